@@ -1,0 +1,7 @@
+// Shared main of every test program: GoogleTest plus the host's test hooks.
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
