@@ -1,7 +1,16 @@
-// Pairs of benchmarks in one run: a case registered as "<case>/ours" next to "<case>/<reference>"
-// gets a closing line with both times and the ratio reference time / our time (above 1: ours is
-// faster). CPU times per iteration; medians when the run repeats, so the ratios are printed with
-// --benchmark_report_aggregates_only as well.
+// The console reporter of the benchmark programs, which keeps each benchmark's time per iteration
+// so that ratios can be printed after the table. Times are in nanoseconds per iteration: the
+// median when the run repeats (so ratios are printed with --benchmark_report_aggregates_only as
+// well), else the mean of the runs. Failed runs are left out.
+//
+// Two uses:
+// - Pairs: a case registered as "<case>/ours" next to "<case>/<reference>" gets a closing line with
+//   both times and the ratio reference time / our time (above 1: ours is faster). The table is
+//   printed when at least one pair ran; it uses the clock given to the constructor, CPU time by
+//   default (graphics, sprites, frame).
+// - By name: time(name, clock) for a program that computes its own ratios after the run, by the
+//   benchmark's name with its arguments ("BM_Mark_Walk/shape:0/bytes:1048576"). Each program says
+//   which clock it reads; heap, gc and present read real (wall) time.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -9,46 +18,77 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bench {
 
+// Which time of a run: CPU time of the benchmark's thread, or real (wall) time.
+enum class Clock { Cpu, Real };
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    explicit RatioReporter(Clock pairClock = Clock::Cpu) : m_pairClock(pairClock) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.error_occurred) continue;
             bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (run.run_type == Run::RT_Aggregate && !median) continue;
-            Timing& t = m_times[run.run_name.function_name];
-            double ns = run.GetAdjustedCPUTime() * multiplier(run.time_unit);
-            if (median) {
-                t.median = ns;
-            } else {
-                t.samples.push_back(ns);
-            }
+            double unit = multiplier(run.time_unit);
+            double cpu = run.GetAdjustedCPUTime() * unit;
+            double real = run.GetAdjustedRealTime() * unit;
+            // The function and its arguments: options such as min_time are left out of the key.
+            std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
+            m_byName[name].add(median, cpu, real);
+            // Pairs are named by the registered name alone, whatever arguments follow it.
+            m_byFunction[run.run_name.function_name].add(median, cpu, real);
         }
     }
 
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::map<std::string, std::vector<std::pair<std::string, double>>> cases;
-        for (const auto& [name, timing] : m_times) {
+        for (const auto& [name, times] : m_byFunction) {
             std::size_t slash = name.rfind('/');
             if (slash == std::string::npos) continue;
-            cases[name.substr(0, slash)].emplace_back(name.substr(slash + 1), timing.value());
+            cases[name.substr(0, slash)].emplace_back(name.substr(slash + 1), times.value(m_pairClock));
         }
-        std::printf("\n%-44s %12s %14s %12s %8s\n", "case", "ours (ns)", "reference", "(ns)", "ratio");
+        bool header = false;
         for (const auto& [name, sides] : cases) {
             double ours = -1;
             for (const auto& [side, ns] : sides)
                 if (side == "ours") ours = ns;
             if (ours <= 0) continue;
-            for (const auto& [side, ns] : sides)
-                if (side != "ours") std::printf("%-44s %12.1f %14s %12.1f %8.2f\n", name.c_str(), ours, side.c_str(), ns, ns / ours);
+            for (const auto& [side, ns] : sides) {
+                if (side == "ours") continue;
+                if (!header) {
+                    std::printf("\n%-44s %12s %14s %12s %8s\n", "case", "ours (ns)", "reference", "(ns)", "ratio");
+                    header = true;
+                }
+                std::printf("%-44s %12.1f %14s %12.1f %8.2f\n", name.c_str(), ours, side.c_str(), ns, ns / ours);
+            }
         }
         std::fflush(stdout);
+    }
+
+    // Nanoseconds per iteration of the benchmark named `name` (arguments included) by `clock`,
+    // 0 when it did not run.
+    double time(const std::string& name, Clock clock) const {
+        auto it = m_byName.find(name);
+        if (it == m_byName.end()) return 0;
+        double ns = it->second.value(clock);
+        return ns > 0 ? ns : 0;
+    }
+
+    // The names that time() knows, in order.
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        out.reserve(m_byName.size());
+        for (const auto& entry : m_byName) out.push_back(entry.first);
+        return out;
     }
 
 private:
@@ -61,6 +101,22 @@ private:
             for (double s : samples) sum += s;
             return sum / double(samples.size());
         }
+        void add(bool isMedian, double ns) {
+            if (isMedian) {
+                median = ns;
+            } else {
+                samples.push_back(ns);
+            }
+        }
+    };
+    struct Times {
+        Timing cpu;
+        Timing real;
+        void add(bool isMedian, double cpuNs, double realNs) {
+            cpu.add(isMedian, cpuNs);
+            real.add(isMedian, realNs);
+        }
+        double value(Clock clock) const { return clock == Clock::Cpu ? cpu.value() : real.value(); }
     };
     static double multiplier(benchmark::TimeUnit unit) {
         switch (unit) {
@@ -70,17 +126,25 @@ private:
             default: return 1;
         }
     }
-    std::map<std::string, Timing> m_times;
+    Clock m_pairClock;
+    std::map<std::string, Times> m_byName;
+    std::map<std::string, Times> m_byFunction;
 };
 
-// main() of a benchmark program whose pairs are reported as ratios.
-inline int runWithRatios(int argc, char** argv) {
+// Initialises the library, runs the benchmarks the command line picks with `reporter` and shuts
+// the library down; false when the command line has arguments it does not know.
+inline bool runBenchmarks(int argc, char** argv, RatioReporter& reporter) {
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return true;
+}
+
+// main() of a benchmark program whose pairs are reported as ratios (CPU time).
+inline int runWithRatios(int argc, char** argv) {
+    RatioReporter reporter;
+    return runBenchmarks(argc, argv, reporter) ? 0 : 1;
 }
 
 }  // namespace bench
