@@ -41,8 +41,7 @@ mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->object
 struct Runtime {
     Runtime() {
         mrc::registerFrameworkStatics();
-        mrc::registerGameStateStatics();
-        mrc::registerPaintStatics();
+        mrc::registerGameStatics();
         mrc::ApplicationImpl::getInstance()->initRuntime(false, 16u << 20, 32u << 20);
         mrc::StaticClass* statics = mrc::ApplicationImpl::getApplication()->staticClass;
         statics->addRoot(&g_screen);

@@ -30,8 +30,3 @@ struct CellGridStatics {
                    &CellGridStatics::s_viewObjects, &CellGridStatics::s_moveSamples, &CellGridStatics::s_routeX,
                    &CellGridStatics::s_routeY, &CellGridStatics::s_routePoint, &CellGridStatics::s_auxRecords);
 };
-
-namespace mrc {
-// Registers the block with StaticClass; idempotent.
-void registerCellGridStatics();
-}  // namespace mrc

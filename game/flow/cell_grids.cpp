@@ -10,7 +10,6 @@
 #include "runtime/core/jarith.h"
 #include "runtime/core/static_class.h"
 
-CellGridStatics Game::grids;
 
 namespace {
 
@@ -193,14 +192,3 @@ int32_t Game::targetMaskForObject(CObject* o) {
         default: return 0x0008;
     }
 }
-
-namespace mrc {
-
-void registerCellGridStatics() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    StaticClass::registerStatics("Game.grids", &Game::grids);
-}
-
-}  // namespace mrc

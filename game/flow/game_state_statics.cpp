@@ -5,7 +5,6 @@
 #include "runtime/core/object_manager.h"
 #include "runtime/core/static_class.h"
 
-GameStateStatics::StateStatics GameStateStatics::stateStatics;
 
 void GameStateStatics::initStateStatics() {
     StateStatics& s = stateStatics;
@@ -28,14 +27,3 @@ void GameStateStatics::initStateStatics() {
         s.padKeys->elements()[r] = row;
     }
 }
-
-namespace mrc {
-
-void registerGameStateStatics() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    StaticClass::registerStatics("Game.state", &GameStateStatics::stateStatics);
-}
-
-}  // namespace mrc

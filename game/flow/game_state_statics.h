@@ -88,8 +88,3 @@ public:
     // The start values (part of the Game class's static initialiser).
     static void initStateStatics();
 };
-
-namespace mrc {
-// Registers the block with StaticClass; idempotent.
-void registerGameStateStatics();
-}  // namespace mrc

@@ -17,7 +17,6 @@
 #include "runtime/core/static_class.h"
 #include "runtime/lang/string.h"
 
-GameStatics::FlowStatics GameStatics::flowStatics;
 
 namespace {
 
@@ -275,30 +274,55 @@ void GameStatics::clinit() {
     GameStateStatics::initStateStatics();
 }
 
+// ---- every block of the game's statics, once ------------------------------------------------------
+
+// Each block's storage is defined here and nowhere else, and registered from the same entry, so
+// that no block exists without the store zeroing it and the collector seeing its reference fields.
+#define VELTRANO_GAME_STATICS(X)                                          \
+    X(GameStatics::FlowStatics, GameStatics::flowStatics, "Game.flow")     \
+    X(GameStateStatics::StateStatics, GameStateStatics::stateStatics, "Game.state") \
+    X(GameObjectStatics, Game::objects, "Game.objects")                    \
+    X(GameTableStatics, Game::tables, "Game.tables")                       \
+    X(GameSaveStatics, Game::saves, "Game.saves")                          \
+    X(LayoutStatics, Game::layouts, "Game.layouts")                        \
+    X(PopupStatics, Game::popups, "Game.popups")                           \
+    X(PromptStatics, Game::prompts, "Game.prompts")                        \
+    X(Game::MenuStatics, Game::menuStatics, "Game.menus")                  \
+    X(HudStatics, Game::hudStatics, "Game.hud")                            \
+    X(HudGaugeStatics, Game::hudGauges, "Game.hudGauges")                  \
+    X(PaintStatics, Game::paintStatics, "Game.paint")                      \
+    X(LevelViewStatics, Game::levelView, "Game.levelView")                 \
+    X(ParticleStatics, Game::particles, "Game.particles")                  \
+    X(ObjectOperationStatics, Game::operations, "Game.operations")         \
+    X(ObjectActionStatics, Game::objectActions, "Game.objectActions")      \
+    X(CellGridStatics, Game::grids, "Game.grids")                          \
+    X(Game::MotionTableStatics, Game::motionTables, "Game.motion")         \
+    X(LevelSetupStatics, Game::levelSetup, "Game.levelSetup")              \
+    X(PathFindingStatics, Game::pathFinding, "Game.pathFinding")           \
+    X(InteractionStatics, Game::interaction, "Game.interaction")           \
+    X(KindPaintStatics, Game::kindPaint, "Game.kindPaint")                 \
+    X(CameraStatics, Game::camera, "Game.camera")                          \
+    X(CinematicStatics, Game::cinematics, "Game.cinematics")               \
+    X(CObject::Statics, CObject::statics, "CObject")                       \
+    X(CObject::SegmentStatics, CObject::segments, "CObject.segments")      \
+    X(QXLibPathFinding::Statics, QXLibPathFinding::statics, "QXLibPathFinding")
+
+#define VELTRANO_DEFINE_BLOCK(Type, storage, name) Type storage;
+VELTRANO_GAME_STATICS(VELTRANO_DEFINE_BLOCK)
+#undef VELTRANO_DEFINE_BLOCK
+
 namespace mrc {
 
 void registerGameStatics() {
     static bool registered = false;
     if (registered) return;
     registered = true;
-    StaticClass::registerStatics("Game.flow", &GameStatics::flowStatics);
-    registerGameStateStatics();
-    registerPaintStatics();
-    registerLayoutStatics();
+#define VELTRANO_REGISTER_BLOCK(Type, storage, name) StaticClass::registerStatics(name, &storage);
+    VELTRANO_GAME_STATICS(VELTRANO_REGISTER_BLOCK)
+#undef VELTRANO_REGISTER_BLOCK
     StaticClass::setInitialiser(StaticInit::Game, &GameStatics::clinit);
     registerObjectClasses();
-    registerCellGridStatics();
     registerPathFinding();
-    registerLevelSetupStatics();
-    registerObjectOperationStatics();
-    registerParticleStatics();
-    registerPromptStatics();
-    registerCinematicStatics();
-    registerObjectActionStatics();
-    registerCameraStatics();
-    registerKindPaintStatics();
-    registerInteractionStatics();
-    StaticClass::registerStatics("Game.motion", &Game::motionTables);
 }
 
 }  // namespace mrc

@@ -120,6 +120,7 @@ public:
 };
 
 namespace mrc {
-// Registers the block of statics and the initialiser with StaticClass; idempotent.
+// Registers every block of the game's statics (Game's, CObject's and the route finder's) and the
+// initialisers with StaticClass; idempotent.
 void registerGameStatics();
 }  // namespace mrc

@@ -8,7 +8,6 @@
 #include "runtime/core/application.h"
 #include "runtime/core/object_manager.h"
 
-GameTableStatics Game::tables;
 
 namespace {
 

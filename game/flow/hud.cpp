@@ -86,7 +86,6 @@ Rect chainRect(int32_t i) { return frameRect(Game::spriteSlot(kChainGeometrySpri
 
 }  // namespace
 
-HudStatics Game::hudStatics;
 
 void Game::initHud() { hudStatics = HudStatics{}; }
 

@@ -70,7 +70,6 @@ CObject* player() {
 
 }  // namespace
 
-LayoutStatics Game::layouts;
 
 void Game::initLayoutStatics() {
     LayoutStatics& l = layouts;
@@ -408,14 +407,3 @@ void Game::startListAnim(int32_t n) {
 }
 
 void Game::fillPairsDefault(int32_t n) { fillFromPairs(static_cast<ObjectArray*>(JArray::getRef(layouts.s_layouts, n)), true); }
-
-namespace mrc {
-
-void registerLayoutStatics() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    StaticClass::registerStatics("Game.layouts", &Game::layouts);
-}
-
-}  // namespace mrc

@@ -25,7 +25,6 @@ int32_t rowAt(IntArray* row, int32_t i) { return JArray::getInt(row, i); }
 int32_t rowLength(IntArray* row) { return isNull(row) ? 0 : row->length; }
 }  // namespace
 
-Game::MenuStatics Game::menuStatics = {0, 0, 1, -1, 1, 1, 0, 0, 0, 0, 1, 0, 0};
 
 void Game::initMenuStates() {
     // The backlight is kept lit while the game runs.

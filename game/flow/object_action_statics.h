@@ -18,8 +18,3 @@ struct ObjectActionStatics {
     int32_t s_releaseFlag;      // set while an object's release popup is pending
     MRC_REF_FIELDS(&ObjectActionStatics::s_frameObjects, &ObjectActionStatics::s_cameraZones);
 };
-
-namespace mrc {
-// Registers the block with StaticClass; idempotent.
-void registerObjectActionStatics();
-}  // namespace mrc

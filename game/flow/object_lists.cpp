@@ -11,7 +11,6 @@
 #include "runtime/core/application.h"
 #include "runtime/core/object_manager.h"
 
-GameObjectStatics Game::objects;
 
 namespace {
 

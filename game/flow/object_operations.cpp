@@ -59,7 +59,6 @@ void Game::setFlagBits(int32_t entry, int32_t bit, int32_t set, int32_t category
 
 // ---- timed modifiers ----
 
-ObjectOperationStatics Game::operations;
 
 namespace {
 
@@ -261,14 +260,3 @@ void Game::resetInteraction(CObject* o) {
     }
     s.s_interactionObject = nullptr;
 }
-
-namespace mrc {
-
-void registerObjectOperationStatics() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    StaticClass::registerStatics("Game.operations", &Game::operations);
-}
-
-}  // namespace mrc

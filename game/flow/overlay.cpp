@@ -39,8 +39,6 @@ struct Channels {
 
 }  // namespace
 
-PaintStatics Game::paintStatics;
-LevelViewStatics Game::levelView;
 
 void Game::createOverlayBuffer() {
     overlayStatics.overlayBuffer = om()->newIntArray(kOverlayWidth * kOverlayHeight);

@@ -50,8 +50,3 @@ struct LevelViewStatics {
     ObjectArray* s_mapLayers;     // short[columns][rows] per map layer
     MRC_REF_FIELDS(&LevelViewStatics::s_levelHeader, &LevelViewStatics::s_mapLayers);
 };
-
-namespace mrc {
-// Registers both blocks with StaticClass; idempotent.
-void registerPaintStatics();
-}  // namespace mrc

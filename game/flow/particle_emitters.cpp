@@ -14,7 +14,6 @@ using mrc::jdiv;
 using mrc::jmul;
 using mrc::jsub;
 
-ParticleStatics Game::particles;
 
 namespace {
 
@@ -80,11 +79,3 @@ void Game::updateParticleEmitter(int32_t n) {
         freeSlotRecord(n);
     }
 }
-
-namespace mrc {
-
-void registerParticleStatics() {
-    StaticClass::registerStatics("Game.particles", &Game::particles);
-}
-
-}  // namespace mrc

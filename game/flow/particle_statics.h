@@ -23,8 +23,3 @@ struct ParticleStatics {
     MRC_REF_FIELDS(&ParticleStatics::s_particles, &ParticleStatics::s_emitterKinds,
                    &ParticleStatics::s_particleTypes);
 };
-
-namespace mrc {
-// Registers the block with StaticClass (again: no change).
-void registerParticleStatics();
-}  // namespace mrc

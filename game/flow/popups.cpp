@@ -63,14 +63,8 @@ CObject* watched(IntArray* r) { return listed(Game::objects.s_scriptObjects, get
 
 }  // namespace
 
-PopupStatics Game::popups;
 
 void Game::initPopups() {
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        mrc::StaticClass::registerStatics("Game.popups", &popups);
-    }
     ObjectArray* table = om()->newObjectArray(mrc::kClass_IntArray, kRecords);
     for (int32_t i = 0; i < kRecords && !isNull(table); ++i) {
         IntArray* r = om()->newIntArray(kFields);

@@ -11,7 +11,6 @@
 #include "runtime/core/arrays.h"
 #include "runtime/core/static_class.h"
 
-PromptStatics Game::prompts;
 
 namespace {
 
@@ -396,14 +395,3 @@ void Game::selectEntry(Graphics* g, int32_t n) {
     }
     randomEntry(g);
 }
-
-namespace mrc {
-
-void registerPromptStatics() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    StaticClass::registerStatics("Game.prompts", &Game::prompts);
-}
-
-}  // namespace mrc

@@ -19,7 +19,6 @@
 #include "runtime/lang/string.h"
 #include "runtime/lang/throwable.h"
 
-GameSaveStatics Game::saves;
 
 namespace {
 

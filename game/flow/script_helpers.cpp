@@ -8,17 +8,6 @@
 #include "runtime/core/array_base.h"
 #include "runtime/core/static_class.h"
 
-ObjectActionStatics Game::objectActions;
-
-namespace mrc {
-void registerObjectActionStatics() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    StaticClass::registerStatics("Game.objectActions", &Game::objectActions);
-}
-}  // namespace mrc
-
 namespace {
 
 constexpr int32_t kZoneMargin = 16;

@@ -10,7 +10,6 @@
 #include "runtime/core/static_class.h"
 #include "runtime/lang/construct.h"
 
-CObject::Statics CObject::statics;
 
 namespace {
 
@@ -240,10 +239,6 @@ void registerObjectClasses() {
     static bool registered = false;
     if (registered) return;
     registered = true;
-    StaticClass::registerStatics("CObject", &CObject::statics);
-    StaticClass::registerStatics("Game.objects", &Game::objects);
-    StaticClass::registerStatics("Game.tables", &Game::tables);
-    StaticClass::registerStatics("Game.saves", &Game::saves);
     StaticClass::setInitialiser(StaticInit::CObject, &CObject::clinit);
     NewInstanceFactory::add<CObject>();
 }

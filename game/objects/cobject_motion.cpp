@@ -7,7 +7,6 @@
 
 using mrc::jdiv;
 
-Game::MotionTableStatics Game::motionTables;
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include "runtime/core/static_class.h"
 #include "runtime/lang/construct.h"
 
-LevelSetupStatics Game::levelSetup;
 
 namespace {
 
@@ -281,14 +280,3 @@ void CObject::createChildren(IntArray* counts, ObjectArray* objects, int32_t fir
         ++index;
     }
 }
-
-namespace mrc {
-
-void registerLevelSetupStatics() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    StaticClass::registerStatics("Game.levelSetup", &Game::levelSetup);
-}
-
-}  // namespace mrc

@@ -7,7 +7,6 @@
 #include "game/objects/cobject.h"
 #include "runtime/core/array_base.h"
 
-HudGaugeStatics Game::hudGauges;
 
 namespace {
 

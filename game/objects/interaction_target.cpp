@@ -291,16 +291,3 @@ void Game::checkPlayerCollision(CObject* o) {
     }
     CObject::findNearestInView(o);
 }
-
-namespace mrc {
-
-void registerInteractionStatics() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    StaticClass::registerStatics("Game.interaction", &Game::interaction);
-}
-
-}  // namespace mrc
-
-InteractionStatics Game::interaction;

@@ -391,16 +391,3 @@ void Game::setPlayerClipRect(int32_t x, int32_t y, int32_t w, int32_t h) {
     r[0] = x, r[1] = y, r[2] = w, r[3] = h;
     k.s_playerClipOn = w > 0 && h > 0;
 }
-
-KindPaintStatics Game::kindPaint;
-
-namespace mrc {
-
-void registerKindPaintStatics() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    StaticClass::registerStatics("Game.kindPaint", &Game::kindPaint);
-}
-
-}  // namespace mrc

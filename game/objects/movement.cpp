@@ -10,7 +10,6 @@
 using mrc::jdiv;
 using mrc::jmul;
 
-CObject::SegmentStatics CObject::segments;
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include "runtime/lang/string.h"
 #include "runtime/lang/system.h"
 
-QXLibPathFinding::Statics QXLibPathFinding::statics;
 
 namespace {
 
@@ -258,7 +257,6 @@ void QXLibPathFinding::findPath(int32_t startX, int32_t startY, int32_t startDir
 
 // ---- Game's route finder ----
 
-PathFindingStatics Game::pathFinding;
 
 void Game::initPathFinding() {
     mrc::ObjectManager* om = app()->objectManager;
@@ -290,8 +288,6 @@ void registerPathFinding() {
     static bool registered = false;
     if (registered) return;
     registered = true;
-    StaticClass::registerStatics("QXLibPathFinding", &QXLibPathFinding::statics);
-    StaticClass::registerStatics("Game.pathFinding", &Game::pathFinding);
     StaticClass::setInitialiser(StaticInit::PathFindingNeighbours, &QXLibPathFinding::clinit);
     NewInstanceFactory::add<QXLibPathFinding>();
 }

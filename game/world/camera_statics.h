@@ -21,8 +21,3 @@ struct CameraStatics {
     int32_t s_cameraPointY;
     MRC_REF_FIELDS(&CameraStatics::s_cameraTarget);
 };
-
-namespace mrc {
-// Registers the block with StaticClass; idempotent.
-void registerCameraStatics();
-}  // namespace mrc

@@ -169,17 +169,6 @@ bool showsActionAnim(CObject* actor) {
 
 }  // namespace
 
-CinematicStatics Game::cinematics;
-
-namespace mrc {
-void registerCinematicStatics() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    StaticClass::registerStatics("Game.cinematics", &Game::cinematics);
-}
-}  // namespace mrc
-
 // ---- loading ----
 
 ByteArray* Game::loadCinematicTracks(ByteArray* data) {

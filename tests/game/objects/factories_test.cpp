@@ -23,7 +23,7 @@ class ObjectFactoriesTest : public mrc::test::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        mrc::registerLevelSetupStatics();
+        mrc::registerGameStatics();
         g_seamCalls = &m_calls;
         auto& seams = mrc::factorySeams();
         seams.setRangeEntry = [](int32_t n, int32_t x, int32_t y, IntArray* v) {

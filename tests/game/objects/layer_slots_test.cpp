@@ -17,7 +17,7 @@ class LayerSlotsTest : public mrc::test::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        mrc::registerLevelSetupStatics();
+        mrc::registerGameStatics();
         Game::levelSetup = {};
         g_pending.clear();
         game_pending::observer = [](const char* name) { g_pending.emplace_back(name); };

@@ -31,7 +31,7 @@ protected:
         texts[456] = "no actor <";
         texts[457] = ">";
         mrc::test::installConstants(texts);
-        mrc::registerCinematicStatics();
+        mrc::registerGameStatics();
         Game::cinematics = CinematicStatics{};
         Game::cinematics.s_cineActors = om()->newObjectArray(mrc::kClass_CObject, 8);
         Game::stateStatics.frameTime = 100;

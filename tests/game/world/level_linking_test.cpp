@@ -18,7 +18,7 @@ class LevelLinkingTest : public mrc::test::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        mrc::registerCinematicStatics();
+        mrc::registerGameStatics();
         Game::cinematics = CinematicStatics{};
         mrc::levelDataSeams().findMessageEntryById = [](int32_t id) { return id + 1000; };
         // Keys: id 100 -> 7, id 200 -> 8.
