@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/cell_grid_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
 #include "runtime/core/jarith.h"
 #include "runtime/core/static_class.h"

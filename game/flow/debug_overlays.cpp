@@ -5,8 +5,13 @@
 #include <initializer_list>
 
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/cell_grid_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/object_operation_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
 #include "platform/lcdui/font.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/application.h"

@@ -1,6 +1,7 @@
 // The dialog box, the soft-key labels and the cached string entry of the text engine.
 #include "framework/sprite/sprite.h"
 #include "game/flow/game.h"
+#include "game/flow/state_statics.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/arrays.h"
 

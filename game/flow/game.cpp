@@ -4,6 +4,8 @@
 #include "framework/core/game_timers.h"
 #include "framework/sound/sound_manager.h"
 #include "framework/sprite/sprite.h"
+#include "game/flow/flow_statics.h"
+#include "game/flow/state_statics.h"
 #include "platform/midlet/midlet.h"
 #include "runtime/core/application.h"
 #include "runtime/core/arrays.h"

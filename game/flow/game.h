@@ -8,34 +8,45 @@
 #include "framework/core/game_base.h"
 #include "framework/core/game_input.h"
 #include "framework/core/qxlib.h"
-#include "game/flow/cell_grid_statics.h"
 #include "game/flow/game_state_statics.h"
 #include "game/flow/game_statics.h"
-#include "game/flow/layout_statics.h"
-#include "game/flow/popup_statics.h"
-#include "game/flow/prompt_statics.h"
 
-
-#include "game/flow/object_operation_statics.h"
-#include "game/flow/particle_statics.h"
-
-#include "game/flow/object_action_statics.h"
-#include "game/flow/paint_statics.h"
-#include "game/flow/hud_gauge_statics.h"
-#include "game/flow/hud_statics.h"
-#include "game/flow/world_statics.h"
-#include "game/world/cinematic_statics.h"
-#include "game/objects/level_setup_statics.h"
-#include "game/objects/path_finding.h"
-#include "game/world/camera_statics.h"
-#include "game/objects/kind_paint_statics.h"
-#include "game/objects/interaction_statics.h"
-
+// The blocks of statics, each defined in its own header next to its code: a file includes the
+// headers of the blocks it reads.
+struct CameraStatics;           // game/world/camera_statics.h
+struct CellGridStatics;         // game/flow/cell_grid_statics.h
+struct CinematicStatics;        // game/world/cinematic_statics.h
+struct GameObjectStatics;       // game/flow/object_list_statics.h
+struct GameSaveStatics;         // game/flow/save_statics.h
+struct GameTableStatics;        // game/flow/game_table_statics.h
+struct HudGaugeStatics;         // game/flow/hud_gauge_statics.h
+struct HudStatics;              // game/flow/hud_statics.h
+struct InteractionStatics;      // game/objects/interaction_statics.h
+struct KindPaintStatics;        // game/objects/kind_paint_statics.h
+struct LayoutStatics;           // game/flow/layout_statics.h
+struct LevelSetupStatics;       // game/objects/level_setup_statics.h
+struct LevelViewStatics;        // game/world/level_view_statics.h
+struct ObjectActionStatics;     // game/flow/object_action_statics.h
+struct ObjectOperationStatics;  // game/flow/object_operation_statics.h
+struct PaintStatics;            // game/flow/paint_statics.h
+struct ParticleStatics;         // game/flow/particle_statics.h
+struct PathFindingStatics;      // game/objects/path_finding_statics.h
+struct PopupStatics;            // game/flow/popup_statics.h
+struct PromptStatics;           // game/flow/prompt_statics.h
 
 class ASprite;
 class ASpriteInstance;
+class BoolArray;
+class ByteArray;
 class CObject;
+class IntArray;
+class Long64Array;
+class ObjectArray;
+class ShortArray;
+class String;
+class javax_microedition_lcdui_Display;
 class javax_microedition_lcdui_Graphics;
+class javax_microedition_midlet_MIDlet;
 
 class Game : public QXLib, public GameBase, public GameInput, public GameStatics, public GameStateStatics {
 public:
@@ -803,13 +814,7 @@ public:
                               int32_t bottom, int32_t column, int32_t row, bool variant);
 
     // ---- Directions, player animation and movement: the item points and kind boxes ----
-    struct MotionTableStatics {
-        ObjectArray* s_itemOffsets;  // short[2] per item: the hand point (x, y), pixels
-        ObjectArray* s_kindBoxes;    // per kind short[2][4]: (x, y, w, h); record 1 in play mode 2
-        ObjectArray* s_itemTableB;   // short[][][]: the level's item table B
-        MRC_REF_FIELDS(&MotionTableStatics::s_itemOffsets, &MotionTableStatics::s_kindBoxes,
-                       &MotionTableStatics::s_itemTableB);
-    };
+    struct MotionTableStatics;  // game/objects/motion_table_statics.h
     static MotionTableStatics motionTables;
     static int32_t remapKeys(int32_t keys);
     static int32_t itemAnimOffset(int32_t base, int32_t item, int32_t p);
@@ -1051,24 +1056,7 @@ public:
     // The digits of `text` at its even indexes (minus '0') into `digits`, as many as it holds.
     static void readPropertyDigits(String* text, IntArray* digits);
 
-    // The menu system: opening with history and preparation, the per-frame update, keys, soft
-    // keys, item actions, the sound options and the sub-menu screens.
-    struct MenuStatics {
-        int32_t selection = 0;      // the item index last given to setMenuCursor
-        int32_t transitionEnd = 0;  // the opening counter's end, the panel's height
-        int32_t panelNumber = 1;    // 1 without a panel
-        int32_t layoutId = -1;      // layout of the open menu, -1 none
-        uint8_t musicOn = 1, soundEffectsOn = 1;
-        // The sub-menu pages: the list cursor and its last page, the scrolling text's position
-        // and end (14 fraction bits).
-        int32_t listCursor = 0, lastPage = 0, scrollY = 0, scrollEnd = 0;
-        // The backlight refresh: its switch (on while the game runs) and the tick count of the last
-        // refresh.
-        uint8_t backlightKeepAlive = 1;
-        int64_t lastBacklightTicks = 0;
-        // The list page's page button: lit while set; each paint stores whether its label was drawn.
-        uint8_t listHighlight = 0;
-    };
+    struct MenuStatics;  // game/flow/menu_statics.h
     static MenuStatics menuStatics;
     static void initMenuStates();
     static void pushMenuItemHistory();

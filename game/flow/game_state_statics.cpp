@@ -1,5 +1,6 @@
 #include "game/flow/game_state_statics.h"
 
+#include "game/flow/state_statics.h"
 #include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/object_manager.h"

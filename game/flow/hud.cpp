@@ -8,7 +8,13 @@
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
 #include "game/flow/hud_draw.h"
+#include "game/flow/hud_gauge_statics.h"
+#include "game/flow/hud_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/level_setup_statics.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/arrays.h"
 

@@ -1,5 +1,8 @@
 // Touch input of the game canvas: the pending touch of the frame becomes key codes, by state.
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/state_statics.h"
 
 namespace {
 

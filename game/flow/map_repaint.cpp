@@ -7,6 +7,8 @@
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
+#include "game/flow/state_statics.h"
+#include "game/world/level_view_statics.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/application.h"
 #include "runtime/core/arrays.h"

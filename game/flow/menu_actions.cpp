@@ -3,8 +3,15 @@
 // confirmation; menu 10's walk over its (row, column) places and its held purchase; and the
 // ability flags of a completed game.
 #include "framework/core/game_timers.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/paint_statics.h"
+#include "game/flow/save_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
 #include "runtime/core/arrays.h"
 
 namespace {

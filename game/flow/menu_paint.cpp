@@ -4,9 +4,13 @@
 
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
-#include "platform/lcdui/image.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/paint_statics.h"
+#include "game/flow/state_statics.h"
 #include "platform/lcdui/graphics.h"
+#include "platform/lcdui/image.h"
 #include "runtime/core/arrays.h"
 
 namespace {

@@ -4,7 +4,11 @@
 
 #include "framework/core/game_hooks.h"
 #include "framework/sprite/sprite.h"
+#include "game/flow/cell_grid_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/paint_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/world/level_view_statics.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "runtime/core/application.h"

@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "game/flow/game.h"
+#include "game/flow/object_list_statics.h"
 #include "game/flow/particle_statics.h"
+#include "game/flow/state_statics.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/jarith.h"
 #include "runtime/core/static_class.h"

@@ -1,6 +1,8 @@
 // The timed two-choice prompt of the event scripts and the slide of the information banner.
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/state_statics.h"
 #include "runtime/core/arrays.h"
 
 namespace {

@@ -9,7 +9,13 @@
 #include <string>
 
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/game_table_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/paint_statics.h"
+#include "game/flow/save_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "host/core/log.h"
 #include "platform/rms/record_store.h"

@@ -4,7 +4,12 @@
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
+#include "game/flow/game_table_statics.h"
+#include "game/flow/object_action_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
 #include "runtime/core/array_base.h"
 #include "runtime/core/static_class.h"
 

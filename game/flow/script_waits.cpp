@@ -5,8 +5,15 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
 #include "game/flow/hud_draw.h"
+#include "game/flow/hud_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/menu_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/prompt_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"

@@ -1,6 +1,8 @@
 // Sound cues: game events mapped onto the sound bank, each entry point gated by its switch.
 #include "framework/sound/sound_manager.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/menu_statics.h"
 #include "game/objects/action_seams.h"
 
 namespace {

@@ -4,7 +4,9 @@
 
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/state_statics.h"
 #include "host/core/clock.h"
 #include "host/core/log.h"
 #include "platform/lcdui/graphics.h"

@@ -2,6 +2,11 @@
 // statistics page; and the promotion state (19), reached through the promotion hooks.
 #include "framework/sprite/sprite.h"
 #include "game/flow/game.h"
+#include "game/flow/game_table_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/menu_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "runtime/core/arrays.h"

@@ -3,6 +3,7 @@
 // sampled at its start, 31 pixels further and then every 32, so both edges of every 32-pixel cell
 // are reached with one sample per cell.
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/cell_grid_statics.h"
 #include "game/flow/game.h"
 #include "game/objects/cobject.h"
 #include "runtime/core/application.h"

@@ -2,6 +2,9 @@
 // and the level boxes and pips of each upgrade.
 #include "framework/sprite/sprite.h"
 #include "game/flow/game.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "host/core/log.h"
 #include "platform/lcdui/graphics.h"

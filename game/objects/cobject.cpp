@@ -5,6 +5,8 @@
 #include "framework/core/game_hooks.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
+#include "game/flow/object_list_statics.h"
+#include "game/objects/cobject_statics.h"
 #include "runtime/core/application.h"
 #include "runtime/core/object_manager.h"
 #include "runtime/core/static_class.h"

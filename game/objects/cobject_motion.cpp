@@ -2,7 +2,11 @@
 // blink pulses, and the per-state animation offsets of the player.
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+#include "game/objects/motion_table_statics.h"
 #include "runtime/core/jarith.h"
 
 using mrc::jdiv;

@@ -4,8 +4,15 @@
 #include <cstdint>
 
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/cell_grid_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/hud_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+#include "game/objects/motion_table_statics.h"
 #include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
 

@@ -4,7 +4,10 @@
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
 #include "runtime/core/jarith.h"
 
 using mrc::jdiv;

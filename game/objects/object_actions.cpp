@@ -6,7 +6,13 @@
 #include "framework/core/qxlib.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
+#include "game/flow/object_action_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+#include "game/objects/level_setup_statics.h"
+#include "game/objects/motion_table_statics.h"
 #include "runtime/core/array_base.h"
 
 namespace {

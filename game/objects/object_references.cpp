@@ -6,8 +6,16 @@
 #include "framework/core/game_math.h"
 #include "framework/core/game_overlay.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/cell_grid_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/game_table_statics.h"
+#include "game/flow/hud_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_action_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
 #include "runtime/core/array_base.h"
 
 namespace {

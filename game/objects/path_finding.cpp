@@ -6,7 +6,10 @@
 
 #include "framework/config/qxlib_config.h"
 #include "framework/core/qxlib.h"
+#include "game/flow/cell_grid_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/object_list_statics.h"
+#include "game/objects/path_finding_statics.h"
 #include "runtime/core/application.h"
 #include "runtime/core/object_manager.h"
 #include "runtime/core/static_class.h"

@@ -3,8 +3,12 @@
 // move around a corner. All probes go through Game's cell tests, which leave the grid selection
 // as they found it.
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/cell_grid_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
 #include "runtime/core/jarith.h"
 
 namespace {

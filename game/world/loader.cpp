@@ -2,7 +2,9 @@
 // the release lists, sprite loading and the touch-control images.
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/state_statics.h"
 #include "game/pending.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"

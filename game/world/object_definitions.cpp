@@ -2,8 +2,13 @@
 // things) and the level's tile sprites with their module mappings.
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
 #include "host/core/log.h"
 #include "runtime/core/application.h"
 #include "runtime/core/arrays.h"

@@ -6,7 +6,11 @@
 
 #include "framework/sprite/sprite.h"
 #include "game/flow/game.h"
+#include "game/flow/game_table_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
 #include "host/core/log.h"
 #include "runtime/core/application.h"
 #include "runtime/core/arrays.h"

@@ -7,7 +7,11 @@
 #include <tuple>
 #include <vector>
 
+#include "game/flow/cell_grid_statics.h"
+#include "game/flow/game_table_statics.h"
+#include "game/flow/object_list_statics.h"
 #include "game/flow/pending_seams.h"
+#include "game/objects/cobject_statics.h"
 #include "runtime/core/application.h"
 #include "runtime/core/static_class.h"
 #include "tests/game/world_fixture.h"

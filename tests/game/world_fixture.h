@@ -13,6 +13,7 @@
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
 #include "game/flow/game_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "host/core/clock.h"
 #include "host/fs/file.h"

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "game/flow/cell_grid_statics.h"
 #include "tests/game/cell_grid_fixture.h"
 
 namespace mrc::test {

@@ -1,6 +1,8 @@
 // Debug overlays: the debug rectangle follows the camera; labels only for objects in view.
 #include <gtest/gtest.h>
 
+#include "game/flow/object_list_statics.h"
+#include "game/objects/cobject_statics.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "tests/game/world_fixture.h"

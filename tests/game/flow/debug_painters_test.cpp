@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <string>
 
+#include "game/flow/cell_grid_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/object_operation_statics.h"
 #include "game/flow/pending_seams.h"
 #include "platform/graphics/pixels.h"
 #include "platform/lcdui/graphics.h"

@@ -10,6 +10,7 @@
 #include "framework/core/game_timers.h"
 #include "framework/core/ketra_krvd.h"
 #include "framework/sound/sound_manager.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
 #include "game/flow/game_statics.h"
 #include "host/core/clock.h"

@@ -8,6 +8,7 @@
 #include "framework/core/game_base.h"
 #include "framework/core/game_input.h"
 #include "framework/core/qxlib.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game_statics.h"
 #include "host/core/clock.h"
 #include "runtime/core/arrays.h"

@@ -8,6 +8,9 @@
 
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/hud_gauge_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
 #include "platform/graphics/pixels.h"
 #include "platform/lcdui/graphics.h"

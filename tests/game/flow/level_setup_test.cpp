@@ -2,6 +2,11 @@
 // per-frame cycle, the event-script tables, and the return from a dialogue to play.
 #include <gtest/gtest.h>
 
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject_statics.h"
+#include "game/world/camera_statics.h"
 #include "tests/game/world_fixture.h"
 
 namespace {

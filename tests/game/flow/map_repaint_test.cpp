@@ -4,6 +4,8 @@
 #include <random>
 #include <vector>
 
+#include "game/flow/state_statics.h"
+#include "game/world/level_view_statics.h"
 #include "tests/game/flow/paint_fixture.h"
 #include "tools/formats/text_pack.h"
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/flow/game.h"
+#include "game/flow/layout_statics.h"
 
 namespace mrc::test {
 

@@ -3,7 +3,11 @@
 // that change the state.
 #include <gtest/gtest.h>
 
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/game_table_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/menu_statics.h"
 #include "game/objects/cobject.h"
 #include "runtime/core/arrays.h"
 #include "tests/game/flow/menu_keys.h"

@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <random>
 
+#include "game/flow/cell_grid_statics.h"
+#include "game/flow/flow_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject_statics.h"
+#include "game/world/level_view_statics.h"
 #include "tests/game/world_fixture.h"
 
 namespace {

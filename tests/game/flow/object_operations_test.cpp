@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "game/flow/game_table_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_operation_statics.h"
 #include "game/objects/cobject.h"
 #include "tests/game/world_fixture.h"
 

@@ -4,6 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/game_timers.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/object_operation_statics.h"
+#include "game/flow/paint_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/level_setup_statics.h"
+#include "game/world/cinematic_statics.h"
 #include "runtime/io/byte_array_output_stream.h"
 #include "runtime/io/print_stream.h"
 #include "runtime/lang/system_class.h"

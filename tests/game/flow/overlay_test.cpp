@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/flow/cell_grid_statics.h"
+#include "game/flow/state_statics.h"
 #include "tests/game/flow/paint_fixture.h"
 
 namespace {

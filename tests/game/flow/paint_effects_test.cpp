@@ -5,6 +5,8 @@
 #include <tuple>
 #include <vector>
 
+#include "game/flow/paint_statics.h"
+#include "game/flow/state_statics.h"
 #include "tests/game/flow/paint_fixture.h"
 
 namespace {

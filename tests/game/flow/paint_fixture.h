@@ -8,7 +8,12 @@
 
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/cell_grid_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/paint_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject_statics.h"
+#include "game/world/level_view_statics.h"
 #include "platform/graphics/pixels.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "game/flow/object_list_statics.h"
 #include "game/flow/particle_statics.h"
 #include "game/objects/cobject.h"
 #include "tests/game/game_fixture.h"

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/flow/paint_statics.h"
 #include "tests/game/flow/paint_fixture.h"
 
 namespace {

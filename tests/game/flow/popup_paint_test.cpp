@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "game/flow/flow_statics.h"
+#include "game/flow/layout_statics.h"
 #include "runtime/core/arrays.h"
 #include "tests/game/flow/hud_fixture.h"
 

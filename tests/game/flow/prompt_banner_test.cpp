@@ -2,6 +2,8 @@
 // banner's slide in, hold and slide out.
 #include <gtest/gtest.h>
 
+#include "game/flow/layout_statics.h"
+#include "game/flow/state_statics.h"
 #include "tests/game/game_fixture.h"
 
 namespace {

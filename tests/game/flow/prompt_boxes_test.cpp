@@ -9,6 +9,10 @@
 
 #include "framework/core/game_math.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/prompt_statics.h"
+#include "game/flow/state_statics.h"
 #include "platform/graphics/pixels.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"

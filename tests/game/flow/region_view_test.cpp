@@ -3,7 +3,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/flow/object_list_statics.h"
+#include "game/flow/object_operation_statics.h"
+#include "game/flow/paint_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+#include "game/world/camera_statics.h"
 #include "tests/game/flow/paint_fixture.h"
 
 namespace {

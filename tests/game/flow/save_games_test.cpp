@@ -2,6 +2,11 @@
 
 #include <fstream>
 
+#include "game/flow/flow_statics.h"
+#include "game/flow/game_table_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/save_statics.h"
+#include "game/flow/state_statics.h"
 #include "host/core/log.h"
 #include "tests/game/world_fixture.h"
 

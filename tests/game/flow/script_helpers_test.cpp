@@ -5,6 +5,12 @@
 
 #include "framework/core/game_timers.h"
 #include "framework/sprite/sprite.h"
+#include "game/flow/game_table_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/menu_statics.h"
+#include "game/flow/object_action_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/action_seams.h"
 #include "game/objects/object_action_seams.h"
 #include "game/pending.h"

@@ -5,6 +5,12 @@
 
 #include <vector>
 
+#include "game/flow/flow_statics.h"
+#include "game/flow/game_table_statics.h"
+#include "game/flow/hud_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/prompt_statics.h"
 #include "tests/game/flow/hud_fixture.h"
 
 namespace mrc::test {

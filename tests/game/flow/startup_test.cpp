@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/flow_statics.h"
 #include "host/core/clock.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/flow_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/state_statics.h"
 #include "host/core/clock.h"
 #include "host/core/log.h"
 #include "platform/lcdui/graphics.h"

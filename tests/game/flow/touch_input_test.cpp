@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
 #include "tests/game/game_fixture.h"
 
 namespace {

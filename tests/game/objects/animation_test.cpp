@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "framework/sprite/sprite.h"
+#include "game/flow/cell_grid_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject_statics.h"
+#include "game/objects/motion_table_statics.h"
 #include "game/pending.h"
 #include "tests/game/cell_grid_fixture.h"
 

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "game/flow/cell_grid_statics.h"
+#include "game/flow/game_table_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject_statics.h"
 #include "tests/game/cell_grid_fixture.h"
 
 namespace mrc::test {

@@ -4,7 +4,11 @@
 #include <vector>
 
 #include "framework/core/game_timers.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject_statics.h"
 #include "game/objects/factory_seams.h"
+#include "game/objects/level_setup_statics.h"
 #include "runtime/lang/construct.h"
 #include "tests/game/world_fixture.h"
 

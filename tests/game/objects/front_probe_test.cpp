@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/objects/cobject_statics.h"
 #include "game/pending.h"
 #include "tests/game/cell_grid_fixture.h"
 

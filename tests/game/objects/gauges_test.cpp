@@ -4,6 +4,10 @@
 #include <vector>
 
 #include "framework/core/game_timers.h"
+#include "game/flow/flow_statics.h"
+#include "game/flow/hud_gauge_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/objects/cobject_statics.h"
 #include "game/pending.h"
 #include "tests/game/world_fixture.h"
 

@@ -2,6 +2,13 @@
 
 #include <set>
 
+#include "game/flow/cell_grid_statics.h"
+#include "game/flow/hud_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject_statics.h"
+#include "game/objects/motion_table_statics.h"
 #include "tests/game/objects/object_actions_fixture.h"
 
 namespace mrc::test {

@@ -7,9 +7,18 @@
 
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/object_operation_statics.h"
 #include "game/flow/pending_seams.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject_statics.h"
+#include "game/objects/interaction_statics.h"
+#include "game/objects/level_setup_statics.h"
 #include "game/objects/motion_seams.h"
+#include "game/objects/motion_table_statics.h"
 #include "game/pending.h"
+#include "game/world/camera_statics.h"
 #include "tests/game/world_fixture.h"
 #include "tools/formats/sprite_file.h"
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "framework/sprite/sprite.h"
+#include "game/flow/cell_grid_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/objects/cobject_statics.h"
 #include "tests/game/objects/object_actions_fixture.h"
 
 namespace mrc::test {

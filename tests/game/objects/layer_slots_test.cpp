@@ -4,6 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "game/flow/cell_grid_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/objects/cobject_statics.h"
+#include "game/objects/level_setup_statics.h"
 #include "game/pending.h"
 #include "tests/game/world_fixture.h"
 

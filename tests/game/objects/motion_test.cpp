@@ -3,7 +3,11 @@
 #include <cmath>
 
 #include "framework/sprite/sprite.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject_statics.h"
 #include "game/objects/motion_seams.h"
+#include "game/objects/motion_table_statics.h"
 #include "game/objects/object_action_seams.h"
 #include "tests/game/cell_grid_fixture.h"
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "game/flow/menu_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/action_seams.h"
 #include "game/objects/interaction_seams.h"
 #include "game/objects/motion_seams.h"

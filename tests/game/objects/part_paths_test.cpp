@@ -3,6 +3,11 @@
 #include <vector>
 
 #include "framework/sprite/sprite.h"
+#include "game/flow/game_table_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject_statics.h"
+#include "game/objects/level_setup_statics.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "runtime/lang/construct.h"

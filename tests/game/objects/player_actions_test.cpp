@@ -5,7 +5,9 @@
 
 #include "framework/core/game_overlay.h"
 #include "framework/core/game_timers.h"
+#include "game/flow/object_list_statics.h"
 #include "game/objects/action_seams.h"
+#include "game/objects/cobject_statics.h"
 #include "tests/game/world_fixture.h"
 
 namespace {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject_statics.h"
 #include "tests/game/cell_grid_fixture.h"
 
 namespace mrc::test {

@@ -5,8 +5,14 @@
 #include <vector>
 
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/cell_grid_statics.h"
+#include "game/flow/flow_statics.h"
+#include "game/flow/game_table_statics.h"
+#include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
 #include "game/objects/factory_seams.h"
+#include "game/objects/level_setup_statics.h"
 #include "host/fs/paths.h"
 #include "platform/io/files.h"
 #include "runtime/core/static_class.h"

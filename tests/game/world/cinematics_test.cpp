@@ -6,7 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "game/flow/game_table_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject_statics.h"
 #include "game/pending.h"
+#include "game/world/cinematic_statics.h"
 #include "game/world/level_data_seams.h"
 #include "host/core/log.h"
 #include "runtime/io/byte_array_output_stream.h"

@@ -5,6 +5,8 @@
 #include <map>
 #include <vector>
 
+#include "game/flow/object_list_statics.h"
+#include "game/world/cinematic_statics.h"
 #include "game/world/level_data_seams.h"
 #include "runtime/core/static_class.h"
 #include "tests/game/world_fixture.h"

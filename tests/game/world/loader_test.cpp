@@ -8,6 +8,7 @@
 
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/flow_statics.h"
 #include "host/fs/paths.h"
 #include "platform/io/files.h"
 #include "platform/lcdui/graphics.h"
