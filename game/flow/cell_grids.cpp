@@ -6,6 +6,7 @@
 
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
@@ -74,7 +75,8 @@ void Game::selectGridAt(int32_t x, int32_t y, bool flag) {
     const int32_t cameraX = mathStatics.cameraX >> 14;
     const int32_t cameraY = mathStatics.cameraY >> 14;
     const bool inView = cameraY <= y && y < cameraY + kScreenHeight && cameraX <= x && x < cameraX + kScreenWidth;
-    CObject* found = inView ? findObjectInRange(x, y, grids.s_viewObjects, 0, grids.s_viewObjectCount, flag, false)
+    const FlowStatics& f = flowStatics;
+    CObject* found = inView ? findObjectInRange(x, y, f.s_frameObjects, 0, f.s_frameObjectCount, flag, false)
                             : findObjectInRange(x, y, objects.s_layerObjects, 0,
                                                 isNull(objects.s_layerObjects) ? 0 : objects.s_layerObjects->length,
                                                 flag, false);

@@ -6,6 +6,7 @@
 
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
 #include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
@@ -101,10 +102,11 @@ void Game::paintWorldLabels(Graphics* g, ObjectArray* objects) {
 void Game::paintFrameObjectOutlines(Graphics* g) {
     if (noGraphics(g)) return;
     CellGridStatics& s = grids;
-    if (isNull(s.s_viewObjects)) return;
-    const int32_t count = std::min(s.s_viewObjectCount, s.s_viewObjects->length);
+    const FlowStatics& f = flowStatics;
+    if (isNull(f.s_frameObjects)) return;
+    const int32_t count = std::min(f.s_frameObjectCount, f.s_frameObjects->length);
     for (int32_t i = 0; i < count; ++i) {
-        auto* o = static_cast<CObject*>(s.s_viewObjects->elements()[i]);
+        auto* o = static_cast<CObject*>(f.s_frameObjects->elements()[i]);
         if (isNull(o) || isNull(o->m_sprite)) continue;
         ASpriteInstance* instance = o->m_sprite;
         computeLayerOffset(instance, o->m_type, 1, o->m_params);

@@ -29,42 +29,34 @@ struct GameStatics::FlowStatics {
 
     ObjectArray* constantTexts;  // String[7]
     int32_t stateValues[2];      // 2 and -1 at start
-    IntArray* stateTripleA;      // int[3]
-    IntArray* stateTripleB;      // int[3]
     IntArray* stateRect;         // int[4]
     IntArray* s_layoutSelection;   // int[21]: per interface layout
 
     // Movement and camera; distances with 14 fraction bits.
     IntArray* directionCodes;  // int[5]: up, down, left, right, and 2080
-    IntArray* moveTableA;      // int[3]
-    IntArray* moveTableB;      // int[3]
     int32_t farDistance;       // 80 pixels
     int32_t nearDistance;      // 50 pixels
     int32_t moveDuration;      // ms
-    IntArray* moveValues;      // int[10]
 
-    // Save game and object lists.
-    ByteArray* s_settings;         // byte[7]: option bytes
-    ByteArray* s_bestCompletion;   // byte[20]: per level
-    IntArray* saveValues;        // int[50]
-    ObjectArray* s_displayList;    // CObject[110]
-    ObjectArray* objectPool40;   // the further object lists, by their size
-    ObjectArray* objectPool15;
-    ObjectArray* objectPool20A;
-    ObjectArray* objectPool20B;
-    ObjectArray* objectPool60A;
-    ObjectArray* objectPool30;
-    ObjectArray* objectPool60B;
-    ObjectArray* objectPool200;
-    // The counts of the per-frame lists (display list, hit list = objectPool40, type-0 list =
-    // objectPool15, special list = objectPool20B; the layer objects in view are
-    // Game::grids.s_viewObjects), type-5 objects among the hit list, type-20 objects listed.
+    // Save game.
+    ByteArray* s_settings;        // byte[7]: option bytes
+    ByteArray* s_bestCompletion;  // byte[20]: per level
+
+    // The per-frame object lists, allocated at start-up; their counts are cleared every frame.
+    ObjectArray* s_displayList;         // CObject[110]: every listed object but type 21, for painting
+    ObjectArray* s_hitListA;            // CObject[40]: types 5, 62, 84, 87, and 21 with params[9] > 0
+    ObjectArray* s_type0List;           // CObject[15]: type 0
+    ObjectArray* s_frameObjects;        // CObject[20]: the layer objects (type 50) in view
+    ObjectArray* s_specialList;         // CObject[20]: what isSpecialListedObject accepts
+    ObjectArray* s_frameActiveObjects;  // CObject[60]: the frame's active objects
     int32_t s_displayCount;
     int32_t s_hitListACount;
     int32_t s_type0Count;
+    int32_t s_frameObjectCount;
     int32_t s_specialCount;
-    int32_t s_frontType5Count;
-    int32_t s_type20Count;
+    int32_t s_frameActiveCount;
+    int32_t s_frontType5Count;  // type-5 objects among the hit list
+    int32_t s_type20Count;      // type-20 objects listed
     ByteArray* s_levelProgress;   // byte[1280]: the copy kept for save record 4
     ByteArray* s_doneObjectBits;  // byte[10]
     ByteArray* s_type29Values;    // byte[40]
@@ -74,31 +66,20 @@ struct GameStatics::FlowStatics {
 
     // Event and menu tables (the event action table itself is GameOverlay::eventActions).
     ObjectArray* s_packNames;        // String[28]
-    uint8_t eventActionFlags[2];   // both set at start
     ObjectArray* s_menuTable;        // int[17][]: {0, title, message, items ..., 2, back}
     IntArray* s_menuLayouts;         // int[17]: interface layout of each menu
     IntArray* s_menuFirstElement;    // int[17]: layout element of the first item
     IntArray* s_menuTitleElement;    // int[17]: -1 none
     IntArray* s_menuMessageElement;  // int[17]: -1 none
     IntArray* s_inGameMenus;         // int[6]: the menus that open over a running game
-    ObjectArray* menuExtraTable;   // int[2][6]
-
-    ByteArray* textScratch;  // byte[2]
-
-    ByteArray* serviceBytes;  // byte[4]
-    IntArray* serviceRect;    // int[4]
 
     MRC_REF_FIELDS(&FlowStatics::instance, &FlowStatics::propertyDigits, &FlowStatics::sound,
-                   &FlowStatics::s_itemMasks, &FlowStatics::constantTexts, &FlowStatics::stateTripleA,
-                   &FlowStatics::stateTripleB, &FlowStatics::stateRect, &FlowStatics::s_layoutSelection,
-                   &FlowStatics::directionCodes, &FlowStatics::moveTableA, &FlowStatics::moveTableB,
-                   &FlowStatics::moveValues, &FlowStatics::s_settings, &FlowStatics::s_bestCompletion,
-                   &FlowStatics::saveValues, &FlowStatics::s_displayList, &FlowStatics::objectPool40,
-                   &FlowStatics::objectPool15, &FlowStatics::objectPool20A, &FlowStatics::objectPool20B,
-                   &FlowStatics::objectPool60A, &FlowStatics::objectPool30, &FlowStatics::objectPool60B,
-                   &FlowStatics::objectPool200, &FlowStatics::s_levelProgress, &FlowStatics::s_doneObjectBits,
+                   &FlowStatics::s_itemMasks, &FlowStatics::constantTexts, &FlowStatics::stateRect,
+                   &FlowStatics::s_layoutSelection, &FlowStatics::directionCodes, &FlowStatics::s_settings,
+                   &FlowStatics::s_bestCompletion, &FlowStatics::s_displayList, &FlowStatics::s_hitListA,
+                   &FlowStatics::s_type0List, &FlowStatics::s_frameObjects, &FlowStatics::s_specialList,
+                   &FlowStatics::s_frameActiveObjects, &FlowStatics::s_levelProgress, &FlowStatics::s_doneObjectBits,
                    &FlowStatics::s_type29Values, &FlowStatics::s_packNames, &FlowStatics::s_menuTable,
                    &FlowStatics::s_menuLayouts, &FlowStatics::s_menuFirstElement, &FlowStatics::s_menuTitleElement,
-                   &FlowStatics::s_menuMessageElement, &FlowStatics::s_inGameMenus, &FlowStatics::menuExtraTable,
-                   &FlowStatics::textScratch, &FlowStatics::serviceBytes, &FlowStatics::serviceRect);
+                   &FlowStatics::s_menuMessageElement, &FlowStatics::s_inGameMenus);
 };

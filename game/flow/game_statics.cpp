@@ -133,9 +133,6 @@ constexpr int32_t kMenuData[] = {
     7, 0, -1, -1, 96, 97, 2, 0,
 };
 
-constexpr int32_t kMenuExtraData[] = {
-    2,  6, 0, 0, 0, 1, 240, 12,  6, 0, 1, 0, 1, 240, 8,
-};
 constexpr int32_t kMenuLayouts[] = {0, 1, 2, 3, 3, 14, 2, 4, 8, 5, 10, 3, 3, 12, 2, 18, 19};
 constexpr int32_t kMenuFirstElement[] = {9, 0, 4, 3, 3, 2, 4, 3, 2, 2, 8, 3, 3, 1, 4, 2, 3};
 constexpr int32_t kMenuTitleElement[] = {-1, -1, 2, 1, 1, -1, 2, 2, 1, 1, -1, 1, 1, -1, 2, 1, 2};
@@ -143,8 +140,6 @@ constexpr int32_t kMenuMessageElement[] = {-1, -1, 3, 2, 2, 1, 3, -1, 1, 1, -1, 
 constexpr int32_t kInGameMenus[] = {1, 3, 4, 10, 12, 15};
 constexpr int32_t kItemMasks[] = {0x10000, 128, 512, 8192, 32768};
 constexpr int32_t kDirectionCodes[] = {258, 16388, 1032, 4112, 2080};
-constexpr int32_t kMoveTableA[] = {34, 33, 21};
-constexpr int32_t kMoveTableB[] = {31, 32, 27};
 
 // ---- builders (a failed allocation is traced by the heap and leaves the static null) ----------------
 
@@ -230,34 +225,25 @@ void GameStatics::clinit() {
     s.constantTexts = newConstantTexts(kConstantTextsFirst, kConstantTextCount);
     s.stateValues[0] = 2;
     s.stateValues[1] = -1;
-    s.stateTripleA = newInts(3);
-    s.stateTripleB = newInts(3);
     overlay.boxRects = newInts(8);
     s.stateRect = newInts(4);
     s.s_layoutSelection = newInts(21);
 
     // Movement and camera.
     s.directionCodes = newInts(kDirectionCodes);
-    s.moveTableA = newInts(kMoveTableA);
-    s.moveTableB = newInts(kMoveTableB);
     s.farDistance = 80 << 14;
     s.nearDistance = 50 << 14;
     s.moveDuration = 3000;
-    s.moveValues = newInts(10);
 
     // Save game and object lists.
     s.s_settings = newBytes(7);
     s.s_bestCompletion = newBytes(20);
-    s.saveValues = newInts(50);
     s.s_displayList = newObjects(110);
-    s.objectPool40 = newObjects(40);
-    s.objectPool15 = newObjects(15);
-    s.objectPool20A = newObjects(20);
-    s.objectPool20B = newObjects(20);
-    s.objectPool60A = newObjects(60);
-    s.objectPool30 = newObjects(30);
-    s.objectPool60B = newObjects(60);
-    s.objectPool200 = newObjects(200);
+    s.s_hitListA = newObjects(40);
+    s.s_type0List = newObjects(15);
+    s.s_frameObjects = newObjects(20);
+    s.s_specialList = newObjects(20);
+    s.s_frameActiveObjects = newObjects(60);
     s.s_levelProgress = newBytes(1280);
     s.s_doneObjectBits = newBytes(10);
     s.s_type29Values = newBytes(40);
@@ -269,26 +255,20 @@ void GameStatics::clinit() {
     // Event and menu tables.
     s.s_packNames = newConstantTexts(kPackNamesFirst, kPackNameCount);
     overlay.eventActions = newEventActions();
-    s.eventActionFlags[0] = 1;
-    s.eventActionFlags[1] = 1;
     s.s_menuTable = newIntRows(kMenuData);
     s.s_menuLayouts = newInts(kMenuLayouts);
     s.s_menuFirstElement = newInts(kMenuFirstElement);
     s.s_menuTitleElement = newInts(kMenuTitleElement);
     s.s_menuMessageElement = newInts(kMenuMessageElement);
     s.s_inGameMenus = newInts(kInGameMenus);
-    s.menuExtraTable = newIntRows(kMenuExtraData);
 
     // Text and display buffers.
     GameText::initTextStatics();
-    s.textScratch = newBytes(2);
 
     // Services.
     GameTimers::timerStatics.timerTable = om()->newLongArray(GameTimers::kTimerCount);
     GameMath::mathStatics.randomSeed = static_cast<int32_t>(host::tickCount());
     GameMath::mathStatics.edgeSegment = newInts(4);
-    s.serviceBytes = newBytes(4);
-    s.serviceRect = newInts(4);
     GameMath::mathStatics.angleTable = nullptr;
 
     // Objects, tables and saves.

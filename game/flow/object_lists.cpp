@@ -270,24 +270,25 @@ void Game::clearShotInstances() {
     g.s_randomParticleCount = 0;
 }
 
-// Quicksort by sort key, partitioning as the game always did: equal keys keep no order.
 void Game::clearObjectLists(bool clear) {
     FlowStatics& f = flowStatics;
     f.s_displayCount = 0;
     f.s_hitListACount = 0;
     f.s_type0Count = 0;
+    f.s_frameObjectCount = 0;
     f.s_specialCount = 0;
+    f.s_frameActiveCount = 0;
     f.s_frontType5Count = 0;
     f.s_type20Count = 0;
-    grids.s_viewObjectCount = 0;
     if (!clear) return;
-    for (ObjectArray* list : {f.s_displayList, f.objectPool40, f.objectPool15, grids.s_viewObjects, f.objectPool20B,
-                              f.objectPool60A}) {
+    for (ObjectArray* list :
+         {f.s_displayList, f.s_hitListA, f.s_type0List, f.s_frameObjects, f.s_specialList, f.s_frameActiveObjects}) {
         if (isNull(list)) continue;
         for (int32_t i = 0; i < list->length; ++i) JArray::setRef(list, i, nullptr);
     }
 }
 
+// Quicksort by sort key, partitioning as the game always did: equal keys keep no order.
 void Game::sortDisplayList(int32_t lo, int32_t hi) {
     ObjectArray* list = flowStatics.s_displayList;
     if (lo >= hi) return;

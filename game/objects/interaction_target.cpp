@@ -8,6 +8,7 @@
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/state_statics.h"
@@ -269,9 +270,9 @@ int32_t CObject::probeFront() {
     const int32_t x = (m_sprite->x >> 14) - s.s_boxOffsetX + (s.s_inputDirection == kFaceRight ? s.s_boxWidth : -1);
     const int32_t y = (m_sprite->y >> 14) - s.s_boxOffsetY;
     if (Game::isBlockedAt(x, y, s.s_playerCollisionMask)) return 1;
-    CellGridStatics& grids = Game::grids;
+    const Game::FlowStatics& f = Game::flowStatics;
     for (int32_t probe = y + kCellPixels - 1; probe < y + s.s_boxHeight; probe += kCellPixels) {
-        CObject* found = Game::findObjectInRange(x, probe, grids.s_viewObjects, 0, grids.s_viewObjectCount, false, true);
+        CObject* found = Game::findObjectInRange(x, probe, f.s_frameObjects, 0, f.s_frameObjectCount, false, true);
         if (!isNull(found)) return Game::updatePlayerLink(found);
     }
     return 0;

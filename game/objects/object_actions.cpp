@@ -5,6 +5,7 @@
 #include "framework/core/game_overlay.h"
 #include "framework/core/qxlib.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
 #include "game/flow/object_action_statics.h"
 #include "game/flow/object_list_statics.h"
@@ -360,7 +361,7 @@ void Game::applyDamageTo(CObject* o, ObjectArray* list, int32_t count, bool flag
 void Game::killObject(CObject* o) {
     CObject::Statics& s = CObject::statics;
     if (s.s_itemSequence != -1) {
-        CObject::die(o, objectActions.s_frameObjects, objectActions.s_frameObjectCount, true);
+        CObject::die(o, flowStatics.s_frameObjects, flowStatics.s_frameObjectCount, true);
     }
     s.s_stepIndex = 0;
     s.s_stepSpeed = 0;

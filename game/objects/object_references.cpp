@@ -7,6 +7,7 @@
 #include "framework/core/game_overlay.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
 #include "game/flow/game_table_statics.h"
 #include "game/flow/hud_statics.h"
@@ -68,7 +69,7 @@ int32_t CObject::getProperty(CObject* o, int32_t n) {
     const int32_t item = Game::objects.s_currentItem;
     ObjectArray* records = objectRow(Game::objects.s_itemSequenceTable, item);
     int32_t v = shortAt(shortRow(records, n), 5);
-    if (Game::objectActions.s_energyUpgradeOn && Game::isHeldObjectActive()) {
+    if (Game::hudStatics.s_energyUpgradeOn && Game::isHeldObjectActive()) {
         v = Game::scaleBySelectedUpgrade(v);
     } else if (const int32_t level = Game::getUpgradeLevel(item); level > 0) {
         v = (level + 5) * v * 2 / 10;
@@ -237,7 +238,8 @@ bool CObject::hasFacingTarget(CObject* o, int32_t direction, ObjectArray* list, 
 }
 
 CObject* CObject::findObjectInView(int32_t a, int32_t b, bool flag) {
-    return Game::findObjectInRange(a, b, Game::grids.s_viewObjects, 0, Game::grids.s_viewObjectCount, flag, false);
+    const Game::FlowStatics& f = Game::flowStatics;
+    return Game::findObjectInRange(a, b, f.s_frameObjects, 0, f.s_frameObjectCount, flag, false);
 }
 
 void CObject::setMode2(CObject* o) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/flow/cell_grid_statics.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game_table_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/pending_seams.h"
@@ -109,8 +110,8 @@ protected:
         // '4': 0x0004, 'S': 0x0020.
         Game::grids.s_layerGrids->elements()[0] = grid({"4..", "...", "..S"});
         Game::objects.s_layerObjects = list({layer});
-        Game::grids.s_viewObjects = list({layer});
-        Game::grids.s_viewObjectCount = 1;
+        Game::flowStatics.s_frameObjects = list({layer});
+        Game::flowStatics.s_frameObjectCount = 1;
         Game::setCurrentRoom(nullptr);
     }
 
@@ -136,7 +137,7 @@ public:
     static void useLevel(const std::vector<std::string>& rows) {
         Game::grids.s_levelGrid = grid(rows);
         Game::objects.s_layerObjects = om()->newObjectArray(kClass_CObject, 0);
-        Game::grids.s_viewObjectCount = 0;
+        Game::flowStatics.s_frameObjectCount = 0;
         Game::setCurrentRoom(nullptr);
     }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/flow/cell_grid_statics.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/object_operation_statics.h"
@@ -134,8 +135,8 @@ TEST_F(DebugPaintersTest, LayerObjectCellsAreOutlinedFromTheirScreenPlaceAndTheP
     cell(layer, 2, 0) = 0x4;    // green
     CObject* room = object(7, 50, {{19, 1}}, 50, 1100, 50);
     CObject* noGrid = object(8, 50, {{19, 5}}, 50, 1100, 50);  // past the grid table: placed and put back
-    Game::grids.s_viewObjects = list({room, noGrid, nullptr});
-    Game::grids.s_viewObjectCount = 3;
+    Game::flowStatics.s_frameObjects = list({room, noGrid, nullptr});
+    Game::flowStatics.s_frameObjectCount = 3;
     GameMath::mathStatics.cameraX = 1000 << 14;
 
     Image* image = white();
@@ -152,7 +153,7 @@ TEST_F(DebugPaintersTest, LayerObjectCellsAreOutlinedFromTheirScreenPlaceAndTheP
     EXPECT_EQ(noGrid->m_sprite->getX(), 1100);
 
     // Only the counted entries of the view list.
-    Game::grids.s_viewObjectCount = 0;
+    Game::flowStatics.s_frameObjectCount = 0;
     g_placements.clear();
     Game::paintFrameObjectOutlines(white()->getGraphics());
     EXPECT_EQ(g_placements, "");

@@ -372,9 +372,9 @@ TEST_F(ObjectListsTest, EmitterSlotsAndTheirDrawKeys) {
 
 TEST_F(ObjectListsTest, ClearingTheObjectListsZeroesTheCountsAndNullsOnlyOnRequest) {
     Game::FlowStatics& f = Game::flowStatics;
-    Game::grids.s_viewObjects = om()->newObjectArray(mrc::kClass_CObject, 20);
-    std::vector<ObjectArray*> lists = {f.s_displayList, f.objectPool40,   f.objectPool15, Game::grids.s_viewObjects,
-                                       f.objectPool20B, f.objectPool60A};
+    Game::flowStatics.s_frameObjects = om()->newObjectArray(mrc::kClass_CObject, 20);
+    std::vector<ObjectArray*> lists = {f.s_displayList, f.s_hitListA,   f.s_type0List, Game::flowStatics.s_frameObjects,
+                                       f.s_specialList, f.s_frameActiveObjects};
     auto fill = [&] {
         for (ObjectArray* a : lists) {
             a->elements()[0] = object(1, 5);
@@ -386,11 +386,11 @@ TEST_F(ObjectListsTest, ClearingTheObjectListsZeroesTheCountsAndNullsOnlyOnReque
         f.s_specialCount = 2;
         f.s_frontType5Count = 3;
         f.s_type20Count = 4;
-        Game::grids.s_viewObjectCount = 5;
+        Game::flowStatics.s_frameObjectCount = 5;
     };
     auto counts = [&] {
         return Ints{f.s_displayCount,    f.s_hitListACount, f.s_type0Count, f.s_specialCount,
-                    f.s_frontType5Count, f.s_type20Count,   Game::grids.s_viewObjectCount};
+                    f.s_frontType5Count, f.s_type20Count,   Game::flowStatics.s_frameObjectCount};
     };
 
     fill();
@@ -407,7 +407,7 @@ TEST_F(ObjectListsTest, ClearingTheObjectListsZeroesTheCountsAndNullsOnlyOnReque
     for (ObjectArray* a : lists)
         for (int32_t i = 0; i < a->length; ++i) EXPECT_EQ(a->elements()[i], nullptr) << a->length << " " << i;
 
-    Game::grids.s_viewObjects = nullptr;  // a missing list is skipped
+    Game::flowStatics.s_frameObjects = nullptr;  // a missing list is skipped
     Game::clearObjectLists(true);
     EXPECT_EQ(f.s_displayList->elements()[0], nullptr);
 }

@@ -8,6 +8,7 @@
 #include "framework/core/game_timers.h"
 #include "framework/sprite/sprite.h"
 #include "game/flow/cell_grid_statics.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game_table_statics.h"
 #include "game/flow/hud_statics.h"
 #include "game/flow/layout_statics.h"
@@ -360,8 +361,8 @@ TEST_F(ObjectReferencesTest, ViewSearchesCoverTheObjectsInView) {
     static ObjectArray* seenList;
     static int32_t seenTo;
     static bool seenOption, seenFirst;
-    Game::grids.s_viewObjects = list({object(1, 5), object(2, 5)});
-    Game::grids.s_viewObjectCount = 2;
+    Game::flowStatics.s_frameObjects = list({object(1, 5), object(2, 5)});
+    Game::flowStatics.s_frameObjectCount = 2;
     CObject* found = object(3, 5);
     static CObject* answer;
     answer = found;
@@ -376,7 +377,7 @@ TEST_F(ObjectReferencesTest, ViewSearchesCoverTheObjectsInView) {
     };
     EXPECT_EQ(CObject::findObjectInView(10, 20, true), found);
     gamePendingSeams() = {};
-    EXPECT_EQ(seenList, Game::grids.s_viewObjects);
+    EXPECT_EQ(seenList, Game::flowStatics.s_frameObjects);
     EXPECT_EQ(seenTo, 2);
     EXPECT_TRUE(seenOption);
     EXPECT_FALSE(seenFirst);
