@@ -370,7 +370,7 @@ void frameCounters(benchmark::State& state) {
 void BM_Frame(benchmark::State& state, void (*frame)(Game*), bool present) {
     g_actorCount = int(state.range(0));
     // A state of no screen runs the frame under test as its update.
-    GameOverlay::overlayStatics.gameState = kBenchState;
+    GameOverlay::overlayStatics.s_gameState = kBenchState;
     Game::stateUpdates[kBenchState] = frame;
     uint64_t collections = om()->collections();
     for (auto _ : state) {

@@ -61,7 +61,7 @@ struct Runtime {
             g->setColor((y * 7 % 256) << 16 | (y * 3 % 256) << 8 | (255 - y % 256));
             g->drawLine(0, y, kScreenW - 1, y);
         }
-        Game::stateStatics.bufferImage = Game::stateStatics.overlayImage;
+        Game::stateStatics.s_bufferImage = Game::stateStatics.overlayImage;
     }
     ~Runtime() {
         g_screen = nullptr;

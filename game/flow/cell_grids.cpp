@@ -72,8 +72,8 @@ int32_t Game::getTableCell(int32_t column, int32_t row) {
 void Game::selectGridAt(int32_t x, int32_t y, bool flag) {
     setCurrentRoom(nullptr);
     if (testTableBit(x >> 5, y >> 5, kLevelOnlyBits)) return;
-    const int32_t cameraX = mathStatics.cameraX >> 14;
-    const int32_t cameraY = mathStatics.cameraY >> 14;
+    const int32_t cameraX = mathStatics.s_cameraX >> 14;
+    const int32_t cameraY = mathStatics.s_cameraY >> 14;
     const bool inView = cameraY <= y && y < cameraY + kScreenHeight && cameraX <= x && x < cameraX + kScreenWidth;
     const FlowStatics& f = flowStatics;
     CObject* found = inView ? findObjectInRange(x, y, f.s_frameObjects, 0, f.s_frameObjectCount, flag, false)

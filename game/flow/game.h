@@ -432,7 +432,7 @@ public:
     void paintState();
     static void setState(int32_t state, int32_t substate);
     static void setStateOnly(int32_t state) { setState(state, 0); }
-    static void setSubstate(int32_t substate) { setState(overlayStatics.gameState, substate); }
+    static void setSubstate(int32_t substate) { setState(overlayStatics.s_gameState, substate); }
     // Writes the current state and sub-step into the history without changing state.
     static void pushState();
     static void popState() { stepListCursor(); }

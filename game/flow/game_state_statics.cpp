@@ -10,10 +10,10 @@
 void GameStateStatics::initStateStatics() {
     StateStatics& s = stateStatics;
     mrc::ObjectManager* om = mrc::ApplicationImpl::getApplication()->objectManager;
-    s.redraw = 1;
+    s.s_redraw = 1;
     s.stateTicks = 0;
-    s.loadScript = nullptr;
-    s.loadIndex = 0;
+    s.s_loadScript = nullptr;
+    s.s_loadIndex = 0;
     s.padTop = 268;
     s.padCellWidth = 70;
     s.padCellHeight = 70;

@@ -214,8 +214,8 @@ void GameStatics::clinit() {
     s.pendingResume = 0;
     overlay.stateHistory = om()->newShortArray(GameOverlay::kHistoryLength);
     overlay.stateHistoryIndex = 0;
-    overlay.gameState = 0;
-    overlay.gameSubState = 0;
+    overlay.s_gameState = 0;
+    overlay.s_gameSubState = 0;
     // The menu history goes with the state history.
     overlay.menuHistory = newBytes(GameOverlay::kHistoryLength);
     overlay.menuHistoryIndex = 0;
@@ -267,7 +267,7 @@ void GameStatics::clinit() {
 
     // Services.
     GameTimers::timerStatics.timerTable = om()->newLongArray(GameTimers::kTimerCount);
-    GameMath::mathStatics.randomSeed = static_cast<int32_t>(host::tickCount());
+    GameMath::mathStatics.s_randomSeed = static_cast<int32_t>(host::tickCount());
     GameMath::mathStatics.edgeSegment = newInts(4);
     GameMath::mathStatics.angleTable = nullptr;
 

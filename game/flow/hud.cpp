@@ -107,7 +107,7 @@ void Game::paintHealthBar(Graphics* g) {
     int32_t& step = hudGauges.s_healthFlashStep;
     if (step != 0) {
         int32_t& level = h.s_healthFlashLevel;
-        level += static_cast<int32_t>(stateStatics.frameTime * 3276800 / 1000) * step;
+        level += static_cast<int32_t>(stateStatics.s_frameTime * 3276800 / 1000) * step;
         if (level > kFull) {
             level = kFull;
             step = -1;
@@ -210,8 +210,8 @@ void Game::paintTargetSign(Graphics* g) {
     CObject* p = player();
     if (noGraphics(g) || p == nullptr || hudStatics.s_targetSignFrame <= -1 || isNull(p->m_sprite)) return;
     const MathStatics& m = mathStatics;
-    paintFrameWithGraphics(spriteSlot(kTargetSprite), g, hudStatics.s_targetSignFrame, (p->m_sprite->x - m.cameraX) >> 14,
-                           (p->m_sprite->y - m.cameraY) >> 14, 0);
+    paintFrameWithGraphics(spriteSlot(kTargetSprite), g, hudStatics.s_targetSignFrame,
+                           (p->m_sprite->x - m.s_cameraX) >> 14, (p->m_sprite->y - m.s_cameraY) >> 14, 0);
 }
 
 void Game::paintRandomParticles(Graphics* g) {
@@ -400,7 +400,7 @@ void Game::paintHudPanel(Graphics* g, int32_t x, int32_t y, bool full) {
         paintHealthPanel(g);
         if (objects.s_currentItem >= 0 && objects.s_currentItem <= 4) paintEnergyPanel(g);
     }
-    if (overlayStatics.gameState == GameInput::kStateGameplay) paintChainCounter(g);
+    if (overlayStatics.s_gameState == GameInput::kStateGameplay) paintChainCounter(g);
     paintLayoutSprite(g, kHudLayout, kPanelElement, 0, 0, false);
     paintPointsGauge(g);
     paintPointsPanel(g);

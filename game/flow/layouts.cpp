@@ -280,7 +280,7 @@ void Game::paintLayoutSprite(Graphics* g, int32_t layout, int32_t element, int32
             mrc_log("layout: %s", t->toStdString().c_str());
             return;
         }
-        paintFrameWithGraphics(sprite, buffered ? stateStatics.bufferGraphics : g, frame, x, y, 0);
+        paintFrameWithGraphics(sprite, buffered ? stateStatics.s_bufferGraphics : g, frame, x, y, 0);
         return;
     }
     ASpriteInstance* i = instance();
@@ -369,7 +369,7 @@ void Game::runStartCue() {
     }
     auto* game = static_cast<Game*>(flowStatics.instance);
     paintLayoutSprite(isNull(game) ? nullptr : game->backBufferGraphics, 9, 0, 0, 0, true);
-    paintFrameWithGraphics(spriteSlot(15), stateStatics.bufferGraphics, 0, 0, 0, 0);
+    paintFrameWithGraphics(spriteSlot(15), stateStatics.s_bufferGraphics, 0, 0, 0, 0);
 }
 
 void Game::paintPopup(Graphics* g) {

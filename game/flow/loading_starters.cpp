@@ -29,8 +29,8 @@ String* constant(int32_t n) { return app()->staticClass->getStringConstant(n); }
 void Game::startSoundSet(int32_t pack, int32_t entry) {
     if (flowStatics.s_loadPack != pack || entry <= flowStatics.s_loadPackEntry) openLoaderPack(pack);
     WM_JSound* sound = flowStatics.sound;
-    if (!stateStatics.soundStarted) {
-        stateStatics.soundStarted = 1;
+    if (!stateStatics.s_soundStarted) {
+        stateStatics.s_soundStarted = 1;
         dbgPrintln(constant(kSoundStartText));
         if (!isNull(sound)) sound->init(constant(kSoundPackText));
     }
@@ -57,7 +57,7 @@ void Game::loadTable181() {
 void Game::openLevelSelect(int32_t mode, bool back) {
     pushMenuItemHistory();
     tables.s_infoMode = mode;
-    Graphics* buffer = stateStatics.bufferGraphics;
+    Graphics* buffer = stateStatics.s_bufferGraphics;
     if (!isNull(buffer)) {
         buffer->setColor(0);
         buffer->fillRect(0, 0, kScreenWidth, kScreenHeight);

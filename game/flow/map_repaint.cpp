@@ -58,7 +58,7 @@ bool Game::noGraphics(Graphics* g) {
     return true;
 }
 
-ASprite* Game::spriteSlot(int32_t n) { return elementOf<ASprite>(stateStatics.sprites, n); }
+ASprite* Game::spriteSlot(int32_t n) { return elementOf<ASprite>(stateStatics.s_sprites, n); }
 
 void Game::repaintMapBuffer(ObjectArray* layers, ObjectArray* sprites, int32_t x, int32_t y) {
     TileStatics& t = tileStatics;

@@ -34,11 +34,11 @@ CObject* playerObject() {
 void Game::resumeFromPauseMenu() {
     restoreBackground();
     popState();
-    if (overlayStatics.gameState == kStateDeath) {
+    if (overlayStatics.s_gameState == kStateDeath) {
         if (CObject* p = playerObject()) p->setParam(kDeathPauseParam, 1);
         paintStatics.s_letterboxActive = 1;
         repaintBackgroundBuffer();
-        paintDeathScene(stateStatics.bufferGraphics);
+        paintDeathScene(stateStatics.s_bufferGraphics);
     }
     resetKeys(1);
 }
@@ -82,7 +82,7 @@ bool Game::upgradeMenuKeys() {
     if (l.s_menu != kUpgradeMenu) return false;
     // The hint sequence reads no keys; its steps come with the prompts.
     if (l.s_upgradeMode == 2) return true;
-    const int32_t keys = inputStatics.keysPressed;
+    const int32_t keys = inputStatics.s_keysPressed;
     const bool down = (keys & kDown) != 0;
     if (!down && (keys & kUp) == 0) return false;
     IntArray* row = menuRowOf(kUpgradeMenu);
@@ -101,7 +101,7 @@ bool Game::upgradeMenuKeys() {
         if (JArray::getInt(row, c) >= 0) break;
     }
     l.s_menuCursor = c;
-    stateStatics.redraw = 1;
+    stateStatics.s_redraw = 1;
     showUpgradePanel(down ? 0 : 1);
     return true;
 }
@@ -109,7 +109,7 @@ bool Game::upgradeMenuKeys() {
 void Game::upgradeHoldRule() {
     LayoutStatics& l = layouts;
     const bool buying = l.s_menu == kUpgradeMenu && (l.s_upgradeMode == 0 || l.s_upgradeMode == 1) &&
-                        (inputStatics.keysHeld & kConfirmMask) != 0;
+                        (inputStatics.s_keysHeld & kConfirmMask) != 0;
     if (buying) l.s_menuPhase = 2;
     else if (l.s_upgradeHoldTimer != -1) restartTimer(l.s_upgradeHoldTimer);
 }

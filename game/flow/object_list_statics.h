@@ -1,7 +1,7 @@
 // The level's object lists (CObject arrays by type), pools and sprite slots, and the player's item
 // ring, which CObject's initialiser sets. (The loaded sprites, the kind tallies, the saved counters,
-// the play mode and the current level are the state statics' sprites, kindCounts, kindIndex,
-// savedCounters, playMode and currentLevel.)
+// the play mode and the current level are the state statics' s_sprites, kindCounts, kindIndex,
+// savedCounters, s_playMode and s_currentLevel.)
 #pragma once
 
 #include <cstdint>

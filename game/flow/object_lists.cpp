@@ -327,12 +327,12 @@ void Game::applySpriteToObject(CObject* o) {
         slot = JArray::getByte(objects.s_spriteSlots, group == 8 ? 24 + i : (group - 4) * 30 + i);
         if (slot < 0) return;
     }
-    o->setSprite(static_cast<ASprite*>(JArray::getRef(stateStatics.sprites, slot)), 0);
+    o->setSprite(static_cast<ASprite*>(JArray::getRef(stateStatics.s_sprites, slot)), 0);
 }
 
 void Game::releaseLevelSprites(bool all) {
     GameObjectStatics& g = objects;
-    ObjectArray* sprites = stateStatics.sprites;
+    ObjectArray* sprites = stateStatics.s_sprites;
     auto release = [&](int32_t slot) {
         auto* sprite = static_cast<ASprite*>(JArray::getRef(sprites, slot));
         if (isNull(sprite)) return false;
@@ -360,7 +360,7 @@ void Game::releaseLevelSprites(bool all) {
 
 void Game::shareSpriteData(int32_t source, int32_t from, int32_t to, bool direct) {
     if (source < 0) return;
-    ObjectArray* sprites = stateStatics.sprites;
+    ObjectArray* sprites = stateStatics.s_sprites;
     auto* src = static_cast<ASprite*>(JArray::getRef(sprites, source));
     if (isNull(src)) return;
     mrc::ObjectManager* om = mrc::ApplicationImpl::getApplication()->objectManager;
@@ -425,7 +425,7 @@ void Game::shareSpriteData(int32_t source, int32_t from, int32_t to, bool direct
 void Game::applyLayerPalettes() {
     ByteArray* header = levelView.s_levelHeader;
     ByteArray* slots = GameTiles::tileStatics.mapLayerSprite;
-    ObjectArray* sprites = stateStatics.sprites;
+    ObjectArray* sprites = stateStatics.s_sprites;
     if (isNull(header) || isNull(slots) || isNull(sprites)) return;
     auto apply = [&](int32_t layer, int32_t headerIndex) {
         if (layer >= slots->length || headerIndex >= header->length) return;

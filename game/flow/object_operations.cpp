@@ -235,10 +235,9 @@ void Game::trackObject(int32_t mode, bool vertical, int32_t a, int32_t b, bool a
 void Game::setMeterFrame(CObject* o) {
     if (isNull(o) || isNull(o->m_sprite) || isNull(o->m_sprite->sprite)) return;
     int32_t percent = 0;
-    if (overlayStatics.gameState == 7 && overlayStatics.gameSubState == 4 && operations.s_meterHold == 0)
+    if (overlayStatics.s_gameState == 7 && overlayStatics.s_gameSubState == 4 && operations.s_meterHold == 0)
         percent = percentOfMax();
-    else if (stateStatics.playMode != 0 && stateStatics.playMode != 1)
-        percent = 100;
+    else if (stateStatics.s_playMode != 0 && stateStatics.s_playMode != 1) percent = 100;
     ASpriteInstance* s = o->m_sprite;
     s->aframe = s->sprite->getAnimFrame(s->anim, percent);
 }
@@ -262,7 +261,7 @@ void Game::resetInteraction(CObject* o) {
             auto* held = static_cast<CObject*>(JArray::getRef(objects.s_attachedObjects, s.s_detachIndex));
             if (!isNull(held)) CObject::detach(held);
             s.s_detachIndex = -1;
-            if (overlayStatics.gameState == 7) setState(7, 0);
+            if (overlayStatics.s_gameState == 7) setState(7, 0);
         }
     }
     s.s_interactionObject = nullptr;

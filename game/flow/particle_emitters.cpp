@@ -62,7 +62,7 @@ int32_t stepParticles(int32_t emitter, JArray* kind, int32_t dt) {
 void Game::updateParticleEmitter(int32_t n) {
     JArray* e = mrc::elementOrNull<JArray>(objects.s_slotRecords, n);
     if (e == nullptr || e->length <= kKind) return;
-    const auto dt = static_cast<int32_t>(stateStatics.frameTime);
+    const auto dt = static_cast<int32_t>(stateStatics.s_frameTime);
     JArray* kind = mrc::elementOrNull<JArray>(particles.s_emitterKinds, JArray::getInt(e, kKind));
 
     if (JArray::getInt(e, kLife) > 0) JArray::setInt(e, kLife, std::max(JArray::getInt(e, kLife) - dt, 0));

@@ -40,7 +40,7 @@ bool Game::updateTimedEffectSequence() {
             }
             break;
         case 6: {
-            const int32_t keys = inputStatics.keysPressed;
+            const int32_t keys = inputStatics.s_keysPressed;
             if ((keys & (kUpKeys | kDownKeys)) != 0)
                 l.s_promptPacked = withByte(l.s_promptPacked, 0, byteOf(l.s_promptPacked, 0) == 0 ? 1 : 0);
             if ((keys & kConfirmMask) != 0) {
@@ -71,7 +71,7 @@ void Game::updateSlidingBanner() {
     IntArray* b = layouts.s_slidingBanner;
     if (isNull(b) || b->length < 4) return;
     int32_t* v = b->elements();
-    const int32_t step = static_cast<int32_t>(stateStatics.frameTime * kBannerSpeed / 1000);
+    const int32_t step = static_cast<int32_t>(stateStatics.s_frameTime * kBannerSpeed / 1000);
     const int32_t hidden = -(v[1] << 14);
     switch (v[0]) {
         case 1:

@@ -169,7 +169,7 @@ void Game::initSaveData() {
     }
     if (!complete(r, kSettingsRecordLength)) return;
     tables.s_hasSavedGame = s8(r, 0);
-    stateStatics.currentLevel = u8(r, 1);
+    stateStatics.s_currentLevel = u8(r, 1);
     saves.s_reservedByte = s8(r, 2);
     JArray::setByte(flowStatics.s_settings, 0, s8(r, 3));
     tables.s_mapLocation = s8(r, 4);
@@ -194,9 +194,9 @@ void Game::loadSavedGame(bool headerOnly) {
     if (saves.s_saveEnabled) saves.s_gameRecord = loadSaveData(kGameRecord);
     ByteArray* r = saves.s_gameRecord;
     if (!complete(r, kGameRecordLength)) return;
-    stateStatics.currentLevel = s8(r, 0);
+    stateStatics.s_currentLevel = s8(r, 0);
     saves.s_resumeIndex = u8(r, 1);
-    stateStatics.playMode = u8(r, 2);
+    stateStatics.s_playMode = u8(r, 2);
     saves.s_nextLevel = u8(r, 3);
     saves.s_savedState = u8(r, 4);
     objects.s_currentItem = s8(r, 5);
@@ -281,7 +281,7 @@ void Game::writeSettingsRecord() {
     ByteArray* r = imageFor(saves.s_settingsRecord, kSettingsRecordLength, false);
     if (isNull(r)) return;
     put8(r, 0, tables.s_hasSavedGame);
-    put8(r, 1, stateStatics.currentLevel);
+    put8(r, 1, stateStatics.s_currentLevel);
     put8(r, 2, saves.s_reservedByte);
     put8(r, 3, JArray::getByte(flowStatics.s_settings, 0));
     put8(r, 4, tables.s_mapLocation);
@@ -337,11 +337,11 @@ void Game::syncSaveData(bool fresh, bool headerOnly) {
     }
     ByteArray* r = saves.s_gameRecord;
     if (isNull(r)) return;
-    put8(r, 0, stateStatics.currentLevel);
+    put8(r, 0, stateStatics.s_currentLevel);
     put8(r, 1, saves.s_resumeIndex);
-    put8(r, 2, stateStatics.playMode);
+    put8(r, 2, stateStatics.s_playMode);
     put8(r, 3, saves.s_nextLevel);
-    put8(r, 4, overlayStatics.gameState);
+    put8(r, 4, overlayStatics.s_gameState);
     put8(r, 5, objects.s_currentItem);
 
     if (!headerOnly) {
@@ -396,7 +396,7 @@ void Game::resetSaveData() {
     ByteArray* best = flowStatics.s_bestCompletion;
     if (!isNull(best))
         for (int32_t i = 0; i < best->length; ++i) best->elements()[i] = 0;
-    stateStatics.playMode = 0;
+    stateStatics.s_playMode = 0;
     saves.s_settingsRecord = nullptr;
     saves.s_statsRecord = nullptr;
     initList40();

@@ -146,7 +146,7 @@ void Game::applyCameraZoneAt(int32_t x, int32_t y) {
 
 void Game::markObjectModules(ObjectArray* used, ObjectArray* objectList, int32_t slot) {
     if (isNull(used) || isNull(objectList)) return;
-    ASprite* sprite = spriteIn(stateStatics.sprites, JArray::getByte(objects.s_spriteSlots, slot));
+    ASprite* sprite = spriteIn(stateStatics.s_sprites, JArray::getByte(objects.s_spriteSlots, slot));
     if (isNull(sprite)) return;
     for (int32_t i = 0; i < objectList->length; ++i) {
         CObject* o = listed(objectList, i);

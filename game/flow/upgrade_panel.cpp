@@ -56,7 +56,7 @@ void Game::showUpgradePanel(int32_t mode) {
     for (int32_t i = 0; i < 4; ++i) setElementFrame(kPanel, kMarkers[i], i < 2 ? left : right);
     if (mode == 0 || mode == 1) l.s_upgradeAvailable = !getUpgradeValue(upgradeKind(), mode);
     if (points() <= 0) l.s_upgradeAvailable = 0;
-    stateStatics.redraw = 1;
+    stateStatics.s_redraw = 1;
 }
 
 void Game::stepUpgradePurchase() {

@@ -146,7 +146,7 @@ void CObject::setStateIfChanged(int32_t state, int32_t base) {
 }
 
 void CObject::setSpriteEntry3() {
-    setSprite(static_cast<ASprite*>(JArray::getRef(Game::stateStatics.sprites, 3)), 0);
+    setSprite(static_cast<ASprite*>(JArray::getRef(Game::stateStatics.s_sprites, 3)), 0);
     setAnim(param(0) + 17);
 }
 
@@ -297,7 +297,7 @@ void CObject::finishOnce() {
     if (param(0) != 1 || isNull(m_sprite)) return;
     if (endedPinned(m_sprite)) {
         setParam(0, 0);
-        Game::stateStatics.redraw = 1;
+        Game::stateStatics.s_redraw = 1;
     } else {
         m_sprite->updateAnim();
     }

@@ -96,8 +96,8 @@ void Game::selectInteractionTarget() {
     const int32_t fx = (at(f, 0) + at(f, 2)) / 2, fy = at(f, 1);
     ASpriteInstance* marker = hudInstance(kMarkerInstance);
     if (marker == nullptr) return;
-    marker->x = (fx - (mathStatics.cameraX >> 14)) << 14;
-    marker->y = (fy - (mathStatics.cameraY >> 14)) << 14;
+    marker->x = (fx - (mathStatics.s_cameraX >> 14)) << 14;
+    marker->y = (fy - (mathStatics.s_cameraY >> 14)) << 14;
     showAnim(marker, chosen->m_type == 1 || chosen->m_type == 3 ? 0 : 1);
 }
 
@@ -105,8 +105,8 @@ void Game::updateTargetIndicator() {
     InteractionStatics& s = interaction;
     CObject* target = isNull(s.s_indicatorTarget) ? nullptr : s.s_indicatorTarget;
     const bool noTarget = target == nullptr || target == objects.s_selectedObject;
-    if ((noTarget && s.s_indicatorPointX < 0) || overlayStatics.gameState != kGameplay) return;
-    const int32_t cx = mathStatics.cameraX >> 14, cy = mathStatics.cameraY >> 14;
+    if ((noTarget && s.s_indicatorPointX < 0) || overlayStatics.s_gameState != kGameplay) return;
+    const int32_t cx = mathStatics.s_cameraX >> 14, cy = mathStatics.s_cameraY >> 14;
     IntArray*& rect = s.s_indicatorRect;
     if (isNull(rect)) rect = mrc::ApplicationImpl::getApplication()->objectManager->newIntArray(4);
     if (isNull(rect)) return;
@@ -247,7 +247,8 @@ void CObject::randomizeOffset() {
 
 void CObject::updateTouchTrigger() {
     if (param(4) == 1 && !isNull(m_sprite)) m_sprite->updateAnim();
-    if (Game::overlayStatics.gameState != kGameplay || Game::overlayStatics.gameSubState != 0 || param(4) != 1) return;
+    if (Game::overlayStatics.s_gameState != kGameplay || Game::overlayStatics.s_gameSubState != 0 || param(4) != 1)
+        return;
     if (param(10) == 0) {
         auto* record = mrc::elementOrNull<ShortArray>(Game::levelSetup.s_typeRecords, param(2));
         CObject* player = Game::objects.s_player;

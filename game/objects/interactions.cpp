@@ -137,7 +137,7 @@ void CObject::releaseSlots() {
 void CObject::fallStep() {
     ASpriteInstance* s = spriteOf(this);
     if (s == nullptr) return;
-    int32_t d = static_cast<int32_t>(Game::stateStatics.frameTime * kFallSpeed / 1000);
+    int32_t d = static_cast<int32_t>(Game::stateStatics.s_frameTime * kFallSpeed / 1000);
     if (d < 1) return;
     const int32_t keptX = s->x, keptY = s->y;
     for (;;) {

@@ -78,8 +78,8 @@ void CObject::drawByKind(Graphics* g, bool layered) {
         if (t == 0 && k.s_playerClipOn && !isNull(g) && !isNull(k.s_playerClipRect)) {
             clip[0] = g->getClipX(), clip[1] = g->getClipY(), clip[2] = g->getClipWidth(), clip[3] = g->getClipHeight();
             clipped = true;
-            g->clipRect(at(k.s_playerClipRect, 0) - (Game::mathStatics.cameraX >> 14),
-                        at(k.s_playerClipRect, 1) - (Game::mathStatics.cameraY >> 14), at(k.s_playerClipRect, 2),
+            g->clipRect(at(k.s_playerClipRect, 0) - (Game::mathStatics.s_cameraX >> 14),
+                        at(k.s_playerClipRect, 1) - (Game::mathStatics.s_cameraY >> 14), at(k.s_playerClipRect, 2),
                         at(k.s_playerClipRect, 3));
         }
         if (sprite != nullptr) sprite->setModuleMapping(param(2));
@@ -87,9 +87,9 @@ void CObject::drawByKind(Graphics* g, bool layered) {
         if (t == 0) {
             const int32_t state = statics.s_playerState, sequence = statics.s_itemSequence;
             region = state != 9 && state != 10 && state != 25 && !(state == 7 && (sequence == 7 || sequence == 8)) &&
-                     Game::stateStatics.playMode == 0;
+                     Game::stateStatics.s_playMode == 0;
         } else if (t == 1) {
-            region = param(10) == 1 && Game::stateStatics.playMode == 0;
+            region = param(10) == 1 && Game::stateStatics.s_playMode == 0;
         } else {
             region = isVisibleNotState5() && param(40) == 0;
         }
@@ -375,7 +375,7 @@ void Game::paintPlayerShadow(Graphics* g) {
 
 void Game::paintHudObject(Graphics* g, CObject* o) {
     if (isNull(o) || isNull(o->m_sprite)) return;
-    const int32_t mode = stateStatics.playMode;
+    const int32_t mode = stateStatics.s_playMode;
     auto p = [&](int32_t i) { return o->param(i); };
     const KindPaintStatics& k = kindPaint;
     const bool shown = (p(0) == 1 && p(1) == 1 && mode == 0 && !k.s_markerBlockA && !k.s_markerBlockB) ||
@@ -383,8 +383,8 @@ void Game::paintHudObject(Graphics* g, CObject* o) {
                        (mode == 2 && p(4) == 0 && p(10) == 1);
     ASpriteInstance* marker = hudInstance(kMarkerInstance);
     if (!shown || marker == nullptr) return;
-    marker->x = ((p(2) >> 1) << 14) - mathStatics.cameraX + o->m_sprite->x;
-    marker->y = o->m_sprite->y - mathStatics.cameraY;
+    marker->x = ((p(2) >> 1) << 14) - mathStatics.s_cameraX + o->m_sprite->x;
+    marker->y = o->m_sprite->y - mathStatics.s_cameraY;
     paintShown(g, marker);
 }
 

@@ -135,7 +135,7 @@ void CObject::updatePosition(CObject* o) {
     o->setParam(35, s->x >> 14);
     o->setParam(34, s->y >> 14);
     // The bound, clamped into params[28]..params[29], is in pixels like the camera.
-    const int32_t cameraX = Game::mathStatics.cameraX >> 14;
+    const int32_t cameraX = Game::mathStatics.s_cameraX >> 14;
     o->setAnimOffset((s->x >> 14) < o->getParamRange(cameraX + Game::kScreenWidth / 2) ? 1 : 0, 0);
     o->setParam(15, cameraX);
     CObject* player = Game::objects.s_player;
@@ -215,7 +215,7 @@ void Game::resolveRecordIdInData(ByteArray* reader, int32_t code, int32_t positi
 }
 
 void Game::bindObjectArrays(CObject* o) {
-    if (stateStatics.playMode != 0) return;
+    if (stateStatics.s_playMode != 0) return;
     for (int32_t i = 50; i < 50 + kChildCount; ++i) {
         CObject* layer = listed(objects.s_layerObjects, o->param(i));
         if (!isNull(layer)) layer->m_sortKey = objectAnchorY(layer, true);
@@ -280,7 +280,7 @@ void CObject::updateHeld(CObject*) {
     const int64_t magnitude = std::llabs(static_cast<int64_t>(f));
     int64_t rate = kPercent + magnitude * (magnitude >> 14) / 100;
     if (rate > 2 * kPercent) rate = 2 * kPercent;
-    const auto step = static_cast<int32_t>(static_cast<int64_t>(Game::stateStatics.frameTime) * rate / 1000);
+    const auto step = static_cast<int32_t>(static_cast<int64_t>(Game::stateStatics.s_frameTime) * rate / 1000);
     int32_t& level = statics.s_swingLevel;
     if (target == level) return;
     if (target > level) {

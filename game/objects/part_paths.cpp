@@ -141,7 +141,7 @@ void Game::createEffectInstances() {
     effects = mrc::ApplicationImpl::getApplication()->objectManager->newObjectArray(mrc::kClass_ASpriteInstance,
                                                                                    CObject::kEffectInstanceCount);
     for (int32_t i = 0; i < CObject::kEffectInstanceCount; ++i) {
-        auto* sprite = static_cast<ASprite*>(JArray::getRef(stateStatics.sprites, CObject::kEffectInstanceSprite));
+        auto* sprite = static_cast<ASprite*>(JArray::getRef(stateStatics.s_sprites, CObject::kEffectInstanceSprite));
         ASpriteInstance* instance =
             mrc::newConstructed<ASpriteInstance>(sprite, 0, 0, static_cast<ASpriteInstance*>(nullptr));
         if (!isNull(instance)) instance->anim = -1;

@@ -1,5 +1,5 @@
 // Game's camera statics: the camera mode with its step counter and the position that mode 4
-// holds. The camera position itself is GameMath's (mathStatics.cameraX, cameraY). `Game::camera`
+// holds. The camera position itself is GameMath's (mathStatics.s_cameraX, s_cameraY). `Game::camera`
 // holds the one block; zero until a level places the camera.
 #pragma once
 

@@ -48,8 +48,8 @@ protected:
         return n;
     }
     static void state(int32_t state, int32_t sub) {
-        GameOverlay::overlayStatics.gameState = state;
-        GameOverlay::overlayStatics.gameSubState = sub;
+        GameOverlay::overlayStatics.s_gameState = state;
+        GameOverlay::overlayStatics.s_gameSubState = sub;
     }
     // A script: one int[] per command.
     static ObjectArray* script(const std::vector<std::vector<int32_t>>& commands) {

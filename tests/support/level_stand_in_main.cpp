@@ -175,7 +175,7 @@ void setupObjects(CObject* player) {
     player->m_sortKey = kPlayerY * 256 + kPlayerX;
     CObject::statics.s_inputDirection = g_facing;
     for (int32_t k = 0; k < kObjectSprites; ++k)
-        Game::getSprite(kObjectPack, kFirstObjectSlot + k, k, -1, ASprite::kCacheImages, Game::stateStatics.sprites);
+        Game::getSprite(kObjectPack, kFirstObjectSlot + k, k, -1, ASprite::kCacheImages, Game::stateStatics.s_sprites);
     Game::closePack();
     Game::flowStatics.s_loadPack = -1;
     const auto count = static_cast<int32_t>(g_objects.size());
@@ -214,7 +214,7 @@ void paintObjectMarkers(Game::Graphics* g) {
     }
     const InteractionStatics& in = Game::interaction;
     CObject* selected = Game::objects.s_selectedObject;
-    if (!isNull(selected) && GameOverlay::overlayStatics.gameSubState == 0) Game::paintHudInstance(g);
+    if (!isNull(selected) && GameOverlay::overlayStatics.s_gameSubState == 0) Game::paintHudInstance(g);
     const bool goal = (!isNull(in.s_indicatorTarget) && in.s_indicatorTarget != selected) || in.s_indicatorPointX >= 0;
     auto* arrow = static_cast<ASpriteInstance*>(JArray::getRef(Game::stateStatics.hudInstances, 14));
     if (goal && !isNull(arrow)) arrow->paint(g);
@@ -241,10 +241,10 @@ void setupLevel(Game*) {
     // The player's figure: the level sprites (slots 10 and 11, the player's sprite ids 60 and 61).
     Game::loadLevelSprites();
     // The level after this one, as a level's data names it.
-    Game::saves.s_nextLevel = Game::stateStatics.currentLevel + 1;
+    Game::saves.s_nextLevel = Game::stateStatics.s_currentLevel + 1;
     setupObjects(player);
     Game::setStateOnly(kGameplay);
-    mrc_log("LevelStandIn level set up (level %d)", Game::stateStatics.currentLevel);
+    mrc_log("LevelStandIn level set up (level %d)", Game::stateStatics.s_currentLevel);
 }
 
 // ---- the prompts of the event scripts ----
@@ -355,7 +355,7 @@ Game::StateUpdate g_noticeUpdate = nullptr;
 // The notice's own update; once its text has run through, its caller returns to the game.
 void updateNotice(Game* game) {
     if (g_noticeUpdate != nullptr) g_noticeUpdate(game);
-    if (Game::overlayStatics.gameSubState != 1) return;
+    if (Game::overlayStatics.s_gameSubState != 1) return;
     mrc_log("LevelStandIn notice done");
     Game::layouts.s_promptState = 2;
     Game::setState(kGameplay, 0);
@@ -388,7 +388,7 @@ void enterInfoPage(int32_t at) {
     Game::tables.s_infoInstance = marker;
     Game::tables.s_infoMode = 1;
     Game::selectMapLocation(std::clamp(at, 0, count - 1));
-    Game::paintInfoPage(Game::stateStatics.bufferGraphics);
+    Game::paintInfoPage(Game::stateStatics.s_bufferGraphics);
     Game::setState(Game::kStateInfoPage, 0);
 }
 
@@ -404,7 +404,7 @@ bool updateProgressFade() {
         return false;
     }
     if (phase == 1) {
-        if ((Game::inputStatics.keysPressed & kConfirmKeys) == 0) return false;
+        if ((Game::inputStatics.s_keysPressed & kConfirmKeys) == 0) return false;
         phase = 2;
     }
     Game::prompts.s_promptBoxHeight = 0;
@@ -481,21 +481,21 @@ void updateGameplay(Game*) {
         Game::updateTargetIndicator();
     }
     // The pause button (its tap is the left soft key), as the gameplay update has it.
-    if (Game::overlayStatics.gameState == kGameplay && (Game::inputStatics.keysPressed & kPauseKey) != 0) {
+    if (Game::overlayStatics.s_gameState == kGameplay && (Game::inputStatics.s_keysPressed & kPauseKey) != 0) {
         GameTimers::pauseAllTimers();
         Game::setMenu(1, 1, -1);
     }
 }
 
 void repaintBackgroundBuffer() {
-    Game::Graphics* g = Game::stateStatics.bufferGraphics;
+    Game::Graphics* g = Game::stateStatics.s_bufferGraphics;
     if (isNull(g)) return;
     Game::paintWorld(g);
     g->setClip(0, 0, Game::kScreenWidth, Game::kScreenHeight);
 }
 
 void restartAtLevel(int32_t level) {
-    Game::stateStatics.currentLevel = level;
+    Game::stateStatics.s_currentLevel = level;
     Game::enterLevelSetup(kSetupAgain);
 }
 

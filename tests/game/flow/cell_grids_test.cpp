@@ -61,7 +61,7 @@ TEST_F(CellGrids, SelectionSearchesTheViewListInsideTheViewAndAllLayersOutside) 
     Game::flowStatics.s_frameObjectCount = 0;
     EXPECT_EQ(Game::cellValueAt(170, 140), 0);
     // Outside the view the level's layer list is searched.
-    Game::mathStatics.cameraX = 400 << 14;
+    Game::mathStatics.s_cameraX = 400 << 14;
     EXPECT_EQ(Game::cellValueAt(170, 140), 0x0020);
 }
 

@@ -36,7 +36,7 @@ protected:
         Game::layouts.s_scriptIndex = -1;
         Game::objects.s_player = nullptr;
         Game::objects.s_type5Objects = nullptr;
-        GameMath::mathStatics.cameraX = GameMath::mathStatics.cameraY = 0;
+        GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
         test::installConstants({{154, "/"},
                           {432, "ring "},
                           {433, ": "},
@@ -59,7 +59,7 @@ protected:
     void TearDown() override {
         systemStatics.out = savedOut;
         gamePendingSeams() = {};
-        GameMath::mathStatics.cameraX = GameMath::mathStatics.cameraY = 0;
+        GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
         Game::grids = CellGridStatics{};
         Game::operations = ObjectOperationStatics{};
         WorldTest::TearDown();
@@ -113,13 +113,13 @@ protected:
 // and given back; every call recorded.
 std::string g_placements;
 void place(ASpriteInstance* i, int32_t kind, int32_t, IntArray*) {
-    i->x -= GameMath::mathStatics.cameraX & ~0x3FFF;
-    i->y -= GameMath::mathStatics.cameraY & ~0x3FFF;
+    i->x -= GameMath::mathStatics.s_cameraX & ~0x3FFF;
+    i->y -= GameMath::mathStatics.s_cameraY & ~0x3FFF;
     g_placements.append("+").append(std::to_string(kind));
 }
 void unplace(ASpriteInstance* i, int32_t kind, int32_t, IntArray*) {
-    i->x += GameMath::mathStatics.cameraX & ~0x3FFF;
-    i->y += GameMath::mathStatics.cameraY & ~0x3FFF;
+    i->x += GameMath::mathStatics.s_cameraX & ~0x3FFF;
+    i->y += GameMath::mathStatics.s_cameraY & ~0x3FFF;
     g_placements.append("-").append(std::to_string(kind));
 }
 
@@ -137,7 +137,7 @@ TEST_F(DebugPaintersTest, LayerObjectCellsAreOutlinedFromTheirScreenPlaceAndTheP
     CObject* noGrid = object(8, 50, {{19, 5}}, 50, 1100, 50);  // past the grid table: placed and put back
     Game::flowStatics.s_frameObjects = list({room, noGrid, nullptr});
     Game::flowStatics.s_frameObjectCount = 3;
-    GameMath::mathStatics.cameraX = 1000 << 14;
+    GameMath::mathStatics.s_cameraX = 1000 << 14;
 
     Image* image = white();
     Game::paintFrameObjectOutlines(image->getGraphics());
@@ -185,7 +185,7 @@ TEST_F(DebugPaintersTest, RingsGrowByEachEntrysWidthAroundThePlayer) {
 }
 
 TEST_F(DebugPaintersTest, CrosshairsMarkTheViewCentreAndEveryType5ObjectWithLabels) {
-    GameMath::mathStatics.cameraX = 100 << 14;
+    GameMath::mathStatics.s_cameraX = 100 << 14;
     Game::objects.s_type5Objects = list({object(3, 5, {}, 50, 200, 100), nullptr});
     Image* image = white(0x808080);
     Game::paintDebugOverlay(image->getGraphics(), false);

@@ -183,7 +183,7 @@ TEST_F(GameStaticsTest, InputAndTouchStartValues) {
     EXPECT_EQ(in.keyQueueCount, 0);
     EXPECT_FALSE(in.keyQueueEnabled);
     EXPECT_EQ(in.currentKeyCode, -1000);
-    EXPECT_EQ(in.lastKeyCode, -256);
+    EXPECT_EQ(in.s_lastKeyCode, -256);
     EXPECT_EQ(in.pointerDownTime, kStartTick);
     EXPECT_FALSE(in.pointerDown);
     EXPECT_EQ(in.softKeyBarHeight, 60);
@@ -225,7 +225,7 @@ TEST_F(GameStaticsTest, StateMovementAndServiceValues) {
     Long64Array* timers = GameTimers::timerStatics.timerTable;
     ASSERT_FALSE(isNull(timers));
     EXPECT_EQ(timers->length, 230);
-    EXPECT_EQ(GameMath::mathStatics.randomSeed, static_cast<int32_t>(kStartTick));
+    EXPECT_EQ(GameMath::mathStatics.s_randomSeed, static_cast<int32_t>(kStartTick));
     EXPECT_EQ(GameMath::mathStatics.angleTable, nullptr);
 }
 

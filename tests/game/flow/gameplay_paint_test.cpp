@@ -46,7 +46,7 @@ protected:
         Game::levelView = LevelViewStatics{};
         GameTiles::tileStatics = GameTiles::TileStatics{};
         Game::operations = ObjectOperationStatics{};
-        GameMath::mathStatics.cameraX = GameMath::mathStatics.cameraY = 0;
+        GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
         Game::initResources();
         Game::layouts.s_scriptIndex = -1;
         Game::objects.s_currentItem = 0;
@@ -117,7 +117,7 @@ protected:
         ByteArray* slots = om()->newByteArray(2);
         slots->elements()[1] = 1;
         GameTiles::tileStatics.mapLayerSprite = slots;
-        st.sprites->elements()[1] = tileSprite(palettes);
+        st.s_sprites->elements()[1] = tileSprite(palettes);
     }
     void setControls() {
         st.hudImages = om()->newObjectArray(kClass_javax_microedition_lcdui_Image, 7);
@@ -130,16 +130,16 @@ protected:
         }
         // The pause button (frames 161 and 162 of the interface sprite) left of (800, 0); the
         // pad's pressed cells 0-8 in a row 20 apart and its overlay (frame 9) further down.
-        st.sprites->elements()[3] = boxSprite({{161, kOlive, -40, 0, 40, 40}, {162, kRed, -40, 0, 40, 40}});
+        st.s_sprites->elements()[3] = boxSprite({{161, kOlive, -40, 0, 40, 40}, {162, kRed, -40, 0, 40, 40}});
         std::vector<FrameBox> pad;
         for (int16_t k = 0; k < 9; ++k) pad.push_back({k, kBlue, int16_t(100 + 20 * k), 100, 10, 10});
         pad.push_back({9, kGreen, 100, 150, 10, 10});
-        st.sprites->elements()[36] = boxSprite(pad);
+        st.s_sprites->elements()[36] = boxSprite(pad);
     }
 
     // The screen is the background picture start-up makes: a root the collector keeps.
-    Image* screen() { return st.bufferImage; }
-    Game::Graphics* graphics() { return st.bufferGraphics; }
+    Image* screen() { return st.s_bufferImage; }
+    Game::Graphics* graphics() { return st.s_bufferGraphics; }
 };
 
 TEST_F(GameplayPaint, TheLevelIsClippedBetweenTheLetterboxBars) {
@@ -314,7 +314,7 @@ TEST_F(GameplayPaint, ARegionShowsTheAnimatedCellsUnlessTheMeterIsHeld) {
     }
     d.animations.push_back({{0, 1, 0, 0, 0}, {1, 1, 0, 0, 0}});
     d.palettes = {{0}};
-    st.sprites->elements()[0] = newSprite(d);
+    st.s_sprites->elements()[0] = newSprite(d);
     Game::paintStatics.s_sceneEffect->elements()[11] = 1;  // the percentage is element 3's own
     const struct {
         int32_t sub, meterHold, percent;

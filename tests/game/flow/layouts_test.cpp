@@ -68,7 +68,7 @@ protected:
         std::copy(bytes.begin(), bytes.end(), reinterpret_cast<uint8_t*>(data->elements()));
         sprite->load(data, 0);
         sprite->buildModuleCache(0, 0, -1, -1, -1, ASprite::kCacheImages);
-        st.sprites->elements()[3] = sprite;
+        st.s_sprites->elements()[3] = sprite;
     }
     void saveData() override {
         std::vector<std::string> constants(538);
@@ -544,7 +544,7 @@ protected:
     }
     void paint(int32_t cursor) {
         Game::layouts.s_menuCursor = cursor;
-        st.redraw = 1;
+        st.s_redraw = 1;
         Game::paintMenu(Image::createBlankImage(800, 480)->getGraphics(), false);
     }
 };
@@ -577,17 +577,17 @@ TEST_F(MenuPaintTest, AnUnlabelledRowTakesAPlaceAndHiddenItemsTakeNone) {
 TEST_F(MenuPaintTest, OnlyARaisedRedrawRebuildsThePicture) {
     menu({20, 21});
     paint(3);
-    EXPECT_EQ(st.redraw, 0);
-    Game::Graphics* buffer = st.bufferGraphics;
+    EXPECT_EQ(st.s_redraw, 0);
+    Game::Graphics* buffer = st.s_bufferGraphics;
     buffer->setColor(int32_t(0xFFFF0000u));
     buffer->fillRect(0, 0, 800, 480);
     Image* fresh = Image::createBlankImage(800, 480);
     Game::paintMenu(fresh->getGraphics(), false);
     EXPECT_NE(fresh->pixels16()[0], gfx::argbToRgb565(0xFFFF0000u)) << "no copy of the buffer without a redraw";
-    EXPECT_EQ(st.bufferImage->pixels16()[0], gfx::argbToRgb565(0xFFFF0000u)) << "the buffer is not rebuilt";
-    st.redraw = 1;
+    EXPECT_EQ(st.s_bufferImage->pixels16()[0], gfx::argbToRgb565(0xFFFF0000u)) << "the buffer is not rebuilt";
+    st.s_redraw = 1;
     Game::paintMenu(fresh->getGraphics(), false);
-    EXPECT_EQ(fresh->pixels16()[0], st.bufferImage->pixels16()[0]) << "a redraw copies the rebuilt buffer";
+    EXPECT_EQ(fresh->pixels16()[0], st.s_bufferImage->pixels16()[0]) << "a redraw copies the rebuilt buffer";
 }
 
 TEST_F(MenuPaintTest, TheUpgradeMenuLabelsEveryEntryAroundTheExpandedRow) {
@@ -638,7 +638,7 @@ TEST_F(MenuPaintTest, TheUpgradeMenuLabelsEveryEntryAroundTheExpandedRow) {
         EXPECT_EQ(highlight->getY(), c.highlightY) << "cursor " << c.cursor;
         EXPECT_TRUE(Game::isElementVisible(10, 41 + c.cursor - 3)) << "the expanded row's label";
         EXPECT_FALSE(Game::isElementVisible(10, 36 + c.cursor - 3));
-        EXPECT_EQ(st.redraw, 0);
+        EXPECT_EQ(st.s_redraw, 0);
     }
     CObject::statics.s_countedItems = nullptr;
 }

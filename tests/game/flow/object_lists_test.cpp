@@ -263,8 +263,8 @@ TEST_F(ObjectListsTest, PlacesThePlayerBesideTheSelectedObject) {
 
 TEST_F(ObjectListsTest, SpriteSlotsGiveObjectsTheirSprites) {
     GameObjectStatics& g = Game::objects;
-    Game::stateStatics.sprites = om()->newObjectArray(mrc::kClass_ASprite, 6);
-    for (int32_t i = 0; i < 6; ++i) Game::stateStatics.sprites->elements()[i] = mrc::newObject<ASprite>();
+    Game::stateStatics.s_sprites = om()->newObjectArray(mrc::kClass_ASprite, 6);
+    for (int32_t i = 0; i < 6; ++i) Game::stateStatics.s_sprites->elements()[i] = mrc::newObject<ASprite>();
     g.s_spriteSlots = om()->newByteArray(200);
     for (int32_t i = 0; i < 200; ++i) g.s_spriteSlots->elements()[i] = -1;
     g.s_spriteSlots->elements()[(6 - 4) * 30 + 3] = 2;
@@ -278,14 +278,15 @@ TEST_F(ObjectListsTest, SpriteSlotsGiveObjectsTheirSprites) {
     for (const Case& c : {Case{6, 3, 2}, Case{8, 1, 4}, Case{26, 5, 5}, Case{5, 3, -1}}) {
         CObject* o = object(1, 29, {{0, c.group}, {1, c.index}});
         Game::applySpriteToObject(o);
-        EXPECT_EQ(o->m_sprite->sprite, c.sprite < 0 ? nullptr : Game::stateStatics.sprites->elements()[c.sprite]) << c.group;
+        EXPECT_EQ(o->m_sprite->sprite, c.sprite < 0 ? nullptr : Game::stateStatics.s_sprites->elements()[c.sprite])
+            << c.group;
     }
 }
 
 TEST_F(ObjectListsTest, LevelSpritesAreDroppedButTheSharedOnesKept) {
     GameObjectStatics& g = Game::objects;
     ObjectArray* sprites = om()->newObjectArray(mrc::kClass_ASprite, 20);
-    Game::stateStatics.sprites = sprites;
+    Game::stateStatics.s_sprites = sprites;
     for (int32_t i = 0; i < 20; ++i) sprites->elements()[i] = mrc::newObject<ASprite>();
     Object* shared = sprites->elements()[10];
     sprites->elements()[12] = shared;  // another slot of the kept sprite
@@ -305,7 +306,7 @@ TEST_F(ObjectListsTest, LevelSpritesAreDroppedButTheSharedOnesKept) {
 
 TEST_F(ObjectListsTest, SharedSpritesDrawFromTheSourcesData) {
     ObjectArray* sprites = om()->newObjectArray(mrc::kClass_ASprite, 6);
-    Game::stateStatics.sprites = sprites;
+    Game::stateStatics.s_sprites = sprites;
     for (int32_t i = 0; i < 6; ++i) sprites->elements()[i] = mrc::newObject<ASprite>();
     auto* source = static_cast<ASprite*>(sprites->elements()[1]);
     source->paletteCount = 2;
@@ -414,7 +415,7 @@ TEST_F(ObjectListsTest, ClearingTheObjectListsZeroesTheCountsAndNullsOnlyOnReque
 
 TEST_F(ObjectListsTest, LayerSpritesTakeTheHeaderPalettesTheyHave) {
     ObjectArray* sprites = om()->newObjectArray(mrc::kClass_ASprite, 4);
-    Game::stateStatics.sprites = sprites;
+    Game::stateStatics.s_sprites = sprites;
     for (int32_t i = 0; i < 4; ++i) sprites->elements()[i] = mrc::newObject<ASprite>();
     auto* layer0 = static_cast<ASprite*>(sprites->elements()[3]);
     auto* layer1 = static_cast<ASprite*>(sprites->elements()[1]);

@@ -95,7 +95,7 @@ TEST_F(ObjectSteeringTest, TargetLineByModeAndAxis) {
 TEST_F(ObjectSteeringTest, AHitSteersByTheFlagsAndStepsAtTheKindsSpeed) {
     packedKinds({{{20, 1000}}});
     ASpriteInstance::statics.logicStepsThisFrame = 1;
-    Game::stateStatics.frameTime = 100;
+    Game::stateStatics.s_frameTime = 100;
     // Along x only: the direction from params[40]'s branch, y velocity 0.
     CObject* a = object(1, 7, {{3, 0}, {40, 1}}, 50, 100, 100);
     Game::hitObject(a, 50 << 14, 300 << 14, 0);
@@ -208,14 +208,14 @@ TEST_F(ObjectSteeringTest, ResettingTheInteractionLetsTheHeldObjectGo) {
         s.s_interactionObject = object(3, 7);
         s.s_detachIndex = c.detach;
         Game::objects.s_currentItem = c.item;
-        GameOverlay::overlayStatics.gameState = c.state;
-        GameOverlay::overlayStatics.gameSubState = 3;
+        GameOverlay::overlayStatics.s_gameState = c.state;
+        GameOverlay::overlayStatics.s_gameSubState = 3;
         Game::resetInteraction(Game::objects.s_player);
         EXPECT_FALSE(s.s_interactionPending[0] || s.s_interactionPending[1]);
         EXPECT_EQ(s.s_interactionObject, nullptr);
         EXPECT_EQ(pending("Game::selectItem"), c.selects) << c.item << " " << c.detach;
         EXPECT_EQ(pending("CObject::detach"), c.detaches) << c.item << " " << c.detach;
-        EXPECT_EQ(GameOverlay::overlayStatics.gameSubState, c.newState) << c.item << " " << c.detach;
+        EXPECT_EQ(GameOverlay::overlayStatics.s_gameSubState, c.newState) << c.item << " " << c.detach;
         if (c.item == 4) {
             EXPECT_EQ(s.s_detachIndex, -1);
         }

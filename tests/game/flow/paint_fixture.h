@@ -39,7 +39,7 @@ protected:
         Game::grids = CellGridStatics{};
         Game::stateStatics = GameStateStatics::StateStatics{};
         GameTiles::tileStatics = GameTiles::TileStatics{};
-        GameMath::mathStatics.cameraX = GameMath::mathStatics.cameraY = 0;
+        GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
         ASpriteInstance::statics = ASpriteInstance::Statics{};
         installConstants({{kGlowTooLarge, "glow region too large"}});
         GameOverlay::overlayStatics.boxRects = om()->newIntArray(8);

@@ -185,8 +185,8 @@ std::vector<int32_t> marked(ObjectArray* used, int32_t entry) {
 
 TEST_F(ScriptHelpersTest, ModulesAreMarkedByTypeForTheLoadingSlotOnly) {
     ASprite* sprite = newSprite(twoFramesPerAnimation(8));
-    Game::stateStatics.sprites = om()->newObjectArray(kClass_ObjectArray, 2);
-    Game::stateStatics.sprites->elements()[1] = sprite;
+    Game::stateStatics.s_sprites = om()->newObjectArray(kClass_ObjectArray, 2);
+    Game::stateStatics.s_sprites->elements()[1] = sprite;
     Game::objects.s_spriteSlots = om()->newByteArray(60);
     Game::objects.s_spriteSlots->elements()[35] = 1;
     ObjectArray* used = om()->newObjectArray(kClass_BoolArray, 4);

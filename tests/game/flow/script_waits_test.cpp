@@ -19,7 +19,7 @@ namespace {
 class ScriptWaitsTest : public HudTest {
 protected:
     bool confirm(int32_t keys, bool skip = false) {
-        in.keysPressed = keys;
+        in.s_keysPressed = keys;
         return Game::waitForConfirm(skip);
     }
 };
@@ -65,13 +65,13 @@ TEST_F(ScriptWaitsTest, ASkippedOrFinishedPromptClearsTheKeysAndItsValues) {
     Game::layouts.s_promptState = 1;
     Game::layouts.s_promptValueA = 3;
     Game::prompts.s_promptValueB = 4;
-    in.keysHeld = 0x820;
+    in.s_keysHeld = 0x820;
     in.keysRepeat = 1;
     in.keysDoublePressed = 2;
     in.lastPressMask = 4;
     in.stickyKeys = 8;
     EXPECT_TRUE(confirm(0x820, true));
-    EXPECT_EQ(in.keysPressed | in.keysHeld | in.keysRepeat | in.keysDoublePressed | in.lastPressMask |
+    EXPECT_EQ(in.s_keysPressed | in.s_keysHeld | in.keysRepeat | in.keysDoublePressed | in.lastPressMask |
                   in.stickyKeys.load(),
               0);
     EXPECT_EQ(in.keyLockFrames.load(), 1);
@@ -199,18 +199,18 @@ TEST_F(ScriptWaitsTest, ThePointerScrollsTheTextBackAndItJumpsToItsEnd) {
     in.pointerPressX = 400;
     in.pointerPressY = 100;
     step(10);
-    st.redraw = 0;
+    st.s_redraw = 0;
     EXPECT_FALSE(Game::touchZone(false));
     EXPECT_EQ(m.scrollY, m.scrollEnd) << "back past 480: to the end";
-    EXPECT_EQ(st.redraw, 1);
+    EXPECT_EQ(st.s_redraw, 1);
     in.pointerDown = 0;
     EXPECT_TRUE(Game::touchZone(false)) << "below its end it has run through";
     EXPECT_EQ(m.scrollY, 480 << 14);
     // Keys only count when asked: down speeds it up, up turns it back.
-    in.keysHeld = 0x4004;
+    in.s_keysHeld = 0x4004;
     Game::touchZone(true);
     EXPECT_EQ(m.scrollY, (480 << 14) - 10 * 1638);
-    in.keysHeld = 0x102;
+    in.s_keysHeld = 0x102;
     Game::touchZone(false);
     EXPECT_EQ(m.scrollY, (480 << 14) - 10 * 1638 - 10 * 491);
 }

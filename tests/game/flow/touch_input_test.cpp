@@ -32,7 +32,7 @@ protected:
         in.pointerReleased = release.has_value();
         in.pointerReleaseX = release ? release->first : -1000;
         in.pointerReleaseY = release ? release->second : -1000;
-        in.lastKeyCode = kNothing;
+        in.s_lastKeyCode = kNothing;
         in.keyLockFrames = 0;
         test::g_pendingCalls.clear();
         game->handlePointer();
@@ -93,10 +93,10 @@ TEST_F(TouchInputTest, KeysByStateSubStepPadAndPosition) {
     for (const auto& c : cases) {
         state(c.state, c.sub);
         st.padShown = c.pad;
-        st.playMode = c.playMode;
+        st.s_playMode = c.playMode;
         CObject::statics.s_inputDirection = 0;  // the player turns: the facing is set
         touch(c.press, c.down, c.release);
-        EXPECT_EQ(in.lastKeyCode.load(), c.key) << c.why;
+        EXPECT_EQ(in.s_lastKeyCode.load(), c.key) << c.why;
         EXPECT_EQ(CObject::statics.s_inputDirection != 0 ? 1 : 0, c.turns) << c.why;
     }
 }
@@ -116,8 +116,8 @@ TEST_F(TouchInputTest, SoftZonesDecideWhetherTheMenuSeesTheTouch) {
     EXPECT_EQ(st.softLeftLit, 0);
     touch({}, false, {{600, 450}});
     EXPECT_EQ(st.softRightLit, 0);
-    EXPECT_EQ(ov.gameState, 10) << "the corner runs item 5, the scrolling text page";
-    EXPECT_EQ(ov.gameSubState, 1);
+    EXPECT_EQ(ov.s_gameState, 10) << "the corner runs item 5, the scrolling text page";
+    EXPECT_EQ(ov.s_gameSubState, 1);
 }
 
 TEST_F(TouchInputTest, TheAttackButtonPressedAgainReleasesThePreviousKeyFirst) {
@@ -130,7 +130,7 @@ TEST_F(TouchInputTest, TheAttackButtonPressedAgainReleasesThePreviousKeyFirst) {
     in.currentKeyCode = '5';
     touch({{650, 400}}, true, {});
     EXPECT_EQ(in.currentKeyCode.load(), '5');
-    EXPECT_EQ(in.lastKeyCode.load(), '5');
+    EXPECT_EQ(in.s_lastKeyCode.load(), '5');
     touch({}, false, {{760, 150}});
     EXPECT_EQ(count("Game::checkInteraction"), 1);
     EXPECT_EQ(st.padKey5Held, 0) << "a handled release clears the pad's flags";

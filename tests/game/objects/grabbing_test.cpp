@@ -43,7 +43,7 @@ protected:
         }
         player = placePlayer(160, 160);
         Game::objects.s_playerFlags = 0x100;
-        Game::stateStatics.playMode = 0;
+        Game::stateStatics.s_playMode = 0;
         CObject::statics.s_inputDirection = CObject::kRight;
         CObject::statics.s_effectObject = nullptr;
         faced().clear();
@@ -97,7 +97,7 @@ TEST_F(Grabbing, PlayModeTwoUsesTheSecondBox) {
     CObject* low = grabbable(1, 0, 200, 240);  // box y 220-260 in record 0, 160-240 in record 1
     ObjectArray* objects = list({low});
     EXPECT_EQ(CObject::tryGrabObject(player, objects, 1), 0);
-    Game::stateStatics.playMode = 2;
+    Game::stateStatics.s_playMode = 2;
     EXPECT_EQ(CObject::tryGrabObject(player, objects, 1), 1);
 }
 
@@ -165,7 +165,7 @@ TEST_F(Grabbing, TheSwingFillsBy600Or300PerSecond) {
     };
     for (const Case& c : {Case{2, 2, {"Game::initCameraFromObject"}, 0}, Case{1, 4, {"Game::initCameraFromObject"}, 0},
                           Case{0, 4, {}, 0x320000}}) {
-        Game::stateStatics.playMode = c.playMode;
+        Game::stateStatics.s_playMode = c.playMode;
         CObject::statics.s_swingLevel = 0;
         CObject::statics.s_stepSpeed = 0;
         CObject::statics.s_playerStateParam = 7;

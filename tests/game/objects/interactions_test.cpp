@@ -191,7 +191,7 @@ TEST_F(ObjectActions, EffectsLeaveByTheQuarterOfTheirAngle) {
     for (const Case& c : {Case{0, 4}, Case{45, 4}, Case{46, 2}, Case{135, 2}, Case{136, 3}, Case{225, 3},
                           Case{226, 1}, Case{314, 1}, Case{315, 4}, Case{359, 4}}) {
         launches.clear();
-        Game::mathStatics.randomSeed = 12345 + c.angle;
+        Game::mathStatics.s_randomSeed = 12345 + c.angle;
         uint32_t seed = 12345u + static_cast<uint32_t>(c.angle);
         seed = seed * 1664525u + 1013904223u;
         const int32_t r1 = static_cast<int32_t>(seed >> 16) & 31;

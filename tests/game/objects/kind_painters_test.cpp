@@ -75,14 +75,14 @@ protected:
         Game::initPaintEffects();
         Game::kindPaint = KindPaintStatics{};
         Game::hudGauges = HudGaugeStatics{};
-        Game::stateStatics.playMode = 0;
+        Game::stateStatics.s_playMode = 0;
         CObject::statics.s_playerState = 0;
         CObject::statics.s_itemSequence = 0;
-        GameMath::mathStatics.cameraX = GameMath::mathStatics.cameraY = 0;
+        GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
         // The sprite table roots the sprite before the next allocation can collect.
-        Game::stateStatics.sprites = om()->newObjectArray(kClass_ASprite, 60);
+        Game::stateStatics.s_sprites = om()->newObjectArray(kClass_ASprite, 60);
         m_sprite = newObject<ASprite>();
-        Game::stateStatics.sprites->elements()[0] = m_sprite;
+        Game::stateStatics.s_sprites->elements()[0] = m_sprite;
         std::vector<uint8_t> bytes = formats::spriteFile(blocks());
         ByteArray* data = om()->newByteArray(int32_t(bytes.size()));
         std::copy(bytes.begin(), bytes.end(), reinterpret_cast<uint8_t*>(data->elements()));
@@ -186,7 +186,7 @@ TEST_F(KindPaintersTest, ThePlayersRegionFrameDependsOnItsStateAndThePlayMode) {
     } cases[] = {{0, 0, 0, true}, {2, 0, 0, false}, {0, 9, 0, false}, {0, 10, 0, false}, {0, 25, 0, false},
                  {0, 7, 7, false}, {0, 7, 8, false}, {0, 7, 3, true}};
     for (const auto& c : cases) {
-        Game::stateStatics.playMode = c.playMode;
+        Game::stateStatics.s_playMode = c.playMode;
         CObject::statics.s_playerState = c.state;
         CObject::statics.s_itemSequence = c.sequence;
         CObject* player = shown(0, {{2, 1}, {3, 1}});
@@ -237,7 +237,7 @@ TEST_F(KindPaintersTest, APaletteIsTakenOnlyBelowTheCount) {
 TEST_F(KindPaintersTest, ThePlayersClipNeedsBothSidesAndIsRestored) {
     Game::setPlayerClipRect(30, 40, 0, 100);
     EXPECT_FALSE(Game::kindPaint.s_playerClipOn) << "width 0 never switches it on";
-    GameMath::mathStatics.cameraX = 10 << 14;
+    GameMath::mathStatics.s_cameraX = 10 << 14;
     shown(0)->drawByKind(g_graphics, false);
     EXPECT_EQ(g_clipSeen, (std::vector<int32_t>{0, 0, 800, 100}));
     Game::setPlayerClipRect(30, 40, 50, 20);
@@ -364,9 +364,9 @@ TEST_F(KindPaintersTest, TheHudMarkerFollowsTheObjectsParametersAndThePlayMode) 
         {2, {{4, 0}, {10, 0}}, false, true, false},
         {1, {{0, 1}, {1, 1}}, false, true, false},
     };
-    GameMath::mathStatics.cameraX = 10 << 14;
+    GameMath::mathStatics.s_cameraX = 10 << 14;
     for (const auto& c : cases) {
-        Game::stateStatics.playMode = c.mode;
+        Game::stateStatics.s_playMode = c.mode;
         Game::kindPaint.s_markerBlockA = c.blockA;
         CObject::statics.s_playerState = c.state0 ? 0 : 3;
         auto params = c.params;

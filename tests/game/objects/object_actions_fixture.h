@@ -82,7 +82,7 @@ protected:
         clock.advance(ms);
         Game::updateGameTime();
     }
-    static void frame(int64_t ms) { Game::stateStatics.frameTime = ms; }
+    static void frame(int64_t ms) { Game::stateStatics.s_frameTime = ms; }
 
     static std::vector<std::string>& log() {
         static std::vector<std::string> entries;

@@ -66,8 +66,8 @@ protected:
             return 0;
         };
         GameOverlay::overlayStatics.flagMask = 0;
-        GameMath::mathStatics.cameraX = GameMath::mathStatics.cameraY = 0;
-        Game::stateStatics.playMode = 0;
+        GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
+        Game::stateStatics.s_playMode = 0;
         player = object(1, 0, {{15, 30 << 14}, {18, 30 << 14}, {CObject::PARAM_SUBKIND, 0}}, 50, 300, 300);
         Game::objects.s_player = player;
         Game::objects.s_currentItem = 2;
@@ -147,7 +147,7 @@ TEST_F(ObjectActionsTest, WeightsOneZeroThreePickFirstForZeroOneAndThirdForTwoTo
         int32_t seed, chosen;
     };
     for (const Case& c : {Case{0, 0}, Case{1, 0}, Case{3, 2}, Case{6, 2}, Case{8, 2}, Case{682, 2}}) {
-        GameMath::mathStatics.randomSeed = c.seed;
+        GameMath::mathStatics.s_randomSeed = c.seed;
         CObject* a = actor();
         a->setParam(42, -1);
         EXPECT_EQ(a->chooseAttack(player, 0), 1) << c.seed;
@@ -158,17 +158,17 @@ TEST_F(ObjectActionsTest, WeightsOneZeroThreePickFirstForZeroOneAndThirdForTwoTo
 TEST_F(ObjectActionsTest, OnlyTouchingActionsTakePartAndNoneLeavesTheChoiceAlone) {
     groupActions({5, 5, 5});
     g_touching = 0b100;
-    GameMath::mathStatics.randomSeed = 0;
+    GameMath::mathStatics.s_randomSeed = 0;
     CObject* a = actor();
     a->setParam(42, -1);
     EXPECT_EQ(a->chooseAttack(player, 0), 1);
     EXPECT_EQ(a->param(42), 2);
     g_touching = 0;
     a->setParam(42, 7);
-    const int32_t seed = GameMath::mathStatics.randomSeed;
+    const int32_t seed = GameMath::mathStatics.s_randomSeed;
     EXPECT_EQ(a->chooseAttack(player, 0), 0);
     EXPECT_EQ(a->param(42), 7);
-    EXPECT_EQ(GameMath::mathStatics.randomSeed, seed);  // no total, no draw
+    EXPECT_EQ(GameMath::mathStatics.s_randomSeed, seed);  // no total, no draw
 }
 
 // ---- attack timing ----
@@ -257,7 +257,7 @@ TEST_F(ObjectActionsTest, EndingASpinAlwaysRemovesAndAloneDrawsOneNumber) {
         g_log.clear();
         CObject::statics.s_itemSequence = 7;
         CObject::statics.s_actionPhase = 1;
-        GameMath::mathStatics.randomSeed = 5;
+        GameMath::mathStatics.s_randomSeed = 5;
         CObject::die(o, nullptr, 0, false);
         std::vector<std::string> expected = {"release group 40", "auto scroll 1"};
         expected.insert(expected.end(), c.sounds.begin(), c.sounds.end());
@@ -265,7 +265,7 @@ TEST_F(ObjectActionsTest, EndingASpinAlwaysRemovesAndAloneDrawsOneNumber) {
         EXPECT_EQ(g_log, expected);
         int32_t seed = 5;
         for (int32_t i = 0; i < c.draws; ++i) seed = static_cast<int32_t>(static_cast<uint32_t>(seed) * 1664525u + 1013904223u);
-        EXPECT_EQ(GameMath::mathStatics.randomSeed, seed);
+        EXPECT_EQ(GameMath::mathStatics.s_randomSeed, seed);
         EXPECT_EQ(CObject::statics.s_itemSequence, 8);
         EXPECT_EQ(CObject::statics.s_lastActionKind, 8);
         EXPECT_EQ(CObject::statics.s_actionPhase, 0);
@@ -426,7 +426,7 @@ TEST_F(ObjectActionsTest, SideStepsTryUpThenDownAndKeepTheNewInput) {
     EXPECT_EQ(CObject::moveWithSideStep(o, blocks, 1, 0), 1);
     // In another play mode there is no side step.
     CObject::statics.s_inputDirection = CObject::kRight;
-    Game::stateStatics.playMode = 2;
+    Game::stateStatics.s_playMode = 2;
     EXPECT_EQ(CObject::moveWithSideStep(o, blocks, 1, 0), 0);
     EXPECT_EQ(CObject::statics.s_inputDirection, CObject::kRight);
     game_pending::observer = nullptr;

@@ -47,9 +47,9 @@ protected:
         WorldTest::SetUp();
         GameTimers::initTimers(0);
         GameTimers::updateGameTime();
-        Game::stateStatics.playMode = 0;
-        Game::stateStatics.frameTime = 100;
-        GameMath::mathStatics.cameraX = GameMath::mathStatics.cameraY = 0;
+        Game::stateStatics.s_playMode = 0;
+        Game::stateStatics.s_frameTime = 100;
+        GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
         GameOverlay::overlayStatics.currentRoom = nullptr;
     }
     void TearDown() override {
@@ -236,7 +236,7 @@ TEST_F(ObjectReferencesTest, OwnedTimersPauseResumeAndRelease) {
 }
 
 TEST_F(ObjectReferencesTest, PositionValuesFollowTheCameraAndThePlayersColumn) {
-    GameMath::mathStatics.cameraX = 1000 << 14;
+    GameMath::mathStatics.s_cameraX = 1000 << 14;
     Game::objects.s_player = object(9, 0, {}, 50, -10, 0);
     CObject* o = object(1, 60, {{14, -1}, {16, -1}, {CObject::PARAM_RECORD, -1}, {9, 3}}, 50, 1300, 70);
     CObject::updatePosition(o);
@@ -296,10 +296,10 @@ TEST_F(ObjectReferencesTest, LayerKeysAreBoundOnlyInPlayModeZero) {
     indices[68] = 0;
     CObject* o = object(3, 50, indices, 70);
     a->m_sortKey = b->m_sortKey = -5;
-    Game::stateStatics.playMode = 2;
+    Game::stateStatics.s_playMode = 2;
     Game::bindObjectArrays(o);
     EXPECT_EQ(a->m_sortKey, -5);
-    Game::stateStatics.playMode = 0;
+    Game::stateStatics.s_playMode = 0;
     Game::bindObjectArrays(o);
     EXPECT_EQ(a->m_sortKey, Game::objectAnchorY(a, true));
     EXPECT_EQ(b->m_sortKey, Game::objectAnchorY(b, true));
@@ -322,7 +322,7 @@ class TimedRecordTest : public ObjectReferencesTest {};
 
 TEST_F(TimedRecordTest, EnabledRecordsTakeATimerAndAMessageDisabledOnesLetGo) {
     Game::initPopups();
-    GameMath::mathStatics.randomSeed = 0;  // the next value is 15470
+    GameMath::mathStatics.s_randomSeed = 0;  // the next value is 15470
     CObject* o = object(1, 60, {{0, 1}, {1, 3}, {2, 7}, {5, 1}, {7, -1}, {9, -1}});
     o->initTimers();
     const int32_t timer = o->param(7);

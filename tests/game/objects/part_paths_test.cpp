@@ -172,9 +172,9 @@ TEST_F(PartPathsTest, ObjectBoxesTurnAroundTheAnchorByFacing) {
 }
 
 TEST_F(PartPathsTest, EffectInstancesStartFree) {
-    Game::stateStatics.sprites = om()->newObjectArray(mrc::kClass_Object, Game::kSpriteSlots);
+    Game::stateStatics.s_sprites = om()->newObjectArray(mrc::kClass_Object, Game::kSpriteSlots);
     ASprite* sprite = mrc::newObject<ASprite>();
-    Game::stateStatics.sprites->elements()[35] = sprite;
+    Game::stateStatics.s_sprites->elements()[35] = sprite;
     Game::createEffectInstances();
     ASSERT_EQ(CObject::statics.s_effectInstances->length, 10);
     for (int32_t i = 0; i < 10; ++i) {

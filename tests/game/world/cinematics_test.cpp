@@ -40,7 +40,7 @@ protected:
         mrc::registerGameStatics();
         Game::cinematics = CinematicStatics{};
         Game::cinematics.s_cineActors = om()->newObjectArray(mrc::kClass_CObject, 8);
-        Game::stateStatics.frameTime = 100;
+        Game::stateStatics.s_frameTime = 100;
         captured = java_io_ByteArrayOutputStream::newInstance(1024);
         mrc::systemStatics.out = java_io_PrintStream::newInstance(captured);
         // Script ids 0-39 map to themselves.
@@ -49,8 +49,8 @@ protected:
         ObjectArray* ids = om()->newObjectArray(mrc::kClass_IntArray, 40);
         JArray::setRef(tables, 1, ids);
         for (int32_t i = 0; i < 40; ++i) JArray::setRef(ids, i, JArray::fillInts(om()->newIntArray(2), {i, i}));
-        Game::overlayStatics.gameState = 7;
-        Game::overlayStatics.gameSubState = 0;
+        Game::overlayStatics.s_gameState = 7;
+        Game::overlayStatics.s_gameSubState = 0;
         g_scripts.clear();
         g_pending.clear();
         game_pending::observer = [](const char* name) { g_pending.emplace_back(name); };
@@ -302,22 +302,22 @@ TEST_F(CinematicsTest, ScriptsOfACinematicKeepTheRunningScriptAndReturnToTheScen
         g_scripts.push_back(n);
         Game::layouts.s_scriptIndex = n;
         Game::layouts.s_scriptPos = 0;
-        Game::overlayStatics.gameSubState = 5;
+        Game::overlayStatics.s_gameSubState = 5;
         return true;
     };
-    Game::overlayStatics.gameSubState = 1;
+    Game::overlayStatics.s_gameSubState = 1;
     Game::runCinematicScript(8);
     EXPECT_EQ(l.s_scriptIndex, 4);
     EXPECT_EQ(l.s_scriptPos, 40);
     EXPECT_EQ(l.s_scriptLeft, 2);
-    EXPECT_EQ(Game::overlayStatics.gameState, 7);
-    EXPECT_EQ(Game::overlayStatics.gameSubState, 1);
+    EXPECT_EQ(Game::overlayStatics.s_gameState, 7);
+    EXPECT_EQ(Game::overlayStatics.s_gameSubState, 1);
     EXPECT_EQ(count("Game::resumeTimersOfType23Objects"), 1);
 
-    Game::overlayStatics.gameSubState = 0;  // outside a cinematic: the script just runs
+    Game::overlayStatics.s_gameSubState = 0;  // outside a cinematic: the script just runs
     Game::runCinematicScript(9);
     EXPECT_EQ(l.s_scriptIndex, 9);
-    EXPECT_EQ(Game::overlayStatics.gameSubState, 5);
+    EXPECT_EQ(Game::overlayStatics.s_gameSubState, 5);
 }
 
 }  // namespace
