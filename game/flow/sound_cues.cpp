@@ -3,7 +3,6 @@
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
 #include "game/flow/menu_statics.h"
-#include "game/objects/action_seams.h"
 
 namespace {
 // Sound index by event code 0..22; -1 plays nothing.
@@ -15,15 +14,7 @@ int32_t Game::soundForEvent(int32_t event) {
     return kEventSounds[event];
 }
 
-namespace mrc {
-ActionSeams& actionSeams() {
-    static ActionSeams seams;
-    return seams;
-}
-}  // namespace mrc
-
 void Game::playSoundForEvent(int32_t event) {
-    if (auto seam = mrc::actionSeams().playSoundForEvent) seam(event);
     const int32_t sound = soundForEvent(event);
     if (menuStatics.soundEffectsOn && sound >= 0) requestSound(sound);
 }
@@ -34,7 +25,6 @@ void Game::playMusic(int32_t event, int32_t) {
 }
 
 void Game::requestEffectSound(int32_t sound) {
-    if (auto seam = mrc::actionSeams().requestEffectSound) seam(sound);
     if (menuStatics.soundEffectsOn && sound >= 0) requestSound(sound);
 }
 

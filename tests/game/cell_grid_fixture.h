@@ -11,7 +11,7 @@
 #include "game/flow/flow_statics.h"
 #include "game/flow/game_table_statics.h"
 #include "game/flow/object_list_statics.h"
-#include "game/flow/pending_seams.h"
+#include "game/pending.h"
 #include "game/objects/cobject_statics.h"
 #include "runtime/core/application.h"
 #include "runtime/core/static_class.h"
@@ -39,7 +39,6 @@ protected:
 
     void SetUp() override {
         WorldTest::SetUp();
-        gamePendingSeams() = {};
         calls().clear();
         objectEdges().clear();
         hits().clear();
@@ -47,7 +46,7 @@ protected:
         ApplicationImpl::getApplication()->staticClass->addRoot(&layer);
         standardLevel();
 
-        auto& seams = gamePendingSeams();
+        auto& seams = pendingSeams();
         seams.findObjectInRange = [](int32_t x, int32_t y, ObjectArray* objects, int32_t from, int32_t to, bool,
                                      bool) -> CObject* {
             calls().push_back({"findObjectInRange", {x, y}});
@@ -88,10 +87,6 @@ protected:
                                  int32_t column, int32_t row, bool variant) {
             calls().push_back({"paintMapCells", {column, row, variant ? 1 : 0}});
         };
-    }
-    void TearDown() override {
-        gamePendingSeams() = {};
-        WorldTest::TearDown();
     }
 
     // The level of 10 x 8 cells with the layer object.

@@ -71,7 +71,7 @@
 #include "game/flow/layout_statics.h"
 #include "game/flow/menu_statics.h"
 #include "game/flow/object_list_statics.h"
-#include "game/flow/pending_seams.h"
+#include "game/pending.h"
 #include "game/flow/prompt_statics.h"
 #include "game/flow/save_statics.h"
 #include "game/flow/state_statics.h"
@@ -542,7 +542,7 @@ int main(int argc, char** argv) {
     Game::statePaints[kGameplay] = &paintWithPrompt;
     g_noticeUpdate = Game::stateUpdates[kNoticeState];
     Game::stateUpdates[kNoticeState] = &updateNotice;
-    mrc::GamePendingSeams& seams = mrc::gamePendingSeams();
+    mrc::PendingSeams& seams = mrc::pendingSeams();
     seams.paintWorld = &paintWorld;
     seams.repaintBackgroundBuffer = &repaintBackgroundBuffer;
     seams.restartAtLevel = &restartAtLevel;

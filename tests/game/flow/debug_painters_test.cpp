@@ -9,7 +9,7 @@
 #include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/object_operation_statics.h"
-#include "game/flow/pending_seams.h"
+#include "game/pending.h"
 #include "platform/graphics/pixels.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
@@ -58,7 +58,6 @@ protected:
     }
     void TearDown() override {
         systemStatics.out = savedOut;
-        gamePendingSeams() = {};
         GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
         Game::grids = CellGridStatics{};
         Game::operations = ObjectOperationStatics{};
@@ -124,8 +123,8 @@ void unplace(ASpriteInstance* i, int32_t kind, int32_t, IntArray*) {
 }
 
 TEST_F(DebugPaintersTest, LayerObjectCellsAreOutlinedFromTheirScreenPlaceAndThePlaceIsUndone) {
-    gamePendingSeams().computeLayerOffset = place;
-    gamePendingSeams().computeLayerOffsetAlt = unplace;
+    pendingSeams().computeLayerOffset = place;
+    pendingSeams().computeLayerOffsetAlt = unplace;
     g_placements.clear();
     Game::grids.s_layerGrids = om()->newObjectArray(kClass_ObjectArray, 2);
     ObjectArray* layer = grid(30, 3);

@@ -164,8 +164,8 @@ TEST_F(GameplayPaint, TheLevelIsClippedBetweenTheLetterboxBars) {
 
 TEST_F(GameplayPaint, OnlyAParallaxPaintsTheSecondLayerOverTheBackground) {
     static int32_t layersSeen;
-    game_pending::observer = [](const char* name) {
-        if (std::string(name) == "Game::drawWrappedBackground") layersSeen = GameTiles::tileStatics.mapLayerCount;
+    test::g_onPendingCall = [](const std::string& name) {
+        if (name == "Game::drawWrappedBackground") layersSeen = GameTiles::tileStatics.mapLayerCount;
     };
     const struct {
         int32_t percentX, percentY;
@@ -260,26 +260,21 @@ TEST_F(GameplayPaint, PadAndButtonsShowWhatIsHeld) {
 }
 
 TEST_F(GameplayPaint, TheWorldIsPaintedInTheLetterboxWindowAndTheSceneTextOnRequest) {
-    static Game::Graphics* g;
-    static std::vector<std::string> calls;
     static std::vector<int32_t> worldClip;
-    g = graphics();
-    calls.clear();
-    game_pending::observer = [](const char* name) {
-        calls.emplace_back(name);
-        if (calls.back() == "Game::paintWorld")
-            worldClip = {g->getClipX(), g->getClipY(), g->getClipWidth(), g->getClipHeight()};
+    pendingSeams().paintWorld = [](Game::Graphics* g) {
+        worldClip = {g->getClipX(), g->getClipY(), g->getClipWidth(), g->getClipHeight()};
     };
+    test::g_pendingCalls.clear();
     Game::paintStatics.s_letterbox = 40;
     paint();
     EXPECT_EQ(worldClip, (std::vector<int32_t>{0, 40, 800, 400}));
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Game::paintWorld"), 1);
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Game::paintSceneWithText"), 0);
+    EXPECT_EQ(count("Game::paintWorld"), 1);
+    EXPECT_EQ(count("Game::paintSceneWithText"), 0);
     // The window is kept after the controls.
     EXPECT_EQ(graphics()->getClipY(), 40);
     Game::flowStatics.s_settings->elements()[1] = 2;
     paint();
-    EXPECT_EQ(calls.back(), "Game::paintSceneWithText");
+    EXPECT_EQ(test::g_pendingCalls.back(), "Game::paintSceneWithText");
 }
 
 TEST_F(GameplayPaint, ACinematicPromptRaisesTheBottomBar) {

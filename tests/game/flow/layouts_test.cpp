@@ -14,7 +14,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
-#include "game/objects/factory_seams.h"
+#include "game/pending.h"
 #include "host/core/log.h"
 #include "host/fs/paths.h"
 #include "platform/graphics/pixels.h"
@@ -462,9 +462,9 @@ struct UpgradeServices {
 UpgradeServices g_upgrades;
 
 TEST_F(LayoutTest, APurchaseStepIsCutToWhatTheUpgradeStillNeeds) {
-    levelPartSeams().getUpgradeValue = [](int32_t, int32_t) { return g_upgrades.complete; };
-    levelPartSeams().getUpgradeCounterGap = [](int32_t, int32_t) { return g_upgrades.gap; };
-    levelPartSeams().addUpgradeProgress = [](int32_t kind, int32_t step, int32_t column) {
+    pendingSeams().getUpgradeValue = [](int32_t, int32_t) { return g_upgrades.complete; };
+    pendingSeams().getUpgradeCounterGap = [](int32_t, int32_t) { return g_upgrades.gap; };
+    pendingSeams().addUpgradeProgress = [](int32_t kind, int32_t step, int32_t column) {
         g_upgrades.bought.push_back({kind, step, column});
     };
     Game::objects.s_player = CObject::create(1, 0, 0, 0, om()->newIntArray(30));
@@ -501,7 +501,6 @@ TEST_F(LayoutTest, APurchaseStepIsCutToWhatTheUpgradeStillNeeds) {
         EXPECT_EQ(p[16], c.pointsAfter << 14) << c.gap;
         EXPECT_EQ(bool(Game::layouts.s_upgradeAvailable), c.available) << c.gap << " " << c.complete;
     }
-    levelPartSeams() = {};
     Game::objects.s_player = nullptr;
 }
 

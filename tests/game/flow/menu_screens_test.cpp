@@ -247,7 +247,7 @@ TEST_F(MenuScreensTest, EachSwitchGatesItsEntryPoint) {
 }
 
 TEST_F(MenuScreensTest, TheBacklightIsRefreshedAtMostOnceASecond) {
-    host::ManualClock clock(5000);
+    clock.set(5000);
     Game::MenuStatics& m = Game::menuStatics;
     m.lastBacklightTicks = 5000;
     m.backlightKeepAlive = 0;
@@ -267,7 +267,7 @@ TEST_F(MenuScreensTest, TheBacklightIsRefreshedAtMostOnceASecond) {
 }
 
 TEST_F(MenuScreensTest, EveryStatesFrameKeepsTheBacklightLit) {
-    host::ManualClock clock(5000);
+    clock.set(5000);
     Game::MenuStatics& m = Game::menuStatics;
     EXPECT_EQ(m.backlightKeepAlive, 1) << "on from the start";
     m.lastBacklightTicks = 0;

@@ -26,11 +26,6 @@ protected:
         CellGridTest::SetUp();
         Game::initObjectOperations();
         g_pendingCalls.clear();
-        game_pending::observer = [](const char* name) { g_pendingCalls.emplace_back(name); };
-    }
-    void TearDown() override {
-        game_pending::observer = nullptr;
-        CellGridTest::TearDown();
     }
     static int pending(const char* name) {
         int n = 0;

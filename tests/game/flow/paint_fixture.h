@@ -20,12 +20,12 @@
 #include "runtime/io/byte_array_output_stream.h"
 #include "runtime/io/print_stream.h"
 #include "runtime/lang/system_class.h"
-#include "tests/framework/framework_fixture.h"
+#include "tests/game/game_test_base.h"
 #include "tests/runtime/lang/constants_support.h"
 
 namespace mrc::test {
 
-class PaintTest : public FrameworkTest {
+class PaintTest : public GameTestBase {
 protected:
     using Image = javax_microedition_lcdui_Image;
     using Graphics = javax_microedition_lcdui_Graphics;
@@ -33,7 +33,7 @@ protected:
 
     void SetUp() override {
         registerGameStatics();
-        FrameworkTest::SetUp();
+        GameTestBase::SetUp();
         Game::paintStatics = PaintStatics{};
         Game::levelView = LevelViewStatics{};
         Game::grids = CellGridStatics{};
@@ -53,7 +53,7 @@ protected:
     void TearDown() override {
         mrc::systemStatics.out = savedOut;
         Game::particleSink = &Game::setEntry;
-        FrameworkTest::TearDown();
+        GameTestBase::TearDown();
     }
 
     // What System.out received.

@@ -11,6 +11,8 @@
 #include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/prompt_statics.h"
+#include "game/objects/cobject.h"
+#include "game/pending.h"
 #include "tests/game/flow/hud_fixture.h"
 
 namespace mrc::test {
@@ -235,6 +237,36 @@ TEST_F(ScriptWaitsTest, TheSidePanelSlidesInStopsAndSlidesOut) {
     for (int i = 0; i < 14; ++i) Game::updatePanelSlide();
     EXPECT_EQ(v[7], 800 << 14);
     EXPECT_EQ(v[0], 0);
+}
+
+// The energy-upgrade switch is one static: the energy drain and the power of the player's hits read
+// the same value (the HUD's block holds it).
+TEST_F(ScriptWaitsTest, TheEnergyUpgradeSwitchTurnsTheDrainAndThePlayersPowerTogether) {
+    ShortArray* table = om()->newShortArray(8);
+    table->elements()[5] = 40;
+    Game::tables.s_summaryIndex = om()->newShortArray(4);
+    Game::tables.s_summaryTable = table;
+    // Item 0's action record 1: power 7.
+    ShortArray* record = om()->newShortArray(6);
+    record->elements()[5] = 7;
+    ObjectArray* records = om()->newObjectArray(kClass_ShortArray, 2);
+    records->elements()[1] = record;
+    Game::objects.s_itemSequenceTable = om()->newObjectArray(kClass_ObjectArray, 1);
+    Game::objects.s_itemSequenceTable->elements()[0] = records;
+    Game::objects.s_currentItem = 0;
+    player->setParam(4, 0);
+    pendingSeams().getUpgradeLevelAlt = [](int32_t) { return 4; };
+    pendingSeams().scaleBySelectedUpgrade = [](int32_t v) { return v * 3; };
+    step(62);
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        Game::hudStatics.s_energyUpgradeOn = on;
+        setGauges({{14, 50}, {15, 80}, {18, 100}});
+        Game::updatePlayerEnergy();
+        // Level 4 lowers the drain from 25 to 15 percent of the kind's rate.
+        EXPECT_EQ(player->param(14), (50 << 14) - (on ? 6094 : 10158));
+        EXPECT_EQ(CObject::getProperty(player, 1), on ? 21 : 7);
+    }
 }
 
 TEST_F(ScriptWaitsTest, EnergyDrainsByItsKindAndRefillsOrFills) {

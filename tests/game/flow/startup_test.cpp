@@ -14,13 +14,14 @@ namespace {
 using namespace mrc;
 using Script = std::vector<std::vector<int32_t>>;
 
-host::ManualClock* g_clock = nullptr;
+host::ManualClock* g_clock = nullptr;  // the fixture's
 uint32_t g_stepCost = 0;
 
 class StartupTest : public test::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
+        g_clock = &clock;
         game = newGame();
         Game::initResources();
     }
@@ -72,11 +73,9 @@ TEST_F(StartupTest, ProgressScaleOfASequence) {
 }
 
 TEST_F(StartupTest, LoadingRunsStepsForAtMostASecondPerFrame) {
-    host::ManualClock clock(50000);
-    g_clock = &clock;
-    game_pending::observer = [](const char*) {
-        if (g_clock != nullptr) g_clock->advance(g_stepCost);
-    };
+    clock.set(50000);
+    // Each loading step that is not built yet takes the case's time.
+    test::g_onPendingCall = [](const std::string&) { g_clock->advance(g_stepCost); };
     const struct {
         uint32_t cost;
         int commands;

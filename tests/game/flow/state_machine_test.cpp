@@ -41,7 +41,7 @@ TEST_F(StateMachineTest, FrameTimeIsClampedAndCarriedIntoLogicSteps) {
         {{124}, 100, 1, 38},
     };
     for (const auto& c : cases) {
-        host::ManualClock clock(10000);
+        clock.set(10000);
         st.lastFrameTicks = 10000;
         ASpriteInstance::statics.logicStepAccumulator = 0;
         for (uint32_t ms : c.frames) {
@@ -56,7 +56,7 @@ TEST_F(StateMachineTest, FrameTimeIsClampedAndCarriedIntoLogicSteps) {
 }
 
 TEST_F(StateMachineTest, AClockThatGoesBackGivesAFrameOfNothing) {
-    host::ManualClock clock(5000);
+    clock.set(5000);
     st.lastFrameTicks = 6000;
     ASpriteInstance::statics.logicStepAccumulator = 10;
     game->runFrame();
@@ -135,7 +135,7 @@ TEST_F(StateMachineTest, TicksRestartExceptOnEnteringGameplay) {
 }
 
 TEST_F(StateMachineTest, StatesWithoutAScreenCountTicksAndPaintNothing) {
-    host::ManualClock clock(1000);
+    clock.set(1000);
     st.lastFrameTicks = 1000;
     auto* image = javax_microedition_lcdui_Image::createBlankImage(8, 8);
     QXLib::canvasStatics.currentGraphics = image->getGraphics();
@@ -152,7 +152,7 @@ TEST_F(StateMachineTest, StatesWithoutAScreenCountTicksAndPaintNothing) {
 }
 
 TEST_F(StateMachineTest, AStateThatChangesStateStillCountsTheFramesSteps) {
-    host::ManualClock clock(1000);
+    clock.set(1000);
     st.lastFrameTicks = 1000 - 130;
     ASpriteInstance::statics.logicStepAccumulator = 0;
     Game::stateUpdates[kProbe] = [](Game*) { Game::setState(7, 0); };
@@ -209,7 +209,7 @@ TEST_F(StateMachineTest, ResumeStepByState) {
 }
 
 TEST_F(StateMachineTest, OverlayOnceRoutesOneFrameThroughTheOverlayImage) {
-    host::ManualClock clock(1000);
+    clock.set(1000);
     auto* screen = javax_microedition_lcdui_Image::createBlankImage(16, 16);
     auto* overlay = javax_microedition_lcdui_Image::createBlankImage(16, 16);
     QXLib::canvasStatics.currentGraphics = screen->getGraphics();

@@ -147,8 +147,8 @@ TEST_F(TouchInputTest, AHandledReleaseClearsOnlyWhatTheFrameRead) {
     EXPECT_EQ(in.currentKeyCode.load(), GameInput::kNoKeyCode) << "the touch's key was released";
     // A press and a release that the UI thread records while the frame handles the last ones.
     state(4, 2);
-    game_pending::observer = [](const char* name) {
-        if (std::string(name) != "Game::menuItemAt") return;
+    test::g_onPendingCall = [](const std::string& name) {
+        if (name != "Game::menuItemAt") return;
         GameInput::inputStatics.pointerPressX = 123;
         GameInput::inputStatics.pointerReleaseX = 456;
         GameInput::inputStatics.pointerReleased = 1;

@@ -31,16 +31,8 @@ protected:
     void SetUp() override {
         CellGridTest::SetUp();
         seen().clear();
-        game_pending::observer = [](const char* name) { seen().push_back(name); };
     }
-    void TearDown() override {
-        game_pending::observer = nullptr;
-        CellGridTest::TearDown();
-    }
-    static std::vector<std::string>& seen() {
-        static std::vector<std::string> names;
-        return names;
-    }
+    static std::vector<std::string>& seen() { return test::g_pendingCalls; }
     static void setCell(int32_t c, int32_t r, int32_t v) {
         static_cast<ShortArray*>(Game::grids.s_levelGrid->elements()[c])->elements()[r] = static_cast<int16_t>(v);
     }

@@ -47,7 +47,7 @@ protected:
         CObject::statics.s_inputDirection = CObject::kRight;
         CObject::statics.s_effectObject = nullptr;
         faced().clear();
-        interactionSeams().isFacing = [](CObject*, CObject* o) { return faced().contains(o); };
+        pendingSeams().isFacing = [](CObject*, CObject* o) { return faced().contains(o); };
     }
     static ShortArray* shorts(std::initializer_list<int16_t> values) {
         ShortArray* a = om()->newShortArray(static_cast<int32_t>(values.size()));
@@ -115,7 +115,7 @@ TEST_F(Grabbing, TheHoldRaisesTheFilterAndTheReleaseFadesIt) {
     CObject* held = grabbable(1, 0, 200, 160);
 
     for (int round = 0; round < 2; ++round) {
-        log().clear();
+        g_pendingCalls.clear();
         CObject::statics.s_effectObject = held;
         CObject::statics.s_playerStateParam = 3;
         CObject::statics.s_effectIndex = 5;
@@ -138,7 +138,7 @@ TEST_F(Grabbing, TheHoldRaisesTheFilterAndTheReleaseFadesIt) {
         EXPECT_EQ(held->param(46), 1);
         EXPECT_TRUE(Game::isTimerBelowMinusTwo(Game::hudStatics.s_chainTimerC));  // paused
 
-        log().clear();
+        g_pendingCalls.clear();
         advance(100);
         Game::leaveHoldState();
         EXPECT_EQ(log(), Strings({"Game::updateAllObjectsB"}));
@@ -175,7 +175,7 @@ TEST_F(Grabbing, TheSwingFillsBy600Or300PerSecond) {
             EXPECT_EQ(CObject::statics.s_swingLevel, (f * (c.playMode == 2 ? 60 : 30)) << 14);
             EXPECT_EQ(CObject::statics.s_playerStateParam, 7);
         }
-        log().clear();
+        g_pendingCalls.clear();
         Game::updateTimedMode(player);
         EXPECT_EQ(CObject::statics.s_swingLevel, 100 << 14) << c.playMode;
         EXPECT_EQ(CObject::statics.s_playerStateParam, 1);

@@ -10,14 +10,12 @@
 #include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/object_operation_statics.h"
-#include "game/flow/pending_seams.h"
+#include "game/pending.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/interaction_statics.h"
 #include "game/objects/level_setup_statics.h"
-#include "game/objects/motion_seams.h"
 #include "game/objects/motion_table_statics.h"
-#include "game/pending.h"
 #include "game/world/camera_statics.h"
 #include "tests/game/world_fixture.h"
 #include "tools/formats/sprite_file.h"
@@ -64,10 +62,9 @@ protected:
         }
         GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
         g_events.clear();
-        motionSeams().onEvent = [](int32_t event, CObject* o) { g_events.push_back({event, o->m_id}); };
+        pendingSeams().onEvent = [](int32_t event, CObject* o) { g_events.push_back({event, o->m_id}); };
     }
     void TearDown() override {
-        motionSeams() = {};
         GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
         Game::interaction = InteractionStatics{};
         WorldTest::TearDown();
@@ -364,10 +361,7 @@ TEST_F(InteractionTest, TheRandomOffsetStaysWithinTheWidthWhateverTheSeed) {
     EXPECT_EQ(fixed->param(24), 77) << "only objects with params[11] 0";
 }
 
-std::vector<std::string> g_standIns;
-
 TEST_F(InteractionTest, APickUpIsCollectedByThePlayersLowerTwoThirdsInGameplayStepZeroOnly) {
-    game_pending::observer = [](const char* name) { g_standIns.emplace_back(name); };
     Game::objects.s_player = at(0, 0, 100, 100);  // frame 0: 20 x 10 at (100, 100)
     Game::levelSetup.s_typeRecords = om()->newObjectArray(kClass_ShortArray, 1);
     ShortArray* record = om()->newShortArray(9);
@@ -397,18 +391,17 @@ TEST_F(InteractionTest, APickUpIsCollectedByThePlayersLowerTwoThirdsInGameplaySt
         EXPECT_EQ(taken->param(4), sub == 0 ? 0 : 1) << sub;
     }
     ASpriteInstance::statics.logicStepsThisFrame = 0;
-    game_pending::observer = nullptr;
 }
 
 TEST_F(InteractionTest, OnlyTheFirstAttachingObjectIsLinkedAndCollisionsFollowThePlayersState) {
-    game_pending::observer = [](const char* name) { g_standIns.emplace_back(name); };
-    gamePendingSeams().updatePlayerAttachment = [](CObject* o) { return o->m_id >= 2; };
-    g_standIns.clear();
+    pendingSeams().updatePlayerAttachment = [](CObject* o) { return o->m_id >= 2; };
+    test::g_pendingCalls.clear();
     Game::attachFirstTouching(list({at(1, 20, 0, 0), at(2, 20, 0, 0), at(3, 20, 0, 0)}), 3);
-    EXPECT_EQ(g_standIns, (std::vector<std::string>{"CObject::updatePlayerAttachment", "CObject::updatePlayerAttachment",
-                                                    "Game::updatePlayerLink"}));
+    EXPECT_EQ(test::g_pendingCalls,
+              (std::vector<std::string>{"CObject::updatePlayerAttachment", "CObject::updatePlayerAttachment",
+                                        "Game::updatePlayerLink"}));
     static bool free;
-    gamePendingSeams().canMoveTo = [](CObject*, int32_t, int32_t, int32_t, int32_t, int32_t) { return free; };
+    pendingSeams().canMoveTo = [](CObject*, int32_t, int32_t, int32_t, int32_t, int32_t) { return free; };
     const struct {
         int32_t state, param;
         bool free, responds;
@@ -418,13 +411,13 @@ TEST_F(InteractionTest, OnlyTheFirstAttachingObjectIsLinkedAndCollisionsFollowTh
         CObject::statics.s_playerState = c.state;
         CObject::statics.s_playerStateParam = c.param;
         free = c.free;
-        g_standIns.clear();
+        test::g_pendingCalls.clear();
         Game::checkPlayerCollision(at(1, 5, 0, 0));
-        EXPECT_EQ(!g_standIns.empty() && g_standIns.back() == "CObject::findNearestInView", c.responds) << c.state;
+        EXPECT_EQ(!test::g_pendingCalls.empty() && test::g_pendingCalls.back() == "CObject::findNearestInView",
+                  c.responds)
+            << c.state;
     }
     CObject::statics.s_playerState = 0;
-    gamePendingSeams() = {};
-    game_pending::observer = nullptr;
 }
 
 }  // namespace

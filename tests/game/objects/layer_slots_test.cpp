@@ -16,20 +16,11 @@ namespace {
 
 using Ints = std::vector<int32_t>;
 
-std::vector<std::string> g_pending;
-
 class LayerSlotsTest : public mrc::test::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        mrc::registerGameStatics();
         Game::levelSetup = {};
-        g_pending.clear();
-        game_pending::observer = [](const char* name) { g_pending.emplace_back(name); };
-    }
-    void TearDown() override {
-        game_pending::observer = nullptr;
-        WorldTest::TearDown();
     }
 
     static CObject* layer(std::map<int32_t, int32_t> values) {

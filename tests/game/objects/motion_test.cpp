@@ -6,9 +6,8 @@
 #include "game/flow/object_list_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject_statics.h"
-#include "game/objects/motion_seams.h"
+#include "game/pending.h"
 #include "game/objects/motion_table_statics.h"
-#include "game/objects/object_action_seams.h"
 #include "tests/game/cell_grid_fixture.h"
 
 namespace {
@@ -23,22 +22,16 @@ class MotionTest : public CellGridTest {
 protected:
     void SetUp() override {
         CellGridTest::SetUp();
-        mrc::motionSeams() = {};
         events().clear();
         Game::stateStatics.s_frameTime = 100;
         Game::stateStatics.s_playMode = 0;
-    }
-    void TearDown() override {
-        mrc::motionSeams() = {};
-        mrc::objectActionSeams() = {};
-        CellGridTest::TearDown();
     }
     static std::vector<std::pair<int32_t, CObject*>>& events() {
         static std::vector<std::pair<int32_t, CObject*>> recorded;
         return recorded;
     }
     static void recordEvents() {
-        mrc::motionSeams().onEvent = [](int32_t event, CObject* o) { events().push_back({event, o}); };
+        mrc::pendingSeams().onEvent = [](int32_t event, CObject* o) { events().push_back({event, o}); };
     }
     static ObjectArray* shortRecords(std::initializer_list<std::map<int32_t, int32_t>> records, int32_t length) {
         ObjectArray* a = om()->newObjectArray(kClass_ShortArray, static_cast<int32_t>(records.size()));
@@ -455,8 +448,8 @@ TEST_F(MoveToTest, CollisionMovesRunOnceOrTwiceForDiagonals) {
     static std::vector<int32_t> codes;
     static int32_t answer;
     codes.clear();
-    mrc::motionSeams().clampMoveToBlocked = [](CObject*, int32_t, int32_t, int32_t, int32_t, int32_t code, int32_t,
-                                               int32_t) {
+    mrc::pendingSeams().clampMoveToBlocked = [](CObject*, int32_t, int32_t, int32_t, int32_t, int32_t code, int32_t,
+                                                int32_t) {
         codes.push_back(code);
         return answer;
     };
@@ -506,7 +499,7 @@ TEST_F(MoveToTest, SideWalkersTurnAtThePlayerOnTheirRow) {
     CObject* o = walker(200, 250, {{CObject::PARAM_BOX_KIND, 1}, {19, 700}});
     o->sameRowCheck(Game::objects.s_player, 17 << 14);
     EXPECT_EQ(px(o), 200);
-    mrc::motionSeams().canMoveWithBodyBox = [](CObject*) { return true; };
+    mrc::pendingSeams().canMoveWithBodyBox = [](CObject*) { return true; };
     o->sameRowCheck(Game::objects.s_player, 17 << 14);
     EXPECT_EQ(px(o), 17);
 }
@@ -519,8 +512,8 @@ protected:
         useLevel(wide());
         attacks = 0;
         // Every action area is tested once per choice; none touches.
-        mrc::objectActionSeams().resolveContact = [](CObject*, CObject*, ObjectArray*, int32_t, int32_t, int32_t,
-                                                     int32_t, int32_t, int32_t) {
+        mrc::pendingSeams().resolveContact = [](CObject*, CObject*, ObjectArray*, int32_t, int32_t, int32_t, int32_t,
+                                                int32_t, int32_t) {
             ++attacks;
             return 0;
         };
@@ -568,8 +561,8 @@ TEST_F(ApproachTest, BlockedFarAwaySendsSevenThenStillAims) {
     EXPECT_EQ(o->param(CObject::PARAM_FACING), kRight);
     EXPECT_EQ(attacks, 1);
     // A new action of another kind ends the approach.
-    mrc::objectActionSeams().resolveContact = [](CObject* a, CObject*, ObjectArray*, int32_t, int32_t, int32_t, int32_t,
-                                                 int32_t, int32_t) {
+    mrc::pendingSeams().resolveContact = [](CObject* a, CObject*, ObjectArray*, int32_t, int32_t, int32_t, int32_t,
+                                            int32_t, int32_t) {
         a->setParam(CObject::PARAM_SUBSTATE, 4);
         return 0;
     };

@@ -11,12 +11,9 @@
 #include "game/flow/menu_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/state_statics.h"
-#include "game/objects/action_seams.h"
 #include "game/objects/cobject_statics.h"
-#include "game/objects/interaction_seams.h"
-#include "game/objects/motion_seams.h"
-#include "game/objects/object_action_seams.h"
 #include "game/pending.h"
+#include "tests/game/recorded_sound.h"
 #include "tests/game/world_fixture.h"
 
 namespace {
@@ -43,10 +40,10 @@ protected:
         GameTimers::updateGameTime();
         g_log.clear();
         g_touching = 0;
-        actionSeams().playSoundForEvent = [](int32_t e) { note("event", e); };
-        actionSeams().requestEffectSound = [](int32_t s) { note("sound", s); };
-        motionSeams().onEvent = [](int32_t e, CObject* o) { note("on event", e * 100 + o->m_id); };
-        ObjectActionSeams& a = objectActionSeams();
+        Game::menuStatics.soundEffectsOn = 1;
+        test::RecordedSound::install([](int32_t s) { note("sound", s); });
+        pendingSeams().onEvent = [](int32_t e, CObject* o) { note("on event", e * 100 + o->m_id); };
+        PendingSeams& a = pendingSeams();
         a.resolveContact = [](CObject*, CObject*, ObjectArray*, int32_t, int32_t, int32_t, int32_t w, int32_t h,
                               int32_t isPlayer) -> int32_t {
             // Record i is 4 + i long: the action is recovered from the rectangle, whatever the facing.
@@ -78,13 +75,6 @@ protected:
         s.s_inputDirection = CObject::kRight;
         neighbours(false);
         itemActions({0, 0, 0, 0, 0, 0});
-    }
-    void TearDown() override {
-        actionSeams() = {};
-        motionSeams() = {};
-        objectActionSeams() = {};
-        interactionSeams() = {};
-        WorldTest::TearDown();
     }
     static void neighbours(bool present) {
         ObjectArray* row = present ? list({object(9, 5)}) : list({});
@@ -235,7 +225,6 @@ TEST_F(ObjectActionsTest, AStraightPushDoesNotRedirect) {
 }
 
 TEST_F(ObjectActionsTest, EndingASpinAlwaysRemovesAndAloneDrawsOneNumber) {
-    Game::menuStatics.soundEffectsOn = 0;
     CObject* o = object(40, 302);
     struct Case {
         int32_t flags;  // the key-flag bits set
@@ -244,10 +233,9 @@ TEST_F(ObjectActionsTest, EndingASpinAlwaysRemovesAndAloneDrawsOneNumber) {
         int32_t draws;
     };
     const Case cases[] = {
-        {0, false, {"sound 5"}, 1},
-        {0, true, {"event 12"}, 0},
-        {8, false, {}, 0},   // a bit of key flag 11: no cue at all
-        {64, false, {}, 0},  // a bit of key flag 98 only
+        {0, false, {"sound 5"}, 1}, {0, true, {"sound 3"}, 0},  // event 12
+        {8, false, {}, 0},                                      // a bit of key flag 11: no cue at all
+        {64, false, {}, 0},                                     // a bit of key flag 98 only
         {64, true, {}, 0},
     };
     for (const Case& c : cases) {
@@ -361,14 +349,14 @@ TEST_F(ObjectActionsTest, ItemUseTestsItsAreasAndCues) {
     Game::objects.s_currentItem = 4;
     g_log.clear();
     EXPECT_EQ(CObject::useItemOnTarget(o, nullptr, 0, 1), 0);
-    EXPECT_EQ(g_log, std::vector<std::string>{"event 27"});
+    EXPECT_TRUE(g_log.empty()) << "its cue, event 27, plays nothing";
     EXPECT_EQ(CObject::statics.s_lastActionKind, 1);
     g_touching = 1u << 10;
     EXPECT_EQ(CObject::useItemOnTarget(o, nullptr, 0, 1), 1);
 }
 
 TEST_F(ObjectActionsTest, SequencesStepWhileTheyHaveRoom) {
-    objectActionSeams().runSequence = [](IntArray*, int32_t x, int32_t y) { note("sequence", x * 1000 + y); };
+    pendingSeams().runSequence = [](IntArray*, int32_t x, int32_t y) { note("sequence", x * 1000 + y); };
     CObject* o = object(50, 31, {{4, 2}, {5, 3}, {17, 2}, {18, 1}}, 50, 64, 96);
     CObject::advanceStep(o);
     EXPECT_EQ(o->param(0), 1);
@@ -384,7 +372,7 @@ TEST_F(ObjectActionsTest, SequencesStepWhileTheyHaveRoom) {
 int32_t g_facing = 0;
 
 TEST_F(ObjectActionsTest, PullBackNeedsATargetBehindAndItsArea) {
-    interactionSeams().isFacing = [](CObject*, CObject*) { return CObject::statics.s_inputDirection == g_facing; };
+    pendingSeams().isFacing = [](CObject*, CObject*) { return CObject::statics.s_inputDirection == g_facing; };
     CObject* o = object(60, 302, {}, 50, 300, 300);
     ObjectArray* blocks = list({object(61, 5, {}, 50, 260, 300)});
     g_facing = CObject::kLeft;
@@ -405,12 +393,8 @@ TEST_F(ObjectActionsTest, PullBackNeedsATargetBehindAndItsArea) {
     EXPECT_FALSE(CObject::tryPullBack(o, blocks, 1));
 }
 
-int g_groupTests = 0;
-
 TEST_F(ObjectActionsTest, SideStepsTryUpThenDownAndKeepTheNewInput) {
-    g_groupTests = 0;
-    game_pending::observer = [](const char* name) { g_groupTests += std::string(name) == "CObject::getNextFrameIndex"; };
-    interactionSeams().isFacing = [](CObject*, CObject*) { return CObject::statics.s_inputDirection == g_facing; };
+    pendingSeams().isFacing = [](CObject*, CObject*) { return CObject::statics.s_inputDirection == g_facing; };
     CObject* o = object(62, 302, {}, 50, 300, 300);
     ObjectArray* blocks = list({object(63, 5, {}, 50, 300, 340)});
     g_facing = CObject::kDown;
@@ -420,7 +404,7 @@ TEST_F(ObjectActionsTest, SideStepsTryUpThenDownAndKeepTheNewInput) {
     g_touching = 1u << 8;  // item area 0 touches
     EXPECT_EQ(CObject::moveWithSideStep(o, blocks, 1, 0), 1);
     EXPECT_EQ(CObject::statics.s_inputDirection, CObject::kDown);
-    EXPECT_EQ(g_groupTests, 1) << "no faced target ahead: the group's type-21 test";
+    EXPECT_EQ(count("CObject::getNextFrameIndex"), 1) << "no faced target ahead: the group's type-21 test";
     // Ahead: the move itself succeeds.
     g_facing = CObject::kDown;
     EXPECT_EQ(CObject::moveWithSideStep(o, blocks, 1, 0), 1);
@@ -429,7 +413,6 @@ TEST_F(ObjectActionsTest, SideStepsTryUpThenDownAndKeepTheNewInput) {
     Game::stateStatics.s_playMode = 2;
     EXPECT_EQ(CObject::moveWithSideStep(o, blocks, 1, 0), 0);
     EXPECT_EQ(CObject::statics.s_inputDirection, CObject::kRight);
-    game_pending::observer = nullptr;
 }
 
 TEST_F(ObjectActionsTest, FinishingWithTheFlagEndsAsKindFourAndRefreshesTheGauges) {

@@ -13,7 +13,6 @@
 #include "game/objects/cobject_statics.h"
 #include "game/pending.h"
 #include "game/world/cinematic_statics.h"
-#include "game/world/level_data_seams.h"
 #include "host/core/log.h"
 #include "runtime/io/byte_array_output_stream.h"
 #include "runtime/io/print_stream.h"
@@ -25,8 +24,7 @@ namespace {
 
 using namespace formats;
 
-std::vector<int32_t> g_scripts;       // event scripts run, in order
-std::vector<std::string> g_pending;  // stand-ins called
+std::vector<int32_t> g_scripts;  // event scripts run, in order
 
 class CinematicsTest : public mrc::test::WorldTest {
 protected:
@@ -37,7 +35,6 @@ protected:
         texts[456] = "no actor <";
         texts[457] = ">";
         mrc::test::installConstants(texts);
-        mrc::registerGameStatics();
         Game::cinematics = CinematicStatics{};
         Game::cinematics.s_cineActors = om()->newObjectArray(mrc::kClass_CObject, 8);
         Game::stateStatics.s_frameTime = 100;
@@ -52,17 +49,10 @@ protected:
         Game::overlayStatics.s_gameState = 7;
         Game::overlayStatics.s_gameSubState = 0;
         g_scripts.clear();
-        g_pending.clear();
-        game_pending::observer = [](const char* name) { g_pending.emplace_back(name); };
-        mrc::levelDataSeams().runEventScript = [](int32_t n, bool) {
+        mrc::pendingSeams().runEventScript = [](int32_t n, bool) {
             g_scripts.push_back(n);
             return true;
         };
-    }
-    void TearDown() override {
-        mrc::levelDataSeams() = {};
-        game_pending::observer = nullptr;
-        WorldTest::TearDown();
     }
 
     static void load(const std::vector<CinematicGroup>& groups) { Game::loadCinematicTracks(bytes(cinematicBlock(groups))); }
@@ -75,7 +65,6 @@ protected:
         Game::addCinematicActor(o);
         return o;
     }
-    static int count(const std::string& name) { return static_cast<int>(std::count(g_pending.begin(), g_pending.end(), name)); }
     int32_t le16(int32_t at) const {
         return int16_t((JArray::getByte(c.s_cineData, at) & 0xFF) | JArray::getByte(c.s_cineData, at + 1) << 8);
     }
@@ -298,7 +287,7 @@ TEST_F(CinematicsTest, ScriptsOfACinematicKeepTheRunningScriptAndReturnToTheScen
     l.s_scriptIndex = 4;
     l.s_scriptPos = 40;
     l.s_scriptLeft = 2;
-    mrc::levelDataSeams().runEventScript = [](int32_t n, bool) {
+    mrc::pendingSeams().runEventScript = [](int32_t n, bool) {
         g_scripts.push_back(n);
         Game::layouts.s_scriptIndex = n;
         Game::layouts.s_scriptPos = 0;
