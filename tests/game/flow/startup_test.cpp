@@ -4,9 +4,12 @@
 
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/flow_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/state_statics.h"
 #include "host/core/clock.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
+#include "runtime/core/static_class.h"
 #include "tests/game/game_fixture.h"
 
 namespace {
@@ -183,6 +186,19 @@ TEST_F(StartupTest, StartUpSubStepsLoadTheirListsWithinTheFrame) {
     EXPECT_EQ(ov.s_gameSubState, 5);
     EXPECT_EQ(st.s_loadIndex, 1) << "left at the wait";
     EXPECT_EQ(pixelsOf(st.s_bufferImage)[0], 0) << "the notice's black background";
+}
+
+// After the initialisers, the resources of start-up and a constructed canvas, every word of every
+// block of the game's statics that points into a live object is one of the collector's roots, and
+// a full collection keeps what they reach.
+TEST_F(StartupTest, EveryReferenceTheGamesBlocksHoldIsARoot) {
+    Game::initPopups();
+    EXPECT_EQ(app()->staticClass->checkRoots(), 0);
+    om()->gc(kGcForced);
+    EXPECT_EQ(app()->staticClass->checkRoots(), 0);
+    EXPECT_FALSE(isNull(st.s_bufferImage));
+    EXPECT_FALSE(isNull(Game::flowStatics.s_frameObjects));
+    EXPECT_FALSE(isNull(Game::layouts.s_popups));
 }
 
 }  // namespace
