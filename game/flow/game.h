@@ -107,7 +107,8 @@ public:
     static void stopCinematicGroup(int32_t group);
     static bool isCinematicGroupDone(int32_t group);
     static void updateCinematics();
-    static void startCinematicTrack(int32_t track, bool loop);
+    // keepActor: a looping track's restart, whose kind-3 actor stays the one it made.
+    static void startCinematicTrack(int32_t track, bool loop, bool keepActor = false);
     static void updateCinematicTrack(int32_t track);
     static void resetCinematicTrack(int32_t track);
     static void resetAllCinematicTracks();
