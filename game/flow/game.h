@@ -784,11 +784,14 @@ public:
     static int32_t findBlockedCellRight(int32_t x, int32_t y);
     static int32_t findBlockedRunAbove(int32_t x, int32_t y);
     static int32_t findBlockedCellBelow(int32_t x, int32_t y);
-    // Routes: the current point's pixel position (the centre of its cell).
+    // Routes: the current point's pixel position (the centre of its cell); kNoPathPoint for an
+    // empty route, which has no point: its follower stays where it is.
+    static constexpr int32_t kNoPathPoint = -1;
     static int32_t getPathPointX(int32_t route);
     static int32_t getPathPointY(int32_t route);
     // True when the route wraps to its first point.
     static bool advancePathPoint(int32_t route);
+    // 0 (no direction: the follower keeps its own) on an empty route.
     static int32_t directionToPathPoint(int32_t x, int32_t y, int32_t route, int32_t ahead);
     // Built by later work (game/pending.cpp for now).
     static CObject* findObjectInRange(int32_t x, int32_t y, ObjectArray* objects, int32_t from, int32_t to,
