@@ -1164,6 +1164,9 @@ public:
     static void openMenuLayout(ObjectArray* fonts, int32_t font, int32_t palette, int32_t group, int32_t text,
                                int32_t textArg, int32_t speaker, int32_t scriptPos);
     static void paintPromptBox(Graphics* g);
+    // The band between the bottom panel's text and the screen's foot: |the first value of frame
+    // 4's data of sprite 17|. The gameplay paint keeps the same band clear of the level.
+    static int32_t promptEdgeHeight();
     static void paintPromptText(Graphics* g, int32_t font, int32_t group, int32_t text, int32_t x, int32_t y,
                                 int32_t w, int32_t h, int32_t fill, int32_t border, int32_t style, int32_t flags);
     // The box of the event-script command under the script cursor.
