@@ -1126,6 +1126,9 @@ public:
     static void playSoundForEvent(int32_t event);
     static void playMusic(int32_t event, int32_t ignored);
     static void requestSound(int32_t index);
+    // Whether sound `id` plays now: sound on, its player made and started. A failed query prints
+    // string constant 480 and counts as not playing.
+    static bool isSoundPlaying(int32_t id);
     // Sound `sound` once on the first channel, when sound effects are on.
     static void requestEffectSound(int32_t sound);
     static void stopAllSounds();

@@ -19,6 +19,7 @@ constexpr int32_t kMissingItemShift = 30;  // pixels per item the panel lacks
 constexpr int32_t kEraseItem = 16;
 constexpr int32_t kUpgradeMenu = 10;
 constexpr int32_t kDeathMenu = 8;  // opened over the death scene, which goes on under it
+constexpr int32_t kMusicSound = 5, kEffectSample = 3;
 
 IntArray* menuRowOf(int32_t menu) { return static_cast<IntArray*>(JArray::getRef(Game::flowStatics.s_menuTable, menu)); }
 int32_t rowAt(IntArray* row, int32_t i) { return JArray::getInt(row, i); }
@@ -320,8 +321,9 @@ bool Game::toggleSoundItem() {
     if (l.s_menuCursor == 4) {
         menuStatics.soundEffectsOn ^= 1;
         JArray::setInt(row, 4, menuStatics.soundEffectsOn ? 75 : 76);
-        if (menuStatics.soundEffectsOn) requestSound(3);
-        else stopAllSounds();
+        // The sample is not played over the music of sound 5.
+        if (!menuStatics.soundEffectsOn) stopAllSounds();
+        else if (!isSoundPlaying(kMusicSound)) requestSound(kEffectSample);
     } else if (l.s_menuCursor == 3) {
         menuStatics.musicOn ^= 1;
         JArray::setInt(row, 3, menuStatics.musicOn ? 77 : 78);
@@ -349,6 +351,7 @@ void Game::menuSoftKey(int32_t action) {
         return;
     }
     if (action != 0) return;
+    if (layouts.s_menu == 15 && isSoundPlaying(0)) stopAllSounds();
     popState();
     inputStatics.keyLockFrames = 0;
     inputStatics.keysPressed = inputStatics.keysHeld = 0;

@@ -13,6 +13,11 @@
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "runtime/core/arrays.h"
+#include "runtime/io/byte_array_output_stream.h"
+#include "runtime/io/print_stream.h"
+#include "runtime/lang/string.h"
+#include "runtime/lang/system_class.h"
+#include "runtime/lang/throwable.h"
 #include "tests/game/archive_game_fixture.h"
 #include "tests/game/flow/menu_keys.h"
 #include "platform/graphics/pixels.h"
@@ -233,6 +238,81 @@ TEST_F(MenuScreensTest, EachSwitchGatesItsEntryPoint) {
         sound()->lastRequest = -1;
         Game::playSoundForEvent(event);
         EXPECT_EQ(sound()->lastRequest, -1) << event;
+    }
+}
+
+// A sound manager whose answers to "is this sound playing" the test sets: sound `playing` plays,
+// and the next query may fail with an exception.
+class QueriedSound : public WM_JSound {
+public:
+    bool isSoundPlaying(int32_t id) override {
+        if (failNext) {
+            failNext = false;
+            raise(kClass_java_lang_IllegalStateException, "the player is closed");
+            return true;
+        }
+        return id == playing;
+    }
+    int32_t playing;
+    bool failNext;
+};
+
+// Switching the effects on plays sound 3 as a sample, but not over sound 5 (the music); a query
+// that fails prints string constant 480 and counts as nothing playing.
+TEST_F(MenuScreensTest, SwitchingTheEffectsOnPlaysTheSampleUnlessSoundFivePlays) {
+    WM_JSound* real = sound();
+    auto* fake = newObject<QueriedSound>();
+    fake->init();
+    fake->enabled = true;
+    Game::flowStatics.sound = fake;
+    java_io_ByteArrayOutputStream* printed = java_io_ByteArrayOutputStream::newInstance(256);
+    java_io_PrintStream* out = systemStatics.out;
+    systemStatics.out = java_io_PrintStream::newInstance(printed);
+    state(4, 7);
+    Game::setMenu(7, 1, -1);
+    const struct {
+        int32_t playing;
+        bool fails;
+        int32_t request;
+    } cases[] = {{-1, false, 3}, {5, false, -1}, {-1, true, 3}};
+    for (const auto& c : cases) {
+        Game::layouts.s_menuCursor = 4;
+        Game::menuStatics.soundEffectsOn = 0;
+        fake->playing = c.playing;
+        fake->failNext = c.fails;
+        fake->lastRequest = -1;
+        EXPECT_TRUE(Game::toggleSoundItem());
+        EXPECT_EQ(Game::menuStatics.soundEffectsOn, 1);
+        EXPECT_EQ(fake->lastRequest, c.request) << c.playing << " " << c.fails;
+        EXPECT_EQ(app()->getPendingException(), nullptr);
+    }
+    ByteArray* text = printed->toByteArray();
+    const std::string line(reinterpret_cast<const char*>(text->elements()), std::size_t(text->length));
+    EXPECT_EQ(line, app()->staticClass->getStringConstant(480)->toUtf8() + "\n");
+    systemStatics.out = out;
+    Game::flowStatics.sound = real;
+}
+
+// Back from the in-game options stops every sound when sound 0 plays; other sounds, and back
+// from the main options, leave the sound alone.
+TEST_F(MenuScreensTest, BackFromTheInGameOptionsStopsSoundZeroWhileItPlays) {
+    run({{5, 24, 0, 5, 2, 0}});
+    ASSERT_TRUE(sound()->loaded);
+    const struct {
+        int32_t from, sound;
+        bool stops;
+    } cases[] = {{15, 0, true}, {15, 1, false}, {7, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        state(c.from == 15 ? Game::kStateGameplay : Game::kStateMenu, 0);
+        Game::setMenu(c.from == 15 ? 1 : 0, 1, -1);
+        Game::setMenu(c.from, 1, -1);
+        sound()->play(c.sound, -1);
+        ASSERT_TRUE(sound()->isSoundPlaying(c.sound));
+        Game::menuSoftKey(0);
+        EXPECT_EQ(Game::layouts.s_menu, c.from == 15 ? 1 : 0) << "back in the menu it came from";
+        EXPECT_EQ(sound()->isSoundPlaying(c.sound), !c.stops) << c.sound;
+        Game::stopAllSounds();
     }
 }
 
