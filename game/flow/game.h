@@ -191,7 +191,6 @@ public:
     // Built by later work (game/pending.cpp for now).
     static void setPlayerState(int32_t state, int32_t param, CObject* o);
     static void setObjectAiMode(CObject* o, int32_t mode);
-    static void resetObjectSlots(ASprite* sprite);
 
     // ---- Game tables: kind records, upgrades, flags, progress and locations ----
     static GameTableStatics tables;
@@ -535,20 +534,16 @@ public:
     // The scrolling text's step; true when it has run through (and jumped back to 480).
     static bool touchZone(bool keys);
     static void updateGameplay(int32_t mode);
+    // The updates of level set-up (state 5) and of its loading plan (state 6).
+    static void updateLevelLoad();
+    static void buildLevelLoadList();
     static bool isElementVisible(int32_t layout, int32_t element);
-    static void paintLayoutElement(Graphics* g, int32_t layout, int32_t element);
-    // The item of the open menu (its row, for menu 10) whose rectangle holds the point, by the
-    // menu's layout; -1 none.
-    static int32_t menuItemAt(int32_t menu, int32_t x, int32_t y);
     static void menuAction(int32_t action);
     static void checkInteraction();
-    // The player's action; -1 without a player.
+    // The fallback handler of the player's states; -1 without a player.
     static int32_t playerAction();
     // The player faces left (0x408) or right (0x1010).
     static void turnPlayer(int32_t direction);
-    static int32_t selectedObjectType();
-    static int32_t countUnlockedEntries();
-    static int32_t indexOfKindKey(int32_t key);
 
     // ---- overlay buffer, gradients, dirty rectangles and the perspective plane ----
 
@@ -1092,6 +1087,9 @@ public:
     static void updateMainMenuInput();
     static void updateMenuInput();
     static void updateCommonMenuKeys();
+    // Whether the cursor may rest on an item: not on a hidden one, nor on the erase item without a
+    // saved game.
+    static bool isSelectableItem(int32_t item);
     static void moveMenuCursor(int32_t step);
     static void confirmMenuItem();
     static void menuSoftKey(int32_t action);
@@ -1103,6 +1101,9 @@ public:
     // (menu 9), the summary's offer (menu 11) and the leave-level confirmation (menu 12).
     static void resumeFromPauseMenu();
     static void chooseAfterDeath(int32_t item);
+    // A chapter of menu 9 (level `slot`) played as the map's choice plays a level: saving off,
+    // the progress images cleared in memory only, level set-up 2.
+    static void selectSaveSlot(int32_t slot);
     static void secondaryMenuAction(int32_t menu, int32_t item);
     // Menu 10's keys before the common ones: the walk over (row, column) places; true when the
     // keys were used.
@@ -1112,8 +1113,6 @@ public:
     static void upgradeHoldRule();
     // Built by later work (game/pending.cpp for now).
     static void restartAtLevel(int32_t level);
-    static void paintDeathScene(Graphics* g);
-    static void selectSaveSlot(int32_t slot);
     static void removeSelectableItem(int32_t item);
     static void enterMenuState(int32_t kind);
     static void enterLevelSetup(int32_t reason);
@@ -1197,7 +1196,10 @@ public:
     static constexpr int32_t kStateInfoPage = 18;
     static constexpr int32_t kStatePromoOffer = 20;
     static void initLevelScreenStates();
+    // The death state's paint: the background buffer (not under the death menu), then the scene.
     static void paintDeath(Graphics* g);
+    // The death picture by the player's death kind: veils, the player, the death instances.
+    static void paintDeathScene(Graphics* g);
     static void enterLevelEnd();
     static void updateLevelEnd();
     // Builds the summary into the background buffer, saves the progress and enters state 15.

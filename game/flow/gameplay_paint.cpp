@@ -110,7 +110,7 @@ void paintControls(Graphics* g) {
     if (Game::paintStatics.s_letterbox >= kSkipPromptBars && sub == 1 && Game::paintStatics.s_skipPromptShown != 0)
         Game::drawSoftKeyLabel(g, kSkipPromptText, 4);
     if (sub == 0) {
-        const int32_t action = Game::playerAction();
+        const int32_t action = CObject::statics.s_playerState;
         auto* hint = static_cast<ASpriteInstance*>(JArray::getRef(s.hudInstances, kNextItemInstance));
         if ((action == 0 || action == 3) && Game::objects.s_nextItem >= 0 && !isNull(hint) && hint->isAnimEnded())
             Game::paintLayoutFrame(g, kNextItemLayout, 8);

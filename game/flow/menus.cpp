@@ -258,16 +258,14 @@ void Game::updateMainMenuInput() {
     }
 }
 
-// The cursor skips hidden items and, without a saved game, the erase item. A row whose every
-// item is skipped keeps its cursor.
+bool Game::isSelectableItem(int32_t item) { return item >= 0 && (item != kEraseItem || isModeOne()); }
+
+// A row whose every item is skipped keeps its cursor.
 void Game::moveMenuCursor(int32_t step) {
     LayoutStatics& l = layouts;
     IntArray* row = menuRowOf(l.s_menu);
     const int32_t n = rowLength(row);
-    auto skipped = [&](int32_t c) {
-        const int32_t item = rowAt(row, c);
-        return item < 0 || (item == kEraseItem && !isModeOne());
-    };
+    auto skipped = [&](int32_t c) { return !isSelectableItem(rowAt(row, c)); };
     int32_t c = l.s_menuCursor;
     for (int32_t tries = kFirstItem; tries < n - 2; ++tries) {
         c += step;

@@ -40,7 +40,7 @@ void Game::updateTitle() {
     setMenu(0, 1, -1);
     auto* title = static_cast<ASprite*>(JArray::getRef(stateStatics.sprites, kTitleSprite));
     if (!isNull(title)) {
-        resetObjectSlots(title);
+        title->unload();
         JArray::setRef(stateStatics.sprites, kTitleSprite, nullptr);
     }
 }

@@ -1,8 +1,11 @@
 // The level loader: the interpreter of loading scripts, the forward-only pack rule, text packs,
 // the release lists, sprite loading and the touch-control images.
+#include <atomic>
+
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
+#include "game/objects/cobject.h"
 #include "game/pending.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
@@ -249,8 +252,13 @@ void runCommand(IntArray* c, int32_t& status) {
             break;
         }
         case 3:
-            if (word(c, 3) != -1) Game::getSprite(word(c, 1), word(c, 3), word(c, 2), word(c, 4), word(c, 5), s.sprites);
-            else Game::indexOfKindKey(word(c, 2) >> 1);  // kind sprites come with the object tables
+            if (word(c, 3) != -1) {
+                Game::getSprite(word(c, 1), word(c, 3), word(c, 2), word(c, 4), word(c, 5), s.sprites);
+            } else if (const int32_t k = CObject::indexOfKey(word(c, 2) >> 1); k >= 0) {
+                // A kind's sprite (entries 2k and 2k + 1 of its pack) goes to the kind's group, where
+                // command 16 and the layer painter find it by the kind's key.
+                Game::getSprite(word(c, 1), k, word(c, 2), word(c, 4), word(c, 5), CObject::statics.s_layerGroupValues);
+            }
             break;
         case 4: {
             auto* sprite = static_cast<ASprite*>(slotOf(s.sprites, word(c, 2)));

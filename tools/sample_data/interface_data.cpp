@@ -138,7 +138,8 @@ Layout menuLayout(int first, int title, int message, int places) {
     const int top = 240 - (120 + 56 * places) / 2;
     if (title >= 0) l[std::size_t(title)] = label(150, top + 10, 500, 40, 0, 1);
     if (message >= 0 && message != title) l[std::size_t(message)] = label(150, top + 50, 500, 40, 0, 2);
-    for (int k = 0; k < places; ++k) l[std::size_t(first + k)] = label(150, top + 100 + 56 * k, 500, 44, 0, 0);
+    // Each item's box one item height below the last, as a touch finds the places.
+    for (int k = 0; k < places; ++k) l[std::size_t(first + k)] = label(150, top + 94 + 56 * k, 500, 56, 0, 0);
     // The panel sits in the first free slot; its frame after it.
     std::size_t p = 0;
     while (p < l.size() && l[p].kind != 4) ++p;

@@ -30,6 +30,8 @@ using namespace mrc;
 
 using test::kConfirm, test::kDown, test::kUp;
 
+uint16_t pixelAt(javax_microedition_lcdui_Image* image, int32_t x, int32_t y) { return image->pixels16()[y * 800 + x]; }
+
 class MenuScreensTest : public test::ArchiveGameTest {
 protected:
     MenuScreensTest() : ArchiveGameTest("veltrano-menu-screens") {}
@@ -186,9 +188,6 @@ TEST_F(MenuScreensTest, TheInGameMenusActionsByTheirEffects) {
         EXPECT_EQ(ov.gameState, 12) << item;
         EXPECT_EQ(CObject::statics.s_playerStateParam, item == 26 ? 6 : 7);
     }
-    // Chapters choose their save slot.
-    act(9, 31);
-    EXPECT_EQ(count("Game::selectSaveSlot"), 1);
     // The offer and the leave-level confirmation restart at a level; no to leaving returns.
     act(11, 10);
     act(11, 11);
@@ -198,21 +197,52 @@ TEST_F(MenuScreensTest, TheInGameMenusActionsByTheirEffects) {
     Game::setMenu(12, 1, -1);
     act(12, 11);
     EXPECT_EQ(ov.gameState, 7);
-    // Resuming from the pause menu into a death shows the death scene again.
+    // Resuming from the pause menu into a death paints the death picture into the buffer again:
+    // here the veil of a death kind without a picture of its own darkens it.
+    auto bufferCentre = [] { return pixelAt(Game::stateStatics.bufferImage, 400, 240); };
+    CObject::statics.s_playerStateParam = 3;
     state(12, 0);
     Game::setMenu(1, 1, -1);
+    Game::fillScreen(0xFFFFFF);
     Game::objects.s_player->m_params->elements()[11] = 0;
     act(1, 7);
     EXPECT_EQ(ov.gameState, 12);
     EXPECT_EQ(Game::objects.s_player->param(11), 1);
     EXPECT_EQ(Game::paintStatics.s_letterboxActive, 1);
-    EXPECT_EQ(count("Game::paintDeathScene"), 1);
+    EXPECT_LT(bufferCentre() >> 11, 16) << "the veil, at least half black, over the white buffer";
     // Into gameplay it does not.
     state(7, 0);
     Game::setMenu(1, 1, -1);
+    Game::fillScreen(0xFFFFFF);
     act(1, 7);
     EXPECT_EQ(ov.gameState, 7);
-    EXPECT_EQ(count("Game::paintDeathScene"), 1);
+    EXPECT_EQ(bufferCentre(), 0xFFFF);
+}
+
+// A chapter of menu 9 plays its level with saving switched off: the level progress is cleared
+// in memory only, and the level set-up starts as for a level chosen on the map.
+TEST_F(MenuScreensTest, AChapterPlaysItsLevelWithoutTouchingTheSaves) {
+    ByteArray* progress = Game::flowStatics.s_levelProgress;
+    ASSERT_FALSE(isNull(progress));
+    for (int32_t i = 0; i < progress->length; ++i) progress->elements()[i] = 7;
+    Game::writeLevelProgress();
+    ByteArray* stored = Game::loadSaveData(4);
+    ASSERT_FALSE(isNull(stored));
+    ASSERT_EQ(stored->elements()[100], 7);
+    Game::saves.s_resumeIndex = 5;
+    state(4, 9);
+    Game::setMenu(9, 1, -1);
+    Game::menuAction(31);
+    EXPECT_EQ(st.currentLevel, 2);
+    EXPECT_EQ(Game::saves.s_resumeIndex, 0);
+    EXPECT_FALSE(Game::saves.s_saveEnabled);
+    EXPECT_EQ(ov.gameState, 5) << "level set-up";
+    EXPECT_EQ(Game::levelSetup.s_levelStartFlag, 0) << "set-up 2: the level chosen outside the story";
+    for (int32_t i : {0, 100, 1279}) EXPECT_EQ(progress->elements()[i], -1) << i;
+    stored = Game::loadSaveData(4);
+    ASSERT_FALSE(isNull(stored));
+    EXPECT_EQ(stored->elements()[100], 7) << "the stored progress is kept";
+    Game::saves.s_saveEnabled = true;
 }
 
 TEST_F(MenuScreensTest, EachSwitchGatesItsEntryPoint) {
@@ -398,7 +428,9 @@ TEST_F(MenuScreensTest, TheListPagesButtonIsLitAsItsHighlightSays) {
 
 TEST_F(MenuScreensTest, ATitleKeyOpensTheMainMenuAndFreesTheTitlePicture) {
     run({{3, 3, 0, 15, 0, 2}});
-    ASSERT_FALSE(isNull(JArray::getRef(st.sprites, 15)));
+    auto* title = static_cast<ASprite*>(JArray::getRef(st.sprites, 15));
+    ASSERT_FALSE(isNull(title));
+    ASSERT_FALSE(isNull(title->palettes));
     state(Game::kStateTitle, 1);
     in.keysPressed = 0;
     Game::stateUpdates[Game::kStateTitle](game);
@@ -408,7 +440,7 @@ TEST_F(MenuScreensTest, ATitleKeyOpensTheMainMenuAndFreesTheTitlePicture) {
     EXPECT_EQ(ov.gameState, Game::kStateMenu);
     EXPECT_EQ(Game::layouts.s_menu, 0);
     EXPECT_TRUE(isNull(JArray::getRef(st.sprites, 15)));
-    EXPECT_EQ(count("Game::resetObjectSlots"), 1);
+    EXPECT_TRUE(isNull(title->palettes)) << "the picture's data are let go";
 }
 
 TEST_F(MenuScreensTest, PageKindsSetUpTheirScreens) {
