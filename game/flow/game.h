@@ -401,6 +401,8 @@ public:
     static constexpr int32_t kStateLoading = 2;
     static constexpr int32_t kStateTitle = 3;
     static constexpr int32_t kStateMenu = 4;
+    static constexpr int32_t kStateLevelSetup = 5;
+    static constexpr int32_t kStateLevelPlan = 6;
     static constexpr int32_t kStateSubmenu = 10;
     static constexpr int32_t kStatePromo = 19;
     static constexpr int32_t kStateNotice = 11;
