@@ -17,11 +17,11 @@ namespace {
 
 using namespace mrc;
 
-constexpr int32_t kFire = -5;
-constexpr int32_t kNothing = GameInput::kNoLastKeyCode;
-constexpr int32_t kNone = GameInput::kNoPointerPosition;
+constexpr int32_t kFireKey = -5;
+constexpr int32_t kNoKeyEmitted = GameInput::kNoLastKeyCode;
+constexpr int32_t kNoTouch = GameInput::kNoPointerPosition;
 
-struct Box {
+struct ItemBox {
     int32_t x, y, w, h;
     int32_t centreX() const { return x + w / 2; }
     int32_t centreY() const { return y + h / 2; }
@@ -63,23 +63,23 @@ protected:
     }
     static int32_t layoutOf(int32_t menu) { return JArray::getInt(Game::flowStatics.s_menuLayouts, menu); }
     static int32_t firstElementOf(int32_t menu) { return JArray::getInt(Game::flowStatics.s_menuFirstElement, menu); }
-    static Box box(int32_t layout, int32_t element) {
+    static ItemBox box(int32_t layout, int32_t element) {
         return {Game::getTableEntry1(layout, element), Game::getTableEntry2(layout, element),
                 Game::getTableEntry3(layout, element), Game::getLayoutElementHeight(layout, element)};
     }
     // The box the painter drew place k of the open menu's items in.
-    static Box placeBox(int32_t menu, int32_t k) { return box(layoutOf(menu), firstElementOf(menu) + k); }
+    static ItemBox placeBox(int32_t menu, int32_t k) { return box(layoutOf(menu), firstElementOf(menu) + k); }
     static int32_t cursorItem() { return Game::layouts.s_menuCursor - 3; }
 
     // One frame's touch: a press (none: -1000) and, when given, the release seen in the same frame.
-    void touch(int32_t pressX, int32_t pressY, bool released, int32_t releaseX = kNone, int32_t releaseY = kNone) {
+    void touch(int32_t pressX, int32_t pressY, bool released, int32_t releaseX = kNoTouch, int32_t releaseY = kNoTouch) {
         in.pointerPressX = pressX;
         in.pointerPressY = pressY;
-        in.pointerDown = !released && pressX != kNone;
+        in.pointerDown = !released && pressX != kNoTouch;
         in.pointerReleased = released;
         in.pointerReleaseX = releaseX;
         in.pointerReleaseY = releaseY;
-        in.lastKeyCode = kNothing;
+        in.lastKeyCode = kNoKeyEmitted;
         in.keyLockFrames = 0;
         game->handlePointer();
     }
@@ -106,19 +106,19 @@ TEST_F(MenuTouchTest, ATapOnAnItemWhereItIsDrawnSelectsAndConfirmsIt) {
         // From the last place to the first, so that each tap moves the cursor.
         for (int32_t k = places - 1; k >= 0; --k) {
             const int32_t item = row->elements()[3 + shown[std::size_t(k)]];
-            const Box b = placeBox(menu, k);
+            const ItemBox b = placeBox(menu, k);
             tap(b.centreX(), b.centreY());
             if (!Game::isSelectableItem(item)) {
-                EXPECT_EQ(in.lastKeyCode.load(), kNothing) << "item " << item << " is never selected";
+                EXPECT_EQ(in.lastKeyCode.load(), kNoKeyEmitted) << "item " << item << " is never selected";
                 continue;
             }
             EXPECT_EQ(cursorItem(), shown[std::size_t(k)]) << "place " << k;
-            EXPECT_EQ(in.lastKeyCode.load(), kFire) << "place " << k;
+            EXPECT_EQ(in.lastKeyCode.load(), kFireKey) << "place " << k;
             // A press alone selects and does not confirm.
             Game::setMenuCursor(shown[k == 0 ? 1 : 0]);
             touch(b.centreX(), b.y + 1, false);
             EXPECT_EQ(cursorItem(), shown[std::size_t(k)]) << "place " << k;
-            EXPECT_EQ(in.lastKeyCode.load(), kNothing) << "place " << k;
+            EXPECT_EQ(in.lastKeyCode.load(), kNoKeyEmitted) << "place " << k;
         }
     }
 }
@@ -129,7 +129,7 @@ TEST_F(MenuTouchTest, TheReleasedFireKeyRunsTheSelectedItem) {
     state(Game::kStateMenu, 0);
     openAndPaint(7);
     for (int32_t k : {0, 1}) {
-        const Box b = placeBox(7, k);
+        const ItemBox b = placeBox(7, k);
         tap(b.centreX(), b.centreY());
         Game::snapshotKeys();
         Game::computeKeyMasks(game);
@@ -145,7 +145,7 @@ TEST_F(MenuTouchTest, TheReleasedFireKeyRunsTheSelectedItem) {
 TEST_F(MenuTouchTest, BordersGapsOutsideAndHiddenPlacesTakeNoTouch) {
     state(Game::kStateMenu, 0);
     openAndPaint(2);
-    const Box first = placeBox(2, 0), second = placeBox(2, 1);
+    const ItemBox first = placeBox(2, 0), second = placeBox(2, 1);
     ASSERT_EQ(second.y, first.y + first.h) << "the sample data's items lie one item height apart";
     const struct {
         int32_t x, y;
@@ -163,22 +163,22 @@ TEST_F(MenuTouchTest, BordersGapsOutsideAndHiddenPlacesTakeNoTouch) {
         Game::setMenuCursor(1);
         tap(p.x, p.y);
         EXPECT_EQ(cursorItem(), 1) << p.why;
-        EXPECT_EQ(in.lastKeyCode.load(), kNothing) << p.why;
+        EXPECT_EQ(in.lastKeyCode.load(), kNoKeyEmitted) << p.why;
     }
     // The pause menu without an owned item hides its upgrades entry: the places close up, so the
     // second place holds the statistics item (index 2), as drawn.
     state(Game::kStateGameplay, 0);
     openAndPaint(1);
-    const Box b = placeBox(1, 1);
+    const ItemBox b = placeBox(1, 1);
     tap(b.centreX(), b.centreY());
     EXPECT_EQ(cursorItem(), 2);
     // Without a saved game the erase item of the options takes no touch, as the keys pass it.
     state(Game::kStateMenu, 0);
     openAndPaint(7);
-    const Box erase = placeBox(7, 2);
+    const ItemBox erase = placeBox(7, 2);
     tap(erase.centreX(), erase.centreY());
     EXPECT_EQ(cursorItem(), 0);
-    EXPECT_EQ(in.lastKeyCode.load(), kNothing);
+    EXPECT_EQ(in.lastKeyCode.load(), kNoKeyEmitted);
     Game::tables.s_hasSavedGame = 1;
     tap(erase.centreX(), erase.centreY());
     EXPECT_EQ(cursorItem(), 2) << "with a saved game it does";
@@ -193,7 +193,7 @@ TEST_F(MenuTouchTest, ATapInAScrolledWindowSelectsTheItemShownThere) {
     for (int i = 0; i < 3; ++i) test::pressMenuKeys(game, test::kDown);
     ASSERT_EQ(cursorItem(), 3);
     paint();
-    const Box top = placeBox(7, 0), last = placeBox(7, 2);
+    const ItemBox top = placeBox(7, 0), last = placeBox(7, 2);
     tap(top.centreX(), top.centreY());
     EXPECT_EQ(cursorItem(), 1) << "the window's first place shows item 1";
     Game::setMenuCursor(3);
@@ -205,17 +205,17 @@ TEST_F(MenuTouchTest, TheMainMenusButtonsAreItsItems) {
     state(Game::kStateMenu, 0);
     Game::setMenu(0, 1, -1);
     for (int32_t k = 3; k >= 0; --k) {
-        const Box b = box(0, 1 + k);
+        const ItemBox b = box(0, 1 + k);
         // A press elsewhere and the release on the button: the release selects and confirms.
         touch(b.centreX(), 5, true, b.centreX(), b.centreY());
         EXPECT_EQ(cursorItem(), k);
-        EXPECT_EQ(in.lastKeyCode.load(), kFire);
+        EXPECT_EQ(in.lastKeyCode.load(), kFireKey);
     }
-    const Box b = box(0, 1);
+    const ItemBox b = box(0, 1);
     Game::setMenuCursor(2);
     tap(b.x, b.centreY());
     EXPECT_EQ(cursorItem(), 2) << "the button's border pixel";
-    EXPECT_EQ(in.lastKeyCode.load(), kNothing);
+    EXPECT_EQ(in.lastKeyCode.load(), kNoKeyEmitted);
 }
 
 // Menu 10: rows are places; the entry under the cursor has its two option rows below it.
@@ -227,7 +227,7 @@ TEST_F(MenuTouchTest, UpgradeRowsSelectUnlockedEntriesAndOptionRowsOpenOrConfirm
     test::openMenu(game, 10);
     ASSERT_EQ(Game::layouts.s_menuCursor, 3);
     auto row = [](int32_t r) {
-        const Box b = box(10, JArray::getInt(Game::flowStatics.s_menuFirstElement, 10));
+        const ItemBox b = box(10, JArray::getInt(Game::flowStatics.s_menuFirstElement, 10));
         return std::pair{b.centreX(), b.y + r * b.h + b.h / 2};
     };
     // Cursor 3: rows 0, 3, 4, 5, 6 are entries 0-4, of which two are unlocked; rows 1 and 2 are
@@ -245,12 +245,12 @@ TEST_F(MenuTouchTest, UpgradeRowsSelectUnlockedEntriesAndOptionRowsOpenOrConfirm
     const struct {
         int32_t row, mode;
         int32_t key, modeAfter;
-    } releases[] = {{1, 0, kFire, 0}, {1, 1, kNothing, 0}, {2, 1, kFire, 1}, {2, 0, kNothing, 1}};
+    } releases[] = {{1, 0, kFireKey, 0}, {1, 1, kNoKeyEmitted, 0}, {2, 1, kFireKey, 1}, {2, 0, kNoKeyEmitted, 1}};
     for (const auto& r : releases) {
         Game::layouts.s_menuCursor = 3;
         Game::showUpgradePanel(r.mode);
         auto [x, y] = row(r.row);
-        touch(kNone, kNone, true, x, y);
+        touch(kNoTouch, kNoTouch, true, x, y);
         EXPECT_EQ(in.lastKeyCode.load(), r.key) << "row " << r.row << " in column " << r.mode;
         EXPECT_EQ(Game::upgradeMode(), r.modeAfter) << "row " << r.row << " in column " << r.mode;
     }
@@ -266,9 +266,9 @@ TEST_F(MenuTouchTest, SoftKeyZonesDecideWhetherTheMenuSeesTheTouch) {
     Game::setMenuCursor(1);
     touch(600, 450, false);
     EXPECT_EQ(cursorItem(), 1) << "a press held in the right zone skips the items";
-    touch(kNone, kNone, true, 600, 450);
-    EXPECT_EQ(in.lastKeyCode.load(), kFire) << "a release there reaches the items";
-    touch(kNone, kNone, true, 760, 450);
+    touch(kNoTouch, kNoTouch, true, 600, 450);
+    EXPECT_EQ(in.lastKeyCode.load(), kFireKey) << "a release there reaches the items";
+    touch(kNoTouch, kNoTouch, true, 760, 450);
     EXPECT_EQ(in.lastKeyCode.load(), Game::kRightSoftKey) << "the right corner";
 }
 
