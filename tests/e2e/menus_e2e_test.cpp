@@ -71,9 +71,9 @@ TEST_F(VeltranoMenus, OptionsShowTheHighlightedMusicItem) {
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_TRUE(r.inOrder({"menu 0 -> 0", "menu 0 -> 7"})) << r.output;
     Screenshot s(shot("options.png"));
-    const uint32_t bar = s.at(20, 216), panel = s.at(400, 400);
+    const uint32_t bar = s.at(20, 190), panel = s.at(400, 410);
     EXPECT_NE(bar, panel) << "the highlight bar across the first item";
-    EXPECT_GT(ink(s, 300, 205, 500, 230), 30) << "the music item's label";
+    EXPECT_GT(ink(s, 300, 178, 500, 203), 30) << "the music item's label";
 }
 
 TEST_F(VeltranoMenus, TogglesBackQuitAndConfirmEndTheRun) {
@@ -139,7 +139,7 @@ TEST_F(VeltranoMenus, TheSoundOfARunIsMixedFrameByFrameAndRepeatsExactly) {
 
 // The menus by pen (a test program of their own beside the key runs, under the thread sanitizer
 // too): a tap on the title, on "Options", on the music and effects items of the options (their
-// places from the sample layout: music 190-246, effects 246-302) and on the right soft-key corner
+// places from the sample layout: music 162-218, effects 218-274) and on the right soft-key corner
 // to go back.
 class VeltranoMenuTouch : public VeltranoMenus {};
 
@@ -153,14 +153,14 @@ TEST_F(VeltranoMenuTouch, ThePenTogglesTheOptionsAndGoesBack) {
     // Music off (100), effects off (110) and on again (120): the labels follow.
     auto labels = [&](int closeAt) {
         std::string script = penToOptions();
-        for (auto [frame, y] : {std::pair{100, 218}, {110, 274}, {120, 274}})
+        for (auto [frame, y] : {std::pair{100, 190}, {110, 246}, {120, 246}})
             if (frame < closeAt) script += penTap(frame, 400, y);
         script += std::to_string(closeAt) + " close\n";
         const std::string name = "labels" + std::to_string(closeAt) + ".png";
         RunResult r = game(script, {"--screenshot", shot(name.c_str()).string()});
         EXPECT_EQ(r.exitCode, 0) << r.output;
         Screenshot s(shot(name.c_str()));
-        return std::pair{ink(s, 300, 200, 500, 236), ink(s, 300, 256, 500, 292)};
+        return std::pair{ink(s, 300, 172, 500, 208), ink(s, 300, 228, 500, 264)};
     };
     const auto [musicOn, effectsOn] = labels(99);
     const auto [musicOff, effectsAgain] = labels(130);
@@ -169,8 +169,8 @@ TEST_F(VeltranoMenuTouch, ThePenTogglesTheOptionsAndGoesBack) {
     EXPECT_EQ(effectsAgain, effectsOn) << "the effects switched off and on again";
 
     // Then music on again (140) and back to the main menu by the right corner (170).
-    const std::string script = penToOptions() + penTap(100, 400, 218) + penTap(110, 400, 274) + penTap(120, 400, 274) +
-                               penTap(140, 400, 218) + penTap(170, 770, 450) + "200 close\n";
+    const std::string script = penToOptions() + penTap(100, 400, 190) + penTap(110, 400, 246) + penTap(120, 400, 246) +
+                               penTap(140, 400, 190) + penTap(170, 770, 450) + "200 close\n";
     RunResult r = game(script, {"--record-audio", shot("pen.wav").string(), "--screenshot", shot("pen-back.png").string()});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_TRUE(r.inOrder({"state 2.0 -> 3.1", "menu 0 -> 0", "menu 0 -> 7", "menu 7 -> 0 (selection 2)"})) << r.output;

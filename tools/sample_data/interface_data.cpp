@@ -237,7 +237,7 @@ std::vector<uint8_t> layoutsPack() {
     layouts[1] = menuLayout(0, -1, -1, 7);
     layouts[2] = menuLayout(4, 2, 3, 2);
     layouts[3] = menuLayout(3, 1, 2, 2);
-    layouts[4] = menuLayout(3, 2, -1, 3);
+    layouts[4] = menuLayout(3, 2, -1, 4);  // the options: a place for each of their four items
     layouts[5] = menuLayout(2, 1, 1, 5);
     layouts[8] = menuLayout(2, 1, 1, 2);
     layouts[10] = upgradeLayout();

@@ -184,9 +184,12 @@ TEST_F(MenuTouchTest, BordersGapsOutsideAndHiddenPlacesTakeNoTouch) {
     EXPECT_EQ(cursorItem(), 2) << "with a saved game it does";
 }
 
-// The options hold four items in three places: once the cursor has moved to the last, the window
-// shows items 1-3 and a tap goes to what is shown.
+// The options' panel made to hold three places for their four items: once the cursor has moved
+// to the last, the window shows items 1-3 and a tap goes to what is shown.
 TEST_F(MenuTouchTest, ATapInAScrolledWindowSelectsTheItemShownThere) {
+    const int32_t layout = layoutOf(7);
+    JArray::setShort(Game::layoutElement(layout, JArray::getInt(Game::flowStatics.s_layoutSelection, layout)), 14, 3);
+    ASSERT_EQ(Game::getEntryValue(layout), 3);
     Game::tables.s_hasSavedGame = 1;
     state(Game::kStateMenu, 0);
     openAndPaint(7);
