@@ -1103,8 +1103,9 @@ public:
     // (menu 9), the summary's offer (menu 11) and the leave-level confirmation (menu 12).
     static void resumeFromPauseMenu();
     static void chooseAfterDeath(int32_t item);
-    // A chapter of menu 9 (level `slot`) played as the map's choice plays a level: saving off,
-    // the progress images cleared in memory only, level set-up 2.
+    // Chapter `slot` of menu 9 (a level) played apart from the saved game, as the map's choice
+    // plays one: saving off, the level progress reset to 255 and the progress and statistics
+    // records rebuilt in memory only, then level set-up 2.
     static void selectSaveSlot(int32_t slot);
     static void secondaryMenuAction(int32_t menu, int32_t item);
     // Menu 10's keys before the common ones: the walk over (row, column) places; true when the
