@@ -36,8 +36,6 @@ void Game::restartAtLevel(int32_t level) {
     GAME_NOT_BUILT_YET("Game::restartAtLevel");
     if (auto seam = mrc::gamePendingSeams().restartAtLevel) seam(level);
 }
-void Game::paintDeathScene(Graphics*) { GAME_NOT_BUILT_YET("Game::paintDeathScene"); }
-void Game::selectSaveSlot(int32_t) { GAME_NOT_BUILT_YET("Game::selectSaveSlot"); }
 void Game::removeSelectableItem(int32_t) { GAME_NOT_BUILT_YET("Game::removeSelectableItem"); }
 
 void Game::drawWrappedBackground(Graphics*, int32_t, int32_t, int32_t, int32_t) {
@@ -58,29 +56,15 @@ void Game::pauseTimersOfType23Objects() { GAME_NOT_BUILT_YET("Game::pauseTimersO
 void Game::resumeTimersOfType23Objects() { GAME_NOT_BUILT_YET("Game::resumeTimersOfType23Objects"); }
 
 void Game::updateGameplay(int32_t) { GAME_NOT_BUILT_YET("Game::updateGameplay"); }
-void Game::paintLayoutElement(Graphics*, int32_t, int32_t) { GAME_NOT_BUILT_YET("Game::paintLayoutElement"); }
-int32_t Game::menuItemAt(int32_t, int32_t, int32_t) {
-    GAME_NOT_BUILT_YET("Game::menuItemAt");
-    return -1;
-}
+// The level set-up (state 5: the level's objects placed) and its loading plan (state 6: the
+// level's loading script built and started).
+void Game::updateLevelLoad() { GAME_NOT_BUILT_YET("Game::updateLevelLoad"); }
+void Game::buildLevelLoadList() { GAME_NOT_BUILT_YET("Game::buildLevelLoadList"); }
 void Game::checkInteraction() { GAME_NOT_BUILT_YET("Game::checkInteraction"); }
 int32_t Game::playerAction() {
     GAME_NOT_BUILT_YET("Game::playerAction");
     return -1;
 }
-int32_t Game::selectedObjectType() {
-    GAME_NOT_BUILT_YET("Game::selectedObjectType");
-    return -1;
-}
-int32_t Game::countUnlockedEntries() {
-    GAME_NOT_BUILT_YET("Game::countUnlockedEntries");
-    return 0;
-}
-int32_t Game::indexOfKindKey(int32_t) {
-    GAME_NOT_BUILT_YET("Game::indexOfKindKey");
-    return -1;
-}
-void Game::resetObjectSlots(ASprite*) { GAME_NOT_BUILT_YET("Game::resetObjectSlots"); }
 void Game::updateAnimatedTiles() { GAME_NOT_BUILT_YET("Game::updateAnimatedTiles"); }
 void Game::refreshUpgradeTableValues() { GAME_NOT_BUILT_YET("Game::refreshUpgradeTableValues"); }
 void Game::setPlayerAnimState() { GAME_NOT_BUILT_YET("Game::setPlayerAnimState"); }

@@ -10,11 +10,16 @@
 namespace game_pending {
 // The test seam of the stand-ins: when set, called with the routine's name on every call.
 inline void (*observer)(const char* name) = nullptr;
+
+// One call of a stand-in: the trace the first time `traced` is set, the observer every time.
+inline void notBuiltYet(std::atomic_flag& traced, const char* name) {
+    if (!traced.test_and_set()) mrc_log("not built yet: %s", name);
+    if (observer != nullptr) observer(name);
+}
 }  // namespace game_pending
 
-#define GAME_NOT_BUILT_YET(name)                                   \
-    do {                                                           \
-        static std::atomic_flag traced_ = ATOMIC_FLAG_INIT;        \
-        if (!traced_.test_and_set()) mrc_log("not built yet: %s", name); \
-        if (game_pending::observer != nullptr) game_pending::observer(name); \
+#define GAME_NOT_BUILT_YET(name)                                  \
+    do {                                                          \
+        static std::atomic_flag traced_ = ATOMIC_FLAG_INIT;       \
+        game_pending::notBuiltYet(traced_, name);                 \
     } while (0)

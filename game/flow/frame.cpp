@@ -35,15 +35,20 @@ void Game::initStateTables() {
     statePaints[kStateStartup] = [](Game*, Graphics* g) { paintBackground(g); };
     stateUpdates[kStateLoading] = [](Game* game) { game->updateLoading(); };
     statePaints[kStateLoading] = [](Game*, Graphics* g) { paintLoading(g); };
+    // Level set-up and its loading plan keep the picture of the screen that entered them.
+    stateUpdates[kStateLevelSetup] = [](Game*) { updateLevelLoad(); };
+    stateUpdates[kStateLevelPlan] = [](Game*) { buildLevelLoadList(); };
+    for (int32_t state : {kStateLevelSetup, kStateLevelPlan})
+        statePaints[state] = [](Game*, Graphics* g) { drawBufferImage(g); };
     stateUpdates[kStateGameplay] = [](Game*) { updateGameplay(0); };
     statePaints[kStateGameplay] = [](Game*, Graphics* g) { paintGameplay(g); };
     stateUpdates[kStateNotice] = [](Game*) { updateNotice(); };
     statePaints[kStateNotice] = [](Game*, Graphics* g) { paintOverlay(g); };
     stateUpdates[kStateQuit] = [](Game*) { quitGame(); };
+    // The title, the menus and their pages, the full-screen level states and the promotion
+    // screen enter their own entries. States 8 and 9 do not exist; 99 paints nothing.
     initMenuStates();
     initLevelScreenStates();
-    // The other screens (title, menus, level set-up and play, the full-screen states, the
-    // promotion screen) enter their own entries as they are built.
 }
 
 void Game::runFrame() {

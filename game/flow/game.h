@@ -107,7 +107,8 @@ public:
     static void stopCinematicGroup(int32_t group);
     static bool isCinematicGroupDone(int32_t group);
     static void updateCinematics();
-    static void startCinematicTrack(int32_t track, bool loop);
+    // keepActor: a looping track's restart, whose kind-3 actor stays the one it made.
+    static void startCinematicTrack(int32_t track, bool loop, bool keepActor = false);
     static void updateCinematicTrack(int32_t track);
     static void resetCinematicTrack(int32_t track);
     static void resetAllCinematicTracks();
@@ -190,7 +191,6 @@ public:
     // Built by later work (game/pending.cpp for now).
     static void setPlayerState(int32_t state, int32_t param, CObject* o);
     static void setObjectAiMode(CObject* o, int32_t mode);
-    static void resetObjectSlots(ASprite* sprite);
 
     // ---- Game tables: kind records, upgrades, flags, progress and locations ----
     static GameTableStatics tables;
@@ -401,6 +401,8 @@ public:
     static constexpr int32_t kStateLoading = 2;
     static constexpr int32_t kStateTitle = 3;
     static constexpr int32_t kStateMenu = 4;
+    static constexpr int32_t kStateLevelSetup = 5;
+    static constexpr int32_t kStateLevelPlan = 6;
     static constexpr int32_t kStateSubmenu = 10;
     static constexpr int32_t kStatePromo = 19;
     static constexpr int32_t kStateNotice = 11;
@@ -534,20 +536,16 @@ public:
     // The scrolling text's step; true when it has run through (and jumped back to 480).
     static bool touchZone(bool keys);
     static void updateGameplay(int32_t mode);
+    // The updates of level set-up (state 5) and of its loading plan (state 6).
+    static void updateLevelLoad();
+    static void buildLevelLoadList();
     static bool isElementVisible(int32_t layout, int32_t element);
-    static void paintLayoutElement(Graphics* g, int32_t layout, int32_t element);
-    // The item of the open menu (its row, for menu 10) whose rectangle holds the point, by the
-    // menu's layout; -1 none.
-    static int32_t menuItemAt(int32_t menu, int32_t x, int32_t y);
     static void menuAction(int32_t action);
     static void checkInteraction();
-    // The player's action; -1 without a player.
+    // The fallback handler of the player's states; -1 without a player.
     static int32_t playerAction();
     // The player faces left (0x408) or right (0x1010).
     static void turnPlayer(int32_t direction);
-    static int32_t selectedObjectType();
-    static int32_t countUnlockedEntries();
-    static int32_t indexOfKindKey(int32_t key);
 
     // ---- overlay buffer, gradients, dirty rectangles and the perspective plane ----
 
@@ -783,11 +781,14 @@ public:
     static int32_t findBlockedCellRight(int32_t x, int32_t y);
     static int32_t findBlockedRunAbove(int32_t x, int32_t y);
     static int32_t findBlockedCellBelow(int32_t x, int32_t y);
-    // Routes: the current point's pixel position (the centre of its cell).
+    // Routes: the current point's pixel position (the centre of its cell); kNoPathPoint for an
+    // empty route, which has no point: its follower stays where it is.
+    static constexpr int32_t kNoPathPoint = -1;
     static int32_t getPathPointX(int32_t route);
     static int32_t getPathPointY(int32_t route);
     // True when the route wraps to its first point.
     static bool advancePathPoint(int32_t route);
+    // 0 (no direction: the follower keeps its own) on an empty route.
     static int32_t directionToPathPoint(int32_t x, int32_t y, int32_t route, int32_t ahead);
     // Built by later work (game/pending.cpp for now).
     static CObject* findObjectInRange(int32_t x, int32_t y, ObjectArray* objects, int32_t from, int32_t to,
@@ -1088,6 +1089,9 @@ public:
     static void updateMainMenuInput();
     static void updateMenuInput();
     static void updateCommonMenuKeys();
+    // Whether the cursor may rest on an item: not on a hidden one, nor on the erase item without a
+    // saved game.
+    static bool isSelectableItem(int32_t item);
     static void moveMenuCursor(int32_t step);
     static void confirmMenuItem();
     static void menuSoftKey(int32_t action);
@@ -1099,6 +1103,10 @@ public:
     // (menu 9), the summary's offer (menu 11) and the leave-level confirmation (menu 12).
     static void resumeFromPauseMenu();
     static void chooseAfterDeath(int32_t item);
+    // Chapter `slot` of menu 9 (a level) played apart from the saved game, as the map's choice
+    // plays one: saving off, the level progress reset to 255 and the progress and statistics
+    // records rebuilt in memory only, then level set-up 2.
+    static void selectSaveSlot(int32_t slot);
     static void secondaryMenuAction(int32_t menu, int32_t item);
     // Menu 10's keys before the common ones: the walk over (row, column) places; true when the
     // keys were used.
@@ -1108,8 +1116,6 @@ public:
     static void upgradeHoldRule();
     // Built by later work (game/pending.cpp for now).
     static void restartAtLevel(int32_t level);
-    static void paintDeathScene(Graphics* g);
-    static void selectSaveSlot(int32_t slot);
     static void removeSelectableItem(int32_t item);
     static void enterMenuState(int32_t kind);
     static void enterLevelSetup(int32_t reason);
@@ -1122,6 +1128,9 @@ public:
     static void playSoundForEvent(int32_t event);
     static void playMusic(int32_t event, int32_t ignored);
     static void requestSound(int32_t index);
+    // Whether sound `id` plays now: sound on, its player made and started. A failed query prints
+    // string constant 480 and counts as not playing.
+    static bool isSoundPlaying(int32_t id);
     // Sound `sound` once on the first channel, when sound effects are on.
     static void requestEffectSound(int32_t sound);
     static void stopAllSounds();
@@ -1160,6 +1169,9 @@ public:
     static void openMenuLayout(ObjectArray* fonts, int32_t font, int32_t palette, int32_t group, int32_t text,
                                int32_t textArg, int32_t speaker, int32_t scriptPos);
     static void paintPromptBox(Graphics* g);
+    // The band between the bottom panel's text and the screen's foot: |the first value of frame
+    // 4's data of sprite 17|. The gameplay paint keeps the same band clear of the level.
+    static int32_t promptEdgeHeight();
     static void paintPromptText(Graphics* g, int32_t font, int32_t group, int32_t text, int32_t x, int32_t y,
                                 int32_t w, int32_t h, int32_t fill, int32_t border, int32_t style, int32_t flags);
     // The box of the event-script command under the script cursor.
@@ -1187,7 +1199,10 @@ public:
     static constexpr int32_t kStateInfoPage = 18;
     static constexpr int32_t kStatePromoOffer = 20;
     static void initLevelScreenStates();
+    // The death state's paint: the background buffer (not under the death menu), then the scene.
     static void paintDeath(Graphics* g);
+    // The death picture by the player's death kind: veils, the player, the death instances.
+    static void paintDeathScene(Graphics* g);
     static void enterLevelEnd();
     static void updateLevelEnd();
     // Builds the summary into the background buffer, saves the progress and enters state 15.

@@ -19,6 +19,8 @@ namespace {
 constexpr int32_t kTopLeft = 20;
 constexpr int32_t kTapCommand = 18;
 constexpr int32_t kTapAction = 16;
+// The tap point's prompt: layout 16's element 4 with text 3 of the labels.
+constexpr int32_t kTapLayout = 16, kTapTitle = 2, kTapPrompt = 4, kPromptGroup = 0, kPromptText = 3;
 
 mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
 
@@ -202,8 +204,9 @@ void Game::paintLoading(Graphics* g) {
     if (s.loadActive != 0) {
         paintBossGauge(g);
     } else if (s.loadWaitTap != 0) {
-        if (isElementVisible(16, 2)) paintGlow(g);
-        if (s.stateTicks % 4 < 2) paintLayoutElement(g, 16, 4);
+        if (isElementVisible(kTapLayout, kTapTitle)) paintGlow(g);
+        // The blinking tap prompt, drawn as the story text's prompt in the same element.
+        if (s.stateTicks % 4 < 2) drawButtonDefault(g, kTapLayout, kTapPrompt, kPromptGroup, kPromptText);
     }
 }
 

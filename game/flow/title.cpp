@@ -13,7 +13,6 @@
 namespace {
 constexpr int32_t kTitleSprite = 15;
 constexpr int32_t kTitleLayout = 9;
-constexpr int32_t kStateLevelSetup = 5;
 constexpr int32_t kTopLeft = 20;
 // Level set-up reasons: a continued game, a level chosen on the map, a set-up that keeps the
 // loaded level parts.
@@ -40,7 +39,7 @@ void Game::updateTitle() {
     setMenu(0, 1, -1);
     auto* title = static_cast<ASprite*>(JArray::getRef(stateStatics.sprites, kTitleSprite));
     if (!isNull(title)) {
-        resetObjectSlots(title);
+        title->unload();
         JArray::setRef(stateStatics.sprites, kTitleSprite, nullptr);
     }
 }

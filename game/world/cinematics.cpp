@@ -338,7 +338,7 @@ void Game::resetAllCinematicTracks() {
     for (int32_t t = 0; t < cinematics.s_cineTrackCount; ++t) resetCinematicTrack(t);
 }
 
-void Game::startCinematicTrack(int32_t track, bool loop) {
+void Game::startCinematicTrack(int32_t track, bool loop, bool keepActor) {
     if (!validTrack(track)) return;
     CinematicStatics& c = cinematics;
     resetCinematicTrack(track);
@@ -350,6 +350,8 @@ void Game::startCinematicTrack(int32_t track, bool loop) {
         const int32_t actor = findCinematicActor(s16(pos));
         setTrackInt(c.s_cineTrackActor, track, actor);
         if (CObject* o = actorAt(actor)) CObject::setCinematicTrack(o, track);
+        pos += 2;
+    } else if (kind == 3 && keepActor && actorOf(track) != nullptr) {
         pos += 2;
     } else if (kind == 3) {
         ASprite* sprite = getCinematicSprite(s16(pos));
@@ -392,8 +394,9 @@ void Game::updateCinematicTrack(int32_t track) {
                     t = 0;
                     if ((trackInt(c.s_cineTrackFlags, track) & kLoops) != 0) {
                         // Started again; its first key frame runs at the next step, so a track of
-                        // key frames all at time 0 cannot restart for ever within one call.
-                        startCinematicTrack(track, true);
+                        // key frames all at time 0 cannot restart for ever within one call. A made
+                        // actor is kept: a new one each round would fill the actor list.
+                        startCinematicTrack(track, true, true);
                         stepping = false;
                         break;
                     }

@@ -1,6 +1,6 @@
 // veltrano on the sample data end to end: the title waits for a key, the main menu leads to the
 // options, whose toggles relabel their items, back returns to the main menu, and quit with its
-// confirmation ends the run cleanly.
+// confirmation ends the run cleanly; the same by pen, and a new game into level set-up.
 #include <cmath>
 
 #include "tests/e2e/veltrano_run.h"
@@ -71,9 +71,9 @@ TEST_F(VeltranoMenus, OptionsShowTheHighlightedMusicItem) {
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_TRUE(r.inOrder({"menu 0 -> 0", "menu 0 -> 7"})) << r.output;
     Screenshot s(shot("options.png"));
-    const uint32_t bar = s.at(20, 216), panel = s.at(400, 400);
+    const uint32_t bar = s.at(20, 190), panel = s.at(400, 410);
     EXPECT_NE(bar, panel) << "the highlight bar across the first item";
-    EXPECT_GT(ink(s, 300, 205, 500, 230), 30) << "the music item's label";
+    EXPECT_GT(ink(s, 300, 178, 500, 203), 30) << "the music item's label";
 }
 
 TEST_F(VeltranoMenus, TogglesBackQuitAndConfirmEndTheRun) {
@@ -135,6 +135,66 @@ TEST_F(VeltranoMenus, TheSoundOfARunIsMixedFrameByFrameAndRepeatsExactly) {
     EXPECT_EQ(sound.rms(104, 113), 0);
     EXPECT_GT(sound.rms(116, 119), 1000);
     EXPECT_EQ(sound.rms(130, int(frames)), 0);
+}
+
+// The menus by pen (a test program of their own beside the key runs, under the thread sanitizer
+// too): a tap on the title, on "Options", on the music and effects items of the options (their
+// places from the sample layout: music 162-218, effects 218-274) and on the right soft-key corner
+// to go back.
+class VeltranoMenuTouch : public VeltranoMenus {};
+
+std::string penTap(int frame, int x, int y) {
+    const std::string at = std::to_string(frame) + " pen ", where = " " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    return at + "down" + where + at + "up" + where;
+}
+std::string penToOptions() { return penTap(50, 400, 240) + penTap(60, 400, 290); }
+
+TEST_F(VeltranoMenuTouch, ThePenTogglesTheOptionsAndGoesBack) {
+    // Music off (100), effects off (110) and on again (120): the labels follow.
+    auto labels = [&](int closeAt) {
+        std::string script = penToOptions();
+        for (auto [frame, y] : {std::pair{100, 190}, {110, 246}, {120, 246}})
+            if (frame < closeAt) script += penTap(frame, 400, y);
+        script += std::to_string(closeAt) + " close\n";
+        const std::string name = "labels" + std::to_string(closeAt) + ".png";
+        RunResult r = game(script, {"--screenshot", shot(name.c_str()).string()});
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        Screenshot s(shot(name.c_str()));
+        return std::pair{ink(s, 300, 172, 500, 208), ink(s, 300, 228, 500, 264)};
+    };
+    const auto [musicOn, effectsOn] = labels(99);
+    const auto [musicOff, effectsAgain] = labels(130);
+    EXPECT_GT(musicOn, 30);
+    EXPECT_GT(musicOff, musicOn) << "\"Music: off\" is longer than \"Music: on\"";
+    EXPECT_EQ(effectsAgain, effectsOn) << "the effects switched off and on again";
+
+    // Then music on again (140) and back to the main menu by the right corner (170).
+    const std::string script = penToOptions() + penTap(100, 400, 190) + penTap(110, 400, 246) + penTap(120, 400, 246) +
+                               penTap(140, 400, 190) + penTap(170, 770, 450) + "200 close\n";
+    RunResult r = game(script, {"--record-audio", shot("pen.wav").string(), "--screenshot", shot("pen-back.png").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(r.inOrder({"state 2.0 -> 3.1", "menu 0 -> 0", "menu 0 -> 7", "menu 7 -> 0 (selection 2)"})) << r.output;
+    EXPECT_EQ(r.count("menu 0 -> 7"), 1u) << r.output;
+    // Back on the main menu with "Options" selected: its button's frame bright.
+    Screenshot back(shot("pen-back.png"));
+    EXPECT_GT((back.at(251, 290) >> 16) & 0xFF, 0xC0u);
+    EXPECT_LE((back.at(251, 220) >> 16) & 0xFF, 0xC0u);
+    // The menu music until it is switched off; the effects' sample when they come back on; the
+    // music again once it is switched on.
+    const FrameSound sound(shot("pen.wav"));
+    EXPECT_GT(sound.rms(45, 95), 50);
+    EXPECT_EQ(sound.rms(104, 119), 0);
+    EXPECT_GT(sound.rms(121, 124), 1000);
+    EXPECT_EQ(sound.rms(136, 139), 0);
+    EXPECT_GT(sound.rms(145, 165), 50);
+}
+
+// A new game by pen enters level set-up, whose level code is not built yet: the log says so.
+TEST_F(VeltranoMenuTouch, ANewGameReachesLevelSetUpAndSaysWhatIsNotBuilt) {
+    RunResult r = game(penTap(50, 400, 240) + penTap(60, 400, 150) + "80 close\n", {});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(r.inOrder({"menu 0 -> 0", "state 4.0 -> 5.0", "not built yet: Game::updateLevelLoad"})) << r.output;
+    EXPECT_EQ(r.count("not built yet: Game::updateLevelLoad"), 1u) << "traced once";
 }
 
 TEST_F(VeltranoMenus, ASavedGameShowsTheContinueMark) {

@@ -138,7 +138,8 @@ Layout menuLayout(int first, int title, int message, int places) {
     const int top = 240 - (120 + 56 * places) / 2;
     if (title >= 0) l[std::size_t(title)] = label(150, top + 10, 500, 40, 0, 1);
     if (message >= 0 && message != title) l[std::size_t(message)] = label(150, top + 50, 500, 40, 0, 2);
-    for (int k = 0; k < places; ++k) l[std::size_t(first + k)] = label(150, top + 100 + 56 * k, 500, 44, 0, 0);
+    // Each item's box one item height below the last, as a touch finds the places.
+    for (int k = 0; k < places; ++k) l[std::size_t(first + k)] = label(150, top + 94 + 56 * k, 500, 56, 0, 0);
     // The panel sits in the first free slot; its frame after it.
     std::size_t p = 0;
     while (p < l.size() && l[p].kind != 4) ++p;
@@ -236,7 +237,7 @@ std::vector<uint8_t> layoutsPack() {
     layouts[1] = menuLayout(0, -1, -1, 7);
     layouts[2] = menuLayout(4, 2, 3, 2);
     layouts[3] = menuLayout(3, 1, 2, 2);
-    layouts[4] = menuLayout(3, 2, -1, 3);
+    layouts[4] = menuLayout(3, 2, -1, 4);  // the options: a place for each of their four items
     layouts[5] = menuLayout(2, 1, 1, 5);
     layouts[8] = menuLayout(2, 1, 1, 2);
     layouts[10] = upgradeLayout();

@@ -190,6 +190,7 @@ std::vector<std::string> constants() {
     for (int i = 0; i < 14; ++i) c[std::size_t(432 + i)] = debugTexts[i];
     c[458] = "Sound starts";
     c[459] = "/" + packName(24);
+    c[480] = "Sound: whether a sound plays could not be read";
     c[501] = "/" + packName(7);
     for (int p = 0; p < kPackCount; ++p) c[std::size_t(kPackNamesText + p)] = packName(p);
     return c;

@@ -268,12 +268,16 @@ TEST_F(LayoutTest, ThePainterDrawsShownSpriteElementsOfTheGroupAndSubId) {
 
 TEST_F(LayoutTest, HeightsComeFromTheFrameOrTheRecord) {
     loadLayouts();
-    install({{0, 0, 0, 3, 2}, {2, 0, 0, 3, 17}, {0, 0, 0, 3, -1}});
+    install({{0, 0, 0, 3, 2}, {2, 0, 0, 3, 17}, {0, 0, 0, 3, -1}, {0, 0, 0, 40, 2}});
     host::LogCapture log;
     EXPECT_EQ(Game::getLayoutElementHeight(kTestLayout, 0), 4);
     EXPECT_EQ(Game::getLayoutElementHeight(kTestLayout, 1), 17);
     EXPECT_EQ(Game::getLayoutElementHeight(kTestLayout, 2), -1);
     EXPECT_TRUE(log.contains("no frame: layout 19 element 2"));
+    // A sprite not loaded (slot 40) measures nothing, not the height measured before it.
+    EXPECT_EQ(Game::getLayoutElementHeight(kTestLayout, 0), 4);
+    EXPECT_EQ(Game::getLayoutElementHeight(kTestLayout, 3), 0);
+    EXPECT_EQ(JArray::getInt(Game::getFrameRectTemp(nullptr, 2, 5, 5, 0), 2), 0);
 }
 
 TEST_F(LayoutTest, AnExpandedRowMovesTheRowsBelowIt) {

@@ -254,6 +254,26 @@ TEST_F(CinematicsTest, ActorsAreFoundByIdOrMadeAndAFullListLeavesTheTrackWithout
     EXPECT_TRUE(g_scripts.empty());
 }
 
+// A looping track that makes its actor keeps that actor at every restart: the list does not
+// fill up (trace 455) and the track goes on running.
+TEST_F(CinematicsTest, ALoopingMadeActorIsTheSameAtEveryRestart) {
+    c.s_cineSprites = om()->newObjectArray(mrc::kClass_ObjectArray, 1);
+    load({{1, {{3, 0x3, 0, {{0, {cineCommand(41, {10, 20})}}, {1, {script(5)}}}}}}});
+    Game::startCinematicGroup(0);
+    ASSERT_EQ(c.s_cineActorCount, 1);
+    auto* made = static_cast<CObject*>(c.s_cineActors->elements()[0]);
+    made->m_sprite->x = 0;
+    frames(40);  // two key frames 76 ms apart at 100 ms a frame: a restart every other frame or so
+    EXPECT_EQ(c.s_cineActorCount, 1);
+    EXPECT_EQ(track(c.s_cineTrackActor, 0), 0);
+    EXPECT_EQ(made->m_sprite->x, 10 << 14) << "the restarts place the same actor";
+    EXPECT_EQ(printed().find("cinematic actors full"), std::string::npos);
+    EXPECT_GE(g_scripts.size(), 15u) << "the track keeps running";
+    // A start of its group, not a restart, makes a new actor as before.
+    Game::startCinematicGroup(0);
+    EXPECT_EQ(c.s_cineActorCount, 2);
+}
+
 TEST_F(CinematicsTest, GatheringOrderFixesTheActorIndices) {
     GameObjectStatics& g = Game::objects;
     g.s_type1Objects = list({object(1, 1), nullptr});

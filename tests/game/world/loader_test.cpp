@@ -8,6 +8,7 @@
 
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/objects/cobject.h"
 #include "host/fs/paths.h"
 #include "platform/io/files.h"
 #include "platform/lcdui/graphics.h"
@@ -239,6 +240,63 @@ TEST_F(LoaderTest, TheTapPointWaitsForTheConfirmKey) {
     EXPECT_EQ(Game::loadStep() & Game::kLoadWaitKey, Game::kLoadWaitKey);
     EXPECT_EQ(st.loadIndex, 2);
     EXPECT_EQ(in.keyLockFrames.load(), 1) << "the keys were reset";
+}
+
+// The commands and game actions that later work builds each name their number (a trace once, the
+// stand-ins' observer every time) and count as run; command 10, action 7 and numbers past the
+// tables do nothing and name nothing.
+TEST_F(LoaderTest, StepsOfLaterWorkNameTheirNumber) {
+    const struct {
+        std::vector<int32_t> command;
+        const char* name;  // "" for none
+    } cases[] = {
+        {{9, 1, 0, 0, 0, 0, 0}, "command 9"},   {{10}, ""},
+        {{11, -1, -1}, "command 11"},           {{12, -1, -1}, "command 12"},
+        {{15, 1, 0, 0, 0, 0}, "command 15"},    {{16, 0, 0}, "command 16"},
+        {{17, 1, 0, 0, 0, 0, 0}, "command 17"}, {{19, 1}, ""},
+        {{18, 1}, "action 1"},   {{18, 2}, "action 2"},   {{18, 4}, "action 4"},   {{18, 5}, "action 5"},
+        {{18, 7}, ""},           {{18, 8}, "action 8"},   {{18, 9}, "action 9"},   {{18, 10}, "action 10"},
+        {{18, 13}, "action 13"}, {{18, 14}, "action 14"}, {{18, 17}, "action 17"}, {{18, 18}, ""},
+    };
+    for (const auto& c : cases) {
+        start({c.command, {1, 1, 0}});
+        test::g_pendingCalls.clear();
+        Game::loadStep();
+        EXPECT_EQ(st.loadIndex, 1) << c.name << ": the step counts as run";
+        if (*c.name == 0) {
+            EXPECT_TRUE(test::g_pendingCalls.empty()) << c.command[0];
+            continue;
+        }
+        ASSERT_EQ(test::g_pendingCalls.size(), 1u) << c.name;
+        const std::string& called = test::g_pendingCalls[0];
+        EXPECT_EQ(called.rfind("Game::loadStep ", 0), 0u) << called;
+        EXPECT_NE(called.find(std::string(c.name) + " ("), std::string::npos) << called;
+    }
+}
+
+// A sprite loaded for a kind (slot -1: entries 2k and 2k + 1 of its pack) goes to the group of
+// the kind's key, where the layer painter and command 16 look it up; an absent key loads nothing.
+TEST_F(LoaderTest, AKindSpriteGoesToItsKindsGroup) {
+    auto& c = CObject::statics;
+    c.s_layerGroupKeys = om()->newByteArray(2);
+    c.s_layerGroupKeys->elements()[0] = 4;
+    c.s_layerGroupKeys->elements()[1] = 0;
+    c.s_layerGroupValues = om()->newObjectArray(kClass_Object, 2);
+    start({{3, 2, 1, -1, -1, 2}});
+    Game::loadStep();
+    auto* sprite = static_cast<ASprite*>(CObject::lookupKeyedValue(0));
+    ASSERT_FALSE(isNull(sprite));
+    EXPECT_EQ(c.s_layerGroupValues->elements()[1], sprite) << "group 1 holds key 0";
+    EXPECT_TRUE(sprite->hasCachedPalette(0));
+    EXPECT_TRUE(isNull(c.s_layerGroupValues->elements()[0]));
+    c.s_layerGroupKeys->elements()[1] = 3;  // key 0 is no group's
+    c.s_layerGroupValues->elements()[1] = nullptr;
+    start({{3, 2, 1, -1, -1, 2}});
+    Game::loadStep();
+    EXPECT_TRUE(isNull(c.s_layerGroupValues->elements()[0]));
+    EXPECT_TRUE(isNull(c.s_layerGroupValues->elements()[1]));
+    c.s_layerGroupKeys = nullptr;
+    c.s_layerGroupValues = nullptr;
 }
 
 }  // namespace
