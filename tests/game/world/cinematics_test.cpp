@@ -143,6 +143,48 @@ TEST_F(CinematicsTest, DamagedBlocksLoadWhatIsWhole) {
     EXPECT_EQ(c.s_cineGroupCount, 0);
 }
 
+// One group of two tracks, the first with no key frame: its end is the second track's header,
+// which read as a key frame would place actor 7 at (0, 5) (time 2, one command 21). It is
+// finished at once instead, looping or not.
+TEST_F(CinematicsTest, AnEmptyTrackIsFinishedAtOnce) {
+    const std::vector<uint8_t> block = {1, 5, 0, 2,                 // group 5 of two tracks
+                                        2, 1, 7, 0, 0, 0,           // kind 2 on object 7, no key
+                                        2, 0, 0x01, 0x15, 0, 0, 5};  // kind 2 on object 0x1501
+    ASSERT_EQ(block.size(), 17u);
+    CObject* o = actor(7, 40, 30);
+    for (int32_t flags : {1, 1 | 2}) {
+        SCOPED_TRACE(flags);
+        Game::loadCinematicTracks(bytes(block));
+        ASSERT_EQ(c.s_cineTrackCount, 2);
+        JArray::setInt(c.s_cineTrackFlags, 0, flags);
+        ASSERT_TRUE(Game::startCinematicGroup(0));
+        EXPECT_EQ(track(c.s_cineTrackPos, 0), -1);
+        EXPECT_TRUE(Game::isCinematicGroupDone(0));
+        frames(5);
+        EXPECT_EQ(o->m_sprite->x, 40 << 14);
+        EXPECT_EQ(o->m_sprite->y, 30 << 14);
+        EXPECT_EQ(track(c.s_cineTrackPos, 0), -1);
+    }
+}
+
+// Track starts and lengths are 16-bit: a track ending past 65,535 bytes is not loaded, nor any
+// after it; the ones before it play.
+TEST_F(CinematicsTest, ATrackEndingPast64KilobytesIsRefused) {
+    CinematicTrack big{0, 1, 0, {}};
+    for (int k = 0; k < 5000; ++k) big.keys.push_back({static_cast<uint16_t>(k), {cineCommand(36, {0, 0, 0, 0})}});
+    CinematicTrack last = big;
+    last.keys.back().commands = {script(4)};
+    host::LogCapture log;
+    load({{1, {big, last}}});
+    EXPECT_EQ(c.s_cineTrackCount, 1);
+    EXPECT_TRUE(log.contains("ends at byte 120006, past 65535: 1 tracks loaded")) << testing::PrintToString(log.lines());
+    EXPECT_EQ(JArray::getShort(c.s_cineTrackLength, 0) & 0xFFFF, 4 + 5000 * 12);
+    actor(1);
+    ASSERT_TRUE(Game::startCinematicGroup(0));
+    EXPECT_FALSE(JArray::getByte(c.s_cineTrackActive, 1));
+    EXPECT_EQ(track(c.s_cineTrackPos, 0), 4 + 4 + 2 * 12);  // keys at 0 and 76 ms ran in the first step
+}
+
 TEST_F(CinematicsTest, ScriptIdsAreRemappedInPlaceThroughTheLevelIdTable) {
     // Element 1 of the id tables: {id, index} rows.
     ObjectArray* tables = om()->newObjectArray(mrc::kClass_ObjectArray, 3);
