@@ -27,7 +27,7 @@ constexpr int32_t kReleased = 0x8;
 constexpr int32_t kActorListFullText = 455;
 constexpr int32_t kNoActorText = 456;
 constexpr int32_t kNoActorTextEnd = 457;
-constexpr int32_t kMaxTrackEnd = 0xFFFF;  // track starts and lengths are unsigned 16-bit
+constexpr int32_t kMaxTrackOffset = 0xFFFF;  // track starts and lengths are unsigned 16-bit
 
 mrc::Application* app() { return mrc::ApplicationImpl::getApplication(); }
 mrc::ObjectManager* om() { return app()->objectManager; }
@@ -260,10 +260,11 @@ ByteArray* Game::loadCinematicTracks(ByteArray* data) {
                     total, length, walked);
             break;
         }
-        // Starts and lengths are kept in 16 bits: a track ending past them would wrap.
-        if (pos > kMaxTrackEnd) {
-            mrc_log("Game::loadCinematicTracks: track %d of %d ends at byte %d, past %d: %d tracks loaded", walked,
-                    total, pos, kMaxTrackEnd, walked);
+        // Starts and lengths are kept in 16 bits: a track beyond them would wrap onto other bytes.
+        if (start > kMaxTrackOffset || pos - start > kMaxTrackOffset) {
+            mrc_log("Game::loadCinematicTracks: track %d of %d (%d bytes from byte %d) lies past 16-bit offsets: %d "
+                    "tracks loaded",
+                    walked, total, pos - start, start, walked);
             break;
         }
         JArray::setShort(c.s_cineTrackStart, walked, start);

@@ -167,22 +167,40 @@ TEST_F(CinematicsTest, AnEmptyTrackIsFinishedAtOnce) {
     }
 }
 
-// Track starts and lengths are 16-bit: a track ending past 65,535 bytes is not loaded, nor any
-// after it; the ones before it play.
-TEST_F(CinematicsTest, ATrackEndingPast64KilobytesIsRefused) {
-    CinematicTrack big{0, 1, 0, {}};
-    for (int k = 0; k < 5000; ++k) big.keys.push_back({static_cast<uint16_t>(k), {cineCommand(36, {0, 0, 0, 0})}});
-    CinematicTrack last = big;
-    last.keys.back().commands = {script(4)};
-    host::LogCapture log;
-    load({{1, {big, last}}});
-    EXPECT_EQ(c.s_cineTrackCount, 1);
-    EXPECT_TRUE(log.contains("ends at byte 120006, past 65535: 1 tracks loaded")) << testing::PrintToString(log.lines());
-    EXPECT_EQ(JArray::getShort(c.s_cineTrackLength, 0) & 0xFFFF, 4 + 5000 * 12);
+// Track starts and lengths are 16-bit: a track starting past 65,535 bytes, or longer than that,
+// is not loaded, nor any after it; the ones before it play.
+TEST_F(CinematicsTest, TracksBeyondSixteenBitOffsetsAreRefused) {
+    auto keyTrack = [](int keys) {
+        CinematicTrack t{0, 1, 0, {}};
+        for (int k = 0; k < keys; ++k) t.keys.push_back({static_cast<uint16_t>(k), {cineCommand(36, {0, 0, 0, 0})}});
+        return t;
+    };
+    const struct {
+        const char* what;
+        std::vector<CinematicTrack> tracks;
+        int32_t loaded;
+        const char* line;
+    } cases[] = {
+        // Each key 12 bytes: 5,000 make a track of 60,004 bytes, 5,500 one of 66,004.
+        {"the third track starts at byte 120,012", {keyTrack(5000), keyTrack(5000), keyTrack(1)}, 2,
+         "track 2 of 3 (16 bytes from byte 120012)"},
+        {"a track of 66,004 bytes", {keyTrack(5500), keyTrack(1)}, 0, "track 0 of 2 (66004 bytes from byte 4)"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        host::LogCapture log;
+        load({{1, k.tracks}});
+        EXPECT_EQ(c.s_cineTrackCount, k.loaded);
+        EXPECT_TRUE(log.contains(k.line)) << testing::PrintToString(log.lines());
+    }
+    // The second track of the first case ends past 65,535 and plays: its start and length fit.
+    load({{1, {keyTrack(5000), keyTrack(5000), keyTrack(1)}}});
+    EXPECT_EQ(JArray::getShort(c.s_cineTrackStart, 1) & 0xFFFF, 4 + 60004);
+    EXPECT_EQ(JArray::getShort(c.s_cineTrackLength, 1) & 0xFFFF, 60004);
     actor(1);
     ASSERT_TRUE(Game::startCinematicGroup(0));
-    EXPECT_FALSE(JArray::getByte(c.s_cineTrackActive, 1));
-    EXPECT_EQ(track(c.s_cineTrackPos, 0), 4 + 4 + 2 * 12);  // keys at 0 and 76 ms ran in the first step
+    EXPECT_EQ(track(c.s_cineTrackPos, 1), 4 + 60004 + 4 + 2 * 12);  // keys at 0 and 76 ms ran
+    EXPECT_FALSE(JArray::getByte(c.s_cineTrackActive, 2));
 }
 
 TEST_F(CinematicsTest, ScriptIdsAreRemappedInPlaceThroughTheLevelIdTable) {
