@@ -18,6 +18,7 @@
 #include "game/flow/game.h"
 #include "game/objects/cobject.h"
 #include "host/fs/file.h"
+#include "platform/rms/record_store_files.h"
 #include "runtime/core/application.h"
 #include "runtime/core/object_manager.h"
 #include "tests/fuzz/fuzz.h"
@@ -48,16 +49,7 @@ Folder folder() {
 }
 
 // The ids an index file lists, as far as it holds them.
-std::vector<int32_t> listedIds(const fuzz::Bytes& index) {
-    std::vector<int32_t> ids;
-    auto at = [&](std::size_t i) {
-        return static_cast<int32_t>(uint32_t(index[i]) << 24 | uint32_t(index[i + 1]) << 16 |
-                                    uint32_t(index[i + 2]) << 8 | index[i + 3]);
-    };
-    if (index.size() < 8) return ids;
-    for (int32_t i = 0; i < at(4) && 8 + 4 * std::size_t(i) + 4 <= index.size(); ++i) ids.push_back(at(8 + 4 * i));
-    return ids;
-}
+std::vector<int32_t> listedIds(const fuzz::Bytes& index) { return mrc::rms::decodeIndex(index).ids; }
 
 bool lists(const std::vector<int32_t>& ids, int32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
@@ -179,18 +171,8 @@ std::vector<fuzz::Bytes> seeds_saves() {
         out.push_back(static_cast<uint8_t>(bytes.size() >> 8));
         out.insert(out.end(), bytes.begin(), bytes.end());
     };
-    auto index = [](int32_t last, std::vector<int32_t> ids) {
-        fuzz::Bytes b;
-        auto put = [&](int32_t v) {
-            for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<uint8_t>(v >> shift));
-        };
-        put(last);
-        put(static_cast<int32_t>(ids.size()));
-        for (int32_t id : ids) put(id);
-        return b;
-    };
     fuzz::Bytes whole;
-    chunk(whole, 0, index(5, {1, 2, 3, 4, 5}));
+    chunk(whole, 0, mrc::rms::encodeIndex({5, {1, 2, 3, 4, 5}}));
     fuzz::Bytes settings(29, 0);
     settings[0] = 1;
     chunk(whole, 1, settings);

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "host/core/log.h"
+#include "platform/rms/record_store_files.h"
 #include "tests/game/world_fixture.h"
 
 namespace {
@@ -94,14 +95,7 @@ public:
     using Folder = std::map<std::string, Bytes>;
 
     static Bytes indexOf(int32_t lastId, std::vector<int32_t> ids) {
-        Bytes out;
-        auto put = [&](int32_t v) {
-            for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
-        };
-        put(lastId);
-        put(static_cast<int32_t>(ids.size()));
-        for (int32_t id : ids) put(id);
-        return out;
+        return mrc::rms::encodeIndex({lastId, std::move(ids)});
     }
     // A new process: nothing cached, no saved game known.
     std::vector<std::string> nextStart() {
