@@ -140,21 +140,21 @@ std::string idList(uint32_t bits, int32_t count) {
     return text.empty() ? "none" : text;
 }
 
-// Adds one record per entry from `first` to `count`: the kept bytes for that id when there are
-// some, else the one zero byte of a new record. False (traced) when an add fails or the store
-// gives an id other than the one the game addresses the record by.
-bool addRecords(Store* store, int32_t first, int32_t count, ObjectArray* kept) {
+enum class Added { All, Failed, OtherId };
+
+// Adds one record per id from `first` to `count`: the kept bytes for that id when there are
+// some, else the one zero byte of a new record. Stops at an add that fails (traced) or that the
+// store gives another id than the one the game addresses the record by (a record file no index
+// lists sat under it).
+Added addRecords(Store* store, int32_t first, int32_t count, ObjectArray* kept) {
     for (int32_t id = first; id <= count; ++id) {
         auto* bytes = static_cast<ByteArray*>(kept == nullptr ? nullptr : kept->elements()[id - 1]);
         if (isNull(bytes)) bytes = Game::saves.s_oneByte;
         const int32_t given = store->addRecord(bytes, 0, isNull(bytes) ? 0 : bytes->length);
-        if (caught(kAddFailed)) return false;
-        if (given != id) {
-            mrc_log("Saves: the store gave record %d the id %d", id, given);
-            return false;
-        }
+        if (caught(kAddFailed)) return Added::Failed;
+        if (given != id) return Added::OtherId;
     }
-    return true;
+    return Added::All;
 }
 
 }  // namespace
@@ -164,7 +164,7 @@ bool Game::rmsWriteNew(int32_t count) {
     Store* store = openStore(kAddFailed);
     if (!store) return false;
     bool others = false;
-    const uint32_t listed = listedRecords(store, count, others);
+    uint32_t listed = listedRecords(store, count, others);
     const uint32_t all = ((2u << count) - 1) & ~1u;
     if (listed == all) {
         closeStore(store, kAddCloseFailed);
@@ -175,10 +175,15 @@ bool Game::rmsWriteNew(int32_t count) {
     int32_t k = 0;
     while (k < count && (listed & (1u << (k + 1)))) ++k;
     if (!others && listed == (((2u << k) - 1) & ~1u) && store->getNextRecordID() == k + 1) {
-        if (k > 0) mrc_log("Saves: the store held records %s of %d: the others are added", idList(listed, count).c_str(), count);
-        const bool done = addRecords(store, k + 1, count, nullptr);
-        closeStore(store, kAddCloseFailed);
-        return done;
+        const Added added = addRecords(store, k + 1, count, nullptr);
+        if (added != Added::OtherId) {
+            if (k > 0)
+                mrc_log("Saves: the store held records %s of %d: the others %s", idList(listed, count).c_str(), count,
+                        added == Added::All ? "are added" : "could not be added");
+            closeStore(store, kAddCloseFailed);
+            return added == Added::All;
+        }
+        listed = listedRecords(store, count, others);  // made anew below, with what was added
     }
     caught(kAddFailed);
 
@@ -203,7 +208,7 @@ bool Game::rmsWriteNew(int32_t count) {
     Store::deleteRecordStore(app()->staticClass->getStringConstant(kStoreNameConstant));
     if (!caught(kAddFailed)) {
         store = openStore(kAddFailed);
-        done = store && addRecords(store, 1, count, kept);
+        done = store && addRecords(store, 1, count, kept) == Added::All;
         if (store) closeStore(store, kAddCloseFailed);
     }
     mrc_log("Saves: the store listed records %s of %d (last id %d): %s, records %s kept", idList(listed, count).c_str(),

@@ -150,6 +150,13 @@ TEST_F(SaveStoreRepairTest, TheNextStartMendsTheStore) {
              std::filesystem::remove(t.saveDir() / recordName(1));
          },
          false, {2, 3, 4, 5}, "made anew, records 2 3 4 5 kept"},
+        // The index deleted by hand: the record files no index lists are in the way of ids 2-5.
+        {"record files without their index",
+         [](SaveStoreRepairTest& t) {
+             t.saveAGame();
+             std::filesystem::remove(t.saveDir() / "rms_veltrano.dat");
+         },
+         false, {}, "made anew, records 1 kept"},
         {"record 2 cut short",
          [](SaveStoreRepairTest& t) {
              t.saveAGame();
@@ -177,8 +184,9 @@ TEST_F(SaveStoreRepairTest, TheNextStartMendsTheStore) {
         if (c.continues) {
             EXPECT_EQ(folder(), before);
         } else {
-            EXPECT_EQ(record(1)[0] == 1, before.count(recordName(1)) && before.at(recordName(1)).size() == 29 &&
-                                             before.at(recordName(1))[0] == 1);
+            const bool flagKept = std::find(c.kept.begin(), c.kept.end(), 1) != c.kept.end() &&
+                                  before.at(recordName(1))[0] == 1;
+            EXPECT_EQ(record(1)[0] == 1, flagKept);
         }
         // Besides the trace of a record 1 that cannot be read, one line tells what was mended.
         std::vector<std::string> told;
