@@ -1,6 +1,11 @@
 // Archive and packs: the input is data.bar. Its index is read both ways (the platform's reader
 // and the archive statics of translated code), every entry is read as a stream to its end, and
 // every entry is opened as a resource pack whose entries are read in order (plain or LZMA).
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "framework/core/game_base.h"
 #include "platform/io/archive_index.h"
 #include "platform/io/resource_archive.h"
@@ -17,10 +22,24 @@ constexpr int32_t kMaxPackEntries = 64;
 constexpr int32_t kChunk = 4096;
 constexpr int64_t kMaxStreamBytes = 1 << 20;
 
-void readStream(String* name, int32_t declared) {
+std::u16string_view unitsOf(String* s) { return {s->chars, static_cast<std::size_t>(s->count())}; }
+
+// The size the index gives the entry a name opens: the first entry of that name.
+int32_t declaredSize(String* name) {
+    ObjectArray* names = ResourceArchive::statics.names;
+    for (int32_t j = 0; j < names->length; ++j) {
+        auto* stored = static_cast<String*>(names->elements()[j]);
+        if (!isNull(stored) && mrc::io::archiveNameMatches(unitsOf(stored), unitsOf(name)))
+            return ResourceArchive::statics.sizes->elements()[j];
+    }
+    return -1;
+}
+
+void readStream(String* name) {
     javax_microedition_io_ResourceInputStream* stream = ResourceArchive::open(name);
     fuzz::settle();
     if (stream == nullptr) return;
+    const int32_t declared = declaredSize(name);
     FUZZ_CHECK(stream->size <= declared, "entry of %d bytes served as %d", declared, stream->size);
     ByteArray* chunk = fuzz::byteArray(nullptr, kChunk);
     int64_t total = 0;
@@ -70,7 +89,7 @@ VELTRANO_FUZZ_TARGET(archive) {
         names = ResourceArchive::statics.names;
         auto* name = static_cast<String*>(names->elements()[i]);
         if (isNull(name)) continue;
-        readStream(name, ResourceArchive::statics.sizes->elements()[i]);
+        readStream(name);
         readPack(static_cast<String*>(ResourceArchive::statics.names->elements()[i]));
     }
 }

@@ -63,11 +63,13 @@ VELTRANO_FUZZ_TARGET(loader) {
     ObjectArray* script = decode(in);
     if (script == nullptr) return;
     Game::startSequence(script, false, 0, 100);
-    for (int32_t step = 0; step < kMaxSteps; ++step) {
-        const int32_t status = Game::loadStep();
+    // Up to its last command: the step after it ends the script with a collection and a rest of
+    // 100 ms, a tenth of a second per input that reads nothing.
+    for (int32_t step = 0; step < kMaxSteps && !isNull(s.loadScript) && s.loadIndex < s.loadScript->length; ++step) {
+        Game::loadStep();
         fuzz::settle();
-        if (status & Game::kLoadFinished) break;
     }
+    Game::flowStatics.s_loadPack = -1;
     Game::closePack();
     fuzz::settle();
 }

@@ -1,6 +1,10 @@
-// PNG: the input is an image file. A decoded image is drawn, read back as ARGB and cut.
+// PNG: the input is an image file. A decoded image is drawn, read back as ARGB and cut. Files
+// whose header claims more than a megapixel are left out: the game makes such an image before it
+// decodes the rows, which costs the fuzzer a thousand inputs, and the refusal of the sizes past
+// the largest image has tests of its own.
 #include <algorithm>
 
+#include "platform/graphics/png_decoder.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "runtime/core/application.h"
@@ -10,8 +14,14 @@
 
 using Image = javax_microedition_lcdui_Image;
 
+namespace {
+constexpr int64_t kMaxPixels = 1 << 20;
+}  // namespace
+
 VELTRANO_FUZZ_TARGET(png) {
     fuzz::startGame();
+    mrc::gfx::PngHeader header;
+    if (mrc::gfx::readPngHeader(data, size, header) && int64_t(header.width) * header.height > kMaxPixels) return;
     Image* image = Image::createImage(fuzz::byteArray(data, size), 0, static_cast<int32_t>(size));
     fuzz::settle();
     if (isNull(image)) return;
