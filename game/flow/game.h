@@ -230,8 +230,13 @@ public:
     // the one-byte content of new records, the level pool and the scene-effect parameters.
     static void initWorldStatics();
     static ByteArray* loadSaveData(int32_t id);
-    static void rmsWriteNew(int32_t count);
-    static void rmsWrite(int32_t id, ByteArray* data);
+    // Makes the store hold records 1..count (1 byte each when new): a new store gets them, a
+    // store whose missing ids were never given out is completed, and any other store without
+    // them all is made anew with every record still readable copied to its id (one log line).
+    // True when the store holds them all afterwards.
+    static bool rmsWriteNew(int32_t count);
+    // False (traced) when the record could not be written.
+    static bool rmsWrite(int32_t id, ByteArray* data);
     static void initSaveData();
     static void loadRecordOptions();
     static void loadRecordProgress();

@@ -106,6 +106,18 @@ ByteArray* Game::loadTextPack(int32_t slot, ByteArray* data) {
         mrc_log("Game::loadTextPack: slot %d: %u text bytes, %d present", slot, textLength, data->length - textStart);
         return data;
     }
+    // The ends are read as unsigned 16-bit values, each string from the end before it.
+    if (textLength > 0xFFFF) {
+        mrc_log("Game::loadTextPack: slot %d: %u text bytes, more than 16-bit ends reach", slot, textLength);
+        return data;
+    }
+    for (int32_t i = 1; i < n; ++i) {
+        if (u32(4 + 4 * i) < u32(4 * i)) {
+            mrc_log("Game::loadTextPack: slot %d: string %d ends at %u, before string %d (%u)", slot, i, u32(4 + 4 * i),
+                    i - 1, u32(4 * i));
+            return data;
+        }
+    }
     ShortArray* ends = om()->newShortArray(n);
     ByteArray* text = om()->newByteArray(static_cast<int32_t>(textLength));
     if (ends == nullptr || text == nullptr) return data;

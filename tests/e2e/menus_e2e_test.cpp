@@ -220,6 +220,12 @@ TEST_F(VeltranoMenus, ASavedGameShowsTheContinueMark) {
     ASSERT_FALSE(record.empty());
     record[0] = 1;
     test_support::writeBytes(settings, record);
+    // The flag alone, over the one-byte game record of a new store: nothing to continue.
+    RunResult flagOnly = game(script, {"--screenshot", shot("flag_only.png").string()});
+    ASSERT_EQ(flagOnly.exitCode, 0) << flagOnly.output;
+    EXPECT_LT(gold(Screenshot(shot("flag_only.png"))), 20) << "no game record, no mark";
+    // With a whole game record (level 0, the rest zero) the game can be restored.
+    test_support::writeBytes(m_dir / "save" / "rms_veltrano.dat_2.dat", std::vector<uint8_t>(118, 0));
     RunResult saved = game(script, {"--screenshot", shot("saved.png").string()});
     ASSERT_EQ(saved.exitCode, 0) << saved.output;
     EXPECT_GT(gold(Screenshot(shot("saved.png"))), 100) << saved.output;

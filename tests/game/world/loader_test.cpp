@@ -9,6 +9,7 @@
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/objects/cobject.h"
+#include "host/core/log.h"
 #include "host/fs/paths.h"
 #include "platform/io/files.h"
 #include "platform/lcdui/graphics.h"
@@ -17,6 +18,7 @@
 #include "tests/game/archive_game_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tools/formats/archive_file.h"
+#include "tools/formats/byte_writer.h"
 #include "tools/formats/constants_file.h"
 #include "tools/formats/pack_file.h"
 #include "tools/formats/sprite_file.h"
@@ -216,11 +218,28 @@ TEST_F(LoaderTest, TextPacksThatDoNotHoldTheirTablesLoadNothing) {
         {{0xFF, 0xFF, 0, 0, 1, 0, 0, 0}, false},     // a count beyond the bytes
         {{0, 0, 0, 0}, false},                       // no strings
         {{1, 0}, false},
+        // Ends 10, 4 over a 4-byte text: string 1 would have a length of -6.
+        {{2, 0, 0, 0, 10, 0, 0, 0, 4, 0, 0, 0, 'a', 'b', 'c', 'd'}, false},
+        {{3, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 'a', 'b'}, true},  // an empty string between
     };
     for (const auto& c : cases) {
         Game::unloadTextTable(6);
         Game::loadTextPack(6, bytes(c.bytes));
         EXPECT_EQ(Game::getTextStart(6, 0) >= 0, c.loads) << c.bytes.size();
+    }
+    // Ends past 65,535 would wrap to another string's letters: 65,536 text bytes are refused,
+    // 65,535 load.
+    for (const uint32_t total : {65535u, 65536u}) {
+        formats::ByteWriter w;
+        w.writeI32LE(2).writeI32LE(3).writeI32LE(static_cast<int32_t>(total));
+        std::vector<uint8_t> pack = w.take();
+        pack.resize(pack.size() + total, 'z');
+        Game::unloadTextTable(6);
+        host::LogCapture log;
+        Game::loadTextPack(6, bytes(pack));
+        EXPECT_EQ(Game::getTextStart(6, 1), total == 65535u ? 3 : -1) << total;
+        EXPECT_EQ(Game::getTextLength(6, 1, 3), total == 65535u ? 65532 : -1) << total;
+        EXPECT_EQ(log.contains("more than 16-bit ends reach"), total == 65536u);
     }
 }
 
