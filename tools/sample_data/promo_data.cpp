@@ -439,7 +439,7 @@ void addPromoConstants(std::vector<std::string>& c) {
     if (c.size() < 108) c.resize(108);
     const std::pair<int, const char*> texts[] = {
         {44, ")"},
-        {45, "/promo.bar"},
+        {45, "promo.bar"},  // a loose file of the data folder comes before the archive's entry
         {46, "IGP::showMessage(midlet "},
         {47, ", canvas "},
         {48, ", width "},
