@@ -133,7 +133,7 @@ void IGP::enter(String* loadingText, int32_t language) {
     s.s_directLinkMode = 0;
     if (!validLanguage(language)) {
         // A pack without this language cannot be shown: the screen finishes at once.
-        s.s_state = kStateLeaving;
+        setState(kStateLeaving);
         return;
     }
     selectLanguage(loadingText, language);
@@ -155,7 +155,7 @@ void IGP::selectLanguage(String* loadingText, int32_t language) {
     s.s_loadIndex = -1;
     s.s_previousState = -1;
     s.s_language = language;
-    s.s_state = kStateLoading;
+    setState(kStateLoading);
     s.s_page = 0;
     s.s_listTop = s.s_listSelected = 0;
     s.s_textWidths = om()->newIntArray(kMaxTextLines);
@@ -163,6 +163,11 @@ void IGP::selectLanguage(String* loadingText, int32_t language) {
     s.s_loadingFont = javax_microedition_lcdui_Font::getFont(0, 0, 8);
     s.s_leftArrowPressed = s.s_rightArrowPressed = 0;
     s.s_arrowPressFrames = 0;
+}
+
+void IGP::setState(int32_t state) {
+    if (host::traceStates() && state != statics.s_state) mrc_log("promotion state %d -> %d", statics.s_state, state);
+    statics.s_state = state;
 }
 
 void IGP::setupPage() {
@@ -224,8 +229,8 @@ void browse(int32_t key) {
             resetListAndSetUp();
             break;
         case IGP::kActionConfirm:
-        case IGP::kActionOpen: s.s_state = IGP::kStateOpening; break;
-        case IGP::kActionBack: s.s_state = IGP::kStateLeaving; break;
+        case IGP::kActionOpen: IGP::setState(IGP::kStateOpening); break;
+        case IGP::kActionBack: IGP::setState(IGP::kStateLeaving); break;
         default: break;
     }
 }
@@ -242,7 +247,7 @@ bool IGP::update(int32_t key) {
     switch (s.s_state) {
         case kStateLoading:
             if (s.s_loadIndex >= s.s_loadCount) {
-                s.s_state = kStateBrowsing;
+                setState(kStateBrowsing);
                 setupPage();
             } else {
                 loadStep(s.s_loadIndex);
@@ -261,7 +266,7 @@ bool IGP::update(int32_t key) {
         case kStateOpening: {
             String* link = currentLink();
             // Nothing to open: back to browsing at once (keys are not read in this state).
-            if (isNull(link)) s.s_state = s.s_directLinkMode ? kStateLeaving : kStateBrowsing;
+            if (isNull(link)) setState(s.s_directLinkMode ? kStateLeaving : kStateBrowsing);
             else s.s_pendingLink = link;
             break;
         }
@@ -272,14 +277,15 @@ bool IGP::update(int32_t key) {
 
 void IGP::setPaused(bool paused) {
     Statics& s = statics;
+    if (host::traceStates()) mrc_log("promotion screen %s in state %d", paused ? "paused" : "resumed", s.s_state);
     if (paused) {
         if (s.s_state == kStateLoading) {
             s.s_previousState = s.s_state;
-            s.s_state = kStatePaused;
+            setState(kStatePaused);
         }
         resetTouch();
     } else if (s.s_state == kStatePaused) {
-        s.s_state = s.s_previousState;
+        setState(s.s_previousState);
         s.s_loadIndex = -1;
     }
 }
@@ -289,7 +295,7 @@ void IGP::openDirectLink() {
     s.s_directLinkMode = 1;
     if (!anyEntryMatches()) return;
     s.s_pendingLink = s.s_directLink;
-    s.s_state = kStateDirectLink;
+    setState(kStateDirectLink);
 }
 
 void IGP::commandAction(javax_microedition_lcdui_Command* command, javax_microedition_lcdui_Displayable*) {

@@ -257,6 +257,8 @@ public:
     static int32_t countLoaded() { return statics.s_enabledPageCount; }
     // The current page's list mode, list and size.
     static void setupPage();
+    // Every change of s_state goes through here (traced with --trace-states).
+    static void setState(int32_t state);
     void run() override {}
     void* getInterface(int32_t interfaceId) override;
     // Soft-key commands: the OK command acts as 25, the back command as 26 (posted, any thread).

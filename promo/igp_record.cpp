@@ -315,7 +315,7 @@ void IGP::openBrowser() {
     // thread waits at a safe point).
     java_lang_Thread::sleep(kBrowserWaitMs);
     if (caught()) return;
-    s.s_state = s.s_directLinkMode ? kStateLeaving : kStateBrowsing;
+    setState(s.s_directLinkMode ? kStateLeaving : kStateBrowsing);
 }
 
 void IGP::saveFlags() {
