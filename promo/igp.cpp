@@ -258,6 +258,11 @@ bool IGP::update(int32_t key) {
         case kStateLeaving:
             releaseResources(true);
             if (s.s_useCommands) {
+                if (Object::instanceOf(s.s_display, mrc::kClass_javax_microedition_lcdui_Displayable)) {
+                    auto* display = static_cast<javax_microedition_lcdui_Displayable*>(s.s_display);
+                    display->removeCommand(s.s_okCommand);
+                    display->removeCommand(s.s_backCommand);
+                }
                 s.s_okCommand = nullptr;
                 s.s_backCommand = nullptr;
             }

@@ -252,7 +252,7 @@ void IGP::paintOverlay(Graphics* g) {
         return;
     }
     if (s.s_directLinkMode || isNull(g)) return;
-    g->setClip(0, 0, s.s_screenWidth, s.s_screenHeight);
+    setClipSafe(g, 0, 0, s.s_screenWidth, s.s_screenHeight);
     if (s.s_state == kStateLoading) {
         g->setColor(0x000000);
         g->fillRect(0, 0, s.s_screenWidth, s.s_screenHeight);

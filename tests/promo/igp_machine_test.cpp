@@ -222,6 +222,8 @@ TEST_F(IgpMachineTest, SoftKeyCommandsActAsConfirmAndBack) {
     ASSERT_TRUE(igp().s_useCommands);
     ASSERT_NE(igp().s_instance, nullptr);
     ASSERT_TRUE(enterAndLoad());
+    IGP::paintFrame(m_graphics);
+    EXPECT_EQ(pixel(790, 470), 0xFFFF) << "no soft-key buttons are painted with commands";
     ASSERT_NE(igp().s_okCommand, nullptr);
     EXPECT_EQ(utf8(igp().s_okCommand->getLabel()), "OK");
     EXPECT_EQ(igp().s_okCommand->getCommandType(), 4);

@@ -316,10 +316,10 @@ Bytes titlePagePicture() {
     return p.png();
 }
 
-Bytes titleText(const std::string& text) {
-    const int scale = 5;
+// Big letters with a dark rim: the per-language titles and the language image.
+Bytes textPicture(const std::string& text, int scale, uint32_t ink) {
     Picture p(Picture::textWidth(text, scale) + 8, formats::kDotFontRows * scale + 8);
-    p.outlinedText(4, 4, text, scale, 0xFFFACC15u, 0xFF7C2D12u);
+    p.outlinedText(4, 4, text, scale, ink, 0xFF7C2D12u);
     return p.png();
 }
 
@@ -350,13 +350,6 @@ Bytes imagePagePicture() {
         for (int x = 90; x < 390; ++x) p.px[std::size_t(y * 480 + x)] = 0;
     p.rect(86, 76, 308, 4, 0xFFE0A526u);
     p.rect(86, 200, 308, 4, 0xFFE0A526u);
-    return p.png();
-}
-
-Bytes languageImage(const std::string& text) {
-    const int scale = 4;
-    Picture p(Picture::textWidth(text, scale) + 8, formats::kDotFontRows * scale + 8);
-    p.outlinedText(4, 4, text, scale, 0xFFFFFFFFu, 0xFF7C2D12u);
     return p.png();
 }
 
@@ -423,14 +416,14 @@ formats::PromoPack promoPack(bool option) {
     p.interfaceImages = interfaceImages();
     p.catalogueImages = {emberCover(), tidesCover(), orbitCover()};
     p.titlePageImage = titlePagePicture();
-    p.titleImages = {titleText("MORE GAMES"), titleText("MEHR SPIELE")};
+    p.titleImages = {textPicture("MORE GAMES", 5, 0xFFFACC15u), textPicture("MEHR SPIELE", 5, 0xFFFACC15u)};
     for (std::size_t k = 0; k + 1 < kList0.size(); ++k)
         p.listImages[0].push_back(rowIcon(0xFF1D4ED8u + uint32_t(k) * 0x180C00u, int(k)));
     for (std::size_t k = 0; k + 1 < kList1.size(); ++k)
         p.listImages[1].push_back(rowIcon(0xFF7C3AEDu + uint32_t(k) * 0x201000u, int(k) + 3));
     p.imagePageImage = imagePagePicture();
     // Shown in place of the page's text for the second language.
-    p.languageImage = languageImage("NEUE WELTEN");
+    p.languageImage = textPicture("NEUE WELTEN", 4, 0xFFFFFFFFu);
     p.lastPageImage = lastPagePicture();
     return p;
 }
