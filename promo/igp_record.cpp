@@ -96,7 +96,8 @@ String* IGP::getProperty(int32_t nameConstant) { return getProperty(constant(nam
 bool IGP::checkProperty(String* value, int32_t mask) {
     if (isNull(value)) return (mask & 1) == 0;
     String* trimmed = value->trim();
-    String* upper = trimmed->toUpperCase();
+    String* upper = isNull(trimmed) ? nullptr : trimmed->toUpperCase();
+    if (isNull(upper)) return false;
     if ((mask & 1) && trimmed->count() == 0) return false;
     if ((mask & 2) && same(upper, constant(kOffValue))) return false;
     if ((mask & 4) && (same(upper, constant(kNoValue)) || same(upper, constant(kZero)))) return false;
@@ -106,16 +107,18 @@ bool IGP::checkProperty(String* value, int32_t mask) {
 String* IGP::parseProperty(String* text, String* key, String* fallback) {
     if (isNull(text) || isNull(key) || isNull(fallback)) return empty();
     String* keyed = key->concat(constant(kKeySeparator));
-    const int32_t at = findEntry(text, keyed);
+    const int32_t at = isNull(keyed) ? -1 : findEntry(text, keyed);
     if (at < 0) return empty();
     const int32_t from = at + keyed->count();
     const int32_t end = text->indexOfString(constant(kEntrySeparator), from);
-    String* value = text->substring(from, end < 0 ? text->count() : end)->trim();
-    String* upper = value->toUpperCase();
+    String* value = text->substring(from, end < 0 ? text->count() : end);
+    value = isNull(value) ? nullptr : value->trim();
+    String* upper = isNull(value) ? nullptr : value->toUpperCase();
+    if (isNull(upper)) return empty();
     if (value->count() == 0 || same(value, constant(kZero)) || same(upper, constant(kNoValue))) return empty();
     if (same(upper, constant(kOffValue)) || same(key, constant(kTitleKey))) return value;
     String* pattern = fallback->trim();
-    if (pattern->count() == 0) return empty();
+    if (isEmpty(pattern)) return empty();
     String* placeholder = constant(kValuePlaceholder);
     const int32_t k = isEmpty(placeholder) ? -1 : pattern->indexOfString(placeholder);
     if (k < 0) return pattern;
