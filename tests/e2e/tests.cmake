@@ -56,6 +56,7 @@ set_tests_properties(MenuSounds.EndToEnd PROPERTIES LABELS "${name};tsan" TIMEOU
 # would otherwise report its own barriers as races: one OpenMP thread in the game runs.
 set_tests_properties(GameStart.EndToEnd MenuSounds.EndToEnd PROPERTIES ENVIRONMENT "OMP_NUM_THREADS=1")
 
-# The promotion screen's run: the pen and the focus on the UI thread, the screen in the game's frames.
+# The promotion screen's run: the pen and the focus on the UI thread, the screen in the game's frames
+# (one OpenMP thread, as above).
 add_test(NAME PromoScreen.EndToEnd COMMAND $<TARGET_FILE:${name}> --gtest_filter=VeltranoPromo.*)
-set_tests_properties(PromoScreen.EndToEnd PROPERTIES LABELS "${name};tsan" TIMEOUT 300)
+set_tests_properties(PromoScreen.EndToEnd PROPERTIES LABELS "${name};tsan" TIMEOUT 300 ENVIRONMENT "OMP_NUM_THREADS=1")
