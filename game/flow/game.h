@@ -59,10 +59,10 @@ public:
                             Object* message) = nullptr;
         void (*park)() = nullptr;
         void (*unpark)() = nullptr;
-        // The promotion state (19): entered, stepped with the frame's key code (21 up, 32 down,
-        // 23 left, 24 right, 26 back, 25 confirm, 0 none; true when the screen is done),
-        // painted; the loaded entries and whether any matches.
-        void (*enter)() = nullptr;
+        // The promotion state (19): entered with its loading text and language index, stepped
+        // with the frame's key code (21 up, 32 down, 23 left, 24 right, 26 back, 25 confirm, 0
+        // none; true when the screen is done), painted; the loaded entries and whether any matches.
+        void (*enter)(String* loadingText, int32_t language) = nullptr;
         bool (*update)(int32_t keyCode) = nullptr;
         void (*paintOverlay)(Graphics* g) = nullptr;
         int32_t (*countLoaded)() = nullptr;
