@@ -1,5 +1,5 @@
 // Routines that the game already calls but whose own code is not written yet live in
-// game/pending.cpp: each traces "not built yet: NAME" the first time it runs and answers a
+// game/pending.cpp: each traces "not built yet: NAME" (a debug line) the first time it runs and answers a
 // neutral value (nothing, false, -1, null). Each moves out when it is built.
 #pragma once
 
@@ -15,6 +15,6 @@ inline void (*observer)(const char* name) = nullptr;
 #define GAME_NOT_BUILT_YET(name)                                   \
     do {                                                           \
         static std::atomic_flag traced_ = ATOMIC_FLAG_INIT;        \
-        if (!traced_.test_and_set()) mrc_log("not built yet: %s", name); \
+        if (!traced_.test_and_set()) mrc_debug("not built yet: %s", name); \
         if (game_pending::observer != nullptr) game_pending::observer(name); \
     } while (0)
