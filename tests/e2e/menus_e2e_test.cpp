@@ -84,7 +84,7 @@ TEST_F(VeltranoMenus, TogglesBackQuitAndConfirmEndTheRun) {
                   "170 key tap UP\n175 key tap RETURN\n2000 close\n");
     RunResult r = game(script, {});
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_TRUE(r.inOrder({"menu 0 -> 7", "menu 7 -> 0 (selection 2)", "menu 0 -> 2", "state 4.2 -> 99.0"}))
+    EXPECT_TRUE(r.inOrder({"menu 0 -> 7", "menu 7 -> 0 (main menu), selection 2", "menu 0 -> 2", "state 4.2 -> 99.0"}))
         << r.output;
 }
 
