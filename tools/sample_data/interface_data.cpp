@@ -92,11 +92,12 @@ void addBar(SpriteData& s, SpriteFrame& frame, int x, int y, int w, int h, uint3
 // sides only (a menu with fewer items than places shows its panel from lower down: from the
 // panel's shifted place while it opens, from its own place once open), 1 with bright rims, 21
 // with dark ones; 22 a page's framed panel; 3 the main menu's panel; 2 the menu screens'
-// backdrop; 23 the rules of the scrolling page; 18 the start-up notice's bands; 24-27 the main menu's corner buttons (left, right, each
-// lit) over their touch zones, with their labels; 28 the continue mark at the right end of the
-// continue button, 31 the same mark centred; 29 and 30 a button and the selected button; 56-69
-// the upgrade levels' boxes (frame 2 level + 56, its bar at + 1) and 57 + 2 level the pips; 84
-// and 94 the highlight bars, as wide as the panels. The others show nothing.
+// backdrop; 23 the rules of the scrolling page; 18 the start-up notice's bands; 24-27 the main
+// menu's corner buttons (left, right, each lit) over their touch zones, with their labels; 28 the
+// continue mark at the right end of the continue button, 31 the same mark centred; 29 and 30 a
+// button and the selected button; 56-69 the upgrade levels' boxes (frame 2 level + 56, its bar at
+// + 1) and 57 + 2 level the pips; 84 and 94 the highlight bars, as wide as the panels. The others
+// show nothing.
 SpriteData interfaceSprite() {
     SpriteData s;
     s.palettes = {{0x00000000u}};
