@@ -28,17 +28,19 @@ protected:
         Screenshot shot;
     };
 
-    // A run of `executable` playing `script` and closing at `closeAt`: its frames' hashes and its
-    // last frame.
+    // A run of `executable` playing `script` and ending with frame `closeAt`: its frames' hashes and
+    // its last frame. Frames are counted as the script and the hashes count them, from the shell's
+    // start-up message; --frames counts the game's, one fewer (a close line could let one more
+    // frame through).
     Frames frames(const char* executable, const std::string& script, int closeAt, const EnvChanges& scene = {}) {
         const std::string n = std::to_string(++m_runs);
         const std::filesystem::path hashes = m_dir / ("hashes" + n + ".txt"), shot = m_dir / ("shot" + n + ".png");
         EnvChanges changes = env();
         for (const auto& [key, value] : scene) changes[key] = value;
         Frames f{run(executable,
-                     args(script + std::to_string(closeAt) + " close\n",
-                          {"--headless", "--fixed-step", std::to_string(kStepMs), "--trace-states", "--frame-hashes",
-                           hashes.string(), "--screenshot", shot.string()}),
+                     args(script, {"--headless", "--fixed-step", std::to_string(kStepMs), "--frames",
+                                   std::to_string(closeAt - 1), "--trace-states", "--frame-hashes", hashes.string(),
+                                   "--screenshot", shot.string()}),
                      changes),
                  {}, Screenshot(shot)};
         EXPECT_EQ(f.result.exitCode, 0) << f.result.output;
@@ -63,15 +65,22 @@ protected:
             if (e.is_regular_file()) out[e.path().filename().string()] = test_support::readBytes(e.path());
         return out;
     }
-    // A save folder with a saved game: the records of a first start, the settings record marked.
+    // A save folder with a saved game: the records of a first start, the settings record marked
+    // (made once, then copied).
     void saveAGame() {
-        std::filesystem::remove_all(m_dir / "save");
-        Frames first = frames(VELTRANO_EXECUTABLE, "", 3);
-        const std::filesystem::path settings = m_dir / "save" / "rms_veltrano.dat_1.dat";
-        std::vector<uint8_t> record = test_support::readBytes(settings);
-        ASSERT_FALSE(record.empty()) << first.result.output;
-        record[0] = 1;
-        test_support::writeBytes(settings, record);
+        const std::filesystem::path save = m_dir / "save", kept = m_dir / "saved-game";
+        std::filesystem::remove_all(save);
+        if (!std::filesystem::exists(kept)) {
+            Frames first = frames(VELTRANO_EXECUTABLE, "", 3);
+            const std::filesystem::path settings = save / "rms_veltrano.dat_1.dat";
+            std::vector<uint8_t> record = test_support::readBytes(settings);
+            ASSERT_FALSE(record.empty()) << first.result.output;
+            record[0] = 1;
+            test_support::writeBytes(settings, record);
+            std::filesystem::copy(save, kept, std::filesystem::copy_options::recursive);
+            return;
+        }
+        std::filesystem::copy(kept, save, std::filesystem::copy_options::recursive);
     }
 
     static bool lit(const Screenshot& s, int row) { return near(s.at(kRowX, row), kHighlight); }
