@@ -1,5 +1,6 @@
 // The frame step and the state machine of the game canvas.
 #include <atomic>
+#include <iterator>
 
 #include "framework/core/game_hooks.h"
 #include "framework/core/ketra_krvd.h"
@@ -113,14 +114,61 @@ void Game::setState(int32_t state, int32_t substate) {
         if (substate == 5 || substate == 2) pauseTimersOfType23Objects();
         else if (o.gameSubState == 5 || o.gameSubState == 2) resumeTimersOfType23Objects();
     }
-    if (host::traceStates())
-        mrc_log("state %d.%d -> %d.%d at frame %lld", o.gameState, o.gameSubState, state, substate,
-                static_cast<long long>(stateStatics.frameNumber));
+    traceStateChange(state, substate);
     pushState();
     o.gameState = state;
     o.gameSubState = substate;
     stateStatics.redraw = 1;
     if (state != kGameplay) stateStatics.stateTicks = 0;
+}
+
+void Game::popState() {
+    const GameOverlay::OverlayStatics& o = overlayStatics;
+    const int32_t from = o.gameState, fromSub = o.gameSubState;
+    stepListCursor();
+    if (o.gameState != from || o.gameSubState != fromSub) traceStateChange(from, fromSub, o.gameState, o.gameSubState);
+}
+
+void Game::traceStateChange(int32_t from, int32_t fromSub, int32_t state, int32_t substate) {
+    if (host::traceStates())
+        mrc_log("state %d.%d -> %d.%d (%s) at frame %lld", from, fromSub, state, substate, stateName(state, substate),
+                static_cast<long long>(stateStatics.frameNumber));
+}
+
+const char* Game::stateName(int32_t state, int32_t substate) {
+    static constexpr const char* kPages[] = {"information", "about", "statistics"};
+    switch (state) {
+        case kStateBoot: return "boot";
+        case kStateStartup: return "start-up";
+        case kStateLoading: return "loading";
+        case kStateTitle: return "title";
+        case kStateMenu: return menuName(substate);
+        case 5: return "level set-up";
+        case 6: return "level plan";
+        case kGameplay: return "gameplay";
+        case kStateSubmenu: return substate >= 0 && substate < 3 ? kPages[substate] : "page";
+        case kStateNotice: return "notice";
+        case kStateDeath: return "death";
+        case kStateLevelEnd: return "level end";
+        case kStateLevelIntro: return "level title card";
+        case kStateLevelSummary: return "level summary";
+        case kStateStoryText: return "story text";
+        case kStateGameEnd: return "game end";
+        case kStateInfoPage: return "map page";
+        case kStatePromo: return "promotion";
+        case kStatePromoOffer: return "promotion offer";
+        case kStateQuit: return "quit";
+        default: return "unknown state";
+    }
+}
+
+const char* Game::menuName(int32_t menu) {
+    static constexpr const char* kMenus[] = {
+        "main menu",      "pause menu",     "quit question", "in-game quit question", "main menu question",
+        "sound question", "erase question", "options",       "death choice",          "chapters",
+        "upgrades",       "summary choice", "leave-level question", "cheats",       "new-game question",
+        "in-game options", "promotion menu"};
+    return menu >= 0 && menu < int32_t(std::size(kMenus)) ? kMenus[menu] : "unknown menu";
 }
 
 void Game::enterStartup() {

@@ -431,7 +431,16 @@ public:
     static void setSubstate(int32_t substate) { setState(overlayStatics.gameState, substate); }
     // Writes the current state and sub-step into the history without changing state.
     static void pushState();
-    static void popState() { stepListCursor(); }
+    static void popState();
+    // --trace-states: "state A.B -> C.D (NAME) at frame N" for a change from the current state to
+    // `state`.`substate` (from `from`.`fromSub` for popState), and the names it shows (a state's, a
+    // menu's, a page's of state 10).
+    static void traceStateChange(int32_t state, int32_t substate) {
+        traceStateChange(overlayStatics.gameState, overlayStatics.gameSubState, state, substate);
+    }
+    static void traceStateChange(int32_t from, int32_t fromSub, int32_t state, int32_t substate);
+    static const char* stateName(int32_t state, int32_t substate);
+    static const char* menuName(int32_t menu);
     static void enterStartup();
     void onResume();
     static void updateNotice();

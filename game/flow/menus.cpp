@@ -151,7 +151,9 @@ void Game::setMenu(int32_t menu, int32_t enterState, int32_t selection) {
     LayoutStatics& l = layouts;
     selection = takeMenuSelection(selection);
     if (selection < 0) pushMenuItemHistory();
-    if (host::traceStates()) mrc_log("menu %d -> %d (selection %d)", l.s_menu, menu, selection);
+    if (host::traceStates())
+        mrc_log("menu %d -> %d (%s), selection %d, at frame %lld", l.s_menu, menu, menuName(menu), selection,
+                static_cast<long long>(stateStatics.frameNumber));
     l.s_menu = menu;
     l.s_menuTransition = l.s_menuPanelCentreY = menuStatics.transitionEnd = 0;
     menuStatics.panelNumber = 1;
@@ -429,6 +431,7 @@ void Game::enterMenuState(int32_t kind) {
         s.bufferGraphics->setColor(0);
         s.bufferGraphics->fillRect(0, 0, kScreenWidth, kScreenHeight);
     }
+    traceStateChange(kStateSubmenu, kind);
     pushState();
     overlayStatics.gameState = kStateSubmenu;
     overlayStatics.gameSubState = kind;

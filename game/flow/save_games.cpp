@@ -42,8 +42,9 @@ constexpr int32_t kCountersABCAt = 80, kStatsItemsAt = 83, kStatsFlagsAt = 85, k
 
 mrc::Application* app() { return mrc::ApplicationImpl::getApplication(); }
 
-// Takes a pending exception, tracing it under the constant; true when there was one.
-bool caught(int32_t constant) {
+// Takes a pending exception, tracing it under the constant (a debug line when it was to be
+// expected); true when there was one.
+bool caught(int32_t constant, bool expected = false) {
     Object* e = app()->getPendingException();
     if (e == nullptr) return false;
     app()->clearPendingException();
@@ -52,7 +53,9 @@ bool caught(int32_t constant) {
     auto* message = Object::instanceOf(e, mrc::kClass_java_lang_Throwable) ? static_cast<java_lang_Throwable*>(e)->message
                                                                           : nullptr;
     if (!isNull(message)) what += ": " + message->toUtf8();
-    mrc_log("%s %s", isNull(text) ? "" : text->toUtf8().c_str(), what.c_str());
+    const std::string prefix = isNull(text) ? "" : text->toUtf8();
+    if (expected) mrc_debug("%s %s", prefix.c_str(), what.c_str());
+    else mrc_log("%s %s", prefix.c_str(), what.c_str());
     return true;
 }
 
@@ -113,8 +116,12 @@ ASpriteInstance* playerSprite() {
 ByteArray* Game::loadSaveData(int32_t id) {
     Store* store = openStore(kReadFailed);
     if (!store) return nullptr;
+    // A store without records was made by this open: the first start, whose records are written
+    // after this read misses.
+    const bool fresh = store->getNumRecords() == 0;
+    caught(kReadFailed);
     ByteArray* data = store->getRecord(id);
-    if (caught(kReadFailed)) data = nullptr;
+    if (caught(kReadFailed, fresh)) data = nullptr;
     closeStore(store, kReadCloseFailed);
     return isNull(data) ? nullptr : data;
 }

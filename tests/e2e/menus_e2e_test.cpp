@@ -30,7 +30,8 @@ protected:
     }
 };
 
-// Frames: the title appears at frame 38; the options panel opens within 30 frames.
+// Frames: the title appears at frame 38; a menu's panel opens in 38 frames (20 logic steps of 62 ms),
+// the options' by frame 100, where they take keys.
 constexpr const char* kToOptions = "50 key tap RETURN\n55 key tap DOWN\n58 key tap DOWN\n61 key tap RETURN\n";
 
 TEST_F(VeltranoMenus, TheTitleWaitsForAKey) {
@@ -81,10 +82,10 @@ TEST_F(VeltranoMenus, TogglesBackQuitAndConfirmEndTheRun) {
     std::string script(kToOptions);
     script.append("100 key tap LEFT\n105 key tap DOWN\n110 key tap LEFT\n115 key tap LEFT\n"
                   "120 key tap F2\n125 key tap UP\n128 key tap UP\n131 key tap UP\n134 key tap RETURN\n"
-                  "170 key tap UP\n175 key tap RETURN\n2000 close\n");
+                  "180 key tap UP\n185 key tap RETURN\n2000 close\n");
     RunResult r = game(script, {});
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_TRUE(r.inOrder({"menu 0 -> 7", "menu 7 -> 0 (selection 2)", "menu 0 -> 2", "state 4.2 -> 99.0"}))
+    EXPECT_TRUE(r.inOrder({"menu 0 -> 7", "menu 7 -> 0 (main menu), selection 2", "menu 0 -> 2", "state 4.2 -> 99.0"}))
         << r.output;
 }
 
@@ -114,7 +115,7 @@ TEST_F(VeltranoMenus, TheSoundOfARunIsMixedFrameByFrameAndRepeatsExactly) {
     std::string script(kToOptions);
     script.append("100 key tap LEFT\n105 key tap DOWN\n110 key tap LEFT\n115 key tap LEFT\n"
                   "120 key tap F2\n125 key tap UP\n128 key tap UP\n131 key tap UP\n134 key tap RETURN\n"
-                  "170 key tap UP\n175 key tap RETURN\n2000 close\n");
+                  "180 key tap UP\n185 key tap RETURN\n2000 close\n");
     const std::filesystem::path hashes = shot("hashes.txt");
     RunResult first = game(script, {"--record-audio", shot("first.wav").string(), "--frame-hashes", hashes.string()});
     ASSERT_EQ(first.exitCode, 0) << first.output;
@@ -198,11 +199,11 @@ TEST_F(VeltranoMenuTouch, ANewGameReachesLevelSetUpAndSaysWhatIsNotBuilt) {
 }
 
 TEST_F(VeltranoMenus, ASavedGameShowsTheContinueMark) {
-    // The mark is a 16 x 16 gold box centred on the continue button's mark place (400, 220).
+    // The mark is a 16 x 16 gold box at the right end of the continue button, centred on (525, 220).
     auto gold = [](const Screenshot& s) {
         int n = 0;
         for (int y = 212; y < 228; ++y)
-            for (int x = 392; x < 408; ++x) {
+            for (int x = 517; x < 533; ++x) {
                 const uint32_t p = s.at(x, y);
                 n += ((p >> 16) & 0xFF) > 0xC0 && ((p >> 8) & 0xFF) > 0x90 && ((p >> 8) & 0xFF) < 0xB8 && (p & 0xFF) < 0x50;
             }

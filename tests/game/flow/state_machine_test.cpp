@@ -268,7 +268,7 @@ TEST_F(StateMachineTest, StateChangesAreTracedWithTheirFrameWhenAsked) {
     Game::setState(2, 0);
     host::setTraceStates(false);
     Game::setState(3, 1);
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"state 1.3 -> 2.0 at frame 41"}));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"state 1.3 -> 2.0 (loading) at frame 41"}));
 }
 
 TEST_F(StateMachineTest, BootLoadsTheControlImagesAndEntersStartUp) {
