@@ -12,6 +12,14 @@ mrc::PendingSeams& mrc::pendingSeams() {
     return seams;
 }
 
+// ---- world/load_plan.cpp ----
+
+void Game::buildLevelLoadList() { GAME_NOT_BUILT_YET("Game::buildLevelLoadList"); }
+
+// ---- world/level_placement.cpp ----
+
+void Game::updateLevelLoad() { GAME_NOT_BUILT_YET("Game::updateLevelLoad"); }
+
 // ---- world/level_reset.cpp ----
 
 void Game::restartAtLevel(int32_t level) {
@@ -456,26 +464,3 @@ bool CObject::canMoveWithBodyBox() {
     auto seam = mrc::pendingSeams().canMoveWithBodyBox;
     return seam ? seam(this) : false;
 }
-
-// ---- flow/ and objects/: owed by the built code ----
-
-void Game::paintDeathScene(Graphics*) { GAME_NOT_BUILT_YET("Game::paintDeathScene"); }
-void Game::selectSaveSlot(int32_t) { GAME_NOT_BUILT_YET("Game::selectSaveSlot"); }
-void Game::paintLayoutElement(Graphics*, int32_t, int32_t) { GAME_NOT_BUILT_YET("Game::paintLayoutElement"); }
-int32_t Game::menuItemAt(int32_t, int32_t, int32_t) {
-    GAME_NOT_BUILT_YET("Game::menuItemAt");
-    return -1;
-}
-int32_t Game::selectedObjectType() {
-    GAME_NOT_BUILT_YET("Game::selectedObjectType");
-    return -1;
-}
-int32_t Game::countUnlockedEntries() {
-    GAME_NOT_BUILT_YET("Game::countUnlockedEntries");
-    return 0;
-}
-int32_t Game::indexOfKindKey(int32_t) {
-    GAME_NOT_BUILT_YET("Game::indexOfKindKey");
-    return -1;
-}
-void Game::resetObjectSlots(ASprite*) { GAME_NOT_BUILT_YET("Game::resetObjectSlots"); }

@@ -15,6 +15,9 @@ void GameInput::initInputStatics() {
     s.keyReleasedFlag = 1;
     s.currentKeyCode = kNoKeyCode;
     s.s_lastKeyCode = kNoLastKeyCode;
+    // No touch yet: a position of 0 would be a press at the screen's corner.
+    s.pointerPressX = s.pointerPressY = kNoPointerPosition;
+    s.pointerReleaseX = s.pointerReleaseY = kNoPointerPosition;
     s.pointerDownTime = host::tickCount64();
     s.softKeyBarHeight = 60;
     s.touchGridTop = 268;

@@ -18,6 +18,7 @@ public:
     static constexpr int32_t kStateGameplay = 7;
     static constexpr int32_t kStatePromotion = 19;
     static constexpr int32_t kNoKeyCode = -1000;
+    static constexpr int32_t kNoPointerPosition = -1000;  // no press or release to handle
     static constexpr int32_t kNoLastKeyCode = -256;
     static constexpr int32_t kKeyQueueLength = 5;
 

@@ -214,6 +214,8 @@ IntArray* GameText::getFrameRectTemp(ASprite* sprite, int32_t frame, int32_t x, 
     TextStatics& s = textStatics;
     if (isNull(s.frameRectTemp)) s.frameRectTemp = om()->newIntArray(4);
     if (isNull(s.frameRectTemp)) return nullptr;
-    GameBase::getFrameRect(sprite, s.frameRectTemp, frame, x, y, flags);
+    // Cleared first: a null sprite answers zeros, not the rectangle of the last query.
+    for (int32_t i = 0; i < 4; ++i) s.frameRectTemp->elements()[i] = 0;
+    if (!isNull(sprite)) GameBase::getFrameRect(sprite, s.frameRectTemp, frame, x, y, flags);
     return s.frameRectTemp;
 }

@@ -1,5 +1,6 @@
 // The frame step and the state machine of the game canvas.
 #include <atomic>
+#include <iterator>
 
 #include "framework/core/game_hooks.h"
 #include "framework/core/ketra_krvd.h"
@@ -37,15 +38,20 @@ void Game::initStateTables() {
     statePaints[kStateStartup] = [](Game*, Graphics* g) { paintBackground(g); };
     stateUpdates[kStateLoading] = [](Game* game) { game->updateLoading(); };
     statePaints[kStateLoading] = [](Game*, Graphics* g) { paintLoading(g); };
+    // Level set-up and its loading plan keep the picture of the screen that entered them.
+    stateUpdates[kStateLevelSetup] = [](Game*) { updateLevelLoad(); };
+    stateUpdates[kStateLevelPlan] = [](Game*) { buildLevelLoadList(); };
+    for (int32_t state : {kStateLevelSetup, kStateLevelPlan})
+        statePaints[state] = [](Game*, Graphics* g) { drawBufferImage(g); };
     stateUpdates[kStateGameplay] = [](Game*) { updateGameplay(0); };
     statePaints[kStateGameplay] = [](Game*, Graphics* g) { paintGameplay(g); };
     stateUpdates[kStateNotice] = [](Game*) { updateNotice(); };
     statePaints[kStateNotice] = [](Game*, Graphics* g) { paintOverlay(g); };
     stateUpdates[kStateQuit] = [](Game*) { quitGame(); };
+    // The title, the menus and their pages, the full-screen level states and the promotion
+    // screen enter their own entries. States 8 and 9 do not exist; 99 paints nothing.
     initMenuStates();
     initLevelScreenStates();
-    // The other screens (title, menus, level set-up and play, the full-screen states, the
-    // promotion screen) enter their own entries as they are built.
 }
 
 void Game::runFrame() {
@@ -110,14 +116,61 @@ void Game::setState(int32_t state, int32_t substate) {
         if (substate == 5 || substate == 2) pauseTimersOfType23Objects();
         else if (o.s_gameSubState == 5 || o.s_gameSubState == 2) resumeTimersOfType23Objects();
     }
-    if (host::traceStates())
-        mrc_log("state %d.%d -> %d.%d at frame %lld", o.s_gameState, o.s_gameSubState, state, substate,
-                static_cast<long long>(stateStatics.frameNumber));
+    traceStateChange(state, substate);
     pushState();
     o.s_gameState = state;
     o.s_gameSubState = substate;
     stateStatics.s_redraw = 1;
     if (state != kGameplay) stateStatics.stateTicks = 0;
+}
+
+void Game::popState() {
+    const GameOverlay::OverlayStatics& o = overlayStatics;
+    const int32_t from = o.s_gameState, fromSub = o.s_gameSubState;
+    stepListCursor();
+    if (o.s_gameState != from || o.s_gameSubState != fromSub) traceStateChange(from, fromSub, o.s_gameState, o.s_gameSubState);
+}
+
+void Game::traceStateChange(int32_t from, int32_t fromSub, int32_t state, int32_t substate) {
+    if (host::traceStates())
+        mrc_log("state %d.%d -> %d.%d (%s) at frame %lld", from, fromSub, state, substate, stateName(state, substate),
+                static_cast<long long>(stateStatics.frameNumber));
+}
+
+const char* Game::stateName(int32_t state, int32_t substate) {
+    static constexpr const char* kPages[] = {"information", "about", "statistics"};
+    switch (state) {
+        case kStateBoot: return "boot";
+        case kStateStartup: return "start-up";
+        case kStateLoading: return "loading";
+        case kStateTitle: return "title";
+        case kStateMenu: return menuName(substate);
+        case 5: return "level set-up";
+        case 6: return "level plan";
+        case kGameplay: return "gameplay";
+        case kStateSubmenu: return substate >= 0 && substate < 3 ? kPages[substate] : "page";
+        case kStateNotice: return "notice";
+        case kStateDeath: return "death";
+        case kStateLevelEnd: return "level end";
+        case kStateLevelIntro: return "level title card";
+        case kStateLevelSummary: return "level summary";
+        case kStateStoryText: return "story text";
+        case kStateGameEnd: return "game end";
+        case kStateInfoPage: return "map page";
+        case kStatePromo: return "promotion";
+        case kStatePromoOffer: return "promotion offer";
+        case kStateQuit: return "quit";
+        default: return "unknown state";
+    }
+}
+
+const char* Game::menuName(int32_t menu) {
+    static constexpr const char* kMenus[] = {
+        "main menu",      "pause menu",     "quit question", "in-game quit question", "main menu question",
+        "sound question", "erase question", "options",       "death choice",          "chapters",
+        "upgrades",       "summary choice", "leave-level question", "cheats",       "new-game question",
+        "in-game options", "promotion menu"};
+    return menu >= 0 && menu < int32_t(std::size(kMenus)) ? kMenus[menu] : "unknown menu";
 }
 
 void Game::enterStartup() {

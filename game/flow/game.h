@@ -66,6 +66,8 @@ public:
     // Used across the files below.
     static constexpr int32_t kStateLoading = 2;
     static constexpr int32_t kStateMenu = 4;
+    static constexpr int32_t kStateLevelSetup = 5;
+    static constexpr int32_t kStateLevelPlan = 6;
     static constexpr int32_t kStateSubmenu = 10;
     static constexpr int32_t kConfirmMask = 0x820;
     static constexpr int32_t kCellSize = 32;
@@ -190,7 +192,16 @@ public:
     static void setSubstate(int32_t substate) { setState(overlayStatics.s_gameState, substate); }
     // Writes the current state and sub-step into the history without changing state.
     static void pushState();
-    static void popState() { stepListCursor(); }
+    static void popState();
+    // --trace-states: "state A.B -> C.D (NAME) at frame N" for a change from the current state to
+    // `state`.`substate` (from `from`.`fromSub` for popState), and the names it shows (a state's, a
+    // menu's, a page's of state 10).
+    static void traceStateChange(int32_t state, int32_t substate) {
+        traceStateChange(overlayStatics.s_gameState, overlayStatics.s_gameSubState, state, substate);
+    }
+    static void traceStateChange(int32_t from, int32_t fromSub, int32_t state, int32_t substate);
+    static const char* stateName(int32_t state, int32_t substate);
+    static const char* menuName(int32_t menu);
     static void enterStartup();
     void onResume();
     static void updateNotice();
@@ -206,10 +217,10 @@ public:
                             Object* message) = nullptr;
         void (*park)() = nullptr;
         void (*unpark)() = nullptr;
-        // The promotion state (19): entered, stepped with the frame's key code (21 up, 32 down,
-        // 23 left, 24 right, 26 back, 25 confirm, 0 none; true when the screen is done),
-        // painted; the loaded entries and whether any matches.
-        void (*enter)() = nullptr;
+        // The promotion state (19): entered with its loading text and language index, stepped
+        // with the frame's key code (21 up, 32 down, 23 left, 24 right, 26 back, 25 confirm, 0
+        // none; true when the screen is done), painted; the loaded entries and whether any matches.
+        void (*enter)(String* loadingText, int32_t language) = nullptr;
         bool (*update)(int32_t keyCode) = nullptr;
         void (*paintOverlay)(Graphics* g) = nullptr;
         int32_t (*countLoaded)() = nullptr;
@@ -352,7 +363,10 @@ public:
     static constexpr int32_t kStateInfoPage = 18;
     static constexpr int32_t kStatePromoOffer = 20;
     static void initLevelScreenStates();
+    // The death state's paint: the background buffer (not under the death menu), then the scene.
     static void paintDeath(Graphics* g);
+    // The death picture by the player's death kind: veils, the player, the death instances.
+    static void paintDeathScene(Graphics* g);
     static void enterLevelEnd();
     static void updateLevelEnd();
     // Builds the summary into the background buffer, saves the progress and enters state 15.
@@ -446,6 +460,10 @@ public:
     // (menu 9), the summary's offer (menu 11) and the leave-level confirmation (menu 12).
     static void resumeFromPauseMenu();
     static void chooseAfterDeath(int32_t item);
+    // Chapter `slot` of menu 9 (a level) played apart from the saved game, as the map's choice
+    // plays one: saving off, the level progress reset to 255 and the progress and statistics
+    // records rebuilt in memory only, then level set-up 2.
+    static void selectSaveSlot(int32_t slot);
     static void secondaryMenuAction(int32_t menu, int32_t item);
     // Menu 10's keys before the common ones: the walk over (row, column) places; true when the
     // keys were used.
@@ -496,6 +514,9 @@ public:
     static void updateMainMenuInput();
     static void updateMenuInput();
     static void updateCommonMenuKeys();
+    // Whether the cursor may rest on an item: not on a hidden one, nor on the erase item without a
+    // saved game.
+    static bool isSelectableItem(int32_t item);
     static void moveMenuCursor(int32_t step);
     static void confirmMenuItem();
     static void menuSoftKey(int32_t action);
@@ -702,6 +723,9 @@ public:
     static void openMenuLayout(ObjectArray* fonts, int32_t font, int32_t palette, int32_t group, int32_t text,
                                int32_t textArg, int32_t speaker, int32_t scriptPos);
     static void paintPromptBox(Graphics* g);
+    // The band between the bottom panel's text and the screen's foot: |the first value of frame
+    // 4's data of sprite 17|. The gameplay paint keeps the same band clear of the level.
+    static int32_t promptEdgeHeight();
     static void paintPromptText(Graphics* g, int32_t font, int32_t group, int32_t text, int32_t x, int32_t y,
                                 int32_t w, int32_t h, int32_t fill, int32_t border, int32_t style, int32_t flags);
     // The box of the event-script command under the script cursor.
@@ -749,8 +773,13 @@ public:
     // the one-byte content of new records, the level pool and the scene-effect parameters.
     static void initWorldStatics();
     static ByteArray* loadSaveData(int32_t id);
-    static void rmsWriteNew(int32_t count);
-    static void rmsWrite(int32_t id, ByteArray* data);
+    // Makes the store hold records 1..count (1 byte each when new): a new store gets them, a
+    // store whose missing ids were never given out is completed, and any other store without
+    // them all is made anew with every record still readable copied to its id (one log line).
+    // True when the store holds them all afterwards.
+    static bool rmsWriteNew(int32_t count);
+    // False (traced) when the record could not be written.
+    static bool rmsWrite(int32_t id, ByteArray* data);
     static void initSaveData();
     static void loadRecordOptions();
     static void loadRecordProgress();
@@ -796,6 +825,9 @@ public:
     static void playSoundForEvent(int32_t event);
     static void playMusic(int32_t event, int32_t ignored);
     static void requestSound(int32_t index);
+    // Whether sound `id` plays now: sound on, its player made and started. A failed query prints
+    // string constant 480 and counts as not playing.
+    static bool isSoundPlaying(int32_t id);
     // Sound `sound` once on the first channel, when sound effects are on.
     static void requestEffectSound(int32_t sound);
     static void stopAllSounds();
@@ -886,11 +918,14 @@ public:
 
     // ---- objects/cobject_boxes.cpp ----
     static constexpr int32_t kRoutePoints = 25;
-    // Routes: the current point's pixel position (the centre of its cell).
+    // Routes: the current point's pixel position (the centre of its cell); kNoPathPoint for an
+    // empty route, which has no point: its follower stays where it is.
+    static constexpr int32_t kNoPathPoint = -1;
     static int32_t getPathPointX(int32_t route);
     static int32_t getPathPointY(int32_t route);
     // True when the route wraps to its first point.
     static bool advancePathPoint(int32_t route);
+    // 0 (no direction: the follower keeps its own) on an empty route.
     static int32_t directionToPathPoint(int32_t x, int32_t y, int32_t route, int32_t ahead);
 
     // ---- objects/cobject_motion.cpp ----
@@ -1034,7 +1069,8 @@ public:
     static void stopCinematicGroup(int32_t group);
     static bool isCinematicGroupDone(int32_t group);
     static void updateCinematics();
-    static void startCinematicTrack(int32_t track, bool loop);
+    // keepActor: a looping track's restart, whose kind-3 actor stays the one it made.
+    static void startCinematicTrack(int32_t track, bool loop, bool keepActor = false);
     static void updateCinematicTrack(int32_t track);
     static void resetCinematicTrack(int32_t track);
     static void resetAllCinematicTracks();
@@ -1114,6 +1150,14 @@ public:
     // mapping remap when it is 0 or more and the sprite has it.
     static void copyFrameData(BoolArray* used, ASprite* sprite, int32_t anim, int32_t remap);
     static void copyFrameRects(BoolArray* used, ASprite* sprite, int32_t frame, int32_t remap);
+
+    // ---- world/load_plan.cpp: not built yet (game/pending.cpp) ----
+    // The update of state 6: the level's loading script built and started.
+    static void buildLevelLoadList();
+
+    // ---- world/level_placement.cpp: not built yet (game/pending.cpp) ----
+    // The update of state 5: the level's objects placed.
+    static void updateLevelLoad();
 
     // ---- world/level_reset.cpp: not built yet (game/pending.cpp) ----
     static void restartAtLevel(int32_t level);
@@ -1208,7 +1252,7 @@ public:
     static void updateDeath(CObject* player);
 
     // ---- actors/player_attacks.cpp: not built yet (game/pending.cpp) ----
-    // The player's action; -1 without a player.
+    // The fallback handler of the player's states; -1 without a player.
     static int32_t playerAction();
 
     // ---- actors/player_support.cpp: not built yet (game/pending.cpp) ----
@@ -1259,18 +1303,6 @@ public:
     // ---- actors/object_records.cpp: not built yet (game/pending.cpp) ----
     static void pauseTimersOfType23Objects();
     static void resumeTimersOfType23Objects();
-
-    // ---- flow/ and objects/: owed by the built code: not built yet (game/pending.cpp) ----
-    static void resetObjectSlots(ASprite* sprite);
-    static void paintLayoutElement(Graphics* g, int32_t layout, int32_t element);
-    // The item of the open menu (its row, for menu 10) whose rectangle holds the point, by the
-    // menu's layout; -1 none.
-    static int32_t menuItemAt(int32_t menu, int32_t x, int32_t y);
-    static int32_t selectedObjectType();
-    static int32_t countUnlockedEntries();
-    static int32_t indexOfKindKey(int32_t key);
-    static void paintDeathScene(Graphics* g);
-    static void selectSaveSlot(int32_t slot);
 };
 
 namespace mrc {

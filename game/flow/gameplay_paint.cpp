@@ -2,7 +2,6 @@
 // map layer over it, the animated cells while a region is shown, the world), then over the
 // whole screen the touch controls lit by the pointer handling.
 #include <algorithm>
-#include <cstdlib>
 
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
@@ -16,6 +15,8 @@
 #include "game/flow/prompt_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/world/level_view_statics.h"
+#include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "runtime/core/arrays.h"
@@ -24,7 +25,7 @@ namespace {
 
 constexpr int32_t kTopLeft = 20;
 constexpr int32_t kInterfaceSprite = 3, kPauseFrame = 161, kPauseLitFrame = 162;
-constexpr int32_t kPromptSprite = 4, kSoftKeySprite = 17, kPadSprite = 36, kPadFrameOverlay = 9;
+constexpr int32_t kPromptSprite = 4, kPadSprite = 36, kPadFrameOverlay = 9;
 constexpr int32_t kPadX = 0, kPadY = 260, kKey5X = 620, kKey5Y = 380, kKey0X = 700, kKey0Y = 320;
 constexpr int32_t kPromptCommandA = 171, kPromptCommandB = 178;
 constexpr int32_t kSkipPromptBars = 58, kSkipPromptText = 15;
@@ -71,9 +72,7 @@ int32_t promptBand() {
     if (isNull(code) || pos < 0 || pos >= code->length) return 0;
     const int32_t command = code->elements()[pos] & 0xFF;
     if (command != kPromptCommandA && command != kPromptCommandB) return 0;
-    ASprite* softKeys = sprite(kSoftKeySprite);
-    const int32_t edge = softKeys == nullptr ? 0 : std::abs(softKeys->getFrameDataShort(4, 0));
-    return edge + 1 + frameHeight(kPromptSprite, 0) + Game::prompts.s_promptHeight + 18;
+    return Game::promptEdgeHeight() + 1 + frameHeight(kPromptSprite, 0) + Game::prompts.s_promptHeight + 18;
 }
 
 // The background at the parallax percentages; with two or more layers and a parallax, only layer
@@ -120,7 +119,7 @@ void paintControls(Graphics* g) {
     if (Game::paintStatics.s_letterbox >= kSkipPromptBars && sub == 1 && Game::paintStatics.s_skipPromptShown != 0)
         Game::drawSoftKeyLabel(g, kSkipPromptText, 4);
     if (sub == 0) {
-        const int32_t action = Game::playerAction();
+        const int32_t action = CObject::statics.s_playerState;
         auto* hint = static_cast<ASpriteInstance*>(JArray::getRef(s.hudInstances, kNextItemInstance));
         if ((action == 0 || action == 3) && Game::objects.s_nextItem >= 0 && !isNull(hint) && hint->isAnimEnded())
             Game::paintLayoutFrame(g, kNextItemLayout, 8);

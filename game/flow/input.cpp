@@ -2,7 +2,11 @@
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
 #include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
 #include "game/flow/state_statics.h"
+#include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+#include "runtime/core/arrays.h"
 
 namespace {
 
@@ -11,7 +15,9 @@ constexpr int32_t kLeftSoft = -6;
 constexpr int32_t kRightSoft = -7;
 constexpr int32_t kFacingLeft = 0x408;
 constexpr int32_t kFacingRight = 0x1010;
-constexpr int32_t kNone = Game::kNoKeyCode;
+constexpr int32_t kNone = Game::kNoPointerPosition;
+constexpr int32_t kMainMenu = 0, kChapterMenu = 9, kUpgradeMenu = 10;
+constexpr int32_t kFirstItem = 3;  // row index of a menu's first item
 
 bool inside(int32_t x, int32_t y, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
     return x >= x0 && x <= x1 && y >= y0 && y <= y1;
@@ -36,6 +42,50 @@ struct Touch {
         return released && inside(releaseX, releaseY, x0, x1, y0, y1);
     }
 };
+
+// The place of the open menu's item buttons that holds the point, -1 none. The menu's layout
+// gives the number of places (its panel's item count) and the first item's rectangle; place k lies
+// k item heights below it, except in the main menu, whose places are elements 1 to the count, each
+// with its own rectangle. The test is strict: a border pixel belongs to no place.
+int32_t menuPlaceAt(int32_t menu, int32_t x, int32_t y) {
+    if (x == kNone) return -1;
+    const int32_t layout = JArray::getInt(Game::flowStatics.s_menuLayouts, menu);
+    if (layout < 0) return -1;
+    const bool ownRectangles = menu == kMainMenu;
+    const int32_t first = ownRectangles ? 1 : JArray::getInt(Game::flowStatics.s_menuFirstElement, menu);
+    const int32_t places = Game::getEntryValue(layout);
+    for (int32_t k = 0; k < places; ++k) {
+        const int32_t e = ownRectangles ? first + k : first;
+        const int32_t h = Game::getLayoutElementHeight(layout, e);
+        const int32_t top = Game::getTableEntry2(layout, e) + (ownRectangles ? 0 : k * h);
+        if (Game::isPointInRect(x, y, Game::getTableEntry1(layout, e), top, Game::getTableEntry3(layout, e), h))
+            return k;
+    }
+    return -1;
+}
+
+// The item (its index from the row's first item) shown at a place: the painter fills the places
+// in row order from its window's first row, a hidden item taking none. -1 past the last shown
+// item, and for an item the cursor may not rest on.
+int32_t menuItemShownAt(int32_t menu, int32_t place) {
+    if (place < 0) return -1;
+    auto* row = static_cast<IntArray*>(JArray::getRef(Game::flowStatics.s_menuTable, menu));
+    if (isNull(row)) return -1;
+    const int32_t end = row->length - 2;
+    // The window scrolls once the cursor's visible position passes the places: the cursor is then
+    // its last place.
+    const int32_t places = Game::getEntryValue(JArray::getInt(Game::flowStatics.s_menuLayouts, menu));
+    const int32_t cursor = Game::layouts.s_menuCursor;
+    int32_t visible = cursor;
+    for (int32_t i = kFirstItem; i < cursor && i < row->length; ++i) visible -= row->elements()[i] < 0;
+    const int32_t start = places >= 1 && visible >= kFirstItem + places ? visible - places + 1 : kFirstItem;
+    for (int32_t i = start, shown = 0; i < end; ++i) {
+        const int32_t item = row->elements()[i];
+        if (item < 0) continue;
+        if (shown++ == place) return Game::isSelectableItem(item) ? i - kFirstItem : -1;
+    }
+    return -1;
+}
 
 // Menu 10: the entry a row selects for the cursor, -1 none.
 int32_t optionListEntry(int32_t cursor, int32_t row) {
@@ -80,15 +130,14 @@ void Game::handlePointer() {
                 if (t.released) pointerReleaseAsFire(this, true);
                 return;
             case kStateMenu: {
-                if (sub == 9) return;
-                if (sub == 10) {
+                if (sub == kChapterMenu) return;
+                if (sub == kUpgradeMenu) {
+                    // Rows are places; the entry under the cursor has its two option rows below it.
                     const int32_t cursor = layouts.s_menuCursor;
-                    if (t.pressX != kNone) {
-                        const int32_t entry = optionListEntry(cursor, menuItemAt(10, t.pressX, t.pressY));
-                        if (entry >= 0 && countUnlockedEntries() >= entry + 1) setMenuCursor(entry);
-                    }
+                    const int32_t entry = optionListEntry(cursor, menuPlaceAt(sub, t.pressX, t.pressY));
+                    if (entry >= 0 && CObject::countFlagged() >= entry + 1) setMenuCursor(entry);
                     if (t.released) {
-                        const int32_t row = menuItemAt(10, t.releaseX, t.releaseY);
+                        const int32_t row = menuPlaceAt(sub, t.releaseX, t.releaseY);
                         if (row >= 0 && row == cursor - 2) {
                             if (upgradeMode() != 0) showUpgradePanel(0);
                             else keyPressed(kFire);
@@ -99,22 +148,29 @@ void Game::handlePointer() {
                     }
                     return;
                 }
+                // The main menu's four places are its four items; the other menus show theirs in
+                // their places in row order, hidden items taking none (the pause menu's rule).
+                const bool mainMenu = sub == kMainMenu;
+                auto itemAt = [&](int32_t x, int32_t y) {
+                    const int32_t place = menuPlaceAt(sub, x, y);
+                    return mainMenu ? place : menuItemShownAt(sub, place);
+                };
                 if (t.pressX != kNone) {
-                    const int32_t item = menuItemAt(sub, t.pressX, t.pressY);
+                    const int32_t item = itemAt(t.pressX, t.pressY);
                     if (item >= 0) setMenuCursor(item);
-                    if (sub == 0) {
+                    if (mainMenu) {
                         s.softLeftLit = inLeftSoftZone(t.pressX, t.pressY);
                         s.softRightLit = inRightSoftZone(t.pressX, t.pressY);
                     }
                 }
                 if (t.released) {
-                    const int32_t item = menuItemAt(sub, t.releaseX, t.releaseY);
+                    const int32_t item = itemAt(t.releaseX, t.releaseY);
                     if (item >= 0) {
-                        if (sub == 0) setMenuCursor(item);
+                        if (mainMenu) setMenuCursor(item);
                         keyPressed(kFire);
-                    } else if (sub == 0 && inLeftSoftZone(t.releaseX, t.releaseY)) {
+                    } else if (mainMenu && inLeftSoftZone(t.releaseX, t.releaseY)) {
                         if (flowStatics.s_promoEntryState >= 0 || s.promoSecondEntry != 0) setMenu(16, 1, -1);
-                    } else if (sub == 0 && inRightSoftZone(t.releaseX, t.releaseY)) {
+                    } else if (mainMenu && inRightSoftZone(t.releaseX, t.releaseY)) {
                         s.softRightLit = 0;
                         menuAction(5);
                     }
@@ -123,8 +179,10 @@ void Game::handlePointer() {
             }
             case kStateGameplay: {
                 // 1. Screens of gameplay that a tap moves on.
+                const CObject* facing = objects.s_selectedObject;
+                const int32_t action = CObject::statics.s_playerState;
                 const bool levelZeroPrompt =
-                    sub == 0 && s.s_currentLevel == 0 && selectedObjectType() == 15 && playerAction() != 10;
+                    sub == 0 && s.s_currentLevel == 0 && !isNull(facing) && facing->m_type == 15 && action != 10;
                 if (sub == 1 || sub == 2 || levelZeroPrompt) {
                     pointerAsKey5(this);
                     s.touchIsAction = 1;
@@ -151,7 +209,6 @@ void Game::handlePointer() {
                 } else {
                     return;
                 }
-                const int32_t action = playerAction();
                 // 4. The on-screen pad and buttons.
                 if (s.padShown != 0) {
                     if (t.pressIn(621, 699, 381, 479)) {

@@ -37,8 +37,8 @@ struct LayoutStatics {
     int32_t s_menu;
     int32_t s_menuCursor;      // the selected entry of the menu's row (items from 3)
     int32_t s_menuPhase;       // 0 opening, 1 and 2 open
-    int32_t s_menuTransition;  // half the height of the opening panel, pixels
-    int32_t s_menuPanelCentreY;
+    int32_t s_menuTransition;  // visible height of the opening panel, pixels
+    int32_t s_menuPanelCentreY;  // the panel's vertical centre, which the opening grows from
 
     // Two-choice prompt and sliding banner.
     int32_t s_promptState;

@@ -230,6 +230,11 @@ void Game::startLevelTimer() {
 void Game::paintDeath(Graphics* g) {
     if (noGraphics(g)) return;
     if (overlayStatics.s_gameState != kStateMenu) drawBufferImage(g);
+    paintDeathScene(g);
+}
+
+void Game::paintDeathScene(Graphics* g) {
+    if (noGraphics(g)) return;
     ASpriteInstance* self = playerInstance();
     CObject* p = player();
     const int32_t elapsed = std::max(levelElapsed(), 0);

@@ -1,7 +1,7 @@
 // The menus' actions beyond the main and options menus: resuming from the pause menu (also
-// into a death), the death choice, the chapters, the summary's offer and the leave-level
-// confirmation; menu 10's walk over its (row, column) places and its held purchase; and the
-// ability flags of a completed game.
+// into a death), the death choice, the chapters (each a level played apart from the saved game),
+// the summary's offer and the leave-level confirmation; menu 10's walk over its (row, column)
+// places and its held purchase; and the ability flags of a completed game.
 #include "framework/core/game_timers.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
@@ -22,6 +22,7 @@ constexpr int32_t kDeathPauseParam = 11;
 constexpr int32_t kUpgradeMenu = 10;
 constexpr int32_t kAbilityCount = 7;
 constexpr int32_t kSecondAbilityExtra = 0x2000;
+constexpr int32_t kChapterSetup = 2;  // the level set-up of a level chosen outside the story
 
 IntArray* menuRowOf(int32_t menu) { return static_cast<IntArray*>(JArray::getRef(Game::flowStatics.s_menuTable, menu)); }
 
@@ -49,6 +50,17 @@ void Game::chooseAfterDeath(int32_t item) {
     if (CObject* p = playerObject()) CObject::selectAnimation(p->m_sprite, -1);
     fillScreen(0);
     stopAllSounds();
+}
+
+void Game::selectSaveSlot(int32_t slot) {
+    stateStatics.s_currentLevel = slot;
+    saves.s_resumeIndex = 0;
+    clearByteTable();
+    // Saving off first: the two writes below change only the images in memory.
+    saves.s_saveEnabled = false;
+    writeLevelProgress();
+    saveGameState(true);
+    enterLevelSetup(kChapterSetup);
 }
 
 void Game::secondaryMenuAction(int32_t menu, int32_t item) {

@@ -133,7 +133,8 @@ void Game::paintScreenLayout(Graphics* g, bool changed) {
     const int32_t layout = menuValue(flowStatics.s_menuLayouts);
     const int32_t panel = JArray::getInt(flowStatics.s_layoutSelection, layout);
     const bool plainBar = l.s_menu == 0 || l.s_menu == 8 || l.s_menu == kUpgradeMenu || l.s_menu == 13;
-    buffer->setClip(0, l.s_menuPanelCentreY - l.s_menuTransition, kScreenWidth, 2 * l.s_menuTransition);
+    // The panel grows from its centre: a band as high as the opening counter.
+    buffer->setClip(0, l.s_menuPanelCentreY - l.s_menuTransition / 2, kScreenWidth, l.s_menuTransition);
     if (panel >= 0)
         paintFrameWithGraphics(spriteSlot(kBarSprite), buffer, plainBar ? 1 : 21, getTableEntry1(layout, panel),
                                getTableEntry2(layout, panel), 0);

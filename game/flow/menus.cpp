@@ -26,6 +26,7 @@ constexpr int32_t kMissingItemShift = 30;  // pixels per item the panel lacks
 constexpr int32_t kEraseItem = 16;
 constexpr int32_t kUpgradeMenu = 10;
 constexpr int32_t kDeathMenu = 8;  // opened over the death scene, which goes on under it
+constexpr int32_t kMusicSound = 5, kEffectSample = 3;
 
 IntArray* menuRowOf(int32_t menu) { return static_cast<IntArray*>(JArray::getRef(Game::flowStatics.s_menuTable, menu)); }
 int32_t rowAt(IntArray* row, int32_t i) { return JArray::getInt(row, i); }
@@ -50,10 +51,6 @@ void Game::initMenuStates() {
     statePaints[kStateTitle] = [](Game*, Graphics* g) { paintTitle(g); };
     stateUpdates[kStateSubmenu] = [](Game*) { updateSubmenu(); };
     statePaints[kStateSubmenu] = [](Game*, Graphics* g) { paintSubmenu(g); };
-    // Level set-up keeps the picture of the screen that entered it until the level code runs.
-    statePaints[5] = [](Game*, Graphics* g) {
-        if (!isNull(stateStatics.s_bufferImage)) g->drawImage(stateStatics.s_bufferImage, 0, 0, 20);
-    };
     stateUpdates[kStatePromo] = [](Game*) { updatePromo(); };
     statePaints[kStatePromo] = [](Game*, Graphics* g) {
         if (promoHooks.paintOverlay) promoHooks.paintOverlay(g);
@@ -160,7 +157,9 @@ void Game::setMenu(int32_t menu, int32_t enterState, int32_t selection) {
     LayoutStatics& l = layouts;
     selection = takeMenuSelection(selection);
     if (selection < 0) pushMenuItemHistory();
-    if (host::traceStates()) mrc_log("menu %d -> %d (selection %d)", l.s_menu, menu, selection);
+    if (host::traceStates())
+        mrc_log("menu %d -> %d (%s), selection %d, at frame %lld", l.s_menu, menu, menuName(menu), selection,
+                static_cast<long long>(stateStatics.frameNumber));
     l.s_menu = menu;
     l.s_menuTransition = l.s_menuPanelCentreY = menuStatics.transitionEnd = 0;
     menuStatics.panelNumber = 1;
@@ -263,16 +262,14 @@ void Game::updateMainMenuInput() {
     }
 }
 
-// The cursor skips hidden items and, without a saved game, the erase item. A row whose every
-// item is skipped keeps its cursor.
+bool Game::isSelectableItem(int32_t item) { return item >= 0 && (item != kEraseItem || isModeOne()); }
+
+// A row whose every item is skipped keeps its cursor.
 void Game::moveMenuCursor(int32_t step) {
     LayoutStatics& l = layouts;
     IntArray* row = menuRowOf(l.s_menu);
     const int32_t n = rowLength(row);
-    auto skipped = [&](int32_t c) {
-        const int32_t item = rowAt(row, c);
-        return item < 0 || (item == kEraseItem && !isModeOne());
-    };
+    auto skipped = [&](int32_t c) { return !isSelectableItem(rowAt(row, c)); };
     int32_t c = l.s_menuCursor;
     for (int32_t tries = kFirstItem; tries < n - 2; ++tries) {
         c += step;
@@ -326,8 +323,9 @@ bool Game::toggleSoundItem() {
     if (l.s_menuCursor == 4) {
         menuStatics.soundEffectsOn ^= 1;
         JArray::setInt(row, 4, menuStatics.soundEffectsOn ? 75 : 76);
-        if (menuStatics.soundEffectsOn) requestSound(3);
-        else stopAllSounds();
+        // The sample is not played over the music of sound 5.
+        if (!menuStatics.soundEffectsOn) stopAllSounds();
+        else if (!isSoundPlaying(kMusicSound)) requestSound(kEffectSample);
     } else if (l.s_menuCursor == 3) {
         menuStatics.musicOn ^= 1;
         JArray::setInt(row, 3, menuStatics.musicOn ? 77 : 78);
@@ -355,6 +353,7 @@ void Game::menuSoftKey(int32_t action) {
         return;
     }
     if (action != 0) return;
+    if (layouts.s_menu == 15 && isSoundPlaying(0)) stopAllSounds();
     popState();
     inputStatics.keyLockFrames = 0;
     inputStatics.s_keysPressed = inputStatics.s_keysHeld = 0;
@@ -440,6 +439,7 @@ void Game::enterMenuState(int32_t kind) {
         s.s_bufferGraphics->setColor(0);
         s.s_bufferGraphics->fillRect(0, 0, kScreenWidth, kScreenHeight);
     }
+    traceStateChange(kStateSubmenu, kind);
     pushState();
     overlayStatics.s_gameState = kStateSubmenu;
     overlayStatics.s_gameSubState = kind;

@@ -336,7 +336,7 @@ void Game::releaseLevelSprites(bool all) {
     auto release = [&](int32_t slot) {
         auto* sprite = static_cast<ASprite*>(JArray::getRef(sprites, slot));
         if (isNull(sprite)) return false;
-        resetObjectSlots(sprite);
+        sprite->unload();
         JArray::setRef(sprites, slot, nullptr);
         return true;
     };

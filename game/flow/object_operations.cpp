@@ -14,6 +14,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/level_setup_statics.h"
+#include "host/core/log.h"
 #include "runtime/core/application.h"
 #include "runtime/core/object_manager.h"
 #include "runtime/core/static_class.h"
@@ -72,15 +73,30 @@ namespace {
 constexpr int32_t kFreeRecord = 255;
 constexpr int32_t kTableFullText = 452;
 
+// Row a of a table of arrays; null when the table has no such row.
+JArray* rowOf(ObjectArray* table, int32_t a) {
+    if (isNull(table) || a < 0 || a >= table->length) return nullptr;
+    auto* row = static_cast<JArray*>(table->elements()[a]);
+    return isNull(row) ? nullptr : row;
+}
+
+// The modified value [a][b]; null, traced, when the level has no such row or entry: a modifier
+// there changes nothing.
 int8_t* loadCell(int32_t a, int32_t b) {
-    auto* row = static_cast<ByteArray*>(JArray::getRef(Game::operations.s_interactionLoad, a));
-    JArray::getByte(row, b);  // bounds
-    return row->elements() + b;
+    auto* row = static_cast<ByteArray*>(rowOf(Game::operations.s_interactionLoad, a));
+    if (row != nullptr && b >= 0 && b < row->length) return row->elements() + b;
+    mrc_log("Game: no interaction load [%d][%d] for a timed modifier: nothing changed", a, b);
+    return nullptr;
+}
+
+// The duration of a modifier of [a][b]; 0 (it expires at the next update) when there is none.
+int32_t durationOf(int32_t a, int32_t b) {
+    auto* row = static_cast<ShortArray*>(rowOf(Game::operations.s_modifierDurations, a));
+    return row != nullptr && b >= 0 && b < row->length ? row->elements()[b] : 0;
 }
 
 void giveBack(int32_t a, int32_t b, int32_t amount) {
-    int8_t* cell = loadCell(a, b);
-    *cell = static_cast<int8_t>(*cell - amount);
+    if (int8_t* cell = loadCell(a, b)) *cell = static_cast<int8_t>(*cell - amount);
 }
 
 }  // namespace
@@ -95,6 +111,7 @@ void Game::initTimedModifiers() {
 
 void Game::addTimedModifier(int32_t a, int32_t b, int32_t amount) {
     ObjectOperationStatics& s = operations;
+    if (loadCell(a, b) == nullptr) return;
     if (isNull(s.s_timedModifiers)) initTimedModifiers();
     int32_t slot = -1;
     for (int32_t i = 0; i < kTimedModifierRecords && slot < 0; ++i)
@@ -128,8 +145,7 @@ void Game::updateEffects() {
         if ((r[0] & 0xFF) == kFreeRecord) continue;
         ++seen;
         const int32_t a = r[0] & 0xFF, b = r[1] & 0xFF, timer = r[3] & 0xFF;
-        auto* durations = static_cast<ShortArray*>(JArray::getRef(s.s_modifierDurations, a));
-        if (!isTimerElapsed(timer, JArray::getShort(durations, b))) continue;
+        if (!isTimerElapsed(timer, durationOf(a, b))) continue;
         stopTimer(timer);
         giveBack(a, b, r[2]);
         r[0] = static_cast<int8_t>(kFreeRecord);

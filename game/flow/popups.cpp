@@ -207,7 +207,7 @@ void Game::removePopup(int32_t index) {
 void Game::clearPopups(bool release) {
     layouts.s_currentPopup = -1;
     if (ASpriteInstance* counter = hud(kCounterInstance); counter != nullptr && !isNull(counter->sprite)) {
-        if (release) resetObjectSlots(counter->sprite);
+        if (release) counter->sprite->unload();
         counter->sprite = nullptr;
     }
     for (int32_t i = 0; i < kRecords; ++i)

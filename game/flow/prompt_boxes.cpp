@@ -206,6 +206,11 @@ void Game::openMenuLayout(ObjectArray* fonts, int32_t font, int32_t palette, int
 
 // ---- painting ----
 
+int32_t Game::promptEdgeHeight() {
+    ASprite* edge = sprite(kSoftKeySprite);
+    return edge == nullptr ? 0 : std::abs(edge->getFrameDataShort(4, 0));
+}
+
 void Game::paintPromptBox(Graphics* g) {
     if (noGraphics(g)) return;
     PromptStatics& p = prompts;
@@ -214,7 +219,7 @@ void Game::paintPromptBox(Graphics* g) {
     ASprite* face = sprite(kInterfaceSprite);
     ASprite* parts = sprite(kPromptSprite);
     const int32_t hA = frameHeight(parts, 0);
-    const int32_t hS = std::abs(frameHeight(sprite(kSoftKeySprite), 4));
+    const int32_t hS = promptEdgeHeight();
     const int32_t line = kPanelBottom - p.s_promptHeight - hS;
     const int32_t top = line - hA;
     int32_t jx = 0, jy = 0;

@@ -47,8 +47,9 @@ constexpr int32_t kCountersABCAt = 80, kStatsItemsAt = 83, kStatsFlagsAt = 85, k
 
 mrc::Application* app() { return mrc::ApplicationImpl::getApplication(); }
 
-// Takes a pending exception, tracing it under the constant; true when there was one.
-bool caught(int32_t constant) {
+// Takes a pending exception, tracing it under the constant (a debug line when it was to be
+// expected); true when there was one.
+bool caught(int32_t constant, bool expected = false) {
     Object* e = app()->getPendingException();
     if (e == nullptr) return false;
     app()->clearPendingException();
@@ -57,7 +58,9 @@ bool caught(int32_t constant) {
     auto* message = Object::instanceOf(e, mrc::kClass_java_lang_Throwable) ? static_cast<java_lang_Throwable*>(e)->message
                                                                           : nullptr;
     if (!isNull(message)) what += ": " + message->toUtf8();
-    mrc_log("%s %s", isNull(text) ? "" : text->toUtf8().c_str(), what.c_str());
+    const std::string prefix = isNull(text) ? "" : text->toUtf8();
+    if (expected) mrc_debug("%s %s", prefix.c_str(), what.c_str());
+    else mrc_log("%s %s", prefix.c_str(), what.c_str());
     return true;
 }
 
@@ -118,31 +121,121 @@ ASpriteInstance* playerSprite() {
 ByteArray* Game::loadSaveData(int32_t id) {
     Store* store = openStore(kReadFailed);
     if (!store) return nullptr;
+    // A store without records was made by this open: the first start, whose records are written
+    // after this read misses.
+    const bool fresh = store->getNumRecords() == 0;
+    caught(kReadFailed);
     ByteArray* data = store->getRecord(id);
-    if (caught(kReadFailed)) data = nullptr;
+    if (caught(kReadFailed, fresh)) data = nullptr;
     closeStore(store, kReadCloseFailed);
     return isNull(data) ? nullptr : data;
 }
 
-void Game::rmsWriteNew(int32_t count) {
-    Store* store = openStore(kAddFailed);
-    if (!store) return;
-    if (store->getNumRecords() == 0 && !caught(kAddFailed)) {
-        for (int32_t i = 0; i < count; ++i) {
-            store->addRecord(saves.s_oneByte, 0, 1);
-            if (caught(kAddFailed)) break;
-        }
+namespace {
+
+// The ids 1..count the store lists, as bits (bit id), and whether it lists any other id.
+uint32_t listedRecords(Store* store, int32_t count, bool& others) {
+    uint32_t listed = 0;
+    others = false;
+    for (int32_t i = 0; i < store->getNumRecords(); ++i) {
+        const int32_t id = store->idAt(i);
+        if (id >= 1 && id <= count) listed |= 1u << id;
+        else others = true;
     }
-    closeStore(store, kAddCloseFailed);
+    return listed;
 }
 
-void Game::rmsWrite(int32_t id, ByteArray* data) {
-    if (isNull(data)) return;
+std::string idList(uint32_t bits, int32_t count) {
+    std::string text;
+    for (int32_t id = 1; id <= count; ++id)
+        if (bits & (1u << id)) text += (text.empty() ? "" : " ") + std::to_string(id);
+    return text.empty() ? "none" : text;
+}
+
+enum class Added { All, Failed, OtherId };
+
+// Adds one record per id from `first` to `count`: the kept bytes for that id when there are
+// some, else the one zero byte of a new record. Stops at an add that fails (traced) or that the
+// store gives another id than the one the game addresses the record by (a record file no index
+// lists sat under it).
+Added addRecords(Store* store, int32_t first, int32_t count, ObjectArray* kept) {
+    for (int32_t id = first; id <= count; ++id) {
+        auto* bytes = static_cast<ByteArray*>(kept == nullptr ? nullptr : kept->elements()[id - 1]);
+        if (isNull(bytes)) bytes = Game::saves.s_oneByte;
+        const int32_t given = store->addRecord(bytes, 0, isNull(bytes) ? 0 : bytes->length);
+        if (caught(kAddFailed)) return Added::Failed;
+        if (given != id) return Added::OtherId;
+    }
+    return Added::All;
+}
+
+}  // namespace
+
+bool Game::rmsWriteNew(int32_t count) {
+    if (count <= 0 || count > 30) return count <= 0;
+    Store* store = openStore(kAddFailed);
+    if (!store) return false;
+    bool others = false;
+    uint32_t listed = listedRecords(store, count, others);
+    const uint32_t all = ((2u << count) - 1) & ~1u;
+    if (listed == all) {
+        closeStore(store, kAddCloseFailed);
+        return true;
+    }
+    // Records 1..k with no id after them ever given out (a first start, or one stopped after k
+    // adds): the missing ones are added.
+    int32_t k = 0;
+    while (k < count && (listed & (1u << (k + 1)))) ++k;
+    if (!others && listed == (((2u << k) - 1) & ~1u) && store->getNextRecordID() == k + 1) {
+        const Added added = addRecords(store, k + 1, count, nullptr);
+        if (added != Added::OtherId) {
+            if (k > 0)
+                mrc_log("Saves: the store held records %s of %d: the others %s", idList(listed, count).c_str(), count,
+                        added == Added::All ? "are added" : "could not be added");
+            closeStore(store, kAddCloseFailed);
+            return added == Added::All;
+        }
+        listed = listedRecords(store, count, others);  // made anew below, with what was added
+    }
+    caught(kAddFailed);
+
+    // Any other store cannot give the records their ids again: it is made anew, with every record
+    // that can still be read copied to its id.
+    ObjectArray* kept = app()->objectManager->newObjectArray(mrc::kClass_ByteArray, count);
+    if (isNull(kept)) {
+        closeStore(store, kAddCloseFailed);
+        return false;
+    }
+    uint32_t copied = 0;
+    for (int32_t id = 1; id <= count; ++id) {
+        if (!(listed & (1u << id))) continue;
+        ByteArray* bytes = store->getRecord(id);
+        if (caught(kReadFailed) || isNull(bytes)) continue;
+        kept->elements()[id - 1] = bytes;
+        copied |= 1u << id;
+    }
+    closeStore(store, kAddCloseFailed);
+    const int32_t lastId = store->lastId;
+    bool done = false;
+    Store::deleteRecordStore(app()->staticClass->getStringConstant(kStoreNameConstant));
+    if (!caught(kAddFailed)) {
+        store = openStore(kAddFailed);
+        done = store && addRecords(store, 1, count, kept) == Added::All;
+        if (store) closeStore(store, kAddCloseFailed);
+    }
+    mrc_log("Saves: the store listed records %s of %d (last id %d): %s, records %s kept", idList(listed, count).c_str(),
+            count, lastId, done ? "made anew" : "could not be made anew", idList(copied, count).c_str());
+    return done;
+}
+
+bool Game::rmsWrite(int32_t id, ByteArray* data) {
+    if (isNull(data)) return false;
     Store* store = openStore(kWriteFailed);
-    if (!store) return;
+    if (!store) return false;
     store->setRecord(id, data, 0, data->length);
-    caught(kWriteFailed);
+    const bool written = !caught(kWriteFailed);
     closeStore(store, kWriteCloseFailed);
+    return written;
 }
 
 // ---- start values ----
@@ -161,13 +254,15 @@ void Game::initWorldStatics() {
 void Game::initSaveData() {
     if (saves.s_saveEnabled) saves.s_settingsRecord = loadSaveData(kSettingsRecord);
     ByteArray* r = saves.s_settingsRecord;
-    if (isNull(r)) {
-        rmsWriteNew(kRecordCount);
+    // Every start makes sure the store holds the five records that the writers address by id.
+    if (saves.s_saveEnabled || isNull(r)) rmsWriteNew(kRecordCount);
+    if (!complete(r, kSettingsRecordLength)) {
+        // A first start, or a settings record lost or cut short: it is written from the statics,
+        // and the progress record too unless it holds the progress of a store made anew.
         writeSettingsRecord();
-        writeLevelProgress();
+        if (!saves.s_saveEnabled || !complete(loadSaveData(kProgressRecord), kLevelProgressLength)) writeLevelProgress();
         return;
     }
-    if (!complete(r, kSettingsRecordLength)) return;
     tables.s_hasSavedGame = s8(r, 0);
     stateStatics.s_currentLevel = u8(r, 1);
     saves.s_reservedByte = s8(r, 2);
@@ -176,6 +271,9 @@ void Game::initSaveData() {
     saves.s_openLevelSelect = s8(r, 5);
     saves.s_firstRunDone = s8(r, 6) == 1;
     copyBytes(r, kBestCompletionAt, flowStatics.s_bestCompletion, 0, kLevelCount);
+    // "Continue" only over a game record that can be restored.
+    if (tables.s_hasSavedGame == 1 && saves.s_saveEnabled && !complete(loadSaveData(kGameRecord), kGameRecordLength))
+        tables.s_hasSavedGame = 0;
 }
 
 void Game::loadRecordOptions() {
@@ -382,10 +480,8 @@ void Game::syncSaveData(bool fresh, bool headerOnly) {
         copyBytes(stateStatics.savedCounters, 0, r, kCountersAt, kSavedCounterCount);
     }
 
-    if (saves.s_saveEnabled) {
-        rmsWrite(kGameRecord, r);
-        tables.s_hasSavedGame = 1;
-    }
+    // Only a game record that reached the store is offered to continue.
+    if (saves.s_saveEnabled && rmsWrite(kGameRecord, r)) tables.s_hasSavedGame = 1;
     writeSettingsRecord();
     if (headerOnly) return;
     writeLevelProgress();

@@ -3,11 +3,25 @@
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
 #include "game/flow/menu_statics.h"
+#include "runtime/core/application.h"
+#include "runtime/core/static_class.h"
 
 namespace {
 // Sound index by event code 0..22; -1 plays nothing.
 constexpr int8_t kEventSounds[] = {-1, -1, -1, -1, -1, 0, 1, 2, -1, -1, 3, 3, 3, 5, 5, 9, 10, 4, 8, -1, 6, 7, 11};
+constexpr int32_t kSoundQueryFailedText = 480;
 }  // namespace
+
+bool Game::isSoundPlaying(int32_t id) {
+    WM_JSound* sound = flowStatics.sound;
+    if (isNull(sound) || !sound->enabled) return false;
+    const bool playing = sound->isSoundPlaying(id);
+    mrc::Application* app = mrc::ApplicationImpl::getApplication();
+    if (app->getPendingException() == nullptr) return playing;
+    app->clearPendingException();
+    dbgPrintln(app->staticClass->stringConstantOrNull(kSoundQueryFailedText));
+    return false;
+}
 
 int32_t Game::soundForEvent(int32_t event) {
     if (event < 0 || event >= static_cast<int32_t>(sizeof kEventSounds)) return -1;

@@ -21,6 +21,12 @@ namespace {
 constexpr int32_t kTopLeft = 20;
 constexpr int32_t kTapCommand = 18;
 constexpr int32_t kTapAction = 16;
+// The tap point's prompt: layout 16's element 4 with text 3 of the labels.
+constexpr int32_t kTapLayout = 16, kTapTitle = 2, kTapPrompt = 4, kPromptGroup = 0, kPromptText = 3;
+// The start-up notice's box: 700 px wide, standing in the middle of the screen so that its
+// centred lines are centred on the screen too.
+constexpr int32_t kNoticeWidth = 700, kNoticeTop = 50;
+constexpr int32_t kNoticeLeft = (Game::kScreenWidth - kNoticeWidth) / 2;
 
 mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
 
@@ -167,7 +173,7 @@ void Game::updateStartup() {
             if (Graphics* b = s.s_bufferGraphics; !isNull(b)) {
                 b->setColor(0x000000);
                 b->fillRect(0, 0, kScreenWidth, kScreenHeight);
-                drawString(b, s.fonts, 0, 4, 0, 0, 0, 50, 700, kScreenHeight, 0, kTop | kHCenter);
+                drawString(b, s.fonts, 0, 4, 0, 0, kNoticeLeft, kNoticeTop, kNoticeWidth, kScreenHeight, 0, kTop | kHCenter);
                 if (ASprite* sprite = spriteIn(s.s_sprites, kStartupSprite)) {
                     ASprite::setGraphics(b);
                     sprite->paintFrame(kStartupSpriteFrame, 0, 0, 0);
@@ -204,8 +210,9 @@ void Game::paintLoading(Graphics* g) {
     if (s.loadActive != 0) {
         paintBossGauge(g);
     } else if (s.loadWaitTap != 0) {
-        if (isElementVisible(16, 2)) paintGlow(g);
-        if (s.stateTicks % 4 < 2) paintLayoutElement(g, 16, 4);
+        if (isElementVisible(kTapLayout, kTapTitle)) paintGlow(g);
+        // The blinking tap prompt, drawn as the story text's prompt in the same element.
+        if (s.stateTicks % 4 < 2) drawButtonDefault(g, kTapLayout, kTapPrompt, kPromptGroup, kPromptText);
     }
 }
 

@@ -14,15 +14,29 @@
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "runtime/core/arrays.h"
+#include "runtime/lang/string.h"
 
 namespace {
 constexpr int32_t kTitleSprite = 15;
 constexpr int32_t kTitleLayout = 9;
-constexpr int32_t kStateLevelSetup = 5;
 constexpr int32_t kTopLeft = 20;
 // Level set-up reasons: a continued game, a level chosen on the map, a set-up that keeps the
 // loaded level parts.
 constexpr int32_t kContinue = 1, kFromMap = 2, kReusingParts = 4;
+
+// The promotion screen's loading text: the bytes between end offsets 106 and 107 of text pack 0
+// (the menus' labels); none while that pack is not loaded or holds fewer strings.
+String* promoLoadingText() {
+    const GameText::TextStatics& t = Game::textStatics;
+    auto* offsets = mrc::elementOrNull<ShortArray>(t.textPackOffsets, 0);
+    auto* data = mrc::elementOrNull<ByteArray>(t.textPackData, 0);
+    if (!offsets || !data || offsets->length <= 107) return nullptr;
+    const int32_t from = offsets->elements()[106] & 0xFFFF, to = offsets->elements()[107] & 0xFFFF;
+    if (from > to || to > data->length) return nullptr;
+    String* text = mrc::newObject<String>();
+    if (text) text->initFromBytes(data, from, to - from);
+    return text;
+}
 
 void fillBufferBlack() {
     Game::Graphics* g = Game::stateStatics.s_bufferGraphics;
@@ -45,7 +59,7 @@ void Game::updateTitle() {
     setMenu(0, 1, -1);
     auto* title = static_cast<ASprite*>(JArray::getRef(stateStatics.s_sprites, kTitleSprite));
     if (!isNull(title)) {
-        resetObjectSlots(title);
+        title->unload();
         JArray::setRef(stateStatics.s_sprites, kTitleSprite, nullptr);
     }
 }
@@ -82,7 +96,7 @@ void Game::enterLevelSetup(int32_t reason) {
 // always enters plainly.
 void Game::enterState() {
     setState(19, 0);
-    if (promoHooks.enter) promoHooks.enter();
+    if (promoHooks.enter) promoHooks.enter(promoLoadingText(), 0);
 }
 
 void Game::updateAnimList(int32_t n) {

@@ -285,9 +285,14 @@ int32_t CObject::getBaseDistance() {
 
 namespace {
 
+int32_t routeLength(int32_t route) { return JArray::getByte(Game::objects.s_routeLength, route) & 0xFF; }
+
+// The pixel centre of the point `ahead` of the current one (the last when that runs past the end);
+// kNoPathPoint for an empty route, whose table holds no point of its own.
 int32_t routePoint(int32_t route, int32_t ahead, ByteArray* axis) {
     auto& g = Game::grids;
-    const int32_t length = JArray::getByte(Game::objects.s_routeLength, route) & 0xFF;
+    const int32_t length = routeLength(route);
+    if (length <= 0) return Game::kNoPathPoint;
     int32_t point = (JArray::getByte(g.s_routePoint, route) & 0xFF) + ahead;
     if (point >= length) point = length - 1;
     const int32_t cell = JArray::getByte(axis, route * Game::kRoutePoints + point) & 0xFF;
@@ -307,6 +312,7 @@ bool Game::advancePathPoint(int32_t route) {
 }
 
 int32_t Game::directionToPathPoint(int32_t x, int32_t y, int32_t route, int32_t ahead) {
+    if (routeLength(route) <= 0) return 0;
     const int32_t dx = routePoint(route, ahead, grids.s_routeX) - x;
     const int32_t dy = routePoint(route, ahead, grids.s_routeY) - y;
     int32_t direction = dy < 0 ? CObject::kUp : dy > 0 ? CObject::kDown : 0;

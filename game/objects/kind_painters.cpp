@@ -205,6 +205,9 @@ void CObject::paintKind81(Graphics* g, CObject* o) {
 
 void CObject::paintKind86(Graphics* g, CObject* o) {
     if (isNull(o) || isNull(o->m_sprite)) return;
+    // params[18] packs two halves: Game::setParam18Low writes the low one, Game::orParam18High ORs
+    // flags such as 0x10000 (the movement's cell exclusion) into the high one. The state is the
+    // low half, so a flag in the high half does not hide the object.
     const int32_t state = o->param(18) & 0xFFFF;
     if (state != 1 && state != 2) return;
     o->setPaintEffectParams(37, 37);

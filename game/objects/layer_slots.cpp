@@ -9,6 +9,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/level_setup_statics.h"
+#include "host/core/log.h"
 #include "runtime/core/application.h"
 #include "runtime/core/object_manager.h"
 
@@ -36,9 +37,15 @@ void writeU16(ByteArray* data, int32_t at, int32_t v) {
     JArray::setByte(data, at + 1, v >> 8);
 }
 
-// The slot of template key `key` for object o: unshared objects always get a new one.
+// The slot of template key `key` for object o: unshared objects always get a new one. A key
+// outside the table is refused (traced) with no slot, -1: slot 0 belongs to another template.
 int32_t slotFor(CObject* o, int32_t key, IntArray* keySlots, int32_t& slots) {
     if (o->param(CObject::PARAM_SUBKIND) == 1) return slots++;
+    if (key < 0 || key >= CObject::kLayerKeys) {
+        mrc_log("CObject::assignKindSlots: object %d: template key %d is outside 0-%d; no slot", o->m_id, key,
+                CObject::kLayerKeys - 1);
+        return -1;
+    }
     int32_t slot = JArray::getInt(keySlots, key);
     if (slot < 0) {
         slot = slots++;
@@ -71,6 +78,12 @@ void CObject::assignKindSlots(ObjectArray* layers) {
             o->setParam(40, slotFor(o, o->param(33), keySlots, slots));
         }
         const int32_t key = o->param(0);
+        if (key < 0 || key >= kLayerGroups) {
+            mrc_log("CObject::assignKindSlots: object %d: group key %d is outside 0-%d; no group", o->m_id, key,
+                    kLayerGroups - 1);
+            o->setParam(18, -1);
+            continue;
+        }
         int32_t group = JArray::getInt(groupNumbers, key);
         if (group < 0) {
             group = groups++;

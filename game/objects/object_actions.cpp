@@ -130,7 +130,9 @@ int32_t CObject::chooseAttack(CObject* target, int32_t mode) {
         candidates |= 1u << i;
         total += shortAt(shortRow(actions, i), 8);
     }
-    if (total == 0) return 0;
+    // Negative weights are data's own; only a total of -1 would take a remainder by 0, and it picks
+    // nothing, as 0 does.
+    if (total == 0 || total == -1) return 0;
     // The generator's next value is the seed's upper half, unsigned.
     const int32_t pick = GameMath::random() % (total + 1);
     int32_t sum = 0;

@@ -223,9 +223,14 @@ void CObject::selectAnimation(ASpriteInstance* instance, int32_t offset) {
     if (isNull(instance)) return;
     const bool sameSprite = instance->sprite == sprite;
     instance->sprite = sprite;
-    // A table without a value for the phase, and a facing the state has no row for, keep what runs.
-    if (keepCurrent || n < 0) return;
-    if ((n == instance->anim && sameSprite) || animationCount(sprite) <= n) return;
+    // A table without a value for the phase, and a facing the state has no row for, keep the
+    // animation's number; on a new sprite it starts there afresh, since a frame and time of the
+    // old sprite's animation mean nothing in the new one.
+    if (keepCurrent || n < 0) {
+        if (sameSprite) return;
+        n = instance->anim;
+    }
+    if ((n == instance->anim && sameSprite) || n < 0 || animationCount(sprite) <= n) return;
     instance->setAnimLoop(n, loop);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "framework/core/game_timers.h"
+#include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
 #include "game/flow/flow_statics.h"
@@ -295,7 +296,7 @@ void Game::releaseObjectList(ObjectArray* list, bool freeSprites) {
         if (o->m_type == 62) o->stopParamTimer();
         ASpriteInstance* s = o->m_sprite;
         if (!isNull(s) && !isNull(s->sprite)) {
-            if (freeSprites) resetObjectSlots(s->sprite);
+            if (freeSprites) s->sprite->unload();
             s->sprite = nullptr;
         }
         o->m_sprite = nullptr;

@@ -32,6 +32,7 @@ constexpr int32_t kReleased = 0x8;
 constexpr int32_t kActorListFullText = 455;
 constexpr int32_t kNoActorText = 456;
 constexpr int32_t kNoActorTextEnd = 457;
+constexpr int32_t kMaxTrackOffset = 0xFFFF;  // track starts and lengths are unsigned 16-bit
 
 mrc::Application* app() { return mrc::ApplicationImpl::getApplication(); }
 mrc::ObjectManager* om() { return app()->objectManager; }
@@ -253,6 +254,13 @@ ByteArray* Game::loadCinematicTracks(ByteArray* data) {
                     total, length, walked);
             break;
         }
+        // Starts and lengths are kept in 16 bits: a track beyond them would wrap onto other bytes.
+        if (start > kMaxTrackOffset || pos - start > kMaxTrackOffset) {
+            mrc_log("Game::loadCinematicTracks: track %d of %d (%d bytes from byte %d) lies past 16-bit offsets: %d "
+                    "tracks loaded",
+                    walked, total, pos - start, start, walked);
+            break;
+        }
         JArray::setShort(c.s_cineTrackStart, walked, start);
         JArray::setShort(c.s_cineTrackLength, walked, pos - start);
         JArray::setByte(c.s_cineTrackKind, walked, kind);
@@ -332,7 +340,7 @@ void Game::resetAllCinematicTracks() {
     for (int32_t t = 0; t < cinematics.s_cineTrackCount; ++t) resetCinematicTrack(t);
 }
 
-void Game::startCinematicTrack(int32_t track, bool loop) {
+void Game::startCinematicTrack(int32_t track, bool loop, bool keepActor) {
     if (!validTrack(track)) return;
     CinematicStatics& c = cinematics;
     resetCinematicTrack(track);
@@ -344,6 +352,8 @@ void Game::startCinematicTrack(int32_t track, bool loop) {
         const int32_t actor = findCinematicActor(s16(pos));
         setTrackInt(c.s_cineTrackActor, track, actor);
         if (CObject* o = actorAt(actor)) CObject::setCinematicTrack(o, track);
+        pos += 2;
+    } else if (kind == 3 && keepActor && actorOf(track) != nullptr) {
         pos += 2;
     } else if (kind == 3) {
         ASprite* sprite = getCinematicSprite(s16(pos));
@@ -360,7 +370,8 @@ void Game::startCinematicTrack(int32_t track, bool loop) {
         setTrackInt(c.s_cineTrackActor, track, index);
         pos += 2;
     }
-    setTrackInt(c.s_cineTrackPos, track, pos + 2);
+    // A track without key frames is finished at once: its end is the next track's header.
+    setTrackInt(c.s_cineTrackPos, track, pos + 2 < endOf(track) ? pos + 2 : -1);
     int32_t flags = trackInt(c.s_cineTrackFlags, track);
     setTrackInt(c.s_cineTrackFlags, track, loop ? flags | kLoops : flags & ~kLoops);
 }
@@ -378,6 +389,7 @@ void Game::updateCinematicTrack(int32_t track) {
         bool stepping = true;
         while (stepping) {
             int32_t pos = trackInt(c.s_cineTrackPos, track);
+            if (pos >= endOf(track)) pos = -1;  // never a key frame outside the track
             int32_t k = u16(pos) * kCineTimeUnitMs;
             while (pos != -1 && t >= k) {
                 setTrackInt(c.s_cineTrackClock, track, k);
@@ -386,8 +398,9 @@ void Game::updateCinematicTrack(int32_t track) {
                     t = 0;
                     if ((trackInt(c.s_cineTrackFlags, track) & kLoops) != 0) {
                         // Started again; its first key frame runs at the next step, so a track of
-                        // key frames all at time 0 cannot restart for ever within one call.
-                        startCinematicTrack(track, true);
+                        // key frames all at time 0 cannot restart for ever within one call. A made
+                        // actor is kept: a new one each round would fill the actor list.
+                        startCinematicTrack(track, true, true);
                         stepping = false;
                         break;
                     }

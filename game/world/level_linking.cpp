@@ -112,7 +112,14 @@ void Game::resolveObjectKeyParam(ObjectArray* objects, ObjectArray* keys, int32_
     if (j >= 0 && o->param(j) >= 0) return;
     const int32_t index = findIndex(keys, o->param(k));
     if (index < 0 && o->m_type != 24 && o->m_type != 29) {
-        if (f >= 0) o->setParam(f, 0);
+        if (f >= 0) {
+            o->setParam(f, 0);
+        } else if (m == k) {
+            // The id's own slot is read as an index from now on: an id not found is no link.
+            mrc_log("Game::linkObjectKeys: object %d (type %d): id %d of parameter %d not found: no link", o->m_id,
+                    o->m_type, o->param(k), k);
+            o->setParam(m, -1);
+        }
         return;
     }
     o->setParam(m, index);

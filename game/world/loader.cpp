@@ -1,10 +1,14 @@
 // The level loader: the interpreter of loading scripts, the forward-only pack rule, text packs,
 // the release lists, sprite loading and the touch-control images.
+#include <atomic>
+
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
 #include "game/flow/state_statics.h"
+#include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
 #include "game/pending.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
@@ -104,6 +108,18 @@ ByteArray* Game::loadTextPack(int32_t slot, ByteArray* data) {
     if (textLength > uint32_t(data->length - textStart)) {
         mrc_log("Game::loadTextPack: slot %d: %u text bytes, %d present", slot, textLength, data->length - textStart);
         return data;
+    }
+    // The ends are read as unsigned 16-bit values, each string from the end before it.
+    if (textLength > 0xFFFF) {
+        mrc_log("Game::loadTextPack: slot %d: %u text bytes, more than 16-bit ends reach", slot, textLength);
+        return data;
+    }
+    for (int32_t i = 1; i < n; ++i) {
+        if (u32(4 + 4 * i) < u32(4 * i)) {
+            mrc_log("Game::loadTextPack: slot %d: string %d ends at %u, before string %d (%u)", slot, i, u32(4 + 4 * i),
+                    i - 1, u32(4 * i));
+            return data;
+        }
     }
     ShortArray* ends = om()->newShortArray(n);
     ByteArray* text = om()->newByteArray(static_cast<int32_t>(textLength));
@@ -231,7 +247,34 @@ void waitForConfirmKey() {
 
 namespace {
 
-// One command; commands that later features build count as run.
+// The commands and game actions that later work builds: each counts as run and traces "not built
+// yet" once with its number. (Command 10 does nothing by design; it is none of them.)
+constexpr int32_t kCommandTypes = 19, kGameActions = 18;
+constexpr const char* kUnbuilt[kCommandTypes + kGameActions] = {
+    // Commands 0-18.
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    "Game::loadStep command 9 (module mapping with release)", nullptr, "Game::loadStep command 11 (tile map)",
+    "Game::loadStep command 12 (collision grid)", nullptr, nullptr,
+    "Game::loadStep command 15 (sprite with its used modules cached)",
+    "Game::loadStep command 16 (kind sprite and tile cache)", "Game::loadStep command 17 (module mapping)", nullptr,
+    // Game actions 0-17.
+    nullptr, "Game::loadStep action 1 (Game::stampObjectSprites)", "Game::loadStep action 2 (Game::startLevel)",
+    nullptr, "Game::loadStep action 4 (Game::buildLevelLoadList)",
+    "Game::loadStep action 5 (Game::enterPlayAfterLoad)", nullptr, nullptr,
+    "Game::loadStep action 8 (Game::releaseModuleImages)", "Game::loadStep action 9 (Game::resolveObjectLinks)",
+    "Game::loadStep action 10 (the room objects' slots and level parts)", nullptr, nullptr,
+    "Game::loadStep action 13 (Game::shareSpriteDataOf)", "Game::loadStep action 14 (pack 19 made ready)", nullptr,
+    nullptr, "Game::loadStep action 17 (Game::enterLocationScreen)"};
+
+void unbuiltStep(int32_t index) {
+    static std::atomic_flag traced[kCommandTypes + kGameActions];
+    if (index >= 0 && index < kCommandTypes + kGameActions && kUnbuilt[index] != nullptr)
+        game_pending::notBuiltYet(traced[index], kUnbuilt[index]);
+}
+void unbuiltCommand(int32_t type) { unbuiltStep(type); }
+void unbuiltAction(int32_t action) { unbuiltStep(action < 0 ? -1 : kCommandTypes + action); }
+
+// One command.
 void runCommand(IntArray* c, int32_t& status) {
     Game::StateStatics& s = Game::stateStatics;
     switch (word(c, 0)) {
@@ -251,9 +294,13 @@ void runCommand(IntArray* c, int32_t& status) {
             break;
         }
         case 3:
-            if (word(c, 3) != -1)
+            if (word(c, 3) != -1) {
                 Game::getSprite(word(c, 1), word(c, 3), word(c, 2), word(c, 4), word(c, 5), s.s_sprites);
-            else Game::indexOfKindKey(word(c, 2) >> 1);  // kind sprites come with the object tables
+            } else if (const int32_t k = CObject::indexOfKey(word(c, 2) >> 1); k >= 0) {
+                // A kind's sprite (entries 2k and 2k + 1 of its pack) goes to the kind's group, where
+                // command 16 and the layer painter find it by the kind's key.
+                Game::getSprite(word(c, 1), k, word(c, 2), word(c, 4), word(c, 5), CObject::statics.s_layerGroupValues);
+            }
             break;
         case 4: {
             auto* sprite = static_cast<ASprite*>(slotOf(s.s_sprites, word(c, 2)));
@@ -308,10 +355,10 @@ void runCommand(IntArray* c, int32_t& status) {
                     Game::playMusic(5, 1);
                     break;
                 case kInterfaceSprite: Game::rebuildInterfaceSprite(); break;
-                default: break;
+                default: unbuiltAction(word(c, 1)); break;
             }
             break;
-        default: GAME_NOT_BUILT_YET("Game::loadStep (commands 9-12, 15-17, game actions)"); break;
+        default: unbuiltCommand(word(c, 0)); break;
     }
 }
 

@@ -140,20 +140,26 @@ bool tablesExist() {
 int32_t Game::parseObjectDefinition(int32_t index, ByteArray* data, int32_t offset) {
     auto* x = static_cast<IntArray*>(JArray::getRef(layouts.s_defExtraRecords, index));
     const int32_t kind = u8(data, offset);
+    const int32_t count = valueCount(data, offset);
+    // Only the values the record holds: the bytes after it are the next record's.
+    auto value = [&](int32_t v) { return v < count ? s16(data, offset + kRecordHeader + 2 * v) : -1; };
+    if (kind == kKindExtraB && count < 6)
+        mrc_log("Game::loadObjectDefinitions: a kind-11 record at byte %d holds %d of its 6 values: the others read -1",
+                offset, count);
     if (!isNull(x)) {
         JArray::setInt(x, 0, s16(data, offset + 1));
         JArray::setInt(x, 1, s16(data, offset + 3));
         JArray::setInt(x, 2, s16(data, offset + 5));
-        JArray::setInt(x, 3, s16(data, offset + kRecordHeader));
+        JArray::setInt(x, 3, value(0));
         JArray::setInt(x, 4, -1);
         if (kind == kKindExtraB) {
-            for (int32_t v = 1; v <= 5; ++v) JArray::setInt(x, 4 + v, s16(data, offset + kRecordHeader + 2 * v));
+            for (int32_t v = 1; v <= 5; ++v) JArray::setInt(x, 4 + v, value(v));
         } else {
             static constexpr int32_t kTail[] = {-1, 1, -1, -1, -1};
             for (int32_t v = 0; v < 5; ++v) JArray::setInt(x, 5 + v, kTail[v]);
         }
     }
-    return offset + (kind == kKindExtraB ? 20 : 10);
+    return offset + recordSize(data, offset);
 }
 
 void Game::loadObjectDefinitions(int32_t first, int32_t last) {

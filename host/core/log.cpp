@@ -14,6 +14,7 @@ struct LogState {
     std::mutex mutex;
     LogSink sink;
     bool echo = true;
+    bool verbose = false;
     FILE* file = nullptr;
 };
 
@@ -41,6 +42,11 @@ LogSink setLogSink(LogSink sink) {
 void setLogEcho(bool echo) {
     LogLock lock;
     state().echo = echo;
+}
+
+void setLogVerbose(bool verbose) {
+    LogLock lock;
+    state().verbose = verbose;
 }
 
 namespace {
@@ -100,7 +106,9 @@ void LogCapture::clear() {
 
 }  // namespace host
 
-void mrc_vlog(const char* format, va_list args) {
+namespace {
+
+void logLine(bool debug, const char* format, va_list args) {
     char line[host::kLogLineMax];
     int n = std::vsnprintf(line, sizeof line, format, args);
     if (n < 0) return;
@@ -108,7 +116,7 @@ void mrc_vlog(const char* format, va_list args) {
 
     auto& s = host::state();
     host::LogLock lock;
-    if (s.echo) {
+    if (s.echo && (!debug || s.verbose)) {
         std::fwrite(line, 1, len, stderr);
         std::fputc('\n', stderr);
     }
@@ -120,9 +128,20 @@ void mrc_vlog(const char* format, va_list args) {
     if (s.sink) s.sink(std::string_view(line, len));
 }
 
+}  // namespace
+
+void mrc_vlog(const char* format, va_list args) { logLine(false, format, args); }
+
 void mrc_log(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    mrc_vlog(format, args);
+    logLine(false, format, args);
+    va_end(args);
+}
+
+void mrc_debug(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    logLine(true, format, args);
     va_end(args);
 }

@@ -1,5 +1,10 @@
 // The trace routine of the system: one printf-style line at a time on standard error (standard
 // output stays for what the user asked for).
+//
+// Two levels. mrc_log is for what a user should see: failures, warnings, traces asked for.
+// mrc_debug is the system's own chatter (the shell's start-up and shut-down lines, routines not
+// built yet, misses that are expected): it goes to the log file and the sink like every line, but
+// to standard error only while verbose (--verbose).
 #pragma once
 
 #include <cstdarg>
@@ -11,6 +16,7 @@
 // Formats into a bounded buffer (longer lines are cut, never overflow) and prints "%s\n".
 void mrc_log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void mrc_vlog(const char* format, va_list args);
+void mrc_debug(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 namespace host {
 
@@ -24,6 +30,8 @@ using LogSink = std::function<void(std::string_view line)>;
 LogSink setLogSink(LogSink sink);
 // Whether lines go to standard error (on by default; --log, --quiet and tests switch it off).
 void setLogEcho(bool echo);
+// Whether debug lines go to standard error too, while it is echoed (off by default; --verbose).
+void setLogVerbose(bool verbose);
 // Appends every line to a file as well; an empty path closes it. False when it cannot be opened.
 bool setLogFile(const std::string& path);
 

@@ -194,6 +194,16 @@ std::string temporaryName(const stdfs::path& target) { return "." + target.filen
 
 }  // namespace
 
+std::vector<std::string> savedFileNames(std::string_view devicePath) {
+    std::vector<std::string> names;
+    auto folder = savedFolderOf(devicePath);
+    if (!folder) return names;
+    std::error_code ec;
+    for (stdfs::directory_iterator it(*folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec)) names.push_back(it->path().filename().string());
+    return names;
+}
+
 int removeLeftoverTemporaries(std::string_view devicePath, const std::function<bool(std::string_view name)>& owned) {
     auto folder = savedFolderOf(devicePath);
     if (!folder) return 0;

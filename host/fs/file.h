@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -80,6 +81,10 @@ bool replaceFile(std::string_view devicePath, const void* data, std::size_t size
 inline bool replaceFile(std::string_view devicePath, const std::vector<uint8_t>& bytes) {
     return replaceFile(devicePath, bytes.data(), bytes.size());
 }
+
+// The names of the regular files in the save folder's folder of the device path's file (as they
+// are on disk), in no particular order; none when the save folder lacks that folder.
+std::vector<std::string> savedFileNames(std::string_view devicePath);
 
 // Removes the temporary files that replaceFile leaves when a crash stops it, beside the device
 // path's file in the save folder, for the real file names `owned` accepts (as replaceFile named

@@ -70,7 +70,7 @@ bool SdlWindow::create() {
     }
     SDL_RaiseWindow(m_window);
     updateDrawableSize();
-    mrc_log("SdlWindow: %dx%d window on %s", width, height, SDL_GetCurrentVideoDriver());
+    mrc_debug("SdlWindow: %dx%d window on %s", width, height, SDL_GetCurrentVideoDriver());
     return true;
 }
 
@@ -204,7 +204,7 @@ bool SdlWindow::preparePresenter(PresentPath path) {
         return false;
     }
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(m_renderer, &info) == 0) mrc_log("SdlWindow: presenting through the %s renderer", info.name);
+    if (SDL_GetRendererInfo(m_renderer, &info) == 0) mrc_debug("SdlWindow: presenting through the %s renderer", info.name);
     return true;
 }
 

@@ -150,6 +150,7 @@ const char* parseWhen(std::string_view text, ScriptEvent& e) {
 
 ScriptedInput ScriptedInput::parse(std::string_view text, std::string_view source) {
     ScriptedInput script;
+    script.m_source = source;
     int lineNo = 0;
     std::size_t pos = 0;
     while (pos <= text.size()) {
@@ -169,18 +170,20 @@ ScriptedInput ScriptedInput::parse(std::string_view text, std::string_view sourc
         const char* error = parseWhen(w[0], e);
         if (!error && w.size() < 2) error = "no event after the time";
         if (!error) error = parseEvent(w, e, tap);
+        std::string_view trimmed = raw;
+        while (!trimmed.empty() && (trimmed.back() == '\r' || trimmed.back() == ' ')) trimmed.remove_suffix(1);
         if (error) {
-            std::string_view trimmed = raw;
-            while (!trimmed.empty() && (trimmed.back() == '\r' || trimmed.back() == ' ')) trimmed.remove_suffix(1);
             mrc_log("input %.*s:%d: %s: %s", static_cast<int>(source.size()), source.data(), lineNo, error,
                     escaped(trimmed).c_str());
             ++script.m_badLines;
             continue;
         }
         script.m_events.push_back(e);
+        script.m_texts.push_back(escaped(trimmed));
         if (tap) {
             e.on = false;
             script.m_events.push_back(e);
+            script.m_texts.push_back(script.m_texts.back());
         }
     }
     return script;
@@ -209,6 +212,11 @@ bool isDue(const ScriptEvent& e, uint64_t framesPresented, uint32_t tick) {
 
 bool ScriptedInput::hasDue(uint64_t framesPresented, uint32_t tick) const {
     return m_next < m_events.size() && isDue(m_events[m_next], framesPresented, tick);
+}
+
+std::string ScriptedInput::where(std::size_t event) const {
+    if (event >= m_events.size()) return "";
+    return m_source + ":" + std::to_string(m_events[event].line) + " (" + m_texts[event] + ")";
 }
 
 std::optional<uint32_t> ScriptedInput::nextTime() const {

@@ -25,8 +25,15 @@
 // Lines run in file order: a line is due when its time has come and every line before it has run.
 // In fixed-step runs (host::frameStep()) the clock moves only as frames are presented, and a frame
 // starts only once the lines due by the frames before it have been dispatched
-// (Window::awaitDueInput), so a run repeats exactly; while the window has no focus or the device is
-// unattended (so no frame comes), the clock moves on to the next line given in milliseconds.
+// (Window::awaitDueInput), so a run repeats exactly.
+//
+// When the game steps aside no frame comes: while the window has no focus (Escape, Home, F3 and F4
+// minimise it, as does "focus lost") the shell presents none, and an unattended device pauses the
+// game. Then, once the lines taken last have acted, the clock moves on to the next line if it is
+// given in milliseconds (at once in fixed-step runs, in real time otherwise), so "5000ms focus
+// gained" brings the game back. A headless window without focus whose next line waits for a frame
+// (or that has no line left) can never go on: the run stops there with exit code 1 and one line
+// naming the script line it stalled at (Window::setScriptStallHandler).
 // Words are separated by blanks and case-insensitive; blank lines and text from '#' on are skipped.
 // A bad line is traced as "input FILE:LINE: REASON: TEXT" (bytes outside printable ASCII, and the
 // backslash, as \xNN) and skipped; the others still run.
@@ -80,7 +87,19 @@ public:
     std::optional<uint32_t> nextTime() const;
     bool finished() const { return m_next >= m_events.size(); }
 
+    // The line not yet handed out, and the last one handed out; null when there is none.
+    const ScriptEvent* nextEvent() const { return finished() ? nullptr : &m_events[m_next]; }
+    const ScriptEvent* lastEvent() const { return m_next == 0 ? nullptr : &m_events[m_next - 1]; }
+    // "SOURCE:LINE (TEXT)" of the next and of the last line handed out (the line as written,
+    // escaped as the traces show it); "" when there is none.
+    std::string whereNext() const { return where(m_next); }
+    std::string whereLast() const { return m_next == 0 ? std::string() : where(m_next - 1); }
+
 private:
+    std::string where(std::size_t event) const;
+
+    std::string m_source = "input";
+    std::vector<std::string> m_texts;  // the line of each event
     std::vector<ScriptEvent> m_events;
     std::size_t m_next = 0;
     std::size_t m_badLines = 0;

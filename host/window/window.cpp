@@ -108,9 +108,10 @@ bool Window::peek(Message& out) {
 
 void Window::takeDueScriptLines() {
     std::vector<ScriptEvent> due;
+    std::string stall;
+    ScriptStallHandler report;
     {
         std::lock_guard lock(m_scriptMutex);
-        if (m_script.finished()) return;
         // A fixed-step clock moves with the frames, and a device without focus or unattended
         // presents none: there, once the lines before have acted, the clock moves on to the next
         // line, which may end that.
@@ -118,14 +119,41 @@ void Window::takeDueScriptLines() {
             next && m_pumpsToSettle == 0 && (!m_focused || powerState() == PowerState::Unattended))
             skipFrameStepClockTo(*next);
         due = m_script.takeDue(presentCount(), tickCount());
-        if (due.empty()) return;
-        // Power and orientation act through the host's state, which the main loop reads before its
-        // next pump: they have acted once the queue has run empty twice.
-        m_pumpsToSettle = 1;
-        for (const ScriptEvent& e : due)
-            if (e.kind == ScriptEvent::Kind::Power || e.kind == ScriptEvent::Kind::Orientation) m_pumpsToSettle = 2;
+        if (!due.empty()) {
+            // Power and orientation act through the host's state, which the main loop reads before
+            // its next pump: they have acted once the queue has run empty twice.
+            m_pumpsToSettle = 1;
+            for (const ScriptEvent& e : due)
+                if (e.kind == ScriptEvent::Kind::Power || e.kind == ScriptEvent::Kind::Orientation)
+                    m_pumpsToSettle = 2;
+        } else if (m_stallHandler && !m_stallReported) {
+            stall = scriptStall();
+            m_stallReported = !stall.empty();
+            report = m_stallHandler;
+        }
     }
+    if (!stall.empty()) report(stall);
     for (const ScriptEvent& e : due) applyScriptEvent(e);
+}
+
+// Why the script can no longer go on, or "": a headless window without focus presents no frame and
+// nothing but the script could give the focus back.
+std::string Window::scriptStall() const {
+    if (!m_scripted || backend() != Backend::Headless || m_focused || m_pumpsToSettle > 0) return "";
+    if (const ScriptEvent* next = m_script.nextEvent()) {
+        if (next->inMilliseconds) return "";
+        return "the input script stalled at " + m_script.whereNext() + ": it waits for frame " +
+               std::to_string(next->when) +
+               ", and no frame comes while the game has no focus (a line in milliseconds, such as "
+               "\"5000ms focus gained\", would go on)";
+    }
+    return "the input script stalled after its last line, " + m_script.whereLast() +
+           ": the game has no focus, so no frame comes, and no line is left to give it back";
+}
+
+void Window::setScriptStallHandler(ScriptStallHandler handler) {
+    std::lock_guard lock(m_scriptMutex);
+    m_stallHandler = std::move(handler);
 }
 
 bool Window::scriptFinished() const {
@@ -230,6 +258,7 @@ void Window::setFocusState(bool focused) {
 void Window::setScript(ScriptedInput script) {
     std::lock_guard lock(m_scriptMutex);
     m_script = std::move(script);
+    m_scripted = true;
 }
 
 void Window::applyScriptEvent(const ScriptEvent& e) {

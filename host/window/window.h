@@ -92,6 +92,12 @@ public:
     // Scripted input, delivered by peek as its lines fall due.
     void setScript(ScriptedInput script);
     bool scriptFinished() const;
+    // A headless window whose script can no longer go on (script.h): without focus no frame
+    // comes, and the next line waits for a frame, or no line is left. peek calls the handler once,
+    // on the window's thread, with the reason naming the script line; without a handler the window
+    // just waits.
+    using ScriptStallHandler = std::function<void(const std::string& reason)>;
+    void setScriptStallHandler(ScriptStallHandler handler);
 
     // Fixed-step runs (host::frameStep() set): called by a thread other than the window's before it
     // starts a frame. Returns once every scripted line due by the frames presented so far has been
@@ -167,6 +173,7 @@ protected:
 private:
     void applyScriptEvent(const ScriptEvent& event);
     void takeDueScriptLines();
+    std::string scriptStall() const;
     void inputDrained();
 
     WindowConfig m_config;
@@ -178,6 +185,9 @@ private:
     mutable std::mutex m_scriptMutex;
     std::condition_variable m_inputDrainedCv;
     ScriptedInput m_script;
+    bool m_scripted = false;
+    ScriptStallHandler m_stallHandler;
+    bool m_stallReported = false;
     uint64_t m_drainedThrough = 0;  // presents after which every due line was dispatched
     int m_pumpsToSettle = 0;        // drains still to come before the lines taken last have acted
     bool m_closing = false;

@@ -155,7 +155,7 @@ void registerPlatformStatics() {
 
 void Application::setScreenGraphics(Object* image) {
     screenImage = image;
-    mrc_log("m_screenGraphics");
+    mrc_debug("m_screenGraphics");
     screenGraphics = isNull(image) ? nullptr : Graphics::newGraphics(static_cast<Image*>(image));
 }
 
@@ -170,7 +170,7 @@ void Application::startApp() {
     midlet = m;
     MIDlet::statics.instance = m;
     m->MIDlet();
-    mrc_log("Application::startApp");
+    mrc_debug("Application::startApp");
     m->startApp();
     endUiCallback("MIDlet::startApp");
 }
@@ -221,8 +221,8 @@ void Application::paintCurrent() {
 }
 
 void Application::close() {
-    mrc_log("Application::close");
-    mrc_log("Application::destoryMIDlet");
+    mrc_debug("Application::close");
+    mrc_debug("Application::destoryMIDlet");
     if (MIDlet* m = midletOf(this)) {
         m->destroyApp(true);
         endUiCallback("MIDlet::destroyApp");
@@ -359,7 +359,7 @@ void ApplicationImpl::flushScreen() {
         if (paintLock) app->objectManager->monitorExit(paintLock);
     }
     if (limit != 0 && presented == limit) {
-        mrc_log("ApplicationImpl::flushScreen(): %llu frames presented, closing",
+        mrc_debug("ApplicationImpl::flushScreen(): %llu frames presented, closing",
                 static_cast<unsigned long long>(limit));
         mrc_requestClose();
     }

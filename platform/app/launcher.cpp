@@ -41,7 +41,7 @@ constexpr OptionSpec kOptions[] = {
     {"--data", "DIR", "folder holding data.bar (default: ./data)"},
     {"--save-dir", "DIR", "writable folder for the record stores (default: %SAVE%)"},
     {"--headless", nullptr, "run without a window (frames kept in memory)"},
-    {"--display", "MODE", "gdi | ddraw | auto (default: gdi)"},
+    {"--display", "MODE", "how frames reach the window, the same picture either way: gdi (default) paints into the game's own frame buffer, which is scaled onto the window; ddraw paints straight into the window's back surface; auto tries ddraw, then gdi"},
     {"--frames", "N", "exit after N frames"},
     {"--screenshot", "FILE", "write the last frame as PNG on exit"},
     {"--input", "FILE", "scripted input events (format in host/window/script.h)"},
@@ -51,6 +51,7 @@ constexpr OptionSpec kOptions[] = {
     {"--trace-states", nullptr, "log a line at each change of the game's state"},
     {"--log", "FILE", "append the log to FILE instead of standard error"},
     {"--quiet", nullptr, "no log on standard error (errors still show)"},
+    {"--verbose", nullptr, "also the system's own lines on standard error (start-up and shut-down, routines not built yet); --log FILE always has them"},
     {"--help", nullptr, "this text"},
     {"--version", nullptr, "the version"},
 };
@@ -133,6 +134,30 @@ private:
     std::ifstream& m_in;
 };
 
+// `text` broken at blanks into lines of at most kHelpWidth columns, those after the first
+// indented by `indent`; a word longer than a line stands alone.
+std::string wrapped(const std::string& text, std::size_t indent) {
+    constexpr std::size_t kHelpWidth = 100;
+    std::string out;
+    std::size_t column = indent, start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos) end = text.size();
+        const std::size_t length = end - start;
+        if (column > indent && column + 1 + length > kHelpWidth) {
+            out += "\n" + std::string(indent, ' ');
+            column = indent;
+        } else if (column > indent) {
+            out += ' ';
+            ++column;
+        }
+        out.append(text, start, length);
+        column += length;
+        start = end + 1;
+    }
+    return out;
+}
+
 }  // namespace
 
 bool displayAvailable() { return nonEmptyEnv("DISPLAY") || nonEmptyEnv("WAYLAND_DISPLAY"); }
@@ -145,7 +170,7 @@ std::string usageText() {
         std::string help = o.help;
         if (std::size_t at = help.find("%SAVE%"); at != std::string::npos)
             help.replace(at, 6, host::fs::defaultSaveFolder().string());
-        text += left + help + "\n";
+        text += left + wrapped(help, left.size()) + "\n";
     }
     text += "\nWithout --headless the game opens a window when there is a display ($DISPLAY or\n"
             "$WAYLAND_DISPLAY), and runs headless otherwise. One window run at a time: a second one\n"
@@ -203,6 +228,8 @@ std::optional<LaunchOptions> parseCommandLine(const std::vector<std::string>& ar
             headless = true;
         } else if (name == "--quiet") {
             o.quiet = true;
+        } else if (name == "--verbose") {
+            o.verbose = true;
         } else if (name == "--trace-states") {
             o.traceStates = true;
         } else if (v.empty()) {
@@ -341,8 +368,9 @@ int veltranoMain(int argc, char** argv) {
     if (std::string why = checkWritableFolder(saveDir); !why.empty())
         std::fprintf(stderr, "veltrano: the save folder %s %s; nothing will be saved\n", saveDir.c_str(), why.c_str());
 
-    // The log: standard error unless --log or --quiet.
+    // The log: standard error unless --log or --quiet; its debug lines there only with --verbose.
     host::setLogEcho(!options->quiet && options->logFile.empty());
+    host::setLogVerbose(options->verbose);
     if (!options->logFile.empty() && !host::setLogFile(options->logFile))
         return fail(kExitUsage, "cannot write the log " + options->logFile + ": " + reasonOf(errno));
     if (!options->inputFile.empty()) {

@@ -36,6 +36,7 @@ struct LaunchOptions {
     std::string frameHashesFile;
     bool traceStates = false;
     bool quiet = false;
+    bool verbose = false;
     bool help = false;
     bool version = false;
 };

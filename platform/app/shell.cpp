@@ -175,7 +175,7 @@ std::unique_ptr<host::Window> openMainWindow(const ShellOptions& options) {
         window = host::openWindow(config, mrc_WndProc);
     }
     if (auto* sdl = dynamic_cast<host::SdlWindow*>(window.get()))
-        mrc_log("InitInstance: window on the %s video driver", sdl->videoDriver().c_str());
+        mrc_debug("InitInstance: window on the %s video driver", sdl->videoDriver().c_str());
     return window;
 }
 
@@ -397,13 +397,20 @@ int WinMain(const ShellOptions& options) {
     // A window that fell back to headless holds no lock either.
     if (s.window->backend() != host::Backend::Sdl) s.instanceLock.reset();
     g_frontWindow.store(s.window.get());
-    if (options.script) s.window->setScript(*options.script);
+    if (options.script) {
+        s.window->setScript(*options.script);
+        // A headless run whose script can no longer go on fails, saying where.
+        s.window->setScriptStallHandler([window = s.window.get()](const std::string& reason) {
+            std::fprintf(stderr, "veltrano: %s\n", reason.c_str());
+            window->postQuit(kExitFailed);
+        });
+    }
     if (options.frameHashSink) s.window->setFrameHashSink(options.frameHashSink);
     std::signal(SIGTERM, onTerminateSignal);
     std::signal(SIGINT, onTerminateSignal);
     setForeground(*s.window);
     s.window->setFullScreen(true);
-    mrc_log("\nInitInstance: SHFullscreen returned %d.", 1);
+    mrc_debug("\nInitInstance: SHFullscreen returned %d.", 1);
     s.window->show();
     setExitScreenshot(options.screenshotPath);
     setFrameLimit(options.frameLimit);

@@ -97,7 +97,7 @@ bool DDrawDisplay::open(host::Window* window) {
     m_screenPitch = primary.pitch;
     host::DirectPresenter::SurfaceInfo back = m_presenter->backInfo();
     if (back.width != kLogicalWidth || back.height != kLogicalHeight || back.pitch < kLogicalWidth * 2) {
-        mrc_log("DDrawDisplay::open: back surface %dx%d pitch %d", back.width, back.height, back.pitch);
+        mrc_debug("DDrawDisplay::open: back surface %dx%d pitch %d", back.width, back.height, back.pitch);
         close();
         return false;
     }

@@ -10,11 +10,13 @@ namespace mrc {
 
 namespace {
 
-// The display becomes the context's, opened or not; the log says which.
+// The display becomes the context's, opened or not; the log says which (the choice among the
+// debug lines, a failure for the user).
 bool openAs(Display*& slot, Display* display, host::Window& window, const char* used, const char* failed) {
     slot = display;
     bool ok = display->open(&window);
-    mrc_log("%s", ok ? used : failed);
+    if (ok) mrc_debug("%s", used);
+    else mrc_log("%s", failed);
     return ok;
 }
 

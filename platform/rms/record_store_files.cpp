@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 #include "host/core/log.h"
 #include "host/fs/file.h"
@@ -100,7 +101,17 @@ bool RecordStoreFiles::writeRecord(int32_t id, const std::vector<uint8_t>& data)
     return false;
 }
 
+bool RecordStoreFiles::neverGaveOutAnId() const {
+    if (m_state.lastId != 0 || !m_state.ids.empty()) return false;
+    // Only an index that says so whole: one cut or damaged into "nothing" keeps the skip below.
+    std::optional<std::vector<uint8_t>> index = host::fs::readFile(m_indexPath);
+    return !index || index->empty() || *index == encodeIndex(StoreIndex{});
+}
+
 std::optional<int32_t> RecordStoreFiles::nextId() const {
+    // A new or deleted store starts at 1 whatever file it finds there: an add stopped before its
+    // index was written never committed its record.
+    if (neverGaveOutAnId()) return 1;
     int32_t id = std::max(m_state.lastId, 0);
     for (int32_t listed : m_state.ids) id = std::max(id, listed);
     do {
@@ -160,27 +171,47 @@ bool RecordStoreFiles::remove(int32_t id) {
     return true;
 }
 
-int RecordStoreFiles::removeLeftovers() {
-    // Real names as replaceFile gave them: the index's, and "<index><separator><id><suffix>".
-    std::string index = host::fs::asciiLower(devicePathName(m_indexPath));
-    std::string records = index + host::fs::asciiLower(m_recordSeparator);
+std::optional<int32_t> RecordStoreFiles::recordIdOfName(std::string_view real) const {
+    // Real names as replaceFile gives them: "<index><separator><id><suffix>", in any case.
+    std::string name = host::fs::asciiLower(real);
+    std::string records = host::fs::asciiLower(devicePathName(m_indexPath)) + host::fs::asciiLower(m_recordSeparator);
     std::string suffix = host::fs::asciiLower(m_suffix);
+    if (name.size() <= records.size() + suffix.size() || name.compare(0, records.size(), records) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return std::nullopt;
+    std::string_view digits = std::string_view(name).substr(records.size(), name.size() - records.size() - suffix.size());
+    const bool negative = !digits.empty() && digits.front() == '-';
+    if (negative) digits.remove_prefix(1);
+    if (digits.empty() || digits.size() > 10 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    int64_t id = std::stoll(std::string(digits));
+    if (negative) id = -id;
+    if (id < std::numeric_limits<int32_t>::min() || id > std::numeric_limits<int32_t>::max()) return std::nullopt;
+    return static_cast<int32_t>(id);
+}
+
+int RecordStoreFiles::removeLeftovers() {
+    std::string index = host::fs::asciiLower(devicePathName(m_indexPath));
     return host::fs::removeLeftoverTemporaries(m_indexPath, [&](std::string_view real) {
-        std::string name = host::fs::asciiLower(real);
-        if (name == index) return true;
-        if (name.size() <= records.size() + suffix.size() || name.compare(0, records.size(), records) != 0 ||
-            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-            return false;
-        std::string_view id = std::string_view(name).substr(records.size(), name.size() - records.size() - suffix.size());
-        if (!id.empty() && id.front() == '-') id.remove_prefix(1);
-        return !id.empty() && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
+        return host::fs::asciiLower(real) == index || recordIdOfName(real).has_value();
     });
 }
 
 bool RecordStoreFiles::destroy() {
     std::vector<int32_t> ids = m_state.ids;
     for (auto it = ids.rbegin(); it != ids.rend(); ++it) remove(*it);
-    if (host::fs::replaceFile(m_indexPath, nullptr, 0)) {
+    // Record files no index lists (an add stopped before its index, a damaged index) go too,
+    // before the index: a store that starts again at 1 must not meet them.
+    bool emptied = true;
+    for (const std::string& name : host::fs::savedFileNames(m_indexPath)) {
+        std::optional<int32_t> id = recordIdOfName(name);
+        if (!id || host::fs::length(recordPath(*id)).value_or(0) == 0) continue;
+        if (host::fs::replaceFile(recordPath(*id), nullptr, 0)) continue;
+        mrc_log("record store: cannot empty %s", recordPath(*id).c_str());
+        emptied = false;
+    }
+    if (emptied && host::fs::replaceFile(m_indexPath, nullptr, 0)) {
         m_state = {};
         return true;
     }

@@ -57,10 +57,12 @@ public:
     std::string recordPath(int32_t id) const;
     bool contains(int32_t id) const;
 
-    // The id the next add takes: above every listed id and the last one, with no record stored
-    // under it (a damaged or cut index may list ids above its last one, or have lost ids whose
-    // records are still on disk; the emptied file of a deleted record may be taken again).
-    // Nothing when no id is left.
+    // The id the next add takes. 1 for a store that never gave out an id (its index absent,
+    // empty, or a whole index of last id 0 and no record): a record file found there was written
+    // by an add that never reached its index. Otherwise above every listed id and the last one,
+    // with no record stored under it (a damaged or cut index may list ids above its last one, or
+    // have lost ids whose records are still on disk; the emptied file of a deleted record may be
+    // taken again). Nothing when no id is left.
     std::optional<int32_t> nextId() const;
     // Writes the record file, then the index listing it. The new id, or nothing when either file
     // could not be written: then the state is as before, the id is not used up and the record
@@ -79,7 +81,9 @@ public:
     int removeLeftovers();
     // Rewrites the index from the state.
     bool writeIndex();
-    // Deletes every record from the last to the first, then empties the index file.
+    // Deletes every record from the last to the first, empties every other record file of the
+    // store in the save folder, then empties the index file (no file is removed). False when a
+    // file could not be emptied: the index then stays as it is.
     bool destroy();
 
     // The record file's bytes; nothing when it is missing.
@@ -87,6 +91,9 @@ public:
     std::optional<int64_t> recordSize(int32_t id) const;
 
 private:
+    bool neverGaveOutAnId() const;
+    // The record id of a file name of this store (any case), or nothing.
+    std::optional<int32_t> recordIdOfName(std::string_view realName) const;
     bool writeIndex(const StoreIndex& state);
     bool writeRecord(int32_t id, const std::vector<uint8_t>& data);
 

@@ -65,12 +65,12 @@ void ThreadSlot::clear() {
 Application::~Application() { releaseRuntime(); }
 
 bool Application::init(uint32_t objectHeapSize, uint32_t dataHeapSize) {
-    mrc_log("new MemoryManagers");
+    mrc_debug("new MemoryManagers");
     objectHeap = new MemoryManager(objectHeapSize, false);
     dataHeap = new MemoryManager(dataHeapSize, true);
-    mrc_log("new ObjectManager");
+    mrc_debug("new ObjectManager");
     objectManager = new ObjectManager(this, objectHeap, dataHeap);
-    mrc_log("new StaticClass");
+    mrc_debug("new StaticClass");
     staticClass = new StaticClass();
     registerLangClasses();
     callDepth.store(0);
@@ -78,7 +78,7 @@ bool Application::init(uint32_t objectHeapSize, uint32_t dataHeapSize) {
     paused.store(0);
     pendingException = nullptr;
     decodeBuffer = nullptr;
-    mrc_log("Application::init");
+    mrc_debug("Application::init");
     return true;
 }
 

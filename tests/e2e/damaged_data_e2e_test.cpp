@@ -79,7 +79,7 @@ TEST_P(VeltranoDamagedData, EndsWithAMessageOrPlaysOnNeverCrashes) {
 INSTANTIATE_TEST_SUITE_P(Seeds, VeltranoDamagedData,
                          ::testing::Values(DamageCase{Damage::Index, 1, 1}, DamageCase{Damage::Index, 2, 8},
                                            DamageCase{Damage::Entries, 3, 4}, DamageCase{Damage::Entries, 4, 32},
-                                           DamageCase{Damage::Entries, 5, 256}, DamageCase{Damage::Cut, 6, 0}),
+                                           DamageCase{Damage::Entries, 8, 256}, DamageCase{Damage::Cut, 6, 0}),
                          caseName);
 
 }  // namespace

@@ -90,7 +90,9 @@ TEST_F(VeltranoFrontEnd, AnUnusableSaveFolderIsSaidAndTheRunGoesOn) {
 // A screenshot whose folder goes away during the run: the run fails at the end, saying so.
 TEST_F(VeltranoFrontEnd, AScreenshotThatCannotBeWrittenAtTheEndFailsTheRun) {
     std::filesystem::create_directories(m_dir / "shots");
-    e2e::ChildProcess child(VELTRANO_STAND_IN, args("3 focus lost\n", {"--headless", "--screenshot", path("shots/s.png")}),
+    // Without focus until the signal: a later line in milliseconds keeps the script going.
+    e2e::ChildProcess child(VELTRANO_STAND_IN,
+                            args("3 focus lost\n3600000ms close\n", {"--headless", "--screenshot", path("shots/s.png")}),
                             env(), output());
     ASSERT_TRUE(child.waitForLine("StandIn hideNotify", kRunTimeout)) << child.output();
     std::filesystem::remove_all(m_dir / "shots");
@@ -115,12 +117,22 @@ TEST_F(VeltranoFrontEnd, BadInputLinesShowTheirBytesEscaped) {
 }
 
 // Standard output is for what was asked; the log goes to standard error, to --log alone, or, with
-// --quiet, nowhere.
+// --quiet, nowhere. The system's own lines (the runtime's start, the shell's) are debug lines: in
+// the log file always, on standard error only with --verbose.
 TEST_F(VeltranoFrontEnd, TheLogGoesToStandardErrorOrItsFileOrNowhere) {
+    m_verbose = false;
     RunResult plain = standInRun({});
     EXPECT_EQ(plain.exitCode, 0);
     EXPECT_EQ(plain.output, "");
-    EXPECT_THAT(plain.errors, HasSubstr("Application::startApp\n"));
+    EXPECT_THAT(plain.errors, HasSubstr("StandIn startApp\n")) << "the stand-in's own line";
+    EXPECT_THAT(plain.errors, Not(HasSubstr("Application::startApp")));
+    EXPECT_THAT(plain.errors, Not(HasSubstr("SHFullscreen")));
+
+    RunResult verbose = standInRun({"--verbose"});
+    EXPECT_EQ(verbose.exitCode, 0);
+    EXPECT_THAT(verbose.errors, HasSubstr("\nInitInstance: SHFullscreen returned 1.\n"));
+    EXPECT_THAT(verbose.errors, HasSubstr("Application::startApp\n"));
+    EXPECT_THAT(verbose.errors, HasSubstr("Application::destoryMIDlet\n"));
 
     RunResult logged = standInRun({"--log=" + path("run.log")});
     EXPECT_EQ(logged.exitCode, 0);
@@ -129,8 +141,9 @@ TEST_F(VeltranoFrontEnd, TheLogGoesToStandardErrorOrItsFileOrNowhere) {
     std::ifstream log(path("run.log"));
     std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     EXPECT_THAT(text, HasSubstr("Application::startApp\n"));
+    EXPECT_THAT(text, HasSubstr("StandIn startApp\n"));
 
-    RunResult quiet = standInRun({"--quiet"});
+    RunResult quiet = standInRun({"--quiet", "--verbose"});
     EXPECT_EQ(quiet.exitCode, 0);
     EXPECT_EQ(quiet.output + quiet.errors, "");
 

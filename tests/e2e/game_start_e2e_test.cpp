@@ -41,17 +41,23 @@ TEST_F(VeltranoStart, TheFirstFramesShowTheEmblemOnWhite) {
 TEST_F(VeltranoStart, StartUpEndsOnTheLoadingPictureWithItsNoticeAndGauge) {
     RunResult r = game("37 close\n", {"--trace-states", "--screenshot", shot("loading.png").string()});
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_TRUE(r.inOrder({"state 0.0 -> 1.1 at frame 1", "state 1.1 -> 1.2", "state 1.2 -> 1.3", "state 1.3 -> 1.4",
+    EXPECT_TRUE(r.inOrder({"state 0.0 -> 1.1 (start-up) at frame 1", "state 1.1 -> 1.2", "state 1.2 -> 1.3", "state 1.3 -> 1.4",
                            "state 1.5 -> 2.0"}))
         << r.output;
     Screenshot s(shot("loading.png"));
     ASSERT_EQ(s.width, 800);
     EXPECT_TRUE(near(s.at(400, 25), 0xE0A526u)) << std::hex << s.at(400, 25) << " the gold band of frame 18";
-    // The notice: ink in its first lines, black around it.
-    int ink = 0;
-    for (int y = 50; y < 80; ++y)
-        for (int x = 0; x < 700; ++x) ink += near(s.at(x, y), 0xF0F0F0u);
+    // The notice: ink in its first lines, black around it; its lines centred on the screen.
+    int ink = 0, left = 800, right = 0;
+    for (int y = 50; y < 300; ++y)
+        for (int x = 0; x < 800; ++x)
+            if (near(s.at(x, y), 0xF0F0F0u)) {
+                ink += y < 80;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
     EXPECT_GT(ink, 100);
+    EXPECT_NEAR(left + right, 800, 16) << "from " << left << " to " << right;
     EXPECT_EQ(s.at(750, 300), 0u);
     // The gauge along the bottom: its housing and some of its fill.
     EXPECT_TRUE(near(s.at(790, 470), 0x20242Cu)) << std::hex << s.at(790, 470);

@@ -82,7 +82,7 @@ TEST_F(VeltranoLevelScreens, ATapOnThePauseCornerOpensThePauseMenuAndResumeRetur
     const uint32_t beside = paused.shot.at(50, 200);  // the game left of the menu's panel
     for (int shift : {0, 8, 16})
         EXPECT_LT(int((beside >> shift) & 0xFF), int((kFloor >> shift) & 0xFF) / 2) << "darkened";
-    EXPECT_GT(count(paused.shot, 0xF0F0F0u, 300, 180, 200, 20), 20) << "the menu's items";
+    EXPECT_GT(count(paused.shot, 0xF0F0F0u, 300, 100, 200, 300), 100) << "the menu's items";
 
     // The stand-in's gameplay updates count frame 45 only after the menu is left.
     Run resumed = play("45 points 400", tap + "130 key tap RETURN\n", 175, "resumed.png");
@@ -217,7 +217,7 @@ TEST_F(VeltranoLevelScreens, TheInformationPageBrowsesTheMapAndStartsTheLocation
                        "70 key tap RIGHT\n73 key tap RIGHT\n76 key tap RETURN\n79 key tap LEFT\n82 key tap LEFT\n"
                        "85 key tap RETURN\n",
                        100, "info_started.png");
-    EXPECT_TRUE(started.result.inOrder({"state 7.0 -> 18.0", "state 18.0 -> 5.0 at frame 85", "state 5.0 -> 7.0",
+    EXPECT_TRUE(started.result.inOrder({"state 7.0 -> 18.0", "state 18.0 -> 5.0 (level set-up) at frame 85", "state 5.0 -> 7.0",
                                         "LevelStandIn level set up (level 1)"}))
         << started.result.output;
 

@@ -1,6 +1,6 @@
 // veltrano on the sample data end to end: the title waits for a key, the main menu leads to the
 // options, whose toggles relabel their items, back returns to the main menu, and quit with its
-// confirmation ends the run cleanly.
+// confirmation ends the run cleanly; the same by pen, and a new game into level set-up.
 #include <cmath>
 
 #include "tests/e2e/veltrano_run.h"
@@ -30,7 +30,8 @@ protected:
     }
 };
 
-// Frames: the title appears at frame 38; the options panel opens within 30 frames.
+// Frames: the title appears at frame 38; a menu's panel opens in 38 frames (20 logic steps of 62 ms),
+// the options' by frame 100, where they take keys.
 constexpr const char* kToOptions = "50 key tap RETURN\n55 key tap DOWN\n58 key tap DOWN\n61 key tap RETURN\n";
 
 TEST_F(VeltranoMenus, TheTitleWaitsForAKey) {
@@ -71,9 +72,9 @@ TEST_F(VeltranoMenus, OptionsShowTheHighlightedMusicItem) {
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_TRUE(r.inOrder({"menu 0 -> 0", "menu 0 -> 7"})) << r.output;
     Screenshot s(shot("options.png"));
-    const uint32_t bar = s.at(20, 216), panel = s.at(400, 400);
+    const uint32_t bar = s.at(20, 190), panel = s.at(400, 410);
     EXPECT_NE(bar, panel) << "the highlight bar across the first item";
-    EXPECT_GT(ink(s, 300, 205, 500, 230), 30) << "the music item's label";
+    EXPECT_GT(ink(s, 300, 178, 500, 203), 30) << "the music item's label";
 }
 
 TEST_F(VeltranoMenus, TogglesBackQuitAndConfirmEndTheRun) {
@@ -81,10 +82,10 @@ TEST_F(VeltranoMenus, TogglesBackQuitAndConfirmEndTheRun) {
     std::string script(kToOptions);
     script.append("100 key tap LEFT\n105 key tap DOWN\n110 key tap LEFT\n115 key tap LEFT\n"
                   "120 key tap F2\n125 key tap UP\n128 key tap UP\n131 key tap UP\n134 key tap RETURN\n"
-                  "170 key tap UP\n175 key tap RETURN\n2000 close\n");
+                  "180 key tap UP\n185 key tap RETURN\n2000 close\n");
     RunResult r = game(script, {});
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_TRUE(r.inOrder({"menu 0 -> 7", "menu 7 -> 0 (selection 2)", "menu 0 -> 2", "state 4.2 -> 99.0"}))
+    EXPECT_TRUE(r.inOrder({"menu 0 -> 7", "menu 7 -> 0 (main menu), selection 2", "menu 0 -> 2", "state 4.2 -> 99.0"}))
         << r.output;
 }
 
@@ -114,7 +115,7 @@ TEST_F(VeltranoMenus, TheSoundOfARunIsMixedFrameByFrameAndRepeatsExactly) {
     std::string script(kToOptions);
     script.append("100 key tap LEFT\n105 key tap DOWN\n110 key tap LEFT\n115 key tap LEFT\n"
                   "120 key tap F2\n125 key tap UP\n128 key tap UP\n131 key tap UP\n134 key tap RETURN\n"
-                  "170 key tap UP\n175 key tap RETURN\n2000 close\n");
+                  "180 key tap UP\n185 key tap RETURN\n2000 close\n");
     const std::filesystem::path hashes = shot("hashes.txt");
     RunResult first = game(script, {"--record-audio", shot("first.wav").string(), "--frame-hashes", hashes.string()});
     ASSERT_EQ(first.exitCode, 0) << first.output;
@@ -137,12 +138,72 @@ TEST_F(VeltranoMenus, TheSoundOfARunIsMixedFrameByFrameAndRepeatsExactly) {
     EXPECT_EQ(sound.rms(130, int(frames)), 0);
 }
 
+// The menus by pen (a test program of their own beside the key runs, under the thread sanitizer
+// too): a tap on the title, on "Options", on the music and effects items of the options (their
+// places from the sample layout: music 162-218, effects 218-274) and on the right soft-key corner
+// to go back.
+class VeltranoMenuTouch : public VeltranoMenus {};
+
+std::string penTap(int frame, int x, int y) {
+    const std::string at = std::to_string(frame) + " pen ", where = " " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    return at + "down" + where + at + "up" + where;
+}
+std::string penToOptions() { return penTap(50, 400, 240) + penTap(60, 400, 290); }
+
+TEST_F(VeltranoMenuTouch, ThePenTogglesTheOptionsAndGoesBack) {
+    // Music off (100), effects off (110) and on again (120): the labels follow.
+    auto labels = [&](int closeAt) {
+        std::string script = penToOptions();
+        for (auto [frame, y] : {std::pair{100, 190}, {110, 246}, {120, 246}})
+            if (frame < closeAt) script += penTap(frame, 400, y);
+        script += std::to_string(closeAt) + " close\n";
+        const std::string name = "labels" + std::to_string(closeAt) + ".png";
+        RunResult r = game(script, {"--screenshot", shot(name.c_str()).string()});
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        Screenshot s(shot(name.c_str()));
+        return std::pair{ink(s, 300, 172, 500, 208), ink(s, 300, 228, 500, 264)};
+    };
+    const auto [musicOn, effectsOn] = labels(99);
+    const auto [musicOff, effectsAgain] = labels(130);
+    EXPECT_GT(musicOn, 30);
+    EXPECT_GT(musicOff, musicOn) << "\"Music: off\" is longer than \"Music: on\"";
+    EXPECT_EQ(effectsAgain, effectsOn) << "the effects switched off and on again";
+
+    // Then music on again (140) and back to the main menu by the right corner (170).
+    const std::string script = penToOptions() + penTap(100, 400, 190) + penTap(110, 400, 246) + penTap(120, 400, 246) +
+                               penTap(140, 400, 190) + penTap(170, 770, 450) + "200 close\n";
+    RunResult r = game(script, {"--record-audio", shot("pen.wav").string(), "--screenshot", shot("pen-back.png").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(r.inOrder({"state 2.0 -> 3.1", "menu 0 -> 0", "menu 0 -> 7", "menu 7 -> 0 (selection 2)"})) << r.output;
+    EXPECT_EQ(r.count("menu 0 -> 7"), 1u) << r.output;
+    // Back on the main menu with "Options" selected: its button's frame bright.
+    Screenshot back(shot("pen-back.png"));
+    EXPECT_GT((back.at(251, 290) >> 16) & 0xFF, 0xC0u);
+    EXPECT_LE((back.at(251, 220) >> 16) & 0xFF, 0xC0u);
+    // The menu music until it is switched off; the effects' sample when they come back on; the
+    // music again once it is switched on.
+    const FrameSound sound(shot("pen.wav"));
+    EXPECT_GT(sound.rms(45, 95), 50);
+    EXPECT_EQ(sound.rms(104, 119), 0);
+    EXPECT_GT(sound.rms(121, 124), 1000);
+    EXPECT_EQ(sound.rms(136, 139), 0);
+    EXPECT_GT(sound.rms(145, 165), 50);
+}
+
+// A new game by pen enters level set-up, whose level code is not built yet: the log says so.
+TEST_F(VeltranoMenuTouch, ANewGameReachesLevelSetUpAndSaysWhatIsNotBuilt) {
+    RunResult r = game(penTap(50, 400, 240) + penTap(60, 400, 150) + "80 close\n", {});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(r.inOrder({"menu 0 -> 0", "state 4.0 -> 5.0", "not built yet: Game::updateLevelLoad"})) << r.output;
+    EXPECT_EQ(r.count("not built yet: Game::updateLevelLoad"), 1u) << "traced once";
+}
+
 TEST_F(VeltranoMenus, ASavedGameShowsTheContinueMark) {
-    // The mark is a 16 x 16 gold box centred on the continue button's mark place (400, 220).
+    // The mark is a 16 x 16 gold box at the right end of the continue button, centred on (525, 220).
     auto gold = [](const Screenshot& s) {
         int n = 0;
         for (int y = 212; y < 228; ++y)
-            for (int x = 392; x < 408; ++x) {
+            for (int x = 517; x < 533; ++x) {
                 const uint32_t p = s.at(x, y);
                 n += ((p >> 16) & 0xFF) > 0xC0 && ((p >> 8) & 0xFF) > 0x90 && ((p >> 8) & 0xFF) < 0xB8 && (p & 0xFF) < 0x50;
             }
@@ -160,6 +221,12 @@ TEST_F(VeltranoMenus, ASavedGameShowsTheContinueMark) {
     ASSERT_FALSE(record.empty());
     record[0] = 1;
     test_support::writeBytes(settings, record);
+    // The flag alone, over the one-byte game record of a new store: nothing to continue.
+    RunResult flagOnly = game(script, {"--screenshot", shot("flag_only.png").string()});
+    ASSERT_EQ(flagOnly.exitCode, 0) << flagOnly.output;
+    EXPECT_LT(gold(Screenshot(shot("flag_only.png"))), 20) << "no game record, no mark";
+    // With a whole game record (level 0, the rest zero) the game can be restored.
+    test_support::writeBytes(m_dir / "save" / "rms_veltrano.dat_2.dat", std::vector<uint8_t>(118, 0));
     RunResult saved = game(script, {"--screenshot", shot("saved.png").string()});
     ASSERT_EQ(saved.exitCode, 0) << saved.output;
     EXPECT_GT(gold(Screenshot(shot("saved.png"))), 100) << saved.output;

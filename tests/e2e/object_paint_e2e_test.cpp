@@ -60,4 +60,28 @@ TEST_F(VeltranoObjects, FacingTheOtherWayMarksTheChestAndACornerGoalPutsTheArrow
     EXPECT_EQ(count(s, 0xFF7A1Au, 0, 100, 800, 380), 0) << "nowhere else";
 }
 
+// An entry of the scene that does not read (a type by name, a key the stand-in does not know) is an
+// error: the run does not start, exit code 2, one line naming the entry.
+TEST_F(VeltranoObjects, AnEntryThatDoesNotReadEndsTheRunNamingIt) {
+    const struct {
+        const char* objects;
+        const char* said;
+    } cases[] = {
+        {"chest 336 300", "\"chest 336 300\": the type is a number (1 chest, "},
+        {"82 464 300 colour=2", "\"colour=2\": the keys are"},
+        {"82 464", "X and Y are map pixels"},
+        {"face ahead", "face takes up, down, left or right"},
+    };
+    for (const auto& c : cases) {
+        EnvChanges changes = env();
+        changes["VELTRANO_LEVEL_OBJECTS"] = c.objects;
+        RunResult r = finish(e2e::ChildProcess(VELTRANO_LEVEL_STAND_IN, args("", {"--headless"}), changes, output(), output()));
+        EXPECT_EQ(r.exitCode, 2) << c.objects;
+        EXPECT_THAT(r.errors, HasSubstr(std::string("veltrano_level_stand_in: VELTRANO_LEVEL_OBJECTS: \"") + c.objects))
+            << r.errors;
+        EXPECT_THAT(r.errors, HasSubstr(c.said)) << r.errors;
+        EXPECT_THAT(r.output, Not(HasSubstr("Application::startApp"))) << "nothing started";
+    }
+}
+
 }  // namespace

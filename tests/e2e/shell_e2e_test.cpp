@@ -113,7 +113,8 @@ TEST_F(VeltranoRun, TermSignalClosesThroughTheExitSequence) {
 
 // Headless runs (test jobs side by side) neither take the single-instance lock nor honour it.
 TEST_F(VeltranoRun, TwoHeadlessRunsGoSideBySideAndTakeNoLock) {
-    e2e::ChildProcess first(VELTRANO_STAND_IN, args("3 focus lost\n", {"--headless"}), env(), output());
+    // Without focus until the signal: a later line in milliseconds keeps the script going.
+    e2e::ChildProcess first(VELTRANO_STAND_IN, args("3 focus lost\n3600000ms close\n", {"--headless"}), env(), output());
     ASSERT_TRUE(first.waitForLine("StandIn hideNotify", kRunTimeout)) << first.output();
 
     RunResult second = standIn("3 close\n");
@@ -125,6 +126,38 @@ TEST_F(VeltranoRun, TwoHeadlessRunsGoSideBySideAndTakeNoLock) {
     first.signal(SIGTERM);
     EXPECT_EQ(first.wait(kRunTimeout), 0) << first.output();
     EXPECT_THAT(first.output(), HasSubstr("StandIn destroyApp(true)"));
+}
+
+// A scripted headless run never hangs. Escape makes the game step aside: the window loses its
+// focus and no frame comes. A later line in milliseconds brings it back (the clock moves on to it);
+// without one the run ends at once with exit code 1, naming the line it stalled at.
+TEST_F(VeltranoRun, AScriptedRunThatCanNoLongerGoOnEndsNamingItsLine) {
+    const struct {
+        const char* script;
+        bool fixedStep;
+        int exitCode;
+        const char* line;  // on standard error
+    } cases[] = {
+        {"20 key tap ESCAPE\n", true, 1,
+         "veltrano: the input script stalled after its last line, %s:1 (20 key tap ESCAPE): the game has no focus"},
+        {"20 key tap ESCAPE\n", false, 1, "veltrano: the input script stalled after its last line, %s:1 "},
+        {"20 key tap ESCAPE\n40 key tap RETURN\n", true, 1,
+         "veltrano: the input script stalled at %s:2 (40 key tap RETURN): it waits for frame 40"},
+        {"20 key tap ESCAPE\n3000ms focus gained\n", true, 0, "ApplicationImpl::flushScreen(): 60 frames presented"},
+    };
+    int scripts = m_scripts;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::vector<std::string> more = {"--headless", "--frames", "60"};
+        if (c.fixedStep) more.insert(more.end(), {"--fixed-step", "20"});
+        RunResult r = runSplit(VELTRANO_STAND_IN, args(c.script, more));
+        const std::string script = (m_dir / ("script" + std::to_string(++scripts) + ".txt")).string();
+        char line[512];
+        std::snprintf(line, sizeof line, c.line, script.c_str());
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.errors;
+        EXPECT_THAT(r.errors, HasSubstr(line));
+        EXPECT_THAT(r.errors, HasSubstr("StandIn destroyApp(true)")) << "through the exit sequence";
+    }
 }
 
 TEST_F(VeltranoRun, VeltranoWithoutADisplayRunsItsGameHeadless) {

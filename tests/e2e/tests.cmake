@@ -51,7 +51,15 @@ set_tests_properties(GameStart.EndToEnd PROPERTIES LABELS "${name};tsan" TIMEOUT
 # against the mixer's thread), under the thread sanitizer too.
 add_test(NAME MenuSounds.EndToEnd COMMAND $<TARGET_FILE:${name}> --gtest_filter=VeltranoMenus.*)
 set_tests_properties(MenuSounds.EndToEnd PROPERTIES LABELS "${name};tsan" TIMEOUT 300)
+# The same menus by pen: the UI thread's pen events against the game thread's frames.
+add_test(NAME MenuTouch.EndToEnd COMMAND $<TARGET_FILE:${name}> --gtest_filter=VeltranoMenuTouch.*)
+set_tests_properties(MenuTouch.EndToEnd PROPERTIES LABELS "${name};tsan" TIMEOUT 300)
 
 # The sample data's tunes start FluidSynth, whose OpenMP runtime (not built for the sanitizer)
 # would otherwise report its own barriers as races: one OpenMP thread in the game runs.
-set_tests_properties(GameStart.EndToEnd MenuSounds.EndToEnd PROPERTIES ENVIRONMENT "OMP_NUM_THREADS=1")
+set_tests_properties(GameStart.EndToEnd MenuSounds.EndToEnd MenuTouch.EndToEnd PROPERTIES ENVIRONMENT "OMP_NUM_THREADS=1")
+
+# The promotion screen's run: the pen and the focus on the UI thread, the screen in the game's frames
+# (one OpenMP thread, as above).
+add_test(NAME PromoScreen.EndToEnd COMMAND $<TARGET_FILE:${name}> --gtest_filter=VeltranoPromo.*)
+set_tests_properties(PromoScreen.EndToEnd PROPERTIES LABELS "${name};tsan" TIMEOUT 300 ENVIRONMENT "OMP_NUM_THREADS=1")

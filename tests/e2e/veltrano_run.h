@@ -76,8 +76,11 @@ protected:
                 {"WAYLAND_DISPLAY", std::nullopt}};
     }
 
+    // The runs' options: the fixture's folders, the script, `more`; and --verbose while m_verbose, so
+    // that the log holds the system's own lines too.
     std::vector<std::string> args(const std::string& script, std::vector<std::string> more = {}) {
         std::vector<std::string> a = {"--data", (m_dir / "data").string(), "--save-dir", (m_dir / "save").string()};
+        if (m_verbose) a.push_back("--verbose");
         if (!script.empty()) {
             std::filesystem::path path = m_dir / ("script" + std::to_string(++m_scripts) + ".txt");
             test_support::writeText(path, script);
@@ -112,6 +115,7 @@ protected:
     }
 
     test_support::TempFolder m_dir{"veltrano-e2e"};
+    bool m_verbose = true;
     int m_scripts = 0;
     int m_outputs = 0;
 };

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "host/core/log.h"
 
@@ -13,4 +17,29 @@ TEST(Log, LinesAreCapturedAndLongLinesCut) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "Application::init 3");
     EXPECT_EQ(lines[1].size(), host::kLogLineMax - 1);
+}
+
+// Debug lines reach the log file and the sink like every line, and standard error only while
+// verbose; the others reach standard error while it is echoed.
+TEST(Log, DebugLinesShowOnStandardErrorOnlyWhenVerbose) {
+    const std::string file = ::testing::TempDir() + "log_levels.txt";
+    std::remove(file.c_str());
+    ASSERT_TRUE(host::setLogFile(file));
+    host::LogCapture capture(/*echo=*/true);
+    auto stderrOf = [](bool verbose) {
+        host::setLogVerbose(verbose);
+        ::testing::internal::CaptureStderr();
+        mrc_debug("debug %d", verbose);
+        mrc_log("info %d", verbose);
+        return ::testing::internal::GetCapturedStderr();
+    };
+    EXPECT_EQ(stderrOf(false), "info 0\n");
+    EXPECT_EQ(stderrOf(true), "debug 1\ninfo 1\n");
+    host::setLogVerbose(false);
+    host::setLogFile("");
+    EXPECT_EQ(capture.lines(), (std::vector<std::string>{"debug 0", "info 0", "debug 1", "info 1"}));
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "debug 0\ninfo 0\ndebug 1\ninfo 1\n");
+    std::remove(file.c_str());
 }

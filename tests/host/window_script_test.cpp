@@ -285,6 +285,41 @@ TEST_F(ScriptedInputTest, AFixedStepClockMovesOnToTheNextLineWhileNoFrameCanCome
     EXPECT_FALSE(w->scriptFinished());
 }
 
+// A headless window without focus presents no frame: a script whose next line waits for a frame,
+// or that has no line left, can never go on, and says so once, naming the line; a line in
+// milliseconds, or the focus, keeps it going.
+TEST_F(ScriptedInputTest, AScriptThatCanNoLongerGoOnSaysWhereItStalled) {
+    const struct {
+        const char* script;
+        const char* stall;  // "" for none
+    } cases[] = {
+        {"0 focus lost\n30 key tap RETURN\n", "stalled at stall.txt:2 (30 key tap RETURN): it waits for frame 30"},
+        {"0 key tap A\n0 focus lost   # steps aside\n",
+         "stalled after its last line, stall.txt:2 (0 focus lost   # steps aside): the game has no focus"},
+        {"0 focus lost\n500ms focus gained\n", ""},
+        {"0 key tap RETURN\n30 key tap RETURN\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        host::WindowConfig config;
+        config.backend = host::Backend::Headless;
+        auto w = host::HeadlessWindow::open(config, nullptr);
+        ASSERT_TRUE(w);
+        w->setScript(host::ScriptedInput::parse(c.script, "stall.txt"));
+        std::vector<std::string> reasons;
+        w->setScriptStallHandler([&](const std::string& reason) { reasons.push_back(reason); });
+        host::Message m;
+        for (int pumps = 0; pumps < 4; ++pumps)
+            while (w->peek(m)) w->dispatch(m);
+        if (*c.stall == '\0') {
+            EXPECT_TRUE(reasons.empty());
+            continue;
+        }
+        ASSERT_EQ(reasons.size(), 1u) << "said once";
+        EXPECT_NE(reasons[0].find(c.stall), std::string::npos) << reasons[0];
+    }
+}
+
 // Without a frame step, and once the window is closing, nothing waits.
 TEST_F(ScriptedInputTest, NothingWaitsForInputWithoutAFrameStepOrOnceClosing) {
     auto w = scripted("0 key down RETURN\n");

@@ -45,16 +45,26 @@
 // the offer (the box whole at once, closed by the confirm key).
 //
 // VELTRANO_LEVEL_OBJECTS, objects separated by ';', each "TYPE X Y [KEY=VALUE...]" at map pixel
-// (X, Y), showing an object sprite of the sample data's pack 5 (loaded into sprite slots 40 on):
-//   sprite=K   the pack's entry K (default 5, the props)      anim=A   its animation (default 0)
-//   pN=V       params[N] = V                                  use=1    the player can face it
+// (X, Y), TYPE the object type's number, painted by that type's painter:
+//   1, 2       plain (1 a chest)                     3, 6, 7  with their attached objects
+//   12         repeated to the screen's edge, p11 its step (a fence post)
+//   27         an object the HUD marks, p2 its width  61       a column, charged in state p14 = 2
+//   69         a tablet                              82       a crate (80-88 alike)
+//   300        an orb of the pools, p0 its palette   302      an orb of the effect pool
+//   any other  its instance alone
+// showing an object sprite of the sample data's pack 5 (loaded into sprite slots 40 on):
+//   sprite=K   the pack's entry K (0 tile layer, 1 charge, 2 tablet, 3 gate, 4 orb, 5 the props:
+//              the default)                          anim=A   its animation (default 0)
+//   pN=V       params[N] = V                         use=1    the player can face it
 //   goal=1     the goal the arrow points at
 // and the entries "face up|down|left|right" (the player's facing, default right) and "goalpoint
-// X Y" (a goal point instead of a goal object). With objects, each gameplay update picks the
-// faced object and places the arrow (view margins of 24 px); the HUD markers of type-27 objects,
-// the faced object's marker and the arrow are painted over the world. Each object logs
-// "LevelStandIn object TYPE X Y".
+// X Y" (a goal point instead of a goal object). An entry that does not read so (a type given by
+// name, an unknown key) ends the run before it starts, with exit code 2 and a line naming it.
+// With objects, each gameplay update picks the faced object and places the arrow (view margins of
+// 24 px); the HUD markers of type-27 objects, the faced object's marker and the arrow are painted
+// over the world. Each object logs "LevelStandIn object TYPE X Y".
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -128,42 +138,61 @@ int g_facing = 0x1010;
 int g_goalX = -1, g_goalY = -1;
 constexpr int32_t kObjectPack = 5, kObjectSprites = 6, kFirstObjectSlot = 40, kViewMargin = 24;
 
-std::vector<SceneObject> parseObjects(const char* text) {
-    std::vector<SceneObject> objects;
+// A whole word as a decimal number.
+bool number(const std::string& word, int& out) {
+    const char* end = word.data() + word.size();
+    auto [at, ec] = std::from_chars(word.data(), end, out);
+    return !word.empty() && ec == std::errc() && at == end;
+}
+
+// The scene's entries; false, with the entry and what is wrong with it in `error`, for one that
+// does not read.
+bool parseObjects(const char* text, std::vector<SceneObject>& objects, std::string& error) {
     std::stringstream all(text == nullptr ? "" : text);
     for (std::string item; std::getline(all, item, ';');) {
+        auto fail = [&](const std::string& why) {
+            error = "\"" + item + "\": " + why;
+            return false;
+        };
         std::stringstream in(item);
-        std::string first;
-        if (!(in >> first)) continue;
-        if (first == "face") {
+        std::vector<std::string> words;
+        for (std::string w; in >> w;) words.push_back(w);
+        if (words.empty()) continue;
+        if (words[0] == "face") {
             const std::pair<const char*, int> faces[] = {{"up", 0x102}, {"down", 0x4004}, {"left", 0x408}, {"right", 0x1010}};
-            std::string way;
-            in >> way;
-            for (const auto& [name, code] : faces)
-                if (way == name) g_facing = code;
+            const auto way = std::find_if(std::begin(faces), std::end(faces),
+                                          [&](const auto& f) { return words.size() == 2 && words[1] == f.first; });
+            if (way == std::end(faces)) return fail("face takes up, down, left or right");
+            g_facing = way->second;
             continue;
         }
-        if (first == "goalpoint") {
-            in >> g_goalX >> g_goalY;
+        if (words[0] == "goalpoint") {
+            if (words.size() != 3 || !number(words[1], g_goalX) || !number(words[2], g_goalY))
+                return fail("goalpoint takes X and Y in map pixels");
             continue;
         }
         SceneObject o;
-        if (std::sscanf(first.c_str(), "%d", &o.type) != 1 || !(in >> o.x >> o.y)) {
-            mrc_log("LevelStandIn ignores \"%s\"", item.c_str());
-            continue;
-        }
-        for (std::string kv; in >> kv;) {
+        if (!number(words[0], o.type) || o.type < 0)
+            return fail("the type is a number (1 chest, 12 post, 27 HUD-marked, 61 column, 69 tablet, 82 crate, "
+                        "300 and 302 orbs; see the stand-in's notes), not \"" + words[0] + "\"");
+        if (words.size() < 3 || !number(words[1], o.x) || !number(words[2], o.y))
+            return fail("TYPE X Y: X and Y are map pixels");
+        for (std::size_t k = 3; k < words.size(); ++k) {
+            const std::string& kv = words[k];
+            const std::size_t eq = kv.find('=');
+            const std::string key = kv.substr(0, eq), value = eq == std::string::npos ? "" : kv.substr(eq + 1);
             int n = 0, v = 0;
-            if (std::sscanf(kv.c_str(), "p%d=%d", &n, &v) == 2) o.params.emplace_back(n, v);
-            else if (std::sscanf(kv.c_str(), "sprite=%d", &v) == 1) o.sprite = v;
-            else if (std::sscanf(kv.c_str(), "anim=%d", &v) == 1) o.anim = v;
-            else if (kv == "use=1") o.use = true;
-            else if (kv == "goal=1") o.goal = true;
-            else mrc_log("LevelStandIn ignores \"%s\"", kv.c_str());
+            if (!number(value, v)) return fail("\"" + kv + "\" is not KEY=NUMBER");
+            if (key.size() > 1 && key[0] == 'p' && number(key.substr(1), n) && n >= 0) o.params.emplace_back(n, v);
+            else if (key == "sprite" && v >= 0 && v < kObjectSprites) o.sprite = v;
+            else if (key == "anim") o.anim = v;
+            else if (key == "use" && v == 1) o.use = true;
+            else if (key == "goal" && v == 1) o.goal = true;
+            else return fail("\"" + kv + "\": the keys are sprite=0..5, anim=A, pN=V, use=1 and goal=1");
         }
         objects.push_back(o);
     }
-    return objects;
+    return true;
 }
 
 // The scene's objects in the generic list that the world painter draws, the faced ones among the
@@ -535,7 +564,10 @@ void paintWorld(Game::Graphics* g) {
 int main(int argc, char** argv) {
     mrc::wireVeltrano();
     g_events = parseEvents(std::getenv("VELTRANO_LEVEL_EVENTS"));
-    g_objects = parseObjects(std::getenv("VELTRANO_LEVEL_OBJECTS"));
+    if (std::string error; !parseObjects(std::getenv("VELTRANO_LEVEL_OBJECTS"), g_objects, error)) {
+        std::fprintf(stderr, "veltrano_level_stand_in: VELTRANO_LEVEL_OBJECTS: %s\n", error.c_str());
+        return mrc::kExitUsage;
+    }
     Game::stateUpdates[kLevelSetup] = &setupLevel;
     Game::stateUpdates[kGameplay] = &updateGameplay;
     g_gameplayPaint = Game::statePaints[kGameplay];

@@ -16,7 +16,7 @@ using formats::DefinitionRecord;
 using Layout = std::vector<DefinitionRecord>;
 
 constexpr int kInterfaceSlot = 3;
-constexpr int kPanelFrame = 21, kBannerFrame = 29, kMarkFrame = 28;
+constexpr int kPanelFrame = 22, kBannerFrame = 29, kMarkFrame = 31;
 constexpr int kFirstSet = 10;  // layout n is entry n + 10 of the definitions pack
 constexpr int kPadPack = 22, kPadEntry = 1;  // loaded into sprite slot 36
 // The pad's touch grid below its picture's top (drawn 8 px above the grid): cells 70 px square.
@@ -39,7 +39,7 @@ DefinitionRecord none() { return {4, 0, 0, {}}; }
 // the completion and tallies, the best chain and the prompt.
 Layout summaryLayout() {
     Layout l(34, none());
-    l[0] = still(400, 240, kPanelFrame, true);
+    l[0] = still(100, 40, kPanelFrame, true);  // the panel by its top-left corner
     l[8] = still(400, 110, kBannerFrame, true);
     l[10] = text(130, 270, 540, 100);
     l[11] = text(200, 45, 400, 40);

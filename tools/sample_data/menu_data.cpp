@@ -148,8 +148,8 @@ std::vector<std::string> pageTexts() {
         "onto ledges to climb.",
         "Press Enter or the attack button to strike. Enemies drop energy; keep your gauge above "
         "empty.",
-        "Collect the five relics. Each one you hold can be upgraded with the points you gather, "
-        "from the pause menu.",
+        "Find the sword, the shield, the boots, the amulet and the lantern: the points you gather "
+        "upgrade them, from the pause menu. Twenty relics and twenty secrets lie hidden on the way.",
         "Your progress is saved at the end of each level. Continue from the main menu to go on "
         "where you left off.",
     };

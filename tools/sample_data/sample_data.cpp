@@ -18,6 +18,7 @@
 #include "tools/sample_data/menu_data.h"
 #include "tools/sample_data/object_paint_data.h"
 #include "tools/sample_data/prompt_data.h"
+#include "tools/sample_data/promo_data.h"
 
 namespace sample_data {
 
@@ -190,8 +191,10 @@ std::vector<std::string> constants() {
     for (int i = 0; i < 14; ++i) c[std::size_t(432 + i)] = debugTexts[i];
     c[458] = "Sound starts";
     c[459] = "/" + packName(24);
+    c[480] = "Sound: whether a sound plays could not be read";
     c[501] = "/" + packName(7);
     for (int p = 0; p < kPackCount; ++p) c[std::size_t(kPackNamesText + p)] = packName(p);
+    addPromoConstants(c);
     return c;
 }
 
@@ -208,8 +211,8 @@ std::vector<uint8_t> placeholders(int count) {
 formats::ArchiveWriter buildArchive() {
     formats::ArchiveWriter archive;
     archive.add("constants.bin", formats::writeConstantsFile(constants()));
-    archive.addText("app.jad",
-                    "MIDlet-Name: Veltrano\nMIDlet-Vendor: Veltrano project\nMIDlet-Version: 1.0.0\n");
+    archive.addText("app.jad", "MIDlet-Name: Veltrano\nMIDlet-Vendor: Veltrano project\nMIDlet-Version: 1.0.0\n" +
+                                   promoProperties());
     for (const ControlPicture& c : kControls) archive.add(c.name, controlImage(c.w, c.h, c.symbol, c.look));
 
     // Texts: table 0 (entry 1) the menus' labels, table 2 (entry 2) the information pages, table 4
@@ -262,6 +265,7 @@ formats::ArchiveWriter buildArchive() {
 
     addMenuPacks(archive);
     addLevelScreenData(archive);
+    addPromoData(archive);
     return archive;
 }
 

@@ -250,4 +250,13 @@ TEST_F(KeyInput, PenStaysDownInGameplayAndDragPressesAgain) {
     EXPECT_EQ(g.pointerReleased, 1);
 }
 
+// Before the first touch no position is set (-1000): not a press at the screen's corner, which
+// a layout element there would take.
+TEST_F(KeyInput, NoPenPositionBeforeTheFirstTouch) {
+    for (int32_t position : {g.pointerPressX.load(), g.pointerPressY.load(), g.pointerReleaseX.load(),
+                             g.pointerReleaseY.load()})
+        EXPECT_EQ(position, GameInput::kNoPointerPosition);
+    EXPECT_EQ(g.pointerReleased, 0);
+}
+
 }  // namespace

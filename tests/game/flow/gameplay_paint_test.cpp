@@ -299,6 +299,29 @@ TEST_F(GameplayPaint, ACinematicPromptRaisesTheBottomBar) {
     }
 }
 
+// The band the gameplay paint keeps clear under a cinematic's prompt ends where the prompt panel
+// begins: both read the panel's edge from the first value of frame 4's data of sprite 17 (here
+// 19 px, while that frame is 30 px high).
+TEST_F(GameplayPaint, TheClearedPromptBandEndsWhereThePanelBegins) {
+    setMap(50, 50, 0, {kRed});
+    st.s_sprites->elements()[4] = boxSprite({{0, kBlue, 300, 0, 200, 12}, {1, kGreen, 300, 0, 200, 100}});
+    st.s_sprites->elements()[17] = boxSprite({{4, kGrey, 0, -19, 100, 30}});
+    EXPECT_EQ(Game::promptEdgeHeight(), 19);
+    Game::prompts.s_promptHeight = 81;
+    Game::layouts.s_scriptBytes = om()->newByteArray(4);
+    Game::layouts.s_scriptBytes->elements()[2] = int8_t(171);
+    Game::layouts.s_scriptIndex = 0;
+    Game::layouts.s_scriptPos = 2;
+    state(7, 1);
+    paint();
+    graphics()->setClip(0, 0, 800, 480);  // the panel is painted over the whole screen
+    Game::paintPromptBox(graphics());
+    // Band: 19 + 1 + 12 + 81 + 18 = 131 rows; panel top: 461 - 81 - 19 - 12 = 349.
+    EXPECT_EQ(at(400, 348), rgb(kRed)) << "the level's last row";
+    EXPECT_EQ(at(400, 349), rgb(kBlue)) << "the panel's first row";
+    EXPECT_EQ(at(400, 361), rgb(kGreen)) << "the panel's text area";
+}
+
 TEST_F(GameplayPaint, ARegionShowsTheAnimatedCellsUnlessTheMeterIsHeld) {
     setMap(100, 100, 0, {kRed});
     // Layer 0's sprite (slot 0) animates: frame 0 green, frame 1 blue, one step each.

@@ -11,6 +11,7 @@
 #include "game/flow/hud_gauge_statics.h"
 #include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "platform/graphics/pixels.h"
 #include "platform/lcdui/graphics.h"

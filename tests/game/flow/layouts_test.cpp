@@ -193,6 +193,30 @@ TEST_F(LayoutTest, TheLayoutActionReadsEachSetIntoRecordsDefaultsAndInstances) {
     EXPECT_TRUE(isNull(Game::layouts.s_layoutInstances->elements()[0]));
 }
 
+// A kind-11 record holds six values; one with fewer reads only its own, the missing ones -1,
+// and never the next record's bytes. The next record follows the short one.
+TEST_F(LayoutTest, AShortKindElevenRecordReadsOnlyItsValues) {
+    DefinitionRecord shortEleven{11, 3, 4, {21, 22}};
+    shortEleven.p = 9;
+    DefinitionRecord ten{10, 7, 8, {5}};
+    ten.p = 33;
+    ByteArray* data = bytes(formats::definitionSet({shortEleven, ten}));
+    ObjectArray* extras = om()->newObjectArray(kClass_IntArray, 2);
+    Game::layouts.s_defExtraRecords = extras;
+    for (int32_t i = 0; i < 2; ++i) extras->elements()[i] = om()->newIntArray(10);
+    host::LogCapture log;
+    const int32_t next = Game::parseObjectDefinition(0, data, 0);
+    EXPECT_EQ(next, 8 + 2 * 2);
+    EXPECT_EQ(Game::parseObjectDefinition(1, data, next), data->length);
+    auto values = [](Object* o) {
+        auto* a = static_cast<IntArray*>(o);
+        return std::vector<int32_t>(a->elements(), a->elements() + a->length);
+    };
+    EXPECT_EQ(values(extras->elements()[0]), (std::vector<int32_t>{9, 3, 4, 21, -1, 22, -1, -1, -1, -1}));
+    EXPECT_EQ(values(extras->elements()[1]), (std::vector<int32_t>{33, 7, 8, 5, -1, -1, 1, -1, -1, -1}));
+    EXPECT_TRUE(log.contains("a kind-11 record at byte 0 holds 2 of its 6 values"));
+}
+
 TEST_F(LayoutTest, AccessorsAnswerByKindAndPanel) {
     loadLayouts();
     install({{2, 0, 0, 0, 0, 3, 3}, {2, 0, 0, 0, 0, 1, 2}, {0, 0, 0, 9, 9}, {1, 0, 0, 11, 12}, {7, 0, 0, 13}});
@@ -274,12 +298,16 @@ TEST_F(LayoutTest, ThePainterDrawsShownSpriteElementsOfTheGroupAndSubId) {
 
 TEST_F(LayoutTest, HeightsComeFromTheFrameOrTheRecord) {
     loadLayouts();
-    install({{0, 0, 0, 3, 2}, {2, 0, 0, 3, 17}, {0, 0, 0, 3, -1}});
+    install({{0, 0, 0, 3, 2}, {2, 0, 0, 3, 17}, {0, 0, 0, 3, -1}, {0, 0, 0, 40, 2}});
     host::LogCapture log;
     EXPECT_EQ(Game::getLayoutElementHeight(kTestLayout, 0), 4);
     EXPECT_EQ(Game::getLayoutElementHeight(kTestLayout, 1), 17);
     EXPECT_EQ(Game::getLayoutElementHeight(kTestLayout, 2), -1);
     EXPECT_TRUE(log.contains("no frame: layout 19 element 2"));
+    // A sprite not loaded (slot 40) measures nothing, not the height measured before it.
+    EXPECT_EQ(Game::getLayoutElementHeight(kTestLayout, 0), 4);
+    EXPECT_EQ(Game::getLayoutElementHeight(kTestLayout, 3), 0);
+    EXPECT_EQ(JArray::getInt(Game::getFrameRectTemp(nullptr, 2, 5, 5, 0), 2), 0);
 }
 
 TEST_F(LayoutTest, AnExpandedRowMovesTheRowsBelowIt) {

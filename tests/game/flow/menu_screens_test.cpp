@@ -24,6 +24,11 @@
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "runtime/core/arrays.h"
+#include "runtime/io/byte_array_output_stream.h"
+#include "runtime/io/print_stream.h"
+#include "runtime/lang/string.h"
+#include "runtime/lang/system_class.h"
+#include "runtime/lang/throwable.h"
 #include "tests/game/archive_game_fixture.h"
 #include "tests/game/flow/menu_keys.h"
 #include "tools/sample_data/prompt_data.h"
@@ -34,6 +39,8 @@ namespace {
 using namespace mrc;
 
 using test::kConfirm, test::kDown, test::kUp;
+
+uint16_t pixelAt(javax_microedition_lcdui_Image* image, int32_t x, int32_t y) { return image->pixels16()[y * 800 + x]; }
 
 class MenuScreensTest : public test::ArchiveGameTest {
 protected:
@@ -191,9 +198,6 @@ TEST_F(MenuScreensTest, TheInGameMenusActionsByTheirEffects) {
         EXPECT_EQ(ov.s_gameState, 12) << item;
         EXPECT_EQ(CObject::statics.s_playerStateParam, item == 26 ? 6 : 7);
     }
-    // Chapters choose their save slot.
-    act(9, 31);
-    EXPECT_EQ(count("Game::selectSaveSlot"), 1);
     // The offer and the leave-level confirmation restart at a level; no to leaving returns.
     act(11, 10);
     act(11, 11);
@@ -203,21 +207,52 @@ TEST_F(MenuScreensTest, TheInGameMenusActionsByTheirEffects) {
     Game::setMenu(12, 1, -1);
     act(12, 11);
     EXPECT_EQ(ov.s_gameState, 7);
-    // Resuming from the pause menu into a death shows the death scene again.
+    // Resuming from the pause menu into a death paints the death picture into the buffer again:
+    // here the veil of a death kind without a picture of its own darkens it.
+    auto bufferCentre = [] { return pixelAt(Game::stateStatics.s_bufferImage, 400, 240); };
+    CObject::statics.s_playerStateParam = 3;
     state(12, 0);
     Game::setMenu(1, 1, -1);
+    Game::fillScreen(0xFFFFFF);
     Game::objects.s_player->m_params->elements()[11] = 0;
     act(1, 7);
     EXPECT_EQ(ov.s_gameState, 12);
     EXPECT_EQ(Game::objects.s_player->param(11), 1);
     EXPECT_EQ(Game::paintStatics.s_letterboxActive, 1);
-    EXPECT_EQ(count("Game::paintDeathScene"), 1);
+    EXPECT_LT(bufferCentre() >> 11, 16) << "the veil, at least half black, over the white buffer";
     // Into gameplay it does not.
     state(7, 0);
     Game::setMenu(1, 1, -1);
+    Game::fillScreen(0xFFFFFF);
     act(1, 7);
     EXPECT_EQ(ov.s_gameState, 7);
-    EXPECT_EQ(count("Game::paintDeathScene"), 1);
+    EXPECT_EQ(bufferCentre(), 0xFFFF);
+}
+
+// A chapter of menu 9 plays its level with saving switched off: the level progress is cleared
+// in memory only, and the level set-up starts as for a level chosen on the map.
+TEST_F(MenuScreensTest, AChapterPlaysItsLevelWithoutTouchingTheSaves) {
+    ByteArray* progress = Game::flowStatics.s_levelProgress;
+    ASSERT_FALSE(isNull(progress));
+    for (int32_t i = 0; i < progress->length; ++i) progress->elements()[i] = 7;
+    Game::writeLevelProgress();
+    ByteArray* stored = Game::loadSaveData(4);
+    ASSERT_FALSE(isNull(stored));
+    ASSERT_EQ(stored->elements()[100], 7);
+    Game::saves.s_resumeIndex = 5;
+    state(4, 9);
+    Game::setMenu(9, 1, -1);
+    Game::menuAction(31);
+    EXPECT_EQ(st.s_currentLevel, 2);
+    EXPECT_EQ(Game::saves.s_resumeIndex, 0);
+    EXPECT_FALSE(Game::saves.s_saveEnabled);
+    EXPECT_EQ(ov.s_gameState, 5) << "level set-up";
+    EXPECT_EQ(Game::levelSetup.s_levelStartFlag, 0) << "set-up 2: the level chosen outside the story";
+    for (int32_t i : {0, 100, 1279}) EXPECT_EQ(progress->elements()[i], -1) << i;
+    stored = Game::loadSaveData(4);
+    ASSERT_FALSE(isNull(stored));
+    EXPECT_EQ(stored->elements()[100], 7) << "the stored progress is kept";
+    Game::saves.s_saveEnabled = true;
 }
 
 TEST_F(MenuScreensTest, EachSwitchGatesItsEntryPoint) {
@@ -243,6 +278,81 @@ TEST_F(MenuScreensTest, EachSwitchGatesItsEntryPoint) {
         sound()->lastRequest = -1;
         Game::playSoundForEvent(event);
         EXPECT_EQ(sound()->lastRequest, -1) << event;
+    }
+}
+
+// A sound manager whose answers to "is this sound playing" the test sets: sound `playing` plays,
+// and the next query may fail with an exception.
+class QueriedSound : public WM_JSound {
+public:
+    bool isSoundPlaying(int32_t id) override {
+        if (failNext) {
+            failNext = false;
+            raise(kClass_java_lang_IllegalStateException, "the player is closed");
+            return true;
+        }
+        return id == playing;
+    }
+    int32_t playing;
+    bool failNext;
+};
+
+// Switching the effects on plays sound 3 as a sample, but not over sound 5 (the music); a query
+// that fails prints string constant 480 and counts as nothing playing.
+TEST_F(MenuScreensTest, SwitchingTheEffectsOnPlaysTheSampleUnlessSoundFivePlays) {
+    WM_JSound* real = sound();
+    auto* fake = newObject<QueriedSound>();
+    fake->init();
+    fake->enabled = true;
+    Game::flowStatics.sound = fake;
+    java_io_ByteArrayOutputStream* printed = java_io_ByteArrayOutputStream::newInstance(256);
+    java_io_PrintStream* out = systemStatics.out;
+    systemStatics.out = java_io_PrintStream::newInstance(printed);
+    state(4, 7);
+    Game::setMenu(7, 1, -1);
+    const struct {
+        int32_t playing;
+        bool fails;
+        int32_t request;
+    } cases[] = {{-1, false, 3}, {5, false, -1}, {-1, true, 3}};
+    for (const auto& c : cases) {
+        Game::layouts.s_menuCursor = 4;
+        Game::menuStatics.soundEffectsOn = 0;
+        fake->playing = c.playing;
+        fake->failNext = c.fails;
+        fake->lastRequest = -1;
+        EXPECT_TRUE(Game::toggleSoundItem());
+        EXPECT_EQ(Game::menuStatics.soundEffectsOn, 1);
+        EXPECT_EQ(fake->lastRequest, c.request) << c.playing << " " << c.fails;
+        EXPECT_EQ(app()->getPendingException(), nullptr);
+    }
+    ByteArray* text = printed->toByteArray();
+    const std::string line(reinterpret_cast<const char*>(text->elements()), std::size_t(text->length));
+    EXPECT_EQ(line, app()->staticClass->getStringConstant(480)->toUtf8() + "\n");
+    systemStatics.out = out;
+    Game::flowStatics.sound = real;
+}
+
+// Back from the in-game options stops every sound when sound 0 plays; other sounds, and back
+// from the main options, leave the sound alone.
+TEST_F(MenuScreensTest, BackFromTheInGameOptionsStopsSoundZeroWhileItPlays) {
+    run({{5, 24, 0, 5, 2, 0}});
+    ASSERT_TRUE(sound()->loaded);
+    const struct {
+        int32_t from, sound;
+        bool stops;
+    } cases[] = {{15, 0, true}, {15, 1, false}, {7, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        state(c.from == 15 ? Game::kStateGameplay : Game::kStateMenu, 0);
+        Game::setMenu(c.from == 15 ? 1 : 0, 1, -1);
+        Game::setMenu(c.from, 1, -1);
+        sound()->play(c.sound, -1);
+        ASSERT_TRUE(sound()->isSoundPlaying(c.sound));
+        Game::menuSoftKey(0);
+        EXPECT_EQ(Game::layouts.s_menu, c.from == 15 ? 1 : 0) << "back in the menu it came from";
+        EXPECT_EQ(sound()->isSoundPlaying(c.sound), !c.stops) << c.sound;
+        Game::stopAllSounds();
     }
 }
 
@@ -328,7 +438,9 @@ TEST_F(MenuScreensTest, TheListPagesButtonIsLitAsItsHighlightSays) {
 
 TEST_F(MenuScreensTest, ATitleKeyOpensTheMainMenuAndFreesTheTitlePicture) {
     run({{3, 3, 0, 15, 0, 2}});
-    ASSERT_FALSE(isNull(JArray::getRef(st.s_sprites, 15)));
+    auto* title = static_cast<ASprite*>(JArray::getRef(st.s_sprites, 15));
+    ASSERT_FALSE(isNull(title));
+    ASSERT_FALSE(isNull(title->palettes));
     state(Game::kStateTitle, 1);
     in.s_keysPressed = 0;
     Game::stateUpdates[Game::kStateTitle](game);
@@ -338,7 +450,7 @@ TEST_F(MenuScreensTest, ATitleKeyOpensTheMainMenuAndFreesTheTitlePicture) {
     EXPECT_EQ(ov.s_gameState, Game::kStateMenu);
     EXPECT_EQ(Game::layouts.s_menu, 0);
     EXPECT_TRUE(isNull(JArray::getRef(st.s_sprites, 15)));
-    EXPECT_EQ(count("Game::resetObjectSlots"), 1);
+    EXPECT_TRUE(isNull(title->palettes)) << "the picture's data are let go";
 }
 
 TEST_F(MenuScreensTest, PageKindsSetUpTheirScreens) {

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "game/flow/game_table_statics.h"
 #include "game/flow/layout_statics.h"
 #include "game/flow/object_operation_statics.h"
 #include "game/objects/cobject.h"
+#include "host/core/log.h"
 #include "tests/game/world_fixture.h"
 
 namespace {
@@ -81,6 +86,26 @@ TEST_F(TimedModifiersTest, ExpiredModifiersGiveBackExactlyTheirAmount) {
     EXPECT_EQ(Game::operations.s_timedModifierCount, 1);
     raise(3, 4);  // a freed record is taken again
     EXPECT_EQ(Game::operations.s_timedModifierCount, 2);
+}
+
+// A modifier on a row the level does not have (it crashed) or past a row's end (it wrote outside
+// it) changes nothing, is traced and takes no record; one whose row is gone by the time it
+// expires is freed without a write.
+TEST_F(TimedModifiersTest, ModifiersOutsideTheLoadTableChangeNothing) {
+    host::LogCapture log;
+    const std::vector<int8_t> before(load(), load() + 4);
+    for (auto [a, b] : {std::pair{0, 1}, {1, 4}, {1, 200}, {7, 0}}) {
+        Game::addTimedModifier(a, b, 5);
+        EXPECT_TRUE(log.contains("no interaction load [" + std::to_string(a) + "][" + std::to_string(b) + "]"));
+    }
+    EXPECT_EQ(Game::operations.s_timedModifierCount, 0);
+    EXPECT_EQ(std::vector<int8_t>(load(), load() + 4), before);
+
+    raise(3, 6);
+    Game::operations.s_interactionLoad = om()->newObjectArray(mrc::kClass_ByteArray, 1);
+    Game::updateEffects();
+    EXPECT_EQ(Game::operations.s_timedModifierCount, 0);
+    EXPECT_EQ(mrc::ApplicationImpl::getApplication()->getPendingException(), nullptr);
 }
 
 TEST_F(TimedModifiersTest, AFullTableGivesTheAmountBack) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 
 #include "game/flow/flow_statics.h"
 #include "game/flow/game_table_statics.h"
@@ -8,6 +10,7 @@
 #include "game/flow/save_statics.h"
 #include "game/flow/state_statics.h"
 #include "host/core/log.h"
+#include "platform/rms/record_store_files.h"
 #include "tests/game/world_fixture.h"
 
 namespace {
@@ -88,8 +91,182 @@ TEST_F(SaveGamesTest, FirstStartLeavesFiveRecordsAndASecondReadsThem) {
     EXPECT_TRUE(log.lines().empty());
 }
 
+// The store as the next start finds it after a damage or a killed first start: the start
+// leaves records 1-5 under their ids, keeps every record it could still read, and offers
+// "continue" only over a game record it can restore.
+class SaveStoreRepairTest : public SaveGamesTest {
+public:
+    using SaveGamesTest::saveDir;
+    using Folder = std::map<std::string, Bytes>;
+
+    static Bytes indexOf(int32_t lastId, std::vector<int32_t> ids) {
+        return mrc::rms::encodeIndex({lastId, std::move(ids)});
+    }
+    // A new process: nothing cached, no saved game known.
+    std::vector<std::string> nextStart() {
+        Game::saves.s_settingsRecord = Game::saves.s_gameRecord = nullptr;
+        Game::saves.s_levelProgressRecord = Game::saves.s_statsRecord = nullptr;
+        Game::tables.s_hasSavedGame = 0;
+        log.clear();
+        firstStart();
+        return log.lines();
+    }
+    // A store holding a saved game on level 3 with some progress.
+    void saveAGame() {
+        firstStart();
+        makeLevel(3, 1);
+        Game::stateStatics.s_currentLevel = 3;
+        Game::flowStatics.s_levelProgress->elements()[3 * 64] = 7;
+        Game::syncSaveData(true, false);
+        ASSERT_EQ(Game::tables.s_hasSavedGame, 1);
+    }
+    void write(const std::string& name, const Bytes& bytes) { test_support::writeBytes(saveDir() / name, bytes); }
+    static std::string recordName(int32_t id) { return "rms_veltrano.dat_" + std::to_string(id) + ".dat"; }
+};
+
+TEST_F(SaveStoreRepairTest, TheNextStartMendsTheStore) {
+    struct Case {
+        const char* what;
+        std::function<void(SaveStoreRepairTest&)> damage;
+        bool continues;
+        std::vector<int32_t> kept;  // records whose bytes the start keeps
+        const char* line;           // the one log line the start adds, or null
+    };
+    const Case cases[] = {
+        {"a saved game", [](SaveStoreRepairTest& t) { t.saveAGame(); }, true, {1, 2, 3, 4, 5}, nullptr},
+        {"records 1 and 2 of one byte each, the others never added",
+         [](SaveStoreRepairTest& t) {
+             t.write("rms_veltrano.dat", indexOf(2, {1, 2}));
+             t.write(recordName(1), {0});
+             t.write(recordName(2), {0});
+         },
+         false, {2}, "the others are added"},
+        {"record 2 deleted",
+         [](SaveStoreRepairTest& t) {
+             t.saveAGame();
+             t.write("rms_veltrano.dat", indexOf(5, {1, 3, 4, 5}));
+             t.write(recordName(2), {});
+         },
+         false, {1, 3, 4, 5}, "made anew, records 1 3 4 5 kept"},
+        {"record 1 missing",
+         [](SaveStoreRepairTest& t) {
+             t.saveAGame();
+             t.write("rms_veltrano.dat", indexOf(5, {2, 3, 4, 5}));
+             std::filesystem::remove(t.saveDir() / recordName(1));
+         },
+         false, {2, 3, 4, 5}, "made anew, records 2 3 4 5 kept"},
+        // The index deleted by hand: the record files no index lists are in the way of ids 2-5.
+        {"record files without their index",
+         [](SaveStoreRepairTest& t) {
+             t.saveAGame();
+             std::filesystem::remove(t.saveDir() / "rms_veltrano.dat");
+         },
+         false, {}, "made anew, records 1 kept"},
+        {"record 2 cut short",
+         [](SaveStoreRepairTest& t) {
+             t.saveAGame();
+             t.write(recordName(2), {3, 0, 0});
+         },
+         false, {1, 2, 3, 4, 5}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(saveDir());
+        c.damage(*this);
+        const Folder before = folder();
+        const std::vector<std::string> lines = nextStart();
+
+        EXPECT_EQ(Game::isModeOne(), c.continues);
+        EXPECT_EQ(index(), indexOf(5, {1, 2, 3, 4, 5}));
+        for (int32_t id = 1; id <= 5; ++id) {
+            const bool kept = std::find(c.kept.begin(), c.kept.end(), id) != c.kept.end();
+            if (kept) {
+                EXPECT_EQ(record(id), before.at(recordName(id))) << "record " << id;
+            } else {
+                EXPECT_EQ(record(id).size(), std::size_t(id == 1 ? 29 : id == 4 ? 1280 : 1)) << "record " << id;
+            }
+        }
+        if (c.continues) {
+            EXPECT_EQ(folder(), before);
+        } else {
+            const bool flagKept = std::find(c.kept.begin(), c.kept.end(), 1) != c.kept.end() &&
+                                  before.at(recordName(1))[0] == 1;
+            EXPECT_EQ(record(1)[0] == 1, flagKept);
+        }
+        // Besides the trace of a record 1 that cannot be read, one line tells what was mended.
+        std::vector<std::string> told;
+        for (const std::string& line : lines)
+            if (line.find("save: cannot read") == std::string::npos) told.push_back(line);
+        if (c.line) {
+            ASSERT_EQ(told.size(), 1u) << testing::PrintToString(lines);
+            EXPECT_NE(told[0].find(c.line), std::string::npos) << told[0];
+        } else {
+            EXPECT_TRUE(lines.empty()) << testing::PrintToString(lines);
+        }
+        // A second start finds nothing to mend, and a save is offered from then on.
+        const Folder mended = folder();
+        EXPECT_TRUE(nextStart().empty());
+        EXPECT_EQ(folder(), mended);
+        makeLevel(2, 0);
+        Game::syncSaveData(true, false);
+        nextStart();
+        EXPECT_TRUE(Game::isModeOne());
+    }
+}
+
+// The first start killed in each of its five adds: half way through the record's file, after the
+// record's file but before the index, and half way through the index; and before any add. Whatever
+// it left, the next start leaves the store a first start leaves.
+TEST_F(SaveStoreRepairTest, AFirstStartKilledAtAnyAddIsMendedByTheNext) {
+    std::vector<std::string> touched;
+    host::fs::setFaultHook([&](host::fs::WriteStep, const std::filesystem::path& file) {
+        touched.push_back(file.filename().string());
+        return host::fs::Fault::None;
+    });
+    firstStart();
+    host::fs::clearFaults();
+    const Folder clean = folder();
+    // Each add takes eight write steps: the record's file (open, write, sync, rename), then the
+    // index's.
+    const auto firstAdd = std::find_if(touched.begin(), touched.end(),
+                                       [](const std::string& f) { return f.find("dat_1.dat") != std::string::npos; });
+    ASSERT_NE(firstAdd, touched.end());
+    const int first = static_cast<int>(firstAdd - touched.begin());
+    std::vector<int> kills{0};
+    for (int add = 0; add < 5; ++add)
+        for (int step : {1, 4, 5}) kills.push_back(first + 8 * add + step);
+
+    for (int kill : kills) {
+        SCOPED_TRACE(testing::Message() << "killed at write step " << kill);
+        std::filesystem::remove_all(saveDir());
+        int step = 0;
+        host::fs::setFaultHook([&](host::fs::WriteStep, const std::filesystem::path&) {
+            return step++ >= kill ? host::fs::Fault::Crash : host::fs::Fault::None;
+        });
+        nextStart();
+        host::fs::clearFaults();
+        nextStart();
+        EXPECT_EQ(folder(), clean);
+        EXPECT_FALSE(Game::isModeOne());
+    }
+}
+
+// A game record that cannot be written is not offered to continue; the settings say so.
+TEST_F(SaveGamesTest, AGameRecordThatCannotBeWrittenIsNotOffered) {
+    firstStart();
+    makeLevel(2, 0);
+    host::fs::failWriteStep(0);  // record 2's file
+    Game::syncSaveData(true, false);
+    host::fs::clearFaults();
+    EXPECT_TRUE(log.contains("save: cannot write"));
+    EXPECT_FALSE(Game::isModeOne());
+    EXPECT_EQ(record(1)[0], 0);
+    EXPECT_EQ(record(2).size(), 1u);
+}
+
 TEST_F(SaveGamesTest, SettingsRecordRoundTrip) {
     firstStart();
+    Game::syncSaveData(true, true);  // a game record, so that the flag of a saved game holds
     GameTableStatics& t = Game::tables;
     GameSaveStatics& s = Game::saves;
     t.s_hasSavedGame = 1;

@@ -32,9 +32,11 @@ protected:
         g_clock = nullptr;
         GameTest::TearDown();
     }
+    // n steps: a command of later work (it tells the stand-ins' observer, which the time budget's
+    // test makes cost time) and, at tapAt, the tap point.
     static Script commands(int n, int tapAt = -1) {
         Script s;
-        for (int i = 0; i < n; ++i) s.push_back(i == tapAt ? std::vector<int32_t>{18, 16} : std::vector<int32_t>{10});
+        for (int i = 0; i < n; ++i) s.push_back(i == tapAt ? std::vector<int32_t>{18, 16} : std::vector<int32_t>{9});
         return s;
     }
     Game* game = nullptr;

@@ -151,6 +151,38 @@ TEST_F(StateMachineTest, StatesWithoutAScreenCountTicksAndPaintNothing) {
     }
 }
 
+// Every state of the state table has its update and paint: built ones, and for the level's own
+// routines the stand-ins of later work, which name themselves. States 8 and 9 do not exist and
+// 99 paints nothing; no state outside the table has either.
+TEST_F(StateMachineTest, EveryStateHasTheUpdateAndPaintOfTheStateTable) {
+    Game::initStateTables();
+    auto inTable = [](int32_t s) { return (s >= 0 && s <= 7) || (s >= 10 && s <= 20) || s == Game::kStateQuit; };
+    for (int32_t s = 0; s < Game::kStateSlots; ++s) {
+        EXPECT_EQ(Game::stateUpdates[s] != nullptr, inTable(s)) << "update of state " << s;
+        EXPECT_EQ(Game::statePaints[s] != nullptr, inTable(s) && s != Game::kStateQuit) << "paint of state " << s;
+    }
+    // The level's updates that later work builds: each state runs its own.
+    const struct {
+        int32_t state;
+        const char* routine;
+    } levelStates[] = {{5, "Game::updateLevelLoad"}, {6, "Game::buildLevelLoadList"}, {7, "Game::updateGameplay"}};
+    for (const auto& c : levelStates) {
+        state(c.state, 0);
+        test::g_pendingCalls.clear();
+        Game::stateUpdates[c.state](game);
+        EXPECT_EQ(count(c.routine), 1) << c.state;
+    }
+    // Level set-up and its plan both show the background buffer.
+    Game::initResources();
+    st.s_bufferGraphics->setColor(0x3366CC);
+    st.s_bufferGraphics->fillRect(0, 0, 800, 480);
+    for (int32_t s : {5, 6}) {
+        auto* screen = javax_microedition_lcdui_Image::createBlankImage(800, 480);
+        Game::statePaints[s](game, screen->getGraphics());
+        EXPECT_EQ(pixelsOf(screen), pixelsOf(st.s_bufferImage)) << s;
+    }
+}
+
 TEST_F(StateMachineTest, AStateThatChangesStateStillCountsTheFramesSteps) {
     clock.set(1000);
     st.lastFrameTicks = 1000 - 130;
@@ -239,7 +271,7 @@ TEST_F(StateMachineTest, StateChangesAreTracedWithTheirFrameWhenAsked) {
     Game::setState(2, 0);
     host::setTraceStates(false);
     Game::setState(3, 1);
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"state 1.3 -> 2.0 at frame 41"}));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"state 1.3 -> 2.0 (loading) at frame 41"}));
 }
 
 TEST_F(StateMachineTest, BootLoadsTheControlImagesAndEntersStartUp) {

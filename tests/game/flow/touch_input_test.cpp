@@ -13,6 +13,7 @@ namespace {
 using namespace mrc;
 using Point = std::optional<std::pair<int32_t, int32_t>>;
 constexpr int32_t kNothing = GameInput::kNoLastKeyCode;
+constexpr int32_t kWalking = 2;  // a player state in which a touch beside the player turns it
 
 class TouchInputTest : public test::GameTest {
 protected:
@@ -94,6 +95,7 @@ TEST_F(TouchInputTest, KeysByStateSubStepPadAndPosition) {
         state(c.state, c.sub);
         st.padShown = c.pad;
         st.s_playMode = c.playMode;
+        CObject::statics.s_playerState = kWalking;
         CObject::statics.s_inputDirection = 0;  // the player turns: the facing is set
         touch(c.press, c.down, c.release);
         EXPECT_EQ(in.s_lastKeyCode.load(), c.key) << c.why;
@@ -101,14 +103,54 @@ TEST_F(TouchInputTest, KeysByStateSubStepPadAndPosition) {
     }
 }
 
-TEST_F(TouchInputTest, SoftZonesDecideWhetherTheMenuSeesTheTouch) {
-    state(4, 2);
-    touch({}, false, {{600, 450}});
-    EXPECT_GE(count("Game::menuItemAt"), 1) << "a release outside the corner reaches the menu";
-    touch({{600, 450}}, true, {});
-    EXPECT_EQ(count("Game::menuItemAt"), 0) << "a press held in a soft zone skips the menu";
-    touch({{600, 300}}, true, {});
-    EXPECT_GE(count("Game::menuItemAt"), 1);
+// The player's state decides whether a touch beside it turns it: never while it stands (0),
+// climbs (9), hangs (10), ...; with the pad, also state 1 turns it.
+TEST_F(TouchInputTest, ThePlayersStateDecidesWhetherATouchTurnsIt) {
+    state(7, 0);
+    const struct {
+        bool pad;
+        int32_t playerState;
+        bool turns;
+    } cases[] = {{false, 0, false}, {false, 1, false}, {false, 9, false}, {false, 12, false}, {false, 22, false},
+                 {false, 2, true},  {false, 7, true},  {true, 1, true},   {true, 10, false},  {true, 2, true}};
+    for (const auto& c : cases) {
+        st.padShown = c.pad;
+        CObject::statics.s_playerState = c.playerState;
+        CObject::statics.s_inputDirection = 0;
+        touch(c.pad ? Point{{35, 300}} : Point{{320, 240}}, true, {});
+        EXPECT_EQ(CObject::statics.s_inputDirection != 0, c.turns) << c.pad << " " << c.playerState;
+    }
+    // In player state 12 the grid's corners are the middle row's keys.
+    st.padShown = 0;
+    CObject::statics.s_playerState = 12;
+    touch({{320, 100}}, true, {});
+    EXPECT_EQ(in.s_lastKeyCode.load(), '4');
+}
+
+// Level 0's first prompt: a touch while the player faces a type-15 object is the action key,
+// unless the player is in state 10.
+TEST_F(TouchInputTest, OnLevelZeroATouchFacingAType15ObjectIsTheActionKey) {
+    state(7, 0);
+    st.s_currentLevel = 0;
+    st.padShown = 1;
+    CObject* facing = CObject::create(1, 15, 0, 0, om()->newIntArray(30));
+    const struct {
+        int32_t type, playerState;
+        int32_t key;
+    } cases[] = {{15, 2, '5'}, {15, 10, kNothing}, {16, 2, kNothing}};
+    for (const auto& c : cases) {
+        facing->m_type = c.type;
+        Game::objects.s_selectedObject = facing;
+        CObject::statics.s_playerState = c.playerState;
+        st.touchIsAction = 0;
+        touch({}, false, {{400, 240}});
+        EXPECT_EQ(in.s_lastKeyCode.load(), c.key) << c.type << " " << c.playerState;
+        EXPECT_EQ(st.touchIsAction, c.key == '5' ? 1 : 0);
+    }
+    Game::objects.s_selectedObject = nullptr;
+}
+
+TEST_F(TouchInputTest, TheMainMenusCornersLightItsButtons) {
     // The main menu has no soft-key corners of its own: its zones light its buttons.
     state(4, 0);
     touch({{600, 450}}, true, {});
@@ -145,15 +187,16 @@ TEST_F(TouchInputTest, AHandledReleaseClearsOnlyWhatTheFrameRead) {
     EXPECT_EQ(in.pointerReleased.load(), 0);
     EXPECT_EQ(in.pointerDown.load(), 0) << "gameplay also lifts the pointer";
     EXPECT_EQ(in.currentKeyCode.load(), GameInput::kNoKeyCode) << "the touch's key was released";
-    // A press and a release that the UI thread records while the frame handles the last ones.
-    state(4, 2);
+    // A press and a release that the UI thread records while the frame handles the last ones
+    // (here while the interaction button's release is being handled).
+    st.padShown = 1;
     test::g_onPendingCall = [](const std::string& name) {
-        if (name != "Game::menuItemAt") return;
+        if (name != "Game::checkInteraction") return;
         GameInput::inputStatics.pointerPressX = 123;
         GameInput::inputStatics.pointerReleaseX = 456;
         GameInput::inputStatics.pointerReleased = 1;
     };
-    touch({{600, 300}}, true, {{600, 300}});
+    touch({{760, 150}}, true, {{760, 150}});
     EXPECT_EQ(in.pointerPressX.load(), 123) << "the newer press stays";
     EXPECT_EQ(in.pointerReleaseX.load(), 456) << "the newer release stays";
     EXPECT_EQ(in.pointerReleased.load(), 1) << "and is still pending for the next frame";

@@ -558,6 +558,44 @@ TEST_F(PlayerAnimationTest, HeldObjectsAndTheEffectTables) {
     }
 }
 
+// Where the number stays as it is (a negative table value in state 12, an up or down facing in
+// states 10 and 16) but the sprite changes, the animation starts again on the new sprite: the old
+// sprite's frame and time mean nothing there.
+TEST_F(PlayerAnimationTest, AKeptNumberOnANewSpriteStartsAgain) {
+    packedKinds({{{12, 1}, {29, 0}}});
+    CObject::statics.s_effectObject = object(3, 5, {{CObject::PARAM_KIND, 0}});
+    ObjectArray* aux = om()->newObjectArray(kClass_ShortArray, 2);
+    Game::grids.s_auxRecords = aux;
+    ShortArray* r1 = om()->newShortArray(16);
+    aux->elements()[1] = r1;
+    r1->elements()[12] = -1;  // phase 1 has no value
+    struct Case {
+        int32_t state, p, facing;
+    };
+    for (const Case& c : {Case{12, 1, kRight}, Case{10, 10, kUp}, Case{16, 5, kDown}}) {
+        SCOPED_TRACE(c.state);
+        CObject::statics.s_playerState = c.state;
+        CObject::statics.s_playerStateParam = c.p;
+        CObject::statics.s_inputDirection = c.facing;
+        ASpriteInstance* i = player->m_sprite;
+        i->sprite = items;
+        i->setAnim(6);
+        i->aframe = 1;
+        i->time = 4;
+        CObject::selectAnimation(i, -1);
+        EXPECT_EQ(i->sprite, common);
+        EXPECT_EQ(i->anim, 6);
+        EXPECT_EQ(i->aframe, 0);
+        EXPECT_EQ(i->time, 0);
+        // On the sprite it already has, nothing starts again.
+        i->aframe = 1;
+        i->time = 4;
+        CObject::selectAnimation(i, -1);
+        EXPECT_EQ(i->aframe, 1);
+        EXPECT_EQ(i->time, 4);
+    }
+}
+
 TEST_F(PlayerAnimationTest, AnimationPairsSpreadOverBothSprites) {
     Game::objects.s_currentItem = 1;
     EXPECT_EQ(CObject::setPlayerAnimFromPair(player, 10, 0), 1);

@@ -337,5 +337,23 @@ TEST_F(ObjectBoxes, RoutesWrapAndAimAtTheirPoints) {
         EXPECT_EQ(Game::directionToPathPoint(c.x, c.y, 1, c.ahead), c.direction) << c.x << ", " << c.y << " +" << c.ahead;
 }
 
+// An empty route has no point: neither the point before its table (route 0) nor the previous
+// route's last one. Its follower is given no point and no direction, and keeps its own.
+TEST_F(ObjectBoxes, AnEmptyRouteYieldsNoPoint) {
+    Game::grids.s_routeX = om()->newByteArray(50);
+    Game::grids.s_routeY = om()->newByteArray(50);
+    Game::grids.s_routePoint = om()->newByteArray(2);
+    Game::objects.s_routeLength = om()->newByteArray(2);
+    Game::grids.s_routeX->elements()[24] = 5;  // route 0's last place, a point route 1 must not take
+    Game::grids.s_routeY->elements()[24] = 5;
+    for (int32_t route : {0, 1}) {
+        EXPECT_EQ(Game::getPathPointX(route), Game::kNoPathPoint) << route;
+        EXPECT_EQ(Game::getPathPointY(route), Game::kNoPathPoint) << route;
+        EXPECT_EQ(Game::directionToPathPoint(0, 0, route, 0), 0) << route;
+        EXPECT_EQ(Game::directionToPathPoint(400, 400, route, 2), 0) << route;
+    }
+    EXPECT_EQ(app()->getPendingException(), nullptr) << "nothing was read outside the tables";
+}
+
 }  // namespace
 }  // namespace mrc::test

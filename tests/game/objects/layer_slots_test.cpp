@@ -10,6 +10,7 @@
 #include "game/objects/cobject_statics.h"
 #include "game/objects/level_setup_statics.h"
 #include "game/pending.h"
+#include "host/core/log.h"
 #include "tests/game/world_fixture.h"
 
 namespace {
@@ -82,6 +83,31 @@ TEST_F(LayerSlotsTest, SharedTemplatesTakeOneSlotAndUnsharedObjectsTheirOwn) {
     EXPECT_EQ(CObject::statics.s_layerSlotKinds, kinds);
     EXPECT_EQ(CObject::statics.s_layerMembers, members);
     EXPECT_EQ(bytes(kinds), (Ints{7, 255, 2, 9}));
+}
+
+// A key outside its table is refused with a trace: its object gets no slot or group (-1) and
+// the objects of slot 0 and group 0 keep theirs alone.
+TEST_F(LayerSlotsTest, KeysOutsideTheirTablesGetNoSlotOrGroup) {
+    host::LogCapture log;
+    ObjectArray* layers = list({
+        layer({{0, 2}, {3, 7}}),             // slot 0, group 0
+        layer({{0, 2}, {3, 110}}),           // template key past 109
+        layer({{0, 20}, {3, 7}}),            // group key past 19
+        layer({{0, 4}, {3, 5}, {8, 200}}),   // second template key past 109
+        layer({{0, -1}, {3, -3}}),           // negative keys
+    });
+    CObject::assignKindSlots(layers);
+    EXPECT_EQ(slotsOf(at(layers, 0)), (Ints{0, 0, 0, 0}));
+    EXPECT_EQ(slotsOf(at(layers, 1)), (Ints{-1, -1, 0, -1}));
+    EXPECT_EQ(slotsOf(at(layers, 2)), (Ints{0, 0, -1, 0}));
+    EXPECT_EQ(slotsOf(at(layers, 3)), (Ints{1, -1, 1, 1}));
+    EXPECT_EQ(slotsOf(at(layers, 4)), (Ints{-1, -1, -1, -1}));
+    EXPECT_EQ(bytes(CObject::statics.s_layerSlotKinds), (Ints{7, 5}));
+    EXPECT_EQ(bytes(CObject::statics.s_layerGroupKeys), (Ints{2, 4}));
+    EXPECT_EQ(app()->getPendingException(), nullptr) << "no table was read outside its bounds";
+    EXPECT_TRUE(log.contains("template key 110 is outside 0-109"));
+    EXPECT_TRUE(log.contains("group key 20 is outside 0-19"));
+    EXPECT_TRUE(log.contains("template key 200"));
 }
 
 TEST_F(LayerSlotsTest, NextDistinctGroupFindsTheFirstNewSecondValueOfAGroup) {

@@ -161,6 +161,32 @@ TEST_F(ObjectActionsTest, OnlyTouchingActionsTakePartAndNoneLeavesTheChoiceAlone
     EXPECT_EQ(GameMath::mathStatics.s_randomSeed, seed);  // no total, no draw
 }
 
+// Weights are the data's and may be negative. A total of -1 would take a remainder by zero: it
+// picks nothing, draws nothing and leaves the choice alone; other negative totals keep the
+// walk's result.
+TEST_F(ObjectActionsTest, NegativeWeightsSummingToMinusOnePickNothing) {
+    const struct {
+        std::vector<int32_t> weights;
+        int32_t result, chosen;
+        bool draws;
+    } cases[] = {
+        {{-1}, 0, 7, false},
+        {{2, -3}, 0, 7, false},
+        {{-2}, 0, 7, true},     // pick 0 (mod -1); the running sum never reaches it
+        {{3, -5}, 1, 0, true},  // pick 0; the first weight reaches it
+    };
+    for (const auto& c : cases) {
+        groupActions(c.weights);
+        g_touching = (1 << c.weights.size()) - 1;
+        GameMath::mathStatics.s_randomSeed = 0;
+        CObject* a = actor();
+        a->setParam(42, 7);
+        EXPECT_EQ(a->chooseAttack(player, 0), c.result) << ::testing::PrintToString(c.weights);
+        EXPECT_EQ(a->param(42), c.chosen) << ::testing::PrintToString(c.weights);
+        EXPECT_EQ(GameMath::mathStatics.s_randomSeed != 0, c.draws) << ::testing::PrintToString(c.weights);
+    }
+}
+
 // ---- attack timing ----
 
 TEST_F(ObjectActionsTest, AnActorThatMissesEverythingRestsOn) {

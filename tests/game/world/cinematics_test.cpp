@@ -138,6 +138,66 @@ TEST_F(CinematicsTest, DamagedBlocksLoadWhatIsWhole) {
     EXPECT_EQ(c.s_cineGroupCount, 0);
 }
 
+// One group of two tracks, the first with no key frame: its end is the second track's header,
+// which read as a key frame would place actor 7 at (0, 5) (time 2, one command 21). It is
+// finished at once instead, looping or not.
+TEST_F(CinematicsTest, AnEmptyTrackIsFinishedAtOnce) {
+    const std::vector<uint8_t> block = {1, 5, 0, 2,                 // group 5 of two tracks
+                                        2, 1, 7, 0, 0, 0,           // kind 2 on object 7, no key
+                                        2, 0, 0x01, 0x15, 0, 0, 5};  // kind 2 on object 0x1501
+    ASSERT_EQ(block.size(), 17u);
+    CObject* o = actor(7, 40, 30);
+    for (int32_t flags : {1, 1 | 2}) {
+        SCOPED_TRACE(flags);
+        Game::loadCinematicTracks(bytes(block));
+        ASSERT_EQ(c.s_cineTrackCount, 2);
+        JArray::setInt(c.s_cineTrackFlags, 0, flags);
+        ASSERT_TRUE(Game::startCinematicGroup(0));
+        EXPECT_EQ(track(c.s_cineTrackPos, 0), -1);
+        EXPECT_TRUE(Game::isCinematicGroupDone(0));
+        frames(5);
+        EXPECT_EQ(o->m_sprite->x, 40 << 14);
+        EXPECT_EQ(o->m_sprite->y, 30 << 14);
+        EXPECT_EQ(track(c.s_cineTrackPos, 0), -1);
+    }
+}
+
+// Track starts and lengths are 16-bit: a track starting past 65,535 bytes, or longer than that,
+// is not loaded, nor any after it; the ones before it play.
+TEST_F(CinematicsTest, TracksBeyondSixteenBitOffsetsAreRefused) {
+    auto keyTrack = [](int keys) {
+        CinematicTrack t{0, 1, 0, {}};
+        for (int k = 0; k < keys; ++k) t.keys.push_back({static_cast<uint16_t>(k), {cineCommand(36, {0, 0, 0, 0})}});
+        return t;
+    };
+    const struct {
+        const char* what;
+        std::vector<CinematicTrack> tracks;
+        int32_t loaded;
+        const char* line;
+    } cases[] = {
+        // Each key 12 bytes: 5,000 make a track of 60,004 bytes, 5,500 one of 66,004.
+        {"the third track starts at byte 120,012", {keyTrack(5000), keyTrack(5000), keyTrack(1)}, 2,
+         "track 2 of 3 (16 bytes from byte 120012)"},
+        {"a track of 66,004 bytes", {keyTrack(5500), keyTrack(1)}, 0, "track 0 of 2 (66004 bytes from byte 4)"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        host::LogCapture log;
+        load({{1, k.tracks}});
+        EXPECT_EQ(c.s_cineTrackCount, k.loaded);
+        EXPECT_TRUE(log.contains(k.line)) << testing::PrintToString(log.lines());
+    }
+    // The second track of the first case ends past 65,535 and plays: its start and length fit.
+    load({{1, {keyTrack(5000), keyTrack(5000), keyTrack(1)}}});
+    EXPECT_EQ(JArray::getShort(c.s_cineTrackStart, 1) & 0xFFFF, 4 + 60004);
+    EXPECT_EQ(JArray::getShort(c.s_cineTrackLength, 1) & 0xFFFF, 60004);
+    actor(1);
+    ASSERT_TRUE(Game::startCinematicGroup(0));
+    EXPECT_EQ(track(c.s_cineTrackPos, 1), 4 + 60004 + 4 + 2 * 12);  // keys at 0 and 76 ms ran
+    EXPECT_FALSE(JArray::getByte(c.s_cineTrackActive, 2));
+}
+
 TEST_F(CinematicsTest, ScriptIdsAreRemappedInPlaceThroughTheLevelIdTable) {
     // Element 1 of the id tables: {id, index} rows.
     ObjectArray* tables = om()->newObjectArray(mrc::kClass_ObjectArray, 3);
@@ -247,6 +307,26 @@ TEST_F(CinematicsTest, ActorsAreFoundByIdOrMadeAndAFullListLeavesTheTrackWithout
     EXPECT_TRUE(g_scripts.empty()) << "a track without actor is not stepped";
     frames(2);
     EXPECT_TRUE(g_scripts.empty());
+}
+
+// A looping track that makes its actor keeps that actor at every restart: the list does not
+// fill up (trace 455) and the track goes on running.
+TEST_F(CinematicsTest, ALoopingMadeActorIsTheSameAtEveryRestart) {
+    c.s_cineSprites = om()->newObjectArray(mrc::kClass_ObjectArray, 1);
+    load({{1, {{3, 0x3, 0, {{0, {cineCommand(41, {10, 20})}}, {1, {script(5)}}}}}}});
+    Game::startCinematicGroup(0);
+    ASSERT_EQ(c.s_cineActorCount, 1);
+    auto* made = static_cast<CObject*>(c.s_cineActors->elements()[0]);
+    made->m_sprite->x = 0;
+    frames(40);  // two key frames 76 ms apart at 100 ms a frame: a restart every other frame or so
+    EXPECT_EQ(c.s_cineActorCount, 1);
+    EXPECT_EQ(track(c.s_cineTrackActor, 0), 0);
+    EXPECT_EQ(made->m_sprite->x, 10 << 14) << "the restarts place the same actor";
+    EXPECT_EQ(printed().find("cinematic actors full"), std::string::npos);
+    EXPECT_GE(g_scripts.size(), 15u) << "the track keeps running";
+    // A start of its group, not a restart, makes a new actor as before.
+    Game::startCinematicGroup(0);
+    EXPECT_EQ(c.s_cineActorCount, 2);
 }
 
 TEST_F(CinematicsTest, GatheringOrderFixesTheActorIndices) {

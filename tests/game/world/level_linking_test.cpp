@@ -8,6 +8,7 @@
 #include "game/flow/object_list_statics.h"
 #include "game/world/cinematic_statics.h"
 #include "game/pending.h"
+#include "host/core/log.h"
 #include "runtime/core/static_class.h"
 #include "tests/game/world_fixture.h"
 #include "tools/formats/cinematic_block.h"
@@ -94,6 +95,7 @@ TEST_F(LevelLinkingTest, EachObjectTypeResolvesItsLinks) {
 }
 
 TEST_F(LevelLinkingTest, SetTargetsStayAndMissingKeysFallBackByType) {
+    host::LogCapture log;
     const struct {
         int32_t type;
         std::map<int32_t, int32_t> values;
@@ -103,7 +105,12 @@ TEST_F(LevelLinkingTest, SetTargetsStayAndMissingKeysFallBackByType) {
         {22, {{5, 0}, {6, 100}}, {}},                         // 0 counts as set
         {1, {{6, -1}, {7, 999}, {8, 5}}, {{8, 0}}},           // missing: the fallback becomes 0
         {22, {{0, 9}, {5, -1}, {6, 999}}, {{0, 0}}},
-        {80, {{6, 999}}, {}},                                 // no fallback: nothing changes
+        // No fallback, the id in the target itself: an unknown id becomes -1, no link.
+        {80, {{6, 999}}, {{6, -1}}},
+        {83, {{6, 999}, {7, 4}}, {{6, -1}}},
+        {84, {{6, 999}}, {{6, -1}}},
+        {86, {{6, 999}, {17, 200}}, {{6, -1}, {17, 8}}},
+        {69, {{2, 999}}, {{2, -1}}},
         {24, {{12, 999}, {0, 9}}, {{12, -1}}},                // types 24 and 29 store -1
         {29, {{0, 9}, {13, -2}, {14, 999}}, {{13, -1}}},
         {33, {{1, 2}, {8, -1}, {9, 999}}, {}},
@@ -118,6 +125,7 @@ TEST_F(LevelLinkingTest, SetTargetsStayAndMissingKeysFallBackByType) {
         EXPECT_EQ(paramsOf(o), expected) << "type " << c.type;
     }
     Game::linkObjectKeys(nullptr, keys);
+    EXPECT_TRUE(log.contains("object 1 (type 80): id 999 of parameter 6 not found: no link"));
 }
 
 TEST_F(LevelLinkingTest, EventScriptOperandsAreLinkedByOpcode) {

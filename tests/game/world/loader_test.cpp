@@ -9,6 +9,8 @@
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/flow_statics.h"
+#include "game/objects/cobject.h"
+#include "host/core/log.h"
 #include "host/fs/paths.h"
 #include "platform/io/files.h"
 #include "platform/lcdui/graphics.h"
@@ -17,6 +19,7 @@
 #include "tests/game/archive_game_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tools/formats/archive_file.h"
+#include "tools/formats/byte_writer.h"
 #include "tools/formats/constants_file.h"
 #include "tools/formats/pack_file.h"
 #include "tools/formats/sprite_file.h"
@@ -216,11 +219,28 @@ TEST_F(LoaderTest, TextPacksThatDoNotHoldTheirTablesLoadNothing) {
         {{0xFF, 0xFF, 0, 0, 1, 0, 0, 0}, false},     // a count beyond the bytes
         {{0, 0, 0, 0}, false},                       // no strings
         {{1, 0}, false},
+        // Ends 10, 4 over a 4-byte text: string 1 would have a length of -6.
+        {{2, 0, 0, 0, 10, 0, 0, 0, 4, 0, 0, 0, 'a', 'b', 'c', 'd'}, false},
+        {{3, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 'a', 'b'}, true},  // an empty string between
     };
     for (const auto& c : cases) {
         Game::unloadTextTable(6);
         Game::loadTextPack(6, bytes(c.bytes));
         EXPECT_EQ(Game::getTextStart(6, 0) >= 0, c.loads) << c.bytes.size();
+    }
+    // Ends past 65,535 would wrap to another string's letters: 65,536 text bytes are refused,
+    // 65,535 load.
+    for (const uint32_t total : {65535u, 65536u}) {
+        formats::ByteWriter w;
+        w.writeI32LE(2).writeI32LE(3).writeI32LE(static_cast<int32_t>(total));
+        std::vector<uint8_t> pack = w.take();
+        pack.resize(pack.size() + total, 'z');
+        Game::unloadTextTable(6);
+        host::LogCapture log;
+        Game::loadTextPack(6, bytes(pack));
+        EXPECT_EQ(Game::getTextStart(6, 1), total == 65535u ? 3 : -1) << total;
+        EXPECT_EQ(Game::getTextLength(6, 1, 3), total == 65535u ? 65532 : -1) << total;
+        EXPECT_EQ(log.contains("more than 16-bit ends reach"), total == 65536u);
     }
 }
 
@@ -240,6 +260,63 @@ TEST_F(LoaderTest, TheTapPointWaitsForTheConfirmKey) {
     EXPECT_EQ(Game::loadStep() & Game::kLoadWaitKey, Game::kLoadWaitKey);
     EXPECT_EQ(st.s_loadIndex, 2);
     EXPECT_EQ(in.keyLockFrames.load(), 1) << "the keys were reset";
+}
+
+// The commands and game actions that later work builds each name their number (a trace once, the
+// stand-ins' observer every time) and count as run; command 10, action 7 and numbers past the
+// tables do nothing and name nothing.
+TEST_F(LoaderTest, StepsOfLaterWorkNameTheirNumber) {
+    const struct {
+        std::vector<int32_t> command;
+        const char* name;  // "" for none
+    } cases[] = {
+        {{9, 1, 0, 0, 0, 0, 0}, "command 9"},   {{10}, ""},
+        {{11, -1, -1}, "command 11"},           {{12, -1, -1}, "command 12"},
+        {{15, 1, 0, 0, 0, 0}, "command 15"},    {{16, 0, 0}, "command 16"},
+        {{17, 1, 0, 0, 0, 0, 0}, "command 17"}, {{19, 1}, ""},
+        {{18, 1}, "action 1"},   {{18, 2}, "action 2"},   {{18, 4}, "action 4"},   {{18, 5}, "action 5"},
+        {{18, 7}, ""},           {{18, 8}, "action 8"},   {{18, 9}, "action 9"},   {{18, 10}, "action 10"},
+        {{18, 13}, "action 13"}, {{18, 14}, "action 14"}, {{18, 17}, "action 17"}, {{18, 18}, ""},
+    };
+    for (const auto& c : cases) {
+        start({c.command, {1, 1, 0}});
+        test::g_pendingCalls.clear();
+        Game::loadStep();
+        EXPECT_EQ(st.s_loadIndex, 1) << c.name << ": the step counts as run";
+        if (*c.name == 0) {
+            EXPECT_TRUE(test::g_pendingCalls.empty()) << c.command[0];
+            continue;
+        }
+        ASSERT_EQ(test::g_pendingCalls.size(), 1u) << c.name;
+        const std::string& called = test::g_pendingCalls[0];
+        EXPECT_EQ(called.rfind("Game::loadStep ", 0), 0u) << called;
+        EXPECT_NE(called.find(std::string(c.name) + " ("), std::string::npos) << called;
+    }
+}
+
+// A sprite loaded for a kind (slot -1: entries 2k and 2k + 1 of its pack) goes to the group of
+// the kind's key, where the layer painter and command 16 look it up; an absent key loads nothing.
+TEST_F(LoaderTest, AKindSpriteGoesToItsKindsGroup) {
+    auto& c = CObject::statics;
+    c.s_layerGroupKeys = om()->newByteArray(2);
+    c.s_layerGroupKeys->elements()[0] = 4;
+    c.s_layerGroupKeys->elements()[1] = 0;
+    c.s_layerGroupValues = om()->newObjectArray(kClass_Object, 2);
+    start({{3, 2, 1, -1, -1, 2}});
+    Game::loadStep();
+    auto* sprite = static_cast<ASprite*>(CObject::lookupKeyedValue(0));
+    ASSERT_FALSE(isNull(sprite));
+    EXPECT_EQ(c.s_layerGroupValues->elements()[1], sprite) << "group 1 holds key 0";
+    EXPECT_TRUE(sprite->hasCachedPalette(0));
+    EXPECT_TRUE(isNull(c.s_layerGroupValues->elements()[0]));
+    c.s_layerGroupKeys->elements()[1] = 3;  // key 0 is no group's
+    c.s_layerGroupValues->elements()[1] = nullptr;
+    start({{3, 2, 1, -1, -1, 2}});
+    Game::loadStep();
+    EXPECT_TRUE(isNull(c.s_layerGroupValues->elements()[0]));
+    EXPECT_TRUE(isNull(c.s_layerGroupValues->elements()[1]));
+    c.s_layerGroupKeys = nullptr;
+    c.s_layerGroupValues = nullptr;
 }
 
 }  // namespace

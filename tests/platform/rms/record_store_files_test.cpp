@@ -178,6 +178,87 @@ TEST_F(RecordStoreFilesTest, AddNeverTakesTheIdOfAStoredRecord) {
     }
 }
 
+// A store that never gave out an id starts at 1, whatever record file lies there: only an add
+// that was stopped before its index leaves one. A damaged index keeps the skip above.
+TEST_F(RecordStoreFilesTest, ANewStoreStartsAtOneOverAnUncommittedRecord) {
+    struct Case {
+        const char* what;
+        std::optional<Bytes> index;
+        std::optional<int32_t> added;
+    };
+    const Case cases[] = {
+        {"no index", std::nullopt, 1},
+        {"an emptied index", Bytes{}, 1},
+        {"an index of no record (the 9-byte case with its record)", indexBytes(0, {}), 1},
+        {"an index cut to nothing", Bytes{0, 0, 0}, 2},
+        {"an index with a count but no id", Bytes{0, 0, 0, 0, 0, 0, 0, 1}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(saveDir());
+        std::filesystem::create_directories(saveDir());
+        if (c.index) test_support::writeBytes(saveDir() / "rms_game.dat", *c.index);
+        test_support::writeBytes(saveDir() / "rms_game.dat_1.dat", Bytes{0});
+        RecordStoreFiles s = reopened();
+        EXPECT_EQ(s.nextId(), c.added);
+        EXPECT_EQ(s.add(bytesOf("new")), c.added);
+        EXPECT_EQ(s.add(bytesOf("next")), *c.added + 1);
+        if (c.added == 1) {
+            EXPECT_EQ(saved("rms_game.dat_1.dat"), bytesOf("new"));
+        } else {
+            EXPECT_EQ(saved("rms_game.dat_1.dat"), Bytes{0});
+        }
+    }
+}
+
+// The first add of a new store stopped at each of its write steps, as a killed process stops:
+// nothing after that step reaches the disk. The next run's first add takes id 1 all the same.
+TEST_F(RecordStoreFilesTest, AFirstAddKilledAtAnyStepLeavesIdOneFree) {
+    RecordStoreFiles probe = store();
+    host::fs::clearFaults();
+    ASSERT_EQ(probe.add(bytesOf("first")), 1);
+    const int steps = host::fs::writeStepsTaken();
+    ASSERT_EQ(steps, 8);
+    for (int kill = 0; kill < steps; ++kill) {
+        SCOPED_TRACE(testing::Message() << "killed at step " << kill);
+        std::filesystem::remove_all(saveDir());
+        host::fs::clearFaults();
+        int step = 0;
+        host::fs::setFaultHook([&](host::fs::WriteStep, const std::filesystem::path&) {
+            return step++ >= kill ? Fault::Crash : Fault::None;
+        });
+        RecordStoreFiles killed = store();
+        EXPECT_EQ(killed.add(bytesOf("first")), std::nullopt);
+        host::fs::clearFaults();
+
+        RecordStoreFiles next = reopened();
+        next.removeLeftovers();
+        EXPECT_EQ(next.add(bytesOf("again")), 1);
+        EXPECT_EQ(next.add(bytesOf("second")), 2);
+        EXPECT_EQ(reopened().state(), (StoreIndex{2, {1, 2}}));
+        EXPECT_EQ(saved("rms_game.dat_1.dat"), bytesOf("again"));
+    }
+}
+
+// Destroying empties every record file of the store, listed or not, and no other store's.
+TEST_F(RecordStoreFilesTest, DestroyEmptiesUnlistedRecordFilesToo) {
+    RecordStoreFiles s = store();
+    ASSERT_EQ(s.add(bytesOf("one")), 1);
+    ASSERT_EQ(s.add(bytesOf("two")), 2);
+    test_support::writeText(saveDir() / "rms_game.dat_3.dat", "never listed");
+    test_support::writeText(saveDir() / "RMS_GAME.DAT_9.DAT", "nine");
+    test_support::writeText(saveDir() / "rms_game.dat_x.dat", "not a record");
+    ASSERT_EQ(store(u"Other").add(bytesOf("other")), 1);
+    EXPECT_TRUE(s.destroy());
+    for (const char* emptied : {"rms_game.dat", "rms_game.dat_1.dat", "rms_game.dat_2.dat", "rms_game.dat_3.dat",
+                                "RMS_GAME.DAT_9.DAT"})
+        EXPECT_EQ(saved(emptied), Bytes{}) << emptied;
+    EXPECT_EQ(saved("rms_game.dat_x.dat"), bytesOf("not a record"));
+    EXPECT_EQ(saved("rms_other.dat_1.dat"), bytesOf("other"));
+    RecordStoreFiles again = reopened();
+    for (int32_t id = 1; id <= 4; ++id) EXPECT_EQ(again.add(bytesOf("r")), id);
+}
+
 TEST_F(RecordStoreFilesTest, NamesDifferingInCaseOrForbiddenCharactersShareAStore) {
     EXPECT_EQ(store(u"Save:Game").add(bytesOf("x")), 1);
     EXPECT_EQ(reopened(u"save?game").state(), (StoreIndex{1, {1}}));

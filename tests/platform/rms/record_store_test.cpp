@@ -284,6 +284,29 @@ TEST_F(RecordStoreTest, ClosedStoresReopenAndDeletedStoresStartAgain) {
     EXPECT_EQ(takePending(), kClass_javax_microedition_rms_RecordStoreNotFoundException);
 }
 
+// A record file that no index lists (an add killed before its index) does not move the ids of a
+// new or deleted store: they start at 1, and deleting the store empties that file too.
+TEST_F(RecordStoreTest, StrayRecordFilesDoNotMoveANewStoresIds) {
+    test_support::writeBytes(saveDir() / "rms_game.dat", Bytes{});
+    test_support::writeBytes(saveDir() / "rms_game.dat_1.dat", Bytes{7});
+    Store* s = open();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getNextRecordID(), 1);
+    EXPECT_EQ(saved("rms_game.dat"), Bytes{});  // opening writes nothing
+    EXPECT_EQ(add(s, "one"), 1);
+    EXPECT_EQ(add(s, "two"), 2);
+    test_support::writeText(saveDir() / "rms_game.dat_3.dat", "stray");
+    EXPECT_EQ(add(s, "three"), 4);  // a store that gave out ids keeps clear of the file
+
+    Store::deleteRecordStore(string("Game"));
+    EXPECT_EQ(takePending(), 0);
+    for (int32_t id = 1; id <= 4; ++id)
+        EXPECT_EQ(saved("rms_game.dat_" + std::to_string(id) + ".dat"), Bytes{}) << id;
+    Store* fresh = open();
+    ASSERT_NE(fresh, nullptr);
+    for (int32_t id = 1; id <= 4; ++id) EXPECT_EQ(add(fresh, "again"), id);
+}
+
 TEST_F(RecordStoreTest, ShortOrDamagedIndexGivesWhatIsComplete) {
     const Bytes whole = indexBytes(9, {4, 9, 6});
     test_support::writeBytes(saveDir() / "rms_game.dat", Bytes(whole.begin(), whole.end() - 2));

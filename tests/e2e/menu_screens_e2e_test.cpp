@@ -1,0 +1,263 @@
+// What the menus show, end to end on the sample data with a fixed step of one logic step (62 ms)
+// per frame: a menu screen never keeps a screen that came before it, a menu opens as its panel
+// growing from the centre (keys pressed meanwhile are dropped, as the menus read keys only once
+// open), every question highlights the row that Enter runs from its first frame, and a first
+// start says nothing on standard error.
+#include <cstdio>
+#include <fstream>
+#include <map>
+
+#include "tests/e2e/level_stand_in_run.h"
+
+namespace {
+
+using namespace e2e;
+
+constexpr int kStepMs = 62;  // one logic step per frame: the opening grows 20 px a frame
+constexpr int kOpeningFrames = 400 / 20;  // the sample panels are 400 px high
+constexpr uint32_t kPanel = 0x212429, kHighlight = 0x29385A;  // the colours through RGB565
+// The questions' rows (layouts 2 and 3): "Yes" and "No" centred at these heights; x 120 lies in
+// the panel left of the labels.
+constexpr int kYesRow = 256, kNoRow = 312, kRowX = 120;
+
+class VeltranoMenuScreens : public LevelStandInRun {
+protected:
+    struct Frames {
+        RunResult result;
+        std::map<int, std::string> hashes;  // presented frame -> hash
+        Screenshot shot;
+    };
+
+    // A run of `executable` playing `script` and ending with frame `closeAt`: its frames' hashes and
+    // its last frame. Frames are counted as the script and the hashes count them, from the shell's
+    // start-up message; --frames counts the game's, one fewer (a close line could let one more
+    // frame through).
+    Frames frames(const char* executable, const std::string& script, int closeAt, const EnvChanges& scene = {}) {
+        const std::string n = std::to_string(++m_runs);
+        const std::filesystem::path hashes = m_dir / ("hashes" + n + ".txt"), shot = m_dir / ("shot" + n + ".png");
+        EnvChanges changes = env();
+        for (const auto& [key, value] : scene) changes[key] = value;
+        Frames f{run(executable,
+                     args(script, {"--headless", "--fixed-step", std::to_string(kStepMs), "--frames",
+                                   std::to_string(closeAt - 1), "--trace-states", "--frame-hashes", hashes.string(),
+                                   "--screenshot", shot.string()}),
+                     changes),
+                 {}, Screenshot(shot)};
+        EXPECT_EQ(f.result.exitCode, 0) << f.result.output;
+        std::ifstream in(hashes);
+        for (std::string frame, hash; in >> frame >> hash;) f.hashes[std::stoi(frame)] = hash;
+        return f;
+    }
+    // The game frame at which the traced line (a menu's opening) came; -1 when it did not.
+    static int frameOf(const RunResult& r, const std::string& line) {
+        for (const std::string& l : r.lines) {
+            const std::size_t at = l.find(" at frame ");
+            if (l.find(line) != std::string::npos && at != std::string::npos) return std::stoi(l.substr(at + 10));
+        }
+        return -1;
+    }
+    // The save folder's files and their bytes.
+    std::map<std::string, std::vector<uint8_t>> saves() const {
+        std::map<std::string, std::vector<uint8_t>> out;
+        std::error_code ec;
+        if (!std::filesystem::is_directory(m_dir / "save", ec)) return out;
+        for (const auto& e : std::filesystem::directory_iterator(m_dir / "save"))
+            if (e.is_regular_file()) out[e.path().filename().string()] = test_support::readBytes(e.path());
+        return out;
+    }
+    // A save folder with a saved game: the records of a first start, the settings record marked
+    // (made once, then copied).
+    void saveAGame() {
+        const std::filesystem::path save = m_dir / "save", kept = m_dir / "saved-game";
+        std::filesystem::remove_all(save);
+        if (!std::filesystem::exists(kept)) {
+            Frames first = frames(VELTRANO_EXECUTABLE, "", 3);
+            const std::filesystem::path settings = save / "rms_veltrano.dat_1.dat";
+            std::vector<uint8_t> record = test_support::readBytes(settings);
+            ASSERT_FALSE(record.empty()) << first.result.output;
+            record[0] = 1;
+            test_support::writeBytes(settings, record);
+            std::filesystem::copy(save, kept, std::filesystem::copy_options::recursive);
+            return;
+        }
+        std::filesystem::copy(kept, save, std::filesystem::copy_options::recursive);
+    }
+
+    static bool lit(const Screenshot& s, int row) { return near(s.at(kRowX, row), kHighlight); }
+    // Nothing of a highlight outside the panel (x 100-700), where an earlier screen's would stay.
+    static bool edgesClear(const Screenshot& s) {
+        for (int y = 0; y < s.height; ++y)
+            for (int x : {40, 760})
+                if (near(s.at(x, y), kHighlight)) return false;
+        return true;
+    }
+
+    struct Question {
+        const char* executable;
+        std::string opening;  // the script to the question
+        const char* opened;   // its menu line
+        EnvChanges scene;
+    };
+    // The runs that took Enter on "No" and on "Yes", and the save folder before and after each.
+    struct Answers {
+        RunResult no, yes;
+        std::map<std::string, std::vector<uint8_t>> before, afterNo, afterYes;
+    };
+    // The question opens with "No" lit from its first whole frame, and Enter there runs "No"; after
+    // one Down "Yes" is lit and Enter runs "Yes". With a saved game, each run starts from it.
+    Answers ask(const Question& q, bool saved) {
+        Answers a;
+        auto fresh = [&] {
+            if (saved) saveAGame();
+            else std::filesystem::remove_all(m_dir / "save");
+        };
+        fresh();
+        a.before = saves();
+        Frames opened = frames(q.executable, q.opening, 400, q.scene);
+        const int p = frameOf(opened.result, q.opened);
+        EXPECT_GT(p, 0) << opened.result.output;
+        // The game frame p opens it; its picture is frame p + 1 (frame 1 is the shell's start-up
+        // message), the panel then whole kOpeningFrames later, and the keys read from frame p +
+        // kOpeningFrames on.
+        const int whole = p + 1 + kOpeningFrames, keys = p + kOpeningFrames;
+        const auto at = [&](int frame, const char* line) { return std::to_string(frame) + " key tap " + line + "\n"; };
+
+        fresh();
+        Frames first = frames(q.executable, q.opening, whole, q.scene);
+        EXPECT_TRUE(lit(first.shot, kNoRow)) << "No lit in the first whole frame";
+        EXPECT_FALSE(lit(first.shot, kYesRow));
+        EXPECT_TRUE(edgesClear(first.shot));
+        fresh();
+        a.no = frames(q.executable, q.opening + at(keys, "RETURN"), keys + 30, q.scene).result;
+        a.afterNo = saves();
+
+        fresh();
+        Frames down = frames(q.executable, q.opening + at(keys, "DOWN"), whole + 1, q.scene);
+        EXPECT_TRUE(lit(down.shot, kYesRow)) << "Yes lit after one Down";
+        EXPECT_FALSE(lit(down.shot, kNoRow));
+        EXPECT_TRUE(edgesClear(down.shot));
+        fresh();
+        a.yes = frames(q.executable, q.opening + at(keys, "DOWN") + at(keys + 2, "RETURN"), keys + 30, q.scene).result;
+        a.afterYes = saves();
+        return a;
+    }
+
+    int m_runs = 0;
+};
+
+// The main menu before and after the About page, and before and after the quit question left by
+// "No" (the cursor taken back to "New game"): the same picture, no leftover of either screen.
+TEST_F(VeltranoMenuScreens, TheMainMenuComesBackWithoutLeftoversOfThePagesAndQuestions) {
+    const std::string script =
+        "30 key tap RETURN\n"                            // the main menu
+        "40 pen down 700 450\n41 pen up 700 450\n"       // About (its corner button)
+        "60 key tap F2\n"                                // back
+        "70 key tap UP\n72 key tap RETURN\n"             // the quit question, No selected
+        "100 key tap RETURN\n"                           // No
+        "110 key tap DOWN\n";                            // the cursor back on "New game"
+    Frames f = frames(VELTRANO_EXECUTABLE, script, 120);
+    EXPECT_TRUE(f.result.inOrder({"menu 0 -> 0 (main menu)", "state 4.0 -> 10.1 (about)", "state 10.1 -> 4.0 (main menu)",
+                                  "menu 0 -> 0 (main menu), selection 0", "menu 0 -> 2 (quit question)",
+                                  "menu 2 -> 0 (main menu), selection 3"}))
+        << f.result.output;
+    const std::string menu = f.hashes[38];
+    ASSERT_FALSE(menu.empty());
+    EXPECT_EQ(f.hashes[39], menu) << "the main menu stands still";
+    EXPECT_NE(f.hashes[55], menu) << "the About page";
+    EXPECT_EQ(f.hashes[68], menu) << "back from the About page";
+    EXPECT_NE(f.hashes[98], menu) << "the quit question";
+    EXPECT_EQ(f.hashes[118], menu) << "back from the quit question";
+}
+
+// The options open as their panel growing from its centre, 20 px a logic step: each frame of the
+// opening differs from the one before, the last is the whole menu. A key pressed while the panel
+// grows is dropped (the menus read keys from the frame the opening ends); one pressed then moves
+// the cursor.
+TEST_F(VeltranoMenuScreens, AMenuOpensGrowingFromItsCentreAndDropsTheKeysPressedMeanwhile) {
+    const std::string toOptions = "30 key tap RETURN\n35 key tap DOWN\n37 key tap DOWN\n39 key tap RETURN\n";
+    Frames plain = frames(VELTRANO_EXECUTABLE, toOptions, 90);
+    const int p = frameOf(plain.result, "menu 0 -> 7 (options)");
+    ASSERT_GT(p, 0) << plain.result.output;
+    const int whole = p + 1 + kOpeningFrames;
+    for (int frame = p + 1; frame <= whole; ++frame)
+        EXPECT_NE(plain.hashes[frame], plain.hashes[frame - 1]) << "frame " << frame;
+    for (int frame = whole + 1; frame <= 90; ++frame) EXPECT_EQ(plain.hashes[frame], plain.hashes[whole]) << frame;
+
+    // Half open: the band of 200 px around the panel's centre (240).
+    Frames half = frames(VELTRANO_EXECUTABLE, toOptions, p + 11);
+    for (const auto& [y, inside] : std::map<int, bool>{{136, false}, {144, true}, {240, true}, {336, true}, {344, false}})
+        EXPECT_EQ(near(half.shot.at(400, y), kPanel), inside) << "y " << y;
+
+    Frames meanwhile = frames(VELTRANO_EXECUTABLE, toOptions + std::to_string(p + 10) + " key tap DOWN\n", 90);
+    EXPECT_EQ(meanwhile.hashes, plain.hashes) << "a Down while the panel grows changes nothing";
+    Frames open = frames(VELTRANO_EXECUTABLE, toOptions + std::to_string(p + kOpeningFrames) + " key tap DOWN\n", 90);
+    EXPECT_EQ(open.hashes[whole - 1], plain.hashes[whole - 1]);
+    EXPECT_NE(open.hashes[whole], plain.hashes[whole]) << "a Down from the frame the opening ends moves the cursor";
+}
+
+TEST_F(VeltranoMenuScreens, TheQuitQuestionLightsTheRowEnterRuns) {
+    const Answers a = ask({VELTRANO_EXECUTABLE, "30 key tap RETURN\n40 key tap UP\n45 key tap RETURN\n",
+                           "menu 0 -> 2 (quit question)", {}},
+                          false);
+    EXPECT_TRUE(a.no.inOrder({"menu 0 -> 2", "menu 2 -> 0 (main menu)"})) << a.no.output;
+    EXPECT_EQ(a.no.count("-> 99.0"), 0u);
+    EXPECT_TRUE(a.yes.inOrder({"menu 0 -> 2", "state 4.2 -> 99.0 (quit)"})) << a.yes.output;
+}
+
+TEST_F(VeltranoMenuScreens, TheNewGameQuestionOverASaveLightsTheRowEnterRuns) {
+    const Answers a = ask({VELTRANO_EXECUTABLE, "30 key tap RETURN\n40 key tap RETURN\n",
+                           "menu 0 -> 14 (new-game question)", {}},
+                          true);
+    EXPECT_TRUE(a.no.inOrder({"menu 0 -> 14", "menu 14 -> 0 (main menu)"})) << a.no.output;
+    EXPECT_EQ(a.no.count("(level set-up)"), 0u);
+    EXPECT_TRUE(a.yes.inOrder({"menu 0 -> 14", "state 4.14 -> 5.0 (level set-up)"})) << a.yes.output;
+}
+
+// Erasing is told by the save files: "No" leaves their bytes as they were, "Yes" rewrites them.
+TEST_F(VeltranoMenuScreens, TheEraseQuestionLightsTheRowEnterRuns) {
+    const Answers a = ask({VELTRANO_EXECUTABLE,
+                           "30 key tap RETURN\n35 key tap DOWN\n37 key tap DOWN\n39 key tap RETURN\n"  // options
+                           "70 key tap DOWN\n72 key tap DOWN\n74 key tap RETURN\n",                  // erase
+                           "menu 7 -> 6 (erase question)", {}},
+                          true);
+    ASSERT_FALSE(a.before.empty());
+    EXPECT_TRUE(a.no.inOrder({"menu 7 -> 6", "menu 6 -> 7 (options)"})) << a.no.output;
+    EXPECT_EQ(a.afterNo, a.before) << "No kept the saved game";
+    EXPECT_TRUE(a.yes.inOrder({"menu 7 -> 6", "menu 6 -> 7 (options)"})) << a.yes.output;
+    EXPECT_NE(a.afterYes, a.before) << "Yes erased it";
+}
+
+// The pause menu's "Main menu" over a level: "No" goes back to the pause menu, "Yes" leaves it.
+TEST_F(VeltranoMenuScreens, TheInGameMainMenuQuestionLightsTheRowEnterRuns) {
+    // The level from "New game"; the pause corner, then Down to "Main menu" past the hidden
+    // upgrades entry: Statistics, Options, Information, Main menu.
+    const std::string opening = "30 key tap RETURN\n35 key tap RETURN\n50 pen down 770 30\n51 pen up 770 30\n"
+                                "80 key tap DOWN\n82 key tap DOWN\n84 key tap DOWN\n86 key tap DOWN\n"
+                                "88 key tap RETURN\n";
+    const Answers a = ask({VELTRANO_LEVEL_STAND_IN, opening, "menu 1 -> 4 (main menu question)", {}}, false);
+    EXPECT_TRUE(a.no.inOrder({"menu 1 -> 4", "menu 4 -> 1 (pause menu)"})) << a.no.output;
+    EXPECT_TRUE(a.yes.inOrder({"menu 1 -> 4"})) << a.yes.output;
+    EXPECT_EQ(a.yes.count("menu 4 -> 1"), 0u) << "Yes does not go back to the pause menu\n" << a.yes.output;
+}
+
+// A first start with an empty save folder says nothing on standard error: the system's own lines
+// and the first start's missing record are debug lines, which the log file keeps.
+TEST_F(VeltranoMenuScreens, AFirstStartIsQuietOnStandardError) {
+    m_verbose = false;
+    std::filesystem::remove_all(m_dir / "save");
+    const std::string log = (m_dir / "run.log").string();
+    RunResult first =
+        runSplit(VELTRANO_EXECUTABLE, args("30 key tap RETURN\n", {"--headless", "--fixed-step", "33", "--frames", "90"}));
+    EXPECT_EQ(first.exitCode, 0);
+    EXPECT_EQ(first.errors, "");
+    EXPECT_EQ(first.output, "");
+    std::filesystem::remove_all(m_dir / "save");
+    RunResult logged = runSplit(VELTRANO_EXECUTABLE, args("", {"--headless", "--frames", "30", "--log", log}));
+    EXPECT_EQ(logged.errors, "");
+    const std::vector<uint8_t> text = test_support::readBytes(log);
+    const std::string logText(text.begin(), text.end());
+    EXPECT_THAT(logText, HasSubstr("\nInitInstance: SHFullscreen returned 1.\n"));
+    EXPECT_THAT(logText, HasSubstr("Saves: a record could not be read"));
+}
+
+}  // namespace
