@@ -74,12 +74,17 @@ void mrc::registerPromoStatics() { IGP::registerStatics(); }
 
 String* IGP::constant(int32_t n) { return app()->staticClass->stringConstantOrNull(n); }
 
-void IGP::trace(std::initializer_list<String*> parts) {
+namespace {
+std::string joined(std::initializer_list<String*> parts) {
     std::string line;
     for (String* part : parts)
         if (!isNull(part)) line += part->toUtf8();
-    mrc_log("%s", line.c_str());
+    return line;
 }
+}  // namespace
+
+void IGP::trace(std::initializer_list<String*> parts) { mrc_log("%s", joined(parts).c_str()); }
+void IGP::traceDebug(std::initializer_list<String*> parts) { mrc_debug("%s", joined(parts).c_str()); }
 
 bool IGP::caught() {
     if (app()->getPendingException() == nullptr) return false;
@@ -98,7 +103,7 @@ void* IGP::getInterface(int32_t interfaceId) {
 
 void IGP::showMessage(MIDlet* midlet, Object* display, int32_t width, int32_t height, Object* commandListener) {
     Statics& s = statics;
-    trace({constant(kTraceShowMessage), String::valueOfObject(midlet), constant(kTraceShowMessage + 1),
+    traceDebug({constant(kTraceShowMessage), String::valueOfObject(midlet), constant(kTraceShowMessage + 1),
            String::valueOfObject(display), constant(kTraceShowMessage + 2), String::valueOfInt(width),
            constant(kTraceShowMessage + 3), String::valueOfInt(height), constant(kTraceShowMessage + 4),
            String::valueOfObject(commandListener), constant(kTraceEnd)});
@@ -119,12 +124,12 @@ void IGP::showMessage(MIDlet* midlet, Object* display, int32_t width, int32_t he
     s.s_midlet = midlet;
     s.s_display = display;
     loadHeader();
-    trace({constant(kTraceSetUp), String::valueOfInt(s.s_enabledPageCount)});
+    traceDebug({constant(kTraceSetUp), String::valueOfInt(s.s_enabledPageCount)});
 }
 
 void IGP::enter(String* loadingText, int32_t language) {
     Statics& s = statics;
-    trace({constant(kTraceEnter), loadingText, constant(kTraceEnter + 1), String::valueOfInt(language),
+    traceDebug({constant(kTraceEnter), loadingText, constant(kTraceEnter + 1), String::valueOfInt(language),
            constant(kTraceEnter + 2), validLanguage(language) ? static_cast<String*>(s.s_languages->elements()[language])
                                                                : nullptr,
            constant(kTraceEnd)});

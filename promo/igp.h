@@ -365,8 +365,11 @@ public:
 
     // ---- shared helpers ----
     static String* constant(int32_t n);
-    // A trace line: the texts in order (a null text is skipped).
+    // A trace line: the texts in order (a null text is skipped). `trace` is for what a user should
+    // see (a missing pack, dropped input); `traceDebug` for the screen's own chatter (its set-up,
+    // entries and links opened), which the log shows only at the debug level.
     static void trace(std::initializer_list<String*> parts);
+    static void traceDebug(std::initializer_list<String*> parts);
     // Takes a pending exception; true when there was one.
     static bool caught();
 };

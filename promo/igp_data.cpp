@@ -405,7 +405,7 @@ void IGP::loadHeader() {
     for (int32_t p = 0; p < s.s_pageCount; ++p) s.s_enabledPageCount += s.s_pageEnabled->elements()[p] != 0;
     s.s_ready = s.s_enabledPageCount > 0;
     if (!s.s_ready) trace({constant(kTraceNoPage)});
-    trace({constant(kTraceResult), String::valueOfInt(s.s_enabledPageCount)});
+    traceDebug({constant(kTraceResult), String::valueOfInt(s.s_enabledPageCount)});
 }
 
 // ---- load steps -----------------------------------------------------------------------------------

@@ -311,7 +311,7 @@ void IGP::openBrowser() {
     String* link = s.s_pendingLink;
     if (isEmpty(link)) return;
     s.s_pendingLink = nullptr;
-    trace({constant(kTraceOpen), link});
+    traceDebug({constant(kTraceOpen), link});
     requestPlatform(link);
     if (caught()) return;
     // The platform minimises the window as the browser starts; the wait lets that begin (the game

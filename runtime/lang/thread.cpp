@@ -94,10 +94,10 @@ void java_lang_Thread::sleep(int64_t millis) {
     mrc::ThreadSlot* slot = impl->currentSlot();
     if (!impl->pocketPC && slot && impl->stopTheWorld.load() && impl->canPark()) {
         host::ThreadId id = host::currentThreadId();
-        mrc_log("java_lang_Thread::sleep(): thread 0x%X suspending...", id);
+        mrc_debug("java_lang_Thread::sleep(): thread 0x%X suspending...", id);
         uint32_t parkedAt = host::tickCount();
         impl->parkCurrentThread(*slot);
-        mrc_log("java_lang_Thread::sleep(): thread 0x%X is awake", id);
+        mrc_debug("java_lang_Thread::sleep(): thread 0x%X is awake", id);
         if (static_cast<int64_t>(host::tickCount() - parkedAt) > millis) return;
     }
     if (millis < 0) return;

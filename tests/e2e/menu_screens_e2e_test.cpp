@@ -65,8 +65,8 @@ protected:
             if (e.is_regular_file()) out[e.path().filename().string()] = test_support::readBytes(e.path());
         return out;
     }
-    // A save folder with a saved game: the records of a first start, the settings record marked
-    // (made once, then copied).
+    // A save folder with a saved game: the records of a first start, the settings record marked and
+    // a whole game record (level 0, the rest zero), which "continue" needs (made once, then copied).
     void saveAGame() {
         const std::filesystem::path save = m_dir / "save", kept = m_dir / "saved-game";
         std::filesystem::remove_all(save);
@@ -77,6 +77,7 @@ protected:
             ASSERT_FALSE(record.empty()) << first.result.output;
             record[0] = 1;
             test_support::writeBytes(settings, record);
+            test_support::writeBytes(save / "rms_veltrano.dat_2.dat", std::vector<uint8_t>(118, 0));
             std::filesystem::copy(save, kept, std::filesystem::copy_options::recursive);
             return;
         }

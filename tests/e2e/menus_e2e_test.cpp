@@ -140,8 +140,8 @@ TEST_F(VeltranoMenus, TheSoundOfARunIsMixedFrameByFrameAndRepeatsExactly) {
 
 // The menus by pen (a test program of their own beside the key runs, under the thread sanitizer
 // too): a tap on the title, on "Options", on the music and effects items of the options (their
-// places from the sample layout: music 162-218, effects 218-274) and on the right soft-key corner
-// to go back.
+// places from the sample layout: music 147-203, effects 203-259, one item height apart) and on the
+// right soft-key corner to go back.
 class VeltranoMenuTouch : public VeltranoMenus {};
 
 std::string penTap(int frame, int x, int y) {
@@ -151,30 +151,33 @@ std::string penTap(int frame, int x, int y) {
 std::string penToOptions() { return penTap(50, 400, 240) + penTap(60, 400, 290); }
 
 TEST_F(VeltranoMenuTouch, ThePenTogglesTheOptionsAndGoesBack) {
-    // Music off (100), effects off (110) and on again (120): the labels follow.
-    auto labels = [&](int closeAt) {
+    constexpr int kMusic = 175, kEffects = 231;  // the items' middles
+    // Music off (100), effects off (110) and on again (120): at frame 130 the labels differ from
+    // those of options left untouched as they follow. (The options are whole from frame 101, and
+    // take the pen from frame 100 on.)
+    auto labels = [&](bool tapped) {
         std::string script = penToOptions();
-        for (auto [frame, y] : {std::pair{100, 190}, {110, 246}, {120, 246}})
-            if (frame < closeAt) script += penTap(frame, 400, y);
-        script += std::to_string(closeAt) + " close\n";
-        const std::string name = "labels" + std::to_string(closeAt) + ".png";
+        if (tapped) script += penTap(100, 400, kMusic) + penTap(110, 400, kEffects) + penTap(120, 400, kEffects);
+        script += "130 close\n";
+        const std::string name = tapped ? "labels-tapped.png" : "labels.png";
         RunResult r = game(script, {"--screenshot", shot(name.c_str()).string()});
         EXPECT_EQ(r.exitCode, 0) << r.output;
         Screenshot s(shot(name.c_str()));
-        return std::pair{ink(s, 300, 172, 500, 208), ink(s, 300, 228, 500, 264)};
+        return std::pair{ink(s, 300, 147, 500, 203), ink(s, 300, 203, 500, 259)};
     };
-    const auto [musicOn, effectsOn] = labels(99);
-    const auto [musicOff, effectsAgain] = labels(130);
+    const auto [musicOn, effectsOn] = labels(false);
+    const auto [musicOff, effectsAgain] = labels(true);
     EXPECT_GT(musicOn, 30);
     EXPECT_GT(musicOff, musicOn) << "\"Music: off\" is longer than \"Music: on\"";
     EXPECT_EQ(effectsAgain, effectsOn) << "the effects switched off and on again";
 
     // Then music on again (140) and back to the main menu by the right corner (170).
-    const std::string script = penToOptions() + penTap(100, 400, 190) + penTap(110, 400, 246) + penTap(120, 400, 246) +
-                               penTap(140, 400, 190) + penTap(170, 770, 450) + "200 close\n";
+    const std::string script = penToOptions() + penTap(100, 400, kMusic) + penTap(110, 400, kEffects) +
+                               penTap(120, 400, kEffects) + penTap(140, 400, kMusic) + penTap(170, 770, 450) +
+                               "200 close\n";
     RunResult r = game(script, {"--record-audio", shot("pen.wav").string(), "--screenshot", shot("pen-back.png").string()});
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_TRUE(r.inOrder({"state 2.0 -> 3.1", "menu 0 -> 0", "menu 0 -> 7", "menu 7 -> 0 (selection 2)"})) << r.output;
+    EXPECT_TRUE(r.inOrder({"state 2.0 -> 3.1", "menu 0 -> 0", "menu 0 -> 7", "menu 7 -> 0 (main menu), selection 2"})) << r.output;
     EXPECT_EQ(r.count("menu 0 -> 7"), 1u) << r.output;
     // Back on the main menu with "Options" selected: its button's frame bright.
     Screenshot back(shot("pen-back.png"));
