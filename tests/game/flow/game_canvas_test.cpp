@@ -66,6 +66,9 @@ protected:
         FrameworkTest::TearDown();
     }
 
+    // No frame, timer or pacing reads the real tick count.
+    host::ManualClock clock{50000};
+
     // A MIDlet with these application properties ("key: value" lines).
     KetraKRVD* midletWith(const char* jad) {
         KetraKRVD* m = newObject<KetraKRVD>();
@@ -201,7 +204,7 @@ TEST_F(GameCanvasTest, HideNotifyPausesTimersAndGameAndParksThePromotionScreenOn
         int parks;
     } cases[] = {{7, 0}, {19, 1}};
     for (const auto& c : cases) {
-        host::ManualClock clock(50000);
+        clock.set(50000);
         Game* game = newGame();
         GameOverlay::overlayStatics.s_gameState = c.state;
         g_promo.park = g_promo.unpark = 0;
