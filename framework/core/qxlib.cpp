@@ -212,6 +212,13 @@ bool QXLib::endLoopOnPending(const char* prefix, bool anyThrowable) {
     if (pending == nullptr) return false;
     if (!anyThrowable && !Object::instanceOf(pending, mrc::kClass_java_lang_Exception)) return false;
     app()->clearPendingException();
+    // The run ends as failed, named by the exception's class: its trace line may be empty, since
+    // an exception's text is its message alone.
+    const uint16_t id = pending->classId();
+    std::string where(prefix);
+    where.erase(where.find_last_not_of(": ") + 1);
+    mrc::ApplicationImpl::getInstance()->noteRunFailure(
+        std::string("an uncaught ") + (id < mrc::kClassCount ? mrc::kClassNames[id] : "exception") + " in " + where);
     traceThrowable(prefix, pending);
     cs().runState = kStopped;
     return true;

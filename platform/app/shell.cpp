@@ -205,6 +205,10 @@ std::string g_screenshotPath;
 // After the exit sequence: a screenshot that was asked for and not written fails the run, with
 // one line naming it.
 int exitCodeAfterRun(int code) {
+    if (std::string why = ApplicationImpl::getInstance()->runFailure(); !why.empty()) {
+        std::fprintf(stderr, "veltrano: the game stopped on %s\n", why.c_str());
+        if (code == kExitOk) code = kExitFailed;
+    }
     if (!g_audioRecordPath.empty() && !host::audioRecordingComplete()) {
         std::fprintf(stderr, "veltrano: the sound recording %s could not be written in full\n", g_audioRecordPath.c_str());
         if (code == kExitOk) code = kExitFailed;

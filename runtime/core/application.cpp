@@ -179,6 +179,17 @@ ApplicationImpl* ApplicationImpl::firstInstance() {
     return s_current ? s_current : &instance;
 }
 
+// The first failure is the one that stopped the game; later ones follow from it.
+void ApplicationImpl::noteRunFailure(std::string why) {
+    host::CriticalSectionLock lock(m_runFailureLock);
+    if (m_runFailure.empty()) m_runFailure = why.empty() ? "an error" : std::move(why);
+}
+
+std::string ApplicationImpl::runFailure() const {
+    host::CriticalSectionLock lock(m_runFailureLock);
+    return m_runFailure;
+}
+
 ApplicationImpl::ApplicationImpl() {
     if (!s_current) s_current = this;
 }
@@ -194,6 +205,10 @@ bool ApplicationImpl::initRuntime(bool suspendMode, uint32_t objectHeapSize, uin
     m_worldOwner.store(0);
     m_worldDepth = 0;
     stopTheWorld.store(0);
+    {
+        host::CriticalSectionLock lock(m_runFailureLock);
+        m_runFailure.clear();
+    }
     monitors.clear();
 
     // The UI thread's Thread object lives in plain native memory, never collected.

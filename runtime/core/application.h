@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "host/core/sync.h"
@@ -194,6 +195,10 @@ public:
     std::atomic<uint8_t> stopTheWorld{0};
     MonitorTable monitors{monitorLock};
     std::atomic<uint32_t> lastCollectionTick{0};
+    // Why the game stopped on an error it did not handle ("" while none did): the run then ends
+    // as failed, whatever the application does after it.
+    void noteRunFailure(std::string why);
+    std::string runFailure() const;
 
     // The runtime part of start-up: thread table with the calling thread as the UI thread in
     // slot 0, then the Application (heaps, ObjectManager, StaticClass). `suspendMode` selects
@@ -292,6 +297,8 @@ private:
     // Suspends the thread outside any runtime lock; false when it held one at every try.
     bool suspendThread(int index, const std::shared_ptr<host::ThreadHandle>& handle);
 
+    mutable host::CriticalSection m_runFailureLock;
+    std::string m_runFailure;
     std::shared_ptr<host::ThreadHandle> m_uiHandle;
     java_lang_Thread* m_uiThreadObject = nullptr;
     // The world's owner (the thread stopping it), its nesting depth, and a futex word that moves

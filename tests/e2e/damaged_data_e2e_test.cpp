@@ -1,9 +1,10 @@
 // veltrano on damaged sample data: bytes of data.bar overwritten in its index or in the entries
 // the start-up, the menus and the first level read, or the file cut short. A run may refuse the
-// data (exit 3, naming the file) or play on with what it can read, to the frames asked and a
-// normal close; it never crashes or hangs. The damage is drawn from fixed seeds, so each case
-// repeats exactly (the seeds here meet cut entries, missing sprites and constants, and a failing
-// class initialiser).
+// data (exit 3, naming the file), play on with what it can read, to the frames asked and a
+// normal close, or stop on an exception the damage raised in the game, as a failed run (exit 1,
+// naming the exception); it never crashes, hangs or reports the stop as success. The damage is drawn from fixed seeds, so each case
+// repeats exactly (the seeds here meet cut entries, missing sprites and constants, a failing
+// class initialiser, and a sprite whose frames index past their tables).
 #include <fstream>
 #include <random>
 
@@ -41,7 +42,8 @@ std::vector<uint8_t> damaged(std::vector<uint8_t> data, const DamageCase& c) {
 
 std::string caseName(const ::testing::TestParamInfo<DamageCase>& info) {
     static const char* const kKinds[] = {"Index", "Entries", "Cut"};
-    return kKinds[static_cast<int>(info.param.damage)] + std::to_string(info.param.seed);
+    return kKinds[static_cast<int>(info.param.damage)] + std::to_string(info.param.seed) + "x" +
+           std::to_string(info.param.bytes);
 }
 
 class VeltranoDamagedData : public VeltranoRun, public ::testing::WithParamInterface<DamageCase> {};
@@ -71,6 +73,11 @@ TEST_P(VeltranoDamagedData, EndsWithAMessageOrPlaysOnNeverCrashes) {
         EXPECT_THAT(r.output, HasSubstr("data.bar")) << "a refusal names the file";
         return;
     }
+    if (*r.exitCode == 1) {
+        EXPECT_THAT(r.output, HasSubstr("veltrano: the game stopped on an uncaught java_lang_")) << r.output;
+        EXPECT_EQ(r.count("180 frames presented, closing"), 0u) << r.output;
+        return;
+    }
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.count("180 frames presented, closing"), 1u) << r.output;
     EXPECT_EQ(r.count("Application::close"), 1u) << r.output;
@@ -79,7 +86,8 @@ TEST_P(VeltranoDamagedData, EndsWithAMessageOrPlaysOnNeverCrashes) {
 INSTANTIATE_TEST_SUITE_P(Seeds, VeltranoDamagedData,
                          ::testing::Values(DamageCase{Damage::Index, 1, 1}, DamageCase{Damage::Index, 2, 8},
                                            DamageCase{Damage::Entries, 3, 4}, DamageCase{Damage::Entries, 4, 32},
-                                           DamageCase{Damage::Entries, 8, 256}, DamageCase{Damage::Cut, 6, 0}),
+                                           DamageCase{Damage::Entries, 8, 256}, DamageCase{Damage::Cut, 6, 0},
+                                           DamageCase{Damage::Entries, 7, 256}),
                          caseName);
 
 }  // namespace

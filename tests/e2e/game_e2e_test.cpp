@@ -139,19 +139,23 @@ TEST_F(VeltranoGame, FixedStepRunsRepeatFrameForFrame) {
     EXPECT_EQ(Screenshot(shot).at(400, 240), 0xFF0000u);
 }
 
-// Without a close in the script: the loop's end stops the application, which exits normally.
+// Without a close in the script: the loop's end stops the application, which closes normally; the
+// run ends as failed, naming what stopped it (its trace line holds only the message).
 TEST_F(VeltranoGame, AThrowableOfAFrameEndsTheLoopAndTheProgramExits) {
     const struct {
         const char* kind;
         const char* line;
+        const char* where;
     } cases[] = {
-        {"exception", "QXLib.paint: stand-in failure in frame 7"},
-        {"error", "QXLib.run: stand-in failure in frame 7"},
+        {"exception", "QXLib.paint: stand-in failure in frame 7", " in QXLib.paint"},
+        {"error", "QXLib.run: stand-in failure in frame 7", " in QXLib.run"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         RunResult r = game("", {"--headless"}, {{"VELTRANO_STAND_IN_THROW_AT", "7"}, {"VELTRANO_STAND_IN_THROW", c.kind}});
-        ASSERT_EQ(r.exitCode, 0) << r.output;
+        ASSERT_EQ(r.exitCode, 1) << r.output;
+        EXPECT_EQ(r.count("veltrano: the game stopped on an uncaught java_lang_"), 1u) << r.output;
+        EXPECT_EQ(r.count(c.where), 1u) << r.output;
         Lines frames = events(r);
         ASSERT_FALSE(frames.empty()) << r.output;
         EXPECT_EQ(frames.back(), "7 on the game thread") << "no frame after it\n" << r.output;
