@@ -110,7 +110,10 @@ protected:
         return r;
     }
 
-    RunResult standIn(const std::string& script, std::vector<std::string> more = {"--headless"}) {
+    // A fixed step by default: each frame starts only once the script's lines due before it have
+    // acted, so that lines some frames apart (power off, then on, then close) are never taken in
+    // one pump by a window thread the frames have outrun.
+    RunResult standIn(const std::string& script, std::vector<std::string> more = {"--headless", "--fixed-step", "20"}) {
         return run(VELTRANO_STAND_IN, args(script, std::move(more)), env());
     }
 

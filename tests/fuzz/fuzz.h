@@ -39,8 +39,8 @@ const Target* findTarget(std::string_view name);
 
 // The runtime and the game as the game starts them, once per process: the data and save folders
 // in a fresh folder of their own (under /dev/shm when there is one, so that the saves' syncs cost
-// nothing), the sample data.bar in the data folder and its constants, the framework's and the
-// game's statics, Game::initResources. The log stays off standard error unless
+// nothing), the sample data.bar in the data folder and its constants, the framework's, the
+// game's and the promotion screen's statics, Game::initResources. The log stays off standard error unless
 // VELTRANO_FUZZ_LOG is set.
 void startGame();
 const std::filesystem::path& dataFolder();

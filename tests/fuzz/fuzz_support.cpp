@@ -25,6 +25,7 @@
 #include "runtime/core/static_class.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
+#include "promo/igp.h"
 #include "runtime/lang/construct.h"
 #include "tools/formats/archive_file.h"
 #include "tools/formats/dot_font.h"
@@ -110,6 +111,7 @@ void startGame() {
     mrc::registerGameStatics();
     mrc::registerFrameworkClasses();
     mrc::registerFrameworkStatics();
+    mrc::registerPromoStatics();
     if (!mrc::ApplicationImpl::getInstance()->initRuntime(false)) {
         std::fprintf(stderr, "veltrano fuzz: the runtime did not start\n");
         std::abort();

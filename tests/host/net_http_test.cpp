@@ -246,7 +246,7 @@ TEST_F(HttpClient, BodyBytesArriveBeforeTheBodyIsComplete) {
     LoopbackServer server([&](LoopbackPeer& peer) {
         peer.readUntil("\r\n\r\n");
         peer.write("HTTP/1.0 200 OK\r\nContent-Length: 8\r\n\r\nfirst");
-        if (firstRead.wait_for(std::chrono::seconds(5)) != std::future_status::ready) serverWaitedInVain = true;
+        if (firstRead.wait_for(std::chrono::seconds(60)) != std::future_status::ready) serverWaitedInVain = true;
         peer.write("end");
     });
     auto request = open(server.port(), "/");
@@ -359,7 +359,8 @@ TEST_F(HttpClient, StalledServerTimesOut) {
 // The runtime's end aborts a transfer that waits on a silent server, and every later one, long
 // before any timeout; cleared, requests work again.
 TEST_F(HttpClient, AbortedTransfersFailAtOnceUntilCleared) {
-    m_timeouts = {20000, 20000};
+    // Timeouts far beyond the waits below: only the abort can end the transfer in time.
+    m_timeouts = {600000, 600000};
     std::atomic<bool> requested{false};
     LoopbackServer silent([&](LoopbackPeer& peer) {
         peer.readUntil("\r\n\r\n");
@@ -367,10 +368,12 @@ TEST_F(HttpClient, AbortedTransfersFailAtOnceUntilCleared) {
         peer.readSome(10000);  // until the client gives up and closes
     });
     auto waiting = std::async(std::launch::async, [&] { return fetch(silent.port()); });
-    for (int i = 0; i < 1000 && !requested.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!requested.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_TRUE(requested.load());
     host::abortHttpTransfers(true);
-    ASSERT_EQ(waiting.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    ASSERT_EQ(waiting.wait_for(std::chrono::seconds(60)), std::future_status::ready);
     Response r = waiting.get();
     EXPECT_FALSE(r.sent);
     EXPECT_EQ(r.sendError, host::kErrInternetConnectionAborted);

@@ -166,10 +166,10 @@ TEST_F(Sockets, CloseOrShuttingAllDownWakesAThreadBlockedInRecv) {
             char c;
             return host::socketRecv(s, &c, 1, 0);
         });
-        ASSERT_TRUE(blocked.wait(5000));
+        ASSERT_TRUE(blocked.wait(60000));
         if (closing) EXPECT_EQ(host::socketClose(s), 0);
         else host::shutdownAllSockets();
-        ASSERT_EQ(reader.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+        ASSERT_EQ(reader.wait_for(std::chrono::seconds(60)), std::future_status::ready);
         EXPECT_LE(reader.get(), 0);
         host::setBlockingHooks({});
         EXPECT_GE(entered.load(), 2) << "connect and recv";

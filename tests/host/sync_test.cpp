@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -14,7 +15,9 @@ namespace {
 
 template <class Condition>
 bool eventually(Condition condition) {
-    for (int i = 0; i < 5000 && !condition(); ++i) host::sleepMs(1);
+    // The limit only ends a hang.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!condition() && std::chrono::steady_clock::now() < deadline) host::sleepMs(1);
     return condition();
 }
 

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sys/types.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "host/core/clock.h"
@@ -19,8 +23,11 @@ namespace {
 using host::Thread;
 using host::ThreadContext;
 
+// Longer than anything here takes on a loaded machine under a sanitizer: only a hang gets there.
+constexpr int kHangMs = 60000;
+
 template <class Condition>
-bool waitUntil(Condition condition, int timeoutMs = 5000) {
+bool waitUntil(Condition condition, int timeoutMs = kHangMs) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
@@ -40,7 +47,7 @@ public:
         if (!m_thread) return;
         if (m_release) m_release();
         while (m_thread->handle()->suspended()) m_thread->resume();
-        m_thread->join(5000);
+        m_thread->join(kHangMs);
     }
     TestThread(const TestThread&) = delete;
     TestThread& operator=(const TestThread&) = delete;
@@ -106,7 +113,7 @@ struct Spinner {
     // Stops it; its exit code (0 when the register kept its value), or -1 when it does not end.
     int64_t finish() {
         stop = true;
-        return thread->join(5000) ? thread->exitCode() : -1;
+        return thread->join(kHangMs) ? thread->exitCode() : -1;
     }
 };
 
@@ -133,7 +140,7 @@ TEST(ThreadCreate, RunsOnlyAfterTheFirstResume) {
     EXPECT_FALSE(thread->finished());
 
     EXPECT_TRUE(thread->resume());
-    ASSERT_TRUE(thread->join(5000));
+    ASSERT_TRUE(thread->join(kHangMs));
     EXPECT_EQ(ran.load(), 1);
     EXPECT_EQ(thread->exitCode(), 7u);
     EXPECT_FALSE(thread->resume());
@@ -184,7 +191,7 @@ TEST(ThreadIds, AreDistinctAndMatchCurrentThreadId) {
     for (int i = 0; i < kThreads; ++i) {
         EXPECT_EQ(host::findThread(threads[i]->id()), threads[i]->handle());
         threads[i]->resume();
-        ASSERT_TRUE(threads[i]->join(5000));
+        ASSERT_TRUE(threads[i]->join(kHangMs));
         EXPECT_EQ(seen[i].load(), threads[i]->id());
         EXPECT_TRUE(boundsMatch[i].load());
         EXPECT_NE(threads[i]->id(), 0u);
@@ -284,12 +291,12 @@ TEST(ThreadSuspend, ThousandRoundsAgainstAThreadThatAllocatesAndSleeps) {
     }
     auto elapsed = std::chrono::steady_clock::now() - begin;
     EXPECT_EQ(failures, 0);
-    EXPECT_LT(elapsed, std::chrono::seconds(20));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(kHangMs));
 
     uint32_t before = worker.rounds.load();
     EXPECT_TRUE(waitUntil([&] { return worker.rounds.load() > before + 2; }));
     worker.stop = true;
-    ASSERT_TRUE(thread->join(5000));
+    ASSERT_TRUE(thread->join(kHangMs));
 }
 
 TEST(ThreadSuspend, SignalWithoutAStopIsIgnored) {
@@ -302,7 +309,7 @@ TEST(ThreadSuspend, SignalWithoutAStopIsIgnored) {
         nullptr);
     ASSERT_TRUE(thread);
     thread->resume();
-    ASSERT_TRUE(thread->join(5000));
+    ASSERT_TRUE(thread->join(kHangMs));
     EXPECT_EQ(thread->exitCode(), 5u);
 }
 
@@ -331,8 +338,8 @@ TEST(ThreadSuspend, TwoSuspendersShareOneCount) {
     ASSERT_TRUE(first && second);
     first->resume();
     second->resume();
-    ASSERT_TRUE(first->join(20000));
-    ASSERT_TRUE(second->join(20000));
+    ASSERT_TRUE(first->join(kHangMs));
+    ASSERT_TRUE(second->join(kHangMs));
     EXPECT_EQ(failures.load(), 0);
     EXPECT_FALSE(target->handle()->suspended());
     EXPECT_TRUE(spinner.moves());
@@ -363,24 +370,42 @@ TEST(ThreadSuspend, SuspendRacingTheThreadsEndNeverHangs) {
             }
         }
         EXPECT_FALSE(thread->suspend());
-        ASSERT_TRUE(thread->join(5000));
+        ASSERT_TRUE(thread->join(kHangMs));
     }
 }
 
+// Whether the kernel has the thread asleep (state S: waiting for an event, a lock or a timer).
+bool asleep(pid_t tid) {
+    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t name = stat.rfind(')');  // the name may hold blanks and parentheses
+    return name != std::string::npos && name + 2 < stat.size() && stat[name + 2] == 'S';
+}
+
 TEST(ThreadSuspend, StopsAThreadBlockedInAWait) {
-    host::Event event;
-    TestThread thread(waitForEvent, &event, [&] { event.set(); });
+    struct Shared {
+        host::Event event;
+        std::atomic<pid_t> tid{0};
+    } shared;
+    TestThread thread(
+        [](void* arg) -> uint32_t {
+            auto* s = static_cast<Shared*>(arg);
+            s->tid = ::gettid();
+            s->event.wait();  // nothing else between: asleep from here on means in the wait
+            return 42;
+        },
+        &shared, [&] { shared.event.set(); });
     ASSERT_TRUE(thread);
     thread->resume();
-    host::sleepMs(5);  // let it reach the wait
+    ASSERT_TRUE(waitUntil([&] { return shared.tid.load() != 0 && asleep(shared.tid.load()); }));
     ASSERT_TRUE(thread->suspend());
     ThreadContext ctx;
     ASSERT_TRUE(thread->getContext(ctx));
     EXPECT_TRUE(thread->stackBounds().contains(ctx.stackPointer));
-    event.set();
+    shared.event.set();
     EXPECT_FALSE(thread->join(20));  // released but still stopped
     EXPECT_TRUE(thread->resume());
-    ASSERT_TRUE(thread->join(5000));
+    ASSERT_TRUE(thread->join(kHangMs));
     EXPECT_EQ(thread->exitCode(), 42u);
 }
 
@@ -422,7 +447,7 @@ TEST(ThreadSuspend, AdoptedMainThreadCanBeStoppedByIdFromAnotherThread) {
     thread->resume();
     while (!probe.done.load()) probe.spinning.store(true);
     EXPECT_EQ(probe.result.load(), 0);
-    ASSERT_TRUE(thread->join(5000));
+    ASSERT_TRUE(thread->join(kHangMs));
 }
 
 TEST(ThreadSelfSuspend, StaysStoppedUntilResumed) {
@@ -444,7 +469,7 @@ TEST(ThreadSelfSuspend, StaysStoppedUntilResumed) {
     host::sleepMs(5);
     EXPECT_EQ(stage.load(), 1);
     EXPECT_TRUE(thread->resume());
-    ASSERT_TRUE(thread->join(5000));
+    ASSERT_TRUE(thread->join(kHangMs));
     EXPECT_EQ(stage.load(), 2);
 }
 
@@ -473,7 +498,7 @@ TEST(ThreadSelfSuspend, KeepsOneResumeThatArrivesFirst) {
     host::sleepMs(5);
     EXPECT_EQ(shared.stage.load(), 1);
     EXPECT_TRUE(thread->resume());
-    ASSERT_TRUE(thread->join(5000));
+    ASSERT_TRUE(thread->join(kHangMs));
     EXPECT_EQ(shared.stage.load(), 2);
 }
 

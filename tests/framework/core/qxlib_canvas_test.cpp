@@ -143,7 +143,7 @@ protected:
 
     // Waits on the UI thread's safe point (the game thread may need it stopped for a collection).
     template <class Condition>
-    static bool waitFor(Condition done, int timeoutMs = 10000) {
+    static bool waitFor(Condition done, int timeoutMs = 60000) {
         auto start = std::chrono::steady_clock::now();
         while (!done()) {
             if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(timeoutMs)) return false;
@@ -198,13 +198,20 @@ TEST_F(GameCanvas, PauseHoldsFramesAndResumeRepaintsAtOnceFromTheResumeTime) {
     // The window stays active: frames are held by the canvas alone.
     midlet()->pauseApp();
     EXPECT_TRUE(canvas().paused.load());
-    idle(20);  // a pass that began before the pause ends
+    // The pass under way when the pause came may still run its frame and then set its start
+    // time. Each step of the clock below the start time is seen in it once the loop reads the
+    // clock again; a pass reads it at most twice after its frame, so the third step seen was
+    // read by a paused pass, and that pass under way has ended.
+    for (uint32_t back : {1000u, 2000u, 3000u}) {
+        clock.set(9000000 - back);
+        ASSERT_TRUE(waitFor([&] { return game()->frameStartTime.load() == 9000000 - back; })) << back;
+    }
     int held = script.frames;
     idle(50);
     EXPECT_EQ(script.frames.load(), held) << "no frame while paused";
     clock.advance(5000);
     idle(5);
-    EXPECT_EQ(game()->frameStartTime.load(), 9000000) << "a paused pass keeps the earlier start";
+    EXPECT_EQ(game()->frameStartTime.load(), 8997000) << "a paused pass keeps the earlier start";
 
     game()->keyPressed('5');
     midlet()->startApp();
@@ -213,7 +220,7 @@ TEST_F(GameCanvas, PauseHoldsFramesAndResumeRepaintsAtOnceFromTheResumeTime) {
     EXPECT_EQ(script.uiSawPressed.load(), 1 << 5) << "the resume's frame saw the key pressed during the pause";
     EXPECT_EQ(QXLib::keyStatics.keysDown.load(), 0) << "then the keys were cleared";
     EXPECT_EQ(QXLib::keyStatics.keysPressedPending.load(), 0);
-    EXPECT_EQ(game()->frameStartTime.load(), 9005000) << "the pacing clock restarted at the resume";
+    EXPECT_EQ(game()->frameStartTime.load(), 9002000) << "the pacing clock restarted at the resume";
     int resumed = script.frames;
     EXPECT_TRUE(waitForFrames(resumed + 3)) << "the game thread goes on";
 }

@@ -87,7 +87,7 @@ public:
     }
     bool waitForRows(std::size_t n) {
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_rows.size() >= n; });
+        return m_changed.wait_for(lock, std::chrono::seconds(60), [&] { return m_rows.size() >= n; });
     }
     // After this, a row drawn is a thread outliving its request.
     std::vector<int> close() {
@@ -145,11 +145,12 @@ TEST_F(BusyIndicatorTest, ScreenRowsFollowTheDisplayThroughItsClosing) {
     ASSERT_TRUE(impl->openDisplay(u"GDI", *window));
     const host::FrameStore& frames = window->frames();
     auto presentedBeyond = [&](uint64_t count) {
-        for (int i = 0; i < 1000; ++i) {
-            if (frames.count() > count) return true;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (frames.count() <= count) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
             host::sleepMs(10);
         }
-        return false;
+        return true;
     };
     net::setBusyPause(1);
     {

@@ -99,7 +99,7 @@ TEST_F(SocketConnectionTest, WritesSendTheirRangeOnly) {
     out->close();
     EXPECT_EQ(takePending(), 0);
     auto result = received.get_future();
-    ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(60)), std::future_status::ready);
     EXPECT_EQ(result.get(), "helloel!");
 
     stream->write(hello);  // after close
@@ -220,7 +220,7 @@ TEST_F(SocketClientTest, ReadLineEchoesAndClientsShareTheLibrary) {
     char line[8];
     EXPECT_EQ(client.ReadLine(line, sizeof line, true), 2);
     auto result = echoed.get_future();
-    ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(60)), std::future_status::ready);
     EXPECT_EQ(result.get(), "hi\r\n");
     EXPECT_EQ(client.SendString("bye"), 3);
     EXPECT_EQ(client.SendString(nullptr), 0);

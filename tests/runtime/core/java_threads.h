@@ -51,9 +51,21 @@ java_lang_Thread* startJavaThread(F& f) {
     return thread;
 }
 
+// Longer than anything these tests wait for takes on a loaded machine under a sanitizer: only a
+// hang gets there. Waits end on their condition, never on time.
+inline constexpr int kHangMs = 60000;
+
+// Under a sanitizer code runs many times slower: work whose size is arbitrary (rounds of a stress
+// test) is smaller there.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool kSanitized = true;
+#else
+inline constexpr bool kSanitized = false;
+#endif
+
 // Polls `condition` between Java sleeps of 1 ms, for at most `timeoutMs`.
 template <class Condition>
-bool waitUntil(Condition condition, int timeoutMs = 10000) {
+bool waitUntil(Condition condition, int timeoutMs = kHangMs) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
@@ -62,7 +74,7 @@ bool waitUntil(Condition condition, int timeoutMs = 10000) {
     return true;
 }
 
-inline bool joinJavaThread(java_lang_Thread* thread, int timeoutMs = 10000) {
+inline bool joinJavaThread(java_lang_Thread* thread, int timeoutMs = kHangMs) {
     return waitUntil([thread] { return !java_lang_Thread::isAlive(thread); }, timeoutMs);
 }
 

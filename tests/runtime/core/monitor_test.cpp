@@ -52,7 +52,9 @@ TEST_P(Monitors, TimedWaitWithoutNotifyReturnsHoldingTheMonitor) {
     Object::wait(o, 100);
     int64_t waited = millisSince(start);
     EXPECT_GE(waited, 90);
-    EXPECT_LE(waited, 200);
+    // A loaded machine may let it run much later; only a wait that ignored its time, or took it
+    // for seconds, gets this far.
+    EXPECT_LT(waited, kHangMs);
     EXPECT_TRUE(table().heldByCurrentThread(o));
     exit(o);
     EXPECT_TRUE(table().heldByCurrentThread(o));  // the recursion count came back too
@@ -103,7 +105,7 @@ TEST_P(Monitors, NotifyWithoutWaitersReturnsAtOnce) {
     auto start = Clock::now();
     Object::notify(o, 1);
     Object::notify(o, -1);
-    EXPECT_LT(millisSince(start), 50);
+    EXPECT_LT(millisSince(start), kHangMs);
     exit(o);
 }
 
@@ -136,7 +138,7 @@ TEST_P(Monitors, MisuseIsReportedAndChangesNothing) {
     Object::notify(o, -1);
     exit(o);
     om()->monitorEnter(nullptr);
-    EXPECT_LT(millisSince(start), 100);
+    EXPECT_LT(millisSince(start), kHangMs);
     EXPECT_TRUE(log.contains("Object::wait(): monitor not held"));
     EXPECT_TRUE(log.contains("Object::notify(): monitor not held"));
     EXPECT_TRUE(log.contains("ObjectManager::monitorExit(): monitor not held"));

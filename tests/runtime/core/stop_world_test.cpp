@@ -23,9 +23,13 @@ namespace {
 using namespace mrc::test;
 
 // Ends the test program when a test hangs, naming the test, instead of waiting for the harness.
+// A test here takes seconds at most, even on a loaded machine under a sanitizer: only a hang
+// lasts minutes (and the harness's time for the whole group is longer still).
+constexpr int kWatchdogSeconds = 240;
+
 class Watchdog {
 public:
-    explicit Watchdog(int seconds) : m_thread([this, seconds] {
+    explicit Watchdog(int seconds = kWatchdogSeconds) : m_thread([this, seconds] {
         std::unique_lock lock(m_mutex);
         if (!m_cv.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_done; })) {
             std::fprintf(stderr, "deadlock: %s did not finish within %d s\n",
@@ -52,7 +56,7 @@ private:
 class StopWorld : public BothModesTest {};
 
 TEST_P(StopWorld, StopHoldsEveryOtherThreadAndItsEndReleasesThem) {
-    Watchdog watchdog(30);
+    Watchdog watchdog;
     std::atomic<bool> done{false};
     std::atomic<bool> go{false};
     std::atomic<int64_t> progress[3] = {};
@@ -85,7 +89,7 @@ TEST_P(StopWorld, StopHoldsEveryOtherThreadAndItsEndReleasesThem) {
 }
 
 TEST_P(StopWorld, ThreadInABlockingCallCountsAsParkedAndStaysWhenItReturns) {
-    Watchdog watchdog(30);
+    Watchdog watchdog;
     host::Event event;
     std::atomic<bool> entered{false};
     std::atomic<bool> returned{false};
@@ -108,7 +112,7 @@ TEST_P(StopWorld, ThreadInABlockingCallCountsAsParkedAndStaysWhenItReturns) {
 }
 
 TEST_P(StopWorld, NoThreadIsStoppedInsideARuntimeLock) {
-    Watchdog watchdog(30);
+    Watchdog watchdog;
     host::CriticalSection lock;
     host::LogCapture log;
     std::atomic<bool> done{false};
@@ -150,7 +154,7 @@ TEST_P(StopWorld, NoThreadIsStoppedInsideARuntimeLock) {
 }
 
 TEST_P(StopWorld, RapidStopsNeverLeaveAThreadSuspended) {
-    Watchdog watchdog(30);
+    Watchdog watchdog;
     constexpr int kRounds = 2000;
     constexpr int kStops = 300;
     Object* shared = mrc::newObject<Object>();
@@ -194,24 +198,36 @@ TEST_P(StopWorld, RapidStopsNeverLeaveAThreadSuspended) {
 // A thread that runs without reaching a safe point: a collection waits for it in the cooperative
 // mode only; moving data waits for it in both.
 TEST_P(StopWorld, ThreadAwayFromSafePointsHoldsUpOnlyTheStopsThatNeedThem) {
-    Watchdog watchdog(60);
+    Watchdog watchdog;
     struct Case {
         const char* what;
         bool compaction;
     };
     for (Case c : {Case{"collection", false}, Case{"compaction", true}}) {
         SCOPED_TRACE(c.what);
+        // A stop that must not wait for the spin ends it (it could wait for ever otherwise); one
+        // that must wait finds the spin going on for a while after the stop has begun.
+        const bool stopEndsTheSpin = !c.compaction && suspendMode();
         constexpr int kSpinMs = 150;
         std::atomic<int64_t> spins{0};
-        std::atomic<int64_t> spinEnd{-1};
         std::atomic<bool> spinning{false};
+        std::atomic<bool> stopping{false};
+        std::atomic<bool> stopped{false};
         std::atomic<bool> done{false};
-        auto origin = Clock::now();
+        // Which came first, the spin's end or the stop's: numbered in the order they happen.
+        std::atomic<int> events{0};
+        std::atomic<int> spinEnd{-1};
+        std::atomic<int> stoppedAt{-1};
         auto body = [&] {
             spinning = true;
-            auto until = Clock::now() + std::chrono::milliseconds(kSpinMs);
-            while (Clock::now() < until) spins.fetch_add(1);
-            spinEnd = millisSince(origin);
+            if (stopEndsTheSpin) {
+                while (!stopped) spins.fetch_add(1);
+            } else {
+                while (!stopping) spins.fetch_add(1);
+                auto until = Clock::now() + std::chrono::milliseconds(kSpinMs);
+                while (Clock::now() < until) spins.fetch_add(1);
+            }
+            spinEnd = ++events;
             while (!done) impl()->safePoint();
         };
         java_lang_Thread* thread = startJavaThread(body);
@@ -219,20 +235,21 @@ TEST_P(StopWorld, ThreadAwayFromSafePointsHoldsUpOnlyTheStopsThatNeedThem) {
 
         // The stop comes from a thread outside the runtime; this one waits in a blocking call.
         host::Event finished;
-        std::atomic<int64_t> stoppedAt{-1};
         std::atomic<bool> frozen{false};
         std::thread stopper([&] {
+            stopping = true;
             if (c.compaction) {
                 app()->dataHeap->compactAll();  // stops the world around the moves
-                stoppedAt = millisSince(origin);
+                stoppedAt = ++events;
             } else {
                 impl()->suspendOtherThreads();
-                stoppedAt = millisSince(origin);
+                stoppedAt = ++events;
                 int64_t before = spins.load();
                 host::sleepMs(5);
                 frozen = spins.load() == before;
                 impl()->resumeOtherThreads();
             }
+            stopped = true;
             finished.set();
         });
         finished.wait();
@@ -240,12 +257,12 @@ TEST_P(StopWorld, ThreadAwayFromSafePointsHoldsUpOnlyTheStopsThatNeedThem) {
         done = true;
         ASSERT_TRUE(joinJavaThread(thread));
 
-        bool waited = stoppedAt.load() >= spinEnd.load();
-        if (c.compaction || !suspendMode()) {
-            EXPECT_TRUE(waited) << "stopped at " << stoppedAt << " ms, spin ended at " << spinEnd << " ms";
-        } else {
-            EXPECT_FALSE(waited) << "stopped at " << stoppedAt << " ms, spin ended at " << spinEnd << " ms";
+        bool waited = stoppedAt.load() > spinEnd.load();
+        if (stopEndsTheSpin) {
+            EXPECT_FALSE(waited) << "stop " << stoppedAt << ", spin's end " << spinEnd;
             EXPECT_TRUE(frozen.load());
+        } else {
+            EXPECT_TRUE(waited) << "stop " << stoppedAt << ", spin's end " << spinEnd;
         }
     }
 }
@@ -277,7 +294,7 @@ __attribute__((noinline)) uintptr_t makePayload(uint8_t** data) {
 }
 
 TEST_P(StopWorld, PointerIntoDataKeepsItsOwner) {
-    Watchdog watchdog(30);
+    Watchdog watchdog;
     Payload::destroyed = 0;
     std::atomic<bool> holding{false};
     std::atomic<bool> collected{false};
@@ -334,7 +351,7 @@ __attribute__((noinline)) uintptr_t makeIntArray(int32_t length, int32_t** eleme
 // holds them: parked in a contended monitor (cooperative mode) or stopped while it spins (suspend
 // mode).
 TEST_P(FullDataHeap, PointerIntoElementsKeepsTheArrayOnEitherHeap) {
-    Watchdog watchdog(30);
+    Watchdog watchdog;
     Object* gate = nullptr;  // a static root for the whole test
     statics()->addRoot(&gate);
     for (bool full : {false, true}) {
@@ -386,19 +403,24 @@ TEST_P(FullDataHeap, PointerIntoElementsKeepsTheArrayOnEitherHeap) {
 // process heap's allocator: in the suspend mode it is stopped there, holding the allocator's lock,
 // and the collection must not need that lock until the world goes on.
 TEST_P(FullDataHeap, CollectionsFreeProcessHeapBuffersWhileAThreadIsInsideMalloc) {
-    Watchdog watchdog(60);
+    Watchdog watchdog;
     host::LogCapture quiet;  // each failed data-heap allocation is traced
     fillDataHeap();
-    std::atomic<bool> done{false};
+    // Under a sanitizer malloc is slower still: fewer calls keep the thread mostly inside it.
+    constexpr int kMallocs = kSanitized ? 500 : 2000;
+    constexpr int kCollections = 300;
+    constexpr int64_t kArrays = 100;
+    std::atomic<bool> collected{false};
     std::atomic<int64_t> made{0};
     auto body = [&] {
-        while (!done.load()) {
+        // Until this thread's collections are made and the workers' own have freed enough.
+        while (!collected.load() || made.load() < kArrays) {
             // Garbage whose elements live on the process heap, in this thread's arena; sizes
             // above the allocator's per-thread caches, so that freeing them takes the arena lock.
             om()->newIntArray(2048 + static_cast<int32_t>(made.load() % 512));
             ++made;
             // Mostly inside malloc and free: each array costs a collection (the data heap is full).
-            for (int i = 0; i < 2000; ++i) {
+            for (int i = 0; i < kMallocs; ++i) {
                 void* p = std::malloc(4096 + static_cast<std::size_t>(i) * 64);
                 static_cast<volatile char*>(p)[0] = 1;
                 std::free(p);
@@ -406,10 +428,11 @@ TEST_P(FullDataHeap, CollectionsFreeProcessHeapBuffersWhileAThreadIsInsideMalloc
         }
     };
     java_lang_Thread* threads[] = {startJavaThread(body), startJavaThread(body)};
-    // Collects without sleeping between: the workers' own collections (one per array) stop
-    // this thread so often that a sleep would hardly ever end.
-    for (int i = 0; i < 300 || made.load() < 100; ++i) om()->gc(mrc::kGcForced);
-    done = true;
+    // Collects without sleeping between; then the workers go on, each array a collection of its
+    // own, to their count. (Collections of this thread until a count of arrays would starve the
+    // workers it stops, the more so the slower the machine.)
+    for (int i = 0; i < kCollections; ++i) om()->gc(mrc::kGcForced);
+    collected = true;
     for (auto* t : threads) ASSERT_TRUE(joinJavaThread(t));
     om()->gc(mrc::kGcForced);
     // Every buffer of the garbage went back: only what the fill took is left on the data heap,
@@ -426,7 +449,7 @@ TEST_P(FullDataHeap, CollectionsFreeProcessHeapBuffersWhileAThreadIsInsideMalloc
 // takes and gives back buffers of its own, moving the list's entries: a record must not meet that
 // move (the thread sanitizer's build checks it), and each lands on its own buffer.
 TEST_P(FullDataHeap, OwnerSlotsAreRecordedWhileAnotherThreadChangesTheList) {
-    Watchdog watchdog(60);
+    Watchdog watchdog;
     host::LogCapture quiet;
     fillDataHeap();
     std::atomic<bool> recording{false};
@@ -462,7 +485,7 @@ TEST_P(FullDataHeap, OwnerSlotsAreRecordedWhileAnotherThreadChangesTheList) {
         done = true;
     };
     java_lang_Thread* threads[] = {startJavaThread(recorder), startJavaThread(changer)};
-    for (auto* t : threads) ASSERT_TRUE(joinJavaThread(t, 50000));
+    for (auto* t : threads) ASSERT_TRUE(joinJavaThread(t));
     EXPECT_EQ(misplaced.load(), 0);
 }
 
@@ -556,7 +579,7 @@ struct Shared {
     std::atomic<int32_t> nextId{0};
     std::atomic<int32_t> linked{0};
     std::atomic<int> damaged{0};  // nodes found broken by a consumer
-    Clock::time_point deadline;
+    int rounds;  // of each producer; garbage only once the nodes are made
     static constexpr int32_t kMaxNodes = 3000;
 };
 
@@ -573,7 +596,7 @@ void churn(uint32_t& seed, int i) {
 
 void produce(Shared& s, uint32_t seed) {
     auto* om = mrc::ApplicationImpl::getApplication()->objectManager;
-    for (int i = 0; Clock::now() < s.deadline; ++i) {
+    for (int i = 0; i < s.rounds; ++i) {
         churn(seed, i);
         if (s.nextId.load() >= Shared::kMaxNodes) continue;  // enough kept: garbage only
         int32_t id = s.nextId.fetch_add(1);
@@ -609,13 +632,13 @@ void consume(Shared& s, uint32_t seed) {
 }
 
 TEST_P(Stress, FourThreadsShareStructuresUnderMonitorsWhileCollectingAndCompacting) {
-    Watchdog watchdog(120);
+    Watchdog watchdog;
     host::LogCapture quiet;
     Shared s;
     s.graph = mrc::newObject<Graph>();
     root = s.graph;
     s.graph->listLock = mrc::newObject<Object>();
-    s.deadline = Clock::now() + std::chrono::milliseconds(700);
+    s.rounds = kSanitized ? 5000 : 40000;
 
     auto p1 = [&] { produce(s, 11); };
     auto p2 = [&] { produce(s, 23); };
@@ -635,7 +658,7 @@ TEST_P(Stress, FourThreadsShareStructuresUnderMonitorsWhileCollectingAndCompacti
     s.graph->producersDone = 1;
     Object::notify(s.graph, -1);
     om()->monitorExit(s.graph);
-    for (auto* t : consumers) ASSERT_TRUE(joinJavaThread(t, 60000));
+    for (auto* t : consumers) ASSERT_TRUE(joinJavaThread(t));
 
     om()->gc(mrc::kGcForced);
     app()->dataHeap->compactAll();

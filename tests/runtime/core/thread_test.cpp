@@ -126,17 +126,19 @@ TEST_P(Threads, NativePriorityFollowsTheJavaPriority) {
 }
 
 TEST_P(Threads, SleepSleepsAndANegativeTimeReturnsAtOnce) {
+    // Taken as unsigned, a negative time would sleep for weeks.
     auto start = Clock::now();
     java_lang_Thread::sleep(-1);
     java_lang_Thread::sleep(INT64_MIN);
-    EXPECT_LT(millisSince(start), 20);
+    EXPECT_LT(millisSince(start), kHangMs);
     start = Clock::now();
     java_lang_Thread::sleep(20);
     EXPECT_GE(millisSince(start), 20);
-    // Only the low 32 bits count.
+    // Only the low 32 bits count: 5 ms, not seven weeks.
     start = Clock::now();
     java_lang_Thread::sleep((int64_t{1} << 32) + 5);
-    EXPECT_LT(millisSince(start), 1000);
+    EXPECT_GE(millisSince(start), 5);
+    EXPECT_LT(millisSince(start), kHangMs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Threads, ::testing::Bool(), modeName);
@@ -150,7 +152,10 @@ TEST_F(SleepParking, ParkedLongerThanTheSleepReturnsAtOnceOtherwiseSleepsInFull)
         uint32_t parkedMs;
         bool sleepsAfterwards;
     };
-    for (Case c : {Case{20, 30, false}, Case{20, 10, true}}) {
+    // The sleep that must not follow is long, so that a thread slow to run on a loaded machine
+    // is never taken for one that slept.
+    constexpr int64_t kLong = 10 * 60 * 1000;
+    for (Case c : {Case{kLong, uint32_t(kLong) + 1, false}, Case{20, 10, true}}) {
         SCOPED_TRACE(testing::Message() << "sleep " << c.sleepMs << " parked " << c.parkedMs);
         host::ManualClock clock(5000);
         host::LogCapture log;
@@ -182,7 +187,7 @@ TEST_F(SleepParking, ParkedLongerThanTheSleepReturnsAtOnceOtherwiseSleepsInFull)
         if (c.sleepsAfterwards) {
             EXPECT_GE(afterResume, c.sleepMs);
         } else {
-            EXPECT_LT(afterResume, c.sleepMs);
+            EXPECT_LT(afterResume, kHangMs);
         }
     }
 }
