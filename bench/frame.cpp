@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_report.h"
 #include "framework/core/framework_statics.h"
 #include "framework/core/game_hooks.h"
 #include "framework/core/ketra_krvd.h"
@@ -40,6 +41,7 @@
 #include "framework/tiles/game_tiles.h"
 #include "game/flow/game.h"
 #include "game/flow/game_statics.h"
+#include "game/objects/cobject_statics.h"
 #include "host/audio/audio.h"
 #include "host/window/system.h"
 #include "host/window/window.h"
@@ -59,7 +61,6 @@
 #include "tools/formats/constants_file.h"
 #include "tools/formats/sprite_file.h"
 #include "tools/formats/text_pack.h"
-#include "bench/ratio_report.h"
 
 namespace {
 
@@ -369,7 +370,7 @@ void frameCounters(benchmark::State& state) {
 void BM_Frame(benchmark::State& state, void (*frame)(Game*), bool present) {
     g_actorCount = int(state.range(0));
     // A state of no screen runs the frame under test as its update.
-    GameOverlay::overlayStatics.gameState = kBenchState;
+    GameOverlay::overlayStatics.s_gameState = kBenchState;
     Game::stateUpdates[kBenchState] = frame;
     uint64_t collections = om()->collections();
     for (auto _ : state) {

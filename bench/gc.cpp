@@ -16,6 +16,7 @@
 
 #include "bench/ratio_report.h"
 
+#include "game/flow/object_list_statics.h"
 #include "runtime/core/application.h"
 #include "runtime/core/array_base.h"
 #include "runtime/core/object_manager.h"

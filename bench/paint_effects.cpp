@@ -17,6 +17,9 @@
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
+#include "game/flow/paint_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject_statics.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "runtime/core/application.h"
@@ -41,8 +44,7 @@ mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->object
 struct Runtime {
     Runtime() {
         mrc::registerFrameworkStatics();
-        mrc::registerGameStateStatics();
-        mrc::registerPaintStatics();
+        mrc::registerGameStatics();
         mrc::ApplicationImpl::getInstance()->initRuntime(false, 16u << 20, 32u << 20);
         mrc::StaticClass* statics = mrc::ApplicationImpl::getApplication()->staticClass;
         statics->addRoot(&g_screen);
@@ -59,7 +61,7 @@ struct Runtime {
             g->setColor((y * 7 % 256) << 16 | (y * 3 % 256) << 8 | (255 - y % 256));
             g->drawLine(0, y, kScreenW - 1, y);
         }
-        Game::stateStatics.bufferImage = Game::stateStatics.overlayImage;
+        Game::stateStatics.s_bufferImage = Game::stateStatics.overlayImage;
     }
     ~Runtime() {
         g_screen = nullptr;

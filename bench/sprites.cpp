@@ -15,16 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_report.h"
 #include "framework/config/qxlib_config.h"
 #include "framework/core/framework_statics.h"
 #include "framework/sprite/sprite.h"
+#include "game/objects/cobject_statics.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "runtime/core/application.h"
 #include "runtime/core/object_manager.h"
 #include "runtime/core/static_class.h"
 #include "tools/formats/sprite_file.h"
-#include "bench/ratio_report.h"
 
 namespace {
 

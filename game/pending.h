@@ -4,11 +4,20 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
 #include "host/core/log.h"
 
+class ASprite;
+class ASpriteInstance;
+class ByteArray;
+class CObject;
+class IntArray;
+class ObjectArray;
+class javax_microedition_lcdui_Graphics;
+
 namespace game_pending {
-// The test seam of the stand-ins: when set, called with the routine's name on every call.
+// The record of the stand-ins: when set, called with the routine's name on every call.
 inline void (*observer)(const char* name) = nullptr;
 
 // One call of a stand-in: the trace the first time `traced` is set, the observer every time.
@@ -23,3 +32,121 @@ inline void notBuiltYet(std::atomic_flag& traced, const char* name) {
         static std::atomic_flag traced_ = ATOMIC_FLAG_INIT;       \
         game_pending::notBuiltYet(traced_, name);                 \
     } while (0)
+
+namespace mrc {
+
+// Answers of the stand-ins, in the blocks of game/pending.cpp: while a seam is set, the stand-in
+// calls it (tests answer from a table or record the arguments); unset, it gives its neutral result.
+// The game's base test fixtures reset them all after each test.
+struct PendingSeams {
+    // ---- world/level_reset.cpp ----
+    void (*restartAtLevel)(int32_t level) = nullptr;
+
+    // ---- world/level_records.cpp ----
+    void (*setRangeEntry)(int32_t n, int32_t x, int32_t y, IntArray* values) = nullptr;
+    int32_t (*findMessageEntryById)(int32_t id) = nullptr;
+
+    // ---- world/camera.cpp ----
+    void (*updateAutoScroll)(bool force) = nullptr;
+
+    // ---- world/tile_map.cpp ----
+    ObjectArray* (*buildShortTable)(ObjectArray* templ, ByteArray* bytes) = nullptr;
+    ObjectArray* (*buildShortTable3)(ByteArray* a, ByteArray* b) = nullptr;
+
+    // ---- world/map_paint.cpp ----
+    void (*paintMapCells)(javax_microedition_lcdui_Graphics* g, int32_t left, int32_t top, int32_t right,
+                          int32_t bottom, int32_t column, int32_t row, bool variant) = nullptr;
+    void (*computeLayerOffset)(ASpriteInstance* instance, int32_t kind, int32_t flag, IntArray* params) = nullptr;
+    void (*computeLayerOffsetAlt)(ASpriteInstance* instance, int32_t kind, int32_t flag, IntArray* params) = nullptr;
+    void (*repaintBackgroundBuffer)() = nullptr;
+
+    // ---- world/map_movement.cpp ----
+    int32_t (*computeBorderDistance)(CObject* o, int32_t direction, int32_t margin, int32_t x, int32_t y, int32_t w,
+                                     int32_t h) = nullptr;
+    bool (*canMoveTo)(CObject* o, int32_t offsetX, int32_t offsetY, int32_t w, int32_t h, int32_t mask) = nullptr;
+    int32_t (*clampMoveToBlocked)(CObject* o, int32_t offsetX, int32_t offsetY, int32_t w, int32_t h, int32_t code,
+                                  int32_t mask, int32_t flag) = nullptr;
+
+    // ---- world/world_queries.cpp + world/world_operations.cpp ----
+    CObject* (*findObjectInRange)(int32_t x, int32_t y, ObjectArray* objects, int32_t from, int32_t to, bool option,
+                                  bool stopAtFirst) = nullptr;
+    bool (*probeLeavesBox)(int32_t direction, CObject* o, int32_t x, int32_t y, int32_t w, int32_t h) = nullptr;
+    bool (*updateProgressFade)() = nullptr;
+    int32_t (*parseActionData)(CObject* o, int32_t kind, ByteArray* data, int32_t offset) = nullptr;
+    CObject* (*findObjectContainingRect)(int32_t x, int32_t y, int32_t w, int32_t h, ObjectArray* list,
+                                         int32_t count) = nullptr;
+    bool (*isFacing)(CObject* o, CObject* other) = nullptr;
+    int32_t (*getRangeFactor)(CObject* o) = nullptr;
+
+    // ---- world/level_tables.cpp ----
+    int32_t (*findOnScreenObject)(int32_t x, int32_t y, int32_t a, int32_t b, int32_t c) = nullptr;
+    void (*setGridFlagsInRect)(int32_t layerIndex, int32_t x, int32_t y, int32_t w, int32_t h, int32_t mode,
+                               int32_t bits) = nullptr;
+    void (*selectTarget)(CObject* o, int32_t snap) = nullptr;
+    void (*clearTarget)(CObject* o) = nullptr;
+    bool (*getUpgradeValue)(int32_t kind, int32_t column) = nullptr;
+    int32_t (*getUpgradeCounterGap)(int32_t kind, int32_t column) = nullptr;
+    void (*addUpgradeProgress)(int32_t kind, int32_t step, int32_t column) = nullptr;
+
+    // ---- world/event_scripts.cpp + world/event_script_commands.cpp ----
+    bool (*runEventScript)(int32_t n, bool clearSkip) = nullptr;
+
+    // ---- world/upgrades.cpp ----
+    int32_t (*getUpgradeLevel)(int32_t item) = nullptr;
+    int32_t (*getUpgradeLevelAlt)(int32_t item) = nullptr;
+    int32_t (*scaleBySelectedUpgrade)(int32_t v) = nullptr;
+
+    // ---- actors/player_states.cpp ----
+    void (*setPlayerState)(int32_t state, int32_t param, CObject* o) = nullptr;
+
+    // ---- actors/player_attacks.cpp ----
+    void (*remove)(CObject* o) = nullptr;
+
+    // ---- actors/contact.cpp ----
+    bool (*isWithinTableLimit)(CObject* o, int32_t group, int32_t entry) = nullptr;
+    bool (*isWithinTableLimitOnLayer)(CObject* o, CObject* other, int32_t group, int32_t entry) = nullptr;
+    int32_t (*resolveContact)(CObject* actor, CObject* target, ObjectArray* list, int32_t countOrMode, int32_t x,
+                              int32_t y, int32_t w, int32_t h, int32_t isPlayer) = nullptr;
+    int32_t (*onHitBy)(CObject* o, CObject* other, int32_t mode, int32_t direction) = nullptr;
+    int32_t (*resolveHitFromFront)(CObject* o, CObject* other) = nullptr;
+
+    // ---- actors/play_screen.cpp ----
+    void (*runSequence)(IntArray* params, int32_t x, int32_t y) = nullptr;
+    void (*setCameraOnObject)(int32_t x, int32_t y, int32_t w, int32_t h, int32_t a, int32_t b, int32_t flag) = nullptr;
+
+    // ---- actors/object_events.cpp ----
+    void (*onEvent)(int32_t event, CObject* o) = nullptr;
+
+    // ---- actors/waypoints.cpp ----
+    void (*applyPathSegment)(CObject* o) = nullptr;
+
+    // ---- actors/collision_rects.cpp ----
+    bool (*updatePlayerAttachment)(CObject* o) = nullptr;
+
+    // ---- actors/object_drawing.cpp ----
+    void (*paintWithShadow)(CObject* o, javax_microedition_lcdui_Graphics* g) = nullptr;
+
+    // ---- actors/placement.cpp ----
+    void (*placeAtTile)(int32_t x, int32_t y, int32_t kind) = nullptr;
+    void (*displaceKind5Objects)(ObjectArray* list, CObject* o) = nullptr;
+
+    // ---- actors/life_cycle.cpp ----
+    void (*releaseGroupMembers)(CObject* o) = nullptr;
+
+    // ---- actors/effect_pools.cpp ----
+    int32_t (*launchProjectile)(int32_t direction, int32_t x, int32_t y) = nullptr;
+
+    // ---- actors/hits.cpp ----
+    IntArray* (*createFromTemplate)(IntArray* params, bool copy) = nullptr;
+
+    // ---- actors/world_paint.cpp ----
+    void (*paintWorld)(javax_microedition_lcdui_Graphics* g) = nullptr;
+
+    // ---- actors/object_records.cpp ----
+    bool (*canMoveWithBodyBox)(CObject* o) = nullptr;
+};
+
+// The one set of seams.
+PendingSeams& pendingSeams();
+
+}  // namespace mrc

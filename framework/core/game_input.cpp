@@ -14,7 +14,7 @@ void GameInput::initInputStatics() {
     Statics& s = inputStatics;
     s.keyReleasedFlag = 1;
     s.currentKeyCode = kNoKeyCode;
-    s.lastKeyCode = kNoLastKeyCode;
+    s.s_lastKeyCode = kNoLastKeyCode;
     // No touch yet: a position of 0 would be a press at the screen's corner.
     s.pointerPressX = s.pointerPressY = kNoPointerPosition;
     s.pointerReleaseX = s.pointerReleaseY = kNoPointerPosition;
@@ -36,7 +36,7 @@ void GameInput::initInputStatics() {
 }
 
 int32_t GameInput::gameState() {
-    return inputHooks.gameState != nullptr ? inputHooks.gameState() : GameOverlay::overlayStatics.gameState;
+    return inputHooks.gameState != nullptr ? inputHooks.gameState() : GameOverlay::overlayStatics.s_gameState;
 }
 
 void GameInput::onPointerPressed(int32_t x, int32_t y) {
@@ -59,8 +59,8 @@ void GameInput::onPointerReleased(Canvas* canvas, int32_t x, int32_t y) {
     s.pointerReleaseY = y;
     s.pointerReleased = 1;
     if (gameState() == kStatePromotion && inputHooks.promotionActivate != nullptr) inputHooks.promotionActivate(x, y);
-    if (canvas != nullptr) canvas->keyReleased(s.lastKeyCode);
-    s.lastKeyCode = kNoLastKeyCode;
+    if (canvas != nullptr) canvas->keyReleased(s.s_lastKeyCode);
+    s.s_lastKeyCode = kNoLastKeyCode;
 }
 
 void GameInput::onPointerDragged(Canvas* canvas, int32_t x, int32_t y) {

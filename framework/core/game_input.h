@@ -25,8 +25,8 @@ public:
     // The fields written by the canvas's key and pen events on the UI thread and read by the frame
     // on the game thread are atomics: each is a value of its own, so no lock orders them.
     struct Statics {
-        int32_t keysPressed;
-        int32_t keysHeld;
+        int32_t s_keysPressed;
+        int32_t s_keysHeld;
         int32_t keysRepeat;
         int32_t keysDoublePressed;
         int32_t lastPressMask;
@@ -35,7 +35,7 @@ public:
         std::atomic<int32_t> stickyKeys;
         uint8_t keyReleasedFlag;
         std::atomic<int32_t> currentKeyCode;
-        std::atomic<int32_t> lastKeyCode;
+        std::atomic<int32_t> s_lastKeyCode;
         IntArray* keyQueue;  // int[5]
         std::atomic<int32_t> keyQueueCount;
         std::atomic<uint8_t> keyQueueEnabled;
@@ -59,7 +59,7 @@ public:
     static void initInputStatics();
 
     // The game state and the promotion screen's pen handling belong to the game; without a hook the
-    // state is GameOverlay's gameState, and the promotion screen's handlers do nothing.
+    // state is GameOverlay's s_gameState, and the promotion screen's handlers do nothing.
     struct Hooks {
         int32_t (*gameState)() = nullptr;
         void (*promotionHighlight)(int32_t x, int32_t y) = nullptr;  // IGP::pointerDragged

@@ -33,9 +33,9 @@ int32_t mulShift16(int64_t a, int64_t b) { return l2i(mrc::jmul(a, b) >> 16); }
 }  // namespace
 
 int32_t GameMath::random() {
-    mathStatics.randomSeed = static_cast<int32_t>(static_cast<uint32_t>(mathStatics.randomSeed) * 1664525u +
-                                                  1013904223u);
-    return static_cast<int32_t>(static_cast<uint32_t>(mathStatics.randomSeed) >> 16);
+    mathStatics.s_randomSeed =
+        static_cast<int32_t>(static_cast<uint32_t>(mathStatics.s_randomSeed) * 1664525u + 1013904223u);
+    return static_cast<int32_t>(static_cast<uint32_t>(mathStatics.s_randomSeed) >> 16);
 }
 
 int32_t GameMath::abs(int32_t v) { return v < 1 ? jneg(v) : v; }
@@ -162,13 +162,14 @@ bool GameMath::pointInBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_
 }
 
 bool GameMath::isRectOnScreen(int32_t x, int32_t y, int32_t w, int32_t h) {
-    return rectsOverlap(mathStatics.cameraX >> 14, mathStatics.cameraY >> 14, kScreenWidth, kScreenHeight, x, y, w,
+    return rectsOverlap(mathStatics.s_cameraX >> 14, mathStatics.s_cameraY >> 14, kScreenWidth, kScreenHeight, x, y, w,
                         h);
 }
 
 bool GameMath::isRectNearScreen(int32_t x, int32_t y, int32_t w, int32_t h) {
-    return rectsOverlap((mathStatics.cameraX >> 14) - kScreenWidth / 2, (mathStatics.cameraY >> 14) - kScreenHeight / 2,
-                        kScreenWidth * 2, kScreenHeight * 2, x, y, w, h);
+    return rectsOverlap((mathStatics.s_cameraX >> 14) - kScreenWidth / 2,
+                        (mathStatics.s_cameraY >> 14) - kScreenHeight / 2, kScreenWidth * 2, kScreenHeight * 2, x, y, w,
+                        h);
 }
 
 IntArray* GameMath::getRectEdgeSegment(int32_t x, int32_t y, int32_t w, int32_t h, int32_t mode) {

@@ -27,11 +27,11 @@ public:
     static constexpr int32_t kScreenHeight = 480;
 
     struct MathStatics {
-        int32_t randomSeed;
+        int32_t s_randomSeed;
         ShortArray* angleTable;  // one value per whole degree 0..180, from the data
         IntArray* edgeSegment;   // getRectEdgeSegment's result, shared by every call
-        int32_t cameraX;         // the camera's map position, 14 fraction bits (the world sets it)
-        int32_t cameraY;
+        int32_t s_cameraX;       // the camera's map position, 14 fraction bits (the world sets it)
+        int32_t s_cameraY;
         MRC_REF_FIELDS(&MathStatics::angleTable, &MathStatics::edgeSegment);
     };
     static MathStatics mathStatics;

@@ -99,8 +99,8 @@ IntArray* GameOverlay::layoutBox(int32_t max, int32_t value, int32_t x, int32_t 
 void GameOverlay::stepListCursor() {
     int32_t& index = overlayStatics.stateHistoryIndex;
     int32_t entry = JArray::getShort(overlayStatics.stateHistory, index);
-    overlayStatics.gameState = entry & 0xFF;
-    overlayStatics.gameSubState = (entry >> 8) & 0xFF;
+    overlayStatics.s_gameState = entry & 0xFF;
+    overlayStatics.s_gameSubState = (entry >> 8) & 0xFF;
     index = index <= 0 ? kHistoryLength - 1 : index - 1;
 }
 

@@ -37,8 +37,8 @@ public:
         int32_t gaugeSecondStart;  // the second segment of a gauge (flag 8)
         int32_t gaugeSecondEnd;
         int32_t flagMask;          // isKeyFlag's bits
-        int32_t gameState;
-        int32_t gameSubState;
+        int32_t s_gameState;
+        int32_t s_gameSubState;
         ShortArray* stateHistory;  // short[10]: state | sub-state << 8
         int32_t stateHistoryIndex;
         bool altPaletteFlag;

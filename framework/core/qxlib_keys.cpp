@@ -180,20 +180,20 @@ int32_t QXLib::firstReleasedKey() {
 
 void QXLib::computeKeyMasks(Canvas* canvas) {
     GameInput::Statics& g = gs();
-    g.keysHeld = 0;
-    g.keysPressed = 0;
+    g.s_keysHeld = 0;
+    g.s_keysPressed = 0;
     for (int32_t k = 1; k < kGameKeyCount; ++k) {
-        if (isKeyHeld(k)) g.keysHeld |= bitOf(k);
-        if (wasKeyPressed(k)) g.keysPressed |= bitOf(k);
+        if (isKeyHeld(k)) g.s_keysHeld |= bitOf(k);
+        if (wasKeyPressed(k)) g.s_keysPressed |= bitOf(k);
     }
-    g.keysHeld |= g.stickyKeys | g.keysPressed;
-    if (g.keysHeld == 0) {
+    g.s_keysHeld |= g.stickyKeys | g.s_keysPressed;
+    if (g.s_keysHeld == 0) {
         g.keysDoublePressed = 0;
         g.keysRepeat = 0;
     } else {
         const int64_t now = host::tickCount64();
-        if (g.keysPressed != 0 && (g.keysPressed & g.lastPressMask) != 0 && now - g.lastPressTime <= 500)
-            g.keysDoublePressed = g.keysPressed;
+        if (g.s_keysPressed != 0 && (g.s_keysPressed & g.lastPressMask) != 0 && now - g.lastPressTime <= 500)
+            g.keysDoublePressed = g.s_keysPressed;
         if (GameInput::gameState() == GameInput::kStateGameplay) {
             if (now - g.lastPressTime <= 300) {
                 g.keysDoublePressed = 0;
@@ -206,15 +206,15 @@ void QXLib::computeKeyMasks(Canvas* canvas) {
             g.keysDoublePressed = 0;
         }
         if (now - g.pointerDownTime <= 500) {
-            if (g.keysPressed != 0) {
+            if (g.s_keysPressed != 0) {
                 g.lastPressTime = now;
-                g.lastPressMask = g.keysPressed;
+                g.lastPressMask = g.s_keysPressed;
             }
         } else if (canvas != nullptr) {
             canvas->keyRepeated(g.currentKeyCode);
         }
         if (g.pointerDown == 0) g.pointerDownTime = now;
-        g.keysRepeat = (g.lastPressMask & g.keysHeld) != 0 ? g.keysHeld : 0;
+        g.keysRepeat = (g.lastPressMask & g.s_keysHeld) != 0 ? g.s_keysHeld : 0;
     }
     if (g.keyLockFrames > 0) --g.keyLockFrames;
     if (firstReleasedKey() != -1) g.keyReleasedFlag = 1;
@@ -222,7 +222,7 @@ void QXLib::computeKeyMasks(Canvas* canvas) {
 
 void QXLib::resetKeys(int32_t lockFrames) {
     GameInput::Statics& g = gs();
-    g.keysPressed = g.keysHeld = g.keysRepeat = g.keysDoublePressed = g.lastPressMask = g.stickyKeys = 0;
+    g.s_keysPressed = g.s_keysHeld = g.keysRepeat = g.keysDoublePressed = g.lastPressMask = g.stickyKeys = 0;
     g.keyLockFrames = lockFrames;
     clearKeys();
 }

@@ -1,6 +1,7 @@
 // The draw-order keys by which objects are filed into the per-frame display lists.
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
+#include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
 #include "runtime/core/arrays.h"
 

@@ -5,12 +5,14 @@
 #include <utility>
 
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/cell_grid_statics.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
 #include "runtime/core/jarith.h"
 #include "runtime/core/static_class.h"
 
-CellGridStatics Game::grids;
 
 namespace {
 
@@ -70,10 +72,11 @@ int32_t Game::getTableCell(int32_t column, int32_t row) {
 void Game::selectGridAt(int32_t x, int32_t y, bool flag) {
     setCurrentRoom(nullptr);
     if (testTableBit(x >> 5, y >> 5, kLevelOnlyBits)) return;
-    const int32_t cameraX = mathStatics.cameraX >> 14;
-    const int32_t cameraY = mathStatics.cameraY >> 14;
+    const int32_t cameraX = mathStatics.s_cameraX >> 14;
+    const int32_t cameraY = mathStatics.s_cameraY >> 14;
     const bool inView = cameraY <= y && y < cameraY + kScreenHeight && cameraX <= x && x < cameraX + kScreenWidth;
-    CObject* found = inView ? findObjectInRange(x, y, grids.s_viewObjects, 0, grids.s_viewObjectCount, flag, false)
+    const FlowStatics& f = flowStatics;
+    CObject* found = inView ? findObjectInRange(x, y, f.s_frameObjects, 0, f.s_frameObjectCount, flag, false)
                             : findObjectInRange(x, y, objects.s_layerObjects, 0,
                                                 isNull(objects.s_layerObjects) ? 0 : objects.s_layerObjects->length,
                                                 flag, false);
@@ -193,14 +196,3 @@ int32_t Game::targetMaskForObject(CObject* o) {
         default: return 0x0008;
     }
 }
-
-namespace mrc {
-
-void registerCellGridStatics() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    StaticClass::registerStatics("Game.grids", &Game::grids);
-}
-
-}  // namespace mrc

@@ -5,8 +5,14 @@
 #include <initializer_list>
 
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/cell_grid_statics.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/object_operation_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
 #include "platform/lcdui/font.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/application.h"
@@ -75,13 +81,14 @@ void Game::drawDebugRect(Graphics* g, int32_t colour) {
     IntArray* r = CObject::statics.s_debugRect;
     if (isNull(g) || isNull(r)) return;
     g->setColor(colour);
-    g->drawRect(((JArray::getInt(r, 0) << 14) - mathStatics.cameraX) >> 14,
-                ((JArray::getInt(r, 1) << 14) - mathStatics.cameraY) >> 14, JArray::getInt(r, 2), JArray::getInt(r, 3));
+    g->drawRect(((JArray::getInt(r, 0) << 14) - mathStatics.s_cameraX) >> 14,
+                ((JArray::getInt(r, 1) << 14) - mathStatics.s_cameraY) >> 14, JArray::getInt(r, 2),
+                JArray::getInt(r, 3));
 }
 
 void Game::paintWorldLabels(Graphics* g, ObjectArray* objects) {
     if (isNull(g) || isNull(objects)) return;
-    const int32_t cx = mathStatics.cameraX >> 14, cy = mathStatics.cameraY >> 14;
+    const int32_t cx = mathStatics.s_cameraX >> 14, cy = mathStatics.s_cameraY >> 14;
     String* prefix = mrc::ApplicationImpl::getApplication()->staticClass->getStringConstant(kLabelText);
     for (int32_t i = 0; i < objects->length; ++i) {
         auto* o = static_cast<CObject*>(JArray::getRef(objects, i));
@@ -96,10 +103,11 @@ void Game::paintWorldLabels(Graphics* g, ObjectArray* objects) {
 void Game::paintFrameObjectOutlines(Graphics* g) {
     if (noGraphics(g)) return;
     CellGridStatics& s = grids;
-    if (isNull(s.s_viewObjects)) return;
-    const int32_t count = std::min(s.s_viewObjectCount, s.s_viewObjects->length);
+    const FlowStatics& f = flowStatics;
+    if (isNull(f.s_frameObjects)) return;
+    const int32_t count = std::min(f.s_frameObjectCount, f.s_frameObjects->length);
     for (int32_t i = 0; i < count; ++i) {
-        auto* o = static_cast<CObject*>(s.s_viewObjects->elements()[i]);
+        auto* o = static_cast<CObject*>(f.s_frameObjects->elements()[i]);
         if (isNull(o) || isNull(o->m_sprite)) continue;
         ASpriteInstance* instance = o->m_sprite;
         computeLayerOffset(instance, o->m_type, 1, o->m_params);
@@ -128,7 +136,7 @@ void Game::paintFrameObjectOutlines(Graphics* g) {
 
 void Game::paintDebugOverlay(Graphics* g, bool printLists) {
     if (noGraphics(g)) return;
-    const int32_t cx = mathStatics.cameraX >> 14, cy = mathStatics.cameraY >> 14;
+    const int32_t cx = mathStatics.s_cameraX >> 14, cy = mathStatics.s_cameraY >> 14;
     ObjectOperationStatics& t = operations;
 
     // The rings of each group around the player, each entry's ring outside the ones before it:

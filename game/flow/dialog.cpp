@@ -1,6 +1,7 @@
 // The dialog box, the soft-key labels and the cached string entry of the text engine.
 #include "framework/sprite/sprite.h"
 #include "game/flow/game.h"
+#include "game/flow/state_statics.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/arrays.h"
 
@@ -33,7 +34,7 @@ void Game::drawDialogBox(Graphics* g, int32_t x, int32_t y, int32_t w, int32_t h
     }
     const int32_t d = stateStatics.dialogArrow;
     if (d < 0 || d > 7 || stateStatics.dialogExtent > boxHeight) return;
-    ASprite* arrows = spriteIn(stateStatics.sprites, kArrowSprite);
+    ASprite* arrows = spriteIn(stateStatics.s_sprites, kArrowSprite);
     if (arrows == nullptr) return;
     const int32_t ax = d >= 3 && d <= 6 ? x + w : x;
     const int32_t ay = d == 0 || d == 7 || d == 5 || d == 6 ? y + boxHeight : y;
@@ -47,8 +48,8 @@ void Game::drawSoftKeyLabel(Graphics* g, int32_t text, int32_t flags) {
     const int32_t saved = font->getPalette();
     font->setPalette(0);
     const bool right = (flags & 4) != 0;
-    drawStringInBox(g, stateStatics.fonts, spriteIn(stateStatics.sprites, 3), kSoftKeyTable, text, 0, right ? 798 : 2, 478,
-                    right ? kRightBottom : kLeftBottom);
+    drawStringInBox(g, stateStatics.fonts, spriteIn(stateStatics.s_sprites, 3), kSoftKeyTable, text, 0, right ? 798 : 2,
+                    478, right ? kRightBottom : kLeftBottom);
     if (saved < font->paletteCount) font->setPalette(saved);
 }
 
@@ -70,5 +71,5 @@ void Game::drawString(Graphics* g, ObjectArray* fonts, int32_t /*mode*/, int32_t
     if (start < 0 || length < 0 || pack < 0 || isNull(t.textPackData) || pack >= t.textPackData->length) return;
     auto* data = static_cast<ByteArray*>(t.textPackData->elements()[pack]);
     if (isNull(data)) return;
-    drawStringWrapped(g, fonts, spriteIn(stateStatics.sprites, 3), data, start, length, x, y, w, h, page, anchor);
+    drawStringWrapped(g, fonts, spriteIn(stateStatics.s_sprites, 3), data, start, length, x, y, w, h, page, anchor);
 }

@@ -4,6 +4,7 @@
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
+#include "game/flow/state_statics.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "runtime/core/application.h"
@@ -37,14 +38,14 @@ void Game::fillGradient(Graphics* g, int32_t x, int32_t y, int32_t w, int32_t h,
 
 void Game::fillScreen(int32_t colour) {
     StateStatics& s = stateStatics;
-    if (isNull(s.bufferGraphics) || isNull(s.bufferImage)) return;
-    s.bufferGraphics->setColor(colour);
-    s.bufferGraphics->fillRect(0, 0, s.bufferImage->width, s.bufferImage->height);
+    if (isNull(s.s_bufferGraphics) || isNull(s.s_bufferImage)) return;
+    s.s_bufferGraphics->setColor(colour);
+    s.s_bufferGraphics->fillRect(0, 0, s.s_bufferImage->width, s.s_bufferImage->height);
 }
 
 void Game::drawBufferImage(Graphics* g) {
     if (noGraphics(g)) return;
-    if (!isNull(stateStatics.bufferImage)) g->drawImage(stateStatics.bufferImage, 0, 0, 0);
+    if (!isNull(stateStatics.s_bufferImage)) g->drawImage(stateStatics.s_bufferImage, 0, 0, 0);
 }
 
 void Game::repaintDirtyRects(Graphics* g) {
@@ -81,7 +82,7 @@ void Game::drawOverlayImageAlpha(Graphics* g, int32_t alpha, int32_t) {
 
 void Game::drawDebugCross(Graphics* g, ASpriteInstance* instance, int32_t colour) {
     if (isNull(instance) || noGraphics(g)) return;
-    int32_t x = (instance->x - mathStatics.cameraX) >> 14, y = (instance->y - mathStatics.cameraY) >> 14;
+    int32_t x = (instance->x - mathStatics.s_cameraX) >> 14, y = (instance->y - mathStatics.s_cameraY) >> 14;
     g->setColor(colour);
     g->drawLine(x - kCrossArm, y, x + kCrossArm, y);
     g->drawLine(x, y - kCrossArm, x, y + kCrossArm);

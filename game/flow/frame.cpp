@@ -5,7 +5,9 @@
 #include "framework/core/game_hooks.h"
 #include "framework/core/ketra_krvd.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/state_statics.h"
 #include "host/core/clock.h"
 #include "host/core/log.h"
 #include "platform/lcdui/graphics.h"
@@ -59,7 +61,7 @@ void Game::runFrame() {
     int64_t frame = now - s.lastFrameTicks;
     if (frame < 0) frame = 0;
     if (frame > kMaxFrameMs) frame = kMaxFrameMs;
-    s.frameTime = frame;
+    s.s_frameTime = frame;
     s.frameStartTicks = now;
     s.lastFrameTicks = now;
     timerStatics.gameTime = now;
@@ -72,7 +74,7 @@ void Game::runFrame() {
     ASprite::statics.currentGraphics = g;
     // 4-8.
     handlePointer();
-    s.redraw = 1;
+    s.s_redraw = 1;
     computeKeyMasks(this);
     updateState();
     paintState();
@@ -82,7 +84,7 @@ void Game::updateState() {
     if (flowStatics.pendingResume.load() != 0) onResume();
     // Every state's frame, gameplay and screens alike, keeps the display lit.
     refreshBacklight();
-    const int32_t state = overlayStatics.gameState;
+    const int32_t state = overlayStatics.s_gameState;
     if (state >= 0 && state < kStateSlots && stateUpdates[state] != nullptr) stateUpdates[state](this);
     stateStatics.stateTicks += ASpriteInstance::statics.logicStepsThisFrame;
 }
@@ -91,7 +93,7 @@ void Game::paintState() {
     StateStatics& s = stateStatics;
     const bool overlay = s.overlayFlags != 0 || s.overlayOnce != 0;
     Graphics* target = overlay ? s.overlayGraphics : s.graphics;
-    const int32_t state = overlayStatics.gameState;
+    const int32_t state = overlayStatics.s_gameState;
     if (state >= 0 && state < kStateSlots && statePaints[state] != nullptr && !isNull(target))
         statePaints[state](this, target);
     if (overlay) {
@@ -105,28 +107,28 @@ void Game::pushState() {
     o.stateHistoryIndex = o.stateHistoryIndex >= kHistoryLength - 1 ? 0 : o.stateHistoryIndex + 1;
     ShortArray* history = o.stateHistory;
     if (isNull(history) || o.stateHistoryIndex >= history->length) return;
-    history->elements()[o.stateHistoryIndex] = static_cast<int16_t>(o.gameState | o.gameSubState << 8);
+    history->elements()[o.stateHistoryIndex] = static_cast<int16_t>(o.s_gameState | o.s_gameSubState << 8);
 }
 
 void Game::setState(int32_t state, int32_t substate) {
     GameOverlay::OverlayStatics& o = overlayStatics;
     if (state == kGameplay) {
         if (substate == 5 || substate == 2) pauseTimersOfType23Objects();
-        else if (o.gameSubState == 5 || o.gameSubState == 2) resumeTimersOfType23Objects();
+        else if (o.s_gameSubState == 5 || o.s_gameSubState == 2) resumeTimersOfType23Objects();
     }
     traceStateChange(state, substate);
     pushState();
-    o.gameState = state;
-    o.gameSubState = substate;
-    stateStatics.redraw = 1;
+    o.s_gameState = state;
+    o.s_gameSubState = substate;
+    stateStatics.s_redraw = 1;
     if (state != kGameplay) stateStatics.stateTicks = 0;
 }
 
 void Game::popState() {
     const GameOverlay::OverlayStatics& o = overlayStatics;
-    const int32_t from = o.gameState, fromSub = o.gameSubState;
+    const int32_t from = o.s_gameState, fromSub = o.s_gameSubState;
     stepListCursor();
-    if (o.gameState != from || o.gameSubState != fromSub) traceStateChange(from, fromSub, o.gameState, o.gameSubState);
+    if (o.s_gameState != from || o.s_gameSubState != fromSub) traceStateChange(from, fromSub, o.s_gameState, o.s_gameSubState);
 }
 
 void Game::traceStateChange(int32_t from, int32_t fromSub, int32_t state, int32_t substate) {
@@ -180,20 +182,20 @@ void Game::onResume() {
     flowStatics.pendingResume = 0;
     GameInput::Statics& in = inputStatics;
     in.keyLockFrames = 0;
-    in.keysPressed = in.keysHeld = in.keysRepeat = in.keysDoublePressed = in.lastPressMask = 0;
+    in.s_keysPressed = in.s_keysHeld = in.keysRepeat = in.keysDoublePressed = in.lastPressMask = 0;
     in.stickyKeys = 0;
     clearKeys();
-    stateStatics.redraw = 1;
-    const int32_t state = overlayStatics.gameState;
+    stateStatics.s_redraw = 1;
+    const int32_t state = overlayStatics.s_gameState;
     if (state == kStateMenu) {
-        if (overlayStatics.gameSubState == 10) reopenOptionList();
+        if (overlayStatics.s_gameSubState == 10) reopenOptionList();
     } else if (state == kGameplay) {
         setMenu(1, 1, -1);  // the pause menu; the timers stay paused
     } else if (state != kStateSubmenu) {
         resumeAllTimers();
     }
-    if (overlayStatics.gameState == kStateMenu) {
-        switch (overlayStatics.gameSubState) {
+    if (overlayStatics.s_gameState == kStateMenu) {
+        switch (overlayStatics.s_gameSubState) {
             case 14: case 6: case 2: case 3: case 4: case 5: case 8: setMenuCursor(1); break;
             default: break;
         }
@@ -201,13 +203,13 @@ void Game::onResume() {
 }
 
 void Game::updateNotice() {
-    if (overlayStatics.gameSubState == 0 && touchZone(0)) setSubstate(1);
+    if (overlayStatics.s_gameSubState == 0 && touchZone(0)) setSubstate(1);
 }
 
 void Game::paintBoot(Graphics* g) {
     g->setColor(0x000000);
     g->fillRect(0, 0, kScreenWidth, kScreenHeight);
-    Graphics* buffer = stateStatics.bufferGraphics;
+    Graphics* buffer = stateStatics.s_bufferGraphics;
     if (!isNull(buffer)) {
         buffer->setColor(0xFFFFFF);
         buffer->fillRect(0, 0, kScreenWidth, kScreenHeight);

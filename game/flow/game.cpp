@@ -4,6 +4,8 @@
 #include "framework/core/game_timers.h"
 #include "framework/sound/sound_manager.h"
 #include "framework/sprite/sprite.h"
+#include "game/flow/flow_statics.h"
+#include "game/flow/state_statics.h"
 #include "platform/midlet/midlet.h"
 #include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
@@ -44,7 +46,7 @@ void Game::keyPressed(int32_t code) {
     GameInput::Statics& g = inputStatics;
     if (g.keyLockFrames > 0) return;
     QXLib::keyPressed(this, code);
-    g.lastKeyCode = code;
+    g.s_lastKeyCode = code;
     g.currentKeyCode = code;
     if (code == kRightSoftKey) g.stickyKeys |= kRightSoftKeyBit;
 }
@@ -78,7 +80,7 @@ void registerGameClasses() {
     Game::initStateTables();
     // The framework's sprite services, over the game's sprite table.
     gameHooks().getSprite = [](int32_t n) -> ASprite* {
-        ObjectArray* sprites = Game::stateStatics.sprites;
+        ObjectArray* sprites = Game::stateStatics.s_sprites;
         if (isNull(sprites) || n < 0 || n >= sprites->length) return nullptr;
         return static_cast<ASprite*>(sprites->elements()[n]);
     };

@@ -1,19 +1,19 @@
 #include "game/flow/game_state_statics.h"
 
+#include "game/flow/state_statics.h"
 #include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/object_manager.h"
 #include "runtime/core/static_class.h"
 
-GameStateStatics::StateStatics GameStateStatics::stateStatics;
 
 void GameStateStatics::initStateStatics() {
     StateStatics& s = stateStatics;
     mrc::ObjectManager* om = mrc::ApplicationImpl::getApplication()->objectManager;
-    s.redraw = 1;
+    s.s_redraw = 1;
     s.stateTicks = 0;
-    s.loadScript = nullptr;
-    s.loadIndex = 0;
+    s.s_loadScript = nullptr;
+    s.s_loadIndex = 0;
     s.padTop = 268;
     s.padCellWidth = 70;
     s.padCellHeight = 70;
@@ -28,14 +28,3 @@ void GameStateStatics::initStateStatics() {
         s.padKeys->elements()[r] = row;
     }
 }
-
-namespace mrc {
-
-void registerGameStateStatics() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    StaticClass::registerStatics("Game.state", &GameStateStatics::stateStatics);
-}
-
-}  // namespace mrc

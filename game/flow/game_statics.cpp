@@ -1,5 +1,4 @@
 #include "game/flow/game_statics.h"
-#include "game/flow/paint_statics.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -7,9 +6,35 @@
 
 #include "framework/core/game_base.h"
 #include "framework/core/game_input.h"
+#include "game/flow/cell_grid_statics.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
-#include "game/objects/cobject.h"
 #include "game/flow/game_state_statics.h"
+#include "game/flow/game_table_statics.h"
+#include "game/flow/hud_gauge_statics.h"
+#include "game/flow/hud_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/menu_statics.h"
+#include "game/flow/object_action_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/object_operation_statics.h"
+#include "game/flow/paint_statics.h"
+#include "game/flow/particle_statics.h"
+#include "game/flow/popup_statics.h"
+#include "game/flow/prompt_statics.h"
+#include "game/flow/save_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+#include "game/objects/interaction_statics.h"
+#include "game/objects/kind_paint_statics.h"
+#include "game/objects/level_setup_statics.h"
+#include "game/objects/motion_table_statics.h"
+#include "game/objects/path_finding.h"
+#include "game/objects/path_finding_statics.h"
+#include "game/world/camera_statics.h"
+#include "game/world/cinematic_statics.h"
+#include "game/world/level_view_statics.h"
 #include "host/core/clock.h"
 #include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
@@ -17,7 +42,6 @@
 #include "runtime/core/static_class.h"
 #include "runtime/lang/string.h"
 
-GameStatics::FlowStatics GameStatics::flowStatics;
 
 namespace {
 
@@ -109,9 +133,6 @@ constexpr int32_t kMenuData[] = {
     7, 0, -1, -1, 96, 97, 2, 0,
 };
 
-constexpr int32_t kMenuExtraData[] = {
-    2,  6, 0, 0, 0, 1, 240, 12,  6, 0, 1, 0, 1, 240, 8,
-};
 constexpr int32_t kMenuLayouts[] = {0, 1, 2, 3, 3, 14, 2, 4, 8, 5, 10, 3, 3, 12, 2, 18, 19};
 constexpr int32_t kMenuFirstElement[] = {9, 0, 4, 3, 3, 2, 4, 3, 2, 2, 8, 3, 3, 1, 4, 2, 3};
 constexpr int32_t kMenuTitleElement[] = {-1, -1, 2, 1, 1, -1, 2, 2, 1, 1, -1, 1, 1, -1, 2, 1, 2};
@@ -119,8 +140,6 @@ constexpr int32_t kMenuMessageElement[] = {-1, -1, 3, 2, 2, 1, 3, -1, 1, 1, -1, 
 constexpr int32_t kInGameMenus[] = {1, 3, 4, 10, 12, 15};
 constexpr int32_t kItemMasks[] = {0x10000, 128, 512, 8192, 32768};
 constexpr int32_t kDirectionCodes[] = {258, 16388, 1032, 4112, 2080};
-constexpr int32_t kMoveTableA[] = {34, 33, 21};
-constexpr int32_t kMoveTableB[] = {31, 32, 27};
 
 // ---- builders (a failed allocation is traced by the heap and leaves the static null) ----------------
 
@@ -195,8 +214,8 @@ void GameStatics::clinit() {
     s.pendingResume = 0;
     overlay.stateHistory = om()->newShortArray(GameOverlay::kHistoryLength);
     overlay.stateHistoryIndex = 0;
-    overlay.gameState = 0;
-    overlay.gameSubState = 0;
+    overlay.s_gameState = 0;
+    overlay.s_gameSubState = 0;
     // The menu history goes with the state history.
     overlay.menuHistory = newBytes(GameOverlay::kHistoryLength);
     overlay.menuHistoryIndex = 0;
@@ -206,34 +225,25 @@ void GameStatics::clinit() {
     s.constantTexts = newConstantTexts(kConstantTextsFirst, kConstantTextCount);
     s.stateValues[0] = 2;
     s.stateValues[1] = -1;
-    s.stateTripleA = newInts(3);
-    s.stateTripleB = newInts(3);
     overlay.boxRects = newInts(8);
     s.stateRect = newInts(4);
     s.s_layoutSelection = newInts(21);
 
     // Movement and camera.
     s.directionCodes = newInts(kDirectionCodes);
-    s.moveTableA = newInts(kMoveTableA);
-    s.moveTableB = newInts(kMoveTableB);
     s.farDistance = 80 << 14;
     s.nearDistance = 50 << 14;
     s.moveDuration = 3000;
-    s.moveValues = newInts(10);
 
     // Save game and object lists.
     s.s_settings = newBytes(7);
     s.s_bestCompletion = newBytes(20);
-    s.saveValues = newInts(50);
     s.s_displayList = newObjects(110);
-    s.objectPool40 = newObjects(40);
-    s.objectPool15 = newObjects(15);
-    s.objectPool20A = newObjects(20);
-    s.objectPool20B = newObjects(20);
-    s.objectPool60A = newObjects(60);
-    s.objectPool30 = newObjects(30);
-    s.objectPool60B = newObjects(60);
-    s.objectPool200 = newObjects(200);
+    s.s_hitListA = newObjects(40);
+    s.s_type0List = newObjects(15);
+    s.s_frameObjects = newObjects(20);
+    s.s_specialList = newObjects(20);
+    s.s_frameActiveObjects = newObjects(60);
     s.s_levelProgress = newBytes(1280);
     s.s_doneObjectBits = newBytes(10);
     s.s_type29Values = newBytes(40);
@@ -245,26 +255,20 @@ void GameStatics::clinit() {
     // Event and menu tables.
     s.s_packNames = newConstantTexts(kPackNamesFirst, kPackNameCount);
     overlay.eventActions = newEventActions();
-    s.eventActionFlags[0] = 1;
-    s.eventActionFlags[1] = 1;
     s.s_menuTable = newIntRows(kMenuData);
     s.s_menuLayouts = newInts(kMenuLayouts);
     s.s_menuFirstElement = newInts(kMenuFirstElement);
     s.s_menuTitleElement = newInts(kMenuTitleElement);
     s.s_menuMessageElement = newInts(kMenuMessageElement);
     s.s_inGameMenus = newInts(kInGameMenus);
-    s.menuExtraTable = newIntRows(kMenuExtraData);
 
     // Text and display buffers.
     GameText::initTextStatics();
-    s.textScratch = newBytes(2);
 
     // Services.
     GameTimers::timerStatics.timerTable = om()->newLongArray(GameTimers::kTimerCount);
-    GameMath::mathStatics.randomSeed = static_cast<int32_t>(host::tickCount());
+    GameMath::mathStatics.s_randomSeed = static_cast<int32_t>(host::tickCount());
     GameMath::mathStatics.edgeSegment = newInts(4);
-    s.serviceBytes = newBytes(4);
-    s.serviceRect = newInts(4);
     GameMath::mathStatics.angleTable = nullptr;
 
     // Objects, tables and saves.
@@ -275,30 +279,55 @@ void GameStatics::clinit() {
     GameStateStatics::initStateStatics();
 }
 
+// ---- every block of the game's statics, once ------------------------------------------------------
+
+// Each block's storage is defined here and nowhere else, and registered from the same entry, so
+// that no block exists without the store zeroing it and the collector seeing its reference fields.
+#define VELTRANO_GAME_STATICS(X)                                          \
+    X(GameStatics::FlowStatics, GameStatics::flowStatics, "Game.flow")     \
+    X(GameStateStatics::StateStatics, GameStateStatics::stateStatics, "Game.state") \
+    X(GameObjectStatics, Game::objects, "Game.objects")                    \
+    X(GameTableStatics, Game::tables, "Game.tables")                       \
+    X(GameSaveStatics, Game::saves, "Game.saves")                          \
+    X(LayoutStatics, Game::layouts, "Game.layouts")                        \
+    X(PopupStatics, Game::popups, "Game.popups")                           \
+    X(PromptStatics, Game::prompts, "Game.prompts")                        \
+    X(Game::MenuStatics, Game::menuStatics, "Game.menus")                  \
+    X(HudStatics, Game::hudStatics, "Game.hud")                            \
+    X(HudGaugeStatics, Game::hudGauges, "Game.hudGauges")                  \
+    X(PaintStatics, Game::paintStatics, "Game.paint")                      \
+    X(LevelViewStatics, Game::levelView, "Game.levelView")                 \
+    X(ParticleStatics, Game::particles, "Game.particles")                  \
+    X(ObjectOperationStatics, Game::operations, "Game.operations")         \
+    X(ObjectActionStatics, Game::objectActions, "Game.objectActions")      \
+    X(CellGridStatics, Game::grids, "Game.grids")                          \
+    X(Game::MotionTableStatics, Game::motionTables, "Game.motion")         \
+    X(LevelSetupStatics, Game::levelSetup, "Game.levelSetup")              \
+    X(PathFindingStatics, Game::pathFinding, "Game.pathFinding")           \
+    X(InteractionStatics, Game::interaction, "Game.interaction")           \
+    X(KindPaintStatics, Game::kindPaint, "Game.kindPaint")                 \
+    X(CameraStatics, Game::camera, "Game.camera")                          \
+    X(CinematicStatics, Game::cinematics, "Game.cinematics")               \
+    X(CObject::Statics, CObject::statics, "CObject")                       \
+    X(CObject::SegmentStatics, CObject::segments, "CObject.segments")      \
+    X(QXLibPathFinding::Statics, QXLibPathFinding::statics, "QXLibPathFinding")
+
+#define VELTRANO_DEFINE_BLOCK(Type, storage, name) Type storage;
+VELTRANO_GAME_STATICS(VELTRANO_DEFINE_BLOCK)
+#undef VELTRANO_DEFINE_BLOCK
+
 namespace mrc {
 
 void registerGameStatics() {
     static bool registered = false;
     if (registered) return;
     registered = true;
-    StaticClass::registerStatics("Game.flow", &GameStatics::flowStatics);
-    registerGameStateStatics();
-    registerPaintStatics();
-    registerLayoutStatics();
+#define VELTRANO_REGISTER_BLOCK(Type, storage, name) StaticClass::registerStatics(name, &storage);
+    VELTRANO_GAME_STATICS(VELTRANO_REGISTER_BLOCK)
+#undef VELTRANO_REGISTER_BLOCK
     StaticClass::setInitialiser(StaticInit::Game, &GameStatics::clinit);
     registerObjectClasses();
-    registerCellGridStatics();
     registerPathFinding();
-    registerLevelSetupStatics();
-    registerObjectOperationStatics();
-    registerParticleStatics();
-    registerPromptStatics();
-    registerCinematicStatics();
-    registerObjectActionStatics();
-    registerCameraStatics();
-    registerKindPaintStatics();
-    registerInteractionStatics();
-    StaticClass::registerStatics("Game.motion", &Game::motionTables);
 }
 
 }  // namespace mrc

@@ -3,12 +3,15 @@
 // locations, with their one-line accessors and resets. The indexes are the game's own constants
 // and data: they are not checked beyond what every array access checks.
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/game_table_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/paint_statics.h"
 #include "game/objects/cobject.h"
 #include "runtime/core/application.h"
 #include "runtime/core/object_manager.h"
 
-GameTableStatics Game::tables;
 
 namespace {
 

@@ -6,8 +6,17 @@
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "framework/tiles/game_tiles.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/object_operation_statics.h"
+#include "game/flow/paint_statics.h"
+#include "game/flow/prompt_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/world/level_view_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "runtime/core/arrays.h"
@@ -29,7 +38,7 @@ enum ControlImage { kPad, kKey5, kKey5Pressed, kKey0, kKey0Pressed, kKey5Off, kK
 using Graphics = Game::Graphics;
 using Image = javax_microedition_lcdui_Image;
 
-ASprite* sprite(int32_t slot) { return Game::spriteIn(Game::stateStatics.sprites, slot); }
+ASprite* sprite(int32_t slot) { return Game::spriteIn(Game::stateStatics.s_sprites, slot); }
 
 void drawControl(Graphics* g, int32_t which, int32_t x, int32_t y) {
     auto* image = static_cast<Image*>(JArray::getRef(Game::stateStatics.hudImages, which));
@@ -57,7 +66,7 @@ int32_t headerByte(int32_t i) {
 
 // The prompt box's height while a cinematic's script stands on a prompt command, else 0.
 int32_t promptBand() {
-    if (GameOverlay::overlayStatics.gameSubState != 1 || Game::layouts.s_scriptIndex < 0) return 0;
+    if (GameOverlay::overlayStatics.s_gameSubState != 1 || Game::layouts.s_scriptIndex < 0) return 0;
     ByteArray* code = Game::layouts.s_scriptBytes;
     const int32_t pos = Game::layouts.s_scriptPos;
     if (isNull(code) || pos < 0 || pos >= code->length) return 0;
@@ -93,7 +102,7 @@ int32_t buttonImage(bool keyHeld, int32_t normal, int32_t pressed, int32_t off) 
 
 void paintControls(Graphics* g) {
     Game::StateStatics& s = Game::stateStatics;
-    const int32_t sub = GameOverlay::overlayStatics.gameSubState;
+    const int32_t sub = GameOverlay::overlayStatics.s_gameSubState;
     paintFrame(g, kInterfaceSprite, s.pauseButtonLit != 0 ? kPauseLitFrame : kPauseFrame, Game::kScreenWidth, 0);
     if (s.touchIsAction == 0) {
         if (s.padShown != 0 && sub != 1) {
@@ -121,24 +130,24 @@ void paintControls(Graphics* g) {
 
 void Game::paintGameplay(Graphics* g) {
     if (noGraphics(g)) return;
-    const int32_t sub = overlayStatics.gameSubState;
+    const int32_t sub = overlayStatics.s_gameSubState;
     const int32_t bars = paintStatics.s_letterbox;
     const int32_t top = std::max(bars, 0), bottom = std::max(bars, promptBand());
     const int32_t windowHeight = kScreenHeight - top - bottom;
     g->setClip(0, top, kScreenWidth, windowHeight);
-    if ((sub == 4 || stateStatics.playMode == 2) && popupActive(g))
+    if ((sub == 4 || stateStatics.s_playMode == 2) && popupActive(g))
         g->clipRect(0, regionViewTop(), kScreenWidth, regionViewRows());
-    const int32_t cx = mathStatics.cameraX >> 14, cy = mathStatics.cameraY >> 14;
+    const int32_t cx = mathStatics.s_cameraX >> 14, cy = mathStatics.s_cameraY >> 14;
     paintLevelBackground(g, cx, cy);
     if (sub == 4 && operations.s_meterHold == 0)
-        GameTiles::paintTileLayerC(g, levelView.s_mapLayers, stateStatics.sprites, percentOfMax(), cx, cy, 0, 0,
+        GameTiles::paintTileLayerC(g, levelView.s_mapLayers, stateStatics.s_sprites, percentOfMax(), cx, cy, 0, 0,
                                    kScreenWidth, kScreenHeight);
     g->setClip(0, top, kScreenWidth, windowHeight);
     paintWorld(g);
     const int32_t clipX = g->getClipX(), clipY = g->getClipY();
     const int32_t clipW = g->getClipWidth(), clipH = g->getClipHeight();
     g->setClip(0, 0, kScreenWidth, kScreenHeight);
-    if (overlayStatics.gameState == kStateGameplay) paintControls(g);
+    if (overlayStatics.s_gameState == kStateGameplay) paintControls(g);
     g->setClip(clipX, clipY, clipW, clipH);
     if (JArray::getByte(flowStatics.s_settings, 1) == 2) paintSceneWithText(g);
 }

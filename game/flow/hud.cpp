@@ -8,7 +8,13 @@
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
 #include "game/flow/hud_draw.h"
+#include "game/flow/hud_gauge_statics.h"
+#include "game/flow/hud_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/level_setup_statics.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/arrays.h"
 
@@ -86,7 +92,6 @@ Rect chainRect(int32_t i) { return frameRect(Game::spriteSlot(kChainGeometrySpri
 
 }  // namespace
 
-HudStatics Game::hudStatics;
 
 void Game::initHud() { hudStatics = HudStatics{}; }
 
@@ -102,7 +107,7 @@ void Game::paintHealthBar(Graphics* g) {
     int32_t& step = hudGauges.s_healthFlashStep;
     if (step != 0) {
         int32_t& level = h.s_healthFlashLevel;
-        level += static_cast<int32_t>(stateStatics.frameTime * 3276800 / 1000) * step;
+        level += static_cast<int32_t>(stateStatics.s_frameTime * 3276800 / 1000) * step;
         if (level > kFull) {
             level = kFull;
             step = -1;
@@ -205,8 +210,8 @@ void Game::paintTargetSign(Graphics* g) {
     CObject* p = player();
     if (noGraphics(g) || p == nullptr || hudStatics.s_targetSignFrame <= -1 || isNull(p->m_sprite)) return;
     const MathStatics& m = mathStatics;
-    paintFrameWithGraphics(spriteSlot(kTargetSprite), g, hudStatics.s_targetSignFrame, (p->m_sprite->x - m.cameraX) >> 14,
-                           (p->m_sprite->y - m.cameraY) >> 14, 0);
+    paintFrameWithGraphics(spriteSlot(kTargetSprite), g, hudStatics.s_targetSignFrame,
+                           (p->m_sprite->x - m.s_cameraX) >> 14, (p->m_sprite->y - m.s_cameraY) >> 14, 0);
 }
 
 void Game::paintRandomParticles(Graphics* g) {
@@ -395,7 +400,7 @@ void Game::paintHudPanel(Graphics* g, int32_t x, int32_t y, bool full) {
         paintHealthPanel(g);
         if (objects.s_currentItem >= 0 && objects.s_currentItem <= 4) paintEnergyPanel(g);
     }
-    if (overlayStatics.gameState == GameInput::kStateGameplay) paintChainCounter(g);
+    if (overlayStatics.s_gameState == GameInput::kStateGameplay) paintChainCounter(g);
     paintLayoutSprite(g, kHudLayout, kPanelElement, 0, 0, false);
     paintPointsGauge(g);
     paintPointsPanel(g);

@@ -1,6 +1,11 @@
 // Touch input of the game canvas: the pending touch of the frame becomes key codes, by state.
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
 #include "runtime/core/arrays.h"
 
 namespace {
@@ -104,8 +109,8 @@ void Game::handlePointer() {
     t.releaseX = t.released ? in.pointerReleaseX.load() : kNone;
     t.releaseY = t.released ? in.pointerReleaseY.load() : kNone;
     t.down = in.pointerDown.load() != 0;
-    const int32_t state = overlayStatics.gameState;
-    const int32_t sub = overlayStatics.gameSubState;
+    const int32_t state = overlayStatics.s_gameState;
+    const int32_t sub = overlayStatics.s_gameSubState;
     StateStatics& s = stateStatics;
 
     // Steps 1 and 2; a return from the lambda ends the handling.
@@ -177,7 +182,7 @@ void Game::handlePointer() {
                 const CObject* facing = objects.s_selectedObject;
                 const int32_t action = CObject::statics.s_playerState;
                 const bool levelZeroPrompt =
-                    sub == 0 && s.currentLevel == 0 && !isNull(facing) && facing->m_type == 15 && action != 10;
+                    sub == 0 && s.s_currentLevel == 0 && !isNull(facing) && facing->m_type == 15 && action != 10;
                 if (sub == 1 || sub == 2 || levelZeroPrompt) {
                     pointerAsKey5(this);
                     s.touchIsAction = 1;
@@ -207,7 +212,7 @@ void Game::handlePointer() {
                 // 4. The on-screen pad and buttons.
                 if (s.padShown != 0) {
                     if (t.pressIn(621, 699, 381, 479)) {
-                        if (s.padKey5Held != 0) keyReleased(in.lastKeyCode.load());
+                        if (s.padKey5Held != 0) keyReleased(in.s_lastKeyCode.load());
                         s.padKey5Held = 1;
                         s.padKey0Held = 0;
                         keyPressed('5');
@@ -241,7 +246,7 @@ void Game::handlePointer() {
                 const int32_t row = (y >= 1 && y < top) ? 0 : (y > top && y < bottom) ? 1 : (y > bottom && y < 480) ? 2 : -1;
                 if (column < 0 || row < 0) return;
                 int32_t key = '1' + row * 3 + column;
-                const bool sideways = action == 12 || (row == 2 && s.playMode != 0);
+                const bool sideways = action == 12 || (row == 2 && s.s_playMode != 0);
                 if (column != 1 && row != 1 && sideways) key = column == 0 ? '4' : '6';
                 keyPressed(key);
                 return;

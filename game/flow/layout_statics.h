@@ -71,8 +71,3 @@ struct LayoutStatics {
                    &LayoutStatics::s_popups, &LayoutStatics::s_scriptBytes, &LayoutStatics::s_scriptOffsets,
                    &LayoutStatics::s_scriptCommandCounts, &LayoutStatics::s_scriptTimers);
 };
-
-namespace mrc {
-// Registers the block with StaticClass; idempotent.
-void registerLayoutStatics();
-}  // namespace mrc

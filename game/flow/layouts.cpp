@@ -3,8 +3,13 @@
 #include "framework/sound/sound_manager.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
 #include "host/core/log.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/application.h"
@@ -70,7 +75,6 @@ CObject* player() {
 
 }  // namespace
 
-LayoutStatics Game::layouts;
 
 void Game::initLayoutStatics() {
     LayoutStatics& l = layouts;
@@ -276,7 +280,7 @@ void Game::paintLayoutSprite(Graphics* g, int32_t layout, int32_t element, int32
             mrc_log("layout: %s", t->toStdString().c_str());
             return;
         }
-        paintFrameWithGraphics(sprite, buffered ? stateStatics.bufferGraphics : g, frame, x, y, 0);
+        paintFrameWithGraphics(sprite, buffered ? stateStatics.s_bufferGraphics : g, frame, x, y, 0);
         return;
     }
     ASpriteInstance* i = instance();
@@ -365,7 +369,7 @@ void Game::runStartCue() {
     }
     auto* game = static_cast<Game*>(flowStatics.instance);
     paintLayoutSprite(isNull(game) ? nullptr : game->backBufferGraphics, 9, 0, 0, 0, true);
-    paintFrameWithGraphics(spriteSlot(15), stateStatics.bufferGraphics, 0, 0, 0, 0);
+    paintFrameWithGraphics(spriteSlot(15), stateStatics.s_bufferGraphics, 0, 0, 0, 0);
 }
 
 void Game::paintPopup(Graphics* g) {
@@ -408,14 +412,3 @@ void Game::startListAnim(int32_t n) {
 }
 
 void Game::fillPairsDefault(int32_t n) { fillFromPairs(static_cast<ObjectArray*>(JArray::getRef(layouts.s_layouts, n)), true); }
-
-namespace mrc {
-
-void registerLayoutStatics() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    StaticClass::registerStatics("Game.layouts", &Game::layouts);
-}
-
-}  // namespace mrc

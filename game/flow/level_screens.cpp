@@ -7,8 +7,15 @@
 #include "framework/sound/sound_manager.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/game_table_statics.h"
+#include "game/flow/menu_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/save_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "runtime/core/arrays.h"
@@ -119,7 +126,7 @@ bool blinkOn() { return Game::stateStatics.stateTicks % 4 < 2; }
 
 // The summary: rows, counts and completion, into the background buffer.
 void buildLevelSummary() {
-    Graphics* g = Game::stateStatics.bufferGraphics;
+    Graphics* g = Game::stateStatics.s_bufferGraphics;
     if (isNull(g)) return;
     // The moves below are made from the default places, so that a second summary does not add to them.
     Game::startListAnim(kSummaryLayout);
@@ -222,7 +229,7 @@ void Game::startLevelTimer() {
 
 void Game::paintDeath(Graphics* g) {
     if (noGraphics(g)) return;
-    if (overlayStatics.gameState != kStateMenu) drawBufferImage(g);
+    if (overlayStatics.s_gameState != kStateMenu) drawBufferImage(g);
     paintDeathScene(g);
 }
 
@@ -291,7 +298,7 @@ int32_t Game::recordCompletion() {
     const int32_t total = lookupByte(2);
     const int32_t completion = total <= 0 ? 0 : std::min(found * 100 / total, 100);
     JArray::setByte(stateStatics.savedCounters, kCompletionCounter, completion);
-    const int32_t level = stateStatics.currentLevel;
+    const int32_t level = stateStatics.s_currentLevel;
     ByteArray* best = flowStatics.s_bestCompletion;
     if (mrc::arrayAccessOk(best, level) && completion > (best->elements()[level] & 0xFF)) {
         best->elements()[level] = static_cast<int8_t>(completion);
@@ -311,7 +318,7 @@ void Game::enterLevelSummary() {
     // The progress is saved where play goes on: the level after this one, or the final one.
     const int32_t choice = saves.s_summaryChoice;
     if (choice == 0 || choice == 2 || (choice == 1 && !summaryOfferHolds())) {
-        int32_t& level = stateStatics.currentLevel;
+        int32_t& level = stateStatics.s_currentLevel;
         const int32_t current = level;
         level = choice == 2 ? kFinalLevel : saves.s_nextLevel;
         syncSaveData(true, false);
@@ -322,7 +329,7 @@ void Game::enterLevelSummary() {
 
 void Game::updateLevelSummary() {
     updateAnimList(kSummaryLayout);
-    if ((inputStatics.keysPressed & kKeyConfirm) == 0) return;
+    if ((inputStatics.s_keysPressed & kKeyConfirm) == 0) return;
     switch (saves.s_summaryChoice) {
         case 0:
             fillBufferBlack();
@@ -335,7 +342,7 @@ void Game::updateLevelSummary() {
             }
             buildLevelSummary();
             fillOverlay(kOfferShade);
-            drawOverlayRect(stateStatics.bufferGraphics, 0, 0, kScreenWidth, kScreenHeight);
+            drawOverlayRect(stateStatics.s_bufferGraphics, 0, 0, kScreenWidth, kScreenHeight);
             setMenu(kOfferMenu, 1, -1);
             break;
         case 2:
@@ -361,11 +368,11 @@ void Game::paintLevelSummary(Graphics* g, bool inBuffer) {
 
 void Game::updateLevelIntro() {
     const int32_t t = levelElapsed();
-    if (overlayStatics.gameSubState == 0) {
+    if (overlayStatics.s_gameSubState == 0) {
         if (t < kFadeMs) return;
         CObject::clearSlot();
         popState();
-        stateStatics.redraw = 0;
+        stateStatics.s_redraw = 0;
         restoreBackground();
         if (isElementVisible(kIntroLayout, kIntroTitle)) {
             setState(kStateLevelIntro, 1);
@@ -383,8 +390,8 @@ void Game::updateLevelIntro() {
 
 void Game::paintLevelIntro(Graphics* g) {
     if (noGraphics(g)) return;
-    const int32_t level = stateStatics.currentLevel;
-    if (overlayStatics.gameSubState == 0) {
+    const int32_t level = stateStatics.s_currentLevel;
+    if (overlayStatics.s_gameSubState == 0) {
         drawBufferImage(g);
         drawOverlayImageAlpha(g, fadeAlpha(levelElapsed()), 0);
         if (isElementVisible(kIntroLayout, kIntroTitle))
@@ -429,22 +436,23 @@ Game::TitleCardBox Game::titleCardBox(ShortArray* element) {
 void Game::enterFullScreenText() {
     StateStatics& s = stateStatics;
     repaintBackgroundBuffer();
-    if (!isNull(s.overlayGraphics) && !isNull(s.bufferImage)) s.overlayGraphics->drawImage(s.bufferImage, 0, 0, kTopLeft);
+    if (!isNull(s.overlayGraphics) && !isNull(s.s_bufferImage))
+        s.overlayGraphics->drawImage(s.s_bufferImage, 0, 0, kTopLeft);
     startLevelTimer();
     setState(kStateStoryText, 0);
     fillBufferBlack();
-    if (!isNull(s.bufferGraphics))
-        drawString(s.bufferGraphics, s.fonts, 0, kStoryTexts, kStoryText, 0, 50, 0, 700, 450, 0, 3);
+    if (!isNull(s.s_bufferGraphics))
+        drawString(s.s_bufferGraphics, s.fonts, 0, kStoryTexts, kStoryText, 0, 50, 0, 700, 450, 0, 3);
 }
 
 void Game::updateStoryText() {
-    if (overlayStatics.gameSubState == 0) {
+    if (overlayStatics.s_gameSubState == 0) {
         if (levelElapsed() < kFadeMs) return;
         CObject::clearSlot();
         setSubstate(1);
         return;
     }
-    if ((inputStatics.keysPressed & kKeyConfirm) == 0) return;
+    if ((inputStatics.s_keysPressed & kKeyConfirm) == 0) return;
     recordCompletion();
     if (saves.s_nextLevel != kGameOver) {
         enterLevelSummary();
@@ -460,7 +468,7 @@ void Game::updateStoryText() {
 void Game::paintStoryText(Graphics* g) {
     if (noGraphics(g)) return;
     drawBufferImage(g);
-    if (overlayStatics.gameSubState == 0) drawOverlayImageAlpha(g, fadeAlpha(levelElapsed()), 0);
+    if (overlayStatics.s_gameSubState == 0) drawOverlayImageAlpha(g, fadeAlpha(levelElapsed()), 0);
     else if (blinkOn()) drawButtonDefault(g, kIntroLayout, kIntroPrompt, kLabels, kPromptText);
 }
 
@@ -485,16 +493,16 @@ void Game::finishGameEnd() {
 void Game::updateInfoPage() {
     updateAnimList(kInfoLayout);
     if (ASpriteInstance* i = tables.s_infoInstance; !isNull(i)) i->updateAnim();
-    const int32_t keys = inputStatics.keysPressed;
+    const int32_t keys = inputStatics.s_keysPressed;
     const int32_t here = tables.s_mapLocation;
     const bool map = tables.s_infoMode == 1;
     if (keys & kKeyConfirmOrSoft) {
         const int32_t target = locationField(here, kTargetLevel);
         if (target < 0) return;
-        paintInfoPage(stateStatics.bufferGraphics);
+        paintInfoPage(stateStatics.s_bufferGraphics);
         releaseInfoPage();
         runEventActions(19);
-        stateStatics.currentLevel = target;
+        stateStatics.s_currentLevel = target;
         if (map) {
             saves.s_openLevelSelect = 0;
             clearLevelProgress(target);
@@ -520,7 +528,7 @@ void Game::updateInfoPage() {
     if (next < 0) return;
     setElementFrame(kInfoLayout, here + 1, 0);
     selectMapLocation(next);
-    paintInfoPage(stateStatics.bufferGraphics);
+    paintInfoPage(stateStatics.s_bufferGraphics);
 }
 
 void Game::paintInfoPage(Graphics* g) {
@@ -528,7 +536,7 @@ void Game::paintInfoPage(Graphics* g) {
     const int32_t here = tables.s_mapLocation;
     const bool map = tables.s_infoMode == 1;
     ASpriteInstance* picture = isNull(tables.s_infoInstance) ? nullptr : tables.s_infoInstance;
-    if (g == stateStatics.bufferGraphics) {
+    if (g == stateStatics.s_bufferGraphics) {
         g->setColor(kInfoColour);
         g->fillRect(0, 0, kScreenWidth, kScreenHeight);
         paintLayout(g, kInfoLayout, 0, 0, true, -1, kSubId);

@@ -3,7 +3,12 @@
 // cycle, the placement and button forms, and the return from a dialogue to play.
 #include "framework/core/game_timers.h"
 #include "game/flow/game.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+#include "game/world/camera_statics.h"
 #include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/object_manager.h"
@@ -91,7 +96,7 @@ void Game::scriptSetType15ObjectParam(int32_t n, int32_t j, int32_t value) {
 void CObject::updateCycleAndTimer(int32_t type, IntArray* params) {
     if (isNull(params)) return;
     if (type == 15 && JArray::getInt(params, 11) == 0) {
-        const int32_t step = static_cast<int32_t>(Game::stateStatics.frameTime * (5 << 14) / 1000);
+        const int32_t step = static_cast<int32_t>(Game::stateStatics.s_frameTime * (5 << 14) / 1000);
         int32_t v = JArray::getInt(params, 24) + step;
         if (v > JArray::getInt(params, 25) << 14) v = -20 << 14;
         JArray::setInt(params, 24, v);
@@ -108,7 +113,8 @@ void CObject::updateCycleAndTimer(int32_t type, IntArray* params) {
             }
             break;
         case 2:
-            if (GameOverlay::overlayStatics.gameState == kGameplayState && GameOverlay::overlayStatics.gameSubState == 0) {
+            if (GameOverlay::overlayStatics.s_gameState == kGameplayState &&
+                GameOverlay::overlayStatics.s_gameSubState == 0) {
                 JArray::setInt(params, field, 3);
                 if (JArray::getInt(params, kTimer) == -1) JArray::setInt(params, kTimer, Game::timerAlloc());
                 else Game::restartTimer(JArray::getInt(params, kTimer));
@@ -150,12 +156,12 @@ void Game::drawButtonFull(Graphics* g, int32_t layout, int32_t element, int32_t 
 }
 
 void Game::returnToPlay() {
-    stateStatics.playMode = kSideViewPlay;
+    stateStatics.s_playMode = kSideViewPlay;
     CObject::statics.s_moveDirection = 0;
     CameraStatics& c = camera;
     if (c.s_cameraMode != kCameraLocked) {
-        c.s_savedCameraX = mathStatics.cameraX;
-        c.s_savedCameraY = mathStatics.cameraY;
+        c.s_savedCameraX = mathStatics.s_cameraX;
+        c.s_savedCameraY = mathStatics.s_cameraY;
         c.s_cameraMode = kCameraHold;
         c.s_cameraModeStep = 0;
     }

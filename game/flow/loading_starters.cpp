@@ -3,7 +3,11 @@
 #include "framework/core/game_math.h"
 #include "framework/sound/sound_manager.h"
 #include "framework/sprite/sprite.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/game_table_statics.h"
+#include "game/flow/menu_statics.h"
+#include "game/flow/state_statics.h"
 #include "host/core/clock.h"
 #include "host/core/log.h"
 #include "platform/lcdui/graphics.h"
@@ -25,8 +29,8 @@ String* constant(int32_t n) { return app()->staticClass->getStringConstant(n); }
 void Game::startSoundSet(int32_t pack, int32_t entry) {
     if (flowStatics.s_loadPack != pack || entry <= flowStatics.s_loadPackEntry) openLoaderPack(pack);
     WM_JSound* sound = flowStatics.sound;
-    if (!stateStatics.soundStarted) {
-        stateStatics.soundStarted = 1;
+    if (!stateStatics.s_soundStarted) {
+        stateStatics.s_soundStarted = 1;
         dbgPrintln(constant(kSoundStartText));
         if (!isNull(sound)) sound->init(constant(kSoundPackText));
     }
@@ -53,7 +57,7 @@ void Game::loadTable181() {
 void Game::openLevelSelect(int32_t mode, bool back) {
     pushMenuItemHistory();
     tables.s_infoMode = mode;
-    Graphics* buffer = stateStatics.bufferGraphics;
+    Graphics* buffer = stateStatics.s_bufferGraphics;
     if (!isNull(buffer)) {
         buffer->setColor(0);
         buffer->fillRect(0, 0, kScreenWidth, kScreenHeight);

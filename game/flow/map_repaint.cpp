@@ -7,6 +7,8 @@
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
+#include "game/flow/state_statics.h"
+#include "game/world/level_view_statics.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
@@ -56,7 +58,7 @@ bool Game::noGraphics(Graphics* g) {
     return true;
 }
 
-ASprite* Game::spriteSlot(int32_t n) { return elementOf<ASprite>(stateStatics.sprites, n); }
+ASprite* Game::spriteSlot(int32_t n) { return elementOf<ASprite>(stateStatics.s_sprites, n); }
 
 void Game::repaintMapBuffer(ObjectArray* layers, ObjectArray* sprites, int32_t x, int32_t y) {
     TileStatics& t = tileStatics;

@@ -3,8 +3,15 @@
 // the summary's offer and the leave-level confirmation; menu 10's walk over its (row, column)
 // places and its held purchase; and the ability flags of a completed game.
 #include "framework/core/game_timers.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/paint_statics.h"
+#include "game/flow/save_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
 #include "runtime/core/arrays.h"
 
 namespace {
@@ -28,11 +35,11 @@ CObject* playerObject() {
 void Game::resumeFromPauseMenu() {
     restoreBackground();
     popState();
-    if (overlayStatics.gameState == kStateDeath) {
+    if (overlayStatics.s_gameState == kStateDeath) {
         if (CObject* p = playerObject()) p->setParam(kDeathPauseParam, 1);
         paintStatics.s_letterboxActive = 1;
         repaintBackgroundBuffer();
-        paintDeathScene(stateStatics.bufferGraphics);
+        paintDeathScene(stateStatics.s_bufferGraphics);
     }
     resetKeys(1);
 }
@@ -46,7 +53,7 @@ void Game::chooseAfterDeath(int32_t item) {
 }
 
 void Game::selectSaveSlot(int32_t slot) {
-    stateStatics.currentLevel = slot;
+    stateStatics.s_currentLevel = slot;
     saves.s_resumeIndex = 0;
     clearByteTable();
     // Saving off first: the two writes below change only the images in memory.
@@ -87,7 +94,7 @@ bool Game::upgradeMenuKeys() {
     if (l.s_menu != kUpgradeMenu) return false;
     // The hint sequence reads no keys; its steps come with the prompts.
     if (l.s_upgradeMode == 2) return true;
-    const int32_t keys = inputStatics.keysPressed;
+    const int32_t keys = inputStatics.s_keysPressed;
     const bool down = (keys & kDown) != 0;
     if (!down && (keys & kUp) == 0) return false;
     IntArray* row = menuRowOf(kUpgradeMenu);
@@ -106,7 +113,7 @@ bool Game::upgradeMenuKeys() {
         if (JArray::getInt(row, c) >= 0) break;
     }
     l.s_menuCursor = c;
-    stateStatics.redraw = 1;
+    stateStatics.s_redraw = 1;
     showUpgradePanel(down ? 0 : 1);
     return true;
 }
@@ -114,7 +121,7 @@ bool Game::upgradeMenuKeys() {
 void Game::upgradeHoldRule() {
     LayoutStatics& l = layouts;
     const bool buying = l.s_menu == kUpgradeMenu && (l.s_upgradeMode == 0 || l.s_upgradeMode == 1) &&
-                        (inputStatics.keysHeld & kConfirmMask) != 0;
+                        (inputStatics.s_keysHeld & kConfirmMask) != 0;
     if (buying) l.s_menuPhase = 2;
     else if (l.s_upgradeHoldTimer != -1) restartTimer(l.s_upgradeHoldTimer);
 }

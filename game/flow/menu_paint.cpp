@@ -4,9 +4,13 @@
 
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
-#include "platform/lcdui/image.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/paint_statics.h"
+#include "game/flow/state_statics.h"
 #include "platform/lcdui/graphics.h"
+#include "platform/lcdui/image.h"
 #include "runtime/core/arrays.h"
 
 namespace {
@@ -59,8 +63,8 @@ void Game::paintSoftKeys(Graphics*) {
     auto* row = static_cast<IntArray*>(JArray::getRef(flowStatics.s_menuTable, layouts.s_menu));
     if (isNull(row) || row->length < 2) return;
     const int32_t back = row->elements()[row->length - 1], confirm = row->elements()[row->length - 2];
-    if (back >= 0) paintLayoutFrame(stateStatics.bufferGraphics, back, kRightSoftKey);
-    if (confirm >= 0 && l.s_upgradeAvailable) paintLayoutFrame(stateStatics.bufferGraphics, confirm, kLeftSoftKey);
+    if (back >= 0) paintLayoutFrame(stateStatics.s_bufferGraphics, back, kRightSoftKey);
+    if (confirm >= 0 && l.s_upgradeAvailable) paintLayoutFrame(stateStatics.s_bufferGraphics, confirm, kLeftSoftKey);
 }
 
 namespace {
@@ -102,7 +106,8 @@ void glowAround(int32_t layout, int32_t element) {
 }
 
 void copyBuffer(Game::Graphics* g) {
-    if (!isNull(g) && !isNull(Game::stateStatics.bufferImage)) g->drawImage(Game::stateStatics.bufferImage, 0, 0, 20);
+    if (!isNull(g) && !isNull(Game::stateStatics.s_bufferImage))
+        g->drawImage(Game::stateStatics.s_bufferImage, 0, 0, 20);
 }
 
 }  // namespace
@@ -112,7 +117,7 @@ void Game::paintLayoutSimple(Graphics* g, int32_t layout, bool highlight, int32_
 }
 
 void Game::paintScreenLayoutSimple(Graphics*, bool) {
-    Graphics* buffer = stateStatics.bufferGraphics;
+    Graphics* buffer = stateStatics.s_bufferGraphics;
     const int32_t layout = menuValue(flowStatics.s_menuLayouts);
     paintLayout(buffer, layout, 0, 0, true, -1, 0);
     paintLayout(buffer, layout, 0, 0, false, -1, 0);
@@ -122,7 +127,7 @@ void Game::paintScreenLayoutSimple(Graphics*, bool) {
 void Game::paintScreenLayout(Graphics* g, bool changed) {
     if (!changed) return;
     paintScreenLayoutSimple(g, changed);
-    Graphics* buffer = stateStatics.bufferGraphics;
+    Graphics* buffer = stateStatics.s_bufferGraphics;
     if (isNull(buffer)) return;
     const LayoutStatics& l = layouts;
     const int32_t layout = menuValue(flowStatics.s_menuLayouts);
@@ -180,8 +185,8 @@ void Game::paintMenuScreen(Graphics* g, bool flag) {
     const int32_t menu = l.s_menu;
     const int32_t layout = menuValue(flowStatics.s_menuLayouts), first = menuValue(flowStatics.s_menuFirstElement);
     const int32_t length = isNull(row) ? 0 : row->length;
-    if (s.redraw) {
-        Graphics* buffer = s.bufferGraphics;
+    if (s.s_redraw) {
+        Graphics* buffer = s.s_bufferGraphics;
         startListAnim(layout);
         paintScreenLayout(g, true);
         const int32_t title = menuValue(flowStatics.s_menuTitleElement);
@@ -242,7 +247,7 @@ void Game::paintMenuScreen(Graphics* g, bool flag) {
             k += 1 + (menu == kUpgradeMenu && j - kFirstItem < kUpgradeRows ? extra[j - kFirstItem] : 0);
             ++shown;
         }
-        s.redraw = 0;
+        s.s_redraw = 0;
         paintLayout(buffer, layout, 0, 0, false, 1, -1);
         if (menu != kUpgradeMenu) {
             if (at(row, length - 1) >= 0) paintLayoutFrame(buffer, at(row, length - 1), 8);

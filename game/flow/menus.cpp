@@ -3,8 +3,15 @@
 // options.
 #include "framework/sound/sound_manager.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/menu_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/save_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
 #include "host/core/clock.h"
 #include "host/core/log.h"
 #include "platform/lcdui/graphics.h"
@@ -26,7 +33,6 @@ int32_t rowAt(IntArray* row, int32_t i) { return JArray::getInt(row, i); }
 int32_t rowLength(IntArray* row) { return isNull(row) ? 0 : row->length; }
 }  // namespace
 
-Game::MenuStatics Game::menuStatics = {0, 0, 1, -1, 1, 1, 0, 0, 0, 0, 1, 0, 0};
 
 void Game::initMenuStates() {
     // The backlight is kept lit while the game runs.
@@ -34,7 +40,7 @@ void Game::initMenuStates() {
     layouts.s_menuCursor = kFirstItem;
     stateUpdates[kStateMenu] = [](Game*) {
         if (layouts.s_menu == kDeathMenu) updateDeath(objects.s_player);
-        if (overlayStatics.gameSubState == 0) updateMenu();
+        if (overlayStatics.s_gameSubState == 0) updateMenu();
         else updateMenuAnimated();
     };
     statePaints[kStateMenu] = [](Game*, Graphics* g) {
@@ -193,14 +199,14 @@ void Game::setMenu(int32_t menu, int32_t enterState, int32_t selection) {
     if (isInGameMenu()) {
         repaintBackgroundBuffer();
         fillOverlayBuffer(static_cast<int32_t>(0xE0160004u), kScreenWidth, 1);
-        drawOverlayRect(stateStatics.bufferGraphics, 0, 0, kScreenWidth, kScreenHeight);
+        drawOverlayRect(stateStatics.s_bufferGraphics, 0, 0, kScreenWidth, kScreenHeight);
     }
     l.s_menuPhase = 0;
     if (enterState) {
         pushState();
-        overlayStatics.gameState = kStateMenu;
-        overlayStatics.gameSubState = menu;
-        stateStatics.redraw = 1;
+        overlayStatics.s_gameState = kStateMenu;
+        overlayStatics.s_gameSubState = menu;
+        stateStatics.s_redraw = 1;
         stateStatics.stateTicks = 0;
     }
     if (selection >= 0) setMenuCursor(selection);
@@ -225,7 +231,7 @@ void Game::runMenuPhases(bool mainMenu) {
         }
     }
     if (l.s_menuPhase == 1) {
-        if (overlayStatics.gameState == kStateMenu && overlayStatics.gameSubState == 0) updateMainMenuInput();
+        if (overlayStatics.s_gameState == kStateMenu && overlayStatics.s_gameSubState == 0) updateMainMenuInput();
         else updateMenuInput();
     } else if (l.s_menuPhase == 2) {
         if (mainMenu && l.s_menuCursor == 4 && !isModeOne()) {
@@ -242,7 +248,7 @@ void Game::updateMenuAnimated() { runMenuPhases(false); }
 void Game::updateMainMenuInput() {
     LayoutStatics& l = layouts;
     IntArray* row = menuRowOf(l.s_menu);
-    const int32_t n = rowLength(row), keys = inputStatics.keysPressed;
+    const int32_t n = rowLength(row), keys = inputStatics.s_keysPressed;
     if (keys & kUp) {
         l.s_menuCursor = l.s_menuCursor <= kFirstItem ? n - 3 : l.s_menuCursor - 1;
     } else if (keys & kDown) {
@@ -274,7 +280,7 @@ void Game::moveMenuCursor(int32_t step) {
             break;
         }
     }
-    stateStatics.redraw = 1;
+    stateStatics.s_redraw = 1;
 }
 
 void Game::confirmMenuItem() {
@@ -296,7 +302,7 @@ void Game::updateMenuInput() {
 
 void Game::updateCommonMenuKeys() {
     IntArray* row = menuRowOf(layouts.s_menu);
-    const int32_t n = rowLength(row), keys = inputStatics.keysPressed;
+    const int32_t n = rowLength(row), keys = inputStatics.s_keysPressed;
     if (keys & kUp) moveMenuCursor(-1);
     else if (keys & kDown) moveMenuCursor(1);
     else if (keys & kLeftSoft) {
@@ -329,7 +335,7 @@ bool Game::toggleSoundItem() {
     } else {
         return false;
     }
-    stateStatics.redraw = 1;
+    stateStatics.s_redraw = 1;
     return true;
 }
 
@@ -338,7 +344,7 @@ bool Game::isTouchControlsItem() { return layouts.s_menu == 15 && layouts.s_menu
 void Game::toggleTouchControls() {
     stateStatics.padShown ^= 1;
     JArray::setInt(menuRowOf(15), 5, stateStatics.padShown ? 105 : 106);
-    stateStatics.redraw = 1;
+    stateStatics.s_redraw = 1;
 }
 
 void Game::menuSoftKey(int32_t action) {
@@ -350,16 +356,16 @@ void Game::menuSoftKey(int32_t action) {
     if (layouts.s_menu == 15 && isSoundPlaying(0)) stopAllSounds();
     popState();
     inputStatics.keyLockFrames = 0;
-    inputStatics.keysPressed = inputStatics.keysHeld = 0;
+    inputStatics.s_keysPressed = inputStatics.s_keysHeld = 0;
     inputStatics.stickyKeys = 0;
     clearKeys();
     const int32_t entry = popMenuHistory();
-    if (overlayStatics.gameState == kStateMenu) {
-        const int32_t sub = overlayStatics.gameSubState;
+    if (overlayStatics.s_gameState == kStateMenu) {
+        const int32_t sub = overlayStatics.s_gameSubState;
         if (sub != 0) setMenu(sub, 0, entry);
         else setMenu(0, 1, entry);
-        stateStatics.redraw = 1;
-    } else if (overlayStatics.gameState == kStateGameplay) {
+        stateStatics.s_redraw = 1;
+    } else if (overlayStatics.s_gameState == kStateGameplay) {
         restoreBackground();
     }
 }
@@ -367,10 +373,10 @@ void Game::menuSoftKey(int32_t action) {
 void Game::startNewGame() {
     resetSaveData();
     stopAllSounds();
-    stateStatics.currentLevel = 0;
+    stateStatics.s_currentLevel = 0;
     saves.s_resumeIndex = 0;
     enterLevelSetup(0);
-    stateStatics.redraw = 1;
+    stateStatics.s_redraw = 1;
 }
 
 void Game::menuAction(int32_t item) {
@@ -379,15 +385,17 @@ void Game::menuAction(int32_t item) {
     switch (menu) {
         case 0: case 1: case 7: case 16:
             switch (item) {
-                case 2: if (menu == 0) { if (isModeOne()) { open(14); stateStatics.redraw = 1; } else startNewGame(); } break;
+                case 2:
+                    if (menu == 0) { if (isModeOne()) { open(14); stateStatics.s_redraw = 1; } else startNewGame(); }
+                    break;
                 case 9: if (menu == 0) enterLevelSetup(1); break;
                 case 3: if (menu == 0) open(7); else if (menu == 1) open(15); break;
                 case 4: if (menu == 1 || menu == 7) enterMenuState(0); break;
                 case 5: enterMenuState(1); break;
-                case 6: if (menu == 0) open(2); else if (menu == 1) open(3); stateStatics.redraw = 1; break;
+                case 6: if (menu == 0) open(2); else if (menu == 1) open(3); stateStatics.s_redraw = 1; break;
                 case 7: if (menu == 1) resumeFromPauseMenu(); break;
-                case 8: if (menu == 1) { open(4); stateStatics.redraw = 1; } break;
-                case 46: if (menu == 1) { open(kUpgradeMenu); stateStatics.redraw = 1; } break;
+                case 8: if (menu == 1) { open(4); stateStatics.s_redraw = 1; } break;
+                case 46: if (menu == 1) { open(kUpgradeMenu); stateStatics.s_redraw = 1; } break;
                 case 79: if (menu == 1) enterMenuState(2); break;
                 case kEraseItem: if (menu == 7) open(6); break;
                 case 96: case 97: case 98: case 99: if (menu == 16) enterState(); break;
@@ -427,15 +435,15 @@ void Game::menuAction(int32_t item) {
 
 void Game::enterMenuState(int32_t kind) {
     StateStatics& s = stateStatics;
-    if (!isNull(s.bufferGraphics)) {
-        s.bufferGraphics->setColor(0);
-        s.bufferGraphics->fillRect(0, 0, kScreenWidth, kScreenHeight);
+    if (!isNull(s.s_bufferGraphics)) {
+        s.s_bufferGraphics->setColor(0);
+        s.s_bufferGraphics->fillRect(0, 0, kScreenWidth, kScreenHeight);
     }
     traceStateChange(kStateSubmenu, kind);
     pushState();
-    overlayStatics.gameState = kStateSubmenu;
-    overlayStatics.gameSubState = kind;
-    s.redraw = 1;
+    overlayStatics.s_gameState = kStateSubmenu;
+    overlayStatics.s_gameSubState = kind;
+    s.s_redraw = 1;
     s.stateTicks = 0;
     if (kind == 0) paintLayout11AndReset();
     else if (kind == 1) openScrollingTextPage();

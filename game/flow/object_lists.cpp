@@ -6,12 +6,18 @@
 
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/cell_grid_statics.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+#include "game/world/level_view_statics.h"
 #include "runtime/core/application.h"
 #include "runtime/core/object_manager.h"
 
-GameObjectStatics Game::objects;
 
 namespace {
 
@@ -264,24 +270,25 @@ void Game::clearShotInstances() {
     g.s_randomParticleCount = 0;
 }
 
-// Quicksort by sort key, partitioning as the game always did: equal keys keep no order.
 void Game::clearObjectLists(bool clear) {
     FlowStatics& f = flowStatics;
     f.s_displayCount = 0;
     f.s_hitListACount = 0;
     f.s_type0Count = 0;
+    f.s_frameObjectCount = 0;
     f.s_specialCount = 0;
+    f.s_frameActiveCount = 0;
     f.s_frontType5Count = 0;
     f.s_type20Count = 0;
-    grids.s_viewObjectCount = 0;
     if (!clear) return;
-    for (ObjectArray* list : {f.s_displayList, f.objectPool40, f.objectPool15, grids.s_viewObjects, f.objectPool20B,
-                              f.objectPool60A}) {
+    for (ObjectArray* list :
+         {f.s_displayList, f.s_hitListA, f.s_type0List, f.s_frameObjects, f.s_specialList, f.s_frameActiveObjects}) {
         if (isNull(list)) continue;
         for (int32_t i = 0; i < list->length; ++i) JArray::setRef(list, i, nullptr);
     }
 }
 
+// Quicksort by sort key, partitioning as the game always did: equal keys keep no order.
 void Game::sortDisplayList(int32_t lo, int32_t hi) {
     ObjectArray* list = flowStatics.s_displayList;
     if (lo >= hi) return;
@@ -320,12 +327,12 @@ void Game::applySpriteToObject(CObject* o) {
         slot = JArray::getByte(objects.s_spriteSlots, group == 8 ? 24 + i : (group - 4) * 30 + i);
         if (slot < 0) return;
     }
-    o->setSprite(static_cast<ASprite*>(JArray::getRef(stateStatics.sprites, slot)), 0);
+    o->setSprite(static_cast<ASprite*>(JArray::getRef(stateStatics.s_sprites, slot)), 0);
 }
 
 void Game::releaseLevelSprites(bool all) {
     GameObjectStatics& g = objects;
-    ObjectArray* sprites = stateStatics.sprites;
+    ObjectArray* sprites = stateStatics.s_sprites;
     auto release = [&](int32_t slot) {
         auto* sprite = static_cast<ASprite*>(JArray::getRef(sprites, slot));
         if (isNull(sprite)) return false;
@@ -353,7 +360,7 @@ void Game::releaseLevelSprites(bool all) {
 
 void Game::shareSpriteData(int32_t source, int32_t from, int32_t to, bool direct) {
     if (source < 0) return;
-    ObjectArray* sprites = stateStatics.sprites;
+    ObjectArray* sprites = stateStatics.s_sprites;
     auto* src = static_cast<ASprite*>(JArray::getRef(sprites, source));
     if (isNull(src)) return;
     mrc::ObjectManager* om = mrc::ApplicationImpl::getApplication()->objectManager;
@@ -418,7 +425,7 @@ void Game::shareSpriteData(int32_t source, int32_t from, int32_t to, bool direct
 void Game::applyLayerPalettes() {
     ByteArray* header = levelView.s_levelHeader;
     ByteArray* slots = GameTiles::tileStatics.mapLayerSprite;
-    ObjectArray* sprites = stateStatics.sprites;
+    ObjectArray* sprites = stateStatics.s_sprites;
     if (isNull(header) || isNull(slots) || isNull(sprites)) return;
     auto apply = [&](int32_t layer, int32_t headerIndex) {
         if (layer >= slots->length || headerIndex >= header->length) return;

@@ -31,8 +31,3 @@ struct ObjectOperationStatics {
                    &ObjectOperationStatics::s_interactionObject, &ObjectOperationStatics::s_interactionCounts,
                    &ObjectOperationStatics::s_interactionCapacity, &ObjectOperationStatics::s_areaBytesA);
 };
-
-namespace mrc {
-// Registers the block with StaticClass; idempotent.
-void registerObjectOperationStatics();
-}  // namespace mrc

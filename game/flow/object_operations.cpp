@@ -6,7 +6,14 @@
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
+#include "game/flow/game_table_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/object_operation_statics.h"
+#include "game/flow/paint_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/level_setup_statics.h"
 #include "host/core/log.h"
 #include "runtime/core/application.h"
 #include "runtime/core/object_manager.h"
@@ -60,7 +67,6 @@ void Game::setFlagBits(int32_t entry, int32_t bit, int32_t set, int32_t category
 
 // ---- timed modifiers ----
 
-ObjectOperationStatics Game::operations;
 
 namespace {
 
@@ -245,10 +251,9 @@ void Game::trackObject(int32_t mode, bool vertical, int32_t a, int32_t b, bool a
 void Game::setMeterFrame(CObject* o) {
     if (isNull(o) || isNull(o->m_sprite) || isNull(o->m_sprite->sprite)) return;
     int32_t percent = 0;
-    if (overlayStatics.gameState == 7 && overlayStatics.gameSubState == 4 && operations.s_meterHold == 0)
+    if (overlayStatics.s_gameState == 7 && overlayStatics.s_gameSubState == 4 && operations.s_meterHold == 0)
         percent = percentOfMax();
-    else if (stateStatics.playMode != 0 && stateStatics.playMode != 1)
-        percent = 100;
+    else if (stateStatics.s_playMode != 0 && stateStatics.s_playMode != 1) percent = 100;
     ASpriteInstance* s = o->m_sprite;
     s->aframe = s->sprite->getAnimFrame(s->anim, percent);
 }
@@ -272,19 +277,8 @@ void Game::resetInteraction(CObject* o) {
             auto* held = static_cast<CObject*>(JArray::getRef(objects.s_attachedObjects, s.s_detachIndex));
             if (!isNull(held)) CObject::detach(held);
             s.s_detachIndex = -1;
-            if (overlayStatics.gameState == 7) setState(7, 0);
+            if (overlayStatics.s_gameState == 7) setState(7, 0);
         }
     }
     s.s_interactionObject = nullptr;
 }
-
-namespace mrc {
-
-void registerObjectOperationStatics() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    StaticClass::registerStatics("Game.operations", &Game::operations);
-}
-
-}  // namespace mrc

@@ -4,7 +4,11 @@
 
 #include "framework/core/game_hooks.h"
 #include "framework/sprite/sprite.h"
+#include "game/flow/cell_grid_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/paint_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/world/level_view_statics.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "runtime/core/application.h"
@@ -39,8 +43,6 @@ struct Channels {
 
 }  // namespace
 
-PaintStatics Game::paintStatics;
-LevelViewStatics Game::levelView;
 
 void Game::createOverlayBuffer() {
     overlayStatics.overlayBuffer = om()->newIntArray(kOverlayWidth * kOverlayHeight);
@@ -118,16 +120,16 @@ void Game::addDirtyRect(int32_t x, int32_t y, int32_t w, int32_t h) {
 void Game::restoreBackground() {
     TileStatics& t = tileStatics;
     StateStatics& s = stateStatics;
-    if (!isNull(s.bufferGraphics) && !isNull(s.bufferImage))
-        s.bufferGraphics->setClip(0, 0, s.bufferImage->width, s.bufferImage->height);
+    if (!isNull(s.s_bufferGraphics) && !isNull(s.s_bufferImage))
+        s.s_bufferGraphics->setClip(0, 0, s.s_bufferImage->width, s.s_bufferImage->height);
     t.bgOriginX = t.bgOriginY = -1;
     ByteArray* header = levelView.s_levelHeader;
     if (!isNull(header) && header->length > 7) {
         int32_t p6 = header->elements()[6], p7 = header->elements()[7];
         int32_t layers = t.mapLayerCount;
         if (layers > 1 && (p6 != 100 || p7 != 100)) t.mapLayerCount = 1;
-        repaintMapBuffer(levelView.s_mapLayers, s.sprites, (mathStatics.cameraX >> 14) * p6 / 100,
-                         (mathStatics.cameraY >> 14) * p7 / 100);
+        repaintMapBuffer(levelView.s_mapLayers, s.s_sprites, (mathStatics.s_cameraX >> 14) * p6 / 100,
+                         (mathStatics.s_cameraY >> 14) * p7 / 100);
         t.mapLayerCount = layers;
     }
     resumeAllTimers();
@@ -159,7 +161,7 @@ void Game::paintScreenEffect(Graphics* g) {
         return;
     int32_t p[17];
     std::copy_n(params->elements(), 17, p);
-    int32_t cx = mathStatics.cameraX >> 14, cy = mathStatics.cameraY >> 14;
+    int32_t cx = mathStatics.s_cameraX >> 14, cy = mathStatics.s_cameraY >> 14;
     int32_t sx = p[12], sw = p[13];
     int32_t bottom = p[1] - cy + p[2];
     if (cx > p[15]) {
@@ -241,7 +243,7 @@ void Game::paintCollisionOverlay(Graphics* g, int32_t mask) {
     if (noGraphics(g)) return;
     ObjectArray* grid = grids.s_levelGrid;
     if (isNull(grid)) return;
-    int32_t cx = mathStatics.cameraX >> 14, cy = mathStatics.cameraY >> 14;
+    int32_t cx = mathStatics.s_cameraX >> 14, cy = mathStatics.s_cameraY >> 14;
     // pixelToTile lays the grid from the current layer object (floor division).
     int32_t c0 = pixelToTileX(cx), c1 = pixelToTileX(cx + kScreenWidth + kCell);
     int32_t r0 = pixelToTileY(cy), r1 = pixelToTileY(cy + kScreenHeight + kCell);

@@ -9,6 +9,8 @@
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
+#include "game/flow/paint_statics.h"
+#include "game/flow/state_statics.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "runtime/core/application.h"
@@ -152,7 +154,7 @@ void Game::emitQueuedParticleAt(Graphics*, int32_t x, int32_t y) {
     if (cursor < 0 || cursor >= kQueueCursor) return;
     int32_t kind = q->elements()[cursor];
     if (kind < 0) return;
-    particleSink(kind, ((mathStatics.cameraX >> 14) + x) << 14, ((mathStatics.cameraY >> 14) + y) << 14);
+    particleSink(kind, ((mathStatics.s_cameraX >> 14) + x) << 14, ((mathStatics.s_cameraY >> 14) + y) << 14);
     ++q->elements()[kQueueCursor];
 }
 
@@ -253,7 +255,7 @@ void Game::captureGlowRegion(int32_t x, int32_t y, int32_t w, int32_t h) {
     }
     s.s_glowSourceOffset = int32_t(offset);
     std::fill_n(buffer->elements(), 3 * offset, 0);
-    Image* picture = stateStatics.bufferImage;
+    Image* picture = stateStatics.s_bufferImage;
     if (isNull(picture)) return;
     picture->getRGB(buffer, s.s_glowSourceOffset, s.s_glowWidth, s.s_glowX, s.s_glowY, s.s_glowWidth,
                     s.s_glowHeight);
@@ -262,7 +264,7 @@ void Game::captureGlowRegion(int32_t x, int32_t y, int32_t w, int32_t h) {
 void Game::paintGlow(Graphics* g) {
     PaintStatics& s = paintStatics;
     if (s.s_glowMode >= 2) return;
-    s.s_glowTime += static_cast<int32_t>(stateStatics.frameTime);
+    s.s_glowTime += static_cast<int32_t>(stateStatics.s_frameTime);
     int32_t a = sin(90 - (s.s_glowTime * 720 / 1000 % 360));
     int32_t b = sin(90 - (s.s_glowTime * 360 / 1000 % 360));
     drawGlow(g, s.s_glowX, s.s_glowY, s.s_glowWidth, s.s_glowHeight, (a * 54 >> 8) + 58, (b * 30 >> 8) + 34,

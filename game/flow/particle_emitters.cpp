@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "game/flow/game.h"
+#include "game/flow/object_list_statics.h"
 #include "game/flow/particle_statics.h"
+#include "game/flow/state_statics.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/jarith.h"
 #include "runtime/core/static_class.h"
@@ -14,7 +16,6 @@ using mrc::jdiv;
 using mrc::jmul;
 using mrc::jsub;
 
-ParticleStatics Game::particles;
 
 namespace {
 
@@ -61,7 +62,7 @@ int32_t stepParticles(int32_t emitter, JArray* kind, int32_t dt) {
 void Game::updateParticleEmitter(int32_t n) {
     JArray* e = mrc::elementOrNull<JArray>(objects.s_slotRecords, n);
     if (e == nullptr || e->length <= kKind) return;
-    const auto dt = static_cast<int32_t>(stateStatics.frameTime);
+    const auto dt = static_cast<int32_t>(stateStatics.s_frameTime);
     JArray* kind = mrc::elementOrNull<JArray>(particles.s_emitterKinds, JArray::getInt(e, kKind));
 
     if (JArray::getInt(e, kLife) > 0) JArray::setInt(e, kLife, std::max(JArray::getInt(e, kLife) - dt, 0));
@@ -80,11 +81,3 @@ void Game::updateParticleEmitter(int32_t n) {
         freeSlotRecord(n);
     }
 }
-
-namespace mrc {
-
-void registerParticleStatics() {
-    StaticClass::registerStatics("Game.particles", &Game::particles);
-}
-
-}  // namespace mrc

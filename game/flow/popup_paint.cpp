@@ -2,8 +2,10 @@
 // picture), the item markers around the player, and the popup's icon by kind.
 #include <cstdint>
 
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
 #include "game/flow/hud_draw.h"
+#include "game/flow/layout_statics.h"
 #include "game/objects/cobject.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/arrays.h"

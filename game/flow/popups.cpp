@@ -3,7 +3,12 @@
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/popup_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
 #include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/object_manager.h"
@@ -63,14 +68,8 @@ CObject* watched(IntArray* r) { return listed(Game::objects.s_scriptObjects, get
 
 }  // namespace
 
-PopupStatics Game::popups;
 
 void Game::initPopups() {
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        mrc::StaticClass::registerStatics("Game.popups", &popups);
-    }
     ObjectArray* table = om()->newObjectArray(mrc::kClass_IntArray, kRecords);
     for (int32_t i = 0; i < kRecords && !isNull(table); ++i) {
         IntArray* r = om()->newIntArray(kFields);

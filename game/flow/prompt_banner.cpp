@@ -1,6 +1,8 @@
 // The timed two-choice prompt of the event scripts and the slide of the information banner.
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/state_statics.h"
 #include "runtime/core/arrays.h"
 
 namespace {
@@ -38,7 +40,7 @@ bool Game::updateTimedEffectSequence() {
             }
             break;
         case 6: {
-            const int32_t keys = inputStatics.keysPressed;
+            const int32_t keys = inputStatics.s_keysPressed;
             if ((keys & (kUpKeys | kDownKeys)) != 0)
                 l.s_promptPacked = withByte(l.s_promptPacked, 0, byteOf(l.s_promptPacked, 0) == 0 ? 1 : 0);
             if ((keys & kConfirmMask) != 0) {
@@ -69,7 +71,7 @@ void Game::updateSlidingBanner() {
     IntArray* b = layouts.s_slidingBanner;
     if (isNull(b) || b->length < 4) return;
     int32_t* v = b->elements();
-    const int32_t step = static_cast<int32_t>(stateStatics.frameTime * kBannerSpeed / 1000);
+    const int32_t step = static_cast<int32_t>(stateStatics.s_frameTime * kBannerSpeed / 1000);
     const int32_t hidden = -(v[1] << 14);
     switch (v[0]) {
         case 1:

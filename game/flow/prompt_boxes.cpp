@@ -7,11 +7,14 @@
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/prompt_statics.h"
+#include "game/flow/state_statics.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/static_class.h"
 
-PromptStatics Game::prompts;
 
 namespace {
 
@@ -36,7 +39,7 @@ constexpr int32_t kTopLeft = 20;
 // Prompt flags.
 constexpr int32_t kPaged = 2, kNoBox = 4, kRestartOnce = 8, kJitter = 16;
 
-ASprite* sprite(int32_t slot) { return Game::spriteIn(Game::stateStatics.sprites, slot); }
+ASprite* sprite(int32_t slot) { return Game::spriteIn(Game::stateStatics.s_sprites, slot); }
 
 ASpriteInstance* instance(int32_t i) {
     auto* o = static_cast<ASpriteInstance*>(JArray::getRef(Game::stateStatics.hudInstances, i));
@@ -375,10 +378,10 @@ void Game::paintOptionList(Graphics* g) { drawMenuFrame(g); }
 
 void Game::paintOverlay(Graphics* g) {
     StateStatics& s = stateStatics;
-    if (!s.redraw) return;
+    if (!s.s_redraw) return;
     drawBufferImage(g);
-    if (overlayStatics.gameSubState == 0) paintOptionList(g);
-    s.redraw = 0;
+    if (overlayStatics.s_gameSubState == 0) paintOptionList(g);
+    s.s_redraw = 0;
 }
 
 // ---- loading tips ----
@@ -389,7 +392,7 @@ void Game::randomEntry(Graphics* g) {
     if (font != nullptr) font->setPalette(0);
     // random() gives the seed's high 16 bits unsigned: the tip is 0..19 whatever the seed's sign.
     drawString(g, s.fonts, 0, kTipGroup, random() % kRandomTips, 0, 0, 50, 700, 480, 0, 3);
-    s.redraw = 1;
+    s.s_redraw = 1;
 }
 
 void Game::selectEntry(Graphics* g, int32_t n) {
@@ -401,14 +404,3 @@ void Game::selectEntry(Graphics* g, int32_t n) {
     }
     randomEntry(g);
 }
-
-namespace mrc {
-
-void registerPromptStatics() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    StaticClass::registerStatics("Game.prompts", &Game::prompts);
-}
-
-}  // namespace mrc

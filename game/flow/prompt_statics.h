@@ -37,8 +37,3 @@ struct PromptStatics {
 
     MRC_REF_FIELDS(&PromptStatics::s_promptFonts);
 };
-
-namespace mrc {
-// Registers the block with StaticClass; idempotent.
-void registerPromptStatics();
-}  // namespace mrc

@@ -5,7 +5,14 @@
 #include "framework/sprite/sprite_instance.h"
 #include "framework/tiles/game_tiles.h"
 #include "game/flow/game.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/object_operation_statics.h"
+#include "game/flow/paint_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+#include "game/world/camera_statics.h"
+#include "game/world/level_view_statics.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "runtime/core/arrays.h"
@@ -42,7 +49,7 @@ void renderBand(int32_t left, int32_t top) {
     GameTiles::TileStatics& t = GameTiles::tileStatics;
     const int32_t layers = t.mapLayerCount;
     t.mapLayerCount = std::min(layers, 1);
-    GameTiles::paintTileLayer(g, Game::levelView.s_mapLayers, Game::stateStatics.sprites, 0, left, top, 0, 0,
+    GameTiles::paintTileLayer(g, Game::levelView.s_mapLayers, Game::stateStatics.s_sprites, 0, left, top, 0, 0,
                               Game::kRegionWidth, Game::kRegionHeight);
     t.mapLayerCount = layers;
 }
@@ -58,8 +65,8 @@ void aimCameraAtRegion(int32_t top, int32_t rows) {
     CameraStatics& c = Game::camera;
     CObject* player = Game::objects.s_player;
     if (!isNull(player) && !isNull(player->m_sprite)) c.s_cameraPointX = player->m_sprite->getX();
-    else c.s_cameraPointX = (GameMath::mathStatics.cameraX >> 14) + Game::kScreenWidth / 2;
-    const int32_t viewTop = GameMath::mathStatics.cameraY >> 14;
+    else c.s_cameraPointX = (GameMath::mathStatics.s_cameraX >> 14) + Game::kScreenWidth / 2;
+    const int32_t viewTop = GameMath::mathStatics.s_cameraY >> 14;
     // A region taller than the band keeps its lowest rows (as the band does).
     const int32_t middle = rows > Game::kRegionHeight ? top + rows - Game::kRegionHeight / 2 : top + rows / 2;
     c.s_cameraPointY = viewTop + (middle - viewTop) / GameTiles::kCell * GameTiles::kCell;
@@ -83,8 +90,8 @@ void Game::showPopup(int32_t mode, int32_t, int32_t, int32_t, IntArray* record) 
         setEffect(4, field(5));
     } else if (mode == 3) {
         if (camera.s_cameraMode != kCameraLocked) {
-            camera.s_savedCameraX = mathStatics.cameraX;
-            camera.s_savedCameraY = mathStatics.cameraY;
+            camera.s_savedCameraX = mathStatics.s_cameraX;
+            camera.s_savedCameraY = mathStatics.s_cameraY;
             setCameraMode(kCameraHold);
         }
         operations.s_meterHold = 2;
@@ -97,7 +104,7 @@ void Game::showPopup(int32_t mode, int32_t, int32_t, int32_t, IntArray* record) 
         setEffect(2, field(14));
     }
     CObject::statics.s_moveDirection = 0;
-    stateStatics.playMode = mode;
+    stateStatics.s_playMode = mode;
     setSubstate(4);
 }
 
@@ -105,10 +112,11 @@ void Game::prepareRegionFromRecord(IntArray* record) {
     if (isNull(record) || record->length < 15) return;
     const int32_t top = record->elements()[12];
     const int32_t rows = record->elements()[14], below = record->elements()[5];
-    setEffect(8, mathStatics.cameraX);
+    setEffect(8, mathStatics.s_cameraX);
     setEffect(1, top);
-    if (stateStatics.playMode == 0) setEffect(2, below == 0 ? (mathStatics.cameraY >> 14) - top + kScreenHeight : rows);
-    renderBand(mathStatics.cameraX >> 14, top);
+    if (stateStatics.s_playMode == 0)
+        setEffect(2, below == 0 ? (mathStatics.s_cameraY >> 14) - top + kScreenHeight : rows);
+    renderBand(mathStatics.s_cameraX >> 14, top);
 }
 
 void Game::prepareRegion(int32_t x, int32_t y, int32_t w, int32_t h) {
@@ -121,7 +129,7 @@ void Game::prepareRegion(int32_t x, int32_t y, int32_t w, int32_t h, int32_t a, 
         h = kRegionHeight;
     }
     renderBand(x - (kRegionWidth - w) / 2, y);
-    setEffect(8, mathStatics.cameraX);
+    setEffect(8, mathStatics.s_cameraX);
     setEffect(14, h);
     setEffect(15, a);
     setEffect(12, b);
@@ -134,16 +142,16 @@ int32_t Game::regionViewRows() {
     return percent < 1 ? 0 : std::max(effect(2) * percent / 100, 0);
 }
 
-int32_t Game::regionViewTop() { return effect(1) - (mathStatics.cameraY >> 14); }
+int32_t Game::regionViewTop() { return effect(1) - (mathStatics.s_cameraY >> 14); }
 
 void Game::paintRegionView(Graphics* g) {
     if (noGraphics(g) || isNull(paintStatics.s_sceneEffect) || isNull(paintStatics.s_regionImage)) return;
     // A view of no screen rows draws nothing (the widening below divides by their count).
     const int32_t height = regionViewRows();
     if (height < 1) return;
-    if (mathStatics.cameraX != effect(8)) {
-        renderBand(mathStatics.cameraX >> 14, effect(1));
-        setEffect(8, mathStatics.cameraX);
+    if (mathStatics.s_cameraX != effect(8)) {
+        renderBand(mathStatics.s_cameraX >> 14, effect(1));
+        setEffect(8, mathStatics.s_cameraX);
     }
     const int32_t percent = effect(3) >> 14;
     const int32_t bandRows = std::min(effect(2), kRegionHeight);

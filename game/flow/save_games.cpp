@@ -9,7 +9,13 @@
 #include <string>
 
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/game_table_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/paint_statics.h"
+#include "game/flow/save_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "host/core/log.h"
 #include "platform/rms/record_store.h"
@@ -19,7 +25,6 @@
 #include "runtime/lang/string.h"
 #include "runtime/lang/throwable.h"
 
-GameSaveStatics Game::saves;
 
 namespace {
 
@@ -259,7 +264,7 @@ void Game::initSaveData() {
         return;
     }
     tables.s_hasSavedGame = s8(r, 0);
-    stateStatics.currentLevel = u8(r, 1);
+    stateStatics.s_currentLevel = u8(r, 1);
     saves.s_reservedByte = s8(r, 2);
     JArray::setByte(flowStatics.s_settings, 0, s8(r, 3));
     tables.s_mapLocation = s8(r, 4);
@@ -287,9 +292,9 @@ void Game::loadSavedGame(bool headerOnly) {
     if (saves.s_saveEnabled) saves.s_gameRecord = loadSaveData(kGameRecord);
     ByteArray* r = saves.s_gameRecord;
     if (!complete(r, kGameRecordLength)) return;
-    stateStatics.currentLevel = s8(r, 0);
+    stateStatics.s_currentLevel = s8(r, 0);
     saves.s_resumeIndex = u8(r, 1);
-    stateStatics.playMode = u8(r, 2);
+    stateStatics.s_playMode = u8(r, 2);
     saves.s_nextLevel = u8(r, 3);
     saves.s_savedState = u8(r, 4);
     objects.s_currentItem = s8(r, 5);
@@ -374,7 +379,7 @@ void Game::writeSettingsRecord() {
     ByteArray* r = imageFor(saves.s_settingsRecord, kSettingsRecordLength, false);
     if (isNull(r)) return;
     put8(r, 0, tables.s_hasSavedGame);
-    put8(r, 1, stateStatics.currentLevel);
+    put8(r, 1, stateStatics.s_currentLevel);
     put8(r, 2, saves.s_reservedByte);
     put8(r, 3, JArray::getByte(flowStatics.s_settings, 0));
     put8(r, 4, tables.s_mapLocation);
@@ -430,11 +435,11 @@ void Game::syncSaveData(bool fresh, bool headerOnly) {
     }
     ByteArray* r = saves.s_gameRecord;
     if (isNull(r)) return;
-    put8(r, 0, stateStatics.currentLevel);
+    put8(r, 0, stateStatics.s_currentLevel);
     put8(r, 1, saves.s_resumeIndex);
-    put8(r, 2, stateStatics.playMode);
+    put8(r, 2, stateStatics.s_playMode);
     put8(r, 3, saves.s_nextLevel);
-    put8(r, 4, overlayStatics.gameState);
+    put8(r, 4, overlayStatics.s_gameState);
     put8(r, 5, objects.s_currentItem);
 
     if (!headerOnly) {
@@ -487,7 +492,7 @@ void Game::resetSaveData() {
     ByteArray* best = flowStatics.s_bestCompletion;
     if (!isNull(best))
         for (int32_t i = 0; i < best->length; ++i) best->elements()[i] = 0;
-    stateStatics.playMode = 0;
+    stateStatics.s_playMode = 0;
     saves.s_settingsRecord = nullptr;
     saves.s_statsRecord = nullptr;
     initList40();

@@ -4,20 +4,14 @@
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
+#include "game/flow/game_table_statics.h"
+#include "game/flow/object_action_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
 #include "runtime/core/array_base.h"
 #include "runtime/core/static_class.h"
-
-ObjectActionStatics Game::objectActions;
-
-namespace mrc {
-void registerObjectActionStatics() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    StaticClass::registerStatics("Game.objectActions", &Game::objectActions);
-}
-}  // namespace mrc
 
 namespace {
 
@@ -152,7 +146,7 @@ void Game::applyCameraZoneAt(int32_t x, int32_t y) {
 
 void Game::markObjectModules(ObjectArray* used, ObjectArray* objectList, int32_t slot) {
     if (isNull(used) || isNull(objectList)) return;
-    ASprite* sprite = spriteIn(stateStatics.sprites, JArray::getByte(objects.s_spriteSlots, slot));
+    ASprite* sprite = spriteIn(stateStatics.s_sprites, JArray::getByte(objects.s_spriteSlots, slot));
     if (isNull(sprite)) return;
     for (int32_t i = 0; i < objectList->length; ++i) {
         CObject* o = listed(objectList, i);

@@ -5,8 +5,15 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
 #include "game/flow/hud_draw.h"
+#include "game/flow/hud_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/menu_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/prompt_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
@@ -27,7 +34,7 @@ constexpr int32_t kPanelSpeed = 2457600;  // 150 pixels per second
 constexpr int32_t kPanelOut = 0xC80000;   // 800 pixels
 constexpr int32_t kEnergyInstance = 19;
 
-int32_t frameTime() { return static_cast<int32_t>(Game::stateStatics.frameTime); }
+int32_t frameTime() { return static_cast<int32_t>(Game::stateStatics.s_frameTime); }
 
 bool inside(int32_t px, int32_t py, int32_t x, int32_t y, int32_t w, int32_t h) {
     return px >= x && px < x + w && py >= y && py < y + h;
@@ -50,7 +57,7 @@ bool Game::waitForConfirm(bool skip) {
             h.s_promptTimer = -1;
         }
     } else if (state == 1) {
-        if ((inputStatics.keysPressed & kConfirmMask) != 0) {
+        if ((inputStatics.s_keysPressed & kConfirmMask) != 0) {
             if (!h.s_promptPressed) {
                 h.s_promptPressed = true;
                 restartTimer(h.s_promptTimer);
@@ -166,7 +173,7 @@ void Game::paintBlinkRect(Graphics* g, int32_t flags) {
 
 void Game::paintDimmedBackground(Graphics* g) {
     if (noGraphics(g)) return;
-    if (!isNull(stateStatics.bufferImage)) g->drawImage(stateStatics.bufferImage, 0, 0, 0);
+    if (!isNull(stateStatics.s_bufferImage)) g->drawImage(stateStatics.s_bufferImage, 0, 0, 0);
     const int32_t timer = objects.s_levelTimer;
     const int64_t e = timer < 0 ? -1 : getTimerElapsed(timer);
     const int32_t f = static_cast<int32_t>(std::min<int64_t>(e * 16384, 8192000) / kDimMs);
@@ -184,12 +191,12 @@ bool Game::touchZone(bool keys) {
         else if (inside(px, py, 0, 240, 800, 180)) speed = kPointerSpeed;
     }
     if (keys) {
-        if ((in.keysHeld & 0x4004) != 0) speed = kKeySpeed;
-        else if ((in.keysHeld & 0x102) != 0) speed = -kKeySpeed;
+        if ((in.s_keysHeld & 0x4004) != 0) speed = kKeySpeed;
+        else if ((in.s_keysHeld & 0x102) != 0) speed = -kKeySpeed;
     }
     MenuStatics& m = menuStatics;
     m.scrollY -= frameTime() * speed;
-    stateStatics.redraw = 1;
+    stateStatics.s_redraw = 1;
     if (m.scrollY < m.scrollEnd) {
         m.scrollY = kScrollTop;
         return true;

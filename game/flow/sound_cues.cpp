@@ -1,7 +1,8 @@
 // Sound cues: game events mapped onto the sound bank, each entry point gated by its switch.
 #include "framework/sound/sound_manager.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
-#include "game/objects/action_seams.h"
+#include "game/flow/menu_statics.h"
 #include "runtime/core/application.h"
 #include "runtime/core/static_class.h"
 
@@ -27,15 +28,7 @@ int32_t Game::soundForEvent(int32_t event) {
     return kEventSounds[event];
 }
 
-namespace mrc {
-ActionSeams& actionSeams() {
-    static ActionSeams seams;
-    return seams;
-}
-}  // namespace mrc
-
 void Game::playSoundForEvent(int32_t event) {
-    if (auto seam = mrc::actionSeams().playSoundForEvent) seam(event);
     const int32_t sound = soundForEvent(event);
     if (menuStatics.soundEffectsOn && sound >= 0) requestSound(sound);
 }
@@ -46,7 +39,6 @@ void Game::playMusic(int32_t event, int32_t) {
 }
 
 void Game::requestEffectSound(int32_t sound) {
-    if (auto seam = mrc::actionSeams().requestEffectSound) seam(sound);
     if (menuStatics.soundEffectsOn && sound >= 0) requestSound(sound);
 }
 

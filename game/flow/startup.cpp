@@ -4,7 +4,9 @@
 
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/state_statics.h"
 #include "host/core/clock.h"
 #include "host/core/log.h"
 #include "platform/lcdui/graphics.h"
@@ -65,16 +67,16 @@ ASprite* Game::spriteIn(ObjectArray* sprites, int32_t slot) {
 void Game::initResources() {
     StateStatics& s = stateStatics;
     // 1.
-    s.sprites = om()->newObjectArray(mrc::kClass_ASprite, kSpriteSlots);
+    s.s_sprites = om()->newObjectArray(mrc::kClass_ASprite, kSpriteSlots);
     s.fonts = om()->newObjectArray(mrc::kClass_ASprite, kFontSlots);
     s.hudInstances = om()->newObjectArray(mrc::kClass_ASpriteInstance, kInstanceSlots);
     // 2.
     javax_microedition_lcdui_Image* buffer = javax_microedition_lcdui_Image::createBlankImage(kScreenWidth, kScreenHeight);
-    s.bufferImage = buffer;
-    s.bufferGraphics = isNull(buffer) ? nullptr : buffer->getGraphics();
-    if (!isNull(s.bufferGraphics)) {
-        s.bufferGraphics->setColor(0xFFFFFF);
-        s.bufferGraphics->fillRect(0, 0, kScreenWidth, kScreenHeight);
+    s.s_bufferImage = buffer;
+    s.s_bufferGraphics = isNull(buffer) ? nullptr : buffer->getGraphics();
+    if (!isNull(s.s_bufferGraphics)) {
+        s.s_bufferGraphics->setColor(0xFFFFFF);
+        s.s_bufferGraphics->fillRect(0, 0, kScreenWidth, kScreenHeight);
     }
     s.dirtyRects = om()->newLongArray(kDirtyRectSlots);
     s.dirtyRect = om()->newIntArray(4);
@@ -108,8 +110,8 @@ void Game::startSequence(ObjectArray* script, bool enterLoading, int32_t progres
     s.loadWaitTap = 0;
     flowStatics.s_loadPack = -1;
     flowStatics.s_loadPackEntry = -1;
-    s.loadScript = script;
-    s.loadIndex = 0;
+    s.s_loadScript = script;
+    s.s_loadIndex = 0;
     const int32_t length = isNull(script) ? 0 : script->length;
     int32_t steps = 1;
     if (length > 1) {
@@ -123,11 +125,11 @@ void Game::startSequence(ObjectArray* script, bool enterLoading, int32_t progres
     }
     const int32_t range = progressTo - progressFrom;
     if (range == 100 || range == 0) {
-        s.loadProgressBase = 0;
-        s.loadProgressTotal = steps;
+        s.s_loadProgressBase = 0;
+        s.s_loadProgressTotal = steps;
     } else {
-        s.loadProgressTotal = steps * 100 / range;
-        s.loadProgressBase = s.loadProgressTotal * progressFrom / 100;
+        s.s_loadProgressTotal = steps * 100 / range;
+        s.s_loadProgressBase = s.s_loadProgressTotal * progressFrom / 100;
     }
     if (enterLoading) setState(kStateLoading, 0);
 }
@@ -141,7 +143,7 @@ void Game::startLoadingStep(int32_t list, bool enterLoading) {
 
 void Game::updateStartup() {
     StateStatics& s = stateStatics;
-    switch (overlayStatics.gameSubState) {
+    switch (overlayStatics.s_gameSubState) {
         case 1:
             initResources();
             startLoadingStep(0, false);
@@ -154,7 +156,7 @@ void Game::updateStartup() {
         case 3: {
             ASpriteInstance* logo = emblem();
             if (logo == nullptr || logo->isAnimEnded()) {
-                if (Graphics* b = s.bufferGraphics; !isNull(b)) {
+                if (Graphics* b = s.s_bufferGraphics; !isNull(b)) {
                     b->setColor(0xFFFFFF);
                     b->fillRect(0, 0, kScreenWidth, kScreenHeight);
                     if (logo != nullptr) logo->paint(b);
@@ -168,11 +170,11 @@ void Game::updateStartup() {
         case 4:
             startLoadingStep(1, false);
             runToCompletion();
-            if (Graphics* b = s.bufferGraphics; !isNull(b)) {
+            if (Graphics* b = s.s_bufferGraphics; !isNull(b)) {
                 b->setColor(0x000000);
                 b->fillRect(0, 0, kScreenWidth, kScreenHeight);
                 drawString(b, s.fonts, 0, 4, 0, 0, kNoticeLeft, kNoticeTop, kNoticeWidth, kScreenHeight, 0, kTop | kHCenter);
-                if (ASprite* sprite = spriteIn(s.sprites, kStartupSprite)) {
+                if (ASprite* sprite = spriteIn(s.s_sprites, kStartupSprite)) {
                     ASprite::setGraphics(b);
                     sprite->paintFrame(kStartupSpriteFrame, 0, 0, 0);
                 }
@@ -204,7 +206,7 @@ void Game::updateLoading() {
 
 void Game::paintLoading(Graphics* g) {
     StateStatics& s = stateStatics;
-    if (!isNull(s.bufferImage)) g->drawImage(s.bufferImage, 0, 0, kTopLeft);
+    if (!isNull(s.s_bufferImage)) g->drawImage(s.s_bufferImage, 0, 0, kTopLeft);
     if (s.loadActive != 0) {
         paintBossGauge(g);
     } else if (s.loadWaitTap != 0) {
@@ -216,15 +218,15 @@ void Game::paintLoading(Graphics* g) {
 
 void Game::paintBackground(Graphics* g) {
     StateStatics& s = stateStatics;
-    const int32_t sub = overlayStatics.gameSubState;
+    const int32_t sub = overlayStatics.s_gameSubState;
     if (sub != 3 && sub != 5) {
         g->setColor(0x000000);
         g->fillRect(0, 0, kScreenWidth, kScreenHeight);
         return;
     }
-    if (!isNull(s.bufferImage)) g->drawImage(s.bufferImage, 0, 0, kTopLeft);
+    if (!isNull(s.s_bufferImage)) g->drawImage(s.s_bufferImage, 0, 0, kTopLeft);
     if (sub != 3) return;
-    s.backgroundPending = 0;
+    s.s_backgroundPending = 0;
     repaintDirtyRects(g);
     if (ASpriteInstance* logo = emblem()) {
         logo->paint(g);
@@ -234,9 +236,9 @@ void Game::paintBackground(Graphics* g) {
 
 void Game::paintBossGauge(Graphics* g) {
     StateStatics& s = stateStatics;
-    const int32_t max = s.loadProgressTotal;
-    const int32_t value = s.loadProgressBase + s.loadIndex;
-    if (ASprite* sprite = spriteIn(s.sprites, kGaugeSprite); sprite != nullptr && sprite->moduleCount > 0) {
+    const int32_t max = s.s_loadProgressTotal;
+    const int32_t value = s.s_loadProgressBase + s.s_loadIndex;
+    if (ASprite* sprite = spriteIn(s.s_sprites, kGaugeSprite); sprite != nullptr && sprite->moduleCount > 0) {
         drawGauge(g, sprite, 0, kScreenHeight, kScreenWidth, max, value);
         return;
     }

@@ -2,6 +2,11 @@
 // statistics page; and the promotion state (19), reached through the promotion hooks.
 #include "framework/sprite/sprite.h"
 #include "game/flow/game.h"
+#include "game/flow/game_table_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/menu_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "runtime/core/arrays.h"
@@ -21,59 +26,59 @@ constexpr int32_t kLitPalette = 1;
 }  // namespace
 
 void Game::paintLayout11AndReset() {
-    paintLayout(stateStatics.bufferGraphics, kListLayout, 0, 0, true, -1, -1);
+    paintLayout(stateStatics.s_bufferGraphics, kListLayout, 0, 0, true, -1, -1);
     menuStatics.listCursor = 0;
     menuStatics.lastPage = getLayoutKind7Value(kListLayout, 3);
     if (menuStatics.lastPage < 0) menuStatics.lastPage = 0;
 }
 
 void Game::paintLayoutAndResetCursor() {
-    paintLayout(stateStatics.bufferGraphics, kStatsLayout, 0, 0, true, -1, -1);
+    paintLayout(stateStatics.s_bufferGraphics, kStatsLayout, 0, 0, true, -1, -1);
     menuStatics.listCursor = 0;
 }
 
 void Game::openScrollingTextPage() {
-    Graphics* buffer = stateStatics.bufferGraphics;
+    Graphics* buffer = stateStatics.s_bufferGraphics;
     paintLayout(buffer, kScrollLayout, 0, 0, true, -1, -1);
     drawButton(buffer, kScrollLayout, 1, -1, 0, 0, 0, 5, 0, 0, -1, -1);
     menuStatics.scrollY = kScrollStart;
-    const int32_t height = measureTextPageHeight(stateStatics.fonts, spriteIn(stateStatics.sprites, 3), kScrollTexts,
+    const int32_t height = measureTextPageHeight(stateStatics.fonts, spriteIn(stateStatics.s_sprites, 3), kScrollTexts,
                                                  kScrollText, 0, kScrollWidth, kScrollHeightLimit, 0);
     menuStatics.scrollEnd = -(height << 14);
 }
 
 void Game::handleCursorKeys() {
     updateAnimList(kListLayout);
-    const int32_t keys = inputStatics.keysPressed;
+    const int32_t keys = inputStatics.s_keysPressed;
     int32_t& cursor = menuStatics.listCursor;
     if (keys & kNext) cursor = cursor >= menuStatics.lastPage ? 0 : cursor + 1;
     else if (keys & kPrevious) cursor = cursor <= 0 ? menuStatics.lastPage : cursor - 1;
     else return;
-    stateStatics.redraw = 1;
+    stateStatics.s_redraw = 1;
 }
 
 void Game::updateSubmenu() {
-    const int32_t saved = inputStatics.keysPressed;
-    if (saved & kLeftSoft) inputStatics.keysPressed |= kConfirm;
-    const int32_t sub = overlayStatics.gameSubState;
+    const int32_t saved = inputStatics.s_keysPressed;
+    if (saved & kLeftSoft) inputStatics.s_keysPressed |= kConfirm;
+    const int32_t sub = overlayStatics.s_gameSubState;
     if (sub == 0) handleCursorKeys();
     else if (sub == 1) touchZone(1);
     else if (sub == 2) updateAnimList(kStatsLayout);
-    const int32_t keys = inputStatics.keysPressed;
+    const int32_t keys = inputStatics.s_keysPressed;
     if ((keys & kBack) || (sub == 0 && layouts.s_menu == 1 && (keys & kHash))) {
         if (layouts.s_menu == 1) repaintBackgroundBuffer();
         menuSoftKey(0);
     }
-    inputStatics.keysPressed = saved;
+    inputStatics.s_keysPressed = saved;
 }
 
 void Game::paintSubmenu(Graphics* g) {
     StateStatics& s = stateStatics;
     if (isNull(g)) return;
-    if (!isNull(s.bufferImage)) g->drawImage(s.bufferImage, 0, 0, kTopLeft);
-    s.redraw = 0;
+    if (!isNull(s.s_bufferImage)) g->drawImage(s.s_bufferImage, 0, 0, kTopLeft);
+    s.s_redraw = 0;
     const int32_t cursor = menuStatics.listCursor;
-    switch (overlayStatics.gameSubState) {
+    switch (overlayStatics.s_gameSubState) {
         case 0: {
             const int32_t last = menuStatics.lastPage;
             paintLayout(g, kListLayout, 0, 0, true, cursor, -1);
@@ -102,7 +107,7 @@ void Game::paintSubmenu(Graphics* g) {
         }
         case 2: {
             const int32_t flags = objects.s_playerFlags;
-            const bool shown[3] = {(flags & kMayDash) != 0, (flags & kMayClimb) != 0 && s.currentLevel != 0,
+            const bool shown[3] = {(flags & kMayDash) != 0, (flags & kMayClimb) != 0 && s.s_currentLevel != 0,
                                    (flags & kMayGlide) != 0};
             paintLayout(g, kStatsLayout, 0, 0, true, -1, -1);
             for (int32_t group = 0; group < 3; ++group)
@@ -134,7 +139,7 @@ int32_t Game::promoKeyCode(int32_t keys) {
 
 void Game::updatePromo() {
     // Without the promotion screen there is nothing to show: it is done at once.
-    const bool done = promoHooks.update ? promoHooks.update(promoKeyCode(inputStatics.keysPressed)) : true;
+    const bool done = promoHooks.update ? promoHooks.update(promoKeyCode(inputStatics.s_keysPressed)) : true;
     if (!done) return;
     setMenu(0, 1, -1);
     if (isMusicOn()) requestSound(0);

@@ -3,6 +3,8 @@
 // sampled at its start, 31 pixels further and then every 32, so both edges of every 32-pixel cell
 // are reached with one sample per cell.
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/cell_grid_statics.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
 #include "game/objects/cobject.h"
 #include "runtime/core/application.h"
@@ -40,8 +42,8 @@ struct Push {
     }
     CObject* objectAt(int32_t m, int32_t s) const {
         const int32_t x = vertical ? s : m, y = vertical ? m : s;
-        return Game::findObjectInRange(x, y, Game::grids.s_viewObjects, 0, Game::grids.s_viewObjectCount, false,
-                                       false);
+        const Game::FlowStatics& f = Game::flowStatics;
+        return Game::findObjectInRange(x, y, f.s_frameObjects, 0, f.s_frameObjectCount, false, false);
     }
     int32_t objectEdge(int32_t m, int32_t s) const {
         const int32_t x = vertical ? s : m, y = vertical ? m : s;

@@ -3,7 +3,12 @@
 #include "framework/sound/sound_manager.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/save_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/level_setup_statics.h"
 #include "host/core/clock.h"
 #include "host/core/log.h"
 #include "platform/lcdui/graphics.h"
@@ -34,7 +39,7 @@ String* promoLoadingText() {
 }
 
 void fillBufferBlack() {
-    Game::Graphics* g = Game::stateStatics.bufferGraphics;
+    Game::Graphics* g = Game::stateStatics.s_bufferGraphics;
     if (isNull(g)) return;
     g->setColor(0);
     g->fillRect(0, 0, Game::kScreenWidth, Game::kScreenHeight);
@@ -43,25 +48,25 @@ void fillBufferBlack() {
 
 void Game::updateTitle() {
     runStartCue();
-    if (overlayStatics.gameSubState == 0) {
+    if (overlayStatics.s_gameSubState == 0) {
         fillBufferBlack();
         swapAltSpritePalettes();
         setMenu(5, 1, -1);
         return;
     }
-    if (inputStatics.keysPressed == 0) return;
+    if (inputStatics.s_keysPressed == 0) return;
     fillBufferBlack();
     setMenu(0, 1, -1);
-    auto* title = static_cast<ASprite*>(JArray::getRef(stateStatics.sprites, kTitleSprite));
+    auto* title = static_cast<ASprite*>(JArray::getRef(stateStatics.s_sprites, kTitleSprite));
     if (!isNull(title)) {
         title->unload();
-        JArray::setRef(stateStatics.sprites, kTitleSprite, nullptr);
+        JArray::setRef(stateStatics.s_sprites, kTitleSprite, nullptr);
     }
 }
 
 void Game::paintTitle(Graphics* g) {
-    if (overlayStatics.gameSubState != 1 || isNull(g)) return;
-    if (!isNull(stateStatics.bufferImage)) g->drawImage(stateStatics.bufferImage, 0, 0, kTopLeft);
+    if (overlayStatics.s_gameSubState != 1 || isNull(g)) return;
+    if (!isNull(stateStatics.s_bufferImage)) g->drawImage(stateStatics.s_bufferImage, 0, 0, kTopLeft);
     if (stateStatics.stateTicks % 4 < 2) drawButtonDefault(g, kTitleLayout, 1, 0, 1);
 }
 

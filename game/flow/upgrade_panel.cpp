@@ -2,6 +2,9 @@
 // and the level boxes and pips of each upgrade.
 #include "framework/sprite/sprite.h"
 #include "game/flow/game.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "host/core/log.h"
 #include "platform/lcdui/graphics.h"
@@ -53,7 +56,7 @@ void Game::showUpgradePanel(int32_t mode) {
     for (int32_t i = 0; i < 4; ++i) setElementFrame(kPanel, kMarkers[i], i < 2 ? left : right);
     if (mode == 0 || mode == 1) l.s_upgradeAvailable = !getUpgradeValue(upgradeKind(), mode);
     if (points() <= 0) l.s_upgradeAvailable = 0;
-    stateStatics.redraw = 1;
+    stateStatics.s_redraw = 1;
 }
 
 void Game::stepUpgradePurchase() {

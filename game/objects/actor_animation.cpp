@@ -3,8 +3,12 @@
 // plates and leader actors, which are animation choices with a few parameter writes.
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/cell_grid_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
 
 namespace {
 
@@ -142,7 +146,7 @@ void CObject::setStateIfChanged(int32_t state, int32_t base) {
 }
 
 void CObject::setSpriteEntry3() {
-    setSprite(static_cast<ASprite*>(JArray::getRef(Game::stateStatics.sprites, 3)), 0);
+    setSprite(static_cast<ASprite*>(JArray::getRef(Game::stateStatics.s_sprites, 3)), 0);
     setAnim(param(0) + 17);
 }
 
@@ -293,7 +297,7 @@ void CObject::finishOnce() {
     if (param(0) != 1 || isNull(m_sprite)) return;
     if (endedPinned(m_sprite)) {
         setParam(0, 0);
-        Game::stateStatics.redraw = 1;
+        Game::stateStatics.s_redraw = 1;
     } else {
         m_sprite->updateAnim();
     }

@@ -5,12 +5,13 @@
 #include "framework/core/game_hooks.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
+#include "game/flow/object_list_statics.h"
+#include "game/objects/cobject_statics.h"
 #include "runtime/core/application.h"
 #include "runtime/core/object_manager.h"
 #include "runtime/core/static_class.h"
 #include "runtime/lang/construct.h"
 
-CObject::Statics CObject::statics;
 
 namespace {
 
@@ -240,10 +241,6 @@ void registerObjectClasses() {
     static bool registered = false;
     if (registered) return;
     registered = true;
-    StaticClass::registerStatics("CObject", &CObject::statics);
-    StaticClass::registerStatics("Game.objects", &Game::objects);
-    StaticClass::registerStatics("Game.tables", &Game::tables);
-    StaticClass::registerStatics("Game.saves", &Game::saves);
     StaticClass::setInitialiser(StaticInit::CObject, &CObject::clinit);
     NewInstanceFactory::add<CObject>();
 }

@@ -2,8 +2,13 @@
 // that follow an object, the range records and the routes of waypoints.
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/cell_grid_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/game_table_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
 #include "runtime/core/jarith.h"
 
 namespace {
@@ -126,7 +131,7 @@ bool CObject::isPlatformOnScreen() {
     if (m_type != 18 || param(PARAM_MODE) != 1 || isNull(m_sprite)) return false;
     const int32_t hw = param(1), hh = param(2);
     const int32_t left = pixelX(this) - hw, top = pixelY(this) - hh;
-    const int32_t viewX = Game::mathStatics.cameraX >> kFixedBits, viewY = Game::mathStatics.cameraY >> kFixedBits;
+    const int32_t viewX = Game::mathStatics.s_cameraX >> kFixedBits, viewY = Game::mathStatics.s_cameraY >> kFixedBits;
     return left <= viewX + Game::kScreenWidth && left + 2 * hw >= viewX && top <= viewY + Game::kScreenHeight &&
            top + 2 * hh >= viewY;
 }
@@ -219,7 +224,7 @@ bool CObject::moveTowardsRangeBase(bool fromOwn, int32_t duration) {
     const int32_t ownX = JArray::getShort(rangeRecord(own), 0);
     const int32_t baseX = JArray::getShort(rangeRecord(base), 0);
     const int32_t target = fromOwn ? baseX : ownX, origin = fromOwn ? ownX : baseX;
-    const auto frameTime = static_cast<int32_t>(Game::stateStatics.frameTime);
+    const auto frameTime = static_cast<int32_t>(Game::stateStatics.s_frameTime);
     int32_t step = mrc::jdiv((param(PARAM_FACING) * frameTime) << kFixedBits, duration);
     if (origin > target) step = -step;
     const int32_t x = part->m_sprite->x;

@@ -2,19 +2,22 @@
 // blink pulses, and the per-state animation offsets of the player.
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+#include "game/objects/motion_table_statics.h"
 #include "runtime/core/jarith.h"
 
 using mrc::jdiv;
 
-Game::MotionTableStatics Game::motionTables;
 
 namespace {
 
 constexpr int32_t kHorizontal = 0x1418;
 constexpr int32_t kUpBit = 0x102, kDownBit = 0x4004, kLeftBit = 0x408, kRightBit = 0x1010;
 
-int32_t frameTime() { return static_cast<int32_t>(Game::stateStatics.frameTime); }
+int32_t frameTime() { return static_cast<int32_t>(Game::stateStatics.s_frameTime); }
 
 // Entry i of the short record `index` of a table of short[]; 0 outside.
 int32_t shortOf(ObjectArray* table, int32_t index, int32_t i) {
@@ -69,7 +72,7 @@ int32_t CObject::negatedItemOffsetX(int32_t v) { return -(itemOffset(0) + v) << 
 int32_t CObject::negatedItemOffsetY(int32_t v) { return -(itemOffset(1) + v) << 14; }
 
 int32_t Game::remapKeys(int32_t keys) {
-    const int32_t mode = stateStatics.playMode;
+    const int32_t mode = stateStatics.s_playMode;
     if (mode == 2) return (keys & kLeftBit) ? kDirLeft : (keys & kRightBit) ? kDirRight : 0;
     if (mode != 0) return 0;
     if (keys & 0x200) return 4370;
@@ -90,7 +93,7 @@ int32_t CObject::directionToObject(CObject* other) {
     int32_t tx = other->m_sprite->x, ty = other->m_sprite->y;
     if (other->m_type == 5) {
         auto* records = static_cast<ObjectArray*>(JArray::getRef(Game::motionTables.s_kindBoxes, other->param(PARAM_KIND)));
-        const int32_t record = Game::stateStatics.playMode == 2 ? 1 : 0;
+        const int32_t record = Game::stateStatics.s_playMode == 2 ? 1 : 0;
         tx += (shortOf(records, record, 0) + shortOf(records, record, 2) / 2) << 14;
         ty += (shortOf(records, record, 1) + shortOf(records, record, 3) / 2) << 14;
     } else if (other->m_type == 21) {

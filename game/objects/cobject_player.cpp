@@ -3,7 +3,10 @@
 // interaction and the admission test of player states.
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
 
 namespace {
 
@@ -22,7 +25,7 @@ JArray* currentSequenceRecord() {
 // The sprite loaded for a resource, or null when it is not loaded.
 Object* loadedSprite(int32_t resource) {
     const int32_t k = JArray::getByte(Game::objects.s_spriteSlots, resource);
-    return k >= 0 ? JArray::getRef(Game::stateStatics.sprites, k) : nullptr;
+    return k >= 0 ? JArray::getRef(Game::stateStatics.s_sprites, k) : nullptr;
 }
 
 }  // namespace
@@ -220,7 +223,7 @@ bool CObject::canPlayerMoveInState(int32_t state, int32_t sub) {
         case 6:
         case 10:
         case 22: return false;
-        case 9: return Game::stateStatics.playMode != 0;
+        case 9: return Game::stateStatics.s_playMode != 0;
         case 21: return sub != 7;
         case 25: return statics.s_state25Blocked == 0;
         default: return true;

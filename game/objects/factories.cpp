@@ -6,13 +6,16 @@
 #include "framework/core/game_timers.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+#include "game/objects/level_setup_statics.h"
 #include "runtime/core/application.h"
 #include "runtime/core/object_manager.h"
 #include "runtime/core/static_class.h"
 #include "runtime/lang/construct.h"
 
-LevelSetupStatics Game::levelSetup;
 
 namespace {
 
@@ -281,14 +284,3 @@ void CObject::createChildren(IntArray* counts, ObjectArray* objects, int32_t fir
         ++index;
     }
 }
-
-namespace mrc {
-
-void registerLevelSetupStatics() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    StaticClass::registerStatics("Game.levelSetup", &Game::levelSetup);
-}
-
-}  // namespace mrc

@@ -3,11 +3,14 @@
 #include <algorithm>
 
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/hud_gauge_statics.h"
+#include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
 #include "runtime/core/array_base.h"
 
-HudGaugeStatics Game::hudGauges;
 
 namespace {
 

@@ -4,8 +4,15 @@
 #include <cstdint>
 
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/cell_grid_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/hud_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+#include "game/objects/motion_table_statics.h"
 #include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
 
@@ -43,7 +50,7 @@ int32_t holdRecord(CObject* o) { return Game::getPackedSigned(o->param(CObject::
 bool grabBoxMeets(CObject* o, int32_t left, int32_t top, int32_t right, int32_t bottom) {
     auto* records =
         static_cast<ObjectArray*>(JArray::getRef(Game::motionTables.s_kindBoxes, o->param(CObject::PARAM_KIND)));
-    auto* b = static_cast<ShortArray*>(JArray::getRef(records, Game::stateStatics.playMode == 2 ? 1 : 0));
+    auto* b = static_cast<ShortArray*>(JArray::getRef(records, Game::stateStatics.s_playMode == 2 ? 1 : 0));
     if (isNull(b)) return false;
     const int32_t x = (o->m_sprite->x >> kFixed) + JArray::getShort(b, 0);
     const int32_t y = (o->m_sprite->y >> kFixed) + JArray::getShort(b, 1) + JArray::getShort(b, 3) / 2;
@@ -161,13 +168,12 @@ void Game::updateTimedMode(CObject* player) {
         nullPointer();
         return;
     }
-    const int64_t rate = (stateStatics.playMode == 2 ? 600 : 300) * (int64_t{1} << kFixed);
+    const int64_t rate = (stateStatics.s_playMode == 2 ? 600 : 300) * (int64_t{1} << kFixed);
     int32_t& swing = CObject::statics.s_swingLevel;
-    swing += static_cast<int32_t>(rate * stateStatics.frameTime / 1000);
+    swing += static_cast<int32_t>(rate * stateStatics.s_frameTime / 1000);
     if ((swing >> kFixed) < 100) return;
     swing = kSwingFull;
-    if (stateStatics.playMode == 0)
-        CObject::statics.s_stepSpeed = 0x320000;  // 200 pixels per second
+    if (stateStatics.s_playMode == 0) CObject::statics.s_stepSpeed = 0x320000;  // 200 pixels per second
     else
         initCameraFromObject(player);
     CObject::statics.s_playerStateParam = 1;

@@ -26,8 +26,3 @@ struct InteractionStatics {
                    &InteractionStatics::s_indicatorRect, &InteractionStatics::s_indicatorMargins,
                    &InteractionStatics::s_groupMembers, &InteractionStatics::s_groupCounts);
 };
-
-namespace mrc {
-// Registers the block with StaticClass; idempotent.
-void registerInteractionStatics();
-}  // namespace mrc

@@ -7,8 +7,17 @@
 #include "framework/core/game_math.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/cell_grid_statics.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+#include "game/objects/interaction_statics.h"
+#include "game/objects/level_setup_statics.h"
+#include "game/objects/motion_table_statics.h"
+#include "game/world/camera_statics.h"
 #include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/object_manager.h"
@@ -87,8 +96,8 @@ void Game::selectInteractionTarget() {
     const int32_t fx = (at(f, 0) + at(f, 2)) / 2, fy = at(f, 1);
     ASpriteInstance* marker = hudInstance(kMarkerInstance);
     if (marker == nullptr) return;
-    marker->x = (fx - (mathStatics.cameraX >> 14)) << 14;
-    marker->y = (fy - (mathStatics.cameraY >> 14)) << 14;
+    marker->x = (fx - (mathStatics.s_cameraX >> 14)) << 14;
+    marker->y = (fy - (mathStatics.s_cameraY >> 14)) << 14;
     showAnim(marker, chosen->m_type == 1 || chosen->m_type == 3 ? 0 : 1);
 }
 
@@ -96,8 +105,8 @@ void Game::updateTargetIndicator() {
     InteractionStatics& s = interaction;
     CObject* target = isNull(s.s_indicatorTarget) ? nullptr : s.s_indicatorTarget;
     const bool noTarget = target == nullptr || target == objects.s_selectedObject;
-    if ((noTarget && s.s_indicatorPointX < 0) || overlayStatics.gameState != kGameplay) return;
-    const int32_t cx = mathStatics.cameraX >> 14, cy = mathStatics.cameraY >> 14;
+    if ((noTarget && s.s_indicatorPointX < 0) || overlayStatics.s_gameState != kGameplay) return;
+    const int32_t cx = mathStatics.s_cameraX >> 14, cy = mathStatics.s_cameraY >> 14;
     IntArray*& rect = s.s_indicatorRect;
     if (isNull(rect)) rect = mrc::ApplicationImpl::getApplication()->objectManager->newIntArray(4);
     if (isNull(rect)) return;
@@ -238,7 +247,8 @@ void CObject::randomizeOffset() {
 
 void CObject::updateTouchTrigger() {
     if (param(4) == 1 && !isNull(m_sprite)) m_sprite->updateAnim();
-    if (Game::overlayStatics.gameState != kGameplay || Game::overlayStatics.gameSubState != 0 || param(4) != 1) return;
+    if (Game::overlayStatics.s_gameState != kGameplay || Game::overlayStatics.s_gameSubState != 0 || param(4) != 1)
+        return;
     if (param(10) == 0) {
         auto* record = mrc::elementOrNull<ShortArray>(Game::levelSetup.s_typeRecords, param(2));
         CObject* player = Game::objects.s_player;
@@ -261,9 +271,9 @@ int32_t CObject::probeFront() {
     const int32_t x = (m_sprite->x >> 14) - s.s_boxOffsetX + (s.s_inputDirection == kFaceRight ? s.s_boxWidth : -1);
     const int32_t y = (m_sprite->y >> 14) - s.s_boxOffsetY;
     if (Game::isBlockedAt(x, y, s.s_playerCollisionMask)) return 1;
-    CellGridStatics& grids = Game::grids;
+    const Game::FlowStatics& f = Game::flowStatics;
     for (int32_t probe = y + kCellPixels - 1; probe < y + s.s_boxHeight; probe += kCellPixels) {
-        CObject* found = Game::findObjectInRange(x, probe, grids.s_viewObjects, 0, grids.s_viewObjectCount, false, true);
+        CObject* found = Game::findObjectInRange(x, probe, f.s_frameObjects, 0, f.s_frameObjectCount, false, true);
         if (!isNull(found)) return Game::updatePlayerLink(found);
     }
     return 0;
@@ -291,16 +301,3 @@ void Game::checkPlayerCollision(CObject* o) {
     }
     CObject::findNearestInView(o);
 }
-
-namespace mrc {
-
-void registerInteractionStatics() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    StaticClass::registerStatics("Game.interaction", &Game::interaction);
-}
-
-}  // namespace mrc
-
-InteractionStatics Game::interaction;

@@ -5,7 +5,13 @@
 
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/menu_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/object_operation_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
 #include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/jarith.h"
@@ -131,7 +137,7 @@ void CObject::releaseSlots() {
 void CObject::fallStep() {
     ASpriteInstance* s = spriteOf(this);
     if (s == nullptr) return;
-    int32_t d = static_cast<int32_t>(Game::stateStatics.frameTime * kFallSpeed / 1000);
+    int32_t d = static_cast<int32_t>(Game::stateStatics.s_frameTime * kFallSpeed / 1000);
     if (d < 1) return;
     const int32_t keptX = s->x, keptY = s->y;
     for (;;) {

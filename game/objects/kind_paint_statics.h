@@ -17,8 +17,3 @@ struct KindPaintStatics {
     bool s_markerBlockA, s_markerBlockB;
     MRC_REF_FIELDS(&KindPaintStatics::s_playerClipRect, &KindPaintStatics::s_kindRects);
 };
-
-namespace mrc {
-// Registers the block with StaticClass; idempotent.
-void registerKindPaintStatics();
-}  // namespace mrc

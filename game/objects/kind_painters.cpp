@@ -9,7 +9,12 @@
 #include "framework/sprite/sprite_instance.h"
 #include "framework/tiles/game_tiles.h"
 #include "game/flow/game.h"
+#include "game/flow/hud_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+#include "game/objects/kind_paint_statics.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
@@ -73,8 +78,8 @@ void CObject::drawByKind(Graphics* g, bool layered) {
         if (t == 0 && k.s_playerClipOn && !isNull(g) && !isNull(k.s_playerClipRect)) {
             clip[0] = g->getClipX(), clip[1] = g->getClipY(), clip[2] = g->getClipWidth(), clip[3] = g->getClipHeight();
             clipped = true;
-            g->clipRect(at(k.s_playerClipRect, 0) - (Game::mathStatics.cameraX >> 14),
-                        at(k.s_playerClipRect, 1) - (Game::mathStatics.cameraY >> 14), at(k.s_playerClipRect, 2),
+            g->clipRect(at(k.s_playerClipRect, 0) - (Game::mathStatics.s_cameraX >> 14),
+                        at(k.s_playerClipRect, 1) - (Game::mathStatics.s_cameraY >> 14), at(k.s_playerClipRect, 2),
                         at(k.s_playerClipRect, 3));
         }
         if (sprite != nullptr) sprite->setModuleMapping(param(2));
@@ -82,9 +87,9 @@ void CObject::drawByKind(Graphics* g, bool layered) {
         if (t == 0) {
             const int32_t state = statics.s_playerState, sequence = statics.s_itemSequence;
             region = state != 9 && state != 10 && state != 25 && !(state == 7 && (sequence == 7 || sequence == 8)) &&
-                     Game::stateStatics.playMode == 0;
+                     Game::stateStatics.s_playMode == 0;
         } else if (t == 1) {
-            region = param(10) == 1 && Game::stateStatics.playMode == 0;
+            region = param(10) == 1 && Game::stateStatics.s_playMode == 0;
         } else {
             region = isVisibleNotState5() && param(40) == 0;
         }
@@ -373,7 +378,7 @@ void Game::paintPlayerShadow(Graphics* g) {
 
 void Game::paintHudObject(Graphics* g, CObject* o) {
     if (isNull(o) || isNull(o->m_sprite)) return;
-    const int32_t mode = stateStatics.playMode;
+    const int32_t mode = stateStatics.s_playMode;
     auto p = [&](int32_t i) { return o->param(i); };
     const KindPaintStatics& k = kindPaint;
     const bool shown = (p(0) == 1 && p(1) == 1 && mode == 0 && !k.s_markerBlockA && !k.s_markerBlockB) ||
@@ -381,8 +386,8 @@ void Game::paintHudObject(Graphics* g, CObject* o) {
                        (mode == 2 && p(4) == 0 && p(10) == 1);
     ASpriteInstance* marker = hudInstance(kMarkerInstance);
     if (!shown || marker == nullptr) return;
-    marker->x = ((p(2) >> 1) << 14) - mathStatics.cameraX + o->m_sprite->x;
-    marker->y = o->m_sprite->y - mathStatics.cameraY;
+    marker->x = ((p(2) >> 1) << 14) - mathStatics.s_cameraX + o->m_sprite->x;
+    marker->y = o->m_sprite->y - mathStatics.s_cameraY;
     paintShown(g, marker);
 }
 
@@ -394,16 +399,3 @@ void Game::setPlayerClipRect(int32_t x, int32_t y, int32_t w, int32_t h) {
     r[0] = x, r[1] = y, r[2] = w, r[3] = h;
     k.s_playerClipOn = w > 0 && h > 0;
 }
-
-KindPaintStatics Game::kindPaint;
-
-namespace mrc {
-
-void registerKindPaintStatics() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    StaticClass::registerStatics("Game.kindPaint", &Game::kindPaint);
-}
-
-}  // namespace mrc

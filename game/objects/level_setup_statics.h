@@ -19,8 +19,3 @@ struct LevelSetupStatics {
     MRC_REF_FIELDS(&LevelSetupStatics::s_typeRecords, &LevelSetupStatics::s_eventFlagList,
                    &LevelSetupStatics::s_kindAnchors);
 };
-
-namespace mrc {
-// Registers the block with StaticClass; idempotent.
-void registerLevelSetupStatics();
-}  // namespace mrc

@@ -4,13 +4,15 @@
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
 #include "runtime/core/jarith.h"
 
 using mrc::jdiv;
 using mrc::jmul;
 
-CObject::SegmentStatics CObject::segments;
 
 namespace {
 
@@ -18,7 +20,7 @@ constexpr int32_t kPlainRootLimit = 32000;      // squared distances up to this 
 constexpr int32_t kScaledRootLimit = 32768000;  // from here on there is no vector at all
 constexpr int32_t kFullCircle = 360 << 14;
 
-int32_t frameTime() { return static_cast<int32_t>(Game::stateStatics.frameTime); }
+int32_t frameTime() { return static_cast<int32_t>(Game::stateStatics.s_frameTime); }
 
 // v * frame time / 1000, the product wrapping as a Java int.
 int32_t perFrame(int32_t v) { return jmul(v, frameTime()) / 1000; }
@@ -190,7 +192,7 @@ void CObject::aimBetweenPoints() {
 bool CObject::isNearView() {
     if (param(0) < 0 || isNull(m_sprite)) return false;
     const int32_t px = m_sprite->getX(), py = m_sprite->getY();
-    const int32_t cx = Game::mathStatics.cameraX >> 14, cy = Game::mathStatics.cameraY >> 14;
+    const int32_t cx = Game::mathStatics.s_cameraX >> 14, cy = Game::mathStatics.s_cameraY >> 14;
     return cy + Game::kScreenHeight >= py - 60 && py + 60 >= cy && cx + Game::kScreenWidth >= px - 100 && px + 100 >= cx;
 }
 
@@ -208,7 +210,7 @@ int32_t CObject::directionTo(CObject* other, int32_t kind, int32_t x, int32_t y)
     if (kind == 13) {
         if (isNull(m_sprite)) return 0;
         const int32_t dx = m_sprite->getX() - x, dy = m_sprite->getY() - y;
-        if (Game::stateStatics.playMode == 2 || absolute(dx) > absolute(dy)) return dx > 0 ? kRight : kLeft;
+        if (Game::stateStatics.s_playMode == 2 || absolute(dx) > absolute(dy)) return dx > 0 ? kRight : kLeft;
         return dy > 0 ? kDown : kUp;
     }
     if (isNull(other)) return 0;

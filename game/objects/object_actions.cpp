@@ -5,8 +5,15 @@
 #include "framework/core/game_overlay.h"
 #include "framework/core/qxlib.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/object_action_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+#include "game/objects/level_setup_statics.h"
+#include "game/objects/motion_table_statics.h"
 #include "runtime/core/array_base.h"
 
 namespace {
@@ -172,7 +179,7 @@ void CObject::reactToHit(CObject* o, CObject* pushed, ObjectArray* list, int32_t
     if (isNull(o) || isNull(pushed) || pushed->m_type != 5) return;
     const int32_t input = statics.s_inputDirection;
     const int32_t d = o->directionToObject(pushed);
-    if (d == input || Game::stateStatics.playMode != 0 || d == 0) return;
+    if (d == input || Game::stateStatics.s_playMode != 0 || d == 0) return;
     if (!(isHorizontal(input) && isVertical(d)) && !(isVertical(input) && isHorizontal(d))) return;
     if (onHitBy(o, pushed, 0, d) == 0 && onHitBy(o, pushed, 1, d) == 0) return;
     const int32_t n = isNull(list) ? 0 : (count < list->length ? count : list->length);
@@ -238,7 +245,7 @@ int32_t CObject::moveWithSideStep(CObject* o, ObjectArray* list, int32_t count, 
     if (useItemOnTarget(o, list, count, mode) != 0 &&
         (hasFacingTarget(o, s.s_inputDirection, list, count) || getNextFrameIndex(o, kSideStepMemberType)))
         return 1;
-    if (tryPullBack(o, list, count) || Game::stateStatics.playMode != 0) return 0;
+    if (tryPullBack(o, list, count) || Game::stateStatics.s_playMode != 0) return 0;
     const int32_t input = s.s_inputDirection;
     int32_t sides[2];
     if (isHorizontal(input)) {
@@ -356,7 +363,7 @@ void Game::applyDamageTo(CObject* o, ObjectArray* list, int32_t count, bool flag
 void Game::killObject(CObject* o) {
     CObject::Statics& s = CObject::statics;
     if (s.s_itemSequence != -1) {
-        CObject::die(o, objectActions.s_frameObjects, objectActions.s_frameObjectCount, true);
+        CObject::die(o, flowStatics.s_frameObjects, flowStatics.s_frameObjectCount, true);
     }
     s.s_stepIndex = 0;
     s.s_stepSpeed = 0;

@@ -6,8 +6,17 @@
 #include "framework/core/game_math.h"
 #include "framework/core/game_overlay.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/cell_grid_statics.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/game_table_statics.h"
+#include "game/flow/hud_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_action_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
 #include "runtime/core/array_base.h"
 
 namespace {
@@ -60,7 +69,7 @@ int32_t CObject::getProperty(CObject* o, int32_t n) {
     const int32_t item = Game::objects.s_currentItem;
     ObjectArray* records = objectRow(Game::objects.s_itemSequenceTable, item);
     int32_t v = shortAt(shortRow(records, n), 5);
-    if (Game::objectActions.s_energyUpgradeOn && Game::isHeldObjectActive()) {
+    if (Game::hudStatics.s_energyUpgradeOn && Game::isHeldObjectActive()) {
         v = Game::scaleBySelectedUpgrade(v);
     } else if (const int32_t level = Game::getUpgradeLevel(item); level > 0) {
         v = (level + 5) * v * 2 / 10;
@@ -126,7 +135,7 @@ void CObject::updatePosition(CObject* o) {
     o->setParam(35, s->x >> 14);
     o->setParam(34, s->y >> 14);
     // The bound, clamped into params[28]..params[29], is in pixels like the camera.
-    const int32_t cameraX = Game::mathStatics.cameraX >> 14;
+    const int32_t cameraX = Game::mathStatics.s_cameraX >> 14;
     o->setAnimOffset((s->x >> 14) < o->getParamRange(cameraX + Game::kScreenWidth / 2) ? 1 : 0, 0);
     o->setParam(15, cameraX);
     CObject* player = Game::objects.s_player;
@@ -206,7 +215,7 @@ void Game::resolveRecordIdInData(ByteArray* reader, int32_t code, int32_t positi
 }
 
 void Game::bindObjectArrays(CObject* o) {
-    if (stateStatics.playMode != 0) return;
+    if (stateStatics.s_playMode != 0) return;
     for (int32_t i = 50; i < 50 + kChildCount; ++i) {
         CObject* layer = listed(objects.s_layerObjects, o->param(i));
         if (!isNull(layer)) layer->m_sortKey = objectAnchorY(layer, true);
@@ -229,7 +238,8 @@ bool CObject::hasFacingTarget(CObject* o, int32_t direction, ObjectArray* list, 
 }
 
 CObject* CObject::findObjectInView(int32_t a, int32_t b, bool flag) {
-    return Game::findObjectInRange(a, b, Game::grids.s_viewObjects, 0, Game::grids.s_viewObjectCount, flag, false);
+    const Game::FlowStatics& f = Game::flowStatics;
+    return Game::findObjectInRange(a, b, f.s_frameObjects, 0, f.s_frameObjectCount, flag, false);
 }
 
 void CObject::setMode2(CObject* o) {
@@ -270,7 +280,7 @@ void CObject::updateHeld(CObject*) {
     const int64_t magnitude = std::llabs(static_cast<int64_t>(f));
     int64_t rate = kPercent + magnitude * (magnitude >> 14) / 100;
     if (rate > 2 * kPercent) rate = 2 * kPercent;
-    const auto step = static_cast<int32_t>(static_cast<int64_t>(Game::stateStatics.frameTime) * rate / 1000);
+    const auto step = static_cast<int32_t>(static_cast<int64_t>(Game::stateStatics.s_frameTime) * rate / 1000);
     int32_t& level = statics.s_swingLevel;
     if (target == level) return;
     if (target > level) {

@@ -2,6 +2,7 @@
 // its animation, the wait for an animation's end, random actions, slot records and paint effects.
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
+#include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
 
 namespace {

@@ -6,7 +6,12 @@
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
+#include "game/flow/game_table_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+#include "game/objects/level_setup_statics.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/application.h"
 #include "runtime/core/object_manager.h"
@@ -136,7 +141,7 @@ void Game::createEffectInstances() {
     effects = mrc::ApplicationImpl::getApplication()->objectManager->newObjectArray(mrc::kClass_ASpriteInstance,
                                                                                    CObject::kEffectInstanceCount);
     for (int32_t i = 0; i < CObject::kEffectInstanceCount; ++i) {
-        auto* sprite = static_cast<ASprite*>(JArray::getRef(stateStatics.sprites, CObject::kEffectInstanceSprite));
+        auto* sprite = static_cast<ASprite*>(JArray::getRef(stateStatics.s_sprites, CObject::kEffectInstanceSprite));
         ASpriteInstance* instance =
             mrc::newConstructed<ASpriteInstance>(sprite, 0, 0, static_cast<ASpriteInstance*>(nullptr));
         if (!isNull(instance)) instance->anim = -1;

@@ -6,7 +6,10 @@
 
 #include "framework/config/qxlib_config.h"
 #include "framework/core/qxlib.h"
+#include "game/flow/cell_grid_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/object_list_statics.h"
+#include "game/objects/path_finding_statics.h"
 #include "runtime/core/application.h"
 #include "runtime/core/object_manager.h"
 #include "runtime/core/static_class.h"
@@ -14,7 +17,6 @@
 #include "runtime/lang/string.h"
 #include "runtime/lang/system.h"
 
-QXLibPathFinding::Statics QXLibPathFinding::statics;
 
 namespace {
 
@@ -258,7 +260,6 @@ void QXLibPathFinding::findPath(int32_t startX, int32_t startY, int32_t startDir
 
 // ---- Game's route finder ----
 
-PathFindingStatics Game::pathFinding;
 
 void Game::initPathFinding() {
     mrc::ObjectManager* om = app()->objectManager;
@@ -290,8 +291,6 @@ void registerPathFinding() {
     static bool registered = false;
     if (registered) return;
     registered = true;
-    StaticClass::registerStatics("QXLibPathFinding", &QXLibPathFinding::statics);
-    StaticClass::registerStatics("Game.pathFinding", &Game::pathFinding);
     StaticClass::setInitialiser(StaticInit::PathFindingNeighbours, &QXLibPathFinding::clinit);
     NewInstanceFactory::add<QXLibPathFinding>();
 }

@@ -68,12 +68,6 @@ private:
 };
 
 // ---- Game's route finder and route tables ----
-struct PathFindingStatics {
-    QXLibPathFinding* s_pathFinder;
-    ByteArray* s_routeGrid;  // 50 x 30 cells, row by row
-    int32_t s_liveRoutes;    // live route requests
-    MRC_REF_FIELDS(&PathFindingStatics::s_pathFinder, &PathFindingStatics::s_routeGrid);
-};
 
 namespace mrc {
 // Registers the finder's class, its statics and initialiser, and Game's route finder block; idempotent.

@@ -3,7 +3,9 @@
 #include "framework/core/game_overlay.h"
 #include "framework/core/qxlib.h"
 #include "game/flow/game.h"
+#include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
 
 namespace {
 

@@ -2,8 +2,13 @@
 // the facing from the requested direction; the step speeds taken from animation durations.
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/cell_grid_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+#include "game/objects/motion_table_statics.h"
 #include "runtime/core/jarith.h"
 
 namespace {
@@ -174,7 +179,7 @@ void CObject::selectAnimation(ASpriteInstance* instance, int32_t offset) {
                 itemSet = false;
                 break;
             case 22: {
-                const int32_t mode = Game::stateStatics.playMode;
+                const int32_t mode = Game::stateStatics.s_playMode;
                 const bool forward = mode == 2 ? (p == 0 || p == 1) : p == 1;
                 n = forward ? d + 4 : d;
                 if (mode == 0 && p == 0) loop = 0;
@@ -311,6 +316,6 @@ void CObject::setTargetSpeed(ASpriteInstance* instance, CObject*, int32_t id) {
 
 int32_t CObject::clampPlayerStep(CObject* o, int32_t a, int32_t b, int32_t step) {
     if (statics.s_playerStateParam != 1) return step;
-    return Game::stateStatics.playMode == 2 ? Game::clampPlayerMove(o, a, b, step)
-                                            : Game::clampPlayerMoveAlt(o, a, b, step);
+    return Game::stateStatics.s_playMode == 2 ? Game::clampPlayerMove(o, a, b, step)
+                                              : Game::clampPlayerMoveAlt(o, a, b, step);
 }

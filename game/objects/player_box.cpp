@@ -3,8 +3,12 @@
 // move around a corner. All probes go through Game's cell tests, which leave the grid selection
 // as they found it.
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/cell_grid_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
 #include "runtime/core/jarith.h"
 
 namespace {
@@ -56,7 +60,7 @@ struct RunBound {
     }
 };
 
-int32_t runMask() { return Game::stateStatics.playMode != 0 ? 2 : 0x42; }
+int32_t runMask() { return Game::stateStatics.s_playMode != 0 ? 2 : 0x42; }
 
 }  // namespace
 
@@ -279,7 +283,7 @@ int32_t Game::findBlockedCellRight(int32_t x, int32_t y) {
 
 int32_t Game::findBlockedRunAbove(int32_t x, int32_t y) {
     const RunBound bound;
-    const int32_t mask = stateStatics.playMode != 0 ? 0 : 0x40;
+    const int32_t mask = stateStatics.s_playMode != 0 ? 0 : 0x40;
     for (int32_t run = 0; run < 5;) {
         y -= kCellSize;
         if (bound.outsideY(y)) return tileToPixelY(0);

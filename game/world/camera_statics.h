@@ -1,5 +1,5 @@
 // Game's camera statics: the camera mode with its step counter and the position that mode 4
-// holds. The camera position itself is GameMath's (mathStatics.cameraX, cameraY). `Game::camera`
+// holds. The camera position itself is GameMath's (mathStatics.s_cameraX, s_cameraY). `Game::camera`
 // holds the one block; zero until a level places the camera.
 #pragma once
 
@@ -21,8 +21,3 @@ struct CameraStatics {
     int32_t s_cameraPointY;
     MRC_REF_FIELDS(&CameraStatics::s_cameraTarget);
 };
-
-namespace mrc {
-// Registers the block with StaticClass; idempotent.
-void registerCameraStatics();
-}  // namespace mrc

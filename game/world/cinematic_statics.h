@@ -48,7 +48,3 @@ struct CinematicStatics {
                    &CinematicStatics::s_cineTrackVy, &CinematicStatics::s_cineActors,
                    &CinematicStatics::s_cineSprites, &CinematicStatics::s_levelKeyTables);
 };
-
-namespace mrc {
-void registerCinematicStatics();
-}  // namespace mrc

@@ -9,7 +9,12 @@
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+#include "game/world/cinematic_statics.h"
 #include "host/core/log.h"
 #include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
@@ -169,17 +174,6 @@ bool showsActionAnim(CObject* actor) {
 }
 
 }  // namespace
-
-CinematicStatics Game::cinematics;
-
-namespace mrc {
-void registerCinematicStatics() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    StaticClass::registerStatics("Game.cinematics", &Game::cinematics);
-}
-}  // namespace mrc
 
 // ---- loading ----
 
@@ -386,12 +380,12 @@ void Game::updateCinematicTrack(int32_t track) {
     if (!validTrack(track)) return;
     CinematicStatics& c = cinematics;
     const int32_t kind = kindOf(track);
-    if (overlayStatics.gameSubState != 0 && kind == 2) {
+    if (overlayStatics.s_gameSubState != 0 && kind == 2) {
         CObject* actor = actorOf(track);
         if (actor != nullptr && actor->m_type == 5 && !isNull(actor->m_sprite)) actor->m_sprite->updateAnim();
     }
     if (trackInt(c.s_cineTrackPos, track) != -1 && actorOf(track) != nullptr) {
-        int32_t t = trackInt(c.s_cineTrackClock, track) + static_cast<int32_t>(stateStatics.frameTime);
+        int32_t t = trackInt(c.s_cineTrackClock, track) + static_cast<int32_t>(stateStatics.s_frameTime);
         bool stepping = true;
         while (stepping) {
             int32_t pos = trackInt(c.s_cineTrackPos, track);
@@ -441,23 +435,23 @@ void Game::updateCinematicTrack(int32_t track) {
 void Game::runCinematicScript(int32_t n) {
     LayoutStatics& l = layouts;
     GameOverlay::OverlayStatics& o = overlayStatics;
-    const bool saveAndRestore = l.s_scriptSkipping || o.gameState == Game::kStateLoading || o.gameSubState == 1;
+    const bool saveAndRestore = l.s_scriptSkipping || o.s_gameState == Game::kStateLoading || o.s_gameSubState == 1;
     if (!saveAndRestore) {
         runEventScript(n, false);
         return;
     }
     const int32_t script = l.s_scriptIndex, pos = l.s_scriptPos, left = l.s_scriptLeft;
-    const bool enterCinematic = !(l.s_scriptSkipping || o.gameState == Game::kStateLoading);
+    const bool enterCinematic = !(l.s_scriptSkipping || o.s_gameState == Game::kStateLoading);
     runEventScript(n, false);
     l.s_scriptIndex = script;
     l.s_scriptPos = pos;
     l.s_scriptLeft = left;
     if (!enterCinematic) return;
-    if (o.gameSubState == 5 || o.gameSubState == 2) resumeTimersOfType23Objects();
+    if (o.s_gameSubState == 5 || o.s_gameSubState == 2) resumeTimersOfType23Objects();
     pushState();
-    o.gameState = Game::kStateGameplay;
-    o.gameSubState = 1;
-    stateStatics.redraw = 1;
+    o.s_gameState = Game::kStateGameplay;
+    o.s_gameSubState = 1;
+    stateStatics.s_redraw = 1;
 }
 
 void Game::activateMarkedEntry(int32_t track) {

@@ -2,6 +2,7 @@
 // scripts hold are replaced in place by indices, so that play never looks an id up; and the
 // speaker table read from the level pack.
 #include "game/flow/game.h"
+#include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
 #include "host/core/log.h"
 #include "runtime/core/application.h"

@@ -4,8 +4,11 @@
 
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
 #include "game/pending.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
@@ -60,7 +63,7 @@ bool isLoaded(ASprite* sprite) { return !isNull(sprite) && !isNull(sprite->pixel
 
 void endScript() {
     Game::flowStatics.s_loadPack = -1;
-    Game::stateStatics.loadScript = nullptr;
+    Game::stateStatics.s_loadScript = nullptr;
     Game::closePack();
 }
 
@@ -140,7 +143,7 @@ void Game::runEventActions(int32_t list) {
         switch (word(c, 0)) {
             case 0: unloadTextTable(word(c, 1)); break;
             case 2: releaseSpriteSlot(s.fonts, word(c, 3)); break;
-            case 3: releaseSpriteSlot(s.sprites, word(c, 3)); break;
+            case 3: releaseSpriteSlot(s.s_sprites, word(c, 3)); break;
             case 4: {
                 const int32_t slot = word(c, 1);
                 auto* instance = static_cast<ASpriteInstance*>(slotOf(s.hudInstances, slot));
@@ -220,23 +223,23 @@ namespace {
 void waitForConfirmKey() {
     Game::StateStatics& s = Game::stateStatics;
     if (s.loadActive != 0) {
-        s.redraw = 1;
+        s.s_redraw = 1;
         s.loadWaitTap = 1;
-        if (!isNull(s.bufferGraphics)) {
-            Game::paintBossGauge(s.bufferGraphics);
+        if (!isNull(s.s_bufferGraphics)) {
+            Game::paintBossGauge(s.s_bufferGraphics);
             if (Game::isElementVisible(16, 2)) {
-                Game::drawButtonDefault(s.bufferGraphics, 16, 3, 0, s.currentLevel + 29);
-                s.bufferGraphics->setClip(0, 0, Game::kScreenWidth, Game::kScreenHeight);
+                Game::drawButtonDefault(s.s_bufferGraphics, 16, 3, 0, s.s_currentLevel + 29);
+                s.s_bufferGraphics->setClip(0, 0, Game::kScreenWidth, Game::kScreenHeight);
             }
         }
         s.loadActive = 0;
     }
-    if ((Game::inputStatics.keysPressed & Game::kConfirmMask) != 0) {
+    if ((Game::inputStatics.s_keysPressed & Game::kConfirmMask) != 0) {
         Game::resetKeys(1);
         Game::Graphics* target = !isNull(s.graphics) ? s.graphics : nullptr;
-        if (target != nullptr && !isNull(s.bufferImage)) target->drawImage(s.bufferImage, 0, 0, kTopLeft);
+        if (target != nullptr && !isNull(s.s_bufferImage)) target->drawImage(s.s_bufferImage, 0, 0, kTopLeft);
     } else {
-        --s.loadIndex;
+        --s.s_loadIndex;
     }
 }
 
@@ -292,7 +295,7 @@ void runCommand(IntArray* c, int32_t& status) {
         }
         case 3:
             if (word(c, 3) != -1) {
-                Game::getSprite(word(c, 1), word(c, 3), word(c, 2), word(c, 4), word(c, 5), s.sprites);
+                Game::getSprite(word(c, 1), word(c, 3), word(c, 2), word(c, 4), word(c, 5), s.s_sprites);
             } else if (const int32_t k = CObject::indexOfKey(word(c, 2) >> 1); k >= 0) {
                 // A kind's sprite (entries 2k and 2k + 1 of its pack) goes to the kind's group, where
                 // command 16 and the layer painter find it by the kind's key.
@@ -300,7 +303,7 @@ void runCommand(IntArray* c, int32_t& status) {
             }
             break;
         case 4: {
-            auto* sprite = static_cast<ASprite*>(slotOf(s.sprites, word(c, 2)));
+            auto* sprite = static_cast<ASprite*>(slotOf(s.s_sprites, word(c, 2)));
             auto* parent = word(c, 5) == -1 ? nullptr : static_cast<ASpriteInstance*>(slotOf(s.hudInstances, word(c, 5)));
             ASpriteInstance* instance = mrc::newObject<ASpriteInstance>();
             if (instance == nullptr) break;
@@ -363,46 +366,46 @@ void runCommand(IntArray* c, int32_t& status) {
 
 int32_t Game::loadStep() {
     StateStatics& s = stateStatics;
-    if (isNull(s.loadScript) || s.loadIndex >= s.loadScript->length) {
+    if (isNull(s.s_loadScript) || s.s_loadIndex >= s.s_loadScript->length) {
         flowStatics.s_loadPack = -1;
         closePack();
         collectAndWait();
         return kLoadFinished;
     }
-    const int32_t state = overlayStatics.gameState;
+    const int32_t state = overlayStatics.s_gameState;
     int32_t status = 0;
     int32_t count = 1;
     ObjectArray* outerScript = nullptr;
     int32_t outerIndex = 0;
     bool sub = false;
-    if (word(commandAt(s.loadScript, s.loadIndex), 0) == kSubScript) {
+    if (word(commandAt(s.s_loadScript, s.s_loadIndex), 0) == kSubScript) {
         sub = true;
-        outerScript = s.loadScript;
-        outerIndex = s.loadIndex;
-        s.loadIndex = 0;
-        s.loadScript = presetScript(word(commandAt(outerScript, outerIndex), 1));
-        count = isNull(s.loadScript) ? 0 : s.loadScript->length;
+        outerScript = s.s_loadScript;
+        outerIndex = s.s_loadIndex;
+        s.s_loadIndex = 0;
+        s.s_loadScript = presetScript(word(commandAt(outerScript, outerIndex), 1));
+        count = isNull(s.s_loadScript) ? 0 : s.s_loadScript->length;
     }
     if (count == 1) {
-        const int32_t length = isNull(s.loadScript) ? 0 : s.loadScript->length;
-        if (s.loadIndex == length / 2) status |= kLoadBreak;
-        IntArray* next = commandAt(s.loadScript, s.loadIndex + 1);
+        const int32_t length = isNull(s.s_loadScript) ? 0 : s.s_loadScript->length;
+        if (s.s_loadIndex == length / 2) status |= kLoadBreak;
+        IntArray* next = commandAt(s.s_loadScript, s.s_loadIndex + 1);
         if (word(next, 0) == kGameAction && word(next, 1) == kWaitForKey) status |= kLoadBreak;
     }
     for (int32_t i = 0; i < count; ++i) {
-        IntArray* c = commandAt(s.loadScript, s.loadIndex);
+        IntArray* c = commandAt(s.s_loadScript, s.s_loadIndex);
         if (word(c, 0) != kSubScript) runCommand(c, status);
-        ++s.loadIndex;
-        if (isNull(s.loadScript)) break;  // the script ended itself
+        ++s.s_loadIndex;
+        if (isNull(s.s_loadScript)) break;  // the script ended itself
     }
-    if (overlayStatics.gameState != state) {
+    if (overlayStatics.s_gameState != state) {
         flowStatics.s_loadPack = -1;
         closePack();
         collectAndWait();
     }
-    if (sub && !isNull(s.loadScript)) {
-        s.loadIndex = outerIndex + 1;
-        s.loadScript = outerScript;
+    if (sub && !isNull(s.s_loadScript)) {
+        s.s_loadIndex = outerIndex + 1;
+        s.s_loadScript = outerScript;
     }
     return status;
 }

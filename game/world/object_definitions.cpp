@@ -2,8 +2,13 @@
 // things) and the level's tile sprites with their module mappings.
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
 #include "host/core/log.h"
 #include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
@@ -183,11 +188,11 @@ void Game::loadLayout(int32_t n) { loadObjectDefinitions(n, n); }
 
 void Game::loadLevelSprites() {
     StateStatics& s = stateStatics;
-    JArray::setRef(s.sprites, kTileSprite, nullptr);
-    JArray::setRef(s.sprites, kTileSpriteB, nullptr);
+    JArray::setRef(s.s_sprites, kTileSprite, nullptr);
+    JArray::setRef(s.s_sprites, kTileSpriteB, nullptr);
     constexpr int32_t kFlags = ASprite::kCacheImages | ASprite::kKeepPixelData;
-    getSprite(kLevelSpritePack, kTileSpriteB, 1, 0, kFlags, s.sprites);
-    getSprite(kLevelSpritePack, kTileSprite, 0, 0, kFlags, s.sprites);
+    getSprite(kLevelSpritePack, kTileSpriteB, 1, 0, kFlags, s.s_sprites);
+    getSprite(kLevelSpritePack, kTileSprite, 0, 0, kFlags, s.s_sprites);
     shareSpriteData(kTileSprite, kTileSpriteB, kTileSpriteShared, true);
     bool used[ASprite::kMappingSlots] = {};
     for (IntArray* list : {CObject::statics.s_itemAnims, CObject::statics.s_pair37}) {
@@ -215,10 +220,10 @@ void Game::loadLevelTileSprites() {
     StateStatics& s = stateStatics;
     const bool hasPlayer = !isNull(objects.s_player);
     if (!hasPlayer && (objects.s_playerFlags & kLevelSpritesFlag) != 0) {
-        JArray::setRef(s.sprites, kTileSprite, nullptr);
-        JArray::setRef(s.sprites, kTileSpriteB, nullptr);
+        JArray::setRef(s.s_sprites, kTileSprite, nullptr);
+        JArray::setRef(s.s_sprites, kTileSpriteB, nullptr);
     }
-    if (!isNull(JArray::getRef(s.sprites, kTileSprite))) return;
+    if (!isNull(JArray::getRef(s.s_sprites, kTileSprite))) return;
     if (!hasPlayer) {
         loadLevelSprites();
         return;

@@ -6,7 +6,11 @@
 
 #include "framework/sprite/sprite.h"
 #include "game/flow/game.h"
+#include "game/flow/game_table_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
 #include "host/core/log.h"
 #include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
@@ -82,7 +86,7 @@ void Game::allocSpriteSlotTables() {
     if (!isNull(g.s_spriteSlots)) std::fill_n(g.s_spriteSlots->elements(), kSpriteResources, int8_t(-1));
     g.s_lastSpriteSlot = om()->newByteArray(1);
     if (!isNull(g.s_lastSpriteSlot)) g.s_lastSpriteSlot->elements()[0] = -1;
-    g.s_nextSpriteSlot = firstEmptySlot(stateStatics.sprites, kFirstLevelSlot);
+    g.s_nextSpriteSlot = firstEmptySlot(stateStatics.s_sprites, kFirstLevelSlot);
 }
 
 void Game::copyFrameRects(BoolArray* used, ASprite* sprite, int32_t frame, int32_t remap) {
@@ -112,7 +116,7 @@ void Game::copyFrameData(BoolArray* used, ASprite* sprite, int32_t anim, int32_t
 
 void Game::rebuildInterfaceSprite() {
     GameObjectStatics& g = objects;
-    ObjectArray* sprites = stateStatics.sprites;
+    ObjectArray* sprites = stateStatics.s_sprites;
     if (lengthOf(g.s_spriteSlots) <= kInterfaceResource || lengthOf(g.s_lastSpriteSlot) < 1 || isNull(sprites)) {
         mrc_log("Game::rebuildInterfaceSprite: the sprite slot tables are missing");
         return;
@@ -160,7 +164,7 @@ void Game::rebuildInterfaceSprite() {
 int32_t Game::planObjectSpriteSlots(ByteArray* slotMap, ByteArray* /*loadFlags*/, int32_t nextSlot, ObjectArray* plan,
                                     CObject* o) {
     if (isNull(slotMap) || isNull(o)) return nextSlot;
-    ObjectArray* sprites = stateStatics.sprites;
+    ObjectArray* sprites = stateStatics.s_sprites;
     const int32_t palette = CObject::getTypeProperty(o);
     for (int32_t i = 0; i < kSpriteSets; ++i) {
         const SpriteSet s = spriteSet(o, i);

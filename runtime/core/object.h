@@ -85,9 +85,20 @@ namespace mrc {
     using Base = Parent;                                         \
     static constexpr uint16_t kClassId = ::mrc::kClass_##Self
 
-// A function, not a constant: member pointers need the complete class.
-#define MRC_REF_FIELDS(...) \
-    static constexpr auto refFields() { return std::make_tuple(__VA_ARGS__); }
+// A function, not a constant: member pointers need the complete class. A template, so that the
+// tuple of member pointers is built only where the fields are read (the collector's registrars,
+// StaticClass::registerStatics), not in every file that includes the class: a non-template
+// inline function with a deduced type is compiled in each, which cost most of a game file's
+// compile time.
+template <int, class... Members>
+constexpr std::tuple<Members...> refFieldTuple(Members... members) {
+    return {members...};
+}
+#define MRC_REF_FIELDS(...)                          \
+    template <int N = 0>                             \
+    static constexpr auto refFields() {              \
+        return ::mrc::refFieldTuple<N>(__VA_ARGS__); \
+    }
 
 template <class M>
 struct MemberClass;

@@ -6,8 +6,11 @@
 
 #include "framework/sprite/sprite.h"
 #include "game/flow/game.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/world/cinematic_statics.h"
 #include "runtime/core/application.h"
+#include "runtime/core/arrays.h"
 #include "runtime/core/object_manager.h"
 #include "tests/fuzz/fuzz.h"
 #include "tools/formats/cinematic_block.h"
@@ -40,9 +43,9 @@ void prepareLevel() {
     for (int32_t i = 0; i < kIds; ++i)
         JArray::setRef(static_cast<JArray*>(JArray::getRef(Game::cinematics.s_levelKeyTables, 1)), i,
                        JArray::fillInts(om()->newIntArray(2), {i, kIds - 1 - i}));
-    Game::stateStatics.frameTime = 100;
-    Game::overlayStatics.gameState = 7;  // gameplay
-    Game::overlayStatics.gameSubState = 0;
+    Game::stateStatics.s_frameTime = 100;
+    Game::overlayStatics.s_gameState = 7;  // gameplay
+    Game::overlayStatics.s_gameSubState = 0;
 }
 
 // Every track inside the block and 16-bit offsets, every next key frame inside its track.

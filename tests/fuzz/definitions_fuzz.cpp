@@ -6,7 +6,10 @@
 
 #include "framework/sprite/sprite.h"
 #include "game/flow/game.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/state_statics.h"
 #include "runtime/core/application.h"
+#include "runtime/core/arrays.h"
 #include "runtime/core/static_class.h"
 #include "runtime/lang/string.h"
 #include "tests/fuzz/fuzz.h"
@@ -26,7 +29,7 @@ void prepare() {
     prepared = true;
     Game::loadAllLayouts();
     const std::vector<fuzz::Bytes> sprites = fuzz::spriteFiles();
-    for (int32_t i = 0; i < 3; ++i) JArray::setRef(Game::stateStatics.sprites, i, fuzz::loadedSprite(sprites[i]));
+    for (int32_t i = 0; i < 3; ++i) JArray::setRef(Game::stateStatics.s_sprites, i, fuzz::loadedSprite(sprites[i]));
     fuzz::settle();
 }
 

@@ -5,8 +5,11 @@
 #include <array>
 
 #include "game/flow/game.h"
+#include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
+#include "game/world/cinematic_statics.h"
 #include "runtime/core/application.h"
+#include "runtime/core/arrays.h"
 #include "runtime/core/object_manager.h"
 #include "tests/fuzz/fuzz.h"
 

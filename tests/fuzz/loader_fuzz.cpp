@@ -7,8 +7,12 @@
 #include <algorithm>
 #include <array>
 
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/state_statics.h"
+#include "game/world/cinematic_statics.h"
 #include "runtime/core/application.h"
+#include "runtime/core/arrays.h"
 #include "runtime/core/object_manager.h"
 #include "tests/fuzz/fuzz.h"
 
@@ -55,7 +59,7 @@ VELTRANO_FUZZ_TARGET(loader) {
     fuzz::startGame();
     Game::StateStatics& s = Game::stateStatics;
     // Fresh slots for each script, as a new run has.
-    s.sprites = om()->newObjectArray(mrc::kClass_ASprite, Game::kSpriteSlots);
+    s.s_sprites = om()->newObjectArray(mrc::kClass_ASprite, Game::kSpriteSlots);
     s.fonts = om()->newObjectArray(mrc::kClass_ASprite, Game::kFontSlots);
     s.hudInstances = om()->newObjectArray(mrc::kClass_ASpriteInstance, Game::kInstanceSlots);
     Game::cinematics.s_cineActors = om()->newObjectArray(mrc::kClass_CObject, 8);
@@ -65,7 +69,7 @@ VELTRANO_FUZZ_TARGET(loader) {
     Game::startSequence(script, false, 0, 100);
     // Up to its last command: the step after it ends the script with a collection and a rest of
     // 100 ms, a tenth of a second per input that reads nothing.
-    for (int32_t step = 0; step < kMaxSteps && !isNull(s.loadScript) && s.loadIndex < s.loadScript->length; ++step) {
+    for (int32_t step = 0; step < kMaxSteps && !isNull(s.s_loadScript) && s.s_loadIndex < s.s_loadScript->length; ++step) {
         Game::loadStep();
         fuzz::settle();
     }

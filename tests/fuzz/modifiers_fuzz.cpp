@@ -4,8 +4,10 @@
 // started and no record is in use; a modifier outside the tables changes nothing.
 #include "framework/core/game_timers.h"
 #include "game/flow/game.h"
+#include "game/flow/object_operation_statics.h"
 #include "host/core/clock.h"
 #include "runtime/core/application.h"
+#include "runtime/core/arrays.h"
 #include "runtime/core/object_manager.h"
 #include "tests/fuzz/fuzz.h"
 

@@ -16,10 +16,14 @@
 #include <string>
 
 #include "game/flow/game.h"
+#include "game/flow/game_table_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/save_statics.h"
 #include "game/objects/cobject.h"
 #include "host/fs/file.h"
 #include "platform/rms/record_store_files.h"
 #include "runtime/core/application.h"
+#include "runtime/core/arrays.h"
 #include "runtime/core/object_manager.h"
 #include "tests/fuzz/fuzz.h"
 

@@ -5,6 +5,7 @@
 
 #include "framework/sprite/sprite.h"
 #include "game/flow/game.h"
+#include "game/flow/state_statics.h"
 #include "platform/lcdui/graphics.h"
 #include "tests/fuzz/fuzz.h"
 #include "tools/formats/dot_font.h"

@@ -7,7 +7,12 @@
 #include <tuple>
 #include <vector>
 
-#include "game/flow/pending_seams.h"
+#include "game/flow/cell_grid_statics.h"
+#include "game/flow/flow_statics.h"
+#include "game/flow/game_table_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/pending.h"
+#include "game/objects/cobject_statics.h"
 #include "runtime/core/application.h"
 #include "runtime/core/static_class.h"
 #include "tests/game/world_fixture.h"
@@ -34,7 +39,6 @@ protected:
 
     void SetUp() override {
         WorldTest::SetUp();
-        gamePendingSeams() = {};
         calls().clear();
         objectEdges().clear();
         hits().clear();
@@ -42,7 +46,7 @@ protected:
         ApplicationImpl::getApplication()->staticClass->addRoot(&layer);
         standardLevel();
 
-        auto& seams = gamePendingSeams();
+        auto& seams = pendingSeams();
         seams.findObjectInRange = [](int32_t x, int32_t y, ObjectArray* objects, int32_t from, int32_t to, bool,
                                      bool) -> CObject* {
             calls().push_back({"findObjectInRange", {x, y}});
@@ -84,10 +88,6 @@ protected:
             calls().push_back({"paintMapCells", {column, row, variant ? 1 : 0}});
         };
     }
-    void TearDown() override {
-        gamePendingSeams() = {};
-        WorldTest::TearDown();
-    }
 
     // The level of 10 x 8 cells with the layer object.
     void standardLevel() {
@@ -105,8 +105,8 @@ protected:
         // '4': 0x0004, 'S': 0x0020.
         Game::grids.s_layerGrids->elements()[0] = grid({"4..", "...", "..S"});
         Game::objects.s_layerObjects = list({layer});
-        Game::grids.s_viewObjects = list({layer});
-        Game::grids.s_viewObjectCount = 1;
+        Game::flowStatics.s_frameObjects = list({layer});
+        Game::flowStatics.s_frameObjectCount = 1;
         Game::setCurrentRoom(nullptr);
     }
 
@@ -132,7 +132,7 @@ public:
     static void useLevel(const std::vector<std::string>& rows) {
         Game::grids.s_levelGrid = grid(rows);
         Game::objects.s_layerObjects = om()->newObjectArray(kClass_CObject, 0);
-        Game::grids.s_viewObjectCount = 0;
+        Game::flowStatics.s_frameObjectCount = 0;
         Game::setCurrentRoom(nullptr);
     }
 

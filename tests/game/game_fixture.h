@@ -1,37 +1,30 @@
-// A started runtime with the framework and the game's statics initialised, a constructed game
-// canvas, and a record of the calls that reach routines not built yet.
+// A started runtime with the framework and the game's statics initialised (on the manual clock, with
+// the record of the stand-ins' calls: GameTestBase), and helpers for a constructed game canvas.
 #pragma once
 
-#include <string>
 #include <vector>
 
 #include "framework/core/ketra_krvd.h"
 #include "game/flow/game.h"
 #include "game/flow/game_statics.h"
-#include "game/pending.h"
 #include "runtime/util/hashtable.h"
-#include "tests/framework/framework_fixture.h"
+#include "tests/game/game_test_base.h"
 
 namespace mrc::test {
 
-inline std::vector<std::string> g_pendingCalls;
-
-class GameTest : public FrameworkTest {
+class GameTest : public GameTestBase {
 protected:
     void SetUp() override {
         registerGameStatics();
         registerFrameworkClasses();
-        FrameworkTest::SetUp();
+        GameTestBase::SetUp();
         registerGameClasses();
         GameStatics::clinit();
         GameInput::inputHooks = GameInput::Hooks{};
-        g_pendingCalls.clear();
-        game_pending::observer = [](const char* name) { g_pendingCalls.emplace_back(name); };
     }
     void TearDown() override {
-        game_pending::observer = nullptr;
         Game::initStateTables();
-        FrameworkTest::TearDown();
+        GameTestBase::TearDown();
     }
 
     // A constructed game canvas, as KetraKRVD::startApp makes it.
@@ -42,14 +35,9 @@ protected:
         gameHooks().initGame(game, midlet, newObject<javax_microedition_lcdui_Display>());
         return game;
     }
-    static int count(const char* name) {
-        int n = 0;
-        for (const std::string& s : g_pendingCalls) n += s == name;
-        return n;
-    }
     static void state(int32_t state, int32_t sub) {
-        GameOverlay::overlayStatics.gameState = state;
-        GameOverlay::overlayStatics.gameSubState = sub;
+        GameOverlay::overlayStatics.s_gameState = state;
+        GameOverlay::overlayStatics.s_gameSubState = sub;
     }
     // A script: one int[] per command.
     static ObjectArray* script(const std::vector<std::vector<int32_t>>& commands) {

@@ -13,11 +13,12 @@
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
 #include "game/flow/game_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "host/core/clock.h"
 #include "host/fs/file.h"
 #include "host/fs/paths.h"
-#include "tests/framework/framework_fixture.h"
+#include "tests/game/game_test_base.h"
 #include "tests/runtime/lang/constants_support.h"
 #include "tests/support/temp_folder.h"
 
@@ -56,14 +57,14 @@ inline ObjectArray* objectList(std::initializer_list<CObject*> objects) {
     return a;
 }
 
-class WorldTest : public FrameworkTest {
+class WorldTest : public GameTestBase {
 protected:
     void SetUp() override {
         registerGameStatics();
         m_previousFolders = host::fs::folders();
         host::fs::setFolders({m_root.path() / "data", saveDir()});
         host::fs::clearFaults();
-        FrameworkTest::SetUp();
+        GameTestBase::SetUp();
         installConstants(saveConstants());
         CObject::clinit();
         GameStatics::clinit();
@@ -76,7 +77,7 @@ protected:
         Game::stateStatics.savedCounters = om()->newByteArray(Game::kSavedCounterCount);
     }
     void TearDown() override {
-        FrameworkTest::TearDown();
+        GameTestBase::TearDown();
         host::fs::clearFaults();
         host::fs::setFolders(m_previousFolders);
     }
@@ -97,7 +98,6 @@ protected:
     }
     static ObjectArray* list(std::initializer_list<CObject*> objects) { return objectList(objects); }
 
-    host::ManualClock clock{1000};
     test_support::TempFolder m_root{"veltrano-world"};
 
 private:

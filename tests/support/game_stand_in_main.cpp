@@ -66,7 +66,7 @@ void standInFrame(Game*) {
 // The game's constructor, then the promotion-screen state, set before the game thread starts.
 void initGame(QXLib* canvas, javax_microedition_midlet_MIDlet* midlet, javax_microedition_lcdui_Display* display) {
     g_initGame(canvas, midlet, display);
-    GameOverlay::overlayStatics.gameState = GameInput::kStatePromotion;
+    GameOverlay::overlayStatics.s_gameState = GameInput::kStatePromotion;
 }
 
 }  // namespace

@@ -74,9 +74,20 @@
 
 #include "app/wiring.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
-#include "game/flow/pending_seams.h"
+#include "game/flow/game_table_statics.h"
+#include "game/flow/hud_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/menu_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/pending.h"
+#include "game/flow/prompt_statics.h"
+#include "game/flow/save_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+#include "game/objects/interaction_statics.h"
 #include "host/core/log.h"
 #include "platform/app/launcher.h"
 #include "platform/lcdui/graphics.h"
@@ -193,7 +204,7 @@ void setupObjects(CObject* player) {
     player->m_sortKey = kPlayerY * 256 + kPlayerX;
     CObject::statics.s_inputDirection = g_facing;
     for (int32_t k = 0; k < kObjectSprites; ++k)
-        Game::getSprite(kObjectPack, kFirstObjectSlot + k, k, -1, ASprite::kCacheImages, Game::stateStatics.sprites);
+        Game::getSprite(kObjectPack, kFirstObjectSlot + k, k, -1, ASprite::kCacheImages, Game::stateStatics.s_sprites);
     Game::closePack();
     Game::flowStatics.s_loadPack = -1;
     const auto count = static_cast<int32_t>(g_objects.size());
@@ -232,7 +243,7 @@ void paintObjectMarkers(Game::Graphics* g) {
     }
     const InteractionStatics& in = Game::interaction;
     CObject* selected = Game::objects.s_selectedObject;
-    if (!isNull(selected) && GameOverlay::overlayStatics.gameSubState == 0) Game::paintHudInstance(g);
+    if (!isNull(selected) && GameOverlay::overlayStatics.s_gameSubState == 0) Game::paintHudInstance(g);
     const bool goal = (!isNull(in.s_indicatorTarget) && in.s_indicatorTarget != selected) || in.s_indicatorPointX >= 0;
     auto* arrow = static_cast<ASpriteInstance*>(JArray::getRef(Game::stateStatics.hudInstances, 14));
     if (goal && !isNull(arrow)) arrow->paint(g);
@@ -259,10 +270,10 @@ void setupLevel(Game*) {
     // The player's figure: the level sprites (slots 10 and 11, the player's sprite ids 60 and 61).
     Game::loadLevelSprites();
     // The level after this one, as a level's data names it.
-    Game::saves.s_nextLevel = Game::stateStatics.currentLevel + 1;
+    Game::saves.s_nextLevel = Game::stateStatics.s_currentLevel + 1;
     setupObjects(player);
     Game::setStateOnly(kGameplay);
-    mrc_log("LevelStandIn level set up (level %d)", Game::stateStatics.currentLevel);
+    mrc_log("LevelStandIn level set up (level %d)", Game::stateStatics.s_currentLevel);
 }
 
 // ---- the prompts of the event scripts ----
@@ -373,7 +384,7 @@ Game::StateUpdate g_noticeUpdate = nullptr;
 // The notice's own update; once its text has run through, its caller returns to the game.
 void updateNotice(Game* game) {
     if (g_noticeUpdate != nullptr) g_noticeUpdate(game);
-    if (Game::overlayStatics.gameSubState != 1) return;
+    if (Game::overlayStatics.s_gameSubState != 1) return;
     mrc_log("LevelStandIn notice done");
     Game::layouts.s_promptState = 2;
     Game::setState(kGameplay, 0);
@@ -406,7 +417,7 @@ void enterInfoPage(int32_t at) {
     Game::tables.s_infoInstance = marker;
     Game::tables.s_infoMode = 1;
     Game::selectMapLocation(std::clamp(at, 0, count - 1));
-    Game::paintInfoPage(Game::stateStatics.bufferGraphics);
+    Game::paintInfoPage(Game::stateStatics.s_bufferGraphics);
     Game::setState(Game::kStateInfoPage, 0);
 }
 
@@ -422,7 +433,7 @@ bool updateProgressFade() {
         return false;
     }
     if (phase == 1) {
-        if ((Game::inputStatics.keysPressed & kConfirmKeys) == 0) return false;
+        if ((Game::inputStatics.s_keysPressed & kConfirmKeys) == 0) return false;
         phase = 2;
     }
     Game::prompts.s_promptBoxHeight = 0;
@@ -499,21 +510,21 @@ void updateGameplay(Game*) {
         Game::updateTargetIndicator();
     }
     // The pause button (its tap is the left soft key), as the gameplay update has it.
-    if (Game::overlayStatics.gameState == kGameplay && (Game::inputStatics.keysPressed & kPauseKey) != 0) {
+    if (Game::overlayStatics.s_gameState == kGameplay && (Game::inputStatics.s_keysPressed & kPauseKey) != 0) {
         GameTimers::pauseAllTimers();
         Game::setMenu(1, 1, -1);
     }
 }
 
 void repaintBackgroundBuffer() {
-    Game::Graphics* g = Game::stateStatics.bufferGraphics;
+    Game::Graphics* g = Game::stateStatics.s_bufferGraphics;
     if (isNull(g)) return;
     Game::paintWorld(g);
     g->setClip(0, 0, Game::kScreenWidth, Game::kScreenHeight);
 }
 
 void restartAtLevel(int32_t level) {
-    Game::stateStatics.currentLevel = level;
+    Game::stateStatics.s_currentLevel = level;
     Game::enterLevelSetup(kSetupAgain);
 }
 
@@ -563,7 +574,7 @@ int main(int argc, char** argv) {
     Game::statePaints[kGameplay] = &paintWithPrompt;
     g_noticeUpdate = Game::stateUpdates[kNoticeState];
     Game::stateUpdates[kNoticeState] = &updateNotice;
-    mrc::GamePendingSeams& seams = mrc::gamePendingSeams();
+    mrc::PendingSeams& seams = mrc::pendingSeams();
     seams.paintWorld = &paintWorld;
     seams.repaintBackgroundBuffer = &repaintBackgroundBuffer;
     seams.restartAtLevel = &restartAtLevel;

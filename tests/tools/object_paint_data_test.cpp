@@ -2,6 +2,7 @@
 // rely on (the arrow's frame size, every edge animation drawn, the marks' frames, the template sides).
 #include <gtest/gtest.h>
 
+#include "game/flow/object_list_statics.h"
 #include "tests/tools/archive_packs.h"
 #include "tools/formats/definitions_file.h"
 #include "tools/formats/sprite_file.h"

@@ -28,12 +28,12 @@ protected:
 };
 
 TEST_F(GameMathTest, RandomIsTheLinearCongruentialSequence) {
-    GameMath::mathStatics.randomSeed = 0;
+    GameMath::mathStatics.s_randomSeed = 0;
     const int32_t values[] = {15470, 18256, 53708};
     const uint32_t seeds[] = {0x3C6EF35F, 0x47502932, 0xD1CCF6E9};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(GameMath::random(), values[i]);
-        EXPECT_EQ(static_cast<uint32_t>(GameMath::mathStatics.randomSeed), seeds[i]);
+        EXPECT_EQ(static_cast<uint32_t>(GameMath::mathStatics.s_randomSeed), seeds[i]);
     }
 }
 
@@ -208,8 +208,8 @@ TEST_F(GameMathTest, RectangleTestsCountTouchingEdges) {
 }
 
 TEST_F(GameMathTest, ScreenTestsFollowTheCamera) {
-    GameMath::mathStatics.cameraX = 100 << 14;
-    GameMath::mathStatics.cameraY = 50 << 14;
+    GameMath::mathStatics.s_cameraX = 100 << 14;
+    GameMath::mathStatics.s_cameraY = 50 << 14;
     EXPECT_TRUE(GameMath::isRectOnScreen(900, 530, 5, 5));    // touches the far corner
     EXPECT_FALSE(GameMath::isRectOnScreen(901, 100, 5, 5));
     EXPECT_TRUE(GameMath::isRectOnScreen(90, 40, 10, 10));    // touches the near corner

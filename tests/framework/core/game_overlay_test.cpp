@@ -112,12 +112,12 @@ TEST_F(GameOverlayTest, StateHistoryStepsBackAndWraps) {
     st.stateHistory->elements()[9] = 19 | 200 << 8;
     st.stateHistoryIndex = 0;
     GameOverlay::stepListCursor();
-    EXPECT_EQ(st.gameState, 7);
-    EXPECT_EQ(st.gameSubState, 3);
+    EXPECT_EQ(st.s_gameState, 7);
+    EXPECT_EQ(st.s_gameSubState, 3);
     EXPECT_EQ(st.stateHistoryIndex, 9);
     GameOverlay::stepListCursor();
-    EXPECT_EQ(st.gameState, 19);
-    EXPECT_EQ(st.gameSubState, 200);
+    EXPECT_EQ(st.s_gameState, 19);
+    EXPECT_EQ(st.s_gameSubState, 200);
     EXPECT_EQ(st.stateHistoryIndex, 8);
 }
 

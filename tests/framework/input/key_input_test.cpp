@@ -49,21 +49,21 @@ TEST_F(KeyInput, PressAndReleaseBetweenFramesShowBothButNotHeld) {
 TEST_F(KeyInput, HeldKeyStaysHeldAcrossFramesUntilReleased) {
     QXLib::keyPressed(nullptr, '2');
     frame();
-    EXPECT_EQ(g.keysPressed, 1 << 1);
-    EXPECT_EQ(g.keysHeld, 1 << 1);
+    EXPECT_EQ(g.s_keysPressed, 1 << 1);
+    EXPECT_EQ(g.s_keysHeld, 1 << 1);
     frame();
-    EXPECT_EQ(g.keysPressed, 0);
-    EXPECT_EQ(g.keysHeld, 1 << 1);
+    EXPECT_EQ(g.s_keysPressed, 0);
+    EXPECT_EQ(g.s_keysHeld, 1 << 1);
     QXLib::keyReleased('2');
     frame();
-    EXPECT_EQ(g.keysHeld, 0);
+    EXPECT_EQ(g.s_keysHeld, 0);
 }
 
 TEST_F(KeyInput, UnknownCodeSetsBitZeroWhichNoQueryReports) {
     QXLib::keyPressed(nullptr, -20);
     frame();
-    EXPECT_EQ(g.keysPressed, 0);
-    EXPECT_EQ(g.keysHeld, 0);
+    EXPECT_EQ(g.s_keysPressed, 0);
+    EXPECT_EQ(g.s_keysHeld, 0);
     EXPECT_EQ(QXLib::firstPressedKey(), 0);
 }
 
@@ -235,7 +235,7 @@ TEST_F(KeyInput, PenReleaseWithoutKeyReleasesMinus256AsGameKeyZero) {
     EXPECT_EQ(g.keyReleasedFlag, 1);
     EXPECT_EQ(g.pointerDown, 0);
     EXPECT_EQ(g.pointerReleaseX, 30);
-    EXPECT_EQ(g.lastKeyCode, -256);
+    EXPECT_EQ(g.s_lastKeyCode, -256);
 }
 
 TEST_F(KeyInput, PenStaysDownInGameplayAndDragPressesAgain) {

@@ -2,6 +2,7 @@
 
 #include "framework/config/qxlib_config.h"
 #include "framework/sound/sound_channels.h"
+#include "game/objects/cobject_statics.h"
 #include "runtime/core/synchronized.h"
 #include "runtime/lang/thread.h"
 #include "tests/framework/sound/sound_fixture.h"

@@ -2,6 +2,7 @@
 // position key with its raised parts, links and per-type keys.
 #include <gtest/gtest.h>
 
+#include "game/flow/object_list_statics.h"
 #include "tests/game/world_fixture.h"
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <random>
 
+#include "game/flow/cell_grid_statics.h"
+#include "game/flow/flow_statics.h"
 #include "tests/game/cell_grid_fixture.h"
 
 namespace mrc::test {
@@ -56,10 +58,10 @@ TEST_F(CellGrids, LevelCellsWithLevelBitsAndTheOutsideNeverAskForALayer) {
 
 TEST_F(CellGrids, SelectionSearchesTheViewListInsideTheViewAndAllLayersOutside) {
     // The view holds nothing: inside it the layer is not found.
-    Game::grids.s_viewObjectCount = 0;
+    Game::flowStatics.s_frameObjectCount = 0;
     EXPECT_EQ(Game::cellValueAt(170, 140), 0);
     // Outside the view the level's layer list is searched.
-    Game::mathStatics.cameraX = 400 << 14;
+    Game::mathStatics.s_cameraX = 400 << 14;
     EXPECT_EQ(Game::cellValueAt(170, 140), 0x0020);
 }
 

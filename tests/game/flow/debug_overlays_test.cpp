@@ -1,6 +1,8 @@
 // Debug overlays: the debug rectangle follows the camera; labels only for objects in view.
 #include <gtest/gtest.h>
 
+#include "game/flow/object_list_statics.h"
+#include "game/objects/cobject_statics.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "tests/game/world_fixture.h"
@@ -30,19 +32,19 @@ protected:
 
 TEST_F(DebugOverlaysTest, TheDebugRectangleIsOutlinedRelativeToTheCamera) {
     CObject::statics.s_debugRect = params(4, {{0, 150}, {1, 120}, {2, 20}, {3, 10}});
-    GameMath::mathStatics.cameraX = 100 << 14;
-    GameMath::mathStatics.cameraY = 100 << 14;
+    GameMath::mathStatics.s_cameraX = 100 << 14;
+    GameMath::mathStatics.s_cameraY = 100 << 14;
     Image* image = white();
     Game::drawDebugRect(image->getGraphics(), 0x000000);
     EXPECT_EQ(inkIn(image, 50, 20, 51, 21), 1) << "top-left corner";
     EXPECT_EQ(inkIn(image, 70, 30, 71, 31), 1) << "bottom-right corner";
     EXPECT_EQ(inkIn(image, 51, 21, 70, 30), 0) << "outline only";
-    GameMath::mathStatics.cameraX = GameMath::mathStatics.cameraY = 0;
+    GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
 }
 
 TEST_F(DebugOverlaysTest, LabelsOnlyForObjectsInView) {
-    GameMath::mathStatics.cameraX = 1000 << 14;
-    GameMath::mathStatics.cameraY = 0;
+    GameMath::mathStatics.s_cameraX = 1000 << 14;
+    GameMath::mathStatics.s_cameraY = 0;
     ObjectArray* objects = list({object(12, 5, {}, 50, 1100, 100), object(13, 5, {}, 50, 500, 100),
                                  object(14, 5, {}, 50, 1700, 300)});
     Image* image = white();
@@ -50,7 +52,7 @@ TEST_F(DebugOverlaysTest, LabelsOnlyForObjectsInView) {
     EXPECT_GT(inkIn(image, 80, 100, 120, 130), 0) << "the object at 1100 is labelled";
     EXPECT_GT(inkIn(image, 680, 300, 720, 330), 0);
     EXPECT_EQ(inkIn(image, 0, 0, 60, 480), 0) << "the object left of the view is not";
-    GameMath::mathStatics.cameraX = 0;
+    GameMath::mathStatics.s_cameraX = 0;
 }
 
 }  // namespace

@@ -4,7 +4,12 @@
 #include <algorithm>
 #include <string>
 
-#include "game/flow/pending_seams.h"
+#include "game/flow/cell_grid_statics.h"
+#include "game/flow/flow_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/object_operation_statics.h"
+#include "game/pending.h"
 #include "platform/graphics/pixels.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
@@ -31,7 +36,7 @@ protected:
         Game::layouts.s_scriptIndex = -1;
         Game::objects.s_player = nullptr;
         Game::objects.s_type5Objects = nullptr;
-        GameMath::mathStatics.cameraX = GameMath::mathStatics.cameraY = 0;
+        GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
         test::installConstants({{154, "/"},
                           {432, "ring "},
                           {433, ": "},
@@ -53,8 +58,7 @@ protected:
     }
     void TearDown() override {
         systemStatics.out = savedOut;
-        gamePendingSeams() = {};
-        GameMath::mathStatics.cameraX = GameMath::mathStatics.cameraY = 0;
+        GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
         Game::grids = CellGridStatics{};
         Game::operations = ObjectOperationStatics{};
         WorldTest::TearDown();
@@ -108,19 +112,19 @@ protected:
 // and given back; every call recorded.
 std::string g_placements;
 void place(ASpriteInstance* i, int32_t kind, int32_t, IntArray*) {
-    i->x -= GameMath::mathStatics.cameraX & ~0x3FFF;
-    i->y -= GameMath::mathStatics.cameraY & ~0x3FFF;
+    i->x -= GameMath::mathStatics.s_cameraX & ~0x3FFF;
+    i->y -= GameMath::mathStatics.s_cameraY & ~0x3FFF;
     g_placements.append("+").append(std::to_string(kind));
 }
 void unplace(ASpriteInstance* i, int32_t kind, int32_t, IntArray*) {
-    i->x += GameMath::mathStatics.cameraX & ~0x3FFF;
-    i->y += GameMath::mathStatics.cameraY & ~0x3FFF;
+    i->x += GameMath::mathStatics.s_cameraX & ~0x3FFF;
+    i->y += GameMath::mathStatics.s_cameraY & ~0x3FFF;
     g_placements.append("-").append(std::to_string(kind));
 }
 
 TEST_F(DebugPaintersTest, LayerObjectCellsAreOutlinedFromTheirScreenPlaceAndThePlaceIsUndone) {
-    gamePendingSeams().computeLayerOffset = place;
-    gamePendingSeams().computeLayerOffsetAlt = unplace;
+    pendingSeams().computeLayerOffset = place;
+    pendingSeams().computeLayerOffsetAlt = unplace;
     g_placements.clear();
     Game::grids.s_layerGrids = om()->newObjectArray(kClass_ObjectArray, 2);
     ObjectArray* layer = grid(30, 3);
@@ -130,9 +134,9 @@ TEST_F(DebugPaintersTest, LayerObjectCellsAreOutlinedFromTheirScreenPlaceAndTheP
     cell(layer, 2, 0) = 0x4;    // green
     CObject* room = object(7, 50, {{19, 1}}, 50, 1100, 50);
     CObject* noGrid = object(8, 50, {{19, 5}}, 50, 1100, 50);  // past the grid table: placed and put back
-    Game::grids.s_viewObjects = list({room, noGrid, nullptr});
-    Game::grids.s_viewObjectCount = 3;
-    GameMath::mathStatics.cameraX = 1000 << 14;
+    Game::flowStatics.s_frameObjects = list({room, noGrid, nullptr});
+    Game::flowStatics.s_frameObjectCount = 3;
+    GameMath::mathStatics.s_cameraX = 1000 << 14;
 
     Image* image = white();
     Game::paintFrameObjectOutlines(image->getGraphics());
@@ -148,7 +152,7 @@ TEST_F(DebugPaintersTest, LayerObjectCellsAreOutlinedFromTheirScreenPlaceAndTheP
     EXPECT_EQ(noGrid->m_sprite->getX(), 1100);
 
     // Only the counted entries of the view list.
-    Game::grids.s_viewObjectCount = 0;
+    Game::flowStatics.s_frameObjectCount = 0;
     g_placements.clear();
     Game::paintFrameObjectOutlines(white()->getGraphics());
     EXPECT_EQ(g_placements, "");
@@ -180,7 +184,7 @@ TEST_F(DebugPaintersTest, RingsGrowByEachEntrysWidthAroundThePlayer) {
 }
 
 TEST_F(DebugPaintersTest, CrosshairsMarkTheViewCentreAndEveryType5ObjectWithLabels) {
-    GameMath::mathStatics.cameraX = 100 << 14;
+    GameMath::mathStatics.s_cameraX = 100 << 14;
     Game::objects.s_type5Objects = list({object(3, 5, {}, 50, 200, 100), nullptr});
     Image* image = white(0x808080);
     Game::paintDebugOverlay(image->getGraphics(), false);

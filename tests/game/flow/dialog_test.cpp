@@ -60,7 +60,7 @@ TEST_F(DialogTest, ArrowAtTheChosenCornerOnlyWhenTheTextFits) {
     arrows.modules.push_back({formats::ModuleKind::Filled, 3, 3, 0, 0, 0xFF000000u, {}, {}});
     for (int f = 0; f < 11; ++f) arrows.frames.push_back({{{0, -1, -1, 0}}, {}, {}});
     arrows.palettes = {{0}};
-    st.sprites->elements()[4] = newSprite(arrows);
+    st.s_sprites->elements()[4] = newSprite(arrows);
     const struct {
         int32_t arrow, extent;
         int x, y;  // where the arrow's centre lands

@@ -10,6 +10,7 @@
 #include "framework/core/game_timers.h"
 #include "framework/core/ketra_krvd.h"
 #include "framework/sound/sound_manager.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
 #include "game/flow/game_statics.h"
 #include "host/core/clock.h"
@@ -53,7 +54,7 @@ protected:
         Game::promoHooks.park = [] { ++g_promo.park; };
         Game::promoHooks.unpark = [] { ++g_promo.unpark; };
         // A state of no screen, whose update records the frame.
-        GameOverlay::overlayStatics.gameState = kProbeState;
+        GameOverlay::overlayStatics.s_gameState = kProbeState;
         Game::stateUpdates[kProbeState] = [](Game* game) {
             g_frames.push_back(game);
             g_frameGraphics = QXLib::canvasStatics.currentGraphics;
@@ -64,6 +65,9 @@ protected:
         Game::stateUpdates[kProbeState] = nullptr;
         FrameworkTest::TearDown();
     }
+
+    // No frame, timer or pacing reads the real tick count.
+    host::ManualClock clock{50000};
 
     // A MIDlet with these application properties ("key: value" lines).
     KetraKRVD* midletWith(const char* jad) {
@@ -142,7 +146,7 @@ TEST_F(GameCanvasTest, KeyEventsAreRecordedUnlessLockedAndNoteTheGamesKeyState) 
     Game* game = newGame();
     in.keyQueueEnabled = 1;
     game->keyPressed(-7);
-    EXPECT_EQ(in.lastKeyCode, -7);
+    EXPECT_EQ(in.s_lastKeyCode, -7);
     EXPECT_EQ(in.currentKeyCode, -7);
     EXPECT_EQ(in.stickyKeys, 0x80000);
     EXPECT_EQ(QXLib::keyStatics.keysDown.load(), 1 << 19);
@@ -160,7 +164,7 @@ TEST_F(GameCanvasTest, KeyEventsAreRecordedUnlessLockedAndNoteTheGamesKeyState) 
     QXLib::clearKeys();
     game->keyPressed('5');
     game->keyReleased('5');
-    EXPECT_EQ(in.lastKeyCode, -7) << "ignored while locked";
+    EXPECT_EQ(in.s_lastKeyCode, -7) << "ignored while locked";
     EXPECT_EQ(QXLib::keyStatics.keysPressedPending.load(), 0);
     EXPECT_EQ(QXLib::keyStatics.keysReleasedPending.load(), 0);
     EXPECT_EQ(in.keyQueueCount, 1);
@@ -169,7 +173,7 @@ TEST_F(GameCanvasTest, KeyEventsAreRecordedUnlessLockedAndNoteTheGamesKeyState) 
     in.keyQueueEnabled = 0;
     game->keyPressed('5');
     game->keyReleased('5');
-    EXPECT_EQ(in.lastKeyCode, '5');
+    EXPECT_EQ(in.s_lastKeyCode, '5');
     EXPECT_EQ(QXLib::keyStatics.keysPressedPending.load(), 1 << 5);
     EXPECT_EQ(in.keyQueueCount, 1) << "nothing queued while the queue is off";
 }
@@ -191,7 +195,7 @@ TEST_F(GameCanvasTest, PenEventsReachTheGamesPointerStateAndReleaseTheLastKey) {
     EXPECT_EQ(in.pointerReleaseX, 50);
     EXPECT_EQ(in.pointerReleaseY, 60);
     EXPECT_EQ(QXLib::keyStatics.keysReleasedPending.load(), 1 << 5) << "the key of the last press, released";
-    EXPECT_EQ(in.lastKeyCode, -256);
+    EXPECT_EQ(in.s_lastKeyCode, -256);
 }
 
 TEST_F(GameCanvasTest, HideNotifyPausesTimersAndGameAndParksThePromotionScreenOnlyInItsState) {
@@ -200,9 +204,9 @@ TEST_F(GameCanvasTest, HideNotifyPausesTimersAndGameAndParksThePromotionScreenOn
         int parks;
     } cases[] = {{7, 0}, {19, 1}};
     for (const auto& c : cases) {
-        host::ManualClock clock(50000);
+        clock.set(50000);
         Game* game = newGame();
-        GameOverlay::overlayStatics.gameState = c.state;
+        GameOverlay::overlayStatics.s_gameState = c.state;
         g_promo.park = g_promo.unpark = 0;
         GameTimers::resetTimers();
         GameTimers::updateGameTime();

@@ -8,6 +8,7 @@
 #include "framework/core/game_base.h"
 #include "framework/core/game_input.h"
 #include "framework/core/qxlib.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game_statics.h"
 #include "host/core/clock.h"
 #include "runtime/core/arrays.h"
@@ -157,8 +158,6 @@ TEST_F(GameStaticsTest, EventActionListsHoldTheirActionsInOrder) {
     EXPECT_EQ(action(11, 16), (Ints{4, 13, 25, 0, 0, -1}));
     EXPECT_EQ(action(14, 5), (Ints{5, 25, 0, 10, 0, 15}));
     EXPECT_EQ(action(6, 3), (Ints{13, 20, -1}));
-    EXPECT_EQ(GameStatics::flowStatics.eventActionFlags[0], 1);
-    EXPECT_EQ(GameStatics::flowStatics.eventActionFlags[1], 1);
 }
 
 TEST_F(GameStaticsTest, MenuTableAndItsPerMenuTables) {
@@ -173,10 +172,6 @@ TEST_F(GameStaticsTest, MenuTableAndItsPerMenuTables) {
     EXPECT_EQ(elementsOf(s.s_menuTitleElement), (Ints{-1, -1, 2, 1, 1, -1, 2, 2, 1, 1, -1, 1, 1, -1, 2, 1, 2}));
     EXPECT_EQ(elementsOf(s.s_menuMessageElement), (Ints{-1, -1, 3, 2, 2, 1, 3, -1, 1, 1, -1, 2, 2, -1, 3, -1, -1}));
     EXPECT_EQ(elementsOf(s.s_inGameMenus), (Ints{1, 3, 4, 10, 12, 15}));
-    ASSERT_NE(objects(s.menuExtraTable), nullptr);
-    EXPECT_EQ(s.menuExtraTable->length, 2);
-    EXPECT_EQ(elementsOf(at(s.menuExtraTable, 0)), (Ints{0, 0, 0, 1, 240, 12}));
-    EXPECT_EQ(elementsOf(at(s.menuExtraTable, 1)), (Ints{0, 1, 0, 1, 240, 8}));
 }
 
 TEST_F(GameStaticsTest, InputAndTouchStartValues) {
@@ -188,7 +183,7 @@ TEST_F(GameStaticsTest, InputAndTouchStartValues) {
     EXPECT_EQ(in.keyQueueCount, 0);
     EXPECT_FALSE(in.keyQueueEnabled);
     EXPECT_EQ(in.currentKeyCode, -1000);
-    EXPECT_EQ(in.lastKeyCode, -256);
+    EXPECT_EQ(in.s_lastKeyCode, -256);
     EXPECT_EQ(in.pointerDownTime, kStartTick);
     EXPECT_FALSE(in.pointerDown);
     EXPECT_EQ(in.softKeyBarHeight, 60);
@@ -220,8 +215,6 @@ TEST_F(GameStaticsTest, StateMovementAndServiceValues) {
     EXPECT_EQ(s.stateValues[1], -1);
     EXPECT_EQ(elementsOf(o.boxRects), Ints(8, 0));
     EXPECT_EQ(elementsOf(s.directionCodes), (Ints{258, 16388, 1032, 4112, 2080}));
-    EXPECT_EQ(elementsOf(s.moveTableA), (Ints{34, 33, 21}));
-    EXPECT_EQ(elementsOf(s.moveTableB), (Ints{31, 32, 27}));
     EXPECT_EQ(s.farDistance, 0x140000);
     EXPECT_EQ(s.nearDistance, 819200);
     EXPECT_EQ(s.moveDuration, 3000);
@@ -232,7 +225,7 @@ TEST_F(GameStaticsTest, StateMovementAndServiceValues) {
     Long64Array* timers = GameTimers::timerStatics.timerTable;
     ASSERT_FALSE(isNull(timers));
     EXPECT_EQ(timers->length, 230);
-    EXPECT_EQ(GameMath::mathStatics.randomSeed, static_cast<int32_t>(kStartTick));
+    EXPECT_EQ(GameMath::mathStatics.s_randomSeed, static_cast<int32_t>(kStartTick));
     EXPECT_EQ(GameMath::mathStatics.angleTable, nullptr);
 }
 
@@ -246,30 +239,20 @@ TEST_F(GameStaticsTest, ArraysHaveTheirLengths) {
         int32_t length;
     };
     const Case cases[] = {
-        {"stateTripleA", s.stateTripleA, mrc::kClass_IntArray, 3},
-        {"stateTripleB", s.stateTripleB, mrc::kClass_IntArray, 3},
         {"stateRect", s.stateRect, mrc::kClass_IntArray, 4},
         {"s_layoutSelection", s.s_layoutSelection, mrc::kClass_IntArray, 21},
-        {"moveValues", s.moveValues, mrc::kClass_IntArray, 10},
         {"s_settings", s.s_settings, mrc::kClass_ByteArray, 7},
         {"s_bestCompletion", s.s_bestCompletion, mrc::kClass_ByteArray, 20},
-        {"saveValues", s.saveValues, mrc::kClass_IntArray, 50},
         {"s_displayList", s.s_displayList, mrc::kClass_ObjectArray, 110},
-        {"objectPool40", s.objectPool40, mrc::kClass_ObjectArray, 40},
-        {"objectPool15", s.objectPool15, mrc::kClass_ObjectArray, 15},
-        {"objectPool20A", s.objectPool20A, mrc::kClass_ObjectArray, 20},
-        {"objectPool20B", s.objectPool20B, mrc::kClass_ObjectArray, 20},
-        {"objectPool60A", s.objectPool60A, mrc::kClass_ObjectArray, 60},
-        {"objectPool30", s.objectPool30, mrc::kClass_ObjectArray, 30},
-        {"objectPool60B", s.objectPool60B, mrc::kClass_ObjectArray, 60},
-        {"objectPool200", s.objectPool200, mrc::kClass_ObjectArray, 200},
+        {"s_hitListA", s.s_hitListA, mrc::kClass_ObjectArray, 40},
+        {"s_type0List", s.s_type0List, mrc::kClass_ObjectArray, 15},
+        {"s_frameObjects", s.s_frameObjects, mrc::kClass_ObjectArray, 20},
+        {"s_specialList", s.s_specialList, mrc::kClass_ObjectArray, 20},
+        {"s_frameActiveObjects", s.s_frameActiveObjects, mrc::kClass_ObjectArray, 60},
         {"s_levelProgress", s.s_levelProgress, mrc::kClass_ByteArray, 1280},
         {"s_doneObjectBits", s.s_doneObjectBits, mrc::kClass_ByteArray, 10},
         {"s_type29Values", s.s_type29Values, mrc::kClass_ByteArray, 40},
-        {"textScratch", s.textScratch, mrc::kClass_ByteArray, 2},
         {"edgeSegment", GameMath::mathStatics.edgeSegment, mrc::kClass_IntArray, 4},
-        {"serviceBytes", s.serviceBytes, mrc::kClass_ByteArray, 4},
-        {"serviceRect", s.serviceRect, mrc::kClass_IntArray, 4},
         {"textPackData", GameText::textStatics.textPackData, mrc::kClass_ObjectArray, 30},
         {"textPackOffsets", GameText::textStatics.textPackOffsets, mrc::kClass_ObjectArray, 30},
     };
@@ -308,11 +291,11 @@ TEST_F(GameStaticsTest, TablesSurviveAFullCollection) {
     expectEventActions(GameOverlay::overlayStatics.eventActions);
     expectMenus(GameStatics::flowStatics.s_menuTable);
     const GameStatics::FlowStatics& s = GameStatics::flowStatics;
-    EXPECT_EQ(elementsOf(at(s.menuExtraTable, 1)), (Ints{0, 1, 0, 1, 240, 8}));
+    EXPECT_EQ(elementsOf(s.s_inGameMenus), (Ints{1, 3, 4, 10, 12, 15}));
     EXPECT_EQ(elementsOf(s.directionCodes), (Ints{258, 16388, 1032, 4112, 2080}));
     EXPECT_EQ(elementsOf(at(objects(GameInput::inputStatics.touchGridCodes), 2)), (Ints{'7', '8', '9'}));
     EXPECT_EQ(objects(s.s_packNames)->elements()[27], statics()->getStringConstant(537));
-    EXPECT_FALSE(isNull(s.objectPool200));
+    EXPECT_EQ(objects(s.s_frameActiveObjects)->length, 60);
     EXPECT_FALSE(isNull(GameTimers::timerStatics.timerTable));
 }
 

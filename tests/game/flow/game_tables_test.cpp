@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "game/flow/flow_statics.h"
+#include "game/flow/game_table_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/paint_statics.h"
 #include "runtime/lang/construct.h"
 #include "tests/game/world_fixture.h"
 

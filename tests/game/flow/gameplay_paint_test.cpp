@@ -8,6 +8,14 @@
 
 #include "framework/sprite/sprite.h"
 #include "framework/tiles/game_tiles.h"
+#include "game/flow/flow_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/object_operation_statics.h"
+#include "game/flow/paint_statics.h"
+#include "game/flow/prompt_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/world/level_view_statics.h"
 #include "platform/graphics/pixels.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
@@ -38,7 +46,7 @@ protected:
         Game::levelView = LevelViewStatics{};
         GameTiles::tileStatics = GameTiles::TileStatics{};
         Game::operations = ObjectOperationStatics{};
-        GameMath::mathStatics.cameraX = GameMath::mathStatics.cameraY = 0;
+        GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
         Game::initResources();
         Game::layouts.s_scriptIndex = -1;
         Game::objects.s_currentItem = 0;
@@ -109,7 +117,7 @@ protected:
         ByteArray* slots = om()->newByteArray(2);
         slots->elements()[1] = 1;
         GameTiles::tileStatics.mapLayerSprite = slots;
-        st.sprites->elements()[1] = tileSprite(palettes);
+        st.s_sprites->elements()[1] = tileSprite(palettes);
     }
     void setControls() {
         st.hudImages = om()->newObjectArray(kClass_javax_microedition_lcdui_Image, 7);
@@ -122,16 +130,16 @@ protected:
         }
         // The pause button (frames 161 and 162 of the interface sprite) left of (800, 0); the
         // pad's pressed cells 0-8 in a row 20 apart and its overlay (frame 9) further down.
-        st.sprites->elements()[3] = boxSprite({{161, kOlive, -40, 0, 40, 40}, {162, kRed, -40, 0, 40, 40}});
+        st.s_sprites->elements()[3] = boxSprite({{161, kOlive, -40, 0, 40, 40}, {162, kRed, -40, 0, 40, 40}});
         std::vector<FrameBox> pad;
         for (int16_t k = 0; k < 9; ++k) pad.push_back({k, kBlue, int16_t(100 + 20 * k), 100, 10, 10});
         pad.push_back({9, kGreen, 100, 150, 10, 10});
-        st.sprites->elements()[36] = boxSprite(pad);
+        st.s_sprites->elements()[36] = boxSprite(pad);
     }
 
     // The screen is the background picture start-up makes: a root the collector keeps.
-    Image* screen() { return st.bufferImage; }
-    Game::Graphics* graphics() { return st.bufferGraphics; }
+    Image* screen() { return st.s_bufferImage; }
+    Game::Graphics* graphics() { return st.s_bufferGraphics; }
 };
 
 TEST_F(GameplayPaint, TheLevelIsClippedBetweenTheLetterboxBars) {
@@ -156,8 +164,8 @@ TEST_F(GameplayPaint, TheLevelIsClippedBetweenTheLetterboxBars) {
 
 TEST_F(GameplayPaint, OnlyAParallaxPaintsTheSecondLayerOverTheBackground) {
     static int32_t layersSeen;
-    game_pending::observer = [](const char* name) {
-        if (std::string(name) == "Game::drawWrappedBackground") layersSeen = GameTiles::tileStatics.mapLayerCount;
+    test::g_onPendingCall = [](const std::string& name) {
+        if (name == "Game::drawWrappedBackground") layersSeen = GameTiles::tileStatics.mapLayerCount;
     };
     const struct {
         int32_t percentX, percentY;
@@ -252,26 +260,21 @@ TEST_F(GameplayPaint, PadAndButtonsShowWhatIsHeld) {
 }
 
 TEST_F(GameplayPaint, TheWorldIsPaintedInTheLetterboxWindowAndTheSceneTextOnRequest) {
-    static Game::Graphics* g;
-    static std::vector<std::string> calls;
     static std::vector<int32_t> worldClip;
-    g = graphics();
-    calls.clear();
-    game_pending::observer = [](const char* name) {
-        calls.emplace_back(name);
-        if (calls.back() == "Game::paintWorld")
-            worldClip = {g->getClipX(), g->getClipY(), g->getClipWidth(), g->getClipHeight()};
+    pendingSeams().paintWorld = [](Game::Graphics* g) {
+        worldClip = {g->getClipX(), g->getClipY(), g->getClipWidth(), g->getClipHeight()};
     };
+    test::g_pendingCalls.clear();
     Game::paintStatics.s_letterbox = 40;
     paint();
     EXPECT_EQ(worldClip, (std::vector<int32_t>{0, 40, 800, 400}));
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Game::paintWorld"), 1);
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Game::paintSceneWithText"), 0);
+    EXPECT_EQ(count("Game::paintWorld"), 1);
+    EXPECT_EQ(count("Game::paintSceneWithText"), 0);
     // The window is kept after the controls.
     EXPECT_EQ(graphics()->getClipY(), 40);
     Game::flowStatics.s_settings->elements()[1] = 2;
     paint();
-    EXPECT_EQ(calls.back(), "Game::paintSceneWithText");
+    EXPECT_EQ(test::g_pendingCalls.back(), "Game::paintSceneWithText");
 }
 
 TEST_F(GameplayPaint, ACinematicPromptRaisesTheBottomBar) {
@@ -301,8 +304,8 @@ TEST_F(GameplayPaint, ACinematicPromptRaisesTheBottomBar) {
 // 19 px, while that frame is 30 px high).
 TEST_F(GameplayPaint, TheClearedPromptBandEndsWhereThePanelBegins) {
     setMap(50, 50, 0, {kRed});
-    st.sprites->elements()[4] = boxSprite({{0, kBlue, 300, 0, 200, 12}, {1, kGreen, 300, 0, 200, 100}});
-    st.sprites->elements()[17] = boxSprite({{4, kGrey, 0, -19, 100, 30}});
+    st.s_sprites->elements()[4] = boxSprite({{0, kBlue, 300, 0, 200, 12}, {1, kGreen, 300, 0, 200, 100}});
+    st.s_sprites->elements()[17] = boxSprite({{4, kGrey, 0, -19, 100, 30}});
     EXPECT_EQ(Game::promptEdgeHeight(), 19);
     Game::prompts.s_promptHeight = 81;
     Game::layouts.s_scriptBytes = om()->newByteArray(4);
@@ -329,7 +332,7 @@ TEST_F(GameplayPaint, ARegionShowsTheAnimatedCellsUnlessTheMeterIsHeld) {
     }
     d.animations.push_back({{0, 1, 0, 0, 0}, {1, 1, 0, 0, 0}});
     d.palettes = {{0}};
-    st.sprites->elements()[0] = newSprite(d);
+    st.s_sprites->elements()[0] = newSprite(d);
     Game::paintStatics.s_sceneEffect->elements()[11] = 1;  // the percentage is element 3's own
     const struct {
         int32_t sub, meterHold, percent;

@@ -8,6 +8,10 @@
 
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/hud_gauge_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "platform/graphics/pixels.h"
 #include "platform/lcdui/graphics.h"
@@ -43,9 +47,9 @@ protected:
         Game::timerStatics.gameTime = 10000;
         Game::initHud();
         Game::hudGauges = {};
-        st.frameTime = 0;
-        st.sprites->elements()[3] = sprite(interfaceSprite());
-        st.sprites->elements()[7] = sprite(chainSprite());
+        st.s_frameTime = 0;
+        st.s_sprites->elements()[3] = sprite(interfaceSprite());
+        st.s_sprites->elements()[7] = sprite(chainSprite());
         installLayout6();
         player = CObject::create(1, 0, 0, 0, om()->newIntArray(30));
         Game::objects.s_player = player;
@@ -72,7 +76,7 @@ protected:
     bool is(int32_t x, int32_t y, uint32_t argb) { return pixel(x, y) == gfx::argbToRgb565(argb); }
     void step(int32_t ms) {
         Game::timerStatics.gameTime += ms;
-        st.frameTime = ms;
+        st.s_frameTime = ms;
     }
     // A still instance showing frame `frame` of the interface sprite at (x, y).
     ASpriteInstance* instance(int32_t slot, int32_t frame, int32_t x, int32_t y) {

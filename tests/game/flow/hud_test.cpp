@@ -6,6 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "game/flow/hud_gauge_statics.h"
+#include "game/flow/hud_statics.h"
+#include "game/flow/object_list_statics.h"
 #include "tests/game/flow/hud_fixture.h"
 
 namespace mrc::test {

@@ -7,8 +7,14 @@
 
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/flow_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/popup_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
-#include "game/objects/factory_seams.h"
+#include "game/objects/cobject_statics.h"
+#include "game/pending.h"
 #include "host/core/log.h"
 #include "host/fs/paths.h"
 #include "platform/graphics/pixels.h"
@@ -62,7 +68,7 @@ protected:
         std::copy(bytes.begin(), bytes.end(), reinterpret_cast<uint8_t*>(data->elements()));
         sprite->load(data, 0);
         sprite->buildModuleCache(0, 0, -1, -1, -1, ASprite::kCacheImages);
-        st.sprites->elements()[3] = sprite;
+        st.s_sprites->elements()[3] = sprite;
     }
     void saveData() override {
         std::vector<std::string> constants(538);
@@ -484,9 +490,9 @@ struct UpgradeServices {
 UpgradeServices g_upgrades;
 
 TEST_F(LayoutTest, APurchaseStepIsCutToWhatTheUpgradeStillNeeds) {
-    levelPartSeams().getUpgradeValue = [](int32_t, int32_t) { return g_upgrades.complete; };
-    levelPartSeams().getUpgradeCounterGap = [](int32_t, int32_t) { return g_upgrades.gap; };
-    levelPartSeams().addUpgradeProgress = [](int32_t kind, int32_t step, int32_t column) {
+    pendingSeams().getUpgradeValue = [](int32_t, int32_t) { return g_upgrades.complete; };
+    pendingSeams().getUpgradeCounterGap = [](int32_t, int32_t) { return g_upgrades.gap; };
+    pendingSeams().addUpgradeProgress = [](int32_t kind, int32_t step, int32_t column) {
         g_upgrades.bought.push_back({kind, step, column});
     };
     Game::objects.s_player = CObject::create(1, 0, 0, 0, om()->newIntArray(30));
@@ -523,7 +529,6 @@ TEST_F(LayoutTest, APurchaseStepIsCutToWhatTheUpgradeStillNeeds) {
         EXPECT_EQ(p[16], c.pointsAfter << 14) << c.gap;
         EXPECT_EQ(bool(Game::layouts.s_upgradeAvailable), c.available) << c.gap << " " << c.complete;
     }
-    levelPartSeams() = {};
     Game::objects.s_player = nullptr;
 }
 
@@ -566,7 +571,7 @@ protected:
     }
     void paint(int32_t cursor) {
         Game::layouts.s_menuCursor = cursor;
-        st.redraw = 1;
+        st.s_redraw = 1;
         Game::paintMenu(Image::createBlankImage(800, 480)->getGraphics(), false);
     }
 };
@@ -599,17 +604,17 @@ TEST_F(MenuPaintTest, AnUnlabelledRowTakesAPlaceAndHiddenItemsTakeNone) {
 TEST_F(MenuPaintTest, OnlyARaisedRedrawRebuildsThePicture) {
     menu({20, 21});
     paint(3);
-    EXPECT_EQ(st.redraw, 0);
-    Game::Graphics* buffer = st.bufferGraphics;
+    EXPECT_EQ(st.s_redraw, 0);
+    Game::Graphics* buffer = st.s_bufferGraphics;
     buffer->setColor(int32_t(0xFFFF0000u));
     buffer->fillRect(0, 0, 800, 480);
     Image* fresh = Image::createBlankImage(800, 480);
     Game::paintMenu(fresh->getGraphics(), false);
     EXPECT_NE(fresh->pixels16()[0], gfx::argbToRgb565(0xFFFF0000u)) << "no copy of the buffer without a redraw";
-    EXPECT_EQ(st.bufferImage->pixels16()[0], gfx::argbToRgb565(0xFFFF0000u)) << "the buffer is not rebuilt";
-    st.redraw = 1;
+    EXPECT_EQ(st.s_bufferImage->pixels16()[0], gfx::argbToRgb565(0xFFFF0000u)) << "the buffer is not rebuilt";
+    st.s_redraw = 1;
     Game::paintMenu(fresh->getGraphics(), false);
-    EXPECT_EQ(fresh->pixels16()[0], st.bufferImage->pixels16()[0]) << "a redraw copies the rebuilt buffer";
+    EXPECT_EQ(fresh->pixels16()[0], st.s_bufferImage->pixels16()[0]) << "a redraw copies the rebuilt buffer";
 }
 
 TEST_F(MenuPaintTest, TheUpgradeMenuLabelsEveryEntryAroundTheExpandedRow) {
@@ -660,7 +665,7 @@ TEST_F(MenuPaintTest, TheUpgradeMenuLabelsEveryEntryAroundTheExpandedRow) {
         EXPECT_EQ(highlight->getY(), c.highlightY) << "cursor " << c.cursor;
         EXPECT_TRUE(Game::isElementVisible(10, 41 + c.cursor - 3)) << "the expanded row's label";
         EXPECT_FALSE(Game::isElementVisible(10, 36 + c.cursor - 3));
-        EXPECT_EQ(st.redraw, 0);
+        EXPECT_EQ(st.s_redraw, 0);
     }
     CObject::statics.s_countedItems = nullptr;
 }

@@ -6,7 +6,13 @@
 #include <vector>
 
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/flow_statics.h"
+#include "game/flow/game_table_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/save_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
 #include "platform/graphics/pixels.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
@@ -38,8 +44,8 @@ protected:
     }
     void step(int32_t ms, int32_t keys = 0) {
         Game::timerStatics.gameTime += ms;
-        in.keysPressed = keys;
-        Game::stateUpdates[ov.gameState](nullptr);
+        in.s_keysPressed = keys;
+        Game::stateUpdates[ov.s_gameState](nullptr);
     }
     // Counts of the kinds present (the others stay absent) and the level's total.
     void tally(const std::vector<int>& counts, int total) {
@@ -73,7 +79,7 @@ TEST_F(LevelScreensTest, CompletionCountsUnsignedBytesCapsAt100AndOnlyRaisesTheB
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.total);
-        st.currentLevel = 4;
+        st.s_currentLevel = 4;
         JArray::setByte(Game::flowStatics.s_bestCompletion, 4, c.bestBefore);
         tally(c.counts, c.total);
         EXPECT_EQ(Game::recordCompletion(), c.completion);
@@ -100,9 +106,9 @@ TEST_F(LevelScreensTest, AFoundCountAbove99IsShownAs99) {
     Game::layouts.s_layouts->elements()[15] = set;
     auto rowPixels = [&](int found) {
         tally({found}, 200);
-        fill(st.bufferImage, 0);
+        fill(st.s_bufferImage, 0);
         Game::enterLevelSummary();
-        const std::vector<uint16_t> all = pixelsOf(st.bufferImage);
+        const std::vector<uint16_t> all = pixelsOf(st.s_bufferImage);
         std::vector<uint16_t> box;
         for (int y = 200; y < 240; ++y)
             for (int x = 300; x < 400; ++x) box.push_back(all[std::size_t(y * 800 + x)]);
@@ -153,14 +159,14 @@ TEST_F(LevelScreensTest, TheSummarySavesWherePlayGoesOnAndItsConfirmTakesTheCont
         Game::saves.s_gameRecord = nullptr;
         Game::saves.s_summaryChoice = c.choice;
         Game::saves.s_nextLevel = 6;
-        st.currentLevel = 5;
+        st.s_currentLevel = 5;
         tally({c.offer ? 9 : 1}, 10);
         Game::saves.s_saveEnabled = c.offer;
         Game::objects.s_playerFlags = 0;
         Game::layouts.s_menu = 0;
         Game::enterLevelSummary();
-        EXPECT_EQ(ov.gameState, Game::kStateLevelSummary);
-        EXPECT_EQ(st.currentLevel, 5);
+        EXPECT_EQ(ov.s_gameState, Game::kStateLevelSummary);
+        EXPECT_EQ(st.s_currentLevel, 5);
         if (c.savedLevel < 0) EXPECT_TRUE(isNull(Game::saves.s_gameRecord));
         else EXPECT_EQ(JArray::getByte(Game::saves.s_gameRecord, 0), c.savedLevel);
         step(16);
@@ -177,16 +183,16 @@ TEST_F(LevelScreensTest, TheStoryIgnoresAnEarlyConfirmAndEndsTheGameOnceWithTheE
     Game::tables.s_hasSavedGame = 1;
     tally({}, 0);
     Game::enterFullScreenText();
-    ASSERT_EQ(ov.gameState, Game::kStateStoryText);
+    ASSERT_EQ(ov.s_gameState, Game::kStateStoryText);
     step(999, 0x800);
-    EXPECT_EQ(ov.gameSubState, 0);
+    EXPECT_EQ(ov.s_gameSubState, 0);
     step(1);
-    EXPECT_EQ(ov.gameSubState, 1);
+    EXPECT_EQ(ov.s_gameSubState, 1);
     EXPECT_EQ(Game::objects.s_levelTimer, -1);
     step(16);
-    EXPECT_EQ(ov.gameState, Game::kStateStoryText);
+    EXPECT_EQ(ov.s_gameState, Game::kStateStoryText);
     step(16, 0x20);
-    EXPECT_EQ(ov.gameState, Game::kStateGameEnd);
+    EXPECT_EQ(ov.s_gameState, Game::kStateGameEnd);
     EXPECT_EQ(JArray::getByte(Game::flowStatics.s_settings, 0), 2);
     EXPECT_EQ(Game::tables.s_hasSavedGame, 0);
 
@@ -194,11 +200,11 @@ TEST_F(LevelScreensTest, TheStoryIgnoresAnEarlyConfirmAndEndsTheGameOnceWithTheE
     Game::promoHooks.countLoaded = [] { return 2; };
     Game::setState(Game::kStateStoryText, 1);
     step(16, 0x800);
-    EXPECT_EQ(ov.gameState, Game::kStatePromoOffer);
+    EXPECT_EQ(ov.s_gameState, Game::kStatePromoOffer);
     Game::promoHooks.countLoaded = nullptr;
     Game::setState(Game::kStateStoryText, 1);
     step(16, 0x800);
-    EXPECT_EQ(ov.gameState, Game::kStateStoryText);
+    EXPECT_EQ(ov.s_gameState, Game::kStateStoryText);
     EXPECT_EQ(count("Game::resetLevel"), 1);
 }
 
@@ -208,7 +214,7 @@ TEST_F(LevelScreensTest, TheStoryWithLevelsLeftGoesToTheSummary) {
     Game::enterFullScreenText();
     step(1000);
     step(16, 0x800);
-    EXPECT_EQ(ov.gameState, Game::kStateLevelSummary);
+    EXPECT_EQ(ov.s_gameState, Game::kStateLevelSummary);
 }
 
 TEST_F(LevelScreensTest, TheLevelEndWaitsHalfASecondForTheSummary) {
@@ -216,9 +222,9 @@ TEST_F(LevelScreensTest, TheLevelEndWaitsHalfASecondForTheSummary) {
     Game::enterLevelEnd();
     EXPECT_EQ(count("Game::repaintBackgroundBuffer"), 1);
     step(499);
-    EXPECT_EQ(ov.gameState, Game::kStateLevelEnd);
+    EXPECT_EQ(ov.s_gameState, Game::kStateLevelEnd);
     step(1);
-    EXPECT_EQ(ov.gameState, Game::kStateLevelSummary);
+    EXPECT_EQ(ov.s_gameState, Game::kStateLevelSummary);
     EXPECT_EQ(Game::objects.s_levelTimer, -1) << "the timer is let go";
 }
 
@@ -237,15 +243,15 @@ TEST_F(LevelScreensTest, TheTitleCardFadesInThePlayThenShowsTheTitleOverTheRunni
         Game::startLevelTimer();
         Game::setState(Game::kStateLevelIntro, 0);
         step(999);
-        EXPECT_EQ(ov.gameState, Game::kStateLevelIntro);
+        EXPECT_EQ(ov.s_gameState, Game::kStateLevelIntro);
         step(1);
-        EXPECT_EQ(ov.gameState, titled ? Game::kStateLevelIntro : Game::kStateGameplay);
+        EXPECT_EQ(ov.s_gameState, titled ? Game::kStateLevelIntro : Game::kStateGameplay);
         if (!titled) continue;
-        EXPECT_EQ(ov.gameSubState, 1);
+        EXPECT_EQ(ov.s_gameSubState, 1);
         step(500);
         EXPECT_EQ(count("Game::updateAllObjectLists"), 1);
         step(500);
-        EXPECT_EQ(ov.gameState, Game::kStateGameplay);
+        EXPECT_EQ(ov.s_gameState, Game::kStateGameplay);
         EXPECT_EQ(count("Game::updateTemplateObjects"), 2);
     }
 }
@@ -255,7 +261,7 @@ TEST_F(LevelScreensTest, FadesRunTheGamePictureOutOverASecond) {
     fill(st.overlayImage, 0xFFFFFF);
     Game::startLevelTimer();
     state(Game::kStateStoryText, 0);
-    fill(st.bufferImage, 0x000000);
+    fill(st.s_bufferImage, 0x000000);
     const std::pair<int, int> cases[] = {{0, 255}, {250, 191}, {500, 127}, {1000, 0}, {1500, 0}};
     int64_t start = Game::timerStatics.gameTime;
     for (auto [t, level] : cases) {
@@ -306,7 +312,7 @@ TEST_F(LevelScreensTest, DeathVeilsByKindOnTheManualClock) {
     state(Game::kStateDeath, 0);
     Game::objects.s_player = nullptr;
     for (const Case& c : cases) {
-        fill(st.bufferImage, 0xFFFFFF);
+        fill(st.s_bufferImage, 0xFFFFFF);
         Game::objects.s_levelTimer = -1;
         Game::startLevelTimer();
         Game::timerStatics.gameTime += c.t;
@@ -315,7 +321,7 @@ TEST_F(LevelScreensTest, DeathVeilsByKindOnTheManualClock) {
         EXPECT_NEAR(green(700, 400), c.level, 6) << c.kind << " at " << c.t;
     }
     // Kind 2 draws only the player, by its kind.
-    fill(st.bufferImage, 0xFFFFFF);
+    fill(st.s_bufferImage, 0xFFFFFF);
     CObject::statics.s_playerStateParam = 2;
     Game::paintDeath(screen->getGraphics());
     EXPECT_EQ(green(700, 400), 255);
@@ -374,11 +380,11 @@ TEST_F(LevelScreensTest, TheInformationPageBrowsesToItsNeighboursOnTheMapOnly) {
     Game::tables.s_infoMode = 1;
     step(16, 0x1010);
     step(16, 0x800);
-    EXPECT_EQ(ov.gameState, Game::kStateInfoPage);
+    EXPECT_EQ(ov.s_gameState, Game::kStateInfoPage);
     step(16, 0x408);
     step(16, 0x40000);
-    EXPECT_EQ(ov.gameState, 5);
-    EXPECT_EQ(st.currentLevel, 1);
+    EXPECT_EQ(ov.s_gameState, 5);
+    EXPECT_EQ(st.s_currentLevel, 1);
     EXPECT_TRUE(isNull(Game::tables.s_infoInstance));
 }
 

@@ -2,6 +2,11 @@
 // per-frame cycle, the event-script tables, and the return from a dialogue to play.
 #include <gtest/gtest.h>
 
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject_statics.h"
+#include "game/world/camera_statics.h"
 #include "tests/game/world_fixture.h"
 
 namespace {
@@ -44,9 +49,9 @@ TEST_F(LevelSetupTest, SwitchingAnObjectStartsAndStopsItsTimer) {
 
 TEST_F(LevelSetupTest, TheCycleScrollsType15AndTimesTheSwitchedState) {
     IntArray* p = params(30, {{11, 0}, {24, 0}, {25, 10}, {8, 1}, {9, 2}, {10, 2}, {18, -1}});
-    Game::stateStatics.frameTime = 1000;
-    GameOverlay::overlayStatics.gameState = 7;
-    GameOverlay::overlayStatics.gameSubState = 0;
+    Game::stateStatics.s_frameTime = 1000;
+    GameOverlay::overlayStatics.s_gameState = 7;
+    GameOverlay::overlayStatics.s_gameSubState = 0;
     CObject::updateCycleAndTimer(15, p);
     EXPECT_EQ(p->elements()[24], 5 << 14);
     EXPECT_EQ(p->elements()[9], 3) << "state 2 goes to 3 during play";
@@ -82,24 +87,24 @@ TEST_F(LevelSetupTest, ReturningToPlayHoldsTheCameraUnlessItIsLocked) {
         bool saved;
     };
     for (const Case& c : {Case{1, 4, true}, Case{5, 4, true}, Case{99, 99, false}}) {
-        Game::stateStatics.playMode = 3;
+        Game::stateStatics.s_playMode = 3;
         CObject::statics.s_moveDirection = 0x1010;
         Game::camera = CameraStatics{c.mode, 7, 11, 12, nullptr, 0, 0};
-        GameMath::mathStatics.cameraX = 300 << 14;
-        GameMath::mathStatics.cameraY = 40 << 14;
-        Game::overlayStatics.gameState = 7;
-        Game::overlayStatics.gameSubState = 1;
+        GameMath::mathStatics.s_cameraX = 300 << 14;
+        GameMath::mathStatics.s_cameraY = 40 << 14;
+        Game::overlayStatics.s_gameState = 7;
+        Game::overlayStatics.s_gameSubState = 1;
         Game::returnToPlay();
-        EXPECT_EQ(Game::stateStatics.playMode, 2) << c.mode;
+        EXPECT_EQ(Game::stateStatics.s_playMode, 2) << c.mode;
         EXPECT_EQ(CObject::statics.s_moveDirection, 0) << c.mode;
         EXPECT_EQ(Game::camera.s_cameraMode, c.expectedMode);
         EXPECT_EQ(Game::camera.s_cameraModeStep, c.saved ? 0 : 7) << c.mode;
         EXPECT_EQ(Game::camera.s_savedCameraX, c.saved ? 300 << 14 : 11) << c.mode;
         EXPECT_EQ(Game::camera.s_savedCameraY, c.saved ? 40 << 14 : 12) << c.mode;
-        EXPECT_EQ(Game::overlayStatics.gameState, 7) << "the state stays";
-        EXPECT_EQ(Game::overlayStatics.gameSubState, 0) << c.mode;
+        EXPECT_EQ(Game::overlayStatics.s_gameState, 7) << "the state stays";
+        EXPECT_EQ(Game::overlayStatics.s_gameSubState, 0) << c.mode;
     }
-    GameMath::mathStatics.cameraX = GameMath::mathStatics.cameraY = 0;
+    GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <random>
 #include <vector>
 
+#include "game/flow/state_statics.h"
+#include "game/world/level_view_statics.h"
 #include "tests/game/flow/paint_fixture.h"
 #include "tools/formats/text_pack.h"
 
@@ -183,8 +185,8 @@ TEST_F(MapRepaint, ClippedFramePaintsTheLayerCellsInsideTheScreenRectangle) {
 TEST_F(MapRepaint, RestoreRepaintsTheEffectsLayerWithParallaxAndOneLayer) {
     GameTiles::createBackBuffer(kViewW, kViewH);
     Game::levelView.s_mapLayers = map;
-    GameMath::mathStatics.cameraX = 400 << 14;
-    GameMath::mathStatics.cameraY = 200 << 14;
+    GameMath::mathStatics.s_cameraX = 400 << 14;
+    GameMath::mathStatics.s_cameraY = 200 << 14;
     Game::levelView.s_levelHeader = bytes({0, 0, 0, 0, 0, 0, 50, 100, 0, 0, 0});
     // The sprite table is the object lists'; without it the cells are not drawn, yet the view
     // is recorded at the parallax position and the layer count comes back.
@@ -230,8 +232,8 @@ TEST_F(MapRepaint, SoftKeyCornerShowsItsPressedFrameOnlyWhileTouched) {
     SpriteData d = stripeTiles(false);
     for (auto& f : d.frames) f.modules[0].x = -32, f.modules[0].y = -32;  // anchored bottom-right
     keys = newSprite(d);
-    Game::stateStatics.sprites = om()->newObjectArray(mrc::kClass_ASprite, 20);
-    Game::stateStatics.sprites->elements()[17] = keys;
+    Game::stateStatics.s_sprites = om()->newObjectArray(mrc::kClass_ASprite, 20);
+    Game::stateStatics.s_sprites->elements()[17] = keys;
     GameInput::inputStatics.softKeyBarHeight = 60;
     auto painted = [](int32_t frame, int32_t flags) {
         Image* image = screen();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/flow/game.h"
+#include "game/flow/layout_statics.h"
 
 namespace mrc::test {
 
@@ -13,9 +14,9 @@ constexpr int32_t kUp = 0x102, kDown = 0x4004, kLeft = 0x408, kConfirm = 0x820, 
 
 // One frame of the menu state with these keys pressed.
 inline void pressMenuKeys(Game* game, int32_t keys) {
-    GameInput::inputStatics.keysPressed = keys;
+    GameInput::inputStatics.s_keysPressed = keys;
     Game::stateUpdates[Game::kStateMenu](game);
-    GameInput::inputStatics.keysPressed = 0;
+    GameInput::inputStatics.s_keysPressed = 0;
 }
 
 // Opens the menu and lets its opening counter run out.

@@ -7,9 +7,20 @@
 #include "framework/sound/sound_manager.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/game_table_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/menu_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/paint_statics.h"
+#include "game/flow/prompt_statics.h"
+#include "game/flow/save_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+#include "game/objects/level_setup_statics.h"
 #include "host/core/clock.h"
+#include "platform/graphics/pixels.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "runtime/core/arrays.h"
@@ -20,7 +31,6 @@
 #include "runtime/lang/throwable.h"
 #include "tests/game/archive_game_fixture.h"
 #include "tests/game/flow/menu_keys.h"
-#include "platform/graphics/pixels.h"
 #include "tools/sample_data/prompt_data.h"
 #include "tools/sample_data/sample_data.h"
 
@@ -44,7 +54,7 @@ protected:
         Game::initStateTables();
         // What start-up loads for the menus: the texts, the fonts and the layouts.
         run({{0, 4, 3}, {0, 2, 2}, {0, 0, 1}, {2, 2, 1, 0, 0, 10}, {1, 2, 0}, {18, 12}});
-        st.redraw = 0;
+        st.s_redraw = 0;
         Game::tables.s_hasSavedGame = 0;
         ASpriteInstance::statics.logicStepsThisFrame = 1;
     }
@@ -55,8 +65,8 @@ protected:
     }
     // Runs a loading script to its end, as the start-up state does.
     void run(const std::vector<std::vector<int32_t>>& commands) {
-        st.loadScript = script(commands);
-        st.loadIndex = 0;
+        st.s_loadScript = script(commands);
+        st.s_loadIndex = 0;
         for (int i = 0; i < 100 && (Game::loadStep() & Game::kLoadFinished) == 0; ++i) {
         }
     }
@@ -115,10 +125,10 @@ TEST_F(MenuScreensTest, TheUpgradeMenuWalksRowsAndColumnsOverTheOwnedRows) {
     Game::timerStatics.gameTime = 1000;
     Game::layouts.s_upgradeHoldTimer = Game::timerAlloc();
     Game::timerStatics.gameTime = 1600;
-    in.keysHeld = kConfirm;
+    in.s_keysHeld = kConfirm;
     press(0);
     EXPECT_EQ(Game::layouts.s_menuPhase, 2);
-    in.keysHeld = 0;
+    in.s_keysHeld = 0;
     Game::layouts.s_menuPhase = 1;
     press(0);
     EXPECT_EQ(Game::getTimerElapsed(Game::layouts.s_upgradeHoldTimer), 0) << "released: the timer restarts";
@@ -185,7 +195,7 @@ TEST_F(MenuScreensTest, TheInGameMenusActionsByTheirEffects) {
         state(12, 0);
         Game::setMenu(8, 1, -1);
         act(8, item);
-        EXPECT_EQ(ov.gameState, 12) << item;
+        EXPECT_EQ(ov.s_gameState, 12) << item;
         EXPECT_EQ(CObject::statics.s_playerStateParam, item == 26 ? 6 : 7);
     }
     // The offer and the leave-level confirmation restart at a level; no to leaving returns.
@@ -196,17 +206,17 @@ TEST_F(MenuScreensTest, TheInGameMenusActionsByTheirEffects) {
     state(7, 0);
     Game::setMenu(12, 1, -1);
     act(12, 11);
-    EXPECT_EQ(ov.gameState, 7);
+    EXPECT_EQ(ov.s_gameState, 7);
     // Resuming from the pause menu into a death paints the death picture into the buffer again:
     // here the veil of a death kind without a picture of its own darkens it.
-    auto bufferCentre = [] { return pixelAt(Game::stateStatics.bufferImage, 400, 240); };
+    auto bufferCentre = [] { return pixelAt(Game::stateStatics.s_bufferImage, 400, 240); };
     CObject::statics.s_playerStateParam = 3;
     state(12, 0);
     Game::setMenu(1, 1, -1);
     Game::fillScreen(0xFFFFFF);
     Game::objects.s_player->m_params->elements()[11] = 0;
     act(1, 7);
-    EXPECT_EQ(ov.gameState, 12);
+    EXPECT_EQ(ov.s_gameState, 12);
     EXPECT_EQ(Game::objects.s_player->param(11), 1);
     EXPECT_EQ(Game::paintStatics.s_letterboxActive, 1);
     EXPECT_LT(bufferCentre() >> 11, 16) << "the veil, at least half black, over the white buffer";
@@ -215,7 +225,7 @@ TEST_F(MenuScreensTest, TheInGameMenusActionsByTheirEffects) {
     Game::setMenu(1, 1, -1);
     Game::fillScreen(0xFFFFFF);
     act(1, 7);
-    EXPECT_EQ(ov.gameState, 7);
+    EXPECT_EQ(ov.s_gameState, 7);
     EXPECT_EQ(bufferCentre(), 0xFFFF);
 }
 
@@ -233,10 +243,10 @@ TEST_F(MenuScreensTest, AChapterPlaysItsLevelWithoutTouchingTheSaves) {
     state(4, 9);
     Game::setMenu(9, 1, -1);
     Game::menuAction(31);
-    EXPECT_EQ(st.currentLevel, 2);
+    EXPECT_EQ(st.s_currentLevel, 2);
     EXPECT_EQ(Game::saves.s_resumeIndex, 0);
     EXPECT_FALSE(Game::saves.s_saveEnabled);
-    EXPECT_EQ(ov.gameState, 5) << "level set-up";
+    EXPECT_EQ(ov.s_gameState, 5) << "level set-up";
     EXPECT_EQ(Game::levelSetup.s_levelStartFlag, 0) << "set-up 2: the level chosen outside the story";
     for (int32_t i : {0, 100, 1279}) EXPECT_EQ(progress->elements()[i], -1) << i;
     stored = Game::loadSaveData(4);
@@ -347,7 +357,7 @@ TEST_F(MenuScreensTest, BackFromTheInGameOptionsStopsSoundZeroWhileItPlays) {
 }
 
 TEST_F(MenuScreensTest, TheBacklightIsRefreshedAtMostOnceASecond) {
-    host::ManualClock clock(5000);
+    clock.set(5000);
     Game::MenuStatics& m = Game::menuStatics;
     m.lastBacklightTicks = 5000;
     m.backlightKeepAlive = 0;
@@ -367,7 +377,7 @@ TEST_F(MenuScreensTest, TheBacklightIsRefreshedAtMostOnceASecond) {
 }
 
 TEST_F(MenuScreensTest, EveryStatesFrameKeepsTheBacklightLit) {
-    host::ManualClock clock(5000);
+    clock.set(5000);
     Game::MenuStatics& m = Game::menuStatics;
     EXPECT_EQ(m.backlightKeepAlive, 1) << "on from the start";
     m.lastBacklightTicks = 0;
@@ -375,7 +385,7 @@ TEST_F(MenuScreensTest, EveryStatesFrameKeepsTheBacklightLit) {
     for (int32_t s : {Game::kStateTitle, Game::kStateGameplay}) {
         SCOPED_TRACE(s);
         state(s, 1);
-        in.keysPressed = 0;
+        in.s_keysPressed = 0;
         clock.advance(1001);
         const int64_t now = host::tickCount64();
         Game::stateUpdates[s] = nullptr;  // the frame path alone
@@ -428,18 +438,18 @@ TEST_F(MenuScreensTest, TheListPagesButtonIsLitAsItsHighlightSays) {
 
 TEST_F(MenuScreensTest, ATitleKeyOpensTheMainMenuAndFreesTheTitlePicture) {
     run({{3, 3, 0, 15, 0, 2}});
-    auto* title = static_cast<ASprite*>(JArray::getRef(st.sprites, 15));
+    auto* title = static_cast<ASprite*>(JArray::getRef(st.s_sprites, 15));
     ASSERT_FALSE(isNull(title));
     ASSERT_FALSE(isNull(title->palettes));
     state(Game::kStateTitle, 1);
-    in.keysPressed = 0;
+    in.s_keysPressed = 0;
     Game::stateUpdates[Game::kStateTitle](game);
-    EXPECT_FALSE(isNull(JArray::getRef(st.sprites, 15))) << "no key: the title stays";
-    in.keysPressed = kConfirm;
+    EXPECT_FALSE(isNull(JArray::getRef(st.s_sprites, 15))) << "no key: the title stays";
+    in.s_keysPressed = kConfirm;
     Game::stateUpdates[Game::kStateTitle](game);
-    EXPECT_EQ(ov.gameState, Game::kStateMenu);
+    EXPECT_EQ(ov.s_gameState, Game::kStateMenu);
     EXPECT_EQ(Game::layouts.s_menu, 0);
-    EXPECT_TRUE(isNull(JArray::getRef(st.sprites, 15)));
+    EXPECT_TRUE(isNull(JArray::getRef(st.s_sprites, 15)));
     EXPECT_TRUE(isNull(title->palettes)) << "the picture's data are let go";
 }
 
@@ -450,10 +460,10 @@ TEST_F(MenuScreensTest, PageKindsSetUpTheirScreens) {
     for (int32_t kind : {0, 1, 2}) {
         state(4, 7);
         Game::enterMenuState(kind);
-        EXPECT_EQ(ov.gameState, Game::kStateSubmenu);
-        EXPECT_EQ(ov.gameSubState, kind);
+        EXPECT_EQ(ov.s_gameState, Game::kStateSubmenu);
+        EXPECT_EQ(ov.s_gameSubState, kind);
         Game::paintSubmenu(g);
-        EXPECT_EQ(st.redraw, 0) << kind;
+        EXPECT_EQ(st.s_redraw, 0) << kind;
     }
     // Kind 0: the list's last page comes from the layout; kind 1: the text scrolls from 360 px up
     // to minus its measured height.
@@ -462,7 +472,8 @@ TEST_F(MenuScreensTest, PageKindsSetUpTheirScreens) {
     EXPECT_EQ(Game::menuStatics.lastPage, 3);
     Game::enterMenuState(1);
     EXPECT_EQ(Game::menuStatics.scrollY, 360 << 14);
-    const int32_t height = Game::measureTextPageHeight(st.fonts, Game::spriteIn(st.sprites, 3), 4, 2, 0, 780, 0x1E000, 0);
+    const int32_t height =
+        Game::measureTextPageHeight(st.fonts, Game::spriteIn(st.s_sprites, 3), 4, 2, 0, 780, 0x1E000, 0);
     EXPECT_GT(height, 100) << "the text runs over several lines";
     EXPECT_EQ(Game::menuStatics.scrollEnd, -(height << 14));
 }
@@ -470,7 +481,7 @@ TEST_F(MenuScreensTest, PageKindsSetUpTheirScreens) {
 TEST_F(MenuScreensTest, TheLoaderStartsTheSoundsOnceOpensMenusAndReadsTheAngles) {
     ASSERT_FALSE(sound()->loaded);
     run({{5, 24, 0, 5, 2, 0}});
-    EXPECT_TRUE(st.soundStarted);
+    EXPECT_TRUE(st.s_soundStarted);
     EXPECT_TRUE(sound()->loaded) << "the sound pack string 459 names";
     EXPECT_TRUE(sound()->enabled);
     sound()->enabled = false;
@@ -485,12 +496,12 @@ TEST_F(MenuScreensTest, TheLoaderStartsTheSoundsOnceOpensMenusAndReadsTheAngles)
     // A menu command opens the menu and ends the script; the main-menu action opens menu 0.
     state(2, 0);
     run({{7, 7}, {6, 3, 1}});
-    EXPECT_EQ(ov.gameState, Game::kStateMenu);
+    EXPECT_EQ(ov.s_gameState, Game::kStateMenu);
     EXPECT_EQ(Game::layouts.s_menu, 7);
-    EXPECT_TRUE(isNull(st.loadScript));
+    EXPECT_TRUE(isNull(st.s_loadScript));
     state(2, 0);
     run({{18, 6}});
-    EXPECT_EQ(ov.gameState, Game::kStateMenu);
+    EXPECT_EQ(ov.s_gameState, Game::kStateMenu);
     EXPECT_EQ(Game::layouts.s_menu, 0);
 }
 
@@ -501,7 +512,7 @@ TEST_F(MenuScreensTest, LevelSetUpKeepsItsReasonAndStartFlag) {
     for (const auto& c : cases) {
         Game::levelSetup.s_levelStartFlag = 0;
         Game::enterLevelSetup(c.reason);
-        EXPECT_EQ(ov.gameState, 5) << c.reason;
+        EXPECT_EQ(ov.s_gameState, 5) << c.reason;
         EXPECT_EQ(Game::levelSetup.s_levelSetupKind, c.kind) << c.reason;
         EXPECT_EQ(Game::levelSetup.s_levelStartFlag, c.startFlag) << c.reason;
     }
@@ -512,8 +523,8 @@ TEST_F(MenuScreensTest, LevelSetUpKeepsItsReasonAndStartFlag) {
     const int32_t history = ov.menuHistoryIndex;
     Game::enterLevelSetup(1);
     EXPECT_EQ(Game::levelSetup.s_levelStartFlag, 1);
-    EXPECT_EQ(ov.gameState, 2) << "the level selection's loading";
-    EXPECT_EQ(st.loadScript, JArray::getRef(ov.eventActions, Game::kLevelSelectScript));
+    EXPECT_EQ(ov.s_gameState, 2) << "the level selection's loading";
+    EXPECT_EQ(st.s_loadScript, JArray::getRef(ov.eventActions, Game::kLevelSelectScript));
     EXPECT_NE(ov.menuHistoryIndex, history);
 }
 

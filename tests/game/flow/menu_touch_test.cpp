@@ -38,8 +38,8 @@ protected:
         ArchiveGameTest::SetUp();
         Game::initStateTables();
         // What start-up loads for the menus: the texts, the fonts and the layouts.
-        st.loadScript = script({{0, 4, 3}, {0, 2, 2}, {0, 0, 1}, {2, 2, 1, 0, 0, 10}, {1, 2, 0}, {18, 12}});
-        st.loadIndex = 0;
+        st.s_loadScript = script({{0, 4, 3}, {0, 2, 2}, {0, 0, 1}, {2, 2, 1, 0, 0, 10}, {1, 2, 0}, {18, 12}});
+        st.s_loadIndex = 0;
         for (int i = 0; i < 100 && (Game::loadStep() & Game::kLoadFinished) == 0; ++i) {
         }
         Game::tables.s_hasSavedGame = 0;
@@ -58,7 +58,7 @@ protected:
         paint();
     }
     void paint() {
-        st.redraw = 1;
+        st.s_redraw = 1;
         Game::paintMenu(screen->getGraphics(), true);
     }
     static int32_t layoutOf(int32_t menu) { return JArray::getInt(Game::flowStatics.s_menuLayouts, menu); }
@@ -79,7 +79,7 @@ protected:
         in.pointerReleased = released;
         in.pointerReleaseX = releaseX;
         in.pointerReleaseY = releaseY;
-        in.lastKeyCode = kNoKeyEmitted;
+        in.s_lastKeyCode = kNoKeyEmitted;
         in.keyLockFrames = 0;
         game->handlePointer();
     }
@@ -109,16 +109,16 @@ TEST_F(MenuTouchTest, ATapOnAnItemWhereItIsDrawnSelectsAndConfirmsIt) {
             const ItemBox b = placeBox(menu, k);
             tap(b.centreX(), b.centreY());
             if (!Game::isSelectableItem(item)) {
-                EXPECT_EQ(in.lastKeyCode.load(), kNoKeyEmitted) << "item " << item << " is never selected";
+                EXPECT_EQ(in.s_lastKeyCode.load(), kNoKeyEmitted) << "item " << item << " is never selected";
                 continue;
             }
             EXPECT_EQ(cursorItem(), shown[std::size_t(k)]) << "place " << k;
-            EXPECT_EQ(in.lastKeyCode.load(), kFireKey) << "place " << k;
+            EXPECT_EQ(in.s_lastKeyCode.load(), kFireKey) << "place " << k;
             // A press alone selects and does not confirm.
             Game::setMenuCursor(shown[k == 0 ? 1 : 0]);
             touch(b.centreX(), b.y + 1, false);
             EXPECT_EQ(cursorItem(), shown[std::size_t(k)]) << "place " << k;
-            EXPECT_EQ(in.lastKeyCode.load(), kNoKeyEmitted) << "place " << k;
+            EXPECT_EQ(in.s_lastKeyCode.load(), kNoKeyEmitted) << "place " << k;
         }
     }
 }
@@ -163,7 +163,7 @@ TEST_F(MenuTouchTest, BordersGapsOutsideAndHiddenPlacesTakeNoTouch) {
         Game::setMenuCursor(1);
         tap(p.x, p.y);
         EXPECT_EQ(cursorItem(), 1) << p.why;
-        EXPECT_EQ(in.lastKeyCode.load(), kNoKeyEmitted) << p.why;
+        EXPECT_EQ(in.s_lastKeyCode.load(), kNoKeyEmitted) << p.why;
     }
     // The pause menu without an owned item hides its upgrades entry: the places close up, so the
     // second place holds the statistics item (index 2), as drawn.
@@ -178,7 +178,7 @@ TEST_F(MenuTouchTest, BordersGapsOutsideAndHiddenPlacesTakeNoTouch) {
     const ItemBox erase = placeBox(7, 2);
     tap(erase.centreX(), erase.centreY());
     EXPECT_EQ(cursorItem(), 0);
-    EXPECT_EQ(in.lastKeyCode.load(), kNoKeyEmitted);
+    EXPECT_EQ(in.s_lastKeyCode.load(), kNoKeyEmitted);
     Game::tables.s_hasSavedGame = 1;
     tap(erase.centreX(), erase.centreY());
     EXPECT_EQ(cursorItem(), 2) << "with a saved game it does";
@@ -212,13 +212,13 @@ TEST_F(MenuTouchTest, TheMainMenusButtonsAreItsItems) {
         // A press elsewhere and the release on the button: the release selects and confirms.
         touch(b.centreX(), 5, true, b.centreX(), b.centreY());
         EXPECT_EQ(cursorItem(), k);
-        EXPECT_EQ(in.lastKeyCode.load(), kFireKey);
+        EXPECT_EQ(in.s_lastKeyCode.load(), kFireKey);
     }
     const ItemBox b = box(0, 1);
     Game::setMenuCursor(2);
     tap(b.x, b.centreY());
     EXPECT_EQ(cursorItem(), 2) << "the button's border pixel";
-    EXPECT_EQ(in.lastKeyCode.load(), kNoKeyEmitted);
+    EXPECT_EQ(in.s_lastKeyCode.load(), kNoKeyEmitted);
 }
 
 // Menu 10: rows are places; the entry under the cursor has its two option rows below it.
@@ -254,7 +254,7 @@ TEST_F(MenuTouchTest, UpgradeRowsSelectUnlockedEntriesAndOptionRowsOpenOrConfirm
         Game::showUpgradePanel(r.mode);
         auto [x, y] = row(r.row);
         touch(kNoTouch, kNoTouch, true, x, y);
-        EXPECT_EQ(in.lastKeyCode.load(), r.key) << "row " << r.row << " in column " << r.mode;
+        EXPECT_EQ(in.s_lastKeyCode.load(), r.key) << "row " << r.row << " in column " << r.mode;
         EXPECT_EQ(Game::upgradeMode(), r.modeAfter) << "row " << r.row << " in column " << r.mode;
     }
 }
@@ -270,9 +270,9 @@ TEST_F(MenuTouchTest, SoftKeyZonesDecideWhetherTheMenuSeesTheTouch) {
     touch(600, 450, false);
     EXPECT_EQ(cursorItem(), 1) << "a press held in the right zone skips the items";
     touch(kNoTouch, kNoTouch, true, 600, 450);
-    EXPECT_EQ(in.lastKeyCode.load(), kFireKey) << "a release there reaches the items";
+    EXPECT_EQ(in.s_lastKeyCode.load(), kFireKey) << "a release there reaches the items";
     touch(kNoTouch, kNoTouch, true, 760, 450);
-    EXPECT_EQ(in.lastKeyCode.load(), Game::kRightSoftKey) << "the right corner";
+    EXPECT_EQ(in.s_lastKeyCode.load(), Game::kRightSoftKey) << "the right corner";
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 // that change the state.
 #include <gtest/gtest.h>
 
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/game_table_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/menu_statics.h"
 #include "game/objects/cobject.h"
 #include "runtime/core/arrays.h"
 #include "tests/game/flow/menu_keys.h"
@@ -103,7 +107,7 @@ TEST_F(MenusTest, BackReturnsToTheItemThatOpenedTheMenu) {
     press(0);
     ASSERT_EQ(Game::layouts.s_menu, 7);
     press(kRightSoft);
-    EXPECT_EQ(ov.gameState, 4);
+    EXPECT_EQ(ov.s_gameState, 4);
     EXPECT_EQ(Game::layouts.s_menu, 0);
     EXPECT_EQ(item(), 3) << "back on options";
 }
@@ -129,7 +133,7 @@ TEST_F(MenusTest, ConfirmingContinueWithoutASaveKeepsTheMenu) {
     press(kDown);
     press(kConfirm);
     press(0);
-    EXPECT_EQ(ov.gameState, 4);
+    EXPECT_EQ(ov.s_gameState, 4);
     EXPECT_EQ(Game::layouts.s_menuPhase, 1);
     press(kDown);
     EXPECT_EQ(item(), 3) << "the menu still answers keys";
@@ -147,32 +151,32 @@ TEST_F(MenusTest, ActionsByTheirEffects) {
     ASSERT_EQ(item(), 10);
     press(kConfirm);
     press(0);
-    EXPECT_EQ(ov.gameState, Game::kStateQuit);
+    EXPECT_EQ(ov.s_gameState, Game::kStateQuit);
     // A new game without a save enters level set-up.
     open(0);
     press(kConfirm);
     press(0);
-    EXPECT_EQ(ov.gameState, 5);
-    EXPECT_EQ(ov.gameSubState, 0);
+    EXPECT_EQ(ov.s_gameState, 5);
+    EXPECT_EQ(ov.s_gameSubState, 0);
     // The sound prompt: no turns both options off and shows the title waiting for a key.
     open(5);
     press(kConfirm);
     press(0);
     EXPECT_EQ(Game::menuStatics.musicOn, 0);
     EXPECT_EQ(Game::menuStatics.soundEffectsOn, 0);
-    EXPECT_EQ(ov.gameState, Game::kStateTitle);
-    EXPECT_EQ(ov.gameSubState, 1);
+    EXPECT_EQ(ov.s_gameState, Game::kStateTitle);
+    EXPECT_EQ(ov.s_gameSubState, 1);
 }
 
 TEST_F(MenusTest, ATitleKeyOpensTheMainMenu) {
     state(3, 1);
-    in.keysPressed = 0;
+    in.s_keysPressed = 0;
     Game::stateUpdates[Game::kStateTitle](game);
-    EXPECT_EQ(ov.gameState, 3) << "the title waits";
-    in.keysPressed = kConfirm;
+    EXPECT_EQ(ov.s_gameState, 3) << "the title waits";
+    in.s_keysPressed = kConfirm;
     Game::stateUpdates[Game::kStateTitle](game);
-    EXPECT_EQ(ov.gameState, 4);
-    EXPECT_EQ(ov.gameSubState, 0);
+    EXPECT_EQ(ov.s_gameState, 4);
+    EXPECT_EQ(ov.s_gameSubState, 0);
     EXPECT_EQ(Game::layouts.s_menu, 0);
 }
 
@@ -183,21 +187,21 @@ TEST_F(MenusTest, PagesTurnWithTheKeysAndBackReturnsToTheirItem) {
     ASSERT_EQ(item(), 4);
     press(kConfirm);
     press(0);
-    ASSERT_EQ(ov.gameState, Game::kStateSubmenu);
-    ASSERT_EQ(ov.gameSubState, 0);
+    ASSERT_EQ(ov.s_gameState, Game::kStateSubmenu);
+    ASSERT_EQ(ov.s_gameSubState, 0);
     Game::menuStatics.lastPage = 2;
     auto page = [&](int32_t keys) {
-        in.keysPressed = keys;
+        in.s_keysPressed = keys;
         Game::stateUpdates[Game::kStateSubmenu](game);
-        EXPECT_EQ(in.keysPressed, keys) << "the keys are restored";
-        in.keysPressed = 0;
+        EXPECT_EQ(in.s_keysPressed, keys) << "the keys are restored";
+        in.s_keysPressed = 0;
         return Game::menuStatics.listCursor;
     };
     EXPECT_EQ(page(kLeft), 2) << "back from the first page wraps to the last";
     EXPECT_EQ(page(kConfirm), 0);
     EXPECT_EQ(page(0x40000), 1) << "the left soft key turns the page like confirm";
     page(kRightSoft);
-    EXPECT_EQ(ov.gameState, 4);
+    EXPECT_EQ(ov.s_gameState, 4);
     EXPECT_EQ(Game::layouts.s_menu, 7);
     EXPECT_EQ(item(), 4) << "back on the information item";
 }
@@ -206,7 +210,7 @@ TEST_F(MenusTest, WithoutPromotionHooksThePromotionStateEndsAtOnce) {
     open(0);
     Game::setState(Game::kStatePromo, 0);
     Game::stateUpdates[Game::kStatePromo](game);
-    EXPECT_EQ(ov.gameState, 4);
+    EXPECT_EQ(ov.s_gameState, 4);
     EXPECT_EQ(Game::layouts.s_menu, 0);
 }
 
@@ -224,17 +228,17 @@ TEST_F(MenusTest, ThePromotionStateTranslatesKeysAndEndsWhenTheScreenIsDone) {
     done = false;
     for (const auto& c : cases) {
         state(Game::kStatePromo, 0);
-        Game::inputStatics.keysPressed = c.keys;
+        Game::inputStatics.s_keysPressed = c.keys;
         Game::stateUpdates[Game::kStatePromo](game);
         ASSERT_FALSE(codes.empty());
         EXPECT_EQ(codes.back(), c.code) << std::hex << c.keys;
-        EXPECT_EQ(ov.gameState, Game::kStatePromo) << "not done: the screen stays";
+        EXPECT_EQ(ov.s_gameState, Game::kStatePromo) << "not done: the screen stays";
     }
     done = true;
-    Game::inputStatics.keysPressed = 0;
+    Game::inputStatics.s_keysPressed = 0;
     Game::stateUpdates[Game::kStatePromo](game);
-    EXPECT_EQ(ov.gameState, 4);
-    EXPECT_EQ(ov.gameSubState, 0) << "the main menu";
+    EXPECT_EQ(ov.s_gameState, 4);
+    EXPECT_EQ(ov.s_gameSubState, 0) << "the main menu";
     Game::promoHooks.update = nullptr;
 }
 

@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <random>
 
+#include "game/flow/cell_grid_statics.h"
+#include "game/flow/flow_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject_statics.h"
+#include "game/world/level_view_statics.h"
 #include "tests/game/world_fixture.h"
 
 namespace {
@@ -256,8 +263,8 @@ TEST_F(ObjectListsTest, PlacesThePlayerBesideTheSelectedObject) {
 
 TEST_F(ObjectListsTest, SpriteSlotsGiveObjectsTheirSprites) {
     GameObjectStatics& g = Game::objects;
-    Game::stateStatics.sprites = om()->newObjectArray(mrc::kClass_ASprite, 6);
-    for (int32_t i = 0; i < 6; ++i) Game::stateStatics.sprites->elements()[i] = mrc::newObject<ASprite>();
+    Game::stateStatics.s_sprites = om()->newObjectArray(mrc::kClass_ASprite, 6);
+    for (int32_t i = 0; i < 6; ++i) Game::stateStatics.s_sprites->elements()[i] = mrc::newObject<ASprite>();
     g.s_spriteSlots = om()->newByteArray(200);
     for (int32_t i = 0; i < 200; ++i) g.s_spriteSlots->elements()[i] = -1;
     g.s_spriteSlots->elements()[(6 - 4) * 30 + 3] = 2;
@@ -271,14 +278,15 @@ TEST_F(ObjectListsTest, SpriteSlotsGiveObjectsTheirSprites) {
     for (const Case& c : {Case{6, 3, 2}, Case{8, 1, 4}, Case{26, 5, 5}, Case{5, 3, -1}}) {
         CObject* o = object(1, 29, {{0, c.group}, {1, c.index}});
         Game::applySpriteToObject(o);
-        EXPECT_EQ(o->m_sprite->sprite, c.sprite < 0 ? nullptr : Game::stateStatics.sprites->elements()[c.sprite]) << c.group;
+        EXPECT_EQ(o->m_sprite->sprite, c.sprite < 0 ? nullptr : Game::stateStatics.s_sprites->elements()[c.sprite])
+            << c.group;
     }
 }
 
 TEST_F(ObjectListsTest, LevelSpritesAreDroppedButTheSharedOnesKept) {
     GameObjectStatics& g = Game::objects;
     ObjectArray* sprites = om()->newObjectArray(mrc::kClass_ASprite, 20);
-    Game::stateStatics.sprites = sprites;
+    Game::stateStatics.s_sprites = sprites;
     for (int32_t i = 0; i < 20; ++i) sprites->elements()[i] = mrc::newObject<ASprite>();
     Object* shared = sprites->elements()[10];
     sprites->elements()[12] = shared;  // another slot of the kept sprite
@@ -298,7 +306,7 @@ TEST_F(ObjectListsTest, LevelSpritesAreDroppedButTheSharedOnesKept) {
 
 TEST_F(ObjectListsTest, SharedSpritesDrawFromTheSourcesData) {
     ObjectArray* sprites = om()->newObjectArray(mrc::kClass_ASprite, 6);
-    Game::stateStatics.sprites = sprites;
+    Game::stateStatics.s_sprites = sprites;
     for (int32_t i = 0; i < 6; ++i) sprites->elements()[i] = mrc::newObject<ASprite>();
     auto* source = static_cast<ASprite*>(sprites->elements()[1]);
     source->paletteCount = 2;
@@ -365,9 +373,9 @@ TEST_F(ObjectListsTest, EmitterSlotsAndTheirDrawKeys) {
 
 TEST_F(ObjectListsTest, ClearingTheObjectListsZeroesTheCountsAndNullsOnlyOnRequest) {
     Game::FlowStatics& f = Game::flowStatics;
-    Game::grids.s_viewObjects = om()->newObjectArray(mrc::kClass_CObject, 20);
-    std::vector<ObjectArray*> lists = {f.s_displayList, f.objectPool40,   f.objectPool15, Game::grids.s_viewObjects,
-                                       f.objectPool20B, f.objectPool60A};
+    Game::flowStatics.s_frameObjects = om()->newObjectArray(mrc::kClass_CObject, 20);
+    std::vector<ObjectArray*> lists = {f.s_displayList, f.s_hitListA,   f.s_type0List, Game::flowStatics.s_frameObjects,
+                                       f.s_specialList, f.s_frameActiveObjects};
     auto fill = [&] {
         for (ObjectArray* a : lists) {
             a->elements()[0] = object(1, 5);
@@ -379,11 +387,11 @@ TEST_F(ObjectListsTest, ClearingTheObjectListsZeroesTheCountsAndNullsOnlyOnReque
         f.s_specialCount = 2;
         f.s_frontType5Count = 3;
         f.s_type20Count = 4;
-        Game::grids.s_viewObjectCount = 5;
+        Game::flowStatics.s_frameObjectCount = 5;
     };
     auto counts = [&] {
         return Ints{f.s_displayCount,    f.s_hitListACount, f.s_type0Count, f.s_specialCount,
-                    f.s_frontType5Count, f.s_type20Count,   Game::grids.s_viewObjectCount};
+                    f.s_frontType5Count, f.s_type20Count,   Game::flowStatics.s_frameObjectCount};
     };
 
     fill();
@@ -400,14 +408,14 @@ TEST_F(ObjectListsTest, ClearingTheObjectListsZeroesTheCountsAndNullsOnlyOnReque
     for (ObjectArray* a : lists)
         for (int32_t i = 0; i < a->length; ++i) EXPECT_EQ(a->elements()[i], nullptr) << a->length << " " << i;
 
-    Game::grids.s_viewObjects = nullptr;  // a missing list is skipped
+    Game::flowStatics.s_frameObjects = nullptr;  // a missing list is skipped
     Game::clearObjectLists(true);
     EXPECT_EQ(f.s_displayList->elements()[0], nullptr);
 }
 
 TEST_F(ObjectListsTest, LayerSpritesTakeTheHeaderPalettesTheyHave) {
     ObjectArray* sprites = om()->newObjectArray(mrc::kClass_ASprite, 4);
-    Game::stateStatics.sprites = sprites;
+    Game::stateStatics.s_sprites = sprites;
     for (int32_t i = 0; i < 4; ++i) sprites->elements()[i] = mrc::newObject<ASprite>();
     auto* layer0 = static_cast<ASprite*>(sprites->elements()[3]);
     auto* layer1 = static_cast<ASprite*>(sprites->elements()[1]);

@@ -4,6 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "game/flow/game_table_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_operation_statics.h"
 #include "game/objects/cobject.h"
 #include "host/core/log.h"
 #include "tests/game/world_fixture.h"

@@ -4,6 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/game_timers.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/object_operation_statics.h"
+#include "game/flow/paint_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/level_setup_statics.h"
+#include "game/world/cinematic_statics.h"
 #include "runtime/io/byte_array_output_stream.h"
 #include "runtime/io/print_stream.h"
 #include "runtime/lang/system_class.h"
@@ -19,11 +26,6 @@ protected:
         CellGridTest::SetUp();
         Game::initObjectOperations();
         g_pendingCalls.clear();
-        game_pending::observer = [](const char* name) { g_pendingCalls.emplace_back(name); };
-    }
-    void TearDown() override {
-        game_pending::observer = nullptr;
-        CellGridTest::TearDown();
     }
     static int pending(const char* name) {
         int n = 0;
@@ -88,7 +90,7 @@ TEST_F(ObjectSteeringTest, TargetLineByModeAndAxis) {
 TEST_F(ObjectSteeringTest, AHitSteersByTheFlagsAndStepsAtTheKindsSpeed) {
     packedKinds({{{20, 1000}}});
     ASpriteInstance::statics.logicStepsThisFrame = 1;
-    Game::stateStatics.frameTime = 100;
+    Game::stateStatics.s_frameTime = 100;
     // Along x only: the direction from params[40]'s branch, y velocity 0.
     CObject* a = object(1, 7, {{3, 0}, {40, 1}}, 50, 100, 100);
     Game::hitObject(a, 50 << 14, 300 << 14, 0);
@@ -201,14 +203,14 @@ TEST_F(ObjectSteeringTest, ResettingTheInteractionLetsTheHeldObjectGo) {
         s.s_interactionObject = object(3, 7);
         s.s_detachIndex = c.detach;
         Game::objects.s_currentItem = c.item;
-        GameOverlay::overlayStatics.gameState = c.state;
-        GameOverlay::overlayStatics.gameSubState = 3;
+        GameOverlay::overlayStatics.s_gameState = c.state;
+        GameOverlay::overlayStatics.s_gameSubState = 3;
         Game::resetInteraction(Game::objects.s_player);
         EXPECT_FALSE(s.s_interactionPending[0] || s.s_interactionPending[1]);
         EXPECT_EQ(s.s_interactionObject, nullptr);
         EXPECT_EQ(pending("Game::selectItem"), c.selects) << c.item << " " << c.detach;
         EXPECT_EQ(pending("CObject::detach"), c.detaches) << c.item << " " << c.detach;
-        EXPECT_EQ(GameOverlay::overlayStatics.gameSubState, c.newState) << c.item << " " << c.detach;
+        EXPECT_EQ(GameOverlay::overlayStatics.s_gameSubState, c.newState) << c.item << " " << c.detach;
         if (c.item == 4) {
             EXPECT_EQ(s.s_detachIndex, -1);
         }

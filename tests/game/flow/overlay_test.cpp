@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/flow/cell_grid_statics.h"
+#include "game/flow/state_statics.h"
 #include "tests/game/flow/paint_fixture.h"
 
 namespace {
@@ -95,8 +97,8 @@ TEST_F(Overlay, DirtyRectanglesAreClippedToTheScreen) {
 }
 
 TEST_F(Overlay, TheTwentyFirstDirtyRectangleIsDroppedAndTheRepaintDrawsOnlyTheListed) {
-    Game::stateStatics.bufferImage = screen();
-    fill(Game::stateStatics.bufferImage, 0xFFFFFF);
+    Game::stateStatics.s_bufferImage = screen();
+    fill(Game::stateStatics.s_bufferImage, 0xFFFFFF);
     for (int32_t i = 0; i < 20; ++i) Game::addDirtyRect(i * 10, 0, 5, 5);
     Game::addDirtyRect(700, 400, 10, 10);
     EXPECT_EQ(Game::stateStatics.dirtyCount, 20);
@@ -246,7 +248,7 @@ TEST_F(Overlay, CollisionOverlayOutlinesTheFlaggedCellsInView) {
     cell(5, 5) = 0x8;     // masked out
     cell(27, 15) = 0x2;   // the last column and row walked, drawn off the screen
     cell(28, 16) = 0x2;   // beyond
-    GameMath::mathStatics.cameraX = 32 << 14;
+    GameMath::mathStatics.s_cameraX = 32 << 14;
     Image* image = screen();
     Game::paintCollisionOverlay(image->getGraphics(), 0x6);
     EXPECT_EQ(at(image, 0, 0), rgb(0xFF0000));

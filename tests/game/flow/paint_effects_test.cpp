@@ -5,6 +5,8 @@
 #include <tuple>
 #include <vector>
 
+#include "game/flow/paint_statics.h"
+#include "game/flow/state_statics.h"
 #include "tests/game/flow/paint_fixture.h"
 
 namespace {
@@ -128,7 +130,7 @@ TEST_F(PaintEffects, FilterSmearsEveryBandAlsoWithAOneRowBuffer) {
 
 TEST_F(PaintEffects, GlowTooLargeForTheBufferIsRefusedAtCapture) {
     useEffectBuffer(1000);
-    Game::stateStatics.bufferImage = screen();
+    Game::stateStatics.s_bufferImage = screen();
     Game::paintStatics.s_glowModeNext = 0;
     int32_t* r = Game::paintStatics.s_glowRect->elements();
     r[0] = 100, r[1] = 100, r[2] = 120, r[3] = 110;  // S = 18 x 50 = 900: 3 S > 1000
@@ -152,7 +154,7 @@ TEST_F(PaintEffects, GlowTooLargeForTheBufferIsRefusedAtCapture) {
 TEST_F(PaintEffects, GlowCapturesTheRegionAroundTheRectangleAndBrightensIt) {
     useEffectBuffer(49152);
     Image* background = screen();
-    Game::stateStatics.bufferImage = background;
+    Game::stateStatics.s_bufferImage = background;
     Graphics* bg = background->getGraphics();
     bg->setColor(0x404040);
     bg->fillRect(200, 100, 40, 20);
@@ -205,12 +207,12 @@ TEST_F(PaintEffects, HooksThroughTheSpritePainter) {
     static ASprite* sprite;
     statics()->addRoot(reinterpret_cast<Object**>(&sprite));
     sprite = newSprite(hookSprite());
-    Game::stateStatics.sprites = om()->newObjectArray(mrc::kClass_ASprite, 6);
-    Game::stateStatics.sprites->elements()[5] = sprite;
+    Game::stateStatics.s_sprites = om()->newObjectArray(mrc::kClass_ASprite, 6);
+    Game::stateStatics.s_sprites->elements()[5] = sprite;
     particles.clear();
     Game::particleSink = &PaintEffects::record;
-    GameMath::mathStatics.cameraX = 1000 << 14;
-    GameMath::mathStatics.cameraY = 300 << 14;
+    GameMath::mathStatics.s_cameraX = 1000 << 14;
+    GameMath::mathStatics.s_cameraY = 300 << 14;
 
     IntArray* edges = Game::paintEffectRow(13);
     edges->elements()[0] = int32_t(0xFFFF0000);  // A
@@ -313,14 +315,14 @@ TEST_F(PaintEffects, GlowPulsesWithTheFrameTime) {
         table->elements()[d] = int16_t(std::lround(256 * std::sin(d * 3.14159265358979 / 180)));
     GameMath::mathStatics.angleTable = table;
     Image* background = screen();
-    Game::stateStatics.bufferImage = background;
+    Game::stateStatics.s_bufferImage = background;
     Graphics* bg = background->getGraphics();
     bg->setColor(0x606060);
     bg->fillRect(100, 100, 60, 20);
     int32_t* r = Game::paintStatics.s_glowRect->elements();
     r[0] = 100, r[1] = 100, r[2] = 160, r[3] = 120;
     Game::captureGlowFromRect();
-    Game::stateStatics.frameTime = 40;
+    Game::stateStatics.s_frameTime = 40;
     std::vector<std::vector<uint16_t>> pulse;
     for (int32_t frame = 0; frame < 50; ++frame) {
         Image* target = screen();

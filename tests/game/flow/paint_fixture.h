@@ -8,19 +8,24 @@
 
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/cell_grid_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/paint_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject_statics.h"
+#include "game/world/level_view_statics.h"
 #include "platform/graphics/pixels.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "runtime/io/byte_array_output_stream.h"
 #include "runtime/io/print_stream.h"
 #include "runtime/lang/system_class.h"
-#include "tests/framework/framework_fixture.h"
+#include "tests/game/game_test_base.h"
 #include "tests/runtime/lang/constants_support.h"
 
 namespace mrc::test {
 
-class PaintTest : public FrameworkTest {
+class PaintTest : public GameTestBase {
 protected:
     using Image = javax_microedition_lcdui_Image;
     using Graphics = javax_microedition_lcdui_Graphics;
@@ -28,13 +33,13 @@ protected:
 
     void SetUp() override {
         registerGameStatics();
-        FrameworkTest::SetUp();
+        GameTestBase::SetUp();
         Game::paintStatics = PaintStatics{};
         Game::levelView = LevelViewStatics{};
         Game::grids = CellGridStatics{};
         Game::stateStatics = GameStateStatics::StateStatics{};
         GameTiles::tileStatics = GameTiles::TileStatics{};
-        GameMath::mathStatics.cameraX = GameMath::mathStatics.cameraY = 0;
+        GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
         ASpriteInstance::statics = ASpriteInstance::Statics{};
         installConstants({{kGlowTooLarge, "glow region too large"}});
         GameOverlay::overlayStatics.boxRects = om()->newIntArray(8);
@@ -48,7 +53,7 @@ protected:
     void TearDown() override {
         mrc::systemStatics.out = savedOut;
         Game::particleSink = &Game::setEntry;
-        FrameworkTest::TearDown();
+        GameTestBase::TearDown();
     }
 
     // What System.out received.

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "game/flow/object_list_statics.h"
 #include "game/flow/particle_statics.h"
 #include "game/objects/cobject.h"
 #include "tests/game/game_fixture.h"
@@ -35,7 +36,7 @@ protected:
         p.s_emitterKinds->elements()[0] = kind;
         p.s_particleSlotLimit = Game::kParticleSlots;
         p.s_liveParticleCount = 0;
-        st.frameTime = 16;
+        st.s_frameTime = 16;
     }
     static int32_t* emitter(int32_t n) {
         return static_cast<IntArray*>(Game::objects.s_slotRecords->elements()[n])->elements();
@@ -70,7 +71,7 @@ TEST_F(ParticleEmittersTest, ParticlesMoveWithTheKindsGravityAndDragThenTheirOwn
     // Odd frame lengths truncate toward zero, for negative gravity too.
     static_cast<ShortArray*>(Game::particles.s_emitterKinds->elements()[0])->elements()[2] = -1999;
     launch(150, {0, 0, 0, 0, 0, 0, 50});
-    st.frameTime = 1;
+    st.s_frameTime = 1;
     Game::updateParticleEmitter(1);
     EXPECT_EQ(particle(150)[3], -1);
 }

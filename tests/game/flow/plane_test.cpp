@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/flow/paint_statics.h"
 #include "tests/game/flow/paint_fixture.h"
 
 namespace {
@@ -63,7 +64,7 @@ TEST_F(Plane, UnsqueezedPlaneCopiesTheImageRowsUnderTheView) {
     Game::allocLevelBuffers();
     paintPlaneImage();
     setPlane(100, 64, 0, 64);
-    GameMath::mathStatics.cameraX = 100 << 14;
+    GameMath::mathStatics.s_cameraX = 100 << 14;
     Image* target = screen();
     Game::paintScreenEffect(target->getGraphics());
     for (int32_t y = 0; y < 64; ++y)
@@ -88,7 +89,7 @@ TEST_F(Plane, SqueezedPlaneNarrowsTowardsItsTop) {
     Game::allocLevelBuffers();
     paintPlaneImage();
     setPlane(100, 64, 50, 64);
-    GameMath::mathStatics.cameraX = 400 << 14;
+    GameMath::mathStatics.s_cameraX = 400 << 14;
     Image* target = screen();
     Game::paintScreenEffect(target->getGraphics());
     // The bottom row is close to the image; the top row shows more columns in the same width.

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "game/flow/flow_statics.h"
+#include "game/flow/layout_statics.h"
 #include "runtime/core/arrays.h"
 #include "tests/game/flow/hud_fixture.h"
 
@@ -87,7 +89,7 @@ TEST_F(PopupPaintTest, TheMarkersShowEachItemByTheMaskThatHasIt) {
     d.modules.push_back({formats::ModuleKind::Filled, 2, 2, 0, 0, kRed, {}, {}});
     for (int f = 0; f < 8; ++f) d.frames.push_back({{{0, int16_t(f * 4), 0, 0}}, {}, {}});
     d.palettes = {{kRed}};
-    st.sprites->elements()[21] = sprite(d);
+    st.s_sprites->elements()[21] = sprite(d);
     ASSERT_FALSE(isNull(player->m_sprite));
     player->m_sprite->setPosition(100, 200);
     const int32_t* bits = Game::flowStatics.s_itemMasks->elements();

@@ -4,7 +4,10 @@
 
 #include <vector>
 
+#include "game/flow/layout_statics.h"
+#include "game/flow/popup_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
 #include "runtime/core/arrays.h"
 #include "tests/game/game_fixture.h"
 

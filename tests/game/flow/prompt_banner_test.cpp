@@ -2,6 +2,8 @@
 // banner's slide in, hold and slide out.
 #include <gtest/gtest.h>
 
+#include "game/flow/layout_statics.h"
+#include "game/flow/state_statics.h"
 #include "tests/game/game_fixture.h"
 
 namespace {
@@ -17,7 +19,7 @@ protected:
     }
     void step(int32_t ms, int32_t keys = 0) {
         Game::timerStatics.gameTime += ms;
-        in.keysPressed = keys;
+        in.s_keysPressed = keys;
         done = Game::updateTimedEffectSequence();
     }
     static int32_t answer() { return Game::layouts.s_promptPacked & 0xFF; }
@@ -69,7 +71,7 @@ TEST_F(PromptBannerTest, TheBannerSlides15PixelsPer100MsAndHoldsASecond) {
     b[1] = 300;
     b[2] = -300 << 14;
     b[3] = -1;
-    st.frameTime = 100;
+    st.s_frameTime = 100;
     Game::updateSlidingBanner();
     EXPECT_EQ(b[2], -285 << 14);
     int frames = 1;
@@ -87,7 +89,7 @@ TEST_F(PromptBannerTest, TheBannerSlides15PixelsPer100MsAndHoldsASecond) {
     Game::updateSlidingBanner();
     EXPECT_EQ(b[0], 3);
     EXPECT_EQ(b[3], -1);
-    st.frameTime = 1000;
+    st.s_frameTime = 1000;
     Game::updateSlidingBanner();
     Game::updateSlidingBanner();
     EXPECT_EQ(b[0], 0);

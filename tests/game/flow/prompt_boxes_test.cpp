@@ -9,6 +9,10 @@
 
 #include "framework/core/game_math.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/prompt_statics.h"
+#include "game/flow/state_statics.h"
 #include "platform/graphics/pixels.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
@@ -232,7 +236,7 @@ TEST_F(HintSequenceTest, AResumeReopensTheRunningSequenceAtItsStep) {
 
 TEST_F(HintSequenceTest, WhileTheHintsRunTheUpgradeMenuReadsNoKeys) {
     Game::openOptionList();
-    in.keysPressed = 0x4004;  // down
+    in.s_keysPressed = 0x4004;  // down
     const int32_t cursor = l.s_menuCursor;
     Game::updateMenuInput();
     EXPECT_EQ(l.s_menuCursor, cursor);
@@ -247,7 +251,7 @@ TEST_F(PromptBoxesTest, LoadingTipsDrawTipNThenARandomOne) {
     int32_t width = 0;
     for (int32_t n = -1; n <= 14; ++n) {
         clear();
-        st.redraw = 0;
+        st.s_redraw = 0;
         Game::selectEntry(screen->getGraphics(), n);
         const int32_t w = inkBox(screen, 0xFFFF)[2];
         if (n < 0 || n > 13) {
@@ -256,11 +260,11 @@ TEST_F(PromptBoxesTest, LoadingTipsDrawTipNThenARandomOne) {
             EXPECT_GT(w, width) << n;
             width = w;
         }
-        EXPECT_EQ(st.redraw, 1);
+        EXPECT_EQ(st.s_redraw, 1);
     }
     // The random tip takes the seed's high 16 bits unsigned: a negative seed gives 0..19 too.
     for (int32_t seed : {-5, -1, 12345, INT32_MIN}) {
-        GameMath::mathStatics.randomSeed = seed;
+        GameMath::mathStatics.s_randomSeed = seed;
         const uint32_t next = uint32_t(seed) * 1664525u + 1013904223u;
         Game::randomEntry(screen->getGraphics());
         EXPECT_EQ(Game::textStatics.textCachedPack, 3);
@@ -295,9 +299,10 @@ class BottomPanelTest : public PromptBoxesTest {
 protected:
     void SetUp() override {
         PromptBoxesTest::SetUp();
-        st.sprites->elements()[4] = newSprite(rectangles(2, {{0, {0, 0, 200, 12, kTop}}, {1, {0, 0, 200, 100, kArea}}}));
-        st.sprites->elements()[17] = newSprite(rectangles(5, {{4, {0, -19, 100, 19, 0x808080}}}));
-        st.sprites->elements()[3] =
+        st.s_sprites->elements()[4] =
+            newSprite(rectangles(2, {{0, {0, 0, 200, 12, kTop}}, {1, {0, 0, 200, 100, kArea}}}));
+        st.s_sprites->elements()[17] = newSprite(rectangles(5, {{4, {0, -19, 100, 19, 0x808080}}}));
+        st.s_sprites->elements()[3] =
             newSprite(rectangles(97, {{87, {0, -2, 30, 2, 0x404040}}, {96, {0, -20, 20, 20, kFace}}}));
         Game::objects.s_speakers = om()->newObjectArray(kClass_IntArray, 1);
         IntArray* speaker = om()->newIntArray(2);

@@ -3,7 +3,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/flow/object_list_statics.h"
+#include "game/flow/object_operation_statics.h"
+#include "game/flow/paint_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+#include "game/world/camera_statics.h"
 #include "tests/game/flow/paint_fixture.h"
 
 namespace {
@@ -16,8 +22,8 @@ protected:
         Game::operations = ObjectOperationStatics{};
         Game::camera = CameraStatics{};
         Game::objects.s_player = nullptr;
-        GameOverlay::overlayStatics.gameState = 7;
-        GameOverlay::overlayStatics.gameSubState = 0;
+        GameOverlay::overlayStatics.s_gameState = 7;
+        GameOverlay::overlayStatics.s_gameSubState = 0;
     }
     // Band pixel (x, y): its 8-column stripe in red and green, its row in blue; 565-exact.
     static uint32_t bandColour(int32_t x, int32_t y) {
@@ -40,7 +46,7 @@ protected:
     // A view from screen row `top` of `rows` band rows at `scale` percent, widening to `last` percent.
     static void setView(int32_t top, int32_t rows, int32_t scale, int32_t last) {
         effect(1) = top, effect(2) = rows, effect(3) = scale << 14, effect(6) = last << 14;
-        effect(8) = GameMath::mathStatics.cameraX;  // the band is current
+        effect(8) = GameMath::mathStatics.s_cameraX;  // the band is current
     }
     static IntArray* record(std::initializer_list<std::pair<int32_t, int32_t>> fields) {
         IntArray* r = om()->newIntArray(17);
@@ -101,22 +107,22 @@ TEST_F(RegionView, ACameraMoveRendersTheBandAgainFromTheMap) {
     paintBand(32);
     setView(0, 32, 100, 100);
     Image* target = screen();
-    GameMath::mathStatics.cameraX = 2000 << 14;  // no map: the band becomes black
+    GameMath::mathStatics.s_cameraX = 2000 << 14;  // no map: the band becomes black
     Game::paintRegionView(target->getGraphics());
     EXPECT_EQ(effect(8), 2000 << 14);
     EXPECT_EQ(at(target, 400, 0), 0);
 }
 
 TEST_F(RegionView, ThePopupPassesTheRegionsLeftBandColumnAndWidth) {
-    Game::stateStatics.playMode = 0;
+    Game::stateStatics.s_playMode = 0;
     // A region 400 wide, 300 high at map column 1000: the view keeps its lowest 240 rows.
     Game::showPopup(2, 7, 8, 9, record({{4, 1}, {11, 1000}, {12, 64}, {13, 400}, {14, 300}}));
     EXPECT_EQ((std::vector<int32_t>{effect(15), effect(12), effect(16), effect(13), effect(14)}),
               (std::vector<int32_t>{1000, 600, 400, 400, 240}));
     EXPECT_EQ((std::vector<int32_t>{effect(1), effect(2), effect(3), effect(11)}), (std::vector<int32_t>{64, 300, 0, 1}));
     EXPECT_EQ(Game::operations.s_meterHold, 3);
-    EXPECT_EQ(Game::stateStatics.playMode, 2);
-    EXPECT_EQ(GameOverlay::overlayStatics.gameSubState, 4);
+    EXPECT_EQ(Game::stateStatics.s_playMode, 2);
+    EXPECT_EQ(GameOverlay::overlayStatics.s_gameSubState, 4);
     // Outside the map the band is black.
     EXPECT_EQ(at(Game::paintStatics.s_regionImage, 1599, 0), 0);
 }
@@ -126,8 +132,8 @@ TEST_F(RegionView, APopupOfTheScaledViewSetsItsScaleByMode) {
         int32_t mode, scale, last;
     } cases[] = {{1, 100 << 14, 100 << 14}, {2, 50 << 14, 2456125}};
     for (const Case& c : cases) {
-        Game::stateStatics.playMode = 0;
-        GameMath::mathStatics.cameraY = 500 << 14;
+        Game::stateStatics.s_playMode = 0;
+        GameMath::mathStatics.s_cameraY = 500 << 14;
         CObject::statics.s_moveDirection = 5;
         Game::showPopup(c.mode, 0, 0, 0, record({{4, 0}, {5, 0}, {12, 700}, {14, 90}}));
         EXPECT_EQ(effect(3), c.scale);
@@ -137,13 +143,13 @@ TEST_F(RegionView, APopupOfTheScaledViewSetsItsScaleByMode) {
         EXPECT_EQ(effect(2), 500 - 700 + 480);  // to the screen's bottom: record[5] is 0
         EXPECT_EQ(effect(11), 0);
         EXPECT_EQ(CObject::statics.s_moveDirection, 0);
-        EXPECT_EQ(Game::stateStatics.playMode, c.mode);
+        EXPECT_EQ(Game::stateStatics.s_playMode, c.mode);
     }
 }
 
 TEST_F(RegionView, APopupMovesTheCameraUnlessItIsLocked) {
-    GameMath::mathStatics.cameraX = 300 << 14;
-    GameMath::mathStatics.cameraY = 100 << 14;
+    GameMath::mathStatics.s_cameraX = 300 << 14;
+    GameMath::mathStatics.s_cameraY = 100 << 14;
     struct Case {
         int32_t mode, before, after, meterHold;
     } cases[] = {{3, 1, 4, 2}, {3, 99, 99, 2}, {2, 1, 5, 3}, {2, 99, 99, 3}};

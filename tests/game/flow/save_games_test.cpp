@@ -4,6 +4,11 @@
 #include <fstream>
 #include <functional>
 
+#include "game/flow/flow_statics.h"
+#include "game/flow/game_table_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/save_statics.h"
+#include "game/flow/state_statics.h"
 #include "host/core/log.h"
 #include "platform/rms/record_store_files.h"
 #include "tests/game/world_fixture.h"
@@ -76,11 +81,11 @@ TEST_F(SaveGamesTest, FirstStartLeavesFiveRecordsAndASecondReadsThem) {
 
     // A second start reads record 1 and the progress, and creates nothing.
     const auto files = folder();
-    Game::stateStatics.currentLevel = 9;
+    Game::stateStatics.s_currentLevel = 9;
     Game::flowStatics.s_levelProgress->elements()[5] = 3;
     Game::saves.s_settingsRecord = nullptr;
     firstStart();
-    EXPECT_EQ(Game::stateStatics.currentLevel, 0);
+    EXPECT_EQ(Game::stateStatics.s_currentLevel, 0);
     EXPECT_EQ(Game::flowStatics.s_levelProgress->elements()[5], -1);
     EXPECT_EQ(folder(), files);
     EXPECT_TRUE(log.lines().empty());
@@ -110,7 +115,7 @@ public:
     void saveAGame() {
         firstStart();
         makeLevel(3, 1);
-        Game::stateStatics.currentLevel = 3;
+        Game::stateStatics.s_currentLevel = 3;
         Game::flowStatics.s_levelProgress->elements()[3 * 64] = 7;
         Game::syncSaveData(true, false);
         ASSERT_EQ(Game::tables.s_hasSavedGame, 1);
@@ -265,7 +270,7 @@ TEST_F(SaveGamesTest, SettingsRecordRoundTrip) {
     GameTableStatics& t = Game::tables;
     GameSaveStatics& s = Game::saves;
     t.s_hasSavedGame = 1;
-    Game::stateStatics.currentLevel = 200;  // unsigned
+    Game::stateStatics.s_currentLevel = 200;  // unsigned
     s.s_reservedByte = -3;
     Game::flowStatics.s_settings->elements()[0] = 2;
     t.s_mapLocation = 7;
@@ -278,7 +283,7 @@ TEST_F(SaveGamesTest, SettingsRecordRoundTrip) {
     EXPECT_EQ(Bytes(written.begin(), written.begin() + 8), (Bytes{1, 200, 0xFD, 2, 7, 1, 1, 0}));
 
     t.s_hasSavedGame = 0;
-    Game::stateStatics.currentLevel = 0;
+    Game::stateStatics.s_currentLevel = 0;
     s.s_reservedByte = 0;
     Game::flowStatics.s_settings->elements()[0] = 0;
     t.s_mapLocation = s.s_openLevelSelect = 0;
@@ -286,7 +291,7 @@ TEST_F(SaveGamesTest, SettingsRecordRoundTrip) {
     for (int32_t i = 0; i < 20; ++i) Game::flowStatics.s_bestCompletion->elements()[i] = 0;
     s.s_settingsRecord = nullptr;
     Game::initSaveData();
-    EXPECT_EQ((Ints{t.s_hasSavedGame, Game::stateStatics.currentLevel, s.s_reservedByte,
+    EXPECT_EQ((Ints{t.s_hasSavedGame, Game::stateStatics.s_currentLevel, s.s_reservedByte,
                     Game::flowStatics.s_settings->elements()[0], t.s_mapLocation, s.s_openLevelSelect}),
               (Ints{1, 200, -3, 2, 7, 1}));
     EXPECT_TRUE(s.s_firstRunDone);
@@ -306,11 +311,11 @@ TEST_F(SaveGamesTest, GameRecordRoundTripKeepsSignsAndObjects) {
     firstStart();
     makeLevel(12, 3);
     GameSaveStatics& s = Game::saves;
-    Game::stateStatics.currentLevel = 4;
+    Game::stateStatics.s_currentLevel = 4;
     s.s_resumeIndex = 250;
-    Game::stateStatics.playMode = 2;
+    Game::stateStatics.s_playMode = 2;
     s.s_nextLevel = 5;
-    Game::overlayStatics.gameState = 9;
+    Game::overlayStatics.s_gameState = 9;
     Game::objects.s_currentItem = -1;
     CObject* p = Game::objects.s_player;
     p->m_sprite->x = -40 << 14;  // negative in pixels
@@ -346,11 +351,11 @@ TEST_F(SaveGamesTest, GameRecordRoundTripKeepsSignsAndObjects) {
 
     // A new level: restore everything from the record.
     makeLevel(12, 3);
-    Game::stateStatics.currentLevel = 0, s.s_resumeIndex = 0, Game::stateStatics.playMode = 0, s.s_nextLevel = 0;
+    Game::stateStatics.s_currentLevel = 0, s.s_resumeIndex = 0, Game::stateStatics.s_playMode = 0, s.s_nextLevel = 0;
     Game::objects.s_currentItem = 3;
     Game::stateStatics.kindCounts->elements()[3] = 0;
     Game::loadSavedGame(true);  // the header only
-    EXPECT_EQ((Ints{Game::stateStatics.currentLevel, s.s_resumeIndex, Game::stateStatics.playMode, s.s_nextLevel,
+    EXPECT_EQ((Ints{Game::stateStatics.s_currentLevel, s.s_resumeIndex, Game::stateStatics.s_playMode, s.s_nextLevel,
                     s.s_savedState, Game::objects.s_currentItem}),
               (Ints{4, 250, 2, 5, 9, -1}));
     EXPECT_EQ(Game::objects.s_player->m_sprite->x, 0);
@@ -449,10 +454,10 @@ TEST_F(SaveGamesTest, StatisticsRecordRoundTripSignExtendsFlagWords) {
 TEST_F(SaveGamesTest, OneByteRecordsRestoreNothing) {
     firstStart();
     makeLevel(4, 1);
-    Game::stateStatics.currentLevel = 6;
+    Game::stateStatics.s_currentLevel = 6;
     Game::objects.s_currentItem = 3;
     Game::loadSavedGame(false);  // record 2 is the one byte it was created with
-    EXPECT_EQ(Game::stateStatics.currentLevel, 6);
+    EXPECT_EQ(Game::stateStatics.s_currentLevel, 6);
     EXPECT_EQ(Game::objects.s_currentItem, 3);
     EXPECT_EQ(record(2).size(), 1u);
 
@@ -470,7 +475,7 @@ TEST_F(SaveGamesTest, OneByteRecordsRestoreNothing) {
     std::ofstream(recordFile(1), std::ios::binary | std::ios::trunc).put(1);
     Game::saves.s_settingsRecord = nullptr;
     Game::initSaveData();
-    EXPECT_EQ(Game::stateStatics.currentLevel, 6);
+    EXPECT_EQ(Game::stateStatics.s_currentLevel, 6);
     Game::writeSettingsRecord();
     EXPECT_EQ(record(1).size(), 29u);
     EXPECT_EQ(record(1)[1], 6);
@@ -483,7 +488,7 @@ TEST_F(SaveGamesTest, WithSavingOffOnlyTheImagesChange) {
     const auto files = folder();
     Game::tables.s_hasSavedGame = 0;
     Game::saves.s_saveEnabled = false;
-    Game::stateStatics.currentLevel = 11;
+    Game::stateStatics.s_currentLevel = 11;
     Game::syncSaveData(true, false);
     Game::writeSettingsRecord();
     Game::writeLevelProgress();
@@ -494,9 +499,9 @@ TEST_F(SaveGamesTest, WithSavingOffOnlyTheImagesChange) {
     EXPECT_EQ(Game::saves.s_settingsRecord->elements()[1], 11);
 
     // Loading uses the images.
-    Game::stateStatics.currentLevel = 0;
+    Game::stateStatics.s_currentLevel = 0;
     Game::loadSavedGame(true);
-    EXPECT_EQ(Game::stateStatics.currentLevel, 11);
+    EXPECT_EQ(Game::stateStatics.s_currentLevel, 11);
 }
 
 TEST_F(SaveGamesTest, HeaderOnlyKeepsTheRestOfTheRecordAndTheOtherRecords) {
@@ -506,7 +511,7 @@ TEST_F(SaveGamesTest, HeaderOnlyKeepsTheRestOfTheRecordAndTheOtherRecords) {
     Game::syncSaveData(true, false);
     const Bytes before = record(2);
     const Bytes progress = record(4), stats = record(5);
-    Game::stateStatics.currentLevel = 12;
+    Game::stateStatics.s_currentLevel = 12;
     Game::objects.s_player->m_sprite->x = 5 << 14;
     Game::tables.s_flagList->elements()[0] = 9;
     Game::flowStatics.s_levelProgress->elements()[0] = 1;
@@ -547,7 +552,7 @@ TEST_F(SaveGamesTest, AnUnwritableFolderIsTracedAndTheGameGoesOn) {
     EXPECT_EQ(Game::saves.s_settingsRecord->length, 29);
     EXPECT_EQ(bytesOf(Game::flowStatics.s_levelProgress), Ints(1280, -1));
     makeLevel(2, 0);
-    Game::stateStatics.currentLevel = 3;
+    Game::stateStatics.s_currentLevel = 3;
     Game::syncSaveData(true, false);
     EXPECT_EQ(Game::saves.s_gameRecord->elements()[0], 3);
     Game::loadAndApplyProgressRecord();

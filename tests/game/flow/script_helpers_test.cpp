@@ -5,9 +5,14 @@
 
 #include "framework/core/game_timers.h"
 #include "framework/sprite/sprite.h"
-#include "game/objects/action_seams.h"
-#include "game/objects/object_action_seams.h"
+#include "game/flow/game_table_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/menu_statics.h"
+#include "game/flow/object_action_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/pending.h"
+#include "tests/game/recorded_sound.h"
 #include "tests/game/world_fixture.h"
 #include "tools/formats/sprite_file.h"
 
@@ -16,7 +21,6 @@ namespace {
 using namespace mrc;
 
 std::vector<std::string> g_log;
-std::vector<std::string> g_pending;  // the services not built yet that were called, in order
 void note(std::string what, int32_t v) {
     what.append(" ").append(std::to_string(v));
     g_log.push_back(what);
@@ -29,10 +33,9 @@ protected:
         GameTimers::initTimers(0);
         GameTimers::updateGameTime();
         g_log.clear();
-        g_pending.clear();
-        game_pending::observer = [](const char* name) { g_pending.emplace_back(name); };
-        actionSeams().requestEffectSound = [](int32_t s) { note("sound", s); };
-        ObjectActionSeams& a = objectActionSeams();
+        Game::menuStatics.soundEffectsOn = 1;
+        test::RecordedSound::install([](int32_t s) { note("sound", s); });
+        PendingSeams& a = pendingSeams();
         a.runSequence = [](IntArray*, int32_t x, int32_t y) { note("sequence", x * 1000 + y); };
         a.setCameraOnObject = [](int32_t x, int32_t y, int32_t w, int32_t h, int32_t e, int32_t f, int32_t flag) {
             std::string s = "camera";
@@ -41,13 +44,7 @@ protected:
         };
         Game::objects.s_player = object(1, 0, {}, 50, 96, 96);
     }
-    void TearDown() override {
-        game_pending::observer = nullptr;
-        actionSeams() = {};
-        objectActionSeams() = {};
-        WorldTest::TearDown();
-    }
-    static std::vector<std::string> pendingCalls() { return g_pending; }
+    static std::vector<std::string> pendingCalls() { return test::g_pendingCalls; }
 };
 
 TEST_F(ScriptHelpersTest, TriggerZonesOpenTheirPopupAndRunWhenThePlayerIsInside) {
@@ -101,7 +98,7 @@ TEST_F(ScriptHelpersTest, ScriptParamsBySoundAndTimer) {
     Game::menuStatics.soundEffectsOn = 1;
     Game::objects.s_scriptObjects =
         list({object(1, 34, {{7, 3}}), object(2, 23), object(3, 34, {{7, 1}}), object(4, 31)});
-    g_pending.clear();
+    test::g_pendingCalls.clear();
     Game::scriptSetObjectParam(0, 9);
     Game::scriptSetObjectParam(1, 1);
     Game::scriptSetObjectParam(2, 6);
@@ -120,7 +117,7 @@ TEST_F(ScriptHelpersTest, PlacingABlockingObjectLiftsAndSetsItsMarks) {
     CObject* rail = object(5, 15, {{22, 9}, {23, 9}}, 50, 0, 0);
     CObject* post = object(6, 15, {}, 50, 300, 40);
     Game::objects.s_type15Objects = list({rail, post});
-    g_pending.clear();
+    test::g_pendingCalls.clear();
     Game::scriptPlaceObject(2, 0, 2, 3, 2, -1, 0, false);
     EXPECT_EQ(rail->m_sprite->x, 80 << 14);
     EXPECT_EQ(rail->m_sprite->y, 112 << 14);
@@ -179,8 +176,8 @@ std::vector<int32_t> marked(ObjectArray* used, int32_t entry) {
 
 TEST_F(ScriptHelpersTest, ModulesAreMarkedByTypeForTheLoadingSlotOnly) {
     ASprite* sprite = newSprite(twoFramesPerAnimation(8));
-    Game::stateStatics.sprites = om()->newObjectArray(kClass_ObjectArray, 2);
-    Game::stateStatics.sprites->elements()[1] = sprite;
+    Game::stateStatics.s_sprites = om()->newObjectArray(kClass_ObjectArray, 2);
+    Game::stateStatics.s_sprites->elements()[1] = sprite;
     Game::objects.s_spriteSlots = om()->newByteArray(60);
     Game::objects.s_spriteSlots->elements()[35] = 1;
     ObjectArray* used = om()->newObjectArray(kClass_BoolArray, 4);

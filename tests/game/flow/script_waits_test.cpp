@@ -5,6 +5,14 @@
 
 #include <vector>
 
+#include "game/flow/flow_statics.h"
+#include "game/flow/game_table_statics.h"
+#include "game/flow/hud_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/prompt_statics.h"
+#include "game/objects/cobject.h"
+#include "game/pending.h"
 #include "tests/game/flow/hud_fixture.h"
 
 namespace mrc::test {
@@ -13,7 +21,7 @@ namespace {
 class ScriptWaitsTest : public HudTest {
 protected:
     bool confirm(int32_t keys, bool skip = false) {
-        in.keysPressed = keys;
+        in.s_keysPressed = keys;
         return Game::waitForConfirm(skip);
     }
 };
@@ -59,13 +67,13 @@ TEST_F(ScriptWaitsTest, ASkippedOrFinishedPromptClearsTheKeysAndItsValues) {
     Game::layouts.s_promptState = 1;
     Game::layouts.s_promptValueA = 3;
     Game::prompts.s_promptValueB = 4;
-    in.keysHeld = 0x820;
+    in.s_keysHeld = 0x820;
     in.keysRepeat = 1;
     in.keysDoublePressed = 2;
     in.lastPressMask = 4;
     in.stickyKeys = 8;
     EXPECT_TRUE(confirm(0x820, true));
-    EXPECT_EQ(in.keysPressed | in.keysHeld | in.keysRepeat | in.keysDoublePressed | in.lastPressMask |
+    EXPECT_EQ(in.s_keysPressed | in.s_keysHeld | in.keysRepeat | in.keysDoublePressed | in.lastPressMask |
                   in.stickyKeys.load(),
               0);
     EXPECT_EQ(in.keyLockFrames.load(), 1);
@@ -193,18 +201,18 @@ TEST_F(ScriptWaitsTest, ThePointerScrollsTheTextBackAndItJumpsToItsEnd) {
     in.pointerPressX = 400;
     in.pointerPressY = 100;
     step(10);
-    st.redraw = 0;
+    st.s_redraw = 0;
     EXPECT_FALSE(Game::touchZone(false));
     EXPECT_EQ(m.scrollY, m.scrollEnd) << "back past 480: to the end";
-    EXPECT_EQ(st.redraw, 1);
+    EXPECT_EQ(st.s_redraw, 1);
     in.pointerDown = 0;
     EXPECT_TRUE(Game::touchZone(false)) << "below its end it has run through";
     EXPECT_EQ(m.scrollY, 480 << 14);
     // Keys only count when asked: down speeds it up, up turns it back.
-    in.keysHeld = 0x4004;
+    in.s_keysHeld = 0x4004;
     Game::touchZone(true);
     EXPECT_EQ(m.scrollY, (480 << 14) - 10 * 1638);
-    in.keysHeld = 0x102;
+    in.s_keysHeld = 0x102;
     Game::touchZone(false);
     EXPECT_EQ(m.scrollY, (480 << 14) - 10 * 1638 - 10 * 491);
 }
@@ -229,6 +237,36 @@ TEST_F(ScriptWaitsTest, TheSidePanelSlidesInStopsAndSlidesOut) {
     for (int i = 0; i < 14; ++i) Game::updatePanelSlide();
     EXPECT_EQ(v[7], 800 << 14);
     EXPECT_EQ(v[0], 0);
+}
+
+// The energy-upgrade switch is one static: the energy drain and the power of the player's hits read
+// the same value (the HUD's block holds it).
+TEST_F(ScriptWaitsTest, TheEnergyUpgradeSwitchTurnsTheDrainAndThePlayersPowerTogether) {
+    ShortArray* table = om()->newShortArray(8);
+    table->elements()[5] = 40;
+    Game::tables.s_summaryIndex = om()->newShortArray(4);
+    Game::tables.s_summaryTable = table;
+    // Item 0's action record 1: power 7.
+    ShortArray* record = om()->newShortArray(6);
+    record->elements()[5] = 7;
+    ObjectArray* records = om()->newObjectArray(kClass_ShortArray, 2);
+    records->elements()[1] = record;
+    Game::objects.s_itemSequenceTable = om()->newObjectArray(kClass_ObjectArray, 1);
+    Game::objects.s_itemSequenceTable->elements()[0] = records;
+    Game::objects.s_currentItem = 0;
+    player->setParam(4, 0);
+    pendingSeams().getUpgradeLevelAlt = [](int32_t) { return 4; };
+    pendingSeams().scaleBySelectedUpgrade = [](int32_t v) { return v * 3; };
+    step(62);
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        Game::hudStatics.s_energyUpgradeOn = on;
+        setGauges({{14, 50}, {15, 80}, {18, 100}});
+        Game::updatePlayerEnergy();
+        // Level 4 lowers the drain from 25 to 15 percent of the kind's rate.
+        EXPECT_EQ(player->param(14), (50 << 14) - (on ? 6094 : 10158));
+        EXPECT_EQ(CObject::getProperty(player, 1), on ? 21 : 7);
+    }
 }
 
 TEST_F(ScriptWaitsTest, EnergyDrainsByItsKindAndRefillsOrFills) {

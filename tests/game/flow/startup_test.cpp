@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/flow_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/state_statics.h"
 #include "host/core/clock.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
+#include "runtime/core/static_class.h"
 #include "tests/game/game_fixture.h"
 
 namespace {
@@ -13,13 +17,14 @@ namespace {
 using namespace mrc;
 using Script = std::vector<std::vector<int32_t>>;
 
-host::ManualClock* g_clock = nullptr;
+host::ManualClock* g_clock = nullptr;  // the fixture's
 uint32_t g_stepCost = 0;
 
 class StartupTest : public test::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
+        g_clock = &clock;
         game = newGame();
         Game::initResources();
     }
@@ -52,32 +57,30 @@ TEST_F(StartupTest, ProgressScaleOfASequence) {
     for (const auto& c : cases) {
         state(4, 0);
         Game::startSequence(script(commands(c.commands, c.tapAt)), false, c.from, c.to);
-        EXPECT_EQ(st.loadProgressTotal, c.total) << c.commands << " " << c.from << "-" << c.to;
-        EXPECT_EQ(st.loadProgressBase, c.base) << c.commands << " " << c.from << "-" << c.to;
-        EXPECT_EQ(st.loadIndex, 0);
+        EXPECT_EQ(st.s_loadProgressTotal, c.total) << c.commands << " " << c.from << "-" << c.to;
+        EXPECT_EQ(st.s_loadProgressBase, c.base) << c.commands << " " << c.from << "-" << c.to;
+        EXPECT_EQ(st.s_loadIndex, 0);
         EXPECT_EQ(st.loadActive, 1);
         EXPECT_EQ(st.loadWaitTap, 0);
         EXPECT_EQ(GameStatics::flowStatics.s_loadPack, -1);
-        EXPECT_EQ(ov.gameState, 4) << "without enterLoading the state stays";
+        EXPECT_EQ(ov.s_gameState, 4) << "without enterLoading the state stays";
     }
     st.stateTicks = 9;
     Game::startSequence(script(commands(3)), true, 0, 100);
-    EXPECT_EQ(ov.gameState, Game::kStateLoading);
-    EXPECT_EQ(ov.gameSubState, 0);
+    EXPECT_EQ(ov.s_gameState, Game::kStateLoading);
+    EXPECT_EQ(ov.s_gameSubState, 0);
     EXPECT_EQ(st.stateTicks, 0);
     // startLoadingStep takes the preset list with the full range.
     preset(5, script(commands(7)));
     Game::startLoadingStep(5, false);
-    EXPECT_EQ(st.loadScript, ov.eventActions->elements()[5]);
-    EXPECT_EQ(st.loadProgressTotal, 6);
+    EXPECT_EQ(st.s_loadScript, ov.eventActions->elements()[5]);
+    EXPECT_EQ(st.s_loadProgressTotal, 6);
 }
 
 TEST_F(StartupTest, LoadingRunsStepsForAtMostASecondPerFrame) {
-    host::ManualClock clock(50000);
-    g_clock = &clock;
-    game_pending::observer = [](const char*) {
-        if (g_clock != nullptr) g_clock->advance(g_stepCost);
-    };
+    clock.set(50000);
+    // Each loading step that is not built yet takes the case's time.
+    test::g_onPendingCall = [](const std::string&) { g_clock->advance(g_stepCost); };
     const struct {
         uint32_t cost;
         int commands;
@@ -94,7 +97,7 @@ TEST_F(StartupTest, LoadingRunsStepsForAtMostASecondPerFrame) {
         std::vector<int32_t> indexes;
         for (std::size_t f = 0; f < c.indexes.size(); ++f) {
             game->updateLoading();
-            indexes.push_back(st.loadIndex);
+            indexes.push_back(st.s_loadIndex);
         }
         EXPECT_EQ(indexes, c.indexes) << c.cost << " ms a step";
     }
@@ -104,14 +107,14 @@ TEST_F(StartupTest, PaintsOfBootStartUpAndLoading) {
     auto* screen = javax_microedition_lcdui_Image::createBlankImage(800, 480);
     Game::Graphics* g = screen->getGraphics();
     // Boot: the frame black, the buffer white.
-    st.bufferGraphics->setColor(0x123456);
-    st.bufferGraphics->fillRect(0, 0, 800, 480);
+    st.s_bufferGraphics->setColor(0x123456);
+    st.s_bufferGraphics->fillRect(0, 0, 800, 480);
     Game::paintBoot(g);
     EXPECT_EQ(pixelsOf(screen)[400 * 240], 0);
-    EXPECT_EQ(pixelsOf(st.bufferImage)[0], 0xFFFF);
+    EXPECT_EQ(pixelsOf(st.s_bufferImage)[0], 0xFFFF);
     // Start-up: the buffer in sub-steps 3 and 5, black otherwise.
-    st.bufferGraphics->setColor(0x00FF00);
-    st.bufferGraphics->fillRect(0, 0, 800, 480);
+    st.s_bufferGraphics->setColor(0x00FF00);
+    st.s_bufferGraphics->fillRect(0, 0, 800, 480);
     for (int32_t sub : {1, 2, 3, 4, 5}) {
         g->setColor(0xFF0000);
         g->fillRect(0, 0, 800, 480);
@@ -123,9 +126,9 @@ TEST_F(StartupTest, PaintsOfBootStartUpAndLoading) {
     // Loading: the buffer, then without a gauge sprite a red bar in a white frame at y 420.
     state(2, 0);
     st.loadActive = 1;
-    st.loadProgressTotal = 10;
-    st.loadProgressBase = 0;
-    st.loadIndex = 5;
+    st.s_loadProgressTotal = 10;
+    st.s_loadProgressBase = 0;
+    st.s_loadIndex = 5;
     Game::paintLoading(g);
     std::vector<uint16_t> px = pixelsOf(screen);
     EXPECT_EQ(px[420 * 800 + 400], 0xFFFF) << "the frame";
@@ -168,23 +171,36 @@ TEST_F(StartupTest, StartUpSubStepsLoadTheirListsWithinTheFrame) {
     preset(0, script({{10}, {10}, {6, 1, 3}}));
     state(1, 1);
     game->updateStartup();
-    EXPECT_EQ(ov.gameState, 1);
-    EXPECT_EQ(ov.gameSubState, 2);
-    EXPECT_EQ(st.loadScript, ov.eventActions->elements()[0]);
+    EXPECT_EQ(ov.s_gameState, 1);
+    EXPECT_EQ(ov.s_gameSubState, 2);
+    EXPECT_EQ(st.s_loadScript, ov.eventActions->elements()[0]);
     // Sub-step 2: the whole list in this frame; its own command sets sub-step 3.
     game->updateStartup();
-    EXPECT_EQ(ov.gameSubState, 3);
-    EXPECT_TRUE(isNull(st.loadScript));
+    EXPECT_EQ(ov.s_gameSubState, 3);
+    EXPECT_TRUE(isNull(st.s_loadScript));
     // Sub-step 3 without an emblem goes on to the notice.
     game->updateStartup();
-    EXPECT_EQ(ov.gameSubState, 4);
-    EXPECT_EQ(pixelsOf(st.bufferImage)[0], 0xFFFF);
+    EXPECT_EQ(ov.s_gameSubState, 4);
+    EXPECT_EQ(pixelsOf(st.s_bufferImage)[0], 0xFFFF);
     // A list that waits for a key cannot finish within a frame: the run stops there.
     preset(1, script({{10}, {18, 16}, {10}}));
     game->updateStartup();
-    EXPECT_EQ(ov.gameSubState, 5);
-    EXPECT_EQ(st.loadIndex, 1) << "left at the wait";
-    EXPECT_EQ(pixelsOf(st.bufferImage)[0], 0) << "the notice's black background";
+    EXPECT_EQ(ov.s_gameSubState, 5);
+    EXPECT_EQ(st.s_loadIndex, 1) << "left at the wait";
+    EXPECT_EQ(pixelsOf(st.s_bufferImage)[0], 0) << "the notice's black background";
+}
+
+// After the initialisers, the resources of start-up and a constructed canvas, every word of every
+// block of the game's statics that points into a live object is one of the collector's roots, and
+// a full collection keeps what they reach.
+TEST_F(StartupTest, EveryReferenceTheGamesBlocksHoldIsARoot) {
+    Game::initPopups();
+    EXPECT_EQ(app()->staticClass->checkRoots(), 0);
+    om()->gc(kGcForced);
+    EXPECT_EQ(app()->staticClass->checkRoots(), 0);
+    EXPECT_FALSE(isNull(st.s_bufferImage));
+    EXPECT_FALSE(isNull(Game::flowStatics.s_frameObjects));
+    EXPECT_FALSE(isNull(Game::layouts.s_popups));
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/flow_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/state_statics.h"
 #include "host/core/clock.h"
 #include "host/core/log.h"
 #include "platform/lcdui/graphics.h"
@@ -38,14 +41,14 @@ TEST_F(StateMachineTest, FrameTimeIsClampedAndCarriedIntoLogicSteps) {
         {{124}, 100, 1, 38},
     };
     for (const auto& c : cases) {
-        host::ManualClock clock(10000);
+        clock.set(10000);
         st.lastFrameTicks = 10000;
         ASpriteInstance::statics.logicStepAccumulator = 0;
         for (uint32_t ms : c.frames) {
             clock.advance(ms);
             game->runFrame();
         }
-        EXPECT_EQ(st.frameTime, c.lastTime) << c.frames.size() << " frames from " << c.frames[0];
+        EXPECT_EQ(st.s_frameTime, c.lastTime) << c.frames.size() << " frames from " << c.frames[0];
         EXPECT_EQ(ASpriteInstance::statics.logicStepsThisFrame, c.lastSteps) << c.frames[0];
         EXPECT_EQ(ASpriteInstance::statics.logicStepAccumulator, c.carried) << c.frames[0];
         EXPECT_EQ(st.frameStartTicks, int64_t(clock.now()));
@@ -53,11 +56,11 @@ TEST_F(StateMachineTest, FrameTimeIsClampedAndCarriedIntoLogicSteps) {
 }
 
 TEST_F(StateMachineTest, AClockThatGoesBackGivesAFrameOfNothing) {
-    host::ManualClock clock(5000);
+    clock.set(5000);
     st.lastFrameTicks = 6000;
     ASpriteInstance::statics.logicStepAccumulator = 10;
     game->runFrame();
-    EXPECT_EQ(st.frameTime, 0);
+    EXPECT_EQ(st.s_frameTime, 0);
     EXPECT_EQ(ASpriteInstance::statics.logicStepsThisFrame, 0);
     EXPECT_EQ(ASpriteInstance::statics.logicStepAccumulator, 10);
 }
@@ -74,20 +77,20 @@ TEST_F(StateMachineTest, HistoryRingKeepsTheLastTenStatesLeft) {
     EXPECT_EQ(entry(1), uint16_t(10 | (110 << 8))) << "the eleventh change overwrote the oldest entry";
     EXPECT_EQ(entry(0), uint16_t(9 | (109 << 8)));
     EXPECT_EQ(entry(2), uint16_t(1 | (101 << 8)));
-    // popState walks back and leaves redraw and ticks alone.
-    st.redraw = 0;
+    // popState walks back and leaves s_redraw and ticks alone.
+    st.s_redraw = 0;
     st.stateTicks = 7;
     Game::popState();
-    EXPECT_EQ(ov.gameState, 10);
-    EXPECT_EQ(ov.gameSubState, 110);
+    EXPECT_EQ(ov.s_gameState, 10);
+    EXPECT_EQ(ov.s_gameSubState, 110);
     EXPECT_EQ(ov.stateHistoryIndex, 0);
-    EXPECT_EQ(st.redraw, 0);
+    EXPECT_EQ(st.s_redraw, 0);
     EXPECT_EQ(st.stateTicks, 7);
     // pushState writes as setState does, without a change.
     Game::pushState();
     EXPECT_EQ(ov.stateHistoryIndex, 1);
     EXPECT_EQ(entry(1), uint16_t(10 | (110 << 8)));
-    EXPECT_EQ(ov.gameState, 10);
+    EXPECT_EQ(ov.s_gameState, 10);
 }
 
 TEST_F(StateMachineTest, EffectTimersOfGameplayPauseInSubStepsTwoAndFive) {
@@ -117,22 +120,22 @@ TEST_F(StateMachineTest, TicksRestartExceptOnEnteringGameplay) {
     for (const auto& c : cases) {
         state(c.from, 0);
         st.stateTicks = 40;
-        st.redraw = 0;
+        st.s_redraw = 0;
         Game::setState(c.to, 0);
         EXPECT_EQ(st.stateTicks, c.ticks) << c.from << " -> " << c.to;
-        EXPECT_EQ(st.redraw, 1);
+        EXPECT_EQ(st.s_redraw, 1);
     }
     // Forms of setState.
     state(5, 3);
     Game::setSubstate(4);
-    EXPECT_EQ(ov.gameState, 5);
-    EXPECT_EQ(ov.gameSubState, 4);
+    EXPECT_EQ(ov.s_gameState, 5);
+    EXPECT_EQ(ov.s_gameSubState, 4);
     Game::setStateOnly(6);
-    EXPECT_EQ(ov.gameSubState, 0);
+    EXPECT_EQ(ov.s_gameSubState, 0);
 }
 
 TEST_F(StateMachineTest, StatesWithoutAScreenCountTicksAndPaintNothing) {
-    host::ManualClock clock(1000);
+    clock.set(1000);
     st.lastFrameTicks = 1000;
     auto* image = javax_microedition_lcdui_Image::createBlankImage(8, 8);
     QXLib::canvasStatics.currentGraphics = image->getGraphics();
@@ -171,23 +174,23 @@ TEST_F(StateMachineTest, EveryStateHasTheUpdateAndPaintOfTheStateTable) {
     }
     // Level set-up and its plan both show the background buffer.
     Game::initResources();
-    st.bufferGraphics->setColor(0x3366CC);
-    st.bufferGraphics->fillRect(0, 0, 800, 480);
+    st.s_bufferGraphics->setColor(0x3366CC);
+    st.s_bufferGraphics->fillRect(0, 0, 800, 480);
     for (int32_t s : {5, 6}) {
         auto* screen = javax_microedition_lcdui_Image::createBlankImage(800, 480);
         Game::statePaints[s](game, screen->getGraphics());
-        EXPECT_EQ(pixelsOf(screen), pixelsOf(st.bufferImage)) << s;
+        EXPECT_EQ(pixelsOf(screen), pixelsOf(st.s_bufferImage)) << s;
     }
 }
 
 TEST_F(StateMachineTest, AStateThatChangesStateStillCountsTheFramesSteps) {
-    host::ManualClock clock(1000);
+    clock.set(1000);
     st.lastFrameTicks = 1000 - 130;
     ASpriteInstance::statics.logicStepAccumulator = 0;
     Game::stateUpdates[kProbe] = [](Game*) { Game::setState(7, 0); };
     st.stateTicks = 5;
     game->runFrame();
-    EXPECT_EQ(ov.gameState, 7);
+    EXPECT_EQ(ov.s_gameState, 7);
     EXPECT_EQ(st.stateTicks, 5 + 1) << "gameplay keeps the count and the update's steps are added";
 }
 
@@ -211,17 +214,17 @@ TEST_F(StateMachineTest, ResumeStepByState) {
         const int32_t timer = GameTimers::timerAlloc();
         GameTimers::timerStatics.gameTime = 100500;
         GameTimers::pauseTimer(timer);
-        in.keysPressed = 0x820;
+        in.s_keysPressed = 0x820;
         in.keyLockFrames = 3;
-        st.redraw = 0;
+        st.s_redraw = 0;
         GameStatics::flowStatics.pendingResume = 1;
         game->updateState();
         EXPECT_EQ(GameStatics::flowStatics.pendingResume.load(), 0);
-        EXPECT_EQ(in.keysPressed, 0);
+        EXPECT_EQ(in.s_keysPressed, 0);
         EXPECT_EQ(in.keyLockFrames.load(), 0);
-        EXPECT_EQ(st.redraw, 1);
+        EXPECT_EQ(st.s_redraw, 1);
         EXPECT_EQ(!GameTimers::isTimerBelowMinusTwo(timer), c.timersResumed) << c.state;
-        EXPECT_EQ(ov.gameState == 4 && ov.gameSubState == 1 && Game::layouts.s_menu == 1, c.pauseMenus == 1)
+        EXPECT_EQ(ov.s_gameState == 4 && ov.s_gameSubState == 1 && Game::layouts.s_menu == 1, c.pauseMenus == 1)
             << c.state;
     }
     // Menus that return to their first item.
@@ -238,7 +241,7 @@ TEST_F(StateMachineTest, ResumeStepByState) {
 }
 
 TEST_F(StateMachineTest, OverlayOnceRoutesOneFrameThroughTheOverlayImage) {
-    host::ManualClock clock(1000);
+    clock.set(1000);
     auto* screen = javax_microedition_lcdui_Image::createBlankImage(16, 16);
     auto* overlay = javax_microedition_lcdui_Image::createBlankImage(16, 16);
     QXLib::canvasStatics.currentGraphics = screen->getGraphics();
@@ -276,8 +279,8 @@ TEST_F(StateMachineTest, BootLoadsTheControlImagesAndEntersStartUp) {
     GameTimers::initTimers(0);
     const int32_t timer = GameTimers::timerAlloc();
     game->updateState();
-    EXPECT_EQ(ov.gameState, Game::kStateStartup);
-    EXPECT_EQ(ov.gameSubState, 1);
+    EXPECT_EQ(ov.s_gameState, Game::kStateStartup);
+    EXPECT_EQ(ov.s_gameSubState, 1);
     EXPECT_FALSE(GameTimers::isTimerSet(timer)) << "every timer was reset";
     EXPECT_FALSE(isNull(st.hudImages));
 }

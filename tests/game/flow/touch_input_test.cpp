@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
 #include "tests/game/game_fixture.h"
 
 namespace {
@@ -32,7 +33,7 @@ protected:
         in.pointerReleased = release.has_value();
         in.pointerReleaseX = release ? release->first : -1000;
         in.pointerReleaseY = release ? release->second : -1000;
-        in.lastKeyCode = kNothing;
+        in.s_lastKeyCode = kNothing;
         in.keyLockFrames = 0;
         test::g_pendingCalls.clear();
         game->handlePointer();
@@ -93,11 +94,11 @@ TEST_F(TouchInputTest, KeysByStateSubStepPadAndPosition) {
     for (const auto& c : cases) {
         state(c.state, c.sub);
         st.padShown = c.pad;
-        st.playMode = c.playMode;
+        st.s_playMode = c.playMode;
         CObject::statics.s_playerState = kWalking;
         CObject::statics.s_inputDirection = 0;  // the player turns: the facing is set
         touch(c.press, c.down, c.release);
-        EXPECT_EQ(in.lastKeyCode.load(), c.key) << c.why;
+        EXPECT_EQ(in.s_lastKeyCode.load(), c.key) << c.why;
         EXPECT_EQ(CObject::statics.s_inputDirection != 0 ? 1 : 0, c.turns) << c.why;
     }
 }
@@ -123,14 +124,14 @@ TEST_F(TouchInputTest, ThePlayersStateDecidesWhetherATouchTurnsIt) {
     st.padShown = 0;
     CObject::statics.s_playerState = 12;
     touch({{320, 100}}, true, {});
-    EXPECT_EQ(in.lastKeyCode.load(), '4');
+    EXPECT_EQ(in.s_lastKeyCode.load(), '4');
 }
 
 // Level 0's first prompt: a touch while the player faces a type-15 object is the action key,
 // unless the player is in state 10.
 TEST_F(TouchInputTest, OnLevelZeroATouchFacingAType15ObjectIsTheActionKey) {
     state(7, 0);
-    st.currentLevel = 0;
+    st.s_currentLevel = 0;
     st.padShown = 1;
     CObject* facing = CObject::create(1, 15, 0, 0, om()->newIntArray(30));
     const struct {
@@ -143,7 +144,7 @@ TEST_F(TouchInputTest, OnLevelZeroATouchFacingAType15ObjectIsTheActionKey) {
         CObject::statics.s_playerState = c.playerState;
         st.touchIsAction = 0;
         touch({}, false, {{400, 240}});
-        EXPECT_EQ(in.lastKeyCode.load(), c.key) << c.type << " " << c.playerState;
+        EXPECT_EQ(in.s_lastKeyCode.load(), c.key) << c.type << " " << c.playerState;
         EXPECT_EQ(st.touchIsAction, c.key == '5' ? 1 : 0);
     }
     Game::objects.s_selectedObject = nullptr;
@@ -157,8 +158,8 @@ TEST_F(TouchInputTest, TheMainMenusCornersLightItsButtons) {
     EXPECT_EQ(st.softLeftLit, 0);
     touch({}, false, {{600, 450}});
     EXPECT_EQ(st.softRightLit, 0);
-    EXPECT_EQ(ov.gameState, 10) << "the corner runs item 5, the scrolling text page";
-    EXPECT_EQ(ov.gameSubState, 1);
+    EXPECT_EQ(ov.s_gameState, 10) << "the corner runs item 5, the scrolling text page";
+    EXPECT_EQ(ov.s_gameSubState, 1);
 }
 
 TEST_F(TouchInputTest, TheAttackButtonPressedAgainReleasesThePreviousKeyFirst) {
@@ -171,7 +172,7 @@ TEST_F(TouchInputTest, TheAttackButtonPressedAgainReleasesThePreviousKeyFirst) {
     in.currentKeyCode = '5';
     touch({{650, 400}}, true, {});
     EXPECT_EQ(in.currentKeyCode.load(), '5');
-    EXPECT_EQ(in.lastKeyCode.load(), '5');
+    EXPECT_EQ(in.s_lastKeyCode.load(), '5');
     touch({}, false, {{760, 150}});
     EXPECT_EQ(count("Game::checkInteraction"), 1);
     EXPECT_EQ(st.padKey5Held, 0) << "a handled release clears the pad's flags";
@@ -189,8 +190,8 @@ TEST_F(TouchInputTest, AHandledReleaseClearsOnlyWhatTheFrameRead) {
     // A press and a release that the UI thread records while the frame handles the last ones
     // (here while the interaction button's release is being handled).
     st.padShown = 1;
-    game_pending::observer = [](const char* name) {
-        if (std::string(name) != "Game::checkInteraction") return;
+    test::g_onPendingCall = [](const std::string& name) {
+        if (name != "Game::checkInteraction") return;
         GameInput::inputStatics.pointerPressX = 123;
         GameInput::inputStatics.pointerReleaseX = 456;
         GameInput::inputStatics.pointerReleased = 1;

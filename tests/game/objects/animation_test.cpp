@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "framework/sprite/sprite.h"
+#include "game/flow/cell_grid_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject_statics.h"
+#include "game/objects/motion_table_statics.h"
 #include "game/pending.h"
 #include "tests/game/cell_grid_fixture.h"
 
@@ -26,16 +31,8 @@ protected:
     void SetUp() override {
         CellGridTest::SetUp();
         seen().clear();
-        game_pending::observer = [](const char* name) { seen().push_back(name); };
     }
-    void TearDown() override {
-        game_pending::observer = nullptr;
-        CellGridTest::TearDown();
-    }
-    static std::vector<std::string>& seen() {
-        static std::vector<std::string> names;
-        return names;
-    }
+    static std::vector<std::string>& seen() { return test::g_pendingCalls; }
     static void setCell(int32_t c, int32_t r, int32_t v) {
         static_cast<ShortArray*>(Game::grids.s_levelGrid->elements()[c])->elements()[r] = static_cast<int16_t>(v);
     }
@@ -226,7 +223,7 @@ TEST_F(AnimationTest, EndOfAnimationChainsPinThenSwitch) {
     once->m_sprite->ended = 1;
     once->finishOnce();
     EXPECT_EQ(once->param(0), 0);
-    EXPECT_EQ(Game::stateStatics.redraw, 1);
+    EXPECT_EQ(Game::stateStatics.s_redraw, 1);
 }
 
 TEST_F(AnimationTest, BarriersCountEachKindOnceAndClearTheirCells) {
@@ -407,7 +404,7 @@ TEST_F(PlayerAnimationTest, NumbersByStateWithoutTheItemSet) {
     }
     // Play mode decides the forward phases of state 22; mode 0 plays phase 0 once.
     CObject::statics.s_inputDirection = kRight;
-    Game::stateStatics.playMode = 0;
+    Game::stateStatics.s_playMode = 0;
     select(22, 0);
     EXPECT_EQ(player->m_sprite->anim, 3);
     EXPECT_EQ(player->m_sprite->loops, 0);
@@ -416,7 +413,7 @@ TEST_F(PlayerAnimationTest, NumbersByStateWithoutTheItemSet) {
     EXPECT_EQ(player->m_sprite->time, 7);  // the same number on the same sprite: no restart
     select(22, 1);
     EXPECT_EQ(player->m_sprite->anim, 7);
-    Game::stateStatics.playMode = 2;
+    Game::stateStatics.s_playMode = 2;
     select(22, 0);
     EXPECT_EQ(player->m_sprite->anim, 7);
     EXPECT_EQ(player->m_sprite->loops, -1);
@@ -705,9 +702,9 @@ TEST_F(PlayerAnimationTest, SpeedsFromAnimationDurations) {
     EXPECT_EQ(CObject::clampPlayerStep(player, 1, 2, 77), 77);
     EXPECT_TRUE(seen().empty());
     s.s_playerStateParam = 1;
-    Game::stateStatics.playMode = 2;
+    Game::stateStatics.s_playMode = 2;
     CObject::clampPlayerStep(player, 1, 2, 77);
-    Game::stateStatics.playMode = 0;
+    Game::stateStatics.s_playMode = 0;
     CObject::clampPlayerStep(player, 1, 2, 77);
     EXPECT_EQ(seen(), (std::vector<std::string>{"Game::clampPlayerMove", "Game::clampPlayerMoveAlt"}));
 }
@@ -731,15 +728,15 @@ TEST_F(ActorUpdateTest, DirectionEffectsDrawOnceIntoAFreeInstance) {
     for (const Case& c : {Case{0x102 | 0x1010, 1}, Case{0x4004 | 0x408, 0}, Case{0x408, 3}, Case{0x1010, 2}}) {
         auto* e = static_cast<ASpriteInstance*>(effects->elements()[3]);
         e->anim = -1;
-        Game::mathStatics.randomSeed = 1234;
+        Game::mathStatics.s_randomSeed = 1234;
         const int32_t r = static_cast<int32_t>((1234u * 1664525u + 1013904223u) >> 16) & 3;
         EXPECT_EQ(CObject::showDirectionEffect(c.bits), 3);
         EXPECT_EQ(e->anim, 4 * r + c.base) << c.bits;
         EXPECT_EQ(e->loops, 0);
     }
-    Game::mathStatics.randomSeed = 99;
+    Game::mathStatics.s_randomSeed = 99;
     EXPECT_EQ(CObject::showDirectionEffect(0x102), -1);  // none free: no draw either
-    EXPECT_EQ(Game::mathStatics.randomSeed, 99);
+    EXPECT_EQ(Game::mathStatics.s_randomSeed, 99);
 }
 
 TEST_F(ActorUpdateTest, GroupsLinkedChecksAndAdvancing) {
@@ -830,9 +827,9 @@ TEST_F(ActorUpdateTest, LinkedObjectsFollowTheFacingAnimations) {
     EXPECT_EQ(linked->m_sprite->getY(), 9);
     EXPECT_EQ(linked->param(8), 3);
 
-    Game::stateStatics.sprites = om()->newObjectArray(kClass_ASprite, 4);
+    Game::stateStatics.s_sprites = om()->newObjectArray(kClass_ASprite, 4);
     ASprite* third = newSprite(spriteWith(30));
-    Game::stateStatics.sprites->elements()[3] = third;
+    Game::stateStatics.s_sprites->elements()[3] = third;
     CObject* effect = actor({{0, 4}});
     effect->setSpriteEntry3();
     EXPECT_EQ(effect->m_sprite->sprite, third);

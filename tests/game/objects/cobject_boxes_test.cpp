@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "game/flow/cell_grid_statics.h"
+#include "game/flow/game_table_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject_statics.h"
 #include "tests/game/cell_grid_fixture.h"
 
 namespace mrc::test {
@@ -112,7 +117,7 @@ TEST_F(ObjectBoxes, PlatformsOnScreenIncludeTheViewEdges) {
         CObject* o = object(2, c.type, {{1, 10}, {2, 10}, {CObject::PARAM_MODE, c.mode}}, 50, c.x, c.y);
         EXPECT_EQ(o->isPlatformOnScreen(), c.onScreen) << c.type << " mode " << c.mode << " at " << c.x << ", " << c.y;
     }
-    Game::mathStatics.cameraX = 1000 << 14;
+    Game::mathStatics.s_cameraX = 1000 << 14;
     EXPECT_FALSE(object(2, 18, {{1, 10}, {2, 10}, {CObject::PARAM_MODE, 1}}, 50, 805, 100)->isPlatformOnScreen());
 }
 
@@ -228,7 +233,7 @@ TEST_F(ObjectBoxes, MovingBetweenRangeRecords) {
     Game::tables.s_rangeEntries->elements()[1] = base;
     CObject* part = object(3, 15, {}, 50, 50, 0);
     Game::objects.s_type15Objects = list({part});
-    Game::stateStatics.frameTime = 100;
+    Game::stateStatics.s_frameTime = 100;
     CObject* o = object(2, 15, {{CObject::PARAM_MODE, 0}, {CObject::PARAM_FLAGS, 0}, {CObject::PARAM_FACING, 10}});
     EXPECT_EQ(o->getBaseType(), 1);
     EXPECT_EQ(o->getBaseDistance(), 60);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject_statics.h"
 #include "tests/game/world_fixture.h"
 
 namespace {
@@ -61,9 +64,10 @@ TEST_F(PlayerItemsTest, PendingAbilitiesBecomeAppliedAndReachThePlayer) {
 
 TEST_F(PlayerItemsTest, ItemSpritesComeFromLoadedSlotsOnly) {
     GameObjectStatics& g = Game::objects;
-    Game::stateStatics.sprites = om()->newObjectArray(mrc::kClass_ASprite, 4);
+    Game::stateStatics.s_sprites = om()->newObjectArray(mrc::kClass_ASprite, 4);
     ASprite* sprites[4];
-    for (int32_t i = 0; i < 4; ++i) Game::stateStatics.sprites->elements()[i] = sprites[i] = mrc::newObject<ASprite>();
+    for (int32_t i = 0; i < 4; ++i)
+        Game::stateStatics.s_sprites->elements()[i] = sprites[i] = mrc::newObject<ASprite>();
     g.s_spriteSlots = om()->newByteArray(80);
     for (int32_t i = 0; i < 80; ++i) g.s_spriteSlots->elements()[i] = -1;
     CObject::statics.s_itemSpriteOffsets->elements()[3] = 2;
@@ -201,7 +205,7 @@ TEST_F(PlayerItemsTest, StatesThePlayerMayMoveIn) {
         {0, 7, 0, 1, true},
     };
     for (const Case& c : cases) {
-        Game::stateStatics.playMode = c.playMode;
+        Game::stateStatics.s_playMode = c.playMode;
         CObject::statics.s_state25Blocked = c.blocked;
         EXPECT_EQ(CObject::canPlayerMoveInState(c.state, c.sub), c.allowed) << c.state << "/" << c.sub;
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/flow/object_list_statics.h"
+#include "game/objects/cobject_statics.h"
 #include "tests/game/world_fixture.h"
 
 namespace {

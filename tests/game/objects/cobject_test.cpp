@@ -2,6 +2,8 @@
 
 #include "framework/core/game_hooks.h"
 #include "framework/core/game_timers.h"
+#include "game/flow/object_list_statics.h"
+#include "game/objects/cobject_statics.h"
 #include "runtime/lang/construct.h"
 #include "tests/game/world_fixture.h"
 

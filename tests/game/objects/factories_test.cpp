@@ -4,7 +4,11 @@
 #include <vector>
 
 #include "framework/core/game_timers.h"
-#include "game/objects/factory_seams.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject_statics.h"
+#include "game/pending.h"
+#include "game/objects/level_setup_statics.h"
 #include "runtime/lang/construct.h"
 #include "tests/game/world_fixture.h"
 
@@ -23,9 +27,8 @@ class ObjectFactoriesTest : public mrc::test::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        mrc::registerLevelSetupStatics();
         g_seamCalls = &m_calls;
-        auto& seams = mrc::factorySeams();
+        auto& seams = mrc::pendingSeams();
         seams.setRangeEntry = [](int32_t n, int32_t x, int32_t y, IntArray* v) {
             g_seamCalls->ranges.emplace_back(n, x, y, isNull(v) ? -1 : v->length);
         };
@@ -43,7 +46,6 @@ protected:
         };
     }
     void TearDown() override {
-        mrc::factorySeams() = {};
         g_seamCalls = nullptr;
         WorldTest::TearDown();
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/objects/cobject_statics.h"
 #include "game/pending.h"
 #include "tests/game/cell_grid_fixture.h"
 
@@ -13,19 +14,9 @@ namespace {
 using namespace mrc;
 using test::RecordedCall;
 
-std::vector<std::string> g_linked;
-
 class FrontProbeTest : public test::CellGridTest {
 protected:
-    void SetUp() override {
-        CellGridTest::SetUp();
-        g_linked.clear();
-        game_pending::observer = [](const char* name) {
-            if (std::string(name) == "Game::updatePlayerLink") g_linked.emplace_back(name);
-        };
-    }
     void TearDown() override {
-        game_pending::observer = nullptr;
         CObject::statics.s_heldObject = nullptr;
         CObject::statics.s_inputDirection = 0;
         CObject::statics.s_playerCollisionMask = 0;
@@ -70,14 +61,14 @@ TEST_F(FrontProbeTest, TheColumnBeforeThePlayerIsProbedCellByCellUntilAnObjectIs
         hits().clear();
         if (c.hit.first != 0) hits()[c.hit] = other;
         calls().clear();
-        g_linked.clear();
+        test::g_pendingCalls.clear();
         EXPECT_EQ(player->probeFront(), c.answer) << c.what;
         // The cell test may itself ask which grid owns the front cell, at the box's top (y 100).
         std::vector<RecordedCall> probed;
         for (const auto& call : calls())
             if (call.args[1] != 100) probed.push_back(call);
         EXPECT_EQ(probed, c.probed) << c.what;
-        EXPECT_EQ(g_linked.size(), c.linked ? 1u : 0u) << c.what;
+        EXPECT_EQ(count("Game::updatePlayerLink"), c.linked ? 1 : 0) << c.what;
     }
 }
 
@@ -90,7 +81,7 @@ TEST_F(FrontProbeTest, NothingIsProbedWhileAnObjectIsHeld) {
     hits()[{179, 171}] = object(7, 20);
     EXPECT_EQ(player->probeFront(), 0);
     EXPECT_TRUE(calls().empty());
-    EXPECT_TRUE(g_linked.empty());
+    EXPECT_EQ(count("Game::updatePlayerLink"), 0);
 }
 
 }  // namespace

@@ -4,14 +4,16 @@
 #include <vector>
 
 #include "framework/core/game_timers.h"
+#include "game/flow/flow_statics.h"
+#include "game/flow/hud_gauge_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/objects/cobject_statics.h"
 #include "game/pending.h"
 #include "tests/game/world_fixture.h"
 
 namespace {
 
 using namespace mrc;
-
-std::vector<std::string> g_hudCalls;
 
 // A player with its three gauges (kind 0 max 100, kind 1 max 50, kind 2 max 30) and the HUD
 // services recorded by name, in order.
@@ -20,23 +22,17 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         Game::hudGauges = {};
-        g_hudCalls.clear();
-        game_pending::observer = [](const char* name) { g_hudCalls.emplace_back(name); };
         GameTimers::initTimers(0);
         GameTimers::updateGameTime();
         player = object(1, 0, {{13, 40}, {17, 100}, {16, 10}, {19, 50}, {15, 5}, {18, 30}});
         Game::objects.s_player = player;
-    }
-    void TearDown() override {
-        game_pending::observer = nullptr;
-        WorldTest::TearDown();
     }
     static ByteArray* schedule(int32_t kind) {
         return static_cast<ByteArray*>(JArray::getRef(CObject::statics.s_cyclicTables, kind));
     }
     static int32_t restarts() {
         int32_t n = 0;
-        for (const std::string& c : g_hudCalls) n += c == "Game::restartTimerOf";
+        for (const std::string& c : test::g_pendingCalls) n += c == "Game::restartTimerOf";
         return n;
     }
     CObject* player = nullptr;
@@ -93,8 +89,8 @@ TEST_F(GaugesTest, KindsZeroAndTwoClampAndReportTheBound) {
 TEST_F(GaugesTest, HealthLossFlashesAndEveryChangeRestartsTheHudTimer) {
     CObject::addToGauge(player, 0, -10);
     EXPECT_EQ(Game::hudGauges.s_healthFlashStep, 1);
-    EXPECT_EQ(g_hudCalls, (std::vector<std::string>{"Game::restartTimerOf", "Game::restartTimerOf"}));
-    g_hudCalls.clear();
+    EXPECT_EQ(test::g_pendingCalls, (std::vector<std::string>{"Game::restartTimerOf", "Game::restartTimerOf"}));
+    test::g_pendingCalls.clear();
     EXPECT_FALSE(CObject::addToGauge(player, 0, 0));
     EXPECT_FALSE(CObject::addToGauge(player, 7, 5));  // no such gauge: only the timer
     EXPECT_EQ(restarts(), 1);
@@ -146,14 +142,14 @@ TEST_F(GaugesTest, RefillStepPaysTheSlotEvery500Ms) {
     CObject::stepRefillSchedule();
     EXPECT_EQ(CObject::statics.s_cyclicPosition, 44);
     EXPECT_EQ(JArray::getByte(schedule(2), 44), 0);
-    EXPECT_TRUE(g_hudCalls.empty());
+    EXPECT_TRUE(test::g_pendingCalls.empty());
     clock.advance(500);
     GameTimers::updateGameTime();
     CObject::stepRefillSchedule();
     EXPECT_EQ(CObject::statics.s_cyclicPosition, 0);
     EXPECT_EQ(JArray::getByte(schedule(0), 44), 0);
     EXPECT_EQ(JArray::getInt(CObject::statics.s_cyclicCounters, 0), 7);
-    EXPECT_EQ(g_hudCalls, std::vector<std::string>{"Game::addToCounter"});
+    EXPECT_EQ(test::g_pendingCalls, std::vector<std::string>{"Game::addToCounter"});
 }
 
 TEST_F(GaugesTest, ReleaseTimersStopsTheOwnedTimersAndFreesTheRoute) {

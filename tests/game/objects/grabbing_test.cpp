@@ -2,6 +2,13 @@
 
 #include <set>
 
+#include "game/flow/cell_grid_statics.h"
+#include "game/flow/hud_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject_statics.h"
+#include "game/objects/motion_table_statics.h"
 #include "tests/game/objects/object_actions_fixture.h"
 
 namespace mrc::test {
@@ -36,11 +43,11 @@ protected:
         }
         player = placePlayer(160, 160);
         Game::objects.s_playerFlags = 0x100;
-        Game::stateStatics.playMode = 0;
+        Game::stateStatics.s_playMode = 0;
         CObject::statics.s_inputDirection = CObject::kRight;
         CObject::statics.s_effectObject = nullptr;
         faced().clear();
-        interactionSeams().isFacing = [](CObject*, CObject* o) { return faced().contains(o); };
+        pendingSeams().isFacing = [](CObject*, CObject* o) { return faced().contains(o); };
     }
     static ShortArray* shorts(std::initializer_list<int16_t> values) {
         ShortArray* a = om()->newShortArray(static_cast<int32_t>(values.size()));
@@ -90,7 +97,7 @@ TEST_F(Grabbing, PlayModeTwoUsesTheSecondBox) {
     CObject* low = grabbable(1, 0, 200, 240);  // box y 220-260 in record 0, 160-240 in record 1
     ObjectArray* objects = list({low});
     EXPECT_EQ(CObject::tryGrabObject(player, objects, 1), 0);
-    Game::stateStatics.playMode = 2;
+    Game::stateStatics.s_playMode = 2;
     EXPECT_EQ(CObject::tryGrabObject(player, objects, 1), 1);
 }
 
@@ -108,7 +115,7 @@ TEST_F(Grabbing, TheHoldRaisesTheFilterAndTheReleaseFadesIt) {
     CObject* held = grabbable(1, 0, 200, 160);
 
     for (int round = 0; round < 2; ++round) {
-        log().clear();
+        g_pendingCalls.clear();
         CObject::statics.s_effectObject = held;
         CObject::statics.s_playerStateParam = 3;
         CObject::statics.s_effectIndex = 5;
@@ -131,7 +138,7 @@ TEST_F(Grabbing, TheHoldRaisesTheFilterAndTheReleaseFadesIt) {
         EXPECT_EQ(held->param(46), 1);
         EXPECT_TRUE(Game::isTimerBelowMinusTwo(Game::hudStatics.s_chainTimerC));  // paused
 
-        log().clear();
+        g_pendingCalls.clear();
         advance(100);
         Game::leaveHoldState();
         EXPECT_EQ(log(), Strings({"Game::updateAllObjectsB"}));
@@ -158,7 +165,7 @@ TEST_F(Grabbing, TheSwingFillsBy600Or300PerSecond) {
     };
     for (const Case& c : {Case{2, 2, {"Game::initCameraFromObject"}, 0}, Case{1, 4, {"Game::initCameraFromObject"}, 0},
                           Case{0, 4, {}, 0x320000}}) {
-        Game::stateStatics.playMode = c.playMode;
+        Game::stateStatics.s_playMode = c.playMode;
         CObject::statics.s_swingLevel = 0;
         CObject::statics.s_stepSpeed = 0;
         CObject::statics.s_playerStateParam = 7;
@@ -168,7 +175,7 @@ TEST_F(Grabbing, TheSwingFillsBy600Or300PerSecond) {
             EXPECT_EQ(CObject::statics.s_swingLevel, (f * (c.playMode == 2 ? 60 : 30)) << 14);
             EXPECT_EQ(CObject::statics.s_playerStateParam, 7);
         }
-        log().clear();
+        g_pendingCalls.clear();
         Game::updateTimedMode(player);
         EXPECT_EQ(CObject::statics.s_swingLevel, 100 << 14) << c.playMode;
         EXPECT_EQ(CObject::statics.s_playerStateParam, 1);

@@ -7,9 +7,16 @@
 
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
-#include "game/flow/pending_seams.h"
-#include "game/objects/motion_seams.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/object_operation_statics.h"
 #include "game/pending.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject_statics.h"
+#include "game/objects/interaction_statics.h"
+#include "game/objects/level_setup_statics.h"
+#include "game/objects/motion_table_statics.h"
+#include "game/world/camera_statics.h"
 #include "tests/game/world_fixture.h"
 #include "tools/formats/sprite_file.h"
 
@@ -40,9 +47,9 @@ protected:
         Game::interaction = InteractionStatics{};
         Game::interaction.s_indicatorPointX = -1;
         // The sprite table roots the sprite before the next allocation can collect.
-        Game::stateStatics.sprites = om()->newObjectArray(kClass_ASprite, 60);
+        Game::stateStatics.s_sprites = om()->newObjectArray(kClass_ASprite, 60);
         m_sprite = newObject<ASprite>();
-        Game::stateStatics.sprites->elements()[16] = m_sprite;
+        Game::stateStatics.s_sprites->elements()[16] = m_sprite;
         std::vector<uint8_t> bytes = formats::spriteFile(boxes());
         ByteArray* data = om()->newByteArray(int32_t(bytes.size()));
         std::copy(bytes.begin(), bytes.end(), reinterpret_cast<uint8_t*>(data->elements()));
@@ -53,13 +60,12 @@ protected:
             h->init(m_sprite, 0, 0, nullptr);
             Game::stateStatics.hudInstances->elements()[i] = h;
         }
-        GameMath::mathStatics.cameraX = GameMath::mathStatics.cameraY = 0;
+        GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
         g_events.clear();
-        motionSeams().onEvent = [](int32_t event, CObject* o) { g_events.push_back({event, o->m_id}); };
+        pendingSeams().onEvent = [](int32_t event, CObject* o) { g_events.push_back({event, o->m_id}); };
     }
     void TearDown() override {
-        motionSeams() = {};
-        GameMath::mathStatics.cameraX = GameMath::mathStatics.cameraY = 0;
+        GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
         Game::interaction = InteractionStatics{};
         WorldTest::TearDown();
     }
@@ -122,10 +128,10 @@ TEST_F(InteractionTest, TheNearestReachableObjectInFrontIsSelectedAndMarked) {
 }
 
 TEST_F(InteractionTest, AGoalObjectIsAimedAtItsPictureUnlessItIsTheSelectedOne) {
-    Game::overlayStatics.gameState = 7;
+    Game::overlayStatics.s_gameState = 7;
     Game::interaction.s_indicatorMargins = params(4, {{0, 10}, {1, 10}, {2, 10}, {3, 10}});
-    GameMath::mathStatics.cameraX = 1000 << 14;
-    GameMath::mathStatics.cameraY = 1000 << 14;
+    GameMath::mathStatics.s_cameraX = 1000 << 14;
+    GameMath::mathStatics.s_cameraY = 1000 << 14;
     CObject* goal = at(3, 20, 1500, 1200);  // the 20 x 10 frame: its centre at (1510, 1205)
     Game::interaction.s_indicatorTarget = goal;
     Game::updateTargetIndicator();
@@ -182,10 +188,10 @@ TEST_F(InteractionTest, AnObjectsCellBoxComesFromItsPictureOrItsSize) {
 }
 
 TEST_F(InteractionTest, TheArrowStandsOnAVisibleGoalAndAtTheEdgeTowardsAnOtherOne) {
-    Game::overlayStatics.gameState = 7;
+    Game::overlayStatics.s_gameState = 7;
     Game::interaction.s_indicatorMargins = params(4, {{0, 10}, {1, 10}, {2, 10}, {3, 10}});
-    GameMath::mathStatics.cameraX = 1000 << 14;
-    GameMath::mathStatics.cameraY = 1000 << 14;
+    GameMath::mathStatics.s_cameraX = 1000 << 14;
+    GameMath::mathStatics.s_cameraY = 1000 << 14;
     // Element 11 of layout 6, the area the arrow is clamped to: x from 50 to 650, y from 40 to 340 (its
     // height). Parked as element 10 while a case runs without it.
     Game::layouts.s_layouts = om()->newObjectArray(kClass_Object, 7);
@@ -223,9 +229,9 @@ TEST_F(InteractionTest, TheArrowStandsOnAVisibleGoalAndAtTheEdgeTowardsAnOtherOn
     Game::layouts.s_layouts = nullptr;
     // Outside gameplay, or without a goal, nothing moves.
     hud(14)->setPosition(1, 1);
-    Game::overlayStatics.gameState = 4;
+    Game::overlayStatics.s_gameState = 4;
     Game::updateTargetIndicator();
-    Game::overlayStatics.gameState = 7;
+    Game::overlayStatics.s_gameState = 7;
     Game::interaction.s_indicatorPointX = -1;
     Game::updateTargetIndicator();
     EXPECT_EQ(hud(14)->getX(), 1);
@@ -343,7 +349,7 @@ TEST_F(InteractionTest, TheCameraTargetsOffsetIsItsCentreOrThePlayersHandPoint) 
 // From -20 pixels to the width - 1: ((seed >>> 16) mod (width + 20)) - 20.
 TEST_F(InteractionTest, TheRandomOffsetStaysWithinTheWidthWhateverTheSeed) {
     for (int32_t seed : {0, 1, -1, int32_t(0x80000000u), 123456789, -987654321}) {
-        GameMath::mathStatics.randomSeed = seed;
+        GameMath::mathStatics.s_randomSeed = seed;
         CObject* o = at(1, 16, 0, 0);
         o->randomizeOffset();
         EXPECT_EQ(o->param(25), 20);
@@ -355,10 +361,7 @@ TEST_F(InteractionTest, TheRandomOffsetStaysWithinTheWidthWhateverTheSeed) {
     EXPECT_EQ(fixed->param(24), 77) << "only objects with params[11] 0";
 }
 
-std::vector<std::string> g_standIns;
-
 TEST_F(InteractionTest, APickUpIsCollectedByThePlayersLowerTwoThirdsInGameplayStepZeroOnly) {
-    game_pending::observer = [](const char* name) { g_standIns.emplace_back(name); };
     Game::objects.s_player = at(0, 0, 100, 100);  // frame 0: 20 x 10 at (100, 100)
     Game::levelSetup.s_typeRecords = om()->newObjectArray(kClass_ShortArray, 1);
     ShortArray* record = om()->newShortArray(9);
@@ -370,36 +373,35 @@ TEST_F(InteractionTest, APickUpIsCollectedByThePlayersLowerTwoThirdsInGameplaySt
         bool collected;
     } cases[] = {{7, 0, 100, true}, {7, 0, 96, true}, {7, 0, 95, false}, {7, 1, 100, false}, {4, 0, 100, false}};
     for (const auto& c : cases) {
-        Game::overlayStatics.gameState = c.state;
-        Game::overlayStatics.gameSubState = c.sub;
+        Game::overlayStatics.s_gameState = c.state;
+        Game::overlayStatics.s_gameSubState = c.sub;
         Game::operations.s_lastPickup = nullptr;
         CObject* pickup = at(5, 16, 0, 0, {{4, 1}, {5, 100}, {6, c.boxY}, {7, 10}, {8, 8}});
         pickup->updateTouchTrigger();
         EXPECT_EQ(Game::operations.s_lastPickup == pickup, c.collected) << c.state << " " << c.sub << " " << c.boxY;
     }
     // A collected one (params[10] 1) is put away once its animation has ended, in gameplay step 0 only.
-    Game::overlayStatics.gameState = 7;
+    Game::overlayStatics.s_gameState = 7;
     ASpriteInstance::statics.logicStepsThisFrame = 1;
     for (int32_t sub : {1, 0}) {
-        Game::overlayStatics.gameSubState = sub;
+        Game::overlayStatics.s_gameSubState = sub;
         CObject* taken = at(6, 16, 0, 0, {{4, 1}, {10, 1}});
         taken->m_sprite->setAnimLoop(0, 0);  // one frame of one step, played once
         taken->updateTouchTrigger();
         EXPECT_EQ(taken->param(4), sub == 0 ? 0 : 1) << sub;
     }
     ASpriteInstance::statics.logicStepsThisFrame = 0;
-    game_pending::observer = nullptr;
 }
 
 TEST_F(InteractionTest, OnlyTheFirstAttachingObjectIsLinkedAndCollisionsFollowThePlayersState) {
-    game_pending::observer = [](const char* name) { g_standIns.emplace_back(name); };
-    gamePendingSeams().updatePlayerAttachment = [](CObject* o) { return o->m_id >= 2; };
-    g_standIns.clear();
+    pendingSeams().updatePlayerAttachment = [](CObject* o) { return o->m_id >= 2; };
+    test::g_pendingCalls.clear();
     Game::attachFirstTouching(list({at(1, 20, 0, 0), at(2, 20, 0, 0), at(3, 20, 0, 0)}), 3);
-    EXPECT_EQ(g_standIns, (std::vector<std::string>{"CObject::updatePlayerAttachment", "CObject::updatePlayerAttachment",
-                                                    "Game::updatePlayerLink"}));
+    EXPECT_EQ(test::g_pendingCalls,
+              (std::vector<std::string>{"CObject::updatePlayerAttachment", "CObject::updatePlayerAttachment",
+                                        "Game::updatePlayerLink"}));
     static bool free;
-    gamePendingSeams().canMoveTo = [](CObject*, int32_t, int32_t, int32_t, int32_t, int32_t) { return free; };
+    pendingSeams().canMoveTo = [](CObject*, int32_t, int32_t, int32_t, int32_t, int32_t) { return free; };
     const struct {
         int32_t state, param;
         bool free, responds;
@@ -409,13 +411,13 @@ TEST_F(InteractionTest, OnlyTheFirstAttachingObjectIsLinkedAndCollisionsFollowTh
         CObject::statics.s_playerState = c.state;
         CObject::statics.s_playerStateParam = c.param;
         free = c.free;
-        g_standIns.clear();
+        test::g_pendingCalls.clear();
         Game::checkPlayerCollision(at(1, 5, 0, 0));
-        EXPECT_EQ(!g_standIns.empty() && g_standIns.back() == "CObject::findNearestInView", c.responds) << c.state;
+        EXPECT_EQ(!test::g_pendingCalls.empty() && test::g_pendingCalls.back() == "CObject::findNearestInView",
+                  c.responds)
+            << c.state;
     }
     CObject::statics.s_playerState = 0;
-    gamePendingSeams() = {};
-    game_pending::observer = nullptr;
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "framework/sprite/sprite.h"
+#include "game/flow/cell_grid_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/objects/cobject_statics.h"
 #include "tests/game/objects/object_actions_fixture.h"
 
 namespace mrc::test {
@@ -34,7 +38,7 @@ TEST_F(ObjectActions, FallsMoveByTheFrameTimeInTestedStepsOfAtMostSixteenPixels)
 
     // 286 ms: 40.04 pixels, as 16 + 16 + 8.04 with a test after each; still falling.
     o->m_sprite->y = kY;
-    log().clear();
+    g_pendingCalls.clear();
     frame(286);
     o->fallStep();
     EXPECT_EQ(log(), Strings({"at y " + std::to_string(kY + 0x40000), "at y " + std::to_string(kY + 0x80000),
@@ -51,7 +55,7 @@ TEST_F(ObjectActions, ALandingGoesBackAndCorrectsSidewaysTowardTheFreeSide) {
     for (const Case& c : {Case{{}, 20}, Case{{{5, 3}}, -20}, Case{{{5, 3}, {6, 3}}, 0}}) {
         useLevel(levelWith(c.blocked));
         CObject* o = object(1, 5, {{3, 0}}, 50, 200, 100);
-        log().clear();
+        g_pendingCalls.clear();
         answers() = {true, false};
         frame(286);
         o->fallStep();
@@ -63,7 +67,7 @@ TEST_F(ObjectActions, ALandingGoesBackAndCorrectsSidewaysTowardTheFreeSide) {
     }
     // Row 1 stays where the failed step put it, without a correction.
     CObject* o = object(2, 5, {{3, 1}}, 50, 200, 100);
-    log().clear();
+    g_pendingCalls.clear();
     answers() = {false};
     o->fallStep();
     EXPECT_EQ(log(), Strings({"at y " + std::to_string(kY + 0x40000), "event 4"}));
@@ -108,7 +112,7 @@ TEST_F(ObjectActions, AHitKindCountsOnceUntilResetAndTheLastDropsLootAndSounds) 
     EXPECT_EQ(linked->m_sprite->anim, 7);
     EXPECT_EQ(linked->m_sprite->loops, 0);
     EXPECT_EQ(std::vector<int32_t>({linked->param(2), linked->param(3)}), std::vector<int32_t>({0, 0}));
-    log().clear();
+    g_pendingCalls.clear();
     o->setParam(1, 0);
     o->takeHit(1, nullptr, 4);  // no hit points left
     EXPECT_TRUE(log().empty());
@@ -160,7 +164,7 @@ TEST_F(ObjectActions, AChargePaysByItsTime) {
                       std::vector<int32_t>({2, -1, 3}));
         }
         advance(c.ms);
-        log().clear();
+        g_pendingCalls.clear();
         EXPECT_EQ(charger->setChargeState(0, player), 1);
         EXPECT_EQ(static_cast<int>(logged("loot").size()), c.count) << c.kind << " " << c.ms;
         if (c.count > 0) {
@@ -176,7 +180,7 @@ TEST_F(ObjectActions, AChargePaysByItsTime) {
 TEST_F(ObjectActions, EffectsLeaveByTheQuarterOfTheirAngle) {
     static std::vector<std::vector<int32_t>> launches;
     launches.clear();
-    interactionSeams().launchProjectile = [](int32_t direction, int32_t x, int32_t y) {
+    pendingSeams().launchProjectile = [](int32_t direction, int32_t x, int32_t y) {
         launches.push_back({direction, x, y});
         return -1;
     };
@@ -187,7 +191,7 @@ TEST_F(ObjectActions, EffectsLeaveByTheQuarterOfTheirAngle) {
     for (const Case& c : {Case{0, 4}, Case{45, 4}, Case{46, 2}, Case{135, 2}, Case{136, 3}, Case{225, 3},
                           Case{226, 1}, Case{314, 1}, Case{315, 4}, Case{359, 4}}) {
         launches.clear();
-        Game::mathStatics.randomSeed = 12345 + c.angle;
+        Game::mathStatics.s_randomSeed = 12345 + c.angle;
         uint32_t seed = 12345u + static_cast<uint32_t>(c.angle);
         seed = seed * 1664525u + 1013904223u;
         const int32_t r1 = static_cast<int32_t>(seed >> 16) & 31;
@@ -206,7 +210,7 @@ TEST_F(ObjectActions, EffectsLeaveByTheQuarterOfTheirAngle) {
 TEST_F(ObjectActions, AnEffectLaunchedIntoBlockedCellsIsUndone) {
     static CObject* effect = nullptr;
     ApplicationImpl::getApplication()->staticClass->addRoot(&effect);
-    interactionSeams().launchProjectile = [](int32_t, int32_t x, int32_t y) {
+    pendingSeams().launchProjectile = [](int32_t, int32_t x, int32_t y) {
         effect->m_sprite->x = x;
         effect->m_sprite->y = y;
         effect->setParam(0, 1);
@@ -235,11 +239,11 @@ TEST_F(ObjectActions, AnEffectLaunchedIntoBlockedCellsIsUndone) {
 TEST_F(ObjectActions, InteractionEntriesAreTakenFirstFitFreeingTheOldOnes) {
     static Strings tried;
     tried.clear();
-    interactionSeams().isWithinTableLimit = [](CObject*, int32_t g, int32_t j) {
+    pendingSeams().isWithinTableLimit = [](CObject*, int32_t g, int32_t j) {
         tried.push_back("limit " + join({g, j}));
         return j == 2;
     };
-    interactionSeams().isWithinTableLimitOnLayer = [](CObject*, CObject*, int32_t g, int32_t j) {
+    pendingSeams().isWithinTableLimitOnLayer = [](CObject*, CObject*, int32_t g, int32_t j) {
         tried.push_back("layer " + join({g, j}));
         return true;
     };
@@ -321,8 +325,8 @@ TEST_F(ObjectActions, AnObjectKeepsTheLayerAreaItStandsIn) {
     asked.clear();
     container = nullptr;
     ApplicationImpl::getApplication()->staticClass->addRoot(&container);
-    interactionSeams().findObjectContainingRect = [](int32_t x, int32_t y, int32_t w, int32_t h, ObjectArray*,
-                                                     int32_t count) {
+    pendingSeams().findObjectContainingRect = [](int32_t x, int32_t y, int32_t w, int32_t h, ObjectArray*,
+                                                 int32_t count) {
         asked.push_back(join({x, y, w, h, count}));
         return container;
     };

@@ -10,6 +10,12 @@
 #include "framework/core/game_timers.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/hud_gauge_statics.h"
+#include "game/flow/hud_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject_statics.h"
+#include "game/objects/kind_paint_statics.h"
 #include "game/pending.h"
 #include "platform/graphics/pixels.h"
 #include "platform/lcdui/graphics.h"
@@ -48,16 +54,14 @@ formats::SpriteData blocks() {
 }
 
 // What the stand-ins were asked, without their class prefix.
-std::vector<std::string> g_standInCalls;
 Graphics* g_graphics = nullptr;
-std::vector<int32_t> g_clipSeen;
-void record(const char* name) {
-    std::string n(name);
-    n = n.substr(n.find("::") + 2);
-    g_standInCalls.push_back(n);
-    if (n == "paintWithShadow" && g_graphics != nullptr)
-        g_clipSeen = {g_graphics->getClipX(), g_graphics->getClipY(), g_graphics->getClipWidth(),
-                      g_graphics->getClipHeight()};
+std::vector<int32_t> g_clipSeen;  // the clip that paintWithShadow was called under
+
+// The stand-ins called so far, without their class.
+std::vector<std::string> standInCalls() {
+    std::vector<std::string> names;
+    for (const std::string& n : test::g_pendingCalls) names.push_back(n.substr(n.find("::") + 2));
+    return names;
 }
 
 class KindPaintersTest : public test::WorldTest {
@@ -69,14 +73,14 @@ protected:
         Game::initPaintEffects();
         Game::kindPaint = KindPaintStatics{};
         Game::hudGauges = HudGaugeStatics{};
-        Game::stateStatics.playMode = 0;
+        Game::stateStatics.s_playMode = 0;
         CObject::statics.s_playerState = 0;
         CObject::statics.s_itemSequence = 0;
-        GameMath::mathStatics.cameraX = GameMath::mathStatics.cameraY = 0;
+        GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
         // The sprite table roots the sprite before the next allocation can collect.
-        Game::stateStatics.sprites = om()->newObjectArray(kClass_ASprite, 60);
+        Game::stateStatics.s_sprites = om()->newObjectArray(kClass_ASprite, 60);
         m_sprite = newObject<ASprite>();
-        Game::stateStatics.sprites->elements()[0] = m_sprite;
+        Game::stateStatics.s_sprites->elements()[0] = m_sprite;
         std::vector<uint8_t> bytes = formats::spriteFile(blocks());
         ByteArray* data = om()->newByteArray(int32_t(bytes.size()));
         std::copy(bytes.begin(), bytes.end(), reinterpret_cast<uint8_t*>(data->elements()));
@@ -88,12 +92,13 @@ protected:
         // The picture and its Graphics live in the fixture: roots of their own.
         app()->staticClass->addRoot(&m_image);
         app()->staticClass->addRoot(&g_graphics);
-        g_standInCalls.clear();
         g_clipSeen.clear();
-        game_pending::observer = &record;
+        test::g_pendingCalls.clear();
+        pendingSeams().paintWithShadow = [](CObject*, Graphics* g) {
+            g_clipSeen = {g->getClipX(), g->getClipY(), g->getClipWidth(), g->getClipHeight()};
+        };
     }
     void TearDown() override {
-        game_pending::observer = nullptr;
         g_graphics = nullptr;
         WorldTest::TearDown();
     }
@@ -116,7 +121,7 @@ protected:
     void clear() {
         g_graphics->setColor(0);
         g_graphics->fillRect(0, 0, 800, 100);
-        g_standInCalls.clear();
+        test::g_pendingCalls.clear();
     }
     using Calls = std::vector<std::string>;
     // The stand-ins a drawing of a player-like object asks: its region frame when framed, then its painter.
@@ -155,7 +160,7 @@ TEST_F(KindPaintersTest, EachTypeReachesItsPainterAndThePlacementIsUndone) {
         Calls expected{"computeLayerOffset"};
         expected.insert(expected.end(), c.between.begin(), c.between.end());
         expected.push_back("computeLayerOffsetAlt");
-        EXPECT_EQ(g_standInCalls, expected) << c.type;
+        EXPECT_EQ(standInCalls(), expected) << c.type;
         EXPECT_EQ(at(20, 20) == colour(0), c.instanceShown) << c.type;
     }
 }
@@ -164,13 +169,13 @@ TEST_F(KindPaintersTest, ObjectsWithoutWhatTheyNeedAreNotDrawnExceptThePoolsThat
     CObject* bare = object(1, 82, {}, 50, 20, 20);
     bare->m_sprite = nullptr;
     bare->drawByKind(g_graphics, false);
-    EXPECT_EQ(g_standInCalls, Calls{}) << "no instance";
+    EXPECT_EQ(standInCalls(), Calls{}) << "no instance";
     CObject* five = object(1, 5, {}, 50, 20, 20);  // an instance without a sprite
     five->drawByKind(g_graphics, false);
-    EXPECT_EQ(g_standInCalls, Calls{}) << "type 5 without a sprite";
+    EXPECT_EQ(standInCalls(), Calls{}) << "type 5 without a sprite";
     CObject* sound = object(1, 301, {{0, 1}}, 50, 20, 20);
     sound->drawByKind(g_graphics, false);
-    EXPECT_EQ(g_standInCalls, (Calls{"computeLayerOffset", "startObjectSound", "computeLayerOffsetAlt"}));
+    EXPECT_EQ(standInCalls(), (Calls{"computeLayerOffset", "startObjectSound", "computeLayerOffsetAlt"}));
 }
 
 TEST_F(KindPaintersTest, ThePlayersRegionFrameDependsOnItsStateAndThePlayMode) {
@@ -180,13 +185,14 @@ TEST_F(KindPaintersTest, ThePlayersRegionFrameDependsOnItsStateAndThePlayMode) {
     } cases[] = {{0, 0, 0, true}, {2, 0, 0, false}, {0, 9, 0, false}, {0, 10, 0, false}, {0, 25, 0, false},
                  {0, 7, 7, false}, {0, 7, 8, false}, {0, 7, 3, true}};
     for (const auto& c : cases) {
-        Game::stateStatics.playMode = c.playMode;
+        Game::stateStatics.s_playMode = c.playMode;
         CObject::statics.s_playerState = c.state;
         CObject::statics.s_itemSequence = c.sequence;
         CObject* player = shown(0, {{2, 1}, {3, 1}});
         clear();
         player->drawByKind(g_graphics, false);
-        EXPECT_EQ(g_standInCalls, framedCalls(c.region, "paintWithShadow")) << c.playMode << " " << c.state << " " << c.sequence;
+        EXPECT_EQ(standInCalls(), framedCalls(c.region, "paintWithShadow"))
+            << c.playMode << " " << c.state << " " << c.sequence;
         EXPECT_EQ(m_sprite->getModuleMapping(), 1) << "the remap from params[2]";
         EXPECT_EQ(m_sprite->getPalette(), 1) << "the palette from the type property";
     }
@@ -194,7 +200,7 @@ TEST_F(KindPaintersTest, ThePlayersRegionFrameDependsOnItsStateAndThePlayMode) {
     for (int32_t flag : {0, 1}) {
         clear();
         shown(1, {{10, flag}})->drawByKind(g_graphics, false);
-        EXPECT_EQ(g_standInCalls.size(), flag == 1 ? 3u : 2u) << flag;
+        EXPECT_EQ(standInCalls().size(), flag == 1 ? 3u : 2u) << flag;
     }
 }
 
@@ -210,7 +216,8 @@ TEST_F(KindPaintersTest, AVisibleTypeFiveIsRemappedAndFramedOnlyOutOfStateFiveWi
         CObject* o = shown(5, {{2, 1}, {14, c.state}, {15, c.substate}, {40, c.mode}});
         clear();
         o->drawByKind(g_graphics, false);
-        EXPECT_EQ(g_standInCalls, framedCalls(c.region, "paintByType")) << c.state << " " << c.substate << " " << c.mode;
+        EXPECT_EQ(standInCalls(), framedCalls(c.region, "paintByType"))
+            << c.state << " " << c.substate << " " << c.mode;
         EXPECT_EQ(m_sprite->getModuleMapping(), c.remapped ? 1 : -1) << c.state << " " << c.substate;
         if (!c.remapped) {
             EXPECT_EQ(m_sprite->getPalette(), 0) << "no palette change when not visible";
@@ -231,7 +238,7 @@ TEST_F(KindPaintersTest, APaletteIsTakenOnlyBelowTheCount) {
 TEST_F(KindPaintersTest, ThePlayersClipNeedsBothSidesAndIsRestored) {
     Game::setPlayerClipRect(30, 40, 0, 100);
     EXPECT_FALSE(Game::kindPaint.s_playerClipOn) << "width 0 never switches it on";
-    GameMath::mathStatics.cameraX = 10 << 14;
+    GameMath::mathStatics.s_cameraX = 10 << 14;
     shown(0)->drawByKind(g_graphics, false);
     EXPECT_EQ(g_clipSeen, (std::vector<int32_t>{0, 0, 800, 100}));
     Game::setPlayerClipRect(30, 40, 50, 20);
@@ -358,9 +365,9 @@ TEST_F(KindPaintersTest, TheHudMarkerFollowsTheObjectsParametersAndThePlayMode) 
         {2, {{4, 0}, {10, 0}}, false, true, false},
         {1, {{0, 1}, {1, 1}}, false, true, false},
     };
-    GameMath::mathStatics.cameraX = 10 << 14;
+    GameMath::mathStatics.s_cameraX = 10 << 14;
     for (const auto& c : cases) {
-        Game::stateStatics.playMode = c.mode;
+        Game::stateStatics.s_playMode = c.mode;
         Game::kindPaint.s_markerBlockA = c.blockA;
         CObject::statics.s_playerState = c.state0 ? 0 : 3;
         auto params = c.params;
@@ -376,10 +383,10 @@ TEST_F(KindPaintersTest, TheShadowIsPlacedForTheCameraOnlyWhileThePlayerCastsOne
     Game::stateStatics.hudInstances->elements()[13] = instance(0);
     CObject::statics.s_shadowIndex = -1;
     Game::paintPlayerShadow(g_graphics);
-    EXPECT_EQ(g_standInCalls, Calls{});
+    EXPECT_EQ(standInCalls(), Calls{});
     CObject::statics.s_shadowIndex = 0;
     Game::paintPlayerShadow(g_graphics);
-    EXPECT_EQ(g_standInCalls, (Calls{"computeLayerOffset", "computeLayerOffsetAlt"}));
+    EXPECT_EQ(standInCalls(), (Calls{"computeLayerOffset", "computeLayerOffsetAlt"}));
     EXPECT_EQ(at(0, 0), colour(0));
 }
 
@@ -420,7 +427,7 @@ TEST_F(KindPaintersTest, TheLinkedObjectIsDrawnAtItsPlaceAndPutBack) {
     CObject::paintKind81(g_graphics, shown(81, {{9, 0}, {15, 1}, {10, 1}}, 100, 20));
     EXPECT_EQ(at(100, 20), colour(0)) << "the object's own instance";
     EXPECT_EQ(at(300, 40), colour(1)) << "the linked object at the other's place";
-    EXPECT_EQ(g_standInCalls, (Calls{"computeLayerOffset", "computeLayerOffsetAlt"}));
+    EXPECT_EQ(standInCalls(), (Calls{"computeLayerOffset", "computeLayerOffsetAlt"}));
 }
 
 TEST_F(KindPaintersTest, TemplateKinds86To88DrawOnlyInTheirStates) {
@@ -477,15 +484,10 @@ TEST_F(KindPaintersTest, ATileLayerIsDrawnThroughItsWindowInEitherTileMode) {
 TEST_F(KindPaintersTest, EmittersPaintTheirParticlesUpToTheirRecordsLimit) {
     Game::objects.s_slotRecords = om()->newObjectArray(kClass_IntArray, 2);
     Game::objects.s_slotRecords->elements()[1] = params(14, {{13, 7}});
-    static std::vector<int32_t> asked;
-    asked.clear();
-    game_pending::observer = [](const char* name) {
-        if (std::string(name) == "Game::paintParticles") asked.push_back(1);
-    };
     Game::paintEmitter(g_graphics, 1);
     CObject::paintEmitterParticles(g_graphics, nullptr, params(1, {{0, 1}}));
     CObject::paintEmitterParticles(g_graphics, nullptr, params(1, {{0, -1}}));
-    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(count("Game::paintParticles"), 2);
 }
 
 }  // namespace

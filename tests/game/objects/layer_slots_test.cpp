@@ -4,6 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "game/flow/cell_grid_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/objects/cobject_statics.h"
+#include "game/objects/level_setup_statics.h"
 #include "game/pending.h"
 #include "host/core/log.h"
 #include "tests/game/world_fixture.h"
@@ -12,20 +17,11 @@ namespace {
 
 using Ints = std::vector<int32_t>;
 
-std::vector<std::string> g_pending;
-
 class LayerSlotsTest : public mrc::test::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        mrc::registerLevelSetupStatics();
         Game::levelSetup = {};
-        g_pending.clear();
-        game_pending::observer = [](const char* name) { g_pending.emplace_back(name); };
-    }
-    void TearDown() override {
-        game_pending::observer = nullptr;
-        WorldTest::TearDown();
     }
 
     static CObject* layer(std::map<int32_t, int32_t> values) {

@@ -3,8 +3,11 @@
 #include <cmath>
 
 #include "framework/sprite/sprite.h"
-#include "game/objects/motion_seams.h"
-#include "game/objects/object_action_seams.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject_statics.h"
+#include "game/pending.h"
+#include "game/objects/motion_table_statics.h"
 #include "tests/game/cell_grid_fixture.h"
 
 namespace {
@@ -19,22 +22,16 @@ class MotionTest : public CellGridTest {
 protected:
     void SetUp() override {
         CellGridTest::SetUp();
-        mrc::motionSeams() = {};
         events().clear();
-        Game::stateStatics.frameTime = 100;
-        Game::stateStatics.playMode = 0;
-    }
-    void TearDown() override {
-        mrc::motionSeams() = {};
-        mrc::objectActionSeams() = {};
-        CellGridTest::TearDown();
+        Game::stateStatics.s_frameTime = 100;
+        Game::stateStatics.s_playMode = 0;
     }
     static std::vector<std::pair<int32_t, CObject*>>& events() {
         static std::vector<std::pair<int32_t, CObject*>> recorded;
         return recorded;
     }
     static void recordEvents() {
-        mrc::motionSeams().onEvent = [](int32_t event, CObject* o) { events().push_back({event, o}); };
+        mrc::pendingSeams().onEvent = [](int32_t event, CObject* o) { events().push_back({event, o}); };
     }
     static ObjectArray* shortRecords(std::initializer_list<std::map<int32_t, int32_t>> records, int32_t length) {
         ObjectArray* a = om()->newObjectArray(kClass_ShortArray, static_cast<int32_t>(records.size()));
@@ -68,7 +65,7 @@ TEST_F(MotionTest, KeysBecomeOneDirectionByPlayMode) {
         {2, 0x408 | 0x1010, kLeft}, {2, 0x1010 | 0x102, kRight}, {2, 0x102, 0},
     };
     for (const Case& c : cases) {
-        Game::stateStatics.playMode = c.mode;
+        Game::stateStatics.s_playMode = c.mode;
         EXPECT_EQ(Game::remapKeys(c.keys), c.direction) << c.mode << " " << c.keys;
     }
 }
@@ -96,7 +93,7 @@ TEST_F(MotionTest, DirectionToAnObjectFromTheItemPoint) {
     boxes->elements()[1] = shortRecords({{{0, -100}, {2, 0}, {1, 0}, {3, 0}}, {{0, 0}, {1, -200}, {3, 0}}}, 4);
     CObject* box = object(3, 5, {{CObject::PARAM_KIND, 1}}, 50, 110, 90);
     EXPECT_EQ(player->directionToObject(box), kLeft);
-    Game::stateStatics.playMode = 2;
+    Game::stateStatics.s_playMode = 2;
     EXPECT_EQ(player->directionToObject(box), kUp);
     // Type 21 adds 16 px per unit of params[2], params[3].
     CObject* area = object(4, 21, {{2, 0}, {3, -2}}, 50, 110, 81);
@@ -125,7 +122,7 @@ TEST_F(MotionTest, ArcsAndFallsFromHeightAndFrameTime) {
     EXPECT_EQ(s.s_velocityX, 1638400);
     EXPECT_EQ(s.s_accelX, 2000 << 14);
 
-    Game::stateStatics.frameTime = 100;
+    Game::stateStatics.s_frameTime = 100;
     CObject::startFall();
     EXPECT_EQ(s.s_velocityY, 0);
     EXPECT_EQ(s.s_accelY, 1024 << 14);
@@ -135,7 +132,7 @@ TEST_F(MotionTest, ArcsAndFallsFromHeightAndFrameTime) {
 
 TEST_F(MotionTest, IntegrationStopsAtTheTurningPointAndLimitsStateTwentyFive) {
     auto& s = CObject::statics;
-    Game::stateStatics.frameTime = 50;
+    Game::stateStatics.s_frameTime = 50;
     struct Case {
         int32_t v, a, state, expected;
     };
@@ -220,18 +217,19 @@ TEST_F(MotionTest, PlayerStateOffsetTables) {
 
 TEST_F(MotionTest, DeathTurnsADownwardObjectSidewaysByOneDraw) {
     CObject* o = object(1, 5, {{CObject::PARAM_FACING, kLeft}});
-    Game::mathStatics.randomSeed = 5;
+    Game::mathStatics.s_randomSeed = 5;
     o->startDeath();
     EXPECT_EQ(o->param(CObject::PARAM_STATE), 5);
     EXPECT_EQ(o->param(CObject::PARAM_SUBSTATE), 0);
     EXPECT_EQ(o->param(CObject::PARAM_FACING), kLeft);
-    EXPECT_EQ(Game::mathStatics.randomSeed, 5);  // no draw
+    EXPECT_EQ(Game::mathStatics.s_randomSeed, 5);  // no draw
     for (int32_t seed : {0, 1, 2, 3, 12345, -77}) {
         o->setParam(CObject::PARAM_FACING, kDown);
-        Game::mathStatics.randomSeed = seed;
+        Game::mathStatics.s_randomSeed = seed;
         o->startDeath();
         EXPECT_EQ(o->param(CObject::PARAM_FACING), (nextRandom(seed) & 1) ? kRight : kLeft) << seed;
-        EXPECT_EQ(Game::mathStatics.randomSeed, static_cast<int32_t>(static_cast<uint32_t>(seed) * 1664525u + 1013904223u));
+        EXPECT_EQ(Game::mathStatics.s_randomSeed,
+                  static_cast<int32_t>(static_cast<uint32_t>(seed) * 1664525u + 1013904223u));
     }
 }
 
@@ -296,13 +294,13 @@ TEST_F(MotionTest, RandomActionsSkipTheCurrentAndPassiveTemplates) {
     // Linked templates in params[9..16]; only template 5 is active, listed at c = 4.
     CObject* o = object(1, 5, {{9, 0}, {10, 1}, {11, 2}, {12, 5}, {13, 3}, {14, 4}, {15, 0}, {16, 1}, {20, 0}});
     for (int32_t seed : {0, 1, 2, 3, 4, 5, 6, 7, 99}) {
-        Game::mathStatics.randomSeed = seed;
+        Game::mathStatics.s_randomSeed = seed;
         EXPECT_EQ(o->chooseRandomAction(), 4) << seed;
     }
     // The active one is the current one: every try fails, the last try's c is the answer.
     o->setParam(20, 5);
     for (int32_t seed : {0, 1, 2, 3, 4, 5, 6, 7}) {
-        Game::mathStatics.randomSeed = seed;
+        Game::mathStatics.s_randomSeed = seed;
         const int32_t r = (nextRandom(seed) & 7) + 1;
         EXPECT_EQ(o->chooseRandomAction(), (r + 8) % 9) << seed;
     }
@@ -364,10 +362,10 @@ TEST_F(MotionTest, OrbitRadiusAtLeastOneWobbleCappedAndKeptOnTheSamePoint) {
     for (int32_t i = 0; i <= 180; ++i) table->elements()[i] = static_cast<int16_t>(i);
     Game::mathStatics.angleTable = table;
     CObject* o = object(1, 5, {{22, -1}, {23, -1}}, 50, 100, 100);
-    Game::mathStatics.randomSeed = 7;
+    Game::mathStatics.s_randomSeed = 7;
     o->orbitTarget(100 << 14, 100 << 14, 1, 0);  // squared distance 0: radius 0, used as 1
     EXPECT_EQ(o->param(27), 0);
-    EXPECT_EQ(Game::mathStatics.randomSeed, static_cast<int32_t>(7u * 1664525u + 1013904223u));
+    EXPECT_EQ(Game::mathStatics.s_randomSeed, static_cast<int32_t>(7u * 1664525u + 1013904223u));
     int32_t wobbleAngle = ((nextRandom(7) % 360) << 14) + 100 * 2048000 / 1000;
     if (wobbleAngle > (360 << 14)) wobbleAngle -= 360 << 14;
     EXPECT_EQ(o->param(25), wobbleAngle);
@@ -450,8 +448,8 @@ TEST_F(MoveToTest, CollisionMovesRunOnceOrTwiceForDiagonals) {
     static std::vector<int32_t> codes;
     static int32_t answer;
     codes.clear();
-    mrc::motionSeams().clampMoveToBlocked = [](CObject*, int32_t, int32_t, int32_t, int32_t, int32_t code, int32_t,
-                                               int32_t) {
+    mrc::pendingSeams().clampMoveToBlocked = [](CObject*, int32_t, int32_t, int32_t, int32_t, int32_t code, int32_t,
+                                                int32_t) {
         codes.push_back(code);
         return answer;
     };
@@ -501,7 +499,7 @@ TEST_F(MoveToTest, SideWalkersTurnAtThePlayerOnTheirRow) {
     CObject* o = walker(200, 250, {{CObject::PARAM_BOX_KIND, 1}, {19, 700}});
     o->sameRowCheck(Game::objects.s_player, 17 << 14);
     EXPECT_EQ(px(o), 200);
-    mrc::motionSeams().canMoveWithBodyBox = [](CObject*) { return true; };
+    mrc::pendingSeams().canMoveWithBodyBox = [](CObject*) { return true; };
     o->sameRowCheck(Game::objects.s_player, 17 << 14);
     EXPECT_EQ(px(o), 17);
 }
@@ -514,8 +512,8 @@ protected:
         useLevel(wide());
         attacks = 0;
         // Every action area is tested once per choice; none touches.
-        mrc::objectActionSeams().resolveContact = [](CObject*, CObject*, ObjectArray*, int32_t, int32_t, int32_t,
-                                                     int32_t, int32_t, int32_t) {
+        mrc::pendingSeams().resolveContact = [](CObject*, CObject*, ObjectArray*, int32_t, int32_t, int32_t, int32_t,
+                                                int32_t, int32_t) {
             ++attacks;
             return 0;
         };
@@ -563,8 +561,8 @@ TEST_F(ApproachTest, BlockedFarAwaySendsSevenThenStillAims) {
     EXPECT_EQ(o->param(CObject::PARAM_FACING), kRight);
     EXPECT_EQ(attacks, 1);
     // A new action of another kind ends the approach.
-    mrc::objectActionSeams().resolveContact = [](CObject* a, CObject*, ObjectArray*, int32_t, int32_t, int32_t, int32_t,
-                                                 int32_t, int32_t) {
+    mrc::pendingSeams().resolveContact = [](CObject* a, CObject*, ObjectArray*, int32_t, int32_t, int32_t, int32_t,
+                                            int32_t, int32_t) {
         a->setParam(CObject::PARAM_SUBSTATE, 4);
         return 0;
     };
@@ -619,7 +617,7 @@ TEST_F(MotionTest, DirectionsToPointsAndObjects) {
     EXPECT_EQ(o->directionTo(nullptr, 13, 150, 90), kLeft);
     EXPECT_EQ(o->directionTo(nullptr, 13, 95, 50), kDown);
     EXPECT_EQ(o->directionTo(nullptr, 13, 95, 150), kUp);
-    Game::stateStatics.playMode = 2;
+    Game::stateStatics.s_playMode = 2;
     EXPECT_EQ(o->directionTo(nullptr, 13, 95, 50), kRight);
     CObject::statics.s_inputDirection = kUp;
     EXPECT_EQ(o->directionTo(object(2, 0, {}), 1, 0, 0), kUp);
@@ -630,8 +628,8 @@ TEST_F(MotionTest, DirectionsToPointsAndObjects) {
 }
 
 TEST_F(MotionTest, ViewMarginsStepsAndNearbyTemplates) {
-    Game::mathStatics.cameraX = 0;
-    Game::mathStatics.cameraY = 0;
+    Game::mathStatics.s_cameraX = 0;
+    Game::mathStatics.s_cameraY = 0;
     struct Case {
         int32_t x, y;
         bool near;

@@ -1,17 +1,18 @@
 // Objects on the cell-grid fixture's level with every seam of the routines not built yet recording
-// into one ordered log: the stand-ins' names, the events sent, the sounds requested, and the
-// arguments of the seams that answer (tile probes, loot, launches).
+// into the fixture's one ordered record of stand-in calls: the stand-ins' names, the events sent, the
+// sounds the sound manager is asked for, and the arguments of the seams that answer (tile probes,
+// loot, launches).
 #pragma once
 
 #include <set>
 #include <string>
 #include <vector>
 
-#include "game/objects/action_seams.h"
-#include "game/objects/interaction_seams.h"
-#include "game/objects/motion_seams.h"
+#include "game/flow/menu_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/pending.h"
 #include "tests/game/cell_grid_fixture.h"
+#include "tests/game/recorded_sound.h"
 
 namespace mrc::test {
 
@@ -19,46 +20,26 @@ class ObjectActionsTest : public CellGridTest {
 protected:
     void SetUp() override {
         CellGridTest::SetUp();
-        interactionSeams() = {};
-        motionSeams() = {};
-        actionSeams() = {};
-        log().clear();
         answers().clear();
-        // Stand-ins whose seams record richer entries below are not logged by name.
-        game_pending::observer = [](const char* name) {
-            static const std::set<std::string> recordedBySeam = {
-                "CObject::onEvent", "CObject::canMoveWithBodyBox", "CObject::clampMoveToBlocked",
-                "Game::placeAtTile", "Game::findObjectInRange", "Game::launchProjectile"};
-            if (!recordedBySeam.contains(name)) log().emplace_back(name);
-        };
-        motionSeams().onEvent = [](int32_t event, CObject*) { log().push_back("event " + std::to_string(event)); };
-        actionSeams().requestEffectSound = [](int32_t s) { log().push_back("sound " + std::to_string(s)); };
+        pendingSeams().onEvent = [](int32_t event, CObject*) { note("event " + std::to_string(event)); };
+        RecordedSound::install([](int32_t s) { note("sound " + std::to_string(s)); });
         // The body-box test answers from the queue, true once it is empty; each records the y.
-        motionSeams().canMoveWithBodyBox = [](CObject* o) {
-            log().push_back("at y " + std::to_string(o->m_sprite->y));
+        pendingSeams().canMoveWithBodyBox = [](CObject* o) {
+            note("at y " + std::to_string(o->m_sprite->y));
             if (answers().empty()) return true;
             const bool a = answers().front();
             answers().erase(answers().begin());
             return a;
         };
-        motionSeams().clampMoveToBlocked = [](CObject*, int32_t ox, int32_t oy, int32_t w, int32_t h, int32_t code,
-                                              int32_t mask, int32_t flag) {
-            log().push_back("clamp " + join({ox, oy, w, h, code, mask, flag}));
+        pendingSeams().clampMoveToBlocked = [](CObject*, int32_t ox, int32_t oy, int32_t w, int32_t h, int32_t code,
+                                               int32_t mask, int32_t flag) {
+            note("clamp " + join({ox, oy, w, h, code, mask, flag}));
             return 0;
         };
-        interactionSeams().placeAtTile = [](int32_t x, int32_t y, int32_t kind) {
-            log().push_back("loot " + join({x, y, kind}));
-        };
+        pendingSeams().placeAtTile = [](int32_t x, int32_t y, int32_t kind) { note("loot " + join({x, y, kind})); };
         Game::menuStatics.soundEffectsOn = 1;
         Game::initTimers(0);
         Game::updateGameTime();
-    }
-    void TearDown() override {
-        game_pending::observer = nullptr;
-        interactionSeams() = {};
-        motionSeams() = {};
-        actionSeams() = {};
-        CellGridTest::TearDown();
     }
 
     static std::string join(std::initializer_list<int32_t> values) {
@@ -80,10 +61,18 @@ protected:
         clock.advance(ms);
         Game::updateGameTime();
     }
-    static void frame(int64_t ms) { Game::stateStatics.frameTime = ms; }
+    static void frame(int64_t ms) { Game::stateStatics.s_frameTime = ms; }
 
-    static std::vector<std::string>& log() {
-        static std::vector<std::string> entries;
+    // An entry of a seam, in order with the stand-ins' names.
+    static void note(std::string entry) { g_pendingCalls.push_back(std::move(entry)); }
+    // The record without the names of the stand-ins whose seams note richer entries.
+    static std::vector<std::string> log() {
+        static const std::set<std::string> notedBySeam = {
+            "CObject::onEvent",  "CObject::canMoveWithBodyBox", "CObject::clampMoveToBlocked",
+            "Game::placeAtTile", "Game::findObjectInRange",     "Game::launchProjectile"};
+        std::vector<std::string> entries;
+        for (const std::string& s : g_pendingCalls)
+            if (!notedBySeam.contains(s)) entries.push_back(s);
         return entries;
     }
     static std::vector<bool>& answers() {

@@ -6,11 +6,14 @@
 #include "framework/core/game_math.h"
 #include "framework/core/game_overlay.h"
 #include "framework/core/game_timers.h"
-#include "game/objects/action_seams.h"
+#include "game/flow/game_table_statics.h"
+#include "game/flow/hud_gauge_statics.h"
+#include "game/flow/menu_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject_statics.h"
 #include "game/pending.h"
-#include "game/objects/motion_seams.h"
-#include "game/objects/interaction_seams.h"
-#include "game/objects/object_action_seams.h"
+#include "tests/game/recorded_sound.h"
 #include "tests/game/world_fixture.h"
 
 namespace {
@@ -37,10 +40,10 @@ protected:
         GameTimers::updateGameTime();
         g_log.clear();
         g_touching = 0;
-        actionSeams().playSoundForEvent = [](int32_t e) { note("event", e); };
-        actionSeams().requestEffectSound = [](int32_t s) { note("sound", s); };
-        motionSeams().onEvent = [](int32_t e, CObject* o) { note("on event", e * 100 + o->m_id); };
-        ObjectActionSeams& a = objectActionSeams();
+        Game::menuStatics.soundEffectsOn = 1;
+        test::RecordedSound::install([](int32_t s) { note("sound", s); });
+        pendingSeams().onEvent = [](int32_t e, CObject* o) { note("on event", e * 100 + o->m_id); };
+        PendingSeams& a = pendingSeams();
         a.resolveContact = [](CObject*, CObject*, ObjectArray*, int32_t, int32_t, int32_t, int32_t w, int32_t h,
                               int32_t isPlayer) -> int32_t {
             // Record i is 4 + i long: the action is recovered from the rectangle, whatever the facing.
@@ -60,8 +63,8 @@ protected:
             return 0;
         };
         GameOverlay::overlayStatics.flagMask = 0;
-        GameMath::mathStatics.cameraX = GameMath::mathStatics.cameraY = 0;
-        Game::stateStatics.playMode = 0;
+        GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
+        Game::stateStatics.s_playMode = 0;
         player = object(1, 0, {{15, 30 << 14}, {18, 30 << 14}, {CObject::PARAM_SUBKIND, 0}}, 50, 300, 300);
         Game::objects.s_player = player;
         Game::objects.s_currentItem = 2;
@@ -72,13 +75,6 @@ protected:
         s.s_inputDirection = CObject::kRight;
         neighbours(false);
         itemActions({0, 0, 0, 0, 0, 0});
-    }
-    void TearDown() override {
-        actionSeams() = {};
-        motionSeams() = {};
-        objectActionSeams() = {};
-        interactionSeams() = {};
-        WorldTest::TearDown();
     }
     static void neighbours(bool present) {
         ObjectArray* row = present ? list({object(9, 5)}) : list({});
@@ -141,7 +137,7 @@ TEST_F(ObjectActionsTest, WeightsOneZeroThreePickFirstForZeroOneAndThirdForTwoTo
         int32_t seed, chosen;
     };
     for (const Case& c : {Case{0, 0}, Case{1, 0}, Case{3, 2}, Case{6, 2}, Case{8, 2}, Case{682, 2}}) {
-        GameMath::mathStatics.randomSeed = c.seed;
+        GameMath::mathStatics.s_randomSeed = c.seed;
         CObject* a = actor();
         a->setParam(42, -1);
         EXPECT_EQ(a->chooseAttack(player, 0), 1) << c.seed;
@@ -152,17 +148,17 @@ TEST_F(ObjectActionsTest, WeightsOneZeroThreePickFirstForZeroOneAndThirdForTwoTo
 TEST_F(ObjectActionsTest, OnlyTouchingActionsTakePartAndNoneLeavesTheChoiceAlone) {
     groupActions({5, 5, 5});
     g_touching = 0b100;
-    GameMath::mathStatics.randomSeed = 0;
+    GameMath::mathStatics.s_randomSeed = 0;
     CObject* a = actor();
     a->setParam(42, -1);
     EXPECT_EQ(a->chooseAttack(player, 0), 1);
     EXPECT_EQ(a->param(42), 2);
     g_touching = 0;
     a->setParam(42, 7);
-    const int32_t seed = GameMath::mathStatics.randomSeed;
+    const int32_t seed = GameMath::mathStatics.s_randomSeed;
     EXPECT_EQ(a->chooseAttack(player, 0), 0);
     EXPECT_EQ(a->param(42), 7);
-    EXPECT_EQ(GameMath::mathStatics.randomSeed, seed);  // no total, no draw
+    EXPECT_EQ(GameMath::mathStatics.s_randomSeed, seed);  // no total, no draw
 }
 
 // Weights are the data's and may be negative. A total of -1 would take a remainder by zero: it
@@ -182,12 +178,12 @@ TEST_F(ObjectActionsTest, NegativeWeightsSummingToMinusOnePickNothing) {
     for (const auto& c : cases) {
         groupActions(c.weights);
         g_touching = (1 << c.weights.size()) - 1;
-        GameMath::mathStatics.randomSeed = 0;
+        GameMath::mathStatics.s_randomSeed = 0;
         CObject* a = actor();
         a->setParam(42, 7);
         EXPECT_EQ(a->chooseAttack(player, 0), c.result) << ::testing::PrintToString(c.weights);
         EXPECT_EQ(a->param(42), c.chosen) << ::testing::PrintToString(c.weights);
-        EXPECT_EQ(GameMath::mathStatics.randomSeed != 0, c.draws) << ::testing::PrintToString(c.weights);
+        EXPECT_EQ(GameMath::mathStatics.s_randomSeed != 0, c.draws) << ::testing::PrintToString(c.weights);
     }
 }
 
@@ -255,7 +251,6 @@ TEST_F(ObjectActionsTest, AStraightPushDoesNotRedirect) {
 }
 
 TEST_F(ObjectActionsTest, EndingASpinAlwaysRemovesAndAloneDrawsOneNumber) {
-    Game::menuStatics.soundEffectsOn = 0;
     CObject* o = object(40, 302);
     struct Case {
         int32_t flags;  // the key-flag bits set
@@ -264,10 +259,9 @@ TEST_F(ObjectActionsTest, EndingASpinAlwaysRemovesAndAloneDrawsOneNumber) {
         int32_t draws;
     };
     const Case cases[] = {
-        {0, false, {"sound 5"}, 1},
-        {0, true, {"event 12"}, 0},
-        {8, false, {}, 0},   // a bit of key flag 11: no cue at all
-        {64, false, {}, 0},  // a bit of key flag 98 only
+        {0, false, {"sound 5"}, 1}, {0, true, {"sound 3"}, 0},  // event 12
+        {8, false, {}, 0},                                      // a bit of key flag 11: no cue at all
+        {64, false, {}, 0},                                     // a bit of key flag 98 only
         {64, true, {}, 0},
     };
     for (const Case& c : cases) {
@@ -277,7 +271,7 @@ TEST_F(ObjectActionsTest, EndingASpinAlwaysRemovesAndAloneDrawsOneNumber) {
         g_log.clear();
         CObject::statics.s_itemSequence = 7;
         CObject::statics.s_actionPhase = 1;
-        GameMath::mathStatics.randomSeed = 5;
+        GameMath::mathStatics.s_randomSeed = 5;
         CObject::die(o, nullptr, 0, false);
         std::vector<std::string> expected = {"release group 40", "auto scroll 1"};
         expected.insert(expected.end(), c.sounds.begin(), c.sounds.end());
@@ -285,7 +279,7 @@ TEST_F(ObjectActionsTest, EndingASpinAlwaysRemovesAndAloneDrawsOneNumber) {
         EXPECT_EQ(g_log, expected);
         int32_t seed = 5;
         for (int32_t i = 0; i < c.draws; ++i) seed = static_cast<int32_t>(static_cast<uint32_t>(seed) * 1664525u + 1013904223u);
-        EXPECT_EQ(GameMath::mathStatics.randomSeed, seed);
+        EXPECT_EQ(GameMath::mathStatics.s_randomSeed, seed);
         EXPECT_EQ(CObject::statics.s_itemSequence, 8);
         EXPECT_EQ(CObject::statics.s_lastActionKind, 8);
         EXPECT_EQ(CObject::statics.s_actionPhase, 0);
@@ -381,14 +375,14 @@ TEST_F(ObjectActionsTest, ItemUseTestsItsAreasAndCues) {
     Game::objects.s_currentItem = 4;
     g_log.clear();
     EXPECT_EQ(CObject::useItemOnTarget(o, nullptr, 0, 1), 0);
-    EXPECT_EQ(g_log, std::vector<std::string>{"event 27"});
+    EXPECT_TRUE(g_log.empty()) << "its cue, event 27, plays nothing";
     EXPECT_EQ(CObject::statics.s_lastActionKind, 1);
     g_touching = 1u << 10;
     EXPECT_EQ(CObject::useItemOnTarget(o, nullptr, 0, 1), 1);
 }
 
 TEST_F(ObjectActionsTest, SequencesStepWhileTheyHaveRoom) {
-    objectActionSeams().runSequence = [](IntArray*, int32_t x, int32_t y) { note("sequence", x * 1000 + y); };
+    pendingSeams().runSequence = [](IntArray*, int32_t x, int32_t y) { note("sequence", x * 1000 + y); };
     CObject* o = object(50, 31, {{4, 2}, {5, 3}, {17, 2}, {18, 1}}, 50, 64, 96);
     CObject::advanceStep(o);
     EXPECT_EQ(o->param(0), 1);
@@ -404,7 +398,7 @@ TEST_F(ObjectActionsTest, SequencesStepWhileTheyHaveRoom) {
 int32_t g_facing = 0;
 
 TEST_F(ObjectActionsTest, PullBackNeedsATargetBehindAndItsArea) {
-    interactionSeams().isFacing = [](CObject*, CObject*) { return CObject::statics.s_inputDirection == g_facing; };
+    pendingSeams().isFacing = [](CObject*, CObject*) { return CObject::statics.s_inputDirection == g_facing; };
     CObject* o = object(60, 302, {}, 50, 300, 300);
     ObjectArray* blocks = list({object(61, 5, {}, 50, 260, 300)});
     g_facing = CObject::kLeft;
@@ -425,12 +419,8 @@ TEST_F(ObjectActionsTest, PullBackNeedsATargetBehindAndItsArea) {
     EXPECT_FALSE(CObject::tryPullBack(o, blocks, 1));
 }
 
-int g_groupTests = 0;
-
 TEST_F(ObjectActionsTest, SideStepsTryUpThenDownAndKeepTheNewInput) {
-    g_groupTests = 0;
-    game_pending::observer = [](const char* name) { g_groupTests += std::string(name) == "CObject::getNextFrameIndex"; };
-    interactionSeams().isFacing = [](CObject*, CObject*) { return CObject::statics.s_inputDirection == g_facing; };
+    pendingSeams().isFacing = [](CObject*, CObject*) { return CObject::statics.s_inputDirection == g_facing; };
     CObject* o = object(62, 302, {}, 50, 300, 300);
     ObjectArray* blocks = list({object(63, 5, {}, 50, 300, 340)});
     g_facing = CObject::kDown;
@@ -440,16 +430,15 @@ TEST_F(ObjectActionsTest, SideStepsTryUpThenDownAndKeepTheNewInput) {
     g_touching = 1u << 8;  // item area 0 touches
     EXPECT_EQ(CObject::moveWithSideStep(o, blocks, 1, 0), 1);
     EXPECT_EQ(CObject::statics.s_inputDirection, CObject::kDown);
-    EXPECT_EQ(g_groupTests, 1) << "no faced target ahead: the group's type-21 test";
+    EXPECT_EQ(count("CObject::getNextFrameIndex"), 1) << "no faced target ahead: the group's type-21 test";
     // Ahead: the move itself succeeds.
     g_facing = CObject::kDown;
     EXPECT_EQ(CObject::moveWithSideStep(o, blocks, 1, 0), 1);
     // In another play mode there is no side step.
     CObject::statics.s_inputDirection = CObject::kRight;
-    Game::stateStatics.playMode = 2;
+    Game::stateStatics.s_playMode = 2;
     EXPECT_EQ(CObject::moveWithSideStep(o, blocks, 1, 0), 0);
     EXPECT_EQ(CObject::statics.s_inputDirection, CObject::kRight);
-    game_pending::observer = nullptr;
 }
 
 TEST_F(ObjectActionsTest, FinishingWithTheFlagEndsAsKindFourAndRefreshesTheGauges) {

@@ -7,7 +7,11 @@
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+#include "game/objects/interaction_statics.h"
 #include "platform/graphics/pixels.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
@@ -42,14 +46,14 @@ protected:
         for (int32_t k = 0; k < kObjectSpriteCount; ++k) commands.push_back({3, kObjectSpritePack, k, kFirstObjectSlot + k, -1, 2});
         for (std::vector<int32_t> c : {std::vector<int32_t>{3, 21, 0, 16, -1, 2}, {3, 21, 2, 22, -1, 2}, {3, 21, 4, 35, 0, 2}, {14, 11}})
             commands.push_back(c);
-        st.loadScript = script(commands);
-        st.loadIndex = 0;
+        st.s_loadScript = script(commands);
+        st.s_loadIndex = 0;
         for (int i = 0; i < 100 && (Game::loadStep() & Game::kLoadFinished) == 0; ++i) {
         }
         Game::initTimers(0);
         Game::timerStatics.gameTime = 10000;
         ASpriteInstance::statics.logicStepsThisFrame = 1;
-        GameMath::mathStatics.cameraX = GameMath::mathStatics.cameraY = 0;
+        GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
         m_image = Image::createBlankImage(800, 480);
         m_g = m_image->getGraphics();
         app()->staticClass->addRoot(&m_image);

@@ -7,12 +7,18 @@
 #include "framework/core/game_overlay.h"
 #include "framework/core/game_timers.h"
 #include "framework/sprite/sprite.h"
-#include "game/flow/pending_seams.h"
-#include "game/objects/action_seams.h"
-#include "game/objects/factory_seams.h"
-#include "game/objects/interaction_seams.h"
-#include "game/objects/object_action_seams.h"
+#include "game/flow/cell_grid_statics.h"
+#include "game/flow/flow_statics.h"
+#include "game/flow/game_table_statics.h"
+#include "game/flow/hud_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/menu_statics.h"
+#include "game/flow/object_action_statics.h"
+#include "game/flow/object_list_statics.h"
 #include "game/pending.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject_statics.h"
+#include "tests/game/recorded_sound.h"
 #include "tests/game/world_fixture.h"
 #include "tools/formats/sprite_file.h"
 
@@ -38,17 +44,10 @@ protected:
         WorldTest::SetUp();
         GameTimers::initTimers(0);
         GameTimers::updateGameTime();
-        Game::stateStatics.playMode = 0;
-        Game::stateStatics.frameTime = 100;
-        GameMath::mathStatics.cameraX = GameMath::mathStatics.cameraY = 0;
+        Game::stateStatics.s_playMode = 0;
+        Game::stateStatics.s_frameTime = 100;
+        GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
         GameOverlay::overlayStatics.currentRoom = nullptr;
-    }
-    void TearDown() override {
-        objectActionSeams() = {};
-        interactionSeams() = {};
-        actionSeams() = {};
-        levelPartSeams() = {};
-        WorldTest::TearDown();
     }
     static ShortArray* shorts(std::initializer_list<int16_t> values) {
         ShortArray* a = om()->newShortArray(static_cast<int32_t>(values.size()));
@@ -83,7 +82,7 @@ TEST_F(ObjectReferencesTest, PowerByTypeAndThePlayersUpgradedItem) {
     CObject* player = object(3, 0);
     CObject::statics.s_comboLevel = 2;
     static int32_t level;
-    levelPartSeams().getUpgradeLevel = [](int32_t) { return level; };
+    pendingSeams().getUpgradeLevel = [](int32_t) { return level; };
     struct PlayerCase {
         int32_t n, level, chain, power;
     };
@@ -98,7 +97,7 @@ TEST_F(ObjectReferencesTest, PowerByTypeAndThePlayersUpgradedItem) {
 TEST_F(ObjectReferencesTest, FacingTargetsAreType5AndTheInputComesBack) {
     static std::vector<int32_t> inputs;
     inputs.clear();
-    interactionSeams().isFacing = [](CObject*, CObject* other) {
+    pendingSeams().isFacing = [](CObject*, CObject* other) {
         inputs.push_back(CObject::statics.s_inputDirection);
         return other->m_id == 2;
     };
@@ -118,7 +117,7 @@ TEST_F(ObjectReferencesTest, TheHeldSwingShowsItsFrameOnlyWhileFalling) {
     held->m_sprite->sprite = newSprite(fourFrameAnimations(60));
     CObject::statics.s_heldObject = held;
     static int32_t factor;
-    objectActionSeams().getRangeFactor = [](CObject*) { return factor; };
+    pendingSeams().getRangeFactor = [](CObject*) { return factor; };
     int32_t& level = CObject::statics.s_swingLevel;
 
     // 60 %: target 0; rate 100 % + 60 % x 60 / 100 = 136 % a second, 13.6 % in 100 ms.
@@ -227,7 +226,7 @@ TEST_F(ObjectReferencesTest, OwnedTimersPauseResumeAndRelease) {
 }
 
 TEST_F(ObjectReferencesTest, PositionValuesFollowTheCameraAndThePlayersColumn) {
-    GameMath::mathStatics.cameraX = 1000 << 14;
+    GameMath::mathStatics.s_cameraX = 1000 << 14;
     Game::objects.s_player = object(9, 0, {}, 50, -10, 0);
     CObject* o = object(1, 60, {{14, -1}, {16, -1}, {CObject::PARAM_RECORD, -1}, {9, 3}}, 50, 1300, 70);
     CObject::updatePosition(o);
@@ -251,8 +250,9 @@ TEST_F(ObjectReferencesTest, RailModesAndTheLinkedTable) {
     CObject* o = object(1, 60, {{CObject::PARAM_MODE, 1}, {CObject::PARAM_FLAGS, 0}, {8, 1}});
     static std::vector<std::string> calls;
     calls.clear();
-    actionSeams().requestEffectSound = [](int32_t v) { calls.push_back("sound " + std::to_string(v)); };
-    objectActionSeams().setPlayerState = [](int32_t state, int32_t, CObject*) {
+    Game::menuStatics.soundEffectsOn = 1;
+    test::RecordedSound::install([](int32_t v) { calls.push_back("sound " + std::to_string(v)); });
+    pendingSeams().setPlayerState = [](int32_t state, int32_t, CObject*) {
         calls.push_back("state " + std::to_string(state));
     };
     CObject::statics.s_stepIndex = 3;
@@ -287,22 +287,20 @@ TEST_F(ObjectReferencesTest, LayerKeysAreBoundOnlyInPlayModeZero) {
     indices[68] = 0;
     CObject* o = object(3, 50, indices, 70);
     a->m_sortKey = b->m_sortKey = -5;
-    Game::stateStatics.playMode = 2;
+    Game::stateStatics.s_playMode = 2;
     Game::bindObjectArrays(o);
     EXPECT_EQ(a->m_sortKey, -5);
-    Game::stateStatics.playMode = 0;
+    Game::stateStatics.s_playMode = 0;
     Game::bindObjectArrays(o);
     EXPECT_EQ(a->m_sortKey, Game::objectAnchorY(a, true));
     EXPECT_EQ(b->m_sortKey, Game::objectAnchorY(b, true));
 }
 
 TEST_F(ObjectReferencesTest, ListIdsResolveByType) {
-    static std::vector<std::string> calls;
-    calls.clear();
-    game_pending::observer = [](const char* name) { calls.emplace_back(name); };
+    test::g_pendingCalls.clear();
     CObject::resolveListIds(list({object(1, 25), object(2, 36), object(3, 24), nullptr}));
-    game_pending::observer = nullptr;
-    EXPECT_EQ(calls, (std::vector<std::string>{"CObject::resolveObjectIdParam", "CObject::resolveEntryIdParam"}));
+    EXPECT_EQ(test::g_pendingCalls,
+              (std::vector<std::string>{"CObject::resolveObjectIdParam", "CObject::resolveEntryIdParam"}));
 }
 
 }  // namespace
@@ -313,7 +311,7 @@ class TimedRecordTest : public ObjectReferencesTest {};
 
 TEST_F(TimedRecordTest, EnabledRecordsTakeATimerAndAMessageDisabledOnesLetGo) {
     Game::initPopups();
-    GameMath::mathStatics.randomSeed = 0;  // the next value is 15470
+    GameMath::mathStatics.s_randomSeed = 0;  // the next value is 15470
     CObject* o = object(1, 60, {{0, 1}, {1, 3}, {2, 7}, {5, 1}, {7, -1}, {9, -1}});
     o->initTimers();
     const int32_t timer = o->param(7);
@@ -352,13 +350,13 @@ TEST_F(ObjectReferencesTest, ViewSearchesCoverTheObjectsInView) {
     static ObjectArray* seenList;
     static int32_t seenTo;
     static bool seenOption, seenFirst;
-    Game::grids.s_viewObjects = list({object(1, 5), object(2, 5)});
-    Game::grids.s_viewObjectCount = 2;
+    Game::flowStatics.s_frameObjects = list({object(1, 5), object(2, 5)});
+    Game::flowStatics.s_frameObjectCount = 2;
     CObject* found = object(3, 5);
     static CObject* answer;
     answer = found;
-    gamePendingSeams().findObjectInRange = [](int32_t, int32_t, ObjectArray* objects, int32_t from, int32_t to,
-                                              bool option, bool stopAtFirst) -> CObject* {
+    pendingSeams().findObjectInRange = [](int32_t, int32_t, ObjectArray* objects, int32_t from, int32_t to, bool option,
+                                          bool stopAtFirst) -> CObject* {
         EXPECT_EQ(from, 0);
         seenList = objects;
         seenTo = to;
@@ -367,11 +365,35 @@ TEST_F(ObjectReferencesTest, ViewSearchesCoverTheObjectsInView) {
         return answer;
     };
     EXPECT_EQ(CObject::findObjectInView(10, 20, true), found);
-    gamePendingSeams() = {};
-    EXPECT_EQ(seenList, Game::grids.s_viewObjects);
+    EXPECT_EQ(seenList, Game::flowStatics.s_frameObjects);
     EXPECT_EQ(seenTo, 2);
     EXPECT_TRUE(seenOption);
     EXPECT_FALSE(seenFirst);
+}
+
+// The layer objects in view are one list, made at start-up: the object references' view search and
+// the cell probes' search of a point in view both read it.
+TEST_F(ObjectReferencesTest, TheLayerObjectsInViewAreOneListMadeAtStartUp) {
+    static std::vector<ObjectArray*> seen;
+    seen.clear();
+    ObjectArray* frameObjects = Game::flowStatics.s_frameObjects;
+    ASSERT_FALSE(isNull(frameObjects));
+    EXPECT_EQ(frameObjects->length, 20);
+    JArray::setRef(frameObjects, 0, object(1, 50));
+    Game::flowStatics.s_frameObjectCount = 1;
+    pendingSeams().findObjectInRange = [](int32_t, int32_t, ObjectArray* objects, int32_t, int32_t to, bool,
+                                          bool) -> CObject* {
+        EXPECT_EQ(to, 1);
+        seen.push_back(objects);
+        return nullptr;
+    };
+    CObject::findObjectInView(10, 20, false);
+    // A free level cell under the point: the probe looks for a layer object there.
+    ObjectArray* grid = om()->newObjectArray(kClass_ShortArray, 1);
+    grid->elements()[0] = om()->newShortArray(1);
+    Game::grids.s_levelGrid = grid;
+    Game::selectGridAt(10, 20, false);
+    EXPECT_EQ(seen, (std::vector<ObjectArray*>{frameObjects, frameObjects}));
 }
 
 }  // namespace

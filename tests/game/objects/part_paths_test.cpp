@@ -3,6 +3,11 @@
 #include <vector>
 
 #include "framework/sprite/sprite.h"
+#include "game/flow/game_table_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject_statics.h"
+#include "game/objects/level_setup_statics.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "runtime/lang/construct.h"
@@ -167,9 +172,9 @@ TEST_F(PartPathsTest, ObjectBoxesTurnAroundTheAnchorByFacing) {
 }
 
 TEST_F(PartPathsTest, EffectInstancesStartFree) {
-    Game::stateStatics.sprites = om()->newObjectArray(mrc::kClass_Object, Game::kSpriteSlots);
+    Game::stateStatics.s_sprites = om()->newObjectArray(mrc::kClass_Object, Game::kSpriteSlots);
     ASprite* sprite = mrc::newObject<ASprite>();
-    Game::stateStatics.sprites->elements()[35] = sprite;
+    Game::stateStatics.s_sprites->elements()[35] = sprite;
     Game::createEffectInstances();
     ASSERT_EQ(CObject::statics.s_effectInstances->length, 10);
     for (int32_t i = 0; i < 10; ++i) {

@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "framework/config/qxlib_config.h"
+#include "game/flow/cell_grid_statics.h"
+#include "game/flow/object_list_statics.h"
 #include "game/objects/path_finding.h"
+#include "game/objects/path_finding_statics.h"
 #include "runtime/core/static_class.h"
 #include "runtime/lang/construct.h"
 #include "tests/game/world_fixture.h"

@@ -5,7 +5,10 @@
 
 #include "framework/core/game_overlay.h"
 #include "framework/core/game_timers.h"
-#include "game/objects/action_seams.h"
+#include "game/flow/menu_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/objects/cobject_statics.h"
+#include "tests/game/recorded_sound.h"
 #include "tests/game/world_fixture.h"
 
 namespace {
@@ -15,7 +18,7 @@ using namespace mrc;
 std::vector<std::string> g_sounds;
 
 // A player with gauge 2 at 30 of 30 (fixed point), optionally one neighbour in its kind table;
-// the event sounds and effect sounds are recorded in order.
+// the sounds the sound manager is asked for are recorded in order.
 class PlayerActionsTest : public test::WorldTest {
 protected:
     void SetUp() override {
@@ -23,18 +26,14 @@ protected:
         GameTimers::initTimers(0);
         GameTimers::updateGameTime();
         g_sounds.clear();
-        actionSeams().playSoundForEvent = [](int32_t e) { g_sounds.push_back("event " + std::to_string(e)); };
-        actionSeams().requestEffectSound = [](int32_t s) { g_sounds.push_back("sound " + std::to_string(s)); };
+        Game::menuStatics.soundEffectsOn = 1;
+        test::RecordedSound::install([](int32_t s) { g_sounds.push_back("sound " + std::to_string(s)); });
         GameOverlay::overlayStatics.flagMask = 0;
         player = object(1, 0, {{15, 30 << 14}, {18, 30 << 14}, {CObject::PARAM_SUBKIND, 0}});
         Game::objects.s_player = player;
         Game::objects.s_currentItem = 0;
         CObject::statics.s_itemSequence = -1;
         CObject::statics.s_lastActionKind = -1;
-    }
-    void TearDown() override {
-        actionSeams() = {};
-        WorldTest::TearDown();
     }
     void neighbours(bool present) {
         ObjectArray* row = present ? list({object(2, 5)}) : list({});
@@ -62,11 +61,11 @@ TEST_F(PlayerActionsTest, CuesByKindItemAndComboLevel) {
         int32_t item, kind, combo;
         const char* cue;  // nullptr: silent
     };
+    // Events 10 to 12 are sound 3; the items' own events (26-29) play nothing.
     const Case cases[] = {
-        {0, 0, 1, "event 10"}, {0, 0, 2, "event 12"}, {0, 2, 0, "event 11"}, {0, 3, 0, "event 12"},
-        {4, 2, 0, "event 27"}, {4, 3, 0, "event 26"}, {1, 1, 0, "event 29"}, {1, 0, 2, "event 28"},
-        {0, 5, 0, "event 10"}, {0, 7, 0, "event 10"}, {0, 4, 0, nullptr},    {0, 6, 0, nullptr},
-        {0, 9, 0, nullptr},
+        {0, 0, 1, "sound 3"}, {0, 0, 2, "sound 3"}, {0, 2, 0, "sound 3"}, {0, 3, 0, "sound 3"}, {4, 2, 0, nullptr},
+        {4, 3, 0, nullptr},   {1, 1, 0, nullptr},   {1, 0, 2, nullptr},   {0, 5, 0, "sound 3"}, {0, 7, 0, "sound 3"},
+        {0, 4, 0, nullptr},   {0, 6, 0, nullptr},   {0, 9, 0, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "item " << c.item << " kind " << c.kind << " combo " << c.combo);
@@ -92,9 +91,10 @@ TEST_F(PlayerActionsTest, AloneThePlayerHearsSoundFiveOrTheSwing) {
     EXPECT_EQ(g_sounds, std::vector<std::string>{"sound 5"});
     g_sounds.clear();
     Game::objects.s_currentItem = 3;
+    const int32_t seed = GameMath::mathStatics.s_randomSeed;
     CObject::startAction(1);
-    ASSERT_EQ(g_sounds.size(), 1u);
-    EXPECT_TRUE(g_sounds[0] == "event 30" || g_sounds[0] == "event 31") << g_sounds[0];
+    EXPECT_TRUE(g_sounds.empty()) << "the swing's events, 30 and 31, play nothing";
+    EXPECT_NE(GameMath::mathStatics.s_randomSeed, seed) << "the swing drew its event";
     EXPECT_EQ(player->param(15), 18 << 14);  // the swing spends 12 of gauge 2
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject_statics.h"
 #include "tests/game/cell_grid_fixture.h"
 
 namespace mrc::test {
@@ -260,12 +262,12 @@ TEST_F(PlayerBox, RunsOfCellsInTheLevelEndAtItsWall) {
         EXPECT_EQ(c.find(c.x, 10), c.result) << c.row << " from " << c.x;
     }
     // In play mode the mask is 2.
-    Game::stateStatics.playMode = 1;
+    Game::stateStatics.s_playMode = 1;
     useLevel({"..B....."});
     EXPECT_EQ(Game::findBlockedCellLeft(200, 10), 0);
     useLevel({"..2....."});
     EXPECT_EQ(Game::findBlockedCellLeft(200, 10), 96);
-    Game::stateStatics.playMode = 0;
+    Game::stateStatics.s_playMode = 0;
 
     // Vertical runs over one column.
     useLevel({".", "B", "B", "B", "B", "B", ".", "2"});

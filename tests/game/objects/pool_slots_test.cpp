@@ -5,8 +5,14 @@
 #include <vector>
 
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/cell_grid_statics.h"
+#include "game/flow/flow_statics.h"
+#include "game/flow/game_table_statics.h"
+#include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
-#include "game/objects/factory_seams.h"
+#include "game/objects/cobject_statics.h"
+#include "game/pending.h"
+#include "game/objects/level_setup_statics.h"
 #include "host/fs/paths.h"
 #include "platform/io/files.h"
 #include "runtime/core/static_class.h"
@@ -59,7 +65,7 @@ protected:
         g_upgradeLevel = 0;
         g_lastEntry = nullptr;
         app()->staticClass->addRoot(&g_lastEntry);
-        auto& seams = levelPartSeams();
+        auto& seams = pendingSeams();
         seams.buildShortTable3 = [](ByteArray* a, ByteArray*) {
             g_templateReads.push_back(a->length);
             ObjectArray* table = om()->newObjectArray(kClass_ObjectArray, 1);
@@ -74,7 +80,6 @@ protected:
         seams.getUpgradeLevel = [](int32_t) { return g_upgradeLevel; };
     }
     void TearDown() override {
-        levelPartSeams() = {};
         GameTest::TearDown();
         host::fs::setFolders(m_previous);
     }

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
+#include "game/world/cinematic_statics.h"
 #include "tests/game/archive_game_fixture.h"
 #include "tools/formats/archive_file.h"
 #include "tools/formats/cinematic_block.h"

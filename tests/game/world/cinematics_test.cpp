@@ -6,8 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "game/flow/game_table_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject_statics.h"
 #include "game/pending.h"
-#include "game/world/level_data_seams.h"
+#include "game/world/cinematic_statics.h"
 #include "host/core/log.h"
 #include "runtime/io/byte_array_output_stream.h"
 #include "runtime/io/print_stream.h"
@@ -19,8 +24,7 @@ namespace {
 
 using namespace formats;
 
-std::vector<int32_t> g_scripts;       // event scripts run, in order
-std::vector<std::string> g_pending;  // stand-ins called
+std::vector<int32_t> g_scripts;  // event scripts run, in order
 
 class CinematicsTest : public mrc::test::WorldTest {
 protected:
@@ -31,10 +35,9 @@ protected:
         texts[456] = "no actor <";
         texts[457] = ">";
         mrc::test::installConstants(texts);
-        mrc::registerCinematicStatics();
         Game::cinematics = CinematicStatics{};
         Game::cinematics.s_cineActors = om()->newObjectArray(mrc::kClass_CObject, 8);
-        Game::stateStatics.frameTime = 100;
+        Game::stateStatics.s_frameTime = 100;
         captured = java_io_ByteArrayOutputStream::newInstance(1024);
         mrc::systemStatics.out = java_io_PrintStream::newInstance(captured);
         // Script ids 0-39 map to themselves.
@@ -43,20 +46,13 @@ protected:
         ObjectArray* ids = om()->newObjectArray(mrc::kClass_IntArray, 40);
         JArray::setRef(tables, 1, ids);
         for (int32_t i = 0; i < 40; ++i) JArray::setRef(ids, i, JArray::fillInts(om()->newIntArray(2), {i, i}));
-        Game::overlayStatics.gameState = 7;
-        Game::overlayStatics.gameSubState = 0;
+        Game::overlayStatics.s_gameState = 7;
+        Game::overlayStatics.s_gameSubState = 0;
         g_scripts.clear();
-        g_pending.clear();
-        game_pending::observer = [](const char* name) { g_pending.emplace_back(name); };
-        mrc::levelDataSeams().runEventScript = [](int32_t n, bool) {
+        mrc::pendingSeams().runEventScript = [](int32_t n, bool) {
             g_scripts.push_back(n);
             return true;
         };
-    }
-    void TearDown() override {
-        mrc::levelDataSeams() = {};
-        game_pending::observer = nullptr;
-        WorldTest::TearDown();
     }
 
     static void load(const std::vector<CinematicGroup>& groups) { Game::loadCinematicTracks(bytes(cinematicBlock(groups))); }
@@ -69,7 +65,6 @@ protected:
         Game::addCinematicActor(o);
         return o;
     }
-    static int count(const std::string& name) { return static_cast<int>(std::count(g_pending.begin(), g_pending.end(), name)); }
     int32_t le16(int32_t at) const {
         return int16_t((JArray::getByte(c.s_cineData, at) & 0xFF) | JArray::getByte(c.s_cineData, at + 1) << 8);
     }
@@ -372,26 +367,26 @@ TEST_F(CinematicsTest, ScriptsOfACinematicKeepTheRunningScriptAndReturnToTheScen
     l.s_scriptIndex = 4;
     l.s_scriptPos = 40;
     l.s_scriptLeft = 2;
-    mrc::levelDataSeams().runEventScript = [](int32_t n, bool) {
+    mrc::pendingSeams().runEventScript = [](int32_t n, bool) {
         g_scripts.push_back(n);
         Game::layouts.s_scriptIndex = n;
         Game::layouts.s_scriptPos = 0;
-        Game::overlayStatics.gameSubState = 5;
+        Game::overlayStatics.s_gameSubState = 5;
         return true;
     };
-    Game::overlayStatics.gameSubState = 1;
+    Game::overlayStatics.s_gameSubState = 1;
     Game::runCinematicScript(8);
     EXPECT_EQ(l.s_scriptIndex, 4);
     EXPECT_EQ(l.s_scriptPos, 40);
     EXPECT_EQ(l.s_scriptLeft, 2);
-    EXPECT_EQ(Game::overlayStatics.gameState, 7);
-    EXPECT_EQ(Game::overlayStatics.gameSubState, 1);
+    EXPECT_EQ(Game::overlayStatics.s_gameState, 7);
+    EXPECT_EQ(Game::overlayStatics.s_gameSubState, 1);
     EXPECT_EQ(count("Game::resumeTimersOfType23Objects"), 1);
 
-    Game::overlayStatics.gameSubState = 0;  // outside a cinematic: the script just runs
+    Game::overlayStatics.s_gameSubState = 0;  // outside a cinematic: the script just runs
     Game::runCinematicScript(9);
     EXPECT_EQ(l.s_scriptIndex, 9);
-    EXPECT_EQ(Game::overlayStatics.gameSubState, 5);
+    EXPECT_EQ(Game::overlayStatics.s_gameSubState, 5);
 }
 
 }  // namespace

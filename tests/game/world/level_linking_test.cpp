@@ -5,7 +5,9 @@
 #include <map>
 #include <vector>
 
-#include "game/world/level_data_seams.h"
+#include "game/flow/object_list_statics.h"
+#include "game/world/cinematic_statics.h"
+#include "game/pending.h"
 #include "host/core/log.h"
 #include "runtime/core/static_class.h"
 #include "tests/game/world_fixture.h"
@@ -19,18 +21,13 @@ class LevelLinkingTest : public mrc::test::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        mrc::registerCinematicStatics();
         Game::cinematics = CinematicStatics{};
-        mrc::levelDataSeams().findMessageEntryById = [](int32_t id) { return id + 1000; };
+        mrc::pendingSeams().findMessageEntryById = [](int32_t id) { return id + 1000; };
         // Keys: id 100 -> 7, id 200 -> 8.
         app()->staticClass->addRoot(&keys);
         keys = om()->newObjectArray(mrc::kClass_IntArray, 2);
         JArray::setRef(keys, 0, JArray::fillInts(om()->newIntArray(2), {100, 7}));
         JArray::setRef(keys, 1, JArray::fillInts(om()->newIntArray(2), {200, 8}));
-    }
-    void TearDown() override {
-        mrc::levelDataSeams() = {};
-        WorldTest::TearDown();
     }
 
     static std::vector<uint8_t> command(int op, const Operands& operands) {

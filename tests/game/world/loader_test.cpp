@@ -8,6 +8,7 @@
 
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/flow_statics.h"
 #include "game/objects/cobject.h"
 #include "host/core/log.h"
 #include "host/fs/paths.h"
@@ -122,15 +123,15 @@ TEST_F(LoaderTest, ASubScriptRunsWholeInOneStepAndDoesNotNest) {
     state(2, 0);
     EXPECT_EQ(Game::loadStep(), 0) << "a three-command sub-script has no break point of its own";
     EXPECT_EQ(bytesOf(Game::textStatics.glyphTable), entryBytes(6, 9)) << "the sub-script ran to its end";
-    EXPECT_EQ(ov.gameState, 2) << "the nested command 14 did nothing";
-    EXPECT_EQ(st.loadIndex, 1) << "the outer script resumes after the command 14";
+    EXPECT_EQ(ov.s_gameState, 2) << "the nested command 14 did nothing";
+    EXPECT_EQ(st.s_loadIndex, 1) << "the outer script resumes after the command 14";
     EXPECT_EQ(Game::loadStep(), Game::kLoadBreak) << "index 1 of 2 is the middle";
     EXPECT_EQ(bytesOf(Game::textStatics.glyphTable), entryBytes(7, 10));
     // A one-command sub-script always breaks.
     preset(17, script({{10}}));
     start({{14, 17}, {10}, {10}, {10}});
     EXPECT_EQ(Game::loadStep(), Game::kLoadBreak);
-    EXPECT_EQ(st.loadIndex, 1);
+    EXPECT_EQ(st.s_loadIndex, 1);
 }
 
 TEST_F(LoaderTest, StateChangeEndsTheScriptAndClosesThePack) {
@@ -140,10 +141,10 @@ TEST_F(LoaderTest, StateChangeEndsTheScriptAndClosesThePack) {
         Game::loadStep();
         const int32_t index = ov.stateHistoryIndex;
         EXPECT_NE(Game::loadStep() & 7, 0) << "the state changed: " << Game::loadStep();
-        EXPECT_EQ(ov.gameState, 3);
-        EXPECT_EQ(ov.gameSubState, sub == -1 ? 0 : sub);
+        EXPECT_EQ(ov.s_gameState, 3);
+        EXPECT_EQ(ov.s_gameSubState, sub == -1 ? 0 : sub);
         EXPECT_NE(ov.stateHistoryIndex, index) << "the history is written also with sub-state -1";
-        EXPECT_TRUE(isNull(st.loadScript));
+        EXPECT_TRUE(isNull(st.s_loadScript));
         EXPECT_EQ(GameStatics::flowStatics.s_loadPack, -1);
         EXPECT_EQ(Game::loadStep(), Game::kLoadFinished);
         EXPECT_EQ(bytesOf(Game::textStatics.glyphTable), entryBytes(0, 3)) << "nothing ran after the change";
@@ -159,29 +160,29 @@ TEST_F(LoaderTest, TextTablesSpritesAndInstancesLoadAndReleaseByList) {
     EXPECT_EQ(Game::getTextLength(4, 0, Game::getTextStart(4, 0)), 5);
     EXPECT_EQ(Game::getTextStart(4, 2), 10);
     auto sprite = [&](ObjectArray* a, int i) { return static_cast<ASprite*>(a->elements()[i]); };
-    ASSERT_FALSE(isNull(sprite(st.sprites, 5)));
-    ASSERT_FALSE(isNull(sprite(st.sprites, 6)));
-    EXPECT_TRUE(isNull(sprite(st.sprites, 5)->pixelData)) << "loaded without flag 8: raw data dropped";
-    EXPECT_FALSE(isNull(sprite(st.sprites, 6)->pixelData)) << "flag 8 keeps it";
+    ASSERT_FALSE(isNull(sprite(st.s_sprites, 5)));
+    ASSERT_FALSE(isNull(sprite(st.s_sprites, 6)));
+    EXPECT_TRUE(isNull(sprite(st.s_sprites, 5)->pixelData)) << "loaded without flag 8: raw data dropped";
+    EXPECT_FALSE(isNull(sprite(st.s_sprites, 6)->pixelData)) << "flag 8 keeps it";
     EXPECT_EQ(sprite(st.fonts, 0)->getLineSpacing(), 4);
     auto instance = [&](int i) { return static_cast<ASpriteInstance*>(st.hudInstances->elements()[i]); };
     ASSERT_FALSE(isNull(instance(3)));
-    EXPECT_EQ(instance(3)->sprite, sprite(st.sprites, 5));
+    EXPECT_EQ(instance(3)->sprite, sprite(st.s_sprites, 5));
     EXPECT_EQ(instance(3)->getX(), 400);
     EXPECT_EQ(instance(4)->parent, instance(3));
     // The list's own release: texts, sprites and instances it loaded.
     preset(19, script({{0, 4, 1}, {3, 2, 0, 5, -1, 2}, {2, 2, 1, 0, 0, 2}, {4, 3, 5, 400, 240, -1}, {1, 1, 1}}));
     Game::runEventActions(19);
     EXPECT_EQ(Game::getTextStart(4, 0), -1);
-    EXPECT_TRUE(isNull(sprite(st.sprites, 5)));
-    EXPECT_FALSE(isNull(sprite(st.sprites, 6))) << "not in the list";
+    EXPECT_TRUE(isNull(sprite(st.s_sprites, 5)));
+    EXPECT_FALSE(isNull(sprite(st.s_sprites, 6))) << "not in the list";
     EXPECT_TRUE(isNull(sprite(st.fonts, 0)));
     EXPECT_TRUE(isNull(instance(3)));
     EXPECT_FALSE(isNull(instance(4)));
 }
 
 TEST_F(LoaderTest, ASpriteWithoutItsRawDataIsReadAgain) {
-    ObjectArray* sprites = st.sprites;
+    ObjectArray* sprites = st.s_sprites;
     ASprite* first = Game::getSprite(2, 7, 0, -1, 2, sprites);
     Object* opened = openPackName();
     ASprite* again = Game::getSprite(2, 7, 0, -1, 2, sprites);
@@ -202,8 +203,8 @@ TEST_F(LoaderTest, ASpriteLoadedWithItsOwnPackLeavesNoPackOpen) {
     EXPECT_EQ(openPackName(), nullptr);
     EXPECT_EQ(GameStatics::flowStatics.s_loadPack, -1);
     // The loader's next read of that pack (in a script that was running) opens it again.
-    st.loadScript = script({{1, 2, 0}});
-    st.loadIndex = 0;
+    st.s_loadScript = script({{1, 2, 0}});
+    st.s_loadIndex = 0;
     Game::loadStep();
     EXPECT_EQ(bytesOf(Game::textStatics.glyphTable).size(), formats::spriteFile(smallSprite(0xFF0000)).size());
 }
@@ -251,13 +252,13 @@ TEST_F(LoaderTest, TheTapPointWaitsForTheConfirmKey) {
     EXPECT_EQ(Game::loadStep(), Game::kLoadBreak);
     for (int frame = 0; frame < 3; ++frame) {
         EXPECT_EQ(Game::loadStep() & Game::kLoadWaitKey, Game::kLoadWaitKey);
-        EXPECT_EQ(st.loadIndex, 1) << "the same step runs again";
+        EXPECT_EQ(st.s_loadIndex, 1) << "the same step runs again";
         EXPECT_EQ(st.loadActive, 0);
         EXPECT_EQ(st.loadWaitTap, 1);
     }
-    in.keysPressed = Game::kConfirmMask & 0x800;
+    in.s_keysPressed = Game::kConfirmMask & 0x800;
     EXPECT_EQ(Game::loadStep() & Game::kLoadWaitKey, Game::kLoadWaitKey);
-    EXPECT_EQ(st.loadIndex, 2);
+    EXPECT_EQ(st.s_loadIndex, 2);
     EXPECT_EQ(in.keyLockFrames.load(), 1) << "the keys were reset";
 }
 
@@ -281,7 +282,7 @@ TEST_F(LoaderTest, StepsOfLaterWorkNameTheirNumber) {
         start({c.command, {1, 1, 0}});
         test::g_pendingCalls.clear();
         Game::loadStep();
-        EXPECT_EQ(st.loadIndex, 1) << c.name << ": the step counts as run";
+        EXPECT_EQ(st.s_loadIndex, 1) << c.name << ": the step counts as run";
         if (*c.name == 0) {
             EXPECT_TRUE(test::g_pendingCalls.empty()) << c.command[0];
             continue;

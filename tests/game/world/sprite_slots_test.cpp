@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "game/flow/game.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
 #include "host/core/log.h"
 #include "runtime/io/byte_array_output_stream.h"
 #include "runtime/io/print_stream.h"
@@ -132,7 +135,7 @@ protected:
         app()->staticClass->addRoot(&slotMap);
         app()->staticClass->addRoot(&plan);
         app()->staticClass->addRoot(&player);
-        Game::stateStatics.sprites = om()->newObjectArray(kClass_ASprite, Game::kSpriteSlots);
+        Game::stateStatics.s_sprites = om()->newObjectArray(kClass_ASprite, Game::kSpriteSlots);
         makeTables();
         // The player: its own row (params[2]) 4, palette (params[3]) 1.
         player = object(1, 0, {{2, 4}, {3, 1}});
@@ -156,7 +159,7 @@ protected:
     static void setTableEntry(int32_t table, int32_t i, int32_t v) {
         static_cast<IntArray*>(CObject::statics.s_rowTable3x9->elements()[table])->elements()[i] = v;
     }
-    void occupy(int32_t slot) { Game::stateStatics.sprites->elements()[slot] = newObject<ASprite>(); }
+    void occupy(int32_t slot) { Game::stateStatics.s_sprites->elements()[slot] = newObject<ASprite>(); }
     int32_t planned(int32_t set, int32_t row, int32_t palette) const {
         auto* rows = static_cast<ObjectArray*>(plan->elements()[30 + set]);
         return static_cast<ByteArray*>(rows->elements()[row])->elements()[palette];
@@ -300,7 +303,7 @@ protected:
         archive.add("pk/p2", pack.build());
         ASSERT_TRUE(archive.save(m_root / "data" / "data.bar"));
     }
-    static ASprite* slot(int32_t n) { return Game::spriteIn(Game::stateStatics.sprites, n); }
+    static ASprite* slot(int32_t n) { return Game::spriteIn(Game::stateStatics.s_sprites, n); }
     static int32_t interfaceSlot() { return Game::objects.s_spriteSlots->elements()[32]; }
     static int32_t lastSlot() { return Game::objects.s_lastSpriteSlot->elements()[0]; }
 };
@@ -381,7 +384,7 @@ TEST_F(SampleInterfaceSpriteTest, TheSampleInterfaceSpriteIsLoaded) {
     Game::rebuildInterfaceSprite();
     const int32_t n = Game::objects.s_spriteSlots->elements()[32];
     ASSERT_GE(n, 0);
-    ASprite* sprite = Game::spriteIn(Game::stateStatics.sprites, n);
+    ASprite* sprite = Game::spriteIn(Game::stateStatics.s_sprites, n);
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->frameModuleCount->length, int32_t(sample_data::interfaceSprite().frames.size()));
     // Its animations 4-11 show the one-pixel image module 0: that one image is built.

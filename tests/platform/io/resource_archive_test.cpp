@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/objects/cobject_statics.h"
 #include "platform/io/file.h"
 #include "platform/io/resource_archive.h"
 #include "platform/lcdui/image.h"

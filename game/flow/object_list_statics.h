@@ -1,5 +1,7 @@
-// Game's statics of the level's objects, the game tables and the save games: three blocks of the
-// static store, each registered with its reference fields.
+// The level's object lists (CObject arrays by type), pools and sprite slots, and the player's item
+// ring, which CObject's initialiser sets. (The loaded sprites, the kind tallies, the saved counters,
+// the play mode and the current level are the state statics' s_sprites, kindCounts, kindIndex,
+// savedCounters, s_playMode and s_currentLevel.)
 #pragma once
 
 #include <cstdint>
@@ -11,12 +13,7 @@ class ByteArray;
 class CObject;
 class IntArray;
 class ObjectArray;
-class ShortArray;
 
-// The level's object lists (CObject arrays by type), pools and sprite slots, and the player's item
-// ring, which CObject's initialiser sets. (The loaded sprites, the kind tallies, the saved counters,
-// the play mode and the current level are the state statics' sprites, kindCounts, kindIndex,
-// savedCounters, playMode and currentLevel.)
 struct GameObjectStatics {
     CObject* s_player;                // type 0
     ObjectArray* s_type1Objects;      // 1
@@ -81,49 +78,4 @@ struct GameObjectStatics {
                    &GameObjectStatics::s_randomParticles, &GameObjectStatics::s_slotRecords,
                    &GameObjectStatics::s_slotOwners, &GameObjectStatics::s_routeLength,
                    &GameObjectStatics::s_selectedObject, &GameObjectStatics::s_lastSpriteSlot);
-};
-
-// The small tables many parts read: packed kind records, upgrades, flags, range records and map
-// locations (the scene effect is the paint statics' s_sceneEffect). (The progress bytes and the saved object images are Game's flow
-// statics s_levelProgress, s_doneObjectBits and s_type29Values.)
-struct GameTableStatics {
-    ShortArray* s_summaryTable;  // the packed per-kind records, one after another
-    ShortArray* s_summaryIndex;  // per kind its record's offset (unsigned)
-    ObjectArray* s_upgradeTable;  // short[5][6]
-    IntArray* s_flagList;         // int[40]
-    int32_t s_counterA, s_counterB, s_counterC;
-    int32_t s_hasSavedGame;
-    ObjectArray* s_rangeEntries;  // short[][]
-    ObjectArray* s_mapLocations;  // int[][]: [1] x, [2] y, [3] next
-    int32_t s_mapLocation;
-    int32_t s_infoMode;       // how the location screen was opened: 1 browsing the map
-    bool s_levelSelectBack;   // leaving the location screen returns to the menu
-    ASpriteInstance* s_infoInstance;
-
-    MRC_REF_FIELDS(&GameTableStatics::s_summaryTable, &GameTableStatics::s_summaryIndex,
-                   &GameTableStatics::s_upgradeTable, &GameTableStatics::s_flagList,
-                   &GameTableStatics::s_rangeEntries,
-                   &GameTableStatics::s_mapLocations, &GameTableStatics::s_infoInstance);
-};
-
-// The save records' images and the values only the saves keep.
-struct GameSaveStatics {
-    bool s_saveEnabled;  // while clear, the writers only rebuild the images
-    ByteArray* s_settingsRecord;       // record 1 (29 bytes)
-    ByteArray* s_gameRecord;           // record 2 (118)
-    ByteArray* s_levelProgressRecord;  // record 4 (1280)
-    ByteArray* s_statsRecord;          // record 5 (151)
-    ByteArray* s_oneByte;              // byte[1]: the content of each new record
-    int32_t s_reservedByte;
-    int32_t s_openLevelSelect;
-    bool s_firstRunDone;
-    int32_t s_resumeIndex;
-    int32_t s_nextLevel;
-    int32_t s_summaryChoice;  // after the level summary: 0 next level, 1 the offer, 2 the final level
-    int32_t s_savedState;
-    int32_t s_switchableCount;
-
-    MRC_REF_FIELDS(&GameSaveStatics::s_settingsRecord, &GameSaveStatics::s_gameRecord,
-                   &GameSaveStatics::s_levelProgressRecord, &GameSaveStatics::s_statsRecord,
-                   &GameSaveStatics::s_oneByte);
 };

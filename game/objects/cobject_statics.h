@@ -1,0 +1,90 @@
+// CObject's blocks of statics: the player's and the object behaviours' state, and the two-point
+// segment aiming.
+#pragma once
+
+#include <cstdint>
+
+#include "game/objects/cobject.h"
+
+struct CObject::Statics {
+    int32_t s_objectsReset;
+    ObjectArray* s_effectInstances;  // ASpriteInstance[10]
+    int32_t s_interactionKind, s_interactionMode;
+    int32_t s_interactionTarget;  // index in Game's templates, -1 none
+    ObjectArray* s_rowTable3x9;   // int[3][9]
+    IntArray* s_pair21;
+    ObjectArray* s_slotTriples;  // int[10][3]: per segment kind its start and end kinds
+    IntArray* s_stepTiles;       // int[3]: step lengths in 32-pixel tiles
+    IntArray* s_stepSpeeds;      // int[4]: step speeds in pixels
+    IntArray* s_countedItems;    // int[5]
+    IntArray* s_itemAnims;       // int[14]: the player's params[2] per item, 7-13 with ability A
+    IntArray* s_pair37;
+    IntArray* s_itemSpriteOffsets;  // int[7]: added to 60, the item's sprite resource
+    IntArray* s_directions;         // int[4]: up, left, down, right
+    int32_t s_playerState, s_playerStateParam;
+    int32_t s_inputDirection, s_moveDirection;
+    int32_t s_stepSpeed, s_stepExtra;
+    int32_t s_anchorX, s_anchorY, s_stepIndex;  // the anchor in fixed point
+    int32_t s_boxWidth, s_boxHeight, s_boxOffsetX, s_boxOffsetY;  // the player's box, pixels
+    int32_t s_itemSequence;    // the player's current action kind
+    ObjectArray* s_itemSprites;  // Object[3]: base, current item, next item
+    ByteArray* s_itemMarks;      // byte[7]: per item the s_itemSprites entry holding its sprite
+    int32_t s_state25Blocked;
+    int32_t s_playerCollisionMask;
+    int32_t s_cinematicAnim;  // -1 none
+    int32_t s_velocityX, s_velocityY, s_accelX, s_accelY;
+    int32_t s_arcDistance, s_arcHeight;
+    ObjectArray* s_kindTables;     // CObject[][]
+    ObjectArray* s_kindHitTables;  // CObject[][]
+    int32_t s_kindCount;
+    IntArray* s_rectA;
+    IntArray* s_rectB;
+    int32_t s_pulseA, s_pulseB;
+    ObjectArray* s_cyclicTables;  // byte[3][45]
+    int32_t s_cyclicPosition;
+    IntArray* s_cyclicCounters;  // int[3]
+    int32_t s_shadowIndex;
+    // Layer tables, allocated per level.
+    ObjectArray* s_layerMaps;
+    ByteArray* s_layerSlotKinds;  // per slot its template key; 255 for an unshared object's slot
+    ObjectArray* s_layerGroupValues;
+    ByteArray* s_layerGroupKeys;  // per group number its group key
+    ObjectArray* s_layerMembers;
+    CObject* s_heldObject;    // attached to the player
+    CObject* s_effectObject;  // grabbed by the player
+    int32_t s_pendingRelease;
+    int32_t s_oneShotValue;
+    bool s_animAdvance;
+    int32_t s_lastActionKind;
+    int32_t s_actionPhase, s_comboLevel;
+    int32_t s_targetId;
+    int32_t s_refillDisplayTimer, s_refillTimer;
+    // Statics of the player's state machine and the object behaviours.
+    int32_t s_actionTimer, s_comboTimer, s_itemTimer;  // timer ids, -1 none
+    int32_t s_popupIndex;                              // -1 none
+    int32_t s_effectIndex;
+    int32_t s_goalCountA, s_goalCountB;
+    int32_t s_markerCount;
+    int32_t s_swingLevel;
+    int32_t s_refillDisplayKind, s_refillDisplayStart, s_refillDisplayRate;
+    IntArray* s_debugRect;  // int[4]
+
+    MRC_REF_FIELDS(&Statics::s_effectInstances, &Statics::s_rowTable3x9, &Statics::s_pair21, &Statics::s_slotTriples,
+                   &Statics::s_stepTiles, &Statics::s_stepSpeeds, &Statics::s_countedItems, &Statics::s_itemAnims,
+                   &Statics::s_pair37, &Statics::s_itemSpriteOffsets, &Statics::s_directions,
+                   &Statics::s_itemSprites, &Statics::s_itemMarks, &Statics::s_kindTables,
+                   &Statics::s_kindHitTables, &Statics::s_rectA, &Statics::s_rectB, &Statics::s_cyclicTables,
+                   &Statics::s_cyclicCounters, &Statics::s_layerMaps, &Statics::s_layerSlotKinds,
+                   &Statics::s_layerGroupValues, &Statics::s_layerGroupKeys, &Statics::s_layerMembers,
+                   &Statics::s_heldObject, &Statics::s_effectObject, &Statics::s_debugRect);
+};
+
+// Two-point segment aiming: the segment kind, its end points and the results (pixels; the
+// direction a unit vector, the angle degrees << 14). No references.
+struct CObject::SegmentStatics {
+    int32_t s_segmentIndex;
+    int32_t s_segmentStart[2], s_segmentEnd[2];
+    int32_t s_segmentFrom[2], s_segmentTo[2];
+    int32_t s_segmentDirection[2];
+    int32_t s_segmentAngle;
+};

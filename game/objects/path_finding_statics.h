@@ -1,0 +1,16 @@
+// Game's route finder and its route tables.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/core/object.h"
+
+class ByteArray;
+class QXLibPathFinding;
+
+struct PathFindingStatics {
+    QXLibPathFinding* s_pathFinder;
+    ByteArray* s_routeGrid;  // 50 x 30 cells, row by row
+    int32_t s_liveRoutes;    // live route requests
+    MRC_REF_FIELDS(&PathFindingStatics::s_pathFinder, &PathFindingStatics::s_routeGrid);
+};
