@@ -180,10 +180,6 @@ void Game::updateTemplateObjects() { GAME_NOT_BUILT_YET("Game::updateTemplateObj
 
 // ---- world/level_tables.cpp ----
 
-bool Game::popupActive(Graphics*) {
-    GAME_NOT_BUILT_YET("Game::popupActive");
-    return false;
-}
 void Game::refreshUpgradeTableValues() { GAME_NOT_BUILT_YET("Game::refreshUpgradeTableValues"); }
 bool Game::getUpgradeValue(int32_t kind, int32_t column) {
     GAME_NOT_BUILT_YET("Game::getUpgradeValue");

@@ -1231,14 +1231,15 @@ public:
     // is being filled, to the first script object with the id (index, done and total counts).
     static void restartTimerOf();
     static void bindCurrentRecordToObject(int32_t id);
+    // In gameplay sub-state 4, or while the view is shown (scene effect element 9), paints it (the
+    // region band, or the screen plane when element 11 is set) and answers true.
+    static bool popupActive(Graphics* g);
 
     // ---- world/level_tables.cpp: not built yet (game/pending.cpp) ----
     static bool getUpgradeValue(int32_t kind, int32_t column);
     static int32_t getUpgradeCounterGap(int32_t kind, int32_t column);
     static void addUpgradeProgress(int32_t kind, int32_t step, int32_t column);
     static void refreshUpgradeTableValues();
-    // The popup region; true while one is active.
-    static bool popupActive(Graphics* g);
 
     // ---- world/event_scripts.cpp + world/event_script_commands.cpp: not built yet (game/pending.cpp) ----
     static bool runEventScript(int32_t n, bool clearSkip);

@@ -11,6 +11,7 @@
 #include "game/flow/game.h"
 #include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
+#include "game/flow/paint_statics.h"
 #include "game/flow/particle_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
@@ -280,4 +281,15 @@ void Game::bindCurrentRecordToObject(int32_t id) {
         o->setParam(kBoundRecordParam, layouts.s_currentPopup);
         return;
     }
+}
+
+bool Game::popupActive(Graphics* g) {
+    IntArray* view = paintStatics.s_sceneEffect;
+    constexpr int32_t kShown = 9, kKind = 11;
+    const bool shown = overlayStatics.s_gameSubState == 4 || (length(view) > kShown && JArray::getInt(view, kShown) == 1);
+    if (!shown) return false;
+    // Kind 0 is the region band seen as a plane; any other kind is the plane around the camera.
+    if (length(view) > kKind && JArray::getInt(view, kKind) == 0) paintRegionView(g);
+    else paintScreenEffect(g);
+    return true;
 }
