@@ -180,12 +180,6 @@ void Game::updateTemplateObjects() { GAME_NOT_BUILT_YET("Game::updateTemplateObj
 
 // ---- world/level_tables.cpp ----
 
-void Game::restartTimerOf() { GAME_NOT_BUILT_YET("Game::restartTimerOf"); }
-bool Game::popupActive(Graphics*) {
-    GAME_NOT_BUILT_YET("Game::popupActive");
-    return false;
-}
-void Game::updateAnimatedTiles() { GAME_NOT_BUILT_YET("Game::updateAnimatedTiles"); }
 void Game::refreshUpgradeTableValues() { GAME_NOT_BUILT_YET("Game::refreshUpgradeTableValues"); }
 bool Game::getUpgradeValue(int32_t kind, int32_t column) {
     GAME_NOT_BUILT_YET("Game::getUpgradeValue");
@@ -201,36 +195,11 @@ void Game::addUpgradeProgress(int32_t kind, int32_t step, int32_t column) {
     GAME_NOT_BUILT_YET("Game::addUpgradeProgress");
     if (auto seam = mrc::pendingSeams().addUpgradeProgress) seam(kind, step, column);
 }
-int32_t Game::findOnScreenObject(int32_t x, int32_t y, int32_t a, int32_t b, int32_t c) {
-    GAME_NOT_BUILT_YET("Game::findOnScreenObject");
-    auto seam = mrc::pendingSeams().findOnScreenObject;
-    return seam ? seam(x, y, a, b, c) : -1;
-}
-void Game::setGridFlagsInRect(int32_t layerIndex, int32_t x, int32_t y, int32_t w, int32_t h, int32_t mode,
-                              int32_t bits) {
-    GAME_NOT_BUILT_YET("Game::setGridFlagsInRect");
-    if (auto seam = mrc::pendingSeams().setGridFlagsInRect) seam(layerIndex, x, y, w, h, mode, bits);
-}
-void Game::selectTarget(CObject* o, int32_t snap) {
-    GAME_NOT_BUILT_YET("Game::selectTarget");
-    if (auto seam = mrc::pendingSeams().selectTarget) seam(o, snap);
-}
-void Game::clearTarget(CObject* o) {
-    GAME_NOT_BUILT_YET("Game::clearTarget");
-    if (auto seam = mrc::pendingSeams().clearTarget) seam(o);
-}
 void CObject::followPathStep(int32_t, int32_t) { GAME_NOT_BUILT_YET("CObject::followPathStep"); }
-void Game::allocIdSlotTables(int32_t) { GAME_NOT_BUILT_YET("Game::allocIdSlotTables"); }
-CObject* Game::placeNewObject(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                              int32_t) {
-    GAME_NOT_BUILT_YET("Game::placeNewObject");
-    return nullptr;
-}
 int32_t CObject::runScript(Object*, int32_t, int32_t count, ObjectArray*, CObject*) {
     GAME_NOT_BUILT_YET("CObject::runScript");
     return count;
 }
-void Game::bindCurrentRecordToObject(CObject*) { GAME_NOT_BUILT_YET("Game::bindCurrentRecordToObject"); }
 
 // ---- world/event_scripts.cpp + world/event_script_commands.cpp ----
 

@@ -79,11 +79,6 @@ struct PendingSeams {
     int32_t (*getRangeFactor)(CObject* o) = nullptr;
 
     // ---- world/level_tables.cpp ----
-    int32_t (*findOnScreenObject)(int32_t x, int32_t y, int32_t a, int32_t b, int32_t c) = nullptr;
-    void (*setGridFlagsInRect)(int32_t layerIndex, int32_t x, int32_t y, int32_t w, int32_t h, int32_t mode,
-                               int32_t bits) = nullptr;
-    void (*selectTarget)(CObject* o, int32_t snap) = nullptr;
-    void (*clearTarget)(CObject* o) = nullptr;
     bool (*getUpgradeValue)(int32_t kind, int32_t column) = nullptr;
     int32_t (*getUpgradeCounterGap)(int32_t kind, int32_t column) = nullptr;
     void (*addUpgradeProgress)(int32_t kind, int32_t step, int32_t column) = nullptr;

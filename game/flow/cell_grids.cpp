@@ -175,7 +175,7 @@ void Game::markObjectFootprint(CObject* o, int32_t mode) {
         h = getPackedShort(kind, 32);
         top = y + getPackedSigned(kind, 30) - h / 2;
     }
-    setGridFlagsInRect(o->param(44), x - w / 2, top, w, h, mode, kFootprintBit);
+    setGridFlagsInRect(x - w / 2, top, w, h, kFootprintBit, mode);
 }
 
 void Game::resetObjects(ObjectArray* list) {

@@ -25,6 +25,7 @@ struct InteractionStatics;      // game/objects/interaction_statics.h
 struct KindPaintStatics;        // game/objects/kind_paint_statics.h
 struct LayoutStatics;           // game/flow/layout_statics.h
 struct LevelSetupStatics;       // game/objects/level_setup_statics.h
+struct LevelTableStatics;       // game/world/level_table_statics.h
 struct LevelViewStatics;        // game/world/level_view_statics.h
 struct ObjectActionStatics;     // game/flow/object_action_statics.h
 struct ObjectOperationStatics;  // game/flow/object_operation_statics.h
@@ -78,6 +79,7 @@ public:
     // the top of this file) and stored and registered in flow/game_statics.cpp.
     static GameObjectStatics objects;
     static CinematicStatics cinematics;
+    static LevelTableStatics levelTables;
     static GameTableStatics tables;
     static GameSaveStatics saves;
     static PopupStatics popups;
@@ -404,9 +406,9 @@ public:
     static void scriptSetType1ObjectParam(int32_t n, int32_t j, int32_t value);
     static void scriptSetType15ObjectParam(int32_t n, int32_t j, int32_t value);
     static void activatePopupById(int32_t id);
-    static CObject* placeObjectPlain(int32_t x, int32_t y, int32_t type, int32_t record);
-    static CObject* placeObjectInSlot(int32_t x, int32_t y, int32_t type, int32_t record, int32_t slot);
-    static CObject* placeObjectWithValue(int32_t x, int32_t y, int32_t type, int32_t record, int32_t slot, int32_t v);
+    static int32_t placeObjectPlain(int32_t x, int32_t y, int32_t type, CObject* record);
+    static int32_t placeObjectInSlot(int32_t x, int32_t y, int32_t type, CObject* record, int32_t slot);
+    static int32_t placeObjectWithValue(int32_t x, int32_t y, int32_t type, CObject* record, int32_t slot, int32_t v);
     static void drawButtonLabel(Graphics* g, int32_t layout, int32_t element, int32_t a, int32_t b, int32_t c);
     static void drawButtonAt(Graphics* g, int32_t layout, int32_t element, int32_t v0, int32_t v1, int32_t v2,
                              int32_t v3, int32_t v4, int32_t v5, int32_t v6);
@@ -1206,24 +1208,38 @@ public:
     static void updateAllObjectLists();
     static void updateTemplateObjects();
 
-    // ---- world/level_tables.cpp: not built yet (game/pending.cpp) ----
+    // ---- world/level_tables.cpp ----
+    // The event scripts' id slot tables (ids slots, every one without a script).
     static void allocIdSlotTables(int32_t ids);
-    static CObject* placeNewObject(int32_t x, int32_t y, int32_t type, int32_t record, int32_t slot, int32_t a,
-                                   int32_t b, int32_t c, int32_t d, int32_t e, int32_t f);
+    // An emitter of `kind` at (x + dx, y + dy) in the first free entry of the emitter table, owned by
+    // `owner`, with its base angle (the kind's when negative) and four values; its index, or -1.
+    static int32_t placeNewObject(int32_t x, int32_t y, int32_t kind, CObject* owner, int32_t angle, int32_t a,
+                                  int32_t b, int32_t c, int32_t d, int32_t dx, int32_t dy);
+    // Sets (mode 0) or clears (mode 1) flag bits in every level cell the pixel rectangle covers, and
+    // in the matching cell of a room's grid where one stands.
+    static void setGridFlagsInRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t flags, int32_t mode);
+    // Mark or unmark an object's cells in the level grid (selectTarget may snap it to its cell).
+    static void selectTarget(CObject* o, int32_t snap);
+    static void clearTarget(CObject* o);
+    // The cell edge (x, or y when vertical) at a point in the grid of each room there, the smallest
+    // or the largest of them; the level grid's when no room stands there.
+    static int32_t findOnScreenObject(int32_t x, int32_t y, int32_t option, int32_t smallest, int32_t vertical);
+    // Restarts every layout animation drawn with the level's sprite (slot 10) on that sprite, or on
+    // slot 11 for the numbers past its animations.
+    static void updateAnimatedTiles();
+    // The current popup record: its timer restarted and its idle flag (128) cleared; bound, while it
+    // is being filled, to the first script object with the id (index, done and total counts).
+    static void restartTimerOf();
+    static void bindCurrentRecordToObject(int32_t id);
+    // In gameplay sub-state 4, or while the view is shown (scene effect element 9), paints it (the
+    // region band, or the screen plane when element 11 is set) and answers true.
+    static bool popupActive(Graphics* g);
+
+    // ---- world/level_tables.cpp: not built yet (game/pending.cpp) ----
     static bool getUpgradeValue(int32_t kind, int32_t column);
     static int32_t getUpgradeCounterGap(int32_t kind, int32_t column);
     static void addUpgradeProgress(int32_t kind, int32_t step, int32_t column);
-    static void updateAnimatedTiles();
     static void refreshUpgradeTableValues();
-    // The popup region; true while one is active.
-    static bool popupActive(Graphics* g);
-    static int32_t findOnScreenObject(int32_t x, int32_t y, int32_t a, int32_t b, int32_t c);
-    static void setGridFlagsInRect(int32_t layerIndex, int32_t x, int32_t y, int32_t w, int32_t h, int32_t mode,
-                                   int32_t bits);
-    static void selectTarget(CObject* o, int32_t snap);
-    static void clearTarget(CObject* o);
-    static void restartTimerOf();
-    static void bindCurrentRecordToObject(CObject* o);
 
     // ---- world/event_scripts.cpp + world/event_script_commands.cpp: not built yet (game/pending.cpp) ----
     static bool runEventScript(int32_t n, bool clearSkip);

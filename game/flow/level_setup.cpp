@@ -129,15 +129,15 @@ void Game::activatePopupById(int32_t id) {
     activatePopup();
 }
 
-CObject* Game::placeObjectPlain(int32_t x, int32_t y, int32_t type, int32_t record) {
+int32_t Game::placeObjectPlain(int32_t x, int32_t y, int32_t type, CObject* record) {
     return placeNewObject(x, y, type, record, -1, 0, 0, 0, 0, 0, 0);
 }
 
-CObject* Game::placeObjectInSlot(int32_t x, int32_t y, int32_t type, int32_t record, int32_t slot) {
+int32_t Game::placeObjectInSlot(int32_t x, int32_t y, int32_t type, CObject* record, int32_t slot) {
     return placeNewObject(x, y, type, record, slot, 0, 0, 0, 0, 0, 0);
 }
 
-CObject* Game::placeObjectWithValue(int32_t x, int32_t y, int32_t type, int32_t record, int32_t slot, int32_t v) {
+int32_t Game::placeObjectWithValue(int32_t x, int32_t y, int32_t type, CObject* record, int32_t slot, int32_t v) {
     return placeNewObject(x, y, type, record, slot, v << 14, 0, 0, v, 0, 0);
 }
 

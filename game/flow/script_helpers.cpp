@@ -68,7 +68,7 @@ void Game::checkTriggerZone(IntArray* params, int32_t x, int32_t y, CObject* o) 
         if (openPopup() >= 0) {
             setPopupArg1(4);
             setPopupArg2(4);
-            bindCurrentRecordToObject(o);
+            bindCurrentRecordToObject(isNull(o) ? -1 : o->m_id);
             activatePopup();
         }
     }

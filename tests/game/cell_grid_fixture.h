@@ -40,7 +40,6 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         calls().clear();
-        objectEdges().clear();
         hits().clear();
         // The fixture lives on the heap, out of the collector's sight.
         ApplicationImpl::getApplication()->staticClass->addRoot(&layer);
@@ -58,21 +57,6 @@ protected:
                     return o;
             }
             return nullptr;
-        };
-        seams.findOnScreenObject = [](int32_t x, int32_t y, int32_t a, int32_t b, int32_t c) {
-            calls().push_back({"findOnScreenObject", {x, y, a, b, c}});
-            auto it = objectEdges().find({x, y});
-            return it == objectEdges().end() ? -1 : it->second;
-        };
-        seams.setGridFlagsInRect = [](int32_t layer, int32_t x, int32_t y, int32_t w, int32_t h, int32_t mode,
-                                      int32_t bits) {
-            calls().push_back({"setGridFlagsInRect", {layer, x, y, w, h, mode, bits}});
-        };
-        seams.selectTarget = [](CObject* o, int32_t snap) {
-            calls().push_back({"selectTarget", {o->m_sprite->x >> 14, o->m_sprite->y >> 14, snap}});
-        };
-        seams.clearTarget = [](CObject* o) {
-            calls().push_back({"clearTarget", {o->m_sprite->x >> 14, o->m_sprite->y >> 14}});
         };
         seams.computeBorderDistance = [](CObject*, int32_t direction, int32_t margin, int32_t x, int32_t y,
                                          int32_t w, int32_t h) {
@@ -167,11 +151,18 @@ public:
             if (c.name == name) out.push_back(c);
         return out;
     }
-    // Answers of findOnScreenObject and findObjectInRange by point.
-    static std::map<std::pair<int32_t, int32_t>, int32_t>& objectEdges() {
-        static std::map<std::pair<int32_t, int32_t>, int32_t> table;
-        return table;
+    // The cells (column, row) of a grid that have any of the bits, column by column.
+    static std::vector<std::pair<int32_t, int32_t>> cellsWith(ObjectArray* g, int32_t bits) {
+        std::vector<std::pair<int32_t, int32_t>> out;
+        for (int32_t c = 0; c < g->length; ++c) {
+            auto* cells = static_cast<ShortArray*>(g->elements()[c]);
+            for (int32_t r = 0; r < cells->length; ++r)
+                if ((cells->elements()[r] & bits) != 0) out.emplace_back(c, r);
+        }
+        return out;
     }
+    static ObjectArray* roomGrid() { return static_cast<ObjectArray*>(Game::grids.s_layerGrids->elements()[0]); }
+    // Answers of findObjectInRange by point.
     static std::map<std::pair<int32_t, int32_t>, CObject*>& hits() {
         static std::map<std::pair<int32_t, int32_t>, CObject*> table;
         return table;

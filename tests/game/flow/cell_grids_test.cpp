@@ -169,26 +169,25 @@ TEST_F(CellGrids, PixelAreasIncludeTheirEdges) {
     EXPECT_FALSE(Game::isPixelAreaBlocked(0, 0, 5, -1, 0xFFFF));
 }
 
-TEST_F(CellGrids, FootprintsOfType5ObjectsGoToTheLevelGrid) {
+using Cells = std::vector<std::pair<int32_t, int32_t>>;
+
+TEST_F(CellGrids, FootprintsOfType5ObjectsGoToTheLevelGridAndTheRoomThere) {
     packedKinds({{{30, -8}, {31, 40}, {32, 20}, {33, 50}, {34, 60}}});
-    CObject* centred = object(3, 5, {{44, -1}}, 50, 200, 150);
-    CObject* standing = object(4, 5, {{44, -1}, {CObject::PARAM_BOX_KIND, 1}}, 50, 200, 150);
-    CObject* inLayer = object(5, 5, {{44, 0}}, 50, 201, 150);
-    CObject* dying = object(6, 5, {{44, -1}, {CObject::PARAM_STATE, 5}}, 50, 200, 150);
-    Game::markObjectFootprint(centred, 0);
-    Game::markObjectFootprint(standing, 1);
-    Game::markObjectFootprint(inLayer, 0);
-    Game::markObjectFootprint(dying, 0);  // refused while set...
-    Game::markObjectFootprint(dying, 1);  // ...but always cleared
-    Game::markObjectFootprint(object(7, 6, {{44, -1}}), 0);
+    // Centred box 180..219 x 132..151: level cells (5, 4) and (6, 4); in the room at (100, 70) it
+    // covers 80..119 x 62..81, its cells (2, 1) and (2, 2) (column 3 lies beyond its grid).
+    Game::markObjectFootprint(object(3, 5, {{44, -1}}, 50, 200, 150), 0);
+    EXPECT_EQ(cellsWith(Game::grids.s_levelGrid, 0x10), (Cells{{5, 4}, {6, 4}}));
+    EXPECT_EQ(cellsWith(roomGrid(), 0x10), (Cells{{2, 1}, {2, 2}}));
+    // A dying object is refused while set...
+    CObject* dying = object(6, 5, {{44, -1}, {CObject::PARAM_STATE, 5}}, 50, 200, 250);
+    Game::markObjectFootprint(dying, 0);
+    Game::markObjectFootprint(object(7, 6, {{44, -1}}, 50, 200, 250), 0);
     Game::markObjectFootprint(nullptr, 1);
-    const std::vector<RecordedCall> expected = {
-        {"setGridFlagsInRect", {-1, 180, 132, 40, 20, 0, 0x10}},
-        {"setGridFlagsInRect", {-1, 175, 90, 50, 60, 1, 0x10}},
-        {"setGridFlagsInRect", {0, 181, 132, 40, 20, 0, 0x10}},
-        {"setGridFlagsInRect", {-1, 180, 132, 40, 20, 1, 0x10}},
-    };
-    EXPECT_EQ(calls(), expected);
+    EXPECT_EQ(cellsWith(Game::grids.s_levelGrid, 0x10), (Cells{{5, 4}, {6, 4}}));
+    // ...and the standing box 175..224 x 90..149 clears every cell it covers, in the room too.
+    Game::markObjectFootprint(object(4, 5, {{44, -1}, {CObject::PARAM_BOX_KIND, 1}}, 50, 200, 150), 1);
+    EXPECT_TRUE(cellsWith(Game::grids.s_levelGrid, 0x10).empty());
+    EXPECT_TRUE(cellsWith(roomGrid(), 0x10).empty());
 }
 
 TEST_F(CellGrids, MarkerBitsByTypeAndResetMarksEveryObject) {
@@ -198,9 +197,15 @@ TEST_F(CellGrids, MarkerBitsByTypeAndResetMarksEveryObject) {
     for (const Case& c : {Case{13, 0, 0x0400}, Case{15, 1, 0x0040}, Case{15, 2, 0x0080}, Case{15, 3, 0x0008},
                           Case{17, 0, 0x1000}, Case{63, 0, 0x0800}, Case{5, 0, 0x0008}, Case{10, 1, 0x0008}})
         EXPECT_EQ(Game::targetMaskForObject(object(1, c.type, {{17, c.p17}})), c.mask) << c.type;
-    Game::resetObjects(list({object(1, 13, {}, 50, 10, 20), object(2, 15, {}, 50, 30, 40)}));
-    const std::vector<RecordedCall> expected = {{"selectTarget", {10, 20, 1}}, {"selectTarget", {30, 40, 1}}};
-    EXPECT_EQ(calls(), expected);
+    // Each object marks its cells and snaps to its cell, unless it is a type-15 object with params[14].
+    CObject* gate = object(1, 13, {{2, 2}, {3, 1}}, 50, 10, 20);
+    CObject* pinned = object(2, 15, {{2, 1}, {3, 1}, {14, 1}}, 50, 70, 40);
+    Game::resetObjects(list({gate, pinned}));
+    EXPECT_EQ(cellsWith(Game::grids.s_levelGrid, 0x0400), (Cells{{0, 0}, {1, 0}}));
+    EXPECT_EQ(cellsWith(Game::grids.s_levelGrid, 0x0008), (Cells{{2, 1}}));
+    EXPECT_EQ(gate->m_sprite->x, 0);
+    EXPECT_EQ(gate->m_sprite->y, 0);
+    EXPECT_EQ(pinned->m_sprite->x, 70 << 14);
 }
 
 }  // namespace

@@ -143,7 +143,6 @@ TEST_F(LayoutTest, TheLayoutActionReadsEachSetIntoRecordsDefaultsAndInstances) {
     host::LogCapture log;
     loadLayouts();
     EXPECT_EQ(count("Game::refreshUpgradeTableValues"), 1);
-    EXPECT_EQ(count("Game::updateAnimatedTiles"), 1);
 
     EXPECT_EQ(Game::flowStatics.s_layoutSelection->elements()[0], 0);
     EXPECT_EQ(Game::getEntryValue(0), 4);
@@ -420,14 +419,27 @@ TEST_F(LayoutTest, LevelSpritesTakeOnlyTheMappingsTheLevelUses) {
     CObject::statics.s_pair37 = om()->newIntArray(2);
     CObject::statics.s_pair37->elements()[0] = 7;
     CObject::statics.s_pair37->elements()[1] = 12;  // not a mapping
+    // A layout animation drawn with the level sprite: it restarts on the sprite just loaded.
+    LayoutStatics& l = Game::layouts;
+    for (ObjectArray** table : {&l.s_layoutInstances, &l.s_layoutValuesA, &l.s_layoutValuesB})
+        *table = om()->newObjectArray(kClass_Object, 21);
+    auto* instance = mrc::newObject<ASpriteInstance>();
+    instance->init(nullptr, 0, 0, nullptr);
+    ObjectArray* instances = om()->newObjectArray(kClass_Object, 1);
+    instances->elements()[0] = instance;
+    l.s_layoutInstances->elements()[0] = instances;
+    ShortArray* sprites = om()->newShortArray(1);
+    sprites->elements()[0] = 10;
+    l.s_layoutValuesA->elements()[0] = sprites;
+    l.s_layoutValuesB->elements()[0] = om()->newShortArray(1);
     Game::startSequence(script({{18, 15}}), false, 0, 100);
     Game::loadStep();
+    EXPECT_EQ(instance->sprite, Game::spriteSlot(10));
     ASprite* b = Game::spriteSlot(11);
     ASSERT_NE(b, nullptr);
     ASSERT_NE(Game::spriteSlot(10), nullptr);
     for (int32_t m = 0; m < 10; ++m) EXPECT_EQ(ASprite::hasModuleMapping(b, m), m == 3 || m == 7) << m;
     EXPECT_EQ(b->getModuleMapping(), 0);
-    EXPECT_EQ(count("Game::updateAnimatedTiles"), 1);
 }
 
 }  // namespace

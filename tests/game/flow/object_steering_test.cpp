@@ -35,24 +35,28 @@ protected:
     static int32_t line() { return JArray::getInt(Game::paintStatics.s_sceneEffect, 0); }
 };
 
-TEST_F(ObjectSteeringTest, PlacingMovesTargetLinksAndFootprintsAroundTheMove) {
+TEST_F(ObjectSteeringTest, PlacingMovesTargetMarksAndFootprintsAlongWithTheObject) {
     packedKinds({{{30, -8}, {31, 40}, {32, 20}}});
+    using Cells = std::vector<std::pair<int32_t, int32_t>>;
     const struct {
-        int32_t type;
-        std::vector<RecordedCall> expected;
+        int32_t type, bits;
+        Cells before, after;
     } cases[] = {
-        {10, {{"clearTarget", {200, 150}}, {"selectTarget", {300, 250, 0}}}},
-        {15, {{"clearTarget", {200, 150}}, {"selectTarget", {300, 250, 0}}}},
-        {5,
-         {{"setGridFlagsInRect", {-1, 180, 132, 40, 20, 1, 0x10}},
-          {"setGridFlagsInRect", {-1, 280, 232, 40, 20, 0, 0x10}}}},
-        {7, {}},
+        // One-cell marks: cell (6, 4) moves to (9, 7).
+        {10, 0x0008, {{6, 4}}, {{9, 7}}},
+        {15, 0x0008, {{6, 4}}, {{9, 7}}},
+        // Type-5 footprints: 180..219 x 132..151 moves to 280..319 x 232..251.
+        {5, 0x0010, {{5, 4}, {6, 4}}, {{8, 7}, {9, 7}}},
+        {7, 0x0018, {}, {}},
     };
     for (const auto& c : cases) {
-        calls().clear();
-        CObject* o = object(1, c.type, {{44, -1}}, 50, 200, 150);
+        standardLevel();
+        CObject* o = object(1, c.type, {{44, -1}, {2, 1}, {3, 1}}, 50, 200, 150);
+        if (c.type == 5) Game::markObjectFootprint(o, 0);
+        else if (c.type != 7) Game::selectTarget(o, 0);
+        EXPECT_EQ(cellsWith(Game::grids.s_levelGrid, c.bits), c.before) << "type " << c.type;
         Game::placeObject(o, 300 << 14, 250 << 14);
-        EXPECT_EQ(calls(), c.expected) << "type " << c.type;
+        EXPECT_EQ(cellsWith(Game::grids.s_levelGrid, c.bits), c.after) << "type " << c.type;
         EXPECT_EQ(o->m_sprite->x, 300 << 14) << "type " << c.type;
         EXPECT_EQ(o->m_sprite->y, 250 << 14) << "type " << c.type;
     }

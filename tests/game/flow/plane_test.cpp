@@ -74,6 +74,30 @@ TEST_F(Plane, UnsqueezedPlaneCopiesTheImageRowsUnderTheView) {
     EXPECT_EQ(at(target, 0, 164), 0);
 }
 
+TEST_F(Plane, AShownViewIsPaintedByThePopupCheck) {
+    Game::allocLevelBuffers();
+    paintPlaneImage();
+    setPlane(100, 64, 0, 64);
+    GameMath::mathStatics.s_cameraX = 100 << 14;
+    int32_t* p = Game::paintStatics.s_sceneEffect->elements();
+    Image* target = screen();
+    // Not shown outside sub-state 4: nothing painted.
+    GameOverlay::overlayStatics.s_gameSubState = 0;
+    p[9] = 0;
+    p[11] = 1;
+    EXPECT_FALSE(Game::popupActive(target->getGraphics()));
+    EXPECT_EQ(at(target, 0, 100), 0);
+    // Shown, of a kind other than 0: the plane around the camera.
+    p[9] = 1;
+    EXPECT_TRUE(Game::popupActive(target->getGraphics()));
+    EXPECT_EQ(at(target, 0, 100), rgb(planeColour(100, 0)));
+    // Sub-state 4 shows it whatever element 9 says.
+    p[9] = 0;
+    GameOverlay::overlayStatics.s_gameSubState = 4;
+    EXPECT_TRUE(Game::popupActive(target->getGraphics()));
+    GameOverlay::overlayStatics.s_gameSubState = 0;
+}
+
 TEST_F(Plane, RowsBeyondTheLastWholeStripAreNeverDrawn) {
     Game::allocLevelBuffers();
     paintPlaneImage();

@@ -5,6 +5,7 @@
 
 #include "framework/core/game_timers.h"
 #include "framework/sprite/sprite.h"
+#include "game/flow/cell_grid_statics.h"
 #include "game/flow/game_table_statics.h"
 #include "game/flow/layout_statics.h"
 #include "game/flow/menu_statics.h"
@@ -54,7 +55,8 @@ TEST_F(ScriptHelpersTest, TriggerZonesOpenTheirPopupAndRunWhenThePlayerIsInside)
     // [12] 1 with [17] > 0, [19] < [4] and [22] < 0: a popup.
     IntArray* p = params(30, {{1, 1}, {2, 20}, {3, 20}, {4, 3}, {5, 5}, {6, 200}, {12, 1}, {17, 1}, {18, 0},
                               {19, 0}, {21, timer}, {22, -1}, {23, 0}});
-    CObject* o = object(7, 31, {}, 50, 60, 60);
+    CObject* o = object(7, 31, {{4, 3}, {18, 1}}, 50, 60, 60);
+    Game::objects.s_scriptObjects = list({object(6, 31), o});
     Game::checkTriggerZone(p, 60, 60, o);
     auto* record = static_cast<IntArray*>(JArray::getRef(Game::layouts.s_popups, Game::layouts.s_currentPopup));
     EXPECT_EQ(JArray::getInt(record, 0), 2);  // current
@@ -62,7 +64,11 @@ TEST_F(ScriptHelpersTest, TriggerZonesOpenTheirPopupAndRunWhenThePlayerIsInside)
     EXPECT_EQ(JArray::getInt(record, 2), 4);
     // The player at (96, 96) is on the zone's margin of 16 around (60..80): it runs once its
     // timer has run the delay.
-    EXPECT_EQ(pendingCalls(), std::vector<std::string>{"Game::bindCurrentRecordToObject"});
+    // Bound to the object: its index among the script objects, its done and total counts.
+    EXPECT_EQ(JArray::getInt(record, 5), 1);
+    EXPECT_EQ(JArray::getInt(record, 6), 1);
+    EXPECT_EQ(JArray::getInt(record, 7), 3);
+    EXPECT_EQ(o->param(22), Game::layouts.s_currentPopup);
     clock.advance(200);
     GameTimers::updateGameTime();
     g_log.clear();
@@ -114,17 +120,29 @@ TEST_F(ScriptHelpersTest, ScriptParamsBySoundAndTimer) {
 }
 
 TEST_F(ScriptHelpersTest, PlacingABlockingObjectLiftsAndSetsItsMarks) {
-    CObject* rail = object(5, 15, {{22, 9}, {23, 9}}, 50, 0, 0);
+    // A level of 4 x 4 cells; the one-cell rail marks cell (0, 0).
+    Game::grids.s_levelGrid = om()->newObjectArray(kClass_ShortArray, 4);
+    for (int32_t c = 0; c < 4; ++c) Game::grids.s_levelGrid->elements()[c] = om()->newShortArray(4);
+    const auto marked = [] {
+        std::vector<int32_t> cells;
+        for (int32_t c = 0; c < 4; ++c)
+            for (int32_t r = 0; r < 4; ++r)
+                if (static_cast<ShortArray*>(Game::grids.s_levelGrid->elements()[c])->elements()[r] & 0x0008)
+                    cells.push_back(c * 10 + r);
+        return cells;
+    };
+    CObject* rail = object(5, 15, {{2, 1}, {3, 1}, {22, 9}, {23, 9}}, 50, 0, 0);
     CObject* post = object(6, 15, {}, 50, 300, 40);
     Game::objects.s_type15Objects = list({rail, post});
+    Game::selectTarget(rail, 0);
     test::g_pendingCalls.clear();
     Game::scriptPlaceObject(2, 0, 2, 3, 2, -1, 0, false);
     EXPECT_EQ(rail->m_sprite->x, 80 << 14);
     EXPECT_EQ(rail->m_sprite->y, 112 << 14);
     EXPECT_EQ(rail->param(22), -1);
     EXPECT_EQ(rail->param(23), -1);
-    EXPECT_EQ(pendingCalls(),
-              (std::vector<std::string>{"Game::clearTarget", "Game::selectTarget", "Game::displaceKind5Objects"}));
+    EXPECT_EQ(marked(), std::vector<int32_t>{23});  // the mark moved with it to cell (2, 3)
+    EXPECT_EQ(pendingCalls(), (std::vector<std::string>{"Game::displaceKind5Objects"}));
     // Beside another object, attached to it.
     Game::scriptPlaceObject(2, 0, 0, 0, 2, 1, 0, true);
     EXPECT_EQ(rail->m_sprite->x, 299 << 14);

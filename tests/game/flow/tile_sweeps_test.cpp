@@ -133,36 +133,19 @@ TEST_F(TileSweeps, MoveLimitsStopAfterSixCells) {
     EXPECT_EQ(Game::findMoveLimit(300, 0, CObject::kLeft, 0xFFFF, 0, 0, 20, 40), 96 - 20 + 32);
 }
 
-TEST_F(TileSweeps, MoveLimitsAgainstObjectsUseTheirEdges) {
+TEST_F(TileSweeps, MoveLimitsAgainstObjectsUseTheCellEdgesThere) {
+    // No room stands at the probed points: the edges are the level grid's.
     useLevel(kWall);
     CObject* block = object(9, 10);
     hits()[{100, 71}] = block;
-    objectEdges()[{132, 40}] = 150;  // two cells before the free column 6 (x = 196)
-    objectEdges()[{132, 71}] = 170;
-    EXPECT_EQ(Game::findMoveLimit(100, 40, CObject::kRight, 0xFFFF, 5, 0, 20, 40), 170 + 5 + 32);
-    const std::vector<RecordedCall> edges = {{"findOnScreenObject", {132, 40, 1, 0, 0}},
-                                             {"findOnScreenObject", {132, 71, 1, 0, 0}}};
-    EXPECT_EQ(callsOf("findOnScreenObject"), edges);
-
-    calls().clear();
+    // Right: the largest edge two cells before the free column 6 (x = 132: 128), plus offset and a cell.
+    EXPECT_EQ(Game::findMoveLimit(100, 40, CObject::kRight, 0xFFFF, 5, 0, 20, 40), 128 + 5 + 32);
     hits()[{170, 40}] = block;
-    objectEdges()[{139, 40}] = 90;  // two cells before the free column 2 (x = 75)
-    objectEdges()[{139, 71}] = 80;
-    // Left: the smallest edge, minus w, plus offset.
-    EXPECT_EQ(Game::findMoveLimit(170, 40, CObject::kLeft, 0xFFFF, 5, 0, 20, 40), 80 - 20 + 5);
-    const std::vector<RecordedCall> leftEdges = {{"findOnScreenObject", {139, 40, 1, 1, 0}},
-                                                 {"findOnScreenObject", {139, 71, 1, 1, 0}}};
-    EXPECT_EQ(callsOf("findOnScreenObject"), leftEdges);
-
-    // Down from row 1 over columns 3-4: rows 1 and 2 blocked, row 3 free; edges from row 1.
-    calls().clear();
+    // Left: the smallest edge two cells before the free column 2 (x = 139: 128), minus w, plus offset.
+    EXPECT_EQ(Game::findMoveLimit(170, 40, CObject::kLeft, 0xFFFF, 5, 0, 20, 40), 128 - 20 + 5);
+    // Down from row 1 over columns 3-4: the row edge of y = 40 (32), plus offset and a cell.
     hits()[{100, 40}] = block;
-    objectEdges()[{100, 40}] = 60;
-    objectEdges()[{131, 40}] = 50;
-    EXPECT_EQ(Game::findMoveLimit(100, 40, CObject::kDown, 0xFFFF, 5, 3, 40, 20), 60 + 3 + 32);
-    const std::vector<RecordedCall> downEdges = {{"findOnScreenObject", {100, 40, 1, 0, 1}},
-                                                 {"findOnScreenObject", {131, 40, 1, 0, 1}}};
-    EXPECT_EQ(callsOf("findOnScreenObject"), downEdges);
+    EXPECT_EQ(Game::findMoveLimit(100, 40, CObject::kDown, 0xFFFF, 5, 3, 40, 20), 32 + 3 + 32);
 }
 
 }  // namespace

@@ -146,14 +146,15 @@ TEST_F(ObjectBoxes, PlacingBesideThePlayer) {
         CObject::statics.s_inputDirection = c.input;
         CObject::statics.s_moveDirection = 0;
         CObject::statics.s_stepIndex = 3;
-        calls().clear();
+        // Its footprint (280..319 x 22..41) stays while only asked, and is lifted by the move.
+        Game::setGridFlagsInRect(280, 22, 40, 20, 0x10, 0);
+        const std::vector<std::pair<int32_t, int32_t>> footprint = {{8, 0}, {8, 1}, {9, 0}, {9, 1}};
         EXPECT_EQ(player->placeOtherBeside(other, true), c.possible);
-        EXPECT_TRUE(callsOf("setGridFlagsInRect").empty());
+        EXPECT_EQ(cellsWith(Game::grids.s_levelGrid, 0x10), footprint);
         EXPECT_EQ(px(other), 300);
 
         EXPECT_TRUE(player->placeOtherBeside(other, false));  // true even when nothing moved
-        const std::vector<RecordedCall> cleared = {{"setGridFlagsInRect", {-1, 280, 22, 40, 20, 1, 0x10}}};
-        EXPECT_EQ(callsOf("setGridFlagsInRect"), cleared);
+        EXPECT_TRUE(cellsWith(Game::grids.s_levelGrid, 0x10).empty());
         EXPECT_EQ(other->param(CObject::PARAM_FACING), c.otherFacing);
         EXPECT_EQ(px(other), c.otherX);
         if (!c.possible) {

@@ -6,6 +6,7 @@
 #include "framework/core/game_timers.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/hud_gauge_statics.h"
+#include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject_statics.h"
 #include "game/pending.h"
@@ -30,10 +31,22 @@ protected:
     static ByteArray* schedule(int32_t kind) {
         return static_cast<ByteArray*>(JArray::getRef(CObject::statics.s_cyclicTables, kind));
     }
-    static int32_t restarts() {
-        int32_t n = 0;
-        for (const std::string& c : test::g_pendingCalls) n += c == "Game::restartTimerOf";
-        return n;
+    // A current popup record, idle (flag 128), whose timer has run 500 ms; the time its timer shows.
+    int32_t idleRecord() {
+        Game::initPopups();
+        const int32_t r = Game::openPopup();
+        auto* record = static_cast<IntArray*>(JArray::getRef(Game::layouts.s_popups, r));
+        record->elements()[0] |= 128;
+        record->elements()[18] = Game::timerAlloc();
+        clock.advance(500);
+        GameTimers::updateGameTime();
+        return r;
+    }
+    static int32_t recordState(int32_t r) {
+        return JArray::getInt(static_cast<IntArray*>(JArray::getRef(Game::layouts.s_popups, r)), 0);
+    }
+    static int32_t recordTime(int32_t r) {
+        return Game::getTimerElapsed(JArray::getInt(static_cast<IntArray*>(JArray::getRef(Game::layouts.s_popups, r)), 18));
     }
     CObject* player = nullptr;
 };
@@ -87,13 +100,19 @@ TEST_F(GaugesTest, KindsZeroAndTwoClampAndReportTheBound) {
 }
 
 TEST_F(GaugesTest, HealthLossFlashesAndEveryChangeRestartsTheHudTimer) {
+    const int32_t r = idleRecord();
+    EXPECT_EQ(recordTime(r), 500);
     CObject::addToGauge(player, 0, -10);
     EXPECT_EQ(Game::hudGauges.s_healthFlashStep, 1);
-    EXPECT_EQ(test::g_pendingCalls, (std::vector<std::string>{"Game::restartTimerOf", "Game::restartTimerOf"}));
-    test::g_pendingCalls.clear();
+    // The current record's timer starts again and the record is no longer idle.
+    EXPECT_EQ(recordTime(r), 0);
+    EXPECT_EQ(recordState(r) & 128, 0);
+    // No change restarts nothing; a gauge that does not exist only restarts the timer.
+    idleRecord();
     EXPECT_FALSE(CObject::addToGauge(player, 0, 0));
-    EXPECT_FALSE(CObject::addToGauge(player, 7, 5));  // no such gauge: only the timer
-    EXPECT_EQ(restarts(), 1);
+    EXPECT_EQ(recordTime(r), 500);
+    EXPECT_FALSE(CObject::addToGauge(player, 7, 5));
+    EXPECT_EQ(recordTime(r), 0);
     EXPECT_EQ(player->param(13), 30);
 
     // With option 2 on, health changes are ignored (no flash).

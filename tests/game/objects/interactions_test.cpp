@@ -108,7 +108,7 @@ TEST_F(ObjectActions, AHitKindCountsOnceUntilResetAndTheLastDropsLootAndSounds) 
     o->takeHit(5, nullptr, 10);
     EXPECT_EQ(o->param(9), -3);
     EXPECT_EQ(o->param(1), 14);
-    EXPECT_EQ(log(), Strings({"loot 64 96 0", "loot 64 96 1", "loot 64 96 1", "Game::clearTarget", "sound 7"}));
+    EXPECT_EQ(log(), Strings({"loot 64 96 0", "loot 64 96 1", "loot 64 96 1", "sound 7"}));
     EXPECT_EQ(linked->m_sprite->anim, 7);
     EXPECT_EQ(linked->m_sprite->loops, 0);
     EXPECT_EQ(std::vector<int32_t>({linked->param(2), linked->param(3)}), std::vector<int32_t>({0, 0}));

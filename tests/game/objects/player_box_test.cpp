@@ -125,16 +125,17 @@ TEST_F(PlayerBox, HeldObjectProbesLookBeyondTheBox) {
 }
 
 TEST_F(PlayerBox, ShiftedProbesMarkTheNextCellAndKeepThePosition) {
-    CObject* crate = object(4, 10, {}, 50, 100, 100);
+    // A one-cell crate in cell (3, 3): its mark moves to the cell 32 pixels on.
+    CObject* crate = object(4, 10, {{2, 1}, {3, 1}}, 50, 100, 100);
     struct Case {
-        int32_t direction, x, y;
+        int32_t direction, column, row;
     };
-    for (const Case& c : {Case{CObject::kRight, 132, 100}, Case{CObject::kLeft, 68, 100},
-                          Case{CObject::kDown, 100, 132}, Case{CObject::kUp, 100, 68}, Case{0, 100, 100}}) {
-        calls().clear();
+    for (const Case& c : {Case{CObject::kRight, 4, 3}, Case{CObject::kLeft, 2, 3}, Case{CObject::kDown, 3, 4},
+                          Case{CObject::kUp, 3, 2}, Case{0, 3, 3}}) {
+        useLevel(empty());
+        Game::selectTarget(crate, 0);
         CObject::probeBoxShifted(crate, c.direction);
-        const std::vector<RecordedCall> expected = {{"clearTarget", {100, 100}}, {"selectTarget", {c.x, c.y, 0}}};
-        EXPECT_EQ(calls(), expected) << c.direction;
+        EXPECT_EQ(cellsWith(Game::grids.s_levelGrid, 0x0008), (Points{{c.column, c.row}})) << c.direction;
         EXPECT_EQ(crate->m_sprite->x, 100 << 14);
         EXPECT_EQ(crate->m_sprite->y, 100 << 14);
     }
@@ -229,17 +230,13 @@ TEST_F(PlayerBox, CornersAddTheSideStepTowardsTheFreeCorner) {
     }
 }
 
-TEST_F(PlayerBox, SnappingToTheEdgeOfAnObject) {
-    objectEdges()[{48, 124}] = 200;
+TEST_F(PlayerBox, SnappingToTheEdgeOfTheCellAhead) {
+    // No room at the probed points: the level grid's cell edges (x 48 -> 32, x 72 -> 64).
     CObject::snapToCellEdge(player, CObject::kRight);
-    EXPECT_EQ(playerX(), 200 + 32 - 40 + 20);
+    EXPECT_EQ(playerX(), 32 + 32 - 40 + 20);
     player->m_sprite->x = 60 << 14;
-    objectEdges()[{72, 124}] = 100;
     CObject::snapToCellEdge(player, CObject::kLeft);
-    EXPECT_EQ(playerX(), 100 + 20);
-    const std::vector<RecordedCall> expected = {{"findOnScreenObject", {48, 124, 1, 0, 0}},
-                                                {"findOnScreenObject", {72, 124, 1, 1, 0}}};
-    EXPECT_EQ(callsOf("findOnScreenObject"), expected);
+    EXPECT_EQ(playerX(), 64 + 20);
 }
 
 TEST_F(PlayerBox, RunsOfCellsInTheLevelEndAtItsWall) {

@@ -1,0 +1,295 @@
+// The level's per-frame tables: the emitter table that effects are placed in, the id slot tables
+// of the event scripts, and the marks that objects leave in the cell grids (flag rectangles, the
+// cells a placed object covers, the cell edges of the rooms at a point). Every routine that selects
+// a grid puts the previous selection back before it returns.
+#include <algorithm>
+
+#include "framework/sprite/sprite.h"
+#include "framework/sprite/sprite_instance.h"
+#include "game/flow/cell_grid_statics.h"
+#include "game/flow/flow_statics.h"
+#include "game/flow/game.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/paint_statics.h"
+#include "game/flow/particle_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject.h"
+#include "game/world/level_table_statics.h"
+#include "runtime/core/application.h"
+#include "runtime/core/arrays.h"
+#include "runtime/core/object_manager.h"
+#include "runtime/core/static_class.h"
+#include "runtime/lang/string.h"
+
+namespace {
+
+constexpr int32_t kEmitterTableFullText = 451, kTooManyIdSlotsText = 453;
+constexpr int32_t kIdSlotLimit = 64;
+constexpr int32_t kNoScript = 0xFFFF;
+constexpr int32_t kLevelSprite = 10, kLevelSpriteB = 11;  // the level's two sprites in s_sprites
+constexpr int32_t kCellShift = 5;                 // 32-pixel cells
+constexpr int32_t kFixedCellShift = kCellShift + 14;
+
+// An emitter entry: position (offset included), the emission clock and active time the kind
+// starts it with, in use, kind, the caller's four values, base angle, offset, a value of its own.
+enum : int32_t {
+    kX, kY, kClock, kLife, kInUse, kKind, kValueA, kValueB, kValueC, kValueD, kAngle, kOffsetX, kOffsetY, kValue,
+    kEmitterFields
+};
+// Fields of an emitter kind read at placement: its default angle, emission interval, active time.
+enum : int32_t { kKindAngle = 0, kKindInterval = 7, kKindLife = 9 };
+
+mrc::Application* app() { return mrc::ApplicationImpl::getApplication(); }
+mrc::ObjectManager* om() { return app()->objectManager; }
+void trace(String* text) { QXLib::debugText(Game::stateStatics.graphics, false, text, 0, 0); }
+void traceConstant(int32_t n) { trace(app()->staticClass->stringConstantOrNull(n)); }
+
+int32_t length(JArray* a) { return isNull(a) ? 0 : a->length; }
+
+int32_t kindValue(JArray* kind, int32_t i) { return i < length(kind) ? JArray::getShort(kind, i) : 0; }
+
+// The cell of a pixel coordinate, floored (a point left of the origin lies in cell -1).
+int32_t cellOfPixel(int32_t p) { return p >> kCellShift; }
+
+// The last pixel of a span, saturated.
+int32_t lastPixel(int32_t from, int32_t size) {
+    return static_cast<int32_t>(std::min<int64_t>(int64_t{from} + size - 1, INT32_MAX));
+}
+
+// The cell word of the grid at (column, row), or null when it lies outside.
+int16_t* cellAt(ObjectArray* grid, int32_t column, int32_t row) {
+    if (column < 0 || column >= length(grid)) return nullptr;
+    auto* cells = static_cast<ShortArray*>(grid->elements()[column]);
+    if (isNull(cells) || row < 0 || row >= cells->length) return nullptr;
+    return &cells->elements()[row];
+}
+
+void applyBits(int16_t* cell, int32_t bits, bool set) {
+    if (cell == nullptr) return;
+    *cell = static_cast<int16_t>(set ? (*cell | bits) : (*cell & ~bits));
+}
+
+// The room (type-50 object with a grid of its own) standing at the pixel point, or null.
+CObject* roomWithGridAt(int32_t x, int32_t y) {
+    ObjectArray* rooms = Game::objects.s_layerObjects;
+    CObject* room = Game::findObjectInRange(x, y, rooms, 0, length(rooms), false, true);
+    if (isNull(room) || room->m_type != Game::kLayerType) return nullptr;
+    return isNull(JArray::getRef(Game::grids.s_layerGrids, room->param(19))) ? nullptr : room;
+}
+
+// Runs `body` with the grid selection set by `select`, the previous selection restored after.
+template <class Body>
+void withGridSelection(CObject* select, Body body) {
+    Object* previous = Game::overlayStatics.currentRoom;
+    Game::setCurrentRoom(select);
+    body();
+    Game::setCurrentRoom(static_cast<CObject*>(previous));
+}
+
+// Marks (set) or unmarks an object's footprint in the level grid: params[2] columns by params[3]
+// rows from the cell under its position. With snap, the object moves to its cell's corner.
+void markFootprint(CObject* o, bool set, bool snap) {
+    if (isNull(o) || isNull(o->m_sprite)) return;
+    withGridSelection(nullptr, [&] {
+        ASpriteInstance* s = o->m_sprite;
+        const int32_t column = s->x >> kFixedCellShift, row = s->y >> kFixedCellShift;
+        if (o->m_type != 16) {
+            const int32_t bits = Game::targetMaskForObject(o);
+            for (int32_t c = 0; c < o->param(2); ++c)
+                for (int32_t r = 0; r < o->param(3); ++r)
+                    applyBits(cellAt(Game::grids.s_currentGrid, column + c, row + r), bits, set);
+        }
+        if (snap && !(o->m_type == 15 && o->param(14) != 0)) {
+            s->x = column << kFixedCellShift;
+            s->y = row << kFixedCellShift;
+        }
+    });
+}
+
+}  // namespace
+
+// ---- emitter table ----
+
+int32_t Game::placeNewObject(int32_t x, int32_t y, int32_t kind, CObject* owner, int32_t angle, int32_t a, int32_t b,
+                             int32_t c, int32_t d, int32_t dx, int32_t dy) {
+    GameObjectStatics& g = objects;
+    ObjectArray* entries = g.s_slotRecords;
+    for (int32_t i = 0; i < length(entries); ++i) {
+        auto* e = static_cast<IntArray*>(entries->elements()[i]);
+        if (!isNull(e) && JArray::getInt(e, kInUse) != 0) continue;
+        if (isNull(e) || e->length < kEmitterFields) {
+            e = om()->newIntArray(kEmitterFields);
+            if (isNull(e)) return -1;
+            JArray::setRef(g.s_slotRecords, i, e);
+        }
+        JArray* k = mrc::elementOrNull<JArray>(particles.s_emitterKinds, kind);
+        const int32_t values[kEmitterFields] = {x + dx, y + dy, kindValue(k, kKindInterval), kindValue(k, kKindLife),
+                                                1, kind, a, b, c, d, angle < 0 ? kindValue(k, kKindAngle) : angle,
+                                                dx, dy, 0};
+        std::copy(values, values + kEmitterFields, e->elements());
+        if (i < length(g.s_slotOwners)) JArray::setRef(g.s_slotOwners, i, owner);
+        auto* emitter = mrc::elementOrNull<CObject>(g.s_emitterPool, i);
+        if (emitter != nullptr) {
+            emitter->setParam(0, i);
+            if (!isNull(emitter->m_sprite)) {
+                emitter->m_sprite->x = x + dx;
+                emitter->m_sprite->y = y + dy;
+            }
+        }
+        return i;
+    }
+    traceConstant(kEmitterTableFullText);
+    return -1;
+}
+
+// ---- id slots ----
+
+void Game::allocIdSlotTables(int32_t ids) {
+    LevelTableStatics& t = levelTables;
+    t.s_eventScriptOfId = om()->newShortArray(std::max(ids, 0));
+    t.s_eventSaveFlags = om()->newByteArray(std::max(ids, 0));
+    if (!isNull(t.s_eventScriptOfId))
+        std::fill_n(t.s_eventScriptOfId->elements(), t.s_eventScriptOfId->length, static_cast<int16_t>(kNoScript));
+    if (ids >= kIdSlotLimit) {
+        String* text = app()->staticClass->stringConstantOrNull(kTooManyIdSlotsText);
+        String* n = String::valueOfInt(ids);
+        trace(!isNull(text) && !isNull(n) ? text->concat(n) : n);
+    }
+}
+
+// ---- grids and targets ----
+
+void Game::setGridFlagsInRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t flags, int32_t mode) {
+    ObjectArray* level = grids.s_levelGrid;
+    if (w <= 0 || h <= 0 || length(level) == 0) return;
+    const bool set = mode == 0;
+    const int32_t right = lastPixel(x, w), bottom = lastPixel(y, h);
+    // The level's cells, and the rooms standing at any of them (a room lies inside the level).
+    constexpr int32_t kMaxRooms = 8;
+    CObject* rooms[kMaxRooms];
+    int32_t roomCount = 0;
+    const int32_t rows = length(static_cast<JArray*>(level->elements()[0]));
+    const int32_t lastColumn = std::min(cellOfPixel(right), length(level) - 1);
+    const int32_t lastRow = std::min(cellOfPixel(bottom), rows - 1);
+    for (int32_t c = std::max(cellOfPixel(x), 0); c <= lastColumn; ++c)
+        for (int32_t r = std::max(cellOfPixel(y), 0); r <= lastRow; ++r) {
+            applyBits(cellAt(level, c, r), flags, set);
+            CObject* room = roomWithGridAt(std::max(x, c << kCellShift), std::max(y, r << kCellShift));
+            if (room != nullptr && roomCount < kMaxRooms && std::find(rooms, rooms + roomCount, room) == rooms + roomCount)
+                rooms[roomCount++] = room;
+        }
+    // Each room's own cells under the rectangle, measured from the room's origin.
+    for (int32_t i = 0; i < roomCount; ++i)
+        withGridSelection(rooms[i], [&] {
+            for (int32_t c = std::max(pixelToTileX(x), 0); c <= pixelToTileX(right); ++c)
+                for (int32_t r = std::max(pixelToTileY(y), 0); r <= pixelToTileY(bottom); ++r) {
+                    int16_t* cell = cellAt(grids.s_currentGrid, c, r);
+                    if (cell == nullptr) break;
+                    applyBits(cell, flags, set);
+                }
+        });
+}
+
+void Game::selectTarget(CObject* o, int32_t snap) { markFootprint(o, true, snap != 0); }
+
+void Game::clearTarget(CObject* o) { markFootprint(o, false, false); }
+
+int32_t Game::findOnScreenObject(int32_t x, int32_t y, int32_t option, int32_t smallest, int32_t vertical) {
+    const FlowStatics& f = flowStatics;
+    const int32_t cameraX = mathStatics.s_cameraX >> 14, cameraY = mathStatics.s_cameraY >> 14;
+    const bool inView = cameraX <= x && x < cameraX + kScreenWidth && cameraY <= y && y < cameraY + kScreenHeight;
+    ObjectArray* candidates = inView ? f.s_frameObjects : objects.s_layerObjects;
+    const int32_t count = inView ? std::min(f.s_frameObjectCount, length(f.s_frameObjects)) : length(candidates);
+    const auto edgeIn = [&](CObject* room) {
+        int32_t edge = 0;
+        withGridSelection(room, [&] {
+            edge = vertical != 0 ? tileToPixelY(pixelToTileY(y)) : tileToPixelX(pixelToTileX(x));
+        });
+        return edge;
+    };
+    bool found = false;
+    int32_t best = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        CObject* room = findObjectInRange(x, y, candidates, i, i + 1, option != 0, true);
+        if (isNull(room) || room->m_type != kLayerType) continue;
+        const int32_t edge = edgeIn(room);
+        best = !found ? edge : smallest != 0 ? std::min(best, edge) : std::max(best, edge);
+        found = true;
+    }
+    return found ? best : edgeIn(nullptr);
+}
+
+// ---- layout animation lists ----
+
+void Game::updateAnimatedTiles() {
+    const LayoutStatics& l = layouts;
+    ASprite* level = spriteSlot(kLevelSprite);
+    const int32_t count = isNull(level) ? 0 : length(level->animFrameCount);
+    for (int32_t n = 0; n < length(l.s_layoutInstances); ++n) {
+        auto* instances = mrc::elementOrNull<ObjectArray>(l.s_layoutInstances, n);
+        auto* sprites = mrc::elementOrNull<JArray>(l.s_layoutValuesA, n);
+        auto* anims = mrc::elementOrNull<JArray>(l.s_layoutValuesB, n);
+        const int32_t entries = std::min({length(instances), length(sprites), length(anims)});
+        for (int32_t i = 0; i < entries; ++i) {
+            auto* instance = static_cast<ASpriteInstance*>(instances->elements()[i]);
+            if (isNull(instance) || JArray::getShort(sprites, i) != kLevelSprite) continue;
+            // Numbers past the level sprite's animations continue on the second level sprite.
+            const int32_t anim = JArray::getShort(anims, i);
+            const bool first = anim < count;
+            instance->setSprite(first ? level : spriteSlot(kLevelSpriteB));
+            instance->setAnimWithStep(first ? anim : anim - count, 1, -1);
+        }
+    }
+}
+
+// ---- the popup record cursor ----
+
+namespace {
+
+// Fields of a popup record: its state (flag 128: waiting for activity), the watched object's
+// index in the script objects, done and total counts, the time limit's timer.
+enum : int32_t { kRecordState = 0, kRecordWatched = 5, kRecordDone = 6, kRecordTotal = 7, kRecordTimer = 18 };
+constexpr int32_t kRecordFilling = 1;
+constexpr int32_t kRecordIdle = 128;
+// The object's parameter that keeps the index of the record bound to it, and those the record shows.
+constexpr int32_t kBoundRecordParam = 22, kDoneParam = 18, kTotalParam = 4;
+
+IntArray* currentRecord() {
+    return mrc::elementOrNull<IntArray>(Game::layouts.s_popups, Game::layouts.s_currentPopup);
+}
+
+}  // namespace
+
+void Game::restartTimerOf() {
+    IntArray* r = currentRecord();
+    if (r == nullptr) return;
+    restartTimer(JArray::getInt(r, kRecordTimer));
+    JArray::setInt(r, kRecordState, JArray::getInt(r, kRecordState) & ~kRecordIdle);
+}
+
+void Game::bindCurrentRecordToObject(int32_t id) {
+    IntArray* r = currentRecord();
+    if (r == nullptr || JArray::getInt(r, kRecordState) != kRecordFilling) return;
+    ObjectArray* list = objects.s_scriptObjects;
+    for (int32_t i = 0; i < length(list); ++i) {
+        auto* o = static_cast<CObject*>(list->elements()[i]);
+        if (isNull(o) || o->m_id != id) continue;
+        JArray::setInt(r, kRecordWatched, i);
+        JArray::setInt(r, kRecordDone, o->param(kDoneParam));
+        JArray::setInt(r, kRecordTotal, o->param(kTotalParam));
+        o->setParam(kBoundRecordParam, layouts.s_currentPopup);
+        return;
+    }
+}
+
+bool Game::popupActive(Graphics* g) {
+    IntArray* view = paintStatics.s_sceneEffect;
+    constexpr int32_t kShown = 9, kKind = 11;
+    const bool shown = overlayStatics.s_gameSubState == 4 || (length(view) > kShown && JArray::getInt(view, kShown) == 1);
+    if (!shown) return false;
+    // Kind 0 is the region band seen as a plane; any other kind is the plane around the camera.
+    if (length(view) > kKind && JArray::getInt(view, kKind) == 0) paintRegionView(g);
+    else paintScreenEffect(g);
+    return true;
+}
