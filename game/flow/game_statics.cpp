@@ -6,6 +6,7 @@
 
 #include "framework/core/game_base.h"
 #include "framework/core/game_input.h"
+#include "game/actors/player_statics.h"
 #include "game/flow/cell_grid_statics.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
@@ -276,6 +277,7 @@ void GameStatics::clinit() {
     Game::initLayoutStatics();
     Game::initPromptStatics();
     Game::initObjectOperations();
+    Game::initPlayerStatics();
     GameStateStatics::initStateStatics();
 }
 
@@ -308,6 +310,7 @@ void GameStatics::clinit() {
     X(KindPaintStatics, Game::kindPaint, "Game.kindPaint")                 \
     X(CameraStatics, Game::camera, "Game.camera")                          \
     X(CinematicStatics, Game::cinematics, "Game.cinematics")               \
+    X(PlayerStatics, Game::playerStatics, "Game.player")                   \
     X(CObject::Statics, CObject::statics, "CObject")                       \
     X(CObject::SegmentStatics, CObject::segments, "CObject.segments")      \
     X(QXLibPathFinding::Statics, QXLibPathFinding::statics, "QXLibPathFinding")
