@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "game/flow/menu_statics.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game_table_statics.h"
 #include "game/flow/hud_statics.h"
