@@ -38,6 +38,20 @@ void restoreFootprint(CObject* o, int32_t from) {
     if (o->param(16) != o->param(from)) o->setActorAnim(o->param(from));
 }
 
+// Where a route going forward or backward leads from point n: the end of the route stops it, a
+// missing or repeated neighbour turns it round.
+struct RouteStep {
+    int32_t mode, target;
+    bool turned;
+};
+RouteStep routeFrom(int32_t n, int32_t mode) {
+    const bool forward = mode == kForward;
+    const int32_t a = pointValue(n, forward ? 2 : 6), b = pointValue(n, forward ? 6 : 2);
+    if (n == a) return {kStopped, n, false};
+    if (a == b || a == -1) return {forward ? kBackward : kForward, b, true};
+    return {mode, a, false};
+}
+
 }  // namespace
 
 // ---- riders ----
@@ -97,32 +111,19 @@ void CObject::releaseRiders() {
 
 void CObject::stepPathSegment(int32_t n) {
     setParam(11, n);
-    const int32_t next = pointValue(n, 2), previous = pointValue(n, 6), wait = pointValue(n, 3);
-    int32_t mode = param(10);
-    int32_t a, b;
-    switch (mode) {
-        case kWaiting:
-            if (Game::getTimerElapsed(param(13)) < wait) return;
-            releaseTimer(this, 13);
-            setParam(10, param(12) == next ? kForward : kBackward);
-            return;
-        case kForward: a = next, b = previous; break;
-        case kBackward: a = previous, b = next; break;
-        default: return;
+    const int32_t wait = pointValue(n, 3);
+    const int32_t mode = param(10);
+    if (mode == kWaiting) {
+        if (Game::getTimerElapsed(param(13)) < wait) return;
+        releaseTimer(this, 13);
+        setParam(10, param(12) == pointValue(n, 2) ? kForward : kBackward);
+        return;
     }
-    int32_t target;
-    if (n == a) {
-        mode = kStopped;
-        target = n;
-    } else if (a == b || a == -1) {
-        mode = mode == kForward ? kBackward : kForward;
-        target = b;
-    } else {
-        target = a;
-    }
-    setParam(10, mode);
-    setParam(12, target);
-    moveTowards(pointValue(target, 0) << 14, pointValue(target, 1) << 14, 14, 15, 0);
+    if (mode != kForward && mode != kBackward) return;
+    const RouteStep to = routeFrom(n, mode);
+    setParam(10, to.mode);
+    setParam(12, to.target);
+    moveTowards(pointValue(to.target, 0) << 14, pointValue(to.target, 1) << 14, 14, 15, 0);
     if (wait > 0) {
         setParam(10, kWaiting);
         setParam(13, Game::timerAlloc());
@@ -132,38 +133,28 @@ void CObject::stepPathSegment(int32_t n) {
 void Game::stepMoverRoute(CObject* mover, int32_t n, bool useWait) {
     if (isNull(mover)) return;
     mover->setParam(23, n);
-    const int32_t next = pointValue(n, 2), previous = pointValue(n, 6);
     int32_t wait = useWait ? pointValue(n, 3) : 0;
-    int32_t mode = mover->param(21);
-    int32_t a, b;
-    switch (mode) {
-        case kWaiting:
-            if (getTimerElapsed(mover->param(25)) < pointValue(n, 3)) return;
-            releaseTimer(mover, 25);
-            mover->onHit(mover->param(24) == next ? 2 : 3);
-            mover->setParam(21, mover->param(24) == next ? kForward : kBackward);
-            return;
-        case kForward: a = next, b = previous; break;
-        case kBackward: a = previous, b = next; break;
-        default: return;
+    const int32_t mode = mover->param(21);
+    if (mode == kWaiting) {
+        if (getTimerElapsed(mover->param(25)) < pointValue(n, 3)) return;
+        releaseTimer(mover, 25);
+        const bool onward = mover->param(24) == pointValue(n, 2);
+        mover->onHit(onward ? 2 : 3);
+        mover->setParam(21, onward ? kForward : kBackward);
+        return;
     }
-    int32_t target;
-    if (n == a) {
-        restoreFootprint(mover, 19);
-        mode = kStopped;
-        target = n;
-    } else if (a == b || a == -1) {
+    if (mode != kForward && mode != kBackward) return;
+    const RouteStep to = routeFrom(n, mode);
+    if (to.mode == kStopped) restoreFootprint(mover, 19);
+    if (to.turned) {
         mover->onHit(mode == kForward ? 3 : 2);
         if (useWait && mover->param(15) == 52) {
             mover->onHit(1);
             wait = 0;
         }
-        mode = mode == kForward ? kBackward : kForward;
-        target = b;
-    } else {
-        target = a;
     }
-    mover->setParam(21, mode);
+    const int32_t target = to.target;
+    mover->setParam(21, to.mode);
     mover->setParam(24, target);
     // The mover's anchor is its footprint's centre.
     auto* footprint = static_cast<ObjectArray*>(JArray::getRef(grids.s_layerGrids, mover->param(16)));

@@ -84,7 +84,7 @@ SpriteFrame poseFrame(PlayerPose pose, int direction) {
     place(f, ArmR, x(12 + lean + swing, 6), armY);
     place(f, Head, x(-10 + lean, 20), -70 + c);
     if (direction == 0) {
-        place(f, Hair, x(-10 + lean, 20), -64 + c);  // the back of the head
+        place(f, Hair, x(-10 + lean, 20), -68 + c);  // the back of the head, the face's skin left below
     } else if (direction == 1) {
         place(f, Eye, -6, -62 + c);
         place(f, Eye, 3, -62 + c);

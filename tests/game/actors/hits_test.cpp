@@ -112,7 +112,9 @@ TEST_F(PlayerDamageTest, TopViewRecoilByStateAndMode) {
         g_sounds.clear();
         hit(c.damage, c.mode, c.kind);
         EXPECT_EQ(cs().s_playerState, c.newState);
-        if (c.newState == 13) EXPECT_EQ(cs().s_playerStateParam, c.newSub);
+        if (c.newState == 13) {
+            EXPECT_EQ(cs().s_playerStateParam, c.newSub);
+        }
         EXPECT_EQ(health(), c.health);
         EXPECT_EQ(g_sounds, c.health < 10 ? std::vector<int32_t>{4} : std::vector<int32_t>{});
     }

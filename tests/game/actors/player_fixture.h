@@ -60,18 +60,6 @@ protected:
     }
     static CObject::Statics& cs() { return CObject::statics; }
     static PlayerStatics& ps() { return Game::playerStatics; }
-    static ShortArray* shorts(std::initializer_list<int16_t> values) {
-        ShortArray* a = om()->newShortArray(static_cast<int32_t>(values.size()));
-        int32_t i = 0;
-        for (int16_t v : values) a->elements()[i++] = v;
-        return a;
-    }
-    static ObjectArray* rows(std::initializer_list<Object*> values) {
-        ObjectArray* a = om()->newObjectArray(kClass_ObjectArray, static_cast<int32_t>(values.size()));
-        int32_t i = 0;
-        for (Object* v : values) a->elements()[i++] = v;
-        return a;
-    }
     // A free level grid of columns x rows cells, current.
     static void grid(int32_t columns, int32_t rowCount) {
         ObjectArray* g = om()->newObjectArray(kClass_ShortArray, columns);

@@ -63,7 +63,9 @@ TEST_F(PlayerStatesTest, LeaveActions) {
         EXPECT_EQ(!speedReset(), c.speedKept);
         EXPECT_EQ(ps().s_playerTimer == timer && Game::isTimerSet(timer), c.timerKept);
         EXPECT_EQ(ps().s_idleTimer >= 0, c.idleKept);
-        if (c.from == 13) EXPECT_EQ(ps().s_savedFacing, CObject::kUp);
+        if (c.from == 13) {
+            EXPECT_EQ(ps().s_savedFacing, CObject::kUp);
+        }
     }
 }
 

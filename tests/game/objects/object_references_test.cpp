@@ -49,18 +49,6 @@ protected:
         GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
         GameOverlay::overlayStatics.currentRoom = nullptr;
     }
-    static ShortArray* shorts(std::initializer_list<int16_t> values) {
-        ShortArray* a = om()->newShortArray(static_cast<int32_t>(values.size()));
-        int32_t i = 0;
-        for (int16_t v : values) a->elements()[i++] = v;
-        return a;
-    }
-    static ObjectArray* rows(std::initializer_list<Object*> values) {
-        ObjectArray* a = om()->newObjectArray(kClass_ObjectArray, static_cast<int32_t>(values.size()));
-        int32_t i = 0;
-        for (Object* v : values) a->elements()[i++] = v;
-        return a;
-    }
 };
 
 TEST_F(ObjectReferencesTest, PowerByTypeAndThePlayersUpgradedItem) {
