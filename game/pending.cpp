@@ -85,6 +85,13 @@ void Game::repaintBackgroundBuffer() {
 
 // ---- world/map_movement.cpp ----
 
+int32_t CObject::groundProbe(int32_t x, int32_t y, int32_t direction, int32_t w, int32_t offsetX, int32_t h,
+                             int32_t offsetY) {
+    GAME_NOT_BUILT_YET("CObject::groundProbe");
+    auto seam = mrc::pendingSeams().groundProbe;
+    return seam ? seam(x, y, direction, w, offsetX, h, offsetY) : 0;
+}
+
 int32_t Game::computeBorderDistance(CObject* o, int32_t direction, int32_t margin, int32_t x, int32_t y, int32_t w,
                                     int32_t h) {
     GAME_NOT_BUILT_YET("Game::computeBorderDistance");
@@ -180,6 +187,12 @@ void Game::updateTemplateObjects() { GAME_NOT_BUILT_YET("Game::updateTemplateObj
 
 // ---- world/level_tables.cpp ----
 
+bool Game::offsetByDirection(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
+    GAME_NOT_BUILT_YET("Game::offsetByDirection");
+    return false;
+}
+void Game::startOverlayAnimation() { GAME_NOT_BUILT_YET("Game::startOverlayAnimation"); }
+
 void Game::refreshUpgradeTableValues() { GAME_NOT_BUILT_YET("Game::refreshUpgradeTableValues"); }
 bool Game::getUpgradeValue(int32_t kind, int32_t column) {
     GAME_NOT_BUILT_YET("Game::getUpgradeValue");
@@ -199,6 +212,14 @@ void CObject::followPathStep(int32_t, int32_t) { GAME_NOT_BUILT_YET("CObject::fo
 int32_t CObject::runScript(Object*, int32_t, int32_t count, ObjectArray*, CObject*) {
     GAME_NOT_BUILT_YET("CObject::runScript");
     return count;
+}
+
+// ---- world/route_requests.cpp ----
+
+int32_t Game::requestRoute(int32_t x, int32_t y, int32_t direction, int32_t targetX, int32_t targetY) {
+    GAME_NOT_BUILT_YET("Game::requestRoute");
+    auto seam = mrc::pendingSeams().requestRoute;
+    return seam ? seam(x, y, direction, targetX, targetY) : -1;
 }
 
 // ---- world/event_scripts.cpp + world/event_script_commands.cpp ----
@@ -226,35 +247,20 @@ int32_t Game::getEmitterTypeField2(int32_t) {
     return 0;
 }
 
-// ---- world/upgrades.cpp ----
-
-int32_t Game::getUpgradeLevelAlt(int32_t item) {
-    GAME_NOT_BUILT_YET("Game::getUpgradeLevelAlt");
-    auto seam = mrc::pendingSeams().getUpgradeLevelAlt;
-    return seam ? seam(item) : 0;
-}
-int32_t Game::getUpgradeLevel(int32_t item) {
-    GAME_NOT_BUILT_YET("Game::getUpgradeLevel");
-    auto seam = mrc::pendingSeams().getUpgradeLevel;
-    return seam ? seam(item) : 0;
-}
-void Game::computeViewCenter() { GAME_NOT_BUILT_YET("Game::computeViewCenter"); }
-int32_t Game::scaleBySelectedUpgrade(int32_t v) {
-    GAME_NOT_BUILT_YET("Game::scaleBySelectedUpgrade");
-    auto seam = mrc::pendingSeams().scaleBySelectedUpgrade;
-    return seam ? seam(v) : v;
-}
-
-// ---- actors/player_states.cpp ----
-
-void Game::setPlayerState(int32_t state, int32_t param, CObject* o) {
-    GAME_NOT_BUILT_YET("Game::setPlayerState");
-    if (auto seam = mrc::pendingSeams().setPlayerState) seam(state, param, o);
-}
-
 // ---- actors/player_death.cpp ----
 
 void Game::updateDeath(CObject*) { GAME_NOT_BUILT_YET("Game::updateDeath"); }
+void Game::killPlayer() {
+    GAME_NOT_BUILT_YET("Game::killPlayer");
+    if (auto seam = mrc::pendingSeams().killPlayer) seam();
+}
+
+// ---- actors/player_movement.cpp ----
+
+void Game::updatePlayerMovement(CObject* player) {
+    GAME_NOT_BUILT_YET("Game::updatePlayerMovement");
+    if (auto seam = mrc::pendingSeams().updatePlayerMovement) seam(player);
+}
 
 // ---- actors/player_attacks.cpp ----
 
@@ -266,13 +272,15 @@ void CObject::remove(CObject* o) {
     GAME_NOT_BUILT_YET("CObject::remove");
     if (auto seam = mrc::pendingSeams().remove) seam(o);
 }
-
-// ---- actors/player_support.cpp ----
-
-void Game::removeSelectableItem(int32_t) { GAME_NOT_BUILT_YET("Game::removeSelectableItem"); }
-void Game::selectItem(CObject*, int32_t, int32_t, bool) { GAME_NOT_BUILT_YET("Game::selectItem"); }
+void Game::runItemInteraction(CObject*) { GAME_NOT_BUILT_YET("Game::runItemInteraction"); }
 
 // ---- actors/contact.cpp ----
+
+void CObject::clearInteraction(CObject* player) {
+    GAME_NOT_BUILT_YET("CObject::clearInteraction");
+    if (auto seam = mrc::pendingSeams().clearInteraction) seam(player);
+}
+void CObject::shootAtNearest(CObject*, ObjectArray*, int32_t, int32_t) { GAME_NOT_BUILT_YET("CObject::shootAtNearest"); }
 
 void Game::checkInteraction() { GAME_NOT_BUILT_YET("Game::checkInteraction"); }
 bool Game::isWithinRadius(int32_t, int32_t, int32_t) {
@@ -329,6 +337,14 @@ void CObject::onEvent(int32_t event, CObject* o) {
     if (auto seam = mrc::pendingSeams().onEvent) seam(event, o);
 }
 void Game::resetAllObjects() { GAME_NOT_BUILT_YET("Game::resetAllObjects"); }
+void CObject::alert(CObject* o, bool restricted) {
+    GAME_NOT_BUILT_YET("CObject::alert");
+    if (auto seam = mrc::pendingSeams().alert) seam(o, restricted);
+}
+void CObject::takeHit(CObject* o, int32_t damage, CObject* attacker, int32_t hitKind, int32_t mode, int32_t direction) {
+    GAME_NOT_BUILT_YET("CObject::takeHit");
+    if (auto seam = mrc::pendingSeams().takeHit) seam(o, damage, attacker, hitKind, mode, direction);
+}
 void Game::runOnActiveObjects(CObject*) { GAME_NOT_BUILT_YET("Game::runOnActiveObjects"); }
 void Game::updateAllObjectsB() { GAME_NOT_BUILT_YET("Game::updateAllObjectsB"); }
 
@@ -339,6 +355,7 @@ void CObject::applyPathSegment(CObject* o) {
     if (auto seam = mrc::pendingSeams().applyPathSegment) seam(o);
 }
 void CObject::clearTimers() { GAME_NOT_BUILT_YET("CObject::clearTimers"); }
+void CObject::updateMovementScript(CObject*) { GAME_NOT_BUILT_YET("CObject::updateMovementScript"); }
 
 // ---- actors/collision_rects.cpp ----
 
@@ -348,6 +365,11 @@ bool CObject::updatePlayerAttachment() {
     return seam ? seam(this) : false;
 }
 void CObject::findNearestInView(CObject*) { GAME_NOT_BUILT_YET("CObject::findNearestInView"); }
+IntArray* CObject::getCollisionRect(CObject* o) {
+    GAME_NOT_BUILT_YET("CObject::getCollisionRect");
+    auto seam = mrc::pendingSeams().getCollisionRect;
+    return seam ? seam(o) : nullptr;
+}
 int32_t Game::updatePlayerLink(CObject*) {
     GAME_NOT_BUILT_YET("Game::updatePlayerLink");
     return 0;
@@ -395,6 +417,15 @@ void CObject::releaseGroupMembers(CObject* o) {
     GAME_NOT_BUILT_YET("CObject::releaseGroupMembers");
     if (auto seam = mrc::pendingSeams().releaseGroupMembers) seam(o);
 }
+void CObject::dropFromSky(CObject*, int32_t) { GAME_NOT_BUILT_YET("CObject::dropFromSky"); }
+void Game::notifyNearestObject() { GAME_NOT_BUILT_YET("Game::notifyNearestObject"); }
+
+// ---- actors/linked_parts.cpp ----
+
+void CObject::startPhaseTimer(CObject* o) {
+    GAME_NOT_BUILT_YET("CObject::startPhaseTimer");
+    if (auto seam = mrc::pendingSeams().startPhaseTimer) seam(o);
+}
 
 // ---- actors/characters.cpp ----
 
@@ -407,14 +438,6 @@ int32_t Game::launchProjectile(ASprite*, int32_t direction, int32_t x, int32_t y
     GAME_NOT_BUILT_YET("Game::launchProjectile");
     auto seam = mrc::pendingSeams().launchProjectile;
     return seam ? seam(direction, x, y) : -1;
-}
-
-// ---- actors/hits.cpp ----
-
-IntArray* Game::createFromTemplate(IntArray* params, bool copy) {
-    GAME_NOT_BUILT_YET("Game::createFromTemplate");
-    auto seam = mrc::pendingSeams().createFromTemplate;
-    return seam ? seam(params, copy) : nullptr;
 }
 
 // ---- actors/world_paint.cpp ----

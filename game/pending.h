@@ -61,6 +61,8 @@ struct PendingSeams {
     void (*repaintBackgroundBuffer)() = nullptr;
 
     // ---- world/map_movement.cpp ----
+    int32_t (*groundProbe)(int32_t x, int32_t y, int32_t direction, int32_t w, int32_t offsetX, int32_t h,
+                           int32_t offsetY) = nullptr;
     int32_t (*computeBorderDistance)(CObject* o, int32_t direction, int32_t margin, int32_t x, int32_t y, int32_t w,
                                      int32_t h) = nullptr;
     bool (*canMoveTo)(CObject* o, int32_t offsetX, int32_t offsetY, int32_t w, int32_t h, int32_t mask) = nullptr;
@@ -83,21 +85,23 @@ struct PendingSeams {
     int32_t (*getUpgradeCounterGap)(int32_t kind, int32_t column) = nullptr;
     void (*addUpgradeProgress)(int32_t kind, int32_t step, int32_t column) = nullptr;
 
+    // ---- world/route_requests.cpp ----
+    int32_t (*requestRoute)(int32_t x, int32_t y, int32_t direction, int32_t targetX, int32_t targetY) = nullptr;
+
     // ---- world/event_scripts.cpp + world/event_script_commands.cpp ----
     bool (*runEventScript)(int32_t n, bool clearSkip) = nullptr;
 
-    // ---- world/upgrades.cpp ----
-    int32_t (*getUpgradeLevel)(int32_t item) = nullptr;
-    int32_t (*getUpgradeLevelAlt)(int32_t item) = nullptr;
-    int32_t (*scaleBySelectedUpgrade)(int32_t v) = nullptr;
+    // ---- actors/player_death.cpp ----
+    void (*killPlayer)() = nullptr;
 
-    // ---- actors/player_states.cpp ----
-    void (*setPlayerState)(int32_t state, int32_t param, CObject* o) = nullptr;
+    // ---- actors/player_movement.cpp ----
+    void (*updatePlayerMovement)(CObject* player) = nullptr;
 
     // ---- actors/player_attacks.cpp ----
     void (*remove)(CObject* o) = nullptr;
 
     // ---- actors/contact.cpp ----
+    void (*clearInteraction)(CObject* player) = nullptr;
     bool (*isWithinTableLimit)(CObject* o, int32_t group, int32_t entry) = nullptr;
     bool (*isWithinTableLimitOnLayer)(CObject* o, CObject* other, int32_t group, int32_t entry) = nullptr;
     int32_t (*resolveContact)(CObject* actor, CObject* target, ObjectArray* list, int32_t countOrMode, int32_t x,
@@ -111,12 +115,16 @@ struct PendingSeams {
 
     // ---- actors/object_events.cpp ----
     void (*onEvent)(int32_t event, CObject* o) = nullptr;
+    void (*alert)(CObject* o, bool restricted) = nullptr;
+    void (*takeHit)(CObject* o, int32_t damage, CObject* attacker, int32_t hitKind, int32_t mode,
+                    int32_t direction) = nullptr;
 
     // ---- actors/waypoints.cpp ----
     void (*applyPathSegment)(CObject* o) = nullptr;
 
     // ---- actors/collision_rects.cpp ----
     bool (*updatePlayerAttachment)(CObject* o) = nullptr;
+    IntArray* (*getCollisionRect)(CObject* o) = nullptr;
 
     // ---- actors/object_drawing.cpp ----
     void (*paintWithShadow)(CObject* o, javax_microedition_lcdui_Graphics* g) = nullptr;
@@ -131,8 +139,8 @@ struct PendingSeams {
     // ---- actors/effect_pools.cpp ----
     int32_t (*launchProjectile)(int32_t direction, int32_t x, int32_t y) = nullptr;
 
-    // ---- actors/hits.cpp ----
-    IntArray* (*createFromTemplate)(IntArray* params, bool copy) = nullptr;
+    // ---- actors/linked_parts.cpp ----
+    void (*startPhaseTimer)(CObject* o) = nullptr;
 
     // ---- actors/world_paint.cpp ----
     void (*paintWorld)(javax_microedition_lcdui_Graphics* g) = nullptr;

@@ -34,6 +34,7 @@ struct ParticleStatics;         // game/flow/particle_statics.h
 struct PathFindingStatics;      // game/objects/path_finding_statics.h
 struct PopupStatics;            // game/flow/popup_statics.h
 struct PromptStatics;           // game/flow/prompt_statics.h
+struct PlayerStatics;           // game/actors/player_statics.h
 
 class ASprite;
 class ASpriteInstance;
@@ -102,6 +103,7 @@ public:
     struct MenuStatics;  // game/flow/menu_statics.h
     static MenuStatics menuStatics;
     static PromptStatics prompts;
+    static PlayerStatics playerStatics;
 
     // ---- flow/anchor_keys.cpp: the draw-order keys by which objects are filed into the per-frame display lists ----
     // The object's key in the per-frame display lists: by paint priority and x (layered), else
@@ -1236,10 +1238,18 @@ public:
     static bool popupActive(Graphics* g);
 
     // ---- world/level_tables.cpp: not built yet (game/pending.cpp) ----
+    // Whether the cell at the leading edge of the box in the direction has flag 0x100.
+    static bool offsetByDirection(int32_t x, int32_t y, int32_t direction, int32_t w, int32_t h, int32_t offsetX,
+                                  int32_t offsetY);
+    static void startOverlayAnimation();
     static bool getUpgradeValue(int32_t kind, int32_t column);
     static int32_t getUpgradeCounterGap(int32_t kind, int32_t column);
     static void addUpgradeProgress(int32_t kind, int32_t step, int32_t column);
     static void refreshUpgradeTableValues();
+
+    // ---- world/route_requests.cpp: not built yet (game/pending.cpp) ----
+    // The route slot (0-19) of an effect sent from (x, y) to the target (pixels), or -1.
+    static int32_t requestRoute(int32_t x, int32_t y, int32_t direction, int32_t targetX, int32_t targetY);
 
     // ---- world/event_scripts.cpp + world/event_script_commands.cpp: not built yet (game/pending.cpp) ----
     static bool runEventScript(int32_t n, bool clearSkip);
@@ -1254,26 +1264,69 @@ public:
     static ASprite* getEmitterSprite(int32_t kind);
     static int32_t getEmitterTypeField2(int32_t kind);
 
-    // ---- world/upgrades.cpp: not built yet (game/pending.cpp) ----
-    static int32_t getUpgradeLevel(int32_t item);
+    // ---- world/upgrades.cpp: the player's upgrade levels, the modifiers they give, the statistics' maxima and the item effects ----
+    // Element 0 (Alt: 1) of the kind's levels: the offered ones while the upgrade screen previews
+    // them, else the owned ones; 0 for kind 5 or above.
+    static int32_t getUpgradeLevel(int32_t kind);
+    static int32_t getUpgradeLevelAlt(int32_t kind);
+    // The bar steps and the player's two maxima from the statistics; returns 50.
+    static int32_t computeViewCenter();
+    // Modifiers of a value v by an upgrade level; v itself while that level is below 1.
+    static int32_t scaleByUpgradeLevel(int32_t kind, int32_t v);
+    static int32_t reduceWhileHolding(int32_t kind, int32_t v);
+    static int32_t chargeDivisor();
     static int32_t scaleBySelectedUpgrade(int32_t v);
-    static int32_t getUpgradeLevelAlt(int32_t item);
-    // The view's centre from the flag list.
-    static void computeViewCenter();
+    static int32_t reduceByUpgrade2(int32_t v);
+    static int32_t scaleByUpgrade2(int32_t v);
+    // The item effect instances (HUD elements 25 and 26) over the player.
+    static void createItemEffectInstances();
+    static void resetItemEffects(bool clearSprites);
+    static void startDirectionalEffectAt(CObject* o);
+    static void updatePlayerEffectInstance(bool noAdvance);
+    static void startPlayerOverlayAnims();
+    static void restartIndexedTimer();
 
-    // ---- actors/player_states.cpp: not built yet (game/pending.cpp) ----
-    static void setPlayerState(int32_t state, int32_t param, CObject* o);
+    // ---- actors/player_states.cpp: the player's state machine ----
+    static void initPlayerStatics();
+    // The only way to change the player's state: the old state's leave action (leaving 21 in
+    // sub-states 4-7 refuses the request), the new state and sub-state, the new state's enter
+    // action, the animation restarted. The same state again changes nothing. Entering 6 changes
+    // the game state: callers re-read it afterwards.
+    static void setPlayerState(int32_t state, int32_t subState, CObject* player);
+    static void setPlayerStateKeepParam(int32_t state, CObject* player);
+    // Once a gameplay frame; always false.
+    static bool updatePlayer(CObject* player);
+    // The speed gears, braking and the states' decelerations, once a frame before the handler.
+    static void updatePlayerGear();
 
     // ---- actors/player_death.cpp: not built yet (game/pending.cpp) ----
     static void updateDeath(CObject* player);
+    static void killPlayer();
+
+    // ---- actors/player_movement.cpp: not built yet (game/pending.cpp) ----
+    // The movement step with the per-state handler of the play mode.
+    static void updatePlayerMovement(CObject* player);
 
     // ---- actors/player_attacks.cpp: not built yet (game/pending.cpp) ----
     // The fallback handler of the player's states; -1 without a player.
     static int32_t playerAction();
+    // The pending interaction of the selected item, each frame while it is pending.
+    static void runItemInteraction(CObject* player);
 
-    // ---- actors/player_support.cpp: not built yet (game/pending.cpp) ----
+    // ---- actors/player_support.cpp: small operations on the player ----
+    // The player's timer allocated, or restarted when set (three entry helpers of the states).
+    static void ensureTimerStarted();
+    static void restartPlayerTimerA() { ensureTimerStarted(); }
+    static void restartPlayerTimerB() { ensureTimerStarted(); }
+    static void restartPlayerTimerForDirection();
     static void selectItem(CObject* o, int32_t item, int32_t next, bool keepOverlay);
+    // Gives up owned item n; the last of items 0-6 leaves item 5 and the stand state.
     static void removeSelectableItem(int32_t item);
+    // Onto an edge (state 10) unless the ground lies under 96 px below; false when it stayed.
+    static bool trySnapPlayerToTile(CObject* player, bool shift);
+    static void settlePlayerOnGround(CObject* player);
+    static void scriptMoveObjectToRangePoint(CObject* player, bool immediate, int32_t n);
+    static void setControlMode(int32_t m);
 
     // ---- actors/contact.cpp: not built yet (game/pending.cpp) ----
     static void checkInteraction();
@@ -1301,6 +1354,9 @@ public:
     static void displaceKind5Objects(ObjectArray* list, CObject* o);
     static void placeAtTile(int32_t x, int32_t y, int32_t kind);
 
+    // ---- actors/life_cycle.cpp: not built yet (game/pending.cpp) ----
+    static void notifyNearestObject();
+
     // ---- actors/characters.cpp: not built yet (game/pending.cpp) ----
     static void setObjectAiMode(CObject* o, int32_t mode);
 
@@ -1309,8 +1365,20 @@ public:
     static int32_t launchProjectile(ASprite* sprite, int32_t direction, int32_t x, int32_t y, int32_t anim, int32_t a,
                                     int32_t b, int32_t c, int32_t d, int32_t e, int32_t f, int32_t g);
 
-    // ---- actors/hits.cpp: not built yet (game/pending.cpp) ----
+    // ---- actors/hits.cpp: trigger scripts and an actor's parameters from its kind ----
+    // Event script n, ending a pending interaction first when the script has no level entries.
+    static void fireTriggerScript(int32_t n);
+    // As fireTriggerScript, but an airborne player first lands and the script waits for it;
+    // whether the script ran.
+    static bool fireTriggerScriptDeferred(int32_t n);
+    static void runScriptQuiet(int32_t n);
+    // An actor's parameter block from its kind (params[3]): a copy 36 longer (40 for kind 8), or
+    // params itself. Allocates: callers re-read their params afterwards.
     static IntArray* createFromTemplate(IntArray* params, bool copy);
+
+    // ---- actors/riders.cpp: a mover's route steps ----
+    // A mover's route step from point n (the mover fields params[21..27]).
+    static void stepMoverRoute(CObject* mover, int32_t n, bool useWait);
 
     // ---- actors/world_paint.cpp: not built yet (game/pending.cpp) ----
     // The world's objects, effects and HUD of a frame.

@@ -6,6 +6,7 @@
 
 #include "framework/core/game_base.h"
 #include "framework/core/game_input.h"
+#include "game/actors/player_statics.h"
 #include "game/flow/cell_grid_statics.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
@@ -277,6 +278,7 @@ void GameStatics::clinit() {
     Game::initLayoutStatics();
     Game::initPromptStatics();
     Game::initObjectOperations();
+    Game::initPlayerStatics();
     GameStateStatics::initStateStatics();
 }
 
@@ -310,6 +312,7 @@ void GameStatics::clinit() {
     X(CameraStatics, Game::camera, "Game.camera")                          \
     X(CinematicStatics, Game::cinematics, "Game.cinematics")               \
     X(LevelTableStatics, Game::levelTables, "Game.levelTables")            \
+    X(PlayerStatics, Game::playerStatics, "Game.player")                   \
     X(CObject::Statics, CObject::statics, "CObject")                       \
     X(CObject::SegmentStatics, CObject::segments, "CObject.segments")      \
     X(QXLibPathFinding::Statics, QXLibPathFinding::statics, "QXLibPathFinding")

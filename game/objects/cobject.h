@@ -39,6 +39,14 @@ public:
     static constexpr int32_t PARAM_TABLE_INDEX = 39;
     static constexpr int32_t PARAM_BOX_KIND = 40;
     static constexpr int32_t PARAM_SAVED_FACING = 41;
+    // The player's parameters.
+    static constexpr int32_t kPlayerBoxIndex = 4;
+    static constexpr int32_t kPlayerDead = 11;
+    static constexpr int32_t kPlayerHealth = 13;
+    static constexpr int32_t kPlayerCharge = 14;
+    static constexpr int32_t kPlayerPower = 15;
+    static constexpr int32_t kPlayerHealthMax = 17;
+    static constexpr int32_t kPlayerPowerMax = 18;
     // Direction codes.
     static constexpr int32_t kUp = 258;
     static constexpr int32_t kLeft = 1032;
@@ -561,6 +569,9 @@ public:
     static void setCinematicTrack(CObject* o, int32_t track);
 
     // ---- world/map_movement.cpp: not built yet (game/pending.cpp) ----
+    // The difference of the cell heights across the box's edge in the direction.
+    static int32_t groundProbe(int32_t x, int32_t y, int32_t direction, int32_t w, int32_t offsetX, int32_t h,
+                               int32_t offsetY);
     static int32_t clampMoveToBlocked(CObject* o, int32_t offsetX, int32_t offsetY, int32_t w, int32_t h,
                                       int32_t code, int32_t mask, int32_t flag);
     static bool canMoveTo(CObject* o, int32_t offsetX, int32_t offsetY, int32_t w, int32_t h, int32_t mask);
@@ -587,7 +598,26 @@ public:
     // ---- actors/player_attacks.cpp: not built yet (game/pending.cpp) ----
     static void remove(CObject* o);
 
+    // ---- actors/player_support.cpp: small operations on the player ----
+    // The attack sequence of the selected item and attack kind from its first step.
+    static void resetSequence();
+    static bool canPlayerMoveSide();
+    static bool canPlayerFit();
+    // Down a cell at a time while the box is blocked (never below the grid's last row), then the
+    // y snapped to its cell's top.
+    void tryMove(int32_t offsetX, int32_t offsetY, int32_t w, int32_t h, int32_t mask);
+    // The free space around the object that an attack or a held item reaches (Game's
+    // interaction rectangle).
+    static void measureClimbSpace(CObject* o);
+    static bool checkGroundBelow();
+    // The pushed vehicle's control step (this is the vehicle).
+    void updateControlledMode();
+    // The target's state animation and, for n >= 0, the source frame's effect n at the target.
+    static void emitStateEffect(CObject* source, CObject* target, int32_t state, int32_t n);
+
     // ---- actors/contact.cpp: not built yet (game/pending.cpp) ----
+    static void clearInteraction(CObject* player);
+    static void shootAtNearest(CObject* shooter, ObjectArray* list, int32_t kind, int32_t count);
     static int32_t resolveContact(CObject* actor, CObject* target, ObjectArray* list, int32_t countOrMode, int32_t x,
                                   int32_t y, int32_t w, int32_t h, int32_t isPlayer);
     static int32_t onHitBy(CObject* o, CObject* other, int32_t mode, int32_t direction);
@@ -595,12 +625,19 @@ public:
 
     // ---- actors/object_events.cpp: not built yet (game/pending.cpp) ----
     static void onEvent(int32_t event, CObject* o);
+    static void alert(CObject* o, bool restricted);
+    // The hit reaction of an actor.
+    static void takeHit(CObject* o, int32_t damage, CObject* attacker, int32_t hitKind, int32_t mode,
+                        int32_t direction);
 
     // ---- actors/waypoints.cpp: not built yet (game/pending.cpp) ----
     void clearTimers();
+    static void updateMovementScript(CObject* o);
     static void applyPathSegment(CObject* o);
 
     // ---- actors/collision_rects.cpp: not built yet (game/pending.cpp) ----
+    // The shared int[4] x, y, w, h in world pixels, overwritten by every call.
+    static IntArray* getCollisionRect(CObject* o);
     bool updatePlayerAttachment();
     static void findNearestInView(CObject* o);
 
@@ -623,6 +660,49 @@ public:
     void reappear();
     static void randomWander(CObject* o, int32_t property);
     static void releaseGroupMembers(CObject* o);
+    static void dropFromSky(CObject* o, int32_t property);
+
+    // ---- actors/linked_parts.cpp: not built yet (game/pending.cpp) ----
+    static void startPhaseTimer(CObject* o);
+
+    // ---- actors/hits.cpp: hits, the player's damage, its attack step and the push ----
+    // The attack boxes of the instance's current frame hit the hittable objects of list[0..count).
+    // The rectangle items of the instance's current frame.
+    static int32_t frameItemCount(ASpriteInstance* instance);
+    static void applyAttackBoxes(CObject* attacker, ASpriteInstance* instance, ObjectArray* list, int32_t event,
+                                 int32_t strength, int32_t count, bool flag);
+    static void applyAttackBoxesFlag(CObject* attacker, ObjectArray* list, int32_t event, int32_t strength,
+                                     int32_t count, bool flag);
+    static void actOnList(CObject* attacker, ObjectArray* list, int32_t event, int32_t strength, int32_t count);
+    static void playerAttackStep(CObject* player, ObjectArray* list, int32_t count, int32_t step);
+    // One hit on a target, by the target's type.
+    static void applyHit(CObject* target, CObject* source, int32_t event, int32_t strength, int32_t x, int32_t y,
+                         int32_t w, int32_t h, bool flag);
+    static void damagePlayer(CObject* player, CObject* source, int32_t damage, int32_t dir, int32_t kind,
+                             int32_t mode);
+    static void hurtPlayerTopView(CObject* player, CObject* source, int32_t damage, int32_t dir, int32_t kind,
+                                  int32_t mode, bool guarded);
+    static void hurtPlayerSideView(CObject* player, CObject* source, int32_t damage, int32_t dir, int32_t kind,
+                                   int32_t mode, bool guarded);
+    // The per-frame step of attack state 7.
+    static void finishPlayerAttack(CObject* player, ObjectArray* list, int32_t count);
+    // The player airborne (carried, thrown or falling) with a horizontal extent a and a height b.
+    static void enterPlayerState25(CObject* player, int32_t a, int32_t b);
+    static void enterPlayerState25Default(CObject* player) { enterPlayerState25(player, 192, 128); }
+    static bool pushPlayer(CObject* player, int32_t dir, bool settle);
+    static bool testLedge(CObject* player);
+
+    // ---- actors/riders.cpp: a mover's riders and the route steps of movers and path followers ----
+    // The riders of this mover.
+    void dropRiders();
+    void releaseRiders();
+    static void dropRiderPlayer(CObject* platform, CObject* player);
+    // Route steps of path followers (params[10..15]) and movers (params[21..27]).
+    void stepPathSegment(int32_t point);
+    void moverForward();
+    void moverBackward();
+    void triggerKind51Hit();
+    void scriptRestartMovement(int32_t script, int32_t value);
 
     // ---- actors/object_records.cpp: not built yet (game/pending.cpp) ----
     bool canMoveWithBodyBox();

@@ -363,7 +363,7 @@ void Game::applyDamageTo(CObject* o, ObjectArray* list, int32_t count, bool flag
 void Game::killObject(CObject* o) {
     CObject::Statics& s = CObject::statics;
     if (s.s_itemSequence != -1) {
-        CObject::die(o, flowStatics.s_frameObjects, flowStatics.s_frameObjectCount, true);
+        CObject::die(o, flowStatics.s_hitListA, flowStatics.s_hitListACount, true);
     }
     s.s_stepIndex = 0;
     s.s_stepSpeed = 0;

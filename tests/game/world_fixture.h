@@ -97,6 +97,19 @@ protected:
         return CObject::create(id, type, x, y, params(length, std::move(values)));
     }
     static ObjectArray* list(std::initializer_list<CObject*> objects) { return objectList(objects); }
+    // Tables of short records, as the level data holds them.
+    static ShortArray* shorts(std::initializer_list<int16_t> values) {
+        ShortArray* a = om()->newShortArray(static_cast<int32_t>(values.size()));
+        int32_t i = 0;
+        for (int16_t v : values) a->elements()[i++] = v;
+        return a;
+    }
+    static ObjectArray* rows(std::initializer_list<Object*> values) {
+        ObjectArray* a = om()->newObjectArray(kClass_ObjectArray, static_cast<int32_t>(values.size()));
+        int32_t i = 0;
+        for (Object* v : values) a->elements()[i++] = v;
+        return a;
+    }
 
     test_support::TempFolder m_root{"veltrano-world"};
 

@@ -7,6 +7,7 @@
 #include "tools/formats/sprite_file.h"
 #include "tools/formats/text_pack.h"
 #include "tools/sample_data/hud_data.h"
+#include "tools/sample_data/player_data.h"
 #include "tools/sample_data/prompt_data.h"
 #include "tools/sample_data/sample_data.h"
 

@@ -2,6 +2,7 @@
 // cache of the text engine's state.
 #include <gtest/gtest.h>
 
+#include "game/flow/state_statics.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "tests/game/game_fixture.h"

@@ -3,6 +3,7 @@
 // switches and the backlight, the pages' set-up and the loader's sound, menu and table steps.
 #include <gtest/gtest.h>
 
+#include "game/flow/state_statics.h"
 #include "framework/core/game_math.h"
 #include "framework/sound/sound_manager.h"
 #include "framework/sprite/sprite.h"

@@ -207,12 +207,15 @@ TEST_F(ObjectSteeringTest, ResettingTheInteractionLetsTheHeldObjectGo) {
         s.s_interactionObject = object(3, 7);
         s.s_detachIndex = c.detach;
         Game::objects.s_currentItem = c.item;
+        Game::objects.s_previousItem = 99;  // re-selecting item 4 recomputes its neighbours
         GameOverlay::overlayStatics.s_gameState = c.state;
         GameOverlay::overlayStatics.s_gameSubState = 3;
         Game::resetInteraction(Game::objects.s_player);
         EXPECT_FALSE(s.s_interactionPending[0] || s.s_interactionPending[1]);
         EXPECT_EQ(s.s_interactionObject, nullptr);
-        EXPECT_EQ(pending("Game::selectItem"), c.selects) << c.item << " " << c.detach;
+        EXPECT_EQ(Game::objects.s_previousItem, c.selects ? CObject::previousEnabledItem(4) : 99)
+            << c.item << " " << c.detach;
+        EXPECT_EQ(Game::objects.s_currentItem, c.item);
         EXPECT_EQ(pending("CObject::detach"), c.detaches) << c.item << " " << c.detach;
         EXPECT_EQ(GameOverlay::overlayStatics.s_gameSubState, c.newState) << c.item << " " << c.detach;
         if (c.item == 4) {

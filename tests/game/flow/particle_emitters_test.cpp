@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "game/flow/state_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/particle_statics.h"
 #include "game/objects/cobject.h"

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "game/flow/menu_statics.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game_table_statics.h"
 #include "game/flow/hud_statics.h"
@@ -251,21 +252,22 @@ TEST_F(ScriptWaitsTest, TheEnergyUpgradeSwitchTurnsTheDrainAndThePlayersPowerTog
     record->elements()[5] = 7;
     ObjectArray* records = om()->newObjectArray(kClass_ShortArray, 2);
     records->elements()[1] = record;
-    Game::objects.s_itemSequenceTable = om()->newObjectArray(kClass_ObjectArray, 1);
-    Game::objects.s_itemSequenceTable->elements()[0] = records;
-    Game::objects.s_currentItem = 0;
+    Game::objects.s_itemSequenceTable = om()->newObjectArray(kClass_ObjectArray, 4);
+    Game::objects.s_itemSequenceTable->elements()[3] = records;
+    Game::objects.s_currentItem = 3;
     player->setParam(4, 0);
-    pendingSeams().getUpgradeLevelAlt = [](int32_t) { return 4; };
-    pendingSeams().scaleBySelectedUpgrade = [](int32_t v) { return v * 3; };
+    Game::initSlots3440();
+    Game::setUpgradeShort(3, 1, 4);  // item 3's second level: 4
     step(62);
     for (bool on : {false, true}) {
         SCOPED_TRACE(on);
         Game::hudStatics.s_energyUpgradeOn = on;
         setGauges({{14, 50}, {15, 80}, {18, 100}});
         Game::updatePlayerEnergy();
-        // Level 4 lowers the drain from 25 to 15 percent of the kind's rate.
+        // Level 4 lowers the drain from 25 to 15 percent of the kind's rate and raises the power
+        // by 40 percent.
         EXPECT_EQ(player->param(14), (50 << 14) - (on ? 6094 : 10158));
-        EXPECT_EQ(CObject::getProperty(player, 1), on ? 21 : 7);
+        EXPECT_EQ(CObject::getProperty(player, 1), on ? 12 : 7);
     }
 }
 
@@ -283,7 +285,7 @@ TEST_F(ScriptWaitsTest, EnergyDrainsByItsKindAndRefillsOrFills) {
     EXPECT_EQ(player->param(15), (80 << 14) - 10158);
     // An upgrade of the held item lowers the drain: level 4 gives k = 15.
     Game::hudStatics.s_energyUpgradeOn = true;
-    EXPECT_EQ(Game::getUpgradeLevelAlt(0), 0) << "not built yet: no lowering";
+    EXPECT_EQ(Game::getUpgradeLevelAlt(0), 0) << "no level owned: no lowering";
     // Empty: the energy refills, to the maximum within 100 ms with setting byte 3 at 2.
     setGauges({{14, 0}, {15, 0}});
     Game::flowStatics.s_settings->elements()[3] = 2;

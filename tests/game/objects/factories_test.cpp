@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/core/game_timers.h"
+#include "game/flow/game_table_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject_statics.h"
@@ -37,13 +38,6 @@ protected:
             return offset;
         };
         seams.applyPathSegment = [](CObject* o) { g_seamCalls->segments.push_back(o); };
-        // A parameter block of 40: the template's values, then [20] = 99 as a mark of the block.
-        seams.createFromTemplate = [](IntArray* t, bool) {
-            IntArray* block = om()->newIntArray(40);
-            for (int32_t i = 0; i < t->length; ++i) block->elements()[i] = t->elements()[i];
-            block->elements()[20] = 99;
-            return block;
-        };
     }
     void TearDown() override {
         g_seamCalls = nullptr;
@@ -140,6 +134,11 @@ TEST_F(ObjectFactoriesTest, ChildrenTakeTheirIdsAfterTheRangeEntriesTheyOwn) {
 
 TEST_F(ObjectFactoriesTest, ObjectsFromAListContinueTheIdCounterAtTheGenerator) {
     IntArray* record = params(21, {{5, 0}, {8, 4}, {9, 5}, {10, 6}, {11, 7}, {15, 9}});
+    Game::initTimers(0);  // the block takes two timers
+    // Kind 4's packed record: column c holds 100 + c.
+    Game::tables.s_summaryIndex = om()->newShortArray(5);
+    Game::tables.s_summaryTable = om()->newShortArray(30);
+    for (int16_t c = 0; c < 30; ++c) Game::tables.s_summaryTable->elements()[c] = int16_t(100 + c);
     ObjectArray* list = om()->newObjectArray(mrc::kClass_CObject, 2);
     list->elements()[0] = CObject::create(1, 5, 0, 0, params(40));
     ObjectArray* same = Game::createObjectFromList(3, list, 555, 64, 96, record, 10);
@@ -160,9 +159,13 @@ TEST_F(ObjectFactoriesTest, ObjectsFromAListContinueTheIdCounterAtTheGenerator) 
         EXPECT_EQ(o->m_type, 5);
         EXPECT_EQ(o->m_sprite->getX(), 64);
         EXPECT_EQ(o->m_sprite->getY(), 96);
-        Ints expected(40, 0);
-        expected[3] = 4, expected[4] = 5, expected[6] = 6, expected[7] = 7, expected[9] = 9;
-        expected[20] = 99, expected[14] = 7, expected[8] = 7, expected[36] = 3;
+        // The template's values, the block its kind gives (13 + 36 long), then the generator's.
+        Ints expected = {101, 102, 104, 4,  5,  105, 6,  7,  7,  9,  0,  0,  0,  125, 7,  0,  1032,
+                         0,   0,   0,   0,  -1, -1,  -1, 0,  0,  0,  0,  0,  -1,  120, 1,  6,  6,
+                         0,   0,   3,   6,  2,  -1,  0,  0,  0,  -1, -1, 0,  0,  -1,  -1};
+        EXPECT_GE(o->param(28), 0);
+        EXPECT_GE(o->param(35), 0);
+        expected[28] = o->param(28), expected[35] = o->param(35);
         EXPECT_EQ(ints(o->m_params), expected);
         if (k > 2) {
             EXPECT_NE(o->m_params, at(grown, k - 1)->m_params);

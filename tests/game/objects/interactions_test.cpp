@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/sprite/sprite.h"
+#include "game/flow/object_operation_statics.h"
 #include "game/flow/cell_grid_statics.h"
 #include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"

@@ -53,7 +53,6 @@ protected:
         a.remove = [](CObject* o) { note("remove", o->m_id); };
         a.releaseGroupMembers = [](CObject* o) { note("release group", o->m_id); };
         a.updateAutoScroll = [](bool force) { note("auto scroll", force); };
-        a.setPlayerState = [](int32_t state, int32_t, CObject*) { note("player state", state); };
         a.onHitBy = [](CObject*, CObject*, int32_t mode, int32_t d) -> int32_t {
             note("hit", mode * 100000 + d);
             return 1;

@@ -49,18 +49,6 @@ protected:
         GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
         GameOverlay::overlayStatics.currentRoom = nullptr;
     }
-    static ShortArray* shorts(std::initializer_list<int16_t> values) {
-        ShortArray* a = om()->newShortArray(static_cast<int32_t>(values.size()));
-        int32_t i = 0;
-        for (int16_t v : values) a->elements()[i++] = v;
-        return a;
-    }
-    static ObjectArray* rows(std::initializer_list<Object*> values) {
-        ObjectArray* a = om()->newObjectArray(kClass_ObjectArray, static_cast<int32_t>(values.size()));
-        int32_t i = 0;
-        for (Object* v : values) a->elements()[i++] = v;
-        return a;
-    }
 };
 
 TEST_F(ObjectReferencesTest, PowerByTypeAndThePlayersUpgradedItem) {
@@ -81,14 +69,13 @@ TEST_F(ObjectReferencesTest, PowerByTypeAndThePlayersUpgradedItem) {
     Game::objects.s_itemSequenceTable = rows({nullptr, records});
     CObject* player = object(3, 0);
     CObject::statics.s_comboLevel = 2;
-    static int32_t level;
-    pendingSeams().getUpgradeLevel = [](int32_t) { return level; };
+    Game::initSlots3440();
     struct PlayerCase {
         int32_t n, level, chain, power;
     };
     for (const PlayerCase& c : {PlayerCase{1, 0, 0, 10}, PlayerCase{0, 0, 0, 18}, PlayerCase{1, 5, 0, 20},
                                 PlayerCase{0, 5, 0, 28}, PlayerCase{0, 5, 50, 42}, PlayerCase{1, 1, 33, 15}}) {
-        level = c.level;
+        Game::setUpgradeShort(1, 0, c.level);  // item 1's first level
         Game::hudStatics.s_chainCount = c.chain;
         EXPECT_EQ(CObject::getProperty(player, c.n), c.power) << c.n << " " << c.level << " " << c.chain;
     }
@@ -252,9 +239,6 @@ TEST_F(ObjectReferencesTest, RailModesAndTheLinkedTable) {
     calls.clear();
     Game::menuStatics.soundEffectsOn = 1;
     test::RecordedSound::install([](int32_t v) { calls.push_back("sound " + std::to_string(v)); });
-    pendingSeams().setPlayerState = [](int32_t state, int32_t, CObject*) {
-        calls.push_back("state " + std::to_string(state));
-    };
     CObject::statics.s_stepIndex = 3;
     CObject::setMode2(o);
     EXPECT_EQ(o->m_sprite->anim, 6);  // facing animation 2, second side
@@ -262,8 +246,8 @@ TEST_F(ObjectReferencesTest, RailModesAndTheLinkedTable) {
     EXPECT_EQ(CObject::statics.s_stepIndex, 0);
     EXPECT_EQ(CObject::statics.s_stepSpeed, 280 << 14);
     EXPECT_EQ(player->m_sprite->x, 7 << 14);
-    EXPECT_EQ(calls, std::vector<std::string>{"state 20"});  // the interaction starts
-    calls.clear();
+    EXPECT_EQ(CObject::statics.s_playerState, 20);  // the interaction starts
+    EXPECT_TRUE(calls.empty());
     CObject::setMode3(o);
     EXPECT_EQ(o->m_sprite->anim, 7);
     EXPECT_EQ(calls, std::vector<std::string>{"sound 10"});

@@ -41,7 +41,6 @@ struct GridCall {
 ByteArray* g_lastEntry = nullptr;
 std::vector<GridCall> g_gridCalls;
 std::vector<int32_t> g_templateReads;  // the first entry's length per template built
-int32_t g_upgradeLevel = 0;
 
 constexpr int32_t kTemplatePack = 3, kGridPack = 4;
 
@@ -62,7 +61,6 @@ protected:
         systemStatics.out = java_io_PrintStream::newInstance(captured);
         g_gridCalls.clear();
         g_templateReads.clear();
-        g_upgradeLevel = 0;
         g_lastEntry = nullptr;
         app()->staticClass->addRoot(&g_lastEntry);
         auto& seams = pendingSeams();
@@ -77,7 +75,7 @@ protected:
             g_lastEntry = entry;
             return om()->newObjectArray(kClass_ShortArray, entry->length);
         };
-        seams.getUpgradeLevel = [](int32_t) { return g_upgradeLevel; };
+        Game::initSlots3440();  // the owned upgrade levels
     }
     void TearDown() override {
         GameTest::TearDown();
@@ -221,12 +219,12 @@ TEST_F(PoolSlotsTest, StrengthTestUsesTheStrongerActionAndTheUpgrade) {
         {43, 0, 2, false},
     };
     for (const Case& c : cases) {
-        g_upgradeLevel = c.level;
+        Game::setUpgradeShort(2, 0, c.level);  // item 2's first level
         CObject* o = object(1, 5, {{3, 4}, {14, c.state}, {37, c.strength}});
         EXPECT_EQ(CObject::isFinishedByAction(o), c.finished) << c.strength << " " << c.state << " " << c.level;
     }
     // The group's last finishable member, only while the group has one member.
-    g_upgradeLevel = 0;
+    Game::setUpgradeShort(2, 0, 0);
     CObject::statics.s_kindCount = 1;
     CObject::allocTypeLists();
     ObjectArray* group = row(CObject::statics.s_kindTables, 0);

@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 
+#include "game/objects/cobject_statics.h"
+#include "game/flow/state_statics.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/flow_statics.h"

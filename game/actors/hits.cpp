@@ -1,0 +1,494 @@
+// Hits: an attack frame's boxes turned into hits on the objects of a list, one hit applied by the
+// target's type, the player's damage and recoil, the step of the player's attack sequence, the
+// player taken airborne (state 25), the one-step push of the player, event-script triggers and an
+// actor's parameter block from its kind. Game thread only.
+#include <algorithm>
+
+#include "framework/core/game_overlay.h"
+#include "framework/sprite/sprite.h"
+#include "framework/sprite/sprite_instance.h"
+#include "game/actors/player_statics.h"
+#include "game/flow/flow_statics.h"
+#include "game/flow/game.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/object_operation_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+#include "runtime/core/application.h"
+#include "runtime/core/object_manager.h"
+
+namespace {
+
+constexpr int32_t kHurtPauseMs = 1000;
+constexpr int32_t kTimedStepMs = 400;
+constexpr int32_t kTimedStep = 2;
+constexpr int32_t kPitMask = 0x2020;
+
+CObject::Statics& cs() { return CObject::statics; }
+PlayerStatics& ps() { return Game::playerStatics; }
+
+bool placed(CObject* o) { return !isNull(o) && !isNull(o->m_sprite); }
+
+bool interactionPendingOrHeld() {
+    const ObjectOperationStatics& o = Game::operations;
+    return o.s_interactionPending[0] || o.s_interactionPending[1];
+}
+
+// Step `step` of the selected item's attack records (a short[]), or null.
+JArray* attackRecord(int32_t step) {
+    auto* perItem = static_cast<ObjectArray*>(JArray::getRef(Game::objects.s_itemSequenceTable, Game::objects.s_currentItem));
+    return isNull(perItem) ? nullptr : static_cast<JArray*>(JArray::getRef(perItem, step));
+}
+
+// The kind of sub-step `sub` of the running attack (element 11 + sub of its record).
+int32_t stepKind(int32_t sub) { return sub < 0 ? -1 : JArray::getShort(attackRecord(cs().s_itemSequence), 11 + sub); }
+
+void restartHurtTimer() {
+    int32_t& timer = ps().s_playerTimerC;
+    if (timer < 0) timer = Game::timerAlloc();
+    else Game::restartTimer(timer);
+}
+
+void face(int32_t direction) { cs().s_inputDirection = cs().s_moveDirection = direction; }
+
+bool horizontal(int32_t direction) { return direction == CObject::kLeft || direction == CObject::kRight; }
+
+// The states in which a hit on the ground makes the player recoil.
+bool recoilState(int32_t state) {
+    switch (state) {
+        case 0: case 1: case 2: case 3: case 4: case 7: case 11: case 12: case 19: case 20: case 23: case 24: case 26:
+            return true;
+        default: return false;
+    }
+}
+
+// Rectangles overlap; touching edges count.
+bool overlaps(int32_t x, int32_t y, int32_t w, int32_t h, int32_t ox, int32_t oy, int32_t ow, int32_t oh) {
+    return x <= ox + ow && ox <= x + w && y <= oy + oh && oy <= y + h;
+}
+
+bool hittableType(CObject* o) {
+    switch (o->m_type) {
+        case 0: case 21: case 62: case 84: case 87: return true;
+        case 5: return o->canInteract();
+        default: return false;
+    }
+}
+
+// The recoil on the ground shared by both views: the damage taken, then by mode the recovery
+// sub-state (or death, or the stunned state), the recoil and the sound. `target` is the
+// direction the player turns to when it faces the source.
+void recoilOnGround(CObject* player, CObject* source, int32_t damage, int32_t target, int32_t mode, bool guarded,
+                    bool sideView) {
+    CObject::Statics& s = cs();
+    CObject::addToGauge(player, 0, -damage << 14);
+    int32_t sub = s.s_playerStateParam;
+    if (s.s_playerState == 26 && damage > 0) {
+        Game::setPlayerStateKeepParam(6, player);
+    } else if (player->param(CObject::kPlayerHealth) < 1) {
+        Game::setPlayerStateKeepParam(6, player);
+    } else {
+        switch (mode) {
+            case 1: sub = guarded ? 3 : 0; break;
+            case 2: sub = 1; break;
+            case 3:
+                Game::setPlayerStateKeepParam(26, player);
+                restartHurtTimer();
+                break;
+            default: sub = 2; break;
+        }
+    }
+    if (s.s_playerState != 6 && s.s_playerState != 26) {
+        if (sideView) restartHurtTimer();
+        CObject::reactToHit(player, source, Game::flowStatics.s_hitListA, Game::flowStatics.s_hitListACount);
+        s.s_playerStateParam = sub;
+        Game::setPlayerState(13, sub, player);
+        if (sub == 0 || sub == 1 || sub == 3) CObject::setTargetSpeed(player->m_sprite, source, target);
+        if (!sideView) restartHurtTimer();
+    }
+    if (damage > 0 && (sideView || !Game::isKeyFlag(11))) Game::requestEffectSound(4);
+}
+
+}  // namespace
+
+// ---- attack frames ----
+
+int32_t CObject::frameItemCount(ASpriteInstance* instance) {
+    if (isNull(instance) || isNull(instance->sprite)) return 0;
+    if (instance->anim >= 0 && instance->aframe >= 0)
+        return instance->sprite->getFlippedItemCount(instance->anim, instance->aframe);
+    return instance->sprite->getItemCount(instance->aframe);
+}
+
+void CObject::applyAttackBoxes(CObject* attacker, ASpriteInstance* instance, ObjectArray* list, int32_t event,
+                               int32_t strength, int32_t count, bool flag) {
+    if (isNull(list) || isNull(instance)) return;
+    const int32_t boxes = frameItemCount(instance);
+    const bool clipped = !isNull(attacker) && attacker->m_type == 0 &&
+                         (statics.s_playerState == 7 || (Game::operations.s_interactionPending[0] &&
+                                                         Game::isHeldObjectActive() && Game::objects.s_currentItem == 1));
+    IntArray* area = Game::playerStatics.s_itemAreaRect;
+    for (int32_t i = 0; i < boxes; ++i) {
+        IntArray* r = Game::getSpriteRect(instance, i, true);
+        int32_t x = JArray::getInt(r, 0) + (instance->x >> 14), y = JArray::getInt(r, 1) + (instance->y >> 14);
+        int32_t w = JArray::getInt(r, 2), h = JArray::getInt(r, 3);
+        // Only the free space the attack reaches (once it was measured) is hit.
+        if (clipped && JArray::getInt(area, 2) > 0 && JArray::getInt(area, 3) > 0) {
+            const int32_t ax = JArray::getInt(area, 0), ay = JArray::getInt(area, 1);
+            const int32_t right = std::min(x + w, ax + JArray::getInt(area, 2));
+            const int32_t bottom = std::min(y + h, ay + JArray::getInt(area, 3));
+            x = std::max(x, ax);
+            y = std::max(y, ay);
+            w = right - x;
+            h = bottom - y;
+            if (w < 0 || h < 0) continue;
+        }
+        const int32_t n = std::min(count, list->length);
+        for (int32_t j = 0; j < n; ++j) {
+            auto* candidate = static_cast<CObject*>(list->elements()[j]);
+            if (isNull(candidate) || !hittableType(candidate)) continue;
+            IntArray* c = getCollisionRect(candidate);
+            if (isNull(c) || !overlaps(x, y, w, h, JArray::getInt(c, 0), JArray::getInt(c, 1), JArray::getInt(c, 2),
+                                       JArray::getInt(c, 3)))
+                continue;
+            applyHit(candidate, attacker, event, strength, x, y, w, h, flag);
+        }
+    }
+}
+
+void CObject::applyAttackBoxesFlag(CObject* attacker, ObjectArray* list, int32_t event, int32_t strength,
+                                   int32_t count, bool flag) {
+    if (isNull(attacker)) return;
+    applyAttackBoxes(attacker, attacker->m_sprite, list, event, strength, count, flag);
+}
+
+void CObject::actOnList(CObject* attacker, ObjectArray* list, int32_t event, int32_t strength, int32_t count) {
+    if (isNull(attacker)) return;
+    const int32_t item = Game::objects.s_currentItem;
+    if (attacker->m_type == 0 && (event == 1 || event == 7) && item == 3) event = 9;
+    if (event == 6) {
+        if (item == 0) applyAttackBoxesFlag(attacker, list, event, strength, count, false);
+        else if (item == 3) dropFromSky(attacker, event);
+    } else if (event == 9 || event == 10) {
+        shootAtNearest(attacker, list, event, count);
+    } else {
+        applyAttackBoxes(attacker, attacker->m_sprite, list, event, strength, count, true);
+    }
+}
+
+void CObject::playerAttackStep(CObject* player, ObjectArray* list, int32_t count, int32_t step) {
+    if (isNull(player)) return;
+    const int32_t strength =
+        step == 0 && statics.s_playerState == 24 ? 2 : JArray::getShort(attackRecord(step), 6);
+    if (Game::objects.s_currentItem == 3 && step != 6) {
+        // The thrown item hits what the player's target keeps in its route table row.
+        auto* kept = static_cast<ObjectArray*>(JArray::getRef(statics.s_kindHitTables, player->param(PARAM_SUBKIND)));
+        if (!isNull(kept)) actOnList(player, kept, step, strength, kept->length);
+        return;
+    }
+    actOnList(player, list, step, strength, count);
+}
+
+// ---- one hit ----
+
+void CObject::applyHit(CObject* target, CObject* source, int32_t event, int32_t strength, int32_t x, int32_t y,
+                       int32_t w, int32_t h, bool flag) {
+    if (isNull(target) || isNull(source)) return;
+    const int32_t dir = target->directionTo(source, event, x + w / 2, y + h / 2);
+    const int32_t power = getProperty(source, event);
+    switch (target->m_type) {
+        case 0: damagePlayer(target, source, power, dir, event, strength); break;
+        case 5:
+            if (source->m_type == 5) break;
+            if (flag && addToGroupSlot(target, source) != 0) alert(target, true);
+            if (source->m_type == 0) addToGroupUnique(target, source);
+            takeHit(target, power, source, event, strength, dir);
+            break;
+        case 21: target->takeHit(power, source, event); break;
+        case 62: startPhaseTimer(target); break;
+        case 84: takeHit(target, power, source, event, strength, dir); break;
+        case 87: target->hitBarrier(power, 0, event); break;
+        default: break;
+    }
+}
+
+// ---- the player's damage ----
+
+void CObject::damagePlayer(CObject* player, CObject* source, int32_t damage, int32_t dir, int32_t kind,
+                           int32_t mode) {
+    if (!placed(player)) return;
+    Statics& s = statics;
+    PlayerStatics& p = Game::playerStatics;
+    const int32_t item = Game::objects.s_currentItem;
+    bool hit = Game::getTimerElapsed(p.s_playerTimerC) > kHurtPauseMs;
+    if (Game::operations.s_interactionPending[0] && item == 1) hit = false;
+    if ((Game::objects.s_playerFlags & kAbilityC) != 0) damage -= damage * 20 / 100;
+    if (!hit) return;
+    const int32_t state = s.s_playerState;
+    bool guarded = false;
+    if ((item == 0 || item == 2 || item == 6) && dir == oppositeDirectionOrSame(s.s_inputDirection) && kind != 13) {
+        switch (state) {
+            case 0: case 3: case 13: case 14: case 18: case 19: case 23: guarded = true; break;
+            default: break;
+        }
+    }
+    if (guarded) {
+        if (state == 0 || state == 3) Game::setPlayerStateKeepParam(23, player);
+        if (mode == 1) damage = 0;
+        Game::requestEffectSound(8);
+        if (mode != 1) return;
+    }
+    if (s.s_playerState == 21 && s.s_playerStateParam >= 4 && s.s_playerStateParam <= 7) {
+        p.s_grabEndPending = damage;
+        return;
+    }
+    if (s.s_playerState == 11 || s.s_playerState == 18) Game::restoreObjectState(player);
+    else if (s.s_playerState == 21) cancelPendingRelease(player);
+    const int32_t m = kind == 6 ? 2 : mode;
+    p.s_savedFacing = s.s_inputDirection;
+    switch (Game::stateStatics.s_playMode) {
+        case 0: hurtPlayerTopView(player, source, damage, dir, kind, m, guarded); break;
+        case 3: Game::returnToPlay(); [[fallthrough]];
+        case 2: hurtPlayerSideView(player, source, damage, dir, kind, m, guarded); break;
+        default: break;
+    }
+}
+
+void CObject::hurtPlayerTopView(CObject* player, CObject* source, int32_t damage, int32_t dir, int32_t kind,
+                                int32_t mode, bool guarded) {
+    if (!placed(player) || !recoilState(statics.s_playerState)) return;
+    Game::playerStatics.s_recoverState = 0;
+    if (kind == 6 || kind == 11 || kind == 13) face(oppositeDirectionOrSame(dir));
+    recoilOnGround(player, source, damage, dir, mode, guarded, false);
+}
+
+void CObject::hurtPlayerSideView(CObject* player, CObject* source, int32_t damage, int32_t dir, int32_t kind,
+                                 int32_t mode, bool guarded) {
+    if (!placed(player)) return;
+    Statics& s = statics;
+    PlayerStatics& p = Game::playerStatics;
+    int32_t target = dir;
+    if (kind == 13) {
+        if (horizontal(dir)) face(oppositeDirectionOrSame(dir));
+        else target = oppositeDirectionOrSame(s.s_inputDirection);
+    }
+    const int32_t state = s.s_playerState;
+    if (recoilState(state)) {
+        p.s_recoverState = 0;
+        recoilOnGround(player, source, damage, target, mode, guarded, true);
+        return;
+    }
+    if (state == 9 || state == 25) {
+        addToGauge(player, 0, -damage << 14);
+        if (player->param(kPlayerHealth) >= 1) {
+            enterPlayerState25(player, 0, 128);
+            restartInstance(player->m_sprite, 97);
+            p.s_recoverState = 25;
+        } else {
+            Game::setPlayerStateKeepParam(6, player);
+        }
+        restartHurtTimer();
+        Game::requestEffectSound(4);
+    } else if (state == 10) {
+        Game::settlePlayerOnGround(player);
+        if (Game::stateStatics.s_playMode != 3 && Game::overlayStatics.s_gameSubState == 4) Game::returnToPlay();
+        addToGauge(player, 0, -damage << 14);
+        restartHurtTimer();
+        if (player->param(kPlayerHealth) < 1) Game::setPlayerStateKeepParam(6, player);
+        p.s_recoverState = 0;
+        Game::requestEffectSound(4);
+    }
+}
+
+// ---- the attack sequence ----
+
+void CObject::finishPlayerAttack(CObject* player, ObjectArray* list, int32_t count) {
+    Statics& s = statics;
+    if (s.s_playerState != 7 || !placed(player)) return;
+    PlayerStatics& p = Game::playerStatics;
+    const int32_t attack = s.s_itemSequence;
+    const int32_t sub = s.s_playerStateParam;
+    ASpriteInstance* at = player->m_sprite;
+    const bool ended = at->isAnimEnded();
+    const bool thrown = Game::objects.s_currentItem == 3;
+    if (!thrown || (attack != 1 && attack != 7) || (sub == 1 && ended)) playerAttackStep(player, list, count, attack);
+    bool advance;
+    if (stepKind(sub) == kTimedStep) {
+        advance = Game::getTimerElapsed(p.s_sequenceTimer) > kTimedStepMs;
+        if (advance) {
+            s.s_velocityX = s.s_velocityY = s.s_accelX = s.s_accelY = 0;
+            p.s_groundObject = nullptr;
+            p.s_groundY = -1;
+            setInput(s.s_inputDirection);
+        }
+    } else if (attack == 8 && Game::isTileMaskAt(player)) {
+        Game::setPlayerStateKeepParam(6, player);
+        return;
+    } else {
+        advance = ended;
+    }
+    if (!advance) return;
+    const int32_t next = nextSequenceStep(sub);
+    if (next >= 0 && stepKind(next) == kTimedStep) {
+        int32_t& timer = p.s_sequenceTimer;
+        if (timer < 0) timer = Game::timerAlloc();
+        else Game::restartTimer(timer);
+    }
+    if (next >= 0 && (next != 2 || p.s_comboQueued != 0)) {
+        s.s_playerStateParam = next;
+        selectAnimation(at, -1);
+        return;
+    }
+    die(player, list, count, false);
+}
+
+// ---- airborne ----
+
+void CObject::enterPlayerState25(CObject* player, int32_t a, int32_t b) {
+    if (isNull(player)) return;
+    Statics& s = statics;
+    if (CObject* held = s.s_heldObject; !isNull(held)) {
+        const int32_t kind = held->param(PARAM_SUBSTATE);
+        if (kind == 51) held->updateFlags();
+        else if (kind == 52) held->moverBackward();
+        removeMemberById(player->m_id, held->param(20));
+    }
+    s.s_heldObject = nullptr;
+    s.s_velocityX = s.s_velocityY = s.s_accelX = s.s_accelY = 0;
+    s.s_arcDistance = a;
+    s.s_arcHeight = b;
+    Game::setPlayerState(25, a < 1 ? 0 : 5, player);
+    startArc();
+    const int32_t t = static_cast<int32_t>(Game::stateStatics.s_frameTime);
+    s.s_velocityY = 0;
+    s.s_accelY = (b * 2000000 / (600 - t) / (600 - t)) << 14;
+    // A fall does not replay the take-off: it goes straight to its falling sub-state.
+    s.s_playerStateParam = a < 1 ? 3 : 8;
+    selectAnimation(player->m_sprite, -1);
+}
+
+// ---- the push ----
+
+bool CObject::pushPlayer(CObject* player, int32_t dir, bool settle) {
+    if (!placed(player)) return false;
+    Statics& s = statics;
+    if (canPlayerMoveInState(s.s_playerState, s.s_playerStateParam))
+        return player->moveWithCollision(s.s_boxOffsetX, s.s_boxOffsetY, s.s_boxWidth, s.s_boxHeight, dir,
+                                         s.s_playerCollisionMask, settle) != 0;
+    if (!settle || s.s_playerState != 10) return false;
+    const int32_t sub = s.s_playerStateParam;
+    int32_t ox, oy, h = s.s_boxHeight;
+    switch (sub) {
+        case 4: case 5: case 9:
+            ox = s.s_inputDirection == kRight ? s.s_boxWidth : 0;
+            oy = 0;
+            break;
+        case 0: case 1: case 2: case 7: case 8:
+            ox = s.s_boxOffsetX;
+            oy = -32;
+            h -= 32;
+            break;
+        default: return false;
+    }
+    const int32_t x = player->m_sprite->x, y = player->m_sprite->y;
+    player->moveWithCollision(ox, oy, s.s_boxWidth, h, dir, s.s_playerCollisionMask, settle);
+    const bool moved = player->m_sprite->x != x || player->m_sprite->y != y;
+    if (moved) {
+        Game::settlePlayerOnGround(player);
+        if (testLedge(player)) {
+            s.s_playerStateParam = sub;
+            selectAnimation(player->m_sprite, -1);
+        }
+    }
+    return moved;
+}
+
+bool CObject::testLedge(CObject* player) {
+    Statics& s = statics;
+    if (!placed(player) || (s.s_playerCollisionMask & 16) != 0) return false;
+    const int32_t frontX = (player->m_sprite->x >> 14) +
+                           (s.s_inputDirection == kRight ? s.s_boxWidth - s.s_boxOffsetX : -s.s_boxOffsetX - 1);
+    const int32_t upY = (player->m_sprite->y >> 14) - s.s_boxOffsetY - 32;
+    if (!Game::isBlockedAt(frontX, upY, 512) || Game::isBlockedAt(frontX, upY, kPitMask)) return false;
+    return Game::trySnapPlayerToTile(player, true);
+}
+
+// ---- scripts ----
+
+namespace {
+
+bool fireTrigger(int32_t n) {
+    CObject* player = Game::objects.s_player;
+    if (!Game::countLevelEntries(n) && cs().s_playerState != 6 &&
+        (interactionPendingOrHeld() || Game::isHeldObjectActive()))
+        CObject::clearInteraction(player);
+    return Game::runEventScript(n, true);
+}
+
+}  // namespace
+
+void Game::fireTriggerScript(int32_t n) { fireTrigger(n); }
+
+bool Game::fireTriggerScriptDeferred(int32_t n) {
+    if (overlayStatics.s_gameState == 7 && !countLevelEntries(n) && cs().s_playerState == 25) {
+        CObject::enterPlayerState25(objects.s_player, 0, 128);
+        playerStatics.s_pendingScript = n;
+        return false;
+    }
+    return fireTrigger(n);
+}
+
+void Game::runScriptQuiet(int32_t n) { runEventScript(n, true); }
+
+// ---- an actor's parameters from its kind ----
+
+IntArray* Game::createFromTemplate(IntArray* params, bool copy) {
+    if (isNull(params)) return nullptr;
+    const int32_t kind = JArray::getInt(params, CObject::PARAM_KIND);
+    IntArray* p = params;
+    if (copy) {
+        const int32_t length = params->length + 36 + (kind == 8 ? 4 : 0);
+        p = mrc::ApplicationImpl::getApplication()->objectManager->newIntArray(length);
+        if (isNull(p)) return nullptr;
+        for (int32_t i = 0; i < params->length; ++i) JArray::setInt(p, i, JArray::getInt(params, i));
+    }
+    // The kind's columns are unsigned 16-bit values.
+    auto column = [kind](int32_t c) { return getPackedShort(kind, c) & 0xFFFF; };
+    auto set = [p](int32_t i, int32_t v) { JArray::setInt(p, i, v); };
+    auto get = [p](int32_t i) { return JArray::getInt(p, i); };
+    set(0, column(1));
+    set(1, column(2));
+    set(2, column(4));
+    set(5, column(5));
+    set(37, column(10) * get(6) / 100);
+    set(21, -1);
+    set(18, 0);
+    set(22, -1);
+    set(23, -1);
+    set(25, 0);
+    set(13, std::max(column(25), 1));
+    set(28, timerAlloc());
+    set(29, -1);
+    set(35, timerAlloc());
+    set(30, column(20));
+    set(31, 1);
+    set(32, column(11) * get(37) / 100);
+    set(33, column(14) * get(37) / 100);
+    set(34, 0);
+    set(16, CObject::kLeft);
+    set(38, 2);
+    set(39, -1);
+    set(41, 0);
+    set(42, 0);
+    set(43, -1);
+    set(14, get(8));
+    set(44, -1);
+    if (kind == 8)
+        for (int32_t i = 49; i <= 52; ++i) set(i, -1);
+    set(47, -1);
+    set(48, -1);
+    if (copy) set(36, -1);
+    set(46, 0);
+    return p;
+}

@@ -1,0 +1,244 @@
+// The player's state machine: the one door through which every state change passes (the leave
+// action of the old state, the new state and sub-state, the enter action of the new one, the
+// animation restarted), the per-frame update of the player and its speed gears. Game thread only.
+#include <cstdlib>
+
+#include "framework/sprite/sprite_instance.h"
+#include "game/actors/player_statics.h"
+#include "game/flow/flow_statics.h"
+#include "game/flow/game.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/object_operation_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+#include "runtime/core/application.h"
+#include "runtime/core/object_manager.h"
+
+namespace {
+
+constexpr int32_t kRunEffect = 10;  // element of the HUD instances that shows the run's dust
+constexpr int32_t kBrakeDecel = 640;
+constexpr int32_t kRecoverDecel = 512;
+
+CObject::Statics& cs() { return CObject::statics; }
+PlayerStatics& ps() { return Game::playerStatics; }
+
+void speedReset() {
+    cs().s_stepIndex = 0;
+    cs().s_stepSpeed = 0;
+    cs().s_stepExtra = 0;
+}
+
+void freeTimer(int32_t& timer) {
+    if (timer >= 0) Game::stopTimer(timer);
+    timer = -1;
+}
+
+bool interactionPendingOrHeld() {
+    const ObjectOperationStatics& o = Game::operations;
+    return o.s_interactionPending[0] || o.s_interactionPending[1];
+}
+
+// The run effect shows the animation of the player's facing.
+void startRunEffect() {
+    int32_t anim;
+    switch (cs().s_inputDirection) {
+        case CObject::kUp: anim = 8; break;
+        case CObject::kDown: anim = 9; break;
+        case CObject::kLeft: anim = 10; break;
+        case CObject::kRight: anim = 11; break;
+        default: return;
+    }
+    auto* effect = static_cast<ASpriteInstance*>(JArray::getRef(Game::stateStatics.hudInstances, kRunEffect));
+    if (!isNull(effect)) CObject::restartInstance(effect, anim);
+}
+
+// False when the old state refuses to be left (a block on the move).
+bool leave(int32_t old, int32_t next, CObject* player) {
+    CObject::Statics& s = cs();
+    switch (old) {
+        case 0: freeTimer(ps().s_idleTimer); break;
+        case 1:
+            if (next != 2) {
+                speedReset();
+                freeTimer(ps().s_playerTimer);
+            }
+            break;
+        case 2:
+            if (next != 3) speedReset();
+            break;
+        case 3:
+        case 18: speedReset(); break;
+        case 7:
+            Game::killObject(player);
+            speedReset();
+            break;
+        case 12: Game::leaveHoldState(); break;
+        case 13:
+            ps().s_savedFacing = s.s_inputDirection;
+            speedReset();
+            break;
+        case 17:
+        case 26: freeTimer(ps().s_playerTimer); break;
+        case 20:
+            speedReset();
+            Game::notifyNearestObject();
+            break;
+        case 21:
+            if (s.s_playerStateParam >= 4 && s.s_playerStateParam <= 7) return false;
+            CObject::cancelPendingRelease(player);
+            break;
+        case 24:
+            if (s.s_playerStateParam == 4) CObject::updateInMode4(player);
+            break;
+        case 25:
+            freeTimer(ps().s_playerTimer);
+            s.s_velocityX = s.s_velocityY = s.s_accelX = s.s_accelY = 0;
+            ps().s_groundY = -1;
+            ps().s_groundObject = nullptr;
+            break;
+        default: break;
+    }
+    return true;
+}
+
+void enter(int32_t state, int32_t old, CObject* player) {
+    CObject::Statics& s = cs();
+    switch (state) {
+        case 0:
+        case 23: speedReset(); break;
+        case 1:
+            if (old == 3) CObject::loadStepValue();
+            else CObject::setAnchorAtObject(player);
+            break;
+        case 2:
+            Game::ensureTimerStarted();
+            startRunEffect();
+            break;
+        case 3: startRunEffect(); break;
+        case 6:
+            if (interactionPendingOrHeld()) CObject::clearInteraction(player);
+            Game::killPlayer();
+            break;
+        case 7: CObject::resetSequence(); break;
+        case 10:
+            if (interactionPendingOrHeld() || Game::isHeldObjectActive()) CObject::clearInteraction(player);
+            break;
+        case 12:
+            if (interactionPendingOrHeld()) CObject::clearInteraction(player);
+            Game::enterHoldState(player);
+            break;
+        case 14: CObject::setStep(0); break;
+        case 16: s.s_playerStateParam = 0; break;
+        case 17:
+            s.s_playerStateParam = 0;
+            Game::ensureTimerStarted();
+            break;
+        case 19:
+            if (interactionPendingOrHeld() || Game::isHeldObjectActive()) CObject::clearInteraction(player);
+            speedReset();
+            break;
+        case 24:
+            if (interactionPendingOrHeld()) CObject::clearInteraction(player);
+            s.s_playerStateParam = 0;
+            break;
+        case 25:
+        case 26: Game::ensureTimerStarted(); break;
+        default: break;
+    }
+}
+
+}  // namespace
+
+void Game::initPlayerStatics() {
+    PlayerStatics& p = playerStatics;
+    p.s_playerTimer = p.s_playerTimerC = p.s_idleTimer = p.s_sequenceTimer = p.s_effectTimer = -1;
+    p.s_pendingScript = -1;
+    p.s_groundY = -1;
+    p.s_savedFacing = CObject::kDown;
+    p.s_itemAreaRect = mrc::ApplicationImpl::getApplication()->objectManager->newIntArray(4);
+}
+
+void Game::setPlayerState(int32_t state, int32_t subState, CObject* player) {
+    CObject::Statics& s = cs();
+    const int32_t old = s.s_playerState;
+    if (state == old) return;
+    const bool known = state <= 26;
+    if (known && !leave(old, state, player)) return;
+    s.s_playerState = state;
+    s.s_playerStateParam = subState;
+    if (known) enter(state, old, player);
+    if (!isNull(player)) CObject::selectAnimation(player->m_sprite, -1);
+}
+
+void Game::setPlayerStateKeepParam(int32_t state, CObject* player) {
+    setPlayerState(state, cs().s_playerStateParam, player);
+}
+
+bool Game::updatePlayer(CObject* player) {
+    CObject::Statics& s = cs();
+    ObjectOperationStatics& o = operations;
+    if (o.s_interactionPending[0]) {
+        if (isHeldObjectActive()) {
+            runItemInteraction(player);
+            if (stateStatics.s_playMode == 2 &&
+                CObject::canMoveTo(player, s.s_boxOffsetX, s.s_boxOffsetY, s.s_boxWidth, s.s_boxHeight,
+                                   s.s_playerCollisionMask))
+                o.s_interactionPending[0] = false;
+        } else {
+            resetInteraction(player);
+            if (!isNull(player)) CObject::selectAnimation(player->m_sprite, -1);
+        }
+    }
+    CObject::finishPlayerAttack(player, flowStatics.s_hitListA, flowStatics.s_hitListACount);
+    updatePlayerMovement(player);
+    CObject::measureClimbSpace(player);
+    PlayerStatics& p = playerStatics;
+    if (p.s_pendingScript >= 0 && s.s_playerState != 25) {
+        fireTriggerScript(p.s_pendingScript);
+        p.s_pendingScript = -1;
+    }
+    return false;
+}
+
+void Game::updatePlayerGear() {
+    CObject::Statics& s = cs();
+    CObject* player = objects.s_player;
+    const int32_t frameTime = static_cast<int32_t>(stateStatics.s_frameTime);
+    switch (s.s_playerState) {
+        case 1:
+        case 2: {
+            if (s.s_stepIndex >= 3 || isNull(player) || isNull(player->m_sprite)) break;
+            // The distances count from where the run began: gear g ends that many cells on.
+            const int32_t distance = JArray::getInt(s.s_stepTiles, s.s_stepIndex) << 19;
+            if (std::abs(player->m_sprite->x - s.s_anchorX) < distance &&
+                std::abs(player->m_sprite->y - s.s_anchorY) < distance)
+                break;
+            CObject::setStep(s.s_stepIndex + 1);
+            if (s.s_playerState == 1 && s.s_stepIndex == 2) setPlayerStateKeepParam(2, player);
+            break;
+        }
+        case 3:
+            s.s_stepSpeed -= (kBrakeDecel << 14) * frameTime / 1000;
+            if (s.s_stepSpeed < 0) s.s_stepSpeed = 0;
+            if (s.s_stepIndex >= 1 && s.s_stepSpeed < JArray::getInt(s.s_stepSpeeds, s.s_stepIndex) << 14)
+                --s.s_stepIndex;
+            break;
+        case 7:
+            s.s_stepSpeed -= s.s_stepExtra * frameTime / 1000;
+            if (s.s_stepSpeed <= 0) s.s_stepSpeed = 0;
+            break;
+        case 13: {
+            const int32_t sub = s.s_playerStateParam;
+            if (sub != 0 && sub != 1 && sub != 3) break;
+            s.s_stepSpeed -= (kRecoverDecel << 14) * frameTime / 1000;
+            if (s.s_stepSpeed < 0) s.s_stepSpeed = 0;
+            break;
+        }
+        case 20:
+            if (s.s_interactionKind == 0 && s.s_interactionMode != 4 && s.s_interactionMode != 5) s.s_stepSpeed = 0;
+            break;
+        default: break;
+    }
+}

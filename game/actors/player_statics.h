@@ -1,0 +1,42 @@
+// Game's player statics that the player's state machine, its support operations, the hits and
+// the upgrades keep beside CObject's (the state, its parameter, the facing, the gear, the box and
+// the ballistic values stay CObject's statics; the item ring and the owned items Game's objects).
+// Timer fields hold an index of the game timer table, -1 none. `Game::player` holds the one block.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/core/object.h"
+
+class ByteArray;
+class CObject;
+class IntArray;
+class ObjectArray;
+
+struct PlayerStatics {
+    int32_t s_playerTimer;     // the states' own timer (runs, charges, the airborne and stunned states)
+    int32_t s_playerTimerC;    // since the last hurt: another hit lands only after 1000 ms
+    int32_t s_idleTimer;       // owned by the stand state
+    int32_t s_sequenceTimer;   // paces the timed steps of an attack sequence
+    int32_t s_recoverState;    // the state to return to when the recovery ends
+    int32_t s_savedFacing;     // the facing when a hit or a recovery began
+    int32_t s_pendingScript;   // an event script to run once the player has landed
+    int32_t s_comboQueued;     // a combo step requested during the running step
+    int32_t s_groundY;         // pixels; -1 while airborne
+    CObject* s_groundObject;   // the object under the player, carried with it
+    bool s_playerBlocked;      // the movement step ran into the map this frame
+    bool s_landed;             // the second landing flag (the first is CObject's s_state25Blocked)
+    int32_t s_grabEndPending;  // damage taken while a pushed block moves; the grab ends when it stops
+    int32_t s_traversePos;     // position along a hang's traverse, fixed point; 50 px is its centre
+    IntArray* s_itemAreaRect;  // int[4] x, y, w, h: the free space an attack or a held item reaches
+    // Upgrades and statistics.
+    ObjectArray* s_upgradeOffered;  // short[5][...]: per item kind the levels the upgrade screen offers
+    int32_t s_healthBarStep, s_powerBarStep;
+    // The item effects shown over the player.
+    ByteArray* s_itemEffectSprites;  // byte[7]: per item slot the sprite index of its effect
+    int32_t s_itemEffectMask;        // bit per item kind 0-4
+    int32_t s_effectTimer;           // restarted by the item effects
+    int32_t s_itemEffectScale;       // 16 fraction bits
+    MRC_REF_FIELDS(&PlayerStatics::s_groundObject, &PlayerStatics::s_itemAreaRect,
+                   &PlayerStatics::s_upgradeOffered, &PlayerStatics::s_itemEffectSprites);
+};

@@ -1,0 +1,327 @@
+// Small operations that the player's states, the event scripts and the gameplay passes call on
+// the player: its timer, the selectable items, the attack sequence, box tests, the fall to the
+// floor, the free space it reaches, snapping onto an edge and settling, scripted relocation and
+// the control of a pushed vehicle. Game thread only.
+#include <algorithm>
+#include <cstdlib>
+
+#include "framework/core/game_input.h"
+#include "framework/sprite/sprite_instance.h"
+#include "game/actors/player_statics.h"
+#include "game/flow/cell_grid_statics.h"
+#include "game/flow/flow_statics.h"
+#include "game/flow/game.h"
+#include "game/flow/game_table_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/object_operation_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+
+namespace {
+
+constexpr int32_t kCell = 32;
+constexpr int32_t kSnapReach = 96;     // an edge nearer to the ground than this is not hung from
+constexpr int32_t kTraverseCentre = 50 << 14;
+constexpr int32_t kItem5 = 5;
+
+CObject::Statics& cs() { return CObject::statics; }
+
+bool interactionPendingOrHeld() {
+    const ObjectOperationStatics& o = Game::operations;
+    return o.s_interactionPending[0] || o.s_interactionPending[1];
+}
+
+bool placed(CObject* o) { return !isNull(o) && !isNull(o->m_sprite); }
+
+// The player's x offset toward the side it faces (the grab offset).
+int32_t facingOffsetX() {
+    const CObject::Statics& s = cs();
+    return s.s_inputDirection == CObject::kRight ? s.s_boxOffsetX : s.s_boxOffsetX - s.s_boxWidth;
+}
+
+// The attack sequence record of the selected item and attack kind (a short[]), or null.
+JArray* sequenceRecord() {
+    auto* perItem = static_cast<ObjectArray*>(JArray::getRef(Game::objects.s_itemSequenceTable, Game::objects.s_currentItem));
+    if (isNull(perItem)) return nullptr;
+    return static_cast<JArray*>(JArray::getRef(perItem, cs().s_itemSequence));
+}
+
+// Rows of the grid in use; 0 without one.
+int32_t gridRows() {
+    ObjectArray* grid = Game::grids.s_currentGrid;
+    if (isNull(grid) || grid->length == 0) return 0;
+    JArray* column = static_cast<JArray*>(grid->elements()[0]);
+    return isNull(column) ? 0 : column->length;
+}
+
+}  // namespace
+
+// ---- the player's timer ----
+
+void Game::ensureTimerStarted() {
+    int32_t& timer = playerStatics.s_playerTimer;
+    if (timer < 0) timer = timerAlloc();
+    else if (isTimerSet(timer)) restartTimer(timer);
+}
+
+void Game::restartPlayerTimerForDirection() {
+    ensureTimerStarted();
+    CObject::animForDirection();
+}
+
+// ---- the selectable items ----
+
+void Game::selectItem(CObject* o, int32_t n, int32_t /*next: the ring's next item follows from n*/, bool keepOverlay) {
+    GameObjectStatics& g = objects;
+    const int32_t old = g.s_currentItem;
+    g.s_previousItem = old == n || old == -1 ? CObject::previousEnabledItem(n) : old;
+    g.s_currentItem = n;
+    g.s_nextItem = CObject::nextEnabledItem(n);
+    if (!placed(o) || n < 0) return;
+    CObject::selectAnimation(o->m_sprite, -1);
+    if (!keepOverlay) startOverlayAnimation();
+    const bool secondSet = (g.s_playerFlags & CObject::kAbilityA) != 0;
+    if (n == 4 && interactionPendingOrHeld()) o->setParam(2, secondSet ? 7 : 3);
+    else o->setParam(2, JArray::getInt(cs().s_itemAnims, n + (secondSet ? 7 : 0)));
+    CObject::refreshItemSprites();
+}
+
+void Game::removeSelectableItem(int32_t n) {
+    GameObjectStatics& g = objects;
+    g.s_playerFlags &= ~(1 << (n & 31));
+    if (n == 7) return;
+    CObject* player = g.s_player;
+    if (n == g.s_currentItem || n == g.s_nextItem) {
+        const int32_t neighbour = n == g.s_currentItem ? CObject::nextEnabledItem(n) : g.s_currentItem;
+        if (neighbour >= 0) selectItem(player, neighbour, g.s_nextItem, false);
+    }
+    if ((g.s_playerFlags & 0x7F) != 0) return;
+    // Nothing left to hold: the bare hands of item 5.
+    g.s_playerFlags |= 1 << kItem5;
+    const int32_t old = g.s_currentItem;
+    g.s_previousItem = old == kItem5 || old == -1 ? CObject::previousEnabledItem(kItem5) : old;
+    g.s_currentItem = kItem5;
+    g.s_nextItem = CObject::nextEnabledItem(kItem5);
+    if (!placed(player)) return;
+    const bool secondSet = (g.s_playerFlags & CObject::kAbilityA) != 0;
+    player->setParam(2, JArray::getInt(cs().s_itemAnims, secondSet ? 12 : 5));
+    CObject::selectAnimation(player->m_sprite, -1);
+    setPlayerStateKeepParam(0, player);
+}
+
+void CObject::resetSequence() {
+    Statics& s = statics;
+    Game::playerStatics.s_comboQueued = 0;
+    s.s_playerStateParam = nextSequenceStep(-1);
+    JArray* record = sequenceRecord();
+    if (isNull(record) || JArray::getShort(record, 11) != 2) return;
+    int32_t& timer = Game::playerStatics.s_sequenceTimer;
+    if (timer < 0) timer = Game::timerAlloc();
+    else Game::restartTimer(timer);
+}
+
+// ---- box tests ----
+
+bool CObject::canPlayerMoveSide() {
+    const Statics& s = statics;
+    if (Game::stateStatics.s_playMode != 2) return false;
+    const int32_t state = s.s_playerState;
+    const bool moving = state == 3 || state == 7 ||
+                        (state == 1 && Game::remapKeys(GameInput::inputStatics.keysRepeat & 0xF79E) == 0) ||
+                        (state == 18 && Game::objects.s_currentItem != 0);
+    return moving && canPlayerFit();
+}
+
+bool CObject::canPlayerFit() {
+    const Statics& s = statics;
+    return canMoveTo(Game::objects.s_player, s.s_boxOffsetX, s.s_boxOffsetY, s.s_boxWidth, s.s_boxHeight,
+                     s.s_playerCollisionMask);
+}
+
+void CObject::tryMove(int32_t offsetX, int32_t offsetY, int32_t w, int32_t h, int32_t mask) {
+    if (isNull(m_sprite)) return;
+    // Cells past the grid's last row read as blocked: stop there instead of falling for ever.
+    const int32_t bottom = gridRows() * kCell;
+    while (!canMoveTo(this, offsetX, offsetY, w, h, mask) && (m_sprite->y >> 14) - offsetY < bottom)
+        m_sprite->y += kCell << 14;
+    m_sprite->y = Game::cellTopOf(m_sprite->x >> 14, m_sprite->y >> 14) << 14;
+}
+
+void CObject::measureClimbSpace(CObject* o) {
+    IntArray* rect = Game::playerStatics.s_itemAreaRect;
+    if (isNull(rect)) return;
+    for (int32_t i = 0; i < rect->length; ++i) rect->elements()[i] = 0;
+    const int32_t item = Game::objects.s_currentItem;
+    const bool reaching = statics.s_playerState == 7 || (Game::operations.s_interactionPending[0] &&
+                                                         Game::isHeldObjectActive() && (item == 1 || item == 2));
+    if (!reaching || !placed(o)) return;
+    const int32_t x = o->m_sprite->x >> 14, y = o->m_sprite->y >> 14;
+    const int32_t left = std::min(Game::findBlockedCellLeft(x, y - 1), Game::findBlockedCellLeft(x, y - kSnapReach));
+    const int32_t right =
+        std::max(Game::findBlockedCellRight(x, y - 1), Game::findBlockedCellRight(x, y - kSnapReach));
+    const int32_t top = Game::findBlockedRunAbove(x, y);
+    const int32_t floor = Game::findBlockedCellBelow(x, y);
+    JArray::setInt(rect, 0, left);
+    JArray::setInt(rect, 1, top);
+    JArray::setInt(rect, 2, right - left);
+    JArray::setInt(rect, 3, floor - top);
+}
+
+bool CObject::checkGroundBelow() {
+    const Statics& s = statics;
+    CObject* player = Game::objects.s_player;
+    if (!placed(player)) return false;
+    const int32_t facing = s.s_inputDirection;
+    if (!isNull(s.s_heldObject))
+        return probeCellForHeld(facing, 1) && Game::isPlayerBlockedInDirection(facing, 1, 8224);
+    // One cell on in the facing.
+    const int32_t x = (player->m_sprite->x >> 14) + (facing == kRight ? kCell : facing == kLeft ? -kCell : 0);
+    const int32_t y = (player->m_sprite->y >> 14) + (facing == kDown ? kCell : facing == kUp ? -kCell : 0);
+    if (Game::offsetByDirection(x, y, facing, s.s_boxWidth, s.s_boxHeight, s.s_boxOffsetX, s.s_boxOffsetY))
+        return false;
+    return groundProbe(x, y, CObject::kDown, s.s_boxWidth, s.s_boxOffsetX, s.s_boxHeight, s.s_boxOffsetY) < 0;
+}
+
+// ---- edges and ground ----
+
+bool Game::trySnapPlayerToTile(CObject* player, bool shift) {
+    if (!placed(player)) return false;
+    CObject::Statics& s = cs();
+    PlayerStatics& p = playerStatics;
+    ASpriteInstance* at = player->m_sprite;
+    const int32_t oldX = at->x, oldY = at->y;
+    const int32_t row = (at->y >> 14) - s.s_boxOffsetY - 1 + (shift ? 1 : 0);
+    if (shift) at->x += facingOffsetX() << 14;
+    const int32_t probeX = (at->x >> 14) - (shift && s.s_inputDirection == CObject::kLeft ? 1 : 0);
+    at->y = cellTopOf(probeX, row) << 14;
+    CObject* found = nullptr;
+    if (shift) {
+        found = findObjectInRange(probeX, row, flowStatics.s_frameObjects, 0, flowStatics.s_frameObjectCount, false,
+                                  true);
+        updatePlayerLink(found);
+    } else {
+        CObject::findNearestInView(player);
+    }
+    p.s_traversePos = kTraverseCentre;
+    CObject* held = s.s_heldObject;
+    if ((isNull(held) || held == found) && std::abs((at->y >> 14) - p.s_groundY) < kSnapReach) {
+        at->x = oldX;
+        at->y = oldY;
+        updatePlayerLink(nullptr);
+        return false;
+    }
+    setPlayerState(10, shift ? 4 : 0, player);
+    CObject::clearInteraction(player);
+    return true;
+}
+
+void Game::settlePlayerOnGround(CObject* player) {
+    if (!placed(player)) return;
+    CObject::Statics& s = cs();
+    PlayerStatics& p = playerStatics;
+    const int32_t sub = s.s_playerStateParam;
+    if (sub >= 4 && sub <= 6) {
+        player->m_sprite->x -= facingOffsetX() << 14;
+    } else {
+        s.s_state25Blocked = 1;
+        p.s_landed = true;
+    }
+    player->m_sprite->y = ((player->m_sprite->y >> 14) + s.s_boxHeight) << 14;
+    p.s_groundObject = s.s_heldObject;
+    p.s_groundY = player->m_sprite->y >> 14;
+    CObject::enterPlayerState25(player, 0, 128);
+}
+
+// ---- scripted relocation ----
+
+void Game::scriptMoveObjectToRangePoint(CObject* player, bool immediate, int32_t n) {
+    if (!placed(player)) return;
+    JArray* point = static_cast<JArray*>(JArray::getRef(tables.s_rangeEntries, n));
+    if (isNull(point)) return;
+    const int32_t px = JArray::getShort(point, 0), py = JArray::getShort(point, 1);
+    ASpriteInstance* at = player->m_sprite;
+    if (stateStatics.s_playMode != 2) {
+        if (!immediate) {
+            const int32_t route = requestRoute(at->x >> 14, at->y >> 14, cs().s_inputDirection, px, py);
+            player->setParam(21, route);
+            if (route >= 0) {
+                setPlayerStateKeepParam(1, player);
+                return;
+            }
+        }
+        at->x = px << 14;
+        at->y = py << 14;
+        return;
+    }
+    if (immediate) {
+        at->x = px << 14;
+        return;
+    }
+    player->setParam(21, px);
+    setPlayerStateKeepParam(1, player);
+    const int32_t facing = px < (at->x >> 14) ? CObject::kLeft : CObject::kRight;
+    if (facing != cs().s_inputDirection) {
+        cs().s_inputDirection = cs().s_moveDirection = facing;
+        CObject::selectAnimation(at, -1);
+    }
+    player->setParam(22, facing == CObject::kLeft ? -(1 << 14) : 1 << 14);
+    player->setParam(23, 0);
+}
+
+// ---- the pushed vehicle ----
+
+void Game::setControlMode(int32_t m) {
+    CObject::Statics& s = cs();
+    s.s_interactionMode = m;
+    if (s.s_interactionKind == 0) {
+        auto* vehicle = static_cast<CObject*>(JArray::getRef(objects.s_templates, s.s_interactionTarget));
+        const bool sideOne = !isNull(vehicle) && vehicle->param(8) == 1;
+        const bool towardLeft = m == 4 ? sideOne : !sideOne;
+        s.s_inputDirection = s.s_moveDirection = towardLeft ? CObject::kLeft : CObject::kRight;
+    }
+    if (CObject* player = objects.s_player; placed(player)) CObject::selectAnimation(player->m_sprite, -1);
+}
+
+void CObject::updateControlledMode() {
+    Statics& s = statics;
+    int32_t& mode = s.s_interactionMode;
+    const GameInput::Statics& keys = GameInput::inputStatics;
+    if ((keys.s_keysPressed & Game::kConfirmMask) != 0 && mode != 0 && mode != 1 && mode != 3) mode = 3;
+    if (mode == 4 || mode == 5) {
+        const bool forward = mode == 4;
+        const bool sideOne = param(8) == 1;
+        // Mode 4 pushes away from the vehicle's side, mode 5 pulls back toward it.
+        const int32_t key = forward == sideOne ? kLeft : kRight;
+        const int32_t duration = param(forward ? 12 : 13);
+        if ((keys.s_keysHeld & key) != 0) {
+            if (moveTowardsRangeBase(forward, duration)) s.s_stepSpeed = 0;
+            // A duration of 0 is an instant move: no speed rather than a division by it.
+            else s.s_stepSpeed = duration == 0 ? 0 : (param(16) << 14) / duration * 1000;
+        } else {
+            mode = forward ? 5 : 4;
+            s.s_stepSpeed = 0;
+            Game::requestEffectSound(10);
+        }
+    } else if (mode == 6) {
+        setParam(15, 1);
+        setMode3(this);
+    }
+}
+
+// ---- effects of the player's actions ----
+
+void CObject::emitStateEffect(CObject* source, CObject* target, int32_t state, int32_t n) {
+    if (isNull(target)) return;
+    selectAnimByState(target, state);
+    if (n < 0 || !placed(source) || !placed(target) || target->param(PARAM_TABLE_INDEX) >= 0) return;
+    ASpriteInstance* instance = source->m_sprite;
+    if (frameItemCount(instance) < 1) return;
+    const int32_t tx = target->m_sprite->x, ty = target->m_sprite->y;
+    const int32_t angle = GameMath::degreesFromRatio((tx - instance->x) >> 14, (ty - instance->y) >> 14) >> 14;
+    IntArray* r = Game::getSpriteRect(instance, 0, true);
+    const int32_t rx = JArray::getInt(r, 0), ry = JArray::getInt(r, 1), w = JArray::getInt(r, 2),
+                  h = JArray::getInt(r, 3);
+    if (target->param(PARAM_KIND) == 8) return;
+    target->setParam(PARAM_TABLE_INDEX, Game::placeNewObject(tx, ty, n, target, angle, -w, -h, 0, w, rx << 14, ry << 14));
+}

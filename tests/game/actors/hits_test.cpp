@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/sprite/sprite_instance.h"
+#include "tests/game/actors/player_fixture.h"
+
+namespace mrc::test {
+namespace {
+
+class PlayerDamageTest : public PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        source = object(2, 5, {}, 50, kX + 40, kY);
+        ApplicationImpl::getApplication()->staticClass->addRoot(&source);
+        Game::objects.s_currentItem = 1;  // no guard
+        ps().s_playerTimerC = Game::timerAlloc();
+        step(1001);
+    }
+    int32_t health() const { return player->param(CObject::kPlayerHealth) >> 14; }
+    // A hit of `damage` whole points from the source, coming from the right.
+    void hit(int32_t damage, int32_t mode, int32_t kind = 1) {
+        CObject::damagePlayer(player, source, damage, CObject::kRight, kind, mode);
+    }
+    CObject* source = nullptr;
+};
+
+TEST_F(PlayerDamageTest, AHitLandsOnlyMoreThanASecondAfterTheLastHurt) {
+    ps().s_playerTimerC = Game::timerAlloc();
+    step(1000);
+    hit(2, 0);
+    EXPECT_EQ(health(), 10) << "1000 ms: too soon";
+    step(1);
+    hit(2, 0);
+    EXPECT_EQ(health(), 8);
+    EXPECT_EQ(Game::getTimerElapsed(ps().s_playerTimerC), 0) << "the hurt restarts the pause";
+    hit(2, 0);
+    EXPECT_EQ(health(), 8);
+}
+
+TEST_F(PlayerDamageTest, TheArmourTakesAFifthOffTheDamage) {
+    Game::objects.s_playerFlags = CObject::kAbilityC;
+    hit(7, 0);  // 7 - 140 / 100
+    EXPECT_EQ(health(), 4);
+}
+
+TEST_F(PlayerDamageTest, AHeldItemOneIgnoresHits) {
+    Game::operations.s_interactionPending[0] = true;
+    hit(2, 0);
+    EXPECT_EQ(health(), 10);
+}
+
+TEST_F(PlayerDamageTest, AFrontalHitOnAGuardingPlayer) {
+    Game::objects.s_currentItem = 0;
+    cs().s_inputDirection = CObject::kLeft;  // facing the hit, which comes from the right
+    // Mode 0: the guard holds, nothing is taken.
+    hit(3, 0);
+    EXPECT_EQ(cs().s_playerState, 23);
+    EXPECT_EQ(health(), 10);
+    EXPECT_EQ(g_sounds, std::vector<int32_t>{8});
+    // Mode 1: into the guard with damage 0, which then recoils as guarded (sub-state 3).
+    cs().s_playerState = 0;
+    g_sounds.clear();
+    hit(3, 1);
+    EXPECT_EQ(health(), 10);
+    EXPECT_EQ(cs().s_playerState, 13);
+    EXPECT_EQ(cs().s_playerStateParam, 3);
+    EXPECT_EQ(g_sounds, std::vector<int32_t>{8}) << "no hurt sound for nothing taken";
+    // Kind 13 is never guarded; neither is a hit in the back.
+    for (auto [facing, kind] : {std::pair{CObject::kLeft, 13}, std::pair{CObject::kRight, 1}}) {
+        cs().s_playerState = 0;
+        cs().s_inputDirection = facing;
+        step(1001);
+        const int32_t before = health();
+        hit(1, 0, kind);
+        EXPECT_EQ(health(), before - 1) << kind;
+    }
+}
+
+TEST_F(PlayerDamageTest, APushedBlockStoresTheDamage) {
+    cs().s_playerState = 21;
+    cs().s_playerStateParam = 5;
+    hit(4, 0);
+    EXPECT_EQ(ps().s_grabEndPending, 4);
+    EXPECT_EQ(health(), 10);
+    EXPECT_EQ(cs().s_playerState, 21);
+}
+
+TEST_F(PlayerDamageTest, TopViewRecoilByStateAndMode) {
+    struct Case {
+        int32_t state, damage, mode, kind;
+        int32_t newState, newSub, health;
+    };
+    const Case cases[] = {
+        {0, 2, 0, 1, 13, 2, 8},    // a plain hit: recovery 2
+        {1, 2, 1, 1, 13, 0, 8},    // mode 1: recovery 0
+        {2, 2, 2, 1, 13, 1, 8},    // mode 2: recovery 1
+        {7, 2, 1, 6, 13, 1, 8},    // kind 6 hits as mode 2
+        {3, 2, 3, 1, 26, 0, 8},    // mode 3: stunned
+        {26, 1, 0, 1, 6, 0, 9},    // a stunned player dies of any damage
+        {0, 10, 0, 1, 6, 0, 0},    // no health left
+        {9, 2, 0, 1, 9, 0, 10},    // climbing: nothing in the top view
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        player->setParam(CObject::kPlayerHealth, 10 << 14);
+        cs().s_playerState = c.state;
+        cs().s_playerStateParam = 0;
+        step(1001);
+        g_sounds.clear();
+        hit(c.damage, c.mode, c.kind);
+        EXPECT_EQ(cs().s_playerState, c.newState);
+        if (c.newState == 13) {
+            EXPECT_EQ(cs().s_playerStateParam, c.newSub);
+        }
+        EXPECT_EQ(health(), c.health);
+        EXPECT_EQ(g_sounds, c.health < 10 ? std::vector<int32_t>{4} : std::vector<int32_t>{});
+    }
+    // Kinds 6, 11 and 13 turn the player away from the hit's direction.
+    cs().s_playerState = 0;
+    cs().s_inputDirection = CObject::kUp;
+    step(1001);
+    hit(1, 0, 11);
+    EXPECT_EQ(ps().s_savedFacing, CObject::kUp);
+    EXPECT_EQ(cs().s_inputDirection, CObject::kLeft);
+}
+
+TEST_F(PlayerDamageTest, SideViewRecoilByState) {
+    Game::stateStatics.s_playMode = 2;
+    struct Case {
+        int32_t state, damage;
+        int32_t newState, recover, health;
+    };
+    const Case cases[] = {
+        {0, 2, 13, 0, 8},   // on the ground as in the top view
+        {25, 2, 25, 25, 8}, // in the air: knocked into a fall
+        {9, 2, 25, 25, 8},  // off the ladder
+        {25, 10, 6, 0, 0},  // no health left
+        {5, 2, 5, 0, 10},   // other states: nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        player->setParam(CObject::kPlayerHealth, 10 << 14);
+        cs().s_playerState = c.state;
+        ps().s_recoverState = 0;
+        step(1001);
+        hit(c.damage, 0);
+        EXPECT_EQ(cs().s_playerState, c.newState);
+        EXPECT_EQ(ps().s_recoverState, c.recover);
+        EXPECT_EQ(health(), c.health);
+        if (c.newState == 25) {
+            EXPECT_EQ(cs().s_playerStateParam, 3) << "a fall";
+            EXPECT_EQ(player->m_sprite->anim, 97);
+        }
+    }
+}
+
+// ---- the player airborne ----
+
+TEST_F(PlayerDamageTest, AirborneFromAJumpOrAFall) {
+    Game::stateStatics.s_frameTime = 100;
+    for (auto [a, sub] : {std::pair{0, 3}, std::pair{192, 8}}) {
+        cs().s_playerState = 0;
+        cs().s_velocityX = 5;
+        cs().s_heldObject = object(3, 51);
+        CObject::enterPlayerState25(player, a, 128);
+        EXPECT_EQ(cs().s_playerState, 25);
+        EXPECT_EQ(cs().s_playerStateParam, sub);
+        EXPECT_EQ(cs().s_heldObject, nullptr);
+        EXPECT_EQ(cs().s_arcDistance, a);
+        EXPECT_EQ(cs().s_arcHeight, 128);
+        EXPECT_EQ(cs().s_velocityY, 0);
+        EXPECT_EQ(cs().s_accelY, (128 * 2000000 / 500 / 500) << 14);
+        EXPECT_TRUE(Game::isTimerSet(ps().s_playerTimer));
+    }
+}
+
+// ---- an actor's parameters ----
+
+TEST_F(PlayerDamageTest, ParametersFromTheKindsColumns) {
+    // Kind 8's record, column c holding 0xFF00 + c: read unsigned.
+    Game::tables.s_summaryIndex = om()->newShortArray(9);
+    Game::tables.s_summaryTable = om()->newShortArray(30);
+    for (int32_t c = 0; c < 30; ++c) Game::tables.s_summaryTable->elements()[c] = int16_t(0xFF00 + c);
+    IntArray* templ = params(20, {{3, 8}, {6, 50}, {8, 77}, {19, 4}});
+    IntArray* block = Game::createFromTemplate(templ, true);
+    ASSERT_EQ(block->length, 20 + 36 + 4);
+    auto col = [](int32_t c) { return 0xFF00 + c; };
+    EXPECT_EQ(block->elements()[19], 4) << "the template's values are kept";
+    EXPECT_EQ(block->elements()[0], col(1));
+    EXPECT_EQ(block->elements()[2], col(4));
+    EXPECT_EQ(block->elements()[13], col(25));
+    EXPECT_EQ(block->elements()[37], col(10) * 50 / 100);
+    EXPECT_EQ(block->elements()[32], col(11) * block->elements()[37] / 100);
+    EXPECT_EQ(block->elements()[14], 77);
+    EXPECT_EQ(block->elements()[16], CObject::kLeft);
+    EXPECT_EQ(block->elements()[36], -1);
+    for (int32_t i : {21, 22, 23, 29, 39, 43, 44, 47, 48, 49, 50, 51, 52}) EXPECT_EQ(block->elements()[i], -1) << i;
+    EXPECT_GE(block->elements()[28], 0);
+    EXPECT_GE(block->elements()[35], 0);
+    // In place: the array itself, no [36] mark; a column of 0 still gives [13] = 1.
+    Game::tables.s_summaryTable->elements()[25] = 0;
+    IntArray* own = params(50, {{3, 8}, {36, 9}});
+    EXPECT_EQ(Game::createFromTemplate(own, false), own);
+    EXPECT_EQ(own->elements()[36], 9);
+    EXPECT_EQ(own->elements()[13], 1);
+}
+
+// ---- one hit ----
+
+TEST_F(PlayerDamageTest, OneHitGoesToTheTargetsOwnReaction) {
+    static std::vector<std::string> seen;
+    seen.clear();
+    pendingSeams().takeHit = [](CObject* o, int32_t, CObject*, int32_t, int32_t, int32_t) {
+        seen.push_back("hit " + std::to_string(o->m_type));
+    };
+    pendingSeams().startPhaseTimer = [](CObject* o) { seen.push_back("phase " + std::to_string(o->m_type)); };
+    pendingSeams().alert = [](CObject* o, bool) { seen.push_back("alert " + std::to_string(o->m_type)); };
+    CObject* shooter = object(7, 300, {{8, 3}});  // a shot of power 3
+    for (int32_t type : {84, 62, 5, 50}) CObject::applyHit(object(9, type), shooter, 1, 1, 0, 0, 4, 4, false);
+    EXPECT_EQ(seen, (std::vector<std::string>{"hit 84", "phase 62", "hit 5"}));
+    // Actors do not hurt actors.
+    seen.clear();
+    CObject::applyHit(object(9, 5), object(8, 5), 1, 1, 0, 0, 4, 4, true);
+    EXPECT_TRUE(seen.empty());
+    // The player takes the shot's power.
+    CObject::applyHit(player, shooter, 1, 0, kX + 10, kY, 4, 4, false);
+    EXPECT_EQ(health(), 7);
+}
+
+}  // namespace
+}  // namespace mrc::test

@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "framework/sprite/sprite_instance.h"
+#include "tests/game/actors/player_fixture.h"
+
+namespace mrc::test {
+namespace {
+
+class PlayerStatesTest : public PlayerTest {
+protected:
+    // The player in `state` with sub-state `sub`, a running gear and its own timers set.
+    void putIn(int32_t state, int32_t sub) {
+        cs().s_playerState = state;
+        cs().s_playerStateParam = sub;
+        cs().s_stepIndex = 2;
+        cs().s_stepSpeed = 280 << 14;
+        cs().s_stepExtra = 5;
+        ps().s_playerTimer = Game::timerAlloc();
+        ps().s_idleTimer = Game::timerAlloc();
+    }
+    bool speedReset() const { return cs().s_stepIndex == 0 && cs().s_stepSpeed == 0 && cs().s_stepExtra == 0; }
+};
+
+TEST_F(PlayerStatesTest, TheSameStateAgainChangesNothing) {
+    putIn(13, 2);
+    Game::setPlayerState(13, 7, player);
+    EXPECT_EQ(cs().s_playerStateParam, 2);
+    EXPECT_EQ(cs().s_stepSpeed, 280 << 14);
+}
+
+TEST_F(PlayerStatesTest, LeaveActions) {
+    struct Case {
+        int32_t from, sub, to;
+        bool speedKept, timerKept, idleKept;
+    };
+    const Case cases[] = {
+        {0, 0, 11, true, true, false},   // the stand state lets its idle timer go
+        {1, 0, 2, true, true, true},     // walking into a run keeps the speed and the timer
+        {1, 0, 11, false, false, true},  // any other state resets both
+        {2, 0, 3, true, true, true},     // braking starts from the run's speed
+        {2, 0, 11, false, true, true},
+        {3, 0, 11, false, true, true},
+        {7, 0, 11, false, true, true},
+        {13, 0, 11, false, true, true},
+        {17, 0, 11, true, false, true},
+        {18, 0, 11, false, true, true},
+        {20, 0, 11, false, true, true},
+        {21, 3, 11, true, true, true},
+        {26, 0, 11, true, false, true},
+        {9, 0, 11, true, true, true},  // no leave action
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
+        putIn(c.from, c.sub);
+        cs().s_inputDirection = CObject::kUp;
+        const int32_t timer = ps().s_playerTimer;
+        Game::setPlayerState(c.to, 4, player);
+        EXPECT_EQ(cs().s_playerState, c.to);
+        EXPECT_EQ(cs().s_playerStateParam, 4);
+        EXPECT_EQ(!speedReset(), c.speedKept);
+        EXPECT_EQ(ps().s_playerTimer == timer && Game::isTimerSet(timer), c.timerKept);
+        EXPECT_EQ(ps().s_idleTimer >= 0, c.idleKept);
+        if (c.from == 13) {
+            EXPECT_EQ(ps().s_savedFacing, CObject::kUp);
+        }
+    }
+}
+
+TEST_F(PlayerStatesTest, APushedBlockHoldsThePlayerUntilItStops) {
+    for (int32_t sub = 0; sub <= 8; ++sub) {
+        putIn(21, sub);
+        Game::setPlayerState(0, 1, player);
+        const bool refused = sub >= 4 && sub <= 7;
+        EXPECT_EQ(cs().s_playerState, refused ? 21 : 0) << sub;
+        EXPECT_EQ(cs().s_playerStateParam, refused ? sub : 1) << sub;
+    }
+}
+
+TEST_F(PlayerStatesTest, LeavingTheAirClearsItsMotion) {
+    putIn(25, 3);
+    cs().s_velocityX = cs().s_velocityY = cs().s_accelX = cs().s_accelY = 9;
+    ps().s_groundY = 40;
+    ps().s_groundObject = object(2, 51);
+    Game::setPlayerState(0, 0, player);
+    EXPECT_EQ(cs().s_velocityX | cs().s_velocityY | cs().s_accelX | cs().s_accelY, 0);
+    EXPECT_EQ(ps().s_groundY, -1);
+    EXPECT_EQ(ps().s_groundObject, nullptr);
+    EXPECT_EQ(ps().s_playerTimer, -1);
+}
+
+TEST_F(PlayerStatesTest, EnterActions) {
+    CObject::statics.s_stepSpeeds->elements()[0] = 120;
+    struct Case {
+        int32_t from, to, sub;  // the sub-state after entering (the request is 9)
+        std::function<void()> check;
+    };
+    auto anchorAtPlayer = [this] {
+        EXPECT_EQ(cs().s_anchorX, player->m_sprite->x);
+        EXPECT_EQ(cs().s_anchorY, player->m_sprite->y);
+    };
+    const Case cases[] = {
+        {11, 0, 9, [this] { EXPECT_TRUE(speedReset()); }},
+        {11, 23, 9, [this] { EXPECT_TRUE(speedReset()); }},
+        {3, 1, 9, [this] { EXPECT_EQ(cs().s_stepSpeed, 120 << 14); EXPECT_EQ(cs().s_anchorX, 7); }},
+        {11, 1, 9, [&] { EXPECT_EQ(cs().s_stepSpeed, 280 << 14); anchorAtPlayer(); }},
+        {11, 14, 9, [this] { EXPECT_EQ(cs().s_stepIndex, 0); EXPECT_EQ(cs().s_stepSpeed, 120 << 14); }},
+        {11, 16, 0, [] {}},
+        {11, 17, 0, [this] { EXPECT_TRUE(Game::isTimerSet(ps().s_playerTimer)); }},
+        {11, 24, 0, [] {}},
+        {11, 19, 9, [this] { EXPECT_TRUE(speedReset()); }},
+        {11, 25, 9, [this] { EXPECT_TRUE(Game::isTimerSet(ps().s_playerTimer)); }},
+        {11, 26, 9, [this] { EXPECT_TRUE(Game::isTimerSet(ps().s_playerTimer)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
+        putIn(c.from, 0);
+        ps().s_playerTimer = -1;
+        cs().s_anchorX = cs().s_anchorY = 7;
+        if (c.from == 3) cs().s_stepIndex = 1, cs().s_stepSpeed = 5;
+        Game::setPlayerState(c.to, 9, player);
+        EXPECT_EQ(cs().s_playerState, c.to);
+        EXPECT_EQ(cs().s_playerStateParam, c.sub);
+        c.check();
+    }
+}
+
+TEST_F(PlayerStatesTest, TheRunEffectShowsTheFacing) {
+    ASpriteInstance* effect = newObject<ASpriteInstance>();
+    effect->init(nullptr, 0, 0, nullptr);
+    Game::stateStatics.hudInstances->elements()[10] = effect;
+    const std::pair<int32_t, int32_t> facings[] = {
+        {CObject::kUp, 8}, {CObject::kDown, 9}, {CObject::kLeft, 10}, {CObject::kRight, 11}};
+    for (const auto& [facing, anim] : facings) {
+        putIn(1, 0);
+        cs().s_inputDirection = facing;
+        Game::setPlayerState(2, 0, player);
+        EXPECT_EQ(effect->anim, anim) << facing;
+        EXPECT_TRUE(Game::isTimerSet(ps().s_playerTimer));
+        effect->anim = -1;
+        Game::setPlayerState(3, 0, player);
+        EXPECT_EQ(effect->anim, anim) << facing;
+    }
+}
+
+TEST_F(PlayerStatesTest, DeathKeepsTheSubStateTheDeathSet) {
+    // The death sets its own first phase; the request's sub-state never overwrites it.
+    pendingSeams().killPlayer = [] { CObject::statics.s_playerStateParam = 90; };
+    for (int32_t sub : {0, 5, 90, -1}) {
+        putIn(1, 0);
+        Game::setPlayerState(6, sub, player);
+        EXPECT_EQ(cs().s_playerState, 6);
+        EXPECT_EQ(cs().s_playerStateParam, 90) << sub;
+    }
+}
+
+TEST_F(PlayerStatesTest, StatesAbove26AreStoredWithoutActions) {
+    putIn(1, 0);
+    Game::setPlayerState(30, 3, player);
+    EXPECT_EQ(cs().s_playerState, 30);
+    EXPECT_EQ(cs().s_playerStateParam, 3);
+    EXPECT_EQ(cs().s_stepSpeed, 280 << 14) << "state 1 was not left through its action";
+    Game::setPlayerState(27, 0, player);
+    EXPECT_EQ(cs().s_playerState, 27);
+}
+
+// ---- gears ----
+
+class PlayerGearTest : public PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        IntArray* speeds = cs().s_stepSpeeds;
+        for (int32_t g = 0; g < 4; ++g) speeds->elements()[g] = 100 * (g + 1);
+    }
+    void walkTo(int32_t x) {
+        player->m_sprite->x = x << 14;
+        Game::updatePlayerGear();
+    }
+};
+
+TEST_F(PlayerGearTest, ShiftsAt2And3And5CellsFromWhereTheRunBegan) {
+    Game::setPlayerState(1, 0, player);
+    ASSERT_EQ(cs().s_anchorX, kX << 14);
+    struct Case {
+        int32_t dx, gear, state;
+    };
+    for (const Case& c : {Case{63, 0, 1}, Case{64, 1, 1}, Case{95, 1, 1}, Case{96, 2, 2}, Case{159, 2, 2},
+                          Case{160, 3, 2}, Case{1000, 3, 2}}) {
+        walkTo(kX + c.dx);
+        EXPECT_EQ(cs().s_stepIndex, c.gear) << c.dx;
+        EXPECT_EQ(cs().s_stepSpeed, (100 * (c.gear + 1)) << 14) << c.dx;
+        EXPECT_EQ(cs().s_playerState, c.state) << c.dx;
+    }
+    // Backwards and vertically count the same.
+    Game::setPlayerState(0, 0, player);
+    Game::setPlayerState(1, 0, player);
+    player->m_sprite->y -= 64 << 14;
+    Game::updatePlayerGear();
+    EXPECT_EQ(cs().s_stepIndex, 1);
+}
+
+TEST_F(PlayerGearTest, BrakingLosesSpeedAndAGearAFrame) {
+    cs().s_playerState = 3;
+    cs().s_stepIndex = 3;
+    cs().s_stepSpeed = 400 << 14;
+    // 640 px/s^2 over 100 ms: 64 px/s a frame.
+    const int32_t expected[][2] = {{336, 2}, {272, 1}, {208, 1}, {144, 0}, {80, 0}, {16, 0}, {0, 0}};
+    for (const auto& [speed, gear] : expected) {
+        Game::updatePlayerGear();
+        EXPECT_EQ(cs().s_stepSpeed, speed << 14);
+        EXPECT_EQ(cs().s_stepIndex, gear);
+    }
+}
+
+TEST_F(PlayerGearTest, AttackAndRecoveryDecelerate) {
+    cs().s_playerState = 7;
+    cs().s_stepSpeed = 150 << 14;
+    cs().s_stepExtra = 1000 << 14;
+    Game::updatePlayerGear();
+    EXPECT_EQ(cs().s_stepSpeed, 50 << 14);
+    Game::updatePlayerGear();
+    EXPECT_EQ(cs().s_stepSpeed, 0);
+    for (int32_t sub : {0, 1, 2, 3}) {
+        cs().s_playerState = 13;
+        cs().s_playerStateParam = sub;
+        cs().s_stepSpeed = 60 << 14;
+        Game::updatePlayerGear();
+        EXPECT_EQ(cs().s_stepSpeed, sub == 2 ? 60 << 14 : (60 << 14) - (512 << 14) / 10) << sub;
+    }
+    cs().s_playerState = 20;
+    for (int32_t mode : {3, 4}) {
+        cs().s_interactionMode = mode;
+        cs().s_stepSpeed = 60 << 14;
+        Game::updatePlayerGear();
+        EXPECT_EQ(cs().s_stepSpeed, mode == 4 ? 60 << 14 : 0);
+    }
+}
+
+}  // namespace
+}  // namespace mrc::test

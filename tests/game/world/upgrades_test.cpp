@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "framework/sprite/sprite_instance.h"
+#include "tests/game/actors/player_fixture.h"
+
+namespace mrc::test {
+namespace {
+
+class UpgradesTest : public PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        Game::initSlots3440();
+    }
+    // Both levels of every item kind.
+    static void ownLevels(int32_t level) {
+        for (int32_t k = 0; k < 5; ++k) {
+            Game::setUpgradeShort(k, 0, level);
+            Game::setUpgradeShort(k, 1, level);
+        }
+    }
+};
+
+TEST_F(UpgradesTest, ModifiersByLevel) {
+    struct Case {
+        int32_t level, byLevel, holding, divisor, selected, reduced, scaled;
+    };
+    // v = 100 throughout.
+    const Case cases[] = {
+        {0, 100, 100, 3, 100, 100, 100}, {1, 120, 90, 3, 120, 90, 120}, {2, 140, 80, 2, 140, 80, 140},
+        {3, 160, 70, 2, 160, 70, 160},   {4, 180, 60, 1, 180, 60, 180},
+    };
+    Game::operations.s_interactionPending[0] = true;
+    player->setParam(CObject::kPlayerCharge, 1);
+    Game::objects.s_currentItem = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        ownLevels(c.level);
+        EXPECT_EQ(Game::scaleByUpgradeLevel(1, 100), c.byLevel);
+        EXPECT_EQ(Game::reduceWhileHolding(1, 100), c.holding);
+        EXPECT_EQ(Game::chargeDivisor(), c.divisor);
+        EXPECT_EQ(Game::scaleBySelectedUpgrade(100), c.selected);
+        EXPECT_EQ(Game::reduceByUpgrade2(100), c.reduced);
+        EXPECT_EQ(Game::scaleByUpgrade2(100), c.scaled);
+        // Kind 5 and above has no level.
+        EXPECT_EQ(Game::getUpgradeLevel(5), 0);
+        EXPECT_EQ(Game::scaleByUpgradeLevel(5, 100), 100);
+    }
+    // The conditions: another item selected, no charge, nothing pending.
+    ownLevels(4);
+    Game::objects.s_currentItem = 2;
+    EXPECT_EQ(Game::scaleBySelectedUpgrade(100), 100);
+    player->setParam(CObject::kPlayerCharge, 0);
+    EXPECT_EQ(Game::reduceWhileHolding(1, 100), 100);
+    EXPECT_EQ(Game::chargeDivisor(), 1) << "level 4: never below 1";
+}
+
+TEST_F(UpgradesTest, ThePreviewedLevelsShowWhileTheScreenPreviewsThem) {
+    ownLevels(1);
+    ps().s_upgradeOffered = rows({shorts({3, 4}), shorts({0, 0}), shorts({0, 0}), shorts({0, 0}), shorts({0, 0})});
+    pendingSeams().getUpgradeValue = [](int32_t kind, int32_t column) { return kind == 0 && column == 1; };
+    EXPECT_EQ(Game::getUpgradeLevel(0), 1);
+    EXPECT_EQ(Game::getUpgradeLevelAlt(0), 4);
+    EXPECT_EQ(Game::getUpgradeLevelAlt(1), 1);
+}
+
+TEST_F(UpgradesTest, StatisticsGiveTheMaximaAndBarSteps) {
+    // Row 2's record: element 3 = 100 health, element 5 = 60 power.
+    Game::tables.s_summaryIndex = om()->newShortArray(3);
+    Game::tables.s_summaryTable = om()->newShortArray(8);
+    Game::tables.s_summaryTable->elements()[3] = 100;
+    Game::tables.s_summaryTable->elements()[5] = 60;
+    player->setParam(CObject::kPlayerBoxIndex, 2);
+    for (auto [level, barStep] : {std::pair{19, 0}, std::pair{20, 1}, std::pair{59, 2}, std::pair{60, 3}}) {
+        Game::tables.s_counterA = level;
+        Game::tables.s_counterB = level;
+        EXPECT_EQ(Game::computeViewCenter(), 50);
+        EXPECT_EQ(ps().s_healthBarStep, barStep) << level;
+        EXPECT_EQ(ps().s_powerBarStep, barStep) << level;
+        EXPECT_EQ(player->param(CObject::kPlayerHealthMax), (100 + 50 * barStep) << 14) << level;
+        EXPECT_EQ(player->param(CObject::kPlayerPowerMax), (60 + 50 * barStep) << 14) << level;
+    }
+}
+
+TEST_F(UpgradesTest, TheItemEffectFollowsThePlayersFacing) {
+    Game::createItemEffectInstances();
+    EXPECT_EQ(ps().s_itemEffectMask, 31);
+    EXPECT_EQ(ps().s_itemEffectScale, 32768);
+    auto* effect = static_cast<ASpriteInstance*>(Game::stateStatics.hudInstances->elements()[25]);
+    ASSERT_NE(effect, nullptr);
+    for (auto [facing, anim] : {std::pair{CObject::kLeft, 6}, std::pair{CObject::kRight, 7},
+                                std::pair{CObject::kDown, 5}, std::pair{CObject::kUp, 4}}) {
+        cs().s_inputDirection = facing;
+        Game::startDirectionalEffectAt(player);
+        EXPECT_EQ(effect->anim, anim) << facing;
+        EXPECT_EQ(effect->x, player->m_sprite->x);
+    }
+    Game::resetItemEffects(true);
+    EXPECT_EQ(Game::stateStatics.hudInstances->elements()[26], nullptr);
+    EXPECT_EQ(effect->sprite, nullptr);
+}
+
+}  // namespace
+}  // namespace mrc::test

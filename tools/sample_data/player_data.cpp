@@ -1,0 +1,195 @@
+#include "tools/sample_data/player_data.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace sample_data {
+
+namespace {
+
+using formats::ModuleKind;
+using formats::SpriteAnimFrame;
+using formats::SpriteData;
+using formats::SpriteFrame;
+using formats::SpriteRect;
+
+constexpr int kDirections = 4;
+constexpr int kAnimations = 700;  // the items' sprite numbers run past 660
+
+enum Module { LegL, LegR, ArmL, ArmR, BootL, BootR, BeltL, BeltR, Head, Torso, Eye, Hair, BladeUp, BladeAcross };
+
+// How a pose bends the standing figure (pixels).
+struct Shape {
+    int stride = 0;  // legs apart, forward and back
+    int swing = 0;   // arms forward and back
+    int crouch = 0;  // body lowered
+    int lean = 0;    // body forward
+    bool armsUp = false;
+    bool lying = false;
+    int blade = 0;  // 0 none, 1 raised, 2 struck out in front, 3 swept through
+};
+
+Shape shapeOf(PlayerPose p) {
+    switch (p) {
+        case PlayerPose::WalkA: return {6, 5};
+        case PlayerPose::WalkB: return {-6, -5};
+        case PlayerPose::RunA: return {10, 8, 2, 3};
+        case PlayerPose::RunB: return {-10, -8, 2, 3};
+        case PlayerPose::Brake: return {8, -6, 4, -4};
+        case PlayerPose::WindUp: return {4, -6, 2, -2, false, false, 1};
+        case PlayerPose::Strike: return {8, 8, 2, 4, false, false, 2};
+        case PlayerPose::FollowThrough: return {6, 4, 3, 2, false, false, 3};
+        case PlayerPose::Hurt: return {2, -4, 0, -6};
+        case PlayerPose::DeathA: return {0, 0, 14, -4};
+        case PlayerPose::DeathB: return {0, 0, 0, 0, false, true};
+        case PlayerPose::Jump: return {4, 0, 0, 0, true};
+        case PlayerPose::Fall: return {-4, 6, 0, 0, true};
+        case PlayerPose::ClimbA: return {5, 0, 0, 0, true};
+        case PlayerPose::ClimbB: return {-5, 0, 4, 0, true};
+        case PlayerPose::Hang: return {0, 0, -8, 0, true};
+        case PlayerPose::PushA: return {8, 10, 4, 8};
+        case PlayerPose::PushB: return {-8, 10, 4, 8};
+        case PlayerPose::Item: return {0, 0, 0, 0, true, false, 1};
+        default: return {};
+    }
+}
+
+void place(SpriteFrame& f, Module m, int x, int y) { f.modules.push_back({m, int16_t(x), int16_t(y), 0}); }
+
+// One pose in one direction. Sideways views mirror about x = 0; the up view shows the back.
+SpriteFrame poseFrame(PlayerPose pose, int direction) {
+    const Shape s = shapeOf(pose);
+    const bool side = direction >= 2;
+    const int sign = direction == 2 ? -1 : 1;  // left mirrors
+    auto x = [&](int at, int width) { return sign > 0 ? at : -at - width; };
+    SpriteFrame f;
+    if (s.lying) {
+        place(f, Torso, x(-30, 24), -12);
+        place(f, LegL, x(-8, 9), -12);
+        place(f, LegR, x(2, 9), -12);
+        place(f, Head, x(-50, 20), -20);
+        return f;
+    }
+    const int c = s.crouch, lean = side ? s.lean : 0;
+    const int stride = side ? s.stride : s.stride / 3, swing = side ? s.swing : s.swing / 3;
+    place(f, LegL, x(-11 - stride / 2, 9), -22 + (stride < 0 ? 2 : 0));
+    place(f, LegR, x(2 + stride / 2, 9), -22 + (stride > 0 ? 2 : 0));
+    place(f, BootL, x(-11 - stride / 2, 9), -4);
+    place(f, BootR, x(2 + stride / 2, 9), -4);
+    place(f, Torso, x(-12 + lean, 24), -48 + c);
+    place(f, BeltL, x(-12 + lean, 12), -26 + c);
+    place(f, BeltR, x(lean, 12), -26 + c);
+    const int armY = s.armsUp ? -68 + c : -46 + c;
+    place(f, ArmL, x(-18 + lean - swing, 6), armY);
+    place(f, ArmR, x(12 + lean + swing, 6), armY);
+    place(f, Head, x(-10 + lean, 20), -70 + c);
+    if (direction == 0) {
+        place(f, Hair, x(-10 + lean, 20), -68 + c);  // the back of the head, the face's skin left below
+    } else if (direction == 1) {
+        place(f, Eye, -6, -62 + c);
+        place(f, Eye, 3, -62 + c);
+    } else {
+        place(f, Eye, x(4 + lean, 3), -62 + c);
+    }
+    place(f, Hair, x(-10 + lean, 20), -72 + c);
+    if (s.blade != 0) {
+        // Held in the arm on the facing side: raised over the head, out in front, or low.
+        const int handX = 12 + lean + swing;
+        if (s.blade == 1) place(f, BladeUp, x(handX + 1, 4), -92 + c);
+        else if (direction < 2) place(f, BladeUp, x(handX + 1, 4), direction == 0 ? -96 + c : -30 + c);
+        else place(f, BladeAcross, x(handX + 4, 24), s.blade == 2 ? -46 + c : -30 + c);
+    }
+    if (pose == PlayerPose::Strike) {
+        // The hit box in front, in the frame's own coordinates.
+        static constexpr SpriteRect kBoxes[kDirections] = {
+            {-16, -110, 32, 40}, {-16, -24, 32, 40}, {-56, -64, 40, 40}, {16, -64, 40, 40}};
+        f.rects.push_back(kBoxes[direction]);
+    }
+    return f;
+}
+
+// The poses of the animations from `first` on, four directions each.
+struct AnimRange {
+    int first, count;
+    std::vector<PlayerPose> poses;
+};
+
+const std::vector<AnimRange>& animRanges() {
+    using P = PlayerPose;
+    const std::vector<P> attack = {P::WindUp, P::Strike, P::FollowThrough};
+    static const std::vector<AnimRange> ranges = {
+        {0, 4, {P::Stand}},
+        {4, 4, {P::WalkA, P::Stand, P::WalkB, P::Stand}},
+        {8, 4, {P::RunA, P::RunB}},
+        {12, 4, {P::Brake}},
+        {16, 4, {P::ClimbA, P::ClimbB}},
+        {20, 4, {P::Hurt}},
+        // Attack combos: steps of four animations from 26, 38, 50, 62, 78, 90 and 102 on.
+        {26, 48, attack},
+        {78, 36, attack},
+        {36, 4, {P::Hang}},
+        {50, 8, {P::Hang}},
+        {114, 16, {P::Item}},
+        {120, 8, {P::Jump, P::Stand}},  // the charge
+        {128, 4, {P::Hang}},
+        {130, 4, {P::Brake}},  // the guard
+        {141, 20, {P::PushA, P::PushB}},
+        {187, 25, {P::DeathA, P::DeathB}},
+        {216, 4, {P::Hurt, P::Stand}},  // stunned
+        {226, 4, {P::Fall, P::Hang}},   // dropping to a hang
+        {260, 4, {P::Item}},
+    };
+    return ranges;
+}
+
+const AnimRange* rangeOf(int n) {
+    for (const AnimRange& r : animRanges())
+        if (n >= r.first && n < r.first + r.count) return &r;
+    return nullptr;
+}
+
+}  // namespace
+
+PlayerPose playerAnimationPose(int n) {
+    const AnimRange* r = rangeOf(n);
+    return r == nullptr ? PlayerPose::Stand : r->poses.front();
+}
+
+SpriteData playerSprite(int kind) {
+    SpriteData s;
+    s.palettes = {{0x00000000u}};
+    s.rectSection = true;
+    const uint32_t cloth = kind == 0 ? 0xFF2F6FB0u : 0xFF8A3A3Au, skin = 0xFFE0C090u, dark = 0xFF3A2A20u,
+                   hair = 0xFF4A3018u, steel = 0xFFD8DCE4u;
+    const struct {
+        int w, h;
+        uint32_t colour;
+    } modules[] = {{9, 18, cloth}, {9, 18, cloth}, {6, 22, skin},  {6, 22, skin},  {9, 4, dark},
+                   {9, 4, dark},   {12, 4, dark},  {12, 4, dark},  {20, 20, skin}, {24, 22, cloth},
+                   {3, 3, dark},   {20, 6, hair},  {4, 24, steel}, {24, 4, steel}};
+    for (const auto& m : modules) s.modules.push_back({ModuleKind::Filled, m.w, m.h, 0, 0, m.colour, {}, {}});
+    for (int p = 0; p < int(PlayerPose::Count); ++p)
+        for (int d = 0; d < kDirections; ++d) s.frames.push_back(poseFrame(PlayerPose(p), d));
+    // The items' sprite numbers its animations from an item's offset on (264, 146 or 402): it
+    // repeats the figure's own animations from each.
+    s.animations.resize(kAnimations);
+    for (int n = 0; n < kAnimations; ++n) {
+        int m = n;
+        if (kind == 1) {
+            for (int offset : {402, 264, 146})
+                if (m >= offset) {
+                    m -= offset;
+                    break;
+                }
+        }
+        const AnimRange* r = rangeOf(m);
+        const int direction = r == nullptr ? m % kDirections : (m - r->first) % kDirections;
+        std::vector<SpriteAnimFrame> frames;
+        for (PlayerPose p : r == nullptr ? std::vector<PlayerPose>{PlayerPose::Stand} : r->poses)
+            frames.push_back({int(p) * kDirections + direction, 3, 0, 0, 0});
+        s.animations[std::size_t(n)] = frames;
+    }
+    return s;
+}
+
+}  // namespace sample_data
