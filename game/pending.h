@@ -52,6 +52,9 @@ struct PendingSeams {
     // ---- world/tile_map.cpp ----
     ObjectArray* (*buildShortTable)(ObjectArray* templ, ByteArray* bytes) = nullptr;
     ObjectArray* (*buildShortTable3)(ByteArray* a, ByteArray* b) = nullptr;
+    ObjectArray* (*buildMapLayers)(ByteArray* cells0, ByteArray* size0, ByteArray* cells1, ByteArray* size1) = nullptr;
+    ObjectArray* (*buildShortTableFromLayers)(ObjectArray* layers, ByteArray* types0, ByteArray* types1) = nullptr;
+    void (*buildTileCache)(ObjectArray* map, ObjectArray* objects, ASprite* sprite, int32_t spriteIndex) = nullptr;
 
     // ---- world/map_paint.cpp ----
     void (*paintMapCells)(javax_microedition_lcdui_Graphics* g, int32_t left, int32_t top, int32_t right,
