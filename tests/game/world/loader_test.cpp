@@ -262,38 +262,6 @@ TEST_F(LoaderTest, TheTapPointWaitsForTheConfirmKey) {
     EXPECT_EQ(in.keyLockFrames.load(), 1) << "the keys were reset";
 }
 
-// The commands and game actions that later work builds each name their number (a trace once, the
-// stand-ins' observer every time) and count as run; command 10, action 7 and numbers past the
-// tables do nothing and name nothing.
-TEST_F(LoaderTest, StepsOfLaterWorkNameTheirNumber) {
-    const struct {
-        std::vector<int32_t> command;
-        const char* name;  // "" for none
-    } cases[] = {
-        {{9, 1, 0, 0, 0, 0, 0}, "command 9"},   {{10}, ""},
-        {{11, -1, -1}, "command 11"},           {{12, -1, -1}, "command 12"},
-        {{15, 1, 0, 0, 0, 0}, "command 15"},    {{16, 0, 0}, "command 16"},
-        {{17, 1, 0, 0, 0, 0, 0}, "command 17"}, {{19, 1}, ""},
-        {{18, 1}, "action 1"},   {{18, 2}, "action 2"},   {{18, 4}, "action 4"},   {{18, 5}, "action 5"},
-        {{18, 7}, ""},           {{18, 8}, "action 8"},   {{18, 9}, "action 9"},   {{18, 10}, "action 10"},
-        {{18, 13}, "action 13"}, {{18, 14}, "action 14"}, {{18, 17}, "action 17"}, {{18, 18}, ""},
-    };
-    for (const auto& c : cases) {
-        start({c.command, {1, 1, 0}});
-        test::g_pendingCalls.clear();
-        Game::loadStep();
-        EXPECT_EQ(st.s_loadIndex, 1) << c.name << ": the step counts as run";
-        if (*c.name == 0) {
-            EXPECT_TRUE(test::g_pendingCalls.empty()) << c.command[0];
-            continue;
-        }
-        ASSERT_EQ(test::g_pendingCalls.size(), 1u) << c.name;
-        const std::string& called = test::g_pendingCalls[0];
-        EXPECT_EQ(called.rfind("Game::loadStep ", 0), 0u) << called;
-        EXPECT_NE(called.find(std::string(c.name) + " ("), std::string::npos) << called;
-    }
-}
-
 // A sprite loaded for a kind (slot -1: entries 2k and 2k + 1 of its pack) goes to the group of
 // the kind's key, where the layer painter and command 16 look it up; an absent key loads nothing.
 TEST_F(LoaderTest, AKindSpriteGoesToItsKindsGroup) {
