@@ -14,7 +14,10 @@ mrc::PendingSeams& mrc::pendingSeams() {
 
 // ---- world/load_plan.cpp ----
 
-void Game::buildLevelLoadList() { GAME_NOT_BUILT_YET("Game::buildLevelLoadList"); }
+void Game::buildLevelLoadList() {
+    GAME_NOT_BUILT_YET("Game::buildLevelLoadList");
+    if (auto seam = mrc::pendingSeams().buildLevelLoadList) seam();
+}
 
 // ---- world/level_placement.cpp ----
 

@@ -315,7 +315,8 @@ TEST_F(LevelLoadTest, ASpriteNoObjectShowsKeepsNoModuleImages) {
 }
 
 // Action 14 opens pack 19 unless it is open before entry 21; either way entry 21 counts as read.
-// Action 10 leaves no pack of the loader's open; action 4 without a new level script moves on.
+// Action 4 runs the level's script from its command 0, and moves on when no script was started;
+// action 10 leaves no pack of the loader's open.
 TEST_F(LevelLoadTest, GameActionsKeepThePackRule) {
     const struct {
         int32_t open, last;
@@ -331,6 +332,19 @@ TEST_F(LevelLoadTest, GameActionsKeepThePackRule) {
         EXPECT_EQ(Game::flowStatics.s_loadPack, 19);
         EXPECT_EQ(Game::flowStatics.s_loadPackEntry, 21);
     }
+    // The level plan starts the level's script: the step leaves its index at 0 of it.
+    pendingSeams().buildLevelLoadList = [] {
+        Game::startSequence(script({{1, kMappingsPack, 0}, {10}}), false, 50, 100);
+    };
+    Game::startSequence(script({{10}, {18, 4}, {10}}), false, 0, 100);
+    Game::loadStep();
+    Game::loadStep();
+    EXPECT_EQ(st.s_loadScript->length, 2) << "the level's script";
+    EXPECT_EQ(st.s_loadIndex, 0);
+    Game::loadStep();
+    EXPECT_EQ(bytesOf(Game::textStatics.glyphTable), (std::vector<uint8_t>{0, 0, 1, 0})) << "its command 0 ran";
+    pendingSeams().buildLevelLoadList = nullptr;
+
     Game::startSequence(script({{18, 10}, {18, 4}, {18, 7}, {18, 18}, {19, 1}, {10}}), false, 0, 100);
     Game::flowStatics.s_loadPack = 3;
     Game::loadStep();

@@ -228,6 +228,13 @@ TEST_F(LoaderTest, TextPacksThatDoNotHoldTheirTablesLoadNothing) {
         Game::loadTextPack(6, bytes(c.bytes));
         EXPECT_EQ(Game::getTextStart(6, 0) >= 0, c.loads) << c.bytes.size();
     }
+    // A pack cut anywhere before its last text byte loads nothing; whole, it loads.
+    const std::vector<uint8_t> whole = formats::textPack({"first", "", "third"});
+    for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
+        Game::unloadTextTable(6);
+        Game::loadTextPack(6, bytes({whole.begin(), whole.begin() + std::ptrdiff_t(cut)}));
+        EXPECT_EQ(Game::getTextStart(6, 2), cut == whole.size() ? 5 : -1) << "cut at " << cut;
+    }
     // Ends past 65,535 would wrap to another string's letters: 65,536 text bytes are refused,
     // 65,535 load.
     for (const uint32_t total : {65535u, 65536u}) {
@@ -250,11 +257,14 @@ TEST_F(LoaderTest, TheTapPointWaitsForTheConfirmKey) {
     st.graphics = screen;
     start({{10}, {18, 16}, {10}});
     EXPECT_EQ(Game::loadStep(), Game::kLoadBreak);
+    st.s_redraw = 0;
     for (int frame = 0; frame < 3; ++frame) {
         EXPECT_EQ(Game::loadStep() & Game::kLoadWaitKey, Game::kLoadWaitKey);
         EXPECT_EQ(st.s_loadIndex, 1) << "the same step runs again";
         EXPECT_EQ(st.loadActive, 0);
         EXPECT_EQ(st.loadWaitTap, 1);
+        EXPECT_EQ(st.s_redraw, frame == 0 ? 1 : 0) << "the prompt is painted on the first wait only";
+        st.s_redraw = 0;
     }
     in.s_keysPressed = Game::kConfirmMask & 0x800;
     EXPECT_EQ(Game::loadStep() & Game::kLoadWaitKey, Game::kLoadWaitKey);
