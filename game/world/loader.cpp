@@ -223,14 +223,14 @@ void Game::openDataStreams() {
 
 namespace {
 
-// The pack word of a command that reads one (-1 none).
-int32_t packOf(IntArray* c) {
+// Whether the command reads a pack, and which.
+bool readsPack(IntArray* c, int32_t& pack) {
     switch (word(c, 0)) {
-        case 0: return 0;
-        case 1: case 2: case 3: case 5: case 9: case 13: case 15: case 17: return word(c, 1);
-        case 11: return kMapPack;
-        case 12: return kGridPack;
-        default: return -1;
+        case 0: pack = 0; return true;
+        case 1: case 2: case 3: case 5: case 9: case 13: case 15: case 17: pack = word(c, 1); return true;
+        case 11: pack = kMapPack; return true;
+        case 12: pack = kGridPack; return true;
+        default: return false;
     }
 }
 
@@ -401,7 +401,7 @@ void cacheKindTiles(int32_t key, int32_t mode) {
 // One command.
 void runCommand(IntArray* c, int32_t& status) {
     Game::StateStatics& s = Game::stateStatics;
-    if (const int32_t pack = packOf(c); pack != -1 && slotOf(Game::flowStatics.s_packNames, pack) == nullptr) {
+    if (int32_t pack = -1; readsPack(c, pack) && slotOf(Game::flowStatics.s_packNames, pack) == nullptr) {
         mrc_log("Game::loadStep: command %d names pack %d, which has no name: skipped", word(c, 0), pack);
         return;
     }

@@ -50,27 +50,28 @@ std::vector<uint8_t> bytesOf(ByteArray* b) {
     return {p, p + b->length};
 }
 
-// What the tile-map and grid builders were given, by the tags of their entries.
+// What the tile-map and grid builders were given, by the tags of their entries. They answer the
+// table in the layer grids' static, where the collector sees it.
 struct Built {
     std::vector<std::vector<uint8_t>> args;
-    ObjectArray* result = nullptr;
 };
 Built g_built;
+ObjectArray*& builtTable() { return Game::grids.s_layerGrids; }
 ObjectArray* recordTable(ByteArray* a, ByteArray* b) {
     g_built.args = {bytesOf(a), bytesOf(b)};
-    return g_built.result;
+    return builtTable();
 }
 ObjectArray* recordLayers(ByteArray* a, ByteArray* b, ByteArray* c, ByteArray* d) {
     g_built.args = {bytesOf(a), bytesOf(b), bytesOf(c), bytesOf(d)};
-    return g_built.result;
+    return builtTable();
 }
 ObjectArray* recordGrid(ObjectArray*, ByteArray* a) {
     g_built.args = {bytesOf(a)};
-    return g_built.result;
+    return builtTable();
 }
 ObjectArray* recordGridOfLayers(ObjectArray*, ByteArray* a, ByteArray* b) {
     g_built.args = {bytesOf(a), bytesOf(b)};
-    return g_built.result;
+    return builtTable();
 }
 struct TileCache {
     ASprite* sprite = nullptr;
@@ -206,7 +207,7 @@ TEST_F(LevelLoadTest, MissingEntriesAndUnnamedPacksLeaveTheTargetsAlone) {
     ObjectArray* grid = om()->newObjectArray(kClass_ObjectArray, 1);
     Game::levelView.s_mapLayers = map;
     Game::grids.s_levelGrid = grid;
-    g_built.result = om()->newObjectArray(kClass_ObjectArray, 2);
+    builtTable() = om()->newObjectArray(kClass_ObjectArray, 2);
     host::LogCapture log;
     run({{0, 3, 40}, {1, kMappingsPack, 40}, {9, kMappingsPack, 1, 5, 3, 0, 1}, {17, kMappingsPack, 40, 5, 4, 0, 1},
          {11, 30, -1}, {11, 0, 30}, {12, 30, -1}, {12, 0, 30}});
@@ -252,15 +253,15 @@ TEST_F(LevelLoadTest, MapAndGridEntriesAreReadInAscendingOrderAndPassedLayerAFir
     };
     for (const auto& c : cases) {
         g_built = {};
-        g_built.result = om()->newObjectArray(kClass_ObjectArray, 1);
+        builtTable() = om()->newObjectArray(kClass_ObjectArray, 1);
         ov.currentRoom = om()->newObjectArray(kClass_ObjectArray, 1);
         run({c.command});
         EXPECT_EQ(g_built.args, c.args) << c.command[0] << " " << c.command[1] << " " << c.command[2];
         if (c.command[0] == 11) {
-            EXPECT_EQ(Game::levelView.s_mapLayers, g_built.result);
+            EXPECT_EQ(Game::levelView.s_mapLayers, builtTable());
         } else {
-            EXPECT_EQ(Game::grids.s_levelGrid, g_built.result);
-            EXPECT_EQ(Game::grids.s_currentGrid, g_built.result);
+            EXPECT_EQ(Game::grids.s_levelGrid, builtTable());
+            EXPECT_EQ(Game::grids.s_currentGrid, builtTable());
             EXPECT_TRUE(isNull(ov.currentRoom)) << "the world's grid is current";
         }
     }
