@@ -14,11 +14,19 @@ mrc::PendingSeams& mrc::pendingSeams() {
 
 // ---- world/load_plan.cpp ----
 
-void Game::buildLevelLoadList() { GAME_NOT_BUILT_YET("Game::buildLevelLoadList"); }
+void Game::buildLevelLoadList() {
+    GAME_NOT_BUILT_YET("Game::buildLevelLoadList");
+    if (auto seam = mrc::pendingSeams().buildLevelLoadList) seam();
+}
 
 // ---- world/level_placement.cpp ----
 
 void Game::updateLevelLoad() { GAME_NOT_BUILT_YET("Game::updateLevelLoad"); }
+
+// ---- world/level_start.cpp ----
+
+void Game::startLevel() { GAME_NOT_BUILT_YET("Game::startLevel"); }
+void Game::enterPlayAfterLoad() { GAME_NOT_BUILT_YET("Game::enterPlayAfterLoad"); }
 
 // ---- world/level_reset.cpp ----
 
@@ -40,12 +48,18 @@ int32_t Game::findMessageEntryById(int32_t id) {
     return seam ? seam(id) : -1;
 }
 
+void Game::resolveObjectLinks() { GAME_NOT_BUILT_YET("Game::resolveObjectLinks"); }
+
 // ---- world/camera.cpp ----
 
 void Game::updateAutoScroll(bool force) {
     GAME_NOT_BUILT_YET("Game::updateAutoScroll");
     if (auto seam = mrc::pendingSeams().updateAutoScroll) seam(force);
 }
+
+// ---- world/location_screen.cpp ----
+
+void Game::enterLocationScreen() { GAME_NOT_BUILT_YET("Game::enterLocationScreen"); }
 
 // ---- world/tile_map.cpp ----
 
@@ -58,6 +72,22 @@ ObjectArray* Game::buildShortTable3(ByteArray* a, ByteArray* b) {
     GAME_NOT_BUILT_YET("Game::buildShortTable3");
     auto seam = mrc::pendingSeams().buildShortTable3;
     return seam ? seam(a, b) : nullptr;
+}
+
+void Game::setMapLayerCount(int32_t) { GAME_NOT_BUILT_YET("Game::setMapLayerCount"); }
+ObjectArray* Game::buildMapLayers(ByteArray* cells0, ByteArray* size0, ByteArray* cells1, ByteArray* size1) {
+    GAME_NOT_BUILT_YET("Game::buildMapLayers");
+    auto seam = mrc::pendingSeams().buildMapLayers;
+    return seam ? seam(cells0, size0, cells1, size1) : nullptr;
+}
+ObjectArray* Game::buildShortTableFromLayers(ObjectArray* layers, ByteArray* types0, ByteArray* types1) {
+    GAME_NOT_BUILT_YET("Game::buildShortTableFromLayers");
+    auto seam = mrc::pendingSeams().buildShortTableFromLayers;
+    return seam ? seam(layers, types0, types1) : nullptr;
+}
+void Game::buildTileCache(ObjectArray* map, ObjectArray* objects, ASprite* sprite, int32_t spriteIndex) {
+    GAME_NOT_BUILT_YET("Game::buildTileCache");
+    if (auto seam = mrc::pendingSeams().buildTileCache) seam(map, objects, sprite, spriteIndex);
 }
 
 // ---- world/map_paint.cpp ----
@@ -213,6 +243,11 @@ int32_t CObject::runScript(Object*, int32_t, int32_t count, ObjectArray*, CObjec
     GAME_NOT_BUILT_YET("CObject::runScript");
     return count;
 }
+void Game::stampType66Cells() { GAME_NOT_BUILT_YET("Game::stampType66Cells"); }
+void Game::stampType67Cells() { GAME_NOT_BUILT_YET("Game::stampType67Cells"); }
+void Game::stampObjectSprites() { GAME_NOT_BUILT_YET("Game::stampObjectSprites"); }
+void Game::releaseModuleImages() { GAME_NOT_BUILT_YET("Game::releaseModuleImages"); }
+void Game::shareSpriteDataOf(int32_t) { GAME_NOT_BUILT_YET("Game::shareSpriteDataOf"); }
 
 // ---- world/route_requests.cpp ----
 

@@ -39,6 +39,9 @@ namespace mrc {
 // calls it (tests answer from a table or record the arguments); unset, it gives its neutral result.
 // The game's base test fixtures reset them all after each test.
 struct PendingSeams {
+    // ---- world/load_plan.cpp ----
+    void (*buildLevelLoadList)() = nullptr;
+
     // ---- world/level_reset.cpp ----
     void (*restartAtLevel)(int32_t level) = nullptr;
 
@@ -52,6 +55,9 @@ struct PendingSeams {
     // ---- world/tile_map.cpp ----
     ObjectArray* (*buildShortTable)(ObjectArray* templ, ByteArray* bytes) = nullptr;
     ObjectArray* (*buildShortTable3)(ByteArray* a, ByteArray* b) = nullptr;
+    ObjectArray* (*buildMapLayers)(ByteArray* cells0, ByteArray* size0, ByteArray* cells1, ByteArray* size1) = nullptr;
+    ObjectArray* (*buildShortTableFromLayers)(ObjectArray* layers, ByteArray* types0, ByteArray* types1) = nullptr;
+    void (*buildTileCache)(ObjectArray* map, ObjectArray* objects, ASprite* sprite, int32_t spriteIndex) = nullptr;
 
     // ---- world/map_paint.cpp ----
     void (*paintMapCells)(javax_microedition_lcdui_Graphics* g, int32_t left, int32_t top, int32_t right,

@@ -25,7 +25,6 @@ struct InteractionStatics;      // game/objects/interaction_statics.h
 struct KindPaintStatics;        // game/objects/kind_paint_statics.h
 struct LayoutStatics;           // game/flow/layout_statics.h
 struct LevelSetupStatics;       // game/objects/level_setup_statics.h
-struct LevelTableStatics;       // game/world/level_table_statics.h
 struct LevelViewStatics;        // game/world/level_view_statics.h
 struct ObjectActionStatics;     // game/flow/object_action_statics.h
 struct ObjectOperationStatics;  // game/flow/object_operation_statics.h
@@ -80,7 +79,6 @@ public:
     // the top of this file) and stored and registered in flow/game_statics.cpp.
     static GameObjectStatics objects;
     static CinematicStatics cinematics;
-    static LevelTableStatics levelTables;
     static GameTableStatics tables;
     static GameSaveStatics saves;
     static PopupStatics popups;
@@ -1117,13 +1115,28 @@ public:
     // Makes entry `entry` of pack `pack` readable (the forward-only rule) and reads it.
     static ByteArray* readLoaderEntry(int32_t pack, int32_t entry);
     static void openLoaderPack(int32_t pack);
+    // Fills text slot `slot` from a text pack entry; a pack that does not hold its own table and
+    // texts leaves the slot as it was. Returns the text bytes (the entry when nothing loaded).
     static ByteArray* loadTextPack(int32_t slot, ByteArray* data);
+    // Releases what preset script `list` loaded: its text tables, sprites and instances.
     static void runEventActions(int32_t list);
     static ASprite* getSprite(int32_t pack, int32_t slot, int32_t entry, int32_t palette, int32_t flags,
                               ObjectArray* sprites);
     static ASprite* loadSprite(ASprite* sprite, int32_t pack, int32_t entry, int32_t palette, int32_t flags,
                                bool openPack);
     static void openDataStreams();
+
+    // ---- world/loader_actions.cpp: the loader's game actions (command 18) ----
+    // Runs action `action`; ORs the status bits it raises into status.
+    static void runLoadAction(int32_t action, int32_t& status);
+
+    // ---- world/typed_records.cpp: typed records of the level data ----
+    // Walks the run of typed records from `position`: opens a script per event record (its id
+    // in event-id table 1 or 0 of `idTables`, by useTable1) and appends the command records to
+    // the script tables, counting in `counters` (int[6]). Without tables it only counts.
+    // Returns the position of the byte that ended the run.
+    static int32_t readTypedRecords(ByteArray* data, int32_t position, IntArray* counters, bool useTable1,
+                                    ObjectArray* idTables);
 
     // ---- world/object_definitions.cpp ----
     static constexpr int32_t kLayoutCount = 21;
@@ -1163,6 +1176,10 @@ public:
     // The update of state 5: the level's objects placed.
     static void updateLevelLoad();
 
+    // ---- world/level_start.cpp: not built yet (game/pending.cpp) ----
+    static void startLevel();
+    static void enterPlayAfterLoad();
+
     // ---- world/level_reset.cpp: not built yet (game/pending.cpp) ----
     static void restartAtLevel(int32_t level);
     static void resetLevel(int32_t mode);
@@ -1170,13 +1187,21 @@ public:
     // ---- world/level_records.cpp: not built yet (game/pending.cpp) ----
     static int32_t findMessageEntryById(int32_t id);
     static void setRangeEntry(int32_t n, int32_t x, int32_t y, IntArray* values);
+    static void resolveObjectLinks();
 
     // ---- world/camera.cpp: not built yet (game/pending.cpp) ----
     static void updateAutoScroll(bool force);
 
+    // ---- world/location_screen.cpp: not built yet (game/pending.cpp) ----
+    static void enterLocationScreen();
+
     // ---- world/tile_map.cpp: not built yet (game/pending.cpp) ----
     static ObjectArray* buildShortTable(ObjectArray* templ, ByteArray* bytes);
     static ObjectArray* buildShortTable3(ByteArray* a, ByteArray* b);
+    static void setMapLayerCount(int32_t n);
+    static ObjectArray* buildMapLayers(ByteArray* cells0, ByteArray* size0, ByteArray* cells1, ByteArray* size1);
+    static ObjectArray* buildShortTableFromLayers(ObjectArray* layers, ByteArray* types0, ByteArray* types1);
+    static void buildTileCache(ObjectArray* map, ObjectArray* objects, ASprite* sprite, int32_t spriteIndex);
 
     // ---- world/map_paint.cpp: not built yet (game/pending.cpp) ----
     static void drawWrappedBackground(Graphics* g, int32_t cx, int32_t cy, int32_t x, int32_t y);
@@ -1246,6 +1271,11 @@ public:
     static int32_t getUpgradeCounterGap(int32_t kind, int32_t column);
     static void addUpgradeProgress(int32_t kind, int32_t step, int32_t column);
     static void refreshUpgradeTableValues();
+    static void stampType66Cells();
+    static void stampType67Cells();
+    static void stampObjectSprites();
+    static void releaseModuleImages();
+    static void shareSpriteDataOf(int32_t id);
 
     // ---- world/route_requests.cpp: not built yet (game/pending.cpp) ----
     // The route slot (0-19) of an effect sent from (x, y) to the target (pixels), or -1.

@@ -35,7 +35,6 @@
 #include "game/objects/path_finding_statics.h"
 #include "game/world/camera_statics.h"
 #include "game/world/cinematic_statics.h"
-#include "game/world/level_table_statics.h"
 #include "game/world/level_view_statics.h"
 #include "host/core/clock.h"
 #include "runtime/core/application.h"
@@ -311,7 +310,6 @@ void GameStatics::clinit() {
     X(KindPaintStatics, Game::kindPaint, "Game.kindPaint")                 \
     X(CameraStatics, Game::camera, "Game.camera")                          \
     X(CinematicStatics, Game::cinematics, "Game.cinematics")               \
-    X(LevelTableStatics, Game::levelTables, "Game.levelTables")            \
     X(PlayerStatics, Game::playerStatics, "Game.player")                   \
     X(CObject::Statics, CObject::statics, "CObject")                       \
     X(CObject::SegmentStatics, CObject::segments, "CObject.segments")      \

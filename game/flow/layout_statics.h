@@ -12,6 +12,7 @@ class ByteArray;
 class IntArray;
 class Long64Array;
 class ObjectArray;
+class ShortArray;
 
 struct LayoutStatics {
     ObjectArray* s_layouts;          // Object[21]: short[][] element records per layout
@@ -52,6 +53,9 @@ struct LayoutStatics {
     IntArray* s_scriptOffsets;
     ByteArray* s_scriptCommandCounts;
     Long64Array* s_scriptTimers;
+    // The id slots, in registration order: per slot its script (0xFFFF none) and save flags.
+    ShortArray* s_eventScriptOfId;
+    ByteArray* s_eventSaveFlags;
     int32_t s_scriptIndex;
     int32_t s_scriptTimer;
     // The running script's read position and commands left, and whether a scene is being skipped
@@ -69,5 +73,6 @@ struct LayoutStatics {
                    &LayoutStatics::s_defExtraRecords, &LayoutStatics::s_upgradeElementsA,
                    &LayoutStatics::s_upgradeElementsB, &LayoutStatics::s_slidingBanner,
                    &LayoutStatics::s_popups, &LayoutStatics::s_scriptBytes, &LayoutStatics::s_scriptOffsets,
-                   &LayoutStatics::s_scriptCommandCounts, &LayoutStatics::s_scriptTimers);
+                   &LayoutStatics::s_scriptCommandCounts, &LayoutStatics::s_scriptTimers,
+                   &LayoutStatics::s_eventScriptOfId, &LayoutStatics::s_eventSaveFlags);
 };

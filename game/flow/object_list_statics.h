@@ -39,6 +39,9 @@ struct GameObjectStatics {
     IntArray* s_levelPoolSlots;       // int[13]: slot -> index in s_levelPool, -1 none
 
     ByteArray* s_spriteSlots;         // per sprite resource its index in s_sprites, negative none
+    // byte[60][10][3]: per sprite-id row, mapping and palette the slot of the sprite that mapping
+    // feeds; -1 none, -2 (254) a selector whose mapping is to be released.
+    ObjectArray* s_mappingSelectors;
     int32_t s_nextSpriteSlot;         // the next free slot of s_sprites
     ByteArray* s_lastSpriteSlot;      // [0]: the slot loaded last
     ObjectArray* s_itemSequenceTable;  // per item, per action kind a short[] record
@@ -73,7 +76,8 @@ struct GameObjectStatics {
                    &GameObjectStatics::s_tileObjects, &GameObjectStatics::s_effectPool,
                    &GameObjectStatics::s_emitterPool, &GameObjectStatics::s_directionalPool,
                    &GameObjectStatics::s_tableObjects, &GameObjectStatics::s_levelPool,
-                   &GameObjectStatics::s_levelPoolSlots, &GameObjectStatics::s_spriteSlots, &GameObjectStatics::s_itemSequenceTable,
+                   &GameObjectStatics::s_levelPoolSlots, &GameObjectStatics::s_spriteSlots,
+                   &GameObjectStatics::s_mappingSelectors, &GameObjectStatics::s_itemSequenceTable,
                    &GameObjectStatics::s_actionRecords, &GameObjectStatics::s_speakers, &GameObjectStatics::s_sparkList,
                    &GameObjectStatics::s_randomParticles, &GameObjectStatics::s_slotRecords,
                    &GameObjectStatics::s_slotOwners, &GameObjectStatics::s_routeLength,

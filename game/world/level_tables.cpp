@@ -15,7 +15,6 @@
 #include "game/flow/particle_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
-#include "game/world/level_table_statics.h"
 #include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/object_manager.h"
@@ -146,7 +145,7 @@ int32_t Game::placeNewObject(int32_t x, int32_t y, int32_t kind, CObject* owner,
 // ---- id slots ----
 
 void Game::allocIdSlotTables(int32_t ids) {
-    LevelTableStatics& t = levelTables;
+    LayoutStatics& t = layouts;
     t.s_eventScriptOfId = om()->newShortArray(std::max(ids, 0));
     t.s_eventSaveFlags = om()->newByteArray(std::max(ids, 0));
     if (!isNull(t.s_eventScriptOfId))

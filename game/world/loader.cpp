@@ -1,15 +1,18 @@
 // The level loader: the interpreter of loading scripts, the forward-only pack rule, text packs,
 // the release lists, sprite loading and the touch-control images.
-#include <atomic>
+#include <algorithm>
 
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/cell_grid_statics.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/object_list_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/pending.h"
+#include "game/world/level_view_statics.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "runtime/core/application.h"
@@ -20,14 +23,14 @@
 
 namespace {
 
-constexpr int32_t kTopLeft = 20;
 constexpr int32_t kSubScript = 14;
 constexpr int32_t kGameAction = 18;
 constexpr int32_t kWaitForKey = 16;
-constexpr int32_t kLoadLayouts = 12;
-constexpr int32_t kLevelSprites = 15;
-constexpr int32_t kStartCue = 0, kAngleTable = 3, kMainMenu = 6, kInterfaceSprite = 11;
 constexpr int32_t kKeepRawData = ASprite::kKeepPixelData;
+constexpr int32_t kMapPack = 17, kGridPack = 18;
+constexpr int32_t kFirstTileSlot = 18, kSecondTileSlot = 19;
+// Sprite ids come in groups of 30; the mapping selectors have rows for ids 0-59.
+constexpr int32_t kSpriteIdsPerGroup = 30, kSelectorRows = 60;
 
 mrc::Application* app() { return mrc::ApplicationImpl::getApplication(); }
 mrc::ObjectManager* om() { return app()->objectManager; }
@@ -55,6 +58,8 @@ bool storeIn(ObjectArray* array, int32_t i, Object* value) {
     array->elements()[i] = value;
     return true;
 }
+
+int32_t lengthOf(JArray* a) { return isNull(a) ? 0 : a->length; }
 
 ObjectArray* presetScript(int32_t n) { return static_cast<ObjectArray*>(slotOf(GameOverlay::overlayStatics.eventActions, n)); }
 
@@ -218,65 +223,188 @@ void Game::openDataStreams() {
 
 namespace {
 
-// Game action 16: the tap point. Paints the prompt into the background buffer on the first
-// wait after a script start; runs again until the confirm key is pressed.
-void waitForConfirmKey() {
+// Whether the command reads a pack, and which.
+bool readsPack(IntArray* c, int32_t& pack) {
+    switch (word(c, 0)) {
+        case 0: pack = 0; return true;
+        case 1: case 2: case 3: case 5: case 9: case 13: case 15: case 17: pack = word(c, 1); return true;
+        case 11: pack = kMapPack; return true;
+        case 12: pack = kGridPack; return true;
+        default: return false;
+    }
+}
+
+ASprite* spriteSlot(int32_t slot) { return static_cast<ASprite*>(slotOf(Game::stateStatics.s_sprites, slot)); }
+
+// Commands 9 and 17: module mapping w4 of the sprite in slot w3 from entry w2 of pack w1 (read
+// only when the sprite lacks it), then the mapping's module images for palette w5. Bit 0 of the
+// flags (w6) drops the raw data; with `release` (command 9) the images that no selected mapping
+// reaches are released too.
+void applyModuleMapping(IntArray* c, bool release) {
+    Game::FlowStatics& f = Game::flowStatics;
+    const int32_t pack = word(c, 1), entry = word(c, 2), slot = word(c, 3), mapping = word(c, 4);
+    const int32_t palette = word(c, 5), flags = word(c, 6);
+    ASprite* sprite = spriteSlot(slot);
+    if (sprite == nullptr || !ASprite::hasModuleMapping(sprite, mapping)) {
+        ByteArray* data = Game::readLoaderEntry(pack, entry);
+        if (isNull(data)) {
+            mrc_log("Game::loadStep: command %d: pack %d has no entry %d: sprite slot %d left as it was", word(c, 0),
+                    pack, entry, slot);
+            return;
+        }
+        if (sprite == nullptr) {
+            mrc_log("Game::loadStep: command %d: no sprite in slot %d for mapping %d", word(c, 0), slot, mapping);
+            return;
+        }
+        sprite->applyModuleMapping(mapping, data);
+    } else if (release) {
+        f.s_loadPackEntry = entry;
+    }
+    sprite->buildModuleCache(palette, 0, release ? 0 : -1, -1, mapping, ASprite::kCacheImages);
+    if ((flags & 1) == 0) return;
+    sprite->releasePixelData();
+    if (!release) return;
+    // Only ids of the selector rows (0-59) have selectors; a slot no id maps to releases nothing.
+    ByteArray* slotOfId = Game::objects.s_spriteSlots;
+    ObjectArray* selectors = Game::objects.s_mappingSelectors;
+    for (int32_t id = 0; !isNull(slotOfId) && id < slotOfId->length; ++id) {
+        if (slotOfId->elements()[id] != slot) continue;
+        if (id < kSelectorRows && id < lengthOf(selectors))
+            Game::releaseUnmappedModuleImages(static_cast<ObjectArray*>(slotOf(selectors, id)), sprite, palette);
+        return;
+    }
+}
+
+// Command 11: the tile map from pack 17, one layer (B = -1) or two, entries read in ascending
+// order. A missing entry leaves the map as it was.
+void loadTileMap(int32_t a, int32_t b) {
+    Game::openLoaderPack(kMapPack);
+    ObjectArray* map = nullptr;
+    if (b == -1) {
+        ByteArray* cells = Game::readPackEntry(2 * a);
+        ByteArray* size = Game::readPackEntry(2 * a + 1);
+        if (isNull(cells) || isNull(size)) {
+            mrc_log("Game::loadStep: the tile map of layer %d is missing: the map is left as it was", a);
+            return;
+        }
+        Game::setMapLayerCount(1);
+        map = Game::buildShortTable3(cells, size);
+    } else {
+        const int32_t low = std::min(a, b), high = std::max(a, b);
+        ByteArray* lowCells = Game::readPackEntry(2 * low);
+        ByteArray* lowSize = Game::readPackEntry(2 * low + 1);
+        // The same layer twice is read once: the pack reads only forwards.
+        ByteArray* highCells = high == low ? lowCells : Game::readPackEntry(2 * high);
+        ByteArray* highSize = high == low ? lowSize : Game::readPackEntry(2 * high + 1);
+        if (isNull(lowCells) || isNull(lowSize) || isNull(highCells) || isNull(highSize)) {
+            mrc_log("Game::loadStep: the tile maps of layers %d and %d are missing: the map is left as it was", a, b);
+            return;
+        }
+        Game::setMapLayerCount(2);
+        if (a <= b) map = Game::buildMapLayers(lowCells, lowSize, highCells, highSize);
+        else map = Game::buildMapLayers(highCells, highSize, lowCells, lowSize);
+    }
+    Game::levelView.s_mapLayers = map;
+}
+
+// Command 12: the world's collision grid from the cell types of pack 18 over the tile map.
+void loadCollisionGrid(int32_t a, int32_t b) {
+    if (Game::flowStatics.s_loadPack != kGridPack) Game::openLoaderPack(kGridPack);
+    ObjectArray* map = Game::levelView.s_mapLayers;
+    ObjectArray* grid = nullptr;
+    if (b == -1) {
+        ByteArray* types = Game::readPackEntry(2 * a + 1);
+        if (isNull(types)) {
+            mrc_log("Game::loadStep: the cell types of layer %d are missing: the grid is left as it was", a);
+            return;
+        }
+        grid = Game::buildShortTable(static_cast<ObjectArray*>(slotOf(map, 0)), types);
+    } else {
+        const int32_t low = std::min(a, b), high = std::max(a, b);
+        ByteArray* lowTypes = Game::readPackEntry(2 * low + 1);
+        ByteArray* highTypes = high == low ? lowTypes : Game::readPackEntry(2 * high + 1);
+        if (isNull(lowTypes) || isNull(highTypes)) {
+            mrc_log("Game::loadStep: the cell types of layers %d and %d are missing: the grid is left as it was", a,
+                    b);
+            return;
+        }
+        grid = a <= b ? Game::buildShortTableFromLayers(map, lowTypes, highTypes)
+                      : Game::buildShortTableFromLayers(map, highTypes, lowTypes);
+    }
+    Game::grids.s_levelGrid = grid;
+    Game::grids.s_currentGrid = grid;
+    Game::overlayStatics.currentRoom = nullptr;
+    Game::stampType66Cells();
+    Game::stampType67Cells();
+}
+
+// Command 15: sprite `slot` with only the modules cached that the level's objects of sprite id
+// entry + 30 show, palette by palette; the others lose their images.
+void cacheUsedModules(int32_t pack, int32_t entry, int32_t slot, int32_t palette) {
+    constexpr int32_t kFlags = ASprite::kCacheNone | ASprite::kKeepPixelData;
     Game::StateStatics& s = Game::stateStatics;
-    if (s.loadActive != 0) {
-        s.s_redraw = 1;
-        s.loadWaitTap = 1;
-        if (!isNull(s.s_bufferGraphics)) {
-            Game::paintBossGauge(s.s_bufferGraphics);
-            if (Game::isElementVisible(16, 2)) {
-                Game::drawButtonDefault(s.s_bufferGraphics, 16, 3, 0, s.s_currentLevel + 29);
-                s.s_bufferGraphics->setClip(0, 0, Game::kScreenWidth, Game::kScreenHeight);
+    if (spriteSlot(slot) == nullptr) Game::getSprite(pack, slot, entry, palette, kFlags, s.s_sprites);
+    ASprite* sprite = spriteSlot(slot);
+    if (sprite == nullptr) return;
+    const int32_t palettes = sprite->paletteCount, modules = sprite->moduleCount;
+    ObjectArray* used = om()->newObjectArray(mrc::kClass_BoolArray, palettes);
+    for (int32_t p = 0; used != nullptr && p < palettes; ++p) {
+        BoolArray* row = om()->newBoolArray(modules);
+        if (row == nullptr) return;
+        used->elements()[p] = row;
+    }
+    if (used == nullptr) return;
+    GameObjectStatics& g = Game::objects;
+    // The lists of types 16, 21 and 61 join these when the level placement makes them.
+    for (ObjectArray* list : {g.s_attachedObjects, g.s_type15Objects, g.s_scriptObjects, g.s_type20Objects,
+                              g.s_type62Objects})
+        Game::markObjectModules(used, list, entry + kSpriteIdsPerGroup);
+    for (int32_t p = 0; p < used->length; ++p) {
+        if (p < sprite->paletteCount) sprite->setPalette(p);
+        for (int32_t m = 0; m < modules; ++m) {
+            auto* row = static_cast<BoolArray*>(used->elements()[p]);
+            const bool wanted = m < row->length && row->elements()[m] != 0;
+            auto* images = static_cast<ObjectArray*>(slotOf(sprite->moduleImageCache, p));
+            const bool cached = slotOf(images, m) != nullptr;
+            if (wanted && !cached) {
+                if (isNull(sprite->pixelData)) sprite = Game::getSprite(pack, slot, entry, p, kFlags, s.s_sprites);
+                if (sprite == nullptr) return;
+                // The palette's image array is made on first need, every palette then in image mode.
+                IntArray* modes = sprite->paletteCacheMode;
+                if (slotOf(sprite->moduleImageCache, p) == nullptr && !isNull(modes))
+                    std::fill_n(modes->elements(), modes->length, ASprite::kCacheImages);
+                sprite->cacheModule(m, p, ASprite::kCacheImages);
+            } else if (!wanted && cached) {
+                images->elements()[m] = nullptr;
             }
         }
-        s.loadActive = 0;
     }
-    if ((Game::inputStatics.s_keysPressed & Game::kConfirmMask) != 0) {
-        Game::resetKeys(1);
-        Game::Graphics* target = !isNull(s.graphics) ? s.graphics : nullptr;
-        if (target != nullptr && !isNull(s.s_bufferImage)) target->drawImage(s.s_bufferImage, 0, 0, kTopLeft);
+    sprite->releasePixelData();
+}
+
+// Command 16: the tile cache of a kind's sprite (mode 2: the one stored for the key; mode 1:
+// slot 19, any other: slot 18, then stored for the key), its raw data dropped afterwards.
+void cacheKindTiles(int32_t key, int32_t mode) {
+    ASprite* sprite = nullptr;
+    if (mode == 2) {
+        sprite = static_cast<ASprite*>(CObject::lookupKeyedValue(key));
     } else {
-        --s.s_loadIndex;
+        sprite = spriteSlot(mode == 1 ? kSecondTileSlot : kFirstTileSlot);
+        const int32_t k = CObject::indexOfKey(key);
+        if (k >= 0) storeIn(CObject::statics.s_layerGroupValues, k, sprite);
     }
+    if (isNull(sprite)) return;
+    Game::buildTileCache(Game::levelView.s_mapLayers, Game::objects.s_layerObjects, sprite, key);
+    sprite->releasePixelData();
 }
-
-}  // namespace
-
-namespace {
-
-// The commands and game actions that later work builds: each counts as run and traces "not built
-// yet" once with its number. (Command 10 does nothing by design; it is none of them.)
-constexpr int32_t kCommandTypes = 19, kGameActions = 18;
-constexpr const char* kUnbuilt[kCommandTypes + kGameActions] = {
-    // Commands 0-18.
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    "Game::loadStep command 9 (module mapping with release)", nullptr, "Game::loadStep command 11 (tile map)",
-    "Game::loadStep command 12 (collision grid)", nullptr, nullptr,
-    "Game::loadStep command 15 (sprite with its used modules cached)",
-    "Game::loadStep command 16 (kind sprite and tile cache)", "Game::loadStep command 17 (module mapping)", nullptr,
-    // Game actions 0-17.
-    nullptr, "Game::loadStep action 1 (Game::stampObjectSprites)", "Game::loadStep action 2 (Game::startLevel)",
-    nullptr, "Game::loadStep action 4 (Game::buildLevelLoadList)",
-    "Game::loadStep action 5 (Game::enterPlayAfterLoad)", nullptr, nullptr,
-    "Game::loadStep action 8 (Game::releaseModuleImages)", "Game::loadStep action 9 (Game::resolveObjectLinks)",
-    "Game::loadStep action 10 (the room objects' slots and level parts)", nullptr, nullptr,
-    "Game::loadStep action 13 (Game::shareSpriteDataOf)", "Game::loadStep action 14 (pack 19 made ready)", nullptr,
-    nullptr, "Game::loadStep action 17 (Game::enterLocationScreen)"};
-
-void unbuiltStep(int32_t index) {
-    static std::atomic_flag traced[kCommandTypes + kGameActions];
-    if (index >= 0 && index < kCommandTypes + kGameActions && kUnbuilt[index] != nullptr)
-        game_pending::notBuiltYet(traced[index], kUnbuilt[index]);
-}
-void unbuiltCommand(int32_t type) { unbuiltStep(type); }
-void unbuiltAction(int32_t action) { unbuiltStep(action < 0 ? -1 : kCommandTypes + action); }
 
 // One command.
 void runCommand(IntArray* c, int32_t& status) {
     Game::StateStatics& s = Game::stateStatics;
+    if (int32_t pack = -1; readsPack(c, pack) && slotOf(Game::flowStatics.s_packNames, pack) == nullptr) {
+        mrc_log("Game::loadStep: command %d names pack %d, which has no name: skipped", word(c, 0), pack);
+        return;
+    }
     switch (word(c, 0)) {
         case 0: {
             ByteArray* data = Game::readLoaderEntry(0, word(c, 2));
@@ -285,7 +413,8 @@ void runCommand(IntArray* c, int32_t& status) {
         }
         case 1: {
             ByteArray* data = Game::readLoaderEntry(word(c, 1), word(c, 2));
-            Game::textStatics.glyphTable = data;
+            if (!isNull(data)) Game::textStatics.glyphTable = data;
+            else mrc_log("Game::loadStep: pack %d has no glyph entry %d: the glyphs stay", word(c, 1), word(c, 2));
             break;
         }
         case 2: {
@@ -322,6 +451,9 @@ void runCommand(IntArray* c, int32_t& status) {
             endScript();
             break;
         case 8: Game::runEventActions(word(c, 1)); break;
+        case 9: applyModuleMapping(c, true); break;
+        case 11: loadTileMap(word(c, 1), word(c, 2)); break;
+        case 12: loadCollisionGrid(word(c, 1), word(c, 2)); break;
         case 13: {
             // Its own pack rule: the pack opens only when another is open, the entry is read as is.
             if (Game::flowStatics.s_loadPack != word(c, 1)) Game::openLoaderPack(word(c, 1));
@@ -332,33 +464,11 @@ void runCommand(IntArray* c, int32_t& status) {
             Game::loadCinematicTracks(data);
             break;
         }
-        case kGameAction:
-            switch (word(c, 1)) {
-                case kWaitForKey:
-                    waitForConfirmKey();
-                    status |= Game::kLoadWaitKey;
-                    break;
-                case kLoadLayouts:
-                    Game::loadAllLayouts();
-                    Game::refreshUpgradeTableValues();
-                    break;
-                case kLevelSprites: Game::loadLevelTileSprites(); break;
-                case kStartCue: Game::runStartCue(); break;
-                case kAngleTable:
-                    Game::loadTable181();
-                    Game::flowStatics.s_loadPack = -1;  // the table's pack replaced the loader's
-                    break;
-                case kMainMenu:
-                    // The promotion screen would be entered here when one were pending; nothing
-                    // marks one, so the main menu opens with its music.
-                    Game::setMenu(0, 1, -1);
-                    Game::playMusic(5, 1);
-                    break;
-                case kInterfaceSprite: Game::rebuildInterfaceSprite(); break;
-                default: unbuiltAction(word(c, 1)); break;
-            }
-            break;
-        default: unbuiltCommand(word(c, 0)); break;
+        case 15: cacheUsedModules(word(c, 1), word(c, 2), word(c, 3), word(c, 4)); break;
+        case 16: cacheKindTiles(word(c, 1), word(c, 2)); break;
+        case 17: applyModuleMapping(c, false); break;
+        case kGameAction: Game::runLoadAction(word(c, 1), status); break;
+        default: break;  // 10 does nothing; types past 18 are skipped
     }
 }
 

@@ -1,14 +1,17 @@
 // Loader scripts: the input is a script of the loader's reading commands (text packs, glyph
-// tables, fonts, sprites, sprite instances, cinematic blocks, layouts, level sprites, the angle
-// table, the interface sprite), with any pack, entry, slot, palette and flags, run step by step
-// over the sample data as loading runs it. Commands that change the game's state, menus or sounds
-// are not among them: they read no data. The seeds are the reading commands of the game's own
-// loading scripts.
+// tables, fonts, sprites, sprite instances, cinematic blocks, module mappings with and without
+// release, tile maps, collision grids, used-module caches, kind tile caches) and game actions
+// (layouts, level sprites, angles, interface, the room parts, the location pack), with any pack,
+// entry, slot, palette and flags, run step by step over the sample data as loading runs it, with
+// sprite-id slots and mapping selectors as a level plan leaves them. Commands that change the
+// game's state, menus or sounds are not among them: they read no data. The seeds are the reading
+// commands of the game's own loading scripts.
 #include <algorithm>
 #include <array>
 
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/object_list_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/world/cinematic_statics.h"
 #include "runtime/core/application.h"
@@ -22,8 +25,11 @@ struct Command {
     int32_t opcode;
     int32_t words;  // 16-bit arguments after the opcode
 };
-constexpr std::array<Command, 7> kCommands = {{{0, 2}, {1, 2}, {2, 5}, {3, 5}, {4, 5}, {13, 2}, {18, 1}}};
-constexpr std::array<int32_t, 4> kGameActions = {12, 15, 3, 11};  // layouts, level sprites, angles, interface
+constexpr std::array<Command, 13> kCommands = {{{0, 2}, {1, 2}, {2, 5}, {3, 5}, {4, 5}, {13, 2}, {18, 1}, {9, 6},
+                                                 {11, 2}, {12, 2}, {15, 5}, {16, 2}, {17, 6}}};
+// Layouts, level sprites, angles, interface, room parts, location pack.
+constexpr std::array<int32_t, 6> kGameActions = {12, 15, 3, 11, 10, 14};
+constexpr int32_t kSpriteIds = 120, kSelectorRows = 60, kMappings = 10, kSelectorPalettes = 3;
 constexpr int32_t kMaxCommands = 48, kMaxSteps = 96;
 
 mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
@@ -48,6 +54,22 @@ ObjectArray* decode(fuzz::Reader& in) {
     return script;
 }
 
+// Sprite ids 0-119 in slots 0-119 of the sprite table (wrapping), every mapping selected for
+// every palette: command 9 then releases through whichever id maps to its slot.
+void planSlots() {
+    GameObjectStatics& g = Game::objects;
+    g.s_spriteSlots = om()->newByteArray(kSpriteIds);
+    for (int32_t id = 0; !isNull(g.s_spriteSlots) && id < kSpriteIds; ++id)
+        g.s_spriteSlots->elements()[id] = static_cast<int8_t>(id % Game::kSpriteSlots);
+    g.s_mappingSelectors = om()->newObjectArray(mrc::kClass_ObjectArray, kSelectorRows);
+    for (int32_t r = 0; !isNull(g.s_mappingSelectors) && r < kSelectorRows; ++r) {
+        ObjectArray* row = om()->newObjectArray(mrc::kClass_ByteArray, kMappings);
+        if (row == nullptr) return;
+        g.s_mappingSelectors->elements()[r] = row;
+        for (int32_t j = 0; j < kMappings; ++j) row->elements()[j] = om()->newByteArray(kSelectorPalettes);
+    }
+}
+
 void put16(fuzz::Bytes& out, int32_t v) {
     out.push_back(static_cast<uint8_t>(v));
     out.push_back(static_cast<uint8_t>(v >> 8));
@@ -63,6 +85,7 @@ VELTRANO_FUZZ_TARGET(loader) {
     s.fonts = om()->newObjectArray(mrc::kClass_ASprite, Game::kFontSlots);
     s.hudInstances = om()->newObjectArray(mrc::kClass_ASpriteInstance, Game::kInstanceSlots);
     Game::cinematics.s_cineActors = om()->newObjectArray(mrc::kClass_CObject, 8);
+    planSlots();
     fuzz::Reader in(data, size);
     ObjectArray* script = decode(in);
     if (script == nullptr) return;
@@ -72,6 +95,12 @@ VELTRANO_FUZZ_TARGET(loader) {
     for (int32_t step = 0; step < kMaxSteps && !isNull(s.s_loadScript) && s.s_loadIndex < s.s_loadScript->length; ++step) {
         Game::loadStep();
         fuzz::settle();
+        // Only named packs are ever opened, and the script's index stays within it.
+        const int32_t pack = Game::flowStatics.s_loadPack;
+        FUZZ_CHECK(pack == -1 || (pack >= 0 && pack < Game::flowStatics.s_packNames->length),
+                   "the loader holds pack %d open", pack);
+        FUZZ_CHECK(isNull(s.s_loadScript) || (s.s_loadIndex >= 0 && s.s_loadIndex <= s.s_loadScript->length),
+                   "step %d left index %d", step, s.s_loadIndex);
     }
     Game::flowStatics.s_loadPack = -1;
     Game::closePack();

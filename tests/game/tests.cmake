@@ -29,7 +29,7 @@ set_tests_properties(GameObjectsAndSaves.UnderCollectionStress PROPERTIES
 # The loader and the start-up under the same stress: the sprites, instances, text tables and
 # scripts they build stay reachable while the next allocation collects and compacts.
 add_test(NAME GameLoading.UnderCollectionStress
-         COMMAND $<TARGET_FILE:${name}> --gtest_filter=LoaderTest.*:StartupTest.*)
+         COMMAND $<TARGET_FILE:${name}> --gtest_filter=LoaderTest.*:LevelLoadTest.*:StartupTest.*:TypedRecordsTest.*)
 set_tests_properties(GameLoading.UnderCollectionStress PROPERTIES
                      ENVIRONMENT "MRC_GC_STRESS=1" LABELS ${name} TIMEOUT 60)
 

@@ -192,6 +192,9 @@ std::vector<std::string> constants() {
     c[458] = "Sound starts";
     c[459] = "/" + packName(24);
     c[480] = "Sound: whether a sound plays could not be read";
+    // The module marks of a frame and of an animation, given a used table shorter than the modules.
+    c[499] = "Sprites: the modules of a frame could not be marked: the used table is too short";
+    c[500] = "Sprites: the modules of an animation could not be marked: the used table is too short";
     c[501] = "/" + packName(7);
     for (int p = 0; p < kPackCount; ++p) c[std::size_t(kPackNamesText + p)] = packName(p);
     addPromoConstants(c);

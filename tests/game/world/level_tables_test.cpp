@@ -6,7 +6,7 @@
 
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/particle_statics.h"
-#include "game/world/level_table_statics.h"
+#include "game/flow/layout_statics.h"
 #include "tests/game/cell_grid_fixture.h"
 
 namespace mrc::test {
@@ -72,7 +72,7 @@ TEST_F(LevelTables, AFullOrMissingEmitterTableRefusesAndChangesNothing) {
 TEST_F(LevelTables, IdSlotTablesStartWithoutScripts) {
     for (int32_t n : {5, 64}) {
         Game::allocIdSlotTables(n);
-        const LevelTableStatics& t = Game::levelTables;
+        const LayoutStatics& t = Game::layouts;
         ASSERT_EQ(t.s_eventScriptOfId->length, n);
         ASSERT_EQ(t.s_eventSaveFlags->length, n);  // 64 is reported, and allocated all the same
         for (int32_t i = 0; i < n; ++i) EXPECT_EQ(t.s_eventScriptOfId->elements()[i] & 0xFFFF, 0xFFFF);

@@ -230,6 +230,13 @@ TEST_F(LoaderTest, TextPacksThatDoNotHoldTheirTablesLoadNothing) {
         Game::loadTextPack(6, bytes(c.bytes));
         EXPECT_EQ(Game::getTextStart(6, 0) >= 0, c.loads) << c.bytes.size();
     }
+    // A pack cut anywhere before its last text byte loads nothing; whole, it loads.
+    const std::vector<uint8_t> whole = formats::textPack({"first", "", "third"});
+    for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
+        Game::unloadTextTable(6);
+        Game::loadTextPack(6, bytes({whole.begin(), whole.begin() + std::ptrdiff_t(cut)}));
+        EXPECT_EQ(Game::getTextStart(6, 2), cut == whole.size() ? 5 : -1) << "cut at " << cut;
+    }
     // Ends past 65,535 would wrap to another string's letters: 65,536 text bytes are refused,
     // 65,535 load.
     for (const uint32_t total : {65535u, 65536u}) {
@@ -252,48 +259,19 @@ TEST_F(LoaderTest, TheTapPointWaitsForTheConfirmKey) {
     st.graphics = screen;
     start({{10}, {18, 16}, {10}});
     EXPECT_EQ(Game::loadStep(), Game::kLoadBreak);
+    st.s_redraw = 0;
     for (int frame = 0; frame < 3; ++frame) {
         EXPECT_EQ(Game::loadStep() & Game::kLoadWaitKey, Game::kLoadWaitKey);
         EXPECT_EQ(st.s_loadIndex, 1) << "the same step runs again";
         EXPECT_EQ(st.loadActive, 0);
         EXPECT_EQ(st.loadWaitTap, 1);
+        EXPECT_EQ(st.s_redraw, frame == 0 ? 1 : 0) << "the prompt is painted on the first wait only";
+        st.s_redraw = 0;
     }
     in.s_keysPressed = Game::kConfirmMask & 0x800;
     EXPECT_EQ(Game::loadStep() & Game::kLoadWaitKey, Game::kLoadWaitKey);
     EXPECT_EQ(st.s_loadIndex, 2);
     EXPECT_EQ(in.keyLockFrames.load(), 1) << "the keys were reset";
-}
-
-// The commands and game actions that later work builds each name their number (a trace once, the
-// stand-ins' observer every time) and count as run; command 10, action 7 and numbers past the
-// tables do nothing and name nothing.
-TEST_F(LoaderTest, StepsOfLaterWorkNameTheirNumber) {
-    const struct {
-        std::vector<int32_t> command;
-        const char* name;  // "" for none
-    } cases[] = {
-        {{9, 1, 0, 0, 0, 0, 0}, "command 9"},   {{10}, ""},
-        {{11, -1, -1}, "command 11"},           {{12, -1, -1}, "command 12"},
-        {{15, 1, 0, 0, 0, 0}, "command 15"},    {{16, 0, 0}, "command 16"},
-        {{17, 1, 0, 0, 0, 0, 0}, "command 17"}, {{19, 1}, ""},
-        {{18, 1}, "action 1"},   {{18, 2}, "action 2"},   {{18, 4}, "action 4"},   {{18, 5}, "action 5"},
-        {{18, 7}, ""},           {{18, 8}, "action 8"},   {{18, 9}, "action 9"},   {{18, 10}, "action 10"},
-        {{18, 13}, "action 13"}, {{18, 14}, "action 14"}, {{18, 17}, "action 17"}, {{18, 18}, ""},
-    };
-    for (const auto& c : cases) {
-        start({c.command, {1, 1, 0}});
-        test::g_pendingCalls.clear();
-        Game::loadStep();
-        EXPECT_EQ(st.s_loadIndex, 1) << c.name << ": the step counts as run";
-        if (*c.name == 0) {
-            EXPECT_TRUE(test::g_pendingCalls.empty()) << c.command[0];
-            continue;
-        }
-        ASSERT_EQ(test::g_pendingCalls.size(), 1u) << c.name;
-        const std::string& called = test::g_pendingCalls[0];
-        EXPECT_EQ(called.rfind("Game::loadStep ", 0), 0u) << called;
-        EXPECT_NE(called.find(std::string(c.name) + " ("), std::string::npos) << called;
-    }
 }
 
 // A sprite loaded for a kind (slot -1: entries 2k and 2k + 1 of its pack) goes to the group of

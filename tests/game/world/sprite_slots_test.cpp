@@ -37,13 +37,14 @@ std::vector<int32_t> marked(BoolArray* used) {
 }
 
 // 300 one-pixel modules; frame f shows module f, except frame 257, which shows modules 258 and 2
-// (indices above 255 need the high bits of the flag bytes). Animation 0 runs frames 257 and 1,
-// animation 1 frame 3.
+// (indices above 255 need the high bits of the flag bytes), and frame 258, which shows module 261.
+// Animation 0 runs frames 257 and 1, animation 1 frame 3.
 SpriteData manyModules() {
     SpriteData s;
     for (int32_t m = 0; m < 300; ++m) s.modules.push_back({ModuleKind::Image, 1, 1, 0, 0, 0, {0}, {}});
     for (int32_t f = 0; f < 260; ++f) s.frames.push_back({{{f, 0, 0, 0}}, {}, {}});
     s.frames[257] = {{{258, 0, 0, 0}, {2, 1, 0, 0}}, {}, {}};
+    s.frames[258] = {{{261, 0, 0, 0}}, {}, {}};  // module byte 0x05, flag byte 0x40
     s.animations.push_back({{257, 1, 0, 0, 0}, {1, 1, 0, 0, 0}});
     s.animations.push_back({{3, 1, 0, 0, 0}});
     s.palettes = {{0xFF00FF00u}};
@@ -82,6 +83,7 @@ TEST_F(SpriteMarksTest, FramesAndAnimationsMarkTheirModules) {
         {false, 257, -1, {2, 258}},
         {false, 257, 0, {4, 7}},        // through the mapping
         {false, 257, 3, {2, 258}},      // a mapping the sprite lacks: the modules themselves
+        {false, 258, -1, {261}},
         {false, 260, -1, {}},           // no such frame
         {false, -1, -1, {}},
         {true, 0, -1, {1, 2, 258}},     // frames 257 and 1

@@ -1,0 +1,359 @@
+// The loader's level commands over a real data archive: module mappings with and without the
+// release of unmapped images, the tile map and collision grid reads, the used-module cache, the
+// kind sprites' tile caches, the game actions' pack rules, and what missing entries and unnamed
+// packs leave alone.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/sprite/sprite.h"
+#include "game/flow/cell_grid_statics.h"
+#include "game/flow/flow_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+#include "game/pending.h"
+#include "game/world/level_view_statics.h"
+#include "host/core/log.h"
+#include "tests/game/archive_game_fixture.h"
+#include "tools/formats/archive_file.h"
+#include "tools/formats/constants_file.h"
+#include "tools/formats/pack_file.h"
+#include "tools/formats/sprite_file.h"
+
+namespace {
+
+using namespace mrc;
+using Script = std::vector<std::vector<int32_t>>;
+
+constexpr int32_t kSpritesPack = 2, kMappingsPack = 3, kTileMapPack = 17, kCellTypesPack = 18;
+
+// Two 2 x 2 image modules; frame 0 shows module 0, frame 1 module 1.
+formats::SpriteData twoModuleSprite() {
+    formats::SpriteData s;
+    s.modules.push_back({formats::ModuleKind::Image, 2, 2, 0, 0, 0, {0, 0, 0, 0}, {}});
+    s.modules.push_back({formats::ModuleKind::Image, 2, 2, 0, 0, 0, {0, 0, 0, 0}, {}});
+    s.frames.push_back({{{0, 0, 0, 0}}, {}, {}});
+    s.frames.push_back({{{1, 0, 0, 0}}, {}, {}});
+    s.animations.push_back({{0, 1, 0, 0, 0}});
+    s.palettes = {{0xFFFF0000u}, {0xFF00FF00u}};
+    return s;
+}
+
+// Entry i of the map and grid packs: bytes {pack, i}.
+std::vector<uint8_t> tagged(int pack, int entry) { return {uint8_t(pack), uint8_t(entry)}; }
+
+std::vector<uint8_t> bytesOf(ByteArray* b) {
+    if (isNull(b)) return {};
+    auto* p = reinterpret_cast<const uint8_t*>(b->elements());
+    return {p, p + b->length};
+}
+
+// What the tile-map and grid builders were given, by the tags of their entries. They answer the
+// table in the layer grids' static, where the collector sees it.
+struct Built {
+    std::vector<std::vector<uint8_t>> args;
+};
+Built g_built;
+ObjectArray*& builtTable() { return Game::grids.s_layerGrids; }
+ObjectArray* recordTable(ByteArray* a, ByteArray* b) {
+    g_built.args = {bytesOf(a), bytesOf(b)};
+    return builtTable();
+}
+ObjectArray* recordLayers(ByteArray* a, ByteArray* b, ByteArray* c, ByteArray* d) {
+    g_built.args = {bytesOf(a), bytesOf(b), bytesOf(c), bytesOf(d)};
+    return builtTable();
+}
+ObjectArray* recordGrid(ObjectArray*, ByteArray* a) {
+    g_built.args = {bytesOf(a)};
+    return builtTable();
+}
+ObjectArray* recordGridOfLayers(ObjectArray*, ByteArray* a, ByteArray* b) {
+    g_built.args = {bytesOf(a), bytesOf(b)};
+    return builtTable();
+}
+struct TileCache {
+    ASprite* sprite = nullptr;
+    int32_t key = -1;
+    bool hadRawData = false;
+};
+TileCache g_tileCache;
+void recordTileCache(ObjectArray*, ObjectArray*, ASprite* sprite, int32_t key) {
+    g_tileCache = {sprite, key, !isNull(sprite->pixelData)};
+}
+
+class LevelLoadTest : public test::ArchiveGameTest {
+protected:
+    LevelLoadTest() : ArchiveGameTest("veltrano-level-load") {}
+
+    void saveData() override {
+        formats::ArchiveWriter archive;
+        archive.add("constants.bin", formats::writeConstantsFile(packConstants()));
+        formats::PackWriter sprites;
+        sprites.add(formats::spriteFile(twoModuleSprite()));
+        archive.add("pk/p2", sprites.build());
+        // Mapping entry 0 turns module 0 into module 1; entry 1 is empty (missing).
+        formats::PackWriter mappings;
+        mappings.add({0, 0, 1, 0});
+        archive.add("pk/p3", mappings.build());
+        for (int pack : {kTileMapPack, kCellTypesPack}) {
+            formats::PackWriter w;
+            for (int i = 0; i < 8; ++i) w.add(tagged(pack, i));
+            archive.add("pk/p" + std::to_string(pack), w.build());
+        }
+        ASSERT_TRUE(archive.save(m_root / "data" / "data.bar"));
+    }
+
+    void SetUp() override {
+        ArchiveGameTest::SetUp();
+        g_built = {};
+        g_tileCache = {};
+        auto& seams = pendingSeams();
+        seams.buildShortTable3 = recordTable;
+        seams.buildMapLayers = recordLayers;
+        seams.buildShortTable = recordGrid;
+        seams.buildShortTableFromLayers = recordGridOfLayers;
+        seams.buildTileCache = recordTileCache;
+        Game::objects.s_spriteSlots = om()->newByteArray(120);
+        for (int32_t i = 0; i < 120; ++i) Game::objects.s_spriteSlots->elements()[i] = -1;
+    }
+
+    void run(const Script& commands) {
+        // Up to the last command: the step after it only closes the pack and rests.
+        Game::startSequence(script(commands), false, 0, 100);
+        while (!isNull(st.s_loadScript) && st.s_loadIndex < st.s_loadScript->length) Game::loadStep();
+    }
+    // The sprite of slot `slot` loaded from the sprite pack, with its raw data kept.
+    ASprite* loaded(int32_t slot, int32_t flags) {
+        ASprite* sprite = Game::getSprite(kSpritesPack, slot, 0, -1, flags | ASprite::kKeepPixelData, st.s_sprites);
+        Game::flowStatics.s_loadPack = -1;
+        return sprite;
+    }
+    static bool cached(ASprite* sprite, int32_t palette, int32_t module) {
+        auto* images = static_cast<ObjectArray*>(isNull(sprite->moduleImageCache) ? nullptr
+                                                     : sprite->moduleImageCache->elements()[palette]);
+        return !isNull(images) && !isNull(images->elements()[module]);
+    }
+    // Selectors for sprite id `id`: mapping `mapping` chosen for palette 0 (slot `slot`).
+    static void select(int32_t id, int32_t mapping, int32_t slot) {
+        ObjectArray* rows = om()->newObjectArray(kClass_ObjectArray, 60);
+        Game::objects.s_mappingSelectors = rows;
+        for (int32_t r = 0; r < 60; ++r) {
+            ObjectArray* row = om()->newObjectArray(kClass_ByteArray, 10);
+            rows->elements()[r] = row;
+            for (int32_t j = 0; j < 10; ++j) {
+                ByteArray* b = om()->newByteArray(3);
+                for (int32_t k = 0; k < 3; ++k) b->elements()[k] = -1;
+                row->elements()[j] = b;
+            }
+        }
+        if (id >= 0 && id < 60) {
+            auto* row = static_cast<ObjectArray*>(rows->elements()[id]);
+            static_cast<ByteArray*>(row->elements()[mapping])->elements()[0] = static_cast<int8_t>(slot);
+        }
+    }
+};
+
+// Command 17 builds the images the mapping makes the frames use; command 9 also releases the
+// images no selected mapping reaches, but only for a sprite id of the selector rows (0-59).
+TEST_F(LevelLoadTest, ModuleMappingsBuildTheirImagesAndReleaseOnlyForSelectorRows) {
+    ASprite* sprite = loaded(5, ASprite::kCacheNone);
+    run({{17, kMappingsPack, 0, 5, 2, 0, 0}});
+    EXPECT_TRUE(ASprite::hasModuleMapping(sprite, 2));
+    EXPECT_FALSE(cached(sprite, 0, 0)) << "mapping 2 sends frame 0's module 0 to module 1";
+    EXPECT_TRUE(cached(sprite, 0, 1));
+    EXPECT_FALSE(isNull(sprite->pixelData)) << "flag bit 0 clear: the raw data stays";
+
+    const struct {
+        int32_t id;  // the sprite id whose slot is 6 (-1: none)
+        bool released;
+    } cases[] = {{12, true}, {59, true}, {60, false}, {70, false}, {-1, false}};
+    for (const auto& c : cases) {
+        for (int32_t i = 0; i < 120; ++i) Game::objects.s_spriteSlots->elements()[i] = -1;
+        st.s_sprites->elements()[6] = nullptr;
+        ASprite* s = loaded(6, ASprite::kCacheImages);
+        ASSERT_TRUE(cached(s, 0, 0) && cached(s, 0, 1));
+        if (c.id >= 0) Game::objects.s_spriteSlots->elements()[c.id] = 6;
+        select(c.id, 2, 6);
+        run({{9, kMappingsPack, 0, 6, 2, 0, 1}});
+        EXPECT_TRUE(isNull(s->pixelData)) << c.id << ": flag bit 0 drops the raw data";
+        EXPECT_EQ(cached(s, 0, 0), !c.released) << "sprite id " << c.id;
+        EXPECT_TRUE(cached(s, 0, 1)) << c.id;
+    }
+}
+
+// A mapping the sprite has is not read again: command 17 then leaves the last entry read, command
+// 9 sets it in all cases.
+TEST_F(LevelLoadTest, AMappingTheSpriteHasIsNotReadAgain) {
+    ASprite* sprite = loaded(5, ASprite::kCacheNone);
+    run({{17, kMappingsPack, 0, 5, 2, 0, 0}});
+    ASSERT_TRUE(ASprite::hasModuleMapping(sprite, 2));
+    for (const auto& [command, entry] : {std::pair{17, -1}, std::pair{9, 0}}) {
+        Game::startSequence(script({{command, kMappingsPack, 0, 5, 2, 0, 0}}), false, 0, 100);
+        Game::loadStep();
+        EXPECT_EQ(Game::flowStatics.s_loadPack, -1) << command << ": nothing was opened";
+        EXPECT_EQ(Game::flowStatics.s_loadPackEntry, entry) << command;
+    }
+}
+
+// A missing entry leaves each command's target as it was; a pack number past the named packs is
+// refused before anything is opened.
+TEST_F(LevelLoadTest, MissingEntriesAndUnnamedPacksLeaveTheTargetsAlone) {
+    ASprite* sprite = loaded(5, ASprite::kCacheNone);
+    Game::textStatics.glyphTable = bytes({7, 7});
+    Game::loadTextPack(3, bytes({1, 0, 0, 0, 2, 0, 0, 0, 'o', 'k'}));
+    ObjectArray* map = om()->newObjectArray(kClass_ObjectArray, 1);
+    ObjectArray* grid = om()->newObjectArray(kClass_ObjectArray, 1);
+    Game::levelView.s_mapLayers = map;
+    Game::grids.s_levelGrid = grid;
+    builtTable() = om()->newObjectArray(kClass_ObjectArray, 2);
+    host::LogCapture log;
+    run({{0, 3, 40}, {1, kMappingsPack, 40}, {9, kMappingsPack, 1, 5, 3, 0, 1}, {17, kMappingsPack, 40, 5, 4, 0, 1},
+         {11, 30, -1}, {11, 0, 30}, {12, 30, -1}, {12, 0, 30}});
+    EXPECT_EQ(Game::getTextLength(3, 0, Game::getTextStart(3, 0)), 2) << "the text table stays";
+    EXPECT_EQ(bytesOf(Game::textStatics.glyphTable), (std::vector<uint8_t>{7, 7}));
+    EXPECT_FALSE(ASprite::hasModuleMapping(sprite, 3));
+    EXPECT_FALSE(ASprite::hasModuleMapping(sprite, 4));
+    EXPECT_FALSE(isNull(sprite->pixelData)) << "a mapping that was not read drops nothing";
+    EXPECT_EQ(Game::levelView.s_mapLayers, map);
+    EXPECT_EQ(Game::grids.s_levelGrid, grid);
+    EXPECT_TRUE(g_built.args.empty()) << "no builder ran";
+
+    // Plan rows 19-29 name packs 28-38, which have no names.
+    Game::flowStatics.s_loadPack = kMappingsPack;
+    Game::flowStatics.s_loadPackEntry = 0;
+    log.clear();
+    Game::startSequence(script({{9, 28, 0, 5, 5, 0, 1}, {17, 38, 0, 5, 6, 0, 1}, {1, 28, 0}}), false, 0, 100);
+    Game::flowStatics.s_loadPack = kMappingsPack;
+    for (int i = 0; i < 3; ++i) Game::loadStep();
+    EXPECT_EQ(st.s_loadIndex, 3) << "each counts as run";
+    EXPECT_EQ(Game::flowStatics.s_loadPack, kMappingsPack) << "no pack was opened";
+    EXPECT_FALSE(ASprite::hasModuleMapping(sprite, 5));
+    EXPECT_TRUE(log.contains("names pack 28, which has no name"));
+    EXPECT_TRUE(log.contains("names pack 38, which has no name"));
+}
+
+// Commands 11 and 12 read their entries in ascending order and pass them layer A first; one
+// layer (B = -1) reads the pair of layer A only. The grid becomes the current one.
+TEST_F(LevelLoadTest, MapAndGridEntriesAreReadInAscendingOrderAndPassedLayerAFirst) {
+    using Bytes = std::vector<std::vector<uint8_t>>;
+    const struct {
+        std::vector<int32_t> command;
+        Bytes args;
+    } cases[] = {
+        {{11, 1, -1}, {tagged(17, 2), tagged(17, 3)}},
+        {{11, 0, 2}, {tagged(17, 0), tagged(17, 1), tagged(17, 4), tagged(17, 5)}},
+        {{11, 3, 1}, {tagged(17, 6), tagged(17, 7), tagged(17, 2), tagged(17, 3)}},
+        {{11, 2, 2}, {tagged(17, 4), tagged(17, 5), tagged(17, 4), tagged(17, 5)}},
+        {{12, 2, -1}, {tagged(18, 5)}},
+        {{12, 0, 3}, {tagged(18, 1), tagged(18, 7)}},
+        {{12, 3, 0}, {tagged(18, 7), tagged(18, 1)}},
+        {{12, 1, 1}, {tagged(18, 3), tagged(18, 3)}},
+    };
+    for (const auto& c : cases) {
+        g_built = {};
+        builtTable() = om()->newObjectArray(kClass_ObjectArray, 1);
+        ov.currentRoom = om()->newObjectArray(kClass_ObjectArray, 1);
+        run({c.command});
+        EXPECT_EQ(g_built.args, c.args) << c.command[0] << " " << c.command[1] << " " << c.command[2];
+        if (c.command[0] == 11) {
+            EXPECT_EQ(Game::levelView.s_mapLayers, builtTable());
+        } else {
+            EXPECT_EQ(Game::grids.s_levelGrid, builtTable());
+            EXPECT_EQ(Game::grids.s_currentGrid, builtTable());
+            EXPECT_TRUE(isNull(ov.currentRoom)) << "the world's grid is current";
+        }
+    }
+}
+
+// Command 16: mode 2 takes the sprite stored for the key, modes 1 and 0 slots 19 and 18, stored for
+// the key when it has a group; the tile cache is built with the raw data, which is dropped after.
+TEST_F(LevelLoadTest, KindSpritesGetTheirTileCacheAndLoseTheirRawData) {
+    auto& c = CObject::statics;
+    c.s_layerGroupKeys = om()->newByteArray(2);
+    c.s_layerGroupKeys->elements()[0] = 9;
+    c.s_layerGroupKeys->elements()[1] = 4;
+    c.s_layerGroupValues = om()->newObjectArray(kClass_Object, 2);
+    ASprite* first = loaded(18, ASprite::kCacheNone);
+    ASprite* second = loaded(19, ASprite::kCacheNone);
+    run({{16, 4, 1}});
+    EXPECT_EQ(g_tileCache.sprite, second);
+    EXPECT_EQ(g_tileCache.key, 4);
+    EXPECT_TRUE(g_tileCache.hadRawData);
+    EXPECT_TRUE(isNull(second->pixelData));
+    EXPECT_EQ(c.s_layerGroupValues->elements()[1], second);
+    run({{16, 7, 0}});
+    EXPECT_EQ(g_tileCache.sprite, first) << "a key without a group still gets its cache";
+    EXPECT_TRUE(isNull(c.s_layerGroupValues->elements()[0]));
+    g_tileCache = {};
+    run({{16, 4, 2}});
+    EXPECT_EQ(g_tileCache.sprite, second) << "mode 2: the sprite stored for the key";
+    g_tileCache = {};
+    run({{16, 9, 2}});
+    EXPECT_EQ(g_tileCache.sprite, nullptr) << "nothing stored for key 9: no cache";
+    c.s_layerGroupKeys = nullptr;
+    c.s_layerGroupValues = nullptr;
+}
+
+// Command 15 without objects that show the sprite: it is loaded once, every module image is
+// dropped, and so is the raw data.
+TEST_F(LevelLoadTest, ASpriteNoObjectShowsKeepsNoModuleImages) {
+    ASprite* sprite = loaded(7, ASprite::kCacheImages);
+    ASSERT_TRUE(cached(sprite, 0, 0) && cached(sprite, 0, 1));
+    run({{15, kSpritesPack, 0, 7, 0, 0}});
+    EXPECT_EQ(st.s_sprites->elements()[7], sprite) << "a sprite in its slot is not loaded again";
+    EXPECT_FALSE(cached(sprite, 0, 0));
+    EXPECT_FALSE(cached(sprite, 0, 1));
+    EXPECT_TRUE(isNull(sprite->pixelData));
+    st.s_sprites->elements()[8] = nullptr;
+    run({{15, kSpritesPack, 0, 8, 1, 0}});
+    auto* fresh = static_cast<ASprite*>(st.s_sprites->elements()[8]);
+    ASSERT_FALSE(isNull(fresh));
+    EXPECT_EQ(fresh->moduleCount, 2);
+    EXPECT_FALSE(cached(fresh, 1, 0));
+    EXPECT_TRUE(isNull(fresh->pixelData));
+}
+
+// Action 14 opens pack 19 unless it is open before entry 21; either way entry 21 counts as read.
+// Action 4 runs the level's script from its command 0, and moves on when no script was started;
+// action 10 leaves no pack of the loader's open.
+TEST_F(LevelLoadTest, GameActionsKeepThePackRule) {
+    const struct {
+        int32_t open, last;
+        bool reopened;
+    } cases[] = {{-1, -1, true}, {19, 20, false}, {19, 21, true}, {19, 30, true}, {3, 0, true}};
+    for (const auto& c : cases) {
+        Game::startSequence(script({{18, 14}}), false, 0, 100);
+        Game::flowStatics.s_loadPack = c.open;
+        Game::flowStatics.s_loadPackEntry = c.last;
+        Object* before = GameBase::statics.packName;
+        Game::loadStep();
+        EXPECT_EQ(GameBase::statics.packName != before, c.reopened) << c.open << " " << c.last;
+        EXPECT_EQ(Game::flowStatics.s_loadPack, 19);
+        EXPECT_EQ(Game::flowStatics.s_loadPackEntry, 21);
+    }
+    // The level plan starts the level's script: the step leaves its index at 0 of it.
+    pendingSeams().buildLevelLoadList = [] {
+        Game::startSequence(script({{1, kMappingsPack, 0}, {10}}), false, 50, 100);
+    };
+    Game::startSequence(script({{10}, {18, 4}, {10}}), false, 0, 100);
+    Game::loadStep();
+    Game::loadStep();
+    EXPECT_EQ(st.s_loadScript->length, 2) << "the level's script";
+    EXPECT_EQ(st.s_loadIndex, 0);
+    Game::loadStep();
+    EXPECT_EQ(bytesOf(Game::textStatics.glyphTable), (std::vector<uint8_t>{0, 0, 1, 0})) << "its command 0 ran";
+    pendingSeams().buildLevelLoadList = nullptr;
+
+    Game::startSequence(script({{18, 10}, {18, 4}, {18, 7}, {18, 18}, {19, 1}, {10}}), false, 0, 100);
+    Game::flowStatics.s_loadPack = 3;
+    Game::loadStep();
+    EXPECT_EQ(Game::flowStatics.s_loadPack, -1);
+    for (int32_t index = 2; index <= 6; ++index) {
+        Game::loadStep();
+        EXPECT_EQ(st.s_loadIndex, index) << "each step counts as run";
+    }
+}
+
+}  // namespace
