@@ -59,6 +59,16 @@ ObjectArray* Game::buildShortTable3(ByteArray* a, ByteArray* b) {
     auto seam = mrc::pendingSeams().buildShortTable3;
     return seam ? seam(a, b) : nullptr;
 }
+int32_t Game::getCellHeight(int32_t x, int32_t y) {
+    GAME_NOT_BUILT_YET("Game::getCellHeight");
+    auto seam = mrc::pendingSeams().getCellHeight;
+    return seam ? seam(x, y) : 0;
+}
+bool Game::isInsideGrid(ObjectArray* grid, int32_t x, int32_t y) {
+    GAME_NOT_BUILT_YET("Game::isInsideGrid");
+    auto seam = mrc::pendingSeams().isInsideGrid;
+    return seam ? seam(grid, x, y) : false;
+}
 
 // ---- world/map_paint.cpp ----
 
@@ -82,35 +92,6 @@ void Game::repaintBackgroundBuffer() {
     GAME_NOT_BUILT_YET("Game::repaintBackgroundBuffer");
     if (auto seam = mrc::pendingSeams().repaintBackgroundBuffer) seam();
 }
-
-// ---- world/map_movement.cpp ----
-
-int32_t Game::computeBorderDistance(CObject* o, int32_t direction, int32_t margin, int32_t x, int32_t y, int32_t w,
-                                    int32_t h) {
-    GAME_NOT_BUILT_YET("Game::computeBorderDistance");
-    auto seam = mrc::pendingSeams().computeBorderDistance;
-    return seam ? seam(o, direction, margin, x, y, w, h) : 0;
-}
-bool CObject::canMoveTo(CObject* o, int32_t offsetX, int32_t offsetY, int32_t w, int32_t h, int32_t mask) {
-    GAME_NOT_BUILT_YET("CObject::canMoveTo");
-    auto seam = mrc::pendingSeams().canMoveTo;
-    return seam ? seam(o, offsetX, offsetY, w, h, mask) : false;
-}
-int32_t CObject::clampMoveToBlocked(CObject* o, int32_t offsetX, int32_t offsetY, int32_t w, int32_t h, int32_t code,
-                                    int32_t mask, int32_t flag) {
-    GAME_NOT_BUILT_YET("CObject::clampMoveToBlocked");
-    auto seam = mrc::pendingSeams().clampMoveToBlocked;
-    return seam ? seam(o, offsetX, offsetY, w, h, code, mask, flag) : 0;
-}
-int32_t Game::clampPlayerMove(CObject*, int32_t, int32_t, int32_t step) {
-    GAME_NOT_BUILT_YET("Game::clampPlayerMove");
-    return step;
-}
-int32_t Game::clampPlayerMoveAlt(CObject*, int32_t, int32_t, int32_t step) {
-    GAME_NOT_BUILT_YET("Game::clampPlayerMoveAlt");
-    return step;
-}
-void Game::initCameraFromObject(CObject*) { GAME_NOT_BUILT_YET("Game::initCameraFromObject"); }
 
 // ---- world/world_queries.cpp + world/world_operations.cpp ----
 
@@ -243,6 +224,10 @@ bool Game::runEventScript(int32_t n, bool clearSkip) {
 // ---- world/frame_lists.cpp ----
 
 void Game::emitRandomParticles() { GAME_NOT_BUILT_YET("Game::emitRandomParticles"); }
+void Game::addToObjectLists(CObject* o) {
+    GAME_NOT_BUILT_YET("Game::addToObjectLists");
+    if (auto seam = mrc::pendingSeams().addToObjectLists) seam(o);
+}
 
 // ---- world/particles.cpp ----
 
@@ -371,19 +356,6 @@ void CObject::applyPathSegment(CObject* o) {
 }
 void CObject::clearTimers() { GAME_NOT_BUILT_YET("CObject::clearTimers"); }
 
-// ---- actors/collision_rects.cpp ----
-
-bool CObject::updatePlayerAttachment() {
-    GAME_NOT_BUILT_YET("CObject::updatePlayerAttachment");
-    auto seam = mrc::pendingSeams().updatePlayerAttachment;
-    return seam ? seam(this) : false;
-}
-void CObject::findNearestInView(CObject*) { GAME_NOT_BUILT_YET("CObject::findNearestInView"); }
-int32_t Game::updatePlayerLink(CObject*) {
-    GAME_NOT_BUILT_YET("Game::updatePlayerLink");
-    return 0;
-}
-
 // ---- actors/object_drawing.cpp ----
 
 void CObject::paintByKind80To88(javax_microedition_lcdui_Graphics*, CObject*) {
@@ -442,6 +414,10 @@ int32_t Game::launchProjectile(ASprite*, int32_t direction, int32_t x, int32_t y
 
 // ---- actors/hits.cpp ----
 
+void CObject::moverForward() { GAME_NOT_BUILT_YET("CObject::moverForward"); }
+void CObject::moverBackward() { GAME_NOT_BUILT_YET("CObject::moverBackward"); }
+void CObject::triggerKind51Hit() { GAME_NOT_BUILT_YET("CObject::triggerKind51Hit"); }
+
 IntArray* Game::createFromTemplate(IntArray* params, bool copy) {
     GAME_NOT_BUILT_YET("Game::createFromTemplate");
     auto seam = mrc::pendingSeams().createFromTemplate;
@@ -453,14 +429,4 @@ IntArray* Game::createFromTemplate(IntArray* params, bool copy) {
 void Game::paintWorld(Graphics* g) {
     GAME_NOT_BUILT_YET("Game::paintWorld");
     if (auto seam = mrc::pendingSeams().paintWorld) seam(g);
-}
-
-// ---- actors/object_records.cpp ----
-
-void Game::pauseTimersOfType23Objects() { GAME_NOT_BUILT_YET("Game::pauseTimersOfType23Objects"); }
-void Game::resumeTimersOfType23Objects() { GAME_NOT_BUILT_YET("Game::resumeTimersOfType23Objects"); }
-bool CObject::canMoveWithBodyBox() {
-    GAME_NOT_BUILT_YET("CObject::canMoveWithBodyBox");
-    auto seam = mrc::pendingSeams().canMoveWithBodyBox;
-    return seam ? seam(this) : false;
 }

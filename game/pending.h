@@ -52,6 +52,8 @@ struct PendingSeams {
     // ---- world/tile_map.cpp ----
     ObjectArray* (*buildShortTable)(ObjectArray* templ, ByteArray* bytes) = nullptr;
     ObjectArray* (*buildShortTable3)(ByteArray* a, ByteArray* b) = nullptr;
+    int32_t (*getCellHeight)(int32_t x, int32_t y) = nullptr;
+    bool (*isInsideGrid)(ObjectArray* grid, int32_t x, int32_t y) = nullptr;
 
     // ---- world/map_paint.cpp ----
     void (*paintMapCells)(javax_microedition_lcdui_Graphics* g, int32_t left, int32_t top, int32_t right,
@@ -59,13 +61,6 @@ struct PendingSeams {
     void (*computeLayerOffset)(ASpriteInstance* instance, int32_t kind, int32_t flag, IntArray* params) = nullptr;
     void (*computeLayerOffsetAlt)(ASpriteInstance* instance, int32_t kind, int32_t flag, IntArray* params) = nullptr;
     void (*repaintBackgroundBuffer)() = nullptr;
-
-    // ---- world/map_movement.cpp ----
-    int32_t (*computeBorderDistance)(CObject* o, int32_t direction, int32_t margin, int32_t x, int32_t y, int32_t w,
-                                     int32_t h) = nullptr;
-    bool (*canMoveTo)(CObject* o, int32_t offsetX, int32_t offsetY, int32_t w, int32_t h, int32_t mask) = nullptr;
-    int32_t (*clampMoveToBlocked)(CObject* o, int32_t offsetX, int32_t offsetY, int32_t w, int32_t h, int32_t code,
-                                  int32_t mask, int32_t flag) = nullptr;
 
     // ---- world/world_queries.cpp + world/world_operations.cpp ----
     CObject* (*findObjectInRange)(int32_t x, int32_t y, ObjectArray* objects, int32_t from, int32_t to, bool option,
@@ -90,6 +85,9 @@ struct PendingSeams {
 
     // ---- world/event_scripts.cpp + world/event_script_commands.cpp ----
     bool (*runEventScript)(int32_t n, bool clearSkip) = nullptr;
+
+    // ---- world/frame_lists.cpp ----
+    void (*addToObjectLists)(CObject* o) = nullptr;
 
     // ---- world/upgrades.cpp ----
     int32_t (*getUpgradeLevel)(int32_t item) = nullptr;
@@ -120,9 +118,6 @@ struct PendingSeams {
     // ---- actors/waypoints.cpp ----
     void (*applyPathSegment)(CObject* o) = nullptr;
 
-    // ---- actors/collision_rects.cpp ----
-    bool (*updatePlayerAttachment)(CObject* o) = nullptr;
-
     // ---- actors/object_drawing.cpp ----
     void (*paintWithShadow)(CObject* o, javax_microedition_lcdui_Graphics* g) = nullptr;
 
@@ -141,9 +136,6 @@ struct PendingSeams {
 
     // ---- actors/world_paint.cpp ----
     void (*paintWorld)(javax_microedition_lcdui_Graphics* g) = nullptr;
-
-    // ---- actors/object_records.cpp ----
-    bool (*canMoveWithBodyBox)(CObject* o) = nullptr;
 };
 
 // The one set of seams.

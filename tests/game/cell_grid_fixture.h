@@ -74,11 +74,6 @@ protected:
         seams.clearTarget = [](CObject* o) {
             calls().push_back({"clearTarget", {o->m_sprite->x >> 14, o->m_sprite->y >> 14}});
         };
-        seams.computeBorderDistance = [](CObject*, int32_t direction, int32_t margin, int32_t x, int32_t y,
-                                         int32_t w, int32_t h) {
-            calls().push_back({"computeBorderDistance", {direction, margin, x, y, w, h}});
-            return 7;
-        };
         seams.probeLeavesBox = [](int32_t direction, CObject*, int32_t x, int32_t y, int32_t w, int32_t h) {
             calls().push_back({"probeLeavesBox", {direction, x, y, w, h}});
             return true;
