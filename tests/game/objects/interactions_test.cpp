@@ -6,6 +6,7 @@
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject_statics.h"
 #include "tests/game/objects/object_actions_fixture.h"
+#include "game/flow/object_operation_statics.h"
 
 namespace mrc::test {
 namespace {
