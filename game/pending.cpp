@@ -95,15 +95,6 @@ void Game::repaintBackgroundBuffer() {
 
 // ---- world/world_queries.cpp + world/world_operations.cpp ----
 
-int32_t CObject::getFacingTile() {
-    GAME_NOT_BUILT_YET("CObject::getFacingTile");
-    return 0;
-}
-int32_t CObject::getDrawOrderKey() {
-    GAME_NOT_BUILT_YET("CObject::getDrawOrderKey");
-    return 0;
-}
-void Game::addToCounter(int32_t, int32_t) { GAME_NOT_BUILT_YET("Game::addToCounter"); }
 void Game::setPlayerAnimState() { GAME_NOT_BUILT_YET("Game::setPlayerAnimState"); }
 CObject* Game::findObjectInRange(int32_t x, int32_t y, ObjectArray* objects, int32_t from, int32_t to, bool option,
                                  bool stopAtFirst) {
@@ -111,15 +102,10 @@ CObject* Game::findObjectInRange(int32_t x, int32_t y, ObjectArray* objects, int
     auto seam = mrc::pendingSeams().findObjectInRange;
     return seam ? seam(x, y, objects, from, to, option, stopAtFirst) : nullptr;
 }
-void Game::startObjectSound(Graphics*, ASpriteInstance*, IntArray*) { GAME_NOT_BUILT_YET("Game::startObjectSound"); }
 bool CObject::probeLeavesBox(int32_t direction, CObject* o, int32_t x, int32_t y, int32_t w, int32_t h) {
     GAME_NOT_BUILT_YET("CObject::probeLeavesBox");
     auto seam = mrc::pendingSeams().probeLeavesBox;
     return seam ? seam(direction, o, x, y, w, h) : false;
-}
-int32_t CObject::getMoveDirectionCode(CObject*, CObject*) {
-    GAME_NOT_BUILT_YET("CObject::getMoveDirectionCode");
-    return 0;
 }
 int32_t CObject::parseActionData(CObject* o, int32_t kind, ByteArray* data, int32_t offset) {
     GAME_NOT_BUILT_YET("CObject::parseActionData");
@@ -141,17 +127,11 @@ bool CObject::isFacing(CObject* o, CObject* other) {
     auto seam = mrc::pendingSeams().isFacing;
     return seam ? seam(o, other) : false;
 }
-bool CObject::getNextFrameIndex(CObject*, int32_t) {
-    GAME_NOT_BUILT_YET("CObject::getNextFrameIndex");
-    return false;
-}
 int32_t CObject::getRangeFactor(CObject* o) {
     GAME_NOT_BUILT_YET("CObject::getRangeFactor");
     auto seam = mrc::pendingSeams().getRangeFactor;
     return seam ? seam(o) : 0;
 }
-void CObject::resolveObjectIdParam(IntArray*) { GAME_NOT_BUILT_YET("CObject::resolveObjectIdParam"); }
-void CObject::resolveEntryIdParam(IntArray*) { GAME_NOT_BUILT_YET("CObject::resolveEntryIdParam"); }
 
 // ---- world/gameplay_passes.cpp ----
 

@@ -1215,12 +1215,17 @@ public:
     static bool computeBorderDistance(CObject* o, int32_t mask, int32_t reach, int32_t rx, int32_t ry, int32_t rw,
                                       int32_t rh);
 
+    // ---- world/world_operations.cpp: the refill counters, object sounds ----
+    // Unless a script holds the object: counter n grows by |amount| (fixed point) at amount per
+    // second.
+    static void addToCounter(int32_t n, int32_t amount);
+    // A record whose [0] is 1 sets entry [3] of the sound table to [4].
+    static void startObjectSound(Graphics* g, ASpriteInstance* instance, IntArray* record);
+
     // ---- world/world_queries.cpp + world/world_operations.cpp: not built yet (game/pending.cpp) ----
     static void setPlayerAnimState();
-    static void startObjectSound(Graphics* g, ASpriteInstance* instance, IntArray* params);
     static CObject* findObjectInRange(int32_t x, int32_t y, ObjectArray* objects, int32_t from, int32_t to,
                                       bool option, bool stopAtFirst);
-    static void addToCounter(int32_t kind, int32_t amount);
     static CObject* findObjectContainingRect(int32_t x, int32_t y, int32_t w, int32_t h, ObjectArray* list,
                                              int32_t count);
     // The fade that paces the hints.

@@ -574,19 +574,25 @@ public:
     // The difference of the cell heights across the box's edge in direction dir (0 for no direction).
     static int32_t groundProbe(int32_t x, int32_t y, int32_t dir, int32_t w, int32_t a, int32_t h, int32_t c);
 
-    // ---- world/world_queries.cpp + world/world_operations.cpp: not built yet (game/pending.cpp) ----
-    static bool probeLeavesBox(int32_t direction, CObject* o, int32_t x, int32_t y, int32_t w, int32_t h);
-    static int32_t getMoveDirectionCode(CObject* o, CObject* other);
-    static bool isFacing(CObject* o, CObject* other);
-    // True when o faces a member of its group of type key (scanned from the last member down).
-    static bool getNextFrameIndex(CObject* o, int32_t key);
-    static int32_t parseActionData(CObject* o, int32_t kind, ByteArray* data, int32_t offset);
+    // ---- world/world_queries.cpp: draw-order keys, ids resolved after loading, directions ----
     // Draw-order keys of the player (its facing tile) and of type-69 objects.
     int32_t getFacingTile();
     int32_t getDrawOrderKey();
-    static int32_t getRangeFactor(CObject* o);
-    static void resolveObjectIdParam(IntArray* params);
+    // params[3], an id of 1 or more, becomes the index of that object in s_type20Objects (or the
+    // layer objects), -1 when none.
     static void resolveEntryIdParam(IntArray* params);
+    static void resolveObjectIdParam(IntArray* params);
+    // The direction a moving object (params[0] 1) goes: by its velocity's larger axis, or toward
+    // the other object's back when it flies sideways in side view.
+    static int32_t getMoveDirectionCode(CObject* o, CObject* other);
+    // True when o faces a member of its group of type key (scanned from the last member down).
+    static bool getNextFrameIndex(CObject* o, int32_t key);
+
+    // ---- world/world_queries.cpp + world/world_operations.cpp: not built yet (game/pending.cpp) ----
+    static bool probeLeavesBox(int32_t direction, CObject* o, int32_t x, int32_t y, int32_t w, int32_t h);
+    static bool isFacing(CObject* o, CObject* other);
+    static int32_t parseActionData(CObject* o, int32_t kind, ByteArray* data, int32_t offset);
+    static int32_t getRangeFactor(CObject* o);
 
     // ---- world/level_tables.cpp: not built yet (game/pending.cpp) ----
     void followPathStep(int32_t x, int32_t y);

@@ -297,10 +297,16 @@ TEST_F(ObjectReferencesTest, LayerKeysAreBoundOnlyInPlayModeZero) {
 }
 
 TEST_F(ObjectReferencesTest, ListIdsResolveByType) {
-    test::g_pendingCalls.clear();
-    CObject::resolveListIds(list({object(1, 25), object(2, 36), object(3, 24), nullptr}));
-    EXPECT_EQ(test::g_pendingCalls,
-              (std::vector<std::string>{"CObject::resolveObjectIdParam", "CObject::resolveEntryIdParam"}));
+    // Type 25 names a layer object, type 36 an entry of the type-20 list; other types keep their ids.
+    Game::objects.s_layerObjects = list({object(9, 50), object(7, 50)});
+    Game::objects.s_type20Objects = list({object(4, 20)});
+    CObject* room = object(1, 25, {{3, 7}});
+    CObject* entry = object(2, 36, {{3, 4}});
+    CObject* other = object(3, 24, {{3, 7}});
+    CObject::resolveListIds(list({room, entry, other, nullptr}));
+    EXPECT_EQ(room->param(3), 1);
+    EXPECT_EQ(entry->param(3), 0);
+    EXPECT_EQ(other->param(3), 7);
 }
 
 }  // namespace
