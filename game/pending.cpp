@@ -127,11 +127,6 @@ bool CObject::isFacing(CObject* o, CObject* other) {
     auto seam = mrc::pendingSeams().isFacing;
     return seam ? seam(o, other) : false;
 }
-int32_t CObject::getRangeFactor(CObject* o) {
-    GAME_NOT_BUILT_YET("CObject::getRangeFactor");
-    auto seam = mrc::pendingSeams().getRangeFactor;
-    return seam ? seam(o) : 0;
-}
 
 // ---- world/gameplay_passes.cpp ----
 

@@ -71,7 +71,6 @@ struct PendingSeams {
     CObject* (*findObjectContainingRect)(int32_t x, int32_t y, int32_t w, int32_t h, ObjectArray* list,
                                          int32_t count) = nullptr;
     bool (*isFacing)(CObject* o, CObject* other) = nullptr;
-    int32_t (*getRangeFactor)(CObject* o) = nullptr;
 
     // ---- world/level_tables.cpp ----
     int32_t (*findOnScreenObject)(int32_t x, int32_t y, int32_t a, int32_t b, int32_t c) = nullptr;

@@ -587,12 +587,14 @@ public:
     static int32_t getMoveDirectionCode(CObject* o, CObject* other);
     // True when o faces a member of its group of type key (scanned from the last member down).
     static bool getNextFrameIndex(CObject* o, int32_t key);
+    // Collision kinds 2 and 3: the range scale (params[26]) times the speed factor of its path
+    // point (params[23]); 0 for others.
+    static int32_t getRangeFactor(CObject* o);
 
     // ---- world/world_queries.cpp + world/world_operations.cpp: not built yet (game/pending.cpp) ----
     static bool probeLeavesBox(int32_t direction, CObject* o, int32_t x, int32_t y, int32_t w, int32_t h);
     static bool isFacing(CObject* o, CObject* other);
     static int32_t parseActionData(CObject* o, int32_t kind, ByteArray* data, int32_t offset);
-    static int32_t getRangeFactor(CObject* o);
 
     // ---- world/level_tables.cpp: not built yet (game/pending.cpp) ----
     void followPathStep(int32_t x, int32_t y);

@@ -4,6 +4,7 @@
 
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
+#include "game/flow/game_table_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
@@ -76,4 +77,12 @@ bool CObject::getNextFrameIndex(CObject* o, int32_t key) {
         if (!isNull(member) && member->m_type == key && isFacing(o, member)) return true;
     }
     return false;
+}
+
+// ---- ranges ----
+
+int32_t CObject::getRangeFactor(CObject* o) {
+    if (isNull(o) || (o->param(21) != 2 && o->param(21) != 3)) return 0;
+    auto* point = static_cast<ShortArray*>(JArray::getRef(Game::tables.s_rangeEntries, o->param(23)));
+    return o->param(26) * JArray::getShort(point, 4);
 }

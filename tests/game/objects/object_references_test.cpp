@@ -116,12 +116,22 @@ TEST_F(ObjectReferencesTest, TheHeldSwingShowsItsFrameOnlyWhileFalling) {
     CObject* held = object(1, 21, {{CObject::PARAM_FLAGS, 1}}, 50);
     held->m_sprite->sprite = newSprite(fourFrameAnimations(60));
     CObject::statics.s_heldObject = held;
-    static int32_t factor;
-    pendingSeams().getRangeFactor = [](CObject*) { return factor; };
+    // A swing of collision kind 2 on path point 0, whose speed factor is 64: its range scale
+    // (params[26]) gives the factor.
+    int32_t factor = 0;
+    held->setParam(21, 2);
+    held->setParam(23, 0);
+    Game::tables.s_rangeEntries = om()->newObjectArray(kClass_ShortArray, 1);
+    Game::tables.s_rangeEntries->elements()[0] = om()->newShortArray(7);
+    static_cast<ShortArray*>(Game::tables.s_rangeEntries->elements()[0])->elements()[4] = 64;
+    auto setFactor = [&](int32_t f) {
+        factor = f;
+        held->setParam(26, f / 64);
+    };
     int32_t& level = CObject::statics.s_swingLevel;
 
     // 60 %: target 0; rate 100 % + 60 % x 60 / 100 = 136 % a second, 13.6 % in 100 ms.
-    factor = 60 * kPercent / 100;
+    setFactor(60 * kPercent / 100);
     level = kPercent / 2;
     CObject::updateHeld(held);
     const int32_t step = static_cast<int32_t>(100LL * (kPercent + static_cast<int64_t>(factor) * (factor >> 14) / 100) / 1000);
@@ -130,7 +140,7 @@ TEST_F(ObjectReferencesTest, TheHeldSwingShowsItsFrameOnlyWhileFalling) {
     EXPECT_EQ(held->m_sprite->aframe, 1);  // 36 % of four frames
 
     // Rising toward 100 %: the frame stays as it is.
-    factor = -60 * kPercent / 100;
+    setFactor(-60 * kPercent / 100);
     held->m_sprite->aframe = 3;
     const int32_t before = level;
     CObject::updateHeld(held);
@@ -145,13 +155,13 @@ TEST_F(ObjectReferencesTest, TheHeldSwingShowsItsFrameOnlyWhileFalling) {
     CObject::updateHeld(held);
     EXPECT_EQ(level, kPercent);
     // Below 0 it stops at 0 on animation 58.
-    factor = 2 * kPercent;  // the rate is capped at 200 %
+    setFactor(2 * kPercent);  // the rate is capped at 200 %
     level = 10 * kPercent / 100;
     CObject::updateHeld(held);
     EXPECT_EQ(level, 0);
     EXPECT_EQ(held->m_sprite->anim, 58);
     // Without a factor, or not swinging, nothing happens.
-    factor = 0;
+    setFactor(0);
     level = 5;
     CObject::updateHeld(held);
     EXPECT_EQ(level, 5);

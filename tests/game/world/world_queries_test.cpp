@@ -2,6 +2,7 @@
 // facing test of a group, the refill counters and object sounds.
 #include <gtest/gtest.h>
 
+#include "game/flow/game_table_statics.h"
 #include "game/flow/hud_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/state_statics.h"
@@ -116,6 +117,16 @@ TEST_F(WorldQueriesTest, ObjectSoundsSetTheirEntryOnlyForRecordsOfKindOne) {
     EXPECT_EQ(entry(), 0);
     Game::startObjectSound(nullptr, nullptr, params(5, {{0, 1}, {3, 2}, {4, 77}}));
     EXPECT_EQ(entry(), 77);
+}
+
+TEST_F(WorldQueriesTest, RangeFactorsScaleTheSpeedOfThePathPointForKindsTwoAndThree) {
+    Game::tables.s_rangeEntries = om()->newObjectArray(kClass_ShortArray, 2);
+    for (int32_t i = 0; i < 2; ++i) Game::tables.s_rangeEntries->elements()[i] = om()->newShortArray(7);
+    static_cast<ShortArray*>(Game::tables.s_rangeEntries->elements()[1])->elements()[4] = -12;
+    for (int32_t kind : {0, 1, 2, 3, 4}) {
+        CObject* o = object(1, 50, {{21, kind}, {23, 1}, {26, 300}});
+        EXPECT_EQ(CObject::getRangeFactor(o), kind == 2 || kind == 3 ? -3600 : 0) << kind;
+    }
 }
 
 }  // namespace
