@@ -73,6 +73,16 @@ ObjectArray* Game::buildShortTable3(ByteArray* a, ByteArray* b) {
     auto seam = mrc::pendingSeams().buildShortTable3;
     return seam ? seam(a, b) : nullptr;
 }
+int32_t Game::getCellHeight(int32_t x, int32_t y) {
+    GAME_NOT_BUILT_YET("Game::getCellHeight");
+    auto seam = mrc::pendingSeams().getCellHeight;
+    return seam ? seam(x, y) : 0;
+}
+bool Game::isInsideGrid(ObjectArray* grid, int32_t x, int32_t y) {
+    GAME_NOT_BUILT_YET("Game::isInsideGrid");
+    auto seam = mrc::pendingSeams().isInsideGrid;
+    return seam ? seam(grid, x, y) : false;
+}
 
 void Game::setMapLayerCount(int32_t) { GAME_NOT_BUILT_YET("Game::setMapLayerCount"); }
 ObjectArray* Game::buildMapLayers(ByteArray* cells0, ByteArray* size0, ByteArray* cells1, ByteArray* size1) {
@@ -113,53 +123,8 @@ void Game::repaintBackgroundBuffer() {
     if (auto seam = mrc::pendingSeams().repaintBackgroundBuffer) seam();
 }
 
-// ---- world/map_movement.cpp ----
-
-int32_t CObject::groundProbe(int32_t x, int32_t y, int32_t direction, int32_t w, int32_t offsetX, int32_t h,
-                             int32_t offsetY) {
-    GAME_NOT_BUILT_YET("CObject::groundProbe");
-    auto seam = mrc::pendingSeams().groundProbe;
-    return seam ? seam(x, y, direction, w, offsetX, h, offsetY) : 0;
-}
-
-int32_t Game::computeBorderDistance(CObject* o, int32_t direction, int32_t margin, int32_t x, int32_t y, int32_t w,
-                                    int32_t h) {
-    GAME_NOT_BUILT_YET("Game::computeBorderDistance");
-    auto seam = mrc::pendingSeams().computeBorderDistance;
-    return seam ? seam(o, direction, margin, x, y, w, h) : 0;
-}
-bool CObject::canMoveTo(CObject* o, int32_t offsetX, int32_t offsetY, int32_t w, int32_t h, int32_t mask) {
-    GAME_NOT_BUILT_YET("CObject::canMoveTo");
-    auto seam = mrc::pendingSeams().canMoveTo;
-    return seam ? seam(o, offsetX, offsetY, w, h, mask) : false;
-}
-int32_t CObject::clampMoveToBlocked(CObject* o, int32_t offsetX, int32_t offsetY, int32_t w, int32_t h, int32_t code,
-                                    int32_t mask, int32_t flag) {
-    GAME_NOT_BUILT_YET("CObject::clampMoveToBlocked");
-    auto seam = mrc::pendingSeams().clampMoveToBlocked;
-    return seam ? seam(o, offsetX, offsetY, w, h, code, mask, flag) : 0;
-}
-int32_t Game::clampPlayerMove(CObject*, int32_t, int32_t, int32_t step) {
-    GAME_NOT_BUILT_YET("Game::clampPlayerMove");
-    return step;
-}
-int32_t Game::clampPlayerMoveAlt(CObject*, int32_t, int32_t, int32_t step) {
-    GAME_NOT_BUILT_YET("Game::clampPlayerMoveAlt");
-    return step;
-}
-void Game::initCameraFromObject(CObject*) { GAME_NOT_BUILT_YET("Game::initCameraFromObject"); }
-
 // ---- world/world_queries.cpp + world/world_operations.cpp ----
 
-int32_t CObject::getFacingTile() {
-    GAME_NOT_BUILT_YET("CObject::getFacingTile");
-    return 0;
-}
-int32_t CObject::getDrawOrderKey() {
-    GAME_NOT_BUILT_YET("CObject::getDrawOrderKey");
-    return 0;
-}
-void Game::addToCounter(int32_t, int32_t) { GAME_NOT_BUILT_YET("Game::addToCounter"); }
 void Game::setPlayerAnimState() { GAME_NOT_BUILT_YET("Game::setPlayerAnimState"); }
 CObject* Game::findObjectInRange(int32_t x, int32_t y, ObjectArray* objects, int32_t from, int32_t to, bool option,
                                  bool stopAtFirst) {
@@ -167,15 +132,10 @@ CObject* Game::findObjectInRange(int32_t x, int32_t y, ObjectArray* objects, int
     auto seam = mrc::pendingSeams().findObjectInRange;
     return seam ? seam(x, y, objects, from, to, option, stopAtFirst) : nullptr;
 }
-void Game::startObjectSound(Graphics*, ASpriteInstance*, IntArray*) { GAME_NOT_BUILT_YET("Game::startObjectSound"); }
 bool CObject::probeLeavesBox(int32_t direction, CObject* o, int32_t x, int32_t y, int32_t w, int32_t h) {
     GAME_NOT_BUILT_YET("CObject::probeLeavesBox");
     auto seam = mrc::pendingSeams().probeLeavesBox;
     return seam ? seam(direction, o, x, y, w, h) : false;
-}
-int32_t CObject::getMoveDirectionCode(CObject*, CObject*) {
-    GAME_NOT_BUILT_YET("CObject::getMoveDirectionCode");
-    return 0;
 }
 int32_t CObject::parseActionData(CObject* o, int32_t kind, ByteArray* data, int32_t offset) {
     GAME_NOT_BUILT_YET("CObject::parseActionData");
@@ -197,17 +157,6 @@ bool CObject::isFacing(CObject* o, CObject* other) {
     auto seam = mrc::pendingSeams().isFacing;
     return seam ? seam(o, other) : false;
 }
-bool CObject::getNextFrameIndex(CObject*, int32_t) {
-    GAME_NOT_BUILT_YET("CObject::getNextFrameIndex");
-    return false;
-}
-int32_t CObject::getRangeFactor(CObject* o) {
-    GAME_NOT_BUILT_YET("CObject::getRangeFactor");
-    auto seam = mrc::pendingSeams().getRangeFactor;
-    return seam ? seam(o) : 0;
-}
-void CObject::resolveObjectIdParam(IntArray*) { GAME_NOT_BUILT_YET("CObject::resolveObjectIdParam"); }
-void CObject::resolveEntryIdParam(IntArray*) { GAME_NOT_BUILT_YET("CObject::resolveEntryIdParam"); }
 
 // ---- world/gameplay_passes.cpp ----
 
@@ -249,14 +198,6 @@ void Game::stampObjectSprites() { GAME_NOT_BUILT_YET("Game::stampObjectSprites")
 void Game::releaseModuleImages() { GAME_NOT_BUILT_YET("Game::releaseModuleImages"); }
 void Game::shareSpriteDataOf(int32_t) { GAME_NOT_BUILT_YET("Game::shareSpriteDataOf"); }
 
-// ---- world/route_requests.cpp ----
-
-int32_t Game::requestRoute(int32_t x, int32_t y, int32_t direction, int32_t targetX, int32_t targetY) {
-    GAME_NOT_BUILT_YET("Game::requestRoute");
-    auto seam = mrc::pendingSeams().requestRoute;
-    return seam ? seam(x, y, direction, targetX, targetY) : -1;
-}
-
 // ---- world/event_scripts.cpp + world/event_script_commands.cpp ----
 
 bool Game::runEventScript(int32_t n, bool clearSkip) {
@@ -268,6 +209,10 @@ bool Game::runEventScript(int32_t n, bool clearSkip) {
 // ---- world/frame_lists.cpp ----
 
 void Game::emitRandomParticles() { GAME_NOT_BUILT_YET("Game::emitRandomParticles"); }
+void Game::addToObjectLists(CObject* o) {
+    GAME_NOT_BUILT_YET("Game::addToObjectLists");
+    if (auto seam = mrc::pendingSeams().addToObjectLists) seam(o);
+}
 
 // ---- world/particles.cpp ----
 
@@ -280,6 +225,14 @@ ASprite* Game::getEmitterSprite(int32_t) {
 int32_t Game::getEmitterTypeField2(int32_t) {
     GAME_NOT_BUILT_YET("Game::getEmitterTypeField2");
     return 0;
+}
+
+// ---- world/route_requests.cpp ----
+
+int32_t Game::requestRoute(int32_t x, int32_t y, int32_t direction, int32_t targetX, int32_t targetY) {
+    GAME_NOT_BUILT_YET("Game::requestRoute");
+    auto seam = mrc::pendingSeams().requestRoute;
+    return seam ? seam(x, y, direction, targetX, targetY) : -1;
 }
 
 // ---- actors/player_death.cpp ----
@@ -392,24 +345,6 @@ void CObject::applyPathSegment(CObject* o) {
 void CObject::clearTimers() { GAME_NOT_BUILT_YET("CObject::clearTimers"); }
 void CObject::updateMovementScript(CObject*) { GAME_NOT_BUILT_YET("CObject::updateMovementScript"); }
 
-// ---- actors/collision_rects.cpp ----
-
-bool CObject::updatePlayerAttachment() {
-    GAME_NOT_BUILT_YET("CObject::updatePlayerAttachment");
-    auto seam = mrc::pendingSeams().updatePlayerAttachment;
-    return seam ? seam(this) : false;
-}
-void CObject::findNearestInView(CObject*) { GAME_NOT_BUILT_YET("CObject::findNearestInView"); }
-IntArray* CObject::getCollisionRect(CObject* o) {
-    GAME_NOT_BUILT_YET("CObject::getCollisionRect");
-    auto seam = mrc::pendingSeams().getCollisionRect;
-    return seam ? seam(o) : nullptr;
-}
-int32_t Game::updatePlayerLink(CObject*) {
-    GAME_NOT_BUILT_YET("Game::updatePlayerLink");
-    return 0;
-}
-
 // ---- actors/object_drawing.cpp ----
 
 void CObject::paintByKind80To88(javax_microedition_lcdui_Graphics*, CObject*) {
@@ -480,14 +415,4 @@ int32_t Game::launchProjectile(ASprite*, int32_t direction, int32_t x, int32_t y
 void Game::paintWorld(Graphics* g) {
     GAME_NOT_BUILT_YET("Game::paintWorld");
     if (auto seam = mrc::pendingSeams().paintWorld) seam(g);
-}
-
-// ---- actors/object_records.cpp ----
-
-void Game::pauseTimersOfType23Objects() { GAME_NOT_BUILT_YET("Game::pauseTimersOfType23Objects"); }
-void Game::resumeTimersOfType23Objects() { GAME_NOT_BUILT_YET("Game::resumeTimersOfType23Objects"); }
-bool CObject::canMoveWithBodyBox() {
-    GAME_NOT_BUILT_YET("CObject::canMoveWithBodyBox");
-    auto seam = mrc::pendingSeams().canMoveWithBodyBox;
-    return seam ? seam(this) : false;
 }

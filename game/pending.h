@@ -58,6 +58,8 @@ struct PendingSeams {
     ObjectArray* (*buildMapLayers)(ByteArray* cells0, ByteArray* size0, ByteArray* cells1, ByteArray* size1) = nullptr;
     ObjectArray* (*buildShortTableFromLayers)(ObjectArray* layers, ByteArray* types0, ByteArray* types1) = nullptr;
     void (*buildTileCache)(ObjectArray* map, ObjectArray* objects, ASprite* sprite, int32_t spriteIndex) = nullptr;
+    int32_t (*getCellHeight)(int32_t x, int32_t y) = nullptr;
+    bool (*isInsideGrid)(ObjectArray* grid, int32_t x, int32_t y) = nullptr;
 
     // ---- world/map_paint.cpp ----
     void (*paintMapCells)(javax_microedition_lcdui_Graphics* g, int32_t left, int32_t top, int32_t right,
@@ -65,15 +67,6 @@ struct PendingSeams {
     void (*computeLayerOffset)(ASpriteInstance* instance, int32_t kind, int32_t flag, IntArray* params) = nullptr;
     void (*computeLayerOffsetAlt)(ASpriteInstance* instance, int32_t kind, int32_t flag, IntArray* params) = nullptr;
     void (*repaintBackgroundBuffer)() = nullptr;
-
-    // ---- world/map_movement.cpp ----
-    int32_t (*groundProbe)(int32_t x, int32_t y, int32_t direction, int32_t w, int32_t offsetX, int32_t h,
-                           int32_t offsetY) = nullptr;
-    int32_t (*computeBorderDistance)(CObject* o, int32_t direction, int32_t margin, int32_t x, int32_t y, int32_t w,
-                                     int32_t h) = nullptr;
-    bool (*canMoveTo)(CObject* o, int32_t offsetX, int32_t offsetY, int32_t w, int32_t h, int32_t mask) = nullptr;
-    int32_t (*clampMoveToBlocked)(CObject* o, int32_t offsetX, int32_t offsetY, int32_t w, int32_t h, int32_t code,
-                                  int32_t mask, int32_t flag) = nullptr;
 
     // ---- world/world_queries.cpp + world/world_operations.cpp ----
     CObject* (*findObjectInRange)(int32_t x, int32_t y, ObjectArray* objects, int32_t from, int32_t to, bool option,
@@ -84,18 +77,20 @@ struct PendingSeams {
     CObject* (*findObjectContainingRect)(int32_t x, int32_t y, int32_t w, int32_t h, ObjectArray* list,
                                          int32_t count) = nullptr;
     bool (*isFacing)(CObject* o, CObject* other) = nullptr;
-    int32_t (*getRangeFactor)(CObject* o) = nullptr;
 
     // ---- world/level_tables.cpp ----
     bool (*getUpgradeValue)(int32_t kind, int32_t column) = nullptr;
     int32_t (*getUpgradeCounterGap)(int32_t kind, int32_t column) = nullptr;
     void (*addUpgradeProgress)(int32_t kind, int32_t step, int32_t column) = nullptr;
 
-    // ---- world/route_requests.cpp ----
-    int32_t (*requestRoute)(int32_t x, int32_t y, int32_t direction, int32_t targetX, int32_t targetY) = nullptr;
+    // ---- world/frame_lists.cpp ----
+    void (*addToObjectLists)(CObject* o) = nullptr;
 
     // ---- world/event_scripts.cpp + world/event_script_commands.cpp ----
     bool (*runEventScript)(int32_t n, bool clearSkip) = nullptr;
+
+    // ---- world/route_requests.cpp ----
+    int32_t (*requestRoute)(int32_t x, int32_t y, int32_t direction, int32_t targetX, int32_t targetY) = nullptr;
 
     // ---- actors/player_death.cpp ----
     void (*killPlayer)() = nullptr;
@@ -128,10 +123,6 @@ struct PendingSeams {
     // ---- actors/waypoints.cpp ----
     void (*applyPathSegment)(CObject* o) = nullptr;
 
-    // ---- actors/collision_rects.cpp ----
-    bool (*updatePlayerAttachment)(CObject* o) = nullptr;
-    IntArray* (*getCollisionRect)(CObject* o) = nullptr;
-
     // ---- actors/object_drawing.cpp ----
     void (*paintWithShadow)(CObject* o, javax_microedition_lcdui_Graphics* g) = nullptr;
 
@@ -150,9 +141,6 @@ struct PendingSeams {
 
     // ---- actors/world_paint.cpp ----
     void (*paintWorld)(javax_microedition_lcdui_Graphics* g) = nullptr;
-
-    // ---- actors/object_records.cpp ----
-    bool (*canMoveWithBodyBox)(CObject* o) = nullptr;
 };
 
 // The one set of seams.

@@ -7,6 +7,7 @@
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/object_list_statics.h"
 #include "game/flow/state_statics.h"
 #include "host/core/clock.h"
 #include "host/core/log.h"
@@ -113,8 +114,8 @@ void Game::pushState() {
 void Game::setState(int32_t state, int32_t substate) {
     GameOverlay::OverlayStatics& o = overlayStatics;
     if (state == kGameplay) {
-        if (substate == 5 || substate == 2) pauseTimersOfType23Objects();
-        else if (o.s_gameSubState == 5 || o.s_gameSubState == 2) resumeTimersOfType23Objects();
+        if (substate == 5 || substate == 2) pauseTimersOfType23Objects(objects.s_scriptObjects);
+        else if (o.s_gameSubState == 5 || o.s_gameSubState == 2) resumeTimersOfType23Objects(objects.s_scriptObjects);
     }
     traceStateChange(state, substate);
     pushState();

@@ -16,6 +16,7 @@
 struct CameraStatics;           // game/world/camera_statics.h
 struct CellGridStatics;         // game/flow/cell_grid_statics.h
 struct CinematicStatics;        // game/world/cinematic_statics.h
+struct CollisionRectStatics;    // game/actors/collision_rect_statics.h
 struct GameObjectStatics;       // game/flow/object_list_statics.h
 struct GameSaveStatics;         // game/flow/save_statics.h
 struct GameTableStatics;        // game/flow/game_table_statics.h
@@ -26,6 +27,7 @@ struct KindPaintStatics;        // game/objects/kind_paint_statics.h
 struct LayoutStatics;           // game/flow/layout_statics.h
 struct LevelSetupStatics;       // game/objects/level_setup_statics.h
 struct LevelViewStatics;        // game/world/level_view_statics.h
+struct MapMovementStatics;      // game/world/map_movement_statics.h
 struct ObjectActionStatics;     // game/flow/object_action_statics.h
 struct ObjectOperationStatics;  // game/flow/object_operation_statics.h
 struct PaintStatics;            // game/flow/paint_statics.h
@@ -85,6 +87,8 @@ public:
     static LayoutStatics layouts;
     static PaintStatics paintStatics;
     static LevelViewStatics levelView;
+    static MapMovementStatics mapMovement;
+    static CollisionRectStatics collisionRects;
     static InteractionStatics interaction;
     static KindPaintStatics kindPaint;
     static CellGridStatics grids;
@@ -1202,6 +1206,10 @@ public:
     static ObjectArray* buildMapLayers(ByteArray* cells0, ByteArray* size0, ByteArray* cells1, ByteArray* size1);
     static ObjectArray* buildShortTableFromLayers(ObjectArray* layers, ByteArray* types0, ByteArray* types1);
     static void buildTileCache(ObjectArray* map, ObjectArray* objects, ASprite* sprite, int32_t spriteIndex);
+    // The cell of the current grid under the pixel, >> 14 with its sign (-2 .. 1); 0 outside.
+    static int32_t getCellHeight(int32_t x, int32_t y);
+    // x / 32, y / 32 (truncating toward zero) index a cell of the grid.
+    static bool isInsideGrid(ObjectArray* grid, int32_t x, int32_t y);
 
     // ---- world/map_paint.cpp: not built yet (game/pending.cpp) ----
     static void drawWrappedBackground(Graphics* g, int32_t cx, int32_t cy, int32_t x, int32_t y);
@@ -1212,19 +1220,41 @@ public:
                               int32_t bottom, int32_t column, int32_t row, bool variant);
     static void repaintBackgroundBuffer();
 
-    // ---- world/map_movement.cpp: not built yet (game/pending.cpp) ----
-    static int32_t computeBorderDistance(CObject* o, int32_t direction, int32_t margin, int32_t x, int32_t y,
-                                         int32_t w, int32_t h);
-    static int32_t clampPlayerMove(CObject* o, int32_t a, int32_t b, int32_t step);
-    static int32_t clampPlayerMoveAlt(CObject* o, int32_t a, int32_t b, int32_t step);
+    // ---- world/map_movement.cpp: the player's arc and approach moves, the limit point, the border probe ----
+    // scanRowBlocked with `all` false (From) and true (To).
+    static bool scanRowBlockedFrom(int32_t x, int32_t y, int32_t length, int32_t offset, int32_t direction,
+                                   int32_t mask);
+    static bool scanRowBlockedTo(int32_t x, int32_t y, int32_t length, int32_t offset, int32_t direction,
+                                 int32_t mask);
+    // One step of `step` (fixed point) along the arc begun by initCameraFromObject (horizontal
+    // masks), or straight up or down (vertical masks); returns outMask with the move's bits added.
+    static int32_t movePlayer(CObject* o, int32_t mask, int32_t step, int32_t outMask);
+    // The same arc turned over (a dip instead of a hop).
+    static int32_t clampPlayerMove(CObject* o, int32_t mask, int32_t step, int32_t outMask);
+    // A step toward the target point, moved to the far side of the player's box.
+    static int32_t clampPlayerMoveAlt(CObject* o, int32_t mask, int32_t step, int32_t outMask);
+    // Starts an arc at the object toward the target point; sets the player's speed from its length.
     static void initCameraFromObject(CObject* o);
+    static void setDelayFromValue(int32_t ignored, int32_t v);
+    // Once the object is 32 pixels past the run start in the mask's direction: put it one pixel
+    // past the start, true.
+    static bool canMoveInDirection(CObject* o, int32_t mask);
+    // True when the point `reach` pixels in front of the player's box (placed at o) lies in the
+    // rectangle (rx, ry, rw, rh).
+    static bool computeBorderDistance(CObject* o, int32_t mask, int32_t reach, int32_t rx, int32_t ry, int32_t rw,
+                                      int32_t rh);
+
+    // ---- world/world_operations.cpp: the refill counters, object sounds ----
+    // Unless a script holds the object: counter n grows by |amount| (fixed point) at amount per
+    // second.
+    static void addToCounter(int32_t n, int32_t amount);
+    // A record whose [0] is 1 sets entry [3] of the sound table to [4].
+    static void startObjectSound(Graphics* g, ASpriteInstance* instance, IntArray* record);
 
     // ---- world/world_queries.cpp + world/world_operations.cpp: not built yet (game/pending.cpp) ----
     static void setPlayerAnimState();
-    static void startObjectSound(Graphics* g, ASpriteInstance* instance, IntArray* params);
     static CObject* findObjectInRange(int32_t x, int32_t y, ObjectArray* objects, int32_t from, int32_t to,
                                       bool option, bool stopAtFirst);
-    static void addToCounter(int32_t kind, int32_t amount);
     static CObject* findObjectContainingRect(int32_t x, int32_t y, int32_t w, int32_t h, ObjectArray* list,
                                              int32_t count);
     // The fade that paces the hints.
@@ -1286,6 +1316,7 @@ public:
 
     // ---- world/frame_lists.cpp: not built yet (game/pending.cpp) ----
     static void emitRandomParticles();
+    static void addToObjectLists(CObject* o);
 
     // ---- world/particles.cpp: not built yet (game/pending.cpp) ----
     static void paintParticles(Graphics* g, int32_t emitter, int32_t limit);
@@ -1376,9 +1407,18 @@ public:
     static void runOnActiveObjects(CObject* o);
     static void updateAllObjectsB();
 
-    // ---- actors/collision_rects.cpp: not built yet (game/pending.cpp) ----
-    // Links the object to the player (null: drops the player's link).
+    // ---- actors/collision_rects.cpp: view tests of sprite instances, the object the player stands on ----
+    // The instance meets the 800 x 480 view (touching edges count); a sprite without palettes
+    // never does.
+    static bool isInstanceOnScreen(ASpriteInstance* instance);
+    // The same against the view grown by 400 pixels left and right, 240 above and below.
+    static bool isObjectOnScreen(ASpriteInstance* instance);
+    static bool rectIntersectsInstance(ASpriteInstance* instance, int32_t x, int32_t y, int32_t w, int32_t h);
+    // Makes o (or nothing) the object the player stands on: the leave action of the previous one,
+    // the enter action of the new one.
     static int32_t updatePlayerLink(CObject* o);
+    // Debug: the player's collision rectangle in view coordinates.
+    static void drawPlayerBox(Graphics* g, int32_t colour);
 
     // ---- actors/placement.cpp: not built yet (game/pending.cpp) ----
     static void displaceKind5Objects(ObjectArray* list, CObject* o);
@@ -1414,9 +1454,20 @@ public:
     // The world's objects, effects and HUD of a frame.
     static void paintWorld(Graphics* g);
 
-    // ---- actors/object_records.cpp: not built yet (game/pending.cpp) ----
-    static void pauseTimersOfType23Objects();
-    static void resumeTimersOfType23Objects();
+    // ---- actors/object_records.cpp: placed records, their timers, drop pacing, movers in view ----
+    // A copy of the record 7 elements longer: [17..19] 0, [21] a new timer, [22] -1, [23] 0.
+    static IntArray* extendObjectRecord(IntArray* record);
+    static void startRecordTimer(IntArray* record);
+    // The timers of the list's type-23 objects, while the game leaves play and when it comes back.
+    static void pauseTimersOfType23Objects(ObjectArray* list);
+    static void resumeTimersOfType23Objects(ObjectArray* list);
+    // Per animation of the sprite (loaded and released again) its frame count.
+    static IntArray* loadAnimFrameCounts(int32_t pack, int32_t entry);
+    // Paces the random drops of kind k (0-2): spends step at the table's limit position and gives it
+    // back three entries on.
+    static void collectItem(int32_t k);
+    // Files every mover of the list whose footprint meets the view into the frame's lists.
+    static void addVisibleMovers(ObjectArray* list);
 };
 
 namespace mrc {

@@ -7,6 +7,7 @@
 #include "framework/core/game_base.h"
 #include "framework/core/game_input.h"
 #include "game/actors/player_statics.h"
+#include "game/actors/collision_rect_statics.h"
 #include "game/flow/cell_grid_statics.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
@@ -36,6 +37,7 @@
 #include "game/world/camera_statics.h"
 #include "game/world/cinematic_statics.h"
 #include "game/world/level_view_statics.h"
+#include "game/world/map_movement_statics.h"
 #include "host/core/clock.h"
 #include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
@@ -235,6 +237,7 @@ void GameStatics::clinit() {
     s.farDistance = 80 << 14;
     s.nearDistance = 50 << 14;
     s.moveDuration = 3000;
+    Game::collisionRects.s_collisionRect = newInts(4);
 
     // Save game and object lists.
     s.s_settings = newBytes(7);
@@ -299,6 +302,8 @@ void GameStatics::clinit() {
     X(HudGaugeStatics, Game::hudGauges, "Game.hudGauges")                  \
     X(PaintStatics, Game::paintStatics, "Game.paint")                      \
     X(LevelViewStatics, Game::levelView, "Game.levelView")                 \
+    X(MapMovementStatics, Game::mapMovement, "Game.mapMovement")           \
+    X(CollisionRectStatics, Game::collisionRects, "Game.collisionRects")   \
     X(ParticleStatics, Game::particles, "Game.particles")                  \
     X(ObjectOperationStatics, Game::operations, "Game.operations")         \
     X(ObjectActionStatics, Game::objectActions, "Game.objectActions")      \

@@ -533,7 +533,9 @@ public:
     static void turnPlayer(int32_t kind, CObject* o);
     static void setJumpSpeeds();
     static void setTargetSpeed(ASpriteInstance* instance, CObject* target, int32_t id);
-    static int32_t clampPlayerStep(CObject* o, int32_t a, int32_t b, int32_t step);
+    // In the arc sub-state: one step of the arc (play mode 2) or of the approach; returns outMask
+    // with the step's direction bits.
+    static int32_t clampPlayerStep(CObject* o, int32_t mask, int32_t step, int32_t outMask);
 
     // ---- objects/player_box.cpp: the player's box against the collision cells ----
     // The player's box (s_boxWidth ...) placed at an object's position; true = blocked.
@@ -568,27 +570,39 @@ public:
     // Records on an object of type 1 or 3 (params[16]) the cinematic track that drives it.
     static void setCinematicTrack(CObject* o, int32_t track);
 
-    // ---- world/map_movement.cpp: not built yet (game/pending.cpp) ----
-    // The difference of the cell heights across the box's edge in the direction.
-    static int32_t groundProbe(int32_t x, int32_t y, int32_t direction, int32_t w, int32_t offsetX, int32_t h,
-                               int32_t offsetY);
-    static int32_t clampMoveToBlocked(CObject* o, int32_t offsetX, int32_t offsetY, int32_t w, int32_t h,
-                                      int32_t code, int32_t mask, int32_t flag);
-    static bool canMoveTo(CObject* o, int32_t offsetX, int32_t offsetY, int32_t w, int32_t h, int32_t mask);
+    // ---- world/map_movement.cpp: boxes moving against the cell grid ----
+    // The box (left offset a, top offset c, w x h pixels) at the object's position: 1 when it may
+    // move, 0 when blocked; cells tested with flags without bit 0x10000.
+    static bool canMoveTo(CObject* o, int32_t a, int32_t c, int32_t w, int32_t h, int32_t flags);
+    // Moves the object out of blocked cells along the mask's directions, one axis kept (the nearer
+    // move); returns the mask with that axis' bits cleared, 0x200000 when the cells just ahead are
+    // blocked (checkAhead).
+    static int32_t clampMoveToBlocked(CObject* o, int32_t a, int32_t c, int32_t w, int32_t h, int32_t mask,
+                                      int32_t layer, int32_t checkAhead);
+    // The difference of the cell heights across the box's edge in direction dir (0 for no direction).
+    static int32_t groundProbe(int32_t x, int32_t y, int32_t dir, int32_t w, int32_t a, int32_t h, int32_t c);
 
-    // ---- world/world_queries.cpp + world/world_operations.cpp: not built yet (game/pending.cpp) ----
-    static bool probeLeavesBox(int32_t direction, CObject* o, int32_t x, int32_t y, int32_t w, int32_t h);
-    static int32_t getMoveDirectionCode(CObject* o, CObject* other);
-    static bool isFacing(CObject* o, CObject* other);
-    // True when o faces a member of its group of type key (scanned from the last member down).
-    static bool getNextFrameIndex(CObject* o, int32_t key);
-    static int32_t parseActionData(CObject* o, int32_t kind, ByteArray* data, int32_t offset);
+    // ---- world/world_queries.cpp: draw-order keys, ids resolved after loading, directions ----
     // Draw-order keys of the player (its facing tile) and of type-69 objects.
     int32_t getFacingTile();
     int32_t getDrawOrderKey();
-    static int32_t getRangeFactor(CObject* o);
-    static void resolveObjectIdParam(IntArray* params);
+    // params[3], an id of 1 or more, becomes the index of that object in s_type20Objects (or the
+    // layer objects), -1 when none.
     static void resolveEntryIdParam(IntArray* params);
+    static void resolveObjectIdParam(IntArray* params);
+    // The direction a moving object (params[0] 1) goes: by its velocity's larger axis, or toward
+    // the other object's back when it flies sideways in side view.
+    static int32_t getMoveDirectionCode(CObject* o, CObject* other);
+    // True when o faces a member of its group of type key (scanned from the last member down).
+    static bool getNextFrameIndex(CObject* o, int32_t key);
+    // Collision kinds 2 and 3: the range scale (params[26]) times the speed factor of its path
+    // point (params[23]); 0 for others.
+    static int32_t getRangeFactor(CObject* o);
+
+    // ---- world/world_queries.cpp + world/world_operations.cpp: not built yet (game/pending.cpp) ----
+    static bool probeLeavesBox(int32_t direction, CObject* o, int32_t x, int32_t y, int32_t w, int32_t h);
+    static bool isFacing(CObject* o, CObject* other);
+    static int32_t parseActionData(CObject* o, int32_t kind, ByteArray* data, int32_t offset);
 
     // ---- world/level_tables.cpp: not built yet (game/pending.cpp) ----
     void followPathStep(int32_t x, int32_t y);
@@ -635,10 +649,22 @@ public:
     static void updateMovementScript(CObject* o);
     static void applyPathSegment(CObject* o);
 
-    // ---- actors/collision_rects.cpp: not built yet (game/pending.cpp) ----
-    // The shared int[4] x, y, w, h in world pixels, overwritten by every call.
+    // ---- actors/collision_rects.cpp: collision rectangles by type, contact and span tests ----
+    // Game::collisionRects.s_collisionRect, filled for types 0, 5, 21, 62, 84 and 87; any other type
+    // leaves the previous result.
     static IntArray* getCollisionRect(CObject* o);
+    static bool isLinkedNearView(CObject* o);
+    static bool isLinkedOnScreen(CObject* o);
+    static bool isEnabledNearView(CObject* o);
+    static bool isTouchingPlayer(CObject* o);
+    // The cell under o is blocked, or a selectable actor of the display list stands on it.
+    static bool isBlockedOrCrowded(CObject* o);
+    static bool spansPathPointX(CObject* o, int32_t n);
+    static bool spansX(CObject* o, int32_t x);
+    // True when this object (with params[21] set) newly overlaps the player's box while nothing is
+    // attached; detaches the player from it once they no longer overlap.
     bool updatePlayerAttachment();
+    // Attaches the player to the first platform under the bottom edge of its box, or to nothing.
     static void findNearestInView(CObject* o);
 
     // ---- actors/object_drawing.cpp: not built yet (game/pending.cpp) ----
@@ -704,8 +730,19 @@ public:
     void triggerKind51Hit();
     void scriptRestartMovement(int32_t script, int32_t value);
 
-    // ---- actors/object_records.cpp: not built yet (game/pending.cpp) ----
+    // ---- actors/object_records.cpp: footprints, box and edge tests, riders of movers ----
+    // The actor's body box (kind columns 33 and 34) may move where it stands.
     bool canMoveWithBodyBox();
+    // Type 87's set-up: marks the cells of its footprint (params[8] wide, params[9] high, above
+    // its anchor cell) occupied in the world grid.
+    void stampFootprint();
+    // Leaves the rider list it is in and, with a mover, joins the mover's.
+    void attachToMover(CObject* mover);
+    static bool isAreaPlaceFree(IntArray* rect, int32_t x, int32_t y, CObject* o);
+    bool isBoxFree();
+    // The edge of the footprint in direction dir is blocked for mask (in play mode 2, a horizontal
+    // move over a gap counts as blocked); no direction: true.
+    bool isBlockedFor(int32_t dir, int32_t mask);
 };
 
 namespace mrc {

@@ -314,8 +314,8 @@ void CObject::setTargetSpeed(ASpriteInstance* instance, CObject*, int32_t id) {
     statics.s_stepSpeed = speedOver(45, duration * 1000 / 16);
 }
 
-int32_t CObject::clampPlayerStep(CObject* o, int32_t a, int32_t b, int32_t step) {
-    if (statics.s_playerStateParam != 1) return step;
-    return Game::stateStatics.s_playMode == 2 ? Game::clampPlayerMove(o, a, b, step)
-                                              : Game::clampPlayerMoveAlt(o, a, b, step);
+int32_t CObject::clampPlayerStep(CObject* o, int32_t mask, int32_t step, int32_t outMask) {
+    if (statics.s_playerStateParam != 1) return outMask;
+    return Game::stateStatics.s_playMode == 2 ? Game::clampPlayerMove(o, mask, step, outMask)
+                                              : Game::clampPlayerMoveAlt(o, mask, step, outMask);
 }

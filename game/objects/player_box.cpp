@@ -114,7 +114,9 @@ int32_t CObject::hitTestDirectional(CObject* object, CObject* attacker, int32_t 
     if ((direction & 0xF79E) == 0 || isNull(object) || isNull(object->m_sprite)) return 0;
     if (!collidesInDirection(attacker, direction, kHeavyBit, 32, false)) return 0;
     return Game::computeBorderDistance(attacker, direction, 16, object->m_sprite->x >> 14, object->m_sprite->y >> 14,
-                                       object->param(2) * 32, object->param(3) * 32);
+                                       object->param(2) * 32, object->param(3) * 32)
+               ? 1
+               : 0;
 }
 
 bool Game::isPlayerBlockedInDirection(int32_t direction, int32_t n, int32_t mask) {

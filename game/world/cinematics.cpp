@@ -447,7 +447,7 @@ void Game::runCinematicScript(int32_t n) {
     l.s_scriptPos = pos;
     l.s_scriptLeft = left;
     if (!enterCinematic) return;
-    if (o.s_gameSubState == 5 || o.s_gameSubState == 2) resumeTimersOfType23Objects();
+    if (o.s_gameSubState == 5 || o.s_gameSubState == 2) resumeTimersOfType23Objects(objects.s_scriptObjects);
     pushState();
     o.s_gameState = Game::kStateGameplay;
     o.s_gameSubState = 1;

@@ -58,11 +58,6 @@ protected:
             }
             return nullptr;
         };
-        seams.computeBorderDistance = [](CObject*, int32_t direction, int32_t margin, int32_t x, int32_t y,
-                                         int32_t w, int32_t h) {
-            calls().push_back({"computeBorderDistance", {direction, margin, x, y, w, h}});
-            return 7;
-        };
         seams.probeLeavesBox = [](int32_t direction, CObject*, int32_t x, int32_t y, int32_t w, int32_t h) {
             calls().push_back({"probeLeavesBox", {direction, x, y, w, h}});
             return true;

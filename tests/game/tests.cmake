@@ -74,3 +74,10 @@ add_test(NAME GameObjectPainters.UnderCollectionStress
          COMMAND $<TARGET_FILE:${name}> --gtest_filter=KindPaintersTest.*:InteractionTest.*:DebugPaintersTest.*)
 set_tests_properties(GameObjectPainters.UnderCollectionStress PROPERTIES
                      ENVIRONMENT "MRC_GC_STRESS=1" LABELS ${name} TIMEOUT 60)
+
+# Boxes against hand-drawn grids, footprint stamps, collision rectangles and the world look-ups with
+# a collection and compaction at every allocation: grids and records are indexed afresh after each.
+add_test(NAME GameWorldQueries.UnderCollectionStress
+         COMMAND $<TARGET_FILE:${name}> --gtest_filter=MapMovementTest.*:ArcTest.*:ObjectRecordsTest.*:CollisionRectTest.*:WorldQueriesTest.*)
+set_tests_properties(GameWorldQueries.UnderCollectionStress PROPERTIES
+                     ENVIRONMENT "MRC_GC_STRESS=1" LABELS ${name} TIMEOUT 120)

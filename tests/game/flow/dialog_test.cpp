@@ -8,6 +8,7 @@
 #include "tests/game/game_fixture.h"
 #include "tools/formats/dot_font.h"
 #include "tools/formats/text_pack.h"
+#include "game/flow/state_statics.h"
 
 namespace {
 

@@ -34,6 +34,7 @@
 #include "tests/game/flow/menu_keys.h"
 #include "tools/sample_data/prompt_data.h"
 #include "tools/sample_data/sample_data.h"
+#include "game/flow/state_statics.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "game/flow/particle_statics.h"
 #include "game/objects/cobject.h"
 #include "tests/game/game_fixture.h"
+#include "game/flow/state_statics.h"
 
 namespace mrc::test {
 namespace {

@@ -5,6 +5,8 @@
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/objects/cobject.h"
 #include "game/flow/state_statics.h"
 #include "host/core/clock.h"
 #include "host/core/log.h"
@@ -96,20 +98,35 @@ TEST_F(StateMachineTest, HistoryRingKeepsTheLastTenStatesLeft) {
 TEST_F(StateMachineTest, EffectTimersOfGameplayPauseInSubStepsTwoAndFive) {
     const struct {
         int32_t fromState, fromSub, toState, toSub;
-        int pauses, resumes;
+        bool pauses, resumes;
     } cases[] = {
-        {14, 0, 7, 2, 1, 0}, {14, 0, 7, 5, 1, 0}, {7, 2, 7, 0, 0, 1}, {7, 2, 7, 5, 1, 0},
-        {7, 0, 7, 1, 0, 0},  {4, 5, 7, 0, 0, 1},  // the current sub-step alone decides
-        {7, 2, 4, 1, 0, 0},  // leaving gameplay touches nothing
+        {14, 0, 7, 2, true, false}, {14, 0, 7, 5, true, false}, {7, 2, 7, 0, false, true}, {7, 2, 7, 5, true, false},
+        {7, 0, 7, 1, false, false},  {4, 5, 7, 0, false, true},  // the current sub-step alone decides
+        {7, 2, 4, 1, false, false},  // leaving gameplay touches nothing
     };
-    for (const auto& c : cases) {
+    // A type-23 object of the level with its timer: paused before the change when it is to resume.
+    auto elapsedAfter = [this](const auto& c) {
+        CObject* timed = CObject::create(1, 23, 0, 0, ApplicationImpl::getApplication()->objectManager->newIntArray(20));
+        ObjectArray* list = ApplicationImpl::getApplication()->objectManager->newObjectArray(kClass_CObject, 1);
+        list->elements()[0] = timed;
+        Game::objects.s_scriptObjects = list;
+        const int32_t timer = Game::timerAlloc();
+        timed->m_params->elements()[7] = timer;
+        timed->m_params->elements()[9] = -1;
+        Game::updateGameTime();
+        Game::restartTimer(timer);
+        clock.advance(10);
+        Game::updateGameTime();
+        if (c.resumes) Game::pauseTimer(timer);
         state(c.fromState, c.fromSub);
-        test::g_pendingCalls.clear();
         Game::setState(c.toState, c.toSub);
-        EXPECT_EQ(count("Game::pauseTimersOfType23Objects"), c.pauses) << c.fromState << "." << c.fromSub << " -> "
-                                                                       << c.toState << "." << c.toSub;
-        EXPECT_EQ(count("Game::resumeTimersOfType23Objects"), c.resumes) << c.fromState << "." << c.fromSub;
-    }
+        clock.advance(10);
+        Game::updateGameTime();
+        return Game::getTimerElapsed(timer);
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(elapsedAfter(c), c.pauses ? 10 : c.resumes ? 20 : 20)
+            << c.fromState << "." << c.fromSub << " -> " << c.toState << "." << c.toSub;
 }
 
 TEST_F(StateMachineTest, TicksRestartExceptOnEnteringGameplay) {

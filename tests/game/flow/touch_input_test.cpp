@@ -7,6 +7,8 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "tests/game/game_fixture.h"
+#include "game/flow/state_statics.h"
+#include "game/flow/object_list_statics.h"
 
 namespace {
 

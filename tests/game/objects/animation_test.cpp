@@ -7,6 +7,7 @@
 #include "game/objects/cobject_statics.h"
 #include "game/objects/motion_table_statics.h"
 #include "game/pending.h"
+#include "game/world/map_movement_statics.h"
 #include "tests/game/cell_grid_fixture.h"
 
 namespace {
@@ -698,15 +699,28 @@ TEST_F(PlayerAnimationTest, SpeedsFromAnimationDurations) {
     CObject::setTargetSpeed(player->m_sprite, nullptr, 13);
     EXPECT_EQ(s.s_stepSpeed, ((45 << 14) / t) * 1000);
 
+    // The arc sub-state steps along the turned-over arc (play mode 2) or toward the target point.
+    const int32_t x = player->m_sprite->x, y = player->m_sprite->y;
     s.s_playerStateParam = 2;
-    EXPECT_EQ(CObject::clampPlayerStep(player, 1, 2, 77), 77);
-    EXPECT_TRUE(seen().empty());
+    EXPECT_EQ(CObject::clampPlayerStep(player, 0x1010, 16 << 14, 77), 77);
+    EXPECT_EQ(player->m_sprite->x, x);
     s.s_playerStateParam = 1;
     Game::stateStatics.s_playMode = 2;
-    CObject::clampPlayerStep(player, 1, 2, 77);
+    MapMovementStatics& m = Game::mapMovement;
+    m.s_climbStartX = m.s_climbAxisPos = x;
+    m.s_arcStartY = y;
+    m.s_moveExtentX = 256;
+    m.s_moveExtentY = 64;
+    EXPECT_EQ(CObject::clampPlayerStep(player, 0x1010, 128 << 14, 0), 0x1010 | 0x4004);
+    EXPECT_EQ(player->m_sprite->y, y + (64 << 14));
     Game::stateStatics.s_playMode = 0;
-    CObject::clampPlayerStep(player, 1, 2, 77);
-    EXPECT_EQ(seen(), (std::vector<std::string>{"Game::clampPlayerMove", "Game::clampPlayerMoveAlt"}));
+    player->m_sprite->x = x;
+    player->m_sprite->y = y;
+    m.s_chainTargetX = (x >> 14) + 100 + s.s_boxWidth - s.s_boxOffsetX + 16;
+    m.s_chainTargetY = y >> 14;
+    EXPECT_EQ(CObject::clampPlayerStep(player, 0x1010, 16 << 14, 0), 0x1010);
+    EXPECT_EQ(player->m_sprite->x, x + (16 << 14));
+    EXPECT_TRUE(seen().empty());
 }
 
 }  // namespace

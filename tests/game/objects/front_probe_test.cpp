@@ -49,7 +49,7 @@ TEST_F(FrontProbeTest, TheColumnBeforeThePlayerIsProbedCellByCellUntilAnObjectIs
     } cases[] = {
         {"left, nothing there", 0x408, {}, '2', {0, 0}, 0, probes(179, {131, 163, 195}), false},
         {"right, nothing there", 0x1010, {}, '2', {0, 0}, 0, probes(220, {131, 163, 195}), false},
-        {"an object on the second probe", 0x408, {}, '2', {179, 163}, 0, probes(179, {131, 163}), true},
+        {"an object on the second probe", 0x408, {}, '2', {179, 163}, 1, probes(179, {131, 163}), true},
         {"the front cell blocked", 0x408, {{5, 3}}, '2', {179, 131}, 1, {}, false},
         {"blocked right", 0x1010, {{6, 3}}, '2', {0, 0}, 1, {}, false},
         {"a cell of another bit", 0x408, {{5, 3}}, '4', {0, 0}, 0, probes(179, {131, 163, 195}), false},
@@ -61,14 +61,15 @@ TEST_F(FrontProbeTest, TheColumnBeforeThePlayerIsProbedCellByCellUntilAnObjectIs
         hits().clear();
         if (c.hit.first != 0) hits()[c.hit] = other;
         calls().clear();
-        test::g_pendingCalls.clear();
+        CObject::statics.s_heldObject = nullptr;
         EXPECT_EQ(player->probeFront(), c.answer) << c.what;
         // The cell test may itself ask which grid owns the front cell, at the box's top (y 100).
         std::vector<RecordedCall> probed;
         for (const auto& call : calls())
             if (call.args[1] != 100) probed.push_back(call);
         EXPECT_EQ(probed, c.probed) << c.what;
-        EXPECT_EQ(count("Game::updatePlayerLink"), c.linked ? 1 : 0) << c.what;
+        // The object met becomes the one the player is attached to.
+        EXPECT_EQ(CObject::statics.s_heldObject, c.linked ? other : nullptr) << c.what;
     }
 }
 

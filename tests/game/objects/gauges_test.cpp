@@ -11,6 +11,7 @@
 #include "game/objects/cobject_statics.h"
 #include "game/pending.h"
 #include "tests/game/world_fixture.h"
+#include "game/flow/hud_statics.h"
 
 namespace {
 
@@ -161,14 +162,17 @@ TEST_F(GaugesTest, RefillStepPaysTheSlotEvery500Ms) {
     CObject::stepRefillSchedule();
     EXPECT_EQ(CObject::statics.s_cyclicPosition, 44);
     EXPECT_EQ(JArray::getByte(schedule(2), 44), 0);
-    EXPECT_TRUE(test::g_pendingCalls.empty());
+    EXPECT_EQ(Game::hudStatics.s_refillPending[0], 0);
     clock.advance(500);
     GameTimers::updateGameTime();
     CObject::stepRefillSchedule();
     EXPECT_EQ(CObject::statics.s_cyclicPosition, 0);
     EXPECT_EQ(JArray::getByte(schedule(0), 44), 0);
     EXPECT_EQ(JArray::getInt(CObject::statics.s_cyclicCounters, 0), 7);
-    EXPECT_EQ(test::g_pendingCalls, std::vector<std::string>{"Game::addToCounter"});
+    // Kind 0's count goes to its HUD counter, at that many points per second.
+    EXPECT_EQ(Game::hudStatics.s_refillPending[0], 7 << 14);
+    EXPECT_EQ(Game::hudStatics.s_refillRate[0], (7 << 14) / 1000);
+    EXPECT_EQ(Game::hudStatics.s_refillPending[2], 0);
 }
 
 TEST_F(GaugesTest, ReleaseTimersStopsTheOwnedTimersAndFreesTheRoute) {

@@ -9,6 +9,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/motion_table_statics.h"
+#include "game/world/map_movement_statics.h"
 #include "tests/game/objects/object_actions_fixture.h"
 
 namespace mrc::test {
@@ -160,27 +161,32 @@ TEST_F(Grabbing, TheSwingFillsBy600Or300PerSecond) {
     struct Case {
         int32_t playMode;
         int frames;  // until full at 100 ms a frame
-        Strings end;
+        bool arc;    // an arc starts at the player, its speed from the arc's length
         int32_t stepSpeed;
     };
-    for (const Case& c : {Case{2, 2, {"Game::initCameraFromObject"}, 0}, Case{1, 4, {"Game::initCameraFromObject"}, 0},
-                          Case{0, 4, {}, 0x320000}}) {
+    // The target 72 pixels right of the player: an arc of 72 + 128 pixels.
+    const int32_t arcSpeed = ((200 << 14) / 500) * 1000;
+    for (const Case& c : {Case{2, 2, true, arcSpeed}, Case{1, 4, true, arcSpeed}, Case{0, 4, false, 0x320000}}) {
         Game::stateStatics.s_playMode = c.playMode;
         CObject::statics.s_swingLevel = 0;
         CObject::statics.s_stepSpeed = 0;
         CObject::statics.s_playerStateParam = 7;
+        MapMovementStatics& m = Game::mapMovement;
+        m.s_climbStartX = -1;
+        m.s_chainTargetX = (player->m_sprite->x >> 14) + 72;
         frame(100);
         for (int f = 1; f < c.frames; ++f) {
             Game::updateTimedMode(player);
             EXPECT_EQ(CObject::statics.s_swingLevel, (f * (c.playMode == 2 ? 60 : 30)) << 14);
             EXPECT_EQ(CObject::statics.s_playerStateParam, 7);
         }
-        g_pendingCalls.clear();
         Game::updateTimedMode(player);
         EXPECT_EQ(CObject::statics.s_swingLevel, 100 << 14) << c.playMode;
         EXPECT_EQ(CObject::statics.s_playerStateParam, 1);
-        EXPECT_EQ(logged("Game::initCamera"), c.end);
-        EXPECT_EQ(CObject::statics.s_stepSpeed, c.stepSpeed);
+        EXPECT_EQ(m.s_climbStartX, c.arc ? player->m_sprite->x : -1) << c.playMode;
+        EXPECT_EQ(m.s_moveExtentX, c.arc ? 200 : m.s_moveExtentX) << c.playMode;
+        EXPECT_EQ(CObject::statics.s_stepSpeed, c.stepSpeed) << c.playMode;
+        m.s_moveExtentX = 0;
     }
 }
 

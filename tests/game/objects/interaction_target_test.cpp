@@ -7,6 +7,7 @@
 
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/cell_grid_statics.h"
 #include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/object_operation_statics.h"
@@ -394,14 +395,40 @@ TEST_F(InteractionTest, APickUpIsCollectedByThePlayersLowerTwoThirdsInGameplaySt
 }
 
 TEST_F(InteractionTest, OnlyTheFirstAttachingObjectIsLinkedAndCollisionsFollowThePlayersState) {
-    pendingSeams().updatePlayerAttachment = [](CObject* o) { return o->m_id >= 2; };
-    test::g_pendingCalls.clear();
-    Game::attachFirstTouching(list({at(1, 20, 0, 0), at(2, 20, 0, 0), at(3, 20, 0, 0)}), 3);
-    EXPECT_EQ(test::g_pendingCalls,
-              (std::vector<std::string>{"CObject::updatePlayerAttachment", "CObject::updatePlayerAttachment",
-                                        "Game::updatePlayerLink"}));
-    static bool free;
-    pendingSeams().canMoveTo = [](CObject*, int32_t, int32_t, int32_t, int32_t, int32_t) { return free; };
+    // The player's 40 x 60 box at (100, 128) spans x 80..119, y 68..127.
+    CObject::statics.s_boxWidth = 40;
+    CObject::statics.s_boxHeight = 60;
+    CObject::statics.s_boxOffsetX = 20;
+    CObject::statics.s_boxOffsetY = 60;
+    CObject::statics.s_playerCollisionMask = 0x0002;
+    CObject* player = at(9, 0, 100, 128);
+    Game::objects.s_player = player;
+    // One footprint of one cell; two rider lists.
+    CObject::statics.s_layerMaps = om()->newObjectArray(kClass_ObjectArray, 1);
+    CObject::statics.s_layerMaps->elements()[0] = om()->newObjectArray(kClass_ShortArray, 1);
+    static_cast<ObjectArray*>(CObject::statics.s_layerMaps->elements()[0])->elements()[0] = om()->newShortArray(1);
+    CObject::statics.s_layerMembers = om()->newObjectArray(kClass_ObjectArray, 2);
+    for (int32_t i = 0; i < 2; ++i)
+        CObject::statics.s_layerMembers->elements()[i] = om()->newObjectArray(kClass_CObject, 25);
+    // 1 is no platform, 2 and 3 overlap the box: 2 is taken.
+    CObject* second = at(2, 50, 100, 100, {{21, 1}, {20, 1}});
+    Game::attachFirstTouching(list({at(1, 50, 100, 100), second, at(3, 50, 100, 100, {{21, 1}})}), 3);
+    EXPECT_EQ(CObject::statics.s_heldObject, second);
+    auto* riders = static_cast<ObjectArray*>(CObject::statics.s_layerMembers->elements()[1]);
+    EXPECT_EQ(riders->elements()[24], player);
+
+    // The player's 40 x 60 box at (100, 128) spans y 68..127; the row below it is row 4, a floor
+    // where the box may not move. Looking for the platform below drops the one held, as nothing is
+    // below.
+    auto level = [](bool floor) {
+        ObjectArray* grid = om()->newObjectArray(kClass_ShortArray, 8);
+        for (int32_t c = 0; c < 8; ++c) {
+            ShortArray* cells = om()->newShortArray(8);
+            grid->elements()[c] = cells;
+            if (floor) cells->elements()[4] = 0x0002;
+        }
+        Game::grids.s_levelGrid = Game::grids.s_currentGrid = grid;
+    };
     const struct {
         int32_t state, param;
         bool free, responds;
@@ -410,12 +437,10 @@ TEST_F(InteractionTest, OnlyTheFirstAttachingObjectIsLinkedAndCollisionsFollowTh
     for (const auto& c : cases) {
         CObject::statics.s_playerState = c.state;
         CObject::statics.s_playerStateParam = c.param;
-        free = c.free;
-        test::g_pendingCalls.clear();
-        Game::checkPlayerCollision(at(1, 5, 0, 0));
-        EXPECT_EQ(!test::g_pendingCalls.empty() && test::g_pendingCalls.back() == "CObject::findNearestInView",
-                  c.responds)
-            << c.state;
+        level(!c.free);
+        CObject::statics.s_heldObject = second;
+        Game::checkPlayerCollision(player);
+        EXPECT_EQ(CObject::statics.s_heldObject == nullptr, c.responds) << c.state;
     }
     CObject::statics.s_playerState = 0;
 }

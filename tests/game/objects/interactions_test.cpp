@@ -7,6 +7,7 @@
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject_statics.h"
 #include "tests/game/objects/object_actions_fixture.h"
+#include "game/flow/object_operation_statics.h"
 
 namespace mrc::test {
 namespace {
@@ -26,52 +27,60 @@ protected:
 constexpr int32_t kY = 100 << 14;
 
 TEST_F(ObjectActions, FallsMoveByTheFrameTimeInTestedStepsOfAtMostSixteenPixels) {
+    useLevel(empty());
     CObject* o = object(1, 5, {{3, 0}}, 50, 200, 100);
     frame(0);
     o->fallStep();
-    EXPECT_TRUE(log().empty());
     EXPECT_EQ(o->m_sprite->y, kY);
 
     frame(6);  // 6 x 0x230000 / 1000 = 13762: about 0.84 pixel
     o->fallStep();
-    EXPECT_EQ(log(), Strings({"at y " + std::to_string(kY + 13762)}));
     EXPECT_EQ(o->m_sprite->y, kY + 13762);
 
-    // 286 ms: 40.04 pixels, as 16 + 16 + 8.04 with a test after each; still falling.
+    // 286 ms: 40.04 pixels, still falling.
     o->m_sprite->y = kY;
-    g_pendingCalls.clear();
     frame(286);
     o->fallStep();
-    EXPECT_EQ(log(), Strings({"at y " + std::to_string(kY + 0x40000), "at y " + std::to_string(kY + 0x80000),
-                              "at y " + std::to_string(kY + 656015)}));
     EXPECT_EQ(o->m_sprite->y, kY + 656015);
+    EXPECT_TRUE(log().empty());
+
+    // From y 95 the steps reach 111, 127 and 135.04: the body box (40 x 0 at the feet) meets the
+    // blocked row 3 (y 96-127) on the first step, which one step of 40 pixels would jump over.
+    // The 'S' cells block the body box but not the landing correction.
+    useLevel(levelWith({{5, 3}, {6, 3}}, 'S'));
+    o->m_sprite->y = 95 << 14;
+    o->fallStep();
+    EXPECT_EQ(o->m_sprite->y, 95 << 14);
+    EXPECT_EQ(log(), Strings({"event 4"}));
 }
 
 TEST_F(ObjectActions, ALandingGoesBackAndCorrectsSidewaysTowardTheFreeSide) {
     struct Case {
         std::vector<std::pair<int, int>> blocked;  // cells of the level
-        int32_t shift;
+        int32_t y;  // pixels, after the push out of the cells
     };
     // The object's anchor (200, 100) is in cell (6, 3); 20 pixels left is cell 5, right cell 6.
-    for (const Case& c : {Case{{}, 20}, Case{{{5, 3}}, -20}, Case{{{5, 3}, {6, 3}}, 0}}) {
-        useLevel(levelWith(c.blocked));
+    // It lands on the floor of row 4 (the second step) or, with both cells blocked, at once; the
+    // 1 x 32 box on the free side is then pushed up out of blocked cells: only a blocked cell 6
+    // (both sides blocked, no shift) lifts it onto row 2.
+    for (const Case& c : {Case{{}, 100}, Case{{{5, 3}}, 100}, Case{{{5, 3}, {6, 3}}, 96}}) {
+        auto level = levelWith(c.blocked);
+        level[4][5] = level[4][6] = 'F';
+        useLevel(level);
         CObject* o = object(1, 5, {{3, 0}}, 50, 200, 100);
         g_pendingCalls.clear();
-        answers() = {true, false};
         frame(286);
         o->fallStep();
-        EXPECT_EQ(log(), Strings({"at y " + std::to_string(kY + 0x40000), "at y " + std::to_string(kY + 0x80000),
-                                  "clamp " + join({c.shift, 32, 1, 32, 0x102, 1674, 0}),
-                                  "event 4"}))
-            << c.shift;
-        EXPECT_EQ(o->m_sprite->y, kY);
+        EXPECT_EQ(log(), Strings({"event 4"})) << c.y;
+        EXPECT_EQ(o->m_sprite->x, 200 << 14);
+        EXPECT_EQ(o->m_sprite->y, c.y << 14);
     }
     // Row 1 stays where the failed step put it, without a correction.
+    useLevel(levelWith({{5, 3}, {6, 3}}, 'S'));
     CObject* o = object(2, 5, {{3, 1}}, 50, 200, 100);
     g_pendingCalls.clear();
-    answers() = {false};
     o->fallStep();
-    EXPECT_EQ(log(), Strings({"at y " + std::to_string(kY + 0x40000), "event 4"}));
+    EXPECT_EQ(log(), Strings({"event 4"}));
     EXPECT_EQ(o->m_sprite->y, kY + 0x40000);
 }
 

@@ -147,7 +147,7 @@ TEST_F(KindPaintersTest, EachTypeReachesItsPainterAndThePlacementIsUndone) {
         {83, {}, {"paintByKind80To88"}, false},
         {80, {}, {"paintByKind80To88"}, false},
         {16, {}, {}, false},  // the list painter: nothing for an object not collected into a list
-        {301, {}, {"startObjectSound"}, false},
+        {301, {}, {}, false},  // a sound record: nothing painted
         {303, {{0, 2}}, {"paintParticles"}, false},
         {303, {{0, -1}}, {}, false},  // no emitter
         {50, {}, {}, false},          // no layer map yet
@@ -175,7 +175,7 @@ TEST_F(KindPaintersTest, ObjectsWithoutWhatTheyNeedAreNotDrawnExceptThePoolsThat
     EXPECT_EQ(standInCalls(), Calls{}) << "type 5 without a sprite";
     CObject* sound = object(1, 301, {{0, 1}}, 50, 20, 20);
     sound->drawByKind(g_graphics, false);
-    EXPECT_EQ(standInCalls(), (Calls{"computeLayerOffset", "startObjectSound", "computeLayerOffsetAlt"}));
+    EXPECT_EQ(standInCalls(), (Calls{"computeLayerOffset", "computeLayerOffsetAlt"}));
 }
 
 TEST_F(KindPaintersTest, ThePlayersRegionFrameDependsOnItsStateAndThePlayMode) {

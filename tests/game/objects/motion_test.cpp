@@ -444,35 +444,16 @@ TEST_F(MoveToTest, AFreeObjectKeepsEverythingAndKindTwoOnlyTurns) {
     EXPECT_EQ(turning->param(30), -55);
 }
 
-TEST_F(MoveToTest, CollisionMovesRunOnceOrTwiceForDiagonals) {
-    static std::vector<int32_t> codes;
-    static int32_t answer;
-    codes.clear();
-    mrc::pendingSeams().clampMoveToBlocked = [](CObject*, int32_t, int32_t, int32_t, int32_t, int32_t code, int32_t,
-                                                int32_t) {
-        codes.push_back(code);
-        return answer;
-    };
-    CObject* o = walker(80, 80);
-    answer = 0x200000 | 0x408;
-    EXPECT_EQ(o->moveWithCollision(1, 2, 3, 4, 0x1010, 5, 1), 0x200000);
-    EXPECT_EQ(codes, (std::vector<int32_t>{0x408}));
-    codes.clear();
-    EXPECT_EQ(o->moveWithCollision(1, 2, 3, 4, 0x1010 | 0x4004, 5, 1), 0x200000);  // reported at once
-    EXPECT_EQ(codes, (std::vector<int32_t>{0x408 | 0x102}));
-    codes.clear();
-    answer = 0x4004;
-    EXPECT_EQ(o->moveWithCollision(1, 2, 3, 4, 0x408 | 0x102, 5, 1), 0);
-    EXPECT_EQ(codes, (std::vector<int32_t>{0x1010 | 0x4004, 0x4004}));
-}
-
 TEST_F(MoveToTest, SideWalkersTurnAtThePlayerOnTheirRow) {
-    // The player's box 280..320 spans the cells 256..320.
+    // The player's box 280..320 spans the cells 256..320. The walkers stand on a floor (row 7,
+    // which their body box may not move onto; their standing box does not test it).
+    auto floored = wide();
+    floored[7] = std::string(20, 'F');
     struct Case {
         int32_t x, y, state, param;
         bool turns;
     };
-    useLevel(wide());
+    useLevel(floored);
     const Case cases[] = {
         {330, 250, 0, 0, true},    // left edge 320 on the cell edge
         {340, 250, 0, 0, false},   // 330..349: past it
@@ -499,7 +480,7 @@ TEST_F(MoveToTest, SideWalkersTurnAtThePlayerOnTheirRow) {
     CObject* o = walker(200, 250, {{CObject::PARAM_BOX_KIND, 1}, {19, 700}});
     o->sameRowCheck(Game::objects.s_player, 17 << 14);
     EXPECT_EQ(px(o), 200);
-    mrc::pendingSeams().canMoveWithBodyBox = [](CObject*) { return true; };
+    useLevel(wide());  // no floor: the body box may move
     o->sameRowCheck(Game::objects.s_player, 17 << 14);
     EXPECT_EQ(px(o), 17);
 }

@@ -20,22 +20,8 @@ class ObjectActionsTest : public CellGridTest {
 protected:
     void SetUp() override {
         CellGridTest::SetUp();
-        answers().clear();
         pendingSeams().onEvent = [](int32_t event, CObject*) { note("event " + std::to_string(event)); };
         RecordedSound::install([](int32_t s) { note("sound " + std::to_string(s)); });
-        // The body-box test answers from the queue, true once it is empty; each records the y.
-        pendingSeams().canMoveWithBodyBox = [](CObject* o) {
-            note("at y " + std::to_string(o->m_sprite->y));
-            if (answers().empty()) return true;
-            const bool a = answers().front();
-            answers().erase(answers().begin());
-            return a;
-        };
-        pendingSeams().clampMoveToBlocked = [](CObject*, int32_t ox, int32_t oy, int32_t w, int32_t h, int32_t code,
-                                               int32_t mask, int32_t flag) {
-            note("clamp " + join({ox, oy, w, h, code, mask, flag}));
-            return 0;
-        };
         pendingSeams().placeAtTile = [](int32_t x, int32_t y, int32_t kind) { note("loot " + join({x, y, kind})); };
         Game::menuStatics.soundEffectsOn = 1;
         Game::initTimers(0);
@@ -68,16 +54,12 @@ protected:
     // The record without the names of the stand-ins whose seams note richer entries.
     static std::vector<std::string> log() {
         static const std::set<std::string> notedBySeam = {
-            "CObject::onEvent",  "CObject::canMoveWithBodyBox", "CObject::clampMoveToBlocked",
+            "CObject::onEvent",
             "Game::placeAtTile", "Game::findObjectInRange",     "Game::launchProjectile"};
         std::vector<std::string> entries;
         for (const std::string& s : g_pendingCalls)
             if (!notedBySeam.contains(s)) entries.push_back(s);
         return entries;
-    }
-    static std::vector<bool>& answers() {
-        static std::vector<bool> queue;
-        return queue;
     }
 };
 

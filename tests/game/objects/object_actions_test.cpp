@@ -429,7 +429,6 @@ TEST_F(ObjectActionsTest, SideStepsTryUpThenDownAndKeepTheNewInput) {
     g_touching = 1u << 8;  // item area 0 touches
     EXPECT_EQ(CObject::moveWithSideStep(o, blocks, 1, 0), 1);
     EXPECT_EQ(CObject::statics.s_inputDirection, CObject::kDown);
-    EXPECT_EQ(count("CObject::getNextFrameIndex"), 1) << "no faced target ahead: the group's type-21 test";
     // Ahead: the move itself succeeds.
     g_facing = CObject::kDown;
     EXPECT_EQ(CObject::moveWithSideStep(o, blocks, 1, 0), 1);

@@ -103,12 +103,22 @@ TEST_F(ObjectReferencesTest, TheHeldSwingShowsItsFrameOnlyWhileFalling) {
     CObject* held = object(1, 21, {{CObject::PARAM_FLAGS, 1}}, 50);
     held->m_sprite->sprite = newSprite(fourFrameAnimations(60));
     CObject::statics.s_heldObject = held;
-    static int32_t factor;
-    pendingSeams().getRangeFactor = [](CObject*) { return factor; };
+    // A swing of collision kind 2 on path point 0, whose speed factor is 64: its range scale
+    // (params[26]) gives the factor.
+    int32_t factor = 0;
+    held->setParam(21, 2);
+    held->setParam(23, 0);
+    Game::tables.s_rangeEntries = om()->newObjectArray(kClass_ShortArray, 1);
+    Game::tables.s_rangeEntries->elements()[0] = om()->newShortArray(7);
+    static_cast<ShortArray*>(Game::tables.s_rangeEntries->elements()[0])->elements()[4] = 64;
+    auto setFactor = [&](int32_t f) {
+        factor = f;
+        held->setParam(26, f / 64);
+    };
     int32_t& level = CObject::statics.s_swingLevel;
 
     // 60 %: target 0; rate 100 % + 60 % x 60 / 100 = 136 % a second, 13.6 % in 100 ms.
-    factor = 60 * kPercent / 100;
+    setFactor(60 * kPercent / 100);
     level = kPercent / 2;
     CObject::updateHeld(held);
     const int32_t step = static_cast<int32_t>(100LL * (kPercent + static_cast<int64_t>(factor) * (factor >> 14) / 100) / 1000);
@@ -117,7 +127,7 @@ TEST_F(ObjectReferencesTest, TheHeldSwingShowsItsFrameOnlyWhileFalling) {
     EXPECT_EQ(held->m_sprite->aframe, 1);  // 36 % of four frames
 
     // Rising toward 100 %: the frame stays as it is.
-    factor = -60 * kPercent / 100;
+    setFactor(-60 * kPercent / 100);
     held->m_sprite->aframe = 3;
     const int32_t before = level;
     CObject::updateHeld(held);
@@ -132,13 +142,13 @@ TEST_F(ObjectReferencesTest, TheHeldSwingShowsItsFrameOnlyWhileFalling) {
     CObject::updateHeld(held);
     EXPECT_EQ(level, kPercent);
     // Below 0 it stops at 0 on animation 58.
-    factor = 2 * kPercent;  // the rate is capped at 200 %
+    setFactor(2 * kPercent);  // the rate is capped at 200 %
     level = 10 * kPercent / 100;
     CObject::updateHeld(held);
     EXPECT_EQ(level, 0);
     EXPECT_EQ(held->m_sprite->anim, 58);
     // Without a factor, or not swinging, nothing happens.
-    factor = 0;
+    setFactor(0);
     level = 5;
     CObject::updateHeld(held);
     EXPECT_EQ(level, 5);
@@ -281,10 +291,16 @@ TEST_F(ObjectReferencesTest, LayerKeysAreBoundOnlyInPlayModeZero) {
 }
 
 TEST_F(ObjectReferencesTest, ListIdsResolveByType) {
-    test::g_pendingCalls.clear();
-    CObject::resolveListIds(list({object(1, 25), object(2, 36), object(3, 24), nullptr}));
-    EXPECT_EQ(test::g_pendingCalls,
-              (std::vector<std::string>{"CObject::resolveObjectIdParam", "CObject::resolveEntryIdParam"}));
+    // Type 25 names a layer object, type 36 an entry of the type-20 list; other types keep their ids.
+    Game::objects.s_layerObjects = list({object(9, 50), object(7, 50)});
+    Game::objects.s_type20Objects = list({object(4, 20)});
+    CObject* room = object(1, 25, {{3, 7}});
+    CObject* entry = object(2, 36, {{3, 4}});
+    CObject* other = object(3, 24, {{3, 7}});
+    CObject::resolveListIds(list({room, entry, other, nullptr}));
+    EXPECT_EQ(room->param(3), 1);
+    EXPECT_EQ(entry->param(3), 0);
+    EXPECT_EQ(other->param(3), 7);
 }
 
 }  // namespace

@@ -88,13 +88,14 @@ TEST_F(PlayerBox, LeadingEdgesByDirection) {
 }
 
 TEST_F(PlayerBox, DirectionalHitsMeasureTheBorderDistanceOnlyAgainstHeavyCells) {
-    CObject* plate = object(2, 5, {{2, 2}, {3, 1}}, 50, 200, 100);
-    EXPECT_EQ(CObject::hitTestDirectional(plate, player, CObject::kRight), 0);
+    // 16 pixels right of the box, at half its height: (96, 94).
+    CObject* near = object(2, 5, {{2, 2}, {3, 1}}, 50, 90, 80);
+    CObject* far = object(3, 5, {{2, 2}, {3, 1}}, 50, 97, 80);
+    EXPECT_EQ(CObject::hitTestDirectional(near, player, CObject::kRight), 0);
     useLevel(levelWith({{3, 2}}, 'H'));
-    EXPECT_EQ(CObject::hitTestDirectional(plate, player, CObject::kRight), 7);
-    EXPECT_EQ(CObject::hitTestDirectional(plate, player, 0x0020), 0);
-    const std::vector<RecordedCall> expected = {{"computeBorderDistance", {CObject::kRight, 16, 200, 100, 64, 32}}};
-    EXPECT_EQ(callsOf("computeBorderDistance"), expected);
+    EXPECT_EQ(CObject::hitTestDirectional(near, player, CObject::kRight), 1);
+    EXPECT_EQ(CObject::hitTestDirectional(far, player, CObject::kRight), 0);
+    EXPECT_EQ(CObject::hitTestDirectional(near, player, 0x0020), 0);
 }
 
 TEST_F(PlayerBox, HeldObjectProbesLookBeyondTheBox) {

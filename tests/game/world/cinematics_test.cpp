@@ -374,6 +374,17 @@ TEST_F(CinematicsTest, ScriptsOfACinematicKeepTheRunningScriptAndReturnToTheScen
         Game::overlayStatics.s_gameSubState = 5;
         return true;
     };
+    // A type-23 object whose timer the cinematic paused runs again when the scene comes back.
+    CObject* timed = object(1, 23);
+    Game::objects.s_scriptObjects = list({timed});
+    const int32_t timer = Game::timerAlloc();
+    timed->m_params->elements()[7] = timer;
+    timed->m_params->elements()[9] = -1;
+    Game::updateGameTime();
+    Game::restartTimer(timer);
+    clock.advance(10);
+    Game::updateGameTime();
+    Game::pauseTimer(timer);
     Game::overlayStatics.s_gameSubState = 1;
     Game::runCinematicScript(8);
     EXPECT_EQ(l.s_scriptIndex, 4);
@@ -381,7 +392,9 @@ TEST_F(CinematicsTest, ScriptsOfACinematicKeepTheRunningScriptAndReturnToTheScen
     EXPECT_EQ(l.s_scriptLeft, 2);
     EXPECT_EQ(Game::overlayStatics.s_gameState, 7);
     EXPECT_EQ(Game::overlayStatics.s_gameSubState, 1);
-    EXPECT_EQ(count("Game::resumeTimersOfType23Objects"), 1);
+    clock.advance(5);
+    Game::updateGameTime();
+    EXPECT_EQ(Game::getTimerElapsed(timer), 15);
 
     Game::overlayStatics.s_gameSubState = 0;  // outside a cinematic: the script just runs
     Game::runCinematicScript(9);

@@ -26,6 +26,8 @@
 #include "tools/formats/pack_file.h"
 #include "tools/formats/sprite_file.h"
 #include "tools/formats/text_pack.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject_statics.h"
 
 namespace {
 

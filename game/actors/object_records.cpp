@@ -1,0 +1,184 @@
+// Helpers of the placed objects: records widened at placement and their timers, the footprint that
+// a type-87 object stamps into the world grid, box and edge tests against the cells, riders filed
+// with their movers, the movers in view, the drop pacing tables and the frame counts of a sprite.
+#include "framework/core/game_math.h"
+#include "framework/core/game_overlay.h"
+#include "framework/core/game_timers.h"
+#include "framework/sprite/sprite.h"
+#include "framework/sprite/sprite_instance.h"
+#include "game/flow/cell_grid_statics.h"
+#include "game/flow/game.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+#include "runtime/core/application.h"
+#include "runtime/core/arrays.h"
+#include "runtime/core/object_manager.h"
+
+namespace {
+
+constexpr int32_t kFixed = 14;
+constexpr int32_t kRecordExtension = 7;
+constexpr int32_t kOccupiedBit = 0x0008;  // a cell an object stands on
+constexpr int32_t kBodyBoxMask = 9914;
+constexpr int32_t kPlaceMask = 1690;
+constexpr int32_t kCyclicLength = 45;
+
+mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
+
+int32_t length(JArray* a) { return isNull(a) ? 0 : a->length; }
+
+CObject* objectAt(ObjectArray* list, int32_t i) { return static_cast<CObject*>(JArray::getRef(list, i)); }
+
+// Every object of type 23 in the list gets `apply`.
+template <class Apply>
+void forType23(ObjectArray* list, Apply apply) {
+    for (int32_t i = 0; i < length(list); ++i) {
+        CObject* o = objectAt(list, i);
+        if (!isNull(o) && o->m_type == 23) apply(o);
+    }
+}
+
+}  // namespace
+
+// ---- records and their timers ----
+
+IntArray* Game::extendObjectRecord(IntArray* record) {
+    const int32_t n = length(record);
+    IntArray* extended = om()->newIntArray(n + kRecordExtension);
+    if (isNull(extended)) return nullptr;
+    for (int32_t i = 0; i < n; ++i) extended->elements()[i] = record->elements()[i];
+    JArray::setInt(extended, 17, 0);
+    JArray::setInt(extended, 18, 0);
+    JArray::setInt(extended, 19, 0);
+    JArray::setInt(extended, 21, timerAlloc());
+    JArray::setInt(extended, 22, -1);
+    JArray::setInt(extended, 23, 0);
+    return extended;
+}
+
+void Game::startRecordTimer(IntArray* record) {
+    if (JArray::getInt(record, 7) != 1) return;
+    if (JArray::getInt(record, 11) < 0) JArray::setInt(record, 11, timerAlloc());
+    const int32_t timer = JArray::getInt(record, 11);
+    if (timer >= 0) restartTimer(timer);
+    JArray::setInt(record, 12, 0);
+}
+
+void Game::pauseTimersOfType23Objects(ObjectArray* list) { forType23(list, CObject::pauseObjectTimers); }
+
+void Game::resumeTimersOfType23Objects(ObjectArray* list) { forType23(list, CObject::resumeObjectTimers); }
+
+IntArray* Game::loadAnimFrameCounts(int32_t pack, int32_t entry) {
+    ASprite* sprite = loadSprite(nullptr, pack, entry, 0, 1, true);
+    if (isNull(sprite)) return nullptr;
+    const int32_t anims = length(sprite->animFrameCount);
+    IntArray* counts = om()->newIntArray(anims);
+    // Re-read after the allocation: it may have moved the sprite's tables.
+    for (int32_t i = 0; i < anims && !isNull(counts); ++i)
+        counts->elements()[i] = JArray::getByte(sprite->animFrameCount, i) & 0xFF;
+    sprite->unload();
+    return counts;
+}
+
+// ---- drop pacing ----
+
+void Game::collectItem(int32_t k) {
+    const int32_t step = k == 0 ? 20 : k == 1 || k == 2 ? 5 : 0;
+    const int32_t i = scanCyclicTableForLimit(k, step);
+    // Only kinds 0-2 have a table: another kind scans and changes nothing.
+    if (k < 0 || k > 2) return;
+    auto* table = static_cast<ByteArray*>(JArray::getRef(CObject::statics.s_cyclicTables, k));
+    const int32_t back = (i + 3) % kCyclicLength;
+    JArray::setByte(table, i, static_cast<int8_t>(JArray::getByte(table, i) + step));
+    JArray::setByte(table, back, static_cast<int8_t>(JArray::getByte(table, back) - step));
+}
+
+// ---- movers in view ----
+
+void Game::addVisibleMovers(ObjectArray* list) {
+    const int32_t cx = mathStatics.s_cameraX >> kFixed, cy = mathStatics.s_cameraY >> kFixed;
+    for (int32_t i = 0; i < length(list); ++i) {
+        CObject* mover = objectAt(list, i);
+        if (isNull(mover) || isNull(mover->m_sprite)) continue;
+        auto* map = static_cast<ObjectArray*>(JArray::getRef(CObject::statics.s_layerMaps, mover->param(16)));
+        if (isNull(map)) continue;
+        const int32_t x = mover->m_sprite->x >> kFixed, y = mover->m_sprite->y >> kFixed;
+        const int32_t w = map->length * kCellSize;
+        const int32_t h = length(static_cast<JArray*>(JArray::getRef(map, 0))) * kCellSize;
+        if (x + w < cx || cx + kScreenWidth < x || y + h < cy || cy + kScreenHeight < y) continue;
+        addToObjectLists(mover);
+    }
+}
+
+// ---- boxes and footprints ----
+
+bool CObject::canMoveWithBodyBox() {
+    const int32_t kind = param(PARAM_KIND);
+    const int32_t w = Game::getPackedShort(kind, 33), h = Game::getPackedShort(kind, 34);
+    return canMoveTo(this, w / 2, h, w, h, kBodyBoxMask);
+}
+
+void CObject::stampFootprint() {
+    setParam(10, 0);
+    setAnimTo12();
+    resetParam11Flags();
+    Object* previous = Game::overlayStatics.currentRoom;
+    Game::setCurrentRoom(nullptr);
+    ObjectArray* grid = Game::grids.s_levelGrid;
+    if (!isNull(m_sprite) && !isNull(grid)) {
+        // The anchor's cell, rounded down also left of and above the origin.
+        const int32_t cx = (m_sprite->x >> kFixed) >> 5, cy = (m_sprite->y >> kFixed) >> 5;
+        for (int32_t i = 0; i < param(8); ++i) {
+            for (int32_t j = -param(9); j < 0; ++j) {
+                const int32_t c = cx + i, r = cy + j;
+                auto* cells = c >= 0 && c < grid->length ? static_cast<ShortArray*>(grid->elements()[c]) : nullptr;
+                if (isNull(cells) || r < 0 || r >= cells->length) continue;
+                cells->elements()[r] = static_cast<int16_t>(cells->elements()[r] | kOccupiedBit);
+            }
+        }
+    }
+    auto* owner = static_cast<CObject*>(previous);
+    if (!isNull(owner) && owner->m_type == Game::kLayerType) Game::setCurrentRoom(owner);
+}
+
+void CObject::attachToMover(CObject* mover) {
+    if (param(10) >= 0) {
+        removeFromOwnList(this, objectAt(Game::objects.s_layerObjects, param(10)));
+        setParam(10, -1);
+    }
+    if (isNull(mover)) return;
+    setParam(10, mover->param(20));
+    Game::addLayerMember(this, mover->param(20));
+}
+
+bool CObject::isAreaPlaceFree(IntArray* rect, int32_t x, int32_t y, CObject* o) {
+    if (isNull(o) || isNull(o->m_sprite)) return false;
+    const int32_t ax = o->m_sprite->x >> kFixed, ay = o->m_sprite->y >> kFixed;
+    const int32_t left = ax - 16, top = ay - 16;
+    const int32_t w = JArray::getInt(rect, 2), h = JArray::getInt(rect, 3);
+    const bool overlaps = !(x + w < left || left + 32 < x || y + h < top || top + 32 < y);
+    return overlaps && !Game::isBlockedAt(ax, ay - 1, kPlaceMask) && !o->hitTestRect(0);
+}
+
+bool CObject::isBoxFree() { return !hitTestRect(0); }
+
+bool CObject::isBlockedFor(int32_t dir, int32_t mask) {
+    if (isNull(m_sprite)) return true;
+    const int32_t x = m_sprite->x >> kFixed, y = m_sprite->y >> kFixed;
+    const bool sideView = Game::stateStatics.s_playMode == 2;
+    if (dir & kRight) {
+        const int32_t w = getLayerWidth(), h = getLayerHeight();
+        if (Game::scanRowBlocked(x + w, y, h, 0, kRight, mask, false)) return true;
+        return sideView && !Game::isBlockedAt(x + w, y + h, mask);
+    }
+    if (dir & kLeft) {
+        const int32_t h = getLayerHeight();
+        if (Game::scanRowBlocked(x - Game::kCellSize, y, h, 0, kLeft, mask, false)) return true;
+        return sideView && !Game::isBlockedAt(x - Game::kCellSize, y + h, mask);
+    }
+    if (dir & kDown) return Game::scanRowBlocked(x, y + getLayerHeight(), getLayerWidth(), 0, kDown, mask, false);
+    if (dir & kUp) return Game::scanRowBlocked(x, y - Game::kCellSize, getLayerWidth(), 0, kUp, mask, false);
+    return true;
+}

@@ -1,0 +1,266 @@
+// Collision rectangles by type, sprite instances against the view at its exact edges, the player's
+// contact, and the platform the player stands on.
+#include <gtest/gtest.h>
+
+#include "framework/core/game_math.h"
+#include "framework/sprite/sprite.h"
+#include "framework/sprite/sprite_instance.h"
+#include "game/actors/collision_rect_statics.h"
+#include "game/flow/flow_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject_statics.h"
+#include "game/objects/motion_table_statics.h"
+#include "tests/game/cell_grid_fixture.h"
+#include "tools/formats/sprite_file.h"
+
+namespace mrc::test {
+namespace {
+
+// One frame of 40 x 20 pixels from the instance's position.
+formats::SpriteData rectSprite() {
+    formats::SpriteData s;
+    s.modules.push_back({formats::ModuleKind::Filled, 40, 20, 0, 0, 0xFFFF0000u, {}, {}});
+    s.frames.push_back({{{0, 0, 0, 0}}, {}, {}});
+    s.animations.assign(1, {{0, 1, 0, 0, 0}});
+    s.palettes = {{0xFF000000u}};
+    return s;
+}
+
+class CollisionRectTest : public CellGridTest {
+protected:
+    void SetUp() override {
+        CellGridTest::SetUp();
+        Game::stateStatics.s_sprites = om()->newObjectArray(kClass_ASprite, 60);
+        sprite = newObject<ASprite>();
+        Game::stateStatics.s_sprites->elements()[16] = sprite;  // rooted before the next allocation
+        std::vector<uint8_t> bytes = formats::spriteFile(rectSprite());
+        ByteArray* data = om()->newByteArray(int32_t(bytes.size()));
+        std::copy(bytes.begin(), bytes.end(), reinterpret_cast<uint8_t*>(data->elements()));
+        sprite->load(data, 0);
+        GameMath::mathStatics.s_cameraX = 1000 << 14;
+        GameMath::mathStatics.s_cameraY = 500 << 14;
+        // Kind box row 0: box 0 (3, 4, 30, 40), box 1 (-5, -6, 10, 60); row 1 (1, 2, 8, 9) twice.
+        Game::motionTables.s_kindBoxes = om()->newObjectArray(kClass_ObjectArray, 2);
+        const int16_t rows[2][2][4] = {{{3, 4, 30, 40}, {-5, -6, 10, 60}}, {{1, 2, 8, 9}, {1, 2, 8, 9}}};
+        for (int32_t r = 0; r < 2; ++r) {
+            ObjectArray* boxes = om()->newObjectArray(kClass_ShortArray, 2);
+            Game::motionTables.s_kindBoxes->elements()[r] = boxes;
+            for (int32_t b = 0; b < 2; ++b) {
+                ShortArray* box = om()->newShortArray(4);
+                boxes->elements()[b] = box;
+                for (int32_t i = 0; i < 4; ++i) box->elements()[i] = rows[r][b][i];
+            }
+        }
+    }
+    void TearDown() override {
+        GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
+        CObject::statics.s_playerState = CObject::statics.s_playerStateParam = 0;
+        Game::stateStatics.s_playMode = 0;
+        CellGridTest::TearDown();
+    }
+    CObject* shown(int32_t id, int32_t type, int32_t x, int32_t y, std::map<int32_t, int32_t> values = {}) {
+        CObject* o = object(id, type, std::move(values), 50, x, y);
+        o->m_sprite->setSprite(sprite);
+        o->m_sprite->setAnim(0);
+        return o;
+    }
+    static std::vector<int32_t> rect(CObject* o) {
+        IntArray* r = CObject::getCollisionRect(o);
+        return {r->elements()[0], r->elements()[1], r->elements()[2], r->elements()[3]};
+    }
+    ASprite* sprite = nullptr;
+};
+
+using Rect = std::vector<int32_t>;
+
+TEST_F(CollisionRectTest, RectanglesFollowTheObjectType) {
+    EXPECT_EQ(rect(object(1, 99)), Rect({0, 0, 0, 0}));  // allocated at start: zeros, not null
+    CObject* player = object(1, 0, {{4, 0}}, 50, 100, 200);
+    EXPECT_EQ(rect(player), Rect({103, 204, 30, 40}));
+    Game::stateStatics.s_playMode = 2;
+    EXPECT_EQ(rect(player), Rect({95, 194, 10, 60}));
+    Game::stateStatics.s_playMode = 0;
+    EXPECT_EQ(rect(object(2, 5, {{3, 1}}, 50, 10, 20)), Rect({11, 22, 8, 9}));
+    EXPECT_EQ(rect(object(3, 90)), Rect({11, 22, 8, 9}));  // an unlisted type: the previous result
+    EXPECT_EQ(rect(object(4, 62, {{2, 2}, {3, 3}}, 50, 40, 50)), Rect({40, 50, 64, 96}));
+    CObject* carrier = object(5, 50, {}, 50, 300, 310);
+    Game::objects.s_attachedObjects = list({object(6, 50), carrier});
+    EXPECT_EQ(rect(object(7, 21, {{0, 1}, {2, 1}, {3, 2}}, 50, 0, 0)), Rect({300, 310, 32, 64}));
+    EXPECT_EQ(rect(shown(8, 84, 60, 70)), Rect({60, 70, 40, 20}));
+    EXPECT_EQ(rect(shown(9, 87, 61, 71)), Rect({61, 71, 40, 20}));
+}
+
+TEST_F(CollisionRectTest, ThePlayersBoxDropsByItsHeightInSomeSubStatesOfStateTen) {
+    CObject* player = object(1, 0, {{4, 0}}, 50, 100, 200);  // box (103, 204, 30, 40)
+    auto& s = CObject::statics;
+    s.s_playerState = 10;
+    s.s_inputDirection = CObject::kLeft;
+    struct Case {
+        int32_t sub;
+        Rect left, right;  // facing left, facing right
+    };
+    const Case cases[] = {
+        {0, {103, 244, 30, 40}, {103, 244, 30, 40}}, {1, {103, 244, 30, 40}, {103, 244, 30, 40}},
+        {2, {103, 244, 30, 40}, {103, 244, 30, 40}}, {3, {103, 204, 30, 40}, {103, 204, 30, 40}},
+        {4, {118, 244, 30, 40}, {88, 244, 30, 40}},  {5, {118, 244, 30, 40}, {88, 244, 30, 40}},
+        {6, {103, 204, 30, 40}, {103, 204, 30, 40}}, {7, {103, 244, 30, 40}, {103, 244, 30, 40}},
+        {0x100, {103, 244, 30, 40}, {103, 244, 30, 40}},  // the low 8 bits count
+        {8, {103, 204, 30, 40}, {103, 204, 30, 40}},
+    };
+    for (const Case& c : cases) {
+        s.s_playerStateParam = c.sub;
+        s.s_inputDirection = CObject::kLeft;
+        EXPECT_EQ(rect(player), c.left) << c.sub;
+        s.s_inputDirection = CObject::kRight;
+        EXPECT_EQ(rect(player), c.right) << c.sub;
+    }
+    // In the transfer sequence of play its height doubles.
+    s.s_playerStateParam = 1;
+    Game::overlayStatics.s_gameState = 7;
+    Game::overlayStatics.s_gameSubState = 4;
+    EXPECT_EQ(rect(player), Rect({103, 244, 30, 80}));
+    s.s_playerState = 9;
+    EXPECT_EQ(rect(player), Rect({103, 204, 30, 40}));
+    Game::overlayStatics.s_gameSubState = 0;
+}
+
+TEST_F(CollisionRectTest, InstancesMeetTheViewAtItsExactEdges) {
+    // The view: x 1000..1800, y 500..980; the instance is 40 x 20.
+    struct Case {
+        int32_t x, y;
+        bool onScreen, near;
+    };
+    const Case cases[] = {
+        {960, 600, true, true},    // right edge on the view's left edge
+        {959, 600, false, true},
+        {1800, 600, true, true},   // left edge on the right edge
+        {1801, 600, false, true},
+        {1200, 480, true, true},   // bottom on the top
+        {1200, 479, false, true},
+        {1200, 980, true, true},
+        {1200, 981, false, true},
+        {560, 600, false, true},   // 400 to the left
+        {559, 600, false, false},
+        {2200, 600, false, true},
+        {2201, 600, false, false},
+        {1200, 240, false, true},  // 240 above
+        {1200, 239, false, false},
+        {1200, 1220, false, true},
+        {1200, 1221, false, false},
+    };
+    for (const Case& c : cases) {
+        CObject* o = shown(1, 84, c.x, c.y);
+        EXPECT_EQ(Game::isInstanceOnScreen(o->m_sprite), c.onScreen) << c.x << "," << c.y;
+        EXPECT_EQ(Game::isObjectOnScreen(o->m_sprite), c.near) << c.x << "," << c.y;
+    }
+    EXPECT_FALSE(Game::isInstanceOnScreen(nullptr));
+    EXPECT_FALSE(Game::isObjectOnScreen(nullptr));
+    EXPECT_FALSE(Game::isInstanceOnScreen(object(2, 84, {}, 50, 1200, 600)->m_sprite));  // no sprite
+
+    // Rectangles against an instance at (100, 100), 40 x 20: touching counts.
+    CObject* o = shown(3, 84, 100, 100);
+    EXPECT_TRUE(Game::rectIntersectsInstance(o->m_sprite, 90, 90, 10, 10));
+    EXPECT_FALSE(Game::rectIntersectsInstance(o->m_sprite, 89, 90, 10, 10));
+    EXPECT_TRUE(Game::rectIntersectsInstance(o->m_sprite, 140, 120, 5, 5));
+    EXPECT_FALSE(Game::rectIntersectsInstance(o->m_sprite, 141, 120, 5, 5));
+    EXPECT_FALSE(Game::rectIntersectsInstance(nullptr, 0, 0, 1000, 1000));
+    EXPECT_TRUE(CObject::spansX(o, 100));
+    EXPECT_TRUE(CObject::spansX(o, 140));
+    EXPECT_FALSE(CObject::spansX(o, 141));
+}
+
+TEST_F(CollisionRectTest, PlayerContactCountsOnlyInPlayAndInTheFirstStates) {
+    Game::objects.s_player = object(1, 0, {{4, 1}}, 50, 100, 100);  // box (101, 102, 8, 9)
+    CObject* touching = shown(2, 84, 109, 111);                    // its corner on the box's corner
+    CObject* apart = shown(3, 84, 110, 111);
+    Game::overlayStatics.s_gameState = 7;
+    Game::overlayStatics.s_gameSubState = 0;
+    for (int32_t state : {0, 1, 2}) {
+        CObject::statics.s_playerState = state;
+        EXPECT_TRUE(CObject::isTouchingPlayer(touching)) << state;
+        EXPECT_FALSE(CObject::isTouchingPlayer(apart)) << state;
+    }
+    CObject::statics.s_playerState = 3;
+    EXPECT_FALSE(CObject::isTouchingPlayer(touching));
+    CObject::statics.s_playerState = 0;
+    Game::overlayStatics.s_gameSubState = 1;
+    EXPECT_FALSE(CObject::isTouchingPlayer(touching));
+    Game::overlayStatics.s_gameSubState = 0;
+}
+
+TEST_F(CollisionRectTest, APlatformIsAttachedOnceAndLetGoWhenThePlayerLeavesIt) {
+    // The player's box: 40 x 60 with its feet at (100, 200): x 80..119, y 140..199.
+    CObject* player = placePlayer(100, 200);
+    CObject::statics.s_layerMaps = om()->newObjectArray(kClass_ObjectArray, 1);
+    ObjectArray* map = om()->newObjectArray(kClass_ShortArray, 2);  // 64 x 32
+    CObject::statics.s_layerMaps->elements()[0] = map;
+    for (int32_t c = 0; c < 2; ++c) map->elements()[c] = om()->newShortArray(1);
+    CObject::statics.s_layerMembers = om()->newObjectArray(kClass_ObjectArray, 3);
+    for (int32_t i = 0; i < 3; ++i)
+        CObject::statics.s_layerMembers->elements()[i] = om()->newObjectArray(kClass_CObject, 25);
+    struct Case {
+        int32_t x, y;
+        bool overlaps;
+    };
+    const Case cases[] = {
+        {17, 170, true},  {16, 170, false},  // its last column (17 + 63) on the box's left edge 80
+        {119, 170, true}, {120, 170, false},
+        {90, 199, true},  {90, 200, false},  // its top on the box's bottom row
+        {90, 109, true},  {90, 108, false},  // its bottom row (109 + 31) on the box's top
+    };
+    for (const Case& c : cases) {
+        CObject::statics.s_heldObject = nullptr;
+        CObject* platform = object(2, 50, {{21, 1}, {20, 2}}, 50, c.x, c.y);
+        EXPECT_EQ(platform->updatePlayerAttachment(), c.overlaps) << c.x << "," << c.y;
+        CObject::statics.s_heldObject = platform;
+        EXPECT_FALSE(platform->updatePlayerAttachment()) << "already attached";
+        EXPECT_EQ(CObject::statics.s_heldObject, c.overlaps ? platform : nullptr) << "let go when apart";
+    }
+    // Without params[21] nothing attaches; with another object attached neither.
+    CObject::statics.s_heldObject = nullptr;
+    EXPECT_FALSE(object(3, 50, {{21, 0}}, 50, 90, 170)->updatePlayerAttachment());
+    CObject::statics.s_heldObject = object(4, 50, {{20, 1}});
+    EXPECT_FALSE(object(5, 50, {{21, 1}}, 50, 90, 170)->updatePlayerAttachment());
+
+    // Linking files the player in the platform's rider list; the next link takes it out again.
+    CObject::statics.s_heldObject = nullptr;
+    CObject* first = object(6, 50, {{20, 1}});
+    CObject* second = object(7, 50, {{20, 2}});
+    auto riders = [](int32_t n) {
+        auto* l = static_cast<ObjectArray*>(CObject::statics.s_layerMembers->elements()[n]);
+        std::vector<CObject*> out;
+        for (int32_t i = 0; i < l->length; ++i)
+            if (l->elements()[i] != nullptr) out.push_back(static_cast<CObject*>(l->elements()[i]));
+        return out;
+    };
+    EXPECT_EQ(Game::updatePlayerLink(first), 1);
+    EXPECT_EQ(riders(1), std::vector<CObject*>{player});
+    EXPECT_EQ(Game::updatePlayerLink(second), 1);
+    EXPECT_TRUE(riders(1).empty());
+    EXPECT_EQ(riders(2), std::vector<CObject*>{player});
+    EXPECT_EQ(CObject::statics.s_heldObject, second);
+    EXPECT_EQ(Game::updatePlayerLink(nullptr), 0);
+    EXPECT_TRUE(riders(2).empty());
+    EXPECT_EQ(CObject::statics.s_heldObject, nullptr);
+}
+
+TEST_F(CollisionRectTest, TheObjectBelowTheBoxIsFoundAlongItsBottomEdge) {
+    CObject* player = placePlayer(100, 200);  // box x 80..119, bottom edge y 200
+    CObject::statics.s_layerMembers = om()->newObjectArray(kClass_ObjectArray, 1);
+    CObject::statics.s_layerMembers->elements()[0] = om()->newObjectArray(kClass_CObject, 25);
+    CObject* platform = object(2, 50, {{20, 0}});
+    hits()[{111, 200}] = platform;  // met at the second probe (80 + 31)
+    calls().clear();
+    CObject::findNearestInView(player);
+    EXPECT_EQ(CObject::statics.s_heldObject, platform);
+    EXPECT_EQ(callsOf("findObjectInRange"), (std::vector<RecordedCall>{{"findObjectInRange", {80, 200}},
+                                                                        {"findObjectInRange", {111, 200}}}));
+    hits().clear();
+    calls().clear();
+    CObject::findNearestInView(player);
+    EXPECT_EQ(CObject::statics.s_heldObject, nullptr);
+    EXPECT_EQ(callsOf("findObjectInRange").size(), 2u);  // 80 and 111: 143 is past the box
+}
+
+}  // namespace
+}  // namespace mrc::test
