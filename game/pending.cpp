@@ -28,36 +28,11 @@ void Game::restartAtLevel(int32_t level) {
 }
 void Game::resetLevel(int32_t) { GAME_NOT_BUILT_YET("Game::resetLevel"); }
 
-// ---- world/level_records.cpp ----
-
-void Game::setRangeEntry(int32_t n, int32_t x, int32_t y, IntArray* values) {
-    GAME_NOT_BUILT_YET("Game::setRangeEntry");
-    if (auto seam = mrc::pendingSeams().setRangeEntry) seam(n, x, y, values);
-}
-int32_t Game::findMessageEntryById(int32_t id) {
-    GAME_NOT_BUILT_YET("Game::findMessageEntryById");
-    auto seam = mrc::pendingSeams().findMessageEntryById;
-    return seam ? seam(id) : -1;
-}
-
 // ---- world/camera.cpp ----
 
 void Game::updateAutoScroll(bool force) {
     GAME_NOT_BUILT_YET("Game::updateAutoScroll");
     if (auto seam = mrc::pendingSeams().updateAutoScroll) seam(force);
-}
-
-// ---- world/tile_map.cpp ----
-
-ObjectArray* Game::buildShortTable(ObjectArray* templ, ByteArray* bytes) {
-    GAME_NOT_BUILT_YET("Game::buildShortTable");
-    auto seam = mrc::pendingSeams().buildShortTable;
-    return seam ? seam(templ, bytes) : nullptr;
-}
-ObjectArray* Game::buildShortTable3(ByteArray* a, ByteArray* b) {
-    GAME_NOT_BUILT_YET("Game::buildShortTable3");
-    auto seam = mrc::pendingSeams().buildShortTable3;
-    return seam ? seam(a, b) : nullptr;
 }
 
 // ---- world/map_paint.cpp ----
@@ -240,6 +215,8 @@ bool Game::runEventScript(int32_t n, bool clearSkip) {
     return seam ? seam(n, clearSkip) : false;
 }
 
+void Game::openCounterPanel() { GAME_NOT_BUILT_YET("Game::openCounterPanel"); }
+
 // ---- world/frame_lists.cpp ----
 
 void Game::emitRandomParticles() { GAME_NOT_BUILT_YET("Game::emitRandomParticles"); }
@@ -286,6 +263,14 @@ void Game::setPlayerState(int32_t state, int32_t param, CObject* o) {
 // ---- actors/player_death.cpp ----
 
 void Game::updateDeath(CObject*) { GAME_NOT_BUILT_YET("Game::updateDeath"); }
+
+// ---- actors/player_jumps.cpp ----
+
+bool Game::placeInArea(CObject* o, IntArray* area) {
+    GAME_NOT_BUILT_YET("Game::placeInArea");
+    auto seam = mrc::pendingSeams().placeInArea;
+    return seam ? seam(o, area) : false;
+}
 
 // ---- actors/player_attacks.cpp ----
 
@@ -339,18 +324,6 @@ int32_t CObject::resolveHitFromFront(CObject* o, CObject* other) {
     GAME_NOT_BUILT_YET("CObject::resolveHitFromFront");
     auto seam = mrc::pendingSeams().resolveHitFromFront;
     return seam ? seam(o, other) : 0;
-}
-
-// ---- actors/play_screen.cpp ----
-
-void Game::paintSceneWithText(Graphics*) { GAME_NOT_BUILT_YET("Game::paintSceneWithText"); }
-void Game::runSequence(IntArray* params, int32_t x, int32_t y) {
-    GAME_NOT_BUILT_YET("Game::runSequence");
-    if (auto seam = mrc::pendingSeams().runSequence) seam(params, x, y);
-}
-void Game::setCameraOnObject(int32_t x, int32_t y, int32_t w, int32_t h, int32_t a, int32_t b, int32_t flag) {
-    GAME_NOT_BUILT_YET("Game::setCameraOnObject");
-    if (auto seam = mrc::pendingSeams().setCameraOnObject) seam(x, y, w, h, a, b, flag);
 }
 
 // ---- actors/object_events.cpp ----

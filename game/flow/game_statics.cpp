@@ -34,6 +34,7 @@
 #include "game/objects/path_finding_statics.h"
 #include "game/world/camera_statics.h"
 #include "game/world/cinematic_statics.h"
+#include "game/world/level_data_statics.h"
 #include "game/world/level_view_statics.h"
 #include "host/core/clock.h"
 #include "runtime/core/application.h"
@@ -308,6 +309,7 @@ void GameStatics::clinit() {
     X(KindPaintStatics, Game::kindPaint, "Game.kindPaint")                 \
     X(CameraStatics, Game::camera, "Game.camera")                          \
     X(CinematicStatics, Game::cinematics, "Game.cinematics")               \
+    X(LevelDataStatics, Game::levelData, "Game.levelData")                 \
     X(CObject::Statics, CObject::statics, "CObject")                       \
     X(CObject::SegmentStatics, CObject::segments, "CObject.segments")      \
     X(QXLibPathFinding::Statics, QXLibPathFinding::statics, "QXLibPathFinding")

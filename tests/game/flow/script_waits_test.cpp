@@ -9,6 +9,7 @@
 #include "game/flow/game_table_statics.h"
 #include "game/flow/hud_statics.h"
 #include "game/flow/layout_statics.h"
+#include "game/flow/menu_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/prompt_statics.h"
 #include "game/objects/cobject.h"
