@@ -26,7 +26,7 @@ constexpr int32_t kGameAction = 18;
 constexpr int32_t kWaitForKey = 16;
 constexpr int32_t kLoadLayouts = 12;
 constexpr int32_t kLevelSprites = 15;
-constexpr int32_t kStartCue = 0, kAngleTable = 3, kMainMenu = 6, kInterfaceSprite = 11;
+constexpr int32_t kStartCue = 0, kAngleTable = 3, kMainMenu = 6, kInterfaceSprite = 11, kLocationScreen = 17;
 constexpr int32_t kKeepRawData = ASprite::kKeepPixelData;
 
 mrc::Application* app() { return mrc::ApplicationImpl::getApplication(); }
@@ -264,7 +264,7 @@ constexpr const char* kUnbuilt[kCommandTypes + kGameActions] = {
     "Game::loadStep action 8 (Game::releaseModuleImages)", "Game::loadStep action 9 (Game::resolveObjectLinks)",
     "Game::loadStep action 10 (the room objects' slots and level parts)", nullptr, nullptr,
     "Game::loadStep action 13 (Game::shareSpriteDataOf)", "Game::loadStep action 14 (pack 19 made ready)", nullptr,
-    nullptr, "Game::loadStep action 17 (Game::enterLocationScreen)"};
+    nullptr, nullptr};
 
 void unbuiltStep(int32_t index) {
     static std::atomic_flag traced[kCommandTypes + kGameActions];
@@ -355,6 +355,7 @@ void runCommand(IntArray* c, int32_t& status) {
                     Game::playMusic(5, 1);
                     break;
                 case kInterfaceSprite: Game::rebuildInterfaceSprite(); break;
+                case kLocationScreen: Game::enterLocationScreen(); break;
                 default: unbuiltAction(word(c, 1)); break;
             }
             break;

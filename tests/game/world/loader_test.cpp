@@ -276,7 +276,7 @@ TEST_F(LoaderTest, StepsOfLaterWorkNameTheirNumber) {
         {{17, 1, 0, 0, 0, 0, 0}, "command 17"}, {{19, 1}, ""},
         {{18, 1}, "action 1"},   {{18, 2}, "action 2"},   {{18, 4}, "action 4"},   {{18, 5}, "action 5"},
         {{18, 7}, ""},           {{18, 8}, "action 8"},   {{18, 9}, "action 9"},   {{18, 10}, "action 10"},
-        {{18, 13}, "action 13"}, {{18, 14}, "action 14"}, {{18, 17}, "action 17"}, {{18, 18}, ""},
+        {{18, 13}, "action 13"}, {{18, 14}, "action 14"}, {{18, 18}, ""},
     };
     for (const auto& c : cases) {
         start({c.command, {1, 1, 0}});
