@@ -27,6 +27,7 @@ constexpr int32_t kPanKind = 1, kPanMs = 1000, kPathPointKind = 4;
 constexpr int32_t kLoadingState = 2;
 constexpr int32_t kBlockBytes = 64, kMaxRecordedIndex = 127;
 constexpr int32_t kActorRange = 20, kActorCount = 5, kBudget = 7, kRunCount = 17, kRunLimit = 4, kRunAdded = 18;
+constexpr int32_t kReached = 5, kShownObject = 4, kShownAnim = 7, kReachMargin = 16;
 constexpr int32_t kWanderState = 7, kWaitState = 5, kWaitSubState = 2, kRenewEvent = 9;
 
 mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
@@ -153,6 +154,20 @@ void Game::runSequence(IntArray* area, int32_t, int32_t) {
         JArray::setInt(area, kRunAdded, at(area, kRunAdded) + 1);
         JArray::setInt(area, kBudget, at(area, kBudget) - 1);
     }
+}
+
+void Game::checkpointReached(IntArray* record, int32_t x, int32_t y) {
+    CObject* player = objects.s_player;
+    if (at(record, kReached) == 1 || isNull(player) || isNull(player->m_sprite)) return;
+    const int32_t px = player->m_sprite->x >> 14, py = player->m_sprite->y >> 14;
+    if (px < x - kReachMargin || px > x + at(record, 2) + kReachMargin || py < y - kReachMargin ||
+        py > y + at(record, 3) + kReachMargin)
+        return;
+    JArray::setInt(record, kReached, 1);
+    auto* shown = mrc::elementOrNull<CObject>(objects.s_scriptObjects, at(record, kShownObject));
+    if (shown != nullptr && !isNull(shown->m_sprite)) shown->m_sprite->setAnimLoop(at(record, kShownAnim), -1);
+    if (!isModeOne()) syncSaveData(false, false);
+    openCounterPanel();
 }
 
 // The debug overlay: the current grid's blocking cells near the player, the player's box and

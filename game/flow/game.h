@@ -1334,6 +1334,9 @@ public:
     // Enters the recordable slots of the event id into the current level's progress block.
     static void recordProgressEvent(int32_t id);
     static void saveWithLevel(int32_t level);
+    // A checkpoint record (int[]) at (x, y) that the player comes within 16 px of is reached: its
+    // display object (element 4 of the trigger list) loops animation element 7 and the game is saved.
+    static void checkpointReached(IntArray* record, int32_t x, int32_t y);
 
     // ---- actors/object_events.cpp: not built yet (game/pending.cpp) ----
     static void resetAllObjects();

@@ -147,4 +147,25 @@ TEST_F(PlayScreenTest, AnAreaRunRenewsTheActorsItsTimerPlacesWithinItsBudget) {
     EXPECT_EQ(area->elements()[18], 3) << "stops when [18] reaches [4]";
 }
 
+TEST_F(PlayScreenTest, ACheckpointIsReachedOnceWithinSixteenPixels) {
+    Game::objects.s_player = object(1, 0, {}, 20, 100, 100);
+    CObject* flag = object(2, 29, {}, 20, 0, 0);
+    Game::objects.s_scriptObjects = list({object(3, 22), flag});
+    IntArray* record = om()->newIntArray(8);
+    record->elements()[2] = 40;  // 40 x 20 at (110, 60): the player inside it across, 20 px below
+    record->elements()[3] = 20;
+    record->elements()[4] = 1;
+    record->elements()[7] = 3;
+    Game::checkpointReached(record, 110, 60);
+    EXPECT_EQ(record->elements()[5], 0) << "20 px below the rectangle";
+    Game::objects.s_player->m_sprite->y = 95 << 14;
+    Game::checkpointReached(record, 110, 60);
+    EXPECT_EQ(record->elements()[5], 1);
+    EXPECT_EQ(flag->m_sprite->anim, 3);
+    EXPECT_EQ(flag->m_sprite->loops, -1);
+    flag->m_sprite->setAnim(0);
+    Game::checkpointReached(record, 110, 60);
+    EXPECT_EQ(flag->m_sprite->anim, 0) << "reached once";
+}
+
 }  // namespace
