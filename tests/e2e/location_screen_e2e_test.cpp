@@ -11,7 +11,7 @@ namespace {
 
 using namespace e2e;
 
-constexpr uint32_t kMarkerGold = 0xFFD27A, kMarkerCentre = 0xB45309;  // location sprite frame 0
+constexpr uint32_t kMarkerGold = 0xFFD27A;  // the location sprite's marker
 constexpr int kGameRecordLength = 118;
 
 class VeltranoLocationScreen : public VeltranoRun {
@@ -66,8 +66,8 @@ TEST_F(VeltranoLocationScreen, ContinueOpensTheLevelSelectionAtTheNextLocation) 
     // The saved location is the first; the screen selects the one it leads to, at (100, 280).
     Screenshot s(shot);
     ASSERT_EQ(s.width, 800);
-    EXPECT_GT(count(s, kMarkerGold, 88, 268, 24, 24), 40) << "the marker's ring";
-    EXPECT_TRUE(near(s.at(100, 280), kMarkerCentre)) << "the marker's centre";
+    // It pulses between its ringed frame and a smaller plain one, both gold.
+    EXPECT_GT(count(s, kMarkerGold, 88, 268, 24, 24), 40) << "the marker";
     EXPECT_EQ(count(s, kMarkerGold, 28, 208, 24, 24), 0) << "no marker at the first location";
     EXPECT_EQ(count(s, kMarkerGold, 148, 208, 24, 24), 0) << "nor at the last";
 }

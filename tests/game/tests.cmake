@@ -74,3 +74,10 @@ add_test(NAME GameObjectPainters.UnderCollectionStress
          COMMAND $<TARGET_FILE:${name}> --gtest_filter=KindPaintersTest.*:InteractionTest.*:DebugPaintersTest.*)
 set_tests_properties(GameObjectPainters.UnderCollectionStress PROPERTIES
                      ENVIRONMENT "MRC_GC_STRESS=1" LABELS ${name} TIMEOUT 60)
+
+# The level data readers count, allocate and fill over byte[]s on the moving data heap: positions
+# stay indices and every table stays reachable while the next is allocated.
+add_test(NAME GameLevelData.UnderCollectionStress
+         COMMAND $<TARGET_FILE:${name}> --gtest_filter=SceneTablesTest.*:TileMapTest.*:LevelRecordsTest.*)
+set_tests_properties(GameLevelData.UnderCollectionStress PROPERTIES
+                     ENVIRONMENT "MRC_GC_STRESS=1" LABELS ${name} TIMEOUT 120)
