@@ -25,7 +25,8 @@ namespace {
 constexpr int32_t kCell = 32;
 constexpr int32_t kLayer0Sprite = 18, kLayer1Sprite = 19;
 constexpr int32_t kSizesDifferText = 494, kSizeWidthText = 495, kSizeHeightText = 496;
-constexpr int32_t kOutsideText = 420, kOutsideXText = 26, kOutsideYText = 44;
+// The trace of a cell outside the grid: "<420>x<26>y<44>".
+constexpr int32_t kOutsideText = 420, kOutsideSeparatorText = 26, kOutsideEndText = 44;
 constexpr int32_t kCacheMode = 2;
 
 mrc::Application* app() { return mrc::ApplicationImpl::getApplication(); }
@@ -264,7 +265,7 @@ int32_t Game::getCellHeight(int32_t x, int32_t y) {
     const int32_t cx = floorDiv(x - ox, kCell), cy = floorDiv(y - oy, kCell);
     JArray* c = cx >= 0 ? column(grids.s_currentGrid, cx) : nullptr;
     if (c == nullptr || cy < 0 || cy >= c->length) {
-        trace({{kOutsideText, kNoNumber}, {kOutsideXText, x}, {kOutsideYText, y}});
+        trace({{kOutsideText, x}, {kOutsideSeparatorText, y}, {kOutsideEndText, kNoNumber}});
         return 0;
     }
     return JArray::getShort(c, cy) >> 14;

@@ -221,9 +221,9 @@ void addLevelConstants(std::vector<std::string>& c) {
     c[494] = "Map layers differ in size:";
     c[495] = " columns ";
     c[496] = " rows ";
-    c[420] = "Cell outside the grid:";
-    c[26] = " x ";
-    c[44] = " y ";
+    // The cell trace: 420, x, 26, y, then 44 (the promotion screen's closing bracket too).
+    c[420] = "Cell outside the grid: (";
+    c[26] = ", ";
 }
 
 void addLevelData(formats::ArchiveWriter& archive) {
