@@ -37,17 +37,6 @@ protected:
         std::ofstream game(save() / "rms_veltrano.dat_2.dat", std::ios::binary | std::ios::trunc);
         game.write(std::string(kGameRecordLength, '\0').data(), kGameRecordLength);
     }
-    static bool near(uint32_t a, uint32_t b) {
-        for (int shift : {0, 8, 16})
-            if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 8) return false;
-        return true;
-    }
-    static int count(const Screenshot& s, uint32_t colour, int x0, int y0, int w, int h) {
-        int n = 0;
-        for (int y = y0; y < y0 + h; ++y)
-            for (int x = x0; x < x0 + w; ++x) n += near(s.at(x, y), colour);
-        return n;
-    }
 };
 
 TEST_F(VeltranoLocationScreen, ContinueOpensTheLevelSelectionAtTheNextLocation) {
