@@ -38,16 +38,6 @@ void Game::resetLevel(int32_t) { GAME_NOT_BUILT_YET("Game::resetLevel"); }
 
 // ---- world/level_records.cpp ----
 
-void Game::setRangeEntry(int32_t n, int32_t x, int32_t y, IntArray* values) {
-    GAME_NOT_BUILT_YET("Game::setRangeEntry");
-    if (auto seam = mrc::pendingSeams().setRangeEntry) seam(n, x, y, values);
-}
-int32_t Game::findMessageEntryById(int32_t id) {
-    GAME_NOT_BUILT_YET("Game::findMessageEntryById");
-    auto seam = mrc::pendingSeams().findMessageEntryById;
-    return seam ? seam(id) : -1;
-}
-
 void Game::resolveObjectLinks() { GAME_NOT_BUILT_YET("Game::resolveObjectLinks"); }
 
 // ---- world/camera.cpp ----
@@ -55,49 +45,6 @@ void Game::resolveObjectLinks() { GAME_NOT_BUILT_YET("Game::resolveObjectLinks")
 void Game::updateAutoScroll(bool force) {
     GAME_NOT_BUILT_YET("Game::updateAutoScroll");
     if (auto seam = mrc::pendingSeams().updateAutoScroll) seam(force);
-}
-
-// ---- world/location_screen.cpp ----
-
-void Game::enterLocationScreen() { GAME_NOT_BUILT_YET("Game::enterLocationScreen"); }
-
-// ---- world/tile_map.cpp ----
-
-ObjectArray* Game::buildShortTable(ObjectArray* templ, ByteArray* bytes) {
-    GAME_NOT_BUILT_YET("Game::buildShortTable");
-    auto seam = mrc::pendingSeams().buildShortTable;
-    return seam ? seam(templ, bytes) : nullptr;
-}
-ObjectArray* Game::buildShortTable3(ByteArray* a, ByteArray* b) {
-    GAME_NOT_BUILT_YET("Game::buildShortTable3");
-    auto seam = mrc::pendingSeams().buildShortTable3;
-    return seam ? seam(a, b) : nullptr;
-}
-int32_t Game::getCellHeight(int32_t x, int32_t y) {
-    GAME_NOT_BUILT_YET("Game::getCellHeight");
-    auto seam = mrc::pendingSeams().getCellHeight;
-    return seam ? seam(x, y) : 0;
-}
-bool Game::isInsideGrid(ObjectArray* grid, int32_t x, int32_t y) {
-    GAME_NOT_BUILT_YET("Game::isInsideGrid");
-    auto seam = mrc::pendingSeams().isInsideGrid;
-    return seam ? seam(grid, x, y) : false;
-}
-
-void Game::setMapLayerCount(int32_t) { GAME_NOT_BUILT_YET("Game::setMapLayerCount"); }
-ObjectArray* Game::buildMapLayers(ByteArray* cells0, ByteArray* size0, ByteArray* cells1, ByteArray* size1) {
-    GAME_NOT_BUILT_YET("Game::buildMapLayers");
-    auto seam = mrc::pendingSeams().buildMapLayers;
-    return seam ? seam(cells0, size0, cells1, size1) : nullptr;
-}
-ObjectArray* Game::buildShortTableFromLayers(ObjectArray* layers, ByteArray* types0, ByteArray* types1) {
-    GAME_NOT_BUILT_YET("Game::buildShortTableFromLayers");
-    auto seam = mrc::pendingSeams().buildShortTableFromLayers;
-    return seam ? seam(layers, types0, types1) : nullptr;
-}
-void Game::buildTileCache(ObjectArray* map, ObjectArray* objects, ASprite* sprite, int32_t spriteIndex) {
-    GAME_NOT_BUILT_YET("Game::buildTileCache");
-    if (auto seam = mrc::pendingSeams().buildTileCache) seam(map, objects, sprite, spriteIndex);
 }
 
 // ---- world/map_paint.cpp ----
@@ -206,6 +153,8 @@ bool Game::runEventScript(int32_t n, bool clearSkip) {
     return seam ? seam(n, clearSkip) : false;
 }
 
+void Game::openCounterPanel() { GAME_NOT_BUILT_YET("Game::openCounterPanel"); }
+
 // ---- world/frame_lists.cpp ----
 
 void Game::emitRandomParticles() { GAME_NOT_BUILT_YET("Game::emitRandomParticles"); }
@@ -248,6 +197,14 @@ void Game::killPlayer() {
 void Game::updatePlayerMovement(CObject* player) {
     GAME_NOT_BUILT_YET("Game::updatePlayerMovement");
     if (auto seam = mrc::pendingSeams().updatePlayerMovement) seam(player);
+}
+
+// ---- actors/player_jumps.cpp ----
+
+bool Game::placeInArea(CObject* o, IntArray* area) {
+    GAME_NOT_BUILT_YET("Game::placeInArea");
+    auto seam = mrc::pendingSeams().placeInArea;
+    return seam ? seam(o, area) : false;
 }
 
 // ---- actors/player_attacks.cpp ----
@@ -304,18 +261,6 @@ int32_t CObject::resolveHitFromFront(CObject* o, CObject* other) {
     GAME_NOT_BUILT_YET("CObject::resolveHitFromFront");
     auto seam = mrc::pendingSeams().resolveHitFromFront;
     return seam ? seam(o, other) : 0;
-}
-
-// ---- actors/play_screen.cpp ----
-
-void Game::paintSceneWithText(Graphics*) { GAME_NOT_BUILT_YET("Game::paintSceneWithText"); }
-void Game::runSequence(IntArray* params, int32_t x, int32_t y) {
-    GAME_NOT_BUILT_YET("Game::runSequence");
-    if (auto seam = mrc::pendingSeams().runSequence) seam(params, x, y);
-}
-void Game::setCameraOnObject(int32_t x, int32_t y, int32_t w, int32_t h, int32_t a, int32_t b, int32_t flag) {
-    GAME_NOT_BUILT_YET("Game::setCameraOnObject");
-    if (auto seam = mrc::pendingSeams().setCameraOnObject) seam(x, y, w, h, a, b, flag);
 }
 
 // ---- actors/object_events.cpp ----

@@ -45,21 +45,8 @@ struct PendingSeams {
     // ---- world/level_reset.cpp ----
     void (*restartAtLevel)(int32_t level) = nullptr;
 
-    // ---- world/level_records.cpp ----
-    void (*setRangeEntry)(int32_t n, int32_t x, int32_t y, IntArray* values) = nullptr;
-    int32_t (*findMessageEntryById)(int32_t id) = nullptr;
-
     // ---- world/camera.cpp ----
     void (*updateAutoScroll)(bool force) = nullptr;
-
-    // ---- world/tile_map.cpp ----
-    ObjectArray* (*buildShortTable)(ObjectArray* templ, ByteArray* bytes) = nullptr;
-    ObjectArray* (*buildShortTable3)(ByteArray* a, ByteArray* b) = nullptr;
-    ObjectArray* (*buildMapLayers)(ByteArray* cells0, ByteArray* size0, ByteArray* cells1, ByteArray* size1) = nullptr;
-    ObjectArray* (*buildShortTableFromLayers)(ObjectArray* layers, ByteArray* types0, ByteArray* types1) = nullptr;
-    void (*buildTileCache)(ObjectArray* map, ObjectArray* objects, ASprite* sprite, int32_t spriteIndex) = nullptr;
-    int32_t (*getCellHeight)(int32_t x, int32_t y) = nullptr;
-    bool (*isInsideGrid)(ObjectArray* grid, int32_t x, int32_t y) = nullptr;
 
     // ---- world/map_paint.cpp ----
     void (*paintMapCells)(javax_microedition_lcdui_Graphics* g, int32_t left, int32_t top, int32_t right,
@@ -98,6 +85,9 @@ struct PendingSeams {
     // ---- actors/player_movement.cpp ----
     void (*updatePlayerMovement)(CObject* player) = nullptr;
 
+    // ---- actors/player_jumps.cpp ----
+    bool (*placeInArea)(CObject* o, IntArray* area) = nullptr;
+
     // ---- actors/player_attacks.cpp ----
     void (*remove)(CObject* o) = nullptr;
 
@@ -109,10 +99,6 @@ struct PendingSeams {
                               int32_t y, int32_t w, int32_t h, int32_t isPlayer) = nullptr;
     int32_t (*onHitBy)(CObject* o, CObject* other, int32_t mode, int32_t direction) = nullptr;
     int32_t (*resolveHitFromFront)(CObject* o, CObject* other) = nullptr;
-
-    // ---- actors/play_screen.cpp ----
-    void (*runSequence)(IntArray* params, int32_t x, int32_t y) = nullptr;
-    void (*setCameraOnObject)(int32_t x, int32_t y, int32_t w, int32_t h, int32_t a, int32_t b, int32_t flag) = nullptr;
 
     // ---- actors/object_events.cpp ----
     void (*onEvent)(int32_t event, CObject* o) = nullptr;

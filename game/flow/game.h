@@ -26,6 +26,7 @@ struct InteractionStatics;      // game/objects/interaction_statics.h
 struct KindPaintStatics;        // game/objects/kind_paint_statics.h
 struct LayoutStatics;           // game/flow/layout_statics.h
 struct LevelSetupStatics;       // game/objects/level_setup_statics.h
+struct LevelDataStatics;        // game/world/level_data_statics.h
 struct LevelViewStatics;        // game/world/level_view_statics.h
 struct MapMovementStatics;      // game/world/map_movement_statics.h
 struct ObjectActionStatics;     // game/flow/object_action_statics.h
@@ -102,6 +103,7 @@ public:
     static ParticleStatics particles;
     static ObjectOperationStatics operations;
     static CameraStatics camera;
+    static LevelDataStatics levelData;
     struct MenuStatics;  // game/flow/menu_statics.h
     static MenuStatics menuStatics;
     static PromptStatics prompts;
@@ -1188,28 +1190,65 @@ public:
     static void restartAtLevel(int32_t level);
     static void resetLevel(int32_t mode);
 
-    // ---- world/level_records.cpp: not built yet (game/pending.cpp) ----
+    // ---- world/level_records.cpp: the level's record tables ----
+    // Messages: row n of s_messages = x, y, the record's values, its id (later its row index).
+    static void setMessageEntry(int32_t n, int32_t x, int32_t y, IntArray* values, int32_t id);
     static int32_t findMessageEntryById(int32_t id);
+    static void resetMessageIds();
+    static bool isMessageConditionOne(int32_t n);
+    static void setCameraZoneRect(int32_t n, int32_t x, int32_t y, IntArray* values);
+    // Keeps the camera inside s_cameraArea while it is active (centred on an area smaller than the view).
+    static void clampCameraToArea();
+    static void allocGroupByteArrays();
+    static void allocRegionTable(int32_t n);
+    static void setRegionRect(int32_t n, int32_t x, int32_t y, IntArray* size);
+    static void allocRangeTable(int32_t n);
     static void setRangeEntry(int32_t n, int32_t x, int32_t y, IntArray* values);
+    // Counts the run of tagged records from `start` (counters: int[6]); the position after it.
+    static int32_t countLevelDataRecords(ByteArray* data, int32_t start, IntArray* counters, bool inObjectStream);
+    // Pops the event-script call frames while the running script has no commands left.
+    static void scriptReturn();
+    static void resolveLayerLinks(ObjectArray* keys);
+    static void resolveLinkedIndices(ObjectArray* list);
+    static void resolveLayerIndices(ObjectArray* keys);
+
+    // ---- world/scene_tables.cpp: the tagged scene streams of a level ----
+    static void parseSceneData(ByteArray* data);
+    static void parseSceneDataB(ByteArray* data);
+    static void parseSceneDataC(ByteArray* data);
+    static void parseParticleTypes(ByteArray* data);
+    static void parsePaintEntries(ByteArray* data);
+    static void appendGroupByte(int32_t group, int32_t value);
+    // Range records: heads linked, positions snapped to the map's cells (run once by the level start).
+    static void alignRangeRecords();
+
+    // ---- world/level_records.cpp: not built yet (game/pending.cpp) ----
     static void resolveObjectLinks();
 
     // ---- world/camera.cpp: not built yet (game/pending.cpp) ----
     static void updateAutoScroll(bool force);
 
-    // ---- world/location_screen.cpp: not built yet (game/pending.cpp) ----
-    static void enterLocationScreen();
-
-    // ---- world/tile_map.cpp: not built yet (game/pending.cpp) ----
-    static ObjectArray* buildShortTable(ObjectArray* templ, ByteArray* bytes);
-    static ObjectArray* buildShortTable3(ByteArray* a, ByteArray* b);
+    // ---- world/tile_map.cpp: the tile map and its queries ----
     static void setMapLayerCount(int32_t n);
+    // Map layers from their cells and two-byte size headers: short[layers][columns][rows].
     static ObjectArray* buildMapLayers(ByteArray* cells0, ByteArray* size0, ByteArray* cells1, ByteArray* size1);
+    static ObjectArray* buildShortTable3(ByteArray* cells, ByteArray* size);
+    // The flag grid of one layer (types: the tile sprite's type byte per animation).
+    static ObjectArray* buildShortTable(ObjectArray* layer, ByteArray* types);
     static ObjectArray* buildShortTableFromLayers(ObjectArray* layers, ByteArray* types0, ByteArray* types1);
-    static void buildTileCache(ObjectArray* map, ObjectArray* objects, ASprite* sprite, int32_t spriteIndex);
-    // The cell of the current grid under the pixel, >> 14 with its sign (-2 .. 1); 0 outside.
-    static int32_t getCellHeight(int32_t x, int32_t y);
-    // x / 32, y / 32 (truncating toward zero) index a cell of the grid.
+    static void clearGridBits(ObjectArray* grid, int32_t mask);
     static bool isInsideGrid(ObjectArray* grid, int32_t x, int32_t y);
+    static int32_t getMapWidthPixels();
+    static int32_t getMapHeightPixels();
+    static int32_t getCellHeight(int32_t x, int32_t y);
+    static void buildTileCache(ObjectArray* map, ObjectArray* objects, ASprite* sprite, int32_t spriteIndex);
+    static void markUsedTileModules(ByteArray* used, ObjectArray* layer, ASprite* sprite);
+    static void markObjectTileModules(ByteArray* used, ObjectArray* objects, ASprite* sprite, int32_t spriteIndex,
+                                      int32_t palette);
+
+    // ---- world/location_screen.cpp: the screen of linked locations (state 18) ----
+    static void enterLocationScreen();
+    static void linkMapLocations();
 
     // ---- world/map_paint.cpp: not built yet (game/pending.cpp) ----
     static void drawWrappedBackground(Graphics* g, int32_t cx, int32_t cy, int32_t x, int32_t y);
@@ -1312,6 +1351,7 @@ public:
     static int32_t requestRoute(int32_t x, int32_t y, int32_t direction, int32_t targetX, int32_t targetY);
 
     // ---- world/event_scripts.cpp + world/event_script_commands.cpp: not built yet (game/pending.cpp) ----
+    static void openCounterPanel();
     static bool runEventScript(int32_t n, bool clearSkip);
 
     // ---- world/frame_lists.cpp: not built yet (game/pending.cpp) ----
@@ -1368,6 +1408,10 @@ public:
     // The movement step with the per-state handler of the play mode.
     static void updatePlayerMovement(CObject* player);
 
+    // ---- actors/player_jumps.cpp: not built yet (game/pending.cpp) ----
+    // Whether the level timer lets the object be placed in the area record's range now.
+    static bool placeInArea(CObject* o, IntArray* area);
+
     // ---- actors/player_attacks.cpp: not built yet (game/pending.cpp) ----
     // The fallback handler of the player's states; -1 without a player.
     static int32_t playerAction();
@@ -1396,11 +1440,24 @@ public:
     static bool isWithinTableLimit(CObject* o, int32_t a, int32_t b);
     static bool isWithinTableLimitOnLayer(CObject* o, CObject* other, int32_t a, int32_t b);
 
-    // ---- actors/play_screen.cpp: not built yet (game/pending.cpp) ----
-    // The scene text overlay.
+    // ---- actors/play_screen.cpp: play-screen services ----
+    // The debug overlay of the gameplay paint.
     static void paintSceneWithText(Graphics* g);
-    static void runSequence(IntArray* params, int32_t x, int32_t y);
-    static void setCameraOnObject(int32_t x, int32_t y, int32_t w, int32_t h, int32_t a, int32_t b, int32_t flag);
+    // The reinforcement run of an area record (int[]) over its range of the type-5 objects.
+    static void runSequence(IntArray* area, int32_t x, int32_t y);
+    // Kind 1: a pan request toward the area (x, y, w, h) carrying value; move: the camera goes there now.
+    static void setCameraOnObject(int32_t x, int32_t y, int32_t w, int32_t h, int32_t kind, int32_t value, int32_t move);
+    // Camera requests; a locked camera (mode 99) keeps its mode, the target is stored all the same.
+    static void followObject(CObject* o);
+    static void moveCameraTo(CObject* o, int32_t ms);
+    static void moveCameraToEntry(int32_t kind, int32_t index, int32_t ms);
+    static void updateCameraPan();
+    // Enters the recordable slots of the event id into the current level's progress block.
+    static void recordProgressEvent(int32_t id);
+    static void saveWithLevel(int32_t level);
+    // A checkpoint record (int[]) at (x, y) that the player comes within 16 px of is reached: its
+    // display object (element 4 of the trigger list) loops animation element 7 and the game is saved.
+    static void checkpointReached(IntArray* record, int32_t x, int32_t y);
 
     // ---- actors/object_events.cpp: not built yet (game/pending.cpp) ----
     static void resetAllObjects();

@@ -36,6 +36,7 @@
 #include "game/objects/path_finding_statics.h"
 #include "game/world/camera_statics.h"
 #include "game/world/cinematic_statics.h"
+#include "game/world/level_data_statics.h"
 #include "game/world/level_view_statics.h"
 #include "game/world/map_movement_statics.h"
 #include "host/core/clock.h"
@@ -316,6 +317,7 @@ void GameStatics::clinit() {
     X(CameraStatics, Game::camera, "Game.camera")                          \
     X(CinematicStatics, Game::cinematics, "Game.cinematics")               \
     X(PlayerStatics, Game::playerStatics, "Game.player")                   \
+    X(LevelDataStatics, Game::levelData, "Game.levelData")                 \
     X(CObject::Statics, CObject::statics, "CObject")                       \
     X(CObject::SegmentStatics, CObject::segments, "CObject.segments")      \
     X(QXLibPathFinding::Statics, QXLibPathFinding::statics, "QXLibPathFinding")

@@ -20,8 +20,7 @@ struct GameTableStatics {
     int32_t s_counterA, s_counterB, s_counterC;
     int32_t s_hasSavedGame;
     ObjectArray* s_rangeEntries;  // short[][]
-    ObjectArray* s_mapLocations;  // int[][]: [1] x, [2] y, [3] next
-    int32_t s_mapLocation;
+    int32_t s_mapLocation;    // the selected location (layouts' s_defExtraRecords)
     int32_t s_infoMode;       // how the location screen was opened: 1 browsing the map
     bool s_levelSelectBack;   // leaving the location screen returns to the menu
     ASpriteInstance* s_infoInstance;
@@ -29,5 +28,5 @@ struct GameTableStatics {
     MRC_REF_FIELDS(&GameTableStatics::s_summaryTable, &GameTableStatics::s_summaryIndex,
                    &GameTableStatics::s_upgradeTable, &GameTableStatics::s_flagList,
                    &GameTableStatics::s_rangeEntries,
-                   &GameTableStatics::s_mapLocations, &GameTableStatics::s_infoInstance);
+                   &GameTableStatics::s_infoInstance);
 };

@@ -5,6 +5,7 @@
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/layout_statics.h"
 #include "game/flow/game_table_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/paint_statics.h"
@@ -97,7 +98,7 @@ int32_t Game::percentOfMax() {
 }
 
 void Game::selectMapLocation(int32_t n) {
-    auto* record = static_cast<JArray*>(JArray::getRef(tables.s_mapLocations, n));
+    auto* record = static_cast<JArray*>(JArray::getRef(layouts.s_defExtraRecords, n));
     ASpriteInstance* marker = tables.s_infoInstance;
     if (isNull(marker)) {
         mrc::ApplicationImpl::getApplication()->reportError("NullPointer");

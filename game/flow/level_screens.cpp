@@ -9,6 +9,7 @@
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/layout_statics.h"
 #include "game/flow/game_table_statics.h"
 #include "game/flow/menu_statics.h"
 #include "game/flow/object_list_statics.h"
@@ -173,7 +174,7 @@ void buildLevelSummary() {
 
 // Location record n; null outside the table.
 IntArray* location(int32_t n) {
-    ObjectArray* records = Game::tables.s_mapLocations;
+    ObjectArray* records = Game::layouts.s_defExtraRecords;
     if (isNull(records) || n < 0 || n >= records->length) return nullptr;
     auto* r = static_cast<IntArray*>(records->elements()[n]);
     return isNull(r) ? nullptr : r;

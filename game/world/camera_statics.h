@@ -19,5 +19,7 @@ struct CameraStatics {
     CObject* s_cameraTarget;  // the object the camera follows
     int32_t s_cameraPointX;   // pixels: the point mode 5 centres the view on
     int32_t s_cameraPointY;
+    // The smooth move's record: where it starts (14 fraction bits), how long it takes, how far it is.
+    int32_t s_moveStartX, s_moveStartY, s_moveDuration, s_moveElapsed;
     MRC_REF_FIELDS(&CameraStatics::s_cameraTarget);
 };

@@ -44,19 +44,6 @@ protected:
         EXPECT_TRUE(r.inOrder({"state 5.0 -> 7.0", "LevelStandIn level set up (level 0)"})) << r.output;
         return {std::move(r), Screenshot(shot)};
     }
-    // Equal within the 5-6-5 bits of the picture.
-    static bool near(uint32_t p, uint32_t want) {
-        for (int shift : {0, 8, 16})
-            if (std::abs(int((p >> shift) & 0xFF) - int((want >> shift) & 0xFF)) > 8) return false;
-        return true;
-    }
-    // Pixels near the colour in the w x h box at (x, y).
-    static int count(const Screenshot& s, uint32_t colour, int x, int y, int w, int h) {
-        int n = 0;
-        for (int j = y; j < y + h; ++j)
-            for (int i = x; i < x + w; ++i) n += near(s.at(i, j), colour) ? 1 : 0;
-        return n;
-    }
 };
 
 }  // namespace e2e

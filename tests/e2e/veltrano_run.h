@@ -145,4 +145,18 @@ struct Screenshot {
     }
 };
 
+// Equal within the 5-6-5 bits of the picture.
+inline bool near(uint32_t p, uint32_t want) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(int((p >> shift) & 0xFF) - int((want >> shift) & 0xFF)) > 8) return false;
+    return true;
+}
+// Pixels near the colour in the w x h box at (x, y).
+inline int count(const Screenshot& s, uint32_t colour, int x, int y, int w, int h) {
+    int n = 0;
+    for (int j = y; j < y + h; ++j)
+        for (int i = x; i < x + w; ++i) n += near(s.at(i, j), colour) ? 1 : 0;
+    return n;
+}
+
 }  // namespace e2e

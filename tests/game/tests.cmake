@@ -81,3 +81,10 @@ add_test(NAME GameWorldQueries.UnderCollectionStress
          COMMAND $<TARGET_FILE:${name}> --gtest_filter=MapMovementTest.*:ArcTest.*:ObjectRecordsTest.*:CollisionRectTest.*:WorldQueriesTest.*)
 set_tests_properties(GameWorldQueries.UnderCollectionStress PROPERTIES
                      ENVIRONMENT "MRC_GC_STRESS=1" LABELS ${name} TIMEOUT 120)
+
+# The level data readers count, allocate and fill over byte[]s on the moving data heap: positions
+# stay indices and every table stays reachable while the next is allocated.
+add_test(NAME GameLevelData.UnderCollectionStress
+         COMMAND $<TARGET_FILE:${name}> --gtest_filter=SceneTablesTest.*:TileMapTest.*:LevelRecordsTest.*)
+set_tests_properties(GameLevelData.UnderCollectionStress PROPERTIES
+                     ENVIRONMENT "MRC_GC_STRESS=1" LABELS ${name} TIMEOUT 120)

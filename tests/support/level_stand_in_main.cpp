@@ -404,7 +404,7 @@ void enterInfoPage(int32_t at) {
     Game::loadLayout(kInfoLayout);
     const auto count = static_cast<int32_t>(std::size(kLocations));
     ObjectArray* records = om()->newObjectArray(mrc::kClass_IntArray, count);
-    Game::tables.s_mapLocations = records;
+    Game::layouts.s_defExtraRecords = records;
     for (int32_t i = 0; i < count; ++i) {
         IntArray* r = om()->newIntArray(kLocationRecord);
         for (int32_t k = 0; k < 7; ++k) r->elements()[k] = kLocations[i][k];

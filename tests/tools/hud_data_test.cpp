@@ -22,7 +22,7 @@ TEST(HudData, TheArchiveCarriesTheHudTextsAndSpritesWhereTheLoadingListsReadThem
     ASSERT_EQ(texts.size(), 7u) << "no text group added or lost";
     EXPECT_EQ(texts[6], formats::textPack(sample_data::hudTexts())) << "group 6";
     const Entries chain = packOf(archive, 26), target = packOf(archive, 21), markers = packOf(archive, 22);
-    ASSERT_EQ(chain.size(), 8u);
+    ASSERT_EQ(chain.size(), 10u) << "entries 8 and 9: the location screen's sprites";
     ASSERT_EQ(target.size(), 6u);
     ASSERT_EQ(markers.size(), 3u);
     EXPECT_EQ(chain[5], formats::spriteFile(sample_data::chainSprite())) << "sprite slot 7";

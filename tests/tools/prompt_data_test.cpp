@@ -45,7 +45,7 @@ TEST(PromptData, TheArchiveCarriesThePromptArtAndTexts) {
     EXPECT_NE(interface[3], formats::spriteFile(sample_data::softKeySprite())) << "the strip, frame 4";
 
     const Entries prompt = packOf(archive, 26);
-    ASSERT_EQ(prompt.size(), 8u);
+    ASSERT_EQ(prompt.size(), 10u) << "entries 8 and 9: the location screen's sprites";
     EXPECT_GT(prompt[2].size(), prompt[1].size()) << "sprite 4 in place of its placeholder";
 
     const std::vector<std::string> tips = sample_data::loadingTips(), speech = sample_data::speakerTexts();

@@ -5,6 +5,7 @@
 #include "tools/formats/definitions_file.h"
 #include "tools/formats/sprite_file.h"
 #include "tools/sample_data/interface_data.h"
+#include "tools/sample_data/level_data.h"
 #include "tools/sample_data/prompt_data.h"
 #include "tools/sample_data/sample_data.h"
 
@@ -64,10 +65,14 @@ Layout infoLayout() {
     l[0] = still(60, 420, 0, true);
     l[1] = still(40, 220, kMarkFrame, false);
     for (int i = 2; i <= 14; ++i) l[std::size_t(i)] = still(60 * i - 20, i % 2 ? 220 : 280, kMarkFrame, true);
+    // The hints of a new game's first visit: shown only then.
+    l[16] = still(640, 40, kMarkFrame, false, false);
+    l[17] = still(700, 40, kMarkFrame, false, false);
     l[19] = text(200, 40, 400, 40);
     l[20] = text(200, 430, 400, 30);
     l[21] = text(100, 100, 600, 30);
     l[22] = text(100, 380, 600, 30);
+    for (const DefinitionRecord& r : locationRecords()) l.push_back(r);
     return l;
 }
 

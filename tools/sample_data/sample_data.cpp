@@ -14,6 +14,7 @@
 #include "tools/formats/text_pack.h"
 #include "tools/sample_data/hud_data.h"
 #include "tools/sample_data/interface_data.h"
+#include "tools/sample_data/level_data.h"
 #include "tools/sample_data/level_screen_data.h"
 #include "tools/sample_data/menu_data.h"
 #include "tools/sample_data/object_paint_data.h"
@@ -198,6 +199,7 @@ std::vector<std::string> constants() {
     c[501] = "/" + packName(7);
     for (int p = 0; p < kPackCount; ++p) c[std::size_t(kPackNamesText + p)] = packName(p);
     addPromoConstants(c);
+    addLevelConstants(c);
     return c;
 }
 
@@ -268,6 +270,7 @@ formats::ArchiveWriter buildArchive() {
 
     addMenuPacks(archive);
     addLevelScreenData(archive);
+    addLevelData(archive);
     addPromoData(archive);
     return archive;
 }

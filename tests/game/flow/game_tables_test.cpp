@@ -2,6 +2,7 @@
 
 #include "game/flow/flow_statics.h"
 #include "game/flow/game_table_statics.h"
+#include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/paint_statics.h"
 #include "runtime/lang/construct.h"
@@ -94,8 +95,8 @@ TEST_F(GameTablesTest, SceneEffectMapLocationsAndSmallTests) {
     Game::copyParam9To10();
     EXPECT_EQ((Ints{effect->elements()[9], effect->elements()[10]}), (Ints{0, 8}));
 
-    t.s_mapLocations = om()->newObjectArray(mrc::kClass_IntArray, 3);
-    t.s_mapLocations->elements()[2] = params(4, {{1, 120}, {2, -40}, {3, -1}});
+    Game::layouts.s_defExtraRecords = om()->newObjectArray(mrc::kClass_IntArray, 3);
+    Game::layouts.s_defExtraRecords->elements()[2] = params(4, {{1, 120}, {2, -40}, {3, -1}});
     t.s_infoInstance = mrc::newConstructed<ASpriteInstance>(static_cast<ASprite*>(nullptr), 0, 0,
                                                             static_cast<ASpriteInstance*>(nullptr));
     Game::selectMapLocation(2);

@@ -269,12 +269,12 @@ TEST_F(GameplayPaint, TheWorldIsPaintedInTheLetterboxWindowAndTheSceneTextOnRequ
     paint();
     EXPECT_EQ(worldClip, (std::vector<int32_t>{0, 40, 800, 400}));
     EXPECT_EQ(count("Game::paintWorld"), 1);
-    EXPECT_EQ(count("Game::paintSceneWithText"), 0);
+    EXPECT_NE(at(400, 100), rgb(0xF80000)) << "no debug overlay";
     // The window is kept after the controls.
     EXPECT_EQ(graphics()->getClipY(), 40);
     Game::flowStatics.s_settings->elements()[1] = 2;
     paint();
-    EXPECT_EQ(test::g_pendingCalls.back(), "Game::paintSceneWithText");
+    EXPECT_EQ(at(400, 100), rgb(0xF80000)) << "the debug overlay's centre line";
 }
 
 TEST_F(GameplayPaint, ACinematicPromptRaisesTheBottomBar) {

@@ -353,11 +353,11 @@ TEST_F(LevelScreensTest, TheDeathSequenceGoesOnUnderTheDeathMenuOnly) {
 TEST_F(LevelScreensTest, TheInformationPageBrowsesToItsNeighboursOnTheMapOnly) {
     // Locations: 0 -> 1 -> 2, each record {id, x, y, next, previous, target}.
     const int records[3][6] = {{0, 10, 20, 1, -1, 0}, {1, 30, 40, 2, 0, 1}, {2, 50, 60, -1, 1, -1}};
-    Game::tables.s_mapLocations = om()->newObjectArray(kClass_IntArray, 3);
+    Game::layouts.s_defExtraRecords = om()->newObjectArray(kClass_IntArray, 3);
     for (int i = 0; i < 3; ++i) {
         IntArray* r = om()->newIntArray(10);
         for (int k = 0; k < 6; ++k) r->elements()[k] = records[i][k];
-        Game::tables.s_mapLocations->elements()[i] = r;
+        Game::layouts.s_defExtraRecords->elements()[i] = r;
     }
     ASpriteInstance* marker = newObject<ASpriteInstance>();
     marker->init(nullptr, 0, 0, nullptr);

@@ -13,6 +13,7 @@
 #include "game/flow/object_list_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/pending.h"
+#include "game/world/level_data_statics.h"
 #include "tests/game/recorded_sound.h"
 #include "tests/game/world_fixture.h"
 #include "tools/formats/sprite_file.h"
@@ -37,12 +38,12 @@ protected:
         Game::menuStatics.soundEffectsOn = 1;
         test::RecordedSound::install([](int32_t s) { note("sound", s); });
         PendingSeams& a = pendingSeams();
-        a.runSequence = [](IntArray*, int32_t x, int32_t y) { note("sequence", x * 1000 + y); };
-        a.setCameraOnObject = [](int32_t x, int32_t y, int32_t w, int32_t h, int32_t e, int32_t f, int32_t flag) {
-            std::string s = "camera";
-            for (int32_t v : {x, y, w, h, e, f, flag}) s.append(" ").append(std::to_string(v));
-            g_log.push_back(s);
+        // The area runs place the actor the level timer lets in: noted by its id.
+        a.placeInArea = [](CObject* o, IntArray*) {
+            note("placed", o->m_id);
+            return true;
         };
+        Game::objects.s_type5Objects = list({object(9, 5, {{CObject::PARAM_STATE, 7}})});
         Game::objects.s_player = object(1, 0, {}, 50, 96, 96);
     }
     static std::vector<std::string> pendingCalls() { return test::g_pendingCalls; }
@@ -54,7 +55,7 @@ TEST_F(ScriptHelpersTest, TriggerZonesOpenTheirPopupAndRunWhenThePlayerIsInside)
     // Zone at (60, 60) of 20 x 20; params: [1] player-triggered, [4] limit, [5] runs, [6] delay,
     // [12] 1 with [17] > 0, [19] < [4] and [22] < 0: a popup.
     IntArray* p = params(30, {{1, 1}, {2, 20}, {3, 20}, {4, 3}, {5, 5}, {6, 200}, {12, 1}, {17, 1}, {18, 0},
-                              {19, 0}, {21, timer}, {22, -1}, {23, 0}});
+                              {19, 0}, {7, 10}, {21, timer}, {22, -1}, {23, 0}});
     CObject* o = object(7, 31, {{4, 3}, {18, 1}}, 50, 60, 60);
     Game::objects.s_scriptObjects = list({object(6, 31), o});
     Game::checkTriggerZone(p, 60, 60, o);
@@ -74,7 +75,7 @@ TEST_F(ScriptHelpersTest, TriggerZonesOpenTheirPopupAndRunWhenThePlayerIsInside)
     g_log.clear();
     p->elements()[12] = 0;
     Game::checkTriggerZone(p, 60, 60, o);
-    EXPECT_EQ(g_log, std::vector<std::string>{"sequence 60060"});
+    EXPECT_EQ(g_log, std::vector<std::string>{"placed 9"});
     // One pixel further it is outside; a forced zone ([23] == 1) runs anyway.
     Game::objects.s_player->m_sprite->x = 97 << 14;
     clock.advance(200);
@@ -84,7 +85,7 @@ TEST_F(ScriptHelpersTest, TriggerZonesOpenTheirPopupAndRunWhenThePlayerIsInside)
     EXPECT_TRUE(g_log.empty());
     p->elements()[23] = 1;
     Game::checkTriggerZone(p, 60, 60, o);
-    EXPECT_EQ(g_log, std::vector<std::string>{"sequence 60060"});
+    EXPECT_EQ(g_log, std::vector<std::string>{"placed 9"});
 }
 
 TEST_F(ScriptHelpersTest, CameraZonesHalfOpen) {
@@ -92,12 +93,18 @@ TEST_F(ScriptHelpersTest, CameraZonesHalfOpen) {
     const int16_t values[] = {0, 0, 10, 10, 7, 8, 200, 0, 50, 50, 1, 2};
     for (int32_t i = 0; i < 12; ++i) zones->elements()[i] = values[i];
     Game::objectActions.s_cameraZones = zones;
-    Game::applyCameraZoneAt(220, 49);
-    EXPECT_EQ(g_log, std::vector<std::string>{"camera 200 0 50 50 1 2 1"});
-    g_log.clear();
+    auto request = [] {
+        ShortArray* a = Game::levelData.s_cameraArea;
+        return isNull(a) ? std::vector<int32_t>{} : std::vector<int32_t>(a->elements(), a->elements() + a->length);
+    };
+    Game::levelData = LevelDataStatics{};
     Game::applyCameraZoneAt(250, 10);  // the right edge is outside
-    Game::applyCameraZoneAt(5, 10);
-    EXPECT_TRUE(g_log.empty());
+    Game::applyCameraZoneAt(5, 10);    // the first zone's kind 7 asks for no pan
+    EXPECT_TRUE(request().empty());
+    EXPECT_EQ(Game::levelData.s_cameraAreaActive, 0);
+    Game::applyCameraZoneAt(220, 49);
+    EXPECT_EQ(request(), (std::vector<int32_t>{200, 0, 50, 50, 1, 2}));
+    EXPECT_EQ(Game::levelData.s_cameraAreaActive, 1);
 }
 
 TEST_F(ScriptHelpersTest, ScriptParamsBySoundAndTimer) {

@@ -18,7 +18,6 @@ namespace {
 using Ints = std::vector<int32_t>;
 
 struct Calls {
-    std::vector<std::tuple<int32_t, int32_t, int32_t, int32_t>> ranges;  // n, x, y, values length
     std::vector<std::tuple<CObject*, int32_t, bool, int32_t>> actions;    // child, kind, data null, offset
     std::vector<CObject*> segments;
 };
@@ -30,9 +29,6 @@ protected:
         WorldTest::SetUp();
         g_seamCalls = &m_calls;
         auto& seams = mrc::pendingSeams();
-        seams.setRangeEntry = [](int32_t n, int32_t x, int32_t y, IntArray* v) {
-            g_seamCalls->ranges.emplace_back(n, x, y, isNull(v) ? -1 : v->length);
-        };
         seams.parseActionData = [](CObject* o, int32_t kind, ByteArray* data, int32_t offset) {
             g_seamCalls->actions.emplace_back(o, kind, isNull(data), offset);
             return offset;
@@ -111,12 +107,20 @@ TEST_F(ObjectFactoriesTest, ChildrenTakeTheirIdsAfterTheRangeEntriesTheyOwn) {
         IntArray* countArray = om()->newIntArray(static_cast<int32_t>(counts.size()));
         for (size_t i = 0; i < counts.size(); ++i) countArray->elements()[i] = counts[i];
         ObjectArray* layers = om()->newObjectArray(mrc::kClass_CObject, 25);
+        // The range table with room for the owner's entries and one more, every value marked 77.
+        Game::allocRangeTable(40 + 19 * total + 1);
+        for (int32_t r = 0; r < Game::tables.s_rangeEntries->length; ++r)
+            for (int32_t e = 0; e < 7; ++e) JArray::setShort(static_cast<JArray*>(JArray::getRef(Game::tables.s_rangeEntries, r)), e, 77);
         owner->createChildren(countArray, layers, 3, 40);
 
         EXPECT_EQ(owner->param(69), 40);
-        ASSERT_EQ(m_calls.ranges.size(), static_cast<size_t>(19 * total));
-        for (size_t r = 0; r < m_calls.ranges.size(); ++r)
-            EXPECT_EQ(m_calls.ranges[r], std::make_tuple(40 + static_cast<int32_t>(r), 0, 0, 3));
+        auto range = [](int32_t r) {
+            auto* row = static_cast<ShortArray*>(JArray::getRef(Game::tables.s_rangeEntries, r));
+            return Ints(row->elements(), row->elements() + row->length);
+        };
+        EXPECT_EQ(range(39), Ints(7, 77));
+        for (int32_t r = 40; r < 40 + 19 * total; ++r) EXPECT_EQ(range(r), (Ints{0, 0, 0, 0, 0, 77, -1})) << r;
+        EXPECT_EQ(range(40 + 19 * total), Ints(7, 77));
         ASSERT_EQ(m_calls.actions.size(), 19u);
         for (int32_t k = 0; k < 19; ++k) {
             CObject* child = at(layers, 3 + k);

@@ -381,16 +381,20 @@ TEST_F(ObjectActionsTest, ItemUseTestsItsAreasAndCues) {
 }
 
 TEST_F(ObjectActionsTest, SequencesStepWhileTheyHaveRoom) {
-    pendingSeams().runSequence = [](IntArray*, int32_t x, int32_t y) { note("sequence", x * 1000 + y); };
-    CObject* o = object(50, 31, {{4, 2}, {5, 3}, {17, 2}, {18, 1}}, 50, 64, 96);
+    pendingSeams().placeInArea = [](CObject* actor, IntArray*) {
+        note("placed", actor->m_id);
+        return true;
+    };
+    Game::objects.s_type5Objects = list({object(9, 5, {{CObject::PARAM_STATE, 7}})});
+    CObject* o = object(50, 31, {{4, 2}, {5, 3}, {7, 5}, {17, 2}, {18, 1}}, 50, 64, 96);
     CObject::advanceStep(o);
     EXPECT_EQ(o->param(0), 1);
-    EXPECT_EQ(g_log, std::vector<std::string>{"sequence 64096"});
+    EXPECT_EQ(g_log, (std::vector<std::string>{"placed 9", "on event 909"}));
     o->setParam(0, 0);
     o->setParam(17, 3);
     CObject::advanceStep(o);
     EXPECT_EQ(o->param(0), 0);
-    EXPECT_EQ(g_log.size(), 1u);
+    EXPECT_EQ(g_log.size(), 2u);
 }
 
 // The block is faced only along `g_facing`.

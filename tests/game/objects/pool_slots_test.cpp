@@ -31,21 +31,11 @@ namespace {
 using namespace mrc;
 using Ints = std::vector<int32_t>;
 
-// The entries themselves are not kept here (no root): their length, and whether the call reused
-// the entry of the call before.
-struct GridCall {
-    ObjectArray* templ;  // rooted by the layer maps
-    int32_t entryLength;
-    bool sameEntry;
-};
-ByteArray* g_lastEntry = nullptr;
-std::vector<GridCall> g_gridCalls;
-std::vector<int32_t> g_templateReads;  // the first entry's length per template built
 
 constexpr int32_t kTemplatePack = 3, kGridPack = 4;
 
-// Objects, groups, layer members and level parts over a data archive whose packs 3 and 4 have
-// 16 entries, entry e holding e + 1 bytes; the debug texts go to a captured System.out.
+// Objects, groups, layer members and level parts over a data archive whose packs 3 and 4 hold
+// small layer templates and their type bytes; the debug texts go to a captured System.out.
 class PoolSlotsTest : public test::GameTest {
 protected:
     void SetUp() override {
@@ -59,22 +49,6 @@ protected:
         Game::levelSetup = {};
         captured = java_io_ByteArrayOutputStream::newInstance(1024);
         systemStatics.out = java_io_PrintStream::newInstance(captured);
-        g_gridCalls.clear();
-        g_templateReads.clear();
-        g_lastEntry = nullptr;
-        app()->staticClass->addRoot(&g_lastEntry);
-        auto& seams = pendingSeams();
-        seams.buildShortTable3 = [](ByteArray* a, ByteArray*) {
-            g_templateReads.push_back(a->length);
-            ObjectArray* table = om()->newObjectArray(kClass_ObjectArray, 1);
-            table->elements()[0] = om()->newObjectArray(kClass_ShortArray, a->length);
-            return table;
-        };
-        seams.buildShortTable = [](ObjectArray* templ, ByteArray* entry) {
-            g_gridCalls.push_back({templ, entry->length, entry == g_lastEntry});
-            g_lastEntry = entry;
-            return om()->newObjectArray(kClass_ShortArray, entry->length);
-        };
         Game::initSlots3440();  // the owned upgrade levels
     }
     void TearDown() override {
@@ -90,11 +64,17 @@ protected:
             constants[std::size_t(n)] = "<" + std::to_string(n) + ">";
         formats::ArchiveWriter archive;
         archive.add("constants.bin", formats::writeConstantsFile(constants));
-        for (int pack : {kTemplatePack, kGridPack}) {
-            formats::PackWriter entries;
-            for (int e = 0; e < 16; ++e) entries.add(std::vector<uint8_t>(std::size_t(e + 1), uint8_t(e)));
-            archive.add("pk/p" + std::to_string(pack), entries.build());
+        // Templates: key k's layer is k + 1 columns by 2 rows of animation 0 (entry 2k its cells,
+        // 2k + 1 its size). Grids: group v's type bytes at entry 2v + 1, animation 0 of type v + 2.
+        formats::PackWriter templates, grids;
+        for (int k = 0; k < 8; ++k) {
+            templates.add(std::vector<uint8_t>(std::size_t(4 * (k + 1)), 0));
+            templates.add({uint8_t(k + 1), 2});
+            grids.add({0});
+            grids.add({uint8_t(k + 2)});
         }
+        archive.add("pk/p" + std::to_string(kTemplatePack), templates.build());
+        archive.add("pk/p" + std::to_string(kGridPack), grids.build());
         ASSERT_TRUE(archive.save(m_root.path() / "data" / "data.bar"));
     }
     std::string printed() {
@@ -275,38 +255,39 @@ TEST_F(PoolSlotsTest, LevelPartsAreReadInKeyOrderAndDuplicateKeysShareATemplate)
     });
     Game::loadLevelPart(layers, kTemplatePack, kGridPack);
 
-    EXPECT_EQ(g_templateReads, (Ints{7, 15}));  // entries 6 and 14: keys 3, then 7
+    // Each slot's template is its key's layer (key 3: 4 columns, key 7: 8), shared by duplicate keys.
     ObjectArray* maps = CObject::statics.s_layerMaps;
     ASSERT_NE(maps->elements()[0], nullptr);
-    EXPECT_EQ(static_cast<JArray*>(maps->elements()[0])->length, 15);
-    EXPECT_EQ(static_cast<JArray*>(maps->elements()[1])->length, 7);
+    EXPECT_EQ(static_cast<JArray*>(maps->elements()[0])->length, 8);
+    EXPECT_EQ(static_cast<JArray*>(maps->elements()[1])->length, 4);
     EXPECT_EQ(maps->elements()[2], maps->elements()[0]);
     EXPECT_EQ(maps->elements()[3], nullptr);
     EXPECT_EQ(occurrences("<155>"), 2);  // two rounds without a key left
     EXPECT_EQ(occurrences("<156>"), 1);
 
-    // Grids: group 2 (entry 5), then group 4 twice (entry 9, read once; the later object first).
-    ASSERT_EQ(g_gridCalls.size(), 3u);
-    EXPECT_EQ(g_gridCalls[0].entryLength, 6);
-    EXPECT_EQ(g_gridCalls[0].templ, maps->elements()[0]);
-    EXPECT_EQ(g_gridCalls[1].entryLength, 10);
-    EXPECT_FALSE(g_gridCalls[1].sameEntry);
-    EXPECT_EQ(g_gridCalls[1].templ, maps->elements()[1]);
-    EXPECT_TRUE(g_gridCalls[2].sameEntry);
-    EXPECT_EQ(g_gridCalls[2].templ, maps->elements()[2]);
+    // Grids: each the size of its template, flagged by its group's types (group 2: type 4, flag 4;
+    // group 4: type 6, flag 32).
     ObjectArray* grids = Game::grids.s_layerGrids;
-    EXPECT_EQ(static_cast<JArray*>(grids->elements()[0])->length, 6);
-    EXPECT_EQ(static_cast<JArray*>(grids->elements()[1])->length, 10);
-    EXPECT_EQ(static_cast<JArray*>(grids->elements()[2])->length, 10);
+    auto flags = [&](int32_t slot) {
+        Ints all;
+        auto* grid = static_cast<ObjectArray*>(grids->elements()[slot]);
+        for (int32_t x = 0; x < grid->length; ++x)
+            for (int32_t y = 0; y < static_cast<JArray*>(grid->elements()[x])->length; ++y)
+                all.push_back(JArray::getShort(static_cast<JArray*>(grid->elements()[x]), y));
+        return all;
+    };
+    EXPECT_EQ(flags(0), Ints(16, 4));
+    EXPECT_EQ(flags(1), Ints(8, 32));
+    EXPECT_EQ(flags(2), Ints(16, 32));
     EXPECT_EQ(grids->elements()[3], nullptr);
     EXPECT_EQ(occurrences("<157>"), 1);
     EXPECT_EQ(GameStatics::flowStatics.s_loadPack, -1) << "the pack is closed";
 
     // A set-up that keeps its tables loads nothing.
-    g_templateReads.clear();
+    CObject::statics.s_layerMaps = om()->newObjectArray(kClass_Object, 4);
     Game::levelSetup.s_levelSetupKind = 4;
     Game::loadLevelPart(layers, kTemplatePack, kGridPack);
-    EXPECT_TRUE(g_templateReads.empty());
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(CObject::statics.s_layerMaps->elements()[i], nullptr);
 }
 
 TEST_F(PoolSlotsTest, AreasAlignToTheCellsAndReadTheirRecord) {

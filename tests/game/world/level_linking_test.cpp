@@ -7,6 +7,7 @@
 
 #include "game/flow/object_list_statics.h"
 #include "game/world/cinematic_statics.h"
+#include "game/world/level_data_statics.h"
 #include "game/pending.h"
 #include "host/core/log.h"
 #include "runtime/core/static_class.h"
@@ -22,7 +23,10 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         Game::cinematics = CinematicStatics{};
-        mrc::pendingSeams().findMessageEntryById = [](int32_t id) { return id + 1000; };
+        // Messages: row 2 carries id 33.
+        Game::levelData = LevelDataStatics{};
+        Game::levelData.s_messages = om()->newShortArray(18);
+        JArray::setShort(Game::levelData.s_messages, 2 * 6 + 5, 33);
         // Keys: id 100 -> 7, id 200 -> 8.
         app()->staticClass->addRoot(&keys);
         keys = om()->newObjectArray(mrc::kClass_IntArray, 2);
@@ -164,7 +168,8 @@ TEST_F(LevelLinkingTest, EventScriptOperandsAreLinkedByOpcode) {
         {148, {100, 3}, {100, 3}},
         {150, {21, 200}, {1, 8}},
         {151, {4, 6}, {0, 1}},
-        {156, {33}, {1033}},
+        {156, {33}, {2}},
+        {156, {34}, {-1}},
         {156, {-33}, {-33}},
         {161, {4}, {0}},
         {178, {0, 0, 0, 0, 0, -1, 100, -1, -3}, {0, 0, 0, 0, 0, 7, 100, -1, -3}},

@@ -1,0 +1,429 @@
+// The tagged scene streams of a level: each parser walks its stream once to count, allocates its
+// tables in the shape the counts give, and walks again to fill them. The streams are byte[]s on
+// the movable data heap and every allocation may move them: positions are indices and each byte
+// is read through the array.
+//
+// Shapes take the largest count of each kind and group, so that a stream whose entries differ in
+// length never writes past a row (well-formed level data gives every entry of a kind one count).
+// An entry that runs past the end of its stream ends the walk; entries that need a group and come
+// before the first group tag are skipped.
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "framework/sprite/sprite_instance.h"
+#include "game/flow/game.h"
+#include "game/flow/game_table_statics.h"
+#include "game/flow/particle_statics.h"
+#include "game/objects/interaction_statics.h"
+#include "game/objects/motion_table_statics.h"
+#include "game/objects/cobject.h"
+#include "game/world/level_data_statics.h"
+#include "host/core/log.h"
+#include "runtime/core/application.h"
+#include "runtime/core/arrays.h"
+#include "runtime/core/object_manager.h"
+
+namespace {
+
+mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
+
+int32_t u8(ByteArray* d, int32_t at) { return JArray::getByte(d, at) & 0xFF; }
+int32_t s16(ByteArray* d, int32_t at) { return int16_t(u8(d, at) | u8(d, at + 1) << 8); }
+
+// The body of a tag: nothing (not a tag of the stream), a counted value list, a pair, or a pair
+// followed by a counted value list.
+enum class Body { None, Values, Pair, PairValues };
+
+// One entry of a stream: its tag, where its counted values start and how many, and its end.
+struct Entry {
+    int32_t tag = 0;
+    int32_t a = 0, b = 0;       // the pair (Pair and PairValues)
+    int32_t values = 0;         // offset of the first counted value
+    int32_t count = 0;          // number of counted values
+    int32_t end = 0;
+};
+
+using Grammar = Body (*)(int32_t tag);
+
+// Reads the entry at `at`; false at the end of the stream or for an entry that runs past it
+// (traced with the stream's name).
+bool readEntry(ByteArray* d, int32_t at, Grammar grammar, const char* stream, Entry& e) {
+    const int32_t length = isNull(d) ? 0 : d->length;
+    if (at >= length) return false;
+    e.tag = u8(d, at);
+    e.count = 0;
+    int32_t p = at + 1;
+    switch (grammar(e.tag)) {
+        case Body::None: e.end = p; return true;
+        case Body::Values: break;
+        case Body::Pair:
+        case Body::PairValues:
+            if (p + 4 > length) break;
+            e.a = s16(d, p);
+            e.b = s16(d, p + 2);
+            p += 4;
+            if (grammar(e.tag) == Body::Pair) {
+                e.end = p;
+                return true;
+            }
+            break;
+    }
+    if (p < length) {
+        e.count = u8(d, p);
+        e.values = p + 1;
+        e.end = e.values + 2 * e.count;
+        if (e.end <= length) return true;
+    }
+    mrc_log("Game::%s: the entry of tag %d at byte %d runs past the stream's %d bytes: the rest is skipped", stream,
+            e.tag, at, length);
+    return false;
+}
+
+// Walks the entries of a stream, calling f(entry) for each.
+template <class F>
+void walk(ByteArray* d, Grammar grammar, const char* stream, F f) {
+    Entry e;
+    for (int32_t at = 0; readEntry(d, at, grammar, stream, e); at = e.end) f(e);
+}
+
+// Division rounding toward negative infinity (the grid snap of positions left of the origin).
+int32_t floorDiv(int32_t a, int32_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0); }
+
+ShortArray* newShorts(int32_t n) { return om()->newShortArray(n < 0 ? 0 : n); }
+
+// A new short[rows][columns], stored in `slot` (or in `holder` at `index`) before its rows are
+// made, so that it stays reachable while they are.
+ObjectArray* newShortTable(int32_t rows, int32_t columns, ObjectArray*& slot) {
+    slot = om()->newObjectArray(mrc::kClass_ShortArray, rows);
+    if (isNull(slot)) return nullptr;
+    for (int32_t r = 0; r < rows; ++r) {
+        ShortArray* row = newShorts(columns);
+        if (row == nullptr) return nullptr;
+        JArray::setRef(slot, r, row);
+    }
+    return slot;
+}
+ObjectArray* newShortTableIn(ObjectArray* holder, int32_t index, int32_t rows, int32_t columns) {
+    ObjectArray* table = om()->newObjectArray(mrc::kClass_ShortArray, rows);
+    if (isNull(table)) return nullptr;
+    JArray::setRef(holder, index, table);
+    for (int32_t r = 0; r < rows; ++r) {
+        ShortArray* row = newShorts(columns);
+        if (row == nullptr) return nullptr;
+        JArray::setRef(table, r, row);
+    }
+    return table;
+}
+
+JArray* row(ObjectArray* table, int32_t r) { return mrc::elementOrNull<JArray>(table, r); }
+JArray* row(ObjectArray* table, int32_t g, int32_t r) {
+    return mrc::elementOrNull<JArray>(mrc::elementOrNull<ObjectArray>(table, g), r);
+}
+
+// Stores the entry's counted values into `target` from element `from`, as far as it reaches.
+void putValues(ByteArray* d, const Entry& e, JArray* target, int32_t from) {
+    if (isNull(target)) return;
+    for (int32_t v = 0; v < e.count && from + v < target->length; ++v) JArray::setShort(target, from + v, s16(d, e.values + 2 * v));
+}
+// {a, b, d0 .. d(c-1)}
+void putRecord(ByteArray* d, const Entry& e, JArray* target) {
+    if (isNull(target) || target->length < 2) return;
+    JArray::setShort(target, 0, e.a);
+    JArray::setShort(target, 1, e.b);
+    putValues(d, e, target, 2);
+}
+
+void traceOrphans(const char* stream, int32_t orphans) {
+    if (orphans > 0) mrc_log("Game::%s: %d entries before the first group skipped", stream, orphans);
+}
+
+// ---- stream A ----
+
+bool isGroupA(int32_t t) { return t == '%' || t == '&' || t == '\''; }
+Body grammarA(int32_t t) {
+    if (isGroupA(t)) return Body::Values;
+    if (t == '+') return Body::Pair;
+    if (t == ')' || t == '*' || t == '-') return Body::PairValues;
+    return Body::None;  // "(" and "," are ignored like any other byte
+}
+
+// ---- stream B ----
+
+Body grammarB(int32_t t) {
+    if (t == ',' || t == '+') return Body::Pair;
+    if (t == '*') return Body::PairValues;
+    return Body::None;
+}
+
+// ---- stream C ----
+
+Body grammarC(int32_t t) { return t == '.' || t == '/' ? Body::Values : Body::None; }
+
+// A direction number of a prompt step as the key code it stands for.
+int32_t directionCode(int32_t v) {
+    switch (v) {
+        case 0: return 0x820;
+        case 1: return Game::kDirUp;
+        case 2: return Game::kDirDown;
+        case 3: return Game::kDirLeft;
+        case 4: return Game::kDirRight;
+        default: return v;
+    }
+}
+
+// ---- stream D ----
+
+Body grammarD(int32_t t) { return t == '0' || t == '1' ? Body::Values : Body::None; }
+
+}  // namespace
+
+void Game::parseSceneData(ByteArray* data) {
+    LevelDataStatics& s = levelData;
+    constexpr const char* kName = "parseSceneData";
+    // Counting: groups, their values, and per group its ")" and "*" entries and widest counts.
+    int32_t groups = 0, values = 0, boxes = 0, boxWidth = 0, orphans = 0;
+    std::vector<int32_t> actions, actionWidth;
+    int32_t groupBoxes = 0;
+    walk(data, grammarA, kName, [&](const Entry& e) {
+        if (isGroupA(e.tag)) {
+            ++groups;
+            values += e.count;
+            groupBoxes = 0;
+            actions.push_back(0);
+            actionWidth.push_back(0);
+        } else if (grammarA(e.tag) != Body::None && groups == 0) {
+            ++orphans;
+        } else if (e.tag == ')') {
+            boxes = std::max(boxes, ++groupBoxes);
+            boxWidth = std::max(boxWidth, e.count);
+        } else if (e.tag == '*') {
+            ++actions.back();
+            actionWidth.back() = std::max(actionWidth.back(), e.count);
+        }
+    });
+    traceOrphans(kName, orphans);
+
+    s.s_sceneValues = newShorts(values);
+    s.s_sceneGroupStart = newShorts(groups);
+    newShortTable(groups, 2, s.s_scenePairs);
+    newShortTable(groups, 6, s.s_hitEffectTable);
+    motionTables.s_kindBoxes = om()->newObjectArray(mrc::kClass_ObjectArray, groups);
+    for (int32_t g = 0; g < groups && !isNull(motionTables.s_kindBoxes); ++g)
+        if (newShortTableIn(motionTables.s_kindBoxes, g, boxes, boxWidth + 2) == nullptr) return;
+    s.s_actionTable = om()->newObjectArray(mrc::kClass_ObjectArray, groups);
+    for (int32_t g = 0; g < groups && !isNull(s.s_actionTable); ++g)
+        if (newShortTableIn(s.s_actionTable, g, actions[std::size_t(g)], actionWidth[std::size_t(g)] + 2) == nullptr)
+            return;
+
+    int32_t g = -1, k = 0, j = 0, filled = 0;
+    walk(data, grammarA, kName, [&](const Entry& e) {
+        if (isGroupA(e.tag)) {
+            ++g;
+            k = j = 0;
+            JArray::setShort(s.s_sceneGroupStart, g, filled);
+            putValues(data, e, s.s_sceneValues, filled);
+            filled += e.count;
+            return;
+        }
+        if (g < 0) return;
+        switch (e.tag) {
+            case '+': putRecord(data, e, row(s.s_scenePairs, g)); break;
+            case ')': putRecord(data, e, row(motionTables.s_kindBoxes, g, k++)); break;
+            case '*': putRecord(data, e, row(s.s_actionTable, g, j++)); break;
+            case '-': {
+                JArray* r = row(s.s_hitEffectTable, g);
+                const int32_t d0 = e.count > 0 ? s16(data, e.values) : 0;
+                const int32_t d1 = e.count > 1 ? s16(data, e.values + 2) : 0;
+                if (isNull(r)) break;
+                const int32_t effect[6] = {e.a, e.b, -std::abs(d0), -std::abs(d1), 0, d0};
+                for (int32_t i = 0; i < 6; ++i) JArray::setShort(r, i, effect[i]);
+                break;
+            }
+            default: break;
+        }
+    });
+}
+
+void Game::parseSceneDataB(ByteArray* data) {
+    LevelDataStatics& s = levelData;
+    constexpr const char* kName = "parseSceneDataB";
+    int32_t groups = 0, attacks = 0, width = 0, orphans = 0, groupAttacks = 0;
+    walk(data, grammarB, kName, [&](const Entry& e) {
+        if (e.tag == ',') {
+            ++groups;
+            groupAttacks = 0;
+        } else if (grammarB(e.tag) != Body::None && groups == 0) {
+            ++orphans;
+        } else if (e.tag == '*') {
+            attacks = std::max(attacks, ++groupAttacks);
+            width = std::max(width, e.count);
+        }
+    });
+    traceOrphans(kName, orphans);
+
+    newShortTable(groups, 2, s.s_upgradeOffered);
+    newShortTable(groups, 2, motionTables.s_itemOffsets);
+    s.s_attackRecords = om()->newObjectArray(mrc::kClass_ObjectArray, groups);
+    for (int32_t g = 0; g < groups && !isNull(s.s_attackRecords); ++g)
+        if (newShortTableIn(s.s_attackRecords, g, attacks, width + 2) == nullptr) return;
+
+    int32_t g = -1, k = 0;
+    walk(data, grammarB, kName, [&](const Entry& e) {
+        if (e.tag == ',') {
+            ++g;
+            k = 0;
+            putRecord(data, e, row(s.s_upgradeOffered, g));
+        } else if (g >= 0 && e.tag == '+') {
+            putRecord(data, e, row(motionTables.s_itemOffsets, g));
+        } else if (g >= 0 && e.tag == '*') {
+            putRecord(data, e, row(s.s_attackRecords, g, k++));
+        }
+    });
+}
+
+void Game::parseSceneDataC(ByteArray* data) {
+    LevelDataStatics& s = levelData;
+    constexpr const char* kName = "parseSceneDataC";
+    int32_t groups = 0, width = 0, orphans = 0;
+    std::vector<int32_t> steps;
+    walk(data, grammarC, kName, [&](const Entry& e) {
+        if (e.tag == '.') {
+            ++groups;
+            width = std::max(width, e.count);
+            steps.push_back(0);
+        } else if (e.tag == '/') {
+            if (groups == 0) ++orphans;
+            else ++steps.back();
+        }
+    });
+    traceOrphans(kName, orphans);
+
+    newShortTable(groups, width, s.s_promptHeaders);
+    s.s_promptSteps = om()->newObjectArray(mrc::kClass_ObjectArray, groups);
+    // A group without steps keeps a null entry, but the last always gets its (possibly empty) array.
+    for (int32_t g = 0; g < groups && !isNull(s.s_promptSteps); ++g)
+        if (steps[std::size_t(g)] > 0 || g == groups - 1)
+            JArray::setRef(s.s_promptSteps, g, om()->newObjectArray(mrc::kClass_ShortArray, steps[std::size_t(g)]));
+
+    int32_t g = -1, j = 0;
+    walk(data, grammarC, kName, [&](const Entry& e) {
+        if (e.tag == '.') {
+            ++g;
+            j = 0;
+            putValues(data, e, row(s.s_promptHeaders, g), 0);
+            return;
+        }
+        if (g < 0 || e.tag != '/') return;
+        ShortArray* step = newShorts(e.count);
+        if (step == nullptr) return;
+        auto* list = mrc::elementOrNull<ObjectArray>(s.s_promptSteps, g);
+        if (list == nullptr || j >= list->length) return;
+        JArray::setRef(list, j++, step);
+        putValues(data, e, step, 0);
+        if (step->length > 2) JArray::setShort(step, 2, directionCode(JArray::getShort(step, 2)));
+    });
+}
+
+void Game::parseParticleTypes(ByteArray* data) {
+    LevelDataStatics& s = levelData;
+    constexpr const char* kName = "parseParticleTypes";
+    int32_t types = 0, kindWidth = 0, typeWidth = 0, orphans = 0;
+    walk(data, grammarD, kName, [&](const Entry& e) {
+        if (e.tag == '0') {
+            ++types;
+            kindWidth = std::max(kindWidth, e.count);
+        } else if (e.tag == '1') {
+            if (types == 0) ++orphans;
+            else typeWidth = std::max(typeWidth, e.count);
+        }
+    });
+    traceOrphans(kName, orphans);
+
+    newShortTable(types, kindWidth, particles.s_emitterKinds);
+    newShortTable(types, typeWidth, s.s_particleTypes);
+
+    int32_t t = -1;
+    walk(data, grammarD, kName, [&](const Entry& e) {
+        if (e.tag == '0') {
+            putValues(data, e, row(particles.s_emitterKinds, ++t), 0);
+            return;
+        }
+        if (t < 0 || e.tag != '1') return;
+        JArray* r = row(s.s_particleTypes, t);
+        putValues(data, e, r, 0);
+        if (isNull(r)) return;
+        // Percentages become amounts: [3] of [2], [5] of [4], where the row has them.
+        for (int32_t i = 3; i <= 5 && i < r->length; i += 2)
+            JArray::setShort(r, i, JArray::getShort(r, i - 1) * JArray::getShort(r, i) / 100);
+    });
+}
+
+void Game::parsePaintEntries(ByteArray* data) {
+    LevelDataStatics& s = levelData;
+    int32_t rows = 0, width = 0;
+    // No tags: every entry is a count and its values.
+    auto counted = [&](auto f) {
+        const int32_t length = isNull(data) ? 0 : data->length;
+        for (int32_t at = 0; at < length;) {
+            Entry e;
+            e.count = u8(data, at);
+            e.values = at + 1;
+            e.end = e.values + 2 * e.count;
+            if (e.end > length) {
+                mrc_log("Game::parsePaintEntries: the group at byte %d runs past the stream's %d bytes: the rest is "
+                        "skipped", at, length);
+                return;
+            }
+            f(e);
+            at = e.end;
+        }
+    };
+    counted([&](const Entry& e) {
+        ++rows;
+        width = std::max(width, e.count);
+    });
+    newShortTable(rows, width + 2, s.s_paintEntries);
+    int32_t r = 0;
+    counted([&](const Entry& e) {
+        JArray* target = row(s.s_paintEntries, r++);
+        putValues(data, e, target, 0);
+        // The two trailing shorts are state that starts at 0, where the row has them.
+        for (int32_t i = 14; !isNull(target) && i <= 15 && i < target->length; ++i) JArray::setShort(target, i, 0);
+    });
+}
+
+void Game::appendGroupByte(int32_t group, int32_t value) {
+    InteractionStatics& s = interaction;
+    auto* members = mrc::elementOrNull<ByteArray>(s.s_groupMembers, group);
+    if (isNull(s.s_groupCounts) || group < 0 || group >= s.s_groupCounts->length || members == nullptr) {
+        mrc_log("Game::appendGroupByte: group %d has no member list: %d dropped", group, value);
+        return;
+    }
+    const int32_t n = JArray::getInt(s.s_groupCounts, group);
+    if (n >= members->length) {
+        // More members than the level's counting gave the group: the list keeps what it was sized for.
+        mrc_log("Game::appendGroupByte: group %d already holds its %d members: %d dropped", group, members->length,
+                value);
+        return;
+    }
+    JArray::setByte(members, n, value);
+    JArray::setInt(s.s_groupCounts, group, n + 1);
+}
+
+void Game::alignRangeRecords() {
+    ObjectArray* records = tables.s_rangeEntries;
+    if (isNull(records)) return;
+    auto* owner = static_cast<CObject*>(overlayStatics.currentRoom);
+    const int32_t originX = isNull(owner) || isNull(owner->m_sprite) ? 0 : owner->m_sprite->x >> 14;
+    const int32_t n = records->length;
+    for (int32_t i = 0; i < n; ++i) {
+        JArray* r = row(records, i);
+        if (r == nullptr || r->length < 7) continue;
+        if (JArray::getShort(r, 2) < 0) JArray::setShort(r, 2, i);
+        JArray* head = row(records, JArray::getShort(r, 2));
+        if (head != nullptr && head->length >= 7 && JArray::getShort(head, 6) == -1) JArray::setShort(head, 6, i);
+        for (int32_t e = 0; e < 2; ++e)
+            JArray::setShort(r, e, originX + floorDiv(JArray::getShort(r, e) - originX, 32) * 32);
+    }
+}

@@ -1,0 +1,331 @@
+// The tile map of a level: its layers built from the map pack, the per-cell flag grid that
+// collision reads, size and bounds queries, and the trimming of the tile sprites' module caches to
+// what the map uses. Layers are short[columns][rows]; a negative cell is empty, any other names an
+// animation of the layer's tile sprite by its low 16 bits.
+#include <algorithm>
+#include <climits>
+
+#include "framework/sprite/sprite.h"
+#include "framework/sprite/sprite_instance.h"
+#include "game/flow/cell_grid_statics.h"
+#include "game/flow/game.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+#include "game/world/level_view_statics.h"
+#include "host/core/log.h"
+#include "runtime/core/application.h"
+#include "runtime/core/arrays.h"
+#include "runtime/core/object_manager.h"
+#include "runtime/core/static_class.h"
+#include "runtime/lang/string.h"
+
+namespace {
+
+constexpr int32_t kCell = 32;
+constexpr int32_t kLayer0Sprite = 18, kLayer1Sprite = 19;
+constexpr int32_t kSizesDifferText = 494, kSizeWidthText = 495, kSizeHeightText = 496;
+// The trace of a cell outside the grid: "<420>x<26>y<44>".
+constexpr int32_t kOutsideText = 420, kOutsideSeparatorText = 26, kOutsideEndText = 44;
+constexpr int32_t kCacheMode = 2;
+
+mrc::Application* app() { return mrc::ApplicationImpl::getApplication(); }
+mrc::ObjectManager* om() { return app()->objectManager; }
+
+String* constant(int32_t n) {
+    String* s = app()->staticClass->stringConstantOrNull(n);
+    return isNull(s) ? mrc::newString("") : s;
+}
+constexpr int32_t kNoNumber = INT32_MIN;
+// The string constants, each with its number, as one debug line.
+void trace(std::initializer_list<std::pair<int32_t, int32_t>> parts) {
+    String* line = mrc::newString("");
+    for (const auto& [text, number] : parts) {
+        line = line->concat(constant(text));
+        if (number != kNoNumber) line = line->concat(String::valueOfInt(number));
+    }
+    Game::debugText(Game::stateStatics.graphics, false, line, 0, 0);
+    mrc_log("tile map: %s", line->toStdString().c_str());
+}
+
+int32_t u8(ByteArray* d, int32_t at) { return JArray::getByte(d, at) & 0xFF; }
+int32_t lengthOf(JArray* a) { return isNull(a) ? 0 : a->length; }
+JArray* column(ObjectArray* grid, int32_t c) { return mrc::elementOrNull<JArray>(grid, c); }
+
+// A layer's size header: columns and rows; false without one.
+bool layerSize(ByteArray* size, int32_t& w, int32_t& h) {
+    if (lengthOf(size) < 2) return false;
+    w = u8(size, 0);
+    h = u8(size, 1);
+    return true;
+}
+
+// Whether the cells hold the w x h cells their header claims (traced when they do not).
+bool holdsCells(ByteArray* cells, int32_t w, int32_t h, int32_t layer) {
+    const int32_t need = 2 * w * h;
+    if (lengthOf(cells) >= need) return true;
+    mrc_log("Game: map layer %d claims %d x %d cells in %d bytes, %d needed: the layer is left out", layer, w, h,
+            lengthOf(cells), need);
+    return false;
+}
+
+// Fills layer `index` of `layers` with the w x h top-left cells of a layer stored with `stride`
+// columns a row. The cells are read by index: the allocations move them.
+bool fillLayer(ObjectArray* layers, int32_t index, ByteArray* cells, int32_t stride, int32_t w, int32_t h) {
+    ObjectArray* columns = om()->newObjectArray(mrc::kClass_ShortArray, w);
+    if (isNull(columns)) return false;
+    JArray::setRef(layers, index, columns);
+    for (int32_t x = 0; x < w; ++x) {
+        ShortArray* c = om()->newShortArray(h);
+        if (c == nullptr) return false;
+        JArray::setRef(columns, x, c);
+        for (int32_t y = 0; y < h; ++y) {
+            const int32_t at = 2 * (y * stride + x);
+            JArray::setShort(c, y, int16_t(u8(cells, at) | u8(cells, at + 1) << 8));
+        }
+    }
+    return true;
+}
+
+// The layer count lowered to what the built map holds.
+void keepLayers(int32_t n) {
+    int32_t& count = GameTiles::tileStatics.mapLayerCount;
+    if (count > n) {
+        mrc_log("Game: the map keeps %d of its %d layers", n, count);
+        count = n;
+    }
+}
+
+// A new short[columns][rows of column 0] flag grid for a layer; null without one.
+ObjectArray* newGridLike(ObjectArray* layer) {
+    const int32_t w = lengthOf(layer), h = lengthOf(column(layer, 0));
+    ObjectArray* grid = om()->newObjectArray(mrc::kClass_ShortArray, w);
+    for (int32_t x = 0; x < w && !isNull(grid); ++x) {
+        ShortArray* c = om()->newShortArray(h);
+        if (c == nullptr) return nullptr;
+        JArray::setRef(grid, x, c);
+    }
+    return grid;
+}
+
+// The type byte of a cell's animation; -1 for an empty cell or one past the type table.
+int32_t typeOf(int32_t cell, ByteArray* types) {
+    if (cell < 0) return -1;
+    const int32_t anim = cell & 0xFFFF;
+    return anim < lengthOf(types) ? JArray::getByte(types, anim) : -1;
+}
+
+// The flag of a type byte; 0 for a type that has none of its own.
+int32_t flagOfType(int32_t type) {
+    switch (type) {
+        case 4: return 4;
+        case 6: return 32;
+        case 7: return 8192;
+        case 8: return 128;
+        case 10: return 64;
+        case 12: return 2;
+        case 14: return 512;
+        default: return 0;
+    }
+}
+
+int32_t cellAt(ObjectArray* layer, int32_t x, int32_t y) {
+    JArray* c = column(layer, x);
+    return c != nullptr && y < c->length ? JArray::getShort(c, y) : -1;
+}
+
+// The map's top-left corner in pixels: the current grid's owner, or (0, 0).
+void origin(int32_t& x, int32_t& y) {
+    auto* owner = static_cast<CObject*>(Game::overlayStatics.currentRoom);
+    x = y = 0;
+    if (isNull(owner) || isNull(owner->m_sprite)) return;
+    x = owner->m_sprite->x >> 14;
+    y = owner->m_sprite->y >> 14;
+}
+
+int32_t floorDiv(int32_t a, int32_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0); }
+
+// Marks in `used` the modules of every frame of the animation.
+void markAnimation(ByteArray* used, BoolArray* scratch, ASprite* sprite, int32_t anim) {
+    if (anim < 0) return;
+    for (int32_t m = 0; m < scratch->length; ++m) JArray::setByte(scratch, m, 0);
+    Game::copyFrameData(scratch, sprite, anim, -1);
+    for (int32_t m = 0; m < scratch->length && m < used->length; ++m)
+        if (JArray::getByte(scratch, m) != 0) JArray::setByte(used, m, 1);
+}
+
+// Drops the palette's module images that `used` does not mark, once its cache exists.
+void trimPalette(ASprite* sprite, int32_t palette, ByteArray* used) {
+    sprite->buildModuleCache(palette, 0, -1, -1, -1, kCacheMode);
+    sprite->releaseUnusedModuleImages(palette, used);
+}
+
+}  // namespace
+
+void Game::setMapLayerCount(int32_t n) {
+    GameTiles::tileStatics.mapLayerCount = n < 3 ? n : 2;
+    ByteArray* sprites = om()->newByteArray(2);
+    if (sprites == nullptr) return;
+    JArray::setByte(sprites, 0, kLayer0Sprite);
+    JArray::setByte(sprites, 1, kLayer1Sprite);
+    GameTiles::tileStatics.mapLayerSprite = sprites;
+}
+
+ObjectArray* Game::buildShortTable3(ByteArray* cells, ByteArray* size) {
+    int32_t w = 0, h = 0;
+    const bool ok = layerSize(size, w, h) && holdsCells(cells, w, h, 0);
+    ObjectArray* layers = om()->newObjectArray(mrc::kClass_ObjectArray, ok ? 1 : 0);
+    if (isNull(layers)) return nullptr;
+    if (!ok) keepLayers(0);
+    else if (!fillLayer(layers, 0, cells, w, w, h)) return nullptr;
+    return layers;
+}
+
+ObjectArray* Game::buildMapLayers(ByteArray* cells0, ByteArray* size0, ByteArray* cells1, ByteArray* size1) {
+    int32_t w0 = 0, h0 = 0, w1 = 0, h1 = 0;
+    const bool has0 = layerSize(size0, w0, h0), has1 = layerSize(size1, w1, h1);
+    if (has0 && has1 && (w0 != w1 || h0 != h1))
+        trace({{kSizesDifferText, kNoNumber}, {kSizeWidthText, w0}, {kSizeHeightText, h0}, {kSizeWidthText, w1},
+               {kSizeHeightText, h1}});
+    const int32_t w = std::min(w0, w1), h = std::min(h0, h1);
+    // A layer whose cells fall short of its header is left out, and every layer above it.
+    int32_t kept = 0;
+    if (has0 && holdsCells(cells0, w0, h0, 0)) kept = has1 && holdsCells(cells1, w1, h1, 1) ? 2 : 1;
+    ObjectArray* layers = om()->newObjectArray(mrc::kClass_ObjectArray, kept);
+    if (isNull(layers)) return nullptr;
+    keepLayers(kept);
+    // Each layer keeps its own row stride: only the common top-left w x h of both is kept.
+    const int32_t width = kept == 1 ? w0 : w, height = kept == 1 ? h0 : h;
+    if (kept >= 1 && !fillLayer(layers, 0, cells0, w0, width, height)) return nullptr;
+    if (kept == 2 && !fillLayer(layers, 1, cells1, w1, width, height)) return nullptr;
+    return layers;
+}
+
+ObjectArray* Game::buildShortTable(ObjectArray* layer, ByteArray* types) {
+    ObjectArray* grid = newGridLike(layer);
+    if (isNull(grid)) return nullptr;
+    for (int32_t x = 0; x < grid->length; ++x) {
+        JArray* c = column(grid, x);
+        for (int32_t y = 0; y < c->length; ++y) {
+            const int32_t flag = flagOfType(typeOf(cellAt(layer, x, y), types));
+            JArray::setShort(c, y, flag != 0 ? flag : 1);
+        }
+    }
+    return grid;
+}
+
+ObjectArray* Game::buildShortTableFromLayers(ObjectArray* layers, ByteArray* types0, ByteArray* types1) {
+    auto* layer0 = mrc::elementOrNull<ObjectArray>(layers, 0);
+    auto* layer1 = mrc::elementOrNull<ObjectArray>(layers, 1);
+    ObjectArray* grid = buildShortTable(layer0, types0);
+    if (isNull(grid) || layer1 == nullptr) return grid;
+    for (int32_t x = 0; x < grid->length; ++x) {
+        JArray* c = column(grid, x);
+        for (int32_t y = 0; y < c->length; ++y) {
+            // A wall, ledge or other typed cell of the upper layer stands over the ground below.
+            const int32_t flag = flagOfType(typeOf(cellAt(layer1, x, y), types1));
+            if (flag != 0) JArray::setShort(c, y, flag);
+        }
+    }
+    return grid;
+}
+
+void Game::clearGridBits(ObjectArray* grid, int32_t mask) {
+    for (int32_t x = 0; x < lengthOf(grid); ++x) {
+        JArray* c = column(grid, x);
+        for (int32_t y = 0; c != nullptr && y < c->length; ++y) JArray::setShort(c, y, JArray::getShort(c, y) & ~mask);
+    }
+}
+
+bool Game::isInsideGrid(ObjectArray* grid, int32_t x, int32_t y) {
+    const int32_t cx = x / kCell, cy = y / kCell;
+    if (cx < 0 || cy < 0 || cx >= lengthOf(grid)) return false;
+    return cy < lengthOf(column(grid, cx));
+}
+
+int32_t Game::getMapWidthPixels() {
+    auto* layer = mrc::elementOrNull<ObjectArray>(levelView.s_mapLayers, 0);
+    if (layer == nullptr) return 0;
+    int32_t x, y;
+    origin(x, y);
+    return layer->length * kCell + x;
+}
+
+int32_t Game::getMapHeightPixels() {
+    auto* layer = mrc::elementOrNull<ObjectArray>(levelView.s_mapLayers, 0);
+    if (layer == nullptr) return 0;
+    int32_t x, y;
+    origin(x, y);
+    return lengthOf(column(layer, 0)) * kCell + y;
+}
+
+int32_t Game::getCellHeight(int32_t x, int32_t y) {
+    int32_t ox, oy;
+    origin(ox, oy);
+    const int32_t cx = floorDiv(x - ox, kCell), cy = floorDiv(y - oy, kCell);
+    JArray* c = cx >= 0 ? column(grids.s_currentGrid, cx) : nullptr;
+    if (c == nullptr || cy < 0 || cy >= c->length) {
+        trace({{kOutsideText, x}, {kOutsideSeparatorText, y}, {kOutsideEndText, kNoNumber}});
+        return 0;
+    }
+    return JArray::getShort(c, cy) >> 14;
+}
+
+void Game::markUsedTileModules(ByteArray* used, ObjectArray* layer, ASprite* sprite) {
+    if (isNull(used) || isNull(sprite)) return;
+    BoolArray* scratch = om()->newBoolArray(used->length);
+    if (scratch == nullptr) return;
+    // Each animation once, however many cells show it.
+    BoolArray* seen = om()->newBoolArray(0x10000);
+    if (seen == nullptr) return;
+    for (int32_t x = 0; x < lengthOf(layer); ++x) {
+        JArray* c = column(layer, x);
+        for (int32_t y = 0; c != nullptr && y < c->length; ++y) {
+            const int32_t cell = JArray::getShort(c, y);
+            if (cell < 0 || JArray::getByte(seen, cell & 0xFFFF) != 0) continue;
+            JArray::setByte(seen, cell & 0xFFFF, 1);
+            markAnimation(used, scratch, sprite, cell & 0xFFFF);
+        }
+    }
+}
+
+// The objects of a tile sprite are the room objects (type 50) whose sprite key (params[0]) is the
+// sprite's and whose palette (params[2]) is `palette`, the match by which CObject::
+// nextDistinctGroup walks them. A room object shows its own tile layer (its entry of the layer
+// maps, params[16]) with that sprite: the modules of every animation a cell of that layer names
+// are marked.
+void Game::markObjectTileModules(ByteArray* used, ObjectArray* objects, ASprite* sprite, int32_t spriteIndex,
+                                 int32_t palette) {
+    for (int32_t i = 0; i < lengthOf(objects); ++i) {
+        auto* o = static_cast<CObject*>(JArray::getRef(objects, i));
+        if (isNull(o) || o->param(0) != spriteIndex || o->param(2) != palette) continue;
+        auto* layer = mrc::elementOrNull<ObjectArray>(CObject::statics.s_layerMaps, o->param(16));
+        if (layer != nullptr) markUsedTileModules(used, layer, sprite);
+    }
+}
+
+void Game::buildTileCache(ObjectArray* map, ObjectArray* objects, ASprite* sprite, int32_t spriteIndex) {
+    if (isNull(sprite)) return;
+    ByteArray* used = om()->newByteArray(std::max(sprite->moduleCount, 0));
+    if (used == nullptr) return;
+    ByteArray* header = levelView.s_levelHeader;
+    int32_t palette = -1;
+    if (lengthOf(header) > 10) {
+        // The header keeps the tile sets' keys in bytes 0 and 8 and their palettes in 2 and 10.
+        const int32_t layer = spriteIndex == u8(header, 0) ? 0 : spriteIndex == u8(header, 8) ? 1 : -1;
+        if (layer >= 0) {
+            palette = u8(header, layer == 0 ? 2 : 10);
+            markUsedTileModules(used, mrc::elementOrNull<ObjectArray>(map, layer), sprite);
+            markObjectTileModules(used, objects, sprite, spriteIndex, palette);
+            trimPalette(sprite, palette, used);
+        }
+    }
+    // Every other palette the room objects of this sprite use, once each.
+    for (int32_t at = CObject::nextDistinctGroup(palette, objects, 0, spriteIndex); at < lengthOf(objects);
+         at = CObject::nextDistinctGroup(palette, objects, at + 1, spriteIndex)) {
+        const int32_t p = static_cast<CObject*>(JArray::getRef(objects, at))->param(2);
+        for (int32_t m = 0; m < used->length; ++m) JArray::setByte(used, m, 0);
+        markObjectTileModules(used, objects, sprite, spriteIndex, p);
+        trimPalette(sprite, p, used);
+    }
+}

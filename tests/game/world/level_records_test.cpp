@@ -1,0 +1,192 @@
+// The level's record tables: rows written inside their tables only, message look-ups, the region
+// snap, the camera-area clamp, the counting of tagged record runs and the call stack's pop.
+#include <gtest/gtest.h>
+
+#include "game/flow/game_table_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_action_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/world/level_data_statics.h"
+#include "tests/game/world/level_data_stream.h"
+#include "tests/game/world_fixture.h"
+
+namespace {
+
+using mrc::test::LevelStream;
+using mrc::test::shortRow;
+using mrc::test::shorts;
+using Ints = std::vector<int32_t>;
+
+mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
+
+IntArray* intArray(std::initializer_list<int32_t> v) {
+    IntArray* a = om()->newIntArray(int32_t(v.size()));
+    std::copy(v.begin(), v.end(), a->elements());
+    return a;
+}
+
+class LevelRecordsTest : public mrc::test::WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        Game::levelData = LevelDataStatics{};
+    }
+};
+
+TEST_F(LevelRecordsTest, MessagesAreFoundByIdUntilTheirIdsBecomeRowIndices) {
+    LevelDataStatics& s = Game::levelData;
+    s.s_messages = om()->newShortArray(3 * 6);
+    Game::setMessageEntry(0, 10, 20, intArray({1, 2, 1, 99}), 500);
+    Game::setMessageEntry(1, 30, 40, intArray({3}), 600);
+    Game::setMessageEntry(2, 50, 60, intArray({}), 500);
+    Game::setMessageEntry(3, 1, 1, intArray({1}), 700);  // past the table
+    EXPECT_EQ(shorts(s.s_messages), (Ints{10, 20, 1, 2, 1, 500, 30, 40, 3, 0, 0, 600, 50, 60, 0, 0, 0, 500}));
+    EXPECT_EQ(Game::findMessageEntryById(500), 0);
+    EXPECT_EQ(Game::findMessageEntryById(600), 1);
+    EXPECT_EQ(Game::findMessageEntryById(700), -1);
+    EXPECT_TRUE(Game::isMessageConditionOne(0));
+    EXPECT_FALSE(Game::isMessageConditionOne(1));
+    EXPECT_FALSE(Game::isMessageConditionOne(3));
+    Game::resetMessageIds();
+    EXPECT_EQ(Game::findMessageEntryById(2), 2);
+    s.s_messages = nullptr;
+    Game::resetMessageIds();
+    EXPECT_EQ(Game::findMessageEntryById(0), -1);
+}
+
+TEST_F(LevelRecordsTest, RegionsSnapToCellsAndRangesAlwaysEndInMinusOne) {
+    Game::allocRegionTable(2);
+    Game::setRegionRect(0, 70, 33, intArray({40, 70}));
+    Game::setRegionRect(1, -40, 0, intArray({31, 32}));
+    Game::setRegionRect(2, 0, 0, intArray({1, 1}));  // no such row
+    EXPECT_EQ(shortRow(Game::levelData.s_regions, 0), (Ints{64, 32, 63, 95}));
+    EXPECT_EQ(shortRow(Game::levelData.s_regions, 1), (Ints{-32, 0, 31, 63}));
+
+    Game::allocRangeTable(2);
+    Game::setRangeEntry(0, 5, 6, intArray({1, 2, 3, 4, 5, 6}));
+    Game::setRangeEntry(1, 7, 8, intArray({9}));
+    Game::setRangeEntry(2, 7, 8, intArray({9}));
+    EXPECT_EQ(shortRow(Game::tables.s_rangeEntries, 0), (Ints{5, 6, 1, 2, 3, 4, -1}));
+    EXPECT_EQ(shortRow(Game::tables.s_rangeEntries, 1), (Ints{7, 8, 9, 0, 0, 0, -1}));
+
+    Game::objectActions.s_cameraZones = om()->newShortArray(6);
+    Game::setCameraZoneRect(0, 1, 2, intArray({3, 4, 5, 6, 7}));
+    EXPECT_EQ(shorts(Game::objectActions.s_cameraZones), (Ints{1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(LevelRecordsTest, TheCameraAreaCentresASmallAreaAndClampsALargeOne) {
+    LevelDataStatics& s = Game::levelData;
+    s.s_cameraArea = om()->newShortArray(6);
+    s.s_viewInsets = intArray({0, 0, 0, 80});  // the view: 800 x 400
+    struct Case {
+        int16_t x, y, w, h;
+        int32_t cameraX, cameraY;  // pixels, before
+        int32_t expectedX, expectedY;
+    };
+    const Case cases[] = {
+        {100, 50, 600, 300, 0, 0, 0, 0},            // smaller: centred (-100 + 100, -50 + 50)
+        {0, 0, 2000, 1000, 1500, -20, 1200, 0},     // larger: kept inside
+        {0, 0, 2000, 1000, 300, 200, 300, 200},     // inside already
+        {0, 0, 800, 400, 77, 77, 0, 0},             // as large: centred
+    };
+    for (const Case& c : cases) {
+        const int16_t area[4] = {c.x, c.y, c.w, c.h};
+        for (int32_t i = 0; i < 4; ++i) JArray::setShort(s.s_cameraArea, i, area[i]);
+        Game::mathStatics.s_cameraX = c.cameraX << 14;
+        Game::mathStatics.s_cameraY = c.cameraY << 14;
+        s.s_cameraAreaActive = 1;
+        Game::clampCameraToArea();
+        EXPECT_EQ(Game::mathStatics.s_cameraX >> 14, c.expectedX) << c.w;
+        EXPECT_EQ(Game::mathStatics.s_cameraY >> 14, c.expectedY) << c.w;
+        s.s_cameraAreaActive = 0;
+        Game::mathStatics.s_cameraX = 5 << 14;
+        Game::clampCameraToArea();
+        EXPECT_EQ(Game::mathStatics.s_cameraX, 5 << 14) << "inactive";
+    }
+}
+
+TEST_F(LevelRecordsTest, TaggedRunsAreCountedUpToTheirFirstOtherByte) {
+    LevelStream d;
+    d.u8(0);                                      // before the start
+    d.u8(101).s16(300).u8(2).u8(1).u8(9);         // a flag record of 2 bytes, first 1
+    d.u8(150).u8(2).s16(1).s16(2);                // 2 values: room 6
+    d.u8(101).s16(301).u8(1).u8(0);               // first byte 0
+    d.u8(120).u8(0);                              // room 2
+    d.u8(7).u8(101);                              // the run ends at 7
+    IntArray* counters = om()->newIntArray(6);
+    EXPECT_EQ(Game::countLevelDataRecords(d.array(), 1, counters, true), 20);
+    EXPECT_EQ(Ints(counters->elements(), counters->elements() + 6), (Ints{2, 2, 0, 0, 8, 1}));
+    EXPECT_EQ(Game::countLevelDataRecords(d.array(), 1, counters, false), 20);
+    EXPECT_EQ(Ints(counters->elements(), counters->elements() + 6), (Ints{4, 2, 2, 0, 16, 2}));
+
+    // A script's end tag (102-109) ends the run past its length byte, as the record reader stops there.
+    LevelStream e;
+    e.u8(150).u8(1).s16(5).u8(104).u8(3).s16(1).s16(2).s16(3).u8(150).u8(0);
+    IntArray* fresh = om()->newIntArray(6);
+    EXPECT_EQ(Game::countLevelDataRecords(e.array(), 0, fresh, true), 6);
+    EXPECT_EQ(fresh->elements()[4], 4);
+    // A run cut short stops at the end of the data.
+    EXPECT_EQ(Game::countLevelDataRecords(LevelStream{}.u8(150).u8(9).s16(1).array(), 0, fresh, true), 4);
+}
+
+TEST_F(LevelRecordsTest, ReturningPopsEveryFrameWithNothingLeft) {
+    LevelDataStatics& s = Game::levelData;
+    LayoutStatics& l = Game::layouts;
+    s.s_scriptCallStack = om()->newLongArray(10);
+    auto frame = [](int32_t script, int32_t left, int32_t pos) {
+        return int64_t(uint32_t(script | left << 16)) | int64_t(pos) << 32;
+    };
+    s.s_scriptCallStack->elements()[0] = frame(4, 3, 120);
+    s.s_scriptCallStack->elements()[1] = frame(9, 0, 300);  // a call as the last command
+    s.s_scriptCallDepth = 1;
+    l.s_scriptLeft = 0;
+    Game::scriptReturn();
+    EXPECT_EQ(s.s_scriptCallDepth, -1);
+    EXPECT_EQ(s.s_scriptNumber, 4);
+    EXPECT_EQ(l.s_scriptLeft, 3);
+    EXPECT_EQ(l.s_scriptPos, 120);
+    Game::scriptReturn();  // commands left: nothing popped
+    EXPECT_EQ(l.s_scriptPos, 120);
+}
+
+TEST_F(LevelRecordsTest, LinkPassesTurnKeysAndIdsIntoIndices) {
+    ObjectArray* keys = om()->newObjectArray(mrc::kClass_IntArray, 2);
+    keys->elements()[0] = intArray({100, 7});
+    keys->elements()[1] = intArray({200, 8});
+    Game::allocRangeTable(1);
+    Game::setRangeEntry(0, 0, 0, intArray({200}));
+    Game::levelData.s_paintEntries = om()->newObjectArray(mrc::kClass_ShortArray, 1);
+    ShortArray* paint = om()->newShortArray(8);
+    Game::levelData.s_paintEntries->elements()[0] = paint;
+    paint->elements()[4] = 100;
+    paint->elements()[7] = 5;
+    GameObjectStatics& g = Game::objects;
+    g.s_layerObjects = list({object(1, 50, {{6, 100}})});
+    g.s_type20Objects = list({object(2, 20, {{3, 200}})});
+    g.s_templates = list({object(3, 81, {{11, 100}, {7, 100}}), object(4, 80, {{11, 100}, {7, 200}})});
+    g.s_scriptObjects = list({object(5, 25, {{4, 200}}), object(6, 36, {{4, 1}}), object(7, 24, {{4, 100}})});
+    Game::resolveLayerIndices(keys);
+    Game::resolveLayerLinks(keys);
+    auto param = [](ObjectArray* list, int32_t i, int32_t p) {
+        return static_cast<CObject*>(list->elements()[i])->param(p);
+    };
+    EXPECT_EQ(shortRow(Game::tables.s_rangeEntries, 0)[2], 8);
+    EXPECT_EQ(shorts(paint), (Ints{0, 0, 0, 0, 7, 0, 0, -1}));
+    EXPECT_EQ(param(g.s_layerObjects, 0, 6), 7);
+    EXPECT_EQ(param(g.s_type20Objects, 0, 3), 8);
+    EXPECT_EQ(param(g.s_templates, 0, 11), 7);
+    EXPECT_EQ(param(g.s_templates, 0, 7), 100) << "type 81 links by 11 only";
+    EXPECT_EQ(param(g.s_templates, 1, 7), 8);
+    EXPECT_EQ(param(g.s_scriptObjects, 0, 4), 8);
+    EXPECT_EQ(param(g.s_scriptObjects, 1, 4), -1);
+    EXPECT_EQ(param(g.s_scriptObjects, 2, 4), 100);
+
+    g.s_attachedObjects = list({object(40, 1), object(41, 1)});
+    ObjectArray* owners = list({object(8, 5, {{3, 41}}), object(9, 5, {{3, 99}}), object(10, 5, {{3, -1}})});
+    Game::resolveLinkedIndices(owners);
+    EXPECT_EQ(param(owners, 0, 3), 1);
+    EXPECT_EQ(param(owners, 1, 3), -1);
+    EXPECT_EQ(param(owners, 2, 3), -1);
+}
+
+}  // namespace

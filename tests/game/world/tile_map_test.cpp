@@ -1,0 +1,202 @@
+// The tile map: layers from their cells and size headers (mismatched sizes, short entries), the
+// flag grid and its upper-layer replacement, the bounds queries with and without an origin
+// object, and the trimming of the tile sprites' module caches to the modules the map shows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "framework/sprite/sprite.h"
+#include "framework/tiles/game_tiles.h"
+#include "game/flow/cell_grid_statics.h"
+#include "game/objects/cobject_statics.h"
+#include "game/world/level_view_statics.h"
+#include "runtime/lang/construct.h"
+#include "tests/game/world/level_data_stream.h"
+#include "tests/game/world_fixture.h"
+#include "tools/formats/sprite_file.h"
+
+namespace {
+
+using mrc::test::LevelStream;
+using mrc::test::rows;
+using mrc::test::shortRow;
+using Ints = std::vector<int32_t>;
+
+mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
+
+// A layer of w x h cells, each cell(x, y); its cells entry and size header.
+template <class F>
+std::pair<ByteArray*, ByteArray*> layer(int w, int h, F cell) {
+    LevelStream cells;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) cells.s16(cell(x, y));
+    return {cells.array(), LevelStream{}.u8(w).u8(h).array()};
+}
+
+ObjectArray* grid(std::initializer_list<Ints> columns) {
+    ObjectArray* g = om()->newObjectArray(mrc::kClass_ShortArray, int32_t(columns.size()));
+    int32_t x = 0;
+    for (const Ints& c : columns) {
+        ShortArray* column = om()->newShortArray(int32_t(c.size()));
+        for (std::size_t y = 0; y < c.size(); ++y) column->elements()[y] = int16_t(c[y]);
+        g->elements()[x++] = column;
+    }
+    return g;
+}
+
+class TileMapTest : public mrc::test::WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        Game::overlayStatics.currentRoom = nullptr;
+        GameTiles::tileStatics.mapLayerCount = 2;
+    }
+    void TearDown() override {
+        Game::overlayStatics.currentRoom = nullptr;
+        WorldTest::TearDown();
+    }
+};
+
+TEST_F(TileMapTest, LayersOfDifferentSizesKeepTheCommonCornerEachWithItsOwnStride) {
+    auto [cells0, size0] = layer(40, 15, [](int x, int y) { return y * 100 + x; });
+    auto [cells1, size1] = layer(38, 15, [](int x, int y) { return 5000 + y * 100 + x; });
+    ObjectArray* map = Game::buildMapLayers(cells0, size0, cells1, size1);
+    ASSERT_EQ(rows(map), 2);
+    for (int32_t l = 0; l < 2; ++l) {
+        auto* columns = static_cast<ObjectArray*>(JArray::getRef(map, l));
+        ASSERT_EQ(rows(columns), 38);
+        EXPECT_EQ(rows(JArray::getRef(columns, 0)), 15);
+    }
+    // Row 14, column 37 of each layer as it was stored.
+    EXPECT_EQ(shortRow(static_cast<ObjectArray*>(JArray::getRef(map, 0)), 37)[14], 1437);
+    EXPECT_EQ(shortRow(static_cast<ObjectArray*>(JArray::getRef(map, 1)), 37)[14], 6437);
+    EXPECT_EQ(GameTiles::tileStatics.mapLayerCount, 2);
+
+    auto [one, oneSize] = layer(3, 2, [](int x, int y) { return x - y; });
+    ObjectArray* single = Game::buildShortTable3(one, oneSize);
+    ASSERT_EQ(rows(single), 1);
+    EXPECT_EQ(shortRow(static_cast<ObjectArray*>(JArray::getRef(single, 0)), 2), (Ints{2, 1}));
+}
+
+TEST_F(TileMapTest, ALayerShorterThanItsHeaderIsLeftOutAndTheLayerCountLowered) {
+    auto [cells0, size0] = layer(4, 4, [](int, int) { return 1; });
+    ByteArray* shortCells = LevelStream{}.s16(1).s16(2).array();
+    ObjectArray* map = Game::buildMapLayers(cells0, size0, shortCells, size0);
+    EXPECT_EQ(rows(map), 1);
+    EXPECT_EQ(GameTiles::tileStatics.mapLayerCount, 1);
+    map = Game::buildShortTable3(shortCells, size0);
+    EXPECT_EQ(rows(map), 0);
+    EXPECT_EQ(GameTiles::tileStatics.mapLayerCount, 0);
+    EXPECT_EQ(rows(Game::buildShortTable3(cells0, LevelStream{}.u8(4).array())), 0) << "no size header";
+}
+
+TEST_F(TileMapTest, LayerCountsAboveTwoMeanTwo) {
+    for (auto [n, expected] : {std::pair{5, 2}, {0, 0}, {1, 1}, {2, 2}}) {
+        Game::setMapLayerCount(n);
+        EXPECT_EQ(GameTiles::tileStatics.mapLayerCount, expected) << n;
+        EXPECT_EQ(GameTiles::tileStatics.mapLayerSprite->elements()[0], 18);
+        EXPECT_EQ(GameTiles::tileStatics.mapLayerSprite->elements()[1], 19);
+    }
+}
+
+TEST_F(TileMapTest, FlagGridsComeFromTheTypeBytesAndTheUpperLayerReplacesWithItsOwn) {
+    // Animations 0-9 of types 4, 6, 7, 8, 10, 12, 14, 3, 0, 6; animation 10 lies past the table.
+    ByteArray* types0 = LevelStream{}.u8(4).u8(6).u8(7).u8(8).u8(10).u8(12).u8(14).u8(3).u8(0).u8(6).array();
+    ObjectArray* ground = grid({{0, 1, 2, 3}, {4, 5, 6, 7}, {-1, 10, 0x10002, 8}});
+    ObjectArray* flags = Game::buildShortTable(ground, types0);
+    EXPECT_EQ(shortRow(flags, 0), (Ints{4, 32, 8192, 128}));
+    EXPECT_EQ(shortRow(flags, 1), (Ints{64, 2, 512, 1}));
+    EXPECT_EQ(shortRow(flags, 2), (Ints{1, 1, 8192, 1}));
+
+    // The upper layer's cells: empty, of a plain type (kept below), of types 6 and 12 (replace).
+    ByteArray* types1 = LevelStream{}.u8(0).u8(6).u8(12).array();
+    ObjectArray* walls = grid({{-1, 0, 1, 2}, {-1, -1, -1, -1}, {1, 0, -1, 2}});
+    ObjectArray* layers = om()->newObjectArray(mrc::kClass_ObjectArray, 2);
+    layers->elements()[0] = ground;
+    layers->elements()[1] = walls;
+    flags = Game::buildShortTableFromLayers(layers, types0, types1);
+    EXPECT_EQ(shortRow(flags, 0), (Ints{4, 32, 32, 2}));
+    EXPECT_EQ(shortRow(flags, 1), (Ints{64, 2, 512, 1}));
+    EXPECT_EQ(shortRow(flags, 2), (Ints{32, 1, 8192, 2}));
+
+    Game::clearGridBits(flags, 32 | 2);
+    EXPECT_EQ(shortRow(flags, 0), (Ints{4, 0, 0, 0}));
+}
+
+TEST_F(TileMapTest, BoundsQueriesTruncateOrFloorAsTheirCallersExpect) {
+    ObjectArray* g = grid({{0, 0, 0}, {0x4000, -0x8000, -0x4000}});
+    struct Case {
+        int32_t x, y;
+        bool inside;
+    };
+    // Truncation toward zero: -10 is column 0, -40 column -1.
+    for (const Case& c : {Case{-10, 5, true}, {-40, 5, false}, {63, 95, true}, {64, 5, false}, {5, 96, false},
+                          {5, -31, true}, {5, -32, false}})
+        EXPECT_EQ(Game::isInsideGrid(g, c.x, c.y), c.inside) << c.x << ", " << c.y;
+
+    Game::grids.s_currentGrid = g;
+    CObject* origin = object(1, 50, {}, 20, 100, 200);
+    Game::overlayStatics.currentRoom = origin;
+    EXPECT_EQ(Game::getCellHeight(132, 200), 1);
+    EXPECT_EQ(Game::getCellHeight(140, 240), -2);
+    EXPECT_EQ(Game::getCellHeight(163, 295), -1);
+    EXPECT_EQ(Game::getCellHeight(99, 200), 0) << "left of the origin is column -1";
+    EXPECT_EQ(Game::getCellHeight(100, 199), 0);
+
+    Game::levelView.s_mapLayers = om()->newObjectArray(mrc::kClass_ObjectArray, 1);
+    Game::levelView.s_mapLayers->elements()[0] = g;
+    EXPECT_EQ(Game::getMapWidthPixels(), 2 * 32 + 100);
+    EXPECT_EQ(Game::getMapHeightPixels(), 3 * 32 + 200);
+    Game::overlayStatics.currentRoom = nullptr;
+    EXPECT_EQ(Game::getMapWidthPixels(), 64);
+    Game::levelView.s_mapLayers = nullptr;
+    EXPECT_EQ(Game::getMapWidthPixels(), 0);
+    EXPECT_EQ(Game::getMapHeightPixels(), 0);
+}
+
+// A tile sprite of five 8 x 8 image modules over two palettes; animation a shows module a.
+ASprite* tileSprite() {
+    formats::SpriteData d;
+    for (int m = 0; m < 5; ++m) {
+        d.modules.push_back({formats::ModuleKind::Image, 8, 8, 0, 0, 0, std::vector<uint8_t>(64, 1), {}});
+        d.frames.push_back({{{m, 0, 0, 0}}, {}, {}});
+        d.animations.push_back({{m, 1, 0, 0, 0}});
+    }
+    d.palettes = {{0x00000000u, 0xFFFF0000u}, {0x00000000u, 0xFF00FF00u}};
+    auto* s = mrc::newObject<ASprite>();
+    std::vector<uint8_t> bytes = formats::spriteFile(d);
+    ByteArray* data = om()->newByteArray(int32_t(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), reinterpret_cast<uint8_t*>(data->elements()));
+    s->load(data, 0);
+    return s;
+}
+
+Ints cachedModules(ASprite* s, int32_t palette) {
+    Ints cached;
+    auto* images = mrc::elementOrNull<ObjectArray>(s->moduleImageCache, palette);
+    for (int32_t m = 0; images != nullptr && m < images->length; ++m)
+        if (!isNull(images->elements()[m])) cached.push_back(m);
+    return cached;
+}
+
+TEST_F(TileMapTest, TileCachesKeepTheModulesOfTheMapAndOfTheRoomsOfEachPalette) {
+    constexpr int32_t kKey = 7;
+    ASprite* sprite = tileSprite();
+    // The header: layer 0's tiles are key 7 in palette 0.
+    Game::levelView.s_levelHeader = LevelStream{}.u8(kKey).u8(0).u8(0).u8(2).u8(0).u8(0).u8(0).u8(0).u8(9).u8(0).u8(1).array();
+    ObjectArray* map = om()->newObjectArray(mrc::kClass_ObjectArray, 1);
+    map->elements()[0] = grid({{0, -1}, {2, 0}});
+    // Room objects of the sprite: one in palette 0 showing animation 3, one in palette 1 showing
+    // animation 1, one of another sprite showing 4.
+    CObject::statics.s_layerMaps = om()->newObjectArray(mrc::kClass_Object, 3);
+    CObject::statics.s_layerMaps->elements()[0] = grid({{3}});
+    CObject::statics.s_layerMaps->elements()[1] = grid({{1, 1}});
+    CObject::statics.s_layerMaps->elements()[2] = grid({{4}});
+    ObjectArray* rooms = list({object(1, 50, {{0, kKey}, {2, 0}, {16, 0}}), object(2, 50, {{0, kKey}, {2, 1}, {16, 1}}),
+                               object(3, 50, {{0, 8}, {2, 0}, {16, 2}})});
+    Game::buildTileCache(map, rooms, sprite, kKey);
+    EXPECT_EQ(cachedModules(sprite, 0), (Ints{0, 2, 3}));
+    EXPECT_EQ(cachedModules(sprite, 1), (Ints{1}));
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+// The levels' sample data: the level pack's entries, the map of level 0 (two 60 x 30 layers, a
+// pit through the ground, its tile sprites' type bytes) and the three linked locations.
+#include <gtest/gtest.h>
+
+#include "tests/tools/archive_packs.h"
+#include "tools/sample_data/level_data.h"
+#include "tools/sample_data/sample_data.h"
+
+namespace {
+
+using tools_test::Entries;
+using tools_test::packOf;
+
+int cell(const std::vector<uint8_t>& cells, int x, int y) {
+    const std::size_t at = 2 * std::size_t(y * sample_data::kMapColumns + x);
+    return int16_t(cells[at] | cells[at + 1] << 8);
+}
+
+TEST(LevelData, TheLevelPackAndTheMapOfLevelZeroHoldTheirEntries) {
+    formats::ArchiveWriter archive = sample_data::buildArchive();
+    const Entries level = packOf(archive, sample_data::kLevelPack);
+    ASSERT_EQ(level.size(), 11u) << "typed tables, speakers, the five streams, four levels' records";
+    EXPECT_EQ(level[0][0], 101) << "a flag record";
+    for (int e = 2; e <= 6; ++e) EXPECT_FALSE(level[std::size_t(e)].empty()) << e;
+
+    const Entries map = packOf(archive, sample_data::kMapPack), types = packOf(archive, sample_data::kMapTypesPack);
+    ASSERT_EQ(map.size(), 4u);
+    ASSERT_EQ(types.size(), 4u);
+    for (int l = 0; l < 2; ++l) {
+        EXPECT_EQ(map[std::size_t(2 * l)].size(), 2u * 60 * 30) << l;
+        EXPECT_EQ(map[std::size_t(2 * l + 1)], (std::vector<uint8_t>{60, 30})) << l;
+    }
+    // Ground under the grass, the pit's floor at the bottom with sky above it, walls at the edges.
+    const std::vector<uint8_t>& ground = map[0];
+    const std::vector<uint8_t>& walls = map[2];
+    EXPECT_EQ(types[1][std::size_t(cell(ground, 10, 27))], 12);
+    EXPECT_EQ(types[1][std::size_t(cell(ground, 31, 29))], 7) << "the pit";
+    EXPECT_EQ(types[1][std::size_t(cell(ground, 31, 26))], 0) << "open above the pit's floor";
+    EXPECT_EQ(types[3][std::size_t(cell(walls, 0, 10))], 14);
+    EXPECT_EQ(types[3][std::size_t(cell(walls, 29, 25))], 6) << "the pit's rim";
+    EXPECT_EQ(cell(walls, 20, 10), -1);
+}
+
+TEST(LevelData, TheLocationsLinkInAChain) {
+    const std::vector<formats::DefinitionRecord> locations = sample_data::locationRecords();
+    ASSERT_EQ(locations.size(), 3u);
+    for (std::size_t i = 0; i + 1 < locations.size(); ++i)
+        EXPECT_EQ(locations[i].values[0], locations[i + 1].p) << "location " << i << " leads to the next";
+    EXPECT_EQ(locations.back().values[0], -1);
+    for (const formats::DefinitionRecord& l : locations) EXPECT_EQ(l.values.size(), 6u) << "kind 11: six values";
+}
+
+}  // namespace

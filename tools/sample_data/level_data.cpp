@@ -1,0 +1,258 @@
+#include "tools/sample_data/level_data.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <initializer_list>
+
+#include "tools/formats/byte_writer.h"
+#include "tools/formats/pack_file.h"
+#include "tools/formats/sprite_file.h"
+#include "tools/sample_data/interface_data.h"
+#include "tools/sample_data/prompt_data.h"
+
+namespace sample_data {
+
+namespace {
+
+using formats::SpriteData;
+using formats::SpriteFrame;
+
+constexpr int kLevelPackText = 422;
+constexpr int kLocationPack = 26, kMapSpriteEntry = 8, kMarkerEntry = 9;
+
+// ---- tagged streams ----
+
+class Stream {
+public:
+    Stream& tag(char t) {
+        m_w.writeU8(uint8_t(t));
+        return *this;
+    }
+    Stream& pair(int a, int b) {
+        m_w.writeI16LE(int16_t(a)).writeI16LE(int16_t(b));
+        return *this;
+    }
+    Stream& values(std::initializer_list<int> vs) {
+        m_w.writeU8(uint8_t(vs.size()));
+        for (int v : vs) m_w.writeI16LE(int16_t(v));
+        return *this;
+    }
+    Stream& u8(int v) {
+        m_w.writeU8(uint8_t(v));
+        return *this;
+    }
+    Stream& s16(int v) {
+        m_w.writeI16LE(int16_t(v));
+        return *this;
+    }
+    std::vector<uint8_t> bytes() const { return m_w.bytes(); }
+
+private:
+    formats::ByteWriter m_w;
+};
+
+// Stream A: per actor kind (0 the player, 1-3 actors, 8 the boss; 4-7 unused) its values (speed,
+// health), its hit offset, two collision boxes (x, y, w, h; the second for side view), its
+// action records and its hit effect.
+std::vector<uint8_t> actorKinds() {
+    Stream s;
+    struct Kind {
+        int speed, health, w, h;
+    };
+    const Kind kinds[9] = {{120, 100, 24, 44}, {60, 30, 28, 28}, {80, 40, 24, 40}, {40, 80, 40, 40}, {},
+                           {},                 {},               {},               {50, 400, 80, 96}};
+    for (int k = 0; k < 9; ++k) {
+        const Kind& d = kinds[k];
+        s.tag(k == 0 ? '%' : k == 8 ? '\'' : '&');
+        if (d.w == 0) {
+            s.values({});
+            continue;
+        }
+        s.values({d.speed, d.health});
+        s.tag('+').pair(0, -d.h / 2);
+        s.tag(')').pair(-d.w / 2, -d.h).values({d.w, d.h});
+        s.tag(')').pair(-d.w / 2, -d.h + 8).values({d.w, d.h - 8});
+        s.tag('*').pair(1, 300).values({d.w, 10, 5});  // action 1: reach, damage, frames
+        s.tag('*').pair(2, 600).values({d.w * 2, 20, 8});
+        s.tag('-').pair(4, 2).values({-6 - k, 3});
+    }
+    return s.bytes();
+}
+
+// Stream B: items 0-4, each offering its upgrade (kind, price), its hand point, two attacks.
+std::vector<uint8_t> items() {
+    Stream s;
+    for (int i = 0; i < 5; ++i) {
+        s.tag(',').pair(i, 100 * (i + 1));
+        s.tag('+').pair(10 + i, -20);
+        s.tag('*').pair(i, 200).values({16 + 4 * i, 5 + i});
+        s.tag('*').pair(i, 400).values({24 + 4 * i, 8 + i});
+    }
+    return s.bytes();
+}
+
+// Stream C: one prompt of three steps: press right, up, then confirm, 1.5 s each.
+std::vector<uint8_t> prompts() {
+    Stream s;
+    s.tag('.').values({3, 1500});
+    for (int direction : {4, 1, 0}) s.tag('/').values({400, 300, direction, 1500});
+    return s.bytes();
+}
+
+// Stream D: two emitter kinds (dust, sparks) with their particle types: life, speed, count,
+// count spread percent, size, size spread percent.
+std::vector<uint8_t> particles() {
+    Stream s;
+    s.tag('0').values({0, 4, 200});
+    s.tag('1').values({400, 30, 6, 50, 4, 25});
+    s.tag('0').values({1, 8, 100});
+    s.tag('1').values({250, 90, 10, 30, 2, 50});
+    return s.bytes();
+}
+
+// Paint entries: three background bands of 14 values (y, height, colour halves, scroll percent, ...).
+std::vector<uint8_t> paintEntries() {
+    Stream s;
+    const int bands[3][3] = {{0, 200, 30}, {200, 160, 60}, {360, 120, 100}};
+    for (const auto& b : bands) s.values({b[0], b[1], 0x20, 0x3050, -1, b[2], 0, -1, 0, 0, 0, 0, 0, 0});
+    return s.bytes();
+}
+
+// Entry 0: the level's typed tables, one flag record (id 1, not set).
+std::vector<uint8_t> typedTables() { return Stream{}.u8(101).s16(1).u8(1).u8(0).bytes(); }
+
+// ---- the map ----
+
+// Layer 0 animations: 0 sky, 1 ground, 2 pit floor, 3 grass; types 0, 12, 7, 12.
+// Layer 1 animations: 0 wall, 1 pit rim; types 14, 6.
+constexpr int kSky = 0, kGround = 1, kPit = 2, kGrass = 3, kWall = 0, kRim = 1, kEmpty = -1;
+const std::vector<uint8_t> kGroundTypes = {0, 12, 7, 12}, kWallTypes = {14, 6};
+
+bool inPit(int x) { return x >= 30 && x < 34; }
+
+int groundCell(int x, int y) {
+    if (y < 25) return kSky;
+    if (inPit(x)) return y == 29 ? kPit : kSky;
+    return y == 25 ? kGrass : kGround;
+}
+int wallCell(int x, int y) {
+    if (x == 0 || x == kMapColumns - 1) return kWall;
+    if ((x >= 12 && x < 14 && y >= 21 && y < 25) || (x >= 44 && x < 48 && y == 20)) return kWall;
+    if ((x == 29 || x == 34) && y == 25) return kRim;
+    return kEmpty;
+}
+
+template <class F>
+std::vector<uint8_t> layerCells(F cell) {
+    formats::ByteWriter w;
+    for (int y = 0; y < kMapRows; ++y)
+        for (int x = 0; x < kMapColumns; ++x) w.writeI16LE(int16_t(cell(x, y)));
+    return w.take();
+}
+
+// A tile sprite: one 32 x 32 frame and one animation per colour.
+SpriteData tiles(std::initializer_list<uint32_t> colours) {
+    SpriteData s;
+    s.palettes = {{0x00000000u}};
+    int t = 0;
+    for (uint32_t c : colours) {
+        SpriteFrame f;
+        if (c != 0) {
+            addBar(s, f, 0, 0, 32, 32, c);
+            addBar(s, f, 0, 0, 32, 2, c | 0x00202020u);
+        }
+        s.frames.push_back(f);
+        s.animations.push_back({{t++, 1, 0, 0, 0}});
+    }
+    return s;
+}
+
+// ---- the location screen ----
+
+// Slot 13: frame 0 the marker, frame 1 the map's picture; animation 7 the marker pulsing.
+SpriteData markerSprite() {
+    SpriteData s;
+    s.palettes = {{0x00000000u}};
+    SpriteFrame marker;
+    addBar(s, marker, -10, -10, 20, 20, 0xFFFFD27Au);
+    addBar(s, marker, -5, -5, 10, 10, 0xFFB45309u);
+    s.frames.push_back(marker);
+    SpriteFrame picture;
+    addBar(s, picture, 0, 0, 140, 90, 0xFF1E3A8Au);
+    addBar(s, picture, 10, 60, 120, 20, 0xFF3B5B2Eu);
+    addBar(s, picture, 60, 20, 30, 40, 0xFF7DD3FCu);
+    s.frames.push_back(picture);
+    SpriteFrame small;
+    addBar(s, small, -6, -6, 12, 12, 0xFFFFD27Au);
+    s.frames.push_back(small);
+    for (int a = 0; a < 7; ++a) s.animations.push_back({{0, 1, 0, 0, 0}});
+    s.animations.push_back({{0, 4, 0, 0, 0}, {2, 4, 0, 0, 0}});
+    return s;
+}
+
+// The entries of a pack, grown to hold `entry`.
+void putPackEntry(formats::ArchiveWriter& archive, int pack, int entry, const std::vector<uint8_t>& bytes) {
+    char name[16];
+    std::snprintf(name, sizeof name, "pack%02d", pack);
+    formats::ArchiveEntry* stored = archive.find(name);
+    std::vector<std::vector<uint8_t>> entries = stored == nullptr ? std::vector<std::vector<uint8_t>>{}
+                                                                  : packEntries(stored->data);
+    if (entries.size() <= std::size_t(entry)) entries.resize(std::size_t(entry) + 1, formats::spriteFile(tiles({0})));
+    entries[std::size_t(entry)] = bytes;
+    formats::PackWriter w;
+    for (const auto& e : entries) w.add(e);
+    if (stored != nullptr) stored->data = w.build();
+    else archive.add(name, w.build());
+}
+
+}  // namespace
+
+std::vector<formats::DefinitionRecord> locationRecords() {
+    // Kind 11: id, x, y; link id, target level, title, and three unused values. The last links nowhere.
+    return {{11, 40, 220, {101, 0, 1, -1, -1, -1}, 100},
+            {11, 100, 280, {102, 1, 2, -1, -1, -1}, 101},
+            {11, 160, 220, {-1, 2, 3, -1, -1, -1}, 102}};
+}
+
+void addLevelConstants(std::vector<std::string>& c) {
+    char name[16];
+    std::snprintf(name, sizeof name, "/pack%02d", kLevelPack);
+    c[kLevelPackText] = name;
+    c[494] = "Map layers differ in size:";
+    c[495] = " columns ";
+    c[496] = " rows ";
+    // The cell trace: 420, x, 26, y, then 44 (the promotion screen's closing bracket too).
+    c[420] = "Cell outside the grid: (";
+    c[26] = ", ";
+}
+
+void addLevelData(formats::ArchiveWriter& archive) {
+    formats::PackWriter level;
+    level.add(typedTables());
+    level.add({0, 0});  // no speakers
+    level.add(paintEntries());
+    level.add(items());
+    level.add(actorKinds());
+    level.add(prompts());
+    level.add(particles());
+    for (int l = 0; l < 4; ++l) level.add({});  // the levels' object records come with their placement
+    archive.add("pack09", level.build());
+
+    formats::PackWriter map;
+    map.add(layerCells(groundCell));
+    map.add({uint8_t(kMapColumns), uint8_t(kMapRows)});
+    map.add(layerCells(wallCell));
+    map.add({uint8_t(kMapColumns), uint8_t(kMapRows)});
+    archive.add("pack17", map.build());
+    formats::PackWriter types;
+    types.add(formats::spriteFile(tiles({0, 0xFF5B3A1Eu, 0xFF20120Au, 0xFF3B7B2Eu})));
+    types.add(kGroundTypes);
+    types.add(formats::spriteFile(tiles({0xFF4A4A58u, 0xFF6A6A78u})));
+    types.add(kWallTypes);
+    archive.add("pack18", types.build());
+
+    putPackEntry(archive, kLocationPack, kMapSpriteEntry, formats::spriteFile(markerSprite()));
+    putPackEntry(archive, kLocationPack, kMarkerEntry, formats::spriteFile(markerSprite()));
+}
+
+}  // namespace sample_data
