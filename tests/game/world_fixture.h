@@ -57,6 +57,19 @@ inline ObjectArray* objectList(std::initializer_list<CObject*> objects) {
     return a;
 }
 
+// Reading tables back: the values of a short[] (empty for null), row r of a short[][] (of element g
+// of an Object[] of them when given), and an array's length (-1 for null).
+inline std::vector<int32_t> valuesOf(Object* a) {
+    auto* s = static_cast<ShortArray*>(a);
+    if (isNull(s)) return {};
+    return std::vector<int32_t>(s->elements(), s->elements() + s->length);
+}
+inline std::vector<int32_t> rowValues(ObjectArray* table, int32_t r) { return valuesOf(JArray::getRef(table, r)); }
+inline std::vector<int32_t> rowValues(ObjectArray* table, int32_t g, int32_t r) {
+    return valuesOf(JArray::getRef(static_cast<ObjectArray*>(JArray::getRef(table, g)), r));
+}
+inline int32_t lengthOf(Object* a) { return isNull(a) ? -1 : static_cast<JArray*>(a)->length; }
+
 class WorldTest : public GameTestBase {
 protected:
     void SetUp() override {

@@ -67,23 +67,26 @@ TEST_F(PlayerSupportTest, SnapsOntoAnEdgeOnlyWellAboveTheGround) {
 }
 
 TEST_F(PlayerSupportTest, TryMoveFallsToFreeRoomAndStopsAtTheGridBottom) {
-    grid(10, 10);
-    static int32_t freeFromY;
-    pendingSeams().canMoveTo = [](CObject* o, int32_t, int32_t, int32_t, int32_t, int32_t) {
-        return (o->m_sprite->y >> 14) >= freeFromY;
+    // The box (8, 16 offsets, 16 x 16) spans columns 1 and 2; it counts as free where the row below
+    // its bottom is not blocked. Rows 0 to rows - 1 of those columns are blocked.
+    const auto blockRows = [](int32_t rows) {
+        grid(10, 10);
+        for (int32_t column : {1, 2})
+            for (int32_t row = 0; row < rows; ++row)
+                static_cast<ShortArray*>(Game::grids.s_levelGrid->elements()[column])->elements()[row] = 0x0002;
     };
+    blockRows(0);
     CObject* o = object(3, 5, {}, 50, 70, 45);
-    freeFromY = 0;
     o->tryMove(8, 16, 16, 16, 2);
     EXPECT_EQ(o->m_sprite->x, 70 << 14) << "a free box only snaps to its row";
     EXPECT_EQ(o->m_sprite->y, 32 << 14);
-    freeFromY = 100;
+    blockRows(3);
     o->m_sprite->y = 45 << 14;
     o->tryMove(8, 16, 16, 16, 2);
     EXPECT_EQ(o->m_sprite->y, 96 << 14) << "down a cell at a time: 45, 77, 109, snapped";
     // Never free (cells past the grid read blocked): it stops once the box's top is past the
     // grid's 10 rows (320 px): at 365, snapped to 352.
-    freeFromY = 1 << 20;
+    blockRows(10);
     o->m_sprite->y = 45 << 14;
     o->tryMove(8, 16, 16, 16, 2);
     EXPECT_EQ(o->m_sprite->y >> 14, 352);

@@ -36,17 +36,4 @@ struct LevelStream {
     }
 };
 
-// The values of a short[] (empty for null).
-inline std::vector<int32_t> shorts(Object* a) {
-    auto* s = static_cast<ShortArray*>(a);
-    if (isNull(s)) return {};
-    return std::vector<int32_t>(s->elements(), s->elements() + s->length);
-}
-// Row r of a short[][] (element g of an Object[] of them when given).
-inline std::vector<int32_t> shortRow(ObjectArray* table, int32_t r) { return shorts(JArray::getRef(table, r)); }
-inline std::vector<int32_t> shortRow(ObjectArray* table, int32_t g, int32_t r) {
-    return shorts(JArray::getRef(static_cast<ObjectArray*>(JArray::getRef(table, g)), r));
-}
-inline int32_t rows(Object* a) { return isNull(a) ? -1 : static_cast<JArray*>(a)->length; }
-
 }  // namespace mrc::test

@@ -1,13 +1,15 @@
 // The loader's level commands over a real data archive: module mappings with and without the
-// release of unmapped images, the tile map and collision grid reads, the used-module cache, the
-// kind sprites' tile caches, the game actions' pack rules, and what missing entries and unnamed
-// packs leave alone.
+// release of unmapped images, the tile map and collision grid built from small map entries, the
+// used-module cache, the kind sprites' tile caches, the game actions' pack rules, and what missing
+// entries and unnamed packs leave alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "framework/sprite/sprite.h"
+#include "framework/tiles/game_tiles.h"
 #include "game/flow/cell_grid_statics.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/object_list_statics.h"
@@ -41,8 +43,12 @@ formats::SpriteData twoModuleSprite() {
     return s;
 }
 
-// Entry i of the map and grid packs: bytes {pack, i}.
-std::vector<uint8_t> tagged(int pack, int entry) { return {uint8_t(pack), uint8_t(entry)}; }
+// Pack 17 holds layer L's cells (entry 2L) and size (entry 2L + 1): 2 x 1 cells, L and 10 + L.
+// Pack 18 holds layer L's cell types (entry 2L + 1): animation 0 has type kLowTypes[L], 1 has
+// kHighTypes[L]; the grid flags of these types are kLowFlags and kHighFlags.
+constexpr int kLayers = 4;
+constexpr int8_t kLowTypes[kLayers] = {4, 6, 7, 8}, kHighTypes[kLayers] = {10, 12, 14, 4};
+constexpr int32_t kLowFlags[kLayers] = {4, 32, 8192, 128}, kHighFlags[kLayers] = {64, 2, 512, 4};
 
 std::vector<uint8_t> bytesOf(ByteArray* b) {
     if (isNull(b)) return {};
@@ -50,37 +56,34 @@ std::vector<uint8_t> bytesOf(ByteArray* b) {
     return {p, p + b->length};
 }
 
-// What the tile-map and grid builders were given, by the tags of their entries. They answer the
-// table in the layer grids' static, where the collector sees it.
-struct Built {
-    std::vector<std::vector<uint8_t>> args;
-};
-Built g_built;
-ObjectArray*& builtTable() { return Game::grids.s_layerGrids; }
-ObjectArray* recordTable(ByteArray* a, ByteArray* b) {
-    g_built.args = {bytesOf(a), bytesOf(b)};
-    return builtTable();
+// A map of layers of columns of cells, as the map builders make it.
+ObjectArray* mapOf(const std::vector<std::vector<std::vector<int16_t>>>& layers) {
+    ObjectManager* om = ApplicationImpl::getApplication()->objectManager;
+    ObjectArray* map = om->newObjectArray(kClass_ObjectArray, int32_t(layers.size()));
+    for (std::size_t l = 0; l < layers.size(); ++l) {
+        ObjectArray* columns = om->newObjectArray(kClass_ShortArray, int32_t(layers[l].size()));
+        map->elements()[l] = columns;
+        for (std::size_t x = 0; x < layers[l].size(); ++x) {
+            ShortArray* cells = om->newShortArray(int32_t(layers[l][x].size()));
+            columns->elements()[x] = cells;
+            std::copy(layers[l][x].begin(), layers[l][x].end(), cells->elements());
+        }
+    }
+    return map;
 }
-ObjectArray* recordLayers(ByteArray* a, ByteArray* b, ByteArray* c, ByteArray* d) {
-    g_built.args = {bytesOf(a), bytesOf(b), bytesOf(c), bytesOf(d)};
-    return builtTable();
-}
-ObjectArray* recordGrid(ObjectArray*, ByteArray* a) {
-    g_built.args = {bytesOf(a)};
-    return builtTable();
-}
-ObjectArray* recordGridOfLayers(ObjectArray*, ByteArray* a, ByteArray* b) {
-    g_built.args = {bytesOf(a), bytesOf(b)};
-    return builtTable();
-}
-struct TileCache {
-    ASprite* sprite = nullptr;
-    int32_t key = -1;
-    bool hadRawData = false;
-};
-TileCache g_tileCache;
-void recordTileCache(ObjectArray*, ObjectArray*, ASprite* sprite, int32_t key) {
-    g_tileCache = {sprite, key, !isNull(sprite->pixelData)};
+
+// Each layer's cells, column by column (empty for no map).
+std::vector<std::vector<int32_t>> cellsOf(ObjectArray* map) {
+    std::vector<std::vector<int32_t>> out;
+    for (int32_t l = 0; !isNull(map) && l < map->length; ++l) {
+        auto* columns = static_cast<ObjectArray*>(map->elements()[l]);
+        out.emplace_back();
+        for (int32_t x = 0; x < columns->length; ++x) {
+            auto* cells = static_cast<ShortArray*>(columns->elements()[x]);
+            out.back().insert(out.back().end(), cells->elements(), cells->elements() + cells->length);
+        }
+    }
+    return out;
 }
 
 class LevelLoadTest : public test::ArchiveGameTest {
@@ -97,24 +100,20 @@ protected:
         formats::PackWriter mappings;
         mappings.add({0, 0, 1, 0});
         archive.add("pk/p3", mappings.build());
-        for (int pack : {kTileMapPack, kCellTypesPack}) {
-            formats::PackWriter w;
-            for (int i = 0; i < 8; ++i) w.add(tagged(pack, i));
-            archive.add("pk/p" + std::to_string(pack), w.build());
+        formats::PackWriter tiles, types;
+        for (int l = 0; l < kLayers; ++l) {
+            tiles.add({uint8_t(l), 0, uint8_t(10 + l), 0});
+            tiles.add({2, 1});
+            types.add({});
+            types.add({uint8_t(kLowTypes[l]), uint8_t(kHighTypes[l])});
         }
+        archive.add("pk/p" + std::to_string(kTileMapPack), tiles.build());
+        archive.add("pk/p" + std::to_string(kCellTypesPack), types.build());
         ASSERT_TRUE(archive.save(m_root / "data" / "data.bar"));
     }
 
     void SetUp() override {
         ArchiveGameTest::SetUp();
-        g_built = {};
-        g_tileCache = {};
-        auto& seams = pendingSeams();
-        seams.buildShortTable3 = recordTable;
-        seams.buildMapLayers = recordLayers;
-        seams.buildShortTable = recordGrid;
-        seams.buildShortTableFromLayers = recordGridOfLayers;
-        seams.buildTileCache = recordTileCache;
         Game::objects.s_spriteSlots = om()->newByteArray(120);
         for (int32_t i = 0; i < 120; ++i) Game::objects.s_spriteSlots->elements()[i] = -1;
     }
@@ -207,7 +206,7 @@ TEST_F(LevelLoadTest, MissingEntriesAndUnnamedPacksLeaveTheTargetsAlone) {
     ObjectArray* grid = om()->newObjectArray(kClass_ObjectArray, 1);
     Game::levelView.s_mapLayers = map;
     Game::grids.s_levelGrid = grid;
-    builtTable() = om()->newObjectArray(kClass_ObjectArray, 2);
+    GameTiles::tileStatics.mapLayerCount = 2;
     host::LogCapture log;
     run({{0, 3, 40}, {1, kMappingsPack, 40}, {9, kMappingsPack, 1, 5, 3, 0, 1}, {17, kMappingsPack, 40, 5, 4, 0, 1},
          {11, 30, -1}, {11, 0, 30}, {12, 30, -1}, {12, 0, 30}});
@@ -218,7 +217,7 @@ TEST_F(LevelLoadTest, MissingEntriesAndUnnamedPacksLeaveTheTargetsAlone) {
     EXPECT_FALSE(isNull(sprite->pixelData)) << "a mapping that was not read drops nothing";
     EXPECT_EQ(Game::levelView.s_mapLayers, map);
     EXPECT_EQ(Game::grids.s_levelGrid, grid);
-    EXPECT_TRUE(g_built.args.empty()) << "no builder ran";
+    EXPECT_EQ(GameTiles::tileStatics.mapLayerCount, 2) << "the layer count stays";
 
     // Plan rows 19-29 name packs 28-38, which have no names.
     Game::flowStatics.s_loadPack = kMappingsPack;
@@ -234,66 +233,100 @@ TEST_F(LevelLoadTest, MissingEntriesAndUnnamedPacksLeaveTheTargetsAlone) {
     EXPECT_TRUE(log.contains("names pack 38, which has no name"));
 }
 
-// Commands 11 and 12 read their entries in ascending order and pass them layer A first; one
-// layer (B = -1) reads the pair of layer A only. The grid becomes the current one.
-TEST_F(LevelLoadTest, MapAndGridEntriesAreReadInAscendingOrderAndPassedLayerAFirst) {
-    using Bytes = std::vector<std::vector<uint8_t>>;
+// Commands 11 and 12 read their entries in ascending order (the pack reads only forwards) and
+// build layer A first; one layer (B = -1) reads the entries of layer A only. The grid over the map
+// becomes the current one: lower layer A's flags, where upper layer B's cell has none of its own.
+TEST_F(LevelLoadTest, MapAndGridEntriesAreReadInAscendingOrderAndBuiltLayerAFirst) {
+    using Layers = std::vector<std::vector<int32_t>>;
     const struct {
-        std::vector<int32_t> command;
-        Bytes args;
-    } cases[] = {
-        {{11, 1, -1}, {tagged(17, 2), tagged(17, 3)}},
-        {{11, 0, 2}, {tagged(17, 0), tagged(17, 1), tagged(17, 4), tagged(17, 5)}},
-        {{11, 3, 1}, {tagged(17, 6), tagged(17, 7), tagged(17, 2), tagged(17, 3)}},
-        {{11, 2, 2}, {tagged(17, 4), tagged(17, 5), tagged(17, 4), tagged(17, 5)}},
-        {{12, 2, -1}, {tagged(18, 5)}},
-        {{12, 0, 3}, {tagged(18, 1), tagged(18, 7)}},
-        {{12, 3, 0}, {tagged(18, 7), tagged(18, 1)}},
-        {{12, 1, 1}, {tagged(18, 3), tagged(18, 3)}},
+        int32_t a, b;
+        Layers map;
+    } maps[] = {
+        {1, -1, {{1, 11}}},
+        {0, 2, {{0, 10}, {2, 12}}},
+        {3, 1, {{3, 13}, {1, 11}}},
+        {2, 2, {{2, 12}, {2, 12}}},
     };
-    for (const auto& c : cases) {
-        g_built = {};
-        builtTable() = om()->newObjectArray(kClass_ObjectArray, 1);
+    for (const auto& c : maps) {
+        Game::levelView.s_mapLayers = nullptr;
+        run({{11, c.a, c.b}});
+        EXPECT_EQ(cellsOf(Game::levelView.s_mapLayers), c.map) << c.a << " " << c.b;
+        EXPECT_EQ(GameTiles::tileStatics.mapLayerCount, c.b == -1 ? 1 : 2) << c.a << " " << c.b;
+    }
+
+    const struct {
+        int32_t a, b;
+        std::vector<int32_t> grid;
+    } grids[] = {
+        {2, -1, {kLowFlags[2], kLowFlags[2]}},
+        {0, 3, {kLowFlags[0], kHighFlags[3]}},
+        {3, 0, {kLowFlags[3], kHighFlags[0]}},
+        {1, 1, {kLowFlags[1], kHighFlags[1]}},
+    };
+    for (const auto& c : grids) {
+        // Column 0: animation 0 below, an untyped cell above; column 1: animation 1 above.
+        Game::levelView.s_mapLayers = mapOf({{{0}, {0}}, {{2}, {1}}});
         ov.currentRoom = om()->newObjectArray(kClass_ObjectArray, 1);
-        run({c.command});
-        EXPECT_EQ(g_built.args, c.args) << c.command[0] << " " << c.command[1] << " " << c.command[2];
-        if (c.command[0] == 11) {
-            EXPECT_EQ(Game::levelView.s_mapLayers, builtTable());
-        } else {
-            EXPECT_EQ(Game::grids.s_levelGrid, builtTable());
-            EXPECT_EQ(Game::grids.s_currentGrid, builtTable());
-            EXPECT_TRUE(isNull(ov.currentRoom)) << "the world's grid is current";
-        }
+        run({{12, c.a, c.b}});
+        ObjectArray* grid = Game::grids.s_levelGrid;
+        ASSERT_FALSE(isNull(grid)) << c.a << " " << c.b;
+        std::vector<int32_t> flags;
+        for (int32_t x = 0; x < grid->length; ++x)
+            flags.push_back(static_cast<ShortArray*>(grid->elements()[x])->elements()[0]);
+        EXPECT_EQ(flags, c.grid) << c.a << " " << c.b;
+        EXPECT_EQ(Game::grids.s_currentGrid, grid);
+        EXPECT_TRUE(isNull(ov.currentRoom)) << "the world's grid is current";
     }
 }
 
 // Command 16: mode 2 takes the sprite stored for the key, modes 1 and 0 slots 19 and 18, stored for
-// the key when it has a group; the tile cache is built with the raw data, which is dropped after.
+// the key when it has a group. The tile cache keeps the module images of the cells of the map layer
+// whose tile set the key is (header bytes 0 and 8, palettes in bytes 2 and 10), built from the raw
+// data, which is dropped after.
 TEST_F(LevelLoadTest, KindSpritesGetTheirTileCacheAndLoseTheirRawData) {
     auto& c = CObject::statics;
     c.s_layerGroupKeys = om()->newByteArray(2);
     c.s_layerGroupKeys->elements()[0] = 9;
     c.s_layerGroupKeys->elements()[1] = 4;
     c.s_layerGroupValues = om()->newObjectArray(kClass_Object, 2);
+    ByteArray* header = om()->newByteArray(11);
+    header->elements()[0] = 4;
+    header->elements()[2] = 0;
+    header->elements()[8] = 7;
+    header->elements()[10] = 1;
+    Game::levelView.s_levelHeader = header;
+    // Both layers show animation 0 (module 0): the palettes tell the layers apart.
+    Game::levelView.s_mapLayers = mapOf({{{0}}, {{0}}});
     ASprite* first = loaded(18, ASprite::kCacheNone);
     ASprite* second = loaded(19, ASprite::kCacheNone);
+    ASSERT_FALSE(cached(second, 0, 0));
     run({{16, 4, 1}});
-    EXPECT_EQ(g_tileCache.sprite, second);
-    EXPECT_EQ(g_tileCache.key, 4);
-    EXPECT_TRUE(g_tileCache.hadRawData);
+    EXPECT_TRUE(cached(second, 0, 0)) << "built from the raw data";
+    EXPECT_FALSE(cached(second, 0, 1)) << "no cell shows module 1";
+    EXPECT_FALSE(cached(second, 1, 0)) << "layer 1's palette is another key's";
     EXPECT_TRUE(isNull(second->pixelData));
     EXPECT_EQ(c.s_layerGroupValues->elements()[1], second);
     run({{16, 7, 0}});
-    EXPECT_EQ(g_tileCache.sprite, first) << "a key without a group still gets its cache";
+    EXPECT_TRUE(cached(first, 1, 0)) << "a key without a group still gets its cache";
+    EXPECT_FALSE(cached(first, 1, 1));
+    EXPECT_TRUE(isNull(first->pixelData));
     EXPECT_TRUE(isNull(c.s_layerGroupValues->elements()[0]));
-    g_tileCache = {};
+    ASprite* stored = loaded(20, ASprite::kCacheNone);
+    c.s_layerGroupValues->elements()[1] = stored;
     run({{16, 4, 2}});
-    EXPECT_EQ(g_tileCache.sprite, second) << "mode 2: the sprite stored for the key";
-    g_tileCache = {};
+    EXPECT_TRUE(cached(stored, 0, 0)) << "mode 2: the sprite stored for the key";
+    EXPECT_TRUE(isNull(stored->pixelData));
+    // Nothing stored for key 9: no cache, and the tile slots are not taken instead.
+    st.s_sprites->elements()[18] = nullptr;
+    st.s_sprites->elements()[19] = nullptr;
+    ASprite* slot18 = loaded(18, ASprite::kCacheNone);
+    ASprite* slot19 = loaded(19, ASprite::kCacheNone);
     run({{16, 9, 2}});
-    EXPECT_EQ(g_tileCache.sprite, nullptr) << "nothing stored for key 9: no cache";
+    EXPECT_FALSE(isNull(slot18->pixelData));
+    EXPECT_FALSE(isNull(slot19->pixelData));
     c.s_layerGroupKeys = nullptr;
     c.s_layerGroupValues = nullptr;
+    Game::levelView.s_levelHeader = nullptr;
 }
 
 // Command 15 without objects that show the sprite: it is loaded once, every module image is

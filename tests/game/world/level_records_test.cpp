@@ -13,8 +13,8 @@
 namespace {
 
 using mrc::test::LevelStream;
-using mrc::test::shortRow;
-using mrc::test::shorts;
+using mrc::test::rowValues;
+using mrc::test::valuesOf;
 using Ints = std::vector<int32_t>;
 
 mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
@@ -40,7 +40,7 @@ TEST_F(LevelRecordsTest, MessagesAreFoundByIdUntilTheirIdsBecomeRowIndices) {
     Game::setMessageEntry(1, 30, 40, intArray({3}), 600);
     Game::setMessageEntry(2, 50, 60, intArray({}), 500);
     Game::setMessageEntry(3, 1, 1, intArray({1}), 700);  // past the table
-    EXPECT_EQ(shorts(s.s_messages), (Ints{10, 20, 1, 2, 1, 500, 30, 40, 3, 0, 0, 600, 50, 60, 0, 0, 0, 500}));
+    EXPECT_EQ(valuesOf(s.s_messages), (Ints{10, 20, 1, 2, 1, 500, 30, 40, 3, 0, 0, 600, 50, 60, 0, 0, 0, 500}));
     EXPECT_EQ(Game::findMessageEntryById(500), 0);
     EXPECT_EQ(Game::findMessageEntryById(600), 1);
     EXPECT_EQ(Game::findMessageEntryById(700), -1);
@@ -59,19 +59,19 @@ TEST_F(LevelRecordsTest, RegionsSnapToCellsAndRangesAlwaysEndInMinusOne) {
     Game::setRegionRect(0, 70, 33, intArray({40, 70}));
     Game::setRegionRect(1, -40, 0, intArray({31, 32}));
     Game::setRegionRect(2, 0, 0, intArray({1, 1}));  // no such row
-    EXPECT_EQ(shortRow(Game::levelData.s_regions, 0), (Ints{64, 32, 63, 95}));
-    EXPECT_EQ(shortRow(Game::levelData.s_regions, 1), (Ints{-32, 0, 31, 63}));
+    EXPECT_EQ(rowValues(Game::levelData.s_regions, 0), (Ints{64, 32, 63, 95}));
+    EXPECT_EQ(rowValues(Game::levelData.s_regions, 1), (Ints{-32, 0, 31, 63}));
 
     Game::allocRangeTable(2);
     Game::setRangeEntry(0, 5, 6, intArray({1, 2, 3, 4, 5, 6}));
     Game::setRangeEntry(1, 7, 8, intArray({9}));
     Game::setRangeEntry(2, 7, 8, intArray({9}));
-    EXPECT_EQ(shortRow(Game::tables.s_rangeEntries, 0), (Ints{5, 6, 1, 2, 3, 4, -1}));
-    EXPECT_EQ(shortRow(Game::tables.s_rangeEntries, 1), (Ints{7, 8, 9, 0, 0, 0, -1}));
+    EXPECT_EQ(rowValues(Game::tables.s_rangeEntries, 0), (Ints{5, 6, 1, 2, 3, 4, -1}));
+    EXPECT_EQ(rowValues(Game::tables.s_rangeEntries, 1), (Ints{7, 8, 9, 0, 0, 0, -1}));
 
     Game::objectActions.s_cameraZones = om()->newShortArray(6);
     Game::setCameraZoneRect(0, 1, 2, intArray({3, 4, 5, 6, 7}));
-    EXPECT_EQ(shorts(Game::objectActions.s_cameraZones), (Ints{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(valuesOf(Game::objectActions.s_cameraZones), (Ints{1, 2, 3, 4, 5, 6}));
 }
 
 TEST_F(LevelRecordsTest, TheCameraAreaCentresASmallAreaAndClampsALargeOne) {
@@ -170,8 +170,8 @@ TEST_F(LevelRecordsTest, LinkPassesTurnKeysAndIdsIntoIndices) {
     auto param = [](ObjectArray* list, int32_t i, int32_t p) {
         return static_cast<CObject*>(list->elements()[i])->param(p);
     };
-    EXPECT_EQ(shortRow(Game::tables.s_rangeEntries, 0)[2], 8);
-    EXPECT_EQ(shorts(paint), (Ints{0, 0, 0, 0, 7, 0, 0, -1}));
+    EXPECT_EQ(rowValues(Game::tables.s_rangeEntries, 0)[2], 8);
+    EXPECT_EQ(valuesOf(paint), (Ints{0, 0, 0, 0, 7, 0, 0, -1}));
     EXPECT_EQ(param(g.s_layerObjects, 0, 6), 7);
     EXPECT_EQ(param(g.s_type20Objects, 0, 3), 8);
     EXPECT_EQ(param(g.s_templates, 0, 11), 7);

@@ -43,16 +43,27 @@ TEST_F(MapMovementTest, AFreeBoxIsDecidedByEachOfItsFourProbes) {
 }
 
 TEST_F(MapMovementTest, GroundProbesCompareTheCellsOnBothSidesOfTheEdge) {
-    // Heights by cell: column x 10 + row, so the answer shows which cells were read.
-    pendingSeams().getCellHeight = [](int32_t x, int32_t y) { return (x >> 5) * 10 + (y >> 5); };
+    // A cell's height is the top two bits of its flags (-2..1). Each probe's pair of cells has its
+    // own difference, so the answer shows which cells were read; cell (3, 3) is shared, at 0.
+    useLevel(empty());
+    const auto setHeight = [](int32_t column, int32_t row, int32_t height) {
+        auto* cells = static_cast<ShortArray*>(Game::grids.s_levelGrid->elements()[column]);
+        cells->elements()[row] = static_cast<int16_t>(cells->elements()[row] | (height & 3) << 14);
+    };
+    setHeight(4, 3, 1);
+    setHeight(1, 3, -1);
+    setHeight(2, 3, 1);
+    setHeight(3, 0, 1);
+    setHeight(3, 1, -2);
+    setHeight(3, 4, -1);
     // x 100, y 100, box 40 x 60 with offsets 12 and 60: left 88, right edge 128, top 40, bottom 100.
     struct Case {
         int32_t dir, expected;
     };
-    for (const Case& c : {Case{CObject::kRight, 10},  // columns 4 (159) and 3 (127)
-                          Case{CObject::kLeft, -10},  // columns 1 (56) and 2 (88)
-                          Case{CObject::kUp, -1},     // rows 0 (8) and 1 (40)
-                          Case{CObject::kDown, 1},    // rows 4 (131) and 3 (99)
+    for (const Case& c : {Case{CObject::kRight, 1},  // columns 4 (159) and 3 (127), row 3
+                          Case{CObject::kLeft, -2},  // columns 1 (56) and 2 (88), row 3
+                          Case{CObject::kUp, 3},     // rows 0 (8) and 1 (40), column 3
+                          Case{CObject::kDown, -1},  // rows 4 (131) and 3 (99), column 3
                           Case{0, 0}, Case{CObject::kRight | CObject::kDown, 0}})
         EXPECT_EQ(CObject::groundProbe(100, 100, c.dir, 40, 12, 60, 60), c.expected) << c.dir;
 }

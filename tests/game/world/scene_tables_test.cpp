@@ -13,9 +13,9 @@
 namespace {
 
 using mrc::test::LevelStream;
-using mrc::test::rows;
-using mrc::test::shortRow;
-using mrc::test::shorts;
+using mrc::test::lengthOf;
+using mrc::test::rowValues;
+using mrc::test::valuesOf;
 using Ints = std::vector<int32_t>;
 
 class SceneTablesTest : public mrc::test::WorldTest {
@@ -42,35 +42,35 @@ TEST_F(SceneTablesTest, StreamAFillsEachKindsTablesShapedByTheWidestEntries) {
     a.u8('*').pair(70, 71).values({});
     Game::parseSceneData(a.array());
 
-    EXPECT_EQ(shorts(s.s_sceneValues), (Ints{1, 2, 9}));
-    EXPECT_EQ(shorts(s.s_sceneGroupStart), (Ints{0, 2}));
-    EXPECT_EQ(shortRow(s.s_scenePairs, 0), (Ints{5, 6}));
-    EXPECT_EQ(shortRow(s.s_scenePairs, 1), (Ints{0, 0}));
+    EXPECT_EQ(valuesOf(s.s_sceneValues), (Ints{1, 2, 9}));
+    EXPECT_EQ(valuesOf(s.s_sceneGroupStart), (Ints{0, 2}));
+    EXPECT_EQ(rowValues(s.s_scenePairs, 0), (Ints{5, 6}));
+    EXPECT_EQ(rowValues(s.s_scenePairs, 1), (Ints{0, 0}));
     ObjectArray* boxes = Game::motionTables.s_kindBoxes;
-    ASSERT_EQ(rows(boxes), 2);
-    EXPECT_EQ(rows(JArray::getRef(boxes, 0)), 2);
-    EXPECT_EQ(shortRow(boxes, 0, 0), (Ints{10, 11, 12, 13, 0}));
-    EXPECT_EQ(shortRow(boxes, 0, 1), (Ints{20, 21, 22, 0, 0}));
-    EXPECT_EQ(shortRow(boxes, 1, 0), (Ints{50, 51, 52, 53, 54}));
-    EXPECT_EQ(shortRow(boxes, 1, 1), (Ints{0, 0, 0, 0, 0}));
-    EXPECT_EQ(shortRow(s.s_actionTable, 0, 0), (Ints{30, 31, 32}));
-    EXPECT_EQ(rows(JArray::getRef(s.s_actionTable, 1)), 2);
-    EXPECT_EQ(shortRow(s.s_actionTable, 1, 0), (Ints{60, 61, 62, 63}));
-    EXPECT_EQ(shortRow(s.s_actionTable, 1, 1), (Ints{70, 71, 0, 0}));
-    EXPECT_EQ(shortRow(s.s_hitEffectTable, 0), (Ints{40, 41, -7, -3, 0, -7}));
+    ASSERT_EQ(lengthOf(boxes), 2);
+    EXPECT_EQ(lengthOf(JArray::getRef(boxes, 0)), 2);
+    EXPECT_EQ(rowValues(boxes, 0, 0), (Ints{10, 11, 12, 13, 0}));
+    EXPECT_EQ(rowValues(boxes, 0, 1), (Ints{20, 21, 22, 0, 0}));
+    EXPECT_EQ(rowValues(boxes, 1, 0), (Ints{50, 51, 52, 53, 54}));
+    EXPECT_EQ(rowValues(boxes, 1, 1), (Ints{0, 0, 0, 0, 0}));
+    EXPECT_EQ(rowValues(s.s_actionTable, 0, 0), (Ints{30, 31, 32}));
+    EXPECT_EQ(lengthOf(JArray::getRef(s.s_actionTable, 1)), 2);
+    EXPECT_EQ(rowValues(s.s_actionTable, 1, 0), (Ints{60, 61, 62, 63}));
+    EXPECT_EQ(rowValues(s.s_actionTable, 1, 1), (Ints{70, 71, 0, 0}));
+    EXPECT_EQ(rowValues(s.s_hitEffectTable, 0), (Ints{40, 41, -7, -3, 0, -7}));
 }
 
 TEST_F(SceneTablesTest, EmptyAndMalformedStreamsKeepWhatTheyHold) {
     for (auto parse : {Game::parseSceneData, Game::parseSceneDataB, Game::parseSceneDataC, Game::parseParticleTypes,
                        Game::parsePaintEntries})
         parse(LevelStream{}.array());
-    EXPECT_EQ(rows(s.s_sceneValues), 0);
-    EXPECT_EQ(rows(s.s_actionTable), 0);
-    EXPECT_EQ(rows(Game::motionTables.s_kindBoxes), 0);
-    EXPECT_EQ(rows(s.s_attackRecords), 0);
-    EXPECT_EQ(rows(s.s_promptSteps), 0);
-    EXPECT_EQ(rows(s.s_particleTypes), 0);
-    EXPECT_EQ(rows(s.s_paintEntries), 0);
+    EXPECT_EQ(lengthOf(s.s_sceneValues), 0);
+    EXPECT_EQ(lengthOf(s.s_actionTable), 0);
+    EXPECT_EQ(lengthOf(Game::motionTables.s_kindBoxes), 0);
+    EXPECT_EQ(lengthOf(s.s_attackRecords), 0);
+    EXPECT_EQ(lengthOf(s.s_promptSteps), 0);
+    EXPECT_EQ(lengthOf(s.s_particleTypes), 0);
+    EXPECT_EQ(lengthOf(s.s_paintEntries), 0);
 
     // Entries before the first group are skipped; an entry running past the end ends the stream.
     LevelStream a;
@@ -80,15 +80,15 @@ TEST_F(SceneTablesTest, EmptyAndMalformedStreamsKeepWhatTheyHold) {
     a.u8(')').pair(5, 6).values({7});
     a.u8(')').pair(8, 9).u8(3).s16(1);  // three values promised, one there
     Game::parseSceneData(a.array());
-    EXPECT_EQ(shorts(s.s_sceneValues), (Ints{4}));
-    ASSERT_EQ(rows(JArray::getRef(Game::motionTables.s_kindBoxes, 0)), 1);
-    EXPECT_EQ(shortRow(Game::motionTables.s_kindBoxes, 0, 0), (Ints{5, 6, 7}));
-    EXPECT_EQ(rows(JArray::getRef(s.s_actionTable, 0)), 0);
+    EXPECT_EQ(valuesOf(s.s_sceneValues), (Ints{4}));
+    ASSERT_EQ(lengthOf(JArray::getRef(Game::motionTables.s_kindBoxes, 0)), 1);
+    EXPECT_EQ(rowValues(Game::motionTables.s_kindBoxes, 0, 0), (Ints{5, 6, 7}));
+    EXPECT_EQ(lengthOf(JArray::getRef(s.s_actionTable, 0)), 0);
 
     // A paint entry cut short keeps the rows before it.
     Game::parsePaintEntries(LevelStream{}.values({1, 2}).u8(4).s16(1).array());
-    ASSERT_EQ(rows(s.s_paintEntries), 1);
-    EXPECT_EQ(shortRow(s.s_paintEntries, 0), (Ints{1, 2, 0, 0}));
+    ASSERT_EQ(lengthOf(s.s_paintEntries), 1);
+    EXPECT_EQ(rowValues(s.s_paintEntries, 0), (Ints{1, 2, 0, 0}));
 }
 
 TEST_F(SceneTablesTest, StreamBGroupsItemsWithAttacksAnchorsAndOffers) {
@@ -101,14 +101,14 @@ TEST_F(SceneTablesTest, StreamBGroupsItemsWithAttacksAnchorsAndOffers) {
     b.u8(',').pair(9, 10);
     b.u8('*').pair(11, 12).values({13});
     Game::parseSceneDataB(b.array());
-    EXPECT_EQ(shortRow(s.s_upgradeOffered, 0), (Ints{3, 4}));
-    EXPECT_EQ(shortRow(s.s_upgradeOffered, 1), (Ints{9, 10}));
-    EXPECT_EQ(shortRow(Game::motionTables.s_itemOffsets, 0), (Ints{7, 8}));
-    EXPECT_EQ(shortRow(Game::motionTables.s_itemOffsets, 1), (Ints{0, 0}));
+    EXPECT_EQ(rowValues(s.s_upgradeOffered, 0), (Ints{3, 4}));
+    EXPECT_EQ(rowValues(s.s_upgradeOffered, 1), (Ints{9, 10}));
+    EXPECT_EQ(rowValues(Game::motionTables.s_itemOffsets, 0), (Ints{7, 8}));
+    EXPECT_EQ(rowValues(Game::motionTables.s_itemOffsets, 1), (Ints{0, 0}));
     // Rows as many as the item with most attacks, as wide as the widest attack.
-    EXPECT_EQ(shortRow(s.s_attackRecords, 0, 1), (Ints{5, 6, 7, 8}));
-    EXPECT_EQ(shortRow(s.s_attackRecords, 1, 0), (Ints{11, 12, 13, 0}));
-    EXPECT_EQ(shortRow(s.s_attackRecords, 1, 1), (Ints{0, 0, 0, 0}));
+    EXPECT_EQ(rowValues(s.s_attackRecords, 0, 1), (Ints{5, 6, 7, 8}));
+    EXPECT_EQ(rowValues(s.s_attackRecords, 1, 0), (Ints{11, 12, 13, 0}));
+    EXPECT_EQ(rowValues(s.s_attackRecords, 1, 1), (Ints{0, 0, 0, 0}));
 }
 
 TEST_F(SceneTablesTest, StreamCTurnsStepDirectionsIntoKeyCodes) {
@@ -119,13 +119,13 @@ TEST_F(SceneTablesTest, StreamCTurnsStepDirectionsIntoKeyCodes) {
     c.u8('.').values({3});     // a prompt without steps
     c.u8('.').values({4, 5, 6});
     Game::parseSceneDataC(c.array());
-    EXPECT_EQ(shortRow(s.s_promptHeaders, 0), (Ints{1, 2, 0}));
-    EXPECT_EQ(shortRow(s.s_promptHeaders, 2), (Ints{4, 5, 6}));
+    EXPECT_EQ(rowValues(s.s_promptHeaders, 0), (Ints{1, 2, 0}));
+    EXPECT_EQ(rowValues(s.s_promptHeaders, 2), (Ints{4, 5, 6}));
     const Ints codes = {0x820, 258, 16388, 1032, 4112, 5, -1};
-    for (int32_t j = 0; j < 7; ++j) EXPECT_EQ(shortRow(s.s_promptSteps, 0, j), (Ints{100, 200, codes[j]})) << j;
-    EXPECT_EQ(shortRow(s.s_promptSteps, 0, 7), (Ints{7, 8}));
+    for (int32_t j = 0; j < 7; ++j) EXPECT_EQ(rowValues(s.s_promptSteps, 0, j), (Ints{100, 200, codes[j]})) << j;
+    EXPECT_EQ(rowValues(s.s_promptSteps, 0, 7), (Ints{7, 8}));
     EXPECT_TRUE(isNull(JArray::getRef(s.s_promptSteps, 1)));
-    EXPECT_EQ(rows(JArray::getRef(s.s_promptSteps, 2)), 0) << "the last prompt always has its list";
+    EXPECT_EQ(lengthOf(JArray::getRef(s.s_promptSteps, 2)), 0) << "the last prompt always has its list";
 }
 
 TEST_F(SceneTablesTest, StreamDRescalesPercentagesTowardZero) {
@@ -137,11 +137,11 @@ TEST_F(SceneTablesTest, StreamDRescalesPercentagesTowardZero) {
     d.u8('1').values({9, 9, 7, 50});  // no [4] and [5]
     d.u8('0').values({4});
     Game::parseParticleTypes(d.array());
-    EXPECT_EQ(shortRow(Game::particles.s_emitterKinds, 0), (Ints{1, 2}));
-    EXPECT_EQ(shortRow(Game::particles.s_emitterKinds, 1), (Ints{3, 0}));
-    EXPECT_EQ(shortRow(s.s_particleTypes, 0), (Ints{0, 0, 3, 4, -3, -4}));
-    EXPECT_EQ(shortRow(s.s_particleTypes, 1), (Ints{9, 9, 7, 3, 0, 0}));
-    EXPECT_EQ(shortRow(s.s_particleTypes, 2), (Ints{0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(rowValues(Game::particles.s_emitterKinds, 0), (Ints{1, 2}));
+    EXPECT_EQ(rowValues(Game::particles.s_emitterKinds, 1), (Ints{3, 0}));
+    EXPECT_EQ(rowValues(s.s_particleTypes, 0), (Ints{0, 0, 3, 4, -3, -4}));
+    EXPECT_EQ(rowValues(s.s_particleTypes, 1), (Ints{9, 9, 7, 3, 0, 0}));
+    EXPECT_EQ(rowValues(s.s_particleTypes, 2), (Ints{0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(SceneTablesTest, PaintEntriesStartTheirTwoStateValuesAtZero) {
@@ -150,10 +150,10 @@ TEST_F(SceneTablesTest, PaintEntriesStartTheirTwoStateValuesAtZero) {
     p.values({21, 22});
     p.values({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});  // two extra values the state overwrites
     Game::parsePaintEntries(p.array());
-    ASSERT_EQ(rows(s.s_paintEntries), 3);
-    EXPECT_EQ(shortRow(s.s_paintEntries, 0), (Ints{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 0, 0, 0}));
-    EXPECT_EQ(shortRow(s.s_paintEntries, 1), (Ints{21, 22, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(shortRow(s.s_paintEntries, 2), (Ints{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 0, 0, 0}));
+    ASSERT_EQ(lengthOf(s.s_paintEntries), 3);
+    EXPECT_EQ(rowValues(s.s_paintEntries, 0), (Ints{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 0, 0, 0}));
+    EXPECT_EQ(rowValues(s.s_paintEntries, 1), (Ints{21, 22, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(rowValues(s.s_paintEntries, 2), (Ints{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 0, 0, 0}));
 }
 
 TEST_F(SceneTablesTest, GroupListsTakeNoMoreMembersThanTheyWereSizedFor) {
@@ -162,7 +162,7 @@ TEST_F(SceneTablesTest, GroupListsTakeNoMoreMembersThanTheyWereSizedFor) {
     i.s_groupCounts->elements()[1] = 2;
     Game::levelData.s_highestGroup = 1;
     Game::allocGroupByteArrays();
-    ASSERT_EQ(rows(i.s_groupMembers), 2);
+    ASSERT_EQ(lengthOf(i.s_groupMembers), 2);
     EXPECT_EQ(i.s_groupCounts->elements()[1], 0);
     for (int32_t v : {7, 8, 9}) Game::appendGroupByte(1, v);
     Game::appendGroupByte(0, 5);   // sized 0
@@ -186,9 +186,9 @@ TEST_F(SceneTablesTest, RangeRecordsLinkTheirHeadsAndSnapToTheMapCells) {
     Game::overlayStatics.currentRoom = nullptr;
     // Both coordinates snap by the origin's x. Record 0 heads itself (its first is 0), 1 joins it,
     // 2 keeps its head's 5.
-    EXPECT_EQ(shortRow(Game::tables.s_rangeEntries, 0), (Ints{42, 42, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(shortRow(Game::tables.s_rangeEntries, 1), (Ints{-22, -22, 0, 0, 0, 0, -1}));
-    EXPECT_EQ(shortRow(Game::tables.s_rangeEntries, 2), (Ints{74, 74, 2, 0, 0, 0, 5}));
+    EXPECT_EQ(rowValues(Game::tables.s_rangeEntries, 0), (Ints{42, 42, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(rowValues(Game::tables.s_rangeEntries, 1), (Ints{-22, -22, 0, 0, 0, 0, -1}));
+    EXPECT_EQ(rowValues(Game::tables.s_rangeEntries, 2), (Ints{74, 74, 2, 0, 0, 0, 5}));
 }
 
 }  // namespace

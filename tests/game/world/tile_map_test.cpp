@@ -18,8 +18,8 @@
 namespace {
 
 using mrc::test::LevelStream;
-using mrc::test::rows;
-using mrc::test::shortRow;
+using mrc::test::lengthOf;
+using mrc::test::rowValues;
 using Ints = std::vector<int32_t>;
 
 mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
@@ -61,33 +61,33 @@ TEST_F(TileMapTest, LayersOfDifferentSizesKeepTheCommonCornerEachWithItsOwnStrid
     auto [cells0, size0] = layer(40, 15, [](int x, int y) { return y * 100 + x; });
     auto [cells1, size1] = layer(38, 15, [](int x, int y) { return 5000 + y * 100 + x; });
     ObjectArray* map = Game::buildMapLayers(cells0, size0, cells1, size1);
-    ASSERT_EQ(rows(map), 2);
+    ASSERT_EQ(lengthOf(map), 2);
     for (int32_t l = 0; l < 2; ++l) {
         auto* columns = static_cast<ObjectArray*>(JArray::getRef(map, l));
-        ASSERT_EQ(rows(columns), 38);
-        EXPECT_EQ(rows(JArray::getRef(columns, 0)), 15);
+        ASSERT_EQ(lengthOf(columns), 38);
+        EXPECT_EQ(lengthOf(JArray::getRef(columns, 0)), 15);
     }
     // Row 14, column 37 of each layer as it was stored.
-    EXPECT_EQ(shortRow(static_cast<ObjectArray*>(JArray::getRef(map, 0)), 37)[14], 1437);
-    EXPECT_EQ(shortRow(static_cast<ObjectArray*>(JArray::getRef(map, 1)), 37)[14], 6437);
+    EXPECT_EQ(rowValues(static_cast<ObjectArray*>(JArray::getRef(map, 0)), 37)[14], 1437);
+    EXPECT_EQ(rowValues(static_cast<ObjectArray*>(JArray::getRef(map, 1)), 37)[14], 6437);
     EXPECT_EQ(GameTiles::tileStatics.mapLayerCount, 2);
 
     auto [one, oneSize] = layer(3, 2, [](int x, int y) { return x - y; });
     ObjectArray* single = Game::buildShortTable3(one, oneSize);
-    ASSERT_EQ(rows(single), 1);
-    EXPECT_EQ(shortRow(static_cast<ObjectArray*>(JArray::getRef(single, 0)), 2), (Ints{2, 1}));
+    ASSERT_EQ(lengthOf(single), 1);
+    EXPECT_EQ(rowValues(static_cast<ObjectArray*>(JArray::getRef(single, 0)), 2), (Ints{2, 1}));
 }
 
 TEST_F(TileMapTest, ALayerShorterThanItsHeaderIsLeftOutAndTheLayerCountLowered) {
     auto [cells0, size0] = layer(4, 4, [](int, int) { return 1; });
     ByteArray* shortCells = LevelStream{}.s16(1).s16(2).array();
     ObjectArray* map = Game::buildMapLayers(cells0, size0, shortCells, size0);
-    EXPECT_EQ(rows(map), 1);
+    EXPECT_EQ(lengthOf(map), 1);
     EXPECT_EQ(GameTiles::tileStatics.mapLayerCount, 1);
     map = Game::buildShortTable3(shortCells, size0);
-    EXPECT_EQ(rows(map), 0);
+    EXPECT_EQ(lengthOf(map), 0);
     EXPECT_EQ(GameTiles::tileStatics.mapLayerCount, 0);
-    EXPECT_EQ(rows(Game::buildShortTable3(cells0, LevelStream{}.u8(4).array())), 0) << "no size header";
+    EXPECT_EQ(lengthOf(Game::buildShortTable3(cells0, LevelStream{}.u8(4).array())), 0) << "no size header";
 }
 
 TEST_F(TileMapTest, LayerCountsAboveTwoMeanTwo) {
@@ -104,9 +104,9 @@ TEST_F(TileMapTest, FlagGridsComeFromTheTypeBytesAndTheUpperLayerReplacesWithIts
     ByteArray* types0 = LevelStream{}.u8(4).u8(6).u8(7).u8(8).u8(10).u8(12).u8(14).u8(3).u8(0).u8(6).array();
     ObjectArray* ground = grid({{0, 1, 2, 3}, {4, 5, 6, 7}, {-1, 10, 0x10002, 8}});
     ObjectArray* flags = Game::buildShortTable(ground, types0);
-    EXPECT_EQ(shortRow(flags, 0), (Ints{4, 32, 8192, 128}));
-    EXPECT_EQ(shortRow(flags, 1), (Ints{64, 2, 512, 1}));
-    EXPECT_EQ(shortRow(flags, 2), (Ints{1, 1, 8192, 1}));
+    EXPECT_EQ(rowValues(flags, 0), (Ints{4, 32, 8192, 128}));
+    EXPECT_EQ(rowValues(flags, 1), (Ints{64, 2, 512, 1}));
+    EXPECT_EQ(rowValues(flags, 2), (Ints{1, 1, 8192, 1}));
 
     // The upper layer's cells: empty, of a plain type (kept below), of types 6 and 12 (replace).
     ByteArray* types1 = LevelStream{}.u8(0).u8(6).u8(12).array();
@@ -115,12 +115,12 @@ TEST_F(TileMapTest, FlagGridsComeFromTheTypeBytesAndTheUpperLayerReplacesWithIts
     layers->elements()[0] = ground;
     layers->elements()[1] = walls;
     flags = Game::buildShortTableFromLayers(layers, types0, types1);
-    EXPECT_EQ(shortRow(flags, 0), (Ints{4, 32, 32, 2}));
-    EXPECT_EQ(shortRow(flags, 1), (Ints{64, 2, 512, 1}));
-    EXPECT_EQ(shortRow(flags, 2), (Ints{32, 1, 8192, 2}));
+    EXPECT_EQ(rowValues(flags, 0), (Ints{4, 32, 32, 2}));
+    EXPECT_EQ(rowValues(flags, 1), (Ints{64, 2, 512, 1}));
+    EXPECT_EQ(rowValues(flags, 2), (Ints{32, 1, 8192, 2}));
 
     Game::clearGridBits(flags, 32 | 2);
-    EXPECT_EQ(shortRow(flags, 0), (Ints{4, 0, 0, 0}));
+    EXPECT_EQ(rowValues(flags, 0), (Ints{4, 0, 0, 0}));
 }
 
 TEST_F(TileMapTest, BoundsQueriesTruncateOrFloorAsTheirCallersExpect) {
