@@ -39,13 +39,7 @@ int32_t Game::findMessageEntryById(int32_t id) {
     auto seam = mrc::pendingSeams().findMessageEntryById;
     return seam ? seam(id) : -1;
 }
-
-// ---- world/camera.cpp ----
-
-void Game::updateAutoScroll(bool force) {
-    GAME_NOT_BUILT_YET("Game::updateAutoScroll");
-    if (auto seam = mrc::pendingSeams().updateAutoScroll) seam(force);
-}
+void Game::clampCameraToArea() { GAME_NOT_BUILT_YET("Game::clampCameraToArea"); }
 
 // ---- world/tile_map.cpp ----
 
@@ -59,28 +53,15 @@ ObjectArray* Game::buildShortTable3(ByteArray* a, ByteArray* b) {
     auto seam = mrc::pendingSeams().buildShortTable3;
     return seam ? seam(a, b) : nullptr;
 }
-
-// ---- world/map_paint.cpp ----
-
-void Game::drawWrappedBackground(Graphics*, int32_t, int32_t, int32_t, int32_t) {
-    GAME_NOT_BUILT_YET("Game::drawWrappedBackground");
+int32_t Game::getMapWidthPixels() {
+    GAME_NOT_BUILT_YET("Game::getMapWidthPixels");
+    auto seam = mrc::pendingSeams().getMapWidthPixels;
+    return seam ? seam() : 0;
 }
-void Game::computeLayerOffset(ASpriteInstance* instance, int32_t kind, int32_t flag, IntArray* params) {
-    GAME_NOT_BUILT_YET("Game::computeLayerOffset");
-    if (auto seam = mrc::pendingSeams().computeLayerOffset) seam(instance, kind, flag, params);
-}
-void Game::computeLayerOffsetAlt(ASpriteInstance* instance, int32_t kind, int32_t flag, IntArray* params) {
-    GAME_NOT_BUILT_YET("Game::computeLayerOffsetAlt");
-    if (auto seam = mrc::pendingSeams().computeLayerOffsetAlt) seam(instance, kind, flag, params);
-}
-void Game::paintMapCells(javax_microedition_lcdui_Graphics* g, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                         int32_t column, int32_t row, bool variant) {
-    GAME_NOT_BUILT_YET("Game::paintMapCells");
-    if (auto seam = mrc::pendingSeams().paintMapCells) seam(g, left, top, right, bottom, column, row, variant);
-}
-void Game::repaintBackgroundBuffer() {
-    GAME_NOT_BUILT_YET("Game::repaintBackgroundBuffer");
-    if (auto seam = mrc::pendingSeams().repaintBackgroundBuffer) seam();
+int32_t Game::getMapHeightPixels() {
+    GAME_NOT_BUILT_YET("Game::getMapHeightPixels");
+    auto seam = mrc::pendingSeams().getMapHeightPixels;
+    return seam ? seam() : 0;
 }
 
 // ---- world/map_movement.cpp ----
@@ -240,10 +221,6 @@ bool Game::runEventScript(int32_t n, bool clearSkip) {
     return seam ? seam(n, clearSkip) : false;
 }
 
-// ---- world/frame_lists.cpp ----
-
-void Game::emitRandomParticles() { GAME_NOT_BUILT_YET("Game::emitRandomParticles"); }
-
 // ---- world/particles.cpp ----
 
 void Game::paintParticles(Graphics*, int32_t, int32_t) { GAME_NOT_BUILT_YET("Game::paintParticles"); }
@@ -282,6 +259,7 @@ void Game::setPlayerState(int32_t state, int32_t param, CObject* o) {
     GAME_NOT_BUILT_YET("Game::setPlayerState");
     if (auto seam = mrc::pendingSeams().setPlayerState) seam(state, param, o);
 }
+void Game::updatePlayerCameraZone(CObject*) { GAME_NOT_BUILT_YET("Game::updatePlayerCameraZone"); }
 
 // ---- actors/player_death.cpp ----
 
@@ -394,6 +372,8 @@ void CObject::paintWithShadow(javax_microedition_lcdui_Graphics* g) {
     if (auto seam = mrc::pendingSeams().paintWithShadow) seam(this, g);
 }
 void CObject::paintByType(javax_microedition_lcdui_Graphics*) { GAME_NOT_BUILT_YET("CObject::paintByType"); }
+void CObject::paintLayered(javax_microedition_lcdui_Graphics*, int32_t) { GAME_NOT_BUILT_YET("CObject::paintLayered"); }
+void Game::paintScoreBoard(Graphics*) { GAME_NOT_BUILT_YET("Game::paintScoreBoard"); }
 void CObject::paintFrameAndCheckRegion(javax_microedition_lcdui_Graphics*, int32_t, int32_t, int32_t, int32_t) {
     GAME_NOT_BUILT_YET("CObject::paintFrameAndCheckRegion");
 }
@@ -446,13 +426,6 @@ IntArray* Game::createFromTemplate(IntArray* params, bool copy) {
     GAME_NOT_BUILT_YET("Game::createFromTemplate");
     auto seam = mrc::pendingSeams().createFromTemplate;
     return seam ? seam(params, copy) : nullptr;
-}
-
-// ---- actors/world_paint.cpp ----
-
-void Game::paintWorld(Graphics* g) {
-    GAME_NOT_BUILT_YET("Game::paintWorld");
-    if (auto seam = mrc::pendingSeams().paintWorld) seam(g);
 }
 
 // ---- actors/object_records.cpp ----

@@ -46,19 +46,11 @@ struct PendingSeams {
     void (*setRangeEntry)(int32_t n, int32_t x, int32_t y, IntArray* values) = nullptr;
     int32_t (*findMessageEntryById)(int32_t id) = nullptr;
 
-    // ---- world/camera.cpp ----
-    void (*updateAutoScroll)(bool force) = nullptr;
-
     // ---- world/tile_map.cpp ----
     ObjectArray* (*buildShortTable)(ObjectArray* templ, ByteArray* bytes) = nullptr;
     ObjectArray* (*buildShortTable3)(ByteArray* a, ByteArray* b) = nullptr;
-
-    // ---- world/map_paint.cpp ----
-    void (*paintMapCells)(javax_microedition_lcdui_Graphics* g, int32_t left, int32_t top, int32_t right,
-                          int32_t bottom, int32_t column, int32_t row, bool variant) = nullptr;
-    void (*computeLayerOffset)(ASpriteInstance* instance, int32_t kind, int32_t flag, IntArray* params) = nullptr;
-    void (*computeLayerOffsetAlt)(ASpriteInstance* instance, int32_t kind, int32_t flag, IntArray* params) = nullptr;
-    void (*repaintBackgroundBuffer)() = nullptr;
+    int32_t (*getMapWidthPixels)() = nullptr;
+    int32_t (*getMapHeightPixels)() = nullptr;
 
     // ---- world/map_movement.cpp ----
     int32_t (*computeBorderDistance)(CObject* o, int32_t direction, int32_t margin, int32_t x, int32_t y, int32_t w,
@@ -138,9 +130,6 @@ struct PendingSeams {
 
     // ---- actors/hits.cpp ----
     IntArray* (*createFromTemplate)(IntArray* params, bool copy) = nullptr;
-
-    // ---- actors/world_paint.cpp ----
-    void (*paintWorld)(javax_microedition_lcdui_Graphics* g) = nullptr;
 
     // ---- actors/object_records.cpp ----
     bool (*canMoveWithBodyBox)(CObject* o) = nullptr;
