@@ -260,25 +260,21 @@ void Game::cameraLookAhead() {
     if (c.s_cameraModeStep == 0 || latched) c.s_camScrollDir = 0;
     int32_t& dir = c.s_camScrollDir;
 
-    const int32_t zoneX = latched ? kDeadZoneLatched : kDeadZoneX;
-    if (dx > zoneX) {
-        c.s_followX += dx - zoneX;
-        if ((dir & kLookLeft) == 0) dir |= kLookRight;
-    } else if (dx < -zoneX) {
-        c.s_followX += dx + zoneX;
-        if ((dir & kLookRight) == 0) dir |= kLookLeft;
-    }
-    const int32_t facing = playerFacing();
-    if (playMode0 && !(playerState() == kStateHang && (facing == kLookLeft || facing == kLookRight))) {
-        const int32_t zoneY = latched ? kDeadZoneLatched : kDeadZoneY;
-        if (dy > zoneY) {
-            c.s_followY += dy - zoneY;
-            if ((dir & kLookUp) == 0) dir |= kLookDown;
-        } else if (dy < -zoneY) {
-            c.s_followY += dy + zoneY;
-            if ((dir & kLookDown) == 0) dir |= kLookUp;
+    // Past the dead zone the tracking position follows to its edge and notes the direction, unless
+    // the opposite one is noted already.
+    auto follow = [&dir](int32_t d, int32_t zone, int32_t& position, int32_t more, int32_t less) {
+        if (d > zone) {
+            position += d - zone;
+            if ((dir & less) == 0) dir |= more;
+        } else if (d < -zone) {
+            position += d + zone;
+            if ((dir & more) == 0) dir |= less;
         }
-    }
+    };
+    follow(dx, latched ? kDeadZoneLatched : kDeadZoneX, c.s_followX, kLookRight, kLookLeft);
+    const int32_t facing = playerFacing();
+    if (playMode0 && !(playerState() == kStateHang && (facing == kLookLeft || facing == kLookRight)))
+        follow(dy, latched ? kDeadZoneLatched : kDeadZoneY, c.s_followY, kLookDown, kLookUp);
 
     if (latched && c.s_camLatchedDir != 0 && dir != 0 && (dir & c.s_camLatchedDir) == 0 &&
         playerState() != kStateClimb) {

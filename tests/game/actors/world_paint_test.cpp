@@ -20,6 +20,7 @@
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "tests/game/cell_grid_fixture.h"
+#include "tests/game/world/world_paint_support.h"
 #include "tools/formats/sprite_file.h"
 
 namespace mrc::test {
@@ -33,16 +34,9 @@ class WorldPaintTest : public CellGridTest {
 protected:
     void SetUp() override {
         CellGridTest::SetUp();
-        Game::stateStatics = Game::StateStatics{};
-        Game::levelView = LevelViewStatics{};
-        Game::levelView.s_viewWidth = 800;
-        Game::levelView.s_viewHeight = 480;
-        GameTiles::tileStatics = GameTiles::TileStatics{};
-        GameBase::statics.paintEffectFlags = 0;
-        Game::initResources();
+        startWorldPaint();
         Game::paintStatics.s_deferAll = 0;
         Game::hudStatics.s_overlayAnimPhase = -1;
-        GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
         Game::stateStatics.s_playMode = 0;
         Game::clearObjectLists(true);
         state(7, 0);

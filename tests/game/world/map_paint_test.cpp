@@ -18,6 +18,7 @@
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "tests/game/game_fixture.h"
+#include "tests/game/world/world_paint_support.h"
 #include "tools/formats/sprite_file.h"
 
 namespace {
@@ -33,14 +34,7 @@ class MapPaintTest : public test::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        Game::stateStatics = Game::StateStatics{};
-        Game::levelView = LevelViewStatics{};
-        Game::levelView.s_viewWidth = 800;
-        Game::levelView.s_viewHeight = 480;
-        GameTiles::tileStatics = GameTiles::TileStatics{};
-        GameBase::statics.paintEffectFlags = 0;
-        GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
-        Game::initResources();
+        test::startWorldPaint();
         Game::flowStatics.s_displayCount = 0;
         Game::stateStatics.s_playMode = 0;
     }
