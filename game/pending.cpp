@@ -40,36 +40,6 @@ void Game::resetLevel(int32_t) { GAME_NOT_BUILT_YET("Game::resetLevel"); }
 
 void Game::resolveObjectLinks() { GAME_NOT_BUILT_YET("Game::resolveObjectLinks"); }
 
-// ---- world/camera.cpp ----
-
-void Game::updateAutoScroll(bool force) {
-    GAME_NOT_BUILT_YET("Game::updateAutoScroll");
-    if (auto seam = mrc::pendingSeams().updateAutoScroll) seam(force);
-}
-
-// ---- world/map_paint.cpp ----
-
-void Game::drawWrappedBackground(Graphics*, int32_t, int32_t, int32_t, int32_t) {
-    GAME_NOT_BUILT_YET("Game::drawWrappedBackground");
-}
-void Game::computeLayerOffset(ASpriteInstance* instance, int32_t kind, int32_t flag, IntArray* params) {
-    GAME_NOT_BUILT_YET("Game::computeLayerOffset");
-    if (auto seam = mrc::pendingSeams().computeLayerOffset) seam(instance, kind, flag, params);
-}
-void Game::computeLayerOffsetAlt(ASpriteInstance* instance, int32_t kind, int32_t flag, IntArray* params) {
-    GAME_NOT_BUILT_YET("Game::computeLayerOffsetAlt");
-    if (auto seam = mrc::pendingSeams().computeLayerOffsetAlt) seam(instance, kind, flag, params);
-}
-void Game::paintMapCells(javax_microedition_lcdui_Graphics* g, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                         int32_t column, int32_t row, bool variant) {
-    GAME_NOT_BUILT_YET("Game::paintMapCells");
-    if (auto seam = mrc::pendingSeams().paintMapCells) seam(g, left, top, right, bottom, column, row, variant);
-}
-void Game::repaintBackgroundBuffer() {
-    GAME_NOT_BUILT_YET("Game::repaintBackgroundBuffer");
-    if (auto seam = mrc::pendingSeams().repaintBackgroundBuffer) seam();
-}
-
 // ---- world/world_queries.cpp + world/world_operations.cpp ----
 
 void Game::setPlayerAnimState() { GAME_NOT_BUILT_YET("Game::setPlayerAnimState"); }
@@ -154,15 +124,6 @@ bool Game::runEventScript(int32_t n, bool clearSkip) {
 }
 
 void Game::openCounterPanel() { GAME_NOT_BUILT_YET("Game::openCounterPanel"); }
-
-// ---- world/frame_lists.cpp ----
-
-void Game::emitRandomParticles() { GAME_NOT_BUILT_YET("Game::emitRandomParticles"); }
-void Game::addToObjectLists(CObject* o) {
-    GAME_NOT_BUILT_YET("Game::addToObjectLists");
-    if (auto seam = mrc::pendingSeams().addToObjectLists) seam(o);
-}
-
 // ---- world/particles.cpp ----
 
 void Game::paintParticles(Graphics*, int32_t, int32_t) { GAME_NOT_BUILT_YET("Game::paintParticles"); }
@@ -183,6 +144,10 @@ int32_t Game::requestRoute(int32_t x, int32_t y, int32_t direction, int32_t targ
     auto seam = mrc::pendingSeams().requestRoute;
     return seam ? seam(x, y, direction, targetX, targetY) : -1;
 }
+
+// ---- actors/player_states.cpp ----
+
+void Game::updatePlayerCameraZone(CObject*) { GAME_NOT_BUILT_YET("Game::updatePlayerCameraZone"); }
 
 // ---- actors/player_death.cpp ----
 
@@ -300,6 +265,8 @@ void CObject::paintWithShadow(javax_microedition_lcdui_Graphics* g) {
     if (auto seam = mrc::pendingSeams().paintWithShadow) seam(this, g);
 }
 void CObject::paintByType(javax_microedition_lcdui_Graphics*) { GAME_NOT_BUILT_YET("CObject::paintByType"); }
+void CObject::paintLayered(javax_microedition_lcdui_Graphics*, int32_t) { GAME_NOT_BUILT_YET("CObject::paintLayered"); }
+void Game::paintScoreBoard(Graphics*) { GAME_NOT_BUILT_YET("Game::paintScoreBoard"); }
 void CObject::paintFrameAndCheckRegion(javax_microedition_lcdui_Graphics*, int32_t, int32_t, int32_t, int32_t) {
     GAME_NOT_BUILT_YET("CObject::paintFrameAndCheckRegion");
 }
@@ -353,11 +320,4 @@ int32_t Game::launchProjectile(ASprite*, int32_t direction, int32_t x, int32_t y
     GAME_NOT_BUILT_YET("Game::launchProjectile");
     auto seam = mrc::pendingSeams().launchProjectile;
     return seam ? seam(direction, x, y) : -1;
-}
-
-// ---- actors/world_paint.cpp ----
-
-void Game::paintWorld(Graphics* g) {
-    GAME_NOT_BUILT_YET("Game::paintWorld");
-    if (auto seam = mrc::pendingSeams().paintWorld) seam(g);
 }

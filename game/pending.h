@@ -45,15 +45,6 @@ struct PendingSeams {
     // ---- world/level_reset.cpp ----
     void (*restartAtLevel)(int32_t level) = nullptr;
 
-    // ---- world/camera.cpp ----
-    void (*updateAutoScroll)(bool force) = nullptr;
-
-    // ---- world/map_paint.cpp ----
-    void (*paintMapCells)(javax_microedition_lcdui_Graphics* g, int32_t left, int32_t top, int32_t right,
-                          int32_t bottom, int32_t column, int32_t row, bool variant) = nullptr;
-    void (*computeLayerOffset)(ASpriteInstance* instance, int32_t kind, int32_t flag, IntArray* params) = nullptr;
-    void (*computeLayerOffsetAlt)(ASpriteInstance* instance, int32_t kind, int32_t flag, IntArray* params) = nullptr;
-    void (*repaintBackgroundBuffer)() = nullptr;
 
     // ---- world/world_queries.cpp + world/world_operations.cpp ----
     CObject* (*findObjectInRange)(int32_t x, int32_t y, ObjectArray* objects, int32_t from, int32_t to, bool option,
@@ -69,9 +60,6 @@ struct PendingSeams {
     bool (*getUpgradeValue)(int32_t kind, int32_t column) = nullptr;
     int32_t (*getUpgradeCounterGap)(int32_t kind, int32_t column) = nullptr;
     void (*addUpgradeProgress)(int32_t kind, int32_t step, int32_t column) = nullptr;
-
-    // ---- world/frame_lists.cpp ----
-    void (*addToObjectLists)(CObject* o) = nullptr;
 
     // ---- world/event_scripts.cpp + world/event_script_commands.cpp ----
     bool (*runEventScript)(int32_t n, bool clearSkip) = nullptr;
@@ -125,8 +113,6 @@ struct PendingSeams {
     // ---- actors/linked_parts.cpp ----
     void (*startPhaseTimer)(CObject* o) = nullptr;
 
-    // ---- actors/world_paint.cpp ----
-    void (*paintWorld)(javax_microedition_lcdui_Graphics* g) = nullptr;
 };
 
 // The one set of seams.

@@ -1225,8 +1225,26 @@ public:
     // ---- world/level_records.cpp: not built yet (game/pending.cpp) ----
     static void resolveObjectLinks();
 
-    // ---- world/camera.cpp: not built yet (game/pending.cpp) ----
+    // ---- world/camera.cpp: the camera ----
+    // Once a frame: the base position by camera mode, the area clamp, the look-ahead, the map
+    // clamp and the shake.
+    static void updateCamera();
+    // Inside the map; the lower bound first, so that a map smaller than the view leaves it negative.
+    static void clampCamera();
+    // One jolt of -8..7 pixels per axis from the game's generator, then the map clamp.
+    static void shakeCamera();
+    // The tracking position toward the target, each axis limited by the catch-up speed (or the
+    // follow speed); copied to the camera.
+    static void cameraFollowTarget();
+    // The tracking position kept within a dead zone around the target, leading by the latched
+    // direction; copied to the camera.
+    static void cameraLookAhead();
+    static bool isCameraOnTarget();
+    // Catch-up speeds that close the distance to the target in about 200 ms; unless forced, only
+    // while both are 0.
     static void updateAutoScroll(bool force);
+    // A camera zone holds the pixel (half-open).
+    static bool findCameraZoneAt(int32_t x, int32_t y);
 
     // ---- world/tile_map.cpp: the tile map and its queries ----
     static void setMapLayerCount(int32_t n);
@@ -1250,14 +1268,22 @@ public:
     static void enterLocationScreen();
     static void linkMapLocations();
 
-    // ---- world/map_paint.cpp: not built yet (game/pending.cpp) ----
-    static void drawWrappedBackground(Graphics* g, int32_t cx, int32_t cy, int32_t x, int32_t y);
-    // World to screen for an instance (by the object's kind and parameters), and back.
+    // ---- world/map_paint.cpp: map and background painting ----
+    // The whole background buffer: the map layers at the parallax position (the second layer over
+    // them at the camera, in its palette), then the world.
+    static void repaintBackgroundBuffer();
+    // Cell (column, row) of every layer, clipped to the map rectangle left..right, top..bottom;
+    // lastFrame paints each cell's animation at its last frame.
+    static void paintMapCells(Graphics* g, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t column,
+                              int32_t row, bool lastFrame);
+    // The buffer as a ring scrolled by (dx, dy), over the view size at (x, y); g's clip is kept.
+    static void drawWrappedBackground(Graphics* g, int32_t dx, int32_t dy, int32_t x, int32_t y);
+    // Map to screen for an instance (kind 12 wraps with the object's period), and back.
     static void computeLayerOffset(ASpriteInstance* instance, int32_t kind, int32_t flag, IntArray* params);
     static void computeLayerOffsetAlt(ASpriteInstance* instance, int32_t kind, int32_t flag, IntArray* params);
-    static void paintMapCells(javax_microedition_lcdui_Graphics* g, int32_t left, int32_t top, int32_t right,
-                              int32_t bottom, int32_t column, int32_t row, bool variant);
-    static void repaintBackgroundBuffer();
+    static void sortDisplayListAll();
+    // The smear layer's Graphics while the smear effect paints through the overlay picture, else g.
+    static Graphics* smearTarget(Graphics* g);
 
     // ---- world/map_movement.cpp: the player's arc and approach moves, the limit point, the border probe ----
     // scanRowBlocked with `all` false (From) and true (To).
@@ -1354,9 +1380,19 @@ public:
     static void openCounterPanel();
     static bool runEventScript(int32_t n, bool clearSkip);
 
-    // ---- world/frame_lists.cpp: not built yet (game/pending.cpp) ----
-    static void emitRandomParticles();
+    // ---- world/frame_lists.cpp: the per-frame object lists ----
+    static constexpr int32_t kSparkCapacity = 49;
+    // Files an object of the frame: its sort key, the display list (all but type 21), the side
+    // list of its type. A full list drops the entry with a trace.
     static void addToObjectLists(CObject* o);
+    // Appends to the deferred-paint list (display-list indices).
+    static void addSpark(int32_t v);
+    static void addActiveObject(CObject* o);
+    // Counts one member of group n (< 20) and raises the highest group; listIndexMax only raises it.
+    static void listIndexSet(int32_t n);
+    static void listIndexMax(int32_t n);
+    // Starts the free ones of the two ambient animations at random places of the screen.
+    static void emitRandomParticles();
 
     // ---- world/particles.cpp: not built yet (game/pending.cpp) ----
     static void paintParticles(Graphics* g, int32_t emitter, int32_t limit);
@@ -1399,6 +1435,8 @@ public:
     static bool updatePlayer(CObject* player);
     // The speed gears, braking and the states' decelerations, once a frame before the handler.
     static void updatePlayerGear();
+    // Not built yet (game/pending.cpp).
+    static void updatePlayerCameraZone(CObject* target);
 
     // ---- actors/player_death.cpp: not built yet (game/pending.cpp) ----
     static void updateDeath(CObject* player);
@@ -1477,6 +1515,9 @@ public:
     // Debug: the player's collision rectangle in view coordinates.
     static void drawPlayerBox(Graphics* g, int32_t colour);
 
+    // ---- actors/object_drawing.cpp: not built yet (game/pending.cpp) ----
+    static void paintScoreBoard(Graphics* g);
+
     // ---- actors/placement.cpp: not built yet (game/pending.cpp) ----
     static void displaceKind5Objects(ObjectArray* list, CObject* o);
     static void placeAtTile(int32_t x, int32_t y, int32_t kind);
@@ -1507,9 +1548,19 @@ public:
     // A mover's route step from point n (the mover fields params[21..27]).
     static void stepMoverRoute(CObject* mover, int32_t n, bool useWait);
 
-    // ---- actors/world_paint.cpp: not built yet (game/pending.cpp) ----
-    // The world's objects, effects and HUD of a frame.
+    // ---- actors/world_paint.cpp: the world painting pass ----
+    // One frame of the world: the display list in painter's order (the objects that stand above
+    // the smear deferred), their boxes behind the foreground, the effect objects, the overlays,
+    // the HUD and the full-screen layers.
     static void paintWorld(Graphics* g);
+    // The deferred objects, while the smear effect runs.
+    static void paintDeferredObjects(Graphics* g);
+    // The type-69 objects raised over the world (params[4] == 1).
+    static void paintOverlayObjects(Graphics* g);
+    // Layout 6's texts, the popup, the HUD panel where it slides, the item icons.
+    static void paintHudLayer(Graphics* g);
+    // The fade of the spot overlay around the player, the overlay and the player over it.
+    static void paintPlayerSpotOverlay(Graphics* g);
 
     // ---- actors/object_records.cpp: placed records, their timers, drop pacing, movers in view ----
     // A copy of the record 7 elements longer: [17..19] 0, [21] a new timer, [22] -1, [23] 0.

@@ -239,6 +239,9 @@ void GameStatics::clinit() {
     s.nearDistance = 50 << 14;
     s.moveDuration = 3000;
     Game::collisionRects.s_collisionRect = newInts(4);
+    Game::camera.s_pendingLookObject = -1;
+    Game::levelView.s_viewWidth = Game::kScreenWidth;
+    Game::levelView.s_viewHeight = Game::kScreenHeight;
 
     // Save game and object lists.
     s.s_settings = newBytes(7);
@@ -249,6 +252,7 @@ void GameStatics::clinit() {
     s.s_frameObjects = newObjects(20);
     s.s_specialList = newObjects(20);
     s.s_frameActiveObjects = newObjects(60);
+    Game::objects.s_sparkList = newInts(Game::kSparkCapacity);
     s.s_levelProgress = newBytes(1280);
     s.s_doneObjectBits = newBytes(10);
     s.s_type29Values = newBytes(40);

@@ -10,5 +10,5 @@ struct HudGaugeStatics {
     int32_t s_healthFlashStep = 0;
     int32_t s_gaugeTarget = -1;
     int32_t s_gaugeFillStep = 0;
-    int32_t s_hudPanelX = 0, s_hudPanelHomeX = 0;
+    int32_t s_hudPanelPos = 0, s_hudPanelShown = 0;  // the HUD panel's x, and its shown x
 };

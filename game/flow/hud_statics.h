@@ -29,6 +29,9 @@ struct HudStatics {
     int32_t s_refillPending[kGauges] = {}, s_refillRate[kGauges] = {}, s_refillStep = 0;
     // The overlay sequence on HUD instance 22.
     int32_t s_overlayAnimActive = 0, s_overlayAnimTimer = -1, s_overlayAnimPhase = -1, s_overlayAnimDuration = 0;
+    int32_t s_fadeAlpha = 0;  // the spot overlay's alpha, in the colour's top byte
+    // The HUD panel's slide (its x is HudGaugeStatics::s_hudPanelPos): 0 showing, 1 hiding, -1 hidden.
+    int32_t s_hudPanelMotion = 0;
     // The blinking rectangle of the bar boxes.
     int32_t s_blinkValue = 0, s_blinkTarget = 0, s_blinkColour = 0, s_blinkTimer = -1, s_blinkCount = 0,
             s_blinkLimit = 0, s_blinkPeriod = 0;

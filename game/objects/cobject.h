@@ -670,6 +670,7 @@ public:
     // ---- actors/object_drawing.cpp: not built yet (game/pending.cpp) ----
     static void paintByKind80To88(javax_microedition_lcdui_Graphics* g, CObject* o);
     void paintWithShadow(javax_microedition_lcdui_Graphics* g);
+    void paintLayered(javax_microedition_lcdui_Graphics* g, int32_t region);
     void paintByType(javax_microedition_lcdui_Graphics* g);
     void paintFrameAndCheckRegion(javax_microedition_lcdui_Graphics* g, int32_t frame, int32_t x, int32_t y,
                                   int32_t flag);

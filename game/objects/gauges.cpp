@@ -114,7 +114,7 @@ void CObject::refreshGaugeDisplay() {
     if (hud.s_gaugeTimer >= 0) Game::restartTimer(hud.s_gaugeTimer);
     if (hud.s_gaugeTarget == -1) {
         hud.s_gaugeFillStep = 128;
-        hud.s_hudPanelX = hud.s_hudPanelHomeX;
+        hud.s_hudPanelPos = hud.s_hudPanelShown;
     }
 }
 

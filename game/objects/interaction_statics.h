@@ -22,6 +22,7 @@ struct InteractionStatics {
     int32_t s_cameraTargetOffsetX, s_cameraTargetOffsetY;  // 14 fraction bits
     ObjectArray* s_groupMembers;       // byte[][]: per switch group its members' type-5 indices
     IntArray* s_groupCounts;           // per switch group its member count
+    int32_t s_highestGroup;            // the highest group counted by the level placement
     MRC_REF_FIELDS(&InteractionStatics::s_viewInteractables, &InteractionStatics::s_indicatorTarget,
                    &InteractionStatics::s_indicatorRect, &InteractionStatics::s_indicatorMargins,
                    &InteractionStatics::s_groupMembers, &InteractionStatics::s_groupCounts);

@@ -38,7 +38,6 @@ struct LevelDataStatics {
     ShortArray* s_cameraArea;   // short[6]: x, y, width, height, 1, value
     int32_t s_cameraAreaActive;
     ObjectArray* s_regions;     // short[n][4]: cell-aligned x, y, width, height
-    int32_t s_highestGroup;     // highest member group in use
     IntArray* s_viewInsets;     // int[4]: the view's insets; [2] and [3] narrow and shorten it
 
     // The event-script call stack: per frame, low word script number | commands left << 16,

@@ -96,7 +96,7 @@ void Game::clampCameraToArea() {
 
 void Game::allocGroupByteArrays() {
     InteractionStatics& s = interaction;
-    const int32_t groups = std::clamp(levelData.s_highestGroup + 1, 0, kGroups);
+    const int32_t groups = std::clamp(s.s_highestGroup + 1, 0, kGroups);
     s.s_groupMembers = om()->newObjectArray(mrc::kClass_ByteArray, groups);
     for (int32_t g = 0; g < groups && !isNull(s.s_groupMembers); ++g) {
         ByteArray* members = om()->newByteArray(std::max(value(s.s_groupCounts, g), 0));

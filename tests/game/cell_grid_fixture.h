@@ -62,10 +62,6 @@ protected:
             calls().push_back({"probeLeavesBox", {direction, x, y, w, h}});
             return true;
         };
-        seams.paintMapCells = [](javax_microedition_lcdui_Graphics*, int32_t, int32_t, int32_t, int32_t,
-                                 int32_t column, int32_t row, bool variant) {
-            calls().push_back({"paintMapCells", {column, row, variant ? 1 : 0}});
-        };
     }
 
     // The level of 10 x 8 cells with the layer object.

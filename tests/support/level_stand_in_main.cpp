@@ -2,10 +2,10 @@
 // step for the end-to-end runs that need a level before the level code exists. Level set-up
 // (state 5) makes the player, a CObject at the middle of the screen with full gauges, starts the
 // HUD and enters gameplay (state 7). Each gameplay update applies the events due in that frame,
-// then runs the HUD bars (with the player's energy) and the popup goal. State 7 paints with the
-// game's own gameplay paint (touch controls included); only its world painter is stood in for:
-// a plain floor, the objects of the level's lists, the player (frame 0 of the level sprite in
-// slot 10) and the HUD over them.
+// then runs the HUD bars (with the player's energy) and the popup goal, and stands in for the
+// level's map and gameplay passes: a plain floor with the player's figure (frame 0 of the level
+// sprite in slot 10) in the background buffer, the player and the scene's objects filed into the
+// frame's lists. State 7 paints with the game's own gameplay paint and world painter.
 //
 // Environment: VELTRANO_LEVEL_EVENTS, events separated by ';', each "FRAME KIND AMOUNT" with FRAME
 // counted from the first gameplay update:
@@ -39,10 +39,9 @@
 // scripts' commands 171, 175 and 178: the script bytes hold the command so that the game's own
 // painter of the command under the script cursor draws its box, over the gameplay paint.
 //
-// The routines later work builds are stood in for through the game's seams: the world painter
-// (above), the background repaint (the world painter into the background buffer), the restart
-// at a level (straight to that level's set-up) and the message box's fade of the game's end and
-// the offer (the box whole at once, closed by the confirm key).
+// The routines later work builds are stood in for through the game's seams: the restart at a
+// level (straight to that level's set-up) and the message box's fade of the game's end and the
+// offer (the box whole at once, closed by the confirm key).
 //
 // VELTRANO_LEVEL_OBJECTS, objects separated by ';', each "TYPE X Y [KEY=VALUE...]" at map pixel
 // (X, Y), TYPE the object type's number, painted by that type's painter:
@@ -77,6 +76,7 @@
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
 #include "game/flow/game_table_statics.h"
+#include "game/flow/hud_gauge_statics.h"
 #include "game/flow/hud_statics.h"
 #include "game/flow/layout_statics.h"
 #include "game/flow/menu_statics.h"
@@ -195,8 +195,8 @@ bool parseObjects(const char* text, std::vector<SceneObject>& objects, std::stri
     return true;
 }
 
-// The scene's objects in the generic list that the world painter draws, the faced ones among the
-// view's interactables, the goal; their sprites from the object sprite pack.
+// The scene's objects in the generic list (the world painter marks its type-27 objects), the faced
+// ones among the view's interactables, the goal; their sprites from the object sprite pack.
 void setupObjects(CObject* player) {
     // The player's instance in map pixels (the object was made with fixed-point coordinates).
     if (!isNull(player->m_sprite)) player->m_sprite->setPosition(kPlayerX, kPlayerY);
@@ -232,23 +232,6 @@ void setupObjects(CObject* player) {
     }
 }
 
-// The HUD markers of the type-27 objects, the marker over the faced object and the arrow toward
-// the goal, as the world painter shows them.
-void paintObjectMarkers(Game::Graphics* g) {
-    if (g_objects.empty()) return;
-    ObjectArray* generic = Game::objects.s_scriptObjects;
-    for (int32_t i = 0; !isNull(generic) && i < generic->length; ++i) {
-        auto* o = static_cast<CObject*>(JArray::getRef(generic, i));
-        if (!isNull(o) && o->m_type == 27) Game::paintHudObject(g, o);
-    }
-    const InteractionStatics& in = Game::interaction;
-    CObject* selected = Game::objects.s_selectedObject;
-    if (!isNull(selected) && GameOverlay::overlayStatics.s_gameSubState == 0) Game::paintHudInstance(g);
-    const bool goal = (!isNull(in.s_indicatorTarget) && in.s_indicatorTarget != selected) || in.s_indicatorPointX >= 0;
-    auto* arrow = static_cast<ASpriteInstance*>(JArray::getRef(Game::stateStatics.hudInstances, 14));
-    if (goal && !isNull(arrow)) arrow->paint(g);
-}
-
 void setupLevel(Game*) {
     IntArray* params = om()->newIntArray(60);
     CObject* player = CObject::create(1, 0, kPlayerX << 14, kPlayerY << 14, params);
@@ -272,6 +255,9 @@ void setupLevel(Game*) {
     // The level after this one, as a level's data names it.
     Game::saves.s_nextLevel = Game::stateStatics.s_currentLevel + 1;
     setupObjects(player);
+    // The HUD panel shown at its place, as a level's start leaves it.
+    Game::hudGauges.s_hudPanelPos = Game::getTableEntry1(6, 4);
+    Game::hudStatics.s_hudPanelMotion = 0;
     Game::setStateOnly(kGameplay);
     mrc_log("LevelStandIn level set up (level %d)", Game::stateStatics.s_currentLevel);
 }
@@ -498,8 +484,37 @@ void apply(const Event& e) {
     }
 }
 
+// The level's map as the background buffer holds it: a plain floor with the player's figure on it
+// (the player's own painter is not built yet).
+void paintFloor() {
+    Game::Graphics* g = Game::stateStatics.s_bufferGraphics;
+    if (isNull(g)) return;
+    g->setClip(0, 0, Game::kScreenWidth, Game::kScreenHeight);
+    g->setColor(int32_t(kFloor));
+    g->fillRect(0, 0, Game::kScreenWidth, Game::kScreenHeight);
+    if (ASprite* figure = Game::spriteSlot(kPlayerSprite)) {
+        Game::paintFrameWithGraphics(figure, g, 0, kPlayerX, kPlayerY, 0);
+    } else {
+        g->setColor(int32_t(kFigure));
+        g->fillRect(kPlayerX - 12, kPlayerY - 48, 24, 48);
+        g->fillArc(kPlayerX - 10, kPlayerY - 70, 20, 20, 0, 360);
+    }
+}
+
+// The frame's lists as the gameplay passes file them: the player and the scene's objects.
+void fileObjects() {
+    Game::clearObjectLists(false);
+    if (CObject* p = Game::objects.s_player; !isNull(p)) Game::addToObjectLists(p);
+    ObjectArray* scene = Game::objects.s_scriptObjects;
+    for (int32_t i = 0; !g_objects.empty() && !isNull(scene) && i < scene->length; ++i)
+        if (auto* o = static_cast<CObject*>(JArray::getRef(scene, i)); !isNull(o)) Game::addToObjectLists(o);
+    Game::sortDisplayListAll();
+}
+
 void updateGameplay(Game*) {
     ++g_frame;
+    paintFloor();
+    fileObjects();
     for (const Event& e : g_events)
         if (e.frame == g_frame) apply(e);
     stepPrompt();
@@ -516,47 +531,9 @@ void updateGameplay(Game*) {
     }
 }
 
-void repaintBackgroundBuffer() {
-    Game::Graphics* g = Game::stateStatics.s_bufferGraphics;
-    if (isNull(g)) return;
-    Game::paintWorld(g);
-    g->setClip(0, 0, Game::kScreenWidth, Game::kScreenHeight);
-}
-
 void restartAtLevel(int32_t level) {
     Game::stateStatics.s_currentLevel = level;
     Game::enterLevelSetup(kSetupAgain);
-}
-
-// The world painter's stand-in under the real gameplay paint: the floor, every object of the
-// level's lists that has a sprite (by its kind's painter), the player's figure, the HUD and popup.
-void paintWorld(Game::Graphics* g) {
-    if (g == nullptr) return;
-    g->setColor(int32_t(kFloor));
-    g->fillRect(0, 0, Game::kScreenWidth, Game::kScreenHeight);
-    GameObjectStatics& o = Game::objects;
-    for (ObjectArray* list : {o.s_type1Objects, o.s_type5Objects, o.s_attachedObjects, o.s_type15Objects,
-                              o.s_type18Objects, o.s_type20Objects, o.s_scriptObjects, o.s_layerObjects,
-                              o.s_type62Objects, o.s_type69Objects, o.s_templates, o.s_projectiles, o.s_tileObjects,
-                              o.s_effectPool, o.s_emitterPool, o.s_directionalPool, o.s_tableObjects, o.s_levelPool}) {
-        if (isNull(list)) continue;
-        for (int32_t i = 0; i < list->length; ++i) {
-            auto* c = static_cast<CObject*>(JArray::getRef(list, i));
-            if (isNull(c) || c == o.s_player || c->m_type < 0 || isNull(c->m_sprite) || isNull(c->m_sprite->sprite))
-                continue;
-            c->drawByKind(g, true);
-        }
-    }
-    if (ASprite* figure = Game::spriteSlot(kPlayerSprite)) {
-        Game::paintFrameWithGraphics(figure, g, 0, kPlayerX, kPlayerY, 0);
-    } else {
-        g->setColor(int32_t(kFigure));
-        g->fillRect(kPlayerX - 12, kPlayerY - 48, 24, 48);
-        g->fillArc(kPlayerX - 10, kPlayerY - 70, 20, 20, 0, 360);
-    }
-    Game::paintHudPanel(g, Game::getTableEntry1(6, 4), Game::getTableEntry2(6, 4), true);
-    Game::paintPopup(g);
-    paintObjectMarkers(g);
 }
 
 }  // namespace
@@ -575,8 +552,6 @@ int main(int argc, char** argv) {
     g_noticeUpdate = Game::stateUpdates[kNoticeState];
     Game::stateUpdates[kNoticeState] = &updateNotice;
     mrc::PendingSeams& seams = mrc::pendingSeams();
-    seams.paintWorld = &paintWorld;
-    seams.repaintBackgroundBuffer = &repaintBackgroundBuffer;
     seams.restartAtLevel = &restartAtLevel;
     seams.updateProgressFade = &updateProgressFade;
     return mrc::veltranoMain(argc, argv);

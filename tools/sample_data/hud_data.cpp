@@ -100,8 +100,14 @@ void addHudArt(SpriteData& s) {
 
 std::vector<formats::DefinitionRecord> hudLayout() {
     std::vector<formats::DefinitionRecord> l(13, {4, 0, 0, {}});
+    // Texts 2 and 3 over the world: layout instances that the sample level does not make, so
+    // nothing shows.
+    l[2] = {0, 0, 0, {3, 98, 0, 1, 0, 1, 0, 0}};
+    l[3] = {0, 0, 0, {3, 99, 0, 1, 0, 1, 0, 0}};
     l[4] = spriteElement(20, 20, 0);
     l[5] = spriteElement(20, 20, 33);
+    // Row 10: where the HUD panel stands (its y) when shown.
+    l[10] = {4, 20, 20, {}};
     l[11] = spriteElement(400, 400, 0);
     l[12] = spriteElement(400, 400, 98);
     return l;

@@ -18,7 +18,8 @@ inline constexpr int kHudHealthStyle = 4;
 // 99 (the bar marker), 100 and 101 (a popup's icons to do and done) and 161-162 (the pause button) of the interface sprite; animations 19 (the
 // marker), 45 and 48 (the two panels' intros).
 void addHudArt(formats::SpriteData& interface);
-// Layout 6: element 4 the panels' place, 5 the points gauge, 11 and 12 the popups' place.
+// Layout 6: elements 2 and 3 the texts over the world, 4 the panels' place, 5 the points gauge, 10
+// the panel's row, 11 and 12 the popups' place.
 std::vector<formats::DefinitionRecord> hudLayout();
 
 // The chain counter's places: frame 0 of sprite slot 7 holds them as rectangles (0 the number,

@@ -4,6 +4,7 @@
 
 #include "framework/core/game_math.h"
 #include "framework/core/game_timers.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject_statics.h"
 #include "tests/game/objects/object_actions_fixture.h"
@@ -170,19 +171,28 @@ TEST_F(ObjectRecordsTest, RidersMoveFromOneMoversListToTheNext) {
 }
 
 TEST_F(ObjectRecordsTest, MoversWhoseFootprintMeetsTheViewAreListed) {
-    static std::vector<int32_t> listed;
-    listed.clear();
-    pendingSeams().addToObjectLists = [](CObject* o) { listed.push_back(o->m_id); };
+    auto& f = Game::flowStatics;
+    f.s_displayList = om()->newObjectArray(kClass_CObject, 10);
+    f.s_displayCount = 0;
+    f.s_frameObjects = om()->newObjectArray(kClass_CObject, 20);
+    f.s_frameObjectCount = 0;
     footprint(2, 2);  // 64 x 64
     Game::mathStatics.s_cameraX = 100 << 14;
     Game::mathStatics.s_cameraY = 50 << 14;
-    ObjectArray* movers = list({object(1, 50, {{16, 0}}, 50, 36, 50),     // right edge on the view's left
-                                object(2, 50, {{16, 0}}, 50, 35, 50),     // one pixel short
-                                object(3, 50, {{16, 0}}, 50, 900, 530),   // corner on the view's corner
-                                object(4, 50, {{16, 0}}, 50, 901, 100),
-                                object(5, 50, {{16, 0}}, 50, 400, -14)}); // bottom edge on the top
+    // Movers that paint (params[21] set) are filed in the display list and the frame's objects.
+    ObjectArray* movers = list({object(1, 50, {{16, 0}, {21, 1}}, 50, 36, 50),     // right edge on the view's left
+                                object(2, 50, {{16, 0}, {21, 1}}, 50, 35, 50),     // one pixel short
+                                object(3, 50, {{16, 0}, {21, 1}}, 50, 900, 530),   // corner on the view's corner
+                                object(4, 50, {{16, 0}, {21, 1}}, 50, 901, 100),
+                                object(5, 50, {{16, 0}, {21, 1}}, 50, 400, -14)}); // bottom edge on the top
     Game::addVisibleMovers(movers);
-    EXPECT_EQ(listed, (std::vector<int32_t>{1, 3, 5}));
+    auto ids = [](ObjectArray* list, int32_t count) {
+        std::vector<int32_t> out;
+        for (int32_t i = 0; i < count; ++i) out.push_back(static_cast<CObject*>(list->elements()[i])->m_id);
+        return out;
+    };
+    EXPECT_EQ(ids(f.s_displayList, f.s_displayCount), (std::vector<int32_t>{1, 3, 5}));
+    EXPECT_EQ(ids(f.s_frameObjects, f.s_frameObjectCount), (std::vector<int32_t>{1, 3, 5}));
 }
 
 TEST_F(ObjectRecordsTest, DropPacingSpendsAtTheLimitAndGivesBackThreeOn) {

@@ -108,24 +108,7 @@ protected:
     java_io_PrintStream* savedOut = nullptr;
 };
 
-// The world-to-screen placement as the level code does it for plain kinds: the camera taken off,
-// and given back; every call recorded.
-std::string g_placements;
-void place(ASpriteInstance* i, int32_t kind, int32_t, IntArray*) {
-    i->x -= GameMath::mathStatics.s_cameraX & ~0x3FFF;
-    i->y -= GameMath::mathStatics.s_cameraY & ~0x3FFF;
-    g_placements.append("+").append(std::to_string(kind));
-}
-void unplace(ASpriteInstance* i, int32_t kind, int32_t, IntArray*) {
-    i->x += GameMath::mathStatics.s_cameraX & ~0x3FFF;
-    i->y += GameMath::mathStatics.s_cameraY & ~0x3FFF;
-    g_placements.append("-").append(std::to_string(kind));
-}
-
 TEST_F(DebugPaintersTest, LayerObjectCellsAreOutlinedFromTheirScreenPlaceAndThePlaceIsUndone) {
-    pendingSeams().computeLayerOffset = place;
-    pendingSeams().computeLayerOffsetAlt = unplace;
-    g_placements.clear();
     Game::grids.s_layerGrids = om()->newObjectArray(kClass_ObjectArray, 2);
     ObjectArray* layer = grid(30, 3);
     Game::grids.s_layerGrids->elements()[1] = layer;
@@ -147,15 +130,14 @@ TEST_F(DebugPaintersTest, LayerObjectCellsAreOutlinedFromTheirScreenPlaceAndTheP
     EXPECT_EQ(at(image, 164, 50), rgb(0x00FF00));
     EXPECT_EQ(count(image, 0x000000, 0, 0, 100, 480), 0) << "nothing left of the grid";
     EXPECT_GT(count(image, 0x000000, 768, 50, 800, 146), 0) << "the cells reaching the right edge";
-    EXPECT_EQ(g_placements, "+50-50+50-50");
-    EXPECT_EQ(room->m_sprite->getX(), 1100);
+    EXPECT_EQ(room->m_sprite->getX(), 1100) << "the screen place is undone";
     EXPECT_EQ(noGrid->m_sprite->getX(), 1100);
 
     // Only the counted entries of the view list.
     Game::flowStatics.s_frameObjectCount = 0;
-    g_placements.clear();
-    Game::paintFrameObjectOutlines(white()->getGraphics());
-    EXPECT_EQ(g_placements, "");
+    image = white();
+    Game::paintFrameObjectOutlines(image->getGraphics());
+    EXPECT_EQ(count(image, 0xFFFFFF, 0, 0, 800, 480), 800 * 480);
 }
 
 TEST_F(DebugPaintersTest, RingsGrowByEachEntrysWidthAroundThePlayer) {

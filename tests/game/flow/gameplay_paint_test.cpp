@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/sprite/sprite.h"
+#include "framework/sprite/sprite_instance.h"
 #include "framework/tiles/game_tiles.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/layout_statics.h"
@@ -15,6 +16,7 @@
 #include "game/flow/paint_statics.h"
 #include "game/flow/prompt_statics.h"
 #include "game/flow/state_statics.h"
+#include "game/objects/cobject.h"
 #include "game/world/level_view_statics.h"
 #include "platform/graphics/pixels.h"
 #include "platform/lcdui/graphics.h"
@@ -163,21 +165,14 @@ TEST_F(GameplayPaint, TheLevelIsClippedBetweenTheLetterboxBars) {
 }
 
 TEST_F(GameplayPaint, OnlyAParallaxPaintsTheSecondLayerOverTheBackground) {
-    static int32_t layersSeen;
-    test::g_onPendingCall = [](const std::string& name) {
-        if (name == "Game::drawWrappedBackground") layersSeen = GameTiles::tileStatics.mapLayerCount;
-    };
     const struct {
         int32_t percentX, percentY;
-        int32_t layersInBackground;
         bool layer1Painted;
-    } cases[] = {{100, 100, 2, false}, {50, 100, 1, true}, {100, 0, 1, true}};
+    } cases[] = {{100, 100, false}, {50, 100, true}, {100, 0, true}};
     for (const auto& c : cases) {
         setMap(c.percentX, c.percentY, 0, {kRed});
-        layersSeen = -1;
         paint();
-        EXPECT_EQ(layersSeen, c.layersInBackground) << c.percentX << "/" << c.percentY;
-        EXPECT_EQ(GameTiles::tileStatics.mapLayerCount, 2);
+        EXPECT_EQ(GameTiles::tileStatics.mapLayerCount, 2) << "the layer count is restored";
         EXPECT_EQ(at(400, 240) == rgb(kRed), c.layer1Painted) << c.percentX << "/" << c.percentY;
     }
 }
@@ -260,21 +255,34 @@ TEST_F(GameplayPaint, PadAndButtonsShowWhatIsHeld) {
 }
 
 TEST_F(GameplayPaint, TheWorldIsPaintedInTheLetterboxWindowAndTheSceneTextOnRequest) {
-    static std::vector<int32_t> worldClip;
-    pendingSeams().paintWorld = [](Game::Graphics* g) {
-        worldClip = {g->getClipX(), g->getClipY(), g->getClipWidth(), g->getClipHeight()};
-    };
+    // One listed object whose frame covers the screen.
+    registerObjectClasses();
+    GameBase::statics.paintEffectFlags = 0;
+    CObject* o = CObject::create(9, 2, 0, 0, om()->newIntArray(50));
+    ASSERT_FALSE(isNull(o->m_sprite));
+    formats::SpriteData d;  // a 20 px wide column down the screen's middle, in two modules
+    d.modules.push_back({formats::ModuleKind::Filled, 20, 240, 0, 0, 0xFF000000u | kGreen, {}, {}});
+    d.frames.push_back({{{0, 390, 0, 0}, {0, 390, 240, 0}}, {}, {}});
+    d.animations.push_back({{0, 1, 0, 0, 0}});
+    d.palettes = {{0}};
+    o->m_sprite->setSprite(newSprite(d));
+    o->m_sprite->setAnim(0);
+    Game::flowStatics.s_displayList->elements()[0] = o;
+    Game::flowStatics.s_displayCount = 1;
     test::g_pendingCalls.clear();
     Game::paintStatics.s_letterbox = 40;
     paint();
-    EXPECT_EQ(worldClip, (std::vector<int32_t>{0, 40, 800, 400}));
-    EXPECT_EQ(count("Game::paintWorld"), 1);
+    EXPECT_EQ(at(400, 40), rgb(kGreen));
+    EXPECT_EQ(at(400, 439), rgb(kGreen));
+    EXPECT_EQ(at(400, 39), rgb(kWhite));
+    EXPECT_EQ(at(400, 440), rgb(kWhite));
     EXPECT_NE(at(400, 100), rgb(0xF80000)) << "no debug overlay";
     // The window is kept after the controls.
     EXPECT_EQ(graphics()->getClipY(), 40);
     Game::flowStatics.s_settings->elements()[1] = 2;
     paint();
     EXPECT_EQ(at(400, 100), rgb(0xF80000)) << "the debug overlay's centre line";
+    Game::flowStatics.s_displayCount = 0;
 }
 
 TEST_F(GameplayPaint, ACinematicPromptRaisesTheBottomBar) {

@@ -117,10 +117,21 @@ TEST_F(HudTest, TheBestChainIsKeptUnsignedUpTo250) {
     for (const auto& c : cases) {
         Game::resetHudState();
         st.savedCounters->elements()[0] = 0;
-        g_pendingCalls.clear();
-        for (int32_t i = 0; i < c.hits; ++i) Game::countChainHit();
+        // Every fifth hit throws the free ambient animations.
+        ObjectArray* ambient = om()->newObjectArray(kClass_ASpriteInstance, 2);
+        Game::objects.s_randomParticles = ambient;
+        Game::objects.s_randomParticleCount = 0;
+        for (int32_t k = 0; k < 2; ++k) {
+            auto* a = newObject<ASpriteInstance>();
+            a->init(nullptr, 0, 0, nullptr);
+            a->anim = -1;
+            ambient->elements()[k] = a;
+        }
+        for (int32_t i = 0; i < 4; ++i) Game::countChainHit();
+        EXPECT_EQ(Game::objects.s_randomParticleCount, 0);
+        for (int32_t i = 4; i < c.hits; ++i) Game::countChainHit();
         EXPECT_EQ(st.savedCounters->elements()[0] & 0xFF, c.best);
-        EXPECT_EQ(count("Game::emitRandomParticles"), c.hits / 5);
+        EXPECT_EQ(Game::objects.s_randomParticleCount, 2);
     }
     EXPECT_EQ(Game::hudStatics.s_chainBannerText, 14) << "the banner's text stops at 14";
 }

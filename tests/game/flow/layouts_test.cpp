@@ -704,17 +704,18 @@ TEST_F(LayoutTest, PopupsPaintByStateAndStyleAndTheIconByItsAnimation) {
     };
     const struct {
         int32_t current, state, style;
-        std::vector<int> calls;  // row painted, player placed
-    } cases[] = {{-1, 1, 0, {0, 0}}, {2, 0, 0, {0, 0}}, {2, 4, 0, {0, 0}},
-                 {2, 1, 0, {1, 0}},  {2, 2, 1, {0, 2}}, {2, 3, 2, {0, 0}}};
+        bool rowPainted;
+    } cases[] = {{-1, 1, 0, false}, {2, 0, 0, false}, {2, 4, 0, false},
+                 {2, 1, 0, true},   {2, 2, 1, false}, {2, 3, 2, false}};
     for (const auto& c : cases) {
         test::g_pendingCalls.clear();
         newest->setPosition(-50, -50);
         Game::layouts.s_currentPopup = c.current;
         record(c.state, c.style);
         Game::paintPopup(g);
-        EXPECT_EQ((std::vector<int>{newest->getX() != -50, count("Game::computeLayerOffset")}), c.calls)
-            << c.current << " " << c.state << " " << c.style;
+        EXPECT_EQ(newest->getX() != -50, c.rowPainted) << c.current << " " << c.state << " " << c.style;
+        // The markers' style places the player for the camera and returns it to the world.
+        EXPECT_EQ(Game::objects.s_player->m_sprite->x, 0) << c.style;
     }
     Game::objects.s_player = nullptr;
     // Icons: frames 80-88 are 2 x 2 blocks 4 px apart; frame 0 has the three places, all at 0.

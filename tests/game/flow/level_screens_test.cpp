@@ -220,8 +220,11 @@ TEST_F(LevelScreensTest, TheStoryWithLevelsLeftGoesToTheSummary) {
 
 TEST_F(LevelScreensTest, TheLevelEndWaitsHalfASecondForTheSummary) {
     tally({1}, 2);
+    Game::Graphics* buffer = Game::stateStatics.s_bufferGraphics;
+    ASSERT_FALSE(isNull(buffer));
+    buffer->setClip(0, 0, 1, 1);
     Game::enterLevelEnd();
-    EXPECT_EQ(count("Game::repaintBackgroundBuffer"), 1);
+    EXPECT_EQ(buffer->getClipWidth(), 800) << "the world's picture is repainted into the whole buffer";
     step(499);
     EXPECT_EQ(ov.s_gameState, Game::kStateLevelEnd);
     step(1);

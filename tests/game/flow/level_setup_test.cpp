@@ -89,7 +89,11 @@ TEST_F(LevelSetupTest, ReturningToPlayHoldsTheCameraUnlessItIsLocked) {
     for (const Case& c : {Case{1, 4, true}, Case{5, 4, true}, Case{99, 99, false}}) {
         Game::stateStatics.s_playMode = 3;
         CObject::statics.s_moveDirection = 0x1010;
-        Game::camera = CameraStatics{c.mode, 7, 11, 12, nullptr, 0, 0, 0, 0, 0, 0};
+        Game::camera = CameraStatics{};
+        Game::camera.s_cameraMode = c.mode;
+        Game::camera.s_cameraModeStep = 7;
+        Game::camera.s_savedCameraX = 11;
+        Game::camera.s_savedCameraY = 12;
         GameMath::mathStatics.s_cameraX = 300 << 14;
         GameMath::mathStatics.s_cameraY = 40 << 14;
         Game::overlayStatics.s_gameState = 7;

@@ -9,6 +9,7 @@
 #include "game/flow/game.h"
 #include "game/flow/game_statics.h"
 #include "game/flow/game_table_statics.h"
+#include "game/flow/layout_statics.h"
 #include "game/flow/menu_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/state_statics.h"

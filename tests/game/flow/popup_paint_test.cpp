@@ -100,8 +100,8 @@ TEST_F(PopupPaintTest, TheMarkersShowEachItemByTheMaskThatHasIt) {
     for (int f = 0; f < 8; ++f) frames.push_back(is(100 + f * 4, 200, kRed));
     // Item 0 by mask A: frames 0 and 3; item 1 by B: 2 and 4; item 2 by C: 1 and 5.
     EXPECT_EQ(frames, (std::vector<bool>{true, true, true, true, true, true, false, false}));
-    EXPECT_EQ(count("Game::computeLayerOffset"), 1);
-    EXPECT_EQ(count("Game::computeLayerOffsetAlt"), 1) << "the player is put back in the world";
+    EXPECT_EQ(player->m_sprite->getX(), 100) << "the player is put back in the world";
+    EXPECT_EQ(player->m_sprite->getY(), 200);
     r->elements()[2] = 2;
     clear();
     Game::paintPopupMarkers(g);

@@ -13,6 +13,7 @@
 #include "game/flow/menu_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/prompt_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/pending.h"
 #include "tests/game/flow/hud_fixture.h"

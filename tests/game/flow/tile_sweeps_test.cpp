@@ -1,10 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "framework/sprite/sprite.h"
+#include "framework/tiles/game_tiles.h"
+#include "game/flow/state_statics.h"
+#include "game/world/level_view_statics.h"
+#include "platform/lcdui/image.h"
 #include "tests/game/cell_grid_fixture.h"
+#include "tools/formats/sprite_file.h"
 
 namespace mrc::test {
 namespace {
 
+using Image = javax_microedition_lcdui_Image;
 using TileSweeps = CellGridTest;
 
 std::vector<int32_t> probedRows() {
@@ -38,16 +47,64 @@ struct PaintCase {
     std::vector<std::pair<int32_t, int32_t>> painted;
 };
 
-class ForegroundCells : public CellGridTest, public testing::WithParamInterface<PaintCase> {};
+// The cells a foreground repaint draws, seen on an image: a map layer over the level's cells, each
+// cell's animation frame 0 red and frame 1 (its last) blue, at the camera's origin.
+class ForegroundPaint : public CellGridTest {
+protected:
+    static constexpr uint32_t kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu;
+
+    void paintOver(int32_t columns, int32_t rows) {
+        formats::SpriteData d;
+        for (uint32_t c : {kRed, kBlue}) {
+            d.frames.push_back({{{int32_t(d.modules.size()), 0, 0, 0}}, {}, {}});
+            d.modules.push_back({formats::ModuleKind::Filled, 32, 32, 0, 0, c, {}, {}});
+        }
+        d.animations.push_back({{0, 1, 0, 0, 0}, {1, 1, 0, 0, 0}});
+        d.palettes = {{0}};
+        Game::stateStatics.s_sprites = om()->newObjectArray(kClass_ASprite, 2);
+        Game::stateStatics.s_sprites->elements()[1] = newSprite(d);
+        ObjectArray* layers = om()->newObjectArray(kClass_ObjectArray, 1);
+        ObjectArray* layer = om()->newObjectArray(kClass_ShortArray, columns);
+        layers->elements()[0] = layer;
+        for (int32_t c = 0; c < columns; ++c) layer->elements()[c] = om()->newShortArray(rows);
+        Game::levelView.s_mapLayers = layers;
+        GameTiles::tileStatics.mapLayerCount = 1;
+        GameTiles::tileStatics.mapLayerSprite = om()->newByteArray(1);
+        GameTiles::tileStatics.mapLayerSprite->elements()[0] = 1;
+        GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
+        m_image = Image::createBlankImage(800, 480);
+        javax_microedition_lcdui_Graphics* g = m_image->getGraphics();
+        g->setColor(0xFFFFFF);
+        g->fillRect(0, 0, 800, 480);
+    }
+    // The colour of the cell's part inside the box (its pixel at x, y).
+    uint32_t pixel(int32_t x, int32_t y) {
+        IntArray* one = om()->newIntArray(1);
+        m_image->getRGB(one, 0, 1, x, y, 1, 1);
+        return uint32_t(one->elements()[0]) & 0xFFFFFFu;
+    }
+    Image* m_image = nullptr;
+};
+
+class ForegroundCells : public ForegroundPaint, public testing::WithParamInterface<PaintCase> {};
 
 TEST_P(ForegroundCells, PaintsTheCellsInFrontOfTheObject) {
     const PaintCase& c = GetParam();
     useLevel(c.level);
+    paintOver(4, 7);
     // The box covers columns 1-2 and rows 2-6; its centre is in column 1.
-    Game::paintForegroundCells(nullptr, 40, 64, 80, 223, c.baseY, 40, c.alternate, c.variant);
-    std::vector<RecordedCall> expected;
-    for (auto [column, row] : c.painted) expected.push_back({"paintMapCells", {column, row, c.variant ? 1 : 0}});
-    EXPECT_EQ(calls(), expected);
+    Game::paintForegroundCells(m_image->getGraphics(), 40, 64, 80, 223, c.baseY, 40, c.alternate, c.variant);
+    const uint32_t shown = (c.variant ? kBlue : kRed) & 0xFFFFFFu;
+    for (int32_t column : {1, 2}) {
+        for (int32_t row = 2; row <= 6; ++row) {
+            const bool expected = std::find(c.painted.begin(), c.painted.end(), std::make_pair(column, row)) !=
+                                  c.painted.end();
+            const uint32_t at = pixel(column == 1 ? 50 : 70, row * 32 + 16);
+            EXPECT_EQ(at, expected ? shown : 0xFFFFFFu) << column << "," << row;
+        }
+    }
+    EXPECT_EQ(pixel(30, 200), 0xFFFFFFu) << "nothing outside the box";
+    EXPECT_EQ(pixel(85, 200), 0xFFFFFFu) << "nothing outside the box";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -66,6 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Alternate mask 6 takes bit 2; its first painted cell adds 64 for the rest of the call.
         PaintCase{"AlternateSwitchesTheMask", {"....", "....", "....", "....", "....", "BB..", ".2.."}, 200, true,
                   false, {{1, 6}, {1, 5}}},
+        // The variant paints each cell's last frame.
         PaintCase{"VariantKeepsTheMask", {"....", "....", "....", "....", "....", "BB..", ".2.."}, 200, true, true,
                   {{1, 6}}},
         PaintCase{"EdgeBesideTheSameBits", {"....", "....", "....", "....", "....", "BB..", "...."}, 192, true,
@@ -81,15 +139,17 @@ INSTANTIATE_TEST_SUITE_P(
                   {{1, 6}, {2, 6}}}),
     [](const testing::TestParamInfo<PaintCase>& info) { return std::string(info.param.name); });
 
-TEST_F(TileSweeps, ForegroundCellsSweepBothSidesOfTheCentreAndSkipTheOutside) {
+using ForegroundSweeps = ForegroundPaint;
+
+TEST_F(ForegroundSweeps, BothSidesOfTheCentreArePaintedAndTheOutsideSkipped) {
     useLevel({"4444", "4444"});
+    paintOver(4, 2);
     // Box over columns 0-5 (beyond the map's 4), rows 0-1; centre in column 2.
-    Game::paintForegroundCells(nullptr, 0, 0, 191, 63, 64, 70, false, false);
-    std::vector<std::pair<int32_t, int32_t>> painted;
-    for (const auto& c : callsOf("paintMapCells")) painted.push_back({c.args[0], c.args[1]});
-    const std::vector<std::pair<int32_t, int32_t>> expected = {{2, 1}, {2, 0}, {3, 1}, {3, 0},
-                                                               {1, 1}, {1, 0}, {0, 1}, {0, 0}};
-    EXPECT_EQ(painted, expected);
+    Game::paintForegroundCells(m_image->getGraphics(), 0, 0, 191, 63, 64, 70, false, false);
+    for (int32_t column = 0; column < 6; ++column)
+        for (int32_t row = 0; row < 2; ++row)
+            EXPECT_EQ(pixel(column * 32 + 16, row * 32 + 16), column < 4 ? kRed & 0xFFFFFFu : 0xFFFFFFu)
+                << column << "," << row;
 }
 
 // A wall three cells thick in rows 1-2 (columns 3-5), the cell beyond it free in row 2 only.

@@ -125,11 +125,11 @@ TEST_F(GaugesTest, HealthLossFlashesAndEveryChangeRestartsTheHudTimer) {
 }
 
 TEST_F(GaugesTest, SetGaugeCarriesClampsAndResetsThePanel) {
-    Game::hudGauges.s_hudPanelHomeX = 17;
+    Game::hudGauges.s_hudPanelShown = 17;
     EXPECT_TRUE(CObject::setGauge(player, 0, 500));
     EXPECT_EQ(player->param(13), 100);
     EXPECT_EQ(Game::hudGauges.s_gaugeFillStep, 128);
-    EXPECT_EQ(Game::hudGauges.s_hudPanelX, 17);
+    EXPECT_EQ(Game::hudGauges.s_hudPanelPos, 17);
     EXPECT_FALSE(CObject::setGauge(player, 1, 51));
     EXPECT_EQ(player->param(20), 1);
     EXPECT_EQ(player->param(16), 0);

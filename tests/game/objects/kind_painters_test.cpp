@@ -126,9 +126,9 @@ protected:
     using Calls = std::vector<std::string>;
     // The stand-ins a drawing of a player-like object asks: its region frame when framed, then its painter.
     static Calls framedCalls(bool region, const char* painter) {
-        Calls c{"computeLayerOffset"};
+        Calls c;
         if (region) c.push_back("paintFrameAndCheckRegion");
-        c.insert(c.end(), {painter, "computeLayerOffsetAlt"});
+        c.push_back(painter);
         return c;
     }
 
@@ -157,10 +157,8 @@ TEST_F(KindPaintersTest, EachTypeReachesItsPainterAndThePlacementIsUndone) {
         CObject* o = shown(c.type, c.params);
         clear();
         o->drawByKind(g_graphics, true);
-        Calls expected{"computeLayerOffset"};
-        expected.insert(expected.end(), c.between.begin(), c.between.end());
-        expected.push_back("computeLayerOffsetAlt");
-        EXPECT_EQ(standInCalls(), expected) << c.type;
+        EXPECT_EQ(standInCalls(), c.between) << c.type;
+        EXPECT_EQ(o->m_sprite->getX(), 20) << "the placement for the camera is undone";
         EXPECT_EQ(at(20, 20) == colour(0), c.instanceShown) << c.type;
     }
 }
@@ -173,9 +171,13 @@ TEST_F(KindPaintersTest, ObjectsWithoutWhatTheyNeedAreNotDrawnExceptThePoolsThat
     CObject* five = object(1, 5, {}, 50, 20, 20);  // an instance without a sprite
     five->drawByKind(g_graphics, false);
     EXPECT_EQ(standInCalls(), Calls{}) << "type 5 without a sprite";
-    CObject* sound = object(1, 301, {{0, 1}}, 50, 20, 20);
+    CObject* sound = object(1, 301, {{0, 1}, {3, 2}, {4, 77}}, 50, 20, 20);
+    Game::objects.s_slotRecords = om()->newObjectArray(kClass_IntArray, 3);
+    Game::objects.s_slotRecords->elements()[2] = params(14);
     sound->drawByKind(g_graphics, false);
-    EXPECT_EQ(standInCalls(), (Calls{"computeLayerOffset", "computeLayerOffsetAlt"}));
+    EXPECT_EQ(standInCalls(), Calls{});
+    EXPECT_EQ(static_cast<IntArray*>(Game::objects.s_slotRecords->elements()[2])->elements()[13], 77)
+        << "the sound object still sets its entry";
 }
 
 TEST_F(KindPaintersTest, ThePlayersRegionFrameDependsOnItsStateAndThePlayMode) {
@@ -200,7 +202,7 @@ TEST_F(KindPaintersTest, ThePlayersRegionFrameDependsOnItsStateAndThePlayMode) {
     for (int32_t flag : {0, 1}) {
         clear();
         shown(1, {{10, flag}})->drawByKind(g_graphics, false);
-        EXPECT_EQ(standInCalls().size(), flag == 1 ? 3u : 2u) << flag;
+        EXPECT_EQ(standInCalls().size(), flag == 1 ? 1u : 0u) << flag;
     }
 }
 
@@ -386,7 +388,6 @@ TEST_F(KindPaintersTest, TheShadowIsPlacedForTheCameraOnlyWhileThePlayerCastsOne
     EXPECT_EQ(standInCalls(), Calls{});
     CObject::statics.s_shadowIndex = 0;
     Game::paintPlayerShadow(g_graphics);
-    EXPECT_EQ(standInCalls(), (Calls{"computeLayerOffset", "computeLayerOffsetAlt"}));
     EXPECT_EQ(at(0, 0), colour(0));
 }
 
@@ -427,7 +428,7 @@ TEST_F(KindPaintersTest, TheLinkedObjectIsDrawnAtItsPlaceAndPutBack) {
     CObject::paintKind81(g_graphics, shown(81, {{9, 0}, {15, 1}, {10, 1}}, 100, 20));
     EXPECT_EQ(at(100, 20), colour(0)) << "the object's own instance";
     EXPECT_EQ(at(300, 40), colour(1)) << "the linked object at the other's place";
-    EXPECT_EQ(standInCalls(), (Calls{"computeLayerOffset", "computeLayerOffsetAlt"}));
+    EXPECT_EQ(place->m_sprite->getX(), 300) << "put back";
 }
 
 TEST_F(KindPaintersTest, TemplateKinds86To88DrawOnlyInTheirStates) {

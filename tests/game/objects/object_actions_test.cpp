@@ -13,6 +13,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject_statics.h"
 #include "game/pending.h"
+#include "game/world/camera_statics.h"
 #include "tests/game/recorded_sound.h"
 #include "tests/game/world_fixture.h"
 
@@ -52,7 +53,6 @@ protected:
         };
         a.remove = [](CObject* o) { note("remove", o->m_id); };
         a.releaseGroupMembers = [](CObject* o) { note("release group", o->m_id); };
-        a.updateAutoScroll = [](bool force) { note("auto scroll", force); };
         a.onHitBy = [](CObject*, CObject*, int32_t mode, int32_t d) -> int32_t {
             note("hit", mode * 100000 + d);
             return 1;
@@ -271,8 +271,15 @@ TEST_F(ObjectActionsTest, EndingASpinAlwaysRemovesAndAloneDrawsOneNumber) {
         CObject::statics.s_itemSequence = 7;
         CObject::statics.s_actionPhase = 1;
         GameMath::mathStatics.s_randomSeed = 5;
+        // The camera's catch-up speeds are recomputed, forced (the player 100 px left of and 60 px
+        // below the view's centre at the map origin).
+        Game::camera = CameraStatics{};
+        Game::camera.s_cameraTarget = player;
+        Game::camera.s_camSpeedX = 1;
         CObject::die(o, nullptr, 0, false);
-        std::vector<std::string> expected = {"release group 40", "auto scroll 1"};
+        EXPECT_EQ(Game::camera.s_camSpeedX, (100 << 14) / 200);
+        EXPECT_EQ(Game::camera.s_camSpeedY, (60 << 14) / 200);
+        std::vector<std::string> expected = {"release group 40"};
         expected.insert(expected.end(), c.sounds.begin(), c.sounds.end());
         expected.push_back("remove 40");
         EXPECT_EQ(g_log, expected);
@@ -328,7 +335,7 @@ TEST_F(ObjectActionsTest, EndsWithThePhaseRaisedFinishTheAction) {
     CObject::statics.s_actionPhase = 0;
     g_log.clear();
     CObject::die(o, nullptr, 0, false);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"release group 42", "auto scroll 1"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"release group 42"}));
     EXPECT_EQ(CObject::statics.s_itemSequence, -1);
 }
 
@@ -353,7 +360,7 @@ TEST_F(ObjectActionsTest, KillingWithoutAnActionTouchesOnlyTheStepStatics) {
     // While an action runs it ends first.
     s.s_itemSequence = 4;
     Game::killObject(object(44, 302));
-    EXPECT_EQ(g_log, (std::vector<std::string>{"release group 44", "auto scroll 1"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"release group 44"}));
     EXPECT_EQ(s.s_itemTimer, -1);
     EXPECT_EQ(s.s_itemSequence, -1);
 }
@@ -446,12 +453,12 @@ TEST_F(ObjectActionsTest, SideStepsTryUpThenDownAndKeepTheNewInput) {
 TEST_F(ObjectActionsTest, FinishingWithTheFlagEndsAsKindFourAndRefreshesTheGauges) {
     CObject* o = object(64, 302, {}, 50, 300, 300);
     Game::hudGauges.s_gaugeTarget = -1;
-    Game::hudGauges.s_hudPanelHomeX = 33;
+    Game::hudGauges.s_hudPanelShown = 33;
     Game::applyDamageTo(o, nullptr, 0, true);
     EXPECT_EQ(CObject::statics.s_itemSequence, 4);
     EXPECT_EQ(CObject::statics.s_lastActionKind, 4);
     EXPECT_EQ(Game::hudGauges.s_gaugeFillStep, 128);
-    EXPECT_EQ(Game::hudGauges.s_hudPanelX, 33);
+    EXPECT_EQ(Game::hudGauges.s_hudPanelPos, 33);
     // The move's own cue (kind 0 alone: sound 5), then the end's.
     EXPECT_EQ(g_log, (std::vector<std::string>{"sound 5", "sound 5", "remove 64"}));
     // A given kind starts that action instead.

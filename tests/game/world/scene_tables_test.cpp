@@ -160,7 +160,7 @@ TEST_F(SceneTablesTest, GroupListsTakeNoMoreMembersThanTheyWereSizedFor) {
     InteractionStatics& i = Game::interaction;
     i.s_groupCounts = om()->newIntArray(20);
     i.s_groupCounts->elements()[1] = 2;
-    Game::levelData.s_highestGroup = 1;
+    Game::interaction.s_highestGroup = 1;
     Game::allocGroupByteArrays();
     ASSERT_EQ(lengthOf(i.s_groupMembers), 2);
     EXPECT_EQ(i.s_groupCounts->elements()[1], 0);
