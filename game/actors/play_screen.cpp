@@ -46,8 +46,8 @@ void startMove(int32_t ms) {
     CameraStatics& c = Game::camera;
     c.s_moveStartX = Game::mathStatics.s_cameraX;
     c.s_moveStartY = Game::mathStatics.s_cameraY;
-    c.s_moveDuration = ms;
-    c.s_moveElapsed = 0;
+    c.s_cameraTargetMode = ms;
+    c.s_transitionTime = 0;
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ struct CameraStatics {
     CObject* s_cameraTarget;  // the object the camera follows
     int32_t s_cameraPointX;   // pixels: the point mode 5 centres the view on
     int32_t s_cameraPointY;
-    // The smooth move's record: where it starts (14 fraction bits), how long it takes, how far it is.
-    int32_t s_moveStartX, s_moveStartY, s_moveDuration, s_moveElapsed;
+    // Where a smooth move starts (14 fraction bits); its length and progress are the transition's.
+    int32_t s_moveStartX, s_moveStartY;
     int32_t s_cameraFlags;  // bit 0: shake every frame
     int32_t s_followX, s_followY;        // the tracking position the follow rules move
     int32_t s_lookAheadX, s_lookAheadY;  // subtracted from the base position

@@ -37,10 +37,11 @@ TEST_F(PlayScreenTest, CameraRequestsStoreTheirTargetAndALockedCameraKeepsItsMod
         EXPECT_EQ(c.s_cameraModeStep, mode == 99 ? 4 : 0);
 
         c.s_cameraTarget = nullptr;
+        c.s_transitionTime = 90;  // a transition under way starts again
         Game::moveCameraTo(a, 750);
         EXPECT_EQ(c.s_cameraTarget, a);
         EXPECT_EQ(c.s_cameraMode, mode == 99 ? 99 : 0);
-        EXPECT_EQ((Ints{c.s_moveStartX >> 14, c.s_moveStartY >> 14, c.s_moveDuration, c.s_moveElapsed}),
+        EXPECT_EQ((Ints{c.s_moveStartX >> 14, c.s_moveStartY >> 14, c.s_cameraTargetMode, c.s_transitionTime}),
                   (Ints{300, 40, 750, 0}));
     }
 
@@ -50,7 +51,7 @@ TEST_F(PlayScreenTest, CameraRequestsStoreTheirTargetAndALockedCameraKeepsItsMod
     IntArray* values = om()->newIntArray(0);
     Game::setRangeEntry(1, 640, 96, values);
     Game::moveCameraToEntry(4, 1, 500);
-    EXPECT_EQ((Ints{c.s_cameraMode, c.s_cameraPointX, c.s_cameraPointY, c.s_moveDuration}), (Ints{5, 640, 96, 500}));
+    EXPECT_EQ((Ints{c.s_cameraMode, c.s_cameraPointX, c.s_cameraPointY, c.s_cameraTargetMode}), (Ints{5, 640, 96, 500}));
     // Another kind: toward the object of that kind; an absent one changes nothing.
     CObject* actor = object(2, 5);
     Game::objects.s_type5Objects = list({actor});
@@ -58,7 +59,7 @@ TEST_F(PlayScreenTest, CameraRequestsStoreTheirTargetAndALockedCameraKeepsItsMod
     EXPECT_EQ(c.s_cameraTarget, actor);
     EXPECT_EQ(c.s_cameraMode, 0);
     Game::moveCameraToEntry(3, 7, 100);
-    EXPECT_EQ(c.s_moveDuration, 250);
+    EXPECT_EQ(c.s_cameraTargetMode, 250);
 }
 
 TEST_F(PlayScreenTest, PanRequestsOfKindOneOnlyAndTheirEnd) {
@@ -80,7 +81,7 @@ TEST_F(PlayScreenTest, PanRequestsOfKindOneOnlyAndTheirEnd) {
     Game::overlayStatics.s_gameState = 7;
     Game::setCameraOnObject(10, 20, 300, 200, 1, 9, 1);
     EXPECT_EQ(c.s_cameraMode, 0);
-    EXPECT_EQ(c.s_moveDuration, 1000);
+    EXPECT_EQ(c.s_cameraTargetMode, 1000);
 
     c.s_cameraMode = 1;
     Game::updateCameraPan();

@@ -236,6 +236,24 @@ TEST_F(CameraTest, TransitionsEndInTheirModes) {
     EXPECT_EQ(camY(), 400 * kPx);
 }
 
+// A smooth move asked for by the play screen runs as the camera's transition: it lasts its time.
+TEST_F(CameraTest, AMoveToAnObjectGlidesForItsWholeTime) {
+    GameMath::mathStatics.s_cameraX = 100 * kPx;
+    GameMath::mathStatics.s_cameraY = 100 * kPx;
+    Game::camera.s_cameraMode = 1;
+    Game::camera.s_transitionTime = 500;  // an earlier transition, long over
+    Game::camera.s_cameraTargetMode = 0;
+    targetAt(1000, 640);
+    Game::moveCameraTo(m_player, 300);
+    frameTime(100);
+    for (int32_t frame = 0; frame < 2; ++frame) {
+        Game::updateCamera();
+        EXPECT_EQ(Game::camera.s_cameraMode, 0) << "still gliding after " << (frame + 1) * 100 << " ms";
+    }
+    Game::updateCamera();
+    EXPECT_EQ(Game::camera.s_cameraMode, 1) << "over after 300 ms: following";
+}
+
 TEST_F(CameraTest, ALockedCameraNeverChangesMode) {
     Game::camera.s_cameraMode = 99;
     Game::camera.s_savedCameraX = 300 * kPx;
