@@ -14,16 +14,8 @@ using namespace e2e;
 constexpr uint32_t kMarkerGold = 0xFFD27A;  // the location sprite's marker
 constexpr int kGameRecordLength = 118;
 
-class VeltranoLocationScreen : public VeltranoRun {
+class VeltranoLocationScreen : public VeltranoSampleRun {
 protected:
-    void SetUp() override {
-        VeltranoRun::SetUp();
-        ASSERT_TRUE(sample_data::buildArchive().save(m_dir / "data" / formats::kArchiveFileName));
-    }
-    RunResult game(const std::string& script, std::vector<std::string> more) {
-        more.insert(more.begin(), {"--headless", "--fixed-step", "33", "--trace-states"});
-        return run(VELTRANO_EXECUTABLE, args(script, std::move(more)), env());
-    }
     std::filesystem::path save() const { return m_dir / "save"; }
     // A saved game (settings byte 0) whose level selection was open (byte 5), with its game record.
     void saveGameWithLevelSelection() {

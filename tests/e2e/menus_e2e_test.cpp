@@ -10,16 +10,8 @@ namespace {
 
 using namespace e2e;
 
-class VeltranoMenus : public VeltranoRun {
+class VeltranoMenus : public VeltranoSampleRun {
 protected:
-    void SetUp() override {
-        VeltranoRun::SetUp();
-        ASSERT_TRUE(sample_data::buildArchive().save(m_dir / "data" / formats::kArchiveFileName));
-    }
-    RunResult game(const std::string& script, std::vector<std::string> more) {
-        more.insert(more.begin(), {"--headless", "--fixed-step", "33", "--trace-states"});
-        return run(VELTRANO_EXECUTABLE, args(script, std::move(more)), env());
-    }
     std::filesystem::path shot(const char* name) { return m_dir / name; }
     // Pixels of ink (light text) in the box.
     static int ink(const Screenshot& s, int x0, int y0, int x1, int y1) {

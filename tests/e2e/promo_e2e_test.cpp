@@ -9,17 +9,7 @@ namespace {
 
 using namespace e2e;
 
-class VeltranoPromo : public VeltranoRun {
-protected:
-    void SetUp() override {
-        VeltranoRun::SetUp();
-        ASSERT_TRUE(sample_data::buildArchive().save(m_dir / "data" / formats::kArchiveFileName));
-    }
-    RunResult game(const std::string& script, std::vector<std::string> more = {}) {
-        more.insert(more.begin(), {"--headless", "--fixed-step", "33", "--trace-states"});
-        return run(VELTRANO_EXECUTABLE, args(script, std::move(more)), env());
-    }
-};
+class VeltranoPromo : public VeltranoSampleRun {};
 
 // The title at frame 38, the main menu; a tap on its left soft key opens the promotion menu,
 // whose first item enters the screen at frame 121; its eleven load steps run one a frame.

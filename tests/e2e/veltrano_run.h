@@ -15,6 +15,7 @@
 #include "tests/e2e/child_process.h"
 #include "tools/formats/archive_file.h"
 #include "tools/formats/constants_file.h"
+#include "tools/sample_data/sample_data.h"
 #include "tests/support/temp_folder.h"
 
 namespace e2e {
@@ -121,6 +122,20 @@ protected:
     bool m_verbose = true;
     int m_scripts = 0;
     int m_outputs = 0;
+};
+
+// Runs over the sample data, headless at a fixed step (so that a run repeats exactly), with the
+// state changes traced.
+class VeltranoSampleRun : public VeltranoRun {
+protected:
+    void SetUp() override {
+        VeltranoRun::SetUp();
+        ASSERT_TRUE(sample_data::buildArchive().save(m_dir / "data" / formats::kArchiveFileName));
+    }
+    RunResult game(const std::string& script, std::vector<std::string> more = {}) {
+        more.insert(more.begin(), {"--headless", "--fixed-step", "33", "--trace-states"});
+        return run(VELTRANO_EXECUTABLE, args(script, std::move(more)), env());
+    }
 };
 
 // A PNG screenshot read back; 0 by 0 when it cannot be read.
