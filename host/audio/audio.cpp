@@ -109,10 +109,16 @@ uint32_t audioPump(uint32_t frames) {
 }
 
 uint64_t audioPumpToClock() {
-    AudioSystem& a = audioSystem();
-    std::lock_guard lock(a.mutex);
-    if (!a.headless || a.headless->realtime()) return 0;
-    return a.headless->pumpToClock();
+    uint64_t mixed;
+    {
+        AudioSystem& a = audioSystem();
+        std::lock_guard lock(a.mutex);
+        if (!a.headless || a.headless->realtime()) return 0;
+        mixed = a.headless->pumpToClock();
+    }
+    // The done messages of what this mix finished reach their players before the next frame.
+    waveOutDriverSettle();
+    return mixed;
 }
 
 bool audioRecordToFile(const std::string& path) {

@@ -308,6 +308,15 @@ void waveOutDriverStop() {
     d.thread.join();
 }
 
+void waveOutDriverSettle() {
+    if (t_callbackThread) return;
+    Driver& d = driver();
+    std::unique_lock lock(mixer().mutex());
+    if (!d.running) return;
+    const uint64_t target = d.messagesQueued;
+    awaitDelivery(lock, [&d, target] { return d.messagesDelivered >= target; });
+}
+
 uint32_t waveOutDeviceCount() {
     std::lock_guard lock(mixer().mutex());
     return driver().running ? 1 : 0;

@@ -1,7 +1,10 @@
 // The pumped headless sink paced by the clock (fixed-step runs) and its WAV recording.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <optional>
 #include <vector>
 
@@ -148,6 +151,41 @@ TEST_F(PacedSink, ARecordingThatCannotBeWrittenIsReportedIncomplete) {
     audioShutdown();
     EXPECT_FALSE(audioRecordingComplete());
     EXPECT_TRUE(log.contains("/dev/full"));
+}
+
+// A fixed-step frame must see the end of a sound its mix finished, however late the callback
+// thread would run: the paced pump returns only once the done message has been delivered.
+TEST_F(PacedSink, ASoundThatEndsInAPacedMixIsDoneWhenThePumpReturns) {
+    struct Ended {
+        std::atomic<bool> done{false};
+        static void callback(WaveOutHandle, uint32_t message, uintptr_t instance, uintptr_t, uintptr_t) {
+            if (message != kWaveOutDoneMessage) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));  // a slow or descheduled thread
+            reinterpret_cast<Ended*>(instance)->done = true;
+        }
+    } ended;
+    WaveFormat f;
+    f.channels = 1;
+    f.samplesPerSec = kRate;
+    f.bitsPerSample = 16;
+    f.blockAlign = 2;
+    f.avgBytesPerSec = kRate * 2;
+    std::vector<uint8_t> bytes(2 * 441, 0x10);  // 10 ms
+    WaveHeader header;
+    header.data = bytes.data();
+    header.bufferLength = uint32_t(bytes.size());
+    WaveOutHandle handle = 0;
+    ASSERT_EQ(waveOutOpen(&handle, 0, f, &Ended::callback, reinterpret_cast<uintptr_t>(&ended)), WaveResult::Ok);
+    ASSERT_EQ(waveOutPrepareHeader(handle, &header), WaveResult::Ok);
+    ASSERT_EQ(waveOutWrite(handle, &header), WaveResult::Ok);
+    m_clock->set(5005);
+    audioPumpToClock();
+    EXPECT_FALSE(ended.done) << "half the sound mixed";
+    m_clock->set(5033);
+    audioPumpToClock();
+    EXPECT_TRUE(ended.done);
+    EXPECT_TRUE(header.flags & kWaveHeaderDone);
+    waveOutClose(handle);
 }
 
 TEST(AudioPacing, NothingIsPumpedByTheClockInRealTime) {
