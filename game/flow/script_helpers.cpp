@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int32_t kZoneMargin = 16;
-constexpr int32_t kZoneStride = 6;
+constexpr int32_t kZoneStride = kCameraZoneFields, kZonePanKind = 1, kNoMessage = -1;
 
 int32_t p(IntArray* a, int32_t i) { return JArray::getInt(a, i); }
 
@@ -132,6 +132,8 @@ void Game::resetObjectAnim(int32_t, int32_t, CObject* o) {
     o->setAnim(o->param(13));
 }
 
+// A zone row carries its rectangle alone: the zone asks for a pan (kind 1) that names no message
+// record (-1), so no condition holds the camera there.
 void Game::applyCameraZoneAt(int32_t x, int32_t y) {
     ShortArray* zones = objectActions.s_cameraZones;
     if (isNull(zones)) return;
@@ -139,7 +141,7 @@ void Game::applyCameraZoneAt(int32_t x, int32_t y) {
     for (int32_t k = 0; k + kZoneStride <= zones->length; k += kZoneStride) {
         const int32_t zx = z[k], zy = z[k + 1], w = z[k + 2], h = z[k + 3];
         if (x < zx || x >= zx + w || y < zy || y >= zy + h) continue;
-        setCameraOnObject(zx, zy, w, h, z[k + 4], z[k + 5], 1);
+        setCameraOnObject(zx, zy, w, h, kZonePanKind, kNoMessage, 1);
         return;
     }
 }

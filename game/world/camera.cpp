@@ -28,7 +28,7 @@ constexpr int32_t kLookUp = GameMath::kDirUp, kLookDown = GameMath::kDirDown, kL
                   kLookRight = GameMath::kDirRight;
 constexpr int32_t kStateAttack = 7, kStateHang = 9, kStateCarry = 10, kStateClimb = 2;
 constexpr int32_t kAttackDetached = 8, kAttackFollowing = 2;
-constexpr int32_t kZoneStride = 4;
+constexpr int32_t kZoneStride = kCameraZoneFields;
 
 int32_t frameTime() { return static_cast<int32_t>(Game::stateStatics.s_frameTime); }
 

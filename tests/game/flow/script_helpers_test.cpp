@@ -89,9 +89,9 @@ TEST_F(ScriptHelpersTest, TriggerZonesOpenTheirPopupAndRunWhenThePlayerIsInside)
 }
 
 TEST_F(ScriptHelpersTest, CameraZonesHalfOpen) {
-    ShortArray* zones = om()->newShortArray(12);
-    const int16_t values[] = {0, 0, 10, 10, 7, 8, 200, 0, 50, 50, 1, 2};
-    for (int32_t i = 0; i < 12; ++i) zones->elements()[i] = values[i];
+    ShortArray* zones = om()->newShortArray(8);
+    const int16_t values[] = {0, 0, 10, 10, 200, 0, 50, 50};
+    for (int32_t i = 0; i < 8; ++i) zones->elements()[i] = values[i];
     Game::objectActions.s_cameraZones = zones;
     auto request = [] {
         ShortArray* a = Game::levelData.s_cameraArea;
@@ -99,11 +99,11 @@ TEST_F(ScriptHelpersTest, CameraZonesHalfOpen) {
     };
     Game::levelData = LevelDataStatics{};
     Game::applyCameraZoneAt(250, 10);  // the right edge is outside
-    Game::applyCameraZoneAt(5, 10);    // the first zone's kind 7 asks for no pan
+    Game::applyCameraZoneAt(10, 5);    // so is the first zone's bottom
     EXPECT_TRUE(request().empty());
     EXPECT_EQ(Game::levelData.s_cameraAreaActive, 0);
     Game::applyCameraZoneAt(220, 49);
-    EXPECT_EQ(request(), (std::vector<int32_t>{200, 0, 50, 50, 1, 2}));
+    EXPECT_EQ(request(), (std::vector<int32_t>{200, 0, 50, 50, 1, -1}));
     EXPECT_EQ(Game::levelData.s_cameraAreaActive, 1);
 }
 

@@ -69,9 +69,21 @@ TEST_F(LevelRecordsTest, RegionsSnapToCellsAndRangesAlwaysEndInMinusOne) {
     EXPECT_EQ(rowValues(Game::tables.s_rangeEntries, 0), (Ints{5, 6, 1, 2, 3, 4, -1}));
     EXPECT_EQ(rowValues(Game::tables.s_rangeEntries, 1), (Ints{7, 8, 9, 0, 0, 0, -1}));
 
-    Game::objectActions.s_cameraZones = om()->newShortArray(6);
+}
+
+// The loader allocates four shorts a zone: each record's row is its rectangle, the record's further
+// values are not kept, and every zone stays where the camera looks for it.
+TEST_F(LevelRecordsTest, CameraZoneRowsAreTheRectanglesTheCameraSearches) {
+    Game::objectActions.s_cameraZones = om()->newShortArray(3 * kCameraZoneFields);
     Game::setCameraZoneRect(0, 1, 2, intArray({3, 4, 5, 6, 7}));
-    EXPECT_EQ(valuesOf(Game::objectActions.s_cameraZones), (Ints{1, 2, 3, 4, 5, 6}));
+    Game::setCameraZoneRect(1, 100, 200, intArray({50, 40}));
+    Game::setCameraZoneRect(2, 300, 0, intArray({20}));  // no height: the row keeps 0
+    Game::setCameraZoneRect(3, 9, 9, intArray({9, 9}));   // no such row
+    EXPECT_EQ(valuesOf(Game::objectActions.s_cameraZones), (Ints{1, 2, 3, 4, 100, 200, 50, 40, 300, 0, 20, 0}));
+    EXPECT_TRUE(Game::findCameraZoneAt(3, 5));
+    EXPECT_TRUE(Game::findCameraZoneAt(149, 239));
+    EXPECT_FALSE(Game::findCameraZoneAt(150, 239));
+    EXPECT_FALSE(Game::findCameraZoneAt(305, 0)) << "a zone without height holds no point";
 }
 
 TEST_F(LevelRecordsTest, TheCameraAreaCentresASmallAreaAndClampsALargeOne) {
