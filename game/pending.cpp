@@ -186,6 +186,11 @@ void Game::runItemInteraction(CObject*) { GAME_NOT_BUILT_YET("Game::runItemInter
 
 // ---- actors/contact.cpp ----
 
+bool CObject::isActiveOrVisible(CObject* o) {
+    GAME_NOT_BUILT_YET("CObject::isActiveOrVisible");
+    auto seam = mrc::pendingSeams().isActiveOrVisible;
+    return seam ? seam(o) : false;
+}
 void CObject::clearInteraction(CObject* player) {
     GAME_NOT_BUILT_YET("CObject::clearInteraction");
     if (auto seam = mrc::pendingSeams().clearInteraction) seam(player);
@@ -248,6 +253,11 @@ void Game::updateAllObjectsB() { GAME_NOT_BUILT_YET("Game::updateAllObjectsB"); 
 
 // ---- actors/waypoints.cpp ----
 
+void CObject::moveBySpeed(CObject*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
+    GAME_NOT_BUILT_YET("CObject::moveBySpeed");
+}
+void CObject::updateSlots(CObject*, int32_t) { GAME_NOT_BUILT_YET("CObject::updateSlots"); }
+void CObject::createKindObjects(CObject*, int32_t, int32_t, int32_t) { GAME_NOT_BUILT_YET("CObject::createKindObjects"); }
 void CObject::applyPathSegment(CObject* o) {
     GAME_NOT_BUILT_YET("CObject::applyPathSegment");
     if (auto seam = mrc::pendingSeams().applyPathSegment) seam(o);
@@ -257,6 +267,10 @@ void CObject::updateMovementScript(CObject*) { GAME_NOT_BUILT_YET("CObject::upda
 
 // ---- actors/object_drawing.cpp ----
 
+void CObject::filterDisplayList(ObjectArray* objects, int32_t count) {
+    GAME_NOT_BUILT_YET("CObject::filterDisplayList");
+    if (auto seam = mrc::pendingSeams().filterDisplayList) seam(objects, count);
+}
 void CObject::paintByKind80To88(javax_microedition_lcdui_Graphics*, CObject*) {
     GAME_NOT_BUILT_YET("CObject::paintByKind80To88");
 }
@@ -304,6 +318,10 @@ void Game::notifyNearestObject() { GAME_NOT_BUILT_YET("Game::notifyNearestObject
 
 // ---- actors/linked_parts.cpp ----
 
+void CObject::startTimedState() {
+    GAME_NOT_BUILT_YET("CObject::startTimedState");
+    if (auto seam = mrc::pendingSeams().startTimedState) seam(this);
+}
 void CObject::startPhaseTimer(CObject* o) {
     GAME_NOT_BUILT_YET("CObject::startPhaseTimer");
     if (auto seam = mrc::pendingSeams().startPhaseTimer) seam(o);

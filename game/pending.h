@@ -80,6 +80,7 @@ struct PendingSeams {
     void (*remove)(CObject* o) = nullptr;
 
     // ---- actors/contact.cpp ----
+    bool (*isActiveOrVisible)(CObject* o) = nullptr;
     void (*clearInteraction)(CObject* player) = nullptr;
     bool (*isWithinTableLimit)(CObject* o, int32_t group, int32_t entry) = nullptr;
     bool (*isWithinTableLimitOnLayer)(CObject* o, CObject* other, int32_t group, int32_t entry) = nullptr;
@@ -98,6 +99,7 @@ struct PendingSeams {
     void (*applyPathSegment)(CObject* o) = nullptr;
 
     // ---- actors/object_drawing.cpp ----
+    void (*filterDisplayList)(ObjectArray* objects, int32_t count) = nullptr;
     void (*paintWithShadow)(CObject* o, javax_microedition_lcdui_Graphics* g) = nullptr;
 
     // ---- actors/placement.cpp ----
@@ -111,6 +113,7 @@ struct PendingSeams {
     int32_t (*launchProjectile)(int32_t direction, int32_t x, int32_t y) = nullptr;
 
     // ---- actors/linked_parts.cpp ----
+    void (*startTimedState)(CObject* o) = nullptr;
     void (*startPhaseTimer)(CObject* o) = nullptr;
 
 };

@@ -1,24 +1,31 @@
-// Play-screen services shared by the gameplay passes, the event scripts and the behaviours: camera
-// requests (follow, smooth moves, pans toward an area), recorded progress events, the
+// Play-screen services shared by the gameplay passes, the event scripts and the behaviours: the
+// per-frame display lists, camera requests (follow, smooth moves, pans toward an area), the
+// object events of the scripts, the circling flyer's waypoint run, recorded progress events, the
 // reinforcement run of an area record, and the debug overlay. The camera that carries the
 // requests out reads the fields they store.
 #include <algorithm>
+#include <cstdio>
 
+#include "framework/core/game_timers.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
 #include "game/flow/game_table_statics.h"
 #include "game/flow/object_list_statics.h"
+#include "game/flow/paint_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
 #include "game/world/camera_statics.h"
+#include "game/world/cinematic_statics.h"
 #include "game/world/level_data_statics.h"
 #include "host/core/log.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/object_manager.h"
+#include "runtime/lang/string.h"
 
 namespace {
 
@@ -29,10 +36,33 @@ constexpr int32_t kBlockBytes = 64, kMaxRecordedIndex = 127;
 constexpr int32_t kActorRange = 20, kActorCount = 5, kBudget = 7, kRunCount = 17, kRunLimit = 4, kRunAdded = 18;
 constexpr int32_t kReached = 5, kShownObject = 4, kShownAnim = 7, kReachMargin = 16;
 constexpr int32_t kWanderState = 7, kWaitState = 5, kWaitSubState = 2, kRenewEvent = 9;
+constexpr int32_t kActorType = 5, kUnlistedType = 21, kCharacterType = 83;
+constexpr int32_t kSideView = 2, kEffectNow = 9, kEffectBefore = 10;
+constexpr int32_t kEventResetAnim = 0, kResetAnimParam = 72, kResetLoopParam = 73;
+// The circling flyer's parameters.
+constexpr int32_t kFlyerSlot = 19, kFlyerArrived = 24, kFlyerSweep = 26, kFlyerScripted = 27, kFlyerTimer = 28,
+                  kFlyerReleased = 29, kFlyerCurrent = 20, kFlyerAlternate = 21, kFlyerFirstListed = 8;
+constexpr int32_t kPointMode = 10, kPointStart = 1, kPointEnd = 2, kPointAnimAt = 15, kPointAnimFrom15 = 16,
+                  kPointAnim = 14;
+constexpr int32_t kSlotRows = 10, kArcRadius = 70;
+constexpr int32_t kLabelAnchor = 0x20 | 0x04;  // bottom left: the label sits on the box
+constexpr int32_t kChildA = 37, kChildB = 38, kChildC = 39, kChildKindA = 11, kChildKindB = 12;
 
 mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
 int32_t lengthOf(JArray* a) { return isNull(a) ? 0 : a->length; }
 int32_t at(IntArray* a, int32_t i) { return i < lengthOf(a) ? JArray::getInt(a, i) : 0; }
+
+CObject* objectIn(ObjectArray* list, int32_t i) {
+    return i >= 0 && i < lengthOf(list) ? static_cast<CObject*>(JArray::getRef(list, i)) : nullptr;
+}
+
+int32_t shortLE(ByteArray* bytes, int32_t at) {
+    if (at < 0 || at + 1 >= lengthOf(bytes)) return 0;
+    return static_cast<int16_t>((JArray::getByte(bytes, at) & 0xFF) | (JArray::getByte(bytes, at + 1) & 0xFF) << 8);
+}
+
+// Every listed object lets the display list take what of it is visible.
+void filter(ObjectArray* list) { CObject::filterDisplayList(list, lengthOf(list)); }
 
 void setMode(int32_t mode) {
     CameraStatics& c = Game::camera;
@@ -50,7 +80,106 @@ void startMove(int32_t ms) {
     c.s_transitionTime = 0;
 }
 
+// Where a waypoint object of the flyer stands, in pixels (one below its y).
+void takeWaypoint(CObject* o, int32_t (&point)[2]) {
+    if (isNull(o) || isNull(o->m_sprite)) return;
+    point[0] = o->m_sprite->x >> 14;
+    point[1] = (o->m_sprite->y >> 14) + 1;
+}
+
+bool showsAnim(CObject* o, int32_t anim) { return !isNull(o) && !isNull(o->m_sprite) && o->m_sprite->anim == anim; }
+
+// `from15`: the object showed animation 15 before either point was marked.
+void markWaypoint(CObject* o, int32_t mark, bool from15) {
+    if (isNull(o)) return;
+    o->setParam(kPointMode, mark);
+    if (!isNull(o->m_sprite)) o->m_sprite->setAnim(from15 ? kPointAnimFrom15 : kPointAnim);
+}
+
 }  // namespace
+
+void Game::buildDisplayLists() {
+    GameObjectStatics& g = objects;
+    clearObjectLists(false);
+    collectActiveObjects(g.s_type5Objects, lengthOf(g.s_type5Objects));
+    for (ObjectArray* list : {g.s_attachedObjects, g.s_type18Objects, g.s_projectiles, g.s_directionalPool,
+                              g.s_type15Objects, g.s_type1Objects, g.s_type20Objects, g.s_type61Objects,
+                              g.s_type69Objects, g.s_type62Objects, g.s_templates, g.s_emitterPool, g.s_type21Objects})
+        filter(list);
+    // The cinematic actors are the level's list with a count of its own.
+    CObject::filterDisplayList(cinematics.s_cineActors, std::min(cinematics.s_cineActorCount, lengthOf(cinematics.s_cineActors)));
+    filter(g.s_type16Objects);
+    filter(g.s_layerObjects);
+    if (!isNull(g.s_player) && isInstanceOnScreen(g.s_player->m_sprite)) addToObjectLists(g.s_player);
+    for (ObjectArray* list : {g.s_tileObjects, g.s_effectPool, g.s_tableObjects}) filter(list);
+    for (int32_t i = 0; i < lengthOf(g.s_templates); ++i) {
+        CObject* o = objectIn(g.s_templates, i);
+        if (!isNull(o) && o->m_type == kCharacterType) bindObjectArrays(o);
+    }
+    sortDisplayListAll();
+}
+
+void Game::collectActiveObjects(ObjectArray* list, int32_t count) {
+    for (int32_t i = 0; i < count && i < lengthOf(list); ++i) {
+        CObject* o = objectIn(list, i);
+        if (isNull(o)) continue;
+        if (o->m_type == kActorType) {
+            if (!o->isVisibleState()) continue;
+            if (CObject::isActiveOrVisible(o)) addActiveObject(o);
+            else o->startTimedState();
+        } else if (o->m_type != kUnlistedType && isInstanceOnScreen(o->m_sprite)) {
+            addActiveObject(o);
+        }
+    }
+}
+
+void Game::updateCameraShake() {
+    IntArray* effect = paintStatics.s_sceneEffect;
+    if (stateStatics.s_playMode != kSideView || lengthOf(effect) <= kEffectBefore) return;
+    if (JArray::getInt(effect, kEffectBefore) == 1 && JArray::getInt(effect, kEffectNow) == 0 &&
+        levelData.s_cameraAreaActive != 0)
+        updateCameraPan();
+}
+
+void CObject::handleEvent(CObject* o, ByteArray* script, int32_t event, int32_t offset) {
+    if (isNull(o)) return;
+    if (event == kEventResetAnim) {
+        o->setParam(kResetAnimParam, shortLE(script, offset + 4));
+        o->setParam(kResetLoopParam, shortLE(script, offset + 6));
+        return;
+    }
+    mrc_log("CObject::handleEvent: script event %d of object %d is not handled", event, o->m_id);
+}
+
+void CObject::startWaypointRun(CObject* o) {
+    if (isNull(o)) return;
+    const int32_t timer = o->param(kFlyerTimer);
+    if (timer < 0) o->setParam(kFlyerTimer, GameTimers::timerAlloc());
+    else GameTimers::restartTimer(timer);
+    for (int32_t p : {kFlyerSlot, kFlyerArrived, kFlyerSweep, kFlyerReleased}) o->setParam(p, 0);
+    SegmentStatics& s = segments;
+    s.s_segmentIndex = kSlotRows - o->param(kFlyerScripted);
+    o->setParam(kFlyerCurrent, o->param(kFlyerScripted) == 1
+                                   ? o->param(kFlyerFirstListed + o->chooseRandomAction())
+                                   : o->param(kFlyerAlternate));
+    ObjectArray* table = Game::objects.s_templates;
+    CObject* start = objectIn(table, o->param(kFlyerCurrent));
+    CObject* end = objectIn(table, o->param(kFlyerAlternate));
+    takeWaypoint(start, s.s_segmentStart);
+    takeWaypoint(end, s.s_segmentEnd);
+    o->aimBetweenPoints();
+    updateSlots(o, 0);
+    const bool endFrom15 = showsAnim(end, kPointAnimAt), startFrom15 = showsAnim(start, kPointAnimAt);
+    markWaypoint(end, kPointEnd, endFrom15);
+    markWaypoint(start, kPointStart, startFrom15);
+    if (o->param(kChildA) == -1) createKindObjects(o, kChildA, kChildA, kChildKindA);
+    if (o->param(kChildB) == -1 && o->param(kChildC) == -1) createKindObjects(o, kChildB, kChildC, kChildKindB);
+}
+
+void CObject::moveAtSpeed70(CObject* o, int32_t limit, int32_t sign, int32_t startAngle, int32_t shrink, int32_t cx,
+                            int32_t cy) {
+    moveBySpeed(o, limit, sign, startAngle, kArcRadius, shrink, cx, cy);
+}
 
 void Game::followObject(CObject* o) {
     camera.s_cameraTarget = o;
@@ -194,4 +323,24 @@ void Game::paintSceneWithText(Graphics* g) {
     g->setColor(0xFF0000);
     g->drawLine(kScreenWidth / 2, 0, kScreenWidth / 2, kScreenHeight);
     g->drawLine(0, kScreenHeight / 2, kScreenWidth, kScreenHeight / 2);
+    paintDebugBoxes(g);
+}
+
+void Game::paintDebugBoxes(Graphics* g) {
+    if (isNull(g)) return;
+    const int32_t cameraX = mathStatics.s_cameraX >> 14, cameraY = mathStatics.s_cameraY >> 14;
+    const FlowStatics& f = flowStatics;
+    g->setColor(0xFFFF00);
+    for (int32_t i = 0; i < f.s_displayCount && i < lengthOf(f.s_displayList); ++i) {
+        CObject* o = objectIn(f.s_displayList, i);
+        if (isNull(o) || isNull(o->m_sprite)) continue;
+        IntArray* r = instanceRectTemp(o->m_sprite);
+        if (lengthOf(r) < 4) continue;
+        const int32_t left = JArray::getInt(r, 0) - cameraX, top = JArray::getInt(r, 1) - cameraY;
+        g->drawRect(left, top, JArray::getInt(r, 2) - JArray::getInt(r, 0), JArray::getInt(r, 3) - JArray::getInt(r, 1));
+        char text[24];
+        std::snprintf(text, sizeof text, "%d:%d", o->m_type, o->m_id);
+        if (String* label = mrc::newString(text); !isNull(label)) g->drawString(label, left, top, kLabelAnchor);
+    }
+    drawPlayerBox(g, 0xFFFFFF);
 }

@@ -496,6 +496,8 @@ public:
     static void paintMenuScreen(Graphics* g, bool flag);
     static void paintScreenLayout(Graphics* g, bool changed);
     static void paintScreenLayoutSimple(Graphics* g, bool flag);
+    // The current menu layout alone into the background buffer, the clip left as the layout set it.
+    static void paintMenuLayout(Graphics* g);
     static void paintLayoutSimple(Graphics* g, int32_t layout, bool highlight, int32_t group);
 
     // ---- flow/menus.cpp: the menu system ----
@@ -1479,8 +1481,10 @@ public:
     static bool isWithinTableLimitOnLayer(CObject* o, CObject* other, int32_t a, int32_t b);
 
     // ---- actors/play_screen.cpp: play-screen services ----
-    // The debug overlay of the gameplay paint.
+    // The debug overlay of the gameplay paint: the grid, the object boxes, the player and the view.
     static void paintSceneWithText(Graphics* g);
+    // The listed objects' frame outlines with their type and id, and the player's box.
+    static void paintDebugBoxes(Graphics* g);
     // The reinforcement run of an area record (int[]) over its range of the type-5 objects.
     static void runSequence(IntArray* area, int32_t x, int32_t y);
     // Kind 1: a pan request toward the area (x, y, w, h) carrying value; move: the camera goes there now.
@@ -1496,6 +1500,12 @@ public:
     // A checkpoint record (int[]) at (x, y) that the player comes within 16 px of is reached: its
     // display object (element 4 of the trigger list) loops animation element 7 and the game is saved.
     static void checkpointReached(IntArray* record, int32_t x, int32_t y);
+    // Each frame: the display list and the side lists rebuilt from the level's lists, then sorted.
+    static void buildDisplayLists();
+    // The frame's active objects among list[0..count).
+    static void collectActiveObjects(ObjectArray* list, int32_t count);
+    // In side view, the falling edge of the scene effect ends an active pan.
+    static void updateCameraShake();
 
     // ---- actors/object_events.cpp: not built yet (game/pending.cpp) ----
     static void resetAllObjects();

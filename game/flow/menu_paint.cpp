@@ -116,11 +116,16 @@ void Game::paintLayoutSimple(Graphics* g, int32_t layout, bool highlight, int32_
     paintLayout(g, layout, 0, 0, highlight, group, -1);
 }
 
-void Game::paintScreenLayoutSimple(Graphics*, bool) {
+void Game::paintMenuLayout(Graphics*) {
     Graphics* buffer = stateStatics.s_bufferGraphics;
     const int32_t layout = menuValue(flowStatics.s_menuLayouts);
     paintLayout(buffer, layout, 0, 0, true, -1, 0);
     paintLayout(buffer, layout, 0, 0, false, -1, 0);
+}
+
+void Game::paintScreenLayoutSimple(Graphics* g, bool) {
+    paintMenuLayout(g);
+    Graphics* buffer = stateStatics.s_bufferGraphics;
     if (!isNull(buffer)) buffer->setClip(0, 0, kScreenWidth, kScreenHeight);
 }
 

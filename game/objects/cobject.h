@@ -630,6 +630,7 @@ public:
     static void emitStateEffect(CObject* source, CObject* target, int32_t state, int32_t n);
 
     // ---- actors/contact.cpp: not built yet (game/pending.cpp) ----
+    static bool isActiveOrVisible(CObject* o);
     static void clearInteraction(CObject* player);
     static void shootAtNearest(CObject* shooter, ObjectArray* list, int32_t kind, int32_t count);
     static int32_t resolveContact(CObject* actor, CObject* target, ObjectArray* list, int32_t countOrMode, int32_t x,
@@ -644,7 +645,20 @@ public:
     static void takeHit(CObject* o, int32_t damage, CObject* attacker, int32_t hitKind, int32_t mode,
                         int32_t direction);
 
+    // ---- actors/play_screen.cpp: play-screen services ----
+    // Script events 0-3 on an object; offset is the command's position in the script bytes.
+    static void handleEvent(CObject* o, ByteArray* script, int32_t event, int32_t offset);
+    // A circling flyer's (type 86) waypoint run from its current point toward its alternate one.
+    static void startWaypointRun(CObject* o);
+    // One frame of arc movement at radius 70.
+    static void moveAtSpeed70(CObject* o, int32_t limit, int32_t sign, int32_t startAngle, int32_t shrink, int32_t cx,
+                              int32_t cy);
+
     // ---- actors/waypoints.cpp: not built yet (game/pending.cpp) ----
+    static void moveBySpeed(CObject* o, int32_t limit, int32_t sign, int32_t startAngle, int32_t radius,
+                            int32_t shrink, int32_t cx, int32_t cy);
+    static void updateSlots(CObject* o, int32_t first);
+    static void createKindObjects(CObject* o, int32_t from, int32_t to, int32_t kind);
     void clearTimers();
     static void updateMovementScript(CObject* o);
     static void applyPathSegment(CObject* o);
@@ -668,6 +682,7 @@ public:
     static void findNearestInView(CObject* o);
 
     // ---- actors/object_drawing.cpp: not built yet (game/pending.cpp) ----
+    static void filterDisplayList(ObjectArray* objects, int32_t count);
     static void paintByKind80To88(javax_microedition_lcdui_Graphics* g, CObject* o);
     void paintWithShadow(javax_microedition_lcdui_Graphics* g);
     void paintLayered(javax_microedition_lcdui_Graphics* g, int32_t region);
@@ -691,6 +706,7 @@ public:
 
     // ---- actors/linked_parts.cpp: not built yet (game/pending.cpp) ----
     static void startPhaseTimer(CObject* o);
+    void startTimedState();
 
     // ---- actors/hits.cpp: hits, the player's damage, its attack step and the push ----
     // The attack boxes of the instance's current frame hit the hittable objects of list[0..count).

@@ -1,17 +1,68 @@
-// Play-screen services: camera requests (a locked camera keeps its mode), pan requests of kind 1
-// only, and the progress events recorded once each in the current level's block.
+// Play-screen services: the per-frame display lists and active objects, camera requests (a locked
+// camera keeps its mode), pan requests of kind 1 only and their end on the scene effect's edge,
+// script events, the circling flyer's waypoint run, and the progress events recorded once each in
+// the current level's block.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "framework/core/game_timers.h"
+#include "framework/sprite/sprite.h"
+#include "framework/sprite/sprite_instance.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game_table_statics.h"
 #include "game/flow/object_list_statics.h"
+#include "game/flow/paint_statics.h"
+#include "game/objects/cobject_statics.h"
 #include "game/world/camera_statics.h"
+#include "game/world/cinematic_statics.h"
 #include "game/world/level_data_statics.h"
+#include "platform/graphics/pixels.h"
+#include "platform/lcdui/image.h"
 #include "tests/game/world_fixture.h"
+#include "tools/formats/sprite_file.h"
 
 namespace {
 
+using namespace mrc;
+using Image = javax_microedition_lcdui_Image;
 using Ints = std::vector<int32_t>;
+
+// A 16 x 16 box from the instance's position, so that an instance can be on screen.
+ASprite* playScreenSprite() {
+    formats::SpriteData s;
+    s.modules.push_back({formats::ModuleKind::Filled, 16, 16, 0, 0, 0xFF00FF00u, {}, {}});
+    s.frames.push_back({{{0, 0, 0, 0}}, {}, {}});
+    s.animations.assign(17, {{0, 1, 0, 0, 0}});
+    s.palettes = {{0xFF000000u}};
+    const std::vector<uint8_t> bytes = formats::spriteFile(s);
+    ObjectManager* om = ApplicationImpl::getApplication()->objectManager;
+    Game::stateStatics.s_sprites = om->newObjectArray(kClass_ASprite, 1);
+    auto* sprite = newObject<ASprite>();
+    Game::stateStatics.s_sprites->elements()[0] = sprite;  // rooted before the next allocation
+    ByteArray* data = om->newByteArray(int32_t(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), reinterpret_cast<uint8_t*>(data->elements()));
+    sprite->load(data, 0);
+    return sprite;
+}
+
+CObject* listedAt(ObjectArray* list, int32_t i) { return static_cast<CObject*>(list->elements()[i]); }
+
+std::vector<int32_t> listedIds(ObjectArray* list, int32_t count) {
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < count; ++i) ids.push_back(listedAt(list, i)->m_id);
+    return ids;
+}
+
+// The display list's ids in id order, after checking that it is in draw order.
+std::vector<int32_t> displayedInOrder() {
+    const GameStatics::FlowStatics& f = Game::flowStatics;
+    for (int32_t i = 1; i < f.s_displayCount; ++i)
+        EXPECT_LE(listedAt(f.s_displayList, i - 1)->m_sortKey, listedAt(f.s_displayList, i)->m_sortKey) << i;
+    std::vector<int32_t> ids = listedIds(f.s_displayList, f.s_displayCount);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
 
 class PlayScreenTest : public mrc::test::WorldTest {
 protected:
@@ -23,6 +74,187 @@ protected:
         Game::mathStatics.s_cameraY = 40 << 14;
     }
 };
+
+class DisplayListTest : public PlayScreenTest {
+protected:
+    void SetUp() override {
+        PlayScreenTest::SetUp();
+        Game::mathStatics.s_cameraX = Game::mathStatics.s_cameraY = 0;
+        Game::stateStatics.s_playMode = 0;
+        Game::clearObjectLists(true);
+        m_sprite = playScreenSprite();
+        // The display filter as the level's lists will have it: every object that is shown.
+        mrc::pendingSeams().filterDisplayList = [](ObjectArray* objects, int32_t count) {
+            for (int32_t i = 0; i < count; ++i) {
+                auto* o = static_cast<CObject*>(objects->elements()[i]);
+                if (Game::isInstanceOnScreen(o->m_sprite)) Game::addToObjectLists(o);
+            }
+        };
+        // An actor is active while its params[1] is 1; the timed state is state 14.
+        mrc::pendingSeams().isActiveOrVisible = [](CObject* o) { return o->param(1) == 1; };
+        mrc::pendingSeams().startTimedState = [](CObject* o) { o->setParam(CObject::PARAM_STATE, 14); };
+    }
+    void TearDown() override {
+        Game::stateStatics.s_sprites = nullptr;
+        Game::cinematics.s_cineActors = nullptr;
+        Game::cinematics.s_cineActorCount = 0;
+        PlayScreenTest::TearDown();
+    }
+    // An object whose instance shows the box at pixel (x, y) (off screen beyond 800 x 480).
+    CObject* shown(int32_t id, int32_t type, int32_t x, int32_t y, std::map<int32_t, int32_t> values = {}) {
+        CObject* o = object(id, type, std::move(values), 80, x, y);
+        o->m_sprite->setSprite(m_sprite);
+        o->m_sprite->setAnim(0);
+        return o;
+    }
+    ASprite* m_sprite = nullptr;
+};
+
+TEST_F(DisplayListTest, TheLevelsListsAreListedEachFrameInDrawOrder) {
+    GameObjectStatics& g = Game::objects;
+    g.s_attachedObjects = list({shown(1, 10, 100, 300)});
+    g.s_type16Objects = list({shown(2, 16, 100, 100, {{3, -1}})});
+    g.s_type61Objects = list({shown(3, 61, 700, 10), shown(4, 61, 900, 10)});  // the second off screen
+    g.s_tileObjects = list({shown(5, 301, 50, 200)});
+    g.s_scriptObjects = list({shown(6, 22, 60, 60)});  // not a listed kind of the frame
+    Game::cinematics.s_cineActors = list({shown(7, 1, 10, 400), shown(8, 1, 20, 20)});
+    Game::cinematics.s_cineActorCount = 1;  // the second is no actor of this level
+    // Actors: active, shown but not active, hidden (state 7).
+    g.s_type5Objects = list({shown(20, 5, 200, 200, {{1, 1}}), shown(21, 5, 300, 200), shown(22, 5, 400, 200, {{14, 7}})});
+    g.s_player = shown(30, 0, 400, 240);
+    // A character (type 83) whose movers are room objects 0 and 1.
+    CObject* roomA = shown(40, 50, 500, 50, {{21, 1}});
+    CObject* roomB = object(41, 50, {}, 80, 2000, 2000);
+    g.s_layerObjects = list({roomA, roomB});
+    std::map<int32_t, int32_t> movers = {{50, 0}, {51, 1}};
+    for (int32_t i = 52; i < 69; ++i) movers[i] = -1;
+    g.s_templates = list({object(42, 83, movers, 80, 3000, 3000)});
+
+    Game::buildDisplayLists();
+    const GameStatics::FlowStatics& f = Game::flowStatics;
+    EXPECT_EQ(displayedInOrder(), (Ints{1, 2, 3, 5, 7, 30, 40}));
+    EXPECT_EQ(listedIds(f.s_frameActiveObjects, f.s_frameActiveCount), (Ints{20}));
+    EXPECT_EQ(listedAt(g.s_type5Objects, 1)->param(14), 14) << "shown but not active: its timed state";
+    EXPECT_EQ(listedAt(g.s_type5Objects, 2)->param(14), 7) << "a hidden actor is left alone";
+    // The character's movers take their layered keys.
+    EXPECT_EQ(roomA->m_sortKey, Game::objectAnchorY(roomA, true));
+    EXPECT_EQ(roomB->m_sortKey, Game::objectAnchorY(roomB, true));
+
+    // The next frame starts afresh; an off-screen player is not listed.
+    g.s_player->m_sprite->x = 1200 << 14;
+    g.s_attachedObjects = nullptr;
+    Game::buildDisplayLists();
+    EXPECT_EQ(displayedInOrder(), (Ints{2, 3, 5, 7, 40}));
+}
+
+TEST_F(DisplayListTest, ActiveObjectsOfAFrame) {
+    ObjectArray* objects = list({shown(1, 5, 10, 10, {{1, 1}}), shown(2, 5, 10, 10, {{14, 5}, {15, 2}, {1, 1}}),
+                                 shown(3, 21, 10, 10), shown(4, 12, 10, 10), shown(5, 12, 900, 10),
+                                 object(6, 12, {}, 80, 10, 10), shown(7, 62, 20, 30)});
+    Game::collectActiveObjects(objects, 6);  // the last is beyond the count
+    EXPECT_EQ(listedIds(Game::flowStatics.s_frameActiveObjects, Game::flowStatics.s_frameActiveCount), (Ints{1, 4}))
+        << "state 5 sub-state 2 is not a visible state; type 21 is never active; off screen or without a "
+           "sprite is not shown";
+}
+
+TEST_F(DisplayListTest, TheDebugOverlayOutlinesTheListedObjects) {
+    Game::objects.s_attachedObjects = list({shown(1, 10, 100, 100)});
+    Game::buildDisplayLists();
+    Image* image = Image::createBlankImage(800, 480);
+    Game::paintSceneWithText(image->getGraphics());
+    const std::vector<uint16_t> px = pixelsOf(image);
+    auto at = [&](int32_t x, int32_t y) { return px[std::size_t(y * 800 + x)]; };
+    const uint16_t yellow = gfx::argbToRgb565(0xFFFFFF00u), red = gfx::argbToRgb565(0xFFFF0000u);
+    EXPECT_EQ(at(100, 108), yellow) << "the object's left edge";
+    EXPECT_EQ(at(116, 108), yellow) << "its right edge";
+    EXPECT_NE(at(108, 108), yellow) << "an outline only";
+    EXPECT_EQ(at(400, 20), red) << "the screen's centre line";
+}
+
+TEST_F(PlayScreenTest, ThePanEndsOnTheSceneEffectsFallingEdgeInSideView) {
+    LevelDataStatics& s = Game::levelData;
+    struct Case {
+        int32_t mode, before, now, active;
+        bool ends;
+    };
+    const Case cases[] = {{2, 1, 0, 1, true}, {0, 1, 0, 1, false}, {2, 1, 1, 1, false},
+                          {2, 0, 0, 1, false}, {2, 1, 0, 0, false}};
+    for (const Case& c : cases) {
+        Game::stateStatics.s_playMode = c.mode;
+        Game::paintStatics.s_sceneEffect = om()->newIntArray(17);
+        Game::paintStatics.s_sceneEffect->elements()[9] = c.now;
+        Game::paintStatics.s_sceneEffect->elements()[10] = c.before;
+        s.s_cameraAreaActive = c.active;
+        Game::camera.s_cameraTarget = object(1, 0);
+        Game::camera.s_cameraMode = 1;
+        Game::updateCameraShake();
+        EXPECT_EQ(s.s_cameraAreaActive, c.ends ? 0 : c.active) << c.mode << c.before << c.now << c.active;
+        EXPECT_EQ(Game::camera.s_cameraMode, c.ends ? 0 : 1) << "the camera moves back to the followed object";
+    }
+    Game::paintStatics.s_sceneEffect = nullptr;
+    s.s_cameraAreaActive = 1;
+    Game::updateCameraShake();
+    EXPECT_EQ(s.s_cameraAreaActive, 1) << "no scene effect yet";
+    Game::stateStatics.s_playMode = 0;
+}
+
+TEST_F(PlayScreenTest, ScriptEventZeroSetsThePendingAnimationReset) {
+    CObject* o = object(1, 83, {{72, -1}, {73, 0}}, 80);
+    ByteArray* script = om()->newByteArray(12);
+    const int8_t bytes[12] = {9, 9, 9, 9, 9, 9, 0x2A, 0x01, int8_t(0xFE), int8_t(0xFF), 9, 9};
+    std::copy(std::begin(bytes), std::end(bytes), script->elements());
+    CObject::handleEvent(o, script, 0, 2);
+    EXPECT_EQ((Ints{o->param(72), o->param(73)}), (Ints{0x12A, -2}));
+    CObject::handleEvent(o, script, 0, 7);  // past the script's end
+    EXPECT_EQ((Ints{o->param(72), o->param(73)}), (Ints{0, 0}));
+}
+
+TEST_F(PlayScreenTest, AWaypointRunGoesFromItsPointTowardTheAlternateOne) {
+    ShortArray* angles = om()->newShortArray(181);
+    for (int32_t i = 0; i <= 180; ++i) angles->elements()[i] = static_cast<int16_t>(i);
+    Game::mathStatics.angleTable = angles;
+    Game::initTimers(0);
+    auto& seg = CObject::segments;
+    seg = CObject::SegmentStatics{};
+    // Waypoints: template 1 at (300, 100) showing animation 15, template 2 at (100, 100).
+    CObject* a = object(1, 80, {}, 50, 300, 100);
+    CObject* b = object(2, 80, {}, 50, 100, 100);
+    a->m_sprite->setAnim(15);
+    b->m_sprite->setAnim(3);
+    std::map<int32_t, int32_t> values = {{19, 2}, {24, 3}, {26, 4}, {29, 5}, {20, 0}, {21, 2}, {27, 3}, {28, -1},
+                                         {37, 7}, {38, 8}, {39, 9}};
+    CObject* flyer = object(3, 86, values, 50, 0, 0);
+    Game::objects.s_templates = list({flyer, a, b});
+
+    CObject::startWaypointRun(flyer);
+    EXPECT_GE(flyer->param(28), 0) << "a timer of its own";
+    EXPECT_TRUE(GameTimers::isTimerSet(flyer->param(28)));
+    EXPECT_EQ((Ints{flyer->param(19), flyer->param(24), flyer->param(26), flyer->param(29)}), (Ints{0, 0, 0, 0}));
+    EXPECT_EQ(seg.s_segmentIndex, 7);
+    EXPECT_EQ(flyer->param(20), 2) << "the alternate point becomes its point";
+    EXPECT_EQ((Ints{seg.s_segmentStart[0], seg.s_segmentStart[1], seg.s_segmentEnd[0], seg.s_segmentEnd[1]}),
+              (Ints{100, 101, 100, 101}));
+    EXPECT_EQ(b->param(10), 1) << "start and end are one object: the start's mark stays";
+    EXPECT_EQ(b->m_sprite->anim, 14);
+
+    // Scripted (27 = 1): a random listed template; the two points differ.
+    const int32_t timer = flyer->param(28);
+    flyer->setParam(27, 1);
+    flyer->setParam(21, 1);
+    for (int32_t i = 9; i <= 16; ++i) flyer->setParam(i, 2);  // every listed template is b
+    flyer->setParam(20, 0);
+    b->setParam(10, 1);  // a mode the random choice accepts
+    a->m_sprite->setAnim(15);
+    CObject::startWaypointRun(flyer);
+    EXPECT_EQ(flyer->param(28), timer) << "the same timer, restarted";
+    EXPECT_EQ(seg.s_segmentIndex, 9);
+    EXPECT_EQ(flyer->param(20), 2);
+    EXPECT_EQ((Ints{seg.s_segmentStart[0], seg.s_segmentStart[1], seg.s_segmentEnd[0], seg.s_segmentEnd[1]}),
+              (Ints{100, 101, 300, 101}));
+    EXPECT_EQ((Ints{b->param(10), a->param(10)}), (Ints{1, 2}));
+    EXPECT_EQ((Ints{b->m_sprite->anim, a->m_sprite->anim}), (Ints{14, 16}));
+    EXPECT_EQ(seg.s_segmentAngle, 0) << "aimed from b toward a";
+}
 
 TEST_F(PlayScreenTest, CameraRequestsStoreTheirTargetAndALockedCameraKeepsItsMode) {
     CameraStatics& c = Game::camera;
