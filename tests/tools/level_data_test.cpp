@@ -1,6 +1,10 @@
-// The levels' sample data: the level pack's entries, the map of level 0 (two 60 x 30 layers, a
-// pit through the ground, its tile sprites' type bytes) and the three linked locations.
+// The levels' sample data: the level pack's entries, the object records of levels 1-3, the map of
+// level 0 (two 60 x 30 layers, a pit through the ground, its tile sprites' type bytes) and the three
+// linked locations.
 #include <gtest/gtest.h>
+
+#include <map>
+#include <set>
 
 #include "tests/tools/archive_packs.h"
 #include "tools/sample_data/level_data.h"
@@ -39,6 +43,81 @@ TEST(LevelData, TheLevelPackAndTheMapOfLevelZeroHoldTheirEntries) {
     EXPECT_EQ(types[3][std::size_t(cell(walls, 0, 10))], 14);
     EXPECT_EQ(types[3][std::size_t(cell(walls, 29, 25))], 6) << "the pit's rim";
     EXPECT_EQ(cell(walls, 20, 10), -1);
+}
+
+// One object record of a level's stream.
+struct ObjectRecord {
+    int type, id, x, y;
+    std::vector<int> values;
+};
+
+// The records of an object stream, read as the level placement reads them; false (with a
+// failure) when a record runs past the entry or a byte opens no known record.
+bool readObjectRecords(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& header, std::vector<ObjectRecord>& records) {
+    std::size_t at = 0;
+    auto s16 = [&] {
+        const int v = int16_t(bytes[at] | bytes[at + 1] << 8);
+        at += 2;
+        return v;
+    };
+    while (at < bytes.size()) {
+        const int type = bytes[at++];
+        if (type == 200) {
+            const std::size_t n = bytes.at(at++);
+            if (at + n > bytes.size()) return false;
+            header.assign(bytes.begin() + long(at), bytes.begin() + long(at + n));
+            at += n;
+            continue;
+        }
+        if (type > 100 || at + 7 > bytes.size()) {
+            ADD_FAILURE() << "record type " << type << " at " << at - 1;
+            return false;
+        }
+        ObjectRecord r{type, s16(), s16(), s16(), {}};
+        const std::size_t n = type == 0 ? std::size_t(s16()) : bytes[at++];
+        if (at + 2 * n > bytes.size()) return false;
+        for (std::size_t i = 0; i < n; ++i) r.values.push_back(s16());
+        records.push_back(r);
+    }
+    return true;
+}
+
+TEST(LevelData, LevelsOneToThreeHoldTheirObjectRecords) {
+    formats::ArchiveWriter archive = sample_data::buildArchive();
+    const Entries level = packOf(archive, sample_data::kLevelPack);
+    ASSERT_EQ(level.size(), 11u);
+    const int mapWidth = 32 * sample_data::kMapColumns, mapHeight = 32 * sample_data::kMapRows;
+    for (int l = 1; l <= 3; ++l) {
+        std::vector<uint8_t> header;
+        std::vector<ObjectRecord> records;
+        ASSERT_TRUE(readObjectRecords(level[std::size_t(7 + l)], header, records)) << "level " << l;
+        ASSERT_EQ(header.size(), 15u) << "the level header fills its 15 bytes";
+        EXPECT_EQ(header[3], 2) << "side view";
+        EXPECT_EQ((std::vector<int>{header[0], header[1], header[8], header[9]}), (std::vector<int>{0, 0, 1, 1}))
+            << "grid and map layers 0 and 1: the map packs of level 0";
+        std::map<int, int> count;
+        std::set<int> ids;
+        for (const ObjectRecord& r : records) {
+            ++count[r.type];
+            EXPECT_TRUE(ids.insert(r.id).second) << "level " << l << ": id " << r.id << " twice";
+            EXPECT_TRUE(r.x >= 0 && r.x < mapWidth && r.y >= 0 && r.y < mapHeight) << "level " << l << ": " << r.id;
+            if (r.type == 5) {
+                ASSERT_EQ(r.values.size(), 13u);
+                const int kind = r.values[3];
+                EXPECT_TRUE(kind == 1 || kind == 2 || kind == 3 || kind == 8) << "a kind of stream A: " << kind;
+                EXPECT_EQ(r.values[4], -1) << "no group";
+            }
+            if (r.type == 65) {
+                EXPECT_EQ(r.values.size(), 2u) << "a zone's width and height";
+            }
+        }
+        EXPECT_EQ(count[0], 1) << "one player";
+        EXPECT_EQ(count[5], 2 * l + (l == 3 ? 1 : 0)) << "more actors each level, the boss in level 3";
+        EXPECT_EQ(count[60], 3);
+        EXPECT_EQ(count[67], 1);
+        // The loader makes the zone table only beside a message record.
+        EXPECT_TRUE(count[65] == 0 || count[64] > 0) << l;
+    }
 }
 
 TEST(LevelData, TheLocationsLinkInAChain) {

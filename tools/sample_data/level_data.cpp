@@ -19,6 +19,10 @@ using formats::SpriteFrame;
 
 constexpr int kLevelPackText = 422;
 constexpr int kLocationPack = 26, kMapSpriteEntry = 8, kMarkerEntry = 9;
+constexpr int kHeaderRecord = 200, kHeaderBytes = 15, kSideView = 2;
+constexpr int kPlayerRecord = 0, kActorRecord = 5, kRangeRecord = 60, kMessageRecord = 64, kCameraZoneRecord = 65,
+              kRegionRecord = 67;
+constexpr int kBossKind = 8, kGroundY = 25 * 32;
 
 // ---- tagged streams ----
 
@@ -120,6 +124,44 @@ std::vector<uint8_t> paintEntries() {
 
 // Entry 0: the level's typed tables, one flag record (id 1, not set).
 std::vector<uint8_t> typedTables() { return Stream{}.u8(101).s16(1).u8(1).u8(0).bytes(); }
+
+// ---- the object records of levels 1-3 (entries 8-10) ----
+
+// One object record: type, id, position in pixels, then its values (a 16-bit count for the player).
+void objectRecord(Stream& s, int type, int id, int x, int y, std::initializer_list<int> values) {
+    s.u8(type).s16(id).s16(x).s16(y);
+    if (type == kPlayerRecord) s.s16(int(values.size()));
+    else s.u8(int(values.size()));
+    for (int v : values) s.s16(v);
+}
+
+// An actor (type 5) of a kind of stream A standing on the ground: kind [3], no group [4], full
+// health [6], state 0 [8].
+void actorRecord(Stream& s, int id, int kind, int x) {
+    objectRecord(s, kActorRecord, id, x, kGroundY, {0, 0, 0, kind, -1, 0, 100, 0, 0, 0, 0, 0, 0});
+}
+
+// Levels 1-3 play in side view on the map of level 0 (grid and map layers 0 and 1, palette 0, the
+// far band at half speed): the player at the left, more actors each level, a path of three points
+// over the pit, a region before the wall block and, in level 3, the boss in a camera zone named by
+// a message record.
+std::vector<uint8_t> levelRecords(int level) {
+    Stream s;
+    s.u8(kHeaderRecord).u8(kHeaderBytes);
+    const int header[kHeaderBytes] = {0, 0, 0, kSideView, 0, 0, 50, 100, 1, 1, 0, 0, 0, 0, 0};
+    for (int b : header) s.u8(b);
+    objectRecord(s, kPlayerRecord, 1, 96, kGroundY, {0, 0, 0, 0, 0, 0, 0, 0});
+    int id = 10;
+    for (int k = 0; k < 2 * level; ++k) actorRecord(s, id++, 1 + k % 3, 300 + 180 * k);
+    for (int p = 0; p < 3; ++p) objectRecord(s, kRangeRecord, 40 + p, 29 * 32 + 64 * p, 22 * 32, {0, 0, 100});
+    objectRecord(s, kRegionRecord, 50, 38 * 32, 20 * 32, {5 * 32, 5 * 32});
+    if (level == 3) {
+        objectRecord(s, kMessageRecord, 60, 48 * 32, 18 * 32, {0, 0, 1});
+        objectRecord(s, kCameraZoneRecord, 61, 48 * 32, 10 * 32, {12 * 32, 15 * 32});
+        actorRecord(s, id++, kBossKind, 54 * 32);
+    }
+    return s.bytes();
+}
 
 // ---- the map ----
 
@@ -235,7 +277,8 @@ void addLevelData(formats::ArchiveWriter& archive) {
     level.add(actorKinds());
     level.add(prompts());
     level.add(particles());
-    for (int l = 0; l < 4; ++l) level.add({});  // the levels' object records come with their placement
+    level.add({});  // level 0's object records: their own file
+    for (int l = 1; l < 4; ++l) level.add(levelRecords(l));
     archive.add("pack09", level.build());
 
     formats::PackWriter map;

@@ -1,5 +1,5 @@
-// The sample data of the levels: the level pack (string constant 422: typed tables, paint entries
-// and the four tagged scene streams), the map packs 17 and 18 of level 0 (two 60 x 30 layers and
+// The sample data of the levels: the level pack (string constant 422: typed tables, paint entries,
+// the four tagged scene streams and the object records of levels 1-3), the map packs 17 and 18 of level 0 (two 60 x 30 layers and
 // their tile sprites with type bytes), the three linked locations of definition set 20 and the
 // location screen's sprites (pack 26 entries 8 and 9, loaded into slots 12 and 13).
 #pragma once
