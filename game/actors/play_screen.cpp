@@ -71,11 +71,12 @@ void setMode(int32_t mode) {
     c.s_cameraModeStep = 0;
 }
 
-// A smooth move from where the camera is now, over `ms`.
-void startMove(int32_t ms) {
+// A smooth move from where the camera is now to the view centred on the pixel point (x, y), over
+// `ms`: the camera's transition glides toward that view for the whole time.
+void startMove(int32_t x, int32_t y, int32_t ms) {
     CameraStatics& c = Game::camera;
-    c.s_moveStartX = Game::mathStatics.s_cameraX;
-    c.s_moveStartY = Game::mathStatics.s_cameraY;
+    c.s_transitionX = x - Game::kScreenWidth / 2;
+    c.s_transitionY = y - Game::kScreenHeight / 2;
     c.s_cameraTargetMode = ms;
     c.s_transitionTime = 0;
 }
@@ -187,7 +188,10 @@ void Game::followObject(CObject* o) {
 }
 
 void Game::moveCameraTo(CObject* o, int32_t ms) {
-    startMove(ms);
+    // Without an object to show, the view holds where it is.
+    const bool shown = !isNull(o) && !isNull(o->m_sprite);
+    startMove(shown ? o->m_sprite->getX() : (mathStatics.s_cameraX >> 14) + kScreenWidth / 2,
+              shown ? o->m_sprite->getY() : (mathStatics.s_cameraY >> 14) + kScreenHeight / 2, ms);
     camera.s_cameraTarget = o;
     setMode(kModeMove);
 }
@@ -207,9 +211,9 @@ void Game::moveCameraToEntry(int32_t kind, int32_t index, int32_t ms) {
         mrc_log("Game::moveCameraToEntry: no path point %d", index);
         return;
     }
-    startMove(ms);
     camera.s_cameraPointX = JArray::getShort(point, 0);
     camera.s_cameraPointY = JArray::getShort(point, 1);
+    startMove(camera.s_cameraPointX, camera.s_cameraPointY, ms);
     setMode(kModePoint);
 }
 

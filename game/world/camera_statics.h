@@ -21,15 +21,15 @@ struct CameraStatics {
     CObject* s_cameraTarget;  // the object the camera follows
     int32_t s_cameraPointX;   // pixels: the point mode 5 centres the view on
     int32_t s_cameraPointY;
-    // Where a smooth move starts (14 fraction bits); its length and progress are the transition's.
-    int32_t s_moveStartX, s_moveStartY;
     int32_t s_cameraFlags;  // bit 0: shake every frame
     int32_t s_followX, s_followY;        // the tracking position the follow rules move
     int32_t s_lookAheadX, s_lookAheadY;  // subtracted from the base position
     int32_t s_cameraShakeX, s_cameraShakeY;  // kept out of the area clamp
     int32_t s_transitionTime;    // milliseconds into a mode-0/5 transition
     int32_t s_cameraTargetMode;  // the transition's length (ms)
-    int32_t s_transitionX, s_transitionY;  // pixels: where the transition heads
+    // Pixels: the view (top left) the transition heads for; a smooth move of the play screen is
+    // this transition.
+    int32_t s_transitionX, s_transitionY;
     int32_t s_pendingLookObject;  // listed object giving the next look-ahead; -1 none
     int32_t s_camSpeedX, s_camSpeedY;  // catch-up speeds per millisecond
     int32_t s_camScrollDir;   // the look-ahead rule's direction bits

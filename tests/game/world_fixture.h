@@ -109,6 +109,14 @@ protected:
                            int32_t x = 0, int32_t y = 0) {
         return CObject::create(id, type, x, y, params(length, std::move(values)));
     }
+    // An object whose instance shows animation 0 of `sprite` at pixel (x, y).
+    static CObject* shownObject(ASprite* sprite, int32_t id, int32_t type, int32_t x, int32_t y,
+                                std::map<int32_t, int32_t> values = {}, int32_t length = 50) {
+        CObject* o = object(id, type, std::move(values), length, x, y);
+        o->m_sprite->setSprite(sprite);
+        o->m_sprite->setAnim(0);
+        return o;
+    }
     static ObjectArray* list(std::initializer_list<CObject*> objects) { return objectList(objects); }
     // Tables of short records, as the level data holds them.
     static ShortArray* shorts(std::initializer_list<int16_t> values) {

@@ -59,10 +59,7 @@ protected:
         CellGridTest::TearDown();
     }
     CObject* shown(int32_t id, int32_t type, int32_t x, int32_t y, std::map<int32_t, int32_t> values = {}) {
-        CObject* o = object(id, type, std::move(values), 50, x, y);
-        o->m_sprite->setSprite(sprite);
-        o->m_sprite->setAnim(0);
-        return o;
+        return shownObject(sprite, id, type, x, y, std::move(values));
     }
     static std::vector<int32_t> rect(CObject* o) {
         IntArray* r = CObject::getCollisionRect(o);

@@ -102,10 +102,7 @@ protected:
     }
     // An object whose instance shows the box at pixel (x, y) (off screen beyond 800 x 480).
     CObject* shown(int32_t id, int32_t type, int32_t x, int32_t y, std::map<int32_t, int32_t> values = {}) {
-        CObject* o = object(id, type, std::move(values), 80, x, y);
-        o->m_sprite->setSprite(m_sprite);
-        o->m_sprite->setAnim(0);
-        return o;
+        return shownObject(m_sprite, id, type, x, y, std::move(values), 80);
     }
     ASprite* m_sprite = nullptr;
 };
@@ -258,7 +255,7 @@ TEST_F(PlayScreenTest, AWaypointRunGoesFromItsPointTowardTheAlternateOne) {
 
 TEST_F(PlayScreenTest, CameraRequestsStoreTheirTargetAndALockedCameraKeepsItsMode) {
     CameraStatics& c = Game::camera;
-    CObject* a = object(1, 5);
+    CObject* a = object(1, 5, {}, 50, 1000, 640);
     for (int32_t mode : {3, 99}) {
         const int32_t expected = mode == 99 ? 99 : 1;
         c.s_cameraMode = mode;
@@ -273,8 +270,9 @@ TEST_F(PlayScreenTest, CameraRequestsStoreTheirTargetAndALockedCameraKeepsItsMod
         Game::moveCameraTo(a, 750);
         EXPECT_EQ(c.s_cameraTarget, a);
         EXPECT_EQ(c.s_cameraMode, mode == 99 ? 99 : 0);
-        EXPECT_EQ((Ints{c.s_moveStartX >> 14, c.s_moveStartY >> 14, c.s_cameraTargetMode, c.s_transitionTime}),
-                  (Ints{300, 40, 750, 0}));
+        EXPECT_EQ((Ints{c.s_transitionX, c.s_transitionY, c.s_cameraTargetMode, c.s_transitionTime}),
+                  (Ints{600, 400, 750, 0}))
+            << "toward the view centred on the object";
     }
 
     // Kind 4: toward a path point.
@@ -284,6 +282,7 @@ TEST_F(PlayScreenTest, CameraRequestsStoreTheirTargetAndALockedCameraKeepsItsMod
     Game::setRangeEntry(1, 640, 96, values);
     Game::moveCameraToEntry(4, 1, 500);
     EXPECT_EQ((Ints{c.s_cameraMode, c.s_cameraPointX, c.s_cameraPointY, c.s_cameraTargetMode}), (Ints{5, 640, 96, 500}));
+    EXPECT_EQ((Ints{c.s_transitionX, c.s_transitionY}), (Ints{240, -144})) << "the view centred on the point";
     // Another kind: toward the object of that kind; an absent one changes nothing.
     CObject* actor = object(2, 5);
     Game::objects.s_type5Objects = list({actor});

@@ -243,15 +243,18 @@ TEST_F(CameraTest, AMoveToAnObjectGlidesForItsWholeTime) {
     Game::camera.s_cameraMode = 1;
     Game::camera.s_transitionTime = 500;  // an earlier transition, long over
     Game::camera.s_cameraTargetMode = 0;
-    targetAt(1000, 640);
+    targetAt(1000, 640);  // the view's base: (600, 400)
     Game::moveCameraTo(m_player, 300);
     frameTime(100);
+    const int32_t expectedX[] = {266, 433};
     for (int32_t frame = 0; frame < 2; ++frame) {
         Game::updateCamera();
         EXPECT_EQ(Game::camera.s_cameraMode, 0) << "still gliding after " << (frame + 1) * 100 << " ms";
+        EXPECT_NEAR(camX() >> 14, expectedX[frame], 1) << "a third of the way each 100 ms";
     }
     Game::updateCamera();
     EXPECT_EQ(Game::camera.s_cameraMode, 1) << "over after 300 ms: following";
+    EXPECT_EQ(camX(), 600 * kPx);
 }
 
 TEST_F(CameraTest, ALockedCameraNeverChangesMode) {
