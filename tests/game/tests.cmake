@@ -88,3 +88,10 @@ add_test(NAME GameLevelData.UnderCollectionStress
          COMMAND $<TARGET_FILE:${name}> --gtest_filter=SceneTablesTest.*:TileMapTest.*:LevelRecordsTest.*)
 set_tests_properties(GameLevelData.UnderCollectionStress PROPERTIES
                      ENVIRONMENT "MRC_GC_STRESS=1" LABELS ${name} TIMEOUT 120)
+
+# The play-screen services under the same stress: the display lists are rebuilt and the debug
+# overlay labels every listed object with a new string while the lists are walked.
+add_test(NAME GamePlayScreen.UnderCollectionStress
+         COMMAND $<TARGET_FILE:${name}> --gtest_filter=PlayScreenTest.*:DisplayListTest.*)
+set_tests_properties(GamePlayScreen.UnderCollectionStress PROPERTIES
+                     ENVIRONMENT "MRC_GC_STRESS=1" LABELS ${name} TIMEOUT 120)
