@@ -806,6 +806,8 @@ public:
     static void scriptPlaceObject(int32_t list, int32_t i, int32_t cx, int32_t cy, int32_t targetList,
                                   int32_t targetIndex, int32_t side, bool attach);
     static void resetObjectAnim(int32_t a, int32_t b, CObject* o);
+    // The first message area (a row of s_messages) holding the point becomes the camera's pan
+    // request when its condition is 1.
     static void applyCameraZoneAt(int32_t x, int32_t y);
     // Marks in used (a boolean[] per sprite part) the frames the objects of a sprite slot can show.
     static void markObjectModules(ObjectArray* used, ObjectArray* objects, int32_t slot);

@@ -10,7 +10,7 @@ class ObjectArray;
 class ShortArray;
 
 struct ObjectActionStatics {
-    ShortArray* s_cameraZones;  // 6 shorts a zone: x, y, w, h and two values for the camera
+    ShortArray* s_cameraZones;  // 4 shorts a zone: x, y, w, h (inside one, no pan applies)
     int32_t s_releaseFlag;      // set while an object's release popup is pending
     MRC_REF_FIELDS(&ObjectActionStatics::s_cameraZones);
 };

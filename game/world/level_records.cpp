@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int32_t kMessageRow = 6, kZoneRow = 6, kRangeRow = 7, kGroups = 20;
+constexpr int32_t kMessageRow = 6, kZoneRow = 4, kRangeRow = 7, kGroups = 20;
 constexpr int32_t kFirstTag = 101, kLastTag = 199, kFlagTag = 101;
 constexpr int32_t kScriptEndTagFirst = 102, kScriptEndTagLast = 109;
 constexpr int32_t kViewWidth = 800, kViewHeight = 480;
@@ -77,7 +77,7 @@ bool Game::isMessageConditionOne(int32_t n) {
     return n >= 0 && (n + 1) * kMessageRow <= lengthOf(t) && JArray::getShort(t, n * kMessageRow + 4) == 1;
 }
 
-// A zone row holds its rectangle and the two camera values the zone's pan request carries.
+// A zone row holds its rectangle.
 void Game::setCameraZoneRect(int32_t n, int32_t x, int32_t y, IntArray* values) {
     setFlatRow(objectActions.s_cameraZones, kZoneRow, n, x, y, values, kZoneRow - 1);
 }

@@ -69,9 +69,11 @@ TEST_F(LevelRecordsTest, RegionsSnapToCellsAndRangesAlwaysEndInMinusOne) {
     EXPECT_EQ(rowValues(Game::tables.s_rangeEntries, 0), (Ints{5, 6, 1, 2, 3, 4, -1}));
     EXPECT_EQ(rowValues(Game::tables.s_rangeEntries, 1), (Ints{7, 8, 9, 0, 0, 0, -1}));
 
-    Game::objectActions.s_cameraZones = om()->newShortArray(6);
+    Game::objectActions.s_cameraZones = om()->newShortArray(8);
     Game::setCameraZoneRect(0, 1, 2, intArray({3, 4, 5, 6, 7}));
-    EXPECT_EQ(valuesOf(Game::objectActions.s_cameraZones), (Ints{1, 2, 3, 4, 5, 6}));
+    Game::setCameraZoneRect(1, 8, 9, intArray({10}));
+    Game::setCameraZoneRect(2, 1, 1, intArray({1, 1}));  // past the table
+    EXPECT_EQ(valuesOf(Game::objectActions.s_cameraZones), (Ints{1, 2, 3, 4, 8, 9, 10, 0}));
 }
 
 TEST_F(LevelRecordsTest, TheCameraAreaCentresASmallAreaAndClampsALargeOne) {
