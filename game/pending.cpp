@@ -145,10 +145,6 @@ int32_t Game::requestRoute(int32_t x, int32_t y, int32_t direction, int32_t targ
     return seam ? seam(x, y, direction, targetX, targetY) : -1;
 }
 
-// ---- actors/player_states.cpp ----
-
-void Game::updatePlayerCameraZone(CObject*) { GAME_NOT_BUILT_YET("Game::updatePlayerCameraZone"); }
-
 // ---- actors/player_death.cpp ----
 
 void Game::updateDeath(CObject*) { GAME_NOT_BUILT_YET("Game::updateDeath"); }

@@ -17,6 +17,9 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/world/camera_statics.h"
+#include "game/world/level_data_statics.h"
+#include "host/core/log.h"
 
 namespace {
 
@@ -24,6 +27,10 @@ constexpr int32_t kCell = 32;
 constexpr int32_t kSnapReach = 96;     // an edge nearer to the ground than this is not hung from
 constexpr int32_t kTraverseCentre = 50 << 14;
 constexpr int32_t kItem5 = 5;
+constexpr int32_t kSettleCameraMs = 300;
+constexpr int32_t kCameraLocked = 99;
+constexpr int32_t kAreaTop = 1, kAreaHeight = 3, kAreaMessage = 5;
+constexpr int32_t kMessageRow = 6, kMessageCondition = 4;
 
 CObject::Statics& cs() { return CObject::statics; }
 
@@ -231,6 +238,42 @@ void Game::settlePlayerOnGround(CObject* player) {
     p.s_groundObject = s.s_heldObject;
     p.s_groundY = player->m_sprite->y >> 14;
     CObject::enterPlayerState25(player, 0, 128);
+    moveCameraTo(player, kSettleCameraMs);
+    CameraStatics& c = camera;
+    if (c.s_cameraMode != kCameraLocked) {
+        c.s_cameraFlags &= ~1;
+        c.s_cameraShakeX = c.s_cameraShakeY = 0;
+    }
+}
+
+// ---- the camera zone ----
+
+// Message areas start a pan where no zone forbids one; a pan ends inside a zone or once its
+// area's condition is withdrawn.
+void Game::updatePlayerCameraZone(CObject* player) {
+    if (!placed(player)) return;
+    const LevelDataStatics& d = levelData;
+    const int32_t x = player->m_sprite->x >> 14, y = player->m_sprite->y >> 14;
+    if (d.s_cameraAreaActive == 0) {
+        if (!findCameraZoneAt(x, y)) applyCameraZoneAt(x, y);
+        return;
+    }
+    ShortArray* area = d.s_cameraArea;
+    if (isNull(area) || area->length <= kAreaMessage) return;
+    const int32_t message = JArray::getShort(area, kAreaMessage);
+    if (findCameraZoneAt(x, y) || (message >= 0 && !isMessageConditionOne(message))) updateCameraPan();
+    const int32_t bottom = JArray::getShort(area, kAreaTop) + JArray::getShort(area, kAreaHeight) + cs().s_boxHeight;
+    if (player->m_type == 0 && y > bottom && cs().s_playerState != 6) setPlayerState(6, 0, player);
+}
+
+void Game::scriptSetCameraZoneValue(int32_t n, int32_t value) {
+    ShortArray* messages = levelData.s_messages;
+    if (n < 0 || isNull(messages) || (n + 1) * kMessageRow > messages->length) {
+        mrc_log("Game::scriptSetCameraZoneValue: no message area %d", n);
+        return;
+    }
+    JArray::setShort(messages, n * kMessageRow + kMessageCondition, value);
+    updatePlayerCameraZone(objects.s_player);
 }
 
 // ---- scripted relocation ----
@@ -295,11 +338,16 @@ void CObject::updateControlledMode() {
         const int32_t key = forward == sideOne ? kLeft : kRight;
         const int32_t duration = param(forward ? 12 : 13);
         if ((keys.s_keysHeld & key) != 0) {
-            if (moveTowardsRangeBase(forward, duration)) s.s_stepSpeed = 0;
-            // A duration of 0 is an instant move: no speed rather than a division by it.
-            else s.s_stepSpeed = duration == 0 ? 0 : (param(16) << 14) / duration * 1000;
+            // Without a duration nothing moves: no speed (and no step) rather than a division by 0.
+            if (duration == 0 || moveTowardsRangeBase(forward, duration)) {
+                resetLinkedPosition();
+                s.s_stepSpeed = 0;
+            } else {
+                s.s_stepSpeed = (param(16) << 14) / duration * 1000;
+            }
         } else {
             mode = forward ? 5 : 4;
+            resetLinkedPosition();
             s.s_stepSpeed = 0;
             Game::requestEffectSound(10);
         }

@@ -173,6 +173,10 @@ void Game::paintHudLayer(Graphics* g) {
     paintLayoutSprite(g, kHudLayout, kHudTextA, 0, 0, false);
     paintLayoutSprite(g, kHudLayout, kHudTextB, 0, 0, false);
     if (subState() != 2) paintPopup(g);
+    // Layout elements and popups leave a sprite in the palette they chose: the rest of the HUD
+    // paints the first sprite in its first palette.
+    ASprite* first = spriteIn(stateStatics.s_sprites, 0);
+    if (!isNull(first) && first->paletteCount > 0) first->setPalette(0);
     const HudStatics& h = hudStatics;
     if (h.s_hudPanelMotion == 0 || h.s_hudPanelMotion == 1)
         paintHudPanel(g, hudGauges.s_hudPanelPos, getTableEntry2(kHudLayout, kPanelRow), true);

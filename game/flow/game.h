@@ -808,6 +808,8 @@ public:
     static void scriptPlaceObject(int32_t list, int32_t i, int32_t cx, int32_t cy, int32_t targetList,
                                   int32_t targetIndex, int32_t side, bool attach);
     static void resetObjectAnim(int32_t a, int32_t b, CObject* o);
+    // The first message area (a row of s_messages) holding the point becomes the camera's pan
+    // request when its condition is 1.
     static void applyCameraZoneAt(int32_t x, int32_t y);
     // Marks in used (a boolean[] per sprite part) the frames the objects of a sprite slot can show.
     static void markObjectModules(ObjectArray* used, ObjectArray* objects, int32_t slot);
@@ -1437,8 +1439,6 @@ public:
     static bool updatePlayer(CObject* player);
     // The speed gears, braking and the states' decelerations, once a frame before the handler.
     static void updatePlayerGear();
-    // Not built yet (game/pending.cpp).
-    static void updatePlayerCameraZone(CObject* target);
 
     // ---- actors/player_death.cpp: not built yet (game/pending.cpp) ----
     static void updateDeath(CObject* player);
@@ -1470,6 +1470,11 @@ public:
     // Onto an edge (state 10) unless the ground lies under 96 px below; false when it stayed.
     static bool trySnapPlayerToTile(CObject* player, bool shift);
     static void settlePlayerOnGround(CObject* player);
+    // Starts or ends the camera's pan toward a message area by where the target stands; a player
+    // fallen below the active area dies.
+    static void updatePlayerCameraZone(CObject* target);
+    // Sets the condition (element 4) of message area n, then re-applies the player's zone.
+    static void scriptSetCameraZoneValue(int32_t n, int32_t value);
     static void scriptMoveObjectToRangePoint(CObject* player, bool immediate, int32_t n);
     static void setControlMode(int32_t m);
 

@@ -10,13 +10,14 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/world/level_data_statics.h"
 #include "runtime/core/array_base.h"
 #include "runtime/core/static_class.h"
 
 namespace {
 
 constexpr int32_t kZoneMargin = 16;
-constexpr int32_t kZoneStride = kCameraZoneFields, kZonePanKind = 1, kNoMessage = -1;
+constexpr int32_t kAreaRow = 6;  // a message area: x, y, w, h, its condition, its index
 
 int32_t p(IntArray* a, int32_t i) { return JArray::getInt(a, i); }
 
@@ -132,16 +133,14 @@ void Game::resetObjectAnim(int32_t, int32_t, CObject* o) {
     o->setAnim(o->param(13));
 }
 
-// A zone row carries its rectangle alone: the zone asks for a pan (kind 1) that names no message
-// record (-1), so no condition holds the camera there.
 void Game::applyCameraZoneAt(int32_t x, int32_t y) {
-    ShortArray* zones = objectActions.s_cameraZones;
-    if (isNull(zones)) return;
-    const int16_t* z = zones->elements();
-    for (int32_t k = 0; k + kZoneStride <= zones->length; k += kZoneStride) {
+    ShortArray* areas = levelData.s_messages;
+    if (isNull(areas)) return;
+    const int16_t* z = areas->elements();
+    for (int32_t k = 0; k + kAreaRow <= areas->length; k += kAreaRow) {
         const int32_t zx = z[k], zy = z[k + 1], w = z[k + 2], h = z[k + 3];
         if (x < zx || x >= zx + w || y < zy || y >= zy + h) continue;
-        setCameraOnObject(zx, zy, w, h, kZonePanKind, kNoMessage, 1);
+        setCameraOnObject(zx, zy, w, h, z[k + 4], z[k + 5], 1);
         return;
     }
 }

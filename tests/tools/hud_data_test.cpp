@@ -60,10 +60,10 @@ TEST(HudData, TheChainGeometryPlacesTheCounterOnScreenAndSlidesItOut) {
     const formats::SpriteData sign = sample_data::targetSignSprite();
     ASSERT_GE(sign.animations.size(), 23u) << "the HUD instances' animations 7, 8 and 22 exist";
     EXPECT_NE(sign.frames[0].modules.at(0).index, 0) << "the sign is drawn";
-    // Other than the interaction marker's (0, 1), the goal arrow's (12-20) and the prompts' page
-    // marker (2, 38), the animations of instances over sprite 16 show nothing.
+    // Other than the interaction marker's (0, 1), the run's dust (8-11), the goal arrow's (12-20)
+    // and the prompts' page marker (2, 38), the animations of instances over sprite 16 show nothing.
     for (std::size_t a = 0; a < sign.animations.size(); ++a) {
-        if (a <= 1 || (a >= 12 && a <= 20)) continue;
+        if (a <= 1 || (a >= 8 && a <= 20)) continue;
         EXPECT_EQ(sign.animations[a].at(0).frame, a == 2 || a == 38 ? 2 : 1) << "animation " << a;
     }
 }

@@ -1,6 +1,6 @@
 // The levels' sample data: the level pack's entries, the object records of levels 1-3, the map of
-// level 0 (two 60 x 30 layers, a pit through the ground, its tile sprites' type bytes) and the three
-// linked locations.
+// level 0 (two 60 x 30 layers, a pit through the ground, a backdrop of sky, clouds and hills, its
+// tile sprites' type bytes) and the three linked locations.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -43,6 +43,21 @@ TEST(LevelData, TheLevelPackAndTheMapOfLevelZeroHoldTheirEntries) {
     EXPECT_EQ(types[3][std::size_t(cell(walls, 0, 10))], 14);
     EXPECT_EQ(types[3][std::size_t(cell(walls, 29, 25))], 6) << "the pit's rim";
     EXPECT_EQ(cell(walls, 20, 10), -1);
+    // Above the grass the backdrop (three bands of sky, clouds, hills and their tops) never blocks,
+    // and the hills' line changes along the map.
+    std::set<int> backdrop, hillRows;
+    for (int y = 0; y < 25; ++y)
+        for (int x = 0; x < sample_data::kMapColumns; ++x) {
+            backdrop.insert(cell(ground, x, y));
+            EXPECT_EQ(types[1][std::size_t(cell(ground, x, y))], 0) << x << "," << y;
+        }
+    EXPECT_EQ(backdrop.size(), 6u);
+    for (int x = 0; x < sample_data::kMapColumns; ++x) {
+        int y = 21;  // the low sky: the hills rise at most three cells from the grass
+        while (y < 25 && cell(ground, x, y) == cell(ground, x, 21)) ++y;
+        hillRows.insert(y);
+    }
+    EXPECT_GE(hillRows.size(), 3u);
 }
 
 // One object record of a level's stream.

@@ -7,6 +7,7 @@
 #include "tools/sample_data/player_data.h"
 #include "tools/sample_data/prompt_data.h"
 #include "tools/sample_data/sample_data.h"
+#include "tools/sample_data/world_pass_data.h"
 
 namespace sample_data {
 
@@ -146,6 +147,7 @@ formats::SpriteData targetSignSprite() {
     addBar(s, sign, -4, -126, 8, 12, kEdge);
     addPageMarker(s);
     addGoalArrowArt(s);
+    addRunDust(s);
     return s;
 }
 

@@ -8,6 +8,7 @@
 #include "tools/formats/dot_font.h"
 #include "tools/sample_data/hud_data.h"
 #include "tools/sample_data/prompt_data.h"
+#include "tools/sample_data/world_pass_data.h"
 
 namespace sample_data {
 
@@ -149,6 +150,7 @@ SpriteData interfaceSprite() {
     s.animations.push_back({{84, 1, 0, 0, 0}});
     s.animations.push_back({{94, 2, 0, 0, 0}, {84, 2, 0, 0, 0}});
     addHudArt(s);
+    addSpotArt(s);
     return s;
 }
 

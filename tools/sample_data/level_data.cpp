@@ -165,16 +165,28 @@ std::vector<uint8_t> levelRecords(int level) {
 
 // ---- the map ----
 
-// Layer 0 animations: 0 sky, 1 ground, 2 pit floor, 3 grass; types 0, 12, 7, 12.
+// Layer 0 animations: 0 high sky, 1 ground, 2 pit floor, 3 grass, 4 middle sky, 5 low sky,
+// 6 cloud, 7 hill, 8 hill top; types 0, 12, 7, 12, then 0 for the scenery.
 // Layer 1 animations: 0 wall, 1 pit rim; types 14, 6.
 constexpr int kSky = 0, kGround = 1, kPit = 2, kGrass = 3, kWall = 0, kRim = 1, kEmpty = -1;
-const std::vector<uint8_t> kGroundTypes = {0, 12, 7, 12}, kWallTypes = {14, 6};
+constexpr int kSkyMiddle = 4, kSkyLow = 5, kCloud = 6, kHill = 7, kHillTop = 8;
+const std::vector<uint8_t> kGroundTypes = {0, 12, 7, 12, 0, 0, 0, 0, 0}, kWallTypes = {14, 6};
+constexpr uint32_t kSkyColours[3] = {0xFF1E3A6Eu, 0xFF3A64A0u, 0xFF78A8D0u};
 
 bool inPit(int x) { return x >= 30 && x < 34; }
 
+// The backdrop behind the level, different all along the map so that a moving camera shows it:
+// three bands of sky, clouds in two rows, and rolling hills before the grass.
+int skyCell(int x, int y) {
+    const int hill = (x % 14 < 7 ? x % 14 : 14 - x % 14) / 2;  // 0-3 cells high
+    if (y >= 25 - hill) return y == 25 - hill ? kHillTop : kHill;
+    if ((y == 4 && x % 17 < 3) || (y == 9 && x % 23 >= 11 && x % 23 < 13)) return kCloud;
+    return y < 9 ? kSky : y < 17 ? kSkyMiddle : kSkyLow;
+}
+
 int groundCell(int x, int y) {
-    if (y < 25) return kSky;
-    if (inPit(x)) return y == 29 ? kPit : kSky;
+    if (y < 25) return skyCell(x, y);
+    if (inPit(x)) return y == 29 ? kPit : kSkyLow;
     return y == 25 ? kGrass : kGround;
 }
 int wallCell(int x, int y) {
@@ -206,6 +218,40 @@ SpriteData tiles(std::initializer_list<uint32_t> colours) {
         s.frames.push_back(f);
         s.animations.push_back({{t++, 1, 0, 0, 0}});
     }
+    return s;
+}
+
+// Layer 0's sprite: the ground tiles, then the backdrop's plain fills, a cloud and the hills.
+SpriteData groundTiles() {
+    SpriteData s = tiles({0, 0xFF5B3A1Eu, 0xFF20120Au, 0xFF3B7B2Eu});
+    // The sky has no top edge: bands of one colour.
+    addBar(s, s.frames[0], 0, 0, 32, 32, kSkyColours[0]);
+    auto add = [&s](const SpriteFrame& f) {
+        s.animations.push_back({{int(s.frames.size()), 1, 0, 0, 0}});
+        s.frames.push_back(f);
+    };
+    for (uint32_t c : {kSkyColours[1], kSkyColours[2]}) {
+        SpriteFrame f;
+        addBar(s, f, 0, 0, 32, 32, c);
+        add(f);
+    }
+    SpriteFrame cloud;
+    addBar(s, cloud, 0, 0, 32, 32, kSkyColours[0]);
+    addBar(s, cloud, 2, 12, 28, 12, 0xFFE8EEF4u);
+    addBar(s, cloud, 8, 6, 16, 8, 0xFFF4F8FBu);
+    add(cloud);
+    SpriteFrame hill;
+    addBar(s, hill, 0, 0, 32, 32, 0xFF2F5E3Au);
+    add(hill);
+    SpriteFrame top;
+    addBar(s, top, 0, 0, 32, 32, kSkyColours[2]);
+    // A rounded crest: rows widening from 12 px to the full tile.
+    for (int row = 0; row < 8; ++row) {
+        const int half = 6 + 2 * row > 16 ? 16 : 6 + 2 * row;
+        addBar(s, top, 16 - half, 10 + row, 2 * half, 1, 0xFF2F5E3Au);
+    }
+    addBar(s, top, 0, 18, 32, 14, 0xFF2F5E3Au);
+    add(top);
     return s;
 }
 
@@ -288,7 +334,7 @@ void addLevelData(formats::ArchiveWriter& archive) {
     map.add({uint8_t(kMapColumns), uint8_t(kMapRows)});
     archive.add("pack17", map.build());
     formats::PackWriter types;
-    types.add(formats::spriteFile(tiles({0, 0xFF5B3A1Eu, 0xFF20120Au, 0xFF3B7B2Eu})));
+    types.add(formats::spriteFile(groundTiles()));
     types.add(kGroundTypes);
     types.add(formats::spriteFile(tiles({0xFF4A4A58u, 0xFF6A6A78u})));
     types.add(kWallTypes);

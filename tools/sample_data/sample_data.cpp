@@ -20,6 +20,7 @@
 #include "tools/sample_data/object_paint_data.h"
 #include "tools/sample_data/prompt_data.h"
 #include "tools/sample_data/promo_data.h"
+#include "tools/sample_data/world_pass_data.h"
 
 namespace sample_data {
 
@@ -267,6 +268,7 @@ formats::ArchiveWriter buildArchive() {
     addPromptData(archive);
     addHudData(archive);
     addObjectPaintData(archive);
+    addWorldPassData(archive);
 
     addMenuPacks(archive);
     addLevelScreenData(archive);

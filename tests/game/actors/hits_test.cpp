@@ -5,6 +5,7 @@
 
 #include "framework/sprite/sprite_instance.h"
 #include "tests/game/actors/player_fixture.h"
+#include "tools/formats/sprite_file.h"
 
 namespace mrc::test {
 namespace {
@@ -228,6 +229,44 @@ TEST_F(PlayerDamageTest, OneHitGoesToTheTargetsOwnReaction) {
     // The player takes the shot's power.
     CObject::applyHit(player, shooter, 1, 0, kX + 10, kY, 4, 4, false);
     EXPECT_EQ(health(), 7);
+}
+
+TEST_F(PlayerDamageTest, AnAttackBoxHitsWhatItsEdgeTouches) {
+    static int32_t hits;
+    hits = 0;
+    pendingSeams().startPhaseTimer = [](CObject*) { ++hits; };
+    // The attacker's frame carries one 10 x 10 box up-left of its anchor.
+    formats::SpriteData d;
+    d.rectSection = true;
+    d.modules.push_back({formats::ModuleKind::Filled, 4, 4, 0, 0, 0xFFFF0000u, {}, {}});
+    d.frames.push_back({{{0, 0, 0, 0}}, {{-10, -10, 10, 10}}, {}});
+    d.animations.push_back({{0, 1, 0, 0, 0}});
+    d.palettes = {{0}};
+    CObject* attacker = object(3, 5, {}, 50, 0, 0);
+    attacker->m_sprite->setSprite(newSprite(d));
+    attacker->m_sprite->setAnim(0);
+    // A 32 x 32 target at (200, 100): its box is x 200..232, y 100..132.
+    ObjectArray* targets = list({nullptr, object(4, 62, {{2, 1}, {3, 1}}, 50, 200, 100)});
+    const struct {
+        int32_t x, y;  // the attacker's anchor: the box is (x - 10, y - 10, 10, 10)
+        bool hit;
+    } cases[] = {
+        {200, 120, true},   // the box's right edge on the target's left edge
+        {199, 120, false},  // one pixel short
+        {242, 120, true},   // its left edge on the target's right edge
+        {243, 120, false},
+        {210, 100, true},   // its bottom edge on the target's top edge
+        {210, 99, false},
+        {210, 142, true},   // its top edge on the target's bottom edge
+        {210, 143, false},
+    };
+    for (const auto& c : cases) {
+        hits = 0;
+        attacker->m_sprite->x = c.x << 14;
+        attacker->m_sprite->y = c.y << 14;
+        CObject::applyAttackBoxes(attacker, attacker->m_sprite, targets, 1, 1, 2, true);
+        EXPECT_EQ(hits, c.hit ? 1 : 0) << c.x << "," << c.y;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <vector>
 
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/object_action_statics.h"
+#include "game/world/camera_statics.h"
+#include "game/world/level_data_statics.h"
 #include "tests/game/actors/player_fixture.h"
 
 namespace mrc::test {
@@ -107,6 +110,158 @@ TEST_F(PlayerSupportTest, TheAttackSequenceStartsAtItsFirstStep) {
     CObject::resetSequence();
     EXPECT_EQ(cs().s_playerStateParam, 0);
     EXPECT_TRUE(Game::isTimerSet(ps().s_sequenceTimer));
+}
+
+TEST_F(PlayerSupportTest, SettlingOnTheGroundGlidesTheCameraToThePlayerAndEndsTheShake) {
+    for (const int32_t mode : {1, 99}) {
+        CameraStatics& c = Game::camera;
+        c = CameraStatics{};
+        c.s_cameraMode = mode;
+        c.s_cameraFlags = 1;
+        c.s_cameraShakeX = 3 << 14;
+        GameMath::mathStatics.s_cameraX = 70 << 14;
+        GameMath::mathStatics.s_cameraY = 20 << 14;
+        cs().s_playerState = 10;
+        cs().s_playerStateParam = 0;
+        cs().s_boxHeight = 40;
+        player->m_sprite->y = kY << 14;
+        Game::settlePlayerOnGround(player);
+        EXPECT_EQ(cs().s_playerState, 25);
+        EXPECT_EQ(ps().s_groundY, kY + 40);
+        EXPECT_EQ(c.s_cameraTarget, player);
+        EXPECT_EQ(c.s_cameraTargetMode, 300) << "the move's length";
+        EXPECT_EQ(c.s_transitionTime, 0);
+        EXPECT_EQ(c.s_moveStartX, 70 << 14) << "from where the camera stands";
+        EXPECT_EQ(c.s_moveStartY, 20 << 14);
+        if (mode == 99) {
+            EXPECT_EQ(c.s_cameraMode, 99) << "a locked camera keeps its mode and its shake";
+            EXPECT_EQ(c.s_cameraFlags, 1);
+            EXPECT_EQ(c.s_cameraShakeX, 3 << 14);
+        } else {
+            EXPECT_EQ(c.s_cameraMode, 0);
+            EXPECT_EQ(c.s_cameraFlags, 0);
+            EXPECT_EQ(c.s_cameraShakeX, 0);
+        }
+    }
+}
+
+// One message area (0, 0, 400 x 300; condition 1, index 0) and one zone where no pan applies
+// (300, 0, 200 x 100), overlapping the area's right part.
+class CameraZoneTest : public PlayerSupportTest {
+protected:
+    void SetUp() override {
+        PlayerSupportTest::SetUp();
+        Game::camera = CameraStatics{};
+        Game::camera.s_cameraMode = 1;
+        Game::camera.s_cameraTarget = player;
+        Game::levelData.s_messages = shorts({0, 0, 400, 300, 1, 0});
+        Game::levelData.s_cameraArea = nullptr;
+        Game::levelData.s_cameraAreaActive = 0;
+        Game::objectActions.s_cameraZones = shorts({300, 0, 200, 100});
+        cs().s_boxHeight = 40;
+    }
+    void at(int32_t x, int32_t y) {
+        player->m_sprite->x = x << 14;
+        player->m_sprite->y = y << 14;
+    }
+    static int32_t active() { return Game::levelData.s_cameraAreaActive; }
+    static std::vector<int32_t> area() {
+        ShortArray* a = Game::levelData.s_cameraArea;
+        return isNull(a) ? std::vector<int32_t>{} : std::vector<int32_t>(a->elements(), a->elements() + a->length);
+    }
+};
+
+TEST_F(CameraZoneTest, AnAreaPansUntilThePlayerReachesAZone) {
+    const struct {
+        int32_t x, y;
+        bool active;  // after the update
+    } walk[] = {
+        {350, 50, false},  // inside the area, but inside the zone too: no pan
+        {450, 200, false}, // outside both
+        {100, 100, true},  // the area alone: the pan starts
+        {399, 299, true},  // still in the area
+        {450, 200, true},  // outside the area: the pan holds until a zone
+        {300, 99, false},  // the zone's corner ends it
+        {299, 99, true},   // left of the zone, in the area: again
+    };
+    for (const auto& w : walk) {
+        at(w.x, w.y);
+        Game::updatePlayerCameraZone(player);
+        EXPECT_EQ(active() != 0, w.active) << w.x << "," << w.y;
+    }
+    EXPECT_EQ(area(), (std::vector<int32_t>{0, 0, 400, 300, 1, 0}));
+    // Each start and end of a pan glides the camera over a second.
+    EXPECT_EQ(Game::camera.s_cameraMode, 0);
+    EXPECT_EQ(Game::camera.s_cameraTargetMode, 1000);
+    EXPECT_EQ(cs().s_playerState, 0);
+}
+
+TEST_F(CameraZoneTest, AScriptWithdrawsAndRestoresTheAreasCondition) {
+    at(100, 100);
+    Game::updatePlayerCameraZone(player);
+    ASSERT_EQ(active(), 1);
+    Game::scriptSetCameraZoneValue(0, 0);
+    EXPECT_EQ(Game::levelData.s_messages->elements()[4], 0);
+    EXPECT_EQ(active(), 0) << "the condition no longer holds: the pan ends";
+    Game::updatePlayerCameraZone(player);
+    EXPECT_EQ(active(), 0) << "an area whose condition is not 1 asks for no pan";
+    Game::scriptSetCameraZoneValue(0, 1);
+    EXPECT_EQ(active(), 1) << "re-applied at once";
+    Game::scriptSetCameraZoneValue(1, 0);  // no such area
+    Game::scriptSetCameraZoneValue(-1, 0);
+    EXPECT_EQ(active(), 1);
+    EXPECT_EQ(Game::levelData.s_messages->elements()[4], 1);
+}
+
+TEST_F(CameraZoneTest, APlayerFallenBelowTheActiveAreaDies) {
+    at(100, 100);
+    Game::updatePlayerCameraZone(player);
+    ASSERT_EQ(active(), 1);
+    at(100, 340);  // the area's bottom (300) plus the box height (40): still alive
+    Game::updatePlayerCameraZone(player);
+    EXPECT_EQ(cs().s_playerState, 0);
+    at(100, 341);
+    Game::updatePlayerCameraZone(player);
+    EXPECT_EQ(cs().s_playerState, 6);
+    // Another target than the player never dies of it.
+    cs().s_playerState = 0;
+    CObject* other = object(9, 5, {}, 50, 100, 500);
+    Game::updatePlayerCameraZone(other);
+    EXPECT_EQ(cs().s_playerState, 0);
+}
+
+TEST_F(PlayerSupportTest, APushedVehicleAlignsItsPartOnArrivalAndWhenLetGo) {
+    Game::tables.s_rangeEntries = rows({shorts({40, 0, 1}), shorts({100, 0, -1})});
+    CObject* cart = object(3, 15, {}, 50, 90, 0);
+    Game::objects.s_type15Objects = list({cart});
+    CObject* handle = object(5, 11, {}, 50, 0, 0);
+    Game::objects.s_attachedObjects = list({handle});
+    // Side 1: pushing is the left key; 10 px in 1000 ms, 1 px a 100-ms frame.
+    CObject* vehicle = object(4, 80,
+                              {{8, 1}, {CObject::PARAM_MODE, 0}, {CObject::PARAM_FLAGS, 0}, {12, 1000}, {13, 1000},
+                               {CObject::PARAM_FACING, 10}, {CObject::PARAM_ATTACHED, 0}},
+                              50, 60, 30);
+    cs().s_interactionMode = 4;
+    GameInput::inputStatics.s_keysHeld = CObject::kLeft;
+    vehicle->updateControlledMode();
+    EXPECT_EQ(cart->m_sprite->x, 91 << 14);
+    EXPECT_EQ(cs().s_stepSpeed, (10 << 14) / 1000 * 1000) << "the player keeps pace with the cart";
+    EXPECT_EQ(handle->m_sprite->x, 0) << "no alignment on the way";
+    cart->m_sprite->x = 99 << 14;
+    vehicle->updateControlledMode();
+    EXPECT_EQ(cart->m_sprite->x, 100 << 14);
+    EXPECT_EQ(cs().s_stepSpeed, 0) << "arrived";
+    EXPECT_EQ(handle->m_sprite->x, 60 << 14) << "the handle aligned on the vehicle";
+    EXPECT_EQ(handle->m_sprite->y, 30 << 14);
+    // Letting go: mode 5, aligned again, sound 10.
+    handle->m_sprite->x = 0;
+    cs().s_stepSpeed = 5;
+    GameInput::inputStatics.s_keysHeld = 0;
+    vehicle->updateControlledMode();
+    EXPECT_EQ(cs().s_interactionMode, 5);
+    EXPECT_EQ(handle->m_sprite->x, 60 << 14);
+    EXPECT_EQ(cs().s_stepSpeed, 0);
+    EXPECT_EQ(g_sounds, std::vector<int32_t>{10});
 }
 
 TEST_F(PlayerSupportTest, APushedVehicleWithoutADurationGivesNoSpeed) {

@@ -190,6 +190,22 @@ TEST_F(WorldPaintTest, RaisedTabletsArePaintedOverTheWorld) {
     EXPECT_EQ(pixel(400, 280), 0xFFFFFFu);
 }
 
+TEST_F(WorldPaintTest, TheHudLayerPaintsTheFirstSpriteInItsFirstPalette) {
+    ObjectArray* sprites = Game::stateStatics.s_sprites;
+    sprites->elements()[0] = nullptr;
+    Game::paintHudLayer(m_g);  // no first sprite: nothing to reset
+    formats::SpriteData d;
+    d.modules.push_back({formats::ModuleKind::Filled, 4, 4, 0, 0, 0xFF000000u | kRed, {}, {}});
+    d.frames.push_back({{{0, 0, 0, 0}}, {}, {}});
+    d.palettes = {{0}, {0}, {0}};
+    ASprite* first = newSprite(d);
+    sprites->elements()[0] = first;
+    first->setPalette(2);
+    ASSERT_EQ(first->getPalette(), 2);
+    Game::paintHudLayer(m_g);
+    EXPECT_EQ(first->getPalette(), 0);
+}
+
 TEST_F(WorldPaintTest, TheSpotOverlayFadesItsAlphaFrom0To127) {
     HudStatics& h = Game::hudStatics;
     GameTimers::resetTimers();

@@ -89,15 +89,15 @@ TEST_F(ScriptHelpersTest, TriggerZonesOpenTheirPopupAndRunWhenThePlayerIsInside)
 }
 
 TEST_F(ScriptHelpersTest, CameraZonesHalfOpen) {
-    ShortArray* zones = om()->newShortArray(8);
-    const int16_t values[] = {0, 0, 10, 10, 200, 0, 50, 50};
-    for (int32_t i = 0; i < 8; ++i) zones->elements()[i] = values[i];
-    Game::objectActions.s_cameraZones = zones;
+    ShortArray* areas = om()->newShortArray(12);
+    const int16_t values[] = {0, 0, 10, 10, 7, 8, 200, 0, 50, 50, 1, 2};
+    for (int32_t i = 0; i < 12; ++i) areas->elements()[i] = values[i];
     auto request = [] {
         ShortArray* a = Game::levelData.s_cameraArea;
         return isNull(a) ? std::vector<int32_t>{} : std::vector<int32_t>(a->elements(), a->elements() + a->length);
     };
     Game::levelData = LevelDataStatics{};
+    Game::levelData.s_messages = areas;
     Game::applyCameraZoneAt(250, 10);  // the right edge is outside
     Game::applyCameraZoneAt(10, 5);    // so is the first zone's bottom
     EXPECT_TRUE(request().empty());
