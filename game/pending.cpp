@@ -12,13 +12,6 @@ mrc::PendingSeams& mrc::pendingSeams() {
     return seams;
 }
 
-// ---- world/load_plan.cpp ----
-
-void Game::buildLevelLoadList() {
-    GAME_NOT_BUILT_YET("Game::buildLevelLoadList");
-    if (auto seam = mrc::pendingSeams().buildLevelLoadList) seam();
-}
-
 // ---- world/level_placement.cpp ----
 
 void Game::updateLevelLoad() { GAME_NOT_BUILT_YET("Game::updateLevelLoad"); }
@@ -105,10 +98,6 @@ void Game::addUpgradeProgress(int32_t kind, int32_t step, int32_t column) {
     if (auto seam = mrc::pendingSeams().addUpgradeProgress) seam(kind, step, column);
 }
 void CObject::followPathStep(int32_t, int32_t) { GAME_NOT_BUILT_YET("CObject::followPathStep"); }
-int32_t CObject::runScript(Object*, int32_t, int32_t count, ObjectArray*, CObject*) {
-    GAME_NOT_BUILT_YET("CObject::runScript");
-    return count;
-}
 void Game::stampType66Cells() { GAME_NOT_BUILT_YET("Game::stampType66Cells"); }
 void Game::stampType67Cells() { GAME_NOT_BUILT_YET("Game::stampType67Cells"); }
 void Game::stampObjectSprites() { GAME_NOT_BUILT_YET("Game::stampObjectSprites"); }

@@ -408,7 +408,7 @@ public:
     static void allocScriptTables(IntArray* header);
     static void restartScriptTimer();
     // Runs the load script of every type-34 object not yet linked; returns the running count.
-    static int32_t addScriptObjectLoads(Object* loader, int32_t count, ObjectArray* list, ObjectArray* objects);
+    static int32_t addScriptObjectLoads(ByteArray* ids, int32_t nextSlot, ObjectArray* selectors, ObjectArray* objects);
     static void scriptSetType1ObjectParam(int32_t n, int32_t j, int32_t value);
     static void scriptSetType15ObjectParam(int32_t n, int32_t j, int32_t value);
     static void activatePopupById(int32_t id);
@@ -1174,9 +1174,13 @@ public:
     static void copyFrameData(BoolArray* used, ASprite* sprite, int32_t anim, int32_t remap);
     static void copyFrameRects(BoolArray* used, ASprite* sprite, int32_t frame, int32_t remap);
 
-    // ---- world/load_plan.cpp: not built yet (game/pending.cpp) ----
-    // The update of state 6: the level's loading script built and started.
+    // ---- world/load_plan.cpp ----
+    // The update of state 6 and loader action 4: from the placed level's objects, the sprites and
+    // module mappings it needs; what is loaded and not needed released; the level's loading script
+    // (50-100 % of the bar) started.
     static void buildLevelLoadList();
+    // A byte[60][10][3] of mapping selectors, every one -1.
+    static ObjectArray* newSelectorTable();
 
     // ---- world/level_placement.cpp: not built yet (game/pending.cpp) ----
     // The update of state 5: the level's objects placed.

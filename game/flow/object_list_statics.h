@@ -28,6 +28,8 @@ struct GameObjectStatics {
     ObjectArray* s_type69Objects;     // 69
     ObjectArray* s_templates;         // 80-84, 86, 87
     ObjectArray* s_kind0Objects;      // PARAM_KIND 0
+    ObjectArray* s_type16Objects;     // 16
+    ObjectArray* s_type61Objects;     // 61
     // Pools of typed objects, made by the level set-up.
     ObjectArray* s_projectiles;       // 20 of type 300
     ObjectArray* s_tileObjects;       // 30 of type 301
@@ -72,7 +74,8 @@ struct GameObjectStatics {
                    &GameObjectStatics::s_type20Objects, &GameObjectStatics::s_scriptObjects,
                    &GameObjectStatics::s_layerObjects, &GameObjectStatics::s_type62Objects,
                    &GameObjectStatics::s_type69Objects, &GameObjectStatics::s_templates,
-                   &GameObjectStatics::s_kind0Objects, &GameObjectStatics::s_projectiles,
+                   &GameObjectStatics::s_kind0Objects, &GameObjectStatics::s_type16Objects,
+                   &GameObjectStatics::s_type61Objects, &GameObjectStatics::s_projectiles,
                    &GameObjectStatics::s_tileObjects, &GameObjectStatics::s_effectPool,
                    &GameObjectStatics::s_emitterPool, &GameObjectStatics::s_directionalPool,
                    &GameObjectStatics::s_tableObjects, &GameObjectStatics::s_levelPool,
