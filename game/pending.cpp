@@ -12,13 +12,6 @@ mrc::PendingSeams& mrc::pendingSeams() {
     return seams;
 }
 
-// ---- world/load_plan.cpp ----
-
-void Game::buildLevelLoadList() {
-    GAME_NOT_BUILT_YET("Game::buildLevelLoadList");
-    if (auto seam = mrc::pendingSeams().buildLevelLoadList) seam();
-}
-
 // ---- world/level_placement.cpp ----
 
 void Game::updateLevelLoad() { GAME_NOT_BUILT_YET("Game::updateLevelLoad"); }
@@ -83,12 +76,6 @@ void Game::updateTemplateObjects() { GAME_NOT_BUILT_YET("Game::updateTemplateObj
 
 // ---- world/level_tables.cpp ----
 
-bool Game::offsetByDirection(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
-    GAME_NOT_BUILT_YET("Game::offsetByDirection");
-    return false;
-}
-void Game::startOverlayAnimation() { GAME_NOT_BUILT_YET("Game::startOverlayAnimation"); }
-
 void Game::refreshUpgradeTableValues() { GAME_NOT_BUILT_YET("Game::refreshUpgradeTableValues"); }
 bool Game::getUpgradeValue(int32_t kind, int32_t column) {
     GAME_NOT_BUILT_YET("Game::getUpgradeValue");
@@ -105,15 +92,6 @@ void Game::addUpgradeProgress(int32_t kind, int32_t step, int32_t column) {
     if (auto seam = mrc::pendingSeams().addUpgradeProgress) seam(kind, step, column);
 }
 void CObject::followPathStep(int32_t, int32_t) { GAME_NOT_BUILT_YET("CObject::followPathStep"); }
-int32_t CObject::runScript(Object*, int32_t, int32_t count, ObjectArray*, CObject*) {
-    GAME_NOT_BUILT_YET("CObject::runScript");
-    return count;
-}
-void Game::stampType66Cells() { GAME_NOT_BUILT_YET("Game::stampType66Cells"); }
-void Game::stampType67Cells() { GAME_NOT_BUILT_YET("Game::stampType67Cells"); }
-void Game::stampObjectSprites() { GAME_NOT_BUILT_YET("Game::stampObjectSprites"); }
-void Game::releaseModuleImages() { GAME_NOT_BUILT_YET("Game::releaseModuleImages"); }
-void Game::shareSpriteDataOf(int32_t) { GAME_NOT_BUILT_YET("Game::shareSpriteDataOf"); }
 
 // ---- world/event_scripts.cpp + world/event_script_commands.cpp ----
 

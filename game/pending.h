@@ -39,9 +39,6 @@ namespace mrc {
 // calls it (tests answer from a table or record the arguments); unset, it gives its neutral result.
 // The game's base test fixtures reset them all after each test.
 struct PendingSeams {
-    // ---- world/load_plan.cpp ----
-    void (*buildLevelLoadList)() = nullptr;
-
     // ---- world/level_reset.cpp ----
     void (*restartAtLevel)(int32_t level) = nullptr;
 

@@ -408,7 +408,7 @@ public:
     static void allocScriptTables(IntArray* header);
     static void restartScriptTimer();
     // Runs the load script of every type-34 object not yet linked; returns the running count.
-    static int32_t addScriptObjectLoads(Object* loader, int32_t count, ObjectArray* list, ObjectArray* objects);
+    static int32_t addScriptObjectLoads(ByteArray* ids, int32_t nextSlot, ObjectArray* selectors, ObjectArray* objects);
     static void scriptSetType1ObjectParam(int32_t n, int32_t j, int32_t value);
     static void scriptSetType15ObjectParam(int32_t n, int32_t j, int32_t value);
     static void activatePopupById(int32_t id);
@@ -1178,9 +1178,13 @@ public:
     static void copyFrameData(BoolArray* used, ASprite* sprite, int32_t anim, int32_t remap);
     static void copyFrameRects(BoolArray* used, ASprite* sprite, int32_t frame, int32_t remap);
 
-    // ---- world/load_plan.cpp: not built yet (game/pending.cpp) ----
-    // The update of state 6: the level's loading script built and started.
+    // ---- world/load_plan.cpp ----
+    // The update of state 6 and loader action 4: from the placed level's objects, the sprites and
+    // module mappings it needs; what is loaded and not needed released; the level's loading script
+    // (50-100 % of the bar) started.
     static void buildLevelLoadList();
+    // A byte[60][10][3] of mapping selectors, every one -1.
+    static ObjectArray* newSelectorTable();
 
     // ---- world/level_placement.cpp: not built yet (game/pending.cpp) ----
     // The update of state 5: the level's objects placed.
@@ -1361,20 +1365,27 @@ public:
     // region band, or the screen plane when element 11 is set) and answers true.
     static bool popupActive(Graphics* g);
 
-    // ---- world/level_tables.cpp: not built yet (game/pending.cpp) ----
-    // Whether the cell at the leading edge of the box in the direction has flag 0x100.
+    // Whether the cell of the grid in use at the leading edge of the box (pixels; the box's offset
+    // subtracted) in the direction has flag 0x100; false outside the grid.
     static bool offsetByDirection(int32_t x, int32_t y, int32_t direction, int32_t w, int32_t h, int32_t offsetX,
                                   int32_t offsetY);
+    // The item overlay's animation: the ring, or the empty slot without an item.
     static void startOverlayAnimation();
+    // The cell heights of the stamp objects (66) and regions (67) into the grid in use.
+    static void stampType66Cells();
+    static void stampType67Cells();
+    // The sprites of the player and of every level object applied again from their slots.
+    static void stampObjectSprites();
+    // The mappings given up by the level plan (selectors -2): their images released, selectors freed.
+    static void releaseModuleImages();
+    // Sprite id + 1 shares the data of sprite id.
+    static void shareSpriteDataOf(int32_t id);
+
+    // ---- world/level_tables.cpp: not built yet (game/pending.cpp) ----
     static bool getUpgradeValue(int32_t kind, int32_t column);
     static int32_t getUpgradeCounterGap(int32_t kind, int32_t column);
     static void addUpgradeProgress(int32_t kind, int32_t step, int32_t column);
     static void refreshUpgradeTableValues();
-    static void stampType66Cells();
-    static void stampType67Cells();
-    static void stampObjectSprites();
-    static void releaseModuleImages();
-    static void shareSpriteDataOf(int32_t id);
 
     // ---- world/route_requests.cpp: not built yet (game/pending.cpp) ----
     // The route slot (0-19) of an effect sent from (x, y) to the target (pixels), or -1.

@@ -69,18 +69,20 @@ void Game::restartScriptTimer() {
               mrc::ApplicationImpl::getApplication()->staticClass->getStringConstant(kScriptTimerText), 0, 0);
 }
 
-int32_t Game::addScriptObjectLoads(Object* loader, int32_t count, ObjectArray* list, ObjectArray* objects) {
+int32_t Game::addScriptObjectLoads(ByteArray* ids, int32_t nextSlot, ObjectArray* selectors, ObjectArray* objects) {
     for (int32_t i = 0; !isNull(objects) && i < objects->length; ++i)
         if (CObject* o = listed(objects, i); o != nullptr && o->m_type == 34 && o->param(7) == 0)
-            count = CObject::runScript(loader, 0, count, list, o);
-    return count;
+            nextSlot = CObject::runScript(ids, nullptr, nextSlot, selectors, o);
+    return nextSlot;
 }
 
-int32_t CObject::runScriptList(Object* loader, int32_t mode, int32_t count, ObjectArray* list, ObjectArray* objects) {
+// Every object of the list collects. (An object-mode filter once stood where the flags are: the
+// level plan passes its load flags there, and the objects of every mode collect.)
+int32_t CObject::runScriptList(ByteArray* ids, ByteArray* flags, int32_t nextSlot, ObjectArray* selectors,
+                               ObjectArray* objects) {
     for (int32_t i = 0; !isNull(objects) && i < objects->length; ++i)
-        if (CObject* o = listed(objects, i); o != nullptr && o->param(PARAM_MODE) == mode)
-            count = runScript(loader, mode, count, list, o);
-    return count;
+        if (CObject* o = listed(objects, i); o != nullptr) nextSlot = runScript(ids, flags, nextSlot, selectors, o);
+    return nextSlot;
 }
 
 void Game::scriptSetType1ObjectParam(int32_t n, int32_t j, int32_t value) {

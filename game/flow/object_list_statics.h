@@ -31,6 +31,8 @@ struct GameObjectStatics {
     ObjectArray* s_type16Objects;     // 16
     ObjectArray* s_type21Objects;     // 21
     ObjectArray* s_type61Objects;     // 61
+    ObjectArray* s_type66Objects;     // 66: stamps of cell heights
+    ObjectArray* s_type67Objects;     // 67: regions, their cells stamped too
     // Pools of typed objects, made by the level set-up.
     ObjectArray* s_projectiles;       // 20 of type 300
     ObjectArray* s_tileObjects;       // 30 of type 301
@@ -75,7 +77,10 @@ struct GameObjectStatics {
                    &GameObjectStatics::s_type20Objects, &GameObjectStatics::s_scriptObjects,
                    &GameObjectStatics::s_layerObjects, &GameObjectStatics::s_type62Objects,
                    &GameObjectStatics::s_type69Objects, &GameObjectStatics::s_templates,
-                   &GameObjectStatics::s_kind0Objects, &GameObjectStatics::s_projectiles,
+                   &GameObjectStatics::s_kind0Objects, &GameObjectStatics::s_type16Objects,
+                   &GameObjectStatics::s_type21Objects, &GameObjectStatics::s_type61Objects,
+                   &GameObjectStatics::s_type66Objects, &GameObjectStatics::s_type67Objects,
+                   &GameObjectStatics::s_projectiles,
                    &GameObjectStatics::s_tileObjects, &GameObjectStatics::s_effectPool,
                    &GameObjectStatics::s_emitterPool, &GameObjectStatics::s_directionalPool,
                    &GameObjectStatics::s_tableObjects, &GameObjectStatics::s_levelPool,
@@ -84,7 +89,5 @@ struct GameObjectStatics {
                    &GameObjectStatics::s_actionRecords, &GameObjectStatics::s_speakers, &GameObjectStatics::s_sparkList,
                    &GameObjectStatics::s_randomParticles, &GameObjectStatics::s_slotRecords,
                    &GameObjectStatics::s_slotOwners, &GameObjectStatics::s_routeLength,
-                   &GameObjectStatics::s_selectedObject, &GameObjectStatics::s_lastSpriteSlot,
-                   &GameObjectStatics::s_type16Objects, &GameObjectStatics::s_type21Objects,
-                   &GameObjectStatics::s_type61Objects);
+                   &GameObjectStatics::s_selectedObject, &GameObjectStatics::s_lastSpriteSlot);
 };

@@ -74,8 +74,9 @@ public:
     static SegmentStatics segments;
 
     // ---- flow/level_setup.cpp: level set-up routines the event scripts and loading steps call ----
-    // The load script of every object of a mode.
-    static int32_t runScriptList(Object* loader, int32_t mode, int32_t count, ObjectArray* list, ObjectArray* objects);
+    // The collecting mode (runScript) over every object of the list.
+    static int32_t runScriptList(ByteArray* ids, ByteArray* flags, int32_t nextSlot, ObjectArray* selectors,
+                                 ObjectArray* objects);
     // Types 1 and 15, once a frame: the type-15 scroll, the switched object's timed state.
     static void updateCycleAndTimer(int32_t type, IntArray* params);
 
@@ -606,8 +607,12 @@ public:
 
     // ---- world/level_tables.cpp: not built yet (game/pending.cpp) ----
     void followPathStep(int32_t x, int32_t y);
-    // The load script of the object.
-    static int32_t runScript(Object* loader, int32_t mode, int32_t count, ObjectArray* list, CObject* o);
+
+    // ---- world/load_plan.cpp: the collecting mode of the objects' load scripts ----
+    // Marks in `ids` (byte[120]: per sprite id its slot) and `selectors` (byte[60][10][3]) what the
+    // object shows, handing out slots from nextSlot; returns the next free slot. With `flags`
+    // (byte[120]) a sprite the object needs whole is marked 4.
+    static int32_t runScript(ByteArray* ids, ByteArray* flags, int32_t nextSlot, ObjectArray* selectors, CObject* o);
 
     // ---- actors/player_attacks.cpp: not built yet (game/pending.cpp) ----
     static void remove(CObject* o);

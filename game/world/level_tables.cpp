@@ -29,6 +29,7 @@ constexpr int32_t kNoScript = 0xFFFF;
 constexpr int32_t kLevelSprite = 10, kLevelSpriteB = 11;  // the level's two sprites in s_sprites
 constexpr int32_t kCellShift = 5;                 // 32-pixel cells
 constexpr int32_t kFixedCellShift = kCellShift + 14;
+constexpr int32_t kEdgeFlag = 0x100;
 
 // An emitter entry: position (offset included), the emission clock and active time the kind
 // starts it with, in use, kind, the caller's four values, base angle, offset, a value of its own.
@@ -194,6 +195,19 @@ void Game::selectTarget(CObject* o, int32_t snap) { markFootprint(o, true, snap 
 
 void Game::clearTarget(CObject* o) { markFootprint(o, false, false); }
 
+bool Game::offsetByDirection(int32_t x, int32_t y, int32_t direction, int32_t w, int32_t h, int32_t offsetX,
+                             int32_t offsetY) {
+    switch (direction) {
+        case CObject::kUp: y -= offsetY; break;
+        case CObject::kLeft: x -= offsetX; break;
+        case CObject::kRight: x = x - offsetX + w - 1; break;
+        case CObject::kDown: y = y - offsetY + h - 1; break;
+        default: break;
+    }
+    const int16_t* cell = cellAt(grids.s_currentGrid, pixelToTileX(x), pixelToTileY(y));
+    return cell != nullptr && (*cell & kEdgeFlag) != 0;
+}
+
 int32_t Game::findOnScreenObject(int32_t x, int32_t y, int32_t option, int32_t smallest, int32_t vertical) {
     const FlowStatics& f = flowStatics;
     const int32_t cameraX = mathStatics.s_cameraX >> 14, cameraY = mathStatics.s_cameraY >> 14;
@@ -219,6 +233,85 @@ int32_t Game::findOnScreenObject(int32_t x, int32_t y, int32_t option, int32_t s
     return found ? best : edgeIn(nullptr);
 }
 
+// ---- cell stamps ----
+
+namespace {
+
+// Writes the stamp objects' values into the cells of the grid in use that each covers: an
+// object's params[0] x params[1] pixels from its position, its value (params[2], a cell height
+// of -2 to 1) in the cell's bits 14-15, the flag bits below them kept.
+void stampCells(ObjectArray* stamps) {
+    constexpr int32_t kWidth = 0, kHeight = 1, kValue = 2, kHeightBits = 0xC000, kHeightShift = 14;
+    for (int32_t i = 0; i < length(stamps); ++i) {
+        auto* o = mrc::elementOrNull<CObject>(stamps, i);
+        if (o == nullptr || isNull(o->m_sprite) || o->param(kWidth) <= 0 || o->param(kHeight) <= 0) continue;
+        const int32_t x = o->m_sprite->x >> 14, y = o->m_sprite->y >> 14;
+        const int32_t bits = (o->param(kValue) << kHeightShift) & kHeightBits;
+        ObjectArray* grid = Game::grids.s_currentGrid;
+        const int32_t lastColumn = std::min(Game::pixelToTileX(lastPixel(x, o->param(kWidth))), length(grid) - 1);
+        for (int32_t c = std::max(Game::pixelToTileX(x), 0); c <= lastColumn; ++c)
+            for (int32_t r = std::max(Game::pixelToTileY(y), 0); r <= Game::pixelToTileY(lastPixel(y, o->param(kHeight))); ++r)
+                if (int16_t* cell = cellAt(grid, c, r)) *cell = static_cast<int16_t>((*cell & ~kHeightBits) | bits);
+                else break;  // past the column's last row
+    }
+}
+
+}  // namespace
+
+void Game::stampType66Cells() { stampCells(objects.s_type66Objects); }
+
+// The regions' sprites served only the stamp: their data is released.
+void Game::stampType67Cells() {
+    ObjectArray* regions = objects.s_type67Objects;
+    stampCells(regions);
+    for (int32_t i = 0; i < length(regions); ++i) {
+        auto* o = mrc::elementOrNull<CObject>(regions, i);
+        if (o != nullptr && !isNull(o->m_sprite) && !isNull(o->m_sprite->sprite)) o->m_sprite->sprite->unload();
+    }
+}
+
+// ---- sprites of the level's objects ----
+
+void Game::stampObjectSprites() {
+    GameObjectStatics& g = objects;
+    applySpriteToObject(g.s_player);
+    for (ObjectArray* list : {g.s_type1Objects, g.s_type5Objects, g.s_attachedObjects, g.s_type15Objects,
+                              g.s_type16Objects, g.s_type18Objects, g.s_type20Objects, g.s_type21Objects,
+                              g.s_scriptObjects, g.s_layerObjects, g.s_type61Objects, g.s_type62Objects,
+                              g.s_type66Objects, g.s_type67Objects, g.s_type69Objects, g.s_templates})
+        for (int32_t i = 0; i < length(list); ++i) applySpriteToObject(mrc::elementOrNull<CObject>(list, i));
+    CObject::refreshItemSprites();
+}
+
+// Sprite `id + 1` takes over the data of sprite `id` (the player's second sprite is its first's,
+// in another palette).
+void Game::shareSpriteDataOf(int32_t id) {
+    const int32_t source = JArray::getByte(objects.s_spriteSlots, id);
+    if (source < 0 || isNull(spriteSlot(source))) return;
+    shareSpriteData(source, id + 1, id + 2, false);
+}
+
+// The mappings the level plan gave up (selectors marked -2): the images that no mapping still
+// selected reaches are released from their sprite's palette, and the selectors become free (-1).
+void Game::releaseModuleImages() {
+    constexpr int32_t kIdsPerRow = 30, kReleased = -2;
+    ObjectArray* selectors = objects.s_mappingSelectors;
+    for (int32_t r = 0; r < length(selectors); ++r) {
+        auto* row = mrc::elementOrNull<ObjectArray>(selectors, r);
+        const int32_t id = r < kIdsPerRow ? r : r + kIdsPerRow;
+        ASprite* sprite = spriteSlot(JArray::getByte(objects.s_spriteSlots, id));
+        for (int32_t k = 0; k < 3; ++k) {
+            bool marked = false;
+            for (int32_t j = 0; j < length(row); ++j)
+                if (auto* p = mrc::elementOrNull<ByteArray>(row, j); p != nullptr && k < p->length && p->elements()[k] == kReleased) {
+                    p->elements()[k] = -1;
+                    marked = true;
+                }
+            if (marked && sprite != nullptr) releaseUnmappedModuleImages(row, sprite, k);
+        }
+    }
+}
+
 // ---- layout animation lists ----
 
 void Game::updateAnimatedTiles() {
@@ -240,6 +333,14 @@ void Game::updateAnimatedTiles() {
             instance->setAnimWithStep(first ? anim : anim - count, 1, -1);
         }
     }
+}
+
+// The item overlay (interface instance 11) shows the three items of the ring, or the empty slot
+// when no item is selected; it plays once and holds its last frame.
+void Game::startOverlayAnimation() {
+    constexpr int32_t kOverlay = 11, kNoItem = 64, kItems = 63;
+    auto* i = mrc::elementOrNull<ASpriteInstance>(stateStatics.hudInstances, kOverlay);
+    if (i != nullptr) i->setAnimLoop(objects.s_currentItem < 0 ? kNoItem : kItems, 0);
 }
 
 // ---- the popup record cursor ----

@@ -27,9 +27,9 @@ set_tests_properties(GameObjectsAndSaves.UnderCollectionStress PROPERTIES
                      ENVIRONMENT "MRC_GC_STRESS=1" LABELS ${name} TIMEOUT 120)
 
 # The loader and the start-up under the same stress: the sprites, instances, text tables and
-# scripts they build stay reachable while the next allocation collects and compacts.
+# scripts they build (the level plan's too) stay reachable while the next allocation collects and compacts.
 add_test(NAME GameLoading.UnderCollectionStress
-         COMMAND $<TARGET_FILE:${name}> --gtest_filter=LoaderTest.*:LevelLoadTest.*:StartupTest.*:TypedRecordsTest.*)
+         COMMAND $<TARGET_FILE:${name}> --gtest_filter=LoaderTest.*:LevelLoadTest.*:StartupTest.*:TypedRecordsTest.*:LoadPlanTest.*)
 set_tests_properties(GameLoading.UnderCollectionStress PROPERTIES
                      ENVIRONMENT "MRC_GC_STRESS=1" LABELS ${name} TIMEOUT 60)
 

@@ -2,11 +2,14 @@
 // for the effect timers of gameplay, state ticks, the resume step by state and the overlay target.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/level_setup_statics.h"
 #include "game/flow/state_statics.h"
 #include "host/core/clock.h"
 #include "host/core/log.h"
@@ -182,13 +185,24 @@ TEST_F(StateMachineTest, EveryStateHasTheUpdateAndPaintOfTheStateTable) {
     const struct {
         int32_t state;
         const char* routine;
-    } levelStates[] = {{5, "Game::updateLevelLoad"}, {6, "Game::buildLevelLoadList"}, {7, "Game::updateGameplay"}};
+    } levelStates[] = {{5, "Game::updateLevelLoad"}, {7, "Game::updateGameplay"}};
     for (const auto& c : levelStates) {
         state(c.state, 0);
         test::g_pendingCalls.clear();
         Game::stateUpdates[c.state](game);
         EXPECT_EQ(count(c.routine), 1) << c.state;
     }
+    // State 6 builds the level's plan: for a restart, the script {18, 13} and preset script 9.
+    state(6, 0);
+    Game::levelSetup.s_levelSetupKind = 4;
+    st.s_loadScript = nullptr;
+    Game::stateUpdates[6](game);
+    Game::levelSetup.s_levelSetupKind = 0;
+    ASSERT_FALSE(isNull(st.s_loadScript));
+    auto* tail = static_cast<ObjectArray*>(JArray::getRef(ov.eventActions, 9));
+    ASSERT_EQ(st.s_loadScript->length, 1 + (isNull(tail) ? 0 : tail->length));
+    auto* first = static_cast<IntArray*>(st.s_loadScript->elements()[0]);
+    EXPECT_EQ(std::vector<int32_t>(first->elements(), first->elements() + first->length), (std::vector<int32_t>{18, 13}));
     // Level set-up and its plan both show the background buffer.
     Game::initResources();
     st.s_bufferGraphics->setColor(0x3366CC);

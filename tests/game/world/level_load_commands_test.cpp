@@ -15,7 +15,7 @@
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
-#include "game/pending.h"
+#include "game/objects/level_setup_statics.h"
 #include "game/world/level_view_statics.h"
 #include "host/core/log.h"
 #include "tests/game/archive_game_fixture.h"
@@ -366,18 +366,20 @@ TEST_F(LevelLoadTest, GameActionsKeepThePackRule) {
         EXPECT_EQ(Game::flowStatics.s_loadPack, 19);
         EXPECT_EQ(Game::flowStatics.s_loadPackEntry, 21);
     }
-    // The level plan starts the level's script: the step leaves its index at 0 of it.
-    pendingSeams().buildLevelLoadList = [] {
-        Game::startSequence(script({{1, kMappingsPack, 0}, {10}}), false, 50, 100);
-    };
+    // The level plan starts the level's script (a restart: {18, 13} then preset 9): the step leaves
+    // its index at 0 of it.
+    Game::overlayStatics.eventActions = om()->newObjectArray(kClass_ObjectArray, 10);
+    JArray::setRef(Game::overlayStatics.eventActions, 9, script({{1, kMappingsPack, 0}, {10}}));
+    Game::levelSetup.s_levelSetupKind = 4;
     Game::startSequence(script({{10}, {18, 4}, {10}}), false, 0, 100);
     Game::loadStep();
     Game::loadStep();
-    EXPECT_EQ(st.s_loadScript->length, 2) << "the level's script";
+    EXPECT_EQ(st.s_loadScript->length, 3) << "the level's script";
     EXPECT_EQ(st.s_loadIndex, 0);
     Game::loadStep();
-    EXPECT_EQ(bytesOf(Game::textStatics.glyphTable), (std::vector<uint8_t>{0, 0, 1, 0})) << "its command 0 ran";
-    pendingSeams().buildLevelLoadList = nullptr;
+    Game::loadStep();
+    EXPECT_EQ(bytesOf(Game::textStatics.glyphTable), (std::vector<uint8_t>{0, 0, 1, 0})) << "its command 1 ran";
+    Game::levelSetup.s_levelSetupKind = 0;
 
     Game::startSequence(script({{18, 10}, {18, 4}, {18, 7}, {18, 18}, {19, 1}, {10}}), false, 0, 100);
     Game::flowStatics.s_loadPack = 3;

@@ -4,10 +4,14 @@
 
 #include <vector>
 
+#include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/flow/particle_statics.h"
 #include "game/flow/layout_statics.h"
 #include "tests/game/cell_grid_fixture.h"
+#include "tools/formats/sprite_file.h"
 
 namespace mrc::test {
 namespace {
@@ -151,6 +155,143 @@ TEST_F(LevelTables, CellEdgesAtAPointAreMeasuredInTheRoomsThere) {
     Game::objects.s_layerObjects = list({});
     EXPECT_EQ(Game::findOnScreenObject(900, 100, 0, 0, 0), 896);
     EXPECT_EQ(Game::overlayStatics.currentRoom, nullptr);
+}
+
+// The leading edge of a box (offset subtracted) in each direction probes one cell for 0x0100;
+// outside the grid there is nothing.
+TEST_F(LevelTables, TheLeadingEdgeProbeLooksAtTheCellAheadOnly) {
+    useLevel(empty());
+    static_cast<ShortArray*>(Game::grids.s_levelGrid->elements()[3])->elements()[2] = 0x0100;  // cell (3, 2)
+    // The box: 20 x 30 with offset (10, 30), at (100, 80).
+    const struct {
+        int32_t x, direction;
+        bool blocked;
+    } cases[] = {
+        {100, CObject::kUp, false},    // (100, 50): cell (3, 1)
+        {100, CObject::kLeft, false},  // (90, 80): cell (2, 2)
+        {100, CObject::kRight, true},  // (109, 80)
+        {100, CObject::kDown, true},   // (100, 79)
+        {100, 0, true},                // no direction: the point itself
+        {-5, 0, false},                // left of the grid
+        {106, CObject::kLeft, true},   // (96, 80)
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Game::offsetByDirection(c.x, 80, c.direction, 20, 30, 10, 30), c.blocked) << c.x << " " << c.direction;
+}
+
+// Stamps write their value into bits 14-15 of every cell they cover (edges included, clipped to
+// the grid), keeping the flags below; the regions' sprites lose their data afterwards.
+TEST_F(LevelTables, StampsWriteTheirCellHeights) {
+    useLevel(levelWith({{1, 2}}, 'F'));
+    auto cell = [](int32_t c, int32_t r) {
+        return static_cast<uint16_t>(static_cast<ShortArray*>(Game::grids.s_levelGrid->elements()[c])->elements()[r]);
+    };
+    static_cast<ShortArray*>(Game::grids.s_levelGrid->elements()[2])->elements()[2] = int16_t(0x4000);
+    // 40 x 32 at (30, 64): columns 0-2 of row 2, value -1 (0xC000).
+    Game::objects.s_type66Objects = list({object(1, 66, {{0, 40}, {1, 32}, {2, -1}}, 50, 30, 64)});
+    // 64 x 64 at (-40, 200): columns 0-0 (the rest outside), rows 6-7, value 1; with a sprite.
+    CObject* region = object(2, 67, {{0, 64}, {1, 64}, {2, 1}}, 50, -40, 200);
+    ASprite* sprite = newObject<ASprite>();
+    sprite->palettes = om()->newObjectArray(kClass_IntArray, 1);
+    region->m_sprite->sprite = sprite;
+    Game::objects.s_type67Objects = list({region});
+    Game::stampType66Cells();
+    Game::stampType67Cells();
+    EXPECT_EQ(cell(0, 2), 0xC000);
+    EXPECT_EQ(cell(1, 2), 0xC000 | 0x2000) << "the flags stay";
+    EXPECT_EQ(cell(2, 2), 0xC000) << "the old height is replaced";
+    EXPECT_EQ(cell(3, 2), 0);
+    EXPECT_EQ(cell(0, 6), 0x4000);
+    EXPECT_EQ(cell(0, 7), 0x4000);
+    EXPECT_EQ(cell(1, 7), 0);
+    EXPECT_EQ(cellsWith(Game::grids.s_levelGrid, 0xC000).size(), 5U);
+    EXPECT_TRUE(isNull(sprite->palettes)) << "released";
+}
+
+// The level's objects take their sprites from the slots of their ids again; the player's
+// second sprite shares its first's data.
+TEST_F(LevelTables, ObjectSpritesComeFromTheirIdsSlots) {
+    GameObjectStatics& g = Game::objects;
+    Game::stateStatics.s_sprites = om()->newObjectArray(kClass_ASprite, Game::kSpriteSlots);
+    g.s_spriteSlots = om()->newByteArray(120);
+    std::fill_n(g.s_spriteSlots->elements(), 120, int8_t(-1));
+    for (auto [id, slot] : {std::pair{2, 40}, {60, 10}, {61, 11}, {35, 41}}) {
+        g.s_spriteSlots->elements()[id] = int8_t(slot);
+        JArray::setRef(Game::stateStatics.s_sprites, slot, newSprite(formats::SpriteData{}));
+    }
+    auto sprite = [](int32_t slot) { return Game::spriteSlot(slot); };
+    g.s_player = object(1, 0, {{0, 6}, {1, 0}});
+    g.s_type1Objects = list({object(2, 1, {{0, 4}, {1, 2}})});
+    g.s_type67Objects = list({object(3, 67, {{0, 5}, {1, 5}})});
+    Game::stampObjectSprites();
+    EXPECT_EQ(g.s_player->m_sprite->sprite, sprite(10));
+    EXPECT_EQ(static_cast<CObject*>(g.s_type1Objects->elements()[0])->m_sprite->sprite, sprite(40));
+    EXPECT_EQ(static_cast<CObject*>(g.s_type67Objects->elements()[0])->m_sprite->sprite, sprite(41));
+
+    Game::shareSpriteDataOf(60);
+    EXPECT_EQ(sprite(11)->fmModule, sprite(10)->fmModule);
+    EXPECT_EQ(sprite(11)->moduleImageCache, sprite(10)->moduleImageCache);
+    EXPECT_NE(sprite(40)->moduleImageCache, sprite(10)->moduleImageCache) << "only the next id";
+    Game::shareSpriteDataOf(3);  // no slot: nothing
+}
+
+// Selectors marked -2 by the level plan are freed, and their sprite's images that no selected
+// mapping still reaches are released from that palette.
+TEST_F(LevelTables, GivenUpMappingsReleaseTheirImages) {
+    GameObjectStatics& g = Game::objects;
+    Game::stateStatics.s_sprites = om()->newObjectArray(kClass_ASprite, Game::kSpriteSlots);
+    g.s_spriteSlots = om()->newByteArray(120);
+    std::fill_n(g.s_spriteSlots->elements(), 120, int8_t(-1));
+    g.s_mappingSelectors = Game::newSelectorTable();
+    // Sprite id 4 in slot 40: one frame of module 0; mapping 0 shows module 1 instead, mapping 1
+    // keeps module 0. Both mappings' images are cached in palette 0.
+    formats::SpriteData data;
+    data.modules.assign(2, {formats::ModuleKind::Image, 2, 2, 0, 0, 0, {0, 0, 0, 0}, {}});
+    data.frames.push_back({{{0, 0, 0, 0}}, {}, {}});
+    data.animations.push_back({{0, 1, 0, 0, 0}});
+    data.palettes = {{0xFFFF0000u}};
+    ASprite* sprite = newSprite(data);
+    JArray::setRef(Game::stateStatics.s_sprites, 40, sprite);
+    g.s_spriteSlots->elements()[4] = 40;
+    sprite->applyModuleMapping(0, bytes({0, 0, 1, 0}));
+    sprite->applyModuleMapping(1, bytes({0, 0, 0, 0}));
+    for (int32_t m = 0; m < 2; ++m) sprite->buildModuleCache(0, 0, -1, -1, m, ASprite::kCacheImages);
+    auto cached = [&](int32_t module) {
+        auto* images = static_cast<ObjectArray*>(JArray::getRef(sprite->moduleImageCache, 0));
+        return !isNull(images) && !isNull(JArray::getRef(images, module));
+    };
+    ASSERT_TRUE(cached(0));
+    ASSERT_TRUE(cached(1));
+    auto palettes = [](int32_t row, int32_t mapping) {
+        return static_cast<ByteArray*>(static_cast<ObjectArray*>(Game::objects.s_mappingSelectors->elements()[row])->elements()[mapping]);
+    };
+    palettes(4, 0)->elements()[0] = -2;  // given up
+    palettes(4, 1)->elements()[0] = 40;  // still selected
+    palettes(7, 2)->elements()[1] = -2;  // id 7 has no sprite: only freed
+    Game::releaseModuleImages();
+    EXPECT_EQ(palettes(4, 0)->elements()[0], -1);
+    EXPECT_EQ(palettes(4, 1)->elements()[0], 40);
+    EXPECT_EQ(palettes(7, 2)->elements()[1], -1);
+    EXPECT_TRUE(cached(0)) << "mapping 1 still shows it";
+    EXPECT_FALSE(cached(1));
+}
+
+// The item overlay plays the ring's animation (63), or the empty slot's (64) without an item.
+TEST_F(LevelTables, TheItemOverlayShowsTheRingOrTheEmptySlot) {
+    formats::SpriteData data;
+    data.modules.push_back({formats::ModuleKind::Image, 2, 2, 0, 0, 0, {0, 0, 0, 0}, {}});
+    data.frames.push_back({{{0, 0, 0, 0}}, {}, {}});
+    data.animations.assign(65, {{0, 1, 0, 0, 0}});
+    data.palettes = {{0xFFFF0000u}};
+    Game::stateStatics.hudInstances = om()->newObjectArray(kClass_ASpriteInstance, 12);
+    auto* overlay = newObject<ASpriteInstance>();
+    overlay->init(newSprite(data), 0, 0, nullptr);
+    Game::stateStatics.hudInstances->elements()[11] = overlay;
+    for (auto [item, anim] : {std::pair{-1, 64}, {2, 63}}) {
+        Game::objects.s_currentItem = item;
+        Game::startOverlayAnimation();
+        EXPECT_EQ(overlay->anim, anim) << item;
+    }
 }
 
 }  // namespace
