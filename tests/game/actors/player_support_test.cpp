@@ -131,8 +131,8 @@ TEST_F(PlayerSupportTest, SettlingOnTheGroundGlidesTheCameraToThePlayerAndEndsTh
         EXPECT_EQ(c.s_cameraTarget, player);
         EXPECT_EQ(c.s_cameraTargetMode, 300) << "the move's length";
         EXPECT_EQ(c.s_transitionTime, 0);
-        EXPECT_EQ(c.s_moveStartX, 70 << 14) << "from where the camera stands";
-        EXPECT_EQ(c.s_moveStartY, 20 << 14);
+        EXPECT_EQ(c.s_transitionX, (player->m_sprite->x >> 14) - Game::kScreenWidth / 2) << "toward the view on the player";
+        EXPECT_EQ(c.s_transitionY, (player->m_sprite->y >> 14) - Game::kScreenHeight / 2);
         if (mode == 99) {
             EXPECT_EQ(c.s_cameraMode, 99) << "a locked camera keeps its mode and its shake";
             EXPECT_EQ(c.s_cameraFlags, 1);

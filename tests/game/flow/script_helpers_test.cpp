@@ -99,11 +99,11 @@ TEST_F(ScriptHelpersTest, CameraZonesHalfOpen) {
     Game::levelData = LevelDataStatics{};
     Game::levelData.s_messages = areas;
     Game::applyCameraZoneAt(250, 10);  // the right edge is outside
-    Game::applyCameraZoneAt(10, 5);    // so is the first zone's bottom
+    Game::applyCameraZoneAt(5, 10);    // the first zone's kind 7 asks for no pan
     EXPECT_TRUE(request().empty());
     EXPECT_EQ(Game::levelData.s_cameraAreaActive, 0);
     Game::applyCameraZoneAt(220, 49);
-    EXPECT_EQ(request(), (std::vector<int32_t>{200, 0, 50, 50, 1, -1}));
+    EXPECT_EQ(request(), (std::vector<int32_t>{200, 0, 50, 50, 1, 2}));
     EXPECT_EQ(Game::levelData.s_cameraAreaActive, 1);
 }
 
