@@ -1178,12 +1178,17 @@ public:
     // The update of state 6: the level's loading script built and started.
     static void buildLevelLoadList();
 
-    // ---- world/level_placement.cpp: not built yet (game/pending.cpp) ----
-    // The update of state 5: the level's objects placed.
+    // ---- world/level_placement.cpp: the level's objects placed ----
+    // The update of state 5: the current level placed, the camera on it, no pending highlight.
     static void updateLevelLoad();
+    // Builds every list, table and pool of the level from its object records, applies the saved
+    // progress and starts the first half of the level's loading.
+    static void placeLevelObjects(int32_t level);
 
     // ---- world/level_start.cpp: not built yet (game/pending.cpp) ----
     static void startLevel();
+    // Marks the collectibles of the level already taken.
+    static void applyLevelProgress();
     static void enterPlayAfterLoad();
 
     // ---- world/level_reset.cpp: not built yet (game/pending.cpp) ----
@@ -1358,6 +1363,9 @@ public:
     static bool popupActive(Graphics* g);
 
     // ---- world/level_tables.cpp: not built yet (game/pending.cpp) ----
+    // A new player's parameters from the summary tables; its element 11 set.
+    static void initPlayerParams(IntArray* params);
+    static void markParam11(IntArray* params);
     // Whether the cell at the leading edge of the box in the direction has flag 0x100.
     static bool offsetByDirection(int32_t x, int32_t y, int32_t direction, int32_t w, int32_t h, int32_t offsetX,
                                   int32_t offsetY);
@@ -1523,6 +1531,9 @@ public:
     static void placeAtTile(int32_t x, int32_t y, int32_t kind);
 
     // ---- actors/life_cycle.cpp: not built yet (game/pending.cpp) ----
+    // A type-62 or 63 object (null for another type); a type-18 sign stored at index c of the type-18 list.
+    static CObject* createSwitchObject(int32_t id, int32_t type, int32_t x, int32_t y, IntArray* params);
+    static void createSignObject(int32_t id, int32_t kind, int32_t v, int32_t x, int32_t y, int32_t c, int32_t d);
     static void notifyNearestObject();
 
     // ---- actors/characters.cpp: not built yet (game/pending.cpp) ----

@@ -28,6 +28,16 @@ struct GameObjectStatics {
     ObjectArray* s_type69Objects;     // 69
     ObjectArray* s_templates;         // 80-84, 86, 87
     ObjectArray* s_kind0Objects;      // PARAM_KIND 0
+    // The level placement's further lists (the type-70 one holds int[4] records, not objects).
+    ObjectArray* s_type16Objects, *s_type21Objects, *s_type61Objects, *s_type66Objects, *s_type67Objects;
+    ObjectArray* s_type70Objects;
+    int32_t s_type5Count;             // the level's type-5 records
+    // The pending highlight that the level set-up clears (an object, or a range of path points).
+    CObject* s_highlightObject;
+    int32_t s_highlightFirst, s_highlightLast;
+    // The clip point and size of the level's type-68 record, and their flag.
+    int32_t s_regionClipX, s_regionClipY, s_regionClipW, s_regionClipH;
+    uint8_t s_regionClipFlag;
     // Pools of typed objects, made by the level set-up.
     ObjectArray* s_projectiles;       // 20 of type 300
     ObjectArray* s_tileObjects;       // 30 of type 301
@@ -81,5 +91,9 @@ struct GameObjectStatics {
                    &GameObjectStatics::s_actionRecords, &GameObjectStatics::s_speakers, &GameObjectStatics::s_sparkList,
                    &GameObjectStatics::s_randomParticles, &GameObjectStatics::s_slotRecords,
                    &GameObjectStatics::s_slotOwners, &GameObjectStatics::s_routeLength,
-                   &GameObjectStatics::s_selectedObject, &GameObjectStatics::s_lastSpriteSlot);
+                   &GameObjectStatics::s_selectedObject, &GameObjectStatics::s_lastSpriteSlot,
+                   &GameObjectStatics::s_type16Objects, &GameObjectStatics::s_type21Objects,
+                   &GameObjectStatics::s_type61Objects, &GameObjectStatics::s_type66Objects,
+                   &GameObjectStatics::s_type67Objects, &GameObjectStatics::s_type70Objects,
+                   &GameObjectStatics::s_highlightObject);
 };

@@ -88,3 +88,11 @@ add_test(NAME GameLevelData.UnderCollectionStress
          COMMAND $<TARGET_FILE:${name}> --gtest_filter=SceneTablesTest.*:TileMapTest.*:LevelRecordsTest.*)
 set_tests_properties(GameLevelData.UnderCollectionStress PROPERTIES
                      ENVIRONMENT "MRC_GC_STRESS=1" LABELS ${name} TIMEOUT 120)
+
+# The level placement allocates every list, table and object while it walks the level's records:
+# the records are read by index and the lists afresh after each creation, checked with a collection
+# and compaction at every allocation.
+add_test(NAME GameLevelPlacement.UnderCollectionStress
+         COMMAND $<TARGET_FILE:${name}> --gtest_filter=LevelPlacementTest.*)
+set_tests_properties(GameLevelPlacement.UnderCollectionStress PROPERTIES
+                     ENVIRONMENT "MRC_GC_STRESS=1" LABELS ${name} TIMEOUT 120)

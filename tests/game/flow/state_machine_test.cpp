@@ -182,13 +182,19 @@ TEST_F(StateMachineTest, EveryStateHasTheUpdateAndPaintOfTheStateTable) {
     const struct {
         int32_t state;
         const char* routine;
-    } levelStates[] = {{5, "Game::updateLevelLoad"}, {6, "Game::buildLevelLoadList"}, {7, "Game::updateGameplay"}};
+    } levelStates[] = {{6, "Game::buildLevelLoadList"}, {7, "Game::updateGameplay"}};
     for (const auto& c : levelStates) {
         state(c.state, 0);
         test::g_pendingCalls.clear();
         Game::stateUpdates[c.state](game);
         EXPECT_EQ(count(c.routine), 1) << c.state;
     }
+    // State 5 places the current level (without a level pack, an empty one) and drops the highlight.
+    state(5, 0);
+    Game::objects.s_highlightFirst = 3;
+    Game::stateUpdates[5](game);
+    EXPECT_EQ(Game::objects.s_highlightFirst, -1);
+    EXPECT_FALSE(isNull(Game::objects.s_projectiles));
     // Level set-up and its plan both show the background buffer.
     Game::initResources();
     st.s_bufferGraphics->setColor(0x3366CC);
