@@ -42,7 +42,7 @@ constexpr int32_t kSpriteRows = 60, kMappings = 10, kPalettes = 3;
 constexpr int32_t kKeepsSprites = 4;  // load mode of a restart: the level's sprites stay
 constexpr int32_t kSavedStateSummary = 15;
 constexpr int32_t kFirstLoadScript = 6, kRestartLoadScript = 8;
-constexpr int32_t kTitleLayout = 16, kTitleElement = 2, kLevelNameText = 29;
+constexpr int32_t kTitleLayout = 16, kTitleShown = 2, kTitleButton = 3, kLevelNameText = 29;
 constexpr int32_t kCollectibleStat = 2, kMaxCollectibles = 250;
 
 mrc::Application* app() { return mrc::ApplicationImpl::getApplication(); }
@@ -243,8 +243,8 @@ void Game::placeLevelObjects(int32_t level) {
         setRow(commandRow(script, 12), JArray::getByte(h, 0), JArray::getByte(h, 8));
         setIfPresent(commandRow(script, 13), 2, level);
         startSequence(script, true, 0, 50);
-        if (!isNull(buffer) && isElementVisible(kTitleLayout, kTitleElement)) {
-            drawButtonDefault(buffer, kTitleLayout, kTitleElement, 0, kLevelNameText + level);
+        if (!isNull(buffer) && isElementVisible(kTitleLayout, kTitleShown)) {
+            drawButtonDefault(buffer, kTitleLayout, kTitleButton, 0, kLevelNameText + level);
             buffer->setClip(0, 0, kScreenWidth, kScreenHeight);
         }
     } else {

@@ -7,6 +7,7 @@
 #include "tools/formats/byte_writer.h"
 #include "tools/formats/pack_file.h"
 #include "tools/formats/sprite_file.h"
+#include "tools/sample_data/courtyard_data.h"
 #include "tools/sample_data/interface_data.h"
 #include "tools/sample_data/prompt_data.h"
 
@@ -237,6 +238,7 @@ void addLevelData(formats::ArchiveWriter& archive) {
     level.add(particles());
     for (int l = 0; l < 4; ++l) level.add({});  // the levels' object records come with their placement
     archive.add("pack09", level.build());
+    putPackEntry(archive, kLevelPack, kCourtyardEntry, courtyardRecords());
 
     formats::PackWriter map;
     map.add(layerCells(groundCell));

@@ -28,6 +28,7 @@
 #include "tools/formats/archive_file.h"
 #include "tools/formats/constants_file.h"
 #include "tools/formats/pack_file.h"
+#include "tools/sample_data/sample_data.h"
 
 namespace {
 
@@ -344,6 +345,38 @@ TEST_F(LevelPlacementTest, StateFivePlacesTheCurrentLevelAndClearsTheHighlight) 
     EXPECT_TRUE(isNull(g.s_highlightObject));
     EXPECT_EQ(g.s_highlightFirst, -1);
     EXPECT_EQ(g.s_highlightLast, -1);
+}
+
+}  // namespace
+
+namespace {
+
+// The sample data's first level, placed from the archive the game ships.
+class CourtyardPlacementTest : public test::ArchiveGameTest {
+protected:
+    CourtyardPlacementTest() : ArchiveGameTest("veltrano-courtyard") {}
+    void saveData() override {
+        ASSERT_TRUE(sample_data::buildArchive().save(m_root / "data" / formats::kArchiveFileName));
+    }
+};
+
+TEST_F(CourtyardPlacementTest, TheCourtyardPlacesItsObjects) {
+    GameObjectStatics& g = Game::objects;
+    Game::levelSetup.s_levelSetupKind = 0;
+    Game::placeLevelObjects(0);
+    EXPECT_TRUE(isNull(ApplicationImpl::getApplication()->getPendingException())) << "no exception raised while placing";
+    ASSERT_FALSE(isNull(g.s_player));
+    auto count = [](ObjectArray* list) { return isNull(list) ? -1 : list->length; };
+    EXPECT_EQ(count(g.s_type1Objects), 3);
+    EXPECT_EQ(count(g.s_type15Objects), 1);
+    EXPECT_EQ(count(g.s_type5Objects), 2);
+    EXPECT_EQ(count(g.s_type66Objects), 1);
+    EXPECT_EQ(count(g.s_type67Objects), 1);
+    EXPECT_EQ(count(g.s_type69Objects), 2);
+    EXPECT_EQ(count(g.s_scriptObjects), 2);
+    EXPECT_EQ(Game::levelData.s_messages->length, 2 * 6);
+    EXPECT_EQ(Game::objectActions.s_cameraZones->length, 6);
+    EXPECT_EQ(Game::stateStatics.s_playMode, 0);
 }
 
 }  // namespace
