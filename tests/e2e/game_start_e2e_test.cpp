@@ -123,7 +123,7 @@ TEST_F(VeltranoStart, TheRunToTheMainMenuMeetsNoStandInOfTheLoader) {
 // A new game places level 0, the courtyard, and starts its loading: the level's title over the
 // first half of the loading bar. (The level's own half comes with its load plan.)
 TEST_F(VeltranoStart, NewGamePlacesTheCourtyardAndStartsItsLoading) {
-    RunResult r = game("50 key tap RETURN\n55 key tap RETURN\n120 close\n",
+    RunResult r = game("50 key tap RETURN\n55 key tap RETURN\n75 close\n",
                        {"--trace-states", "--screenshot", shot("courtyard.png").string()});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_TRUE(r.inOrder({"state 4.0 -> 5.0 (level set-up)", "state 5.0 -> 2.0 (loading)"})) << r.output;
