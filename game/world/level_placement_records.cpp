@@ -155,6 +155,35 @@ List listOf(int32_t type) {
     }
 }
 
+// Walks the records from the start: a run of tagged records goes to `tagged`, which answers the
+// position after it; every other record to `each` with the position after it, which it may move
+// on (past a record read with it) and which answers whether to go on. A record or run that ends
+// past the data stops the walk.
+template <class Tagged, class Each>
+void walkRecords(ByteArray* data, Tagged tagged, Each each) {
+    const int32_t size = length(data);
+    int32_t at = 0;
+    while (at < size) {
+        const int32_t type = u8(data, at);
+        if (type >= kFirstTag && type <= kLastTag) {
+            const int32_t next = tagged(at);
+            if (next <= at) {
+                traceCutRecord(type, at, size);
+                return;
+            }
+            at = next;
+            continue;
+        }
+        Record r;
+        if (!readRecord(data, at, r)) {
+            traceCutRecord(type, at, size);
+            return;
+        }
+        at = r.end;
+        if (!each(r, at)) return;
+    }
+}
+
 }  // namespace
 
 int32_t Record::value(ByteArray* d, int32_t i) const { return i < count ? s16(d, values + 2 * i) : 0; }
@@ -195,37 +224,22 @@ void Placement::countPass() {
     const int32_t size = length(data);
     ByteArray* settings = Game::flowStatics.s_settings;
     GameObjectStatics& g = Game::objects;
-    int32_t at = 0;
-    while (at < size) {
-        const int32_t type = u8(data, at);
-        if (type >= kFirstTag && type <= kLastTag) {
-            const int32_t next = Game::countLevelDataRecords(data, at, counters, true);
-            if (next <= at) {
-                traceCutRecord(type, at, size);
-                return;
-            }
-            at = next;
-            continue;
-        }
-        Record r;
-        if (!readRecord(data, at, r)) {
-            traceCutRecord(type, at, size);
-            return;
-        }
-        at = r.end;
-        if (type == kHeaderRecord) continue;
+    auto tagged = [&](int32_t at) { return Game::countLevelDataRecords(data, at, counters, true); };
+    walkRecords(data, tagged, [&](const Record& r, int32_t& at) {
+        const int32_t type = r.type;
+        if (type == kHeaderRecord) return true;
         if (type == kFlagRecord) {
-            if (mode != 0) continue;
+            if (mode != 0) return true;
             g.s_currentItem = 5;
             g.s_nextItem = -1;
             if (JArray::getByte(settings, kSettingAllAbilities) != kSettingOn &&
                 JArray::getByte(settings, kSettingFullStats) != kSettingOn)
                 g.s_playerFlags &= ~kItemFlags;
-            continue;
+            return true;
         }
         if (type > kLastObjectType) {
             traceUnknownType(type);
-            continue;
+            return true;
         }
         highestId = std::max(highestId, r.id);
         const List l = listOf(type);
@@ -249,7 +263,7 @@ void Placement::countPass() {
                 if (at < size && (u8(data, at) == kMoverRecordA || u8(data, at) == kMoverRecordB)) {
                     if (at + 2 > size || at + 2 + 2 * u8(data, at + 1) > size) {
                         traceCutRecord(u8(data, at), at, size);
-                        return;
+                        return false;
                     }
                     at += 2 + 2 * u8(data, at + 1);
                 }
@@ -263,7 +277,8 @@ void Placement::countPass() {
                     traceUnknownType(type);
                 break;
         }
-    }
+        return true;
+    });
 }
 
 void Placement::createObject(const Record& r, int32_t& at) {
@@ -450,31 +465,16 @@ void Placement::createObject(const Record& r, int32_t& at) {
 }
 
 void Placement::createPass() {
-    const int32_t size = length(data);
     GameObjectStatics& g = Game::objects;
-    int32_t at = 0;
-    while (at < size) {
-        const int32_t type = u8(data, at);
-        if (type >= kFirstTag && type <= kLastTag) {
-            const int32_t next = Game::readTypedRecords(data, at, counters, true, Game::cinematics.s_levelKeyTables);
-            if (next <= at) {
-                traceCutRecord(type, at, size);
-                return;
-            }
-            at = next;
-            continue;
-        }
-        Record r;
-        if (!readRecord(data, at, r)) {
-            traceCutRecord(type, at, size);
-            return;
-        }
-        at = r.end;
-        if (type == kHeaderRecord) {
+    auto tagged = [&](int32_t at) {
+        return Game::readTypedRecords(data, at, counters, true, Game::cinematics.s_levelKeyTables);
+    };
+    walkRecords(data, tagged, [&](const Record& r, int32_t& at) {
+        if (r.type == kHeaderRecord) {
             for (int32_t i = 0; i < r.count && i < kHeaderSize; ++i)
                 JArray::setByte(Game::levelView.s_levelHeader, i, JArray::getByte(data, r.values + i));
-        } else if (type == kFlagRecord) {
-            if (mode != 0) continue;
+        } else if (r.type == kFlagRecord) {
+            if (mode != 0) return true;
             const int32_t bit = r.value(data, 0), how = r.value(data, 1), set = r.value(data, 2);
             const bool inMask = bit >= 0 && bit < 32 && (kFlagMask & (1 << bit)) != 0;
             if (inMask && (kItemFlags & (1 << bit)) == 0) {
@@ -486,9 +486,11 @@ void Placement::createPass() {
                 else if (bit == 7) g.s_playerFlags |= CObject::kPendingA;  // 0x400
                 if (bit == 1) g.s_playerFlags |= 0x2000;
             }
-        } else if (type <= kLastObjectType) {
+        } else if (r.type <= kLastObjectType) {
             createObject(r, at);
         }
-    }
+        return true;
+    });
 }
+
 }  // namespace level_placement
