@@ -11,6 +11,7 @@
 #include "game/flow/flow_statics.h"
 #include "game/flow/object_action_statics.h"
 #include "game/flow/object_list_statics.h"
+#include "game/flow/paint_statics.h"
 #include "game/flow/save_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
@@ -275,6 +276,16 @@ TEST_F(LevelPlacementTest, TheFirstLoadingScriptCarriesTheLevelsLayersAndEntry) 
     EXPECT_EQ(row(script, 2), (std::vector<int32_t>{12, 2, -1}));
     EXPECT_EQ(row(script, 3), (std::vector<int32_t>{13, 20, 0}));
     EXPECT_EQ(ov.s_gameState, Game::kStateLoading);
+}
+
+TEST_F(LevelPlacementTest, TheLetterboxIsResetWithSkippingAllowed) {
+    Game::paintStatics.s_letterbox = 58;
+    Game::paintStatics.s_letterboxActive = 1;
+    Game::paintStatics.s_skipPromptShown = 0;
+    place(0, 0);
+    EXPECT_EQ(Game::paintStatics.s_letterbox, 0);
+    EXPECT_EQ(Game::paintStatics.s_letterboxActive, 0);
+    EXPECT_EQ(Game::paintStatics.s_skipPromptShown, 1);
 }
 
 TEST_F(LevelPlacementTest, LoadModesDecideFlagsSpriteTablesProgressAndScript) {
