@@ -12,13 +12,10 @@ mrc::PendingSeams& mrc::pendingSeams() {
     return seams;
 }
 
-// ---- world/level_placement.cpp ----
-
-void Game::updateLevelLoad() { GAME_NOT_BUILT_YET("Game::updateLevelLoad"); }
-
 // ---- world/level_start.cpp ----
 
 void Game::startLevel() { GAME_NOT_BUILT_YET("Game::startLevel"); }
+void Game::applyLevelProgress() { GAME_NOT_BUILT_YET("Game::applyLevelProgress"); }
 void Game::enterPlayAfterLoad() { GAME_NOT_BUILT_YET("Game::enterPlayAfterLoad"); }
 
 // ---- world/level_reset.cpp ----
@@ -75,6 +72,9 @@ void Game::updateAllObjectLists() { GAME_NOT_BUILT_YET("Game::updateAllObjectLis
 void Game::updateTemplateObjects() { GAME_NOT_BUILT_YET("Game::updateTemplateObjects"); }
 
 // ---- world/level_tables.cpp ----
+
+void Game::initPlayerParams(IntArray*) { GAME_NOT_BUILT_YET("Game::initPlayerParams"); }
+void Game::markParam11(IntArray*) { GAME_NOT_BUILT_YET("Game::markParam11"); }
 
 void Game::refreshUpgradeTableValues() { GAME_NOT_BUILT_YET("Game::refreshUpgradeTableValues"); }
 bool Game::getUpgradeValue(int32_t kind, int32_t column) {
@@ -281,6 +281,13 @@ void Game::displaceKind5Objects(ObjectArray* list, CObject* o) {
 // ---- actors/life_cycle.cpp ----
 
 void CObject::randomWander(CObject*, int32_t) { GAME_NOT_BUILT_YET("CObject::randomWander"); }
+CObject* Game::createSwitchObject(int32_t, int32_t, int32_t, int32_t, IntArray*) {
+    GAME_NOT_BUILT_YET("Game::createSwitchObject");
+    return nullptr;
+}
+void Game::createSignObject(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
+    GAME_NOT_BUILT_YET("Game::createSignObject");
+}
 void CObject::detach(CObject*) { GAME_NOT_BUILT_YET("CObject::detach"); }
 void CObject::reappear() { GAME_NOT_BUILT_YET("CObject::reappear"); }
 void CObject::releaseGroupMembers(CObject* o) {

@@ -1186,12 +1186,17 @@ public:
     // A byte[60][10][3] of mapping selectors, every one -1.
     static ObjectArray* newSelectorTable();
 
-    // ---- world/level_placement.cpp: not built yet (game/pending.cpp) ----
-    // The update of state 5: the level's objects placed.
+    // ---- world/level_placement.cpp: the level's objects placed ----
+    // The update of state 5: the current level placed, the camera on it, no pending highlight.
     static void updateLevelLoad();
+    // Builds every list, table and pool of the level from its object records, applies the saved
+    // progress and starts the first half of the level's loading.
+    static void placeLevelObjects(int32_t level);
 
     // ---- world/level_start.cpp: not built yet (game/pending.cpp) ----
     static void startLevel();
+    // Marks the collectibles of the level already taken.
+    static void applyLevelProgress();
     static void enterPlayAfterLoad();
 
     // ---- world/level_reset.cpp: not built yet (game/pending.cpp) ----
@@ -1382,6 +1387,9 @@ public:
     static void shareSpriteDataOf(int32_t id);
 
     // ---- world/level_tables.cpp: not built yet (game/pending.cpp) ----
+    // A new player's parameters from the summary tables; its element 11 set.
+    static void initPlayerParams(IntArray* params);
+    static void markParam11(IntArray* params);
     static bool getUpgradeValue(int32_t kind, int32_t column);
     static int32_t getUpgradeCounterGap(int32_t kind, int32_t column);
     static void addUpgradeProgress(int32_t kind, int32_t step, int32_t column);
@@ -1549,6 +1557,9 @@ public:
     static void placeAtTile(int32_t x, int32_t y, int32_t kind);
 
     // ---- actors/life_cycle.cpp: not built yet (game/pending.cpp) ----
+    // A type-62 or 63 object (null for another type); a type-18 sign stored at index c of the type-18 list.
+    static CObject* createSwitchObject(int32_t id, int32_t type, int32_t x, int32_t y, IntArray* params);
+    static void createSignObject(int32_t id, int32_t kind, int32_t v, int32_t x, int32_t y, int32_t c, int32_t d);
     static void notifyNearestObject();
 
     // ---- actors/characters.cpp: not built yet (game/pending.cpp) ----

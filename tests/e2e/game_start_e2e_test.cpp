@@ -120,4 +120,19 @@ TEST_F(VeltranoStart, TheRunToTheMainMenuMeetsNoStandInOfTheLoader) {
         << r.output;
 }
 
+// A new game places level 0, the courtyard, and starts its loading: the level's title over the
+// first half of the loading bar. (The level's own half comes with its load plan.)
+TEST_F(VeltranoStart, NewGamePlacesTheCourtyardAndStartsItsLoading) {
+    RunResult r = game("50 key tap RETURN\n55 key tap RETURN\n75 close\n",
+                       {"--trace-states", "--screenshot", shot("courtyard.png").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(r.inOrder({"state 4.0 -> 5.0 (level set-up)", "state 5.0 -> 2.0 (loading)"})) << r.output;
+    EXPECT_EQ(r.count("uncaught"), 0u) << r.output;
+    Screenshot s(shot("courtyard.png"));
+    ASSERT_EQ(s.width, 800);
+    EXPECT_GT(count(s, 0xF0F0F0u, 330, 436, 140, 22), 80) << "the level's title, \"Courtyard\"";
+    EXPECT_EQ(s.at(100, 467), s.at(380, 467)) << "the bar filled";
+    EXPECT_NE(s.at(100, 467), s.at(700, 467)) << "and not beyond half";
+}
+
 }  // namespace

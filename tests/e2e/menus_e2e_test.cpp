@@ -185,12 +185,11 @@ TEST_F(VeltranoMenuTouch, ThePenTogglesTheOptionsAndGoesBack) {
     EXPECT_GT(sound.rms(145, 165), 50);
 }
 
-// A new game by pen enters level set-up, whose level code is not built yet: the log says so.
-TEST_F(VeltranoMenuTouch, ANewGameReachesLevelSetUpAndSaysWhatIsNotBuilt) {
+// A new game by pen enters level set-up, which places the level and starts its loading.
+TEST_F(VeltranoMenuTouch, ANewGameByPenPlacesTheLevelAndStartsItsLoading) {
     RunResult r = game(penTap(50, 400, 240) + penTap(60, 400, 150) + "80 close\n", {});
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_TRUE(r.inOrder({"menu 0 -> 0", "state 4.0 -> 5.0", "not built yet: Game::updateLevelLoad"})) << r.output;
-    EXPECT_EQ(r.count("not built yet: Game::updateLevelLoad"), 1u) << "traced once";
+    EXPECT_TRUE(r.inOrder({"menu 0 -> 0", "state 4.0 -> 5.0", "state 5.0 -> 2.0"})) << r.output;
 }
 
 TEST_F(VeltranoMenus, ASavedGameShowsTheContinueMark) {

@@ -95,3 +95,11 @@ add_test(NAME GamePlayScreen.UnderCollectionStress
          COMMAND $<TARGET_FILE:${name}> --gtest_filter=PlayScreenTest.*:DisplayListTest.*)
 set_tests_properties(GamePlayScreen.UnderCollectionStress PROPERTIES
                      ENVIRONMENT "MRC_GC_STRESS=1" LABELS ${name} TIMEOUT 120)
+
+# The level placement allocates every list, table and object while it walks the level's records:
+# the records are read by index and the lists afresh after each creation, checked with a collection
+# and compaction at every allocation.
+add_test(NAME GameLevelPlacement.UnderCollectionStress
+         COMMAND $<TARGET_FILE:${name}> --gtest_filter=LevelPlacementTest.*)
+set_tests_properties(GameLevelPlacement.UnderCollectionStress PROPERTIES
+                     ENVIRONMENT "MRC_GC_STRESS=1" LABELS ${name} TIMEOUT 120)

@@ -7,6 +7,7 @@
 #include "tools/formats/byte_writer.h"
 #include "tools/formats/pack_file.h"
 #include "tools/formats/sprite_file.h"
+#include "tools/sample_data/courtyard_data.h"
 #include "tools/sample_data/interface_data.h"
 #include "tools/sample_data/prompt_data.h"
 
@@ -326,6 +327,7 @@ void addLevelData(formats::ArchiveWriter& archive) {
     level.add({});  // level 0's object records: their own file
     for (int l = 1; l < 4; ++l) level.add(levelRecords(l));
     archive.add("pack09", level.build());
+    putPackEntry(archive, kLevelPack, kCourtyardEntry, courtyardRecords());
 
     formats::PackWriter map;
     map.add(layerCells(groundCell));

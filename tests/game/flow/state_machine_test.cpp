@@ -9,6 +9,7 @@
 #include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/interaction_statics.h"
 #include "game/objects/level_setup_statics.h"
 #include "game/flow/state_statics.h"
 #include "host/core/clock.h"
@@ -185,7 +186,7 @@ TEST_F(StateMachineTest, EveryStateHasTheUpdateAndPaintOfTheStateTable) {
     const struct {
         int32_t state;
         const char* routine;
-    } levelStates[] = {{5, "Game::updateLevelLoad"}, {7, "Game::updateGameplay"}};
+    } levelStates[] = {{7, "Game::updateGameplay"}};
     for (const auto& c : levelStates) {
         state(c.state, 0);
         test::g_pendingCalls.clear();
@@ -203,6 +204,12 @@ TEST_F(StateMachineTest, EveryStateHasTheUpdateAndPaintOfTheStateTable) {
     ASSERT_EQ(st.s_loadScript->length, 1 + (isNull(tail) ? 0 : tail->length));
     auto* first = static_cast<IntArray*>(st.s_loadScript->elements()[0]);
     EXPECT_EQ(std::vector<int32_t>(first->elements(), first->elements() + first->length), (std::vector<int32_t>{18, 13}));
+    // State 5 places the current level (without a level pack, an empty one) and drops the highlight.
+    state(5, 0);
+    Game::interaction.s_indicatorPointX = 3;
+    Game::stateUpdates[5](game);
+    EXPECT_EQ(Game::interaction.s_indicatorPointX, -1);
+    EXPECT_FALSE(isNull(Game::objects.s_projectiles));
     // Level set-up and its plan both show the background buffer.
     Game::initResources();
     st.s_bufferGraphics->setColor(0x3366CC);

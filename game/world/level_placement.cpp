@@ -1,0 +1,270 @@
+// The level's objects placed from its object records (game state 5): the level pack read, every
+// table sized by the counting pass and filled by the creating pass (world/level_placement_records
+// .cpp), then the pools, the level's key tables, the saved progress and the first half of the
+// level's loading.
+#include <algorithm>
+
+#include "framework/core/game_timers.h"
+#include "framework/sprite/sprite.h"
+#include "framework/sprite/sprite_instance.h"
+#include "game/flow/flow_statics.h"
+#include "game/flow/game.h"
+#include "game/flow/object_action_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/paint_statics.h"
+#include "game/flow/save_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+#include "game/objects/interaction_statics.h"
+#include "game/objects/level_setup_statics.h"
+#include "game/world/cinematic_statics.h"
+#include "game/world/level_data_statics.h"
+#include "game/world/level_placement_passes.h"
+#include "game/world/level_view_statics.h"
+#include "host/core/log.h"
+#include "platform/lcdui/graphics.h"
+#include "runtime/core/application.h"
+#include "runtime/core/arrays.h"
+#include "runtime/core/object_manager.h"
+#include "runtime/core/static_class.h"
+#include "runtime/lang/string.h"
+
+using namespace level_placement;
+
+namespace {
+
+constexpr int32_t kLevelPackText = 422;
+constexpr int32_t kObjectRecordsEntry = 7;  // + level
+constexpr int32_t kMessageRow = 6, kZoneRow = 6;  // as the level records write their rows
+constexpr int32_t kKeyTables = 3;
+constexpr int32_t kSpriteRows = 60, kMappings = 10, kPalettes = 3;
+constexpr int32_t kKeepsSprites = 4;  // load mode of a restart: the level's sprites stay
+constexpr int32_t kSavedStateSummary = 15;
+constexpr int32_t kFirstLoadScript = 6, kRestartLoadScript = 8;
+constexpr int32_t kTitleLayout = 16, kTitleShown = 2, kTitleButton = 3, kLevelNameText = 29;
+constexpr int32_t kCollectibleStat = 2, kMaxCollectibles = 250;
+
+mrc::Application* app() { return mrc::ApplicationImpl::getApplication(); }
+mrc::ObjectManager* om() { return app()->objectManager; }
+int32_t length(JArray* a) { return isNull(a) ? 0 : a->length; }
+CObject* objectAt(ObjectArray* list, int32_t i) { return mrc::elementOrNull<CObject>(list, i); }
+
+// Sets element i of a table row that may be missing (a short or absent table changes nothing).
+void setIfPresent(IntArray* row, int32_t i, int32_t v) {
+    if (i < length(row)) JArray::setInt(row, i, v);
+}
+
+// The level's key tables: event ids of the level's own tables (0) and of its object records (1)
+// with the script each opens, and the range ids with their entries (2). Each entry is {id, index}.
+ObjectArray* newKeyTables(int32_t table0, int32_t table1, int32_t ranges) {
+    ObjectArray* tables = om()->newObjectArray(mrc::kClass_ObjectArray, kKeyTables);
+    Game::cinematics.s_levelKeyTables = tables;  // reachable while its rows are made
+    const int32_t sizes[kKeyTables] = {table0, table1, ranges};
+    for (int32_t t = 0; t < kKeyTables && !isNull(tables); ++t) {
+        ObjectArray* rows = om()->newObjectArray(mrc::kClass_IntArray, std::max(sizes[t], 0));
+        JArray::setRef(tables, t, rows);
+        for (int32_t i = 0; i < sizes[t] && !isNull(rows); ++i) {
+            IntArray* row = om()->newIntArray(2);
+            JArray::setRef(rows, i, row);
+            JArray::setInt(row, 1, -1);
+        }
+    }
+    return tables;
+}
+
+// Every event script is opened in reading order: the level's own tables first (table 0), then
+// the runs of the object records (table 1). An event id's index is the script it opened.
+void indexEventKeys(ObjectArray* tables) {
+    auto* table0 = mrc::elementOrNull<ObjectArray>(tables, 0);
+    auto* table1 = mrc::elementOrNull<ObjectArray>(tables, 1);
+    for (int32_t i = 0; i < length(table0); ++i) setIfPresent(mrc::elementOrNull<IntArray>(table0, i), 1, i);
+    for (int32_t j = 0; j < length(table1); ++j) setIfPresent(mrc::elementOrNull<IntArray>(table1, j), 1, length(table0) + j);
+}
+
+// The first row of the script whose command is `command`.
+IntArray* commandRow(ObjectArray* script, int32_t command) {
+    for (int32_t i = 0; i < length(script); ++i) {
+        auto* row = mrc::elementOrNull<IntArray>(script, i);
+        if (length(row) > 0 && JArray::getInt(row, 0) == command) return row;
+    }
+    return nullptr;
+}
+
+void setRow(IntArray* row, int32_t a, int32_t b) {
+    setIfPresent(row, 1, a);
+    setIfPresent(row, 2, b);
+}
+
+}  // namespace
+
+void Game::updateLevelLoad() {
+    placeLevelObjects(stateStatics.s_currentLevel);
+    updateCamera();
+    // The pending highlight (the goal arrow's object or point) belongs to the level left.
+    InteractionStatics& h = interaction;
+    h.s_indicatorTarget = nullptr;
+    h.s_indicatorPointX = h.s_indicatorPointY = -1;
+}
+
+void Game::placeLevelObjects(int32_t level) {
+    GameObjectStatics& g = objects;
+    Placement p;
+    p.level = level;
+    p.mode = levelSetup.s_levelSetupKind;
+
+    // 1. The level pack: its tables and scene streams, then the level's records.
+    loadResourceFile(app()->staticClass->getStringConstant(kLevelPackText));
+    ByteArray* tagged = readPackEntry(0);
+    buildGrid();
+    parsePaintEntries(readPackEntry(2));
+    parseSceneDataB(readPackEntry(3));
+    parseSceneData(readPackEntry(4));
+    parseSceneDataC(readPackEntry(5));
+    parseParticleTypes(readPackEntry(6));
+    p.data = readPackEntry(level + kObjectRecordsEntry);
+    closePack();
+    if (isNull(p.data)) mrc_log("Game::placeLevelObjects: level %d has no object records", level);
+    interaction.s_groupCounts = om()->newIntArray(kGroups);
+    interaction.s_highestGroup = 0;
+    p.counters = om()->newIntArray(6);
+    if (!isNull(tagged)) countLevelDataRecords(tagged, 0, p.counters, false);
+
+    // 2. Counting.
+    p.countPass();
+
+    // 3. The tables, sized.
+    levelView.s_levelHeader = om()->newByteArray(kHeaderSize);
+    for (int32_t l = 0; l < kType70; ++l) {
+        if (l == kRanges || l == kMessages || l == kZones) continue;
+        listStorage(List(l)) = om()->newObjectArray(mrc::kClass_CObject, p.counts[l] + (l == kType18 ? p.signs : 0));
+    }
+    g.s_type70Objects = om()->newObjectArray(mrc::kClass_IntArray, p.counts[kType70]);
+    g.s_type5Count = p.counts[kType5];
+    allocGroupByteArrays();
+    levelData.s_messages = om()->newShortArray(kMessageRow * p.counts[kMessages]);
+    // Sized by the zones themselves, with or without messages.
+    objectActions.s_cameraZones = om()->newShortArray(kZoneRow * p.counts[kZones]);
+    levelData.s_cameraArea = om()->newShortArray(6);
+    levelData.s_cameraAreaActive = 0;
+    allocRegionTable(p.counts[kType67]);
+    newKeyTables(JArray::getInt(p.counters, 2), JArray::getInt(p.counters, 1), p.counts[kRanges]);
+    allocRangeTable(p.counts[kRanges]);
+    allocScriptTables(p.counters);
+    if (p.mode != kKeepsSprites) {
+        allocSpriteSlotTables();
+        ObjectArray* rows = om()->newObjectArray(mrc::kClass_ObjectArray, kSpriteRows);
+        g.s_mappingSelectors = rows;
+        for (int32_t r = 0; r < kSpriteRows && !isNull(rows); ++r) {
+            ObjectArray* mappings = om()->newObjectArray(mrc::kClass_ByteArray, kMappings);
+            JArray::setRef(rows, r, mappings);
+            for (int32_t j = 0; j < kMappings && !isNull(mappings); ++j) {
+                ByteArray* palettes = om()->newByteArray(kPalettes);
+                JArray::setRef(mappings, j, palettes);
+                for (int32_t k = 0; k < kPalettes; ++k) JArray::setByte(palettes, k, -1);
+            }
+        }
+    }
+    initTimers(0);
+    if (!isNull(tagged)) readTypedRecords(tagged, 0, p.counters, false, cinematics.s_levelKeyTables);
+    // The groups of three and four ints that follow the player's statics: the step anchor and
+    // its index, and the player's box (the player's set-up measures the box anew).
+    CObject::Statics& cs = CObject::statics;
+    cs.s_anchorX = cs.s_anchorY = cs.s_stepIndex = 0;
+    cs.s_boxWidth = cs.s_boxHeight = cs.s_boxOffsetX = cs.s_boxOffsetY = 0;
+    g.s_regionClipX = g.s_regionClipY = g.s_regionClipW = g.s_regionClipH = 0;
+    g.s_regionClipFlag = 0;
+
+    // 4. Creation.
+    p.createPass();
+
+    // 5. The pools.
+    g.s_projectiles = createObjectPool20();
+    g.s_directionalPool = createObjectPoolB(p.highestId);
+    g.s_tileObjects = createObjectPoolC();
+    g.s_tableObjects = createObjectPool10();
+    g.s_effectPool = createObjectPool15();
+    g.s_emitterPool = createObjectPool30();
+
+    // 6. A type-3 object shares the parameter array of the object it names and becomes type 1.
+    for (int32_t i = 0; i < length(g.s_type1Objects); ++i) {
+        CObject* o = objectAt(g.s_type1Objects, i);
+        if (isNull(o) || o->m_type != 3) continue;
+        CObject* named = objectAt(g.s_type1Objects, o->param(4));
+        if (!isNull(named)) o->m_params = named->m_params;
+        o->m_type = 1;
+    }
+
+    // 7. The key tables, the screen clip and the letterbox.
+    indexEventKeys(cinematics.s_levelKeyTables);
+    if (!isNull(stateStatics.s_bufferGraphics)) stateStatics.s_bufferGraphics->setClip(0, 0, kScreenWidth, kScreenHeight);
+    // The letterbox bars: none, not active, and a script may be skipped.
+    paintStatics.s_letterbox = 0;
+    paintStatics.s_skipPromptShown = 1;
+    paintStatics.s_letterboxActive = 0;
+
+    // 8. Saved progress.
+    Graphics* buffer = stateStatics.s_bufferGraphics;
+    auto clearBuffer = [&] {
+        if (isNull(buffer)) return;
+        buffer->setColor(0);
+        buffer->fillRect(0, 0, kScreenWidth, kScreenHeight);
+    };
+    auto freshLevel = [&](bool clearProgress) {
+        stateStatics.s_playMode = JArray::getByte(levelView.s_levelHeader, 3);
+        clearBuffer();
+        selectEntry(buffer, level);
+        tallyLevelCollectibles(g.s_type5Objects, g.s_type69Objects);
+        clearSavedObjectBytes();
+        if (clearProgress) clearByteTable();
+        syncSaveData(false, false);
+    };
+    if (p.mode != 0) {
+        loadAndApplyProgressRecord();
+        loadRecordProgress();
+    }
+    if (p.mode == 1 || p.mode == kKeepsSprites) {
+        loadSavedGame(true);
+        if (saves.s_savedState != kSavedStateSummary || p.mode == kKeepsSprites) {
+            loadSavedGame(false);
+            clearBuffer();
+            randomEntry(buffer);
+        } else {
+            freshLevel(true);
+        }
+    } else {
+        freshLevel(false);
+    }
+
+    // 9. The first half of the loading: the map, the grid and the level's cinematics.
+    ObjectArray* scripts = overlayStatics.eventActions;
+    if (p.mode != kKeepsSprites) {
+        auto* script = mrc::elementOrNull<ObjectArray>(scripts, kFirstLoadScript);
+        ByteArray* h = levelView.s_levelHeader;
+        setRow(commandRow(script, 11), JArray::getByte(h, 1), JArray::getByte(h, 9));
+        setRow(commandRow(script, 12), JArray::getByte(h, 0), JArray::getByte(h, 8));
+        setIfPresent(commandRow(script, 13), 2, level);
+        startSequence(script, true, 0, 50);
+        if (!isNull(buffer) && isElementVisible(kTitleLayout, kTitleShown)) {
+            drawButtonDefault(buffer, kTitleLayout, kTitleButton, 0, kLevelNameText + level);
+            buffer->setClip(0, 0, kScreenWidth, kScreenHeight);
+        }
+    } else {
+        auto* script = mrc::elementOrNull<ObjectArray>(scripts, kRestartLoadScript);
+        setIfPresent(commandRow(script, 13), 2, level);
+        startSequence(script, true, 0, 50);
+    }
+
+    // 10. The HUD instance of the level, the sparks, the ability flags, the collectibles.
+    if (auto* hud = mrc::elementOrNull<ASpriteInstance>(stateStatics.hudInstances, 1)) {
+        hud->x = hud->y = 0;
+        hud->aframe = hud->time = 0;
+        hud->anim = -1;
+        hud->lastFrame = isNull(hud->sprite) ? 0 : length(hud->sprite->animFrameCount) - 1;
+    }
+    clearSparks();
+    CObject::applyAbilityFlags(-1);
+    if (p.collectibles >= 0 && p.collectibles <= kMaxCollectibles)
+        JArray::setByte(stateStatics.savedCounters, kCollectibleStat, p.collectibles);
+    applyLevelProgress();
+}

@@ -1,0 +1,496 @@
+// The two passes over a level's object records: the counting pass sizes every list and table, the
+// creating pass makes each object and puts it in its place. Creation allocates while the record
+// bytes and the lists are walked, and a type-29 record replaces the type-5 list mid-pass:
+// everything is read by index, the lists afresh after each creation, and the record bytes are
+// never held by pointer. A record that runs past the entry ends the pass in both.
+#include "game/world/level_placement_passes.h"
+
+#include <algorithm>
+
+#include "framework/core/game_timers.h"
+#include "framework/sprite/sprite.h"
+#include "framework/sprite/sprite_instance.h"
+#include "game/flow/flow_statics.h"
+#include "game/flow/game.h"
+#include "game/flow/object_action_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/paint_statics.h"
+#include "game/flow/save_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+#include "game/objects/interaction_statics.h"
+#include "game/objects/level_setup_statics.h"
+#include "game/world/cinematic_statics.h"
+#include "game/world/level_data_statics.h"
+#include "game/world/level_view_statics.h"
+#include "host/core/log.h"
+#include "platform/lcdui/graphics.h"
+#include "runtime/core/application.h"
+#include "runtime/core/arrays.h"
+#include "runtime/core/object_manager.h"
+#include "runtime/core/static_class.h"
+#include "runtime/lang/string.h"
+
+namespace level_placement {
+
+// One record of the object stream. Objects: type, id, x, y, their values at `values` (count
+// 16-bit for the player, 8-bit otherwise); header and flag records: their n bytes or values.
+struct Record {
+    int32_t type = 0, id = 0, x = 0, y = 0, count = 0, values = 0, end = 0;
+    int32_t value(ByteArray* d, int32_t i) const;
+};
+
+namespace {
+
+constexpr int32_t kUnknownTypeText = 423, kUnknownTypeSuffixText = 424;
+constexpr int32_t kHeaderRecord = 200, kFlagRecord = 201, kFirstTag = 101, kLastTag = 199, kLastObjectType = 100;
+constexpr int32_t kMoverRecordA = 51, kMoverRecordB = 52;
+constexpr int32_t kRoomChildren = 19;  // rooms (and range sets) a type-83 object makes
+constexpr int32_t kFlagMask = 1023, kItemFlags = 0x380;
+constexpr int32_t kSettingAllAbilities = 4, kSettingFullStats = 6, kSettingOn = 2;
+
+mrc::Application* app() { return mrc::ApplicationImpl::getApplication(); }
+mrc::ObjectManager* om() { return app()->objectManager; }
+int32_t length(JArray* a) { return isNull(a) ? 0 : a->length; }
+int32_t u8(ByteArray* d, int32_t at) { return JArray::getByte(d, at) & 0xFF; }
+int32_t s16(ByteArray* d, int32_t at) { return static_cast<int16_t>(u8(d, at) | u8(d, at + 1) << 8); }
+
+// Reads the record at `at`; false when it runs past the data (the pass stops there).
+bool readRecord(ByteArray* d, int32_t at, Record& r) {
+    const int32_t size = length(d);
+    r.type = u8(d, at);
+    if (r.type == kHeaderRecord || r.type == kFlagRecord) {
+        if (at + 2 > size) return false;
+        r.count = u8(d, at + 1);
+        r.values = at + 2;
+        r.end = r.values + (r.type == kHeaderRecord ? r.count : 2 * r.count);
+        return r.end <= size;
+    }
+    const int32_t countBytes = r.type == 0 ? 2 : 1;
+    if (at + 7 + countBytes > size) return false;
+    r.id = s16(d, at + 1);
+    r.x = s16(d, at + 3);
+    r.y = s16(d, at + 5);
+    r.count = r.type == 0 ? (u8(d, at + 7) | u8(d, at + 8) << 8) : u8(d, at + 7);
+    r.values = at + 7 + countBytes;
+    r.end = r.values + 2 * r.count;
+    return r.end <= size;
+}
+
+// "Unknown object type N" (string constants 423, the type, 424).
+void traceUnknownType(int32_t type) {
+    String* text = app()->staticClass->stringConstantOrNull(kUnknownTypeText);
+    String* number = String::valueOfInt(type);
+    String* suffix = app()->staticClass->stringConstantOrNull(kUnknownTypeSuffixText);
+    if (!isNull(text) && !isNull(number)) text = text->concat(number);
+    if (!isNull(text) && !isNull(suffix)) text = text->concat(suffix);
+    QXLib::debugText(Game::stateStatics.graphics, false, text, 0, 0);
+}
+
+void traceCutRecord(int32_t type, int32_t at, int32_t size) {
+    mrc_log("Game::placeLevelObjects: record %d at %d runs past the %d bytes of the level's records; the rest is "
+            "not read",
+            type, at, size);
+}
+
+// The record's values in a new int[] of count + extra elements.
+IntArray* valuesOf(ByteArray* d, const Record& r, int32_t extra) {
+    IntArray* v = om()->newIntArray(r.count + extra);
+    for (int32_t i = 0; i < r.count && !isNull(v); ++i) JArray::setInt(v, i, r.value(d, i));
+    return v;
+}
+
+// Sets element i of a table row that may be missing (a short or absent table changes nothing).
+void setIfPresent(IntArray* row, int32_t i, int32_t v) {
+    if (i < length(row)) JArray::setInt(row, i, v);
+}
+
+int32_t valueAt(IntArray* a, int32_t i) { return i >= 0 && i < length(a) ? JArray::getInt(a, i) : 0; }
+
+IntArray* copyOf(IntArray* a) {
+    IntArray* c = om()->newIntArray(length(a));
+    for (int32_t i = 0; i < length(a) && !isNull(c); ++i) JArray::setInt(c, i, JArray::getInt(a, i));
+    return c;
+}
+
+int32_t sum(IntArray* a) {
+    int32_t total = 0;
+    for (int32_t i = 0; i < length(a); ++i) total += JArray::getInt(a, i);
+    return total;
+}
+
+// The type record (layer group) of a type-16 object, or null.
+ShortArray* groupRecord(int32_t group) { return mrc::elementOrNull<ShortArray>(Game::levelSetup.s_typeRecords, group); }
+int32_t signOfGroup(int32_t group) {
+    ShortArray* g = groupRecord(group);
+    return length(g) > 12 ? JArray::getShort(g, 12) : -1;
+}
+
+// The list a record of the type fills (kListCount for none), and how many entries it takes.
+List listOf(int32_t type) {
+    switch (type) {
+        case 10: case 11: case 12: case 13: case 17: return kLinked;
+        case 21: return kType21;
+        case 18: return kType18;
+        case 15: return kType15;
+        case 16: return kType16;
+        case 1: case 3: return kType1And3;
+        case 5: return kType5;
+        case 80: case 81: case 82: case 83: case 84: case 86: case 87: return kTemplates;
+        case 22: case 23: case 24: case 25: case 26: case 27: case 29: case 30: case 31: case 32: case 33: case 34:
+        case 36: return kGeneric;
+        case 50: return kRooms;
+        case 20: return kType20;
+        case 60: return kRanges;
+        case 61: return kType61;
+        case 62: case 63: return kType62;
+        case 64: return kMessages;
+        case 65: return kZones;
+        case 66: return kType66;
+        case 67: return kType67;
+        case 69: return kType69;
+        case 70: return kType70;
+        default: return kListCount;
+    }
+}
+
+// Walks the records from the start: a run of tagged records goes to `tagged`, which answers the
+// position after it; every other record to `each` with the position after it, which it may move
+// on (past a record read with it) and which answers whether to go on. A record or run that ends
+// past the data stops the walk.
+template <class Tagged, class Each>
+void walkRecords(ByteArray* data, Tagged tagged, Each each) {
+    const int32_t size = length(data);
+    int32_t at = 0;
+    while (at < size) {
+        const int32_t type = u8(data, at);
+        if (type >= kFirstTag && type <= kLastTag) {
+            const int32_t next = tagged(at);
+            if (next <= at) {
+                traceCutRecord(type, at, size);
+                return;
+            }
+            at = next;
+            continue;
+        }
+        Record r;
+        if (!readRecord(data, at, r)) {
+            traceCutRecord(type, at, size);
+            return;
+        }
+        at = r.end;
+        if (!each(r, at)) return;
+    }
+}
+
+}  // namespace
+
+int32_t Record::value(ByteArray* d, int32_t i) const { return i < count ? s16(d, values + 2 * i) : 0; }
+
+ObjectArray*& listStorage(List l) {
+    GameObjectStatics& g = Game::objects;
+    static ObjectArray* none = nullptr;
+    switch (l) {
+        case kLinked: return g.s_attachedObjects;
+        case kType21: return g.s_type21Objects;
+        case kType18: return g.s_type18Objects;
+        case kType15: return g.s_type15Objects;
+        case kType16: return g.s_type16Objects;
+        case kType1And3: return g.s_type1Objects;
+        case kType5: return g.s_type5Objects;
+        case kTemplates: return g.s_templates;
+        case kGeneric: return g.s_scriptObjects;
+        case kRooms: return g.s_layerObjects;
+        case kType20: return g.s_type20Objects;
+        case kType61: return g.s_type61Objects;
+        case kType62: return g.s_type62Objects;
+        case kType66: return g.s_type66Objects;
+        case kType67: return g.s_type67Objects;
+        case kType69: return g.s_type69Objects;
+        case kType70: return g.s_type70Objects;
+        default: none = nullptr; return none;
+    }
+}
+
+int32_t Placement::put(List l, Object* o) {
+    const int32_t place = filled[l]++;
+    ObjectArray* list = listStorage(l);
+    if (place < length(list)) JArray::setRef(list, place, o);
+    return place;
+}
+
+void Placement::countPass() {
+    const int32_t size = length(data);
+    ByteArray* settings = Game::flowStatics.s_settings;
+    GameObjectStatics& g = Game::objects;
+    auto tagged = [&](int32_t at) { return Game::countLevelDataRecords(data, at, counters, true); };
+    walkRecords(data, tagged, [&](const Record& r, int32_t& at) {
+        const int32_t type = r.type;
+        if (type == kHeaderRecord) return true;
+        if (type == kFlagRecord) {
+            if (mode != 0) return true;
+            g.s_currentItem = 5;
+            g.s_nextItem = -1;
+            if (JArray::getByte(settings, kSettingAllAbilities) != kSettingOn &&
+                JArray::getByte(settings, kSettingFullStats) != kSettingOn)
+                g.s_playerFlags &= ~kItemFlags;
+            return true;
+        }
+        if (type > kLastObjectType) {
+            traceUnknownType(type);
+            return true;
+        }
+        highestId = std::max(highestId, r.id);
+        const List l = listOf(type);
+        if (l != kListCount) ++counts[l];
+        switch (type) {
+            case 5:
+                if (r.value(data, 4) >= 0) Game::listIndexSet(r.value(data, 4));
+                break;
+            case 29:
+                if (r.value(data, 9) >= 0) Game::listIndexMax(r.value(data, 9));
+                break;
+            case 16:
+                if (signOfGroup(r.value(data, 2)) >= 0) ++signs;
+                break;
+            case 21: case 30: ++counts[kLinked]; break;  // the companion
+            case 80: counts[kLinked] += 3; break;        // the three parts
+            case 84: counts[kTemplates] += 3; break;     // three type-85 objects
+            case 86: counts[kTemplates] += 7; break;     // seven type-88 objects
+            case 50:
+                // The mover record that follows a room: a code, a count and twice that many bytes.
+                if (at < size && (u8(data, at) == kMoverRecordA || u8(data, at) == kMoverRecordB)) {
+                    if (at + 2 > size || at + 2 + 2 * u8(data, at + 1) > size) {
+                        traceCutRecord(u8(data, at), at, size);
+                        return false;
+                    }
+                    at += 2 + 2 * u8(data, at + 1);
+                }
+                break;
+            case 83:
+                counts[kRooms] += kRoomChildren;
+                counts[kRanges] += kRoomChildren * sum(Game::loadAnimFrameCounts(r.value(data, 0), r.value(data, 1)));
+                break;
+            default:
+                if (l == kListCount && type != 0 && type != Game::kAreaRecordCode && type != 68)
+                    traceUnknownType(type);
+                break;
+        }
+        return true;
+    });
+}
+
+void Placement::createObject(const Record& r, int32_t& at) {
+    GameObjectStatics& g = Game::objects;
+    ByteArray* d = data;
+    const int32_t type = r.type;
+    switch (type) {
+        case 0: {
+            IntArray* params = valuesOf(d, r, 13);
+            Game::initPlayerParams(params);
+            Game::markParam11(params);
+            g.s_player = CObject::create(r.id, 0, r.x, r.y, params);
+            return;
+        }
+        case 1: {
+            IntArray* params = valuesOf(d, r, 6);
+            Game::clearParamLinks(params);
+            setIfPresent(params, 17, 0);
+            put(kType1And3, CObject::create(r.id, 1, r.x, r.y, params));
+            return;
+        }
+        case 3: put(kType1And3, CObject::create(r.id, 3, r.x, r.y, valuesOf(d, r, 0))); return;
+        case 5: {
+            IntArray* params = Game::createFromTemplate(valuesOf(d, r, 0), true);
+            CObject* o = CObject::create(r.id, 5, r.x, r.y, params);
+            const int32_t place = put(kType5, o);
+            if (valueAt(params, 12) == 1 && valueAt(params, 3) != 9) ++collectibles;
+            // A group the counting refused (20 or more) has no member list.
+            const int32_t group = valueAt(params, 4);
+            if (group >= 0 && group < kGroups) Game::appendGroupByte(group, place);
+            return;
+        }
+        case 10: case 11: case 13: case 17: put(kLinked, CObject::create(r.id, type, r.x, r.y, valuesOf(d, r, 0))); return;
+        case 12: put(kLinked, CObject::create(r.id, 12, r.x, r.y, valuesOf(d, r, 1))); return;
+        case 15: {
+            IntArray* params = valuesOf(d, r, r.value(d, 11) == 0 ? 8 : 6);
+            for (int32_t i : {18, 22, 23}) setIfPresent(params, i, -1);
+            put(kType15, CObject::create(r.id, 15, r.x, r.y, params));
+            return;
+        }
+        case 16: {
+            IntArray* values = valuesOf(d, r, 0);
+            put(kType16, Game::createObjectWithParams7(r.id, r.x, r.y, values));
+            const int32_t sign = signOfGroup(valueAt(values, 2));
+            if (sign >= 0) {
+                ShortArray* group = groupRecord(valueAt(values, 2));
+                const int32_t place = counts[kType18] + signsPlaced++;
+                Game::createSignObject(r.id, 16, sign, r.x, r.y, place, length(group) > 13 ? JArray::getShort(group, 13) : 0);
+            }
+            return;
+        }
+        case 18: Game::createObjectWithParams(r.id, 18, r.x, r.y, valuesOf(d, r, 0), filled[kType18]++, 0); return;
+        case 20: put(kType20, CObject::create(r.id, 20, r.x, r.y, valuesOf(d, r, 0))); return;
+        case 21: {
+            IntArray* values = valuesOf(d, r, 0);
+            CObject* companion = Game::createObjectSimple(r.x, r.y, values);
+            const int32_t place = put(kLinked, companion);
+            if (!isNull(companion)) companion->setParam(9, valueAt(values, 17));
+            setIfPresent(values, 0, place);
+            setIfPresent(values, 1, 0);
+            put(kType21, CObject::create(r.id, 21, r.x, r.y, values));
+            return;
+        }
+        case 29: {
+            IntArray* params = Game::extendObjectRecord(valuesOf(d, r, 0));
+            const int32_t place = put(kGeneric, CObject::create(r.id, 29, r.x, r.y, params));
+            // A group the counting refused has no member list: its objects are not made.
+            if (valueAt(params, 9) >= kGroups) {
+                mrc_log("Game::placeLevelObjects: type-29 object %d names group %d: no objects made", r.id,
+                        valueAt(params, 9));
+                return;
+            }
+            const int32_t before = length(g.s_type5Objects);
+            ObjectArray* grown =
+                Game::createObjectFromList(place, g.s_type5Objects, r.id, r.x, r.y, params, highestId);
+            if (!isNull(grown)) {
+                g.s_type5Objects = grown;
+                highestId += grown->length - before;
+            }
+            collectibles += valueAt(params, 4);
+            return;
+        }
+        case 30: {
+            IntArray* values = valuesOf(d, r, 0);
+            const int32_t place = put(kLinked, Game::createObjectWithArray(r.x, r.y, values));
+            setIfPresent(values, 4, place);
+            setIfPresent(values, 5, 0);
+            put(kGeneric, CObject::create(r.id, 30, r.x, r.y, values));
+            return;
+        }
+        case 22: case 23: case 24: case 25: case 26: case 27: case 31: case 32: case 33: case 34: case 36: {
+            CObject* o = CObject::create(r.id, type, r.x, r.y, valuesOf(d, r, 0));
+            put(kGeneric, o);
+            if (isNull(o)) return;
+            if (type == 22) Game::startRecordTimer(o->m_params);
+            if (type == 27) at = Game::alignObjectToTile(d, at, o);
+            if (type == 33) o->growParams2();
+            if (type == 34) o->growParamsWithListIndex();
+            return;
+        }
+        case 50: {
+            CObject* o = CObject::create(r.id, 50, r.x, r.y, valuesOf(d, r, 0));
+            const int32_t place = put(kRooms, o);
+            // Its mover record (codes 51 and 52) is read by the room's own reader; one that reads
+            // nothing leaves the record skipped by its length, so the stream stays framed.
+            if (at < length(d) && (u8(d, at) == kMoverRecordA || u8(d, at) == kMoverRecordB)) {
+                const int32_t next = CObject::parseActionData(o, place, d, at);
+                at = next > at ? next : at + 2 + 2 * u8(d, at + 1);
+            }
+            return;
+        }
+        case 60: {
+            IntArray* values = valuesOf(d, r, 0);
+            setIfPresent(values, 0, r.id);
+            const int32_t place = filled[kRanges]++;
+            Game::setRangeEntry(place, r.x, r.y, values);
+            // The range keys: the id and its entry.
+            auto* key = mrc::elementOrNull<IntArray>(
+                mrc::elementOrNull<ObjectArray>(Game::cinematics.s_levelKeyTables, 2), place);
+            setIfPresent(key, 0, r.id);
+            setIfPresent(key, 1, place);
+            return;
+        }
+        case 61: put(kType61, CObject::create(r.id, 61, r.x, r.y, valuesOf(d, r, 0))); return;
+        case 62: case 63: put(kType62, Game::createSwitchObject(r.id, type, r.x, r.y, valuesOf(d, r, 0))); return;
+        case 64: Game::setMessageEntry(filled[kMessages]++, r.x, r.y, valuesOf(d, r, 0), r.id); return;
+        case 65: Game::setCameraZoneRect(filled[kZones]++, r.x, r.y, valuesOf(d, r, 0)); return;
+        case 66: put(kType66, CObject::create(r.id, 66, r.x, r.y, valuesOf(d, r, 0))); return;
+        case 67: {
+            IntArray* values = valuesOf(d, r, 0);
+            Game::setRegionRect(filled[kType67], r.x, r.y, values);
+            put(kType67, CObject::create(r.id, 67, r.x, r.y, values));
+            return;
+        }
+        case 68:
+            g.s_regionClipX = r.x;
+            g.s_regionClipY = r.y;
+            g.s_regionClipW = g.s_regionClipH = r.value(d, 0);
+            return;
+        case 69: {
+            IntArray* params = valuesOf(d, r, 3);
+            setIfPresent(params, 3, filled[kType69]);
+            put(kType69, CObject::create(r.id, 69, r.x, r.y, params));
+            return;
+        }
+        case 70: {
+            IntArray* record = om()->newIntArray(4);
+            JArray::setInt(record, 0, r.x);
+            JArray::setInt(record, 1, r.y);
+            JArray::setInt(record, 2, r.value(d, 0));
+            JArray::setInt(record, 3, r.value(d, 1));
+            put(kType70, record);
+            return;
+        }
+        case 80: case 81: case 82: case 83: case 84: case 86: case 87: {
+            CObject* o = Game::createObjectFromDef(r.id, type, r.x, r.y, valuesOf(d, r, 0));
+            put(kTemplates, o);
+            if (isNull(o)) return;
+            if (type == 80) {
+                // Each part is told its place in the linked list.
+                put(kLinked, o->createPartsC(filled[kLinked]));
+                put(kLinked, o->createPartsB(filled[kLinked]));
+                put(kLinked, o->createPartsA(filled[kLinked]));
+            } else if (type == 83) {
+                IntArray* frames = Game::loadAnimFrameCounts(r.value(d, 0), r.value(d, 1));
+                o->createChildren(frames, g.s_layerObjects, filled[kRooms], filled[kRanges]);
+                filled[kRooms] += kRoomChildren;
+                filled[kRanges] += kRoomChildren * sum(frames);
+            } else if (type == 84 || type == 86) {
+                const int32_t children = type == 84 ? 3 : 7;
+                for (int32_t k = 0; k < children; ++k) {
+                    const int32_t place = filled[kTemplates];
+                    CObject* child =
+                        Game::createObjectFromDef(r.id, type == 84 ? 85 : 88, r.x, r.y, copyOf(o->m_params));
+                    put(kTemplates, child);
+                    if (type == 84) o->setSlotValue(k, place);
+                    else o->setLimitParam(place, k);
+                }
+            }
+            return;
+        }
+        default: return;  // 28 is read with its type-27 object; others carry nothing here
+    }
+}
+
+void Placement::createPass() {
+    GameObjectStatics& g = Game::objects;
+    auto tagged = [&](int32_t at) {
+        return Game::readTypedRecords(data, at, counters, true, Game::cinematics.s_levelKeyTables);
+    };
+    walkRecords(data, tagged, [&](const Record& r, int32_t& at) {
+        if (r.type == kHeaderRecord) {
+            for (int32_t i = 0; i < r.count && i < kHeaderSize; ++i)
+                JArray::setByte(Game::levelView.s_levelHeader, i, JArray::getByte(data, r.values + i));
+        } else if (r.type == kFlagRecord) {
+            if (mode != 0) return true;
+            const int32_t bit = r.value(data, 0), how = r.value(data, 1), set = r.value(data, 2);
+            const bool inMask = bit >= 0 && bit < 32 && (kFlagMask & (1 << bit)) != 0;
+            if (inMask && (kItemFlags & (1 << bit)) == 0) {
+                if (how == 1) g.s_currentItem = bit;
+                if (how == 2) g.s_nextItem = bit;
+            }
+            if (inMask) {
+                if (set == 1) g.s_playerFlags |= 1 << bit;
+                else if (bit == 7) g.s_playerFlags |= CObject::kPendingA;  // 0x400
+                if (bit == 1) g.s_playerFlags |= 0x2000;
+            }
+        } else if (r.type <= kLastObjectType) {
+            createObject(r, at);
+        }
+        return true;
+    });
+}
+
+}  // namespace level_placement

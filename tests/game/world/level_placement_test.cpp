@@ -1,0 +1,394 @@
+// The level placement over a real level pack: a fixture level with one record of most kinds,
+// placed by both passes (lists sized by the first and filled exactly by the second, companions,
+// children, the type-3 share, the key tables, the pools, the first loading script), the load
+// modes, and streams that end inside a record or carry refused groups and unknown types.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/core/game_timers.h"
+#include "game/flow/flow_statics.h"
+#include "game/flow/object_action_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/paint_statics.h"
+#include "game/flow/save_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject.h"
+#include "game/objects/interaction_statics.h"
+#include "game/objects/level_setup_statics.h"
+#include "game/pending.h"
+#include "game/world/cinematic_statics.h"
+#include "game/world/level_data_statics.h"
+#include "game/world/level_view_statics.h"
+#include "runtime/io/byte_array_output_stream.h"
+#include "runtime/io/print_stream.h"
+#include "runtime/lang/system_class.h"
+#include "tests/game/archive_game_fixture.h"
+#include "tests/game/world/level_data_stream.h"
+#include "tools/formats/archive_file.h"
+#include "tools/formats/constants_file.h"
+#include "tools/formats/pack_file.h"
+#include "tools/sample_data/sample_data.h"
+
+namespace {
+
+using namespace mrc;
+using test::LevelStream;
+
+constexpr int kLevelPack = 9;
+
+// An object record: type, id, x, y and its values (8-bit count).
+LevelStream& object(LevelStream& s, int type, int id, int x, int y, std::vector<int> values) {
+    s.u8(type).s16(id).pair(x, y).u8(int(values.size()));
+    for (int v : values) s.s16(v);
+    return s;
+}
+
+std::vector<int> zeros(int n) { return std::vector<int>(std::size_t(n), 0); }
+std::vector<int> with(std::vector<int> v, std::initializer_list<std::pair<int, int>> set) {
+    for (auto [i, value] : set) v[std::size_t(i)] = value;
+    return v;
+}
+
+// Level 0: a header, a flag record, the player, and one or more records of the kinds placement
+// builds itself, a refused group, a room with its mover record, an unknown type, a type-27 object
+// with its area record and a run of tagged records.
+std::vector<uint8_t> fixtureLevel() {
+    LevelStream s;
+    s.u8(200).u8(15);
+    for (int b : {2, 3, 1, 0, 0, 0, 50, 100, -1, -1, 0, 0, 0, 0, 0}) s.u8(b);
+    s.u8(201).values({1, 1, 1});
+    s.u8(0).s16(1).pair(100, 200).s16(4).s16(6).s16(0).s16(0).s16(0);                   // the player
+    object(s, 1, 10, 64, 64, with(zeros(14), {{4, 7}}));                                   // decor
+    object(s, 3, 11, 96, 64, with(zeros(5), {{4, 0}}));                                    // shares decor 0
+    object(s, 5, 20, 200, 96, with(zeros(13), {{3, 1}, {4, 2}, {12, 1}}));                 // group 2, collectible
+    object(s, 5, 21, 240, 96, with(zeros(13), {{3, 1}, {4, 25}}));                         // a refused group
+    object(s, 21, 30, 300, 100, with(zeros(18), {{17, 9}}));                               // with a companion
+    object(s, 30, 31, 320, 100, with(zeros(7), {{2, 40}, {3, 20}, {6, 3}}));              // with a companion
+    object(s, 84, 40, 400, 100, with(zeros(5), {{0, 4}, {1, 1}}));                         // three 85s follow
+    object(s, 86, 41, 420, 100, with(zeros(15), {{0, 4}, {1, 2}}));                        // seven 88s follow
+    object(s, 50, 50, 0, 0, zeros(22));                                                     // a room ...
+    s.u8(52).u8(2).s16(11).s16(12);                                                        // ... and its mover record
+    object(s, 60, 60, 32, 32, {0, 1, 2});
+    object(s, 60, 61, 64, 32, {0, 1, 2});
+    object(s, 65, 70, 0, 0, {320, 240, 0, 0});                                             // a zone, no messages
+    object(s, 66, 71, 128, 128, {1});
+    object(s, 67, 72, 160, 160, {64, 64});
+    object(s, 69, 73, 180, 180, {0});
+    object(s, 69, 74, 190, 180, {1});
+    object(s, 90, 75, 0, 0, {1, 2, 3});                                                     // unknown: skipped
+    object(s, 22, 76, 10, 10, with(zeros(13), {{7, 1}, {11, -1}}));
+    object(s, 27, 77, 40, 40, zeros(15));                                                   // its area record follows
+    object(s, 28, 0, 0, 0, {0, 0, 64, 64});
+    object(s, 29, 78, 50, 50, with(zeros(16), {{4, 2}, {5, 2}, {9, 1}}));                  // two type-5s from its list
+    s.u8(101).s16(7).u8(1).u8(0).u8(102).u8(0);                                            // a tagged run
+    object(s, 24, 79, 60, 60, zeros(13));
+    return s.bytes;
+}
+
+// Level 1: one type-20 object, then a record that ends after its position.
+std::vector<uint8_t> cutLevel() {
+    LevelStream s;
+    object(s, 20, 5, 10, 10, {1, 2});
+    s.u8(20).s16(6).s16(10);
+    return s.bytes;
+}
+
+// What the room's mover reader was handed: the room's id, its place and the record's position.
+struct Mover {
+    int32_t id = 0, place = 0, at = 0;
+};
+Mover s_mover;
+
+class LevelPlacementTest : public test::ArchiveGameTest {
+protected:
+    LevelPlacementTest() : ArchiveGameTest("veltrano-level-placement") {}
+
+    void saveData() override {
+        std::vector<std::string> constants = packConstants();
+        constants[422] = "/pk/p" + std::to_string(kLevelPack);
+        constants[423] = "unknown object type ";
+        constants[424] = "!";
+        constants[431] = "group out of range";
+        formats::ArchiveWriter archive;
+        archive.add("constants.bin", formats::writeConstantsFile(constants));
+        formats::PackWriter level;
+        level.add(LevelStream{}.u8(101).s16(5).u8(1).u8(0).bytes);  // one event of the level's tables
+        level.add({0, 0});
+        for (int e = 2; e <= 6; ++e) level.add({});
+        level.add(fixtureLevel());
+        level.add(cutLevel());
+        archive.add("pk/p" + std::to_string(kLevelPack), level.build());
+        ASSERT_TRUE(archive.save(m_root / "data" / "data.bar"));
+    }
+
+    void SetUp() override {
+        ArchiveGameTest::SetUp();
+        m_savedOut = systemStatics.out;
+        m_captured = java_io_ByteArrayOutputStream::newInstance(1024);
+        systemStatics.out = java_io_PrintStream::newInstance(m_captured);
+        // The room's mover record: its reader answers the position after it.
+        pendingSeams().parseActionData = [](CObject* o, int32_t place, ByteArray* data, int32_t at) {
+            s_mover = {o == nullptr ? -1 : o->m_id, place, at};
+            return at + 2 + 2 * (JArray::getByte(data, at + 1) & 0xFF);
+        };
+        s_mover = {};
+    }
+    void TearDown() override {
+        systemStatics.out = m_savedOut;
+        ArchiveGameTest::TearDown();
+    }
+    std::string printed() {
+        ByteArray* data = m_captured->toByteArray();
+        std::string all(reinterpret_cast<const char*>(data->elements()), std::size_t(data->length));
+        m_captured->reset();
+        return all;
+    }
+
+    void place(int32_t level, int32_t mode) {
+        Game::levelSetup.s_levelSetupKind = mode;
+        Game::placeLevelObjects(level);
+    }
+
+    static CObject* at(ObjectArray* list, int32_t i) { return static_cast<CObject*>(list->elements()[i]); }
+    // The ids of a list, -2 for an empty place.
+    static std::vector<int32_t> ids(ObjectArray* list) {
+        std::vector<int32_t> out;
+        for (int32_t i = 0; !isNull(list) && i < list->length; ++i)
+            out.push_back(isNull(list->elements()[i]) ? -2 : at(list, i)->m_id);
+        return out;
+    }
+    static std::vector<int32_t> types(ObjectArray* list) {
+        std::vector<int32_t> out;
+        for (int32_t i = 0; !isNull(list) && i < list->length; ++i)
+            out.push_back(isNull(list->elements()[i]) ? -2 : at(list, i)->m_type);
+        return out;
+    }
+    static std::vector<int32_t> ints(JArray* a) {
+        std::vector<int32_t> out;
+        for (int32_t i = 0; !isNull(a) && i < a->length; ++i) out.push_back(JArray::getInt(a, i));
+        return out;
+    }
+    static std::vector<int32_t> row(ObjectArray* script, int32_t i) {
+        return ints(static_cast<JArray*>(script->elements()[i]));
+    }
+
+
+    GameObjectStatics& g = Game::objects;
+    java_io_ByteArrayOutputStream* m_captured = nullptr;
+    java_io_PrintStream* m_savedOut = nullptr;
+};
+
+TEST_F(LevelPlacementTest, EveryListIsSizedByTheCountAndFilledByTheRecords) {
+    place(0, 0);
+    ASSERT_FALSE(isNull(g.s_player));
+    EXPECT_EQ(g.s_player->m_id, 1);
+    EXPECT_EQ(g.s_player->m_params->length, 4 + 13);
+    EXPECT_EQ(ids(g.s_type1Objects), (std::vector<int32_t>{10, 11}));
+    // The two type-5 records, then the two that the type-29 record's list adds (ids after the highest).
+    EXPECT_EQ(ids(g.s_type5Objects), (std::vector<int32_t>{20, 21, 80, 81}));
+    EXPECT_EQ(g.s_type5Count, 2);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_FALSE(isNull(at(g.s_type5Objects, i)->m_params)) << i;
+    // Companions of 21 and 30 in the linked list, each told its place.
+    EXPECT_EQ(types(g.s_attachedObjects), (std::vector<int32_t>{10, 10}));
+    EXPECT_EQ(at(g.s_attachedObjects, 0)->param(9), 9);
+    EXPECT_EQ(ints(at(g.s_type21Objects, 0)->m_params)[0], 0);
+    EXPECT_EQ(at(g.s_scriptObjects, 0)->m_type, 30);
+    EXPECT_EQ(at(g.s_scriptObjects, 0)->param(4), 1);
+    EXPECT_EQ(at(g.s_scriptObjects, 0)->param(5), 0);
+    // The 84 with its three 85s, the 86 with its seven 88s, each bound to its place.
+    EXPECT_EQ(types(g.s_templates), (std::vector<int32_t>{84, 85, 85, 85, 86, 88, 88, 88, 88, 88, 88, 88}));
+    CObject* withSlots = at(g.s_templates, 0);
+    for (int32_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(withSlots->param(11 + k), 1 + k);
+        EXPECT_EQ(at(g.s_templates, 1 + k)->param(11), k);
+    }
+    CObject* withLimits = at(g.s_templates, 4);
+    for (int32_t k = 0; k < 7; ++k) EXPECT_EQ(withLimits->param(30 + k), 5 + k);
+    EXPECT_NE(at(g.s_templates, 5)->m_params, at(g.s_templates, 6)->m_params) << "each 88 has its own values";
+    // Generic objects: 30, 22, 27 (its area record read with it), 29, 24; the unknown type is skipped.
+    EXPECT_EQ(ids(g.s_scriptObjects), (std::vector<int32_t>{31, 76, 77, 78, 79}));
+    EXPECT_EQ(ids(g.s_layerObjects), (std::vector<int32_t>{50}));
+    EXPECT_EQ(ids(g.s_type66Objects), (std::vector<int32_t>{71}));
+    EXPECT_EQ(ids(g.s_type67Objects), (std::vector<int32_t>{72}));
+    EXPECT_EQ(ids(g.s_type69Objects), (std::vector<int32_t>{73, 74}));
+    EXPECT_EQ(at(g.s_type69Objects, 1)->param(3), 1);
+    for (ObjectArray* empty : {g.s_type15Objects, g.s_type16Objects, g.s_type18Objects, g.s_type20Objects,
+                               g.s_type61Objects, g.s_type62Objects, g.s_type70Objects})
+        EXPECT_EQ(empty->length, 0);
+    // The room's mover record went to the room's reader at its place, and the stream went on after it.
+    EXPECT_EQ(s_mover.id, 50);
+    EXPECT_EQ(s_mover.place, 0);
+    EXPECT_GT(s_mover.at, 0);
+    // Tables: the header, the zone without messages, the two ranges and their keys.
+    EXPECT_EQ(JArray::getByte(Game::levelView.s_levelHeader, 6), 50);
+    EXPECT_EQ(Game::levelData.s_messages->length, 0);
+    ASSERT_EQ(Game::objectActions.s_cameraZones->length, 6);
+    EXPECT_EQ(JArray::getShort(Game::objectActions.s_cameraZones, 2), 320);
+    ObjectArray* keys = Game::cinematics.s_levelKeyTables;
+    ASSERT_EQ(keys->length, 3);
+    auto key = [&](int32_t table, int32_t i) {
+        return ints(mrc::elementOrNull<IntArray>(static_cast<ObjectArray*>(keys->elements()[table]), i));
+    };
+    EXPECT_EQ(key(0, 0), (std::vector<int32_t>{5, 0}));  // the level's own event: script 0
+    EXPECT_EQ(key(1, 0), (std::vector<int32_t>{7, 1}));  // the records' event: script 1
+    EXPECT_EQ(key(2, 1), (std::vector<int32_t>{61, 1}));
+    EXPECT_EQ(Game::findIndex(static_cast<ObjectArray*>(keys->elements()[1]), 7), 1);
+    // Groups: the member of group 2 registered; group 25 refused by the count and not registered.
+    EXPECT_EQ(Game::interaction.s_highestGroup, 2);
+    EXPECT_EQ(ints(Game::interaction.s_groupCounts)[2], 1);
+    EXPECT_EQ(JArray::getByte(static_cast<JArray*>(Game::interaction.s_groupMembers->elements()[2]), 0), 0);
+    // The pools; the type-5 pool carries the highest id.
+    EXPECT_EQ(g.s_projectiles->length, 20);
+    EXPECT_EQ(g.s_directionalPool->length, 5);
+    EXPECT_EQ(at(g.s_directionalPool, 0)->m_id, 81);
+    EXPECT_EQ(g.s_tileObjects->length, 30);
+    EXPECT_EQ(g.s_tableObjects->length, 10);
+    EXPECT_EQ(g.s_effectPool->length, 15);
+    EXPECT_EQ(g.s_emitterPool->length, 30);
+    // The collectibles: one type-5 object and the type-29 record's two.
+    EXPECT_EQ(JArray::getByte(st.savedCounters, 2), 3);
+    const std::string out = printed();
+    EXPECT_NE(out.find("unknown object type 90!"), std::string::npos) << out;
+    EXPECT_NE(out.find("group out of range"), std::string::npos) << out;
+}
+
+TEST_F(LevelPlacementTest, ATypeThreeObjectSharesTheArrayOfTheObjectItNames) {
+    place(0, 0);
+    CObject* decor = at(g.s_type1Objects, 0);
+    CObject* shared = at(g.s_type1Objects, 1);
+    EXPECT_EQ(shared->m_type, 1);
+    EXPECT_EQ(shared->m_params, decor->m_params) << "one array, not a copy";
+    decor->setParam(2, 123);
+    EXPECT_EQ(shared->param(2), 123);
+    // The decor's own links cleared.
+    EXPECT_EQ(decor->param(16), -1);
+    EXPECT_EQ(decor->param(17), 0);
+}
+
+TEST_F(LevelPlacementTest, TheFirstLoadingScriptCarriesTheLevelsLayersAndEntry) {
+    place(0, 0);
+    auto* script = static_cast<ObjectArray*>(ov.eventActions->elements()[6]);
+    EXPECT_EQ(st.s_loadScript, script);
+    EXPECT_EQ(st.s_loadProgressBase, 0);
+    EXPECT_EQ(row(script, 1), (std::vector<int32_t>{11, 3, -1}));
+    EXPECT_EQ(row(script, 2), (std::vector<int32_t>{12, 2, -1}));
+    EXPECT_EQ(row(script, 3), (std::vector<int32_t>{13, 20, 0}));
+    EXPECT_EQ(ov.s_gameState, Game::kStateLoading);
+}
+
+TEST_F(LevelPlacementTest, TheLetterboxIsResetWithSkippingAllowed) {
+    Game::paintStatics.s_letterbox = 58;
+    Game::paintStatics.s_letterboxActive = 1;
+    Game::paintStatics.s_skipPromptShown = 0;
+    place(0, 0);
+    EXPECT_EQ(Game::paintStatics.s_letterbox, 0);
+    EXPECT_EQ(Game::paintStatics.s_letterboxActive, 0);
+    EXPECT_EQ(Game::paintStatics.s_skipPromptShown, 1);
+}
+
+TEST_F(LevelPlacementTest, LoadModesDecideFlagsSpriteTablesProgressAndScript) {
+    struct Case {
+        int32_t mode;
+        int32_t savedState;
+        bool flagsApplied;
+        bool spritesKept;
+        bool fresh;  // the level starts from its header, not from a saved game
+        int32_t script;
+    };
+    const Case cases[] = {
+        {0, 0, true, false, true, 6},
+        {1, 15, false, false, true, 6},
+        {1, 3, false, false, false, 6},
+        {3, 0, false, false, true, 6},
+        {4, 0, false, true, false, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        g.s_playerFlags = 0x380 | 0x4;
+        ByteArray* slots = om()->newByteArray(120);
+        g.s_spriteSlots = slots;
+        st.s_playMode = 7;
+        Game::saves.s_savedState = c.savedState;
+        place(0, c.mode);
+        if (c.flagsApplied) {
+            EXPECT_EQ(g.s_playerFlags, 0x4 | 0x2 | 0x2000);
+            EXPECT_EQ(g.s_currentItem, 1);
+            EXPECT_EQ(g.s_nextItem, -1);
+        } else {
+            EXPECT_EQ(g.s_playerFlags & 0x380, 0x380);
+        }
+        EXPECT_EQ(g.s_spriteSlots == slots, c.spritesKept);
+        if (!c.spritesKept) {
+            EXPECT_EQ(JArray::getByte(g.s_spriteSlots, 119), -1);
+        }
+        EXPECT_EQ(st.s_playMode, c.fresh ? 0 : 7);
+        auto* script = static_cast<ObjectArray*>(ov.eventActions->elements()[c.script]);
+        EXPECT_EQ(st.s_loadScript, script);
+        if (c.script == 8) {
+            EXPECT_EQ(row(script, 0), (std::vector<int32_t>{13, 20, 0}));
+        }
+    }
+}
+
+TEST_F(LevelPlacementTest, ARecordRunningPastTheEntryEndsBothPasses) {
+    place(1, 0);
+    EXPECT_EQ(ids(g.s_type20Objects), (std::vector<int32_t>{5}));
+    EXPECT_EQ(g.s_type5Objects->length, 0);
+    ASSERT_FALSE(isNull(g.s_projectiles));
+}
+
+TEST_F(LevelPlacementTest, AMoverReaderThatReadsNothingLeavesTheStreamFramed) {
+    pendingSeams().parseActionData = nullptr;  // the stand-in answers the position it got
+    place(0, 0);
+    EXPECT_EQ(ids(g.s_layerObjects), (std::vector<int32_t>{50}));
+    EXPECT_EQ(ids(g.s_type69Objects), (std::vector<int32_t>{73, 74}));
+}
+
+TEST_F(LevelPlacementTest, StateFivePlacesTheCurrentLevelAndClearsTheHighlight) {
+    st.s_currentLevel = 0;
+    InteractionStatics& h = Game::interaction;
+    h.s_indicatorTarget = newObject<CObject>();
+    h.s_indicatorPointX = h.s_indicatorPointY = 3;
+    Game::levelSetup.s_levelSetupKind = 0;
+    Game::updateLevelLoad();
+    EXPECT_EQ(ids(g.s_type69Objects), (std::vector<int32_t>{73, 74}));
+    EXPECT_TRUE(isNull(h.s_indicatorTarget));
+    EXPECT_EQ(h.s_indicatorPointX, -1);
+    EXPECT_EQ(h.s_indicatorPointY, -1);
+}
+
+}  // namespace
+
+namespace {
+
+// The sample data's first level, placed from the archive the game ships.
+class CourtyardPlacementTest : public test::ArchiveGameTest {
+protected:
+    CourtyardPlacementTest() : ArchiveGameTest("veltrano-courtyard") {}
+    void saveData() override {
+        ASSERT_TRUE(sample_data::buildArchive().save(m_root / "data" / formats::kArchiveFileName));
+    }
+};
+
+TEST_F(CourtyardPlacementTest, TheCourtyardPlacesItsObjects) {
+    GameObjectStatics& g = Game::objects;
+    Game::levelSetup.s_levelSetupKind = 0;
+    Game::placeLevelObjects(0);
+    EXPECT_TRUE(isNull(ApplicationImpl::getApplication()->getPendingException())) << "no exception raised while placing";
+    ASSERT_FALSE(isNull(g.s_player));
+    auto count = [](ObjectArray* list) { return isNull(list) ? -1 : list->length; };
+    EXPECT_EQ(count(g.s_type1Objects), 3);
+    EXPECT_EQ(count(g.s_type15Objects), 1);
+    EXPECT_EQ(count(g.s_type5Objects), 2);
+    EXPECT_EQ(count(g.s_type66Objects), 1);
+    EXPECT_EQ(count(g.s_type67Objects), 1);
+    EXPECT_EQ(count(g.s_type69Objects), 2);
+    EXPECT_EQ(count(g.s_scriptObjects), 2);
+    EXPECT_EQ(Game::levelData.s_messages->length, 2 * 6);
+    EXPECT_EQ(Game::objectActions.s_cameraZones->length, 6);
+    EXPECT_EQ(Game::stateStatics.s_playMode, 0);
+}
+
+}  // namespace
