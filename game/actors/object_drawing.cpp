@@ -14,6 +14,7 @@
 #include "game/actors/player_statics.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/hud_draw.h"
 #include "game/flow/hud_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/object_operation_statics.h"
@@ -31,6 +32,8 @@
 namespace {
 
 using Graphics = Game::Graphics;
+using hud_draw::ClipSaver;
+using hud_draw::hudInstance;
 
 // Bits of the sprite painter's effect flags and the rows of their parameters.
 constexpr int32_t kFrameEffect = 0x40, kFrameEffectLevel = 0x100, kMarkerColours = 0x800, kGrey = 0x1000,
@@ -57,11 +60,6 @@ int32_t cameraY() { return Game::mathStatics.s_cameraY >> 14; }
 int32_t playMode() { return Game::stateStatics.s_playMode; }
 
 ASprite* sprite(int32_t slot) { return Game::spriteIn(Game::stateStatics.s_sprites, slot); }
-
-ASpriteInstance* hudInstance(int32_t i) {
-    ASpriteInstance* h = mrc::elementOrNull<ASpriteInstance>(Game::stateStatics.hudInstances, i);
-    return h;
-}
 
 int32_t shortAt(ShortArray* a, int32_t i, int32_t missing) {
     return isNull(a) || i < 0 || i >= a->length ? missing : a->elements()[i];
@@ -133,17 +131,6 @@ void cutToItemArea(int32_t& l, int32_t& t, int32_t& r, int32_t& b) {
     r = std::min(r, intAt(area, 0) + intAt(area, 2));
     b = std::min(b, intAt(area, 1) + intAt(area, 3));
 }
-
-struct SavedClip {
-    explicit SavedClip(Graphics* g) : g_(g), x_(g->getClipX()), y_(g->getClipY()), w_(g->getClipWidth()), h_(g->getClipHeight()) {}
-    ~SavedClip() { g_->setClip(x_, y_, w_, h_); }
-    SavedClip(const SavedClip&) = delete;
-    SavedClip& operator=(const SavedClip&) = delete;
-
-private:
-    Graphics* g_;
-    int32_t x_, y_, w_, h_;
-};
 
 }  // namespace
 
@@ -217,7 +204,7 @@ void CObject::paintWithShadow(Graphics* g) {
     ASpriteInstance* instance = isNull(m_sprite) ? nullptr : m_sprite;
     if (instance == nullptr || Game::noGraphics(g)) return;
     if (GameOverlay::overlayStatics.s_gameSubState == 2) Game::paintFadeOverlay(g);
-    const SavedClip clip(g);
+    const ClipSaver clip(g);
     const int32_t state = statics.s_playerState, item = Game::objects.s_currentItem;
     const bool pending = Game::operations.s_interactionPending[0];
     if (state == 7 || (pending && Game::isHeldObjectActive() && (item == 1 || item == 2)))
@@ -313,7 +300,7 @@ void CObject::paintLayered(Graphics* g, int32_t region) {
     ASpriteInstance* instance = isNull(m_sprite) ? nullptr : m_sprite;
     const int32_t state = statics.s_playerState;
     if (instance == nullptr || Game::noGraphics(g) || state == 6 || (state == 9 && playMode() == 0)) return;
-    const SavedClip clip(g);
+    const ClipSaver clip(g);
     const KindPaintStatics& k = Game::kindPaint;
     if (k.s_playerClipOn) clipToWorldRect(g, k.s_playerClipRect);
     const int32_t x = instance->x >> 14, y = instance->y >> 14;
@@ -329,7 +316,7 @@ void CObject::paintLayered(Graphics* g, int32_t region) {
     const int32_t glow = Game::objectDrawing.s_glowFrame;
     if (ASprite* glowSprite = glow >= 0 ? sprite(kGlowSprite) : nullptr) {
         {
-            const SavedClip glowClip(g);
+            const ClipSaver glowClip(g);
             g->clipRect(l - cameraX(), t - cameraY(), r - l, b - t);
             paintFrame(g, glowSprite, glow, x - cameraX(), y - cameraY());
         }

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "framework/core/game_base.h"
+#include "framework/core/game_timers.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/object_drawing_statics.h"
 #include "game/actors/player_statics.h"
 #include "game/flow/flow_statics.h"
+#include "game/flow/hud_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/object_operation_statics.h"
 #include "game/flow/paint_statics.h"
@@ -348,5 +350,40 @@ TEST_F(ObjectDrawingTest, ABarRepeatsItsBodyDownToItsLength) {
     Game::paintBar(m_graphics, nullptr, 9, 3, 1, 3, 9, 1, 500, 100, 40);
     EXPECT_EQ(at(501, 101), 0) << "no sprite, nothing";
 }
+
+TEST_F(ObjectDrawingTest, TheGaugeStripBlinksInsideTheGaugeRectangleUntilItsLimit) {
+    Game::initTimers(0);
+    Game::timerStatics.gameTime = 1000;
+    HudStatics& h = Game::hudStatics;
+    h.s_blinkValue = 1, h.s_blinkTarget = 2, h.s_blinkCount = 0, h.s_blinkLimit = 2, h.s_blinkPeriod = 100;
+    h.s_blinkTimer = Game::timerAlloc();
+    IntArray* box = om()->newIntArray(8);
+    GameOverlay::overlayStatics.boxRects = box;
+    const int32_t rect[] = {300, 200, 30, 25};
+    std::copy(std::begin(rect), std::end(rect), box->elements() + 4);
+    auto strip = [&](int32_t flags) {
+        clear();
+        Game::paintGaugeStrip(m_graphics, m_sprite, 9, 300, 200, flags);
+    };
+    strip(2);
+    EXPECT_EQ(countOf(kYellow), 0) << "without flag 8 nothing";
+    strip(8 | 2);
+    EXPECT_EQ(countOf(kYellow), 10 * 25) << "frame 9 downwards over the rectangle's height";
+    EXPECT_EQ(m_graphics->getClipHeight(), 480) << "the clip back to the screen";
+    strip(8);
+    EXPECT_EQ(countOf(kYellow), 30 * 10) << "rightwards over its width";
+    Game::timerStatics.gameTime += 100;
+    strip(8);
+    EXPECT_EQ(countOf(kYellow), 0) << "the period ran: an odd step shows nothing";
+    Game::timerStatics.gameTime += 200;
+    strip(8);
+    Game::timerStatics.gameTime += 100;
+    strip(8);
+    EXPECT_EQ(h.s_blinkCount, 3);
+    EXPECT_EQ(h.s_blinkValue, h.s_blinkTarget) << "past its limit the gauge is reset";
+    strip(8);
+    EXPECT_EQ(countOf(kYellow), 0);
+}
+
 
 }  // namespace
