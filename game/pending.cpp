@@ -64,6 +64,7 @@ bool CObject::isFacing(CObject* o, CObject* other) {
     auto seam = mrc::pendingSeams().isFacing;
     return seam ? seam(o, other) : false;
 }
+void Game::paintFadeOverlay(Graphics*) { GAME_NOT_BUILT_YET("Game::paintFadeOverlay"); }
 
 // ---- world/gameplay_passes.cpp ----
 
@@ -114,6 +115,10 @@ int32_t Game::getEmitterTypeField2(int32_t) {
     GAME_NOT_BUILT_YET("Game::getEmitterTypeField2");
     return 0;
 }
+
+// ---- world/script_support.cpp ----
+
+void CObject::warpToLinkedEntry(CObject*) { GAME_NOT_BUILT_YET("CObject::warpToLinkedEntry"); }
 
 // ---- world/route_requests.cpp ----
 
@@ -238,26 +243,7 @@ void CObject::applyPathSegment(CObject* o) {
 }
 void CObject::clearTimers() { GAME_NOT_BUILT_YET("CObject::clearTimers"); }
 void CObject::updateMovementScript(CObject*) { GAME_NOT_BUILT_YET("CObject::updateMovementScript"); }
-
-// ---- actors/object_drawing.cpp ----
-
-void CObject::filterDisplayList(ObjectArray* objects, int32_t count) {
-    GAME_NOT_BUILT_YET("CObject::filterDisplayList");
-    if (auto seam = mrc::pendingSeams().filterDisplayList) seam(objects, count);
-}
-void CObject::paintByKind80To88(javax_microedition_lcdui_Graphics*, CObject*) {
-    GAME_NOT_BUILT_YET("CObject::paintByKind80To88");
-}
-void CObject::paintWithShadow(javax_microedition_lcdui_Graphics* g) {
-    GAME_NOT_BUILT_YET("CObject::paintWithShadow");
-    if (auto seam = mrc::pendingSeams().paintWithShadow) seam(this, g);
-}
-void CObject::paintByType(javax_microedition_lcdui_Graphics*) { GAME_NOT_BUILT_YET("CObject::paintByType"); }
-void CObject::paintLayered(javax_microedition_lcdui_Graphics*, int32_t) { GAME_NOT_BUILT_YET("CObject::paintLayered"); }
-void Game::paintScoreBoard(Graphics*) { GAME_NOT_BUILT_YET("Game::paintScoreBoard"); }
-void CObject::paintFrameAndCheckRegion(javax_microedition_lcdui_Graphics*, int32_t, int32_t, int32_t, int32_t) {
-    GAME_NOT_BUILT_YET("CObject::paintFrameAndCheckRegion");
-}
+void CObject::clearTarget(CObject*) { GAME_NOT_BUILT_YET("CObject::clearTarget"); }
 
 // ---- actors/placement.cpp ----
 
@@ -296,6 +282,35 @@ void CObject::releaseGroupMembers(CObject* o) {
 }
 void CObject::dropFromSky(CObject*, int32_t) { GAME_NOT_BUILT_YET("CObject::dropFromSky"); }
 void Game::notifyNearestObject() { GAME_NOT_BUILT_YET("Game::notifyNearestObject"); }
+void CObject::updateAttachedEmitter(CObject*) { GAME_NOT_BUILT_YET("CObject::updateAttachedEmitter"); }
+void CObject::updateActivation(CObject*) { GAME_NOT_BUILT_YET("CObject::updateActivation"); }
+void CObject::updateGroupCounted(CObject*) { GAME_NOT_BUILT_YET("CObject::updateGroupCounted"); }
+void CObject::updateHomingPickup(CObject*) { GAME_NOT_BUILT_YET("CObject::updateHomingPickup"); }
+void CObject::updateWhenVisible(CObject*) { GAME_NOT_BUILT_YET("CObject::updateWhenVisible"); }
+void CObject::findTemplateIndex(CObject*) { GAME_NOT_BUILT_YET("CObject::findTemplateIndex"); }
+void CObject::resetState(CObject*) { GAME_NOT_BUILT_YET("CObject::resetState"); }
+
+// ---- actors/screen_operations.cpp ----
+
+bool Game::isMenuOpen() {
+    GAME_NOT_BUILT_YET("Game::isMenuOpen");
+    return false;
+}
+
+// ---- actors/actor.cpp ----
+
+void CObject::updateActor(ObjectArray*, int32_t, ObjectArray*, int32_t) { GAME_NOT_BUILT_YET("CObject::updateActor"); }
+
+// ---- actors/triggers.cpp ----
+
+void CObject::updateTrigger(int32_t, IntArray*, int32_t, int32_t, int32_t) {
+    GAME_NOT_BUILT_YET("CObject::updateTrigger");
+}
+
+// ---- actors/boss.cpp + actors/boss_phases.cpp ----
+
+void CObject::updateKind80() { GAME_NOT_BUILT_YET("CObject::updateKind80"); }
+void CObject::resetForLevelStart() { GAME_NOT_BUILT_YET("CObject::resetForLevelStart"); }
 
 // ---- actors/linked_parts.cpp ----
 
@@ -307,10 +322,35 @@ void CObject::startPhaseTimer(CObject* o) {
     GAME_NOT_BUILT_YET("CObject::startPhaseTimer");
     if (auto seam = mrc::pendingSeams().startPhaseTimer) seam(o);
 }
+void CObject::advanceAnimation() { GAME_NOT_BUILT_YET("CObject::advanceAnimation"); }
 
 // ---- actors/characters.cpp ----
 
 void Game::setObjectAiMode(CObject*, int32_t) { GAME_NOT_BUILT_YET("Game::setObjectAiMode"); }
+void CObject::updatePlatformPart() { GAME_NOT_BUILT_YET("CObject::updatePlatformPart"); }
+void CObject::updateScriptedCharacter() { GAME_NOT_BUILT_YET("CObject::updateScriptedCharacter"); }
+void CObject::updatePartController() { GAME_NOT_BUILT_YET("CObject::updatePartController"); }
+void CObject::updateAnimatedPart() { GAME_NOT_BUILT_YET("CObject::updateAnimatedPart"); }
+void CObject::updateCirclingFlyer() { GAME_NOT_BUILT_YET("CObject::updateCirclingFlyer"); }
+void CObject::updateSlotFlyer() { GAME_NOT_BUILT_YET("CObject::updateSlotFlyer"); }
+void CObject::setUpScriptedCharacter() { GAME_NOT_BUILT_YET("CObject::setUpScriptedCharacter"); }
+void CObject::resetAiMode() { GAME_NOT_BUILT_YET("CObject::resetAiMode"); }
+
+// ---- actors/hazards.cpp ----
+
+void CObject::updateHurtFrame() { GAME_NOT_BUILT_YET("CObject::updateHurtFrame"); }
+void CObject::updateLinkedHitBoxes() { GAME_NOT_BUILT_YET("CObject::updateLinkedHitBoxes"); }
+void CObject::updateArea(IntArray*, int32_t, int32_t) { GAME_NOT_BUILT_YET("CObject::updateArea"); }
+
+// ---- actors/shots.cpp ----
+
+void CObject::updateProjectile() { GAME_NOT_BUILT_YET("CObject::updateProjectile"); }
+void CObject::updateThrowable() { GAME_NOT_BUILT_YET("CObject::updateThrowable"); }
+
+// ---- actors/movers_pickups.cpp ----
+
+void CObject::updatePathProp() { GAME_NOT_BUILT_YET("CObject::updatePathProp"); }
+void CObject::updatePickup() { GAME_NOT_BUILT_YET("CObject::updatePickup"); }
 
 // ---- actors/effect_pools.cpp ----
 

@@ -14,7 +14,6 @@ class ByteArray;
 class CObject;
 class IntArray;
 class ObjectArray;
-class javax_microedition_lcdui_Graphics;
 
 namespace game_pending {
 // The record of the stand-ins: when set, called with the routine's name on every call.
@@ -94,10 +93,6 @@ struct PendingSeams {
 
     // ---- actors/waypoints.cpp ----
     void (*applyPathSegment)(CObject* o) = nullptr;
-
-    // ---- actors/object_drawing.cpp ----
-    void (*filterDisplayList)(ObjectArray* objects, int32_t count) = nullptr;
-    void (*paintWithShadow)(CObject* o, javax_microedition_lcdui_Graphics* g) = nullptr;
 
     // ---- actors/placement.cpp ----
     void (*placeAtTile)(int32_t x, int32_t y, int32_t kind) = nullptr;

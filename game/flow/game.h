@@ -37,6 +37,7 @@ struct PathFindingStatics;      // game/objects/path_finding_statics.h
 struct PopupStatics;            // game/flow/popup_statics.h
 struct PromptStatics;           // game/flow/prompt_statics.h
 struct PlayerStatics;           // game/actors/player_statics.h
+struct ObjectDrawingStatics;    // game/actors/object_drawing_statics.h
 
 class ASprite;
 class ASpriteInstance;
@@ -108,6 +109,7 @@ public:
     static MenuStatics menuStatics;
     static PromptStatics prompts;
     static PlayerStatics playerStatics;
+    static ObjectDrawingStatics objectDrawing;
 
     // ---- flow/anchor_keys.cpp: the draw-order keys by which objects are filed into the per-frame display lists ----
     // The object's key in the per-frame display lists: by paint priority and x (layered), else
@@ -1337,6 +1339,8 @@ public:
                                              int32_t count);
     // The fade that paces the hints.
     static bool updateProgressFade();
+    // The full-screen fade of game sub-state 2, painted under the player.
+    static void paintFadeOverlay(Graphics* g);
 
     // ---- world/gameplay_passes.cpp: not built yet (game/pending.cpp) ----
     static void updateGameplay(int32_t mode);
@@ -1549,8 +1553,18 @@ public:
     // Debug: the player's collision rectangle in view coordinates.
     static void drawPlayerBox(Graphics* g, int32_t colour);
 
-    // ---- actors/object_drawing.cpp: not built yet (game/pending.cpp) ----
+    // ---- actors/object_drawing.cpp: object painters by type, the display-list filter, the HUD's framed drawings ----
+    // The letterbox bars' frames (sprite 4) at the bars' edges; the bottom one only while no
+    // script menu is open.
     static void paintScoreBoard(Graphics* g);
+    // A vertical bar of frames: top a, `count` body frames c each the height of frame b apart, d,
+    // the modules of b down to `length`, bottom e.
+    static void paintBar(Graphics* g, ASprite* sprite, int32_t a, int32_t e, int32_t b, int32_t count, int32_t d,
+                         int32_t c, int32_t x, int32_t y, int32_t length);
+    // The blinking gauge rectangle filled with a sprite frame (flag 8 switches it on; flags 2 or 4
+    // repeat it downwards, otherwise rightwards).
+    static void paintGaugeStrip(Graphics* g, ASprite* sprite, int32_t frame, int32_t x, int32_t y, int32_t flags);
+    static IntArray* getFrameRectSimple(ASprite* sprite, int32_t frame);
 
     // ---- actors/placement.cpp: not built yet (game/pending.cpp) ----
     static void displaceKind5Objects(ObjectArray* list, CObject* o);
@@ -1561,6 +1575,10 @@ public:
     static CObject* createSwitchObject(int32_t id, int32_t type, int32_t x, int32_t y, IntArray* params);
     static void createSignObject(int32_t id, int32_t kind, int32_t v, int32_t x, int32_t y, int32_t c, int32_t d);
     static void notifyNearestObject();
+
+    // ---- actors/screen_operations.cpp: not built yet (game/pending.cpp) ----
+    // Whether a script menu is open (the script menu's s_menuOpen).
+    static bool isMenuOpen();
 
     // ---- actors/characters.cpp: not built yet (game/pending.cpp) ----
     static void setObjectAiMode(CObject* o, int32_t mode);

@@ -327,13 +327,13 @@ void CObject::syncInstance() {
 }
 
 void CObject::updateAnimOnce(ASpriteInstance* instance) {
-    if (statics.s_animAdvance && !isNull(instance)) instance->updateAnim();
-    statics.s_animAdvance = true;
+    if (statics.s_playerAnimArmed && !isNull(instance)) instance->updateAnim();
+    statics.s_playerAnimArmed = true;
 }
 
 void CObject::setFrameByPercent(ASpriteInstance* instance, int32_t percent) {
     if (!isNull(instance) && !isNull(instance->sprite)) instance->aframe = instance->sprite->getAnimFrame(instance->anim, percent);
-    statics.s_animAdvance = false;
+    statics.s_playerAnimArmed = false;
 }
 
 void CObject::animateUnlessPhase(CObject* o) {

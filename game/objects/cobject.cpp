@@ -219,7 +219,7 @@ void CObject::clinit() {
     s.s_effectObject = nullptr;
     s.s_pendingRelease = 0;
     s.s_oneShotValue = 0;
-    s.s_animAdvance = true;
+    s.s_playerAnimArmed = true;
     s.s_lastActionKind = -1;
     s.s_actionPhase = 0;
     s.s_comboLevel = 0;

@@ -614,6 +614,10 @@ public:
     // (byte[120]) a sprite the object needs whole is marked 4.
     static int32_t runScript(ByteArray* ids, ByteArray* flags, int32_t nextSlot, ObjectArray* selectors, CObject* o);
 
+    // ---- world/script_support.cpp: not built yet (game/pending.cpp) ----
+    // A type-15 record moves to its linked entry.
+    static void warpToLinkedEntry(CObject* o);
+
     // ---- actors/player_attacks.cpp: not built yet (game/pending.cpp) ----
     static void remove(CObject* o);
 
@@ -667,6 +671,7 @@ public:
     void clearTimers();
     static void updateMovementScript(CObject* o);
     static void applyPathSegment(CObject* o);
+    static void clearTarget(CObject* o);
 
     // ---- actors/collision_rects.cpp: collision rectangles by type, contact and span tests ----
     // Game::collisionRects.s_collisionRect, filled for types 0, 5, 21, 62, 84 and 87; any other type
@@ -686,14 +691,31 @@ public:
     // Attaches the player to the first platform under the bottom edge of its box, or to nothing.
     static void findNearestInView(CObject* o);
 
-    // ---- actors/object_drawing.cpp: not built yet (game/pending.cpp) ----
-    static void filterDisplayList(ObjectArray* objects, int32_t count);
+    // ---- actors/object_drawing.cpp: object painters by type, the display-list filter, markers ----
+    // Types 80-88: their own painters, the plain instance for 84 and 85, nothing for the others.
     static void paintByKind80To88(javax_microedition_lcdui_Graphics* g, CObject* o);
+    // The player: clip, state decorations, glow and held-object overlays around its instance;
+    // leaves the proximity square at its position.
     void paintWithShadow(javax_microedition_lcdui_Graphics* g);
+    // Registers the player's boxes (and its glow's) against the foreground cells.
     void paintLayered(javax_microedition_lcdui_Graphics* g, int32_t region);
+    // Actors: the instance under the pixel effects of its state and action, its hit direction
+    // marker and its combat marker.
     void paintByType(javax_microedition_lcdui_Graphics* g);
     void paintFrameAndCheckRegion(javax_microedition_lcdui_Graphics* g, int32_t frame, int32_t x, int32_t y,
                                   int32_t flag);
+    // The chain line of player state 22 from the item's anchor to the chain's end.
+    static void paintChain(javax_microedition_lcdui_Graphics* g, CObject* o);
+    // Files the objects of list[0..count) that pass their type's visibility test.
+    static void filterDisplayList(ObjectArray* objects, int32_t count);
+    // Creates (on screen and visible) or releases (otherwise) the four markers in params[49..52].
+    static void updateMarkers(CObject* o);
+
+    // ---- actors/update_dispatch.cpp: the per-frame update and the set-up of an object by its type ----
+    void update();
+    // Types 80-88.
+    void updateCharacter();
+    void setUpCharacter();
 
     // ---- actors/placement.cpp: not built yet (game/pending.cpp) ----
     static void fallCheck(CObject* o, int32_t oldX, int32_t oldY);
@@ -708,10 +730,56 @@ public:
     static void randomWander(CObject* o, int32_t property);
     static void releaseGroupMembers(CObject* o);
     static void dropFromSky(CObject* o, int32_t property);
+    // Per-type updates: 18, 61, 62 and 63, 301, 302; set-ups of 81 and 84.
+    static void updateAttachedEmitter(CObject* o);
+    static void updateActivation(CObject* o);
+    static void updateGroupCounted(CObject* o);
+    static void updateHomingPickup(CObject* o);
+    static void updateWhenVisible(CObject* o);
+    static void findTemplateIndex(CObject* o);
+    static void resetState(CObject* o);
+
+    // ---- actors/actor.cpp: not built yet (game/pending.cpp) ----
+    // The type-5 update; it animates the actor itself.
+    void updateActor(ObjectArray* listB, int32_t countB, ObjectArray* listA, int32_t countA);
+
+    // ---- actors/triggers.cpp: not built yet (game/pending.cpp) ----
+    // Trigger records, types 22-27, 29-33 and 36 (x, y in pixels).
+    static void updateTrigger(int32_t type, IntArray* params, int32_t x, int32_t y, int32_t id);
+
+    // ---- actors/boss.cpp + actors/boss_phases.cpp: not built yet (game/pending.cpp) ----
+    void updateKind80();
+    void resetForLevelStart();
+
+    // ---- actors/characters.cpp: not built yet (game/pending.cpp) ----
+    void updatePlatformPart();
+    void updateScriptedCharacter();
+    void updatePartController();
+    void updateAnimatedPart();
+    void updateCirclingFlyer();
+    void updateSlotFlyer();
+    void setUpScriptedCharacter();
+    void resetAiMode();
+
+    // ---- actors/hazards.cpp: not built yet (game/pending.cpp) ----
+    void updateHurtFrame();
+    void updateLinkedHitBoxes();
+    // An area record (x, y in pixels).
+    static void updateArea(IntArray* record, int32_t x, int32_t y);
+
+    // ---- actors/shots.cpp: not built yet (game/pending.cpp) ----
+    void updateProjectile();
+    void updateThrowable();
+
+    // ---- actors/movers_pickups.cpp: not built yet (game/pending.cpp) ----
+    void updatePathProp();
+    void updatePickup();
 
     // ---- actors/linked_parts.cpp: not built yet (game/pending.cpp) ----
     static void startPhaseTimer(CObject* o);
     void startTimedState();
+    // Type 85's set-up.
+    void advanceAnimation();
 
     // ---- actors/hits.cpp: hits, the player's damage, its attack step and the push ----
     // The attack boxes of the instance's current frame hit the hittable objects of list[0..count).

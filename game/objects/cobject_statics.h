@@ -54,7 +54,7 @@ struct CObject::Statics {
     CObject* s_effectObject;  // grabbed by the player
     int32_t s_pendingRelease;
     int32_t s_oneShotValue;
-    bool s_animAdvance;
+    bool s_playerAnimArmed;  // false: the player's next update keeps its frame (a frame set by percent)
     int32_t s_lastActionKind;
     int32_t s_actionPhase, s_comboLevel;
     int32_t s_targetId;

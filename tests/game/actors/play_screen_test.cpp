@@ -83,13 +83,6 @@ protected:
         Game::stateStatics.s_playMode = 0;
         Game::clearObjectLists(true);
         m_sprite = playScreenSprite();
-        // The display filter as the level's lists will have it: every object that is shown.
-        mrc::pendingSeams().filterDisplayList = [](ObjectArray* objects, int32_t count) {
-            for (int32_t i = 0; i < count; ++i) {
-                auto* o = static_cast<CObject*>(objects->elements()[i]);
-                if (Game::isInstanceOnScreen(o->m_sprite)) Game::addToObjectLists(o);
-            }
-        };
         // An actor is active while its params[1] is 1; the timed state is state 14.
         mrc::pendingSeams().isActiveOrVisible = [](CObject* o) { return o->param(1) == 1; };
         mrc::pendingSeams().startTimedState = [](CObject* o) { o->setParam(CObject::PARAM_STATE, 14); };
@@ -110,9 +103,9 @@ protected:
 TEST_F(DisplayListTest, TheLevelsListsAreListedEachFrameInDrawOrder) {
     GameObjectStatics& g = Game::objects;
     g.s_attachedObjects = list({shown(1, 10, 100, 300)});
-    g.s_type16Objects = list({shown(2, 16, 100, 100, {{3, -1}})});
+    g.s_type16Objects = list({shown(2, 16, 100, 100, {{3, -1}, {4, 1}})});  // shown by its flag
     g.s_type61Objects = list({shown(3, 61, 700, 10), shown(4, 61, 900, 10)});  // the second off screen
-    g.s_tileObjects = list({shown(5, 301, 50, 200)});
+    g.s_tileObjects = list({shown(5, 301, 50, 200, {{0, 1}})});  // a pool object in use
     g.s_scriptObjects = list({shown(6, 22, 60, 60)});  // not a listed kind of the frame
     Game::cinematics.s_cineActors = list({shown(7, 1, 10, 400), shown(8, 1, 20, 20)});
     Game::cinematics.s_cineActorCount = 1;  // the second is no actor of this level

@@ -120,8 +120,8 @@ TEST_F(WorldPaintTest, BoxesAreRepaintedBehindTheForegroundByTheirRegionFlag) {
         {2, {}, 0, 6, kYellow},             // mask 4: repainted
         {2, {}, 2, 6, kCyan},               // side view: the cell's last frame
         {5, {{40, 0}}, 0, 2, kYellow},      // a type-5 object takes flag 1 (mask 6) in top view
-        {5, {{40, 2}}, 0, 2, 0xFFFFFF},     // ... not with params[40] 2 (its painter is not built)
-        {5, {{40, 0}}, 2, 2, 0xFFFFFF},     // ... nor in side view
+        {5, {{40, 2}}, 0, 2, kRed},         // ... not with params[40] 2
+        {5, {{40, 0}}, 2, 2, kRed},         // ... nor in side view
         {50, {}, 0, 6, 0xFFFFFF},           // a room is painted but never registered
         {10, {{7, 1}}, 0, 6, kRed},         // a raised part is not registered either
     };
@@ -131,7 +131,7 @@ TEST_F(WorldPaintTest, BoxesAreRepaintedBehindTheForegroundByTheirRegionFlag) {
         list({standing(c.type, c.params, c.column * 32 + 16, 96)});
         Game::paintWorld(m_g);
         EXPECT_EQ(pixel(c.column * 32 + 16, 80), c.colour) << c.type << " mode " << c.playMode << " col " << c.column;
-        EXPECT_EQ(pixel(c.column * 32 + 16, 50), c.type == 5 || c.type == 50 ? 0xFFFFFFu : kRed)
+        EXPECT_EQ(pixel(c.column * 32 + 16, 50), c.type == 50 ? 0xFFFFFFu : kRed)
             << "the cell above is free: the object's own colour";
     }
 }

@@ -795,14 +795,14 @@ TEST_F(ActorUpdateTest, GroupsLinkedChecksAndAdvancing) {
     EXPECT_EQ(a->m_sprite->ended, 1);
 
     b->m_sprite->setAnim(1);
-    CObject::statics.s_animAdvance = false;
+    CObject::statics.s_playerAnimArmed = false;
     CObject::updateAnimOnce(b->m_sprite);
     EXPECT_EQ(b->m_sprite->ended, 0);
-    EXPECT_TRUE(CObject::statics.s_animAdvance);
+    EXPECT_TRUE(CObject::statics.s_playerAnimArmed);
     CObject::updateAnimOnce(b->m_sprite);
     EXPECT_EQ(b->m_sprite->ended, 1);
     CObject::setFrameByPercent(b->m_sprite, 50);
-    EXPECT_FALSE(CObject::statics.s_animAdvance);
+    EXPECT_FALSE(CObject::statics.s_playerAnimArmed);
     ASpriteInstance::statics.logicStepsThisFrame = 0;
 
     CObject* bare = object(3, 5, {});

@@ -184,7 +184,7 @@ TEST_F(CObjectTest, InitialiserSetsEveryTableAndStartValue) {
                          s.s_itemSequence, s.s_playerCollisionMask, s.s_cinematicAnim, s.s_shadowIndex,
                          s.s_lastActionKind, s.s_targetId, s.s_refillDisplayTimer, s.s_refillTimer};
     EXPECT_EQ(values, (Ints{-1, 16388, 16388, 16, 16, -1, 0x26FA, -1, -1, -1, 16388, -1, -1}));
-    EXPECT_TRUE(s.s_animAdvance);
+    EXPECT_TRUE(s.s_playerAnimArmed);
     const GameObjectStatics& g = Game::objects;
     EXPECT_EQ((Ints{g.s_levelTimer, g.s_previousItem, g.s_currentItem, g.s_nextItem, g.s_playerFlags}),
               (Ints{-1, -1, 1, -1, 0}));

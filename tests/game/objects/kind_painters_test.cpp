@@ -1,7 +1,7 @@
 // The per-kind object painters on a real Image, with the routines they reach that are not built
-// yet recorded through the stand-ins' seam: dispatch by type, the placement undone whatever ran,
-// palettes, the player's clip, effects switched around single calls, progress frames, strips,
-// prompt objects and the HUD marker.
+// yet recorded by the stand-ins: dispatch by type, the placement undone whatever ran, palettes,
+// the region frames, the player's clip, effects switched around single calls, progress frames,
+// strips, prompt objects and the HUD marker.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +10,7 @@
 #include "framework/core/game_timers.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/actors/player_statics.h"
 #include "game/flow/hud_gauge_statics.h"
 #include "game/flow/hud_statics.h"
 #include "game/flow/object_list_statics.h"
@@ -53,9 +54,18 @@ formats::SpriteData blocks() {
     return s;
 }
 
-// What the stand-ins were asked, without their class prefix.
+// The region frames: every animation and frame a 30 x 30 block of colour 3, so that a region
+// frame drawn at an object shows beyond the object's 10 x 10 block.
+formats::SpriteData regionFrames() {
+    formats::SpriteData s;
+    s.modules.push_back({formats::ModuleKind::Filled, 30, 30, 0, 0, kColours[3], {}, {}});
+    s.frames.assign(80, {{{0, 0, 0, 0}}, {}, {}});
+    s.animations.assign(80, {{0, 1, 0, 0, 0}});
+    s.palettes = {{0xFF000000u}};
+    return s;
+}
+
 Graphics* g_graphics = nullptr;
-std::vector<int32_t> g_clipSeen;  // the clip that paintWithShadow was called under
 
 // The stand-ins called so far, without their class.
 std::vector<std::string> standInCalls() {
@@ -79,24 +89,26 @@ protected:
         GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
         // The sprite table roots the sprite before the next allocation can collect.
         Game::stateStatics.s_sprites = om()->newObjectArray(kClass_ASprite, 60);
-        m_sprite = newObject<ASprite>();
-        Game::stateStatics.s_sprites->elements()[0] = m_sprite;
-        std::vector<uint8_t> bytes = formats::spriteFile(blocks());
-        ByteArray* data = om()->newByteArray(int32_t(bytes.size()));
-        std::copy(bytes.begin(), bytes.end(), reinterpret_cast<uint8_t*>(data->elements()));
-        m_sprite->load(data, 0);
-        m_sprite->buildModuleCache(0, 0, -1, -1, -1, ASprite::kCacheImages);
+        m_sprite = load(0, blocks());
+        load(22, regionFrames());
         Game::stateStatics.hudInstances = om()->newObjectArray(kClass_ASpriteInstance, 34);
         m_image = Image::createBlankImage(800, 100);
         g_graphics = m_image->getGraphics();
         // The picture and its Graphics live in the fixture: roots of their own.
         app()->staticClass->addRoot(&m_image);
         app()->staticClass->addRoot(&g_graphics);
-        g_clipSeen.clear();
         test::g_pendingCalls.clear();
-        pendingSeams().paintWithShadow = [](CObject*, Graphics* g) {
-            g_clipSeen = {g->getClipX(), g->getClipY(), g->getClipWidth(), g->getClipHeight()};
-        };
+    }
+    // A sprite made of the data in slot `slot` of the sprite table (which roots it).
+    ASprite* load(int32_t slot, const formats::SpriteData& sprite) {
+        auto* s = newObject<ASprite>();
+        Game::stateStatics.s_sprites->elements()[slot] = s;
+        std::vector<uint8_t> bytes = formats::spriteFile(sprite);
+        ByteArray* data = om()->newByteArray(int32_t(bytes.size()));
+        std::copy(bytes.begin(), bytes.end(), reinterpret_cast<uint8_t*>(data->elements()));
+        s->load(data, 0);
+        s->buildModuleCache(0, 0, -1, -1, -1, ASprite::kCacheImages);
+        return s;
     }
     void TearDown() override {
         g_graphics = nullptr;
@@ -124,13 +136,9 @@ protected:
         test::g_pendingCalls.clear();
     }
     using Calls = std::vector<std::string>;
-    // The stand-ins a drawing of a player-like object asks: its region frame when framed, then its painter.
-    static Calls framedCalls(bool region, const char* painter) {
-        Calls c;
-        if (region) c.push_back("paintFrameAndCheckRegion");
-        c.push_back(painter);
-        return c;
-    }
+    // Whether the region frame was drawn at an object drawn at (20, 20): its colour past the
+    // object's own block.
+    bool regionFrameShown() const { return at(40, 40) == colour(3); }
 
     ASprite* m_sprite = nullptr;
     Image* m_image = nullptr;
@@ -144,14 +152,15 @@ TEST_F(KindPaintersTest, EachTypeReachesItsPainterAndThePlacementIsUndone) {
         bool instanceShown;
     } cases[] = {
         {82, {}, {}, true},  // the plain instance
-        {83, {}, {"paintByKind80To88"}, false},
-        {80, {}, {"paintByKind80To88"}, false},
+        {83, {}, {}, false},  // a scripted character draws nothing of its own
+        {80, {}, {}, true},
+        {84, {}, {}, true},
         {16, {}, {}, false},  // the list painter: nothing for an object not collected into a list
         {301, {}, {}, false},  // a sound record: nothing painted
         {303, {{0, 2}}, {"paintParticles"}, false},
         {303, {{0, -1}}, {}, false},  // no emitter
         {50, {}, {}, false},          // no layer map yet
-        {5, {{14, 7}}, {"paintByType"}, false},  // not visible: no remap, no region frame
+        {5, {{14, 7}, {43, -1}}, {}, true},  // not visible: no remap, no region frame
     };
     for (const auto& c : cases) {
         CObject* o = shown(c.type, c.params);
@@ -186,6 +195,9 @@ TEST_F(KindPaintersTest, ThePlayersRegionFrameDependsOnItsStateAndThePlayMode) {
         bool region;
     } cases[] = {{0, 0, 0, true}, {2, 0, 0, false}, {0, 9, 0, false}, {0, 10, 0, false}, {0, 25, 0, false},
                  {0, 7, 7, false}, {0, 7, 8, false}, {0, 7, 3, true}};
+    // State 7 clips the player to the item area: all of the picture here.
+    IntArray* area = Game::playerStatics.s_itemAreaRect;
+    area->elements()[2] = 800, area->elements()[3] = 100;
     for (const auto& c : cases) {
         Game::stateStatics.s_playMode = c.playMode;
         CObject::statics.s_playerState = c.state;
@@ -193,8 +205,8 @@ TEST_F(KindPaintersTest, ThePlayersRegionFrameDependsOnItsStateAndThePlayMode) {
         CObject* player = shown(0, {{2, 1}, {3, 1}});
         clear();
         player->drawByKind(g_graphics, false);
-        EXPECT_EQ(standInCalls(), framedCalls(c.region, "paintWithShadow"))
-            << c.playMode << " " << c.state << " " << c.sequence;
+        EXPECT_EQ(regionFrameShown(), c.region) << c.playMode << " " << c.state << " " << c.sequence;
+        EXPECT_EQ(at(20, 20), colour(0)) << "the player over its region frame";
         EXPECT_EQ(m_sprite->getModuleMapping(), 1) << "the remap from params[2]";
         EXPECT_EQ(m_sprite->getPalette(), 1) << "the palette from the type property";
     }
@@ -202,7 +214,7 @@ TEST_F(KindPaintersTest, ThePlayersRegionFrameDependsOnItsStateAndThePlayMode) {
     for (int32_t flag : {0, 1}) {
         clear();
         shown(1, {{10, flag}})->drawByKind(g_graphics, false);
-        EXPECT_EQ(standInCalls().size(), flag == 1 ? 1u : 0u) << flag;
+        EXPECT_EQ(regionFrameShown(), flag == 1) << flag;
     }
 }
 
@@ -215,11 +227,11 @@ TEST_F(KindPaintersTest, AVisibleTypeFiveIsRemappedAndFramedOnlyOutOfStateFiveWi
     for (const auto& c : cases) {
         m_sprite->setModuleMapping(-1);
         m_sprite->setPalette(0);
-        CObject* o = shown(5, {{2, 1}, {14, c.state}, {15, c.substate}, {40, c.mode}});
+        CObject* o = shown(5, {{2, 1}, {14, c.state}, {15, c.substate}, {40, c.mode}, {43, -1}});
         clear();
         o->drawByKind(g_graphics, false);
-        EXPECT_EQ(standInCalls(), framedCalls(c.region, "paintByType"))
-            << c.state << " " << c.substate << " " << c.mode;
+        EXPECT_EQ(regionFrameShown(), c.region) << c.state << " " << c.substate << " " << c.mode;
+        EXPECT_EQ(at(20, 20), colour(0)) << "the actor itself";
         EXPECT_EQ(m_sprite->getModuleMapping(), c.remapped ? 1 : -1) << c.state << " " << c.substate;
         if (!c.remapped) {
             EXPECT_EQ(m_sprite->getPalette(), 0) << "no palette change when not visible";
@@ -238,15 +250,20 @@ TEST_F(KindPaintersTest, APaletteIsTakenOnlyBelowTheCount) {
 }
 
 TEST_F(KindPaintersTest, ThePlayersClipNeedsBothSidesAndIsRestored) {
+    // Play mode 2: no region frame, the player's own block alone, at screen (15, 35).
+    Game::stateStatics.s_playMode = 2;
     Game::setPlayerClipRect(30, 40, 0, 100);
     EXPECT_FALSE(Game::kindPaint.s_playerClipOn) << "width 0 never switches it on";
     GameMath::mathStatics.s_cameraX = 10 << 14;
-    shown(0)->drawByKind(g_graphics, false);
-    EXPECT_EQ(g_clipSeen, (std::vector<int32_t>{0, 0, 800, 100}));
+    clear();
+    shown(0, {}, 25, 35)->drawByKind(g_graphics, false);
+    EXPECT_EQ(at(15, 35), colour(0));
     Game::setPlayerClipRect(30, 40, 50, 20);
     ASSERT_TRUE(Game::kindPaint.s_playerClipOn);
-    shown(0)->drawByKind(g_graphics, false);
-    EXPECT_EQ(g_clipSeen, (std::vector<int32_t>{20, 40, 50, 20})) << "narrowed in screen pixels";
+    clear();
+    shown(0, {}, 25, 35)->drawByKind(g_graphics, false);
+    EXPECT_EQ(at(15, 35), 0) << "narrowed to the rectangle in screen pixels (20, 40, 50, 20)";
+    EXPECT_EQ(at(20, 40), colour(0));
     EXPECT_EQ((std::vector<int32_t>{g_graphics->getClipX(), g_graphics->getClipY(), g_graphics->getClipWidth(),
                                     g_graphics->getClipHeight()}),
               (std::vector<int32_t>{0, 0, 800, 100}))

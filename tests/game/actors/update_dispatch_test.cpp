@@ -1,0 +1,191 @@
+// The per-frame update of an object by its type: which behaviour it reaches (the behaviours not
+// built yet are seen through their stand-ins' record), whether the dispatcher steps its animation
+// (one logic step moves the frame clock of an animation by one), in which order, and the player's
+// switch that skips one step; the set-up of the character types.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/sprite/sprite_instance.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject_statics.h"
+#include "tests/game/world_fixture.h"
+#include "tools/formats/sprite_file.h"
+
+namespace {
+
+using namespace mrc;
+using Calls = std::vector<std::string>;
+
+// Two animations of two one-module frames, each frame shown for five logic steps.
+formats::SpriteData slowFrames() {
+    formats::SpriteData s;
+    s.modules.push_back({formats::ModuleKind::Image, 1, 1, 0, 0, 0, {0}, {}});
+    s.frames.push_back({{{0, 0, 0, 0}}, {}, {}});
+    s.frames.push_back({{{0, 0, 0, 0}}, {}, {}});
+    s.animations.push_back({{0, 5, 0, 0, 0}, {1, 5, 0, 0, 0}});
+    s.animations.push_back({{0, 5, 0, 0, 0}, {1, 5, 0, 0, 0}});
+    s.palettes = {{0xFF00FF00u}};
+    return s;
+}
+
+class UpdateDispatchTest : public test::WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        ASpriteInstance::statics.logicStepsThisFrame = 1;
+        m_sprite = newSprite(slowFrames());
+        app()->staticClass->addRoot(&m_sprite);
+    }
+    void TearDown() override {
+        ASpriteInstance::statics.logicStepsThisFrame = 0;
+        WorldTest::TearDown();
+    }
+    // An object of the type running animation 0 from its start.
+    CObject* animated(int32_t type, std::map<int32_t, int32_t> values = {}) {
+        CObject* o = object(7, type, std::move(values), 60, 40, 24);
+        o->m_sprite->setSprite(m_sprite);
+        o->m_sprite->setAnim(0);
+        return o;
+    }
+    static bool stepped(CObject* o) { return o->m_sprite->time != 0; }
+
+    ASprite* m_sprite = nullptr;
+};
+
+TEST_F(UpdateDispatchTest, EachTypeReachesItsBehaviourAndIsAnimatedOnlyWhereTheTableSays) {
+    const struct {
+        int32_t type;
+        Calls behaviours;
+        bool animated;
+    } cases[] = {
+        // Animated only, among them the neighbours of types with behaviours.
+        {2, {}, true}, {28, {}, true}, {35, {}, true}, {303, {}, true}, {304, {}, true}, {89, {}, true},
+        {299, {}, true}, {307, {}, true}, {-1, {}, true},
+        // Behaviours that animate the object themselves, or never.
+        {5, {"CObject::updateActor"}, false},
+        {11, {}, false},  // the meter's frame follows a percentage
+        {16, {}, false},  // a touch trigger animates itself only while enabled
+        {18, {"CObject::updateAttachedEmitter"}, false},
+        {20, {"CObject::updateHurtFrame"}, false},
+        {21, {"CObject::updateLinkedHitBoxes"}, false},
+        {22, {"CObject::updateTrigger"}, false}, {27, {"CObject::updateTrigger"}, false},
+        {29, {"CObject::updateTrigger"}, false}, {33, {"CObject::updateTrigger"}, false},
+        {36, {"CObject::updateTrigger"}, false},
+        {34, {"CObject::updateArea"}, false},
+        {50, {"CObject::updatePathProp"}, false},
+        {61, {"CObject::updateActivation"}, false},
+        {62, {"CObject::updateGroupCounted"}, false}, {63, {"CObject::updateGroupCounted"}, false},
+        {69, {"CObject::updatePickup"}, false},
+        {300, {"CObject::updateProjectile"}, false},
+        {301, {"CObject::updateHomingPickup"}, false},
+        {302, {"CObject::updateWhenVisible"}, false},
+        {305, {"CObject::updateThrowable"}, false},
+        {306, {}, false},  // plays once only while switched on
+        // The character types.
+        {80, {"CObject::updateKind80"}, true},
+        {81, {"CObject::updatePlatformPart"}, true},
+        {82, {}, true},
+        {83, {"CObject::updateScriptedCharacter"}, false},
+        {84, {"CObject::updatePartController"}, true},
+        {85, {"CObject::updateAnimatedPart"}, true},
+        {86, {"CObject::updateCirclingFlyer"}, true},
+        {87, {}, true},  // its barrier mode 0 does nothing
+        {88, {"CObject::updateSlotFlyer"}, true},
+        // Timed records.
+        {1, {}, true},
+        {15, {"CObject::warpToLinkedEntry"}, true},
+    };
+    for (const auto& c : cases) {
+        CObject* o = animated(c.type);
+        test::g_pendingCalls.clear();
+        o->update();
+        EXPECT_EQ(test::g_pendingCalls, c.behaviours) << c.type;
+        EXPECT_EQ(stepped(o), c.animated) << c.type;
+    }
+}
+
+TEST_F(UpdateDispatchTest, SwitchedOnRecordsAnimateThroughTheirOwnUpdates) {
+    CObject* once = animated(306, {{0, 1}});
+    once->update();
+    EXPECT_TRUE(stepped(once)) << "a record playing once, while it plays";
+    CObject* trigger = animated(16, {{4, 1}});
+    trigger->update();
+    EXPECT_TRUE(stepped(trigger)) << "an enabled touch trigger";
+    // A platform part keeps its frame in phases 1 and 3 and still runs its behaviour.
+    for (int32_t phase : {0, 1, 2, 3}) {
+        CObject* part = animated(81, {{CObject::PARAM_SUBSTATE, phase}});
+        test::g_pendingCalls.clear();
+        part->update();
+        EXPECT_EQ(stepped(part), phase != 1 && phase != 3) << phase;
+        EXPECT_EQ(count("CObject::updatePlatformPart"), 1) << phase;
+    }
+}
+
+TEST_F(UpdateDispatchTest, ATimedRecordWithALinkedEntryMovesThenTicksThenAnimates) {
+    Game::stateStatics.s_frameTime = 200;
+    CObject* o = animated(15, {{11, 0}, {24, 0}, {25, 100}});
+    static CObject* s_record;
+    static std::vector<std::string> s_order;
+    s_record = o;
+    s_order.clear();
+    test::g_onPendingCall = [](const std::string& name) {
+        // The move to the linked entry comes before the cycle's tick and the animation step.
+        s_order.push_back(name + (s_record->param(24) == 0 && s_record->m_sprite->time == 0 ? " first" : " late"));
+    };
+    o->update();
+    EXPECT_EQ(s_order, (std::vector<std::string>{"CObject::warpToLinkedEntry first"}));
+    EXPECT_EQ(o->param(24), (5 << 14) / 5) << "a fifth of a second of the cycle's five per second";
+    EXPECT_TRUE(stepped(o));
+}
+
+TEST_F(UpdateDispatchTest, OnePlayerUpdateSkipsItsStepAfterThePlayerCodeSetTheFrame) {
+    CObject* player = animated(0);
+    player->update();
+    EXPECT_EQ(player->m_sprite->time, 1);
+    EXPECT_TRUE(CObject::statics.s_playerAnimArmed);
+    CObject::setFrameByPercent(player->m_sprite, 50);  // the player code sets the frame itself
+    ASSERT_FALSE(CObject::statics.s_playerAnimArmed);
+    player->update();
+    EXPECT_EQ(player->m_sprite->time, 1) << "the frame set stays for this update";
+    EXPECT_TRUE(CObject::statics.s_playerAnimArmed);
+    player->update();
+    EXPECT_EQ(player->m_sprite->time, 2) << "and only for this one";
+    EXPECT_EQ(test::g_pendingCalls, Calls{});
+}
+
+TEST_F(UpdateDispatchTest, TheCharacterTablesLeaveOtherTypesAlone) {
+    const struct {
+        int32_t type;
+        Calls setUp;
+    } cases[] = {
+        {79, {}},
+        {80, {"CObject::resetForLevelStart"}},
+        {81, {"CObject::findTemplateIndex"}},
+        {82, {}},
+        {83, {"CObject::setUpScriptedCharacter"}},
+        {84, {"CObject::resetState"}},
+        {85, {"CObject::advanceAnimation"}},
+        {86, {"CObject::resetAiMode"}},
+        {87, {}},  // its footprint, stamped here (tested with the footprints)
+        {88, {"CObject::clearTarget"}},
+        {89, {}},
+    };
+    for (const auto& c : cases) {
+        CObject* o = animated(c.type, {{8, 0}, {9, 0}});
+        test::g_pendingCalls.clear();
+        o->setUpCharacter();
+        EXPECT_EQ(test::g_pendingCalls, c.setUp) << c.type;
+        EXPECT_FALSE(stepped(o)) << c.type;
+    }
+    for (int32_t type : {5, 79, 89}) {
+        CObject* o = animated(type);
+        test::g_pendingCalls.clear();
+        o->updateCharacter();
+        EXPECT_EQ(test::g_pendingCalls, Calls{}) << type;
+        EXPECT_FALSE(stepped(o)) << type;
+    }
+}
+
+}  // namespace
