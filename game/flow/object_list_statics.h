@@ -20,6 +20,7 @@ struct GameObjectStatics {
     ObjectArray* s_type5Objects;      // 5: switchable and destructible objects
     ObjectArray* s_attachedObjects;   // 10-13, 17
     ObjectArray* s_type15Objects;     // 15
+    ObjectArray* s_type16Objects;     // 16
     ObjectArray* s_type18Objects;     // 18
     ObjectArray* s_type20Objects;     // 20
     ObjectArray* s_scriptObjects;     // 22-27, 29, 31-34, 36
@@ -68,7 +69,7 @@ struct GameObjectStatics {
 
     MRC_REF_FIELDS(&GameObjectStatics::s_player, &GameObjectStatics::s_type1Objects,
                    &GameObjectStatics::s_type5Objects, &GameObjectStatics::s_attachedObjects,
-                   &GameObjectStatics::s_type15Objects, &GameObjectStatics::s_type18Objects,
+                   &GameObjectStatics::s_type15Objects, &GameObjectStatics::s_type16Objects, &GameObjectStatics::s_type18Objects,
                    &GameObjectStatics::s_type20Objects, &GameObjectStatics::s_scriptObjects,
                    &GameObjectStatics::s_layerObjects, &GameObjectStatics::s_type62Objects,
                    &GameObjectStatics::s_type69Objects, &GameObjectStatics::s_templates,

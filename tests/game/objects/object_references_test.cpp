@@ -82,20 +82,17 @@ TEST_F(ObjectReferencesTest, PowerByTypeAndThePlayersUpgradedItem) {
 }
 
 TEST_F(ObjectReferencesTest, FacingTargetsAreType5AndTheInputComesBack) {
-    static std::vector<int32_t> inputs;
-    inputs.clear();
-    pendingSeams().isFacing = [](CObject*, CObject* other) {
-        inputs.push_back(CObject::statics.s_inputDirection);
-        return other->m_id == 2;
-    };
     CObject::statics.s_inputDirection = CObject::kLeft;
-    CObject* o = object(1, 0);
-    ObjectArray* l = list({object(5, 7), object(2, 5), object(3, 5)});
+    CObject* o = object(1, 0, {}, 50, 100, 100);
+    // Right of o a type-7 object and a type-5 one; above it another type-5 one.
+    ObjectArray* l = list({object(5, 7, {}, 50, 200, 100), object(2, 5, {}, 50, 100, 20),
+                           object(3, 5, {}, 50, 200, 100)});
     EXPECT_FALSE(CObject::hasFacingTarget(o, CObject::kUp, l, 0));
-    EXPECT_FALSE(CObject::hasFacingTarget(o, CObject::kUp, l, 1));  // not type 5: not asked
-    EXPECT_TRUE(inputs.empty());
-    EXPECT_TRUE(CObject::hasFacingTarget(o, CObject::kUp, l, 3));
-    EXPECT_EQ(inputs, std::vector<int32_t>{CObject::kUp});  // the first found ends the search
+    EXPECT_FALSE(CObject::hasFacingTarget(o, CObject::kRight, l, 1));  // not type 5: not asked
+    EXPECT_TRUE(CObject::hasFacingTarget(o, CObject::kUp, l, 3));      // the test faces the direction given
+    EXPECT_TRUE(CObject::hasFacingTarget(o, CObject::kRight, l, 3));
+    EXPECT_FALSE(CObject::hasFacingTarget(o, CObject::kRight, l, 2));
+    EXPECT_FALSE(CObject::hasFacingTarget(o, CObject::kDown, l, 3));
     EXPECT_EQ(CObject::statics.s_inputDirection, CObject::kLeft);
 }
 

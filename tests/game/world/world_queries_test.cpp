@@ -73,19 +73,40 @@ TEST_F(WorldQueriesTest, MovingObjectsGoAlongTheirLargerVelocityAxis) {
     Game::stateStatics.s_playMode = 0;
 }
 
+TEST_F(WorldQueriesTest, TheFacingTestTakesTheDirectionFromTheObjectToAnInteractableOther) {
+    // o at (100, 100); the others around it (the direction of the larger offset, ties going down or
+    // right as the player's pointing does).
+    CObject* o = object(1, 0, {}, 50, 100, 100);
+    struct Case {
+        int32_t x, y, state, facing;
+        bool faced;
+    };
+    const Case cases[] = {
+        {200, 100, 0, CObject::kRight, true}, {200, 100, 0, CObject::kLeft, false},
+        {20, 110, 0, CObject::kLeft, true},   {110, 20, 0, CObject::kUp, true},
+        {90, 180, 0, CObject::kDown, true},   {90, 180, 0, CObject::kUp, false},
+        {200, 100, 5, CObject::kRight, false},  // state 5: cannot be interacted with
+        {200, 100, 7, CObject::kRight, false},  // state 7: not visible
+    };
+    for (const Case& c : cases) {
+        CObject::statics.s_inputDirection = c.facing;
+        CObject* other = object(2, 7, {{CObject::PARAM_STATE, c.state}}, 50, c.x, c.y);
+        EXPECT_EQ(CObject::isFacing(o, other), c.faced) << c.x << "," << c.y << " facing " << c.facing;
+    }
+    EXPECT_FALSE(CObject::isFacing(o, nullptr));
+}
+
 TEST_F(WorldQueriesTest, AGroupMemberOfTheTypeIsFoundOnlyWhenFaced) {
-    static CObject* faced;
-    pendingSeams().isFacing = [](CObject*, CObject* other) { return other == faced; };
-    CObject* a = object(2, 7);
-    CObject* b = object(3, 8);
+    CObject* a = object(2, 7, {}, 50, 20, 100);   // left of o
+    CObject* b = object(3, 8, {}, 50, 200, 100);  // right of o
     ObjectArray* row = list({a, nullptr, b});
     CObject::statics.s_kindTables = om()->newObjectArray(kClass_ObjectArray, 2);
     CObject::statics.s_kindTables->elements()[1] = row;
-    CObject* o = object(1, 5, {{CObject::PARAM_SUBKIND, 1}});
-    faced = b;
+    CObject* o = object(1, 5, {{CObject::PARAM_SUBKIND, 1}}, 50, 100, 100);
+    CObject::statics.s_inputDirection = CObject::kRight;
     EXPECT_TRUE(CObject::getNextFrameIndex(o, 8));
     EXPECT_FALSE(CObject::getNextFrameIndex(o, 7));
-    faced = a;
+    CObject::statics.s_inputDirection = CObject::kLeft;
     EXPECT_TRUE(CObject::getNextFrameIndex(o, 7));
     EXPECT_FALSE(CObject::getNextFrameIndex(object(4, 5, {{CObject::PARAM_SUBKIND, 0}}), 7));  // an empty row
 }
