@@ -40,19 +40,7 @@ void Game::resetLevel(int32_t) { GAME_NOT_BUILT_YET("Game::resetLevel"); }
 
 void Game::resolveObjectLinks() { GAME_NOT_BUILT_YET("Game::resolveObjectLinks"); }
 
-// ---- world/world_queries.cpp + world/world_operations.cpp ----
-
-CObject* Game::findObjectInRange(int32_t x, int32_t y, ObjectArray* objects, int32_t from, int32_t to, bool maskOnly,
-                                 bool stopAtFirst) {
-    GAME_NOT_BUILT_YET("Game::findObjectInRange");
-    auto seam = mrc::pendingSeams().findObjectInRange;
-    return seam ? seam(x, y, objects, from, to, maskOnly, stopAtFirst) : nullptr;
-}
-bool CObject::probeLeavesBox(int32_t direction, CObject* o, int32_t x, int32_t y, int32_t w, int32_t h) {
-    GAME_NOT_BUILT_YET("CObject::probeLeavesBox");
-    auto seam = mrc::pendingSeams().probeLeavesBox;
-    return seam ? seam(direction, o, x, y, w, h) : false;
-}
+// ---- world/world_operations.cpp ----
 
 bool Game::updateProgressFade() {
     GAME_NOT_BUILT_YET("Game::updateProgressFade");

@@ -46,10 +46,7 @@ struct PendingSeams {
     void (*restartAtLevel)(int32_t level) = nullptr;
 
 
-    // ---- world/world_queries.cpp + world/world_operations.cpp ----
-    CObject* (*findObjectInRange)(int32_t x, int32_t y, ObjectArray* objects, int32_t from, int32_t to, bool maskOnly,
-                                  bool stopAtFirst) = nullptr;
-    bool (*probeLeavesBox)(int32_t direction, CObject* o, int32_t x, int32_t y, int32_t w, int32_t h) = nullptr;
+    // ---- world/world_operations.cpp ----
     bool (*updateProgressFade)() = nullptr;
 
     // ---- world/level_tables.cpp ----

@@ -1329,6 +1329,10 @@ public:
     static int32_t nextSerial();
 
     // ---- world/world_queries.cpp: objects by point, rectangle and id; mode keys ----
+    // The objects of objects[from, to) whose cell box holds (x, y): the first whose cell there has a
+    // bit of its mask (params[31]); without maskOnly the last holder (the first with stopAtFirst).
+    static CObject* findObjectInRange(int32_t x, int32_t y, ObjectArray* objects, int32_t from, int32_t to,
+                                      bool maskOnly, bool stopAtFirst);
     // The first object of list[0, count) whose cell box meets (touching counts) or holds the rectangle.
     static CObject* findObjectOverlappingRect(int32_t x, int32_t y, int32_t w, int32_t h, ObjectArray* list,
                                               int32_t count);
@@ -1349,9 +1353,7 @@ public:
     static int32_t getModeOffset(int32_t base, int32_t key);
     static int32_t getModeFlag(int32_t key);
 
-    // ---- world/world_queries.cpp + world/world_operations.cpp: not built yet (game/pending.cpp) ----
-    static CObject* findObjectInRange(int32_t x, int32_t y, ObjectArray* objects, int32_t from, int32_t to,
-                                      bool maskOnly, bool stopAtFirst);
+    // ---- world/world_operations.cpp: not built yet (game/pending.cpp) ----
     // The fade that paces the hints.
     static bool updateProgressFade();
 

@@ -599,6 +599,9 @@ public:
     // point (params[23]); 0 for others.
     static int32_t getRangeFactor(CObject* o);
 
+    // False when the leading edge of the box (x, y, w, h) in the direction (its corners without
+    // one) lies inside o's cell box.
+    static bool probeLeavesBox(int32_t direction, CObject* o, int32_t x, int32_t y, int32_t w, int32_t h);
     // other can be interacted with and the player faces it from o.
     static bool isFacing(CObject* o, CObject* other);
 
@@ -607,9 +610,6 @@ public:
     // data[offset] (code '3' or '4', count n, n little-endian shorts); returns the offset after it.
     // Replaces the params array: re-read it afterwards.
     static int32_t parseActionData(CObject* o, int32_t kind, ByteArray* data, int32_t offset);
-
-    // ---- world/world_queries.cpp: not built yet (game/pending.cpp) ----
-    static bool probeLeavesBox(int32_t direction, CObject* o, int32_t x, int32_t y, int32_t w, int32_t h);
 
     // ---- world/level_tables.cpp: not built yet (game/pending.cpp) ----
     void followPathStep(int32_t x, int32_t y);

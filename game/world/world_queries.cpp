@@ -82,6 +82,32 @@ CObject* firstBoxOf(ObjectArray* list, int32_t count, Test test) {
 
 // ---- objects by point and rectangle ----
 
+CObject* Game::findObjectInRange(int32_t x, int32_t y, ObjectArray* objects, int32_t from, int32_t to,
+                                 bool maskOnly, bool stopAtFirst) {
+    // The cell read last carries over to the next object: one whose mask shares a bit with it is
+    // passed over unread, as the game always did.
+    int32_t cell = 1;
+    CObject* candidate = nullptr;
+    const int32_t end = std::min(to, length(objects));
+    for (int32_t i = std::max(from, 0); i < end; ++i) {
+        CObject* o = objectAt(objects, i);
+        if (!searchable(o)) continue;
+        const int32_t mask = o->param(31);
+        if ((mask & cell) != 0) continue;
+        const CellBox box = cellBox(o);
+        if (!box.contains(x, y)) continue;
+        auto* flags = mrc::elementOrNull<ObjectArray>(grids.s_layerGrids, o->param(19));
+        auto* column = mrc::elementOrNull<ShortArray>(flags, (x - box.x) >> 5);
+        const int32_t row = (y - box.y) >> 5;
+        cell = column != nullptr && row < column->length ? JArray::getShort(column, row) : 0;
+        if ((cell & mask) != 0) return o;
+        if (maskOnly) continue;
+        if (stopAtFirst) return o;
+        candidate = o;
+    }
+    return candidate;
+}
+
 CObject* Game::findObjectOverlappingRect(int32_t x, int32_t y, int32_t w, int32_t h, ObjectArray* list,
                                          int32_t count) {
     return firstBoxOf(list, count, [&](const CellBox& b) { return b.meets(x, y, w, h); });
@@ -191,6 +217,22 @@ void CObject::resolveObjectIdParam(IntArray* params) { resolveId(params, Game::o
 bool CObject::isFacing(CObject* o, CObject* other) {
     if (isNull(o) || isNull(other) || !other->canInteract()) return false;
     return statics.s_inputDirection == o->directionToObject(other);
+}
+
+bool CObject::probeLeavesBox(int32_t direction, CObject* o, int32_t x, int32_t y, int32_t w, int32_t h) {
+    if (isNull(o) || isNull(o->m_sprite)) return true;
+    // The two ends of the probed box's leading edge (its corners without a direction).
+    const int32_t right = x + w - 1, bottom = y + h - 1;
+    int32_t ax = x, ay = y, bx = right, by = bottom;
+    switch (direction) {
+        case kUp: by = y; break;
+        case kDown: ay = bottom; break;
+        case kLeft: bx = x; break;
+        case kRight: ax = right; break;
+        default: break;
+    }
+    const CellBox box = cellBox(o);
+    return !(box.contains(ax, ay) && box.contains(bx, by));
 }
 
 int32_t Game::getModeOffset(int32_t base, int32_t key) {

@@ -248,18 +248,17 @@ TEST_F(CollisionRectTest, TheObjectBelowTheBoxIsFoundAlongItsBottomEdge) {
     CObject* player = placePlayer(100, 200);  // box x 80..119, bottom edge y 200
     CObject::statics.s_layerMembers = om()->newObjectArray(kClass_ObjectArray, 1);
     CObject::statics.s_layerMembers->elements()[0] = om()->newObjectArray(kClass_CObject, 25);
-    CObject* platform = object(2, 50, {{20, 0}});
-    hits()[{111, 200}] = platform;  // met at the second probe (80 + 31)
-    calls().clear();
+    // Probes at x 80 and 111 (143 is past the box): a platform whose area holds 111 and not 80 is met.
+    CObject* platform = blockCellAt(81, 200);
+    platform->setParam(20, 0);
     CObject::findNearestInView(player);
     EXPECT_EQ(CObject::statics.s_heldObject, platform);
-    EXPECT_EQ(callsOf("findObjectInRange"), (std::vector<RecordedCall>{{"findObjectInRange", {80, 200}},
-                                                                        {"findObjectInRange", {111, 200}}}));
-    hits().clear();
-    calls().clear();
+    platform->m_sprite->x = 112 << 14;  // 112-143: no probe there
     CObject::findNearestInView(player);
     EXPECT_EQ(CObject::statics.s_heldObject, nullptr);
-    EXPECT_EQ(callsOf("findObjectInRange").size(), 2u);  // 80 and 111: 143 is past the box
+    platform->m_sprite->x = 49 << 14;   // 49-80
+    CObject::findNearestInView(player);
+    EXPECT_EQ(CObject::statics.s_heldObject, platform);
 }
 
 }  // namespace

@@ -321,8 +321,9 @@ TEST_F(ObjectActions, AnObjectKeepsTheLayerAreaItStandsIn) {
     packedKinds({{}, {}, {}, {{30, -8}, {31, 20}, {32, 20}, {33, 20}, {34, 20}}});
     layer->setParam(20, 0);
     layer->setParam(21, 1);  // a collision kind: searched
-    // The other layer object's area (footprint 1) is 96 x 160 at (260, 70).
-    CObject* other = object(2, Game::kLayerType, {{16, 1}, {20, 1}, {21, 1}}, 50, 260, 70);
+    // The other layer object's area (footprint 1) is 96 x 160 at (260, 70). Its cell mask has bit 1,
+    // which the point search starts with: that search passes it over, the box search does not.
+    CObject* other = object(2, Game::kLayerType, {{16, 1}, {20, 1}, {21, 1}, {31, 1}}, 50, 260, 70);
     Game::objects.s_layerObjects = list({layer, other});
     CObject::statics.s_layerMaps = om()->newObjectArray(kClass_ObjectArray, 2);
     CObject::statics.s_layerMaps->elements()[0] = Game::grids.s_layerGrids->elements()[0];  // 96 x 96
@@ -341,10 +342,11 @@ TEST_F(ObjectActions, AnObjectKeepsTheLayerAreaItStandsIn) {
     o->checkAreaTrigger();  // once in the list is enough
     EXPECT_EQ(members(0), std::vector<Object*>({nullptr, nullptr, o}));
 
-    // Not found under the anchor but its box (x 140-160, y 102-122) still wholly inside the area
-    // (100-196 x 70-166): kept.
-    hits()[{150, 120}] = nullptr;
+    // Not found under the anchor (no collision kind) but its box (x 140-160, y 102-122) still
+    // wholly inside the area (100-196 x 70-166): kept.
+    layer->setParam(21, 0);
     o->checkAreaTrigger();
+    layer->setParam(21, 1);
     EXPECT_EQ(o->param(44), 0);
     EXPECT_EQ(members(0), std::vector<Object*>({nullptr, nullptr, o}));
 

@@ -49,6 +49,22 @@ protected:
         GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
         GameOverlay::overlayStatics.currentRoom = nullptr;
     }
+
+    // Objects of one 32 x 32 cell at (0, 0) whose cell word is 0x40: `masked` has that bit in its mask.
+    struct OneCellObjects {
+        CObject* plain;
+        CObject* masked;
+    };
+    static OneCellObjects oneCellObjects() {
+        ObjectArray* cells = om()->newObjectArray(kClass_ShortArray, 1);
+        cells->elements()[0] = om()->newShortArray(1);
+        static_cast<ShortArray*>(cells->elements()[0])->elements()[0] = 0x40;
+        CObject::statics.s_layerMaps = om()->newObjectArray(kClass_ObjectArray, 1);
+        CObject::statics.s_layerMaps->elements()[0] = cells;
+        Game::grids.s_layerGrids = om()->newObjectArray(kClass_ObjectArray, 1);
+        Game::grids.s_layerGrids->elements()[0] = cells;
+        return {object(1, 50, {{21, 1}}), object(2, 50, {{21, 1}, {31, 0x40}})};
+    }
 };
 
 TEST_F(ObjectReferencesTest, PowerByTypeAndThePlayersUpgradedItem) {
@@ -344,53 +360,35 @@ TEST_F(TimedRecordTest, EnabledRecordsTakeATimerAndAMessageDisabledOnesLetGo) {
 namespace {
 
 TEST_F(ObjectReferencesTest, ViewSearchesCoverTheObjectsInView) {
-    static ObjectArray* seenList;
-    static int32_t seenTo;
-    static bool seenOption, seenFirst;
-    Game::flowStatics.s_frameObjects = list({object(1, 5), object(2, 5)});
+    auto [plain, masked] = oneCellObjects();
+    Game::flowStatics.s_frameObjects = list({masked, plain});
     Game::flowStatics.s_frameObjectCount = 2;
-    CObject* found = object(3, 5);
-    static CObject* answer;
-    answer = found;
-    pendingSeams().findObjectInRange = [](int32_t, int32_t, ObjectArray* objects, int32_t from, int32_t to, bool option,
-                                          bool stopAtFirst) -> CObject* {
-        EXPECT_EQ(from, 0);
-        seenList = objects;
-        seenTo = to;
-        seenOption = option;
-        seenFirst = stopAtFirst;
-        return answer;
-    };
-    EXPECT_EQ(CObject::findObjectInView(10, 20, true), found);
-    EXPECT_EQ(seenList, Game::flowStatics.s_frameObjects);
-    EXPECT_EQ(seenTo, 2);
-    EXPECT_TRUE(seenOption);
-    EXPECT_FALSE(seenFirst);
+    EXPECT_EQ(CObject::findObjectInView(10, 20, true), masked);  // its cell has a bit of its mask
+    EXPECT_EQ(CObject::findObjectInView(10, 20, false), masked);
+    EXPECT_EQ(CObject::findObjectInView(40, 20, false), nullptr);
+    Game::flowStatics.s_frameObjects = list({plain, masked});
+    EXPECT_EQ(CObject::findObjectInView(10, 20, false), plain);  // the last holder: masked is passed over
+    Game::flowStatics.s_frameObjectCount = 1;
+    EXPECT_EQ(CObject::findObjectInView(10, 20, true), nullptr);  // only the count is searched
 }
 
 // The layer objects in view are one list, made at start-up: the object references' view search and
 // the cell probes' search of a point in view both read it.
 TEST_F(ObjectReferencesTest, TheLayerObjectsInViewAreOneListMadeAtStartUp) {
-    static std::vector<ObjectArray*> seen;
-    seen.clear();
     ObjectArray* frameObjects = Game::flowStatics.s_frameObjects;
     ASSERT_FALSE(isNull(frameObjects));
     EXPECT_EQ(frameObjects->length, 20);
-    JArray::setRef(frameObjects, 0, object(1, 50));
+    CObject* room = oneCellObjects().plain;
+    JArray::setRef(frameObjects, 0, room);
     Game::flowStatics.s_frameObjectCount = 1;
-    pendingSeams().findObjectInRange = [](int32_t, int32_t, ObjectArray* objects, int32_t, int32_t to, bool,
-                                          bool) -> CObject* {
-        EXPECT_EQ(to, 1);
-        seen.push_back(objects);
-        return nullptr;
-    };
-    CObject::findObjectInView(10, 20, false);
-    // A free level cell under the point: the probe looks for a layer object there.
+    EXPECT_EQ(CObject::findObjectInView(10, 20, false), room);
+    // A free level cell under the point: the probe takes the layer object there.
     ObjectArray* grid = om()->newObjectArray(kClass_ShortArray, 1);
     grid->elements()[0] = om()->newShortArray(1);
     Game::grids.s_levelGrid = grid;
     Game::selectGridAt(10, 20, false);
-    EXPECT_EQ(seen, (std::vector<ObjectArray*>{frameObjects, frameObjects}));
+    EXPECT_EQ(Game::overlayStatics.currentRoom, room);
+    Game::setCurrentRoom(nullptr);
 }
 
 }  // namespace
