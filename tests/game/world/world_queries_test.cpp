@@ -173,6 +173,73 @@ TEST_F(WorldQueriesTest, RectangleSearchesGoByTheCellBoxAndTouchingCounts) {
     EXPECT_EQ(Game::findFrameObjectOverlappingRect(320, 120, 5, 5), big);
 }
 
+TEST_F(WorldQueriesTest, ThePointSearchReadsTheCellsAndCarriesTheLastOneOver) {
+    // Four objects over the same 2 x 1 area at (0, 0); flag grid 0 has cell words 0x40 (left) and
+    // 0x01 (right).
+    footprints({{2, 1}});
+    ObjectArray* flags = om()->newObjectArray(kClass_ShortArray, 2);
+    flags->elements()[0] = shorts({0x40});
+    flags->elements()[1] = shorts({0x01});
+    Game::grids.s_layerGrids = rows({flags});
+    CObject* plain = boxed(1, 0, 0, 0);                  // mask 0
+    CObject* wants40 = boxed(2, 0, 0, 0, {{31, 0x40}});
+    CObject* wants1 = boxed(3, 0, 0, 0, {{31, 0x01}});   // passed over until a cell without bit 1 is read
+    CObject* off = boxed(4, 0, 0, 0, {{21, 0}, {31, 0x41}});
+    struct Case {
+        const char* what;
+        std::vector<CObject*> objects;
+        int32_t x;
+        bool maskOnly, stopAtFirst;
+        CObject* found;
+    };
+    const Case cases[] = {
+        {"a masked cell ends the scan", {wants40, plain}, 10, true, false, wants40},
+        {"without maskOnly the last holder (0x40 read: bit 1 is tested)", {plain, wants1}, 10, false, false,
+         wants1},
+        {"...or the first with stopAtFirst", {plain, wants40}, 10, false, true, plain},
+        {"maskOnly: nothing without a mask hit", {plain}, 10, true, false, nullptr},
+        {"the start value 1 passes a mask of bit 1 over", {wants1}, 40, true, false, nullptr},
+        {"a read 0x01 carries over too", {plain, wants1}, 40, true, false, nullptr},
+        {"a read 0x40 passes a mask of 0x40 over", {plain, wants40}, 10, true, false, nullptr},
+        {"no collision kind: skipped", {off, wants40}, 10, true, false, wants40},
+        {"outside every area", {plain, wants40}, 64, false, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        ObjectArray* l = om()->newObjectArray(kClass_CObject, static_cast<int32_t>(c.objects.size()));
+        for (std::size_t i = 0; i < c.objects.size(); ++i) l->elements()[i] = c.objects[i];
+        EXPECT_EQ(Game::findObjectInRange(c.x, 5, l, 0, l->length, c.maskOnly, c.stopAtFirst), c.found) << c.what;
+    }
+    // The range bounds the scan, clipped to the list.
+    ObjectArray* l = list({wants40, plain});
+    EXPECT_EQ(Game::findObjectInRange(10, 5, l, 1, 2, false, false), plain);
+    EXPECT_EQ(Game::findObjectInRange(10, 5, l, 1, 9, true, false), nullptr);
+    EXPECT_EQ(Game::findObjectInRange(10, 5, l, -3, 1, true, false), wants40);
+    EXPECT_EQ(Game::findObjectInRange(10, 5, nullptr, 0, 4, false, false), nullptr);
+}
+
+TEST_F(WorldQueriesTest, HeldBoxProbesTestTheLeadingEdgeByDirection) {
+    footprints({{2, 2}});
+    CObject* held = boxed(1, 0, 100, 100);  // 100-163 x 100-163
+    struct Case {
+        int32_t direction, x, y;
+        bool leaves;
+    };
+    // A 10 x 20 box: its edge in the direction (both corners without one) must lie in the area.
+    const Case cases[] = {
+        {CObject::kRight, 150, 140, false}, {CObject::kRight, 155, 140, true},  // x 164 is past
+        {CObject::kRight, 90, 140, true},   {CObject::kLeft, 90, 140, true},
+        {CObject::kLeft, 100, 144, false},  {CObject::kLeft, 100, 145, true},   // y 164
+        {CObject::kUp, 154, 150, false},    {CObject::kUp, 154, 99, true},
+        {CObject::kDown, 100, 144, false},  {CObject::kDown, 100, 90, false},   // only its bottom edge
+        {CObject::kDown, 100, 145, true},   {0, 100, 100, false},
+        {0, 100, 145, true},                {0, 154, 100, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CObject::probeLeavesBox(c.direction, held, c.x, c.y, 10, 20), c.leaves)
+            << c.direction << " at " << c.x << "," << c.y;
+    EXPECT_TRUE(CObject::probeLeavesBox(CObject::kUp, nullptr, 100, 100, 10, 20));
+}
+
 TEST_F(WorldQueriesTest, PointTestsAgainstTheBoxAndNearThePosition) {
     footprints({{2, 1}});
     CObject* o = boxed(1, 0, 100, 100);
