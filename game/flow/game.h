@@ -1546,6 +1546,12 @@ public:
     static int32_t updatePlayerLink(CObject* o);
     // Debug: the player's collision rectangle in view coordinates.
     static void drawPlayerBox(Graphics* g, int32_t colour);
+    // Some object of the table (s_templates) is on screen.
+    static bool anyTableObjectOnScreen();
+    // Debug, in view coordinates with g's colour: the instance rectangles of the table's type-84
+    // objects, and the rectangle items of the current frames of the type-20 objects on screen.
+    static void drawKind84Boxes(Graphics* g);
+    static void drawFrameBoxes(Graphics* g);
 
     // ---- actors/object_drawing.cpp: not built yet (game/pending.cpp) ----
     static void paintScoreBoard(Graphics* g);

@@ -27,6 +27,7 @@ struct GameObjectStatics {
     ObjectArray* s_layerObjects;      // 50
     ObjectArray* s_type62Objects;     // 62, 63
     ObjectArray* s_type69Objects;     // 69
+    ObjectArray* s_type70Objects;     // 70: int[4] areas x, y, w, h, not objects
     ObjectArray* s_templates;         // 80-84, 86, 87
     ObjectArray* s_kind0Objects;      // PARAM_KIND 0
     // Pools of typed objects, made by the level set-up.
@@ -72,7 +73,7 @@ struct GameObjectStatics {
                    &GameObjectStatics::s_type15Objects, &GameObjectStatics::s_type16Objects, &GameObjectStatics::s_type18Objects,
                    &GameObjectStatics::s_type20Objects, &GameObjectStatics::s_scriptObjects,
                    &GameObjectStatics::s_layerObjects, &GameObjectStatics::s_type62Objects,
-                   &GameObjectStatics::s_type69Objects, &GameObjectStatics::s_templates,
+                   &GameObjectStatics::s_type69Objects, &GameObjectStatics::s_type70Objects, &GameObjectStatics::s_templates,
                    &GameObjectStatics::s_kind0Objects, &GameObjectStatics::s_projectiles,
                    &GameObjectStatics::s_tileObjects, &GameObjectStatics::s_effectPool,
                    &GameObjectStatics::s_emitterPool, &GameObjectStatics::s_directionalPool,

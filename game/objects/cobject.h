@@ -666,6 +666,8 @@ public:
     static bool isTouchingPlayer(CObject* o);
     // The cell under o is blocked, or a selectable actor of the display list stands on it.
     static bool isBlockedOrCrowded(CObject* o);
+    // The instance rectangle meets an area (int x, y, w, h) of s_type70Objects.
+    static bool intersectsAreaList(CObject* o);
     static bool spansPathPointX(CObject* o, int32_t n);
     static bool spansX(CObject* o, int32_t x);
     // True when this object (with params[21] set) newly overlaps the player's box while nothing is
