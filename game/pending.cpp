@@ -30,39 +30,12 @@ void Game::resetLevel(int32_t) { GAME_NOT_BUILT_YET("Game::resetLevel"); }
 
 void Game::resolveObjectLinks() { GAME_NOT_BUILT_YET("Game::resolveObjectLinks"); }
 
-// ---- world/world_queries.cpp + world/world_operations.cpp ----
+// ---- world/world_operations.cpp ----
 
-void Game::setPlayerAnimState() { GAME_NOT_BUILT_YET("Game::setPlayerAnimState"); }
-CObject* Game::findObjectInRange(int32_t x, int32_t y, ObjectArray* objects, int32_t from, int32_t to, bool option,
-                                 bool stopAtFirst) {
-    GAME_NOT_BUILT_YET("Game::findObjectInRange");
-    auto seam = mrc::pendingSeams().findObjectInRange;
-    return seam ? seam(x, y, objects, from, to, option, stopAtFirst) : nullptr;
-}
-bool CObject::probeLeavesBox(int32_t direction, CObject* o, int32_t x, int32_t y, int32_t w, int32_t h) {
-    GAME_NOT_BUILT_YET("CObject::probeLeavesBox");
-    auto seam = mrc::pendingSeams().probeLeavesBox;
-    return seam ? seam(direction, o, x, y, w, h) : false;
-}
-int32_t CObject::parseActionData(CObject* o, int32_t kind, ByteArray* data, int32_t offset) {
-    GAME_NOT_BUILT_YET("CObject::parseActionData");
-    auto seam = mrc::pendingSeams().parseActionData;
-    return seam ? seam(o, kind, data, offset) : offset;
-}
 bool Game::updateProgressFade() {
     GAME_NOT_BUILT_YET("Game::updateProgressFade");
     auto seam = mrc::pendingSeams().updateProgressFade;
     return seam ? seam() : false;
-}
-CObject* Game::findObjectContainingRect(int32_t x, int32_t y, int32_t w, int32_t h, ObjectArray* list, int32_t count) {
-    GAME_NOT_BUILT_YET("Game::findObjectContainingRect");
-    auto seam = mrc::pendingSeams().findObjectContainingRect;
-    return seam ? seam(x, y, w, h, list, count) : nullptr;
-}
-bool CObject::isFacing(CObject* o, CObject* other) {
-    GAME_NOT_BUILT_YET("CObject::isFacing");
-    auto seam = mrc::pendingSeams().isFacing;
-    return seam ? seam(o, other) : false;
 }
 void Game::paintFadeOverlay(Graphics*) { GAME_NOT_BUILT_YET("Game::paintFadeOverlay"); }
 

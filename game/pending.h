@@ -42,15 +42,8 @@ struct PendingSeams {
     void (*restartAtLevel)(int32_t level) = nullptr;
 
 
-    // ---- world/world_queries.cpp + world/world_operations.cpp ----
-    CObject* (*findObjectInRange)(int32_t x, int32_t y, ObjectArray* objects, int32_t from, int32_t to, bool option,
-                                  bool stopAtFirst) = nullptr;
-    bool (*probeLeavesBox)(int32_t direction, CObject* o, int32_t x, int32_t y, int32_t w, int32_t h) = nullptr;
+    // ---- world/world_operations.cpp ----
     bool (*updateProgressFade)() = nullptr;
-    int32_t (*parseActionData)(CObject* o, int32_t kind, ByteArray* data, int32_t offset) = nullptr;
-    CObject* (*findObjectContainingRect)(int32_t x, int32_t y, int32_t w, int32_t h, ObjectArray* list,
-                                         int32_t count) = nullptr;
-    bool (*isFacing)(CObject* o, CObject* other) = nullptr;
 
     // ---- world/level_tables.cpp ----
     bool (*getUpgradeValue)(int32_t kind, int32_t column) = nullptr;

@@ -134,6 +134,16 @@ bool Game::rectIntersectsInstance(ASpriteInstance* instance, int32_t x, int32_t 
     return !(y + h < r.t || r.b < y || x + w < r.l || r.r < x);
 }
 
+bool Game::anyTableObjectOnScreen() {
+    ObjectArray* table = objects.s_templates;
+    const int32_t n = isNull(table) ? 0 : table->length;
+    for (int32_t i = 0; i < n; ++i) {
+        auto* o = mrc::elementOrNull<CObject>(table, i);
+        if (o != nullptr && isInstanceOnScreen(o->m_sprite)) return true;
+    }
+    return false;
+}
+
 bool CObject::isLinkedNearView(CObject* o) { return !isNull(o) && Game::isObjectOnScreen(linkedInstance(o)); }
 
 bool CObject::isLinkedOnScreen(CObject* o) { return !isNull(o) && Game::isInstanceOnScreen(linkedInstance(o)); }
@@ -168,6 +178,20 @@ bool CObject::isBlockedOrCrowded(CObject* o) {
         IntArray* r = getCollisionRect(other);
         if (Game::rectIntersectsInstance(o->m_sprite, JArray::getInt(r, 0), JArray::getInt(r, 1), JArray::getInt(r, 2),
                                          JArray::getInt(r, 3)))
+            return true;
+    }
+    return false;
+}
+
+bool CObject::intersectsAreaList(CObject* o) {
+    if (isNull(o) || isNull(o->m_sprite)) return false;
+    ObjectArray* areas = Game::objects.s_type70Objects;
+    const int32_t n = isNull(areas) ? 0 : areas->length;
+    for (int32_t i = 0; i < n; ++i) {
+        auto* a = mrc::elementOrNull<IntArray>(areas, i);
+        if (a != nullptr && a->length >= 4 &&
+            Game::rectIntersectsInstance(o->m_sprite, JArray::getInt(a, 0), JArray::getInt(a, 1), JArray::getInt(a, 2),
+                                         JArray::getInt(a, 3)))
             return true;
     }
     return false;
@@ -247,4 +271,32 @@ void Game::drawPlayerBox(Graphics* g, int32_t colour) {
     g->setColor(colour);
     g->drawRect(JArray::getInt(r, 0) - viewX(), JArray::getInt(r, 1) - viewY(), JArray::getInt(r, 2),
                 JArray::getInt(r, 3));
+}
+
+void Game::drawKind84Boxes(Graphics* g) {
+    ObjectArray* table = objects.s_templates;
+    const int32_t n = isNull(table) ? 0 : table->length;
+    for (int32_t i = 0; i < n && !isNull(g); ++i) {
+        auto* o = mrc::elementOrNull<CObject>(table, i);
+        if (o == nullptr || o->m_type != 84 || isNull(o->m_sprite)) continue;
+        const Rect r = instanceRect(o->m_sprite);
+        g->drawRect(r.l - viewX(), r.t - viewY(), r.r - r.l, r.b - r.t);
+    }
+}
+
+void Game::drawFrameBoxes(Graphics* g) {
+    ObjectArray* list = objects.s_type20Objects;
+    const int32_t n = isNull(list) ? 0 : list->length;
+    for (int32_t i = 0; i < n && !isNull(g); ++i) {
+        auto* o = mrc::elementOrNull<CObject>(list, i);
+        if (o == nullptr || !isInstanceOnScreen(o->m_sprite)) continue;
+        ASpriteInstance* s = o->m_sprite;
+        const int32_t x = (s->x >> kFixed) - viewX(), y = (s->y >> kFixed) - viewY();
+        for (int32_t k = 0, boxes = CObject::frameItemCount(s); k < boxes; ++k) {
+            // The shared rectangle: read whole before the next query.
+            IntArray* r = ASprite::getAFrameRectTemp(s->sprite, s->anim, s->aframe, k, false);
+            if (isNull(r)) continue;
+            g->drawRect(x + JArray::getInt(r, 0), y + JArray::getInt(r, 1), JArray::getInt(r, 2), JArray::getInt(r, 3));
+        }
+    }
 }

@@ -29,6 +29,7 @@ struct LevelSetupStatics;       // game/objects/level_setup_statics.h
 struct LevelDataStatics;        // game/world/level_data_statics.h
 struct LevelViewStatics;        // game/world/level_view_statics.h
 struct MapMovementStatics;      // game/world/map_movement_statics.h
+struct WorldOperationStatics;   // game/world/world_operation_statics.h
 struct ObjectActionStatics;     // game/flow/object_action_statics.h
 struct ObjectOperationStatics;  // game/flow/object_operation_statics.h
 struct PaintStatics;            // game/flow/paint_statics.h
@@ -90,6 +91,7 @@ public:
     static PaintStatics paintStatics;
     static LevelViewStatics levelView;
     static MapMovementStatics mapMovement;
+    static WorldOperationStatics worldOperations;
     static CollisionRectStatics collisionRects;
     static InteractionStatics interaction;
     static KindPaintStatics kindPaint;
@@ -1324,19 +1326,49 @@ public:
     static bool computeBorderDistance(CObject* o, int32_t mask, int32_t reach, int32_t rx, int32_t ry, int32_t rw,
                                       int32_t rh);
 
-    // ---- world/world_operations.cpp: the refill counters, object sounds ----
+    // ---- world/world_operations.cpp: the refill counters, object sounds, the prompt's animation target ----
     // Unless a script holds the object: counter n grows by |amount| (fixed point) at amount per
     // second.
     static void addToCounter(int32_t n, int32_t amount);
     // A record whose [0] is 1 sets entry [3] of the sound table to [4].
     static void startObjectSound(Graphics* g, ASpriteInstance* instance, IntArray* record);
-
-    // ---- world/world_queries.cpp + world/world_operations.cpp: not built yet (game/pending.cpp) ----
+    // Selects the animation target (id -1: the script's object; else entry index of the type-1/3
+    // list, or with index < 0 the player or the first such object with that id) and starts
+    // animation 3 on interface instance 6 when one is found.
+    static void setPlayerAnimTarget(int32_t id, int32_t index);
+    // While a target is set: animation 3 on instance 6, started once and then advanced.
     static void setPlayerAnimState();
+    // In play mode 0 the instance moves 5 pixels down (Right) or up (Left).
+    static void scrollRight(ASpriteInstance* instance);
+    static void scrollLeft(ASpriteInstance* instance);
+    static int32_t nextSerial();
+
+    // ---- world/world_queries.cpp: objects by point, rectangle and id; mode keys ----
+    // The objects of objects[from, to) whose cell box holds (x, y): the first whose cell there has a
+    // bit of its mask (params[31]); without maskOnly the last holder (the first with stopAtFirst).
     static CObject* findObjectInRange(int32_t x, int32_t y, ObjectArray* objects, int32_t from, int32_t to,
-                                      bool option, bool stopAtFirst);
+                                      bool maskOnly, bool stopAtFirst);
+    // The first object of list[0, count) whose cell box meets (touching counts) or holds the rectangle.
+    static CObject* findObjectOverlappingRect(int32_t x, int32_t y, int32_t w, int32_t h, ObjectArray* list,
+                                              int32_t count);
     static CObject* findObjectContainingRect(int32_t x, int32_t y, int32_t w, int32_t h, ObjectArray* list,
                                              int32_t count);
+    static CObject* findFrameObjectOverlappingRect(int32_t x, int32_t y, int32_t w, int32_t h);
+    static bool isPointInObjectBox(int32_t x, int32_t y, CObject* o);
+    // The rectangle reaches within 16 pixels of the object's position on both axes.
+    static bool isPointNearObject(CObject* o, int32_t x, int32_t y, int32_t w, int32_t h);
+    // Lists 0-3 (types 16, linked, 5, 15): the object with that id; list 4 highlights path record id.
+    static CObject* findInList(int32_t id, int32_t list);
+    // The region of the level holding the instance, -1 when none (or when its right edge is below 33).
+    static int32_t findRegionAt(ASpriteInstance* instance);
+    // params[5] of each object, an id, becomes the index of that object among the script objects.
+    static void linkObjectsToPartners(ObjectArray* list);
+    // Every type-29 counter of the group full and every member switched (state 7, or 5 with sub-state 2).
+    static bool triggerObjectsById(int32_t group);
+    static int32_t getModeOffset(int32_t base, int32_t key);
+    static int32_t getModeFlag(int32_t key);
+
+    // ---- world/world_operations.cpp: not built yet (game/pending.cpp) ----
     // The fade that paces the hints.
     static bool updateProgressFade();
     // The full-screen fade of game sub-state 2, painted under the player.
@@ -1552,6 +1584,12 @@ public:
     static int32_t updatePlayerLink(CObject* o);
     // Debug: the player's collision rectangle in view coordinates.
     static void drawPlayerBox(Graphics* g, int32_t colour);
+    // Some object of the table (s_templates) is on screen.
+    static bool anyTableObjectOnScreen();
+    // Debug, in view coordinates with g's colour: the instance rectangles of the table's type-84
+    // objects, and the rectangle items of the current frames of the type-20 objects on screen.
+    static void drawKind84Boxes(Graphics* g);
+    static void drawFrameBoxes(Graphics* g);
 
     // ---- actors/object_drawing.cpp: object painters by type, the display-list filter, the HUD's framed drawings ----
     // The letterbox bars' frames (sprite 4) at the bars' edges; the bottom one only while no

@@ -40,6 +40,7 @@
 #include "game/world/level_data_statics.h"
 #include "game/world/level_view_statics.h"
 #include "game/world/map_movement_statics.h"
+#include "game/world/world_operation_statics.h"
 #include "host/core/clock.h"
 #include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
@@ -309,6 +310,7 @@ void GameStatics::clinit() {
     X(PaintStatics, Game::paintStatics, "Game.paint")                      \
     X(LevelViewStatics, Game::levelView, "Game.levelView")                 \
     X(MapMovementStatics, Game::mapMovement, "Game.mapMovement")           \
+    X(WorldOperationStatics, Game::worldOperations, "Game.worldOperations") \
     X(CollisionRectStatics, Game::collisionRects, "Game.collisionRects")   \
     X(ParticleStatics, Game::particles, "Game.particles")                  \
     X(ObjectOperationStatics, Game::operations, "Game.operations")         \

@@ -20,20 +20,20 @@ struct GameObjectStatics {
     ObjectArray* s_type5Objects;      // 5: switchable and destructible objects
     ObjectArray* s_attachedObjects;   // 10-13, 17
     ObjectArray* s_type15Objects;     // 15
+    ObjectArray* s_type16Objects;     // 16
     ObjectArray* s_type18Objects;     // 18
     ObjectArray* s_type20Objects;     // 20
     ObjectArray* s_scriptObjects;     // 22-27, 29, 31-34, 36
     ObjectArray* s_layerObjects;      // 50
     ObjectArray* s_type62Objects;     // 62, 63
     ObjectArray* s_type69Objects;     // 69
+    ObjectArray* s_type70Objects;     // 70: int[4] areas x, y, w, h, not objects
     ObjectArray* s_templates;         // 80-84, 86, 87
     ObjectArray* s_kind0Objects;      // PARAM_KIND 0
-    ObjectArray* s_type16Objects;     // 16
     ObjectArray* s_type21Objects;     // 21
     ObjectArray* s_type61Objects;     // 61
     ObjectArray* s_type66Objects;     // 66: stamps of cell heights
     ObjectArray* s_type67Objects;     // 67: regions, their cells stamped too
-    ObjectArray* s_type70Objects;     // 70: int[4] records, not objects
     int32_t s_type5Count;             // the level's type-5 records
     // The clip point and size of the level's type-68 record, and their flag.
     int32_t s_regionClipX, s_regionClipY, s_regionClipW, s_regionClipH;
@@ -78,14 +78,13 @@ struct GameObjectStatics {
 
     MRC_REF_FIELDS(&GameObjectStatics::s_player, &GameObjectStatics::s_type1Objects,
                    &GameObjectStatics::s_type5Objects, &GameObjectStatics::s_attachedObjects,
-                   &GameObjectStatics::s_type15Objects, &GameObjectStatics::s_type18Objects,
+                   &GameObjectStatics::s_type15Objects, &GameObjectStatics::s_type16Objects, &GameObjectStatics::s_type18Objects,
                    &GameObjectStatics::s_type20Objects, &GameObjectStatics::s_scriptObjects,
                    &GameObjectStatics::s_layerObjects, &GameObjectStatics::s_type62Objects,
-                   &GameObjectStatics::s_type69Objects, &GameObjectStatics::s_templates,
-                   &GameObjectStatics::s_kind0Objects, &GameObjectStatics::s_type16Objects,
-                   &GameObjectStatics::s_type21Objects, &GameObjectStatics::s_type61Objects,
-                   &GameObjectStatics::s_type66Objects, &GameObjectStatics::s_type67Objects,
-                   &GameObjectStatics::s_projectiles,
+                   &GameObjectStatics::s_type69Objects, &GameObjectStatics::s_type70Objects, &GameObjectStatics::s_templates,
+                   &GameObjectStatics::s_kind0Objects, &GameObjectStatics::s_type21Objects,
+                   &GameObjectStatics::s_type61Objects, &GameObjectStatics::s_type66Objects,
+                   &GameObjectStatics::s_type67Objects, &GameObjectStatics::s_projectiles,
                    &GameObjectStatics::s_tileObjects, &GameObjectStatics::s_effectPool,
                    &GameObjectStatics::s_emitterPool, &GameObjectStatics::s_directionalPool,
                    &GameObjectStatics::s_tableObjects, &GameObjectStatics::s_levelPool,
@@ -94,6 +93,5 @@ struct GameObjectStatics {
                    &GameObjectStatics::s_actionRecords, &GameObjectStatics::s_speakers, &GameObjectStatics::s_sparkList,
                    &GameObjectStatics::s_randomParticles, &GameObjectStatics::s_slotRecords,
                    &GameObjectStatics::s_slotOwners, &GameObjectStatics::s_routeLength,
-                   &GameObjectStatics::s_selectedObject, &GameObjectStatics::s_lastSpriteSlot,
-                   &GameObjectStatics::s_type70Objects);
+                   &GameObjectStatics::s_selectedObject, &GameObjectStatics::s_lastSpriteSlot);
 };

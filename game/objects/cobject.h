@@ -600,9 +600,16 @@ public:
     // point (params[23]); 0 for others.
     static int32_t getRangeFactor(CObject* o);
 
-    // ---- world/world_queries.cpp + world/world_operations.cpp: not built yet (game/pending.cpp) ----
+    // False when the leading edge of the box (x, y, w, h) in the direction (its corners without
+    // one) lies inside o's cell box.
     static bool probeLeavesBox(int32_t direction, CObject* o, int32_t x, int32_t y, int32_t w, int32_t h);
+    // other can be interacted with and the player faces it from o.
     static bool isFacing(CObject* o, CObject* other);
+
+    // ---- world/world_operations.cpp: action records ----
+    // Grows o's params by 17 (+ n values, + 3 for a mover record "3") for the action record at
+    // data[offset] (code '3' or '4', count n, n little-endian shorts); returns the offset after it.
+    // Replaces the params array: re-read it afterwards.
     static int32_t parseActionData(CObject* o, int32_t kind, ByteArray* data, int32_t offset);
 
     // ---- world/level_tables.cpp: not built yet (game/pending.cpp) ----
@@ -683,6 +690,8 @@ public:
     static bool isTouchingPlayer(CObject* o);
     // The cell under o is blocked, or a selectable actor of the display list stands on it.
     static bool isBlockedOrCrowded(CObject* o);
+    // The instance rectangle meets an area (int x, y, w, h) of s_type70Objects.
+    static bool intersectsAreaList(CObject* o);
     static bool spansPathPointX(CObject* o, int32_t n);
     static bool spansX(CObject* o, int32_t x);
     // True when this object (with params[21] set) newly overlaps the player's box while nothing is

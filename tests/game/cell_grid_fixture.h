@@ -1,5 +1,4 @@
-// A level with cell grids built from pictures, a layer object with its own grid, and the seams of
-// the pending object queries recording their calls and answering from tables.
+// A level with cell grids built from pictures and a layer object with its own grid.
 #pragma once
 
 #include <map>
@@ -11,7 +10,6 @@
 #include "game/flow/flow_statics.h"
 #include "game/flow/game_table_statics.h"
 #include "game/flow/object_list_statics.h"
-#include "game/pending.h"
 #include "game/objects/cobject_statics.h"
 #include "runtime/core/application.h"
 #include "runtime/core/static_class.h"
@@ -19,49 +17,16 @@
 
 namespace mrc::test {
 
-struct RecordedCall {
-    std::string name;
-    std::vector<int32_t> args;
-    bool operator==(const RecordedCall&) const = default;
-};
-
-inline void PrintTo(const RecordedCall& c, std::ostream* os) {
-    *os << c.name << "(";
-    for (std::size_t i = 0; i < c.args.size(); ++i) *os << (i ? ", " : "") << c.args[i];
-    *os << ")";
-}
-
 class CellGridTest : public WorldTest {
 protected:
-    // The layer object's origin (pixels), its 3 x 3 grid, and the area the stand-in object query
-    // finds it in: one cell more on every side than its grid.
+    // The layer object's origin (pixels); its area is its 3 x 3 grid, 96 x 96 pixels.
     static constexpr int32_t kLayerX = 100, kLayerY = 70;
 
     void SetUp() override {
         WorldTest::SetUp();
-        calls().clear();
-        hits().clear();
         // The fixture lives on the heap, out of the collector's sight.
         ApplicationImpl::getApplication()->staticClass->addRoot(&layer);
         standardLevel();
-
-        auto& seams = pendingSeams();
-        seams.findObjectInRange = [](int32_t x, int32_t y, ObjectArray* objects, int32_t from, int32_t to, bool,
-                                     bool) -> CObject* {
-            calls().push_back({"findObjectInRange", {x, y}});
-            if (auto it = hits().find({x, y}); it != hits().end()) return it->second;
-            for (int32_t i = from; i < to && i < objects->length; ++i) {
-                auto* o = static_cast<CObject*>(objects->elements()[i]);
-                const int32_t ox = o->m_sprite->x >> 14, oy = o->m_sprite->y >> 14;
-                if (o->m_type == Game::kLayerType && x >= ox - 32 && x < ox + 128 && y >= oy - 32 && y < oy + 128)
-                    return o;
-            }
-            return nullptr;
-        };
-        seams.probeLeavesBox = [](int32_t direction, CObject*, int32_t x, int32_t y, int32_t w, int32_t h) {
-            calls().push_back({"probeLeavesBox", {direction, x, y, w, h}});
-            return true;
-        };
     }
 
     // The level of 10 x 8 cells with the layer object.
@@ -75,10 +40,13 @@ protected:
                                         "..........",
                                         "..........",
                                         "FFFFFFFFFF"});
-        layer = object(1, Game::kLayerType, {{19, 0}}, 50, kLayerX, kLayerY);
+        // Footprint 0 and flag grid 0; a collision kind, so that searches see it.
+        layer = object(1, Game::kLayerType, {{16, 0}, {19, 0}, {21, 1}}, 50, kLayerX, kLayerY);
         Game::grids.s_layerGrids = om()->newObjectArray(kClass_ObjectArray, 1);
         // '4': 0x0004, 'S': 0x0020.
         Game::grids.s_layerGrids->elements()[0] = grid({"4..", "...", "..S"});
+        CObject::statics.s_layerMaps = om()->newObjectArray(kClass_ObjectArray, 1);
+        CObject::statics.s_layerMaps->elements()[0] = grid({"...", "...", "..."});
         Game::objects.s_layerObjects = list({layer});
         Game::flowStatics.s_frameObjects = list({layer});
         Game::flowStatics.s_frameObjectCount = 1;
@@ -131,17 +99,34 @@ public:
         return player;
     }
 
-    // Calls recorded by the seams, optionally only those of one name.
-    static std::vector<RecordedCall>& calls() {
-        static std::vector<RecordedCall> recorded;
-        return recorded;
+    // A layer object (or an object of another type) of one cell whose word has every bit, at pixel
+    // (x, y), in the layer list and in view: a probe meets it exactly when it samples a pixel of
+    // that 32 x 32 area.
+    static CObject* blockCellAt(int32_t x, int32_t y, int32_t type = Game::kLayerType) {
+        const int32_t g = Game::grids.s_layerGrids->length;
+        ObjectArray* flags = om()->newObjectArray(kClass_ObjectArray, g + 1);
+        ObjectArray* maps = om()->newObjectArray(kClass_ObjectArray, g + 1);
+        for (int32_t i = 0; i < g; ++i) {
+            flags->elements()[i] = Game::grids.s_layerGrids->elements()[i];
+            maps->elements()[i] = CObject::statics.s_layerMaps->elements()[i];
+        }
+        flags->elements()[g] = grid({"X"});
+        maps->elements()[g] = grid({"X"});
+        Game::grids.s_layerGrids = flags;
+        CObject::statics.s_layerMaps = maps;
+        CObject* o = object(100 + g, type, {{16, g}, {19, g}, {21, 1}}, 50, x, y);
+        Game::FlowStatics& f = Game::flowStatics;
+        for (ObjectArray** l : {&Game::objects.s_layerObjects, &f.s_frameObjects}) {
+            const int32_t n = *l == f.s_frameObjects ? f.s_frameObjectCount : (*l)->length;
+            ObjectArray* grown = om()->newObjectArray(kClass_CObject, n + 1);
+            for (int32_t i = 0; i < n; ++i) grown->elements()[i] = (*l)->elements()[i];
+            grown->elements()[n] = o;
+            *l = grown;
+        }
+        f.s_frameObjectCount += 1;
+        return o;
     }
-    static std::vector<RecordedCall> callsOf(const std::string& name) {
-        std::vector<RecordedCall> out;
-        for (const auto& c : calls())
-            if (c.name == name) out.push_back(c);
-        return out;
-    }
+
     // The cells (column, row) of a grid that have any of the bits, column by column.
     static std::vector<std::pair<int32_t, int32_t>> cellsWith(ObjectArray* g, int32_t bits) {
         std::vector<std::pair<int32_t, int32_t>> out;
@@ -153,12 +138,6 @@ public:
         return out;
     }
     static ObjectArray* roomGrid() { return static_cast<ObjectArray*>(Game::grids.s_layerGrids->elements()[0]); }
-    // Answers of findObjectInRange by point.
-    static std::map<std::pair<int32_t, int32_t>, CObject*>& hits() {
-        static std::map<std::pair<int32_t, int32_t>, CObject*> table;
-        return table;
-    }
-
     // Packed kind records: per kind its entries (index -> value) in one table.
     static void packedKinds(const std::vector<std::map<int32_t, int32_t>>& kinds) {
         constexpr int32_t kRecord = 40;

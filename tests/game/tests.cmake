@@ -78,7 +78,7 @@ set_tests_properties(GameObjectPainters.UnderCollectionStress PROPERTIES
 # Boxes against hand-drawn grids, footprint stamps, collision rectangles and the world look-ups with
 # a collection and compaction at every allocation: grids and records are indexed afresh after each.
 add_test(NAME GameWorldQueries.UnderCollectionStress
-         COMMAND $<TARGET_FILE:${name}> --gtest_filter=MapMovementTest.*:ArcTest.*:ObjectRecordsTest.*:CollisionRectTest.*:WorldQueriesTest.*)
+         COMMAND $<TARGET_FILE:${name}> --gtest_filter=MapMovementTest.*:ArcTest.*:ObjectRecordsTest.*:CollisionRectTest.*:WorldQueriesTest.*:WorldOperationsTest.*)
 set_tests_properties(GameWorldQueries.UnderCollectionStress PROPERTIES
                      ENVIRONMENT "MRC_GC_STRESS=1" LABELS ${name} TIMEOUT 120)
 

@@ -11,6 +11,8 @@
 #include "game/objects/cobject_statics.h"
 #include "game/objects/motion_table_statics.h"
 #include "tests/game/cell_grid_fixture.h"
+#include "platform/lcdui/graphics.h"
+#include "platform/lcdui/image.h"
 #include "tools/formats/sprite_file.h"
 
 namespace mrc::test {
@@ -20,7 +22,9 @@ namespace {
 formats::SpriteData rectSprite() {
     formats::SpriteData s;
     s.modules.push_back({formats::ModuleKind::Filled, 40, 20, 0, 0, 0xFFFF0000u, {}, {}});
-    s.frames.push_back({{{0, 0, 0, 0}}, {}, {}});
+    // Two rectangle items: (2, 3) 10 x 5 and (20, 1) 4 x 4.
+    s.frames.push_back({{{0, 0, 0, 0}}, {{2, 3, 10, 5}, {20, 1, 4, 4}}, {}});
+    s.rectSection = true;
     s.animations.assign(1, {{0, 1, 0, 0, 0}});
     s.palettes = {{0xFF000000u}};
     return s;
@@ -245,18 +249,111 @@ TEST_F(CollisionRectTest, TheObjectBelowTheBoxIsFoundAlongItsBottomEdge) {
     CObject* player = placePlayer(100, 200);  // box x 80..119, bottom edge y 200
     CObject::statics.s_layerMembers = om()->newObjectArray(kClass_ObjectArray, 1);
     CObject::statics.s_layerMembers->elements()[0] = om()->newObjectArray(kClass_CObject, 25);
-    CObject* platform = object(2, 50, {{20, 0}});
-    hits()[{111, 200}] = platform;  // met at the second probe (80 + 31)
-    calls().clear();
+    // Probes at x 80 and 111 (143 is past the box): a platform whose area holds 111 and not 80 is met.
+    CObject* platform = blockCellAt(81, 200);
+    platform->setParam(20, 0);
     CObject::findNearestInView(player);
     EXPECT_EQ(CObject::statics.s_heldObject, platform);
-    EXPECT_EQ(callsOf("findObjectInRange"), (std::vector<RecordedCall>{{"findObjectInRange", {80, 200}},
-                                                                        {"findObjectInRange", {111, 200}}}));
-    hits().clear();
-    calls().clear();
+    platform->m_sprite->x = 112 << 14;  // 112-143: no probe there
     CObject::findNearestInView(player);
     EXPECT_EQ(CObject::statics.s_heldObject, nullptr);
-    EXPECT_EQ(callsOf("findObjectInRange").size(), 2u);  // 80 and 111: 143 is past the box
+    platform->m_sprite->x = 49 << 14;   // 49-80
+    CObject::findNearestInView(player);
+    EXPECT_EQ(CObject::statics.s_heldObject, platform);
+}
+
+}  // namespace
+}  // namespace mrc::test
+
+namespace mrc::test {
+namespace {
+
+using Image = javax_microedition_lcdui_Image;
+
+TEST_F(CollisionRectTest, AreasAndTheTableOnScreen) {
+    CObject* o = shown(1, 84, 100, 100);  // 100-140 x 100-120
+    EXPECT_FALSE(CObject::intersectsAreaList(o));  // no areas
+    Game::objects.s_type70Objects = om()->newObjectArray(kClass_IntArray, 2);
+    auto area = [](int32_t i, std::array<int32_t, 4> r) {
+        IntArray* a = om()->newIntArray(4);
+        for (int32_t k = 0; k < 4; ++k) a->elements()[k] = r[static_cast<std::size_t>(k)];
+        Game::objects.s_type70Objects->elements()[i] = a;
+    };
+    area(0, {141, 120, 5, 5});
+    EXPECT_FALSE(CObject::intersectsAreaList(o));
+    area(1, {90, 90, 10, 10});  // touching counts
+    EXPECT_TRUE(CObject::intersectsAreaList(o));
+    area(1, {140, 121, 5, 5});
+    EXPECT_FALSE(CObject::intersectsAreaList(o));
+    EXPECT_FALSE(CObject::intersectsAreaList(object(2, 84)));  // no sprite
+
+    // The view is x 1000-1800: an instance whose right edge is on its left edge is on screen.
+    Game::objects.s_templates = list({nullptr, shown(3, 84, 959, 600)});
+    EXPECT_FALSE(Game::anyTableObjectOnScreen());
+    Game::objects.s_templates = list({shown(3, 84, 959, 600), shown(4, 87, 960, 600)});
+    EXPECT_TRUE(Game::anyTableObjectOnScreen());
+    Game::objects.s_templates = nullptr;
+    EXPECT_FALSE(Game::anyTableObjectOnScreen());
+}
+
+TEST_F(CollisionRectTest, TheCellUnderTheObjectOrASelectableActorOnItCrowdsIt) {
+    // o at (100, 100), instance 100-140 x 100-120, over cell (3, 3) of bit 0x40: blocked for the
+    // top view's mask (1738) and not for the side view's (1674).
+    useLevel(levelWith({{3, 3}}, 'B'));
+    CObject* o = shown(1, 84, 100, 100);
+    EXPECT_TRUE(CObject::isBlockedOrCrowded(o));
+    Game::stateStatics.s_playMode = 2;
+    EXPECT_FALSE(CObject::isBlockedOrCrowded(o));
+    Game::stateStatics.s_playMode = 0;
+    useLevel(empty());
+    EXPECT_FALSE(CObject::isBlockedOrCrowded(o));
+
+    // Actors of the display list by their kind box (row 1: (1, 2) 8 x 9 from their position).
+    struct Case {
+        const char* what;
+        int32_t type, x, y, state;
+        bool crowded;
+    };
+    const Case cases[] = {
+        {"an actor whose box touches the corner", 5, 91, 89, 0, true},  // box (92, 91) 8 x 9: ends at 100
+        {"an actor a pixel apart", 5, 90, 89, 0, false},                // ends at x 99
+        {"an actor on the right edge", 5, 139, 110, 0, true},           // box from x 140
+        {"an actor past the right edge", 5, 140, 110, 0, false},
+        {"a removed actor (state 5)", 5, 110, 110, 5, false},
+        {"another type", 84, 110, 110, 0, false},
+    };
+    Game::FlowStatics& f = Game::flowStatics;
+    for (const Case& c : cases) {
+        CObject* other = shown(2, c.type, c.x, c.y, {{CObject::PARAM_KIND, 1}, {CObject::PARAM_STATE, c.state}});
+        f.s_displayList = list({nullptr, other});
+        f.s_displayCount = 2;
+        EXPECT_EQ(CObject::isBlockedOrCrowded(o), c.crowded) << c.what;
+        f.s_displayCount = 1;
+        EXPECT_FALSE(CObject::isBlockedOrCrowded(o)) << c.what << ": past the display count";
+    }
+    EXPECT_FALSE(CObject::isBlockedOrCrowded(nullptr));
+}
+
+TEST_F(CollisionRectTest, DebugOutlinesAreDrawnInViewCoordinates) {
+    Image* image = Image::createBlankImage(200, 100);
+    javax_microedition_lcdui_Graphics* g = image->getGraphics();
+    g->setColor(0xFFFFFF);
+    // A type-84 object at (1010, 520) of the table: its 40 x 20 instance at (10, 20) in view.
+    Game::objects.s_templates = list({shown(1, 87, 1100, 560), shown(2, 84, 1010, 520)});
+    Game::drawKind84Boxes(g);
+    EXPECT_EQ(inkBox(image), (std::array<int32_t, 4>{10, 20, 41, 21}));
+
+    // The frame's rectangle items of the type-20 objects on screen, from their position in view.
+    image = Image::createBlankImage(200, 100);
+    g = image->getGraphics();
+    g->setColor(0xFFFFFF);
+    Game::objects.s_type20Objects = list({shown(3, 20, 1030, 540), shown(4, 20, 900, 540)});  // the second off screen
+    Game::drawFrameBoxes(g);
+    // (32, 43) 10 x 5 and (50, 41) 4 x 4: ink from (32, 41) to (54, 48).
+    EXPECT_EQ(inkBox(image), (std::array<int32_t, 4>{32, 41, 23, 8}));
+    Game::objects.s_templates = Game::objects.s_type20Objects = nullptr;
+    Game::drawKind84Boxes(g);
+    Game::drawFrameBoxes(nullptr);
 }
 
 }  // namespace

@@ -11,12 +11,6 @@ namespace {
 
 using CellGrids = CellGridTest;
 
-std::vector<RecordedCall> probesAt(std::vector<std::pair<int32_t, int32_t>> points) {
-    std::vector<RecordedCall> out;
-    for (auto [x, y] : points) out.push_back({"findObjectInRange", {x, y}});
-    return out;
-}
-
 TEST_F(CellGrids, PointProbesChooseTheOwningGrid) {
     struct Case {
         int32_t x, y, mask;
@@ -33,8 +27,9 @@ TEST_F(CellGrids, PointProbesChooseTheOwningGrid) {
         {140, 100, 0x0200, true, true, 0x0200, 128, 96},  // 0x0200: never the layer's, though it stands there
         {170, 140, 0x0020, true, true, 0x0020, 164, 134}, // the layer's own cell, from its origin
         {110, 80, 0x0004, true, true, 0x0004, 100, 70},
-        {200, 180, 0xFFFF, false, false, 0, 196, 166},    // the layer owns the point, its grid ends
-        {90, 100, 0xFFFF, false, false, 0, 68, 70},       // left of the layer's origin: column -1
+        {195, 165, 0x0020, true, true, 0x0020, 164, 134}, // the layer's last pixel
+        {196, 166, 0xFFFF, false, false, 0, 192, 160},    // past its area: the level's cell
+        {99, 100, 0xFFFF, false, false, 0, 96, 96},       // left of its origin: the level's
         {500, 100, 0xFFFF, true, false, 2, 480, 96},
     };
     for (const Case& c : cases) {
@@ -47,13 +42,18 @@ TEST_F(CellGrids, PointProbesChooseTheOwningGrid) {
     }
 }
 
-TEST_F(CellGrids, LevelCellsWithLevelBitsAndTheOutsideNeverAskForALayer) {
-    Game::isBlockedAt(140, 100, 1);   // 0x0200
-    Game::isBlockedAt(0, 0, 1);       // 0x0002
-    Game::isBlockedAt(-40, 10, 1);    // outside
-    EXPECT_TRUE(calls().empty());
-    Game::isBlockedAt(170, 140, 1);
-    EXPECT_EQ(calls(), probesAt({{170, 140}}));
+TEST_F(CellGrids, LevelCellsWithLevelBitsAndTheOutsideNeverTakeALayersCell) {
+    // Layers of cells with every bit over level cells 0x0002 and 0x0200, left of the level and
+    // over a plain cell.
+    blockCellAt(0, 0);
+    blockCellAt(128, 96);
+    blockCellAt(-40, 10);
+    blockCellAt(32, 32);
+    EXPECT_EQ(Game::cellValueAt(0, 0), 0x0002);
+    EXPECT_EQ(Game::cellValueAt(140, 100), 0x0200);
+    EXPECT_FALSE(Game::isBlockedAtB(-30, 20, 0xFFFF));
+    EXPECT_EQ(Game::cellValueAt(40, 40), -1);  // every bit of the 16-bit word
+    EXPECT_EQ(Game::cellValueAt(170, 140), 0x0020);  // the standard layer's own cell
 }
 
 TEST_F(CellGrids, SelectionSearchesTheViewListInsideTheViewAndAllLayersOutside) {
@@ -116,11 +116,22 @@ TEST_F(CellGrids, SegmentsAreSampledEvery16PixelsAlongTheLongerAxis) {
         {0, 40, 20, 80, {{0, 40}, {8, 56}, {16, 72}}},
         {10, 100, 10, 40, {{10, 40}, {10, 56}, {10, 72}, {10, 88}}},  // vertical: on its column
     };
+    // Each sample meets a blocked cell whose area starts on it; one starting a pixel past the last
+    // sample (the far end included when it is not one) is never met.
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x0 << "," << c.y0 << " - " << c.x1 << "," << c.y1);
-        calls().clear();
         EXPECT_FALSE(Game::isSegmentBlocked(c.x0, c.y0, c.x1, c.y1, 0x0002));
-        EXPECT_EQ(calls(), probesAt(c.samples));
+        for (auto [x, y] : c.samples) {
+            standardLevel();
+            blockCellAt(x, y);
+            EXPECT_TRUE(Game::isSegmentBlocked(c.x0, c.y0, c.x1, c.y1, 0x0002)) << x << "," << y;
+        }
+        if (c.samples.empty()) continue;
+        standardLevel();
+        const bool vertical = c.x0 == c.x1;
+        blockCellAt(c.samples.back().first + (vertical ? 0 : 1), c.samples.back().second + (vertical ? 1 : 0));
+        EXPECT_FALSE(Game::isSegmentBlocked(c.x0, c.y0, c.x1, c.y1, 0x0002));
+        standardLevel();
     }
     // A short segment over a blocked cell is still clear; longer ones find it.
     EXPECT_FALSE(Game::isSegmentBlocked(0, 0, 15, 15, 0x0002));
@@ -129,12 +140,24 @@ TEST_F(CellGrids, SegmentsAreSampledEvery16PixelsAlongTheLongerAxis) {
 }
 
 TEST_F(CellGrids, RowScansSampleTheEdgeAndCombineBySetting) {
-    calls().clear();
+    // The samples of a row: (0, 40), (31, 40), (63, 40), each met by a blocked cell holding it
+    // alone; nothing at 64 and beyond.
     EXPECT_FALSE(Game::scanRowBlocked(0, 40, 64, 0, CObject::kUp, 0x0002, false));
-    EXPECT_EQ(calls(), probesAt({{0, 40}, {31, 40}, {63, 40}}));
-    calls().clear();
-    EXPECT_FALSE(Game::scanRowBlocked(40, 40, 40, 30, CObject::kRight, 0x0002, false));
-    EXPECT_EQ(calls(), probesAt({{70, 40}, {70, 71}}));
+    for (int32_t left : {-31, 1, 33}) {
+        standardLevel();
+        blockCellAt(left, 40);
+        EXPECT_TRUE(Game::scanRowBlocked(0, 40, 64, 0, CObject::kUp, 0x0002, false)) << left;
+    }
+    standardLevel();
+    blockCellAt(64, 40);
+    EXPECT_FALSE(Game::scanRowBlocked(0, 40, 64, 0, CObject::kUp, 0x0002, false));
+    // A column 30 to the right of x 40: (70, 40) and (70, 71), not (70, 72).
+    for (auto [y, blocked] : {std::pair{40 - 31, true}, std::pair{71, true}, std::pair{72, false}}) {
+        standardLevel();
+        blockCellAt(70, y);
+        EXPECT_EQ(Game::scanRowBlocked(40, 40, 40, 30, CObject::kRight, 0x0002, false), blocked) << y;
+    }
+    standardLevel();
 
     struct Case {
         int32_t x, y, length, offset, direction, mask;

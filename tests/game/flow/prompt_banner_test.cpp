@@ -62,7 +62,6 @@ TEST_F(PromptBannerTest, TheChoiceOpensTakesItsAnswerAndEndsASecondAfterTheConfi
     EXPECT_TRUE(done);
     EXPECT_EQ(Game::layouts.s_promptValueA, 0);
     EXPECT_EQ(answer(), 1);
-    EXPECT_EQ(count("Game::setPlayerAnimState"), 15) << "the player's animation is set on every call";
 }
 
 TEST_F(PromptBannerTest, TheBannerSlides15PixelsPer100MsAndHoldsASecond) {

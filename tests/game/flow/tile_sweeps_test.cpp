@@ -16,12 +16,6 @@ namespace {
 using Image = javax_microedition_lcdui_Image;
 using TileSweeps = CellGridTest;
 
-std::vector<int32_t> probedRows() {
-    std::vector<int32_t> rows;
-    for (const auto& c : CellGridTest::callsOf("findObjectInRange")) rows.push_back(c.args[1]);
-    return rows;
-}
-
 TEST_F(TileSweeps, AreasAreSampledAtBothEdgesOfEachCell) {
     struct Case {
         int32_t h;
@@ -29,10 +23,19 @@ TEST_F(TileSweeps, AreasAreSampledAtBothEdgesOfEachCell) {
     };
     for (const Case& c : {Case{0, {}}, Case{-3, {}}, Case{1, {40}}, Case{32, {40, 71}}, Case{33, {40, 71}},
                           Case{64, {40, 71, 103}}, Case{65, {40, 71, 103}}}) {
-        calls().clear();
-        EXPECT_FALSE(Game::scanAreaBlocked(40, 40, 1, c.h, 0xFFFF)) << c.h;
-        EXPECT_EQ(probedRows(), c.rows) << c.h;
+        // A blocked cell holding one sampled row alone is met; one below the last is not.
+        int32_t top = 9;
+        for (int32_t row : c.rows) {
+            standardLevel();
+            blockCellAt(40, top);
+            EXPECT_TRUE(Game::scanAreaBlocked(40, 40, 1, c.h, 0xFFFF)) << c.h << " row " << row;
+            top = row + 1;
+        }
+        standardLevel();
+        blockCellAt(40, top);
+        EXPECT_FALSE(Game::scanAreaBlocked(40, 40, 1, c.h, 0xFFFF)) << c.h << " past " << top;
     }
+    standardLevel();
     EXPECT_TRUE(Game::scanAreaBlocked(40, 200, 1, 33, 0x2000));   // y + 31 reaches the floor
     EXPECT_FALSE(Game::scanAreaBlocked(40, 200, 1, 24, 0x2000));  // 224 is past the area
     EXPECT_TRUE(Game::scanAreaBlocked(33, 0, 32, 1, 0x0002));     // 33 + 31 = 64: column 2
@@ -195,16 +198,18 @@ TEST_F(TileSweeps, MoveLimitsStopAfterSixCells) {
 
 TEST_F(TileSweeps, MoveLimitsAgainstObjectsUseTheCellEdgesThere) {
     // No room stands at the probed points: the edges are the level grid's.
+    // A block (type 10, not a room) over the probed point.
     useLevel(kWall);
-    CObject* block = object(9, 10);
-    hits()[{100, 71}] = block;
+    blockCellAt(100, 71, 10);
     // Right: the largest edge two cells before the free column 6 (x = 132: 128), plus offset and a cell.
     EXPECT_EQ(Game::findMoveLimit(100, 40, CObject::kRight, 0xFFFF, 5, 0, 20, 40), 128 + 5 + 32);
-    hits()[{170, 40}] = block;
+    useLevel(kWall);
+    blockCellAt(170, 40, 10);
     // Left: the smallest edge two cells before the free column 2 (x = 139: 128), minus w, plus offset.
     EXPECT_EQ(Game::findMoveLimit(170, 40, CObject::kLeft, 0xFFFF, 5, 0, 20, 40), 128 - 20 + 5);
     // Down from row 1 over columns 3-4: the row edge of y = 40 (32), plus offset and a cell.
-    hits()[{100, 40}] = block;
+    useLevel(kWall);
+    blockCellAt(100, 40, 10);
     EXPECT_EQ(Game::findMoveLimit(100, 40, CObject::kDown, 0xFFFF, 5, 3, 40, 20), 32 + 3 + 32);
 }
 

@@ -18,7 +18,6 @@ namespace {
 using Ints = std::vector<int32_t>;
 
 struct Calls {
-    std::vector<std::tuple<CObject*, int32_t, bool, int32_t>> actions;    // child, kind, data null, offset
     std::vector<CObject*> segments;
 };
 Calls* g_seamCalls = nullptr;
@@ -29,10 +28,6 @@ protected:
         WorldTest::SetUp();
         g_seamCalls = &m_calls;
         auto& seams = mrc::pendingSeams();
-        seams.parseActionData = [](CObject* o, int32_t kind, ByteArray* data, int32_t offset) {
-            g_seamCalls->actions.emplace_back(o, kind, isNull(data), offset);
-            return offset;
-        };
         seams.applyPathSegment = [](CObject* o) { g_seamCalls->segments.push_back(o); };
     }
     void TearDown() override {
@@ -121,17 +116,20 @@ TEST_F(ObjectFactoriesTest, ChildrenTakeTheirIdsAfterTheRangeEntriesTheyOwn) {
         EXPECT_EQ(range(39), Ints(7, 77));
         for (int32_t r = 40; r < 40 + 19 * total; ++r) EXPECT_EQ(range(r), (Ints{0, 0, 0, 0, 0, 77, -1})) << r;
         EXPECT_EQ(range(40 + 19 * total), Ints(7, 77));
-        ASSERT_EQ(m_calls.actions.size(), 19u);
         for (int32_t k = 0; k < 19; ++k) {
             CObject* child = at(layers, 3 + k);
             ASSERT_NE(child, nullptr);
             EXPECT_EQ(child->m_id, 16384 + (k + 1) * total + k) << "child " << k << " of T = " << total;
             EXPECT_EQ(child->m_type, 50);
             EXPECT_EQ(owner->param(50 + k), 3 + k);
-            EXPECT_EQ(ints(child->m_params),
-                      (Ints{1007, 1, 0, 1008 + 2 * k, 0, 0, 0, -1, -1, 1, 1009 + 2 * k, 1, 0, 0, 0}));
+            // Its 15 parameters, then the 17 of an action record without data: kind 3 + k in [20],
+            // no timer in [25].
+            Ints expected{1007, 1, 0, 1008 + 2 * k, 0, 0, 0, -1, -1, 1, 1009 + 2 * k, 1, 0, 0, 0};
+            expected.resize(32, 0);
+            expected[20] = 3 + k;
+            expected[25] = -1;
+            EXPECT_EQ(ints(child->m_params), expected);
             EXPECT_FALSE(animStarted(child->m_sprite));
-            EXPECT_EQ(m_calls.actions[k], std::make_tuple(child, 3 + k, true, 0));
         }
     }
 }

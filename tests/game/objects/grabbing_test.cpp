@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <set>
 
 #include "game/flow/cell_grid_statics.h"
 #include "game/flow/hud_statics.h"
@@ -16,11 +15,6 @@ namespace mrc::test {
 namespace {
 
 using Strings = std::vector<std::string>;
-
-std::set<CObject*>& faced() {
-    static std::set<CObject*> objects;
-    return objects;
-}
 
 // Row 0 can be grabbed (aux record 1, held with aux record 0); row 1 cannot (field 29 is -1).
 // Both rows' grab boxes: record 0 (-16, -40, 32 x 40), record 1 for play mode 2 (-16, -120, 32 x 80).
@@ -47,8 +41,6 @@ protected:
         Game::stateStatics.s_playMode = 0;
         CObject::statics.s_inputDirection = CObject::kRight;
         CObject::statics.s_effectObject = nullptr;
-        faced().clear();
-        pendingSeams().isFacing = [](CObject*, CObject* o) { return faced().contains(o); };
     }
     static ShortArray* shorts(std::initializer_list<int16_t> values) {
         ShortArray* a = om()->newShortArray(static_cast<int32_t>(values.size()));
@@ -56,18 +48,18 @@ protected:
         for (int16_t v : values) a->elements()[i++] = v;
         return a;
     }
-    CObject* grabbable(int32_t id, int32_t row, int32_t x, int32_t y, bool isFaced = true) {
-        CObject* o = object(id, 5, {{3, row}, {38, 3}}, 50, x, y);
-        if (isFaced) faced().insert(o);
-        return o;
+    // The player at (160, 160) faces right toward objects whose box centre (20 pixels above their
+    // position) lies at least as far right as up.
+    CObject* grabbable(int32_t id, int32_t row, int32_t x, int32_t y) {
+        return object(id, 5, {{3, row}, {38, 3}}, 50, x, y);
     }
 
     CObject* player = nullptr;
 };
 
 TEST_F(Grabbing, OnlyAFacedFreeObjectWithAHoldRecordInTheWindowIsGrabbed) {
-    CObject* behind = grabbable(1, 0, 150, 160, false);
-    CObject* noHold = grabbable(2, 1, 170, 160);
+    CObject* behind = grabbable(1, 0, 150, 160);  // not faced
+    CObject* noHold = grabbable(2, 1, 185, 160);
     CObject* far = grabbable(3, 0, 229, 160);  // its box starts at 213
     CObject* busy = grabbable(4, 0, 180, 160);
     busy->setParam(CObject::PARAM_STATE, 7);

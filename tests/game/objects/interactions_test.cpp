@@ -320,58 +320,48 @@ TEST_F(ObjectActions, AnObjectKeepsTheLayerAreaItStandsIn) {
     // layer areas) is 20 x 20 too.
     packedKinds({{}, {}, {}, {{30, -8}, {31, 20}, {32, 20}, {33, 20}, {34, 20}}});
     layer->setParam(20, 0);
-    CObject* other = object(2, Game::kLayerType, {{20, 1}}, 50, 600, 600);
+    layer->setParam(21, 1);  // a collision kind: searched
+    // The other layer object's area (footprint 1) is 96 x 160 at (260, 70). Its cell mask has bit 1,
+    // which the point search starts with: that search passes it over, the box search does not.
+    CObject* other = object(2, Game::kLayerType, {{16, 1}, {20, 1}, {21, 1}, {31, 1}}, 50, 260, 70);
     Game::objects.s_layerObjects = list({layer, other});
-    CObject::statics.s_layerMaps = om()->newObjectArray(kClass_ObjectArray, 1);
+    CObject::statics.s_layerMaps = om()->newObjectArray(kClass_ObjectArray, 2);
     CObject::statics.s_layerMaps->elements()[0] = Game::grids.s_layerGrids->elements()[0];  // 96 x 96
+    CObject::statics.s_layerMaps->elements()[1] = grid({"...", "...", "...", "...", "..."});  // 96 x 160
     CObject::statics.s_layerMembers = om()->newObjectArray(kClass_ObjectArray, 2);
     for (int32_t k = 0; k < 2; ++k) CObject::statics.s_layerMembers->elements()[k] = om()->newObjectArray(kClass_CObject, 3);
     auto members = [](int32_t k) {
         auto* a = static_cast<ObjectArray*>(CObject::statics.s_layerMembers->elements()[k]);
         return std::vector<Object*>(a->elements(), a->elements() + a->length);
     };
-    static CObject* container = nullptr;
-    static Strings asked;
-    asked.clear();
-    container = nullptr;
-    ApplicationImpl::getApplication()->staticClass->addRoot(&container);
-    pendingSeams().findObjectContainingRect = [](int32_t x, int32_t y, int32_t w, int32_t h, ObjectArray*,
-                                                 int32_t count) {
-        asked.push_back(join({x, y, w, h, count}));
-        return container;
-    };
-
     // The anchor over the layer object: it joins its list and nothing more is looked at.
     CObject* o = object(7, 5, {{3, 3}, {40, 2}, {44, -1}}, 50, 150, 120);
     o->checkAreaTrigger();
     EXPECT_EQ(o->param(44), 0);
     EXPECT_EQ(members(0), std::vector<Object*>({nullptr, nullptr, o}));
-    EXPECT_TRUE(asked.empty());
     o->checkAreaTrigger();  // once in the list is enough
     EXPECT_EQ(members(0), std::vector<Object*>({nullptr, nullptr, o}));
 
-    // Not found under the anchor but its box (x 140-160, y 102-122) still wholly inside the area
-    // (100-196 x 70-166): kept.
-    hits()[{150, 120}] = nullptr;
+    // Not found under the anchor (no collision kind) but its box (x 140-160, y 102-122) still
+    // wholly inside the area (100-196 x 70-166): kept.
+    layer->setParam(21, 0);
     o->checkAreaTrigger();
+    layer->setParam(21, 1);
     EXPECT_EQ(o->param(44), 0);
     EXPECT_EQ(members(0), std::vector<Object*>({nullptr, nullptr, o}));
-    EXPECT_TRUE(asked.empty());
 
     // Moved out: it leaves that list and joins the layer object that holds its box.
     Game::objects.s_layerObjects = list({other, layer});  // found by list number, not position
     o->m_sprite->x = 300 << 14;
     o->m_sprite->y = 200 << 14;
-    container = other;
-    o->checkAreaTrigger();
-    EXPECT_EQ(asked, Strings({join({290, 182, 20, 20, 2})}));
+    o->checkAreaTrigger();  // its box (290, 182, 20 x 20) lies in the other area only
     EXPECT_EQ(members(0), std::vector<Object*>({nullptr, nullptr, nullptr}));
     EXPECT_EQ(members(1), std::vector<Object*>({nullptr, nullptr, o}));
     EXPECT_EQ(o->param(44), 1);
 
     // Outside every area over cells of every bit: the free-cell search tests the standing box's
     // mask less everything but 0x2060, which has none of those bits, so it never runs.
-    container = nullptr;
+    other->m_sprite->x = 600 << 14;
     useLevel(std::vector<std::string>(8, "XXXXXXXXXX"));
     Game::objects.s_layerObjects = list({other, layer});
     o->checkAreaTrigger();

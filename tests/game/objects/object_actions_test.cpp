@@ -404,14 +404,9 @@ TEST_F(ObjectActionsTest, SequencesStepWhileTheyHaveRoom) {
     EXPECT_EQ(g_log.size(), 2u);
 }
 
-// The block is faced only along `g_facing`.
-int32_t g_facing = 0;
-
 TEST_F(ObjectActionsTest, PullBackNeedsATargetBehindAndItsArea) {
-    pendingSeams().isFacing = [](CObject*, CObject*) { return CObject::statics.s_inputDirection == g_facing; };
     CObject* o = object(60, 302, {}, 50, 300, 300);
-    ObjectArray* blocks = list({object(61, 5, {}, 50, 260, 300)});
-    g_facing = CObject::kLeft;
+    ObjectArray* blocks = list({object(61, 5, {}, 50, 260, 300)});  // left of o
     EXPECT_FALSE(CObject::tryPullBack(o, blocks, 1));  // area 5 misses
     EXPECT_EQ(CObject::statics.s_inputDirection, CObject::kRight);
     EXPECT_TRUE(g_log.empty());
@@ -425,15 +420,13 @@ TEST_F(ObjectActionsTest, PullBackNeedsATargetBehindAndItsArea) {
     EXPECT_EQ(CObject::statics.s_lastActionKind, 5);
     EXPECT_EQ(g_log, (std::vector<std::string>{"sound 5", "remove 60"}));
     // Nothing behind: no pull-back whatever the area.
-    g_facing = CObject::kUp;
+    static_cast<CObject*>(blocks->elements()[0])->m_sprite->y = 200 << 14;  // above o
     EXPECT_FALSE(CObject::tryPullBack(o, blocks, 1));
 }
 
 TEST_F(ObjectActionsTest, SideStepsTryUpThenDownAndKeepTheNewInput) {
-    pendingSeams().isFacing = [](CObject*, CObject*) { return CObject::statics.s_inputDirection == g_facing; };
     CObject* o = object(62, 302, {}, 50, 300, 300);
-    ObjectArray* blocks = list({object(63, 5, {}, 50, 300, 340)});
-    g_facing = CObject::kDown;
+    ObjectArray* blocks = list({object(63, 5, {}, 50, 300, 340)});  // below o
     // The repeated move misses: the input comes back.
     EXPECT_EQ(CObject::moveWithSideStep(o, blocks, 1, 0), 0);
     EXPECT_EQ(CObject::statics.s_inputDirection, CObject::kRight);
@@ -441,7 +434,6 @@ TEST_F(ObjectActionsTest, SideStepsTryUpThenDownAndKeepTheNewInput) {
     EXPECT_EQ(CObject::moveWithSideStep(o, blocks, 1, 0), 1);
     EXPECT_EQ(CObject::statics.s_inputDirection, CObject::kDown);
     // Ahead: the move itself succeeds.
-    g_facing = CObject::kDown;
     EXPECT_EQ(CObject::moveWithSideStep(o, blocks, 1, 0), 1);
     // In another play mode there is no side step.
     CObject::statics.s_inputDirection = CObject::kRight;

@@ -49,6 +49,22 @@ protected:
         GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
         GameOverlay::overlayStatics.currentRoom = nullptr;
     }
+
+    // Objects of one 32 x 32 cell at (0, 0) whose cell word is 0x40: `masked` has that bit in its mask.
+    struct OneCellObjects {
+        CObject* plain;
+        CObject* masked;
+    };
+    static OneCellObjects oneCellObjects() {
+        ObjectArray* cells = om()->newObjectArray(kClass_ShortArray, 1);
+        cells->elements()[0] = om()->newShortArray(1);
+        static_cast<ShortArray*>(cells->elements()[0])->elements()[0] = 0x40;
+        CObject::statics.s_layerMaps = om()->newObjectArray(kClass_ObjectArray, 1);
+        CObject::statics.s_layerMaps->elements()[0] = cells;
+        Game::grids.s_layerGrids = om()->newObjectArray(kClass_ObjectArray, 1);
+        Game::grids.s_layerGrids->elements()[0] = cells;
+        return {object(1, 50, {{21, 1}}), object(2, 50, {{21, 1}, {31, 0x40}})};
+    }
 };
 
 TEST_F(ObjectReferencesTest, PowerByTypeAndThePlayersUpgradedItem) {
@@ -82,20 +98,17 @@ TEST_F(ObjectReferencesTest, PowerByTypeAndThePlayersUpgradedItem) {
 }
 
 TEST_F(ObjectReferencesTest, FacingTargetsAreType5AndTheInputComesBack) {
-    static std::vector<int32_t> inputs;
-    inputs.clear();
-    pendingSeams().isFacing = [](CObject*, CObject* other) {
-        inputs.push_back(CObject::statics.s_inputDirection);
-        return other->m_id == 2;
-    };
     CObject::statics.s_inputDirection = CObject::kLeft;
-    CObject* o = object(1, 0);
-    ObjectArray* l = list({object(5, 7), object(2, 5), object(3, 5)});
+    CObject* o = object(1, 0, {}, 50, 100, 100);
+    // Right of o a type-7 object and a type-5 one; above it another type-5 one.
+    ObjectArray* l = list({object(5, 7, {}, 50, 200, 100), object(2, 5, {}, 50, 100, 20),
+                           object(3, 5, {}, 50, 200, 100)});
     EXPECT_FALSE(CObject::hasFacingTarget(o, CObject::kUp, l, 0));
-    EXPECT_FALSE(CObject::hasFacingTarget(o, CObject::kUp, l, 1));  // not type 5: not asked
-    EXPECT_TRUE(inputs.empty());
-    EXPECT_TRUE(CObject::hasFacingTarget(o, CObject::kUp, l, 3));
-    EXPECT_EQ(inputs, std::vector<int32_t>{CObject::kUp});  // the first found ends the search
+    EXPECT_FALSE(CObject::hasFacingTarget(o, CObject::kRight, l, 1));  // not type 5: not asked
+    EXPECT_TRUE(CObject::hasFacingTarget(o, CObject::kUp, l, 3));      // the test faces the direction given
+    EXPECT_TRUE(CObject::hasFacingTarget(o, CObject::kRight, l, 3));
+    EXPECT_FALSE(CObject::hasFacingTarget(o, CObject::kRight, l, 2));
+    EXPECT_FALSE(CObject::hasFacingTarget(o, CObject::kDown, l, 3));
     EXPECT_EQ(CObject::statics.s_inputDirection, CObject::kLeft);
 }
 
@@ -347,53 +360,35 @@ TEST_F(TimedRecordTest, EnabledRecordsTakeATimerAndAMessageDisabledOnesLetGo) {
 namespace {
 
 TEST_F(ObjectReferencesTest, ViewSearchesCoverTheObjectsInView) {
-    static ObjectArray* seenList;
-    static int32_t seenTo;
-    static bool seenOption, seenFirst;
-    Game::flowStatics.s_frameObjects = list({object(1, 5), object(2, 5)});
+    auto [plain, masked] = oneCellObjects();
+    Game::flowStatics.s_frameObjects = list({masked, plain});
     Game::flowStatics.s_frameObjectCount = 2;
-    CObject* found = object(3, 5);
-    static CObject* answer;
-    answer = found;
-    pendingSeams().findObjectInRange = [](int32_t, int32_t, ObjectArray* objects, int32_t from, int32_t to, bool option,
-                                          bool stopAtFirst) -> CObject* {
-        EXPECT_EQ(from, 0);
-        seenList = objects;
-        seenTo = to;
-        seenOption = option;
-        seenFirst = stopAtFirst;
-        return answer;
-    };
-    EXPECT_EQ(CObject::findObjectInView(10, 20, true), found);
-    EXPECT_EQ(seenList, Game::flowStatics.s_frameObjects);
-    EXPECT_EQ(seenTo, 2);
-    EXPECT_TRUE(seenOption);
-    EXPECT_FALSE(seenFirst);
+    EXPECT_EQ(CObject::findObjectInView(10, 20, true), masked);  // its cell has a bit of its mask
+    EXPECT_EQ(CObject::findObjectInView(10, 20, false), masked);
+    EXPECT_EQ(CObject::findObjectInView(40, 20, false), nullptr);
+    Game::flowStatics.s_frameObjects = list({plain, masked});
+    EXPECT_EQ(CObject::findObjectInView(10, 20, false), plain);  // the last holder: masked is passed over
+    Game::flowStatics.s_frameObjectCount = 1;
+    EXPECT_EQ(CObject::findObjectInView(10, 20, true), nullptr);  // only the count is searched
 }
 
 // The layer objects in view are one list, made at start-up: the object references' view search and
 // the cell probes' search of a point in view both read it.
 TEST_F(ObjectReferencesTest, TheLayerObjectsInViewAreOneListMadeAtStartUp) {
-    static std::vector<ObjectArray*> seen;
-    seen.clear();
     ObjectArray* frameObjects = Game::flowStatics.s_frameObjects;
     ASSERT_FALSE(isNull(frameObjects));
     EXPECT_EQ(frameObjects->length, 20);
-    JArray::setRef(frameObjects, 0, object(1, 50));
+    CObject* room = oneCellObjects().plain;
+    JArray::setRef(frameObjects, 0, room);
     Game::flowStatics.s_frameObjectCount = 1;
-    pendingSeams().findObjectInRange = [](int32_t, int32_t, ObjectArray* objects, int32_t, int32_t to, bool,
-                                          bool) -> CObject* {
-        EXPECT_EQ(to, 1);
-        seen.push_back(objects);
-        return nullptr;
-    };
-    CObject::findObjectInView(10, 20, false);
-    // A free level cell under the point: the probe looks for a layer object there.
+    EXPECT_EQ(CObject::findObjectInView(10, 20, false), room);
+    // A free level cell under the point: the probe takes the layer object there.
     ObjectArray* grid = om()->newObjectArray(kClass_ShortArray, 1);
     grid->elements()[0] = om()->newShortArray(1);
     Game::grids.s_levelGrid = grid;
     Game::selectGridAt(10, 20, false);
-    EXPECT_EQ(seen, (std::vector<ObjectArray*>{frameObjects, frameObjects}));
+    EXPECT_EQ(Game::overlayStatics.currentRoom, room);
+    Game::setCurrentRoom(nullptr);
 }
 
 }  // namespace

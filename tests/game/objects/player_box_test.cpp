@@ -16,11 +16,6 @@ protected:
         CObject::statics.s_playerCollisionMask = 0x0002;
         player = placePlayer(60, 124);
     }
-    static std::vector<std::pair<int32_t, int32_t>> probes() {
-        std::vector<std::pair<int32_t, int32_t>> out;
-        for (const auto& c : callsOf("findObjectInRange")) out.push_back({c.args[0], c.args[1]});
-        return out;
-    }
     int32_t playerX() const { return player->m_sprite->x >> 14; }
 
     CObject* player = nullptr;
@@ -29,22 +24,29 @@ protected:
 using Points = std::vector<std::pair<int32_t, int32_t>>;
 
 TEST_F(PlayerBox, RectanglesProbeTheirLastColumnAndRow) {
+    // A blocked cell ending on the rectangle's last pixel is met; one starting a pixel right of or
+    // below it is not.
     struct Case {
         int32_t w, h;
-        Points points;
     };
-    const Case cases[] = {
-        {40, 40, {{0, 40}, {32, 40}, {39, 40}, {0, 72}, {32, 72}, {39, 72}, {0, 79}, {32, 79}, {39, 79}}},
-        {33, 1, {{0, 40}, {32, 40}}},
-        {32, 32, {{0, 40}, {31, 40}, {0, 71}, {31, 71}}},
-        {1, 1, {{0, 40}}},
-        {40, 0, {}},
-    };
-    for (const Case& c : cases) {
-        calls().clear();
-        EXPECT_FALSE(Game::isRectBlocked(0, 40, c.w, c.h, 0x0002)) << c.w << " x " << c.h;
-        EXPECT_EQ(probes(), c.points) << c.w << " x " << c.h;
+    for (const Case& c : {Case{40, 40}, Case{33, 1}, Case{32, 32}, Case{1, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        const int32_t lastX = c.w - 1, lastY = 40 + c.h - 1;
+        useLevel(empty());
+        EXPECT_FALSE(Game::isRectBlocked(0, 40, c.w, c.h, 0x0002));
+        const struct {
+            int32_t x, y;
+            bool met;
+        } cells[] = {{lastX - 31, lastY - 31, true}, {lastX + 1, 40, false}, {0, lastY + 1, false}};
+        for (const auto& cell : cells) {
+            useLevel(empty());
+            blockCellAt(cell.x, cell.y);
+            EXPECT_EQ(Game::isRectBlocked(0, 40, c.w, c.h, 0x0002), cell.met) << cell.x << "," << cell.y;
+        }
     }
+    useLevel(empty());
+    blockCellAt(0, 40);
+    EXPECT_FALSE(Game::isRectBlocked(0, 40, 40, 0, 0x0002));  // no height: nothing probed
     useLevel(levelWith({{1, 2}}));
     EXPECT_TRUE(Game::isRectBlocked(0, 40, 40, 40, 0x0002));   // (39, 79): column 1, row 2
     EXPECT_FALSE(Game::isRectBlocked(0, 40, 32, 24, 0x0002));
@@ -80,11 +82,26 @@ TEST_F(PlayerBox, LeadingEdgesByDirection) {
         {CObject::kLeft | CObject::kUp, {{8, 64}, {8, 95}}},  // left is tested first
         {0x0020, {}},
     };
+    // Each probe meets a blocked cell holding it; a cell a pixel inside the edge is not met.
     for (const Case& c : cases) {
-        calls().clear();
-        EXPECT_FALSE(CObject::collidesInDirection(player, c.direction, 0x0002, 32, false)) << c.direction;
-        EXPECT_EQ(probes(), c.points) << c.direction;
+        SCOPED_TRACE(c.direction);
+        EXPECT_FALSE(CObject::collidesInDirection(player, c.direction, 0x0002, 32, false));
+        for (auto [x, y] : c.points) {
+            useLevel(empty());
+            blockCellAt(x, y);
+            EXPECT_TRUE(CObject::collidesInDirection(player, c.direction, 0x0002, 32, false)) << x << "," << y;
+        }
+        if (c.points.empty()) continue;
+        const auto [x, y] = c.points.back();
+        const bool horizontal = c.points.front().first == x;
+        const bool far = horizontal ? x > 40 : y > 64;  // right or down: the inside is before the edge
+        useLevel(empty());
+        blockCellAt(horizontal ? (far ? x - 32 : x + 1) : x - 31, horizontal ? y - 31 : (far ? y - 32 : y + 1));
+        EXPECT_FALSE(CObject::collidesInDirection(player, c.direction, 0x0002, 32, false));
     }
+    useLevel(empty());
+    blockCellAt(40, 64);
+    EXPECT_FALSE(CObject::collidesInDirection(player, 0x0020, 0x0002, 32, false));  // no direction
 }
 
 TEST_F(PlayerBox, DirectionalHitsMeasureTheBorderDistanceOnlyAgainstHeavyCells) {
@@ -99,30 +116,39 @@ TEST_F(PlayerBox, DirectionalHitsMeasureTheBorderDistanceOnlyAgainstHeavyCells) 
 }
 
 TEST_F(PlayerBox, HeldObjectProbesLookBeyondTheBox) {
+    // Nothing held: nothing is blocked, nothing leaves.
+    blockCellAt(40, 32);
     EXPECT_FALSE(Game::isPlayerBlockedInDirection(CObject::kUp, 1, 0xFFFF));
     EXPECT_FALSE(CObject::probeCellForHeld(CObject::kRight, 2));
-    EXPECT_TRUE(calls().empty());
-    CObject::statics.s_heldObject = object(3, 10);
+    // The cell one cell beyond the box, and the box two cells on: its leading edge (its corners
+    // without a direction) against the held object's 64 x 64 area at `held`.
     struct Case {
         int32_t direction;
-        std::pair<int32_t, int32_t> cell, probe;
+        std::pair<int32_t, int32_t> cell, held, away;  // away: the area moved a pixel off the edge
     };
     const Case cases[] = {
-        {CObject::kUp, {40, 32}, {40, 64 - 64}},
-        {CObject::kLeft, {8, 64}, {40 - 64, 64}},
-        {CObject::kRight, {111, 64}, {40 + 64, 64}},
-        {CObject::kDown, {40, 155}, {40, 64 + 64}},
-        {0, {40, 64}, {40, 64}},
+        {CObject::kUp, {40, 32}, {40, -63}, {40, -64}},     // the box at (40, 0): edge y 0
+        {CObject::kLeft, {8, 64}, {-24, 64}, {-23, 64}},     // at (-24, 64): edge x -24
+        {CObject::kRight, {111, 64}, {80, 64}, {79, 64}},    // at (104, 64): edge x 143
+        {CObject::kDown, {40, 155}, {40, 124}, {40, 123}},   // at (40, 128): edge y 187
+        {0, {40, 64}, {40, 64}, {41, 64}},                   // in place: corners (40, 64), (79, 123)
     };
     for (const Case& c : cases) {
-        calls().clear();
+        SCOPED_TRACE(c.direction);
+        useLevel(empty());
+        CObject* held = blockCellAt(c.held.first, c.held.second, 10);
+        CObject::statics.s_layerMaps->elements()[held->param(16)] = grid({"..", ".."});
+        useLevel(empty());  // the held object is not in the lists
+        CObject::statics.s_heldObject = held;
         EXPECT_FALSE(Game::isPlayerBlockedInDirection(c.direction, 1, 0x0002));
+        EXPECT_FALSE(CObject::probeCellForHeld(c.direction, 2));
+        held->m_sprite->x = c.away.first << 14;
+        held->m_sprite->y = c.away.second << 14;
         EXPECT_TRUE(CObject::probeCellForHeld(c.direction, 2));
-        const std::vector<RecordedCall> expected = {
-            {"findObjectInRange", {c.cell.first, c.cell.second}},
-            {"probeLeavesBox", {c.direction, c.probe.first, c.probe.second, 40, 60}}};
-        EXPECT_EQ(calls(), expected) << c.direction;
+        blockCellAt(c.cell.first, c.cell.second);
+        EXPECT_TRUE(Game::isPlayerBlockedInDirection(c.direction, 1, 0x0002));
     }
+    CObject::statics.s_heldObject = nullptr;
 }
 
 TEST_F(PlayerBox, ShiftedProbesMarkTheNextCellAndKeepThePosition) {

@@ -4,6 +4,8 @@
 // modes, and streams that end inside a record or carry refused groups and unknown types.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -95,12 +97,6 @@ std::vector<uint8_t> cutLevel() {
     return s.bytes;
 }
 
-// What the room's mover reader was handed: the room's id, its place and the record's position.
-struct Mover {
-    int32_t id = 0, place = 0, at = 0;
-};
-Mover s_mover;
-
 class LevelPlacementTest : public test::ArchiveGameTest {
 protected:
     LevelPlacementTest() : ArchiveGameTest("veltrano-level-placement") {}
@@ -128,12 +124,6 @@ protected:
         m_savedOut = systemStatics.out;
         m_captured = java_io_ByteArrayOutputStream::newInstance(1024);
         systemStatics.out = java_io_PrintStream::newInstance(m_captured);
-        // The room's mover record: its reader answers the position after it.
-        pendingSeams().parseActionData = [](CObject* o, int32_t place, ByteArray* data, int32_t at) {
-            s_mover = {o == nullptr ? -1 : o->m_id, place, at};
-            return at + 2 + 2 * (JArray::getByte(data, at + 1) & 0xFF);
-        };
-        s_mover = {};
     }
     void TearDown() override {
         systemStatics.out = m_savedOut;
@@ -217,10 +207,14 @@ TEST_F(LevelPlacementTest, EveryListIsSizedByTheCountAndFilledByTheRecords) {
     for (ObjectArray* empty : {g.s_type15Objects, g.s_type16Objects, g.s_type18Objects, g.s_type20Objects,
                                g.s_type61Objects, g.s_type62Objects, g.s_type70Objects})
         EXPECT_EQ(empty->length, 0);
-    // The room's mover record went to the room's reader at its place, and the stream went on after it.
-    EXPECT_EQ(s_mover.id, 50);
-    EXPECT_EQ(s_mover.place, 0);
-    EXPECT_GT(s_mover.at, 0);
+    // The room read its mover record ("4": kind 52, its two values after the action fields) at its
+    // place, and the stream went on after it.
+    CObject* room = at(g.s_layerObjects, 0);
+    EXPECT_EQ(room->param(15), 52);
+    EXPECT_EQ(room->param(20), 0);
+    const std::vector<int32_t> params(room->m_params->elements(), room->m_params->elements() + room->m_params->length);
+    const std::vector<int32_t> values{11, 12};
+    EXPECT_NE(std::search(params.begin(), params.end(), values.begin(), values.end()), params.end());
     // Tables: the header, the zone without messages, the two ranges and their keys.
     EXPECT_EQ(JArray::getByte(Game::levelView.s_levelHeader, 6), 50);
     EXPECT_EQ(Game::levelData.s_messages->length, 0);
@@ -337,13 +331,6 @@ TEST_F(LevelPlacementTest, ARecordRunningPastTheEntryEndsBothPasses) {
     EXPECT_EQ(ids(g.s_type20Objects), (std::vector<int32_t>{5}));
     EXPECT_EQ(g.s_type5Objects->length, 0);
     ASSERT_FALSE(isNull(g.s_projectiles));
-}
-
-TEST_F(LevelPlacementTest, AMoverReaderThatReadsNothingLeavesTheStreamFramed) {
-    pendingSeams().parseActionData = nullptr;  // the stand-in answers the position it got
-    place(0, 0);
-    EXPECT_EQ(ids(g.s_layerObjects), (std::vector<int32_t>{50}));
-    EXPECT_EQ(ids(g.s_type69Objects), (std::vector<int32_t>{73, 74}));
 }
 
 TEST_F(LevelPlacementTest, StateFivePlacesTheCurrentLevelAndClearsTheHighlight) {

@@ -140,7 +140,7 @@ TEST_F(LevelTables, TargetsMarkTheLevelGridAndRestoreTheSelection) {
 
 TEST_F(LevelTables, CellEdgesAtAPointAreMeasuredInTheRoomsThere) {
     // A second room at (110, 60) over the first one at (100, 70).
-    CObject* second = object(2, Game::kLayerType, {{19, 0}}, 50, 110, 60);
+    CObject* second = object(2, Game::kLayerType, {{19, 0}, {21, 1}}, 50, 110, 60);
     Game::objects.s_layerObjects = list({layer, second});
     Game::flowStatics.s_frameObjects = list({layer, second});
     Game::flowStatics.s_frameObjectCount = 2;

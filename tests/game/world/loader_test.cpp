@@ -72,6 +72,11 @@ protected:
         formats::PackWriter sprites;
         sprites.add(formats::spriteFile(smallSprite(0xFF0000)));
         sprites.add(formats::spriteFile(smallSprite(0x00FF00)));
+        formats::SpriteData three = smallSprite(0x0000FF);  // animations of 3, 1 and 2 frames
+        three.animations = {{{0, 1, 0, 0, 0}, {1, 1, 0, 0, 0}, {0, 1, 0, 0, 0}},
+                            {{1, 1, 0, 0, 0}},
+                            {{0, 1, 0, 0, 0}, {1, 1, 0, 0, 0}}};
+        sprites.add(formats::spriteFile(three));
         archive.add("pk/p2", sprites.build());
         ASSERT_TRUE(archive.save(m_root / "data" / "data.bar"));
     }
@@ -199,6 +204,18 @@ TEST_F(LoaderTest, ASpriteWithoutItsRawDataIsReadAgain) {
     Game::getSprite(2, 8, 1, -1, 10, sprites);
     EXPECT_EQ(openPackName(), opened) << "a sprite that kept its data is loaded: nothing is read";
     EXPECT_TRUE(kept->hasCachedPalette(0));
+}
+
+TEST_F(LoaderTest, AnimationFrameCountsComeFromASpriteLoadedAndReleasedForThem) {
+    IntArray* counts = Game::loadAnimFrameCounts(2, 2);
+    ASSERT_NE(counts, nullptr);
+    EXPECT_EQ(std::vector<int32_t>(counts->elements(), counts->elements() + counts->length),
+              (std::vector<int32_t>{3, 1, 2}));
+    EXPECT_EQ(openPackName(), nullptr);  // read with its own pack, closed again
+    counts = Game::loadAnimFrameCounts(2, 0);
+    ASSERT_NE(counts, nullptr);
+    EXPECT_EQ(counts->length, 1);
+    EXPECT_EQ(counts->elements()[0], 2);
 }
 
 TEST_F(LoaderTest, ASpriteLoadedWithItsOwnPackLeavesNoPackOpen) {

@@ -2,18 +2,42 @@
 // facing test of a group, the refill counters and object sounds.
 #include <gtest/gtest.h>
 
+#include "game/flow/cell_grid_statics.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game_table_statics.h"
 #include "game/flow/hud_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject_statics.h"
+#include "game/objects/interaction_statics.h"
+#include "game/world/level_data_statics.h"
+#include "game/world/world_operation_statics.h"
 #include "game/pending.h"
 #include "tests/game/world_fixture.h"
 
 namespace mrc::test {
 namespace {
 
-using WorldQueriesTest = WorldTest;
+class WorldQueriesTest : public WorldTest {
+protected:
+    // Footprint grids: s_layerMaps[i] is columns x rows cells (of 32 pixels).
+    static void footprints(std::initializer_list<std::pair<int32_t, int32_t>> sizes) {
+        auto& maps = CObject::statics.s_layerMaps;
+        maps = om()->newObjectArray(kClass_ObjectArray, static_cast<int32_t>(sizes.size()));
+        int32_t i = 0;
+        for (auto [columns, rows] : sizes) {
+            ObjectArray* grid = om()->newObjectArray(kClass_ShortArray, columns);
+            maps->elements()[i++] = grid;
+            for (int32_t c = 0; c < columns; ++c) grid->elements()[c] = om()->newShortArray(rows);
+        }
+    }
+    // A searchable object (collision kind 1) with footprint f at pixel (x, y).
+    static CObject* boxed(int32_t id, int32_t f, int32_t x, int32_t y, std::map<int32_t, int32_t> more = {}) {
+        more[16] = f;
+        more.emplace(21, 1);
+        return object(id, 50, std::move(more), 50, x, y);
+    }
+};
 
 TEST_F(WorldQueriesTest, DrawOrderKeysGoByRowThenColumnWithTheUpperLayerLast) {
     EXPECT_EQ(object(1, 69, {{4, 0}}, 50, 10, 2)->getDrawOrderKey(), 522);
@@ -73,21 +97,249 @@ TEST_F(WorldQueriesTest, MovingObjectsGoAlongTheirLargerVelocityAxis) {
     Game::stateStatics.s_playMode = 0;
 }
 
+TEST_F(WorldQueriesTest, TheFacingTestTakesTheDirectionFromTheObjectToAnInteractableOther) {
+    // o at (100, 100); the others around it (the direction of the larger offset, ties going down or
+    // right as the player's pointing does).
+    CObject* o = object(1, 0, {}, 50, 100, 100);
+    struct Case {
+        int32_t x, y, state, facing;
+        bool faced;
+    };
+    const Case cases[] = {
+        {200, 100, 0, CObject::kRight, true}, {200, 100, 0, CObject::kLeft, false},
+        {20, 110, 0, CObject::kLeft, true},   {110, 20, 0, CObject::kUp, true},
+        {90, 180, 0, CObject::kDown, true},   {90, 180, 0, CObject::kUp, false},
+        {200, 100, 5, CObject::kRight, false},  // state 5: cannot be interacted with
+        {200, 100, 7, CObject::kRight, false},  // state 7: not visible
+    };
+    for (const Case& c : cases) {
+        CObject::statics.s_inputDirection = c.facing;
+        CObject* other = object(2, 7, {{CObject::PARAM_STATE, c.state}}, 50, c.x, c.y);
+        EXPECT_EQ(CObject::isFacing(o, other), c.faced) << c.x << "," << c.y << " facing " << c.facing;
+    }
+    EXPECT_FALSE(CObject::isFacing(o, nullptr));
+}
+
 TEST_F(WorldQueriesTest, AGroupMemberOfTheTypeIsFoundOnlyWhenFaced) {
-    static CObject* faced;
-    pendingSeams().isFacing = [](CObject*, CObject* other) { return other == faced; };
-    CObject* a = object(2, 7);
-    CObject* b = object(3, 8);
+    CObject* a = object(2, 7, {}, 50, 20, 100);   // left of o
+    CObject* b = object(3, 8, {}, 50, 200, 100);  // right of o
     ObjectArray* row = list({a, nullptr, b});
     CObject::statics.s_kindTables = om()->newObjectArray(kClass_ObjectArray, 2);
     CObject::statics.s_kindTables->elements()[1] = row;
-    CObject* o = object(1, 5, {{CObject::PARAM_SUBKIND, 1}});
-    faced = b;
+    CObject* o = object(1, 5, {{CObject::PARAM_SUBKIND, 1}}, 50, 100, 100);
+    CObject::statics.s_inputDirection = CObject::kRight;
     EXPECT_TRUE(CObject::getNextFrameIndex(o, 8));
     EXPECT_FALSE(CObject::getNextFrameIndex(o, 7));
-    faced = a;
+    CObject::statics.s_inputDirection = CObject::kLeft;
     EXPECT_TRUE(CObject::getNextFrameIndex(o, 7));
     EXPECT_FALSE(CObject::getNextFrameIndex(object(4, 5, {{CObject::PARAM_SUBKIND, 0}}), 7));  // an empty row
+}
+
+TEST_F(WorldQueriesTest, RectangleSearchesGoByTheCellBoxAndTouchingCounts) {
+    footprints({{2, 1}, {3, 3}});
+    CObject* wide = boxed(1, 0, 100, 100);  // 100-164 x 100-132
+    CObject* big = boxed(2, 1, 300, 100);   // 300-396 x 100-196
+    CObject* none = boxed(3, 1, 100, 100, {{21, 0}});
+    CObject* skipped = boxed(4, 1, 100, 100, {{22, 99}});
+    ObjectArray* l = list({none, skipped, wide, big});
+    struct Case {
+        int32_t x, y, w, h;
+        CObject* overlapping;
+        CObject* containing;
+    };
+    const Case cases[] = {
+        {110, 110, 10, 10, wide, wide},
+        {90, 90, 10, 10, wide, nullptr},     // touches the top-left corner
+        {89, 100, 10, 10, nullptr, nullptr},
+        {164, 132, 5, 5, wide, nullptr},     // touches the bottom-right corner
+        {165, 100, 5, 5, nullptr, nullptr},
+        {100, 100, 64, 32, wide, wide},      // exactly the box
+        {100, 100, 65, 32, wide, nullptr},
+        {150, 120, 200, 10, wide, nullptr},  // meets both: the first
+        {320, 120, 76, 76, big, big},
+        {600, 600, 5, 5, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h);
+        EXPECT_EQ(Game::findObjectOverlappingRect(c.x, c.y, c.w, c.h, l, 4), c.overlapping);
+        EXPECT_EQ(Game::findObjectContainingRect(c.x, c.y, c.w, c.h, l, 4), c.containing);
+    }
+    // The count bounds the scan; the frame list is searched up to its count.
+    EXPECT_EQ(Game::findObjectOverlappingRect(320, 120, 5, 5, l, 3), nullptr);
+    Game::flowStatics.s_frameObjects = list({wide, big});
+    Game::flowStatics.s_frameObjectCount = 1;
+    EXPECT_EQ(Game::findFrameObjectOverlappingRect(110, 110, 1, 1), wide);
+    EXPECT_EQ(Game::findFrameObjectOverlappingRect(320, 120, 5, 5), nullptr);
+    Game::flowStatics.s_frameObjectCount = 2;
+    EXPECT_EQ(Game::findFrameObjectOverlappingRect(320, 120, 5, 5), big);
+}
+
+TEST_F(WorldQueriesTest, ThePointSearchReadsTheCellsAndCarriesTheLastOneOver) {
+    // Four objects over the same 2 x 1 area at (0, 0); flag grid 0 has cell words 0x40 (left) and
+    // 0x01 (right).
+    footprints({{2, 1}});
+    ObjectArray* flags = om()->newObjectArray(kClass_ShortArray, 2);
+    flags->elements()[0] = shorts({0x40});
+    flags->elements()[1] = shorts({0x01});
+    Game::grids.s_layerGrids = rows({flags});
+    CObject* plain = boxed(1, 0, 0, 0);                  // mask 0
+    CObject* wants40 = boxed(2, 0, 0, 0, {{31, 0x40}});
+    CObject* wants1 = boxed(3, 0, 0, 0, {{31, 0x01}});   // passed over until a cell without bit 1 is read
+    CObject* off = boxed(4, 0, 0, 0, {{21, 0}, {31, 0x41}});
+    struct Case {
+        const char* what;
+        std::vector<CObject*> objects;
+        int32_t x;
+        bool maskOnly, stopAtFirst;
+        CObject* found;
+    };
+    const Case cases[] = {
+        {"a masked cell ends the scan", {wants40, plain}, 10, true, false, wants40},
+        {"without maskOnly the last holder (0x40 read: bit 1 is tested)", {plain, wants1}, 10, false, false,
+         wants1},
+        {"...or the first with stopAtFirst", {plain, wants40}, 10, false, true, plain},
+        {"maskOnly: nothing without a mask hit", {plain}, 10, true, false, nullptr},
+        {"the start value 1 passes a mask of bit 1 over", {wants1}, 40, true, false, nullptr},
+        {"a read 0x01 carries over too", {plain, wants1}, 40, true, false, nullptr},
+        {"a read 0x40 passes a mask of 0x40 over", {plain, wants40}, 10, true, false, nullptr},
+        {"no collision kind: skipped", {off, wants40}, 10, true, false, wants40},
+        {"outside every area", {plain, wants40}, 64, false, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        ObjectArray* l = om()->newObjectArray(kClass_CObject, static_cast<int32_t>(c.objects.size()));
+        for (std::size_t i = 0; i < c.objects.size(); ++i) l->elements()[i] = c.objects[i];
+        EXPECT_EQ(Game::findObjectInRange(c.x, 5, l, 0, l->length, c.maskOnly, c.stopAtFirst), c.found) << c.what;
+    }
+    // The range bounds the scan, clipped to the list.
+    ObjectArray* l = list({wants40, plain});
+    EXPECT_EQ(Game::findObjectInRange(10, 5, l, 1, 2, false, false), plain);
+    EXPECT_EQ(Game::findObjectInRange(10, 5, l, 1, 9, true, false), nullptr);
+    EXPECT_EQ(Game::findObjectInRange(10, 5, l, -3, 1, true, false), wants40);
+    EXPECT_EQ(Game::findObjectInRange(10, 5, nullptr, 0, 4, false, false), nullptr);
+}
+
+TEST_F(WorldQueriesTest, HeldBoxProbesTestTheLeadingEdgeByDirection) {
+    footprints({{2, 2}});
+    CObject* held = boxed(1, 0, 100, 100);  // 100-163 x 100-163
+    struct Case {
+        int32_t direction, x, y;
+        bool leaves;
+    };
+    // A 10 x 20 box: its edge in the direction (both corners without one) must lie in the area.
+    const Case cases[] = {
+        {CObject::kRight, 150, 140, false}, {CObject::kRight, 155, 140, true},  // x 164 is past
+        {CObject::kRight, 90, 140, true},   {CObject::kLeft, 90, 140, true},
+        {CObject::kLeft, 100, 144, false},  {CObject::kLeft, 100, 145, true},   // y 164
+        {CObject::kUp, 154, 150, false},    {CObject::kUp, 154, 99, true},
+        {CObject::kDown, 100, 144, false},  {CObject::kDown, 100, 90, false},   // only its bottom edge
+        {CObject::kDown, 100, 145, true},   {0, 100, 100, false},
+        {0, 100, 145, true},                {0, 154, 100, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CObject::probeLeavesBox(c.direction, held, c.x, c.y, 10, 20), c.leaves)
+            << c.direction << " at " << c.x << "," << c.y;
+    EXPECT_TRUE(CObject::probeLeavesBox(CObject::kUp, nullptr, 100, 100, 10, 20));
+}
+
+TEST_F(WorldQueriesTest, PointTestsAgainstTheBoxAndNearThePosition) {
+    footprints({{2, 1}});
+    CObject* o = boxed(1, 0, 100, 100);
+    struct Case {
+        int32_t x, y;
+        bool inBox;
+    };
+    for (const Case& c : {Case{100, 100, true}, Case{163, 131, true}, Case{164, 110, false}, Case{110, 132, false},
+                          Case{99, 110, false}}) {
+        EXPECT_EQ(Game::isPointInObjectBox(c.x, c.y, o), c.inBox) << c.x << "," << c.y;
+    }
+    EXPECT_FALSE(Game::isPointInObjectBox(100, 100, nullptr));
+    // Near: the rectangle reaches within 16 pixels of (100, 100) on both axes.
+    EXPECT_TRUE(Game::isPointNearObject(o, 116, 116, 10, 10));
+    EXPECT_FALSE(Game::isPointNearObject(o, 117, 100, 10, 10));
+    EXPECT_TRUE(Game::isPointNearObject(o, 74, 74, 10, 10));
+    EXPECT_FALSE(Game::isPointNearObject(o, 73, 100, 10, 10));
+    EXPECT_FALSE(Game::isPointNearObject(o, 100, 73, 10, 10));
+    EXPECT_FALSE(Game::isPointNearObject(nullptr, 100, 100, 10, 10));
+}
+
+TEST_F(WorldQueriesTest, ListsByNumberAndPathHighlights) {
+    GameObjectStatics& g = Game::objects;
+    g.s_type16Objects = list({object(1, 16), object(2, 16)});
+    g.s_attachedObjects = list({object(2, 10)});
+    g.s_type5Objects = list({nullptr, object(2, 5)});
+    g.s_type15Objects = list({object(3, 15), object(2, 15)});
+    ObjectArray* lists[] = {g.s_type16Objects, g.s_attachedObjects, g.s_type5Objects, g.s_type15Objects};
+    const int32_t at[] = {1, 0, 1, 1};
+    for (int32_t n = 0; n < 4; ++n) {
+        EXPECT_EQ(Game::findInList(2, n), lists[n]->elements()[at[n]]) << n;
+        EXPECT_EQ(Game::findInList(9, n), nullptr) << n;
+    }
+    Game::tables.s_rangeEntries = rows({shorts({0, 0}), shorts({4, 9, 1})});
+    EXPECT_EQ(Game::findInList(1, 4), nullptr);
+    EXPECT_EQ(Game::interaction.s_indicatorPointX, 4);
+    EXPECT_EQ(Game::interaction.s_indicatorPointY, 9);
+    EXPECT_EQ(Game::findInList(2, 5), nullptr);
+    EXPECT_EQ(Game::findInList(2, -1), nullptr);
+    EXPECT_EQ(Game::interaction.s_indicatorPointX, 4);  // only list 4 highlights
+}
+
+TEST_F(WorldQueriesTest, RegionsHoldInstancesButNarrowOnesAtTheLeftAnswerNone) {
+    Game::levelData.s_regions = rows({shorts({0, 0, 20, 100}), shorts({0, 100, 300, 100}), shorts({300, 0, 200, 200})});
+    struct Case {
+        int32_t x, y, region;
+    };
+    for (const Case& c : {Case{10, 10, -1},  // inside region 0, whose right edge is 20
+                          Case{10, 150, 1}, Case{299, 199, 1}, Case{300, 150, 2}, Case{499, 0, 2},
+                          Case{500, 0, -1}, Case{100, 50, -1}}) {
+        EXPECT_EQ(Game::findRegionAt(object(1, 5, {}, 50, c.x, c.y)->m_sprite), c.region) << c.x << "," << c.y;
+    }
+    EXPECT_EQ(Game::findRegionAt(nullptr), -1);
+}
+
+TEST_F(WorldQueriesTest, PartnersAndGroupTriggers) {
+    GameObjectStatics& g = Game::objects;
+    g.s_scriptObjects = list({object(7, 22), object(8, 29, {{4, 2}, {19, 1}}), object(9, 29, {{4, 1}, {19, 1}})});
+    ObjectArray* l = list({object(1, 5, {{5, 9}}), object(2, 5, {{5, 4}}), nullptr});
+    Game::linkObjectsToPartners(l);
+    EXPECT_EQ(static_cast<CObject*>(l->elements()[0])->param(5), 2);
+    EXPECT_EQ(static_cast<CObject*>(l->elements()[1])->param(5), -1);
+
+    // Group 8: its counter (1 of 2) is not full yet. Group 9: full; its members by state.
+    InteractionStatics& s = Game::interaction;
+    s.s_groupMembers = om()->newObjectArray(kClass_ByteArray, 10);
+    s.s_groupCounts = om()->newIntArray(10);
+    ByteArray* members = om()->newByteArray(2);
+    members->elements()[0] = 0;
+    members->elements()[1] = 1;
+    s.s_groupMembers->elements()[9] = members;
+    s.s_groupMembers->elements()[8] = om()->newByteArray(0);
+    s.s_groupCounts->elements()[9] = 2;
+    EXPECT_FALSE(Game::triggerObjectsById(8));
+    struct Case {
+        int32_t stateA, subA, stateB, subB;
+        bool triggered;
+    };
+    for (const Case& c : {Case{7, 0, 7, 0, true}, Case{7, 0, 5, 2, true}, Case{5, 1, 7, 0, false},
+                          Case{7, 0, 6, 0, false}}) {
+        g.s_type5Objects = list({object(1, 5, {{CObject::PARAM_STATE, c.stateA}, {CObject::PARAM_SUBSTATE, c.subA}}),
+                                 object(2, 5, {{CObject::PARAM_STATE, c.stateB}, {CObject::PARAM_SUBSTATE, c.subB}})});
+        EXPECT_EQ(Game::triggerObjectsById(9), c.triggered) << c.stateA << "/" << c.subA << " " << c.stateB << "/"
+                                                             << c.subB;
+    }
+    EXPECT_TRUE(Game::triggerObjectsById(5));  // no counter, no members
+}
+
+TEST_F(WorldQueriesTest, ModeOffsetsAndFlags) {
+    struct Case {
+        int32_t mode, key, offset, flag;
+    };
+    for (const Case& c : {Case{0, 0, 10, 0}, Case{0, 1, 14, -1}, Case{2, 0, 14, -1}, Case{2, 1, 14, -1},
+                          Case{1, 0, 10, -1}, Case{0, 2, 10, -1}}) {
+        Game::stateStatics.s_playMode = c.mode;
+        EXPECT_EQ(Game::getModeOffset(10, c.key), c.offset) << c.mode << " " << c.key;
+        EXPECT_EQ(Game::getModeFlag(c.key), c.flag) << c.mode << " " << c.key;
+    }
+    Game::stateStatics.s_playMode = 0;
 }
 
 TEST_F(WorldQueriesTest, CountersGrowByTheAmountAtItsRatePerSecondUnlessAScriptHoldsTheObject) {
