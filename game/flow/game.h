@@ -750,7 +750,8 @@ public:
     static void nextHint();
     static void paintOptionList(Graphics* g);
     static void paintOverlay(Graphics* g);
-    // Loading tips: a random one of texts 0-19 of group 3; tip 22 + n (0 <= n < 14) first.
+    // Loading tips: a random one of texts 0-19 of group 3; selectEntry: tip 22 + n (0 <= n < 14)
+    // instead (the generator steps all the same), a random one for another n.
     static void randomEntry(Graphics* g);
     static void selectEntry(Graphics* g, int32_t n);
 

@@ -396,11 +396,16 @@ void Game::randomEntry(Graphics* g) {
 }
 
 void Game::selectEntry(Graphics* g, int32_t n) {
-    if (n >= 0 && n < kTips) {
-        StateStatics& s = stateStatics;
-        ASprite* font = spriteIn(s.fonts, 0);
-        if (font != nullptr) font->setPalette(0);
-        drawString(g, s.fonts, 0, kTipGroup, kFirstTip + n, 0, 0, 50, 700, 480, 0, 3);
+    if (n < 0 || n >= kTips) {
+        randomEntry(g);
+        return;
     }
-    randomEntry(g);
+    // The level's own tip alone: a random tip drawn over it at the same place made both unreadable.
+    // The random draw still happens, so that the generator steps as before.
+    StateStatics& s = stateStatics;
+    ASprite* font = spriteIn(s.fonts, 0);
+    if (font != nullptr) font->setPalette(0);
+    drawString(g, s.fonts, 0, kTipGroup, kFirstTip + n, 0, 0, 50, 700, 480, 0, 3);
+    random();
+    s.s_redraw = 1;
 }

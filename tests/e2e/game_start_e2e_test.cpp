@@ -131,8 +131,9 @@ TEST_F(VeltranoStart, NewGamePlacesTheCourtyardAndStartsItsLoading) {
     Screenshot s(shot("courtyard.png"));
     ASSERT_EQ(s.width, 800);
     EXPECT_GT(count(s, 0xF0F0F0u, 330, 436, 140, 22), 80) << "the level's title, \"Courtyard\"";
-    EXPECT_EQ(s.at(100, 467), s.at(380, 467)) << "the bar filled";
-    EXPECT_NE(s.at(100, 467), s.at(700, 467)) << "and not beyond half";
+    EXPECT_EQ(s.at(100, 467), s.at(380, 467)) << "the bar filled by the placement";
+    EXPECT_EQ(s.at(100, 467), s.at(795, 467)) << "and to its end by the level's load plan";
+    EXPECT_NE(s.at(100, 467), s.at(100, 300)) << "a bar, not a plain screen";
 }
 
 }  // namespace

@@ -243,23 +243,30 @@ TEST_F(HintSequenceTest, WhileTheHintsRunTheUpgradeMenuReadsNoKeys) {
     EXPECT_EQ(count("Game::updateProgressFade"), 1);
 }
 
-TEST_F(PromptBoxesTest, LoadingTipsDrawTipNThenARandomOne) {
-    // Texts 0-19 the random tips (empty here), 22 + n tip n: n + 1 letters wide.
+TEST_F(PromptBoxesTest, LoadingTipsDrawTipNOrARandomOne) {
+    // Texts 0-19 the random tips, 20 letters wide; 22 + n tip n: n + 1 letters wide.
     std::vector<std::string> texts(40);
+    for (int n = 0; n < 20; ++n) texts[std::size_t(n)] = std::string(20, 'I');
     for (int n = 0; n < 14; ++n) texts[std::size_t(22 + n)] = std::string(std::size_t(n + 1), 'I');
     Game::loadTextPack(3, bytes(formats::textPack(texts)));
+    clear();
+    Game::randomEntry(screen->getGraphics());
+    const int32_t randomWidth = inkBox(screen, 0xFFFF)[2];
     int32_t width = 0;
     for (int32_t n = -1; n <= 14; ++n) {
         clear();
         st.s_redraw = 0;
+        const int32_t seed = GameMath::mathStatics.s_randomSeed;
         Game::selectEntry(screen->getGraphics(), n);
         const int32_t w = inkBox(screen, 0xFFFF)[2];
         if (n < 0 || n > 13) {
-            EXPECT_EQ(w, 0) << n;
+            EXPECT_EQ(w, randomWidth) << n;
         } else {
-            EXPECT_GT(w, width) << n;
+            EXPECT_GT(w, width) << n << ": the level's tip alone, no random one over it";
+            EXPECT_LT(w, randomWidth) << n;
             width = w;
         }
+        EXPECT_NE(GameMath::mathStatics.s_randomSeed, seed) << "the generator steps either way";
         EXPECT_EQ(st.s_redraw, 1);
     }
     // The random tip takes the seed's high 16 bits unsigned: a negative seed gives 0..19 too.
