@@ -2,9 +2,9 @@
 // and the pointer events of the game's canvas.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
+#include "runtime/core/atomic.h"
 #include "runtime/core/object.h"
 
 class IntArray;
@@ -31,21 +31,21 @@ public:
         int32_t keysDoublePressed;
         int32_t lastPressMask;
         int64_t lastPressTime;
-        std::atomic<int32_t> keyLockFrames;
-        std::atomic<int32_t> stickyKeys;
+        mrc::Atomic<int32_t> keyLockFrames;
+        mrc::Atomic<int32_t> stickyKeys;
         uint8_t keyReleasedFlag;
-        std::atomic<int32_t> currentKeyCode;
-        std::atomic<int32_t> s_lastKeyCode;
+        mrc::Atomic<int32_t> currentKeyCode;
+        mrc::Atomic<int32_t> s_lastKeyCode;
         IntArray* keyQueue;  // int[5]
-        std::atomic<int32_t> keyQueueCount;
-        std::atomic<uint8_t> keyQueueEnabled;
+        mrc::Atomic<int32_t> keyQueueCount;
+        mrc::Atomic<uint8_t> keyQueueEnabled;
 
-        std::atomic<int32_t> pointerPressX, pointerPressY;
-        std::atomic<int32_t> pointerReleaseX, pointerReleaseY;
-        std::atomic<uint8_t> pointerDown;
-        std::atomic<uint8_t> pointerDragged;
-        std::atomic<uint8_t> pointerReleased;
-        std::atomic<int64_t> pointerDownTime;
+        mrc::Atomic<int32_t> pointerPressX, pointerPressY;
+        mrc::Atomic<int32_t> pointerReleaseX, pointerReleaseY;
+        mrc::Atomic<uint8_t> pointerDown;
+        mrc::Atomic<uint8_t> pointerDragged;
+        mrc::Atomic<uint8_t> pointerReleased;
+        mrc::Atomic<int64_t> pointerDownTime;
         int32_t softKeyBarHeight;
         int32_t touchGridTop;
         int32_t touchCellWidth, touchCellHeight;

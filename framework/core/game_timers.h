@@ -6,9 +6,9 @@
 // only.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
+#include "runtime/core/atomic.h"
 #include "runtime/core/object.h"
 
 class Long64Array;
@@ -23,7 +23,7 @@ public:
         Long64Array* timerTable;
         // The frame clock: the tick count at the start of the frame. Written by the frame on the game
         // thread, read also by the canvas's hideNotify, which pauses the timers on the UI thread.
-        std::atomic<int64_t> gameTime;
+        mrc::Atomic<int64_t> gameTime;
         MRC_REF_FIELDS(&TimerStatics::timerTable);
     };
     static TimerStatics timerStatics;

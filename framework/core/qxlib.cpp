@@ -51,7 +51,7 @@ bool pendingIsException() {
 
 // frameStartTime = min(frameStartTime, now), in one step: a resume that restarts the clock on
 // the UI thread meanwhile is not overwritten with the older value read before it.
-void lowerTo(std::atomic<int64_t>& time, int64_t now) {
+void lowerTo(mrc::Atomic<int64_t>& time, int64_t now) {
     int64_t current = time.load();
     while (now < current && !time.compare_exchange_weak(current, now)) {
     }

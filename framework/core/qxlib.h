@@ -6,11 +6,11 @@
 // game thread takes one snapshot per frame and derives the game-level masks from it.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "framework/core/game_base.h"
 #include "platform/lcdui/displayable.h"
+#include "runtime/core/atomic.h"
 #include "runtime/core/class_ids.h"
 #include "runtime/core/object.h"
 #include "runtime/lang/runnable.h"
@@ -57,14 +57,14 @@ public:
         java_util_Hashtable* actionKeyTable;
         // Written on the UI thread: read-modify-writes and the snapshot's take are atomic, so no
         // event between two frames is lost.
-        std::atomic<int32_t> keysDown;
-        std::atomic<int32_t> keysPressedPending;
-        std::atomic<int32_t> keysReleasedPending;
+        mrc::Atomic<int32_t> keysDown;
+        mrc::Atomic<int32_t> keysPressedPending;
+        mrc::Atomic<int32_t> keysReleasedPending;
         // The frame's view; a resume clears it on the UI thread while the game thread may take
         // the next snapshot.
-        std::atomic<int32_t> keysPressedSnapshot;
-        std::atomic<int32_t> keysReleasedSnapshot;
-        std::atomic<int32_t> keysHeldSnapshot;
+        mrc::Atomic<int32_t> keysPressedSnapshot;
+        mrc::Atomic<int32_t> keysReleasedSnapshot;
+        mrc::Atomic<int32_t> keysHeldSnapshot;
         int32_t heldKeyCode;
         ByteArray* keyCounts;  // count mode: byte[20]
         ByteArray* keyCountsSnapshot;
@@ -132,9 +132,9 @@ public:
         // original kept it in two statics of equal value; one serves.
         Graphics* currentGraphics;
         // Shared by the UI thread (life-cycle calls, resume repaints) and the game thread.
-        std::atomic<int32_t> runState;  // kRunning, or kStopped: not started, or the loop must end
-        std::atomic<bool> paused;       // between a pause hook and the next resume
-        std::atomic<bool> inFrame;      // a frame runs, or the game thread has not begun yet
+        mrc::Atomic<int32_t> runState;  // kRunning, or kStopped: not started, or the loop must end
+        mrc::Atomic<bool> paused;       // between a pause hook and the next resume
+        mrc::Atomic<bool> inFrame;      // a frame runs, or the game thread has not begun yet
         int64_t lastPaintTime;          // for the long-gap check
         int32_t frameBudget;            // least duration of one loop pass, ms
         int32_t sizeWidth, sizeHeight;  // from sizeChanged; nothing reads them
@@ -184,7 +184,7 @@ public:
 
     // The tick count at which the current pacing interval began. Atomic: the UI thread's resume
     // restarts it while the game thread paces.
-    std::atomic<int64_t> frameStartTime;
+    mrc::Atomic<int64_t> frameStartTime;
     javax_microedition_lcdui_Image* backBuffer;  // with USE_BACK_BUFFER only
     Graphics* backBufferGraphics;
 

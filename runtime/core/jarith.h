@@ -4,7 +4,6 @@
 // and raises `java_lang_ArithmeticException` ("/ by zero") as the calling thread's pending exception.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <type_traits>
@@ -113,8 +112,10 @@ constexpr char16_t i2c(int32_t v) { return static_cast<char16_t>(static_cast<uin
 
 // Java's % on floating values truncates like C's fmod (never IEEE remainder): sign of the
 // dividend, NaN for x % 0 or an infinite dividend, x itself for a finite x % infinity.
-inline float frem(float a, float b) { return std::fmod(a, b); }
-inline double drem(double a, double b) { return std::fmod(a, b); }
+// The builtins are what std::fmod calls; <cmath> would cost every file that draws a third of a
+// second.
+inline float frem(float a, float b) { return __builtin_fmodf(a, b); }
+inline double drem(double a, double b) { return __builtin_fmod(a, b); }
 
 // The comparison bytecodes: -0.0 equals 0.0; a NaN operand gives -1 (the "l" forms) or 1 ("g").
 constexpr int32_t jfcmpl(float a, float b) { return a > b ? 1 : a == b ? 0 : -1; }

@@ -14,7 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <new>
 #include <tuple>
 #include <type_traits>
 #include <vector>
@@ -154,8 +154,7 @@ public:
 private:
     template <class Block>
     static void resetBlock(void* p) {
-        auto* block = static_cast<Block*>(p);
-        std::destroy_at(block);
+        static_cast<Block*>(p)->~Block();
         ::new (p) Block();
     }
     template <class Block>
