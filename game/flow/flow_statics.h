@@ -2,10 +2,10 @@
 // manager, the touch layout, the constant tables, the per-frame lists and the menu tables.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "game/flow/game_statics.h"
+#include "runtime/core/atomic.h"
 #include "runtime/core/object.h"
 
 class ByteArray;
@@ -17,7 +17,7 @@ struct GameStatics::FlowStatics {
     Object* instance;          // the game canvas (a Game), set by its constructor
     IntArray* propertyDigits;  // int[3], from an application property
     WM_JSound* sound;          // the game's sound manager
-    std::atomic<uint8_t> pendingResume;  // set by hideNotify (UI thread): the next update resumes
+    mrc::Atomic<uint8_t> pendingResume;  // set by hideNotify (UI thread): the next update resumes
 
     // Touch layout (pixels).
     int32_t s_softZoneWidth;  // the soft-key corner zones, softKeyBarHeight high
