@@ -23,11 +23,6 @@ void Game::buildLevelLoadList() {
 
 void Game::updateLevelLoad() { GAME_NOT_BUILT_YET("Game::updateLevelLoad"); }
 
-// ---- world/level_start.cpp ----
-
-void Game::startLevel() { GAME_NOT_BUILT_YET("Game::startLevel"); }
-void Game::enterPlayAfterLoad() { GAME_NOT_BUILT_YET("Game::enterPlayAfterLoad"); }
-
 // ---- world/level_reset.cpp ----
 
 void Game::restartAtLevel(int32_t level) {
@@ -74,12 +69,8 @@ bool CObject::isFacing(CObject* o, CObject* other) {
     auto seam = mrc::pendingSeams().isFacing;
     return seam ? seam(o, other) : false;
 }
-
-// ---- world/gameplay_passes.cpp ----
-
-void Game::updateGameplay(int32_t) { GAME_NOT_BUILT_YET("Game::updateGameplay"); }
-void Game::updateAllObjectLists() { GAME_NOT_BUILT_YET("Game::updateAllObjectLists"); }
-void Game::updateTemplateObjects() { GAME_NOT_BUILT_YET("Game::updateTemplateObjects"); }
+void Game::checkAllTriggered() { GAME_NOT_BUILT_YET("Game::checkAllTriggered"); }
+void Game::updateOverlayAnims() { GAME_NOT_BUILT_YET("Game::updateOverlayAnims"); }
 
 // ---- world/level_tables.cpp ----
 
@@ -114,6 +105,8 @@ void Game::stampType67Cells() { GAME_NOT_BUILT_YET("Game::stampType67Cells"); }
 void Game::stampObjectSprites() { GAME_NOT_BUILT_YET("Game::stampObjectSprites"); }
 void Game::releaseModuleImages() { GAME_NOT_BUILT_YET("Game::releaseModuleImages"); }
 void Game::shareSpriteDataOf(int32_t) { GAME_NOT_BUILT_YET("Game::shareSpriteDataOf"); }
+void Game::updateEmitterTable() { GAME_NOT_BUILT_YET("Game::updateEmitterTable"); }
+void Game::updateDoors(ObjectArray*) { GAME_NOT_BUILT_YET("Game::updateDoors"); }
 
 // ---- world/event_scripts.cpp + world/event_script_commands.cpp ----
 
@@ -124,7 +117,26 @@ bool Game::runEventScript(int32_t n, bool clearSkip) {
 }
 
 void Game::openCounterPanel() { GAME_NOT_BUILT_YET("Game::openCounterPanel"); }
+bool Game::stepEventScript() {
+    GAME_NOT_BUILT_YET("Game::stepEventScript");
+    auto seam = mrc::pendingSeams().stepEventScript;
+    return seam ? seam() : false;
+}
+
+// ---- world/script_entry.cpp ----
+
+bool Game::skipEventScript() {
+    GAME_NOT_BUILT_YET("Game::skipEventScript");
+    return false;
+}
+
+// ---- world/script_support.cpp ----
+
+void Game::restoreScriptAnim() { GAME_NOT_BUILT_YET("Game::restoreScriptAnim"); }
+
 // ---- world/particles.cpp ----
+
+void Game::createParticleInstances() { GAME_NOT_BUILT_YET("Game::createParticleInstances"); }
 
 void Game::paintParticles(Graphics*, int32_t, int32_t) { GAME_NOT_BUILT_YET("Game::paintParticles"); }
 void Game::emitParticles(int32_t) { GAME_NOT_BUILT_YET("Game::emitParticles"); }
@@ -193,6 +205,7 @@ void CObject::clearInteraction(CObject* player) {
 void CObject::shootAtNearest(CObject*, ObjectArray*, int32_t, int32_t) { GAME_NOT_BUILT_YET("CObject::shootAtNearest"); }
 
 void Game::checkInteraction() { GAME_NOT_BUILT_YET("Game::checkInteraction"); }
+void Game::allocInteractionTables() { GAME_NOT_BUILT_YET("Game::allocInteractionTables"); }
 bool Game::isWithinRadius(int32_t, int32_t, int32_t) {
     GAME_NOT_BUILT_YET("Game::isWithinRadius");
     return false;
@@ -254,6 +267,13 @@ void CObject::applyPathSegment(CObject* o) {
 }
 void CObject::clearTimers() { GAME_NOT_BUILT_YET("CObject::clearTimers"); }
 void CObject::updateMovementScript(CObject*) { GAME_NOT_BUILT_YET("CObject::updateMovementScript"); }
+void CObject::fitWidthToFrame(CObject*) { GAME_NOT_BUILT_YET("CObject::fitWidthToFrame"); }
+void Game::startMovementScripts(ObjectArray*) { GAME_NOT_BUILT_YET("Game::startMovementScripts"); }
+
+// ---- actors/play_screen.cpp ----
+
+void Game::buildDisplayLists() { GAME_NOT_BUILT_YET("Game::buildDisplayLists"); }
+void Game::updateCameraShake() { GAME_NOT_BUILT_YET("Game::updateCameraShake"); }
 
 // ---- actors/object_drawing.cpp ----
 
@@ -289,6 +309,13 @@ void Game::displaceKind5Objects(ObjectArray* list, CObject* o) {
     GAME_NOT_BUILT_YET("Game::displaceKind5Objects");
     if (auto seam = mrc::pendingSeams().displaceKind5Objects) seam(list, o);
 }
+void CObject::updateMoveMode(CObject*) { GAME_NOT_BUILT_YET("CObject::updateMoveMode"); }
+
+// ---- actors/screen_operations.cpp ----
+
+void Game::checkAlertObjectsInView() { GAME_NOT_BUILT_YET("Game::checkAlertObjectsInView"); }
+void Game::updateGameplayStep() { GAME_NOT_BUILT_YET("Game::updateGameplayStep"); }
+void Game::resetObjectRects(ObjectArray*) { GAME_NOT_BUILT_YET("Game::resetObjectRects"); }
 
 // ---- actors/life_cycle.cpp ----
 
@@ -301,6 +328,14 @@ void CObject::releaseGroupMembers(CObject* o) {
 }
 void CObject::dropFromSky(CObject*, int32_t) { GAME_NOT_BUILT_YET("CObject::dropFromSky"); }
 void Game::notifyNearestObject() { GAME_NOT_BUILT_YET("Game::notifyNearestObject"); }
+
+// ---- actors/update_dispatch.cpp ----
+
+void CObject::update() {
+    GAME_NOT_BUILT_YET("CObject::update");
+    if (auto seam = mrc::pendingSeams().update) seam(this);
+}
+void CObject::setUpCharacter() { GAME_NOT_BUILT_YET("CObject::setUpCharacter"); }
 
 // ---- actors/linked_parts.cpp ----
 

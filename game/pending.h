@@ -63,6 +63,7 @@ struct PendingSeams {
 
     // ---- world/event_scripts.cpp + world/event_script_commands.cpp ----
     bool (*runEventScript)(int32_t n, bool clearSkip) = nullptr;
+    bool (*stepEventScript)() = nullptr;
 
     // ---- world/route_requests.cpp ----
     int32_t (*requestRoute)(int32_t x, int32_t y, int32_t direction, int32_t targetX, int32_t targetY) = nullptr;
@@ -109,6 +110,9 @@ struct PendingSeams {
 
     // ---- actors/effect_pools.cpp ----
     int32_t (*launchProjectile)(int32_t direction, int32_t x, int32_t y) = nullptr;
+
+    // ---- actors/update_dispatch.cpp ----
+    void (*update)(CObject* o) = nullptr;
 
     // ---- actors/linked_parts.cpp ----
     void (*startPhaseTimer)(CObject* o) = nullptr;

@@ -28,6 +28,8 @@ struct GameObjectStatics {
     ObjectArray* s_type69Objects;     // 69
     ObjectArray* s_templates;         // 80-84, 86, 87
     ObjectArray* s_kind0Objects;      // PARAM_KIND 0
+    ObjectArray* s_type16Objects;     // 16
+    ObjectArray* s_type61Objects;     // 61
     // Pools of typed objects, made by the level set-up.
     ObjectArray* s_projectiles;       // 20 of type 300
     ObjectArray* s_tileObjects;       // 30 of type 301
@@ -81,5 +83,6 @@ struct GameObjectStatics {
                    &GameObjectStatics::s_actionRecords, &GameObjectStatics::s_speakers, &GameObjectStatics::s_sparkList,
                    &GameObjectStatics::s_randomParticles, &GameObjectStatics::s_slotRecords,
                    &GameObjectStatics::s_slotOwners, &GameObjectStatics::s_routeLength,
-                   &GameObjectStatics::s_selectedObject, &GameObjectStatics::s_lastSpriteSlot);
+                   &GameObjectStatics::s_selectedObject, &GameObjectStatics::s_lastSpriteSlot,
+                   &GameObjectStatics::s_type16Objects, &GameObjectStatics::s_type61Objects);
 };

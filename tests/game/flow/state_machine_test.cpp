@@ -182,13 +182,20 @@ TEST_F(StateMachineTest, EveryStateHasTheUpdateAndPaintOfTheStateTable) {
     const struct {
         int32_t state;
         const char* routine;
-    } levelStates[] = {{5, "Game::updateLevelLoad"}, {6, "Game::buildLevelLoadList"}, {7, "Game::updateGameplay"}};
+    } levelStates[] = {{5, "Game::updateLevelLoad"}, {6, "Game::buildLevelLoadList"}};
     for (const auto& c : levelStates) {
         state(c.state, 0);
         test::g_pendingCalls.clear();
         Game::stateUpdates[c.state](game);
         EXPECT_EQ(count(c.routine), 1) << c.state;
     }
+    // Gameplay's update reads the frame's keys: the pause key opens the pause menu.
+    state(Game::kStateGameplay, 0);
+    Game::inputStatics.s_keysPressed = 0x40000;
+    Game::stateUpdates[Game::kStateGameplay](game);
+    Game::inputStatics.s_keysPressed = 0;
+    EXPECT_EQ(Game::overlayStatics.s_gameState, Game::kStateMenu);
+    EXPECT_EQ(Game::overlayStatics.s_gameSubState, 1);
     // Level set-up and its plan both show the background buffer.
     Game::initResources();
     st.s_bufferGraphics->setColor(0x3366CC);

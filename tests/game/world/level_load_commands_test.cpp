@@ -13,6 +13,7 @@
 #include "game/flow/cell_grid_statics.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/pending.h"
