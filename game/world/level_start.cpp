@@ -200,9 +200,8 @@ void Game::enterPlayAfterLoad() {
     } else {
         setState(kGameplay, 0);
         if (s_pendingStartScript >= 0) {
-            const int32_t n = s_pendingStartScript;
+            runEventScript(s_pendingStartScript, true);
             s_pendingStartScript = -1;
-            runEventScript(n, true);
         }
     }
     resetPooledObjects();

@@ -88,3 +88,10 @@ add_test(NAME GameLevelData.UnderCollectionStress
          COMMAND $<TARGET_FILE:${name}> --gtest_filter=SceneTablesTest.*:TileMapTest.*:LevelRecordsTest.*)
 set_tests_properties(GameLevelData.UnderCollectionStress PROPERTIES
                      ENVIRONMENT "MRC_GC_STRESS=1" LABELS ${name} TIMEOUT 120)
+
+# The level start allocates the player's tables and instances while it holds the level's objects,
+# and the gameplay passes walk lists that objects replace: the same stress.
+add_test(NAME GameLevelStart.UnderCollectionStress
+         COMMAND $<TARGET_FILE:${name}> --gtest_filter=LevelStartTest.*:GameplayPassesTest.*:TransferTest.*)
+set_tests_properties(GameLevelStart.UnderCollectionStress PROPERTIES
+                     ENVIRONMENT "MRC_GC_STRESS=1" LABELS ${name} TIMEOUT 120)

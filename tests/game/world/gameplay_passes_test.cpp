@@ -144,12 +144,14 @@ TEST_F(GameplayPassesTest, TheSettleFrameEndsUnlessItemFourIsSelected) {
 // A list replaced by a longer one while it is walked is walked to its new end; null entries and a
 // missing list are skipped.
 TEST_F(GameplayPassesTest, AListThatGrowsDuringItsWalkIsWalkedToItsNewEnd) {
-    static CObject* s_added;
-    s_added = object(51, 18);
+    // The object to come waits in a list that no pass walks (and the collector sees).
+    Game::objects.s_kind0Objects = list({object(51, 18)});
     Game::objects.s_type18Objects = list({object(50, 18), nullptr});
     g_onUpdate = [](CObject* o) {
         if (o->m_id != 50) return;
-        ObjectArray* longer = test::objectList({o, nullptr, s_added});
+        ObjectArray* longer = om()->newObjectArray(kClass_CObject, 3);
+        longer->elements()[0] = Game::objects.s_type18Objects->elements()[0];
+        longer->elements()[2] = Game::objects.s_kind0Objects->elements()[0];
         Game::objects.s_type18Objects = longer;
     };
     Game::updateAllObjectLists();
@@ -187,14 +189,39 @@ TEST_F(GameplayPassesTest, TheSkipKeysFlagLeavesThePauseKeyUnread) {
     EXPECT_EQ(Game::overlayStatics.s_gameSubState, 1);  // the pause menu
 }
 
-// The map refresh narrows the layers to layer 0 only for its own call: the count is as it was
-// after the frame, whatever the scroll factors.
-TEST_F(GameplayPassesTest, TheMapRefreshLeavesTheLayerCountAsItFoundIt) {
+// Map layer 0 is refreshed at the camera's position scaled by the header's scroll factors
+// (truncated toward zero); the second layer takes part (its palette from header byte 10) only
+// while both factors are 100, and the layer count is as it was after the frame.
+TEST_F(GameplayPassesTest, TheMapRefreshScrollsLayerZeroAndNarrowsTheLayersOnlyForParallax) {
+    ObjectArray* sprites = om()->newObjectArray(kClass_ASprite, 2);
+    Game::stateStatics.s_sprites = sprites;
+    for (int32_t i = 0; i < 2; ++i) {
+        ASprite* s = mrc::newObject<ASprite>();
+        s->paletteCount = 2;
+        sprites->elements()[i] = s;
+    }
+    ByteArray* layerSprites = om()->newByteArray(2);
+    layerSprites->elements()[1] = 1;
+    GameTiles::tileStatics.mapLayerSprite = layerSprites;
     GameTiles::tileStatics.mapLayerCount = 2;
-    for (auto [fx, fy] : {std::pair{100, 100}, std::pair{50, 100}, std::pair{100, 30}}) {
-        setHeader(fx, fy);
+    JArray::setByte(Game::levelView.s_levelHeader, 10, 1);
+    GameMath::mathStatics.s_cameraX = -3 * kPx;
+    GameMath::mathStatics.s_cameraY = 301 * kPx;
+    struct Case {
+        int32_t fx, fy, originX, originY;
+        bool secondLayer;
+    };
+    for (const Case& c : {Case{100, 100, -3, 301, true}, Case{50, 100, -1, 301, false}, Case{100, 30, -3, 90, false}}) {
+        SCOPED_TRACE(c.fx * 1000 + c.fy);
+        setHeader(c.fx, c.fy);
+        ASprite* second = static_cast<ASprite*>(sprites->elements()[1]);
+        second->setPalette(0);
+        GameTiles::tileStatics.bgOriginX = -1;
         Game::updateGameplay(1);
-        EXPECT_EQ(GameTiles::tileStatics.mapLayerCount, 2) << fx << " " << fy;
+        EXPECT_EQ(GameTiles::tileStatics.bgOriginX, c.originX);
+        EXPECT_EQ(GameTiles::tileStatics.bgOriginY, c.originY);
+        EXPECT_EQ(second->getPalette(), c.secondLayer ? 1 : 0);
+        EXPECT_EQ(GameTiles::tileStatics.mapLayerCount, 2);
     }
 }
 
