@@ -486,6 +486,8 @@ public:
     static void resumeObjectTimers(CObject* o);
     static void updatePosition(CObject* o);
     static void computeLinkOffset(CObject* o);
+    // computeLinkOffset on every object of the list.
+    static void updateList(ObjectArray* list);
     static void resolveListIds(ObjectArray* list);
     // The first of the first count entries of list that is a type-5 object the object faces
     // with the player's input set to direction for the test.
@@ -669,6 +671,7 @@ public:
     static void updateSlots(CObject* o, int32_t first);
     static void createKindObjects(CObject* o, int32_t from, int32_t to, int32_t kind);
     void clearTimers();
+    static void fitWidthToFrame(CObject* o);
     static void updateMovementScript(CObject* o);
     static void applyPathSegment(CObject* o);
     static void clearTarget(CObject* o);
@@ -723,6 +726,7 @@ public:
     static void findFreeCellAround(CObject* o, int32_t halfWidth, int32_t halfHeight, int32_t w, int32_t h,
                                    int32_t mask);
     static void positionRelativeTo(CObject* o, CObject* other, int32_t mode, int32_t value);
+    static void updateMoveMode(CObject* o);
 
     // ---- actors/life_cycle.cpp: not built yet (game/pending.cpp) ----
     static void detach(CObject* o);
@@ -780,6 +784,11 @@ public:
     void startTimedState();
     // Type 85's set-up.
     void advanceAnimation();
+
+    // ---- actors/update_dispatch.cpp: not built yet (game/pending.cpp) ----
+    // The per-type update of the object; the set-up of a character (types 80-88).
+    void update();
+    void setUpCharacter();
 
     // ---- actors/hits.cpp: hits, the player's damage, its attack step and the push ----
     // The attack boxes of the instance's current frame hit the hittable objects of list[0..count).

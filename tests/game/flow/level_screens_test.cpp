@@ -3,6 +3,7 @@
 // death veils and the information page's neighbours, with pixel probes where the paint matters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "framework/sprite/sprite_instance.h"
@@ -233,6 +234,14 @@ TEST_F(LevelScreensTest, TheLevelEndWaitsHalfASecondForTheSummary) {
 }
 
 TEST_F(LevelScreensTest, TheTitleCardFadesInThePlayThenShowsTheTitleOverTheRunningWorld) {
+    // The world keeps running under the title: the player's and a character's updates, by id.
+    static std::vector<int32_t> s_updated;
+    s_updated.clear();
+    pendingSeams().update = [](CObject* o) { s_updated.push_back(o->m_id); };
+    auto updates = [](int32_t id) { return std::count(s_updated.begin(), s_updated.end(), id); };
+    Game::objects.s_player = CObject::create(1, 0, 0, 0, om()->newIntArray(60));
+    Game::objects.s_templates = om()->newObjectArray(kClass_CObject, 1);
+    Game::objects.s_templates->elements()[0] = CObject::create(2, 82, 0, 0, om()->newIntArray(60));
     for (bool titled : {false, true}) {
         SCOPED_TRACE(titled);
         // Layout 16's element 2 (the title art) shown or hidden.
@@ -242,7 +251,7 @@ TEST_F(LevelScreensTest, TheTitleCardFadesInThePlayThenShowsTheTitleOverTheRunni
         art->elements()[6] = titled ? 1 : 0;
         set->elements()[2] = art;
         Game::layouts.s_layouts->elements()[16] = set;
-        test::g_pendingCalls.clear();
+        s_updated.clear();
         Game::setState(Game::kStateGameplay, 0);
         Game::startLevelTimer();
         Game::setState(Game::kStateLevelIntro, 0);
@@ -253,10 +262,10 @@ TEST_F(LevelScreensTest, TheTitleCardFadesInThePlayThenShowsTheTitleOverTheRunni
         if (!titled) continue;
         EXPECT_EQ(ov.s_gameSubState, 1);
         step(500);
-        EXPECT_EQ(count("Game::updateAllObjectLists"), 1);
+        EXPECT_EQ(updates(1), 1);
         step(500);
         EXPECT_EQ(ov.s_gameState, Game::kStateGameplay);
-        EXPECT_EQ(count("Game::updateTemplateObjects"), 2);
+        EXPECT_EQ(updates(2), 2);
     }
 }
 
