@@ -785,11 +785,6 @@ public:
     // Type 85's set-up.
     void advanceAnimation();
 
-    // ---- actors/update_dispatch.cpp: not built yet (game/pending.cpp) ----
-    // The per-type update of the object; the set-up of a character (types 80-88).
-    void update();
-    void setUpCharacter();
-
     // ---- actors/hits.cpp: hits, the player's damage, its attack step and the push ----
     // The attack boxes of the instance's current frame hit the hittable objects of list[0..count).
     // The rectangle items of the instance's current frame.
