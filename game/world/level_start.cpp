@@ -57,11 +57,12 @@ void resetCamera() {
     Game::levelData.s_cameraAreaActive = 0;
 }
 
-// The camera starts on the player: a transition of no length from where it stands.
+// The camera starts on the player: a transition of no length (a snap) from the view where it
+// stands.
 void cameraOnPlayer(CObject* player) {
     CameraStatics& c = Game::camera;
-    c.s_moveStartX = GameMath::mathStatics.s_cameraX;
-    c.s_moveStartY = GameMath::mathStatics.s_cameraY;
+    c.s_transitionX = GameMath::mathStatics.s_cameraX >> 14;
+    c.s_transitionY = GameMath::mathStatics.s_cameraY >> 14;
     c.s_cameraTarget = player;
     c.s_transitionTime = 0;
     c.s_cameraTargetMode = 0;

@@ -104,8 +104,8 @@ TEST_F(LevelStartTest, TheCameraAndThePlayerAreMadeReady) {
     EXPECT_EQ(c.s_cameraMode, 0);
     EXPECT_EQ(c.s_savedCameraX, 0);
     EXPECT_EQ(c.s_pendingLookObject, -1);
-    EXPECT_EQ(c.s_moveStartX, 40 * kPx);
-    EXPECT_EQ(c.s_moveStartY, 30 * kPx);
+    EXPECT_EQ(c.s_transitionX, 40);
+    EXPECT_EQ(c.s_transitionY, 30);
     EXPECT_EQ(c.s_cameraTargetMode, 0);
     EXPECT_EQ(CObject::statics.s_playerState, 0);
     EXPECT_EQ(CObject::statics.s_inputDirection, CObject::kDown);
