@@ -212,9 +212,8 @@ void Game::enterPlayAfterLoad() {
 void Game::beginLevelIntro() {
     updateGameplay(1);
     repaintBackgroundBuffer();
-    int32_t& timer = playerStatics.s_playerTimer;
-    if (timer < 0) timer = GameTimers::timerAlloc();
-    else GameTimers::restartTimer(timer);
+    // The title card's fade runs on the level screens' timer.
+    startLevelTimer();
     setState(kStateLevelIntro, 0);
     stateStatics.stateTicks = 0;
 }

@@ -48,6 +48,7 @@ protected:
         };
         GameTimers::initTimers(0);
         Game::objects = GameObjectStatics{};
+        Game::objects.s_levelTimer = -1;  // none held, as the game starts
         Game::stateStatics.hudInstances = om()->newObjectArray(kClass_ASpriteInstance, Game::kInstanceSlots);
         Game::stateStatics.s_currentLevel = 1;
         Game::levelView.s_levelHeader = om()->newByteArray(15);
@@ -124,7 +125,13 @@ TEST_F(LevelStartTest, EnteringPlayRunsThePendingStartScriptAndShowsTheTitleCard
     EXPECT_EQ(g_scripts, (std::vector<std::pair<int32_t, bool>>{{6, true}}));
     EXPECT_EQ(Game::s_pendingStartScript, -1);
     EXPECT_EQ(Game::overlayStatics.s_gameState, Game::kStateLevelIntro);
-    Game::popState();
+    // The card fades the play in over a second of the level timer, then (without a title to
+    // show) play goes on.
+    Game::timerStatics.gameTime += 999;
+    Game::updateLevelIntro();
+    EXPECT_EQ(Game::overlayStatics.s_gameState, Game::kStateLevelIntro);
+    Game::timerStatics.gameTime += 1;
+    Game::updateLevelIntro();
     EXPECT_EQ(Game::overlayStatics.s_gameState, Game::kStateGameplay);
     EXPECT_EQ(Game::overlayStatics.s_gameSubState, 0);
 }
