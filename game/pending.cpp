@@ -12,12 +12,6 @@ mrc::PendingSeams& mrc::pendingSeams() {
     return seams;
 }
 
-// ---- world/level_start.cpp ----
-
-void Game::startLevel() { GAME_NOT_BUILT_YET("Game::startLevel"); }
-void Game::applyLevelProgress() { GAME_NOT_BUILT_YET("Game::applyLevelProgress"); }
-void Game::enterPlayAfterLoad() { GAME_NOT_BUILT_YET("Game::enterPlayAfterLoad"); }
-
 // ---- world/level_reset.cpp ----
 
 void Game::restartAtLevel(int32_t level) {
@@ -38,12 +32,8 @@ bool Game::updateProgressFade() {
     return seam ? seam() : false;
 }
 void Game::paintFadeOverlay(Graphics*) { GAME_NOT_BUILT_YET("Game::paintFadeOverlay"); }
-
-// ---- world/gameplay_passes.cpp ----
-
-void Game::updateGameplay(int32_t) { GAME_NOT_BUILT_YET("Game::updateGameplay"); }
-void Game::updateAllObjectLists() { GAME_NOT_BUILT_YET("Game::updateAllObjectLists"); }
-void Game::updateTemplateObjects() { GAME_NOT_BUILT_YET("Game::updateTemplateObjects"); }
+void Game::checkAllTriggered() { GAME_NOT_BUILT_YET("Game::checkAllTriggered"); }
+void Game::updateOverlayAnims() { GAME_NOT_BUILT_YET("Game::updateOverlayAnims"); }
 
 // ---- world/level_tables.cpp ----
 
@@ -66,6 +56,8 @@ void Game::addUpgradeProgress(int32_t kind, int32_t step, int32_t column) {
     if (auto seam = mrc::pendingSeams().addUpgradeProgress) seam(kind, step, column);
 }
 void CObject::followPathStep(int32_t, int32_t) { GAME_NOT_BUILT_YET("CObject::followPathStep"); }
+void Game::updateEmitterTable() { GAME_NOT_BUILT_YET("Game::updateEmitterTable"); }
+void Game::updateDoors(ObjectArray*) { GAME_NOT_BUILT_YET("Game::updateDoors"); }
 
 // ---- world/event_scripts.cpp + world/event_script_commands.cpp ----
 
@@ -76,7 +68,26 @@ bool Game::runEventScript(int32_t n, bool clearSkip) {
 }
 
 void Game::openCounterPanel() { GAME_NOT_BUILT_YET("Game::openCounterPanel"); }
+bool Game::stepEventScript() {
+    GAME_NOT_BUILT_YET("Game::stepEventScript");
+    auto seam = mrc::pendingSeams().stepEventScript;
+    return seam ? seam() : false;
+}
+
+// ---- world/script_entry.cpp ----
+
+bool Game::skipEventScript() {
+    GAME_NOT_BUILT_YET("Game::skipEventScript");
+    return false;
+}
+
+// ---- world/script_support.cpp ----
+
+void Game::restoreScriptAnim() { GAME_NOT_BUILT_YET("Game::restoreScriptAnim"); }
+
 // ---- world/particles.cpp ----
+
+void Game::createParticleInstances() { GAME_NOT_BUILT_YET("Game::createParticleInstances"); }
 
 void Game::paintParticles(Graphics*, int32_t, int32_t) { GAME_NOT_BUILT_YET("Game::paintParticles"); }
 void Game::emitParticles(int32_t) { GAME_NOT_BUILT_YET("Game::emitParticles"); }
@@ -150,6 +161,7 @@ void CObject::clearInteraction(CObject* player) {
 void CObject::shootAtNearest(CObject*, ObjectArray*, int32_t, int32_t) { GAME_NOT_BUILT_YET("CObject::shootAtNearest"); }
 
 void Game::checkInteraction() { GAME_NOT_BUILT_YET("Game::checkInteraction"); }
+void Game::allocInteractionTables() { GAME_NOT_BUILT_YET("Game::allocInteractionTables"); }
 bool Game::isWithinRadius(int32_t, int32_t, int32_t) {
     GAME_NOT_BUILT_YET("Game::isWithinRadius");
     return false;
@@ -217,6 +229,8 @@ void CObject::applyPathSegment(CObject* o) {
 void CObject::clearTimers() { GAME_NOT_BUILT_YET("CObject::clearTimers"); }
 void CObject::updateMovementScript(CObject*) { GAME_NOT_BUILT_YET("CObject::updateMovementScript"); }
 void CObject::clearTarget(CObject*) { GAME_NOT_BUILT_YET("CObject::clearTarget"); }
+void CObject::fitWidthToFrame(CObject*) { GAME_NOT_BUILT_YET("CObject::fitWidthToFrame"); }
+void Game::startMovementScripts(ObjectArray*) { GAME_NOT_BUILT_YET("Game::startMovementScripts"); }
 
 // ---- actors/placement.cpp ----
 
@@ -236,6 +250,13 @@ void Game::displaceKind5Objects(ObjectArray* list, CObject* o) {
     GAME_NOT_BUILT_YET("Game::displaceKind5Objects");
     if (auto seam = mrc::pendingSeams().displaceKind5Objects) seam(list, o);
 }
+void CObject::updateMoveMode(CObject*) { GAME_NOT_BUILT_YET("CObject::updateMoveMode"); }
+
+// ---- actors/screen_operations.cpp ----
+
+void Game::checkAlertObjectsInView() { GAME_NOT_BUILT_YET("Game::checkAlertObjectsInView"); }
+void Game::updateGameplayStep() { GAME_NOT_BUILT_YET("Game::updateGameplayStep"); }
+void Game::resetObjectRects(ObjectArray*) { GAME_NOT_BUILT_YET("Game::resetObjectRects"); }
 
 // ---- actors/life_cycle.cpp ----
 

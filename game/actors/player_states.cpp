@@ -12,6 +12,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "host/core/log.h"
 #include "runtime/core/application.h"
 #include "runtime/core/object_manager.h"
 
@@ -166,6 +167,9 @@ void Game::setPlayerState(int32_t state, int32_t subState, CObject* player) {
     if (state == old) return;
     const bool known = state <= 26;
     if (known && !leave(old, state, player)) return;
+    if (host::traceStates())
+        mrc_log("player state %d.%d -> %d.%d at frame %lld", old, s.s_playerStateParam, state, subState,
+                static_cast<long long>(stateStatics.frameNumber));
     s.s_playerState = state;
     s.s_playerStateParam = subState;
     if (known) enter(state, old, player);

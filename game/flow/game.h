@@ -1198,11 +1198,28 @@ public:
     // progress and starts the first half of the level's loading.
     static void placeLevelObjects(int32_t level);
 
-    // ---- world/level_start.cpp: not built yet (game/pending.cpp) ----
+    // ---- world/level_start.cpp: the loaded world turned into a running level ----
+    // Loader action 2: timers resumed, the start script run, every list prepared for play, the
+    // camera on the player, the player set up.
     static void startLevel();
-    // Marks the collectibles of the level already taken.
-    static void applyLevelProgress();
+    // Loader action 5: the recorded event scripts replayed, state 7 (sub-state 1 while a script
+    // waits), then the level's title card (state 14).
     static void enterPlayAfterLoad();
+    static void beginLevelIntro();
+    // Each event recorded for the current level in s_levelProgress runs its script to the end with
+    // the confirm keys held, so that a resumed level looks as it was left. A script whose waits
+    // never finish is cut after kReplayStepLimit steps (traced).
+    static constexpr int32_t kReplayStepLimit = 2000;
+    static void replayLevelEventScripts();
+    static void setupPlayerForLevel(CObject* player);
+    static void setupPlayerForLevelAlias(CObject* player) { setupPlayerForLevel(player); }
+    // Collectibles already taken (by the flag list's bit, or every one with settings byte 6 on)
+    // get params[4] = 2; the others are shown again.
+    static void applyLevelProgress();
+    static void markTakenCollectible(CObject* o);
+    static void reloadProgressRecord() { loadAndApplyProgressRecord(); }
+    // An event script to run when play begins; -1 none.
+    static int32_t s_pendingStartScript;
 
     // ---- world/level_reset.cpp: not built yet (game/pending.cpp) ----
     static void restartAtLevel(int32_t level);
@@ -1374,11 +1391,29 @@ public:
     static bool updateProgressFade();
     // The full-screen fade of game sub-state 2, painted under the player.
     static void paintFadeOverlay(Graphics* g);
+    static void checkAllTriggered();
+    static void updateOverlayAnims();
 
-    // ---- world/gameplay_passes.cpp: not built yet (game/pending.cpp) ----
-    static void updateGameplay(int32_t mode);
+    // ---- world/gameplay_passes.cpp: the frame of state 7 and its object passes ----
+    // One frame of state 7; a non-zero skipKeys leaves the pause, back and menu keys unread. Each
+    // pass walks its lists by index, re-reading the list and its length after every object, and
+    // stops as soon as the game state changes.
+    static void updateGameplay(int32_t skipKeys);
     static void updateAllObjectLists();
+    static void updateCollisionAndRooms();
+    static void updateVisibleAndType62();
+    static void updateSettlePass();
     static void updateTemplateObjects();
+    static void updateGenericObjects();
+    // Sub-state 4: the transfer sequence on s_trackState (the scene effect's parameters) by its
+    // phase (ObjectOperationStatics::s_meterHold).
+    static void updateTransferSequence();
+    // Held key 0x2000 copies the player's maximum health into its health each frame (a test aid;
+    // off unless a build sets it).
+    static bool s_paramCopyEnabled;
+    static void transferMoveStep(bool direction);
+    static void transferReturnStep();
+    static void transferClimbStep();
 
     // ---- world/level_tables.cpp ----
     // The event scripts' id slot tables (ids slots, every one without a script).
@@ -1424,6 +1459,8 @@ public:
     static void shareSpriteDataOf(int32_t id);
 
     // ---- world/level_tables.cpp: not built yet (game/pending.cpp) ----
+    static void updateEmitterTable();
+    static void updateDoors(ObjectArray* list);
     // A new player's parameters from the summary tables; its element 11 set.
     static void initPlayerParams(IntArray* params);
     static void markParam11(IntArray* params);
@@ -1439,6 +1476,15 @@ public:
     // ---- world/event_scripts.cpp + world/event_script_commands.cpp: not built yet (game/pending.cpp) ----
     static void openCounterPanel();
     static bool runEventScript(int32_t n, bool clearSkip);
+    // The wait of sub-state 1; true when the script has ended.
+    static bool stepEventScript();
+
+    // ---- world/script_entry.cpp: not built yet (game/pending.cpp) ----
+    // The cut-scene skip; true when it reached the script's end.
+    static bool skipEventScript();
+
+    // ---- world/script_support.cpp: not built yet (game/pending.cpp) ----
+    static void restoreScriptAnim();
 
     // ---- world/frame_lists.cpp: the per-frame object lists ----
     static constexpr int32_t kSparkCapacity = 49;
@@ -1455,6 +1501,7 @@ public:
     static void emitRandomParticles();
 
     // ---- world/particles.cpp: not built yet (game/pending.cpp) ----
+    static void createParticleInstances();
     static void paintParticles(Graphics* g, int32_t emitter, int32_t limit);
     // Launches the next particles of emitter n (the particle system's).
     static void emitParticles(int32_t n);
@@ -1540,6 +1587,7 @@ public:
     static bool isWithinRadiusOnLayer(CObject* o, CObject* other, int32_t a, int32_t b, int32_t c);
     static bool isWithinTableLimit(CObject* o, int32_t a, int32_t b);
     static bool isWithinTableLimitOnLayer(CObject* o, CObject* other, int32_t a, int32_t b);
+    static void allocInteractionTables();
 
     // ---- actors/play_screen.cpp: play-screen services ----
     // The debug overlay of the gameplay paint: the grid, the object boxes, the player and the view.
@@ -1592,6 +1640,9 @@ public:
     static void drawKind84Boxes(Graphics* g);
     static void drawFrameBoxes(Graphics* g);
 
+    // ---- actors/waypoints.cpp: not built yet (game/pending.cpp) ----
+    static void startMovementScripts(ObjectArray* list);
+
     // ---- actors/object_drawing.cpp: object painters by type, the display-list filter, the HUD's framed drawings ----
     // The letterbox bars' frames (sprite 4) at the bars' edges; the bottom one only while no
     // script menu is open.
@@ -1609,15 +1660,18 @@ public:
     static void displaceKind5Objects(ObjectArray* list, CObject* o);
     static void placeAtTile(int32_t x, int32_t y, int32_t kind);
 
+    // ---- actors/screen_operations.cpp: not built yet (game/pending.cpp) ----
+    static void checkAlertObjectsInView();
+    static void updateGameplayStep();
+    static void resetObjectRects(ObjectArray* list);
+    // Whether a script menu is open (the script menu's s_menuOpen).
+    static bool isMenuOpen();
+
     // ---- actors/life_cycle.cpp: not built yet (game/pending.cpp) ----
     // A type-62 or 63 object (null for another type); a type-18 sign stored at index c of the type-18 list.
     static CObject* createSwitchObject(int32_t id, int32_t type, int32_t x, int32_t y, IntArray* params);
     static void createSignObject(int32_t id, int32_t kind, int32_t v, int32_t x, int32_t y, int32_t c, int32_t d);
     static void notifyNearestObject();
-
-    // ---- actors/screen_operations.cpp: not built yet (game/pending.cpp) ----
-    // Whether a script menu is open (the script menu's s_menuOpen).
-    static bool isMenuOpen();
 
     // ---- actors/characters.cpp: not built yet (game/pending.cpp) ----
     static void setObjectAiMode(CObject* o, int32_t mode);

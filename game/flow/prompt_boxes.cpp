@@ -340,7 +340,12 @@ void Game::drawMenuFrame(Graphics* g) {
 }
 
 void Game::handleMenuCommand(Graphics* g) {
-    const int32_t command = JArray::getByte(layouts.s_scriptBytes, layouts.s_scriptPos) & 0xFF;
+    // A level without event scripts has no command under the cursor (its script bytes are empty),
+    // and the title card's sub-state 1 paints the world as play's does.
+    ByteArray* script = layouts.s_scriptBytes;
+    const int32_t pos = layouts.s_scriptPos;
+    if (isNull(script) || pos < 0 || pos >= script->length) return;
+    const int32_t command = JArray::getByte(script, pos) & 0xFF;
     if (command == 171 || command == 178) paintPromptBox(g);
     else if (command == 175) drawMenuFrame(g);
 }

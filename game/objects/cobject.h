@@ -486,6 +486,8 @@ public:
     static void resumeObjectTimers(CObject* o);
     static void updatePosition(CObject* o);
     static void computeLinkOffset(CObject* o);
+    // computeLinkOffset on every object of the list.
+    static void updateList(ObjectArray* list);
     static void resolveListIds(ObjectArray* list);
     // The first of the first count entries of list that is a type-5 object the object faces
     // with the player's input set to direction for the test.
@@ -676,6 +678,7 @@ public:
     static void updateSlots(CObject* o, int32_t first);
     static void createKindObjects(CObject* o, int32_t from, int32_t to, int32_t kind);
     void clearTimers();
+    static void fitWidthToFrame(CObject* o);
     static void updateMovementScript(CObject* o);
     static void applyPathSegment(CObject* o);
     static void clearTarget(CObject* o);
@@ -732,6 +735,7 @@ public:
     static void findFreeCellAround(CObject* o, int32_t halfWidth, int32_t halfHeight, int32_t w, int32_t h,
                                    int32_t mask);
     static void positionRelativeTo(CObject* o, CObject* other, int32_t mode, int32_t value);
+    static void updateMoveMode(CObject* o);
 
     // ---- actors/life_cycle.cpp: not built yet (game/pending.cpp) ----
     static void detach(CObject* o);

@@ -186,6 +186,11 @@ void CObject::computeLinkOffset(CObject* o) {
     o->setParam(9, s->y - baseY);
 }
 
+void CObject::updateList(ObjectArray* list) {
+    for (int32_t i = 0; !isNull(list) && i < list->length; ++i)
+        if (auto* o = static_cast<CObject*>(list->elements()[i]); !isNull(o)) computeLinkOffset(o);
+}
+
 void CObject::resolveListIds(ObjectArray* list) {
     if (isNull(list)) return;
     for (int32_t i = 0; i < list->length; ++i) {

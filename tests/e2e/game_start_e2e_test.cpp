@@ -1,5 +1,6 @@
 // veltrano on the sample data end to end: the emblem on white, the start-up notice with the
-// loading gauge, the states they pass through, and pointer events during the start-up.
+// loading gauge, the states they pass through, pointer events during the start-up, and a new game
+// through the courtyard's loading and title card into play.
 #include <fstream>
 
 #include "tests/e2e/veltrano_run.h"
@@ -120,20 +121,37 @@ TEST_F(VeltranoStart, TheRunToTheMainMenuMeetsNoStandInOfTheLoader) {
         << r.output;
 }
 
-// A new game places level 0, the courtyard, and starts its loading: the level's title over the
-// first half of the loading bar. (The level's own half comes with its load plan.)
-TEST_F(VeltranoStart, NewGamePlacesTheCourtyardAndStartsItsLoading) {
+// A new game places level 0, the courtyard, and loads it (the level's own half by its load plan):
+// the level's title over the full loading bar, waiting at the tap point.
+TEST_F(VeltranoStart, NewGamePlacesTheCourtyardAndLoadsIt) {
     RunResult r = game("50 key tap RETURN\n55 key tap RETURN\n75 close\n",
                        {"--trace-states", "--screenshot", shot("courtyard.png").string()});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_TRUE(r.inOrder({"state 4.0 -> 5.0 (level set-up)", "state 5.0 -> 2.0 (loading)"})) << r.output;
     EXPECT_EQ(r.count("uncaught"), 0u) << r.output;
+    EXPECT_EQ(r.count("(gameplay)"), 0u) << "play waits for the confirm\n" << r.output;
     Screenshot s(shot("courtyard.png"));
     ASSERT_EQ(s.width, 800);
     EXPECT_GT(count(s, 0xF0F0F0u, 330, 436, 140, 22), 80) << "the level's title, \"Courtyard\"";
     EXPECT_EQ(s.at(100, 467), s.at(380, 467)) << "the bar filled by the placement";
     EXPECT_EQ(s.at(100, 467), s.at(795, 467)) << "and to its end by the level's load plan";
     EXPECT_NE(s.at(100, 467), s.at(100, 300)) << "a bar, not a plain screen";
+}
+
+// The confirm at the tap point enters play: the title card fades the courtyard in, shows its
+// title over the running world, and play goes on in level 0.
+TEST_F(VeltranoStart, TheConfirmEntersTheCourtyardThroughItsTitleCard) {
+    RunResult r = game("50 key tap RETURN\n55 key tap RETURN\n120 key tap RETURN\n200 close\n",
+                       {"--trace-states", "--screenshot", shot("play.png").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(r.inOrder({"state 5.0 -> 2.0 (loading)", "state 2.0 -> 7.0 (gameplay)",
+                           "state 7.0 -> 14.0 (level title card)", "state 7.0 -> 14.1 (level title card)",
+                           "state 14.1 -> 7.0 (gameplay)"}))
+        << r.output;
+    EXPECT_EQ(r.count("uncaught"), 0u) << r.output;
+    Screenshot s(shot("play.png"));
+    ASSERT_EQ(s.width, 800);
+    EXPECT_LT(count(s, 0x000000u, 200, 150, 400, 200), 400) << "the world, not the black of the loading or the card";
 }
 
 }  // namespace

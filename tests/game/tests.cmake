@@ -103,3 +103,10 @@ add_test(NAME GameLevelPlacement.UnderCollectionStress
          COMMAND $<TARGET_FILE:${name}> --gtest_filter=LevelPlacementTest.*)
 set_tests_properties(GameLevelPlacement.UnderCollectionStress PROPERTIES
                      ENVIRONMENT "MRC_GC_STRESS=1" LABELS ${name} TIMEOUT 120)
+
+# The level start allocates the player's tables and instances while it holds the level's objects,
+# and the gameplay passes walk lists that objects replace: the same stress.
+add_test(NAME GameLevelStart.UnderCollectionStress
+         COMMAND $<TARGET_FILE:${name}> --gtest_filter=LevelStartTest.*:GameplayPassesTest.*:TransferTest.*)
+set_tests_properties(GameLevelStart.UnderCollectionStress PROPERTIES
+                     ENVIRONMENT "MRC_GC_STRESS=1" LABELS ${name} TIMEOUT 120)

@@ -73,9 +73,10 @@ std::vector<uint8_t> courtyardRecords() {
     // A blocking stamp (type 66) over the well and a region (type 67) around the fountain.
     r.object(66, 53, 576, 320, 1, {{0, 1}});
     r.object(67, 54, 384, 384, 2, {{0, 128}, {1, 96}});
-    // Two pickups (type 69): kinds 0 and 1.
-    r.object(69, 55, 288, 416, 1, {{0, 0}});
-    r.object(69, 56, 992, 416, 1, {{0, 1}});
+    // Two pickups (type 69): kinds 0 and 1, two free values; with the three ints placing adds
+    // (its place in the list) the record holds its mode [4] and presentation phase [5].
+    r.object(69, 55, 288, 416, 3, {{0, 0}});
+    r.object(69, 56, 992, 416, 3, {{0, 1}});
     // A touch trigger (type 22) before the door and the exit (type 24) beyond it.
     r.object(22, 57, 864, 288, 20);
     r.object(24, 58, 960, 288, 20, {{12, -1}});

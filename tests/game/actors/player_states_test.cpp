@@ -2,8 +2,11 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/state_statics.h"
+#include "host/core/log.h"
 #include "tests/game/actors/player_fixture.h"
 
 namespace mrc::test {
@@ -164,6 +167,22 @@ TEST_F(PlayerStatesTest, StatesAbove26AreStoredWithoutActions) {
     EXPECT_EQ(cs().s_stepSpeed, 280 << 14) << "state 1 was not left through its action";
     Game::setPlayerState(27, 0, player);
     EXPECT_EQ(cs().s_playerState, 27);
+}
+
+// With --trace-states each change is logged with the frame; the same state again and a refused
+// leave are no change.
+TEST_F(PlayerStatesTest, ChangesAreTracedWithTheirFrameWhenAsked) {
+    host::LogCapture log;
+    host::setTraceStates(true);
+    putIn(1, 2);
+    Game::stateStatics.frameNumber = 57;
+    Game::setPlayerState(30, 3, player);
+    Game::setPlayerState(30, 4, player);
+    putIn(21, 5);
+    Game::setPlayerState(0, 0, player);
+    host::setTraceStates(false);
+    Game::setPlayerState(30, 1, player);
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"player state 1.2 -> 30.3 at frame 57"}));
 }
 
 // ---- gears ----

@@ -10,32 +10,21 @@
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject_statics.h"
+#include "tests/game/stepped_sprite.h"
 #include "tests/game/world_fixture.h"
-#include "tools/formats/sprite_file.h"
 
 namespace {
 
 using namespace mrc;
 using Calls = std::vector<std::string>;
 
-// Two animations of two one-module frames, each frame shown for five logic steps.
-formats::SpriteData slowFrames() {
-    formats::SpriteData s;
-    s.modules.push_back({formats::ModuleKind::Image, 1, 1, 0, 0, 0, {0}, {}});
-    s.frames.push_back({{{0, 0, 0, 0}}, {}, {}});
-    s.frames.push_back({{{0, 0, 0, 0}}, {}, {}});
-    s.animations.push_back({{0, 5, 0, 0, 0}, {1, 5, 0, 0, 0}});
-    s.animations.push_back({{0, 5, 0, 0, 0}, {1, 5, 0, 0, 0}});
-    s.palettes = {{0xFF00FF00u}};
-    return s;
-}
-
 class UpdateDispatchTest : public test::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
         ASpriteInstance::statics.logicStepsThisFrame = 1;
-        m_sprite = newSprite(slowFrames());
+        // Two animations of two frames, each frame shown for five logic steps.
+        m_sprite = newSprite(test::steppedFrames(2, 2, 5));
         app()->staticClass->addRoot(&m_sprite);
     }
     void TearDown() override {

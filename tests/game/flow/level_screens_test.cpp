@@ -17,6 +17,7 @@
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "tests/game/game_fixture.h"
+#include "tests/game/stepped_sprite.h"
 #include "tools/formats/dot_font.h"
 #include "tools/formats/text_pack.h"
 #include "game/flow/state_statics.h"
@@ -41,6 +42,7 @@ protected:
     }
     void TearDown() override {
         Game::promoHooks = Game::PromoHooks{};
+        ASpriteInstance::statics.logicStepsThisFrame = 0;
         GameTest::TearDown();
     }
     void step(int32_t ms, int32_t keys = 0) {
@@ -233,6 +235,22 @@ TEST_F(LevelScreensTest, TheLevelEndWaitsHalfASecondForTheSummary) {
 }
 
 TEST_F(LevelScreensTest, TheTitleCardFadesInThePlayThenShowsTheTitleOverTheRunningWorld) {
+    // The world keeps running under the title: the player's and a character's own updates step
+    // their animations, four frames of one logic step each.
+    ASpriteInstance::statics.logicStepsThisFrame = 1;
+    CObject::statics.s_playerAnimArmed = true;
+    ASprite* sprite = newSprite(test::steppedFrames(1, 4, 1));
+    auto animated = [sprite](int32_t id, int32_t type) {
+        CObject* o = CObject::create(id, type, 0, 0, om()->newIntArray(60));
+        o->m_sprite->setSprite(sprite);
+        o->m_sprite->setAnim(0);
+        return o;
+    };
+    CObject* player = Game::objects.s_player = animated(1, 0);
+    Game::objects.s_templates = om()->newObjectArray(kClass_CObject, 1);
+    CObject* character = animated(2, 82);
+    Game::objects.s_templates->elements()[0] = character;
+    auto updates = [](CObject* o) { return o->m_sprite->aframe; };
     for (bool titled : {false, true}) {
         SCOPED_TRACE(titled);
         // Layout 16's element 2 (the title art) shown or hidden.
@@ -242,7 +260,8 @@ TEST_F(LevelScreensTest, TheTitleCardFadesInThePlayThenShowsTheTitleOverTheRunni
         art->elements()[6] = titled ? 1 : 0;
         set->elements()[2] = art;
         Game::layouts.s_layouts->elements()[16] = set;
-        test::g_pendingCalls.clear();
+        player->m_sprite->setAnim(0);
+        character->m_sprite->setAnim(0);
         Game::setState(Game::kStateGameplay, 0);
         Game::startLevelTimer();
         Game::setState(Game::kStateLevelIntro, 0);
@@ -250,13 +269,17 @@ TEST_F(LevelScreensTest, TheTitleCardFadesInThePlayThenShowsTheTitleOverTheRunni
         EXPECT_EQ(ov.s_gameState, Game::kStateLevelIntro);
         step(1);
         EXPECT_EQ(ov.s_gameState, titled ? Game::kStateLevelIntro : Game::kStateGameplay);
+        EXPECT_EQ(updates(player), 0) << "the world waits while the play fades in";
+        EXPECT_EQ(updates(character), 0);
         if (!titled) continue;
         EXPECT_EQ(ov.s_gameSubState, 1);
         step(500);
-        EXPECT_EQ(count("Game::updateAllObjectLists"), 1);
+        EXPECT_EQ(updates(player), 1);
+        EXPECT_EQ(updates(character), 1);
         step(500);
         EXPECT_EQ(ov.s_gameState, Game::kStateGameplay);
-        EXPECT_EQ(count("Game::updateTemplateObjects"), 2);
+        EXPECT_EQ(updates(player), 2) << "the title's last frame still runs the world";
+        EXPECT_EQ(updates(character), 2);
     }
 }
 

@@ -176,6 +176,12 @@ TEST_F(TwoAnswerPromptTest, TheScriptCursorPicksTheBox) {
         Game::handleMenuCommand(screen->getGraphics());
         EXPECT_EQ(pixels(kChosen565) > 0, opcode != 175 && opcode != 12) << opcode;
     }
+    // A level without event scripts: no command under the cursor, nothing painted or raised.
+    l.s_scriptBytes = bytes({});
+    clear();
+    Game::handleMenuCommand(screen->getGraphics());
+    EXPECT_EQ(pixels(kChosen565), 0);
+    EXPECT_TRUE(isNull(app()->getPendingException()));
 }
 
 class HintSequenceTest : public PromptBoxesTest {

@@ -36,8 +36,8 @@ protected:
     // test makes cost time) and, at tapAt, the tap point.
     static Script commands(int n, int tapAt = -1) {
         Script s;
-        // The level start's action: a step of the stand-ins' cost while the level start is one.
-        for (int i = 0; i < n; ++i) s.push_back(i == tapAt ? std::vector<int32_t>{18, 16} : std::vector<int32_t>{18, 2});
+        // The object links' action: a step of the stand-ins' cost while the links are one.
+        for (int i = 0; i < n; ++i) s.push_back(i == tapAt ? std::vector<int32_t>{18, 16} : std::vector<int32_t>{18, 9});
         return s;
     }
     Game* game = nullptr;

@@ -182,17 +182,6 @@ TEST_F(StateMachineTest, EveryStateHasTheUpdateAndPaintOfTheStateTable) {
         EXPECT_EQ(Game::stateUpdates[s] != nullptr, inTable(s)) << "update of state " << s;
         EXPECT_EQ(Game::statePaints[s] != nullptr, inTable(s) && s != Game::kStateQuit) << "paint of state " << s;
     }
-    // The level's updates that later work builds: each state runs its own.
-    const struct {
-        int32_t state;
-        const char* routine;
-    } levelStates[] = {{7, "Game::updateGameplay"}};
-    for (const auto& c : levelStates) {
-        state(c.state, 0);
-        test::g_pendingCalls.clear();
-        Game::stateUpdates[c.state](game);
-        EXPECT_EQ(count(c.routine), 1) << c.state;
-    }
     // State 6 builds the level's plan: for a restart, the script {18, 13} and preset script 9.
     state(6, 0);
     Game::levelSetup.s_levelSetupKind = 4;
@@ -210,6 +199,13 @@ TEST_F(StateMachineTest, EveryStateHasTheUpdateAndPaintOfTheStateTable) {
     Game::stateUpdates[5](game);
     EXPECT_EQ(Game::interaction.s_indicatorPointX, -1);
     EXPECT_FALSE(isNull(Game::objects.s_projectiles));
+    // Gameplay's update reads the frame's keys: the pause key opens the pause menu.
+    state(Game::kStateGameplay, 0);
+    Game::inputStatics.s_keysPressed = 0x40000;
+    Game::stateUpdates[Game::kStateGameplay](game);
+    Game::inputStatics.s_keysPressed = 0;
+    EXPECT_EQ(Game::overlayStatics.s_gameState, Game::kStateMenu);
+    EXPECT_EQ(Game::overlayStatics.s_gameSubState, 1);
     // Level set-up and its plan both show the background buffer.
     Game::initResources();
     st.s_bufferGraphics->setColor(0x3366CC);

@@ -1,0 +1,261 @@
+// The last steps of a level's loading script: the loaded world made ready for play (loader action
+// 2), the recorded event scripts replayed and play entered (loader action 5) with the level's title
+// card; and the collectibles a saved game has already taken.
+#include "framework/core/game_timers.h"
+#include "framework/sound/sound_manager.h"
+#include "framework/sprite/sprite_instance.h"
+#include "game/actors/player_statics.h"
+#include "game/flow/flow_statics.h"
+#include "game/flow/game.h"
+#include "game/flow/hud_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/paint_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+#include "game/world/camera_statics.h"
+#include "game/world/level_data_statics.h"
+#include "game/world/level_view_statics.h"
+#include "host/core/log.h"
+#include "platform/lcdui/graphics.h"
+#include "runtime/core/arrays.h"
+#include "runtime/core/application.h"
+#include "runtime/core/object_manager.h"
+
+int32_t Game::s_pendingStartScript = -1;
+
+namespace {
+
+constexpr int32_t kGameplay = Game::kStateGameplay;
+constexpr int32_t kTopView = 0, kSideView = 2;
+constexpr int32_t kCameraLocked = 99;
+constexpr int32_t kStartScriptByte = 11, kLevelPaletteByte = 2;
+constexpr int32_t kLevelSpriteSlot = 18;
+constexpr int32_t kTakenMark = 2;      // a collectible's params[4] once taken
+constexpr int32_t kSecondAnimSet = 0x80;  // of the progress flags: the player's second animation set
+constexpr int32_t kSettingOn = 2;
+constexpr int32_t kStampInstance = 17;
+constexpr int32_t kReplayKeys = Game::kConfirmMask;
+
+mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
+CObject* at(ObjectArray* list, int32_t i) { return static_cast<CObject*>(list->elements()[i]); }
+
+template <class Each>
+void forEach(ObjectArray* list, Each each) {
+    for (int32_t i = 0; !isNull(list) && i < list->length; ++i)
+        if (CObject* o = at(list, i); !isNull(o)) each(o);
+}
+
+bool settingOn(int32_t byte) { return JArray::getByte(Game::flowStatics.s_settings, byte) == kSettingOn; }
+
+// The camera block back to rest: no mode, no move, no look-ahead, shake or pan; no pending look.
+void resetCamera() {
+    CameraStatics& c = Game::camera;
+    c = CameraStatics{};
+    c.s_pendingLookObject = -1;
+    Game::levelData.s_cameraAreaActive = 0;
+}
+
+// The camera starts on the player: a transition of no length (a snap) from the view where it
+// stands.
+void cameraOnPlayer(CObject* player) {
+    CameraStatics& c = Game::camera;
+    c.s_transitionX = GameMath::mathStatics.s_cameraX >> 14;
+    c.s_transitionY = GameMath::mathStatics.s_cameraY >> 14;
+    c.s_cameraTarget = player;
+    c.s_transitionTime = 0;
+    c.s_cameraTargetMode = 0;
+    Game::updateCameraTargetOffset(0, 0);
+    if (c.s_cameraMode != kCameraLocked) {
+        c.s_cameraMode = 0;
+        c.s_cameraModeStep = 0;
+    }
+}
+
+// The letterbox bars down and the skip prompt off; the timed overlay stopped.
+void resetScreenBars() {
+    PaintStatics& p = Game::paintStatics;
+    p.s_letterbox = 0;
+    p.s_skipPromptShown = 0;
+    p.s_letterboxActive = 0;
+    HudStatics& h = Game::hudStatics;
+    h.s_overlayAnimActive = 0;
+    h.s_overlayAnimPhase = -1;
+    h.s_overlayAnimDuration = 0;
+    GameTimers::stopTimer(h.s_overlayAnimTimer);
+    h.s_overlayAnimTimer = -1;
+}
+
+}  // namespace
+
+void Game::startLevel() {
+    GameObjectStatics& g = objects;
+    const int32_t entryState = overlayStatics.s_gameState;
+    ByteArray* header = levelView.s_levelHeader;
+    // 1. Timers running again; the level's start script at once.
+    GameTimers::resumeAllTimers();
+    allocInteractionTables();
+    const int32_t startScript = JArray::getByte(header, kStartScriptByte);
+    if (startScript >= 0 && countLevelEntries(startScript)) {
+        runEventScript(startScript, true);
+        stateStatics.s_redraw = 0;
+    }
+    // 2. Particles, the pick-ups' rectangles, the attachments' offsets; back to the state before
+    // the level script (the title card's own return then comes back to play).
+    createParticleInstances();
+    resetObjectRects(g.s_type16Objects);
+    CObject::updateList(g.s_type18Objects);
+    popState();
+    // 3. A black back buffer with its whole clip; the world grid current.
+    if (Graphics* b = stateStatics.s_bufferGraphics; !isNull(b)) {
+        b->setClip(0, 0, kScreenWidth, kScreenHeight);
+        b->setColor(0);
+        b->fillRect(0, 0, kScreenWidth, kScreenHeight);
+    }
+    setCurrentRoom(nullptr);
+    // 4. Marks and rectangles of the level's lists.
+    for (ObjectArray* list : {g.s_attachedObjects, g.s_type61Objects, g.s_type62Objects, g.s_type16Objects})
+        resetObjects(list);
+    forEach(g.s_type15Objects, [](CObject* o) { o->randomizeOffset(); });
+    forEach(g.s_attachedObjects, [](CObject* o) {
+        if (o->m_type == 12) CObject::fitWidthToFrame(o);
+    });
+    // 5. The camera.
+    resetCamera();
+    if (!isNull(g.s_player)) cameraOnPlayer(g.s_player);
+    updatePlayerCameraZone(g.s_player);
+    // 6. Screen bars and the timed overlay.
+    resetScreenBars();
+    // 7. Movers, hazards, groups, switches, characters, doors.
+    startMovementScripts(g.s_layerObjects);
+    if (!isNull(g.s_type20Objects)) resetObjectArray(g.s_type20Objects);
+    CObject::updateGroup(g.s_type61Objects);
+    updateTriggerList(g.s_type62Objects);
+    forEach(g.s_templates, [](CObject* o) { o->setUpCharacter(); });
+    updateDoors(g.s_type15Objects);
+    resetObjects(g.s_type15Objects);
+    CObject::allocTypeLists();
+    // 8. The player, its run start, the level buffers and the per-level helpers.
+    if (CObject* p = g.s_player; !isNull(p)) {
+        setupPlayerForLevel(p);
+        if (!isNull(p->m_sprite)) {
+            CObject::statics.s_anchorX = p->m_sprite->x;
+            CObject::statics.s_anchorY = p->m_sprite->y;
+        }
+        CObject::statics.s_stepIndex = 0;
+    }
+    allocLevelBuffers();
+    forEach(g.s_type5Objects, [](CObject* o) { CObject::updateMoveMode(o); });
+    createEffectInstances();
+    resetHudAnimations();
+    initPathFinding();
+    hudStatics.s_targetSignFrame = -1;
+    // 9. The level sprite's palette from the header (one the sprite has).
+    if (ASprite* level = spriteSlot(kLevelSpriteSlot); !isNull(level) && !isNull(header))
+        level->setPalette(JArray::getByte(header, kLevelPaletteByte));
+    // 10. The cinematic actors and the sounds, unless the level plan is being rebuilt.
+    if (entryState != kStateLevelPlan) {
+        clearCinematicActors();
+        gatherCinematicActors();
+        if (!isNull(flowStatics.sound)) flowStatics.sound->forEachSound();
+    }
+}
+
+void Game::setupPlayerForLevel(CObject* player) {
+    if (isNull(player)) return;
+    PlayerStatics& p = playerStatics;
+    CObject::Statics& s = CObject::statics;
+    GameObjectStatics& g = objects;
+    p.s_pendingScript = -1;
+    p.s_itemAreaRect = om()->newIntArray(4);
+    computeViewCenter();
+    GameTimers::stopTimer(p.s_playerTimerC);
+    p.s_playerTimerC = GameTimers::timerAlloc();
+    const bool sideView = stateStatics.s_playMode == kSideView;
+    CObject::setPlayerBox(player, sideView);
+    if (sideView) player->tryMove(s.s_boxOffsetX, s.s_boxOffsetY, s.s_boxWidth, s.s_boxHeight, s.s_playerCollisionMask);
+    s.s_inputDirection = s.s_moveDirection = sideView ? CObject::kRight : CObject::kDown;
+    if (!isNull(player->m_sprite)) {
+        s.s_anchorX = player->m_sprite->x;
+        s.s_anchorY = player->m_sprite->y;
+    }
+    s.s_stepIndex = 0;
+    p.s_groundObject = nullptr;
+    GameTimers::stopTimer(p.s_effectTimer);
+    p.s_effectTimer = GameTimers::timerAlloc();
+    const int32_t set = g.s_currentItem + ((g.s_playerFlags & kSecondAnimSet) != 0 ? 7 : 0);
+    player->setParam(2, JArray::getInt(s.s_itemAnims, set));
+    // The stand state entered afresh, its enter action included.
+    if (s.s_playerState == 0) s.s_playerState = -1;
+    setPlayerState(0, s.s_playerStateParam, player);
+    auto* stamp = mrc::newObject<ASpriteInstance>();
+    if (!isNull(stamp)) JArray::setRef(stateStatics.hudInstances, kStampInstance, stamp);
+    selectItem(player, g.s_currentItem, g.s_nextItem, true);
+}
+
+void Game::enterPlayAfterLoad() {
+    replayLevelEventScripts();
+    if (layouts.s_scriptLeft > 0) {
+        setState(kGameplay, 1);  // a replayed script waits on a blocking command
+    } else {
+        setState(kGameplay, 0);
+        if (s_pendingStartScript >= 0) {
+            runEventScript(s_pendingStartScript, true);
+            s_pendingStartScript = -1;
+        }
+    }
+    resetPooledObjects();
+    beginLevelIntro();
+}
+
+void Game::beginLevelIntro() {
+    updateGameplay(1);
+    repaintBackgroundBuffer();
+    // The title card's fade runs on the level screens' timer.
+    startLevelTimer();
+    setState(kStateLevelIntro, 0);
+    stateStatics.stateTicks = 0;
+}
+
+void Game::replayLevelEventScripts() {
+    GameInput::Statics& in = inputStatics;
+    ASpriteInstance::Statics& clock = ASpriteInstance::statics;
+    const int32_t pressed = in.s_keysPressed, held = in.s_keysHeld, steps = clock.logicStepsThisFrame;
+    in.s_keysPressed = in.s_keysHeld = kReplayKeys;
+    clock.logicStepsThisFrame = 1;
+    ByteArray* progress = flowStatics.s_levelProgress;
+    const int32_t base = stateStatics.s_currentLevel * kProgressPerLevel;
+    for (int32_t i = 0; i < kProgressPerLevel && !isNull(progress) && base + i < progress->length; ++i) {
+        const int32_t id = JArray::getByte(progress, base + i);
+        if (id < 0) break;
+        ShortArray* scripts = layouts.s_eventScriptOfId;
+        const int32_t script = isNull(scripts) || id >= scripts->length ? -1 : scripts->elements()[id];
+        if (script < 0) continue;
+        if (runEventScript(script, true)) continue;
+        int32_t n = 0;
+        while (n < kReplayStepLimit && !stepEventScript()) ++n;
+        if (n == kReplayStepLimit)
+            mrc_log("level start: event script %d of event %d still waits after %d steps; replay goes on", script,
+                    id, kReplayStepLimit);
+    }
+    in.s_keysPressed = pressed;
+    in.s_keysHeld = held;
+    clock.logicStepsThisFrame = steps;
+}
+
+void Game::applyLevelProgress() {
+    forEach(objects.s_type69Objects, [](CObject* o) { markTakenCollectible(o); });
+}
+
+void Game::markTakenCollectible(CObject* o) {
+    if (isNull(o)) return;
+    const bool taken = testFlagListBit(stateStatics.s_currentLevel, o->param(3)) ||
+                       (settingOn(6) && o->param(0) != 2);
+    if (taken) {
+        o->setParam(4, kTakenMark);
+    } else {
+        o->setParam(4, 0);
+        o->setSpriteEntry3();
+    }
+}
