@@ -8,6 +8,7 @@
 #include "game/objects/cobject.h"
 #include "game/world/world_operation_statics.h"
 #include "runtime/core/arrays.h"
+#include "runtime/lang/construct.h"
 #include "tests/game/world_fixture.h"
 
 namespace mrc::test {
