@@ -35,9 +35,6 @@ struct GameObjectStatics {
     ObjectArray* s_type66Objects;     // 66: stamps of cell heights
     ObjectArray* s_type67Objects;     // 67: regions, their cells stamped too
     int32_t s_type5Count;             // the level's type-5 records
-    // The clip point and size of the level's type-68 record, and their flag.
-    int32_t s_regionClipX, s_regionClipY, s_regionClipW, s_regionClipH;
-    uint8_t s_regionClipFlag;
     // Pools of typed objects, made by the level set-up.
     ObjectArray* s_projectiles;       // 20 of type 300
     ObjectArray* s_tileObjects;       // 30 of type 301

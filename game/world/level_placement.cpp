@@ -172,8 +172,7 @@ void Game::placeLevelObjects(int32_t level) {
     CObject::Statics& cs = CObject::statics;
     cs.s_anchorX = cs.s_anchorY = cs.s_stepIndex = 0;
     cs.s_boxWidth = cs.s_boxHeight = cs.s_boxOffsetX = cs.s_boxOffsetY = 0;
-    g.s_regionClipX = g.s_regionClipY = g.s_regionClipW = g.s_regionClipH = 0;
-    g.s_regionClipFlag = 0;
+    setPlayerClipRect(0, 0, 0, 0);  // the region clip and its flag, off until a type-68 record
 
     // 4. Creation.
     p.createPass();

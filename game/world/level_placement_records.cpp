@@ -413,11 +413,12 @@ void Placement::createObject(const Record& r, int32_t& at) {
             put(kType67, CObject::create(r.id, 67, r.x, r.y, values));
             return;
         }
-        case 68:
-            g.s_regionClipX = r.x;
-            g.s_regionClipY = r.y;
-            g.s_regionClipW = g.s_regionClipH = r.value(d, 0);
+        case 68: {
+            // The region clip the player's painters narrow to: a point and one value for both sides.
+            const int32_t side = r.value(d, 0);
+            Game::setPlayerClipRect(r.x, r.y, side, side);
             return;
+        }
         case 69: {
             IntArray* params = valuesOf(d, r, 3);
             setIfPresent(params, 3, filled[kType69]);

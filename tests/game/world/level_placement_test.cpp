@@ -18,6 +18,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/interaction_statics.h"
+#include "game/objects/kind_paint_statics.h"
 #include "game/objects/level_setup_statics.h"
 #include "game/pending.h"
 #include "game/world/cinematic_statics.h"
@@ -77,6 +78,7 @@ std::vector<uint8_t> fixtureLevel() {
     object(s, 65, 70, 0, 0, {320, 240, 0, 0});                                             // a zone, no messages
     object(s, 66, 71, 128, 128, {1});
     object(s, 67, 72, 160, 160, {64, 64});
+    object(s, 68, 0, 300, 200, {48});                                                      // the region clip
     object(s, 69, 73, 180, 180, {0});
     object(s, 69, 74, 190, 180, {1});
     object(s, 90, 75, 0, 0, {1, 2, 3});                                                     // unknown: skipped
@@ -215,6 +217,12 @@ TEST_F(LevelPlacementTest, EveryListIsSizedByTheCountAndFilledByTheRecords) {
     const std::vector<int32_t> params(room->m_params->elements(), room->m_params->elements() + room->m_params->length);
     const std::vector<int32_t> values{11, 12};
     EXPECT_NE(std::search(params.begin(), params.end(), values.begin(), values.end()), params.end());
+    // The region clip the player's painters narrow to: the record's point, its value both sides.
+    const KindPaintStatics& clip = Game::kindPaint;
+    EXPECT_TRUE(clip.s_playerClipOn);
+    ASSERT_FALSE(isNull(clip.s_playerClipRect));
+    EXPECT_EQ(std::vector<int32_t>(clip.s_playerClipRect->elements(), clip.s_playerClipRect->elements() + 4),
+              (std::vector<int32_t>{300, 200, 48, 48}));
     // Tables: the header, the zone without messages, the two ranges and their keys.
     EXPECT_EQ(JArray::getByte(Game::levelView.s_levelHeader, 6), 50);
     EXPECT_EQ(Game::levelData.s_messages->length, 0);
