@@ -71,9 +71,11 @@ void Game::initResources() {
     s.fonts = om()->newObjectArray(mrc::kClass_ASprite, kFontSlots);
     s.hudInstances = om()->newObjectArray(mrc::kClass_ASpriteInstance, kInstanceSlots);
     // 2.
-    javax_microedition_lcdui_Image* buffer = javax_microedition_lcdui_Image::createBlankImage(kScreenWidth, kScreenHeight);
-    s.s_bufferImage = buffer;
-    s.s_bufferGraphics = isNull(buffer) ? nullptr : buffer->getGraphics();
+    // The full-screen states' picture and the scrolling map's ring are one buffer: a second one
+    // would leave the ring unpainted and gameplay would scroll the last full-screen picture.
+    createBackBuffer(kScreenWidth, kScreenHeight);
+    s.s_bufferImage = tileStatics.bgImage;
+    s.s_bufferGraphics = tileStatics.bgGraphics;
     if (!isNull(s.s_bufferGraphics)) {
         s.s_bufferGraphics->setColor(0xFFFFFF);
         s.s_bufferGraphics->fillRect(0, 0, kScreenWidth, kScreenHeight);

@@ -152,6 +152,13 @@ TEST_F(VeltranoStart, TheConfirmEntersTheCourtyardThroughItsTitleCard) {
     Screenshot s(shot("play.png"));
     ASSERT_EQ(s.width, 800);
     EXPECT_LT(count(s, 0x000000u, 200, 150, 400, 200), 400) << "the world, not the black of the loading or the card";
+    // The map scrolls through its own ring: the card's picture of the world and HUD, left in the
+    // buffer, must not show under the live world (it did, wrapped 80 px up, doubling everything).
+    constexpr uint32_t kSkin = 0xE7C394;
+    const int skin = count(s, kSkin, 0, 0, 800, 480);
+    EXPECT_GT(skin, 300) << "the player is in the picture";
+    EXPECT_LT(skin, 800) << "the player appears once, not twice";
+    EXPECT_EQ(count(s, 0x000000u, 0, 440, 120, 35), 0) << "no second HUD gauge near the bottom edge";
 }
 
 }  // namespace

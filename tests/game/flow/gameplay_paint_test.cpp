@@ -50,6 +50,12 @@ protected:
         Game::operations = ObjectOperationStatics{};
         GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
         Game::initResources();
+        // The screen is its own picture: the background buffer is the map's ring that the paint
+        // copies from.
+        statics()->addRoot(reinterpret_cast<Object**>(&screen_));
+        statics()->addRoot(reinterpret_cast<Object**>(&graphics_));
+        screen_ = Image::createBlankImage(800, 480);
+        graphics_ = screen_->getGraphics();
         Game::layouts.s_scriptIndex = -1;
         Game::objects.s_currentItem = 0;
         Game::objects.s_nextItem = -1;
@@ -139,9 +145,10 @@ protected:
         st.s_sprites->elements()[36] = boxSprite(pad);
     }
 
-    // The screen is the background picture start-up makes: a root the collector keeps.
-    Image* screen() { return st.s_bufferImage; }
-    Game::Graphics* graphics() { return st.s_bufferGraphics; }
+    Image* screen() { return screen_; }
+    Game::Graphics* graphics() { return graphics_; }
+    Image* screen_ = nullptr;
+    Game::Graphics* graphics_ = nullptr;
 };
 
 TEST_F(GameplayPaint, TheLevelIsClippedBetweenTheLetterboxBars) {

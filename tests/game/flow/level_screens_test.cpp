@@ -226,7 +226,7 @@ TEST_F(LevelScreensTest, TheLevelEndWaitsHalfASecondForTheSummary) {
     ASSERT_FALSE(isNull(buffer));
     buffer->setClip(0, 0, 1, 1);
     Game::enterLevelEnd();
-    EXPECT_EQ(buffer->getClipWidth(), 800) << "the world's picture is repainted into the whole buffer";
+    EXPECT_EQ(buffer->getClipWidth(), Game::stateStatics.s_bufferImage->getWidth()) << "the world's picture is repainted into the whole buffer";
     step(499);
     EXPECT_EQ(ov.s_gameState, Game::kStateLevelEnd);
     step(1);

@@ -210,10 +210,13 @@ TEST_F(StateMachineTest, EveryStateHasTheUpdateAndPaintOfTheStateTable) {
     Game::initResources();
     st.s_bufferGraphics->setColor(0x3366CC);
     st.s_bufferGraphics->fillRect(0, 0, 800, 480);
+    // The buffer is the map's ring, larger than the screen: its top-left 800 x 480 is the picture.
+    auto* picture = javax_microedition_lcdui_Image::createBlankImage(800, 480);
+    picture->getGraphics()->drawImage(st.s_bufferImage, 0, 0, 20);
     for (int32_t s : {5, 6}) {
         auto* screen = javax_microedition_lcdui_Image::createBlankImage(800, 480);
         Game::statePaints[s](game, screen->getGraphics());
-        EXPECT_EQ(pixelsOf(screen), pixelsOf(st.s_bufferImage)) << s;
+        EXPECT_EQ(pixelsOf(screen), pixelsOf(picture)) << s;
     }
 }
 

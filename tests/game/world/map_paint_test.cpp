@@ -128,8 +128,8 @@ TEST_F(MapPaintTest, TheFullRepaintShowsBothLayersAtTheCamera) {
     Game::stateStatics.s_bufferGraphics->setClip(10, 10, 10, 10);
     Game::repaintBackgroundBuffer();
     EXPECT_EQ(hash(buffer()), hashes[2]);
-    EXPECT_EQ(Game::stateStatics.s_bufferGraphics->getClipWidth(), 800);
-    EXPECT_EQ(Game::stateStatics.s_bufferGraphics->getClipHeight(), 480);
+    EXPECT_EQ(Game::stateStatics.s_bufferGraphics->getClipWidth(), buffer()->getWidth());
+    EXPECT_EQ(Game::stateStatics.s_bufferGraphics->getClipHeight(), buffer()->getHeight());
 }
 
 TEST_F(MapPaintTest, AParallaxScrollsLayerZeroAtItsPercentageAndLayerOneWithTheCamera) {
@@ -187,11 +187,14 @@ TEST_F(MapPaintTest, ACellIsRepaintedInEveryLayerWithinTheBox) {
 }
 
 TEST_F(MapPaintTest, TheRingCopyWrapsTheBufferAroundTheView) {
-    // The buffer: every column its own colour, every row of it the same.
+    // The buffer, the 832 x 512 ring of the 800 x 480 view: every column its own colour, every row
+    // of it the same.
+    ASSERT_EQ(buffer()->getWidth(), 832);
+    ASSERT_EQ(buffer()->getHeight(), 512);
     Game::Graphics* bg = Game::stateStatics.s_bufferGraphics;
-    for (int32_t x = 0; x < 800; ++x) {
+    for (int32_t x = 0; x < 832; ++x) {
         bg->setColor(int32_t(((x % 32) * 8) | ((x / 32) * 4) << 8));
-        bg->fillRect(x, 0, 1, 480);
+        bg->fillRect(x, 0, 1, 512);
     }
     Image* target = Image::createBlankImage(800, 480);
     Game::Graphics* g = target->getGraphics();
@@ -205,9 +208,9 @@ TEST_F(MapPaintTest, TheRingCopyWrapsTheBufferAroundTheView) {
         std::vector<std::pair<int32_t, int32_t>> columns;  // target x, buffer x (-1: untouched)
     } cases[] = {
         {0, {{0, 0}, {799, 799}}},
-        {300, {{0, 300}, {499, 799}, {500, 0}, {799, 299}}},
+        {300, {{0, 300}, {531, 831}, {532, 0}, {799, 267}}},
         {-5, {{0, -1}, {4, -1}, {5, 0}, {799, 794}}},  // the first piece moves right; w1 is the view's
-        {1100, {{0, 300}, {500, 0}}},
+        {1100, {{0, 268}, {564, 0}}},
     };
     for (const auto& c : cases) {
         g->setClip(0, 0, 800, 480);
@@ -227,17 +230,18 @@ TEST_F(MapPaintTest, TheRingCopyWrapsTheBufferAroundTheView) {
     EXPECT_EQ(pixel(target, 99, 150), untouched);
     EXPECT_EQ(pixel(target, 150, 99), untouched);
     EXPECT_EQ(pixel(target, 150, 150), pixel(buffer(), 450, 150));
-    // Vertically the same: dy 100 shows buffer row 100 at the top and row 0 at 380.
-    for (int32_t y = 0; y < 480; ++y) {
+    // Vertically the same: dy 100 shows buffer row 100 at the top and row 0 at 412.
+    for (int32_t y = 0; y < 512; ++y) {
         bg->setColor(int32_t(((y % 32) * 8) | ((y / 32) * 4) << 8));
-        bg->fillRect(0, y, 800, 1);
+        bg->fillRect(0, y, 832, 1);
     }
     g->setClip(0, 0, 800, 480);
     Game::drawWrappedBackground(g, 0, 100, 0, 0);
     EXPECT_EQ(pixel(target, 10, 0), pixel(buffer(), 10, 100));
-    EXPECT_EQ(pixel(target, 10, 380), pixel(buffer(), 10, 0));
-    EXPECT_EQ(pixel(target, 10, 479), pixel(buffer(), 10, 99));
-    EXPECT_NE(pixel(buffer(), 10, 0), pixel(buffer(), 10, 99));
+    EXPECT_EQ(pixel(target, 10, 411), pixel(buffer(), 10, 511));
+    EXPECT_EQ(pixel(target, 10, 412), pixel(buffer(), 10, 0));
+    EXPECT_EQ(pixel(target, 10, 479), pixel(buffer(), 10, 67));
+    EXPECT_NE(pixel(buffer(), 10, 0), pixel(buffer(), 10, 67));
 }
 
 TEST_F(MapPaintTest, InstancesArePlacedForTheCameraAndBack) {
