@@ -1,0 +1,236 @@
+// The game in play: level 0 of the sample data, run headless at a fixed 33-ms step as the game
+// thread runs it. The program starts as the executable does (KetraKRVD, the shell's headless
+// window and display), reaches level 0 with the keys a player presses (title, New game, the
+// confirm at the loading's tap point), lets the title card end, then times 3000 frames one by one:
+// the frame (clock, input, update and paint through QXLib::paint), the collection that
+// Application::paintCurrent runs after it, and the present.
+//
+// The frames are timed with the thread's CPU clock, the collections with the wall clock (a pause
+// is what the player sees). Each case prints the median and 99th percentile of the whole frame and
+// the longest collection as shares of the 33-ms frame budget, beside the goals: median at most
+// 3 %, 99th percentile at most 10 %, no collection above 1 ms.
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "framework/core/framework_statics.h"
+#include "framework/core/game_hooks.h"
+#include "framework/core/game_overlay.h"
+#include "framework/core/ketra_krvd.h"
+#include "game/flow/game.h"
+#include "game/flow/game_statics.h"
+#include "game/objects/cobject_statics.h"
+#include "host/audio/audio.h"
+#include "host/core/clock.h"
+#include "host/window/keys.h"
+#include "host/window/system.h"
+#include "host/window/window.h"
+#include "platform/app/runtime_context.h"
+#include "platform/app/shell.h"
+#include "platform/display/display.h"
+#include "platform/io/files.h"
+#include "platform/lcdui/displayable.h"
+#include "platform/lcdui/graphics.h"
+#include "runtime/core/application.h"
+#include "runtime/core/object_manager.h"
+#include "runtime/io/io_classes.h"
+#include "runtime/util/util_classes.h"
+#include "tools/sample_data/sample_data.h"
+
+namespace {
+
+using Graphics = javax_microedition_lcdui_Graphics;
+using Displayable = javax_microedition_lcdui_Displayable;
+
+constexpr uint32_t kStepMs = 33;
+constexpr int kTimedFrames = 3000;
+constexpr double kBudgetNs = 33e6;
+
+mrc::ApplicationImpl* impl() { return mrc::ApplicationImpl::getInstance(); }
+mrc::Application* app() { return impl()->application; }
+mrc::ObjectManager* om() { return app()->objectManager; }
+
+int64_t nowNs(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// ---- the program, as the executable starts it ---------------------------------------------------
+
+void (*g_realInitGame)(QXLib*, javax_microedition_midlet_MIDlet*, javax_microedition_lcdui_Display*) = nullptr;
+
+// The canvas counts as running once built, so that its start() makes no game thread: this
+// thread runs the frames.
+void initGameWithoutThread(QXLib* canvas, javax_microedition_midlet_MIDlet* midlet,
+                           javax_microedition_lcdui_Display* display) {
+    g_realInitGame(canvas, midlet, display);
+    QXLib::canvasStatics.runState = QXLib::kRunning;
+}
+
+std::filesystem::path g_dataDir;
+host::ManualClock* g_clock = nullptr;
+
+bool startProgram() {
+    g_dataDir = std::filesystem::temp_directory_path() / ("bench_gameplay." + std::to_string(getpid()));
+    std::filesystem::create_directories(g_dataDir / "save");
+    if (!sample_data::buildArchive().save(g_dataDir / "data.bar")) return false;
+    static host::ManualClock clock(0);
+    g_clock = &clock;
+    mrc::platform::initFiles(g_dataDir, g_dataDir / "save");
+    host::resetSystemState();
+    host::audioInit(host::AudioBackend::Headless);
+    mrc::registerIoClasses();
+    mrc::registerUtilClasses();
+    mrc::registerFrameworkStatics();
+    mrc::registerGameStatics();
+    mrc::registerFrameworkClasses();
+    mrc::registerGameClasses();
+    g_realInitGame = gameHooks().initGame;
+    gameHooks().initGame = &initGameWithoutThread;
+
+    mrc::ShellState& s = mrc::shellState();
+    host::WindowConfig config;
+    config.backend = host::Backend::Headless;
+    s.window = host::openWindow(config, mrc::mrc_WndProc);
+    if (!s.window || !impl()->openDisplay(u"GDI", *s.window)) return false;
+    mrc::setFrameLimit(0);
+    if (!impl()->init()) return false;
+    s.application = impl()->application;
+    mrc::mrc_pumpMessages();  // activation
+    if (!impl()->windowActive.load() || isNull(KetraKRVD::statics.game)) return false;
+    QXLib::canvasStatics.inFrame = false;  // as the game thread's loop begins
+    return true;
+}
+
+void stopProgram() {
+    mrc::mrc_exitSequence();
+    host::audioShutdown();
+    host::resetSystemState();
+    if (!g_dataDir.empty()) std::filesystem::remove_all(g_dataDir);
+}
+
+// ---- one frame, timed in its parts ----------------------------------------------------------------
+
+struct FrameTimes {
+    int64_t cpuNs = 0;       // the whole frame: update, paint, collection, present
+    int64_t collectionNs = 0;  // wall time of the collection, 0 when none ran
+};
+
+// As ApplicationImpl::flushScreen and Application::paintCurrent run a frame, with the collection
+// timed on its own.
+FrameTimes frame() {
+    FrameTimes t;
+    mrc::Application* a = app();
+    auto* g = static_cast<Graphics*>(a->screenGraphics);
+    auto* d = static_cast<Displayable*>(a->current);
+    const int64_t start = nowNs(CLOCK_THREAD_CPUTIME_ID);
+    g->translate(-g->getTranslateX(), -g->getTranslateY());
+    g->setClip(0, 0, 800, 480);
+    g->setColor(0xFFFFFF);
+    d->paint(g);
+    const uint64_t collections = om()->collections();
+    const int64_t gcStart = nowNs(CLOCK_MONOTONIC);
+    om()->gc(a->gcRequested.load() ? uint32_t(mrc::kGcRequested) : 0u);
+    const int64_t gcEnd = nowNs(CLOCK_MONOTONIC);
+    a->gcRequested.store(0);
+    if (om()->collections() != collections) t.collectionNs = gcEnd - gcStart;
+    g->setClip(0, 0, 800, 480);
+    impl()->display->present();
+    t.cpuNs = nowNs(CLOCK_THREAD_CPUTIME_ID) - start;
+    g_clock->advance(kStepMs);
+    return t;
+}
+
+void tapKey(uint32_t key) {
+    host::Window& w = *mrc::shellState().window;
+    w.injectKey(key, true);
+    mrc::mrc_pumpMessages();
+    w.injectKey(key, false);
+    mrc::mrc_pumpMessages();
+}
+
+// Title, New game, then the confirm at the loading's tap point, at the frames a player's script
+// presses them; then frames until the title card has handed over to play.
+bool enterLevel0() {
+    for (int n = 1; n <= 400; ++n) {
+        if (n == 50 || n == 55 || n == 120) tapKey(host::vk::Return);
+        frame();
+        if (n > 120 && GameOverlay::overlayStatics.s_gameState == Game::kStateGameplay &&
+            GameOverlay::overlayStatics.s_gameSubState == 0 && n > 200)
+            return true;
+    }
+    return false;
+}
+
+// ---- the benchmark --------------------------------------------------------------------------------
+
+struct Summary {
+    double medianNs = 0, p99Ns = 0, medianCollectionNs = 0, longestCollectionNs = 0;
+    std::size_t collections = 0;
+};
+Summary g_summary;
+
+void BM_Gameplay(benchmark::State& state) {
+    std::vector<int64_t> cpu, collections;
+    cpu.reserve(kTimedFrames);
+    collections.reserve(kTimedFrames);
+    for (auto _ : state) {
+        FrameTimes t = frame();
+        cpu.push_back(t.cpuNs);
+        if (t.collectionNs > 0) collections.push_back(t.collectionNs);
+    }
+    std::sort(cpu.begin(), cpu.end());
+    std::sort(collections.begin(), collections.end());
+    Summary& s = g_summary;
+    s.medianNs = double(cpu[cpu.size() / 2]);
+    s.p99Ns = double(cpu[std::min(cpu.size() - 1, cpu.size() * 99 / 100)]);
+    s.collections = collections.size();
+    if (!collections.empty()) {
+        s.medianCollectionNs = double(collections[collections.size() / 2]);
+        s.longestCollectionNs = double(collections.back());
+    }
+    state.counters["collections"] = double(s.collections);
+    state.counters["median_us"] = s.medianNs / 1e3;
+    state.counters["p99_us"] = s.p99Ns / 1e3;
+    state.counters["longest_gc_us"] = s.longestCollectionNs / 1e3;
+}
+
+void report(const char* name, const Summary& s) {
+    auto line = [](const char* what, double ns, double goal, double of) {
+        double share = ns / of * 100.0;
+        std::printf("  %-24s %9.1f us  %6.2f %% of %s  (goal <= %g %%: %s)\n", what, ns / 1e3, share,
+                    of == kBudgetNs ? "the 33-ms frame" : "1 ms", goal, share <= goal ? "met" : "NOT met");
+    };
+    std::printf("%s\n", name);
+    line("median frame", s.medianNs, 3, kBudgetNs);
+    line("99th percentile frame", s.p99Ns, 10, kBudgetNs);
+    std::printf("  %zu collections, median %.1f us\n", s.collections, s.medianCollectionNs / 1e3);
+    line("longest collection", s.longestCollectionNs, 100, 1e6);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (!startProgram() || !enterLevel0()) {
+        std::fprintf(stderr, "bench_gameplay: the game did not reach level 0\n");
+        stopProgram();
+        return 1;
+    }
+    benchmark::RegisterBenchmark("gameplay/level0", BM_Gameplay)->Iterations(kTimedFrames)->Unit(benchmark::kMicrosecond);
+    benchmark::RunSpecifiedBenchmarks();
+    std::printf("\nShares of the frame budget (CPU time of the whole frame; collections in wall time):\n");
+    report("level 0", g_summary);
+    stopProgram();
+    benchmark::Shutdown();
+    return 0;
+}
