@@ -97,7 +97,10 @@ int32_t Game::getEmitterTypeField2(int32_t) {
     GAME_NOT_BUILT_YET("Game::getEmitterTypeField2");
     return 0;
 }
-void Game::countLiveParticles(int32_t) { GAME_NOT_BUILT_YET("Game::countLiveParticles"); }
+void Game::countLiveParticles(int32_t n) {
+    GAME_NOT_BUILT_YET("Game::countLiveParticles");
+    if (auto seam = mrc::pendingSeams().countLiveParticles) seam(n);
+}
 
 // ---- world/script_support.cpp ----
 
