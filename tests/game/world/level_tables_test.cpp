@@ -284,6 +284,18 @@ TEST_F(LevelTables, ObjectSpritesComeFromTheirIdsSlots) {
     EXPECT_EQ(g.s_player->m_sprite->sprite, sprite(10));
     EXPECT_EQ(static_cast<CObject*>(g.s_type1Objects->elements()[0])->m_sprite->sprite, sprite(40));
     EXPECT_EQ(static_cast<CObject*>(g.s_type67Objects->elements()[0])->m_sprite->sprite, sprite(41));
+    // Objects whose first values are no sprite id (a pickup's kind, a stamp's size) keep their
+    // sprite, and nothing is read outside the slot table.
+    CObject* pickup = object(4, 69, {{0, 1}, {1, 0}});
+    CObject* stamp = object(5, 66, {{0, 64}, {1, 64}});
+    CObject* past = object(6, 1, {{0, 7}, {1, 200}});
+    ASprite* before = pickup->m_sprite->sprite;
+    g.s_type69Objects = list({pickup});
+    g.s_type66Objects = list({stamp});
+    g.s_type1Objects = list({past});
+    Game::stampObjectSprites();
+    EXPECT_EQ(pickup->m_sprite->sprite, before);
+    EXPECT_EQ(ApplicationImpl::getApplication()->getPendingException(), nullptr);
 
     Game::shareSpriteDataOf(60);
     EXPECT_EQ(sprite(11)->fmModule, sprite(10)->fmModule);
