@@ -56,8 +56,6 @@ void Game::addUpgradeProgress(int32_t kind, int32_t step, int32_t column) {
     if (auto seam = mrc::pendingSeams().addUpgradeProgress) seam(kind, step, column);
 }
 void CObject::followPathStep(int32_t, int32_t) { GAME_NOT_BUILT_YET("CObject::followPathStep"); }
-void Game::updateEmitterTable() { GAME_NOT_BUILT_YET("Game::updateEmitterTable"); }
-void Game::updateDoors(ObjectArray*) { GAME_NOT_BUILT_YET("Game::updateDoors"); }
 
 // ---- world/event_scripts.cpp + world/event_script_commands.cpp ----
 
@@ -98,6 +96,10 @@ ASprite* Game::getEmitterSprite(int32_t) {
 int32_t Game::getEmitterTypeField2(int32_t) {
     GAME_NOT_BUILT_YET("Game::getEmitterTypeField2");
     return 0;
+}
+void Game::countLiveParticles(int32_t n) {
+    GAME_NOT_BUILT_YET("Game::countLiveParticles");
+    if (auto seam = mrc::pendingSeams().countLiveParticles) seam(n);
 }
 
 // ---- world/script_support.cpp ----

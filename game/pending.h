@@ -54,6 +54,9 @@ struct PendingSeams {
     bool (*runEventScript)(int32_t n, bool clearSkip) = nullptr;
     bool (*stepEventScript)() = nullptr;
 
+    // ---- world/particles.cpp ----
+    void (*countLiveParticles)(int32_t emitter) = nullptr;
+
     // ---- world/route_requests.cpp ----
     int32_t (*requestRoute)(int32_t x, int32_t y, int32_t direction, int32_t targetX, int32_t targetY) = nullptr;
 

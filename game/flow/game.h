@@ -1457,10 +1457,12 @@ public:
     static void releaseModuleImages();
     // Sprite id + 1 shares the data of sprite id.
     static void shareSpriteDataOf(int32_t id);
+    // The frame's particle budget shared among the emitter entries in use, then each one stepped.
+    static void updateEmitterTable();
+    // Opening doors (type 15, params[14] = 1) join their room's members, snapped to its cells.
+    static void updateDoors(ObjectArray* list);
 
     // ---- world/level_tables.cpp: not built yet (game/pending.cpp) ----
-    static void updateEmitterTable();
-    static void updateDoors(ObjectArray* list);
     // A new player's parameters from the summary tables; its element 11 set.
     static void initPlayerParams(IntArray* params);
     static void markParam11(IntArray* params);
@@ -1507,6 +1509,8 @@ public:
     static void emitParticles(int32_t n);
     static ASprite* getEmitterSprite(int32_t kind);
     static int32_t getEmitterTypeField2(int32_t kind);
+    // Adds emitter n's live particles to the frame's live count.
+    static void countLiveParticles(int32_t n);
 
     // ---- world/upgrades.cpp: the player's upgrade levels, the modifiers they give, the statistics' maxima and the item effects ----
     // Element 0 (Alt: 1) of the kind's levels: the offered ones while the upgrade screen previews

@@ -320,11 +320,16 @@ int32_t Game::getSpriteSlot(int32_t group, int32_t index) {
 }
 
 void Game::applySpriteToObject(CObject* o) {
-    if (isNull(o)) return;
+    if (isNull(o) || isNull(o->m_params) || o->m_params->length < 2) return;
     const int32_t group = o->param(0), i = o->param(1);
     int32_t slot = i;
     if (group != 26) {
-        slot = JArray::getByte(objects.s_spriteSlots, group == 8 ? 24 + i : (group - 4) * 30 + i);
+        // Objects whose first values are not a sprite (a stamp's size, a pickup's kind) name no
+        // sprite id: they keep theirs rather than read outside the slot table.
+        const int32_t id = group == 8 ? 24 + i : (group - 4) * 30 + i;
+        const ByteArray* slots = objects.s_spriteSlots;
+        if (group < 4 || group > 8 || i < 0 || isNull(slots) || id >= slots->length) return;
+        slot = JArray::getByte(objects.s_spriteSlots, id);
         if (slot < 0) return;
     }
     o->setSprite(static_cast<ASprite*>(JArray::getRef(stateStatics.s_sprites, slot)), 0);

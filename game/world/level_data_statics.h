@@ -17,9 +17,8 @@ class ObjectArray;
 class ShortArray;
 
 struct LevelDataStatics {
-    // Stream A: per actor kind (group) its values, value start, pair, action records, hit effect.
-    ShortArray* s_sceneValues;
-    ShortArray* s_sceneGroupStart;
+    // Stream A: per actor kind (group) its pair, action records, hit effect (its values and their
+    // starts are GameTableStatics' packed kind records).
     ObjectArray* s_actionTable;     // Object[G] of short[entries][values + 2]
     ObjectArray* s_scenePairs;      // short[G][2]
     ObjectArray* s_hitEffectTable;  // short[G][6]
@@ -54,8 +53,7 @@ struct LevelDataStatics {
     ShortArray* s_eventScriptOfId;
     ByteArray* s_eventSaveFlags;
 
-    MRC_REF_FIELDS(&LevelDataStatics::s_sceneValues, &LevelDataStatics::s_sceneGroupStart,
-                   &LevelDataStatics::s_actionTable, &LevelDataStatics::s_scenePairs,
+    MRC_REF_FIELDS(&LevelDataStatics::s_actionTable, &LevelDataStatics::s_scenePairs,
                    &LevelDataStatics::s_hitEffectTable, &LevelDataStatics::s_attackRecords,
                    &LevelDataStatics::s_upgradeOffered, &LevelDataStatics::s_promptHeaders,
                    &LevelDataStatics::s_promptSteps, &LevelDataStatics::s_particleTypes,

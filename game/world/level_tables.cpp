@@ -143,6 +143,32 @@ int32_t Game::placeNewObject(int32_t x, int32_t y, int32_t kind, CObject* owner,
     return -1;
 }
 
+// Each frame the particles' budget is shared out: up to 1000 live particles every entry steps 150
+// slots, above that each in-use entry gets an equal share. An entry freed while the table is
+// stepped is skipped from then on.
+void Game::updateEmitterTable() {
+    constexpr int32_t kBudget = 1000;
+    ParticleStatics& p = particles;
+    ObjectArray* entries = objects.s_slotRecords;
+    const auto inUse = [entries](int32_t i) {
+        auto* e = mrc::elementOrNull<IntArray>(entries, i);
+        return e != nullptr && e->length > kInUse && JArray::getInt(e, kInUse) != 0;
+    };
+    p.s_liveParticleCount = 0;
+    p.s_particleSlotLimit = kParticleSlots;
+    int32_t live = 0;
+    for (int32_t i = 0; i < length(entries); ++i)
+        if (inUse(i)) {
+            ++live;
+            countLiveParticles(i);
+        }
+    if (p.s_liveParticleCount > kBudget && live > 0) p.s_particleSlotLimit = kBudget / live;
+    p.s_liveParticleCount = 0;
+    for (int32_t i = 0; i < length(objects.s_slotRecords); ++i)
+        if (inUse(i)) updateParticleEmitter(i);
+    p.s_liveParticleCount = 0;
+}
+
 // ---- id slots ----
 
 void Game::allocIdSlotTables(int32_t ids) {
@@ -194,6 +220,28 @@ void Game::setGridFlagsInRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_
 void Game::selectTarget(CObject* o, int32_t snap) { markFootprint(o, true, snap != 0); }
 
 void Game::clearTarget(CObject* o) { markFootprint(o, false, false); }
+
+// An opening door (type 15, params[14] = 1) joins the members of the room it stands in and sits
+// on a whole cell of that room's grid.
+void Game::updateDoors(ObjectArray* list) {
+    constexpr int32_t kOpening = 14, kRoomMembers = 20, kFixedCell = 1 << kFixedCellShift;
+    for (int32_t i = 0; i < length(list); ++i) {
+        auto* door = mrc::elementOrNull<CObject>(list, i);
+        if (door == nullptr || door->m_type != 15 || door->param(kOpening) != 1 || isNull(door->m_sprite)) continue;
+        ASpriteInstance* s = door->m_sprite;
+        ObjectArray* rooms = objects.s_layerObjects;
+        CObject* room = findObjectInRange(s->x >> 14, s->y >> 14, rooms, 0, length(rooms), false, true);
+        if (isNull(room) || room->m_type != kLayerType || isNull(room->m_sprite)) continue;
+        addLayerMember(door, room->param(kRoomMembers));
+        // Floored, so that a door left of or above the room's origin keeps to the cell it is in.
+        const auto snap = [](int32_t v, int32_t origin) {
+            const int64_t offset = int64_t{v} - origin;
+            return static_cast<int32_t>(origin + (offset - ((offset % kFixedCell) + kFixedCell) % kFixedCell));
+        };
+        s->x = snap(s->x, room->m_sprite->x);
+        s->y = snap(s->y, room->m_sprite->y);
+    }
+}
 
 bool Game::offsetByDirection(int32_t x, int32_t y, int32_t direction, int32_t w, int32_t h, int32_t offsetX,
                              int32_t offsetY) {

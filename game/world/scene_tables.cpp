@@ -204,8 +204,9 @@ void Game::parseSceneData(ByteArray* data) {
     });
     traceOrphans(kName, orphans);
 
-    s.s_sceneValues = newShorts(values);
-    s.s_sceneGroupStart = newShorts(groups);
+    // The kinds' values are the packed kind records that getPackedShort reads: one storage.
+    Game::tables.s_summaryTable = newShorts(values);
+    Game::tables.s_summaryIndex = newShorts(groups);
     newShortTable(groups, 2, s.s_scenePairs);
     newShortTable(groups, 6, s.s_hitEffectTable);
     motionTables.s_kindBoxes = om()->newObjectArray(mrc::kClass_ObjectArray, groups);
@@ -221,8 +222,8 @@ void Game::parseSceneData(ByteArray* data) {
         if (isGroupA(e.tag)) {
             ++g;
             k = j = 0;
-            JArray::setShort(s.s_sceneGroupStart, g, filled);
-            putValues(data, e, s.s_sceneValues, filled);
+            JArray::setShort(Game::tables.s_summaryIndex, g, filled);
+            putValues(data, e, Game::tables.s_summaryTable, filled);
             filled += e.count;
             return;
         }

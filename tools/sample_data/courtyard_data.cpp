@@ -70,9 +70,10 @@ std::vector<uint8_t> courtyardRecords() {
     r.object(64, 51, 832, 192, 3, {{0, 1}, {1, 1}});
     // The camera zone over the whole yard (type 65): its width and height, two free values.
     r.object(65, 52, 0, 0, 4, {{0, 1920}, {1, 960}});
-    // A blocking stamp (type 66) over the well and a region (type 67) around the fountain.
-    r.object(66, 53, 576, 320, 1, {{0, 1}});
-    r.object(67, 54, 384, 384, 2, {{0, 128}, {1, 96}});
+    // A blocking stamp (type 66) over the well and a region (type 67) around the fountain: each
+    // its width and height in pixels and the cell height it stamps (-2 to 1).
+    r.object(66, 53, 576, 320, 3, {{0, 64}, {1, 64}, {2, 1}});
+    r.object(67, 54, 384, 384, 3, {{0, 128}, {1, 96}, {2, -1}});
     // Two pickups (type 69): kinds 0 and 1, two free values; with the three ints placing adds
     // (its place in the list) the record holds its mode [4] and presentation phase [5].
     r.object(69, 55, 288, 416, 3, {{0, 0}});

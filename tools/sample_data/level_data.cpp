@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
+#include <vector>
 
 #include "tools/formats/byte_writer.h"
+#include "tools/formats/cinematic_block.h"
 #include "tools/formats/pack_file.h"
 #include "tools/formats/sprite_file.h"
 #include "tools/sample_data/courtyard_data.h"
@@ -56,9 +58,49 @@ private:
     formats::ByteWriter m_w;
 };
 
-// Stream A: per actor kind (0 the player, 1-3 actors, 8 the boss; 4-7 unused) its values (speed,
-// health), its hit offset, two collision boxes (x, y, w, h; the second for side view), its
-// action records and its hit effect.
+// Stream A: per actor kind (0 the player, 1-3 actors, 8 the boss; 4-7 unused) its record of
+// kind values (the packed kind table the objects read by column, below), its hit offset, two
+// collision boxes (x, y, w, h; the second for side view), its action records and its hit effect.
+enum KindColumn {
+    kSpeedColumn = 0,
+    kSpriteGroupColumn = 1,   // an actor's sprite: group and entry
+    kSpriteEntryColumn = 2,
+    kHealthColumn = 3,        // the player's health maximum before the statistics (an actor's drop item)
+    kPowerColumn = 5,         // the player's power maximum, the energy drain's base
+    kStrengthColumn = 10,     // percent of the record's strength
+    kAuxColumn = 12,          // aux records: none
+    kAiSpeedColumn = 20,
+    kRestColumn = 21,         // ms between attacks
+    kAttackColumn = 22,       // ms an attack lasts
+    kHitPointsColumn = 25,
+    kHoldAuxColumn = 29,
+    kBoxYColumn = 30,         // footprint: vertical offset, then width and height in both modes
+    kFootprintColumn = 31,
+    kKindColumns = 37
+};
+
+std::vector<int> kindRecord(int speed, int health, int w, int h) {
+    std::vector<int> v(kKindColumns, 0);
+    v[kSpeedColumn] = speed;
+    v[kSpriteGroupColumn] = 5;
+    v[kSpriteEntryColumn] = 5;
+    v[kHealthColumn] = health;
+    v[kPowerColumn] = 100;
+    v[kStrengthColumn] = 100;
+    v[kAuxColumn] = -1;
+    v[kAiSpeedColumn] = speed;
+    v[kRestColumn] = 1500;
+    v[kAttackColumn] = 600;
+    v[kHitPointsColumn] = health;
+    v[kHoldAuxColumn] = -1;
+    v[kBoxYColumn] = -h / 2;
+    for (int mode = 0; mode < 2; ++mode) {
+        v[std::size_t(kFootprintColumn + 2 * mode)] = w;
+        v[std::size_t(kFootprintColumn + 2 * mode + 1)] = h;
+    }
+    return v;
+}
+
 std::vector<uint8_t> actorKinds() {
     Stream s;
     struct Kind {
@@ -73,7 +115,9 @@ std::vector<uint8_t> actorKinds() {
             s.values({});
             continue;
         }
-        s.values({d.speed, d.health});
+        const std::vector<int> record = kindRecord(d.speed, d.health, d.w, d.h);
+        s.u8(int(record.size()));
+        for (int v : record) s.s16(v);
         s.tag('+').pair(0, -d.h / 2);
         s.tag(')').pair(-d.w / 2, -d.h).values({d.w, d.h});
         s.tag(')').pair(-d.w / 2, -d.h + 8).values({d.w, d.h - 8});
@@ -344,6 +388,15 @@ void addLevelData(formats::ArchiveWriter& archive) {
 
     putPackEntry(archive, kLocationPack, kMapSpriteEntry, formats::spriteFile(markerSprite()));
     putPackEntry(archive, kLocationPack, kMarkerEntry, formats::spriteFile(markerSprite()));
+
+    // The level set-up's script reads each level's cinematics from pack 20 (entry = level; none
+    // has a group yet) and makes pack 19 ready for the level's own script.
+    formats::PackWriter cinematics;
+    for (int l = 0; l < 4; ++l) cinematics.add(formats::cinematicBlock({}));
+    archive.add("pack20", cinematics.build());
+    formats::PackWriter ready;
+    ready.add(formats::spriteFile(tiles({0})));
+    archive.add("pack19", ready.build());
 }
 
 }  // namespace sample_data

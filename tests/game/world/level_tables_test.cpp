@@ -7,6 +7,8 @@
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/object_list_statics.h"
+#include "game/objects/cobject_statics.h"
+#include "game/pending.h"
 #include "game/flow/state_statics.h"
 #include "game/flow/particle_statics.h"
 #include "game/flow/layout_statics.h"
@@ -71,6 +73,61 @@ TEST_F(LevelTables, AFullOrMissingEmitterTableRefusesAndChangesNothing) {
     EXPECT_EQ(emitterObject(1)->param(0), -1);
     Game::objects.s_slotRecords = nullptr;
     EXPECT_EQ(Game::placeNewObject(1, 2, 0, nullptr, 10, 0, 0, 0, 0, 0, 0), -1);
+}
+
+// Up to 1000 live particles every entry steps 150 slots; above, the entries in use share 1000.
+// Only entries in use are counted and stepped (their active time runs down), each once.
+TEST_F(LevelTables, TheParticleBudgetIsSharedAmongTheEntriesInUse) {
+    static std::vector<int32_t> counted;
+    static int32_t lastEntryLive;
+    pendingSeams().countLiveParticles = [](int32_t e) {
+        counted.push_back(e);
+        Game::particles.s_liveParticleCount += e == 4 ? lastEntryLive : 250;
+    };
+    Game::stateStatics.s_frameTime = 20;
+    for (auto [last, limit] : {std::pair{250, 150}, {251, 250}}) {
+        SCOPED_TRACE(last);
+        emitterTable(5);
+        for (int32_t i : {0, 1, 3, 4}) {
+            JArray::setInt(static_cast<IntArray*>(Game::objects.s_slotRecords->elements()[i]), 4, 1);
+            JArray::setInt(static_cast<IntArray*>(Game::objects.s_slotRecords->elements()[i]), 3, 500);
+        }
+        lastEntryLive = last;
+        counted.clear();
+        Game::particles.s_particleSlotLimit = 7;
+        Game::updateEmitterTable();
+        EXPECT_EQ(counted, (std::vector<int32_t>{0, 1, 3, 4}));
+        EXPECT_EQ(Game::particles.s_particleSlotLimit, limit);
+        EXPECT_EQ(Game::particles.s_liveParticleCount, 0);
+        for (int32_t i : {0, 1, 3, 4}) EXPECT_EQ(entry(i)[3], 480) << "entry " << i << " stepped once";
+        EXPECT_EQ(entry(2)[3], 0) << "a free entry is not stepped";
+    }
+    // No entry in use: the full budget, nothing counted.
+    emitterTable(2);
+    counted.clear();
+    Game::updateEmitterTable();
+    EXPECT_TRUE(counted.empty());
+    EXPECT_EQ(Game::particles.s_particleSlotLimit, 150);
+}
+
+// An opening door joins the members of the room it stands in and moves to the corner of its cell
+// in that room's grid (cells counted from the room's origin); closed doors and doors outside every
+// room stay where they are.
+TEST_F(LevelTables, OpeningDoorsJoinTheirRoomOnAWholeCell) {
+    CObject::statics.s_layerMembers = om()->newObjectArray(kClass_ObjectArray, 1);
+    CObject::statics.s_layerMembers->elements()[0] = om()->newObjectArray(kClass_CObject, 3);
+    layer->setParam(20, 0);
+    CObject* opening = object(5, 15, {{14, 1}}, 20, kLayerX + 50, kLayerY + 30);
+    CObject* closed = object(6, 15, {{14, 0}}, 20, kLayerX + 50, kLayerY + 30);
+    CObject* outside = object(7, 15, {{14, 1}}, 20, 20, 20);
+    Game::updateDoors(list({opening, closed, outside}));
+    EXPECT_EQ(opening->m_sprite->x, (kLayerX + 32) << 14);
+    EXPECT_EQ(opening->m_sprite->y, kLayerY << 14);
+    auto* members = static_cast<ObjectArray*>(CObject::statics.s_layerMembers->elements()[0]);
+    EXPECT_EQ(members->elements()[2], opening) << "the last free member slot";
+    EXPECT_EQ(members->elements()[1], nullptr);
+    EXPECT_EQ(closed->m_sprite->x, (kLayerX + 50) << 14);
+    EXPECT_EQ(outside->m_sprite->x, 20 << 14);
 }
 
 TEST_F(LevelTables, IdSlotTablesStartWithoutScripts) {
@@ -227,6 +284,18 @@ TEST_F(LevelTables, ObjectSpritesComeFromTheirIdsSlots) {
     EXPECT_EQ(g.s_player->m_sprite->sprite, sprite(10));
     EXPECT_EQ(static_cast<CObject*>(g.s_type1Objects->elements()[0])->m_sprite->sprite, sprite(40));
     EXPECT_EQ(static_cast<CObject*>(g.s_type67Objects->elements()[0])->m_sprite->sprite, sprite(41));
+    // Objects whose first values are no sprite id (a pickup's kind, a stamp's size) keep their
+    // sprite, and nothing is read outside the slot table.
+    CObject* pickup = object(4, 69, {{0, 1}, {1, 0}});
+    CObject* stamp = object(5, 66, {{0, 64}, {1, 64}});
+    CObject* past = object(6, 1, {{0, 7}, {1, 200}});
+    ASprite* before = pickup->m_sprite->sprite;
+    g.s_type69Objects = list({pickup});
+    g.s_type66Objects = list({stamp});
+    g.s_type1Objects = list({past});
+    Game::stampObjectSprites();
+    EXPECT_EQ(pickup->m_sprite->sprite, before);
+    EXPECT_EQ(ApplicationImpl::getApplication()->getPendingException(), nullptr);
 
     Game::shareSpriteDataOf(60);
     EXPECT_EQ(sprite(11)->fmModule, sprite(10)->fmModule);

@@ -42,8 +42,8 @@ TEST_F(SceneTablesTest, StreamAFillsEachKindsTablesShapedByTheWidestEntries) {
     a.u8('*').pair(70, 71).values({});
     Game::parseSceneData(a.array());
 
-    EXPECT_EQ(valuesOf(s.s_sceneValues), (Ints{1, 2, 9}));
-    EXPECT_EQ(valuesOf(s.s_sceneGroupStart), (Ints{0, 2}));
+    EXPECT_EQ(valuesOf(Game::tables.s_summaryTable), (Ints{1, 2, 9}));
+    EXPECT_EQ(valuesOf(Game::tables.s_summaryIndex), (Ints{0, 2}));
     EXPECT_EQ(rowValues(s.s_scenePairs, 0), (Ints{5, 6}));
     EXPECT_EQ(rowValues(s.s_scenePairs, 1), (Ints{0, 0}));
     ObjectArray* boxes = Game::motionTables.s_kindBoxes;
@@ -64,7 +64,7 @@ TEST_F(SceneTablesTest, EmptyAndMalformedStreamsKeepWhatTheyHold) {
     for (auto parse : {Game::parseSceneData, Game::parseSceneDataB, Game::parseSceneDataC, Game::parseParticleTypes,
                        Game::parsePaintEntries})
         parse(LevelStream{}.array());
-    EXPECT_EQ(lengthOf(s.s_sceneValues), 0);
+    EXPECT_EQ(lengthOf(Game::tables.s_summaryTable), 0);
     EXPECT_EQ(lengthOf(s.s_actionTable), 0);
     EXPECT_EQ(lengthOf(Game::motionTables.s_kindBoxes), 0);
     EXPECT_EQ(lengthOf(s.s_attackRecords), 0);
@@ -80,7 +80,7 @@ TEST_F(SceneTablesTest, EmptyAndMalformedStreamsKeepWhatTheyHold) {
     a.u8(')').pair(5, 6).values({7});
     a.u8(')').pair(8, 9).u8(3).s16(1);  // three values promised, one there
     Game::parseSceneData(a.array());
-    EXPECT_EQ(valuesOf(s.s_sceneValues), (Ints{4}));
+    EXPECT_EQ(valuesOf(Game::tables.s_summaryTable), (Ints{4}));
     ASSERT_EQ(lengthOf(JArray::getRef(Game::motionTables.s_kindBoxes, 0)), 1);
     EXPECT_EQ(rowValues(Game::motionTables.s_kindBoxes, 0, 0), (Ints{5, 6, 7}));
     EXPECT_EQ(lengthOf(JArray::getRef(s.s_actionTable, 0)), 0);
