@@ -33,7 +33,7 @@ constexpr int32_t kOverlaySprite = 24;
 constexpr int32_t kFadeStep = 20;  // pixels of the box per logic step
 constexpr int32_t kMarkerInstance = 2;
 // Prompt flags of the framed box (PromptStatics::s_promptFlags).
-constexpr int32_t kPaged = 2, kOpenAtOnce = 4, kRevealRestart = 8;
+constexpr int32_t kBoxPaged = 2, kBoxOpenAtOnce = 4, kBoxRevealRestart = 8;
 constexpr int32_t kShade = 0x6F000000;
 constexpr int32_t kFadeColours[] = {0x6FA7E89C, 0x6F9CD5E8};
 constexpr int32_t kFadeOtherColour = static_cast<int32_t>(0x6FFFFFFFu);
@@ -165,8 +165,8 @@ bool Game::updateProgressFade() {
             marker->updateAnim();
         const GameInput::Statics& in = inputStatics;
         if (onScreen(in.pointerPressX, in.pointerPressY)) {
-            if (p.s_promptPressed && ((p.s_promptFlags & kPaged) == 0 || p.s_promptArmed)) {
-                if ((p.s_promptFlags & kOpenAtOnce) != 0) {
+            if (p.s_promptPressed && ((p.s_promptFlags & kBoxPaged) == 0 || p.s_promptArmed)) {
+                if ((p.s_promptFlags & kBoxOpenAtOnce) != 0) {
                     resetKeys(1);
                     return true;
                 }
@@ -174,9 +174,9 @@ bool Game::updateProgressFade() {
             }
             if (!p.s_promptPressed) {
                 ++p.s_promptPressFrames;
-                p.s_promptFlags |= kRevealRestart;
+                p.s_promptFlags |= kBoxRevealRestart;
             }
-            if ((p.s_promptFlags & kPaged) != 0) p.s_promptArmed = true;
+            if ((p.s_promptFlags & kBoxPaged) != 0) p.s_promptArmed = true;
         }
     } else if (phase == 2) {
         value -= step;
