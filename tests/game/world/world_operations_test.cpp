@@ -26,12 +26,12 @@ using Ints = std::vector<int32_t>;
 using Image = javax_microedition_lcdui_Image;
 using Graphics = javax_microedition_lcdui_Graphics;
 
-// Animations 0-3 of two frames, each shown for one logic step.
-formats::SpriteData twoFrameAnimations() {
+// Animations 0 to count - 1 of two frames, each shown for one logic step.
+formats::SpriteData twoFrameAnimations(int32_t count = 4) {
     formats::SpriteData s;
     s.modules.push_back({formats::ModuleKind::Image, 1, 1, 0, 0, 0, {0}, {}});
     s.frames.push_back({{{0, 0, 0, 0}}, {}, {}});
-    for (int32_t i = 0; i < 4; ++i) s.animations.push_back({{0, 1, 0, 0, 0}, {0, 1, 0, 0, 0}});
+    for (int32_t i = 0; i < count; ++i) s.animations.push_back({{0, 1, 0, 0, 0}, {0, 1, 0, 0, 0}});
     s.palettes = {{0xFF00FF00u}};
     return s;
 }
@@ -269,7 +269,8 @@ TEST_F(WorldOperationsTest, TheAmbientOverlaysAdvanceUntilTheirAnimationEnds) {
     Game::createOverlayAnims();
     EXPECT_TRUE(isNull(g.s_randomParticles)) << "overlays off";
     g.s_variantFlag = false;
-    Game::stateStatics.s_sprites->elements()[24] = newSprite(twoFrameAnimations());
+    Game::stateStatics.s_sprites = om()->newObjectArray(kClass_CObject, 25);
+    Game::stateStatics.s_sprites->elements()[24] = newSprite(twoFrameAnimations(11));  // the refill's 7-10
     g.s_randomParticleCount = 5;
     Game::createOverlayAnims();
     ASSERT_FALSE(isNull(g.s_randomParticles));
@@ -280,27 +281,32 @@ TEST_F(WorldOperationsTest, TheAmbientOverlaysAdvanceUntilTheirAnimationEnds) {
         EXPECT_EQ(at(k)->anim, -1);
         EXPECT_EQ(at(k)->sprite, Game::spriteSlot(24));
     }
-    // The refill starts both, forever; one is made to play its two frames once.
+    // The refill starts both; each is stopped on its last frame once its two frames have played
+    // (a wrap ends an animation too).
     ASpriteInstance::statics.logicStepsThisFrame = 1;
     Game::emitRandomParticles();
     ASSERT_EQ(g.s_randomParticleCount, 2);
     at(0)->setAnimLoop(1, 0);
+    Game::updateOverlayAnims();
+    for (int32_t k : {0, 1}) {
+        EXPECT_GE(at(k)->anim, 0) << k;
+        EXPECT_EQ(at(k)->aframe, 1) << k << " advanced";
+    }
+    EXPECT_EQ(g.s_randomParticleCount, 2);
+    Game::updateOverlayAnims();
+    for (int32_t k : {0, 1}) {
+        EXPECT_EQ(at(k)->anim, -1) << k << " ended: stopped";
+        EXPECT_EQ(at(k)->aframe, 1) << k << " on its last frame";
+    }
+    EXPECT_EQ(g.s_randomParticleCount, 0);
     at(1)->setAnim(2);
-    Game::updateOverlayAnims();
-    EXPECT_EQ(at(0)->anim, 1);
-    EXPECT_EQ(at(0)->aframe, 1);
-    Game::updateOverlayAnims();
-    EXPECT_EQ(at(0)->anim, -1) << "ended: stopped";
-    EXPECT_EQ(at(0)->aframe, 1) << "on its last frame";
-    EXPECT_EQ(g.s_randomParticleCount, 1);
-    EXPECT_EQ(at(1)->anim, 2);
-    EXPECT_EQ(at(1)->aframe, 0) << "a looping one goes on";
+    const int32_t frame = at(1)->aframe;
     // Overlays off, or none counted as playing: nothing advances.
     for (bool off : {true, false}) {
         g.s_variantFlag = off;
         g.s_randomParticleCount = off ? 1 : 0;
         Game::updateOverlayAnims();
-        EXPECT_EQ(at(1)->aframe, 0);
+        EXPECT_EQ(at(1)->aframe, frame);
     }
 }
 
