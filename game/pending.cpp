@@ -77,6 +77,7 @@ void Game::restoreScriptAnim() { GAME_NOT_BUILT_YET("Game::restoreScriptAnim"); 
 // ---- world/particles.cpp ----
 
 void Game::createParticleInstances() { GAME_NOT_BUILT_YET("Game::createParticleInstances"); }
+void Game::stopEmitter(int32_t) { GAME_NOT_BUILT_YET("Game::stopEmitter"); }
 
 void Game::paintParticles(Graphics*, int32_t, int32_t) { GAME_NOT_BUILT_YET("Game::paintParticles"); }
 void Game::emitParticles(int32_t) { GAME_NOT_BUILT_YET("Game::emitParticles"); }

@@ -1507,6 +1507,8 @@ public:
     static void emitRandomParticles();
 
     // ---- world/particles.cpp: not built yet (game/pending.cpp) ----
+    // Stops the particles of emitter e.
+    static void stopEmitter(int32_t e);
     static void createParticleInstances();
     static void paintParticles(Graphics* g, int32_t emitter, int32_t limit);
     // Launches the next particles of emitter n (the particle system's).

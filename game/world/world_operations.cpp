@@ -102,6 +102,19 @@ int32_t CObject::parseActionData(CObject* o, int32_t kind, ByteArray* data, int3
     return code == 0 ? offset : offset + 2 + 2 * n;
 }
 
+void CObject::setLinkState(CObject* o, int32_t mode, int32_t value) {
+    if (isNull(o)) return;
+    const int32_t entry = o->param(7);
+    if (mode == 0) {
+        if (entry >= 0) Game::clearEntry(entry);
+        o->setParam(5, value);
+    } else if (mode == 1) {
+        if (entry >= 0) Game::stopEmitter(entry);
+        o->setParam(5, 0);
+    }
+    o->setParam(7, -1);
+}
+
 // ---- the animation target of the prompts ----
 
 void Game::setPlayerAnimTarget(int32_t id, int32_t index) {

@@ -341,5 +341,38 @@ TEST_F(WorldOperationsTest, ItemBitsSetTheirKeyFlags) {
     }
 }
 
+// Mode 0 clears the object's sound entry and takes the value, mode 1 stops its emitter (not built
+// yet: only its call is seen) and zeroes the value; the link always ends.
+TEST_F(WorldOperationsTest, ALinkStateClearsTheSoundEntryOrStopsTheEmitter) {
+    struct Case {
+        const char* name;
+        int32_t mode, entry, value;
+        int32_t p5, entryField, stops;
+    };
+    const Case cases[] = {
+        {"sound entry", 0, 1, 9, 9, 0, 0},
+        {"no sound entry", 0, -1, 9, 9, 5, 0},
+        {"emitter", 1, 1, 9, 0, 5, 1},
+        {"no emitter", 1, -1, 9, 0, 5, 0},
+        {"other mode", 2, 1, 9, 4, 5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IntArray* records[2] = {params(14, {{3, 5}}), params(14, {{3, 5}})};
+        ObjectArray* table = om()->newObjectArray(kClass_IntArray, 2);
+        for (int32_t i = 0; i < 2; ++i) table->elements()[i] = records[i];
+        Game::objects.s_slotRecords = table;
+        CObject* o = object(1, 22, {{5, 4}, {7, c.entry}});
+        const int stops = count("Game::stopEmitter");
+        CObject::setLinkState(o, c.mode, c.value);
+        EXPECT_EQ(o->param(5), c.p5);
+        EXPECT_EQ(o->param(7), -1);
+        EXPECT_EQ(records[1]->elements()[3], c.entryField);
+        EXPECT_EQ(records[0]->elements()[3], 5);
+        EXPECT_EQ(count("Game::stopEmitter") - stops, c.stops);
+    }
+    CObject::setLinkState(nullptr, 0, 1);
+}
+
 }  // namespace
 }  // namespace mrc::test
