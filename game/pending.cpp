@@ -24,17 +24,6 @@ void Game::resetLevel(int32_t) { GAME_NOT_BUILT_YET("Game::resetLevel"); }
 
 void Game::resolveObjectLinks() { GAME_NOT_BUILT_YET("Game::resolveObjectLinks"); }
 
-// ---- world/world_operations.cpp ----
-
-bool Game::updateProgressFade() {
-    GAME_NOT_BUILT_YET("Game::updateProgressFade");
-    auto seam = mrc::pendingSeams().updateProgressFade;
-    return seam ? seam() : false;
-}
-void Game::paintFadeOverlay(Graphics*) { GAME_NOT_BUILT_YET("Game::paintFadeOverlay"); }
-void Game::checkAllTriggered() { GAME_NOT_BUILT_YET("Game::checkAllTriggered"); }
-void Game::updateOverlayAnims() { GAME_NOT_BUILT_YET("Game::updateOverlayAnims"); }
-
 // ---- world/level_tables.cpp ----
 
 void Game::initPlayerParams(IntArray*) { GAME_NOT_BUILT_YET("Game::initPlayerParams"); }
@@ -86,6 +75,7 @@ void Game::restoreScriptAnim() { GAME_NOT_BUILT_YET("Game::restoreScriptAnim"); 
 // ---- world/particles.cpp ----
 
 void Game::createParticleInstances() { GAME_NOT_BUILT_YET("Game::createParticleInstances"); }
+void Game::stopEmitter(int32_t) { GAME_NOT_BUILT_YET("Game::stopEmitter"); }
 
 void Game::paintParticles(Graphics*, int32_t, int32_t) { GAME_NOT_BUILT_YET("Game::paintParticles"); }
 void Game::emitParticles(int32_t) { GAME_NOT_BUILT_YET("Game::emitParticles"); }

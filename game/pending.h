@@ -42,9 +42,6 @@ struct PendingSeams {
     void (*restartAtLevel)(int32_t level) = nullptr;
 
 
-    // ---- world/world_operations.cpp ----
-    bool (*updateProgressFade)() = nullptr;
-
     // ---- world/level_tables.cpp ----
     bool (*getUpgradeValue)(int32_t kind, int32_t column) = nullptr;
     int32_t (*getUpgradeCounterGap)(int32_t kind, int32_t column) = nullptr;

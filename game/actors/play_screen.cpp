@@ -39,6 +39,7 @@ constexpr int32_t kWanderState = 7, kWaitState = 5, kWaitSubState = 2, kRenewEve
 constexpr int32_t kActorType = 5, kUnlistedType = 21, kCharacterType = 83;
 constexpr int32_t kSideView = 2, kEffectNow = 9, kEffectBefore = 10;
 constexpr int32_t kEventResetAnim = 0, kResetAnimParam = 72, kResetLoopParam = 73;
+constexpr int32_t kEventUpdateFrame = 1;
 // The circling flyer's parameters.
 constexpr int32_t kFlyerSlot = 19, kFlyerArrived = 24, kFlyerSweep = 26, kFlyerScripted = 27, kFlyerTimer = 28,
                   kFlyerReleased = 29, kFlyerCurrent = 20, kFlyerAlternate = 21, kFlyerFirstListed = 8;
@@ -147,6 +148,10 @@ void CObject::handleEvent(CObject* o, ByteArray* script, int32_t event, int32_t 
     if (event == kEventResetAnim) {
         o->setParam(kResetAnimParam, shortLE(script, offset + 4));
         o->setParam(kResetLoopParam, shortLE(script, offset + 6));
+        return;
+    }
+    if (event == kEventUpdateFrame) {
+        o->sealLinkedLayers();
         return;
     }
     mrc_log("CObject::handleEvent: script event %d of object %d is not handled", event, o->m_id);

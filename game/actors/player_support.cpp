@@ -41,6 +41,22 @@ bool interactionPendingOrHeld() {
 
 bool placed(CObject* o) { return !isNull(o) && !isNull(o->m_sprite); }
 
+int32_t rangeX(int32_t record) {
+    return JArray::getShort(static_cast<ShortArray*>(JArray::getRef(Game::tables.s_rangeEntries, record)), 0);
+}
+
+// The pushed part shows the frame of its place between the vehicle's range point and its base's:
+// the first frame at the vehicle's own point, the last at the base's.
+void showRangeProgress(CObject* vehicle) {
+    ObjectArray* parts = Game::objects.s_type15Objects;
+    const int32_t i = vehicle->param(CObject::PARAM_MODE);
+    auto* part = i >= 0 && i < (isNull(parts) ? 0 : parts->length) ? static_cast<CObject*>(parts->elements()[i])
+                                                                   : nullptr;
+    if (!placed(part)) return;
+    const int32_t own = rangeX(vehicle->param(CObject::PARAM_FLAGS)), base = rangeX(vehicle->getBaseType());
+    part->setFrameByProgress(std::abs(base - own), std::abs(part->m_sprite->getX() - own));
+}
+
 // The player's x offset toward the side it faces (the grab offset).
 int32_t facingOffsetX() {
     const CObject::Statics& s = cs();
@@ -344,6 +360,7 @@ void CObject::updateControlledMode() {
                 s.s_stepSpeed = 0;
             } else {
                 s.s_stepSpeed = (param(16) << 14) / duration * 1000;
+                showRangeProgress(this);
             }
         } else {
             mode = forward ? 5 : 4;

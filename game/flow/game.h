@@ -1360,6 +1360,20 @@ public:
     static void scrollRight(ASpriteInstance* instance);
     static void scrollLeft(ASpriteInstance* instance);
     static int32_t nextSerial();
+    // The framed box's fade: grows, holds until a tap on the screen, shrinks; true when it has
+    // closed (or, for a box opened whole, at the closing tap).
+    static bool updateProgressFade();
+    // The full-screen fade of game sub-state 2, painted under the player.
+    static void paintFadeOverlay(Graphics* g);
+    // The two ambient overlay instances of sprite 24, stopped; then each playing one advances
+    // until it ends.
+    static void createOverlayAnims();
+    static void updateOverlayAnims();
+    // A watched type-302 object that fired raises the level's all-triggered flag.
+    static void checkAllTriggered();
+    // Item bit 0-6 sets that bit of the player's flags (bit 1 also 0x2000); bits 7-9 set
+    // 0x400, 0x800, 0x1000.
+    static void setKeyFlags(int32_t bit);
 
     // ---- world/world_queries.cpp: objects by point, rectangle and id; mode keys ----
     // The objects of objects[from, to) whose cell box holds (x, y): the first whose cell there has a
@@ -1385,14 +1399,6 @@ public:
     static bool triggerObjectsById(int32_t group);
     static int32_t getModeOffset(int32_t base, int32_t key);
     static int32_t getModeFlag(int32_t key);
-
-    // ---- world/world_operations.cpp: not built yet (game/pending.cpp) ----
-    // The fade that paces the hints.
-    static bool updateProgressFade();
-    // The full-screen fade of game sub-state 2, painted under the player.
-    static void paintFadeOverlay(Graphics* g);
-    static void checkAllTriggered();
-    static void updateOverlayAnims();
 
     // ---- world/gameplay_passes.cpp: the frame of state 7 and its object passes ----
     // One frame of state 7; a non-zero skipKeys leaves the pause, back and menu keys unread. Each
@@ -1503,6 +1509,8 @@ public:
     static void emitRandomParticles();
 
     // ---- world/particles.cpp: not built yet (game/pending.cpp) ----
+    // Stops the particles of emitter e.
+    static void stopEmitter(int32_t e);
     static void createParticleInstances();
     static void paintParticles(Graphics* g, int32_t emitter, int32_t limit);
     // Launches the next particles of emitter n (the particle system's).

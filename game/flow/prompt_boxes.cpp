@@ -148,6 +148,7 @@ int32_t Game::layoutMenuItems(int32_t font, int32_t group, int32_t text, int32_t
     p.s_promptPage = 0;
     p.s_promptLastPage = false;
     p.s_promptDone = false;
+    p.s_promptArmed = false;
     p.s_promptPressFrames = 0;
     p.s_promptLineStep = 2;
     p.s_promptPressed = false;

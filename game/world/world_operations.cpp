@@ -6,8 +6,12 @@
 
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
+#include "framework/core/game_input.h"
+#include "framework/core/qxlib.h"
 #include "game/flow/hud_statics.h"
+#include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
+#include "game/flow/prompt_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/world/world_operation_statics.h"
@@ -15,6 +19,7 @@
 #include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/object_manager.h"
+#include "runtime/lang/construct.h"
 
 namespace {
 
@@ -24,10 +29,21 @@ constexpr int32_t kMoverRecord = '3', kPlatformRecord = '4';
 constexpr int32_t kActionFields = 17, kMoverFields = 3;
 constexpr int32_t kTargetInstance = 6, kTargetAnim = 3;
 constexpr int32_t kScrollStep = 5 << 14;
+constexpr int32_t kOverlaySprite = 24;
+constexpr int32_t kFadeStep = 20;  // pixels of the box per logic step
+constexpr int32_t kMarkerInstance = 2;
+// Prompt flags of the framed box (PromptStatics::s_promptFlags).
+constexpr int32_t kBoxPaged = 2, kBoxOpenAtOnce = 4, kBoxRevealRestart = 8;
+constexpr int32_t kShade = 0x6F000000;
+constexpr int32_t kFadeColours[] = {0x6FA7E89C, 0x6F9CD5E8};
+constexpr int32_t kFadeOtherColour = static_cast<int32_t>(0x6FFFFFFFu);
+constexpr int32_t kWatchedFlag = 16;
 
 ASpriteInstance* targetInstance() {
     return mrc::elementOrNull<ASpriteInstance>(Game::stateStatics.hudInstances, kTargetInstance);
 }
+
+bool onScreen(int32_t x, int32_t y) { return x >= 0 && x < Game::kScreenWidth && y >= 0 && y < Game::kScreenHeight; }
 
 }  // namespace
 
@@ -86,6 +102,19 @@ int32_t CObject::parseActionData(CObject* o, int32_t kind, ByteArray* data, int3
     return code == 0 ? offset : offset + 2 + 2 * n;
 }
 
+void CObject::setLinkState(CObject* o, int32_t mode, int32_t value) {
+    if (isNull(o)) return;
+    const int32_t entry = o->param(7);
+    if (mode == 0) {
+        if (entry >= 0) Game::clearEntry(entry);
+        o->setParam(5, value);
+    } else if (mode == 1) {
+        if (entry >= 0) Game::stopEmitter(entry);
+        o->setParam(5, 0);
+    }
+    o->setParam(7, -1);
+}
+
 // ---- the animation target of the prompts ----
 
 void Game::setPlayerAnimTarget(int32_t id, int32_t index) {
@@ -127,3 +156,117 @@ void Game::scrollLeft(ASpriteInstance* instance) {
 }
 
 int32_t Game::nextSerial() { return worldOperations.s_serial++; }
+
+// ---- the framed box's fade ----
+
+// The box grows to the text's extent, holds until a tap on the screen, then shrinks away. Its
+// phase, height and full height are the framed box's (the prompt state, s_promptBoxHeight and the
+// dialog extent), which the box's painter reads.
+bool Game::updateProgressFade() {
+    int32_t& phase = layouts.s_promptState;
+    PromptStatics& p = prompts;
+    int32_t& value = p.s_promptBoxHeight;
+    const int32_t step = kFadeStep * ASpriteInstance::statics.logicStepsThisFrame;
+    if (phase == 0) {
+        value += step;
+        if (value >= stateStatics.dialogExtent) {
+            value = stateStatics.dialogExtent;
+            phase = 1;
+        }
+    } else if (phase == 1) {
+        if (ASpriteInstance* marker = mrc::elementOrNull<ASpriteInstance>(stateStatics.hudInstances, kMarkerInstance))
+            marker->updateAnim();
+        const GameInput::Statics& in = inputStatics;
+        if (onScreen(in.pointerPressX, in.pointerPressY)) {
+            if (p.s_promptPressed && ((p.s_promptFlags & kBoxPaged) == 0 || p.s_promptArmed)) {
+                if ((p.s_promptFlags & kBoxOpenAtOnce) != 0) {
+                    resetKeys(1);
+                    return true;
+                }
+                phase = 2;
+            }
+            if (!p.s_promptPressed) {
+                ++p.s_promptPressFrames;
+                p.s_promptFlags |= kBoxRevealRestart;
+            }
+            if ((p.s_promptFlags & kBoxPaged) != 0) p.s_promptArmed = true;
+        }
+    } else if (phase == 2) {
+        value -= step;
+        if (value <= 0) {
+            value = 0;
+            return true;
+        }
+    }
+    return false;
+}
+
+void Game::paintFadeOverlay(Graphics* g) {
+    CObject* player = objects.s_player;
+    if (noGraphics(g) || isNull(player) || isNull(player->m_sprite)) return;
+    fillOverlay(kShade);
+    drawOverlayRect(g, 0, 0, kScreenWidth, kScreenHeight);
+    const int32_t mode = hudStatics.s_overlayAnimPhase;
+    fillOverlay(mode == 0 || mode == 1 ? kFadeColours[mode] : kFadeOtherColour);
+    // The player's place on the screen: the boxes hang from the screen's top down to it.
+    const int32_t x = player->m_sprite->getX() - (mathStatics.s_cameraX >> 14);
+    const int32_t y = player->m_sprite->getY() - (mathStatics.s_cameraY >> 14);
+    const int32_t* box = worldOperations.s_fadeBox;
+    const int32_t h = y + box[1] - box[3];
+    drawOverlayRect(g, x - box[0] / 2, 0, box[0], h);
+    drawOverlayRect(g, x - box[2] / 2, 0, box[2], h);
+}
+
+// ---- the ambient overlay animations ----
+
+void Game::createOverlayAnims() {
+    GameObjectStatics& g = objects;
+    if (g.s_variantFlag) return;
+    ObjectArray* pair = om()->newObjectArray(mrc::kClass_CObject, 2);
+    if (isNull(pair)) return;
+    g.s_randomParticles = pair;  // held before the next allocation
+    for (int32_t k = 0; k < 2; ++k) {
+        auto* i = mrc::newConstructed<ASpriteInstance>(spriteSlot(kOverlaySprite), 0, 0,
+                                                       static_cast<ASpriteInstance*>(nullptr));
+        if (isNull(i)) return;
+        i->anim = -1;
+        g.s_randomParticles->elements()[k] = i;
+    }
+    g.s_randomParticleCount = 0;
+}
+
+void Game::updateOverlayAnims() {
+    GameObjectStatics& g = objects;
+    ObjectArray* pair = g.s_randomParticles;
+    if (g.s_variantFlag || g.s_randomParticleCount == 0 || isNull(pair)) return;
+    for (int32_t k = 0; k < 2 && k < pair->length; ++k) {
+        auto* i = static_cast<ASpriteInstance*>(pair->elements()[k]);
+        if (isNull(i) || i->anim < 0) continue;
+        i->updateAnim();
+        if (!i->isAnimEnded()) continue;  // an ended one is pinned to its last frame
+        i->anim = -1;
+        --g.s_randomParticleCount;
+    }
+}
+
+// ---- level flags ----
+
+void Game::checkAllTriggered() {
+    ObjectArray* watched = objects.s_effectPool;
+    const int32_t n = isNull(watched) ? 0 : watched->length;
+    for (int32_t k = 0; k < n; ++k) {
+        auto* o = static_cast<CObject*>(watched->elements()[k]);
+        if (isNull(o) || isNull(o->m_params) || o->m_params->length < 7) continue;
+        if (o->param(0) == 1 && o->param(1) < 0 && (o->param(6) & kWatchedFlag) != 0) {
+            worldOperations.s_alertSeen = 1;
+            return;
+        }
+    }
+}
+
+void Game::setKeyFlags(int32_t bit) {
+    int32_t& flags = objects.s_playerFlags;
+    if (bit >= 7 && bit <= 9) flags |= 0x400 << (bit - 7);
+    else if (bit >= 0 && bit <= 6) flags |= 1 << bit;
+    if (bit == 1) flags |= 0x2000;
+}

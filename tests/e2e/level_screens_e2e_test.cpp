@@ -149,22 +149,27 @@ TEST_F(VeltranoLevelScreens, TheStoryTextTakesAConfirmOnlyAfterItsFirstSecond) {
     EXPECT_GT(count(last.shot, kWhite, 100, 212, 600, 26), 40) << "the end's message";
 }
 
-// The game's end closes on confirm: with the promotion screen's pages loaded its offer follows
-// (state 20, its message in the box) and closes on confirm too; each ends in the game's reset.
+// The game's end closes on a tap once its box has opened: with the promotion screen's pages loaded
+// its offer follows (state 20, its message in the box) and closes on a tap too; each ends in the
+// game's reset. A key does not close them.
 TEST_F(VeltranoLevelScreens, TheGameEndsWithItsMessageThenTheOfferWhenThePromotionHasPages) {
-    const std::string end = "100 key tap RETURN\n110 key tap RETURN\n";
+    const std::string tap = "pen down 400 240\n";
+    const std::string end = "100 key tap RETURN\n110 " + tap + "111 pen up 400 240\n";
+    Run keyed = play("4 offer 0;5 story 99", "100 key tap RETURN\n110 key tap RETURN\n", 120, "end_keyed.png");
+    EXPECT_EQ(keyed.result.count("Game::resetLevel"), 0u) << keyed.result.output;
+
     Run plain = play("4 offer 0;5 story 99", end, 120, "end_plain.png");
     EXPECT_TRUE(plain.result.inOrder({"state 16.1 -> 17.0", "not built yet: Game::resetLevel"})) << plain.result.output;
     EXPECT_EQ(plain.result.count("-> 20.0"), 0u) << "no offer without pages";
 
-    Run offer = play("4 offer 1;5 story 99", end, 120, "offer.png");
+    Run offer = play("4 offer 1;5 story 99", end, 130, "offer.png");
     ASSERT_EQ(offer.shot.width, 800);
     EXPECT_TRUE(offer.result.inOrder({"state 16.1 -> 17.0", "state 17.0 -> 20.0"})) << offer.result.output;
     EXPECT_EQ(offer.result.count("Game::resetLevel"), 0u) << "the offer waits";
     EXPECT_GT(count(offer.shot, kWhite, 100, 212, 600, 26), 40) << "the offer's message";
     EXPECT_EQ(brightWidth(offer.shot, 0, 200), 0) << "over black";
 
-    Run taken = play("4 offer 1;5 story 99", end + "120 key tap RETURN\n", 130, "offer_done.png");
+    Run taken = play("4 offer 1;5 story 99", end + "130 " + tap + "131 pen up 400 240\n", 140, "offer_done.png");
     EXPECT_TRUE(taken.result.inOrder({"state 17.0 -> 20.0", "not built yet: Game::resetLevel"})) << taken.result.output;
 }
 

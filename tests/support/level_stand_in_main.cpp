@@ -40,8 +40,7 @@
 // painter of the command under the script cursor draws its box, over the gameplay paint.
 //
 // The routines later work builds are stood in for through the game's seams: the restart at a
-// level (straight to that level's set-up) and the message box's fade of the game's end and the
-// offer (the box whole at once, closed by the confirm key).
+// level (straight to that level's set-up).
 //
 // VELTRANO_LEVEL_OBJECTS, objects separated by ';', each "TYPE X Y [KEY=VALUE...]" at map pixel
 // (X, Y), TYPE the object type's number, painted by that type's painter:
@@ -350,7 +349,6 @@ void stepPrompt() {
 
 constexpr int32_t kNoticeState = Game::kStateNotice;
 constexpr int32_t kScrollTop = 480 << 14;  // a notice's text starts below the screen
-constexpr int32_t kConfirmKeys = 0x820;
 
 // A notice as a dialog opens one: the label's text laid out centred in a framed box, whole, over
 // the world's picture; its text scrolls from the screen's bottom until it has passed the top.
@@ -408,23 +406,6 @@ void enterInfoPage(int32_t at) {
 }
 
 int32_t g_promoPages = 0;
-
-// The fade of the message box of the game's end and the offer, in whole steps: the box opens at
-// once, stays until the confirm key, then closes, which ends the fade.
-bool updateProgressFade() {
-    int32_t& phase = Game::layouts.s_promptState;
-    if (phase == 0) {
-        Game::prompts.s_promptBoxHeight = Game::stateStatics.dialogExtent;
-        phase = 1;
-        return false;
-    }
-    if (phase == 1) {
-        if ((Game::inputStatics.s_keysPressed & kConfirmKeys) == 0) return false;
-        phase = 2;
-    }
-    Game::prompts.s_promptBoxHeight = 0;
-    return true;
-}
 
 Game::StatePaint g_gameplayPaint = nullptr;
 
@@ -553,6 +534,5 @@ int main(int argc, char** argv) {
     Game::stateUpdates[kNoticeState] = &updateNotice;
     mrc::PendingSeams& seams = mrc::pendingSeams();
     seams.restartAtLevel = &restartAtLevel;
-    seams.updateProgressFade = &updateProgressFade;
     return mrc::veltranoMain(argc, argv);
 }

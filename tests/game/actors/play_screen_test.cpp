@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "framework/core/game_timers.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/cell_grid_statics.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game_table_statics.h"
 #include "game/flow/object_list_statics.h"
@@ -197,6 +199,26 @@ TEST_F(PlayScreenTest, ScriptEventZeroSetsThePendingAnimationReset) {
     EXPECT_EQ((Ints{o->param(72), o->param(73)}), (Ints{0x12A, -2}));
     CObject::handleEvent(o, script, 0, 7);  // past the script's end
     EXPECT_EQ((Ints{o->param(72), o->param(73)}), (Ints{0, 0}));
+}
+
+// Event 1 updates the object's frame: the grids of its linked layers are sealed (every cell 1).
+TEST_F(PlayScreenTest, ScriptEventOneSealsTheLinkedLayers) {
+    ObjectArray* grid = om()->newObjectArray(kClass_ShortArray, 2);
+    for (int32_t c = 0; c < 2; ++c) grid->elements()[c] = om()->newShortArray(3);
+    ObjectArray* grids = om()->newObjectArray(kClass_ObjectArray, 1);
+    grids->elements()[0] = grid;
+    Game::grids.s_layerGrids = grids;
+    CObject* layer = object(7, 50, {{19, 0}, {20, -1}});
+    Game::objects.s_layerObjects = list({layer});
+    std::map<int32_t, int32_t> values;
+    for (int32_t k = 50; k <= 68; ++k) values[k] = -1;
+    values[50] = 0;
+    CObject* o = object(1, 83, values, 80);
+    CObject::handleEvent(o, om()->newByteArray(8), 1, 0);
+    for (int32_t c = 0; c < 2; ++c) {
+        auto* column = static_cast<ShortArray*>(grid->elements()[c]);
+        EXPECT_EQ(Ints(column->elements(), column->elements() + 3), (Ints{1, 1, 1})) << c;
+    }
 }
 
 TEST_F(PlayScreenTest, AWaypointRunGoesFromItsPointTowardTheAlternateOne) {

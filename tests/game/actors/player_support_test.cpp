@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/object_action_statics.h"
 #include "game/world/camera_statics.h"
@@ -247,6 +248,22 @@ TEST_F(PlayerSupportTest, APushedVehicleAlignsItsPartOnArrivalAndWhenLetGo) {
     EXPECT_EQ(cart->m_sprite->x, 91 << 14);
     EXPECT_EQ(cs().s_stepSpeed, (10 << 14) / 1000 * 1000) << "the player keeps pace with the cart";
     EXPECT_EQ(handle->m_sprite->x, 0) << "no alignment on the way";
+    // On the way the cart shows the frame of its place from the vehicle's point (40) to the base's
+    // (100): 52 of 60 pixels.
+    formats::SpriteData frames;
+    frames.modules.push_back({formats::ModuleKind::Image, 1, 1, 0, 0, 0, {0}, {}});
+    frames.animations.emplace_back();
+    for (int32_t f = 0; f < 10; ++f) {
+        frames.frames.push_back({{{0, 0, 0, 0}}, {}, {}});
+        frames.animations[0].push_back({f, 1, 0, 0, 0});
+    }
+    frames.palettes = {{0xFF00FF00u}};
+    cart->m_sprite->setSprite(newSprite(frames));
+    cart->m_sprite->setAnim(0);
+    vehicle->updateControlledMode();
+    EXPECT_EQ(cart->m_sprite->x, 92 << 14);
+    EXPECT_EQ(cart->m_sprite->aframe, cart->m_sprite->sprite->getAnimFrame(0, 100 * 52 / 60));
+    EXPECT_GT(cart->m_sprite->aframe, 0);
     cart->m_sprite->x = 99 << 14;
     vehicle->updateControlledMode();
     EXPECT_EQ(cart->m_sprite->x, 100 << 14);

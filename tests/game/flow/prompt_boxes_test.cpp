@@ -244,9 +244,11 @@ TEST_F(HintSequenceTest, WhileTheHintsRunTheUpgradeMenuReadsNoKeys) {
     Game::openOptionList();
     in.s_keysPressed = 0x4004;  // down
     const int32_t cursor = l.s_menuCursor;
+    ASpriteInstance::statics.logicStepsThisFrame = 1;
+    const int32_t height = p.s_promptBoxHeight;
     Game::updateMenuInput();
     EXPECT_EQ(l.s_menuCursor, cursor);
-    EXPECT_EQ(count("Game::updateProgressFade"), 1);
+    EXPECT_EQ(p.s_promptBoxHeight, height + 20) << "the hint's box grows instead";
 }
 
 TEST_F(PromptBoxesTest, LoadingTipsDrawTipNOrARandomOne) {

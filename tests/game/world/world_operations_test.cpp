@@ -2,11 +2,19 @@
 // steps on instances and counters.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "framework/core/game_input.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/hud_statics.h"
+#include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
+#include "game/flow/prompt_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/world/world_operation_statics.h"
+#include "platform/lcdui/graphics.h"
+#include "platform/lcdui/image.h"
 #include "runtime/core/arrays.h"
 #include "runtime/lang/construct.h"
 #include "tests/game/world_fixture.h"
@@ -15,13 +23,15 @@ namespace mrc::test {
 namespace {
 
 using Ints = std::vector<int32_t>;
+using Image = javax_microedition_lcdui_Image;
+using Graphics = javax_microedition_lcdui_Graphics;
 
-// Animations 0-3 of two frames, each shown for one logic step.
-formats::SpriteData twoFrameAnimations() {
+// Animations 0 to count - 1 of two frames, each shown for one logic step.
+formats::SpriteData twoFrameAnimations(int32_t count = 4) {
     formats::SpriteData s;
     s.modules.push_back({formats::ModuleKind::Image, 1, 1, 0, 0, 0, {0}, {}});
     s.frames.push_back({{{0, 0, 0, 0}}, {}, {}});
-    for (int32_t i = 0; i < 4; ++i) s.animations.push_back({{0, 1, 0, 0, 0}, {0, 1, 0, 0, 0}});
+    for (int32_t i = 0; i < count; ++i) s.animations.push_back({{0, 1, 0, 0, 0}, {0, 1, 0, 0, 0}});
     s.palettes = {{0xFF00FF00u}};
     return s;
 }
@@ -143,6 +153,225 @@ TEST_F(WorldOperationsTest, InstancesScrollFivePixelsInPlayModeZeroAndSerialsCou
     EXPECT_EQ(Game::nextSerial(), 41);
     EXPECT_EQ(Game::nextSerial(), 42);
     EXPECT_EQ(Game::worldOperations.s_serial, 43);
+}
+
+// The framed box's fade: phase 0 grows it by 20 per logic step up to the text's extent, phase 1
+// waits for a tap on the screen, phase 2 shrinks it and reports the end.
+TEST_F(WorldOperationsTest, TheBoxFadeGrowsHoldsUntilATapOnTheScreenAndShrinks) {
+    PromptStatics& p = Game::prompts;
+    int32_t& phase = Game::layouts.s_promptState;
+    GameInput::Statics& in = Game::inputStatics;
+    Game::stateStatics.dialogExtent = 50;
+    ASpriteInstance::statics.logicStepsThisFrame = 1;
+    constexpr int32_t kPaged = 2, kWhole = 4, kReveal = 8;
+    struct Case {
+        const char* name;
+        int32_t phase, value, steps, x, y;
+        bool pressed, armed;
+        int32_t flags;
+        bool done;
+        int32_t phaseAfter, valueAfter;
+        bool armedAfter;
+        int32_t ticks, flagsAfter;
+    };
+    const Case cases[] = {
+        {"grows", 0, -22, 1, 400, 240, true, false, 0, false, 0, -2, false, 0, 0},
+        {"two steps", 0, 0, 2, -1000, -1000, true, false, 0, false, 0, 40, false, 0, 0},
+        {"reaches the extent", 0, 40, 1, 400, 240, true, false, 0, false, 1, 50, false, 0, 0},
+        {"no tap", 1, 50, 1, -1000, -1000, true, false, 0, false, 1, 50, false, 0, 0},
+        {"tap right of the screen", 1, 50, 1, 800, 240, true, false, 0, false, 1, 50, false, 0, 0},
+        {"tap below the screen", 1, 50, 1, 10, 480, true, false, 0, false, 1, 50, false, 0, 0},
+        {"tap: closes", 1, 50, 1, 0, 479, true, false, 0, false, 2, 50, false, 0, 0},
+        {"tap on a box opened whole", 1, 50, 1, 799, 0, true, false, kWhole, true, 1, 50, false, 0, kWhole},
+        {"paged, first tap arms", 1, 50, 1, 400, 240, true, false, kPaged, false, 1, 50, true, 0, kPaged},
+        {"paged and armed", 1, 50, 1, 400, 240, true, true, kPaged, false, 2, 50, true, 0, kPaged},
+        {"page still revealing", 1, 50, 1, 400, 240, false, true, kPaged, false, 1, 50, true, 1, kPaged | kReveal},
+        {"shrinks", 2, 50, 1, 400, 240, true, false, 0, false, 2, 30, false, 0, 0},
+        {"closed", 2, 20, 1, -1000, -1000, true, false, 0, true, 2, 0, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        phase = c.phase;
+        p.s_promptBoxHeight = c.value;
+        p.s_promptPressed = c.pressed;
+        p.s_promptArmed = c.armed;
+        p.s_promptFlags = c.flags;
+        p.s_promptPressFrames = 0;
+        in.pointerPressX = c.x;
+        in.pointerPressY = c.y;
+        in.keyLockFrames = 0;
+        ASpriteInstance::statics.logicStepsThisFrame = c.steps;
+        EXPECT_EQ(Game::updateProgressFade(), c.done);
+        EXPECT_EQ(phase, c.phaseAfter);
+        EXPECT_EQ(p.s_promptBoxHeight, c.valueAfter);
+        EXPECT_EQ(p.s_promptArmed, c.armedAfter);
+        EXPECT_EQ(p.s_promptPressFrames, c.ticks);
+        EXPECT_EQ(p.s_promptFlags, c.flagsAfter);
+        EXPECT_EQ(in.keyLockFrames.load(), (c.flags & kWhole) != 0 ? 1 : 0) << "keys reset for a box opened whole";
+    }
+    // Opening a box disarms it.
+    p.s_promptArmed = true;
+    Game::layoutMenuItems(0, 0, 0, 400, 240, -1, true, false, 110, 0);
+    EXPECT_FALSE(p.s_promptArmed);
+}
+
+// The fade overlay: the whole screen shaded, then two boxes in the fade mode's colour hanging
+// from the screen's top, centred on the player, down to the player's y + [1] - [3].
+TEST_F(WorldOperationsTest, TheFadeOverlayShadesTheScreenAndColoursTwoBoxesAboveThePlayer) {
+    Game::createOverlayBuffer();
+    Image* image = Image::createBlankImage(800, 480);
+    Graphics* g = image->getGraphics();
+    auto pixel = [image](int32_t x, int32_t y) {
+        IntArray* one = om()->newIntArray(1);
+        image->getRGB(one, 0, 1, x, y, 1, 1);
+        return uint32_t(one->elements()[0]) & 0xFFFFFFu;
+    };
+    // Grey within the screen's 5-6-5 precision.
+    auto grey = [](uint32_t c) {
+        const int32_t r = int32_t(c >> 16), gr = int32_t((c >> 8) & 0xFF), b = int32_t(c & 0xFF);
+        return std::abs(r - gr) < 8 && std::abs(r - b) < 8;
+    };
+    Game::objects.s_player = object(1, 0, {}, 50, 300, 200);
+    GameMath::mathStatics.s_cameraX = 100 << 14;
+    GameMath::mathStatics.s_cameraY = 50 << 14;
+    int32_t* box = Game::worldOperations.s_fadeBox;
+    box[0] = 100, box[1] = 20, box[2] = 40, box[3] = 10;  // down to screen y 150 + 10
+    struct Case {
+        int32_t mode;
+        uint32_t colour;
+    };
+    for (const Case& c : {Case{0, 0xA7E89C}, Case{1, 0x9CD5E8}, Case{2, 0xFFFFFF}, Case{-1, 0xFFFFFF}}) {
+        SCOPED_TRACE(c.mode);
+        g->setClip(0, 0, 800, 480);
+        g->setColor(0xFFFFFF);
+        g->fillRect(0, 0, 800, 480);
+        Game::hudStatics.s_overlayAnimPhase = c.mode;
+        Game::paintFadeOverlay(g);
+        const uint32_t shade = pixel(10, 10);
+        EXPECT_TRUE(grey(shade)) << std::hex << shade;
+        EXPECT_LT(shade & 0xFF, 0xC0u) << "shaded";
+        EXPECT_EQ(pixel(799, 479), shade);
+        EXPECT_EQ(pixel(200, 161), shade) << "below the boxes";
+        EXPECT_EQ(pixel(149, 100), shade) << "left of the wide box";
+        EXPECT_EQ(pixel(250, 100), shade) << "right of it";
+        const uint32_t wide = pixel(160, 100), both = pixel(200, 0);
+        EXPECT_NE(wide, shade);
+        EXPECT_NE(both, wide) << "the narrow box over the wide one";
+        EXPECT_EQ(pixel(200, 159), both);
+        EXPECT_EQ(grey(wide), grey(c.colour)) << std::hex << wide;
+    }
+}
+
+// Two ambient instances of sprite 24, stopped; those playing advance until they end.
+TEST_F(WorldOperationsTest, TheAmbientOverlaysAdvanceUntilTheirAnimationEnds) {
+    GameObjectStatics& g = Game::objects;
+    g.s_variantFlag = true;
+    Game::createOverlayAnims();
+    EXPECT_TRUE(isNull(g.s_randomParticles)) << "overlays off";
+    g.s_variantFlag = false;
+    Game::stateStatics.s_sprites = om()->newObjectArray(kClass_CObject, 25);
+    Game::stateStatics.s_sprites->elements()[24] = newSprite(twoFrameAnimations(11));  // the refill's 7-10
+    g.s_randomParticleCount = 5;
+    Game::createOverlayAnims();
+    ASSERT_FALSE(isNull(g.s_randomParticles));
+    ASSERT_EQ(g.s_randomParticles->length, 2);
+    EXPECT_EQ(g.s_randomParticleCount, 0);
+    auto at = [&g](int32_t k) { return static_cast<ASpriteInstance*>(g.s_randomParticles->elements()[k]); };
+    for (int32_t k : {0, 1}) {
+        EXPECT_EQ(at(k)->anim, -1);
+        EXPECT_EQ(at(k)->sprite, Game::spriteSlot(24));
+    }
+    // The refill starts both; each is stopped on its last frame once its two frames have played
+    // (a wrap ends an animation too).
+    ASpriteInstance::statics.logicStepsThisFrame = 1;
+    Game::emitRandomParticles();
+    ASSERT_EQ(g.s_randomParticleCount, 2);
+    at(0)->setAnimLoop(1, 0);
+    Game::updateOverlayAnims();
+    for (int32_t k : {0, 1}) {
+        EXPECT_GE(at(k)->anim, 0) << k;
+        EXPECT_EQ(at(k)->aframe, 1) << k << " advanced";
+    }
+    EXPECT_EQ(g.s_randomParticleCount, 2);
+    Game::updateOverlayAnims();
+    for (int32_t k : {0, 1}) {
+        EXPECT_EQ(at(k)->anim, -1) << k << " ended: stopped";
+        EXPECT_EQ(at(k)->aframe, 1) << k << " on its last frame";
+    }
+    EXPECT_EQ(g.s_randomParticleCount, 0);
+    at(1)->setAnim(2);
+    const int32_t frame = at(1)->aframe;
+    // Overlays off, or none counted as playing: nothing advances.
+    for (bool off : {true, false}) {
+        g.s_variantFlag = off;
+        g.s_randomParticleCount = off ? 1 : 0;
+        Game::updateOverlayAnims();
+        EXPECT_EQ(at(1)->aframe, frame);
+    }
+}
+
+TEST_F(WorldOperationsTest, AFiredWatchedObjectRaisesTheAllTriggeredFlag) {
+    struct Case {
+        const char* name;
+        int32_t p0, p1, p6;
+        int32_t seen;
+    };
+    for (const Case& c : {Case{"fired", 1, -1, 16 | 1, 1}, Case{"not enabled", 0, -1, 16, 0},
+                          Case{"counting", 1, 0, 16, 0}, Case{"not watched", 1, -1, 8, 0}}) {
+        SCOPED_TRACE(c.name);
+        Game::worldOperations.s_alertSeen = 0;
+        Game::objects.s_effectPool = list({object(1, 302, {{0, 0}, {1, 0}}),
+                                           object(2, 302, {{0, c.p0}, {1, c.p1}, {6, c.p6}}), nullptr});
+        Game::checkAllTriggered();
+        EXPECT_EQ(Game::worldOperations.s_alertSeen, c.seen);
+    }
+    Game::objects.s_effectPool = nullptr;
+    Game::checkAllTriggered();
+}
+
+TEST_F(WorldOperationsTest, ItemBitsSetTheirKeyFlags) {
+    struct Case {
+        int32_t bit, flags;
+    };
+    for (const Case& c : {Case{0, 1}, Case{1, 2 | 0x2000}, Case{6, 64}, Case{7, 0x400}, Case{8, 0x800},
+                          Case{9, 0x1000}, Case{10, 0}, Case{-1, 0}}) {
+        Game::objects.s_playerFlags = 0x10000;
+        Game::setKeyFlags(c.bit);
+        EXPECT_EQ(Game::objects.s_playerFlags, 0x10000 | c.flags) << c.bit;
+    }
+}
+
+// Mode 0 clears the object's sound entry and takes the value, mode 1 stops its emitter (not built
+// yet: only its call is seen) and zeroes the value; the link always ends.
+TEST_F(WorldOperationsTest, ALinkStateClearsTheSoundEntryOrStopsTheEmitter) {
+    struct Case {
+        const char* name;
+        int32_t mode, entry, value;
+        int32_t p5, entryField, stops;
+    };
+    const Case cases[] = {
+        {"sound entry", 0, 1, 9, 9, 0, 0},
+        {"no sound entry", 0, -1, 9, 9, 5, 0},
+        {"emitter", 1, 1, 9, 0, 5, 1},
+        {"no emitter", 1, -1, 9, 0, 5, 0},
+        {"other mode", 2, 1, 9, 4, 5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IntArray* records[2] = {params(14, {{3, 5}}), params(14, {{3, 5}})};
+        ObjectArray* table = om()->newObjectArray(kClass_IntArray, 2);
+        for (int32_t i = 0; i < 2; ++i) table->elements()[i] = records[i];
+        Game::objects.s_slotRecords = table;
+        CObject* o = object(1, 22, {{5, 4}, {7, c.entry}});
+        const int stops = count("Game::stopEmitter");
+        CObject::setLinkState(o, c.mode, c.value);
+        EXPECT_EQ(o->param(5), c.p5);
+        EXPECT_EQ(o->param(7), -1);
+        EXPECT_EQ(records[1]->elements()[3], c.entryField);
+        EXPECT_EQ(records[0]->elements()[3], 5);
+        EXPECT_EQ(count("Game::stopEmitter") - stops, c.stops);
+    }
+    CObject::setLinkState(nullptr, 0, 1);
 }
 
 }  // namespace
