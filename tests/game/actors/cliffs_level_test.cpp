@@ -51,5 +51,35 @@ TEST_F(CliffsLevel, PlacesItsBlocksActorAndZonesInSideViewOverItsOwnMap) {
     EXPECT_EQ(JArray::getByte(Game::levelView.s_levelHeader, 6), 50);  // layer 0 at half speed
 }
 
+TEST_F(CliffsLevel, ItsMapHasLedgeEdgesPitsAndAnOverhangAsCells) {
+    using sample_data::kCliffsGroundLayer;
+    using sample_data::kCliffsRockLayer;
+    Game::openLoaderPack(17);
+    ByteArray* cells0 = Game::readPackEntry(2 * kCliffsGroundLayer);
+    ByteArray* size0 = Game::readPackEntry(2 * kCliffsGroundLayer + 1);
+    ByteArray* cells1 = Game::readPackEntry(2 * kCliffsRockLayer);
+    ByteArray* size1 = Game::readPackEntry(2 * kCliffsRockLayer + 1);
+    ASSERT_FALSE(isNull(cells0) || isNull(size0) || isNull(cells1) || isNull(size1));
+    ObjectArray* layers = Game::buildMapLayers(cells0, size0, cells1, size1);
+    Game::openLoaderPack(18);
+    ByteArray* types0 = Game::readPackEntry(1);
+    ByteArray* types1 = Game::readPackEntry(2 * sample_data::kCliffsRockTiles + 1);
+    ObjectArray* grid = Game::buildShortTableFromLayers(layers, types0, types1);
+    ASSERT_FALSE(isNull(grid));
+    auto cell = [grid](int32_t c, int32_t r) {
+        return static_cast<ShortArray*>(grid->elements()[c])->elements()[r] & 0xFFFF;
+    };
+    EXPECT_EQ(grid->length, 60);
+    EXPECT_EQ(cell(5, 26), 2);         // the start floor
+    EXPECT_EQ(cell(8, 24), 64);        // the step's edge
+    EXPECT_EQ(cell(12, 21), 64);       // the cliff's edge to hang from
+    EXPECT_EQ(cell(14, 21), 2);        // its top
+    EXPECT_EQ(cell(21, 29), 0x2000);   // a pit's floor
+    EXPECT_EQ(cell(20, 25), 32);       // its rim
+    EXPECT_EQ(cell(30, 18), 512);      // the overhang
+    EXPECT_EQ(cell(0, 10), 512);       // the map's left wall
+    EXPECT_EQ(cell(5, 10), 1);         // open sky
+}
+
 }  // namespace
 }  // namespace mrc::test
