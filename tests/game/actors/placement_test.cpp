@@ -41,17 +41,6 @@ protected:
     }
     static std::vector<int32_t> at(CObject* o) { return {o->m_sprite->x >> 14, o->m_sprite->y >> 14}; }
     static Cells footprints() { return cellsWith(Game::grids.s_levelGrid, 0x10); }
-    // The player at pixel (x, y) with its 40 x 60 box standing on its position, on the current level.
-    static CObject* player(int32_t x, int32_t y) {
-        auto& s = CObject::statics;
-        s.s_boxWidth = 40;
-        s.s_boxHeight = 60;
-        s.s_boxOffsetX = 20;
-        s.s_boxOffsetY = 60;
-        CObject* p = object(1, 0, {}, 50, x, y);
-        Game::objects.s_player = p;
-        return p;
-    }
 };
 
 TEST_F(Placement, APushedBlockSlidesAsideOrIsCrushedBetweenWalls) {
@@ -67,8 +56,8 @@ TEST_F(Placement, APushedBlockSlidesAsideOrIsCrushedBetweenWalls) {
     for (const Case& c : cases) {
         auto rows = empty();
         rows[3] = c.row;
+        CObject* pusher = placePlayer(120, 140);
         useLevel(rows);
-        CObject* pusher = player(120, 140);
         CObject* b = block(2, 4, 3);
         g_pendingCalls.clear();
         CObject::pushAway(b, pusher);
@@ -83,8 +72,7 @@ TEST_F(Placement, APushedBlockSlidesAsideOrIsCrushedBetweenWalls) {
 }
 
 TEST_F(Placement, OnlyPushableBlocksUnderThePlayersFeetArePushedAndStopTheRun) {
-    useLevel(empty());
-    CObject* p = player(144, 36);  // feet at 36: the row 31 px below is 67, cell row 2
+    CObject* p = placePlayer(144, 36);  // feet at 36: the row 31 px below is 67, cell row 2
     CObject* under = block(2, 4, 2);
     CObject* grid = block(3, 3, 2, {{3, 9}});  // kind 9 is never pushed
     CObject* aside = block(4, 7, 2);
@@ -169,8 +157,7 @@ TEST_F(Placement, AnObjectIsPutAPixelOffThePlayerOrBesideItAndAlerted) {
                           {CObject::kUp, 0, 1, CObject::kDown},
                           {CObject::kDown, 0, -1, CObject::kUp},
                           {0, 0, -1, CObject::kUp}};  // no facing: as down
-    useLevel(empty());
-    CObject* p = player(160, 160);
+    CObject* p = placePlayer(160, 160);
     for (const Case& c : cases) {
         CObject* o = object(2, 5, {}, 50, 40, 40);
         CObject::statics.s_inputDirection = c.facing;
@@ -216,9 +203,9 @@ TEST_F(Placement, TheHeldBlockIsPushedOrPulledWhenItAndThePlayerMayMove) {
         auto rows = empty();
         rows[5] = c.floor;
         rows[6] = rows[7] = full;
+        CObject* p = placePlayer(c.px, 160);
         useLevel(rows);
         Game::stateStatics.s_playMode = c.mode;
-        CObject* p = player(c.px, 160);
         CObject* b = object(2, 5, {{9, c.push}, {10, c.pull}, {16, 0}}, 50, c.px + 20, 64);
         Game::playerStatics.s_grabbedBlock = b;
         auto& s = CObject::statics;
@@ -329,8 +316,7 @@ TEST_F(Placement, AnOverhangingObjectIsNudgedOffTheLedge) {
 }
 
 TEST_F(Placement, AnAreaPlacementTriesEightPlacesAndOtherwiseLeavesTheObject) {
-    useLevel(empty());
-    player(600, 600);
+    placePlayer(600, 600);
     IntArray* area = params(4, {{2, 64}, {3, 64}});
     CObject* o = object(2, 5, {}, 50, 30, 40);
     GameMath::mathStatics.s_randomSeed = 7;
