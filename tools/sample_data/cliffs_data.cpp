@@ -71,8 +71,6 @@ std::vector<uint8_t> cliffsRecords() {
              {{0, kObjectGroup}, {1, kPropEntry}, {2, 1}, {3, 1}, {5, kCrateAnim}, {10, 1}, {17, 1}});
     // A standing actor (type 5) of kind 1 under the crushing ledge's edge.
     r.object(5, 20, 54 * kCell, 25 * kCell, 13, {{3, 1}, {4, -1}, {6, 100}});
-    // The camera zone over the whole map.
-    r.object(65, 30, 0, 0, 4, {{0, kColumns * kCell}, {1, kRows * kCell}});
     // An interaction zone (a touch trigger, type 22) under the overhang and the exit (type 24)
     // at the far end, to level 2.
     r.object(22, 40, 30 * kCell, 25 * kCell, 20);
