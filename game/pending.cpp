@@ -119,14 +119,6 @@ void Game::updatePlayerMovement(CObject* player) {
     if (auto seam = mrc::pendingSeams().updatePlayerMovement) seam(player);
 }
 
-// ---- actors/player_jumps.cpp ----
-
-bool Game::placeInArea(CObject* o, IntArray* area) {
-    GAME_NOT_BUILT_YET("Game::placeInArea");
-    auto seam = mrc::pendingSeams().placeInArea;
-    return seam ? seam(o, area) : false;
-}
-
 // ---- actors/player_attacks.cpp ----
 
 int32_t Game::playerAction() {
@@ -223,26 +215,6 @@ void CObject::updateMovementScript(CObject*) { GAME_NOT_BUILT_YET("CObject::upda
 void CObject::clearTarget(CObject*) { GAME_NOT_BUILT_YET("CObject::clearTarget"); }
 void CObject::fitWidthToFrame(CObject*) { GAME_NOT_BUILT_YET("CObject::fitWidthToFrame"); }
 void Game::startMovementScripts(ObjectArray*) { GAME_NOT_BUILT_YET("Game::startMovementScripts"); }
-
-// ---- actors/placement.cpp ----
-
-void Game::placeAtTile(int32_t x, int32_t y, int32_t kind) {
-    GAME_NOT_BUILT_YET("Game::placeAtTile");
-    if (auto seam = mrc::pendingSeams().placeAtTile) seam(x, y, kind);
-}
-void CObject::fallCheck(CObject*, int32_t, int32_t) { GAME_NOT_BUILT_YET("CObject::fallCheck"); }
-void CObject::fallCheckSwim(CObject*, int32_t, int32_t) { GAME_NOT_BUILT_YET("CObject::fallCheckSwim"); }
-void CObject::findFreeCellAround(CObject*, int32_t, int32_t, int32_t, int32_t, int32_t) {
-    GAME_NOT_BUILT_YET("CObject::findFreeCellAround");
-}
-void CObject::positionRelativeTo(CObject*, CObject*, int32_t, int32_t) {
-    GAME_NOT_BUILT_YET("CObject::positionRelativeTo");
-}
-void Game::displaceKind5Objects(ObjectArray* list, CObject* o) {
-    GAME_NOT_BUILT_YET("Game::displaceKind5Objects");
-    if (auto seam = mrc::pendingSeams().displaceKind5Objects) seam(list, o);
-}
-void CObject::updateMoveMode(CObject*) { GAME_NOT_BUILT_YET("CObject::updateMoveMode"); }
 
 // ---- actors/screen_operations.cpp ----
 

@@ -63,9 +63,6 @@ struct PendingSeams {
     // ---- actors/player_movement.cpp ----
     void (*updatePlayerMovement)(CObject* player) = nullptr;
 
-    // ---- actors/player_jumps.cpp ----
-    bool (*placeInArea)(CObject* o, IntArray* area) = nullptr;
-
     // ---- actors/player_attacks.cpp ----
     void (*remove)(CObject* o) = nullptr;
 
@@ -87,10 +84,6 @@ struct PendingSeams {
 
     // ---- actors/waypoints.cpp ----
     void (*applyPathSegment)(CObject* o) = nullptr;
-
-    // ---- actors/placement.cpp ----
-    void (*placeAtTile)(int32_t x, int32_t y, int32_t kind) = nullptr;
-    void (*displaceKind5Objects)(ObjectArray* list, CObject* o) = nullptr;
 
     // ---- actors/life_cycle.cpp ----
     void (*releaseGroupMembers)(CObject* o) = nullptr;

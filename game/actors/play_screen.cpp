@@ -274,7 +274,7 @@ void Game::saveWithLevel(int32_t level) {
     current = kept;
 }
 
-void Game::runSequence(IntArray* area, int32_t, int32_t) {
+void Game::runSequence(IntArray* area, int32_t x, int32_t y) {
     ObjectArray* actors = objects.s_type5Objects;
     const int32_t first = at(area, kActorRange), count = at(area, kActorCount);
     for (int32_t i = first; i < first + count && i < lengthOf(actors); ++i) {
@@ -285,7 +285,7 @@ void Game::runSequence(IntArray* area, int32_t, int32_t) {
         if (i < 0 || isNull(o)) continue;
         const int32_t state = o->param(CObject::PARAM_STATE), sub = o->param(CObject::PARAM_SUBSTATE);
         if (state != kWanderState && !(state == kWaitState && sub == kWaitSubState)) continue;
-        if (!placeInArea(o, area)) continue;
+        if (!placeInArea(area, x, y, o)) continue;
         CObject::onEvent(kRenewEvent, o);
         markObjectFootprint(o, 0);
         JArray::setInt(area, kRunCount, at(area, kRunCount) + 1);

@@ -1563,10 +1563,6 @@ public:
     // The movement step with the per-state handler of the play mode.
     static void updatePlayerMovement(CObject* player);
 
-    // ---- actors/player_jumps.cpp: not built yet (game/pending.cpp) ----
-    // Whether the level timer lets the object be placed in the area record's range now.
-    static bool placeInArea(CObject* o, IntArray* area);
-
     // ---- actors/player_attacks.cpp: not built yet (game/pending.cpp) ----
     // The fallback handler of the player's states; -1 without a player.
     static int32_t playerAction();
@@ -1668,8 +1664,20 @@ public:
     static void paintGaugeStrip(Graphics* g, ASprite* sprite, int32_t frame, int32_t x, int32_t y, int32_t flags);
     static IntArray* getFrameRectSimple(ASprite* sprite, int32_t frame);
 
-    // ---- actors/placement.cpp: not built yet (game/pending.cpp) ----
+    // ---- actors/placement.cpp: pushing, freeing and placing objects ----
+    // The type-5 blocks of the hit list (kind 9 excepted) that o's box touches are pushed from it.
+    static void pushBlocksFromObject(CObject* o);
+    // The blocks under the player's feet are pushed; a push stops the player's horizontal motion.
+    static void pushBlocksFromPlayer(CObject* player);
+    // The type-5 actors of the list standing in o's cells move out to the nearest free cell.
     static void displaceKind5Objects(ObjectArray* list, CObject* o);
+    // The held block moves a step with the player (input = facing) or after it (the opposite).
+    static void pushOrPullBlock(CObject* player, int32_t facing, int32_t input, int32_t mask);
+    // Up to eight random places in the area (size params 2 and 3) from (x, y); o goes back where
+    // it was when none is free. An area without width or height places nothing.
+    static bool placeInArea(IntArray* area, int32_t x, int32_t y, CObject* o);
+    static bool isPlaceFree(IntArray* area, int32_t x, int32_t y, CObject* o);
+    // A pick-up burst of `kind` from a free object of the tile pool at pixel (x, y).
     static void placeAtTile(int32_t x, int32_t y, int32_t kind);
 
     // ---- actors/screen_operations.cpp: not built yet (game/pending.cpp) ----

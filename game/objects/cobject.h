@@ -732,13 +732,24 @@ public:
     void updateCharacter();
     void setUpCharacter();
 
-    // ---- actors/placement.cpp: not built yet (game/pending.cpp) ----
-    static void fallCheck(CObject* o, int32_t oldX, int32_t oldY);
-    static void fallCheckSwim(CObject* o, int32_t oldX, int32_t oldY);
-    static void findFreeCellAround(CObject* o, int32_t halfWidth, int32_t halfHeight, int32_t w, int32_t h,
-                                   int32_t mask);
-    static void positionRelativeTo(CObject* o, CObject* other, int32_t mode, int32_t value);
+    // ---- actors/placement.cpp: pushing, freeing and placing objects ----
+    // Pushed sideways out of the pusher's way; crushed (event 4) when both sides are walls.
+    static void pushAway(CObject* o, CObject* pusher);
+    // 0 when o's box is free; otherwise o moves to the nearest free cell up, down, right or left
+    // of its centre (cells with a bit of passMask are looked past) and the result is 1.
+    static int32_t findFreeCellAround(CObject* o, int32_t halfWidth, int32_t halfHeight, int32_t w, int32_t h,
+                                      int32_t passMask);
+    // Mode 1: o on ref's position, a pixel off toward the player's facing; mode 2: beside ref.
+    static void positionRelativeTo(CObject* ref, CObject* o, int32_t mode, int32_t anim);
+    static void positionRelativeToWrapper(CObject* ref, CObject* o, int32_t mode, int32_t anim);
+    // 1 when o fell into a hole (event 4) or, swimming, may move on (event 12); a stuck o goes back
+    // to (oldX, oldY) (fixed point).
+    static int32_t fallCheck(CObject* o, int32_t oldX, int32_t oldY);
+    static int32_t fallCheckSwim(CObject* o, int32_t oldX, int32_t oldY);
+    // The move mode from the cell under o (bit 64: 2, snapped or moved free; else 0).
     static void updateMoveMode(CObject* o);
+    // Off the ledge edge its instance overhangs.
+    static void nudgeOffLedge(CObject* o);
 
     // ---- actors/life_cycle.cpp: not built yet (game/pending.cpp) ----
     static void detach(CObject* o);

@@ -69,3 +69,7 @@ game_stress_test(GameLevelPlacement.UnderCollectionStress LevelPlacementTest.* 1
 # The level start allocates the player's tables and instances while it holds the level's objects,
 # and the gameplay passes walk lists that objects replace: the same stress.
 game_stress_test(GameLevelStart.UnderCollectionStress LevelStartTest.*:GameplayPassesTest.*:TransferTest.* 120)
+
+# Pushing, freeing and placing objects lift footprints out of the shared cell grid and move
+# objects between probes that select other grids: no grid column may be kept across them.
+game_stress_test(GamePlacement.UnderCollectionStress Placement.* 120)

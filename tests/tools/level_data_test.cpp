@@ -1,12 +1,13 @@
 // The levels' sample data: the level pack's entries, the object records of levels 1-3, the map of
 // level 0 (two 60 x 30 layers, a pit through the ground, a backdrop of sky, clouds and hills, its
-// tile sprites' type bytes) and the three linked locations.
+// tile sprites' type bytes), level 1's own layers and rock tiles, and the three linked locations.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
 
 #include "tests/tools/archive_packs.h"
+#include "tools/sample_data/cliffs_data.h"
 #include "tools/sample_data/level_data.h"
 #include "tools/sample_data/sample_data.h"
 
@@ -28,9 +29,9 @@ TEST(LevelData, TheLevelPackAndTheMapOfLevelZeroHoldTheirEntries) {
     for (int e = 2; e <= 6; ++e) EXPECT_FALSE(level[std::size_t(e)].empty()) << e;
 
     const Entries map = packOf(archive, sample_data::kMapPack), types = packOf(archive, sample_data::kMapTypesPack);
-    ASSERT_EQ(map.size(), 4u);
-    ASSERT_EQ(types.size(), 4u);
-    for (int l = 0; l < 2; ++l) {
+    ASSERT_EQ(map.size(), 8u) << "level 0's two layers, then level 1's";
+    ASSERT_EQ(types.size(), 6u) << "ground, wall and rock tiles with their type bytes";
+    for (int l = 0; l < 4; ++l) {
         EXPECT_EQ(map[std::size_t(2 * l)].size(), 2u * 60 * 30) << l;
         EXPECT_EQ(map[std::size_t(2 * l + 1)], (std::vector<uint8_t>{60, 30})) << l;
     }
@@ -84,6 +85,10 @@ bool readObjectRecords(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& 
             at += n;
             continue;
         }
+        if (type == 201) {  // a flag record: n 16-bit values
+            at += 1 + 2 * std::size_t(bytes.at(at));
+            continue;
+        }
         if (type > 100 || at + 7 > bytes.size()) {
             ADD_FAILURE() << "record type " << type << " at " << at - 1;
             return false;
@@ -97,12 +102,40 @@ bool readObjectRecords(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& 
     return true;
 }
 
-TEST(LevelData, LevelsOneToThreeHoldTheirObjectRecords) {
+TEST(LevelData, LevelOneHasItsOwnMapBlocksAndActor) {
+    formats::ArchiveWriter archive = sample_data::buildArchive();
+    const Entries level = packOf(archive, sample_data::kLevelPack);
+    ASSERT_EQ(level.size(), 11u);
+    std::vector<uint8_t> header;
+    std::vector<ObjectRecord> records;
+    ASSERT_TRUE(readObjectRecords(level[std::size_t(sample_data::kCliffsEntry)], header, records));
+    ASSERT_EQ(header.size(), 15u);
+    EXPECT_EQ((std::vector<int>{header[0], header[1], header[3], header[6], header[8], header[9]}),
+              (std::vector<int>{0, sample_data::kCliffsGroundLayer, 2, 50, sample_data::kCliffsRockTiles,
+                                sample_data::kCliffsRockLayer}))
+        << "side view on its own layers, layer 0 at half speed";
+    std::map<int, int> count;
+    for (const ObjectRecord& r : records) {
+        ++count[r.type];
+        EXPECT_TRUE(r.x >= 0 && r.x < 32 * sample_data::kMapColumns && r.y >= 0 && r.y < 32 * sample_data::kMapRows)
+            << r.id;
+        if (r.type == 5) {
+            EXPECT_EQ(r.values.size(), 13u);
+        }
+    }
+    EXPECT_EQ((std::vector<int>{count[0], count[5], count[21], count[22], count[24]}), (std::vector<int>{1, 1, 2, 1, 1}));
+    EXPECT_TRUE(count[65] == 0 || count[64] > 0) << "the loader makes the zone table only beside a message record";
+    const Entries types = packOf(archive, sample_data::kMapTypesPack);
+    EXPECT_EQ(types[std::size_t(2 * sample_data::kCliffsRockTiles + 1)], (std::vector<uint8_t>{14, 6, 10}))
+        << "wall, rim and ledge edge";
+}
+
+TEST(LevelData, LevelsTwoAndThreeHoldTheirObjectRecords) {
     formats::ArchiveWriter archive = sample_data::buildArchive();
     const Entries level = packOf(archive, sample_data::kLevelPack);
     ASSERT_EQ(level.size(), 11u);
     const int mapWidth = 32 * sample_data::kMapColumns, mapHeight = 32 * sample_data::kMapRows;
-    for (int l = 1; l <= 3; ++l) {
+    for (int l = 2; l <= 3; ++l) {
         std::vector<uint8_t> header;
         std::vector<ObjectRecord> records;
         ASSERT_TRUE(readObjectRecords(level[std::size_t(7 + l)], header, records)) << "level " << l;

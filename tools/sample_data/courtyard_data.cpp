@@ -1,56 +1,14 @@
 #include "tools/sample_data/courtyard_data.h"
 
-#include <initializer_list>
-#include <utility>
-
-#include "tools/formats/byte_writer.h"
+#include "tools/sample_data/level_records.h"
 
 namespace sample_data {
 
-namespace {
-
-// Values [0] and [1] name an object's sprite: group 5 is pack 5 (sprite ids 30-59); [5] is the
-// animation of objects of types 1-21 ([4] a still frame of types 10-21, -1 none).
-constexpr int kObjectGroup = 5, kPropEntry = 5;
-constexpr int kPlayerGroup = 6;
-constexpr int kCrateAnim = 0, kChestAnim = 1, kPostAnim = 2;
-
-class Records {
-public:
-    // Level header: tile-set and grid layers 0 and 1 of the map packs, palettes 0, top view
-    // (play mode 0), both scroll factors 100 %.
-    Records& header() {
-        const int bytes[15] = {0, 0, 0, 0, 0, 0, 100, 100, 1, 1, 0, 0, 0, 0, 0};
-        m_w.writeU8(200).writeU8(15);
-        for (int b : bytes) m_w.writeU8(uint8_t(b));
-        return *this;
-    }
-    // A flag record: v0 the flag, v1 1 selects it as the item, v2 1 owns it.
-    Records& flag(int bit, int how, int set) {
-        m_w.writeU8(201).writeU8(3).writeI16LE(int16_t(bit)).writeI16LE(int16_t(how)).writeI16LE(int16_t(set));
-        return *this;
-    }
-    // An object of `type` at (x, y) pixels with `count` values, the listed ones set.
-    Records& object(int type, int id, int x, int y, int count, std::initializer_list<std::pair<int, int>> set = {}) {
-        std::vector<int> values(std::size_t(count), 0);
-        for (auto [i, v] : set) values[std::size_t(i)] = v;
-        m_w.writeU8(uint8_t(type)).writeI16LE(int16_t(id)).writeI16LE(int16_t(x)).writeI16LE(int16_t(y));
-        if (type == 0) m_w.writeI16LE(int16_t(count));  // the player's count is 16-bit
-        else m_w.writeU8(uint8_t(count));
-        for (int v : values) m_w.writeI16LE(int16_t(v));
-        return *this;
-    }
-    std::vector<uint8_t> bytes() const { return m_w.bytes(); }
-
-private:
-    formats::ByteWriter m_w;
-};
-
-}  // namespace
-
 std::vector<uint8_t> courtyardRecords() {
-    Records r;
-    r.header().flag(1, 1, 1);  // item 1 selected and owned
+    LevelRecords r;
+    // Tile-set and grid layers 0 and 1 of the map packs, palettes 0, top view (play mode 0), both
+    // scroll factors 100 %.
+    r.header({0, 0, 0, 0, 0, 0, 100, 100, 1, 1, 0, 0, 0, 0, 0}).flag(1, 1, 1);  // item 1 selected and owned
     // The player by the gate, in the middle of the yard.
     r.object(0, 1, 320, 320, 20, {{0, kPlayerGroup}});
     // Decor: a crate and a chest (type 1), and a second crate that shares the first one's values (type 3).

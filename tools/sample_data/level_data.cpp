@@ -9,6 +9,7 @@
 #include "tools/formats/cinematic_block.h"
 #include "tools/formats/pack_file.h"
 #include "tools/formats/sprite_file.h"
+#include "tools/sample_data/cliffs_data.h"
 #include "tools/sample_data/courtyard_data.h"
 #include "tools/sample_data/interface_data.h"
 #include "tools/sample_data/prompt_data.h"
@@ -250,7 +251,7 @@ std::vector<uint8_t> layerCells(F cell) {
 }
 
 // A tile sprite: one 32 x 32 frame and one animation per colour.
-SpriteData tiles(std::initializer_list<uint32_t> colours) {
+SpriteData tiles(const std::vector<uint32_t>& colours) {
     SpriteData s;
     s.palettes = {{0x00000000u}};
     int t = 0;
@@ -369,7 +370,8 @@ void addLevelData(formats::ArchiveWriter& archive) {
     level.add(prompts());
     level.add(particles());
     level.add({});  // level 0's object records: their own file
-    for (int l = 1; l < 4; ++l) level.add(levelRecords(l));
+    level.add(cliffsRecords());
+    for (int l = 2; l < 4; ++l) level.add(levelRecords(l));
     archive.add("pack09", level.build());
     putPackEntry(archive, kLevelPack, kCourtyardEntry, courtyardRecords());
 
@@ -378,12 +380,18 @@ void addLevelData(formats::ArchiveWriter& archive) {
     map.add({uint8_t(kMapColumns), uint8_t(kMapRows)});
     map.add(layerCells(wallCell));
     map.add({uint8_t(kMapColumns), uint8_t(kMapRows)});
+    for (auto cell : {cliffsGroundCell, cliffsRockCell}) {
+        map.add(layerCells(cell));
+        map.add({uint8_t(kMapColumns), uint8_t(kMapRows)});
+    }
     archive.add("pack17", map.build());
     formats::PackWriter types;
     types.add(formats::spriteFile(groundTiles()));
     types.add(kGroundTypes);
     types.add(formats::spriteFile(tiles({0xFF4A4A58u, 0xFF6A6A78u})));
     types.add(kWallTypes);
+    types.add(formats::spriteFile(tiles(cliffsRockColours())));
+    types.add(cliffsRockTypes());
     archive.add("pack18", types.build());
 
     putPackEntry(archive, kLocationPack, kMapSpriteEntry, formats::spriteFile(markerSprite()));

@@ -21,6 +21,7 @@
 #include "game/world/level_data_statics.h"
 #include "platform/graphics/pixels.h"
 #include "platform/lcdui/image.h"
+#include "tests/game/cell_grid_fixture.h"
 #include "tests/game/world_fixture.h"
 #include "tools/formats/sprite_file.h"
 
@@ -372,12 +373,11 @@ TEST_F(PlayScreenTest, ProgressEventsAreRecordedOnceInTheLevelsBlock) {
 }
 
 TEST_F(PlayScreenTest, AnAreaRunRenewsTheActorsItsTimerPlacesWithinItsBudget) {
+    // Placed on an empty level, each renewed actor gets event 9.
     static int32_t placed = 0;
-    mrc::pendingSeams().placeInArea = [](CObject*, IntArray*) {
-        ++placed;
-        return true;
-    };
+    mrc::pendingSeams().onEvent = [](int32_t event, CObject*) { placed += event == 9 ? 1 : 0; };
     placed = 0;
+    mrc::test::CellGridTest::useLevel(mrc::test::CellGridTest::empty());
     Game::objects.s_type5Objects =
         list({object(1, 5, {{14, 7}}), object(2, 5, {{14, 5}, {15, 2}}), object(3, 5, {{14, 5}, {15, 1}}),
               object(4, 5, {{14, 7}}), object(5, 5, {{14, 7}})});
@@ -386,6 +386,7 @@ TEST_F(PlayScreenTest, AnAreaRunRenewsTheActorsItsTimerPlacesWithinItsBudget) {
     area->elements()[5] = 5;
     area->elements()[4] = 3;
     area->elements()[7] = 2;
+    area->elements()[2] = area->elements()[3] = 64;  // 64 x 64 pixels at (0, 0)
     Game::runSequence(area, 0, 0);
     EXPECT_EQ(placed, 2);
     EXPECT_EQ((Ints{area->elements()[7], area->elements()[17], area->elements()[18]}), (Ints{0, 2, 2}));

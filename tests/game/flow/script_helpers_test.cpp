@@ -14,6 +14,7 @@
 #include "game/flow/state_statics.h"
 #include "game/pending.h"
 #include "game/world/level_data_statics.h"
+#include "tests/game/cell_grid_fixture.h"
 #include "tests/game/recorded_sound.h"
 #include "tests/game/world_fixture.h"
 #include "tools/formats/sprite_file.h"
@@ -38,11 +39,12 @@ protected:
         Game::menuStatics.soundEffectsOn = 1;
         test::RecordedSound::install([](int32_t s) { note("sound", s); });
         PendingSeams& a = pendingSeams();
-        // The area runs place the actor the level timer lets in: noted by its id.
-        a.placeInArea = [](CObject* o, IntArray*) {
-            note("placed", o->m_id);
-            return true;
+        // The area runs place the actor in the zone on an empty level and renew it (event 9):
+        // noted by its id.
+        a.onEvent = [](int32_t event, CObject* o) {
+            if (event == 9) note("placed", o->m_id);
         };
+        test::CellGridTest::useLevel(test::CellGridTest::empty());
         Game::objects.s_type5Objects = list({object(9, 5, {{CObject::PARAM_STATE, 7}})});
         Game::objects.s_player = object(1, 0, {}, 50, 96, 96);
     }
@@ -149,7 +151,11 @@ TEST_F(ScriptHelpersTest, PlacingABlockingObjectLiftsAndSetsItsMarks) {
     EXPECT_EQ(rail->param(22), -1);
     EXPECT_EQ(rail->param(23), -1);
     EXPECT_EQ(marked(), std::vector<int32_t>{23});  // the mark moved with it to cell (2, 3)
-    EXPECT_EQ(pendingCalls(), (std::vector<std::string>{"Game::displaceKind5Objects"}));
+    // The actors near it are displaced; the one of the list is hidden (state 7) and stays.
+    auto* hidden = static_cast<CObject*>(Game::objects.s_type5Objects->elements()[0]);
+    EXPECT_EQ(hidden->m_sprite->x, 0);
+    EXPECT_EQ(hidden->m_sprite->y, 0);
+    EXPECT_TRUE(pendingCalls().empty());
     // Beside another object, attached to it.
     Game::scriptPlaceObject(2, 0, 0, 0, 2, 1, 0, true);
     EXPECT_EQ(rail->m_sprite->x, 299 << 14);

@@ -114,7 +114,11 @@ TEST_F(Grabbing, TheHoldRaisesTheFilterAndTheReleaseFadesIt) {
         CObject::statics.s_effectIndex = 5;
         Game::enterHoldState(player);
         EXPECT_EQ(Game::stateStatics.savedCounters->elements()[4] & 0xFF, 250);  // stops at 250
-        EXPECT_EQ(log(), Strings({"Game::resetAllObjects", "CObject::positionRelativeTo", "Game::runOnActiveObjects"}));
+        EXPECT_EQ(log(), Strings({"Game::resetAllObjects", "CObject::alert", "Game::runOnActiveObjects"}));
+        // Held by aux record 0: put beside the player (mode 2), alerted, sub-state 1, animation 5.
+        EXPECT_EQ(std::vector<int32_t>({held->param(CObject::PARAM_SUBSTATE), held->m_sprite->anim,
+                                        held->m_sprite->x >> 14, held->m_sprite->y >> 14}),
+                  std::vector<int32_t>({1, 5, 196, 160}));  // the slot right of the box (140-180)
         EXPECT_EQ(CObject::statics.s_popupIndex, 0);
         auto* popup = static_cast<IntArray*>(Game::layouts.s_popups->elements()[0]);
         EXPECT_EQ(std::vector<int32_t>({popup->elements()[0], popup->elements()[1], popup->elements()[2],

@@ -92,8 +92,10 @@ TEST_F(ObjectActions, RidersAreCarriedLastFirstUnlessDestroyedOrRemoved) {
     CObject* removed = object(5, 5, {{14, 6}}, 50, 40, 40);
     CObject::statics.s_kindHitTables = om()->newObjectArray(kClass_ObjectArray, 1);
     CObject::statics.s_kindHitTables->elements()[0] = list({walker, destroyed, nullptr, removed, swimmer});
+    useLevel(levelWith({{0, 0}}, 'S'));  // every rider ends over the hole of cell (0, 0)
     carrier->moveRiders(3 << 14, -2 << 14);
-    EXPECT_EQ(logged("CObject::fall"), Strings({"CObject::fallCheckSwim", "CObject::fallCheck"}));
+    // Last first: the swimmer may move on (event 12), the walker falls (event 4).
+    EXPECT_EQ(log(), Strings({"event 12", "event 4"}));
     EXPECT_EQ(std::vector<int32_t>({walker->m_sprite->x >> 14, walker->m_sprite->y >> 14, swimmer->m_sprite->x >> 14,
                                     swimmer->m_sprite->y >> 14, destroyed->m_sprite->x >> 14,
                                     removed->m_sprite->x >> 14}),
@@ -118,7 +120,8 @@ TEST_F(ObjectActions, AHitKindCountsOnceUntilResetAndTheLastDropsLootAndSounds) 
     o->takeHit(5, nullptr, 10);
     EXPECT_EQ(o->param(9), -3);
     EXPECT_EQ(o->param(1), 14);
-    EXPECT_EQ(log(), Strings({"loot 64 96 0", "loot 64 96 1", "loot 64 96 1", "sound 7"}));
+    EXPECT_EQ(log(), Strings({"sound 7"}));
+    EXPECT_EQ(loot(), Strings({"loot 64 96 0", "loot 64 96 1", "loot 64 96 1"}));
     EXPECT_EQ(linked->m_sprite->anim, 7);
     EXPECT_EQ(linked->m_sprite->loops, 0);
     EXPECT_EQ(std::vector<int32_t>({linked->param(2), linked->param(3)}), std::vector<int32_t>({0, 0}));
@@ -144,7 +147,7 @@ TEST_F(ObjectActions, ARequiredHitKindAndItemGateTheHits) {
 TEST_F(ObjectActions, LootCountsComeFromTheTemplateRow) {
     CObject* o = object(1, 5, {{3, 2}}, 50, 40, 50);
     o->dropLoot(true);
-    EXPECT_EQ(logged("loot"), Strings({"loot 40 50 0", "loot 40 50 1", "loot 40 50 1", "loot 40 50 1",
+    EXPECT_EQ(loot(), Strings({"loot 40 50 0", "loot 40 50 1", "loot 40 50 1", "loot 40 50 1",
                                        "loot 40 50 1", "loot 40 50 2", "loot 40 50 2", "loot 40 50 2"}));
 }
 
@@ -175,10 +178,11 @@ TEST_F(ObjectActions, AChargePaysByItsTime) {
         }
         advance(c.ms);
         g_pendingCalls.clear();
+        emptyLootPool();
         EXPECT_EQ(charger->setChargeState(0, player), 1);
-        EXPECT_EQ(static_cast<int>(logged("loot").size()), c.count) << c.kind << " " << c.ms;
+        EXPECT_EQ(static_cast<int>(loot().size()), c.count) << c.kind << " " << c.ms;
         if (c.count > 0) {
-            EXPECT_EQ(logged("loot")[0], "loot 128 64 " + std::to_string(c.kind));
+            EXPECT_EQ(loot()[0], "loot 128 64 " + std::to_string(c.kind));
         }
         EXPECT_EQ(std::vector<int32_t>({charger->param(14), charger->param(15), charger->m_sprite->anim,
                                         charger->m_sprite->loops}),
@@ -366,7 +370,8 @@ TEST_F(ObjectActions, AnObjectKeepsTheLayerAreaItStandsIn) {
     Game::objects.s_layerObjects = list({other, layer});
     o->checkAreaTrigger();
     EXPECT_EQ(o->param(44), -1);
-    EXPECT_TRUE(logged("CObject::findFreeCellAround").empty());
+    EXPECT_EQ(o->m_sprite->x, 300 << 14) << "not moved to a free cell";
+    EXPECT_EQ(o->m_sprite->y, 200 << 14);
 }
 
 TEST_F(ObjectActions, ScriptsSelectAPopupAndDetachEffects) {

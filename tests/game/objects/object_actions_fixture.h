@@ -1,7 +1,7 @@
 // Objects on the cell-grid fixture's level with every seam of the routines not built yet recording
 // into the fixture's one ordered record of stand-in calls: the stand-ins' names, the events sent, the
 // sounds the sound manager is asked for, and the arguments of the seams that answer (tile probes,
-// loot, launches).
+// launches); the loot dropped is read from the tile pool.
 #pragma once
 
 #include <set>
@@ -22,7 +22,7 @@ protected:
         CellGridTest::SetUp();
         pendingSeams().onEvent = [](int32_t event, CObject*) { note("event " + std::to_string(event)); };
         RecordedSound::install([](int32_t s) { note("sound " + std::to_string(s)); });
-        pendingSeams().placeAtTile = [](int32_t x, int32_t y, int32_t kind) { note("loot " + join({x, y, kind})); };
+        emptyLootPool();
         Game::menuStatics.soundEffectsOn = 1;
         Game::initTimers(0);
         Game::updateGameTime();
@@ -35,6 +35,24 @@ protected:
             s.append(std::to_string(v));
         }
         return s;
+    }
+    // A tile pool of 12 free pick-ups and an emitter table to match.
+    static void emptyLootPool() {
+        constexpr int32_t kPool = 12;
+        Game::objects.s_tileObjects = om()->newObjectArray(kClass_CObject, kPool);
+        for (int32_t i = 0; i < kPool; ++i)
+            Game::objects.s_tileObjects->elements()[i] = object(200 + i, 301, {}, 50, 0, 0);
+        Game::objects.s_slotRecords = om()->newObjectArray(kClass_IntArray, kPool);
+    }
+    // The pick-ups placed, in pool order: "loot X Y KIND".
+    static std::vector<std::string> loot() {
+        std::vector<std::string> out;
+        ObjectArray* pool = Game::objects.s_tileObjects;
+        for (int32_t i = 0; i < pool->length; ++i) {
+            auto* o = static_cast<CObject*>(pool->elements()[i]);
+            if (o->param(0) == 1) out.push_back("loot " + join({o->m_sprite->x >> 14, o->m_sprite->y >> 14, o->param(4)}));
+        }
+        return out;
     }
     // The log's entries that begin with `prefix`.
     static std::vector<std::string> logged(const std::string& prefix) {
@@ -55,7 +73,7 @@ protected:
     static std::vector<std::string> log() {
         static const std::set<std::string> notedBySeam = {
             "CObject::onEvent",
-            "Game::placeAtTile", "Game::findObjectInRange",     "Game::launchProjectile"};
+            "Game::findObjectInRange", "Game::launchProjectile"};
         std::vector<std::string> entries;
         for (const std::string& s : g_pendingCalls)
             if (!notedBySeam.contains(s)) entries.push_back(s);

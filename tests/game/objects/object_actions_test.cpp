@@ -14,6 +14,7 @@
 #include "game/objects/cobject_statics.h"
 #include "game/pending.h"
 #include "game/world/camera_statics.h"
+#include "tests/game/cell_grid_fixture.h"
 #include "tests/game/recorded_sound.h"
 #include "tests/game/world_fixture.h"
 
@@ -388,20 +389,21 @@ TEST_F(ObjectActionsTest, ItemUseTestsItsAreasAndCues) {
 }
 
 TEST_F(ObjectActionsTest, SequencesStepWhileTheyHaveRoom) {
-    pendingSeams().placeInArea = [](CObject* actor, IntArray*) {
-        note("placed", actor->m_id);
-        return true;
-    };
-    Game::objects.s_type5Objects = list({object(9, 5, {{CObject::PARAM_STATE, 7}})});
-    CObject* o = object(50, 31, {{4, 2}, {5, 3}, {7, 5}, {17, 2}, {18, 1}}, 50, 64, 96);
+    test::CellGridTest::useLevel(test::CellGridTest::empty());
+    CObject* actor = object(9, 5, {{CObject::PARAM_STATE, 7}});
+    Game::objects.s_type5Objects = list({actor});
+    // Its area: 32 x 32 pixels from its position.
+    CObject* o = object(50, 31, {{2, 32}, {3, 32}, {4, 2}, {5, 3}, {7, 5}, {17, 2}, {18, 1}}, 50, 64, 96);
     CObject::advanceStep(o);
     EXPECT_EQ(o->param(0), 1);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"placed 9", "on event 909"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"on event 909"}));  // placed and renewed
+    const int32_t x = actor->m_sprite->x >> 14, y = actor->m_sprite->y >> 14;
+    EXPECT_TRUE(x >= 64 && x < 96 && y >= 96 && y < 128) << x << " " << y;
     o->setParam(0, 0);
     o->setParam(17, 3);
     CObject::advanceStep(o);
     EXPECT_EQ(o->param(0), 0);
-    EXPECT_EQ(g_log.size(), 2u);
+    EXPECT_EQ(g_log.size(), 1u);
 }
 
 TEST_F(ObjectActionsTest, PullBackNeedsATargetBehindAndItsArea) {

@@ -1,0 +1,81 @@
+#include "tools/sample_data/cliffs_data.h"
+
+#include "tools/sample_data/level_records.h"
+
+namespace sample_data {
+
+namespace {
+
+// The map is 60 x 30 cells. Ground tiles (tile set 0): 0 high sky, 1 ground, 2 pit floor, 3 grass,
+// 4 middle sky, 5 low sky; rock tiles (tile set 2): 0 wall, 1 pit rim, 2 ledge edge.
+constexpr int kSky = 0, kGround = 1, kPitFloor = 2, kGrass = 3, kSkyMiddle = 4, kSkyLow = 5;
+constexpr int kWall = 0, kRim = 1, kEdge = 2, kEmpty = -1;
+constexpr int kColumns = 60, kRows = 30;
+constexpr int kCell = 32;
+constexpr int kSideView = 2;
+
+// The surface row of each column: the top of the floor, kRows for a pit.
+int surface(int x) {
+    if (x < 8) return 25;             // the start
+    if (x < 10) return 24;            // a step to climb
+    if (x < 12) return 25;
+    if (x < 20) return 21;            // the first cliff
+    if (x < 24) return kRows;         // a pit
+    if (x < 36) return 25;            // the lower floor under the overhang
+    if (x < 39) return kRows;         // a second pit
+    if (x < 48) return 25;
+    if (x < 53) return 21;            // the crushing ledge, over the actor's floor
+    return 25;                        // to the exit
+}
+
+// The overhang to hang from and traverse: a slab in rows 18-19 over columns 28-33.
+bool inOverhang(int x, int y) { return x >= 28 && x < 34 && (y == 18 || y == 19); }
+
+int skyCell(int y) { return y < 9 ? kSky : y < 17 ? kSkyMiddle : kSkyLow; }
+
+}  // namespace
+
+int cliffsGroundCell(int x, int y) {
+    const int top = surface(x);
+    if (top == kRows) return y == kRows - 1 ? kPitFloor : skyCell(y);
+    if (y < top) return skyCell(y);
+    return y == top ? kGrass : kGround;
+}
+
+int cliffsRockCell(int x, int y) {
+    if (x == 0 || x == kColumns - 1) return kWall;
+    if (inOverhang(x, y)) return kWall;
+    // The edges of each raised floor, where a climb or a hang holds on.
+    const int top = surface(x);
+    if (top < kRows && y == top && (surface(x - 1) > top || surface(x + 1) > top)) return kEdge;
+    if (top == kRows && y == 25 && (surface(x - 1) < kRows || surface(x + 1) < kRows)) return kRim;
+    return kEmpty;
+}
+
+std::vector<uint32_t> cliffsRockColours() { return {0xFF6B5B4Bu, 0xFF3A2A1Au, 0xFF9C8A70u}; }
+std::vector<uint8_t> cliffsRockTypes() { return {14, 6, 10}; }
+
+std::vector<uint8_t> cliffsRecords() {
+    LevelRecords r;
+    // Ground tiles and map layer 2, rock tiles and map layer 3, palettes 0; side view; the ground
+    // layer scrolls at half the camera's speed across, fully up and down.
+    r.header({0, kCliffsGroundLayer, 0, kSideView, 0, 0, 50, 100, kCliffsRockTiles, kCliffsRockLayer, 0, 0, 0, 0, 0});
+    r.flag(1, 1, 1);  // item 1 selected and owned; flag 1 also opens the anchor scan (0x2000)
+    // The player on the start floor.
+    r.object(0, 1, 3 * kCell, 25 * kCell, 20, {{0, kPlayerGroup}});
+    // Two blocks (type 21, 1 x 1 cell): the first pushes and pulls ([9], [10]), the second on the
+    // crushing ledge only pulls; their crate companions show them.
+    r.object(21, 10, 5 * kCell, 24 * kCell, 20,
+             {{0, kObjectGroup}, {1, kPropEntry}, {2, 1}, {3, 1}, {5, kCrateAnim}, {9, 1}, {10, 1}, {17, 1}});
+    r.object(21, 11, 49 * kCell, 20 * kCell, 20,
+             {{0, kObjectGroup}, {1, kPropEntry}, {2, 1}, {3, 1}, {5, kCrateAnim}, {10, 1}, {17, 1}});
+    // A standing actor (type 5) of kind 1 under the crushing ledge's edge.
+    r.object(5, 20, 54 * kCell, 25 * kCell, 13, {{3, 1}, {4, -1}, {6, 100}});
+    // An interaction zone (a touch trigger, type 22) under the overhang and the exit (type 24)
+    // at the far end, to level 2.
+    r.object(22, 40, 30 * kCell, 25 * kCell, 20);
+    r.object(24, 41, 57 * kCell, 25 * kCell, 20, {{12, -1}});
+    return r.bytes();
+}
+
+}  // namespace sample_data

@@ -1,0 +1,23 @@
+// Level 1, "Cliffs" (its title is text 30 of the level names): a side-view level of floors,
+// ledges, a step and pits with blocks to push and pull, on map layers 2 and 3 (pack 17 entries
+// 4-7) over the ground tiles (tile set 0) and the rock tiles (tile set 2, pack 18 entries 4 and 5).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace sample_data {
+
+inline constexpr int kCliffsEntry = 8;  // level 1's records: entry level + 7
+inline constexpr int kCliffsGroundLayer = 2, kCliffsRockLayer = 3, kCliffsRockTiles = 2;
+
+// The header, the flag record and the objects, in the order the placement reads them.
+std::vector<uint8_t> cliffsRecords();
+// The cells of the two map layers (tile animations, -1 empty) at column x, row y.
+int cliffsGroundCell(int x, int y);
+int cliffsRockCell(int x, int y);
+// The rock tiles' colours and their type bytes: a wall, a pit rim and a ledge edge.
+std::vector<uint32_t> cliffsRockColours();
+std::vector<uint8_t> cliffsRockTypes();
+
+}  // namespace sample_data

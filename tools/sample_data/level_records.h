@@ -1,0 +1,51 @@
+// The writer of a level's object records (entries 7 onward of the level pack): the header, flag
+// records and objects, in the order the placement reads them.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "tools/formats/byte_writer.h"
+
+namespace sample_data {
+
+// Values [0] and [1] name an object's sprite: group 5 is pack 5 (sprite ids 30-59); [5] is the
+// animation of objects of types 1-21 ([4] a still frame of types 10-21, -1 none).
+inline constexpr int kObjectGroup = 5, kPropEntry = 5;
+inline constexpr int kPlayerGroup = 6;
+inline constexpr int kCrateAnim = 0, kChestAnim = 1, kPostAnim = 2;
+
+class LevelRecords {
+public:
+    // Level header: bytes 0 and 1 the first tile set and map layer, 2 its palette, 3 the play
+    // mode, 6 and 7 the first layer's scroll factors (percent), 8-10 the second tile set, map
+    // layer and palette.
+    LevelRecords& header(const int (&bytes)[15]) {
+        m_w.writeU8(200).writeU8(15);
+        for (int b : bytes) m_w.writeU8(uint8_t(b));
+        return *this;
+    }
+    // A flag record: v0 the flag, v1 1 selects it as the item, v2 1 owns it.
+    LevelRecords& flag(int bit, int how, int set) {
+        m_w.writeU8(201).writeU8(3).writeI16LE(int16_t(bit)).writeI16LE(int16_t(how)).writeI16LE(int16_t(set));
+        return *this;
+    }
+    // An object of `type` at (x, y) pixels with `count` values, the listed ones set.
+    LevelRecords& object(int type, int id, int x, int y, int count, std::initializer_list<std::pair<int, int>> set = {}) {
+        std::vector<int> values(std::size_t(count), 0);
+        for (auto [i, v] : set) values[std::size_t(i)] = v;
+        m_w.writeU8(uint8_t(type)).writeI16LE(int16_t(id)).writeI16LE(int16_t(x)).writeI16LE(int16_t(y));
+        if (type == 0) m_w.writeI16LE(int16_t(count));  // the player's count is 16-bit
+        else m_w.writeU8(uint8_t(count));
+        for (int v : values) m_w.writeI16LE(int16_t(v));
+        return *this;
+    }
+    std::vector<uint8_t> bytes() const { return m_w.bytes(); }
+
+private:
+    formats::ByteWriter m_w;
+};
+
+}  // namespace sample_data
