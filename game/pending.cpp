@@ -126,6 +126,10 @@ void Game::updatePlayerMovement(CObject* player) {
     GAME_NOT_BUILT_YET("Game::updatePlayerMovement");
     if (auto seam = mrc::pendingSeams().updatePlayerMovement) seam(player);
 }
+bool Game::startPushOut(CObject*) {
+    GAME_NOT_BUILT_YET("Game::startPushOut");
+    return false;
+}
 
 // ---- actors/player_jumps.cpp ----
 
@@ -251,6 +255,8 @@ void Game::displaceKind5Objects(ObjectArray* list, CObject* o) {
     if (auto seam = mrc::pendingSeams().displaceKind5Objects) seam(list, o);
 }
 void CObject::updateMoveMode(CObject*) { GAME_NOT_BUILT_YET("CObject::updateMoveMode"); }
+void Game::pushOrPullBlock(CObject*, int32_t, int32_t, int32_t) { GAME_NOT_BUILT_YET("Game::pushOrPullBlock"); }
+void Game::pushBlocksFromObject(CObject*) { GAME_NOT_BUILT_YET("Game::pushBlocksFromObject"); }
 
 // ---- actors/screen_operations.cpp ----
 
