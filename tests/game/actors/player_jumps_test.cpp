@@ -473,7 +473,21 @@ TEST_F(PlayerJumpsTest, TheGrabHoldsPushesAndLetsGo) {
     Game::updateBlockGrab(player);
     EXPECT_EQ(state(), 0);
     EXPECT_TRUE(isNull(CObject::statics.s_grabbedBlock));
+    // Up in side view jumps off the block: a vertical take-off with sound 9.
+    Game::grabBlock(block, player);
+    cs().s_playerStateParam = 3;
+    g_sounds.clear();
+    keys(0, 0x102);
+    Game::updateBlockGrab(player);
+    EXPECT_EQ(state(), 25);
+    EXPECT_EQ(sub(), 0);
+    EXPECT_EQ(cs().s_arcDistance, 0);
+    EXPECT_EQ(cs().s_arcHeight, 128);
+    EXPECT_EQ(g_sounds, (std::vector<int32_t>{9}));
+    EXPECT_TRUE(isNull(CObject::statics.s_grabbedBlock));
     // Without a floor under the held block's player in side view, the player drops it and falls.
+    keys(0, 0);
+    cs().s_playerState = 0;
     Game::grabBlock(block, player);
     cs().s_playerStateParam = 3;
     place(kX, 100);
