@@ -118,6 +118,10 @@ void Game::updatePlayerMovement(CObject* player) {
     GAME_NOT_BUILT_YET("Game::updatePlayerMovement");
     if (auto seam = mrc::pendingSeams().updatePlayerMovement) seam(player);
 }
+bool Game::startPushOut(CObject*) {
+    GAME_NOT_BUILT_YET("Game::startPushOut");
+    return false;
+}
 
 // ---- actors/player_attacks.cpp ----
 

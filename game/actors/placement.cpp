@@ -264,7 +264,7 @@ void CObject::positionRelativeToWrapper(CObject* ref, CObject* o, int32_t mode, 
 // ---- pushing and pulling the held block ----
 
 void Game::pushOrPullBlock(CObject* player, int32_t facing, int32_t input, int32_t mask) {
-    CObject* block = playerStatics.s_grabbedBlock;
+    CObject* block = CObject::statics.s_grabbedBlock;
     if (!placed(player) || !placed(block)) return;
     CObject::Statics& s = cs();
     if (input == facing) {

@@ -27,7 +27,6 @@ struct PlayerStatics {
     bool s_playerBlocked;      // the movement step ran into the map this frame
     bool s_landed;             // the second landing flag (the first is CObject's s_state25Blocked)
     int32_t s_grabEndPending;  // damage taken while a pushed block moves; the grab ends when it stops
-    CObject* s_grabbedBlock;   // the block the player holds (state 21); null none
     int32_t s_traversePos;     // position along a hang's traverse, fixed point; 50 px is its centre
     IntArray* s_itemAreaRect;  // int[4] x, y, w, h: the free space an attack or a held item reaches
     // Upgrades and statistics.
@@ -39,6 +38,5 @@ struct PlayerStatics {
     int32_t s_effectTimer;           // restarted by the item effects
     int32_t s_itemEffectScale;       // 16 fraction bits
     MRC_REF_FIELDS(&PlayerStatics::s_groundObject, &PlayerStatics::s_itemAreaRect,
-                   &PlayerStatics::s_upgradeOffered, &PlayerStatics::s_itemEffectSprites,
-                   &PlayerStatics::s_grabbedBlock);
+                   &PlayerStatics::s_upgradeOffered, &PlayerStatics::s_itemEffectSprites);
 };

@@ -1562,6 +1562,37 @@ public:
     // ---- actors/player_movement.cpp: not built yet (game/pending.cpp) ----
     // The movement step with the per-state handler of the play mode.
     static void updatePlayerMovement(CObject* player);
+    // The push-out search out of the map (state 14 when a way out is found); false when none.
+    static bool startPushOut(CObject* player);
+
+    // ---- actors/player_jumps.cpp: jumps, falls, edge steps and climbs ----
+    // The airborne step of state 25 with the player's velocity: sub-steps of at most 16 px, each
+    // pushed back out of the map; sets s_playerBlocked.
+    static void moveAirborne(CObject* player);
+    // The handler of state 25 in side view.
+    static void updateAirborne(CObject* player);
+    // 0: a fall (0 x 128); 1: a jump (192 x 128); 2: the edge step (192 x 128, sub-state 9).
+    static void startStandingJump(CObject* player, int32_t kind);
+    // With exactly one bottom corner supported, the player faces it and steps off the edge.
+    static bool tryEdgeSlide(CObject* player);
+    // A climb (state 9) of extentA along the direction, lengthened to end on a cell edge (aligned);
+    // the plain form keeps the extents as given and requests no sound.
+    static void startClimb(CObject* player, int32_t direction, int32_t extentA, int32_t extentB, bool aligned);
+    static void updateClimb(CObject* player);
+    // Top view: the climb's target tested and the player settled there (atEnd) or steered down.
+    static void finishClimb(CObject* player, bool atEnd);
+    // Only under progress flag 0x2000: the first anchor cell ahead within the view starts state 22.
+    static bool scanForAnchor(CObject* player, int32_t direction);
+    // The player's box rests on the map (the row under it is blocked).
+    static bool isPlayerSupported(CObject* player);
+    static void resetPlayerSpeed();
+
+    // ---- actors/player_hanging.cpp: hanging from an edge and moving blocks ----
+    static void updateHangDrop(CObject* player);
+    static void updateHang(CObject* player);
+    // State 21 on the block, the player lined up with it across the facing.
+    static void grabBlock(CObject* block, CObject* player);
+    static void updateBlockGrab(CObject* player);
 
     // ---- actors/player_attacks.cpp: not built yet (game/pending.cpp) ----
     // The fallback handler of the player's states; -1 without a player.

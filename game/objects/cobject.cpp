@@ -217,7 +217,7 @@ void CObject::clinit() {
     s.s_layerSlotKinds = s.s_layerGroupKeys = nullptr;
     s.s_heldObject = nullptr;
     s.s_effectObject = nullptr;
-    s.s_pendingRelease = 0;
+    s.s_grabbedBlock = nullptr;
     s.s_oneShotValue = 0;
     s.s_playerAnimArmed = true;
     s.s_lastActionKind = -1;

@@ -249,6 +249,7 @@ public:
     static void loadStepValue();
     static void setAnchorAtObject(CObject* o);
     static void placeAnchorBehindPlayer();
+    // Lets go of the grabbed block (s_grabbedBlock): the step cleared, the player stands.
     static void cancelPendingRelease(CObject* o);
     static void setPlayerBox(CObject* o, bool alternative);
     static void startInteraction(int32_t kind, int32_t mode, CObject* o);

@@ -149,8 +149,8 @@ void CObject::placeAnchorBehindPlayer() {
 
 void CObject::cancelPendingRelease(CObject* o) {
     Statics& s = statics;
-    if (s.s_pendingRelease == 0) return;
-    s.s_pendingRelease = 0;
+    if (isNull(s.s_grabbedBlock)) return;
+    s.s_grabbedBlock = nullptr;
     s.s_stepIndex = 0;
     s.s_stepSpeed = 0;
     s.s_stepExtra = 0;

@@ -77,7 +77,7 @@ bool CObject::matchesParam27(int32_t v) { return param(9) == 10 || param(PARAM_R
 bool CObject::hasParam9() { return param(9) > 0; }
 
 bool CObject::isEnabledUnlessPending(CObject* o) {
-    if (statics.s_pendingRelease != 0) return false;
+    if (!isNull(statics.s_grabbedBlock)) return false;
     return isNull(o) || o->param(PARAM_FLAGS) != 0;
 }
 

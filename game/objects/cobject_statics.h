@@ -52,7 +52,7 @@ struct CObject::Statics {
     ObjectArray* s_layerMembers;
     CObject* s_heldObject;    // attached to the player
     CObject* s_effectObject;  // grabbed by the player
-    int32_t s_pendingRelease;
+    CObject* s_grabbedBlock;  // the block of player state 21; null none
     int32_t s_oneShotValue;
     bool s_playerAnimArmed;  // false: the player's next update keeps its frame (a frame set by percent)
     int32_t s_lastActionKind;
@@ -77,7 +77,8 @@ struct CObject::Statics {
                    &Statics::s_kindHitTables, &Statics::s_rectA, &Statics::s_rectB, &Statics::s_cyclicTables,
                    &Statics::s_cyclicCounters, &Statics::s_layerMaps, &Statics::s_layerSlotKinds,
                    &Statics::s_layerGroupValues, &Statics::s_layerGroupKeys, &Statics::s_layerMembers,
-                   &Statics::s_heldObject, &Statics::s_effectObject, &Statics::s_debugRect);
+                   &Statics::s_heldObject, &Statics::s_effectObject, &Statics::s_debugRect,
+                   &Statics::s_grabbedBlock);
 };
 
 // Two-point segment aiming: the segment kind, its end points and the results (pixels; the

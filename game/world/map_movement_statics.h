@@ -8,6 +8,7 @@
 struct MapMovementStatics {
     int32_t s_climbStartX;   // the arc's start x, fixed point
     int32_t s_arcStartY;     // the arc's start y, fixed point: the lowest (or highest) y of the arc
+    int32_t s_climbStartY;   // the climb's start y, pixels (the climb's x is the arc's)
     int32_t s_moveExtentX;   // the arc's length, pixels
     int32_t s_moveExtentY;   // the arc's height, pixels
     int32_t s_climbAxisPos;  // the current x along the arc, fixed point

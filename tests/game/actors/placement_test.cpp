@@ -207,7 +207,7 @@ TEST_F(Placement, TheHeldBlockIsPushedOrPulledWhenItAndThePlayerMayMove) {
         useLevel(rows);
         Game::stateStatics.s_playMode = c.mode;
         CObject* b = object(2, 5, {{9, c.push}, {10, c.pull}, {16, 0}}, 50, c.px + 20, 64);
-        Game::playerStatics.s_grabbedBlock = b;
+        CObject::statics.s_grabbedBlock = b;
         auto& s = CObject::statics;
         s.s_playerStateParam = 0;
         s.s_inputDirection = CObject::kRight;
@@ -220,7 +220,7 @@ TEST_F(Placement, TheHeldBlockIsPushedOrPulledWhenItAndThePlayerMayMove) {
         }
         EXPECT_EQ(at(b), (std::vector<int32_t>{c.px + 20, 64})) << "the block's move is its target's";
     }
-    Game::playerStatics.s_grabbedBlock = nullptr;
+    CObject::statics.s_grabbedBlock = nullptr;
 }
 
 TEST_F(Placement, AMovedObjectFallsIntoHolesAndGoesBackFromWalls) {

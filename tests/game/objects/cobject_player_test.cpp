@@ -216,10 +216,10 @@ TEST_F(PlayerItemsTest, CancellingAPendingReleaseClearsTheStep) {
     s.s_stepIndex = 2, s.s_stepSpeed = 5, s.s_stepExtra = 6;
     CObject::cancelPendingRelease(nullptr);  // nothing pending
     EXPECT_EQ(s.s_stepIndex, 2);
-    s.s_pendingRelease = 1;
+    s.s_grabbedBlock = object(9, 13);  // a block held
     CObject::cancelPendingRelease(nullptr);
-    EXPECT_EQ((std::vector<int32_t>{s.s_pendingRelease, s.s_stepIndex, s.s_stepSpeed, s.s_stepExtra}),
-              (std::vector<int32_t>{0, 0, 0, 0}));
+    EXPECT_TRUE(isNull(s.s_grabbedBlock));
+    EXPECT_EQ((std::vector<int32_t>{s.s_stepIndex, s.s_stepSpeed, s.s_stepExtra}), (std::vector<int32_t>{0, 0, 0}));
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ TEST_F(CObjectStateTest, EnabledUnlessPendingAndRecordTests) {
     EXPECT_TRUE(CObject::isEnabledUnlessPending(on));
     EXPECT_FALSE(CObject::isEnabledUnlessPending(off));
     EXPECT_TRUE(CObject::isEnabledUnlessPending(nullptr));
-    CObject::statics.s_pendingRelease = 1;
+    CObject::statics.s_grabbedBlock = off;  // a block held
     for (CObject* o : {on, off, static_cast<CObject*>(nullptr)}) EXPECT_FALSE(CObject::isEnabledUnlessPending(o));
 
     EXPECT_TRUE(CObject::isRecordFlagged(params(7, {{0, 1}, {6, 1}})));

@@ -1,0 +1,231 @@
+// Hanging from an edge (the drop of state 16, the hang of state 10 with its traverse and pull-up)
+// and grabbing, pushing and pulling a block (state 21). Positions are fixed point (14 bits) on the
+// sprite instance; boxes pixels. Game thread only.
+#include <cstdlib>
+
+#include "framework/core/game_input.h"
+#include "framework/sprite/sprite_instance.h"
+#include "game/actors/player_statics.h"
+#include "game/flow/game.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+
+namespace {
+
+constexpr int32_t kFixed = 14;
+constexpr int32_t kTraverseCentre = 50 << kFixed;
+constexpr int32_t kMoveSpeed = 2621440;  // 160 px/s: a traverse, a push or a pull
+constexpr int32_t kLeftBits = 0x408, kRightBits = 0x1010, kUpBits = 0x102, kDownBits = 0x4004;
+constexpr int32_t kHorizontal = 0x1418;
+constexpr int32_t kDirections = 0x551E;
+constexpr int32_t kFire = 0x820;
+constexpr int32_t kJumpLeft = 0x80, kJumpRight = 0x200;
+constexpr int32_t kPullUpCameraMs = 800;
+constexpr int32_t kCell = 32;
+
+CObject::Statics& cs() { return CObject::statics; }
+PlayerStatics& ps() { return Game::playerStatics; }
+
+bool animEnded(CObject* player) { return player->m_sprite->isAnimEnded(); }
+
+void showSubState(CObject* player, int32_t sub) {
+    cs().s_playerStateParam = sub;
+    CObject::selectAnimation(player->m_sprite, -1);
+}
+
+// The key's direction code, horizontal first; 0 for none.
+int32_t directionOf(int32_t keys) {
+    if (keys & kLeftBits) return CObject::kLeft;
+    if (keys & kRightBits) return CObject::kRight;
+    if (keys & kUpBits) return CObject::kUp;
+    if (keys & kDownBits) return CObject::kDown;
+    return 0;
+}
+
+// Whether the pulled-up player fits the view (the side pull-up, 5, tests beside the edge).
+bool viewAllows(CObject* player, bool side) {
+    return CObject::canStandAfterStep(player, side ? 5 : 1, cs().s_inputDirection);
+}
+
+void pullUp(CObject* player, int32_t sub) {
+    const bool side = sub == 5;
+    const bool inView = viewAllows(player, side);
+    showSubState(player, side ? (inView ? 9 : 6) : (inView ? 8 : 3));
+    ASpriteInstance* at = player->m_sprite;
+    const int32_t offset = side ? CObject::facingOffsetX(cs().s_inputDirection) << kFixed : 0;
+    // The camera aims where the player will stand.
+    at->x += offset;
+    Game::moveCameraTo(player, kPullUpCameraMs);
+    at->x -= offset;
+}
+
+// Down from a hang: onto the ground below, or off sideways by how far the traverse went.
+void letGo(CObject* player) {
+    Game::settlePlayerOnGround(player);
+    const int32_t pos = ps().s_traversePos;
+    if (pos == kTraverseCentre) return;
+    CObject::setInput(pos > kTraverseCentre ? CObject::kRight : CObject::kLeft);
+    CObject::enterPlayerState25(player, std::abs(pos - kTraverseCentre) >> kFixed, 128);
+}
+
+// The block dropped where the player stands; the player falls.
+void dropBlock(CObject* player) {
+    Game::resetPlayerSpeed();
+    cs().s_grabbedBlock = nullptr;
+    Game::setPlayerState(0, 0, player);
+    CObject::enterPlayerState25(player, 0, 128);
+}
+
+int32_t clamp(int32_t v, int32_t low, int32_t high) { return v < low ? low : v > high ? high : v; }
+
+}  // namespace
+
+// ---- hanging ----
+
+void Game::updateHangDrop(CObject* player) {
+    if (isNull(player) || isNull(player->m_sprite) || !animEnded(player)) return;
+    ps().s_traversePos = kTraverseCentre;
+    setPlayerState(10, 1, player);
+}
+
+void Game::updateHang(CObject* player) {
+    if (isNull(player) || isNull(player->m_sprite)) return;
+    CObject::Statics& s = cs();
+    const GameInput::Statics& keys = GameInput::inputStatics;
+    const int32_t sub = s.s_playerStateParam;
+    switch (sub) {
+        case 0:
+        case 4:
+            if (animEnded(player)) showSubState(player, sub + 1);
+            return;
+        case 2:
+            if (animEnded(player)) showSubState(player, 1);
+            return;
+        case 7: {
+            const int32_t direction = directionOf(keys.s_keysHeld & kHorizontal);
+            if (direction == 0) {
+                resetPlayerSpeed();
+                showSubState(player, 2);
+            } else if (direction != s.s_inputDirection) {
+                CObject::setInput(direction);
+                CObject::selectAnimation(player->m_sprite, -1);
+            }
+            return;
+        }
+        case 3:
+        case 6:
+            if (animEnded(player)) {
+                if (sub == 6) player->m_sprite->x += CObject::facingOffsetX(s.s_inputDirection) << kFixed;
+                setPlayerState(0, 0, player);
+                followObject(player);
+            } else if (viewAllows(player, sub == 6)) {
+                settlePlayerOnGround(player);
+            }
+            return;
+        case 8:
+        case 9:
+            pushBlocksFromObject(player);
+            if (!viewAllows(player, sub == 9)) showSubState(player, sub == 8 ? 3 : 6);
+            return;
+        default: break;
+    }
+    if (sub != 1 && sub != 5) return;
+    if (sub == 1) {
+        if (const int32_t direction = directionOf(keys.s_keysHeld & kHorizontal); direction != 0) {
+            CObject::setInput(direction);
+            s.s_stepSpeed = kMoveSpeed;
+            showSubState(player, 7);
+            return;
+        }
+        CObject::updateHeld(s.s_heldObject);
+    }
+    const int32_t pressed = keys.s_keysPressed;
+    const int32_t jumpAhead = s.s_inputDirection == CObject::kLeft ? kJumpLeft : kJumpRight;
+    if ((pressed & (kUpBits | jumpAhead)) != 0) pullUp(player, sub);
+    else if ((pressed & kDownBits) != 0) letGo(player);
+}
+
+// ---- the block ----
+
+void Game::grabBlock(CObject* block, CObject* player) {
+    if (isNull(block) || isNull(block->m_sprite) || isNull(player) || isNull(player->m_sprite)) return;
+    CObject::Statics& s = cs();
+    s.s_grabbedBlock = block;
+    ps().s_grabEndPending = 0;
+    CObject::setStep(0);
+    ASpriteInstance* at = player->m_sprite;
+    const int32_t bx = block->m_sprite->x >> kFixed, by = block->m_sprite->y >> kFixed;
+    if (s.s_inputDirection & kHorizontal)
+        at->y = clamp(at->y >> kFixed, by, by + block->param(3) * kCell) << kFixed;
+    else
+        at->x = clamp(at->x >> kFixed, bx, bx + block->param(2) * kCell) << kFixed;
+    setPlayerState(21, 0, player);
+}
+
+void Game::updateBlockGrab(CObject* player) {
+    if (isNull(player) || isNull(player->m_sprite)) return;
+    CObject::Statics& s = cs();
+    PlayerStatics& p = ps();
+    const GameInput::Statics& keys = GameInput::inputStatics;
+    const bool sideView = stateStatics.s_playMode == 2;
+    const int32_t sub = s.s_playerStateParam;
+    switch (sub) {
+        case 0:
+            if (!p.s_playerBlocked) return;
+            resetPlayerSpeed();
+            showSubState(player, 1);
+            return;
+        case 1:
+            if (animEnded(player)) showSubState(player, 3);
+            return;
+        case 2:
+            if (animEnded(player)) CObject::cancelPendingRelease(player);
+            return;
+        case 4:
+        case 6:
+            if (!animEnded(player)) return;
+            s.s_stepSpeed = kMoveSpeed;
+            requestEffectSound(10);
+            showSubState(player, sub + 1);
+            return;
+        case 5:
+        case 7: {
+            if (!p.s_playerBlocked) return;
+            resetPlayerSpeed();
+            if (sub == 7) CObject::setInput(CObject::oppositeDirectionOrSame(s.s_inputDirection));
+            showSubState(player, 3);
+            const bool ended = p.s_grabEndPending != 0;
+            p.s_grabEndPending = 0;
+            // The block went while it moved: the grab ends now that the move has stopped.
+            if (ended) CObject::cancelPendingRelease(player);
+            return;
+        }
+        case 3: break;
+        default: return;
+    }
+    if (sideView && !isPlayerSupported(player)) {
+        dropBlock(player);
+        return;
+    }
+    if (sideView && (keys.s_keysPressed & kUpBits) != 0) {
+        s.s_grabbedBlock = nullptr;
+        s.s_velocityX = s.s_velocityY = s.s_accelX = s.s_accelY = 0;
+        s.s_arcDistance = 0;
+        s.s_arcHeight = 128;
+        setPlayerState(25, 0, player);
+        requestEffectSound(9);
+        return;
+    }
+    if ((keys.s_keysPressed & kFire) != 0) {
+        showSubState(player, 2);
+        return;
+    }
+    const int32_t direction = directionOf(keys.s_keysHeld & kDirections);
+    if (direction == 0) return;
+    const int32_t facing = s.s_inputDirection;
+    if (direction == facing || direction == CObject::oppositeDirectionOrSame(facing))
+        pushOrPullBlock(player, facing, direction, s.s_playerCollisionMask);
+    else
+        showSubState(player, 2);
+}

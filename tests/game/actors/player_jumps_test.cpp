@@ -1,0 +1,533 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/core/game_input.h"
+#include "framework/sprite/sprite_instance.h"
+#include "game/world/map_movement_statics.h"
+#include "tests/game/actors/player_fixture.h"
+#include "tests/game/cell_grid_fixture.h"
+
+namespace mrc::test {
+namespace {
+
+// The player's box: 32 x 32 pixels standing on its anchor (left = x - 16, bottom = y); box tests
+// sample its left edge and 31 px on.
+class PlayerJumpsTest : public PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        cs().s_boxOffsetX = 16;
+        cs().s_boxOffsetY = 32;
+        cs().s_boxWidth = 32;
+        cs().s_boxHeight = 32;
+        cs().s_state25Blocked = 0;
+        Game::stateStatics.s_playMode = 2;
+        Game::objects.s_playerFlags = 0x2000;  // anchors in use
+        keys(0, 0);
+    }
+
+    // 40 x 12 cells, '2' (0x0002) the floor row 7: the player at (320, 224) stands on it.
+    static void level(std::vector<std::string> rows = {}) {
+        if (rows.empty()) {
+            rows.assign(12, std::string(40, '.'));
+            rows[7] = std::string(40, '2');
+        }
+        CellGridTest::useLevel(rows);
+        Game::grids.s_currentGrid = Game::grids.s_levelGrid;
+    }
+    static void setCell(int32_t column, int32_t row, int32_t value) {
+        auto* cells = static_cast<ShortArray*>(Game::grids.s_levelGrid->elements()[column]);
+        cells->elements()[row] = static_cast<int16_t>(value);
+    }
+    static void keys(int32_t held, int32_t pressed) {
+        GameInput::inputStatics.s_keysHeld = held;
+        GameInput::inputStatics.s_keysPressed = pressed;
+    }
+    void place(int32_t x, int32_t y) {
+        player->m_sprite->x = x << 14;
+        player->m_sprite->y = y << 14;
+    }
+    void endAnimation() { player->m_sprite->ended = 1; }
+    static MapMovementStatics& mm() { return Game::mapMovement; }
+    int32_t sub() const { return cs().s_playerStateParam; }
+    int32_t state() const { return cs().s_playerState; }
+};
+
+// ---- airborne ----
+
+TEST_F(PlayerJumpsTest, AJumpPassesItsSubStatesAndLandsAtItsStartHeight) {
+    level();
+    Game::stateStatics.s_frameTime = 33;
+    cs().s_arcDistance = 192;
+    cs().s_arcHeight = 128;
+    Game::setPlayerState(25, 5, player);
+    std::vector<int32_t> seen{sub()};
+    int32_t top = kY;
+    for (int32_t frame = 0; frame < 200 && state() == 25; ++frame) {
+        Game::moveAirborne(player);
+        CObject::integrateVelocity();
+        endAnimation();
+        Game::updateAirborne(player);
+        top = std::min(top, player->m_sprite->y >> 14);
+        if (state() == 25 && sub() != seen.back()) seen.push_back(sub());
+    }
+    EXPECT_EQ(seen, (std::vector<int32_t>{5, 6, 7, 8, 4}));
+    EXPECT_EQ(state(), 0);
+    EXPECT_EQ(player->m_sprite->y, kY << 14) << "back on the floor it left";
+    EXPECT_NEAR(kY - top, 128, 8) << "the jump's height";
+    EXPECT_GT(player->m_sprite->x >> 14, kX + 100) << "a moving jump";
+}
+
+TEST_F(PlayerJumpsTest, NoSubStepMovesMoreThan16PixelsAndAStillPlayerTakesTheBoxTest) {
+    level();
+    place(kX, 100);  // in the air
+    cs().s_playerState = 25;
+    Game::stateStatics.s_frameTime = 100;
+    cs().s_velocityX = 0;
+    cs().s_velocityY = 0;
+    ps().s_playerBlocked = true;
+    Game::moveAirborne(player);
+    EXPECT_FALSE(ps().s_playerBlocked) << "a free box";
+    EXPECT_EQ(player->m_sprite->y, 100 << 14);
+    // 400 px/s for 100 ms into a wall 20 px to the right: stopped at the wall, not through it.
+    setCell(12, 2, 0x0002);
+    setCell(12, 3, 0x0002);
+    place(340, 120);
+    cs().s_velocityX = 400 << 14;
+    Game::moveAirborne(player);
+    EXPECT_TRUE(ps().s_playerBlocked);
+    EXPECT_LE((player->m_sprite->x >> 14) + 16, 384) << "the box's right edge at the wall";
+}
+
+TEST_F(PlayerJumpsTest, TheFallAccelerationFollowsTheFrameTime) {
+    level();
+    place(kX, 100);
+    struct Case {
+        int64_t frameTime;
+        int32_t accel;
+    };
+    // ((128 x 2000000 / (600 - t)) / (600 - t)) << 14
+    for (const Case& c : {Case{33, 796 << 14}, Case{100, 1024 << 14}}) {
+        Game::stateStatics.s_frameTime = c.frameTime;
+        cs().s_playerState = 25;
+        cs().s_playerStateParam = 6;
+        cs().s_arcHeight = 128;
+        cs().s_velocityY = 0;  // the top of the rise
+        Game::updateAirborne(player);
+        EXPECT_EQ(sub(), 7) << c.frameTime;
+        EXPECT_EQ(cs().s_accelY, c.accel) << c.frameTime;
+        EXPECT_EQ(cs().s_velocityY, 0) << c.frameTime;
+    }
+}
+
+TEST_F(PlayerJumpsTest, TheOppositeKeyTurnsAMovingJumpVertical) {
+    level();
+    place(kX, 100);
+    struct Case {
+        int32_t from, to;
+    };
+    for (const Case& c : {Case{6, 1}, Case{7, 2}, Case{8, 3}}) {
+        cs().s_playerState = 25;
+        cs().s_playerStateParam = c.from;
+        cs().s_inputDirection = cs().s_moveDirection = CObject::kRight;
+        cs().s_velocityX = 1638400;
+        cs().s_accelX = 100;
+        cs().s_velocityY = -100;  // still rising: no sub-state step
+        keys(0x1010, 0);         // the facing's key changes nothing
+        Game::updateAirborne(player);
+        EXPECT_EQ(sub(), c.from);
+        keys(0x0408, 0);
+        Game::updateAirborne(player);
+        EXPECT_EQ(sub(), c.to) << c.from;
+        EXPECT_EQ(cs().s_inputDirection, CObject::kLeft);
+        EXPECT_EQ(cs().s_velocityX, 0);
+        EXPECT_EQ(cs().s_accelX, 0);
+    }
+    // In the vertical jump the keys steer; none stops the drift; a pending script hides the keys.
+    keys(0x1010, 0);
+    Game::updateAirborne(player);
+    EXPECT_EQ(cs().s_inputDirection, CObject::kRight);
+    EXPECT_EQ(cs().s_velocityX, 1638400);
+    EXPECT_EQ(cs().s_accelX, 983040);
+    ps().s_pendingScript = 3;
+    Game::updateAirborne(player);
+    EXPECT_EQ(cs().s_velocityX, 0);
+    EXPECT_EQ(cs().s_accelX, 0);
+}
+
+TEST_F(PlayerJumpsTest, ThePitKillsAndTheSettleHoldWaitsForAFreeBox) {
+    level();
+    place(kX, 100);
+    cs().s_playerState = 25;
+    cs().s_playerStateParam = 8;
+    cs().s_state25Blocked = 1;  // settled onto a ledge: the box still overlaps it
+    setCell(10, 2, 0x0002);
+    Game::updateAirborne(player);
+    EXPECT_EQ(cs().s_state25Blocked, 1);
+    EXPECT_EQ(state(), 25);
+    setCell(10, 2, 0x0010);  // a screen-edge cell: ignored by the hold's test
+    Game::updateAirborne(player);
+    EXPECT_EQ(cs().s_state25Blocked, 0);
+    setCell(10, 3, 0x2020);  // the cell at the player's anchor
+    Game::updateAirborne(player);
+    EXPECT_EQ(state(), 6);
+}
+
+TEST_F(PlayerJumpsTest, TheEdgeSlideNeedsExactlyOneSupportedCorner) {
+    struct Case {
+        const char* name;
+        bool left, right;
+        bool slides;
+        int32_t facing;
+    };
+    const Case cases[] = {
+        {"none", false, false, false, CObject::kDown},
+        {"left", true, false, true, CObject::kLeft},
+        {"right", false, true, true, CObject::kRight},
+        {"both", true, true, false, CObject::kDown},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> rows(12, std::string(40, '.'));
+        // The box spans x 304-335: column 9 holds its left corner, column 10 its right.
+        if (c.left) rows[7][9] = '2';
+        if (c.right) rows[7][10] = '2';
+        level(rows);
+        place(kX, kY);
+        cs().s_playerState = 25;
+        cs().s_playerStateParam = 8;
+        cs().s_inputDirection = cs().s_moveDirection = CObject::kDown;
+        EXPECT_EQ(Game::tryEdgeSlide(player), c.slides) << c.name;
+        EXPECT_EQ(cs().s_inputDirection, c.facing) << c.name;
+        EXPECT_EQ(sub(), c.slides ? 9 : 8) << c.name;
+    }
+    // The edge step itself never slides again.
+    EXPECT_FALSE(Game::tryEdgeSlide(player));
+}
+
+TEST_F(PlayerJumpsTest, TheEdgeStepFallsOnceTheLeadingEdgeIsOffTheLedge) {
+    std::vector<std::string> rows(12, std::string(40, '.'));
+    for (int32_t c = 0; c <= 10; ++c) rows[7][static_cast<std::size_t>(c)] = '2';  // the ledge ends at x 352
+    level(rows);
+    place(kX, kY);
+    Game::startStandingJump(player, 2);
+    EXPECT_EQ(state(), 25);
+    EXPECT_EQ(sub(), 9);
+    Game::updateAirborne(player);
+    EXPECT_EQ(sub(), 9) << "the leading edge is still on the ledge";
+    place(350, kY);  // the right edge at 365, over column 11
+    Game::updateAirborne(player);
+    EXPECT_EQ(state(), 25);
+    EXPECT_EQ(sub(), 3) << "a fall";
+    EXPECT_EQ((player->m_sprite->x >> 14) - 16, 352) << "the box wholly in the free column";
+}
+
+// ---- the anchor scan ----
+
+TEST_F(PlayerJumpsTest, TheAnchorScanNeverLooksOutsideTheView) {
+    level();
+    setCell(25, 6, 0x1040);  // x 800-831: just right of the view at camera x 0
+    place(700, kY);          // the box's right edge at 716; the window reaches 940
+    cs().s_inputDirection = CObject::kRight;
+    cs().s_playerState = 0;
+    EXPECT_FALSE(Game::scanForAnchor(player, CObject::kRight));
+    EXPECT_EQ(state(), 0);
+    GameMath::mathStatics.s_cameraX = 100 << 14;
+    Game::objects.s_playerFlags = 0;
+    EXPECT_FALSE(Game::scanForAnchor(player, CObject::kRight)) << "anchors not in use";
+    Game::objects.s_playerFlags = 0x2000;
+    EXPECT_FALSE(Game::scanForAnchor(player, CObject::kLeft)) << "behind the player";
+    ps().s_traversePos = 5;
+    EXPECT_TRUE(Game::scanForAnchor(player, CObject::kRight));
+    EXPECT_EQ(state(), 22);
+    EXPECT_EQ(sub(), 0);
+    EXPECT_EQ(mm().s_chainTargetX, 816);
+    EXPECT_EQ(mm().s_chainTargetY, 208);
+    EXPECT_EQ(ps().s_traversePos, 0);
+    // The top view wants the anchor bit without 64.
+    Game::stateStatics.s_playMode = 0;
+    EXPECT_FALSE(Game::scanForAnchor(player, CObject::kRight));
+}
+
+// ---- the climb ----
+
+TEST_F(PlayerJumpsTest, AClimbRunsItsSubStatesAndLandsInSideView) {
+    level();
+    place(kX, kY);
+    Game::startClimb(player, CObject::kRight, 64, 32, true);
+    EXPECT_EQ(state(), 9);
+    EXPECT_EQ(sub(), 0);
+    EXPECT_EQ(mm().s_moveExtentX, 64 + 16) << "the box's right edge (336) brought to 352";
+    EXPECT_EQ(mm().s_climbStartY, kY);
+    EXPECT_EQ(g_sounds, (std::vector<int32_t>{9}));
+    endAnimation();
+    Game::updateClimb(player);
+    EXPECT_EQ(sub(), 2);
+    EXPECT_EQ(cs().s_stepSpeed, ((80 << 14) / 700) * 1000);
+    Game::updateClimb(player);
+    EXPECT_EQ(sub(), 2);
+    place(kX + 40, 150);  // up in the climb's arc: nothing supports the box
+    mm().s_climbAxisPos = mm().s_climbStartX + (40 << 14);
+    Game::updateClimb(player);
+    EXPECT_EQ(sub(), 4);
+    endAnimation();
+    Game::updateClimb(player);
+    EXPECT_EQ(sub(), 5);
+    place(kX + 80, kY);
+    mm().s_climbAxisPos = mm().s_climbStartX + (80 << 14);
+    Game::updateClimb(player);
+    EXPECT_EQ(sub(), 6) << "supported: the landing";
+    endAnimation();
+    Game::updateClimb(player);
+    EXPECT_EQ(state(), 0);
+}
+
+TEST_F(PlayerJumpsTest, TheTopViewFinishTestsTheTargetWithoutTheSoftCells) {
+    struct Case {
+        int32_t targetCell;
+        bool steersDown;
+    };
+    // 0x20F0 is left out of the target test: a 0x0020 cell does not count, a 0x0002 one does.
+    for (const Case& c : {Case{0x0020, false}, Case{0x0002, true}, Case{0, false}}) {
+        level();
+        Game::stateStatics.s_playMode = 0;
+        place(kX, 200);
+        cs().s_inputDirection = cs().s_moveDirection = CObject::kRight;
+        Game::startClimb(player, CObject::kRight, 64, 32, false);
+        setCell(12, 5, c.targetCell);  // the target box 368-399 x 168-199
+        endAnimation();
+        Game::updateClimb(player);
+        EXPECT_EQ(sub(), 2);
+        EXPECT_EQ((cs().s_moveDirection & CObject::kDown) == CObject::kDown, c.steersDown) << c.targetCell;
+    }
+    // At the end with a free target: no way out of the map found, so the landing shows.
+    cs().s_moveDirection = CObject::kRight;
+    cs().s_playerStateParam = 5;
+    mm().s_climbAxisPos = mm().s_climbStartX + (64 << 14);
+    Game::updateClimb(player);
+    EXPECT_EQ(state(), 9);
+    EXPECT_EQ(sub(), 6);
+}
+
+// ---- hanging ----
+
+TEST_F(PlayerJumpsTest, TheHangTraversesAt160PixelsASecond) {
+    level();
+    place(kX, 100);
+    cs().s_playerState = 16;
+    endAnimation();
+    Game::updateHangDrop(player);
+    EXPECT_EQ(state(), 10);
+    EXPECT_EQ(sub(), 1);
+    EXPECT_EQ(ps().s_traversePos, 50 << 14);
+    keys(0x0408, 0);
+    Game::updateHang(player);
+    EXPECT_EQ(sub(), 7);
+    EXPECT_EQ(cs().s_stepSpeed, 2621440);
+    EXPECT_EQ(cs().s_inputDirection, CObject::kLeft);
+    keys(0x1010, 0);
+    Game::updateHang(player);
+    EXPECT_EQ(sub(), 7);
+    EXPECT_EQ(cs().s_inputDirection, CObject::kRight) << "turned";
+    keys(0, 0);
+    Game::updateHang(player);
+    EXPECT_EQ(sub(), 2);
+    EXPECT_EQ(cs().s_stepSpeed, 0);
+    endAnimation();
+    Game::updateHang(player);
+    EXPECT_EQ(sub(), 1);
+}
+
+TEST_F(PlayerJumpsTest, ThePullUpChoosesByTheView) {
+    struct Case {
+        int32_t from;
+        bool roomAbove;
+        int32_t pressed;
+        int32_t to;
+    };
+    const Case cases[] = {
+        {1, true, 0x102, 8}, {1, false, 0x102, 3}, {5, true, 0x102, 9},
+        {5, false, 0x102, 6}, {1, true, 0x200, 8}, {1, true, 0x80, 1},  // the jump key away from the facing
+    };
+    for (const Case& c : cases) {
+        level();
+        place(kX, 100);
+        cs().s_playerState = 10;
+        cs().s_playerStateParam = c.from;
+        cs().s_inputDirection = CObject::kRight;
+        if (!c.roomAbove) {
+            setCell(9, 2, 0x0002);  // the box (and the side box beside x) overlap it
+            setCell(10, 2, 0x0002);
+        }
+        keys(0, c.pressed);
+        Game::updateHang(player);
+        EXPECT_EQ(sub(), c.to) << c.from << " " << c.roomAbove << " " << c.pressed;
+    }
+    // In view the pull-up ends standing; out of view it drops back once the view allows.
+    level();
+    cs().s_playerStateParam = 3;
+    keys(0, 0);
+    Game::updateHang(player);
+    EXPECT_EQ(state(), 25) << "settled onto the ground";
+    cs().s_playerState = 10;
+    cs().s_playerStateParam = 8;
+    place(kX, 100);
+    setCell(10, 2, 0x0002);
+    Game::updateHang(player);
+    EXPECT_EQ(sub(), 3) << "left the view";
+    endAnimation();
+    Game::updateHang(player);
+    EXPECT_EQ(state(), 0);
+}
+
+TEST_F(PlayerJumpsTest, LettingGoAwayFromTheTraverseCentreFallsSideways) {
+    struct Case {
+        int32_t pos;
+        int32_t facing;
+        int32_t extent;
+        int32_t sub;
+    };
+    for (const Case& c : {Case{80 << 14, CObject::kRight, 30, 8}, Case{20 << 14, CObject::kLeft, 30, 8},
+                          Case{50 << 14, CObject::kDown, 0, 3}}) {
+        level();
+        place(kX, 100);
+        cs().s_playerState = 10;
+        cs().s_playerStateParam = 1;
+        cs().s_inputDirection = CObject::kDown;
+        ps().s_traversePos = c.pos;
+        keys(0, 0x4004);
+        Game::updateHang(player);
+        EXPECT_EQ(state(), 25);
+        EXPECT_EQ(sub(), c.sub);
+        EXPECT_EQ(cs().s_inputDirection, c.facing);
+        EXPECT_EQ(cs().s_arcDistance, c.extent);
+        EXPECT_EQ(cs().s_arcHeight, 128);
+    }
+}
+
+// ---- the block ----
+
+TEST_F(PlayerJumpsTest, GrabbingABlockLinesThePlayerUpWithIt) {
+    level();
+    // A block of 2 x 2 cells at (400, 160).
+    CObject* block = object(7, 13, {{2, 2}, {3, 2}}, 50, 400, 160);
+    struct Case {
+        int32_t facing;
+        int32_t x, y;
+        int32_t alignedX, alignedY;
+    };
+    const Case cases[] = {
+        {CObject::kRight, 300, 300, 300, 224}, {CObject::kRight, 300, 100, 300, 160},
+        {CObject::kLeft, 500, 200, 500, 200},  {CObject::kDown, 380, 100, 400, 100},
+        {CObject::kUp, 480, 300, 464, 300},
+    };
+    for (const Case& c : cases) {
+        cs().s_playerState = 0;
+        cs().s_inputDirection = c.facing;
+        place(c.x, c.y);
+        ps().s_grabEndPending = 3;
+        Game::grabBlock(block, player);
+        EXPECT_EQ(player->m_sprite->x >> 14, c.alignedX) << c.facing;
+        EXPECT_EQ(player->m_sprite->y >> 14, c.alignedY) << c.facing;
+        EXPECT_EQ(CObject::statics.s_grabbedBlock, block);
+        EXPECT_EQ(ps().s_grabEndPending, 0);
+        EXPECT_EQ(state(), 21);
+        EXPECT_EQ(sub(), 0);
+        cs().s_playerStateParam = 3;
+        CObject::statics.s_grabbedBlock = nullptr;
+    }
+}
+
+TEST_F(PlayerJumpsTest, TheGrabHoldsPushesAndLetsGo) {
+    level();
+    CObject* block = object(7, 13, {{2, 1}, {3, 1}, {9, 1}, {10, 1}}, 50, 336, 192);
+    cs().s_inputDirection = CObject::kRight;
+    Game::grabBlock(block, player);
+    ps().s_playerBlocked = false;
+    Game::updateBlockGrab(player);
+    EXPECT_EQ(sub(), 0) << "still walking up to the block";
+    ps().s_playerBlocked = true;
+    Game::updateBlockGrab(player);
+    EXPECT_EQ(sub(), 1);
+    endAnimation();
+    Game::updateBlockGrab(player);
+    EXPECT_EQ(sub(), 3);
+    // Sub-states 4 and 6 start the move at 160 px/s with sound 10.
+    for (int32_t start : {4, 6}) {
+        g_sounds.clear();
+        cs().s_playerStateParam = start;
+        endAnimation();
+        Game::updateBlockGrab(player);
+        EXPECT_EQ(sub(), start + 1);
+        EXPECT_EQ(cs().s_stepSpeed, 2621440);
+        EXPECT_EQ(g_sounds, (std::vector<int32_t>{10}));
+    }
+    // A direction across the facing lets go; the letting-go ends the grab.
+    cs().s_playerStateParam = 3;
+    keys(0x4004, 0);
+    Game::updateBlockGrab(player);
+    EXPECT_EQ(sub(), 2);
+    keys(0, 0);
+    endAnimation();
+    Game::updateBlockGrab(player);
+    EXPECT_EQ(state(), 0);
+    EXPECT_TRUE(isNull(CObject::statics.s_grabbedBlock));
+    // Up in side view jumps off the block: a vertical take-off with sound 9.
+    Game::grabBlock(block, player);
+    cs().s_playerStateParam = 3;
+    g_sounds.clear();
+    keys(0, 0x102);
+    Game::updateBlockGrab(player);
+    EXPECT_EQ(state(), 25);
+    EXPECT_EQ(sub(), 0);
+    EXPECT_EQ(cs().s_arcDistance, 0);
+    EXPECT_EQ(cs().s_arcHeight, 128);
+    EXPECT_EQ(g_sounds, (std::vector<int32_t>{9}));
+    EXPECT_TRUE(isNull(CObject::statics.s_grabbedBlock));
+    // Without a floor under the held block's player in side view, the player drops it and falls.
+    keys(0, 0);
+    cs().s_playerState = 0;
+    Game::grabBlock(block, player);
+    cs().s_playerStateParam = 3;
+    place(kX, 100);
+    Game::updateBlockGrab(player);
+    EXPECT_EQ(state(), 25);
+    EXPECT_TRUE(isNull(CObject::statics.s_grabbedBlock));
+}
+
+TEST_F(PlayerJumpsTest, ABlockRemovedDuringTheMoveEndsTheGrabWhenItStops) {
+    level();
+    CObject* block = object(7, 13, {{2, 1}, {3, 1}}, 50, 336, 192);
+    struct Case {
+        int32_t sub;
+        int32_t pending;
+        int32_t state;
+        int32_t facing;
+    };
+    for (const Case& c : {Case{5, 0, 21, CObject::kRight}, Case{5, -1, 0, CObject::kRight},
+                          Case{7, 0, 21, CObject::kLeft}, Case{7, -1, 0, CObject::kLeft}}) {
+        cs().s_playerState = 0;
+        cs().s_inputDirection = CObject::kRight;
+        place(kX, kY);
+        Game::grabBlock(block, player);
+        cs().s_playerStateParam = c.sub;
+        ps().s_grabEndPending = c.pending;
+        ps().s_playerBlocked = false;
+        Game::updateBlockGrab(player);
+        EXPECT_EQ(sub(), c.sub) << "the move goes on";
+        EXPECT_EQ(ps().s_grabEndPending, c.pending);
+        ps().s_playerBlocked = true;
+        Game::updateBlockGrab(player);
+        EXPECT_EQ(state(), c.state) << c.sub << " " << c.pending;
+        EXPECT_EQ(ps().s_grabEndPending, 0);
+        EXPECT_EQ(isNull(CObject::statics.s_grabbedBlock), c.pending != 0);
+        EXPECT_EQ(cs().s_inputDirection, c.facing) << "a pull turns the player back to the block";
+        if (c.state == 21) {
+            EXPECT_EQ(sub(), 3);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace mrc::test
