@@ -34,6 +34,9 @@ bool Game::updateProgressFade() {
 void Game::paintFadeOverlay(Graphics*) { GAME_NOT_BUILT_YET("Game::paintFadeOverlay"); }
 void Game::checkAllTriggered() { GAME_NOT_BUILT_YET("Game::checkAllTriggered"); }
 void Game::updateOverlayAnims() { GAME_NOT_BUILT_YET("Game::updateOverlayAnims"); }
+void Game::placeMovedObjectBesidePlayer(CObject*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
+    GAME_NOT_BUILT_YET("Game::placeMovedObjectBesidePlayer");
+}
 
 // ---- world/level_tables.cpp ----
 
@@ -120,13 +123,6 @@ void Game::killPlayer() {
     if (auto seam = mrc::pendingSeams().killPlayer) seam();
 }
 
-// ---- actors/player_movement.cpp ----
-
-void Game::updatePlayerMovement(CObject* player) {
-    GAME_NOT_BUILT_YET("Game::updatePlayerMovement");
-    if (auto seam = mrc::pendingSeams().updatePlayerMovement) seam(player);
-}
-
 // ---- actors/player_jumps.cpp ----
 
 bool Game::placeInArea(CObject* o, IntArray* area) {
@@ -134,6 +130,18 @@ bool Game::placeInArea(CObject* o, IntArray* area) {
     auto seam = mrc::pendingSeams().placeInArea;
     return seam ? seam(o, area) : false;
 }
+void Game::movePlayerAirborne(CObject*) { GAME_NOT_BUILT_YET("Game::movePlayerAirborne"); }
+void Game::updatePlayerAirborne(CObject*) { GAME_NOT_BUILT_YET("Game::updatePlayerAirborne"); }
+void Game::updatePlayerClimb(CObject*) { GAME_NOT_BUILT_YET("Game::updatePlayerClimb"); }
+void Game::updatePlayerHang(CObject*) { GAME_NOT_BUILT_YET("Game::updatePlayerHang"); }
+void Game::updatePlayerDrop(CObject*) { GAME_NOT_BUILT_YET("Game::updatePlayerDrop"); }
+void Game::updatePlayerBlockPush(CObject*) { GAME_NOT_BUILT_YET("Game::updatePlayerBlockPush"); }
+void Game::startPlayerClimb(CObject*, int32_t, int32_t, int32_t) { GAME_NOT_BUILT_YET("Game::startPlayerClimb"); }
+void Game::startPlayerClimbPlain(CObject*, int32_t, int32_t, int32_t) {
+    GAME_NOT_BUILT_YET("Game::startPlayerClimbPlain");
+}
+void Game::scanForAnchor(CObject*, int32_t) { GAME_NOT_BUILT_YET("Game::scanForAnchor"); }
+void Game::grabBlock(CObject*, CObject*) { GAME_NOT_BUILT_YET("Game::grabBlock"); }
 
 // ---- actors/player_attacks.cpp ----
 
@@ -141,6 +149,10 @@ int32_t Game::playerAction() {
     GAME_NOT_BUILT_YET("Game::playerAction");
     return -1;
 }
+void Game::updatePlayerAttack(CObject*) { GAME_NOT_BUILT_YET("Game::updatePlayerAttack"); }
+void Game::updatePlayerDevice(CObject*) { GAME_NOT_BUILT_YET("Game::updatePlayerDevice"); }
+void Game::updatePlayerAiming(CObject*) { GAME_NOT_BUILT_YET("Game::updatePlayerAiming"); }
+void Game::startItemSpecial(CObject*, int32_t) { GAME_NOT_BUILT_YET("Game::startItemSpecial"); }
 void CObject::remove(CObject* o) {
     GAME_NOT_BUILT_YET("CObject::remove");
     if (auto seam = mrc::pendingSeams().remove) seam(o);
