@@ -113,9 +113,7 @@ void Game::updatePlayerRecover(CObject* player) {
     const int32_t sub = s.s_playerStateParam;
     if (sub >= 0 && sub <= 3 && animationEnded(player)) setPlayerState(playerStatics.s_recoverState, 0, player);
     if (playMode() != 2 || s.s_playerState != 13 || sub == 2 || sub < 0 || sub > 3) return;
-    if (!CObject::canMoveTo(player, s.s_boxOffsetX, s.s_boxOffsetY, s.s_boxWidth, s.s_boxHeight,
-                            s.s_playerCollisionMask))
-        return;
+    if (!unsupportedAt(player, 0)) return;
     if (playerStatics.s_recoverState == 6) setPlayerState(6, 0, player);
     else CObject::enterPlayerState25(player, 0, kJumpHeight);
 }

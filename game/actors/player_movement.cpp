@@ -3,6 +3,7 @@
 // jump test. The other ground states' handlers are in player_ground.cpp. Game thread only.
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 
 #include "framework/core/game_input.h"
 #include "framework/core/qxlib.h"
@@ -161,6 +162,70 @@ void updateRegion(CObject* player) {
     else if (index == -1) index = region;
 }
 
+// The handler tables: per state its handler in play mode 0 and in play mode 2.
+using Handler = void (*)(CObject*);
+struct HandlerRow {
+    Handler mode0, mode2;
+};
+
+void shared(CObject*) { Game::playerAction(); }
+void oneShot0(CObject* p) {
+    Game::standMode0(p);
+    Game::endOneShot(p);
+}
+void oneShot2(CObject* p) {
+    Game::standMode2(p);
+    Game::endOneShot(p);
+}
+
+constexpr HandlerRow kHandlers[] = {
+    {Game::standMode0, Game::standMode2},                       // 0
+    {Game::walkMode0, Game::walkMode2},                         // 1
+    {Game::runMode0, Game::runMode2},                           // 2
+    {Game::updatePlayerBrake, Game::updatePlayerBrake},         // 3
+    {shared, shared},                                           // 4
+    {shared, shared},                                           // 5
+    {shared, shared},                                           // 6
+    {Game::updatePlayerAttack, Game::updatePlayerAttack},       // 7
+    {shared, shared},                                           // 8
+    {Game::updatePlayerClimb, Game::updatePlayerClimb},         // 9
+    {shared, Game::updatePlayerHang},                           // 10
+    {shared, shared},                                           // 11
+    {shared, shared},                                           // 12
+    {Game::updatePlayerRecover, Game::updatePlayerRecover},     // 13
+    {Game::updatePlayerPushOut, shared},                        // 14
+    {shared, shared},                                           // 15
+    {shared, Game::updatePlayerDrop},                           // 16
+    {Game::updatePlayerCharge, shared},                         // 17
+    {shared, shared},                                           // 18
+    {oneShot0, oneShot2},                                       // 19
+    {Game::updatePlayerDevice, Game::updatePlayerDevice},       // 20
+    {Game::updatePlayerBlockPush, Game::updatePlayerBlockPush}, // 21
+    {Game::updatePlayerCentring, Game::updatePlayerCentring},   // 22
+    {oneShot0, oneShot2},                                       // 23
+    {Game::updatePlayerAiming, Game::updatePlayerAiming},       // 24
+    {shared, Game::updatePlayerAirborne},                       // 25
+};
+
+Handler handlerOf(int32_t state, int32_t column) {
+    if (state < 0 || state >= static_cast<int32_t>(std::size(kHandlers))) return shared;
+    return column == 0 ? kHandlers[state].mode0 : kHandlers[state].mode2;
+}
+
+// A walking player follows the held direction; while it is blocked its run start stays where it
+// is, so that the gear never rises.
+void keepWalking(CObject* player, int32_t direction) {
+    CObject::Statics& s = cs();
+    if (direction != s.s_moveDirection) {
+        CObject::setInput(direction);
+        CObject::selectAnimation(player->m_sprite, -1);
+    }
+    if (ps().s_playerBlocked) {
+        s.s_anchorX = player->m_sprite->x;
+        s.s_anchorY = player->m_sprite->y;
+    }
+}
+
 }  // namespace
 
 // ---- the movement step ----
@@ -193,53 +258,10 @@ void Game::updatePlayerMovement(CObject* player) {
 
 void Game::playerHandlerMode0(CObject* player) {
     updateRegion(player);
-    switch (cs().s_playerState) {
-        case 0: standMode0(player); break;
-        case 1: walkMode0(player); break;
-        case 2: runMode0(player); break;
-        case 3: updatePlayerBrake(player); break;
-        case 7: updatePlayerAttack(player); break;
-        case 9: updatePlayerClimb(player); break;
-        case 13: updatePlayerRecover(player); break;
-        case 14: updatePlayerPushOut(player); break;
-        case 17: updatePlayerCharge(player); break;
-        case 19:
-        case 23:
-            standMode0(player);
-            endOneShot(player);
-            break;
-        case 20: updatePlayerDevice(player); break;
-        case 21: updatePlayerBlockPush(player); break;
-        case 22: updatePlayerCentring(player); break;
-        case 24: updatePlayerAiming(player); break;
-        default: playerAction(); break;
-    }
+    handlerOf(cs().s_playerState, 0)(player);
 }
 
-void Game::playerHandlerMode2(CObject* player) {
-    switch (cs().s_playerState) {
-        case 0: standMode2(player); break;
-        case 1: walkMode2(player); break;
-        case 2: runMode2(player); break;
-        case 3: updatePlayerBrake(player); break;
-        case 7: updatePlayerAttack(player); break;
-        case 9: updatePlayerClimb(player); break;
-        case 10: updatePlayerHang(player); break;
-        case 13: updatePlayerRecover(player); break;
-        case 16: updatePlayerDrop(player); break;
-        case 19:
-        case 23:
-            standMode2(player);
-            endOneShot(player);
-            break;
-        case 20: updatePlayerDevice(player); break;
-        case 21: updatePlayerBlockPush(player); break;
-        case 22: updatePlayerCentring(player); break;
-        case 24: updatePlayerAiming(player); break;
-        case 25: updatePlayerAirborne(player); break;
-        default: playerAction(); break;
-    }
-}
+void Game::playerHandlerMode2(CObject* player) { handlerOf(cs().s_playerState, 1)(player); }
 
 // ---- the common ground input ----
 
@@ -315,9 +337,7 @@ void Game::standMode0(CObject* player) {
 }
 
 void Game::standMode2(CObject* player) {
-    const CObject::Statics& s = cs();
-    if (CObject::canMoveTo(player, s.s_boxOffsetX, s.s_boxOffsetY, s.s_boxWidth, s.s_boxHeight,
-                           s.s_playerCollisionMask)) {
+    if (unsupportedAt(player, 0)) {
         CObject::enterPlayerState25(player, 0, kJumpHeight);
         return;
     }
@@ -356,27 +376,17 @@ void Game::changePlayerDirection(CObject* player, int32_t direction) {
 
 void Game::walkMode0(CObject* player) {
     if (playerGroundInput(player, false) == kInputOther) return;
-    CObject::Statics& s = cs();
     const int32_t direction = heldDirection();
     if (direction == 0) {
         setPlayerState(0, 0, player);
         return;
     }
-    if (direction != s.s_moveDirection) {
-        CObject::setInput(direction);
-        CObject::selectAnimation(player->m_sprite, -1);
-    }
-    if (ps().s_playerBlocked) {
-        s.s_anchorX = player->m_sprite->x;
-        s.s_anchorY = player->m_sprite->y;
-        CObject::slideAroundCorner(player);
-    }
+    keepWalking(player, direction);
+    if (ps().s_playerBlocked) CObject::slideAroundCorner(player);
 }
 
 void Game::walkMode2(CObject* player) {
-    CObject::Statics& s = cs();
-    if (CObject::canMoveTo(player, s.s_boxOffsetX, s.s_boxOffsetY, s.s_boxWidth, s.s_boxHeight,
-                           s.s_playerCollisionMask)) {
+    if (unsupportedAt(player, 0)) {
         edgeStep(player);
         return;
     }
@@ -391,14 +401,7 @@ void Game::walkMode2(CObject* player) {
         setPlayerState(0, 0, player);
         return;
     }
-    if (direction != s.s_moveDirection) {
-        CObject::setInput(direction);
-        CObject::selectAnimation(player->m_sprite, -1);
-    }
-    if (ps().s_playerBlocked) {
-        s.s_anchorX = player->m_sprite->x;
-        s.s_anchorY = player->m_sprite->y;
-    }
+    keepWalking(player, direction);
 }
 
 void Game::runMode0(CObject* player) {
@@ -410,9 +413,7 @@ void Game::runMode0(CObject* player) {
 void Game::runMode2(CObject* player) {
     if (playerJumpTest(player)) return;
     if (playerGroundInput(player, false) == kInputOther) return;
-    const CObject::Statics& s = cs();
-    if (!CObject::canMoveTo(player, s.s_boxOffsetX, s.s_boxOffsetY, s.s_boxWidth, s.s_boxHeight,
-                            s.s_playerCollisionMask)) {
+    if (!unsupportedAt(player, 0)) {
         changePlayerDirection(player, heldDirection());
         return;
     }
