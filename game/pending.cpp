@@ -112,23 +112,16 @@ void Game::killPlayer() {
     if (auto seam = mrc::pendingSeams().killPlayer) seam();
 }
 
-// ---- actors/player_movement.cpp ----
-
-void Game::updatePlayerMovement(CObject* player) {
-    GAME_NOT_BUILT_YET("Game::updatePlayerMovement");
-    if (auto seam = mrc::pendingSeams().updatePlayerMovement) seam(player);
-}
-bool Game::startPushOut(CObject*) {
-    GAME_NOT_BUILT_YET("Game::startPushOut");
-    return false;
-}
-
 // ---- actors/player_attacks.cpp ----
 
 int32_t Game::playerAction() {
     GAME_NOT_BUILT_YET("Game::playerAction");
     return -1;
 }
+void Game::updatePlayerAttack(CObject*) { GAME_NOT_BUILT_YET("Game::updatePlayerAttack"); }
+void Game::updatePlayerDevice(CObject*) { GAME_NOT_BUILT_YET("Game::updatePlayerDevice"); }
+void Game::updatePlayerAiming(CObject*) { GAME_NOT_BUILT_YET("Game::updatePlayerAiming"); }
+void Game::startItemSpecial(CObject*, int32_t) { GAME_NOT_BUILT_YET("Game::startItemSpecial"); }
 void CObject::remove(CObject* o) {
     GAME_NOT_BUILT_YET("CObject::remove");
     if (auto seam = mrc::pendingSeams().remove) seam(o);

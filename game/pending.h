@@ -60,9 +60,6 @@ struct PendingSeams {
     // ---- actors/player_death.cpp ----
     void (*killPlayer)() = nullptr;
 
-    // ---- actors/player_movement.cpp ----
-    void (*updatePlayerMovement)(CObject* player) = nullptr;
-
     // ---- actors/player_attacks.cpp ----
     void (*remove)(CObject* o) = nullptr;
 

@@ -96,7 +96,7 @@ void landAfterClimbTopView(CObject* player) {
         Game::setPlayerState(6, 0, player);
         return;
     }
-    if (!Game::startPushOut(player)) showSubState(player, 6);
+    if (!Game::startPlayerPushOut(player)) showSubState(player, 6);
 }
 
 bool blockedAbove(CObject* player) {

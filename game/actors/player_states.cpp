@@ -157,6 +157,7 @@ void Game::initPlayerStatics() {
     p.s_playerTimer = p.s_playerTimerC = p.s_idleTimer = p.s_sequenceTimer = p.s_effectTimer = -1;
     p.s_pendingScript = -1;
     p.s_groundY = -1;
+    p.s_playerRegion = -1;
     p.s_savedFacing = CObject::kDown;
     p.s_itemAreaRect = mrc::ApplicationImpl::getApplication()->objectManager->newIntArray(4);
 }

@@ -37,6 +37,9 @@ struct PlayerStatics {
     int32_t s_itemEffectMask;        // bit per item kind 0-4
     int32_t s_effectTimer;           // restarted by the item effects
     int32_t s_itemEffectScale;       // 16 fraction bits
+    // The movement step.
+    bool s_stepMoved;        // the player's position changed in this frame's move
+    int32_t s_playerRegion;  // the map region the player entered, -1 none
     MRC_REF_FIELDS(&PlayerStatics::s_groundObject, &PlayerStatics::s_itemAreaRect,
                    &PlayerStatics::s_upgradeOffered, &PlayerStatics::s_itemEffectSprites);
 };

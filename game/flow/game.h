@@ -1559,11 +1559,47 @@ public:
     static void updateDeath(CObject* player);
     static void killPlayer();
 
-    // ---- actors/player_movement.cpp: not built yet (game/pending.cpp) ----
-    // The movement step with the per-state handler of the play mode.
+    // ---- actors/player_movement.cpp: the movement step, the handler tables, standing, walking, running ----
+    // Once a frame: the ground (or airborne) move in the state's direction, the gears, then the
+    // handler of the state in the play mode's table (play modes 0 and 2; none for others).
     static void updatePlayerMovement(CObject* player);
-    // The push-out search out of the map (state 14 when a way out is found); false when none.
-    static bool startPushOut(CObject* player);
+    static void playerHandlerMode0(CObject* player);
+    static void playerHandlerMode2(CObject* player);
+    // The common ground input of stand, walk and run: what it consumed (a held direction, which
+    // turns the player when `turns`, or another action).
+    static constexpr int32_t kInputNone = 0, kInputDirection = 1, kInputOther = 2;
+    static int32_t playerGroundInput(CObject* player, bool turns);
+    // Jump keys (side view) pressed this frame: the take-off; true when a jump started.
+    static bool playerJumpTest(CObject* player);
+    static void standMode0(CObject* player);
+    static void standMode2(CObject* player);
+    static void walkMode0(CObject* player);
+    static void walkMode2(CObject* player);
+    static void runMode0(CObject* player);
+    static void runMode2(CObject* player);
+    // Gear 0 in a direction: walking (state 1).
+    static void startPlayerMoving(CObject* player, int32_t direction);
+    // A running player's input: stops when blocked, brakes or turns.
+    static void changePlayerDirection(CObject* player, int32_t direction);
+    // State 3 (braking), served for the fallback handler.
+    static void updatePlayerBrake(CObject* player);
+
+    // ---- actors/player_ground.cpp: the other ground states ----
+    // Searches the nearest free place up, down, left or right in 32-pixel steps inside the grid
+    // and enters state 14 toward it; false when there is none.
+    static bool startPlayerPushOut(CObject* player);
+    static void updatePlayerPushOut(CObject* player);
+    // After a block or a climb: a pit or water cell kills; otherwise the push-out search (when
+    // the box is blocked; its landing sub-state 6 when none) or, without the search, state 0.
+    static void checkPlayerFall(CObject* player, bool searchPushOut);
+    static void updatePlayerRecover(CObject* player);
+    // States 19 and 23 end with their animation.
+    static void endOneShot(CObject* player);
+    static void updatePlayerCentring(CObject* player);
+    static void updatePlayerCharge(CObject* player);
+    // State 15 showing entry n of the player's animation pair table.
+    static void showScriptedPlayerFrame(CObject* player, int32_t entry);
+
 
     // ---- actors/player_jumps.cpp: jumps, falls, edge steps and climbs ----
     // The airborne step of state 25 with the player's velocity: sub-steps of at most 16 px, each
@@ -1597,6 +1633,12 @@ public:
     // ---- actors/player_attacks.cpp: not built yet (game/pending.cpp) ----
     // The fallback handler of the player's states; -1 without a player.
     static int32_t playerAction();
+    // The handlers of states 7, 20 and 24.
+    static void updatePlayerAttack(CObject* player);
+    static void updatePlayerDevice(CObject* player);
+    static void updatePlayerAiming(CObject* player);
+    // The special action of an item kind, from the common ground input.
+    static void startItemSpecial(CObject* player, int32_t item);
     // The pending interaction of the selected item, each frame while it is pending.
     static void runItemInteraction(CObject* player);
 

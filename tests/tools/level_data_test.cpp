@@ -44,6 +44,15 @@ TEST(LevelData, TheLevelPackAndTheMapOfLevelZeroHoldTheirEntries) {
     EXPECT_EQ(types[3][std::size_t(cell(walls, 0, 10))], 14);
     EXPECT_EQ(types[3][std::size_t(cell(walls, 29, 25))], 6) << "the pit's rim";
     EXPECT_EQ(cell(walls, 20, 10), -1);
+    // The courtyard's corridor south of the player's start: walls at columns 8 and 12 over rows
+    // 12-19, open between them and at both ends.
+    for (int y = 12; y < 20; ++y) {
+        EXPECT_EQ(types[3][std::size_t(cell(walls, 8, y))], 14) << y;
+        EXPECT_EQ(types[3][std::size_t(cell(walls, 12, y))], 14) << y;
+        for (int x = 9; x < 12; ++x) EXPECT_EQ(cell(walls, x, y), -1) << x << "," << y;
+    }
+    EXPECT_EQ(cell(walls, 10, 11), -1);
+    EXPECT_EQ(cell(walls, 10, 20), -1);
     // Above the grass the backdrop (three bands of sky, clouds, hills and their tops) never blocks,
     // and the hills' line changes along the map.
     std::set<int> backdrop, hillRows;

@@ -213,7 +213,8 @@ std::vector<uint8_t> levelRecords(int level) {
 
 // Layer 0 animations: 0 high sky, 1 ground, 2 pit floor, 3 grass, 4 middle sky, 5 low sky,
 // 6 cloud, 7 hill, 8 hill top; types 0, 12, 7, 12, then 0 for the scenery.
-// Layer 1 animations: 0 wall, 1 pit rim; types 14, 6.
+// Layer 1 animations: 0 wall, 1 pit rim; types 14, 6. Level 0 (top view) has a corridor south of
+// the player's start to run along, its walls in the air of the side-view levels.
 constexpr int kSky = 0, kGround = 1, kPit = 2, kGrass = 3, kWall = 0, kRim = 1, kEmpty = -1;
 constexpr int kSkyMiddle = 4, kSkyLow = 5, kCloud = 6, kHill = 7, kHillTop = 8;
 const std::vector<uint8_t> kGroundTypes = {0, 12, 7, 12, 0, 0, 0, 0, 0}, kWallTypes = {14, 6};
@@ -239,6 +240,7 @@ int wallCell(int x, int y) {
     if (x == 0 || x == kMapColumns - 1) return kWall;
     if ((x >= 12 && x < 14 && y >= 21 && y < 25) || (x >= 44 && x < 48 && y == 20)) return kWall;
     if ((x == 29 || x == 34) && y == 25) return kRim;
+    if ((x == 8 || x == 12) && y >= 12 && y < 20) return kWall;  // the courtyard's corridor, three cells wide
     return kEmpty;
 }
 

@@ -1,0 +1,190 @@
+// The player's ground handlers beside standing and moving: the push out of a wall and the fall
+// check, recovering, the one-shot states, centring on a tile, charging and scripted frames.
+// Game thread only.
+#include <cstdint>
+#include <cstdlib>
+
+#include "framework/core/game_input.h"
+#include "framework/sprite/sprite_instance.h"
+#include "game/actors/player_movement.h"
+#include "game/actors/player_statics.h"
+#include "game/flow/cell_grid_statics.h"
+#include "game/flow/game.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+#include "game/world/map_movement_statics.h"
+
+using namespace player_movement;
+
+namespace {
+
+constexpr int32_t kCell = 32;
+constexpr int32_t kChargeWaitMs = 1000;
+constexpr int32_t kChargeSwingMs = 400;
+constexpr int32_t kCentreClimbExtent = 128, kCentreClimbHeight = 64;
+
+int32_t gridLength(bool rows) {
+    ObjectArray* grid = Game::grids.s_currentGrid;
+    if (isNull(grid) || grid->length == 0) return 0;
+    if (!rows) return grid->length;
+    auto* column = static_cast<JArray*>(grid->elements()[0]);
+    return isNull(column) ? 0 : column->length;
+}
+
+// Where a point (pixels) lands moved by d pixels in a straight direction.
+void offset(int32_t direction, int32_t d, int32_t& x, int32_t& y) {
+    switch (direction) {
+        case CObject::kUp: y -= d; break;
+        case CObject::kDown: y += d; break;
+        case CObject::kLeft: x -= d; break;
+        case CObject::kRight: x += d; break;
+        default: break;
+    }
+}
+
+bool boxInsideGrid(int32_t x, int32_t y) {
+    const CObject::Statics& s = cs();
+    const int32_t left = x - s.s_boxOffsetX, top = y - s.s_boxOffsetY;
+    return left >= 0 && top >= 0 && left + s.s_boxWidth <= gridLength(false) * kCell &&
+           top + s.s_boxHeight <= gridLength(true) * kCell;
+}
+
+bool animationEnded(CObject* player) { return player->m_sprite->isAnimEnded(); }
+
+}  // namespace
+
+// ---- the push out of a wall ----
+
+bool Game::startPlayerPushOut(CObject* player) {
+    if (!placed(player)) return false;
+    static constexpr int32_t kOrder[] = {CObject::kUp, CObject::kDown, CObject::kLeft, CObject::kRight};
+    const int32_t px = player->m_sprite->x >> 14, py = player->m_sprite->y >> 14;
+    // Distances grow until every direction has left the grid: then nothing can be found.
+    for (int32_t d = kCell;; d += kCell) {
+        bool inside = false;
+        for (int32_t direction : kOrder) {
+            int32_t x = px, y = py;
+            offset(direction, d, x, y);
+            if (!boxInsideGrid(x, y)) continue;
+            inside = true;
+            if (CObject::isBoxBlockedAt(x, y)) continue;
+            CObject::setInput(direction);
+            setPlayerState(14, d, player);
+            return cs().s_playerState == 14;
+        }
+        if (!inside) return false;
+    }
+}
+
+void Game::updatePlayerPushOut(CObject* player) {
+    CObject::Statics& s = cs();
+    const int32_t distance = s.s_playerStateParam << 14;
+    ASpriteInstance* at = player->m_sprite;
+    const bool horizontal = (s.s_inputDirection & 0x1418) != 0;
+    const int32_t moved = horizontal ? std::abs(at->x - s.s_anchorX) : std::abs(at->y - s.s_anchorY);
+    if (moved >= distance) {
+        int32_t x = s.s_anchorX, y = s.s_anchorY;
+        offset(s.s_inputDirection, distance, x, y);
+        at->x = x;
+        at->y = y;
+        setPlayerState(0, 0, player);
+    } else if (isTileMaskAt(player)) {
+        setPlayerState(6, 0, player);
+    }
+}
+
+void Game::checkPlayerFall(CObject* player, bool searchPushOut) {
+    if (!placed(player)) return;
+    if (isTileMaskAt(player)) {
+        setPlayerState(6, 0, player);
+    } else if (!searchPushOut) {
+        setPlayerState(0, 0, player);
+    } else if (!CObject::isBoxBlocked(player) || !startPlayerPushOut(player)) {
+        cs().s_playerStateParam = 6;
+        CObject::selectAnimation(player->m_sprite, -1);
+    }
+}
+
+// ---- recovering and the one-shot states ----
+
+void Game::updatePlayerRecover(CObject* player) {
+    CObject::Statics& s = cs();
+    const int32_t sub = s.s_playerStateParam;
+    if (sub >= 0 && sub <= 3 && animationEnded(player)) setPlayerState(playerStatics.s_recoverState, 0, player);
+    if (playMode() != 2 || s.s_playerState != 13 || sub == 2 || sub < 0 || sub > 3) return;
+    if (!unsupportedAt(player, 0)) return;
+    if (playerStatics.s_recoverState == 6) setPlayerState(6, 0, player);
+    else CObject::enterPlayerState25(player, 0, kJumpHeight);
+}
+
+void Game::endOneShot(CObject* player) {
+    const int32_t state = cs().s_playerState;
+    if ((state == 19 || state == 23) && animationEnded(player)) setPlayerState(0, 0, player);
+}
+
+// ---- centring on a tile ----
+
+void Game::updatePlayerCentring(CObject* player) {
+    CObject::Statics& s = cs();
+    if (s.s_playerStateParam == 0) {
+        updateTimedMode(player);
+        return;
+    }
+    if (s.s_playerStateParam != 1) return;
+    if (playMode() != 2) {
+        // At the target the approach no longer moves the player.
+        if (!playerStatics.s_stepMoved) checkPlayerFall(player, false);
+        return;
+    }
+    const MapMovementStatics& m = mapMovement;
+    const GameInput::Statics& k = GameInput::inputStatics;
+    if (std::abs(m.s_climbAxisPos - m.s_climbStartX) >> 14 >= m.s_moveExtentX) {
+        startClimb(player, s.s_inputDirection, kCentreClimbExtent, kCentreClimbHeight, false);
+        setDelayFromValue(0, kCentreClimbExtent);
+    } else if (k.s_keysHeld & kFireKeys) {
+        scanForAnchor(player, s.s_inputDirection);
+    } else if (k.s_keysPressed & kDownKeys) {
+        CObject::enterPlayerState25(player, kJumpExtent, kJumpHeight);
+    }
+}
+
+// ---- charging ----
+
+void Game::updatePlayerCharge(CObject* player) {
+    CObject::Statics& s = cs();
+    int32_t& timer = playerStatics.s_playerTimer;
+    const bool keyHeld = GameInput::inputStatics.s_keysHeld != 0;
+    const int32_t elapsed = getTimerElapsed(timer);
+    ASpriteInstance* at = player->m_sprite;
+    switch (s.s_playerStateParam) {
+        case 1:
+            if (!keyHeld) {
+                startClimb(player, s.s_inputDirection, kJumpExtent, kJumpHeight, true);
+            } else if (elapsed >= kChargeWaitMs) {
+                s.s_playerStateParam = 2;
+                restartTimer(timer);
+                at->setFrameAtTime(kChargeSwingMs);
+            }
+            break;
+        case 2:
+            at->setFrameAtTime(keyHeld ? elapsed : kChargeSwingMs - elapsed);
+            if (elapsed >= kChargeSwingMs) {
+                s.s_playerStateParam = 1;
+                restartTimer(timer);
+            }
+            break;
+        default:
+            if (timer >= 0) stopTimer(timer);
+            timer = -1;
+            setPlayerState(0, 0, player);
+            break;
+    }
+}
+
+// ---- scripted frames ----
+
+void Game::showScriptedPlayerFrame(CObject* player, int32_t entry) {
+    setPlayerState(15, cs().s_playerStateParam, player);
+    CObject::setPlayerAnimFromPair(player, entry, 0);
+}

@@ -1,0 +1,438 @@
+// The player's movement step and the handler tables of the two play modes: the ground move in
+// sub-steps against the map, the common ground input, standing, walking, running, braking and the
+// jump test. The other ground states' handlers are in player_ground.cpp. Game thread only.
+#include <cstdint>
+#include <cstdlib>
+#include <iterator>
+
+#include "framework/core/game_input.h"
+#include "framework/core/qxlib.h"
+#include "framework/sprite/sprite_instance.h"
+#include "game/actors/player_movement.h"
+#include "game/actors/player_statics.h"
+#include "game/flow/flow_statics.h"
+#include "game/flow/game.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+#include "game/world/level_data_statics.h"
+
+namespace player_movement {
+
+CObject::Statics& cs() { return CObject::statics; }
+PlayerStatics& ps() { return Game::playerStatics; }
+GameInput::Statics& keys() { return GameInput::inputStatics; }
+bool placed(CObject* o) { return !isNull(o) && !isNull(o->m_sprite); }
+int32_t playMode() { return Game::stateStatics.s_playMode; }
+
+int32_t directionOf(int32_t keyMask) { return Game::remapKeys(keyMask & kDirectionKeys); }
+
+bool unsupportedAt(CObject* player, int32_t dx) {
+    const CObject::Statics& s = cs();
+    player->m_sprite->x += dx << 14;
+    const bool free = CObject::canMoveTo(player, s.s_boxOffsetX, s.s_boxOffsetY, s.s_boxWidth, s.s_boxHeight,
+                                         s.s_playerCollisionMask);
+    player->m_sprite->x -= dx << 14;
+    return free;
+}
+
+bool unsupportedAhead(CObject* player) {
+    return unsupportedAt(player, cs().s_inputDirection == CObject::kLeft ? -1 : 1);
+}
+
+void takeOff(CObject* player, int32_t extentX, int32_t subState) {
+    CObject::Statics& s = cs();
+    s.s_arcDistance = extentX;
+    s.s_arcHeight = kJumpHeight;
+    Game::setPlayerState(25, subState, player);
+    s.s_velocityX = s.s_velocityY = s.s_accelX = s.s_accelY = 0;
+    Game::requestEffectSound(kJumpSound);
+}
+
+void edgeStep(CObject* player) {
+    CObject::enterPlayerState25(player, kJumpExtent, kJumpHeight);
+    if (cs().s_playerState == 25) cs().s_playerStateParam = 9;
+}
+
+}  // namespace player_movement
+
+using namespace player_movement;
+
+namespace {
+
+constexpr int32_t kMaxSubStep = 0x40000;  // 16 px
+constexpr int32_t kDiagonalScale = 724;   // of 1024: one axis of a diagonal step
+constexpr int32_t kIdleMs = 1000;
+constexpr int32_t kFirePressWindowMs = 500;
+constexpr int32_t kKey5 = 53;
+
+bool isDiagonal(int32_t d) {
+    return d == 1290 || d == 4370 || d == 17420 || d == 20500;
+}
+
+int32_t heldDirection() { return directionOf(keys().s_keysHeld); }
+
+// The mounted object ahead grabbed for aiming.
+bool pathStep(CObject* player) {
+    Game::FlowStatics& f = Game::flowStatics;
+    return CObject::tryGrabObject(player, f.s_hitListA, f.s_hitListACount) != 0;
+}
+
+// Bit 16 of the collision mask lets a player standing in such a cell walk out of it.
+void updateCollisionMask(CObject* player) {
+    int32_t& mask = cs().s_playerCollisionMask;
+    if (CObject::isBoxBlockedMask(player, kStandBit)) mask &= ~kStandBit;
+    else mask |= kStandBit;
+}
+
+void subStep(CObject* player, int32_t direction, int32_t step) {
+    CObject::Statics& s = cs();
+    const int32_t state = s.s_playerState;
+    if (state == 9) {
+        Game::movePlayer(player, direction, step, 0);
+    } else if (state == 22) {
+        if (s.s_playerStateParam != 1) return;
+        if (playMode() == 2) Game::clampPlayerMove(player, direction, step, 0);
+        else Game::clampPlayerMoveAlt(player, direction, step, 0);
+    } else {
+        const int32_t d = isDiagonal(direction) ? step * kDiagonalScale / 1024 : step;
+        ASpriteInstance* at = player->m_sprite;
+        if (direction & CObject::kRight) at->x += d;
+        else if (direction & CObject::kLeft) at->x -= d;
+        if (direction & CObject::kDown) at->y += d;
+        else if (direction & CObject::kUp) at->y -= d;
+    }
+    if (state != 14 && CObject::isBoxBlocked(player)) {
+        ps().s_playerBlocked = true;
+        CObject::pushPlayer(player, direction, false);
+    }
+    if (state == 21 && s.s_playerStateParam == 7 &&
+        CObject::collidesInDirection(player, direction, s.s_playerCollisionMask, 1, false))
+        ps().s_playerBlocked = true;
+    if (state == 10 && s.s_playerStateParam == 7) {
+        ASpriteInstance* at = player->m_sprite;
+        const int32_t left = GameMath::mathStatics.s_cameraX + (s.s_boxOffsetX << 14);
+        const int32_t right = GameMath::mathStatics.s_cameraX + ((kViewWidth - s.s_boxWidth + s.s_boxOffsetX) << 14);
+        if (at->x < left) at->x = left;
+        if (at->x > right) at->x = right;
+    }
+}
+
+void groundMove(CObject* player, int32_t direction, int32_t speed) {
+    updateCollisionMask(player);
+    auto distance = static_cast<int32_t>(int64_t{speed} * Game::stateStatics.s_frameTime / 1000);
+    while (distance > 0) {
+        const int32_t step = distance < kMaxSubStep ? distance : kMaxSubStep;
+        distance -= step;
+        subStep(player, direction, step);
+    }
+}
+
+// The direction of travel of the movement step.
+int32_t travelDirection() {
+    CObject::Statics& s = cs();
+    switch (s.s_playerState) {
+        case 0: case 1: case 2: case 3: case 19: case 23: return s.s_moveDirection;
+        case 13: return ps().s_savedFacing;
+        case 20:
+            if (s.s_stepSpeed < 0) {
+                s.s_stepSpeed = -s.s_stepSpeed;
+                return CObject::oppositeDirectionOrSame(s.s_inputDirection);
+            }
+            return s.s_inputDirection;
+        default: return s.s_inputDirection;
+    }
+}
+
+void actOnTargetAhead(CObject* player, CObject* target) {
+    switch (target->m_type) {
+        case 16: Game::collectPickup(target); break;
+        case 61: target->setChargeState(2, target); break;
+        case 13: Game::grabBlock(target, player); break;
+        default: Game::runEventScript(target->param(6), true); break;
+    }
+}
+
+// Looks up the map region under the player; a known region index is kept while it stays in one.
+void updateRegion(CObject* player) {
+    int32_t& index = ps().s_playerRegion;
+    const int32_t region = Game::findRegionAt(player->m_sprite);
+    if (region < 0) index = -1;
+    else if (index == -1) index = region;
+}
+
+// The handler tables: per state its handler in play mode 0 and in play mode 2.
+using Handler = void (*)(CObject*);
+struct HandlerRow {
+    Handler mode0, mode2;
+};
+
+void shared(CObject*) { Game::playerAction(); }
+void oneShot0(CObject* p) {
+    Game::standMode0(p);
+    Game::endOneShot(p);
+}
+void oneShot2(CObject* p) {
+    Game::standMode2(p);
+    Game::endOneShot(p);
+}
+
+constexpr HandlerRow kHandlers[] = {
+    {Game::standMode0, Game::standMode2},                       // 0
+    {Game::walkMode0, Game::walkMode2},                         // 1
+    {Game::runMode0, Game::runMode2},                           // 2
+    {Game::updatePlayerBrake, Game::updatePlayerBrake},         // 3
+    {shared, shared},                                           // 4
+    {shared, shared},                                           // 5
+    {shared, shared},                                           // 6
+    {Game::updatePlayerAttack, Game::updatePlayerAttack},       // 7
+    {shared, shared},                                           // 8
+    {Game::updateClimb, Game::updateClimb},                     // 9
+    {shared, Game::updateHang},                                 // 10
+    {shared, shared},                                           // 11
+    {shared, shared},                                           // 12
+    {Game::updatePlayerRecover, Game::updatePlayerRecover},     // 13
+    {Game::updatePlayerPushOut, shared},                        // 14
+    {shared, shared},                                           // 15
+    {shared, Game::updateHangDrop},                             // 16
+    {Game::updatePlayerCharge, shared},                         // 17
+    {shared, shared},                                           // 18
+    {oneShot0, oneShot2},                                       // 19
+    {Game::updatePlayerDevice, Game::updatePlayerDevice},       // 20
+    {Game::updateBlockGrab, Game::updateBlockGrab},             // 21
+    {Game::updatePlayerCentring, Game::updatePlayerCentring},   // 22
+    {oneShot0, oneShot2},                                       // 23
+    {Game::updatePlayerAiming, Game::updatePlayerAiming},       // 24
+    {shared, Game::updateAirborne},                             // 25
+};
+
+Handler handlerOf(int32_t state, int32_t column) {
+    if (state < 0 || state >= static_cast<int32_t>(std::size(kHandlers))) return shared;
+    return column == 0 ? kHandlers[state].mode0 : kHandlers[state].mode2;
+}
+
+// A walking player follows the held direction; while it is blocked its run start stays where it
+// is, so that the gear never rises.
+void keepWalking(CObject* player, int32_t direction) {
+    CObject::Statics& s = cs();
+    if (direction != s.s_moveDirection) {
+        CObject::setInput(direction);
+        CObject::selectAnimation(player->m_sprite, -1);
+    }
+    if (ps().s_playerBlocked) {
+        s.s_anchorX = player->m_sprite->x;
+        s.s_anchorY = player->m_sprite->y;
+    }
+}
+
+}  // namespace
+
+// ---- the movement step ----
+
+void Game::updatePlayerMovement(CObject* player) {
+    if (!placed(player)) return;
+    CObject::Statics& s = cs();
+    ps().s_playerBlocked = false;
+    const int32_t direction = travelDirection();
+    const int32_t x = player->m_sprite->x, y = player->m_sprite->y;
+    const bool airborne = s.s_playerState == 25 || (s.s_playerState == 7 && s.s_itemSequence == kLooseAttack);
+    if (!airborne) {
+        groundMove(player, direction, s.s_stepSpeed);
+        updatePlayerGear();
+    } else {
+        moveAirborne(player);
+        CObject::integrateVelocity();
+    }
+    if (s.s_playerState == 21)
+        placeMovedObjectBesidePlayer(player, s.s_boxOffsetX, s.s_boxOffsetY, s.s_boxWidth, s.s_boxHeight,
+                                     s.s_playerStateParam, direction);
+    ps().s_stepMoved = player->m_sprite->x != x || player->m_sprite->y != y;
+    if (playMode() == 0) playerHandlerMode0(player);
+    else if (playMode() == 2) playerHandlerMode2(player);
+    if (s.s_playerState == 7 && s.s_itemSequence != kLooseAttack && placed(player))
+        player->moveRiders(player->m_sprite->x - x, player->m_sprite->y - y);
+}
+
+// ---- the handler tables ----
+
+void Game::playerHandlerMode0(CObject* player) {
+    updateRegion(player);
+    handlerOf(cs().s_playerState, 0)(player);
+}
+
+void Game::playerHandlerMode2(CObject* player) { handlerOf(cs().s_playerState, 1)(player); }
+
+// ---- the common ground input ----
+
+int32_t Game::playerGroundInput(CObject* player, bool turns) {
+    CObject::Statics& s = cs();
+    PlayerStatics& p = ps();
+    const GameInput::Statics& k = keys();
+    if (p.s_idleTimer >= 0 && getTimerElapsed(p.s_idleTimer) >= kIdleMs) {
+        stopTimer(p.s_idleTimer);
+        p.s_idleTimer = -1;
+    }
+    if (k.s_keysHeld & kFireKeys) {
+        if (CObject* device = player->findNearType80(); !isNull(device)) {
+            CObject::startInteraction(1, 1, device);
+            return kInputOther;
+        }
+    }
+    const int32_t tapped = directionOf(k.keysDoublePressed);
+    if (tapped != 0 && tapped == s.s_inputDirection && pathStep(player)) {
+        setPlayerState(24, 0, player);
+        return kInputOther;
+    }
+    if (const int32_t direction = heldDirection(); direction != 0) {
+        if (turns && direction != s.s_inputDirection) {
+            CObject::setInput(direction);
+            CObject::selectAnimation(player->m_sprite, -1);
+        }
+        return kInputDirection;
+    }
+    if (QXLib::wasKeyPressedWithin(kFireKeys, kFirePressWindowMs)) {
+        if (p.s_idleTimer >= 0 && pathStep(player)) {
+            setPlayerState(24, 0, player);
+        } else if (CObject* target = objects.s_selectedObject; isNull(target)) {
+            applyDamageTo(player, flowStatics.s_hitListA, flowStatics.s_hitListACount, false);
+        } else {
+            actOnTargetAhead(player, target);
+        }
+        return kInputOther;
+    }
+    if ((k.keysRepeat & kItemKeys) && k.s_lastKeyCode != kKey5 && k.keyReleasedFlag) {
+        startItemSpecial(player, objects.s_currentItem);
+        return kInputOther;
+    }
+    return kInputNone;
+}
+
+bool Game::playerJumpTest(CObject* player) {
+    const int32_t pressed = keys().s_keysPressed;
+    const bool right = (pressed & kJumpRightKey) || (pressed & kUpRightMask) == kUpRightMask;
+    const bool left = (pressed & kJumpLeftKey) || (pressed & kUpLeftMask) == kUpLeftMask;
+    int32_t& facing = cs().s_inputDirection;
+    if (right) {
+        if (facing == CObject::kLeft) getReverseFacing();
+        takeOff(player, kJumpExtent, 5);
+    } else if (!left) {
+        if ((pressed & kUpKeys) == 0) return false;
+        takeOff(player, 0, 0);
+    } else {
+        if (facing == CObject::kRight) getReverseFacing();
+        takeOff(player, kJumpExtent, 5);
+    }
+    return true;
+}
+
+// ---- stand, walk, run, brake ----
+
+void Game::standMode0(CObject* player) {
+    const int32_t consumed = playerGroundInput(player, true);
+    if (consumed == kInputNone && (keys().s_keysHeld & kFireKeys)) scanForAnchor(player, cs().s_inputDirection);
+    if (consumed != kInputDirection) return;
+    if ((keys().s_keysPressed & kAnyDirectionKeys) && CObject::checkGroundBelow()) setPlayerState(17, 0, player);
+    else setPlayerState(1, 0, player);
+}
+
+void Game::standMode2(CObject* player) {
+    if (unsupportedAt(player, 0)) {
+        CObject::enterPlayerState25(player, 0, kJumpHeight);
+        return;
+    }
+    const GameInput::Statics& k = keys();
+    if (k.s_keysPressed & kDownKeys) {
+        if (CObject::isEdgeClear(player, CObject::kDown, false)) setPlayerState(16, 0, player);
+        return;
+    }
+    if (playerJumpTest(player)) return;
+    if (playerGroundInput(player, true) != kInputDirection) return;
+    if (!unsupportedAhead(player)) setPlayerState(1, 0, player);
+    else if ((k.s_keysPressed | k.keysRepeat) & kAnyDirectionKeys) edgeStep(player);
+}
+
+void Game::startPlayerMoving(CObject* player, int32_t direction) {
+    CObject::setInput(direction);
+    CObject::setStep(0);
+    CObject::placeAnchorBehindPlayer();
+    if (cs().s_stepIndex < 2) setPlayerState(1, 0, player);
+    else if (cs().s_playerState != 2) setPlayerState(2, 0, player);
+    CObject::selectAnimation(player->m_sprite, -1);
+}
+
+void Game::changePlayerDirection(CObject* player, int32_t direction) {
+    PlayerStatics& p = ps();
+    if (p.s_playerBlocked) {
+        if (p.s_idleTimer < 0) p.s_idleTimer = timerAlloc();
+        else restartTimer(p.s_idleTimer);
+        setPlayerState(0, 0, player);
+        return;
+    }
+    if (direction != 0 && (direction & cs().s_inputDirection) != 0) return;
+    if (direction == 0 || isTimerElapsed(p.s_playerTimer, 0)) setPlayerState(3, 0, player);
+    else startPlayerMoving(player, direction);
+}
+
+void Game::walkMode0(CObject* player) {
+    if (playerGroundInput(player, false) == kInputOther) return;
+    const int32_t direction = heldDirection();
+    if (direction == 0) {
+        setPlayerState(0, 0, player);
+        return;
+    }
+    keepWalking(player, direction);
+    if (ps().s_playerBlocked) CObject::slideAroundCorner(player);
+}
+
+void Game::walkMode2(CObject* player) {
+    if (unsupportedAt(player, 0)) {
+        edgeStep(player);
+        return;
+    }
+    if (playerJumpTest(player)) return;
+    if (playerGroundInput(player, false) == kInputOther) return;
+    const int32_t direction = heldDirection();
+    if (direction == 0) {
+        setPlayerState(0, 0, player);
+        return;
+    }
+    if ((keys().keysRepeat & kAnyDirectionKeys) == 0 && unsupportedAhead(player)) {
+        setPlayerState(0, 0, player);
+        return;
+    }
+    keepWalking(player, direction);
+}
+
+void Game::runMode0(CObject* player) {
+    if (playerGroundInput(player, false) == kInputOther) return;
+    if (CObject::checkGroundBelow()) startClimb(player, cs().s_inputDirection, kJumpExtent, kJumpHeight, true);
+    else changePlayerDirection(player, heldDirection());
+}
+
+void Game::runMode2(CObject* player) {
+    if (playerJumpTest(player)) return;
+    if (playerGroundInput(player, false) == kInputOther) return;
+    if (!unsupportedAt(player, 0)) {
+        changePlayerDirection(player, heldDirection());
+        return;
+    }
+    keys().s_keysPressed = kUpKeys;
+    takeOff(player, kJumpExtent, 5);
+}
+
+void Game::updatePlayerBrake(CObject* player) {
+    const GameInput::Statics& k = keys();
+    if ((k.s_keysHeld & kFireKeys) && pathStep(player)) {
+        setPlayerState(24, 0, player);
+        return;
+    }
+    if (ps().s_playerBlocked) return;
+    if (const int32_t direction = heldDirection(); direction != 0) {
+        startPlayerMoving(player, direction);
+    } else if (k.s_keysPressed & kFireKeys) {
+        applyDamageTo(player, flowStatics.s_hitListA, flowStatics.s_hitListACount, true);
+    } else if (!playerJumpTest(player) && cs().s_stepSpeed == 0) {
+        setPlayerState(0, 0, player);
+    }
+}

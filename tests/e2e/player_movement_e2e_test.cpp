@@ -1,0 +1,67 @@
+// The player on the move in level 0 end to end: held on the on-screen pad's down key, the player
+// walks from its start into the courtyard's corridor, shifts up into the run, and brakes to a stand
+// when the pen lifts; the same script gives the same frames.
+#include <fstream>
+
+#include "tests/e2e/veltrano_run.h"
+#include "tools/sample_data/sample_data.h"
+
+namespace {
+
+using namespace e2e;
+
+class VeltranoMovement : public VeltranoRun {
+protected:
+    void SetUp() override {
+        VeltranoRun::SetUp();
+        ASSERT_TRUE(sample_data::buildArchive().save(m_dir / "data" / formats::kArchiveFileName));
+    }
+    // New game, the courtyard entered through its title card by frame 183, then the pen held on
+    // the pad's down key (its cell centred at (105, 443)) from frame 200 to `lift`.
+    RunResult walk(int lift, int closeAt, std::vector<std::string> more) {
+        const std::string script = "50 key tap RETURN\n55 key tap RETURN\n120 key tap RETURN\n200 pen down 105 443\n" +
+                                   std::to_string(lift) + " pen up 105 443\n" + std::to_string(closeAt) + " close\n";
+        more.insert(more.begin(), {"--headless", "--fixed-step", "33", "--trace-states"});
+        return run(VELTRANO_EXECUTABLE, args(script, std::move(more)), env());
+    }
+    Lines hashes(const std::filesystem::path& file) {
+        std::ifstream in(file);
+        Lines lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    std::filesystem::path file(const char* name) { return m_dir / name; }
+};
+
+TEST_F(VeltranoMovement, ThePlayerWalksRunsAndBrakesInTheCourtyardFrameForFrame) {
+    RunResult first = walk(240, 270, {"--frame-hashes", file("a.txt").string(), "--screenshot", file("a.png").string()});
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_TRUE(first.inOrder({"state 14.1 -> 7.0 (gameplay)", "player state 0.-1 -> 1.0 at frame 201",
+                               "player state 1.0 -> 2.0", "player state 2.0 -> 3.0 at frame 241",
+                               "player state 3.0 -> 0.0"}))
+        << first.output;
+    EXPECT_EQ(first.count("uncaught"), 0u) << first.output;
+
+    // Standing below the corridor's end (its walls at x 256 and 384 of the view rise above the
+    // player), the player is in the picture once.
+    Screenshot s(file("a.png"));
+    ASSERT_EQ(s.width, 800);
+    constexpr uint32_t kSkin = 0xE7C394, kWall = 0x4A4A58;
+    const int skin = count(s, kSkin, 0, 0, 800, 480);
+    EXPECT_GT(skin, 100) << "the player in the picture";
+    EXPECT_LT(skin, 800) << "once";
+    EXPECT_GT(count(s, kWall, 258, 10, 28, 140), 28 * 140 / 2) << "the corridor's left wall";
+    EXPECT_GT(count(s, kWall, 386, 10, 28, 140), 28 * 140 / 2) << "and its right wall";
+    EXPECT_LT(count(s, kWall, 290, 10, 92, 140), 50) << "open between them";
+
+    std::filesystem::remove_all(m_dir / "save");  // the first run's save would ask before the new game
+    RunResult second = walk(240, 270, {"--frame-hashes", file("b.txt").string()});
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    const Lines a = hashes(file("a.txt")), b = hashes(file("b.txt"));
+    ASSERT_GE(a.size(), 269u);
+    EXPECT_EQ(a, b);
+    // The walk moves the picture: the frames before and after it differ.
+    EXPECT_NE(a[199].substr(a[199].find(' ')), a[268].substr(a[268].find(' ')));
+}
+
+}  // namespace

@@ -1,0 +1,321 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/core/game_input.h"
+#include "framework/core/qxlib.h"
+#include "framework/sprite/sprite_instance.h"
+#include "host/core/clock.h"
+#include "tests/game/actors/player_fixture.h"
+#include "tests/game/cell_grid_fixture.h"
+
+namespace mrc::test {
+namespace {
+
+constexpr int32_t kCell = 32;
+constexpr int32_t kPx = 1 << 14;
+// Key bits: the arrows through the game keys 2 (up), 4 (left), 6 (right), 8 (down).
+constexpr int32_t kUp = 0x102, kDown = 0x4004, kLeft = 0x408, kRight = 0x1010, kFire = 0x820;
+
+// The player on a level of cells ('2' blocks, 'S' a pit or water cell, '.' free) with a box of
+// one cell whose bottom middle is at its position (the map probes sample a box every 32 px), walking gears of 2, 3 and 5 cells, and the frame's keys.
+class PlayerMovementTest : public PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        CObject::Statics& s = cs();
+        s.s_boxWidth = s.s_boxHeight = kCell;
+        s.s_boxOffsetX = 16;
+        s.s_boxOffsetY = kCell;
+        s.s_playerCollisionMask = 2;
+        const int32_t tiles[3] = {2, 3, 5};
+        for (int32_t g = 0; g < 3; ++g) s.s_stepTiles->elements()[g] = tiles[g];
+        for (int32_t g = 0; g < 4; ++g) s.s_stepSpeeds->elements()[g] = 80;
+        level(std::vector<std::string>(8, std::string(40, '.')));
+        keys(0, 0);
+    }
+    static void level(const std::vector<std::string>& rows) { CellGridTest::useLevel(rows); }
+    static void keys(int32_t held, int32_t pressed) {
+        GameInput::Statics& k = GameInput::inputStatics;
+        k.s_keysHeld = held | pressed;
+        k.s_keysPressed = pressed;
+        k.keysRepeat = k.keysDoublePressed = 0;
+    }
+    // The player's box on cell (column, row).
+    void placeInCell(int32_t column, int32_t row) { placeAt(column * kCell + 16, row * kCell + kCell); }
+    void placeAt(int32_t x, int32_t y) {
+        player->m_sprite->x = x * kPx;
+        player->m_sprite->y = y * kPx;
+    }
+    void frames(int32_t n) {
+        for (int32_t i = 0; i < n; ++i) Game::updatePlayerMovement(player);
+    }
+    void putIn(int32_t state, int32_t direction, int32_t speed) {
+        cs().s_playerState = state;
+        cs().s_playerStateParam = 0;
+        cs().s_inputDirection = cs().s_moveDirection = direction;
+        cs().s_stepSpeed = speed << 14;
+        cs().s_stepIndex = 0;
+        cs().s_anchorX = x();
+        cs().s_anchorY = y();
+    }
+    int32_t x() const { return player->m_sprite->x; }
+    int32_t y() const { return player->m_sprite->y; }
+};
+
+TEST_F(PlayerMovementTest, ADiagonalMoves724Of1024OfTheDistanceOnEachAxis) {
+    placeInCell(10, 4);
+    putIn(1, 20500, 100);  // down-right at 100 px/s: 10 px in the frame of 100 ms
+    keys(kDown | kRight, 0);
+    const int32_t x0 = x(), y0 = y();
+    frames(1);
+    EXPECT_EQ(x() - x0, (10 * kPx) * 724 / 1024);
+    EXPECT_EQ(y() - y0, (10 * kPx) * 724 / 1024);
+    EXPECT_EQ(cs().s_playerState, 1);
+}
+
+// 200 px in one frame would carry the box over a one-cell wall; in steps of 16 px it stops there.
+TEST_F(PlayerMovementTest, NoSubStepMovesMoreThan16Pixels) {
+    auto rows = std::vector<std::string>(8, std::string(40, '.'));
+    for (auto& r : rows) r[6] = '2';
+    level(rows);
+    placeAt(100, 100);
+    putIn(1, CObject::kRight, 2000);
+    keys(kRight, 0);
+    frames(1);
+    EXPECT_EQ(x() >> 14, 6 * kCell - 16) << "the box's right edge stops on the wall";
+    EXPECT_TRUE(ps().s_playerBlocked);
+}
+
+TEST_F(PlayerMovementTest, GearsShiftAt2And3And5CellsFromTheStart) {
+    placeAt(100, 100);
+    cs().s_inputDirection = cs().s_moveDirection = CObject::kRight;
+    keys(kRight, kRight);
+    frames(1);  // the stand state starts the walk
+    ASSERT_EQ(cs().s_playerState, 1);
+    keys(kRight, 0);
+    std::vector<std::pair<int32_t, int32_t>> shifts;  // distance from the start, new gear
+    int32_t gear = cs().s_stepIndex;
+    while (x() < (100 + 200) * kPx) {
+        frames(1);  // 8 px a frame
+        if (cs().s_stepIndex != gear) shifts.emplace_back((x() >> 14) - 100, gear = cs().s_stepIndex);
+    }
+    EXPECT_EQ(shifts, (std::vector<std::pair<int32_t, int32_t>>{{64, 1}, {96, 2}, {160, 3}}));
+    EXPECT_EQ(cs().s_playerState, 2) << "gear 2 runs";
+}
+
+TEST_F(PlayerMovementTest, ABlockedWalkKeepsResettingTheRunStart) {
+    auto rows = std::vector<std::string>(8, std::string(40, '.'));
+    for (auto& r : rows) r[5] = '2';
+    level(rows);
+    placeAt(5 * kCell - 16, 100);  // the box touches the wall
+    putIn(1, CObject::kRight, 80);
+    keys(kRight, 0);
+    for (int32_t i = 0; i < 30; ++i) {
+        frames(1);
+        EXPECT_TRUE(ps().s_playerBlocked);
+        EXPECT_EQ(cs().s_anchorX, x());
+        EXPECT_EQ(cs().s_stepIndex, 0);
+        EXPECT_EQ(cs().s_playerState, 1);
+    }
+    EXPECT_EQ(x() >> 14, 5 * kCell - 16);
+}
+
+TEST_F(PlayerMovementTest, ThePushOutNeverCountsAsBlocked) {
+    level(std::vector<std::string>(8, std::string(40, '2')));
+    placeAt(100, 100);
+    putIn(14, CObject::kRight, 80);
+    cs().s_playerStateParam = 64;
+    cs().s_anchorX = x();
+    cs().s_anchorY = y();
+    frames(3);
+    EXPECT_FALSE(ps().s_playerBlocked);
+    EXPECT_EQ(x() >> 14, 124) << "moved through the cells without being pushed back";
+}
+
+TEST_F(PlayerMovementTest, BrakingLosesSpeedDownTo0ThenStands) {
+    placeAt(100, 100);
+    putIn(3, CObject::kRight, 200);
+    std::vector<int32_t> speeds;
+    while (cs().s_playerState == 3 && speeds.size() < 10) {
+        frames(1);
+        speeds.push_back(cs().s_stepSpeed >> 14);
+    }
+    EXPECT_EQ(speeds, (std::vector<int32_t>{136, 72, 8, 0}));
+    EXPECT_EQ(cs().s_playerState, 0);
+    EXPECT_EQ(x() >> 14, 141) << "20 + 13.6 + 7.2 + 0.8 px";
+}
+
+// The player stuck in the middle cell of a walled 5 x 5 level with the free cells given.
+TEST_F(PlayerMovementTest, PushOutFindsTheFirstFreeDirectionAndWalksThere) {
+    struct Case {
+        std::vector<std::string> rows;
+        int32_t facing, distance;
+    };
+    const Case cases[] = {
+        {{"22222", "22.22", "22222", "22222", "22222"}, CObject::kUp, 32},
+        {{"22222", "22222", "22222", "22.22", "22222"}, CObject::kDown, 32},
+        {{"22222", "22222", "2.222", "22222", "22222"}, CObject::kLeft, 32},
+        {{"22222", "22222", "222.2", "22222", "22222"}, CObject::kRight, 32},
+        {{"22222", "22.22", "222.2", "22.22", "22222"}, CObject::kUp, 32},  // up is tried first
+        {{"22222", "22222", "22222", "22222", "22.22"}, CObject::kDown, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows[1] + "/" + c.rows[2] + "/" + c.rows[3] + "/" + c.rows[4]);
+        level(c.rows);
+        placeInCell(2, 2);
+        putIn(0, CObject::kRight, 0);
+        const int32_t x0 = x(), y0 = y();
+        ASSERT_TRUE(Game::startPlayerPushOut(player));
+        EXPECT_EQ(cs().s_playerState, 14);
+        EXPECT_EQ(cs().s_inputDirection, c.facing);
+        EXPECT_EQ(cs().s_playerStateParam, c.distance);
+        for (int32_t i = 0; i < 20 && cs().s_playerState == 14; ++i) frames(1);
+        EXPECT_EQ(cs().s_playerState, 0);
+        const int32_t dx = c.facing == CObject::kLeft ? -c.distance : c.facing == CObject::kRight ? c.distance : 0;
+        const int32_t dy = c.facing == CObject::kUp ? -c.distance : c.facing == CObject::kDown ? c.distance : 0;
+        EXPECT_EQ(x(), x0 + dx * kPx);
+        EXPECT_EQ(y(), y0 + dy * kPx);
+    }
+}
+
+// A level without a free place: the search ends once every direction has left the grid.
+TEST_F(PlayerMovementTest, PushOutFailsWithoutAFreePlaceInTheGrid) {
+    level(std::vector<std::string>(5, "22222"));
+    placeInCell(2, 2);
+    putIn(0, CObject::kRight, 0);
+    EXPECT_FALSE(Game::startPlayerPushOut(player));
+    EXPECT_EQ(cs().s_playerState, 0);
+    EXPECT_EQ(cs().s_inputDirection, CObject::kRight);
+    // The fall check then shows the landing sub-state instead.
+    cs().s_playerState = 9;
+    Game::checkPlayerFall(player, true);
+    EXPECT_EQ(cs().s_playerState, 9);
+    EXPECT_EQ(cs().s_playerStateParam, 6);
+}
+
+TEST_F(PlayerMovementTest, APitUnderThePushOutKills) {
+    // The box leaves its cell to the right; its position (the bottom middle) crosses the pit.
+    level({"22222", "22222", "22.22", "22S22", "22222"});
+    placeInCell(1, 2);
+    putIn(0, CObject::kRight, 0);
+    ASSERT_TRUE(Game::startPlayerPushOut(player));
+    ASSERT_EQ(cs().s_inputDirection, CObject::kRight);
+    frames(3);
+    EXPECT_EQ(cs().s_playerState, 6);
+    EXPECT_EQ(count("Game::killPlayer"), 1);
+}
+
+TEST_F(PlayerMovementTest, TheGroundInputTakesTheFirstThatApplies) {
+    CObject* device = object(70, 80, {{9, 10}}, 30, kX, kY);
+    Game::objects.s_templates = list({device});
+    struct Case {
+        const char* name;
+        int32_t held, pressed, item;
+        bool fireRecently, nearDevice;
+        int32_t result, state;
+        const char* call;
+    };
+    const Case cases[] = {
+        {"fire held by a device operates it", kFire | kLeft, 0, 0, true, true, Game::kInputOther, 20, nullptr},
+        {"fire held without a device: the direction", kFire | kLeft, 0, 0, false, false, Game::kInputDirection, 0,
+         nullptr},
+        {"a direction turns the player", kUp, 0, 0, false, false, Game::kInputDirection, 0, nullptr},
+        {"a recent fire press attacks", 0, 0, 0, true, false, Game::kInputOther, 0, "CObject::remove"},
+        {"the item key uses the item", 0x40, 0, 0x40, false, false, Game::kInputOther, 0, "Game::startItemSpecial"},
+        {"nothing", 0, 0, 0, false, false, Game::kInputNone, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        takePendingCalls();
+        putIn(0, CObject::kRight, 0);
+        cs().s_interactionMode = 0;
+        player->m_sprite->x = (kX + (c.nearDevice ? 5 : 100)) * kPx;
+        keys(c.held, c.pressed);
+        GameInput::Statics& k = GameInput::inputStatics;
+        k.keysRepeat = c.item;
+        k.keyReleasedFlag = c.item != 0;
+        k.s_lastKeyCode = '1';
+        k.lastPressMask = c.fireRecently ? 0x20 : 0;
+        k.lastPressTime = host::tickCount64();
+        QXLib::keyStatics.keysReleasedSnapshot = c.fireRecently ? 0x20 : 0;
+        EXPECT_EQ(Game::playerGroundInput(player, true), c.result);
+        EXPECT_EQ(cs().s_playerState, c.state);
+        if (c.held == kUp) {
+            EXPECT_EQ(cs().s_inputDirection, CObject::kUp);
+        }
+        if (c.call != nullptr) {
+            EXPECT_EQ(count(c.call), 1);
+        }
+    }
+}
+
+TEST_F(PlayerMovementTest, TheJumpKeysTakeOff) {
+    Game::stateStatics.s_playMode = 2;
+    struct Case {
+        int32_t pressed, facingBefore;
+        bool jumps;
+        int32_t sub, facing, extent;
+    };
+    const Case cases[] = {
+        {0x200, CObject::kLeft, true, 5, CObject::kRight, 192},
+        {18, CObject::kRight, true, 5, CObject::kRight, 192},
+        {0x80, CObject::kRight, true, 5, CObject::kLeft, 192},
+        {10, CObject::kLeft, true, 5, CObject::kLeft, 192},
+        {0x280, CObject::kLeft, true, 5, CObject::kRight, 192},  // jump-right goes first
+        {kUp, CObject::kLeft, true, 0, CObject::kLeft, 0},
+        {kRight, CObject::kLeft, false, 0, CObject::kLeft, 0},
+        {0, CObject::kRight, false, 0, CObject::kRight, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pressed);
+        putIn(0, c.facingBefore, 0);
+        cs().s_velocityX = cs().s_accelY = 7;
+        cs().s_arcDistance = -1;
+        g_sounds.clear();
+        keys(0, c.pressed);
+        EXPECT_EQ(Game::playerJumpTest(player), c.jumps);
+        EXPECT_EQ(cs().s_playerState, c.jumps ? 25 : 0);
+        EXPECT_EQ(cs().s_inputDirection, c.facing);
+        if (!c.jumps) continue;
+        EXPECT_EQ(cs().s_playerStateParam, c.sub);
+        EXPECT_EQ(cs().s_arcDistance, c.extent);
+        EXPECT_EQ(cs().s_arcHeight, 128);
+        EXPECT_EQ(cs().s_velocityX | cs().s_accelY, 0);
+        EXPECT_EQ(g_sounds, std::vector<int32_t>{9});
+    }
+}
+
+// The handler of each state in each play mode that is still to come, seen through the stand-in it
+// reaches (the jumps', climbs' and hangs' handlers are tested with their own effects).
+TEST_F(PlayerMovementTest, TheTablesServeTheirStatesAndFallBackOnTheSharedHandler) {
+    struct Case {
+        int32_t mode, state;
+        const char* handler;
+    };
+    const Case cases[] = {
+        {0, 7, "Game::updatePlayerAttack"},  {2, 7, "Game::updatePlayerAttack"},
+        {0, 10, "Game::playerAction"},       {2, 14, "Game::playerAction"},
+        {0, 16, "Game::playerAction"},       {0, 20, "Game::updatePlayerDevice"},
+        {0, 24, "Game::updatePlayerAiming"}, {0, 25, "Game::playerAction"},
+        {0, 11, "Game::playerAction"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + "/" + std::to_string(c.state));
+        Game::stateStatics.s_playMode = c.mode;
+        placeAt(100, 100);
+        putIn(c.state, CObject::kRight, 0);
+        takePendingCalls();
+        frames(1);
+        EXPECT_EQ(count(c.handler), 1);
+    }
+    Game::stateStatics.s_playMode = 1;
+    putIn(11, CObject::kRight, 0);
+    takePendingCalls();
+    frames(1);
+    EXPECT_EQ(count("Game::playerAction"), 0) << "play mode 1 has no table";
+}
+
+}  // namespace
+}  // namespace mrc::test
