@@ -34,6 +34,8 @@ bool Game::updateProgressFade() {
 void Game::paintFadeOverlay(Graphics*) { GAME_NOT_BUILT_YET("Game::paintFadeOverlay"); }
 void Game::checkAllTriggered() { GAME_NOT_BUILT_YET("Game::checkAllTriggered"); }
 void Game::updateOverlayAnims() { GAME_NOT_BUILT_YET("Game::updateOverlayAnims"); }
+void Game::setKeyFlags(int32_t) { GAME_NOT_BUILT_YET("Game::setKeyFlags"); }
+void CObject::setLinkState(CObject*, int32_t, int32_t) { GAME_NOT_BUILT_YET("CObject::setLinkState"); }
 
 // ---- world/level_tables.cpp ----
 
@@ -61,29 +63,7 @@ void Game::updateDoors(ObjectArray*) { GAME_NOT_BUILT_YET("Game::updateDoors"); 
 
 // ---- world/event_scripts.cpp + world/event_script_commands.cpp ----
 
-bool Game::runEventScript(int32_t n, bool clearSkip) {
-    GAME_NOT_BUILT_YET("Game::runEventScript");
-    auto seam = mrc::pendingSeams().runEventScript;
-    return seam ? seam(n, clearSkip) : false;
-}
-
 void Game::openCounterPanel() { GAME_NOT_BUILT_YET("Game::openCounterPanel"); }
-bool Game::stepEventScript() {
-    GAME_NOT_BUILT_YET("Game::stepEventScript");
-    auto seam = mrc::pendingSeams().stepEventScript;
-    return seam ? seam() : false;
-}
-
-// ---- world/script_entry.cpp ----
-
-bool Game::skipEventScript() {
-    GAME_NOT_BUILT_YET("Game::skipEventScript");
-    return false;
-}
-
-// ---- world/script_support.cpp ----
-
-void Game::restoreScriptAnim() { GAME_NOT_BUILT_YET("Game::restoreScriptAnim"); }
 
 // ---- world/particles.cpp ----
 
@@ -99,10 +79,6 @@ int32_t Game::getEmitterTypeField2(int32_t) {
     GAME_NOT_BUILT_YET("Game::getEmitterTypeField2");
     return 0;
 }
-
-// ---- world/script_support.cpp ----
-
-void CObject::warpToLinkedEntry(CObject*) { GAME_NOT_BUILT_YET("CObject::warpToLinkedEntry"); }
 
 // ---- world/route_requests.cpp ----
 
@@ -283,6 +259,7 @@ void CObject::updateHomingPickup(CObject*) { GAME_NOT_BUILT_YET("CObject::update
 void CObject::updateWhenVisible(CObject*) { GAME_NOT_BUILT_YET("CObject::updateWhenVisible"); }
 void CObject::findTemplateIndex(CObject*) { GAME_NOT_BUILT_YET("CObject::findTemplateIndex"); }
 void CObject::resetState(CObject*) { GAME_NOT_BUILT_YET("CObject::resetState"); }
+void CObject::applyScriptHit(CObject*, int32_t) { GAME_NOT_BUILT_YET("CObject::applyScriptHit"); }
 
 // ---- actors/screen_operations.cpp ----
 
@@ -290,6 +267,13 @@ bool Game::isMenuOpen() {
     GAME_NOT_BUILT_YET("Game::isMenuOpen");
     return false;
 }
+void Game::openTextPanel(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
+    GAME_NOT_BUILT_YET("Game::openTextPanel");
+}
+void Game::openMenu(ObjectArray*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
+    GAME_NOT_BUILT_YET("Game::openMenu");
+}
+void Game::scriptSelectFocusEntry(int32_t, int32_t, int32_t) { GAME_NOT_BUILT_YET("Game::scriptSelectFocusEntry"); }
 
 // ---- actors/actor.cpp ----
 
@@ -305,6 +289,9 @@ void CObject::updateTrigger(int32_t, IntArray*, int32_t, int32_t, int32_t) {
 
 void CObject::updateKind80() { GAME_NOT_BUILT_YET("CObject::updateKind80"); }
 void CObject::resetForLevelStart() { GAME_NOT_BUILT_YET("CObject::resetForLevelStart"); }
+void Game::scriptApplyTemplateOpcode(int32_t, int32_t, int32_t, bool) {
+    GAME_NOT_BUILT_YET("Game::scriptApplyTemplateOpcode");
+}
 
 // ---- actors/linked_parts.cpp ----
 

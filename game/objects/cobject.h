@@ -614,6 +614,11 @@ public:
     // Replaces the params array: re-read it afterwards.
     static int32_t parseActionData(CObject* o, int32_t kind, ByteArray* data, int32_t offset);
 
+    // ---- world/world_operations.cpp: not built yet (game/pending.cpp) ----
+    // Mode 0 clears the object's effect entry and sets element 5 to value; mode 1 stops its
+    // emitter and sets element 5 to 0.
+    static void setLinkState(CObject* o, int32_t mode, int32_t value);
+
     // ---- world/level_tables.cpp: not built yet (game/pending.cpp) ----
     void followPathStep(int32_t x, int32_t y);
 
@@ -623,7 +628,7 @@ public:
     // (byte[120]) a sprite the object needs whole is marked 4.
     static int32_t runScript(ByteArray* ids, ByteArray* flags, int32_t nextSlot, ObjectArray* selectors, CObject* o);
 
-    // ---- world/script_support.cpp: not built yet (game/pending.cpp) ----
+    // ---- world/script_support.cpp: an object moved onto its linked entry ----
     // A type-15 record moves to its linked entry.
     static void warpToLinkedEntry(CObject* o);
 
@@ -751,6 +756,8 @@ public:
     static void updateWhenVisible(CObject* o);
     static void findTemplateIndex(CObject* o);
     static void resetState(CObject* o);
+    // An event script's hit on a level object: kinds 2 and 3 the platform actions, others onHit.
+    static void applyScriptHit(CObject* o, int32_t kind);
 
     // ---- actors/actor.cpp: not built yet (game/pending.cpp) ----
     // The type-5 update; it animates the actor itself.
