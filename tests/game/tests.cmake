@@ -69,3 +69,8 @@ game_stress_test(GameLevelPlacement.UnderCollectionStress LevelPlacementTest.* 1
 # The level start allocates the player's tables and instances while it holds the level's objects,
 # and the gameplay passes walk lists that objects replace: the same stress.
 game_stress_test(GameLevelStart.UnderCollectionStress LevelStartTest.*:GameplayPassesTest.*:TransferTest.* 120)
+
+# The event-script interpreter reads every operand from the script bytes by position while its
+# commands allocate (menus, popups, objects' parameters): checked with a collection and
+# compaction at every allocation.
+game_stress_test(GameEventScripts.UnderCollectionStress EventScriptsTest.*:ScriptSupportTest.* 120)
