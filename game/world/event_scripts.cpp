@@ -90,7 +90,7 @@ bool Game::interpretEventScript() {
     const bool skip = skipMode();
     bool keepSubState = false;
     while (l.s_scriptLeft >= 1) {
-        const int32_t pos = l.s_scriptPos, op = opcodeAt(pos);
+        const int32_t pos = l.s_scriptPos, op = opcodeAt(pos), script = l.s_scriptIndex;
         if (op >= kFirstBlocking) {
             startBlocking(op, pos, skip);
             setState(overlayStatics.s_gameState, 1);
@@ -99,7 +99,7 @@ bool Game::interpretEventScript() {
         const After after = runImmediate(op, pos, skip);
         if (after == After::kReturn) return true;
         keepSubState = keepSubState || after == After::kKeepSubState;
-        scriptApplyTemplateOpcode(l.s_scriptIndex, op, pos + 2, skip);
+        scriptApplyTemplateOpcode(script, op, pos + 2, skip);
         if (after == After::kJumped) continue;
         const int32_t target = callTarget(op, pos, skip);
         if (--l.s_scriptLeft > 0) {

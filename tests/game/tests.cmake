@@ -73,4 +73,4 @@ game_stress_test(GameLevelStart.UnderCollectionStress LevelStartTest.*:GameplayP
 # The event-script interpreter reads every operand from the script bytes by position while its
 # commands allocate (menus, popups, objects' parameters): checked with a collection and
 # compaction at every allocation.
-game_stress_test(GameEventScripts.UnderCollectionStress EventScriptsTest.*:ScriptSupportTest.* 120)
+game_stress_test(GameEventScripts.UnderCollectionStress EventScriptsTest.*:ScriptSupportTest.*:ScriptEntryTest.* 120)

@@ -14,6 +14,7 @@ namespace {
 constexpr int kObjectGroup = 5, kPropEntry = 5;
 constexpr int kPlayerGroup = 6;
 constexpr int kCrateAnim = 0, kChestAnim = 1, kPostAnim = 2;
+constexpr int kIntroScript = 1, kRangePointKind = 4, kIntroText = 2;
 
 class Records {
 public:
@@ -38,6 +39,17 @@ public:
         if (type == 0) m_w.writeI16LE(int16_t(count));  // the player's count is 16-bit
         else m_w.writeU8(uint8_t(count));
         for (int v : values) m_w.writeI16LE(int16_t(v));
+        return *this;
+    }
+    // An event script as typed records: its event record (not recorded as played), its commands
+    // (opcode, signed 16-bit operands) and the end record of the run.
+    Records& script(int id, std::initializer_list<std::pair<int, std::initializer_list<int>>> commands) {
+        m_w.writeU8(101).writeI16LE(int16_t(id)).writeU8(0);
+        for (const auto& [op, operands] : commands) {
+            m_w.writeU8(uint8_t(op)).writeU8(uint8_t(operands.size()));
+            for (int v : operands) m_w.writeI16LE(int16_t(v));
+        }
+        m_w.writeU8(102).writeU8(0);
         return *this;
     }
     std::vector<uint8_t> bytes() const { return m_w.bytes(); }
@@ -80,6 +92,15 @@ std::vector<uint8_t> courtyardRecords() {
     // A touch trigger (type 22) before the door and the exit (type 24) beyond it.
     r.object(22, 57, 864, 288, 20);
     r.object(24, 58, 960, 288, 20, {{12, -1}});
+    // The intro: a timer trigger (type 23) at the player's start fires script 1 at once (script 0
+    // is the level's typed tables' own). The bars close to a band, the camera shows the first
+    // range point and comes back to the player, a dialogue waits in the bottom box, the bars open.
+    r.object(23, 59, 320, 320, 9, {{0, 1}, {3, kIntroScript}, {7, -1}, {8, 0}});
+    r.script(2, {{176, {0, 0, 1}},
+                 {173, {kRangePointKind, 0, 1000}},
+                 {173, {0, 0, 1000}},
+                 {171, {0, kIntroText, 0, 0, 0, 0, -1}},
+                 {177, {}}});
     return r.bytes();
 }
 
