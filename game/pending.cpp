@@ -48,29 +48,7 @@ void CObject::followPathStep(int32_t, int32_t) { GAME_NOT_BUILT_YET("CObject::fo
 
 // ---- world/event_scripts.cpp + world/event_script_commands.cpp ----
 
-bool Game::runEventScript(int32_t n, bool clearSkip) {
-    GAME_NOT_BUILT_YET("Game::runEventScript");
-    auto seam = mrc::pendingSeams().runEventScript;
-    return seam ? seam(n, clearSkip) : false;
-}
-
 void Game::openCounterPanel() { GAME_NOT_BUILT_YET("Game::openCounterPanel"); }
-bool Game::stepEventScript() {
-    GAME_NOT_BUILT_YET("Game::stepEventScript");
-    auto seam = mrc::pendingSeams().stepEventScript;
-    return seam ? seam() : false;
-}
-
-// ---- world/script_entry.cpp ----
-
-bool Game::skipEventScript() {
-    GAME_NOT_BUILT_YET("Game::skipEventScript");
-    return false;
-}
-
-// ---- world/script_support.cpp ----
-
-void Game::restoreScriptAnim() { GAME_NOT_BUILT_YET("Game::restoreScriptAnim"); }
 
 // ---- world/particles.cpp ----
 
@@ -91,10 +69,6 @@ void Game::countLiveParticles(int32_t n) {
     GAME_NOT_BUILT_YET("Game::countLiveParticles");
     if (auto seam = mrc::pendingSeams().countLiveParticles) seam(n);
 }
-
-// ---- world/script_support.cpp ----
-
-void CObject::warpToLinkedEntry(CObject*) { GAME_NOT_BUILT_YET("CObject::warpToLinkedEntry"); }
 
 // ---- world/route_requests.cpp ----
 
@@ -244,6 +218,7 @@ void CObject::updateHomingPickup(CObject*) { GAME_NOT_BUILT_YET("CObject::update
 void CObject::updateWhenVisible(CObject*) { GAME_NOT_BUILT_YET("CObject::updateWhenVisible"); }
 void CObject::findTemplateIndex(CObject*) { GAME_NOT_BUILT_YET("CObject::findTemplateIndex"); }
 void CObject::resetState(CObject*) { GAME_NOT_BUILT_YET("CObject::resetState"); }
+void CObject::applyScriptHit(CObject*, int32_t) { GAME_NOT_BUILT_YET("CObject::applyScriptHit"); }
 
 // ---- actors/screen_operations.cpp ----
 
@@ -251,6 +226,13 @@ bool Game::isMenuOpen() {
     GAME_NOT_BUILT_YET("Game::isMenuOpen");
     return false;
 }
+void Game::openTextPanel(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
+    GAME_NOT_BUILT_YET("Game::openTextPanel");
+}
+void Game::openMenu(ObjectArray*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
+    GAME_NOT_BUILT_YET("Game::openMenu");
+}
+void Game::scriptSelectFocusEntry(int32_t, int32_t, int32_t) { GAME_NOT_BUILT_YET("Game::scriptSelectFocusEntry"); }
 
 // ---- actors/actor.cpp ----
 
@@ -266,6 +248,9 @@ void CObject::updateTrigger(int32_t, IntArray*, int32_t, int32_t, int32_t) {
 
 void CObject::updateKind80() { GAME_NOT_BUILT_YET("CObject::updateKind80"); }
 void CObject::resetForLevelStart() { GAME_NOT_BUILT_YET("CObject::resetForLevelStart"); }
+void Game::scriptApplyTemplateOpcode(int32_t, int32_t, int32_t, bool) {
+    GAME_NOT_BUILT_YET("Game::scriptApplyTemplateOpcode");
+}
 
 // ---- actors/linked_parts.cpp ----
 

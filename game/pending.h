@@ -47,10 +47,6 @@ struct PendingSeams {
     int32_t (*getUpgradeCounterGap)(int32_t kind, int32_t column) = nullptr;
     void (*addUpgradeProgress)(int32_t kind, int32_t step, int32_t column) = nullptr;
 
-    // ---- world/event_scripts.cpp + world/event_script_commands.cpp ----
-    bool (*runEventScript)(int32_t n, bool clearSkip) = nullptr;
-    bool (*stepEventScript)() = nullptr;
-
     // ---- world/particles.cpp ----
     void (*countLiveParticles)(int32_t emitter) = nullptr;
 

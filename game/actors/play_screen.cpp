@@ -12,6 +12,7 @@
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
 #include "game/flow/game_table_statics.h"
+#include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/paint_statics.h"
 #include "game/flow/state_statics.h"
@@ -239,7 +240,7 @@ void Game::updateCameraPan() {
 }
 
 void Game::recordProgressEvent(int32_t id) {
-    LevelDataStatics& s = levelData;
+    LayoutStatics& s = layouts;
     ByteArray* progress = flowStatics.s_levelProgress;
     const int32_t block = stateStatics.s_currentLevel * kBlockBytes;
     if (isNull(progress) || block < 0 || block + kBlockBytes > progress->length) return;

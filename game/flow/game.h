@@ -1483,16 +1483,65 @@ public:
 
     // ---- world/event_scripts.cpp + world/event_script_commands.cpp: not built yet (game/pending.cpp) ----
     static void openCounterPanel();
+
+    // ---- world/event_scripts.cpp: the event-script interpreter ----
+    // Each makes script n current and runs it (clearSkip leaves the skip mode; action: the end
+    // action, 1 the level end, 2 the full-screen text); true when the script ended in this run.
     static bool runEventScript(int32_t n, bool clearSkip);
-    // The wait of sub-state 1; true when the script has ended.
+    static bool startScriptWithAction(int32_t n, int32_t action);
+    // Whether script n is in the level's tables (traced when not).
+    static bool isEventScript(int32_t n);
+    // Script n current from its first command; an unknown one current with nothing left.
+    static void makeScriptCurrent(int32_t n);
+    // Runs commands from the current position up to a blocking one (false: the game waits in
+    // sub-state 1) or to the end of the script and of its callers (true).
+    static bool interpretEventScript();
+    // The wait of sub-state 1, once a frame; true when the script has ended.
     static bool stepEventScript();
 
-    // ---- world/script_entry.cpp: not built yet (game/pending.cpp) ----
+    // ---- world/event_script_commands.cpp: the operations the script commands call ----
+    // Entry `index` of list `kind` compared by parameter paramIndex with value (operator 0 equal,
+    // 1 not equal, 2 below, 3 above); mode 0 jumps when it holds, 1 when it fails: the target
+    // script becomes current without a frame; true when it jumped.
+    static bool scriptCompareAndJump(int32_t kind, int32_t index, int32_t paramIndex, int32_t op, int32_t value,
+                                     int32_t mode, int32_t target);
+    static void scriptSetObjectParam6(int32_t kind, int32_t index, int32_t value);
+    // Types 22, 23 and 26 of the script objects keep the value in parameter 5, 3 and 1.
+    static void scriptSetListedObjectValue(int32_t i, int32_t value);
+    static void scriptAddToParam(int32_t i, int32_t j, int32_t delta);
+    static void setPlayerParam(int32_t i, int32_t value);
+    static void addToPlayerParam(int32_t i, int32_t delta);
+    // Clearing parameter 11 of the object the player holds also lets it go.
+    static void scriptSetLinkedObjectParam(int32_t i, int32_t j, int32_t value);
+    static void setInteractionCount(int32_t g, int32_t n);
+    static void setInteractionEntry(int32_t g, int32_t i, int32_t limit, int32_t value, int32_t weight, int32_t extra);
+    static void updateInteractionRange(int32_t g);
+    static void resetInteractionSlots();
+    // The screen bars: tall ones close to the middle (240 px), others to a band (58 px); the steps
+    // move them 7 px and answer true when they are in or out.
+    static void setupLetterbox(int32_t tall, int32_t instant, int32_t skippable);
+    static bool letterboxInStep();
+    static bool letterboxOutStep();
+    static void setOptionBit(int32_t bit, int32_t on);
+
+    // ---- world/script_entry.cpp: a script started by number, the cut-scene skip, the scripted walk ----
+    static bool startEventScriptAt(int32_t n);
     // The cut-scene skip; true when it reached the script's end.
     static bool skipEventScript();
+    // One frame of the player's walk to its route's end (in side view to the x in params[21]);
+    // true when it has ended.
+    static bool walkPlayerAlongRoute(CObject* player);
 
-    // ---- world/script_support.cpp: not built yet (game/pending.cpp) ----
+    // ---- world/script_support.cpp: the scripts' call stack and object operations ----
+    // A frame of the running script on the call stack; past ten frames only a trace.
+    static void pushScriptFrame();
     static void restoreScriptAnim();
+    static void setListedObjectLink(int32_t i, int32_t a, int32_t b);
+    // Mode 0 unmarks, mode 1 marks the cells of object i of the type-15 (type-62) list.
+    static void targetObjectOfList(int32_t i, int32_t mode);
+    static void targetObjectOfSecondList(int32_t i, int32_t mode);
+    // True when the entry's animation has ended (it then shows its last frame) or there is no entry.
+    static bool isEntryAnimFinished(int32_t type, int32_t id);
 
     // ---- world/frame_lists.cpp: the per-frame object lists ----
     static constexpr int32_t kSparkCapacity = 49;
@@ -1759,12 +1808,19 @@ public:
     static void resetObjectRects(ObjectArray* list);
     // Whether a script menu is open (the script menu's s_menuOpen).
     static bool isMenuOpen();
+    static void openTextPanel(int32_t mode, int32_t a, int32_t b, int32_t c, int32_t pack, int32_t string);
+    static void openMenu(ObjectArray* fonts, int32_t index, int32_t a, int32_t b, int32_t c, int32_t d, int32_t layout);
+    static void scriptSelectFocusEntry(int32_t list, int32_t id, int32_t mode);
 
     // ---- actors/life_cycle.cpp: not built yet (game/pending.cpp) ----
     // A type-62 or 63 object (null for another type); a type-18 sign stored at index c of the type-18 list.
     static CObject* createSwitchObject(int32_t id, int32_t type, int32_t x, int32_t y, IntArray* params);
     static void createSignObject(int32_t id, int32_t kind, int32_t v, int32_t x, int32_t y, int32_t c, int32_t d);
     static void notifyNearestObject();
+
+    // ---- actors/boss.cpp + actors/boss_phases.cpp: not built yet (game/pending.cpp) ----
+    // The object commands 165-169 of the event scripts (position: the command's first operand).
+    static void scriptApplyTemplateOpcode(int32_t script, int32_t opcode, int32_t position, bool immediate);
 
     // ---- actors/characters.cpp: not built yet (game/pending.cpp) ----
     static void setObjectAiMode(CObject* o, int32_t mode);

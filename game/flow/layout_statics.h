@@ -47,8 +47,9 @@ struct LayoutStatics {
     int32_t s_promptValueA;
     IntArray* s_slidingBanner;  // int[4]: phase, width, x (14 fraction bits), timer id
 
-    // The level's event scripts: code, per script its offset and command count, the waits'
-    // timers, the running script (-1 none) and the scripts' timer id (-1 none).
+    // The level's event scripts: code, per script its offset and command count, the call stack
+    // (long[10]; per frame the low word script number | commands left << 16, the high word the
+    // position), the running script (-1 none) and the scripts' timer id (-1 none).
     ByteArray* s_scriptBytes;
     IntArray* s_scriptOffsets;
     ByteArray* s_scriptCommandCounts;
@@ -63,6 +64,11 @@ struct LayoutStatics {
     int32_t s_scriptPos;
     int32_t s_scriptLeft;
     bool s_scriptSkipping;
+    // What a script's end runs (0 nothing, 1 the level end, 2 the full-screen text), and the
+    // animation a script changed to restore on the script's object while it plays the other
+    // (each -1 none).
+    int32_t s_scriptEndAction;
+    int32_t s_savedAnim, s_savedAnimFrom;
 
     // The popup table (int[10][21], made at level set-up) and its current record, -1 none.
     ObjectArray* s_popups;

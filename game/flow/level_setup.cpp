@@ -9,6 +9,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/world/camera_statics.h"
+#include "game/world/level_data_statics.h"
 #include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/object_manager.h"
@@ -56,6 +57,7 @@ void Game::allocScriptTables(IntArray* header) {
     l.s_scriptCommandCounts = om()->newByteArray(JArray::getInt(header, 0));
     l.s_scriptTimers = om()->newLongArray(kScriptWaits);
     l.s_scriptIndex = -1;
+    levelData.s_scriptCallDepth = -1;
     allocIdSlotTables(JArray::getInt(header, 5));
     for (int32_t i = 0; i < 6; ++i) JArray::setInt(header, i, 0);
     l.s_scriptTimer = -1;

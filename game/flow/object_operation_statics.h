@@ -26,8 +26,18 @@ struct ObjectOperationStatics {
     ByteArray* s_interactionCounts;      // byte[2]: entries in use per group
     ObjectArray* s_interactionCapacity;  // byte[2][10]: the most load an entry takes (0-255)
     ObjectArray* s_areaBytesA;           // byte[2][10]: each entry's ring width, pixels (0-255)
+    // The rest of the perception tables the scripts fill (group 0): per entry a short value and a
+    // byte, per group three ints (element 1 the range squared, 2 the range), the area tests'
+    // scratch bytes (255 free) and their slots in use.
+    ObjectArray* s_areaShorts;   // short[2][10]
+    ObjectArray* s_areaBytesB;   // byte[2][10]
+    ObjectArray* s_areaRadius;   // int[2][3]
+    ByteArray* s_areaScratch;    // byte[120]
+    int32_t s_slotCount;
     MRC_REF_FIELDS(&ObjectOperationStatics::s_timedModifiers, &ObjectOperationStatics::s_interactionLoad,
                    &ObjectOperationStatics::s_modifierDurations, &ObjectOperationStatics::s_lastPickup,
                    &ObjectOperationStatics::s_interactionObject, &ObjectOperationStatics::s_interactionCounts,
-                   &ObjectOperationStatics::s_interactionCapacity, &ObjectOperationStatics::s_areaBytesA);
+                   &ObjectOperationStatics::s_interactionCapacity, &ObjectOperationStatics::s_areaBytesA,
+                   &ObjectOperationStatics::s_areaShorts, &ObjectOperationStatics::s_areaBytesB,
+                   &ObjectOperationStatics::s_areaRadius, &ObjectOperationStatics::s_areaScratch);
 };

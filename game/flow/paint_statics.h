@@ -25,6 +25,7 @@ struct PaintStatics {
     // and whether they show the skip prompt.
     int32_t s_letterbox;
     uint8_t s_skipPromptShown;
+    uint8_t s_letterboxTall;  // the bars close to the middle of the screen, not to a band
 
     // The glow: a region of the background buffer (x, y, w, h), its source at S in the effect
     // pixels, the blur at 0 and the result at 2 S.

@@ -627,7 +627,7 @@ public:
     // (byte[120]) a sprite the object needs whole is marked 4.
     static int32_t runScript(ByteArray* ids, ByteArray* flags, int32_t nextSlot, ObjectArray* selectors, CObject* o);
 
-    // ---- world/script_support.cpp: not built yet (game/pending.cpp) ----
+    // ---- world/script_support.cpp: an object moved onto its linked entry ----
     // A type-15 record moves to its linked entry.
     static void warpToLinkedEntry(CObject* o);
 
@@ -766,6 +766,8 @@ public:
     static void updateWhenVisible(CObject* o);
     static void findTemplateIndex(CObject* o);
     static void resetState(CObject* o);
+    // An event script's hit on a level object: kinds 2 and 3 the platform actions, others onHit.
+    static void applyScriptHit(CObject* o, int32_t kind);
 
     // ---- actors/actor.cpp: not built yet (game/pending.cpp) ----
     // The type-5 update; it animates the actor itself.

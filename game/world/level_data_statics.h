@@ -39,26 +39,17 @@ struct LevelDataStatics {
     ObjectArray* s_regions;     // short[n][4]: cell-aligned x, y, width, height
     IntArray* s_viewInsets;     // int[4]: the view's insets; [2] and [3] narrow and shorten it
 
-    // The event-script call stack: per frame, low word script number | commands left << 16,
-    // high word the position.
-    Long64Array* s_scriptCallStack;  // long[10]
-    int32_t s_scriptCallDepth;       // top frame, -1 empty
-    int32_t s_scriptNumber;
+    // The top frame of the event scripts' call stack (the layouts' s_scriptTimers), -1 empty.
+    int32_t s_scriptCallDepth;
 
     // The location screen: what is saved with the location, and whether it opens at the first.
     int32_t s_locationValue;
     bool s_locationMode;
-
-    // Recordable event ids and which of them save the game.
-    ShortArray* s_eventScriptOfId;
-    ByteArray* s_eventSaveFlags;
 
     MRC_REF_FIELDS(&LevelDataStatics::s_actionTable, &LevelDataStatics::s_scenePairs,
                    &LevelDataStatics::s_hitEffectTable, &LevelDataStatics::s_attackRecords,
                    &LevelDataStatics::s_upgradeOffered, &LevelDataStatics::s_promptHeaders,
                    &LevelDataStatics::s_promptSteps, &LevelDataStatics::s_particleTypes,
                    &LevelDataStatics::s_paintEntries, &LevelDataStatics::s_messages,
-                   &LevelDataStatics::s_cameraArea, &LevelDataStatics::s_regions, &LevelDataStatics::s_viewInsets,
-                   &LevelDataStatics::s_scriptCallStack, &LevelDataStatics::s_eventScriptOfId,
-                   &LevelDataStatics::s_eventSaveFlags);
+                   &LevelDataStatics::s_cameraArea, &LevelDataStatics::s_regions, &LevelDataStatics::s_viewInsets);
 };

@@ -171,14 +171,14 @@ void Game::scriptReturn() {
     LayoutStatics& l = layouts;
     while (l.s_scriptLeft <= 0 && s.s_scriptCallDepth >= 0) {
         const int32_t k = s.s_scriptCallDepth;
-        if (k >= lengthOf(s.s_scriptCallStack)) {
+        if (k >= lengthOf(l.s_scriptTimers)) {
             s.s_scriptCallDepth = -1;
             return;
         }
-        const int64_t frame = JArray::getLong(s.s_scriptCallStack, k);
+        const int64_t frame = JArray::getLong(l.s_scriptTimers, k);
         const int32_t low = int32_t(frame);
         l.s_scriptLeft = low >> 16;
-        s.s_scriptNumber = low & 0xFFFF;
+        l.s_scriptIndex = low & 0xFFFF;
         l.s_scriptPos = int32_t(frame >> 32);
         s.s_scriptCallDepth = k - 1;
     }

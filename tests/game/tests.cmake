@@ -73,3 +73,8 @@ game_stress_test(GameLevelStart.UnderCollectionStress LevelStartTest.*:GameplayP
 # Pushing, freeing and placing objects lift footprints out of the shared cell grid and move
 # objects between probes that select other grids: no grid column may be kept across them.
 game_stress_test(GamePlacement.UnderCollectionStress Placement.* 120)
+
+# The event-script interpreter reads every operand from the script bytes by position while its
+# commands allocate (menus, popups, objects' parameters): checked with a collection and
+# compaction at every allocation.
+game_stress_test(GameEventScripts.UnderCollectionStress EventScriptsTest.*:ScriptSupportTest.*:ScriptEntryTest.* 120)

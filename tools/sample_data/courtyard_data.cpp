@@ -4,6 +4,12 @@
 
 namespace sample_data {
 
+namespace {
+
+constexpr int kIntroScript = 1, kRangePointKind = 4, kIntroText = 2;
+
+}  // namespace
+
 std::vector<uint8_t> courtyardRecords() {
     LevelRecords r;
     // Tile-set and grid layers 0 and 1 of the map packs, palettes 0, top view (play mode 0), both
@@ -39,6 +45,15 @@ std::vector<uint8_t> courtyardRecords() {
     // A touch trigger (type 22) before the door and the exit (type 24) beyond it.
     r.object(22, 57, 864, 288, 20);
     r.object(24, 58, 960, 288, 20, {{12, -1}});
+    // The intro: a timer trigger (type 23) at the player's start fires script 1 at once (script 0
+    // is the level's typed tables' own). The bars close to a band, the camera shows the first
+    // range point and comes back to the player, a dialogue waits in the bottom box, the bars open.
+    r.object(23, 59, 320, 320, 9, {{0, 1}, {3, kIntroScript}, {7, -1}, {8, 0}});
+    r.script(2, {{176, {0, 0, 1}},
+                 {173, {kRangePointKind, 0, 1000}},
+                 {173, {0, 0, 1000}},
+                 {171, {0, kIntroText, 0, 0, 0, 0, -1}},
+                 {177, {}}});
     return r.bytes();
 }
 

@@ -360,6 +360,7 @@ void addLevelConstants(std::vector<std::string>& c) {
     // The cell trace: 420, x, 26, y, then 44 (the promotion screen's closing bracket too).
     c[420] = "Cell outside the grid: (";
     c[26] = ", ";
+    c[449] = "Event scripts: a call past ten nested frames is made without a frame; its caller is not resumed";
 }
 
 void addLevelData(formats::ArchiveWriter& archive) {

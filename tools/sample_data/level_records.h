@@ -42,6 +42,17 @@ public:
         for (int v : values) m_w.writeI16LE(int16_t(v));
         return *this;
     }
+    // An event script as typed records: its event record (not recorded as played), its commands
+    // (opcode, signed 16-bit operands) and the end record of the run.
+    LevelRecords& script(int id, std::initializer_list<std::pair<int, std::initializer_list<int>>> commands) {
+        m_w.writeU8(101).writeI16LE(int16_t(id)).writeU8(0);
+        for (const auto& [op, operands] : commands) {
+            m_w.writeU8(uint8_t(op)).writeU8(uint8_t(operands.size()));
+            for (int v : operands) m_w.writeI16LE(int16_t(v));
+        }
+        m_w.writeU8(102).writeU8(0);
+        return *this;
+    }
     std::vector<uint8_t> bytes() const { return m_w.bytes(); }
 
 private:

@@ -13,6 +13,7 @@
 #include "game/flow/cell_grid_statics.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game_table_statics.h"
+#include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/paint_statics.h"
 #include "game/objects/cobject_statics.h"
@@ -343,7 +344,7 @@ TEST_F(PlayScreenTest, PanRequestsOfKindOneOnlyAndTheirEnd) {
 }
 
 TEST_F(PlayScreenTest, ProgressEventsAreRecordedOnceInTheLevelsBlock) {
-    LevelDataStatics& s = Game::levelData;
+    LayoutStatics& s = Game::layouts;
     ByteArray* progress = om()->newByteArray(1280);
     std::fill_n(progress->elements(), 1280, int8_t(-1));
     Game::flowStatics.s_levelProgress = progress;

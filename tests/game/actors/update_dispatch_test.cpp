@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/object_list_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject_statics.h"
 #include "tests/game/stepped_sprite.h"
@@ -84,7 +85,7 @@ TEST_F(UpdateDispatchTest, EachTypeReachesItsBehaviourAndIsAnimatedOnlyWhereTheT
         {88, {"CObject::updateSlotFlyer"}, true},
         // Timed records.
         {1, {}, true},
-        {15, {"CObject::warpToLinkedEntry"}, true},
+        {15, {}, true},  // its move onto a linked entry: below
     };
     for (const auto& c : cases) {
         CObject* o = animated(c.type);
@@ -114,17 +115,14 @@ TEST_F(UpdateDispatchTest, SwitchedOnRecordsAnimateThroughTheirOwnUpdates) {
 
 TEST_F(UpdateDispatchTest, ATimedRecordWithALinkedEntryMovesThenTicksThenAnimates) {
     Game::stateStatics.s_frameTime = 200;
-    CObject* o = animated(15, {{11, 0}, {24, 0}, {25, 100}});
-    static CObject* s_record;
-    static std::vector<std::string> s_order;
-    s_record = o;
-    s_order.clear();
-    test::g_onPendingCall = [](const std::string& name) {
-        // The move to the linked entry comes before the cycle's tick and the animation step.
-        s_order.push_back(name + (s_record->param(24) == 0 && s_record->m_sprite->time == 0 ? " first" : " late"));
-    };
+    // Linked to entry 1 of the type-1 objects (params[22] the index, [23] the list).
+    CObject* entry = animated(1);
+    entry->m_sprite->setPosition(300, 200);
+    Game::objects.s_type1Objects = list({nullptr, entry});
+    CObject* o = animated(15, {{11, 0}, {22, 1}, {23, 1}, {24, 0}, {25, 100}});
     o->update();
-    EXPECT_EQ(s_order, (std::vector<std::string>{"CObject::warpToLinkedEntry first"}));
+    EXPECT_EQ(o->m_sprite->x, 300 << 14);
+    EXPECT_EQ(o->m_sprite->y, 200 << 14);
     EXPECT_EQ(o->param(24), (5 << 14) / 5) << "a fifth of a second of the cycle's five per second";
     EXPECT_TRUE(stepped(o));
 }

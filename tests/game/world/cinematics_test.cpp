@@ -17,6 +17,7 @@
 #include "runtime/io/byte_array_output_stream.h"
 #include "runtime/io/print_stream.h"
 #include "runtime/lang/system_class.h"
+#include "tests/game/world/script_tables.h"
 #include "tests/game/world_fixture.h"
 #include "tools/formats/cinematic_block.h"
 
@@ -24,7 +25,9 @@ namespace {
 
 using namespace formats;
 
-std::vector<int32_t> g_scripts;  // event scripts run, in order
+constexpr int32_t kLogDepth = 20;
+// The event scripts run, in order.
+std::vector<int32_t> ran() { return mrc::test::scriptLog(); }
 
 class CinematicsTest : public mrc::test::WorldTest {
 protected:
@@ -48,11 +51,9 @@ protected:
         for (int32_t i = 0; i < 40; ++i) JArray::setRef(ids, i, JArray::fillInts(om()->newIntArray(2), {i, i}));
         Game::overlayStatics.s_gameState = 7;
         Game::overlayStatics.s_gameSubState = 0;
-        g_scripts.clear();
-        mrc::pendingSeams().runEventScript = [](int32_t n, bool) {
-            g_scripts.push_back(n);
-            return true;
-        };
+        // Scripts 0-39 log their runs on the player.
+        mrc::test::installScripts(mrc::test::loggingScripts(40, kLogDepth));
+        mrc::test::logPlayer(kLogDepth);
     }
 
     static void load(const std::vector<CinematicGroup>& groups) { Game::loadCinematicTracks(bytes(cinematicBlock(groups))); }
@@ -213,7 +214,7 @@ TEST_F(CinematicsTest, ScriptIdsAreRemappedInPlaceThroughTheLevelIdTable) {
     EXPECT_EQ(le16(args + 6), -1);  // unknown id
     actor(1);
     Game::startCinematicGroup(0);
-    EXPECT_EQ(g_scripts, (std::vector<int32_t>{9, 3, -1}));
+    EXPECT_EQ(ran(), (std::vector<int32_t>{9, 3})) << "the unknown id runs nothing";
 }
 
 TEST_F(CinematicsTest, KeyFramesRunWhenDueAndInOrder) {
@@ -221,13 +222,13 @@ TEST_F(CinematicsTest, KeyFramesRunWhenDueAndInOrder) {
     // Track 0: a key at 0 runs within the start; track 1: two keys due in the same frame.
     load({{1, {{0, 1, 0, {{0, {script(10)}}, {5, {script(11)}}}}, {0, 1, 0, {{2, {script(20)}}, {2, {script(21)}}}}}}});
     ASSERT_TRUE(Game::startCinematicGroup(0));
-    EXPECT_EQ(g_scripts, (std::vector<int32_t>{10}));
+    EXPECT_EQ(ran(), (std::vector<int32_t>{10}));
     EXPECT_FALSE(Game::isCinematicGroupDone(0));
     frames(1);  // 200 ms: track 1's two keys at 152 ms
-    EXPECT_EQ(g_scripts, (std::vector<int32_t>{10, 20, 21}));
+    EXPECT_EQ(ran(), (std::vector<int32_t>{10, 20, 21}));
     EXPECT_EQ(track(c.s_cineTrackPos, 1), -1);
     frames(2);  // 400 ms: track 0's key at 380 ms
-    EXPECT_EQ(g_scripts, (std::vector<int32_t>{10, 20, 21, 11}));
+    EXPECT_EQ(ran(), (std::vector<int32_t>{10, 20, 21, 11}));
     EXPECT_TRUE(Game::isCinematicGroupDone(0));
     EXPECT_TRUE(Game::isCinematicGroupDone(-1));
     EXPECT_TRUE(Game::isCinematicGroupDone(4));
@@ -271,11 +272,11 @@ TEST_F(CinematicsTest, ALoopingTrackRestartsAndRunsItsFirstKeyAtTheNextStep) {
     // Every key at time 0: as written it would restart for ever within one step.
     load({{1, {{0, 0x3, 0, {{0, {script(1)}}, {0, {script(2)}}}}}}, {2, {{0, 1, 0, {{0, {cineCommand(50)}}}}}}});
     Game::startCinematicGroup(0);
-    EXPECT_EQ(g_scripts, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(ran(), (std::vector<int32_t>{1, 2}));
     EXPECT_TRUE(Game::isCinematicGroupDone(0)) << "a looping track holds no group back";
     EXPECT_TRUE(JArray::getByte(c.s_cineTrackActive, 0));
     frames(1);
-    EXPECT_EQ(g_scripts, (std::vector<int32_t>{1, 2, 1, 2}));
+    EXPECT_EQ(ran(), (std::vector<int32_t>{1, 2, 1, 2}));
     // Opcode 50 makes its track loop; started without the flag, the group is done once it runs.
     Game::startCinematicGroup(1);
     EXPECT_NE(track(c.s_cineTrackFlags, 1) & 0x2, 0);
@@ -283,7 +284,7 @@ TEST_F(CinematicsTest, ALoopingTrackRestartsAndRunsItsFirstKeyAtTheNextStep) {
     Game::stopCinematicGroup(0);
     EXPECT_FALSE(JArray::getByte(c.s_cineTrackActive, 0));
     frames(1);
-    EXPECT_EQ(g_scripts.size(), 4u);
+    EXPECT_EQ(ran().size(), 4u);
 }
 
 TEST_F(CinematicsTest, ActorsAreFoundByIdOrMadeAndAFullListLeavesTheTrackWithout) {
@@ -304,9 +305,9 @@ TEST_F(CinematicsTest, ActorsAreFoundByIdOrMadeAndAFullListLeavesTheTrackWithout
     EXPECT_NE(printed().find("cinematic actors full"), std::string::npos);
     EXPECT_EQ(track(c.s_cineTrackActor, 2), -1);
     EXPECT_NE(printed().find("no actor <99>"), std::string::npos);
-    EXPECT_TRUE(g_scripts.empty()) << "a track without actor is not stepped";
+    EXPECT_TRUE(ran().empty()) << "a track without actor is not stepped";
     frames(2);
-    EXPECT_TRUE(g_scripts.empty());
+    EXPECT_TRUE(ran().empty());
 }
 
 // A looping track that makes its actor keeps that actor at every restart: the list does not
@@ -323,7 +324,7 @@ TEST_F(CinematicsTest, ALoopingMadeActorIsTheSameAtEveryRestart) {
     EXPECT_EQ(track(c.s_cineTrackActor, 0), 0);
     EXPECT_EQ(made->m_sprite->x, 10 << 14) << "the restarts place the same actor";
     EXPECT_EQ(printed().find("cinematic actors full"), std::string::npos);
-    EXPECT_GE(g_scripts.size(), 15u) << "the track keeps running";
+    EXPECT_GE(ran().size(), 15u) << "the track keeps running";
     // A start of its group, not a restart, makes a new actor as before.
     Game::startCinematicGroup(0);
     EXPECT_EQ(c.s_cineActorCount, 2);
@@ -350,14 +351,14 @@ TEST_F(CinematicsTest, AWaitingTrackRunsOnceReleased) {
     load({{1, {{2, 0x4 | 0x1, 7, {{0, {script(1)}}, {2, {script(2)}}}}}}});
     JArray::setInt(c.s_cineTrackFlags, 0, track(c.s_cineTrackFlags, 0) | 5 << 16);
     Game::startCinematicGroup(0);  // the start steps it once
-    EXPECT_EQ(g_scripts, (std::vector<int32_t>{1}));
+    EXPECT_EQ(ran(), (std::vector<int32_t>{1}));
     frames(3);
-    EXPECT_EQ(g_scripts.size(), 1u) << "skipped while waiting";
+    EXPECT_EQ(ran().size(), 1u) << "skipped while waiting";
     Game::activateMarkedEntry(0);
     EXPECT_EQ(track(c.s_cineTrackFlags, 0) & 0x4, 0);
     EXPECT_EQ(o->m_sprite->anim, 5);
     frames(2);
-    EXPECT_EQ(g_scripts, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(ran(), (std::vector<int32_t>{1, 2}));
     Game::activateMarkedEntry(-1);
     Game::activateMarkedEntry(9);
 }
@@ -367,14 +368,8 @@ TEST_F(CinematicsTest, ScriptsOfACinematicKeepTheRunningScriptAndReturnToTheScen
     l.s_scriptIndex = 4;
     l.s_scriptPos = 40;
     l.s_scriptLeft = 2;
-    mrc::pendingSeams().runEventScript = [](int32_t n, bool) {
-        g_scripts.push_back(n);
-        Game::layouts.s_scriptIndex = n;
-        Game::layouts.s_scriptPos = 0;
-        Game::overlayStatics.s_gameSubState = 5;
-        return true;
-    };
-    // A type-23 object whose timer the cinematic paused runs again when the scene comes back.
+    // A type-23 object whose timer the cinematic paused stays paused: the script ends in
+    // sub-state 0, not in one (2 or 5) that the scene's return resumes the timers from.
     CObject* timed = object(1, 23);
     Game::objects.s_scriptObjects = list({timed});
     const int32_t timer = Game::timerAlloc();
@@ -387,6 +382,7 @@ TEST_F(CinematicsTest, ScriptsOfACinematicKeepTheRunningScriptAndReturnToTheScen
     Game::pauseTimer(timer);
     Game::overlayStatics.s_gameSubState = 1;
     Game::runCinematicScript(8);
+    EXPECT_EQ(ran(), (std::vector<int32_t>{8}));
     EXPECT_EQ(l.s_scriptIndex, 4);
     EXPECT_EQ(l.s_scriptPos, 40);
     EXPECT_EQ(l.s_scriptLeft, 2);
@@ -394,12 +390,12 @@ TEST_F(CinematicsTest, ScriptsOfACinematicKeepTheRunningScriptAndReturnToTheScen
     EXPECT_EQ(Game::overlayStatics.s_gameSubState, 1);
     clock.advance(5);
     Game::updateGameTime();
-    EXPECT_EQ(Game::getTimerElapsed(timer), 15);
+    EXPECT_EQ(Game::getTimerElapsed(timer), 10);
 
     Game::overlayStatics.s_gameSubState = 0;  // outside a cinematic: the script just runs
     Game::runCinematicScript(9);
-    EXPECT_EQ(l.s_scriptIndex, 9);
-    EXPECT_EQ(Game::overlayStatics.s_gameSubState, 5);
+    EXPECT_EQ(ran(), (std::vector<int32_t>{8, 9}));
+    EXPECT_EQ(Game::overlayStatics.s_gameSubState, 0);
 }
 
 }  // namespace

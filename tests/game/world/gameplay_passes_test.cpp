@@ -29,6 +29,7 @@
 #include "game/world/camera_statics.h"
 #include "game/world/level_view_statics.h"
 #include "tests/game/stepped_sprite.h"
+#include "tests/game/world/script_tables.h"
 #include "tests/game/world_fixture.h"
 
 namespace gameplay_passes_test {
@@ -179,8 +180,11 @@ TEST_F(GameplayPassesTest, EachSubStateUpdatesItsListsInOrder) {
         // objects the started type-22 trigger only.
         {5, {"player", "effect 302", "type20"}, 1, 1, false},
     };
+    // Sub-state 1 is a script waiting on a command that ends only in a skip.
+    test::installScripts({{{181, {}}}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sub);
+        Game::makeScriptCurrent(0);
         fillEveryList();
         Game::objects.s_currentItem = 4;  // sub-state 5 stays for the test's one frame
         Game::operations.s_meterHold = 99;  // sub-state 4's sequence idles

@@ -12,6 +12,7 @@
 #include "framework/core/game_timers.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/object_action_statics.h"
+#include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/paint_statics.h"
 #include "game/flow/save_statics.h"
@@ -380,7 +381,9 @@ TEST_F(CourtyardPlacementTest, TheCourtyardPlacesItsObjects) {
     EXPECT_EQ(count(g.s_type66Objects), 1);
     EXPECT_EQ(count(g.s_type67Objects), 1);
     EXPECT_EQ(count(g.s_type69Objects), 2);
-    EXPECT_EQ(count(g.s_scriptObjects), 2);
+    EXPECT_EQ(count(g.s_scriptObjects), 3) << "the touch trigger, the exit and the intro's timer trigger";
+    // The intro: script 1 (after the typed tables' script 0) with its five commands.
+    EXPECT_EQ(JArray::getByte(Game::layouts.s_scriptCommandCounts, 1), 5);
     EXPECT_EQ(Game::levelData.s_messages->length, 2 * 6);
     EXPECT_EQ(Game::objectActions.s_cameraZones->length, 6);
     EXPECT_EQ(Game::stateStatics.s_playMode, 0);

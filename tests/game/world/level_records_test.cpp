@@ -144,17 +144,17 @@ TEST_F(LevelRecordsTest, TaggedRunsAreCountedUpToTheirFirstOtherByte) {
 TEST_F(LevelRecordsTest, ReturningPopsEveryFrameWithNothingLeft) {
     LevelDataStatics& s = Game::levelData;
     LayoutStatics& l = Game::layouts;
-    s.s_scriptCallStack = om()->newLongArray(10);
+    l.s_scriptTimers = om()->newLongArray(10);
     auto frame = [](int32_t script, int32_t left, int32_t pos) {
         return int64_t(uint32_t(script | left << 16)) | int64_t(pos) << 32;
     };
-    s.s_scriptCallStack->elements()[0] = frame(4, 3, 120);
-    s.s_scriptCallStack->elements()[1] = frame(9, 0, 300);  // a call as the last command
+    l.s_scriptTimers->elements()[0] = frame(4, 3, 120);
+    l.s_scriptTimers->elements()[1] = frame(9, 0, 300);  // a call as the last command
     s.s_scriptCallDepth = 1;
     l.s_scriptLeft = 0;
     Game::scriptReturn();
     EXPECT_EQ(s.s_scriptCallDepth, -1);
-    EXPECT_EQ(s.s_scriptNumber, 4);
+    EXPECT_EQ(l.s_scriptIndex, 4);
     EXPECT_EQ(l.s_scriptLeft, 3);
     EXPECT_EQ(l.s_scriptPos, 120);
     Game::scriptReturn();  // commands left: nothing popped

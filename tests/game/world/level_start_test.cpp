@@ -13,15 +13,18 @@
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
 #include "game/flow/game_table_statics.h"
+#include "game/flow/hud_statics.h"
 #include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/paint_statics.h"
+#include "game/flow/prompt_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/pending.h"
 #include "game/world/camera_statics.h"
 #include "game/world/level_view_statics.h"
+#include "tests/game/world/script_tables.h"
 #include "tests/game/world_fixture.h"
 
 namespace level_start_test {
@@ -29,23 +32,11 @@ namespace level_start_test {
 using namespace mrc;
 
 constexpr int32_t kPx = 1 << 14;
-std::vector<std::pair<int32_t, bool>> g_scripts;  // the scripts run, with their clear-skip flag
-int32_t g_stepsLeft = 0;                           // the steps until the running script ends; -1 never
 
 class LevelStartTest : public test::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        g_scripts.clear();
-        g_stepsLeft = 0;
-        pendingSeams().runEventScript = [](int32_t n, bool clearSkip) {
-            g_scripts.emplace_back(n, clearSkip);
-            return g_stepsLeft == 0;
-        };
-        pendingSeams().stepEventScript = [] {
-            if (g_stepsLeft < 0) return false;
-            return --g_stepsLeft <= 0;
-        };
         GameTimers::initTimers(0);
         Game::objects = GameObjectStatics{};
         Game::objects.s_levelTimer = -1;  // none held, as the game starts
@@ -67,15 +58,13 @@ protected:
         Game::overlayStatics.s_gameState = Game::kStateLoading;
     }
     static void header(int32_t i, int32_t v) { JArray::setByte(Game::levelView.s_levelHeader, i, static_cast<int8_t>(v)); }
-    // Event script 3 has one command (opcode 110, no operands): it does not stop the player.
+    // Scripts 3 and 6 each set the value of the first script object (a type-22 trigger) to their
+    // number, and do not wait.
     static void oneScript() {
-        LayoutStatics& l = Game::layouts;
-        l.s_scriptOffsets = om()->newIntArray(4);
-        l.s_scriptCommandCounts = om()->newByteArray(4);
-        l.s_scriptBytes = om()->newByteArray(2);
-        JArray::setByte(l.s_scriptCommandCounts, 3, 1);
-        JArray::setByte(l.s_scriptBytes, 0, 110);
+        test::installScripts({{}, {}, {}, {{113, {0, 3}}}, {}, {}, {{113, {0, 6}}}});
+        Game::objects.s_scriptObjects = list({object(9, 22, {{5, -1}})});
     }
+    static int32_t shown() { return static_cast<CObject*>(Game::objects.s_scriptObjects->elements()[0])->param(5); }
     static CObject* player() {
         CObject* p = object(1, 0, {}, 60, 200, 100);
         Game::objects.s_player = p;
@@ -86,12 +75,14 @@ protected:
 TEST_F(LevelStartTest, TheStartScriptRunsOnlyWhenHeaderByte11NamesOne) {
     oneScript();
     Game::startLevel();
-    EXPECT_TRUE(g_scripts.empty());
+    EXPECT_EQ(shown(), -1);
 
     header(11, 3);
     Game::stateStatics.s_redraw = 1;
+    Game::layouts.s_scriptSkipping = true;
     Game::startLevel();
-    EXPECT_EQ(g_scripts, (std::vector<std::pair<int32_t, bool>>{{3, true}}));
+    EXPECT_EQ(shown(), 3);
+    EXPECT_FALSE(Game::layouts.s_scriptSkipping) << "the start script runs with the skip cleared";
     EXPECT_EQ(Game::stateStatics.s_redraw, 0);
 }
 
@@ -120,9 +111,10 @@ TEST_F(LevelStartTest, TheCameraAndThePlayerAreMadeReady) {
 // own return leads back to play.
 TEST_F(LevelStartTest, EnteringPlayRunsThePendingStartScriptAndShowsTheTitleCard) {
     player();
+    oneScript();
     Game::s_pendingStartScript = 6;
     Game::enterPlayAfterLoad();
-    EXPECT_EQ(g_scripts, (std::vector<std::pair<int32_t, bool>>{{6, true}}));
+    EXPECT_EQ(shown(), 6);
     EXPECT_EQ(Game::s_pendingStartScript, -1);
     EXPECT_EQ(Game::overlayStatics.s_gameState, Game::kStateLevelIntro);
     // The card fades the play in over a second of the level timer, then (without a title to
@@ -138,10 +130,21 @@ TEST_F(LevelStartTest, EnteringPlayRunsThePendingStartScriptAndShowsTheTitleCard
 
 TEST_F(LevelStartTest, AWaitingScriptEntersSubStateOneAndKeepsThePendingScript) {
     player();
+    oneScript();
+    // The level's recorded event 0 replays script 2, which waits on the overlay's timer that
+    // the manual clock never runs out.
+    test::installScripts({{}, {}, {{182, {}}}, {{113, {0, 3}}}, {}, {}, {{113, {0, 6}}}});
+    Game::layouts.s_eventScriptOfId = shorts({2});
+    JArray::setByte(Game::flowStatics.s_levelProgress, 1 * Game::kProgressPerLevel, 0);
+    HudStatics& h = Game::hudStatics;
+    h.s_overlayAnimPhase = 0;
+    h.s_overlayAnimTimer = Game::timerAlloc();
+    h.s_overlayAnimDuration = 1000;
     Game::s_pendingStartScript = 6;
-    Game::layouts.s_scriptLeft = 2;
     Game::enterPlayAfterLoad();
-    EXPECT_TRUE(g_scripts.empty());
+    EXPECT_EQ(Game::layouts.s_scriptIndex, 2);
+    EXPECT_EQ(Game::layouts.s_scriptLeft, 1);
+    EXPECT_EQ(shown(), -1);
     EXPECT_EQ(Game::s_pendingStartScript, 6);
     Game::popState();
     EXPECT_EQ(Game::overlayStatics.s_gameState, Game::kStateGameplay);
@@ -152,6 +155,20 @@ TEST_F(LevelStartTest, AWaitingScriptEntersSubStateOneAndKeepsThePendingScript) 
 // confirm keys held and one logic step a frame; the keys and steps are back afterwards. A wait
 // that never ends is cut at the bound and the replay goes on.
 TEST_F(LevelStartTest, RecordedEventsReplayTheirScriptsBounded) {
+    // Script 12 logs itself and waits on the overlay's timer, which the manual clock never runs
+    // out; script 17 logs itself and waits on a confirm prompt ready to close, which it does only
+    // with a confirm key held.
+    std::vector<test::Script> scripts(18);
+    scripts[12] = {{120, {test::addLogger(scripts, 12, 4)}}, {182, {}}};
+    scripts[17] = {{120, {test::addLogger(scripts, 17, 4)}}, {171, {0, 0, 0, 0, 0, 0, 0}}};
+    test::installScripts(scripts);
+    test::logPlayer(4);
+    Game::overlayStatics.s_gameState = Game::kStateGameplay;  // played, not skipped
+    Game::hudStatics.s_overlayAnimDuration = 1000;
+    Game::layouts.s_promptState = 1;
+    Game::prompts.s_promptPressed = true;
+    Game::prompts.s_promptPressFrames = 5;
+    Game::prompts.s_promptLastPage = true;
     ShortArray* scriptOf = om()->newShortArray(8);
     for (int32_t i = 0; i < 8; ++i) scriptOf->elements()[i] = static_cast<int16_t>(i + 10);
     scriptOf->elements()[5] = -1;  // an id without a script
@@ -159,20 +176,12 @@ TEST_F(LevelStartTest, RecordedEventsReplayTheirScriptsBounded) {
     const int32_t base = 1 * Game::kProgressPerLevel;
     for (int32_t id : {2, 5, 7}) JArray::setByte(Game::flowStatics.s_levelProgress, base + (id == 2 ? 0 : id == 5 ? 1 : 2), id);
     JArray::setByte(Game::flowStatics.s_levelProgress, base + 4, 3);  // after the end mark: not read
-    static int32_t s_keysSeen;
-    s_keysSeen = 0;
-    pendingSeams().runEventScript = [](int32_t n, bool clearSkip) {
-        g_scripts.emplace_back(n, clearSkip);
-        s_keysSeen = Game::inputStatics.s_keysPressed;
-        g_stepsLeft = n == 12 ? -1 : 3;  // script 12 waits for ever
-        return false;
-    };
     Game::inputStatics.s_keysPressed = 0x40;
     ASpriteInstance::statics.logicStepsThisFrame = 4;
     Game::replayLevelEventScripts();
-    EXPECT_EQ(g_scripts, (std::vector<std::pair<int32_t, bool>>{{12, true}, {17, true}}));
-    EXPECT_EQ(s_keysSeen, Game::kConfirmMask);
-    EXPECT_EQ(g_stepsLeft, 0);  // script 17 stepped to its end
+    EXPECT_EQ(test::scriptLog(), (std::vector<int32_t>{12, 17}));
+    EXPECT_EQ(Game::layouts.s_promptState, 2) << "script 17's prompt closed under the held confirm keys";
+    EXPECT_EQ(Game::layouts.s_scriptLeft, 0) << "script 17 stepped to its end";
     EXPECT_EQ(Game::inputStatics.s_keysPressed, 0x40);
     EXPECT_EQ(ASpriteInstance::statics.logicStepsThisFrame, 4);
 }

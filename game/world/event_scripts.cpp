@@ -1,0 +1,144 @@
+// The event-script interpreter: a script's commands run one after another until a blocking
+// command, on which the game waits in sub-state 1 of state 7 and the wait step polls it once a
+// frame; scripts call scripts (ten frames), jump on comparisons and end with an end action.
+#include "game/flow/game.h"
+#include "game/flow/layout_statics.h"
+#include "game/world/event_script_ops.h"
+#include "game/world/level_data_statics.h"
+#include "host/core/log.h"
+#include "runtime/core/arrays.h"
+
+namespace {
+
+using namespace event_scripts;
+
+LayoutStatics& scripts() { return Game::layouts; }
+
+// Scripts run while a level loads run straight to their end.
+bool skipMode() {
+    return scripts().s_scriptSkipping || Game::overlayStatics.s_gameState == Game::kStateLoading;
+}
+
+}  // namespace
+
+bool Game::isEventScript(int32_t n) {
+    const LayoutStatics& l = layouts;
+    const bool known = !isNull(l.s_scriptOffsets) && !isNull(l.s_scriptCommandCounts) && n >= 0 &&
+                       n < l.s_scriptOffsets->length && n < l.s_scriptCommandCounts->length;
+    if (!known) mrc_log("event script %d does not exist: nothing runs", n);
+    return known;
+}
+
+void Game::makeScriptCurrent(int32_t n) {
+    LayoutStatics& l = layouts;
+    l.s_scriptIndex = n;
+    if (!isEventScript(n)) {
+        l.s_scriptLeft = 0;  // a call or jump to it ends the script
+        return;
+    }
+    l.s_scriptPos = JArray::getInt(l.s_scriptOffsets, n);
+    l.s_scriptLeft = JArray::getByte(l.s_scriptCommandCounts, n);
+}
+
+namespace {
+
+void runEndAction() {
+    switch (scripts().s_scriptEndAction) {
+        case 1: Game::enterLevelEnd(); break;
+        case 2: Game::enterFullScreenText(); break;
+        default: break;
+    }
+}
+
+bool stackEmpty() { return Game::levelData.s_scriptCallDepth < 0; }
+
+// The target of a call: opcode 120's, and in skip mode that of an object command 165 whose
+// sub-command is 1 or 2; -1 none.
+int32_t callTarget(int32_t op, int32_t pos, bool skip) {
+    if (op == kCall) return operand(pos, 0);
+    if (skip && op == kTemplateCommand && (operand(pos, 0) == 1 || operand(pos, 0) == 2)) return operand(pos, 4);
+    return -1;
+}
+
+void callScript(int32_t target) {
+    Game::pushScriptFrame();
+    Game::makeScriptCurrent(target);
+}
+
+}  // namespace
+
+bool Game::runEventScript(int32_t n, bool clearSkip) {
+    if (!isEventScript(n)) return true;
+    LayoutStatics& l = layouts;
+    if (clearSkip) l.s_scriptSkipping = false;
+    l.s_scriptEndAction = 0;
+    makeScriptCurrent(n);
+    return interpretEventScript();
+}
+
+bool Game::startScriptWithAction(int32_t n, int32_t action) {
+    if (!isEventScript(n)) return true;
+    LayoutStatics& l = layouts;
+    l.s_scriptSkipping = false;
+    l.s_scriptEndAction = action;
+    makeScriptCurrent(n);
+    return interpretEventScript();
+}
+
+bool Game::interpretEventScript() {
+    LayoutStatics& l = layouts;
+    const bool skip = skipMode();
+    bool keepSubState = false;
+    while (l.s_scriptLeft >= 1) {
+        const int32_t pos = l.s_scriptPos, op = opcodeAt(pos), script = l.s_scriptIndex;
+        if (op >= kFirstBlocking) {
+            startBlocking(op, pos, skip);
+            setState(overlayStatics.s_gameState, 1);
+            return false;
+        }
+        const After after = runImmediate(op, pos, skip);
+        if (after == After::kReturn) return true;
+        keepSubState = keepSubState || after == After::kKeepSubState;
+        scriptApplyTemplateOpcode(script, op, pos + 2, skip);
+        if (after == After::kJumped) continue;
+        const int32_t target = callTarget(op, pos, skip);
+        if (--l.s_scriptLeft > 0) {
+            l.s_scriptPos = pos + 2 + 2 * operandCount(pos);
+        } else if (target < 0) {
+            if (stackEmpty()) break;
+            if (!skip) recordProgressEvent(l.s_scriptIndex);
+            scriptReturn();
+        }
+        if (target >= 0) callScript(target);
+    }
+    if (!skip) recordProgressEvent(l.s_scriptIndex);
+    if (!keepSubState) setState(overlayStatics.s_gameState, 0);
+    runEndAction();
+    return true;
+}
+
+bool Game::stepEventScript() {
+    LayoutStatics& l = layouts;
+    const bool skip = skipMode();
+    const int32_t pos = l.s_scriptPos, op = opcodeAt(pos);
+    if (!blockingDone(op, pos, skip)) return false;
+    --l.s_scriptLeft;
+    int32_t target = -1;
+    if (op == kQuestion) target = (l.s_promptPacked & 0xFF) != 0 ? operand(pos, 7) : operand(pos, 5);
+    if (l.s_scriptLeft > 0) {
+        l.s_scriptPos = pos + 2 + 2 * operandCount(pos);
+    } else if (target < 0) {
+        if (!skip) recordProgressEvent(l.s_scriptIndex);
+        if (stackEmpty()) {
+            setState(overlayStatics.s_gameState, 0);
+            runEndAction();
+            return true;
+        }
+        scriptReturn();
+    }
+    if (target >= 0) callScript(target);
+    if (!interpretEventScript()) return false;
+    // The interpreter ran the end action already; the wait step runs it once more.
+    runEndAction();
+    return true;
+}

@@ -1,0 +1,331 @@
+// The event-script interpreter on hand-made scripts: ends, jumps, calls through the ten-frame
+// stack, the wait step and its question, the screen bars, the skip of a scene and its no-ops.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/core/game_timers.h"
+#include "game/flow/flow_statics.h"
+#include "game/flow/hud_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/paint_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject.h"
+#include "game/world/cinematic_statics.h"
+#include "game/world/level_data_statics.h"
+#include "runtime/io/byte_array_output_stream.h"
+#include "runtime/io/print_stream.h"
+#include "runtime/lang/system_class.h"
+#include "tests/game/world/script_tables.h"
+#include "tests/game/world_fixture.h"
+#include "tools/formats/cinematic_block.h"
+
+namespace event_scripts_test {
+
+using namespace mrc;
+using test::Script;
+
+constexpr int32_t kBackKey = 0x80000;
+
+class EventScriptsTest : public test::WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        test::installConstants({{449, "call stack full"}});
+        captured = java_io_ByteArrayOutputStream::newInstance(256);
+        systemStatics.out = java_io_PrintStream::newInstance(captured);
+        GameTimers::initTimers(0);
+        Game::overlayStatics.s_gameState = Game::kStateGameplay;
+        Game::overlayStatics.s_gameSubState = 0;
+        Game::hudStatics.s_targetSignFrame = -1;
+        Game::paintStatics.s_letterbox = 0;
+        Game::paintStatics.s_letterboxActive = 0;
+        Game::stateStatics.s_frameTime = 100;
+        Game::layouts.s_scriptSkipping = false;
+        Game::layouts.s_scriptTimer = -1;
+        Game::layouts.s_promptState = 0;
+        Game::inputStatics.s_keysPressed = 0;
+        Game::stateStatics.s_currentLevel = 0;
+        Game::flowStatics.s_levelProgress = om()->newByteArray(Game::kLevelProgressLength);
+        for (int32_t i = 0; i < Game::kLevelProgressLength; ++i) JArray::setByte(Game::flowStatics.s_levelProgress, i, -1);
+        test::logPlayer(12);
+    }
+    // Opcode 131 shows its operand as the target sign's frame: the commands' trace here.
+    static int32_t shown() { return Game::hudStatics.s_targetSignFrame; }
+    static int32_t subState() { return Game::overlayStatics.s_gameSubState; }
+    static int32_t left() { return Game::layouts.s_scriptLeft; }
+    std::string printed() {
+        ByteArray* data = captured->toByteArray();
+        return std::string(reinterpret_cast<const char*>(data->elements()), data->length);
+    }
+    // Event slot 0 records script 0 in the level's progress block.
+    static void recordScriptZero() { Game::layouts.s_eventScriptOfId = shorts({0}); }
+    static int32_t firstProgressByte() { return JArray::getByte(Game::flowStatics.s_levelProgress, 0); }
+    java_io_ByteArrayOutputStream* captured = nullptr;
+};
+
+// A script without commands ends at once: it is recorded, the sub-state is back to 0 and its end
+// action runs; the wait step runs the end action once more after the interpreter did.
+TEST_F(EventScriptsTest, AnEmptyScriptEndsAtOnceWithItsEndAction) {
+    test::installScripts({{}, {{179, {}}, {131, {1}}}});
+    recordScriptZero();
+    Game::overlayStatics.s_gameSubState = 1;
+    EXPECT_TRUE(Game::runEventScript(0, true));
+    EXPECT_EQ(subState(), 0);
+    EXPECT_EQ(firstProgressByte(), 0) << "recorded";
+
+    struct Case {
+        int32_t action, state;
+    };
+    for (const Case& c : {Case{0, Game::kStateGameplay}, Case{1, Game::kStateLevelEnd}, Case{2, Game::kStateStoryText}}) {
+        SCOPED_TRACE(c.action);
+        Game::overlayStatics.s_gameState = Game::kStateGameplay;
+        EXPECT_TRUE(Game::startScriptWithAction(0, c.action));
+        EXPECT_EQ(Game::overlayStatics.s_gameState, c.state);
+
+        Game::overlayStatics.s_gameState = Game::kStateGameplay;
+        EXPECT_FALSE(Game::startScriptWithAction(1, c.action)) << "waits one frame";
+        EXPECT_EQ(subState(), 1);
+        const int32_t depth = Game::overlayStatics.stateHistoryIndex;
+        EXPECT_TRUE(Game::stepEventScript());
+        EXPECT_EQ(Game::overlayStatics.s_gameState, c.state);
+        // The end action's state change and, for actions 1 and 2, its repeat by the wait step.
+        const int32_t changes = (Game::overlayStatics.stateHistoryIndex - depth + 10) % 10;
+        EXPECT_EQ(changes, c.action == 0 ? 1 : 3);
+    }
+}
+
+// A comparison's jump is not counted: the target starts with its whole length. Mode 0 jumps when
+// the comparison holds, 1 when it fails, others never; a negative target never.
+TEST_F(EventScriptsTest, AJumpStartsItsTargetWithItsWholeLength) {
+    struct Case {
+        int32_t op, value, mode, target;
+        bool jumps;
+    };
+    const Case cases[] = {
+        {0, 5, 0, 1, true},  {0, 4, 0, 1, false}, {1, 4, 0, 1, true},  {2, 6, 0, 1, true},
+        {3, 4, 0, 1, true},  {3, 5, 0, 1, false}, {0, 4, 1, 1, true},  {0, 5, 1, 1, false},
+        {0, 5, 2, 1, false}, {0, 5, 0, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.op << " " << c.value << " mode " << c.mode);
+        // The player's parameter 3 is 5.
+        test::installScripts({{{122, {3, c.op, c.value, c.mode, c.target}}, {131, {99}}}, {{131, {5}}, {131, {6}}}});
+        Game::objects.s_player->setParam(3, 5);
+        Game::hudStatics.s_targetSignFrame = -1;
+        EXPECT_TRUE(Game::runEventScript(0, true));
+        EXPECT_EQ(shown(), c.jumps ? 6 : 99);
+        EXPECT_EQ(Game::layouts.s_scriptIndex, c.jumps ? 1 : 0);
+    }
+    // Opcode 121 compares entry o6 of the type-1 objects.
+    Game::objects.s_type1Objects = list({object(1, 1), object(2, 1, {{4, 8}})});
+    test::installScripts({{{121, {4, 0, 8, 0, 1, 0, 1}}, {131, {99}}}, {{131, {5}}, {131, {6}}}});
+    EXPECT_TRUE(Game::runEventScript(0, true));
+    EXPECT_EQ(shown(), 6);
+}
+
+// A call as a script's last command leaves a frame with nothing left; when the callee ends, the
+// return pops through every such frame. A caller with commands left goes on after the call.
+TEST_F(EventScriptsTest, CallsAsLastCommandsPopThroughTheirFrames) {
+    test::installScripts({{{131, {1}}, {120, {1}}}, {{120, {2}}}, {{131, {7}}}, {{120, {2}}, {131, {8}}}});
+    EXPECT_TRUE(Game::runEventScript(0, true));
+    EXPECT_EQ(shown(), 7);
+    EXPECT_EQ(Game::levelData.s_scriptCallDepth, -1);
+    EXPECT_EQ(Game::layouts.s_scriptIndex, 0) << "back in the first caller";
+    EXPECT_EQ(left(), 0);
+
+    EXPECT_TRUE(Game::runEventScript(3, true));
+    EXPECT_EQ(shown(), 8);
+    EXPECT_EQ(Game::levelData.s_scriptCallDepth, -1);
+}
+
+// Ten frames fit; the eleventh push is refused with trace 449, the call still switches and its
+// caller is lost.
+TEST_F(EventScriptsTest, TheEleventhPushIsRefused) {
+    // Scripts 0-10 call the next, then count one on the player's parameter 0; script 11 ends.
+    std::vector<Script> scripts;
+    for (int32_t n = 0; n <= 10; ++n) scripts.push_back({{120, {n + 1}}, {129, {0, 1}}});
+    scripts.push_back({{131, {11}}});
+    test::installScripts(scripts);
+    EXPECT_TRUE(Game::runEventScript(0, true));
+    EXPECT_EQ(shown(), 11);
+    EXPECT_EQ(Game::objects.s_player->param(0), 10) << "script 10 was not resumed";
+    EXPECT_EQ(Game::levelData.s_scriptCallDepth, -1);
+    EXPECT_NE(printed().find("call stack full"), std::string::npos);
+
+    // A frame whose low word is negative fills the high half with ones.
+    Game::layouts.s_scriptIndex = 3;
+    Game::layouts.s_scriptLeft = 0x8000;
+    Game::layouts.s_scriptPos = 12;
+    Game::levelData.s_scriptCallDepth = -1;
+    Game::pushScriptFrame();
+    EXPECT_EQ(JArray::getLong(Game::layouts.s_scriptTimers, 0), int64_t(int32_t(0x80000003)));
+}
+
+// Operands are signed 16-bit little-endian values.
+TEST_F(EventScriptsTest, OperandsAreSigned) {
+    for (auto [raw, value] : {std::pair{0xFFFF, -1}, {0xFFFE, -2}, {0x8000, -32768}, {0x7FFF, 32767}, {0x0102, 258}}) {
+        test::installScripts({{{131, {raw}}}});
+        Game::runEventScript(0, true);
+        EXPECT_EQ(shown(), value) << raw;
+    }
+}
+
+// Opcode 149 leaves the level and ends the run at once: no count, no end steps.
+TEST_F(EventScriptsTest, LeavingTheLevelReturnsAtOnce) {
+    test::installScripts({{{149, {1}}, {131, {5}}}});
+    recordScriptZero();
+    EXPECT_TRUE(Game::runEventScript(0, true));
+    EXPECT_EQ(shown(), -1);
+    EXPECT_EQ(left(), 2) << "not counted";
+    EXPECT_EQ(firstProgressByte(), -1) << "not recorded";
+    EXPECT_EQ(Game::overlayStatics.s_gameState, Game::kStateMenu) << "the menu after a summary";
+}
+
+// The question of opcode 178 calls script o7 on a non-zero answer, else script o5; the caller,
+// with nothing left, ends when the callee does.
+TEST_F(EventScriptsTest, TheQuestionCallsTheScriptOfItsAnswer) {
+    for (auto [answer, script] : {std::pair{1, 2}, {0, 1}, {0x101, 2}, {0x100, 1}}) {
+        SCOPED_TRACE(answer);
+        test::installScripts({{{178, {0, 0, 0, 0, 0, 1, 0, 2}}}, {{131, {1}}}, {{131, {2}}}});
+        EXPECT_FALSE(Game::runEventScript(0, true));
+        EXPECT_EQ(Game::layouts.s_promptState, 3) << "the question is open";
+        Game::layouts.s_scriptSkipping = true;  // answered at once
+        Game::layouts.s_promptPacked = answer;
+        EXPECT_TRUE(Game::stepEventScript());
+        EXPECT_EQ(shown(), script);
+        EXPECT_EQ(Game::levelData.s_scriptCallDepth, -1);
+        Game::layouts.s_scriptSkipping = false;
+    }
+}
+
+// The bars close in 7-pixel steps to 240 (tall) or 58, or at once; they open the same way.
+TEST_F(EventScriptsTest, TheScreenBarsStepToTheirTarget) {
+    struct Case {
+        int32_t tall, instant, target, steps;
+    };
+    for (const Case& c : {Case{1, 0, 240, 35}, Case{0, 0, 58, 9}, Case{1, 1, 240, 1}, Case{2, 1, 58, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.tall << " " << c.instant);
+        test::installScripts({{{176, {c.tall, c.instant, 1}}, {177, {}}}});
+        Game::paintStatics.s_letterbox = 0;
+        EXPECT_FALSE(Game::runEventScript(0, true));
+        EXPECT_EQ(Game::paintStatics.s_letterboxActive, 1);
+        int32_t steps = 1;
+        while (Game::layouts.s_scriptPos == test::commandPos(0, 0) && steps < 100) {
+            Game::stepEventScript();
+            ++steps;
+        }
+        EXPECT_EQ(steps - 1, c.steps);
+        EXPECT_EQ(Game::paintStatics.s_letterbox, c.target);
+        steps = 0;
+        while (!Game::stepEventScript() && steps < 100) ++steps;
+        EXPECT_EQ(steps + 1, (c.target + 6) / 7);
+        EXPECT_EQ(Game::paintStatics.s_letterbox, 0);
+        EXPECT_EQ(Game::paintStatics.s_letterboxActive, 0);
+    }
+}
+
+// With the bars in, the back key and a skippable scene, the skip runs the scene within one call
+// up to its bars-out command (177), its timed overlay (183) or its end.
+TEST_F(EventScriptsTest, TheSkipStopsAtBarsOutTimedOverlayOrTheEnd) {
+    struct Case {
+        int32_t stop;  // 177, 183 or 0 for none
+        bool ended;
+    };
+    for (const Case& c : {Case{177, false}, Case{183, false}, Case{0, true}}) {
+        SCOPED_TRACE(c.stop);
+        Script scene = {{176, {0, 1, 1}}, {180, {5000}}, {179, {}}, {131, {3}}};
+        if (c.stop != 0) scene.push_back({c.stop, {}});
+        scene.push_back({131, {4}});
+        test::installScripts({scene});
+        Game::hudStatics.s_overlayAnimPhase = 0;
+        Game::hudStatics.s_overlayAnimTimer = Game::timerAlloc();
+        Game::hudStatics.s_overlayAnimDuration = 1000;
+        EXPECT_FALSE(Game::runEventScript(0, true));
+        EXPECT_FALSE(Game::skipEventScript()) << "no back key";
+        Game::inputStatics.s_keysPressed = kBackKey;
+        EXPECT_EQ(Game::skipEventScript(), c.ended);
+        EXPECT_FALSE(Game::layouts.s_scriptSkipping);
+        EXPECT_EQ(shown(), c.ended ? 4 : 3);
+        if (!c.ended) {
+            EXPECT_EQ(Game::layouts.s_scriptPos, test::commandPos(0, 4)) << "waits at " << c.stop;
+        }
+        Game::inputStatics.s_keysPressed = 0;
+    }
+    // Without a skippable scene nothing is skipped.
+    test::installScripts({{{176, {0, 1, 0}}, {179, {}}}});
+    Game::runEventScript(0, true);
+    Game::inputStatics.s_keysPressed = kBackKey;
+    EXPECT_FALSE(Game::skipEventScript());
+    EXPECT_EQ(Game::layouts.s_scriptPos, 0);
+}
+
+// A wait that a skip cannot end (the overlay's timer on a manual clock) stops the skip there.
+TEST_F(EventScriptsTest, ASkipOverAWaitThatNeverEndsIsBounded) {
+    test::installScripts({{{176, {0, 1, 1}}, {182, {}}, {131, {3}}}});
+    Game::hudStatics.s_overlayAnimDuration = 1000;
+    EXPECT_FALSE(Game::runEventScript(0, true));
+    Game::stepEventScript();  // the bars are in: the overlay starts
+    Game::inputStatics.s_keysPressed = kBackKey;
+    EXPECT_FALSE(Game::skipEventScript());
+    EXPECT_EQ(Game::layouts.s_scriptPos, test::commandPos(0, 1));
+    EXPECT_EQ(shown(), -1);
+    EXPECT_FALSE(Game::layouts.s_scriptSkipping);
+}
+
+// In skip mode (here: while a level loads) these commands do nothing, and their waits end at once.
+TEST_F(EventScriptsTest, SkipModeCommandsDoNothing) {
+    struct Case {
+        int32_t op;
+        std::vector<int32_t> operands;
+        std::function<bool()> untouched;
+    };
+    Game::overlayStatics.s_gameState = Game::kStateLoading;
+    Game::hudStatics.s_overlayAnimActive = 0;
+    const Case cases[] = {
+        {160, {}, [] { return Game::overlayStatics.s_gameState == Game::kStateLoading; }},
+        {178, {0, 0, 0, 0, 0, -1, 0, -1}, [] { return Game::layouts.s_promptState == 0; }},
+        {180, {100}, [] { return Game::layouts.s_scriptTimer == -1; }},
+        {182, {}, [] { return Game::hudStatics.s_overlayAnimActive == 0; }},
+        {174, {0, 5}, [] { return Game::hudStatics.s_refillPending[0] == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.op);
+        test::installScripts({{{c.op, c.operands}, {131, {c.op}}}});
+        Game::runEventScript(0, true);
+        for (int32_t n = 0; n < 3 && left() > 0; ++n) Game::stepEventScript();
+        EXPECT_TRUE(c.untouched());
+        EXPECT_EQ(shown(), c.op) << "ran on";
+    }
+}
+
+// Opcode 117 in skip mode runs its cinematic group to the end; 172 waits for it as well.
+TEST_F(EventScriptsTest, ASkipRunsCinematicGroupsToTheirEnd) {
+    using namespace formats;
+    Game::cinematics = CinematicStatics{};
+    Game::cinematics.s_cineActors = om()->newObjectArray(kClass_CObject, 4);
+    CObject* actor = object(7, 1);
+    Game::addCinematicActor(actor);
+    const std::vector<uint8_t> block =
+        cinematicBlock({{1, {{2, 1, 7, {{0, {cineCommand(21, {10, 20})}}, {10, {cineCommand(21, {86, 58})}}}}}}});
+    ByteArray* data = om()->newByteArray(static_cast<int32_t>(block.size()));
+    for (std::size_t i = 0; i < block.size(); ++i) data->elements()[i] = static_cast<int8_t>(block[i]);
+    Game::loadCinematicTracks(data);
+    for (int32_t op : {117, 172}) {
+        SCOPED_TRACE(op);
+        actor->m_sprite->x = 0;
+        test::installScripts({{{176, {0, 1, 1}}, {179, {}}, {op, {0}}, {131, {op}}}});
+        Game::hudStatics.s_targetSignFrame = -1;
+        Game::runEventScript(0, true);
+        Game::inputStatics.s_keysPressed = kBackKey;
+        EXPECT_TRUE(Game::skipEventScript());
+        EXPECT_TRUE(Game::isCinematicGroupDone(0));
+        EXPECT_EQ(actor->m_sprite->x, 86 << 14);
+        EXPECT_EQ(shown(), op);
+    }
+}
+
+}  // namespace event_scripts_test

@@ -1,0 +1,54 @@
+// The scripted walk of the player: in side view to an x position, in top view along its route.
+#include <gtest/gtest.h>
+
+#include "framework/sprite/sprite_instance.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+#include "tests/game/world_fixture.h"
+
+namespace script_entry_test {
+
+using namespace mrc;
+
+class ScriptEntryTest : public test::WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        Game::objects = GameObjectStatics{};
+        Game::stateStatics.s_frameTime = 100;
+        CObject::statics.s_playerState = 1;
+    }
+};
+
+// In side view the walk ends (stand state) once the target x lies in the player's 32-pixel
+// column; until then the player moves by its velocity at 280/1000 of it per millisecond.
+TEST_F(ScriptEntryTest, ASideViewWalkEndsInTheTargetsColumn) {
+    Game::stateStatics.s_playMode = 2;
+    struct Case {
+        int32_t x, target;
+        bool ends;
+    };
+    for (const Case& c : {Case{100, 120, true}, Case{100, 96, true}, Case{100, 128, false}, Case{100, 95, false}}) {
+        SCOPED_TRACE(c.target);
+        CObject* p = object(1, 0, {{21, c.target}, {22, 1 << 14}}, 30, c.x, 200);
+        Game::objects.s_player = p;
+        CObject::statics.s_playerState = 1;
+        EXPECT_EQ(Game::walkPlayerAlongRoute(p), c.ends);
+        EXPECT_EQ(CObject::statics.s_playerState, c.ends ? 0 : 1);
+        EXPECT_EQ(p->m_sprite->x, c.ends ? c.x << 14 : (c.x << 14) + (1 << 14) * 100 * 280 / 1000);
+        EXPECT_EQ(p->m_sprite->y, 200 << 14);
+    }
+}
+
+// In top view a player without a route stands at once.
+TEST_F(ScriptEntryTest, ATopViewWalkWithoutARouteEndsAtOnce) {
+    Game::stateStatics.s_playMode = 0;
+    CObject* p = object(1, 0, {{21, -1}}, 30, 100, 100);
+    Game::objects.s_player = p;
+    EXPECT_TRUE(Game::walkPlayerAlongRoute(p));
+    EXPECT_EQ(CObject::statics.s_playerState, 0);
+}
+
+}  // namespace script_entry_test

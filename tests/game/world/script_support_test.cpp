@@ -1,0 +1,103 @@
+// The event scripts' support operations: the animation a script changed given back, a level
+// entry's finished animation held on its last frame, and an object moved onto its linked entry.
+#include <gtest/gtest.h>
+
+#include "framework/sprite/sprite_instance.h"
+#include "game/flow/hud_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject.h"
+#include "runtime/core/static_class.h"
+#include "tests/game/stepped_sprite.h"
+#include "tests/game/world/script_tables.h"
+#include "tests/game/world_fixture.h"
+
+namespace script_support_test {
+
+using namespace mrc;
+
+class ScriptSupportTest : public test::WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        m_sprite = newSprite(test::steppedFrames(4, 3, 1));
+        ApplicationImpl::getApplication()->staticClass->addRoot(&m_sprite);
+        Game::objects = GameObjectStatics{};
+        Game::overlayStatics.s_gameState = Game::kStateGameplay;
+        ASpriteInstance::statics.logicStepsThisFrame = 1;
+    }
+    CObject* shown(int32_t id, int32_t type, int32_t anim, std::map<int32_t, int32_t> values = {}) {
+        CObject* o = shownObject(m_sprite, id, type, 0, 0, std::move(values));
+        o->m_sprite->setAnim(anim);
+        return o;
+    }
+    ASprite* m_sprite = nullptr;
+};
+
+// The script's object gets its saved animation back while it still plays the one the script set;
+// either way both are forgotten.
+TEST_F(ScriptSupportTest, TheSavedAnimationIsRestored) {
+    struct Case {
+        int32_t type, saved, playing, expected;
+    };
+    const Case cases[] = {
+        {1, 1, 2, 1},   // restored
+        {3, 0, 2, 0},   // type 3 too
+        {5, 1, 2, 2},   // other types only forget it
+        {1, -1, 2, 2},  // nothing saved
+        {1, 1, 3, 3},   // the script's animation was replaced since
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " " << c.saved << " " << c.playing);
+        CObject* o = shown(1, c.type, c.playing);
+        Game::objects.s_selectedObject = o;
+        Game::layouts.s_savedAnim = c.saved;
+        Game::layouts.s_savedAnimFrom = 2;
+        Game::restoreScriptAnim();
+        EXPECT_EQ(o->m_sprite->anim, c.expected);
+        EXPECT_EQ(Game::layouts.s_savedAnim, -1);
+        EXPECT_EQ(Game::layouts.s_savedAnimFrom, -1);
+    }
+    Game::objects.s_selectedObject = nullptr;
+    Game::layouts.s_savedAnim = 1;
+    Game::restoreScriptAnim();
+    EXPECT_EQ(Game::layouts.s_savedAnim, -1);
+}
+
+// An entry's animation played once is finished when it has ended, and then shows its last frame;
+// a missing entry counts as finished. Opcode 170 waits for it.
+TEST_F(ScriptSupportTest, AFinishedEntryAnimationIsHeldOnItsLastFrame) {
+    CObject* o = shown(1, 1, 0);
+    Game::objects.s_type1Objects = list({o});
+    test::installScripts({{{170, {1, 0, 2, 1}}, {131, {7}}}});
+    EXPECT_FALSE(Game::runEventScript(0, true));
+    EXPECT_EQ(o->m_sprite->anim, 2);
+    EXPECT_FALSE(Game::isEntryAnimFinished(1, 0));
+    EXPECT_FALSE(Game::stepEventScript());
+    for (int32_t i = 0; i < 6; ++i) o->m_sprite->updateAnim();
+    EXPECT_TRUE(Game::stepEventScript());
+    EXPECT_EQ(Game::hudStatics.s_targetSignFrame, 7);
+    EXPECT_TRUE(Game::isEntryAnimFinished(1, 0));
+    EXPECT_EQ(o->m_sprite->aframe, 2) << "the last of its three frames";
+    EXPECT_TRUE(Game::isEntryAnimFinished(1, 5)) << "no such entry";
+}
+
+// An object linked to an entry (params[22] its index, [23] its list) moves onto it; without a
+// link or entry it stays.
+TEST_F(ScriptSupportTest, AnObjectWarpsToItsLinkedEntry) {
+    CObject* target = shownObject(m_sprite, 2, 1, 300, 200);
+    Game::objects.s_type1Objects = list({nullptr, target});
+    struct Case {
+        int32_t index, list, x;
+    };
+    for (const Case& c : {Case{1, 1, 300}, Case{0, 1, 40}, Case{-1, 1, 40}, Case{1, -1, 40}, Case{1, 2, 40}}) {
+        SCOPED_TRACE(testing::Message() << c.index << " " << c.list);
+        CObject* o = shownObject(m_sprite, 1, 15, 40, 50, {{22, c.index}, {23, c.list}});
+        CObject::warpToLinkedEntry(o);
+        EXPECT_EQ(o->m_sprite->x >> 14, c.x);
+        EXPECT_EQ(o->m_sprite->y >> 14, c.x == 300 ? 200 : 50);
+    }
+}
+
+}  // namespace script_support_test
