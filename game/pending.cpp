@@ -24,6 +24,12 @@ void Game::resetLevel(int32_t) { GAME_NOT_BUILT_YET("Game::resetLevel"); }
 
 void Game::resolveObjectLinks() { GAME_NOT_BUILT_YET("Game::resolveObjectLinks"); }
 
+// ---- world/world_operations.cpp ----
+
+void Game::placeMovedObjectBesidePlayer(CObject*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
+    GAME_NOT_BUILT_YET("Game::placeMovedObjectBesidePlayer");
+}
+
 // ---- world/level_tables.cpp ----
 
 void Game::initPlayerParams(IntArray*) { GAME_NOT_BUILT_YET("Game::initPlayerParams"); }

@@ -1375,6 +1375,12 @@ public:
     // 0x400, 0x800, 0x1000.
     static void setKeyFlags(int32_t bit);
 
+    // ---- world/world_operations.cpp: not built yet (game/pending.cpp) ----
+    // The block pushed or pulled in state 21 (sub-state 5 or 7) put against the player box's side
+    // (offsets a, c, size w x h) in direction dir.
+    static void placeMovedObjectBesidePlayer(CObject* player, int32_t a, int32_t c, int32_t w, int32_t h,
+                                             int32_t subState, int32_t dir);
+
     // ---- world/world_queries.cpp: objects by point, rectangle and id; mode keys ----
     // The objects of objects[from, to) whose cell box holds (x, y): the first whose cell there has a
     // bit of its mask (params[31]); without maskOnly the last holder (the first with stopAtFirst).
