@@ -38,10 +38,6 @@ namespace mrc {
 // calls it (tests answer from a table or record the arguments); unset, it gives its neutral result.
 // The game's base test fixtures reset them all after each test.
 struct PendingSeams {
-    // ---- world/level_reset.cpp ----
-    void (*restartAtLevel)(int32_t level) = nullptr;
-
-
     // ---- world/world_operations.cpp ----
     bool (*updateProgressFade)() = nullptr;
 
@@ -56,9 +52,6 @@ struct PendingSeams {
 
     // ---- world/route_requests.cpp ----
     int32_t (*requestRoute)(int32_t x, int32_t y, int32_t direction, int32_t targetX, int32_t targetY) = nullptr;
-
-    // ---- actors/player_death.cpp ----
-    void (*killPlayer)() = nullptr;
 
     // ---- actors/player_movement.cpp ----
     void (*updatePlayerMovement)(CObject* player) = nullptr;
