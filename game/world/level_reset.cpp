@@ -48,17 +48,35 @@ constexpr int32_t kDropsSpriteType = 26;     // a type-15 object whose sprite is
 int32_t length(JArray* a) { return isNull(a) ? 0 : a->length; }
 CObject* objectAt(ObjectArray* list, int32_t i) { return mrc::elementOrNull<CObject>(list, i); }
 
+// A sprite the reset keeps loaded: one of the shared slots below 37 (the interface's, the
+// fonts', the player's) or the player's own two, wherever else they are held.
+bool isSharedSprite(ASprite* sprite) {
+    ObjectArray* sprites = Game::stateStatics.s_sprites;
+    if (sprite == JArray::getRef(sprites, kPlayerSprite) || sprite == JArray::getRef(sprites, kPlayerSecondSprite))
+        return true;
+    for (int32_t slot = 0; slot < kFirstLevelSpriteSlot && slot < length(sprites); ++slot)
+        if (JArray::getRef(sprites, slot) == sprite) return true;
+    return false;
+}
+
+void unloadLevelSprite(CObject* o) {
+    if (isNull(o) || isNull(o->m_sprite)) return;
+    ASprite* sprite = o->m_sprite->sprite;
+    if (!isNull(sprite) && !isSharedSprite(sprite)) sprite->unload();
+}
+
 // Each object of the list loses its instance and params; the instance keeps no sprite either.
-// `unload` unloads the sprites first (a full reset).
-void detach(ObjectArray* list, bool unload) { Game::releaseObjectList(list, unload); }
+// `unload` (a full reset) unloads the level's sprites first; a shared sprite an object shows
+// stays loaded for the screens that show it too.
+void detach(ObjectArray* list, bool unload) {
+    for (int32_t i = 0; unload && i < length(list); ++i) unloadLevelSprite(objectAt(list, i));
+    Game::releaseObjectList(list, false);
+}
 
 void detachOne(CObject* o, bool unload) {
     if (isNull(o)) return;
-    ASpriteInstance* s = o->m_sprite;
-    if (!isNull(s) && !isNull(s->sprite)) {
-        if (unload) s->sprite->unload();
-        s->sprite = nullptr;
-    }
+    if (unload) unloadLevelSprite(o);
+    if (ASpriteInstance* s = o->m_sprite; !isNull(s)) s->sprite = nullptr;
     o->m_sprite = nullptr;
     o->m_params = nullptr;
 }

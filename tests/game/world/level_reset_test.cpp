@@ -131,6 +131,10 @@ TEST_F(LevelResetTest, AFullResetDropsTheMapAndUnloadsTheLevelsSpritesButThePlay
         ASprite* level = put(37, nullptr);
         ASprite* last = put(sprites->length - 1, nullptr);
         put(40, player);  // the player's sprite in a level slot too
+        // A level object showing a shared sprite leaves it loaded for the screens that show it.
+        auto* decor = static_cast<CObject*>(JArray::getRef(Game::objects.s_type1Objects, 0));
+        ASSERT_FALSE(isNull(decor));
+        decor->m_sprite->sprite = kept;
         if (c.sharesPlayerSprites) {
             CObject* o = static_cast<CObject*>(JArray::getRef(Game::objects.s_type5Objects, 0));
             ASSERT_FALSE(isNull(o));
@@ -146,6 +150,7 @@ TEST_F(LevelResetTest, AFullResetDropsTheMapAndUnloadsTheLevelsSpritesButThePlay
         EXPECT_TRUE(isNull(level->pixelData));
         EXPECT_TRUE(isNull(last->pixelData));
         EXPECT_EQ(sprites->elements()[36], kept);
+        EXPECT_FALSE(isNull(kept->pixelData)) << "a shared sprite stays loaded";
         // The player's sprite stays in any slot, unless the player's slots were emptied.
         EXPECT_EQ(isNull(sprites->elements()[40]), c.sharesPlayerSprites);
         EXPECT_EQ(isNull(player->pixelData), c.sharesPlayerSprites);
