@@ -69,3 +69,7 @@ game_stress_test(GameLevelPlacement.UnderCollectionStress LevelPlacementTest.* 1
 # The level start allocates the player's tables and instances while it holds the level's objects,
 # and the gameplay passes walk lists that objects replace: the same stress.
 game_stress_test(GameLevelStart.UnderCollectionStress LevelStartTest.*:GameplayPassesTest.*:TransferTest.* 120)
+
+# The death sequence and the level reset hold the player, its instances and the courtyard's objects
+# while the next allocation collects and compacts; after a reset a collection frees the level.
+game_stress_test(GameDeathAndReset.UnderCollectionStress PlayerDeathTest.*:LevelResetTest.* 180)
