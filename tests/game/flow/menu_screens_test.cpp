@@ -213,6 +213,8 @@ TEST_F(MenuScreensTest, TheInGameMenusActionsByTheirEffects) {
         EXPECT_EQ(Game::stateStatics.s_currentLevel, r.level) << r.menu << " " << r.item;
         EXPECT_EQ(ov.s_gameState, r.state) << r.menu << " " << r.item;
     }
+    // The restarts reset the level: a player again for what follows.
+    Game::objects.s_player = CObject::create(1, 0, 0, 0, om()->newIntArray(30));
     state(7, 0);
     Game::setMenu(12, 1, -1);
     act(12, 11);
