@@ -12,14 +12,6 @@ mrc::PendingSeams& mrc::pendingSeams() {
     return seams;
 }
 
-// ---- world/level_reset.cpp ----
-
-void Game::restartAtLevel(int32_t level) {
-    GAME_NOT_BUILT_YET("Game::restartAtLevel");
-    if (auto seam = mrc::pendingSeams().restartAtLevel) seam(level);
-}
-void Game::resetLevel(int32_t) { GAME_NOT_BUILT_YET("Game::resetLevel"); }
-
 // ---- world/level_records.cpp ----
 
 void Game::resolveObjectLinks() { GAME_NOT_BUILT_YET("Game::resolveObjectLinks"); }
@@ -82,14 +74,6 @@ int32_t Game::requestRoute(int32_t x, int32_t y, int32_t direction, int32_t targ
     GAME_NOT_BUILT_YET("Game::requestRoute");
     auto seam = mrc::pendingSeams().requestRoute;
     return seam ? seam(x, y, direction, targetX, targetY) : -1;
-}
-
-// ---- actors/player_death.cpp ----
-
-void Game::updateDeath(CObject*) { GAME_NOT_BUILT_YET("Game::updateDeath"); }
-void Game::killPlayer() {
-    GAME_NOT_BUILT_YET("Game::killPlayer");
-    if (auto seam = mrc::pendingSeams().killPlayer) seam();
 }
 
 // ---- actors/player_attacks.cpp ----

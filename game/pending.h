@@ -38,9 +38,6 @@ namespace mrc {
 // calls it (tests answer from a table or record the arguments); unset, it gives its neutral result.
 // The game's base test fixtures reset them all after each test.
 struct PendingSeams {
-    // ---- world/level_reset.cpp ----
-    void (*restartAtLevel)(int32_t level) = nullptr;
-
 
     // ---- world/level_tables.cpp ----
     bool (*getUpgradeValue)(int32_t kind, int32_t column) = nullptr;
@@ -53,8 +50,6 @@ struct PendingSeams {
     // ---- world/route_requests.cpp ----
     int32_t (*requestRoute)(int32_t x, int32_t y, int32_t direction, int32_t targetX, int32_t targetY) = nullptr;
 
-    // ---- actors/player_death.cpp ----
-    void (*killPlayer)() = nullptr;
 
     // ---- actors/player_attacks.cpp ----
     void (*remove)(CObject* o) = nullptr;

@@ -1221,9 +1221,14 @@ public:
     // An event script to run when play begins; -1 none.
     static int32_t s_pendingStartScript;
 
-    // ---- world/level_reset.cpp: not built yet (game/pending.cpp) ----
+    // ---- world/level_reset.cpp: the level torn down, and play again from a level ----
+    // Ends in preset script 4 (the loading state), which releases the level's resources. `full`
+    // unloads the level's sprites and drops the map; a retry keeps both for a set-up that loads
+    // nothing.
+    static void resetLevel(bool full);
+    // Pauses, saves and resets fully; level 13 goes to the level set-up, any other to the level
+    // selection.
     static void restartAtLevel(int32_t level);
-    static void resetLevel(int32_t mode);
 
     // ---- world/level_records.cpp: the level's record tables ----
     // Messages: row n of s_messages = x, y, the record's values, its id (later its row index).
@@ -1610,9 +1615,13 @@ public:
     // The speed gears, braking and the states' decelerations, once a frame before the handler.
     static void updatePlayerGear();
 
-    // ---- actors/player_death.cpp: not built yet (game/pending.cpp) ----
+    // ---- actors/player_death.cpp: the death sequence (game state 12) and menu 8's choice ----
+    // The update of game state 12, and of menu 8 over it.
     static void updateDeath(CObject* player);
+    // Entering player state 6: the death state, the death sound.
     static void killPlayer();
+    // A death outside game state 12: the timers paused and menu 8 opened.
+    static void openDeathMenu();
 
     // ---- actors/player_movement.cpp: the movement step, the handler tables, standing, walking, running ----
     // Once a frame: the ground (or airborne) move in the state's direction, the gears, then the

@@ -210,7 +210,7 @@ void Game::initLevelScreenStates() {
     statePaints[kStateInfoPage] = [](Game*, Graphics* g) { paintInfoPage(g); };
     stateUpdates[kStatePromoOffer] = [](Game*) {
         if (!updateProgressFade()) return;
-        resetLevel(1);
+        resetLevel(true);
         stateStatics.restartPending = 1;
     };
     for (int32_t state : {kStateGameEnd, kStatePromoOffer})
@@ -485,7 +485,7 @@ void Game::finishGameEnd() {
         layoutMenuItems(0, kLabels, 100, kScreenWidth / 2, kScreenHeight / 2, -1, false, false, kScreenHeight, 3);
         setState(kStatePromoOffer, 0);
     } else {
-        resetLevel(1);
+        resetLevel(true);
     }
 }
 

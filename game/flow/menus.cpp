@@ -404,7 +404,7 @@ void Game::menuAction(int32_t item) {
             break;
         case 2: case 3: case 4: case 14:
             if (item == 11) menuSoftKey(0);
-            else if (item == 10 && menu == 4) resetLevel(1);
+            else if (item == 10 && menu == 4) resetLevel(true);
             else if (item == 10 && menu == 14) startNewGame();
             else if (item == 10) setStateOnly(kStateQuit);
             break;

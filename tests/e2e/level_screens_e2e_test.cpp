@@ -111,7 +111,7 @@ TEST_F(VeltranoLevelScreens, AScriptedDeathShowsTheVeil) {
 }
 
 // The level's end (state 13) for half a second, then its summary (state 15) over the world; a
-// confirm there starts the next level's set-up.
+// confirm there restarts at the next level.
 TEST_F(VeltranoLevelScreens, AScriptedLevelEndLeadsToTheSummaryAndOnConfirmToTheNextLevel) {
     Run summary = play("5 levelend 0", "", 95, "summary.png");
     ASSERT_EQ(summary.shot.width, 800);
@@ -121,9 +121,11 @@ TEST_F(VeltranoLevelScreens, AScriptedLevelEndLeadsToTheSummaryAndOnConfirmToThe
     EXPECT_GT(count(summary.shot, 0xF0F0F0u, 250, 270, 300, 30), 40) << "the completion";
     EXPECT_TRUE(near(summary.shot.at(50, 200), kFloor)) << "the level around the summary";
 
-    Run next = play("5 levelend 0", "100 key tap RETURN\n", 110, "next.png");
-    EXPECT_TRUE(next.result.inOrder({"state 13.0 -> 15.0", "state 15.0 -> 5.0", "state 5.0 -> 7.0",
-                                     "LevelStandIn level set up (level 1)"}))
+    // The restart resets the level and loads the level selection (the map page), whose confirm
+    // sets up the chosen level.
+    Run next = play("5 levelend 0", "100 key tap RETURN\n106 key tap RETURN\n", 115, "next.png");
+    EXPECT_TRUE(next.result.inOrder({"state 13.0 -> 15.0", "state 15.0 -> 2.0", "state 2.0 -> 18.0",
+                                     "state 18.0 -> 5.0", "state 5.0 -> 7.0", "LevelStandIn level set up (level 1)"}))
         << next.result.output;
 }
 
@@ -159,18 +161,18 @@ TEST_F(VeltranoLevelScreens, TheGameEndsWithItsMessageThenTheOfferWhenThePromoti
     EXPECT_EQ(keyed.result.count("Game::resetLevel"), 0u) << keyed.result.output;
 
     Run plain = play("4 offer 0;5 story 99", end, 120, "end_plain.png");
-    EXPECT_TRUE(plain.result.inOrder({"state 16.1 -> 17.0", "not built yet: Game::resetLevel"})) << plain.result.output;
+    EXPECT_TRUE(plain.result.inOrder({"state 16.1 -> 17.0", "state 17.0 -> 2.0"})) << plain.result.output;
     EXPECT_EQ(plain.result.count("-> 20.0"), 0u) << "no offer without pages";
 
     Run offer = play("4 offer 1;5 story 99", end, 130, "offer.png");
     ASSERT_EQ(offer.shot.width, 800);
     EXPECT_TRUE(offer.result.inOrder({"state 16.1 -> 17.0", "state 17.0 -> 20.0"})) << offer.result.output;
-    EXPECT_EQ(offer.result.count("Game::resetLevel"), 0u) << "the offer waits";
+    EXPECT_EQ(offer.result.count("state 20.0 -> 2.0"), 0u) << "the offer waits";
     EXPECT_GT(count(offer.shot, kWhite, 100, 212, 600, 26), 40) << "the offer's message";
     EXPECT_EQ(brightWidth(offer.shot, 0, 200), 0) << "over black";
 
     Run taken = play("4 offer 1;5 story 99", end + "130 " + tap + "131 pen up 400 240\n", 140, "offer_done.png");
-    EXPECT_TRUE(taken.result.inOrder({"state 17.0 -> 20.0", "not built yet: Game::resetLevel"})) << taken.result.output;
+    EXPECT_TRUE(taken.result.inOrder({"state 17.0 -> 20.0", "state 20.0 -> 2.0"})) << taken.result.output;
 }
 
 // A notice over the world's picture, its message in a box and no touch controls. Its text scrolls

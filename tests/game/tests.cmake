@@ -78,3 +78,7 @@ game_stress_test(GamePlacement.UnderCollectionStress Placement.* 120)
 # commands allocate (menus, popups, objects' parameters): checked with a collection and
 # compaction at every allocation.
 game_stress_test(GameEventScripts.UnderCollectionStress EventScriptsTest.*:ScriptSupportTest.*:ScriptEntryTest.* 120)
+
+# The death sequence and the level reset hold the player, its instances and the courtyard's objects
+# while the next allocation collects and compacts; after a reset a collection frees the level.
+game_stress_test(GameDeathAndReset.UnderCollectionStress PlayerDeathTest.*:LevelResetTest.* 180)

@@ -39,8 +39,8 @@
 // scripts' commands 171, 175 and 178: the script bytes hold the command so that the game's own
 // painter of the command under the script cursor draws its box, over the gameplay paint.
 //
-// The routines later work builds are stood in for through the game's seams: the restart at a
-// level (straight to that level's set-up).
+// A restart at a level and the message box's fade of the game's end and the offer are the game's
+// own: the level reset, then the level selection's loading; the box closed by a tap.
 //
 // VELTRANO_LEVEL_OBJECTS, objects separated by ';', each "TYPE X Y [KEY=VALUE...]" at map pixel
 // (X, Y), TYPE the object type's number, painted by that type's painter:
@@ -104,7 +104,6 @@ constexpr uint32_t kFloor = 0x2E4A2E, kFigure = 0xE0C090;  // the figure without
 constexpr int32_t kPlayerSprite = 10;
 constexpr int32_t kPauseKey = 0x40000;  // the left soft key: the pause button
 constexpr int32_t kPlayerDead = 11;     // the player's parameter set on death
-constexpr int32_t kSetupAgain = 3;      // the level set-up's reason for a restart at a level
 
 struct Event {
     int frame = 0;
@@ -512,11 +511,6 @@ void updateGameplay(Game*) {
     }
 }
 
-void restartAtLevel(int32_t level) {
-    Game::stateStatics.s_currentLevel = level;
-    Game::enterLevelSetup(kSetupAgain);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -532,7 +526,5 @@ int main(int argc, char** argv) {
     Game::statePaints[kGameplay] = &paintWithPrompt;
     g_noticeUpdate = Game::stateUpdates[kNoticeState];
     Game::stateUpdates[kNoticeState] = &updateNotice;
-    mrc::PendingSeams& seams = mrc::pendingSeams();
-    seams.restartAtLevel = &restartAtLevel;
     return mrc::veltranoMain(argc, argv);
 }

@@ -117,7 +117,9 @@ TEST_F(PlayerDamageTest, TopViewRecoilByStateAndMode) {
             EXPECT_EQ(cs().s_playerStateParam, c.newSub);
         }
         EXPECT_EQ(health(), c.health);
-        EXPECT_EQ(g_sounds, c.health < 10 ? std::vector<int32_t>{4} : std::vector<int32_t>{});
+        // A death sounds first (the death's own sound), then the hurt.
+        const std::vector<int32_t> hurt = c.newState == 6 ? std::vector<int32_t>{1, 4} : std::vector<int32_t>{4};
+        EXPECT_EQ(g_sounds, c.health < 10 ? hurt : std::vector<int32_t>{});
     }
     // Kinds 6, 11 and 13 turn the player away from the hit's direction.
     cs().s_playerState = 0;

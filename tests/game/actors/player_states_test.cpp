@@ -150,12 +150,12 @@ TEST_F(PlayerStatesTest, TheRunEffectShowsTheFacing) {
 
 TEST_F(PlayerStatesTest, DeathKeepsTheSubStateTheDeathSet) {
     // The death sets its own first phase; the request's sub-state never overwrites it.
-    pendingSeams().killPlayer = [] { CObject::statics.s_playerStateParam = 90; };
     for (int32_t sub : {0, 5, 90, -1}) {
         putIn(1, 0);
         Game::setPlayerState(6, sub, player);
         EXPECT_EQ(cs().s_playerState, 6);
         EXPECT_EQ(cs().s_playerStateParam, 90) << sub;
+        EXPECT_EQ(GameOverlay::overlayStatics.s_gameState, Game::kStateDeath) << sub;
     }
 }
 

@@ -173,9 +173,15 @@ TEST_F(LevelScreensTest, TheSummarySavesWherePlayGoesOnAndItsConfirmTakesTheCont
         if (c.savedLevel < 0) EXPECT_TRUE(isNull(Game::saves.s_gameRecord));
         else EXPECT_EQ(JArray::getByte(Game::saves.s_gameRecord, 0), c.savedLevel);
         step(16);
-        EXPECT_EQ(count("Game::restartAtLevel"), 0);
+        EXPECT_EQ(ov.s_gameState, Game::kStateLevelSummary);
         step(16, 0x800);
-        EXPECT_EQ(count("Game::restartAtLevel"), c.restarts);
+        // A restart plays on from the next level (the last through the set-up, any other through
+        // the level selection's loading); the offer keeps the level.
+        const int32_t restartState = c.choice == 2 ? Game::kStateLevelSetup : Game::kStateLoading;
+        EXPECT_EQ(st.s_currentLevel, c.restarts ? (c.choice == 2 ? 13 : 6) : 5);
+        if (c.restarts) {
+            EXPECT_EQ(ov.s_gameState, restartState);
+        }
         EXPECT_EQ(Game::layouts.s_menu == 11, c.offerMenu);
     }
 }
@@ -207,8 +213,9 @@ TEST_F(LevelScreensTest, TheStoryIgnoresAnEarlyConfirmAndEndsTheGameOnceWithTheE
     Game::promoHooks.countLoaded = nullptr;
     Game::setState(Game::kStateStoryText, 1);
     step(16, 0x800);
-    EXPECT_EQ(ov.s_gameState, Game::kStateStoryText);
-    EXPECT_EQ(count("Game::resetLevel"), 1);
+    // The level reset's loading: preset script 4.
+    EXPECT_EQ(ov.s_gameState, Game::kStateLoading);
+    EXPECT_EQ(st.s_loadScript, JArray::getRef(ov.eventActions, 4));
 }
 
 TEST_F(LevelScreensTest, TheStoryWithLevelsLeftGoesToTheSummary) {
@@ -355,8 +362,7 @@ TEST_F(LevelScreensTest, DeathVeilsByKindOnTheManualClock) {
 }
 
 TEST_F(LevelScreensTest, TheDeathSequenceGoesOnUnderTheDeathMenuOnly) {
-    Game::objects.s_player = nullptr;
-    CObject::statics.s_playerStateParam = 9;  // a veil that is opaque after a second
+    Game::objects.s_player = CObject::create(1, 0, 0, 0, om()->newIntArray(20));
     Game::startLevelTimer();
     Game::timerStatics.gameTime += 4000;
     struct Case {
@@ -366,9 +372,11 @@ TEST_F(LevelScreensTest, TheDeathSequenceGoesOnUnderTheDeathMenuOnly) {
     for (const Case& c : cases) {
         state(Game::kStateMenu, 1);
         Game::layouts.s_menu = c.menu;
-        const int before = count("Game::updateDeath");
+        // The death's first frame chooses its animation (a fall: phase 1).
+        CObject::statics.s_playerStateParam = 90;
         Game::stateUpdates[Game::kStateMenu](nullptr);
-        EXPECT_EQ(count("Game::updateDeath") - before, c.death ? 1 : 0) << c.menu;
+        EXPECT_EQ(CObject::statics.s_playerStateParam, c.death ? 1 : 90) << c.menu;
+        CObject::statics.s_playerStateParam = 9;  // a veil that is opaque after a second
         fill(screen, 0xFFFFFF);
         Game::statePaints[Game::kStateMenu](nullptr, screen->getGraphics());
         // The menu's own picture leaves the screen's corner alone; the death veil covers it.

@@ -200,11 +200,21 @@ TEST_F(MenuScreensTest, TheInGameMenusActionsByTheirEffects) {
         EXPECT_EQ(ov.s_gameState, 12) << item;
         EXPECT_EQ(CObject::statics.s_playerStateParam, item == 26 ? 6 : 7);
     }
-    // The offer and the leave-level confirmation restart at a level; no to leaving returns.
-    act(11, 10);
-    act(11, 11);
-    act(12, 10);
-    EXPECT_EQ(count("Game::restartAtLevel"), 3);
+    // The offer and the leave-level confirmation restart at a level (13 through the set-up, any
+    // other through the level selection's loading); no to leaving returns.
+    Game::saves.s_nextLevel = 4;
+    const struct {
+        int32_t menu, item, level, state;
+    } restarts[] = {{11, 10, 13, Game::kStateLevelSetup}, {11, 11, 4, Game::kStateLoading}, {12, 10, 4, Game::kStateLoading}};
+    for (const auto& r : restarts) {
+        Game::stateStatics.s_currentLevel = 0;
+        state(4, 0);
+        act(r.menu, r.item);
+        EXPECT_EQ(Game::stateStatics.s_currentLevel, r.level) << r.menu << " " << r.item;
+        EXPECT_EQ(ov.s_gameState, r.state) << r.menu << " " << r.item;
+    }
+    // The restarts reset the level: a player again for what follows.
+    Game::objects.s_player = CObject::create(1, 0, 0, 0, om()->newIntArray(30));
     state(7, 0);
     Game::setMenu(12, 1, -1);
     act(12, 11);
