@@ -80,7 +80,6 @@
 #include "game/flow/layout_statics.h"
 #include "game/flow/menu_statics.h"
 #include "game/flow/object_list_statics.h"
-#include "game/pending.h"
 #include "game/flow/prompt_statics.h"
 #include "game/flow/save_statics.h"
 #include "game/flow/state_statics.h"
