@@ -34,11 +34,15 @@ bool Game::updateProgressFade() {
 void Game::paintFadeOverlay(Graphics*) { GAME_NOT_BUILT_YET("Game::paintFadeOverlay"); }
 void Game::checkAllTriggered() { GAME_NOT_BUILT_YET("Game::checkAllTriggered"); }
 void Game::updateOverlayAnims() { GAME_NOT_BUILT_YET("Game::updateOverlayAnims"); }
+void Game::setUpViewTracking(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
+    GAME_NOT_BUILT_YET("Game::setUpViewTracking");
+}
 
 // ---- world/level_tables.cpp ----
 
 void Game::initPlayerParams(IntArray*) { GAME_NOT_BUILT_YET("Game::initPlayerParams"); }
 void Game::markParam11(IntArray*) { GAME_NOT_BUILT_YET("Game::markParam11"); }
+void Game::updateOverlayAnimation() { GAME_NOT_BUILT_YET("Game::updateOverlayAnimation"); }
 
 void Game::refreshUpgradeTableValues() { GAME_NOT_BUILT_YET("Game::refreshUpgradeTableValues"); }
 bool Game::getUpgradeValue(int32_t kind, int32_t column) {
@@ -66,8 +70,15 @@ bool Game::runEventScript(int32_t n, bool clearSkip) {
     auto seam = mrc::pendingSeams().runEventScript;
     return seam ? seam(n, clearSkip) : false;
 }
+bool Game::startScriptWithAction(int32_t, int32_t) {
+    GAME_NOT_BUILT_YET("Game::startScriptWithAction");
+    return false;
+}
+bool Game::scriptCompareAndJump(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
+    GAME_NOT_BUILT_YET("Game::scriptCompareAndJump");
+    return false;
+}
 
-void Game::openCounterPanel() { GAME_NOT_BUILT_YET("Game::openCounterPanel"); }
 bool Game::stepEventScript() {
     GAME_NOT_BUILT_YET("Game::stepEventScript");
     auto seam = mrc::pendingSeams().stepEventScript;
@@ -252,12 +263,6 @@ void Game::displaceKind5Objects(ObjectArray* list, CObject* o) {
 }
 void CObject::updateMoveMode(CObject*) { GAME_NOT_BUILT_YET("CObject::updateMoveMode"); }
 
-// ---- actors/screen_operations.cpp ----
-
-void Game::checkAlertObjectsInView() { GAME_NOT_BUILT_YET("Game::checkAlertObjectsInView"); }
-void Game::updateGameplayStep() { GAME_NOT_BUILT_YET("Game::updateGameplayStep"); }
-void Game::resetObjectRects(ObjectArray*) { GAME_NOT_BUILT_YET("Game::resetObjectRects"); }
-
 // ---- actors/life_cycle.cpp ----
 
 void CObject::randomWander(CObject*, int32_t) { GAME_NOT_BUILT_YET("CObject::randomWander"); }
@@ -294,12 +299,6 @@ bool Game::isMenuOpen() {
 // ---- actors/actor.cpp ----
 
 void CObject::updateActor(ObjectArray*, int32_t, ObjectArray*, int32_t) { GAME_NOT_BUILT_YET("CObject::updateActor"); }
-
-// ---- actors/triggers.cpp ----
-
-void CObject::updateTrigger(int32_t, IntArray*, int32_t, int32_t, int32_t) {
-    GAME_NOT_BUILT_YET("CObject::updateTrigger");
-}
 
 // ---- actors/boss.cpp + actors/boss_phases.cpp ----
 

@@ -39,6 +39,7 @@ struct PopupStatics;            // game/flow/popup_statics.h
 struct PromptStatics;           // game/flow/prompt_statics.h
 struct PlayerStatics;           // game/actors/player_statics.h
 struct ObjectDrawingStatics;    // game/actors/object_drawing_statics.h
+struct TriggerStatics;          // game/actors/trigger_statics.h
 
 class ASprite;
 class ASpriteInstance;
@@ -112,6 +113,7 @@ public:
     static PromptStatics prompts;
     static PlayerStatics playerStatics;
     static ObjectDrawingStatics objectDrawing;
+    static TriggerStatics triggers;
 
     // ---- flow/anchor_keys.cpp: the draw-order keys by which objects are filed into the per-frame display lists ----
     // The object's key in the per-frame display lists: by paint priority and x (layered), else
@@ -1393,6 +1395,8 @@ public:
     static void paintFadeOverlay(Graphics* g);
     static void checkAllTriggered();
     static void updateOverlayAnims();
+    // The view-tracking table set up for an interaction zone's camera rectangle (a, b, c, d).
+    static void setUpViewTracking(int32_t mode, int32_t noTrack, int32_t a, int32_t b, int32_t c, int32_t d);
 
     // ---- world/gameplay_passes.cpp: the frame of state 7 and its object passes ----
     // One frame of state 7; a non-zero skipKeys leaves the pause, back and menu keys unread. Each
@@ -1464,6 +1468,8 @@ public:
     // A new player's parameters from the summary tables; its element 11 set.
     static void initPlayerParams(IntArray* params);
     static void markParam11(IntArray* params);
+    // The item overlay (HUD instance 11) advanced, held on its last frame once it has ended.
+    static void updateOverlayAnimation();
     static bool getUpgradeValue(int32_t kind, int32_t column);
     static int32_t getUpgradeCounterGap(int32_t kind, int32_t column);
     static void addUpgradeProgress(int32_t kind, int32_t step, int32_t column);
@@ -1474,8 +1480,14 @@ public:
     static int32_t requestRoute(int32_t x, int32_t y, int32_t direction, int32_t targetX, int32_t targetY);
 
     // ---- world/event_scripts.cpp + world/event_script_commands.cpp: not built yet (game/pending.cpp) ----
-    static void openCounterPanel();
     static bool runEventScript(int32_t n, bool clearSkip);
+    // Script n out of skip mode, with the action run when it ends (1 the level end, 2 the
+    // full-screen text); whether it ended in this run.
+    static bool startScriptWithAction(int32_t n, int32_t action);
+    // Entry (kind, index) compared by its parameter against value; a jump to target when the mode
+    // asks for it; whether it jumped.
+    static bool scriptCompareAndJump(int32_t kind, int32_t index, int32_t paramIndex, int32_t op, int32_t value,
+                                     int32_t mode, int32_t target);
     // The wait of sub-state 1; true when the script has ended.
     static bool stepEventScript();
 
@@ -1660,10 +1672,28 @@ public:
     static void displaceKind5Objects(ObjectArray* list, CObject* o);
     static void placeAtTile(int32_t x, int32_t y, int32_t kind);
 
-    // ---- actors/screen_operations.cpp: not built yet (game/pending.cpp) ----
+    // ---- actors/screen_operations.cpp: the HUD panel's slide, text panels, camera target and focus hand-over ----
+    // s_alertSeen once an enabled projectile-pool object with a non-zero parameter 11 is on screen.
     static void checkAlertObjectsInView();
+    // Each gameplay frame: the HUD steps, and the HUD panel shown while something is going on,
+    // slid away 3000 ms after the last activity.
     static void updateGameplayStep();
+    // Every object of the list keeps its instance rectangle in its parameters.
     static void resetObjectRects(ObjectArray* list);
+    // Mode 0 opens the side panel (entering from the right) on string `string` of pack `pack`,
+    // 1 closes it, any other mode slides it out.
+    static void openTextPanel(int32_t mode, int32_t a, int32_t b, int32_t c, int32_t pack, int32_t string);
+    // The counter panel enters from the left.
+    static void openCounterPanel();
+    // The camera moves over to obj (null: nothing changes).
+    static void setCameraTarget(CObject* obj, int32_t mode, int32_t a, int32_t b);
+    static void clearObjectRect();
+    // The object with the id in list 0-3 becomes the goal (list 4: the path point id).
+    static void selectMapObject(int32_t list, int32_t id);
+    // Mode 1 as selectMapObject; any other mode clears the goal.
+    static void scriptSelectFocusEntry(int32_t list, int32_t id, int32_t mode);
+
+    // ---- actors/screen_operations.cpp: not built yet (game/pending.cpp) ----
     // Whether a script menu is open (the script menu's s_menuOpen).
     static bool isMenuOpen();
 
