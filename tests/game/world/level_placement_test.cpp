@@ -380,7 +380,7 @@ TEST_F(CourtyardPlacementTest, TheCourtyardPlacesItsObjects) {
     EXPECT_EQ(count(g.s_type66Objects), 1);
     EXPECT_EQ(count(g.s_type67Objects), 1);
     EXPECT_EQ(count(g.s_type69Objects), 2);
-    EXPECT_EQ(count(g.s_scriptObjects), 2);
+    EXPECT_EQ(count(g.s_scriptObjects), 5);  // touch, enter/leave, plate, checkpoint, exit
     EXPECT_EQ(Game::levelData.s_messages->length, 2 * 6);
     EXPECT_EQ(Game::objectActions.s_cameraZones->length, 6);
     EXPECT_EQ(Game::stateStatics.s_playMode, 0);
