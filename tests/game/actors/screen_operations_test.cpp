@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "framework/core/game_overlay.h"
@@ -102,30 +103,28 @@ TEST_F(ScreenOperationsTest, EnteringThePromotionScreenKeepsTheStateItLeavesInAW
 
 TEST_F(ScreenOperationsTest, TheCameraTargetChangesOnlyForAnObject) {
     CameraStatics& c = Game::camera;
+    // Target, mode, step, transition length, time and start.
+    auto fields = [&c] {
+        return std::make_tuple(c.s_cameraTarget, c.s_cameraMode, c.s_cameraModeStep, c.s_cameraTargetMode,
+                               c.s_transitionTime, c.s_transitionX, c.s_transitionY);
+    };
     c.s_cameraTarget = player;
-    c.s_cameraMode = 1;
-    c.s_cameraModeStep = 1;
+    c.s_cameraMode = c.s_cameraModeStep = 1;
     c.s_cameraTargetMode = 250;
+    c.s_transitionTime = 30;
     c.s_transitionX = c.s_transitionY = 7;
+    const auto before = fields();
     Game::setCameraTarget(nullptr, 500, 0, 0);
-    EXPECT_EQ(c.s_cameraTarget, player);
-    EXPECT_EQ(c.s_cameraMode, 1);
-    EXPECT_EQ(c.s_cameraModeStep, 1);
-    EXPECT_EQ(c.s_cameraTargetMode, 250);
-    EXPECT_EQ(c.s_transitionX, 7);
+    EXPECT_EQ(fields(), before);
 
     GameMath::mathStatics.s_cameraX = 40 << 14;
     GameMath::mathStatics.s_cameraY = 30 << 14;
     for (int32_t locked : {0, 1}) {
         c.s_cameraMode = locked ? 99 : 1;
+        c.s_cameraModeStep = 1;
         CObject* other = object(9, 5, {}, 50, 200, 100);
         Game::setCameraTarget(other, 500, 0, 0);
-        EXPECT_EQ(c.s_cameraTarget, other);
-        EXPECT_EQ(c.s_cameraTargetMode, 500);
-        EXPECT_EQ(c.s_transitionTime, 0);
-        EXPECT_EQ(c.s_transitionX, 40);
-        EXPECT_EQ(c.s_transitionY, 30);
-        EXPECT_EQ(c.s_cameraMode, locked ? 99 : 0);
+        EXPECT_EQ(fields(), std::make_tuple(other, locked ? 99 : 0, locked ? 1 : 0, 500, 0, 40, 30)) << locked;
         c.s_cameraTarget = nullptr;
     }
 }
