@@ -21,11 +21,15 @@ void Game::resolveObjectLinks() { GAME_NOT_BUILT_YET("Game::resolveObjectLinks")
 void Game::placeMovedObjectBesidePlayer(CObject*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
     GAME_NOT_BUILT_YET("Game::placeMovedObjectBesidePlayer");
 }
+void Game::setUpViewTracking(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
+    GAME_NOT_BUILT_YET("Game::setUpViewTracking");
+}
 
 // ---- world/level_tables.cpp ----
 
 void Game::initPlayerParams(IntArray*) { GAME_NOT_BUILT_YET("Game::initPlayerParams"); }
 void Game::markParam11(IntArray*) { GAME_NOT_BUILT_YET("Game::markParam11"); }
+void Game::updateOverlayAnimation() { GAME_NOT_BUILT_YET("Game::updateOverlayAnimation"); }
 
 void Game::refreshUpgradeTableValues() { GAME_NOT_BUILT_YET("Game::refreshUpgradeTableValues"); }
 bool Game::getUpgradeValue(int32_t kind, int32_t column) {
@@ -46,7 +50,6 @@ void CObject::followPathStep(int32_t, int32_t) { GAME_NOT_BUILT_YET("CObject::fo
 
 // ---- world/event_scripts.cpp + world/event_script_commands.cpp ----
 
-void Game::openCounterPanel() { GAME_NOT_BUILT_YET("Game::openCounterPanel"); }
 
 // ---- world/particles.cpp ----
 
@@ -177,11 +180,6 @@ void CObject::clearTarget(CObject*) { GAME_NOT_BUILT_YET("CObject::clearTarget")
 void CObject::fitWidthToFrame(CObject*) { GAME_NOT_BUILT_YET("CObject::fitWidthToFrame"); }
 void Game::startMovementScripts(ObjectArray*) { GAME_NOT_BUILT_YET("Game::startMovementScripts"); }
 
-// ---- actors/screen_operations.cpp ----
-
-void Game::checkAlertObjectsInView() { GAME_NOT_BUILT_YET("Game::checkAlertObjectsInView"); }
-void Game::updateGameplayStep() { GAME_NOT_BUILT_YET("Game::updateGameplayStep"); }
-void Game::resetObjectRects(ObjectArray*) { GAME_NOT_BUILT_YET("Game::resetObjectRects"); }
 
 // ---- actors/life_cycle.cpp ----
 
@@ -227,12 +225,6 @@ void Game::scriptSelectFocusEntry(int32_t, int32_t, int32_t) { GAME_NOT_BUILT_YE
 // ---- actors/actor.cpp ----
 
 void CObject::updateActor(ObjectArray*, int32_t, ObjectArray*, int32_t) { GAME_NOT_BUILT_YET("CObject::updateActor"); }
-
-// ---- actors/triggers.cpp ----
-
-void CObject::updateTrigger(int32_t, IntArray*, int32_t, int32_t, int32_t) {
-    GAME_NOT_BUILT_YET("CObject::updateTrigger");
-}
 
 // ---- actors/boss.cpp + actors/boss_phases.cpp ----
 

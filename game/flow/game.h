@@ -39,6 +39,7 @@ struct PopupStatics;            // game/flow/popup_statics.h
 struct PromptStatics;           // game/flow/prompt_statics.h
 struct PlayerStatics;           // game/actors/player_statics.h
 struct ObjectDrawingStatics;    // game/actors/object_drawing_statics.h
+struct TriggerStatics;          // game/actors/trigger_statics.h
 
 class ASprite;
 class ASpriteInstance;
@@ -112,6 +113,7 @@ public:
     static PromptStatics prompts;
     static PlayerStatics playerStatics;
     static ObjectDrawingStatics objectDrawing;
+    static TriggerStatics triggers;
 
     // ---- flow/anchor_keys.cpp: the draw-order keys by which objects are filed into the per-frame display lists ----
     // The object's key in the per-frame display lists: by paint priority and x (layered), else
@@ -1385,6 +1387,8 @@ public:
     // (offsets a, c, size w x h) in direction dir.
     static void placeMovedObjectBesidePlayer(CObject* player, int32_t a, int32_t c, int32_t w, int32_t h,
                                              int32_t subState, int32_t dir);
+    // The view-tracking table set up for an interaction zone's camera rectangle (a, b, c, d).
+    static void setUpViewTracking(int32_t mode, int32_t noTrack, int32_t a, int32_t b, int32_t c, int32_t d);
 
     // ---- world/world_queries.cpp: objects by point, rectangle and id; mode keys ----
     // The objects of objects[from, to) whose cell box holds (x, y): the first whose cell there has a
@@ -1483,6 +1487,8 @@ public:
     // A new player's parameters from the summary tables; its element 11 set.
     static void initPlayerParams(IntArray* params);
     static void markParam11(IntArray* params);
+    // The item overlay (HUD instance 11) advanced, held on its last frame once it has ended.
+    static void updateOverlayAnimation();
     static bool getUpgradeValue(int32_t kind, int32_t column);
     static int32_t getUpgradeCounterGap(int32_t kind, int32_t column);
     static void addUpgradeProgress(int32_t kind, int32_t step, int32_t column);
@@ -1493,8 +1499,6 @@ public:
     static int32_t requestRoute(int32_t x, int32_t y, int32_t direction, int32_t targetX, int32_t targetY);
 
     // ---- world/event_scripts.cpp + world/event_script_commands.cpp: not built yet (game/pending.cpp) ----
-    static void openCounterPanel();
-
     // ---- world/event_scripts.cpp: the event-script interpreter ----
     // Each makes script n current and runs it (clearSkip leaves the skip mode; action: the end
     // action, 1 the level end, 2 the full-screen text); true when the script ended in this run.
@@ -1817,10 +1821,28 @@ public:
     // A pick-up burst of `kind` from a free object of the tile pool at pixel (x, y).
     static void placeAtTile(int32_t x, int32_t y, int32_t kind);
 
-    // ---- actors/screen_operations.cpp: not built yet (game/pending.cpp) ----
+    // ---- actors/screen_operations.cpp: the HUD panel's slide, text panels, camera target and focus hand-over ----
+    // s_alertSeen once an enabled projectile-pool object with a non-zero parameter 11 is on screen.
     static void checkAlertObjectsInView();
+    // Each gameplay frame: the HUD steps, and the HUD panel shown while something is going on,
+    // slid away 3000 ms after the last activity.
     static void updateGameplayStep();
+    // Every object of the list keeps its instance rectangle in its parameters.
     static void resetObjectRects(ObjectArray* list);
+    // Mode 0 opens the side panel (entering from the right) on string `string` of pack `pack`,
+    // 1 closes it, any other mode slides it out.
+    static void openTextPanel(int32_t mode, int32_t a, int32_t b, int32_t c, int32_t pack, int32_t string);
+    // The counter panel enters from the left.
+    static void openCounterPanel();
+    // The camera moves over to obj (null: nothing changes).
+    static void setCameraTarget(CObject* obj, int32_t mode, int32_t a, int32_t b);
+    static void clearObjectRect();
+    // The object with the id in list 0-3 becomes the goal (list 4: the path point id).
+    static void selectMapObject(int32_t list, int32_t id);
+    // Mode 1 as selectMapObject; any other mode clears the goal.
+    static void scriptSelectFocusEntry(int32_t list, int32_t id, int32_t mode);
+
+    // ---- actors/screen_operations.cpp: not built yet (game/pending.cpp) ----
     // Whether a script menu is open (the script menu's s_menuOpen).
     static bool isMenuOpen();
     static void openTextPanel(int32_t mode, int32_t a, int32_t b, int32_t c, int32_t pack, int32_t string);

@@ -8,6 +8,7 @@
 #include "framework/core/game_input.h"
 #include "game/actors/player_statics.h"
 #include "game/actors/object_drawing_statics.h"
+#include "game/actors/trigger_statics.h"
 #include "game/actors/collision_rect_statics.h"
 #include "game/flow/cell_grid_statics.h"
 #include "game/flow/flow_statics.h"
@@ -325,6 +326,7 @@ void GameStatics::clinit() {
     X(CinematicStatics, Game::cinematics, "Game.cinematics")               \
     X(PlayerStatics, Game::playerStatics, "Game.player")                   \
     X(ObjectDrawingStatics, Game::objectDrawing, "Game.objectDrawing")     \
+    X(TriggerStatics, Game::triggers, "Game.triggers")                     \
     X(LevelDataStatics, Game::levelData, "Game.levelData")                 \
     X(CObject::Statics, CObject::statics, "CObject")                       \
     X(CObject::SegmentStatics, CObject::segments, "CObject.segments")      \

@@ -11,4 +11,7 @@ struct HudGaugeStatics {
     int32_t s_gaugeTarget = -1;
     int32_t s_gaugeFillStep = 0;
     int32_t s_hudPanelPos = 0, s_hudPanelShown = 0;  // the HUD panel's x, and its shown x
+    int32_t s_hudPanelHidden = 0;  // the HUD panel's x when hidden
+    int32_t s_hudPanelStep = 0;    // pixels the hiding panel drops this frame; doubles every frame
+    int32_t s_hudPanelTimer = -1;  // restarted on activity; the panel hides 3000 ms after the last
 };

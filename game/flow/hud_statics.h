@@ -20,6 +20,8 @@ struct HudStatics {
     // Banner A: shown, first number, follows player parameter 5 when 0, second number, text
     // table, text id, width (pixels), x (14 fraction bits).
     int32_t s_sidePanel[8] = {};
+    // Both 99 when a text panel or the counter panel opens.
+    int32_t s_panelLimits[2] = {};
     int32_t s_chainCount = 0;
     int32_t s_chainState = 0;  // 0 ended, 1 sliding in, 2 shown, 3 sliding out
     int32_t s_chainTimer = -1, s_chainTimerB = -1, s_chainTimerC = -1;

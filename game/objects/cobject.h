@@ -773,9 +773,22 @@ public:
     // The type-5 update; it animates the actor itself.
     void updateActor(ObjectArray* listB, int32_t countB, ObjectArray* listA, int32_t countA);
 
-    // ---- actors/triggers.cpp: not built yet (game/pending.cpp) ----
-    // Trigger records, types 22-27, 29-33 and 36 (x, y in pixels).
-    static void updateTrigger(int32_t type, IntArray* params, int32_t x, int32_t y, int32_t id);
+    // ---- actors/triggers.cpp: trigger records that watch the player or the world and start event scripts ----
+    // Trigger records, types 22-27, 29-33 and 36 (x, y in pixels); a record whose element 0 is not
+    // 1 does nothing.
+    void updateTrigger(int32_t type, IntArray* params, int32_t x, int32_t y, int32_t id);
+    static void updateTouchTrigger(IntArray* record, int32_t x, int32_t y);
+    void updateTimerTrigger(IntArray* record);
+    static void updateExitTrigger(IntArray* record, int32_t x, int32_t y);
+    static void updateCountTrigger(IntArray* record);
+    static void updateCountTriggerB(IntArray* record);
+    static void updateConditionTrigger(IntArray* record);
+    static void updateInteractZone(IntArray* record, int32_t x, int32_t y);
+    static void updateReadZone(IntArray* record, int32_t x, int32_t y, bool entered, bool inside);
+    static void updateTalkZone(IntArray* record, int32_t x, int32_t y, bool entered, bool inside);
+    static void updateEnterLeaveTrigger(IntArray* record, int32_t x, int32_t y);
+    static void updateIdTrigger(IntArray* record, int32_t id);
+    static void updatePlateTrigger(IntArray* record);
 
     // ---- actors/boss.cpp + actors/boss_phases.cpp: not built yet (game/pending.cpp) ----
     void updateKind80();

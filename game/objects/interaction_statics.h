@@ -23,6 +23,7 @@ struct InteractionStatics {
     ObjectArray* s_groupMembers;       // byte[][]: per switch group its members' type-5 indices
     IntArray* s_groupCounts;           // per switch group its member count
     int32_t s_highestGroup;            // the highest group counted by the level placement
+    int32_t s_focusC;                  // the scripts' third focus index, -1 none
     MRC_REF_FIELDS(&InteractionStatics::s_viewInteractables, &InteractionStatics::s_indicatorTarget,
                    &InteractionStatics::s_indicatorRect, &InteractionStatics::s_indicatorMargins,
                    &InteractionStatics::s_groupMembers, &InteractionStatics::s_groupCounts);

@@ -29,7 +29,6 @@ namespace {
 
 constexpr int32_t kGameplay = Game::kStateGameplay;
 constexpr int32_t kTopView = 0, kSideView = 2;
-constexpr int32_t kCameraLocked = 99;
 constexpr int32_t kStartScriptByte = 11, kLevelPaletteByte = 2;
 constexpr int32_t kLevelSpriteSlot = 18;
 constexpr int32_t kTakenMark = 2;      // a collectible's params[4] once taken
@@ -59,19 +58,7 @@ void resetCamera() {
 
 // The camera starts on the player: a transition of no length (a snap) from the view where it
 // stands.
-void cameraOnPlayer(CObject* player) {
-    CameraStatics& c = Game::camera;
-    c.s_transitionX = GameMath::mathStatics.s_cameraX >> 14;
-    c.s_transitionY = GameMath::mathStatics.s_cameraY >> 14;
-    c.s_cameraTarget = player;
-    c.s_transitionTime = 0;
-    c.s_cameraTargetMode = 0;
-    Game::updateCameraTargetOffset(0, 0);
-    if (c.s_cameraMode != kCameraLocked) {
-        c.s_cameraMode = 0;
-        c.s_cameraModeStep = 0;
-    }
-}
+void cameraOnPlayer(CObject* player) { Game::setCameraTarget(player, 0, 0, 0); }
 
 // The letterbox bars down and the skip prompt off; the timed overlay stopped.
 void resetScreenBars() {

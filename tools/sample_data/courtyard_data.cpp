@@ -42,13 +42,25 @@ std::vector<uint8_t> courtyardRecords() {
     // (its place in the list) the record holds its mode [4] and presentation phase [5].
     r.object(69, 55, 288, 416, 3, {{0, 0}});
     r.object(69, 56, 992, 416, 3, {{0, 1}});
-    // A touch trigger (type 22) before the door and the exit (type 24) beyond it.
-    r.object(22, 57, 864, 288, 20);
-    r.object(24, 58, 960, 288, 20, {{12, -1}});
+    // Trigger records. Those that start the level's event scripts (touch 1, enter 2 and leave 3,
+    // the plate's 4, which opens the door) stay switched off ([0] 0) until the level has those
+    // scripts: a record that starts a script the level lacks would read past its script tables.
+    // A touch trigger (type 22) before the door: 32 x 64, one use, script 1.
+    r.object(22, 57, 864, 288, 20, {{2, 32}, {3, 64}, {4, 1}, {5, 1}});
+    // An enter/leave area (type 31) around the fountain: scripts 2 and 3, any number of times.
+    r.object(31, 59, 384, 384, 10, {{2, 128}, {3, 96}, {5, 2}, {7, 3}});
+    // A pressure plate (type 33) by the well: one weight turns it on once (script 4), no off script.
+    r.object(33, 60, 544, 448, 12, {{1, 4}, {6, 1}, {7, 1}, {8, -1}});
+    // A checkpoint (type 29) in the middle of the yard: reached within 16 px of its 32 x 32 area
+    // it saves the game; group 0, no members of its own.
+    r.object(29, 61, 416, 256, 16, {{0, 1}, {2, 32}, {3, 32}, {4, 0}, {7, 0}});
+    // The exit (type 24) beyond the door: its 32 x 64 area leads to level 1's entry point 0 through
+    // the level summary (no exit script of its own).
+    r.object(24, 58, 960, 288, 20, {{0, 1}, {4, 1}, {7, 32}, {8, 64}, {12, -1}, {13, 0}, {14, -1}});
     // The intro: a timer trigger (type 23) at the player's start fires script 1 at once (script 0
     // is the level's typed tables' own). The bars close to a band, the camera shows the first
     // range point and comes back to the player, a dialogue waits in the bottom box, the bars open.
-    r.object(23, 59, 320, 320, 9, {{0, 1}, {3, kIntroScript}, {7, -1}, {8, 0}});
+    r.object(23, 62, 320, 320, 9, {{0, 1}, {3, kIntroScript}, {7, -1}, {8, 0}});
     r.script(2, {{176, {0, 0, 1}},
                  {173, {kRangePointKind, 0, 1000}},
                  {173, {0, 0, 1000}},

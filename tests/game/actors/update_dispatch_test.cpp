@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/sprite/sprite_instance.h"
+#include "framework/core/game_overlay.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject_statics.h"
@@ -60,9 +61,7 @@ TEST_F(UpdateDispatchTest, EachTypeReachesItsBehaviourAndIsAnimatedOnlyWhereTheT
         {18, {"CObject::updateAttachedEmitter"}, false},
         {20, {"CObject::updateHurtFrame"}, false},
         {21, {"CObject::updateLinkedHitBoxes"}, false},
-        {22, {"CObject::updateTrigger"}, false}, {27, {"CObject::updateTrigger"}, false},
-        {29, {"CObject::updateTrigger"}, false}, {33, {"CObject::updateTrigger"}, false},
-        {36, {"CObject::updateTrigger"}, false},
+        {22, {}, false}, {27, {}, false}, {29, {}, false}, {33, {}, false}, {36, {}, false},  // records switched off
         {34, {"CObject::updateArea"}, false},
         {50, {"CObject::updatePathProp"}, false},
         {61, {"CObject::updateActivation"}, false},
@@ -94,6 +93,24 @@ TEST_F(UpdateDispatchTest, EachTypeReachesItsBehaviourAndIsAnimatedOnlyWhereTheT
         EXPECT_EQ(test::g_pendingCalls, c.behaviours) << c.type;
         EXPECT_EQ(stepped(o), c.animated) << c.type;
     }
+}
+
+// A live trigger record gets its update with the object's position in pixels: a pressure plate
+// clears the frame's count, an exit under the player takes it to the level's end.
+TEST_F(UpdateDispatchTest, TriggerRecordsReachTheirUpdate) {
+    CObject* plate = animated(33, {{0, 1}, {1, -1}, {8, -1}, {10, 5}});
+    plate->update();
+    EXPECT_EQ(plate->param(10), 0);
+    EXPECT_FALSE(stepped(plate));
+    CObject* player = object(1, 0, {}, 60, 70, 40);
+    Game::objects.s_player = player;
+    Game::overlayStatics.s_gameState = 7;
+    // The exit's rectangle (x + 20, y + 10, 20 x 20) at (40, 24) holds the player at (70, 40).
+    CObject* exit = animated(24, {{0, 1}, {4, 2}, {5, 20}, {6, 10}, {7, 20}, {8, 20}, {12, -1}, {14, -1}});
+    exit->update();
+    EXPECT_EQ(exit->param(1), 1);
+    EXPECT_EQ(Game::overlayStatics.s_gameState, 15);
+    Game::objects.s_player = nullptr;
 }
 
 TEST_F(UpdateDispatchTest, SwitchedOnRecordsAnimateThroughTheirOwnUpdates) {

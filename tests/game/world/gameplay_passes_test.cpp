@@ -6,7 +6,7 @@
 // frame a logic step, so an object updated once this frame shows frame 1. A type-1 timed record
 // switched on and waiting (state field 2) takes the next free timer when it is updated in play, so
 // the timers the records hold tell the order of their updates. Behaviours not built yet (the
-// actors', the triggers', the emitters') are seen through their stand-ins' record.
+// actors', the emitters') are seen through their stand-ins' record.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include "framework/core/game_timers.h"
 #include "framework/sprite/sprite_instance.h"
 #include "framework/tiles/game_tiles.h"
+#include "game/actors/trigger_statics.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
 #include "game/flow/object_list_statics.h"
@@ -89,6 +90,22 @@ protected:
     CObject* animated(int32_t id, int32_t type, std::map<int32_t, int32_t> values = {}) {
         return shownObject(m_sprite, id, type, 0, 0, std::move(values));
     }
+    // A live trigger record away from the player that shows its updates without starting a
+    // script: a type 22 forgets that the player was inside (element 1), a type 23 (a 100-second
+    // delay, no script) marks that a timer trigger ran.
+    CObject* trigger(int32_t id, int32_t type, int32_t state) {
+        CObject* o = animated(id, type, {{0, 1}, {1, 100}, {3, -1}, {CObject::PARAM_STATE, state}});
+        o->m_sprite->x = o->m_sprite->y = 500 * kPx;
+        m_triggers.push_back(o);
+        Game::triggers.s_timerTriggerSeen = 0;
+        return o;
+    }
+    // The triggers updated this frame.
+    int triggersUpdated() const {
+        int n = Game::triggers.s_timerTriggerSeen;
+        for (CObject* o : m_triggers) n += o->m_type == 22 && o->param(1) == 0;
+        return n;
+    }
     // How many times the object's animation stepped.
     static int32_t frame(CObject* o) { return o->m_sprite->aframe; }
     // A timed record switched on and waiting: it takes a timer when updated in play.
@@ -107,6 +124,7 @@ protected:
     void fillEveryList() {
         GameObjectStatics& g = Game::objects;
         m_watched.clear();
+        m_triggers.clear();
         watch("player", m_player)->m_sprite->setAnim(0);
         g.s_projectiles = list({ticker("projectiles")});
         g.s_directionalPool = list({ticker("directional")});
@@ -124,8 +142,7 @@ protected:
         g.s_type62Objects = list({ticker("type62")});
         g.s_type20Objects = list({ticker("type20")});
         g.s_templates = list({ticker("templates")});
-        g.s_scriptObjects =
-            list({animated(36, 22, {{CObject::PARAM_STATE, 1}}), animated(37, 23), ticker("generic")});
+        g.s_scriptObjects = list({trigger(36, 22, 1), trigger(37, 23, 0), ticker("generic")});
         ObjectArray* active = om()->newObjectArray(kClass_CObject, 60);
         active->elements()[0] = animated(40, 5, {{CObject::PARAM_STATE, 11}});
         active->elements()[1] = animated(41, 5, {{CObject::PARAM_STATE, 0}});
@@ -156,6 +173,7 @@ protected:
     ASprite* m_sprite = nullptr;
     CObject* m_player = nullptr;
     std::vector<std::pair<std::string, CObject*>> m_watched;
+    std::vector<CObject*> m_triggers;  // held by the level's lists as well
 };
 
 // The general lists (player, pools, level lists, rooms) in their order, then what the sub-state
@@ -193,7 +211,7 @@ TEST_F(GameplayPassesTest, EachSubStateUpdatesItsListsInOrder) {
         Game::updateGameplay(1);
         EXPECT_EQ(advanced(), std::set<std::string>(c.advanced.begin(), c.advanced.end()));
         EXPECT_EQ(count("CObject::updateActor"), c.actors);
-        EXPECT_EQ(count("CObject::updateTrigger"), c.triggers);
+        EXPECT_EQ(triggersUpdated(), c.triggers);
         EXPECT_EQ(count("CObject::updateWhenVisible"), c.effectUpdated ? 1 : 0);
         EXPECT_EQ(Game::overlayStatics.s_gameState, Game::kStateGameplay);
         if (c.sub == 0) {
@@ -216,7 +234,8 @@ TEST_F(GameplayPassesTest, TheSettleFrameUpdatesSettlingActorsAndStartedTriggers
                           {22, 1, true}, {22, 0, false}, {23, 1, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type * 100 + c.state);
-        CObject* o = animated(40, c.type, {{CObject::PARAM_STATE, c.state}});
+        m_triggers.clear();
+        CObject* o = c.type == 5 ? animated(40, c.type, {{CObject::PARAM_STATE, c.state}}) : trigger(40, c.type, c.state);
         ObjectArray* active = list({o});
         Game::flowStatics.s_frameActiveObjects = c.type == 5 ? active : nullptr;
         Game::flowStatics.s_frameActiveCount = c.type == 5 ? 1 : 0;
@@ -225,7 +244,7 @@ TEST_F(GameplayPassesTest, TheSettleFrameUpdatesSettlingActorsAndStartedTriggers
         enter(5);
         test::g_pendingCalls.clear();
         Game::updateGameplay(1);
-        EXPECT_EQ(count(c.type == 5 ? "CObject::updateActor" : "CObject::updateTrigger"), c.updated ? 1 : 0);
+        EXPECT_EQ(c.type == 5 ? count("CObject::updateActor") : triggersUpdated(), c.updated ? 1 : 0);
     }
 }
 
@@ -262,33 +281,32 @@ TEST_F(GameplayPassesTest, AListThatGrowsDuringItsWalkIsWalkedToItsNewEnd) {
 // An object that changes the game state stops its walk at once: the rest of the frame's passes
 // do not run either.
 TEST_F(GameplayPassesTest, AStateChangeInsideTheGenericPassStopsIt) {
-    // A trigger's update (not built yet) stands for the event script that leaves play.
+    // An exit under the player (no exit script) leaves play for the level summary.
     CObject* before = animated(60, 28);
     CObject* after = animated(62, 28);
     CObject* character = animated(70, 82);
-    Game::objects.s_scriptObjects = list({before, animated(61, 29), after});
+    CObject* exit = animated(61, 24, {{0, 1}, {4, 1}, {7, 10}, {8, 10}, {12, -1}, {14, -1}});
+    Game::objects.s_scriptObjects = list({before, exit, after});
     Game::objects.s_templates = list({character});
-    test::g_onPendingCall = [](const std::string& name) {
-        if (name == "CObject::updateTrigger") Game::setState(12, 0);
-    };
     Game::updateGameplay(1);
     EXPECT_EQ(frame(m_player), 1);
     EXPECT_EQ(frame(character), 1);
     EXPECT_EQ(frame(before), 1);
-    EXPECT_EQ(count("CObject::updateTrigger"), 1);
+    EXPECT_EQ(exit->param(1), 1) << "the exit was updated";
     EXPECT_EQ(frame(after), 0);
-    EXPECT_EQ(Game::overlayStatics.s_gameState, 12);
+    EXPECT_EQ(Game::overlayStatics.s_gameState, 15);
 
-    // A sub-state other than 0 and 5 stops it too.
+    // A sub-state other than 0 and 5 stops it too. An area record's update (not built yet)
+    // stands for the record that changes it.
     enter(0);
     CObject* later = animated(64, 28);
-    Game::objects.s_scriptObjects = list({animated(63, 29), later});
+    Game::objects.s_scriptObjects = list({animated(63, 34), later});
     test::g_onPendingCall = [](const std::string& name) {
-        if (name == "CObject::updateTrigger") Game::setSubstate(3);
+        if (name == "CObject::updateArea") Game::setSubstate(3);
     };
     test::g_pendingCalls.clear();
     Game::updateGenericObjects();
-    EXPECT_EQ(count("CObject::updateTrigger"), 1);
+    EXPECT_EQ(count("CObject::updateArea"), 1);
     EXPECT_EQ(frame(later), 0);
 }
 

@@ -381,7 +381,7 @@ TEST_F(CourtyardPlacementTest, TheCourtyardPlacesItsObjects) {
     EXPECT_EQ(count(g.s_type66Objects), 1);
     EXPECT_EQ(count(g.s_type67Objects), 1);
     EXPECT_EQ(count(g.s_type69Objects), 2);
-    EXPECT_EQ(count(g.s_scriptObjects), 3) << "the touch trigger, the exit and the intro's timer trigger";
+    EXPECT_EQ(count(g.s_scriptObjects), 6);  // touch, enter/leave, plate, checkpoint, exit, the intro's timer
     // The intro: script 1 (after the typed tables' script 0) with its five commands.
     EXPECT_EQ(JArray::getByte(Game::layouts.s_scriptCommandCounts, 1), 5);
     EXPECT_EQ(Game::levelData.s_messages->length, 2 * 6);

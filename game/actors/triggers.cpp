@@ -1,0 +1,319 @@
+// Trigger records: invisible level objects whose record watches the player or the world and
+// starts event scripts (touch areas, timers, exits, counters, conditions, interaction zones,
+// enter/leave areas and pressure plates). Element 0 of every record is its switch (1 live); area
+// records keep in element 1 whether the player was inside last frame. Game thread only.
+#include "framework/core/game_input.h"
+#include "framework/core/game_math.h"
+#include "framework/core/game_overlay.h"
+#include "framework/core/game_timers.h"
+#include "framework/sprite/sprite_instance.h"
+#include "game/actors/player_statics.h"
+#include "game/actors/trigger_statics.h"
+#include "game/flow/flow_statics.h"
+#include "game/flow/game.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/save_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+#include "game/world/camera_statics.h"
+#include "runtime/core/application.h"
+#include "runtime/core/arrays.h"
+#include "runtime/core/static_class.h"
+
+namespace {
+
+constexpr int32_t kEnabled = 0, kWasInside = 1;
+constexpr int32_t kTouchHalf = 16;
+constexpr int32_t kTopView = 0, kSideView = 2;
+constexpr int32_t kCameraLocked = 99, kCameraReturn = 3;
+constexpr int32_t kBlinkMs = 120;
+constexpr int32_t kHintInstance = 5, kReadHint = 24, kSideHint = 25, kTalkHint = 27;
+constexpr int32_t kReadKeys = 0x102, kTalkKeysSide = 0x382, kTalkKeysTop = 0x4004;
+constexpr int32_t kScreenW = 800, kScreenH = 480;
+constexpr int32_t kNothingToCountA = 163, kNothingToCountB = 162;
+// The watched element of each list's objects: a mover's and a path follower's current path point.
+constexpr int32_t kMoverPoint = 23, kFollowerPoint = 11;
+
+int32_t get(IntArray* r, int32_t i) { return i >= 0 && i < r->length ? JArray::getInt(r, i) : 0; }
+void set(IntArray* r, int32_t i, int32_t v) {
+    if (i >= 0 && i < r->length) JArray::setInt(r, i, v);
+}
+void disable(IntArray* r) { set(r, kEnabled, 0); }
+
+CObject::Statics& cs() { return CObject::statics; }
+CObject* player() { return Game::objects.s_player; }
+int32_t subState() { return Game::overlayStatics.s_gameSubState; }
+int32_t playMode() { return Game::stateStatics.s_playMode; }
+
+struct Area {
+    int32_t x, y, w, h;
+    // Edges inclusive: touching boxes overlap.
+    bool overlaps(const Area& o) const { return x <= o.x + o.w && o.x <= x + w && y <= o.y + o.h && o.y <= y + h; }
+};
+
+// The 32 x 32 square around the player; none without a placed player.
+bool touchBox(Area& box) {
+    CObject* p = player();
+    if (isNull(p) || isNull(p->m_sprite)) return false;
+    box = {(p->m_sprite->x >> 14) - kTouchHalf, (p->m_sprite->y >> 14) - kTouchHalf, 2 * kTouchHalf, 2 * kTouchHalf};
+    return true;
+}
+
+bool touches(int32_t x, int32_t y, int32_t w, int32_t h) {
+    Area box{};
+    return touchBox(box) && box.overlaps({x, y, w, h});
+}
+
+// An area record's edge: whether the player came in (or went out) this frame; element 1 updated.
+struct Crossing {
+    bool entered, left;
+};
+Crossing cross(IntArray* record, bool inside) {
+    const bool was = get(record, kWasInside) != 0;
+    set(record, kWasInside, inside ? 1 : 0);
+    return {inside && !was, was && !inside};
+}
+
+// Uses left > 0 count down; the last use switches the record off (0 = unlimited).
+void spendUse(IntArray* record, int32_t usesAt) {
+    const int32_t uses = get(record, usesAt);
+    if (uses <= 0) return;
+    set(record, usesAt, uses - 1);
+    if (uses == 1) disable(record);
+}
+
+void setPlayerStateZero() { Game::setPlayerStateKeepParam(0, player()); }
+
+ASpriteInstance* hintIcon() { return mrc::elementOrNull<ASpriteInstance>(Game::stateStatics.hudInstances, kHintInstance); }
+
+void showHint(int32_t anim) {
+    if (ASpriteInstance* i = hintIcon()) i->setAnim(anim);
+}
+void animateHint() {
+    if (ASpriteInstance* i = hintIcon()) i->updateAnim();
+}
+// Keeps the hint icon on `anim`: animated while it shows it, else started on it.
+void keepHint(int32_t anim) {
+    ASpriteInstance* i = hintIcon();
+    if (i == nullptr) return;
+    if (i->anim == anim) i->updateAnim();
+    else i->setAnim(anim);
+}
+
+// The player leaves what it was doing and stands, then the zone's popup opens.
+void openZonePopup(int32_t kind, int32_t x, int32_t y, int32_t y2, IntArray* record) {
+    CObject::finishPlayerAttack(player(), Game::flowStatics.s_hitListA, Game::flowStatics.s_hitListACount);
+    setPlayerStateZero();
+    Game::showPopup(kind, x, y, y2, record);
+}
+
+bool stateIsOneOf(std::initializer_list<int32_t> states) {
+    for (int32_t s : states)
+        if (cs().s_playerState == s) return true;
+    return false;
+}
+
+void traceConstant(int32_t n) {
+    Game::debugText(Game::stateStatics.graphics, false,
+                    mrc::ApplicationImpl::getApplication()->staticClass->getStringConstant(n), 0, 0);
+}
+
+// Whether a count record (25 or 36) over `list` (element `watched` of its objects) fires; traces
+// `nothingText` when it has nothing to count.
+bool countReached(IntArray* record, ObjectArray* list, int32_t watched, int32_t nothingText) {
+    const int32_t index = get(record, 3), value = get(record, 4), needed = get(record, 5);
+    const int32_t length = isNull(list) ? 0 : list->length;
+    if (needed > 0) {
+        int32_t count = 0;
+        for (int32_t i = 0; i < length; ++i) {
+            auto* o = static_cast<CObject*>(JArray::getRef(list, i));
+            if (!isNull(o) && o->param(watched) == value) ++count;
+        }
+        return count >= needed;
+    }
+    if (index < 0) {
+        traceConstant(nothingText);
+        return false;
+    }
+    auto* o = mrc::elementOrNull<CObject>(list, index);
+    return o != nullptr && o->param(watched) == value;
+}
+
+}  // namespace
+
+void CObject::updateTrigger(int32_t type, IntArray* params, int32_t x, int32_t y, int32_t id) {
+    if (isNull(params) || get(params, kEnabled) != 1) return;
+    switch (type) {
+    case 22: updateTouchTrigger(params, x, y); break;
+    case 23: updateTimerTrigger(params); break;
+    case 24: updateExitTrigger(params, x, y); break;
+    case 25: updateCountTrigger(params); break;
+    case 26: updateConditionTrigger(params); break;
+    case 27: updateInteractZone(params, x, y); break;
+    case 29: Game::checkpointReached(params, x, y); break;
+    case 30: Game::checkTriggerZone(params, x, y, this); break;
+    case 31: updateEnterLeaveTrigger(params, x, y); break;
+    case 32: updateIdTrigger(params, id); break;
+    case 33: updatePlateTrigger(params); break;
+    case 36: updateCountTriggerB(params); break;
+    default: break;
+    }
+}
+
+void CObject::updateTouchTrigger(IntArray* record, int32_t x, int32_t y) {
+    const Crossing c = cross(record, touches(x, y, get(record, 2), get(record, 3)));
+    if (Game::playerStatics.s_pendingScript < 0 && c.entered) {
+        // An airborne player keeps the script until it lands.
+        Game::fireTriggerScriptDeferred(get(record, 5));
+        spendUse(record, 4);
+    }
+    if (get(record, kEnabled) == 1 && get(record, 7) == 1 && Game::getTimerElapsed(get(record, 11)) >= kBlinkMs) {
+        Game::restartTimer(get(record, 11));
+        set(record, 12, get(record, 12) == 0 ? 1 : 0);
+    }
+}
+
+void CObject::updateTimerTrigger(IntArray* record) {
+    Game::triggers.s_timerTriggerSeen = 1;
+    if (subState() != 0 || Game::getTimerElapsed(get(record, 7)) < get(record, 8)) return;
+    disable(record);
+    initTimers();
+    const int32_t script = get(record, 3);
+    if (script >= 0) Game::fireTriggerScript(script);
+}
+
+void CObject::updateExitTrigger(IntArray* record, int32_t x, int32_t y) {
+    const Crossing c = cross(record, touches(x + get(record, 5), y + get(record, 6), get(record, 7), get(record, 8)));
+    if (!c.entered) return;
+    TriggerStatics& t = Game::triggers;
+    const int32_t option = get(record, 14), script = get(record, 12);
+    Game::saves.s_nextLevel = get(record, 4);
+    t.s_exitEntryPoint = get(record, 13);
+    if (option >= 0) t.s_exitOption = option;
+    if (script >= 0) {
+        if (t.s_exitCounterA > 0 && t.s_exitCounterB > 0) t.s_exitBonus = 1;
+        Game::startScriptWithAction(script, option < 0 ? 1 : 2);
+        return;
+    }
+    setPlayerStateZero();
+    if (option >= 0) Game::enterFullScreenText();
+    else Game::enterLevelSummary();
+}
+
+void CObject::updateCountTrigger(IntArray* record) {
+    if (!countReached(record, Game::objects.s_layerObjects, kMoverPoint, kNothingToCountA)) return;
+    Game::fireTriggerScript(get(record, 1));
+    disable(record);
+}
+
+void CObject::updateCountTriggerB(IntArray* record) {
+    if (!countReached(record, Game::objects.s_type20Objects, kFollowerPoint, kNothingToCountB)) return;
+    disable(record);
+    Game::fireTriggerScript(get(record, 1));
+}
+
+void CObject::updateConditionTrigger(IntArray* record) {
+    if (subState() != 0) return;
+    const int32_t script = get(record, 1);
+    if (get(record, 3) == 1 &&
+        !Game::scriptCompareAndJump(0, -1, get(record, 4), get(record, 5), get(record, 6), 0, script))
+        return;
+    Game::fireTriggerScript(script);
+}
+
+void CObject::updateInteractZone(IntArray* record, int32_t x, int32_t y) {
+    CObject* p = player();
+    bool inside = false;
+    if (!isNull(p) && !isNull(p->m_sprite)) {
+        const Statics& s = cs();
+        const int32_t left = (p->m_sprite->x >> 14) - s.s_boxOffsetX, top = (p->m_sprite->y >> 14) - s.s_boxOffsetY;
+        inside = top >= y && top + s.s_boxHeight <= y + get(record, 3) && left >= x &&
+                 left + s.s_boxWidth <= x + get(record, 2);
+    }
+    const bool firstFrame = get(record, kWasInside) == 0;
+    cross(record, inside);
+    if (get(record, 4) == 0) updateReadZone(record, x, y, firstFrame, inside);
+    else updateTalkZone(record, x, y, firstFrame, inside);
+    if (playMode() != kSideView) return;
+    const GameMath::MathStatics& m = GameMath::mathStatics;
+    const Area screen{m.s_cameraX >> 14, m.s_cameraY >> 14, kScreenW, kScreenH};
+    if (screen.overlaps({get(record, 11), get(record, 12), get(record, 13), get(record, 14)}))
+        Game::setUpViewTracking(get(record, 4), get(record, 5), get(record, 11), get(record, 12), get(record, 13),
+                                get(record, 14));
+}
+
+void CObject::updateReadZone(IntArray* record, int32_t x, int32_t y, bool entered, bool inside) {
+    if (playMode() == kTopView) {
+        if (!inside) return;
+        if (entered) showHint(kReadHint);
+        CameraStatics& c = Game::camera;
+        if (!Game::isCameraOnTarget() && c.s_cameraMode != kCameraLocked) {
+            c.s_cameraMode = kCameraReturn;
+            c.s_cameraModeStep = 0;
+            return;
+        }
+        // The camera's pan is its look-ahead offset.
+        if (c.s_lookAheadX != 0 || c.s_lookAheadY != 0 || entered) return;
+        animateHint();
+        if ((Game::inputStatics.s_keysPressed & kReadKeys) != 0 && !stateIsOneOf({9, 12, 25, 26}))
+            openZonePopup(1, x, y, y, record);
+        return;
+    }
+    if (playMode() != kSideView) return;
+    const int32_t height = get(record, 3);
+    Area box{};
+    if (!touchBox(box)) return;
+    if (box.overlaps({get(record, 11), y, get(record, 13), height})) {
+        Game::showPopup(3, x, y, y + height, record);
+        return;
+    }
+    // The hint rectangle takes its left and top edges, not its right and bottom ones.
+    const int32_t hx = x + get(record, 6), hy = y + get(record, 7);
+    const bool inHint = box.x >= hx && box.x < hx + get(record, 8) && box.y >= hy && box.y < hy + get(record, 9);
+    set(record, 10, inHint ? 1 : 0);
+    if (inHint) keepHint(kSideHint);
+}
+
+void CObject::updateTalkZone(IntArray* record, int32_t x, int32_t y, bool entered, bool inside) {
+    const int32_t mode = playMode();
+    if (!inside || (mode != kTopView && mode != kSideView) || (mode == kSideView && subState() != 0)) return;
+    const bool side = mode == kSideView;
+    const int32_t hint = side ? kTalkHint : kSideHint;
+    if (entered) showHint(hint);
+    else keepHint(hint);
+    const int32_t keys = Game::inputStatics.s_keysPressed & (side ? kTalkKeysSide : kTalkKeysTop);
+    if (keys == 0) return;
+    if (side && cs().s_playerState != 10) openZonePopup(3, x, y, y + get(record, 3), record);
+    else if (!side && !stateIsOneOf({9, 12, 25, 26})) openZonePopup(1, x, y, y, record);
+}
+
+void CObject::updateEnterLeaveTrigger(IntArray* record, int32_t x, int32_t y) {
+    const Crossing c = cross(record, touches(x, y, get(record, 2), get(record, 3)));
+    if (!c.entered && !c.left) return;
+    Game::fireTriggerScript(get(record, c.entered ? 5 : 7));
+    spendUse(record, 4);
+}
+
+void CObject::updateIdTrigger(IntArray* record, int32_t id) {
+    if (get(record, 4) != 0 || !Game::triggerObjectsById(id)) return;
+    Game::fireTriggerScript(get(record, 1));
+    disable(record);
+}
+
+void CObject::updatePlateTrigger(IntArray* record) {
+    const Statics& s = cs();
+    const bool frozen = s.s_playerState == 21 && (s.s_playerStateParam == 7 || s.s_playerStateParam == 5);
+    if (!frozen) {
+        const bool pressed = get(record, 11) != 0, loaded = get(record, 10) >= get(record, 6);
+        if (pressed && !loaded) {
+            if (get(record, 8) >= 0) Game::fireTriggerScript(get(record, 8));
+            set(record, 11, 0);
+        } else if (!pressed && loaded) {
+            if (get(record, 1) >= 0) Game::fireTriggerScript(get(record, 1));
+            if (get(record, 7) == 1) disable(record);
+            set(record, 11, 1);
+        }
+    }
+    set(record, 10, 0);
+}
