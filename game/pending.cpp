@@ -214,13 +214,9 @@ bool Game::isMenuOpen() {
     GAME_NOT_BUILT_YET("Game::isMenuOpen");
     return false;
 }
-void Game::openTextPanel(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
-    GAME_NOT_BUILT_YET("Game::openTextPanel");
-}
 void Game::openMenu(ObjectArray*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
     GAME_NOT_BUILT_YET("Game::openMenu");
 }
-void Game::scriptSelectFocusEntry(int32_t, int32_t, int32_t) { GAME_NOT_BUILT_YET("Game::scriptSelectFocusEntry"); }
 
 // ---- actors/actor.cpp ----
 

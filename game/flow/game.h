@@ -1845,9 +1845,7 @@ public:
     // ---- actors/screen_operations.cpp: not built yet (game/pending.cpp) ----
     // Whether a script menu is open (the script menu's s_menuOpen).
     static bool isMenuOpen();
-    static void openTextPanel(int32_t mode, int32_t a, int32_t b, int32_t c, int32_t pack, int32_t string);
     static void openMenu(ObjectArray* fonts, int32_t index, int32_t a, int32_t b, int32_t c, int32_t d, int32_t layout);
-    static void scriptSelectFocusEntry(int32_t list, int32_t id, int32_t mode);
 
     // ---- actors/life_cycle.cpp: not built yet (game/pending.cpp) ----
     // A type-62 or 63 object (null for another type); a type-18 sign stored at index c of the type-18 list.

@@ -104,8 +104,8 @@ void stopPlay(bool full) {
     Game::releaseLevelSprites(full);
     Game::releaseLevelGrid();
     LevelDataStatics& d = Game::levelData;
-    d.s_sceneValues = nullptr;
-    d.s_sceneGroupStart = nullptr;
+    // The kinds' packed records come with the level's scene data, which a retry does not load again.
+    if (full) Game::tables.s_summaryTable = Game::tables.s_summaryIndex = nullptr;
     d.s_actionTable = d.s_scenePairs = d.s_hitEffectTable = nullptr;
     d.s_attackRecords = d.s_upgradeOffered = nullptr;
     d.s_promptHeaders = d.s_promptSteps = nullptr;
@@ -299,8 +299,6 @@ void Game::resetLevel(bool full) {
     forgetLevelObjects();
     layouts.s_eventScriptOfId = nullptr;
     layouts.s_eventSaveFlags = nullptr;
-    levelData.s_eventScriptOfId = nullptr;
-    levelData.s_eventSaveFlags = nullptr;
     if (full) unloadLevelSpriteSlots();
     stopScriptsAndTimers();
     fillScreen(0);
