@@ -53,14 +53,16 @@ std::vector<uint8_t> courtyardRecords() {
     r.object(33, 60, 544, 448, 12, {{1, 4}, {6, 1}, {7, 1}, {8, -1}});
     // A checkpoint (type 29) in the middle of the yard: reached within 16 px of its 32 x 32 area
     // it saves the game; group 0, no members of its own.
-    r.object(29, 61, 416, 256, 16, {{0, 1}, {2, 32}, {3, 32}, {4, 0}, {7, 0}});
+    r.object(29, 61, 416, 256, 17, {{0, 1}, {2, 32}, {3, 32}, {4, 0}, {7, 0}});
     // The exit (type 24) beyond the door: its 32 x 64 area leads to level 1's entry point 0 through
     // the level summary (no exit script of its own).
     r.object(24, 58, 960, 288, 20, {{0, 1}, {4, 1}, {7, 32}, {8, 64}, {12, -1}, {13, 0}, {14, -1}});
     // The intro: a timer trigger (type 23) at the player's start fires script 1 at once (script 0
     // is the level's typed tables' own). The bars close to a band, the camera shows the first
     // range point and comes back to the player, a dialogue waits in the bottom box, the bars open.
-    r.object(23, 62, 320, 320, 9, {{0, 1}, {3, kIntroScript}, {7, -1}, {8, 0}});
+    // Switched off ([0] 0) until the texts, fonts and cinematic the script's commands read are in
+    // the sample data.
+    r.object(23, 62, 320, 320, 10, {{3, kIntroScript}, {7, -1}, {8, 0}, {9, -1}});
     r.script(2, {{176, {0, 0, 1}},
                  {173, {kRangePointKind, 0, 1000}},
                  {173, {0, 0, 1000}},

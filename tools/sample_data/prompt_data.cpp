@@ -35,11 +35,12 @@ SpriteFrame arrow(SpriteData& s, bool down) {
 }
 
 // Sprite 4: frame 0 the panel's top edge, frame 1 its text area; frames 3-10 the dialog arrows of
-// corners 0-7 (corners 0, 5, 6 and 7 are at the bottom of the box).
+// corners 0-7 (corners 0, 5, 6 and 7 are at the bottom of the box); frame 12 the edge of the
+// letterbox's top bar, frame 0 mirrored (the bars themselves are frame 1).
 SpriteData promptSprite() {
     SpriteData s;
     s.palettes = {{0x00000000u}};
-    s.frames.resize(11);
+    s.frames.resize(13);
     // The name band runs on into the edge, so the speaker's name may reach below the band's end.
     addBar(s, s.frames[0], 0, 0, 800, 9, kBand);
     addBar(s, s.frames[0], 0, 9, 800, 3, kGold);
@@ -49,6 +50,8 @@ SpriteData promptSprite() {
         const bool bottom = corner == 0 || corner == 5 || corner == 6 || corner == 7;
         s.frames[std::size_t(3 + corner)] = arrow(s, bottom);
     }
+    addBar(s, s.frames[12], 0, 0, 800, 3, kGold);
+    addBar(s, s.frames[12], 0, 3, 800, 9, kBand);
     s.animations.push_back({{0, 1, 0, 0, 0}});
     return s;
 }
