@@ -89,14 +89,11 @@ void landAfterClimbSideView(CObject* player) {
     showSubState(player, 6);
 }
 
-// Top view: a pit kills; otherwise the push-out search, and without a way out the landing shows.
+// Top view: a pit kills; otherwise, when the box is blocked, the push-out search, and without a
+// way out the landing shows.
 void landAfterClimbTopView(CObject* player) {
     Game::resetPlayerSpeed();
-    if (Game::isTileMaskAt(player)) {
-        Game::setPlayerState(6, 0, player);
-        return;
-    }
-    if (!Game::startPlayerPushOut(player)) showSubState(player, 6);
+    Game::checkPlayerFall(player, true);
 }
 
 bool blockedAbove(CObject* player) {

@@ -204,7 +204,8 @@ TEST_F(PlayerMovementTest, APitUnderThePushOutKills) {
     ASSERT_EQ(cs().s_inputDirection, CObject::kRight);
     frames(3);
     EXPECT_EQ(cs().s_playerState, 6);
-    EXPECT_EQ(count("Game::killPlayer"), 1);
+    EXPECT_EQ(player->param(CObject::kPlayerDead), 1) << "the player died";
+    EXPECT_EQ(Game::overlayStatics.s_gameState, 12) << "the death screen";
 }
 
 TEST_F(PlayerMovementTest, TheGroundInputTakesTheFirstThatApplies) {

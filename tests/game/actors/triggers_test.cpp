@@ -13,6 +13,7 @@
 #include "runtime/io/print_stream.h"
 #include "runtime/lang/system_class.h"
 #include "tests/game/actors/player_fixture.h"
+#include "tests/game/world/script_tables.h"
 
 namespace mrc::test {
 namespace {
@@ -20,13 +21,11 @@ namespace {
 // The event scripts' running number as the interpreter leaves it when a script starts; -1 none.
 int32_t& runningScript() { return Game::layouts.s_scriptIndex; }
 
-// Whether the record that fired was still switched on while its script started.
-
 // Trigger records at (100, 100) updated through the object dispatch, the player moved between
 // frames. Script 6 waits on a command (it has no level entries); the others run straight through.
 class TriggerTest : public PlayerTest {
 protected:
-    static constexpr int32_t kRx = 100, kRy = 100, kWaiting = 6, kScripts = 10;
+    static constexpr int32_t kRx = 100, kRy = 100, kWaiting = 6, kScripts = 10, kRan = 10;
 
     void SetUp() override {
         PlayerTest::SetUp();
@@ -34,13 +33,11 @@ protected:
         texts[162] = "watch list B: nothing to count";
         texts[163] = "room list: nothing to count";
         installConstants(texts);
-        LayoutStatics& l = Game::layouts;
-        // Scripts 0-9, each a wait: a started script stays the running one.
-        l.s_scriptOffsets = om()->newIntArray(kScripts);
-        l.s_scriptCommandCounts = om()->newByteArray(kScripts);
-        l.s_scriptBytes = om()->newByteArray(4);
-        for (int32_t n = 0; n < kScripts; ++n) l.s_scriptCommandCounts->elements()[n] = 1;
-        l.s_scriptBytes->elements()[0] = static_cast<int8_t>(177);
+        // Script 6 waits (177); each other script n writes n into the player's parameter kRan and ends.
+        std::vector<Script> scripts;
+        for (int32_t n = 0; n < kScripts; ++n)
+            scripts.push_back(n == kWaiting ? Script{{177, {}}} : Script{{123, {kRan, n}}});
+        installScripts(scripts);
         runningScript() = -1;
         ps().s_pendingScript = -1;
         Game::overlayStatics.s_gameState = 7;
@@ -58,10 +55,12 @@ protected:
         player->m_sprite->y = y << 14;
     }
     // The script started by one update (-1 none).
+    // The script the update started: the one left waiting, or the one that ran through.
     int32_t update(CObject* o) {
         runningScript() = -1;
+        player->setParam(kRan, -1);
         o->update();
-        return runningScript();
+        return runningScript() >= 0 ? runningScript() : player->param(kRan);
     }
     static int32_t p(CObject* o, int32_t i) { return o->param(i); }
 
