@@ -5,6 +5,11 @@
 // the frame (clock, input, update and paint through QXLib::paint), the collection that
 // Application::paintCurrent runs after it, and the present.
 //
+// - level0: the courtyard as the sample data places it.
+// - crowded: the same with 200 more crates in view (copies of the level's first type-1 object on
+//   a grid across the view, filed into the list the gameplay passes update and paint). The
+//   particles' cap is not part of it: the particle system is not built yet.
+//
 // The frames are timed with the thread's CPU clock, the collections with the wall clock (a pause
 // is what the player sees). Each case prints the median and 99th percentile of the whole frame and
 // the longest collection as shares of the 33-ms frame budget, beside the goals: median at most
@@ -26,6 +31,8 @@
 #include "framework/core/ketra_krvd.h"
 #include "game/flow/game.h"
 #include "game/flow/game_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "host/audio/audio.h"
 #include "host/core/clock.h"
@@ -39,6 +46,7 @@
 #include "platform/lcdui/displayable.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/application.h"
+#include "runtime/core/class_ids.h"
 #include "runtime/core/object_manager.h"
 #include "runtime/io/io_classes.h"
 #include "runtime/util/util_classes.h"
@@ -52,6 +60,7 @@ using Displayable = javax_microedition_lcdui_Displayable;
 constexpr uint32_t kStepMs = 33;
 constexpr int kTimedFrames = 3000;
 constexpr double kBudgetNs = 33e6;
+constexpr int32_t kCrowd = 200;
 
 mrc::ApplicationImpl* impl() { return mrc::ApplicationImpl::getInstance(); }
 mrc::Application* app() { return impl()->application; }
@@ -170,15 +179,48 @@ bool enterLevel0() {
     return false;
 }
 
+// 200 copies of the level's first crate on a 20 x 10 grid across the view. Each is filed as soon
+// as it is made, so that the allocations of the next one find it reachable.
+bool crowdView() {
+    ObjectArray* list = Game::objects.s_type1Objects;
+    const int32_t n = isNull(list) ? 0 : list->length;
+    CObject* model = n > 0 ? static_cast<CObject*>(list->elements()[0]) : nullptr;
+    if (isNull(model) || isNull(model->m_params)) return false;
+    ObjectArray* grown = om()->newObjectArray(mrc::kClass_CObject, n + kCrowd);
+    if (isNull(grown)) return false;
+    for (int32_t i = 0; i < n; ++i) grown->elements()[i] = Game::objects.s_type1Objects->elements()[i];
+    Game::objects.s_type1Objects = grown;
+    const int32_t left = GameMath::mathStatics.s_cameraX >> 14, top = GameMath::mathStatics.s_cameraY >> 14;
+    for (int32_t k = 0; k < kCrowd; ++k) {
+        model = static_cast<CObject*>(Game::objects.s_type1Objects->elements()[0]);
+        const int32_t length = model->m_params->length;
+        IntArray* params = om()->newIntArray(length);
+        if (isNull(params)) return false;
+        model = static_cast<CObject*>(Game::objects.s_type1Objects->elements()[0]);
+        for (int32_t i = 0; i < length; ++i) params->elements()[i] = model->m_params->elements()[i];
+        CObject* o = CObject::create(1000 + k, 1, left + 20 + (k % 20) * 38, top + 40 + (k / 20) * 42, params);
+        if (isNull(o)) return false;
+        Game::objects.s_type1Objects->elements()[n + k] = o;
+        Game::applySpriteToObject(o);
+    }
+    return true;
+}
+
 // ---- the benchmark --------------------------------------------------------------------------------
 
 struct Summary {
     double medianNs = 0, p99Ns = 0, medianCollectionNs = 0, longestCollectionNs = 0;
+    bool ran = false;
     std::size_t collections = 0;
 };
-Summary g_summary;
+Summary g_summary[2];
 
-void BM_Gameplay(benchmark::State& state) {
+void BM_Gameplay(benchmark::State& state, int variant) {
+    // The crowded run goes second: its crates stay in the level from then on.
+    if (variant == 1 && !crowdView()) {
+        state.SkipWithError("the level has no crate to copy");
+        return;
+    }
     std::vector<int64_t> cpu, collections;
     cpu.reserve(kTimedFrames);
     collections.reserve(kTimedFrames);
@@ -189,7 +231,8 @@ void BM_Gameplay(benchmark::State& state) {
     }
     std::sort(cpu.begin(), cpu.end());
     std::sort(collections.begin(), collections.end());
-    Summary& s = g_summary;
+    Summary& s = g_summary[variant];
+    s.ran = true;
     s.medianNs = double(cpu[cpu.size() / 2]);
     s.p99Ns = double(cpu[std::min(cpu.size() - 1, cpu.size() * 99 / 100)]);
     s.collections = collections.size();
@@ -204,6 +247,7 @@ void BM_Gameplay(benchmark::State& state) {
 }
 
 void report(const char* name, const Summary& s) {
+    if (!s.ran) return;
     auto line = [](const char* what, double ns, double goal, double of) {
         double share = ns / of * 100.0;
         std::printf("  %-24s %9.1f us  %6.2f %% of %s  (goal <= %g %%: %s)\n", what, ns / 1e3, share,
@@ -226,10 +270,12 @@ int main(int argc, char** argv) {
         stopProgram();
         return 1;
     }
-    benchmark::RegisterBenchmark("gameplay/level0", BM_Gameplay)->Iterations(kTimedFrames)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("gameplay/level0", BM_Gameplay, 0)->Iterations(kTimedFrames)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("gameplay/crowded", BM_Gameplay, 1)->Iterations(kTimedFrames)->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
     std::printf("\nShares of the frame budget (CPU time of the whole frame; collections in wall time):\n");
-    report("level 0", g_summary);
+    report("level 0", g_summary[0]);
+    report("level 0, 200 more crates in view", g_summary[1]);
     stopProgram();
     benchmark::Shutdown();
     return 0;
