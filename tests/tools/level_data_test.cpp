@@ -53,11 +53,14 @@ TEST(LevelData, TheLevelPackAndTheMapOfLevelZeroHoldTheirEntries) {
     }
     EXPECT_EQ(cell(walls, 10, 11), -1);
     EXPECT_EQ(cell(walls, 10, 20), -1);
+    // The courtyard's pit north of its sunken square, where a climb out of the square lands.
+    for (int y : {5, 6}) EXPECT_EQ(types[1][std::size_t(cell(ground, 14, y))], 7) << "a pit at 14," << y;
     // Above the grass the backdrop (three bands of sky, clouds, hills and their tops) never blocks,
     // and the hills' line changes along the map.
     std::set<int> backdrop, hillRows;
     for (int y = 0; y < 25; ++y)
         for (int x = 0; x < sample_data::kMapColumns; ++x) {
+            if (x == 14 && (y == 5 || y == 6)) continue;
             backdrop.insert(cell(ground, x, y));
             EXPECT_EQ(types[1][std::size_t(cell(ground, x, y))], 0) << x << "," << y;
         }

@@ -231,7 +231,12 @@ int skyCell(int x, int y) {
     return y < 9 ? kSky : y < 17 ? kSkyMiddle : kSkyLow;
 }
 
+// A pit north of the courtyard's sunken square, where a run up out of the square lands its climb
+// (in the side-view levels these cells are high sky, out of reach).
+bool inCourtyardPit(int x, int y) { return x == 14 && (y == 5 || y == 6); }
+
 int groundCell(int x, int y) {
+    if (inCourtyardPit(x, y)) return kPit;
     if (y < 25) return skyCell(x, y);
     if (inPit(x)) return y == 29 ? kPit : kSkyLow;
     return y == 25 ? kGrass : kGround;
