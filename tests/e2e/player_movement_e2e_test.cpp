@@ -28,6 +28,15 @@ protected:
         more.insert(more.begin(), {"--headless", "--fixed-step", "33", "--trace-states"});
         return run(VELTRANO_EXECUTABLE, args(script, std::move(more)), env());
     }
+    // Walk from `walk`, run (`run` may name its frame), brake at `brake`, then stand; no exception.
+    static void expectWalkRunStand(const RunResult& r, const std::string& walk, const std::string& run,
+                                   const std::string& brake) {
+        EXPECT_TRUE(r.inOrder({"state 14.1 -> 7.0 (gameplay)", "player state 0.-1 -> 1.0 " + walk,
+                               "player state 1.0 -> 2.0" + run, "player state 2.0 -> 3.0 " + brake,
+                               "player state 3.0 -> 0.0"}))
+            << r.output;
+        EXPECT_EQ(r.count("uncaught"), 0u) << r.output;
+    }
     Lines hashes(const std::filesystem::path& file) {
         std::ifstream in(file);
         Lines lines;
@@ -42,11 +51,7 @@ TEST_F(VeltranoMovement, ThePlayerWalksRunsAndBrakesInTheCourtyardFrameForFrame)
     ASSERT_EQ(first.exitCode, 0) << first.output;
     // The pad presses its key once more in the frame that reads the lift (240); the next frame
     // still sees that press, so the braking starts at 242.
-    EXPECT_TRUE(first.inOrder({"state 14.1 -> 7.0 (gameplay)", "player state 0.-1 -> 1.0 at frame 201",
-                               "player state 1.0 -> 2.0", "player state 2.0 -> 3.0 at frame 242",
-                               "player state 3.0 -> 0.0"}))
-        << first.output;
-    EXPECT_EQ(first.count("uncaught"), 0u) << first.output;
+    expectWalkRunStand(first, "at frame 201", "", "at frame 242");
 
     // Standing below the corridor's end (its walls at x 256 and 384 of the view rise above the
     // player), the player is in the picture once.
@@ -75,10 +80,7 @@ TEST_F(VeltranoMovement, ThePlayerWalksRunsAndBrakesInTheCourtyardFrameForFrame)
 TEST_F(VeltranoMovement, AHeldArrowKeyWalksRunsAndBrakesOnRelease) {
     RunResult r = play("200 key down RIGHT\n260 key up RIGHT\n", 300, {});
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_TRUE(r.inOrder({"state 14.1 -> 7.0 (gameplay)", "player state 0.-1 -> 1.0 at frame 200",
-                           "player state 1.0 -> 2.0 at frame 211", "player state 2.0 -> 3.0 at frame 260",
-                           "player state 3.0 -> 0.0"}))
-        << r.output;
+    expectWalkRunStand(r, "at frame 200", " at frame 211", "at frame 260");
     EXPECT_EQ(r.count("player state 1.0 -> 0.0"), 0u) << r.output;
 }
 
