@@ -194,17 +194,11 @@ void QXLib::computeKeyMasks(Canvas* canvas) {
         const int64_t now = host::tickCount64();
         if (g.s_keysPressed != 0 && (g.s_keysPressed & g.lastPressMask) != 0 && now - g.lastPressTime <= 500)
             g.keysDoublePressed = g.s_keysPressed;
-        if (GameInput::gameState() == GameInput::kStateGameplay) {
-            if (now - g.lastPressTime <= 300) {
-                g.keysDoublePressed = 0;
-            } else if (g.pointerDragged != 0 || g.pointerDown != 0) {
-                g.keysDoublePressed = 0;
-            } else if (firstPressedKey() != 5) {
-                clearKeys();
-            }
-        } else {
+        // Gameplay keeps the key state: clearing it here would forget a held direction one frame
+        // after its press, and the player could neither walk nor run.
+        if (GameInput::gameState() != GameInput::kStateGameplay || now - g.lastPressTime <= 300 ||
+            g.pointerDragged != 0 || g.pointerDown != 0)
             g.keysDoublePressed = 0;
-        }
         if (now - g.pointerDownTime <= 500) {
             if (g.s_keysPressed != 0) {
                 g.lastPressTime = now;

@@ -19,10 +19,23 @@ protected:
     // New game, the courtyard entered through its title card by frame 183, then the pen held on
     // the pad's down key (its cell centred at (105, 443)) from frame 200 to `lift`.
     RunResult walk(int lift, int closeAt, std::vector<std::string> more) {
-        const std::string script = "50 key tap RETURN\n55 key tap RETURN\n120 key tap RETURN\n200 pen down 105 443\n" +
-                                   std::to_string(lift) + " pen up 105 443\n" + std::to_string(closeAt) + " close\n";
+        return play("200 pen down 105 443\n" + std::to_string(lift) + " pen up 105 443\n", closeAt, std::move(more));
+    }
+    // The same new game with `hold` as the input from frame 200 on.
+    RunResult play(const std::string& hold, int closeAt, std::vector<std::string> more) {
+        const std::string script = "50 key tap RETURN\n55 key tap RETURN\n120 key tap RETURN\n" + hold +
+                                   std::to_string(closeAt) + " close\n";
         more.insert(more.begin(), {"--headless", "--fixed-step", "33", "--trace-states"});
         return run(VELTRANO_EXECUTABLE, args(script, std::move(more)), env());
+    }
+    // Walk from `walk`, run (`run` may name its frame), brake at `brake`, then stand; no exception.
+    static void expectWalkRunStand(const RunResult& r, const std::string& walk, const std::string& run,
+                                   const std::string& brake) {
+        EXPECT_TRUE(r.inOrder({"state 14.1 -> 7.0 (gameplay)", "player state 0.-1 -> 1.0 " + walk,
+                               "player state 1.0 -> 2.0" + run, "player state 2.0 -> 3.0 " + brake,
+                               "player state 3.0 -> 0.0"}))
+            << r.output;
+        EXPECT_EQ(r.count("uncaught"), 0u) << r.output;
     }
     Lines hashes(const std::filesystem::path& file) {
         std::ifstream in(file);
@@ -36,11 +49,9 @@ protected:
 TEST_F(VeltranoMovement, ThePlayerWalksRunsAndBrakesInTheCourtyardFrameForFrame) {
     RunResult first = walk(240, 270, {"--frame-hashes", file("a.txt").string(), "--screenshot", file("a.png").string()});
     ASSERT_EQ(first.exitCode, 0) << first.output;
-    EXPECT_TRUE(first.inOrder({"state 14.1 -> 7.0 (gameplay)", "player state 0.-1 -> 1.0 at frame 201",
-                               "player state 1.0 -> 2.0", "player state 2.0 -> 3.0 at frame 241",
-                               "player state 3.0 -> 0.0"}))
-        << first.output;
-    EXPECT_EQ(first.count("uncaught"), 0u) << first.output;
+    // The pad presses its key once more in the frame that reads the lift (240); the next frame
+    // still sees that press, so the braking starts at 242.
+    expectWalkRunStand(first, "at frame 201", "", "at frame 242");
 
     // Standing below the corridor's end (its walls at x 256 and 384 of the view rise above the
     // player), the player is in the picture once.
@@ -62,6 +73,15 @@ TEST_F(VeltranoMovement, ThePlayerWalksRunsAndBrakesInTheCourtyardFrameForFrame)
     EXPECT_EQ(a, b);
     // The walk moves the picture: the frames before and after it differ.
     EXPECT_NE(a[199].substr(a[199].find(' ')), a[268].substr(a[268].find(' ')));
+}
+
+// A key held down walks and runs as the pen does: the key stays held in every frame until it
+// is let go.
+TEST_F(VeltranoMovement, AHeldArrowKeyWalksRunsAndBrakesOnRelease) {
+    RunResult r = play("200 key down RIGHT\n260 key up RIGHT\n", 300, {});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    expectWalkRunStand(r, "at frame 200", " at frame 211", "at frame 260");
+    EXPECT_EQ(r.count("player state 1.0 -> 0.0"), 0u) << r.output;
 }
 
 }  // namespace

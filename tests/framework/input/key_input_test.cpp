@@ -69,24 +69,60 @@ TEST_F(KeyInput, UnknownCodeSetsBitZeroWhichNoQueryReports) {
 
 TEST_F(KeyInput, DoublePressInGameplayOnlyBetween300And500Ms) {
     const struct {
+        int32_t code, gameKey;
         uint32_t gapMs;
         int32_t state;
         bool doubled;
-    } cases[] = {{200, 7, false}, {400, 7, true}, {600, 7, false}, {400, 0, false}};
+    } cases[] = {{'5', 5, 200, 7, false}, {'5', 5, 400, 7, true}, {'5', 5, 600, 7, false}, {'5', 5, 400, 0, false},
+                 {-4, 4, 200, 7, false},  {-4, 4, 400, 7, true},  {-4, 4, 600, 7, false},  {-4, 4, 400, 0, false}};
     for (const auto& c : cases) {
         host::ManualClock clock(100000);
         QXLib::resetKeys(0);
         s_state = c.state;
-        QXLib::keyPressed(nullptr, '5');
-        QXLib::keyReleased('5');
+        QXLib::keyPressed(nullptr, c.code);
+        QXLib::keyReleased(c.code);
         frame();
         EXPECT_EQ(g.keysDoublePressed, 0);
         frame();
         clock.advance(c.gapMs);
-        QXLib::keyPressed(nullptr, '5');
+        QXLib::keyPressed(nullptr, c.code);
         frame();
-        EXPECT_EQ(g.keysDoublePressed, c.doubled ? 1 << 5 : 0) << c.gapMs << " ms in state " << c.state;
-        QXLib::keyReleased('5');
+        EXPECT_EQ(g.keysDoublePressed, c.doubled ? 1 << c.gameKey : 0)
+            << "key " << c.code << ", " << c.gapMs << " ms in state " << c.state;
+        QXLib::keyReleased(c.code);
+    }
+}
+
+// In gameplay a direction held for a second stays held in every frame until its release: the
+// player walks and then runs on it. A double press before the hold shows in its first frame only.
+TEST_F(KeyInput, KeyHeldInGameplayStaysHeldUntilReleased) {
+    const struct {
+        int32_t code, gameKey;
+        bool tappedBefore;
+    } cases[] = {{-4, 4, false}, {-4, 4, true}, {'2', 1, false}, {-5, 5, false}};
+    for (const auto& c : cases) {
+        host::ManualClock clock(100000);
+        QXLib::resetKeys(0);
+        s_state = 7;
+        if (c.tappedBefore) {
+            QXLib::keyPressed(nullptr, c.code);
+            QXLib::keyReleased(c.code);
+            frame();
+            clock.advance(400);
+        }
+        QXLib::keyPressed(nullptr, c.code);
+        for (int32_t f = 0; f < 30; ++f) {
+            frame();
+            const int32_t first = f == 0 ? 1 << c.gameKey : 0;
+            EXPECT_EQ(g.s_keysHeld, 1 << c.gameKey) << "key " << c.code << ", frame " << f;
+            EXPECT_EQ(g.s_keysPressed, first) << "key " << c.code << ", frame " << f;
+            EXPECT_EQ(g.keysDoublePressed, c.tappedBefore ? first : 0) << "key " << c.code << ", frame " << f;
+            clock.advance(33);
+        }
+        QXLib::keyReleased(c.code);
+        frame();
+        EXPECT_EQ(g.s_keysHeld, 0) << "key " << c.code;
+        EXPECT_EQ(QXLib::firstReleasedKey(), c.gameKey) << "key " << c.code;
     }
 }
 
