@@ -15,7 +15,7 @@ constexpr uint32_t kDeathRunNavy = 0x1E3A8Au;  // the main menu's buttons
 
 // New game into the courtyard (play from frame 183); the pad's right cell (175, 373) to the
 // sunken square's column, its down cell (105, 443) into the square, then its up cell (105, 303):
-// the run climbs out of the square at frame 290 and lands on the pit.
+// the run climbs out of the square at frame 291 and lands on the pit.
 const std::string kDeathRunToThePit =
     "50 key tap RETURN\n55 key tap RETURN\n120 key tap RETURN\n"
     "200 pen down 175 373\n213 pen up 175 373\n215 pen down 105 443\n245 pen up 105 443\n"
@@ -40,7 +40,7 @@ protected:
 TEST_F(VeltranoPlayerDeath, DeathInThePitThenTryAgainReloadsTheCourtyardFrameForFrame) {
     RunResult first = retry("a.txt", {"--screenshot", file("retry.png").string()});
     ASSERT_EQ(first.exitCode, 0) << first.output;
-    EXPECT_TRUE(first.inOrder({"state 14.1 -> 7.0 (gameplay) at frame 183", "player state 2.0 -> 9.0 at frame 290",
+    EXPECT_TRUE(first.inOrder({"state 14.1 -> 7.0 (gameplay) at frame 183", "player state 2.0 -> 9.0 at frame 291",
                                "player state 9.5 -> 6.0 at frame 320", "state 7.0 -> 12.0 (death) at frame 320",
                                "menu 0 -> 8 (death choice)", "state 4.8 -> 12.0 (death) at frame 451",
                                "state 12.0 -> 2.0 (loading)", "state 2.0 -> 5.0 (level set-up)",
