@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/headless_program.h"
 #include "bench/ratio_report.h"
 #include "framework/core/framework_statics.h"
 #include "framework/core/game_hooks.h"
@@ -296,16 +297,6 @@ void gameFrame(Game* game) {
 
 // ---- the program as veltrano starts it, with no game thread -----------------------------------
 
-void (*g_realInitGame)(QXLib*, javax_microedition_midlet_MIDlet*, javax_microedition_lcdui_Display*) = nullptr;
-
-// The canvas counts as running once built, so that its start() makes no game thread: this
-// thread runs the frames.
-void initGameWithoutThread(QXLib* canvas, javax_microedition_midlet_MIDlet* midlet,
-                           javax_microedition_lcdui_Display* display) {
-    g_realInitGame(canvas, midlet, display);
-    QXLib::canvasStatics.runState = QXLib::kRunning;
-}
-
 // The data folder a run reads at start-up: the application descriptor and the string constants.
 std::filesystem::path g_dataDir;
 
@@ -321,39 +312,13 @@ bool writeDataFolder() {
 }
 
 bool startProgram() {
-    if (!writeDataFolder()) return false;
-    mrc::platform::initFiles(g_dataDir, g_dataDir / "save");
-    host::resetSystemState();
-    host::audioInit(host::AudioBackend::Headless);
-    mrc::registerIoClasses();
-    mrc::registerUtilClasses();
-    mrc::registerFrameworkStatics();
-    mrc::registerGameStatics();
-    mrc::registerFrameworkClasses();
-    mrc::registerGameClasses();
-    g_realInitGame = gameHooks().initGame;
-    gameHooks().initGame = &initGameWithoutThread;
-
-    mrc::ShellState& s = mrc::shellState();
-    host::WindowConfig config;
-    config.backend = host::Backend::Headless;
-    s.window = host::openWindow(config, mrc::mrc_WndProc);
-    if (!s.window || !impl()->openDisplay(u"GDI", *s.window)) return false;
-    mrc::setFrameLimit(0);
-    if (!impl()->init()) return false;
-    s.application = impl()->application;
-    mrc::mrc_pumpMessages();  // activation
-    if (!impl()->windowActive.load() || isNull(KetraKRVD::statics.game)) return false;
-    // As the game thread's loop begins.
-    QXLib::canvasStatics.inFrame = false;
+    if (!writeDataFolder() || !bench::startHeadlessProgram(g_dataDir)) return false;
     loadLevel();
     return true;
 }
 
 void stopProgram() {
-    mrc::mrc_exitSequence();
-    host::audioShutdown();
-    host::resetSystemState();
+    bench::stopHeadlessProgram();
     if (!g_dataDir.empty()) std::filesystem::remove_all(g_dataDir);
 }
 

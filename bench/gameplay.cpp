@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/headless_program.h"
 #include "framework/core/framework_statics.h"
 #include "framework/core/game_hooks.h"
 #include "framework/core/game_overlay.h"
@@ -74,16 +75,6 @@ int64_t nowNs(clockid_t clock) {
 
 // ---- the program, as the executable starts it ---------------------------------------------------
 
-void (*g_realInitGame)(QXLib*, javax_microedition_midlet_MIDlet*, javax_microedition_lcdui_Display*) = nullptr;
-
-// The canvas counts as running once built, so that its start() makes no game thread: this
-// thread runs the frames.
-void initGameWithoutThread(QXLib* canvas, javax_microedition_midlet_MIDlet* midlet,
-                           javax_microedition_lcdui_Display* display) {
-    g_realInitGame(canvas, midlet, display);
-    QXLib::canvasStatics.runState = QXLib::kRunning;
-}
-
 std::filesystem::path g_dataDir;
 host::ManualClock* g_clock = nullptr;
 
@@ -93,36 +84,11 @@ bool startProgram() {
     if (!sample_data::buildArchive().save(g_dataDir / "data.bar")) return false;
     static host::ManualClock clock(0);
     g_clock = &clock;
-    mrc::platform::initFiles(g_dataDir, g_dataDir / "save");
-    host::resetSystemState();
-    host::audioInit(host::AudioBackend::Headless);
-    mrc::registerIoClasses();
-    mrc::registerUtilClasses();
-    mrc::registerFrameworkStatics();
-    mrc::registerGameStatics();
-    mrc::registerFrameworkClasses();
-    mrc::registerGameClasses();
-    g_realInitGame = gameHooks().initGame;
-    gameHooks().initGame = &initGameWithoutThread;
-
-    mrc::ShellState& s = mrc::shellState();
-    host::WindowConfig config;
-    config.backend = host::Backend::Headless;
-    s.window = host::openWindow(config, mrc::mrc_WndProc);
-    if (!s.window || !impl()->openDisplay(u"GDI", *s.window)) return false;
-    mrc::setFrameLimit(0);
-    if (!impl()->init()) return false;
-    s.application = impl()->application;
-    mrc::mrc_pumpMessages();  // activation
-    if (!impl()->windowActive.load() || isNull(KetraKRVD::statics.game)) return false;
-    QXLib::canvasStatics.inFrame = false;  // as the game thread's loop begins
-    return true;
+    return bench::startHeadlessProgram(g_dataDir);
 }
 
 void stopProgram() {
-    mrc::mrc_exitSequence();
-    host::audioShutdown();
-    host::resetSystemState();
+    bench::stopHeadlessProgram();
     if (!g_dataDir.empty()) std::filesystem::remove_all(g_dataDir);
 }
 
