@@ -58,6 +58,14 @@ struct RunResult {
     }
 };
 
+// The state changes a run traced (--trace-states), each with its frame.
+inline Lines traced(const RunResult& r) {
+    Lines out;
+    for (const std::string& l : r.lines)
+        if (l.find(" at frame ") != std::string::npos) out.push_back(l);
+    return out;
+}
+
 class VeltranoRun : public ::testing::Test {
 protected:
     void SetUp() override {
