@@ -61,8 +61,9 @@ std::vector<uint8_t> cliffsRecords() {
     // layer scrolls at half the camera's speed across, fully up and down.
     r.header({0, kCliffsGroundLayer, 0, kSideView, 0, 0, 50, 100, kCliffsRockTiles, kCliffsRockLayer, 0, 0, 0, 0, 0});
     r.flag(1, 1, 1);  // item 1 selected and owned; flag 1 also opens the anchor scan (0x2000)
-    // The player on the start floor.
-    r.object(0, 1, 3 * kCell, 25 * kCell, 20, {{0, kPlayerGroup}});
+    // The player a row above the start floor, its side-view box 1 x 2 cells (values 10 and 9): the
+    // level start moves a box that is not free down a row at a time, so it must start free.
+    r.object(0, 1, 3 * kCell, 24 * kCell, 20, {{0, kPlayerGroup}, {9, 2}, {10, 1}});
     // Two blocks (type 21, 1 x 1 cell): the first pushes and pulls ([9], [10]), the second on the
     // crushing ledge only pulls; their crate companions show them.
     r.object(21, 10, 5 * kCell, 24 * kCell, 20,

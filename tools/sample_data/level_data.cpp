@@ -196,7 +196,9 @@ std::vector<uint8_t> levelRecords(int level) {
     s.u8(kHeaderRecord).u8(kHeaderBytes);
     const int header[kHeaderBytes] = {0, 0, 0, kSideView, 0, 0, 50, 100, 1, 1, 0, 0, 0, 0, 0};
     for (int b : header) s.u8(b);
-    objectRecord(s, kPlayerRecord, 1, 96, kGroundY, {0, 0, 0, 0, 0, 0, 0, 0});
+    // The player stands a row above the floor and settles onto it: its side-view box (values 9 and
+    // 10, in cells) must start free, or the level start pushes it down through the ground.
+    objectRecord(s, kPlayerRecord, 1, 96, kGroundY - 32, {0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 1});
     int id = 10;
     for (int k = 0; k < 2 * level; ++k) actorRecord(s, id++, 1 + k % 3, 300 + 180 * k);
     for (int p = 0; p < 3; ++p) objectRecord(s, kRangeRecord, 40 + p, 29 * 32 + 64 * p, 22 * 32, {0, 0, 100});

@@ -266,6 +266,8 @@ SpriteData poolSprite() {
     return s;
 }
 
+constexpr int kKindIconFrame = 29;
+
 SpriteData propSprite() {
     // Each stands on its origin: a crate, a chest, a fence post, a lever, a signpost.
     SpriteData s;
@@ -282,6 +284,11 @@ SpriteData propSprite() {
     addBar(s, s.frames[4], -2, -44, 4, 44, 0xFF5A3A1Au);
     addBar(s, s.frames[4], -20, -44, 40, 16, kCrateColour);
     for (int f = 0; f < 5; ++f) s.animations.push_back({{f, 1, 0, 0, 0}});
+    // The level summary shows each actor kind by frame 29 of its sprite, and the standing actors
+    // wear this sprite until they have their own: a small crate as the kind's icon.
+    s.frames.resize(kKindIconFrame + 1);
+    addBar(s, s.frames[kKindIconFrame], 0, 0, 16, 16, 0xFF5A3A1Au);
+    addBar(s, s.frames[kKindIconFrame], 2, 2, 12, 12, kCrateColour);
     return s;
 }
 
