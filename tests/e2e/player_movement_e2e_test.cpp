@@ -87,4 +87,27 @@ TEST_F(VeltranoMovement, AHeldArrowKeyWalksRunsAndBrakesOnRelease) {
     EXPECT_EQ(r.count("player state 1.0 -> 0.0"), 0u) << r.output;
 }
 
+// Held east, the player runs through the courtyard's open gate into its exit: the level summary,
+// the map at the next place, its level "Cliffs" after the story text, where the player settles
+// onto the start floor in side view and stands (not pushed down into the ground by its box).
+TEST_F(VeltranoMovement, TheCourtyardsExitLeadsThroughTheSummaryAndTheMapToTheCliffsFloor) {
+    const std::filesystem::path shot = file("cliffs.png");
+    RunResult r = play("200 key down RIGHT\n420 key up RIGHT\n450 key tap RETURN\n550 key tap RETURN\n"
+                       "650 key tap RETURN\n",
+                       745, {"--screenshot", shot.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(r.inOrder({"state 7.0 -> 15.0 (level summary)", "state 2.0 -> 18.0 (map page)",
+                           "state 18.0 -> 5.0 (level set-up)", "state 2.0 -> 7.0 (gameplay)", "player state 0.0 -> 25.0",
+                           "player state 25.4 -> 0.0"}))
+        << r.output;
+    EXPECT_EQ(r.count("Exception"), r.count("Saves: a record could not be read")) << r.output;
+    Screenshot s(shot);
+    ASSERT_EQ(s.width, 800);
+    constexpr uint32_t kSkin = 0xE7C394, kGrass = 0x3B7B2E;
+    // The start floor's grass is the row at y 320 of the view; the player's face is above it.
+    EXPECT_GT(count(s, kSkin, 32, 200, 300, 120), 50) << "the player above the floor";
+    EXPECT_EQ(count(s, kSkin, 0, 330, 800, 150), 0) << "nothing of it in the ground";
+    EXPECT_GT(count(s, kGrass, 200, 322, 50, 20), 0) << "the cliffs' grass";
+}
+
 }  // namespace
