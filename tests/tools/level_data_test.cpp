@@ -7,6 +7,7 @@
 #include <set>
 
 #include "tests/tools/archive_packs.h"
+#include "tools/sample_data/barracks_data.h"
 #include "tools/sample_data/cliffs_data.h"
 #include "tools/sample_data/level_data.h"
 #include "tools/sample_data/sample_data.h"
@@ -29,9 +30,9 @@ TEST(LevelData, TheLevelPackAndTheMapOfLevelZeroHoldTheirEntries) {
     for (int e = 2; e <= 6; ++e) EXPECT_FALSE(level[std::size_t(e)].empty()) << e;
 
     const Entries map = packOf(archive, sample_data::kMapPack), types = packOf(archive, sample_data::kMapTypesPack);
-    ASSERT_EQ(map.size(), 8u) << "level 0's two layers, then level 1's";
-    ASSERT_EQ(types.size(), 6u) << "ground, wall and rock tiles with their type bytes";
-    for (int l = 0; l < 4; ++l) {
+    ASSERT_EQ(map.size(), 12u) << "level 0's two layers, then level 1's, then level 2's";
+    ASSERT_EQ(types.size(), 10u) << "ground, wall, rock, flagstone and barracks wall tiles with their type bytes";
+    for (int l = 0; l < 6; ++l) {
         EXPECT_EQ(map[std::size_t(2 * l)].size(), 2u * 60 * 30) << l;
         EXPECT_EQ(map[std::size_t(2 * l + 1)], (std::vector<uint8_t>{60, 30})) << l;
     }
@@ -142,12 +143,50 @@ TEST(LevelData, LevelOneHasItsOwnMapBlocksAndActor) {
         << "wall, rim and ledge edge";
 }
 
-TEST(LevelData, LevelsTwoAndThreeHoldTheirObjectRecords) {
+// Level 2 in top view on its own layers: walls all round and between its three rooms, each wall
+// open in the same four rows, so the player walks from the hall through the yard to the exit.
+TEST(LevelData, LevelTwoIsATopViewOfThreeRoomsOnItsOwnMap) {
+    formats::ArchiveWriter archive = sample_data::buildArchive();
+    const Entries level = packOf(archive, sample_data::kLevelPack);
+    ASSERT_EQ(level.size(), 11u);
+    std::vector<uint8_t> header;
+    std::vector<ObjectRecord> records;
+    ASSERT_TRUE(readObjectRecords(level[std::size_t(sample_data::kBarracksEntry)], header, records));
+    ASSERT_EQ(header.size(), 15u);
+    EXPECT_EQ((std::vector<int>{header[0], header[1], header[3], header[8], header[9]}),
+              (std::vector<int>{sample_data::kBarracksFloorTiles, sample_data::kBarracksFloorLayer, 0,
+                                sample_data::kBarracksWallTiles, sample_data::kBarracksWallLayer}));
+    const Entries map = packOf(archive, sample_data::kMapPack), types = packOf(archive, sample_data::kMapTypesPack);
+    const std::vector<uint8_t>& walls = map[std::size_t(2 * sample_data::kBarracksWallLayer)];
+    const std::vector<uint8_t>& wallTypes = types[std::size_t(2 * sample_data::kBarracksWallTiles + 1)];
+    const auto blocked = [&](int x, int y) { return cell(walls, x, y) >= 0 && wallTypes[std::size_t(cell(walls, x, y))] == 14; };
+    for (int x = 0; x < sample_data::kMapColumns; ++x) EXPECT_TRUE(blocked(x, 0) && blocked(x, 29)) << x;
+    for (int y = 0; y < sample_data::kMapRows; ++y) {
+        EXPECT_TRUE(blocked(0, y) && blocked(59, y)) << y;
+        const bool doorway = y >= 13 && y <= 16;
+        EXPECT_EQ(blocked(19, y), !doorway) << y;
+        EXPECT_EQ(blocked(40, y), !doorway) << y;
+    }
+    for (int x = 1; x < 59; ++x) EXPECT_FALSE(blocked(x, 14)) << "the way through at " << x;
+    std::map<int, int> count;
+    for (const ObjectRecord& r : records) {
+        ++count[r.type];
+        if (r.type == 0) {
+            EXPECT_FALSE(blocked(r.x / 32, r.y / 32)) << "the player starts free";
+        }
+    }
+    EXPECT_EQ(count[0], 1);
+    EXPECT_EQ(count[24], 1) << "the exit";
+    EXPECT_TRUE(count[65] == 0 || count[64] > 0) << "the loader makes the zone table only beside a message record";
+}
+
+TEST(LevelData, LevelThreeHoldsItsObjectRecords) {
     formats::ArchiveWriter archive = sample_data::buildArchive();
     const Entries level = packOf(archive, sample_data::kLevelPack);
     ASSERT_EQ(level.size(), 11u);
     const int mapWidth = 32 * sample_data::kMapColumns, mapHeight = 32 * sample_data::kMapRows;
-    for (int l = 2; l <= 3; ++l) {
+    {
+        const int l = 3;
         std::vector<uint8_t> header;
         std::vector<ObjectRecord> records;
         ASSERT_TRUE(readObjectRecords(level[std::size_t(7 + l)], header, records)) << "level " << l;

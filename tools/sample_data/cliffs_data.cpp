@@ -73,9 +73,9 @@ std::vector<uint8_t> cliffsRecords() {
     // A standing actor (type 5) of kind 1 under the crushing ledge's edge.
     r.object(5, 20, 54 * kCell, 25 * kCell, 13, {{3, 1}, {4, -1}, {6, 100}});
     // An interaction zone (a touch trigger, type 22) under the overhang and the exit (type 24)
-    // at the far end, to level 2.
+    // at the far end: a 32 x 64 area over the floor, through the level summary to level 2.
     r.object(22, 40, 30 * kCell, 25 * kCell, 20);
-    r.object(24, 41, 57 * kCell, 25 * kCell, 20, {{12, -1}});
+    r.object(24, 41, 57 * kCell, 23 * kCell, 20, {{0, 1}, {4, 2}, {7, 32}, {8, 64}, {12, -1}, {13, 0}, {14, -1}});
     return r.bytes();
 }
 

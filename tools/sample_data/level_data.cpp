@@ -9,6 +9,7 @@
 #include "tools/formats/cinematic_block.h"
 #include "tools/formats/pack_file.h"
 #include "tools/formats/sprite_file.h"
+#include "tools/sample_data/barracks_data.h"
 #include "tools/sample_data/cliffs_data.h"
 #include "tools/sample_data/courtyard_data.h"
 #include "tools/sample_data/interface_data.h"
@@ -187,10 +188,10 @@ void actorRecord(Stream& s, int id, int kind, int x) {
     objectRecord(s, kActorRecord, id, x, kGroundY, {0, 0, 0, kind, -1, 0, 100, 0, 0, 0, 0, 0, 0});
 }
 
-// Levels 1-3 play in side view on the map of level 0 (grid and map layers 0 and 1, palette 0, the
-// far band at half speed): the player at the left, more actors each level, a path of three points
-// over the pit, a region before the wall block and, in level 3, the boss in a camera zone named by
-// a message record.
+// Level 3 plays in side view on the map of level 0 until it has its own (grid and map layers 0 and
+// 1, palette 0, the far band at half speed): the player at the left, six actors, a path of three
+// points over the pit, a region before the wall block and the boss in a camera zone named by a
+// message record.
 std::vector<uint8_t> levelRecords(int level) {
     Stream s;
     s.u8(kHeaderRecord).u8(kHeaderBytes);
@@ -381,7 +382,8 @@ void addLevelData(formats::ArchiveWriter& archive) {
     level.add(particles());
     level.add({});  // level 0's object records: their own file
     level.add(cliffsRecords());
-    for (int l = 2; l < 4; ++l) level.add(levelRecords(l));
+    level.add(barracksRecords());
+    level.add(levelRecords(3));
     archive.add("pack09", level.build());
     putPackEntry(archive, kLevelPack, kCourtyardEntry, courtyardRecords());
 
@@ -390,7 +392,7 @@ void addLevelData(formats::ArchiveWriter& archive) {
     map.add({uint8_t(kMapColumns), uint8_t(kMapRows)});
     map.add(layerCells(wallCell));
     map.add({uint8_t(kMapColumns), uint8_t(kMapRows)});
-    for (auto cell : {cliffsGroundCell, cliffsRockCell}) {
+    for (auto cell : {cliffsGroundCell, cliffsRockCell, barracksFloorCell, barracksWallCell}) {
         map.add(layerCells(cell));
         map.add({uint8_t(kMapColumns), uint8_t(kMapRows)});
     }
@@ -402,6 +404,10 @@ void addLevelData(formats::ArchiveWriter& archive) {
     types.add(kWallTypes);
     types.add(formats::spriteFile(tiles(cliffsRockColours())));
     types.add(cliffsRockTypes());
+    types.add(formats::spriteFile(tiles(barracksFloorColours())));
+    types.add(barracksFloorTypes());
+    types.add(formats::spriteFile(tiles(barracksWallColours())));
+    types.add(barracksWallTypes());
     archive.add("pack18", types.build());
 
     putPackEntry(archive, kLocationPack, kMapSpriteEntry, formats::spriteFile(markerSprite()));
