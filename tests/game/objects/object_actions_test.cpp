@@ -14,6 +14,7 @@
 #include "game/objects/cobject_statics.h"
 #include "game/pending.h"
 #include "game/world/camera_statics.h"
+#include "game/world/level_data_statics.h"
 #include "tests/game/cell_grid_fixture.h"
 #include "tests/game/recorded_sound.h"
 #include "tests/game/world_fixture.h"
@@ -112,8 +113,8 @@ protected:
         for (std::size_t i = 0; i < offsets.size(); ++i) {
             JArray::setRef(records, static_cast<int32_t>(i), record(static_cast<int32_t>(i), 0, 0, i == 1 ? release : 0));
         }
-        Game::objects.s_itemSequenceTable = om()->newObjectArray(kClass_ObjectArray, 7);
-        for (int32_t item = 0; item < 7; ++item) JArray::setRef(Game::objects.s_itemSequenceTable, item, records);
+        Game::levelData.s_attackRecords = om()->newObjectArray(kClass_ObjectArray, 7);
+        for (int32_t item = 0; item < 7; ++item) JArray::setRef(Game::levelData.s_attackRecords, item, records);
     }
     static CObject* actor(int32_t id = 20) {
         return object(id, 7, {{CObject::PARAM_KIND, 0}, {CObject::PARAM_FACING, CObject::kRight}, {28, -1}, {29, -1}},
