@@ -241,6 +241,31 @@ TEST_F(PlayerAttacksTest, ItemUsePerItem) {
     EXPECT_EQ(cs().s_playerState, 3);
 }
 
+TEST_F(PlayerAttacksTest, ItemInteractionsWhileTheChargeLasts) {
+    ObjectOperationStatics& o = Game::operations;
+    // Item 0 standing with a direction held: item use begins that way.
+    o.s_interactionPending[0] = true;
+    player->setParam(kCharge, 3 << 14);
+    ps().s_itemBusy = true;
+    keys(kLeftKey, 0);
+    Game::runItemInteraction(player);
+    EXPECT_EQ(cs().s_playerState, 18);
+    EXPECT_EQ(cs().s_inputDirection, CObject::kLeft);
+    EXPECT_FALSE(ps().s_itemBusy);
+    EXPECT_TRUE(o.s_interactionPending[0]);
+    // Item 2 holds through the contact code.
+    Game::objects.s_currentItem = 2;
+    takePendingCalls();
+    Game::runItemInteraction(player);
+    EXPECT_EQ(count("Game::commitInteraction"), 1);
+    // The charge used up ends the interaction.
+    player->setParam(kCharge, 0);
+    takePendingCalls();
+    Game::runItemInteraction(player);
+    EXPECT_FALSE(o.s_interactionPending[0]);
+    EXPECT_EQ(count("Game::commitInteraction"), 0);
+}
+
 TEST_F(PlayerAttacksTest, StunnedFor3000Ms) {
     Game::setPlayerState(26, 0, player);
     step(2999);
@@ -319,6 +344,18 @@ TEST_F(TimedPromptTest, AWrongKeyOrTheTimeRunningOutMisses) {
         frame(1);
         EXPECT_EQ(cs().s_playerState, 0) << "failure kind 2 stands";
     }
+}
+
+TEST_F(TimedPromptTest, FailureKindZeroHurtsThePlayerFromTheTarget) {
+    ps().s_playerTimerC = Game::timerAlloc();
+    step(1001);
+    prompt(0, 0, 0);
+    takePendingCalls();
+    frame(1001);
+    frame(501);
+    EXPECT_EQ(cs().s_playerState, 13) << "the recoil of the hit";
+    EXPECT_EQ(player->param(CObject::kPlayerHealth), 8 << 14) << "failure argument 2";
+    EXPECT_EQ(count("CObject::onEvent"), 1) << "the target hears of the miss";
 }
 
 TEST_F(TimedPromptTest, ModeOneSucceedsOnReachingTheCountAndFailsOnTime) {
