@@ -79,22 +79,6 @@ int32_t Game::requestRoute(int32_t x, int32_t y, int32_t direction, int32_t targ
     return seam ? seam(x, y, direction, targetX, targetY) : -1;
 }
 
-// ---- actors/player_attacks.cpp ----
-
-int32_t Game::playerAction() {
-    GAME_NOT_BUILT_YET("Game::playerAction");
-    return -1;
-}
-void Game::updatePlayerAttack(CObject*) { GAME_NOT_BUILT_YET("Game::updatePlayerAttack"); }
-void Game::updatePlayerDevice(CObject*) { GAME_NOT_BUILT_YET("Game::updatePlayerDevice"); }
-void Game::updatePlayerAiming(CObject*) { GAME_NOT_BUILT_YET("Game::updatePlayerAiming"); }
-void Game::startItemSpecial(CObject*, int32_t) { GAME_NOT_BUILT_YET("Game::startItemSpecial"); }
-void CObject::remove(CObject* o) {
-    GAME_NOT_BUILT_YET("CObject::remove");
-    if (auto seam = mrc::pendingSeams().remove) seam(o);
-}
-void Game::runItemInteraction(CObject*) { GAME_NOT_BUILT_YET("Game::runItemInteraction"); }
-
 // ---- actors/contact.cpp ----
 
 bool CObject::isActiveOrVisible(CObject* o) {
@@ -107,6 +91,7 @@ void CObject::clearInteraction(CObject* player) {
     if (auto seam = mrc::pendingSeams().clearInteraction) seam(player);
 }
 void CObject::shootAtNearest(CObject*, ObjectArray*, int32_t, int32_t) { GAME_NOT_BUILT_YET("CObject::shootAtNearest"); }
+void Game::commitInteraction(CObject*, int32_t, int32_t) { GAME_NOT_BUILT_YET("Game::commitInteraction"); }
 
 void Game::checkInteraction() { GAME_NOT_BUILT_YET("Game::checkInteraction"); }
 void Game::allocInteractionTables() { GAME_NOT_BUILT_YET("Game::allocInteractionTables"); }
@@ -162,6 +147,9 @@ void CObject::takeHit(CObject* o, int32_t damage, CObject* attacker, int32_t hit
 }
 void Game::runOnActiveObjects(CObject*) { GAME_NOT_BUILT_YET("Game::runOnActiveObjects"); }
 void Game::updateAllObjectsB() { GAME_NOT_BUILT_YET("Game::updateAllObjectsB"); }
+void Game::dispatchObjectAction(CObject*, CObject*, int32_t, int32_t, int32_t) {
+    GAME_NOT_BUILT_YET("Game::dispatchObjectAction");
+}
 
 // ---- actors/waypoints.cpp ----
 
@@ -198,6 +186,11 @@ void CObject::releaseGroupMembers(CObject* o) {
     if (auto seam = mrc::pendingSeams().releaseGroupMembers) seam(o);
 }
 void CObject::dropFromSky(CObject*, int32_t) { GAME_NOT_BUILT_YET("CObject::dropFromSky"); }
+void CObject::createAtLinkedFrameItems(CObject*) { GAME_NOT_BUILT_YET("CObject::createAtLinkedFrameItems"); }
+int32_t Game::launchAnimatedFromInstance(ASpriteInstance*, int32_t, int32_t, int32_t) {
+    GAME_NOT_BUILT_YET("Game::launchAnimatedFromInstance");
+    return -1;
+}
 void Game::notifyNearestObject() { GAME_NOT_BUILT_YET("Game::notifyNearestObject"); }
 void CObject::updateAttachedEmitter(CObject*) { GAME_NOT_BUILT_YET("CObject::updateAttachedEmitter"); }
 void CObject::updateActivation(CObject*) { GAME_NOT_BUILT_YET("CObject::updateActivation"); }
@@ -269,6 +262,10 @@ void CObject::updateThrowable() { GAME_NOT_BUILT_YET("CObject::updateThrowable")
 
 void CObject::updatePathProp() { GAME_NOT_BUILT_YET("CObject::updatePathProp"); }
 void CObject::updatePickup() { GAME_NOT_BUILT_YET("CObject::updatePickup"); }
+
+// ---- actors/projectiles.cpp ----
+
+void CObject::shootInDirection(int32_t, int32_t, int32_t) { GAME_NOT_BUILT_YET("CObject::shootInDirection"); }
 
 // ---- actors/effect_pools.cpp ----
 

@@ -51,9 +51,6 @@ struct PendingSeams {
     int32_t (*requestRoute)(int32_t x, int32_t y, int32_t direction, int32_t targetX, int32_t targetY) = nullptr;
 
 
-    // ---- actors/player_attacks.cpp ----
-    void (*remove)(CObject* o) = nullptr;
-
     // ---- actors/contact.cpp ----
     bool (*isActiveOrVisible)(CObject* o) = nullptr;
     void (*clearInteraction)(CObject* player) = nullptr;

@@ -15,6 +15,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/world/level_data_statics.h"
 #include "runtime/core/application.h"
 #include "runtime/core/object_manager.h"
 
@@ -37,7 +38,7 @@ bool interactionPendingOrHeld() {
 
 // Step `step` of the selected item's attack records (a short[]), or null.
 JArray* attackRecord(int32_t step) {
-    auto* perItem = static_cast<ObjectArray*>(JArray::getRef(Game::objects.s_itemSequenceTable, Game::objects.s_currentItem));
+    auto* perItem = static_cast<ObjectArray*>(JArray::getRef(Game::levelData.s_attackRecords, Game::objects.s_currentItem));
     return isNull(perItem) ? nullptr : static_cast<JArray*>(JArray::getRef(perItem, step));
 }
 
@@ -335,7 +336,7 @@ void CObject::finishPlayerAttack(CObject* player, ObjectArray* list, int32_t cou
         if (timer < 0) timer = Game::timerAlloc();
         else Game::restartTimer(timer);
     }
-    if (next >= 0 && (next != 2 || p.s_comboQueued != 0)) {
+    if (next >= 0 && (next != 2 || s.s_actionPhase != 0)) {
         s.s_playerStateParam = next;
         selectAnimation(at, -1);
         return;

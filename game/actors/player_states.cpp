@@ -158,6 +158,7 @@ void Game::initPlayerStatics() {
     p.s_pendingScript = -1;
     p.s_groundY = -1;
     p.s_playerRegion = -1;
+    p.s_attackReturnState = p.s_promptKeyTimer = -1;
     p.s_savedFacing = CObject::kDown;
     p.s_itemAreaRect = mrc::ApplicationImpl::getApplication()->objectManager->newIntArray(4);
 }

@@ -21,7 +21,6 @@ struct PlayerStatics {
     int32_t s_recoverState;    // the state to return to when the recovery ends
     int32_t s_savedFacing;     // the facing when a hit or a recovery began
     int32_t s_pendingScript;   // an event script to run once the player has landed
-    int32_t s_comboQueued;     // a combo step requested during the running step
     int32_t s_groundY;         // pixels; -1 while airborne
     CObject* s_groundObject;   // the object under the player, carried with it
     bool s_playerBlocked;      // the movement step ran into the map this frame
@@ -40,6 +39,13 @@ struct PlayerStatics {
     // The movement step.
     bool s_stepMoved;        // the player's position changed in this frame's move
     int32_t s_playerRegion;  // the map region the player entered, -1 none
+    // Attacks, item specials and timed prompts.
+    int32_t s_attackReturnState;  // 7: the ended attack falls (an air attack); -1 stands
+    int32_t s_promptKeyTimer;     // the timed prompt's key window
+    bool s_itemBusy;              // an item's special action runs
+    int32_t s_savedCharge;        // the charge when the special began
+    int32_t s_chargeSteps;        // steps left of item 3's action
+    int32_t s_aimDirection;       // aiming: the chosen direction, then the frame to stop at
     MRC_REF_FIELDS(&PlayerStatics::s_groundObject, &PlayerStatics::s_itemAreaRect,
                    &PlayerStatics::s_upgradeOffered, &PlayerStatics::s_itemEffectSprites);
 };

@@ -65,7 +65,7 @@ int32_t facingOffsetX() {
 
 // The attack sequence record of the selected item and attack kind (a short[]), or null.
 JArray* sequenceRecord() {
-    auto* perItem = static_cast<ObjectArray*>(JArray::getRef(Game::objects.s_itemSequenceTable, Game::objects.s_currentItem));
+    auto* perItem = static_cast<ObjectArray*>(JArray::getRef(Game::levelData.s_attackRecords, Game::objects.s_currentItem));
     if (isNull(perItem)) return nullptr;
     return static_cast<JArray*>(JArray::getRef(perItem, cs().s_itemSequence));
 }
@@ -135,7 +135,7 @@ void Game::removeSelectableItem(int32_t n) {
 
 void CObject::resetSequence() {
     Statics& s = statics;
-    Game::playerStatics.s_comboQueued = 0;
+    s.s_actionPhase = 0;
     s.s_playerStateParam = nextSequenceStep(-1);
     JArray* record = sequenceRecord();
     if (isNull(record) || JArray::getShort(record, 11) != 2) return;

@@ -23,9 +23,8 @@ struct CellGridStatics {
     ByteArray* s_routeX;
     ByteArray* s_routeY;
     ByteArray* s_routePoint;
-    ObjectArray* s_auxRecords;  // short[][]: how objects are held
 
     MRC_REF_FIELDS(&CellGridStatics::s_levelGrid, &CellGridStatics::s_layerGrids, &CellGridStatics::s_currentGrid,
                    &CellGridStatics::s_moveSamples, &CellGridStatics::s_routeX,
-                   &CellGridStatics::s_routeY, &CellGridStatics::s_routePoint, &CellGridStatics::s_auxRecords);
+                   &CellGridStatics::s_routeY, &CellGridStatics::s_routePoint);
 };

@@ -1698,8 +1698,9 @@ public:
     static void grabBlock(CObject* block, CObject* player);
     static void updateBlockGrab(CObject* player);
 
-    // ---- actors/player_attacks.cpp: not built yet (game/pending.cpp) ----
-    // The fallback handler of the player's states; -1 without a player.
+    // ---- actors/player_attacks.cpp: attacks, item specials, timed prompts, aiming, the device ----
+    // The fallback handler of the player's states (3, 6, 11, 12, 18 and 26; the others do
+    // nothing); -1 without a player.
     static int32_t playerAction();
     // The handlers of states 7, 20 and 24.
     static void updatePlayerAttack(CObject* player);
@@ -1709,6 +1710,10 @@ public:
     static void startItemSpecial(CObject* player, int32_t item);
     // The pending interaction of the selected item, each frame while it is pending.
     static void runItemInteraction(CObject* player);
+    // States 11 (the special under way) and 18 (the item in use); direction: the held keys'
+    // direction code.
+    static void finishItemSpecial(CObject* player, int32_t item, int32_t param);
+    static void updateItemUse(CObject* player, int32_t item, int32_t direction);
 
     // ---- actors/player_support.cpp: small operations on the player ----
     // The player's timer allocated, or restarted when set (three entry helpers of the states).
@@ -1737,6 +1742,8 @@ public:
     static bool isWithinTableLimit(CObject* o, int32_t a, int32_t b);
     static bool isWithinTableLimitOnLayer(CObject* o, CObject* other, int32_t a, int32_t b);
     static void allocInteractionTables();
+    // Item 2's hold on the nearest actor the player's frame boxes hit (state 0 only).
+    static void commitInteraction(CObject* player, int32_t state, int32_t keys);
 
     // ---- actors/play_screen.cpp: play-screen services ----
     // The debug overlay of the gameplay paint: the grid, the object boxes, the player and the view.
@@ -1769,6 +1776,9 @@ public:
     static void resetAllObjects();
     static void runOnActiveObjects(CObject* o);
     static void updateAllObjectsB();
+    // Action 1 or 2 hits the target with damage, 3 kills it with anim; others do nothing.
+    static void dispatchObjectAction(CObject* attacker, CObject* target, int32_t action, int32_t damage,
+                                     int32_t anim);
 
     // ---- actors/collision_rects.cpp: view tests of sprite instances, the object the player stands on ----
     // The instance meets the 800 x 480 view (touching edges count); a sprite without palettes
@@ -1852,6 +1862,8 @@ public:
     static CObject* createSwitchObject(int32_t id, int32_t type, int32_t x, int32_t y, IntArray* params);
     static void createSignObject(int32_t id, int32_t kind, int32_t v, int32_t x, int32_t y, int32_t c, int32_t d);
     static void notifyNearestObject();
+    // A projectile of the instance's sprite with animation anim; its index, -1 none.
+    static int32_t launchAnimatedFromInstance(ASpriteInstance* instance, int32_t anim, int32_t a, int32_t b);
 
     // ---- actors/boss.cpp + actors/boss_phases.cpp: not built yet (game/pending.cpp) ----
     // The object commands 165-169 of the event scripts (position: the command's first operand).

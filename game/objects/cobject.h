@@ -631,8 +631,13 @@ public:
     // A type-15 record moves to its linked entry.
     static void warpToLinkedEntry(CObject* o);
 
-    // ---- actors/player_attacks.cpp: not built yet (game/pending.cpp) ----
+    // ---- actors/player_attacks.cpp: attacks, items and timed prompts ----
+    // The player's attack starts, or restarts in state 7 (a pending interaction ends).
     static void remove(CObject* o);
+
+    // ---- actors/projectiles.cpp: not built yet (game/pending.cpp) ----
+    // A shot of this object in the direction.
+    void shootInDirection(int32_t anim, int32_t speed, int32_t direction);
 
     // ---- actors/player_support.cpp: small operations on the player ----
     // The attack sequence of the selected item and attack kind from its first step.
@@ -758,6 +763,8 @@ public:
     static void randomWander(CObject* o, int32_t property);
     static void releaseGroupMembers(CObject* o);
     static void dropFromSky(CObject* o, int32_t property);
+    // Objects at the items of the frame of the linked object (parameter 25).
+    static void createAtLinkedFrameItems(CObject* o);
     // Per-type updates: 18, 61, 62 and 63, 301, 302; set-ups of 81 and 84.
     static void updateAttachedEmitter(CObject* o);
     static void updateActivation(CObject* o);

@@ -9,6 +9,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/world/level_data_statics.h"
 #include "runtime/core/jarith.h"
 
 namespace {
@@ -143,7 +144,7 @@ bool CObject::isBelowThreshold() {
     const bool below = rule == 1 ? value < full / 2 : rule > 1 && value < full;
     if (!below) return false;
     const int32_t aux = Game::getPackedSigned(param(PARAM_KIND), 12);
-    if (aux >= 0 && JArray::getShort(static_cast<JArray*>(JArray::getRef(Game::grids.s_auxRecords, aux)), 11) == 2) {
+    if (aux >= 0 && JArray::getShort(static_cast<JArray*>(JArray::getRef(Game::levelData.s_promptHeaders, aux)), 11) == 2) {
         CObject* player = Game::objects.s_player;
         return !isNull(player) && player->placeOtherBeside(this, true);
     }

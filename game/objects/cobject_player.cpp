@@ -7,6 +7,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/world/level_data_statics.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ bool inRing(int32_t item) {
 
 // The sequence record of the current item's current action kind (a short[]), or null.
 JArray* currentSequenceRecord() {
-    auto* perItem = static_cast<ObjectArray*>(JArray::getRef(Game::objects.s_itemSequenceTable, Game::objects.s_currentItem));
+    auto* perItem = static_cast<ObjectArray*>(JArray::getRef(Game::levelData.s_attackRecords, Game::objects.s_currentItem));
     if (isNull(perItem)) return nullptr;
     return static_cast<JArray*>(JArray::getRef(perItem, CObject::statics.s_itemSequence));
 }

@@ -13,6 +13,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/motion_table_statics.h"
+#include "game/world/level_data_statics.h"
 #include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
 
@@ -39,7 +40,7 @@ CObject* objectAt(ObjectArray* list, int32_t i) {
 }
 
 ShortArray* auxRecord(int32_t row) {
-    auto* r = static_cast<ShortArray*>(JArray::getRef(Game::grids.s_auxRecords, row));
+    auto* r = static_cast<ShortArray*>(JArray::getRef(Game::levelData.s_promptHeaders, row));
     return isNull(r) ? nullptr : r;
 }
 

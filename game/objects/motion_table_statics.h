@@ -9,7 +9,5 @@ class ObjectArray;
 struct Game::MotionTableStatics {
     ObjectArray* s_itemOffsets;  // short[2] per item: the hand point (x, y), pixels
     ObjectArray* s_kindBoxes;    // per kind short[2][4]: (x, y, w, h); record 1 in play mode 2
-    ObjectArray* s_itemTableB;   // short[][][]: the level's item table B
-    MRC_REF_FIELDS(&MotionTableStatics::s_itemOffsets, &MotionTableStatics::s_kindBoxes,
-                   &MotionTableStatics::s_itemTableB);
+    MRC_REF_FIELDS(&MotionTableStatics::s_itemOffsets, &MotionTableStatics::s_kindBoxes);
 };

@@ -14,6 +14,7 @@
 #include "game/objects/cobject_statics.h"
 #include "game/objects/level_setup_statics.h"
 #include "game/objects/motion_table_statics.h"
+#include "game/world/level_data_statics.h"
 #include "runtime/core/array_base.h"
 
 namespace {
@@ -34,7 +35,7 @@ int32_t shortAt(ShortArray* a, int32_t i) { return isNull(a) || i < 0 || i >= a-
 
 // The action records of an actor's group, and the player's records of the current item.
 ObjectArray* groupActions(int32_t group) { return objectRow(Game::objects.s_actionRecords, group); }
-ObjectArray* itemActions() { return objectRow(Game::objects.s_itemSequenceTable, Game::objects.s_currentItem); }
+ObjectArray* itemActions() { return objectRow(Game::levelData.s_attackRecords, Game::objects.s_currentItem); }
 
 bool isHorizontal(int32_t d) { return d == CObject::kLeft || d == CObject::kRight; }
 bool isVertical(int32_t d) { return d == CObject::kUp || d == CObject::kDown; }

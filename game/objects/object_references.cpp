@@ -17,6 +17,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/world/level_data_statics.h"
 #include "runtime/core/array_base.h"
 
 namespace {
@@ -67,7 +68,7 @@ int32_t CObject::getProperty(CObject* o, int32_t n) {
         default: return 0;
     }
     const int32_t item = Game::objects.s_currentItem;
-    ObjectArray* records = objectRow(Game::objects.s_itemSequenceTable, item);
+    ObjectArray* records = objectRow(Game::levelData.s_attackRecords, item);
     int32_t v = shortAt(shortRow(records, n), 5);
     if (Game::hudStatics.s_energyUpgradeOn && Game::isHeldObjectActive()) {
         v = Game::scaleBySelectedUpgrade(v);

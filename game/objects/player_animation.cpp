@@ -9,6 +9,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/motion_table_statics.h"
+#include "game/world/level_data_statics.h"
 #include "runtime/core/jarith.h"
 
 namespace {
@@ -22,18 +23,18 @@ ASprite* itemSprite(int32_t i) { return static_cast<ASprite*>(JArray::getRef(COb
 // The player's current action record (short[]), or null.
 JArray* actionRecord() {
     auto* perItem =
-        static_cast<ObjectArray*>(JArray::getRef(Game::objects.s_itemSequenceTable, Game::objects.s_currentItem));
+        static_cast<ObjectArray*>(JArray::getRef(Game::levelData.s_attackRecords, Game::objects.s_currentItem));
     return isNull(perItem) ? nullptr : static_cast<JArray*>(JArray::getRef(perItem, CObject::statics.s_itemSequence));
 }
 
 int32_t recordShort(JArray* record, int32_t i) { return isNull(record) ? 0 : JArray::getShort(record, i); }
 
 int32_t auxRecord(int32_t r, int32_t i) {
-    return JArray::getShort(static_cast<JArray*>(JArray::getRef(Game::grids.s_auxRecords, r)), i);
+    return JArray::getShort(static_cast<JArray*>(JArray::getRef(Game::levelData.s_promptHeaders, r)), i);
 }
 
 int32_t itemTableB(int32_t r, int32_t row, int32_t i) {
-    auto* rows = static_cast<ObjectArray*>(JArray::getRef(Game::motionTables.s_itemTableB, r));
+    auto* rows = static_cast<ObjectArray*>(JArray::getRef(Game::levelData.s_promptSteps, r));
     return JArray::getShort(static_cast<JArray*>(JArray::getRef(rows, row)), i);
 }
 

@@ -14,6 +14,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/level_setup_statics.h"
+#include "game/world/level_data_statics.h"
 #include "runtime/core/application.h"
 #include "runtime/core/static_class.h"
 #include "runtime/lang/string.h"
@@ -129,7 +130,7 @@ bool CObject::isFinishedByAction(CObject* o) {
     const int32_t j = o->getScriptValue();
     if (j < 0) return false;
     const int32_t item = Game::objects.s_currentItem;
-    auto* perItem = static_cast<ObjectArray*>(JArray::getRef(Game::objects.s_itemSequenceTable, item));
+    auto* perItem = static_cast<ObjectArray*>(JArray::getRef(Game::levelData.s_attackRecords, item));
     const int32_t current = recordField5(perItem, statics.s_itemSequence);
     const int32_t other = recordField5(perItem, j);
     int32_t p = current > other ? current : other;

@@ -216,17 +216,16 @@ TEST_F(PlayerMovementTest, TheGroundInputTakesTheFirstThatApplies) {
         int32_t held, pressed, item;
         bool fireRecently, nearDevice;
         int32_t result, state;
-        const char* call;
     };
     const Case cases[] = {
-        {"fire held by a device operates it", kFire | kLeft, 0, 0, true, true, Game::kInputOther, 20, nullptr},
-        {"fire held without a device: the direction", kFire | kLeft, 0, 0, false, false, Game::kInputDirection, 0,
-         nullptr},
-        {"a direction turns the player", kUp, 0, 0, false, false, Game::kInputDirection, 0, nullptr},
-        {"a recent fire press attacks", 0, 0, 0, true, false, Game::kInputOther, 0, "CObject::remove"},
-        {"the item key uses the item", 0x40, 0, 0x40, false, false, Game::kInputOther, 0, "Game::startItemSpecial"},
-        {"nothing", 0, 0, 0, false, false, Game::kInputNone, 0, nullptr},
+        {"fire held by a device operates it", kFire | kLeft, 0, 0, true, true, Game::kInputOther, 20},
+        {"fire held without a device: the direction", kFire | kLeft, 0, 0, false, false, Game::kInputDirection, 0},
+        {"a direction turns the player", kUp, 0, 0, false, false, Game::kInputDirection, 0},
+        {"a recent fire press attacks", 0, 0, 0, true, false, Game::kInputOther, 7},
+        {"the item key starts the item's special", 0x40, 0, 0x40, false, false, Game::kInputOther, 11},
+        {"nothing", 0, 0, 0, false, false, Game::kInputNone, 0},
     };
+    player->setParam(CObject::kPlayerPower, 11 << 14);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         takePendingCalls();
@@ -245,9 +244,6 @@ TEST_F(PlayerMovementTest, TheGroundInputTakesTheFirstThatApplies) {
         EXPECT_EQ(cs().s_playerState, c.state);
         if (c.held == kUp) {
             EXPECT_EQ(cs().s_inputDirection, CObject::kUp);
-        }
-        if (c.call != nullptr) {
-            EXPECT_EQ(count(c.call), 1);
         }
     }
 }
@@ -288,34 +284,34 @@ TEST_F(PlayerMovementTest, TheJumpKeysTakeOff) {
     }
 }
 
-// The handler of each state in each play mode that is still to come, seen through the stand-in it
-// reaches (the jumps', climbs' and hangs' handlers are tested with their own effects).
+// The handler of each state in each play mode that the attacks serve, seen through its effect:
+// an ended attack, a device let go and a special without the item key end in state 0; states the
+// fallback handler ignores stay (the jumps', climbs' and hangs' handlers are tested with their own
+// effects).
 TEST_F(PlayerMovementTest, TheTablesServeTheirStatesAndFallBackOnTheSharedHandler) {
     struct Case {
-        int32_t mode, state;
-        const char* handler;
+        int32_t mode, state, after;
     };
     const Case cases[] = {
-        {0, 7, "Game::updatePlayerAttack"},  {2, 7, "Game::updatePlayerAttack"},
-        {0, 10, "Game::playerAction"},       {2, 14, "Game::playerAction"},
-        {0, 16, "Game::playerAction"},       {0, 20, "Game::updatePlayerDevice"},
-        {0, 24, "Game::updatePlayerAiming"}, {0, 25, "Game::playerAction"},
-        {0, 11, "Game::playerAction"},
+        {0, 7, 0},  {2, 7, 0},   {0, 10, 10}, {2, 14, 14}, {0, 16, 16},
+        {0, 20, 0}, {0, 25, 25}, {0, 11, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.mode) + "/" + std::to_string(c.state));
         Game::stateStatics.s_playMode = c.mode;
         placeAt(100, 100);
         putIn(c.state, CObject::kRight, 0);
-        takePendingCalls();
+        cs().s_itemSequence = -1;  // the attack has ended
+        cs().s_interactionKind = 0;
+        cs().s_interactionMode = 3;  // the device is let go
+        keys(0, 0);
         frames(1);
-        EXPECT_EQ(count(c.handler), 1);
+        EXPECT_EQ(cs().s_playerState, c.after);
     }
     Game::stateStatics.s_playMode = 1;
     putIn(11, CObject::kRight, 0);
-    takePendingCalls();
     frames(1);
-    EXPECT_EQ(count("Game::playerAction"), 0) << "play mode 1 has no table";
+    EXPECT_EQ(cs().s_playerState, 11) << "play mode 1 has no table";
 }
 
 }  // namespace

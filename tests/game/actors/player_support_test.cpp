@@ -99,13 +99,13 @@ TEST_F(PlayerSupportTest, TryMoveFallsToFreeRoomAndStopsAtTheGridBottom) {
 TEST_F(PlayerSupportTest, TheAttackSequenceStartsAtItsFirstStep) {
     // Item 0, attack kind 1: steps 0 and 1 absent, step 2 timed.
     ObjectArray* records = rows({nullptr, shorts({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, -1, 2})});
-    Game::objects.s_itemSequenceTable = rows({records});
+    Game::levelData.s_attackRecords = rows({records});
     Game::objects.s_currentItem = 0;
     cs().s_itemSequence = 1;
-    ps().s_comboQueued = 1;
+    cs().s_actionPhase = 1;
     CObject::resetSequence();
     EXPECT_EQ(cs().s_playerStateParam, 2);
-    EXPECT_EQ(ps().s_comboQueued, 0);
+    EXPECT_EQ(cs().s_actionPhase, 0);
     EXPECT_EQ(ps().s_sequenceTimer, -1) << "only a timed first step starts the timer";
     records->elements()[1] = shorts({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 1});
     CObject::resetSequence();

@@ -16,6 +16,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/pending.h"
+#include "game/world/level_data_statics.h"
 #include "tests/game/flow/hud_fixture.h"
 
 namespace mrc::test {
@@ -254,8 +255,8 @@ TEST_F(ScriptWaitsTest, TheEnergyUpgradeSwitchTurnsTheDrainAndThePlayersPowerTog
     record->elements()[5] = 7;
     ObjectArray* records = om()->newObjectArray(kClass_ShortArray, 2);
     records->elements()[1] = record;
-    Game::objects.s_itemSequenceTable = om()->newObjectArray(kClass_ObjectArray, 4);
-    Game::objects.s_itemSequenceTable->elements()[3] = records;
+    Game::levelData.s_attackRecords = om()->newObjectArray(kClass_ObjectArray, 4);
+    Game::levelData.s_attackRecords->elements()[3] = records;
     Game::objects.s_currentItem = 3;
     player->setParam(4, 0);
     Game::initSlots3440();

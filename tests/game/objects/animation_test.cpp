@@ -7,6 +7,7 @@
 #include "game/objects/cobject_statics.h"
 #include "game/objects/motion_table_statics.h"
 #include "game/pending.h"
+#include "game/world/level_data_statics.h"
 #include "game/world/map_movement_statics.h"
 #include "tests/game/cell_grid_fixture.h"
 
@@ -519,7 +520,7 @@ TEST_F(PlayerAnimationTest, HeldObjectsAndTheEffectTables) {
     packedKinds({{{12, 1}, {29, 0}}});
     CObject::statics.s_effectObject = object(3, 5, {{CObject::PARAM_KIND, 0}});
     ObjectArray* aux = om()->newObjectArray(kClass_ShortArray, 2);
-    Game::grids.s_auxRecords = aux;
+    Game::levelData.s_promptHeaders = aux;
     ShortArray* r0 = om()->newShortArray(16);
     ShortArray* r1 = om()->newShortArray(16);
     aux->elements()[0] = r0;
@@ -532,7 +533,7 @@ TEST_F(PlayerAnimationTest, HeldObjectsAndTheEffectTables) {
     r0->elements()[12] = 60;
     r0->elements()[13] = 70;
     ObjectArray* tableB = om()->newObjectArray(kClass_ObjectArray, 2);
-    Game::motionTables.s_itemTableB = tableB;
+    Game::levelData.s_promptSteps = tableB;
     ObjectArray* rows = om()->newObjectArray(kClass_ShortArray, 2);
     tableB->elements()[1] = rows;
     ShortArray* b0 = om()->newShortArray(2);
@@ -566,7 +567,7 @@ TEST_F(PlayerAnimationTest, AKeptNumberOnANewSpriteStartsAgain) {
     packedKinds({{{12, 1}, {29, 0}}});
     CObject::statics.s_effectObject = object(3, 5, {{CObject::PARAM_KIND, 0}});
     ObjectArray* aux = om()->newObjectArray(kClass_ShortArray, 2);
-    Game::grids.s_auxRecords = aux;
+    Game::levelData.s_promptHeaders = aux;
     ShortArray* r1 = om()->newShortArray(16);
     aux->elements()[1] = r1;
     r1->elements()[12] = -1;  // phase 1 has no value
@@ -667,7 +668,7 @@ TEST_F(PlayerAnimationTest, MovesRestartTheLevelTimerAndTheIndicator) {
 TEST_F(PlayerAnimationTest, SpeedsFromAnimationDurations) {
     auto& s = CObject::statics;
     ObjectArray* perItem = om()->newObjectArray(kClass_ObjectArray, 1);
-    Game::objects.s_itemSequenceTable = perItem;
+    Game::levelData.s_attackRecords = perItem;
     ObjectArray* records = om()->newObjectArray(kClass_ShortArray, 1);
     perItem->elements()[0] = records;
     ShortArray* record = om()->newShortArray(20);

@@ -5,6 +5,7 @@
 #include "game/flow/object_list_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject_statics.h"
+#include "game/world/level_data_statics.h"
 #include "tests/game/cell_grid_fixture.h"
 
 namespace mrc::test {
@@ -187,10 +188,10 @@ TEST_F(ObjectBoxes, LowValuesAskWhetherTheObjectCanBePlacedBeside) {
         EXPECT_EQ(o->isBelowThreshold(), c.below) << c.value << " rule " << c.rule << " state " << c.state;
     }
     // An auxiliary record with entry 11 = 2: the answer is whether a slot beside the player is free.
-    Game::grids.s_auxRecords = om()->newObjectArray(kClass_ShortArray, 1);
+    Game::levelData.s_promptHeaders = om()->newObjectArray(kClass_ShortArray, 1);
     ShortArray* aux = om()->newShortArray(12);
     aux->elements()[11] = 2;
-    Game::grids.s_auxRecords->elements()[0] = aux;
+    Game::levelData.s_promptHeaders->elements()[0] = aux;
     CObject* held = object(2, 5, {{CObject::PARAM_KIND, 2}, {37, 4}, {38, 1}, {32, 10}}, 50, 300, 40);
     EXPECT_TRUE(held->isBelowThreshold());
     useLevel(levelWith({{3, 4}, {6, 4}}));

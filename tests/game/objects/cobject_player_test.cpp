@@ -3,6 +3,7 @@
 #include "game/flow/object_list_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject_statics.h"
+#include "game/world/level_data_statics.h"
 #include "tests/game/world_fixture.h"
 
 namespace {
@@ -101,8 +102,8 @@ TEST_F(PlayerItemsTest, SequenceStepsOfTheCurrentActionRecord) {
     for (int32_t i = 0; i < 3; ++i) record->elements()[11 + i] = entries[i];
     ObjectArray* kinds = om()->newObjectArray(mrc::kClass_ShortArray, 2);
     kinds->elements()[1] = record;
-    g.s_itemSequenceTable = om()->newObjectArray(mrc::kClass_ObjectArray, 3);
-    g.s_itemSequenceTable->elements()[2] = kinds;
+    Game::levelData.s_attackRecords = om()->newObjectArray(mrc::kClass_ObjectArray, 3);
+    Game::levelData.s_attackRecords->elements()[2] = kinds;
     g.s_currentItem = 2;
     CObject::statics.s_itemSequence = 1;
     EXPECT_EQ(CObject::nextSequenceStep(-1), 1);

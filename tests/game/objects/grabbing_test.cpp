@@ -8,6 +8,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/motion_table_statics.h"
+#include "game/world/level_data_statics.h"
 #include "game/world/map_movement_statics.h"
 #include "tests/game/objects/object_actions_fixture.h"
 
@@ -26,9 +27,9 @@ protected:
         packedKinds({{{12, 0}, {29, 1}}, {{12, 0}, {29, -1}}});
         ShortArray* aux0 = shorts({0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 0, 2});
         ShortArray* aux1 = shorts({0, 0, 0, 0, 0, 0, 0, 0, 0, 20, 0, 0});
-        Game::grids.s_auxRecords = om()->newObjectArray(kClass_ShortArray, 2);
-        Game::grids.s_auxRecords->elements()[0] = aux0;
-        Game::grids.s_auxRecords->elements()[1] = aux1;
+        Game::levelData.s_promptHeaders = om()->newObjectArray(kClass_ShortArray, 2);
+        Game::levelData.s_promptHeaders->elements()[0] = aux0;
+        Game::levelData.s_promptHeaders->elements()[1] = aux1;
         Game::motionTables.s_kindBoxes = om()->newObjectArray(kClass_ObjectArray, 2);
         for (int32_t row = 0; row < 2; ++row) {
             ObjectArray* records = om()->newObjectArray(kClass_ShortArray, 2);

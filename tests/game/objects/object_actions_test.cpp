@@ -14,6 +14,7 @@
 #include "game/objects/cobject_statics.h"
 #include "game/pending.h"
 #include "game/world/camera_statics.h"
+#include "game/world/level_data_statics.h"
 #include "tests/game/cell_grid_fixture.h"
 #include "tests/game/recorded_sound.h"
 #include "tests/game/world_fixture.h"
@@ -52,7 +53,6 @@ protected:
             const int32_t action = (w > h ? w : h) - 4;
             return (g_touching >> (isPlayer ? 8 + action : action)) & 1;
         };
-        a.remove = [](CObject* o) { note("remove", o->m_id); };
         a.releaseGroupMembers = [](CObject* o) { note("release group", o->m_id); };
         a.onHitBy = [](CObject*, CObject*, int32_t mode, int32_t d) -> int32_t {
             note("hit", mode * 100000 + d);
@@ -112,8 +112,8 @@ protected:
         for (std::size_t i = 0; i < offsets.size(); ++i) {
             JArray::setRef(records, static_cast<int32_t>(i), record(static_cast<int32_t>(i), 0, 0, i == 1 ? release : 0));
         }
-        Game::objects.s_itemSequenceTable = om()->newObjectArray(kClass_ObjectArray, 7);
-        for (int32_t item = 0; item < 7; ++item) JArray::setRef(Game::objects.s_itemSequenceTable, item, records);
+        Game::levelData.s_attackRecords = om()->newObjectArray(kClass_ObjectArray, 7);
+        for (int32_t item = 0; item < 7; ++item) JArray::setRef(Game::levelData.s_attackRecords, item, records);
     }
     static CObject* actor(int32_t id = 20) {
         return object(id, 7, {{CObject::PARAM_KIND, 0}, {CObject::PARAM_FACING, CObject::kRight}, {28, -1}, {29, -1}},
@@ -269,6 +269,7 @@ TEST_F(ObjectActionsTest, EndingASpinAlwaysRemovesAndAloneDrawsOneNumber) {
         neighbours(c.neighbours);
         GameOverlay::overlayStatics.flagMask = c.flags;
         g_log.clear();
+        CObject::statics.s_playerState = 0;
         CObject::statics.s_itemSequence = 7;
         CObject::statics.s_actionPhase = 1;
         GameMath::mathStatics.s_randomSeed = 5;
@@ -282,8 +283,8 @@ TEST_F(ObjectActionsTest, EndingASpinAlwaysRemovesAndAloneDrawsOneNumber) {
         EXPECT_EQ(Game::camera.s_camSpeedY, (60 << 14) / 200);
         std::vector<std::string> expected = {"release group 40"};
         expected.insert(expected.end(), c.sounds.begin(), c.sounds.end());
-        expected.push_back("remove 40");
         EXPECT_EQ(g_log, expected);
+        EXPECT_EQ(CObject::statics.s_playerState, 7) << "the next attack starts";
         int32_t seed = 5;
         for (int32_t i = 0; i < c.draws; ++i) seed = static_cast<int32_t>(static_cast<uint32_t>(seed) * 1664525u + 1013904223u);
         EXPECT_EQ(GameMath::mathStatics.s_randomSeed, seed);
@@ -316,7 +317,7 @@ TEST_F(ObjectActionsTest, EndsWithThePhaseRaisedFinishTheAction) {
     CObject::statics.s_itemSequence = 0;
     CObject::statics.s_actionPhase = 1;
     CObject::die(o, nullptr, 0, false);
-    EXPECT_EQ(g_log.back(), "remove 42");
+    EXPECT_EQ(CObject::statics.s_playerState, 7) << "the next attack starts";
     EXPECT_TRUE(isNull(CObject::statics.s_effectObject));
     // Kind 1 with a timed release (short 12 of item record 1 is 2): the slot is released and
     // the action ends as kind 2 does.
@@ -326,11 +327,12 @@ TEST_F(ObjectActionsTest, EndsWithThePhaseRaisedFinishTheAction) {
     CObject::statics.s_itemSequence = 1;
     CObject::statics.s_actionPhase = 1;
     g_log.clear();
+    CObject::statics.s_playerState = 0;
     CObject::die(o, nullptr, 0, false);
     EXPECT_EQ(CObject::statics.s_actionTimer, -1);
     EXPECT_FALSE(Game::isTimerSet(timer));
     EXPECT_EQ(CObject::statics.s_itemSequence, 2);
-    EXPECT_EQ(g_log.back(), "remove 42");
+    EXPECT_EQ(CObject::statics.s_playerState, 7);
     // Without the phase the action just ends.
     CObject::statics.s_itemSequence = 3;
     CObject::statics.s_actionPhase = 0;
@@ -420,7 +422,8 @@ TEST_F(ObjectActionsTest, PullBackNeedsATargetBehindAndItsArea) {
     EXPECT_EQ(CObject::statics.s_anchorX, player->m_sprite->x);
     EXPECT_EQ(CObject::statics.s_itemSequence, 5);
     EXPECT_EQ(CObject::statics.s_lastActionKind, 5);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"sound 5", "remove 60"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"sound 5"}));
+    EXPECT_EQ(CObject::statics.s_playerState, 7) << "the pull-back is an attack";
     // Nothing behind: no pull-back whatever the area.
     static_cast<CObject*>(blocks->elements()[0])->m_sprite->y = 200 << 14;  // above o
     EXPECT_FALSE(CObject::tryPullBack(o, blocks, 1));
@@ -454,13 +457,15 @@ TEST_F(ObjectActionsTest, FinishingWithTheFlagEndsAsKindFourAndRefreshesTheGauge
     EXPECT_EQ(Game::hudGauges.s_gaugeFillStep, 128);
     EXPECT_EQ(Game::hudGauges.s_hudPanelPos, 33);
     // The move's own cue (kind 0 alone: sound 5), then the end's.
-    EXPECT_EQ(g_log, (std::vector<std::string>{"sound 5", "sound 5", "remove 64"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"sound 5", "sound 5"}));
+    EXPECT_EQ(CObject::statics.s_playerState, 7);
     // A given kind starts that action instead.
     g_log.clear();
+    CObject::statics.s_playerState = 0;
     neighbours(true);
     Game::stopTimerAndApplyHit(o, nullptr, 0);
     EXPECT_EQ(CObject::statics.s_itemSequence, 3);
-    EXPECT_EQ(g_log.back(), "remove 64");
+    EXPECT_EQ(CObject::statics.s_playerState, 7);
 }
 
 }  // namespace

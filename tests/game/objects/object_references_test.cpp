@@ -18,6 +18,7 @@
 #include "game/pending.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject_statics.h"
+#include "game/world/level_data_statics.h"
 #include "tests/game/recorded_sound.h"
 #include "tests/game/world_fixture.h"
 #include "tools/formats/sprite_file.h"
@@ -82,7 +83,7 @@ TEST_F(ObjectReferencesTest, PowerByTypeAndThePlayersUpgradedItem) {
     // The player: item 1's record n, field 5 = 10, record 0's field 9 = 4 per combo level.
     Game::objects.s_currentItem = 1;
     ObjectArray* records = rows({shorts({0, 0, 0, 0, 0, 10, 0, 0, 0, 4}), shorts({0, 0, 0, 0, 0, 10})});
-    Game::objects.s_itemSequenceTable = rows({nullptr, records});
+    Game::levelData.s_attackRecords = rows({nullptr, records});
     CObject* player = object(3, 0);
     CObject::statics.s_comboLevel = 2;
     Game::initSlots3440();

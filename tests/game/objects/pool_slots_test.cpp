@@ -13,6 +13,7 @@
 #include "game/objects/cobject_statics.h"
 #include "game/pending.h"
 #include "game/objects/level_setup_statics.h"
+#include "game/world/level_data_statics.h"
 #include "host/fs/paths.h"
 #include "platform/io/files.h"
 #include "runtime/core/static_class.h"
@@ -175,9 +176,9 @@ TEST_F(PoolSlotsTest, StrengthTestUsesTheStrongerActionAndTheUpgrade) {
     Game::tables.s_summaryTable = om()->newShortArray(40);
     Game::tables.s_summaryIndex->elements()[4] = 2;
     Game::tables.s_summaryTable->elements()[2 + 36] = 1;
-    Game::objects.s_itemSequenceTable = om()->newObjectArray(kClass_ObjectArray, 3);
+    Game::levelData.s_attackRecords = om()->newObjectArray(kClass_ObjectArray, 3);
     ObjectArray* records = om()->newObjectArray(kClass_ShortArray, 2);
-    Game::objects.s_itemSequenceTable->elements()[2] = records;
+    Game::levelData.s_attackRecords->elements()[2] = records;
     for (int32_t r = 0; r < 2; ++r) {
         ShortArray* record = om()->newShortArray(6);
         record->elements()[5] = static_cast<int16_t>(r == 0 ? 10 : 30);

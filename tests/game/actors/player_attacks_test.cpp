@@ -1,0 +1,493 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/core/game_input.h"
+#include "framework/sprite/sprite_instance.h"
+#include "game/flow/hud_gauge_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/world/level_data_statics.h"
+#include "tests/game/actors/player_fixture.h"
+#include "tests/game/cell_grid_fixture.h"
+
+namespace mrc::test {
+namespace {
+
+// The player with item 0's attack records: kind k's record has steps 0-2, step 1 a hold step for
+// kind 1; a frame of 100 ms.
+class PlayerAttacksTest : public PlayerTest {
+protected:
+    static constexpr int32_t kFire = 0x820, kLeftKey = 0x408, kUpKey = 0x102, kRightKey = 0x1010;
+    static constexpr int32_t kPower = CObject::kPlayerPower, kCharge = CObject::kPlayerCharge;
+
+    void SetUp() override {
+        PlayerTest::SetUp();
+        Game::objects.s_currentItem = 0;
+        ObjectArray* kinds = om()->newObjectArray(kClass_ShortArray, 9);
+        for (int32_t k = 0; k < 9; ++k)
+            kinds->elements()[k] = shorts({0, 0, 8, 8, 0, 0, 3, 0, 0, 0, 0, 0, int16_t(k == 1 ? 2 : 0), 0});
+        Game::levelData.s_attackRecords = rows({kinds});
+        cs().s_itemSequence = -1;
+        cs().s_actionPhase = 0;
+        cs().s_actionTimer = -1;
+        cs().s_comboLevel = 0;
+        ps().s_attackReturnState = -1;
+        ps().s_promptKeyTimer = -1;
+        ps().s_playerBlocked = false;
+        Game::operations.s_interactionPending[0] = Game::operations.s_interactionPending[1] = false;
+        keys(0, 0);
+    }
+    static void keys(int32_t held, int32_t pressed, int32_t heldSince = 0) {
+        GameInput::Statics& k = GameInput::inputStatics;
+        k.s_keysHeld = held | pressed;
+        k.s_keysPressed = pressed;
+        k.keysRepeat = heldSince;
+        k.keysDoublePressed = 0;
+    }
+    void putIn(int32_t state, int32_t sub) {
+        cs().s_playerState = state;
+        cs().s_playerStateParam = sub;
+    }
+    void animEnds() { player->m_sprite->ended = 1; }
+};
+
+// ---- the attack start and the attack handler ----
+
+TEST_F(PlayerAttacksTest, AnAttackStartsFromItsFirstStepAndRestartsInState7) {
+    Game::hudGauges.s_gaugeTarget = -1;
+    Game::hudGauges.s_hudPanelShown = 12;
+    cs().s_itemSequence = 0;
+    CObject::remove(player);
+    EXPECT_EQ(cs().s_playerState, 7);
+    EXPECT_EQ(cs().s_playerStateParam, 0);
+    EXPECT_EQ(Game::hudGauges.s_gaugeFillStep, 128) << "the gauge refilled";
+    EXPECT_EQ(Game::hudGauges.s_hudPanelPos, 12);
+    // Mid-sequence, queued: the same state starts over.
+    cs().s_playerStateParam = 2;
+    cs().s_actionPhase = 1;
+    CObject::remove(player);
+    EXPECT_EQ(cs().s_playerState, 7);
+    EXPECT_EQ(cs().s_playerStateParam, 0);
+    EXPECT_EQ(cs().s_actionPhase, 0);
+}
+
+TEST_F(PlayerAttacksTest, TheAttackHandlerByKind) {
+    struct Case {
+        const char* name;
+        int32_t kind, step, combo, held, pressed, heldSince;
+        bool queued;
+        int32_t state;
+    };
+    const Case cases[] = {
+        {"kind 0 queues a press", 0, 0, 0, 0, kFire, 0, true, 7},
+        {"kind 0 after two combo steps: the general rule, not in step 0", 0, 0, 2, 0, kFire, 0, false, 7},
+        {"kind 0 after two combo steps queues in step 2", 0, 2, 2, 0, kFire, 0, true, 7},
+        {"kind 7 queues a hold", 7, 0, 0, 0, 0, kFire, true, 7},
+        {"kind 7 ignores a bare press", 7, 0, 0, 0, kFire, 0, false, 7},
+        {"kind 3 in step 2 queues a press", 3, 2, 0, 0, kFire, 0, true, 7},
+        {"kind 3 in step 0 ignores it", 3, 0, 0, 0, kFire, 0, false, 7},
+        {"kind 5 queues in any step", 5, 0, 0, 0, kFire, 0, true, 7},
+        {"a held side direction in step 2 walks", 3, 2, 0, kLeftKey, 0, 0, false, 1},
+        {"an up key does not", 3, 2, 0, kUpKey, 0, 0, false, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        putIn(7, c.step);
+        cs().s_itemSequence = c.kind;
+        cs().s_actionPhase = 0;
+        cs().s_comboLevel = c.combo;
+        cs().s_inputDirection = CObject::kRight;
+        keys(c.held, c.pressed, c.heldSince);
+        Game::updatePlayerAttack(player);
+        EXPECT_EQ(cs().s_actionPhase != 0, c.queued);
+        if (c.queued) {
+            EXPECT_TRUE(Game::isTimerSet(cs().s_actionTimer));
+        }
+        EXPECT_EQ(cs().s_playerState, c.state);
+        if (c.state == 1) {
+            EXPECT_EQ(cs().s_inputDirection, CObject::kLeft);
+        }
+    }
+}
+
+TEST_F(PlayerAttacksTest, AnEndedSequenceStandsOrFalls) {
+    putIn(7, 0);
+    Game::updatePlayerAttack(player);
+    EXPECT_EQ(cs().s_playerState, 0);
+    putIn(7, 0);
+    ps().s_attackReturnState = 7;
+    Game::updatePlayerAttack(player);
+    EXPECT_EQ(cs().s_playerState, 25) << "an air attack ends in a fall";
+    EXPECT_EQ(cs().s_arcDistance, 0);
+    EXPECT_EQ(ps().s_attackReturnState, -1);
+}
+
+TEST_F(PlayerAttacksTest, AHoldStepIsKeptTo500MsAndReleasedAfter) {
+    putIn(7, 1);
+    cs().s_itemSequence = 1;
+    keys(0, kFire);
+    Game::updatePlayerAttack(player);
+    ASSERT_EQ(cs().s_actionPhase, 1) << "the press queues the charged hit";
+    keys(0, 0);
+    step(500);
+    Game::updatePlayerAttack(player);
+    EXPECT_EQ(cs().s_itemSequence, 1) << "kept at 500 ms";
+    EXPECT_TRUE(Game::isTimerSet(cs().s_actionTimer));
+    step(1);
+    Game::updatePlayerAttack(player);
+    EXPECT_EQ(cs().s_actionTimer, -1) << "released at 501 ms";
+    EXPECT_EQ(cs().s_itemSequence, 2) << "as the charged hit";
+    EXPECT_EQ(cs().s_playerState, 7);
+    // Fire held on the hold step ends it with a hit (kind 3).
+    putIn(7, 1);
+    cs().s_itemSequence = 1;
+    keys(kFire, 0, kFire);
+    Game::updatePlayerAttack(player);
+    EXPECT_EQ(cs().s_itemSequence, 3);
+}
+
+TEST_F(PlayerAttacksTest, KindEightClearsTheItemUseFlag) {
+    putIn(7, 0);
+    cs().s_itemSequence = 8;
+    GameInput::inputStatics.keyReleasedFlag = 1;
+    Game::updatePlayerAttack(player);
+    EXPECT_EQ(GameInput::inputStatics.keyReleasedFlag, 0);
+    EXPECT_EQ(cs().s_playerState, 7);
+}
+
+// ---- item specials and item use ----
+
+TEST_F(PlayerAttacksTest, ASpecialNeedsMoreThanTenPower) {
+    player->setParam(kCharge, 5 << 14);
+    player->setParam(kPower, 10 << 14);
+    Game::startItemSpecial(player, 1);
+    EXPECT_EQ(cs().s_playerState, 0) << "163840 is refused";
+    player->setParam(kPower, (10 << 14) + 1);
+    Game::startItemSpecial(player, 5);
+    EXPECT_EQ(cs().s_playerState, 0) << "item 5 has no special";
+    Game::startItemSpecial(player, 1);
+    EXPECT_EQ(cs().s_playerState, 11);
+    EXPECT_TRUE(ps().s_itemBusy);
+    EXPECT_EQ(ps().s_savedCharge, 5 << 14);
+    EXPECT_EQ(g_sounds, std::vector<int32_t>{6});
+    // Not while an interaction is pending.
+    putIn(0, 0);
+    Game::operations.s_interactionPending[0] = true;
+    Game::startItemSpecial(player, 1);
+    EXPECT_EQ(cs().s_playerState, 0);
+}
+
+TEST_F(PlayerAttacksTest, TheSpecialEndsIntoItsItemsUse) {
+    struct Case {
+        int32_t item, state;
+        bool busy;
+    };
+    for (const Case& c : {Case{1, 0, false}, Case{2, 0, false}, Case{3, 18, false}, Case{4, 18, true}}) {
+        SCOPED_TRACE(c.item);
+        putIn(11, 0);
+        Game::operations.s_interactionPending[0] = Game::operations.s_interactionPending[1] = false;
+        Game::objects.s_currentItem = c.item;
+        player->setParam(kCharge, 9 << 14);
+        player->setParam(kPower, 20 << 14);
+        keys(0, 0);
+        Game::playerAction();
+        EXPECT_EQ(cs().s_playerState, c.state);
+        EXPECT_TRUE(Game::operations.s_interactionPending[0]);
+        EXPECT_EQ(ps().s_itemBusy, c.busy);
+        if (c.item == 3) {
+            EXPECT_EQ(ps().s_chargeSteps, 9 / Game::chargeDivisor());
+        }
+    }
+    // The item key held while charging keeps the special.
+    putIn(11, 0);
+    keys(0x40, 0);
+    Game::playerAction();
+    EXPECT_EQ(cs().s_playerState, 11);
+}
+
+TEST_F(PlayerAttacksTest, ItemUsePerItem) {
+    // Item 3: a step while three steps exceed the charge, then the charge used up.
+    Game::objects.s_currentItem = 3;
+    putIn(18, 0);
+    player->setParam(kCharge, 5 << 14);
+    ps().s_chargeSteps = 2;
+    Game::playerAction();
+    EXPECT_EQ(ps().s_chargeSteps, 1);
+    Game::playerAction();
+    EXPECT_EQ(ps().s_chargeSteps, 1) << "3 is not above 5";
+    player->setParam(kCharge, 0);
+    Game::playerAction();
+    EXPECT_EQ(cs().s_playerState, 0);
+    // Item 4: at the end of the animation the throw, the item selected again and not busy.
+    Game::objects.s_currentItem = 4;
+    putIn(18, 0);
+    player->setParam(kCharge, 1 << 14);
+    ps().s_itemBusy = true;
+    takePendingCalls();
+    Game::playerAction();
+    EXPECT_EQ(cs().s_playerState, 18);
+    animEnds();
+    Game::playerAction();
+    EXPECT_EQ(cs().s_playerState, 0);
+    EXPECT_EQ(count("Game::launchAnimatedFromInstance"), 1);
+    EXPECT_FALSE(ps().s_itemBusy);
+    EXPECT_EQ(Game::overlayStatics.s_gameSubState, 5);
+    // Item 0 with its charge used up brakes.
+    Game::objects.s_currentItem = 0;
+    putIn(18, 0);
+    player->setParam(kCharge, 0);
+    Game::playerAction();
+    EXPECT_EQ(cs().s_playerState, 3);
+}
+
+TEST_F(PlayerAttacksTest, ItemInteractionsWhileTheChargeLasts) {
+    ObjectOperationStatics& o = Game::operations;
+    // Item 0 standing with a direction held: item use begins that way.
+    o.s_interactionPending[0] = true;
+    player->setParam(kCharge, 3 << 14);
+    ps().s_itemBusy = true;
+    keys(kLeftKey, 0);
+    Game::runItemInteraction(player);
+    EXPECT_EQ(cs().s_playerState, 18);
+    EXPECT_EQ(cs().s_inputDirection, CObject::kLeft);
+    EXPECT_FALSE(ps().s_itemBusy);
+    EXPECT_TRUE(o.s_interactionPending[0]);
+    // Item 2 holds through the contact code.
+    Game::objects.s_currentItem = 2;
+    takePendingCalls();
+    Game::runItemInteraction(player);
+    EXPECT_EQ(count("Game::commitInteraction"), 1);
+    // The charge used up ends the interaction.
+    player->setParam(kCharge, 0);
+    takePendingCalls();
+    Game::runItemInteraction(player);
+    EXPECT_FALSE(o.s_interactionPending[0]);
+    EXPECT_EQ(count("Game::commitInteraction"), 0);
+}
+
+TEST_F(PlayerAttacksTest, StunnedFor3000Ms) {
+    Game::setPlayerState(26, 0, player);
+    step(2999);
+    Game::playerAction();
+    EXPECT_EQ(cs().s_playerState, 26);
+    step(1);
+    Game::playerAction();
+    EXPECT_EQ(cs().s_playerState, 0);
+}
+
+// ---- the timed prompt ----
+
+class TimedPromptTest : public PlayerAttacksTest {
+protected:
+    void SetUp() override {
+        PlayerAttacksTest::SetUp();
+        CellGridTest::packedKinds({{{12, 0}}});  // kind 0 uses prompt kind 0
+        target = object(40, 5, {{CObject::PARAM_KIND, 0}, {38, 1}}, 50, kX + 40, kY);
+        cs().s_effectObject = target;
+        cs().s_effectIndex = 0;
+        cs().s_popupIndex = -1;
+        cs().s_comboTimer = Game::timerAlloc();
+    }
+    // Header: mode, target state 1, action 1 with damage 4, failure kind, failure argument 2,
+    // required count; two steps of 1000 ms on fire, window 300 ms.
+    void prompt(int32_t mode, int32_t failure, int32_t required, int32_t steps = 2) {
+        Game::levelData.s_promptHeaders = rows({shorts({int16_t(mode), 1, 7, 3, 1, 4, int16_t(failure), 2,
+                                                        int16_t(required), 0, 0, 0, 0})});
+        ObjectArray* list = om()->newObjectArray(kClass_ShortArray, steps);
+        for (int32_t i = 0; i < steps; ++i) list->elements()[i] = shorts({1000, 0, kFire, 300, -1, -1, 0});
+        Game::levelData.s_promptSteps = rows({list});
+        cs().s_effectObject = target;
+        putIn(12, 0);
+        animEnds();
+        Game::playerAction();  // the first step begins
+        player->m_sprite->ended = 0;
+    }
+    void frame(int32_t ms, int32_t pressed = 0) {
+        step(ms);
+        keys(0, pressed);
+        Game::playerAction();
+    }
+    CObject* target = nullptr;
+};
+
+TEST_F(TimedPromptTest, ModeZeroAnsweredStepByStep) {
+    prompt(0, 2, 0);
+    ASSERT_EQ(cs().s_playerStateParam, 1);
+    frame(400, kFire);
+    EXPECT_EQ(cs().s_playerStateParam, 2) << "a hit";
+    frame(300);
+    EXPECT_EQ(cs().s_playerStateParam, 2) << "the window lasts 300 ms";
+    frame(1);
+    EXPECT_EQ(cs().s_playerStateParam, 1) << "the second step";
+    EXPECT_EQ(cs().s_effectIndex, 1);
+    frame(100, kFire);
+    frame(301);
+    EXPECT_EQ(cs().s_playerStateParam, 8) << "the action ran";
+    Game::stateStatics.savedCounters = om()->newByteArray(8);
+    animEnds();
+    frame(0);
+    EXPECT_EQ(cs().s_playerState, 0);
+    EXPECT_EQ(Game::lookupByte(3), 1) << "successes counted";
+}
+
+TEST_F(TimedPromptTest, AWrongKeyOrTheTimeRunningOutMisses) {
+    for (bool wrongKey : {true, false}) {
+        SCOPED_TRACE(wrongKey ? "wrong key" : "timeout");
+        cs().s_effectIndex = 0;
+        prompt(0, 2, 0);
+        if (wrongKey) frame(100, kUpKey);
+        else frame(1001);
+        EXPECT_EQ(cs().s_playerStateParam, 7);
+        frame(500);
+        EXPECT_EQ(cs().s_playerState, 12) << "the key window and 200 ms pass first";
+        frame(1);
+        EXPECT_EQ(cs().s_playerState, 0) << "failure kind 2 stands";
+    }
+}
+
+TEST_F(TimedPromptTest, FailureKindZeroHurtsThePlayerFromTheTarget) {
+    ps().s_playerTimerC = Game::timerAlloc();
+    step(1001);
+    prompt(0, 0, 0);
+    takePendingCalls();
+    frame(1001);
+    frame(501);
+    EXPECT_EQ(cs().s_playerState, 13) << "the recoil of the hit";
+    EXPECT_EQ(player->param(CObject::kPlayerHealth), 8 << 14) << "failure argument 2";
+    EXPECT_EQ(count("CObject::onEvent"), 1) << "the target hears of the miss";
+}
+
+TEST_F(TimedPromptTest, ModeOneSucceedsOnReachingTheCountAndFailsOnTime) {
+    prompt(1, 2, 3);
+    ASSERT_EQ(cs().s_playerStateParam, 3);
+    takePendingCalls();
+    for (int32_t i = 0; i < 2; ++i) {
+        frame(100, kFire);
+        EXPECT_EQ(cs().s_playerStateParam, 4);
+        frame(301);
+        EXPECT_EQ(cs().s_playerStateParam, 3) << "the key window returns";
+    }
+    frame(100, kFire);
+    EXPECT_EQ(cs().s_playerState, 0) << "the count reached within 3000 ms";
+    EXPECT_EQ(count("Game::dispatchObjectAction"), 1);
+    // Presses made, but the time runs out.
+    cs().s_effectIndex = 0;
+    prompt(1, 2, 3);
+    frame(100, kFire);
+    frame(301);
+    frame(2600);
+    EXPECT_EQ(cs().s_playerStateParam, 7);
+}
+
+TEST_F(TimedPromptTest, ModeTwoCountsPressesUntilTheTimeRunsOut) {
+    prompt(2, 2, 2);
+    ASSERT_EQ(cs().s_playerStateParam, 5);
+    frame(100, kFire);
+    frame(301);
+    frame(100, kFire);
+    EXPECT_EQ(cs().s_effectIndex, 2);
+    takePendingCalls();
+    frame(1500);
+    EXPECT_EQ(cs().s_playerState, 0);
+    EXPECT_EQ(count("Game::dispatchObjectAction"), 1);
+}
+
+TEST_F(TimedPromptTest, AKindWithoutStepsEndsAtOnce) {
+    prompt(0, 2, 0, 0);
+    EXPECT_EQ(cs().s_playerState, 0);
+}
+
+// ---- aiming and the device ----
+
+TEST_F(PlayerAttacksTest, AimingTurnsTheMountedObjectAndFires) {
+    CellGridTest::packedKinds({{{29, 0}}});
+    Game::levelData.s_promptHeaders = rows({shorts({0, 20, 0, 44})});
+    cs().s_directions = om()->newIntArray(4);
+    const int32_t order[] = {CObject::kUp, CObject::kLeft, CObject::kDown, CObject::kRight};
+    for (int32_t i = 0; i < 4; ++i) cs().s_directions->elements()[i] = order[i];
+    CObject* mounted = object(41, 5, {{CObject::PARAM_KIND, 0}}, 50, kX + 40, kY);
+    cs().s_effectObject = mounted;
+    putIn(24, 0);
+    Game::updatePlayerAiming(player);
+    EXPECT_EQ(cs().s_playerStateParam, 0);
+    animEnds();
+    Game::updatePlayerAiming(player);
+    EXPECT_EQ(cs().s_playerStateParam, 1);
+    EXPECT_EQ(ps().s_aimDirection, CObject::kRight);
+    keys(0, kRightKey);
+    Game::updatePlayerAiming(player);
+    EXPECT_EQ(cs().s_playerStateParam, 1) << "the facing is no new direction";
+    keys(0, kUpKey);
+    Game::updatePlayerAiming(player);
+    ASSERT_EQ(cs().s_playerStateParam, 2);
+    keys(0, 0);
+    Game::updatePlayerAiming(player);
+    EXPECT_EQ(cs().s_playerStateParam, 3);
+    EXPECT_EQ(cs().s_inputDirection, CObject::kUp);
+    EXPECT_EQ(mounted->param(CObject::PARAM_FACING), CObject::kUp);
+    EXPECT_EQ(player->m_sprite->aframe, 3) << "from the facing's frame";
+    EXPECT_EQ(ps().s_aimDirection, 8) << "up (0) is not above right (3)";
+    player->m_sprite->ended = 0;
+    player->m_sprite->aframe = 7;
+    takePendingCalls();
+    Game::updatePlayerAiming(player);
+    EXPECT_EQ(cs().s_playerStateParam, 3);
+    player->m_sprite->aframe = 8;
+    Game::updatePlayerAiming(player);
+    EXPECT_EQ(cs().s_playerStateParam, 4);
+    EXPECT_EQ(count("CObject::shootInDirection"), 1);
+    EXPECT_TRUE(isNull(cs().s_effectObject));
+    animEnds();
+    Game::updatePlayerAiming(player);
+    EXPECT_EQ(cs().s_playerState, 0);
+}
+
+TEST_F(PlayerAttacksTest, TheDeviceStepsThroughItsControlModes) {
+    Game::objects.s_templates = list({object(51, 85, {}, 50, kX + 64, kY)});
+    cs().s_interactionKind = 0;
+    cs().s_interactionTarget = 0;
+    putIn(20, 0);
+    cs().s_interactionMode = 0;
+    cs().s_stepSpeed = 5 << 14;
+    Game::updatePlayerDevice(player);
+    EXPECT_EQ(cs().s_interactionMode, 0) << "waits to be blocked";
+    ps().s_playerBlocked = true;
+    Game::updatePlayerDevice(player);
+    EXPECT_EQ(cs().s_interactionMode, 1);
+    EXPECT_EQ(cs().s_stepSpeed, 0);
+    Game::updatePlayerDevice(player);
+    EXPECT_EQ(cs().s_interactionMode, 1);
+    animEnds();
+    Game::updatePlayerDevice(player);
+    EXPECT_EQ(cs().s_interactionMode, 5);
+    cs().s_interactionMode = 3;
+    Game::updatePlayerDevice(player);
+    EXPECT_EQ(cs().s_interactionMode, 6);
+    EXPECT_EQ(cs().s_playerState, 0);
+}
+
+TEST_F(PlayerAttacksTest, ATypeEightyPartnerStrugglesOnTheSideItsFrameLeansTo) {
+    Game::layouts.s_popups = om()->newObjectArray(kClass_IntArray, 10);
+    for (int32_t i = 0; i < 10; ++i) Game::layouts.s_popups->elements()[i] = om()->newIntArray(21);
+    CObject* partner = object(50, 80, {}, 50, kX + 64, kY);
+    Game::objects.s_templates = list({partner});
+    cs().s_interactionTarget = 0;
+    cs().s_interactionKind = 1;
+    cs().s_interactionMode = 1;
+    putIn(20, 0);
+    animEnds();
+    Game::updatePlayerDevice(player);
+    EXPECT_EQ(player->m_sprite->x, partner->m_sprite->x);
+    EXPECT_EQ(partner->param(21), 0) << "the message popup";
+    EXPECT_EQ(JArray::getInt(static_cast<IntArray*>(Game::layouts.s_popups->elements()[0]), 4), 3000);
+    EXPECT_EQ(cs().s_interactionMode, 3) << "a sprite-less frame 0 of 0 frames leans left";
+    EXPECT_EQ(partner->m_sprite->anim, 93);
+    EXPECT_TRUE(Game::isTimerSet(partner->param(20)));
+    player->m_sprite->ended = 0;
+    Game::updatePlayerDevice(player);
+    EXPECT_EQ(player->m_sprite->aframe, 0) << "the partner's animation minus 93";
+}
+
+}  // namespace
+}  // namespace mrc::test
