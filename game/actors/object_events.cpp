@@ -369,6 +369,8 @@ void CObject::recoilFrom(CObject* o, CObject* attacker) {
         // A recoil factor of 0 in the level data gives no distance: the speed stays.
         if (k < 0) return;
     }
+    // Read after the move toward the attacker: setTargetInfo keeps the distance to it (pixels) in
+    // this same slot, so the level's damping holds only for an attacker beyond that reach.
     const int32_t r = o->param(kRecoilDamping);
     const int32_t distance = r < k + 10 ? k - (k * r) / (k + 10) + 10 : 10;
     setSpeedOver(o, distance << kFixed);
