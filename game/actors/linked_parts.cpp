@@ -10,7 +10,6 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/world/camera_statics.h"
-#include "game/world/level_data_statics.h"
 #include "runtime/core/arrays.h"
 
 namespace {
@@ -32,10 +31,12 @@ constexpr int32_t kScriptedCharacter = 83;
 
 CObject* templateAt(int32_t i) { return mrc::elementOrNull<CObject>(Game::objects.s_templates, i); }
 
+// Ready at rest (1 or 8); a part kept in state 10 takes every command through its alternative
+// reactions (or none), so it never blocks one.
 bool isReady(CObject* part) {
     if (isNull(part)) return false;
     const int32_t s = part->param(kPartState);
-    return s == 1 || s == 8;
+    return s == 1 || s == 8 || s == kAlternativePart;
 }
 
 void toState(CObject* part, int32_t s) {
@@ -108,7 +109,7 @@ int32_t CObject::commandLinkedParts(int32_t mode) {
 void CObject::startAction() {
     setParam(kState, 1);
     setParam(kSub, 1);
-    auto* records = mrc::elementOrNull<ObjectArray>(Game::levelData.s_actionTable, param(kKind));
+    auto* records = mrc::elementOrNull<ObjectArray>(Game::objects.s_actionRecords, param(kKind));
     auto* record = mrc::elementOrNull<ShortArray>(records, param(kAction));
     const int32_t code = isNull(record) || record->length <= 4 ? -1 : record->elements()[4];
     if (code == kCodeLinked) startStepInFacing();
