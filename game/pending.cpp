@@ -130,27 +130,6 @@ int32_t CObject::resolveHitFromFront(CObject* o, CObject* other) {
     return seam ? seam(o, other) : 0;
 }
 
-// ---- actors/object_events.cpp ----
-
-void CObject::onEvent(int32_t event, CObject* o) {
-    GAME_NOT_BUILT_YET("CObject::onEvent");
-    if (auto seam = mrc::pendingSeams().onEvent) seam(event, o);
-}
-void Game::resetAllObjects() { GAME_NOT_BUILT_YET("Game::resetAllObjects"); }
-void CObject::alert(CObject* o, bool restricted) {
-    GAME_NOT_BUILT_YET("CObject::alert");
-    if (auto seam = mrc::pendingSeams().alert) seam(o, restricted);
-}
-void CObject::takeHit(CObject* o, int32_t damage, CObject* attacker, int32_t hitKind, int32_t mode, int32_t direction) {
-    GAME_NOT_BUILT_YET("CObject::takeHit");
-    if (auto seam = mrc::pendingSeams().takeHit) seam(o, damage, attacker, hitKind, mode, direction);
-}
-void Game::runOnActiveObjects(CObject*) { GAME_NOT_BUILT_YET("Game::runOnActiveObjects"); }
-void Game::updateAllObjectsB() { GAME_NOT_BUILT_YET("Game::updateAllObjectsB"); }
-void Game::dispatchObjectAction(CObject*, CObject*, int32_t, int32_t, int32_t) {
-    GAME_NOT_BUILT_YET("Game::dispatchObjectAction");
-}
-
 // ---- actors/waypoints.cpp ----
 
 void CObject::moveBySpeed(CObject*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
@@ -223,18 +202,6 @@ void Game::scriptApplyTemplateOpcode(int32_t, int32_t, int32_t, bool) {
     GAME_NOT_BUILT_YET("Game::scriptApplyTemplateOpcode");
 }
 
-// ---- actors/linked_parts.cpp ----
-
-void CObject::startTimedState() {
-    GAME_NOT_BUILT_YET("CObject::startTimedState");
-    if (auto seam = mrc::pendingSeams().startTimedState) seam(this);
-}
-void CObject::startPhaseTimer(CObject* o) {
-    GAME_NOT_BUILT_YET("CObject::startPhaseTimer");
-    if (auto seam = mrc::pendingSeams().startPhaseTimer) seam(o);
-}
-void CObject::advanceAnimation() { GAME_NOT_BUILT_YET("CObject::advanceAnimation"); }
-
 // ---- actors/characters.cpp ----
 
 void Game::setObjectAiMode(CObject*, int32_t) { GAME_NOT_BUILT_YET("Game::setObjectAiMode"); }
@@ -274,4 +241,8 @@ int32_t Game::launchProjectile(ASprite*, int32_t direction, int32_t x, int32_t y
     GAME_NOT_BUILT_YET("Game::launchProjectile");
     auto seam = mrc::pendingSeams().launchProjectile;
     return seam ? seam(direction, x, y) : -1;
+}
+int32_t Game::createFromTable(CObject*, int32_t, int32_t) {
+    GAME_NOT_BUILT_YET("Game::createFromTable");
+    return -1;
 }

@@ -61,12 +61,6 @@ struct PendingSeams {
     int32_t (*onHitBy)(CObject* o, CObject* other, int32_t mode, int32_t direction) = nullptr;
     int32_t (*resolveHitFromFront)(CObject* o, CObject* other) = nullptr;
 
-    // ---- actors/object_events.cpp ----
-    void (*onEvent)(int32_t event, CObject* o) = nullptr;
-    void (*alert)(CObject* o, bool restricted) = nullptr;
-    void (*takeHit)(CObject* o, int32_t damage, CObject* attacker, int32_t hitKind, int32_t mode,
-                    int32_t direction) = nullptr;
-
     // ---- actors/waypoints.cpp ----
     void (*applyPathSegment)(CObject* o) = nullptr;
 
@@ -75,10 +69,6 @@ struct PendingSeams {
 
     // ---- actors/effect_pools.cpp ----
     int32_t (*launchProjectile)(int32_t direction, int32_t x, int32_t y) = nullptr;
-
-    // ---- actors/linked_parts.cpp ----
-    void (*startTimedState)(CObject* o) = nullptr;
-    void (*startPhaseTimer)(CObject* o) = nullptr;
 
 };
 

@@ -1772,13 +1772,19 @@ public:
     // In side view, the falling edge of the scene effect ends an active pan.
     static void updateCameraShake();
 
-    // ---- actors/object_events.cpp: not built yet (game/pending.cpp) ----
+    // ---- actors/object_events.cpp: alarms over the level's actors and an object action ----
+    // Every type-5 actor alerted; the all-alarm flag set.
     static void resetAllObjects();
-    static void runOnActiveObjects(CObject* o);
+    // Every type-5 actor recoils from the attacker.
+    static void runOnActiveObjects(CObject* attacker);
+    // Every type-5 actor calmed, every type-21 object re-armed; the all-alarm flag cleared.
     static void updateAllObjectsB();
-    // Action 1 or 2 hits the target with damage, 3 kills it with anim; others do nothing.
+    // Actions 1 and 2 hit the target, 3 kills it with the animation; others nothing.
     static void dispatchObjectAction(CObject* attacker, CObject* target, int32_t action, int32_t damage,
                                      int32_t anim);
+
+    // ---- actors/linked_parts.cpp: the player's sub-state set from an object operation ----
+    static void setPlayerStateValue(int32_t v, CObject* object, bool reanimate);
 
     // ---- actors/collision_rects.cpp: view tests of sprite instances, the object the player stands on ----
     // The instance meets the 800 x 480 view (touching edges count); a sprite without palettes
@@ -1873,6 +1879,8 @@ public:
     static void setObjectAiMode(CObject* o, int32_t mode);
 
     // ---- actors/effect_pools.cpp: not built yet (game/pending.cpp) ----
+    // An effect of the source's table at (x, y) (fixed point); -1 when its pool is full.
+    static int32_t createFromTable(CObject* source, int32_t x, int32_t y);
     // The effect's pool index, or -1.
     static int32_t launchProjectile(ASprite* sprite, int32_t direction, int32_t x, int32_t y, int32_t anim, int32_t a,
                                     int32_t b, int32_t c, int32_t d, int32_t e, int32_t f, int32_t g);

@@ -665,12 +665,21 @@ public:
     static int32_t onHitBy(CObject* o, CObject* other, int32_t mode, int32_t direction);
     static int32_t resolveHitFromFront(CObject* o, CObject* other);
 
-    // ---- actors/object_events.cpp: not built yet (game/pending.cpp) ----
-    static void onEvent(int32_t event, CObject* o);
+    // ---- actors/object_events.cpp: the event handler of fighting objects and the damage they take ----
+    // Moves o's state (params[14], [15]) on the event and re-selects its animation; true only when
+    // event 9 replaced o's params array (re-read it).
+    static bool onEvent(int32_t event, CObject* o);
+    // Alerted (event 0) unless restricted and the kind does not react while acting.
     static void alert(CObject* o, bool restricted);
-    // The hit reaction of an actor.
+    static void calm(CObject* o);
+    // Driven back toward the attacker's position over the current animation (event 3).
+    static void recoilFrom(CObject* o, CObject* attacker);
+    static void launchFrom(CObject* o, CObject* attacker);
+    static void signalWithAnim(CObject* o, int32_t anim);
+    // The hit reaction of an actor: one hit per kind until its flags are reset.
     static void takeHit(CObject* o, int32_t damage, CObject* attacker, int32_t hitKind, int32_t mode,
                         int32_t direction);
+    static void kill(CObject* o, int32_t anim);
 
     // ---- actors/play_screen.cpp: play-screen services ----
     // Script events 0-3 on an object; offset is the command's position in the script bytes.
@@ -825,11 +834,30 @@ public:
     void updatePathProp();
     void updatePickup();
 
-    // ---- actors/linked_parts.cpp: not built yet (game/pending.cpp) ----
-    static void startPhaseTimer(CObject* o);
+    // ---- actors/linked_parts.cpp: the part controller and small state operations of level objects ----
+    // The controller's command to its three parts (params[11..13]); 0 when the needed part is not
+    // ready (nothing changes), else 1.
+    int32_t commandLinkedParts(int32_t mode);
+    // An actor's action (state 1) and timed state (14).
+    void startAction();
     void startTimedState();
+    void advanceStage();
     // Type 85's set-up.
     void advanceAnimation();
+    void startShake();
+    static void stopShake();
+    void setPhase(int32_t p);
+    void notify();
+    void applyValue(int32_t e);
+    void enterLinkedMode();
+    void restartTimer16();
+    static void startPhaseTimer(CObject* o);
+    void updatePhaseA();
+    void updatePhaseC();
+    bool hitTestOwnBox();
+    bool isBlockedOnAxis(int32_t dir);
+    void bindIfType83();
+    void armLinkedHit();
 
     // ---- actors/hits.cpp: hits, the player's damage, its attack step and the push ----
     // The attack boxes of the instance's current frame hit the hittable objects of list[0..count).

@@ -82,3 +82,7 @@ game_stress_test(GameEventScripts.UnderCollectionStress EventScriptsTest.*:Scrip
 # The death sequence and the level reset hold the player, its instances and the courtyard's objects
 # while the next allocation collects and compacts; after a reset a collection frees the level.
 game_stress_test(GameDeathAndReset.UnderCollectionStress PlayerDeathTest.*:LevelResetTest.* 180)
+
+# The event handler renews an actor's parameter block (event 9) and a hit places its effect in the
+# emitter table while the actor and its lists are held: read afresh after each, under the same stress.
+game_stress_test(GameObjectEvents.UnderCollectionStress ObjectEventsTest.*:LinkedPartsTest.* 120)

@@ -214,29 +214,31 @@ TEST_F(PlayerDamageTest, ParametersFromTheKindsColumns) {
 // ---- one hit ----
 
 TEST_F(PlayerDamageTest, OneHitGoesToTheTargetsOwnReaction) {
-    static std::vector<std::string> seen;
-    seen.clear();
-    pendingSeams().takeHit = [](CObject* o, int32_t, CObject*, int32_t, int32_t, int32_t) {
-        seen.push_back("hit " + std::to_string(o->m_type));
-    };
-    pendingSeams().startPhaseTimer = [](CObject* o) { seen.push_back("phase " + std::to_string(o->m_type)); };
-    pendingSeams().alert = [](CObject* o, bool) { seen.push_back("alert " + std::to_string(o->m_type)); };
     CObject* shooter = object(7, 300, {{8, 3}});  // a shot of power 3
-    for (int32_t type : {84, 62, 5, 50}) CObject::applyHit(object(9, type), shooter, 1, 1, 0, 0, 4, 4, false);
-    EXPECT_EQ(seen, (std::vector<std::string>{"hit 84", "phase 62", "hit 5"}));
+    constexpr int32_t kHealth = 37, kPhase = 15;
+    // No group record ([36]) and no stagger timer ([35]).
+    CObject* part = object(9, 84, {{kHealth, 10}, {35, -1}, {36, -1}});
+    CObject* plate = object(9, 62, {{kPhase, 1}});
+    CObject* actor = object(9, 5, {{kHealth, 10}, {35, -1}, {36, -1}});
+    CObject* other = object(9, 50, {{kHealth, 10}, {kPhase, 1}});
+    for (CObject* target : {part, plate, actor, other})
+        CObject::applyHit(target, shooter, 1, 1, 0, 0, 4, 4, false);
+    EXPECT_EQ(part->param(kHealth), 7) << "a part takes the hit";
+    EXPECT_EQ(plate->param(kPhase), 3) << "a pressed plate starts its phase";
+    EXPECT_EQ(actor->param(kHealth), 7) << "an actor takes the hit";
+    EXPECT_EQ(other->param(kHealth), 10);
+    EXPECT_EQ(other->param(kPhase), 1);
     // Actors do not hurt actors.
-    seen.clear();
-    CObject::applyHit(object(9, 5), object(8, 5), 1, 1, 0, 0, 4, 4, true);
-    EXPECT_TRUE(seen.empty());
+    CObject* hitter = object(9, 5, {{kHealth, 10}, {35, -1}, {36, -1}});
+    CObject::applyHit(hitter, object(8, 5), 1, 1, 0, 0, 4, 4, true);
+    EXPECT_EQ(hitter->param(kHealth), 10);
+    EXPECT_EQ(hitter->param(CObject::PARAM_STATE), 0);
     // The player takes the shot's power.
     CObject::applyHit(player, shooter, 1, 0, kX + 10, kY, 4, 4, false);
     EXPECT_EQ(health(), 7);
 }
 
 TEST_F(PlayerDamageTest, AnAttackBoxHitsWhatItsEdgeTouches) {
-    static int32_t hits;
-    hits = 0;
-    pendingSeams().startPhaseTimer = [](CObject*) { ++hits; };
     // The attacker's frame carries one 10 x 10 box up-left of its anchor.
     formats::SpriteData d;
     d.rectSection = true;
@@ -248,7 +250,8 @@ TEST_F(PlayerDamageTest, AnAttackBoxHitsWhatItsEdgeTouches) {
     attacker->m_sprite->setSprite(newSprite(d));
     attacker->m_sprite->setAnim(0);
     // A 32 x 32 target at (200, 100): its box is x 200..232, y 100..132.
-    ObjectArray* targets = list({nullptr, object(4, 62, {{2, 1}, {3, 1}}, 50, 200, 100)});
+    CObject* plate = object(4, 62, {{2, 1}, {3, 1}}, 50, 200, 100);
+    ObjectArray* targets = list({nullptr, plate});
     const struct {
         int32_t x, y;  // the attacker's anchor: the box is (x - 10, y - 10, 10, 10)
         bool hit;
@@ -263,11 +266,11 @@ TEST_F(PlayerDamageTest, AnAttackBoxHitsWhatItsEdgeTouches) {
         {210, 143, false},
     };
     for (const auto& c : cases) {
-        hits = 0;
+        plate->setParam(15, 1);  // pressed: a hit starts its phase (3)
         attacker->m_sprite->x = c.x << 14;
         attacker->m_sprite->y = c.y << 14;
         CObject::applyAttackBoxes(attacker, attacker->m_sprite, targets, 1, 1, 2, true);
-        EXPECT_EQ(hits, c.hit ? 1 : 0) << c.x << "," << c.y;
+        EXPECT_EQ(plate->param(15), c.hit ? 3 : 1) << c.x << "," << c.y;
     }
 }
 

@@ -47,26 +47,27 @@ TEST_F(Placement, APushedBlockSlidesAsideOrIsCrushedBetweenWalls) {
     struct Case {
         const char* row;
         int32_t x;  // after the push
-        const char* event;
+        int32_t state;  // event 12 lets it move on (state 11), event 4 crushes it (5)
     };
     // The player's box (100-140) pushes the block of cell 4 (128-160) right, by at most
     // 40 ms x 250 px/s = 10 px toward its place beside the box (160-192); the wall of cell 5 turns
     // it left (toward 64-96), and with cell 2 walled too it is crushed.
-    const Case cases[] = {{"..........", 154, "event 12"}, {".....2....", 134, "event 12"}, {"..2..2....", 144, "event 4"}};
+    const Case cases[] = {{"..........", 154, 11}, {".....2....", 134, 11}, {"..2..2....", 144, 5}};
     for (const Case& c : cases) {
         auto rows = empty();
         rows[3] = c.row;
         CObject* pusher = placePlayer(120, 140);
         useLevel(rows);
         CObject* b = block(2, 4, 3);
-        g_pendingCalls.clear();
         CObject::pushAway(b, pusher);
-        EXPECT_EQ(log(), Strings{c.event}) << c.row;
+        EXPECT_EQ(b->param(CObject::PARAM_STATE), c.state) << c.row;
         EXPECT_EQ(at(b)[0], c.x) << c.row;
-        // The footprint is back in the grid, where the block now stands.
+        // The footprint is back in the grid, where the block now stands; a crushed block dies
+        // and leaves none.
         const int32_t left = (c.x - 16) / 32, right = (c.x + 15) / 32;
         Cells expected = {{left, 3}};
         if (right != left) expected.push_back({right, 3});
+        if (c.state == 5) expected.clear();
         EXPECT_EQ(footprints(), expected) << c.row;
     }
 }
@@ -161,14 +162,14 @@ TEST_F(Placement, AnObjectIsPutAPixelOffThePlayerOrBesideItAndAlerted) {
     for (const Case& c : cases) {
         CObject* o = object(2, 5, {}, 50, 40, 40);
         CObject::statics.s_inputDirection = c.facing;
-        g_pendingCalls.clear();
         CObject::positionRelativeToWrapper(p, o, 1, 3);
         EXPECT_EQ(at(o), (std::vector<int32_t>{160 + c.dx, 160 + c.dy})) << c.facing;
         EXPECT_EQ((std::vector<int32_t>{o->param(CObject::PARAM_FACING), o->param(CObject::PARAM_SUBSTATE),
                                         o->m_sprite->anim}),
                   (std::vector<int32_t>{c.faces, 1, 3}))
             << c.facing;
-        EXPECT_EQ(log(), Strings{"CObject::alert"});
+        EXPECT_EQ((std::vector<int32_t>{o->param(17), o->param(CObject::PARAM_STATE)}), (std::vector<int32_t>{1, 2}))
+            << "alerted";
     }
     // Mode 2: beside the player's box (140-180) on the side it faces.
     CObject::statics.s_inputDirection = CObject::kRight;
@@ -227,19 +228,18 @@ TEST_F(Placement, AMovedObjectFallsIntoHolesAndGoesBackFromWalls) {
     struct Case {
         char cell;
         int32_t result;
-        const char* event;
+        int32_t state;  // event 4 starts its death (5)
         bool back;
     };
-    const Case cases[] = {{'S', 1, "event 4", false},  // 0x0020
-                          {'F', 1, "event 4", false},  // 0x2000
-                          {'2', 0, nullptr, true},     // a wall: back where it was
-                          {'.', 0, nullptr, false}};
+    const Case cases[] = {{'S', 1, 5, false},  // 0x0020
+                          {'F', 1, 5, false},  // 0x2000
+                          {'2', 0, 0, true},   // a wall: back where it was
+                          {'.', 0, 0, false}};
     for (const Case& c : cases) {
         useLevel(levelWith({{4, 3}}, c.cell));
         CObject* o = object(2, 5, {}, 50, centre(4), centre(3));
-        g_pendingCalls.clear();
         EXPECT_EQ(CObject::fallCheck(o, 16 << 14, 16 << 14), c.result) << c.cell;
-        EXPECT_EQ(log(), c.event ? Strings{c.event} : Strings{}) << c.cell;
+        EXPECT_EQ(o->param(CObject::PARAM_STATE), c.state) << c.cell;
         EXPECT_EQ(at(o), c.back ? (std::vector<int32_t>{16, 16}) : (std::vector<int32_t>{centre(4), centre(3)}))
             << c.cell;
     }
@@ -247,9 +247,8 @@ TEST_F(Placement, AMovedObjectFallsIntoHolesAndGoesBackFromWalls) {
     useLevel(empty());
     for (int32_t state : {0, 15}) {
         CObject* o = object(2, 5, {{CObject::PARAM_STATE, state}}, 50, centre(4), centre(3));
-        g_pendingCalls.clear();
         EXPECT_EQ(CObject::fallCheckSwim(o, 0, 0), 1);
-        EXPECT_EQ(log(), Strings{state == 15 ? "event 4" : "event 12"});
+        EXPECT_EQ(stateOf(o), (state == 15 ? std::vector<int32_t>{5, 0} : std::vector<int32_t>{11, 0}));
     }
 }
 

@@ -87,9 +87,8 @@ protected:
         Game::stateStatics.s_playMode = 0;
         Game::clearObjectLists(true);
         m_sprite = playScreenSprite();
-        // An actor is active while its params[1] is 1; the timed state is state 14.
+        // An actor is active while its params[1] is 1.
         mrc::pendingSeams().isActiveOrVisible = [](CObject* o) { return o->param(1) == 1; };
-        mrc::pendingSeams().startTimedState = [](CObject* o) { o->setParam(CObject::PARAM_STATE, 14); };
     }
     void TearDown() override {
         Game::stateStatics.s_sprites = nullptr;
@@ -374,14 +373,19 @@ TEST_F(PlayScreenTest, ProgressEventsAreRecordedOnceInTheLevelsBlock) {
 }
 
 TEST_F(PlayScreenTest, AnAreaRunRenewsTheActorsItsTimerPlacesWithinItsBudget) {
-    // Placed on an empty level, each renewed actor gets event 9.
-    static int32_t placed = 0;
-    mrc::pendingSeams().onEvent = [](int32_t event, CObject*) { placed += event == 9 ? 1 : 0; };
-    placed = 0;
+    // Placed on an empty level, each renewed actor gets event 9: a fresh block in state 8.
     mrc::test::CellGridTest::useLevel(mrc::test::CellGridTest::empty());
     Game::objects.s_type5Objects =
         list({object(1, 5, {{14, 7}}), object(2, 5, {{14, 5}, {15, 2}}), object(3, 5, {{14, 5}, {15, 1}}),
               object(4, 5, {{14, 7}}), object(5, 5, {{14, 7}})});
+    auto renewed = [] {
+        Ints ids;
+        for (int32_t i = 0; i < 5; ++i) {
+            auto* o = static_cast<CObject*>(Game::objects.s_type5Objects->elements()[i]);
+            if (o->param(CObject::PARAM_STATE) == 8) ids.push_back(o->m_id);
+        }
+        return ids;
+    };
     // Range 0-4, at most 3 added ([4]), budget 2 ([7]).
     IntArray* area = om()->newIntArray(21);
     area->elements()[5] = 5;
@@ -389,11 +393,12 @@ TEST_F(PlayScreenTest, AnAreaRunRenewsTheActorsItsTimerPlacesWithinItsBudget) {
     area->elements()[7] = 2;
     area->elements()[2] = area->elements()[3] = 64;  // 64 x 64 pixels at (0, 0)
     Game::runSequence(area, 0, 0);
-    EXPECT_EQ(placed, 2);
+    EXPECT_EQ(renewed(), (Ints{1, 2})) << "state 5 renews only in sub-state 2";
     EXPECT_EQ((Ints{area->elements()[7], area->elements()[17], area->elements()[18]}), (Ints{0, 2, 2}));
     area->elements()[7] = 5;
     Game::runSequence(area, 0, 0);
     EXPECT_EQ(area->elements()[18], 3) << "stops when [18] reaches [4]";
+    EXPECT_EQ(renewed(), (Ints{1, 2, 4}));
 }
 
 TEST_F(PlayScreenTest, ACheckpointIsReachedOnceWithinSixteenPixels) {

@@ -69,11 +69,6 @@ class MoverRidersTest : public RidersTest {
 protected:
     void SetUp() override {
         RidersTest::SetUp();
-        static std::vector<std::string>* events = &m_events;
-        events->clear();
-        pendingSeams().onEvent = [](int32_t e, CObject* o) {
-            m_events.push_back(std::to_string(e) + " to " + std::to_string(o->m_id));
-        };
         CObject::statics.s_layerMembers = om()->newObjectArray(kClass_ObjectArray, 1);
         riders = om()->newObjectArray(kClass_CObject, 25);
         CObject::statics.s_layerMembers->elements()[0] = riders;
@@ -86,7 +81,10 @@ protected:
                               reinterpret_cast<Object**>(&actor)})
             ApplicationImpl::getApplication()->staticClass->addRoot(root);
     }
-    static inline std::vector<std::string> m_events;
+    // The actor rider's state and sub-state.
+    std::vector<int32_t> actorState() const {
+        return {actor->param(CObject::PARAM_STATE), actor->param(CObject::PARAM_SUBSTATE)};
+    }
     ObjectArray* riders = nullptr;
     CObject* mover = nullptr;
     CObject* actor = nullptr;
@@ -96,7 +94,7 @@ TEST_F(MoverRidersTest, ADroppingMoverDropsItsRiders) {
     // Top view: the player falls whatever the point; the actor gets event 13.
     mover->dropRiders();
     EXPECT_EQ(cs().s_playerState, 25);
-    EXPECT_EQ(m_events, std::vector<std::string>{"13 to 8"});
+    EXPECT_EQ(actorState(), (std::vector<int32_t>{11, 1})) << "the actor falls (event 13)";
     // Side view: only a point whose factor is above 200 (point 2: 250) throws the player off.
     Game::stateStatics.s_playMode = 2;
     for (auto [point, falls] : {std::pair{1, false}, std::pair{2, true}}) {
@@ -118,7 +116,7 @@ TEST_F(MoverRidersTest, AResetMoverReleasesAndForgetsItsRiders) {
     mover->releaseRiders();
     EXPECT_EQ(cs().s_playerState, 25) << "side view: the player falls";
     EXPECT_EQ(cs().s_heldObject, nullptr);
-    EXPECT_EQ(m_events, std::vector<std::string>{"12 to 8"});
+    EXPECT_EQ(actorState(), (std::vector<int32_t>{11, 0})) << "the actor falls (event 12)";
     for (int32_t i = 0; i < riders->length; ++i) EXPECT_EQ(riders->elements()[i], nullptr) << i;
     // Top view: a player on free ground stands, one over a wall cell dies.
     Game::stateStatics.s_playMode = 0;

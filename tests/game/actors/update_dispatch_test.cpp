@@ -170,7 +170,7 @@ TEST_F(UpdateDispatchTest, TheCharacterTablesLeaveOtherTypesAlone) {
         {82, {}},
         {83, {"CObject::setUpScriptedCharacter"}},
         {84, {"CObject::resetState"}},
-        {85, {"CObject::advanceAnimation"}},
+        {85, {}},  // its animation block's state 0 (below)
         {86, {"CObject::resetAiMode"}},
         {87, {}},  // its footprint, stamped here (tested with the footprints)
         {88, {"CObject::clearTarget"}},
@@ -190,6 +190,10 @@ TEST_F(UpdateDispatchTest, TheCharacterTablesLeaveOtherTypesAlone) {
         EXPECT_EQ(test::g_pendingCalls, Calls{}) << type;
         EXPECT_FALSE(stepped(o)) << type;
     }
+    // Type 85 takes its animation two past its block and rests (part state 0).
+    CObject* part = animated(85, {{11, 3}, {12, 6}});
+    part->setUpCharacter();
+    EXPECT_EQ((std::vector<int32_t>{part->param(5), part->param(12)}), (std::vector<int32_t>{5, 0}));
 }
 
 }  // namespace

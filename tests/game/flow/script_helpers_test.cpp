@@ -38,17 +38,19 @@ protected:
         g_log.clear();
         Game::menuStatics.soundEffectsOn = 1;
         test::RecordedSound::install([](int32_t s) { note("sound", s); });
-        PendingSeams& a = pendingSeams();
-        // The area runs place the actor in the zone on an empty level and renew it (event 9):
-        // noted by its id.
-        a.onEvent = [](int32_t event, CObject* o) {
-            if (event == 9) note("placed", o->m_id);
-        };
         test::CellGridTest::useLevel(test::CellGridTest::empty());
         Game::objects.s_type5Objects = list({object(9, 5, {{CObject::PARAM_STATE, 7}})});
         Game::objects.s_player = object(1, 0, {}, 50, 96, 96);
     }
     static std::vector<std::string> pendingCalls() { return test::g_pendingCalls; }
+    // The area runs place the hidden actor (state 7) in the zone on an empty level and renew it
+    // (event 9: state 8); hidden again for the next run.
+    static bool placedAndRenewed() {
+        auto* actor = static_cast<CObject*>(Game::objects.s_type5Objects->elements()[0]);
+        const bool renewed = actor->param(CObject::PARAM_STATE) == 8;
+        actor->setParam(CObject::PARAM_STATE, 7);
+        return renewed;
+    }
 };
 
 TEST_F(ScriptHelpersTest, TriggerZonesOpenTheirPopupAndRunWhenThePlayerIsInside) {
@@ -77,7 +79,8 @@ TEST_F(ScriptHelpersTest, TriggerZonesOpenTheirPopupAndRunWhenThePlayerIsInside)
     g_log.clear();
     p->elements()[12] = 0;
     Game::checkTriggerZone(p, 60, 60, o);
-    EXPECT_EQ(g_log, std::vector<std::string>{"placed 9"});
+    EXPECT_TRUE(g_log.empty());
+    EXPECT_TRUE(placedAndRenewed());
     // One pixel further it is outside; a forced zone ([23] == 1) runs anyway.
     Game::objects.s_player->m_sprite->x = 97 << 14;
     clock.advance(200);
@@ -85,9 +88,10 @@ TEST_F(ScriptHelpersTest, TriggerZonesOpenTheirPopupAndRunWhenThePlayerIsInside)
     g_log.clear();
     Game::checkTriggerZone(p, 60, 60, o);
     EXPECT_TRUE(g_log.empty());
+    EXPECT_FALSE(placedAndRenewed());
     p->elements()[23] = 1;
     Game::checkTriggerZone(p, 60, 60, o);
-    EXPECT_EQ(g_log, std::vector<std::string>{"placed 9"});
+    EXPECT_TRUE(placedAndRenewed());
 }
 
 TEST_F(ScriptHelpersTest, CameraZonesHalfOpen) {

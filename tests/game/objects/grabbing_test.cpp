@@ -15,8 +15,6 @@
 namespace mrc::test {
 namespace {
 
-using Strings = std::vector<std::string>;
-
 // Row 0 can be grabbed (aux record 1, held with aux record 0); row 1 cannot (field 29 is -1).
 // Both rows' grab boxes: record 0 (-16, -40, 32 x 40), record 1 for play mode 2 (-16, -120, 32 x 80).
 // The player stands at (160, 160) with a 40 x 60 box: the grab window is x 108-212, y 68-192.
@@ -73,12 +71,12 @@ TEST_F(Grabbing, OnlyAFacedFreeObjectWithAHoldRecordInTheWindowIsGrabbed) {
     EXPECT_EQ(CObject::tryGrabObject(player, objects, 0), 0);
     EXPECT_EQ(CObject::tryGrabObject(player, objects, 4), 0);  // all but the last fail a test
     EXPECT_EQ(CObject::statics.s_effectObject, nullptr);
-    EXPECT_TRUE(logged("Game::resetAllObjects").empty());
+    EXPECT_EQ(CObject::statics.s_alarmAll, 0);
 
     CObject::statics.s_stepIndex = CObject::statics.s_stepSpeed = CObject::statics.s_stepExtra = 9;
     EXPECT_EQ(CObject::tryGrabObject(player, objects, 5), 1);
     EXPECT_EQ(CObject::statics.s_effectObject, edge);
-    EXPECT_EQ(logged("Game::resetAllObjects").size(), 1u);
+    EXPECT_EQ(CObject::statics.s_alarmAll, 1) << "the grab alarms the level";
     EXPECT_EQ(std::vector<int32_t>({edge->param(14), edge->param(15), edge->param(16), edge->m_sprite->x >> 14,
                                     edge->m_sprite->y >> 14}),
               std::vector<int32_t>({2, 0, CObject::kRight, 161, 160}));
@@ -107,15 +105,20 @@ TEST_F(Grabbing, TheHoldRaisesTheFilterAndTheReleaseFadesIt) {
     CObject::statics.s_comboTimer = Game::timerAlloc();
     advance(300);
     CObject* held = grabbable(1, 0, 200, 160);
+    CObject* bystander = grabbable(2, 0, 400, 160);
+    Game::objects.s_type5Objects = list({held, bystander});
+    auto alerted = [](CObject* o) { return std::vector<int32_t>{o->param(17), o->param(CObject::PARAM_STATE)}; };
 
     for (int round = 0; round < 2; ++round) {
-        g_pendingCalls.clear();
         CObject::statics.s_effectObject = held;
         CObject::statics.s_playerStateParam = 3;
         CObject::statics.s_effectIndex = 5;
         Game::enterHoldState(player);
         EXPECT_EQ(Game::stateStatics.savedCounters->elements()[4] & 0xFF, 250);  // stops at 250
-        EXPECT_EQ(log(), Strings({"Game::resetAllObjects", "CObject::alert", "Game::runOnActiveObjects"}));
+        // Every actor alerted; those free to react recoil from the player.
+        EXPECT_EQ(CObject::statics.s_alarmAll, 1);
+        EXPECT_EQ(alerted(held), (std::vector<int32_t>{1, 2}));
+        EXPECT_EQ(alerted(bystander), (std::vector<int32_t>{1, 3}));
         // Held by aux record 0: put beside the player (mode 2), alerted, sub-state 1, animation 5.
         EXPECT_EQ(std::vector<int32_t>({held->param(CObject::PARAM_SUBSTATE), held->m_sprite->anim,
                                         held->m_sprite->x >> 14, held->m_sprite->y >> 14}),
@@ -136,10 +139,11 @@ TEST_F(Grabbing, TheHoldRaisesTheFilterAndTheReleaseFadesIt) {
         EXPECT_EQ(held->param(46), 1);
         EXPECT_TRUE(Game::isTimerBelowMinusTwo(Game::hudStatics.s_chainTimerC));  // paused
 
-        g_pendingCalls.clear();
         advance(100);
         Game::leaveHoldState();
-        EXPECT_EQ(log(), Strings({"Game::updateAllObjectsB"}));
+        EXPECT_EQ(CObject::statics.s_alarmAll, 0) << "every actor calmed";
+        EXPECT_EQ(alerted(held), (std::vector<int32_t>{0, 0}));
+        EXPECT_EQ(bystander->param(17), 0);
         EXPECT_EQ(held->param(38), 2 - round);
         EXPECT_EQ(popup->elements()[0], 0);
         EXPECT_EQ(CObject::statics.s_popupIndex, -1);
@@ -189,16 +193,21 @@ TEST_F(Grabbing, TheSwingFillsBy600Or300PerSecond) {
 
 TEST_F(Grabbing, SubStateFourHoldsTheEndedAnimationElseTheObjectIsLetGo) {
     CObject* held = grabbable(1, 0, 200, 160);
+    Game::objects.s_type5Objects = list({held});
+    CObject::statics.s_alarmAll = 1;
+    held->setParam(17, 1);
     CObject::statics.s_effectObject = held;
     CObject::statics.s_playerStateParam = 4;
     player->m_sprite->ended = 1;
     CObject::updateInMode4(player);
     EXPECT_EQ(CObject::statics.s_effectObject, held);
-    EXPECT_TRUE(log().empty());
+    EXPECT_EQ(CObject::statics.s_alarmAll, 1);
 
     player->m_sprite->ended = 0;
     CObject::updateInMode4(player);
-    EXPECT_EQ(log(), Strings({"event 10", "Game::updateAllObjectsB"}));
+    EXPECT_EQ(held->param(CObject::PARAM_STATE), 9) << "event 10";
+    EXPECT_EQ(held->param(17), 0) << "calmed";
+    EXPECT_EQ(CObject::statics.s_alarmAll, 0);
     EXPECT_EQ(CObject::statics.s_effectObject, nullptr);
 }
 

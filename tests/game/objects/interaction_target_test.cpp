@@ -39,8 +39,6 @@ formats::SpriteData boxes() {
     return s;
 }
 
-std::vector<std::pair<int32_t, int32_t>> g_events;  // event, object id
-
 class InteractionTest : public test::WorldTest {
 protected:
     void SetUp() override {
@@ -62,13 +60,31 @@ protected:
             Game::stateStatics.hudInstances->elements()[i] = h;
         }
         GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
-        g_events.clear();
-        pendingSeams().onEvent = [](int32_t event, CObject* o) { g_events.push_back({event, o->m_id}); };
     }
     void TearDown() override {
         GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
         Game::interaction = InteractionStatics{};
         WorldTest::TearDown();
+    }
+    // Puts every listed actor in a state that the signal's event changes as the signals map it (0
+    // as 7 ends reaction state 8; 10 as 11 enters state 10 from rest; delivered unmapped, 9 would
+    // renew a hidden actor and 5 start an action), signals, and returns the ids of the actors
+    // whose state changed, in list order.
+    template <class Signal>
+    static std::vector<int32_t> reached(int32_t event, Signal signal) {
+        ObjectArray* actors = Game::objects.s_type5Objects;
+        const int32_t from = event == 0 ? 8 : event == 9 ? 7 : 0;
+        for (int32_t i = 0; i < actors->length; ++i)
+            if (auto* o = static_cast<CObject*>(actors->elements()[i])) {
+                o->setParam(CObject::PARAM_STATE, from);
+                o->setParam(CObject::PARAM_SUBSTATE, 0);
+            }
+        signal();
+        std::vector<int32_t> ids;
+        for (int32_t i = 0; i < actors->length; ++i)
+            if (auto* o = static_cast<CObject*>(actors->elements()[i]); o && o->param(CObject::PARAM_STATE) != from)
+                ids.push_back(o->m_id);
+        return ids;
     }
     // An object showing the 20 x 10 frame at (x, y) pixels with its sort key.
     CObject* at(int32_t id, int32_t type, int32_t x, int32_t y, std::map<int32_t, int32_t> values = {}) {
@@ -250,52 +266,43 @@ TEST_F(InteractionTest, GroupSignalsMapTheirEventsAndReachGeneratedBlocksAndMemb
     members->elements()[1] = 3;  // an empty entry: nobody
     Game::interaction.s_groupMembers->elements()[2] = members;
     Game::interaction.s_groupCounts = params(3, {{2, 2}});
+    using Ids = std::vector<int32_t>;
     const struct {
         int32_t event;
-        std::vector<std::pair<int32_t, int32_t>> delivered;
-    } cases[] = {{0, {{7, 10}, {7, 11}, {7, 12}}}, {10, {{11, 10}, {11, 11}, {11, 12}}}, {5, {}}};
-    for (const auto& k : cases) {
-        g_events.clear();
-        Game::signalGroup(2, k.event);
-        EXPECT_EQ(g_events, k.delivered) << k.event;
-    }
-    g_events.clear();
-    Game::signalGroupB(1, 0);  // a group without members or generators
-    EXPECT_TRUE(g_events.empty());
-    a->signalEvent9();
-    EXPECT_EQ(g_events, (std::vector<std::pair<int32_t, int32_t>>{{9, 10}}));
+        Ids reached;
+    } cases[] = {{0, {10, 11, 12}}, {10, {10, 11, 12}}, {5, {}}};
+    for (const auto& k : cases) EXPECT_EQ(reached(k.event, [&] { Game::signalGroup(2, k.event); }), k.reached) << k.event;
+    // A group without members or generators.
+    EXPECT_TRUE(reached(0, [] { Game::signalGroupB(1, 0); }).empty());
+    EXPECT_EQ(reached(9, [a] { a->signalEvent9(); }), (Ids{10}));
 }
 
 TEST_F(InteractionTest, AGeneratorSignalsExactlyItsBlockAndEveryGeneratorOfTheGroupIsFound) {
     Game::objects.s_type5Objects = list({at(10, 5, 0, 0), at(11, 5, 0, 0), nullptr, at(13, 5, 0, 0), at(14, 5, 0, 0)});
-    using Events = std::vector<std::pair<int32_t, int32_t>>;
+    using Ids = std::vector<int32_t>;
     const struct {
         int32_t first, count, event;
-        Events delivered;
+        Ids reached;
     } cases[] = {
-        {1, 3, 0, {{7, 11}, {7, 13}}},    // an empty entry in the block is passed over
-        {3, 5, 10, {{11, 13}, {11, 14}}},  // a block running past the list stops at its end
-        {-1, 2, 0, {{7, 10}}},             // and one starting before it at its start
-        {0, 0, 0, {}},                     // an empty block
-        {0, 5, 9, {}},                     // an event the signals do not carry
+        {1, 3, 0, {11, 13}},   // an empty entry in the block is passed over
+        {3, 5, 10, {13, 14}},  // a block running past the list stops at its end
+        {-1, 2, 0, {10}},      // and one starting before it at its start
+        {0, 0, 0, {}},         // an empty block
+        {0, 5, 9, {}},         // an event the signals do not carry
     };
     for (const auto& c : cases) {
-        g_events.clear();
-        Game::signalLinkedRange(at(20, 29, 0, 0, {{20, c.first}, {5, c.count}}), c.event);
-        EXPECT_EQ(g_events, c.delivered) << c.first << " " << c.count << " " << c.event;
+        CObject* generator = at(20, 29, 0, 0, {{20, c.first}, {5, c.count}});
+        EXPECT_EQ(reached(c.event, [&] { Game::signalLinkedRange(generator, c.event); }), c.reached)
+            << c.first << " " << c.count << " " << c.event;
     }
-    g_events.clear();
-    Game::signalLinkedRange(nullptr, 0);
-    EXPECT_TRUE(g_events.empty());
+    EXPECT_TRUE(reached(0, [] { Game::signalLinkedRange(nullptr, 0); }).empty());
 
     // Two generators of group 4 around one of another group and an object of another type.
     Game::objects.s_scriptObjects = list({at(20, 29, 0, 0, {{9, 4}, {20, 4}, {5, 1}}), at(21, 29, 0, 0, {{9, 5}, {5, 4}}),
                                           at(22, 16, 0, 0, {{9, 4}, {5, 4}}), at(23, 29, 0, 0, {{9, 4}, {20, 0}, {5, 2}})});
     Game::interaction.s_groupCounts = params(6);
     Game::interaction.s_groupMembers = om()->newObjectArray(kClass_ByteArray, 6);
-    g_events.clear();
-    Game::signalGroup(4, 0);
-    EXPECT_EQ(g_events, (Events{{7, 14}, {7, 10}, {7, 11}}));
+    EXPECT_EQ(reached(0, [] { Game::signalGroup(4, 0); }), (Ids{10, 11, 14}));
 }
 
 TEST_F(InteractionTest, APickUpKeepsTheBoxItShowedAndLoopsItsKindsAnimation) {

@@ -51,7 +51,7 @@ TEST_F(ObjectActions, FallsMoveByTheFrameTimeInTestedStepsOfAtMostSixteenPixels)
     o->m_sprite->y = 95 << 14;
     o->fallStep();
     EXPECT_EQ(o->m_sprite->y, 95 << 14);
-    EXPECT_EQ(log(), Strings({"event 4"}));
+    EXPECT_EQ(stateOf(o), (std::vector<int32_t>{5, 0})) << "landed: event 4, its death";
 }
 
 TEST_F(ObjectActions, ALandingGoesBackAndCorrectsSidewaysTowardTheFreeSide) {
@@ -71,7 +71,7 @@ TEST_F(ObjectActions, ALandingGoesBackAndCorrectsSidewaysTowardTheFreeSide) {
         g_pendingCalls.clear();
         frame(286);
         o->fallStep();
-        EXPECT_EQ(log(), Strings({"event 4"})) << c.y;
+        EXPECT_EQ(stateOf(o), (std::vector<int32_t>{5, 0})) << c.y;
         EXPECT_EQ(o->m_sprite->x, 200 << 14);
         EXPECT_EQ(o->m_sprite->y, c.y << 14);
     }
@@ -80,7 +80,7 @@ TEST_F(ObjectActions, ALandingGoesBackAndCorrectsSidewaysTowardTheFreeSide) {
     CObject* o = object(2, 5, {{3, 1}}, 50, 200, 100);
     g_pendingCalls.clear();
     o->fallStep();
-    EXPECT_EQ(log(), Strings({"event 4"}));
+    EXPECT_EQ(stateOf(o), (std::vector<int32_t>{5, 0}));
     EXPECT_EQ(o->m_sprite->y, kY + 0x40000);
 }
 
@@ -95,7 +95,8 @@ TEST_F(ObjectActions, RidersAreCarriedLastFirstUnlessDestroyedOrRemoved) {
     useLevel(levelWith({{0, 0}}, 'S'));  // every rider ends over the hole of cell (0, 0)
     carrier->moveRiders(3 << 14, -2 << 14);
     // Last first: the swimmer may move on (event 12), the walker falls (event 4).
-    EXPECT_EQ(log(), Strings({"event 12", "event 4"}));
+    EXPECT_EQ(stateOf(swimmer), (std::vector<int32_t>{11, 0})) << "event 12";
+    EXPECT_EQ(stateOf(walker), (std::vector<int32_t>{5, 0})) << "event 4";
     EXPECT_EQ(std::vector<int32_t>({walker->m_sprite->x >> 14, walker->m_sprite->y >> 14, swimmer->m_sprite->x >> 14,
                                     swimmer->m_sprite->y >> 14, destroyed->m_sprite->x >> 14,
                                     removed->m_sprite->x >> 14}),

@@ -22,16 +22,12 @@ class MotionTest : public CellGridTest {
 protected:
     void SetUp() override {
         CellGridTest::SetUp();
-        events().clear();
         Game::stateStatics.s_frameTime = 100;
         Game::stateStatics.s_playMode = 0;
     }
-    static std::vector<std::pair<int32_t, CObject*>>& events() {
-        static std::vector<std::pair<int32_t, CObject*>> recorded;
-        return recorded;
-    }
-    static void recordEvents() {
-        mrc::pendingSeams().onEvent = [](int32_t event, CObject* o) { events().push_back({event, o}); };
+    // An actor's state and sub-state (what the events it was sent made of them).
+    static std::vector<int32_t> stateOf(CObject* o) {
+        return {o->param(CObject::PARAM_STATE), o->param(CObject::PARAM_SUBSTATE)};
     }
     static ObjectArray* shortRecords(std::initializer_list<std::map<int32_t, int32_t>> records, int32_t length) {
         ObjectArray* a = om()->newObjectArray(kClass_ShortArray, static_cast<int32_t>(records.size()));
@@ -489,7 +485,6 @@ class ApproachTest : public MoveToTest {
 protected:
     void SetUp() override {
         MoveToTest::SetUp();
-        recordEvents();
         useLevel(wide());
         attacks = 0;
         // Every action area is tested once per choice; none touches.
@@ -517,7 +512,7 @@ TEST_F(ApproachTest, ActorsCloseInWithoutPassingTheirTarget) {
     EXPECT_EQ(px(o), 110);
     EXPECT_EQ(o->param(CObject::PARAM_FACING), kRight);
     EXPECT_EQ(attacks, 1);
-    EXPECT_TRUE(events().empty());
+    EXPECT_EQ(stateOf(o), (std::vector<int32_t>{0, 2})) << "no event";
 
     CObject* near = actor(295, 250, 0x102);
     near->setParam(CObject::PARAM_SUBSTATE, 3);
@@ -525,20 +520,20 @@ TEST_F(ApproachTest, ActorsCloseInWithoutPassingTheirTarget) {
     near->updateBehaviour(nullptr, 0);
     EXPECT_EQ(near->m_sprite->x, x);  // a step would pass 300: it stops short
     EXPECT_EQ(near->param(19), 0);
-    ASSERT_EQ(events().size(), 1u);
-    EXPECT_EQ(events()[0].first, 5);
+    EXPECT_EQ(stateOf(near), (std::vector<int32_t>{1, 1})) << "event 5 starts the action";
     EXPECT_EQ(recordKind(), 3);  // the arrival stores the sub-state as the action's kind
 }
 
 TEST_F(ApproachTest, BlockedFarAwaySendsSevenThenStillAims) {
     useLevel(levelWith({{3, 3}}));
     CObject* o = actor(100, 100, 0);
+    // An alerted actor in its timed state: event 7 takes it back to state 2, its sub-state kept.
+    o->setParam(CObject::PARAM_STATE, 14);
+    o->setParam(17, 1);
     o->updateBehaviour(nullptr, 0);
     EXPECT_EQ(px(o), 100);
     EXPECT_EQ(py(o), 100);
-    ASSERT_EQ(events().size(), 1u);
-    EXPECT_EQ(events()[0].first, 7);
-    EXPECT_EQ(events()[0].second, o);
+    EXPECT_EQ(stateOf(o), (std::vector<int32_t>{2, 2})) << "event 7";
     EXPECT_EQ(o->param(CObject::PARAM_FACING), kRight);
     EXPECT_EQ(attacks, 1);
     // A new action of another kind ends the approach.
@@ -547,10 +542,9 @@ TEST_F(ApproachTest, BlockedFarAwaySendsSevenThenStillAims) {
         a->setParam(CObject::PARAM_SUBSTATE, 4);
         return 0;
     };
-    events().clear();
+    o->setParam(CObject::PARAM_STATE, 0);  // resting: event 5 starts the action
     o->updateBehaviour(nullptr, 0);
-    ASSERT_EQ(events().size(), 2u);
-    EXPECT_EQ(events()[1].first, 5);
+    EXPECT_EQ(stateOf(o), (std::vector<int32_t>{1, 1})) << "event 5";
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // Objects on the cell-grid fixture's level with every seam of the routines not built yet recording
-// into the fixture's one ordered record of stand-in calls: the stand-ins' names, the events sent, the
-// sounds the sound manager is asked for, and the arguments of the seams that answer (tile probes,
+// into the fixture's one ordered record of stand-in calls: the stand-ins' names, the the sound manager is asked for, and the arguments of the seams that answer (tile probes,
 // launches); the loot dropped is read from the tile pool.
 #pragma once
 
@@ -20,7 +19,6 @@ class ObjectActionsTest : public CellGridTest {
 protected:
     void SetUp() override {
         CellGridTest::SetUp();
-        pendingSeams().onEvent = [](int32_t event, CObject*) { note("event " + std::to_string(event)); };
         RecordedSound::install([](int32_t s) { note("sound " + std::to_string(s)); });
         emptyLootPool();
         Game::menuStatics.soundEffectsOn = 1;
@@ -66,13 +64,16 @@ protected:
         Game::updateGameTime();
     }
     static void frame(int64_t ms) { Game::stateStatics.s_frameTime = ms; }
+    // An object's state and sub-state (what the events it was sent made of them).
+    static std::vector<int32_t> stateOf(CObject* o) {
+        return {o->param(CObject::PARAM_STATE), o->param(CObject::PARAM_SUBSTATE)};
+    }
 
     // An entry of a seam, in order with the stand-ins' names.
     static void note(std::string entry) { g_pendingCalls.push_back(std::move(entry)); }
     // The record without the names of the stand-ins whose seams note richer entries.
     static std::vector<std::string> log() {
         static const std::set<std::string> notedBySeam = {
-            "CObject::onEvent",
             "Game::findObjectInRange", "Game::launchProjectile"};
         std::vector<std::string> entries;
         for (const std::string& s : g_pendingCalls)

@@ -45,7 +45,6 @@ protected:
         g_touching = 0;
         Game::menuStatics.soundEffectsOn = 1;
         test::RecordedSound::install([](int32_t s) { note("sound", s); });
-        pendingSeams().onEvent = [](int32_t e, CObject* o) { note("on event", e * 100 + o->m_id); };
         PendingSeams& a = pendingSeams();
         a.resolveContact = [](CObject*, CObject*, ObjectArray*, int32_t, int32_t, int32_t, int32_t w, int32_t h,
                               int32_t isPlayer) -> int32_t {
@@ -214,7 +213,9 @@ TEST_F(ObjectActionsTest, RestAttackAndRestAgain) {
     EXPECT_EQ(CObject::attackCheck(a, player, 0), 0);
     EXPECT_EQ(a->param(28), timer);
     EXPECT_EQ(a->param(29), -1);
-    EXPECT_EQ(g_log, std::vector<std::string>{"on event 1421"});
+    // Event 14: the scripted frame (state 12) with the action's kind as its sub-state.
+    EXPECT_EQ((std::vector<int32_t>{a->param(CObject::PARAM_STATE), a->param(CObject::PARAM_SUBSTATE)}),
+              (std::vector<int32_t>{12, 10}));
     advance(399);
     EXPECT_EQ(CObject::attackCheck(a, player, 0), 0);
     advance(1);
@@ -398,14 +399,15 @@ TEST_F(ObjectActionsTest, SequencesStepWhileTheyHaveRoom) {
     CObject* o = object(50, 31, {{2, 32}, {3, 32}, {4, 2}, {5, 3}, {7, 5}, {17, 2}, {18, 1}}, 50, 64, 96);
     CObject::advanceStep(o);
     EXPECT_EQ(o->param(0), 1);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"on event 909"}));  // placed and renewed
+    EXPECT_EQ(actor->param(CObject::PARAM_STATE), 8);  // placed and renewed (event 9)
     const int32_t x = actor->m_sprite->x >> 14, y = actor->m_sprite->y >> 14;
     EXPECT_TRUE(x >= 64 && x < 96 && y >= 96 && y < 128) << x << " " << y;
     o->setParam(0, 0);
     o->setParam(17, 3);
+    actor->setParam(CObject::PARAM_STATE, 7);
     CObject::advanceStep(o);
     EXPECT_EQ(o->param(0), 0);
-    EXPECT_EQ(g_log.size(), 1u);
+    EXPECT_EQ(actor->param(CObject::PARAM_STATE), 7) << "not placed again";
 }
 
 TEST_F(ObjectActionsTest, PullBackNeedsATargetBehindAndItsArea) {

@@ -1,0 +1,282 @@
+// The part controller (object type 84) that commands its three part objects together, and the
+// small state operations of level objects: a state or phase stored in params, a timer restarted,
+// the animation chosen for it. Game thread only.
+#include <cstdint>
+
+#include "framework/core/game_timers.h"
+#include "framework/sprite/sprite_instance.h"
+#include "game/flow/game.h"
+#include "game/flow/object_list_statics.h"
+#include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+#include "game/world/camera_statics.h"
+#include "runtime/core/arrays.h"
+
+namespace {
+
+// The controller's links to its parts (indices in the template objects) and its sub-state.
+constexpr int32_t kLinkA = 11, kLinkB = 12, kLinkC = 13, kControllerSub = CObject::PARAM_SUBSTATE;
+// A part's state.
+constexpr int32_t kPartState = 12;
+constexpr int32_t kAlternativePart = 10;
+// An actor's fields.
+constexpr int32_t kState = CObject::PARAM_STATE, kSub = CObject::PARAM_SUBSTATE, kKind = CObject::PARAM_KIND;
+constexpr int32_t kAction = 42, kTimer = 47;
+constexpr int32_t kCodeLinked = 11, kCodeTimed = 12;
+constexpr int32_t kTimedState = 14;
+constexpr int32_t kStageMs = 750;
+constexpr int32_t kShakeBit = 1;
+constexpr int32_t kEmitterLife = 3;
+constexpr int32_t kScriptedCharacter = 83;
+
+CObject* templateAt(int32_t i) { return mrc::elementOrNull<CObject>(Game::objects.s_templates, i); }
+
+// Ready at rest (1 or 8); a part kept in state 10 takes every command through its alternative
+// reactions (or none), so it never blocks one.
+bool isReady(CObject* part) {
+    if (isNull(part)) return false;
+    const int32_t s = part->param(kPartState);
+    return s == 1 || s == 8 || s == kAlternativePart;
+}
+
+void toState(CObject* part, int32_t s) {
+    if (!isNull(part)) part->setAnimFromState(s);
+}
+
+// Allocated when missing, restarted otherwise.
+void allocOrRestart(CObject* o, int32_t i) {
+    if (o->param(i) < 0) o->setParam(i, Game::timerAlloc());
+    else Game::restartTimer(o->param(i));
+}
+
+bool animEnded(CObject* o) { return !isNull(o->m_sprite) && o->m_sprite->isAnimEnded(); }
+
+int32_t ownTemplateIndex(CObject* o) {
+    ObjectArray* t = Game::objects.s_templates;
+    for (int32_t i = 0; !isNull(t) && i < t->length; ++i)
+        if (t->elements()[i] == o) return i;
+    return -1;
+}
+
+}  // namespace
+
+int32_t CObject::commandLinkedParts(int32_t mode) {
+    CObject* parts[3] = {templateAt(param(kLinkA)), templateAt(param(kLinkB)), templateAt(param(kLinkC))};
+    const bool ready[3] = {isReady(parts[0]), isReady(parts[1]), isReady(parts[2])};
+    CObject *&a = parts[0], *&b = parts[1], *&c = parts[2];
+    int32_t sub = 0, anim = 0;
+    switch (mode) {
+        case 0:
+        case 2: {
+            // The commanded end part strikes, the other two brace.
+            CObject* lead = mode == 0 ? a : c;
+            if (!ready[mode]) return 0;
+            toState(lead, 2);
+            toState(b, 3);
+            toState(mode == 0 ? c : a, 3);
+            sub = 2;
+            anim = 0;
+            break;
+        }
+        case 1:
+            if (!ready[1]) return 0;
+            toState(b, 2);
+            sub = 2;
+            anim = 1;
+            break;
+        case 3:
+        case 4:
+        case 5:
+            if (!ready[mode - 3]) return 0;
+            toState(parts[mode - 3], 5);
+            sub = 3;
+            anim = 3;
+            break;
+        case 6:
+        case 7:
+            if (!ready[0] && !ready[1] && !ready[2]) return 0;
+            for (CObject* part : parts) toState(part, mode);
+            sub = mode == 6 ? 1 : 4;
+            anim = mode == 6 ? 5 : 4;
+            break;
+        default: return 1;
+    }
+    setParam(kControllerSub, sub);
+    setAnim(anim);
+    return 1;
+}
+
+void CObject::startAction() {
+    setParam(kState, 1);
+    setParam(kSub, 1);
+    auto* records = mrc::elementOrNull<ObjectArray>(Game::objects.s_actionRecords, param(kKind));
+    auto* record = mrc::elementOrNull<ShortArray>(records, param(kAction));
+    const int32_t code = isNull(record) || record->length <= 4 ? -1 : record->elements()[4];
+    if (code == kCodeLinked) startStepInFacing();
+    else if (code == kCodeTimed) allocOrRestart(this, kTimer);
+}
+
+void CObject::startTimedState() {
+    if (param(kState) == kTimedState) return;
+    setParam(kState, kTimedState);
+    allocOrRestart(this, kTimer);
+}
+
+void CObject::advanceStage() {
+    CObject::Statics& s = statics;
+    if (param(19) <= 1) {
+        s.s_encounterStep = 0;
+        s.s_encounterState = 3;
+        return;
+    }
+    const int32_t n = param(19) - 1;
+    setParam(19, n);
+    // The link offsets {2, 1}: the part that stages 2 and 1 change, from the first part's place.
+    IntArray* offsets = s.s_pair21;
+    if (!isNull(offsets) && n - 1 < offsets->length) {
+        CObject* part = templateAt(param(11) + offsets->elements()[n - 1]);
+        if (!isNull(part) && part->param(kPartState) != kAlternativePart) {
+            part->setParam(kPartState, kAlternativePart);
+            part->setAnim12();
+        }
+    }
+    setParam(16, n * kStageMs);
+    setParam(18, 0);
+    if (param(17) >= 0) Game::restartTimer(param(17));
+    s.s_encounterStep = n;
+    s.s_encounterState = 3;
+}
+
+void CObject::advanceAnimation() {
+    setParam(5, param(11) + 2);
+    setAnimFromState(0);
+}
+
+void CObject::startShake() {
+    setAnimOffsetB(param(18), param(27) < 0 ? 2 : 46);
+    Game::camera.s_cameraFlags |= kShakeBit;
+    Game::refreshBacklight();
+}
+
+void CObject::stopShake() { Game::camera.s_cameraFlags &= ~kShakeBit; }
+
+void CObject::setPhase(int32_t p) {
+    setParam(15, p);
+    switch (p) {
+        case 0: setAnimFacing(0); break;
+        case 1: setMode3(this); break;
+        case 2: setAnimFacing(1); break;
+        case 3: setMode2(this); break;
+        default: break;
+    }
+}
+
+void CObject::notify() {
+    if (param(15) != 3) return;
+    setParam(15, 1);
+    setMode3(this);
+}
+
+void CObject::applyValue(int32_t e) {
+    if (e == 1 && param(15) == 0) {
+        updateLinkedTable(this);
+        setParam(15, 1);
+        setMode3(this);
+    } else if (e == 2 && param(15) == 2) {
+        CObject* partner = templateAt(param(7));
+        if (!isNull(partner) && partner->matchesParam27(ownTemplateIndex(this))) return;
+        setParam(15, 3);
+        setMode2(this);
+    }
+}
+
+void CObject::enterLinkedMode() {
+    setParam(25, Game::timerAlloc());
+    CObject* linked = templateAt(param(21));
+    if (!isNull(linked)) {
+        linked->setParam(10, 1);
+        linked->setAnimIndex(!isNull(linked->m_sprite) && linked->m_sprite->anim == 15 ? 16 : 14);
+    }
+    ObjectArray* emitters = Game::objects.s_slotRecords;
+    for (int32_t i = 37; i <= 39; ++i) {
+        auto* e = mrc::elementOrNull<IntArray>(emitters, param(i));
+        if (e != nullptr) JArray::setInt(e, kEmitterLife, 0);
+        setParam(i, -1);
+    }
+}
+
+void Game::setPlayerStateValue(int32_t v, CObject* object, bool reanimate) {
+    CObject::statics.s_playerStateParam = v;
+    if (reanimate && !isNull(object)) CObject::selectAnimation(object->m_sprite, -1);
+}
+
+void CObject::restartTimer16() { allocOrRestart(this, 16); }
+
+void CObject::startPhaseTimer(CObject* o) {
+    if (isNull(o)) return;
+    const int32_t phase = o->param(15);
+    if (phase == 1 || phase == 2) {
+        o->setParam(15, 3);
+        if (!isNull(o->m_sprite)) o->m_sprite->setAnimLoop(o->param(10), 0);
+    } else if (phase == 0) {
+        o->restartTimer16();
+    }
+}
+
+void CObject::updatePhaseA() {
+    if (param(17) != param(6)) {
+        if (param(18) >= 1) setParam(17, param(6));
+        else setParam(18, param(18) + 1);
+    }
+    switch (param(15)) {
+        case 0:
+            if (param(7) == 1 && Game::isTimerElapsed(param(16), param(8))) setSwitchPressed();
+            break;
+        case 1:
+            if (!animEnded(this)) break;
+            setParam(15, 2);
+            setAnim(param(9));
+            break;
+        case 3:
+            if (!animEnded(this)) break;
+            setSwitchPhase(0);
+            setParam(6, 1);
+            setParam(18, 0);
+            restartTimer16();
+            break;
+        default: break;
+    }
+}
+
+void CObject::updatePhaseC() {
+    switch (param(13)) {
+        case 0:
+        case 2: updateBlockedPhase(); break;
+        case 1:
+            if (!animEnded(this)) break;
+            setParam(13, 2);
+            setAnim(param(8));
+            break;
+        case 3:
+            if (!animEnded(this)) break;
+            setPlatePhase(0);
+            setParam(6, 1);
+            break;
+        default: break;
+    }
+}
+
+bool CObject::hitTestOwnBox() { return hitTestRect(0); }
+
+bool CObject::isBlockedOnAxis(int32_t dir) { return isEdgeClear(this, dir, false); }
+
+void CObject::bindIfType83() {
+    if (m_type == kScriptedCharacter) Game::bindObjectArrays(this);
+}
+
+void CObject::armLinkedHit() {
+    if (param(21) == 0 || param(22) != 0) return;
+    setActorAnim(param(39));
+    setParam(41, Game::timerAlloc());
+    setParam(22, 10);
+}
