@@ -10,6 +10,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/world/camera_statics.h"
+#include "game/world/level_data_statics.h"
 #include "runtime/core/arrays.h"
 
 namespace {
@@ -109,7 +110,7 @@ int32_t CObject::commandLinkedParts(int32_t mode) {
 void CObject::startAction() {
     setParam(kState, 1);
     setParam(kSub, 1);
-    auto* records = mrc::elementOrNull<ObjectArray>(Game::objects.s_actionRecords, param(kKind));
+    auto* records = mrc::elementOrNull<ObjectArray>(Game::levelData.s_actionTable, param(kKind));
     auto* record = mrc::elementOrNull<ShortArray>(records, param(kAction));
     const int32_t code = isNull(record) || record->length <= 4 ? -1 : record->elements()[4];
     if (code == kCodeLinked) startStepInFacing();

@@ -72,7 +72,7 @@ void renew(CObject* o) {
 }
 
 int32_t actionCode(CObject* o) {
-    auto* records = mrc::elementOrNull<ObjectArray>(Game::objects.s_actionRecords, o->param(kKind));
+    auto* records = mrc::elementOrNull<ObjectArray>(Game::levelData.s_actionTable, o->param(kKind));
     auto* record = mrc::elementOrNull<ShortArray>(records, o->param(kAction));
     return isNull(record) || record->length <= 4 ? -1 : record->elements()[4];
 }
@@ -256,7 +256,7 @@ int32_t playerRecoilBase(CObject* o) {
     int32_t push = 0;
     const int32_t attack = CObject::statics.s_itemSequence;
     if (attack >= 0) {
-        auto* perItem = mrc::elementOrNull<ObjectArray>(Game::objects.s_itemSequenceTable, Game::objects.s_currentItem);
+        auto* perItem = mrc::elementOrNull<ObjectArray>(Game::levelData.s_attackRecords, Game::objects.s_currentItem);
         auto* record = mrc::elementOrNull<ShortArray>(perItem, attack);
         push = isNull(record) || record->length <= kPushByte ? 0 : record->elements()[kPushByte];
         push = Game::min(push, 100);

@@ -51,7 +51,6 @@ struct GameObjectStatics {
     ObjectArray* s_mappingSelectors;
     int32_t s_nextSpriteSlot;         // the next free slot of s_sprites
     ByteArray* s_lastSpriteSlot;      // [0]: the slot loaded last
-    ObjectArray* s_actionRecords;      // per kind its action records (short[])
 
 
     ObjectArray* s_speakers;  // int[][]: the level's cell table
@@ -86,7 +85,7 @@ struct GameObjectStatics {
                    &GameObjectStatics::s_tableObjects, &GameObjectStatics::s_levelPool,
                    &GameObjectStatics::s_levelPoolSlots, &GameObjectStatics::s_spriteSlots,
                    &GameObjectStatics::s_mappingSelectors,
-                   &GameObjectStatics::s_actionRecords, &GameObjectStatics::s_speakers, &GameObjectStatics::s_sparkList,
+                   &GameObjectStatics::s_speakers, &GameObjectStatics::s_sparkList,
                    &GameObjectStatics::s_randomParticles, &GameObjectStatics::s_slotRecords,
                    &GameObjectStatics::s_slotOwners, &GameObjectStatics::s_routeLength,
                    &GameObjectStatics::s_selectedObject, &GameObjectStatics::s_lastSpriteSlot);

@@ -5,6 +5,7 @@
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/world/level_data_statics.h"
 
 namespace {
 
@@ -224,7 +225,7 @@ void CObject::countIfMatches(CObject* other) {
 }
 
 int32_t CObject::actionAnimOffset(int32_t n, int32_t phase) {
-    auto* records = static_cast<ObjectArray*>(JArray::getRef(Game::objects.s_actionRecords, param(PARAM_KIND)));
+    auto* records = static_cast<ObjectArray*>(JArray::getRef(Game::levelData.s_actionTable, param(PARAM_KIND)));
     if (isNull(records)) return 0;
     int32_t sum = 0;
     for (int32_t r = 0; r < records->length; ++r) {

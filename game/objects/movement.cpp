@@ -8,6 +8,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/world/level_data_statics.h"
 #include "runtime/core/jarith.h"
 
 using mrc::jdiv;
@@ -26,7 +27,7 @@ int32_t frameTime() { return static_cast<int32_t>(Game::stateStatics.s_frameTime
 int32_t perFrame(int32_t v) { return jmul(v, frameTime()) / 1000; }
 
 JArray* actionRecord(CObject* o) {
-    auto* records = static_cast<ObjectArray*>(JArray::getRef(Game::objects.s_actionRecords, o->param(CObject::PARAM_KIND)));
+    auto* records = static_cast<ObjectArray*>(JArray::getRef(Game::levelData.s_actionTable, o->param(CObject::PARAM_KIND)));
     return static_cast<JArray*>(JArray::getRef(records, o->param(42)));
 }
 

@@ -34,7 +34,7 @@ ObjectArray* objectRow(ObjectArray* table, int32_t i) {
 int32_t shortAt(ShortArray* a, int32_t i) { return isNull(a) || i < 0 || i >= a->length ? 0 : a->elements()[i]; }
 
 // The action records of an actor's group, and the player's records of the current item.
-ObjectArray* groupActions(int32_t group) { return objectRow(Game::objects.s_actionRecords, group); }
+ObjectArray* groupActions(int32_t group) { return objectRow(Game::levelData.s_actionTable, group); }
 ObjectArray* itemActions() { return objectRow(Game::levelData.s_attackRecords, Game::objects.s_currentItem); }
 
 bool isHorizontal(int32_t d) { return d == CObject::kLeft || d == CObject::kRight; }

@@ -55,7 +55,7 @@ int32_t CObject::getProperty(CObject* o, int32_t n) {
     switch (o->m_type) {
         case 50: return o->param(36);
         case 5: {
-            ShortArray* record = shortRow(objectRow(Game::objects.s_actionRecords, o->param(PARAM_KIND)), o->param(42));
+            ShortArray* record = shortRow(objectRow(Game::levelData.s_actionTable, o->param(PARAM_KIND)), o->param(42));
             return shortAt(record, 5);
         }
         case 80: case 300: case 34: return o->param(8);

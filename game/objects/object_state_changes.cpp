@@ -4,13 +4,14 @@
 #include "game/flow/game.h"
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
+#include "game/world/level_data_statics.h"
 
 namespace {
 
 constexpr int32_t kKeptMode = 10;
 
 JArray* currentActionRecord(CObject* o) {
-    auto* records = static_cast<ObjectArray*>(JArray::getRef(Game::objects.s_actionRecords, o->param(CObject::PARAM_KIND)));
+    auto* records = static_cast<ObjectArray*>(JArray::getRef(Game::levelData.s_actionTable, o->param(CObject::PARAM_KIND)));
     return static_cast<JArray*>(JArray::getRef(records, o->param(42)));
 }
 

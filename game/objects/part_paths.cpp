@@ -12,6 +12,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/level_setup_statics.h"
+#include "game/world/level_data_statics.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/application.h"
 #include "runtime/core/object_manager.h"
@@ -115,7 +116,7 @@ void Game::paintObjectBoxes(Graphics* g, int32_t camX, int32_t camY, CObject* o,
     }
     const int32_t kind = o->param(CObject::PARAM_KIND);
     auto* anchor = static_cast<JArray*>(JArray::getRef(levelSetup.s_kindAnchors, kind));
-    auto* records = static_cast<ObjectArray*>(JArray::getRef(objects.s_actionRecords, kind));
+    auto* records = static_cast<ObjectArray*>(JArray::getRef(levelData.s_actionTable, kind));
     auto* action = static_cast<JArray*>(JArray::getRef(records, 0));
     const int32_t ax = JArray::getShort(anchor, 0), ay = JArray::getShort(anchor, 1);
     const int32_t b0 = JArray::getShort(action, 0), b1 = JArray::getShort(action, 1);

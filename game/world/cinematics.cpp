@@ -15,6 +15,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/world/cinematic_statics.h"
+#include "game/world/level_data_statics.h"
 #include "host/core/log.h"
 #include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
@@ -158,7 +159,7 @@ void prepareMotion(int32_t track, int32_t pos) {
 bool showsActionAnim(CObject* actor) {
     if (isNull(actor->m_sprite)) return false;
     const int32_t anim = actor->m_sprite->anim;
-    auto* records = static_cast<ObjectArray*>(JArray::getRef(Game::objects.s_actionRecords,
+    auto* records = static_cast<ObjectArray*>(JArray::getRef(Game::levelData.s_actionTable,
                                                              actor->param(CObject::PARAM_KIND)));
     if (isNull(records)) return false;
     for (int32_t r = 0; r < records->length; ++r) {

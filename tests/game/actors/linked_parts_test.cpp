@@ -11,6 +11,7 @@
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject_statics.h"
 #include "game/world/camera_statics.h"
+#include "game/world/level_data_statics.h"
 #include "tests/game/objects/object_actions_fixture.h"
 #include "tests/game/stepped_sprite.h"
 
@@ -28,7 +29,7 @@ protected:
         ObjectActionsTest::SetUp();
         sprite = newSprite(steppedFrames(64, 2, 1));
         app()->staticClass->addRoot(reinterpret_cast<Object**>(&sprite));
-        Game::objects.s_actionRecords = nullptr;
+        Game::levelData.s_actionTable = nullptr;
         Game::camera.s_cameraFlags = 0;
     }
     CObject* shown(int32_t id, int32_t type, std::map<int32_t, int32_t> values = {}) {
@@ -104,7 +105,7 @@ TEST_F(LinkedPartsTest, AnActionStartsItsStepOrItsTimerAndTheTimedStateItsOwn) {
     ShortArray* step = om()->newShortArray(16);
     step->elements()[4] = 11;
     step->elements()[14] = 40;
-    Game::objects.s_actionRecords = rows({rows({step, shorts({0, 0, 0, 0, 12}), shorts({0, 0, 0, 0, 3})})});
+    Game::levelData.s_actionTable = rows({rows({step, shorts({0, 0, 0, 0, 12}), shorts({0, 0, 0, 0, 3})})});
     CObject* stepping = shown(1, 5, {{42, 0}, {47, -1}, {CObject::PARAM_FACING, CObject::kRight}});
     stepping->startAction();
     EXPECT_EQ(stepping->param(CObject::PARAM_STATE), 1);

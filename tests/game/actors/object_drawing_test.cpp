@@ -190,7 +190,6 @@ TEST_F(ObjectDrawingTest, AnActorsActionEffectIsSetOnlyWithAnEffectAndEveryBitIs
         action->elements()[4] = 12;
         action->elements()[17] = static_cast<int16_t>(effect);
         Game::levelData.s_actionTable = rows({nullptr, nullptr, nullptr, nullptr, rows({action})});
-        Game::objects.s_actionRecords = Game::levelData.s_actionTable;
         IntArray* row3 = Game::paintEffectRow(3);
         std::fill_n(row3->elements(), row3->length, -7);
         CObject* actor = shown(5, {{3, 4}, {14, 1}, {42, 0}, {43, -1}, {49, -1}}, 100, 120);

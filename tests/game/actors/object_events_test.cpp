@@ -13,6 +13,7 @@
 #include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject_statics.h"
+#include "game/world/level_data_statics.h"
 #include "tests/game/objects/object_actions_fixture.h"
 #include "tests/game/stepped_sprite.h"
 
@@ -43,7 +44,7 @@ protected:
         player = placePlayer(300, 200);
         Game::objects.s_type5Objects = nullptr;
         Game::objects.s_type21Objects = nullptr;
-        Game::objects.s_actionRecords = Game::objects.s_itemSequenceTable = nullptr;
+        Game::levelData.s_actionTable = Game::levelData.s_attackRecords = nullptr;
         CObject::statics.s_alarmAll = 0;
     }
     // An actor of the kind at (100, 200) facing right: health 20, flags 1, speed 5, no timers,
@@ -143,7 +144,7 @@ TEST_F(ObjectEventsTest, RenewalReplacesTheBlockOnlyWhenDyingInSubStateTwoOrHidd
 
 TEST_F(ObjectEventsTest, ATimedActionKeepsItsTimerUntilItsActionIsLeft) {
     // Kind 0's action 0 is timed (code 12), action 1 a plain one.
-    Game::objects.s_actionRecords = rows({rows({shorts({0, 0, 0, 0, 12}), shorts({0, 0, 0, 0, 3})})});
+    Game::levelData.s_actionTable = rows({rows({shorts({0, 0, 0, 0, 12}), shorts({0, 0, 0, 0, 3})})});
     CObject* o = actor();
     EXPECT_FALSE(CObject::onEvent(5, o));
     EXPECT_EQ(stateOf(o), (Ints{1, 1}));
@@ -285,7 +286,7 @@ TEST_F(ObjectEventsTest, RecoilCoversItsDistanceDuringTheAnimation) {
     // Item 2's attack 0 pushes by its element 18.
     Game::objects.s_currentItem = 2;
     ShortArray* attack = om()->newShortArray(20);
-    Game::objects.s_itemSequenceTable = rows({nullptr, nullptr, rows({attack})});
+    Game::levelData.s_attackRecords = rows({nullptr, nullptr, rows({attack})});
     auto speedFor = [](int32_t distance) { return (((distance << 14) / 2000) * 1000) >> 14; };
     // The damping r is params[27], where the move toward the attacker keeps its distance in pixels
     // (unless it lies beyond 5724 pixels): the nearer the attacker, the farther the recoil.

@@ -280,10 +280,11 @@ TEST_F(PlayerAttacksTest, StunnedFor3000Ms) {
 
 class TimedPromptTest : public PlayerAttacksTest {
 protected:
+    static constexpr int32_t kTargetHealth = 37;
     void SetUp() override {
         PlayerAttacksTest::SetUp();
         CellGridTest::packedKinds({{{12, 0}}});  // kind 0 uses prompt kind 0
-        target = object(40, 5, {{CObject::PARAM_KIND, 0}, {38, 1}}, 50, kX + 40, kY);
+        target = object(40, 5, {{CObject::PARAM_KIND, 0}, {38, 1}, {kTargetHealth, 100}}, 50, kX + 40, kY);
         cs().s_effectObject = target;
         cs().s_effectIndex = 0;
         cs().s_popupIndex = -1;
@@ -355,7 +356,7 @@ TEST_F(TimedPromptTest, FailureKindZeroHurtsThePlayerFromTheTarget) {
     frame(501);
     EXPECT_EQ(cs().s_playerState, 13) << "the recoil of the hit";
     EXPECT_EQ(player->param(CObject::kPlayerHealth), 8 << 14) << "failure argument 2";
-    EXPECT_EQ(count("CObject::onEvent"), 1) << "the target hears of the miss";
+    EXPECT_EQ(target->param(CObject::PARAM_STATE), 9) << "the target hears of the miss (its event 10)";
 }
 
 TEST_F(TimedPromptTest, ModeOneSucceedsOnReachingTheCountAndFailsOnTime) {
@@ -370,7 +371,7 @@ TEST_F(TimedPromptTest, ModeOneSucceedsOnReachingTheCountAndFailsOnTime) {
     }
     frame(100, kFire);
     EXPECT_EQ(cs().s_playerState, 0) << "the count reached within 3000 ms";
-    EXPECT_EQ(count("Game::dispatchObjectAction"), 1);
+    EXPECT_EQ(target->param(kTargetHealth), 100 - 4 * 3) << "action 1 hits with damage 4 per press";
     // Presses made, but the time runs out.
     cs().s_effectIndex = 0;
     prompt(1, 2, 3);
@@ -390,7 +391,7 @@ TEST_F(TimedPromptTest, ModeTwoCountsPressesUntilTheTimeRunsOut) {
     takePendingCalls();
     frame(1500);
     EXPECT_EQ(cs().s_playerState, 0);
-    EXPECT_EQ(count("Game::dispatchObjectAction"), 1);
+    EXPECT_EQ(target->param(kTargetHealth), 100 - 4 * 2) << "action 1 hits with damage 4 per press";
 }
 
 TEST_F(TimedPromptTest, AKindWithoutStepsEndsAtOnce) {

@@ -2,6 +2,7 @@
 
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject_statics.h"
+#include "game/world/level_data_statics.h"
 #include "tests/game/world_fixture.h"
 
 namespace {
@@ -189,8 +190,8 @@ TEST_F(CObjectStateTest, ActionAnimationOffsetSumsTheGroupsRecords) {
     group->elements()[0] = record({{4, 9}, {11, 0}, {12, 0}});  // 4 (kind 9) + 8 (before n)
     group->elements()[1] = record({{11, 0}, {12, 1}, {13, 0}});  // record n
     group->elements()[2] = record({{4, 10}, {11, 0}});            // 4 (kind 10), after n
-    Game::objects.s_actionRecords = om()->newObjectArray(mrc::kClass_ObjectArray, 3);
-    Game::objects.s_actionRecords->elements()[2] = group;
+    Game::levelData.s_actionTable = om()->newObjectArray(mrc::kClass_ObjectArray, 3);
+    Game::levelData.s_actionTable->elements()[2] = group;
     CObject* o = object(1, 20, {{3, 2}});
     EXPECT_EQ(o->actionAnimOffset(1, 0), 16);
     EXPECT_EQ(o->actionAnimOffset(1, 1), 20);

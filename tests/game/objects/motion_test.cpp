@@ -8,6 +8,7 @@
 #include "game/objects/cobject_statics.h"
 #include "game/pending.h"
 #include "game/objects/motion_table_statics.h"
+#include "game/world/level_data_statics.h"
 #include "tests/game/cell_grid_fixture.h"
 
 namespace {
@@ -254,8 +255,8 @@ TEST_F(MotionTest, ModeSwitchesStartTheirVariants) {
 
 TEST_F(MotionTest, ScriptedFramesSlotsAndPaintEffectParameters) {
     packedKinds({{}, {{20, 0xFFFF}}});
-    Game::objects.s_actionRecords = om()->newObjectArray(kClass_ObjectArray, 2);
-    Game::objects.s_actionRecords->elements()[1] = shortRecords({{}, {{4, 6}}}, 8);
+    Game::levelData.s_actionTable = om()->newObjectArray(kClass_ObjectArray, 2);
+    Game::levelData.s_actionTable->elements()[1] = shortRecords({{}, {{4, 6}}}, 8);
     CObject* o = object(1, 5, {{CObject::PARAM_KIND, 1}, {42, 1}, {CObject::PARAM_FACING, kRight}});
     o->startScriptedFrame();
     EXPECT_EQ(o->param(CObject::PARAM_STATE), 12);
@@ -493,14 +494,14 @@ protected:
             ++attacks;
             return 0;
         };
-        Game::objects.s_actionRecords = om()->newObjectArray(kClass_ObjectArray, 1);
-        Game::objects.s_actionRecords->elements()[0] = shortRecords({{{4, 2}}}, 20);
+        Game::levelData.s_actionTable = om()->newObjectArray(kClass_ObjectArray, 1);
+        Game::levelData.s_actionTable->elements()[0] = shortRecords({{{4, 2}}}, 20);
     }
     CObject* actor(int32_t x, int32_t y, int32_t axis) {
         return walker(x, y, {{30, 100}, {CObject::PARAM_SUBSTATE, 2}, {41, axis}, {42, 0}});
     }
     static int32_t recordKind() {
-        return static_cast<ShortArray*>(static_cast<ObjectArray*>(Game::objects.s_actionRecords->elements()[0])->elements()[0])
+        return static_cast<ShortArray*>(static_cast<ObjectArray*>(Game::levelData.s_actionTable->elements()[0])->elements()[0])
             ->elements()[4];
     }
     static inline int32_t attacks = 0;
@@ -625,8 +626,8 @@ TEST_F(MotionTest, ViewMarginsStepsAndNearbyTemplates) {
     EXPECT_EQ(py(o), 95);
     EXPECT_EQ(o->param(22), -1);
 
-    Game::objects.s_actionRecords = om()->newObjectArray(kClass_ObjectArray, 1);
-    Game::objects.s_actionRecords->elements()[0] = shortRecords({{{14, 40}}}, 16);
+    Game::levelData.s_actionTable = om()->newObjectArray(kClass_ObjectArray, 1);
+    Game::levelData.s_actionTable->elements()[0] = shortRecords({{{14, 40}}}, 16);
     CObject* stepper = object(2, 5, {{CObject::PARAM_FACING, kLeft}, {CObject::PARAM_SUBSTATE, 4}}, 50, 100, 100);
     stepper->startStepInFacing();
     EXPECT_EQ(stepper->param(CObject::PARAM_SUBSTATE), 0);

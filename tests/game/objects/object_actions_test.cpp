@@ -97,8 +97,8 @@ protected:
             JArray::setRef(records, static_cast<int32_t>(i),
                            record(static_cast<int32_t>(i), weights[i], i < kinds.size() ? kinds[i] : 0));
         }
-        Game::objects.s_actionRecords = om()->newObjectArray(kClass_ObjectArray, 1);
-        JArray::setRef(Game::objects.s_actionRecords, 0, records);
+        Game::levelData.s_actionTable = om()->newObjectArray(kClass_ObjectArray, 1);
+        JArray::setRef(Game::levelData.s_actionTable, 0, records);
         ShortArray* table = om()->newShortArray(30);
         table->elements()[21] = 1000;  // rest
         table->elements()[22] = 400;   // attack

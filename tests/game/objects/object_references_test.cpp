@@ -77,7 +77,7 @@ TEST_F(ObjectReferencesTest, PowerByTypeAndThePlayersUpgradedItem) {
         EXPECT_EQ(CObject::getProperty(object(1, c.type, {{c.index, 7}}), 0), c.power) << c.type;
     }
     // A type-5 object: field 5 of its chosen action record.
-    Game::objects.s_actionRecords = rows({rows({shorts({0, 0, 0, 0, 0, 11}), shorts({0, 0, 0, 0, 0, 13})})});
+    Game::levelData.s_actionTable = rows({rows({shorts({0, 0, 0, 0, 0, 11}), shorts({0, 0, 0, 0, 0, 13})})});
     EXPECT_EQ(CObject::getProperty(object(2, 5, {{CObject::PARAM_KIND, 0}, {42, 1}}), 0), 13);
 
     // The player: item 1's record n, field 5 = 10, record 0's field 9 = 4 per combo level.

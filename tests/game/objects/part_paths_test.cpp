@@ -8,6 +8,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/level_setup_statics.h"
+#include "game/world/level_data_statics.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "runtime/lang/construct.h"
@@ -134,9 +135,9 @@ TEST_F(PartPathsTest, ObjectBoxesTurnAroundTheAnchorByFacing) {
     ShortArray* anchor = om()->newShortArray(2);
     Game::levelSetup.s_kindAnchors->elements()[2] = anchor;
     anchor->elements()[0] = 4, anchor->elements()[1] = 6;
-    Game::objects.s_actionRecords = om()->newObjectArray(mrc::kClass_ObjectArray, 3);
+    Game::levelData.s_actionTable = om()->newObjectArray(mrc::kClass_ObjectArray, 3);
     ObjectArray* records = om()->newObjectArray(mrc::kClass_ShortArray, 1);
-    Game::objects.s_actionRecords->elements()[2] = records;
+    Game::levelData.s_actionTable->elements()[2] = records;
     ShortArray* action = om()->newShortArray(4);
     records->elements()[0] = action;
     const int16_t b[] = {2, 3, 10, 20};
