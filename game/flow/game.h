@@ -668,8 +668,6 @@ public:
     static void paintEffectSpriteFrame(Graphics* g);
     static void paintGradientEdges(Graphics* g, int32_t x, int32_t y, int32_t w, int32_t h);
     static void emitQueuedParticleAt(Graphics* g, int32_t x, int32_t y);
-    // Where queued particles go (setEntry); tests record them here.
-    static void (*particleSink)(int32_t kind, int32_t x, int32_t y);
     static void startScreenFilter(int32_t level, int32_t target, int32_t mode);
     static void paintScreenSmear(Graphics* g);
     static void smearPixelsForward(int32_t n, IntArray* pixels, int32_t strength);
@@ -1572,17 +1570,21 @@ public:
     // Starts the free ones of the two ambient animations at random places of the screen.
     static void emitRandomParticles();
 
-    // ---- world/particles.cpp: not built yet (game/pending.cpp) ----
-    // Stops the particles of emitter e.
+    // ---- world/particles.cpp: the particle pool, its emissions and painting ----
+    // Kills emitter e's particles and ends its active time.
     static void stopEmitter(int32_t e);
+    // The shared instances (once) and the pool for the emitter table; every emitter freed and cleared.
     static void createParticleInstances();
-    static void paintParticles(Graphics* g, int32_t emitter, int32_t limit);
-    // Launches the next particles of emitter n (the particle system's).
-    static void emitParticles(int32_t n);
-    static ASprite* getEmitterSprite(int32_t kind);
-    static int32_t getEmitterTypeField2(int32_t kind);
-    // Adds emitter n's live particles to the frame's live count.
-    static void countLiveParticles(int32_t n);
+    // Emitter e's live particles on g, their sprites in the palette when it has one.
+    static void paintParticles(Graphics* g, int32_t e, int32_t palette);
+    // One burst of emitter e: its kind's count of particles into its free slots.
+    static void emitParticles(int32_t e);
+    // The sprite and base life of emitter e's particle type.
+    static ASprite* getEmitterSprite(int32_t e);
+    static int32_t getEmitterTypeField2(int32_t e);
+    // Adds emitter e's live particles to the frame's live count.
+    static void countLiveParticles(int32_t e);
+    static void clearEmitterParticles(int32_t e);
 
     // ---- world/upgrades.cpp: the player's upgrade levels, the modifiers they give, the statistics' maxima and the item effects ----
     // Element 0 (Alt: 1) of the kind's levels: the offered ones while the upgrade screen previews
