@@ -52,8 +52,12 @@ int32_t field(JArray* a, int32_t i) {
 }
 
 // The kind (K) and the particle type (T) of emitter record E: both tables are indexed by E[5].
-JArray* kindOf(JArray* e) { return mrc::elementOrNull<JArray>(Game::particles.s_emitterKinds, field(e, kKind)); }
-JArray* typeOf(JArray* e) { return mrc::elementOrNull<JArray>(Game::levelData.s_particleTypes, field(e, kKind)); }
+JArray* kindOf(JArray* e) {
+    return e == nullptr ? nullptr : mrc::elementOrNull<JArray>(Game::particles.s_emitterKinds, field(e, kKind));
+}
+JArray* typeOf(JArray* e) {
+    return e == nullptr ? nullptr : mrc::elementOrNull<JArray>(Game::levelData.s_particleTypes, field(e, kKind));
+}
 
 // How many of an emitter's slots its kind lets be used.
 int32_t kindSlots(JArray* kind) { return std::clamp(field(kind, kSlotLimit), 0, kSlots); }

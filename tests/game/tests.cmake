@@ -82,3 +82,7 @@ game_stress_test(GameEventScripts.UnderCollectionStress EventScriptsTest.*:Scrip
 # The death sequence and the level reset hold the player, its instances and the courtyard's objects
 # while the next allocation collects and compacts; after a reset a collection frees the level.
 game_stress_test(GameDeathAndReset.UnderCollectionStress PlayerDeathTest.*:LevelResetTest.* 180)
+
+# The particle pool and its shared instances are allocated record by record while the pool is
+# held, and painting may build a sprite's cache between records: the same stress.
+game_stress_test(GameParticles.UnderCollectionStress ParticlesTest.*:ParticleEmittersTest.* 60)
