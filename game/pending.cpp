@@ -51,14 +51,6 @@ void CObject::followPathStep(int32_t, int32_t) { GAME_NOT_BUILT_YET("CObject::fo
 // ---- world/event_scripts.cpp + world/event_script_commands.cpp ----
 
 
-// ---- world/route_requests.cpp ----
-
-int32_t Game::requestRoute(int32_t x, int32_t y, int32_t direction, int32_t targetX, int32_t targetY) {
-    GAME_NOT_BUILT_YET("Game::requestRoute");
-    auto seam = mrc::pendingSeams().requestRoute;
-    return seam ? seam(x, y, direction, targetX, targetY) : -1;
-}
-
 // ---- actors/player_attacks.cpp ----
 
 int32_t Game::playerAction() {

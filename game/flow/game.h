@@ -1492,9 +1492,11 @@ public:
     static void addUpgradeProgress(int32_t kind, int32_t step, int32_t column);
     static void refreshUpgradeTableValues();
 
-    // ---- world/route_requests.cpp: not built yet (game/pending.cpp) ----
-    // The route slot (0-19) of an effect sent from (x, y) to the target (pixels), or -1.
+    // ---- world/route_requests.cpp: routes over the tile map and the reaction to the player's range ----
+    // The route slot (0-19) of a walk from (x, y) to the target (pixels), or -1.
     static int32_t requestRoute(int32_t x, int32_t y, int32_t direction, int32_t targetX, int32_t targetY);
+    // Object o's reaction to the player at squared distance d2 (whole pixels), by the rings of its group.
+    static void reactToPlayerRange(int32_t group, CObject* o, int32_t d2);
 
     // ---- world/event_scripts.cpp + world/event_script_commands.cpp: not built yet (game/pending.cpp) ----
     // ---- world/event_scripts.cpp: the event-script interpreter ----
