@@ -91,7 +91,7 @@ bool zeroDivisor(int32_t d, Divisor which) {
     said[which] = true;
     return true;
 }
-int32_t remainder(int32_t a, int32_t d, Divisor which) { return zeroDivisor(d, which) ? 0 : jrem(a, d); }
+int32_t modulo(int32_t a, int32_t d, Divisor which) { return zeroDivisor(d, which) ? 0 : jrem(a, d); }
 
 // One launch into record P (its animation already set).
 void launch(int32_t* p, JArray* e, JArray* kind, JArray* type) {
@@ -101,10 +101,10 @@ void launch(int32_t* p, JArray* e, JArray* kind, JArray* type) {
         const int32_t r = jrem(Game::random(), width);  // the generator's 16 unsigned bits
         const int32_t divisor = field(e, kSpreadDiv);
         const int32_t fall = zeroDivisor(divisor, kSpreadDivisor) ? 0 : jdiv(jmul(field(e, kSpreadFall), r), divisor);
-        y = jadd(y, static_cast<int32_t>(static_cast<uint32_t>(field(e, kSpreadTop) - fall) << kFixed));
+        y = jadd(y, static_cast<int32_t>(static_cast<uint32_t>(jsub(field(e, kSpreadTop), fall)) << kFixed));
         x = jadd(x, static_cast<int32_t>(static_cast<uint32_t>(r) << kFixed));
     }
-    const int32_t angle = jadd(field(e, kAngle), remainder(Game::random(), field(kind, kAngleRange), kAngleDivisor));
+    const int32_t angle = jadd(field(e, kAngle), modulo(Game::random(), field(kind, kAngleRange), kAngleDivisor));
     int32_t accel = field(type, kBaseAccel);
     if (field(type, kAccelRange) > 0) accel = jadd(accel, jrem(Game::random(), field(type, kAccelRange)));
     const int32_t speed = field(kind, kSpeed);
@@ -117,7 +117,7 @@ void launch(int32_t* p, JArray* e, JArray* kind, JArray* type) {
     p[kPVy] = velocity(90 - angle);
     p[kPAx] = jdiv(jmul(p[kPVx], accel), 100);
     p[kPAy] = jdiv(jmul(p[kPVy], accel), 100);
-    p[kPLife] = jadd(field(type, kBaseLife), remainder(Game::random(), field(type, kLifeRange), kLifeDivisor));
+    p[kPLife] = jadd(field(type, kBaseLife), modulo(Game::random(), field(type, kLifeRange), kLifeDivisor));
     p[kPAge] = 0;
     // At least 1 ms a frame: a one-frame animation (last frame 0) or a life shorter than the
     // animation would divide by 0 when painted.

@@ -139,6 +139,23 @@ TEST_F(ParticlesTest, ABurstLaunchesTheKindsCountIntoFreeSlotsWithTheSeedsDraws)
     EXPECT_EQ(alive(1), 0);
 }
 
+// The frame's step emits at the kind's interval and moves what it launched with the kind's gravity.
+TEST_F(ParticlesTest, TheFramesStepEmitsAndMovesWithTheKind) {
+    kind(0)->elements()[2] = 1000;  // gravity: 16 a 16-ms frame
+    kind(0)->elements()[7] = 16;    // an emission every frame
+    emitter(0)[3] = 1000;
+    emitter(0)[4] = 1;
+    Game::stateStatics.s_frameTime = 16;
+    Game::updateEmitterTable();
+    ASSERT_EQ(alive(0), 2);
+    const std::vector<int32_t> launched = record(0);
+    Game::updateEmitterTable();
+    EXPECT_EQ(particle(0)[0], launched[0] + launched[2] * 16);
+    EXPECT_EQ(particle(0)[3], launched[3] + 16 + launched[5]);
+    EXPECT_EQ(particle(0)[6], launched[6] - 16);
+    EXPECT_EQ(alive(0), 4) << "two more into the kind's other two slots";
+}
+
 // Without a line every particle starts at the emitter; a small angle's negative sine truncates
 // toward zero; no acceleration range draws nothing for it.
 TEST_F(ParticlesTest, WithoutALineParticlesStartAtTheEmitter) {
