@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -81,50 +82,49 @@ ShortArray* shorts(std::initializer_list<int16_t> values) {
     return a;
 }
 
-struct Runtime {
-    Runtime() {
-        mrc::registerFrameworkStatics();
-        mrc::registerGameStatics();
-        mrc::ApplicationImpl::getInstance()->initRuntime(false, 16u << 20, 32u << 20);
-        mrc::StaticClass* statics = mrc::ApplicationImpl::getApplication()->staticClass;
-        statics->addRoot(&g_screen);
-        statics->addRoot(&g_graphics);
-        QXLibConfig::clinit();
-        ASprite::clinit();
-        g_screen = Image::createBlankImage(kScreenW, kScreenH);
-        g_graphics = g_screen->getGraphics();
+void shutDown() {
+    g_screen = nullptr;
+    g_graphics = nullptr;
+    mrc::ApplicationImpl::getInstance()->shutdownRuntime();
+}
 
-        Game::stateStatics.s_sprites = om()->newObjectArray(mrc::kClass_ASprite, 31);
-        std::vector<uint8_t> file = formats::spriteFile(particleSprite());
-        ByteArray* bytes = om()->newByteArray(static_cast<int32_t>(file.size()));
-        std::copy(file.begin(), file.end(), reinterpret_cast<uint8_t*>(bytes->elements()));
-        ASprite* sprite = mrc::newObject<ASprite>();
-        Game::stateStatics.s_sprites->elements()[24] = sprite;
-        sprite->load(bytes, 0);
-        sprite->buildModuleCache(0, 0, -1, -1, -1, ASprite::kCacheImages);
+// The runtime and the scene, once for both cases; shut down at exit.
+void setUp() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    mrc::registerFrameworkStatics();
+    mrc::registerGameStatics();
+    mrc::ApplicationImpl::getInstance()->initRuntime(false, 16u << 20, 32u << 20);
+    mrc::StaticClass* statics = mrc::ApplicationImpl::getApplication()->staticClass;
+    statics->addRoot(&g_screen);
+    statics->addRoot(&g_graphics);
+    QXLibConfig::clinit();
+    ASprite::clinit();
+    g_screen = Image::createBlankImage(kScreenW, kScreenH);
+    g_graphics = g_screen->getGraphics();
 
-        GameObjectStatics& g = Game::objects;
-        g.s_slotRecords = om()->newObjectArray(mrc::kClass_IntArray, kEmitters);
-        for (int32_t e = 0; e < kEmitters; ++e) g.s_slotRecords->elements()[e] = om()->newIntArray(14);
-        // Kind 0: gravity, drag, 150 slots, an interval no run reaches; type 0: graphic 0,
-        // animation 0.
-        Game::particles.s_emitterKinds = om()->newObjectArray(mrc::kClass_ShortArray, 1);
-        Game::particles.s_emitterKinds->elements()[0] = shorts({0, 360, kGravity, kDrag, 100, 0, 4, 32000, 150});
-        Game::levelData.s_particleTypes = om()->newObjectArray(mrc::kClass_ShortArray, 1);
-        Game::levelData.s_particleTypes->elements()[0] = shorts({0, 0, 30000, 1, 100, 0});
-        Game::createParticleInstances();
-        Game::stateStatics.s_frameTime = kFrameMs;
-    }
-    ~Runtime() {
-        g_screen = nullptr;
-        g_graphics = nullptr;
-        mrc::ApplicationImpl::getInstance()->shutdownRuntime();
-    }
-};
+    Game::stateStatics.s_sprites = om()->newObjectArray(mrc::kClass_ASprite, 31);
+    ASprite* sprite = mrc::newObject<ASprite>();
+    Game::stateStatics.s_sprites->elements()[24] = sprite;  // rooted before the next allocation
+    std::vector<uint8_t> file = formats::spriteFile(particleSprite());
+    ByteArray* bytes = om()->newByteArray(static_cast<int32_t>(file.size()));
+    std::copy(file.begin(), file.end(), reinterpret_cast<uint8_t*>(bytes->elements()));
+    sprite->load(bytes, 0);
+    sprite->buildModuleCache(0, 0, -1, -1, -1, ASprite::kCacheImages);
 
-Runtime& runtime() {
-    static Runtime r;
-    return r;
+    GameObjectStatics& g = Game::objects;
+    g.s_slotRecords = om()->newObjectArray(mrc::kClass_IntArray, kEmitters);
+    for (int32_t e = 0; e < kEmitters; ++e) g.s_slotRecords->elements()[e] = om()->newIntArray(14);
+    // Kind 0: gravity, drag, 150 slots, an interval no run reaches; type 0: graphic 0,
+    // animation 0.
+    Game::particles.s_emitterKinds = om()->newObjectArray(mrc::kClass_ShortArray, 1);
+    Game::particles.s_emitterKinds->elements()[0] = shorts({0, 360, kGravity, kDrag, 100, 0, 4, 32000, 150});
+    Game::levelData.s_particleTypes = om()->newObjectArray(mrc::kClass_ShortArray, 1);
+    Game::levelData.s_particleTypes->elements()[0] = shorts({0, 0, 30000, 1, 100, 0});
+    Game::createParticleInstances();
+    Game::stateStatics.s_frameTime = kFrameMs;
+    std::atexit(shutDown);
 }
 
 // ---- the particles of both sides ------------------------------------------------------------------
@@ -166,7 +166,7 @@ void relaunchOurs(const std::vector<Particle>& launched) {
 }
 
 void BM_Ours(benchmark::State& state) {
-    runtime();
+    setUp();
     const std::vector<Particle> launched = launchAll();
     relaunchOurs(launched);
     int64_t frame = 0;
@@ -185,7 +185,7 @@ void BM_Ours(benchmark::State& state) {
 
 // The module images of the sprite's cache as colour-keyed RGB565 surfaces with RLE.
 void BM_Sdl(benchmark::State& state) {
-    runtime();
+    setUp();
     if (SDL_Init(0) != 0) {
         state.SkipWithError("SDL_Init");
         return;
