@@ -51,34 +51,6 @@ void CObject::followPathStep(int32_t, int32_t) { GAME_NOT_BUILT_YET("CObject::fo
 // ---- world/event_scripts.cpp + world/event_script_commands.cpp ----
 
 
-// ---- world/particles.cpp ----
-
-void Game::createParticleInstances() { GAME_NOT_BUILT_YET("Game::createParticleInstances"); }
-void Game::stopEmitter(int32_t) { GAME_NOT_BUILT_YET("Game::stopEmitter"); }
-
-void Game::paintParticles(Graphics*, int32_t, int32_t) { GAME_NOT_BUILT_YET("Game::paintParticles"); }
-void Game::emitParticles(int32_t) { GAME_NOT_BUILT_YET("Game::emitParticles"); }
-ASprite* Game::getEmitterSprite(int32_t) {
-    GAME_NOT_BUILT_YET("Game::getEmitterSprite");
-    return nullptr;
-}
-int32_t Game::getEmitterTypeField2(int32_t) {
-    GAME_NOT_BUILT_YET("Game::getEmitterTypeField2");
-    return 0;
-}
-void Game::countLiveParticles(int32_t n) {
-    GAME_NOT_BUILT_YET("Game::countLiveParticles");
-    if (auto seam = mrc::pendingSeams().countLiveParticles) seam(n);
-}
-
-// ---- world/route_requests.cpp ----
-
-int32_t Game::requestRoute(int32_t x, int32_t y, int32_t direction, int32_t targetX, int32_t targetY) {
-    GAME_NOT_BUILT_YET("Game::requestRoute");
-    auto seam = mrc::pendingSeams().requestRoute;
-    return seam ? seam(x, y, direction, targetX, targetY) : -1;
-}
-
 // ---- actors/contact.cpp ----
 
 bool CObject::isActiveOrVisible(CObject* o) {

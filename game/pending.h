@@ -44,13 +44,6 @@ struct PendingSeams {
     int32_t (*getUpgradeCounterGap)(int32_t kind, int32_t column) = nullptr;
     void (*addUpgradeProgress)(int32_t kind, int32_t step, int32_t column) = nullptr;
 
-    // ---- world/particles.cpp ----
-    void (*countLiveParticles)(int32_t emitter) = nullptr;
-
-    // ---- world/route_requests.cpp ----
-    int32_t (*requestRoute)(int32_t x, int32_t y, int32_t direction, int32_t targetX, int32_t targetY) = nullptr;
-
-
     // ---- actors/contact.cpp ----
     bool (*isActiveOrVisible)(CObject* o) = nullptr;
     void (*clearInteraction)(CObject* player) = nullptr;

@@ -668,8 +668,6 @@ public:
     static void paintEffectSpriteFrame(Graphics* g);
     static void paintGradientEdges(Graphics* g, int32_t x, int32_t y, int32_t w, int32_t h);
     static void emitQueuedParticleAt(Graphics* g, int32_t x, int32_t y);
-    // Where queued particles go (setEntry); tests record them here.
-    static void (*particleSink)(int32_t kind, int32_t x, int32_t y);
     static void startScreenFilter(int32_t level, int32_t target, int32_t mode);
     static void paintScreenSmear(Graphics* g);
     static void smearPixelsForward(int32_t n, IntArray* pixels, int32_t strength);
@@ -1494,9 +1492,11 @@ public:
     static void addUpgradeProgress(int32_t kind, int32_t step, int32_t column);
     static void refreshUpgradeTableValues();
 
-    // ---- world/route_requests.cpp: not built yet (game/pending.cpp) ----
-    // The route slot (0-19) of an effect sent from (x, y) to the target (pixels), or -1.
+    // ---- world/route_requests.cpp: routes over the tile map and the reaction to the player's range ----
+    // The route slot (0-19) of a walk from (x, y) to the target (pixels), or -1.
     static int32_t requestRoute(int32_t x, int32_t y, int32_t direction, int32_t targetX, int32_t targetY);
+    // Object o's reaction to the player at squared distance d2 (whole pixels), by the rings of its group.
+    static void reactToPlayerRange(int32_t group, CObject* o, int32_t d2);
 
     // ---- world/event_scripts.cpp + world/event_script_commands.cpp: not built yet (game/pending.cpp) ----
     // ---- world/event_scripts.cpp: the event-script interpreter ----
@@ -1572,17 +1572,21 @@ public:
     // Starts the free ones of the two ambient animations at random places of the screen.
     static void emitRandomParticles();
 
-    // ---- world/particles.cpp: not built yet (game/pending.cpp) ----
-    // Stops the particles of emitter e.
+    // ---- world/particles.cpp: the particle pool, its emissions and painting ----
+    // Kills emitter e's particles and ends its active time.
     static void stopEmitter(int32_t e);
+    // The shared instances (once) and the pool for the emitter table; every emitter freed and cleared.
     static void createParticleInstances();
-    static void paintParticles(Graphics* g, int32_t emitter, int32_t limit);
-    // Launches the next particles of emitter n (the particle system's).
-    static void emitParticles(int32_t n);
-    static ASprite* getEmitterSprite(int32_t kind);
-    static int32_t getEmitterTypeField2(int32_t kind);
-    // Adds emitter n's live particles to the frame's live count.
-    static void countLiveParticles(int32_t n);
+    // Emitter e's live particles on g, their sprites in the palette when it has one.
+    static void paintParticles(Graphics* g, int32_t e, int32_t palette);
+    // One burst of emitter e: its kind's count of particles into its free slots.
+    static void emitParticles(int32_t e);
+    // The sprite and base life of emitter e's particle type.
+    static ASprite* getEmitterSprite(int32_t e);
+    static int32_t getEmitterTypeField2(int32_t e);
+    // Adds emitter e's live particles to the frame's live count.
+    static void countLiveParticles(int32_t e);
+    static void clearEmitterParticles(int32_t e);
 
     // ---- world/upgrades.cpp: the player's upgrade levels, the modifiers they give, the statistics' maxima and the item effects ----
     // Element 0 (Alt: 1) of the kind's levels: the offered ones while the upgrade screen previews

@@ -14,6 +14,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/objects/path_finding_statics.h"
 #include "game/world/level_view_statics.h"
 #include "runtime/core/application.h"
 #include "runtime/core/object_manager.h"
@@ -502,10 +503,14 @@ int32_t Game::slotDrawKey(CObject* emitter) {
     return key;
 }
 
+// A slot that held a route also gives back its count of live routes.
 void Game::clearByteAt(int32_t route) {
     if (route < 0) return;
+    ByteArray* lengths = objects.s_routeLength;
+    const bool held = !isNull(lengths) && route < lengths->length && JArray::getByte(lengths, route) != 0;
     JArray::setByte(objects.s_routeLength, route, 0);
     ++objects.s_freeRoutes;
+    if (held && pathFinding.s_liveRoutes > 0) --pathFinding.s_liveRoutes;
 }
 
 // ---- collectible tallies ----

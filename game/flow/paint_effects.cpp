@@ -53,8 +53,6 @@ void printConstant(int32_t n) {
 
 }  // namespace
 
-void (*Game::particleSink)(int32_t kind, int32_t x, int32_t y) = &Game::setEntry;
-
 void Game::initPaintEffects() {
     GameBase::statics.paintEffectFlags = 0;
     ObjectArray* rows = om()->newObjectArray(mrc::kClass_IntArray, kEffectSlots);
@@ -154,7 +152,7 @@ void Game::emitQueuedParticleAt(Graphics*, int32_t x, int32_t y) {
     if (cursor < 0 || cursor >= kQueueCursor) return;
     int32_t kind = q->elements()[cursor];
     if (kind < 0) return;
-    particleSink(kind, ((mathStatics.s_cameraX >> 14) + x) << 14, ((mathStatics.s_cameraY >> 14) + y) << 14);
+    setEntry(kind, ((mathStatics.s_cameraX >> 14) + x) << 14, ((mathStatics.s_cameraY >> 14) + y) << 14);
     ++q->elements()[kQueueCursor];
 }
 

@@ -201,11 +201,8 @@ void CObject::releaseTimers() {
         setParam(i, -1);
     }
     if (!hasParam(this, 48) || param(48) < 0) return;
-    GameObjectStatics& w = Game::objects;
-    if (!isNull(w.s_routeLength) && param(48) < w.s_routeLength->length) {
-        JArray::setByte(w.s_routeLength, param(48), 0);
-        ++w.s_freeRoutes;
-    }
+    ByteArray* lengths = Game::objects.s_routeLength;
+    if (!isNull(lengths) && param(48) < lengths->length) Game::clearByteAt(param(48));
     setParam(48, -1);
 }
 

@@ -86,3 +86,6 @@ game_stress_test(GameDeathAndReset.UnderCollectionStress PlayerDeathTest.*:Level
 # The event handler renews an actor's parameter block (event 9) and a hit places its effect in the
 # emitter table while the actor and its lists are held: read afresh after each, under the same stress.
 game_stress_test(GameObjectEvents.UnderCollectionStress ObjectEventsTest.*:LinkedPartsTest.* 120)
+# The particle pool and its shared instances are allocated record by record while the pool is
+# held, and painting may build a sprite's cache between records: the same stress.
+game_stress_test(GameParticles.UnderCollectionStress ParticlesTest.*:ParticleEmittersTest.* 60)

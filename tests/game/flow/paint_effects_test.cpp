@@ -5,6 +5,7 @@
 #include <tuple>
 #include <vector>
 
+#include "game/flow/object_list_statics.h"
 #include "game/flow/paint_statics.h"
 #include "game/flow/state_statics.h"
 #include "tests/game/flow/paint_fixture.h"
@@ -20,8 +21,19 @@ protected:
         for (int32_t i = 0; i < n; ++i) out.push_back(uint32_t(a->elements()[i]) >> 24);
         return out;
     }
-    static inline std::vector<std::tuple<int32_t, int32_t, int32_t>> particles;
-    static void record(int32_t kind, int32_t x, int32_t y) { particles.emplace_back(kind, x, y); }
+    // Emitter records 0-5 whose positions the particle markers set; record k offset by (k, -k).
+    static void emitterRecords() {
+        Game::objects.s_slotRecords = om()->newObjectArray(mrc::kClass_IntArray, 6);
+        for (int32_t k = 0; k < 6; ++k) {
+            IntArray* r = om()->newIntArray(14);
+            r->elements()[11] = k, r->elements()[12] = -k;
+            Game::objects.s_slotRecords->elements()[k] = r;
+        }
+    }
+    static std::tuple<int32_t, int32_t> emitterAt(int32_t k) {
+        const int32_t* r = static_cast<IntArray*>(Game::objects.s_slotRecords->elements()[k])->elements();
+        return {r[0], r[1]};
+    }
 };
 
 // ---- smear ------------------------------------------------------------------------------------
@@ -209,8 +221,7 @@ TEST_F(PaintEffects, HooksThroughTheSpritePainter) {
     sprite = newSprite(hookSprite());
     Game::stateStatics.s_sprites = om()->newObjectArray(mrc::kClass_ASprite, 6);
     Game::stateStatics.s_sprites->elements()[5] = sprite;
-    particles.clear();
-    Game::particleSink = &PaintEffects::record;
+    emitterRecords();
     GameMath::mathStatics.s_cameraX = 1000 << 14;
     GameMath::mathStatics.s_cameraY = 300 << 14;
 
@@ -236,9 +247,12 @@ TEST_F(PaintEffects, HooksThroughTheSpritePainter) {
     EXPECT_EQ(at(image, 30, 12), rgb(0x0000FF));
     EXPECT_EQ(at(image, 39, 12), rgb(uint32_t(9 * (255 * 256 / 10) >> 8) << 16 | (255 - 9 * (255 * 256 / 10) / 256)));
     EXPECT_EQ(at(image, 40, 12), 0);
-    // Two kinds then the end mark: the second paint emits nothing.
-    using P = std::tuple<int32_t, int32_t, int32_t>;
-    EXPECT_EQ(particles, (std::vector<P>{{3, (1000 + 40) << 14, (300 + 11) << 14}, {5, (1000 + 50) << 14, (300 + 12) << 14}}));
+    // Two kinds then the end mark: emitters 3 and 5 are moved to their markers (plus their
+    // offsets), the others stay; the second paint emits nothing.
+    using P = std::tuple<int32_t, int32_t>;
+    EXPECT_EQ(emitterAt(3), (P{((1000 + 40) << 14) + 3, ((300 + 11) << 14) - 3}));
+    EXPECT_EQ(emitterAt(5), (P{((1000 + 50) << 14) + 5, ((300 + 12) << 14) - 5}));
+    for (int32_t k : {0, 1, 2, 4}) EXPECT_EQ(emitterAt(k), (P{0, 0}));
     EXPECT_EQ(queue[6], 2);
     // The replacement frame at its own place; the marker itself draws nothing.
     EXPECT_EQ(at(image, 100, 20), rgb(0x0000FF));
@@ -252,7 +266,7 @@ TEST_F(PaintEffects, HooksThroughTheSpritePainter) {
     Image* plain = screen(200, 40);
     sprite->paintAFrameWithGraphics(plain->getGraphics(), 0, 0, 10, 10, 0);
     EXPECT_EQ(at(plain, 100, 20), 0);
-    EXPECT_EQ(particles.size(), 2u);
+    EXPECT_EQ(queue[6], 2);
     sprite = nullptr;
 }
 

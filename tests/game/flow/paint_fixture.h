@@ -45,14 +45,12 @@ protected:
         GameOverlay::overlayStatics.boxRects = om()->newIntArray(8);
         Game::createOverlayBuffer();
         Game::initPaintEffects();
-        Game::particleSink = &Game::setEntry;
         captured = java_io_ByteArrayOutputStream::newInstance(256);
         savedOut = mrc::systemStatics.out;
         mrc::systemStatics.out = java_io_PrintStream::newInstance(captured);
     }
     void TearDown() override {
         mrc::systemStatics.out = savedOut;
-        Game::particleSink = &Game::setEntry;
         GameTestBase::TearDown();
     }
 

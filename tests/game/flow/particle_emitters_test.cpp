@@ -7,6 +7,7 @@
 #include "game/flow/state_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/particle_statics.h"
+#include "game/world/level_data_statics.h"
 #include "game/objects/cobject.h"
 #include "tests/game/game_fixture.h"
 #include "game/flow/state_statics.h"
@@ -34,8 +35,16 @@ protected:
         ShortArray* kind = om()->newShortArray(9);
         kind->elements()[2] = 3000;  // gravity
         kind->elements()[3] = 500;   // drag
+        kind->elements()[6] = 1;     // one particle an emission
         kind->elements()[7] = 40;    // interval
+        kind->elements()[8] = 150;   // every slot
         p.s_emitterKinds->elements()[0] = kind;
+        // Its particle type: graphic 0, animation 0, 500 ms of life.
+        Game::levelData.s_particleTypes = om()->newObjectArray(kClass_ShortArray, 1);
+        ShortArray* type = om()->newShortArray(6);
+        type->elements()[2] = 500;
+        type->elements()[3] = 1;
+        Game::levelData.s_particleTypes->elements()[0] = type;
         p.s_particleSlotLimit = Game::kParticleSlots;
         p.s_liveParticleCount = 0;
         st.s_frameTime = 16;
@@ -45,6 +54,12 @@ protected:
     }
     static int32_t* particle(int32_t i) {
         return static_cast<IntArray*>(Game::particles.s_particles->elements()[i])->elements();
+    }
+    // How many of emitter n's particles are alive.
+    static int32_t alive(int32_t n) {
+        int32_t live = 0;
+        for (int32_t i = n * Game::kParticleSlots; i < (n + 1) * Game::kParticleSlots; ++i) live += particle(i)[6] > 0;
+        return live;
     }
     static void launch(int32_t i, std::vector<int32_t> values) {
         for (std::size_t k = 0; k < values.size(); ++k) particle(i)[k] = values[k];
@@ -86,11 +101,11 @@ TEST_F(ParticleEmittersTest, AnEndedEmitterStepsItsParticlesAndIsReleasedWhenNon
 
     Game::updateParticleEmitter(0);  // clock 16
     Game::updateParticleEmitter(0);  // 32
-    EXPECT_EQ(count("Game::emitParticles"), 0);
+    EXPECT_EQ(alive(0), 1);
     Game::updateParticleEmitter(0);  // life 40 - 48 -> 0: the emitter stops before its clock reaches 40
     EXPECT_EQ(e[3], 0);
     EXPECT_EQ(e[2], 32);
-    EXPECT_EQ(count("Game::emitParticles"), 0);
+    EXPECT_EQ(alive(0), 1) << "nothing emitted";
 
     Game::updateParticleEmitter(0);  // particle life 60 - 64 = -4, but it was stepped this frame
     EXPECT_EQ(e[4], 1);
@@ -103,7 +118,8 @@ TEST_F(ParticleEmittersTest, EmitsWheneverItsClockReachesTheInterval) {
     e[3] = 1000;
     e[4] = 1;
     for (int i = 0; i < 5; ++i) Game::updateParticleEmitter(0);  // 16, 32, 48 -> 0, 16, 32
-    EXPECT_EQ(count("Game::emitParticles"), 1);
+    EXPECT_EQ(alive(0), 1) << "one emission of one particle";
+    EXPECT_EQ(particle(0)[6], 500 - 2 * 16) << "launched in the third frame, stepped in the next two";
     EXPECT_EQ(e[2], 32);
     EXPECT_EQ(e[3], 1000 - 5 * 16);
     EXPECT_EQ(e[4], 1) << "a living emitter is kept without particles";
@@ -120,7 +136,7 @@ TEST_F(ParticleEmittersTest, OutsideTheTableOrWithoutAKindNothingBreaks) {
     for (int i = 0; i < 4; ++i) Game::updateParticleEmitter(0);
     EXPECT_EQ(particle(0)[2], 4);
     EXPECT_EQ(particle(0)[3], 4);
-    EXPECT_EQ(count("Game::emitParticles"), 0);
+    EXPECT_EQ(alive(0), 0) << "its one particle died and nothing was emitted";
 }
 
 }  // namespace

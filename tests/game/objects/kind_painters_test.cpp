@@ -14,10 +14,12 @@
 #include "game/flow/hud_gauge_statics.h"
 #include "game/flow/hud_statics.h"
 #include "game/flow/object_list_statics.h"
+#include "game/flow/particle_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/kind_paint_statics.h"
 #include "game/pending.h"
+#include "game/world/level_data_statics.h"
 #include "platform/graphics/pixels.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
@@ -157,7 +159,7 @@ TEST_F(KindPaintersTest, EachTypeReachesItsPainterAndThePlacementIsUndone) {
         {84, {}, {}, true},
         {16, {}, {}, false},  // the list painter: nothing for an object not collected into a list
         {301, {}, {}, false},  // a sound record: nothing painted
-        {303, {{0, 2}}, {"paintParticles"}, false},
+        {303, {{0, 2}}, {}, false},   // an emitter without particles (painting: below)
         {303, {{0, -1}}, {}, false},  // no emitter
         {50, {}, {}, false},          // no layer map yet
         {5, {{14, 7}, {43, -1}}, {}, true},  // not visible: no remap, no region frame
@@ -499,13 +501,34 @@ TEST_F(KindPaintersTest, ATileLayerIsDrawnThroughItsWindowInEitherTileMode) {
     m_sprite->tileMode = 0;
 }
 
-TEST_F(KindPaintersTest, EmittersPaintTheirParticlesUpToTheirRecordsLimit) {
-    Game::objects.s_slotRecords = om()->newObjectArray(kClass_IntArray, 2);
-    Game::objects.s_slotRecords->elements()[1] = params(14, {{13, 7}});
-    Game::paintEmitter(g_graphics, 1);
-    CObject::paintEmitterParticles(g_graphics, nullptr, params(1, {{0, 1}}));
+// An emitter object paints its emitter's particles, in the palette its record's element 13 names.
+TEST_F(KindPaintersTest, EmittersPaintTheirParticlesInTheirRecordsPalette) {
+    // Particle graphic 0 is the block sprite; the particle type shows its animation 1 (frames 0-3).
+    ASprite* graphic = load(24, blocks());
+    Game::particles = ParticleStatics{};
+    Game::objects.s_slotRecords = om()->newObjectArray(kClass_IntArray, 3);
+    for (int32_t e = 0; e < 3; ++e) Game::objects.s_slotRecords->elements()[e] = params(14, {{13, 1}});
+    Game::particles.s_emitterKinds = rows({shorts({0, 1, 0, 0, 0, 0, 1, 0, 150})});
+    Game::levelData.s_particleTypes = rows({shorts({0, 1, 100, 1, 0, 0})});
+    Game::createParticleInstances();
+    // One particle of emitter 2 at (60, 50) with 25 ms left at 10 ms a frame: frame 2.
+    const int32_t values[10] = {60 << 14, 50 << 14, 0, 0, 0, 0, 25, 1, 0, 10};
+    std::copy(values, values + 10, static_cast<IntArray*>(Game::particles.s_particles->elements()[300])->elements());
+
+    CObject* emitter = shown(303, {{0, 2}}, 20, 20);
+    clear();
+    emitter->drawByKind(g_graphics, true);
+    EXPECT_EQ(at(60, 50), colour(2));
+    EXPECT_EQ(graphic->getPalette(), 1);
+    EXPECT_EQ(standInCalls(), Calls{});
+
+    clear();
+    Game::paintEmitter(g_graphics, 2);
+    EXPECT_EQ(at(60, 50), colour(2));
+    clear();
     CObject::paintEmitterParticles(g_graphics, nullptr, params(1, {{0, -1}}));
-    EXPECT_EQ(count("Game::paintParticles"), 2);
+    Game::paintEmitter(g_graphics, 1);
+    EXPECT_EQ(at(60, 50), 0) << "no emitter, or another one";
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ protected:
         ShortArray* kind = om()->newShortArray(10);
         kind->elements()[0] = 45;
         kind->elements()[7] = 300;
+        kind->elements()[8] = 150;  // live-slot limit
         kind->elements()[9] = 2000;
         Game::particles.s_emitterKinds = om()->newObjectArray(kClass_ShortArray, 1);
         Game::particles.s_emitterKinds->elements()[0] = kind;
@@ -44,6 +45,18 @@ protected:
         auto* e = static_cast<IntArray*>(Game::objects.s_slotRecords->elements()[i]);
         return {e->elements(), e->elements() + e->length};
     }
+    // A particle pool for n emitters, every record free; the first `live` of emitter e alive (100 ms).
+    void particlePool(int32_t n) {
+        Game::particles.s_particles = om()->newObjectArray(kClass_IntArray, n * Game::kParticleSlots);
+        for (int32_t i = 0; i < n * Game::kParticleSlots; ++i) Game::particles.s_particles->elements()[i] = params(10, {{6, -1}});
+    }
+    static void liveParticles(int32_t e, int32_t live) {
+        for (int32_t i = 0; i < live; ++i) particleRecord(e * Game::kParticleSlots + i)[6] = 100;
+    }
+    static int32_t* particleRecord(int32_t i) {
+        return static_cast<IntArray*>(Game::particles.s_particles->elements()[i])->elements();
+    }
+    static int32_t particleLife(int32_t i) { return particleRecord(i)[6]; }
     static CObject* emitterObject(int32_t i) { return static_cast<CObject*>(Game::objects.s_emitterPool->elements()[i]); }
 };
 
@@ -78,36 +91,35 @@ TEST_F(LevelTables, AFullOrMissingEmitterTableRefusesAndChangesNothing) {
 // Up to 1000 live particles every entry steps 150 slots; above, the entries in use share 1000.
 // Only entries in use are counted and stepped (their active time runs down), each once.
 TEST_F(LevelTables, TheParticleBudgetIsSharedAmongTheEntriesInUse) {
-    static std::vector<int32_t> counted;
-    static int32_t lastEntryLive;
-    pendingSeams().countLiveParticles = [](int32_t e) {
-        counted.push_back(e);
-        Game::particles.s_liveParticleCount += e == 4 ? lastEntryLive : 250;
-    };
     Game::stateStatics.s_frameTime = 20;
-    for (auto [last, limit] : {std::pair{250, 150}, {251, 250}}) {
+    // Entries 0, 1, 3-7 in use: six with 150 live particles, the last with `last`; the free entry 2
+    // holds 150 more, which would tip the first case over the budget if they were counted.
+    for (auto [last, limit] : {std::pair{100, 150}, {101, 1000 / 7}}) {
         SCOPED_TRACE(last);
-        emitterTable(5);
-        for (int32_t i : {0, 1, 3, 4}) {
+        emitterTable(8);
+        particlePool(8);
+        for (int32_t i : {0, 1, 3, 4, 5, 6, 7}) {
             JArray::setInt(static_cast<IntArray*>(Game::objects.s_slotRecords->elements()[i]), 4, 1);
             JArray::setInt(static_cast<IntArray*>(Game::objects.s_slotRecords->elements()[i]), 3, 500);
         }
-        lastEntryLive = last;
-        counted.clear();
+        for (int32_t e = 0; e < 8; ++e) liveParticles(e, e == 7 ? last : Game::kParticleSlots);
         Game::particles.s_particleSlotLimit = 7;
         Game::updateEmitterTable();
-        EXPECT_EQ(counted, (std::vector<int32_t>{0, 1, 3, 4}));
         EXPECT_EQ(Game::particles.s_particleSlotLimit, limit);
         EXPECT_EQ(Game::particles.s_liveParticleCount, 0);
-        for (int32_t i : {0, 1, 3, 4}) EXPECT_EQ(entry(i)[3], 480) << "entry " << i << " stepped once";
+        for (int32_t i : {0, 1, 3, 4, 5, 6, 7}) EXPECT_EQ(entry(i)[3], 480) << "entry " << i << " stepped once";
         EXPECT_EQ(entry(2)[3], 0) << "a free entry is not stepped";
+        EXPECT_EQ(particleLife(2 * Game::kParticleSlots), 100) << "nor are its particles";
+        EXPECT_EQ(particleLife(0), 80);
     }
-    // No entry in use: the full budget, nothing counted.
+    // No entry in use: the full budget.
     emitterTable(2);
-    counted.clear();
+    particlePool(2);
+    liveParticles(0, Game::kParticleSlots);
+    Game::particles.s_particleSlotLimit = 7;
     Game::updateEmitterTable();
-    EXPECT_TRUE(counted.empty());
     EXPECT_EQ(Game::particles.s_particleSlotLimit, 150);
+    EXPECT_EQ(particleLife(0), 100);
 }
 
 // An opening door joins the members of the room it stands in and moves to the corner of its cell

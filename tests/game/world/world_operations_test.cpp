@@ -9,6 +9,7 @@
 #include "game/flow/hud_statics.h"
 #include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
+#include "game/flow/particle_statics.h"
 #include "game/flow/prompt_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
@@ -341,20 +342,20 @@ TEST_F(WorldOperationsTest, ItemBitsSetTheirKeyFlags) {
     }
 }
 
-// Mode 0 clears the object's sound entry and takes the value, mode 1 stops its emitter (not built
-// yet: only its call is seen) and zeroes the value; the link always ends.
+// Mode 0 clears the object's sound entry and takes the value, mode 1 stops its emitter (its active
+// time and its particles end) and zeroes the value; the link always ends.
 TEST_F(WorldOperationsTest, ALinkStateClearsTheSoundEntryOrStopsTheEmitter) {
     struct Case {
         const char* name;
         int32_t mode, entry, value;
-        int32_t p5, entryField, stops;
+        int32_t p5, entryField, particleLife;
     };
     const Case cases[] = {
-        {"sound entry", 0, 1, 9, 9, 0, 0},
-        {"no sound entry", 0, -1, 9, 9, 5, 0},
-        {"emitter", 1, 1, 9, 0, 5, 1},
-        {"no emitter", 1, -1, 9, 0, 5, 0},
-        {"other mode", 2, 1, 9, 4, 5, 0},
+        {"sound entry", 0, 1, 9, 9, 0, 70},
+        {"no sound entry", 0, -1, 9, 9, 5, 70},
+        {"emitter", 1, 1, 9, 0, 0, -1},
+        {"no emitter", 1, -1, 9, 0, 5, 70},
+        {"other mode", 2, 1, 9, 4, 5, 70},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -362,14 +363,19 @@ TEST_F(WorldOperationsTest, ALinkStateClearsTheSoundEntryOrStopsTheEmitter) {
         ObjectArray* table = om()->newObjectArray(kClass_IntArray, 2);
         for (int32_t i = 0; i < 2; ++i) table->elements()[i] = records[i];
         Game::objects.s_slotRecords = table;
+        // One live particle for each emitter.
+        Game::particles.s_particles = om()->newObjectArray(kClass_IntArray, 2 * Game::kParticleSlots);
+        for (int32_t i = 0; i < 2 * Game::kParticleSlots; ++i)
+            Game::particles.s_particles->elements()[i] = params(10, {{6, i % Game::kParticleSlots == 0 ? 70 : -1}});
+        auto life = [](int32_t i) { return static_cast<IntArray*>(Game::particles.s_particles->elements()[i])->elements()[6]; };
         CObject* o = object(1, 22, {{5, 4}, {7, c.entry}});
-        const int stops = count("Game::stopEmitter");
         CObject::setLinkState(o, c.mode, c.value);
         EXPECT_EQ(o->param(5), c.p5);
         EXPECT_EQ(o->param(7), -1);
         EXPECT_EQ(records[1]->elements()[3], c.entryField);
         EXPECT_EQ(records[0]->elements()[3], 5);
-        EXPECT_EQ(count("Game::stopEmitter") - stops, c.stops);
+        EXPECT_EQ(life(Game::kParticleSlots), c.particleLife);
+        EXPECT_EQ(life(0), 70);
     }
     CObject::setLinkState(nullptr, 0, 1);
 }
