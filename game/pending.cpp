@@ -163,24 +163,6 @@ void CObject::takeHit(CObject* o, int32_t damage, CObject* attacker, int32_t hit
 void Game::runOnActiveObjects(CObject*) { GAME_NOT_BUILT_YET("Game::runOnActiveObjects"); }
 void Game::updateAllObjectsB() { GAME_NOT_BUILT_YET("Game::updateAllObjectsB"); }
 
-// ---- actors/waypoints.cpp ----
-
-void CObject::moveBySpeed(CObject*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
-    GAME_NOT_BUILT_YET("CObject::moveBySpeed");
-}
-void CObject::updateSlots(CObject*, int32_t) { GAME_NOT_BUILT_YET("CObject::updateSlots"); }
-void CObject::createKindObjects(CObject*, int32_t, int32_t, int32_t) { GAME_NOT_BUILT_YET("CObject::createKindObjects"); }
-void CObject::applyPathSegment(CObject* o) {
-    GAME_NOT_BUILT_YET("CObject::applyPathSegment");
-    if (auto seam = mrc::pendingSeams().applyPathSegment) seam(o);
-}
-void CObject::clearTimers() { GAME_NOT_BUILT_YET("CObject::clearTimers"); }
-void CObject::updateMovementScript(CObject*) { GAME_NOT_BUILT_YET("CObject::updateMovementScript"); }
-void CObject::clearTarget(CObject*) { GAME_NOT_BUILT_YET("CObject::clearTarget"); }
-void CObject::fitWidthToFrame(CObject*) { GAME_NOT_BUILT_YET("CObject::fitWidthToFrame"); }
-void Game::startMovementScripts(ObjectArray*) { GAME_NOT_BUILT_YET("Game::startMovementScripts"); }
-
-
 // ---- actors/life_cycle.cpp ----
 
 void CObject::randomWander(CObject*, int32_t) { GAME_NOT_BUILT_YET("CObject::randomWander"); }
@@ -269,12 +251,3 @@ void CObject::updateThrowable() { GAME_NOT_BUILT_YET("CObject::updateThrowable")
 
 void CObject::updatePathProp() { GAME_NOT_BUILT_YET("CObject::updatePathProp"); }
 void CObject::updatePickup() { GAME_NOT_BUILT_YET("CObject::updatePickup"); }
-
-// ---- actors/effect_pools.cpp ----
-
-int32_t Game::launchProjectile(ASprite*, int32_t direction, int32_t x, int32_t y, int32_t, int32_t, int32_t, int32_t,
-                               int32_t, int32_t, int32_t, int32_t) {
-    GAME_NOT_BUILT_YET("Game::launchProjectile");
-    auto seam = mrc::pendingSeams().launchProjectile;
-    return seam ? seam(direction, x, y) : -1;
-}

@@ -70,14 +70,8 @@ struct PendingSeams {
     void (*takeHit)(CObject* o, int32_t damage, CObject* attacker, int32_t hitKind, int32_t mode,
                     int32_t direction) = nullptr;
 
-    // ---- actors/waypoints.cpp ----
-    void (*applyPathSegment)(CObject* o) = nullptr;
-
     // ---- actors/life_cycle.cpp ----
     void (*releaseGroupMembers)(CObject* o) = nullptr;
-
-    // ---- actors/effect_pools.cpp ----
-    int32_t (*launchProjectile)(int32_t direction, int32_t x, int32_t y) = nullptr;
 
     // ---- actors/linked_parts.cpp ----
     void (*startTimedState)(CObject* o) = nullptr;
