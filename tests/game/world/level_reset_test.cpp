@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/sprite/sprite.h"
+#include "framework/sprite/sprite_instance.h"
 #include "game/actors/player_statics.h"
 #include "game/flow/cell_grid_statics.h"
 #include "game/flow/object_list_statics.h"
