@@ -82,3 +82,7 @@ game_stress_test(GameEventScripts.UnderCollectionStress EventScriptsTest.*:Scrip
 # The death sequence and the level reset hold the player, its instances and the courtyard's objects
 # while the next allocation collects and compacts; after a reset a collection frees the level.
 game_stress_test(GameDeathAndReset.UnderCollectionStress PlayerDeathTest.*:LevelResetTest.* 180)
+
+# The waypoint movers create emitter entries and the launchers fill pooled objects while they hold
+# the mover and the pools: checked with a collection and compaction at every allocation.
+game_stress_test(GameWaypointsAndPools.UnderCollectionStress WaypointsTest.*:PathSegmentsTest.*:EffectPoolsTest.*:ProjectilesTest.* 120)

@@ -20,9 +20,7 @@ class ProjectilesTest : public CellGridTest {
 protected:
     void SetUp() override {
         CellGridTest::SetUp();
-        ShortArray* angles = om()->newShortArray(181);
-        for (int32_t i = 0; i <= 180; ++i) angles->elements()[i] = static_cast<int16_t>(i);
-        Game::mathStatics.angleTable = angles;
+        useDegreeAngleTable();
         Game::objects.s_projectiles = Game::createObjectPool20();
         Game::stateStatics.s_playMode = 0;
     }

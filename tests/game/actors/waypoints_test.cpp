@@ -19,9 +19,7 @@ class WaypointsTest : public PlayerTest {
 protected:
     void SetUp() override {
         PlayerTest::SetUp();
-        ShortArray* angles = om()->newShortArray(181);
-        for (int32_t i = 0; i <= 180; ++i) angles->elements()[i] = static_cast<int16_t>(i);
-        Game::mathStatics.angleTable = angles;
+        useDegreeAngleTable();
         ObjectArray* slotRows = om()->newObjectArray(kClass_IntArray, 2);
         slotRows->elements()[0] = intsOf({1, 0, 1});
         slotRows->elements()[1] = intsOf({0, 1, 1});
