@@ -102,23 +102,6 @@ int32_t CObject::resolveHitFromFront(CObject* o, CObject* other) {
     return seam ? seam(o, other) : 0;
 }
 
-// ---- actors/waypoints.cpp ----
-
-void CObject::moveBySpeed(CObject*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
-    GAME_NOT_BUILT_YET("CObject::moveBySpeed");
-}
-void CObject::updateSlots(CObject*, int32_t) { GAME_NOT_BUILT_YET("CObject::updateSlots"); }
-void CObject::createKindObjects(CObject*, int32_t, int32_t, int32_t) { GAME_NOT_BUILT_YET("CObject::createKindObjects"); }
-void CObject::applyPathSegment(CObject* o) {
-    GAME_NOT_BUILT_YET("CObject::applyPathSegment");
-    if (auto seam = mrc::pendingSeams().applyPathSegment) seam(o);
-}
-void CObject::clearTimers() { GAME_NOT_BUILT_YET("CObject::clearTimers"); }
-void CObject::updateMovementScript(CObject*) { GAME_NOT_BUILT_YET("CObject::updateMovementScript"); }
-void CObject::clearTarget(CObject*) { GAME_NOT_BUILT_YET("CObject::clearTarget"); }
-void CObject::fitWidthToFrame(CObject*) { GAME_NOT_BUILT_YET("CObject::fitWidthToFrame"); }
-void Game::startMovementScripts(ObjectArray*) { GAME_NOT_BUILT_YET("Game::startMovementScripts"); }
-
 
 // ---- actors/life_cycle.cpp ----
 
@@ -201,20 +184,3 @@ void CObject::updateThrowable() { GAME_NOT_BUILT_YET("CObject::updateThrowable")
 
 void CObject::updatePathProp() { GAME_NOT_BUILT_YET("CObject::updatePathProp"); }
 void CObject::updatePickup() { GAME_NOT_BUILT_YET("CObject::updatePickup"); }
-
-// ---- actors/projectiles.cpp ----
-
-void CObject::shootInDirection(int32_t, int32_t, int32_t) { GAME_NOT_BUILT_YET("CObject::shootInDirection"); }
-
-// ---- actors/effect_pools.cpp ----
-
-int32_t Game::launchProjectile(ASprite*, int32_t direction, int32_t x, int32_t y, int32_t, int32_t, int32_t, int32_t,
-                               int32_t, int32_t, int32_t, int32_t) {
-    GAME_NOT_BUILT_YET("Game::launchProjectile");
-    auto seam = mrc::pendingSeams().launchProjectile;
-    return seam ? seam(direction, x, y) : -1;
-}
-int32_t Game::createFromTable(CObject*, int32_t, int32_t) {
-    GAME_NOT_BUILT_YET("Game::createFromTable");
-    return -1;
-}

@@ -54,14 +54,10 @@ struct PendingSeams {
     int32_t (*onHitBy)(CObject* o, CObject* other, int32_t mode, int32_t direction) = nullptr;
     int32_t (*resolveHitFromFront)(CObject* o, CObject* other) = nullptr;
 
-    // ---- actors/waypoints.cpp ----
-    void (*applyPathSegment)(CObject* o) = nullptr;
 
     // ---- actors/life_cycle.cpp ----
     void (*releaseGroupMembers)(CObject* o) = nullptr;
 
-    // ---- actors/effect_pools.cpp ----
-    int32_t (*launchProjectile)(int32_t direction, int32_t x, int32_t y) = nullptr;
 
 };
 

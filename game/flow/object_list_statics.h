@@ -39,6 +39,7 @@ struct GameObjectStatics {
     ObjectArray* s_projectiles;       // 20 of type 300
     ObjectArray* s_tileObjects;       // 30 of type 301
     ObjectArray* s_effectPool;        // 15 of type 302
+    int32_t s_pool15Next;             // the effect pool's round robin; never reset, kept across levels
     ObjectArray* s_emitterPool;       // 30 of type 303: params[0] its slot, -1 free
     ObjectArray* s_directionalPool;   // 5 of type 305
     ObjectArray* s_tableObjects;      // 10 of type 306

@@ -635,10 +635,6 @@ public:
     // The player's attack starts, or restarts in state 7 (a pending interaction ends).
     static void remove(CObject* o);
 
-    // ---- actors/projectiles.cpp: not built yet (game/pending.cpp) ----
-    // A shot of this object in the direction.
-    void shootInDirection(int32_t anim, int32_t speed, int32_t direction);
-
     // ---- actors/player_support.cpp: small operations on the player ----
     // The attack sequence of the selected item and attack kind from its first step.
     static void resetSequence();
@@ -690,16 +686,47 @@ public:
     static void moveAtSpeed70(CObject* o, int32_t limit, int32_t sign, int32_t startAngle, int32_t shrink, int32_t cx,
                               int32_t cy);
 
-    // ---- actors/waypoints.cpp: not built yet (game/pending.cpp) ----
+    // ---- actors/waypoints.cpp: waypoint slots, arcs, straight runs, path segments, movement scripts ----
+    // The current slot becomes the first used one from `first` on in the slot row; with none left the
+    // object ends (type 86: AI mode 2; others params[5] = 2, out of their table).
+    static void updateSlots(CObject* o, int32_t first);
+    // One frame of an arc of +-limit (degrees << 14) around (cx, cy) pixels; past its end the object
+    // is put on its end point and the next slot is taken.
     static void moveBySpeed(CObject* o, int32_t limit, int32_t sign, int32_t startAngle, int32_t radius,
                             int32_t shrink, int32_t cx, int32_t cy);
-    static void updateSlots(CObject* o, int32_t first);
-    static void createKindObjects(CObject* o, int32_t from, int32_t to, int32_t kind);
+    // One frame of a straight run at 100 px/s times the unit vector (vx, vy) to the pixel (tx, ty).
+    static void moveStep(CObject* o, int32_t vx, int32_t vy, int32_t tx, int32_t ty);
+    // The slot flyer back on the start point, from its first slot.
     void clearTimers();
-    static void fitWidthToFrame(CObject* o);
-    static void updateMovementScript(CObject* o);
-    static void applyPathSegment(CObject* o);
+    // Aimed at the return point, from the first slot.
+    static void resetSlots(CObject* o);
+    // params[from..to] = new emitter entries of `kind` owned by o.
+    static void createKindObjects(CObject* o, int32_t from, int32_t to, int32_t kind);
     static void clearTarget(CObject* o);
+    static void fitWidthToFrame(CObject* o);
+    // On its path point (params[3]), then the route step from there.
+    static void applyPathSegment(CObject* o);
+    // One frame of a path follower toward its target point.
+    static void followPathSegment(CObject* o);
+    // A mover centred on its start point (params[6]) with its sprite, footprint and cell mask.
+    static void updateMovementScript(CObject* o);
+    // Releases the seven listed objects 150 ms apart, then the end points react.
+    static void updateLaunchSequence(CObject* o);
+
+    // ---- actors/projectiles.cpp: shots launched into the projectile pool ----
+    // The shot record (params of a type-300 object) as the launchers fill it.
+    static constexpr int32_t P_SHOT_ACTIVE = 0;
+    static constexpr int32_t P_SHOT_DIR_A = 1, P_SHOT_DIR_B = 2;    // of the unaimed angle
+    static constexpr int32_t P_SHOT_STEP_A = 3, P_SHOT_STEP_B = 4;  // of the flight's angle and speed
+    static constexpr int32_t P_SHOT_RANGE = 5;
+    static constexpr int32_t P_SHOT_POWER = 6, P_SHOT_ARG7 = 7, P_SHOT_ARG8 = 8, P_SHOT_ARG11 = 11;
+    static constexpr int32_t P_SHOT_IMPACT_ANIM = 12;
+    static constexpr int32_t P_SHOT_OWNER = 13;  // index in the type-5 list, -1 none
+    static constexpr int32_t P_SHOT_FLAGS = 14;
+    static constexpr int32_t P_SHOT_LEVEL_A = 15, P_SHOT_LEVEL_B = 16;  // y levels, -1 none
+    static constexpr int32_t P_SHOT_ARG17 = 17, P_SHOT_ARG18 = 18;
+    // A shot from this object's box edge in the direction code's direction.
+    void shootInDirection(int32_t anim, int32_t arg8, int32_t direction);
 
     // ---- actors/collision_rects.cpp: collision rectangles by type, contact and span tests ----
     // Game::collisionRects.s_collisionRect, filled for types 0, 5, 21, 62, 84 and 87; any other type

@@ -90,4 +90,7 @@ struct CObject::SegmentStatics {
     int32_t s_segmentFrom[2], s_segmentTo[2];
     int32_t s_segmentDirection[2];
     int32_t s_segmentAngle;
+    // The waypoint movers' slot row is s_segmentIndex (rows of s_slotTriples), their start point
+    // s_segmentStart and their alternate end point s_segmentEnd; this is their return point.
+    int32_t s_slotReturn[2];
 };

@@ -89,3 +89,6 @@ game_stress_test(GameObjectEvents.UnderCollectionStress ObjectEventsTest.*:Linke
 # The particle pool and its shared instances are allocated record by record while the pool is
 # held, and painting may build a sprite's cache between records: the same stress.
 game_stress_test(GameParticles.UnderCollectionStress ParticlesTest.*:ParticleEmittersTest.* 60)
+# The waypoint movers create emitter entries and the launchers fill pooled objects while they hold
+# the mover and the pools: checked with a collection and compaction at every allocation.
+game_stress_test(GameWaypointsAndPools.UnderCollectionStress WaypointsTest.*:PathSegmentsTest.*:EffectPoolsTest.*:ProjectilesTest.* 120)

@@ -132,6 +132,13 @@ protected:
         return a;
     }
 
+    // An angle table whose entry a is a: Game::sin(a) is a up to 180 degrees and 360 - a above.
+    static void useDegreeAngleTable() {
+        ShortArray* angles = om()->newShortArray(181);
+        for (int32_t i = 0; i <= 180; ++i) angles->elements()[i] = static_cast<int16_t>(i);
+        Game::mathStatics.angleTable = angles;
+    }
+
     test_support::TempFolder m_root{"veltrano-world"};
 
 private:

@@ -242,7 +242,8 @@ TEST_F(PlayScreenTest, AWaypointRunGoesFromItsPointTowardTheAlternateOne) {
     CObject::startWaypointRun(flyer);
     EXPECT_GE(flyer->param(28), 0) << "a timer of its own";
     EXPECT_TRUE(GameTimers::isTimerSet(flyer->param(28)));
-    EXPECT_EQ((Ints{flyer->param(19), flyer->param(24), flyer->param(26), flyer->param(29)}), (Ints{0, 0, 0, 0}));
+    // Cleared, then its slot step: row 7 of the slot table ({0, 4, 0}) has slot 1 first in use.
+    EXPECT_EQ((Ints{flyer->param(19), flyer->param(24), flyer->param(26), flyer->param(29)}), (Ints{1, 0, 0, 0}));
     EXPECT_EQ(seg.s_segmentIndex, 7);
     EXPECT_EQ(flyer->param(20), 2) << "the alternate point becomes its point";
     EXPECT_EQ((Ints{seg.s_segmentStart[0], seg.s_segmentStart[1], seg.s_segmentEnd[0], seg.s_segmentEnd[1]}),

@@ -173,7 +173,7 @@ TEST_F(UpdateDispatchTest, TheCharacterTablesLeaveOtherTypesAlone) {
         {85, {}},  // its animation block's state 0 (below)
         {86, {"CObject::resetAiMode"}},
         {87, {}},  // its footprint, stamped here (tested with the footprints)
-        {88, {"CObject::clearTarget"}},
+        {88, {}},  // params[5] cleared and its first animation restarted (tested with the waypoint movers)
         {89, {}},
     };
     for (const auto& c : cases) {

@@ -8,7 +8,6 @@
 #include "game/flow/object_list_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject_statics.h"
-#include "game/pending.h"
 #include "game/objects/level_setup_statics.h"
 #include "runtime/lang/construct.h"
 #include "tests/game/world_fixture.h"
@@ -17,29 +16,11 @@ namespace {
 
 using Ints = std::vector<int32_t>;
 
-struct Calls {
-    std::vector<CObject*> segments;
-};
-Calls* g_seamCalls = nullptr;
-
 class ObjectFactoriesTest : public mrc::test::WorldTest {
 protected:
-    void SetUp() override {
-        WorldTest::SetUp();
-        g_seamCalls = &m_calls;
-        auto& seams = mrc::pendingSeams();
-        seams.applyPathSegment = [](CObject* o) { g_seamCalls->segments.push_back(o); };
-    }
-    void TearDown() override {
-        g_seamCalls = nullptr;
-        WorldTest::TearDown();
-    }
-
     static Ints ints(IntArray* a) { return isNull(a) ? Ints{} : Ints(a->elements(), a->elements() + a->length); }
     static CObject* at(ObjectArray* list, int32_t i) { return static_cast<CObject*>(list->elements()[i]); }
     static bool animStarted(ASpriteInstance* s) { return s->loops == -1 && s->step == 1; }
-
-    Calls m_calls;
 };
 
 TEST_F(ObjectFactoriesTest, PoolsHoldTheirFixedObjectsWithFreeMarkers) {
@@ -93,7 +74,6 @@ TEST_F(ObjectFactoriesTest, PoolsHoldTheirFixedObjectsWithFreeMarkers) {
 
 TEST_F(ObjectFactoriesTest, ChildrenTakeTheirIdsAfterTheRangeEntriesTheyOwn) {
     for (const Ints& counts : {Ints{}, Ints{2, 0}}) {
-        m_calls = {};
         int32_t total = 0;
         for (int32_t c : counts) total += c;
         IntArray* ownerParams = params(70);
@@ -266,11 +246,23 @@ TEST_F(ObjectFactoriesTest, PartsOfAnOwnerWaitOffScreenOrAtTheOwner) {
     EXPECT_EQ(owner->param(23), 3);
 }
 
-TEST_F(ObjectFactoriesTest, ResetRunsEachObjectsPathSegmentInOrder) {
-    ObjectArray* list = om()->newObjectArray(mrc::kClass_CObject, 3);
-    for (int32_t i = 0; i < 3; ++i) list->elements()[i] = CObject::create(i, 20, 0, 0, params(20));
+TEST_F(ObjectFactoriesTest, ResetPutsEachObjectOnItsPathPointAndStartsItsRoute) {
+    // Points (x, y, next, wait, factor, -, previous): 0 -> 1 -> 2, where the route turns back.
+    Game::tables.s_rangeEntries = rows({shorts({10, 20, 1, 0, 0, 0, -1}), shorts({30, 40, 2, 0, 0, 0, 0}),
+                                        shorts({50, 60, -1, 0, 0, 0, 1})});
+    ObjectArray* list = om()->newObjectArray(mrc::kClass_CObject, 4);
+    for (int32_t i = 0; i < 3; ++i) list->elements()[i] = CObject::create(i, 20, 0, 0, params(20, {{3, i}, {10, 2}}));
+    // Without a path (point -1) an object stays where it was placed.
+    list->elements()[3] = CObject::create(3, 20, 7, 9, params(20, {{3, -1}, {10, 2}}));
     Game::resetObjectArray(list);
-    EXPECT_EQ(m_calls.segments, (std::vector<CObject*>{at(list, 0), at(list, 1), at(list, 2)}));
+    for (int32_t i = 0; i < 3; ++i) {
+        CObject* o = at(list, i);
+        EXPECT_EQ(Ints({o->m_sprite->x >> 14, o->m_sprite->y >> 14, o->param(11), o->param(10), o->param(12)}),
+                  Ints({10 + 20 * i, 20 + 20 * i, i, i == 2 ? 3 : 2, i == 2 ? 1 : i + 1}))
+            << i;
+    }
+    CObject* still = at(list, 3);
+    EXPECT_EQ(Ints({still->m_sprite->x >> 14, still->m_sprite->y >> 14, still->param(10)}), Ints({7, 9, 2}));
 }
 
 }  // namespace

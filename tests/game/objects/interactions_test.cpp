@@ -3,6 +3,7 @@
 #include "framework/sprite/sprite.h"
 #include "game/flow/object_operation_statics.h"
 #include "game/flow/cell_grid_statics.h"
+#include "game/flow/game_table_statics.h"
 #include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject_statics.h"
@@ -193,19 +194,14 @@ TEST_F(ObjectActions, AChargePaysByItsTime) {
 }
 
 TEST_F(ObjectActions, EffectsLeaveByTheQuarterOfTheirAngle) {
-    static std::vector<std::vector<int32_t>> launches;
-    launches.clear();
-    pendingSeams().launchProjectile = [](int32_t direction, int32_t x, int32_t y) {
-        launches.push_back({direction, x, y});
-        return -1;
-    };
+    useLevel(empty());
     CObject* o = object(1, 5, {}, 50, 100, 200);
     struct Case {
         int32_t angle, direction;
     };
     for (const Case& c : {Case{0, 4}, Case{45, 4}, Case{46, 2}, Case{135, 2}, Case{136, 3}, Case{225, 3},
                           Case{226, 1}, Case{314, 1}, Case{315, 4}, Case{359, 4}}) {
-        launches.clear();
+        Game::objects.s_effectPool = Game::createObjectPool15();
         Game::mathStatics.s_randomSeed = 12345 + c.angle;
         uint32_t seed = 12345u + static_cast<uint32_t>(c.angle);
         seed = seed * 1664525u + 1013904223u;
@@ -215,28 +211,23 @@ TEST_F(ObjectActions, EffectsLeaveByTheQuarterOfTheirAngle) {
         const int32_t dx[] = {0, r2 - 16, r2 - 16, -16 - r1, 16 + r1};
         const int32_t dy[] = {0, -16 - r1, 16 + r1, r2 - 16, r2 - 16};
         CObject::emitAtAngle(o->m_sprite, 0, c.angle);
-        ASSERT_EQ(launches.size(), 1u);
-        EXPECT_EQ(launches[0], std::vector<int32_t>({c.direction, (100 + dx[c.direction]) << 14,
-                                                     (200 + dy[c.direction]) << 14}))
+        // The effect pool's first entry, showing the direction's animation at the offset.
+        auto* effect = static_cast<CObject*>(Game::objects.s_effectPool->elements()[0]);
+        EXPECT_EQ(std::vector<int32_t>({effect->param(0), effect->m_sprite->anim, effect->m_sprite->x,
+                                        effect->m_sprite->y}),
+                  std::vector<int32_t>({1, c.direction, (100 + dx[c.direction]) << 14, (200 + dy[c.direction]) << 14}))
             << c.angle;
+        EXPECT_EQ(static_cast<CObject*>(Game::objects.s_effectPool->elements()[1])->param(0), 0) << "one effect";
     }
 }
 
 TEST_F(ObjectActions, AnEffectLaunchedIntoBlockedCellsIsUndone) {
     static CObject* effect = nullptr;
     ApplicationImpl::getApplication()->staticClass->addRoot(&effect);
-    pendingSeams().launchProjectile = [](int32_t, int32_t x, int32_t y) {
-        effect->m_sprite->x = x;
-        effect->m_sprite->y = y;
-        effect->setParam(0, 1);
-        effect->setParam(1, Game::timerAlloc());
-        effect->setParam(3, 5);
-        return 0;
-    };
     CObject* source = object(1, 5, {}, 50, 100, 100);
     for (const bool blocked : {false, true}) {
         useLevel(std::vector<std::string>(8, blocked ? "2222222222" : ".........."));
-        effect = object(2, 302);
+        effect = object(2, 302, {{1, -1}, {5, -1}}, 11);
         formats::SpriteData data;  // one frame of one 1 x 1 module
         data.modules.push_back({formats::ModuleKind::Image, 1, 1, 0, 0, 0, {0}, {}});
         data.frames.push_back({{{0, 0, 0, 0}}, {}, {}});
@@ -244,9 +235,9 @@ TEST_F(ObjectActions, AnEffectLaunchedIntoBlockedCellsIsUndone) {
         effect->m_sprite->sprite = newSprite(data);
         Game::objects.s_effectPool = list({effect});
         CObject::emitAtAngle(source->m_sprite, 0, 0);
-        const int32_t timer = blocked ? -1 : effect->param(1);
+        // Launched with its flag set and, the emitter kind naming no start time, no timer.
         EXPECT_EQ(std::vector<int32_t>({effect->param(0), effect->param(1), effect->param(3)}),
-                  std::vector<int32_t>({blocked ? 0 : 1, timer, blocked ? 0 : 5}));
+                  std::vector<int32_t>({blocked ? 0 : 1, -1, blocked ? 0 : 1}));
         EXPECT_EQ(effect->m_sprite->sprite == nullptr, blocked);
     }
 }
@@ -307,16 +298,27 @@ TEST_F(ObjectActions, InteractionEntriesAreTakenFirstFitFreeingTheOldOnes) {
 }
 
 TEST_F(ObjectActions, SettersOfTheEventScripts) {
-    CObject* o = object(1, 5);
+    // The slot flyer's start point; path point 1 (x, y, next, wait, factor, -, previous) leads on to 2.
+    CObject::segments.s_segmentStart[0] = 40;
+    CObject::segments.s_segmentStart[1] = 60;
+    Game::tables.s_rangeEntries = rows({shorts({0, 0, 1, 0, 0, 0, -1}), shorts({100, 80, 2, 0, 0, 0, 0}),
+                                        shorts({300, 80, -1, 0, 0, 0, 1})});
+    CObject* o = object(1, 5, {{6, 2}, {8, 4}, {9, 7}, {12, 3}}, 50, 10, 10);
     o->setStateA(1);
-    o->setModeB(1);
+    EXPECT_EQ(o->param(14), 1);
+    o->setModeB(1);  // the slot flyer's reset: on the start point, from the first slot in use
+    EXPECT_EQ(std::vector<int32_t>({o->m_sprite->x >> 14, o->m_sprite->y >> 14, o->param(6), o->param(8), o->param(9)}),
+              std::vector<int32_t>({40, 60, 0, 0, 0}));
     o->activate(0, 1, 0);  // b set: nothing
     o->activate(0, 0, 0);
-    o->startPath(6);
-    EXPECT_EQ(log(), Strings({"CObject::reappear", "CObject::clearTimers", "CObject::reappear",
-                              "CObject::applyPathSegment"}));
-    EXPECT_EQ(std::vector<int32_t>({o->param(3), o->param(5), o->param(10), o->param(13), o->param(14), o->param(16)}),
-              std::vector<int32_t>({6, 1, 2, -1, 1, 0}));
+    o->startPath(1);  // on point 1, heading for point 2
+    EXPECT_EQ(log(), Strings({"CObject::reappear", "CObject::reappear"}));
+    CObject* probe = object(2, 5, {}, 50, 100, 80);
+    probe->moveTowards(300 << 14, 80 << 14, 14, 15, 0);
+    EXPECT_EQ(std::vector<int32_t>({o->param(3), o->param(5), o->param(10), o->param(11), o->param(12), o->param(13),
+                                    o->param(14), o->param(15), o->param(16)}),
+              std::vector<int32_t>({1, 1, 2, 1, 2, -1, probe->param(14), 0, 0}));
+    EXPECT_EQ(std::vector<int32_t>({o->m_sprite->x >> 14, o->m_sprite->y >> 14}), std::vector<int32_t>({100, 80}));
 }
 
 

@@ -1,6 +1,7 @@
 // Objects on the cell-grid fixture's level with every seam of the routines not built yet recording
-// into the fixture's one ordered record of stand-in calls: the stand-ins' names, the the sound manager is asked for, and the arguments of the seams that answer (tile probes,
-// launches); the loot dropped is read from the tile pool.
+// into the fixture's one ordered record of stand-in calls: the stand-ins' names, the sounds the
+// sound manager is asked for, and the arguments of the seams that answer (tile probes); the loot
+// dropped is read from the tile pool.
 #pragma once
 
 #include <set>
@@ -73,8 +74,7 @@ protected:
     static void note(std::string entry) { g_pendingCalls.push_back(std::move(entry)); }
     // The record without the names of the stand-ins whose seams note richer entries.
     static std::vector<std::string> log() {
-        static const std::set<std::string> notedBySeam = {
-            "Game::findObjectInRange", "Game::launchProjectile"};
+        static const std::set<std::string> notedBySeam = {"Game::findObjectInRange"};
         std::vector<std::string> entries;
         for (const std::string& s : g_pendingCalls)
             if (!notedBySeam.contains(s)) entries.push_back(s);

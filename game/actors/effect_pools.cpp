@@ -1,0 +1,127 @@
+// The generators of the level's effect pools: short-lived effects (type 302, a pool of 15 that is
+// never refused), thrown objects (type 305, 5) and hit effects (type 306, 10). Nothing is allocated
+// during play: a generator takes a free entry (params[0] 0), fills it in and starts its animation;
+// the entry's own update frees it again. An entry may still be in this frame's display list, so
+// only its fields change, never the entry itself. Game thread only.
+#include "framework/sprite/sprite_instance.h"
+#include "game/flow/game.h"
+#include "game/flow/object_list_statics.h"
+#include "game/objects/cobject.h"
+#include "game/world/level_data_statics.h"
+#include "host/core/log.h"
+
+namespace {
+
+constexpr int32_t kFixed = 14;
+constexpr int32_t kHitEffectAnim = 432;
+constexpr int32_t kActorType = 5;
+
+CObject* entry(ObjectArray* pool, int32_t slot) { return mrc::elementOrNull<CObject>(pool, slot); }
+
+// Frees the timer that params[i] names, if any: the entry then names none.
+void releaseTimer(CObject* o, int32_t i) {
+    if (o->param(i) < 0) return;
+    Game::stopTimer(o->param(i));
+    o->setParam(i, -1);
+}
+
+// The animation offset of a thrown object's direction code.
+int32_t directionIndex(int32_t direction) {
+    switch (direction) {
+        case CObject::kLeft: return 2;
+        case CObject::kRight: return 3;
+        case CObject::kDown: return 1;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+int32_t Game::launchProjectile(ASprite* sprite, int32_t anim, int32_t x, int32_t y, int32_t duration1, int32_t flag,
+                               int32_t animate, int32_t duration2, int32_t value6, int32_t value7, int32_t value8,
+                               int32_t value9) {
+    ObjectArray* pool = objects.s_effectPool;
+    int32_t slot = CObject::findFreeInPool15();
+    if (slot < 0 && !isNull(pool) && pool->length > 0) {
+        // Every entry is in use: the round robin takes the oldest over.
+        if (objects.s_pool15Next >= pool->length) objects.s_pool15Next = 0;
+        slot = objects.s_pool15Next++;
+    }
+    CObject* o = entry(pool, slot);
+    if (o == nullptr || isNull(o->m_sprite)) {
+        mrc_log("Game::launchProjectile: no effect pool (outside a level): nothing launched");
+        return -1;
+    }
+    o->setParam(10, -1);
+    o->setParam(CObject::PARAM_ENABLED, 1);
+    o->setSprite(sprite, 0);
+    ASpriteInstance* instance = o->m_sprite;
+    instance->setAnimLoop(anim, 0);
+    if (animate == 0) instance->aframe = instance->lastFrame;
+    instance->x = x;
+    instance->y = y;
+    o->setParam(9, value9);
+    o->setParam(3, flag != 0 ? 1 : 0);
+    // A taken-over entry's timers, both of them, are given back before new ones are taken.
+    releaseTimer(o, 1);
+    releaseTimer(o, 5);
+    if (duration1 > 0) {
+        o->setParam(1, timerAlloc());
+        o->setParam(2, duration1);
+    }
+    if (duration2 > 0) {
+        o->setParam(5, timerAlloc());
+        o->setParam(4, duration2);
+    }
+    o->setParam(6, value6);
+    o->setParam(7, value7);
+    o->setParam(8, value8);
+    return slot;
+}
+
+int32_t Game::launchDirectional(ASprite* sprite, int32_t anim, int32_t value1, int32_t value2, int32_t value12,
+                                int32_t x, int32_t y, int32_t direction, int32_t value8, int32_t route) {
+    const int32_t slot = findFreeDirectionalSlot();
+    CObject* o = entry(objects.s_directionalPool, slot);
+    if (o == nullptr || isNull(o->m_sprite)) return -1;
+    o->setParam(CObject::PARAM_ENABLED, 1);
+    o->setParam(3, 0);
+    o->setParam(1, value1);
+    o->setParam(2, value2);
+    o->setParam(8, value8);
+    o->setParam(11, route);
+    o->setParam(12, value12);
+    o->setSprite(sprite, 0);
+    int32_t result = o->m_sprite->setAnim(anim + directionIndex(direction));
+    o->m_sprite->x = x << kFixed;
+    o->m_sprite->y = y << kFixed;
+    if (route >= 0) result = addLayerMember(o, route);
+    return result;
+}
+
+int32_t Game::createFromTable(CObject* source, int32_t x, int32_t y) {
+    const int32_t slot = findFreeTableSlot();
+    CObject* o = entry(objects.s_tableObjects, slot);
+    if (o == nullptr || isNull(o->m_sprite)) return -1;
+    int32_t ox = 0, oy = 0, hw = 0, hh = 0;
+    if (!isNull(source) && source->m_type == kActorType) {
+        // params[39] is the actor's emitter entry, often -1: no hit effect then.
+        const int32_t index = source->param(CObject::PARAM_TABLE_INDEX);
+        ShortArray* e = mrc::elementOrNull<ShortArray>(levelData.s_hitEffectTable, index);
+        if (e == nullptr || e->length < 4) {
+            mrc_debug("Game::createFromTable: object %d has no hit effect %d: none shown", source->m_id, index);
+            return -1;
+        }
+        ox = e->elements()[0];
+        oy = e->elements()[1];
+        hw = abs(e->elements()[2] >> 1);
+        hh = abs(e->elements()[3] >> 1);
+    }
+    o->m_sprite->x = x + ((hw + ox) << kFixed);
+    o->m_sprite->y = y + ((oy - hh) << kFixed);
+    o->setParam(CObject::PARAM_ENABLED, 1);
+    o->setParam(1, x);
+    o->setParam(2, y + (1 << kFixed));
+    o->m_sprite->setAnimLoop(kHitEffectAnim, 0);
+    return slot;
+}

@@ -1,0 +1,271 @@
+// Objects that move along fixed routes instead of walking under AI control: the waypoint movers
+// (types 86 and 88 and the objects the chase behaviour drives) through the three slots of a slot
+// row, on arcs and straight runs; the path-segment followers between the path points; the movers
+// a movement script places at level start; and the sequencer that releases seven objects one after
+// another. Positions are the instance's, 14 fraction bits; the frame time is in ms. Game thread
+// only.
+#include "framework/sprite/sprite.h"
+#include "framework/sprite/sprite_instance.h"
+#include "game/flow/cell_grid_statics.h"
+#include "game/flow/game.h"
+#include "game/flow/game_table_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+#include "host/core/log.h"
+#include "runtime/core/jarith.h"
+
+namespace {
+
+constexpr int32_t kFixed = 14;
+constexpr int32_t kSlotCount = 3;
+constexpr int32_t kSweepPerSecond = 100 << kFixed;  // degrees
+constexpr int32_t kRunSpeed = 100;                  // px/s of a straight run's unit vector
+constexpr int32_t kSlotFlyerChild = 12, kSlotFlyerChildKind = 11;
+constexpr int32_t kReleaseCount = 7, kReleaseInterval = 150;
+constexpr int32_t kOverLedgeMask = 1690, kGroundMask = 9978, kLedgeCellBit = 64;
+
+int32_t frameTime() { return static_cast<int32_t>(Game::stateStatics.s_frameTime); }
+
+// Where each kind of waypoint mover keeps its slot state.
+int32_t slotParam(CObject* o) { return o->m_type == 86 ? 19 : 6; }
+int32_t sweepParam(CObject* o) { return o->m_type == 88 ? 9 : 26; }
+int32_t selectorParam(CObject* o) { return o->m_type == 88 ? 6 : 19; }
+int32_t arrivalParam(CObject* o) { return o->m_type == 88 ? 8 : 24; }
+
+// A path point (x, y in pixels, [2] next, [3] wait, [4] speed factor, [6] previous); null for -1,
+// the "no point" of the table, or any other index outside it.
+ShortArray* pathPoint(int32_t n) { return mrc::elementOrNull<ShortArray>(Game::tables.s_rangeEntries, n); }
+
+void placeAt(CObject* o, int32_t x, int32_t y) {
+    o->m_sprite->x = x;
+    o->m_sprite->y = y;
+}
+void placeAtPixel(CObject* o, const int32_t (&point)[2]) { placeAt(o, point[0] << kFixed, point[1] << kFixed); }
+
+// Whether the step from `from` by `delta` (fixed point) reaches or passes `target` (pixels): the
+// two distances in pixels, multiplied, stay below `bound`.
+bool arrives(int32_t target, int32_t from, int32_t delta, int32_t bound) {
+    return (target - ((from + delta) >> kFixed)) * (target - (from >> kFixed)) < bound;
+}
+
+// The footprint of a mover: its template table, whose columns and rows are 32-pixel cells and
+// whose first element is the animation it shows.
+ObjectArray* footprint(CObject* o) { return mrc::elementOrNull<ObjectArray>(CObject::statics.s_layerMaps, o->param(16)); }
+
+bool levelCellHas(int32_t x, int32_t y, int32_t bit) {
+    if (x < 0 || y < 0) return false;
+    auto* column = mrc::elementOrNull<ShortArray>(Game::grids.s_levelGrid, x / Game::kCellSize);
+    const int32_t row = y / Game::kCellSize;
+    return column != nullptr && row < column->length && (column->elements()[row] & bit) != 0;
+}
+
+CObject* templateAt(int32_t i) { return mrc::elementOrNull<CObject>(Game::objects.s_templates, i); }
+
+}  // namespace
+
+// ---- waypoint slots ----
+
+void CObject::updateSlots(CObject* o, int32_t first) {
+    if (isNull(o)) return;
+    // A row outside the table has no slot in use.
+    auto* row = mrc::elementOrNull<IntArray>(statics.s_slotTriples, segments.s_segmentIndex);
+    for (int32_t i = first < 0 ? 0 : first; row != nullptr && i < kSlotCount && i < row->length; ++i) {
+        if (row->elements()[i] == 0) continue;
+        o->setParam(slotParam(o), i);
+        return;
+    }
+    if (o->m_type == 86) {
+        Game::setObjectAiMode(o, 2);
+        return;
+    }
+    o->setParam(PARAM_ANIM, 2);
+    o->detachFromTable();
+}
+
+void CObject::moveBySpeed(CObject* o, int32_t limit, int32_t sign, int32_t startAngle, int32_t radius,
+                          int32_t shrink, int32_t cx, int32_t cy) {
+    if (isNull(o) || isNull(o->m_sprite)) return;
+    const int32_t sweep = o->param(sweepParam(o)) + sign * (frameTime() * kSweepPerSecond / 1000);
+    o->setParam(sweepParam(o), sweep);
+    if (-limit <= sweep && sweep <= limit) {
+        const int32_t percent = mrc::jdiv(sweep * 100, limit);
+        const int32_t angle = (sweep + startAngle) >> kFixed;
+        const int32_t r = radius - percent * shrink / 100;
+        placeAt(o, Game::addScaledSin(cx, r, angle) << kFixed, Game::addScaledSin(cy, r, 90 - angle) << kFixed);
+        return;
+    }
+    const int32_t selector = o->param(selectorParam(o));
+    placeAtPixel(o, selector != 0 ? segments.s_segmentEnd : segments.s_slotReturn);
+    updateSlots(o, selector + 1);
+    o->setParam(sweepParam(o), 0);
+}
+
+void CObject::moveStep(CObject* o, int32_t vx, int32_t vy, int32_t tx, int32_t ty) {
+    if (isNull(o) || isNull(o->m_sprite)) return;
+    const int32_t dx = frameTime() * kRunSpeed * vx / 1000, dy = frameTime() * kRunSpeed * vy / 1000;
+    int32_t arrived = o->param(arrivalParam(o));
+    // A sign change or an arrival within a pixel; an axis that arrived keeps moving until both have.
+    if (arrives(tx, o->m_sprite->x, dx, 2)) arrived |= 1;
+    if (arrives(ty, o->m_sprite->y, dy, 2)) arrived |= 2;
+    if (arrived == 3) {
+        placeAt(o, tx << kFixed, ty << kFixed);
+        o->setParam(arrivalParam(o), 0);
+        updateSlots(o, o->param(slotParam(o)) + 1);
+        return;
+    }
+    o->setParam(arrivalParam(o), arrived);
+    placeAt(o, o->m_sprite->x + dx, o->m_sprite->y + dy);
+}
+
+// ---- resets ----
+
+void CObject::clearTimers() {
+    for (int32_t i : {8, 6, 9}) setParam(i, 0);
+    if (!isNull(m_sprite)) placeAtPixel(this, segments.s_segmentStart);
+    updateSlots(this, 0);
+    if (param(kSlotFlyerChild) == -1) createKindObjects(this, kSlotFlyerChild, kSlotFlyerChild, kSlotFlyerChildKind);
+}
+
+void CObject::resetSlots(CObject* o) {
+    if (isNull(o)) return;
+    o->setParam(8, 0);
+    o->setParam(6, 0);
+    const int32_t(&back)[2] = segments.s_slotReturn;
+    o->moveTowards(back[0] << kFixed, back[1] << kFixed, 10, 11, 0);
+    updateSlots(o, 0);
+}
+
+void CObject::createKindObjects(CObject* o, int32_t from, int32_t to, int32_t kind) {
+    if (isNull(o)) return;
+    for (int32_t i = from; i <= to; ++i) o->setParam(i, Game::placeNewObject(0, 0, kind, o, -1, 0, 0, 0, 0, 0, 0));
+}
+
+void CObject::clearTarget(CObject* o) {
+    if (isNull(o)) return;
+    o->setParam(PARAM_ANIM, 0);
+    o->setAnim(0);
+}
+
+void CObject::fitWidthToFrame(CObject* o) {
+    if (isNull(o) || isNull(o->m_sprite)) return;
+    ASprite* sprite = o->m_sprite->sprite;
+    IntArray* r = isNull(sprite) ? nullptr : Game::getFrameRectSimple(sprite, o->param(4));
+    const int32_t width = isNull(r) || r->length < 4 ? 0 : r->elements()[2] - r->elements()[0];
+    o->setParam(11, width << kFixed);
+    o->m_sprite->x = 0;
+}
+
+// ---- path segments ----
+
+void CObject::applyPathSegment(CObject* o) {
+    if (isNull(o) || isNull(o->m_sprite)) return;
+    const int32_t n = o->param(PARAM_KIND);
+    ShortArray* p = pathPoint(n);
+    if (p == nullptr) return;  // no path: the object stays where it was placed
+    placeAt(o, JArray::getShort(p, 0) << kFixed, JArray::getShort(p, 1) << kFixed);
+    o->stepPathSegment(n);
+}
+
+void CObject::followPathSegment(CObject* o) {
+    if (isNull(o) || isNull(o->m_sprite)) return;
+    const int32_t mode = o->param(PARAM_MODE);
+    if (mode == 4) {
+        o->stepPathSegment(o->param(11));
+        return;
+    }
+    if (mode != 2 && mode != 3) return;
+    ShortArray* from = pathPoint(o->param(11));
+    ShortArray* to = pathPoint(o->param(12));
+    if (from == nullptr || to == nullptr) return;
+    const int32_t speed = JArray::getShort(from, 4);
+    const int32_t dx = o->param(14) * speed * frameTime() / 1000, dy = o->param(15) * speed * frameTime() / 1000;
+    const int32_t tx = JArray::getShort(to, 0), ty = JArray::getShort(to, 1);
+    int32_t arrived = o->param(16);
+    if (arrives(tx, o->m_sprite->x, dx, 1)) arrived |= 1;
+    if (arrives(ty, o->m_sprite->y, dy, 1)) arrived |= 2;
+    o->setParam(16, arrived);
+    if (arrived == 3) {
+        placeAt(o, tx << kFixed, ty << kFixed);
+        o->setParam(16, 0);
+        o->stepPathSegment(o->param(12));
+        return;
+    }
+    placeAt(o, o->m_sprite->x + dx, o->m_sprite->y + dy);
+}
+
+// ---- movement scripts ----
+
+void Game::startMovementScripts(ObjectArray* list) {
+    if (isNull(list)) return;
+    for (int32_t i = 0; i < list->length; ++i) {
+        auto* o = static_cast<CObject*>(list->elements()[i]);
+        if (!isNull(o) && o->param(6) >= 0) CObject::updateMovementScript(o);
+    }
+}
+
+void CObject::updateMovementScript(CObject* o) {
+    if (isNull(o) || isNull(o->m_sprite)) return;
+    ShortArray* start = pathPoint(o->param(6));
+    if (start == nullptr) {
+        mrc_log("CObject::updateMovementScript: object %d starts on point %d, which the level has not", o->m_id,
+                o->param(6));
+        return;
+    }
+    ObjectArray* cells = footprint(o);
+    const int32_t columns = isNull(cells) ? 0 : cells->length;
+    auto* firstColumn = columns == 0 ? nullptr : mrc::elementOrNull<ShortArray>(cells, 0);
+    const int32_t w = columns * Game::kCellSize, h = (firstColumn == nullptr ? 0 : firstColumn->length) * Game::kCellSize;
+    placeAt(o, (JArray::getShort(start, 0) - w / 2) << kFixed, (JArray::getShort(start, 1) - h / 2) << kFixed);
+    o->setParam(28, 0);
+    o->setParam(29, 0);
+    o->onHit(2);
+    Game::stepMoverRoute(o, o->param(6), false);
+    if (o->param(9) == 0) o->restoreActorAnim();
+    o->m_sprite->setSprite(mrc::elementOrNull<ASprite>(statics.s_layerGroupValues, o->param(18)));
+    if (o->param(1) == 1 && firstColumn != nullptr && firstColumn->length > 0) o->m_sprite->setAnim(firstColumn->elements()[0]);
+    const bool overLedge = levelCellHas(o->m_sprite->x >> kFixed, o->m_sprite->y >> kFixed, kLedgeCellBit);
+    o->setParam(31, overLedge ? kOverLedgeMask : kGroundMask);
+    if (o->param(15) == 51) o->restoreActorAnim();
+    else if (o->param(15) == 52) o->restoreActorAnimB();
+}
+
+// ---- the launch sequencer ----
+
+void CObject::updateLaunchSequence(CObject* o) {
+    if (isNull(o)) return;
+    const int32_t timer = o->param(28);
+    if (timer >= 0) {
+        if (!Game::isTimerElapsed(timer, kReleaseInterval)) return;
+        const int32_t released = o->param(29);
+        if (CObject* next = templateAt(o->param(30 + released)); next != nullptr) {
+            next->setParam(PARAM_ANIM, 1);
+            next->clearTimers();
+        }
+        o->setParam(29, released + 1);
+        if (released + 1 < kReleaseCount) return;
+        Game::stopTimer(timer);
+        o->setParam(28, -1);
+        CObject* end = templateAt(o->param(20));
+        if (end == nullptr) return;
+        if (o->param(27) > 2) {
+            end->setParam(PARAM_MODE, 3);
+            end->setAnimTo17();
+        } else {
+            end->setParam(PARAM_MODE, 2);
+            end->setAnim14Or16();
+        }
+        return;
+    }
+    if (o->param(29) < 1) return;
+    for (int32_t k = 0; k < kReleaseCount; ++k) {
+        CObject* listed = templateAt(o->param(30 + k));
+        if (listed != nullptr && listed->param(PARAM_ANIM) == 1) return;
+    }
+    o->setParam(29, 0);
+    if (CObject* start = templateAt(o->param(21)); start != nullptr) {
+        start->setParam(PARAM_MODE, 4);
+        start->setAnimTo17();
+    }
+}
