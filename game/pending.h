@@ -54,16 +54,6 @@ struct PendingSeams {
     // ---- actors/player_attacks.cpp ----
     void (*remove)(CObject* o) = nullptr;
 
-    // ---- actors/contact.cpp ----
-    bool (*isActiveOrVisible)(CObject* o) = nullptr;
-    void (*clearInteraction)(CObject* player) = nullptr;
-    bool (*isWithinTableLimit)(CObject* o, int32_t group, int32_t entry) = nullptr;
-    bool (*isWithinTableLimitOnLayer)(CObject* o, CObject* other, int32_t group, int32_t entry) = nullptr;
-    int32_t (*resolveContact)(CObject* actor, CObject* target, ObjectArray* list, int32_t countOrMode, int32_t x,
-                              int32_t y, int32_t w, int32_t h, int32_t isPlayer) = nullptr;
-    int32_t (*onHitBy)(CObject* o, CObject* other, int32_t mode, int32_t direction) = nullptr;
-    int32_t (*resolveHitFromFront)(CObject* o, CObject* other) = nullptr;
-
     // ---- actors/object_events.cpp ----
     void (*onEvent)(int32_t event, CObject* o) = nullptr;
     void (*alert)(CObject* o, bool restricted) = nullptr;

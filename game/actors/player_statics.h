@@ -37,6 +37,8 @@ struct PlayerStatics {
     int32_t s_itemEffectMask;        // bit per item kind 0-4
     int32_t s_effectTimer;           // restarted by the item effects
     int32_t s_itemEffectScale;       // 16 fraction bits
+    int32_t s_itemBusy;              // set while an item action runs
+    int32_t s_savedCharge;           // the player's charge (params[14]) when a special started
     // The movement step.
     bool s_stepMoved;        // the player's position changed in this frame's move
     int32_t s_playerRegion;  // the map region the player entered, -1 none

@@ -1730,13 +1730,24 @@ public:
     static void scriptMoveObjectToRangePoint(CObject* player, bool immediate, int32_t n);
     static void setControlMode(int32_t m);
 
-    // ---- actors/contact.cpp: not built yet (game/pending.cpp) ----
+    // ---- actors/contact.cpp: perception tables, radius and limit tests, the item-2 hold ----
+    // Lets go of a pending or held interaction; the previous item comes back while still owned.
     static void checkInteraction();
-    static bool isWithinRadius(int32_t a, int32_t b, int32_t c);
-    static bool isWithinRadiusOnLayer(CObject* o, CObject* other, int32_t a, int32_t b, int32_t c);
-    static bool isWithinTableLimit(CObject* o, int32_t a, int32_t b);
-    static bool isWithinTableLimitOnLayer(CObject* o, CObject* other, int32_t a, int32_t b);
+    // distanceSquared (whole pixels) within group's perception radius plus extra.
+    static bool isWithinRadius(int32_t group, int32_t distanceSquared, int32_t extra);
+    static bool isWithinRadiusOnLayer(CObject* o, CObject* other, int32_t group, int32_t distanceSquared,
+                                      int32_t extra);
+    // The entry's load plus the object's weight (params[13]) stays within the entry's capacity.
+    static bool isWithinTableLimit(CObject* o, int32_t group, int32_t entry);
+    static bool isWithinTableLimitOnLayer(CObject* o, CObject* other, int32_t group, int32_t entry);
+    // b on a's pixel row; the player counts only outside state 10 (or in its sub-states 3 and 6).
+    static bool isSameRowForPlayer(CObject* a, CObject* b);
+    // The tables the level data fills; those already made are kept.
     static void allocInteractionTables();
+    // An actor's perception of the player: false when a ground walker without a route lost it.
+    static bool handleObjectTouch(int32_t group, CObject* actor);
+    // The item-2 hold on the nearest actor the player's frame touches; acts in player state 0 only.
+    static void commitInteraction(CObject* player, int32_t playerState, int32_t keys);
 
     // ---- actors/play_screen.cpp: play-screen services ----
     // The debug overlay of the gameplay paint: the grid, the object boxes, the player and the view.
@@ -1864,6 +1875,13 @@ public:
     // The effect's pool index, or -1.
     static int32_t launchProjectile(ASprite* sprite, int32_t direction, int32_t x, int32_t y, int32_t anim, int32_t a,
                                     int32_t b, int32_t c, int32_t d, int32_t e, int32_t f, int32_t g);
+
+    // ---- actors/projectiles.cpp: not built yet (game/pending.cpp) ----
+    // A shot from (x, y) toward (tx, ty) (pixels); its slot in the shot pool, or -1.
+    static int32_t launchProjectileAngled(ASprite* sprite, int32_t anim, int32_t x, int32_t y, int32_t tx, int32_t ty,
+                                          int32_t arg8, int32_t power, bool aim, int32_t direction, int32_t arg7,
+                                          int32_t arg11, int32_t speed, int32_t impactAnim, bool flag, int32_t arg17,
+                                          int32_t arg18);
 
     // ---- actors/hits.cpp: trigger scripts and an actor's parameters from its kind ----
     // Event script n, ending a pending interaction first when the script has no level entries.

@@ -491,13 +491,7 @@ protected:
         MoveToTest::SetUp();
         recordEvents();
         useLevel(wide());
-        attacks = 0;
-        // Every action area is tested once per choice; none touches.
-        mrc::pendingSeams().resolveContact = [](CObject*, CObject*, ObjectArray*, int32_t, int32_t, int32_t, int32_t,
-                                                int32_t, int32_t) {
-            ++attacks;
-            return 0;
-        };
+        // Without a target no action area touches.
         Game::objects.s_actionRecords = om()->newObjectArray(kClass_ObjectArray, 1);
         Game::objects.s_actionRecords->elements()[0] = shortRecords({{{4, 2}}}, 20);
     }
@@ -508,7 +502,6 @@ protected:
         return static_cast<ShortArray*>(static_cast<ObjectArray*>(Game::objects.s_actionRecords->elements()[0])->elements()[0])
             ->elements()[4];
     }
-    static inline int32_t attacks = 0;
 };
 
 TEST_F(ApproachTest, ActorsCloseInWithoutPassingTheirTarget) {
@@ -516,7 +509,7 @@ TEST_F(ApproachTest, ActorsCloseInWithoutPassingTheirTarget) {
     o->updateBehaviour(nullptr, 0);
     EXPECT_EQ(px(o), 110);
     EXPECT_EQ(o->param(CObject::PARAM_FACING), kRight);
-    EXPECT_EQ(attacks, 1);
+    EXPECT_EQ(o->param(42), 0);
     EXPECT_TRUE(events().empty());
 
     CObject* near = actor(295, 250, 0x102);
@@ -540,13 +533,8 @@ TEST_F(ApproachTest, BlockedFarAwaySendsSevenThenStillAims) {
     EXPECT_EQ(events()[0].first, 7);
     EXPECT_EQ(events()[0].second, o);
     EXPECT_EQ(o->param(CObject::PARAM_FACING), kRight);
-    EXPECT_EQ(attacks, 1);
-    // A new action of another kind ends the approach.
-    mrc::pendingSeams().resolveContact = [](CObject* a, CObject*, ObjectArray*, int32_t, int32_t, int32_t, int32_t,
-                                            int32_t, int32_t) {
-        a->setParam(CObject::PARAM_SUBSTATE, 4);
-        return 0;
-    };
+    // An action of another kind than the sub-state ends the approach.
+    o->setParam(CObject::PARAM_SUBSTATE, 4);
     events().clear();
     o->updateBehaviour(nullptr, 0);
     ASSERT_EQ(events().size(), 2u);
