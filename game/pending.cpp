@@ -170,10 +170,6 @@ void Game::openMenu(ObjectArray*, int32_t, int32_t, int32_t, int32_t, int32_t, i
     GAME_NOT_BUILT_YET("Game::openMenu");
 }
 
-// ---- actors/actor.cpp ----
-
-void CObject::updateActor(ObjectArray*, int32_t, ObjectArray*, int32_t) { GAME_NOT_BUILT_YET("CObject::updateActor"); }
-
 // ---- actors/boss.cpp + actors/boss_phases.cpp ----
 
 void CObject::updateKind80() { GAME_NOT_BUILT_YET("CObject::updateKind80"); }
@@ -231,6 +227,12 @@ int32_t Game::launchProjectileAngled(ASprite*, int32_t, int32_t, int32_t, int32_
 }
 
 // ---- actors/effect_pools.cpp ----
+
+int32_t Game::launchDirectional(ASprite*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                int32_t) {
+    GAME_NOT_BUILT_YET("Game::launchDirectional");
+    return -1;
+}
 
 int32_t Game::launchProjectile(ASprite*, int32_t direction, int32_t x, int32_t y, int32_t, int32_t, int32_t, int32_t,
                                int32_t, int32_t, int32_t, int32_t) {

@@ -1872,6 +1872,9 @@ public:
     static void setObjectAiMode(CObject* o, int32_t mode);
 
     // ---- actors/effect_pools.cpp: not built yet (game/pending.cpp) ----
+    // A directional effect of the pool at pixel (x, y); -1 when the pool is full.
+    static int32_t launchDirectional(ASprite* sprite, int32_t anim, int32_t value1, int32_t value2, int32_t value12,
+                                     int32_t x, int32_t y, int32_t direction, int32_t value8, int32_t route);
     // The effect's pool index, or -1.
     static int32_t launchProjectile(ASprite* sprite, int32_t direction, int32_t x, int32_t y, int32_t anim, int32_t a,
                                     int32_t b, int32_t c, int32_t d, int32_t e, int32_t f, int32_t g);

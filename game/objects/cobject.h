@@ -784,9 +784,18 @@ public:
     // An event script's hit on a level object: kinds 2 and 3 the platform actions, others onHit.
     static void applyScriptHit(CObject* o, int32_t kind);
 
-    // ---- actors/actor.cpp: not built yet (game/pending.cpp) ----
-    // The type-5 update; it animates the actor itself.
+    // ---- actors/actor.cpp: the actor (type 5) ----
+    // The type-5 update; it animates the actor itself. List B holds the player it aims at.
     void updateActor(ObjectArray* listB, int32_t countB, ObjectArray* listA, int32_t countA);
+    // State 5: a burst every frame (death kind 2); the finishing steps once the animation ends.
+    void updateDeath();
+    // True when the action of state 1 is over.
+    bool doActorAction(ObjectArray* listB, int32_t countB, ObjectArray* listA, int32_t countA);
+    // True when the push stopped this frame (blocked, or both velocities 0).
+    bool pushStep();
+    // This is a group counter record: one member gone; completes once enough are.
+    void decrementGroup();
+    static void completeGroup(CObject* record);
 
     // ---- actors/triggers.cpp: trigger records that watch the player or the world and start event scripts ----
     // Trigger records, types 22-27, 29-33 and 36 (x, y in pixels); a record whose element 0 is not
