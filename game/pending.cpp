@@ -47,60 +47,11 @@ void Game::addUpgradeProgress(int32_t kind, int32_t step, int32_t column) {
     if (auto seam = mrc::pendingSeams().addUpgradeProgress) seam(kind, step, column);
 }
 void CObject::followPathStep(int32_t, int32_t) { GAME_NOT_BUILT_YET("CObject::followPathStep"); }
+void CObject::touches(CObject*, CObject*) { GAME_NOT_BUILT_YET("CObject::touches"); }
+void CObject::sameRowReact(CObject*, CObject*) { GAME_NOT_BUILT_YET("CObject::sameRowReact"); }
 
 // ---- world/event_scripts.cpp + world/event_script_commands.cpp ----
 
-
-// ---- actors/contact.cpp ----
-
-bool CObject::isActiveOrVisible(CObject* o) {
-    GAME_NOT_BUILT_YET("CObject::isActiveOrVisible");
-    auto seam = mrc::pendingSeams().isActiveOrVisible;
-    return seam ? seam(o) : false;
-}
-void CObject::clearInteraction(CObject* player) {
-    GAME_NOT_BUILT_YET("CObject::clearInteraction");
-    if (auto seam = mrc::pendingSeams().clearInteraction) seam(player);
-}
-void CObject::shootAtNearest(CObject*, ObjectArray*, int32_t, int32_t) { GAME_NOT_BUILT_YET("CObject::shootAtNearest"); }
-void Game::commitInteraction(CObject*, int32_t, int32_t) { GAME_NOT_BUILT_YET("Game::commitInteraction"); }
-
-void Game::checkInteraction() { GAME_NOT_BUILT_YET("Game::checkInteraction"); }
-void Game::allocInteractionTables() { GAME_NOT_BUILT_YET("Game::allocInteractionTables"); }
-bool Game::isWithinRadius(int32_t, int32_t, int32_t) {
-    GAME_NOT_BUILT_YET("Game::isWithinRadius");
-    return false;
-}
-bool Game::isWithinRadiusOnLayer(CObject*, CObject*, int32_t, int32_t, int32_t) {
-    GAME_NOT_BUILT_YET("Game::isWithinRadiusOnLayer");
-    return false;
-}
-bool Game::isWithinTableLimit(CObject* o, int32_t a, int32_t b) {
-    GAME_NOT_BUILT_YET("Game::isWithinTableLimit");
-    auto seam = mrc::pendingSeams().isWithinTableLimit;
-    return seam ? seam(o, a, b) : false;
-}
-bool Game::isWithinTableLimitOnLayer(CObject* o, CObject* other, int32_t a, int32_t b) {
-    GAME_NOT_BUILT_YET("Game::isWithinTableLimitOnLayer");
-    auto seam = mrc::pendingSeams().isWithinTableLimitOnLayer;
-    return seam ? seam(o, other, a, b) : false;
-}
-int32_t CObject::resolveContact(CObject* actor, CObject* target, ObjectArray* list, int32_t countOrMode, int32_t x,
-                                int32_t y, int32_t w, int32_t h, int32_t isPlayer) {
-    GAME_NOT_BUILT_YET("CObject::resolveContact");
-    auto seam = mrc::pendingSeams().resolveContact;
-    return seam ? seam(actor, target, list, countOrMode, x, y, w, h, isPlayer) : 0;
-}
-int32_t CObject::onHitBy(CObject* o, CObject* other, int32_t mode, int32_t direction) {
-    GAME_NOT_BUILT_YET("CObject::onHitBy");
-    auto seam = mrc::pendingSeams().onHitBy;
-    return seam ? seam(o, other, mode, direction) : 0;
-}
-int32_t CObject::resolveHitFromFront(CObject* o, CObject* other) {
-    GAME_NOT_BUILT_YET("CObject::resolveHitFromFront");
-    auto seam = mrc::pendingSeams().resolveHitFromFront;
-    return seam ? seam(o, other) : 0;
-}
 
 
 // ---- actors/life_cycle.cpp ----
@@ -144,10 +95,6 @@ bool Game::isMenuOpen() {
 void Game::openMenu(ObjectArray*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
     GAME_NOT_BUILT_YET("Game::openMenu");
 }
-
-// ---- actors/actor.cpp ----
-
-void CObject::updateActor(ObjectArray*, int32_t, ObjectArray*, int32_t) { GAME_NOT_BUILT_YET("CObject::updateActor"); }
 
 // ---- actors/boss.cpp + actors/boss_phases.cpp ----
 

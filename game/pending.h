@@ -44,16 +44,6 @@ struct PendingSeams {
     int32_t (*getUpgradeCounterGap)(int32_t kind, int32_t column) = nullptr;
     void (*addUpgradeProgress)(int32_t kind, int32_t step, int32_t column) = nullptr;
 
-    // ---- actors/contact.cpp ----
-    bool (*isActiveOrVisible)(CObject* o) = nullptr;
-    void (*clearInteraction)(CObject* player) = nullptr;
-    bool (*isWithinTableLimit)(CObject* o, int32_t group, int32_t entry) = nullptr;
-    bool (*isWithinTableLimitOnLayer)(CObject* o, CObject* other, int32_t group, int32_t entry) = nullptr;
-    int32_t (*resolveContact)(CObject* actor, CObject* target, ObjectArray* list, int32_t countOrMode, int32_t x,
-                              int32_t y, int32_t w, int32_t h, int32_t isPlayer) = nullptr;
-    int32_t (*onHitBy)(CObject* o, CObject* other, int32_t mode, int32_t direction) = nullptr;
-    int32_t (*resolveHitFromFront)(CObject* o, CObject* other) = nullptr;
-
 
     // ---- actors/life_cycle.cpp ----
     void (*releaseGroupMembers)(CObject* o) = nullptr;

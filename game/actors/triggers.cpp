@@ -162,7 +162,7 @@ void CObject::updateTrigger(int32_t type, IntArray* params, int32_t x, int32_t y
 }
 
 void CObject::updateTouchTrigger(IntArray* record, int32_t x, int32_t y) {
-    const Crossing c = cross(record, touches(x, y, get(record, 2), get(record, 3)));
+    const Crossing c = cross(record, ::touches(x, y, get(record, 2), get(record, 3)));
     if (Game::playerStatics.s_pendingScript < 0 && c.entered) {
         // An airborne player keeps the script until it lands.
         Game::fireTriggerScriptDeferred(get(record, 5));
@@ -184,7 +184,7 @@ void CObject::updateTimerTrigger(IntArray* record) {
 }
 
 void CObject::updateExitTrigger(IntArray* record, int32_t x, int32_t y) {
-    const Crossing c = cross(record, touches(x + get(record, 5), y + get(record, 6), get(record, 7), get(record, 8)));
+    const Crossing c = cross(record, ::touches(x + get(record, 5), y + get(record, 6), get(record, 7), get(record, 8)));
     if (!c.entered) return;
     TriggerStatics& t = Game::triggers;
     const int32_t option = get(record, 14), script = get(record, 12);
@@ -289,7 +289,7 @@ void CObject::updateTalkZone(IntArray* record, int32_t x, int32_t y, bool entere
 }
 
 void CObject::updateEnterLeaveTrigger(IntArray* record, int32_t x, int32_t y) {
-    const Crossing c = cross(record, touches(x, y, get(record, 2), get(record, 3)));
+    const Crossing c = cross(record, ::touches(x, y, get(record, 2), get(record, 3)));
     if (!c.entered && !c.left) return;
     Game::fireTriggerScript(get(record, c.entered ? 5 : 7));
     spendUse(record, 4);

@@ -1739,15 +1739,24 @@ public:
     static void scriptMoveObjectToRangePoint(CObject* player, bool immediate, int32_t n);
     static void setControlMode(int32_t m);
 
-    // ---- actors/contact.cpp: not built yet (game/pending.cpp) ----
+    // ---- actors/contact.cpp: perception tables, radius and limit tests, the item-2 hold ----
+    // Lets go of a pending or held interaction; the previous item comes back while still owned.
     static void checkInteraction();
-    static bool isWithinRadius(int32_t a, int32_t b, int32_t c);
-    static bool isWithinRadiusOnLayer(CObject* o, CObject* other, int32_t a, int32_t b, int32_t c);
-    static bool isWithinTableLimit(CObject* o, int32_t a, int32_t b);
-    static bool isWithinTableLimitOnLayer(CObject* o, CObject* other, int32_t a, int32_t b);
+    // distanceSquared (whole pixels) within group's perception radius plus extra.
+    static bool isWithinRadius(int32_t group, int32_t distanceSquared, int32_t extra);
+    static bool isWithinRadiusOnLayer(CObject* o, CObject* other, int32_t group, int32_t distanceSquared,
+                                      int32_t extra);
+    // The entry's load plus the object's weight (params[13]) stays within the entry's capacity.
+    static bool isWithinTableLimit(CObject* o, int32_t group, int32_t entry);
+    static bool isWithinTableLimitOnLayer(CObject* o, CObject* other, int32_t group, int32_t entry);
+    // b on a's pixel row; the player counts only outside state 10 (or in its sub-states 3 and 6).
+    static bool isSameRowForPlayer(CObject* a, CObject* b);
+    // The tables the level data fills; those already made are kept.
     static void allocInteractionTables();
-    // Item 2's hold on the nearest actor the player's frame boxes hit (state 0 only).
-    static void commitInteraction(CObject* player, int32_t state, int32_t keys);
+    // An actor's perception of the player: false when a ground walker without a route lost it.
+    static bool handleObjectTouch(int32_t group, CObject* actor);
+    // The item-2 hold on the nearest actor the player's frame touches; acts in player state 0 only.
+    static void commitInteraction(CObject* player, int32_t playerState, int32_t keys);
 
     // ---- actors/play_screen.cpp: play-screen services ----
     // The debug overlay of the gameplay paint: the grid, the object boxes, the player and the view.

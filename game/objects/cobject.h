@@ -620,6 +620,9 @@ public:
 
     // ---- world/level_tables.cpp: not built yet (game/pending.cpp) ----
     void followPathStep(int32_t x, int32_t y);
+    // a turns toward b (by the larger axis); a faces b along its row, or by its velocity.
+    static void touches(CObject* a, CObject* b);
+    static void sameRowReact(CObject* a, CObject* b);
 
     // ---- world/load_plan.cpp: the collecting mode of the objects' load scripts ----
     // Marks in `ids` (byte[120]: per sprite id its slot) and `selectors` (byte[60][10][3]) what the
@@ -652,14 +655,26 @@ public:
     // The target's state animation and, for n >= 0, the source frame's effect n at the target.
     static void emitStateEffect(CObject* source, CObject* target, int32_t state, int32_t n);
 
-    // ---- actors/contact.cpp: not built yet (game/pending.cpp) ----
+    // ---- actors/contact.cpp: weapon boxes, frame-box overlaps, perception and aimed shots ----
+    // An actor dying (state 5, sub-state 0) or an object whose instance is on screen.
     static bool isActiveOrVisible(CObject* o);
     static void clearInteraction(CObject* player);
+    // A shot at the nearest target of the list, or straight ahead without one.
     static void shootAtNearest(CObject* shooter, ObjectArray* list, int32_t kind, int32_t count);
+    // The rectangle (pixels) against the list's hittable entries (or `target` without a list).
+    // check 1: every entry met that files into actor's hit row counts (an actor is flagged in
+    // params[17]); check 0: the first entry met in actor's line of sight. 1 on contact.
     static int32_t resolveContact(CObject* actor, CObject* target, ObjectArray* list, int32_t countOrMode, int32_t x,
-                                  int32_t y, int32_t w, int32_t h, int32_t isPlayer);
-    static int32_t onHitBy(CObject* o, CObject* other, int32_t mode, int32_t direction);
-    static int32_t resolveHitFromFront(CObject* o, CObject* other);
+                                  int32_t y, int32_t w, int32_t h, int32_t check);
+    // The selected item's weapon box of attack step `step`, turned to the direction, meets the
+    // target's collision rectangle.
+    static int32_t onHitBy(CObject* player, CObject* target, int32_t step, int32_t direction);
+    static int32_t resolveHitFromFront(CObject* player, CObject* target);
+    static bool hasLineOfSight(CObject* a, CObject* b);
+    // The interacting actor (not kind 8) of the list nearest to a frame box of o that it meets.
+    static CObject* findNearestHit(CObject* o, ObjectArray* list, int32_t count);
+    // A frame box of a meets b's collision rectangle.
+    static bool collideWith(CObject* a, CObject* b);
 
     // ---- actors/object_events.cpp: the event handler of fighting objects and the damage they take ----
     // Moves o's state (params[14], [15]) on the event and re-selects its animation; true only when
@@ -812,9 +827,18 @@ public:
     // An event script's hit on a level object: kinds 2 and 3 the platform actions, others onHit.
     static void applyScriptHit(CObject* o, int32_t kind);
 
-    // ---- actors/actor.cpp: not built yet (game/pending.cpp) ----
-    // The type-5 update; it animates the actor itself.
+    // ---- actors/actor.cpp: the actor (type 5) ----
+    // The type-5 update; it animates the actor itself. List B holds the player it aims at.
     void updateActor(ObjectArray* listB, int32_t countB, ObjectArray* listA, int32_t countA);
+    // State 5: a burst every frame (death kind 2); the finishing steps once the animation ends.
+    void updateDeath();
+    // True when the action of state 1 is over.
+    bool doActorAction(ObjectArray* listB, int32_t countB, ObjectArray* listA, int32_t countA);
+    // True when the push stopped this frame (blocked, or both velocities 0).
+    bool pushStep();
+    // This is a group counter record: one member gone; completes once enough are.
+    void decrementGroup();
+    static void completeGroup(CObject* record);
 
     // ---- actors/triggers.cpp: trigger records that watch the player or the world and start event scripts ----
     // Trigger records, types 22-27, 29-33 and 36 (x, y in pixels); a record whose element 0 is not

@@ -253,11 +253,12 @@ TEST_F(PlayerAttacksTest, ItemInteractionsWhileTheChargeLasts) {
     EXPECT_EQ(cs().s_inputDirection, CObject::kLeft);
     EXPECT_FALSE(ps().s_itemBusy);
     EXPECT_TRUE(o.s_interactionPending[0]);
-    // Item 2 holds through the contact code.
+    // Item 2 holds through the contact code: no item use begins.
     Game::objects.s_currentItem = 2;
-    takePendingCalls();
+    cs().s_playerState = 0;
     Game::runItemInteraction(player);
-    EXPECT_EQ(count("Game::commitInteraction"), 1);
+    EXPECT_EQ(cs().s_playerState, 0);
+    EXPECT_TRUE(o.s_interactionPending[0]);
     // The charge used up ends the interaction.
     player->setParam(kCharge, 0);
     takePendingCalls();
@@ -435,9 +436,11 @@ TEST_F(PlayerAttacksTest, AimingTurnsTheMountedObjectAndFires) {
     Game::updatePlayerAiming(player);
     EXPECT_EQ(cs().s_playerStateParam, 3);
     player->m_sprite->aframe = 8;
+    Game::objects.s_projectiles = Game::createObjectPool20();
     Game::updatePlayerAiming(player);
     EXPECT_EQ(cs().s_playerStateParam, 4);
-    EXPECT_EQ(count("CObject::shootInDirection"), 1);
+    const auto* shot = static_cast<CObject*>(Game::objects.s_projectiles->elements()[0]);
+    EXPECT_EQ(shot->param(0), 1) << "the mounted object shot";
     EXPECT_TRUE(isNull(cs().s_effectObject));
     animEnds();
     Game::updatePlayerAiming(player);

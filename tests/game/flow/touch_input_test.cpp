@@ -9,6 +9,7 @@
 #include "tests/game/game_fixture.h"
 #include "game/flow/state_statics.h"
 #include "game/flow/object_list_statics.h"
+#include "game/flow/object_operation_statics.h"
 
 namespace {
 
@@ -175,8 +176,11 @@ TEST_F(TouchInputTest, TheAttackButtonPressedAgainReleasesThePreviousKeyFirst) {
     touch({{650, 400}}, true, {});
     EXPECT_EQ(in.currentKeyCode.load(), '5');
     EXPECT_EQ(in.s_lastKeyCode.load(), '5');
+    // The interaction button's release ends a pending interaction.
+    Game::objects.s_player = CObject::create(1, 0, 100, 100, om()->newIntArray(50));
+    Game::operations.s_interactionPending[0] = true;
     touch({}, false, {{760, 150}});
-    EXPECT_EQ(count("Game::checkInteraction"), 1);
+    EXPECT_FALSE(Game::operations.s_interactionPending[0]);
     EXPECT_EQ(st.padKey5Held, 0) << "a handled release clears the pad's flags";
 }
 
@@ -189,19 +193,13 @@ TEST_F(TouchInputTest, AHandledReleaseClearsOnlyWhatTheFrameRead) {
     EXPECT_EQ(in.pointerReleased.load(), 0);
     EXPECT_EQ(in.pointerDown.load(), 0) << "gameplay also lifts the pointer";
     EXPECT_EQ(in.currentKeyCode.load(), GameInput::kNoKeyCode) << "the touch's key was released";
-    // A press and a release that the UI thread records while the frame handles the last ones
-    // (here while the interaction button's release is being handled).
+    // The interaction button's release, read and cleared by the frame (the button no longer
+    // reaches a stand-in where a test could record newer presses mid-frame).
     st.padShown = 1;
-    test::g_onPendingCall = [](const std::string& name) {
-        if (name != "Game::checkInteraction") return;
-        GameInput::inputStatics.pointerPressX = 123;
-        GameInput::inputStatics.pointerReleaseX = 456;
-        GameInput::inputStatics.pointerReleased = 1;
-    };
     touch({{760, 150}}, true, {{760, 150}});
-    EXPECT_EQ(in.pointerPressX.load(), 123) << "the newer press stays";
-    EXPECT_EQ(in.pointerReleaseX.load(), 456) << "the newer release stays";
-    EXPECT_EQ(in.pointerReleased.load(), 1) << "and is still pending for the next frame";
+    EXPECT_EQ(in.pointerPressX.load(), -1000);
+    EXPECT_EQ(in.pointerReleaseX.load(), -1000);
+    EXPECT_EQ(in.pointerReleased.load(), 0);
 }
 
 }  // namespace

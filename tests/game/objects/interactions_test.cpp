@@ -243,22 +243,12 @@ TEST_F(ObjectActions, AnEffectLaunchedIntoBlockedCellsIsUndone) {
 }
 
 TEST_F(ObjectActions, InteractionEntriesAreTakenFirstFitFreeingTheOldOnes) {
-    static Strings tried;
-    tried.clear();
-    pendingSeams().isWithinTableLimit = [](CObject*, int32_t g, int32_t j) {
-        tried.push_back("limit " + join({g, j}));
-        return j == 2;
-    };
-    pendingSeams().isWithinTableLimitOnLayer = [](CObject*, CObject*, int32_t g, int32_t j) {
-        tried.push_back("layer " + join({g, j}));
-        return true;
-    };
     auto& ops = Game::operations;
-    ops.s_interactionCounts = om()->newByteArray(2);
-    ops.s_interactionCounts->elements()[1] = 3;
-    ops.s_interactionLoad = om()->newObjectArray(kClass_ByteArray, 2);
-    ops.s_interactionLoad->elements()[0] = om()->newByteArray(10);
-    ops.s_interactionLoad->elements()[1] = om()->newByteArray(10);
+    ops = ObjectOperationStatics{};
+    Game::allocInteractionTables();
+    Game::setInteractionCount(1, 3);
+    // Group 1: entries 0 and 1 too small for a weight of 5, entry 2 room for 10.
+    for (int32_t j = 0; j < 3; ++j) Game::setInteractionEntry(1, j, j == 2 ? 10 : 3 + j, 0, 0, 0);
     Game::objects.s_routeLength = om()->newByteArray(20);
     Game::objects.s_routeLength->elements()[3] = 4;
     Game::objects.s_freeRoutes = 0;
@@ -266,11 +256,9 @@ TEST_F(ObjectActions, InteractionEntriesAreTakenFirstFitFreeingTheOldOnes) {
     const std::vector<int32_t> before = paramsOf(o);
 
     EXPECT_EQ(CObject::findAndOccupySlot(0, o, nullptr), 0);  // no entries in group 0
-    EXPECT_TRUE(tried.empty());
     EXPECT_EQ(paramsOf(o), before);
 
     EXPECT_EQ(CObject::findAndOccupySlot(1, o, nullptr), 1);
-    EXPECT_EQ(tried, Strings({"limit 1 0", "limit 1 1", "limit 1 2"}));
     EXPECT_EQ(std::vector<int32_t>({o->param(21), o->param(18), o->param(48)}),
               std::vector<int32_t>({2, 0x70001, -1}));
     auto* loads = static_cast<ByteArray*>(ops.s_interactionLoad->elements()[1]);
@@ -278,15 +266,16 @@ TEST_F(ObjectActions, InteractionEntriesAreTakenFirstFitFreeingTheOldOnes) {
     EXPECT_EQ(Game::objects.s_routeLength->elements()[3], 0);
     EXPECT_EQ(Game::objects.s_freeRoutes, 1);
 
-    // Holding entry 2: only the entries below it are tried.
-    tried.clear();
+    // Holding entry 2: only the entries below it are tried, and neither has room.
     EXPECT_EQ(CObject::findAndOccupySlot(1, o, nullptr), 0);
-    EXPECT_EQ(tried, Strings({"limit 1 0", "limit 1 1"}));
-    // Bound to layer areas: the layer test, and the old entry released first.
-    tried.clear();
+    EXPECT_EQ(o->param(21), 2);
+    // Bound to layer areas: only with the other on its pixel row, the old entry released first.
+    Game::setInteractionEntry(1, 0, 5, 0, 0, 0);
     o->setParam(40, 2);
-    EXPECT_EQ(CObject::findAndOccupySlot(1, o, nullptr), 1);
-    EXPECT_EQ(tried, Strings({"layer 1 0"}));
+    CObject* below = object(2, 5, {}, 50, 0, 1);
+    EXPECT_EQ(CObject::findAndOccupySlot(1, o, below), 0);
+    CObject* beside = object(3, 5, {}, 50, 40, 0);
+    EXPECT_EQ(CObject::findAndOccupySlot(1, o, beside), 1);
     EXPECT_EQ(o->param(21), 0);
     EXPECT_EQ(loads->elements()[0], 5);
     EXPECT_EQ(Game::objects.s_freeRoutes, 1);  // no route any more

@@ -12,6 +12,7 @@
 #include "game/flow/object_list_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject_statics.h"
+#include "game/objects/motion_table_statics.h"
 #include "game/pending.h"
 #include "game/world/camera_statics.h"
 #include "game/world/level_data_statics.h"
@@ -31,9 +32,24 @@ void note(const std::string& what, int32_t v) {
     g_log.push_back(s);
 }
 
+// Records that touch cover 4000 x 4000 pixels ahead of the one acting (from 11 pixels on, in the
+// direction it faces); the others lie 5000 pixels away.
+void placeRecords(ObjectArray* records, uint32_t bits) {
+    for (int32_t i = 0; !isNull(records) && i < records->length; ++i) {
+        auto* r = static_cast<ShortArray*>(records->elements()[i]);
+        const bool on = ((bits >> i) & 1) != 0;
+        const int16_t values[4] = {int16_t(on ? 11 : 5000), int16_t(on ? -2000 : 5000), int16_t(on ? 4000 : 4),
+                                   int16_t(on ? 4000 : 4)};
+        std::copy(values, values + 4, r->elements());
+    }
+}
+
 // The action areas that touch: bit i for action i of an actor, bit 8 + i for the player's
 // item action i.
-uint32_t g_touching = 0;
+void touching(uint32_t bits) {
+    placeRecords(static_cast<ObjectArray*>(JArray::getRef(Game::levelData.s_actionTable, 0)), bits & 0xFF);
+    placeRecords(static_cast<ObjectArray*>(JArray::getRef(Game::levelData.s_attackRecords, 0)), bits >> 8);
+}
 
 class ObjectActionsTest : public test::WorldTest {
 protected:
@@ -42,28 +58,18 @@ protected:
         GameTimers::initTimers(0);
         GameTimers::updateGameTime();
         g_log.clear();
-        g_touching = 0;
         Game::menuStatics.soundEffectsOn = 1;
         test::RecordedSound::install([](int32_t s) { note("sound", s); });
         PendingSeams& a = pendingSeams();
-        a.resolveContact = [](CObject*, CObject*, ObjectArray*, int32_t, int32_t, int32_t, int32_t w, int32_t h,
-                              int32_t isPlayer) -> int32_t {
-            // Record i is 4 + i long: the action is recovered from the rectangle, whatever the facing.
-            const int32_t action = (w > h ? w : h) - 4;
-            return (g_touching >> (isPlayer ? 8 + action : action)) & 1;
-        };
         a.releaseGroupMembers = [](CObject* o) { note("release group", o->m_id); };
-        a.onHitBy = [](CObject*, CObject*, int32_t mode, int32_t d) -> int32_t {
-            note("hit", mode * 100000 + d);
-            return 1;
-        };
-        a.resolveHitFromFront = [](CObject*, CObject* other) -> int32_t {
-            note("front", other->m_id);
-            return 0;
-        };
         GameOverlay::overlayStatics.flagMask = 0;
         GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
         Game::stateStatics.s_playMode = 0;
+        // An open floor of 640 x 640 pixels: every sight line is clear.
+        test::CellGridTest::useLevel(std::vector<std::string>(20, std::string(20, '.')));
+        // Every object of kind 0 (the player's box 0 too) is 10 x 10 pixels from its position.
+        ShortArray* box = shorts({0, 0, 10, 10});
+        Game::motionTables.s_kindBoxes = rows({rows({box, box})});
         player = object(1, 0, {{15, 30 << 14}, {18, 30 << 14}, {CObject::PARAM_SUBKIND, 0}}, 50, 300, 300);
         Game::objects.s_player = player;
         Game::objects.s_currentItem = 2;
@@ -80,22 +86,24 @@ protected:
         CObject::statics.s_kindTables = om()->newObjectArray(kClass_ObjectArray, 1);
         JArray::setRef(CObject::statics.s_kindTables, 0, row);
     }
-    // Record i of an actor or item: 4 + i long, 4 wide.
-    static ShortArray* record(int32_t i, int32_t weight, int32_t kind = 0, int32_t field12 = 0) {
+    // A record of an actor or item, touching nothing until touching() places it.
+    static ShortArray* record(int32_t weight, int32_t kind = 0, int32_t field12 = 0) {
         ShortArray* r = om()->newShortArray(13);
-        r->elements()[2] = static_cast<int16_t>(4 + i);
-        r->elements()[3] = 4;
+        r->elements()[0] = r->elements()[1] = 5000;
+        r->elements()[2] = r->elements()[3] = 4;
         r->elements()[4] = static_cast<int16_t>(kind);
         r->elements()[8] = static_cast<int16_t>(weight);
         r->elements()[12] = static_cast<int16_t>(field12);
         return r;
     }
+    // A hittable object of 32 x 32 pixels at the acting objects' place (300, 300).
+    static CObject* target() { return object(90, 62, {{2, 1}, {3, 1}}, 50, 300, 300); }
     // Group 0's actions with these weights (kinds by index), and its rest and attack times.
     static void groupActions(std::vector<int32_t> weights, std::vector<int32_t> kinds = {}) {
         ObjectArray* records = om()->newObjectArray(kClass_ShortArray, static_cast<int32_t>(weights.size()));
         for (std::size_t i = 0; i < weights.size(); ++i) {
             JArray::setRef(records, static_cast<int32_t>(i),
-                           record(static_cast<int32_t>(i), weights[i], i < kinds.size() ? kinds[i] : 0));
+                           record(weights[i], i < kinds.size() ? kinds[i] : 0));
         }
         Game::levelData.s_actionTable = om()->newObjectArray(kClass_ObjectArray, 1);
         JArray::setRef(Game::levelData.s_actionTable, 0, records);
@@ -109,7 +117,7 @@ protected:
     static void itemActions(std::vector<int32_t> offsets, int32_t release = 0) {
         ObjectArray* records = om()->newObjectArray(kClass_ShortArray, static_cast<int32_t>(offsets.size()));
         for (std::size_t i = 0; i < offsets.size(); ++i) {
-            JArray::setRef(records, static_cast<int32_t>(i), record(static_cast<int32_t>(i), 0, 0, i == 1 ? release : 0));
+            JArray::setRef(records, static_cast<int32_t>(i), record(0, 0, i == 1 ? release : 0));
         }
         Game::levelData.s_attackRecords = om()->newObjectArray(kClass_ObjectArray, 7);
         for (int32_t item = 0; item < 7; ++item) JArray::setRef(Game::levelData.s_attackRecords, item, records);
@@ -129,7 +137,7 @@ protected:
 
 TEST_F(ObjectActionsTest, WeightsOneZeroThreePickFirstForZeroOneAndThirdForTwoToFour) {
     groupActions({1, 0, 3});
-    g_touching = 0b111;
+    touching(0b111);
     // Seeds whose next pick, (seed' >>> 16) mod 5, is 0..4; 682's next value has the top bit
     // set, so only an unsigned shift gives pick 2.
     struct Case {
@@ -146,13 +154,13 @@ TEST_F(ObjectActionsTest, WeightsOneZeroThreePickFirstForZeroOneAndThirdForTwoTo
 
 TEST_F(ObjectActionsTest, OnlyTouchingActionsTakePartAndNoneLeavesTheChoiceAlone) {
     groupActions({5, 5, 5});
-    g_touching = 0b100;
+    touching(0b100);
     GameMath::mathStatics.s_randomSeed = 0;
     CObject* a = actor();
     a->setParam(42, -1);
     EXPECT_EQ(a->chooseAttack(player, 0), 1);
     EXPECT_EQ(a->param(42), 2);
-    g_touching = 0;
+    touching(0);
     a->setParam(42, 7);
     const int32_t seed = GameMath::mathStatics.s_randomSeed;
     EXPECT_EQ(a->chooseAttack(player, 0), 0);
@@ -176,7 +184,7 @@ TEST_F(ObjectActionsTest, NegativeWeightsSummingToMinusOnePickNothing) {
     };
     for (const auto& c : cases) {
         groupActions(c.weights);
-        g_touching = (1 << c.weights.size()) - 1;
+        touching((1 << c.weights.size()) - 1);
         GameMath::mathStatics.s_randomSeed = 0;
         CObject* a = actor();
         a->setParam(42, 7);
@@ -209,7 +217,7 @@ TEST_F(ObjectActionsTest, RestAttackAndRestAgain) {
     const int32_t timer = Game::timerAlloc();
     a->setParam(29, timer);
     advance(1000);
-    g_touching = 0b01;  // action 0, kind 10: event 14
+    touching(0b01);  // action 0, kind 10: event 14
     EXPECT_EQ(CObject::attackCheck(a, player, 0), 0);
     EXPECT_EQ(a->param(28), timer);
     EXPECT_EQ(a->param(29), -1);
@@ -226,7 +234,7 @@ TEST_F(ObjectActionsTest, RestAttackAndRestAgain) {
     a->setParam(28, timer);
     a->setParam(29, -1);
     advance(400);
-    g_touching = 0;
+    touching(0);
     EXPECT_EQ(CObject::attackCheck(a, player, 0), 1);
     EXPECT_EQ(a->param(28), timer);
     // Off screen it cannot attack.
@@ -243,12 +251,19 @@ TEST_F(ObjectActionsTest, AStraightPushDoesNotRedirect) {
     CObject::reactToHit(player, block, list({block}), 1);
     EXPECT_TRUE(g_log.empty());
     EXPECT_EQ(CObject::statics.s_inputDirection, CObject::kRight);
-    // Pushing it from the side turns the input toward it.
+    // Pushing it from the side turns the input toward it once the weapon box meets it.
     CObject::statics.s_inputDirection = CObject::kUp;
     const int32_t d = player->directionToObject(block);
     CObject::reactToHit(player, block, list({block}), 1);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"hit " + std::to_string(d), "front 30"}));
+    EXPECT_EQ(CObject::statics.s_inputDirection, CObject::kUp) << "the weapon box misses";
+    touching(1u << 8);
+    // An actor the player faces and hits from the front keeps the input.
+    CObject* faced = object(31, 5, {}, 50, 300, 260);
+    CObject::reactToHit(player, block, list({faced, block}), 2);
+    EXPECT_EQ(CObject::statics.s_inputDirection, CObject::kUp);
+    CObject::reactToHit(player, block, list({block}), 1);
     EXPECT_EQ(CObject::statics.s_inputDirection, d);
+    EXPECT_TRUE(g_log.empty());
 }
 
 TEST_F(ObjectActionsTest, EndingASpinAlwaysRemovesAndAloneDrawsOneNumber) {
@@ -372,23 +387,27 @@ TEST_F(ObjectActionsTest, KillingWithoutAnActionTouchesOnlyTheStepStatics) {
 TEST_F(ObjectActionsTest, ItemUseTestsItsAreasAndCues) {
     neighbours(true);
     CObject* o = object(45, 302, {}, 50, 300, 300);
-    g_touching = 1u << 9;  // item area 1 only
-    EXPECT_EQ(CObject::useItemOnTarget(o, nullptr, 0, 0), 1);
+    ObjectArray* targets = list({target()});
+    // Without a list nothing is met.
+    touching(0xFF00);
+    EXPECT_EQ(CObject::useItemOnTarget(o, nullptr, 0, 0), 0);
+    touching(1u << 9);  // item area 1 only
+    EXPECT_EQ(CObject::useItemOnTarget(o, targets, 1, 0), 1);
     EXPECT_EQ(CObject::statics.s_itemSequence, 1);
     // Item 3 without energy cannot use area 1.
     Game::objects.s_currentItem = 3;
     player->setParam(15, 0x2FFFF);
     g_log.clear();
-    EXPECT_EQ(CObject::useItemOnTarget(o, nullptr, 0, 0), 0);
+    EXPECT_EQ(CObject::useItemOnTarget(o, targets, 1, 0), 0);
     EXPECT_EQ(CObject::statics.s_itemSequence, 0);
     // The mode flag: area 2, the energy spent and the cue, touching or not.
     Game::objects.s_currentItem = 4;
     g_log.clear();
-    EXPECT_EQ(CObject::useItemOnTarget(o, nullptr, 0, 1), 0);
+    EXPECT_EQ(CObject::useItemOnTarget(o, targets, 1, 1), 0);
     EXPECT_TRUE(g_log.empty()) << "its cue, event 27, plays nothing";
     EXPECT_EQ(CObject::statics.s_lastActionKind, 1);
-    g_touching = 1u << 10;
-    EXPECT_EQ(CObject::useItemOnTarget(o, nullptr, 0, 1), 1);
+    touching(1u << 10);
+    EXPECT_EQ(CObject::useItemOnTarget(o, targets, 1, 1), 1);
 }
 
 TEST_F(ObjectActionsTest, SequencesStepWhileTheyHaveRoom) {
@@ -416,7 +435,9 @@ TEST_F(ObjectActionsTest, PullBackNeedsATargetBehindAndItsArea) {
     EXPECT_FALSE(CObject::tryPullBack(o, blocks, 1));  // area 5 misses
     EXPECT_EQ(CObject::statics.s_inputDirection, CObject::kRight);
     EXPECT_TRUE(g_log.empty());
-    g_touching = 1u << 13;
+    touching(1u << 13);
+    // The pull-back's area reaches behind the acting object too.
+    mrc::elementOrNull<ShortArray>(mrc::elementOrNull<ObjectArray>(Game::levelData.s_attackRecords, 0), 5)->elements()[0] = -2000;
     CObject::statics.s_stepIndex = 4;
     EXPECT_TRUE(CObject::tryPullBack(o, blocks, 1));
     EXPECT_EQ(CObject::statics.s_inputDirection, CObject::kRight);
@@ -437,10 +458,11 @@ TEST_F(ObjectActionsTest, SideStepsTryUpThenDownAndKeepTheNewInput) {
     // The repeated move misses: the input comes back.
     EXPECT_EQ(CObject::moveWithSideStep(o, blocks, 1, 0), 0);
     EXPECT_EQ(CObject::statics.s_inputDirection, CObject::kRight);
-    g_touching = 1u << 8;  // item area 0 touches
+    touching(1u << 8);  // item area 0 touches
     EXPECT_EQ(CObject::moveWithSideStep(o, blocks, 1, 0), 1);
     EXPECT_EQ(CObject::statics.s_inputDirection, CObject::kDown);
-    // Ahead: the move itself succeeds.
+    // Ahead: the move itself succeeds (a block is met once a swing; the next swing starts anew).
+    static_cast<CObject*>(blocks->elements()[0])->setParam(17, 0);
     EXPECT_EQ(CObject::moveWithSideStep(o, blocks, 1, 0), 1);
     // In another play mode there is no side step.
     CObject::statics.s_inputDirection = CObject::kRight;

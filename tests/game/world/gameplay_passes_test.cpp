@@ -100,6 +100,12 @@ protected:
         Game::triggers.s_timerTriggerSeen = 0;
         return o;
     }
+    // The actors updated this frame: an actor's update steps its own animation.
+    int actorsUpdated() const {
+        int n = 0;
+        for (CObject* o : m_actors) n += frame(o) == 1;
+        return n;
+    }
     // The triggers updated this frame.
     int triggersUpdated() const {
         int n = Game::triggers.s_timerTriggerSeen;
@@ -125,6 +131,7 @@ protected:
         GameObjectStatics& g = Game::objects;
         m_watched.clear();
         m_triggers.clear();
+        m_actors.clear();
         watch("player", m_player)->m_sprite->setAnim(0);
         g.s_projectiles = list({ticker("projectiles")});
         g.s_directionalPool = list({ticker("directional")});
@@ -144,8 +151,9 @@ protected:
         g.s_templates = list({ticker("templates")});
         g.s_scriptObjects = list({trigger(36, 22, 1), trigger(37, 23, 0), ticker("generic")});
         ObjectArray* active = om()->newObjectArray(kClass_CObject, 60);
-        active->elements()[0] = animated(40, 5, {{CObject::PARAM_STATE, 11}});
-        active->elements()[1] = animated(41, 5, {{CObject::PARAM_STATE, 0}});
+        m_actors = {animated(40, 5, {{CObject::PARAM_STATE, 11}}), animated(41, 5, {{CObject::PARAM_STATE, 0}})};
+        active->elements()[0] = m_actors[0];
+        active->elements()[1] = m_actors[1];
         active->elements()[2] = ticker("active");
         Game::flowStatics.s_frameActiveObjects = active;
         Game::flowStatics.s_frameActiveCount = 3;
@@ -174,6 +182,7 @@ protected:
     CObject* m_player = nullptr;
     std::vector<std::pair<std::string, CObject*>> m_watched;
     std::vector<CObject*> m_triggers;  // held by the level's lists as well
+    std::vector<CObject*> m_actors;    // held by the frame's active objects as well
 };
 
 // The general lists (player, pools, level lists, rooms) in their order, then what the sub-state
@@ -210,7 +219,7 @@ TEST_F(GameplayPassesTest, EachSubStateUpdatesItsListsInOrder) {
         test::g_pendingCalls.clear();
         Game::updateGameplay(1);
         EXPECT_EQ(advanced(), std::set<std::string>(c.advanced.begin(), c.advanced.end()));
-        EXPECT_EQ(count("CObject::updateActor"), c.actors);
+        EXPECT_EQ(actorsUpdated(), c.actors);
         EXPECT_EQ(triggersUpdated(), c.triggers);
         EXPECT_EQ(count("CObject::updateWhenVisible"), c.effectUpdated ? 1 : 0);
         EXPECT_EQ(Game::overlayStatics.s_gameState, Game::kStateGameplay);
@@ -236,6 +245,7 @@ TEST_F(GameplayPassesTest, TheSettleFrameUpdatesSettlingActorsAndStartedTriggers
         SCOPED_TRACE(c.type * 100 + c.state);
         m_triggers.clear();
         CObject* o = c.type == 5 ? animated(40, c.type, {{CObject::PARAM_STATE, c.state}}) : trigger(40, c.type, c.state);
+        m_actors = {o};
         ObjectArray* active = list({o});
         Game::flowStatics.s_frameActiveObjects = c.type == 5 ? active : nullptr;
         Game::flowStatics.s_frameActiveCount = c.type == 5 ? 1 : 0;
@@ -244,7 +254,7 @@ TEST_F(GameplayPassesTest, TheSettleFrameUpdatesSettlingActorsAndStartedTriggers
         enter(5);
         test::g_pendingCalls.clear();
         Game::updateGameplay(1);
-        EXPECT_EQ(c.type == 5 ? count("CObject::updateActor") : triggersUpdated(), c.updated ? 1 : 0);
+        EXPECT_EQ(c.type == 5 ? actorsUpdated() : triggersUpdated(), c.updated ? 1 : 0);
     }
 }
 

@@ -1,0 +1,303 @@
+// The state-driven actor (type 5): its per-frame update by state, the action of state 1, the
+// push action, its death and the group counters a dying member notifies. States are entered and
+// left through onEvent; this file only raises the events. Game thread only.
+#include <cstdint>
+
+#include "framework/core/game_timers.h"
+#include "framework/sprite/sprite_instance.h"
+#include "game/flow/game.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+#include "game/world/level_data_statics.h"
+#include "runtime/core/arrays.h"
+
+namespace {
+
+// The actor record's indices used here.
+enum : int32_t {
+    kKind = 3, kLevel = 9, kState = 14, kSubState = 15, kFacing = 16, kPushVx = 19, kPushVy = 20, kAnimLink = 21,
+    kTargetX = 22, kTargetY = 23, kAiParam = 30, kGroup = 36, kEmitter = 39, kMoveMode = 40, kAction = 42,
+    kNotify = 44, kTimer = 47,
+};
+// Columns of the actor kind table.
+enum : int32_t {
+    kDropKind = 3, kAiReset = 20, kDeathKind = 27, kHurtWithoutAttack = 35,
+};
+// A group counter record (a type-29 record of the script objects).
+enum : int32_t {
+    kNeeded = 4, kScript = 13, kPlayerFlag = 16, kAlive = 17, kGone = 19, kLevelObject = 22,
+};
+constexpr int32_t kEmitterInUse = 4;  // element of an emitter-table entry: not 0 while in use
+constexpr int32_t kPushScale = 320;   // raw units per velocity unit and second
+constexpr int32_t kBurstAnim = 72, kBurstA = 77, kBurstB = 76;
+constexpr int32_t kTimedWaitMs = 10000;
+
+bool placed(CObject* o) { return !isNull(o) && !isNull(o->m_sprite); }
+
+int32_t kindColumn(CObject* o, int32_t column) { return Game::getPackedShort(o->param(kKind), column); }
+
+// The current action record: element P_ACTION of the actor kind's action records.
+ShortArray* actionRecord(CObject* o) {
+    auto* records = mrc::elementOrNull<ObjectArray>(Game::levelData.s_actionTable, o->param(kKind));
+    return mrc::elementOrNull<ShortArray>(records, o->param(kAction));
+}
+int32_t actionValue(CObject* o, int32_t i) {
+    ShortArray* r = actionRecord(o);
+    return isNull(r) || i >= r->length ? -1 : r->elements()[i];
+}
+
+bool animEnded(CObject* o) { return o->m_sprite->isAnimEnded(); }
+
+// Ended and held on its last frame: shown there.
+bool holdLastFrame(CObject* o) {
+    ASpriteInstance* s = o->m_sprite;
+    if (!s->isAnimEnded()) return false;
+    if (s->lastFrame >= 0) s->aframe = s->lastFrame;
+    return true;
+}
+
+void reselect(CObject* o) { CObject::selectAnimByState(o, -1); }
+
+// The first entry of list B: the player the actor aims at.
+CObject* firstOf(ObjectArray* list, int32_t count) {
+    return count > 0 ? mrc::elementOrNull<CObject>(list, 0) : nullptr;
+}
+
+// The attack timing's answer read as the idle state's test: 1 (no action area reaches the target,
+// or the actor is off screen) is true and lets the actor pursue; 0 (resting, or an attack just
+// chosen, which changes the state) is false.
+bool canPursue(CObject* o, ObjectArray* listB, int32_t countB) {
+    return CObject::attackCheck(o, firstOf(listB, countB), countB) != 0;
+}
+
+int32_t pushDirection(CObject* o) {
+    if (o->param(kPushVx) > 0) return CObject::kRight;
+    if (o->param(kPushVx) < 0) return CObject::kLeft;
+    if (o->param(kPushVy) > 0) return CObject::kDown;
+    if (o->param(kPushVy) < 0) return CObject::kUp;
+    return 0;
+}
+
+// Moves one axis by d (raw) unless that reaches or passes the target (pixels): then the velocity
+// of that axis stops instead.
+void pushAxis(CObject* o, int32_t& position, int32_t d, int32_t target, int32_t velocity) {
+    const int64_t before = position >> 14, after = (position + d) >> 14;
+    if ((target - after) * (target - before) < 1) o->setParam(velocity, 0);
+    else position += d;
+}
+
+}  // namespace
+
+// ---- the update ----
+
+void CObject::updateActor(ObjectArray* listB, int32_t countB, ObjectArray* listA, int32_t countA) {
+    if (!placed(this)) return;
+    // 1. The emitter follows the actor while its entry is in use.
+    if (param(kEmitter) >= 0) {
+        auto* entry = mrc::elementOrNull<IntArray>(Game::objects.s_slotRecords, param(kEmitter));
+        if (entry != nullptr && JArray::getInt(entry, kEmitterInUse) != 0) Game::setEntry(param(kEmitter), m_sprite->x, m_sprite->y);
+        else setParam(kEmitter, -1);
+    }
+    m_sprite->updateAnim();
+    if (!isVisibleState()) return;
+    if (statics.s_alarmAll != 0 && param(kState) != 2) alert(this, false);
+    Game::markObjectFootprint(this, 1);
+    switch (param(kState)) {
+        case 0: {
+            const bool free = canPursue(this, listB, countB);
+            if (param(kState) != 0) break;
+            if (param(kSubState) == 0) {
+                if (free && Game::handleObjectTouch(0, this)) {
+                    setParam(kSubState, 1);
+                    reselect(this);
+                }
+            } else if (param(kSubState) == 1 && !Game::handleObjectTouch(0, this)) {
+                setParam(kSubState, 0);
+                reselect(this);
+            }
+            break;
+        }
+        case 1:
+            if (doActorAction(listB, countB, listA, countA)) onEvent(6, this);
+            break;
+        case 3: case 15: {
+            const int32_t state = param(kState);
+            const int32_t x = m_sprite->x, y = m_sprite->y;
+            stepAlongVelocity(param(kAiParam));
+            int32_t moved = 1;
+            if (param(kMoveMode) == 0) moved = fallCheck(this, x, y);
+            else if (param(kMoveMode) == 2) moved = fallCheckSwim(this, x, y);
+            if (moved == 0 && animEnded(this)) {
+                onEvent(state == 3 ? 7 : 4, this);
+                setParam(kTargetX, -1);
+                setParam(kTargetY, -1);
+                setParam(kAiParam, kindColumn(this, kAiReset));
+            }
+            break;
+        }
+        case 4:
+            if (animEnded(this)) onEvent(7, this);
+            if (kindColumn(this, kHurtWithoutAttack) == 0) canPursue(this, listB, countB);
+            break;
+        case 5: updateDeath(); break;
+        case 6:
+            if (!animEnded(this)) break;
+            if (param(kSubState) == 0) {
+                setParam(kSubState, 1);
+                reselect(this);
+            } else if (param(kSubState) == 1) {
+                onEvent(7, this);
+            }
+            break;
+        case 8: case 9:
+            if (animEnded(this)) onEvent(7, this);
+            break;
+        case 11:
+            if (param(kSubState) == 0) fallStep();
+            break;
+        case 12:
+            updateBehaviour(firstOf(listB, countB), countB);
+            reselect(this);
+            break;
+        case 14:
+            if (GameTimers::getTimerElapsed(param(kTimer)) > Game::scaleByUpgrade2(kTimedWaitMs)) {
+                onEvent(7, this);
+                GameTimers::stopTimer(param(kTimer));
+                setParam(kTimer, -1);
+            }
+            break;
+        default: break;
+    }
+    // The handlers may have replaced the params: everything below reads them afresh.
+    if (param(kState) != 11 && !isState7Or5Sub2()) {
+        if (param(kMoveMode) == 0) checkAreaTrigger();
+    } else if (param(kNotify) >= 0) {
+        removeMemberById(m_id, param(kNotify));
+        setParam(kNotify, -1);
+    }
+    if (isSelectable()) Game::markObjectFootprint(this, 0);
+    if (param(kState) == 1 && actionValue(this, 17) >= 0) statics.s_objectsChanged = 1;
+}
+
+void CObject::updateDeath() {
+    const int32_t k = kindColumn(this, kDeathKind);
+    if (k == 2) {
+        Game::launchDirectional(m_sprite->sprite, kBurstAnim, kBurstA, kBurstB, getProperty(this, 0), m_sprite->x >> 14,
+                                m_sprite->y >> 14, param(kFacing), param(kLevel), param(kNotify));
+    }
+    // A burst keeps coming every frame; the actor finishes once the animation has ended.
+    if (animEnded(this)) {
+        dropLoot(param(kSubState) == 3);
+        if (k == 1 && !intersectsAreaList(this)) {
+            // The dropped item is a pick-up that flies to the player.
+            Game::placeAtTile(m_sprite->x >> 14, m_sprite->y >> 14, kindColumn(this, kDropKind));
+        }
+        if (param(kAnimLink) != -1) Game::resetObjectAnim(0, param(kAnimLink), this);
+        CObject* group = param(kGroup) > -1 ? mrc::elementOrNull<CObject>(Game::objects.s_scriptObjects, param(kGroup))
+                                            : nullptr;
+        if (param(kGroup) > -1) {
+            if (group != nullptr) group->decrementGroup();
+            setParam(kState, 7);
+            setParam(kSubState, -1);
+        } else {
+            setParam(kSubState, 2);
+        }
+        Game::incKindCount(this);
+        releaseTimers();
+    }
+    if (k == 1 && param(kMoveMode) == 2 && !intersectsAreaList(this)) nudgeOffLedge(this);
+}
+
+// ---- the action of state 1 ----
+
+bool CObject::doActorAction(ObjectArray* listB, int32_t countB, ObjectArray* listA, int32_t countA) {
+    const int32_t code = actionValue(this, 4), argument = actionValue(this, 6);
+    switch (code) {
+        case 9: case 10:
+            if (Game::stateStatics.s_playMode != param(kMoveMode)) return true;
+            if (!animEnded(this)) return false;
+            actOnList(this, listB, 9, argument, countB);
+            return true;
+        case 11: {
+            const bool stopped = pushStep();
+            actOnList(this, listB, 11, argument, countB);
+            actOnList(this, listA, 11, argument, countA);
+            return stopped;
+        }
+        case 12: {
+            CObject* player = Game::objects.s_player;
+            if (!collideWith(this, player)) {
+                if (param(kTimer) < 0) setParam(kTimer, GameTimers::timerAlloc());
+                else GameTimers::restartTimer(param(kTimer));
+            } else if (GameTimers::getTimerElapsed(param(kTimer)) >= actionValue(this, 7)) {
+                actOnList(this, listB, 0, argument, countB);
+            }
+            return animEnded(this);
+        }
+        default:
+            actOnList(this, listB, 0, argument, countB);
+            return holdLastFrame(this);
+    }
+}
+
+bool CObject::pushStep() {
+    if (param(kSubState) == 0) {
+        if (holdLastFrame(this)) {
+            setParam(kSubState, 1);
+            reselect(this);
+        }
+        return false;
+    }
+    if (param(kSubState) != 1) return false;
+    const int32_t t = static_cast<int32_t>(Game::stateStatics.s_frameTime);
+    const int32_t dx = static_cast<int32_t>(static_cast<int64_t>(param(kPushVx)) * t * kPushScale / 1000);
+    const int32_t dy = static_cast<int32_t>(static_cast<int64_t>(param(kPushVy)) * t * kPushScale / 1000);
+    const int32_t oldX = m_sprite->x, oldY = m_sprite->y;
+    pushAxis(this, m_sprite->x, dx, param(kTargetX), kPushVx);
+    pushAxis(this, m_sprite->y, dy, param(kTargetY), kPushVy);
+    bool stopped = false;
+    if (hitTestRect(0)) {
+        m_sprite->x = oldX;
+        m_sprite->y = oldY;
+        stopped = true;
+    } else if (param(kPushVx) == 0 && param(kPushVy) == 0) {
+        stopped = true;
+    }
+    if (stopped) {
+        setParam(kTargetX, -1);
+        setParam(kTargetY, -1);
+    }
+    CObject* player = Game::objects.s_player;
+    if ((statics.s_playerState != 13 || stopped) && placed(player)) {
+        Game::markObjectFootprint(this, 0);
+        if (hitTestRectB(player)) pushPlayer(player, pushDirection(this), false);
+        Game::markObjectFootprint(this, 1);
+    }
+    return stopped;
+}
+
+// ---- group counters ----
+
+void CObject::decrementGroup() {
+    setParam(kAlive, param(kAlive) - 1);
+    setParam(kGone, param(kGone) + 1);
+    if (param(kGone) >= param(kNeeded)) completeGroup(this);
+}
+
+void CObject::completeGroup(CObject* record) {
+    if (isNull(record)) return;
+    CObject* player = Game::objects.s_player;
+    const int32_t script = record->param(kScript);
+    if (script >= 0) {
+        if (!Game::countLevelEntries(script) && !isNull(player))
+            Game::setPlayerState(0, statics.s_playerStateParam, player);
+        Game::runEventScript(script, true);
+    }
+    if (record->param(kLevelObject) >= 0) {
+        Game::removePopup(record->param(kLevelObject));
+        record->setParam(kLevelObject, -1);
+    }
+    if (record->param(kPlayerFlag) == 1 && !isNull(player)) Game::setPlayerState(19, 0, player);
+}

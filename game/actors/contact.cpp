@@ -1,0 +1,395 @@
+// Geometric tests between objects: the player's weapon box, frame boxes against collision
+// rectangles, the nearest hit, an actor's perception of the player (sight line, radius, the
+// perception groups' limits), the item-2 hold and the shot aimed at the nearest target. All in
+// world pixels unless named fixed point. Game thread only.
+#include <algorithm>
+#include <cstdint>
+
+#include "framework/sprite/sprite_instance.h"
+#include "game/actors/player_statics.h"
+#include "game/flow/flow_statics.h"
+#include "game/flow/game.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/object_operation_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+#include "game/objects/motion_table_statics.h"
+#include "game/world/level_data_statics.h"
+#include "runtime/core/application.h"
+#include "runtime/core/arrays.h"
+#include "runtime/core/object_manager.h"
+
+namespace {
+
+constexpr int32_t kGroups = 2, kGroupEntries = 10, kRadiusValues = 3, kScratchBytes = 120;
+constexpr int32_t kRadiusIndex = 2;
+constexpr int32_t kSightMaskCentres = 1674, kSightMaskPositions = 1738;
+constexpr int32_t kSightExtra = 32;
+constexpr int32_t kWeight = 13;      // an object's load on a perception entry
+constexpr int32_t kFlagged = 17;     // an actor's template flag (met by this swing, or alerted)
+constexpr int32_t kAnimLink = 21;    // an actor's perception entry, -1 none
+constexpr int32_t kMark = 48;        // an actor's route slot, -1 none
+constexpr int32_t kTouchBits = 18;   // an actor's move flags
+constexpr int32_t kTouchedBit = 0x10000;
+constexpr int32_t kHoldEvent = 16;
+constexpr int32_t kHoldItem = 2;
+constexpr int64_t kNoTargetBound = 20971520;  // squared pixels: farther targets are not aimed at
+constexpr int32_t kPlayerShotSprite = 34, kPlayerShotAnim = 12, kPlayerShotSpeed = 400, kPlayerShotValue = 16;
+constexpr int32_t kShotAnim = 58, kShotAnimType85 = 54, kShotSpeed = 150, kShotPower = 5;
+
+mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
+
+bool placed(CObject* o) { return !isNull(o) && !isNull(o->m_sprite); }
+int32_t px(CObject* o) { return o->m_sprite->x >> 14; }
+int32_t py(CObject* o) { return o->m_sprite->y >> 14; }
+
+struct Rect {
+    int32_t x, y, w, h;
+};
+
+// Touching edges count.
+bool overlaps(const Rect& a, const Rect& b) {
+    return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
+}
+
+Rect collisionRect(CObject* o) {
+    IntArray* r = CObject::getCollisionRect(o);
+    return {JArray::getInt(r, 0), JArray::getInt(r, 1), JArray::getInt(r, 2), JArray::getInt(r, 3)};
+}
+
+// Frame box i of o's current frame, placed at o's position.
+Rect frameBox(CObject* o, int32_t i) {
+    IntArray* r = Game::getSpriteRect(o->m_sprite, i, true);
+    return {JArray::getInt(r, 0) + px(o), JArray::getInt(r, 1) + py(o), JArray::getInt(r, 2), JArray::getInt(r, 3)};
+}
+
+int32_t frameBoxCount(CObject* o) { return placed(o) ? CObject::frameItemCount(o->m_sprite) : 0; }
+
+int32_t tableByte(ObjectArray* table, int32_t group, int32_t entry) {
+    return JArray::getByte(mrc::elementOrNull<ByteArray>(table, group), entry) & 0xFF;
+}
+
+int32_t listLength(ObjectArray* list, int32_t count) { return isNull(list) ? 0 : std::min(count, list->length); }
+CObject* entryAt(ObjectArray* list, int32_t i) { return mrc::elementOrNull<CObject>(list, i); }
+
+bool interactionPendingOrHeld() {
+    const ObjectOperationStatics& o = Game::operations;
+    return o.s_interactionPending[0] || o.s_interactionPending[1];
+}
+
+// The types the list test and the attack boxes consider.
+bool hittable(CObject* o) {
+    switch (o->m_type) {
+        case 0: case 62: case 84: case 87: return true;
+        case 5: return o->canInteract();
+        case 21: return o->hasParam9();
+        default: return false;
+    }
+}
+
+// Each table made once: byte[groups][entries], or int[groups][values].
+void makeByteTable(ObjectArray*& table) {
+    if (!isNull(table)) return;
+    table = om()->newObjectArray(mrc::kClass_ByteArray, kGroups);
+    for (int32_t g = 0; g < kGroups && !isNull(table); ++g) JArray::setRef(table, g, om()->newByteArray(kGroupEntries));
+}
+
+void makeShortTable(ObjectArray*& table) {
+    if (!isNull(table)) return;
+    table = om()->newObjectArray(mrc::kClass_ShortArray, kGroups);
+    for (int32_t g = 0; g < kGroups && !isNull(table); ++g) JArray::setRef(table, g, om()->newShortArray(kGroupEntries));
+}
+
+void makeIntTable(ObjectArray*& table) {
+    if (!isNull(table)) return;
+    table = om()->newObjectArray(mrc::kClass_IntArray, kGroups);
+    for (int32_t g = 0; g < kGroups && !isNull(table); ++g) JArray::setRef(table, g, om()->newIntArray(kRadiusValues));
+}
+
+}  // namespace
+
+// ---- perception tables and their tests ----
+
+void Game::allocInteractionTables() {
+    ObjectOperationStatics& t = operations;
+    if (isNull(t.s_interactionCounts)) t.s_interactionCounts = om()->newByteArray(kGroups);
+    makeByteTable(t.s_interactionCapacity);
+    makeByteTable(t.s_interactionLoad);
+    makeShortTable(t.s_areaShorts);
+    makeByteTable(t.s_areaBytesA);
+    makeByteTable(t.s_areaBytesB);
+    makeIntTable(t.s_areaRadius);
+    if (isNull(t.s_areaScratch)) {
+        t.s_areaScratch = om()->newByteArray(kScratchBytes);
+        // 255 marks a free scratch byte.
+        if (!isNull(t.s_areaScratch)) std::fill_n(t.s_areaScratch->elements(), kScratchBytes, int8_t(-1));
+    }
+}
+
+bool Game::isWithinRadius(int32_t group, int32_t distanceSquared, int32_t extra) {
+    const int32_t r = JArray::getInt(mrc::elementOrNull<IntArray>(operations.s_areaRadius, group), kRadiusIndex) + extra;
+    return static_cast<int64_t>(distanceSquared) <= static_cast<int64_t>(r) * r;
+}
+
+bool Game::isWithinTableLimit(CObject* o, int32_t group, int32_t entry) {
+    if (isNull(o)) return false;
+    const ObjectOperationStatics& t = operations;
+    return tableByte(t.s_interactionLoad, group, entry) + o->param(kWeight) <=
+           tableByte(t.s_interactionCapacity, group, entry);
+}
+
+bool Game::isSameRowForPlayer(CObject* a, CObject* b) {
+    if (!placed(a) || !placed(b)) return false;
+    if (py(a) != py(b)) return false;
+    if (b->m_type != 0) return true;
+    const CObject::Statics& s = CObject::statics;
+    return s.s_playerState != 10 || s.s_playerStateParam == 3 || s.s_playerStateParam == 6;
+}
+
+bool Game::isWithinRadiusOnLayer(CObject* o, CObject* other, int32_t group, int32_t distanceSquared, int32_t extra) {
+    return isSameRowForPlayer(o, other) && isWithinRadius(group, distanceSquared, extra);
+}
+
+bool Game::isWithinTableLimitOnLayer(CObject* o, CObject* other, int32_t group, int32_t entry) {
+    return isSameRowForPlayer(o, other) && isWithinTableLimit(o, group, entry);
+}
+
+// ---- sight and visibility ----
+
+bool CObject::hasLineOfSight(CObject* a, CObject* b) {
+    if (!placed(a) || !placed(b)) return false;
+    if (a->param(PARAM_BOX_KIND) == 2) {
+        const Rect ra = collisionRect(a);
+        const Rect rb = collisionRect(b);
+        return !Game::isSegmentBlocked(ra.x + ra.w / 2, ra.y + ra.h / 2, rb.x + rb.w / 2, rb.y + rb.h / 2,
+                                       kSightMaskCentres);
+    }
+    return !Game::isSegmentBlocked(px(a), py(a), px(b), py(b), kSightMaskPositions);
+}
+
+bool CObject::isActiveOrVisible(CObject* o) {
+    if (isNull(o)) return false;
+    if (o->m_type == 5 && o->param(PARAM_STATE) == 5 && o->param(PARAM_SUBSTATE) == 0) return true;
+    const bool onScreen = Game::isObjectOnScreen(o->m_sprite);
+    if (o->m_type == 5 && o->param(PARAM_KIND) == 8) updateMarkers(o);
+    return onScreen;
+}
+
+// ---- the player's weapon box ----
+
+int32_t CObject::onHitBy(CObject* player, CObject* target, int32_t step, int32_t direction) {
+    if (!placed(player) || isNull(target) || !target->canInteract()) return 0;
+    const int32_t item = Game::objects.s_currentItem;
+    auto* records = mrc::elementOrNull<ObjectArray>(Game::levelData.s_attackRecords, item);
+    auto* record = mrc::elementOrNull<ShortArray>(records, step);
+    auto* anchor = mrc::elementOrNull<ShortArray>(Game::motionTables.s_itemOffsets, item);
+    const int32_t ox = JArray::getShort(anchor, 0), oy = JArray::getShort(anchor, 1);
+    Rect box{px(player) + ox, py(player) + oy, 0, 0};  // any other direction: empty, at the origin
+    if (direction == kRight || direction == kLeft || direction == kUp || direction == kDown) {
+        const ActionRect r = placeActionRect(px(player), py(player), ox, oy, record, direction);
+        box = {r.x, r.y, r.w, r.h};
+    }
+    return overlaps(box, collisionRect(target)) ? 1 : 0;
+}
+
+int32_t CObject::resolveHitFromFront(CObject* player, CObject* target) {
+    if (!isFacing(player, target)) return 0;
+    const int32_t d = statics.s_inputDirection;
+    return onHitBy(player, target, 0, d) != 0 || onHitBy(player, target, 1, d) != 0 ? 1 : 0;
+}
+
+// ---- lists against a rectangle ----
+
+int32_t CObject::resolveContact(CObject* actor, CObject* target, ObjectArray* list, int32_t countOrMode, int32_t x,
+                                int32_t y, int32_t w, int32_t h, int32_t check) {
+    // Without a list the one target is tested (an actor's action area against the player).
+    const int32_t n = isNull(list) ? 1 : listLength(list, countOrMode);
+    const Rect area{x, y, w, h};
+    int32_t result = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        CObject* e = isNull(list) ? target : entryAt(list, i);
+        if (isNull(e) || !hittable(e) || !overlaps(area, collisionRect(e))) continue;
+        if (check == 0) {
+            if (hasLineOfSight(actor, e)) return 1;
+            continue;
+        }
+        // Filed into the actor's hit row once per swing; an actor so met is flagged.
+        if (addToGroupSlot(e, actor) != 0) {
+            if (e->m_type == 5) e->setParam(kFlagged, 1);
+            result = 1;
+        }
+    }
+    return result;
+}
+
+CObject* CObject::findNearestHit(CObject* o, ObjectArray* list, int32_t count) {
+    CObject* best = nullptr;
+    int64_t bestDistance = 0;
+    const int32_t boxes = frameBoxCount(o), n = listLength(list, count);
+    for (int32_t i = 0; i < boxes; ++i) {
+        const Rect box = frameBox(o, i);
+        for (int32_t j = 0; j < n; ++j) {
+            CObject* e = entryAt(list, j);
+            if (isNull(e) || e->m_type != 5 || !e->canInteract() || e->param(PARAM_KIND) == 8) continue;
+            const Rect r = collisionRect(e);
+            if (!overlaps(box, r)) continue;
+            const int64_t dx = r.x - box.x, dy = r.y - box.y;
+            const int64_t d = dx * dx + dy * dy;
+            if (best == nullptr || d < bestDistance) {
+                best = e;
+                bestDistance = d;
+            }
+        }
+    }
+    return best;
+}
+
+bool CObject::collideWith(CObject* a, CObject* b) {
+    if (!placed(a) || !placed(b)) return false;
+    if (b->m_type == 5 && b->param(PARAM_STATE) == 14) return false;
+    if (b->m_type == 0 && statics.s_playerState == 26) return false;
+    // The item-2 hold reaches only the free space its effect measured.
+    const bool clipped = a->m_type == 0 && Game::operations.s_interactionPending[0] &&
+                         a->param(kPlayerCharge) > 0 && Game::objects.s_currentItem == kHoldItem;
+    IntArray* area = Game::playerStatics.s_itemAreaRect;
+    const Rect target = collisionRect(b);
+    for (int32_t i = 0, n = frameBoxCount(a); i < n; ++i) {
+        Rect box = frameBox(a, i);
+        if (clipped) {
+            const int32_t ax = JArray::getInt(area, 0), ay = JArray::getInt(area, 1);
+            const int32_t right = std::min(box.x + box.w, ax + JArray::getInt(area, 2));
+            const int32_t bottom = std::min(box.y + box.h, ay + JArray::getInt(area, 3));
+            box.x = std::max(box.x, ax);
+            box.y = std::max(box.y, ay);
+            box.w = right - box.x;
+            box.h = bottom - box.y;
+            if (box.w < 0 || box.h < 0) continue;
+        }
+        if (overlaps(box, target)) return true;
+    }
+    return false;
+}
+
+// ---- aimed shots ----
+
+void CObject::shootAtNearest(CObject* shooter, ObjectArray* list, int32_t kind, int32_t count) {
+    if (!placed(shooter)) return;
+    CObject* target = nullptr;
+    // Whole pixels: the bound reaches past the view, so a shooter aims at anything it may see.
+    int64_t best = kNoTargetBound;
+    for (int32_t i = 0, n = listLength(list, count); i < n; ++i) {
+        CObject* e = entryAt(list, i);
+        if (!placed(e)) continue;
+        if (e->m_type != 0 && !(e->m_type == 5 && e->isSelectable() && e->canInteract())) continue;
+        const int64_t dx = px(e) - px(shooter), dy = py(e) - py(shooter);
+        const int64_t d = dx * dx + dy * dy;
+        if (d < best) {
+            best = d;
+            target = e;
+        }
+    }
+    const bool isPlayer = shooter->m_type == 0;
+    ASprite* sprite = isPlayer ? mrc::elementOrNull<ASprite>(Game::stateStatics.s_sprites, kPlayerShotSprite)
+                               : shooter->m_sprite->sprite;
+    const int32_t anim = isPlayer ? kPlayerShotAnim : shooter->m_type == 85 ? kShotAnimType85 : kShotAnim;
+    const int32_t speed = isPlayer ? kPlayerShotSpeed : kShotSpeed;
+    const int32_t value = isPlayer ? kPlayerShotValue : 0;
+    const int32_t impact = isPlayer ? kPlayerShotValue : -1;
+    const bool flags = shooter->m_type != 85;
+    const int32_t arg17 = shooter->m_type == 5 && flags ? Game::getPackedShort(shooter->param(PARAM_KIND), 4) : 0;
+    const int32_t arg18 = shooter->m_type == 5 && flags ? Game::getPackedShort(shooter->param(PARAM_KIND), 3) : 0;
+    const int32_t power = getProperty(shooter, kind);
+    int32_t x = px(shooter), y = py(shooter), tx = 0, ty = 0;
+    int32_t direction = isPlayer ? statics.s_inputDirection : shooter->param(PARAM_FACING);
+    if (target != nullptr) {
+        if (frameBoxCount(shooter) > 0) {
+            const Rect first = frameBox(shooter, 0);
+            x = first.x;
+            y = first.y;
+        }
+        const Rect r = collisionRect(target);
+        tx = r.x + r.w / 2;
+        ty = r.y + r.h / 2;
+        direction = shooter->directionTo(target, 13, target->m_sprite->x >> 14, target->m_sprite->y >> 14);
+    }
+    Game::launchProjectileAngled(sprite, anim, x, y, tx, ty, power, kShotPower, target != nullptr, direction,
+                                 shooter->m_type, value, speed, impact, flags, arg17, arg18);
+}
+
+// ---- perception ----
+
+bool Game::handleObjectTouch(int32_t group, CObject* actor) {
+    if (isNull(actor) || actor->m_type != 5) return true;
+    CObject* player = objects.s_player;
+    if (!placed(actor) || !placed(player)) return true;
+    const int32_t dx = px(player) - px(actor), dy = py(player) - py(actor);
+    const int32_t d2 = dx * dx + dy * dy;
+    const int32_t oldX = actor->m_sprite->x, oldY = actor->m_sprite->y;
+    const bool seen = CObject::hasLineOfSight(actor, player) && actor->isWithinTouchRadius(player, group, d2, kSightExtra);
+    bool result = true;
+    if (seen) {
+        CObject::findAndOccupySlot(group, actor, player);
+        if (actor->param(kAnimLink) < 0 && actor->isWithinTouchRadius(player, group, d2, 0)) {
+            if (actor->param(kMark) >= 0) clearByteAt(actor->param(kMark));
+            actor->setParam(kMark, -1);
+            hitObject(actor, player->m_sprite->x, player->m_sprite->y, 1);
+        }
+    } else {
+        if (actor->param(kAnimLink) >= 0) resetObjectAnim(group, actor->param(kAnimLink), actor);
+        actor->moveOnTouch(player->m_sprite->x, player->m_sprite->y);
+        if (actor->param(CObject::PARAM_BOX_KIND) == 0 && actor->param(kMark) < 0) result = false;
+    }
+    if (actor->param(CObject::PARAM_BOX_KIND) == 2) {
+        actor->sameRowCheck(player, oldX);
+        CObject::sameRowReact(actor, player);
+    } else {
+        actor->moveTo(oldX, oldY);
+        CObject::touches(actor, player);
+    }
+    actor->setParam(kTouchBits, actor->param(kTouchBits) & ~kTouchedBit);
+    return result;
+}
+
+// ---- the item-2 hold ----
+
+void Game::commitInteraction(CObject* player, int32_t playerState, int32_t /*keys*/) {
+    if (playerState != 0 || isNull(player)) return;
+    CObject*& pending = operations.s_interactionObject;
+    const int32_t timer = playerStatics.s_effectTimer;
+    if (isNull(pending)) {
+        pending = CObject::findNearestHit(player, flowStatics.s_hitListA, flowStatics.s_hitListACount);
+        if (!isNull(pending)) GameTimers::restartTimer(timer);
+        return;
+    }
+    if (!CObject::collideWith(player, pending)) {
+        pending = nullptr;
+        return;
+    }
+    auto* records = mrc::elementOrNull<ObjectArray>(levelData.s_attackRecords, objects.s_currentItem);
+    const int32_t hold = reduceByUpgrade2(JArray::getShort(mrc::elementOrNull<ShortArray>(records, 6), 7));
+    if (GameTimers::getTimerElapsed(timer) <= hold) return;
+    CObject* held = pending;
+    pending = nullptr;
+    CObject::onEvent(kHoldEvent, held);
+}
+
+// ---- ending the interaction ----
+
+void CObject::clearInteraction(CObject* player) {
+    Game::resetInteraction(player);
+    PlayerStatics& p = Game::playerStatics;
+    p.s_itemBusy = false;
+    if (isNull(player)) return;
+    player->setParam(kPlayerPower, player->param(kPlayerPower) - player->param(kPlayerCharge));
+    player->setParam(kPlayerCharge, p.s_savedCharge);
+}
+
+void Game::checkInteraction() {
+    GameObjectStatics& g = objects;
+    CObject* player = g.s_player;
+    if (interactionPendingOrHeld() || !isNull(operations.s_interactionObject)) CObject::clearInteraction(player);
+    const int32_t previous = g.s_previousItem;
+    if (previous >= 0 && previous < 32 && (g.s_playerFlags & (1 << previous)) != 0)
+        selectItem(player, previous, g.s_currentItem, false);
+}

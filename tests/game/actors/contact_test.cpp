@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/actors/player_statics.h"
+#include "game/flow/flow_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/object_operation_statics.h"
+#include "game/objects/cobject_statics.h"
+#include "game/objects/motion_table_statics.h"
+#include "game/world/level_data_statics.h"
+#include "tests/game/cell_grid_fixture.h"
+
+namespace {
+
+using namespace mrc;
+
+class ContactTest : public test::CellGridTest {
+protected:
+    void SetUp() override {
+        CellGridTest::SetUp();
+        useLevel(std::vector<std::string>(20, std::string(20, '.')));
+        Game::stateStatics.s_playMode = 0;
+        Game::operations = ObjectOperationStatics{};
+        Game::allocInteractionTables();
+        // Every actor of kind 0 is a 1 x 1 pixel box at its position.
+        ShortArray* box = shorts({0, 0, 1, 1});
+        Game::motionTables.s_kindBoxes = rows({rows({box, box})});
+        CObject::Statics& s = CObject::statics;
+        s.s_playerState = 0;
+        s.s_playerStateParam = 0;
+        player = object(1, 0, {}, 50, 100, 100);
+        Game::objects.s_player = player;
+        Game::objects.s_currentItem = 0;
+    }
+    static CObject* actor(int32_t id, int32_t x, int32_t y, std::map<int32_t, int32_t> values = {}) {
+        return object(id, 5, std::move(values), 60, x, y);
+    }
+    CObject* player = nullptr;
+};
+
+TEST_F(ContactTest, TableLimitsAddTheWeightToTheLoad) {
+    Game::setInteractionCount(0, 1);
+    Game::setInteractionEntry(0, 0, 255, 0, 0, 0);
+    static_cast<ByteArray*>(Game::operations.s_interactionLoad->elements()[0])->elements()[0] = static_cast<int8_t>(200);
+    EXPECT_FALSE(Game::isWithinTableLimit(actor(2, 0, 0, {{13, 60}}), 0, 0)) << "260 > 255";
+    EXPECT_TRUE(Game::isWithinTableLimit(actor(3, 0, 0, {{13, 55}}), 0, 0)) << "255 fits";
+}
+
+TEST_F(ContactTest, TheRadiusIsGroupsRangePlusTheExtra) {
+    JArray::setInt(static_cast<IntArray*>(Game::operations.s_areaRadius->elements()[1]), 2, 100);
+    EXPECT_TRUE(Game::isWithinRadius(1, 132 * 132, 32));
+    EXPECT_FALSE(Game::isWithinRadius(1, 132 * 132 + 1, 32));
+    EXPECT_FALSE(Game::isWithinRadius(0, 1, 0)) << "group 0 has no range yet";
+}
+
+TEST_F(ContactTest, TheRowTestComparesWholePixelsAndThePlayersClimb) {
+    CObject* a = actor(2, 50, 100);
+    struct Case {
+        int32_t state, sub, fraction;
+        bool same;
+    } cases[] = {{0, 0, 0, true},  {0, 0, 16383, true}, {0, 0, 16384, false},
+                 {10, 3, 0, true}, {10, 6, 0, true},    {10, 2, 0, false}};
+    for (const Case& c : cases) {
+        CObject::statics.s_playerState = c.state;
+        CObject::statics.s_playerStateParam = c.sub;
+        player->m_sprite->y = (100 << 14) + c.fraction;
+        EXPECT_EQ(Game::isSameRowForPlayer(a, player), c.same) << c.state << "." << c.sub << " +" << c.fraction;
+    }
+    CObject::statics.s_playerState = 10;
+    EXPECT_TRUE(Game::isSameRowForPlayer(player, a)) << "only the player as the second object climbs";
+}
+
+// The selected item's record (20, -4) 30 x 8 from the hand point (10, 5), the player at (100, 100).
+TEST_F(ContactTest, WeaponBoxesTurnWithTheDirection) {
+    Game::motionTables.s_itemOffsets = rows({shorts({10, 5})});
+    Game::levelData.s_attackRecords = rows({rows({shorts({20, -4, 30, 8})})});
+    struct Case {
+        int32_t direction, x, y, w, h;
+    } cases[] = {
+        {CObject::kRight, 120, 96, 30, 8}, {CObject::kLeft, 70, 96, 30, 8},   {CObject::kDown, 106, 115, 8, 30},
+        {CObject::kUp, 106, 65, 8, 30},    {0x408 | 0x102, 110, 105, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.direction);
+        // A 1 x 1 target touching the box's far corner is hit; two pixels beyond it is not.
+        EXPECT_EQ(CObject::onHitBy(player, actor(2, c.x + c.w, c.y + c.h), 0, c.direction), 1);
+        EXPECT_EQ(CObject::onHitBy(player, actor(3, c.x - 2, c.y), 0, c.direction), 0);
+        EXPECT_EQ(CObject::onHitBy(player, actor(4, c.x, c.y - 2), 0, c.direction), 0);
+    }
+    // A dying actor cannot be hit.
+    EXPECT_EQ(CObject::onHitBy(player, actor(5, 120, 96, {{14, 5}}), 0, CObject::kRight), 0);
+    // From the front: only what the player faces, step 1 after step 0.
+    Game::levelData.s_attackRecords = rows({rows({shorts({500, 0, 1, 1}), shorts({20, -4, 30, 8})})});
+    CObject::statics.s_inputDirection = CObject::kRight;
+    EXPECT_EQ(CObject::resolveHitFromFront(player, actor(6, 140, 100)), 1);
+    EXPECT_EQ(CObject::resolveHitFromFront(player, actor(7, 60, 100)), 0) << "behind the player";
+}
+
+TEST_F(ContactTest, ListTestsFlagEachActorOnceOrNeedASightLine) {
+    CObject* a = actor(2, 105, 105);
+    CObject* dying = actor(3, 105, 105, {{14, 5}});
+    CObject* hazard = object(4, 21, {{9, 0}}, 50, 105, 105);
+    ObjectArray* targets = list({nullptr, dying, hazard, a});
+    CObject::statics.s_kindTables = rows({list({nullptr, nullptr})});
+    EXPECT_EQ(CObject::resolveContact(player, nullptr, targets, 4, 100, 100, 5, 5, 1), 1) << "edges touching count";
+    EXPECT_EQ(a->param(17), 1);
+    EXPECT_EQ(dying->param(17), 0);
+    EXPECT_EQ(CObject::resolveContact(player, nullptr, targets, 4, 100, 100, 5, 5, 1), 0) << "met once a swing";
+    EXPECT_EQ(CObject::resolveContact(player, nullptr, targets, 3, 100, 100, 5, 5, 1), 0) << "the count bounds it";
+    // Without the check the first entry in sight answers, flagged or not.
+    EXPECT_EQ(CObject::resolveContact(player, nullptr, targets, 4, 100, 100, 5, 5, 0), 1);
+    CObject* far = actor(5, 300, 105);
+    useLevel(test::CellGridTest::levelWith({{6, 3}}));  // a wall between (100, 105) and (300, 105)
+    EXPECT_EQ(CObject::resolveContact(player, nullptr, list({far}), 1, 290, 100, 20, 20, 0), 0);
+    // Without a list the one target is tested.
+    EXPECT_EQ(CObject::resolveContact(far, player, nullptr, 0, 95, 95, 10, 10, 0), 0) << "no sight line";
+    EXPECT_EQ(CObject::resolveContact(a, player, nullptr, 0, 95, 95, 10, 10, 0), 1);
+}
+
+TEST_F(ContactTest, StunnedPlayersAndEmptyListsMeetNothing) {
+    CObject::statics.s_playerState = 26;
+    EXPECT_FALSE(CObject::collideWith(actor(2, 100, 100), player));
+    Game::flowStatics.s_hitListACount = 0;
+    CObject::statics.s_playerState = 0;
+    EXPECT_EQ(CObject::findNearestHit(player, list({}), 0), nullptr);
+    Game::commitInteraction(player, 0, 0);
+    EXPECT_EQ(Game::operations.s_interactionObject, nullptr);
+}
+
+TEST_F(ContactTest, CheckingTheInteractionEndsItAndGivesBackThePreviousItem) {
+    player->setParam(CObject::kPlayerPower, 50);
+    player->setParam(CObject::kPlayerCharge, 20);
+    Game::playerStatics.s_savedCharge = 5;
+    Game::playerStatics.s_itemBusy = true;
+    Game::operations.s_interactionPending[1] = true;
+    Game::objects.s_playerFlags = 1 << 2;
+    Game::objects.s_previousItem = 2;
+    Game::objects.s_currentItem = 1;
+    Game::checkInteraction();
+    EXPECT_FALSE(Game::operations.s_interactionPending[1]);
+    EXPECT_FALSE(Game::playerStatics.s_itemBusy);
+    EXPECT_EQ(player->param(CObject::kPlayerPower), 30);
+    EXPECT_EQ(player->param(CObject::kPlayerCharge), 5);
+    EXPECT_EQ(Game::objects.s_currentItem, 2);
+    // A previous item no longer owned stays unselected.
+    Game::objects.s_previousItem = 3;
+    Game::checkInteraction();
+    EXPECT_EQ(Game::objects.s_currentItem, 2);
+}
+
+TEST_F(ContactTest, OnlyActorsPerceive) {
+    EXPECT_TRUE(Game::handleObjectTouch(0, object(2, 21)));
+    // A ground walker far out of sight and without a route reports no contact and is let go.
+    CObject* a = actor(3, 600, 600, {{18, 0x10000}, {21, -1}, {48, -1}});
+    EXPECT_FALSE(Game::handleObjectTouch(0, a));
+    EXPECT_EQ(a->param(18) & 0x10000, 0);
+}
+
+}  // namespace
