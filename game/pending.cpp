@@ -47,6 +47,7 @@ void Game::addUpgradeProgress(int32_t kind, int32_t step, int32_t column) {
     if (auto seam = mrc::pendingSeams().addUpgradeProgress) seam(kind, step, column);
 }
 void CObject::followPathStep(int32_t, int32_t) { GAME_NOT_BUILT_YET("CObject::followPathStep"); }
+void Game::updateRecord(int32_t, int32_t, int32_t, int32_t) { GAME_NOT_BUILT_YET("Game::updateRecord"); }
 
 // ---- world/event_scripts.cpp + world/event_script_commands.cpp ----
 
@@ -152,6 +153,7 @@ void CObject::onEvent(int32_t event, CObject* o) {
     if (auto seam = mrc::pendingSeams().onEvent) seam(event, o);
 }
 void Game::resetAllObjects() { GAME_NOT_BUILT_YET("Game::resetAllObjects"); }
+void CObject::calm(CObject*) { GAME_NOT_BUILT_YET("CObject::calm"); }
 void CObject::alert(CObject* o, bool restricted) {
     GAME_NOT_BUILT_YET("CObject::alert");
     if (auto seam = mrc::pendingSeams().alert) seam(o, restricted);
@@ -165,6 +167,7 @@ void Game::updateAllObjectsB() { GAME_NOT_BUILT_YET("Game::updateAllObjectsB"); 
 
 // ---- actors/waypoints.cpp ----
 
+void CObject::followPathSegment(CObject*) { GAME_NOT_BUILT_YET("CObject::followPathSegment"); }
 void CObject::moveBySpeed(CObject*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
     GAME_NOT_BUILT_YET("CObject::moveBySpeed");
 }
@@ -180,33 +183,6 @@ void CObject::clearTarget(CObject*) { GAME_NOT_BUILT_YET("CObject::clearTarget")
 void CObject::fitWidthToFrame(CObject*) { GAME_NOT_BUILT_YET("CObject::fitWidthToFrame"); }
 void Game::startMovementScripts(ObjectArray*) { GAME_NOT_BUILT_YET("Game::startMovementScripts"); }
 
-
-// ---- actors/life_cycle.cpp ----
-
-void CObject::randomWander(CObject*, int32_t) { GAME_NOT_BUILT_YET("CObject::randomWander"); }
-CObject* Game::createSwitchObject(int32_t, int32_t, int32_t, int32_t, IntArray*) {
-    GAME_NOT_BUILT_YET("Game::createSwitchObject");
-    return nullptr;
-}
-void Game::createSignObject(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
-    GAME_NOT_BUILT_YET("Game::createSignObject");
-}
-void CObject::detach(CObject*) { GAME_NOT_BUILT_YET("CObject::detach"); }
-void CObject::reappear() { GAME_NOT_BUILT_YET("CObject::reappear"); }
-void CObject::releaseGroupMembers(CObject* o) {
-    GAME_NOT_BUILT_YET("CObject::releaseGroupMembers");
-    if (auto seam = mrc::pendingSeams().releaseGroupMembers) seam(o);
-}
-void CObject::dropFromSky(CObject*, int32_t) { GAME_NOT_BUILT_YET("CObject::dropFromSky"); }
-void Game::notifyNearestObject() { GAME_NOT_BUILT_YET("Game::notifyNearestObject"); }
-void CObject::updateAttachedEmitter(CObject*) { GAME_NOT_BUILT_YET("CObject::updateAttachedEmitter"); }
-void CObject::updateActivation(CObject*) { GAME_NOT_BUILT_YET("CObject::updateActivation"); }
-void CObject::updateGroupCounted(CObject*) { GAME_NOT_BUILT_YET("CObject::updateGroupCounted"); }
-void CObject::updateHomingPickup(CObject*) { GAME_NOT_BUILT_YET("CObject::updateHomingPickup"); }
-void CObject::updateWhenVisible(CObject*) { GAME_NOT_BUILT_YET("CObject::updateWhenVisible"); }
-void CObject::findTemplateIndex(CObject*) { GAME_NOT_BUILT_YET("CObject::findTemplateIndex"); }
-void CObject::resetState(CObject*) { GAME_NOT_BUILT_YET("CObject::resetState"); }
-void CObject::applyScriptHit(CObject*, int32_t) { GAME_NOT_BUILT_YET("CObject::applyScriptHit"); }
 
 // ---- actors/screen_operations.cpp ----
 
@@ -241,6 +217,11 @@ void CObject::startPhaseTimer(CObject* o) {
     if (auto seam = mrc::pendingSeams().startPhaseTimer) seam(o);
 }
 void CObject::advanceAnimation() { GAME_NOT_BUILT_YET("CObject::advanceAnimation"); }
+void CObject::advanceStage() { GAME_NOT_BUILT_YET("CObject::advanceStage"); }
+void CObject::notify() { GAME_NOT_BUILT_YET("CObject::notify"); }
+void CObject::applyValue(int32_t) { GAME_NOT_BUILT_YET("CObject::applyValue"); }
+void CObject::updatePhaseA() { GAME_NOT_BUILT_YET("CObject::updatePhaseA"); }
+void CObject::updatePhaseC() { GAME_NOT_BUILT_YET("CObject::updatePhaseC"); }
 
 // ---- actors/characters.cpp ----
 
@@ -254,12 +235,6 @@ void CObject::updateSlotFlyer() { GAME_NOT_BUILT_YET("CObject::updateSlotFlyer")
 void CObject::setUpScriptedCharacter() { GAME_NOT_BUILT_YET("CObject::setUpScriptedCharacter"); }
 void CObject::resetAiMode() { GAME_NOT_BUILT_YET("CObject::resetAiMode"); }
 
-// ---- actors/hazards.cpp ----
-
-void CObject::updateHurtFrame() { GAME_NOT_BUILT_YET("CObject::updateHurtFrame"); }
-void CObject::updateLinkedHitBoxes() { GAME_NOT_BUILT_YET("CObject::updateLinkedHitBoxes"); }
-void CObject::updateArea(IntArray*, int32_t, int32_t) { GAME_NOT_BUILT_YET("CObject::updateArea"); }
-
 // ---- actors/shots.cpp ----
 
 void CObject::updateProjectile() { GAME_NOT_BUILT_YET("CObject::updateProjectile"); }
@@ -269,6 +244,14 @@ void CObject::updateThrowable() { GAME_NOT_BUILT_YET("CObject::updateThrowable")
 
 void CObject::updatePathProp() { GAME_NOT_BUILT_YET("CObject::updatePathProp"); }
 void CObject::updatePickup() { GAME_NOT_BUILT_YET("CObject::updatePickup"); }
+
+// ---- actors/projectiles.cpp ----
+
+int32_t Game::launchProjectileAngledRandom(ASprite*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                           int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
+    GAME_NOT_BUILT_YET("Game::launchProjectileAngledRandom");
+    return -1;
+}
 
 // ---- actors/effect_pools.cpp ----
 

@@ -73,9 +73,6 @@ struct PendingSeams {
     // ---- actors/waypoints.cpp ----
     void (*applyPathSegment)(CObject* o) = nullptr;
 
-    // ---- actors/life_cycle.cpp ----
-    void (*releaseGroupMembers)(CObject* o) = nullptr;
-
     // ---- actors/effect_pools.cpp ----
     int32_t (*launchProjectile)(int32_t direction, int32_t x, int32_t y) = nullptr;
 

@@ -662,6 +662,7 @@ public:
 
     // ---- actors/object_events.cpp: not built yet (game/pending.cpp) ----
     static void onEvent(int32_t event, CObject* o);
+    static void calm(CObject* o);
     static void alert(CObject* o, bool restricted);
     // The hit reaction of an actor.
     static void takeHit(CObject* o, int32_t damage, CObject* attacker, int32_t hitKind, int32_t mode,
@@ -677,6 +678,7 @@ public:
                               int32_t cy);
 
     // ---- actors/waypoints.cpp: not built yet (game/pending.cpp) ----
+    static void followPathSegment(CObject* o);
     static void moveBySpeed(CObject* o, int32_t limit, int32_t sign, int32_t startAngle, int32_t radius,
                             int32_t shrink, int32_t cx, int32_t cy);
     static void updateSlots(CObject* o, int32_t first);
@@ -752,12 +754,22 @@ public:
     // Off the ledge edge its instance overhangs.
     static void nudgeOffLedge(CObject* o);
 
-    // ---- actors/life_cycle.cpp: not built yet (game/pending.cpp) ----
+    // ---- actors/life_cycle.cpp: life cycles and the small per-type behaviours ----
+    // Off: no sprite, kind 0, the timers of params[1] and [5] freed, off its mover.
     static void detach(CObject* o);
+    // The staged countdown of the three parts params[11..13] starts (2250 ms) with its panel.
     void reappear();
+    // Only in state 1: opens parts are hurt; a stage ends when params[20] falls below its share.
+    static void applyStagedDamage(CObject* o, int32_t amount);
     static void randomWander(CObject* o, int32_t property);
+    // Every member of the group (params[12]) let go, last first; the group's rows all null.
     static void releaseGroupMembers(CObject* o);
     static void dropFromSky(CObject* o, int32_t property);
+    // Objects (emitter kind 260) at the rectangle items of the frame of o, or of its attached object.
+    static void createAtFrameItems(CObject* o);
+    static void createAtLinkedFrameItems(CObject* o);
+    // The 16-bit value at bytes[offset + 4] handed to applyValue (flag 0 only).
+    static void applyScriptWord(CObject* o, ByteArray* bytes, int32_t flag, int32_t offset);
     // Per-type updates: 18, 61, 62 and 63, 301, 302; set-ups of 81 and 84.
     static void updateAttachedEmitter(CObject* o);
     static void updateActivation(CObject* o);
@@ -768,6 +780,11 @@ public:
     static void resetState(CObject* o);
     // An event script's hit on a level object: kinds 2 and 3 the platform actions, others onHit.
     static void applyScriptHit(CObject* o, int32_t kind);
+    // params[32]: the frame of animation 74 stretched over the distance to the rail's end.
+    static void updateStretchFrame(CObject* o);
+    static void trackHeight(CObject* o);
+    // The instance rectangle of the attached object params[23] (null without one).
+    static IntArray* getLinkedRect(CObject* o);
 
     // ---- actors/actor.cpp: not built yet (game/pending.cpp) ----
     // The type-5 update; it animates the actor itself.
@@ -804,11 +821,18 @@ public:
     void setUpScriptedCharacter();
     void resetAiMode();
 
-    // ---- actors/hazards.cpp: not built yet (game/pending.cpp) ----
+    // ---- actors/hazards.cpp: hazards, hit areas and rectangle hits ----
+    // Type 20: its frame boxes hurt the player, once per box touching it; still in sub-state 5.
     void updateHurtFrame();
+    // Type 21: the carrier's frame boxes hit both hit lists until the carrier holds its last frame.
     void updateLinkedHitBoxes();
-    // An area record (x, y in pixels).
+    // An area record (x, y in pixels): kind 2 sets the zone value, kind 3 hits what stands in it.
     static void updateArea(IntArray* record, int32_t x, int32_t y);
+    // Event 13 of strength 2 on each hittable object of list[0..count) whose collision rectangle
+    // meets the rectangle (pixels; touching edges count).
+    static void hitListInRect(ObjectArray* list, int32_t count, int32_t x, int32_t y, int32_t w, int32_t h,
+                              CObject* source);
+    static void hitObjectsInRect(int32_t x, int32_t y, int32_t w, int32_t h, CObject* source);
 
     // ---- actors/shots.cpp: not built yet (game/pending.cpp) ----
     void updateProjectile();
@@ -820,6 +844,12 @@ public:
 
     // ---- actors/linked_parts.cpp: not built yet (game/pending.cpp) ----
     static void startPhaseTimer(CObject* o);
+    void advanceStage();
+    void notify();
+    void applyValue(int32_t e);
+    // The switch's (62) and the plate's (63) phase updates.
+    void updatePhaseA();
+    void updatePhaseC();
     void startTimedState();
     // Type 85's set-up.
     void advanceAnimation();

@@ -130,7 +130,10 @@ protected:
         g.s_directionalPool = list({ticker("directional")});
         g.s_tileObjects = list({ticker("tiles")});
         g.s_tableObjects = list({ticker("table")});
-        g.s_effectPool = list({ticker("effects"), watch("effect 302", animated(24, 302))});
+        // Live and off screen: its own update detaches it (element 0 becomes 0).
+        m_effect = animated(24, 302, {{0, 1}, {1, -1}, {5, -1}});
+        m_effect->m_sprite->x = 5000 * kPx;
+        g.s_effectPool = list({ticker("effects"), watch("effect 302", m_effect)});
         g.s_attachedObjects = list({ticker("attached")});
         g.s_type18Objects = list({ticker("type18")});
         g.s_type15Objects = list({ticker("type15")});
@@ -172,6 +175,7 @@ protected:
 
     ASprite* m_sprite = nullptr;
     CObject* m_player = nullptr;
+    CObject* m_effect = nullptr;  // held by the effect pool
     std::vector<std::pair<std::string, CObject*>> m_watched;
     std::vector<CObject*> m_triggers;  // held by the level's lists as well
 };
@@ -212,7 +216,7 @@ TEST_F(GameplayPassesTest, EachSubStateUpdatesItsListsInOrder) {
         EXPECT_EQ(advanced(), std::set<std::string>(c.advanced.begin(), c.advanced.end()));
         EXPECT_EQ(count("CObject::updateActor"), c.actors);
         EXPECT_EQ(triggersUpdated(), c.triggers);
-        EXPECT_EQ(count("CObject::updateWhenVisible"), c.effectUpdated ? 1 : 0);
+        EXPECT_EQ(m_effect->param(0), c.effectUpdated ? 0 : 1);
         EXPECT_EQ(Game::overlayStatics.s_gameState, Game::kStateGameplay);
         if (c.sub == 0) {
             // In play the records take their timers as they are updated: the frame's order.
@@ -260,13 +264,13 @@ TEST_F(GameplayPassesTest, TheSettleFrameEndsUnlessItemFourIsSelected) {
 // A list replaced by a longer one while it is walked is walked to its new end; null entries and a
 // missing list are skipped.
 TEST_F(GameplayPassesTest, AListThatGrowsDuringItsWalkIsWalkedToItsNewEnd) {
-    // The object to come waits in a list that no pass walks (and the collector sees). The
-    // emitter's update (not built yet) stands for the spawn: it lengthens its own list.
+    // The object to come waits in a list that no pass walks (and the collector sees). A shot's
+    // update (not built yet) stands for the spawn: it lengthens its own list.
     CObject* spawned = animated(51, 2);
     Game::objects.s_kind0Objects = list({spawned});
-    Game::objects.s_type18Objects = list({animated(50, 18), nullptr});
+    Game::objects.s_type18Objects = list({animated(50, 300), nullptr});
     test::g_onPendingCall = [](const std::string& name) {
-        if (name != "CObject::updateAttachedEmitter") return;
+        if (name != "CObject::updateProjectile") return;
         ObjectArray* longer = om()->newObjectArray(kClass_CObject, 3);
         longer->elements()[0] = Game::objects.s_type18Objects->elements()[0];
         longer->elements()[2] = Game::objects.s_kind0Objects->elements()[0];
@@ -274,7 +278,7 @@ TEST_F(GameplayPassesTest, AListThatGrowsDuringItsWalkIsWalkedToItsNewEnd) {
     };
     Game::updateAllObjectLists();
     EXPECT_EQ(frame(m_player), 1);
-    EXPECT_EQ(count("CObject::updateAttachedEmitter"), 1);
+    EXPECT_EQ(count("CObject::updateProjectile"), 1);
     EXPECT_EQ(frame(spawned), 1) << "the object added during the walk is updated in it";
 }
 
