@@ -306,14 +306,22 @@ TEST_F(ObjectActions, InteractionEntriesAreTakenFirstFitFreeingTheOldOnes) {
 }
 
 TEST_F(ObjectActions, SettersOfTheEventScripts) {
-    CObject* o = object(1, 5);
+    CObject* o = object(1, 5, {{10, 9}});
+    // State 1 and activation start the staged countdown: the full value, three stages of 750 ms.
+    const auto countdown = [o] {
+        const std::vector<int32_t> v = {o->param(20), o->param(19), o->param(16), o->param(18), o->param(15)};
+        for (int32_t i : {15, 16, 18, 19, 20}) o->setParam(i, 0);
+        return v;
+    };
     o->setStateA(1);
+    EXPECT_EQ(countdown(), std::vector<int32_t>({9, 3, 2250, 0, 0}));
     o->setModeB(1);
     o->activate(0, 1, 0);  // b set: nothing
+    EXPECT_EQ(countdown(), std::vector<int32_t>({0, 0, 0, 0, 0}));
     o->activate(0, 0, 0);
+    EXPECT_EQ(countdown(), std::vector<int32_t>({9, 3, 2250, 0, 0}));
     o->startPath(6);
-    EXPECT_EQ(log(), Strings({"CObject::reappear", "CObject::clearTimers", "CObject::reappear",
-                              "CObject::applyPathSegment"}));
+    EXPECT_EQ(log(), Strings({"CObject::clearTimers", "CObject::applyPathSegment"}));
     EXPECT_EQ(std::vector<int32_t>({o->param(3), o->param(5), o->param(10), o->param(13), o->param(14), o->param(16)}),
               std::vector<int32_t>({6, 1, 2, -1, 1, 0}));
 }
@@ -385,9 +393,16 @@ TEST_F(ObjectActions, ScriptsSelectAPopupAndDetachEffects) {
     EXPECT_EQ(Game::layouts.s_currentPopup, 0);
     EXPECT_EQ(static_cast<IntArray*>(Game::layouts.s_popups->elements()[0])->elements()[0], 2);  // shown
 
-    Game::objects.s_effectPool = list({object(1, 302)});
+    // The effect is let go with its timers.
+    const int32_t timer = Game::timerAlloc();
+    CObject* effect = object(1, 302, {{0, 1}, {1, timer}, {3, 4}, {5, -1}});
+    Game::objects.s_effectPool = list({effect});
     Game::detachEffect(0);
-    EXPECT_EQ(log(), Strings({"CObject::detach"}));
+    EXPECT_EQ(std::vector<int32_t>({effect->param(0), effect->param(1), effect->param(3), effect->param(5)}),
+              std::vector<int32_t>({0, -1, 0, -1}));
+    EXPECT_FALSE(Game::isTimerSet(timer));
+    EXPECT_TRUE(isNull(effect->m_sprite->sprite));
+    EXPECT_TRUE(log().empty());
 }
 
 }  // namespace

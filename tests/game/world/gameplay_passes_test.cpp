@@ -300,17 +300,17 @@ TEST_F(GameplayPassesTest, AStateChangeInsideTheGenericPassStopsIt) {
     EXPECT_EQ(frame(after), 0);
     EXPECT_EQ(Game::overlayStatics.s_gameState, 15);
 
-    // A sub-state other than 0 and 5 stops it too. An area record's update (not built yet)
-    // stands for the record that changes it.
+    // A sub-state other than 0 and 5 stops it too. A shot's update (not built yet) stands for
+    // the object that changes it.
     enter(0);
     CObject* later = animated(64, 28);
-    Game::objects.s_scriptObjects = list({animated(63, 34), later});
+    Game::objects.s_scriptObjects = list({animated(63, 300), later});
     test::g_onPendingCall = [](const std::string& name) {
-        if (name == "CObject::updateArea") Game::setSubstate(3);
+        if (name == "CObject::updateProjectile") Game::setSubstate(3);
     };
     test::g_pendingCalls.clear();
     Game::updateGenericObjects();
-    EXPECT_EQ(count("CObject::updateArea"), 1);
+    EXPECT_EQ(count("CObject::updateProjectile"), 1);
     EXPECT_EQ(frame(later), 0);
 }
 
