@@ -332,7 +332,7 @@ void CObject::updateHomingPickup(CObject* o) {
         case kBurst: {
             int32_t v = o->param(kPickupSpeed);
             advance(s, v, o->param(kPickupAngle), f);
-            v -= f * (kBurstDecel / 1000);
+            v -= f * kBurstDecel / 1000;
             o->setParam(kPickupSpeed, v);
             if (v < 1) {
                 o->setParam(kPickupPhase, kHoming);
@@ -351,13 +351,13 @@ void CObject::updateHomingPickup(CObject* o) {
                         kFixed;
             b = (b % 360 + 360) % 360;
             const int32_t offset = o->param(kPickupAngle);
-            int32_t next = offset - f * (kOffsetTurn / 1000);
+            int32_t next = offset - f * kOffsetTurn / 1000;
             o->setParam(kPickupAngle, next < 0 ? 0 : next);
             const int32_t x0 = s->x >> kFixed, y0 = s->y >> kFixed, previousY = s->y;
             Game::scrollLeft(s);
             advance(s, o->param(kPickupSpeed), b - (offset >> kFixed), f);
             Game::scrollRight(s);
-            o->setParam(kPickupSpeed, o->param(kPickupSpeed) + f * (kHomingAccel / 1000));
+            o->setParam(kPickupSpeed, o->param(kPickupSpeed) + f * kHomingAccel / 1000);
             Game::setEntry(o->param(kPickupEntry), s->x, s->y);
             if (sweptIntoPlayer(o, x0, y0)) collectPickup(o, previousY);
             return;

@@ -130,10 +130,8 @@ protected:
         g.s_directionalPool = list({ticker("directional")});
         g.s_tileObjects = list({ticker("tiles")});
         g.s_tableObjects = list({ticker("table")});
-        // Live and off screen: its own update detaches it (element 0 becomes 0).
-        m_effect = animated(24, 302, {{0, 1}, {1, -1}, {5, -1}});
-        m_effect->m_sprite->x = 5000 * kPx;
-        g.s_effectPool = list({ticker("effects"), watch("effect 302", m_effect)});
+        g.s_effectPool = list({ticker("effects"), watch("effect 302", offScreenEffect())});
+        m_effect = static_cast<CObject*>(g.s_effectPool->elements()[1]);
         g.s_attachedObjects = list({ticker("attached")});
         g.s_type18Objects = list({ticker("type18")});
         g.s_type15Objects = list({ticker("type15")});
@@ -152,6 +150,12 @@ protected:
         active->elements()[2] = ticker("active");
         Game::flowStatics.s_frameActiveObjects = active;
         Game::flowStatics.s_frameActiveCount = 3;
+    }
+    // Live and off screen: its own update detaches it (element 0 becomes 0).
+    CObject* offScreenEffect() {
+        CObject* o = animated(24, 302, {{0, 1}, {1, -1}, {5, -1}});
+        o->m_sprite->x = 5000 * kPx;
+        return o;
     }
     // The watched objects updated this frame (each once).
     std::set<std::string> advanced() const {
