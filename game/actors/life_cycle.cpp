@@ -161,8 +161,8 @@ void Game::notifyNearestObject() {
 
 namespace {
 
-// An object of kind 260 at the top-left of every rectangle item of the instance's frame; the
-// last one, with `lastKind8`, of kind 8 with argument -1.
+// An emitter entry with value 260 at the top-left of every rectangle item of the instance's
+// frame; the last one, with `lastKind8`, with value 8 and -1.
 void createAtItems(ASpriteInstance* instance, bool lastKind8) {
     if (isNull(instance)) return;
     const int32_t n = CObject::frameItemCount(instance);

@@ -765,7 +765,8 @@ public:
     // Every member of the group (params[12]) let go, last first; the group's rows all null.
     static void releaseGroupMembers(CObject* o);
     static void dropFromSky(CObject* o, int32_t property);
-    // Objects (emitter kind 260) at the rectangle items of the frame of o, or of its attached object.
+    // Emitter entries (value 260) at the rectangle items of o's frame, or of its attached object's
+    // (whose last item gives value 8 with -1).
     static void createAtFrameItems(CObject* o);
     static void createAtLinkedFrameItems(CObject* o);
     // The 16-bit value at bytes[offset + 4] handed to applyValue (flag 0 only).
