@@ -49,42 +49,10 @@ void Game::addUpgradeProgress(int32_t kind, int32_t step, int32_t column) {
 void CObject::followPathStep(int32_t, int32_t) { GAME_NOT_BUILT_YET("CObject::followPathStep"); }
 void CObject::touches(CObject*, CObject*) { GAME_NOT_BUILT_YET("CObject::touches"); }
 void CObject::sameRowReact(CObject*, CObject*) { GAME_NOT_BUILT_YET("CObject::sameRowReact"); }
+void Game::updateRecord(int32_t, int32_t, int32_t, int32_t) { GAME_NOT_BUILT_YET("Game::updateRecord"); }
 
 // ---- world/event_scripts.cpp + world/event_script_commands.cpp ----
 
-
-
-// ---- actors/life_cycle.cpp ----
-
-void CObject::randomWander(CObject*, int32_t) { GAME_NOT_BUILT_YET("CObject::randomWander"); }
-CObject* Game::createSwitchObject(int32_t, int32_t, int32_t, int32_t, IntArray*) {
-    GAME_NOT_BUILT_YET("Game::createSwitchObject");
-    return nullptr;
-}
-void Game::createSignObject(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
-    GAME_NOT_BUILT_YET("Game::createSignObject");
-}
-void CObject::detach(CObject*) { GAME_NOT_BUILT_YET("CObject::detach"); }
-void CObject::reappear() { GAME_NOT_BUILT_YET("CObject::reappear"); }
-void CObject::releaseGroupMembers(CObject* o) {
-    GAME_NOT_BUILT_YET("CObject::releaseGroupMembers");
-    if (auto seam = mrc::pendingSeams().releaseGroupMembers) seam(o);
-}
-void CObject::dropFromSky(CObject*, int32_t) { GAME_NOT_BUILT_YET("CObject::dropFromSky"); }
-void CObject::createAtLinkedFrameItems(CObject*) { GAME_NOT_BUILT_YET("CObject::createAtLinkedFrameItems"); }
-int32_t Game::launchAnimatedFromInstance(ASpriteInstance*, int32_t, int32_t, int32_t) {
-    GAME_NOT_BUILT_YET("Game::launchAnimatedFromInstance");
-    return -1;
-}
-void Game::notifyNearestObject() { GAME_NOT_BUILT_YET("Game::notifyNearestObject"); }
-void CObject::updateAttachedEmitter(CObject*) { GAME_NOT_BUILT_YET("CObject::updateAttachedEmitter"); }
-void CObject::updateActivation(CObject*) { GAME_NOT_BUILT_YET("CObject::updateActivation"); }
-void CObject::updateGroupCounted(CObject*) { GAME_NOT_BUILT_YET("CObject::updateGroupCounted"); }
-void CObject::updateHomingPickup(CObject*) { GAME_NOT_BUILT_YET("CObject::updateHomingPickup"); }
-void CObject::updateWhenVisible(CObject*) { GAME_NOT_BUILT_YET("CObject::updateWhenVisible"); }
-void CObject::findTemplateIndex(CObject*) { GAME_NOT_BUILT_YET("CObject::findTemplateIndex"); }
-void CObject::resetState(CObject*) { GAME_NOT_BUILT_YET("CObject::resetState"); }
-void CObject::applyScriptHit(CObject*, int32_t) { GAME_NOT_BUILT_YET("CObject::applyScriptHit"); }
 
 // ---- actors/screen_operations.cpp ----
 
@@ -115,12 +83,6 @@ void CObject::updateCirclingFlyer() { GAME_NOT_BUILT_YET("CObject::updateCirclin
 void CObject::updateSlotFlyer() { GAME_NOT_BUILT_YET("CObject::updateSlotFlyer"); }
 void CObject::setUpScriptedCharacter() { GAME_NOT_BUILT_YET("CObject::setUpScriptedCharacter"); }
 void CObject::resetAiMode() { GAME_NOT_BUILT_YET("CObject::resetAiMode"); }
-
-// ---- actors/hazards.cpp ----
-
-void CObject::updateHurtFrame() { GAME_NOT_BUILT_YET("CObject::updateHurtFrame"); }
-void CObject::updateLinkedHitBoxes() { GAME_NOT_BUILT_YET("CObject::updateLinkedHitBoxes"); }
-void CObject::updateArea(IntArray*, int32_t, int32_t) { GAME_NOT_BUILT_YET("CObject::updateArea"); }
 
 // ---- actors/shots.cpp ----
 

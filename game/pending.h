@@ -43,12 +43,6 @@ struct PendingSeams {
     bool (*getUpgradeValue)(int32_t kind, int32_t column) = nullptr;
     int32_t (*getUpgradeCounterGap)(int32_t kind, int32_t column) = nullptr;
     void (*addUpgradeProgress)(int32_t kind, int32_t step, int32_t column) = nullptr;
-
-
-    // ---- actors/life_cycle.cpp ----
-    void (*releaseGroupMembers)(CObject* o) = nullptr;
-
-
 };
 
 // The one set of seams.

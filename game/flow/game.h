@@ -1491,6 +1491,8 @@ public:
     static int32_t getUpgradeCounterGap(int32_t kind, int32_t column);
     static void addUpgradeProgress(int32_t kind, int32_t step, int32_t column);
     static void refreshUpgradeTableValues();
+    // The current popup record updated from the level's byte entry (a, b) with the values c and d.
+    static void updateRecord(int32_t a, int32_t b, int32_t c, int32_t d);
 
     // ---- world/route_requests.cpp: routes over the tile map and the reaction to the player's range ----
     // The route slot (0-19) of a walk from (x, y) to the target (pixels), or -1.
@@ -1877,13 +1879,17 @@ public:
     static bool isMenuOpen();
     static void openMenu(ObjectArray* fonts, int32_t index, int32_t a, int32_t b, int32_t c, int32_t d, int32_t layout);
 
-    // ---- actors/life_cycle.cpp: not built yet (game/pending.cpp) ----
+    // ---- actors/life_cycle.cpp: creation helpers, launches from instances, thin wrappers ----
     // A type-62 or 63 object (null for another type); a type-18 sign stored at index c of the type-18 list.
     static CObject* createSwitchObject(int32_t id, int32_t type, int32_t x, int32_t y, IntArray* params);
     static void createSignObject(int32_t id, int32_t kind, int32_t v, int32_t x, int32_t y, int32_t c, int32_t d);
+    // The device partner (templates[s_interactionTarget]) is notified, unless the device mode is set.
     static void notifyNearestObject();
-    // A projectile of the instance's sprite with animation anim; its index, -1 none.
+    // A projectile from the instance's sprite and animation at its position; its pool index or -1.
+    static int32_t launchFromInstance(ASpriteInstance* instance, int32_t a, int32_t flag, int32_t b);
     static int32_t launchAnimatedFromInstance(ASpriteInstance* instance, int32_t anim, int32_t a, int32_t b);
+    static void selectItemPlain(CObject* o, int32_t item, int32_t next);
+    static void setPlayerSubStateAnim(int32_t sub, CObject* p);
 
     // ---- actors/boss.cpp + actors/boss_phases.cpp: not built yet (game/pending.cpp) ----
     // The object commands 165-169 of the event scripts (position: the command's first operand).

@@ -66,6 +66,8 @@ struct GameObjectStatics {
     int32_t s_freeRoutes;
     CObject* s_selectedObject;  // the object the player faces
     bool s_selectedObjectFlag;
+    int32_t s_pickupFlash;  // -1 until a homing pick-up collected from above put its flash on
+    int32_t s_zoneValue;    // set by the zone areas (type 34, kind 2) the player stands in
 
     // The item ring and the player's flags (owned items, abilities), set by CObject's initialiser.
     int32_t s_levelTimer;

@@ -183,6 +183,8 @@ void CObject::clinit() {
     s.s_stepSpeed = 0;
     s.s_stepExtra = 0;
     g.s_levelTimer = -1;
+    g.s_pickupFlash = -1;
+    g.s_zoneValue = 0;
     s.s_anchorX = 0;
     s.s_anchorY = 0;
     s.s_stepIndex = 0;

@@ -808,14 +808,23 @@ public:
     // Off the ledge edge its instance overhangs.
     static void nudgeOffLedge(CObject* o);
 
-    // ---- actors/life_cycle.cpp: not built yet (game/pending.cpp) ----
+    // ---- actors/life_cycle.cpp: life cycles and the small per-type behaviours ----
+    // Off: no sprite, kind 0, the timers of params[1] and [5] freed, off its mover.
     static void detach(CObject* o);
+    // The staged countdown of the three parts params[11..13] starts (2250 ms) with its panel.
     void reappear();
+    // Only in state 1: opens parts are hurt; a stage ends when params[20] falls below its share.
+    static void applyStagedDamage(CObject* o, int32_t amount);
     static void randomWander(CObject* o, int32_t property);
+    // Every member of the group (params[12]) let go, last first; the group's rows all null.
     static void releaseGroupMembers(CObject* o);
     static void dropFromSky(CObject* o, int32_t property);
-    // Objects at the items of the frame of the linked object (parameter 25).
+    // Emitter entries (value 260) at the rectangle items of o's frame, or of its attached object's
+    // (whose last item gives value 8 with -1).
+    static void createAtFrameItems(CObject* o);
     static void createAtLinkedFrameItems(CObject* o);
+    // The 16-bit value at bytes[offset + 4] handed to applyValue (flag 0 only).
+    static void applyScriptWord(CObject* o, ByteArray* bytes, int32_t flag, int32_t offset);
     // Per-type updates: 18, 61, 62 and 63, 301, 302; set-ups of 81 and 84.
     static void updateAttachedEmitter(CObject* o);
     static void updateActivation(CObject* o);
@@ -826,6 +835,11 @@ public:
     static void resetState(CObject* o);
     // An event script's hit on a level object: kinds 2 and 3 the platform actions, others onHit.
     static void applyScriptHit(CObject* o, int32_t kind);
+    // params[32]: the frame of animation 74 stretched over the distance to the rail's end.
+    static void updateStretchFrame(CObject* o);
+    static void trackHeight(CObject* o);
+    // The instance rectangle of the attached object params[23] (null without one).
+    static IntArray* getLinkedRect(CObject* o);
 
     // ---- actors/actor.cpp: the actor (type 5) ----
     // The type-5 update; it animates the actor itself. List B holds the player it aims at.
@@ -871,11 +885,18 @@ public:
     void setUpScriptedCharacter();
     void resetAiMode();
 
-    // ---- actors/hazards.cpp: not built yet (game/pending.cpp) ----
+    // ---- actors/hazards.cpp: hazards, hit areas and rectangle hits ----
+    // Type 20: its frame boxes hurt the player, once per box touching it; still in sub-state 5.
     void updateHurtFrame();
+    // Type 21: the carrier's frame boxes hit both hit lists until the carrier holds its last frame.
     void updateLinkedHitBoxes();
-    // An area record (x, y in pixels).
+    // An area record (x, y in pixels): kind 2 sets the zone value, kind 3 hits what stands in it.
     static void updateArea(IntArray* record, int32_t x, int32_t y);
+    // Event 13 of strength 2 on each hittable object of list[0..count) whose collision rectangle
+    // meets the rectangle (pixels; touching edges count).
+    static void hitListInRect(ObjectArray* list, int32_t count, int32_t x, int32_t y, int32_t w, int32_t h,
+                              CObject* source);
+    static void hitObjectsInRect(int32_t x, int32_t y, int32_t w, int32_t h, CObject* source);
 
     // ---- actors/shots.cpp: not built yet (game/pending.cpp) ----
     void updateProjectile();

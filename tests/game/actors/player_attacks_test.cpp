@@ -224,13 +224,13 @@ TEST_F(PlayerAttacksTest, ItemUsePerItem) {
     putIn(18, 0);
     player->setParam(kCharge, 1 << 14);
     ps().s_itemBusy = true;
-    takePendingCalls();
+    Game::objects.s_effectPool = Game::createObjectPool15();
     Game::playerAction();
     EXPECT_EQ(cs().s_playerState, 18);
     animEnds();
     Game::playerAction();
     EXPECT_EQ(cs().s_playerState, 0);
-    EXPECT_EQ(count("Game::launchAnimatedFromInstance"), 1);
+    EXPECT_EQ(static_cast<CObject*>(Game::objects.s_effectPool->elements()[0])->param(0), 1) << "the throw's effect";
     EXPECT_FALSE(ps().s_itemBusy);
     EXPECT_EQ(Game::overlayStatics.s_gameSubState, 5);
     // Item 0 with its charge used up brakes.

@@ -9,6 +9,7 @@
 
 #include "framework/sprite/sprite_instance.h"
 #include "framework/core/game_overlay.h"
+#include "framework/core/game_timers.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject_statics.h"
@@ -58,18 +59,12 @@ TEST_F(UpdateDispatchTest, EachTypeReachesItsBehaviourAndIsAnimatedOnlyWhereTheT
         {5, {}, true},  // the actor animates itself (a hidden one, state 7, does nothing more)
         {11, {}, false},  // the meter's frame follows a percentage
         {16, {}, false},  // a touch trigger animates itself only while enabled
-        {18, {"CObject::updateAttachedEmitter"}, false},
-        {20, {"CObject::updateHurtFrame"}, false},
-        {21, {"CObject::updateLinkedHitBoxes"}, false},
         {22, {}, false}, {27, {}, false}, {29, {}, false}, {33, {}, false}, {36, {}, false},  // records switched off
-        {34, {"CObject::updateArea"}, false},
         {50, {"CObject::updatePathProp"}, false},
-        {61, {"CObject::updateActivation"}, false},
-        {62, {"CObject::updateGroupCounted"}, false}, {63, {"CObject::updateGroupCounted"}, false},
+        // Group-counted: animated, then the switch's or the plate's phases (tested with the linked parts).
+        {62, {}, true}, {63, {}, true},
         {69, {"CObject::updatePickup"}, false},
         {300, {"CObject::updateProjectile"}, false},
-        {301, {"CObject::updateHomingPickup"}, false},
-        {302, {"CObject::updateWhenVisible"}, false},
         {305, {"CObject::updateThrowable"}, false},
         {306, {}, false},  // plays once only while switched on
         // The character types.
@@ -94,6 +89,48 @@ TEST_F(UpdateDispatchTest, EachTypeReachesItsBehaviourAndIsAnimatedOnlyWhereTheT
         EXPECT_EQ(test::g_pendingCalls, c.behaviours) << c.type;
         EXPECT_EQ(stepped(o), c.animated) << c.type;
     }
+}
+
+// The small per-type behaviours, seen through what each does to its object: the attached
+// emitter (18) moves its effect entry, the delayed trigger (61) arms, the pick-up (301) flies, the
+// short-lived visual (302) off screen goes, the hazard (20) follows its path, the area record (34)
+// sets the zone value.
+TEST_F(UpdateDispatchTest, TheSmallBehavioursReachTheirUpdates) {
+    GameTimers::initTimers(0);
+    ShortArray* angles = om()->newShortArray(181);
+    for (int32_t i = 0; i <= 180; ++i) angles->elements()[i] = static_cast<int16_t>(i == 90 ? 256 : 0);
+    Game::mathStatics.angleTable = angles;
+    Game::stateStatics.s_frameTime = 10;
+    ObjectArray* entries = om()->newObjectArray(kClass_IntArray, 1);
+    Game::objects.s_slotRecords = entries;
+    entries->elements()[0] = om()->newIntArray(14);
+    CObject* emitter = animated(18, {{CObject::PARAM_MODE, 1}, {5, 1}, {7, 0}, {3, 5}, {8, 3 << 14}, {9, 4 << 14}});
+    emitter->update();
+    EXPECT_EQ(JArray::getInt(static_cast<IntArray*>(JArray::getRef(entries, 0)), 0), 3 << 14);
+    EXPECT_EQ(JArray::getInt(static_cast<IntArray*>(JArray::getRef(entries, 0)), 1), 4 << 14);
+    CObject* delayed = animated(61, {{7, 1}, {CObject::PARAM_SUBSTATE, -1}});
+    delayed->update();
+    EXPECT_EQ(delayed->param(CObject::PARAM_STATE), 1);
+    EXPECT_GE(delayed->param(CObject::PARAM_SUBSTATE), 0) << "its timer";
+    CObject* pickup = animated(301, {{0, 1}, {3, 0}, {6, 200 << 14}, {7, 90}});
+    pickup->update();
+    EXPECT_EQ(pickup->m_sprite->x, (40 << 14) + 200 * 64 * 256 / 1000 * 10);
+    CObject* visual = animated(302, {{0, 1}, {1, -1}, {5, -1}});
+    visual->m_sprite->x = 5000 << 14;
+    visual->update();
+    EXPECT_EQ(visual->param(0), 0);
+    // The hazard's path step without a path point leaves it in place (followers: the waypoint tests).
+    CObject* hazard = animated(20);
+    const int32_t hazardX = hazard->m_sprite->x;
+    hazard->update();
+    EXPECT_EQ(hazard->m_sprite->x, hazardX);
+    EXPECT_TRUE(stepped(hazard));
+    Game::objects.s_player = object(1, 0, {}, 60, 40, 24);
+    Game::objects.s_zoneValue = 0;
+    animated(34, {{3, 1}, {4, 10}, {5, 10}, {7, 2}, {11, 6}})->update();
+    EXPECT_EQ(Game::objects.s_zoneValue, 6);
+    Game::objects.s_player = nullptr;
+    Game::mathStatics.angleTable = nullptr;
 }
 
 // A live trigger record gets its update with the object's position in pixels: a pressure plate
@@ -167,10 +204,10 @@ TEST_F(UpdateDispatchTest, TheCharacterTablesLeaveOtherTypesAlone) {
     } cases[] = {
         {79, {}},
         {80, {"CObject::resetForLevelStart"}},
-        {81, {"CObject::findTemplateIndex"}},
+        {81, {}},  // its template index: below
         {82, {}},
         {83, {"CObject::setUpScriptedCharacter"}},
-        {84, {"CObject::resetState"}},
+        {84, {}},  // its state reset: below
         {85, {}},  // its animation block's state 0 (below)
         {86, {"CObject::resetAiMode"}},
         {87, {}},  // its footprint, stamped here (tested with the footprints)
@@ -184,6 +221,14 @@ TEST_F(UpdateDispatchTest, TheCharacterTablesLeaveOtherTypesAlone) {
         EXPECT_EQ(test::g_pendingCalls, c.setUp) << c.type;
         EXPECT_FALSE(stepped(o)) << c.type;
     }
+    // 81 looks up its template (none: -1), 84 returns to state 0.
+    CObject* part = animated(81, {{CObject::PARAM_LINK_ID, 99}, {CObject::PARAM_SUBSTATE, 4}});
+    part->setUpCharacter();
+    EXPECT_EQ(part->param(CObject::PARAM_LINK_ID), -1);
+    EXPECT_EQ(part->param(CObject::PARAM_SUBSTATE), 0);
+    CObject* controller = animated(84, {{CObject::PARAM_STATE, 3}});
+    controller->setUpCharacter();
+    EXPECT_EQ(controller->param(CObject::PARAM_STATE), 0);
     for (int32_t type : {5, 79, 89}) {
         CObject* o = animated(type);
         test::g_pendingCalls.clear();
@@ -192,9 +237,9 @@ TEST_F(UpdateDispatchTest, TheCharacterTablesLeaveOtherTypesAlone) {
         EXPECT_FALSE(stepped(o)) << type;
     }
     // Type 85 takes its animation two past its block and rests (part state 0).
-    CObject* part = animated(85, {{11, 3}, {12, 6}});
-    part->setUpCharacter();
-    EXPECT_EQ((std::vector<int32_t>{part->param(5), part->param(12)}), (std::vector<int32_t>{5, 0}));
+    CObject* animatedPart = animated(85, {{11, 3}, {12, 6}});
+    animatedPart->setUpCharacter();
+    EXPECT_EQ((std::vector<int32_t>{animatedPart->param(5), animatedPart->param(12)}), (std::vector<int32_t>{5, 0}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // reset and the pending interaction; and the full modifier table's trace.
 #include <gtest/gtest.h>
 
+#include "framework/core/game_math.h"
 #include "framework/core/game_timers.h"
 #include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
@@ -158,13 +159,17 @@ TEST_F(ObjectSteeringTest, APickupCountsAnimatesAndFillsTheGauges) {
 
 TEST_F(ObjectSteeringTest, TheProgressStepWandersEverySevenThirds) {
     CObject* o = object(1, 7, {}, 50, 0, 0);
+    Game::objects.s_projectiles = nullptr;  // the launches find no slot: only the wander's own draw
+    GameMath::mathStatics.s_randomSeed = 11;
     for (int32_t distance : {3, 21, 24, 45}) {
         o->setParam(14, distance << 14);
         CObject::updateProgressStep(o);
     }
     EXPECT_EQ(Game::operations.s_progressStep, 15);
     EXPECT_EQ(Game::operations.s_lastProgressStep, 15);
-    EXPECT_EQ(pending("CObject::randomWander"), 2) << "at steps 7 and 15";
+    uint32_t seed = 11;
+    for (int32_t i = 0; i < 2; ++i) seed = seed * 1664525u + 1013904223u;
+    EXPECT_EQ(static_cast<uint32_t>(GameMath::mathStatics.s_randomSeed), seed) << "a wander at steps 7 and 15";
 }
 
 TEST_F(ObjectSteeringTest, ResettingTheScriptFreesItsTimerAndSelection) {
@@ -197,12 +202,14 @@ TEST_F(ObjectSteeringTest, ResettingTheScriptFreesItsTimerAndSelection) {
 TEST_F(ObjectSteeringTest, ResettingTheInteractionLetsTheHeldObjectGo) {
     ObjectOperationStatics& s = Game::operations;
     Game::objects.s_attachedObjects = list({object(1, 10), object(2, 10)});
+    CObject* held = static_cast<CObject*>(Game::objects.s_attachedObjects->elements()[1]);
     const struct {
         int32_t item, detach, state;
         int selects, detaches, newState;
     } cases[] = {{4, 1, 7, 1, 1, 0}, {4, -1, 7, 1, 0, 3}, {2, 1, 7, 0, 0, 3}};
     for (const auto& c : cases) {
         g_pendingCalls.clear();
+        held->setParam(0, 1);
         s.s_interactionPending[0] = s.s_interactionPending[1] = true;
         s.s_interactionObject = object(3, 7);
         s.s_detachIndex = c.detach;
@@ -216,7 +223,7 @@ TEST_F(ObjectSteeringTest, ResettingTheInteractionLetsTheHeldObjectGo) {
         EXPECT_EQ(Game::objects.s_previousItem, c.selects ? CObject::previousEnabledItem(4) : 99)
             << c.item << " " << c.detach;
         EXPECT_EQ(Game::objects.s_currentItem, c.item);
-        EXPECT_EQ(pending("CObject::detach"), c.detaches) << c.item << " " << c.detach;
+        EXPECT_EQ(held->param(0), c.detaches ? 0 : 1) << c.item << " " << c.detach;
         EXPECT_EQ(GameOverlay::overlayStatics.s_gameSubState, c.newState) << c.item << " " << c.detach;
         if (c.item == 4) {
             EXPECT_EQ(s.s_detachIndex, -1);

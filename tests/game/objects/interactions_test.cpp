@@ -301,7 +301,6 @@ TEST_F(ObjectActions, SettersOfTheEventScripts) {
     o->activate(0, 1, 0);  // b set: nothing
     o->activate(0, 0, 0);
     o->startPath(1);  // on point 1, heading for point 2
-    EXPECT_EQ(log(), Strings({"CObject::reappear", "CObject::reappear"}));
     CObject* probe = object(2, 5, {}, 50, 100, 80);
     probe->moveTowards(300 << 14, 80 << 14, 14, 15, 0);
     EXPECT_EQ(std::vector<int32_t>({o->param(3), o->param(5), o->param(10), o->param(11), o->param(12), o->param(13),
@@ -310,6 +309,23 @@ TEST_F(ObjectActions, SettersOfTheEventScripts) {
     EXPECT_EQ(std::vector<int32_t>({o->m_sprite->x >> 14, o->m_sprite->y >> 14}), std::vector<int32_t>({100, 80}));
 }
 
+// State 1 and activation start the staged countdown; an activation with b set does nothing.
+TEST_F(ObjectActions, TheEventScriptsStartTheStagedCountdown) {
+    CObject* o = object(1, 5, {{10, 9}});
+    // The full value, three stages of 750 ms.
+    const auto countdown = [o] {
+        const std::vector<int32_t> v = {o->param(20), o->param(19), o->param(16), o->param(18), o->param(15)};
+        for (int32_t i : {15, 16, 18, 19, 20}) o->setParam(i, 0);
+        return v;
+    };
+    o->setStateA(1);
+    EXPECT_EQ(countdown(), std::vector<int32_t>({9, 3, 2250, 0, 0}));
+    o->setModeB(1);
+    o->activate(0, 1, 0);  // b set: nothing
+    EXPECT_EQ(countdown(), std::vector<int32_t>({0, 0, 0, 0, 0}));
+    o->activate(0, 0, 0);
+    EXPECT_EQ(countdown(), std::vector<int32_t>({9, 3, 2250, 0, 0}));
+}
 
 TEST_F(ObjectActions, AnObjectKeepsTheLayerAreaItStandsIn) {
     // Row 3: a box of 20 x 20 lifted 8 pixels; the standing box (these objects are bound to
@@ -377,9 +393,16 @@ TEST_F(ObjectActions, ScriptsSelectAPopupAndDetachEffects) {
     EXPECT_EQ(Game::layouts.s_currentPopup, 0);
     EXPECT_EQ(static_cast<IntArray*>(Game::layouts.s_popups->elements()[0])->elements()[0], 2);  // shown
 
-    Game::objects.s_effectPool = list({object(1, 302)});
+    // The effect is let go with its timers.
+    const int32_t timer = Game::timerAlloc();
+    CObject* effect = object(1, 302, {{0, 1}, {1, timer}, {3, 4}, {5, -1}});
+    Game::objects.s_effectPool = list({effect});
     Game::detachEffect(0);
-    EXPECT_EQ(log(), Strings({"CObject::detach"}));
+    EXPECT_EQ(std::vector<int32_t>({effect->param(0), effect->param(1), effect->param(3), effect->param(5)}),
+              std::vector<int32_t>({0, -1, 0, -1}));
+    EXPECT_FALSE(Game::isTimerSet(timer));
+    EXPECT_TRUE(isNull(effect->m_sprite->sprite));
+    EXPECT_TRUE(log().empty());
 }
 
 }  // namespace

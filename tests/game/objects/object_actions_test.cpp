@@ -61,7 +61,6 @@ protected:
         Game::menuStatics.soundEffectsOn = 1;
         test::RecordedSound::install([](int32_t s) { note("sound", s); });
         PendingSeams& a = pendingSeams();
-        a.releaseGroupMembers = [](CObject* o) { note("release group", o->m_id); };
         GameOverlay::overlayStatics.flagMask = 0;
         GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
         Game::stateStatics.s_playMode = 0;
@@ -81,11 +80,21 @@ protected:
         neighbours(false);
         itemActions({0, 0, 0, 0, 0, 0});
     }
+    // Group 0 (the player's) with or without a neighbour; group 1 (the dying objects') with a member.
     static void neighbours(bool present) {
         ObjectArray* row = present ? list({object(9, 5)}) : list({});
-        CObject::statics.s_kindTables = om()->newObjectArray(kClass_ObjectArray, 1);
+        CObject::statics.s_kindTables = om()->newObjectArray(kClass_ObjectArray, 2);
         JArray::setRef(CObject::statics.s_kindTables, 0, row);
+        JArray::setRef(CObject::statics.s_kindTables, 1, list({object(8, 1)}));
     }
+    // Group 1 was released: its member slot is empty.
+    static bool groupOneReleased() {
+        auto* row = static_cast<ObjectArray*>(JArray::getRef(CObject::statics.s_kindTables, 1));
+        return isNull(JArray::getRef(row, 0));
+    }
+    static void refillGroupOne() { JArray::setRef(CObject::statics.s_kindTables, 1, list({object(8, 1)})); }
+    // An object of group 1 that an action ends on.
+    static CObject* dying(int32_t id) { return object(id, 302, {{CObject::PARAM_SUBKIND, 1}}, 50, 300, 300); }
     // A record of an actor or item, touching nothing until touching() places it.
     static ShortArray* record(int32_t weight, int32_t kind = 0, int32_t field12 = 0) {
         ShortArray* r = om()->newShortArray(13);
@@ -267,7 +276,7 @@ TEST_F(ObjectActionsTest, AStraightPushDoesNotRedirect) {
 }
 
 TEST_F(ObjectActionsTest, EndingASpinAlwaysRemovesAndAloneDrawsOneNumber) {
-    CObject* o = object(40, 302);
+    CObject* o = dying(40);
     struct Case {
         int32_t flags;  // the key-flag bits set
         bool neighbours;
@@ -297,8 +306,8 @@ TEST_F(ObjectActionsTest, EndingASpinAlwaysRemovesAndAloneDrawsOneNumber) {
         CObject::die(o, nullptr, 0, false);
         EXPECT_EQ(Game::camera.s_camSpeedX, (100 << 14) / 200);
         EXPECT_EQ(Game::camera.s_camSpeedY, (60 << 14) / 200);
-        std::vector<std::string> expected = {"release group 40"};
-        expected.insert(expected.end(), c.sounds.begin(), c.sounds.end());
+        EXPECT_TRUE(groupOneReleased());
+        std::vector<std::string> expected = c.sounds;
         EXPECT_EQ(g_log, expected);
         EXPECT_EQ(CObject::statics.s_playerState, 7) << "the next attack starts";
         int32_t seed = 5;
@@ -327,7 +336,7 @@ TEST_F(ObjectActionsTest, ThreeEndsOfTheSwingStepTheComboRound) {
 }
 
 TEST_F(ObjectActionsTest, EndsWithThePhaseRaisedFinishTheAction) {
-    CObject* o = object(42, 302, {}, 50, 300, 300);
+    CObject* o = dying(42);
     CObject::statics.s_effectObject = player;
     // Kind 0 with the phase: finished; no group member is ready, so the object goes.
     CObject::statics.s_itemSequence = 0;
@@ -353,8 +362,10 @@ TEST_F(ObjectActionsTest, EndsWithThePhaseRaisedFinishTheAction) {
     CObject::statics.s_itemSequence = 3;
     CObject::statics.s_actionPhase = 0;
     g_log.clear();
+    refillGroupOne();
     CObject::die(o, nullptr, 0, false);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"release group 42"}));
+    EXPECT_TRUE(g_log.empty());
+    EXPECT_TRUE(groupOneReleased());
     EXPECT_EQ(CObject::statics.s_itemSequence, -1);
 }
 
@@ -366,8 +377,9 @@ TEST_F(ObjectActionsTest, KillingWithoutAnActionTouchesOnlyTheStepStatics) {
     s.s_comboLevel = 1;
     s.s_itemTimer = Game::timerAlloc();
     const int32_t timer = s.s_itemTimer;
-    Game::killObject(object(43, 302));
+    Game::killObject(dying(43));
     EXPECT_TRUE(g_log.empty());
+    EXPECT_FALSE(groupOneReleased()) << "no action: nothing dies";
     EXPECT_EQ(s.s_stepIndex, 0);
     EXPECT_EQ(s.s_stepSpeed, 0);
     EXPECT_EQ(s.s_stepExtra, 0);
@@ -378,8 +390,9 @@ TEST_F(ObjectActionsTest, KillingWithoutAnActionTouchesOnlyTheStepStatics) {
     EXPECT_EQ(s.s_comboTimer, -1);
     // While an action runs it ends first.
     s.s_itemSequence = 4;
-    Game::killObject(object(44, 302));
-    EXPECT_EQ(g_log, (std::vector<std::string>{"release group 44"}));
+    Game::killObject(dying(44));
+    EXPECT_TRUE(g_log.empty());
+    EXPECT_TRUE(groupOneReleased());
     EXPECT_EQ(s.s_itemTimer, -1);
     EXPECT_EQ(s.s_itemSequence, -1);
 }

@@ -137,7 +137,8 @@ protected:
         g.s_directionalPool = list({ticker("directional")});
         g.s_tileObjects = list({ticker("tiles")});
         g.s_tableObjects = list({ticker("table")});
-        g.s_effectPool = list({ticker("effects"), watch("effect 302", animated(24, 302))});
+        g.s_effectPool = list({ticker("effects"), watch("effect 302", offScreenEffect())});
+        m_effect = static_cast<CObject*>(g.s_effectPool->elements()[1]);
         g.s_attachedObjects = list({ticker("attached")});
         g.s_type18Objects = list({ticker("type18")});
         g.s_type15Objects = list({ticker("type15")});
@@ -157,6 +158,12 @@ protected:
         active->elements()[2] = ticker("active");
         Game::flowStatics.s_frameActiveObjects = active;
         Game::flowStatics.s_frameActiveCount = 3;
+    }
+    // Live and off screen: its own update detaches it (element 0 becomes 0).
+    CObject* offScreenEffect() {
+        CObject* o = animated(24, 302, {{0, 1}, {1, -1}, {5, -1}});
+        o->m_sprite->x = 5000 * kPx;
+        return o;
     }
     // The watched objects updated this frame (each once).
     std::set<std::string> advanced() const {
@@ -180,6 +187,7 @@ protected:
 
     ASprite* m_sprite = nullptr;
     CObject* m_player = nullptr;
+    CObject* m_effect = nullptr;  // held by the effect pool
     std::vector<std::pair<std::string, CObject*>> m_watched;
     std::vector<CObject*> m_triggers;  // held by the level's lists as well
     std::vector<CObject*> m_actors;    // held by the frame's active objects as well
@@ -221,7 +229,7 @@ TEST_F(GameplayPassesTest, EachSubStateUpdatesItsListsInOrder) {
         EXPECT_EQ(advanced(), std::set<std::string>(c.advanced.begin(), c.advanced.end()));
         EXPECT_EQ(actorsUpdated(), c.actors);
         EXPECT_EQ(triggersUpdated(), c.triggers);
-        EXPECT_EQ(count("CObject::updateWhenVisible"), c.effectUpdated ? 1 : 0);
+        EXPECT_EQ(m_effect->param(0), c.effectUpdated ? 0 : 1);
         EXPECT_EQ(Game::overlayStatics.s_gameState, Game::kStateGameplay);
         if (c.sub == 0) {
             // In play the records take their timers as they are updated: the frame's order.
@@ -270,13 +278,13 @@ TEST_F(GameplayPassesTest, TheSettleFrameEndsUnlessItemFourIsSelected) {
 // A list replaced by a longer one while it is walked is walked to its new end; null entries and a
 // missing list are skipped.
 TEST_F(GameplayPassesTest, AListThatGrowsDuringItsWalkIsWalkedToItsNewEnd) {
-    // The object to come waits in a list that no pass walks (and the collector sees). The
-    // emitter's update (not built yet) stands for the spawn: it lengthens its own list.
+    // The object to come waits in a list that no pass walks (and the collector sees). A shot's
+    // update (not built yet) stands for the spawn: it lengthens its own list.
     CObject* spawned = animated(51, 2);
     Game::objects.s_kind0Objects = list({spawned});
-    Game::objects.s_type18Objects = list({animated(50, 18), nullptr});
+    Game::objects.s_type18Objects = list({animated(50, 300), nullptr});
     test::g_onPendingCall = [](const std::string& name) {
-        if (name != "CObject::updateAttachedEmitter") return;
+        if (name != "CObject::updateProjectile") return;
         ObjectArray* longer = om()->newObjectArray(kClass_CObject, 3);
         longer->elements()[0] = Game::objects.s_type18Objects->elements()[0];
         longer->elements()[2] = Game::objects.s_kind0Objects->elements()[0];
@@ -284,7 +292,7 @@ TEST_F(GameplayPassesTest, AListThatGrowsDuringItsWalkIsWalkedToItsNewEnd) {
     };
     Game::updateAllObjectLists();
     EXPECT_EQ(frame(m_player), 1);
-    EXPECT_EQ(count("CObject::updateAttachedEmitter"), 1);
+    EXPECT_EQ(count("CObject::updateProjectile"), 1);
     EXPECT_EQ(frame(spawned), 1) << "the object added during the walk is updated in it";
 }
 
@@ -306,17 +314,17 @@ TEST_F(GameplayPassesTest, AStateChangeInsideTheGenericPassStopsIt) {
     EXPECT_EQ(frame(after), 0);
     EXPECT_EQ(Game::overlayStatics.s_gameState, 15);
 
-    // A sub-state other than 0 and 5 stops it too. An area record's update (not built yet)
-    // stands for the record that changes it.
+    // A sub-state other than 0 and 5 stops it too. A shot's update (not built yet) stands for
+    // the object that changes it.
     enter(0);
     CObject* later = animated(64, 28);
-    Game::objects.s_scriptObjects = list({animated(63, 34), later});
+    Game::objects.s_scriptObjects = list({animated(63, 300), later});
     test::g_onPendingCall = [](const std::string& name) {
-        if (name == "CObject::updateArea") Game::setSubstate(3);
+        if (name == "CObject::updateProjectile") Game::setSubstate(3);
     };
     test::g_pendingCalls.clear();
     Game::updateGenericObjects();
-    EXPECT_EQ(count("CObject::updateArea"), 1);
+    EXPECT_EQ(count("CObject::updateProjectile"), 1);
     EXPECT_EQ(frame(later), 0);
 }
 

@@ -1,0 +1,484 @@
+// Starting, stopping and releasing level objects, and the small per-type updates: the emitter
+// attached to another object (18), the delayed trigger (61), group-counted objects (62, 63), the
+// pick-up that bursts out and homes on the player (301) and the short-lived visual (302); the
+// staged countdown of three linked objects, group release, launches from objects and the level
+// records' creation helpers. Game thread only.
+#include "framework/core/game_math.h"
+#include "framework/sprite/sprite.h"
+#include "framework/sprite/sprite_instance.h"
+#include "game/actors/player_statics.h"
+#include "game/flow/game.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+#include "runtime/core/application.h"
+#include "runtime/core/arrays.h"
+#include "runtime/core/object_manager.h"
+
+namespace {
+
+constexpr int32_t kFixed = 14;
+
+CObject* entry(ObjectArray* list, int32_t i) { return mrc::elementOrNull<CObject>(list, i); }
+bool placed(CObject* o) { return o != nullptr && !isNull(o) && !isNull(o->m_sprite); }
+
+// Frees the timer kept in parameter i (when one is kept) and marks it gone.
+void freeParamTimer(CObject* o, int32_t i) {
+    if (o->param(i) < 0) return;
+    Game::stopTimer(o->param(i));
+    o->setParam(i, -1);
+}
+
+// ---- the staged countdown (parameters of the controlling object) ----
+constexpr int32_t kStageTotal = 10, kFirstPart = 11, kPartCount = 3, kStageTimer = 17, kStageTimeLeft = 16;
+constexpr int32_t kStageCount = 19, kStageValue = 20, kStageElapsed = 18, kStageFlag = 15;
+constexpr int32_t kStageMs = 750;
+// A part's mode (its parameter 12): 10 finished, 1 and 3 open to damage, 8 hurt.
+constexpr int32_t kPartMode = 12, kPartDone = 10, kPartHurt = 8;
+constexpr int32_t kCountdownDisplay = 4, kCountdownCounter = 6, kTodoIcon = 59, kDoneIcon = 60;
+
+CObject* part(CObject* o, int32_t k) { return entry(Game::objects.s_templates, o->param(kFirstPart + k)); }
+
+// ---- the pick-up (type 301) ----
+constexpr int32_t kPickupLive = 0, kPickupEntry = 3, kPickupItem = 4, kPickupPhase = 5, kPickupSpeed = 6,
+                  kPickupAngle = 7;
+constexpr int32_t kBurst = 0, kHoming = 1, kCollected = 2;
+constexpr int32_t kBurstDecel = 5734400;     // 350 px/s² per second, fixed point
+constexpr int32_t kHomingSpeed = 3276800;    // 200 px/s
+constexpr int32_t kHomingOffset = 1146880;   // 70 degrees
+constexpr int32_t kOffsetTurn = 327680;      // 20 degrees per second
+constexpr int32_t kHomingAccel = 819200;     // 50 px/s² per second
+constexpr int32_t kFlashInstance = 13, kFlashAnim = 2;
+constexpr int32_t kEmitterInUse = 4;
+
+// Moves the instance for f ms at speed v (fixed point, px/s) in direction a (degrees; 0 down,
+// 90 right).
+void advance(ASpriteInstance* s, int32_t v, int32_t a, int32_t f) {
+    const int32_t step = (v >> kFixed) * 64;
+    s->x += step * GameMath::sin(a) / 1000 * f;
+    s->y += step * GameMath::sin(90 - a) / 1000 * f;
+}
+
+// [lo, hi] of two values.
+bool rangesMeet(int32_t a0, int32_t a1, int32_t b0, int32_t b1) {
+    const int32_t lo = a0 < a1 ? a0 : a1, hi = a0 < a1 ? a1 : a0;
+    return lo <= b1 && b0 <= hi;
+}
+
+// The pick-up's sweep from (x0, y0) to its position (pixels) meets the player's box.
+bool sweptIntoPlayer(CObject* pickup, int32_t x0, int32_t y0) {
+    CObject* player = Game::objects.s_player;
+    if (!placed(player)) return false;
+    const CObject::Statics& s = CObject::statics;
+    const int32_t left = (player->m_sprite->x >> kFixed) - s.s_boxOffsetX;
+    const int32_t top = (player->m_sprite->y >> kFixed) - s.s_boxOffsetY;
+    const int32_t x1 = pickup->m_sprite->x >> kFixed, y1 = pickup->m_sprite->y >> kFixed;
+    return rangesMeet(y0, y1, top, top + s.s_boxHeight) && rangesMeet(x0, x1, left, left + s.s_boxWidth);
+}
+
+void collectPickup(CObject* o, int32_t previousY) {
+    o->setParam(kPickupPhase, kCollected);
+    Game::clearEntry(o->param(kPickupEntry));
+    GameObjectStatics& g = Game::objects;
+    CObject* player = g.s_player;
+    if (g.s_pickupFlash < 0 && placed(player) && previousY >= player->m_sprite->y) {
+        if (auto* flash = mrc::elementOrNull<ASpriteInstance>(Game::stateStatics.hudInstances, kFlashInstance)) {
+            flash->x = o->m_sprite->x;
+            flash->y = o->m_sprite->y;
+            flash->setAnim(kFlashAnim);
+            g.s_pickupFlash = 0;
+        }
+    }
+    Game::collectItem(o->param(kPickupItem));
+}
+
+// ---- projectiles ----
+constexpr int32_t kSkySprite = 34, kSkyKind = 12;
+constexpr int32_t kViewWidth = 800, kViewHeight = 480;
+
+int32_t projectilePower(CObject* o, int32_t property) {
+    return static_cast<int32_t>(static_cast<int64_t>(CObject::getProperty(o, property)) *
+                                    Game::playerStatics.s_itemEffectScale >>
+                                kFixed);
+}
+
+// ---- creation ----
+constexpr int32_t kSignType = 18;
+
+}  // namespace
+
+// ---- the staged countdown of three linked objects ----
+
+void CObject::reappear() {
+    setParam(kStageValue, param(kStageTotal));
+    if (!isNull(m_sprite)) restartInstance(m_sprite, 2);
+    for (int32_t k = 0; k < kPartCount; ++k) {
+        CObject* p = part(this, k);
+        if (p == nullptr || p->param(kPartMode) == kPartDone) continue;
+        p->setParam(kPartMode, 1);
+        p->setAnimVariant(6);
+    }
+    setParam(kStageTimer, Game::timerAlloc());
+    setParam(kStageCount, kPartCount);
+    setParam(kStageTimeLeft, kPartCount * kStageMs);
+    setParam(kStageElapsed, 0);
+    setParam(kStageFlag, 0);
+    // The countdown's panel: an icon row counting the stages.
+    if (Game::openPopup() < 0) return;
+    Game::setPopupArg1(kCountdownDisplay);
+    Game::setPopupArg2(kCountdownCounter);
+    Game::updateRecord(param(0), param(1), kTodoIcon, kDoneIcon);
+    Game::activatePopup();
+}
+
+void CObject::applyStagedDamage(CObject* o, int32_t amount) {
+    if (isNull(o) || o->param(PARAM_STATE) != 1) return;
+    bool open = false;
+    for (int32_t k = 0; k < kPartCount; ++k)
+        if (CObject* p = part(o, k); p != nullptr && p->isParam12Mode1Or3()) open = true;
+    if (open) {
+        for (int32_t k = 0; k < kPartCount; ++k) {
+            CObject* p = part(o, k);
+            if (p == nullptr) continue;
+            const int32_t mode = p->param(kPartMode);
+            if (mode != 1 && mode != 3) continue;
+            p->setParam(kPartMode, kPartHurt);
+            if (mode == 1) p->setAnimVariant15();
+        }
+    }
+    o->setParam(kStageValue, o->param(kStageValue) - amount);
+    if (o->param(kStageValue) < (o->param(kStageCount) - 1) * (o->param(kStageTotal) / 3)) o->advanceStage();
+}
+
+void Game::notifyNearestObject() {
+    const CObject::Statics& s = CObject::statics;
+    if (s.s_interactionKind != 0) return;
+    if (CObject* partner = entry(objects.s_templates, s.s_interactionTarget)) partner->notify();
+}
+
+// ---- objects at frame items ----
+
+namespace {
+
+// An emitter entry with value 260 at the top-left of every rectangle item of the instance's
+// frame; the last one, with `lastKind8`, with value 8 and -1.
+void createAtItems(ASpriteInstance* instance, bool lastKind8) {
+    if (isNull(instance)) return;
+    const int32_t n = CObject::frameItemCount(instance);
+    for (int32_t i = 0; i < n; ++i) {
+        IntArray* r = Game::getSpriteRect(instance, i, true);
+        const int32_t x = JArray::getInt(r, 0) + (instance->x >> kFixed);
+        const int32_t y = JArray::getInt(r, 1) + (instance->y >> kFixed);
+        const bool last = lastKind8 && i == n - 1;
+        Game::placeNewObject(x << kFixed, y << kFixed, 0, nullptr, last ? 8 : 260, last ? -1 : 0, 0, 0, 0, 0, 0);
+    }
+}
+
+}  // namespace
+
+void CObject::createAtFrameItems(CObject* o) {
+    if (!isNull(o)) createAtItems(o->m_sprite, false);
+}
+
+void CObject::createAtLinkedFrameItems(CObject* o) {
+    if (isNull(o)) return;
+    if (CObject* linked = entry(Game::objects.s_attachedObjects, o->param(PARAM_ATTACHED)))
+        createAtItems(linked->m_sprite, true);
+}
+
+void CObject::findTemplateIndex(CObject* o) {
+    if (isNull(o)) return;
+    const int32_t id = o->param(PARAM_LINK_ID);
+    int32_t found = -1;
+    ObjectArray* table = Game::objects.s_templates;
+    for (int32_t i = 0; !isNull(table) && i < table->length && found < 0; ++i)
+        if (CObject* t = entry(table, i); t != nullptr && t->m_id == id) found = i;
+    o->setParam(PARAM_LINK_ID, found);
+    o->setParam(PARAM_SUBSTATE, 0);
+    o->setAnimFacing(0);
+}
+
+void CObject::applyScriptWord(CObject* o, ByteArray* bytes, int32_t flag, int32_t offset) {
+    if (isNull(o) || flag != 0) return;
+    const int32_t value = (JArray::getByte(bytes, offset + 4) & 0xFF) | JArray::getByte(bytes, offset + 5) << 8;
+    o->applyValue(value);
+}
+
+// ---- the attached emitter (type 18) ----
+
+void CObject::updateAttachedEmitter(CObject* o) {
+    if (isNull(o) || o->param(PARAM_MODE) != 1) return;
+    constexpr int32_t kOn = 5, kEffect = 7, kOffsetX = 8, kOffsetY = 9, kSpread = 6, kValue = 11;
+    if (o->param(kOn) == 1 && o->param(kEffect) >= 0) {
+        int32_t x = o->param(kOffsetX), y = o->param(kOffsetY);
+        CObject* linked = o->getLinkedByKind();
+        if (placed(linked)) {
+            x += linked->m_sprite->x;
+            y += linked->m_sprite->y;
+            if (o->param(PARAM_KIND) == 0 && frameItemCount(linked->m_sprite) > 0) {
+                IntArray* r = Game::getSpriteRect(linked->m_sprite, 0, true);
+                x += JArray::getInt(r, 0) << kFixed;
+                y += JArray::getInt(r, 1) << kFixed;
+            }
+        }
+        Game::setEntry(o->param(kEffect), x, y);
+        if (o->param(PARAM_KIND) == 0 && linked != nullptr &&
+            (linked->param(PARAM_LIST_INDEX) == 0 || linked->param(PARAM_MODE) == 1)) {
+            o->setParam(PARAM_MODE, 0);
+            Game::clearEntry(o->param(kEffect));
+            o->setParam(kEffect, -1);
+            o->setParam(kOn, 0);
+        }
+        return;
+    }
+    if (o->param(kEffect) >= 0 || !o->isPlatformOnScreen() || o->param(kOn) != 1) return;
+    const int32_t s = o->param(kSpread) == 1 ? o->param(1) : 0;
+    const int32_t slot = Game::placeNewObject(o->m_sprite->x, o->m_sprite->y, o->param(0), o, -1, s << kFixed, 0, 0,
+                                              s, 0, 0);
+    o->setParam(kEffect, slot);
+    Game::setEntryValue(slot, o->param(kValue));
+}
+
+// ---- group release ----
+
+void CObject::releaseGroupMembers(CObject* o) {
+    if (isNull(o)) return;
+    const Statics& s = statics;
+    auto* members = mrc::elementOrNull<ObjectArray>(s.s_kindTables, o->param(PARAM_SUBKIND));
+    for (int32_t i = (members == nullptr ? 0 : members->length) - 1; i >= 0; --i) {
+        if (CObject* m = entry(members, i)) {
+            switch (m->m_type) {
+                case 5: calm(m); break;
+                case 21: m->resetParam1Flags(); break;
+                case 87: m->resetParam11Flags(); break;
+                default: break;
+            }
+        }
+        JArray::setRef(members, i, nullptr);
+    }
+    // The group's second row (the members it hit) empties too.
+    if (auto* flags = mrc::elementOrNull<ObjectArray>(s.s_kindHitTables, o->param(PARAM_SUBKIND)))
+        for (int32_t i = 0; i < flags->length; ++i) JArray::setRef(flags, i, nullptr);
+}
+
+// ---- projectiles ----
+
+void CObject::dropFromSky(CObject* o, int32_t property) {
+    if (isNull(o)) return;
+    const int32_t cx = GameMath::mathStatics.s_cameraX >> kFixed, cy = GameMath::mathStatics.s_cameraY >> kFixed;
+    const int32_t x = cx + static_cast<int32_t>(static_cast<uint32_t>(Game::random()) % kViewWidth);
+    const int32_t power = projectilePower(o, property);
+    const int32_t bit = Game::random() & 1;
+    Game::launchProjectileAngledRandom(Game::spriteSlot(kSkySprite), kSkyKind, x, cy, x, cy + kViewHeight, power, 5,
+                                       1, 0, o->m_type, 16, 400, 16, bit, 0);
+}
+
+void CObject::randomWander(CObject* o, int32_t property) {
+    if (!placed(o)) return;
+    ASpriteInstance* s = o->m_sprite;
+    int32_t x = s->x >> kFixed, y = s->y >> kFixed;
+    if (!isNull(s->sprite)) {
+        IntArray* r = ASprite::getAFrameRectTemp(s->sprite, s->anim, 0, 0, true);
+        x += JArray::getInt(r, 0);
+        y += JArray::getInt(r, 1);
+    }
+    const int32_t spread = static_cast<int32_t>(static_cast<uint32_t>(Game::random()) % 30) - 15;
+    const int32_t tx = (s->x >> kFixed) + spread * 2, ty = GameMath::mathStatics.s_cameraY >> kFixed;
+    Game::launchProjectileAngledRandom(Game::spriteSlot(kSkySprite), kSkyKind, x, y, tx, ty, getProperty(o, property),
+                                       -1, 1, 0, o->m_type, 16, 400, 16, 0, 0);
+}
+
+int32_t Game::launchFromInstance(ASpriteInstance* instance, int32_t a, int32_t flag, int32_t b) {
+    if (isNull(instance)) return -1;
+    return launchProjectile(instance->sprite, instance->anim, instance->x, instance->y, 0, flag != 0 ? 1 : 0, 0, -1,
+                            0, -1, a, b);
+}
+
+int32_t Game::launchAnimatedFromInstance(ASpriteInstance* instance, int32_t anim, int32_t a, int32_t b) {
+    if (isNull(instance)) return -1;
+    const int32_t slot =
+        launchProjectile(instance->sprite, instance->anim, instance->x, instance->y, -1, 0, 0, -1, 0, a, b, 1);
+    if (CObject* shot = entry(objects.s_effectPool, slot); placed(shot)) CObject::restartInstance(shot->m_sprite, anim);
+    return slot;
+}
+
+void CObject::detach(CObject* o) {
+    if (isNull(o)) return;
+    o->setParam(0, 0);
+    if (!isNull(o->m_sprite)) o->m_sprite->setSprite(nullptr);
+    o->setParam(PARAM_KIND, 0);
+    freeParamTimer(o, 1);
+    freeParamTimer(o, 5);
+    o->attachToMover(nullptr);
+}
+
+// ---- groups, pick-ups, triggers and visuals ----
+
+void CObject::updateGroupCounted(CObject* o) {
+    if (isNull(o)) return;
+    if (!isNull(o->m_sprite)) o->m_sprite->updateAnim();
+    if (o->m_type == 62) o->updatePhaseA();
+    else o->updatePhaseC();
+    if (o->param(5) < 0) return;
+    if (CObject* group = entry(Game::objects.s_scriptObjects, o->param(5))) group->countIfMatches(o);
+}
+
+void CObject::updateHomingPickup(CObject* o) {
+    if (!placed(o) || o->param(kPickupLive) != 1) return;
+    ASpriteInstance* s = o->m_sprite;
+    const int32_t f = static_cast<int32_t>(Game::stateStatics.s_frameTime);
+    switch (o->param(kPickupPhase)) {
+        case kBurst: {
+            int32_t v = o->param(kPickupSpeed);
+            advance(s, v, o->param(kPickupAngle), f);
+            v -= f * kBurstDecel / 1000;
+            o->setParam(kPickupSpeed, v);
+            if (v < 1) {
+                o->setParam(kPickupPhase, kHoming);
+                o->setParam(kPickupSpeed, kHomingSpeed);
+                o->setParam(kPickupAngle, kHomingOffset);
+            }
+            Game::setEntry(o->param(kPickupEntry), s->x, s->y);
+            return;
+        }
+        case kHoming: {
+            CObject* player = Game::objects.s_player;
+            if (!placed(player)) return;
+            // The direction in the flight's own measure: 0 down, 90 right.
+            int32_t b = GameMath::degreesFromRatio((player->m_sprite->y - s->y) >> kFixed,
+                                                   (player->m_sprite->x - s->x) >> kFixed) >>
+                        kFixed;
+            b = (b % 360 + 360) % 360;
+            const int32_t offset = o->param(kPickupAngle);
+            int32_t next = offset - f * kOffsetTurn / 1000;
+            o->setParam(kPickupAngle, next < 0 ? 0 : next);
+            const int32_t x0 = s->x >> kFixed, y0 = s->y >> kFixed, previousY = s->y;
+            Game::scrollLeft(s);
+            advance(s, o->param(kPickupSpeed), b - (offset >> kFixed), f);
+            Game::scrollRight(s);
+            o->setParam(kPickupSpeed, o->param(kPickupSpeed) + f * kHomingAccel / 1000);
+            Game::setEntry(o->param(kPickupEntry), s->x, s->y);
+            if (sweptIntoPlayer(o, x0, y0)) collectPickup(o, previousY);
+            return;
+        }
+        case kCollected: {
+            auto* effect = mrc::elementOrNull<IntArray>(Game::objects.s_slotRecords, o->param(kPickupEntry));
+            if (effect == nullptr || JArray::getInt(effect, kEmitterInUse) == 0) o->setParam(kPickupLive, 0);
+            return;
+        }
+        default: return;
+    }
+}
+
+void CObject::updateActivation(CObject* o) {
+    if (isNull(o)) return;
+    constexpr int32_t kArmed = 7, kDelay = 8, kTimer = 15;
+    switch (o->param(PARAM_STATE)) {
+        case 0:
+            if (o->param(kArmed) != 1) return;
+            o->setParam(PARAM_STATE, 1);
+            o->setParam(kTimer, Game::timerAlloc());
+            return;
+        case 1:
+            if (Game::getTimerElapsed(o->param(kTimer)) >= o->param(kDelay)) o->setChargeState(2, o);
+            return;
+        default: return;
+    }
+}
+
+void CObject::updateWhenVisible(CObject* o) {
+    if (!placed(o) || o->param(0) != 1) return;
+    constexpr int32_t kStartTimer = 1, kStartDelay = 2, kLifeLength = 4, kLifeTimer = 5;
+    if (!Game::isInstanceOnScreen(o->m_sprite)) {
+        detach(o);
+        return;
+    }
+    if (o->param(kStartTimer) >= 0) {
+        if (Game::getTimerElapsed(o->param(kStartTimer)) < o->param(kStartDelay)) return;
+        freeParamTimer(o, kStartTimer);
+    } else {
+        o->m_sprite->updateAnim();
+    }
+    if (o->param(kLifeTimer) >= 0 && Game::getTimerElapsed(o->param(kLifeTimer)) >= o->param(kLifeLength)) detach(o);
+}
+
+// ---- other operations ----
+
+void CObject::applyScriptHit(CObject* o, int32_t kind) {
+    if (isNull(o)) return;
+    switch (kind) {
+        case 2: o->moverForward(); break;
+        case 3: o->moverBackward(); break;
+        default: o->onHit(kind); break;
+    }
+}
+
+void CObject::updateStretchFrame(CObject* o) {
+    if (!placed(o) || isNull(o->m_sprite->sprite)) return;
+    constexpr int32_t kRail = 27, kLeftEnd = 28, kRightEnd = 29, kFrame = 32, kStretchAnim = 74;
+    if (o->param(kRail) < 0 || o->param(9) == 9 || o->param(9) == 10) return;
+    CObject* rail = entry(Game::objects.s_templates, o->param(kRail));
+    const int32_t m = rail == nullptr ? 0 : rail->param(8);
+    ASprite* sprite = o->m_sprite->sprite;
+    const int32_t last = sprite->getAnimLength(kStretchAnim) - 1;
+    const int32_t w = last < 0 ? 0 : JArray::getInt(ASprite::getAFrameRectTemp(sprite, kStretchAnim, last, 0, false), 2);
+    const int32_t x = o->m_sprite->x;
+    const int32_t d = m == 0 ? (x - o->param(kLeftEnd)) >> kFixed : m == 1 ? (o->param(kRightEnd) - x) >> kFixed : 0;
+    int32_t k = 0;
+    if (w >= 1 && d >= 1 && ((w << kFixed) / d) != 0) k = 1638400 / ((w << kFixed) / d);
+    o->setParam(kFrame, sprite->getAnimFrame(kStretchAnim, k));
+}
+
+void CObject::trackHeight(CObject* o) {
+    if (!placed(o)) return;
+    ASpriteInstance* s = o->m_sprite;
+    o->setParam(34, s->y >> kFixed);
+    if (Game::isInstanceOnScreen(s)) {
+        o->setParam(35, s->x >> kFixed);
+        const int32_t d = o->param(12) - o->param(35);
+        o->setParam(36, d < 0 ? -d : d);
+        return;
+    }
+    IntArray* r = Game::instanceRectTemp(s);
+    s->y += (JArray::getInt(r, 3) - JArray::getInt(r, 1)) << kFixed;
+    s->x = o->param(12) << kFixed;
+    o->setParam(9, 11);
+}
+
+IntArray* CObject::getLinkedRect(CObject* o) {
+    CObject* linked = isNull(o) ? nullptr : entry(Game::objects.s_attachedObjects, o->param(PARAM_TARGET_Y));
+    return placed(linked) ? Game::instanceRectTemp(linked->m_sprite) : nullptr;
+}
+
+void CObject::resetState(CObject* o) {
+    if (isNull(o)) return;
+    o->setParam(PARAM_STATE, 0);
+    if (!isNull(o->m_sprite)) restartInstance(o->m_sprite, 2);
+}
+
+// ---- creation and thin wrappers ----
+
+CObject* Game::createSwitchObject(int32_t id, int32_t type, int32_t x, int32_t y, IntArray* params) {
+    switch (type) {
+        case 62: return CObject::newWithFourExtraParams(id, type, x, y, params);
+        case 63: return CObject::newWithOneExtraParam(id, type, x, y, params);
+        default: return nullptr;
+    }
+}
+
+void Game::createSignObject(int32_t id, int32_t kind, int32_t v, int32_t x, int32_t y, int32_t c, int32_t d) {
+    const int32_t m = kind == 5 ? 2 : kind == 10 ? 1 : kind == 15 ? 3 : 0;
+    IntArray* params = mrc::ApplicationImpl::getApplication()->objectManager->newIntArray(7);
+    if (isNull(params)) return;
+    const int32_t values[] = {v, 1, 1, m, id, 1, 0};
+    for (int32_t i = 0; i < 7; ++i) JArray::setInt(params, i, values[i]);
+    createObjectWithParams(id, kSignType, x, y, params, c, d);
+}
+
+void Game::selectItemPlain(CObject* o, int32_t item, int32_t next) { selectItem(o, item, next, false); }
+
+void Game::setPlayerSubStateAnim(int32_t sub, CObject* p) {
+    CObject::statics.s_playerStateParam = sub;
+    if (placed(p)) CObject::selectAnimation(p->m_sprite, -1);
+}

@@ -1,0 +1,267 @@
+// Object life cycles and the small per-type behaviours: the staged countdown and its damage, the
+// homing pick-up's burst, homing and collection, the short-lived visual's timers, the delayed
+// trigger, group release and group counting, the attached emitter, detaching, and the creation
+// helpers of the level records.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "framework/sprite/sprite_instance.h"
+#include "tests/game/actors/player_fixture.h"
+#include "tests/game/stepped_sprite.h"
+
+namespace mrc::test {
+namespace {
+
+constexpr int32_t kPx = 1 << 14;
+
+class LifeCycleTest : public PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        // sin(a) × 256, as the game's angle table holds it.
+        ShortArray* angles = om()->newShortArray(181);
+        for (int32_t i = 0; i <= 180; ++i)
+            angles->elements()[i] = static_cast<int16_t>(std::lround(256 * std::sin(i * 3.14159265358979 / 180)));
+        Game::mathStatics.angleTable = angles;
+        Game::objects.s_slotRecords = om()->newObjectArray(kClass_IntArray, 2);
+        for (int32_t i = 0; i < 2; ++i) Game::objects.s_slotRecords->elements()[i] = om()->newIntArray(14);
+        Game::objects.s_pickupFlash = -1;
+        cs().s_boxWidth = cs().s_boxHeight = 16;
+        cs().s_boxOffsetX = cs().s_boxOffsetY = 0;
+    }
+    void TearDown() override {
+        Game::mathStatics.angleTable = nullptr;
+        PlayerTest::TearDown();
+    }
+    static IntArray* slot(int32_t i) { return static_cast<IntArray*>(Game::objects.s_slotRecords->elements()[i]); }
+    // A live pick-up at pixel (x, y) in the given phase, its effect in entry 1.
+    static CObject* pickup(int32_t x, int32_t y, int32_t phase, int32_t speed, int32_t angle) {
+        return object(30, 301, {{0, 1}, {3, 1}, {4, 0}, {5, phase}, {6, speed}, {7, angle}}, 50, x, y);
+    }
+};
+
+// ---- the staged countdown ----
+
+TEST_F(LifeCycleTest, TheCountdownOpensItsPartsAndTakesDamageInStages) {
+    // Three parts: modes 0, 10 (finished) and 3.
+    Game::objects.s_templates = list({object(40, 82, {{12, 0}}), object(41, 82, {{12, 10}}), object(42, 82, {{12, 3}})});
+    CObject* o = object(20, 5, {{10, 90}, {11, 0}, {12, 1}, {13, 2}, {CObject::PARAM_STATE, 1}});
+    o->reappear();
+    const auto mode = [](int32_t i) { return static_cast<CObject*>(Game::objects.s_templates->elements()[i])->param(12); };
+    EXPECT_EQ(std::vector<int32_t>({mode(0), mode(1), mode(2)}), std::vector<int32_t>({1, 10, 1}));
+    EXPECT_EQ(o->param(16), 2250);
+    EXPECT_EQ(o->param(19), 3);
+    EXPECT_EQ(o->param(20), 90);
+    EXPECT_TRUE(Game::isTimerSet(o->param(17)));
+    // Damage while a part is open hurts the open parts (mode 8); the finished one stays.
+    CObject::applyStagedDamage(o, 30);
+    EXPECT_EQ(std::vector<int32_t>({mode(0), mode(1), mode(2)}), std::vector<int32_t>({8, 10, 8}));
+    EXPECT_EQ(o->param(20), 60);
+    EXPECT_EQ(o->param(19), 3) << "60 is not below (3 - 1) x 30";
+    CObject::applyStagedDamage(o, 1);
+    EXPECT_EQ(o->param(19), 2) << "the next stage";
+    // Outside state 1 nothing is taken.
+    o->setParam(CObject::PARAM_STATE, 2);
+    CObject::applyStagedDamage(o, 10);
+    EXPECT_EQ(o->param(20), 59);
+}
+
+// ---- the homing pick-up ----
+
+TEST_F(LifeCycleTest, ABurstBelowSpeedOneTurnsToHomingAtOnce) {
+    CObject* p = pickup(100, 100, 0, 0, 45);
+    CObject::updateHomingPickup(p);
+    EXPECT_EQ(p->param(5), 1);
+    EXPECT_EQ(p->param(6), 3276800) << "200 px/s";
+    EXPECT_EQ(p->param(7), 1146880) << "70 degrees";
+    EXPECT_EQ(p->m_sprite->x, 100 * kPx) << "no speed, no move";
+    EXPECT_EQ(JArray::getInt(slot(1), 0), 100 * kPx) << "the effect follows";
+    // A burst slows by 350 px/s each second.
+    CObject* q = pickup(100, 100, 0, 100 * kPx, 90);
+    CObject::updateHomingPickup(q);
+    EXPECT_EQ(q->param(6), 100 * kPx - 573440);
+    EXPECT_EQ(q->m_sprite->x, 100 * kPx + 100 * 64 * 256 / 1000 * 100);
+    EXPECT_EQ(q->m_sprite->y, 100 * kPx);
+}
+
+TEST_F(LifeCycleTest, TheHomingOffsetRunsOutAfterThreeAndAHalfSeconds) {
+    // The player far to the right, on the same row.
+    player->m_sprite->x = 100000 * kPx;
+    player->m_sprite->y = 100 * kPx;
+    CObject* p = pickup(0, 100, 1, 3276800, 1146880);
+    for (int32_t frame = 0; frame < 35; ++frame) {
+        EXPECT_GT(p->param(7), 0) << frame;
+        CObject::updateHomingPickup(p);
+    }
+    EXPECT_EQ(p->param(7), 0);
+    CObject::updateHomingPickup(p);
+    EXPECT_EQ(p->param(7), 0) << "never negative";
+    // With no offset left it flies straight at the player (put on the player's row).
+    p->m_sprite->y = player->m_sprite->y;
+    const int32_t x = p->m_sprite->x, y = p->m_sprite->y;
+    CObject::updateHomingPickup(p);
+    EXPECT_GT(p->m_sprite->x, x);
+    EXPECT_EQ(p->m_sprite->y, y);
+    EXPECT_EQ(p->param(6), 3276800 + 37 * 81920) << "50 px/s faster each second";
+}
+
+TEST_F(LifeCycleTest, APickupSweptIntoThePlayerIsCollectedAndEndsWithItsEffect) {
+    JArray::setInt(slot(1), 4, 1);  // the effect runs
+    JArray::setInt(slot(1), 3, 500);
+    // Straight down at the player from above (no offset left): a step of 19 px at 200 px/s
+    // crosses the top of its 16 px box.
+    CObject* p = pickup(kX, kY - 10, 1, 200 * kPx, 0);
+    CObject::updateHomingPickup(p);
+    ASSERT_EQ(p->param(5), 2) << p->m_sprite->x / kPx << "," << p->m_sprite->y / kPx;
+    EXPECT_EQ(p->m_sprite->y, (kY - 10) * kPx + 200 * 64 * 256 / 1000 * 100);
+    EXPECT_EQ(JArray::getInt(slot(1), 3), 0) << "its effect cleared";
+    EXPECT_EQ(Game::objects.s_pickupFlash, -1) << "collected from above: no flash";
+    CObject::updateHomingPickup(p);
+    EXPECT_EQ(p->param(0), 1) << "while its effect runs";
+    JArray::setInt(slot(1), 4, 0);
+    CObject::updateHomingPickup(p);
+    EXPECT_EQ(p->param(0), 0);
+    // A pick-up beside the player's box passes it by.
+    CObject* q = pickup(kX + 17, kY - 10, 1, 200 * kPx, 0);
+    player->m_sprite->x = q->m_sprite->x - 17 * kPx;
+    CObject::updateHomingPickup(q);
+    EXPECT_EQ(q->param(5), 1);
+}
+
+// ---- the short-lived visual, the delayed trigger, detaching ----
+
+TEST_F(LifeCycleTest, TheVisualWaitsForItsStartTimerAndEndsWithItsLife) {
+    ASprite* sprite = newSprite(steppedFrames(1, 4, 1));
+    CObject* o = object(31, 302, {{0, 1}, {1, Game::timerAlloc()}, {2, 200}, {4, 500}, {5, Game::timerAlloc()}}, 50,
+                        100, 100);
+    o->m_sprite->setSprite(sprite);
+    o->m_sprite->setAnim(0);
+    ASpriteInstance::statics.logicStepsThisFrame = 1;
+    step(199);
+    CObject::updateWhenVisible(o);
+    EXPECT_EQ(o->m_sprite->aframe, 0) << "held until 200 ms";
+    step(1);
+    CObject::updateWhenVisible(o);
+    EXPECT_EQ(o->param(1), -1) << "its start timer freed";
+    CObject::updateWhenVisible(o);
+    EXPECT_EQ(o->m_sprite->aframe, 1);
+    step(300);
+    CObject::updateWhenVisible(o);
+    EXPECT_EQ(o->param(0), 0) << "500 ms of life";
+    EXPECT_EQ(o->param(5), -1);
+    ASpriteInstance::statics.logicStepsThisFrame = 0;
+}
+
+TEST_F(LifeCycleTest, TheDelayedTriggerArmsAndFiresAfterItsDelay) {
+    CObject* o = object(32, 61, {{7, 0}, {8, 300}});
+    CObject::updateActivation(o);
+    EXPECT_EQ(o->param(CObject::PARAM_STATE), 0) << "not armed";
+    o->setParam(7, 1);
+    CObject::updateActivation(o);
+    EXPECT_EQ(o->param(CObject::PARAM_STATE), 1);
+    const int32_t timer = o->param(CObject::PARAM_SUBSTATE);
+    EXPECT_TRUE(Game::isTimerSet(timer));
+    step(300);
+    EXPECT_EQ(Game::getTimerElapsed(timer), 300);
+}
+
+// ---- groups ----
+
+TEST_F(LifeCycleTest, ReleasingAGroupLeavesItsRowsEmpty) {
+    CObject::statics.s_kindTables = om()->newObjectArray(kClass_ObjectArray, 2);
+    CObject::statics.s_kindHitTables = om()->newObjectArray(kClass_ObjectArray, 2);
+    JArray::setRef(CObject::statics.s_kindTables, 1,
+                   list({object(50, 5), nullptr, object(51, 21, {{1, 7}}), object(52, 87, {{11, 6}}), object(53, 2)}));
+    JArray::setRef(CObject::statics.s_kindHitTables, 1, list({object(54, 5), object(55, 5)}));
+    auto* members = static_cast<ObjectArray*>(JArray::getRef(CObject::statics.s_kindTables, 1));
+    CObject* area = static_cast<CObject*>(members->elements()[2]);
+    CObject* barrier = static_cast<CObject*>(members->elements()[3]);
+    CObject* actor = static_cast<CObject*>(members->elements()[0]);
+    actor->setParam(17, 1);  // alerted
+    CObject::releaseGroupMembers(object(56, 5, {{CObject::PARAM_SUBKIND, 1}}));
+    for (ObjectArray* table : {CObject::statics.s_kindTables, CObject::statics.s_kindHitTables}) {
+        auto* row = static_cast<ObjectArray*>(JArray::getRef(table, 1));
+        for (int32_t i = 0; i < row->length; ++i) EXPECT_TRUE(isNull(row->elements()[i])) << i;
+    }
+    EXPECT_EQ(actor->param(17), 0) << "the actor is calmed";
+    EXPECT_EQ(actor->param(31) & 1, 1);
+    EXPECT_NE(area->param(1), 7) << "flags reset";
+    EXPECT_NE(barrier->param(11), 6) << "flags reset";
+}
+
+TEST_F(LifeCycleTest, AGroupCountedObjectIsCountedByItsGroup) {
+    // A count record (33) matching element 3 equal to 1.
+    CObject* counter = object(60, 33, {{0, 1}, {3, 9}, {4, 0}, {5, 1}, {10, 0}});
+    Game::objects.s_scriptObjects = list({counter});
+    CObject* plate = object(61, 63, {{5, 0}, {9, 1}});
+    CObject::updateGroupCounted(plate);
+    EXPECT_EQ(counter->param(10), 1);
+    plate->setParam(5, -1);
+    CObject::updateGroupCounted(plate);
+    EXPECT_EQ(counter->param(10), 1) << "no group";
+}
+
+// ---- the attached emitter ----
+
+TEST_F(LifeCycleTest, TheAttachedEmitterFollowsItsObjectAndStopsWithIt) {
+    // Linked through kind 1 (the attached objects), entry 0.
+    CObject* carrier = object(70, 10, {{4, 1}, {10, 0}}, 50, 200, 100);
+    Game::objects.s_attachedObjects = list({carrier});
+    CObject* e = object(71, 18, {{3, 1}, {4, 0}, {5, 1}, {7, 0}, {8, 5 * kPx}, {9, -3 * kPx}, {10, 1}});
+    CObject::updateAttachedEmitter(e);
+    EXPECT_EQ(JArray::getInt(slot(0), 0), 205 * kPx);
+    EXPECT_EQ(JArray::getInt(slot(0), 1), 97 * kPx);
+    EXPECT_EQ(e->param(7), 0) << "kind 1 never stops";
+    // Linked through kind 0: it stops once the object's element 4 is 0.
+    Game::objects.s_kind0Objects = list({carrier});
+    e->setParam(3, 0);
+    carrier->setParam(4, 0);
+    JArray::setInt(slot(0), 3, 900);
+    CObject::updateAttachedEmitter(e);
+    EXPECT_EQ(std::vector<int32_t>({e->param(10), e->param(7), e->param(5)}), std::vector<int32_t>({0, -1, 0}));
+    EXPECT_EQ(JArray::getInt(slot(0), 3), 0) << "its entry cleared";
+    CObject::updateAttachedEmitter(e);
+    EXPECT_EQ(e->param(7), -1) << "switched off";
+}
+
+// ---- detaching and creation ----
+
+TEST_F(LifeCycleTest, DetachingFreesBothTimers) {
+    const int32_t a = Game::timerAlloc(), b = Game::timerAlloc();
+    CObject* o = object(80, 302, {{0, 1}, {1, a}, {3, 2}, {5, b}});
+    CObject::detach(o);
+    EXPECT_EQ(std::vector<int32_t>({o->param(0), o->param(1), o->param(3), o->param(5)}),
+              std::vector<int32_t>({0, -1, 0, -1}));
+    EXPECT_FALSE(Game::isTimerSet(a));
+    EXPECT_FALSE(Game::isTimerSet(b));
+}
+
+TEST_F(LifeCycleTest, SignsAndSwitchesAreMadeByKindAndType) {
+    Game::objects.s_type18Objects = om()->newObjectArray(kClass_CObject, 4);
+    const struct {
+        int32_t kind, mode;
+    } cases[] = {{5, 2}, {10, 1}, {15, 3}, {16, 0}};
+    for (const auto& c : cases) {
+        Game::createSignObject(90, c.kind, 7, 10, 20, 2, 33);
+        auto* sign = static_cast<CObject*>(Game::objects.s_type18Objects->elements()[2]);
+        ASSERT_FALSE(isNull(sign)) << c.kind;
+        EXPECT_EQ(sign->m_type, 18);
+        EXPECT_EQ(std::vector<int32_t>({sign->param(0), sign->param(1), sign->param(2), sign->param(3), sign->param(4),
+                                        sign->param(5), sign->param(6), sign->param(11)}),
+                  std::vector<int32_t>({7, 1, 1, c.mode, 90, 1, 0, 33}))
+            << c.kind;
+    }
+    for (int32_t type : {62, 63, 64}) {
+        CObject* o = Game::createSwitchObject(91, type, 0, 0, params(20));
+        EXPECT_EQ(isNull(o), type == 64) << type;
+        if (!isNull(o)) {
+            EXPECT_EQ(o->m_type, type);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace mrc::test
