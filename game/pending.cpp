@@ -259,16 +259,9 @@ void CObject::resetAiMode() { GAME_NOT_BUILT_YET("CObject::resetAiMode"); }
 void CObject::updateHurtFrame() { GAME_NOT_BUILT_YET("CObject::updateHurtFrame"); }
 void CObject::updateLinkedHitBoxes() { GAME_NOT_BUILT_YET("CObject::updateLinkedHitBoxes"); }
 void CObject::updateArea(IntArray*, int32_t, int32_t) { GAME_NOT_BUILT_YET("CObject::updateArea"); }
-
-// ---- actors/shots.cpp ----
-
-void CObject::updateProjectile() { GAME_NOT_BUILT_YET("CObject::updateProjectile"); }
-void CObject::updateThrowable() { GAME_NOT_BUILT_YET("CObject::updateThrowable"); }
-
-// ---- actors/movers_pickups.cpp ----
-
-void CObject::updatePathProp() { GAME_NOT_BUILT_YET("CObject::updatePathProp"); }
-void CObject::updatePickup() { GAME_NOT_BUILT_YET("CObject::updatePickup"); }
+void CObject::hitObjectsInRect(int32_t, int32_t, int32_t, int32_t, CObject*) {
+    GAME_NOT_BUILT_YET("CObject::hitObjectsInRect");
+}
 
 // ---- actors/effect_pools.cpp ----
 

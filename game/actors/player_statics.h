@@ -40,6 +40,12 @@ struct PlayerStatics {
     // The movement step.
     bool s_stepMoved;        // the player's position changed in this frame's move
     int32_t s_playerRegion;  // the map region the player entered, -1 none
+    // The item pickup's presentation.
+    int32_t s_pickupKind, s_pickupCount, s_pickupPieces;  // the count read when it began, modulo 5
+    int32_t s_pickupTimer;                                 // -1 none
+    bool s_pickupTimerRestarted;
+    int32_t s_pickupBaseY, s_pickupLift;   // pixels: where the item starts and how high it rises
+    int32_t s_pickupGlowW, s_pickupGlowH;  // the glow's size, pixels
     MRC_REF_FIELDS(&PlayerStatics::s_groundObject, &PlayerStatics::s_itemAreaRect,
                    &PlayerStatics::s_upgradeOffered, &PlayerStatics::s_itemEffectSprites);
 };

@@ -68,6 +68,7 @@ struct CObject::Statics {
     int32_t s_swingLevel;
     int32_t s_refillDisplayKind, s_refillDisplayStart, s_refillDisplayRate;
     int32_t s_alarmAll;  // 1 while every actor of the level is alerted
+    bool s_propsMoving;  // path movers (type 50) travel while set
     IntArray* s_debugRect;  // int[4]
 
     MRC_REF_FIELDS(&Statics::s_effectInstances, &Statics::s_rowTable3x9, &Statics::s_pair21, &Statics::s_slotTriples,
