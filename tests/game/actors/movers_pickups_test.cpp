@@ -73,7 +73,7 @@ TEST_F(MoversTest, TheStepScalesBeforeOrAfterTheDivisionByTheProduct) {
 
 TEST_F(MoversTest, AMoverArrivesOnBothAxesThenTakesTheNextSegment) {
     mover->setParam(26, 9831);  // 60 pixels in 100 ms at factor 1000
-    mover->updatePathProp();
+    mover->update();
     EXPECT_EQ(position(mover), (std::vector<int32_t>{160, 100}));
     EXPECT_EQ(mover->param(30), 2) << "only y is where it goes";
     mover->updatePathProp();
@@ -265,7 +265,7 @@ TEST_F(PickupTest, TouchingAnItemStartsItsPresentation) {
     cs().s_inputDirection = CObject::kUp;
     Game::tables.s_counterB = 7;
     item->setParam(0, 1);
-    item->updatePickup();
+    item->update();
     EXPECT_EQ(item->param(4), 1);
     EXPECT_EQ(item->param(5), 0);
     EXPECT_EQ(cs().s_playerState, 15);

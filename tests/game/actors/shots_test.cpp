@@ -62,7 +62,7 @@ protected:
 
 TEST_F(ShotsTest, AShotFliesByItsVelocityTimesTheFrame) {
     CObject* s = shot(100, 100, 1 << 10, -(1 << 9));  // 1/16 and -1/32 pixel per ms
-    s->updateProjectile();
+    s->update();
     EXPECT_EQ(s->param(0), 1);
     EXPECT_EQ(position(s), (std::vector<int32_t>{106, 96})) << "100 ms: 6.25 and -3.125 pixels";
     EXPECT_EQ(s->m_sprite->x, (100 << 14) + 100 * (1 << 10));
@@ -239,6 +239,14 @@ protected:
         player->m_sprite->setSprite(sprite);
     }
     static ObjectArray* riders() { return static_cast<ObjectArray*>(CObject::statics.s_layerMembers->elements()[0]); }
+    // Resting again beside the player, on foot.
+    void rest() {
+        pot->setParam(0, 1);
+        pot->setParam(3, 0);
+        pot->m_sprite->setPosition(kX + 8, kY - 10);
+        cs().s_playerState = 0;
+        player->m_sprite->ended = 0;
+    }
     // Lifted and thrown: the lift's animation played out, then one frame.
     void throwIt(int32_t facing) {
         cs().s_inputDirection = facing;
@@ -253,7 +261,7 @@ protected:
 
 TEST_F(ThrowablesTest, ThePlayerLiftsAndThrowsInItsFacing) {
     cs().s_inputDirection = CObject::kLeft;
-    pot->updateThrowable();
+    pot->update();
     EXPECT_EQ(pot->param(3), 2);
     EXPECT_EQ(cs().s_playerState, 15);
     EXPECT_EQ(player->m_sprite->anim, 179);
@@ -296,11 +304,7 @@ TEST_F(ThrowablesTest, ARestingPotOnlyLiftsForAPlayerOnFoot) {
 TEST_F(ThrowablesTest, ATopViewThrowFallsOnceItsSpeedIsSpent) {
     // 3112 less 3 per ms falls below 327 past 928 1/3 ms of flight.
     for (auto [frame, falls] : {std::pair{1, 929}, std::pair{16, 944}}) {
-        pot->setParam(0, 1);
-        pot->setParam(3, 0);
-        pot->m_sprite->setPosition(kX + 8, kY - 10);
-        cs().s_playerState = 0;
-        player->m_sprite->ended = 0;
+        rest();
         throwIt(CObject::kRight);
         Game::stateStatics.s_frameTime = frame;
         int32_t flown = 0;
@@ -316,17 +320,29 @@ TEST_F(ThrowablesTest, ATopViewThrowFallsOnceItsSpeedIsSpent) {
     EXPECT_EQ(g_sounds, (std::vector<int32_t>{7, 7}));
 }
 
-TEST_F(ThrowablesTest, ASideViewThrowArcsAndFliesUntilTheMap) {
+TEST_F(ThrowablesTest, ASideViewThrowArcsOnlyWhenHorizontal) {
+    Game::stateStatics.s_playMode = 2;
+    // 316 ms at 3112: 60 pixels out, the top of a horizontal throw's arc.
+    const struct {
+        int32_t facing, dx, dy;
+    } cases[] = {
+        {CObject::kRight, 60, -45}, {CObject::kLeft, -60, -45}, {CObject::kUp, 0, -60}, {CObject::kDown, 0, 60}};
+    for (const auto& c : cases) {
+        rest();
+        throwIt(c.facing);
+        const int32_t lx = pot->param(4), ly = pot->param(5);
+        Game::stateStatics.s_frameTime = 316;
+        pot->updateThrowable();
+        EXPECT_EQ(position(pot), (std::vector<int32_t>{lx + c.dx, ly + c.dy})) << c.facing;
+        EXPECT_EQ(pot->param(9), 3112) << "no drag in the side view";
+    }
+}
+
+TEST_F(ThrowablesTest, ASideViewThrowFallsBelowItsStartAndBreaksOnTheMap) {
     Game::stateStatics.s_playMode = 2;
     throwIt(CObject::kRight);
     const int32_t lx = pot->param(4), ly = pot->param(5);
-    // 316 ms at 3112: 60 pixels out, at the top of the arc.
-    Game::stateStatics.s_frameTime = 316;
-    pot->updateThrowable();
-    EXPECT_EQ(position(pot), (std::vector<int32_t>{lx + 60, ly - 45}));
-    EXPECT_EQ(pot->param(9), 3112) << "no drag in the side view";
-    // Past d = 120 it comes below the launch height; a wall breaks it.
-    Game::stateStatics.s_frameTime = 370;  // to d = 130
+    Game::stateStatics.s_frameTime = 686;  // to d = 130
     pot->updateThrowable();
     EXPECT_EQ(position(pot), (std::vector<int32_t>{lx + 130, ly + 16}));
     EXPECT_EQ(pot->param(3), 3);
@@ -334,15 +350,7 @@ TEST_F(ThrowablesTest, ASideViewThrowArcsAndFliesUntilTheMap) {
     Game::stateStatics.s_frameTime = 100;
     while (pot->param(3) == 3 && pot->param(6) < (300 << 14)) pot->updateThrowable();
     EXPECT_EQ(pot->param(3), 1);
-}
-
-TEST_F(ThrowablesTest, AVerticalThrowNeverArcs) {
-    Game::stateStatics.s_playMode = 2;
-    throwIt(CObject::kUp);
-    const int32_t lx = pot->param(4), ly = pot->param(5);
-    Game::stateStatics.s_frameTime = 316;
-    pot->updateThrowable();
-    EXPECT_EQ(position(pot), (std::vector<int32_t>{lx, ly - 60}));
+    EXPECT_EQ(cs().s_playerState, 0) << "the thrower stands again";
 }
 
 TEST_F(ThrowablesTest, ABrokenPotIsGoneWhenItsAnimationEnds) {

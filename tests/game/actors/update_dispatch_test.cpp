@@ -63,14 +63,14 @@ TEST_F(UpdateDispatchTest, EachTypeReachesItsBehaviourAndIsAnimatedOnlyWhereTheT
         {21, {"CObject::updateLinkedHitBoxes"}, false},
         {22, {}, false}, {27, {}, false}, {29, {}, false}, {33, {}, false}, {36, {}, false},  // records switched off
         {34, {"CObject::updateArea"}, false},
-        {50, {"CObject::updatePathProp"}, false},
+        {50, {}, false},  // a mover at rest (mode 0)
         {61, {"CObject::updateActivation"}, false},
         {62, {"CObject::updateGroupCounted"}, false}, {63, {"CObject::updateGroupCounted"}, false},
-        {69, {"CObject::updatePickup"}, false},
-        {300, {"CObject::updateProjectile"}, false},
+        {69, {}, true},    // a pickup waiting for the player animates
+        {300, {}, false},  // a shot not in flight
         {301, {"CObject::updateHomingPickup"}, false},
         {302, {"CObject::updateWhenVisible"}, false},
-        {305, {"CObject::updateThrowable"}, false},
+        {305, {}, false},  // a throwable switched off
         {306, {}, false},  // plays once only while switched on
         // The character types.
         {80, {"CObject::updateKind80"}, true},
