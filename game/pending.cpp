@@ -84,12 +84,3 @@ void CObject::updateSlotFlyer() { GAME_NOT_BUILT_YET("CObject::updateSlotFlyer")
 void CObject::setUpScriptedCharacter() { GAME_NOT_BUILT_YET("CObject::setUpScriptedCharacter"); }
 void CObject::resetAiMode() { GAME_NOT_BUILT_YET("CObject::resetAiMode"); }
 
-// ---- actors/shots.cpp ----
-
-void CObject::updateProjectile() { GAME_NOT_BUILT_YET("CObject::updateProjectile"); }
-void CObject::updateThrowable() { GAME_NOT_BUILT_YET("CObject::updateThrowable"); }
-
-// ---- actors/movers_pickups.cpp ----
-
-void CObject::updatePathProp() { GAME_NOT_BUILT_YET("CObject::updatePathProp"); }
-void CObject::updatePickup() { GAME_NOT_BUILT_YET("CObject::updatePickup"); }

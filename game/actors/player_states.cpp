@@ -155,6 +155,7 @@ void enter(int32_t state, int32_t old, CObject* player) {
 void Game::initPlayerStatics() {
     PlayerStatics& p = playerStatics;
     p.s_playerTimer = p.s_playerTimerC = p.s_idleTimer = p.s_sequenceTimer = p.s_effectTimer = -1;
+    p.s_pickupTimer = -1;
     p.s_pendingScript = -1;
     p.s_groundY = -1;
     p.s_playerRegion = -1;

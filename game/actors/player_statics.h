@@ -46,6 +46,12 @@ struct PlayerStatics {
     int32_t s_savedCharge;        // the charge when the special began
     int32_t s_chargeSteps;        // steps left of item 3's action
     int32_t s_aimDirection;       // aiming: the chosen direction, then the frame to stop at
+    // The item pickup's presentation.
+    int32_t s_pickupKind, s_pickupCount, s_pickupPieces;  // the count read when it began, modulo 5
+    int32_t s_pickupTimer;                                 // -1 none
+    bool s_pickupTimerRestarted;
+    int32_t s_pickupBaseY, s_pickupLift;   // pixels: where the item starts and how high it rises
+    int32_t s_pickupGlowW, s_pickupGlowH;  // the glow's size, pixels
     MRC_REF_FIELDS(&PlayerStatics::s_groundObject, &PlayerStatics::s_itemAreaRect,
                    &PlayerStatics::s_upgradeOffered, &PlayerStatics::s_itemEffectSprites);
 };

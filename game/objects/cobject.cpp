@@ -162,6 +162,7 @@ void CObject::clinit() {
     Statics& s = statics;
     GameObjectStatics& g = Game::objects;
     s.s_objectsReset = 0;
+    s.s_propsMoving = true;
     s.s_effectInstances = om()->newObjectArray(mrc::kClass_ASpriteInstance, kEffectInstanceCount);
     s.s_interactionKind = 0;
     s.s_interactionMode = 0;

@@ -898,13 +898,35 @@ public:
                               CObject* source);
     static void hitObjectsInRect(int32_t x, int32_t y, int32_t w, int32_t h, CObject* source);
 
-    // ---- actors/shots.cpp: not built yet (game/pending.cpp) ----
+    // ---- actors/shots.cpp: shots in flight and throwable objects ----
+    // Type 300: one frame of flight; the impact routine ends it.
     void updateProjectile();
+    // Ends a shot: the impact effect at its place, the owner (an index of the type-5 list) moved
+    // there and told (event 4), the shot no longer drawn.
+    void restartEffect();
+    // Type 305: resting, breaking, lifted or flying.
     void updateThrowable();
+    // The player lifts this resting throwable.
+    void liftThrowable(CObject* player);
+    static void hitObject(CObject* target, CObject* source, int32_t event, int32_t strength, bool flag);
 
-    // ---- actors/movers_pickups.cpp: not built yet (game/pending.cpp) ----
+    // ---- actors/movers_pickups.cpp: path movers and item pickups ----
+    // Type 50: along its route while props move, its crumbling (kind 51), its animation.
     void updatePathProp();
+    void movePropOnPath();
+    // Carries the riders of rider list `list` by (dx, dy) pixels.
+    void moveMover(int32_t dx, int32_t dy, int32_t list);
+    // The player pushed by the prop moving in `direction`; crushed when nothing makes room.
+    void crushCheck(int32_t direction);
+    void updateCrumbling();
+    void crumbleImpact();
+    // Type 69: waiting for the player's touch, then presented.
     void updatePickup();
+    void waitForPickup();
+    void startPickup();
+    void presentPickup();
+    // Mode 0 waits again (the instance reset), mode 1 presents at once.
+    void setPickupMode(int32_t mode);
 
     // ---- actors/linked_parts.cpp: the part controller and small state operations of level objects ----
     // The controller's command to its three parts (params[11..13]); 0 when the needed part is not

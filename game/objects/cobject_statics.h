@@ -70,6 +70,7 @@ struct CObject::Statics {
     int32_t s_alarmAll;  // 1 while every actor of the level is alerted
     int32_t s_encounterStep, s_encounterState;  // the part controller's stage and the encounter's state
     int32_t s_objectsChanged;  // set by an actor acting on a record that changes the objects
+    bool s_propsMoving;  // path movers (type 50) travel while set
     IntArray* s_debugRect;  // int[4]
 
     MRC_REF_FIELDS(&Statics::s_effectInstances, &Statics::s_rowTable3x9, &Statics::s_pair21, &Statics::s_slotTriples,

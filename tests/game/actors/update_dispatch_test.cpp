@@ -60,12 +60,12 @@ TEST_F(UpdateDispatchTest, EachTypeReachesItsBehaviourAndIsAnimatedOnlyWhereTheT
         {11, {}, false},  // the meter's frame follows a percentage
         {16, {}, false},  // a touch trigger animates itself only while enabled
         {22, {}, false}, {27, {}, false}, {29, {}, false}, {33, {}, false}, {36, {}, false},  // records switched off
-        {50, {"CObject::updatePathProp"}, false},
+        {50, {}, false},  // a mover at rest (mode 0)
         // Group-counted: animated, then the switch's or the plate's phases (tested with the linked parts).
         {62, {}, true}, {63, {}, true},
-        {69, {"CObject::updatePickup"}, false},
-        {300, {"CObject::updateProjectile"}, false},
-        {305, {"CObject::updateThrowable"}, false},
+        {69, {}, true},    // a pickup waiting for the player animates
+        {300, {}, false},  // a shot not in flight
+        {305, {}, false},  // a throwable switched off
         {306, {}, false},  // plays once only while switched on
         // The character types.
         {80, {"CObject::updateKind80"}, true},

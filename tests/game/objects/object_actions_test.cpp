@@ -60,7 +60,6 @@ protected:
         g_log.clear();
         Game::menuStatics.soundEffectsOn = 1;
         test::RecordedSound::install([](int32_t s) { note("sound", s); });
-        PendingSeams& a = pendingSeams();
         GameOverlay::overlayStatics.flagMask = 0;
         GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
         Game::stateStatics.s_playMode = 0;

@@ -275,25 +275,14 @@ TEST_F(GameplayPassesTest, TheSettleFrameEndsUnlessItemFourIsSelected) {
     }
 }
 
-// A list replaced by a longer one while it is walked is walked to its new end; null entries and a
-// missing list are skipped.
-TEST_F(GameplayPassesTest, AListThatGrowsDuringItsWalkIsWalkedToItsNewEnd) {
-    // The object to come waits in a list that no pass walks (and the collector sees). A shot's
-    // update (not built yet) stands for the spawn: it lengthens its own list.
-    CObject* spawned = animated(51, 2);
-    Game::objects.s_kind0Objects = list({spawned});
-    Game::objects.s_type18Objects = list({animated(50, 300), nullptr});
-    test::g_onPendingCall = [](const std::string& name) {
-        if (name != "CObject::updateProjectile") return;
-        ObjectArray* longer = om()->newObjectArray(kClass_CObject, 3);
-        longer->elements()[0] = Game::objects.s_type18Objects->elements()[0];
-        longer->elements()[2] = Game::objects.s_kind0Objects->elements()[0];
-        Game::objects.s_type18Objects = longer;
-    };
+// Null entries and a missing list are skipped; the walk reaches every object after them.
+TEST_F(GameplayPassesTest, NullEntriesAndAMissingListAreSkipped) {
+    CObject* last = animated(51, 2);
+    Game::objects.s_kind0Objects = nullptr;
+    Game::objects.s_type18Objects = list({nullptr, animated(50, 2), nullptr, last});
     Game::updateAllObjectLists();
     EXPECT_EQ(frame(m_player), 1);
-    EXPECT_EQ(count("CObject::updateProjectile"), 1);
-    EXPECT_EQ(frame(spawned), 1) << "the object added during the walk is updated in it";
+    EXPECT_EQ(frame(last), 1);
 }
 
 // An object that changes the game state stops its walk at once: the rest of the frame's passes
@@ -314,17 +303,14 @@ TEST_F(GameplayPassesTest, AStateChangeInsideTheGenericPassStopsIt) {
     EXPECT_EQ(frame(after), 0);
     EXPECT_EQ(Game::overlayStatics.s_gameState, 15);
 
-    // A sub-state other than 0 and 5 stops it too. A shot's update (not built yet) stands for
-    // the object that changes it.
+    // A sub-state other than 0 and 5 stops it too: an exit whose script waits a frame (sub-state 1).
     enter(0);
+    test::installScripts({{}, {{179, {}}, {131, {1}}}});
     CObject* later = animated(64, 28);
-    Game::objects.s_scriptObjects = list({animated(63, 300), later});
-    test::g_onPendingCall = [](const std::string& name) {
-        if (name == "CObject::updateProjectile") Game::setSubstate(3);
-    };
-    test::g_pendingCalls.clear();
+    CObject* scripted = animated(63, 24, {{0, 1}, {4, 1}, {7, 10}, {8, 10}, {12, 1}, {14, -1}});
+    Game::objects.s_scriptObjects = list({scripted, later});
     Game::updateGenericObjects();
-    EXPECT_EQ(count("CObject::updateProjectile"), 1);
+    EXPECT_EQ(Game::overlayStatics.s_gameSubState, 1) << "the exit's script waits";
     EXPECT_EQ(frame(later), 0);
 }
 

@@ -1,0 +1,373 @@
+// Path movers stepping between path points with their riders, crushing and crumbling; item
+// pickups presented phase by phase on the manual clock.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/sprite/sprite.h"
+#include "framework/sprite/sprite_instance.h"
+#include "game/flow/layout_statics.h"
+#include "game/objects/motion_table_statics.h"
+#include "tests/game/actors/player_fixture.h"
+#include "tests/game/stepped_sprite.h"
+
+namespace mrc::test {
+namespace {
+
+std::vector<int32_t> position(CObject* o) { return {o->m_sprite->x >> 14, o->m_sprite->y >> 14}; }
+
+class MoversTest : public PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        grid(40, 30);
+        // Points: x, y, next, wait, factor, -, previous. 0 -> 1 -> 2 -> 3; 3 ends the route.
+        Game::tables.s_rangeEntries = rows({shorts({132, 116, 1, 0, 1000, 0, -1}), shorts({232, 116, 2, 0, 1000, 0, 0}),
+                                            shorts({232, 316, 3, 0, 1000, 0, 1}), shorts({432, 316, 3, 0, 1000, 0, 2})});
+        // A footprint of 2 x 1 cells: the anchor is 32 left of and 16 above the point.
+        CObject::statics.s_layerMaps = rows({rows({shorts({0}), shorts({0})})});
+        CObject::statics.s_layerMembers = rows({om()->newObjectArray(kClass_CObject, 25)});
+        mover = object(7, 50, {{15, 50}, {16, 0}, {20, 0}, {21, 2}, {22, 0}, {23, 0}, {24, 1}, {26, 0}, {27, 0}, {41, -1}},
+                       50, 100, 100);
+        ApplicationImpl::getApplication()->staticClass->addRoot(&mover);
+        // The player's box: 20 x 40 up-left of its anchor, against walls (bit 2).
+        cs().s_boxWidth = 20;
+        cs().s_boxHeight = 40;
+        cs().s_boxOffsetX = 10;
+        cs().s_boxOffsetY = 40;
+        cs().s_playerCollisionMask = 2;
+        Game::motionTables.s_kindBoxes = rows({rows({shorts({-10, -40, 20, 40}), shorts({-10, -40, 20, 40})})});
+    }
+    static ObjectArray* riders() { return static_cast<ObjectArray*>(CObject::statics.s_layerMembers->elements()[0]); }
+    static void wall(int32_t column, int32_t row) {
+        static_cast<ShortArray*>(Game::grids.s_levelGrid->elements()[column])->elements()[row] = 2;
+    }
+    CObject* mover = nullptr;
+};
+
+TEST_F(MoversTest, TheStepScalesBeforeOrAfterTheDivisionByTheProduct) {
+    struct Case {
+        int32_t speed, factor;
+        int32_t dx, rest;
+    };
+    const Case cases[] = {
+        {1234, 1300, 9, 160420 - 9 * 16384},     // 130000 <= 131071: 1234 x 1300 x 100 / 1000
+        {1234, 1500, 11, 184500 - 11 * 16384},   // 150000: 1234 x 100 / 1000 x 1500
+        {100000, 2000, 1220, 20000000 - 1220 * 16384},  // the other order would overflow
+        {-1234, 1300, -10, 16384 * 10 - 160420},  // whole pixels toward minus infinity
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.factor);
+        Game::tables.s_rangeEntries->elements()[0] = shorts({132, 116, 1, 0, static_cast<int16_t>(c.factor), 0, -1});
+        Game::tables.s_rangeEntries->elements()[1] = shorts({30000, 116, 2, 0, 1000, 0, 0});
+        mover->m_sprite->setPosition(15000, 100);
+        mover->setParam(26, c.speed);
+        mover->setParam(28, 0);
+        mover->setParam(30, 2);  // y has arrived, x not
+        mover->movePropOnPath();
+        EXPECT_EQ(position(mover)[0], 15000 + c.dx);
+        EXPECT_EQ(mover->param(28), c.rest);
+    }
+}
+
+TEST_F(MoversTest, AMoverArrivesOnBothAxesThenTakesTheNextSegment) {
+    mover->setParam(26, 9831);  // 60 pixels in 100 ms at factor 1000
+    mover->update();
+    EXPECT_EQ(position(mover), (std::vector<int32_t>{160, 100}));
+    EXPECT_EQ(mover->param(30), 2) << "only y is where it goes";
+    mover->updatePathProp();
+    EXPECT_EQ(position(mover), (std::vector<int32_t>{200, 100})) << "cut at the target";
+    EXPECT_EQ(mover->param(30), 0);
+    EXPECT_EQ(mover->param(23), 1) << "on to the segment 1 -> 2";
+    EXPECT_EQ(mover->param(24), 2);
+    EXPECT_EQ(mover->param(21), 2);
+    // While props stand still, or with mode 0, nothing moves.
+    const std::vector<int32_t> at = position(mover);
+    mover->setParam(26, 9831);
+    mover->setParam(27, 9831);
+    cs().s_propsMoving = false;
+    mover->updatePathProp();
+    EXPECT_EQ(position(mover), at);
+    cs().s_propsMoving = true;
+    mover->setParam(21, 0);
+    mover->updatePathProp();
+    EXPECT_EQ(position(mover), at);
+}
+
+TEST_F(MoversTest, RouteEndsStopAndMissingPointsTurn) {
+    struct Case {
+        int16_t next;  // of point 1
+        int32_t mode, target;
+    };
+    const Case cases[] = {
+        {2, 2, 2},   // on
+        {1, 1, 1},   // a point leading to itself ends the route
+        {-1, 3, 0},  // no next point: back the way it came
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.next);
+        Game::tables.s_rangeEntries->elements()[1] = shorts({232, 116, c.next, 0, 1000, 0, 0});
+        mover->m_sprite->setPosition(190, 100);
+        mover->setParam(21, 2);
+        mover->setParam(23, 0);
+        mover->setParam(24, 1);
+        mover->setParam(26, 9831);
+        mover->setParam(27, 0);
+        mover->movePropOnPath();
+        EXPECT_EQ(position(mover), (std::vector<int32_t>{200, 100}));
+        EXPECT_EQ(mover->param(21), c.mode);
+        EXPECT_EQ(mover->param(24), c.target);
+    }
+}
+
+TEST_F(MoversTest, RidersAreCarriedByTheStep) {
+    CObject* actor = object(8, 5, {}, 50, 150, 90);
+    riders()->elements()[2] = actor;
+    riders()->elements()[7] = player;
+    mover->setParam(26, 9831);
+    mover->movePropOnPath();
+    EXPECT_EQ(position(actor), (std::vector<int32_t>{210, 90}));
+    EXPECT_EQ(position(player), (std::vector<int32_t>{kX + 60, kY}));
+    EXPECT_EQ(cs().s_playerState, 0);
+    // A crumbling platform that falls leaves its riders half a step behind on its axis.
+    mover->setParam(15, 51);
+    mover->setParam(22, 11);
+    for (auto [view, x] : {std::pair{0, 240}, std::pair{2, 270}}) {
+        Game::stateStatics.s_playMode = view;
+        mover->m_sprite->setPosition(100, 100);
+        actor->m_sprite->setPosition(210, 90);
+        mover->setParam(28, 0);
+        mover->movePropOnPath();
+        EXPECT_EQ(position(actor), (std::vector<int32_t>{x, 90})) << "view " << view;
+    }
+}
+
+TEST_F(MoversTest, ARiderCarriedIntoTheMapIsCrushed) {
+    riders()->elements()[0] = player;
+    // Walled in where the step of 60 takes it, it has nowhere to go; state 14 survives it.
+    for (int32_t c = 11; c <= 13; ++c)
+        for (int32_t r = 4; r <= 8; ++r) wall(c, r);
+    for (auto [state, after] : {std::pair{14, 14}, std::pair{0, 6}}) {
+        cs().s_playerState = state;
+        player->m_sprite->setPosition(kX, kY);
+        mover->moveMover(60, 0, 0);
+        EXPECT_EQ(position(player), (std::vector<int32_t>{kX + 60, kY}));
+        EXPECT_EQ(cs().s_playerState, after) << state;
+    }
+}
+
+TEST_F(MoversTest, APropPushingThePlayerIntoTheMapCrushesIt) {
+    // Nothing overlaps: nothing happens.
+    mover->crushCheck(CObject::kRight);
+    EXPECT_EQ(cs().s_playerState, 0);
+    for (int32_t c = 8; c <= 11; ++c)
+        for (int32_t r = 4; r <= 8; ++r) wall(c, r);
+    cs().s_stepIndex = 2;
+    mover->crushCheck(CObject::kRight);
+    EXPECT_EQ(cs().s_playerState, 6);
+    EXPECT_EQ(cs().s_stepIndex, 0) << "the run values cleared";
+}
+
+class CrumblingTest : public MoversTest {
+protected:
+    void SetUp() override {
+        MoversTest::SetUp();
+        sprite = newSprite(steppedFrames(1, 1, 1));
+        ApplicationImpl::getApplication()->staticClass->addRoot(&sprite);
+        mover->m_sprite->setSprite(sprite);
+        mover->m_sprite->setAnim(0);
+        mover->setParam(1, 1);
+        mover->setParam(15, 51);
+        mover->setParam(22, 10);
+        mover->setParam(34, 500);
+        mover->setParam(41, Game::timerAlloc());
+        mover->setParam(36, 1);
+        mover->setParam(40, 0);
+        cs().s_propsMoving = false;  // the states alone
+    }
+    ASprite* sprite = nullptr;
+};
+
+TEST_F(CrumblingTest, ItCrumblesAfterItsDelayAndBreaksWhereItStops) {
+    const int32_t timer = mover->param(41);
+    step(499);
+    mover->updatePathProp();
+    EXPECT_EQ(mover->param(22), 10);
+    step(1);
+    mover->updatePathProp();
+    EXPECT_EQ(mover->param(22), 11);
+    EXPECT_EQ(mover->param(41), -1);
+    EXPECT_FALSE(Game::isTimerSet(timer));
+    // Falling: its animation runs, then a riding player is dropped while it has not stopped.
+    riders()->elements()[3] = player;
+    cs().s_heldObject = mover;
+    mover->setParam(21, 2);
+    mover->updatePathProp();
+    EXPECT_EQ(cs().s_playerState, 0) << "the animation still runs";
+    ASpriteInstance::statics.logicStepsThisFrame = 1;
+    mover->updatePathProp();  // the animation ends in this frame's step
+    mover->updatePathProp();
+    EXPECT_EQ(cs().s_playerState, 25);
+    // Stopped: it lands, hits, sounds and lets its riders go.
+    g_sounds.clear();
+    mover->setParam(21, 1);
+    mover->updatePathProp();
+    ASpriteInstance::statics.logicStepsThisFrame = 0;
+    EXPECT_EQ(mover->param(21), 0);
+    EXPECT_EQ(g_sounds, std::vector<int32_t>{7});
+    EXPECT_EQ(riders()->elements()[3], nullptr);
+    EXPECT_EQ(cs().s_heldObject, nullptr);
+}
+
+// ---- pickups ----
+
+class PickupTest : public PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        Game::overlayStatics.s_gameState = Game::kStateGameplay;
+        Game::overlayStatics.s_gameSubState = 0;
+        Game::motionTables.s_kindBoxes = rows({rows({shorts({-10, -40, 20, 40}), shorts({-10, -40, 20, 40})})});
+        cs().s_boxHeight = 40;
+        sprite = newSprite(steppedFrames(250, 1, 1));
+        ApplicationImpl::getApplication()->staticClass->addRoot(&sprite);
+        cs().s_itemSprites = om()->newObjectArray(kClass_ASprite, 3);
+        cs().s_itemSprites->elements()[0] = sprite;
+        player->m_sprite->setSprite(sprite);
+        item = shownObject(sprite, 30, 69, kX, kY - 8, {{0, 0}, {3, 5}, {4, 0}, {5, 0}, {6, -1}}, 20);
+        ApplicationImpl::getApplication()->staticClass->addRoot(&item);
+        Game::tables.s_flagList = om()->newIntArray(40);
+        Game::stateStatics.s_currentLevel = 2;
+        Game::tables.s_counterA = Game::tables.s_counterB = Game::tables.s_counterC = 0;
+    }
+    void TearDown() override {
+        ASpriteInstance::statics.logicStepsThisFrame = 0;
+        Game::layouts.s_promptState = 0;
+        PlayerTest::TearDown();
+    }
+    // Frames of `ms` each until the phase changes; the time it took.
+    int32_t untilPhaseChanges(int32_t ms) {
+        const int32_t phase = item->param(5);
+        int32_t waited = 0;
+        while (item->param(5) == phase && waited < 5000) {
+            step(ms);
+            waited += ms;
+            item->updatePickup();
+        }
+        return waited;
+    }
+    ASprite* sprite = nullptr;
+    CObject* item = nullptr;
+};
+
+TEST_F(PickupTest, TouchingAnItemStartsItsPresentation) {
+    cs().s_inputDirection = CObject::kUp;
+    Game::tables.s_counterB = 7;
+    item->setParam(0, 1);
+    item->update();
+    EXPECT_EQ(item->param(4), 1);
+    EXPECT_EQ(item->param(5), 0);
+    EXPECT_EQ(cs().s_playerState, 15);
+    EXPECT_EQ(cs().s_inputDirection, CObject::kLeft) << "not facing right: turned left";
+    EXPECT_EQ(player->m_sprite->anim, 220 + 2);
+    EXPECT_EQ(Game::overlayStatics.s_gameSubState, 2);
+    EXPECT_EQ(position(item), (std::vector<int32_t>{kX, kY + 1}));
+    EXPECT_EQ(ps().s_pickupKind, 1);
+    EXPECT_EQ(ps().s_pickupCount, 7);
+    EXPECT_EQ(ps().s_pickupPieces, 2);
+    EXPECT_EQ(JArray::getByte(Game::stateStatics.savedCounters, 8), 1) << "statistic 8 counted";
+}
+
+TEST_F(PickupTest, NoPickupWhileThePlayerClimbsOrTheGameIsElsewhere) {
+    for (auto [state, sub] : {std::pair{9, 0}, std::pair{25, 0}, std::pair{0, 1}}) {
+        cs().s_playerState = state;
+        Game::overlayStatics.s_gameSubState = sub;
+        item->updatePickup();
+        EXPECT_EQ(item->param(4), 0) << state << "." << sub;
+    }
+    cs().s_playerState = 0;
+    Game::overlayStatics.s_gameSubState = 0;
+    item->m_sprite->setPosition(kX + 40, kY);
+    item->updatePickup();
+    EXPECT_EQ(item->param(4), 0) << "out of reach";
+}
+
+TEST_F(PickupTest, TheFirstFindRisesGrowsShowsItsMessageAndResumes) {
+    ASpriteInstance::statics.logicStepsThisFrame = 1;
+    item->updatePickup();
+    ASSERT_EQ(item->param(4), 1);
+    item->updatePickup();  // the presentation's clock starts with its first frame
+    EXPECT_EQ(untilPhaseChanges(100), 400);
+    EXPECT_EQ(item->m_sprite->anim, 20);
+    // Rising 40 pixels over 400 ms.
+    step(200);
+    item->updatePickup();
+    EXPECT_EQ(position(item)[1], kY + 1 - 20);
+    EXPECT_EQ(untilPhaseChanges(100), 200);
+    EXPECT_EQ(untilPhaseChanges(100), 500);
+    EXPECT_EQ(ps().s_pickupGlowW, 500 * 68 / 1000 + 2);
+    EXPECT_EQ(item->m_sprite->anim, 33);
+    item->updatePickup();
+    EXPECT_EQ(item->param(5), 4) << "the first of its kind: the message";
+    item->updatePickup();
+    EXPECT_EQ(item->param(5), 4) << "until the message is closed";
+    Game::layouts.s_promptState = 2;
+    item->updatePickup();
+    EXPECT_EQ(item->param(5), 7);
+    EXPECT_EQ(item->m_sprite->anim, 34);
+    EXPECT_EQ(Game::tables.s_flagList->elements()[2], 1 << 5) << "the item's flag";
+    EXPECT_EQ(Game::tables.s_counterA, 1);
+    item->updatePickup();
+    EXPECT_EQ(item->param(5), 8);
+    EXPECT_EQ(untilPhaseChanges(100), 500) << "the glow shrinks";
+    EXPECT_EQ(ps().s_pickupGlowW, 2);
+    int32_t waited = 0;
+    while (item->param(4) == 1 && waited < 5000) {
+        step(100);
+        waited += 100;
+        item->updatePickup();
+    }
+    EXPECT_EQ(waited, 400);
+    EXPECT_EQ(cs().s_playerState, 0);
+    EXPECT_EQ(Game::overlayStatics.s_gameSubState, 0);
+    EXPECT_EQ(item->param(4), 2) << "taken";
+    EXPECT_EQ(ps().s_pickupTimer, -1);
+}
+
+TEST_F(PickupTest, AFifthPieceCompletesTheGauge) {
+    ASpriteInstance::statics.logicStepsThisFrame = 1;
+    // The gauges' maxima from the player's kind row: 10 points.
+    Game::tables.s_summaryTable = om()->newShortArray(30);
+    Game::tables.s_summaryTable->elements()[3] = Game::tables.s_summaryTable->elements()[5] = 10;
+    Game::tables.s_counterA = 4;
+    player->setParam(CObject::kPlayerHealth, 4 << 14);
+    item->updatePickup();
+    for (int32_t phase : {1, 2, 3}) {
+        untilPhaseChanges(100);
+        EXPECT_EQ(item->param(5), phase);
+    }
+    item->updatePickup();
+    EXPECT_EQ(item->param(5), 5) << "the full-set message";
+    Game::layouts.s_promptState = 2;
+    item->updatePickup();
+    EXPECT_EQ(item->param(5), 6);
+    EXPECT_EQ(Game::tables.s_counterA, 5);
+    item->updatePickup();
+    EXPECT_EQ(item->param(5), 7);
+    EXPECT_EQ(player->param(CObject::kPlayerHealth), 10 << 14) << "filled";
+    // A tenth piece completes without a message.
+    Game::layouts.s_promptState = 0;
+    Game::tables.s_counterA = 9;
+    item->setParam(4, 0);
+    item->m_sprite->setPosition(kX, kY - 8);
+    cs().s_playerState = 0;
+    Game::overlayStatics.s_gameSubState = 0;
+    item->updatePickup();
+    for (int32_t i = 0; i < 3; ++i) untilPhaseChanges(100);
+    item->updatePickup();
+    EXPECT_EQ(item->param(5), 6);
+}
+
+}  // namespace
+}  // namespace mrc::test

@@ -1,0 +1,376 @@
+// Shots in flight against the map, the level limits, the player and the hit list; throwables
+// lifted, thrown and broken.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/sprite/sprite.h"
+#include "framework/sprite/sprite_instance.h"
+#include "game/objects/motion_table_statics.h"
+#include "tests/game/actors/player_fixture.h"
+#include "tools/formats/sprite_file.h"
+
+namespace mrc::test {
+namespace {
+
+// Six animations of one 8 x 8 frame; animation 5 is the breaking one, its frame carries a hit box.
+formats::SpriteData shotSprite() {
+    formats::SpriteData d;
+    d.rectSection = true;
+    d.modules.push_back({formats::ModuleKind::Filled, 8, 8, 0, 0, 0xFFFF0000u, {}, {}});
+    d.frames.push_back({{{0, 0, 0, 0}}, {}, {}});
+    d.frames.push_back({{{0, 0, 0, 0}}, {{-4, -4, 16, 16}}, {}});
+    for (int32_t a = 0; a < 5; ++a) d.animations.push_back({{0, 1, 0, 0, 0}});
+    d.animations.push_back({{1, 1, 0, 0, 0}});
+    d.palettes = {{0}};
+    return d;
+}
+
+class ShotsTest : public PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        grid(40, 30);
+        // The player's box: 20 x 40 pixels up-left of its anchor, in both views.
+        Game::motionTables.s_kindBoxes = rows({rows({shorts({-10, -40, 20, 40}), shorts({-10, -40, 20, 40})})});
+        sprite = newSprite(shotSprite());
+        ApplicationImpl::getApplication()->staticClass->addRoot(&sprite);
+        owner = object(3, 5, {}, 50, 0, 0);
+        ApplicationImpl::getApplication()->staticClass->addRoot(&owner);
+        Game::objects.s_type5Objects = list({owner});
+        Game::flowStatics.s_hitListACount = 0;
+        ps().s_playerTimerC = Game::timerAlloc();
+        step(1001);
+    }
+    // A shot at pixel (x, y) flying (vx, vy) raw units per ms, aimed at nothing, no owner.
+    CObject* shot(int32_t x, int32_t y, int32_t vx, int32_t vy, std::map<int32_t, int32_t> more = {}) {
+        std::map<int32_t, int32_t> values = {{0, 1},  {3, vx}, {4, vy},  {6, 99}, {7, 99}, {8, 2},
+                                             {12, -1}, {13, -1}, {14, 0}, {15, -1}, {16, -1}};
+        for (const auto& [i, v] : more) values[i] = v;
+        return shownObject(sprite, 9, 300, x, y, values, 19);
+    }
+    static void wall(int32_t column, int32_t row, int16_t bits) {
+        static_cast<ShortArray*>(Game::grids.s_levelGrid->elements()[column])->elements()[row] = bits;
+    }
+    int32_t health() const { return player->param(CObject::kPlayerHealth) >> 14; }
+    static std::vector<int32_t> position(CObject* o) { return {o->m_sprite->x >> 14, o->m_sprite->y >> 14}; }
+
+    ASprite* sprite = nullptr;
+    CObject* owner = nullptr;
+};
+
+TEST_F(ShotsTest, AShotFliesByItsVelocityTimesTheFrame) {
+    CObject* s = shot(100, 100, 1 << 10, -(1 << 9));  // 1/16 and -1/32 pixel per ms
+    s->update();
+    EXPECT_EQ(s->param(0), 1);
+    EXPECT_EQ(position(s), (std::vector<int32_t>{106, 96})) << "100 ms: 6.25 and -3.125 pixels";
+    EXPECT_EQ(s->m_sprite->x, (100 << 14) + 100 * (1 << 10));
+}
+
+TEST_F(ShotsTest, LeavingTheViewEndsTheShotThroughItsImpact) {
+    CObject* s = shot(1300, 100, 1 << 14, 0, {{13, 0}});
+    s->updateProjectile();
+    EXPECT_EQ(s->param(0), 0);
+    EXPECT_EQ(s->m_sprite->sprite, nullptr) << "no longer drawn";
+    EXPECT_EQ(position(owner), (std::vector<int32_t>{1300, 100})) << "the owner is told where it ended";
+    EXPECT_EQ(s->m_sprite->x >> 14, 1300) << "not moved";
+    // An ended shot does nothing more.
+    s->m_sprite->x = 100 << 14;
+    s->updateProjectile();
+    EXPECT_EQ(s->m_sprite->x >> 14, 100);
+}
+
+TEST_F(ShotsTest, TheMapStopsAShotThatCollidesWithIt) {
+    wall(3, 3, 0x0002);  // pixels 96..127
+    // Without the map flag it flies through; with it, it ends there.
+    CObject* through = shot(100, 100, 1 << 10, 0);
+    through->updateProjectile();
+    EXPECT_EQ(through->param(0), 1);
+    CObject* stopped = shot(100, 100, 1 << 10, 0, {{14, 1}});
+    stopped->updateProjectile();
+    EXPECT_EQ(stopped->param(0), 0);
+    EXPECT_EQ(position(stopped), (std::vector<int32_t>{100, 100})) << "no back-off in the top view";
+    // Flag 2 lets it pass exactly one test.
+    CObject* once = shot(100, 100, 1 << 10, 0, {{14, 3}});
+    once->updateProjectile();
+    EXPECT_EQ(once->param(0), 1);
+    EXPECT_EQ(once->param(14), 1);
+    once->updateProjectile();
+    EXPECT_EQ(once->param(0), 0) << "the second test stops it";
+}
+
+TEST_F(ShotsTest, AnOwnedShotInTheTopViewAlsoStopsOnDeepCells) {
+    wall(3, 3, 0x0040);
+    CObject* plain = shot(100, 100, 0, 0, {{14, 1}});
+    plain->updateProjectile();
+    EXPECT_EQ(plain->param(0), 1) << "mask 2 only";
+    CObject* owned = shot(100, 100, 0, 0, {{14, 1}, {13, 0}});
+    owned->updateProjectile();
+    EXPECT_EQ(owned->param(0), 0) << "mask 66";
+    // The side view tests the owned shot against walls only.
+    Game::stateStatics.s_playMode = 2;
+    CObject* side = shot(100, 100, 0, 0, {{14, 1}, {13, 0}});
+    side->updateProjectile();
+    EXPECT_EQ(side->param(0), 1);
+}
+
+TEST_F(ShotsTest, ATopViewShotOverFourDeepCellsComesDown) {
+    for (int32_t row = 3; row < 6; ++row) wall(3, row, 0x0040);
+    CObject* s = shot(100, 100, 0, 0);
+    s->updateProjectile();
+    EXPECT_EQ(s->param(0), 1) << "three deep cells below it";
+    wall(3, 6, 0x0040);
+    s->updateProjectile();
+    EXPECT_EQ(s->param(0), 0) << "four";
+    // The side view has no such rule.
+    Game::stateStatics.s_playMode = 2;
+    CObject* side = shot(100, 100, 0, 0);
+    side->updateProjectile();
+    EXPECT_EQ(side->param(0), 1);
+}
+
+TEST_F(ShotsTest, ASideViewShotBacksOffToTheCellItHit) {
+    Game::stateStatics.s_playMode = 2;
+    wall(3, 3, 0x0002);  // the cell 96..127 x 96..127
+    const struct {
+        int32_t vx, vy;
+        std::vector<int32_t> at;
+    } cases[] = {
+        {1 << 10, 0, {80, 100}},     // right: 16 before the cell's left edge
+        {-(1 << 10), 0, {144, 100}}, // left: 48 past it
+        {0, 1 << 10, {100, 64}},     // down: a cell above its top
+        {0, -(1 << 10), {100, 96}},  // up: onto its top
+        {1 << 9, 1 << 10, {100, 64}},  // mostly down
+    };
+    for (const auto& c : cases) {
+        CObject* s = shot(100, 100, c.vx, c.vy, {{14, 1}});
+        s->updateProjectile();
+        EXPECT_EQ(s->param(0), 0);
+        EXPECT_EQ(position(s), c.at) << c.vx << "," << c.vy;
+    }
+}
+
+TEST_F(ShotsTest, TheLevelLimitsEndAShotOrKeepItOffObjects) {
+    CObject* low = shot(100, 100, 0, 0, {{15, 99}});
+    low->updateProjectile();
+    EXPECT_EQ(low->param(0), 0) << "below the lower limit";
+    CObject* level = shot(100, 100, 0, 0, {{15, 100}});
+    level->updateProjectile();
+    EXPECT_EQ(level->param(0), 1) << "on it";
+    // Above the upper limit it passes through objects.
+    CObject* barrier = object(4, 62, {{2, 1}, {3, 1}, {14, 1}}, 50, 96, 96);
+    Game::flowStatics.s_hitListA->elements()[0] = barrier;
+    Game::flowStatics.s_hitListACount = 1;
+    CObject* high = shot(100, 100, 0, 0, {{16, 101}, {6, 62}});
+    high->updateProjectile();
+    EXPECT_EQ(high->param(0), 1);
+    high->setParam(16, 100);
+    high->updateProjectile();
+    EXPECT_EQ(high->param(0), 0) << "at the limit it meets the barrier";
+}
+
+TEST_F(ShotsTest, AShotAimedAtThePlayerEndsOnItAtAnyStrength) {
+    // The player's box is 310..330 x 184..224.
+    struct Case {
+        std::map<int32_t, int32_t> values;
+        int32_t health;
+        int32_t active;
+    };
+    const Case cases[] = {
+        {{{6, 0}}, 8, 0},            // strength 0: the hurt still lands, the shot ends
+        {{{6, 0}, {14, 4}}, 8, 0},   // strong
+        {{{6, 5}}, 10, 1},           // aimed at type 5: flies past the player
+    };
+    for (const Case& c : cases) {
+        player->setParam(CObject::kPlayerHealth, 10 << 14);
+        cs().s_playerState = 0;
+        step(1001);
+        CObject* s = shot(326, 200, 0, 0, c.values);
+        s->updateProjectile();
+        EXPECT_EQ(health(), c.health);
+        EXPECT_EQ(s->param(0), c.active);
+    }
+}
+
+TEST_F(ShotsTest, TheHitListStopsAShotUnlessItFliesThroughTheType) {
+    // A linked hit area (type 21) of 1 x 1 cells on its carrier at (96, 96), 5 hit points.
+    CObject* carrier = object(5, 12, {}, 20, 96, 96);
+    Game::objects.s_attachedObjects = list({carrier});
+    auto area = [&](int32_t hp) { return object(6, 21, {{0, 0}, {2, 1}, {3, 1}, {9, hp}, {15, -1}}, 50, 96, 96); };
+    struct Case {
+        std::map<int32_t, int32_t> values;
+        int32_t hp;  // the area's hit points
+        int32_t hpAfter, active;
+    };
+    const Case cases[] = {
+        {{}, 5, 3, 0},                // hit for the shot's power 2, and stopped
+        {{{7, 21}}, 5, 3, 1},         // flies through type 21 after hitting it
+        {{{14, 8}}, 5, 5, 1},         // flag 8: no objects at all
+        {{}, 0, 0, 1},                // a spent area is not met
+        {{{16, 101}}, 5, 5, 1},       // above the upper limit
+    };
+    for (const Case& c : cases) {
+        CObject* target = area(c.hp);
+        Game::flowStatics.s_hitListA->elements()[0] = nullptr;
+        Game::flowStatics.s_hitListA->elements()[1] = target;
+        Game::flowStatics.s_hitListACount = 2;
+        CObject* s = shot(100, 100, 0, 0, c.values);
+        s->updateProjectile();
+        EXPECT_EQ(target->param(9), c.hpAfter);
+        EXPECT_EQ(s->param(0), c.active);
+    }
+}
+
+// ---- throwables ----
+
+class ThrowablesTest : public ShotsTest {
+protected:
+    void SetUp() override {
+        ShotsTest::SetUp();
+        Game::overlayStatics.s_gameState = Game::kStateGameplay;
+        Game::overlayStatics.s_gameSubState = 0;
+        CObject::statics.s_layerMembers = om()->newObjectArray(kClass_ObjectArray, 1);
+        CObject::statics.s_layerMembers->elements()[0] = om()->newObjectArray(kClass_CObject, 25);
+        // A pot beside the player: flight animations 1-4, breaking 5, notifying rider list 0.
+        pot = shownObject(sprite, 12, 305, kX + 8, kY - 10, {{0, 1}, {1, 1}, {2, 5}, {3, 0}, {11, 0}}, 13);
+        ApplicationImpl::getApplication()->staticClass->addRoot(&pot);
+        riders()->elements()[4] = pot;
+        player->m_sprite->setSprite(sprite);
+    }
+    static ObjectArray* riders() { return static_cast<ObjectArray*>(CObject::statics.s_layerMembers->elements()[0]); }
+    // Resting again beside the player, on foot.
+    void rest() {
+        pot->setParam(0, 1);
+        pot->setParam(3, 0);
+        pot->m_sprite->setPosition(kX + 8, kY - 10);
+        cs().s_playerState = 0;
+        player->m_sprite->ended = 0;
+    }
+    // Lifted and thrown: the lift's animation played out, then one frame.
+    void throwIt(int32_t facing) {
+        cs().s_inputDirection = facing;
+        pot->updateThrowable();
+        ASSERT_EQ(pot->param(3), 2);
+        player->m_sprite->ended = 1;
+        pot->updateThrowable();
+        ASSERT_EQ(pot->param(3), 3);
+    }
+    CObject* pot = nullptr;
+};
+
+TEST_F(ThrowablesTest, ThePlayerLiftsAndThrowsInItsFacing) {
+    cs().s_inputDirection = CObject::kLeft;
+    pot->update();
+    EXPECT_EQ(pot->param(3), 2);
+    EXPECT_EQ(cs().s_playerState, 15);
+    EXPECT_EQ(player->m_sprite->anim, 179);
+    EXPECT_EQ(pot->m_sprite->anim, 1 + 2);
+    // It waits for the lift's animation.
+    pot->updateThrowable();
+    EXPECT_EQ(pot->param(3), 2);
+    player->m_sprite->ended = 1;
+    cs().s_inputDirection = CObject::kDown;
+    pot->updateThrowable();
+    EXPECT_EQ(pot->param(3), 3);
+    EXPECT_EQ(player->m_sprite->anim, 183);
+    EXPECT_EQ(pot->param(7), CObject::kDown);
+    EXPECT_EQ(pot->param(9), 3112);
+    EXPECT_EQ(pot->m_sprite->anim, 1 + 1);
+    EXPECT_EQ(pot->param(4), kX + 8);
+    EXPECT_EQ(pot->param(5), kY - 10);
+    EXPECT_EQ(riders()->elements()[4], nullptr) << "its record was told";
+    // The throw's animation played out: the player stands again.
+    player->m_sprite->ended = 1;
+    pot->updateThrowable();
+    EXPECT_EQ(cs().s_playerState, 0);
+    EXPECT_EQ(pot->param(3), 3);
+}
+
+TEST_F(ThrowablesTest, ARestingPotOnlyLiftsForAPlayerOnFoot) {
+    cs().s_playerState = 7;
+    pot->updateThrowable();
+    EXPECT_EQ(pot->param(3), 0);
+    cs().s_playerState = 0;
+    pot->m_sprite->x = (kX + 40) << 14;  // beyond the player's box
+    pot->updateThrowable();
+    EXPECT_EQ(pot->param(3), 0);
+    // A lift of a pot that is not resting does nothing.
+    pot->setParam(3, 1);
+    pot->liftThrowable(player);
+    EXPECT_EQ(cs().s_playerState, 0);
+}
+
+TEST_F(ThrowablesTest, ATopViewThrowFallsOnceItsSpeedIsSpent) {
+    // 3112 less 3 per ms falls below 327 past 928 1/3 ms of flight.
+    for (auto [frame, falls] : {std::pair{1, 929}, std::pair{16, 944}}) {
+        rest();
+        throwIt(CObject::kRight);
+        Game::stateStatics.s_frameTime = frame;
+        int32_t flown = 0;
+        while (pot->param(3) == 3 && flown < 2000) {
+            pot->updateThrowable();
+            flown += frame;
+        }
+        EXPECT_EQ(flown, falls) << frame << "-ms frames";
+        EXPECT_EQ(pot->param(3), 1);
+        EXPECT_EQ(pot->m_sprite->anim, 5);
+        Game::stateStatics.s_frameTime = 100;
+    }
+    EXPECT_EQ(g_sounds, (std::vector<int32_t>{7, 7}));
+}
+
+TEST_F(ThrowablesTest, ASideViewThrowArcsOnlyWhenHorizontal) {
+    Game::stateStatics.s_playMode = 2;
+    // 316 ms at 3112: 60 pixels out, the top of a horizontal throw's arc.
+    const struct {
+        int32_t facing, dx, dy;
+    } cases[] = {
+        {CObject::kRight, 60, -45}, {CObject::kLeft, -60, -45}, {CObject::kUp, 0, -60}, {CObject::kDown, 0, 60}};
+    for (const auto& c : cases) {
+        rest();
+        throwIt(c.facing);
+        const int32_t lx = pot->param(4), ly = pot->param(5);
+        Game::stateStatics.s_frameTime = 316;
+        pot->updateThrowable();
+        EXPECT_EQ(position(pot), (std::vector<int32_t>{lx + c.dx, ly + c.dy})) << c.facing;
+        EXPECT_EQ(pot->param(9), 3112) << "no drag in the side view";
+    }
+}
+
+TEST_F(ThrowablesTest, ASideViewThrowFallsBelowItsStartAndBreaksOnTheMap) {
+    Game::stateStatics.s_playMode = 2;
+    throwIt(CObject::kRight);
+    const int32_t lx = pot->param(4), ly = pot->param(5);
+    Game::stateStatics.s_frameTime = 686;  // to d = 130
+    pot->updateThrowable();
+    EXPECT_EQ(position(pot), (std::vector<int32_t>{lx + 130, ly + 16}));
+    EXPECT_EQ(pot->param(3), 3);
+    for (int32_t row = 0; row < 30; ++row) wall((lx + 160) / 32, row, 0x0002);
+    Game::stateStatics.s_frameTime = 100;
+    while (pot->param(3) == 3 && pot->param(6) < (300 << 14)) pot->updateThrowable();
+    EXPECT_EQ(pot->param(3), 1);
+    EXPECT_EQ(cs().s_playerState, 0) << "the thrower stands again";
+}
+
+TEST_F(ThrowablesTest, ABrokenPotIsGoneWhenItsAnimationEnds) {
+    // A pot left resting breaks by itself when its animation ends.
+    ASpriteInstance::statics.logicStepsThisFrame = 1;
+    cs().s_playerState = 7;
+    pot->updateThrowable();
+    EXPECT_EQ(pot->param(3), 1);
+    EXPECT_EQ(pot->m_sprite->anim, 5);
+    EXPECT_EQ(g_sounds, std::vector<int32_t>{7});
+    EXPECT_EQ(pot->param(0), 1);
+    pot->updateThrowable();
+    EXPECT_EQ(pot->param(0), 0);
+    EXPECT_EQ(riders()->elements()[4], nullptr);
+    ASpriteInstance::statics.logicStepsThisFrame = 0;
+    // Disabled, it does nothing.
+    pot->setParam(3, 0);
+    pot->updateThrowable();
+    EXPECT_EQ(pot->param(3), 0);
+}
+
+}  // namespace
+}  // namespace mrc::test
