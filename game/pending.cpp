@@ -179,6 +179,8 @@ void CObject::updateMovementScript(CObject*) { GAME_NOT_BUILT_YET("CObject::upda
 void CObject::clearTarget(CObject*) { GAME_NOT_BUILT_YET("CObject::clearTarget"); }
 void CObject::fitWidthToFrame(CObject*) { GAME_NOT_BUILT_YET("CObject::fitWidthToFrame"); }
 void Game::startMovementScripts(ObjectArray*) { GAME_NOT_BUILT_YET("Game::startMovementScripts"); }
+void CObject::moveStep(CObject*, int32_t, int32_t, int32_t, int32_t) { GAME_NOT_BUILT_YET("CObject::moveStep"); }
+void CObject::updateLaunchSequence(CObject*) { GAME_NOT_BUILT_YET("CObject::updateLaunchSequence"); }
 
 
 // ---- actors/life_cycle.cpp ----
@@ -207,6 +209,14 @@ void CObject::updateWhenVisible(CObject*) { GAME_NOT_BUILT_YET("CObject::updateW
 void CObject::findTemplateIndex(CObject*) { GAME_NOT_BUILT_YET("CObject::findTemplateIndex"); }
 void CObject::resetState(CObject*) { GAME_NOT_BUILT_YET("CObject::resetState"); }
 void CObject::applyScriptHit(CObject*, int32_t) { GAME_NOT_BUILT_YET("CObject::applyScriptHit"); }
+void CObject::updateStretchFrame(CObject*) { GAME_NOT_BUILT_YET("CObject::updateStretchFrame"); }
+void CObject::trackHeight(CObject*) { GAME_NOT_BUILT_YET("CObject::trackHeight"); }
+IntArray* CObject::getLinkedRect(CObject*) {
+    GAME_NOT_BUILT_YET("CObject::getLinkedRect");
+    return nullptr;
+}
+void CObject::createAtFrameItems(CObject*) { GAME_NOT_BUILT_YET("CObject::createAtFrameItems"); }
+void CObject::applyScriptWord(CObject*, ByteArray*, int32_t, int32_t) { GAME_NOT_BUILT_YET("CObject::applyScriptWord"); }
 
 // ---- actors/screen_operations.cpp ----
 
@@ -222,14 +232,6 @@ void Game::openMenu(ObjectArray*, int32_t, int32_t, int32_t, int32_t, int32_t, i
 
 void CObject::updateActor(ObjectArray*, int32_t, ObjectArray*, int32_t) { GAME_NOT_BUILT_YET("CObject::updateActor"); }
 
-// ---- actors/boss.cpp + actors/boss_phases.cpp ----
-
-void CObject::updateKind80() { GAME_NOT_BUILT_YET("CObject::updateKind80"); }
-void CObject::resetForLevelStart() { GAME_NOT_BUILT_YET("CObject::resetForLevelStart"); }
-void Game::scriptApplyTemplateOpcode(int32_t, int32_t, int32_t, bool) {
-    GAME_NOT_BUILT_YET("Game::scriptApplyTemplateOpcode");
-}
-
 // ---- actors/linked_parts.cpp ----
 
 void CObject::startTimedState() {
@@ -241,24 +243,21 @@ void CObject::startPhaseTimer(CObject* o) {
     if (auto seam = mrc::pendingSeams().startPhaseTimer) seam(o);
 }
 void CObject::advanceAnimation() { GAME_NOT_BUILT_YET("CObject::advanceAnimation"); }
-
-// ---- actors/characters.cpp ----
-
-void Game::setObjectAiMode(CObject*, int32_t) { GAME_NOT_BUILT_YET("Game::setObjectAiMode"); }
-void CObject::updatePlatformPart() { GAME_NOT_BUILT_YET("CObject::updatePlatformPart"); }
-void CObject::updateScriptedCharacter() { GAME_NOT_BUILT_YET("CObject::updateScriptedCharacter"); }
-void CObject::updatePartController() { GAME_NOT_BUILT_YET("CObject::updatePartController"); }
-void CObject::updateAnimatedPart() { GAME_NOT_BUILT_YET("CObject::updateAnimatedPart"); }
-void CObject::updateCirclingFlyer() { GAME_NOT_BUILT_YET("CObject::updateCirclingFlyer"); }
-void CObject::updateSlotFlyer() { GAME_NOT_BUILT_YET("CObject::updateSlotFlyer"); }
-void CObject::setUpScriptedCharacter() { GAME_NOT_BUILT_YET("CObject::setUpScriptedCharacter"); }
-void CObject::resetAiMode() { GAME_NOT_BUILT_YET("CObject::resetAiMode"); }
+void CObject::startShake() { GAME_NOT_BUILT_YET("CObject::startShake"); }
+int32_t CObject::commandLinkedParts(int32_t) {
+    GAME_NOT_BUILT_YET("CObject::commandLinkedParts");
+    return 1;
+}
+void CObject::enterLinkedMode() { GAME_NOT_BUILT_YET("CObject::enterLinkedMode"); }
 
 // ---- actors/hazards.cpp ----
 
 void CObject::updateHurtFrame() { GAME_NOT_BUILT_YET("CObject::updateHurtFrame"); }
 void CObject::updateLinkedHitBoxes() { GAME_NOT_BUILT_YET("CObject::updateLinkedHitBoxes"); }
 void CObject::updateArea(IntArray*, int32_t, int32_t) { GAME_NOT_BUILT_YET("CObject::updateArea"); }
+void CObject::hitListInRect(ObjectArray*, int32_t, int32_t, int32_t, int32_t, int32_t, CObject*) {
+    GAME_NOT_BUILT_YET("CObject::hitListInRect");
+}
 
 // ---- actors/shots.cpp ----
 
@@ -269,6 +268,7 @@ void CObject::updateThrowable() { GAME_NOT_BUILT_YET("CObject::updateThrowable")
 
 void CObject::updatePathProp() { GAME_NOT_BUILT_YET("CObject::updatePathProp"); }
 void CObject::updatePickup() { GAME_NOT_BUILT_YET("CObject::updatePickup"); }
+void CObject::moveMover(int32_t, int32_t, ObjectArray*) { GAME_NOT_BUILT_YET("CObject::moveMover"); }
 
 // ---- actors/effect_pools.cpp ----
 

@@ -686,6 +686,8 @@ public:
     static void updateMovementScript(CObject* o);
     static void applyPathSegment(CObject* o);
     static void clearTarget(CObject* o);
+    static void moveStep(CObject* o, int32_t vx, int32_t vy, int32_t tx, int32_t ty);
+    static void updateLaunchSequence(CObject* o);
 
     // ---- actors/collision_rects.cpp: collision rectangles by type, contact and span tests ----
     // Game::collisionRects.s_collisionRect, filled for types 0, 5, 21, 62, 84 and 87; any other type
@@ -768,6 +770,15 @@ public:
     static void resetState(CObject* o);
     // An event script's hit on a level object: kinds 2 and 3 the platform actions, others onHit.
     static void applyScriptHit(CObject* o, int32_t kind);
+    // The boss's stretch frame from its distance to its part's edge; its leap's start and width.
+    static void updateStretchFrame(CObject* o);
+    static void trackHeight(CObject* o);
+    // The instance rectangle (left, top, right, bottom; pixels) of the linked object params[23].
+    static IntArray* getLinkedRect(CObject* o);
+    // An object at each item of the current frame.
+    static void createAtFrameItems(CObject* o);
+    // Event-script opcode 166 on an object (flag 0: the value at bytes[offset + 4]).
+    static void applyScriptWord(CObject* o, ByteArray* bytes, int32_t flag, int32_t offset);
 
     // ---- actors/actor.cpp: not built yet (game/pending.cpp) ----
     // The type-5 update; it animates the actor itself.
@@ -790,25 +801,87 @@ public:
     static void updateIdTrigger(IntArray* record, int32_t id);
     static void updatePlateTrigger(IntArray* record);
 
-    // ---- actors/boss.cpp + actors/boss_phases.cpp: not built yet (game/pending.cpp) ----
+    // ---- actors/boss.cpp: the boss character in phases (type 80) ----
+    // The phase routine, then the stretch frame that keeps the linked parts in place.
     void updateKind80();
+    // Phase 0, new attack and aim timers, both attacks allowed, on no part, animation 1, the
+    // linked parts off the map.
     void resetForLevelStart();
+    void bossLeap();
+    void bossApproach(int32_t range);
+    void bossChooseAttack();
+    void bossRecover();
+    void bossSmash();
+    void bossGrab();
+    void bossStruggle();
+    void bossStomp();
+    void bossPreFinish();
+    void bossFinish();
+    void bossFinishFailed();
+    void finishKeySteps(int32_t direction);
+    void finishLastSteps();
+    void dropDebris(CObject* source);
+    static void noteStruggleKeys();
+    static bool barePartAt(int32_t x);
+    static bool anyPartInMode(int32_t mode);
 
-    // ---- actors/characters.cpp: not built yet (game/pending.cpp) ----
+    // ---- actors/boss_phases.cpp: the boss's phase changes, leaps and script commands ----
+    // Leaves the old phase (params[9]) and enters m, each with its action.
+    void setPhase80(int32_t m);
+    void leaveGrab();
+    // A leap of `duration` ms whose frame centre lands on pixel x; then landingPhase. side -1
+    // keeps the default facing side. The routines the phases name startChargeTo and startMoveTo.
+    void leapToX(int32_t x, int32_t duration, int32_t landingPhase, int32_t side);
+    void leapToXDefault(int32_t x, int32_t duration, int32_t landingPhase) { leapToX(x, duration, landingPhase, -1); }
+    void leapToPoint(int32_t point, int32_t duration, int32_t kind, int32_t side);
+    // A leap to x, or beside the object of the frame list the boss overlaps.
+    void leapToXAvoiding(int32_t x, int32_t duration, int32_t landingPhase);
+    void leapToPlayer(int32_t kind);
+    // Event-script command 165 or 181 on the boss (p: the command word's position).
+    void scriptBossCommand(int32_t script, int32_t command, int32_t p, bool immediate);
+
+    // ---- actors/characters.cpp: the encounter characters (types 81, 83-86, 88) and the AI modes ----
+    // Type 81: in mode 1 it lets the boss land on it and moves its platform.
     void updatePlatformPart();
+    void followBoss();
+    static void dropPlatform(CObject* boss, CObject* part);
+    // Type 83: its 19 movers step together once all have arrived.
     void updateScriptedCharacter();
+    void stepMovers(bool reset);
+    void resetScriptedObject(int32_t anim, int32_t loop);
+    void setUpScriptedCharacter();
+    // Type 84: the command rows given to the three linked parts; its death script.
     void updatePartController();
+    void partControllerStep();
+    void partControllerDie();
+    // Type 85: the one-shot routine of its selector (params[12]).
     void updateAnimatedPart();
+    void partIntro();
+    void partStrike();
+    void partStrikeB();
+    // Types 86 and 88: the slot patterns; 86's re-plan and timed chase.
     void updateCirclingFlyer();
     void updateSlotFlyer();
-    void setUpScriptedCharacter();
+    void circleBySlot();
+    void circleBySlotB();
+    void flySlotPattern(int32_t slot);
+    void replan();
+    void timedChase();
     void resetAiMode();
+    void runReplanScript();
+    // Damage to the player from every box (module) of the current frame that touches its box.
+    void hurtPlayerByFrame();
+    void hurtPlayerByModules();
 
     // ---- actors/hazards.cpp: not built yet (game/pending.cpp) ----
     void updateHurtFrame();
     void updateLinkedHitBoxes();
     // An area record (x, y in pixels).
     static void updateArea(IntArray* record, int32_t x, int32_t y);
+    // Event 13 with strength 2 on every hittable object of the list whose collision rectangle meets
+    // the rectangle (pixels).
+    static void hitListInRect(ObjectArray* list, int32_t count, int32_t x, int32_t y, int32_t w, int32_t h,
+                              CObject* source);
 
     // ---- actors/shots.cpp: not built yet (game/pending.cpp) ----
     void updateProjectile();
@@ -817,12 +890,20 @@ public:
     // ---- actors/movers_pickups.cpp: not built yet (game/pending.cpp) ----
     void updatePathProp();
     void updatePickup();
+    // The riders of the list carried by (dx, dy) (fixed point).
+    void moveMover(int32_t dx, int32_t dy, ObjectArray* riders);
 
     // ---- actors/linked_parts.cpp: not built yet (game/pending.cpp) ----
     static void startPhaseTimer(CObject* o);
     void startTimedState();
     // Type 85's set-up.
     void advanceAnimation();
+    // The boss's stomp: its shake animation, the camera shake and the backlight.
+    void startShake();
+    // The command (0-8) given to the three linked parts: 0 when the needed part is not ready.
+    int32_t commandLinkedParts(int32_t mode);
+    // Entry of AI mode 2.
+    void enterLinkedMode();
 
     // ---- actors/hits.cpp: hits, the player's damage, its attack step and the push ----
     // The attack boxes of the instance's current frame hit the hittable objects of list[0..count).
