@@ -39,6 +39,8 @@ constexpr int32_t kFinishBit = 1;
 
 CObject* player() { return Game::objects.s_player; }
 bool placed(CObject* o) { return !isNull(o) && !isNull(o->m_sprite); }
+// Entry i of a list, null outside it (the indices come from level data).
+CObject* entry(ObjectArray* list, int32_t i) { return mrc::elementOrNull<CObject>(list, i); }
 int32_t frameTime() { return static_cast<int32_t>(Game::stateStatics.s_frameTime); }
 int32_t playerState() { return CObject::statics.s_playerState; }
 bool inStates(int32_t mask, int32_t state) { return state >= 0 && state < 31 && ((mask >> state) & 1) != 0; }
@@ -144,7 +146,7 @@ void CObject::bossLeap() {
 bool CObject::barePartAt(int32_t x) {
     ObjectArray* list = Game::objects.s_templates;
     for (int32_t i = 0; !isNull(list) && i < list->length; ++i) {
-        CObject* part = mrc::elementOrNull<CObject>(list, i);
+        CObject* part = entry(list, i);
         if (placed(part) && part->m_type == 81 && spansX(part, x) && isFrameEmpty(part)) return true;
     }
     return false;
@@ -281,7 +283,7 @@ void CObject::bossStruggle() {
 
 void CObject::bossSmash() {
     if (!holds(this)) return;
-    CObject* source = mrc::elementOrNull<CObject>(Game::objects.s_attachedObjects, param(kSmashSource));
+    CObject* source = entry(Game::objects.s_attachedObjects, param(kSmashSource));
     if (placed(source)) {
         IntArray* r = Game::instanceRectTemp(source->m_sprite);
         const int32_t x = JArray::getInt(r, 0), y = JArray::getInt(r, 1);
@@ -349,7 +351,7 @@ void CObject::bossStomp() {
 bool CObject::anyPartInMode(int32_t mode) {
     ObjectArray* list = Game::objects.s_templates;
     for (int32_t i = 0; !isNull(list) && i < list->length; ++i)
-        if (CObject* part = mrc::elementOrNull<CObject>(list, i); !isNull(part) && part->m_type == 81 && part->param(15) == mode) return true;
+        if (CObject* part = entry(list, i); !isNull(part) && part->m_type == 81 && part->param(15) == mode) return true;
     return false;
 }
 
@@ -464,7 +466,7 @@ void CObject::resetForLevelStart() {
     restartInstance(m_sprite, 1);
     setParam(kStretchFrame, 0);
     for (int32_t link : {23, 24, PARAM_ATTACHED}) {
-        CObject* part = mrc::elementOrNull<CObject>(Game::objects.s_attachedObjects, param(link));
+        CObject* part = entry(Game::objects.s_attachedObjects, param(link));
         if (!placed(part)) continue;
         part->m_sprite->x = kHiddenPosition;
         part->m_sprite->y = kHiddenPosition;

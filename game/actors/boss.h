@@ -32,7 +32,6 @@ constexpr int32_t kLeapWidth = 36;     // pixels
 // Player states in which the boss may charge and grab (0-4, 7, 11, 13, 14), and be stomped on.
 constexpr int32_t kChargeStates = 0x689f;
 constexpr int32_t kStompStates = 0x6c9f;
-constexpr int32_t kUpKeys = 0x102;
 constexpr int32_t kUpPrompt = 258;
 constexpr int32_t kSmashSound = 7;
 constexpr int32_t kGroundDown = 16388;

@@ -22,6 +22,8 @@ constexpr int32_t kShakeBit = 1;
 constexpr int32_t kWalkAnim = 16, kPartWalkAnim = 48, kStandAnim = 0, kPartStandAnim = 44;
 
 bool placed(CObject* o) { return !isNull(o) && !isNull(o->m_sprite); }
+// Entry i of a list, null outside it (the indices come from level data).
+CObject* entry(ObjectArray* list, int32_t i) { return mrc::elementOrNull<CObject>(list, i); }
 bool onPart(CObject* o) { return o->param(kCurrentPart) >= 0; }
 
 // The view's left edge, fixed point: the camera plus its shake.
@@ -188,7 +190,7 @@ void CObject::scriptBossCommand(int32_t script, int32_t command, int32_t p, bool
     // leaps at the player instead.
     ObjectArray* list = Game::objects.s_templates;
     for (int32_t i = 0; !isNull(list) && i < list->length; ++i) {
-        CObject* part = mrc::elementOrNull<CObject>(list, i);
+        CObject* part = entry(list, i);
         if (!isNull(part) && part->m_type == 81 && spansPathPointX(part, point) && isFrameEmpty(part)) {
             leapToPlayer(kind);
             return;
@@ -201,7 +203,7 @@ void Game::scriptApplyTemplateOpcode(int32_t script, int32_t opcode, int32_t p, 
     if (!CObject::isObjectScriptOpcode(opcode)) return;
     ByteArray* code = layouts.s_scriptBytes;
     const int32_t command = readShortLE(code, p);
-    CObject* target = mrc::elementOrNull<CObject>(objects.s_templates, readShortLE(code, p + 2));
+    CObject* target = entry(objects.s_templates, readShortLE(code, p + 2));
     if (isNull(target)) return;
     switch (opcode) {
         case 165:

@@ -45,7 +45,8 @@ protected:
         Game::initPopups();
         sprite = newSprite(bossSprite());
         app()->staticClass->addRoot(&sprite);
-        boss = shownObject(sprite, 80, 80, 600, kGround, {{kGroundY, kGround}, {kCurrentPart, -1}, {kLeapKind, -1}}, 60);
+        boss = shownObject(sprite, 80, 80, 600, kGround, {{kGroundY, kGround}, {kCurrentPart, -1}, {kLeapKind, -1}},
+                           60);
         app()->staticClass->addRoot(&boss);
         Game::objects.s_templates = list({boss});
         // The player's box: 20 x 40 standing on its anchor.

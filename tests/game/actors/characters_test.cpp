@@ -74,7 +74,9 @@ protected:
             p->elements()[0] = static_cast<int16_t>(k);
         }
     }
-    static int32_t pointNext(int32_t k) { return JArray::getShort(static_cast<JArray*>(JArray::getRef(Game::tables.s_rangeEntries, k)), 2); }
+    static int32_t pointNext(int32_t k) {
+        return JArray::getShort(static_cast<JArray*>(JArray::getRef(Game::tables.s_rangeEntries, k)), 2);
+    }
 
     ASprite* sprite = nullptr;
 };
