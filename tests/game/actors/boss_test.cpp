@@ -6,6 +6,7 @@
 #include <map>
 
 #include "framework/core/game_input.h"
+#include "framework/core/game_overlay.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/boss.h"
 #include "game/flow/layout_statics.h"
@@ -22,16 +23,17 @@ using namespace boss;
 
 constexpr int32_t kGround = 300;  // the boss's ground line, pixels
 
-// 100 animations of four frames; animation 1 shows a frame without boxes, every other one a 40 x 40
-// body (module and box) standing on the anchor, centred on it.
+// 100 animations of four frames; animation 1 shows a frame without boxes, 2 two stacked modules,
+// every other one a 40 x 40 body (module and box) standing on the anchor, centred on it.
 formats::SpriteData bossSprite() {
     formats::SpriteData d;
     d.rectSection = true;
     d.modules.push_back({formats::ModuleKind::Filled, 40, 40, 0, 0, 0xFFFF0000u, {}, {}});
     d.frames.push_back({{{0, -20, -40, 0}}, {{-20, -40, 40, 40}, {-20, -40, 40, 40}}, {}});
     d.frames.push_back({{{0, -20, -40, 0}}, {}, {}});
+    d.frames.push_back({{{0, -20, 0, 0}, {0, -20, -40, 0}}, {}, {}});  // two modules, the second on top
     for (int32_t a = 0; a < 100; ++a) {
-        const int32_t f = a == 1 ? 1 : 0;
+        const int32_t f = a == 1 || a == 2 ? a : 0;
         d.animations.push_back({{f, 1, 0, 0, 0}, {f, 1, 0, 0, 0}, {f, 1, 0, 0, 0}, {f, 1, 0, 0, 0}});
     }
     d.palettes = {{0}};
@@ -369,6 +371,46 @@ TEST_F(BossTest, TheStompKnocksDownAPlayerWithin800Pixels) {
         EXPECT_EQ(phase(), 3) << c.bossX;
         EXPECT_EQ(cs().s_playerState, c.expected) << c.bossX << " " << c.state;
         EXPECT_EQ(cs().s_bossFlags, 0);
+    }
+}
+
+TEST_F(BossTest, TheSmashHitsAndScattersDebrisFromItsSource) {
+    Game::objects.s_slotRecords = om()->newObjectArray(kClass_IntArray, 4);
+    CObject* source = shownObject(sprite, 9, 10, 700, kGround, {}, 30);
+    source->m_sprite->setAnim(2);
+    Game::objects.s_attachedObjects = list({source});
+    boss->setParam(kSmashSource, 0);
+    boss->setParam(kPhase, 4);
+    boss->bossSmash();
+    EXPECT_EQ(phase(), 4) << "its animation still runs";
+    // A script waiting on command 181 under its cursor gets the game back to sub-state 0.
+    ByteArray* code = om()->newByteArray(2);
+    code->elements()[0] = static_cast<int8_t>(181);
+    Game::layouts.s_scriptBytes = code;
+    Game::layouts.s_scriptIndex = 0;
+    Game::layouts.s_scriptPos = 0;
+    Game::overlayStatics.s_gameSubState = 1;
+    g_pendingCalls.clear();
+    endAnimation();
+    boss->bossSmash();
+    Game::layouts.s_scriptIndex = -1;
+    EXPECT_EQ(phase(), 3);
+    EXPECT_EQ(boss->m_sprite->anim, 20);
+    EXPECT_EQ(g_sounds, std::vector<int32_t>{kSmashSound});
+    EXPECT_EQ(Game::overlayStatics.s_gameSubState, 0);
+    EXPECT_EQ(g_pendingCalls, (std::vector<std::string>{"CObject::hitListInRect", "CObject::hitListInRect"}))
+        << "both hit lists";
+    // Debris (kind 5) at each module of the source's last frame: the top one with animation 210.
+    const struct {
+        int32_t y, anim;
+    } debris[] = {{kGround, 300}, {kGround - 40, 210}};
+    for (int32_t i = 0; i < 2; ++i) {
+        auto* e = static_cast<IntArray*>(JArray::getRef(Game::objects.s_slotRecords, i));
+        ASSERT_FALSE(isNull(e)) << i;
+        EXPECT_EQ(e->elements()[0], (700 - 20) << 14) << i;
+        EXPECT_EQ(e->elements()[1], debris[i].y << 14) << i;
+        EXPECT_EQ(e->elements()[5], 5) << i;
+        EXPECT_EQ(e->elements()[10], debris[i].anim) << i;
     }
 }
 
