@@ -64,23 +64,3 @@ void Game::openMenu(ObjectArray*, int32_t, int32_t, int32_t, int32_t, int32_t, i
     GAME_NOT_BUILT_YET("Game::openMenu");
 }
 
-// ---- actors/boss.cpp + actors/boss_phases.cpp ----
-
-void CObject::updateKind80() { GAME_NOT_BUILT_YET("CObject::updateKind80"); }
-void CObject::resetForLevelStart() { GAME_NOT_BUILT_YET("CObject::resetForLevelStart"); }
-void Game::scriptApplyTemplateOpcode(int32_t, int32_t, int32_t, bool) {
-    GAME_NOT_BUILT_YET("Game::scriptApplyTemplateOpcode");
-}
-
-// ---- actors/characters.cpp ----
-
-void Game::setObjectAiMode(CObject*, int32_t) { GAME_NOT_BUILT_YET("Game::setObjectAiMode"); }
-void CObject::updatePlatformPart() { GAME_NOT_BUILT_YET("CObject::updatePlatformPart"); }
-void CObject::updateScriptedCharacter() { GAME_NOT_BUILT_YET("CObject::updateScriptedCharacter"); }
-void CObject::updatePartController() { GAME_NOT_BUILT_YET("CObject::updatePartController"); }
-void CObject::updateAnimatedPart() { GAME_NOT_BUILT_YET("CObject::updateAnimatedPart"); }
-void CObject::updateCirclingFlyer() { GAME_NOT_BUILT_YET("CObject::updateCirclingFlyer"); }
-void CObject::updateSlotFlyer() { GAME_NOT_BUILT_YET("CObject::updateSlotFlyer"); }
-void CObject::setUpScriptedCharacter() { GAME_NOT_BUILT_YET("CObject::setUpScriptedCharacter"); }
-void CObject::resetAiMode() { GAME_NOT_BUILT_YET("CObject::resetAiMode"); }
-

@@ -333,6 +333,11 @@ void Game::scriptMoveObjectToRangePoint(CObject* player, bool immediate, int32_t
 void Game::setControlMode(int32_t m) {
     CObject::Statics& s = cs();
     s.s_interactionMode = m;
+    // The boss's finishing sequence follows the control modes of the finishing dialogue (steps 2
+    // and 3 from the dialogue's first sub-state, 4 at the finish, 6 on failure): the step is the
+    // mode while the device partner is the boss.
+    auto* partner = mrc::elementOrNull<CObject>(objects.s_templates, s.s_interactionTarget);
+    if (!isNull(partner) && partner->m_type == 80) s.s_finishStep = m;
     if (s.s_interactionKind == 0) {
         auto* vehicle = static_cast<CObject*>(JArray::getRef(objects.s_templates, s.s_interactionTarget));
         const bool sideOne = !isNull(vehicle) && vehicle->param(8) == 1;

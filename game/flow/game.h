@@ -1891,11 +1891,13 @@ public:
     static void selectItemPlain(CObject* o, int32_t item, int32_t next);
     static void setPlayerSubStateAnim(int32_t sub, CObject* p);
 
-    // ---- actors/boss.cpp + actors/boss_phases.cpp: not built yet (game/pending.cpp) ----
+    // ---- actors/boss_phases.cpp: the event scripts' object commands ----
     // The object commands 165-169 of the event scripts (position: the command's first operand).
     static void scriptApplyTemplateOpcode(int32_t script, int32_t opcode, int32_t position, bool immediate);
 
-    // ---- actors/characters.cpp: not built yet (game/pending.cpp) ----
+    // ---- actors/characters.cpp: the AI modes ----
+    // Stores the mode in params[18] and enters it: 0 restart, 1 waypoint run, 2 linked mode, 3 the
+    // re-plan script; others only stored.
     static void setObjectAiMode(CObject* o, int32_t mode);
 
     // ---- actors/effect_pools.cpp: the effect pools' generators ----

@@ -871,19 +871,77 @@ public:
     static void updateIdTrigger(IntArray* record, int32_t id);
     static void updatePlateTrigger(IntArray* record);
 
-    // ---- actors/boss.cpp + actors/boss_phases.cpp: not built yet (game/pending.cpp) ----
+    // ---- actors/boss.cpp: the boss character in phases (type 80) ----
+    // The phase routine, then the stretch frame that keeps the linked parts in place.
     void updateKind80();
+    // Phase 0, new attack and aim timers, both attacks allowed, on no part, animation 1, the
+    // linked parts off the map.
     void resetForLevelStart();
+    void bossLeap();
+    void bossApproach(int32_t range);
+    void bossChooseAttack();
+    void bossRecover();
+    void bossSmash();
+    void bossGrab();
+    void bossStruggle();
+    void bossStomp();
+    void bossPreFinish();
+    void bossFinish();
+    void bossFinishFailed();
+    void finishKeySteps(int32_t direction);
+    void finishLastSteps();
+    void dropDebris(CObject* source);
+    static void noteStruggleKeys();
+    static bool barePartAt(int32_t x);
+    static bool anyPartInMode(int32_t mode);
 
-    // ---- actors/characters.cpp: not built yet (game/pending.cpp) ----
+    // ---- actors/boss_phases.cpp: the boss's phase changes, leaps and script commands ----
+    // Leaves the old phase (params[9]) and enters m, each with its action.
+    void setPhase80(int32_t m);
+    void leaveGrab();
+    // A leap of `duration` ms whose frame centre lands on pixel x; then landingPhase. side -1
+    // keeps the default facing side. The routines the phases name startChargeTo and startMoveTo.
+    void leapToX(int32_t x, int32_t duration, int32_t landingPhase, int32_t side);
+    void leapToXDefault(int32_t x, int32_t duration, int32_t landingPhase) { leapToX(x, duration, landingPhase, -1); }
+    void leapToPoint(int32_t point, int32_t duration, int32_t kind, int32_t side);
+    // A leap to x, or beside the object of the frame list the boss overlaps.
+    void leapToXAvoiding(int32_t x, int32_t duration, int32_t landingPhase);
+    void leapToPlayer(int32_t kind);
+    // Event-script command 165 or 181 on the boss (p: the command word's position).
+    void scriptBossCommand(int32_t script, int32_t command, int32_t p, bool immediate);
+
+    // ---- actors/characters.cpp: the encounter characters (types 81, 83-86, 88) and the AI modes ----
+    // Type 81: in mode 1 it lets the boss land on it and moves its platform.
     void updatePlatformPart();
+    void followBoss();
+    static void dropPlatform(CObject* boss, CObject* part);
+    // Type 83: its 19 movers step together once all have arrived.
     void updateScriptedCharacter();
+    void stepMovers(bool reset);
+    void resetScriptedObject(int32_t anim, int32_t loop);
+    void setUpScriptedCharacter();
+    // Type 84: the command rows given to the three linked parts; its death script.
     void updatePartController();
+    void partControllerStep();
+    void partControllerDie();
+    // Type 85: the one-shot routine of its selector (params[12]).
     void updateAnimatedPart();
+    void partIntro();
+    void partStrike();
+    void partStrikeB();
+    // Types 86 and 88: the slot patterns; 86's re-plan and timed chase.
     void updateCirclingFlyer();
     void updateSlotFlyer();
-    void setUpScriptedCharacter();
+    void circleBySlot();
+    void circleBySlotB();
+    void flySlotPattern(int32_t slot);
+    void replan();
+    void timedChase();
     void resetAiMode();
+    void runReplanScript();
+    // Damage to the player from every box (module) of the current frame that touches its box.
+    void hurtPlayerByFrame();
+    void hurtPlayerByModules();
 
     // ---- actors/hazards.cpp: hazards, hit areas and rectangle hits ----
     // Type 20: its frame boxes hurt the player, once per box touching it; still in sub-state 5.

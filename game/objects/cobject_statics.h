@@ -72,6 +72,12 @@ struct CObject::Statics {
     int32_t s_objectsChanged;  // set by an actor acting on a record that changes the objects
     bool s_propsMoving;  // path movers (type 50) travel while set
     IntArray* s_debugRect;  // int[4]
+    // The boss fight and the encounter characters.
+    int32_t s_finishStep;     // step 1-6 of the boss's finishing sequence, 0 none
+    int32_t s_bossFlags;      // bit 0 while the finishing sequence runs
+    int32_t s_cameraOffsetX;  // horizontal offset of the camera target, fixed point
+    int32_t s_grabActive;     // 1 while the boss holds the player
+    ObjectArray* s_commandTable;  // int[][]: per row (3 - stage) the part controller's commands
 
     MRC_REF_FIELDS(&Statics::s_effectInstances, &Statics::s_rowTable3x9, &Statics::s_pair21, &Statics::s_slotTriples,
                    &Statics::s_stepTiles, &Statics::s_stepSpeeds, &Statics::s_countedItems, &Statics::s_itemAnims,
@@ -81,7 +87,7 @@ struct CObject::Statics {
                    &Statics::s_cyclicCounters, &Statics::s_layerMaps, &Statics::s_layerSlotKinds,
                    &Statics::s_layerGroupValues, &Statics::s_layerGroupKeys, &Statics::s_layerMembers,
                    &Statics::s_heldObject, &Statics::s_effectObject, &Statics::s_debugRect,
-                   &Statics::s_grabbedBlock);
+                   &Statics::s_grabbedBlock, &Statics::s_commandTable);
 };
 
 // Two-point segment aiming: the segment kind, its end points and the results (pixels; the

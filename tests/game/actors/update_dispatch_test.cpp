@@ -10,6 +10,7 @@
 #include "framework/sprite/sprite_instance.h"
 #include "framework/core/game_overlay.h"
 #include "framework/core/game_timers.h"
+#include "game/flow/game_table_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject_statics.h"
@@ -36,7 +37,7 @@ protected:
     }
     // An object of the type running animation 0 from its start.
     CObject* animated(int32_t type, std::map<int32_t, int32_t> values = {}) {
-        CObject* o = object(7, type, std::move(values), 60, 40, 24);
+        CObject* o = object(7, type, std::move(values), 80, 40, 24);
         o->m_sprite->setSprite(m_sprite);
         o->m_sprite->setAnim(0);
         return o;
@@ -68,15 +69,16 @@ TEST_F(UpdateDispatchTest, EachTypeReachesItsBehaviourAndIsAnimatedOnlyWhereTheT
         {305, {}, false},  // a throwable switched off
         {306, {}, false},  // plays once only while switched on
         // The character types.
-        {80, {"CObject::updateKind80"}, true},
-        {81, {"CObject::updatePlatformPart"}, true},
+        // (Their behaviours' own effects: TheCharacterBehavioursActOnTheirObjects.)
+        {80, {}, true},  // phase 0: only the stretch frame
+        {81, {}, true},
         {82, {}, true},
-        {83, {"CObject::updateScriptedCharacter"}, false},
-        {84, {"CObject::updatePartController"}, true},
-        {85, {"CObject::updateAnimatedPart"}, true},
-        {86, {"CObject::updateCirclingFlyer"}, true},
+        {83, {}, false},
+        {84, {}, true},
+        {85, {}, true},
+        {86, {}, true},  // AI mode 0: only the launch sequence
         {87, {}, true},  // its barrier mode 0 does nothing
-        {88, {"CObject::updateSlotFlyer"}, true},
+        {88, {}, true},
         // Timed records.
         {1, {}, true},
         {15, {}, true},  // its move onto a linked entry: below
@@ -158,13 +160,18 @@ TEST_F(UpdateDispatchTest, SwitchedOnRecordsAnimateThroughTheirOwnUpdates) {
     CObject* trigger = animated(16, {{4, 1}});
     trigger->update();
     EXPECT_TRUE(stepped(trigger)) << "an enabled touch trigger";
-    // A platform part keeps its frame in phases 1 and 3 and still runs its behaviour.
+    // A platform part keeps its frame in phases 1 and 3 and still runs its behaviour: in phase 1
+    // (its following mode) it moves its platform, from point 1 (x 100) toward point 0 (x 0).
+    Game::tables.s_rangeEntries = rows({shorts({0, 0, 1}), shorts({100, 0, 1})});
+    Game::stateStatics.s_frameTime = 100;
     for (int32_t phase : {0, 1, 2, 3}) {
-        CObject* part = animated(81, {{CObject::PARAM_SUBSTATE, phase}});
-        test::g_pendingCalls.clear();
+        CObject* platform = animated(15);
+        platform->m_sprite->setPosition(100, 0);
+        Game::objects.s_type15Objects = list({platform});
+        CObject* part = animated(81, {{CObject::PARAM_SUBSTATE, phase}, {14, 1000}, {16, 10}});
         part->update();
         EXPECT_EQ(stepped(part), phase != 1 && phase != 3) << phase;
-        EXPECT_EQ(count("CObject::updatePlatformPart"), 1) << phase;
+        EXPECT_EQ(platform->m_sprite->x >> 14, phase == 1 ? 99 : 100) << phase;
     }
 }
 
@@ -203,13 +210,13 @@ TEST_F(UpdateDispatchTest, TheCharacterTablesLeaveOtherTypesAlone) {
         Calls setUp;
     } cases[] = {
         {79, {}},
-        {80, {"CObject::resetForLevelStart"}},
+        {80, {}},  // its reset: below
         {81, {}},  // its template index: below
         {82, {}},
-        {83, {"CObject::setUpScriptedCharacter"}},
+        {83, {}},  // its pending reset: below
         {84, {}},  // its state reset: below
         {85, {}},  // its animation block's state 0 (below)
-        {86, {"CObject::resetAiMode"}},
+        {86, {}},
         {87, {}},  // its footprint, stamped here (tested with the footprints)
         {88, {}},  // params[5] cleared and its first animation restarted (tested with the waypoint movers)
         {89, {}},
@@ -229,6 +236,19 @@ TEST_F(UpdateDispatchTest, TheCharacterTablesLeaveOtherTypesAlone) {
     CObject* controller = animated(84, {{CObject::PARAM_STATE, 3}});
     controller->setUpCharacter();
     EXPECT_EQ(controller->param(CObject::PARAM_STATE), 0);
+    // The set-ups' own effects.
+    CObject* boss = animated(80, {{26, 0}, {27, 2}});
+    boss->setUpCharacter();
+    EXPECT_EQ(boss->param(26), 3) << "both attacks";
+    EXPECT_EQ(boss->param(27), -1) << "on no part";
+    CObject* scripted = animated(83, {{72, 5}});
+    scripted->setUpCharacter();
+    EXPECT_EQ(scripted->param(72), -1);
+    EXPECT_EQ(CObject::statics.s_encounterState, 4);
+    CObject* flyer = animated(86, {{18, 2}, {27, 0}});
+    flyer->setUpCharacter();
+    EXPECT_EQ(flyer->param(18), 0);
+    EXPECT_EQ(flyer->param(27), 9) << "the restart";
     for (int32_t type : {5, 79, 89}) {
         CObject* o = animated(type);
         test::g_pendingCalls.clear();
@@ -240,6 +260,53 @@ TEST_F(UpdateDispatchTest, TheCharacterTablesLeaveOtherTypesAlone) {
     CObject* animatedPart = animated(85, {{11, 3}, {12, 6}});
     animatedPart->setUpCharacter();
     EXPECT_EQ((std::vector<int32_t>{animatedPart->param(5), animatedPart->param(12)}), (std::vector<int32_t>{5, 0}));
+}
+
+TEST_F(UpdateDispatchTest, TheCharacterBehavioursActOnTheirObjects) {
+    Game::stateStatics.s_frameTime = 100;
+    GameTimers::initTimers(0);
+    GameTimers::updateGameTime();
+    // The boss rising from below its ground line: 20 px in 100 ms.
+    CObject* boss = animated(80, {{9, 11}, {34, 50}});
+    boss->m_sprite->setPosition(40, 80);
+    boss->update();
+    EXPECT_EQ(boss->m_sprite->y >> 14, 60);
+    // The scripted character steps its movers: its step goes from 0 to 1.
+    CObject* scripted = animated(83, {{71, 1}, {72, -1}});
+    scripted->update();
+    EXPECT_EQ(scripted->param(70), 1);
+    // The part controller without health dies.
+    CObject* controller = animated(84, {{14, 1}, {15, 1}, {20, 0}});
+    Game::objects.s_templates = list({controller});  // its three parts (all itself) hide
+    controller->update();
+    EXPECT_EQ(controller->param(14), 2);
+    EXPECT_EQ(controller->m_sprite->anim, 58);
+    // The animated part's first one-shot ends with its animation (ten steps).
+    CObject* part = animated(85, {{12, 2}, {13, 0}});
+    for (int32_t i = 0; i < 10; ++i) part->update();
+    EXPECT_EQ(part->param(13), 1);
+    // The circling flyer's timed chase ends in a waypoint run after 2000 ms.
+    CObject* flyer = animated(86, {{18, 2}, {25, -1}, {28, -1}});
+    Game::objects.s_templates = list({flyer});
+    flyer->setParam(25, GameTimers::timerAlloc());
+    clock.advance(2000);
+    GameTimers::updateGameTime();
+    flyer->update();
+    EXPECT_EQ(flyer->param(18), 2) << "the waypoint run, with no slot row, ends at once (AI mode 2)";
+    // The slot flyer, switched on, follows its slot's pattern (4: the straight run).
+    IntArray* row = om()->newIntArray(3);
+    row->elements()[0] = 4;
+    CObject::statics.s_slotTriples = rows({row});
+    CObject::segments.s_segmentIndex = 0;
+    CObject* slot = animated(88, {{5, 1}, {6, 0}, {22, 1 << 14}, {23, 0}});  // heading right
+    Game::stateStatics.s_frameTime = 10;
+    CObject::segments.s_segmentTo[0] = 400;
+    CObject::segments.s_segmentTo[1] = 24;
+    const int32_t x0 = slot->m_sprite->x;
+    slot->update();
+    EXPECT_GT(slot->m_sprite->x, x0) << "the straight run toward the segment's end";
+    CObject::statics.s_slotTriples = nullptr;
+    Game::objects.s_templates = nullptr;
 }
 
 }  // namespace

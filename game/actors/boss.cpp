@@ -1,0 +1,474 @@
+// The boss character (object type 80), fought in phases: it leaps between ledges, walks to its range
+// from the view, charges or stomps, grabs the player (who mashes the up key to break free), smashes
+// the ground and ends in a timed finishing sequence. Phases change only through setPhase80
+// (boss_phases.cpp). Positions are fixed point (14 fraction bits) unless named pixels. Game thread
+// only.
+#include <algorithm>
+
+#include "framework/sprite/sprite.h"
+#include "framework/sprite/sprite_instance.h"
+#include "game/actors/boss.h"
+#include "game/actors/player_statics.h"
+#include "game/flow/flow_statics.h"
+#include "game/flow/game.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+#include "game/objects/level_setup_statics.h"
+#include "runtime/core/application.h"
+
+using namespace boss;
+
+namespace {
+
+constexpr int32_t kFixed = 14;
+constexpr int32_t kRiseSpeed = 3276800;  // 200 pixels per second
+constexpr int32_t kApproachRange = 6553600;  // 400 pixels
+constexpr int32_t kApproachBand = 163840;  // 10 pixels
+constexpr int32_t kAttackPeriod = 3000, kGrabPeriod = 3000, kFinishPeriod = 7000;
+constexpr int32_t kChargeWeight = 90, kStompWeight = 10;
+constexpr int32_t kStompReach = 13107200;  // 800 pixels
+constexpr int32_t kGrabDamage = 50;
+constexpr int32_t kReleaseCount = 15;
+constexpr int32_t kDebrisType = 5, kDebrisTopAnim = 210, kDebrisAnim = 300;
+constexpr int32_t kWaitOpcode = 181;
+constexpr int32_t kStruggleKeyCapacity = 16;
+constexpr int32_t kFinishBit = 1;
+
+CObject* player() { return Game::objects.s_player; }
+bool placed(CObject* o) { return !isNull(o) && !isNull(o->m_sprite); }
+// Entry i of a list, null outside it (the indices come from level data).
+CObject* entry(ObjectArray* list, int32_t i) { return mrc::elementOrNull<CObject>(list, i); }
+int32_t frameTime() { return static_cast<int32_t>(Game::stateStatics.s_frameTime); }
+int32_t playerState() { return CObject::statics.s_playerState; }
+bool inStates(int32_t mask, int32_t state) { return state >= 0 && state < 31 && ((mask >> state) & 1) != 0; }
+
+// The animation has come to its end (a looping one at each wrap); its last frame then shows.
+bool holds(CObject* o) { return !isNull(o->m_sprite) && o->m_sprite->isAnimEnded(); }
+
+// One of the boss's own animations, by its offset from the base.
+void show(CObject* o, int32_t offset) { o->setAnim(o->param(kAnimBase) + offset); }
+
+// The boss's linked part shows part animation n.
+void partAnim(CObject* o, int32_t n) { o->placeLinkedAnim(o->param(kPartLink), n, 6); }
+
+bool onPart(CObject* o) { return o->param(kCurrentPart) >= 0; }
+
+// The landing after a missed grab or a struggle run out: the landing animation of the ground or of
+// a part (the data model's sets; the grab's "facing" reads the same field), its part animation,
+// sound 7.
+void land(CObject* o) {
+    show(o, onPart(o) ? 68 : 36);
+    partAnim(o, 38);
+    Game::requestEffectSound(kSmashSound);
+}
+
+struct PixelRect {
+    int32_t x, y, w, h;
+};
+
+// Frame box i of the instance at its position; false without one.
+bool frameBox(ASpriteInstance* instance, int32_t i, PixelRect& out) {
+    IntArray* r = Game::getSpriteRect(instance, i, true);
+    if (isNull(r)) return false;
+    out = {JArray::getInt(r, 0) + (instance->x >> kFixed), JArray::getInt(r, 1) + (instance->y >> kFixed),
+           JArray::getInt(r, 2), JArray::getInt(r, 3)};
+    return true;
+}
+
+}  // namespace
+
+// The game keys pressed this frame join the list the struggle and the finish count (the flag list
+// of the level set-up; nothing else fills it).
+void CObject::noteStruggleKeys() {
+    LevelSetupStatics& l = Game::levelSetup;
+    const int32_t keys = GameInput::inputStatics.s_keysPressed;
+    if (keys == 0) return;
+    if (isNull(l.s_eventFlagList))
+        l.s_eventFlagList = mrc::ApplicationImpl::getApplication()->objectManager->newIntArray(kStruggleKeyCapacity);
+    if (isNull(l.s_eventFlagList) || l.s_eventFlagCount >= l.s_eventFlagList->length) return;
+    JArray::setInt(l.s_eventFlagList, l.s_eventFlagCount++, keys);
+}
+
+void CObject::updateKind80() {
+    const int32_t phase = param(kPhase);
+    if (phase == 6 || phase == 10) noteStruggleKeys();
+    switch (phase) {
+        case 1:
+        case 11: bossLeap(); break;
+        case 2:
+        case 8: bossApproach(kApproachRange); break;
+        case 3: bossRecover(); break;
+        case 4: bossSmash(); break;
+        case 5: bossGrab(); break;
+        case 6: bossStruggle(); break;
+        case 7: bossStomp(); break;
+        case 9: bossPreFinish(); break;
+        case 10: bossFinish(); break;
+        default: break;
+    }
+    updateStretchFrame(this);
+}
+
+// ---- leaps ----
+
+void CObject::bossLeap() {
+    if (isNull(m_sprite)) return;
+    const int32_t t = frameTime();
+    const int32_t ground = param(kGroundY) << kFixed;
+    if (param(kPhase) == 11) {
+        m_sprite->y -= static_cast<int32_t>(static_cast<int64_t>(kRiseSpeed) * t / 1000);
+        if (m_sprite->y <= ground) {
+            m_sprite->y = ground;
+            setParam(kPhase, 1);
+        }
+        return;
+    }
+    const int32_t oldX = m_sprite->x;
+    m_sprite->x = oldX + param(kLeapSpeed) * t;
+    // The arc dips below the ground line by (w - d) d 120 / w^2 pixels (kept as the game has it).
+    const int64_t d = Game::abs(param(kLeapStartX) - (oldX >> kFixed));
+    const int64_t w = param(kLeapWidth);
+    const int64_t dip = w == 0 ? 0 : (w - d) * d * 120 / (w * w);
+    m_sprite->y = static_cast<int32_t>((param(kGroundY) + dip) << kFixed);
+    const int64_t target = static_cast<int64_t>(param(kLeapTargetX)) << kFixed;
+    if ((target - oldX) * (target - m_sprite->x) > 0) return;
+    m_sprite->x = static_cast<int32_t>(target);
+    m_sprite->y = ground;
+    const int32_t landing = param(kLandingPhase);
+    if ((landing == 4 || landing == 5) && barePartAt(m_sprite->x >> kFixed)) setPhase80(7);
+    else setPhase80(landing);
+}
+
+// A platform part (type 81, filed among the templates) spans x and its frame has no hit boxes.
+bool CObject::barePartAt(int32_t x) {
+    ObjectArray* list = Game::objects.s_templates;
+    for (int32_t i = 0; !isNull(list) && i < list->length; ++i) {
+        CObject* part = entry(list, i);
+        if (placed(part) && part->m_type == 81 && spansX(part, x) && isFrameEmpty(part)) return true;
+    }
+    return false;
+}
+
+// ---- approach and attack choice ----
+
+void CObject::bossApproach(int32_t range) {
+    if (isNull(m_sprite)) return;
+    if (param(kPhase) == 8) {
+        CObject* p = player();
+        if (!placed(p)) return;
+        const int32_t a = param(kPatrolA), b = param(kPatrolB);
+        const int32_t middle = static_cast<int32_t>((static_cast<int64_t>(a) + b) / 2);
+        const int32_t px = p->m_sprite->x, x = m_sprite->x;
+        if (px > middle && x < middle) {
+            leapToXDefault(b >> kFixed, 500, 2);
+            return;
+        }
+        if (px < middle && x > middle) {
+            leapToXDefault(a >> kFixed, 500, 2);
+            return;
+        }
+        bossChooseAttack();
+        return;
+    }
+    const int32_t wanted = getParamRange(Game::mathStatics.s_cameraX + range);
+    const int32_t step = static_cast<int32_t>(static_cast<int64_t>(range) * frameTime() / 1000);
+    const int32_t x = m_sprite->x;
+    const int32_t base = param(kAnimBase);
+    // Walk, turn and idle by the direction of motion (walking toward the player is walking in) and
+    // by the ground or part the boss stands on.
+    const int32_t idle = onPart(this) ? 44 : 0, walk = onPart(this) ? 44 : 14, turn = onPart(this) ? 48 : 16;
+    if (x < wanted - kApproachBand || x > wanted + kApproachBand) {
+        const bool right = x < wanted;
+        m_sprite->x = right ? std::min(x + step, wanted - kApproachBand) : std::max(x - step, wanted + kApproachBand);
+        CObject* p = player();
+        const bool towardPlayer = placed(p) && (right ? p->m_sprite->x > x : p->m_sprite->x < x);
+        guardedRestart(m_sprite, base + (towardPlayer ? walk : turn));
+    } else if (m_sprite->anim != base + idle && m_sprite->isAnimEnded()) {
+        guardedRestart(m_sprite, base + idle);
+    }
+    bossChooseAttack();
+}
+
+void CObject::bossChooseAttack() {
+    CObject* p = player();
+    if (!placed(p)) return;
+    setParam(kPlayerColumn, static_cast<int16_t>((p->m_sprite->x >> kFixed) / Game::kCellSize));
+    if (Game::isTimerSet(param(kAimTimer))) Game::restartTimer(param(kAimTimer));
+    if (!Game::isTimerSet(param(kAttackTimer)) || !Game::isTimerElapsed(param(kAttackTimer), kAttackPeriod)) return;
+    const int32_t ground = param(kGroundY);
+    const int32_t py = p->m_sprite->y >> kFixed, y = m_sprite->y >> kFixed;
+    const int32_t state = playerState();
+    const bool charge = (param(kAttackMask) & 1) != 0 && inStates(kChargeStates, state) && py >= ground - 5 &&
+                        ground <= y + 5;
+    const int32_t kind = statics.s_itemSequence;
+    const bool stomp = (param(kAttackMask) & 2) != 0 && kind != 7 && kind != 8 &&
+                       (isEdgeClear(p, kGroundDown, true) || state == 10);
+    const int32_t total = (charge ? kChargeWeight : 0) + (stomp ? kStompWeight : 0);
+    if (total <= 0) return;
+    const int32_t r = GameMath::random() % total;
+    if (charge && kChargeWeight >= r) leapToX(p->m_sprite->x >> kFixed, 500, 5, -1);
+    else if (stomp) setPhase80(7);
+}
+
+// ---- the grab and the struggle ----
+
+void CObject::bossGrab() {
+    if (!holds(this)) return;
+    CObject* p = player();
+    PixelRect box{};
+    bool contact = false;
+    if (placed(p) && frameBox(m_sprite, 0, box)) {
+        IntArray* c = getCollisionRect(p);
+        contact = GameMath::rectsOverlap(box.x, box.y, box.w, box.h, JArray::getInt(c, 0), JArray::getInt(c, 1),
+                                         JArray::getInt(c, 2), JArray::getInt(c, 3));
+    }
+    if (!contact || !inStates(kChargeStates, playerState())) {
+        land(this);
+        setPhase80(3);
+        return;
+    }
+    statics.s_grabActive = 1;
+    setParam(kStruggleMessage, Game::openPopup());
+    Game::setPopupStyle(1);
+    Game::setPopupArg1(1);
+    Game::setPopupArg2(1);
+    Game::setPopupArg3(kGrabPeriod);  // the record's value: the time bar of the grab
+    Game::setPopupItemMaskA(kUpPrompt);
+    Game::levelSetup.s_eventFlagCount = 0;
+    setParam(kStruggleCount, 0);
+    setParam(kStruggleTimer, Game::timerAlloc());
+    Game::activatePopup();
+    Game::resetAllObjects();
+    setAnim(param(kAnimBase) + 28);
+    partAnim(this, 30);
+    setPhase80(6);
+    if (playerState() == 11) clearInteraction(p);
+    Game::setPlayerState(0, 0, p);
+    p->tryMove(statics.s_boxOffsetX, statics.s_boxOffsetY, statics.s_boxWidth, statics.s_boxHeight,
+               statics.s_playerCollisionMask);
+    Game::setPlayerState(15, 0, p);
+    selectAnimation(p->m_sprite, statics.s_inputDirection == kRight ? 102 : 101);
+}
+
+void CObject::bossStruggle() {
+    // Counts the up presses into params[19], clears the list and shows the prompt's style.
+    consumeEventFlags(kUpPrompt);
+    CObject* p = player();
+    if (param(kStruggleCount) >= kReleaseCount) {
+        if (placed(p)) Game::setPlayerState(0, 0, p);
+        show(this, onPart(this) ? 64 : 32);
+        partAnim(this, 34);
+        setPhase80(3);
+        return;
+    }
+    const int32_t timer = param(kStruggleTimer);
+    if (!Game::isTimerSet(timer) || Game::getTimerElapsed(timer) < kGrabPeriod) return;
+    if (placed(p)) {
+        const int32_t x = m_sprite->x, y = m_sprite->y;
+        m_sprite->x = p->m_sprite->x;
+        m_sprite->y = p->m_sprite->y;
+        Game::setPlayerState(0, 0, p);
+        damagePlayer(p, this, kGrabDamage, statics.s_inputDirection, 0, 2);
+        m_sprite->x = x;
+        m_sprite->y = y;
+    }
+    land(this);
+    setPhase80(3);
+}
+
+// ---- smash, stomp, recovery ----
+
+void CObject::bossSmash() {
+    if (!holds(this)) return;
+    CObject* source = entry(Game::objects.s_attachedObjects, param(kSmashSource));
+    if (placed(source)) {
+        IntArray* r = Game::instanceRectTemp(source->m_sprite);
+        const int32_t x = JArray::getInt(r, 0), y = JArray::getInt(r, 1);
+        const int32_t w = JArray::getInt(r, 2) - x, h = JArray::getInt(r, 3) - y;
+        auto& f = Game::flowStatics;
+        hitListInRect(f.s_hitListA, f.s_hitListACount, x, y, w, h, this);
+        hitListInRect(f.s_type0List, f.s_type0Count, x, y, w, h, this);
+    }
+    Game::requestEffectSound(kSmashSound);
+    Game::refreshBacklight();  // at most one flash a second, while switched on
+    if (placed(source)) dropDebris(source);
+    ByteArray* code = Game::layouts.s_scriptBytes;
+    const int32_t pos = Game::layouts.s_scriptPos;
+    if (Game::layouts.s_scriptIndex >= 0 && !isNull(code) && pos >= 0 && pos < code->length &&
+        (code->elements()[pos] & 0xFF) == kWaitOpcode)
+        Game::setSubstate(0);
+    if (param(kLeapKind) >= 0) {
+        Game::fireTriggerScriptDeferred(param(kLeapKind));
+        setParam(kLeapKind, -1);
+    }
+    show(this, 20);
+    partAnim(this, 22);
+    setPhase80(3);
+}
+
+// One debris emitter (kind 5) at each module of the source's last frame: the topmost module's with
+// animation 210, the others' with 300 (the emitter's animation goes where placeNewObject takes its
+// angle, as the frame items' objects do).
+void CObject::dropDebris(CObject* source) {
+    ASpriteInstance* i = source->m_sprite;
+    ASprite* s = i->sprite;
+    if (isNull(s)) return;
+    const int32_t frame = i->getCurrentAnimLastFrame();
+    if (frame < 0) return;
+    const int32_t count = s->getFModuleCount(frame);
+    const int32_t first = JArray::getShort(s->frameFirstModule, frame);
+    int32_t top = 0;
+    for (int32_t m = 1; m < count; ++m)
+        if (JArray::getShort(s->fmOffsetY, first + m) < JArray::getShort(s->fmOffsetY, first + top)) top = m;
+    const int32_t x = i->x >> kFixed, y = i->y >> kFixed;
+    for (int32_t m = 0; m < count; ++m) {
+        const int32_t mx = x + JArray::getShort(s->fmOffsetX, first + m);
+        const int32_t my = y + JArray::getShort(s->fmOffsetY, first + m);
+        Game::placeNewObject(mx << kFixed, my << kFixed, kDebrisType, nullptr, m == top ? kDebrisTopAnim : kDebrisAnim,
+                             0, 0, 0, 0, 0, 0);
+    }
+}
+
+void CObject::bossStomp() {
+    if (!holds(this)) return;
+    setPhase80(3);
+    CObject* p = player();
+    const int64_t view = static_cast<int64_t>(Game::mathStatics.s_cameraX) + statics.s_cameraOffsetX;
+    if (placed(p) && m_sprite->x - view <= kStompReach && inStates(kStompStates, playerState())) {
+        if (playerState() == 10) Game::settlePlayerOnGround(p);
+        else if (isEdgeClear(p, kGroundDown, true)) Game::setPlayerState(10, 0, p);
+    }
+    if (param(kLeapKind) >= 0) {
+        if (!anyPartInMode(3)) Game::fireTriggerScriptDeferred(param(kLeapKind));
+        setParam(kLeapKind, -1);
+    }
+    statics.s_bossFlags &= ~kFinishBit;
+}
+
+bool CObject::anyPartInMode(int32_t mode) {
+    ObjectArray* list = Game::objects.s_templates;
+    for (int32_t i = 0; !isNull(list) && i < list->length; ++i)
+        if (CObject* part = entry(list, i); !isNull(part) && part->m_type == 81 && part->param(15) == mode) return true;
+    return false;
+}
+
+void CObject::bossRecover() {
+    if (!holds(this)) return;
+    leapToXDefault((Game::mathStatics.s_cameraX >> kFixed) + 400, 500, 2);
+    resetLinkedTarget();
+}
+
+void CObject::bossPreFinish() {
+    if (holds(this)) setPhase80(10);
+}
+
+// ---- the finishing sequence ----
+
+void CObject::bossFinish() {
+    const int32_t step = statics.s_finishStep;
+    const bool dialogue = playerState() == 20;
+    switch (step) {
+        case 1:
+            if (!dialogue) bossFinishFailed();
+            resetLinkedPosition();
+            return;
+        case 2:
+        case 3:
+            if (!dialogue) break;
+            finishKeySteps(step == 2 ? kRight : kLeft);
+            break;
+        case 4:
+            if (!dialogue) break;
+            finishLastSteps();
+            break;
+        case 6:
+            if (!isNull(m_sprite) && m_sprite->isAnimEnded()) {
+                statics.s_bossFlags &= ~kFinishBit;
+                setAnim76();
+                statics.s_finishStep = 0;
+            }
+            resetLinkedPosition();
+            return;
+        default: resetLinkedPosition(); return;
+    }
+    if (!dialogue) {
+        bossFinishFailed();
+    } else {
+        const int32_t timer = param(kStruggleTimer);
+        if (Game::isTimerSet(timer) && Game::getTimerElapsed(timer) >= kFinishPeriod) bossFinishFailed();
+    }
+    resetLinkedPosition();
+}
+
+// Steps 2 and 3: five key steps toward the side take the animation back by one, until it reaches
+// 88 or 93; then the last step's prompt, animation and control mode.
+void CObject::finishKeySteps(int32_t direction) {
+    if (isNull(m_sprite)) return;
+    const int32_t anim = m_sprite->anim;
+    if (anim != 88 && anim != 93) {
+        consumeEventFlags(direction);
+        if (param(kStruggleCount) >= 5) {
+            setParam(kStruggleCount, 0);
+            setAnim(anim - 1);
+        }
+        return;
+    }
+    Game::setPopupItemMaskA(kGroundDown);
+    setAnim(79);
+    Game::setControlMode(4);
+    Game::restartTimer(param(kStruggleTimer));
+    setParam(kStruggleCount, 0);
+    ASprite* s = m_sprite->sprite;
+    if (!isNull(s)) placeLinkedFrame4(this, s->getAnimFrameId(80, 0), m_sprite->x, m_sprite->y);
+}
+
+// Step 4: two down steps advance the frame by one; at the last frame but one the end animation.
+void CObject::finishLastSteps() {
+    if (isNull(m_sprite) || isNull(m_sprite->sprite)) return;
+    const int32_t frames = m_sprite->sprite->getAnimLength(m_sprite->anim);
+    if (m_sprite->aframe >= frames - 2) {
+        m_sprite->setAnimLoop(81, 0);  // no loop
+        Game::setControlMode(5);
+        releaseSlot(this);
+        return;
+    }
+    consumeEventFlags(kGroundDown);
+    if (param(kStruggleCount) >= 2) {
+        setParam(kStruggleCount, 0);
+        m_sprite->aframe = std::min(m_sprite->aframe + 1, frames - 1);
+    }
+}
+
+void CObject::bossFinishFailed() {
+    if (!isNull(m_sprite)) m_sprite->setAnim(85);
+    Game::setControlMode(6);
+    statics.s_bossFlags |= kFinishBit;
+    Game::refreshBacklight();
+    if (CObject* p = player(); placed(p)) {
+        Game::setPlayerState(0, 0, p);
+        damagePlayer(p, this, getProperty(this, 0), statics.s_inputDirection, 0, 2);
+    }
+    releaseSlot(this);
+}
+
+// ---- set-up ----
+
+void CObject::resetForLevelStart() {
+    setPhase80(0);
+    setParam(kLeapKind, -1);
+    setParam(kAttackTimer, Game::timerAlloc());
+    setParam(kAimTimer, Game::timerAlloc());
+    setParam(kAttackMask, 3);
+    setParam(kCurrentPart, -1);
+    restartInstance(m_sprite, 1);
+    setParam(kStretchFrame, 0);
+    for (int32_t link : {23, 24, PARAM_ATTACHED}) {
+        CObject* part = entry(Game::objects.s_attachedObjects, param(link));
+        if (!placed(part)) continue;
+        part->m_sprite->x = kHiddenPosition;
+        part->m_sprite->y = kHiddenPosition;
+    }
+}

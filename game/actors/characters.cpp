@@ -1,0 +1,486 @@
+// The encounter characters of types 81 and 83-88 and the AI modes: the platform part that lets the
+// boss land (81), the scripted character made of 19 movers (83), the part controller that cycles
+// through its command rows (84), the animated part's one-shot routines (85), the circling flyer
+// (86) and the slot flyer (88). Game thread only.
+//
+// The waypoint slots are the segment statics that the waypoint run fills: the slot table is
+// s_slotTriples (a row of three pattern codes per row number), the row s_segmentIndex, the start and
+// alternate points s_segmentStart and s_segmentEnd. The straight pattern's points (s_slotMid,
+// s_slotEnd) and the circles' base angle (s_slotAngle) are s_segmentFrom, s_segmentTo and
+// s_segmentAngle: aimBetweenPoints fills them from the start and alternate points where a waypoint
+// run starts (startWaypointRun) and where the flyer re-plans (replan).
+#include "framework/sprite/sprite.h"
+#include "framework/sprite/sprite_instance.h"
+#include "game/actors/boss.h"
+#include "game/flow/flow_statics.h"
+#include "game/flow/game.h"
+#include "game/flow/game_table_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
+#include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+#include "runtime/core/application.h"
+#include "runtime/core/static_class.h"
+#include "runtime/lang/string.h"
+
+namespace {
+
+constexpr int32_t kFixed = 14;
+constexpr int32_t kDegree = 1 << kFixed;
+constexpr int32_t kMovers = 19, kFirstMover = 50;
+constexpr int32_t kStep = 70, kLoop = 71, kPendingAnim = 72, kPendingLoop = 73, kFirstPoint = 69;
+constexpr int32_t kRefusedTextA = 147, kRefusedTextB = 148;
+constexpr int32_t kReplanState = 5, kScriptedState = 6;
+constexpr int32_t kChasePeriod = 2000;
+
+bool placed(CObject* o) { return !isNull(o) && !isNull(o->m_sprite); }
+// Entry i of a list, null outside it (the indices come from level data).
+CObject* entry(ObjectArray* list, int32_t i) { return mrc::elementOrNull<CObject>(list, i); }
+
+
+JArray* pathPoint(int32_t n) {
+    ObjectArray* points = Game::tables.s_rangeEntries;
+    if (isNull(points) || n < 0 || n >= points->length) return nullptr;
+    return static_cast<JArray*>(JArray::getRef(points, n));
+}
+
+int32_t frameCount(ASpriteInstance* i, int32_t anim) {
+    return isNull(i) || isNull(i->sprite) ? 0 : i->sprite->getAnimLength(anim);
+}
+
+bool holds(CObject* o) { return !isNull(o->m_sprite) && o->m_sprite->isAnimEnded(); }
+
+String* text(int32_t n) {
+    String* s = mrc::ApplicationImpl::getApplication()->staticClass->getStringConstant(n);
+    return isNull(s) ? mrc::newString("") : s;
+}
+
+// The player's collision box from the statics, pixels.
+struct Area {
+    int32_t x, y, w, h;
+};
+bool playerBox(Area& out) {
+    CObject* p = Game::objects.s_player;
+    if (!placed(p)) return false;
+    const CObject::Statics& s = CObject::statics;
+    out = {(p->m_sprite->x >> kFixed) + s.s_boxOffsetX, (p->m_sprite->y >> kFixed) + s.s_boxOffsetY, s.s_boxWidth,
+           s.s_boxHeight};
+    return true;
+}
+
+// Edges inclusive.
+bool touches(const Area& a, const Area& b) {
+    return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
+}
+
+}  // namespace
+
+// ---- AI modes ----
+
+void Game::setObjectAiMode(CObject* o, int32_t mode) {
+    if (isNull(o)) return;
+    o->setParam(18, mode);
+    switch (mode) {
+        case 0: o->restartAnim(); break;
+        case 1: CObject::startWaypointRun(o); break;
+        case 2: o->enterLinkedMode(); break;
+        case 3: o->runReplanScript(); break;
+        default: break;
+    }
+}
+
+// The re-plan script is element 17 (the one the data model and the re-plan use).
+void CObject::runReplanScript() {
+    if (param(17) >= 1) Game::runEventScript(param(17), true);
+}
+
+void CObject::resetAiMode() {
+    setParam(18, 0);
+    restartAnim();
+}
+
+// ---- hurting the player ----
+
+void CObject::hurtPlayerByFrame() {
+    Area player{};
+    if (isNull(m_sprite) || !playerBox(player)) return;
+    const int32_t count = frameItemCount(m_sprite);
+    for (int32_t i = 0; i < count; ++i) {
+        IntArray* r = Game::getSpriteRect(m_sprite, i, true);
+        if (isNull(r)) continue;
+        const Area box{JArray::getInt(r, 0) + (m_sprite->x >> kFixed), JArray::getInt(r, 1) + (m_sprite->y >> kFixed),
+                      JArray::getInt(r, 2), JArray::getInt(r, 3)};
+        if (::touches(box, player))
+            damagePlayer(Game::objects.s_player, this, getProperty(this, 0), statics.s_inputDirection, 0, 0);
+    }
+}
+
+void CObject::hurtPlayerByModules() {
+    Area player{};
+    if (isNull(m_sprite) || isNull(m_sprite->sprite) || !playerBox(player)) return;
+    ASprite* s = m_sprite->sprite;
+    const int32_t frame = m_sprite->anim >= 0 ? s->getAnimFrameId(m_sprite->anim, m_sprite->aframe) : m_sprite->aframe;
+    if (frame < 0) return;
+    const int32_t count = s->getFModuleCount(frame);
+    const int32_t first = JArray::getShort(s->frameFirstModule, frame);
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t module = JArray::getByte(s->fmModule, first + i) & 0xFF;
+        const Area box{(m_sprite->x >> kFixed) + JArray::getShort(s->fmOffsetX, first + i),
+                      (m_sprite->y >> kFixed) + JArray::getShort(s->fmOffsetY, first + i),
+                      JArray::getShort(s->moduleWidth, module), JArray::getShort(s->moduleHeight, module)};
+        if (::touches(box, player))
+            damagePlayer(Game::objects.s_player, this, getProperty(this, 0), statics.s_inputDirection, 0, 0);
+    }
+}
+
+// ---- type 81: the platform part ----
+
+void CObject::updatePlatformPart() {
+    // Mode 3 (set by applyValue, left by notify) waits for the device's notification: no step of its
+    // own runs meanwhile.
+    if (param(15) == 1) followBoss();
+}
+
+void CObject::followBoss() {
+    CObject* boss = entry(Game::objects.s_templates, param(7));
+    if (placed(boss) && !isNull(m_sprite) && frameItemCount(m_sprite) > 0) {
+        IntArray* b = getLinkedRect(boss);
+        IntArray* r = Game::getSpriteRect(m_sprite, 0, true);
+        if (!isNull(b) && !isNull(r)) {
+            const int32_t left = JArray::getInt(b, 0), top = JArray::getInt(b, 1), right = JArray::getInt(b, 2),
+                          bottom = JArray::getInt(b, 3);
+            const int32_t bx = JArray::getInt(r, 0) + (m_sprite->x >> kFixed);
+            const int32_t by = JArray::getInt(r, 1) + (m_sprite->y >> kFixed);
+            const int32_t bw = JArray::getInt(r, 2), bh = JArray::getInt(r, 3);
+            const bool overlap = left <= bx + bw && bx <= right && top <= by + bh && by <= bottom;
+            const bool below = (boss->m_sprite->y >> kFixed) > by;
+            const bool inside = param(8) == 0 ? bx + bw > right : bx < left;
+            if (overlap && below && inside) {
+                dropPlatform(boss, this);
+                if (CObject* platform = entry(Game::objects.s_type15Objects, param(10)); !isNull(platform))
+                    platform->setParam(8, 0);
+            }
+        }
+    }
+    const bool changed = moveTowardsRangeBase(false, param(14));
+    // The frame at the share of the way its platform has covered between its two points.
+    CObject* platform = entry(Game::objects.s_type15Objects, param(10));
+    JArray* own = pathPoint(param(PARAM_FLAGS));
+    JArray* base = isNull(own) ? nullptr : pathPoint(JArray::getShort(own, 2));
+    if (placed(platform) && !isNull(base) && !isNull(m_sprite) && !isNull(m_sprite->sprite)) {
+        const int32_t total = Game::abs(JArray::getShort(own, 0) - JArray::getShort(base, 0));
+        const int32_t remaining = Game::abs(JArray::getShort(own, 0) - (platform->m_sprite->x >> kFixed));
+        const int32_t percent = total < 1 ? 0 : 100 * (total - remaining) / total;
+        m_sprite->aframe = m_sprite->sprite->getAnimFrame(m_sprite->anim, percent);
+    }
+    if (changed) {
+        setParam(15, 2);
+        setAnimFacing1();
+    }
+}
+
+void CObject::dropPlatform(CObject* boss, CObject* part) {
+    if (!placed(boss) || isNull(part)) return;
+    ObjectArray* templates = Game::objects.s_templates;
+    int32_t index = -1;
+    for (int32_t i = 0; !isNull(templates) && i < templates->length && index < 0; ++i)
+        if (CObject* o = entry(templates, i); !isNull(o) && o->m_id == part->m_id) index = i;
+    ObjectArray* attached = Game::objects.s_attachedObjects;
+    const int32_t current = boss->param(boss::kCurrentPart);
+    const int32_t y = boss->m_sprite->y;
+    if (current >= 0 && current != index) {
+        // From one part onto the other: the finish.
+        boss->m_sprite->x = Game::getShortAt(boss->param(7), 0) << kFixed;
+        boss->setPhase80(9);
+        boss->placeLinked(0, 72, boss->param(boss::kPatrolA), y, part->param(8));
+        if (CObject* first = entry(attached, boss->param(PARAM_ATTACHED)); placed(first)) {
+            first->setAnim(73);
+            first->m_sprite->x = boss->param(boss::kPatrolB);
+            first->m_sprite->y = y;
+        }
+        const int32_t source = part->param(8) == 0 ? boss->param(boss::kSmashSource) : boss->param(PARAM_ATTACHED);
+        CObject* items = entry(attached, source);
+        if (placed(items)) createAtFrameItems(items);
+        return;
+    }
+    boss->setParam(boss::kCurrentPart, index);
+    boss->setPhase80(2);
+    for (int32_t i = 0; !isNull(templates) && i < templates->length; ++i) {
+        CObject* o = entry(templates, i);
+        if (!placed(o) || o->m_type != 81) continue;
+        IntArray* r = Game::instanceRectTemp(o->m_sprite);
+        if (o->param(8) == 0) {
+            boss->setParam(boss::kPatrolA, JArray::getInt(r, 2) << kFixed);
+            boss->setParam(boss::kPatrolInnerA, boss->param(boss::kPatrolA) - boss::kPartInset);
+        } else {
+            boss->setParam(boss::kPatrolB, JArray::getInt(r, 0) << kFixed);
+            boss->setParam(boss::kPatrolInnerB, boss->param(boss::kPatrolB) + boss::kPartInset);
+        }
+    }
+    const int32_t side = part->param(8);
+    boss->placeLinked(0, 72, boss->param(side == 0 ? boss::kPatrolA : boss::kPatrolB), y, side);
+    if (CObject* linked = entry(attached, boss->param(24)); placed(linked)) createAtFrameItems(linked);
+    boss->resetLinkedTarget();
+}
+
+// ---- type 83: the scripted character ----
+
+void CObject::updateScriptedCharacter() {
+    bool ready = true;
+    for (int32_t i = 0; i < kMovers && ready; ++i) {
+        CObject* mover = entry(Game::objects.s_layerObjects, param(kFirstMover + i));
+        if (isNull(mover)) continue;
+        JArray* point = pathPoint(mover->param(23));
+        ready = mover->param(21) == 1 || (!isNull(point) && JArray::getShort(point, 4) == 0);
+    }
+    if (ready) stepMovers(false);
+    if (param(kPendingAnim) < 0 || isNull(m_sprite)) return;
+    const int32_t frames = frameCount(m_sprite, m_sprite->anim), step = param(kStep);
+    if (frames == 1 || step == 1 || (param(kLoop) == 0 && step == frames - 1)) {
+        resetScriptedObject(param(kPendingAnim), param(kPendingLoop));
+        setParam(kPendingAnim, -1);
+    }
+}
+
+void CObject::stepMovers(bool reset) {
+    if (isNull(m_sprite)) return;
+    const int32_t step = param(kStep);
+    int32_t next = step + 1;
+    if (next >= frameCount(m_sprite, m_sprite->anim)) {
+        if (param(kLoop) == 0) return;
+        next = 0;
+    }
+    // Each mover by index, its params re-read after every step: a step moves other objects.
+    for (int32_t i = 0; i < kMovers; ++i) {
+        CObject* mover = entry(Game::objects.s_layerObjects, param(kFirstMover + i));
+        if (!placed(mover)) continue;
+        const int32_t first = mover->param(6);
+        if (JArray* p = pathPoint(first + step); !isNull(p)) JArray::setShort(p, 2, first + next);
+        if (JArray* p = pathPoint(first + next); !isNull(p)) JArray::setShort(p, 2, first + next);
+        if (reset) {
+            const int32_t x = mover->m_sprite->x, y = mover->m_sprite->y;
+            updateMovementScript(mover);
+            mover->moveMover((mover->m_sprite->x - x) >> 14, (mover->m_sprite->y - y) >> 14, mover->param(20));
+        }
+        mover->moverForward();
+    }
+    setParam(kStep, next);
+}
+
+void CObject::resetScriptedObject(int32_t anim, int32_t loop) {
+    // Per animation, 19 consecutive blocks (one per mover) of as many points as it has frames.
+    int32_t base = param(kFirstPoint);
+    for (int32_t a = 0; a < anim; ++a) base += kMovers * frameCount(m_sprite, a);
+    const int32_t frames = frameCount(m_sprite, anim);
+    for (int32_t i = 0; i < kMovers; ++i) {
+        CObject* mover = entry(Game::objects.s_layerObjects, param(kFirstMover + i));
+        if (isNull(mover)) continue;
+        mover->setParam(6, base + i * frames);
+        mover->setParam(9, 0);
+    }
+    setParam(kLoop, 1);
+    setParam(kStep, 0);
+    restartInstance(m_sprite, anim);
+    stepMovers(true);
+    setParam(kLoop, loop);
+}
+
+void CObject::setUpScriptedCharacter() {
+    buildPartPaths();
+    resetScriptedObject(isNull(m_sprite) ? 0 : m_sprite->anim, 1);
+    setParam(kPendingAnim, -1);
+    statics.s_encounterState = 4;
+    statics.s_encounterStep = 4;
+}
+
+// ---- type 84: the part controller ----
+
+void CObject::updatePartController() {
+    if (param(14) == 1) partControllerStep();
+    else if (param(14) == 2) partControllerDie();
+    if (param(14) == 1 && param(20) <= 0) {
+        statics.s_encounterState = 3;
+        statics.s_encounterStep = 0;
+        setParam(14, 2);
+        setAnim58();
+    }
+}
+
+void CObject::partControllerStep() {
+    hurtPlayerByModules();
+    const int32_t sub = param(15);
+    if (sub >= 1 && sub <= 4 && holds(this)) {
+        setParam(15, 0);
+        setAnim(2);
+        Game::restartTimer(param(17));
+    }
+    if (param(15) != 0) return;
+    if (!Game::isTimerSet(param(17))) {
+        // The command clock starts with the first idle frame.
+        setParam(17, Game::timerAlloc());
+        return;
+    }
+    if (!Game::isTimerElapsed(param(17), param(16))) return;
+    auto* row = mrc::elementOrNull<IntArray>(statics.s_commandTable, 3 - param(19));
+    const int32_t length = isNull(row) ? 0 : row->length;
+    if (length == 0) {
+        // An empty row: no command (the next index would be taken modulo 0).
+        Game::debugText(Game::stateStatics.graphics, false, text(kRefusedTextA)->concat(text(kRefusedTextB)), 0, 0);
+        return;
+    }
+    // The index survives a stage change while the new row may be shorter.
+    const int32_t index = ((param(18) % length) + length) % length;
+    const int32_t command = JArray::getInt(row, index);
+    setParam(18, (index + 1) % length);
+    if (commandLinkedParts(command) == 0)
+        Game::debugText(Game::stateStatics.graphics, false,
+                        text(kRefusedTextA)->concat(String::valueOfInt(command))->concat(text(kRefusedTextB)), 0, 0);
+}
+
+void CObject::partControllerDie() {
+    if (holds(this)) Game::runEventScript(param(6), true);
+}
+
+// ---- type 85: the animated part ----
+
+void CObject::updateAnimatedPart() {
+    switch (param(12)) {
+        case 2: partIntro(); break;
+        case 3: lastFrameA(); break;
+        case 5: partStrike(); break;
+        case 6: partStrikeB(); break;
+        case 7: lastFrameB(); break;
+        case 8: lastFrameC(); break;
+        case 10: onStateAnim(); break;
+        default: break;
+    }
+}
+
+void CObject::partIntro() {
+    if (param(13) == 0) {
+        if (!holds(this)) return;
+        setParam(13, 1);
+        setAnimVariant(16);
+        return;
+    }
+    if (param(13) != 1) return;
+    hurtPlayerByModules();
+    if (holds(this)) setAnimFromState(1);
+}
+
+void CObject::partStrikeB() {
+    hurtPlayerByModules();
+    if (!holds(this)) return;
+    setParam(13, 1);
+    setAnimVariant(21);
+    setAnimFromState(1);
+}
+
+void CObject::partStrike() {
+    if (!holds(this)) return;
+    actOnList(this, Game::flowStatics.s_type0List, 9, 0, Game::flowStatics.s_type0Count);
+    setParam(13, 1);
+    setAnimVariant(18);
+    setAnimFromState(1);
+}
+
+// ---- types 86 and 88: the flyers ----
+
+void CObject::updateCirclingFlyer() {
+    switch (param(18)) {
+        case 1: circleBySlot(); break;
+        case 2: timedChase(); break;
+        default: break;
+    }
+    updateLaunchSequence(this);
+}
+
+void CObject::updateSlotFlyer() {
+    if (param(5) == 1) circleBySlotB();
+}
+
+void CObject::circleBySlot() {
+    if (param(10) == kReplanState) replan();
+    flySlotPattern(param(19));
+}
+
+void CObject::circleBySlotB() { flySlotPattern(param(6)); }
+
+// One frame of the slot's pattern; the player is hurt by the frame's boxes whatever the pattern.
+void CObject::flySlotPattern(int32_t slot) {
+    const SegmentStatics& g = segments;
+    auto* row = mrc::elementOrNull<IntArray>(statics.s_slotTriples, g.s_segmentIndex);
+    const int32_t code = isNull(row) || slot < 0 || slot >= row->length ? 0 : JArray::getInt(row, slot);
+    const int32_t base = g.s_segmentAngle;
+    const int32_t sx = g.s_segmentStart[0], sy = g.s_segmentStart[1];
+    const int32_t ax = g.s_segmentEnd[0], ay = g.s_segmentEnd[1];
+    switch (code) {
+        case 1: moveBySpeed(this, 360 * kDegree, 1, base + 90 * kDegree, 0, -70, sx, sy); break;
+        case 2: moveBySpeed(this, 540 * kDegree, 1, base + 270 * kDegree, 0, -70, sx, sy); break;
+        case 3: moveBySpeed(this, 1080 * kDegree, 1, base + 270 * kDegree, 0, -140, sx, sy); break;
+        case 4: moveStep(this, param(22), param(23), g.s_segmentTo[0], g.s_segmentTo[1]); break;
+        case 5:
+            if (m_type == 88) moveStep(this, param(10), param(11), g.s_slotReturn[0], g.s_slotReturn[1]);
+            break;
+        case 6: moveBySpeed(this, 360 * kDegree, -1, base - 90 * kDegree, 70, 0, ax, ay); break;
+        case 7: moveBySpeed(this, 540 * kDegree, -1, base - 90 * kDegree, 70, 0, ax, ay); break;
+        case 8: moveBySpeed(this, 900 * kDegree, -1, base - 90 * kDegree, 140, 0, ax, ay); break;
+        default: break;
+    }
+    hurtPlayerByFrame();
+}
+
+void CObject::replan() {
+    ObjectArray* table = Game::objects.s_templates;
+    int32_t replanning = 0;
+    for (int32_t i = 8; i <= 16; ++i)
+        if (CObject* o = entry(table, param(i)); !isNull(o) && o->param(10) == kReplanState) ++replanning;
+    setParam(27, 9 - replanning);
+    if (param(27) == 1) {
+        runReplanScript();
+        chooseRandomAction();
+    }
+    setParam(24, 0);
+    setParam(19, 0);
+    SegmentStatics& g = segments;
+    g.s_segmentIndex = 0;
+    if (!isNull(m_sprite)) {
+        g.s_segmentStart[0] = m_sprite->x >> kFixed;
+        g.s_segmentStart[1] = m_sprite->y >> kFixed;
+    }
+    if (CObject* first = entry(table, param(8)); placed(first)) {
+        g.s_segmentEnd[0] = first->m_sprite->x >> kFixed;
+        g.s_segmentEnd[1] = (first->m_sprite->y >> kFixed) + 1;
+    }
+    aimBetweenPoints();
+    updateSlots(this, 1);
+    setParam(10, 2);
+    setAnim14Or16();
+    for (int32_t i = 8; i <= 16; ++i) {
+        CObject* o = entry(table, param(i));
+        if (isNull(o)) continue;
+        o->moveTowards(g.s_slotReturn[0] << kFixed, g.s_slotReturn[1] << kFixed, 10, 11, 0);
+        updateSlots(o, 0);
+    }
+}
+
+void CObject::timedChase() {
+    const int32_t timer = param(25);
+    if (param(29) > 0) {
+        if (Game::isTimerSet(timer)) Game::restartTimer(timer);
+        return;
+    }
+    if (param(27) == 1) {
+        if (timer >= 0) Game::stopTimer(timer);
+        setParam(25, -1);
+        setParam(18, 3);
+        runReplanScript();
+        if (CObject* o = entry(Game::objects.s_templates, param(8)); !isNull(o)) o->setParam(10, kScriptedState);
+        return;
+    }
+    if (!Game::isTimerSet(timer) || Game::getTimerElapsed(timer) < kChasePeriod) return;
+    Game::stopTimer(timer);
+    setParam(25, -1);
+    setParam(18, 1);
+    startWaypointRun(this);
+}
