@@ -125,9 +125,9 @@ TEST_F(CharacterTest, AnAiModeIsStoredAndEntered) {
     Game::setObjectAiMode(flyer, 1);
     EXPECT_EQ(flyer->param(18), 1);
     EXPECT_TRUE(Game::isTimerSet(flyer->param(28))) << "the waypoint run's timer";
-    g_pendingCalls.clear();
+    flyer->setParam(25, -1);
     Game::setObjectAiMode(flyer, 2);
-    EXPECT_EQ(g_pendingCalls, Calls{"CObject::enterLinkedMode"});
+    EXPECT_TRUE(Game::isTimerSet(flyer->param(25))) << "the linked mode's timer";
     g_pendingCalls.clear();
     for (int32_t mode : {3, 4, 9}) {
         Game::setObjectAiMode(flyer, mode);
@@ -391,31 +391,33 @@ TEST_F(CharacterTest, AnimatedPartsRunTheirOneShots) {
 
 TEST_F(CharacterTest, EachSlotPatternMovesItsWay) {
     cs().s_slotTriples = rows({ints({1, 2, 3}), ints({4, 5, 6}), ints({7, 8, 9})});
+    Game::stateStatics.s_frameTime = 10;
+    CObject::segments.s_segmentTo[0] = 2400;
+    CObject::segments.s_segmentTo[1] = 2000;
+    // Patterns 1-3 and 5-8 are arcs, 4 the straight run; pattern 9 and a circling flyer's own
+    // pattern 5 (in its slot state) do not move the flyer here.
     const struct {
         int32_t row, slot, type;
-        Calls calls;
+        bool moves;
     } cases[] = {
-        {0, 0, 88, {"CObject::moveBySpeed"}}, {0, 1, 88, {"CObject::moveBySpeed"}},
-        {0, 2, 88, {"CObject::moveBySpeed"}}, {1, 0, 88, {"CObject::moveStep"}},
-        {1, 1, 88, {"CObject::moveStep"}},    {1, 1, 86, {}},
-        {1, 2, 88, {"CObject::moveBySpeed"}}, {2, 0, 88, {"CObject::moveBySpeed"}},
-        {2, 1, 88, {"CObject::moveBySpeed"}}, {2, 2, 88, {}},
+        {0, 0, 88, true}, {0, 1, 88, true}, {0, 2, 88, true}, {1, 0, 88, true}, {1, 1, 88, true},
+        {1, 1, 86, false}, {1, 2, 88, true}, {2, 0, 88, true}, {2, 1, 88, true}, {2, 2, 88, false},
     };
     for (const auto& c : cases) {
         CObject::segments.s_segmentIndex = c.row;
-        CObject* flyer = shown(7, c.type, 2000, 2000, {{5, 1}, {6, c.slot}, {19, c.slot}, {18, 1}, {10, 2}});
-        g_pendingCalls.clear();
+        CObject* flyer = shown(7, c.type, 2000, 2000,
+                               {{5, 1}, {6, c.slot}, {19, c.slot}, {18, 1}, {10, 2}, {22, 1 << 14}, {23, 0}});
+        const int32_t x = flyer->m_sprite->x, y = flyer->m_sprite->y;
         if (c.type == 88) flyer->updateSlotFlyer();
         else flyer->updateCirclingFlyer();
-        if (c.type == 86) g_pendingCalls.pop_back();  // the launch sequence after the pattern
-        EXPECT_EQ(g_pendingCalls, c.calls) << c.row << " " << c.slot << " " << c.type;
+        EXPECT_EQ(flyer->m_sprite->x != x || flyer->m_sprite->y != y, c.moves) << c.row << " " << c.slot << " " << c.type;
     }
     // A slot flyer that is switched off does not fly.
-    CObject* off = shown(7, 88, 2000, 2000, {{5, 0}, {6, 0}});
+    CObject* off = shown(7, 88, 2000, 2000, {{5, 0}, {6, 0}, {22, 1 << 14}});
     CObject::segments.s_segmentIndex = 0;
-    g_pendingCalls.clear();
+    const int32_t x = off->m_sprite->x;
     off->updateSlotFlyer();
-    EXPECT_EQ(g_pendingCalls, Calls{});
+    EXPECT_EQ(off->m_sprite->x, x);
 }
 
 TEST_F(CharacterTest, AFlyingPatternHurtsThePlayerItTouches) {
@@ -428,6 +430,9 @@ TEST_F(CharacterTest, AFlyingPatternHurtsThePlayerItTouches) {
 }
 
 TEST_F(CharacterTest, TheTimedChaseRestartsTheWaypointRunAfterTwoSeconds) {
+    // The waypoint run's slots: a flyer whose run count (element 27) is 0 reads row 10.
+    cs().s_slotTriples = om()->newObjectArray(kClass_IntArray, 11);
+    for (int32_t i = 0; i < 11; ++i) cs().s_slotTriples->elements()[i] = ints({1, 2, 3});
     CObject* flyer = shown(3, 86, 100, 100, {{18, 2}, {25, Game::timerAlloc()}, {27, 0}, {28, -1}, {29, 0}});
     Game::objects.s_templates = list({flyer});
     step(1999);
@@ -459,6 +464,7 @@ TEST_F(CharacterTest, TheTimedChaseRestartsTheWaypointRunAfterTwoSeconds) {
 }
 
 TEST_F(CharacterTest, TheRePlanCountsItsGroupAndAimsFromItsPosition) {
+    cs().s_slotTriples = rows({ints({1, 2, 3})});  // the new run's slots
     CObject* flyer = shown(3, 86, 100, 200, {{10, 5}, {18, 1}, {19, 2}, {24, 4}});
     CObject* a = shown(4, 88, 400, 200, {{10, 5}});
     CObject* b = shown(5, 88, 500, 200, {{10, 3}});
