@@ -184,6 +184,10 @@ void Game::placeLevelObjects(int32_t level) {
     g.s_tableObjects = createObjectPool10();
     g.s_effectPool = createObjectPool15();
     g.s_emitterPool = createObjectPool30();
+    // The emitter table beside pool 30, one entry and one owner per pool object; the entries are
+    // made as emitters are placed.
+    g.s_slotRecords = om()->newObjectArray(mrc::kClass_IntArray, length(g.s_emitterPool));
+    g.s_slotOwners = om()->newObjectArray(mrc::kClass_CObject, length(g.s_emitterPool));
 
     // 6. A type-3 object shares the parameter array of the object it names and becomes type 1.
     for (int32_t i = 0; i < length(g.s_type1Objects); ++i) {

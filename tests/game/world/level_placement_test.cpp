@@ -250,6 +250,9 @@ TEST_F(LevelPlacementTest, EveryListIsSizedByTheCountAndFilledByTheRecords) {
     EXPECT_EQ(g.s_tableObjects->length, 10);
     EXPECT_EQ(g.s_effectPool->length, 15);
     EXPECT_EQ(g.s_emitterPool->length, 30);
+    ASSERT_FALSE(isNull(g.s_slotRecords)) << "the emitter table beside pool 30";
+    EXPECT_EQ(g.s_slotRecords->length, 30);
+    EXPECT_EQ(g.s_slotOwners->length, 30);
     // The collectibles: one type-5 object and the type-29 record's two.
     EXPECT_EQ(JArray::getByte(st.savedCounters, 2), 3);
     const std::string out = printed();
