@@ -1,12 +1,13 @@
 // What the player does to other objects: the attack combinations (state 7), the specials of the
-// items and their interactions (states 11 and 18), the timed key prompts (state 12), aiming a
-// mounted object (state 24), operating a device (state 20) and being stunned (state 26), with the
-// fallback handler that serves the states the handler tables leave to it. Game thread only.
+// items and their interactions (states 11 and 18), the timed key prompts (state 12) and being
+// stunned (state 26), with the fallback handler that serves the states the handler tables leave to
+// it (aiming and the device: player_aiming.cpp). Game thread only.
 #include <cstdint>
 
 #include "framework/core/game_input.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/actors/player_attacks.h"
 #include "game/actors/player_movement.h"
 #include "game/actors/player_statics.h"
 #include "game/flow/flow_statics.h"
@@ -22,6 +23,7 @@
 #include "runtime/core/arrays.h"
 
 using namespace player_movement;
+using namespace player_attacks;
 
 namespace {
 
@@ -38,23 +40,10 @@ constexpr int32_t kItemEffect = 26;       // HUD instance of item 1's effect
 constexpr int32_t kStunnedMs = 3000;
 constexpr int32_t kMissGraceMs = 200;
 constexpr int32_t kPromptKindField = 12;  // packed kind record: the prompt kind
-constexpr int32_t kHoldRecordField = 29;  // packed kind record: the mounted object's record
-constexpr int32_t kPopupTime = 4;         // popup record: the time value in ms
 constexpr int32_t kThrowAnim = 532;
-constexpr int32_t kShotSpeed = 30;
-constexpr int32_t kFireEvent = 15, kMissEvent = 10;
+constexpr int32_t kMissEvent = 10;
 constexpr int32_t kSuccessCounter = 3;
-// Device partner (type 80) fields and animations.
-constexpr int32_t kDeviceType = 80;
-constexpr int32_t kPartnerCount = 19, kPartnerTimer = 20, kPartnerMessage = 21;
-constexpr int32_t kRightAnim = 88, kLeftAnim = 93, kReleasedAnim = 83;
-constexpr int32_t kDevicePopupMs = 3000;
 
-GameInput::Statics& keys() { return GameInput::inputStatics; }
-int32_t sub() { return cs().s_playerStateParam; }
-void setSub(int32_t v) { cs().s_playerStateParam = v; }
-bool animEnded(CObject* o) { return placed(o) && o->m_sprite->isAnimEnded(); }
-void stand(CObject* player) { Game::setPlayerState(0, 0, player); }
 void fall(CObject* player) { CObject::enterPlayerState25(player, 0, kJumpHeight); }
 
 bool interactionPendingOrHeld() {
@@ -62,13 +51,7 @@ bool interactionPendingOrHeld() {
     return o.s_interactionPending[0] || o.s_interactionPending[1];
 }
 
-ObjectArray* hitList() { return Game::flowStatics.s_hitListA; }
-int32_t hitCount() { return Game::flowStatics.s_hitListACount; }
 
-JArray* row(ObjectArray* table, int32_t i) { return mrc::elementOrNull<JArray>(table, i); }
-int32_t at(JArray* record, int32_t i) {
-    return !isNull(record) && i >= 0 && i < record->length ? JArray::getShort(record, i) : 0;
-}
 
 // The attack record of the selected item and an attack kind.
 JArray* attackRecord(int32_t kind) {
@@ -380,84 +363,6 @@ void updatePrompt(CObject* player) {
     }
 }
 
-// ---- aiming ----
-
-JArray* mountedRecord(CObject* target) {
-    return row(Game::levelData.s_promptHeaders,
-               Game::getPackedSigned(target->param(CObject::PARAM_KIND), kHoldRecordField));
-}
-
-int32_t indexInDirectionList(int32_t direction) {
-    IntArray* list = cs().s_directions;
-    for (int32_t i = 0; !isNull(list) && i < list->length; ++i)
-        if (JArray::getInt(list, i) == direction) return i;
-    return -1;
-}
-
-// The direction the keys choose: double-tapped, the facing on fire, or a newly pressed one.
-int32_t aimedDirection() {
-    const GameInput::Statics& k = keys();
-    if (const int32_t tapped = directionOf(k.keysDoublePressed); tapped != 0) return tapped;
-    if (k.s_keysPressed & kFireKeys) return cs().s_inputDirection;
-    return directionOf(k.s_keysPressed & kAnyDirectionKeys);
-}
-
-// ---- the device ----
-
-CObject* devicePartner() {
-    return mrc::elementOrNull<CObject>(Game::objects.s_templates, cs().s_interactionTarget);
-}
-
-// The partner's message popup, shown on the side its frame leans to, and the struggle begins.
-void startStruggle(CObject* player, CObject* partner) {
-    ASpriteInstance* body = partner->m_sprite;
-    player->m_sprite->x = body->x;
-    const int32_t popup = Game::openPopup();
-    partner->setParam(kPartnerMessage, popup);
-    Game::setPopupStyle(1);
-    Game::setPopupArg1(1);
-    Game::setPopupArg2(1);
-    if (popup >= 0) {
-        auto* record = mrc::elementOrNull<IntArray>(Game::layouts.s_popups, popup);
-        if (record != nullptr) JArray::setInt(record, kPopupTime, kDevicePopupMs);
-    }
-    Game::activatePopup();
-    const int32_t frame = body->aframe;
-    const int32_t half = isNull(body->sprite) ? 0 : body->sprite->getAnimLength(body->anim) / 2;
-    if (frame < half) {
-        Game::setPopupItemMaskA(CObject::kRight);
-        CObject::restartInstance(body, kRightAnim + frame);
-        Game::setControlMode(2);
-    } else {
-        Game::setPopupItemMaskA(CObject::kLeft);
-        CObject::restartInstance(body, kLeftAnim + frame - half);
-        Game::setControlMode(3);
-    }
-    partner->setParam(kPartnerCount, 0);
-    partner->setParam(kPartnerTimer, Game::timerAlloc());
-}
-
-void updateStruggle(CObject* player, CObject* partner) {
-    ASpriteInstance* body = partner->m_sprite;
-    switch (cs().s_interactionMode) {
-        case 1:
-            if (animEnded(player)) startStruggle(player, partner);
-            break;
-        case 2: player->m_sprite->aframe = body->anim - kRightAnim; break;
-        case 3: player->m_sprite->aframe = body->anim - kLeftAnim; break;
-        case 4: player->m_sprite->aframe = body->aframe; break;
-        case 5:
-            if (!animEnded(player)) break;
-            CObject::restartInstance(body, kReleasedAnim);
-            Game::setControlMode(7);
-            stand(player);
-            CObject::createAtLinkedFrameItems(partner);
-            Game::fireTriggerScriptDeferred(partner->param(CObject::PARAM_RECORD));
-            break;
-        default: break;
-    }
-}
-
 }  // namespace
 
 // ---- the fallback handler ----
@@ -609,86 +514,5 @@ void Game::updateItemUse(CObject* player, int32_t item, int32_t direction) {
     if (playMode() == 2 && !operations.s_interactionPending[1] && cs().s_playerState == 18 && !supported(player)) {
         operations.s_interactionPending[0] = false;
         fall(player);
-    }
-}
-
-// ---- aiming and the device ----
-
-void Game::updatePlayerAiming(CObject* player) {
-    if (!placed(player)) return;
-    CObject::Statics& s = cs();
-    PlayerStatics& p = playerStatics;
-    CObject* target = s.s_effectObject;
-    const int32_t direction = aimedDirection();
-    CObject::playerAttackStep(player, hitList(), hitCount(), 0);
-    if (isNull(target) && sub() != 4) {
-        stand(player);
-        return;
-    }
-    switch (sub()) {
-        case 0:
-            if (!animEnded(player)) break;
-            setSub(1);
-            p.s_aimDirection = s.s_inputDirection;
-            CObject::setAnimForDirection(target, at(mountedRecord(target), 1));
-            break;
-        case 1:
-            if (animEnded(player) && direction != 0 && (direction & s.s_inputDirection) == 0) {
-                p.s_aimDirection = direction;
-                setSub(2);
-            }
-            break;
-        case 2: {
-            if (!animEnded(player)) break;
-            const int32_t chosen = indexInDirectionList(p.s_aimDirection);
-            const int32_t from = indexInDirectionList(s.s_inputDirection);
-            CObject::setInput(p.s_aimDirection);
-            setSub(3);
-            target->setParam(CObject::PARAM_FACING, s.s_inputDirection);
-            player->m_sprite->aframe = from;
-            if (placed(target)) {
-                CObject::restartInstance(target->m_sprite, at(mountedRecord(target), 1) + 4);
-                target->m_sprite->aframe = from;
-            }
-            p.s_aimDirection = chosen > from ? chosen : chosen + 8;
-            break;
-        }
-        case 3:
-            if (player->m_sprite->aframe < p.s_aimDirection) break;
-            setSub(4);
-            CObject::onEvent(kFireEvent, target);
-            target->shootInDirection(at(mountedRecord(target), 3), kShotSpeed, s.s_inputDirection);
-            updateAllObjectsB();
-            s.s_effectObject = nullptr;
-            break;
-        case 4:
-            if (animEnded(player)) stand(player);
-            break;
-        default: break;
-    }
-}
-
-void Game::updatePlayerDevice(CObject* player) {
-    if (!placed(player)) return;
-    CObject::Statics& s = cs();
-    if (s.s_interactionKind != 0) {
-        CObject* partner = devicePartner();
-        if (placed(partner) && partner->m_type == kDeviceType) updateStruggle(player, partner);
-        return;
-    }
-    switch (s.s_interactionMode) {
-        case 0:
-            if (!playerStatics.s_playerBlocked) break;
-            s.s_stepIndex = s.s_stepSpeed = s.s_stepExtra = 0;
-            setControlMode(1);
-            break;
-        case 1:
-            if (animEnded(player)) setControlMode(5);
-            break;
-        case 3:
-            setControlMode(6);
-            stand(player);
-            break;
-        default: break;
     }
 }
