@@ -115,14 +115,16 @@ bool readObjectRecords(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& 
     return true;
 }
 
+// The header (15 bytes) and object records of a level's entry in the level pack of 11 entries.
+bool levelEntry(const Entries& level, int entry, std::vector<uint8_t>& header, std::vector<ObjectRecord>& records) {
+    return level.size() == 11u && readObjectRecords(level[std::size_t(entry)], header, records) && header.size() == 15u;
+}
+
 TEST(LevelData, LevelOneHasItsOwnMapBlocksAndActor) {
     formats::ArchiveWriter archive = sample_data::buildArchive();
-    const Entries level = packOf(archive, sample_data::kLevelPack);
-    ASSERT_EQ(level.size(), 11u);
     std::vector<uint8_t> header;
     std::vector<ObjectRecord> records;
-    ASSERT_TRUE(readObjectRecords(level[std::size_t(sample_data::kCliffsEntry)], header, records));
-    ASSERT_EQ(header.size(), 15u);
+    ASSERT_TRUE(levelEntry(packOf(archive, sample_data::kLevelPack), sample_data::kCliffsEntry, header, records));
     EXPECT_EQ((std::vector<int>{header[0], header[1], header[3], header[6], header[8], header[9]}),
               (std::vector<int>{0, sample_data::kCliffsGroundLayer, 2, 50, sample_data::kCliffsRockTiles,
                                 sample_data::kCliffsRockLayer}))
@@ -147,12 +149,9 @@ TEST(LevelData, LevelOneHasItsOwnMapBlocksAndActor) {
 // open in the same four rows, so the player walks from the hall through the yard to the exit.
 TEST(LevelData, LevelTwoIsATopViewOfThreeRoomsOnItsOwnMap) {
     formats::ArchiveWriter archive = sample_data::buildArchive();
-    const Entries level = packOf(archive, sample_data::kLevelPack);
-    ASSERT_EQ(level.size(), 11u);
     std::vector<uint8_t> header;
     std::vector<ObjectRecord> records;
-    ASSERT_TRUE(readObjectRecords(level[std::size_t(sample_data::kBarracksEntry)], header, records));
-    ASSERT_EQ(header.size(), 15u);
+    ASSERT_TRUE(levelEntry(packOf(archive, sample_data::kLevelPack), sample_data::kBarracksEntry, header, records));
     EXPECT_EQ((std::vector<int>{header[0], header[1], header[3], header[8], header[9]}),
               (std::vector<int>{sample_data::kBarracksFloorTiles, sample_data::kBarracksFloorLayer, 0,
                                 sample_data::kBarracksWallTiles, sample_data::kBarracksWallLayer}));
