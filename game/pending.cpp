@@ -47,8 +47,6 @@ void Game::addUpgradeProgress(int32_t kind, int32_t step, int32_t column) {
     if (auto seam = mrc::pendingSeams().addUpgradeProgress) seam(kind, step, column);
 }
 void CObject::followPathStep(int32_t, int32_t) { GAME_NOT_BUILT_YET("CObject::followPathStep"); }
-void CObject::touches(CObject*, CObject*) { GAME_NOT_BUILT_YET("CObject::touches"); }
-void CObject::sameRowReact(CObject*, CObject*) { GAME_NOT_BUILT_YET("CObject::sameRowReact"); }
 void Game::updateRecord(int32_t, int32_t, int32_t, int32_t) { GAME_NOT_BUILT_YET("Game::updateRecord"); }
 
 // ---- world/event_scripts.cpp + world/event_script_commands.cpp ----

@@ -620,8 +620,12 @@ public:
 
     // ---- world/level_tables.cpp: not built yet (game/pending.cpp) ----
     void followPathStep(int32_t x, int32_t y);
-    // a turns toward b (by the larger axis); a faces b along its row, or by its velocity.
+
+    // ---- world/level_tables.cpp: facing an object ----
+    // a turns toward b by the larger axis of their distance, then takes its state's animation.
     static void touches(CObject* a, CObject* b);
+    // a faces b along their common row (the player only where it can be met there), else by the
+    // sign of its velocity (params[19]); then its state's animation.
     static void sameRowReact(CObject* a, CObject* b);
 
     // ---- world/load_plan.cpp: the collecting mode of the objects' load scripts ----

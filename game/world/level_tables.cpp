@@ -3,6 +3,7 @@
 // cells a placed object covers, the cell edges of the rooms at a point). Every routine that selects
 // a grid puts the previous selection back before it returns.
 #include <algorithm>
+#include <cstdlib>
 
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
@@ -440,4 +441,23 @@ bool Game::popupActive(Graphics* g) {
     if (length(view) > kKind && JArray::getInt(view, kKind) == 0) paintRegionView(g);
     else paintScreenEffect(g);
     return true;
+}
+
+// ---- facing an object ----
+
+void CObject::touches(CObject* a, CObject* b) {
+    if (isNull(a) || isNull(a->m_sprite) || isNull(b) || isNull(b->m_sprite)) return;
+    const int32_t dx = (b->m_sprite->x - a->m_sprite->x) >> 14, dy = (b->m_sprite->y - a->m_sprite->y) >> 14;
+    const bool vertical = std::abs(dx) < std::abs(dy);
+    a->setParam(PARAM_FACING, vertical ? (dy < 0 ? kUp : kDown) : (dx < 0 ? kLeft : kRight));
+    selectAnimByState(a, -1);
+}
+
+void CObject::sameRowReact(CObject* a, CObject* b) {
+    if (isNull(a) || isNull(a->m_sprite)) return;
+    if (Game::isSameRowForPlayer(a, b))
+        a->setParam(PARAM_FACING, b->m_sprite->x < a->m_sprite->x ? kLeft : kRight);
+    else
+        a->setParam(PARAM_FACING, a->param(19) >= 0 ? kRight : kLeft);
+    selectAnimByState(a, -1);
 }

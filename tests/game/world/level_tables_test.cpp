@@ -375,5 +375,34 @@ TEST_F(LevelTables, TheItemOverlayShowsTheRingOrTheEmptySlot) {
     }
 }
 
+// An object turns toward another by the larger axis of their distance; along a row it faces the
+// other, off the row it faces by the sign of its velocity (the player meets it on its row only
+// outside state 10, or in its sub-states 3 and 6).
+TEST_F(LevelTables, ObjectsTurnTowardOthers) {
+    CObject* a = object(1, 5, {}, 50, 100, 100);
+    const struct {
+        int32_t x, y, facing;
+    } toward[] = {{130, 110, CObject::kRight}, {70, 90, CObject::kLeft}, {105, 60, CObject::kUp},
+                  {95, 140, CObject::kDown}, {120, 120, CObject::kRight}};  // equal axes: horizontal
+    for (const auto& c : toward) {
+        CObject::touches(a, object(2, 5, {}, 50, c.x, c.y));
+        EXPECT_EQ(a->param(CObject::PARAM_FACING), c.facing) << c.x << "," << c.y;
+    }
+    CObject::sameRowReact(a, object(3, 5, {}, 50, 40, 100));
+    EXPECT_EQ(a->param(CObject::PARAM_FACING), CObject::kLeft) << "on its row, to the left";
+    a->setParam(19, -5);
+    CObject::sameRowReact(a, object(4, 5, {}, 50, 400, 101));
+    EXPECT_EQ(a->param(CObject::PARAM_FACING), CObject::kLeft) << "off the row: by its velocity";
+    CObject* player = object(5, 0, {}, 50, 300, 100);
+    for (const auto& c : std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {10, 0}, {10, 3}}) {
+        CObject::statics.s_playerState = c.first;
+        CObject::statics.s_playerStateParam = c.second;
+        a->setParam(19, -5);
+        CObject::sameRowReact(a, player);
+        const bool met = c.first != 10 || c.second == 3;
+        EXPECT_EQ(a->param(CObject::PARAM_FACING), met ? CObject::kRight : CObject::kLeft) << c.first << "." << c.second;
+    }
+}
+
 }  // namespace
 }  // namespace mrc::test
