@@ -7,7 +7,7 @@
 #include <fstream>
 #include <map>
 
-#include "tests/e2e/level_stand_in_run.h"
+#include "tests/e2e/veltrano_run.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ constexpr uint32_t kPanel = 0x212429, kHighlight = 0x29385A;  // the colours thr
 // the panel left of the labels.
 constexpr int kYesRow = 256, kNoRow = 312, kRowX = 120;
 
-class VeltranoMenuScreens : public LevelStandInRun {
+class VeltranoMenuScreens : public VeltranoSampleRun {
 protected:
     struct Frames {
         RunResult result;
@@ -32,16 +32,14 @@ protected:
     // its last frame. Frames are counted as the script and the hashes count them, from the shell's
     // start-up message; --frames counts the game's, one fewer (a close line could let one more
     // frame through).
-    Frames frames(const char* executable, const std::string& script, int closeAt, const EnvChanges& scene = {}) {
+    Frames frames(const char* executable, const std::string& script, int closeAt) {
         const std::string n = std::to_string(++m_runs);
         const std::filesystem::path hashes = m_dir / ("hashes" + n + ".txt"), shot = m_dir / ("shot" + n + ".png");
-        EnvChanges changes = env();
-        for (const auto& [key, value] : scene) changes[key] = value;
         Frames f{run(executable,
                      args(script, {"--headless", "--fixed-step", std::to_string(kStepMs), "--frames",
                                    std::to_string(closeAt - 1), "--trace-states", "--frame-hashes", hashes.string(),
                                    "--screenshot", shot.string()}),
-                     changes),
+                     env()),
                  {}, Screenshot(shot)};
         EXPECT_EQ(f.result.exitCode, 0) << f.result.output;
         std::ifstream in(hashes);
@@ -97,7 +95,6 @@ protected:
         const char* executable;
         std::string opening;  // the script to the question
         const char* opened;   // its menu line
-        EnvChanges scene;
     };
     // The runs that took Enter on "No" and on "Yes", and the save folder before and after each.
     struct Answers {
@@ -114,7 +111,7 @@ protected:
         };
         fresh();
         a.before = saves();
-        Frames opened = frames(q.executable, q.opening, 400, q.scene);
+        Frames opened = frames(q.executable, q.opening, 400);
         const int p = frameOf(opened.result, q.opened);
         EXPECT_GT(p, 0) << opened.result.output;
         // The game frame p opens it; its picture is frame p + 1 (frame 1 is the shell's start-up
@@ -124,21 +121,21 @@ protected:
         const auto at = [&](int frame, const char* line) { return std::to_string(frame) + " key tap " + line + "\n"; };
 
         fresh();
-        Frames first = frames(q.executable, q.opening, whole, q.scene);
+        Frames first = frames(q.executable, q.opening, whole);
         EXPECT_TRUE(lit(first.shot, kNoRow)) << "No lit in the first whole frame";
         EXPECT_FALSE(lit(first.shot, kYesRow));
         EXPECT_TRUE(edgesClear(first.shot));
         fresh();
-        a.no = frames(q.executable, q.opening + at(keys, "RETURN"), keys + 30, q.scene).result;
+        a.no = frames(q.executable, q.opening + at(keys, "RETURN"), keys + 30).result;
         a.afterNo = saves();
 
         fresh();
-        Frames down = frames(q.executable, q.opening + at(keys, "DOWN"), whole + 1, q.scene);
+        Frames down = frames(q.executable, q.opening + at(keys, "DOWN"), whole + 1);
         EXPECT_TRUE(lit(down.shot, kYesRow)) << "Yes lit after one Down";
         EXPECT_FALSE(lit(down.shot, kNoRow));
         EXPECT_TRUE(edgesClear(down.shot));
         fresh();
-        a.yes = frames(q.executable, q.opening + at(keys, "DOWN") + at(keys + 2, "RETURN"), keys + 30, q.scene).result;
+        a.yes = frames(q.executable, q.opening + at(keys, "DOWN") + at(keys + 2, "RETURN"), keys + 30).result;
         a.afterYes = saves();
         return a;
     }
@@ -198,7 +195,7 @@ TEST_F(VeltranoMenuScreens, AMenuOpensGrowingFromItsCentreAndDropsTheKeysPressed
 
 TEST_F(VeltranoMenuScreens, TheQuitQuestionLightsTheRowEnterRuns) {
     const Answers a = ask({VELTRANO_EXECUTABLE, "30 key tap RETURN\n40 key tap UP\n45 key tap RETURN\n",
-                           "menu 0 -> 2 (quit question)", {}},
+                           "menu 0 -> 2 (quit question)"},
                           false);
     EXPECT_TRUE(a.no.inOrder({"menu 0 -> 2", "menu 2 -> 0 (main menu)"})) << a.no.output;
     EXPECT_EQ(a.no.count("-> 99.0"), 0u);
@@ -207,7 +204,7 @@ TEST_F(VeltranoMenuScreens, TheQuitQuestionLightsTheRowEnterRuns) {
 
 TEST_F(VeltranoMenuScreens, TheNewGameQuestionOverASaveLightsTheRowEnterRuns) {
     const Answers a = ask({VELTRANO_EXECUTABLE, "30 key tap RETURN\n40 key tap RETURN\n",
-                           "menu 0 -> 14 (new-game question)", {}},
+                           "menu 0 -> 14 (new-game question)"},
                           true);
     EXPECT_TRUE(a.no.inOrder({"menu 0 -> 14", "menu 14 -> 0 (main menu)"})) << a.no.output;
     EXPECT_EQ(a.no.count("(level set-up)"), 0u);
@@ -219,7 +216,7 @@ TEST_F(VeltranoMenuScreens, TheEraseQuestionLightsTheRowEnterRuns) {
     const Answers a = ask({VELTRANO_EXECUTABLE,
                            "30 key tap RETURN\n35 key tap DOWN\n37 key tap DOWN\n39 key tap RETURN\n"  // options
                            "70 key tap DOWN\n72 key tap DOWN\n74 key tap RETURN\n",                  // erase
-                           "menu 7 -> 6 (erase question)", {}},
+                           "menu 7 -> 6 (erase question)"},
                           true);
     ASSERT_FALSE(a.before.empty());
     EXPECT_TRUE(a.no.inOrder({"menu 7 -> 6", "menu 6 -> 7 (options)"})) << a.no.output;
@@ -230,12 +227,12 @@ TEST_F(VeltranoMenuScreens, TheEraseQuestionLightsTheRowEnterRuns) {
 
 // The pause menu's "Main menu" over a level: "No" goes back to the pause menu, "Yes" leaves it.
 TEST_F(VeltranoMenuScreens, TheInGameMainMenuQuestionLightsTheRowEnterRuns) {
-    // The level from "New game"; the pause corner, then Down to "Main menu" past the hidden
-    // upgrades entry: Statistics, Options, Information, Main menu.
-    const std::string opening = "30 key tap RETURN\n35 key tap RETURN\n50 pen down 770 30\n51 pen up 770 30\n"
-                                "80 key tap DOWN\n82 key tap DOWN\n84 key tap DOWN\n86 key tap DOWN\n"
-                                "88 key tap RETURN\n";
-    const Answers a = ask({VELTRANO_LEVEL_STAND_IN, opening, "menu 1 -> 4 (main menu question)", {}}, false);
+    // Level 0 from "New game" (the loading's confirm at frame 90, play from frame 125 after the
+    // title card); the pause corner, then Down to "Main menu", the pause menu's sixth item.
+    const std::string opening = "30 key tap RETURN\n35 key tap RETURN\n90 key tap RETURN\n"
+                                "130 pen down 770 30\n131 pen up 770 30\n160 key tap DOWN\n162 key tap DOWN\n"
+                                "164 key tap DOWN\n166 key tap DOWN\n168 key tap DOWN\n170 key tap RETURN\n";
+    const Answers a = ask({VELTRANO_EXECUTABLE, opening, "menu 1 -> 4 (main menu question)"}, false);
     EXPECT_TRUE(a.no.inOrder({"menu 1 -> 4", "menu 4 -> 1 (pause menu)"})) << a.no.output;
     EXPECT_TRUE(a.yes.inOrder({"menu 1 -> 4"})) << a.yes.output;
     EXPECT_EQ(a.yes.count("menu 4 -> 1"), 0u) << "Yes does not go back to the pause menu\n" << a.yes.output;
