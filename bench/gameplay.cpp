@@ -7,8 +7,11 @@
 //
 // - level0: the courtyard as the sample data places it.
 // - crowded: the same with 200 more crates in view (copies of the level's first type-1 object on
-//   a grid across the view, filed into the list the gameplay passes update and paint). The
-//   particles' cap is not part of it: the particle system is not built yet.
+//   a grid across the view, filed into the list the gameplay passes update and paint) and the
+//   particles at their cap: every entry of the level's emitter table placed in view, its records
+//   full of long-lived particles, more than the 1000-particle budget, so that each frame steps
+//   and paints the budget's share of every emitter (as the level's own emitters would, through the
+//   emitter objects' painter).
 //
 // The frames are timed with the thread's CPU clock, the collections with the wall clock (a pause
 // is what the player sees). Each case prints the median and 99th percentile of the whole frame and
@@ -22,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -30,11 +34,14 @@
 #include "framework/core/game_hooks.h"
 #include "framework/core/game_overlay.h"
 #include "framework/core/ketra_krvd.h"
+#include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
 #include "game/flow/game_statics.h"
 #include "game/flow/object_list_statics.h"
+#include "game/flow/particle_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/world/level_data_statics.h"
 #include "host/audio/audio.h"
 #include "host/core/clock.h"
 #include "host/window/keys.h"
@@ -172,6 +179,54 @@ bool crowdView() {
     return true;
 }
 
+// The emitter kind and particle type of the crowd's emitters: the kind spreads its particles over
+// a full turn with gravity and drag, 150 slots, an emission interval no run reaches; the type is
+// the level's first particle graphic and animation, with a life longer than the run.
+constexpr int16_t kCrowdKind[] = {0, 360, 300, 40, 100, 0, 4, 32000, Game::kParticleSlots};
+constexpr int16_t kCrowdType[] = {0, 0, 30000, 1, 100, 0};
+constexpr int32_t kParticleBudget = 1000;
+
+ShortArray* shorts(const int16_t* values, int32_t n) {
+    ShortArray* a = om()->newShortArray(n);
+    if (!isNull(a)) std::copy(values, values + n, a->elements());
+    return a;
+}
+
+// Every entry of the emitter table in use, spread across the view, each of its 150 records a live
+// particle: together above the budget, so that every frame runs at the cap.
+bool fillParticles() {
+    ObjectArray* table = Game::objects.s_slotRecords;
+    const int32_t emitters = isNull(table) ? 0 : table->length;
+    if (emitters * Game::kParticleSlots <= kParticleBudget) return false;
+    ObjectArray* kinds = om()->newObjectArray(mrc::kClass_ShortArray, 1);
+    Game::particles.s_emitterKinds = kinds;
+    if (isNull(kinds)) return false;
+    kinds->elements()[0] = shorts(kCrowdKind, int32_t(std::size(kCrowdKind)));
+    ObjectArray* types = om()->newObjectArray(mrc::kClass_ShortArray, 1);
+    Game::levelData.s_particleTypes = types;
+    if (isNull(types)) return false;
+    types->elements()[0] = shorts(kCrowdType, int32_t(std::size(kCrowdType)));
+    // The pool first: making it takes every entry out of use.
+    Game::createParticleInstances();
+    const int32_t left = GameMath::mathStatics.s_cameraX, top = GameMath::mathStatics.s_cameraY;
+    for (int32_t e = 0; e < emitters; ++e) {
+        const int32_t x = left + ((100 + (e % 6) * 120) << 14), y = top + ((80 + (e / 6) * 60) << 14);
+        if (Game::placeNewObject(x, y, 0, nullptr, -1, 0, 0, 0, 0, 0, 0) < 0) return false;
+    }
+    ObjectArray* records = Game::particles.s_particles;
+    if (isNull(records) || records->length < emitters * Game::kParticleSlots) return false;
+    for (int32_t i = 0; i < records->length; ++i) {
+        auto* r = static_cast<IntArray*>(records->elements()[i]);
+        if (isNull(r) || r->length < 10) return false;
+        const int32_t e = i / Game::kParticleSlots, k = i % Game::kParticleSlots;
+        auto* emitter = static_cast<IntArray*>(table->elements()[e]);
+        const int32_t values[10] = {emitter->elements()[0] + ((k % 15 - 7) << 16), emitter->elements()[1] + ((k / 15 - 5) << 16),
+                                    (k % 7) - 3, -(k % 5), 0, 0, 1 << 30, kCrowdType[1], 0, 1 << 28};
+        std::copy(values, values + 10, r->elements());
+    }
+    return true;
+}
+
 // ---- the benchmark --------------------------------------------------------------------------------
 
 struct Summary {
@@ -180,11 +235,27 @@ struct Summary {
     std::size_t collections = 0;
 };
 Summary g_summary[2];
+int32_t g_painted = 0;  // particles of the last timed frame: each in-use emitter's share of the cap
+
+// The particles a frame steps and paints: each emitter in use up to its share of the budget.
+int32_t particlesAtWork() {
+    ObjectArray* table = Game::objects.s_slotRecords;
+    int32_t inUse = 0;
+    for (int32_t e = 0; !isNull(table) && e < table->length; ++e) {
+        auto* r = static_cast<IntArray*>(table->elements()[e]);
+        if (!isNull(r) && r->length > 4 && r->elements()[4] != 0) ++inUse;
+    }
+    return inUse * Game::particles.s_particleSlotLimit;
+}
 
 void BM_Gameplay(benchmark::State& state, int variant) {
     // The crowded run goes second: its crates stay in the level from then on.
     if (variant == 1 && !crowdView()) {
         state.SkipWithError("the level has no crate to copy");
+        return;
+    }
+    if (variant == 1 && !fillParticles()) {
+        state.SkipWithError("the level's emitter table cannot hold particles above the budget");
         return;
     }
     std::vector<int64_t> cpu, collections;
@@ -194,6 +265,7 @@ void BM_Gameplay(benchmark::State& state, int variant) {
         FrameTimes t = frame();
         cpu.push_back(t.cpuNs);
         if (t.collectionNs > 0) collections.push_back(t.collectionNs);
+        g_painted = particlesAtWork();
     }
     std::sort(cpu.begin(), cpu.end());
     std::sort(collections.begin(), collections.end());
@@ -210,6 +282,7 @@ void BM_Gameplay(benchmark::State& state, int variant) {
     state.counters["median_us"] = s.medianNs / 1e3;
     state.counters["p99_us"] = s.p99Ns / 1e3;
     state.counters["longest_gc_us"] = s.longestCollectionNs / 1e3;
+    state.counters["particles_painted"] = double(g_painted);
 }
 
 void report(const char* name, const Summary& s) {
@@ -241,7 +314,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     std::printf("\nShares of the frame budget (CPU time of the whole frame; collections in wall time):\n");
     report("level 0", g_summary[0]);
-    report("level 0, 200 more crates in view", g_summary[1]);
+    report("level 0, 200 more crates in view and the particles at their cap", g_summary[1]);
     stopProgram();
     benchmark::Shutdown();
     return 0;
