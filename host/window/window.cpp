@@ -161,20 +161,22 @@ bool Window::scriptFinished() const {
     return m_script.finished();
 }
 
-void Window::awaitDueInput() {
-    if (frameStep() == 0 || std::this_thread::get_id() == m_thread) return;
+bool Window::awaitDueInput() {
+    if (frameStep() == 0 || std::this_thread::get_id() == m_thread) return true;
     const uint64_t presents = presentCount();
     const uint32_t tick = tickCount();
     auto settled = [&] { return m_closing || (m_pumpsToSettle == 0 && m_drainedThrough >= presents); };
     {
         std::lock_guard lock(m_scriptMutex);
-        if (m_closing || (m_pumpsToSettle == 0 && !m_script.hasDue(presents, tick))) return;
+        if (m_closing) return false;
+        if (m_pumpsToSettle == 0 && !m_script.hasDue(presents, tick)) return true;
     }
     // Parked for the collector before the lock: leaving the region may stop this thread, which must
     // not happen while it holds what the window's thread needs.
     BlockingRegion blocking;
     std::unique_lock lock(m_scriptMutex);
     m_inputDrainedCv.wait(lock, settled);
+    return !m_closing;
 }
 
 void Window::setFrameHashSink(FrameHashSink sink) {

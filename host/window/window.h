@@ -104,8 +104,10 @@ public:
     // dispatched on the window's thread (peek found the queue empty after taking it), so that the same
     // input meets the same frame in every run. Returns at once without a frame step, on the window's
     // own thread, when nothing is due, and once the window is closing (Quit taken or destroyed).
-    // A blocking call for the collector.
-    void awaitDueInput();
+    // A blocking call for the collector. False when it ends with the window closing in a fixed-step
+    // run: a scripted close due by the frames presented has been taken, and a frame shown now would
+    // race the shutdown, presented in one run and not in the next; the caller shows none.
+    bool awaitDueInput();
     // The window is closing: every wait for due input ends now, and later ones return at once.
     // The runtime calls it before it stops its threads for good, so that none is left waiting
     // inside a window that is about to go.

@@ -342,8 +342,9 @@ void ApplicationImpl::flushScreen() {
     uint64_t limit = g_frameLimit.load();
     uint64_t presented = 0;
     // Fixed-step runs: the input due by now reaches this frame in every run. Before the paint lock,
-    // which a resume on the window's thread takes.
-    if (host::Window* window = d->window()) window->awaitDueInput();
+    // which a resume on the window's thread takes. Once that input has closed the window, no frame:
+    // whether one more would be presented before the shutdown stops this thread is timing luck.
+    if (host::Window* window = d->window(); window && !window->awaitDueInput()) return;
     {
         // A resume paints on the UI thread while the game thread paints its frames: one at a time,
         // and each frame presented whole.

@@ -60,12 +60,12 @@ TEST_F(VeltranoPlayerDeath, DeathInThePitThenTryAgainReloadsTheCourtyardFrameFor
     std::filesystem::remove_all(m_dir / "save");  // the first run's save would ask before the new game
     RunResult second = retry("b.txt");
     ASSERT_EQ(second.exitCode, 0) << second.output;
-    const Lines a = lines(file("a.txt"));
+    const Lines a = lines(file("a.txt")), b = lines(file("b.txt"));
     ASSERT_GE(a.size(), 639u);
-    // Two runs take the same steps at the same frames. Their frame hashes are not compared: in one
-    // clean build's sanitizer run two pen-driven runs presented different frames (cause not found
-    // yet); the comparison returns once it is.
+    // Two runs take the same steps at the same frames and present the same frames, up to the one
+    // before the close line.
     EXPECT_EQ(traced(first), traced(second));
+    EXPECT_EQ(a, b);
     // The death screen and the play after the retry are different pictures.
     EXPECT_NE(a[400].substr(a[400].find(' ')), a[620].substr(a[620].find(' ')));
 }

@@ -68,12 +68,12 @@ TEST_F(VeltranoMovement, ThePlayerWalksRunsAndBrakesInTheCourtyardFrameForFrame)
     std::filesystem::remove_all(m_dir / "save");  // the first run's save would ask before the new game
     RunResult second = walk(240, 270, {"--frame-hashes", file("b.txt").string()});
     ASSERT_EQ(second.exitCode, 0) << second.output;
-    const Lines a = hashes(file("a.txt"));
+    const Lines a = hashes(file("a.txt")), b = hashes(file("b.txt"));
     ASSERT_GE(a.size(), 269u);
-    // Two runs take the same steps at the same frames. Their frame hashes are not compared: in one
-    // clean build's sanitizer run two pen-driven runs presented different frames (cause not found
-    // yet); the comparison returns once it is.
+    // Two runs take the same steps at the same frames and present the same frames, up to the one
+    // before the close line.
     EXPECT_EQ(traced(first), traced(second));
+    EXPECT_EQ(a, b);
     // The walk moves the picture: the frames before and after it differ.
     EXPECT_NE(a[199].substr(a[199].find(' ')), a[268].substr(a[268].find(' ')));
 }

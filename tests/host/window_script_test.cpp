@@ -320,15 +320,49 @@ TEST_F(ScriptedInputTest, AScriptThatCanNoLongerGoOnSaysWhereItStalled) {
     }
 }
 
-// Without a frame step, and once the window is closing, nothing waits.
+// Without a frame step, and once the window is closing, nothing waits; a closing window shows no
+// more frames.
 TEST_F(ScriptedInputTest, NothingWaitsForInputWithoutAFrameStepOrOnceClosing) {
     auto w = scripted("0 key down RETURN\n");
     ASSERT_TRUE(w);
-    std::thread([&] { w->awaitDueInput(); }).join();
+    bool show = false;
+    std::thread([&] { show = w->awaitDueInput(); }).join();
+    EXPECT_TRUE(show);
     host::ManualClock clock(0);
     clock.setFrameStep(10);
     w->destroy();
-    std::thread([&] { w->awaitDueInput(); }).join();
+    std::thread([&] { show = w->awaitDueInput(); }).join();
+    EXPECT_FALSE(show);
+}
+
+// A scripted close: the frame that waited for it is not shown, so that a run's last frame is the
+// one before the close line in every run (one more used to be presented or not as the shutdown
+// raced the game thread). The window's procedure answers the close with a Quit, as the shell's does.
+TEST_F(ScriptedInputTest, AFrameWaitingForAScriptedCloseIsNotShown) {
+    host::ManualClock clock(0);
+    clock.setFrameStep(10);
+    host::WindowConfig config;
+    config.backend = host::Backend::Headless;
+    auto w = host::HeadlessWindow::open(config, [](host::Window& window, const host::Message& m) {
+        if (m.id == MessageId::Close) window.postQuit(0);
+    });
+    ASSERT_TRUE(w);
+    w->setScript(host::ScriptedInput::parse("1 close\n"));
+    auto presenter = w->createStretchPresenter();
+    std::vector<uint16_t> picture(800 * 480, 0);
+    presenter->present(picture.data(), 800, 480, 1600);
+    std::atomic<int> show{-1};
+    std::thread frame([&] { show = w->awaitDueInput() ? 1 : 0; });
+    host::Message m;
+    bool quit = false;
+    while (!quit && w->peek(m)) {
+        quit = m.id == MessageId::Quit;
+        w->dispatch(m);
+    }
+    frame.join();
+    EXPECT_TRUE(quit);
+    EXPECT_EQ(show.load(), 0);
+    presenter.reset();
 }
 
 // The runtime's end releases a frame waiting for input nobody will pump, and any later one.
@@ -340,15 +374,16 @@ TEST_F(ScriptedInputTest, EndingInputWaitsReleasesAWaitingFrameAndTheLaterOnes) 
     auto presenter = w->createStretchPresenter();
     std::vector<uint16_t> picture(800 * 480, 0);
     presenter->present(picture.data(), 800, 480, 1600);
-    std::atomic<bool> returned{false};
+    std::atomic<bool> returned{false}, show{true};
     std::thread frame([&] {
-        w->awaitDueInput();  // a line is due by the frame presented and no pump comes
+        show = w->awaitDueInput();  // a line is due by the frame presented and no pump comes
         returned = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(returned.load());
     w->endInputWaits();
     frame.join();
+    EXPECT_FALSE(show.load()) << "no frame once the runtime ends";
     std::thread([&] { w->awaitDueInput(); }).join();
     EXPECT_FALSE(w->scriptFinished());
     presenter.reset();
