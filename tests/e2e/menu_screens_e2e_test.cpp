@@ -30,8 +30,7 @@ protected:
 
     // A run of `executable` playing `script` and ending with frame `closeAt`: its frames' hashes and
     // its last frame. Frames are counted as the script and the hashes count them, from the shell's
-    // start-up message; --frames counts the game's, one fewer (a close line could let one more
-    // frame through).
+    // start-up message; --frames counts the game's, one fewer.
     Frames frames(const char* executable, const std::string& script, int closeAt) {
         const std::string n = std::to_string(++m_runs);
         const std::filesystem::path hashes = m_dir / ("hashes" + n + ".txt"), shot = m_dir / ("shot" + n + ".png");
