@@ -180,9 +180,10 @@ bool crowdView() {
 }
 
 // The emitter kind and particle type of the crowd's emitters: the kind spreads its particles over
-// a full turn with gravity and drag, 150 slots, an emission interval no run reaches; the type is
-// the level's first particle graphic and animation, with a life longer than the run.
-constexpr int16_t kCrowdKind[] = {0, 360, 300, 40, 100, 0, 4, 32000, Game::kParticleSlots};
+// a full turn without gravity or drag (stepped all the same), so that they stay in view through
+// the run, 150 slots, an emission interval no run reaches; the type is the level's first particle
+// graphic and animation, with a life longer than the run.
+constexpr int16_t kCrowdKind[] = {0, 360, 0, 0, 100, 0, 4, 32000, Game::kParticleSlots};
 constexpr int16_t kCrowdType[] = {0, 0, 30000, 1, 100, 0};
 constexpr int32_t kParticleBudget = 1000;
 
