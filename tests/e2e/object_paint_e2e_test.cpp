@@ -1,6 +1,7 @@
-// The objects' painters end to end, on the level stand-in over the sample data: a scene of several
-// object kinds drawn by their own painters, the marker over the object the player faces and the
-// arrow at the screen's edge toward a goal outside the view.
+// The objects' painters end to end. On the level stand-in over the sample data, whose scene the
+// sample levels do not hold yet: several object kinds drawn by their own painters, the marker over
+// the object the player faces and the arrow at the screen's edge toward a goal outside the view. On
+// veltrano: the courtyard's crates and chest.
 #include "tests/e2e/level_stand_in_run.h"
 #include "tools/sample_data/object_paint_data.h"
 
@@ -82,6 +83,26 @@ TEST_F(VeltranoObjects, AnEntryThatDoesNotReadEndsTheRunNamingIt) {
         EXPECT_THAT(r.errors, HasSubstr(c.said)) << r.errors;
         EXPECT_THAT(r.output, Not(HasSubstr("Application::startApp"))) << "nothing started";
     }
+}
+
+// Level 0 on veltrano, as a new game enters it (play from frame 183): the courtyard's crate, the
+// second crate that shares its values (a type-3 record, drawn as type 1) and the chest, each at its
+// place by its type's painter, the view at the map's top-left corner.
+class VeltranoCourtyardObjects : public VeltranoSampleRun {};
+
+TEST_F(VeltranoCourtyardObjects, TheCratesAndTheChestAreDrawnByTheirPainters) {
+    const std::filesystem::path shot = m_dir / "courtyard.png";
+    const RunResult r =
+        game("50 key tap RETURN\n55 key tap RETURN\n120 key tap RETURN\n190 close\n", {"--screenshot", shot.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(r.inOrder({"state 14.1 -> 7.0 (gameplay) at frame 183"})) << r.output;
+    const Screenshot s(shot);
+    ASSERT_EQ(s.width, 800);
+    constexpr uint32_t kChestWood = 0x7B5910;
+    EXPECT_TRUE(near(s.at(192, 160), sample_data::kCrateColour & 0xFFFFFF)) << "the crate at x 192";
+    EXPECT_TRUE(near(s.at(224, 160), sample_data::kCrateColour & 0xFFFFFF)) << "the crate sharing its values at x 224";
+    EXPECT_TRUE(near(s.at(480, 132), kChestWood)) << "the chest at x 480";
+    EXPECT_FALSE(near(s.at(320, 160), sample_data::kCrateColour & 0xFFFFFF)) << "nothing of a crate between them";
 }
 
 }  // namespace
