@@ -211,13 +211,7 @@ void Game::scriptSelectFocusEntry(int32_t list, int32_t id, int32_t mode) {
 // is another table.
 void Game::openMenu(ObjectArray* fonts, int32_t index, int32_t a, int32_t b, int32_t c, int32_t d, int32_t layout) {
     PromptStatics& p = prompts;
-    p.s_promptFonts = fonts;
-    p.s_promptFont = index;
-    p.s_promptPalette = a;
-    p.s_promptTextGroup = b;
-    p.s_promptTextId = c;
-    p.s_promptTextArg = d;
-    p.s_promptSpeaker = layout;
+    setPromptText(fonts, index, a, b, c, d, layout);
     p.s_promptLineStep = kMenuRevealStep;
     // Shown page by page (the confirm key turns the pages and closes it after the last).
     p.s_promptPressed = false;

@@ -733,6 +733,9 @@ public:
     static int32_t openMenuSimple(int32_t font, int32_t group, int32_t text, bool paged, bool open);
     static int32_t openPromptAt(int32_t font, int32_t group, int32_t text, int32_t x, int32_t y, int32_t arrow,
                                 bool paged, bool open);
+    // The bottom panel's text: its fonts, font and palette, text group and id, text argument, speaker.
+    static void setPromptText(ObjectArray* fonts, int32_t font, int32_t palette, int32_t group, int32_t text,
+                              int32_t textArg, int32_t speaker);
     // The two-answer question of the command at scriptPos (answer ids at + 6 and + 8).
     static void openMenuLayout(ObjectArray* fonts, int32_t font, int32_t palette, int32_t group, int32_t text,
                                int32_t textArg, int32_t speaker, int32_t scriptPos);
