@@ -5,7 +5,6 @@
 // bottom panel), and the resets of the statistics and of a record store. Game thread only.
 #include <algorithm>
 #include <iterator>
-#include <string>
 
 #include "framework/core/game_math.h"
 #include "framework/core/game_timers.h"
