@@ -52,13 +52,3 @@ void Game::updateRecord(int32_t, int32_t, int32_t, int32_t) { GAME_NOT_BUILT_YET
 // ---- world/event_scripts.cpp + world/event_script_commands.cpp ----
 
 
-// ---- actors/screen_operations.cpp ----
-
-bool Game::isMenuOpen() {
-    GAME_NOT_BUILT_YET("Game::isMenuOpen");
-    return false;
-}
-void Game::openMenu(ObjectArray*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
-    GAME_NOT_BUILT_YET("Game::openMenu");
-}
-

@@ -40,7 +40,10 @@ constexpr int32_t kWanderState = 7, kWaitState = 5, kWaitSubState = 2, kRenewEve
 constexpr int32_t kActorType = 5, kUnlistedType = 21, kCharacterType = 83;
 constexpr int32_t kSideView = 2, kEffectNow = 9, kEffectBefore = 10;
 constexpr int32_t kEventResetAnim = 0, kResetAnimParam = 72, kResetLoopParam = 73;
-constexpr int32_t kEventUpdateFrame = 1;
+constexpr int32_t kEventUpdateFrame = 1, kEventGoalDone = 2, kEventGoalMessage = 3;
+// The four goal slots (ids of map objects, -1 empty) and the goal lists they are selected from.
+constexpr int32_t kGoalSlot = 46, kGoalSlots = 4, kGoalObjectList = 3, kGoalPointList = 4;
+constexpr int32_t kGoalPopupDisplay = 4, kGoalPopupCounter = 6, kGoalTodoIcon = 32, kGoalDoneIcon = 39;
 // The circling flyer's parameters.
 constexpr int32_t kFlyerSlot = 19, kFlyerArrived = 24, kFlyerSweep = 26, kFlyerScripted = 27, kFlyerTimer = 28,
                   kFlyerReleased = 29, kFlyerCurrent = 20, kFlyerAlternate = 21, kFlyerFirstListed = 8;
@@ -99,6 +102,41 @@ void markWaypoint(CObject* o, int32_t mark, bool from15) {
     if (!isNull(o->m_sprite)) o->m_sprite->setAnim(from15 ? kPointAnimFrom15 : kPointAnim);
 }
 
+// Script event 2: goal `id` is reached and leaves the object's slots. The goal arrow then shows
+// the one goal left (an object of list 3); with none left it is cleared and, as with more left,
+// takes the path point numbered by the goals held before (n - 1).
+void removeGoal(CObject* o, int32_t id) {
+    int32_t held = 0, at = -1;
+    for (int32_t k = kGoalSlot; k < kGoalSlot + kGoalSlots; ++k) {
+        if (o->param(k) == -1) continue;
+        ++held;
+        if (at < 0 && o->param(k) == id) at = k;
+    }
+    if (at < 0) {
+        mrc_log("CObject::handleEvent: object %d holds no goal %d", o->m_id, id);
+        return;
+    }
+    o->setParam(at, -1);
+    if (held == 2) {
+        for (int32_t k = kGoalSlot; k < kGoalSlot + kGoalSlots; ++k)
+            if (o->param(k) != -1) Game::selectMapObject(kGoalObjectList, o->param(k));
+        return;
+    }
+    if (held == 1) Game::scriptSelectFocusEntry(kGoalPointList, 0, 0);
+    Game::selectMapObject(kGoalPointList, held - 1);
+}
+
+// Script event 3: the goal message, as the countdown's panel: its record is that of the map object
+// in the first goal slot (its parameters 0 and 1), updated with the goal's two icons.
+void showGoalMessage(CObject* o) {
+    if (Game::openPopup() < 0) return;
+    Game::setPopupArg1(kGoalPopupDisplay);
+    Game::setPopupArg2(kGoalPopupCounter);
+    CObject* goal = Game::findInList(o->param(kGoalSlot), kGoalObjectList);
+    if (!isNull(goal)) Game::updateRecord(goal->param(0), goal->param(1), kGoalTodoIcon, kGoalDoneIcon);
+    Game::activatePopup();
+}
+
 }  // namespace
 
 void Game::buildDisplayLists() {
@@ -155,6 +193,14 @@ void CObject::handleEvent(CObject* o, ByteArray* script, int32_t event, int32_t 
         o->sealLinkedLayers();
         return;
     }
+    if (event == kEventGoalDone) {
+        removeGoal(o, shortLE(script, offset + 4));
+        return;
+    }
+    if (event == kEventGoalMessage) {
+        showGoalMessage(o);
+        return;
+    }
     mrc_log("CObject::handleEvent: script event %d of object %d is not handled", event, o->m_id);
 }
 
@@ -179,6 +225,8 @@ void CObject::startWaypointRun(CObject* o) {
     const bool endFrom15 = showsAnim(end, kPointAnimAt), startFrom15 = showsAnim(start, kPointAnimAt);
     markWaypoint(end, kPointEnd, endFrom15);
     markWaypoint(start, kPointStart, startFrom15);
+    // The children are made once: their entries stay in 37-39 (-1 none), which is also how a
+    // later run knows them; no other value is written over those entries.
     if (o->param(kChildA) == -1) createKindObjects(o, kChildA, kChildA, kChildKindA);
     if (o->param(kChildB) == -1 && o->param(kChildC) == -1) createKindObjects(o, kChildB, kChildC, kChildKindB);
 }

@@ -1,7 +1,8 @@
 // Gameplay screen operations that the gameplay update, the event scripts and the menus call: the
 // HUD panel that slides away when nothing happens, the side text panel and the counter panel the
 // scripts open, the camera target hand-over, the goal selection of the scripts, and the per-frame
-// bookkeeping of alerted objects and instance rectangles. Game thread only.
+// bookkeeping of alerted objects and instance rectangles, the script menu (the prompt box's
+// bottom panel), and the resets of the statistics and of a record store. Game thread only.
 #include <algorithm>
 #include <iterator>
 
@@ -12,15 +13,21 @@
 #include "game/actors/trigger_statics.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/hud_draw.h"
 #include "game/flow/hud_gauge_statics.h"
 #include "game/flow/hud_statics.h"
 #include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
+#include "game/flow/prompt_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/interaction_statics.h"
 #include "game/world/camera_statics.h"
+#include "host/core/log.h"
+#include "platform/rms/record_store.h"
+#include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
+#include "runtime/lang/string.h"
 
 namespace {
 
@@ -33,6 +40,12 @@ constexpr int32_t kPanelOpen = 1, kPanelClosed = 0, kPanelClosing = 3;
 constexpr int32_t kNoLimit = 99;
 constexpr int32_t kCameraLocked = 99;
 constexpr int32_t kAlertParam = 11;
+// The script menu: the bottom panel's page marker, text height and reveal step, and the voice
+// (element 2 of the speaker's row) that changes the step or shakes the panel.
+constexpr int32_t kMarkerInstance = 2, kMarkerAnim = 2, kMarkerBase = 462;
+constexpr int32_t kMenuTextHeight = 48, kMenuRevealStep = 2, kMenuFontSpacing = 4;
+constexpr int32_t kVoiceField = 2, kVoiceSlow = 1, kVoiceFast = 2, kVoiceShaky = 3;
+constexpr int32_t kShakeFlag = 16;
 
 int32_t frameWidth(int32_t frame) {
     ASprite* s = Game::spriteIn(Game::stateStatics.s_sprites, kInterfaceSprite);
@@ -77,6 +90,21 @@ void hidePanel(HudGaugeStatics& g, int32_t& motion) {
     g.s_hudPanelPos = std::max(g.s_hudPanelPos - g.s_hudPanelStep, g.s_hudPanelHidden);
     g.s_hudPanelStep *= 2;
     if (g.s_hudPanelPos == g.s_hudPanelHidden) motion = kHidden;
+}
+
+int32_t voiceOf(int32_t speaker) {
+    IntArray* row = mrc::elementOrNull<IntArray>(Game::objects.s_speakers, speaker);
+    return row == nullptr || row->length <= kVoiceField ? 0 : row->elements()[kVoiceField];
+}
+
+// The pending exception of a record-store call, taken and traced; true when there was one.
+bool storeFailed(const char* what) {
+    mrc::Application* app = mrc::ApplicationImpl::getApplication();
+    Object* e = app->getPendingException();
+    if (e == nullptr) return false;
+    app->clearPendingException();
+    mrc_log("Game::clearRecordStore: %s failed (%s)", what, mrc::kClassNames[e->classId()]);
+    return true;
 }
 
 }  // namespace
@@ -172,4 +200,72 @@ void Game::scriptSelectFocusEntry(int32_t list, int32_t id, int32_t mode) {
     InteractionStatics& s = interaction;
     s.s_indicatorTarget = nullptr;
     s.s_indicatorPointX = s.s_indicatorPointY = -1;
+}
+
+// The script menu is the prompt box's bottom panel: the arguments are the prompt's font list,
+// font, palette, text group, text, text argument and speaker, and the confirm step runs and ends
+// it (clearing s_promptValueA, the open flag). The `layout` argument is the speaker whose portrait
+// and name the panel shows; the record read for it is that speaker's row of the level's speaker
+// table, whose element 2 is the voice. The menus' layout table (menu number -> interface layout)
+// is another table.
+void Game::openMenu(ObjectArray* fonts, int32_t index, int32_t a, int32_t b, int32_t c, int32_t d, int32_t layout) {
+    PromptStatics& p = prompts;
+    setPromptText(fonts, index, a, b, c, d, layout);
+    p.s_promptLineStep = kMenuRevealStep;
+    // Shown page by page (the confirm key turns the pages and closes it after the last).
+    p.s_promptPressed = false;
+    p.s_promptPaged = true;
+    p.s_promptFlags = 0;
+    p.s_promptPage = 0;
+    p.s_promptPressFrames = 0;
+    p.s_promptLastPage = p.s_promptDone = p.s_promptArmed = false;
+    p.s_promptRevealCursor = p.s_promptRevealTick = 0;
+    layouts.s_promptState = 0;
+    switch (voiceOf(layout)) {
+        case kVoiceSlow: p.s_promptLineStep /= 2; break;
+        case kVoiceFast: p.s_promptLineStep *= 2; break;
+        case kVoiceShaky:
+            p.s_promptFlags |= kShakeFlag;
+            // The key waits from the opening, also when a skipped prompt left its timer behind.
+            if (p.s_promptTimer == -1) p.s_promptTimer = timerAlloc();
+            else restartTimer(p.s_promptTimer);
+            break;
+        default: break;
+    }
+    if (ASpriteInstance* marker = hud_draw::hudInstance(kMarkerInstance)) {
+        marker->setAnim(kMarkerAnim);
+        marker->setPosition(kScreenWidth, kMarkerBase - kMenuTextHeight - (promptEdgeHeight() + 1));
+    }
+    p.s_promptHeight = kMenuTextHeight;
+    if (ASprite* font = spriteIn(fonts, index)) font->setLineSpacing(kMenuFontSpacing);
+    layouts.s_promptValueA = 1;
+}
+
+bool Game::isMenuOpen() { return layouts.s_promptValueA != 0; }
+
+void Game::paintLayoutWithArg(Graphics* g, int32_t layout, bool highlight, int32_t group, int32_t subId) {
+    paintLayout(g, layout, 0, 0, highlight, group, subId);
+}
+
+void Game::resetStatistics() {
+    initList40();
+    initSlots3440();
+    saveGameState(true);
+}
+
+// Every id the store has given, from the last to the first: ids freed earlier are no error. A
+// delete that fails stops the clearing (traced); the records before it stay.
+void Game::clearRecordStore(String* name) {
+    using Store = javax_microedition_rms_RecordStore;
+    Store* store = Store::openRecordStore(name, false);
+    if (storeFailed("open") || isNull(store)) return;
+    const int32_t last = store->getNextRecordID() - 1;
+    if (!storeFailed("the record count")) {
+        for (int32_t id = last; id >= 1; --id) {
+            store->deleteRecord(id);
+            if (storeFailed("a delete")) break;
+        }
+    }
+    store->closeRecordStore();
+    storeFailed("the close");
 }

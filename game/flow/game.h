@@ -733,6 +733,9 @@ public:
     static int32_t openMenuSimple(int32_t font, int32_t group, int32_t text, bool paged, bool open);
     static int32_t openPromptAt(int32_t font, int32_t group, int32_t text, int32_t x, int32_t y, int32_t arrow,
                                 bool paged, bool open);
+    // The bottom panel's text: its fonts, font and palette, text group and id, text argument, speaker.
+    static void setPromptText(ObjectArray* fonts, int32_t font, int32_t palette, int32_t group, int32_t text,
+                              int32_t textArg, int32_t speaker);
     // The two-answer question of the command at scriptPos (answer ids at + 6 and + 8).
     static void openMenuLayout(ObjectArray* fonts, int32_t font, int32_t palette, int32_t group, int32_t text,
                                int32_t textArg, int32_t speaker, int32_t scriptPos);
@@ -1515,6 +1518,8 @@ public:
     static bool interpretEventScript();
     // The wait of sub-state 1, once a frame; true when the script has ended.
     static bool stepEventScript();
+    // The flag list, its counters and the upgrade table anew, then the saved statistics loaded.
+    static void resetEventScriptData();
 
     // ---- world/event_script_commands.cpp: the operations the script commands call ----
     // Entry `index` of list `kind` compared by parameter paramIndex with value (operator 0 equal,
@@ -1873,11 +1878,16 @@ public:
     static void selectMapObject(int32_t list, int32_t id);
     // Mode 1 as selectMapObject; any other mode clears the goal.
     static void scriptSelectFocusEntry(int32_t list, int32_t id, int32_t mode);
-
-    // ---- actors/screen_operations.cpp: not built yet (game/pending.cpp) ----
-    // Whether a script menu is open (the script menu's s_menuOpen).
-    static bool isMenuOpen();
+    // The script menu: the prompt box's bottom panel with fonts[index] in palette a, text c of
+    // group b (text argument d) and speaker `layout`, whose voice sets the reveal step or shakes it.
     static void openMenu(ObjectArray* fonts, int32_t index, int32_t a, int32_t b, int32_t c, int32_t d, int32_t layout);
+    // Whether the script menu is open: from its opening until its prompt ends.
+    static bool isMenuOpen();
+    static void paintLayoutWithArg(Graphics* g, int32_t layout, bool highlight, int32_t group, int32_t subId);
+    // A fresh flag list and upgrade table, written as the game-state record.
+    static void resetStatistics();
+    // Deletes every record of the store `name` (one that does not exist is traced and left).
+    static void clearRecordStore(String* name);
 
     // ---- actors/life_cycle.cpp: creation helpers, launches from instances, thin wrappers ----
     // A type-62 or 63 object (null for another type); a type-18 sign stored at index c of the type-18 list.

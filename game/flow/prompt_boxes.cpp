@@ -181,8 +181,8 @@ int32_t Game::openPromptAt(int32_t font, int32_t group, int32_t text, int32_t x,
     return layoutMenuItems(font, group, text, x, y, arrow, paged, open, 110, 0);
 }
 
-void Game::openMenuLayout(ObjectArray* fonts, int32_t font, int32_t palette, int32_t group, int32_t text,
-                          int32_t textArg, int32_t speaker, int32_t scriptPos) {
+void Game::setPromptText(ObjectArray* fonts, int32_t font, int32_t palette, int32_t group, int32_t text,
+                         int32_t textArg, int32_t speaker) {
     PromptStatics& p = prompts;
     p.s_promptFonts = fonts;
     p.s_promptFont = font;
@@ -191,6 +191,12 @@ void Game::openMenuLayout(ObjectArray* fonts, int32_t font, int32_t palette, int
     p.s_promptTextId = text;
     p.s_promptTextArg = textArg;
     p.s_promptSpeaker = speaker;
+}
+
+void Game::openMenuLayout(ObjectArray* fonts, int32_t font, int32_t palette, int32_t group, int32_t text,
+                          int32_t textArg, int32_t speaker, int32_t scriptPos) {
+    PromptStatics& p = prompts;
+    setPromptText(fonts, font, palette, group, text, textArg, speaker);
     p.s_promptScriptPos = scriptPos;
     layouts.s_promptPacked = 0;
     layouts.s_promptState = 3;

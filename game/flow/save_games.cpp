@@ -495,9 +495,7 @@ void Game::resetSaveData() {
     stateStatics.s_playMode = 0;
     saves.s_settingsRecord = nullptr;
     saves.s_statsRecord = nullptr;
-    initList40();
-    initSlots3440();
-    saveGameState(true);
+    resetStatistics();
     tables.s_hasSavedGame = 0;
     saves.s_gameRecord = nullptr;
     tables.s_mapLocation = 0;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "framework/core/game_math.h"
+#include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
 #include "game/flow/hud_statics.h"
@@ -11,6 +12,7 @@
 #include "game/flow/object_list_statics.h"
 #include "game/flow/object_operation_statics.h"
 #include "game/flow/paint_statics.h"
+#include "game/flow/prompt_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
@@ -83,7 +85,8 @@ void runCinematicGroupToEnd(int32_t group) {
     }
 }
 
-// Opcode 171: the dialogue menu; operands below 0 take the script object's own values.
+// Opcode 171: the dialogue menu; operands below 0 take the script object's own values. Its flag
+// (operand 5) is kept as the prompt's second value for as long as the prompt is open.
 void openDialogue(int32_t pos) {
     using event_scripts::operand;
     Game::setPlayerAnimTarget(operand(pos, 2), operand(pos, 6));
@@ -91,7 +94,16 @@ void openDialogue(int32_t pos) {
     CObject* s = Game::objects.s_selectedObject;
     if (a < 0 && present(s)) a = s->param(3);
     if (b < 0 && present(s)) b = s->param(4);
+    Game::prompts.s_promptValueB = operand(pos, 5) == 1 ? 1 : 0;
     Game::openMenu(Game::stateStatics.fonts, 0, 1, operand(pos, 0), a, 0, b);
+}
+
+// Opcode 175: the framed notice, its font back in its first palette first.
+void openNotice(int32_t pos) {
+    using event_scripts::operand;
+    ASprite* font = Game::spriteIn(Game::stateStatics.fonts, 0);
+    if (font != nullptr && font->paletteCount > 0) font->setPalette(0);
+    Game::openMenuSimple(0, operand(pos, 0), operand(pos, 1), operand(pos, 2) == 1, operand(pos, 3) == 1);
 }
 
 int32_t groupByte(ObjectArray* table, int32_t g, int32_t i) {
@@ -253,7 +265,7 @@ void startBlocking(int32_t op, int32_t pos, bool skip) {
         case 174:
             if (!skip) Game::addToCounter(o(0), o(1));
             break;
-        case 175: Game::openMenuSimple(0, o(0), o(1), o(2) == 1, o(3) == 1); break;
+        case 175: openNotice(pos); break;
         case 176: Game::setupLetterbox(o(0), o(1), o(2)); break;
         case kQuestion:
             if (skip) break;

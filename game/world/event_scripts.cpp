@@ -142,3 +142,11 @@ bool Game::stepEventScript() {
     runEndAction();
     return true;
 }
+
+// The scripts' counters start afresh (flag list and counters, a new upgrade table), then take the
+// saved statistics back: what a script counted in a level left unsaved is forgotten.
+void Game::resetEventScriptData() {
+    initList40();
+    initSlots3440();
+    loadAndApplyProgressRecord();
+}

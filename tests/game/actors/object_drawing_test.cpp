@@ -15,6 +15,7 @@
 #include "game/actors/player_statics.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/hud_statics.h"
+#include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/object_operation_statics.h"
 #include "game/flow/paint_statics.h"
@@ -334,6 +335,14 @@ TEST_F(ObjectDrawingTest, TheLetterboxBarsAreDrawnAtTheirHeight) {
     EXPECT_EQ(at(2, 58 - 4 - 6), rgb(kGreen)) << "frame 1 above it";
     EXPECT_EQ(at(2, 480 - 58), rgb(kRed)) << "frame 0 at the bottom bar's edge";
     EXPECT_EQ(at(2, 480 - 58 + 4), rgb(kGreen)) << "frame 1 below it";
+    // An open script menu takes the bottom bar's place: only the top bar is drawn.
+    Game::layouts.s_promptValueA = 1;
+    ASSERT_TRUE(Game::isMenuOpen());
+    clear();
+    Game::paintScoreBoard(m_graphics);
+    EXPECT_EQ(at(150, 58 - 4), rgb(kRed));
+    EXPECT_EQ(at(2, 480 - 58), 0);
+    EXPECT_EQ(at(2, 480 - 58 + 4), 0);
 }
 
 TEST_F(ObjectDrawingTest, ABarRepeatsItsBodyDownToItsLength) {

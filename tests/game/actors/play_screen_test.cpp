@@ -16,6 +16,7 @@
 #include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/paint_statics.h"
+#include "game/objects/interaction_statics.h"
 #include "game/objects/cobject_statics.h"
 #include "game/world/camera_statics.h"
 #include "game/world/cinematic_statics.h"
@@ -218,6 +219,75 @@ TEST_F(PlayScreenTest, ScriptEventOneSealsTheLinkedLayers) {
         auto* column = static_cast<ShortArray*>(grid->elements()[c]);
         EXPECT_EQ(Ints(column->elements(), column->elements() + 3), (Ints{1, 1, 1})) << c;
     }
+}
+
+// Event 2 takes the goal at offset + 4 out of the slots 46-49: with one goal left the arrow shows
+// that object (list 3); with none, or more, the arrow is cleared and takes path point n - 1.
+TEST_F(PlayScreenTest, ScriptEventTwoTakesAReachedGoalOutOfTheSlots) {
+    Game::objects.s_type15Objects = list({object(70, 15), object(71, 15), object(72, 15)});
+    Game::tables.s_rangeEntries = rows({shorts({10, 11}), shorts({20, 21}), shorts({30, 31}), shorts({40, 41})});
+    ByteArray* script = om()->newByteArray(6);
+    JArray::setByte(script, 4, 71);  // goal 71
+    struct Case {
+        Ints slots, after;
+        int32_t targetId, pointX;
+    };
+    const Case cases[] = {
+        {{70, -1, 71, -1}, {70, -1, -1, -1}, 70, -1},  // two held: the one left shows
+        {{-1, 71, -1, -1}, {-1, -1, -1, -1}, 0, 10},   // the last: cleared, path point 0
+        {{71, 70, 72, -1}, {-1, 70, 72, -1}, 0, 30},   // three held: path point 2
+        {{72, 71, 70, 71}, {72, -1, 70, 71}, 0, 40},   // four: the first match only, point 3
+        {{70, 72, -1, -1}, {70, 72, -1, -1}, 99, 99},  // not held: nothing changes
+    };
+    InteractionStatics& h = Game::interaction;
+    CObject* marker = object(99, 5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.slots[0] << " " << c.slots[1] << " " << c.slots[2] << " " << c.slots[3]);
+        CObject* o = object(1, 83, {{46, c.slots[0]}, {47, c.slots[1]}, {48, c.slots[2]}, {49, c.slots[3]}}, 80);
+        h.s_indicatorTarget = marker;
+        h.s_indicatorPointX = 99;
+        CObject::handleEvent(o, script, 2, 0);
+        EXPECT_EQ((Ints{o->param(46), o->param(47), o->param(48), o->param(49)}), c.after);
+        EXPECT_EQ(h.s_indicatorTarget == nullptr ? 0 : h.s_indicatorTarget->m_id, c.targetId);
+        EXPECT_EQ(h.s_indicatorPointX, c.pointX);
+    }
+}
+
+// Event 3 shows the goal message: a popup with arguments 4 and 6, current, and the record of the
+// object in the first goal slot updated.
+TEST_F(PlayScreenTest, ScriptEventThreeShowsTheGoalMessage) {
+    Game::initPopups();
+    Game::objects.s_type15Objects = list({object(70, 15)});
+    for (int32_t first : {70, 5}) {
+        SCOPED_TRACE(first);
+        Game::clearPopups(false);
+        mrc::test::g_pendingCalls.clear();
+        CObject::handleEvent(object(1, 83, {{46, first}}, 80), om()->newByteArray(8), 3, 0);
+        auto* r = static_cast<IntArray*>(Game::layouts.s_popups->elements()[Game::layouts.s_currentPopup]);
+        EXPECT_EQ((Ints{r->elements()[0], r->elements()[1], r->elements()[2]}), (Ints{2, 4, 6}));
+        EXPECT_EQ(count("Game::updateRecord"), first == 70 ? 1 : 0);
+    }
+}
+
+// The children of a waypoint run are made once; their entries stay where the next run finds them.
+TEST_F(PlayScreenTest, AWaypointRunMakesItsChildrenOnce) {
+    ShortArray* angles = om()->newShortArray(181);
+    for (int32_t i = 0; i <= 180; ++i) angles->elements()[i] = static_cast<int16_t>(i);
+    Game::mathStatics.angleTable = angles;
+    Game::initTimers(0);
+    CObject::segments = CObject::SegmentStatics{};
+    Game::objects.s_slotRecords = om()->newObjectArray(kClass_IntArray, 4);
+    // Slot row 10 - 3 has a slot in use: the run keeps its mode.
+    CObject* flyer = object(3, 86, {{20, -1}, {21, -1}, {27, 3}, {28, -1}, {37, -1}, {38, -1}, {39, -1}}, 50);
+    Game::objects.s_templates = list({flyer});
+    CObject::startWaypointRun(flyer);
+    EXPECT_EQ((Ints{flyer->param(37), flyer->param(38), flyer->param(39)}), (Ints{0, 1, 2}));
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(JArray::getInt(static_cast<IntArray*>(Game::objects.s_slotRecords->elements()[i]), 5), i == 0 ? 11 : 12)
+            << "the kind of entry " << i;
+    CObject::startWaypointRun(flyer);
+    EXPECT_EQ((Ints{flyer->param(37), flyer->param(38), flyer->param(39)}), (Ints{0, 1, 2}));
+    EXPECT_TRUE(isNull(Game::objects.s_slotRecords->elements()[3])) << "no second set";
 }
 
 TEST_F(PlayScreenTest, AWaypointRunGoesFromItsPointTowardTheAlternateOne) {

@@ -6,11 +6,19 @@
 #include "framework/core/game_overlay.h"
 #include "framework/core/game_timers.h"
 #include "game/flow/flow_statics.h"
+#include "game/flow/game_table_statics.h"
 #include "game/flow/hud_gauge_statics.h"
 #include "game/flow/hud_statics.h"
+#include "game/flow/layout_statics.h"
+#include "game/flow/prompt_statics.h"
+#include "game/flow/save_statics.h"
 #include "game/objects/interaction_statics.h"
 #include "game/world/camera_statics.h"
+#include "host/core/log.h"
+#include "platform/rms/record_store.h"
+#include "runtime/core/static_class.h"
 #include "tests/game/actors/player_fixture.h"
+#include "tests/runtime/lang/text_support.h"
 
 namespace mrc::test {
 namespace {
@@ -160,6 +168,124 @@ TEST_F(ScreenOperationsTest, TheScriptsFocusSelectionSetsOrClearsTheGoal) {
     EXPECT_EQ(s.s_indicatorTarget, nullptr);
     EXPECT_EQ(s.s_indicatorPointX, -1);
     EXPECT_EQ(s.s_indicatorPointY, -1);
+}
+
+// The script menu is the prompt's bottom panel: the arguments fill the prompt, and the speaker's
+// row of the level's speaker table (its element 2, the voice) sets the reveal step or shakes it.
+TEST_F(ScreenOperationsTest, TheScriptMenuOpensThePromptPanelInItsSpeakersVoice) {
+    PromptStatics& p = Game::prompts;
+    auto* font = newObject<ASprite>();
+    font->setLineSpacing(9);
+    Game::stateStatics.fonts = om()->newObjectArray(kClass_ASprite, 2);
+    Game::stateStatics.fonts->elements()[1] = font;
+    auto* marker = newObject<ASpriteInstance>();
+    Game::stateStatics.hudInstances->elements()[2] = marker;
+    // Speakers 0-4: a row without a voice, then voices 0 (plain), 1 (slow), 2 (fast), 3 (shaky).
+    IntArray* speakers[] = {params(2), params(3), params(3, {{2, 1}}), params(3, {{2, 2}}), params(3, {{2, 3}})};
+    Game::objects.s_speakers = om()->newObjectArray(kClass_IntArray, 5);
+    for (int32_t i = 0; i < 5; ++i) Game::objects.s_speakers->elements()[i] = speakers[i];
+    const struct {
+        int32_t speaker, step, flags;
+        bool timer;
+    } cases[] = {{0, 2, 0, false}, {1, 2, 0, false}, {2, 1, 0, false}, {3, 4, 0, false}, {4, 2, 16, true},
+                 {7, 2, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.speaker);
+        p.s_promptTimer = -1;
+        p.s_promptFlags = 8;
+        p.s_promptPage = 3;
+        p.s_promptPressed = p.s_promptLastPage = true;
+        p.s_promptPaged = false;
+        Game::layouts.s_promptState = 2;
+        Game::layouts.s_promptValueA = 0;
+        marker->setPosition(0, 0);
+        Game::openMenu(Game::stateStatics.fonts, 1, 3, 40, 41, 42, c.speaker);
+        EXPECT_EQ(std::make_tuple(p.s_promptFonts, p.s_promptFont, p.s_promptPalette, p.s_promptTextGroup,
+                                  p.s_promptTextId, p.s_promptTextArg, p.s_promptSpeaker),
+                  std::make_tuple(Game::stateStatics.fonts, 1, 3, 40, 41, 42, c.speaker));
+        EXPECT_EQ(p.s_promptLineStep, c.step);
+        EXPECT_EQ(p.s_promptFlags, c.flags);
+        EXPECT_EQ(p.s_promptTimer != -1, c.timer);
+        EXPECT_EQ(Game::layouts.s_promptState, 0) << "opening";
+        EXPECT_EQ(p.s_promptPage, 0);
+        EXPECT_FALSE(p.s_promptPressed);
+        EXPECT_FALSE(p.s_promptLastPage);
+        EXPECT_TRUE(p.s_promptPaged);
+        EXPECT_EQ(p.s_promptHeight, 48);
+        EXPECT_EQ(font->getLineSpacing(), 4);
+        // The page marker: without the edge sprite the band below the text is 0 high.
+        EXPECT_EQ(marker->anim, 2);
+        EXPECT_EQ(marker->getX(), 800);
+        EXPECT_EQ(marker->getY(), 462 - 48 - 1);
+        EXPECT_TRUE(Game::isMenuOpen());
+    }
+}
+
+// The menu is open until its prompt ends; a shaky voice takes no key for its first 300 ms.
+TEST_F(ScreenOperationsTest, TheScriptMenuIsOpenUntilItsPromptEnds) {
+    Game::objects.s_speakers = rows({params(3), params(3, {{2, 3}})});
+    for (int32_t speaker : {0, 1}) {
+        SCOPED_TRACE(speaker);
+        Game::openMenu(Game::stateStatics.fonts, 0, 1, 5, 6, 0, speaker);
+        step(299);
+        EXPECT_FALSE(Game::waitForConfirm(false));
+        EXPECT_EQ(Game::layouts.s_promptState, speaker == 1 ? 0 : 1);
+        step(1);
+        EXPECT_FALSE(Game::waitForConfirm(false));
+        EXPECT_EQ(Game::layouts.s_promptState, 1);
+        EXPECT_TRUE(Game::isMenuOpen());
+        EXPECT_TRUE(Game::waitForConfirm(true));
+        EXPECT_FALSE(Game::isMenuOpen());
+    }
+}
+
+// The statistics start afresh and the fresh game-state record is what the store holds.
+TEST_F(ScreenOperationsTest, ResettingTheStatisticsWritesAFreshGameStateRecord) {
+    Game::initSaveData();
+    Game::initList40();
+    Game::initSlots3440();
+    JArray::setInt(Game::tables.s_flagList, 3, 0x55);
+    Game::tables.s_counterB = 7;
+    Game::setUpgradeShort(2, 1, 9);
+    Game::saveGameState(true);
+    ASSERT_EQ(JArray::getInt(Game::tables.s_flagList, 3), 0x55);
+
+    Game::resetStatistics();
+    EXPECT_EQ(JArray::getInt(Game::tables.s_flagList, 3), 0);
+    EXPECT_EQ(Game::tables.s_counterB, 0);
+    EXPECT_EQ(Game::getUpgradeShort(2, 1), 0);
+    ByteArray* stored = Game::loadSaveData(5);
+    ASSERT_FALSE(isNull(stored));
+    EXPECT_EQ(JArray::getByte(stored, 3 * 2), 0) << "flag word 3";
+    EXPECT_EQ(JArray::getByte(stored, 81), 0) << "counter B";
+}
+
+// Clearing a store deletes every record it holds, also past a gap; a store that does not exist
+// is traced and not made.
+TEST_F(ScreenOperationsTest, ClearingARecordStoreDeletesAllItsRecords) {
+    using Store = javax_microedition_rms_RecordStore;
+    String* name = ApplicationImpl::getApplication()->staticClass->getStringConstant(Game::kStoreNameConstant);
+    Game::initSaveData();
+    Store* s = Store::openRecordStore(name, false);
+    ASSERT_FALSE(isNull(s));
+    ASSERT_EQ(s->getNumRecords(), 5);
+    s->deleteRecord(2);
+    s->closeRecordStore();
+
+    Game::clearRecordStore(name);
+    s = Store::openRecordStore(name, false);
+    ASSERT_FALSE(isNull(s));
+    EXPECT_EQ(s->getNumRecords(), 0);
+    for (int32_t id = 1; id <= 5; ++id) EXPECT_TRUE(isNull(s->getRecord(id))) << id;
+    ApplicationImpl::getApplication()->clearPendingException();
+    s->closeRecordStore();
+
+    host::LogCapture log;
+    Game::clearRecordStore(str(u"Elsewhere"));
+    EXPECT_TRUE(log.contains("Game::clearRecordStore: open failed"));
+    EXPECT_EQ(ApplicationImpl::getApplication()->getPendingException(), nullptr);
+    EXPECT_TRUE(isNull(Store::openRecordStore(str(u"Elsewhere"), false)));
+    ApplicationImpl::getApplication()->clearPendingException();
 }
 
 }  // namespace

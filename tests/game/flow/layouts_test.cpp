@@ -295,6 +295,25 @@ TEST_F(LayoutTest, ThePainterDrawsShownSpriteElementsOfTheGroupAndSubId) {
     EXPECT_NE(image->pixels16()[2 * (image->stride / 2) + 1], gfx::argbToRgb565(0xFFFF0000u));
 }
 
+// The shortcut with a last argument paints the elements of that sub-id, at the origin.
+TEST_F(LayoutTest, TheShortcutWithALastArgumentPaintsThatSubId) {
+    loadLayouts();
+    install({{0, 0, 2, 3, 0, -1, 1, 0, 1, 0}, {0, 10, 2, 3, 0, -1, 1, 0, 1, 4}, {0, 20, 2, 3, 0, -1, 1, 0, 2, 4}});
+    const struct {
+        int32_t group, subId;
+        std::vector<bool> painted;  // at x 0, 10, 20
+    } cases[] = {{1, 4, {false, true, false}}, {-1, 4, {false, true, true}}, {1, 0, {true, false, false}}};
+    for (const auto& c : cases) {
+        Image* image = Image::createBlankImage(30, 10);
+        Game::paintLayoutWithArg(image->getGraphics(), kTestLayout, false, c.group, c.subId);
+        for (int32_t k = 0; k < 3; ++k) {
+            const uint16_t px = image->pixels16()[2 * (image->stride / 2) + k * 10 + 1];
+            EXPECT_EQ(px == gfx::argbToRgb565(0xFFFF0000u), c.painted[std::size_t(k)])
+                << "group " << c.group << " sub-id " << c.subId << " element " << k;
+        }
+    }
+}
+
 TEST_F(LayoutTest, HeightsComeFromTheFrameOrTheRecord) {
     loadLayouts();
     install({{0, 0, 0, 3, 2}, {2, 0, 0, 3, 17}, {0, 0, 0, 3, -1}, {0, 0, 0, 40, 2}});

@@ -4,14 +4,17 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "framework/core/game_timers.h"
 #include "game/flow/flow_statics.h"
+#include "game/flow/game_table_statics.h"
 #include "game/flow/hud_statics.h"
 #include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/paint_statics.h"
+#include "game/flow/prompt_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/world/cinematic_statics.h"
@@ -202,6 +205,79 @@ TEST_F(EventScriptsTest, TheQuestionCallsTheScriptOfItsAnswer) {
     }
 }
 
+// Opcode 171 opens the dialogue menu (operands below 0 from the script object) with its flag kept
+// while the menu is open; the confirm step closes it and the script goes on.
+TEST_F(EventScriptsTest, TheDialogueOpensTheScriptMenuUntilItIsConfirmed) {
+    Game::objects.s_selectedObject = object(40, 29, {{3, 16}, {4, 2}});
+    struct Case {
+        int32_t o1, o2, flag, text, speaker;
+    };
+    for (const Case& c : {Case{-1, -1, 1, 16, 2}, Case{7, 3, 0, 7, 3}, Case{-5, 4, 2, 16, 4}}) {
+        SCOPED_TRACE(testing::Message() << c.o1 << " " << c.o2 << " flag " << c.flag);
+        test::installScripts({{{171, {5, c.o1, c.o2, 0, 0, c.flag, -1}}, {131, {9}}}});
+        Game::hudStatics.s_targetSignFrame = -1;
+        EXPECT_FALSE(Game::runEventScript(0, true));
+        EXPECT_TRUE(Game::isMenuOpen());
+        const PromptStatics& p = Game::prompts;
+        EXPECT_EQ(std::make_tuple(p.s_promptFont, p.s_promptPalette, p.s_promptTextGroup, p.s_promptTextId,
+                                  p.s_promptTextArg, p.s_promptSpeaker),
+                  std::make_tuple(0, 1, 5, c.text, 0, c.speaker));
+        EXPECT_EQ(p.s_promptValueB, c.flag == 1 ? 1 : 0);
+        EXPECT_FALSE(Game::stepEventScript()) << "waits for the confirm key";
+        Game::layouts.s_scriptSkipping = true;
+        EXPECT_TRUE(Game::stepEventScript());
+        Game::layouts.s_scriptSkipping = false;
+        EXPECT_FALSE(Game::isMenuOpen());
+        EXPECT_EQ(Game::prompts.s_promptValueB, 0);
+        EXPECT_EQ(shown(), 9);
+    }
+}
+
+// Opcode 175 opens the framed notice with its first font back in palette 0.
+TEST_F(EventScriptsTest, TheNoticeOpensWithItsFontInItsFirstPalette) {
+    auto* font = newObject<ASprite>();
+    font->paletteCount = 3;
+    font->setPalette(2);
+    Game::stateStatics.fonts = om()->newObjectArray(kClass_ASprite, 1);
+    Game::stateStatics.fonts->elements()[0] = font;
+    test::installScripts({{{175, {4, 6, 1, 1}}}});
+    EXPECT_FALSE(Game::runEventScript(0, true));
+    EXPECT_EQ(font->getPalette(), 0);
+    EXPECT_EQ(Game::prompts.s_promptTextGroup, 4);
+    EXPECT_EQ(Game::prompts.s_promptTextId, 6);
+    EXPECT_EQ(Game::layouts.s_promptState, 1) << "open";
+    EXPECT_TRUE(Game::prompts.s_promptPaged);
+}
+
+// The scripts' data start from the saved statistics: what was counted since the last save is
+// gone, in a new flag list.
+TEST_F(EventScriptsTest, ResettingTheScriptDataTakesTheSavedStatisticsBack) {
+    test::installConstants(test::saveConstants());
+    Game::initSaveData();
+    Game::initList40();
+    Game::initSlots3440();
+    JArray::setInt(Game::tables.s_flagList, 2, 0x30);
+    Game::tables.s_counterC = 3;
+    Game::setUpgradeShort(1, 0, 4);
+    Game::saveGameState(true);
+    IntArray* before = Game::tables.s_flagList;
+    JArray::setInt(Game::tables.s_flagList, 2, 0x7F);
+    JArray::setInt(Game::tables.s_flagList, 5, 1);
+    Game::tables.s_counterA = 9;
+    Game::tables.s_counterC = 8;
+    Game::setUpgradeShort(1, 0, 8);
+    Game::setUpgradeShort(2, 3, 1);
+
+    Game::resetEventScriptData();
+    EXPECT_NE(Game::tables.s_flagList, before) << "a new list";
+    EXPECT_EQ(JArray::getInt(Game::tables.s_flagList, 2), 0x30);
+    EXPECT_EQ(JArray::getInt(Game::tables.s_flagList, 5), 0);
+    EXPECT_EQ(Game::tables.s_counterA, 0);
+    EXPECT_EQ(Game::tables.s_counterC, 3);
+    EXPECT_EQ(Game::getUpgradeShort(1, 0), 4);
+    EXPECT_EQ(Game::getUpgradeShort(2, 3), 0);
+}
+
 // The bars close in 7-pixel steps to 240 (tall) or 58, or at once; they open the same way.
 TEST_F(EventScriptsTest, TheScreenBarsStepToTheirTarget) {
     struct Case {
@@ -291,6 +367,7 @@ TEST_F(EventScriptsTest, SkipModeCommandsDoNothing) {
         {180, {100}, [] { return Game::layouts.s_scriptTimer == -1; }},
         {182, {}, [] { return Game::hudStatics.s_overlayAnimActive == 0; }},
         {174, {0, 5}, [] { return Game::hudStatics.s_refillPending[0] == 0; }},
+        {171, {5, 6, 1, 0, 0, 1, -1}, [] { return !Game::isMenuOpen(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.op);

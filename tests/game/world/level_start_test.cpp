@@ -24,6 +24,7 @@
 #include "game/pending.h"
 #include "game/world/camera_statics.h"
 #include "game/world/level_view_statics.h"
+#include "host/core/log.h"
 #include "tests/game/world/script_tables.h"
 #include "tests/game/world_fixture.h"
 
@@ -156,8 +157,9 @@ TEST_F(LevelStartTest, AWaitingScriptEntersSubStateOneAndKeepsThePendingScript) 
 // that never ends is cut at the bound and the replay goes on.
 TEST_F(LevelStartTest, RecordedEventsReplayTheirScriptsBounded) {
     // Script 12 logs itself and waits on the overlay's timer, which the manual clock never runs
-    // out; script 17 logs itself and waits on a confirm prompt ready to close, which it does only
-    // with a confirm key held.
+    // out; script 17 logs itself and opens a dialogue, whose pages turn only with a confirm key
+    // held. Nothing paints during the replay, so the dialogue never shows its last page: it too is
+    // cut at the bound.
     std::vector<test::Script> scripts(18);
     scripts[12] = {{120, {test::addLogger(scripts, 12, 4)}}, {182, {}}};
     scripts[17] = {{120, {test::addLogger(scripts, 17, 4)}}, {171, {0, 0, 0, 0, 0, 0, 0}}};
@@ -165,10 +167,6 @@ TEST_F(LevelStartTest, RecordedEventsReplayTheirScriptsBounded) {
     test::logPlayer(4);
     Game::overlayStatics.s_gameState = Game::kStateGameplay;  // played, not skipped
     Game::hudStatics.s_overlayAnimDuration = 1000;
-    Game::layouts.s_promptState = 1;
-    Game::prompts.s_promptPressed = true;
-    Game::prompts.s_promptPressFrames = 5;
-    Game::prompts.s_promptLastPage = true;
     ShortArray* scriptOf = om()->newShortArray(8);
     for (int32_t i = 0; i < 8; ++i) scriptOf->elements()[i] = static_cast<int16_t>(i + 10);
     scriptOf->elements()[5] = -1;  // an id without a script
@@ -178,10 +176,14 @@ TEST_F(LevelStartTest, RecordedEventsReplayTheirScriptsBounded) {
     JArray::setByte(Game::flowStatics.s_levelProgress, base + 4, 3);  // after the end mark: not read
     Game::inputStatics.s_keysPressed = 0x40;
     ASpriteInstance::statics.logicStepsThisFrame = 4;
+    host::LogCapture log;
     Game::replayLevelEventScripts();
     EXPECT_EQ(test::scriptLog(), (std::vector<int32_t>{12, 17}));
-    EXPECT_EQ(Game::layouts.s_promptState, 2) << "script 17's prompt closed under the held confirm keys";
-    EXPECT_EQ(Game::layouts.s_scriptLeft, 0) << "script 17 stepped to its end";
+    EXPECT_TRUE(log.contains("event script 12 of event 2 still waits"));
+    EXPECT_TRUE(log.contains("event script 17 of event 7 still waits"));
+    EXPECT_GT(Game::prompts.s_promptPage, 100) << "script 17's pages turned under the held confirm keys";
+    EXPECT_EQ(Game::layouts.s_promptState, 1);
+    EXPECT_TRUE(Game::isMenuOpen());
     EXPECT_EQ(Game::inputStatics.s_keysPressed, 0x40);
     EXPECT_EQ(ASpriteInstance::statics.logicStepsThisFrame, 4);
 }
