@@ -12,43 +12,6 @@ mrc::PendingSeams& mrc::pendingSeams() {
     return seams;
 }
 
-// ---- world/level_records.cpp ----
-
-void Game::resolveObjectLinks() { GAME_NOT_BUILT_YET("Game::resolveObjectLinks"); }
-
-// ---- world/world_operations.cpp ----
-
-void Game::placeMovedObjectBesidePlayer(CObject*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
-    GAME_NOT_BUILT_YET("Game::placeMovedObjectBesidePlayer");
-}
-void Game::setUpViewTracking(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
-    GAME_NOT_BUILT_YET("Game::setUpViewTracking");
-}
-
-// ---- world/level_tables.cpp ----
-
-void Game::initPlayerParams(IntArray*) { GAME_NOT_BUILT_YET("Game::initPlayerParams"); }
-void Game::markParam11(IntArray*) { GAME_NOT_BUILT_YET("Game::markParam11"); }
-void Game::updateOverlayAnimation() { GAME_NOT_BUILT_YET("Game::updateOverlayAnimation"); }
-
-void Game::refreshUpgradeTableValues() { GAME_NOT_BUILT_YET("Game::refreshUpgradeTableValues"); }
-bool Game::getUpgradeValue(int32_t kind, int32_t column) {
-    GAME_NOT_BUILT_YET("Game::getUpgradeValue");
-    auto seam = mrc::pendingSeams().getUpgradeValue;
-    return seam ? seam(kind, column) : false;
-}
-int32_t Game::getUpgradeCounterGap(int32_t kind, int32_t column) {
-    GAME_NOT_BUILT_YET("Game::getUpgradeCounterGap");
-    auto seam = mrc::pendingSeams().getUpgradeCounterGap;
-    return seam ? seam(kind, column) : 0;
-}
-void Game::addUpgradeProgress(int32_t kind, int32_t step, int32_t column) {
-    GAME_NOT_BUILT_YET("Game::addUpgradeProgress");
-    if (auto seam = mrc::pendingSeams().addUpgradeProgress) seam(kind, step, column);
-}
-void CObject::followPathStep(int32_t, int32_t) { GAME_NOT_BUILT_YET("CObject::followPathStep"); }
-void Game::updateRecord(int32_t, int32_t, int32_t, int32_t) { GAME_NOT_BUILT_YET("Game::updateRecord"); }
-
 // ---- world/event_scripts.cpp + world/event_script_commands.cpp ----
 
 

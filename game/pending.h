@@ -38,11 +38,6 @@ namespace mrc {
 // calls it (tests answer from a table or record the arguments); unset, it gives its neutral result.
 // The game's base test fixtures reset them all after each test.
 struct PendingSeams {
-
-    // ---- world/level_tables.cpp ----
-    bool (*getUpgradeValue)(int32_t kind, int32_t column) = nullptr;
-    int32_t (*getUpgradeCounterGap)(int32_t kind, int32_t column) = nullptr;
-    void (*addUpgradeProgress)(int32_t kind, int32_t step, int32_t column) = nullptr;
 };
 
 // The one set of seams.

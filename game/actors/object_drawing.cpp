@@ -226,7 +226,7 @@ void CObject::paintWithShadow(Graphics* g) {
     const int32_t glow = Game::objectDrawing.s_glowFrame;
     if (glow >= 0) {
         Game::setFlags(kFrameEffect | kFrameEffectLevel);
-        const int32_t top = shortAt(mrc::elementOrNull<ShortArray>(Game::levelData.s_upgradeOffered, item), 0, 0);
+        const int32_t top = shortAt(mrc::elementOrNull<ShortArray>(Game::playerStatics.s_upgradeOffered, item), 0, 0);
         const int32_t divisor = std::max(top - Game::getUpgradeLevel(item) + 1, 1);
         Game::setTableInt(kLevelRow, 0, Game::objectDrawing.s_playerStrength * 10 / divisor);
         const int32_t anim = instance->anim;

@@ -76,10 +76,7 @@ bool leave(int32_t old, int32_t next, CObject* player) {
             speedReset();
             break;
         case 12: Game::leaveHoldState(); break;
-        case 13:
-            ps().s_savedFacing = s.s_inputDirection;
-            speedReset();
-            break;
+        case 13: Game::resetPlayerMotion(); break;
         case 17:
         case 26: freeTimer(ps().s_playerTimer); break;
         case 20:

@@ -29,7 +29,9 @@ struct PlayerStatics {
     int32_t s_traversePos;     // position along a hang's traverse, fixed point; 50 px is its centre
     IntArray* s_itemAreaRect;  // int[4] x, y, w, h: the free space an attack or a held item reaches
     // Upgrades and statistics.
-    ObjectArray* s_upgradeOffered;  // short[5][...]: per item kind the levels the upgrade screen offers
+    // short[G][2]: per item kind the last level of each upgrade column (filled by the level's scene data)
+    ObjectArray* s_upgradeOffered;
+    int32_t s_upgradeLevelSteps[2];  // per column the steps that make one level (at least 1)
     int32_t s_healthBarStep, s_powerBarStep;
     // The item effects shown over the player.
     ByteArray* s_itemEffectSprites;  // byte[7]: per item slot the sprite index of its effect

@@ -1265,7 +1265,9 @@ public:
     // Range records: heads linked, positions snapped to the map's cells (run once by the level start).
     static void alignRangeRecords();
 
-    // ---- world/level_records.cpp: not built yet (game/pending.cpp) ----
+    // ---- world/level_records.cpp: the links of a loaded level ----
+    // Loader action 9: the objects' event ids, ids of other objects and range ids, and the event
+    // scripts' operands replaced by indices; the message ids reset; the key tables dropped.
     static void resolveObjectLinks();
 
     // ---- world/camera.cpp: the camera ----
@@ -1383,13 +1385,22 @@ public:
     // 0x400, 0x800, 0x1000.
     static void setKeyFlags(int32_t bit);
 
-    // ---- world/world_operations.cpp: not built yet (game/pending.cpp) ----
-    // The block pushed or pulled in state 21 (sub-state 5 or 7) put against the player box's side
-    // (offsets a, c, size w x h) in direction dir.
+    // ---- world/world_operations.cpp: the moved block, the player's motion, the view tracking ----
+    // The block pushed or pulled in state 21 (sub-state 5, or 7 reversed) put against the player
+    // box's side (offsets a, c, size w x h) in direction dir.
     static void placeMovedObjectBesidePlayer(CObject* player, int32_t a, int32_t c, int32_t w, int32_t h,
                                              int32_t subState, int32_t dir);
+    // The facing saved; the move step, its extra and the step counter cleared.
+    static void resetPlayerMotion();
     // The view-tracking table set up for an interaction zone's camera rectangle (a, b, c, d).
     static void setUpViewTracking(int32_t mode, int32_t noTrack, int32_t a, int32_t b, int32_t c, int32_t d);
+    // The grids and tables of the level's parts (its rooms) dropped (all), or only the objects'
+    // marks cleared in their grids (a retry keeps them).
+    static void releaseLevelPart(bool all);
+    // Debug outline of attack record `entry` of the selected item placed for o and the player's
+    // facing (entry < 0: none), and with showMarker a red 64-pixel square on the item's anchor.
+    static void paintScriptText(Graphics* g, int32_t camX, int32_t camY, CObject* o, int32_t entry, int32_t colour,
+                                bool showMarker);
 
     // ---- world/world_queries.cpp: objects by point, rectangle and id; mode keys ----
     // The objects of objects[from, to) whose cell box holds (x, y): the first whose cell there has a
@@ -1484,18 +1495,15 @@ public:
     // Opening doors (type 15, params[14] = 1) join their room's members, snapped to its cells.
     static void updateDoors(ObjectArray* list);
 
-    // ---- world/level_tables.cpp: not built yet (game/pending.cpp) ----
-    // A new player's parameters from the summary tables; its element 11 set.
+    // ---- world/level_tables.cpp: the player's parameters, the item overlay, the popup record's icons ----
+    // A new player's gauges from its kind record (the record's own values kept); its element 11 set.
     static void initPlayerParams(IntArray* params);
     static void markParam11(IntArray* params);
     // The item overlay (HUD instance 11) advanced, held on its last frame once it has ended.
     static void updateOverlayAnimation();
-    static bool getUpgradeValue(int32_t kind, int32_t column);
-    static int32_t getUpgradeCounterGap(int32_t kind, int32_t column);
-    static void addUpgradeProgress(int32_t kind, int32_t step, int32_t column);
-    static void refreshUpgradeTableValues();
-    // The current popup record updated from the level's byte entry (a, b) with the values c and d.
-    static void updateRecord(int32_t a, int32_t b, int32_t c, int32_t d);
+    // The record being filled gets the icons of sprite id (group, index) with the two frames; a
+    // goal-count row also its counts from the goal counters.
+    static void updateRecord(int32_t group, int32_t index, int32_t todoFrame, int32_t doneFrame);
 
     // ---- world/route_requests.cpp: routes over the tile map and the reaction to the player's range ----
     // The route slot (0-19) of a walk from (x, y) to the target (pixels), or -1.
@@ -1600,6 +1608,14 @@ public:
     // them, else the owned ones; 0 for kind 5 or above.
     static int32_t getUpgradeLevel(int32_t kind);
     static int32_t getUpgradeLevelAlt(int32_t kind);
+    // The upgrade accounts (columns 0 and 1 of the upgrade table): the steps of a level from the
+    // HUD layout; complete once the owned level reaches the offered one; the points (whole) still
+    // missing from the current step, 0 when complete; step (fixed point) added to the counter, a full
+    // counter advancing the step and a level's steps the level.
+    static void refreshUpgradeTableValues();
+    static bool getUpgradeValue(int32_t kind, int32_t column);
+    static int32_t getUpgradeCounterGap(int32_t kind, int32_t column);
+    static void addUpgradeProgress(int32_t kind, int32_t step, int32_t column);
     // The bar steps and the player's two maxima from the statistics; returns 50.
     static int32_t computeViewCenter();
     // Modifiers of a value v by an upgrade level; v itself while that level is below 1.

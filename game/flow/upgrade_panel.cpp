@@ -70,7 +70,8 @@ void Game::stepUpgradePurchase() {
         mrc_log("upgrade %d column %d is complete", kind, column);
         return;
     }
-    const int32_t gap = getUpgradeCounterGap(kind, column);
+    // The gap is in whole points; the step is fixed point.
+    const int32_t gap = getUpgradeCounterGap(kind, column) << 14;
     if (gap > 0 && gap < step) step = gap;
     l.s_upgradeStep = step;
     if (CObject::addToGauge(player(), 1, -step) == 0) addUpgradeProgress(kind, step, column);

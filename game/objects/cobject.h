@@ -618,7 +618,9 @@ public:
     // (params[7]) stops and params[5] = 0. Either way params[7] becomes -1.
     static void setLinkState(CObject* o, int32_t mode, int32_t value);
 
-    // ---- world/level_tables.cpp: not built yet (game/pending.cpp) ----
+    // ---- world/level_tables.cpp ----
+    // One step toward (x, y) (fixed point): without a route (params[48] < 0) straight at it and a
+    // route requested to a goal near it; with one along its points, released at its end.
     void followPathStep(int32_t x, int32_t y);
 
     // ---- world/level_tables.cpp: facing an object ----

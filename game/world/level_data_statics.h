@@ -22,9 +22,9 @@ struct LevelDataStatics {
     ObjectArray* s_actionTable;     // Object[G] of short[entries][values + 2]
     ObjectArray* s_scenePairs;      // short[G][2]
     ObjectArray* s_hitEffectTable;  // short[G][6]
-    // Stream B: per selectable item its attack records and the upgrade it offers.
+    // Stream B: per selectable item its attack records (the levels its upgrades offer are the
+    // player statics' s_upgradeOffered).
     ObjectArray* s_attackRecords;   // short[G][entries][values + 2]
-    ObjectArray* s_upgradeOffered;  // short[G][2]
     // Stream C: per prompt its header and steps.
     ObjectArray* s_promptHeaders;   // short[G][values]
     ObjectArray* s_promptSteps;     // Object[G] of Object[steps] of short[]
@@ -48,7 +48,7 @@ struct LevelDataStatics {
 
     MRC_REF_FIELDS(&LevelDataStatics::s_actionTable, &LevelDataStatics::s_scenePairs,
                    &LevelDataStatics::s_hitEffectTable, &LevelDataStatics::s_attackRecords,
-                   &LevelDataStatics::s_upgradeOffered, &LevelDataStatics::s_promptHeaders,
+                   &LevelDataStatics::s_promptHeaders,
                    &LevelDataStatics::s_promptSteps, &LevelDataStatics::s_particleTypes,
                    &LevelDataStatics::s_paintEntries, &LevelDataStatics::s_messages,
                    &LevelDataStatics::s_cameraArea, &LevelDataStatics::s_regions, &LevelDataStatics::s_viewInsets);

@@ -1,6 +1,8 @@
 // Level data linking: after a level is loaded, the ids that its object parameters and event
 // scripts hold are replaced in place by indices, so that play never looks an id up; and the
 // speaker table read from the level pack.
+#include <algorithm>
+
 #include "game/flow/game.h"
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
@@ -108,7 +110,13 @@ void Game::buildGrid() {
 void Game::resolveObjectKeyParam(ObjectArray* objects, ObjectArray* keys, int32_t i, int32_t j, int32_t k, int32_t m,
                                  int32_t f) {
     auto* o = static_cast<CObject*>(JArray::getRef(objects, i));
-    if (isNull(o)) return;
+    if (isNull(o) || isNull(o->m_params)) return;
+    // An object whose values stop before the link's parameters has no such link.
+    if (std::max({j, k, m, f}) >= o->m_params->length) {
+        mrc_debug("Game::linkObjectKeys: object %d (type %d) has %d parameters: no link at %d", o->m_id, o->m_type,
+                  o->m_params->length, std::max({j, k, m, f}));
+        return;
+    }
     if (j >= 0 && o->param(j) >= 0) return;
     const int32_t index = findIndex(keys, o->param(k));
     if (index < 0 && o->m_type != 24 && o->m_type != 29) {

@@ -12,6 +12,7 @@
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/interaction_statics.h"
+#include "game/world/cinematic_statics.h"
 #include "game/world/level_data_statics.h"
 #include "host/core/log.h"
 #include "runtime/core/application.h"
@@ -226,4 +227,33 @@ void Game::resolveLayerIndices(ObjectArray* keys) {
         CObject* o = objectAt(g.s_scriptObjects, i);
         if (!isNull(o) && (o->m_type == 25 || o->m_type == 36)) resolveParam(o, 4, keys);
     }
+}
+
+// ---- the links of a loaded level ----
+
+void Game::resolveObjectLinks() {
+    // The level's key tables: the object records' event ids (1) and the range ids (2), each row
+    // {id, index}.
+    enum : int32_t { kEventKeys = 1, kRangeKeys = 2 };
+    ObjectArray* tables = cinematics.s_levelKeyTables;
+    ObjectArray* eventKeys = mrc::elementOrNull<ObjectArray>(tables, kEventKeys);
+    ObjectArray* rangeKeys = mrc::elementOrNull<ObjectArray>(tables, kRangeKeys);
+    GameObjectStatics& g = objects;
+    // The lists whose objects open event scripts by id (the types of linkObjectKeys' table). Each
+    // list is read through its static: linking allocates nothing, but a list is never held across.
+    for (ObjectArray* GameObjectStatics::*list : {&GameObjectStatics::s_type5Objects, &GameObjectStatics::s_type15Objects,
+                                                  &GameObjectStatics::s_scriptObjects, &GameObjectStatics::s_type69Objects,
+                                                  &GameObjectStatics::s_templates})
+        linkObjectKeys(g.*list, eventKeys);
+    CObject::resolveListIds(g.s_scriptObjects);
+    resolveLinkIds(g.s_templates);
+    // The event scripts lie one after another in one array of commands: linked in one walk.
+    linkEventScript(eventKeys, layouts.s_scriptBytes);
+    resolveLayerLinks(rangeKeys);
+    resolveLayerIndices(rangeKeys);
+    // The group-counted objects (types 62 and 63) name their group object by id.
+    linkObjectsToPartners(g.s_type62Objects);
+    resetMessageIds();
+    for (int32_t t = 0; t < lengthOf(tables); ++t) JArray::setRef(tables, t, nullptr);
+    cinematics.s_levelKeyTables = nullptr;
 }

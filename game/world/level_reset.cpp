@@ -107,7 +107,8 @@ void stopPlay(bool full) {
     // The kinds' packed records come with the level's scene data, which a retry does not load again.
     if (full) Game::tables.s_summaryTable = Game::tables.s_summaryIndex = nullptr;
     d.s_actionTable = d.s_scenePairs = d.s_hitEffectTable = nullptr;
-    d.s_attackRecords = d.s_upgradeOffered = nullptr;
+    d.s_attackRecords = nullptr;
+    Game::playerStatics.s_upgradeOffered = nullptr;
     d.s_promptHeaders = d.s_promptSteps = nullptr;
     d.s_particleTypes = nullptr;
     Game::particles.s_emitterKinds = nullptr;
@@ -207,21 +208,6 @@ void dropListsAndPools(bool full) {
     g.s_slotRecords = g.s_slotOwners = nullptr;
 }
 
-// The tables of the level's parts (its rooms): dropped by a full reset; a retry keeps them and
-// clears the objects' marks in their grids.
-void releaseLevelParts(bool full) {
-    ObjectArray* grids = Game::grids.s_layerGrids;
-    if (!full) {
-        for (int32_t i = 0; i < length(grids); ++i)
-            Game::clearGridBits(mrc::elementOrNull<ObjectArray>(grids, i), kRetryGridBits);
-        return;
-    }
-    Game::grids.s_layerGrids = nullptr;
-    CObject::Statics& s = CObject::statics;
-    s.s_layerMaps = s.s_layerGroupValues = s.s_layerMembers = nullptr;
-    s.s_layerSlotKinds = s.s_layerGroupKeys = nullptr;
-}
-
 // 7: the level's tables.
 void dropTables(bool full) {
     InteractionStatics& h = Game::interaction;
@@ -235,7 +221,7 @@ void dropTables(bool full) {
     Game::grids.s_currentGrid = nullptr;
     Game::overlayStatics.currentRoom = nullptr;
     Game::clearPopups(full);
-    releaseLevelParts(full);
+    Game::releaseLevelPart(full);
     Game::tables.s_rangeEntries = nullptr;
     Game::resetScriptState();
     CObject::statics.s_kindCount = 0;

@@ -4,18 +4,23 @@
 // a grid puts the previous selection back before it returns.
 #include <algorithm>
 #include <cstdlib>
+#include <tuple>
+#include <utility>
 
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
 #include "game/flow/flow_statics.h"
+#include "game/flow/game_table_statics.h"
 #include "game/flow/game.h"
 #include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
+#include "game/flow/object_operation_statics.h"
 #include "game/flow/paint_statics.h"
 #include "game/flow/particle_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
 #include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/object_manager.h"
@@ -392,13 +397,63 @@ void Game::startOverlayAnimation() {
     if (i != nullptr) i->setAnimLoop(objects.s_currentItem < 0 ? kNoItem : kItems, 0);
 }
 
+void Game::updateOverlayAnimation() {
+    constexpr int32_t kOverlay = 11;
+    auto* i = mrc::elementOrNull<ASpriteInstance>(stateStatics.hudInstances, kOverlay);
+    if (i == nullptr) return;
+    if (i->isAnimEnded()) ASpriteInstance::jumpToLastFrame(i);
+    else i->updateAnim();
+}
+
+// ---- the player's parameters ----
+
+namespace {
+
+// The player's gauges (fixed point) and the columns of its kind record that give two maxima.
+enum : int32_t { kHealth = 13, kCharge = 14, kPower = 15, kPoints = 16, kHealthMax = 17, kPowerMax = 18, kPointsMax = 19 };
+enum : int32_t { kPlayerDeferred = 11, kHealthColumn = 3, kPowerColumn = 5 };
+
+void setInside(IntArray* a, int32_t i, int32_t v) {
+    if (i < a->length) JArray::setInt(a, i, v);
+}
+int32_t valueInside(IntArray* a, int32_t i) { return i < a->length ? JArray::getInt(a, i) : 0; }
+
+// Column c of kind record `row` in whole points; 0 without the level's kind records.
+int32_t kindValue(int32_t row, int32_t column) {
+    ShortArray* index = Game::tables.s_summaryIndex;
+    if (isNull(index) || isNull(Game::tables.s_summaryTable) || row < 0 || row >= index->length) return 0;
+    return Game::getPackedShort(row, column);
+}
+
+}  // namespace
+
+void Game::initPlayerParams(IntArray* params) {
+    // The record's own values (its sprite, its box at elements 7-10) stay as placed. The gauges
+    // start full from the player's kind record (row element 4); the points gauge starts empty under
+    // the record's maximum, given in whole points.
+    if (isNull(params)) return;
+    const int32_t row = valueInside(params, CObject::kPlayerBoxIndex);
+    const int32_t health = kindValue(row, kHealthColumn) << 14, power = kindValue(row, kPowerColumn) << 14;
+    setInside(params, kHealth, health);
+    setInside(params, kHealthMax, health);
+    setInside(params, kPower, power);
+    setInside(params, kPowerMax, power);
+    setInside(params, kCharge, 0);
+    setInside(params, kPoints, 0);
+    setInside(params, kPointsMax, valueInside(params, kPointsMax) << 14);
+}
+
+void Game::markParam11(IntArray* params) {
+    if (!isNull(params)) setInside(params, kPlayerDeferred, 1);
+}
+
 // ---- the popup record cursor ----
 
 namespace {
 
-// Fields of a popup record: its state (flag 128: waiting for activity), the watched object's
-// index in the script objects, done and total counts, the time limit's timer.
-enum : int32_t { kRecordState = 0, kRecordWatched = 5, kRecordDone = 6, kRecordTotal = 7, kRecordTimer = 18 };
+// Fields of a popup record: its state (flag 128: waiting for activity), its counter kind, the
+// watched object's index in the script objects, done and total counts, the time limit's timer.
+enum : int32_t { kRecordState = 0, kRecordCounter = 2, kRecordWatched = 5, kRecordDone = 6, kRecordTotal = 7, kRecordTimer = 18 };
 constexpr int32_t kRecordFilling = 1;
 constexpr int32_t kRecordIdle = 128;
 // The object's parameter that keeps the index of the record bound to it, and those the record shows.
@@ -432,6 +487,26 @@ void Game::bindCurrentRecordToObject(int32_t id) {
     }
 }
 
+void Game::updateRecord(int32_t group, int32_t index, int32_t todoFrame, int32_t doneFrame) {
+    // The record being filled shows its icon row with the sprite of sprite id (group, index) and
+    // the two icon frames; a goal-count row (counter kind 6) takes its counts from the goal counters
+    // (done = goal - still to do) at once, so that the row has its total before its first update.
+    enum : int32_t { kIconSprite = 10, kTodoFrame = 13, kDoneFrame = 14 };
+    constexpr int32_t kGoalCounter = 6, kFirstSpriteGroup = 4, kSpritesPerGroup = 30;
+    IntArray* r = currentRecord();
+    if (r == nullptr || JArray::getInt(r, kRecordState) != kRecordFilling) return;
+    const int32_t id = (group - kFirstSpriteGroup) * kSpritesPerGroup + index;
+    ByteArray* slots = objects.s_spriteSlots;
+    const bool named = group >= kFirstSpriteGroup && index >= 0 && index < kSpritesPerGroup && id < length(slots);
+    JArray::setInt(r, kIconSprite, named ? getSpriteSlot(group, index) : -1);
+    JArray::setInt(r, kTodoFrame, todoFrame);
+    JArray::setInt(r, kDoneFrame, doneFrame);
+    if (JArray::getInt(r, kRecordCounter) != kGoalCounter) return;
+    const CObject::Statics& s = CObject::statics;
+    JArray::setInt(r, kRecordTotal, s.s_goalCountA);
+    JArray::setInt(r, kRecordDone, s.s_goalCountA - s.s_goalCountB);
+}
+
 bool Game::popupActive(Graphics* g) {
     IntArray* view = paintStatics.s_sceneEffect;
     constexpr int32_t kShown = 9, kKind = 11;
@@ -460,4 +535,43 @@ void CObject::sameRowReact(CObject* a, CObject* b) {
     else
         a->setParam(PARAM_FACING, a->param(19) >= 0 ? kRight : kLeft);
     selectAnimByState(a, -1);
+}
+
+// ---- following a route ----
+
+void CObject::followPathStep(int32_t x, int32_t y) {
+    constexpr int32_t kRoute = 48, kSpeedX = 19, kSpeedY = 20, kSpeedColumn = 20;
+    constexpr int32_t kReachGroup = 0, kReachIndex = 2;
+    if (isNull(m_sprite)) return;
+    const int32_t route = param(kRoute);
+    if (route < 0) {
+        moveToPoint(x, y, 0);
+        // The route's goal lies half the reach of interaction group 0 from the point: on along the
+        // direction just taken (parameters 19 and 20, a unit vector) or across it to either side.
+        auto* reaches = mrc::elementOrNull<IntArray>(Game::operations.s_areaRadius, kReachGroup);
+        const int32_t reach = reaches == nullptr ? 0 : JArray::getInt(reaches, kReachIndex) / 2;
+        int32_t ux = param(kSpeedX), uy = param(kSpeedY);
+        switch (Game::random() % 3) {
+            case 1: std::tie(ux, uy) = std::pair(-uy, ux); break;
+            case 2: std::tie(ux, uy) = std::pair(uy, -ux); break;
+            default: break;
+        }
+        const int32_t gx = (x >> 14) + static_cast<int32_t>(static_cast<int64_t>(ux) * reach >> 14);
+        const int32_t gy = (y >> 14) + static_cast<int32_t>(static_cast<int64_t>(uy) * reach >> 14);
+        setParam(kRoute, Game::requestRoute(m_sprite->x >> 14, m_sprite->y >> 14, param(PARAM_FACING), gx, gy));
+        return;
+    }
+    const int32_t px = Game::getPathPointX(route), py = Game::getPathPointY(route);
+    // An empty route has no point to walk to: it ends as a finished one does.
+    const bool empty = px == Game::kNoPathPoint;
+    const bool inCell = !empty && (m_sprite->x >> (14 + kCellShift)) == (px >> kCellShift) &&
+                        (m_sprite->y >> (14 + kCellShift)) == (py >> kCellShift);
+    if (empty || (inCell && Game::advancePathPoint(route))) {
+        Game::clearByteAt(route);
+        setParam(kRoute, -1);
+        return;
+    }
+    if (inCell) return;
+    moveToPoint(px << 14, py << 14, 0);
+    stepAlongVelocity(Game::getPackedShort(param(PARAM_KIND), kSpeedColumn));
 }

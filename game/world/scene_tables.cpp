@@ -13,6 +13,7 @@
 
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
+#include "game/actors/player_statics.h"
 #include "game/flow/game_table_statics.h"
 #include "game/flow/particle_statics.h"
 #include "game/objects/interaction_statics.h"
@@ -263,7 +264,7 @@ void Game::parseSceneDataB(ByteArray* data) {
     });
     traceOrphans(kName, orphans);
 
-    newShortTable(groups, 2, s.s_upgradeOffered);
+    newShortTable(groups, 2, Game::playerStatics.s_upgradeOffered);
     newShortTable(groups, 2, motionTables.s_itemOffsets);
     s.s_attackRecords = om()->newObjectArray(mrc::kClass_ObjectArray, groups);
     for (int32_t g = 0; g < groups && !isNull(s.s_attackRecords); ++g)
@@ -274,7 +275,7 @@ void Game::parseSceneDataB(ByteArray* data) {
         if (e.tag == ',') {
             ++g;
             k = 0;
-            putRecord(data, e, row(s.s_upgradeOffered, g));
+            putRecord(data, e, row(Game::playerStatics.s_upgradeOffered, g));
         } else if (g >= 0 && e.tag == '+') {
             putRecord(data, e, row(motionTables.s_itemOffsets, g));
         } else if (g >= 0 && e.tag == '*') {

@@ -2,6 +2,8 @@
 // while the upgrade screen previews them), the modifiers that scale game values by them, the
 // maxima and bar steps that the two statistics give, and the item effects shown over the player.
 // Integer arithmetic throughout, divisions truncating toward zero. Game thread only.
+#include <algorithm>
+
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/player_statics.h"
 #include "game/flow/game.h"
@@ -12,6 +14,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "runtime/core/application.h"
+#include "runtime/core/arrays.h"
 #include "runtime/core/object_manager.h"
 
 namespace {
@@ -25,11 +28,31 @@ ASpriteInstance* hudInstance(int32_t i) {
     return static_cast<ASpriteInstance*>(JArray::getRef(Game::stateStatics.hudInstances, i));
 }
 
-// Element `column` of the owned or, while previewed, the offered levels of kind.
+constexpr int32_t kColumns = 2;
+constexpr int32_t kHudLayout = 6, kFirstStepsElement = 9;  // the HUD layout's elements 9 and 10
+constexpr int32_t kPointsMax = 19;                          // the player's points maximum, fixed point
+constexpr int32_t kFixed = 14;
+
+bool isUpgrade(int32_t kind, int32_t column) {
+    return kind >= 0 && kind < kUpgradeKinds && column >= 0 && column < kColumns;
+}
+
+// The last level of an upgrade, -1 when the level's data offers no row for it (no last level).
+int32_t offeredLevel(int32_t kind, int32_t column) {
+    auto* row = mrc::elementOrNull<ShortArray>(Game::playerStatics.s_upgradeOffered, kind);
+    return row != nullptr && column < row->length ? JArray::getShort(row, column) : -1;
+}
+
+// The points that complete one step: the player's points maximum, whole points.
+int32_t playerValue() {
+    CObject* player = Game::objects.s_player;
+    return isNull(player) ? 0 : player->param(kPointsMax) >> kFixed;
+}
+
+// Element `column` of the owned levels of kind, capped at the offered level once complete.
 int32_t upgradeLevel(int32_t kind, int32_t column) {
-    if (kind < 0 || kind >= kUpgradeKinds) return 0;
-    if (Game::getUpgradeValue(kind, column))
-        return JArray::getShort(static_cast<JArray*>(JArray::getRef(Game::playerStatics.s_upgradeOffered, kind)), column);
+    if (!isUpgrade(kind, column)) return 0;
+    if (Game::getUpgradeValue(kind, column)) return offeredLevel(kind, column);
     return Game::getUpgradeShort(kind, column);
 }
 
@@ -151,4 +174,47 @@ void Game::startPlayerOverlayAnims() {
 
 void Game::restartIndexedTimer() {
     if (isTimerSet(playerStatics.s_effectTimer)) restartTimer(playerStatics.s_effectTimer);
+}
+
+// ---- the upgrade accounts ----
+// Upgrade (kind, column) is bought in steps: points go into its counter until the counter holds the
+// player's value (the points maximum); each full counter is one step, and a level's steps done the
+// next level begins. The upgrade is complete at the level the level's data offers for it.
+
+void Game::refreshUpgradeTableValues() {
+    // The steps of a level, per column, are the first values of the HUD layout's elements 9 and 10;
+    // a missing or non-positive value gives one step a level.
+    for (int32_t c = 0; c < kColumns; ++c)
+        playerStatics.s_upgradeLevelSteps[c] = std::max(getTableEntry3(kHudLayout, kFirstStepsElement + c), 1);
+}
+
+bool Game::getUpgradeValue(int32_t kind, int32_t column) {
+    if (!isUpgrade(kind, column)) return false;
+    const int32_t last = offeredLevel(kind, column);
+    return last >= 0 && getUpgradeShort(kind, column) >= last;
+}
+
+int32_t Game::getUpgradeCounterGap(int32_t kind, int32_t column) {
+    if (!isUpgrade(kind, column) || getUpgradeValue(kind, column)) return 0;
+    return std::max(playerValue() - getUpgradeShort(kind, column + 4), 0);
+}
+
+void Game::addUpgradeProgress(int32_t kind, int32_t step, int32_t column) {
+    if (!isUpgrade(kind, column) || getUpgradeValue(kind, column)) return;
+    const int32_t full = playerValue();
+    const int32_t counter = getUpgradeShort(kind, column + 4) + (step >> kFixed);
+    // Without a points maximum no step can fill: the counter only grows.
+    if (full <= 0 || counter < full) {
+        setUpgradeShortAt4(kind, column, counter);
+        return;
+    }
+    // The purchase never gives more than the gap, so nothing spills into the next step.
+    setUpgradeShortAt4(kind, column, 0);
+    const int32_t steps = getUpgradeShortAt2(kind, column) + 1;
+    if (steps < std::max(playerStatics.s_upgradeLevelSteps[column], 1)) {
+        setUpgradeShortAt2(kind, column, steps);
+        return;
+    }
+    setUpgradeShortAt2(kind, column, 0);
+    setUpgradeShort(kind, column, getUpgradeShort(kind, column) + 1);
 }

@@ -8,14 +8,21 @@
 #include "game/flow/game.h"
 #include "framework/core/game_input.h"
 #include "framework/core/qxlib.h"
+#include "game/actors/player_statics.h"
+#include "game/flow/cell_grid_statics.h"
 #include "game/flow/hud_statics.h"
 #include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
+#include "game/flow/paint_statics.h"
 #include "game/flow/prompt_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+#include "game/objects/motion_table_statics.h"
+#include "game/world/level_data_statics.h"
 #include "game/world/world_operation_statics.h"
 #include "host/core/log.h"
+#include "platform/lcdui/graphics.h"
 #include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/object_manager.h"
@@ -269,4 +276,102 @@ void Game::setKeyFlags(int32_t bit) {
     if (bit >= 7 && bit <= 9) flags |= 0x400 << (bit - 7);
     else if (bit >= 0 && bit <= 6) flags |= 1 << bit;
     if (bit == 1) flags |= 0x2000;
+}
+
+// ---- the player and the block it moves ----
+
+void Game::placeMovedObjectBesidePlayer(CObject* player, int32_t a, int32_t c, int32_t w, int32_t h, int32_t state,
+                                        int32_t dir) {
+    constexpr int32_t kPushing = 5, kPulling = 7, kCell = 32;
+    CObject* block = CObject::statics.s_grabbedBlock;
+    if (isNull(block) || isNull(block->m_sprite) || isNull(player) || isNull(player->m_sprite)) return;
+    if (state == kPulling) dir = CObject::oppositeDirectionOrSame(dir);
+    else if (state != kPushing) return;
+    // The player's box is (x - a, y - c, w, h); the block's size is its columns and rows of cells.
+    const int32_t x = player->m_sprite->x >> 14, y = player->m_sprite->y >> 14;
+    switch (dir) {
+        case CObject::kRight: block->m_sprite->x = (x - a + w) << 14; break;
+        case CObject::kLeft: block->m_sprite->x = (x - block->param(2) * kCell - a) << 14; break;
+        case CObject::kDown: block->m_sprite->y = (y - c + h) << 14; break;
+        case CObject::kUp: block->m_sprite->y = (y - block->param(3) * kCell - c) << 14; break;
+        default: break;
+    }
+}
+
+void Game::resetPlayerMotion() {
+    CObject::Statics& s = CObject::statics;
+    playerStatics.s_savedFacing = s.s_inputDirection;
+    s.s_stepSpeed = s.s_stepExtra = s.s_stepIndex = 0;
+}
+
+// ---- the view tracking of the side view's camera rectangles ----
+
+void Game::setUpViewTracking(int32_t mode, int32_t noTrack, int32_t a, int32_t b, int32_t c, int32_t d) {
+    enum : int32_t { kTarget = 0, kTop = 1, kRows = 2, kOffset = 3, kFar = 5, kScale = 6, kShown = 9, kBusy = 10, kKind = 11 };
+    constexpr int32_t kFarScale = 2456125, kNear = 50 << 14, kFarOffset = 100 << 14;
+    constexpr int32_t kHalfHeight = 240;
+    IntArray* t = paintStatics.s_sceneEffect;
+    if (isNull(t) || t->length <= kKind) return;
+    auto set = [t](int32_t i, int32_t v) { JArray::setInt(t, i, v); };
+    set(kShown, 1);
+    if (JArray::getInt(t, kBusy) != 0) return;
+    set(kKind, mode);
+    set(kTop, b);
+    set(kRows, d);
+    if (mode == 0) {
+        if (noTrack == 0) {
+            trackObject(0, true, b, d, false);
+            auto* anchor = mrc::elementOrNull<ShortArray>(motionTables.s_itemOffsets, objects.s_currentItem);
+            const int32_t anchorY = anchor == nullptr || anchor->length < 2 ? 0 : JArray::getShort(anchor, 1);
+            set(kRows, anchorY + (JArray::getInt(t, kTarget) >> 14) - kHalfHeight - b + Game::kScreenHeight);
+        }
+        set(kFar, kFarScale);
+        set(kScale, kFarScale);
+        set(kOffset, kNear);
+    } else if (mode == 1) {
+        set(kOffset, kFarOffset);
+        prepareRegion(a, b, c, d);
+    }
+}
+
+// ---- the outline of the player's attack ----
+
+void Game::paintScriptText(Graphics* g, int32_t camX, int32_t camY, CObject* o, int32_t entry, int32_t colour,
+                           bool showMarker) {
+    constexpr int32_t kMarkerColour = 0xFF0000, kMarkerSize = 64;
+    if (isNull(g) || isNull(o) || isNull(o->m_sprite)) return;
+    const int32_t item = objects.s_currentItem;
+    auto* anchor = mrc::elementOrNull<ShortArray>(motionTables.s_itemOffsets, item);
+    const int32_t ox = anchor == nullptr || anchor->length < 2 ? 0 : JArray::getShort(anchor, 0);
+    const int32_t oy = anchor == nullptr || anchor->length < 2 ? 0 : JArray::getShort(anchor, 1);
+    const int32_t x = o->m_sprite->x >> 14, y = o->m_sprite->y >> 14;
+    if (entry >= 0) {
+        auto* record = mrc::elementOrNull<ShortArray>(mrc::elementOrNull<ObjectArray>(levelData.s_attackRecords, item), entry);
+        if (record != nullptr && record->length >= 4) {
+            const CObject::ActionRect r =
+                CObject::placeActionRect(x, y, ox, oy, record, CObject::statics.s_inputDirection);
+            g->setColor(colour);
+            g->drawRect(r.x - camX, r.y - camY, r.w, r.h);
+        }
+    }
+    if (showMarker) {
+        g->setColor(kMarkerColour);
+        g->drawRect(x + ox - kMarkerSize / 2 - camX, y + oy - kMarkerSize / 2 - camY, kMarkerSize, kMarkerSize);
+    }
+}
+
+// ---- the level's parts ----
+
+void Game::releaseLevelPart(bool all) {
+    constexpr int32_t kObjectMarks = 0x418;  // the cells' marks of objects
+    ObjectArray* parts = grids.s_layerGrids;
+    if (!all) {
+        for (int32_t i = 0; !isNull(parts) && i < parts->length; ++i)
+            clearGridBits(mrc::elementOrNull<ObjectArray>(parts, i), kObjectMarks);
+        return;
+    }
+    grids.s_layerGrids = nullptr;
+    CObject::Statics& s = CObject::statics;
+    s.s_layerMaps = s.s_layerGroupValues = s.s_layerMembers = nullptr;
+    s.s_layerSlotKinds = s.s_layerGroupKeys = nullptr;
 }

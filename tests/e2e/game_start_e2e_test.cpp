@@ -109,16 +109,14 @@ TEST_F(VeltranoStart, TheFirstLoadingListFindsEveryResourceAndLayout) {
 }
 
 // From start-up to the main menu every loading script runs through the complete loader: no
-// command or action of the loader is a stand-in, none names a pack without a name, and the only
-// stand-ins met are the two routines of the level tables that the start-up's actions call.
+// command or action of the loader is a stand-in, none names a pack without a name, and no stand-in
+// is met.
 TEST_F(VeltranoStart, TheRunToTheMainMenuMeetsNoStandInOfTheLoader) {
     RunResult r = game("50 key tap RETURN\n75 close\n", {"--trace-states"});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_TRUE(r.inOrder({"state 1.5 -> 2.0", "state 2.0 -> 3.1", "menu 0 -> 0"})) << r.output;
     EXPECT_EQ(r.count("Game::loadStep"), 0u) << r.output;
-    EXPECT_EQ(r.count("not built yet"), r.count("not built yet: Game::updateAnimatedTiles") +
-                                            r.count("not built yet: Game::refreshUpgradeTableValues"))
-        << r.output;
+    EXPECT_EQ(r.count("not built yet"), 0u) << r.output;
 }
 
 // A new game places level 0, the courtyard, and loads it (the level's own half by its load plan):

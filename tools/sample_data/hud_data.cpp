@@ -107,8 +107,10 @@ std::vector<formats::DefinitionRecord> hudLayout() {
     l[3] = {0, 0, 0, {3, 99, 0, 1, 0, 1, 0, 0}};
     l[4] = spriteElement(20, 20, 0);
     l[5] = spriteElement(20, 20, 33);
-    // Row 10: where the HUD panel stands (its y) when shown.
-    l[10] = {4, 20, 20, {}};
+    // Elements 9 and 10: the steps of an upgrade level in each column; row 10 is also where the
+    // HUD panel stands (its y) when shown.
+    l[9] = {4, 0, 0, {3}};
+    l[10] = {4, 20, 20, {2}};
     l[11] = spriteElement(400, 400, 0);
     l[12] = spriteElement(400, 400, 98);
     return l;

@@ -130,11 +130,12 @@ std::vector<uint8_t> actorKinds() {
     return s.bytes();
 }
 
-// Stream B: items 0-4, each offering its upgrade (kind, price), its hand point, two attacks.
+// Stream B: items 0-4, each with the last levels of its two upgrades (3 and 2), its hand point,
+// two attacks.
 std::vector<uint8_t> items() {
     Stream s;
     for (int i = 0; i < 5; ++i) {
-        s.tag(',').pair(i, 100 * (i + 1));
+        s.tag(',').pair(3, 2);
         s.tag('+').pair(10 + i, -20);
         s.tag('*').pair(i, 200).values({16 + 4 * i, 5 + i});
         s.tag('*').pair(i, 400).values({24 + 4 * i, 8 + i});

@@ -221,7 +221,7 @@ TEST_F(ObjectDrawingTest, ThePlayersGlowAndStateEffectsAreClearedAndItsProximity
     Game::objectDrawing.s_playerStrength = 30;
     Game::objectDrawing.s_proximityRadius = 16;
     Game::objects.s_currentItem = 1;
-    Game::levelData.s_upgradeOffered = rows({shorts({0, 0}), shorts({4, 0})});
+    Game::playerStatics.s_upgradeOffered = rows({shorts({0, 0}), shorts({4, 0})});
     for (int32_t state : {0, 26}) {
         CObject::statics.s_playerState = state;
         CObject* player = shown(0, {}, 200, 150);

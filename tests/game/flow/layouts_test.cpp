@@ -7,6 +7,7 @@
 
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/actors/player_statics.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
@@ -99,6 +100,11 @@ protected:
         DefinitionRecord eleven{11, 1, 2, {1, 2, 3, 4, 5, 6}};
         eleven.p = -4;
         sets[2] = formats::definitionSet({ten, eleven});
+        // Layout 6: elements 9 and 10 give the steps of an upgrade level per column (0: one step).
+        std::vector<DefinitionRecord> hud(11, DefinitionRecord{4, 0, 0, {}});
+        hud[9].values = {4};
+        hud[10].values = {0};
+        sets[6] = formats::definitionSet(hud);
         archive.add("pk/defs", formats::definitionsPack(sets));
         formats::PackWriter tiles;
         tiles.add(formats::spriteFile(blockSprite()));
@@ -142,7 +148,8 @@ protected:
 TEST_F(LayoutTest, TheLayoutActionReadsEachSetIntoRecordsDefaultsAndInstances) {
     host::LogCapture log;
     loadLayouts();
-    EXPECT_EQ(count("Game::refreshUpgradeTableValues"), 1);
+    EXPECT_EQ(Game::playerStatics.s_upgradeLevelSteps[0], 4);
+    EXPECT_EQ(Game::playerStatics.s_upgradeLevelSteps[1], 1) << "no steps given: one step a level";
 
     EXPECT_EQ(Game::flowStatics.s_layoutSelection->elements()[0], 0);
     EXPECT_EQ(Game::getEntryValue(0), 4);
@@ -511,21 +518,17 @@ TEST_F(LayoutTest, TheUpgradePanelShowsItsColumnAndBuysByTheHeldTime) {
     Game::objects.s_player = nullptr;
 }
 
-// The upgrade services as a table: whether the upgrade is complete, what it still needs, and the
-// progress bought.
-struct UpgradeServices {
-    bool complete = false;
-    int32_t gap = 0;
-    std::vector<std::vector<int32_t>> bought;  // {kind, step, column}
-};
-UpgradeServices g_upgrades;
-
-TEST_F(LayoutTest, APurchaseStepIsCutToWhatTheUpgradeStillNeeds) {
-    pendingSeams().getUpgradeValue = [](int32_t, int32_t) { return g_upgrades.complete; };
-    pendingSeams().getUpgradeCounterGap = [](int32_t, int32_t) { return g_upgrades.gap; };
-    pendingSeams().addUpgradeProgress = [](int32_t kind, int32_t step, int32_t column) {
-        g_upgrades.bought.push_back({kind, step, column});
-    };
+TEST_F(LayoutTest, APurchaseStepIsCutToWhatTheUpgradeStillNeedsAndFillsItsCounter) {
+    Game::initSlots3440();
+    // Kind 2's second column offers level 2; a level is three steps of 100 points (the player's
+    // points maximum).
+    Game::playerStatics.s_upgradeOffered = om()->newObjectArray(kClass_ShortArray, 5);
+    for (int32_t k = 0; k < 5; ++k) {
+        ShortArray* row = om()->newShortArray(2);
+        row->elements()[1] = 2;
+        Game::playerStatics.s_upgradeOffered->elements()[k] = row;
+    }
+    Game::playerStatics.s_upgradeLevelSteps[1] = 3;
     Game::objects.s_player = CObject::create(1, 0, 0, 0, om()->newIntArray(30));
     int32_t* p = Game::objects.s_player->m_params->elements();
     Game::layouts.s_menuCursor = 5;  // upgrade kind 2
@@ -535,30 +538,36 @@ TEST_F(LayoutTest, APurchaseStepIsCutToWhatTheUpgradeStillNeeds) {
     Game::layouts.s_upgradeHoldTimer = Game::timerAlloc();
     Game::timerStatics.gameTime = 5300;  // held 300 ms: a step of 20 points
     const struct {
-        bool complete;
-        int32_t gap, points;  // points before the step
-        int32_t step;         // bought, points; 0: nothing bought
-        int32_t pointsAfter;
+        int32_t level, counter, points;    // before the step
+        int32_t pointsAfter, counterAfter;  // points taken from the gauge and put into the counter
+        int32_t stepsAfter, levelAfter;
         bool available;
     } cases[] = {
-        {false, 15, 500, 15, 485, true},  // cut to the gap
-        {false, 0, 500, 20, 480, true},   // no gap known: the whole step
-        {false, 20, 500, 20, 480, true},  // a gap equal to the step cuts nothing
-        {false, 25, 500, 20, 480, true},
-        {true, 15, 500, 0, 500, false},   // complete: nothing bought, not available
-        {false, 0, 10, 0, 0, false},      // too few points: the gauge stops at 0, no progress
+        {0, 85, 90, 75, 0, 1, 0, true},   // cut to the gap of 15: the step fills
+        {0, 80, 90, 70, 0, 1, 0, true},   // a gap equal to the step cuts nothing
+        {0, 75, 90, 70, 95, 0, 0, true},  // a larger gap: the whole step
+        {0, 100, 90, 70, 0, 1, 0, true},  // a full counter has no gap: the whole step fills it
+        {2, 85, 90, 90, 85, 0, 2, false}, // complete: nothing bought, not available
+        {0, 0, 10, 0, 0, 0, 0, false},    // too few points: the gauge stops at 0, no progress
     };
     for (const auto& c : cases) {
-        g_upgrades = UpgradeServices{c.complete, c.gap << 14, {}};
+        SCOPED_TRACE(c.counter);
+        Game::setUpgradeShort(2, 1, c.level);
+        Game::setUpgradeShortAt2(2, 1, 0);
+        Game::setUpgradeShortAt4(2, 1, c.counter);
         p[16] = c.points << 14;
-        p[19] = 1000 << 14;
+        p[19] = 100 << 14;
+        p[20] = 0;  // no filled gauges to borrow from
         Game::layouts.s_upgradeAvailable = 1;
         Game::stepUpgradePurchase();
-        const auto expected = c.step == 0 ? std::vector<std::vector<int32_t>>{}
-                                          : std::vector<std::vector<int32_t>>{{2, c.step << 14, 1}};
-        EXPECT_EQ(g_upgrades.bought, expected) << c.gap << " " << c.complete;
-        EXPECT_EQ(p[16], c.pointsAfter << 14) << c.gap;
-        EXPECT_EQ(bool(Game::layouts.s_upgradeAvailable), c.available) << c.gap << " " << c.complete;
+        EXPECT_EQ(p[16], c.pointsAfter << 14);
+        EXPECT_EQ(Game::getUpgradeShort(2, 5), c.counterAfter);
+        EXPECT_EQ(Game::getUpgradeShortAt2(2, 1), c.stepsAfter);
+        EXPECT_EQ(Game::getUpgradeShort(2, 1), c.levelAfter);
+        EXPECT_EQ(bool(Game::layouts.s_upgradeAvailable), c.available);
+        // The other column and kinds are untouched.
+        EXPECT_EQ(Game::getUpgradeShort(2, 4), 0);
+        EXPECT_EQ(Game::getUpgradeShort(1, 5), 0);
     }
     Game::objects.s_player = nullptr;
 }

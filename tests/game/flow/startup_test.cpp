@@ -7,6 +7,7 @@
 #include "game/flow/layout_statics.h"
 #include "game/flow/state_statics.h"
 #include "host/core/clock.h"
+#include "host/core/log.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "runtime/core/static_class.h"
@@ -32,12 +33,11 @@ protected:
         g_clock = nullptr;
         GameTest::TearDown();
     }
-    // n steps: a command of later work (it tells the stand-ins' observer, which the time budget's
-    // test makes cost time) and, at tapAt, the tap point.
+    // n steps: a sprite load from a pack without a name (skipped with a trace, which the time
+    // budget's test makes cost time) and, at tapAt, the tap point.
     static Script commands(int n, int tapAt = -1) {
         Script s;
-        // The object links' action: a step of the stand-ins' cost while the links are one.
-        for (int i = 0; i < n; ++i) s.push_back(i == tapAt ? std::vector<int32_t>{18, 16} : std::vector<int32_t>{18, 9});
+        for (int i = 0; i < n; ++i) s.push_back(i == tapAt ? std::vector<int32_t>{18, 16} : std::vector<int32_t>{3, 99});
         return s;
     }
     Game* game = nullptr;
@@ -80,8 +80,10 @@ TEST_F(StartupTest, ProgressScaleOfASequence) {
 
 TEST_F(StartupTest, LoadingRunsStepsForAtMostASecondPerFrame) {
     clock.set(50000);
-    // Each loading step that is not built yet takes the case's time.
-    test::g_onPendingCall = [](const std::string&) { g_clock->advance(g_stepCost); };
+    // Each step's trace takes the case's time.
+    const host::LogSink previous = host::setLogSink([](std::string_view line) {
+        if (line.find("which has no name") != std::string_view::npos) g_clock->advance(g_stepCost);
+    });
     const struct {
         uint32_t cost;
         int commands;
@@ -102,6 +104,7 @@ TEST_F(StartupTest, LoadingRunsStepsForAtMostASecondPerFrame) {
         }
         EXPECT_EQ(indexes, c.indexes) << c.cost << " ms a step";
     }
+    host::setLogSink(previous);
 }
 
 TEST_F(StartupTest, PaintsOfBootStartUpAndLoading) {

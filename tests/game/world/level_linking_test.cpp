@@ -130,6 +130,13 @@ TEST_F(LevelLinkingTest, SetTargetsStayAndMissingKeysFallBackByType) {
     }
     Game::linkObjectKeys(nullptr, keys);
     EXPECT_TRUE(log.contains("object 1 (type 80): id 999 of parameter 6 not found: no link"));
+    // Objects whose values stop before a link's parameters keep them as they are.
+    for (const auto& [type, length] : {std::pair{69, 6}, {1, 8}, {86, 6}, {33, 2}}) {
+        CObject* o = object(2, type, {{0, -1}, {1, -1}}, length);
+        const std::vector<int32_t> before = paramsOf(o);
+        Game::linkObjectKeys(list({o}), keys);
+        EXPECT_EQ(paramsOf(o), before) << "type " << type;
+    }
 }
 
 TEST_F(LevelLinkingTest, EventScriptOperandsAreLinkedByOpcode) {

@@ -6,6 +6,7 @@
 #include "game/flow/layout_statics.h"
 #include "game/flow/object_action_statics.h"
 #include "game/flow/object_list_statics.h"
+#include "game/world/cinematic_statics.h"
 #include "game/world/level_data_statics.h"
 #include "tests/game/world/level_data_stream.h"
 #include "tests/game/world_fixture.h"
@@ -199,6 +200,74 @@ TEST_F(LevelRecordsTest, LinkPassesTurnKeysAndIdsIntoIndices) {
     EXPECT_EQ(param(owners, 0, 3), 1);
     EXPECT_EQ(param(owners, 1, 3), -1);
     EXPECT_EQ(param(owners, 2, 3), -1);
+}
+
+
+// Loader action 9 on a small level: the objects of the five event lists take their scripts'
+// indices by event id (or lose their flag when the id is missing), ids of rooms, doors and group
+// objects become list indices, a script's message id its row, range ids their entries; then the
+// message ids are their rows and the key tables are gone.
+TEST_F(LevelRecordsTest, TheLoadedLevelsLinksAreResolvedOnceAndTheKeyTablesDropped) {
+    auto keyRows = [](std::initializer_list<std::pair<int32_t, int32_t>> pairs) {
+        ObjectArray* rows = om()->newObjectArray(mrc::kClass_IntArray, int32_t(pairs.size()));
+        int32_t i = 0;
+        for (auto [id, index] : pairs) rows->elements()[i++] = intArray({id, index});
+        return rows;
+    };
+    ObjectArray* tables = om()->newObjectArray(mrc::kClass_ObjectArray, 3);
+    Game::cinematics.s_levelKeyTables = tables;
+    tables->elements()[0] = keyRows({{500, 9}});  // the level's own scripts: not an object's
+    tables->elements()[1] = keyRows({{500, 3}, {501, 4}});
+    tables->elements()[2] = keyRows({{40, 0}});
+    GameObjectStatics& g = Game::objects;
+    g.s_type5Objects = list({object(1, 5, {{6, -1}, {7, 500}, {8, 1}}), object(2, 5, {{6, -1}, {7, 999}, {8, 1}}),
+                             object(3, 5, {{6, 2}, {7, 501}})});
+    g.s_type15Objects = list({object(20, 15, {{6, -1}, {7, 501}})});
+    g.s_layerObjects = list({object(60, 50), object(61, 50)});
+    g.s_scriptObjects = list({object(30, 22, {{5, -1}, {6, 500}}), object(31, 25, {{1, -1}, {2, 501}, {3, 61}, {4, 40}})});
+    g.s_type69Objects = list({object(55, 69, {{2, 0}, {6, -1}, {7, 501}})});
+    g.s_templates = list({object(70, 81, {{6, -1}, {9, 20}, {10, 7}})});
+    g.s_type62Objects = list({object(80, 62, {{5, 31}}), object(81, 62, {{5, 5}})});
+    Game::levelData.s_messages = om()->newShortArray(12);
+    Game::setMessageEntry(0, 0, 0, intArray({}), 88);
+    Game::setMessageEntry(1, 0, 0, intArray({}), 77);
+    ByteArray* script = om()->newByteArray(6);
+    for (int32_t i = 0; int8_t b : {int8_t(156), int8_t(1), int8_t(77), int8_t(0), int8_t(0), int8_t(0)}) script->elements()[i++] = b;
+    Game::layouts.s_scriptBytes = script;
+    Game::allocRangeTable(1);
+    Game::setRangeEntry(0, 0, 0, intArray({40}));
+
+    Game::resolveObjectLinks();
+
+    auto param = [](ObjectArray* list, int32_t i, int32_t p) {
+        return static_cast<CObject*>(list->elements()[i])->param(p);
+    };
+    EXPECT_EQ(param(g.s_type5Objects, 0, 6), 3);
+    EXPECT_EQ(param(g.s_type5Objects, 1, 6), -1) << "an id without a script";
+    EXPECT_EQ(param(g.s_type5Objects, 1, 8), 0) << "its flag cleared";
+    EXPECT_EQ(param(g.s_type5Objects, 2, 6), 2) << "an index already given stays";
+    EXPECT_EQ(param(g.s_type15Objects, 0, 6), 4);
+    EXPECT_EQ(param(g.s_scriptObjects, 0, 5), 3);
+    EXPECT_EQ(param(g.s_scriptObjects, 1, 1), 4);
+    EXPECT_EQ(param(g.s_scriptObjects, 1, 3), 1) << "the room of id 61";
+    EXPECT_EQ(param(g.s_scriptObjects, 1, 4), 0) << "range id 40";
+    EXPECT_EQ(param(g.s_type69Objects, 0, 6), 4);
+    EXPECT_EQ(param(g.s_templates, 0, 9), 0) << "the door of id 20";
+    EXPECT_EQ(param(g.s_templates, 0, 10), -1);
+    EXPECT_EQ(param(g.s_type62Objects, 0, 5), 1) << "its group object";
+    EXPECT_EQ(param(g.s_type62Objects, 1, 5), -1);
+    EXPECT_EQ(script->elements()[2], 1) << "message 77 is row 1";
+    EXPECT_EQ(script->elements()[3], 0);
+    EXPECT_EQ(rowValues(Game::tables.s_rangeEntries, 0)[2], 0);
+    EXPECT_EQ(Game::findMessageEntryById(77), -1);
+    EXPECT_EQ(Game::findMessageEntryById(1), 1);
+    EXPECT_EQ(Game::cinematics.s_levelKeyTables, nullptr);
+    for (int32_t t = 0; t < 3; ++t) EXPECT_EQ(tables->elements()[t], nullptr) << t;
+
+    // Without key tables (a second run) every id is unknown: indices given stay.
+    Game::resolveObjectLinks();
+    EXPECT_EQ(param(g.s_type5Objects, 0, 6), 3);
+    EXPECT_EQ(param(g.s_scriptObjects, 0, 5), 3);
 }
 
 }  // namespace

@@ -2,11 +2,17 @@
 // the marks objects leave in the level grid and in the grid of the room standing there.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
+#include "framework/core/game_math.h"
+#include "game/flow/cell_grid_statics.h"
+#include "game/flow/game_table_statics.h"
 #include "game/flow/object_list_statics.h"
+#include "game/flow/object_operation_statics.h"
+#include "game/objects/path_finding.h"
 #include "game/objects/cobject_statics.h"
 #include "game/pending.h"
 #include "game/flow/state_statics.h"
@@ -401,6 +407,167 @@ TEST_F(LevelTables, ObjectsTurnTowardOthers) {
         CObject::sameRowReact(a, player);
         const bool met = c.first != 10 || c.second == 3;
         EXPECT_EQ(a->param(CObject::PARAM_FACING), met ? CObject::kRight : CObject::kLeft) << c.first << "." << c.second;
+    }
+}
+
+
+// A new player's gauges start full from its kind record (row params[4]) and its points empty under
+// the record's own maximum; the record's box (7-10) and other values stay; element 11 is set.
+TEST_F(LevelTables, ANewPlayerStartsWithFullGaugesFromItsKindRecord) {
+    // Kind records: row 0 empty, row 1 at offset 6 with health 100 (3) and power 60 (5).
+    Game::tables.s_summaryIndex = om()->newShortArray(2);
+    Game::tables.s_summaryIndex->elements()[1] = 6;
+    Game::tables.s_summaryTable = om()->newShortArray(12);
+    Game::tables.s_summaryTable->elements()[6 + 3] = 100;
+    Game::tables.s_summaryTable->elements()[6 + 5] = 60;
+    const struct {
+        int32_t row, length;
+        bool tables;
+        std::vector<int32_t> expected;  // elements 0-20
+    } cases[] = {
+        {1, 33, true, {6, 0, 0, 0, 1, 0, 0, 24, 44, -2, 3, 1, 0, 100 << 14, 0, 60 << 14, 0, 100 << 14, 60 << 14, 200 << 14, 9}},
+        {0, 33, true, {6, 0, 0, 0, 0, 0, 0, 24, 44, -2, 3, 1, 0, 0, 0, 0, 0, 0, 0, 200 << 14, 9}},
+        {5, 33, true, {6, 0, 0, 0, 5, 0, 0, 24, 44, -2, 3, 1, 0, 0, 0, 0, 0, 0, 0, 200 << 14, 9}},   // no such row
+        {1, 33, false, {6, 0, 0, 0, 1, 0, 0, 24, 44, -2, 3, 1, 0, 0, 0, 0, 0, 0, 0, 200 << 14, 9}},  // no tables
+        {1, 12, true, {6, 0, 0, 0, 1, 0, 0, 24, 44, -2, 3, 1}},  // a short array: what it holds
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.row << " " << c.length << " " << c.tables);
+        if (!c.tables) Game::tables.s_summaryTable = nullptr;
+        // The record's values, some of them where the gauges go (overwritten).
+        IntArray* p = params(c.length, {{0, 6}, {4, c.row}, {7, 24}, {8, 44}, {9, -2}, {10, 3}});
+        for (auto [i, v] : {std::pair{13, 7}, {15, 7}, {16, 5}, {19, 200}, {20, 9}})
+            if (i < c.length) p->elements()[i] = v;
+        Game::initPlayerParams(p);
+        Game::markParam11(p);
+        EXPECT_EQ(std::vector<int32_t>(p->elements(), p->elements() + c.expected.size()), c.expected);
+    }
+    Game::initPlayerParams(nullptr);
+    Game::markParam11(nullptr);
+}
+
+// The item overlay advances until its animation has ended, then holds its last frame.
+TEST_F(LevelTables, TheItemOverlayPlaysOnceAndHoldsItsLastFrame) {
+    formats::SpriteData data;
+    data.modules.push_back({formats::ModuleKind::Image, 2, 2, 0, 0, 0, {0, 0, 0, 0}, {}});
+    data.frames.push_back({{{0, 0, 0, 0}}, {}, {}});
+    data.animations.assign(64, {{0, 1, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 1, 0, 0, 0}});
+    data.palettes = {{0xFFFF0000u}};
+    Game::stateStatics.hudInstances = om()->newObjectArray(kClass_ASpriteInstance, 12);
+    Game::updateOverlayAnimation();  // no overlay: nothing
+    auto* overlay = newObject<ASpriteInstance>();
+    overlay->init(newSprite(data), 0, 0, nullptr);
+    Game::stateStatics.hudInstances->elements()[11] = overlay;
+    overlay->setAnimLoop(63, 0);
+    ASpriteInstance::statics.logicStepsThisFrame = 1;
+    for (int32_t frame : {1, 2, 2, 2, 2}) {
+        Game::updateOverlayAnimation();
+        EXPECT_EQ(overlay->aframe, frame);
+        EXPECT_EQ(overlay->anim, 63);
+    }
+    EXPECT_TRUE(overlay->isAnimEnded());
+}
+
+// The popup being filled takes the icons of sprite id (group, index) and the two frames; a
+// goal-count row also its counts. Records not being filled, and ids outside the sprite table, keep
+// or clear their icons.
+TEST_F(LevelTables, ThePopupRecordTakesTheIconsOfItsSpriteId) {
+    Game::objects.s_spriteSlots = om()->newByteArray(120);
+    for (int32_t i = 0; i < 120; ++i) Game::objects.s_spriteSlots->elements()[i] = int8_t(i % 50);
+    CObject::statics.s_goalCountA = 3;
+    CObject::statics.s_goalCountB = 1;
+    const struct {
+        int32_t counter, group, index;
+        int32_t sprite, done, total;
+    } cases[] = {
+        {6, 5, 3, 33, 2, 3},   // id 33
+        {6, 7, 29, 19, 2, 3},  // id 119, the last
+        {6, 8, 0, -1, 2, 3},   // id 120: past the table
+        {6, 3, 5, -1, 2, 3},   // below the first sprite group
+        {6, 5, 30, -1, 2, 3},  // past a group's 30 sprites
+        {4, 5, 3, 33, -1, -1}, // another counter kind keeps its counts
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.counter << " " << c.group << " " << c.index);
+        Game::initPopups();
+        ASSERT_EQ(Game::openPopup(), 0);
+        Game::setPopupArg1(4);
+        Game::setPopupArg2(c.counter);
+        Game::updateRecord(c.group, c.index, 59, 60);
+        auto* r = static_cast<IntArray*>(Game::layouts.s_popups->elements()[0])->elements();
+        EXPECT_EQ(r[10], c.sprite);
+        EXPECT_EQ(r[13], 59);
+        EXPECT_EQ(r[14], 60);
+        EXPECT_EQ(r[6], c.done);
+        EXPECT_EQ(r[7], c.total);
+    }
+    // Once shown it is not being filled: nothing changes.
+    Game::activatePopup();
+    Game::updateRecord(5, 4, 1, 2);
+    auto* r = static_cast<IntArray*>(Game::layouts.s_popups->elements()[0])->elements();
+    EXPECT_EQ(r[10], 33);
+    EXPECT_EQ(r[13], 59);
+    Game::layouts.s_currentPopup = -1;
+    Game::updateRecord(5, 4, 1, 2);  // no current record
+}
+
+// Following a goal: without a route the object heads for the goal and asks for a route to a cell
+// half of group 0's reach beyond or beside it (by the random generator); with a route it walks
+// from point to point, stopping once in each point's cell, and lets the route go at its end.
+TEST_F(LevelTables, AnObjectFollowsARouteToItsGoal) {
+    QXLibPathFinding::clinit();
+    Game::initPathFinding();
+    ObjectArray* grid = om()->newObjectArray(kClass_ShortArray, 20);
+    for (int32_t c = 0; c < 20; ++c) grid->elements()[c] = om()->newShortArray(10);
+    Game::grids.s_levelGrid = grid;
+    ObjectArray* reach = om()->newObjectArray(kClass_IntArray, 2);
+    reach->elements()[0] = params(3, {{2, 64}});  // half: 32 pixels, one cell
+    Game::operations.s_areaRadius = reach;
+    Game::tables.s_summaryIndex = om()->newShortArray(1);
+    Game::tables.s_summaryTable = om()->newShortArray(21);
+    Game::tables.s_summaryTable->elements()[20] = 1000;  // the kind's speed
+    Game::stateStatics.s_frameTime = 20;
+    const int32_t goalX = (10 * 32 + 16) << 14, goalY = (4 * 32 + 16) << 14;
+    // The cell each of the three variants aims at: on along the way, to its left, to its right.
+    const std::pair<int32_t, int32_t> aims[] = {{11, 4}, {10, 5}, {10, 3}};
+    for (int32_t seed : {1, 2, 3, 4, 5, 6}) {
+        SCOPED_TRACE(seed);
+        Game::initPathFinding();
+        CObject* o = object(1, 5, {{3, 0}, {48, -1}, {16, CObject::kRight}}, 50, 2 * 32 + 16, 4 * 32 + 16);
+        GameMath::mathStatics.s_randomSeed = seed;
+        const int32_t variant = GameMath::random() % 3;
+        GameMath::mathStatics.s_randomSeed = seed;
+        o->followPathStep(goalX, goalY);
+        EXPECT_EQ(o->param(19), 1 << 14) << "heading right at the goal";
+        EXPECT_EQ(o->param(20), 0);
+        const int32_t route = o->param(48);
+        ASSERT_GE(route, 0);
+        const int32_t n = Game::objects.s_routeLength->elements()[route];
+        ASSERT_GE(n, 2);
+        EXPECT_EQ(Game::grids.s_routeX->elements()[route * 25 + n - 1], aims[variant].first);
+        EXPECT_EQ(Game::grids.s_routeY->elements()[route * 25 + n - 1], aims[variant].second);
+
+        // Point 0 is the object's own cell: it moves on to point 1 without a step.
+        const int32_t x = o->m_sprite->x;
+        o->followPathStep(goalX, goalY);
+        EXPECT_EQ(o->m_sprite->x, x);
+        EXPECT_EQ(Game::grids.s_routePoint->elements()[route], 1);
+        // Out of point 1's cell it steps toward its centre at the kind's speed (20 ms of 1000 px/s).
+        const int32_t px = Game::getPathPointX(route) << 14, py = Game::getPathPointY(route) << 14;
+        auto distance = [&] {
+            const double dx = (px - o->m_sprite->x) / 16384.0, dy = (py - o->m_sprite->y) / 16384.0;
+            return std::sqrt(dx * dx + dy * dy);
+        };
+        const double before = distance();
+        o->followPathStep(goalX, goalY);
+        EXPECT_NEAR(before - distance(), 20.0, 0.5);
+        // Standing on the last point ends the route.
+        Game::grids.s_routePoint->elements()[route] = int8_t(n - 1);
+        o->m_sprite->x = Game::getPathPointX(route) << 14;
+        o->m_sprite->y = Game::getPathPointY(route) << 14;
+        o->followPathStep(goalX, goalY);
+        EXPECT_EQ(o->param(48), -1);
+        EXPECT_EQ(Game::objects.s_routeLength->elements()[route], 0);
     }
 }
 

@@ -2,6 +2,7 @@
 // malformed streams (orphans, entries running past the end) read as far as they hold.
 #include <gtest/gtest.h>
 
+#include "game/actors/player_statics.h"
 #include "game/flow/game_table_statics.h"
 #include "game/flow/particle_statics.h"
 #include "game/objects/interaction_statics.h"
@@ -101,8 +102,8 @@ TEST_F(SceneTablesTest, StreamBGroupsItemsWithAttacksAnchorsAndOffers) {
     b.u8(',').pair(9, 10);
     b.u8('*').pair(11, 12).values({13});
     Game::parseSceneDataB(b.array());
-    EXPECT_EQ(rowValues(s.s_upgradeOffered, 0), (Ints{3, 4}));
-    EXPECT_EQ(rowValues(s.s_upgradeOffered, 1), (Ints{9, 10}));
+    EXPECT_EQ(rowValues(Game::playerStatics.s_upgradeOffered, 0), (Ints{3, 4}));
+    EXPECT_EQ(rowValues(Game::playerStatics.s_upgradeOffered, 1), (Ints{9, 10}));
     EXPECT_EQ(rowValues(Game::motionTables.s_itemOffsets, 0), (Ints{7, 8}));
     EXPECT_EQ(rowValues(Game::motionTables.s_itemOffsets, 1), (Ints{0, 0}));
     // Rows as many as the item with most attacks, as wide as the widest attack.

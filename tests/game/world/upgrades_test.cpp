@@ -55,13 +55,60 @@ TEST_F(UpgradesTest, ModifiersByLevel) {
     EXPECT_EQ(Game::chargeDivisor(), 1) << "level 4: never below 1";
 }
 
-TEST_F(UpgradesTest, ThePreviewedLevelsShowWhileTheScreenPreviewsThem) {
-    ownLevels(1);
+TEST_F(UpgradesTest, ACompleteUpgradeReadsAsTheLevelItsDataOffers) {
+    // Kind 0 offers levels 3 and 4; its second column holds 5 (saved with another level's data).
     ps().s_upgradeOffered = rows({shorts({3, 4}), shorts({0, 0}), shorts({0, 0}), shorts({0, 0}), shorts({0, 0})});
-    pendingSeams().getUpgradeValue = [](int32_t kind, int32_t column) { return kind == 0 && column == 1; };
+    ownLevels(1);
+    Game::setUpgradeShort(0, 1, 5);
     EXPECT_EQ(Game::getUpgradeLevel(0), 1);
     EXPECT_EQ(Game::getUpgradeLevelAlt(0), 4);
+    EXPECT_EQ(Game::getUpgradeLevelAlt(1), 0) << "level 0 offered: complete at 0";
+    // Kinds the table has no row for have no last level.
+    ps().s_upgradeOffered = rows({shorts({3, 4})});
     EXPECT_EQ(Game::getUpgradeLevelAlt(1), 1);
+    EXPECT_FALSE(Game::getUpgradeValue(1, 1));
+}
+
+TEST_F(UpgradesTest, ProgressFillsStepsAndLevelsUpToTheOfferedLevel) {
+    ps().s_upgradeOffered = rows({shorts({2, 1}), shorts({2, 1}), shorts({2, 1}), shorts({2, 1}), shorts({2, 1})});
+    ps().s_upgradeLevelSteps[0] = 2;
+    ps().s_upgradeLevelSteps[1] = 1;
+    player->setParam(19, 50 << 14);  // a step holds 50 points
+    struct Case {
+        int32_t column, points;                   // added
+        int32_t level, steps, counter, gap;       // after
+        bool complete;
+    };
+    // From nothing, column 0 of kind 3: two steps a level, two levels.
+    const Case cases[] = {
+        {0, 20, 0, 0, 20, 30, false}, {0, 30, 0, 1, 0, 50, false}, {0, 50, 1, 0, 0, 50, false},
+        {0, 49, 1, 0, 49, 1, false},  {0, 1, 1, 1, 0, 50, false},  {0, 50, 2, 0, 0, 0, true},
+        {0, 50, 2, 0, 0, 0, true},    // complete: nothing more is taken
+        {1, 50, 1, 0, 0, 0, true},    // one step a level, one level
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.column << " +" << c.points);
+        Game::addUpgradeProgress(3, c.points << 14, c.column);
+        EXPECT_EQ(Game::getUpgradeShort(3, c.column), c.level);
+        EXPECT_EQ(Game::getUpgradeShortAt2(3, c.column), c.steps);
+        EXPECT_EQ(Game::getUpgradeShort(3, c.column + 4), c.counter);
+        EXPECT_EQ(Game::getUpgradeCounterGap(3, c.column), c.gap);
+        EXPECT_EQ(Game::getUpgradeValue(3, c.column), c.complete);
+    }
+    // Other kinds are untouched; kinds and columns outside the table answer nothing.
+    EXPECT_EQ(Game::getUpgradeShort(2, 0), 0);
+    EXPECT_EQ(Game::getUpgradeShort(4, 4), 0);
+    for (auto [kind, column] : {std::pair{5, 0}, std::pair{-1, 0}, std::pair{0, 2}}) {
+        Game::addUpgradeProgress(kind, 50 << 14, column);
+        EXPECT_FALSE(Game::getUpgradeValue(kind, column));
+        EXPECT_EQ(Game::getUpgradeCounterGap(kind, column), 0);
+    }
+    // Without a points maximum the counter only grows.
+    player->setParam(19, 0);
+    Game::addUpgradeProgress(0, 70 << 14, 0);
+    EXPECT_EQ(Game::getUpgradeShort(0, 4), 70);
+    EXPECT_EQ(Game::getUpgradeShortAt2(0, 0), 0);
+    EXPECT_EQ(Game::getUpgradeCounterGap(0, 0), 0);
 }
 
 TEST_F(UpgradesTest, StatisticsGiveTheMaximaAndBarSteps) {

@@ -6,13 +6,19 @@
 
 #include "framework/core/game_input.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/actors/player_statics.h"
+#include "game/flow/cell_grid_statics.h"
 #include "game/flow/hud_statics.h"
 #include "game/flow/layout_statics.h"
+#include "game/flow/paint_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/particle_statics.h"
 #include "game/flow/prompt_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
+#include "game/objects/motion_table_statics.h"
+#include "game/world/level_data_statics.h"
 #include "game/world/world_operation_statics.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
@@ -378,6 +384,145 @@ TEST_F(WorldOperationsTest, ALinkStateClearsTheSoundEntryOrStopsTheEmitter) {
         EXPECT_EQ(life(0), 70);
     }
     CObject::setLinkState(nullptr, 0, 1);
+}
+
+
+// The block moved in state 21 lies against the side of the player's box (x - 10, y - 20, 30 x 40)
+// that it moves toward: pushing (5) the way the player goes, pulling (7) the opposite way; a block
+// of 2 x 3 cells.
+TEST_F(WorldOperationsTest, TheMovedBlockLiesAgainstTheSideOfThePlayersBox) {
+    CObject* player = object(1, 0, {}, 20, 200, 300);
+    const struct {
+        int32_t state, dir, x, y;
+    } cases[] = {
+        {5, CObject::kRight, 200 - 10 + 30, 500}, {5, CObject::kLeft, 200 - 64 - 10, 500},
+        {5, CObject::kDown, 600, 300 - 20 + 40},  {5, CObject::kUp, 600, 300 - 96 - 20},
+        {7, CObject::kLeft, 200 - 10 + 30, 500},  {7, CObject::kUp, 600, 300 - 20 + 40},
+        {6, CObject::kRight, 600, 500},           {5, 0x1418, 600, 500},  // another sub-state, a diagonal
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.state << " " << c.dir);
+        CObject* block = object(2, 10, {{2, 2}, {3, 3}}, 20, 600, 500);
+        CObject::statics.s_grabbedBlock = block;
+        Game::placeMovedObjectBesidePlayer(player, 10, 20, 30, 40, c.state, c.dir);
+        EXPECT_EQ(block->m_sprite->x, c.x << 14);
+        EXPECT_EQ(block->m_sprite->y, c.y << 14);
+    }
+    CObject::statics.s_grabbedBlock = nullptr;
+    Game::placeMovedObjectBesidePlayer(player, 10, 20, 30, 40, 5, CObject::kRight);  // no block: nothing
+}
+
+TEST_F(WorldOperationsTest, ThePlayersMotionResetKeepsTheFacing) {
+    CObject::Statics& s = CObject::statics;
+    s.s_inputDirection = CObject::kLeft;
+    s.s_stepSpeed = 5 << 14;
+    s.s_stepExtra = 7;
+    s.s_stepIndex = 2;
+    Game::playerStatics.s_savedFacing = CObject::kDown;
+    Game::resetPlayerMotion();
+    EXPECT_EQ(Game::playerStatics.s_savedFacing, CObject::kLeft);
+    EXPECT_EQ(s.s_stepSpeed, 0);
+    EXPECT_EQ(s.s_stepExtra, 0);
+    EXPECT_EQ(s.s_stepIndex, 0);
+    EXPECT_EQ(s.s_inputDirection, CObject::kLeft);
+}
+
+// The tracking table of a side-view camera rectangle (a, b, c, d) = (100, 200, 300, 64): shown; its
+// kind, top and rows; the near offset and far scales for kind 0 (the rows measured from the
+// target line and the selected item's anchor unless tracking is off), the far offset for kind 1.
+// A table already busy (element 10) is only shown.
+TEST_F(WorldOperationsTest, TheViewTrackingTableIsSetUpByKind) {
+    Game::objects.s_currentItem = 1;
+    Game::motionTables.s_itemOffsets = rows({shorts({0, 0}), shorts({5, -30})});
+    const struct {
+        int32_t mode, noTrack, busy;
+        Ints expected;  // elements 0-11
+    } cases[] = {
+        {0, 0, 0, {400 << 14, 200, -30 + 400 - 240 - 200 + 480, 50 << 14, 0, 2456125, 2456125, 0, 0, 1, 0, 0}},
+        {0, 1, 0, {400 << 14, 200, 64, 50 << 14, 0, 2456125, 2456125, 0, 0, 1, 0, 0}},
+        {1, 0, 0, {400 << 14, 200, 64, 100 << 14, 0, 0, 0, 0, 0, 1, 0, 1}},
+        {0, 0, 1, {400 << 14, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.noTrack << " " << c.busy);
+        IntArray* t = params(17, {{0, 400 << 14}, {10, c.busy}});
+        Game::paintStatics.s_sceneEffect = t;
+        Game::setUpViewTracking(c.mode, c.noTrack, 100, 200, 300, 64);
+        EXPECT_EQ(Ints(t->elements(), t->elements() + 12), c.expected);
+    }
+    Game::paintStatics.s_sceneEffect = params(5);
+    Game::setUpViewTracking(0, 0, 100, 200, 300, 64);  // a short table: nothing
+    EXPECT_EQ(ints(Game::paintStatics.s_sceneEffect), Ints(5, 0));
+}
+
+// The attack outline: record `entry` of the selected item placed beside the object for the facing
+// (here right: x + a0, y + a1, length x breadth), and the red square on the item's anchor; both
+// relative to the camera.
+TEST_F(WorldOperationsTest, TheAttackOutlineShowsTheRecordAndTheAnchor) {
+    Image* image = Image::createBlankImage(200, 200);
+    Graphics* g = image->getGraphics();
+    Game::objects.s_currentItem = 0;
+    Game::motionTables.s_itemOffsets = rows({shorts({10, -20})});
+    Game::levelData.s_attackRecords = rows({rows({shorts({30, -5, 40, 12})})});
+    CObject::statics.s_inputDirection = CObject::kRight;
+    CObject* o = object(1, 0, {}, 20, 150, 160);
+    // The colour at a pixel, to the screen's 5-6-5 precision.
+    auto pixel = [image](int32_t x, int32_t y) {
+        IntArray* one = om()->newIntArray(1);
+        image->getRGB(one, 0, 1, x, y, 1, 1);
+        return int32_t(uint32_t(one->elements()[0]) & 0xF8FCF8u);
+    };
+    g->setColor(0);
+    g->fillRect(0, 0, 200, 200);
+    Game::paintScriptText(g, 100, 100, o, 0, 0x00FF00, false);
+    // The record's box from (150 + 30 - 100, 160 - 5 - 100) = (80, 55), 40 x 12.
+    EXPECT_EQ(pixel(100, 55), 0x00FC00) << "its top";
+    EXPECT_EQ(pixel(80, 61), 0x00FC00) << "its left";
+    EXPECT_EQ(pixel(100, 60), 0) << "an outline only";
+    EXPECT_EQ(pixel(60, 8), 0) << "no marker";
+    g->setColor(0);
+    g->fillRect(0, 0, 200, 200);
+    Game::paintScriptText(g, 100, 100, o, -1, 0x00FF00, true);
+    // The anchor (150 + 10 - 100, 160 - 20 - 100) = (60, 40): the square from (28, 8), 64 wide.
+    EXPECT_EQ(pixel(60, 8), 0xF80000) << "its top";
+    EXPECT_EQ(pixel(28, 40), 0xF80000) << "its left";
+    EXPECT_EQ(pixel(100, 55), 0) << "no record";
+    Game::paintScriptText(g, 100, 100, o, 3, 0x00FF00, false);  // no such record: nothing
+    Game::paintScriptText(nullptr, 0, 0, o, 0, 0, true);
+}
+
+// A full release drops the parts' grids and tables; a retry keeps them and clears the objects'
+// marks (0x418) in every grid.
+TEST_F(WorldOperationsTest, TheLevelsPartsAreDroppedOrOnlyUnmarked) {
+    auto grid = [](int16_t v) {
+        ObjectArray* g = om()->newObjectArray(kClass_ShortArray, 2);
+        for (int32_t c = 0; c < 2; ++c) {
+            ShortArray* column = om()->newShortArray(2);
+            column->elements()[0] = v;
+            column->elements()[1] = int16_t(v | 0x8);
+            g->elements()[c] = column;
+        }
+        return g;
+    };
+    ObjectArray* parts = om()->newObjectArray(kClass_ObjectArray, 3);
+    parts->elements()[0] = grid(0x41F);
+    parts->elements()[2] = grid(0x7000);
+    Game::grids.s_layerGrids = parts;
+    CObject::statics.s_layerMaps = rows({});
+    Game::releaseLevelPart(false);
+    auto cell = [&](int32_t part, int32_t c, int32_t r) {
+        auto* g = static_cast<ObjectArray*>(parts->elements()[part]);
+        return int32_t(static_cast<ShortArray*>(g->elements()[c])->elements()[r]);
+    };
+    EXPECT_EQ(cell(0, 0, 0), 0x7);
+    EXPECT_EQ(cell(0, 1, 1), 0x7);
+    EXPECT_EQ(cell(2, 0, 1), 0x7000);
+    EXPECT_EQ(Game::grids.s_layerGrids, parts);
+    EXPECT_NE(CObject::statics.s_layerMaps, nullptr);
+    Game::releaseLevelPart(true);
+    EXPECT_EQ(Game::grids.s_layerGrids, nullptr);
+    EXPECT_EQ(CObject::statics.s_layerMaps, nullptr);
+    Game::releaseLevelPart(false);  // nothing left: nothing
 }
 
 }  // namespace
