@@ -261,11 +261,12 @@ TEST_F(PlayScreenTest, ScriptEventThreeShowsTheGoalMessage) {
     for (int32_t first : {70, 5}) {
         SCOPED_TRACE(first);
         Game::clearPopups(false);
-        mrc::test::g_pendingCalls.clear();
         CObject::handleEvent(object(1, 83, {{46, first}}, 80), om()->newByteArray(8), 3, 0);
         auto* r = static_cast<IntArray*>(Game::layouts.s_popups->elements()[Game::layouts.s_currentPopup]);
         EXPECT_EQ((Ints{r->elements()[0], r->elements()[1], r->elements()[2]}), (Ints{2, 4, 6}));
-        EXPECT_EQ(count("Game::updateRecord"), first == 70 ? 1 : 0);
+        // The goal's icons (to do, done) are written only when the first slot names a map object.
+        const Ints icons = first == 70 ? Ints{32, 39} : Ints{-1, -1};
+        EXPECT_EQ((Ints{r->elements()[13], r->elements()[14]}), icons);
     }
 }
 
