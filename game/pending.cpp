@@ -46,7 +46,6 @@ void Game::addUpgradeProgress(int32_t kind, int32_t step, int32_t column) {
     GAME_NOT_BUILT_YET("Game::addUpgradeProgress");
     if (auto seam = mrc::pendingSeams().addUpgradeProgress) seam(kind, step, column);
 }
-void CObject::followPathStep(int32_t, int32_t) { GAME_NOT_BUILT_YET("CObject::followPathStep"); }
 void Game::updateRecord(int32_t, int32_t, int32_t, int32_t) { GAME_NOT_BUILT_YET("Game::updateRecord"); }
 
 // ---- world/event_scripts.cpp + world/event_script_commands.cpp ----

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "framework/core/game_math.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
@@ -12,6 +13,7 @@
 #include "game/flow/game.h"
 #include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
+#include "game/flow/object_operation_statics.h"
 #include "game/flow/paint_statics.h"
 #include "game/flow/particle_statics.h"
 #include "game/flow/state_statics.h"
@@ -460,4 +462,37 @@ void CObject::sameRowReact(CObject* a, CObject* b) {
     else
         a->setParam(PARAM_FACING, a->param(19) >= 0 ? kRight : kLeft);
     selectAnimByState(a, -1);
+}
+
+// ---- a step along a route ----
+
+// Without a route the object turns toward the point and asks for a route to a goal near it: the
+// point moved along the object's heading by half the sight range of group 0, on both axes, on x
+// only or on y only (one of three, by the random generator). With one, it walks the route's
+// points and lets the route go at its end.
+void CObject::followPathStep(int32_t x, int32_t y) {
+    constexpr int32_t kRouteParam = 48, kVx = 19, kVy = 20, kFacing = 16, kSpeedField = 20, kRangeIndex = 2;
+    if (isNull(m_sprite)) return;
+    const int32_t route = param(kRouteParam);
+    if (route < 0) {
+        moveToPoint(x, y, 0);
+        const int32_t half =
+            JArray::getInt(mrc::elementOrNull<IntArray>(Game::operations.s_areaRadius, 0), kRangeIndex) / 2;
+        const int32_t variant = GameMath::random() % 3;
+        const int32_t gx = (x >> 14) + (variant == 2 ? 0 : static_cast<int32_t>((int64_t{param(kVx)} * half) >> 14));
+        const int32_t gy = (y >> 14) + (variant == 1 ? 0 : static_cast<int32_t>((int64_t{param(kVy)} * half) >> 14));
+        setParam(kRouteParam, Game::requestRoute(m_sprite->x >> 14, m_sprite->y >> 14, param(kFacing), gx, gy));
+        return;
+    }
+    const int32_t px = Game::getPathPointX(route), py = Game::getPathPointY(route);
+    if ((m_sprite->x >> 14) / Game::kCellSize == px / Game::kCellSize &&
+        (m_sprite->y >> 14) / Game::kCellSize == py / Game::kCellSize) {
+        if (Game::advancePathPoint(route)) {
+            Game::clearByteAt(route);
+            setParam(kRouteParam, -1);
+        }
+        return;
+    }
+    moveToPoint(px << 14, py << 14, 0);
+    stepAlongVelocity(Game::getPackedShort(param(PARAM_KIND), kSpeedField));
 }
