@@ -11,6 +11,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/world/level_data_statics.h"
+#include "host/core/log.h"
 #include "runtime/core/arrays.h"
 
 namespace {
@@ -189,6 +190,7 @@ void CObject::updateDeath() {
     }
     // A burst keeps coming every frame; the actor finishes once the animation has ended.
     if (animEnded(this)) {
+        mrc_log("DBG death end %d k %d area %d drop %d", m_id, k, intersectsAreaList(this), kindColumn(this, kDropKind));
         dropLoot(param(kSubState) == 3);
         if (k == 1 && !intersectsAreaList(this)) {
             // The dropped item is a pick-up that flies to the player.
@@ -288,6 +290,8 @@ void CObject::decrementGroup() {
 
 void CObject::completeGroup(CObject* record) {
     if (isNull(record)) return;
+    if (host::traceStates())
+        mrc_log("group %d complete at frame %lld", record->m_id, static_cast<long long>(Game::stateStatics.frameNumber));
     CObject* player = Game::objects.s_player;
     const int32_t script = record->param(kScript);
     if (script >= 0) {

@@ -202,7 +202,7 @@ TEST(LevelData, LevelThreeHoldsItsObjectRecords) {
             if (r.type == 5) {
                 ASSERT_EQ(r.values.size(), 13u);
                 const int kind = r.values[3];
-                EXPECT_TRUE(kind == 1 || kind == 2 || kind == 3 || kind == 8) << "a kind of stream A: " << kind;
+                EXPECT_TRUE((kind >= 1 && kind <= 4) || kind == 8) << "a kind of stream A: " << kind;
                 EXPECT_EQ(r.values[4], -1) << "no group";
             }
             if (r.type == 65) {

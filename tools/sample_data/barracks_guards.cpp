@@ -147,8 +147,8 @@ void addBarracksGuards(LevelRecords& r) {
     // a guard closes in along a route until it is within 56 px (24 and the sight margin) of the
     // player, and holds a place there while it strikes.
     r.object(kTimer, 100, 4 * kCell, 15 * kCell, 10, {{0, 1}, {3, kSightScript}, {7, -1}, {8, 0}, {9, -1}});
-    // Walking into the yard calls the recruits (once).
-    r.object(kTouch, 101, 19 * kCell, 13 * kCell, 20, {{0, 1}, {2, kCell}, {3, 4 * kCell}, {4, 1}, {5, kMusterScript}});
+    // Walking down the hall's runner calls the recruits from the yard (once).
+    r.object(kTouch, 101, 9 * kCell, 13 * kCell, 20, {{0, 1}, {2, kCell}, {3, 4 * kCell}, {4, 1}, {5, kMusterScript}});
     // The recruits' group (type 29): off until called ([0] 0; on it would be a checkpoint), its
     // muster area [2] x [3], all three [4] needed, [5] members, [7] placed at once, of kind [8] in
     // group [9] at full health [10], raising the gate [13] when the last one falls, level [15].
@@ -158,15 +158,12 @@ void addBarracksGuards(LevelRecords& r) {
     // The gate (a door, type 15) closes the armoury's doorway: its footprint [2] x [3] cells blocks it.
     r.object(kGate, 103, 40 * kCell, 13 * kCell, 18,
              {{0, 5}, {1, kGuardSpriteEntry}, {2, 1}, {3, 4}, {4, -1}, {5, kGateClosedAnim}, {11, 1}});
-    // The hall: two swordsmen by the pillars, a halberdier on the runner, the heavy guard at the
-    // doorway to the yard.
+    // The hall: a swordsman by the pillars, a halberdier at the doorway to the yard; the heavy
+    // guard in the yard's middle and a swordsman among the crates.
     guard(r, 110, kSwordsman, 10, 9);
-    guard(r, 111, kSwordsman, 10, 20);
-    guard(r, 112, kHalberdier, 15, 15);
-    guard(r, 113, kHeavyGuard, 22, 15);
-    // The yard: a swordsman and a halberdier among the crates.
-    guard(r, 114, kSwordsman, 29, 9);
-    guard(r, 115, kHalberdier, 33, 21);
+    guard(r, 111, kHalberdier, 17, 15);
+    guard(r, 112, kHeavyGuard, 24, 15);
+    guard(r, 113, kSwordsman, 29, 9);
 
     // The same script fills the player's health (gauge 0) for the fight.
     r.script(kSightScript,

@@ -111,10 +111,10 @@ struct GuardKind {
     int speed, health, rest, attack, stagger, finish, prompt, recoil;
 };
 constexpr GuardKind kGuards[5] = {{},
-                                  {70, 30, 900, 300, 40, 0, -1, 1},
-                                  {60, 45, 1100, 400, 40, 0, -1, 1},
-                                  {45, 90, 1300, 500, 30, 35, 0, 3},
-                                  {80, 20, 1000, 300, 0, 0, -1, 1}};
+                                  {70, 30, 1400, 300, 40, 0, -1, 1},
+                                  {60, 45, 1600, 400, 40, 0, -1, 1},
+                                  {45, 90, 1800, 500, 30, 35, 0, 3},
+                                  {80, 16, 1500, 300, 0, 0, -1, 1}};
 enum GuardColumn {
     kDropColumn = 3, kFinishColumn = 11, kPromptColumn = 12, kStaggerColumn = 14,
     kStaggerWindowColumn = 15, kRecoilColumn = 25, kDeathColumn = 27
@@ -160,7 +160,7 @@ void guardEntries(Stream& s, int kind) {
     actionEntry(s, 4, 36, 0, damage, 1, 0, 2, -1);
     if (kind == kHalberdier) {
         actionEntry(s, 4, 30, 11, 4, 2, 0, 1, 0);
-        actionEntry(s, 4, 30, 12, 6, 3, 600, 1, -1);
+        actionEntry(s, 4, 30, 12, 4, 3, 600, 1, 0);
     }
     s.tag('-').pair(0, -24).values({-8, 3});
 }
@@ -195,23 +195,39 @@ std::vector<uint8_t> actorKinds() {
     return s.bytes();
 }
 
-// Stream B: items 0-4, each offering its upgrade (kind, price), its hand point, two attacks.
+// Stream B: items 0-4, each offering its upgrade (kind, price), its weapon's hand point and an
+// attack record per attack kind 0-8: the weapon box for a player facing right (x, y, width,
+// height), the damage, how a guard takes it (1 recoils), the hold time of item 2's interaction,
+// the combo bonus, the kinds of the steps (elements 11-13: 0 a swing, 2 a held swing, -1 none),
+// their step distances and the push. Kind 0 is the three-step combo, kind 1 ends on a held swing;
+// the other kinds swing once. Later items hit harder.
+constexpr int kAttackKinds = 9;
+
+void attackRecord(Stream& s, int item, int kind) {
+    const int steps[3] = {0, kind == 1 ? 2 : kind == 0 ? 0 : -1, kind <= 1 ? 0 : -1};
+    const int damage = (kind == 1 ? 10 : 6) + 2 * item;
+    s.tag('*').pair(8, -60).values(
+        {40, 50, 0, damage, 1, 800, 0, 2, 0, steps[0], steps[1], steps[2], 0, 0, 0, 0, 30});
+}
+
 std::vector<uint8_t> items() {
     Stream s;
     for (int i = 0; i < 5; ++i) {
         s.tag(',').pair(i, 100 * (i + 1));
-        s.tag('+').pair(10 + i, -20);
-        s.tag('*').pair(i, 200).values({16 + 4 * i, 5 + i});
-        s.tag('*').pair(i, 400).values({24 + 4 * i, 8 + i});
+        s.tag('+').pair(0, -30);
+        for (int kind = 0; kind < kAttackKinds; ++kind) attackRecord(s, i, kind);
     }
     return s.bytes();
 }
 
-// Stream C: one prompt of three steps: press right, up, then confirm, 1.5 s each.
+// Stream C: prompt 0, the heavy guard's finish: three single presses (mode 0) of right, up and
+// fire, 1.5 s each and 300 ms apart. The header: the guard staggers meanwhile (animation 20 on),
+// a success kills it (action 3) falling (animation 30 on), a miss lets it strike (58 on) for 10,
+// the player stays where it is ([9], [11] 0), its own animation [12].
 std::vector<uint8_t> prompts() {
     Stream s;
-    s.tag('.').values({3, 1500});
-    for (int direction : {4, 1, 0}) s.tag('/').values({400, 300, direction, 1500});
+    s.tag('.').values({0, 20, 30, 58, 3, 0, 0, 10, 1, 0, 0, 0, 0});
+    for (int direction : {4, 1, 0}) s.tag('/').values({1500, 0, direction, 300, 0, 0, 1});
     return s.bytes();
 }
 
@@ -223,6 +239,10 @@ std::vector<uint8_t> particles() {
     s.tag('1').values({400, 30, 6, 50, 4, 25});
     s.tag('0').values({1, 8, 100});
     s.tag('1').values({250, 90, 10, 30, 2, 50});
+    // Kind 2, the glow a dropped pick-up carries until it is collected (the pick-up ends with its
+    // emitter): values 7 and 9 are the interval and the life in ms, -1 for ever.
+    s.tag('0').values({0, 0, 0, 0, 0, 0, 0, 120, 0, -1});
+    s.tag('1').values({300, 12, 2, 0, 3, 0});
     return s.bytes();
 }
 
