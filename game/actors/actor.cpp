@@ -61,6 +61,15 @@ bool holdLastFrame(CObject* o) {
 
 void reselect(CObject* o) { CObject::selectAnimByState(o, -1); }
 
+// The idle actor's sub-state: 1 while it has the player in sight or on a route to it.
+void setIdleSubState(CObject* o, int32_t sub) {
+    if (host::traceStates())
+        mrc_log("object %d state 0.%d -> 0.%d (%s the player) at frame %lld", o->m_id, o->param(kSubState), sub,
+                sub == 1 ? "closes in on" : "lost", static_cast<long long>(Game::stateStatics.frameNumber));
+    o->setParam(kSubState, sub);
+    reselect(o);
+}
+
 // The first entry of list B: the player the actor aims at.
 CObject* firstOf(ObjectArray* list, int32_t count) {
     return count > 0 ? mrc::elementOrNull<CObject>(list, 0) : nullptr;
@@ -110,13 +119,9 @@ void CObject::updateActor(ObjectArray* listB, int32_t countB, ObjectArray* listA
             const bool free = canPursue(this, listB, countB);
             if (param(kState) != 0) break;
             if (param(kSubState) == 0) {
-                if (free && Game::handleObjectTouch(0, this)) {
-                    setParam(kSubState, 1);
-                    reselect(this);
-                }
+                if (free && Game::handleObjectTouch(0, this)) setIdleSubState(this, 1);
             } else if (param(kSubState) == 1 && !Game::handleObjectTouch(0, this)) {
-                setParam(kSubState, 0);
-                reselect(this);
+                setIdleSubState(this, 0);
             }
             break;
         }
