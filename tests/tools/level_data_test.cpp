@@ -102,6 +102,14 @@ bool readObjectRecords(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& 
             at += 1 + 2 * std::size_t(bytes.at(at));
             continue;
         }
+        if (type >= 101 && type <= 199) {  // a tagged record of an event script: skipped
+            if (type == 101) at += 2;           // its id
+            if (at >= bytes.size()) return false;
+            const std::size_t n = bytes[at++];
+            if (type >= 102 && type <= 109) continue;  // the end of a script: no payload
+            at += type == 101 ? n : 2 * n;
+            continue;
+        }
         if (type > 100 || at + 7 > bytes.size()) {
             ADD_FAILURE() << "record type " << type << " at " << at - 1;
             return false;
