@@ -476,8 +476,8 @@ void CObject::followPathStep(int32_t x, int32_t y) {
     const int32_t route = param(kRouteParam);
     if (route < 0) {
         moveToPoint(x, y, 0);
-        const int32_t half =
-            JArray::getInt(mrc::elementOrNull<IntArray>(Game::operations.s_areaRadius, 0), kRangeIndex) / 2;
+        auto* range = mrc::elementOrNull<IntArray>(Game::operations.s_areaRadius, 0);
+        const int32_t half = range == nullptr || range->length <= kRangeIndex ? 0 : JArray::getInt(range, kRangeIndex) / 2;
         const int32_t variant = GameMath::random() % 3;
         const int32_t gx = (x >> 14) + (variant == 2 ? 0 : static_cast<int32_t>((int64_t{param(kVx)} * half) >> 14));
         const int32_t gy = (y >> 14) + (variant == 1 ? 0 : static_cast<int32_t>((int64_t{param(kVy)} * half) >> 14));
