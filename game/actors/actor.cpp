@@ -11,6 +11,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/world/level_data_statics.h"
+#include "host/core/log.h"
 #include "runtime/core/arrays.h"
 
 namespace {
@@ -59,6 +60,15 @@ bool holdLastFrame(CObject* o) {
 }
 
 void reselect(CObject* o) { CObject::selectAnimByState(o, -1); }
+
+// The idle actor's sub-state: 1 while it has the player in sight or on a route to it.
+void setIdleSubState(CObject* o, int32_t sub) {
+    if (host::traceStates())
+        mrc_log("object %d state 0.%d -> 0.%d (%s the player) at frame %lld", o->m_id, o->param(kSubState), sub,
+                sub == 1 ? "closes in on" : "lost", static_cast<long long>(Game::stateStatics.frameNumber));
+    o->setParam(kSubState, sub);
+    reselect(o);
+}
 
 // The first entry of list B: the player the actor aims at.
 CObject* firstOf(ObjectArray* list, int32_t count) {
@@ -109,13 +119,9 @@ void CObject::updateActor(ObjectArray* listB, int32_t countB, ObjectArray* listA
             const bool free = canPursue(this, listB, countB);
             if (param(kState) != 0) break;
             if (param(kSubState) == 0) {
-                if (free && Game::handleObjectTouch(0, this)) {
-                    setParam(kSubState, 1);
-                    reselect(this);
-                }
+                if (free && Game::handleObjectTouch(0, this)) setIdleSubState(this, 1);
             } else if (param(kSubState) == 1 && !Game::handleObjectTouch(0, this)) {
-                setParam(kSubState, 0);
-                reselect(this);
+                setIdleSubState(this, 0);
             }
             break;
         }
@@ -189,6 +195,7 @@ void CObject::updateDeath() {
     }
     // A burst keeps coming every frame; the actor finishes once the animation has ended.
     if (animEnded(this)) {
+        mrc_log("DBG death end %d k %d area %d drop %d", m_id, k, intersectsAreaList(this), kindColumn(this, kDropKind));
         dropLoot(param(kSubState) == 3);
         if (k == 1 && !intersectsAreaList(this)) {
             // The dropped item is a pick-up that flies to the player.
@@ -288,6 +295,8 @@ void CObject::decrementGroup() {
 
 void CObject::completeGroup(CObject* record) {
     if (isNull(record)) return;
+    if (host::traceStates())
+        mrc_log("group %d complete at frame %lld", record->m_id, static_cast<long long>(Game::stateStatics.frameNumber));
     CObject* player = Game::objects.s_player;
     const int32_t script = record->param(kScript);
     if (script >= 0) {

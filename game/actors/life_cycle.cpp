@@ -12,6 +12,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "host/core/log.h"
 #include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/object_manager.h"
@@ -52,12 +53,19 @@ constexpr int32_t kHomingAccel = 819200;     // 50 px/s² per second
 constexpr int32_t kFlashInstance = 13, kFlashAnim = 2;
 constexpr int32_t kEmitterInUse = 4;
 
+// The sine of a degrees. The angle table's lookup mirrors the half turn past 180 degrees onto the
+// first one, which holds the sine: past 180 the sine is that value negated.
+int32_t turnSin(int32_t a) {
+    const int32_t r = (a % 360 + 360) % 360;
+    return r <= 180 ? GameMath::sin(r) : -GameMath::sin(r);
+}
+
 // Moves the instance for f ms at speed v (fixed point, px/s) in direction a (degrees; 0 down,
 // 90 right).
 void advance(ASpriteInstance* s, int32_t v, int32_t a, int32_t f) {
     const int32_t step = (v >> kFixed) * 64;
-    s->x += step * GameMath::sin(a) / 1000 * f;
-    s->y += step * GameMath::sin(90 - a) / 1000 * f;
+    s->x += step * turnSin(a) / 1000 * f;
+    s->y += step * turnSin(90 - a) / 1000 * f;
 }
 
 // [lo, hi] of two values.
@@ -91,6 +99,9 @@ void collectPickup(CObject* o, int32_t previousY) {
         }
     }
     Game::collectItem(o->param(kPickupItem));
+    if (host::traceStates())
+        mrc_log("pick-up of item %d collected at frame %lld", o->param(kPickupItem),
+                static_cast<long long>(Game::stateStatics.frameNumber));
 }
 
 // ---- projectiles ----

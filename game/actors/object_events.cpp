@@ -12,9 +12,11 @@
 #include "game/actors/object_drawing_statics.h"
 #include "game/flow/game.h"
 #include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/world/level_data_statics.h"
+#include "host/core/log.h"
 #include "runtime/core/arrays.h"
 
 namespace {
@@ -315,8 +317,12 @@ void emitHitEffect(CObject* o, CObject* attacker) {
 
 bool CObject::onEvent(int32_t event, CObject* o) {
     if (isNull(o)) return false;
+    const int32_t state = o->param(kState), sub = o->param(kSub);
     const bool replaced = react(o, event);
     selectAnimByState(o, -1);
+    if (host::traceStates() && (o->param(kState) != state || o->param(kSub) != sub))
+        mrc_log("object %d state %d.%d -> %d.%d (event %d) at frame %lld", o->m_id, state, sub, o->param(kState),
+                o->param(kSub), event, static_cast<long long>(Game::stateStatics.frameNumber));
     return replaced;
 }
 

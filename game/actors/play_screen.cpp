@@ -143,6 +143,9 @@ void Game::buildDisplayLists() {
     GameObjectStatics& g = objects;
     clearObjectLists(false);
     collectActiveObjects(g.s_type5Objects, lengthOf(g.s_type5Objects));
+    // The actors are filed as well: the active list only updates them, and an actor that is on no
+    // display list is neither painted nor in the hit list the player's attacks reach.
+    filter(g.s_type5Objects);
     for (ObjectArray* list : {g.s_attachedObjects, g.s_type18Objects, g.s_projectiles, g.s_directionalPool,
                               g.s_type15Objects, g.s_type1Objects, g.s_type20Objects, g.s_type61Objects,
                               g.s_type69Objects, g.s_type62Objects, g.s_templates, g.s_emitterPool, g.s_type21Objects})

@@ -250,7 +250,9 @@ void CObject::sealLinkedLayers() {
 
 void CObject::allocTypeLists() {
     Statics& s = statics;
-    const int32_t rows = s.s_kindCount < 0 ? 0 : s.s_kindCount;
+    // Nothing counts the kinds: the player's row (its PARAM_SUBKIND, 0) is always made, or every
+    // attack of the player, which counts the objects in that row, would read outside the table.
+    const int32_t rows = s.s_kindCount < 1 ? 1 : s.s_kindCount;
     s.s_kindTables = om()->newObjectArray(mrc::kClass_ObjectArray, rows);
     for (int32_t i = 0; i < rows; ++i)
         JArray::setRef(s.s_kindTables, i, om()->newObjectArray(mrc::kClass_CObject, kKindRowLength));

@@ -63,3 +63,8 @@ set_tests_properties(GameStart.EndToEnd MenuSounds.EndToEnd MenuTouch.EndToEnd P
 # (one OpenMP thread, as above).
 add_test(NAME PromoScreen.EndToEnd COMMAND $<TARGET_FILE:${name}> --gtest_filter=VeltranoPromo.*)
 set_tests_properties(PromoScreen.EndToEnd PROPERTIES LABELS "${name};tsan" TIMEOUT 300 ENVIRONMENT "OMP_NUM_THREADS=1")
+
+# The barracks' fight (two long runs and a short one) builds on its own, so that the other runs'
+# unity batches stay as they are.
+set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/e2e/barracks_fight_e2e_test.cpp
+                            PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -102,6 +102,14 @@ bool readObjectRecords(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& 
             at += 1 + 2 * std::size_t(bytes.at(at));
             continue;
         }
+        if (type >= 101 && type <= 199) {  // a tagged record of an event script: skipped
+            if (type == 101) at += 2;           // its id
+            if (at >= bytes.size()) return false;
+            const std::size_t n = bytes[at++];
+            if (type >= 102 && type <= 109) continue;  // the end of a script: no payload
+            at += type == 101 ? n : 2 * n;
+            continue;
+        }
         if (type > 100 || at + 7 > bytes.size()) {
             ADD_FAILURE() << "record type " << type << " at " << at - 1;
             return false;
@@ -202,7 +210,7 @@ TEST(LevelData, LevelThreeHoldsItsObjectRecords) {
             if (r.type == 5) {
                 ASSERT_EQ(r.values.size(), 13u);
                 const int kind = r.values[3];
-                EXPECT_TRUE(kind == 1 || kind == 2 || kind == 3 || kind == 8) << "a kind of stream A: " << kind;
+                EXPECT_TRUE((kind >= 1 && kind <= 4) || kind == 8) << "a kind of stream A: " << kind;
                 EXPECT_EQ(r.values[4], -1) << "no group";
             }
             if (r.type == 65) {

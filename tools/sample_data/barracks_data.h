@@ -9,12 +9,16 @@
 
 namespace sample_data {
 
+class LevelRecords;
+
 inline constexpr int kBarracksEntry = 9;  // level 2's records: entry level + 7
 inline constexpr int kBarracksFloorLayer = 4, kBarracksWallLayer = 5;
 inline constexpr int kBarracksFloorTiles = 3, kBarracksWallTiles = 4;
 
 // The header, the flag record and the objects, in the order the placement reads them.
 std::vector<uint8_t> barracksRecords();
+// The guards' records: triggers, the recruits' group, the gate, the guards and their scripts 1-19.
+void addBarracksGuards(LevelRecords& r);
 // The cells of the two map layers (tile animations, -1 empty) at column x, row y.
 int barracksFloorCell(int x, int y);
 int barracksWallCell(int x, int y);

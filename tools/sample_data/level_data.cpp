@@ -10,6 +10,7 @@
 #include "tools/formats/pack_file.h"
 #include "tools/formats/sprite_file.h"
 #include "tools/sample_data/barracks_data.h"
+#include "tools/sample_data/barracks_guards.h"
 #include "tools/sample_data/cliffs_data.h"
 #include "tools/sample_data/courtyard_data.h"
 #include "tools/sample_data/interface_data.h"
@@ -103,16 +104,80 @@ std::vector<int> kindRecord(int speed, int health, int w, int h) {
     return v;
 }
 
+// The guards (kinds 1-4): speed, health, rest between attacks and the attack's time in ms,
+// stagger limit (percent of health), the finishing threshold (percent) and prompt kind of the
+// heavy guard, the recoil divisor.
+struct GuardKind {
+    int speed, health, rest, attack, stagger, finish, prompt, recoil;
+};
+constexpr GuardKind kGuards[5] = {{},
+                                  {70, 30, 1400, 300, 40, 0, -1, 1},
+                                  {60, 45, 1600, 400, 40, 0, -1, 1},
+                                  {45, 90, 1800, 500, 30, 35, 0, 3},
+                                  {80, 16, 1500, 300, 0, 0, -1, 1}};
+enum GuardColumn {
+    kDropColumn = 3, kFinishColumn = 11, kPromptColumn = 12, kStaggerColumn = 14,
+    kStaggerWindowColumn = 15, kRecoilColumn = 25, kDeathColumn = 27
+};
+constexpr int kGuardBoxW = 24, kGuardBoxH = 48, kGuardFootW = 24, kGuardFootH = 16;
+
+std::vector<int> guardRecord(int kind) {
+    const GuardKind& g = kGuards[kind];
+    std::vector<int> v = kindRecord(g.speed, g.health, kGuardFootW, kGuardFootH);
+    v[kSpriteEntryColumn] = kGuardSpriteEntry + kind - kSwordsman;
+    v[kPowerColumn] = 0;  // an actor's first animation
+    v[kDropColumn] = 0;  // also the figure's palette
+    v[kStrengthColumn] = g.health;  // an actor's health at 100 percent
+    v[kFinishColumn] = g.finish;
+    v[kPromptColumn] = g.prompt;
+    v[kStaggerColumn] = g.stagger;
+    v[kStaggerWindowColumn] = 1500;
+    v[kRestColumn] = g.rest;
+    v[kAttackColumn] = g.attack;
+    v[kRecoilColumn] = g.recoil;
+    v[kDeathColumn] = 1;  // drops its item
+    return v;
+}
+
+// An action record: its rectangle in front (reach offset, y offset, length, breadth), code 0 a
+// strike (11 a push, 12 a hold), the damage and how the player takes it (1 recoils, 2 knocked
+// back, 3 stunned), the hold time, the weight of the choice; element 11 marks a record whose
+// animation follows four after the previous record's (-1 none), element 17 -1.
+void actionEntry(Stream& s, int reach, int length, int code, int damage, int mode, int hold, int weight,
+                 int phase1) {
+    s.tag('*').pair(reach, -44).values({length, 40, code, damage, mode, hold, weight, 0, 0, phase1, -1, -1, 0, 0, 0, -1});
+}
+
+void guardEntries(Stream& s, int kind) {
+    const std::vector<int> record = guardRecord(kind);
+    s.u8(int(record.size()));
+    for (int v : record) s.s16(v);
+    s.tag('+').pair(0, -20);
+    s.tag(')').pair(-kGuardBoxW / 2, -kGuardBoxH).values({kGuardBoxW, kGuardBoxH});
+    s.tag(')').pair(-kGuardBoxW / 2, -kGuardBoxH + 8).values({kGuardBoxW, kGuardBoxH - 8});
+    // Every guard slashes (animations 58-61); the halberdier also shoves (62-65) and grabs (66-69).
+    const int damage = kind == kHeavyGuard ? 14 : kind == kRecruit ? 5 : 8;
+    actionEntry(s, 4, 36, 0, damage, 1, 0, 2, -1);
+    if (kind == kHalberdier) {
+        actionEntry(s, 4, 30, 11, 4, 2, 0, 1, 0);
+        actionEntry(s, 4, 30, 12, 4, 3, 600, 1, 0);
+    }
+    s.tag('-').pair(0, -24).values({-8, 3});
+}
+
 std::vector<uint8_t> actorKinds() {
     Stream s;
     struct Kind {
         int speed, health, w, h;
     };
-    const Kind kinds[9] = {{120, 100, 24, 44}, {60, 30, 28, 28}, {80, 40, 24, 40}, {40, 80, 40, 40}, {},
-                           {},                 {},               {},               {50, 400, 80, 96}};
+    const Kind kinds[9] = {{120, 100, 24, 44}, {}, {}, {}, {}, {}, {}, {}, {50, 400, 80, 96}};
     for (int k = 0; k < 9; ++k) {
         const Kind& d = kinds[k];
         s.tag(k == 0 ? '%' : k == 8 ? '\'' : '&');
+        if (k >= kSwordsman && k <= kRecruit) {
+            guardEntries(s, k);
+            continue;
+        }
         if (d.w == 0) {
             s.values({});
             continue;
@@ -130,24 +195,39 @@ std::vector<uint8_t> actorKinds() {
     return s.bytes();
 }
 
-// Stream B: items 0-4, each with the last levels of its two upgrades (3 and 2), its hand point,
-// two attacks.
+// Stream B: items 0-4, each with the last levels of its two upgrades (3 and 2), its weapon's hand
+// point and an attack record per attack kind 0-8: the weapon box for a player facing right (x, y, width,
+// height), the damage, how a guard takes it (1 recoils), the hold time of item 2's interaction,
+// the combo bonus, the kinds of the steps (elements 11-13: 0 a swing, 2 a held swing, -1 none),
+// their step distances and the push. Kind 0 is the three-step combo, kind 1 ends on a held swing;
+// the other kinds swing once. Later items hit harder.
+constexpr int kAttackKinds = 9;
+
+void attackRecord(Stream& s, int item, int kind) {
+    const int steps[3] = {0, kind == 1 ? 2 : kind == 0 ? 0 : -1, kind <= 1 ? 0 : -1};
+    const int damage = (kind == 1 ? 10 : 6) + 2 * item;
+    s.tag('*').pair(8, -60).values(
+        {40, 50, 0, damage, 1, 800, 0, 2, 0, steps[0], steps[1], steps[2], 0, 0, 0, 0, 30});
+}
+
 std::vector<uint8_t> items() {
     Stream s;
     for (int i = 0; i < 5; ++i) {
         s.tag(',').pair(3, 2);
-        s.tag('+').pair(10 + i, -20);
-        s.tag('*').pair(i, 200).values({16 + 4 * i, 5 + i});
-        s.tag('*').pair(i, 400).values({24 + 4 * i, 8 + i});
+        s.tag('+').pair(0, -30);
+        for (int kind = 0; kind < kAttackKinds; ++kind) attackRecord(s, i, kind);
     }
     return s.bytes();
 }
 
-// Stream C: one prompt of three steps: press right, up, then confirm, 1.5 s each.
+// Stream C: prompt 0, the heavy guard's finish: three single presses (mode 0) of right, up and
+// fire, 1.5 s each and 300 ms apart. The header: the guard staggers meanwhile (animation 20 on),
+// a success kills it (action 3) falling (animation 30 on), a miss lets it strike (58 on) for 10,
+// the player stays where it is ([9], [11] 0), its own animation [12].
 std::vector<uint8_t> prompts() {
     Stream s;
-    s.tag('.').values({3, 1500});
-    for (int direction : {4, 1, 0}) s.tag('/').values({400, 300, direction, 1500});
+    s.tag('.').values({0, 20, 30, 58, 3, 0, 0, 10, 1, 0, 0, 0, 0});
+    for (int direction : {4, 1, 0}) s.tag('/').values({1500, 0, direction, 300, 0, 0, 1});
     return s.bytes();
 }
 
@@ -159,6 +239,10 @@ std::vector<uint8_t> particles() {
     s.tag('1').values({400, 30, 6, 50, 4, 25});
     s.tag('0').values({1, 8, 100});
     s.tag('1').values({250, 90, 10, 30, 2, 50});
+    // Kind 2, the glow a dropped pick-up carries until it is collected (the pick-up ends with its
+    // emitter): values 7 and 9 are the interval and the life in ms, -1 for ever.
+    s.tag('0').values({0, 0, 0, 0, 0, 0, 0, 120, 0, -1});
+    s.tag('1').values({300, 12, 2, 0, 3, 0});
     return s.bytes();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tools/formats/pack_file.h"
+#include "tools/sample_data/barracks_guards.h"
 #include "tools/sample_data/hud_data.h"
 #include "tools/sample_data/interface_data.h"
 #include "tools/sample_data/prompt_data.h"
@@ -301,9 +302,12 @@ SpriteData objectSprite(ObjectSprite which) {
         case kPromptObjectSprite: return promptObjectSprite();
         case kTemplateSprite: return templateSprite();
         case kPoolSprite: return poolSprite();
-        default: return propSprite();
+        case kPropSprite: return propSprite();
+        default: return guardSprite(which - kGuardSprite + 1);
     }
 }
+
+static_assert(kGuardSprite == kGuardSpriteEntry, "the guards' records name their sprite by its entry");
 
 void addObjectPaintData(formats::ArchiveWriter& archive) {
     setPackEntry(archive, kInterfacePack, kRegionEntry, formats::spriteFile(regionSprite()));

@@ -37,7 +37,7 @@ formats::SpriteData effectSprite();
 inline constexpr int kArrowAreaInset = 16, kArrowAreaTop = 72;
 std::vector<formats::DefinitionRecord> hudLayoutWithArrowArea();
 
-// Pack 5 (sprite ids 30-35): object sprites of the kinds with their own painters.
+// Pack 5 (sprite ids 30-39): object sprites of the kinds with their own painters.
 inline constexpr int kObjectSpritePack = 5;
 enum ObjectSprite {
     kTileLayerSprite,     // type 50: 32 x 32 tiles 0-5, palette 0 stone, 1 moss
@@ -47,6 +47,8 @@ enum ObjectSprite {
     kTemplateSprite,      // types 80-88: a gate; animations 74 and 75 the template sides
     kPoolSprite,          // types 300-306: an orb, palettes 0 blue, 1 red, 2 green
     kPropSprite,          // plain objects: animations 0-4 a crate, chest, fence post, lever, signpost
+    kGuardSprite,         // the barracks' guards of kinds 1-4 (barracks_guards.h), the gate with the first
+    kLastGuardSprite = kGuardSprite + 3,
     kObjectSpriteCount
 };
 inline constexpr int kChargeFrames = 8, kFirstMarkFrame = 146, kMarkFrames = 4;

@@ -138,6 +138,12 @@ const std::vector<AnimRange>& animRanges() {
         {216, 4, {P::Hurt, P::Stand}},  // stunned
         {226, 4, {P::Fall, P::Hang}},   // dropping to a hang
         {260, 4, {P::Item}},
+        // The combos of items 1 and 4, whose animations number from 264 and 402 on (item 3's,
+        // from 146 on, would fall on the death and stunned ones; items 0 and 2 use those above).
+        {264 + 26, 48, attack},
+        {264 + 78, 36, attack},
+        {402 + 26, 48, attack},
+        {402 + 78, 36, attack},
     };
     return ranges;
 }

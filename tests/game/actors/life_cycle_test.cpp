@@ -108,6 +108,28 @@ TEST_F(LifeCycleTest, TheHomingOffsetRunsOutAfterThreeAndAHalfSeconds) {
     EXPECT_EQ(p->param(6), 3276800 + 37 * 81920) << "50 px/s faster each second";
 }
 
+// Directions past 180 degrees (left and up) move the other way from those below it: the angle
+// table's lookup mirrors them onto the first half turn, whose sine they take negated.
+TEST_F(LifeCycleTest, PickupsFlyLeftAndUpAsWellAsRightAndDown) {
+    struct Case {
+        int32_t phase, angle, px, py, dx, dy;
+    } cases[] = {
+        {0, 270, 0, 0, -1, 0},       // a burst to the left
+        {0, 180, 0, 0, 0, -1},       // a burst up
+        {1, 0, -1000, -1000, -1, -1},  // homing on a player up-left, no offset left
+        {1, 0, 1000, -1000, 1, -1},    // up-right
+    };
+    for (const Case& c : cases) {
+        player->m_sprite->x = (500 + c.px) * kPx;
+        player->m_sprite->y = (500 + c.py) * kPx;
+        CObject* p = pickup(500, 500, c.phase, 100 * kPx, c.angle);
+        CObject::updateHomingPickup(p);
+        const int32_t dx = p->m_sprite->x - 500 * kPx, dy = p->m_sprite->y - 500 * kPx;
+        EXPECT_EQ(dx > 0 ? 1 : dx < 0 ? -1 : 0, c.dx) << c.angle << " " << c.px << "," << c.py;
+        EXPECT_EQ(dy > 0 ? 1 : dy < 0 ? -1 : 0, c.dy) << c.angle << " " << c.px << "," << c.py;
+    }
+}
+
 TEST_F(LifeCycleTest, APickupSweptIntoThePlayerIsCollectedAndEndsWithItsEffect) {
     JArray::setInt(slot(1), 4, 1);  // the effect runs
     JArray::setInt(slot(1), 3, 500);

@@ -111,8 +111,10 @@ TEST_F(DisplayListTest, TheLevelsListsAreListedEachFrameInDrawOrder) {
     g.s_scriptObjects = list({shown(6, 22, 60, 60)});  // not a listed kind of the frame
     Game::cinematics.s_cineActors = list({shown(7, 1, 10, 400), shown(8, 1, 20, 20)});
     Game::cinematics.s_cineActorCount = 1;  // the second is no actor of this level
-    // Actors: dying (state 5) far off, off the view and its margins, hidden (state 7).
-    g.s_type5Objects = list({shown(20, 5, 3000, 200, {{14, 5}}), shown(21, 5, 1300, 200), shown(22, 5, 400, 200, {{14, 7}})});
+    // Actors: dying (state 5) far off, off the view and its margins, hidden (state 7), resting in
+    // view.
+    g.s_type5Objects = list({shown(20, 5, 3000, 200, {{14, 5}}), shown(21, 5, 1300, 200), shown(22, 5, 400, 200, {{14, 7}}),
+                             shown(23, 5, 300, 200)});
     g.s_player = shown(30, 0, 400, 240);
     // A character (type 83) whose movers are room objects 0 and 1.
     CObject* roomA = shown(40, 50, 500, 50, {{21, 1}});
@@ -124,8 +126,11 @@ TEST_F(DisplayListTest, TheLevelsListsAreListedEachFrameInDrawOrder) {
 
     Game::buildDisplayLists();
     const GameStatics::FlowStatics& f = Game::flowStatics;
-    EXPECT_EQ(displayedInOrder(), (Ints{1, 2, 3, 5, 7, 30, 40}));
-    EXPECT_EQ(listedIds(f.s_frameActiveObjects, f.s_frameActiveCount), (Ints{20}));
+    // The actors are listed as well, painted and hittable: the one in view and the dying one,
+    // which is listed wherever it is.
+    EXPECT_EQ(displayedInOrder(), (Ints{1, 2, 3, 5, 7, 20, 23, 30, 40}));
+    EXPECT_EQ(listedIds(f.s_hitListA, f.s_hitListACount), (Ints{20, 23}));
+    EXPECT_EQ(listedIds(f.s_frameActiveObjects, f.s_frameActiveCount), (Ints{20, 23}));
     EXPECT_EQ(listedAt(g.s_type5Objects, 1)->param(14), 14) << "off the view: its timed state";
     EXPECT_EQ(listedAt(g.s_type5Objects, 2)->param(14), 7) << "a hidden actor is left alone";
     // The character's movers take their layered keys.
@@ -136,7 +141,7 @@ TEST_F(DisplayListTest, TheLevelsListsAreListedEachFrameInDrawOrder) {
     g.s_player->m_sprite->x = 1200 << 14;
     g.s_attachedObjects = nullptr;
     Game::buildDisplayLists();
-    EXPECT_EQ(displayedInOrder(), (Ints{2, 3, 5, 7, 40}));
+    EXPECT_EQ(displayedInOrder(), (Ints{2, 3, 5, 7, 20, 23, 40}));
 }
 
 TEST_F(DisplayListTest, ActiveObjectsOfAFrame) {

@@ -167,6 +167,17 @@ TEST_F(LayerSlotsTest, EventFlagsChooseThePopupMaskAndAreConsumed) {
     }
 }
 
+// No kind counted: the player's row 0 still exists, empty, so that its attacks can count it.
+TEST_F(LayerSlotsTest, KindRowsHoldThePlayersRowWhenNoKindWasCounted) {
+    CObject::statics.s_kindCount = 0;
+    CObject::allocTypeLists();
+    ASSERT_EQ(CObject::statics.s_kindTables->length, 1);
+    ASSERT_EQ(CObject::statics.s_kindHitTables->length, 1);
+    CObject* player = CObject::create(1, 0, 0, 0, params(40));
+    EXPECT_EQ(player->countNeighbours(), 0);
+    EXPECT_EQ(player->countKindEntries(), 0);
+}
+
 TEST_F(LayerSlotsTest, KindRowsMemberListsAndTheEffectPool) {
     CObject::statics.s_kindCount = 3;
     CObject::allocTypeLists();

@@ -9,9 +9,11 @@
 
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
+#include "game/flow/game_table_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/object_operation_statics.h"
 #include "game/flow/state_statics.h"
+#include "game/objects/cobject.h"
 #include "game/objects/path_finding.h"
 #include "game/objects/path_finding_statics.h"
 #include "tests/game/world_fixture.h"
@@ -155,6 +157,35 @@ TEST_F(RouteRequestsTest, AStartOutsideTheWindowIsRefused) {
 }
 
 // ---- the reaction to the player's range -----------------------------------------------------------
+
+// An object without a route turns toward the point and asks for one; with it, it walks the route's
+// cells one after another and lets the route go at its end.
+TEST_F(RouteRequestsTest, AnObjectWalksARouteTowardAPointAndReleasesItAtTheEnd) {
+    map(10, 5);
+    Game::stateStatics.s_frameTime = 100;
+    // Kind 0's speed (value 20 of its record): 100 px/s.
+    Game::tables.s_summaryIndex = om()->newShortArray(1);
+    Game::tables.s_summaryTable = om()->newShortArray(37);
+    Game::tables.s_summaryTable->elements()[20] = 100;
+    IntArray* params = om()->newIntArray(50);
+    params->elements()[48] = -1;
+    CObject* o = CObject::create(1, 5, px(1), px(1), params);
+    o->followPathStep(px(5) << 14, px(1) << 14);
+    const int32_t slot = o->param(48);
+    ASSERT_GE(slot, 0) << "a route asked for";
+    EXPECT_EQ(o->m_sprite->x, px(1) << 14) << "no step yet";
+    EXPECT_GT(o->param(19), 0) << "turned toward the point";
+    EXPECT_EQ(points(slot), (Cells{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}}));
+    int32_t steps = 0;
+    while (o->param(48) >= 0 && steps < 100) {
+        o->followPathStep(px(5) << 14, px(1) << 14);
+        ++steps;
+    }
+    EXPECT_EQ(o->param(48), -1) << "the route let go at its end";
+    EXPECT_EQ(live(), 0);
+    EXPECT_EQ(o->m_sprite->x >> 14 >> 5, 5) << "in the point's cell";
+    EXPECT_EQ(o->m_sprite->y >> 14 >> 5, 1);
+}
 
 class PlayerRangeTest : public WorldTest {
 protected:

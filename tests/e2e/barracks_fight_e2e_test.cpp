@@ -1,0 +1,151 @@
+// The fight in level 2, "Barracks", end to end on the sample data: the guards close in on the
+// player and strike (the player recoils, hurt); the player's combos kill them and their loot flies
+// to the player; the last of the recruits the hall calls from the yard completes their group,
+// whose script raises the gate to the armoury, and the player walks on through it to the level's
+// exit. The state trace carries each step; chosen frames match the recorded baseline (set
+// VELTRANO_REBASELINE=1 to record it anew after an intended change of the picture); two runs are
+// alike frame by frame.
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "tests/e2e/veltrano_run.h"
+#include "tools/sample_data/barracks_guards.h"
+
+namespace {
+
+using namespace e2e;
+
+const std::filesystem::path kBaseline =
+    std::filesystem::path(__FILE__).parent_path() / "baselines" / "barracks_fight.hashes";
+constexpr int kBarracksGameRecordLength = 118;
+// The frames whose pictures are kept: the first strikes, the hall's fight, the walk to the exit.
+constexpr int kShownFrames[][2] = {{470, 480}, {1000, 1010}, {1900, 1910}};
+
+class BarracksFight : public VeltranoSampleRun {
+protected:
+    std::filesystem::path save() const { return m_dir / "save"; }
+    // A first start writes the store; then a saved game whose map is open at the barracks' place
+    // (settings bytes 0, 4 and 5) over an empty game record.
+    void saveGameAtTheBarracks() {
+        RunResult first = game("", {"--frames", "3"});
+        ASSERT_EQ(first.exitCode, 0) << first.output;
+        std::fstream settings(save() / "rms_veltrano.dat_1.dat", std::ios::in | std::ios::out | std::ios::binary);
+        ASSERT_TRUE(settings.good());
+        for (auto [at, value] : {std::pair{0, 1}, {4, 1}, {5, 1}}) {
+            settings.seekp(at);
+            settings.put(char(value));
+        }
+        settings.close();
+        std::ofstream game(save() / "rms_veltrano.dat_2.dat", std::ios::binary | std::ios::trunc);
+        game.write(std::string(kBarracksGameRecordLength, '\0').data(), kBarracksGameRecordLength);
+    }
+    // "Continue" from the title, the map, the barracks' story text, into play at frame 251. The
+    // player walks down the hall's runner (calling the recruits), then turns right, up, left and
+    // down in turn, three swings each, until frame `fightEnd`; then walks east through the yard
+    // and the armoury to the exit. The run closes at `close`.
+    static std::string script(int fightEnd, int close) {
+        std::ostringstream s;
+        s << "45 key tap RETURN\n100 key tap DOWN\n106 key tap RETURN\n160 key tap RETURN\n250 key tap RETURN\n";
+        s << "340 key down RIGHT\n356 key up RIGHT\n";
+        const char* turns[] = {"RIGHT", "UP", "LEFT", "DOWN"};
+        for (int f = 420, i = 0; f < fightEnd; f += 30, ++i)
+            s << f << " key tap " << turns[i % 4] << "\n" << f + 4 << " key tap RETURN\n" << f + 12
+              << " key tap RETURN\n" << f + 20 << " key tap RETURN\n";
+        s << fightEnd + 10 << " key down RIGHT\n" << close - 10 << " key up RIGHT\n" << close << " close\n";
+        return s.str();
+    }
+    static Lines framesOf(const std::filesystem::path& file) {
+        std::ifstream in(file);
+        Lines lines;
+        for (std::string line; std::getline(in, line);) {
+            const int n = std::atoi(line.c_str());
+            for (const auto& range : kShownFrames)
+                if (n >= range[0] && n < range[1]) lines.push_back(line);
+        }
+        return lines;
+    }
+    // The frame of the first traced line matching `pattern` at or after `from`, or -1.
+    static int frameOf(const RunResult& r, const std::string& pattern, int from = 0) {
+        const std::regex line(pattern + ".* at frame ([0-9]+)");
+        for (const std::string& l : traced(r)) {
+            std::smatch m;
+            if (std::regex_search(l, m, line) && std::stoi(m[1]) >= from) return std::stoi(m[1]);
+        }
+        return -1;
+    }
+};
+
+TEST_F(BarracksFight, GuardsCloseInAndStrikeTheCombosKillThemAndTheLastRecruitOpensTheGate) {
+    ASSERT_NO_FATAL_FAILURE(saveGameAtTheBarracks());
+
+    const std::filesystem::path hashes = m_dir / "hashes.txt", again = m_dir / "again.txt";
+    const std::filesystem::path kept = m_dir / "kept-save";
+    std::filesystem::copy(save(), kept, std::filesystem::copy_options::recursive);
+    const std::string input = script(1790, 2210);
+    RunResult r = game(input, {"--frame-hashes", hashes.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    ASSERT_TRUE(r.inOrder({"state 18.0 -> 5.0 (level set-up)", "state 2.0 -> 7.0 (gameplay)"})) << r.output;
+    for (const char* fault : {"NullPointer", "stacktrace", "uncaught", "no resource", "runs past", "no slot"})
+        EXPECT_EQ(r.count(fault), 0u) << fault << "\n" << r.output;
+
+    // A guard sees the player and closes in, strikes, and the player recoils hurt.
+    const int seen = frameOf(r, "object 1[0-9]+ state 0.0 -> 0.1 \\(closes in on the player\\)");
+    ASSERT_GT(seen, 0) << r.output;
+    const int strike = frameOf(r, "object 1[0-9]+ state 0.1 -> 1.1 \\(event 5\\)", seen);
+    ASSERT_GT(strike, seen) << r.output;
+    EXPECT_GT(frameOf(r, "player state [0-9]+.[0-9]+ -> 13.0", strike), 0) << "hurt by the strike\n" << r.output;
+    // The recruits rise in the yard (renewed, then resting) when the player walks down the hall.
+    EXPECT_GT(frameOf(r, "object 11[4-6] state 8.0 -> 0.0 \\(event 7\\)"), 0) << r.output;
+
+    // The player's combos: a guard staggers or recoils, then dies, and its loot is collected.
+    EXPECT_GT(frameOf(r, "player state 0.0 -> 7.0"), 0) << r.output;
+    const int death = frameOf(r, "object 1[0-9]+ state [0-9].[0-9] -> 5.0 \\(event 4\\)");
+    ASSERT_GT(death, 0) << r.output;
+    EXPECT_GT(frameOf(r, "pick-up of item [0-9] collected", death), death) << r.output;
+
+    // The last recruit completes the group; its script raises the gate, and the walk east ends in
+    // the level summary beyond the armoury.
+    const int group = frameOf(r, "group 102 complete");
+    ASSERT_GT(group, 0) << r.output;
+    EXPECT_GT(frameOf(r, "state 7.0 -> 15.0 \\(level summary\\)", group), group) << r.output;
+    EXPECT_EQ(r.count("player state 13.0 -> 6."), 0u) << "the player survives the fight\n" << r.output;
+
+    // A second run from the same save (the first one's completed level changed it) is alike: the
+    // same trace and the same frames.
+    std::filesystem::remove_all(save());
+    std::filesystem::copy(kept, save(), std::filesystem::copy_options::recursive);
+    RunResult twice = game(input, {"--frame-hashes", again.string()});
+    ASSERT_EQ(twice.exitCode, 0) << twice.output;
+    EXPECT_EQ(traced(twice), traced(r));
+    EXPECT_EQ(test_support::readBytes(again), test_support::readBytes(hashes)) << "frames differ between runs";
+
+    const Lines frames = framesOf(hashes);
+    ASSERT_FALSE(frames.empty());
+    if (const char* rebase = std::getenv("VELTRANO_REBASELINE"); rebase != nullptr && *rebase == '1') {
+        std::filesystem::create_directories(kBaseline.parent_path());
+        std::ofstream out(kBaseline);
+        for (const std::string& line : frames) out << line << '\n';
+        ASSERT_TRUE(out.good()) << kBaseline;
+        GTEST_SKIP() << "baseline recorded: " << kBaseline;
+    }
+    ASSERT_TRUE(std::filesystem::exists(kBaseline)) << kBaseline << ": record it with VELTRANO_REBASELINE=1";
+    EXPECT_EQ(frames, framesOf(kBaseline))
+        << "the fight's frames differ from the baseline; if the change is intended, run again with "
+           "VELTRANO_REBASELINE=1";
+}
+
+// Early in the fight the guards stand about the player on the hall's runner, in their tabards.
+TEST_F(BarracksFight, TheGuardsGatherAboutThePlayerInTheirTabards) {
+    ASSERT_NO_FATAL_FAILURE(saveGameAtTheBarracks());
+    const std::filesystem::path shot = m_dir / "fight.png";
+    RunResult r = game(script(600, 620), {"--screenshot", shot.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    Screenshot s(shot);
+    ASSERT_EQ(s.width, 800);
+    const uint32_t red = sample_data::kGuardTabards[0] & 0xFFFFFF, blue = sample_data::kGuardTabards[1] & 0xFFFFFF;
+    EXPECT_GT(count(s, red, 0, 64, 800, 416) + count(s, blue, 0, 64, 800, 416), 200) << "guards on screen";
+}
+
+}  // namespace
