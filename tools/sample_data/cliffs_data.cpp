@@ -13,16 +13,18 @@ constexpr int kWall = 0, kRim = 1, kEdge = 2, kEmpty = -1;
 constexpr int kColumns = 60, kRows = 30;
 constexpr int kCell = 32;
 constexpr int kSideView = 2;
+constexpr int kGapColumn = 17;                  // filled by the block pushed into it
+constexpr int kHookColumn = 37, kHookRow = 21;  // the anchor over the second pit
 
 // The surface row of each column: the top of the floor, kRows for a pit.
 int surface(int x) {
-    if (x < 8) return 25;             // the start
-    if (x < 10) return 24;            // a step to climb
-    if (x < 12) return 25;
-    if (x < 20) return 21;            // the first cliff
+    if (x < 7) return 25;             // the start
+    if (x < 12) return 24;            // a step to jump onto, under the cliff
+    if (x == kGapColumn) return 22;   // a gap in the cliff's top, one block deep
+    if (x < 20) return 21;            // the first cliff, a ledge to hang from
     if (x < 24) return kRows;         // a pit
     if (x < 36) return 25;            // the lower floor under the overhang
-    if (x < 39) return kRows;         // a second pit
+    if (x < 39) return kRows;         // a second pit, under the hook
     if (x < 48) return 25;
     if (x < 53) return 21;            // the crushing ledge, over the actor's floor
     return 25;                        // to the exit
@@ -45,10 +47,11 @@ int cliffsGroundCell(int x, int y) {
 int cliffsRockCell(int x, int y) {
     if (x == 0 || x == kColumns - 1) return kWall;
     if (inOverhang(x, y)) return kWall;
-    // The edges of each raised floor, where a climb or a hang holds on.
+    // A raised floor is topped with rock: its edges are the ledges a jump grabs and a hang holds.
     const int top = surface(x);
-    if (top < kRows && y == top && (surface(x - 1) > top || surface(x + 1) > top)) return kEdge;
+    if (top < 25 && y == top && x != kGapColumn) return kWall;
     if (top == kRows && y == 25 && (surface(x - 1) < kRows || surface(x + 1) < kRows)) return kRim;
+    if (x == kHookColumn && y == kHookRow) return kEdge;
     return kEmpty;
 }
 
@@ -64,12 +67,15 @@ std::vector<uint8_t> cliffsRecords() {
     // The player a row above the start floor, its side-view box 1 x 2 cells (values 10 and 9): the
     // level start moves a box that is not free down a row at a time, so it must start free.
     r.object(0, 1, 3 * kCell, 24 * kCell, 20, {{0, kPlayerGroup}, {9, 2}, {10, 1}});
-    // Two blocks (type 21, 1 x 1 cell): the first pushes and pulls ([9], [10]), the second on the
-    // crushing ledge only pulls; their crate companions show them.
-    r.object(21, 10, 5 * kCell, 24 * kCell, 20,
-             {{0, kObjectGroup}, {1, kPropEntry}, {2, 1}, {3, 1}, {5, kCrateAnim}, {9, 1}, {10, 1}, {17, 1}});
+    // Two blocks (type 21, 1 x 1 cell): the first, on the cliff beside its gap, pushes and pulls
+    // ([9], [10]); the second, on the crushing ledge, only pulls; each shows a crate in its cell.
+    r.object(21, 10, 15 * kCell, 20 * kCell, 20,
+             {{0, kObjectGroup}, {1, kPropEntry}, {2, 1}, {3, 1}, {4, -1}, {5, kBlockAnim}, {9, 1}, {10, 1}, {17, 1}});
     r.object(21, 11, 49 * kCell, 20 * kCell, 20,
-             {{0, kObjectGroup}, {1, kPropEntry}, {2, 1}, {3, 1}, {5, kCrateAnim}, {10, 1}, {17, 1}});
+             {{0, kObjectGroup}, {1, kPropEntry}, {2, 1}, {3, 1}, {4, -1}, {5, kBlockAnim}, {10, 1}, {17, 1}});
+    // The hook over the second pit: an anchor (type 17, 1 x 1 cell) marks its ledge-edge cell.
+    r.object(17, 12, kHookColumn * kCell, kHookRow * kCell, 20,
+             {{0, kObjectGroup}, {1, kPropEntry}, {2, 1}, {3, 1}, {4, -1}, {5, kHookAnim}});
     // A standing actor (type 5) of kind 1 under the crushing ledge's edge.
     r.object(5, 20, 54 * kCell, 25 * kCell, 13, {{3, 1}, {4, -1}, {6, 100}});
     // An interaction zone (a touch trigger, type 22) under the overhang and the exit (type 24)

@@ -223,6 +223,27 @@ TEST_F(PlayerJumpsTest, TheEdgeStepFallsOnceTheLeadingEdgeIsOffTheLedge) {
     EXPECT_EQ((player->m_sprite->x >> 14) - 16, 352) << "the box wholly in the free column";
 }
 
+// An edge step onto a ledge that ends at a wall: once the box stands against the wall the step
+// lands instead of pushing at the wall in sub-state 9 for ever.
+TEST_F(PlayerJumpsTest, AnEdgeStepStoppedByAWallLandsOnTheLedge) {
+    std::vector<std::string> rows(12, std::string(40, '.'));
+    for (std::size_t c = 0; c < 40; ++c) rows[7][c] = '2';
+    rows[6][11] = '2';  // a wall at the feet, right of column 10
+    level(rows);
+    place(kX, kY);
+    cs().s_inputDirection = cs().s_moveDirection = CObject::kRight;
+    Game::startStandingJump(player, 2);
+    ASSERT_EQ(sub(), 9);
+    Game::updateAirborne(player);
+    EXPECT_EQ(sub(), 9) << "the way ahead is open";
+    place(336, kY);  // the box 320-351, against column 11
+    Game::updateAirborne(player);
+    EXPECT_EQ(state(), 25);
+    EXPECT_EQ(sub(), 4) << "the landing";
+    EXPECT_EQ(cs().s_velocityX, 0);
+    EXPECT_EQ(cs().s_velocityY, 0);
+}
+
 // ---- the anchor scan ----
 
 TEST_F(PlayerJumpsTest, TheAnchorScanNeverLooksOutsideTheView) {
