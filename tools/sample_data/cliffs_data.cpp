@@ -20,8 +20,8 @@ constexpr int kHookColumn = 37, kHookRow = 21;  // the anchor over the second pi
 int surface(int x) {
     if (x < 7) return 25;             // the start
     if (x < 12) return 24;            // a step to jump onto, under the cliff
-    if (x == kGapColumn) return 22;   // a gap in the cliff's top, one block deep
-    if (x < 20) return 21;            // the first cliff, a ledge to hang from
+    if (x == kGapColumn) return 21;   // a gap in the cliff's top, one block deep
+    if (x < 20) return 20;            // the first cliff, a ledge to hang from
     if (x < 24) return kRows;         // a pit
     if (x < 36) return 25;            // the lower floor under the overhang
     if (x < 39) return kRows;         // a second pit, under the hook
@@ -69,7 +69,7 @@ std::vector<uint8_t> cliffsRecords() {
     r.object(0, 1, 3 * kCell, 24 * kCell, 20, {{0, kPlayerGroup}, {9, 2}, {10, 1}});
     // Two blocks (type 21, 1 x 1 cell): the first, on the cliff beside its gap, pushes and pulls
     // ([9], [10]); the second, on the crushing ledge, only pulls; each shows a crate in its cell.
-    r.object(21, 10, 15 * kCell, 20 * kCell, 20,
+    r.object(21, 10, 15 * kCell, 19 * kCell, 20,
              {{0, kObjectGroup}, {1, kPropEntry}, {2, 1}, {3, 1}, {4, -1}, {5, kBlockAnim}, {9, 1}, {10, 1}, {17, 1}});
     r.object(21, 11, 49 * kCell, 20 * kCell, 20,
              {{0, kObjectGroup}, {1, kPropEntry}, {2, 1}, {3, 1}, {4, -1}, {5, kBlockAnim}, {10, 1}, {17, 1}});
