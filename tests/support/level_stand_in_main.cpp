@@ -207,8 +207,8 @@ void setupObjects(CObject* player) {
     const auto count = static_cast<int32_t>(g_objects.size());
     InteractionStatics& in = Game::interaction;
     Game::objects.s_scriptObjects = om()->newObjectArray(mrc::kClass_CObject, count);
-    in.s_viewInteractables = om()->newObjectArray(mrc::kClass_CObject, count);
-    in.s_viewInteractableCount = 0;
+    Game::flowStatics.s_specialList = om()->newObjectArray(mrc::kClass_CObject, count);
+    Game::flowStatics.s_specialCount = 0;
     in.s_indicatorMargins = om()->newIntArray(4);
     for (int32_t m = 0; m < 4; ++m) JArray::setInt(in.s_indicatorMargins, m, kViewMargin);
     in.s_indicatorAnim = -1;
@@ -223,7 +223,7 @@ void setupObjects(CObject* player) {
         o->m_sprite->setSprite(Game::spriteSlot(kFirstObjectSlot + s.sprite));
         o->m_sprite->setAnim(s.anim);
         o->m_sortKey = s.y * 256 + s.x;
-        if (s.use) JArray::setRef(in.s_viewInteractables, in.s_viewInteractableCount++, o);
+        if (s.use) JArray::setRef(Game::flowStatics.s_specialList, Game::flowStatics.s_specialCount++, o);
         if (s.goal) in.s_indicatorTarget = o;
         mrc_log("LevelStandIn object %d %d %d", s.type, s.x, s.y);
     }

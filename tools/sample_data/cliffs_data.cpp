@@ -67,12 +67,13 @@ std::vector<uint8_t> cliffsRecords() {
     // The player a row above the start floor, its side-view box 1 x 2 cells (values 10 and 9): the
     // level start moves a box that is not free down a row at a time, so it must start free.
     r.object(0, 1, 3 * kCell, 24 * kCell, 20, {{0, kPlayerGroup}, {9, 2}, {10, 1}});
-    // Two blocks (type 21, 1 x 1 cell): the first, on the cliff beside its gap, pushes and pulls
-    // ([9], [10]); the second, on the crushing ledge, only pulls; each shows a crate in its cell.
-    r.object(21, 10, 15 * kCell, 19 * kCell, 20,
-             {{0, kObjectGroup}, {1, kPropEntry}, {2, 1}, {3, 1}, {4, -1}, {5, kBlockAnim}, {9, 1}, {10, 1}, {17, 1}});
-    r.object(21, 11, 49 * kCell, 20 * kCell, 20,
-             {{0, kObjectGroup}, {1, kPropEntry}, {2, 1}, {3, 1}, {4, -1}, {5, kBlockAnim}, {10, 1}, {17, 1}});
+    // Two blocks (type 13, 1 x 1 cell, each a crate in its cell): the first, on the cliff beside
+    // its gap, pushes and pulls ([9], [10]); the second, on the crushing ledge, only pulls; both
+    // are in use ([11]).
+    r.object(13, 10, 15 * kCell, 19 * kCell, 20,
+             {{0, kObjectGroup}, {1, kPropEntry}, {2, 1}, {3, 1}, {4, -1}, {5, kBlockAnim}, {9, 1}, {10, 1}, {11, 1}});
+    r.object(13, 11, 49 * kCell, 20 * kCell, 20,
+             {{0, kObjectGroup}, {1, kPropEntry}, {2, 1}, {3, 1}, {4, -1}, {5, kBlockAnim}, {10, 1}, {11, 1}});
     // The hook over the second pit: an anchor (type 17, 1 x 1 cell) marks its ledge-edge cell.
     r.object(17, 12, kHookColumn * kCell, kHookRow * kCell, 20,
              {{0, kObjectGroup}, {1, kPropEntry}, {2, 1}, {3, 1}, {4, -1}, {5, kHookAnim}});
