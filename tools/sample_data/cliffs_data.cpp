@@ -6,10 +6,13 @@ namespace sample_data {
 
 namespace {
 
-// The map is 60 x 30 cells. Ground tiles (tile set 0): 0 high sky, 1 ground, 2 pit floor, 3 grass,
-// 4 middle sky, 5 low sky; rock tiles (tile set 2): 0 wall, 1 pit rim, 2 ledge edge.
-constexpr int kSky = 0, kGround = 1, kPitFloor = 2, kGrass = 3, kSkyMiddle = 4, kSkyLow = 5;
-constexpr int kWall = 0, kRim = 1, kEdge = 2, kEmpty = -1;
+// The map is 60 x 30 cells. Layer 0 is the backdrop, which scrolls at half the camera's speed
+// across: the ground tiles (tile set 0) 0 high sky, 4 middle sky, 5 low sky, 6 cloud, 7 hill,
+// 8 hill top. Everything the player stands on, hangs from or falls into is on the rock layer, which
+// keeps to the camera: the rock tiles (tile set 2) 0 rock, 1 pit rim, 2 ledge edge (the hook's
+// cell), 3 ground, 4 grass, 5 pit floor.
+constexpr int kSky = 0, kSkyMiddle = 4, kSkyLow = 5, kCloud = 6, kHill = 7, kHillTop = 8;
+constexpr int kWall = 0, kRim = 1, kEdge = 2, kGround = 3, kGrass = 4, kPitFloor = 5, kEmpty = -1;
 constexpr int kColumns = 60, kRows = 30;
 constexpr int kCell = 32;
 constexpr int kSideView = 2;
@@ -35,14 +38,17 @@ bool inOverhang(int x, int y) { return x >= 28 && x < 34 && (y == 18 || y == 19)
 
 int skyCell(int y) { return y < 9 ? kSky : y < 17 ? kSkyMiddle : kSkyLow; }
 
+// Far hills, two to four cells high, under bands of sky with a row of clouds.
+int backdropCell(int x, int y) {
+    const int hill = 2 + (x % 10 < 5 ? x % 10 : 10 - x % 10) / 2;
+    if (y >= 26 - hill) return y == 26 - hill ? kHillTop : kHill;
+    if (y == 6 && x % 13 < 3) return kCloud;
+    return skyCell(y);
+}
+
 }  // namespace
 
-int cliffsGroundCell(int x, int y) {
-    const int top = surface(x);
-    if (top == kRows) return y == kRows - 1 ? kPitFloor : skyCell(y);
-    if (y < top) return skyCell(y);
-    return y == top ? kGrass : kGround;
-}
+int cliffsGroundCell(int x, int y) { return backdropCell(x, y); }
 
 int cliffsRockCell(int x, int y) {
     if (x == 0 || x == kColumns - 1) return kWall;
@@ -52,11 +58,15 @@ int cliffsRockCell(int x, int y) {
     if (top < 25 && y == top && x != kGapColumn) return kWall;
     if (top == kRows && y == 25 && (surface(x - 1) < kRows || surface(x + 1) < kRows)) return kRim;
     if (x == kHookColumn && y == kHookRow) return kEdge;
-    return kEmpty;
+    if (top == kRows) return y == kRows - 1 ? kPitFloor : kEmpty;
+    if (y < top) return kEmpty;
+    return y == top ? kGrass : kGround;
 }
 
-std::vector<uint32_t> cliffsRockColours() { return {0xFF6B5B4Bu, 0xFF3A2A1Au, 0xFF9C8A70u}; }
-std::vector<uint8_t> cliffsRockTypes() { return {14, 6, 10}; }
+std::vector<uint32_t> cliffsRockColours() {
+    return {0xFF6B5B4Bu, 0xFF3A2A1Au, 0xFF9C8A70u, 0xFF5B3A1Eu, 0xFF3B7B2Eu, 0xFF20120Au};
+}
+std::vector<uint8_t> cliffsRockTypes() { return {14, 6, 10, 12, 12, 7}; }
 
 std::vector<uint8_t> cliffsRecords() {
     LevelRecords r;

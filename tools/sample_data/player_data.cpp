@@ -158,6 +158,7 @@ struct MoveRange {
     int first, count;
     bool sidewaysOnly;  // two animations, left then right
     std::vector<PlayerPose> poses;
+    int back = 0, down = 0;  // the figure moved away from the facing and down (pixels)
 };
 
 const MoveRange* moveRangeOf(int n) {
@@ -168,9 +169,11 @@ const MoveRange* moveRangeOf(int n) {
         {8, 4, false, {P::ClimbA}},         // apex
         {12, 4, false, {P::Fall}},          // falling
         {16, 4, false, {P::Brake}},         // landing
-        {36, 2, true, {P::Fall, P::Hang}},  // a ledge caught in a jump
-        {38, 2, true, {P::Hang}},
-        {40, 2, true, {P::ClimbB, P::ClimbA}},  // pulled up beside the edge
+        // A side hang holds the edge with the feet a cell under its top: the hands on the top, the
+        // body against the face.
+        {36, 2, true, {P::Fall, P::Hang}, 14, 44},  // a ledge caught in a jump
+        {38, 2, true, {P::Hang}, 14, 44},
+        {40, 2, true, {P::ClimbB, P::ClimbA}, 8, 16},  // pulled up beside the edge
         {50, 2, true, {P::Fall, P::Hang}},      // dropped to a hang
         {52, 2, true, {P::Hang}},
         {89, 4, false, {P::PushA}},  // the block grabbed
@@ -218,7 +221,9 @@ SpriteData playerSprite(int kind) {
         }
         if (const MoveRange* move = kind == 0 ? moveRangeOf(n) : nullptr) {
             const int direction = move->sidewaysOnly ? 2 + (n - move->first) % 2 : (n - move->first) % kDirections;
-            for (PlayerPose p : move->poses) s.animations[std::size_t(n)].push_back({int(p) * kDirections + direction, 3, 0, 0, 0});
+            const int x = direction == 2 ? move->back : direction == 3 ? -move->back : 0;
+            for (PlayerPose p : move->poses)
+                s.animations[std::size_t(n)].push_back({int(p) * kDirections + direction, 3, int16_t(x), int16_t(move->down), 0});
             continue;
         }
         const AnimRange* r = rangeOf(m);
