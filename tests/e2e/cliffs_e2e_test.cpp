@@ -51,12 +51,6 @@ protected:
             if (auto it = byFrame.find(f); it != byFrame.end()) out.push_back(it->second);
         return out;
     }
-    static Lines baseline() {
-        std::ifstream in(kBaseline);
-        Lines out;
-        for (std::string line; std::getline(in, line);) out.push_back(line);
-        return out;
-    }
 };
 
 TEST_F(VeltranoCliffs, JumpHangPullUpGrabAndDieInAPitTwiceAlike) {
@@ -91,16 +85,7 @@ TEST_F(VeltranoCliffs, JumpHangPullUpGrabAndDieInAPitTwiceAlike) {
     ASSERT_EQ(pictures.size(), std::size(kChosenFrames));
     EXPECT_EQ(pictures, chosen(b)) << "two runs show the same pictures";
 
-    if (const char* rebase = std::getenv("VELTRANO_REBASELINE"); rebase != nullptr && *rebase == '1') {
-        std::filesystem::create_directories(kBaseline.parent_path());
-        std::ofstream out(kBaseline);
-        for (const std::string& line : pictures) out << line << '\n';
-        ASSERT_TRUE(out.good()) << kBaseline;
-        GTEST_SKIP() << "baseline recorded: " << kBaseline;
-    }
-    ASSERT_TRUE(std::filesystem::exists(kBaseline)) << kBaseline << ": record it with VELTRANO_REBASELINE=1";
-    EXPECT_EQ(pictures, baseline()) << "the chosen frames differ from the baseline; if the change is intended, run "
-                                       "again with VELTRANO_REBASELINE=1";
+    expectBaseline(kBaseline, pictures, "the chosen frames");
 }
 
 }  // namespace
