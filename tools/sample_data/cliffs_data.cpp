@@ -16,7 +16,7 @@ constexpr int kWall = 0, kRim = 1, kEdge = 2, kGround = 3, kGrass = 4, kPitFloor
 constexpr int kColumns = 60, kRows = 30;
 constexpr int kCell = 32;
 constexpr int kSideView = 2;
-constexpr int kGapColumn = 17;                  // filled by the block pushed into it
+constexpr int kGapColumn = 17;                  // a hole one block deep in the cliff's top
 constexpr int kHookColumn = 37, kHookRow = 21;  // the anchor over the second pit
 
 // The surface row of each column: the top of the floor, kRows for a pit.
