@@ -70,8 +70,8 @@ std::vector<uint8_t> cliffsRockTypes() { return {14, 6, 10, 12, 12, 7}; }
 
 std::vector<uint8_t> cliffsRecords() {
     LevelRecords r;
-    // Ground tiles and map layer 2, rock tiles and map layer 3, palettes 0; side view; the ground
-    // layer scrolls at half the camera's speed across, fully up and down.
+    // Ground tiles and map layer 2 (the backdrop), rock tiles and map layer 3 (the terrain),
+    // palettes 0; side view; the backdrop scrolls at half the camera's speed across, fully up and down.
     r.header({0, kCliffsGroundLayer, 0, kSideView, 0, 0, 50, 100, kCliffsRockTiles, kCliffsRockLayer, 0, 0, 0, 0, 0});
     r.flag(1, 1, 1);  // item 1 selected and owned; flag 1 also opens the anchor scan (0x2000)
     // The player a row above the start floor, its side-view box 1 x 2 cells (values 10 and 9): the
