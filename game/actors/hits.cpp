@@ -25,6 +25,7 @@ constexpr int32_t kHurtPauseMs = 1000;
 constexpr int32_t kTimedStepMs = 400;
 constexpr int32_t kTimedStep = 2;
 constexpr int32_t kPitMask = 0x2020;
+constexpr int32_t kOffScreenBit = 0x10000;
 
 CObject::Statics& cs() { return CObject::statics; }
 PlayerStatics& ps() { return Game::playerStatics; }
@@ -407,7 +408,9 @@ bool CObject::pushPlayer(CObject* player, int32_t dir, bool settle) {
 
 bool CObject::testLedge(CObject* player) {
     Statics& s = statics;
-    if (!placed(player) || (s.s_playerCollisionMask & 16) != 0) return false;
+    // Bit 16 (0x10000), the mask's off-screen mark, which the box probes leave out; not the value 16,
+    // the actors' footprint bit that the collision mask holds whenever the player is clear of them.
+    if (!placed(player) || (s.s_playerCollisionMask & kOffScreenBit) != 0) return false;
     const int32_t frontX = (player->m_sprite->x >> 14) +
                            (s.s_inputDirection == kRight ? s.s_boxWidth - s.s_boxOffsetX : -s.s_boxOffsetX - 1);
     const int32_t upY = (player->m_sprite->y >> 14) - s.s_boxOffsetY - 32;

@@ -168,17 +168,18 @@ bool CObject::isBlockedFor(int32_t dir, int32_t mask) {
     if (isNull(m_sprite)) return true;
     const int32_t x = m_sprite->x >> kFixed, y = m_sprite->y >> kFixed;
     const bool sideView = Game::stateStatics.s_playMode == 2;
+    // Without its footprint's template the object has no size to move with: it stays.
+    const int32_t w = getLayerWidth(), h = w > 0 ? getLayerHeight() : 0;
+    if (h <= 0) return true;
     if (dir & kRight) {
-        const int32_t w = getLayerWidth(), h = getLayerHeight();
         if (Game::scanRowBlocked(x + w, y, h, 0, kRight, mask, false)) return true;
         return sideView && !Game::isBlockedAt(x + w, y + h, mask);
     }
     if (dir & kLeft) {
-        const int32_t h = getLayerHeight();
         if (Game::scanRowBlocked(x - Game::kCellSize, y, h, 0, kLeft, mask, false)) return true;
         return sideView && !Game::isBlockedAt(x - Game::kCellSize, y + h, mask);
     }
-    if (dir & kDown) return Game::scanRowBlocked(x, y + getLayerHeight(), getLayerWidth(), 0, kDown, mask, false);
-    if (dir & kUp) return Game::scanRowBlocked(x, y - Game::kCellSize, getLayerWidth(), 0, kUp, mask, false);
+    if (dir & kDown) return Game::scanRowBlocked(x, y + h, w, 0, kDown, mask, false);
+    if (dir & kUp) return Game::scanRowBlocked(x, y - Game::kCellSize, w, 0, kUp, mask, false);
     return true;
 }

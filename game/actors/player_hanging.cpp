@@ -116,7 +116,12 @@ void Game::updateHang(CObject* player) {
         case 3:
         case 6:
             if (animEnded(player)) {
-                if (sub == 6) player->m_sprite->x += CObject::facingOffsetX(s.s_inputDirection) << kFixed;
+                // The side hang holds the edge with the feet at the foot of its cell: the player
+                // stands on the edge's top, a cell higher.
+                if (sub == 6) {
+                    player->m_sprite->x += CObject::facingOffsetX(s.s_inputDirection) << kFixed;
+                    player->m_sprite->y -= kCell << kFixed;
+                }
                 setPlayerState(0, 0, player);
                 followObject(player);
             } else if (viewAllows(player, sub == 6)) {

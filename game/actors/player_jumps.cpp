@@ -100,6 +100,16 @@ bool blockedAbove(CObject* player) {
     return CObject::collidesInDirection(player, CObject::kUp, cs().s_playerCollisionMask, 1, false);
 }
 
+// The landing: the arc's speeds gone, no ground object yet, the input toward the facing.
+void land(CObject* player) {
+    CObject::Statics& s = cs();
+    s.s_velocityX = s.s_velocityY = s.s_accelX = s.s_accelY = 0;
+    ps().s_groundY = -1;
+    ps().s_groundObject = nullptr;
+    CObject::setInput(s.s_inputDirection);
+    showSubState(player, 4);
+}
+
 void startAirAttack(CObject* player) {
     cs().s_itemSequence = kAirAttackKind;
     CObject::remove(player);
@@ -194,7 +204,12 @@ void Game::updateAirborne(CObject* player) {
             const int32_t left = x - s.s_boxOffsetX, below = y - s.s_boxOffsetY + s.s_boxHeight;
             const bool back = s.s_velocityX < 0;
             const int32_t lead = back ? left : left + s.s_boxWidth - 1;
-            if (isBlockedAt(lead, below, s.s_playerCollisionMask)) break;
+            if (isBlockedAt(lead, below, s.s_playerCollisionMask)) {
+                // A wall at the feet ahead ends the step on the ledge: it would push at it for ever.
+                const int32_t ahead = back ? left - 1 : left + s.s_boxWidth;
+                if (isBlockedAt(ahead, below - 1, s.s_playerCollisionMask)) land(player);
+                break;
+            }
             // Off the edge: the box moved wholly into the free column, then a fall.
             const int32_t column = floorToCell(lead);
             const int32_t newLeft = back ? column + 32 - s.s_boxWidth : column;
@@ -264,11 +279,7 @@ void Game::updateAirborne(CObject* player) {
             if ((current == 1 || current == 6) && blockedAbove(player)) {
                 startAirborne(player, 0, kJumpHeight);
             } else if (supported) {
-                s.s_velocityX = s.s_velocityY = s.s_accelX = s.s_accelY = 0;
-                p.s_groundY = -1;
-                p.s_groundObject = nullptr;
-                CObject::setInput(s.s_inputDirection);
-                showSubState(player, 4);
+                land(player);
             } else if (!tryEdgeSlide(player)) {
                 updatePlayerCameraZone(player);
             }

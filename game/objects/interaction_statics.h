@@ -12,8 +12,6 @@ class IntArray;
 class ObjectArray;
 
 struct InteractionStatics {
-    ObjectArray* s_viewInteractables;  // CObject[]: the objects in view that can be interacted with
-    int32_t s_viewInteractableCount;
     CObject* s_indicatorTarget;        // the goal object; null: the goal is a map point
     int32_t s_indicatorPointX, s_indicatorPointY;  // the goal point in pixels; x < 0 none
     IntArray* s_indicatorRect;         // int[4]: the arrow's working rectangle
@@ -24,7 +22,7 @@ struct InteractionStatics {
     IntArray* s_groupCounts;           // per switch group its member count
     int32_t s_highestGroup;            // the highest group counted by the level placement
     int32_t s_focusC;                  // the scripts' third focus index, -1 none
-    MRC_REF_FIELDS(&InteractionStatics::s_viewInteractables, &InteractionStatics::s_indicatorTarget,
+    MRC_REF_FIELDS(&InteractionStatics::s_indicatorTarget,
                    &InteractionStatics::s_indicatorRect, &InteractionStatics::s_indicatorMargins,
                    &InteractionStatics::s_groupMembers, &InteractionStatics::s_groupCounts);
 };

@@ -51,16 +51,17 @@ int32_t mappedEvent(int32_t event) { return event == 0 ? 7 : event == 10 ? 11 : 
 }  // namespace
 
 void Game::selectInteractionTarget() {
-    InteractionStatics& s = interaction;
     objects.s_selectedObject = nullptr;
     CObject* player = objects.s_player;
     if (isNull(player) || isNull(player->m_sprite)) return;
     const int32_t px = (player->m_sprite->x >> 14) / kCellPixels, py = (player->m_sprite->y >> 14) / kCellPixels;
     const int32_t facing = CObject::statics.s_inputDirection;
     int32_t best = kFarKey, found = -1;
-    const int32_t count = isNull(s.s_viewInteractables) ? 0 : std::min(s.s_viewInteractableCount, s.s_viewInteractables->length);
+    // The objects in view that can be interacted with: the frame's special list.
+    ObjectArray* const interactables = flowStatics.s_specialList;
+    const int32_t count = isNull(interactables) ? 0 : std::min(flowStatics.s_specialCount, interactables->length);
     for (int32_t i = 0; i < count; ++i) {
-        CObject* o = mrc::elementOrNull<CObject>(s.s_viewInteractables, i);
+        CObject* o = mrc::elementOrNull<CObject>(interactables, i);
         if (o == nullptr || isNull(o->m_sprite)) continue;
         bool hit = false;
         if (o->m_type == 13) {
@@ -90,7 +91,7 @@ void Game::selectInteractionTarget() {
         if (d < best) best = d, found = i;
     }
     if (found < 0) return;
-    CObject* chosen = mrc::elementOrNull<CObject>(s.s_viewInteractables, found);
+    CObject* chosen = mrc::elementOrNull<CObject>(interactables, found);
     objects.s_selectedObject = chosen;
     IntArray* f = instanceFrameRectTemp(chosen->m_sprite);
     const int32_t fx = (at(f, 0) + at(f, 2)) / 2, fy = at(f, 1);

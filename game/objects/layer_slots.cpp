@@ -140,8 +140,9 @@ ObjectArray* CObject::getLayerGrid() {
     return static_cast<ObjectArray*>(JArray::getRef(Game::grids.s_layerGrids, param(19)));
 }
 
+// An index past the templates (a block placed without one) has none either: reported, size 0.
 int32_t CObject::getLayerWidth() {
-    auto* map = static_cast<ObjectArray*>(JArray::getRef(statics.s_layerMaps, param(16)));
+    auto* map = mrc::elementOrNull<ObjectArray>(statics.s_layerMaps, param(16));
     if (isNull(map)) {
         mrc::ApplicationImpl::getApplication()->reportError("NullPointer");
         return 0;
@@ -150,7 +151,7 @@ int32_t CObject::getLayerWidth() {
 }
 
 int32_t CObject::getLayerHeight() {
-    auto* map = static_cast<ObjectArray*>(JArray::getRef(statics.s_layerMaps, param(16)));
+    auto* map = mrc::elementOrNull<ObjectArray>(statics.s_layerMaps, param(16));
     if (isNull(map)) {
         mrc::ApplicationImpl::getApplication()->reportError("NullPointer");
         return 0;

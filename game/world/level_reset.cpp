@@ -239,8 +239,6 @@ void forgetLevelObjects() {
     InteractionStatics& h = Game::interaction;
     h.s_indicatorTarget = nullptr;
     h.s_indicatorPointX = h.s_indicatorPointY = -1;
-    nullEntries(h.s_viewInteractables);
-    h.s_viewInteractableCount = 0;
     Game::objects.s_selectedObject = nullptr;
     Game::worldOperations.s_animTarget = nullptr;
     Game::popups.s_popupTarget = nullptr;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,24 @@ inline int count(const Screenshot& s, uint32_t colour, int x, int y, int w, int 
     for (int j = y; j < y + h; ++j)
         for (int i = x; i < x + w; ++i) n += near(s.at(i, j), colour) ? 1 : 0;
     return n;
+}
+
+// Expects `lines` to be the recorded baseline `file`; with VELTRANO_REBASELINE=1 records them as the
+// baseline instead and skips the rest of the test. `what` names them in the messages.
+inline void expectBaseline(const std::filesystem::path& file, const Lines& lines, const std::string& what) {
+    if (const char* rebase = std::getenv("VELTRANO_REBASELINE"); rebase != nullptr && *rebase == '1') {
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream out(file);
+        for (const std::string& line : lines) out << line << '\n';
+        ASSERT_TRUE(out.good()) << file;
+        GTEST_SKIP() << "baseline recorded: " << file;
+    }
+    ASSERT_TRUE(std::filesystem::exists(file)) << file << ": record it with VELTRANO_REBASELINE=1";
+    std::ifstream in(file);
+    Lines recorded;
+    for (std::string line; std::getline(in, line);) recorded.push_back(line);
+    EXPECT_EQ(lines, recorded) << what << " differ from the baseline; if the change is intended, run again with "
+                                          "VELTRANO_REBASELINE=1";
 }
 
 }  // namespace e2e

@@ -207,8 +207,6 @@ void setupObjects(CObject* player) {
     const auto count = static_cast<int32_t>(g_objects.size());
     InteractionStatics& in = Game::interaction;
     Game::objects.s_scriptObjects = om()->newObjectArray(mrc::kClass_CObject, count);
-    in.s_viewInteractables = om()->newObjectArray(mrc::kClass_CObject, count);
-    in.s_viewInteractableCount = 0;
     in.s_indicatorMargins = om()->newIntArray(4);
     for (int32_t m = 0; m < 4; ++m) JArray::setInt(in.s_indicatorMargins, m, kViewMargin);
     in.s_indicatorAnim = -1;
@@ -223,7 +221,6 @@ void setupObjects(CObject* player) {
         o->m_sprite->setSprite(Game::spriteSlot(kFirstObjectSlot + s.sprite));
         o->m_sprite->setAnim(s.anim);
         o->m_sortKey = s.y * 256 + s.x;
-        if (s.use) JArray::setRef(in.s_viewInteractables, in.s_viewInteractableCount++, o);
         if (s.goal) in.s_indicatorTarget = o;
         mrc_log("LevelStandIn object %d %d %d", s.type, s.x, s.y);
     }
@@ -487,6 +484,13 @@ void fileObjects() {
     ObjectArray* scene = Game::objects.s_scriptObjects;
     for (int32_t i = 0; !g_objects.empty() && !isNull(scene) && i < scene->length; ++i)
         if (auto* o = static_cast<CObject*>(JArray::getRef(scene, i)); !isNull(o)) Game::addToObjectLists(o);
+    // The scene's objects the player can face are in view to interact with, whatever their type.
+    Game::FlowStatics& f = Game::flowStatics;
+    for (int32_t i = 0; !isNull(scene) && i < scene->length && i < static_cast<int32_t>(g_objects.size()); ++i) {
+        auto* o = static_cast<CObject*>(JArray::getRef(scene, i));
+        if (isNull(o) || !g_objects[std::size_t(i)].use || Game::isSpecialListedObject(o)) continue;
+        if (f.s_specialCount < f.s_specialList->length) JArray::setRef(f.s_specialList, f.s_specialCount++, o);
+    }
     Game::sortDisplayListAll();
 }
 

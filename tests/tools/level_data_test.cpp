@@ -146,11 +146,13 @@ TEST(LevelData, LevelOneHasItsOwnMapBlocksAndActor) {
             EXPECT_EQ(r.values.size(), 13u);
         }
     }
-    EXPECT_EQ((std::vector<int>{count[0], count[5], count[21], count[22], count[24]}), (std::vector<int>{1, 1, 2, 1, 1}));
+    EXPECT_EQ((std::vector<int>{count[0], count[5], count[13], count[17], count[22], count[24]}),
+              (std::vector<int>{1, 1, 2, 1, 1, 1}))
+        << "the player, the actor, two blocks, the hook, the zone and the exit";
     EXPECT_TRUE(count[65] == 0 || count[64] > 0) << "the loader makes the zone table only beside a message record";
     const Entries types = packOf(archive, sample_data::kMapTypesPack);
-    EXPECT_EQ(types[std::size_t(2 * sample_data::kCliffsRockTiles + 1)], (std::vector<uint8_t>{14, 6, 10}))
-        << "wall, rim and ledge edge";
+    EXPECT_EQ(types[std::size_t(2 * sample_data::kCliffsRockTiles + 1)], (std::vector<uint8_t>{14, 6, 10, 12, 12, 7}))
+        << "rock, rim, ledge edge, ground, grass and a pit's floor";
 }
 
 // Level 2 in top view on its own layers: walls all round and between its three rooms, each wall

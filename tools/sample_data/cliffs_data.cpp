@@ -6,23 +6,28 @@ namespace sample_data {
 
 namespace {
 
-// The map is 60 x 30 cells. Ground tiles (tile set 0): 0 high sky, 1 ground, 2 pit floor, 3 grass,
-// 4 middle sky, 5 low sky; rock tiles (tile set 2): 0 wall, 1 pit rim, 2 ledge edge.
-constexpr int kSky = 0, kGround = 1, kPitFloor = 2, kGrass = 3, kSkyMiddle = 4, kSkyLow = 5;
-constexpr int kWall = 0, kRim = 1, kEdge = 2, kEmpty = -1;
+// The map is 60 x 30 cells. Layer 0 is the backdrop, which scrolls at half the camera's speed
+// across: the ground tiles (tile set 0) 0 high sky, 4 middle sky, 5 low sky, 6 cloud, 7 hill,
+// 8 hill top. Everything the player stands on, hangs from or falls into is on the rock layer, which
+// keeps to the camera: the rock tiles (tile set 2) 0 rock, 1 pit rim, 2 ledge edge (the hook's
+// cell), 3 ground, 4 grass, 5 pit floor.
+constexpr int kSky = 0, kSkyMiddle = 4, kSkyLow = 5, kCloud = 6, kHill = 7, kHillTop = 8;
+constexpr int kWall = 0, kRim = 1, kEdge = 2, kGround = 3, kGrass = 4, kPitFloor = 5, kEmpty = -1;
 constexpr int kColumns = 60, kRows = 30;
 constexpr int kCell = 32;
 constexpr int kSideView = 2;
+constexpr int kGapColumn = 17;                  // a hole one block deep in the cliff's top
+constexpr int kHookColumn = 37, kHookRow = 21;  // the anchor over the second pit
 
 // The surface row of each column: the top of the floor, kRows for a pit.
 int surface(int x) {
-    if (x < 8) return 25;             // the start
-    if (x < 10) return 24;            // a step to climb
-    if (x < 12) return 25;
-    if (x < 20) return 21;            // the first cliff
+    if (x < 7) return 25;             // the start
+    if (x < 12) return 24;            // a step to jump onto, under the cliff
+    if (x == kGapColumn) return 21;   // a gap in the cliff's top, one block deep
+    if (x < 20) return 20;            // the first cliff, a ledge to hang from
     if (x < 24) return kRows;         // a pit
     if (x < 36) return 25;            // the lower floor under the overhang
-    if (x < 39) return kRows;         // a second pit
+    if (x < 39) return kRows;         // a second pit, under the hook
     if (x < 48) return 25;
     if (x < 53) return 21;            // the crushing ledge, over the actor's floor
     return 25;                        // to the exit
@@ -33,43 +38,55 @@ bool inOverhang(int x, int y) { return x >= 28 && x < 34 && (y == 18 || y == 19)
 
 int skyCell(int y) { return y < 9 ? kSky : y < 17 ? kSkyMiddle : kSkyLow; }
 
+// Far hills, two to four cells high, under bands of sky with a row of clouds.
+int backdropCell(int x, int y) {
+    const int hill = 2 + (x % 10 < 5 ? x % 10 : 10 - x % 10) / 2;
+    if (y >= 26 - hill) return y == 26 - hill ? kHillTop : kHill;
+    if (y == 6 && x % 13 < 3) return kCloud;
+    return skyCell(y);
+}
+
 }  // namespace
 
-int cliffsGroundCell(int x, int y) {
-    const int top = surface(x);
-    if (top == kRows) return y == kRows - 1 ? kPitFloor : skyCell(y);
-    if (y < top) return skyCell(y);
-    return y == top ? kGrass : kGround;
-}
+int cliffsGroundCell(int x, int y) { return backdropCell(x, y); }
 
 int cliffsRockCell(int x, int y) {
     if (x == 0 || x == kColumns - 1) return kWall;
     if (inOverhang(x, y)) return kWall;
-    // The edges of each raised floor, where a climb or a hang holds on.
+    // A raised floor is topped with rock: its edges are the ledges a jump grabs and a hang holds.
     const int top = surface(x);
-    if (top < kRows && y == top && (surface(x - 1) > top || surface(x + 1) > top)) return kEdge;
+    if (top < 25 && y == top && x != kGapColumn) return kWall;
     if (top == kRows && y == 25 && (surface(x - 1) < kRows || surface(x + 1) < kRows)) return kRim;
-    return kEmpty;
+    if (x == kHookColumn && y == kHookRow) return kEdge;
+    if (top == kRows) return y == kRows - 1 ? kPitFloor : kEmpty;
+    if (y < top) return kEmpty;
+    return y == top ? kGrass : kGround;
 }
 
-std::vector<uint32_t> cliffsRockColours() { return {0xFF6B5B4Bu, 0xFF3A2A1Au, 0xFF9C8A70u}; }
-std::vector<uint8_t> cliffsRockTypes() { return {14, 6, 10}; }
+std::vector<uint32_t> cliffsRockColours() {
+    return {0xFF6B5B4Bu, 0xFF3A2A1Au, 0xFF9C8A70u, 0xFF5B3A1Eu, 0xFF3B7B2Eu, 0xFF20120Au};
+}
+std::vector<uint8_t> cliffsRockTypes() { return {14, 6, 10, 12, 12, 7}; }
 
 std::vector<uint8_t> cliffsRecords() {
     LevelRecords r;
-    // Ground tiles and map layer 2, rock tiles and map layer 3, palettes 0; side view; the ground
-    // layer scrolls at half the camera's speed across, fully up and down.
+    // Ground tiles and map layer 2 (the backdrop), rock tiles and map layer 3 (the terrain),
+    // palettes 0; side view; the backdrop scrolls at half the camera's speed across, fully up and down.
     r.header({0, kCliffsGroundLayer, 0, kSideView, 0, 0, 50, 100, kCliffsRockTiles, kCliffsRockLayer, 0, 0, 0, 0, 0});
     r.flag(1, 1, 1);  // item 1 selected and owned; flag 1 also opens the anchor scan (0x2000)
     // The player a row above the start floor, its side-view box 1 x 2 cells (values 10 and 9): the
     // level start moves a box that is not free down a row at a time, so it must start free.
     r.object(0, 1, 3 * kCell, 24 * kCell, 20, {{0, kPlayerGroup}, {9, 2}, {10, 1}});
-    // Two blocks (type 21, 1 x 1 cell): the first pushes and pulls ([9], [10]), the second on the
-    // crushing ledge only pulls; their crate companions show them.
-    r.object(21, 10, 5 * kCell, 24 * kCell, 20,
-             {{0, kObjectGroup}, {1, kPropEntry}, {2, 1}, {3, 1}, {5, kCrateAnim}, {9, 1}, {10, 1}, {17, 1}});
-    r.object(21, 11, 49 * kCell, 20 * kCell, 20,
-             {{0, kObjectGroup}, {1, kPropEntry}, {2, 1}, {3, 1}, {5, kCrateAnim}, {10, 1}, {17, 1}});
+    // Two blocks (type 13, 1 x 1 cell, each a crate in its cell): the first, on the cliff beside
+    // its gap, pushes and pulls ([9], [10]); the second, on the crushing ledge, only pulls; both
+    // are in use ([11]).
+    r.object(13, 10, 15 * kCell, 19 * kCell, 20,
+             {{0, kObjectGroup}, {1, kPropEntry}, {2, 1}, {3, 1}, {4, -1}, {5, kBlockAnim}, {9, 1}, {10, 1}, {11, 1}});
+    r.object(13, 11, 49 * kCell, 20 * kCell, 20,
+             {{0, kObjectGroup}, {1, kPropEntry}, {2, 1}, {3, 1}, {4, -1}, {5, kBlockAnim}, {10, 1}, {11, 1}});
+    // The hook over the second pit: an anchor (type 17, 1 x 1 cell) marks its ledge-edge cell.
+    r.object(17, 12, kHookColumn * kCell, kHookRow * kCell, 20,
+             {{0, kObjectGroup}, {1, kPropEntry}, {2, 1}, {3, 1}, {4, -1}, {5, kHookAnim}});
     // A standing actor (type 5) of kind 1 under the crushing ledge's edge.
     r.object(5, 20, 54 * kCell, 25 * kCell, 13, {{3, 1}, {4, -1}, {6, 100}});
     // An interaction zone (a touch trigger, type 22) under the overhang and the exit (type 24)

@@ -1,6 +1,7 @@
 // Level 1, "Cliffs" (its title is text 30 of the level names): a side-view level of floors,
-// ledges, a step and pits with blocks to push and pull, on map layers 2 and 3 (pack 17 entries
-// 4-7) over the ground tiles (tile set 0) and the rock tiles (tile set 2, pack 18 entries 4 and 5).
+// ledges, a step and pits with blocks to grab, a hook and an actor, on map layers 2 and 3 (pack 17
+// entries 4-7): the backdrop of ground tiles (tile set 0) behind the terrain of rock tiles (tile
+// set 2, pack 18 entries 4 and 5).
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,8 @@ std::vector<uint8_t> cliffsRecords();
 // The cells of the two map layers (tile animations, -1 empty) at column x, row y.
 int cliffsGroundCell(int x, int y);
 int cliffsRockCell(int x, int y);
-// The rock tiles' colours and their type bytes: a wall, a pit rim and a ledge edge.
+// The rock tiles' colours and their type bytes: rock, a pit rim, a ledge edge, ground, grass and a
+// pit's floor.
 std::vector<uint32_t> cliffsRockColours();
 std::vector<uint8_t> cliffsRockTypes();
 

@@ -16,6 +16,7 @@ namespace sample_data {
 inline constexpr int kObjectGroup = 5, kPropEntry = 5;
 inline constexpr int kPlayerGroup = 6;
 inline constexpr int kCrateAnim = 0, kChestAnim = 1, kPostAnim = 2;
+inline constexpr int kBlockAnim = 5, kHookAnim = 6;  // drawn from the origin down and right
 
 class LevelRecords {
 public:

@@ -285,6 +285,17 @@ SpriteData propSprite() {
     addBar(s, s.frames[4], -2, -44, 4, 44, 0xFF5A3A1Au);
     addBar(s, s.frames[4], -20, -44, 40, 16, kCrateColour);
     for (int f = 0; f < 5; ++f) s.animations.push_back({{f, 1, 0, 0, 0}});
+    // A block fills its cell from its origin (its top-left corner); a hook hangs in its cell.
+    s.frames.resize(7);
+    addBar(s, s.frames[5], 0, 0, 32, 32, 0xFF5A3A1Au);
+    addBar(s, s.frames[5], 3, 3, 26, 26, kCrateColour);
+    addBar(s, s.frames[5], 3, 14, 26, 4, 0xFF5A3A1Au);
+    addBar(s, s.frames[6], 14, 0, 4, 12, 0xFF6A6A78u);
+    addBar(s, s.frames[6], 8, 12, 16, 4, 0xFFC0C0D0u);
+    addBar(s, s.frames[6], 8, 24, 16, 4, 0xFFC0C0D0u);
+    addBar(s, s.frames[6], 8, 12, 4, 16, 0xFFC0C0D0u);
+    addBar(s, s.frames[6], 20, 12, 4, 16, 0xFFC0C0D0u);
+    for (int f = 5; f < 7; ++f) s.animations.push_back({{f, 1, 0, 0, 0}});
     // The level summary shows each actor kind by frame 29 of its sprite, and the standing actors
     // wear this sprite until they have their own: a small crate as the kind's icon.
     s.frames.resize(kKindIconFrame + 1);

@@ -154,6 +154,43 @@ const AnimRange* rangeOf(int n) {
     return nullptr;
 }
 
+// ---- the side view's moves: jumps, hangs and block grabs ----
+
+// The common sprite (kind 0) is the one the moves of the side view show, by numbers of their own
+// that reuse the figure's: the five phases of a jump (take-off, rising, apex, falling, landing) in
+// 0-19, the hangs of states 10 and 16 (left and right only) and the block's grab. The numbers 54-55
+// and 95-96 stay the attack combos' steps, which the common sprite keeps.
+struct MoveRange {
+    int first, count;
+    bool sidewaysOnly;  // two animations, left then right
+    std::vector<PlayerPose> poses;
+    int back = 0, down = 0;  // the figure moved away from the facing and down (pixels)
+};
+
+const MoveRange* moveRangeOf(int n) {
+    using P = PlayerPose;
+    static const std::vector<MoveRange> ranges = {
+        {0, 4, false, {P::ClimbB}},         // take-off
+        {4, 4, false, {P::Jump}},           // rising (and the walk up to a block)
+        {8, 4, false, {P::ClimbA}},         // apex
+        {12, 4, false, {P::Fall}},          // falling
+        {16, 4, false, {P::Brake}},         // landing
+        // A side hang holds the edge with the feet a cell under its top: the hands on the top, the
+        // body against the face.
+        {36, 2, true, {P::Fall, P::Hang}, 14, 44},  // a ledge caught in a jump
+        {38, 2, true, {P::Hang}, 14, 44},
+        {40, 2, true, {P::ClimbB, P::ClimbA}, 8, 16},  // pulled up beside the edge
+        {50, 2, true, {P::Fall, P::Hang}},      // dropped to a hang
+        {52, 2, true, {P::Hang}},
+        {89, 4, false, {P::PushA}},  // the block grabbed
+        {128, 2, true, {P::Hang, P::ClimbA}},   // traversing
+        {226, 2, true, {P::Fall, P::Hang}},     // dropping from an edge
+    };
+    for (const MoveRange& r : ranges)
+        if (n >= r.first && n < r.first + r.count) return &r;
+    return nullptr;
+}
+
 }  // namespace
 
 PlayerPose playerAnimationPose(int n) {
@@ -187,6 +224,13 @@ SpriteData playerSprite(int kind) {
                     m -= offset;
                     break;
                 }
+        }
+        if (const MoveRange* move = kind == 0 ? moveRangeOf(n) : nullptr) {
+            const int direction = move->sidewaysOnly ? 2 + (n - move->first) % 2 : (n - move->first) % kDirections;
+            const int x = direction == 2 ? move->back : direction == 3 ? -move->back : 0;
+            for (PlayerPose p : move->poses)
+                s.animations[std::size_t(n)].push_back({int(p) * kDirections + direction, 3, int16_t(x), int16_t(move->down), 0});
+            continue;
         }
         const AnimRange* r = rangeOf(m);
         const int direction = r == nullptr ? m % kDirections : (m - r->first) % kDirections;

@@ -224,6 +224,27 @@ TEST_F(Placement, TheHeldBlockIsPushedOrPulledWhenItAndThePlayerMayMove) {
     CObject::statics.s_grabbedBlock = nullptr;
 }
 
+// A held block whose footprint index names no template (bad level data) cannot move: neither push
+// nor pull is taken, and nothing is raised.
+TEST_F(Placement, AHeldBlockWithoutAFootprintTemplateStays) {
+    auto rows = empty();
+    rows[5] = rows[6] = rows[7] = "FFFFFFFFFF";
+    for (const int32_t input : {CObject::kRight, CObject::kLeft}) {
+        CObject* p = placePlayer(200, 160);
+        useLevel(rows);
+        Game::stateStatics.s_playMode = 2;
+        CObject* b = object(2, 5, {{9, 1}, {10, 1}, {16, 99}}, 50, 220, 64);
+        CObject::statics.s_grabbedBlock = b;
+        CObject::statics.s_playerStateParam = 3;
+        CObject::statics.s_inputDirection = CObject::kRight;
+        Game::pushOrPullBlock(p, CObject::kRight, input, 0x2000);
+        EXPECT_EQ(CObject::statics.s_playerStateParam, 3) << input;
+        EXPECT_EQ(at(b), (std::vector<int32_t>{220, 64})) << input;
+        EXPECT_TRUE(isNull(ApplicationImpl::getApplication()->getPendingException())) << input;
+    }
+    CObject::statics.s_grabbedBlock = nullptr;
+}
+
 TEST_F(Placement, AMovedObjectFallsIntoHolesAndGoesBackFromWalls) {
     struct Case {
         char cell;

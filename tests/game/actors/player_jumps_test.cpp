@@ -223,6 +223,47 @@ TEST_F(PlayerJumpsTest, TheEdgeStepFallsOnceTheLeadingEdgeIsOffTheLedge) {
     EXPECT_EQ((player->m_sprite->x >> 14) - 16, 352) << "the box wholly in the free column";
 }
 
+// Rising beside a rock edge (0x0200) a cell above the box, the jump catches the edge: the collision
+// mask holds the actors' footprint bit (16) whenever the player is clear of them, which must not
+// bar the grab; only bit 16 (0x10000), the off-screen mark, does.
+TEST_F(PlayerJumpsTest, ARisingJumpCatchesARockEdgeAboveItsBox) {
+    for (const int32_t mark : {0, 0x10000}) {
+        std::vector<std::string> rows(12, std::string(40, '.'));
+        rows[9] = std::string(40, '2');  // the floor far below
+        rows[3][10] = 'P';               // the edge: column 10, y 96-127
+        level(rows);
+        place(320, 180);                 // the box 304-335 x 148-179; its front x 336, a cell up y 116
+        cs().s_playerCollisionMask = 0x69A | mark;
+        cs().s_inputDirection = CObject::kRight;
+        cs().s_playerState = 25;
+        cs().s_playerStateParam = 6;
+        Game::playerStatics.s_groundY = -1;
+        EXPECT_EQ(CObject::testLedge(player), mark == 0) << mark;
+        EXPECT_EQ(state(), mark == 0 ? 10 : 25) << mark;
+    }
+}
+
+// An edge step onto a ledge that ends at a wall: once the box stands against the wall the step
+// lands instead of pushing at the wall in sub-state 9 for ever.
+TEST_F(PlayerJumpsTest, AnEdgeStepStoppedByAWallLandsOnTheLedge) {
+    std::vector<std::string> rows(12, std::string(40, '.'));
+    for (std::size_t c = 0; c < 40; ++c) rows[7][c] = '2';
+    rows[6][11] = '2';  // a wall at the feet, right of column 10
+    level(rows);
+    place(kX, kY);
+    cs().s_inputDirection = cs().s_moveDirection = CObject::kRight;
+    Game::startStandingJump(player, 2);
+    ASSERT_EQ(sub(), 9);
+    Game::updateAirborne(player);
+    EXPECT_EQ(sub(), 9) << "the way ahead is open";
+    place(336, kY);  // the box 320-351, against column 11
+    Game::updateAirborne(player);
+    EXPECT_EQ(state(), 25);
+    EXPECT_EQ(sub(), 4) << "the landing";
+    EXPECT_EQ(cs().s_velocityX, 0);
+    EXPECT_EQ(cs().s_velocityY, 0);
+}
+
 // ---- the anchor scan ----
 
 TEST_F(PlayerJumpsTest, TheAnchorScanNeverLooksOutsideTheView) {
@@ -379,6 +420,25 @@ TEST_F(PlayerJumpsTest, ThePullUpChoosesByTheView) {
     endAnimation();
     Game::updateHang(player);
     EXPECT_EQ(state(), 0);
+}
+
+// A side hang holds the edge with its feet at the foot of the edge's cell: pulled up, the player
+// stands on the edge's top with a free box, not inside the edge.
+TEST_F(PlayerJumpsTest, ASidePullUpStandsOnTheEdgesTop) {
+    std::vector<std::string> rows(12, std::string(40, '.'));
+    for (std::size_t c = 10; c < 40; ++c) rows[6][c] = '2';  // the edge's cells, x 320 on, y 192-223
+    level(rows);
+    place(320, 224);
+    cs().s_playerState = 10;
+    cs().s_playerStateParam = 6;
+    cs().s_inputDirection = CObject::kRight;
+    keys(0, 0);
+    endAnimation();
+    Game::updateHang(player);
+    EXPECT_EQ(state(), 0);
+    EXPECT_EQ(player->m_sprite->x >> 14, 336) << "moved onto the edge by the facing's offset";
+    EXPECT_EQ(player->m_sprite->y >> 14, 192) << "standing on its top";
+    EXPECT_FALSE(CObject::isBoxBlocked(player));
 }
 
 TEST_F(PlayerJumpsTest, LettingGoAwayFromTheTraverseCentreFallsSideways) {

@@ -8,6 +8,7 @@
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/object_operation_statics.h"
@@ -95,8 +96,8 @@ protected:
         return o;
     }
     void view(std::initializer_list<CObject*> objects) {
-        Game::interaction.s_viewInteractables = list(objects);
-        Game::interaction.s_viewInteractableCount = static_cast<int32_t>(objects.size());
+        Game::flowStatics.s_specialList = list(objects);
+        Game::flowStatics.s_specialCount = static_cast<int32_t>(objects.size());
     }
     static ASpriteInstance* hud(int32_t i) {
         return static_cast<ASpriteInstance*>(Game::stateStatics.hudInstances->elements()[i]);

@@ -6,6 +6,7 @@
 #include "framework/core/game_timers.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/state_statics.h"
@@ -133,8 +134,8 @@ TEST_F(ObjectPaintDataTest, TheMarkerStandsOnTheFacedObjectAndTheArrowAtTheEdgeT
     ObjectArray* view = om()->newObjectArray(kClass_CObject, 2);
     view->elements()[0] = chest;
     view->elements()[1] = crate;
-    Game::interaction.s_viewInteractables = view;
-    Game::interaction.s_viewInteractableCount = 2;
+    Game::flowStatics.s_specialList = view;
+    Game::flowStatics.s_specialCount = 2;
     Game::selectInteractionTarget();
     ASSERT_EQ(Game::objects.s_selectedObject, crate);
     EXPECT_EQ(hud(1)->anim, kLookMarkerAnim);
