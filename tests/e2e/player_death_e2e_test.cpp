@@ -17,7 +17,7 @@ constexpr uint32_t kDeathRunNavy = 0x1E3A8Au;  // the main menu's buttons
 // sunken square's column, its down cell (105, 443) into the square, then its up cell (105, 303):
 // the run climbs out of the square at frame 291 and lands on the pit.
 const std::string kDeathRunToThePit =
-    "50 key tap RETURN\n55 key tap RETURN\n120 key tap RETURN\n"
+    "50 key tap RETURN\n55 key tap RETURN\n120 key tap RETURN\n186 key tap F2\n"
     "200 pen down 175 373\n213 pen up 175 373\n215 pen down 105 443\n245 pen up 105 443\n"
     "262 pen down 105 303\n300 pen up 105 303\n";
 
@@ -78,8 +78,8 @@ TEST_F(VeltranoPlayerDeath, DeathInThePitThenBackToTheMapEndsInTheMainMenu) {
                            "state 4.8 -> 12.0 (death) at frame 455", "state 12.0 -> 2.0 (loading)",
                            "menu 8 -> 0 (main menu)"}))
         << r.output;
-    EXPECT_EQ(r.count("(gameplay)"), 3u) << "no play after the death: only the first entry and its title card's\n"
-                                         << r.output;
+    EXPECT_EQ(r.count("-> 7.0 (gameplay)"), 4u)
+        << "no play after the death: only the first entry, its title card's and the intro's end\n" << r.output;
     EXPECT_EQ(r.count("uncaught"), 0u) << r.output;
     Screenshot s(file("quit.png"));
     ASSERT_EQ(s.width, 800);

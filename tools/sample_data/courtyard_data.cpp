@@ -26,9 +26,9 @@ std::pair<int, std::initializer_list<int>> say(int text, int speaker) {
 }
 
 void courtyardObjects(LevelRecords& r) {
-    // The player by the gate, in the middle of the yard; its top-view box is one cell ([7], [8]),
-    // so the walls and the well's stamp stop it.
-    r.object(0, 1, 320, 320, 20, {{0, kPlayerGroup}, {7, 1}, {8, 1}});
+    // The player by the gate, in the middle of the yard. It has no top-view box yet ([7], [8] 0):
+    // with one, the pit north of the sunken square blocks it, and the fall into it needs another way.
+    r.object(0, 1, 320, 320, 20, {{0, kPlayerGroup}});
     // Decor (type 1, the courtyard's sprite): the well, the signpost, a second well sharing the
     // first one's values (type 3), the keeper, the fountain, the plate's picture and the banner.
     auto decor = [&r](int id, int x, int y, int anim) {
@@ -65,8 +65,9 @@ void courtyardObjects(LevelRecords& r) {
     r.object(69, 56, 992, 416, 3, {{0, 1}});
     // A touch trigger (type 22) at the signpost: 32 x 32, one use.
     r.object(22, 57, 240, 208, 20, {{0, 1}, {2, 32}, {3, 32}, {4, 1}, {5, kSignScript}});
-    // An enter/leave area (type 31) around the fountain: one entry and one leaving.
-    r.object(31, 59, 384, 384, 10, {{0, 1}, {2, 128}, {3, 96}, {4, 2}, {5, kFountainEnterScript}, {7, kFountainLeaveScript}});
+    // An enter/leave area (type 31) by the second well, off the ways to the pit and to the exit:
+    // one entry and one leaving.
+    r.object(31, 59, 1040, 400, 10, {{0, 1}, {2, 96}, {3, 64}, {4, 2}, {5, kFountainEnterScript}, {7, kFountainLeaveScript}});
     // The pressure plate on the way to the door: a one-use touch area under the plate's picture.
     // (The plate records of type 33 weigh only the group-counted objects of types 62 and 63, which
     // the courtyard has none of; a player's step counts on a touch area.)
@@ -113,8 +114,10 @@ std::vector<uint8_t> courtyardRecords() {
 std::vector<uint8_t> courtyardCinematics() {
     // Times in 76 ms units; the tracks' clocks run between their key frames (flag 1), so each
     // actor walks to its next place.
-    formats::CinematicTrack keeper{2, 1, kKeeperId, {{0, {cineCommand(21, {448, 224})}}, {20, {cineCommand(21, {384, 304})}}}};
-    formats::CinematicTrack player{2, 1, 1, {{0, {cineCommand(21, {320, 320})}}, {12, {cineCommand(21, {352, 320})}}}};
+    formats::CinematicTrack keeper{2, 1, kKeeperId, {{0, {cineCommand(21, {448, 224})}}, {20, {cineCommand(21, {272, 272})}}}};
+    // The player steps toward the keeper and back to the start, where play begins.
+    formats::CinematicTrack player{
+        2, 1, 1, {{0, {cineCommand(21, {320, 320})}}, {8, {cineCommand(21, {352, 320})}}, {16, {cineCommand(21, {320, 320})}}}};
     return formats::cinematicBlock({{0, {keeper, player}}});
 }
 

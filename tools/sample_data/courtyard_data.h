@@ -19,7 +19,7 @@ enum CourtyardScript { kIntroScript = 1, kSignScript, kFountainEnterScript, kFou
 std::vector<uint8_t> courtyardRecords();
 
 // The intro's cinematic group 0 (pack 20 entry 0): the keeper walks up to the player, who steps
-// forward.
+// forward and back.
 std::vector<uint8_t> courtyardCinematics();
 
 // The courtyard's dialogue, appended to text group 5 from `kCourtyardFirstText` on.
