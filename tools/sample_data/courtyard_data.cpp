@@ -36,9 +36,9 @@ void courtyardObjects(LevelRecords& r) {
     };
     decor(10, 576, 448, kWellAnim);
     decor(11, 256, 224, kSignAnim);
-    r.object(3, 12, 1088, 448, 6, {{4, 0}, {5, kWellAnim}});
+    r.object(3, 12, 448, 448, 6, {{4, 0}, {5, kWellAnim}});
     decor(kKeeperId, 448, 224, kKeeperAnim);
-    decor(14, 448, 464, kFountainAnim);
+    decor(14, 1088, 464, kFountainAnim);
     decor(15, 544, 336, kPlateUpAnim);
     decor(16, 736, 304, kBannerAnim);
     // The door in the east wall (type 15): closed until the plate opens it.
@@ -55,7 +55,7 @@ void courtyardObjects(LevelRecords& r) {
     r.object(64, 51, 832, 192, 3, {{0, 1}, {1, 1}});
     // The camera zone over the whole yard (type 65): its width and height, two free values.
     r.object(65, 52, 0, 0, 4, {{0, 1920}, {1, 960}});
-    // A blocking stamp (type 66) over the well and a region (type 67) around the fountain: each
+    // A blocking stamp (type 66) over the well and a region (type 67), the sunken square: each
     // its width and height in pixels and the cell height it stamps (-2 to 1).
     r.object(66, 53, 560, 416, 3, {{0, 32}, {1, 32}, {2, 1}});
     r.object(67, 54, 384, 384, 3, {{0, 128}, {1, 96}, {2, -1}});
@@ -65,8 +65,8 @@ void courtyardObjects(LevelRecords& r) {
     r.object(69, 56, 992, 416, 3, {{0, 1}});
     // A touch trigger (type 22) at the signpost: 32 x 32, one use.
     r.object(22, 57, 240, 208, 20, {{0, 1}, {2, 32}, {3, 32}, {4, 1}, {5, kSignScript}});
-    // An enter/leave area (type 31) by the second well, off the ways to the pit and to the exit:
-    // one entry and one leaving.
+    // An enter/leave area (type 31) around the fountain in the east of the yard, off the ways to
+    // the pit and to the exit: one entry and one leaving.
     r.object(31, 59, 1040, 400, 10, {{0, 1}, {2, 96}, {3, 64}, {4, 2}, {5, kFountainEnterScript}, {7, kFountainLeaveScript}});
     // The pressure plate on the way to the door: a one-use touch area under the plate's picture.
     // (The plate records of type 33 weigh only the group-counted objects of types 62 and 63, which
