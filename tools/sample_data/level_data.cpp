@@ -400,6 +400,7 @@ void addLevelData(formats::ArchiveWriter& archive) {
     level.add(levelRecords(3));
     archive.add("pack09", level.build());
     putPackEntry(archive, kLevelPack, kCourtyardEntry, courtyardRecords());
+    static_assert(kCourtyardSpriteEntry == kObjectSpriteCount, "the courtyard's sprite follows the object sprites");
     putPackEntry(archive, kObjectSpritePack, kCourtyardSpriteEntry, formats::spriteFile(courtyardSprite()));
 
     formats::PackWriter map;
