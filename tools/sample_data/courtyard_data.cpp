@@ -26,9 +26,9 @@ std::pair<int, std::initializer_list<int>> say(int text, int speaker) {
 }
 
 void courtyardObjects(LevelRecords& r) {
-    // The player by the gate, in the middle of the yard. It has no top-view box yet ([7], [8] 0):
-    // with one, the pit north of the sunken square blocks it, and the fall into it needs another way.
-    r.object(0, 1, 320, 320, 20, {{0, kPlayerGroup}});
+    // The player by the gate, in the middle of the yard; its top-view box is one cell ([7], [8]),
+    // so the walls stop it (and a pit's edge, unless a climb lands it there).
+    r.object(0, 1, 320, 320, 20, {{0, kPlayerGroup}, {7, 1}, {8, 1}});
     // Decor (type 1, the courtyard's sprite): the well, the signpost, a second well sharing the
     // first one's values (type 3), the keeper, the fountain, the plate's picture and the banner.
     auto decor = [&r](int id, int x, int y, int anim) {
