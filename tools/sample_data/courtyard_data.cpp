@@ -10,7 +10,6 @@ namespace {
 
 using formats::cineCommand;
 using formats::SpriteData;
-using formats::SpriteFrame;
 
 constexpr int kRangePointKind = 4, kPlayerKind = 0, kType1Kind = 1, kDoorKind = 2;
 constexpr int kSpeechGroup = 5, kKeeperSpeaker = 4, kPlayerSpeaker = 0;
@@ -134,39 +133,32 @@ std::vector<std::string> courtyardTexts() {
 }
 
 SpriteData courtyardSprite() {
-    // Each stands on its origin (its bottom centre).
+    // Each stands on its origin (its bottom centre): per animation its bars, x, y, w, h, colour.
+    struct Bar {
+        int anim, x, y, w, h;
+        uint32_t colour;
+    };
+    const Bar bars[] = {
+        {kFountainAnim, -48, -32, 96, 32, 0xFF8A8A96u},  {kFountainAnim, -42, -28, 84, 20, kWaterColour},
+        {kFountainAnim, -4, -56, 8, 36, 0xFF9A9AA8u},    {kFountainAnim, -12, -60, 24, 6, 0xFF9AD0F4u},
+        {kWellAnim, -24, -36, 48, 36, 0xFF6A6A76u},      {kWellAnim, -16, -30, 32, 22, 0xFF101828u},
+        {kWellAnim, -26, -60, 4, 28, 0xFF5A3A1Au},       {kWellAnim, 22, -60, 4, 28, 0xFF5A3A1Au},
+        {kWellAnim, -26, -62, 52, 4, 0xFF5A3A1Au},       {kDoorClosedAnim, -20, -68, 40, 68, 0xFF4A4A58u},
+        {kDoorClosedAnim, -16, -64, 32, 64, kDoorColour}, {kDoorClosedAnim, 8, -34, 4, 4, 0xFFE0C040u},
+        {kDoorOpenAnim, -20, -68, 40, 68, 0xFF4A4A58u},   {kDoorOpenAnim, -16, -64, 32, 64, 0xFF14100Cu},
+        {kDoorOpenAnim, -16, -64, 6, 64, kDoorColour},    {kPlateUpAnim, -16, -10, 32, 10, 0xFF4A4640u},
+        {kPlateUpAnim, -14, -12, 28, 8, kPlateColour},    {kPlateDownAnim, -16, -6, 32, 6, 0xFF4A4640u},
+        {kPlateDownAnim, -14, -5, 28, 4, kPlatePressedColour}, {kKeeperAnim, -10, -40, 20, 40, kKeeperRobe},
+        {kKeeperAnim, -7, -54, 14, 14, 0xFFD8B48Cu},     {kKeeperAnim, -8, -58, 16, 5, 0xFFE8E8E8u},
+        {kSignAnim, -2, -44, 4, 44, 0xFF5A3A1Au},        {kSignAnim, -22, -46, 44, 18, 0xFFC8A060u},
+        {kSignAnim, -18, -40, 36, 2, 0xFF4A3010u},       {kSignAnim, -18, -35, 28, 2, 0xFF4A3010u},
+        {kBannerAnim, -2, -56, 3, 56, 0xFF8A8A96u},      {kBannerAnim, 1, -54, 22, 16, 0xFFD03030u},
+        {kBannerAnim, 1, -46, 22, 2, 0xFFF0D040u},
+    };
     SpriteData s;
     s.palettes = {{0x00000000u}};
     s.frames.resize(kCourtyardAnims);
-    SpriteFrame* f = s.frames.data();
-    addBar(s, f[kFountainAnim], -48, -32, 96, 32, 0xFF8A8A96u);
-    addBar(s, f[kFountainAnim], -42, -28, 84, 20, kWaterColour);
-    addBar(s, f[kFountainAnim], -4, -56, 8, 36, 0xFF9A9AA8u);
-    addBar(s, f[kFountainAnim], -12, -60, 24, 6, 0xFF9AD0F4u);
-    addBar(s, f[kWellAnim], -24, -36, 48, 36, 0xFF6A6A76u);
-    addBar(s, f[kWellAnim], -16, -30, 32, 22, 0xFF101828u);
-    addBar(s, f[kWellAnim], -26, -60, 4, 28, 0xFF5A3A1Au);
-    addBar(s, f[kWellAnim], 22, -60, 4, 28, 0xFF5A3A1Au);
-    addBar(s, f[kWellAnim], -26, -62, 52, 4, 0xFF5A3A1Au);
-    for (int a : {kDoorClosedAnim, kDoorOpenAnim}) addBar(s, f[a], -20, -68, 40, 68, 0xFF4A4A58u);
-    addBar(s, f[kDoorClosedAnim], -16, -64, 32, 64, kDoorColour);
-    addBar(s, f[kDoorClosedAnim], 8, -34, 4, 4, 0xFFE0C040u);
-    addBar(s, f[kDoorOpenAnim], -16, -64, 32, 64, 0xFF14100Cu);
-    addBar(s, f[kDoorOpenAnim], -16, -64, 6, 64, kDoorColour);
-    addBar(s, f[kPlateUpAnim], -16, -10, 32, 10, 0xFF4A4640u);
-    addBar(s, f[kPlateUpAnim], -14, -12, 28, 8, kPlateColour);
-    addBar(s, f[kPlateDownAnim], -16, -6, 32, 6, 0xFF4A4640u);
-    addBar(s, f[kPlateDownAnim], -14, -5, 28, 4, kPlatePressedColour);
-    addBar(s, f[kKeeperAnim], -10, -40, 20, 40, kKeeperRobe);
-    addBar(s, f[kKeeperAnim], -7, -54, 14, 14, 0xFFD8B48Cu);
-    addBar(s, f[kKeeperAnim], -8, -58, 16, 5, 0xFFE8E8E8u);
-    addBar(s, f[kSignAnim], -2, -44, 4, 44, 0xFF5A3A1Au);
-    addBar(s, f[kSignAnim], -22, -46, 44, 18, 0xFFC8A060u);
-    addBar(s, f[kSignAnim], -18, -40, 36, 2, 0xFF4A3010u);
-    addBar(s, f[kSignAnim], -18, -35, 28, 2, 0xFF4A3010u);
-    addBar(s, f[kBannerAnim], -2, -56, 3, 56, 0xFF8A8A96u);
-    addBar(s, f[kBannerAnim], 1, -54, 22, 16, 0xFFD03030u);
-    addBar(s, f[kBannerAnim], 1, -46, 22, 2, 0xFFF0D040u);
+    for (const Bar& b : bars) addBar(s, s.frames[std::size_t(b.anim)], b.x, b.y, b.w, b.h, b.colour);
     for (int a = 0; a < kCourtyardAnims; ++a) s.animations.push_back({{a, 1, 0, 0, 0}});
     return s;
 }
