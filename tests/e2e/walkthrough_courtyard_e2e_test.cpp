@@ -22,7 +22,7 @@ const std::filesystem::path kCourtyardBaseline =
     std::filesystem::path(__FILE__).parent_path() / "baselines" / "courtyard.hashes";
 
 // New game; the title card ends at 183 and the intro starts at 184: its bars are in at 193, the
-// keeper's walk ends at 239 and his words wait. `skipAt`: the back key. The walk east from 290:
+// keeper's walk ends at 239, the camera's tour at 270, and his words wait. `skipAt`: the back key. The walk east from 290:
 // the plate at 311, the checkpoint at about 327, the exit at 358 (its scene waits on its words
 // from 367; the back key at 400), the level's end, its summary at 424.
 // The script's lines stay in frame order: those due from `closeAt` on are left out.
@@ -36,8 +36,8 @@ std::string playScript(int skipAt, int closeAt) {
     return script + std::to_string(closeAt) + " close\n";
 }
 
-// Frames whose pictures carry the level's meaning: the keeper's walk under the bars, his words
-// waiting, the plate down and the door open, the checkpoint's panel, the summary.
+// Frames whose pictures carry the level's meaning: the keeper's walk under the bars, the camera's
+// tour, the plate down and the door open, the checkpoint's panel, the summary.
 constexpr int kChosenFrames[] = {220, 260, 320, 345, 430};
 
 constexpr uint32_t kSummaryPanel = 0x212429u, kSummaryTitle = 0xF7F3F7u;

@@ -92,14 +92,14 @@ std::vector<uint8_t> courtyardRecords() {
     r.header({0, 0, 0, 0, 0, 0, 100, 100, 1, 1, 0, 0, 0, 0, 0}).flag(1, 1, 1);  // item 1 selected and owned
     courtyardObjects(r);
     // The intro: the bars close to a band (skippable with the back key), the keeper walks up while
-    // the player steps forward, the keeper speaks and the player answers in the bottom box, the
-    // camera shows the first range point and comes back to the player, the bars open.
+    // the player steps forward, the camera shows the first range point and comes back to the
+    // player, the keeper speaks and the player answers in the bottom box, the bars open.
     r.script(2, {{176, {0, 0, 1}},
                  {172, {0}},
-                 say(kIntroText, kKeeperSpeaker),
-                 say(kIntroReplyText, kPlayerSpeaker),
                  {173, {kRangePointKind, 0, 1000}},
                  {173, {kPlayerKind, 0, 1000}},
+                 say(kIntroText, kKeeperSpeaker),
+                 say(kIntroReplyText, kPlayerSpeaker),
                  {177, {}}});
     r.script(3, {{176, {0, 0, 1}}, say(kSignText, kPlayerSpeaker), {177, {}}});
     r.script(4, {say(kFountainText, kKeeperSpeaker)});
