@@ -356,7 +356,9 @@ void Game::checkpointReached(IntArray* record, int32_t x, int32_t y) {
     JArray::setInt(record, kReached, 1);
     auto* shown = mrc::elementOrNull<CObject>(objects.s_scriptObjects, at(record, kShownObject));
     if (shown != nullptr && !isNull(shown->m_sprite)) shown->m_sprite->setAnimLoop(at(record, kShownAnim), -1);
-    if (!isModeOne()) syncSaveData(false, false);
+    // Saved whenever saving is on: the test "not in mode one" (a game record already stored) held
+    // from the new game's first record on, so no checkpoint ever saved while its panel said so.
+    syncSaveData(false, false);
     openCounterPanel();
 }
 

@@ -4,6 +4,7 @@
 // The block stays in `cinematics.s_cineData` and is read byte by byte at each access: opcode 37
 // runs event scripts, which may allocate (and so move the block's elements), so no element
 // pointer is held across a command.
+#include <algorithm>
 #include <vector>
 
 #include "framework/sprite/sprite.h"
@@ -481,6 +482,17 @@ void Game::addCinematicActors(ObjectArray* objects) {
 
 void Game::gatherCinematicActors() {
     GameObjectStatics& g = objects;
+    // The list is made here, as large as the level needs: every object that can act plus one
+    // made actor per track (a looping track keeps its own). Without it no track found its actor.
+    auto length = [](ObjectArray* list) { return isNull(list) ? 0 : list->length; };
+    const int32_t capacity = length(g.s_type1Objects) + length(g.s_templates) + length(g.s_attachedObjects) +
+                             length(g.s_type15Objects) + length(g.s_type5Objects) + 1 +
+                             std::max(cinematics.s_cineTrackCount, 0);
+    CinematicStatics& c = cinematics;
+    if (isNull(c.s_cineActors) || c.s_cineActors->length < capacity) {
+        c.s_cineActors = om()->newObjectArray(mrc::kClass_CObject, capacity);
+        c.s_cineActorCount = 0;
+    }
     addCinematicActors(g.s_type1Objects);
     addCinematicActors(g.s_templates);
     auto addWhere = [](ObjectArray* list, int32_t param, int32_t value) {

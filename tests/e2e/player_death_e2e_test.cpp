@@ -13,13 +13,14 @@ using namespace e2e;
 constexpr uint32_t kDeathRunSkin = 0xE7C394u;  // the player's face and hands
 constexpr uint32_t kDeathRunNavy = 0x1E3A8Au;  // the main menu's buttons
 
-// New game into the courtyard (play from frame 183); the pad's right cell (175, 373) to the
-// sunken square's column, its down cell (105, 443) into the square, then its up cell (105, 303):
-// the run climbs out of the square at frame 291 and lands on the pit.
+// New game into the courtyard (play from frame 183; the back key at 186 skips its intro); right
+// to the sunken square's east column, down into the square, then up: the run climbs out of the
+// square at frame 286 and lands on the pit. The player's one-cell box keeps it off the
+// corridor's wall west of the square.
 const std::string kDeathRunToThePit =
-    "50 key tap RETURN\n55 key tap RETURN\n120 key tap RETURN\n"
-    "200 pen down 175 373\n213 pen up 175 373\n215 pen down 105 443\n245 pen up 105 443\n"
-    "262 pen down 105 303\n300 pen up 105 303\n";
+    "50 key tap RETURN\n55 key tap RETURN\n120 key tap RETURN\n186 key tap F2\n"
+    "200 key down RIGHT\n211 key up RIGHT\n220 key down DOWN\n245 key up DOWN\n"
+    "262 key down UP\n300 key up UP\n";
 
 class VeltranoPlayerDeath : public VeltranoSampleRun {
 protected:
@@ -40,8 +41,8 @@ protected:
 TEST_F(VeltranoPlayerDeath, DeathInThePitThenTryAgainReloadsTheCourtyardFrameForFrame) {
     RunResult first = retry("a.txt", {"--screenshot", file("retry.png").string()});
     ASSERT_EQ(first.exitCode, 0) << first.output;
-    EXPECT_TRUE(first.inOrder({"state 14.1 -> 7.0 (gameplay) at frame 183", "player state 2.0 -> 9.0 at frame 291",
-                               "player state 9.5 -> 6.0 at frame 320", "state 7.0 -> 12.0 (death) at frame 320",
+    EXPECT_TRUE(first.inOrder({"state 14.1 -> 7.0 (gameplay) at frame 183", "player state 2.0 -> 9.0 at frame 286",
+                               "player state 9.5 -> 6.0 at frame 317", "state 7.0 -> 12.0 (death) at frame 317",
                                "menu 0 -> 8 (death choice)", "state 4.8 -> 12.0 (death) at frame 451",
                                "state 12.0 -> 2.0 (loading)", "state 2.0 -> 5.0 (level set-up)",
                                "state 5.0 -> 2.0 (loading)", "state 2.0 -> 7.0 (gameplay) at frame 541",
@@ -74,12 +75,12 @@ TEST_F(VeltranoPlayerDeath, DeathInThePitThenBackToTheMapEndsInTheMainMenu) {
     RunResult r = game(kDeathRunToThePit + "450 key tap DOWN\n454 key tap RETURN\n560 close\n",
                        {"--screenshot", file("quit.png").string()});
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_TRUE(r.inOrder({"state 7.0 -> 12.0 (death) at frame 320", "menu 0 -> 8 (death choice)",
+    EXPECT_TRUE(r.inOrder({"state 7.0 -> 12.0 (death) at frame 317", "menu 0 -> 8 (death choice)",
                            "state 4.8 -> 12.0 (death) at frame 455", "state 12.0 -> 2.0 (loading)",
                            "menu 8 -> 0 (main menu)"}))
         << r.output;
-    EXPECT_EQ(r.count("(gameplay)"), 3u) << "no play after the death: only the first entry and its title card's\n"
-                                         << r.output;
+    EXPECT_EQ(r.count("-> 7.0 (gameplay)"), 4u)
+        << "no play after the death: only the first entry, its title card's and the intro's end\n" << r.output;
     EXPECT_EQ(r.count("uncaught"), 0u) << r.output;
     Screenshot s(file("quit.png"));
     ASSERT_EQ(s.width, 800);

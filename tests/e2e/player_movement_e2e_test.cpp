@@ -23,7 +23,7 @@ protected:
     }
     // The same new game with `hold` as the input from frame 200 on.
     RunResult play(const std::string& hold, int closeAt, std::vector<std::string> more) {
-        const std::string script = "50 key tap RETURN\n55 key tap RETURN\n120 key tap RETURN\n" + hold +
+        const std::string script = "50 key tap RETURN\n55 key tap RETURN\n120 key tap RETURN\n186 key tap F2\n" + hold +
                                    std::to_string(closeAt) + " close\n";
         more.insert(more.begin(), {"--headless", "--fixed-step", "33", "--trace-states"});
         return run(VELTRANO_EXECUTABLE, args(script, std::move(more)), env());
@@ -92,11 +92,12 @@ TEST_F(VeltranoMovement, AHeldArrowKeyWalksRunsAndBrakesOnRelease) {
 // onto the start floor in side view and stands (not pushed down into the ground by its box).
 TEST_F(VeltranoMovement, TheCourtyardsExitLeadsThroughTheSummaryAndTheMapToTheCliffsFloor) {
     const std::filesystem::path shot = file("cliffs.png");
-    RunResult r = play("200 key down RIGHT\n420 key up RIGHT\n450 key tap RETURN\n550 key tap RETURN\n"
+    // The exit's way-out scene waits on its words in the bottom box: the back key skips it.
+    RunResult r = play("200 key down RIGHT\n290 key tap F2\n420 key up RIGHT\n450 key tap RETURN\n550 key tap RETURN\n"
                        "650 key tap RETURN\n",
                        745, {"--screenshot", shot.string()});
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_TRUE(r.inOrder({"state 7.0 -> 15.0 (level summary)", "state 2.0 -> 18.0 (map page)",
+    EXPECT_TRUE(r.inOrder({"state 7.0 -> 13.0 (level end)", "state 13.0 -> 15.0 (level summary)", "state 2.0 -> 18.0 (map page)",
                            "state 18.0 -> 5.0 (level set-up)", "state 2.0 -> 7.0 (gameplay)", "player state 0.0 -> 25.0",
                            "player state 25.4 -> 0.0"}))
         << r.output;

@@ -1,12 +1,87 @@
 #include "tools/sample_data/courtyard_data.h"
 
+#include "tools/formats/cinematic_block.h"
+#include "tools/sample_data/interface_data.h"
 #include "tools/sample_data/level_records.h"
 
 namespace sample_data {
 
 namespace {
 
-constexpr int kIntroScript = 1, kRangePointKind = 4, kIntroText = 2;
+using formats::cineCommand;
+using formats::SpriteData;
+
+constexpr int kRangePointKind = 4, kPlayerKind = 0, kType1Kind = 1, kDoorKind = 2;
+constexpr int kSpeechGroup = 5, kKeeperSpeaker = 4, kPlayerSpeaker = 0;
+// Text ids of the courtyard's dialogue (group 5).
+enum Text { kIntroText = kCourtyardFirstText, kIntroReplyText, kSignText, kFountainText, kFountainLeaveText, kGateText };
+// The keeper and the plate's picture: their places in the list of type-1 and type-3 objects.
+constexpr int kKeeperId = 13, kPlateIndex = 5;
+constexpr int kCellTop = 304;  // the top of the row the player walks from the gate to the exit
+
+// A line of speech in the bottom box: the text of group 5, the speaker, confirmed with any key.
+std::pair<int, std::initializer_list<int>> say(int text, int speaker) {
+    return {171, {kSpeechGroup, text, speaker, 0, 0, 0, -1}};
+}
+
+void courtyardObjects(LevelRecords& r) {
+    // The player by the gate, in the middle of the yard; its top-view box is one cell ([7], [8]),
+    // so the walls stop it (and a pit's edge, unless a climb lands it there).
+    r.object(0, 1, 320, 320, 20, {{0, kPlayerGroup}, {7, 1}, {8, 1}});
+    // Decor (type 1, the courtyard's sprite): the well, the signpost, a second well sharing the
+    // first one's values (type 3), the keeper, the fountain, the plate's picture and the banner.
+    auto decor = [&r](int id, int x, int y, int anim) {
+        r.object(1, id, x, y, 14, {{0, kObjectGroup}, {1, kCourtyardSpriteEntry}, {5, anim}});
+    };
+    decor(10, 576, 448, kWellAnim);
+    decor(11, 256, 224, kSignAnim);
+    r.object(3, 12, 448, 448, 6, {{4, 0}, {5, kWellAnim}});
+    decor(kKeeperId, 448, 224, kKeeperAnim);
+    decor(14, 1088, 464, kFountainAnim);
+    decor(15, 544, 336, kPlateUpAnim);
+    decor(16, 736, 304, kBannerAnim);
+    // The door in the east wall (type 15): closed until the plate opens it.
+    r.object(15, 20, 896, 352, 18,
+             {{0, kObjectGroup}, {1, kCourtyardSpriteEntry}, {4, -1}, {5, kDoorClosedAnim}, {11, 1}});
+    // Two standing actors (type 5) of kind 1, no switch group, full strength.
+    r.object(5, 30, 640, 256, 13, {{3, 1}, {4, -1}, {6, 100}});
+    r.object(5, 31, 704, 384, 13, {{3, 1}, {4, -1}, {6, 100}});
+    // Range points (type 60): a round route, each naming the next; the intro's camera visits the first.
+    const int route[4][3] = {{40, 512, 192}, {41, 768, 192}, {42, 768, 416}, {43, 512, 416}};
+    for (int i = 0; i < 4; ++i) r.object(60, route[i][0], route[i][1], route[i][2], 3, {{1, route[(i + 1) % 4][0]}});
+    // Messages (type 64): two notes on the signposts, texts 0 and 1 of the level's table.
+    r.object(64, 50, 256, 192, 3, {{0, 0}, {1, 1}});
+    r.object(64, 51, 832, 192, 3, {{0, 1}, {1, 1}});
+    // The camera zone over the whole yard (type 65): its width and height, two free values.
+    r.object(65, 52, 0, 0, 4, {{0, 1920}, {1, 960}});
+    // A blocking stamp (type 66) over the well and a region (type 67), the sunken square: each
+    // its width and height in pixels and the cell height it stamps (-2 to 1).
+    r.object(66, 53, 560, 416, 3, {{0, 32}, {1, 32}, {2, 1}});
+    r.object(67, 54, 384, 384, 3, {{0, 128}, {1, 96}, {2, -1}});
+    // Two pickups (type 69): kinds 0 and 1, two free values; with the three ints placing adds
+    // (its place in the list) the record holds its mode [4] and presentation phase [5].
+    r.object(69, 55, 288, 416, 3, {{0, 0}});
+    r.object(69, 56, 992, 416, 3, {{0, 1}});
+    // A touch trigger (type 22) at the signpost: 32 x 32, one use.
+    r.object(22, 57, 240, 208, 20, {{0, 1}, {2, 32}, {3, 32}, {4, 1}, {5, kSignScript}});
+    // An enter/leave area (type 31) around the fountain in the east of the yard, off the ways to
+    // the pit and to the exit: one entry and one leaving.
+    r.object(31, 59, 1040, 400, 10, {{0, 1}, {2, 96}, {3, 64}, {4, 2}, {5, kFountainEnterScript}, {7, kFountainLeaveScript}});
+    // The pressure plate on the way to the door: a one-use touch area under the plate's picture.
+    // (The plate records of type 33 weigh only the group-counted objects of types 62 and 63, which
+    // the courtyard has none of; a player's step counts on a touch area.)
+    r.object(22, 60, 528, kCellTop, 20, {{0, 1}, {2, 32}, {3, 32}, {4, 1}, {5, kPlateScript}});
+    // A checkpoint (type 29) before the door: reached within 16 px of its 32 x 32 area it saves
+    // the game; no object of its own to show.
+    r.object(29, 61, 704, kCellTop, 17, {{0, 1}, {2, 32}, {3, 32}, {4, -1}, {7, 0}});
+    // The exit (type 24) beyond the door: its 32 x 64 area runs the way-out script, which ends in
+    // the level's end and its summary; then level 1's entry point 0.
+    r.object(24, 58, 960, 288, 20, {{0, 1}, {4, 1}, {7, 32}, {8, 64}, {12, kLevelEndScript}, {13, 0}, {14, -1}});
+    // The intro: a timer trigger (type 23) at the player's start, its period 2 s ([1] seconds, no
+    // random part [2]): the level starts it, the title card takes the first second and more, and
+    // the intro then starts in play.
+    r.object(23, 62, 320, 320, 10, {{0, 1}, {1, 2}, {3, kIntroScript}, {7, -1}, {9, -1}});
+}
 
 }  // namespace
 
@@ -15,60 +90,77 @@ std::vector<uint8_t> courtyardRecords() {
     // Tile-set and grid layers 0 and 1 of the map packs, palettes 0, top view (play mode 0), both
     // scroll factors 100 %.
     r.header({0, 0, 0, 0, 0, 0, 100, 100, 1, 1, 0, 0, 0, 0, 0}).flag(1, 1, 1);  // item 1 selected and owned
-    // The player by the gate, in the middle of the yard.
-    r.object(0, 1, 320, 320, 20, {{0, kPlayerGroup}});
-    // Decor: a crate and a chest (type 1), and a second crate that shares the first one's values (type 3).
-    r.object(1, 10, 192, 256, 14, {{0, kObjectGroup}, {1, kPropEntry}, {5, kCrateAnim}});
-    r.object(1, 11, 480, 224, 14, {{0, kObjectGroup}, {1, kPropEntry}, {5, kChestAnim}});
-    r.object(3, 12, 224, 256, 6, {{4, 0}, {5, kCrateAnim}});
-    // A door in the east wall (type 15): a fence post that opens.
-    r.object(15, 20, 896, 288, 18, {{0, kObjectGroup}, {1, kPropEntry}, {4, -1}, {5, kPostAnim}, {11, 1}});
-    // Two standing actors (type 5) of kind 1, no switch group, full strength.
-    r.object(5, 30, 640, 256, 13, {{3, 1}, {4, -1}, {6, 100}});
-    r.object(5, 31, 704, 384, 13, {{3, 1}, {4, -1}, {6, 100}});
-    // Range points (type 60): a round route, each naming the next.
-    const int route[4][3] = {{40, 512, 192}, {41, 768, 192}, {42, 768, 416}, {43, 512, 416}};
-    for (int i = 0; i < 4; ++i) r.object(60, route[i][0], route[i][1], route[i][2], 3, {{1, route[(i + 1) % 4][0]}});
-    // Messages (type 64): two notes on the signposts, texts 0 and 1 of the level's table.
-    r.object(64, 50, 256, 192, 3, {{0, 0}, {1, 1}});
-    r.object(64, 51, 832, 192, 3, {{0, 1}, {1, 1}});
-    // The camera zone over the whole yard (type 65): its width and height, two free values.
-    r.object(65, 52, 0, 0, 4, {{0, 1920}, {1, 960}});
-    // A blocking stamp (type 66) over the well and a region (type 67) around the fountain: each
-    // its width and height in pixels and the cell height it stamps (-2 to 1).
-    r.object(66, 53, 576, 320, 3, {{0, 64}, {1, 64}, {2, 1}});
-    r.object(67, 54, 384, 384, 3, {{0, 128}, {1, 96}, {2, -1}});
-    // Two pickups (type 69): kinds 0 and 1, two free values; with the three ints placing adds
-    // (its place in the list) the record holds its mode [4] and presentation phase [5].
-    r.object(69, 55, 288, 416, 3, {{0, 0}});
-    r.object(69, 56, 992, 416, 3, {{0, 1}});
-    // Trigger records. Those that start the level's event scripts (touch 1, enter 2 and leave 3,
-    // the plate's 4, which opens the door) stay switched off ([0] 0) until the level has those
-    // scripts: a record that starts a script the level lacks would read past its script tables.
-    // A touch trigger (type 22) before the door: 32 x 64, one use, script 1.
-    r.object(22, 57, 864, 288, 20, {{2, 32}, {3, 64}, {4, 1}, {5, 1}});
-    // An enter/leave area (type 31) around the fountain: scripts 2 and 3, any number of times.
-    r.object(31, 59, 384, 384, 10, {{2, 128}, {3, 96}, {5, 2}, {7, 3}});
-    // A pressure plate (type 33) by the well: one weight turns it on once (script 4), no off script.
-    r.object(33, 60, 544, 448, 12, {{1, 4}, {6, 1}, {7, 1}, {8, -1}});
-    // A checkpoint (type 29) in the middle of the yard: reached within 16 px of its 32 x 32 area
-    // it saves the game; group 0, no members of its own.
-    r.object(29, 61, 416, 256, 17, {{0, 1}, {2, 32}, {3, 32}, {4, 0}, {7, 0}});
-    // The exit (type 24) beyond the door: its 32 x 64 area leads to level 1's entry point 0 through
-    // the level summary (no exit script of its own).
-    r.object(24, 58, 960, 288, 20, {{0, 1}, {4, 1}, {7, 32}, {8, 64}, {12, -1}, {13, 0}, {14, -1}});
-    // The intro: a timer trigger (type 23) at the player's start fires script 1 at once (script 0
-    // is the level's typed tables' own). The bars close to a band, the camera shows the first
-    // range point and comes back to the player, a dialogue waits in the bottom box, the bars open.
-    // Switched off ([0] 0) until the texts, fonts and cinematic the script's commands read are in
-    // the sample data.
-    r.object(23, 62, 320, 320, 10, {{3, kIntroScript}, {7, -1}, {8, 0}, {9, -1}});
+    courtyardObjects(r);
+    // The intro: the bars close to a band (skippable with the back key), the keeper walks up while
+    // the player steps forward, the camera shows the first range point and comes back to the
+    // player, the keeper speaks and the player answers in the bottom box, the bars open.
     r.script(2, {{176, {0, 0, 1}},
+                 {172, {0}},
                  {173, {kRangePointKind, 0, 1000}},
-                 {173, {0, 0, 1000}},
-                 {171, {0, kIntroText, 0, 0, 0, 0, -1}},
+                 {173, {kPlayerKind, 0, 1000}},
+                 say(kIntroText, kKeeperSpeaker),
+                 say(kIntroReplyText, kPlayerSpeaker),
                  {177, {}}});
+    r.script(3, {{176, {0, 0, 1}}, say(kSignText, kPlayerSpeaker), {177, {}}});
+    r.script(4, {say(kFountainText, kKeeperSpeaker)});
+    r.script(5, {say(kFountainLeaveText, kKeeperSpeaker)});
+    // The plate sinks and the door opens; no wait, the walk goes on.
+    r.script(6, {{110, {kType1Kind, kPlateIndex, kPlateDownAnim, -1}}, {110, {kDoorKind, 0, kDoorOpenAnim, -1}}});
+    r.script(7, {{176, {0, 0, 1}}, say(kGateText, kKeeperSpeaker), {177, {}}});
     return r.bytes();
+}
+
+std::vector<uint8_t> courtyardCinematics() {
+    // Times in 76 ms units; the tracks' clocks run between their key frames (flag 1), so each
+    // actor walks to its next place.
+    formats::CinematicTrack keeper{2, 1, kKeeperId, {{0, {cineCommand(21, {448, 224})}}, {20, {cineCommand(21, {272, 272})}}}};
+    // The player steps toward the keeper and back to the start, where play begins.
+    formats::CinematicTrack player{
+        2, 1, 1, {{0, {cineCommand(21, {320, 320})}}, {8, {cineCommand(21, {352, 320})}}, {16, {cineCommand(21, {320, 320})}}}};
+    return formats::cinematicBlock({{0, {keeper, player}}});
+}
+
+std::vector<std::string> courtyardTexts() {
+    return {
+        "Welcome home, Veltrano. The courtyard has been quiet since you left, too quiet.%jThe east door "
+        "is shut. Step on the stone plate before it and the door will open for you.",
+        "Thank you, Tomas. I will go at once.",
+        "\"Courtyard of the old house. Travellers, mind the pit by the north wall.\"",
+        "The fountain still runs. Your mother planted the lilies around it.",
+        "Go on now, the day is getting short.",
+        "The road to the cliffs starts beyond this gate. Be careful out there.",
+    };
+}
+
+SpriteData courtyardSprite() {
+    // Each stands on its origin (its bottom centre): per animation its bars, x, y, w, h, colour.
+    struct Bar {
+        int anim, x, y, w, h;
+        uint32_t colour;
+    };
+    const Bar bars[] = {
+        {kFountainAnim, -48, -32, 96, 32, 0xFF8A8A96u},  {kFountainAnim, -42, -28, 84, 20, kWaterColour},
+        {kFountainAnim, -4, -56, 8, 36, 0xFF9A9AA8u},    {kFountainAnim, -12, -60, 24, 6, 0xFF9AD0F4u},
+        {kWellAnim, -24, -36, 48, 36, 0xFF6A6A76u},      {kWellAnim, -16, -30, 32, 22, 0xFF101828u},
+        {kWellAnim, -26, -60, 4, 28, 0xFF5A3A1Au},       {kWellAnim, 22, -60, 4, 28, 0xFF5A3A1Au},
+        {kWellAnim, -26, -62, 52, 4, 0xFF5A3A1Au},       {kDoorClosedAnim, -20, -68, 40, 68, 0xFF4A4A58u},
+        {kDoorClosedAnim, -16, -64, 32, 64, kDoorColour}, {kDoorClosedAnim, 8, -34, 4, 4, 0xFFE0C040u},
+        {kDoorOpenAnim, -20, -68, 40, 68, 0xFF4A4A58u},   {kDoorOpenAnim, -16, -64, 32, 64, 0xFF14100Cu},
+        {kDoorOpenAnim, -16, -64, 6, 64, kDoorColour},    {kPlateUpAnim, -16, -10, 32, 10, 0xFF4A4640u},
+        {kPlateUpAnim, -14, -12, 28, 8, kPlateColour},    {kPlateDownAnim, -16, -6, 32, 6, 0xFF4A4640u},
+        {kPlateDownAnim, -14, -5, 28, 4, kPlatePressedColour}, {kKeeperAnim, -10, -40, 20, 40, kKeeperRobe},
+        {kKeeperAnim, -7, -54, 14, 14, 0xFFD8B48Cu},     {kKeeperAnim, -8, -58, 16, 5, 0xFFE8E8E8u},
+        {kSignAnim, -2, -44, 4, 44, 0xFF5A3A1Au},        {kSignAnim, -22, -46, 44, 18, 0xFFC8A060u},
+        {kSignAnim, -18, -40, 36, 2, 0xFF4A3010u},       {kSignAnim, -18, -35, 28, 2, 0xFF4A3010u},
+        {kBannerAnim, -2, -56, 3, 56, 0xFF8A8A96u},      {kBannerAnim, 1, -54, 22, 16, 0xFFD03030u},
+        {kBannerAnim, 1, -46, 22, 2, 0xFFF0D040u},
+    };
+    SpriteData s;
+    s.palettes = {{0x00000000u}};
+    s.frames.resize(kCourtyardAnims);
+    for (const Bar& b : bars) addBar(s, s.frames[std::size_t(b.anim)], b.x, b.y, b.w, b.h, b.colour);
+    for (int a = 0; a < kCourtyardAnims; ++a) s.animations.push_back({{a, 1, 0, 0, 0}});
+    return s;
 }
 
 }  // namespace sample_data

@@ -1,14 +1,38 @@
-// Level 0, "Courtyard" (its title is text 29): the object records of entry 7 of the level pack.
+// Level 0, "Courtyard" (its title is text 29): the object records of entry 7 of the level pack,
+// its event scripts, its intro's cinematic group, its dialogue and its own sprite.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "tools/formats/sprite_file.h"
 
 namespace sample_data {
 
 inline constexpr int kCourtyardEntry = 7;  // level 0's records: entry level + 7
 
-// The header, a flag record and the courtyard's objects, in the order the placement reads them.
+// The header, a flag record, the courtyard's objects and its event scripts, in the order the
+// placement reads them. Scripts 1-6 (script 0 is the level's typed tables' own): the intro, the
+// signpost, the fountain's enter and leave, the plate and the way out.
+enum CourtyardScript { kIntroScript = 1, kSignScript, kFountainEnterScript, kFountainLeaveScript, kPlateScript, kLevelEndScript };
 std::vector<uint8_t> courtyardRecords();
+
+// The intro's cinematic group 0 (pack 20 entry 0): the keeper walks up to the player, who steps
+// forward and back.
+std::vector<uint8_t> courtyardCinematics();
+
+// The courtyard's dialogue, appended to text group 5 from `kCourtyardFirstText` on.
+inline constexpr int kCourtyardFirstText = 20;
+std::vector<std::string> courtyardTexts();
+
+// Pack 5 entry 6 (sprite id 36): the fountain, the well, the door closed and open, the plate up
+// and down, the keeper, the signpost, the checkpoint's banner; one animation each.
+inline constexpr int kCourtyardSpriteEntry = 6;
+enum CourtyardAnim { kFountainAnim, kWellAnim, kDoorClosedAnim, kDoorOpenAnim, kPlateUpAnim, kPlateDownAnim,
+                     kKeeperAnim, kSignAnim, kBannerAnim, kCourtyardAnims };
+inline constexpr uint32_t kPlateColour = 0xFFB8B0A0u, kPlatePressedColour = 0xFF6E6A60u;
+inline constexpr uint32_t kDoorColour = 0xFF7A4A22u, kWaterColour = 0xFF3C8CD8u, kKeeperRobe = 0xFF7A2E8Cu;
+formats::SpriteData courtyardSprite();
 
 }  // namespace sample_data

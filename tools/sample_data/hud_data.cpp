@@ -117,13 +117,14 @@ std::vector<formats::DefinitionRecord> hudLayout() {
 }
 
 std::vector<std::string> hudTexts() {
-    std::vector<std::string> t(15);
+    std::vector<std::string> t(16);
     t[0] = "%n";
     t[1] = "%n";
     t[2] = "CHAIN";
     const char* const banners[] = {"Good",     "Great",     "Fine work", "Splendid", "Superb",    "Fierce",
                                    "Relentless", "Unstoppable", "Legendary", "Mythic", "Beyond words"};
     for (int i = 0; i < 11; ++i) t[std::size_t(4 + i)] = banners[i];
+    t[15] = "Skip";  // the soft-key label over a skippable scene's bars
     return t;
 }
 

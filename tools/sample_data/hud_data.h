@@ -28,7 +28,7 @@ std::vector<formats::DefinitionRecord> hudLayout();
 // corner, the label and the banner to the bottom left.
 inline constexpr int kChainNumberRight = 100, kChainBaseline = 450, kChainSlide = 240;
 // Text group 6: 0 the chain number, 1 the points panel's number, 2 the chain label, 4-14 the
-// chain banners (one for each five hits).
+// chain banners (one for each five hits), 15 the soft-key label of a skippable scene.
 std::vector<std::string> hudTexts();
 // Sprite slot 7 (the chain geometry), 16 (frame 0 the target sign) and 21 (the item markers:
 // frames 0-2 the rings of the three masks, 3-7 the five items' marks).

@@ -14,6 +14,7 @@
 #include "tools/sample_data/cliffs_data.h"
 #include "tools/sample_data/courtyard_data.h"
 #include "tools/sample_data/interface_data.h"
+#include "tools/sample_data/object_paint_data.h"
 #include "tools/sample_data/prompt_data.h"
 
 namespace sample_data {
@@ -254,6 +255,19 @@ std::vector<uint8_t> paintEntries() {
     return s.bytes();
 }
 
+// Entry 1: the speakers of the prompt boxes, a row each: [0] portrait (frame 95 + [0] of the
+// interface sprite), [1] the name's text id in group 5 (names 0-4). The first row's two leading
+// bytes give the column count; each row after it leads with two unread bytes.
+std::vector<uint8_t> speakers() {
+    Stream s;
+    s.u8(0).u8(2);
+    for (int k = 0; k < 5; ++k) {
+        if (k > 0) s.s16(0);
+        s.s16(k).s16(k);
+    }
+    return s.bytes();
+}
+
 // Entry 0: the level's typed tables, one flag record (id 1, not set).
 std::vector<uint8_t> typedTables() { return Stream{}.u8(101).s16(1).u8(1).u8(0).bytes(); }
 
@@ -459,7 +473,7 @@ void addLevelConstants(std::vector<std::string>& c) {
 void addLevelData(formats::ArchiveWriter& archive) {
     formats::PackWriter level;
     level.add(typedTables());
-    level.add({0, 0});  // no speakers
+    level.add(speakers());
     level.add(paintEntries());
     level.add(items());
     level.add(actorKinds());
@@ -471,6 +485,8 @@ void addLevelData(formats::ArchiveWriter& archive) {
     level.add(levelRecords(3));
     archive.add("pack09", level.build());
     putPackEntry(archive, kLevelPack, kCourtyardEntry, courtyardRecords());
+    static_assert(kCourtyardSpriteEntry == kObjectSpriteCount, "the courtyard's sprite follows the object sprites");
+    putPackEntry(archive, kObjectSpritePack, kCourtyardSpriteEntry, formats::spriteFile(courtyardSprite()));
 
     formats::PackWriter map;
     map.add(layerCells(groundCell));
@@ -498,10 +514,11 @@ void addLevelData(formats::ArchiveWriter& archive) {
     putPackEntry(archive, kLocationPack, kMapSpriteEntry, formats::spriteFile(markerSprite()));
     putPackEntry(archive, kLocationPack, kMarkerEntry, formats::spriteFile(markerSprite()));
 
-    // The level set-up's script reads each level's cinematics from pack 20 (entry = level; none
-    // has a group yet) and makes pack 19 ready for the level's own script.
+    // The level set-up's script reads each level's cinematics from pack 20 (entry = level; the
+    // courtyard's intro is the only group yet) and makes pack 19 ready for the level's own script.
     formats::PackWriter cinematics;
-    for (int l = 0; l < 4; ++l) cinematics.add(formats::cinematicBlock({}));
+    cinematics.add(courtyardCinematics());
+    for (int l = 1; l < 4; ++l) cinematics.add(formats::cinematicBlock({}));
     archive.add("pack20", cinematics.build());
     formats::PackWriter ready;
     ready.add(formats::spriteFile(tiles({0})));

@@ -5,6 +5,7 @@
 #include "tools/formats/pack_file.h"
 #include "tools/formats/sprite_file.h"
 #include "tools/formats/text_pack.h"
+#include "tools/sample_data/courtyard_data.h"
 #include "tools/sample_data/interface_data.h"
 #include "tools/sample_data/sample_data.h"
 
@@ -163,6 +164,9 @@ std::vector<std::string> speakerTexts() {
         "Hold the confirm key to buy. Let go to stop.",
     };
     for (int k = 0; k < kUpgradeHints; ++k) t[std::size_t(kFirstHintText + k)] = hints[k];
+    static_assert(kFirstHintText + kUpgradeHints == kCourtyardFirstText, "the courtyard's dialogue follows the hints");
+    const std::vector<std::string> courtyard = courtyardTexts();
+    t.insert(t.end(), courtyard.begin(), courtyard.end());
     return t;
 }
 

@@ -16,7 +16,7 @@
 #include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/paint_statics.h"
-#include "game/objects/interaction_statics.h"
+#include "game/flow/save_statics.h"
 #include "game/objects/cobject_statics.h"
 #include "game/world/camera_statics.h"
 #include "game/world/cinematic_statics.h"
@@ -495,6 +495,24 @@ TEST_F(PlayScreenTest, ACheckpointIsReachedOnceWithinSixteenPixels) {
     flag->m_sprite->setAnim(0);
     Game::checkpointReached(record, 110, 60);
     EXPECT_EQ(flag->m_sprite->anim, 0) << "reached once";
+}
+
+// A game already saved (as every new game is from its first record on) does not keep the
+// checkpoint from saving: the game record takes the player's place there.
+TEST_F(PlayScreenTest, ACheckpointSavesTheGameAlsoWhenAGameIsAlreadySaved) {
+    Game::objects.s_player = object(1, 0, {}, 20, 120, 70);
+    Game::objects.s_scriptObjects = list({object(2, 29)});
+    Game::tables.s_hasSavedGame = 1;
+    IntArray* record = om()->newIntArray(8);
+    record->elements()[2] = record->elements()[3] = 32;
+    record->elements()[4] = -1;
+    Game::checkpointReached(record, 110, 60);
+    ASSERT_EQ(record->elements()[5], 1);
+    ByteArray* saved = Game::saves.s_gameRecord;
+    ASSERT_FALSE(isNull(saved));
+    auto u16 = [saved](int at) { return (saved->elements()[at] & 0xFF) | (saved->elements()[at + 1] & 0xFF) << 8; };
+    EXPECT_EQ(u16(6), 120) << "the player's x";
+    EXPECT_EQ(u16(8), 70) << "and y";
 }
 
 }  // namespace

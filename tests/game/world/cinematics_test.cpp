@@ -346,6 +346,27 @@ TEST_F(CinematicsTest, GatheringOrderFixesTheActorIndices) {
     EXPECT_EQ(c.s_cineActors->elements()[0], nullptr);
 }
 
+// A level starts without an actor list: gathering makes one large enough for its objects and a
+// made actor per track, and the tracks then find their objects.
+TEST_F(CinematicsTest, GatheringMakesTheActorListALevelLacks) {
+    c.s_cineActors = nullptr;
+    CinematicTrack walk{2, 1, 11, {{0, {place(10, 20)}}, {1, {place(86, 58)}}}};
+    CinematicTrack made{3, 0, 0, {{0, {}}}};
+    load({{1, {walk, made}}});
+    GameObjectStatics& g = Game::objects;
+    g.s_type1Objects = list({object(11, 1, {}, 50, 0, 0), object(12, 1)});
+    g.s_player = object(1, 0);
+    Game::gatherCinematicActors();
+    ASSERT_FALSE(isNull(c.s_cineActors));
+    EXPECT_EQ(c.s_cineActorCount, 3);
+    EXPECT_GE(c.s_cineActors->length, 3 + 2) << "room for a made actor per track";
+    Game::startCinematicGroup(0);
+    frames(1);
+    auto* walker = static_cast<CObject*>(c.s_cineActors->elements()[0]);
+    EXPECT_EQ(walker->m_sprite->x, 86 << 14) << "the track found object 11 and moved it";
+    EXPECT_EQ(printed().find("no actor"), std::string::npos);
+}
+
 TEST_F(CinematicsTest, AWaitingTrackRunsOnceReleased) {
     CObject* o = actor(7);
     load({{1, {{2, 0x4 | 0x1, 7, {{0, {script(1)}}, {2, {script(2)}}}}}}});

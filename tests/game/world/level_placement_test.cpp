@@ -378,15 +378,18 @@ TEST_F(CourtyardPlacementTest, TheCourtyardPlacesItsObjects) {
     EXPECT_TRUE(isNull(ApplicationImpl::getApplication()->getPendingException())) << "no exception raised while placing";
     ASSERT_FALSE(isNull(g.s_player));
     auto count = [](ObjectArray* list) { return isNull(list) ? -1 : list->length; };
-    EXPECT_EQ(count(g.s_type1Objects), 3);
+    EXPECT_EQ(count(g.s_type1Objects), 7);  // the wells, signpost, keeper, fountain, plate and banner
     EXPECT_EQ(count(g.s_type15Objects), 1);
     EXPECT_EQ(count(g.s_type5Objects), 2);
     EXPECT_EQ(count(g.s_type66Objects), 1);
     EXPECT_EQ(count(g.s_type67Objects), 1);
     EXPECT_EQ(count(g.s_type69Objects), 2);
     EXPECT_EQ(count(g.s_scriptObjects), 6);  // touch, enter/leave, plate, checkpoint, exit, the intro's timer
-    // The intro: script 1 (after the typed tables' script 0) with its five commands.
-    EXPECT_EQ(JArray::getByte(Game::layouts.s_scriptCommandCounts, 1), 5);
+    // Scripts 1-6 after the typed tables' script 0: the intro, the signpost, the fountain's enter
+    // and leave, the plate, the way out.
+    std::vector<int> commands;
+    for (int n = 1; n <= 6; ++n) commands.push_back(JArray::getByte(Game::layouts.s_scriptCommandCounts, n));
+    EXPECT_EQ(commands, (std::vector<int>{7, 3, 1, 1, 2, 3}));
     EXPECT_EQ(Game::levelData.s_messages->length, 2 * 6);
     EXPECT_EQ(Game::objectActions.s_cameraZones->length, 6);
     EXPECT_EQ(Game::stateStatics.s_playMode, 0);

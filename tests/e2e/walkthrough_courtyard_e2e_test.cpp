@@ -1,0 +1,132 @@
+// Level 0 played end to end: a new game into the courtyard, its intro started by the timer trigger
+// at the player's start (bars, the keeper's walk, his words in the bottom box, the camera's tour),
+// the walk east over the plate (the door opens) past the checkpoint (the game record written at its
+// place) into the exit, whose way-out scene ends in the level's end and its summary. A second run
+// skips the intro with the back key at once. The same script gives the same frames, and chosen
+// frames match the recorded baseline (VELTRANO_REBASELINE=1 records it anew after an intended
+// change of the pictures).
+//
+// The words in the bottom box wait for a confirm that the script menu's own box gives; until it
+// does, the runs leave each scene with the back key once its words are up.
+#include <cstdlib>
+#include <fstream>
+#include <map>
+
+#include "tests/e2e/veltrano_run.h"
+
+namespace {
+
+using namespace e2e;
+
+const std::filesystem::path kCourtyardBaseline =
+    std::filesystem::path(__FILE__).parent_path() / "baselines" / "courtyard.hashes";
+
+// New game; the title card ends at 183 and the intro starts at 184: its bars are in at 193, the
+// keeper's walk ends at 239, the camera's tour at 270, and his words wait. `skipAt`: the back key. The walk east from 290:
+// the plate at 311, the checkpoint at about 327, the exit at 358 (its scene waits on its words
+// from 367; the back key at 400), the level's end, its summary at 424.
+// The script's lines stay in frame order: those due from `closeAt` on are left out.
+std::string playScript(int skipAt, int closeAt) {
+    const std::vector<std::pair<int, std::string>> lines = {
+        {50, "key tap RETURN"}, {55, "key tap RETURN"}, {120, "key tap RETURN"}, {skipAt, "key tap F2"},
+        {290, "key down RIGHT"}, {380, "key up RIGHT"}, {400, "key tap F2"}};
+    std::string script;
+    for (const auto& [frame, line] : lines)
+        if (frame < closeAt) script += std::to_string(frame) + " " + line + "\n";
+    return script + std::to_string(closeAt) + " close\n";
+}
+
+// Frames whose pictures carry the level's meaning: the keeper's walk under the bars, the camera's
+// tour, the plate down and the door open, the checkpoint's panel, the summary.
+constexpr int kChosenFrames[] = {220, 260, 320, 345, 430};
+
+constexpr uint32_t kSummaryPanel = 0x212429u, kSummaryTitle = 0xF7F3F7u;
+
+class VeltranoCourtyard : public VeltranoSampleRun {
+protected:
+    std::filesystem::path file(const std::string& name) { return m_dir / name; }
+    static std::map<int, std::string> hashes(const std::filesystem::path& path) {
+        std::ifstream in(path);
+        std::map<int, std::string> out;
+        for (std::string line; std::getline(in, line);) out[std::atoi(line.c_str())] = line;
+        return out;
+    }
+    // The saved game record's place of the player (bytes 6-9 of record 2), or {-1, -1}.
+    std::pair<int, int> savedPlace() {
+        std::ifstream in(m_dir / "save" / "rms_veltrano.dat_2.dat", std::ios::binary);
+        std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (b.size() < 10) return {-1, -1};
+        return {b[6] | b[7] << 8, b[8] | b[9] << 8};
+    }
+};
+
+TEST_F(VeltranoCourtyard, TheIntroThePlateTheCheckpointAndTheExitIntoTheSummaryFrameForFrame) {
+    RunResult first = game(playScript(270, 440), {"--frame-hashes", file("a.txt").string(), "--screenshot",
+                                                  file("summary.png").string()});
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_TRUE(first.inOrder({"state 4.0 -> 5.0 (level set-up)", "state 5.0 -> 2.0 (loading)",
+                               "state 2.0 -> 7.0 (gameplay)", "state 7.0 -> 14.0 (level title card)",
+                               "state 14.1 -> 7.0 (gameplay) at frame 183",
+                               // the intro, from its trigger, waits at its words until the back key
+                               "state 7.0 -> 7.1 (gameplay) at frame 184", "state 7.1 -> 7.0 (gameplay) at frame 278",
+                               // the plate's scene runs at once: the door opens, the walk goes on
+                               "player state 1.0 -> 2.0", "state 7.0 -> 7.0 (gameplay) at frame 311",
+                               // the exit's way-out scene, then the level's end and its summary
+                               "state 7.0 -> 7.1 (gameplay) at frame 358", "state 7.1 -> 7.0 (gameplay) at frame 408",
+                               "state 7.0 -> 13.0 (level end) at frame 408", "state 13.0 -> 15.0 (level summary)"}))
+        << first.output;
+    for (const char* fault : {"uncaught", "NullPointer", "no actor", "Unknown object type"})
+        EXPECT_EQ(first.count(fault), 0u) << fault << "\n" << first.output;
+
+    Screenshot s(file("summary.png"));
+    ASSERT_EQ(s.width, 800);
+    EXPECT_GT(count(s, kSummaryPanel, 110, 100, 580, 40), 20000) << "the summary's panel";
+    EXPECT_GT(count(s, kSummaryTitle, 300, 50, 200, 30), 300) << "its title, \"Level complete\"";
+
+    // The same script, the same frames.
+    std::filesystem::remove_all(m_dir / "save");
+    RunResult again = game(playScript(270, 440), {"--frame-hashes", file("b.txt").string()});
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    const std::map<int, std::string> a = hashes(file("a.txt")), b = hashes(file("b.txt"));
+    ASSERT_GE(a.size(), 439u);
+    EXPECT_EQ(a, b);
+
+    std::map<int, std::string> chosen;
+    for (int f : kChosenFrames) chosen[f] = a.count(f) != 0 ? a.at(f) : std::string();
+    if (const char* rebase = std::getenv("VELTRANO_REBASELINE"); rebase != nullptr && *rebase == '1') {
+        std::ofstream out(kCourtyardBaseline);
+        for (const auto& [f, line] : chosen) out << line << '\n';
+        ASSERT_TRUE(out.good()) << kCourtyardBaseline;
+        GTEST_SKIP() << "baseline recorded: " << kCourtyardBaseline;
+    }
+    ASSERT_TRUE(std::filesystem::exists(kCourtyardBaseline)) << kCourtyardBaseline
+                                                             << ": record it with VELTRANO_REBASELINE=1";
+    EXPECT_EQ(chosen, hashes(kCourtyardBaseline))
+        << "the courtyard's chosen frames differ from the baseline; if the change is intended, run again with "
+           "VELTRANO_REBASELINE=1";
+}
+
+// The back key while the bars close skips the whole intro at once; the walk then reaches the
+// checkpoint, which writes the game record with the player at its place.
+TEST_F(VeltranoCourtyard, TheBackKeySkipsTheIntroAndTheCheckpointSavesThePlayersPlace) {
+    RunResult before = game(playScript(190, 320));
+    ASSERT_EQ(before.exitCode, 0) << before.output;
+    EXPECT_EQ(savedPlace(), (std::pair<int, int>{320, 320})) << "the new game's record: the start";
+
+    std::filesystem::remove_all(m_dir / "save");
+    RunResult r = game(playScript(190, 345), {"--screenshot", file("checkpoint.png").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(r.inOrder({"state 7.0 -> 7.1 (gameplay) at frame 184", "state 7.1 -> 7.0 (gameplay) at frame 198",
+                           "player state 0.-1 -> 1.0 at frame 290"}))
+        << r.output;
+    EXPECT_EQ(r.count("state 7.0 -> 7.1"), 1u) << "no scene waits before the exit\n" << r.output;
+    const auto [x, y] = savedPlace();
+    EXPECT_GE(x, 704 - 16) << "saved where the checkpoint was reached";
+    EXPECT_LE(x, 704 + 32 + 16);
+    EXPECT_EQ(y, 320);
+    Screenshot s(file("checkpoint.png"));
+    ASSERT_EQ(s.width, 800);
+    EXPECT_GT(count(s, 0xE7A621u, 0, 80, 30, 50), 500) << "the checkpoint's panel slides in";
+}
+
+}  // namespace
