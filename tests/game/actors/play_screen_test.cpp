@@ -17,6 +17,7 @@
 #include "game/flow/object_list_statics.h"
 #include "game/flow/paint_statics.h"
 #include "game/flow/save_statics.h"
+#include "game/objects/interaction_statics.h"
 #include "game/objects/cobject_statics.h"
 #include "game/world/camera_statics.h"
 #include "game/world/cinematic_statics.h"
