@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/formats/sprite_file.h"
+#include "tools/sample_data/object_paint_data.h"
 
 namespace sample_data {
 
@@ -26,9 +27,9 @@ std::vector<uint8_t> courtyardCinematics();
 inline constexpr int kCourtyardFirstText = 20;
 std::vector<std::string> courtyardTexts();
 
-// Pack 5 entry 6 (sprite id 36): the fountain, the well, the door closed and open, the plate up
+// Pack 5's entry after the object sprites: the fountain, the well, the door closed and open, the plate up
 // and down, the keeper, the signpost, the checkpoint's banner; one animation each.
-inline constexpr int kCourtyardSpriteEntry = 6;
+inline constexpr int kCourtyardSpriteEntry = kObjectSpriteCount;
 enum CourtyardAnim { kFountainAnim, kWellAnim, kDoorClosedAnim, kDoorOpenAnim, kPlateUpAnim, kPlateDownAnim,
                      kKeeperAnim, kSignAnim, kBannerAnim, kCourtyardAnims };
 inline constexpr uint32_t kPlateColour = 0xFFB8B0A0u, kPlatePressedColour = 0xFF6E6A60u;
