@@ -54,6 +54,7 @@ std::vector<uint8_t> barracksRecords() {
     r.flag(1, 1, 1);  // item 1 selected and owned
     // The player in the hall on the runner, its top-view box one cell (values 7 and 8).
     r.object(0, 1, 4 * kCell, 15 * kCell, 20, {{0, kPlayerGroup}, {7, 1}, {8, 1}});
+    addBarracksArmoury(r);
     // Crates stacked in the yard to walk around.
     r.object(1, 10, 26 * kCell, 8 * kCell, 14, {{0, kObjectGroup}, {1, kPropEntry}, {5, kCrateAnim}});
     r.object(1, 11, 27 * kCell, 8 * kCell, 14, {{0, kObjectGroup}, {1, kPropEntry}, {5, kCrateAnim}});

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "tools/formats/sprite_file.h"
+
 namespace sample_data {
 
 inline constexpr int kBarracksEntry = 9;  // level 2's records: entry level + 7
@@ -23,5 +25,26 @@ std::vector<uint32_t> barracksFloorColours();
 std::vector<uint8_t> barracksFloorTypes();
 std::vector<uint32_t> barracksWallColours();
 std::vector<uint8_t> barracksWallTypes();
+
+class LevelRecords;
+// The armoury's records (barracks_armoury.cpp): pickups, hazards, a zone and torches.
+void addBarracksArmoury(LevelRecords& r);
+
+// Pack 5 entry 6, the armoury's sprite: animations 0 the spikes (a frame box while they are up),
+// 1 the burning grate (96 x 64 from its top-left corner), 2 a torch.
+inline constexpr int kArmouryEntry = 6;
+inline constexpr int kSpikesAnim = 0, kGrateAnim = 1, kTorchAnim = 2, kArmouryAnims = 3;
+formats::SpriteData armourySprite();
+
+// Stream D's emitter kind of the torches' flames.
+inline constexpr int kTorchEmitterKind = 2;
+
+// The pickups' pictures in the interface sprite (slot 3): animation 17 + kind resting, 20 + kind
+// presented, 33 the flash and 34 the closing rings. Animation 19 stays the HUD's marker.
+inline constexpr int kPickupRestAnim = 17, kPickupShowAnim = 20, kPickupFlashAnim = 33, kPickupClosingAnim = 34;
+inline constexpr int kHudMarkerAnim = 19;
+inline constexpr uint32_t kPickupHealthColour = 0xFFE03A3Au, kPickupPowerColour = 0xFF5AB0FFu,
+                          kPickupKeyColour = 0xFFF0C030u;
+void addPickupArt(formats::SpriteData& s);
 
 }  // namespace sample_data

@@ -158,6 +158,11 @@ std::vector<uint8_t> particles() {
     s.tag('1').values({400, 30, 6, 50, 4, 25});
     s.tag('0').values({1, 8, 100});
     s.tag('1').values({250, 90, 10, 30, 2, 50});
+    // Kind 2, the armoury's torch flames: rising sparks. Kind: base angle, angle range, gravity,
+    // drag, speed (negative: upward), unused, per emission, interval ms, live slots, life (-1 for
+    // ever); type: graphic 0, animation 0, life ms, life spread percent, acceleration and its spread.
+    s.tag('0').values({-10, 20, 0, 0, -10, 0, 2, 90, 24, -1});
+    s.tag('1').values({0, 0, 600, 50, 0, 0});
     return s.bytes();
 }
 

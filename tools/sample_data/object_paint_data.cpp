@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tools/formats/pack_file.h"
+#include "tools/sample_data/barracks_data.h"
 #include "tools/sample_data/hud_data.h"
 #include "tools/sample_data/interface_data.h"
 #include "tools/sample_data/prompt_data.h"
@@ -301,6 +302,7 @@ SpriteData objectSprite(ObjectSprite which) {
         case kPromptObjectSprite: return promptObjectSprite();
         case kTemplateSprite: return templateSprite();
         case kPoolSprite: return poolSprite();
+        case kArmourySprite: return armourySprite();
         default: return propSprite();
     }
 }

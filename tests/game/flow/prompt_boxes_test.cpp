@@ -346,6 +346,24 @@ TEST_F(BottomPanelTest, TheBottomPanelSitsOnTheSoftKeyStripWithThePortraitAbove)
     EXPECT_TRUE(p.s_promptLastPage) << "one page: its last";
 }
 
+TEST_F(BottomPanelTest, ASpeakerRowWithoutItsValuesPaintsThePanelWithoutPortraitOrName) {
+    // A level whose speaker table has empty rows (no speakers) while a box is open over play.
+    for (int32_t columns : {0, 1}) {
+        Game::objects.s_speakers->elements()[0] = om()->newIntArray(columns);
+        Game::loadTextPack(kGroup, bytes(formats::textPack({"SHORT"})));
+        Game::openMenuSimple(0, kGroup, 0, true, true);
+        p.s_promptFonts = st.fonts;
+        p.s_promptSpeaker = 0;
+        p.s_promptHeight = 100;
+        Game::paintPromptBox(screen->getGraphics());
+        EXPECT_TRUE(isNull(app()->getPendingException())) << columns;
+        const uint16_t area = gfx::argbToRgb565(0xFF000000u | kArea), face = gfx::argbToRgb565(0xFF000000u | kFace);
+        auto at = [&](int x, int y) { return pixelsOf(screen)[std::size_t(y * 800 + x)]; };
+        EXPECT_EQ(at(150, 342), area) << "the panel, " << columns;
+        EXPECT_NE(at(5, 315), face) << "no portrait, " << columns;
+    }
+}
+
 TEST_F(BottomPanelTest, OtherTextsBetweenFramesLeaveTheSpeechRevealingLineByLine) {
     Game::loadTextPack(kGroup, bytes(formats::textPack({lines(3), "7"})));
     Game::openMenuSimple(0, kGroup, 0, true, true);
