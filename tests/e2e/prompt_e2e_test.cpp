@@ -11,7 +11,7 @@ using namespace e2e;
 
 // The prompt art's colours (the sample data's).
 constexpr uint32_t kGold = 0xE0A526, kFrameGold = 0xF7DC46, kChosen = 0x1200FF;
-constexpr uint32_t kPanel = 0x1B2436, kBoxFill = 0x000000, kWhiteInk = 0xF0F0F0, kGoldInk = 0xFFD27A;
+constexpr uint32_t kBottomPanel = 0x1B2436, kBoxFill = 0x000000, kWhiteInk = 0xF0F0F0, kGoldInk = 0xFFD27A;
 constexpr uint32_t kMiraGround = 0x8A3B5B, kMiraSkin = 0xD9A47C;
 // The bottom panel: a 48-pixel text area on the soft keys' 19-pixel strip, so its text line is at
 // 461 - 48 - 19 = 394 and its 12-pixel top edge at 382; the portrait frame 112 px square above its
@@ -67,7 +67,7 @@ TEST_F(VeltranoPrompt, ASpeechShowsPortraitNameAndTextAndPagesByTheConfirmKey) {
     EXPECT_TRUE(near(s.at(400, kPanelTop + 6), 0x2A3A5A)) << "the panel's top edge";
     EXPECT_GT(count(s, kWhiteInk, 9, kTextLine + 9, 780, 20), 300) << "the speech's first line";
     EXPECT_GT(count(s, kWhiteInk, 9, kTextLine + 31, 780, 20), 300) << "its second";
-    EXPECT_TRUE(near(s.at(400, 470), kPanel));
+    EXPECT_TRUE(near(s.at(400, 470), kBottomPanel));
     EXPECT_GT(count(s, kGold, 770, kPanelTop - 6, 30, 14), 20) << "the page marker";
     EXPECT_EQ(opened.run.count("LevelStandIn prompt done"), 0u);
 
