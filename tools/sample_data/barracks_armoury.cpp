@@ -1,6 +1,6 @@
 // Level 2's armoury (columns 41-58 of the barracks): pickups on the way to the exit, spikes and a
-// burning grate that hurt, a zone before the exit, torches on the walls; and the pictures they
-// show. Our own procedural art.
+// burning grate that hurt, a zone and a delayed trigger before the exit, torches on the walls; and
+// the pictures they show. Our own procedural art.
 #include <vector>
 
 #include "tools/sample_data/barracks_data.h"
@@ -151,6 +151,10 @@ void addBarracksArmoury(LevelRecords& r) {
     r.object(34, 320, 48 * kCell, 18 * kCell, 12, {{0, kObjectGroup}, {1, kArmouryEntry}, {3, 1}, {4, 96}, {5, 64}, {7, 3}, {8, 8}});
     // A zone (type 34, kind 2) before the exit: stepping in sets the level's zone value.
     r.object(34, 321, 53 * kCell, 12 * kCell, 12, {{3, 1}, {4, 96}, {5, 160}, {7, 2}});
+    // A delayed trigger (type 61) by the exit: pack 5's charge column ([0], [1]) armed at the start
+    // ([7]) fills over 12 s ([8], its filling animation [5]) and then glows (animation [10]).
+    r.object(61, 350, 55 * kCell + 16, 12 * kCell + 8, 17,
+             {{0, kObjectGroup}, {1, kChargeSprite}, {5, 0}, {7, 1}, {8, 12000}, {10, 1}, {11, 0}, {15, -1}});
     // Torches (type 18) flanking the doorway and the exit: stream D's kind 2 ([0]) emitting from its bracket, switched
     // no object to follow ([4] -1), on ([5]), active ([10]); each shown by a plain prop (type 1) with the torch animation.
     const int torches[4][2] = {{41, 11}, {41, 17}, {57, 10}, {57, 18}};
