@@ -111,15 +111,6 @@ SpriteData armourySprite() {
     spikes.push_back({spikes[1].frame, 4, 0, 0, 0});
     spikes.push_back({spikes[0].frame, 16, 0, 0, 0});
     s.animations[kSpikesAnim] = spikes;
-    // The grate over the embers: a dark frame with glowing bars, flickering.
-    std::vector<SpriteAnimFrame> grate;
-    for (int k = 0; k < 2; ++k) {
-        SpriteFrame f;
-        addBar(s, f, 0, 0, 96, 64, kIron);
-        for (int bar = 0; bar < 6; ++bar) addBar(s, f, 6 + 15 * bar, 4, 8, 56, k == 0 ? kEmber : kFlame);
-        grate.push_back({appended(s, f), 5, 0, 0, 0});
-    }
-    s.animations[kGrateAnim] = grate;
     // A torch on its bracket: the flame sways.
     std::vector<SpriteAnimFrame> torch;
     for (int k = 0; k < 3; ++k) {
@@ -148,15 +139,17 @@ void addBarracksArmoury(LevelRecords& r) {
                  {{0, kObjectGroup}, {1, kArmouryEntry}, {4, -1}, {5, kSpikesAnim}, {6, 10}, {7, 1}});
     // A burning grate (type 34, kind 3 [7]): on ([3]), 96 x 64 ([4], [5]), strength 8 ([8]); its
     // own place in the list becomes the source of the hits when it is placed.
-    r.object(34, 320, 48 * kCell, 18 * kCell, 12, {{0, kObjectGroup}, {1, kArmouryEntry}, {3, 1}, {4, 96}, {5, 64}, {7, 3}, {8, 8}});
+    // Areas have no painter of their own: the grate is felt, not seen, until it has a prop.
+    r.object(34, 320, 48 * kCell, 18 * kCell, 12, {{3, 1}, {4, 96}, {5, 64}, {7, 3}, {8, 8}});
     // A zone (type 34, kind 2) before the exit: stepping in sets the level's zone value.
     r.object(34, 321, 53 * kCell, 12 * kCell, 12, {{3, 1}, {4, 96}, {5, 160}, {7, 2}});
     // A delayed trigger (type 61) by the exit: pack 5's charge column ([0], [1]) armed at the start
     // ([7]) fills over 12 s ([8], its filling animation [5]) and then glows (animation [10]).
     r.object(61, 350, 55 * kCell + 16, 12 * kCell + 8, 17,
              {{0, kObjectGroup}, {1, kChargeSprite}, {5, 0}, {7, 1}, {8, 12000}, {10, 1}, {11, 0}, {15, -1}});
-    // Torches (type 18) flanking the doorway and the exit: stream D's kind 2 ([0]) emitting from its bracket, switched
-    // no object to follow ([4] -1), on ([5]), active ([10]); each shown by a plain prop (type 1) with the torch animation.
+    // Torches (type 18) flanking the doorway and the exit: stream D's kind 2 ([0]) emitting over
+    // the bracket, following no object ([4] -1), on ([5]), active ([10]); each shown by a plain
+    // prop (type 1) with the torch animation.
     const int torches[4][2] = {{41, 11}, {41, 17}, {57, 10}, {57, 18}};
     for (int k = 0; k < 4; ++k) {
         const int x = torches[k][0] * kCell + 16, y = torches[k][1] * kCell + 24;

@@ -27,13 +27,14 @@ std::vector<uint32_t> barracksWallColours();
 std::vector<uint8_t> barracksWallTypes();
 
 class LevelRecords;
-// The armoury's records (barracks_armoury.cpp): pickups, hazards, a zone and torches.
+// The armoury's records (barracks_armoury.cpp): pickups, hazards, a zone, a delayed trigger and
+// torches.
 void addBarracksArmoury(LevelRecords& r);
 
 // Pack 5 entry 6, the armoury's sprite: animations 0 the spikes (a frame box while they are up),
-// 1 the burning grate (96 x 64 from its top-left corner), 2 a torch.
+// 1 a torch.
 inline constexpr int kArmouryEntry = 6;
-inline constexpr int kSpikesAnim = 0, kGrateAnim = 1, kTorchAnim = 2, kArmouryAnims = 3;
+inline constexpr int kSpikesAnim = 0, kTorchAnim = 1, kArmouryAnims = 2;
 formats::SpriteData armourySprite();
 
 // Stream D's emitter kind of the torches' flames.

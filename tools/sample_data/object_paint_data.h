@@ -47,7 +47,7 @@ enum ObjectSprite {
     kTemplateSprite,      // types 80-88: a gate; animations 74 and 75 the template sides
     kPoolSprite,          // types 300-306: an orb, palettes 0 blue, 1 red, 2 green
     kPropSprite,          // plain objects: animations 0-4 a crate, chest, fence post, lever, signpost
-    kArmourySprite,       // level 2's armoury: spikes, a grate, a torch (barracks_data.h)
+    kArmourySprite,       // level 2's armoury: spikes, a torch (barracks_data.h)
     kObjectSpriteCount
 };
 inline constexpr int kChargeFrames = 8, kFirstMarkFrame = 146, kMarkFrames = 4;
