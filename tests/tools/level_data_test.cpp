@@ -189,6 +189,46 @@ TEST(LevelData, LevelTwoIsATopViewOfThreeRoomsOnItsOwnMap) {
     EXPECT_TRUE(count[65] == 0 || count[64] > 0) << "the loader makes the zone table only beside a message record";
 }
 
+// The armoury's records (ids 300-499) stay east of the yard's wall and are made to act on their
+// own: pickups of the three kinds that start no event script, emitters that follow no object,
+// spikes and the grate on free floor; the exit stays the last thing at the far wall.
+TEST(LevelData, TheArmouryPlacesItsPropsInItsOwnColumnsAndIds) {
+    formats::ArchiveWriter archive = sample_data::buildArchive();
+    std::vector<uint8_t> header;
+    std::vector<ObjectRecord> records;
+    ASSERT_TRUE(levelEntry(packOf(archive, sample_data::kLevelPack), sample_data::kBarracksEntry, header, records));
+    const Entries map = packOf(archive, sample_data::kMapPack);
+    const std::vector<uint8_t>& walls = map[std::size_t(2 * sample_data::kBarracksWallLayer)];
+    std::map<int, int> count;
+    std::set<int> ids, kinds;
+    int exitX = -1;
+    for (const ObjectRecord& r : records) {
+        EXPECT_TRUE(ids.insert(r.id).second) << "id " << r.id << " twice";
+        if (r.type == 24) exitX = r.x;
+        if (r.id < 300 || r.id > 499) continue;
+        ++count[r.type];
+        EXPECT_GE(r.x, 41 * 32) << r.id << ": inside the armoury";
+        EXPECT_LT(cell(walls, r.x / 32, r.y / 32), 0) << r.id << ": on free floor";
+        const auto value = [&r](std::size_t i) { return i < r.values.size() ? r.values[i] : 0; };
+        if (r.type == 69) {
+            kinds.insert(value(0));
+            EXPECT_EQ(value(6), -1) << r.id << ": no event script after the presentation";
+        }
+        if (r.type == 18) {
+            EXPECT_EQ(value(0), sample_data::kTorchEmitterKind) << r.id;
+            EXPECT_EQ(value(4), -1) << r.id << ": an emitter of its own place, following no object";
+            EXPECT_EQ(value(10), 1) << r.id << ": active";
+        }
+        if (r.type == 34) {
+            EXPECT_EQ(value(3), 1) << r.id << ": on";
+            EXPECT_TRUE(value(7) == 2 || value(7) == 3) << r.id << ": a zone or a hitting area";
+        }
+    }
+    EXPECT_EQ(kinds, (std::set<int>{0, 1, 2})) << "health, power and a key";
+    EXPECT_EQ((std::vector<int>{count[20], count[34], count[18], count[61]}), (std::vector<int>{2, 2, 4, 1}));
+    EXPECT_EQ(exitX, 57 * 32) << "the exit at the far wall";
+}
+
 TEST(LevelData, LevelThreeHoldsItsObjectRecords) {
     formats::ArchiveWriter archive = sample_data::buildArchive();
     const Entries level = packOf(archive, sample_data::kLevelPack);

@@ -55,6 +55,7 @@ std::vector<uint8_t> barracksRecords() {
     // The player in the hall on the runner, its top-view box one cell (values 7 and 8).
     r.object(0, 1, 4 * kCell, 15 * kCell, 20, {{0, kPlayerGroup}, {7, 1}, {8, 1}});
     addBarracksGuards(r);
+    addBarracksArmoury(r);
     // Crates stacked in the yard to walk around.
     r.object(1, 10, 26 * kCell, 8 * kCell, 14, {{0, kObjectGroup}, {1, kPropEntry}, {5, kCrateAnim}});
     r.object(1, 11, 27 * kCell, 8 * kCell, 14, {{0, kObjectGroup}, {1, kPropEntry}, {5, kCrateAnim}});

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "tools/formats/sprite_file.h"
+
 namespace sample_data {
 
 class LevelRecords;
@@ -27,5 +29,27 @@ std::vector<uint32_t> barracksFloorColours();
 std::vector<uint8_t> barracksFloorTypes();
 std::vector<uint32_t> barracksWallColours();
 std::vector<uint8_t> barracksWallTypes();
+
+class LevelRecords;
+// The armoury's records (barracks_armoury.cpp): pickups, hazards, a zone, a delayed trigger and
+// torches.
+void addBarracksArmoury(LevelRecords& r);
+
+// Pack 5 entry 10, the armoury's sprite: animations 0 the spikes (a frame box while they are up),
+// 1 a torch.
+inline constexpr int kArmouryEntry = 10;
+inline constexpr int kSpikesAnim = 0, kTorchAnim = 1, kArmouryAnims = 2;
+formats::SpriteData armourySprite();
+
+// Stream D's emitter kind of the torches' flames.
+inline constexpr int kTorchEmitterKind = 3;
+
+// The pickups' pictures in the interface sprite (slot 3): animation 17 + kind resting, 20 + kind
+// presented, 33 the flash and 34 the closing rings. Animation 19 stays the HUD's marker.
+inline constexpr int kPickupRestAnim = 17, kPickupShowAnim = 20, kPickupFlashAnim = 33, kPickupClosingAnim = 34;
+inline constexpr int kHudMarkerAnim = 19;
+inline constexpr uint32_t kPickupHealthColour = 0xFFE03A3Au, kPickupPowerColour = 0xFF5AB0FFu,
+                          kPickupKeyColour = 0xFFF0C030u;
+void addPickupArt(formats::SpriteData& s);
 
 }  // namespace sample_data

@@ -6,6 +6,7 @@
 
 #include "tools/formats/definitions_file.h"
 #include "tools/formats/dot_font.h"
+#include "tools/sample_data/barracks_data.h"
 #include "tools/sample_data/hud_data.h"
 #include "tools/sample_data/prompt_data.h"
 #include "tools/sample_data/world_pass_data.h"
@@ -151,6 +152,7 @@ SpriteData interfaceSprite() {
     s.animations.push_back({{94, 2, 0, 0, 0}, {84, 2, 0, 0, 0}});
     addHudArt(s);
     addSpotArt(s);
+    addPickupArt(s);
     return s;
 }
 

@@ -244,6 +244,11 @@ std::vector<uint8_t> particles() {
     // emitter): values 7 and 9 are the interval and the life in ms, -1 for ever.
     s.tag('0').values({0, 0, 0, 0, 0, 0, 0, 120, 0, -1});
     s.tag('1').values({300, 12, 2, 0, 3, 0});
+    // Kind 3, the armoury's torch flames: rising sparks. Kind: base angle, angle range, gravity,
+    // drag, speed (negative: upward), unused, per emission, interval ms, live slots, life (-1 for
+    // ever); type: graphic 0, animation 0, life ms, life spread percent, acceleration and its spread.
+    s.tag('0').values({-10, 20, 0, 0, -10, 0, 2, 90, 24, -1});
+    s.tag('1').values({0, 0, 600, 50, 0, 0});
     return s.bytes();
 }
 

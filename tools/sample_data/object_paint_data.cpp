@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tools/formats/pack_file.h"
+#include "tools/sample_data/barracks_data.h"
 #include "tools/sample_data/barracks_guards.h"
 #include "tools/sample_data/hud_data.h"
 #include "tools/sample_data/interface_data.h"
@@ -314,6 +315,7 @@ SpriteData objectSprite(ObjectSprite which) {
         case kTemplateSprite: return templateSprite();
         case kPoolSprite: return poolSprite();
         case kPropSprite: return propSprite();
+        case kArmourySprite: return armourySprite();
         default: return guardSprite(which - kGuardSprite + 1);
     }
 }

@@ -49,6 +49,7 @@ enum ObjectSprite {
     kPropSprite,          // plain objects: animations 0-4 a crate, chest, fence post, lever, signpost
     kGuardSprite,         // the barracks' guards of kinds 1-4 (barracks_guards.h), the gate with the first
     kLastGuardSprite = kGuardSprite + 3,
+    kArmourySprite,       // level 2's armoury: spikes, a torch (barracks_data.h)
     kObjectSpriteCount
 };
 inline constexpr int kChargeFrames = 8, kFirstMarkFrame = 146, kMarkFrames = 4;

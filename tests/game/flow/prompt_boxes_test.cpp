@@ -325,25 +325,41 @@ protected:
         Game::objects.s_speakers->elements()[0] = speaker;
         Game::loadTextPack(5, bytes(formats::textPack({"MIRA"})));
     }
+    // Opens a one-line box for speaker 0 and paints it.
+    void paintShortBox() {
+        Game::loadTextPack(kGroup, bytes(formats::textPack({"SHORT"})));
+        Game::openMenuSimple(0, kGroup, 0, true, true);
+        p.s_promptFonts = st.fonts;
+        p.s_promptSpeaker = 0;
+        p.s_promptHeight = 100;
+        Game::paintPromptBox(screen->getGraphics());
+    }
+    uint16_t at(int x, int y) const { return pixelsOf(screen)[std::size_t(y * 800 + x)]; }
 };
 
 TEST_F(BottomPanelTest, TheBottomPanelSitsOnTheSoftKeyStripWithThePortraitAbove) {
-    Game::loadTextPack(kGroup, bytes(formats::textPack({"SHORT"})));
-    Game::openMenuSimple(0, kGroup, 0, true, true);
-    p.s_promptFonts = st.fonts;
-    p.s_promptSpeaker = 0;
-    p.s_promptHeight = 100;
-    Game::paintPromptBox(screen->getGraphics());
+    paintShortBox();
     // Text line 461 - 100 - 19 = 342, panel top 342 - 12 = 330.
     const uint16_t top = gfx::argbToRgb565(0xFF000000u | kTop), area = gfx::argbToRgb565(0xFF000000u | kArea);
     const uint16_t face = gfx::argbToRgb565(0xFF000000u | kFace);
-    auto at = [&](int x, int y) { return pixelsOf(screen)[std::size_t(y * 800 + x)]; };
     EXPECT_EQ(at(150, 330), top);
     EXPECT_EQ(at(150, 341), top);
     EXPECT_EQ(at(150, 342), area);
     EXPECT_EQ(at(5, 315), face) << "the portrait above the panel's top";
     EXPECT_NE(at(5, 309), face);
     EXPECT_TRUE(p.s_promptLastPage) << "one page: its last";
+}
+
+TEST_F(BottomPanelTest, ASpeakerRowWithoutItsValuesPaintsThePanelWithoutPortraitOrName) {
+    // A level whose speaker table has empty rows (no speakers) while a box is open over play.
+    for (int32_t columns : {0, 1}) {
+        Game::objects.s_speakers->elements()[0] = om()->newIntArray(columns);
+        paintShortBox();
+        EXPECT_TRUE(isNull(app()->getPendingException())) << columns;
+        const uint16_t area = gfx::argbToRgb565(0xFF000000u | kArea), face = gfx::argbToRgb565(0xFF000000u | kFace);
+        EXPECT_EQ(at(150, 342), area) << "the panel, " << columns;
+        EXPECT_NE(at(5, 315), face) << "no portrait, " << columns;
+    }
 }
 
 TEST_F(BottomPanelTest, OtherTextsBetweenFramesLeaveTheSpeechRevealingLineByLine) {
