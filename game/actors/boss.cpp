@@ -247,8 +247,11 @@ void CObject::bossGrab() {
     setPhase80(6);
     if (playerState() == 11) clearInteraction(p);
     Game::setPlayerState(0, 0, p);
-    p->tryMove(statics.s_boxOffsetX, statics.s_boxOffsetY, statics.s_boxWidth, statics.s_boxHeight,
-               statics.s_playerCollisionMask);
+    // A player standing on the ground is already in its box there: the move down to a free box
+    // would read the ground under its feet as in the way and push it through the floor.
+    if (!isEdgeClear(p, kGroundDown, true))
+        p->tryMove(statics.s_boxOffsetX, statics.s_boxOffsetY, statics.s_boxWidth, statics.s_boxHeight,
+                   statics.s_playerCollisionMask);
     Game::setPlayerState(15, 0, p);
     selectAnimation(p->m_sprite, statics.s_inputDirection == kRight ? 102 : 101);
 }
