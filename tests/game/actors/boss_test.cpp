@@ -136,6 +136,17 @@ TEST_F(BossTest, LeavingAPhaseAndEnteringOneRunTheirActions) {
     EXPECT_EQ(Game::camera.s_cameraFlags & 1, 1) << "the camera shakes";
 }
 
+TEST_F(BossTest, ThePreFinishOnTheGroundStaggersWithoutAPart) {
+    boss->setParam(kCurrentPart, -1);
+    boss->setPhase80(9);
+    EXPECT_EQ(boss->m_sprite->anim, 99);
+    EXPECT_EQ(app()->getPendingException(), nullptr);
+    endAnimation();
+    boss->updateKind80();
+    EXPECT_EQ(phase(), 10);
+    EXPECT_EQ(boss->m_sprite->anim, 76);
+}
+
 TEST_F(BossTest, LeavingTheGrabLetsThePlayerGo) {
     boss->setParam(kPhase, 6);
     boss->setParam(kStruggleTimer, Game::timerAlloc());
@@ -315,6 +326,17 @@ TEST_F(BossTest, AGrabTakesThePlayerOnlyOnContact) {
     endAnimation();
     boss->bossGrab();
     EXPECT_EQ(phase(), 3);
+}
+
+TEST_F(BossTest, AGrabLeavesAPlayerStandingOnTheGroundWhereItStands) {
+    // The side view's mask reads the ledge under the player's feet as blocking.
+    cs().s_playerCollisionMask = 0x69A;
+    player->m_sprite->setPosition(610, kGround);
+    boss->setParam(kPhase, 5);
+    endAnimation();
+    boss->bossGrab();
+    ASSERT_EQ(phase(), 6);
+    EXPECT_EQ(player->m_sprite->y, kGround << 14) << "not pushed through the floor";
 }
 
 TEST_F(BossTest, FifteenUpPressesBreakTheGrab) {
