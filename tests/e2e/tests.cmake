@@ -63,3 +63,7 @@ set_tests_properties(GameStart.EndToEnd MenuSounds.EndToEnd MenuTouch.EndToEnd P
 # (one OpenMP thread, as above).
 add_test(NAME PromoScreen.EndToEnd COMMAND $<TARGET_FILE:${name}> --gtest_filter=VeltranoPromo.*)
 set_tests_properties(PromoScreen.EndToEnd PROPERTIES LABELS "${name};tsan" TIMEOUT 300 ENVIRONMENT "OMP_NUM_THREADS=1")
+
+# The lair's fight to the game end: built on its own, so that it leaves the other runs' unity
+# batches as they are.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/e2e/lair_e2e_test.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
