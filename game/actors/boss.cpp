@@ -16,6 +16,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/objects/interaction_statics.h"
 #include "game/objects/level_setup_statics.h"
 #include "runtime/core/application.h"
 
@@ -339,7 +340,9 @@ void CObject::bossStomp() {
     if (!holds(this)) return;
     setPhase80(3);
     CObject* p = player();
-    const int64_t view = static_cast<int64_t>(Game::mathStatics.s_cameraX) + statics.s_cameraOffsetX;
+    // The camera target's point: the camera plus the target's offset, which the camera target's
+    // hand-over keeps (the only writer of that offset).
+    const int64_t view = static_cast<int64_t>(Game::mathStatics.s_cameraX) + Game::interaction.s_cameraTargetOffsetX;
     if (placed(p) && m_sprite->x - view <= kStompReach && inStates(kStompStates, playerState())) {
         if (playerState() == 10) Game::settlePlayerOnGround(p);
         else if (isEdgeClear(p, kGroundDown, true)) Game::setPlayerState(10, 0, p);

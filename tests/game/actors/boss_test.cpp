@@ -10,6 +10,7 @@
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/boss.h"
 #include "game/flow/layout_statics.h"
+#include "game/objects/interaction_statics.h"
 #include "game/objects/level_setup_statics.h"
 #include "game/objects/motion_table_statics.h"
 #include "game/world/camera_statics.h"
@@ -77,6 +78,7 @@ protected:
         GameInput::inputStatics.s_keysPressed = 0;
         cs().s_finishStep = cs().s_bossFlags = cs().s_grabActive = 0;
         Game::camera.s_cameraFlags = 0;
+        Game::interaction.s_cameraTargetOffsetX = 0;
         PlayerTest::TearDown();
     }
     int32_t phase() const { return boss->param(kPhase); }
@@ -382,9 +384,11 @@ TEST_F(BossTest, AGrabHeldForThreeSecondsCostsFiftyHealth) {
 TEST_F(BossTest, TheStompKnocksDownAPlayerWithin800Pixels) {
     const struct {
         int32_t bossX, state, expected;
-    } cases[] = {{800, 0, 10}, {900, 0, 0}, {800, 5, 5}, {800, 13, 10}, {-100, 0, 10}};
+        int32_t targetOffset = 0;  // pixels: the camera target's offset moves the reach with it
+    } cases[] = {{800, 0, 10}, {900, 0, 0}, {800, 5, 5}, {800, 13, 10}, {-100, 0, 10}, {900, 0, 10, 100}, {800, 0, 0, -1}};
     for (const auto& c : cases) {
         Game::mathStatics.s_cameraX = 0;
+        Game::interaction.s_cameraTargetOffsetX = c.targetOffset << 14;
         boss->m_sprite->setPosition(c.bossX, kGround);
         cs().s_playerState = c.state;
         cs().s_playerStateParam = 0;
