@@ -112,17 +112,7 @@ TEST_F(VeltranoLair, TheBossFightPlaysToTheGameEndTheSameWayTwice) {
 
     const Lines chosen = framesOf(file("a.hashes"), {kGrabFrame, kSmashFrame, kFinishFrame, kEndFrame - 1});
     ASSERT_EQ(chosen.size(), 4u);
-    if (const char* rebase = std::getenv("VELTRANO_REBASELINE"); rebase != nullptr && *rebase == '1') {
-        std::filesystem::create_directories(kBaseline.parent_path());
-        std::ofstream out(kBaseline);
-        for (const std::string& line : chosen) out << line << '\n';
-        ASSERT_TRUE(out.good()) << kBaseline;
-        GTEST_SKIP() << "baseline recorded: " << kBaseline;
-    }
-    ASSERT_TRUE(std::filesystem::exists(kBaseline)) << kBaseline << ": record it with VELTRANO_REBASELINE=1";
-    EXPECT_EQ(chosen, allFrames(kBaseline))
-        << "the lair's frames differ from the baseline; if the change is intended, run again with "
-           "VELTRANO_REBASELINE=1";
+    expectBaselineFrames(chosen, kBaseline, "the lair's frames");
 }
 
 TEST_F(VeltranoLair, FourteenUpPressesLeaveThePlayerHeldUntilTheGrabHurts) {

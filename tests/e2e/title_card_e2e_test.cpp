@@ -59,17 +59,7 @@ TEST_F(TitleCard, ANewGameReachesTheCourtyardsTitleCardWithACleanLogAndTheBaseli
     ASSERT_GT(from, 0) << r.output;
     const Lines frames = framesOf(hashes, from, 160);
     ASSERT_FALSE(frames.empty());
-    if (const char* rebase = std::getenv("VELTRANO_REBASELINE"); rebase != nullptr && *rebase == '1') {
-        std::filesystem::create_directories(kBaseline.parent_path());
-        std::ofstream out(kBaseline);
-        for (const std::string& line : frames) out << line << '\n';
-        ASSERT_TRUE(out.good()) << kBaseline;
-        GTEST_SKIP() << "baseline recorded: " << kBaseline;
-    }
-    ASSERT_TRUE(std::filesystem::exists(kBaseline)) << kBaseline << ": record it with VELTRANO_REBASELINE=1";
-    EXPECT_EQ(frames, framesOf(kBaseline, 0, 1 << 30))
-        << "the title card's frames differ from the baseline; if the change is intended, run again with "
-           "VELTRANO_REBASELINE=1";
+    expectBaselineFrames(frames, kBaseline, "the title card's frames");
 }
 
 }  // namespace

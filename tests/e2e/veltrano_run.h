@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,24 @@ inline Lines traced(const RunResult& r) {
     for (const std::string& l : r.lines)
         if (l.find(" at frame ") != std::string::npos) out.push_back(l);
     return out;
+}
+
+// Frames compared with their recorded baseline; with VELTRANO_REBASELINE=1 the baseline is
+// recorded anew from them instead and the test is skipped.
+inline void expectBaselineFrames(const Lines& frames, const std::filesystem::path& baseline, const std::string& what) {
+    if (const char* rebase = std::getenv("VELTRANO_REBASELINE"); rebase != nullptr && *rebase == '1') {
+        std::filesystem::create_directories(baseline.parent_path());
+        std::ofstream out(baseline);
+        for (const std::string& line : frames) out << line << '\n';
+        ASSERT_TRUE(out.good()) << baseline;
+        GTEST_SKIP() << "baseline recorded: " << baseline;
+    }
+    ASSERT_TRUE(std::filesystem::exists(baseline)) << baseline << ": record it with VELTRANO_REBASELINE=1";
+    std::ifstream in(baseline);
+    Lines recorded;
+    for (std::string line; std::getline(in, line);) recorded.push_back(line);
+    EXPECT_EQ(frames, recorded) << what << " differ from the baseline; if the change is intended, run again with "
+                                           "VELTRANO_REBASELINE=1";
 }
 
 class VeltranoRun : public ::testing::Test {
