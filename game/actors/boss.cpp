@@ -16,6 +16,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/objects/interaction_statics.h"
 #include "game/objects/level_setup_statics.h"
 #include "runtime/core/application.h"
 
@@ -247,8 +248,11 @@ void CObject::bossGrab() {
     setPhase80(6);
     if (playerState() == 11) clearInteraction(p);
     Game::setPlayerState(0, 0, p);
-    p->tryMove(statics.s_boxOffsetX, statics.s_boxOffsetY, statics.s_boxWidth, statics.s_boxHeight,
-               statics.s_playerCollisionMask);
+    // A player standing on the ground is already in its box there: the move down to a free box
+    // would read the ground under its feet as in the way and push it through the floor.
+    if (!isEdgeClear(p, kGroundDown, true))
+        p->tryMove(statics.s_boxOffsetX, statics.s_boxOffsetY, statics.s_boxWidth, statics.s_boxHeight,
+                   statics.s_playerCollisionMask);
     Game::setPlayerState(15, 0, p);
     selectAnimation(p->m_sprite, statics.s_inputDirection == kRight ? 102 : 101);
 }
@@ -336,7 +340,9 @@ void CObject::bossStomp() {
     if (!holds(this)) return;
     setPhase80(3);
     CObject* p = player();
-    const int64_t view = static_cast<int64_t>(Game::mathStatics.s_cameraX) + statics.s_cameraOffsetX;
+    // The camera target's point: the camera plus the target's offset, which the camera target's
+    // hand-over keeps (the only writer of that offset).
+    const int64_t view = static_cast<int64_t>(Game::mathStatics.s_cameraX) + Game::interaction.s_cameraTargetOffsetX;
     if (placed(p) && m_sprite->x - view <= kStompReach && inStates(kStompStates, playerState())) {
         if (playerState() == 10) Game::settlePlayerOnGround(p);
         else if (isEdgeClear(p, kGroundDown, true)) Game::setPlayerState(10, 0, p);

@@ -29,7 +29,7 @@ constexpr int32_t kShotSpeed = 30;
 constexpr int32_t kFireEvent = 15;
 // Device partner (type 80) fields and animations.
 constexpr int32_t kDeviceType = 80;
-constexpr int32_t kPartnerCount = 19, kPartnerTimer = 20, kPartnerMessage = 21;
+constexpr int32_t kPartnerScript = 6, kPartnerCount = 19, kPartnerTimer = 20, kPartnerMessage = 21;
 constexpr int32_t kRightAnim = 88, kLeftAnim = 93, kReleasedAnim = 83;
 constexpr int32_t kDevicePopupMs = 3000;
 
@@ -105,7 +105,9 @@ void updateStruggle(CObject* player, CObject* partner) {
             Game::setControlMode(7);
             stand(player);
             CObject::createAtLinkedFrameItems(partner);
-            Game::fireTriggerScriptDeferred(partner->param(CObject::PARAM_RECORD));
+            // The partner record's own script is element 6 (the script the level links for a
+            // type-80 record; element 27 is the part it stands on); -1 runs none.
+            if (partner->param(kPartnerScript) >= 0) Game::fireTriggerScriptDeferred(partner->param(kPartnerScript));
             break;
         default: break;
     }

@@ -24,7 +24,10 @@ ASpriteInstance* hudInstance(int32_t i) {
     return static_cast<ASpriteInstance*>(JArray::getRef(Game::stateStatics.hudInstances, i));
 }
 
-CObject* templateOf(CObject* o) { return objectAt(Game::objects.s_templates, o->param(CObject::PARAM_RECORD)); }
+// The template the object stands on; none (null) for -1, a boss on the ground.
+CObject* templateOf(CObject* o) {
+    return mrc::elementOrNull<CObject>(Game::objects.s_templates, o->param(CObject::PARAM_RECORD));
+}
 
 // Restart once: the restart, then no repeats.
 void restartOnce(ASpriteInstance* instance, int32_t n) {

@@ -75,7 +75,6 @@ struct CObject::Statics {
     // The boss fight and the encounter characters.
     int32_t s_finishStep;     // step 1-6 of the boss's finishing sequence, 0 none
     int32_t s_bossFlags;      // bit 0 while the finishing sequence runs
-    int32_t s_cameraOffsetX;  // horizontal offset of the camera target, fixed point
     int32_t s_grabActive;     // 1 while the boss holds the player
     ObjectArray* s_commandTable;  // int[][]: per row (3 - stage) the part controller's commands
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -67,6 +68,8 @@ inline Lines traced(const RunResult& r) {
     return out;
 }
 
+// Frames compared with their recorded baseline; with VELTRANO_REBASELINE=1 the baseline is
+// recorded anew from them instead and the test is skipped.
 class VeltranoRun : public ::testing::Test {
 protected:
     void SetUp() override {

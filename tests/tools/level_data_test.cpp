@@ -3,12 +3,14 @@
 // tile sprites' type bytes), level 1's own layers and rock tiles, and the three linked locations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
 #include "tests/tools/archive_packs.h"
 #include "tools/sample_data/barracks_data.h"
 #include "tools/sample_data/cliffs_data.h"
+#include "tools/sample_data/lair_data.h"
 #include "tools/sample_data/level_data.h"
 #include "tools/sample_data/sample_data.h"
 
@@ -30,9 +32,10 @@ TEST(LevelData, TheLevelPackAndTheMapOfLevelZeroHoldTheirEntries) {
     for (int e = 2; e <= 6; ++e) EXPECT_FALSE(level[std::size_t(e)].empty()) << e;
 
     const Entries map = packOf(archive, sample_data::kMapPack), types = packOf(archive, sample_data::kMapTypesPack);
-    ASSERT_EQ(map.size(), 12u) << "level 0's two layers, then level 1's, then level 2's";
-    ASSERT_EQ(types.size(), 10u) << "ground, wall, rock, flagstone and barracks wall tiles with their type bytes";
-    for (int l = 0; l < 6; ++l) {
+    ASSERT_EQ(map.size(), 16u) << "level 0's two layers, then level 1's, level 2's and level 3's";
+    ASSERT_EQ(types.size(), 14u)
+        << "ground, wall, rock, flagstone, barracks wall, cave and lair rock tiles with their type bytes";
+    for (int l = 0; l < 8; ++l) {
         EXPECT_EQ(map[std::size_t(2 * l)].size(), 2u * 60 * 30) << l;
         EXPECT_EQ(map[std::size_t(2 * l + 1)], (std::vector<uint8_t>{60, 30})) << l;
     }
@@ -80,9 +83,11 @@ struct ObjectRecord {
     std::vector<int> values;
 };
 
-// The records of an object stream, read as the level placement reads them; false (with a
-// failure) when a record runs past the entry or a byte opens no known record.
-bool readObjectRecords(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& header, std::vector<ObjectRecord>& records) {
+// The records of an object stream, read as the level placement reads them, and the opcodes of its
+// event scripts' commands; false (with a failure) when a record runs past the entry or a byte
+// opens no known record.
+bool readObjectRecords(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& header, std::vector<ObjectRecord>& records,
+                       std::vector<int>& scripts) {
     std::size_t at = 0;
     auto s16 = [&] {
         const int v = int16_t(bytes[at] | bytes[at + 1] << 8);
@@ -102,12 +107,14 @@ bool readObjectRecords(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& 
             at += 1 + 2 * std::size_t(bytes.at(at));
             continue;
         }
-        if (type >= 101 && type <= 199) {  // a tagged record of an event script: skipped
-            if (type == 101) at += 2;           // its id
-            if (at >= bytes.size()) return false;
-            const std::size_t n = bytes[at++];
-            if (type >= 102 && type <= 109) continue;  // the end of a script: no payload
-            at += type == 101 ? n : 2 * n;
+        if (type >= 101 && type <= 199) {
+            // A typed record of the event scripts: an event record (id, payload length, payload),
+            // an end record (its length byte) or a command (opcode, operand count, operands).
+            if (type == 101) at += 2;
+            const std::size_t n = bytes.at(at++);
+            if (type >= 110) scripts.push_back(type);
+            at += type == 101 ? n : type >= 110 ? 2 * n : 0;
+            if (at > bytes.size()) return false;
             continue;
         }
         if (type > 100 || at + 7 > bytes.size()) {
@@ -125,7 +132,9 @@ bool readObjectRecords(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& 
 
 // The header (15 bytes) and object records of a level's entry in the level pack of 11 entries.
 bool levelEntry(const Entries& level, int entry, std::vector<uint8_t>& header, std::vector<ObjectRecord>& records) {
-    return level.size() == 11u && readObjectRecords(level[std::size_t(entry)], header, records) && header.size() == 15u;
+    std::vector<int> scripts;
+    return level.size() == 11u && readObjectRecords(level[std::size_t(entry)], header, records, scripts) &&
+           header.size() == 15u;
 }
 
 TEST(LevelData, LevelOneHasItsOwnMapBlocksAndActor) {
@@ -229,48 +238,51 @@ TEST(LevelData, TheArmouryPlacesItsPropsInItsOwnColumnsAndIds) {
     EXPECT_EQ(exitX, 57 * 32) << "the exit at the far wall";
 }
 
-TEST(LevelData, LevelThreeHoldsItsObjectRecords) {
+TEST(LevelData, LevelThreeIsTheLairWithTheBossAndItsFightsScripts) {
     formats::ArchiveWriter archive = sample_data::buildArchive();
     const Entries level = packOf(archive, sample_data::kLevelPack);
     ASSERT_EQ(level.size(), 11u);
     const int mapWidth = 32 * sample_data::kMapColumns, mapHeight = 32 * sample_data::kMapRows;
-    {
-        const int l = 3;
-        std::vector<uint8_t> header;
-        std::vector<ObjectRecord> records;
-        ASSERT_TRUE(readObjectRecords(level[std::size_t(7 + l)], header, records)) << "level " << l;
-        ASSERT_EQ(header.size(), 15u) << "the level header fills its 15 bytes";
-        EXPECT_EQ(header[3], 2) << "side view";
-        EXPECT_EQ((std::vector<int>{header[0], header[1], header[8], header[9]}), (std::vector<int>{0, 0, 1, 1}))
-            << "grid and map layers 0 and 1: the map packs of level 0";
-        std::map<int, int> count;
-        std::set<int> ids;
-        for (const ObjectRecord& r : records) {
-            ++count[r.type];
-            EXPECT_TRUE(ids.insert(r.id).second) << "level " << l << ": id " << r.id << " twice";
-            EXPECT_TRUE(r.x >= 0 && r.x < mapWidth && r.y >= 0 && r.y < mapHeight) << "level " << l << ": " << r.id;
-            if (r.type == 5) {
-                ASSERT_EQ(r.values.size(), 13u);
-                const int kind = r.values[3];
-                EXPECT_TRUE((kind >= 1 && kind <= 4) || kind == 8) << "a kind of stream A: " << kind;
-                EXPECT_EQ(r.values[4], -1) << "no group";
-            }
-            if (r.type == 65) {
-                EXPECT_EQ(r.values.size(), 2u) << "a zone's width and height";
-            }
+    std::vector<uint8_t> header;
+    std::vector<ObjectRecord> records;
+    std::vector<int> scripts;
+    ASSERT_TRUE(readObjectRecords(level[std::size_t(sample_data::kLairEntry)], header, records, scripts));
+    ASSERT_EQ(header.size(), 15u) << "the level header fills its 15 bytes";
+    EXPECT_EQ(header[3], 2) << "side view";
+    EXPECT_EQ((std::vector<int>{header[0], header[1], header[8], header[9]}),
+              (std::vector<int>{sample_data::kLairCaveTiles, sample_data::kLairCaveLayer, sample_data::kLairRockTiles,
+                                sample_data::kLairRockLayer}))
+        << "its own tile sets and map layers";
+    std::map<int, int> count;
+    std::set<int> ids;
+    for (const ObjectRecord& r : records) {
+        ++count[r.type];
+        EXPECT_TRUE(ids.insert(r.id).second) << "id " << r.id << " twice";
+        EXPECT_TRUE(r.x >= 0 && r.x < mapWidth && r.y >= 0 && r.y < mapHeight) << r.id;
+        if (r.type == 80) {
+            ASSERT_GE(r.values.size(), 9u) << "the boss's record reaches its finish point and harm";
+            EXPECT_EQ(r.values[1], sample_data::kBossSpriteEntry) << "the boss's own sprite";
         }
-        EXPECT_EQ(count[0], 1) << "one player";
-        EXPECT_EQ(count[5], 2 * l + (l == 3 ? 1 : 0)) << "more actors each level, the boss in level 3";
-        EXPECT_EQ(count[60], 3);
-        EXPECT_EQ(count[67], 1);
-        // The loader makes the zone table only beside a message record.
-        EXPECT_TRUE(count[65] == 0 || count[64] > 0) << l;
+        if (r.type == 24) {
+            EXPECT_EQ(r.values[4], 99) << "the exit leads to the game's end";
+        }
     }
+    EXPECT_EQ(count[0], 1) << "one player";
+    EXPECT_EQ(count[80], 1) << "one boss";
+    EXPECT_EQ(count[60], 3) << "the range points the scripts use";
+    EXPECT_EQ(count[24], 1);
+    // The scripts drive the boss (165), wait (180), shake the view (144), walk the player out (184)
+    // and close the bars (176, 177).
+    for (int opcode : {165, 180, 144, 184, 176, 177})
+        EXPECT_NE(std::find(scripts.begin(), scripts.end(), opcode), scripts.end()) << opcode;
+    // Each map cell is a tile of its set or empty; the floor is a ledge all along.
+    for (int x = 0; x < sample_data::kMapColumns; ++x)
+        EXPECT_EQ(sample_data::lairRockTypes()[std::size_t(sample_data::lairRockCell(x, 25))], 14) << x;
 }
 
 TEST(LevelData, TheLocationsLinkInAChain) {
     const std::vector<formats::DefinitionRecord> locations = sample_data::locationRecords();
-    ASSERT_EQ(locations.size(), 3u);
+    ASSERT_EQ(locations.size(), 4u);
     for (std::size_t i = 0; i + 1 < locations.size(); ++i)
         EXPECT_EQ(locations[i].values[0], locations[i + 1].p) << "location " << i << " leads to the next";
     EXPECT_EQ(locations.back().values[0], -1);

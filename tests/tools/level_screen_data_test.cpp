@@ -25,7 +25,7 @@ TEST(LevelScreenData, TheSummaryPageAndTitleCardLayoutsHoldTheirElements) {
     const Entries sets = packOf(archive, sample_data::kDefinitionsPack);
     ASSERT_EQ(sets.size(), 31u);
     EXPECT_EQ(recordCount(sets[25]), 34) << "the summary, elements 0-33";
-    EXPECT_EQ(recordCount(sets[30]), 26) << "the information page, elements 0-22, and its three locations";
+    EXPECT_EQ(recordCount(sets[30]), 27) << "the information page, elements 0-22, and its four locations";
     EXPECT_EQ(recordCount(sets[26]), 5) << "the loading screen's prompt and the story's";
     const std::vector<std::string> labels = sample_data::menuLabels();
     for (int id : {59, 87, 88, 89, 90, 91, 92, 93, 94, 95, 100, 101, 102}) EXPECT_FALSE(labels[std::size_t(id)].empty()) << id;

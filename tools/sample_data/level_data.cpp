@@ -14,6 +14,7 @@
 #include "tools/sample_data/cliffs_data.h"
 #include "tools/sample_data/courtyard_data.h"
 #include "tools/sample_data/interface_data.h"
+#include "tools/sample_data/lair_data.h"
 #include "tools/sample_data/object_paint_data.h"
 #include "tools/sample_data/prompt_data.h"
 
@@ -26,10 +27,6 @@ using formats::SpriteFrame;
 
 constexpr int kLevelPackText = 422;
 constexpr int kLocationPack = 26, kMapSpriteEntry = 8, kMarkerEntry = 9;
-constexpr int kHeaderRecord = 200, kHeaderBytes = 15, kSideView = 2;
-constexpr int kPlayerRecord = 0, kActorRecord = 5, kRangeRecord = 60, kMessageRecord = 64, kCameraZoneRecord = 65,
-              kRegionRecord = 67;
-constexpr int kBossKind = 8, kGroundY = 25 * 32;
 
 // ---- tagged streams ----
 
@@ -276,46 +273,6 @@ std::vector<uint8_t> speakers() {
 // Entry 0: the level's typed tables, one flag record (id 1, not set).
 std::vector<uint8_t> typedTables() { return Stream{}.u8(101).s16(1).u8(1).u8(0).bytes(); }
 
-// ---- the object records of levels 1-3 (entries 8-10) ----
-
-// One object record: type, id, position in pixels, then its values (a 16-bit count for the player).
-void objectRecord(Stream& s, int type, int id, int x, int y, std::initializer_list<int> values) {
-    s.u8(type).s16(id).s16(x).s16(y);
-    if (type == kPlayerRecord) s.s16(int(values.size()));
-    else s.u8(int(values.size()));
-    for (int v : values) s.s16(v);
-}
-
-// An actor (type 5) of a kind of stream A standing on the ground: kind [3], no group [4], full
-// health [6], state 0 [8].
-void actorRecord(Stream& s, int id, int kind, int x) {
-    objectRecord(s, kActorRecord, id, x, kGroundY, {0, 0, 0, kind, -1, 0, 100, 0, 0, 0, 0, 0, 0});
-}
-
-// Level 3 plays in side view on the map of level 0 until it has its own (grid and map layers 0 and
-// 1, palette 0, the far band at half speed): the player at the left, six actors, a path of three
-// points over the pit, a region before the wall block and the boss in a camera zone named by a
-// message record.
-std::vector<uint8_t> levelRecords(int level) {
-    Stream s;
-    s.u8(kHeaderRecord).u8(kHeaderBytes);
-    const int header[kHeaderBytes] = {0, 0, 0, kSideView, 0, 0, 50, 100, 1, 1, 0, 0, 0, 0, 0};
-    for (int b : header) s.u8(b);
-    // The player stands a row above the floor and settles onto it: its side-view box (values 9 and
-    // 10, in cells) must start free, or the level start pushes it down through the ground.
-    objectRecord(s, kPlayerRecord, 1, 96, kGroundY - 32, {0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 1});
-    int id = 10;
-    for (int k = 0; k < 2 * level; ++k) actorRecord(s, id++, 1 + k % 3, 300 + 180 * k);
-    for (int p = 0; p < 3; ++p) objectRecord(s, kRangeRecord, 40 + p, 29 * 32 + 64 * p, 22 * 32, {0, 0, 100});
-    objectRecord(s, kRegionRecord, 50, 38 * 32, 20 * 32, {5 * 32, 5 * 32});
-    if (level == 3) {
-        objectRecord(s, kMessageRecord, 60, 48 * 32, 18 * 32, {0, 0, 1});
-        objectRecord(s, kCameraZoneRecord, 61, 48 * 32, 10 * 32, {12 * 32, 15 * 32});
-        actorRecord(s, id++, kBossKind, 54 * 32);
-    }
-    return s.bytes();
-}
-
 // ---- the map ----
 
 // Layer 0 animations: 0 high sky, 1 ground, 2 pit floor, 3 grass, 4 middle sky, 5 low sky,
@@ -456,10 +413,12 @@ void putPackEntry(formats::ArchiveWriter& archive, int pack, int entry, const st
 }  // namespace
 
 std::vector<formats::DefinitionRecord> locationRecords() {
-    // Kind 11: id, x, y; link id, target level, title, and three unused values. The last links nowhere.
+    // Kind 11: id, x, y; link id, target level, title, and three unused values. The last (the lair)
+    // links nowhere.
     return {{11, 40, 220, {101, 0, 1, -1, -1, -1}, 100},
             {11, 100, 280, {102, 1, 2, -1, -1, -1}, 101},
-            {11, 160, 220, {-1, 2, 3, -1, -1, -1}, 102}};
+            {11, 160, 220, {103, 2, 3, -1, -1, -1}, 102},
+            {11, 220, 280, {-1, 3, 4, -1, -1, -1}, 103}};
 }
 
 void addLevelConstants(std::vector<std::string>& c) {
@@ -487,7 +446,7 @@ void addLevelData(formats::ArchiveWriter& archive) {
     level.add({});  // level 0's object records: their own file
     level.add(cliffsRecords());
     level.add(barracksRecords());
-    level.add(levelRecords(3));
+    level.add(lairRecords());
     archive.add("pack09", level.build());
     putPackEntry(archive, kLevelPack, kCourtyardEntry, courtyardRecords());
     static_assert(kCourtyardSpriteEntry == kObjectSpriteCount, "the courtyard's sprite follows the object sprites");
@@ -498,7 +457,7 @@ void addLevelData(formats::ArchiveWriter& archive) {
     map.add({uint8_t(kMapColumns), uint8_t(kMapRows)});
     map.add(layerCells(wallCell));
     map.add({uint8_t(kMapColumns), uint8_t(kMapRows)});
-    for (auto cell : {cliffsGroundCell, cliffsRockCell, barracksFloorCell, barracksWallCell}) {
+    for (auto cell : {cliffsGroundCell, cliffsRockCell, barracksFloorCell, barracksWallCell, lairCaveCell, lairRockCell}) {
         map.add(layerCells(cell));
         map.add({uint8_t(kMapColumns), uint8_t(kMapRows)});
     }
@@ -514,8 +473,13 @@ void addLevelData(formats::ArchiveWriter& archive) {
     types.add(barracksFloorTypes());
     types.add(formats::spriteFile(tiles(barracksWallColours())));
     types.add(barracksWallTypes());
+    types.add(formats::spriteFile(tiles(lairCaveColours())));
+    types.add(lairCaveTypes());
+    types.add(formats::spriteFile(tiles(lairRockColours())));
+    types.add(lairRockTypes());
     archive.add("pack18", types.build());
 
+    putPackEntry(archive, kObjectSpritePack, kBossSpriteEntry, formats::spriteFile(bossSprite()));
     putPackEntry(archive, kLocationPack, kMapSpriteEntry, formats::spriteFile(markerSprite()));
     putPackEntry(archive, kLocationPack, kMarkerEntry, formats::spriteFile(markerSprite()));
 

@@ -10,6 +10,7 @@
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/boss.h"
 #include "game/flow/layout_statics.h"
+#include "game/objects/interaction_statics.h"
 #include "game/objects/level_setup_statics.h"
 #include "game/objects/motion_table_statics.h"
 #include "game/world/camera_statics.h"
@@ -77,6 +78,7 @@ protected:
         GameInput::inputStatics.s_keysPressed = 0;
         cs().s_finishStep = cs().s_bossFlags = cs().s_grabActive = 0;
         Game::camera.s_cameraFlags = 0;
+        Game::interaction.s_cameraTargetOffsetX = 0;
         PlayerTest::TearDown();
     }
     int32_t phase() const { return boss->param(kPhase); }
@@ -134,6 +136,17 @@ TEST_F(BossTest, LeavingAPhaseAndEnteringOneRunTheirActions) {
     Game::camera.s_cameraFlags = 0;
     boss->setPhase80(7);
     EXPECT_EQ(Game::camera.s_cameraFlags & 1, 1) << "the camera shakes";
+}
+
+TEST_F(BossTest, ThePreFinishOnTheGroundStaggersWithoutAPart) {
+    boss->setParam(kCurrentPart, -1);
+    boss->setPhase80(9);
+    EXPECT_EQ(boss->m_sprite->anim, 99);
+    EXPECT_EQ(app()->getPendingException(), nullptr);
+    endAnimation();
+    boss->updateKind80();
+    EXPECT_EQ(phase(), 10);
+    EXPECT_EQ(boss->m_sprite->anim, 76);
 }
 
 TEST_F(BossTest, LeavingTheGrabLetsThePlayerGo) {
@@ -317,6 +330,17 @@ TEST_F(BossTest, AGrabTakesThePlayerOnlyOnContact) {
     EXPECT_EQ(phase(), 3);
 }
 
+TEST_F(BossTest, AGrabLeavesAPlayerStandingOnTheGroundWhereItStands) {
+    // The side view's mask reads the ledge under the player's feet as blocking.
+    cs().s_playerCollisionMask = 0x69A;
+    player->m_sprite->setPosition(610, kGround);
+    boss->setParam(kPhase, 5);
+    endAnimation();
+    boss->bossGrab();
+    ASSERT_EQ(phase(), 6);
+    EXPECT_EQ(player->m_sprite->y, kGround << 14) << "not pushed through the floor";
+}
+
 TEST_F(BossTest, FifteenUpPressesBreakTheGrab) {
     player->m_sprite->setPosition(610, kGround);
     boss->setParam(kPhase, 5);
@@ -360,9 +384,11 @@ TEST_F(BossTest, AGrabHeldForThreeSecondsCostsFiftyHealth) {
 TEST_F(BossTest, TheStompKnocksDownAPlayerWithin800Pixels) {
     const struct {
         int32_t bossX, state, expected;
-    } cases[] = {{800, 0, 10}, {900, 0, 0}, {800, 5, 5}, {800, 13, 10}, {-100, 0, 10}};
+        int32_t targetOffset = 0;  // pixels: the camera target's offset moves the reach with it
+    } cases[] = {{800, 0, 10}, {900, 0, 0}, {800, 5, 5}, {800, 13, 10}, {-100, 0, 10}, {900, 0, 10, 100}, {800, 0, 0, -1}};
     for (const auto& c : cases) {
         Game::mathStatics.s_cameraX = 0;
+        Game::interaction.s_cameraTargetOffsetX = c.targetOffset << 14;
         boss->m_sprite->setPosition(c.bossX, kGround);
         cs().s_playerState = c.state;
         cs().s_playerStateParam = 0;

@@ -493,5 +493,29 @@ TEST_F(PlayerAttacksTest, ATypeEightyPartnerStrugglesOnTheSideItsFrameLeansTo) {
     EXPECT_EQ(player->m_sprite->aframe, 0) << "the partner's animation minus 93";
 }
 
+
+TEST_F(PlayerAttacksTest, AFinishedTypeEightyPartnerRunsTheScriptOfItsRecord) {
+    // Scripts 0-2 of no commands; the partner's record names script 2 (element 6) and stands on
+    // part 1 (element 27, not a script).
+    Game::layouts.s_scriptOffsets = om()->newIntArray(3);
+    Game::layouts.s_scriptCommandCounts = om()->newByteArray(3);
+    Game::layouts.s_scriptBytes = om()->newByteArray(4);
+    for (const int32_t script : {2, -1}) {
+        CObject* partner = object(50, 80, {{6, script}, {27, 1}}, 50, kX + 64, kY);
+        Game::objects.s_templates = list({partner});
+        Game::layouts.s_scriptIndex = -1;
+        cs().s_interactionTarget = 0;
+        cs().s_interactionKind = 1;
+        cs().s_interactionMode = 5;
+        putIn(20, 0);
+        animEnds();
+        Game::updatePlayerDevice(player);
+        EXPECT_EQ(cs().s_interactionMode, 7) << script;
+        EXPECT_EQ(partner->m_sprite->anim, 83) << script;
+        EXPECT_EQ(Game::layouts.s_scriptIndex, script) << "the record's script, or none";
+        EXPECT_EQ(app()->getPendingException(), nullptr) << script;
+    }
+}
+
 }  // namespace
 }  // namespace mrc::test

@@ -57,9 +57,9 @@ TEST_F(LocationScreenTest, TheLevelSelectionOpensTheLinkedLocationsWithTheMarker
     openLocationScreen();
     ASSERT_EQ(Game::overlayStatics.s_gameState, Game::kStateInfoPage);
     EXPECT_EQ(Game::overlayStatics.s_gameSubState, 0);
-    // Ids 100 -> 101 -> 102 became indices, and each knows who links to it.
-    EXPECT_EQ(field(3), (Ints{1, 2, -1}));
-    EXPECT_EQ(field(4), (Ints{-1, 0, 1}));
+    // Ids 100 -> 101 -> 102 -> 103 became indices, and each knows who links to it.
+    EXPECT_EQ(field(3), (Ints{1, 2, 3, -1}));
+    EXPECT_EQ(field(4), (Ints{-1, 0, 1, 2}));
     // Mode one starts at the first location, saves nothing, and selects where it leads.
     EXPECT_EQ(Game::levelData.s_locationValue, 0);
     EXPECT_EQ(Game::tables.s_mapLocation, 1);

@@ -1,0 +1,138 @@
+// Level 3, the lair, end to end on the sample data: a saved game continued on the map opens the
+// lair, where the boss grabs the player (15 up presses break free, 14 do not), leaps into its smash
+// when the player crosses the cave's middle, staggers to its knees, is finished in the finishing
+// dialogue and its fall leads the player out to the story's last page and the game's end. The
+// same script gives the same run twice, and the chosen frames match the recorded baseline.
+// Set VELTRANO_REBASELINE=1 to record the baseline anew after an intended change of the picture.
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "tests/e2e/veltrano_run.h"
+
+namespace lair_e2e {
+
+using namespace e2e;
+
+const std::filesystem::path kBaseline = std::filesystem::path(__FILE__).parent_path() / "baselines" / "lair.hashes";
+constexpr int kGameRecordLength = 118;
+constexpr int kFirstUp = 452, kUpEvery = 4;  // the grab holds the player from frame 448
+constexpr int kGrabFrame = 470, kSmashFrame = 672, kFinishFrame = 860, kEndFrame = 1250;
+constexpr uint32_t kBossHide = 0x7A2E5A, kShockWave = 0xD0A060, kFloor = 0x4A3A30;
+
+class VeltranoLair : public VeltranoSampleRun {
+protected:
+    // A saved game whose map stands at the barracks (settings byte 4 = location 2) with the level
+    // selection open (byte 5): "Continue" shows the map at the lair, the next location.
+    void saveAtTheBarracks() {
+        std::filesystem::remove_all(m_dir / "save");
+        RunResult first = game("", {"--frames", "3"});
+        ASSERT_EQ(first.exitCode, 0) << first.output;
+        std::fstream settings(m_dir / "save" / "rms_veltrano.dat_1.dat", std::ios::in | std::ios::out | std::ios::binary);
+        ASSERT_TRUE(settings.good());
+        for (const auto& [at, value] : {std::pair{0, 1}, {4, 2}, {5, 1}}) {
+            settings.seekp(at);
+            settings.put(char(value));
+        }
+        settings.close();
+        std::ofstream record(m_dir / "save" / "rms_veltrano.dat_2.dat", std::ios::binary | std::ios::trunc);
+        record.write(std::string(kGameRecordLength, '\0').data(), kGameRecordLength);
+    }
+    // Continue, the map, the lair's loading and its title card (play from frame 333); `ups` up
+    // presses from the grab on (past the 15th they jump clear of the boss); then across the cave's
+    // middle and back to a stand before the smash, up to the kneeling boss, the finish (the confirm
+    // key, five presses to either side, the down presses) and the story's last page confirmed. The
+    // lines up to `closeAt`, in frame order.
+    static std::string fight(int ups, int closeAt) {
+        std::vector<std::pair<int, std::string>> lines = {
+            {45, "key tap RETURN"},   {100, "key tap DOWN"},   {106, "key tap RETURN"}, {160, "key tap RETURN"},
+            {250, "key tap RETURN"},  {560, "key down RIGHT"}, {625, "key up RIGHT"},   {770, "key down RIGHT"},
+            {790, "key up RIGHT"},    {815, "key down RETURN"}, {825, "key up RETURN"}, {1120, "key tap RETURN"}};
+        for (int i = 0; i < ups; ++i) lines.push_back({kFirstUp + kUpEvery * i, "key tap UP"});
+        for (int i = 0; i < 6; ++i) lines.push_back({840 + 4 * i, "key tap RIGHT"});
+        for (int i = 0; i < 6; ++i) lines.push_back({866 + 4 * i, "key tap LEFT"});
+        for (int i = 0; i < 10; ++i) lines.push_back({892 + 4 * i, "key tap DOWN"});
+        std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::ostringstream s;
+        for (const auto& [frame, line] : lines)
+            if (frame < closeAt) s << frame << ' ' << line << '\n';
+        s << closeAt << " close\n";
+        return s.str();
+    }
+    RunResult play(int ups, int closeAt, const std::string& name) {
+        saveAtTheBarracks();
+        return game(fight(ups, closeAt), {"--frame-hashes", file(name + ".hashes").string(), "--screenshot",
+                                          file(name + ".png").string()});
+    }
+    std::filesystem::path file(const std::string& name) const { return m_dir / name; }
+    // The "N HASH" lines of the frames listed.
+    static Lines framesOf(const std::filesystem::path& file, std::initializer_list<int> frames) {
+        std::ifstream in(file);
+        Lines lines;
+        for (std::string line; std::getline(in, line);)
+            for (int f : frames)
+                if (std::atoi(line.c_str()) == f) lines.push_back(line);
+        return lines;
+    }
+    static Lines allFrames(const std::filesystem::path& file) {
+        std::ifstream in(file);
+        Lines lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    static void expectCleanLog(const RunResult& r) {
+        for (const char* fault : {"NullPointer", "uncaught", "does not exist", "no resource", "(death)"})
+            EXPECT_EQ(r.count(fault), 0u) << fault << "\n" << r.output;
+    }
+};
+
+TEST_F(VeltranoLair, TheBossFightPlaysToTheGameEndTheSameWayTwice) {
+    RunResult a = play(17, kEndFrame, "a");
+    ASSERT_EQ(a.exitCode, 0) << a.output;
+    expectCleanLog(a);
+    const int released = kFirstUp + kUpEvery * 14;  // the 15th press breaks the grab
+    EXPECT_TRUE(a.inOrder({"state 18.0 -> 5.0 (level set-up)", "state 2.0 -> 7.0 (gameplay)",
+                           "player state 0.0 -> 15.0",  // grabbed by the boss
+                           "player state 15.0 -> 0.0 at frame " + std::to_string(released),
+                           "state 7.0 -> 7.1 (gameplay)",   // the smash's script shakes the ground
+                           "player state 0.0 -> 20.0",      // the finishing dialogue at the kneeling boss
+                           "player state 20.0 -> 0.0",      // the boss has fallen: its script walks the player out
+                           "state 7.0 -> 16.0 (story text)", "state 16.1 -> 17.0 (game end)"}))
+        << a.output;
+    Screenshot end(file("a.png"));
+    ASSERT_EQ(end.width, 800);
+    EXPECT_GT(count(end, 0xFFFFFFu, 100, 210, 400, 30) + count(end, 0xF0F0F0u, 100, 210, 400, 30), 100)
+        << "the end's message";
+
+    RunResult b = play(17, kEndFrame, "b");
+    ASSERT_EQ(b.exitCode, 0) << b.output;
+    EXPECT_EQ(traced(a), traced(b));
+    EXPECT_EQ(allFrames(file("a.hashes")), allFrames(file("b.hashes"))) << "the same frames";
+
+    const Lines chosen = framesOf(file("a.hashes"), {kGrabFrame, kSmashFrame, kFinishFrame, kEndFrame - 1});
+    ASSERT_EQ(chosen.size(), 4u);
+    expectBaseline(kBaseline, chosen, "the lair's frames");
+}
+
+TEST_F(VeltranoLair, FourteenUpPressesLeaveThePlayerHeldUntilTheGrabHurts) {
+    RunResult r = play(14, 560, "held");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    // Held the grab's 3000 ms (91 frames of 33 ms from frame 448), then thrown down hurt (state 6).
+    EXPECT_TRUE(r.inOrder({"player state 0.0 -> 15.0 at frame 448", "player state 15.0 -> 0.0 at frame 539",
+                           "player state 0.0 -> 6.0 at frame 539"}))
+        << r.output;
+}
+
+TEST_F(VeltranoLair, TheSmashSendsItsShockWaveAlongTheFloor) {
+    RunResult r = play(17, kSmashFrame, "smash");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    expectCleanLog(r);
+    Screenshot s(file("smash.png"));
+    ASSERT_EQ(s.width, 800);
+    EXPECT_GT(count(s, kBossHide, 0, 0, 800, 480), 1000) << "the boss in view";
+    EXPECT_GT(count(s, kShockWave, 0, 300, 800, 30), 800) << "the wave on the floor";
+    EXPECT_GT(count(s, kFloor, 0, 320, 800, 40), 800 * 20) << "the cave's floor";
+}
+
+}  // namespace lair_e2e

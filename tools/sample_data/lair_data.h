@@ -1,0 +1,41 @@
+// Level 3, "Lair" (its title is text 32 of the level names): a side-view cave where the boss
+// (object type 80) is fought to the game's end, on map layers 6 and 7 (pack 17 entries 12-15) over
+// the cave tiles (tile set 5) and the rock tiles (tile set 6, pack 18 entries 10-13). The boss's and
+// its parts' sprite is pack 5 entry 6 (sprite id 36).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tools/formats/archive_file.h"
+#include "tools/formats/sprite_file.h"
+#include "tools/sample_data/object_paint_data.h"
+
+namespace sample_data {
+
+inline constexpr int kLairEntry = 10;  // level 3's records: entry level + 7
+inline constexpr int kLairCaveLayer = 6, kLairRockLayer = 7;
+inline constexpr int kLairCaveTiles = 5, kLairRockTiles = 6;
+inline constexpr int kBossSpriteEntry = kObjectSpriteCount + 1;  // after the courtyard's
+
+// The boss's kneeling finish (76) and the fallen boss (83).
+inline constexpr int kBossKneelAnim = 76, kBossFallenAnim = 83;
+// Colours the end-to-end runs probe: the boss's hide and the cave floor.
+inline constexpr uint32_t kBossHideColour = 0xFF7A2E5Au, kLairFloorColour = 0xFF4A3A30u;
+
+// The header, the flag record, the objects and the event scripts, in the order the placement
+// reads them.
+std::vector<uint8_t> lairRecords();
+// The cells of the two map layers (tile animations, -1 empty) at column x, row y.
+int lairCaveCell(int x, int y);
+int lairRockCell(int x, int y);
+// The tiles' colours and type bytes of both tile sets.
+std::vector<uint32_t> lairCaveColours();
+std::vector<uint8_t> lairCaveTypes();
+std::vector<uint32_t> lairRockColours();
+std::vector<uint8_t> lairRockTypes();
+
+// The boss with its parts' animations.
+formats::SpriteData bossSprite();
+
+}  // namespace sample_data
