@@ -9,6 +9,9 @@ namespace sample_data {
 // Actor kinds 1-4: a swordsman, a halberdier, the heavy guard and the yard's recruits, each in a
 // figure of its own (pack 5 entries 6-9) and each dropping item 0 (kind column 3, the palette).
 inline constexpr int kSwordsman = 1, kHalberdier = 2, kHeavyGuard = 3, kRecruit = 4;
+// Kind 5: a sentry of the other levels, in the swordsman's figure: it turns to watch the player
+// but neither walks (speed 0) nor strikes (no action records).
+inline constexpr int kSentry = 5;
 inline constexpr int kGuardSpriteEntry = 6;  // kind k's figure: entry 5 + k
 // The figure's animations by the actor states' numbering (4 directions each: up, down, left, right):
 // 0 standing, 4 waiting, 8 fallen, 12 walking, 16 hurt, 20 and 24 staggering, 28 rising, 30 dying,

@@ -1,5 +1,6 @@
 #include "tools/sample_data/cliffs_data.h"
 
+#include "tools/sample_data/barracks_guards.h"
 #include "tools/sample_data/level_records.h"
 
 namespace sample_data {
@@ -88,7 +89,7 @@ std::vector<uint8_t> cliffsRecords() {
     r.object(17, 12, kHookColumn * kCell, kHookRow * kCell, 20,
              {{0, kObjectGroup}, {1, kPropEntry}, {2, 1}, {3, 1}, {4, -1}, {5, kHookAnim}});
     // A standing actor (type 5) of kind 1 under the crushing ledge's edge.
-    r.object(5, 20, 54 * kCell, 25 * kCell, 13, {{3, 1}, {4, -1}, {6, 100}});
+    r.object(5, 20, 54 * kCell, 25 * kCell, 13, {{3, kSentry}, {4, -1}, {6, 100}});
     // An interaction zone (a touch trigger, type 22) under the overhang and the exit (type 24)
     // at the far end: a 32 x 64 area over the floor, through the level summary to level 2.
     r.object(22, 40, 30 * kCell, 25 * kCell, 20);

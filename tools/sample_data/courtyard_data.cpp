@@ -1,6 +1,7 @@
 #include "tools/sample_data/courtyard_data.h"
 
 #include "tools/formats/cinematic_block.h"
+#include "tools/sample_data/barracks_guards.h"
 #include "tools/sample_data/interface_data.h"
 #include "tools/sample_data/level_records.h"
 
@@ -44,8 +45,8 @@ void courtyardObjects(LevelRecords& r) {
     r.object(15, 20, 896, 352, 18,
              {{0, kObjectGroup}, {1, kCourtyardSpriteEntry}, {4, -1}, {5, kDoorClosedAnim}, {11, 1}});
     // Two standing actors (type 5) of kind 1, no switch group, full strength.
-    r.object(5, 30, 640, 256, 13, {{3, 1}, {4, -1}, {6, 100}});
-    r.object(5, 31, 704, 384, 13, {{3, 1}, {4, -1}, {6, 100}});
+    r.object(5, 30, 640, 256, 13, {{3, kSentry}, {4, -1}, {6, 100}});
+    r.object(5, 31, 704, 384, 13, {{3, kSentry}, {4, -1}, {6, 100}});
     // Range points (type 60): a round route, each naming the next; the intro's camera visits the first.
     const int route[4][3] = {{40, 512, 192}, {41, 768, 192}, {42, 768, 416}, {43, 512, 416}};
     for (int i = 0; i < 4; ++i) r.object(60, route[i][0], route[i][1], route[i][2], 3, {{1, route[(i + 1) % 4][0]}});

@@ -59,9 +59,9 @@ private:
     formats::ByteWriter m_w;
 };
 
-// Stream A: per actor kind (0 the player, 1-3 actors, 8 the boss; 4-7 unused) its record of
-// kind values (the packed kind table the objects read by column, below), its hit offset, two
-// collision boxes (x, y, w, h; the second for side view), its action records and its hit effect.
+// Stream A: per actor kind (0 the player, 1-4 the guards, 5 the sentries, 8 the boss; 6-7 unused)
+// its record of kind values (the packed kind table the objects read by column, below), its hit
+// offset, two collision boxes (x, y, w, h; the second for side view), its action records and its hit effect.
 enum KindColumn {
     kSpeedColumn = 0,
     kSpriteGroupColumn = 1,   // an actor's sprite: group and entry
@@ -163,6 +163,17 @@ void guardEntries(Stream& s, int kind) {
     s.tag('-').pair(0, -24).values({-8, 3});
 }
 
+void sentryEntries(Stream& s) {
+    std::vector<int> record = guardRecord(kSwordsman);
+    record[kSpeedColumn] = record[kAiSpeedColumn] = 0;
+    s.u8(int(record.size()));
+    for (int v : record) s.s16(v);
+    s.tag('+').pair(0, -20);
+    s.tag(')').pair(-kGuardBoxW / 2, -kGuardBoxH).values({kGuardBoxW, kGuardBoxH});
+    s.tag(')').pair(-kGuardBoxW / 2, -kGuardBoxH + 8).values({kGuardBoxW, kGuardBoxH - 8});
+    s.tag('-').pair(0, -24).values({-8, 3});
+}
+
 std::vector<uint8_t> actorKinds() {
     Stream s;
     struct Kind {
@@ -174,6 +185,10 @@ std::vector<uint8_t> actorKinds() {
         s.tag(k == 0 ? '%' : k == 8 ? '\'' : '&');
         if (k >= kSwordsman && k <= kRecruit) {
             guardEntries(s, k);
+            continue;
+        }
+        if (k == kSentry) {
+            sentryEntries(s);
             continue;
         }
         if (d.w == 0) {
