@@ -1511,7 +1511,6 @@ public:
     // Object o's reaction to the player at squared distance d2 (whole pixels), by the rings of its group.
     static void reactToPlayerRange(int32_t group, CObject* o, int32_t d2);
 
-    // ---- world/event_scripts.cpp + world/event_script_commands.cpp: not built yet (game/pending.cpp) ----
     // ---- world/event_scripts.cpp: the event-script interpreter ----
     // Each makes script n current and runs it (clearSkip leaves the skip mode; action: the end
     // action, 1 the level end, 2 the full-screen text); true when the script ended in this run.

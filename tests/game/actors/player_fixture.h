@@ -19,7 +19,6 @@
 #include "game/flow/object_operation_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject_statics.h"
-#include "game/pending.h"
 #include "runtime/core/application.h"
 #include "runtime/core/static_class.h"
 #include "tests/game/recorded_sound.h"

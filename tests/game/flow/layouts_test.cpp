@@ -15,7 +15,6 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
-#include "game/pending.h"
 #include "host/core/log.h"
 #include "host/fs/paths.h"
 #include "platform/graphics/pixels.h"

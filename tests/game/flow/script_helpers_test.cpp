@@ -12,7 +12,6 @@
 #include "game/flow/object_action_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/state_statics.h"
-#include "game/pending.h"
 #include "game/world/level_data_statics.h"
 #include "tests/game/cell_grid_fixture.h"
 #include "tests/game/recorded_sound.h"

@@ -15,7 +15,6 @@
 #include "game/flow/prompt_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
-#include "game/pending.h"
 #include "game/world/level_data_statics.h"
 #include "tests/game/flow/hud_fixture.h"
 

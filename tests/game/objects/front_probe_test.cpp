@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "game/objects/cobject_statics.h"
-#include "game/pending.h"
 #include "tests/game/cell_grid_fixture.h"
 
 namespace {

@@ -9,7 +9,6 @@
 #include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject_statics.h"
-#include "game/pending.h"
 #include "tests/game/world_fixture.h"
 #include "game/flow/hud_statics.h"
 

@@ -18,7 +18,6 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/kind_paint_statics.h"
-#include "game/pending.h"
 #include "game/world/level_data_statics.h"
 #include "platform/graphics/pixels.h"
 #include "platform/lcdui/graphics.h"

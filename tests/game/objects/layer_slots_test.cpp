@@ -9,7 +9,6 @@
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/level_setup_statics.h"
-#include "game/pending.h"
 #include "host/core/log.h"
 #include "tests/game/world_fixture.h"
 

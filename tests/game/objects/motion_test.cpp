@@ -6,7 +6,6 @@
 #include "game/flow/object_list_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject_statics.h"
-#include "game/pending.h"
 #include "game/objects/motion_table_statics.h"
 #include "game/world/level_data_statics.h"
 #include "tests/game/cell_grid_fixture.h"

@@ -10,7 +10,6 @@
 
 #include "game/flow/menu_statics.h"
 #include "game/flow/state_statics.h"
-#include "game/pending.h"
 #include "tests/game/cell_grid_fixture.h"
 #include "tests/game/recorded_sound.h"
 

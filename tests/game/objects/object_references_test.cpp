@@ -15,7 +15,6 @@
 #include "game/flow/menu_statics.h"
 #include "game/flow/object_action_statics.h"
 #include "game/flow/object_list_statics.h"
-#include "game/pending.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject_statics.h"
 #include "game/world/level_data_statics.h"

@@ -11,7 +11,6 @@
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
-#include "game/pending.h"
 #include "game/objects/level_setup_statics.h"
 #include "game/world/level_data_statics.h"
 #include "host/fs/paths.h"

@@ -11,7 +11,6 @@
 #include "game/flow/object_list_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject_statics.h"
-#include "game/pending.h"
 #include "game/world/cinematic_statics.h"
 #include "host/core/log.h"
 #include "runtime/io/byte_array_output_stream.h"

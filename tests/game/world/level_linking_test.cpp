@@ -8,7 +8,6 @@
 #include "game/flow/object_list_statics.h"
 #include "game/world/cinematic_statics.h"
 #include "game/world/level_data_statics.h"
-#include "game/pending.h"
 #include "host/core/log.h"
 #include "runtime/core/static_class.h"
 #include "tests/game/world_fixture.h"

@@ -21,7 +21,6 @@
 #include "game/objects/interaction_statics.h"
 #include "game/objects/kind_paint_statics.h"
 #include "game/objects/level_setup_statics.h"
-#include "game/pending.h"
 #include "game/world/cinematic_statics.h"
 #include "game/world/level_data_statics.h"
 #include "game/world/level_view_statics.h"

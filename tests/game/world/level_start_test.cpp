@@ -21,7 +21,6 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
-#include "game/pending.h"
 #include "game/world/camera_statics.h"
 #include "game/world/level_view_statics.h"
 #include "host/core/log.h"

@@ -14,7 +14,6 @@
 #include "game/flow/object_operation_statics.h"
 #include "game/objects/path_finding.h"
 #include "game/objects/cobject_statics.h"
-#include "game/pending.h"
 #include "game/flow/state_statics.h"
 #include "game/flow/particle_statics.h"
 #include "game/flow/layout_statics.h"

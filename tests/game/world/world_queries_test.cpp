@@ -12,7 +12,6 @@
 #include "game/objects/interaction_statics.h"
 #include "game/world/level_data_statics.h"
 #include "game/world/world_operation_statics.h"
-#include "game/pending.h"
 #include "tests/game/world_fixture.h"
 
 namespace mrc::test {
