@@ -19,6 +19,9 @@ enum Text { kIntroText = kCourtyardFirstText, kIntroReplyText, kSignText, kFount
 // Objects the scripts and the intro's tracks name by id (the level's linking turns them into list places).
 constexpr int kPlayerId = 1, kKeeperId = 13, kPlateId = 15, kDoorId = 20, kFirstRangePointId = 40;
 constexpr int kCellTop = 304;  // the top of the row the player walks from the gate to the exit
+// The event id of a script's record. The scripts take their places in reading order (the level's own
+// tables hold place 0); the exit names its way-out script by this id, the other triggers by place.
+constexpr int eventId(CourtyardScript script) { return script + 1; }
 
 // A line of speech in the bottom box: the text of group 5, the speaker, confirmed with any key.
 std::pair<int, std::initializer_list<int>> say(int text, int speaker) {
@@ -78,7 +81,7 @@ void courtyardObjects(LevelRecords& r) {
     r.object(29, 61, 704, kCellTop, 17, {{0, 1}, {2, 32}, {3, 32}, {4, -1}, {7, 0}});
     // The exit (type 24) beyond the door: its 32 x 64 area runs the way-out script, which ends in
     // the level's end and its summary; then level 1's entry point 0.
-    r.object(24, 58, 960, 288, 20, {{0, 1}, {4, 1}, {7, 32}, {8, 64}, {12, kLevelEndScript}, {13, 0}, {14, -1}});
+    r.object(24, 58, 960, 288, 20, {{0, 1}, {4, 1}, {7, 32}, {8, 64}, {12, eventId(kLevelEndScript)}, {13, 0}, {14, -1}});
     // The intro: a timer trigger (type 23) at the player's start, its period 2 s ([1] seconds, no
     // random part [2]): the level starts it, the title card takes the first second and more, and
     // the intro then starts in play.
@@ -96,19 +99,20 @@ std::vector<uint8_t> courtyardRecords() {
     // The intro: the bars close to a band (skippable with the back key), the keeper walks up while
     // the player steps forward, the camera shows the first range point and comes back to the
     // player, the keeper speaks and the player answers in the bottom box, the bars open.
-    r.script(2, {{176, {0, 0, 1}},
+    r.script(eventId(kIntroScript), {{176, {0, 0, 1}},
                  {172, {0}},
-                 {173, {kRangePointKind, kFirstRangePointId, 1000}},
+                 // The range point by its place: path points have no object list to find an id in.
+                 {173, {kRangePointKind, 0, 1000}},
                  {173, {kPlayerKind, kPlayerId, 1000}},
                  say(kIntroText, kKeeperSpeaker),
                  say(kIntroReplyText, kPlayerSpeaker),
                  {177, {}}});
-    r.script(3, {{176, {0, 0, 1}}, say(kSignText, kPlayerSpeaker), {177, {}}});
-    r.script(4, {say(kFountainText, kKeeperSpeaker)});
-    r.script(5, {say(kFountainLeaveText, kKeeperSpeaker)});
+    r.script(eventId(kSignScript), {{176, {0, 0, 1}}, say(kSignText, kPlayerSpeaker), {177, {}}});
+    r.script(eventId(kFountainEnterScript), {say(kFountainText, kKeeperSpeaker)});
+    r.script(eventId(kFountainLeaveScript), {say(kFountainLeaveText, kKeeperSpeaker)});
     // The plate sinks and the door opens; no wait, the walk goes on.
-    r.script(6, {{110, {kType1Kind, kPlateId, kPlateDownAnim, -1}}, {110, {kDoorKind, kDoorId, kDoorOpenAnim, -1}}});
-    r.script(7, {{176, {0, 0, 1}}, say(kGateText, kKeeperSpeaker), {177, {}}});
+    r.script(eventId(kPlateScript), {{110, {kType1Kind, kPlateId, kPlateDownAnim, -1}}, {110, {kDoorKind, kDoorId, kDoorOpenAnim, -1}}});
+    r.script(eventId(kLevelEndScript), {{176, {0, 0, 1}}, say(kGateText, kKeeperSpeaker), {177, {}}});
     return r.bytes();
 }
 
