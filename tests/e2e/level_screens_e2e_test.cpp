@@ -120,9 +120,11 @@ TEST_F(VeltranoLevelScreens, ATapOnThePauseCornerOpensThePauseMenuAndResumeRetur
 // landing kills at frame 317): the world's picture without the touch controls while the death
 // plays, then black before the death menu opens.
 TEST_F(VeltranoLevelScreens, TheDeathInThePitShowsTheWorldThenGoesBlack) {
-    const std::string toThePit = "200 pen down 175 373\n211 pen up 175 373\n220 pen down 105 443\n"
-                                 "245 pen up 105 443\n262 pen down 105 303\n300 pen up 105 303\n";
-    Run dying = play(toThePit, 340, "dying.png");
+    // The player-death test's keys: held on the pad's down cell, the pen stands the player at each
+    // frame's new press instead of walking it down into the square.
+    const std::string toThePit = "200 key down RIGHT\n211 key up RIGHT\n220 key down DOWN\n245 key up DOWN\n"
+                                 "262 key down UP\n300 key up UP\n";
+    Run dying = play(toThePit, 325, "dying.png");
     ASSERT_EQ(dying.shot.width, 800);
     EXPECT_TRUE(dying.result.inOrder({"player state 9.5 -> 6.0 at frame 317", "state 7.0 -> 12.0 (death) at frame 317"}))
         << dying.result.output;
