@@ -34,7 +34,7 @@ int brightWidth(const Screenshot& s, int y, int h) {
 int brightness(uint32_t p) { return int(p >> 16) + int((p >> 8) & 0xFF) + int(p & 0xFF); }
 
 // Level 0 on veltrano: New game at frames 50 and 55, the loading's confirm at 120; the title card
-// from frame 121, play from frame 183.
+// from frame 121, play from frame 183; the back key at 186 skips the intro, which starts at 184.
 class VeltranoLevelScreens : public VeltranoSampleRun {
 protected:
     struct Run {
@@ -45,7 +45,8 @@ protected:
         // A new game each time: a summary saves the progress, after which "New game" would ask.
         std::filesystem::remove_all(m_dir / "save");
         const std::filesystem::path shot = m_dir / name;
-        RunResult r = game("50 key tap RETURN\n55 key tap RETURN\n120 key tap RETURN\n" + input +
+        const std::string skipIntro = closeAt > 186 ? "186 key tap F2\n" : "";
+        RunResult r = game("50 key tap RETURN\n55 key tap RETURN\n120 key tap RETURN\n" + skipIntro + input +
                                std::to_string(closeAt) + " close\n",
                            {"--screenshot", shot.string()});
         EXPECT_EQ(r.exitCode, 0) << r.output;
@@ -58,7 +59,7 @@ protected:
 // The pad at (0, 260), its cells 70 px square from y 268; the attack button's disc centred at
 // (660, 430), the jump button's arrow at (749, 359); the pause button in the top right corner.
 TEST_F(VeltranoLevelScreens, ThePadAndButtonsStandOverTheWorldAndAPressedPadCellLights) {
-    Run rest = play("", 190, "rest.png");
+    Run rest = play("", 200, "rest.png");
     ASSERT_EQ(rest.shot.width, 800);
     const Screenshot& s = rest.shot;
     EXPECT_TRUE(near(s.at(400, 150), kCourtyard)) << "the world under the controls";
@@ -71,7 +72,7 @@ TEST_F(VeltranoLevelScreens, ThePadAndButtonsStandOverTheWorldAndAPressedPadCell
 
     // The left cell (key '4': x 0-70, y 338-408) while the pen rests on it: its ring lit, no
     // other; the action buttons dimmed while the pad is held; the player walks.
-    Run held = play("190 pen down 35 373\n", 195, "held.png");
+    Run held = play("200 pen down 35 373\n", 205, "held.png");
     ASSERT_EQ(held.shot.width, 800);
     EXPECT_TRUE(near(held.shot.at(6, 373), kPadLit)) << "the left cell's ring";
     EXPECT_TRUE(near(held.shot.at(64, 373), kPadLit));
@@ -82,7 +83,7 @@ TEST_F(VeltranoLevelScreens, ThePadAndButtonsStandOverTheWorldAndAPressedPadCell
         << held.result.output;
 
     // Released, the cell goes out and the buttons come back.
-    Run tapped = play("190 pen down 35 373\n193 pen up 35 373\n", 200, "tapped.png");
+    Run tapped = play("200 pen down 35 373\n203 pen up 35 373\n", 210, "tapped.png");
     ASSERT_EQ(tapped.shot.width, 800);
     EXPECT_EQ(count(tapped.shot, kPadLit, 0, 268, 210, 212), 0);
     EXPECT_TRUE(near(tapped.shot.at(660, 430), kSymbol));
@@ -91,9 +92,9 @@ TEST_F(VeltranoLevelScreens, ThePadAndButtonsStandOverTheWorldAndAPressedPadCell
 // The pause corner (x 741-799, y 1-59) tapped: the pause menu over the game darkened to near
 // black; "Resume" returns to gameplay, whose updates go on (the player walks on a held key).
 TEST_F(VeltranoLevelScreens, ATapOnThePauseCornerOpensThePauseMenuAndResumeReturns) {
-    const std::string tap = "190 pen down 770 30\n192 pen up 770 30\n";
+    const std::string tap = "200 pen down 770 30\n202 pen up 770 30\n";
     // Lit while the pen rests in the corner.
-    Run pressed = play("190 pen down 770 30\n", 195, "pressed.png");
+    Run pressed = play("200 pen down 770 30\n", 205, "pressed.png");
     ASSERT_EQ(pressed.shot.width, 800);
     EXPECT_TRUE(near(pressed.shot.at(790, 20), kPauseLit));
     EXPECT_TRUE(near(pressed.shot.at(105, 300), kSymbol)) << "still in gameplay";
@@ -116,19 +117,21 @@ TEST_F(VeltranoLevelScreens, ATapOnThePauseCornerOpensThePauseMenuAndResumeRetur
 }
 
 // The player's death in the courtyard's pit (the run of the player-death test: the climb's
-// landing kills at frame 320): the world's picture without the touch controls while the death
+// landing kills at frame 317): the world's picture without the touch controls while the death
 // plays, then black before the death menu opens.
 TEST_F(VeltranoLevelScreens, TheDeathInThePitShowsTheWorldThenGoesBlack) {
-    const std::string toThePit = "200 pen down 175 373\n213 pen up 175 373\n215 pen down 105 443\n"
-                                 "245 pen up 105 443\n262 pen down 105 303\n300 pen up 105 303\n";
-    Run dying = play(toThePit, 340, "dying.png");
+    // The player-death test's keys: held on the pad's down cell, the pen stands the player at each
+    // frame's new press instead of walking it down into the square.
+    const std::string toThePit = "200 key down RIGHT\n211 key up RIGHT\n220 key down DOWN\n245 key up DOWN\n"
+                                 "262 key down UP\n300 key up UP\n";
+    Run dying = play(toThePit, 325, "dying.png");
     ASSERT_EQ(dying.shot.width, 800);
-    EXPECT_TRUE(dying.result.inOrder({"player state 9.5 -> 6.0 at frame 320", "state 7.0 -> 12.0 (death) at frame 320"}))
+    EXPECT_TRUE(dying.result.inOrder({"player state 9.5 -> 6.0 at frame 317", "state 7.0 -> 12.0 (death) at frame 317"}))
         << dying.result.output;
     EXPECT_TRUE(near(dying.shot.at(300, 150), kCourtyard)) << std::hex << dying.shot.at(300, 150);
     EXPECT_FALSE(near(dying.shot.at(105, 300), kSymbol)) << "no touch controls";
 
-    Run dark = play(toThePit, 366, "dark.png");
+    Run dark = play(toThePit, 363, "dark.png");
     ASSERT_EQ(dark.shot.width, 800);
     EXPECT_EQ(dark.shot.at(300, 150), 0u) << "black";
     EXPECT_EQ(dark.result.count("(death choice)"), 0u) << "before the death menu\n" << dark.result.output;
@@ -137,10 +140,11 @@ TEST_F(VeltranoLevelScreens, TheDeathInThePitShowsTheWorldThenGoesBlack) {
 // Held east, the player leaves the courtyard by its exit: its summary (state 15) over the level; a
 // confirm there loads the map page, whose confirm sets up the next level.
 TEST_F(VeltranoLevelScreens, TheCourtyardsExitLeadsToTheSummaryAndOnConfirmToTheNextLevel) {
-    const std::string toTheExit = "200 key down RIGHT\n420 key up RIGHT\n";
-    Run summary = play(toTheExit, 300, "summary.png");
+    // The exit's way-out scene waits on its words in the bottom box: the back key skips it.
+    const std::string toTheExit = "200 key down RIGHT\n290 key tap F2\n420 key up RIGHT\n";
+    Run summary = play(toTheExit, 330, "summary.png");
     ASSERT_EQ(summary.shot.width, 800);
-    EXPECT_TRUE(summary.result.inOrder({"state 14.1 -> 7.0 (gameplay)", "state 7.0 -> 15.0 (level summary)"}))
+    EXPECT_TRUE(summary.result.inOrder({"state 14.1 -> 7.0 (gameplay)", "state 7.0 -> 13.0 (level end)", "state 13.0 -> 15.0 (level summary)"}))
         << summary.result.output;
     EXPECT_GT(count(summary.shot, 0xF0F0F0u, 300, 50, 200, 30), 40) << "the summary's title";
     EXPECT_GT(count(summary.shot, 0xF0F0F0u, 250, 270, 300, 30), 40) << "the completion";
@@ -148,7 +152,7 @@ TEST_F(VeltranoLevelScreens, TheCourtyardsExitLeadsToTheSummaryAndOnConfirmToThe
     EXPECT_FALSE(near(summary.shot.at(105, 300), kSymbol)) << "no touch controls";
 
     Run next = play(toTheExit + "450 key tap RETURN\n550 key tap RETURN\n", 560, "next.png");
-    EXPECT_TRUE(next.result.inOrder({"state 7.0 -> 15.0", "state 15.0 -> 2.0", "state 2.0 -> 18.0 (map page)",
+    EXPECT_TRUE(next.result.inOrder({"state 13.0 -> 15.0", "state 15.0 -> 2.0", "state 2.0 -> 18.0 (map page)",
                                      "state 18.0 -> 5.0 (level set-up) at frame 550", "state 5.0 -> 2.0 (loading)"}))
         << next.result.output;
 }
@@ -156,10 +160,10 @@ TEST_F(VeltranoLevelScreens, TheCourtyardsExitLeadsToTheSummaryAndOnConfirmToThe
 // The map page after the courtyard's summary: the location's title, the page's question, the
 // location squares with the current one lit; back leaves for the main menu.
 TEST_F(VeltranoLevelScreens, TheMapPageShowsTheLocationsAndBackLeavesForTheMainMenu) {
-    const std::string toTheMap = "200 key down RIGHT\n420 key up RIGHT\n450 key tap RETURN\n";
+    const std::string toTheMap = "200 key down RIGHT\n290 key tap F2\n420 key up RIGHT\n450 key tap RETURN\n";
     Run page = play(toTheMap, 480, "info.png");
     ASSERT_EQ(page.shot.width, 800);
-    EXPECT_TRUE(page.result.inOrder({"state 7.0 -> 15.0", "state 2.0 -> 18.0 (map page)"})) << page.result.output;
+    EXPECT_TRUE(page.result.inOrder({"state 13.0 -> 15.0", "state 2.0 -> 18.0 (map page)"})) << page.result.output;
     EXPECT_TRUE(near(page.shot.at(400, 160), kInfoColour));
     EXPECT_GT(count(page.shot, kWhite, 200, 40, 400, 40), 20) << "the location's title";
     EXPECT_GT(count(page.shot, kWhite, 100, 100, 600, 30), 20) << "the page's question";
@@ -190,7 +194,7 @@ TEST_F(VeltranoLevelScreens, TheTitleCardFadesInThenGrowsItsTitleAndReturnsToGam
     EXPECT_FALSE(near(growing.shot.at(105, 300), kSymbol)) << "no touch controls on the card";
     EXPECT_GT(brightWidth(growing.shot, 425, 30), titleAtFirst * 3 / 2) << "the title grown";
 
-    Run after = play("", 190, "card_after.png");
+    Run after = play("", 200, "card_after.png");
     ASSERT_EQ(after.shot.width, 800);
     EXPECT_TRUE(near(after.shot.at(105, 300), kSymbol)) << "gameplay with its controls";
     EXPECT_EQ(count(after.shot, kWhite, 280, 425, 240, 30), 0) << "the title gone";

@@ -85,24 +85,26 @@ TEST_F(VeltranoObjects, AnEntryThatDoesNotReadEndsTheRunNamingIt) {
     }
 }
 
-// Level 0 on veltrano, as a new game enters it (play from frame 183): the courtyard's crate, the
-// second crate that shares its values (a type-3 record, drawn as type 1) and the chest, each at its
-// place by its type's painter, the view at the map's top-left corner.
+// Level 0 on veltrano, as a new game enters it (play from frame 183, the back key at 186 skips the
+// intro): the courtyard's well, the second well that shares its values (a type-3 record, drawn as
+// type 1) and the signpost, each at its place by its type's painter, the view 80 px below the
+// map's top-left corner.
 class VeltranoCourtyardObjects : public VeltranoSampleRun {};
 
-TEST_F(VeltranoCourtyardObjects, TheCratesAndTheChestAreDrawnByTheirPainters) {
+TEST_F(VeltranoCourtyardObjects, TheWellsAndTheSignpostAreDrawnByTheirPainters) {
     const std::filesystem::path shot = m_dir / "courtyard.png";
-    const RunResult r =
-        game("50 key tap RETURN\n55 key tap RETURN\n120 key tap RETURN\n190 close\n", {"--screenshot", shot.string()});
+    const RunResult r = game("50 key tap RETURN\n55 key tap RETURN\n120 key tap RETURN\n186 key tap F2\n200 close\n",
+                             {"--screenshot", shot.string()});
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_TRUE(r.inOrder({"state 14.1 -> 7.0 (gameplay) at frame 183"})) << r.output;
+    EXPECT_TRUE(r.inOrder({"state 14.1 -> 7.0 (gameplay) at frame 183", "state 7.1 -> 7.0 (gameplay) at frame 194"}))
+        << r.output;
     const Screenshot s(shot);
     ASSERT_EQ(s.width, 800);
-    constexpr uint32_t kChestWood = 0x7B5910;
-    EXPECT_TRUE(near(s.at(192, 160), sample_data::kCrateColour & 0xFFFFFF)) << "the crate at x 192";
-    EXPECT_TRUE(near(s.at(224, 160), sample_data::kCrateColour & 0xFFFFFF)) << "the crate sharing its values at x 224";
-    EXPECT_TRUE(near(s.at(480, 132), kChestWood)) << "the chest at x 480";
-    EXPECT_FALSE(near(s.at(320, 160), sample_data::kCrateColour & 0xFFFFFF)) << "nothing of a crate between them";
+    constexpr uint32_t kWellStone = 0x6A6A76, kSignBoard = 0xC8A060;  // the courtyard sprite's colours
+    EXPECT_TRUE(near(s.at(576 - 20, 350), kWellStone)) << "the well at x 576";
+    EXPECT_TRUE(near(s.at(448 - 20, 350), kWellStone)) << "the well sharing its values at x 448";
+    EXPECT_TRUE(near(s.at(240, 100), kSignBoard)) << "the signpost at x 256";
+    EXPECT_FALSE(near(s.at(512, 350), kWellStone)) << "nothing of a well between them";
 }
 
 }  // namespace

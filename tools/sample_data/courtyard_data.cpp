@@ -16,9 +16,12 @@ constexpr int kRangePointKind = 4, kPlayerKind = 0, kType1Kind = 1, kDoorKind = 
 constexpr int kSpeechGroup = 5, kKeeperSpeaker = 4, kPlayerSpeaker = 0;
 // Text ids of the courtyard's dialogue (group 5).
 enum Text { kIntroText = kCourtyardFirstText, kIntroReplyText, kSignText, kFountainText, kFountainLeaveText, kGateText };
-// The keeper and the plate's picture: their places in the list of type-1 and type-3 objects.
-constexpr int kKeeperId = 13, kPlateIndex = 5;
+// Objects the scripts and the intro's tracks name by id (the level's linking turns them into list places).
+constexpr int kPlayerId = 1, kKeeperId = 13, kPlateId = 15, kDoorId = 20, kFirstRangePointId = 40;
 constexpr int kCellTop = 304;  // the top of the row the player walks from the gate to the exit
+// The event id of a script's record. The scripts take their places in reading order (the level's own
+// tables hold place 0); the exit names its way-out script by this id, the other triggers by place.
+constexpr int eventId(CourtyardScript script) { return script + 1; }
 
 // A line of speech in the bottom box: the text of group 5, the speaker, confirmed with any key.
 std::pair<int, std::initializer_list<int>> say(int text, int speaker) {
@@ -28,7 +31,7 @@ std::pair<int, std::initializer_list<int>> say(int text, int speaker) {
 void courtyardObjects(LevelRecords& r) {
     // The player by the gate, in the middle of the yard; its top-view box is one cell ([7], [8]),
     // so the walls stop it (and a pit's edge, unless a climb lands it there).
-    r.object(0, 1, 320, 320, 20, {{0, kPlayerGroup}, {7, 1}, {8, 1}});
+    r.object(0, kPlayerId, 320, 320, 20, {{0, kPlayerGroup}, {7, 1}, {8, 1}});
     // Decor (type 1, the courtyard's sprite): the well, the signpost, a second well sharing the
     // first one's values (type 3), the keeper, the fountain, the plate's picture and the banner.
     auto decor = [&r](int id, int x, int y, int anim) {
@@ -39,17 +42,18 @@ void courtyardObjects(LevelRecords& r) {
     r.object(3, 12, 448, 448, 6, {{4, 0}, {5, kWellAnim}});
     decor(kKeeperId, 448, 224, kKeeperAnim);
     decor(14, 1088, 464, kFountainAnim);
-    decor(15, 544, 336, kPlateUpAnim);
+    decor(kPlateId, 544, 336, kPlateUpAnim);
     decor(16, 736, 304, kBannerAnim);
     // The door in the east wall (type 15): closed until the plate opens it.
-    r.object(15, 20, 896, 352, 18,
+    r.object(15, kDoorId, 896, 352, 18,
              {{0, kObjectGroup}, {1, kCourtyardSpriteEntry}, {4, -1}, {5, kDoorClosedAnim}, {11, 1}});
     // Two standing actors (type 5) of kind 1, no switch group, full strength.
     r.object(5, 30, 640, 256, 13, {{3, kSentry}, {4, -1}, {6, 100}});
     r.object(5, 31, 704, 384, 13, {{3, kSentry}, {4, -1}, {6, 100}});
     // Range points (type 60): a round route, each naming the next; the intro's camera visits the first.
-    const int route[4][3] = {{40, 512, 192}, {41, 768, 192}, {42, 768, 416}, {43, 512, 416}};
-    for (int i = 0; i < 4; ++i) r.object(60, route[i][0], route[i][1], route[i][2], 3, {{1, route[(i + 1) % 4][0]}});
+    const int route[4][2] = {{512, 192}, {768, 192}, {768, 416}, {512, 416}};
+    for (int i = 0; i < 4; ++i)
+        r.object(60, kFirstRangePointId + i, route[i][0], route[i][1], 3, {{1, kFirstRangePointId + (i + 1) % 4}});
     // Messages (type 64): two notes on the signposts, texts 0 and 1 of the level's table.
     r.object(64, 50, 256, 192, 3, {{0, 0}, {1, 1}});
     r.object(64, 51, 832, 192, 3, {{0, 1}, {1, 1}});
@@ -77,7 +81,7 @@ void courtyardObjects(LevelRecords& r) {
     r.object(29, 61, 704, kCellTop, 17, {{0, 1}, {2, 32}, {3, 32}, {4, -1}, {7, 0}});
     // The exit (type 24) beyond the door: its 32 x 64 area runs the way-out script, which ends in
     // the level's end and its summary; then level 1's entry point 0.
-    r.object(24, 58, 960, 288, 20, {{0, 1}, {4, 1}, {7, 32}, {8, 64}, {12, kLevelEndScript}, {13, 0}, {14, -1}});
+    r.object(24, 58, 960, 288, 20, {{0, 1}, {4, 1}, {7, 32}, {8, 64}, {12, eventId(kLevelEndScript)}, {13, 0}, {14, -1}});
     // The intro: a timer trigger (type 23) at the player's start, its period 2 s ([1] seconds, no
     // random part [2]): the level starts it, the title card takes the first second and more, and
     // the intro then starts in play.
@@ -95,19 +99,20 @@ std::vector<uint8_t> courtyardRecords() {
     // The intro: the bars close to a band (skippable with the back key), the keeper walks up while
     // the player steps forward, the camera shows the first range point and comes back to the
     // player, the keeper speaks and the player answers in the bottom box, the bars open.
-    r.script(2, {{176, {0, 0, 1}},
+    r.script(eventId(kIntroScript), {{176, {0, 0, 1}},
                  {172, {0}},
+                 // The range point by its place: path points have no object list to find an id in.
                  {173, {kRangePointKind, 0, 1000}},
-                 {173, {kPlayerKind, 0, 1000}},
+                 {173, {kPlayerKind, kPlayerId, 1000}},
                  say(kIntroText, kKeeperSpeaker),
                  say(kIntroReplyText, kPlayerSpeaker),
                  {177, {}}});
-    r.script(3, {{176, {0, 0, 1}}, say(kSignText, kPlayerSpeaker), {177, {}}});
-    r.script(4, {say(kFountainText, kKeeperSpeaker)});
-    r.script(5, {say(kFountainLeaveText, kKeeperSpeaker)});
+    r.script(eventId(kSignScript), {{176, {0, 0, 1}}, say(kSignText, kPlayerSpeaker), {177, {}}});
+    r.script(eventId(kFountainEnterScript), {say(kFountainText, kKeeperSpeaker)});
+    r.script(eventId(kFountainLeaveScript), {say(kFountainLeaveText, kKeeperSpeaker)});
     // The plate sinks and the door opens; no wait, the walk goes on.
-    r.script(6, {{110, {kType1Kind, kPlateIndex, kPlateDownAnim, -1}}, {110, {kDoorKind, 0, kDoorOpenAnim, -1}}});
-    r.script(7, {{176, {0, 0, 1}}, say(kGateText, kKeeperSpeaker), {177, {}}});
+    r.script(eventId(kPlateScript), {{110, {kType1Kind, kPlateId, kPlateDownAnim, -1}}, {110, {kDoorKind, kDoorId, kDoorOpenAnim, -1}}});
+    r.script(eventId(kLevelEndScript), {{176, {0, 0, 1}}, say(kGateText, kKeeperSpeaker), {177, {}}});
     return r.bytes();
 }
 
@@ -117,7 +122,7 @@ std::vector<uint8_t> courtyardCinematics() {
     formats::CinematicTrack keeper{2, 1, kKeeperId, {{0, {cineCommand(21, {448, 224})}}, {20, {cineCommand(21, {272, 272})}}}};
     // The player steps toward the keeper and back to the start, where play begins.
     formats::CinematicTrack player{
-        2, 1, 1, {{0, {cineCommand(21, {320, 320})}}, {8, {cineCommand(21, {352, 320})}}, {16, {cineCommand(21, {320, 320})}}}};
+        2, 1, kPlayerId, {{0, {cineCommand(21, {320, 320})}}, {8, {cineCommand(21, {352, 320})}}, {16, {cineCommand(21, {320, 320})}}}};
     return formats::cinematicBlock({{0, {keeper, player}}});
 }
 
