@@ -190,8 +190,9 @@ void Game::linkEventScript(ObjectArray* keys, ByteArray* script) {
         }
         offset = next;
         if (op >= 165 && op <= 169) {
-            // The linker's only look-up table is the keys: the record's lists map through them.
-            resolveRecordIdInData(script, op, c.offset, keys, keys);
+            // The linker's only look-up table is the keys: the record's lists map through them. The
+            // record starts at the operands, where the script's runner reads it.
+            resolveRecordIdInData(script, op, c.offset + 2, keys, keys);
             continue;
         }
         switch (op) {

@@ -189,10 +189,11 @@ namespace {
 
 // The event scripts by number: 0 is the typed tables' own, these follow in the order written.
 enum Script { kFightScript = 1, kSmashScript, kStunScript, kVictoryScript, kEndScript };
-constexpr int kBoss = 0;  // the boss's index among the template objects: the first placed
+constexpr int kBoss = 100;  // the boss's id: the linker makes it its index among the template objects
 constexpr int kBossCommand = 165;
 // Range points (type 60) by their place: the smash's landing, the walk to the exit.
 enum Point { kSmashPoint, kExitPoint, kBossHome };
+constexpr int kBossHomeId = 42;  // the boss's link to its home names the range point's id
 
 }  // namespace
 
@@ -208,11 +209,11 @@ std::vector<uint8_t> lairRecords() {
     // The boss (type 80) on the floor: its sprite, its parts' first animation (nothing), the
     // script its fall runs, the range point it is finished at and the harm of a failed finish.
     r.object(80, 100, 24 * kCell, kGroundY, 12,
-             {{0, kObjectGroup}, {1, kBossSpriteEntry}, {4, 97}, {6, kVictoryScript}, {7, kBossHome}, {8, 30}});
+             {{0, kObjectGroup}, {1, kBossSpriteEntry}, {4, 97}, {6, kVictoryScript}, {7, kBossHomeId}, {8, 30}});
     // Range points: where the smash lands, the exit, the boss's home.
     r.object(60, 40, 36 * kCell, kGroundY, 3, {{2, 100}});
     r.object(60, 41, 56 * kCell, kGroundY, 3, {{2, 100}});
-    r.object(60, 42, 44 * kCell, kGroundY, 3, {{2, 100}});
+    r.object(60, kBossHomeId, 44 * kCell, kGroundY, 3, {{2, 100}});
     // The fight begins a second into the level (a timer trigger, type 23), the smash when the player
     // crosses the middle of the cave (a touch trigger, type 22, once).
     r.object(23, 50, 8 * kCell, kGroundY, 10, {{0, 1}, {1, 1}, {3, kFightScript}, {7, -1}, {9, -1}});
