@@ -193,7 +193,8 @@ constexpr int kBoss = 100;  // the boss's id: the linker makes it its index amon
 constexpr int kBossCommand = 165;
 // Range points (type 60) by their place: the smash's landing, the walk to the exit.
 enum Point { kSmashPoint, kExitPoint, kBossHome };
-constexpr int kBossHomeId = 42;  // the boss's link to its home names the range point's id
+// Their ids: the boss's home and the smash's landing are linked by id to their places.
+constexpr int kSmashPointId = 40, kExitPointId = 41, kBossHomeId = 42;
 
 }  // namespace
 
@@ -211,8 +212,8 @@ std::vector<uint8_t> lairRecords() {
     r.object(80, 100, 24 * kCell, kGroundY, 12,
              {{0, kObjectGroup}, {1, kBossSpriteEntry}, {4, 97}, {6, kVictoryScript}, {7, kBossHomeId}, {8, 30}});
     // Range points: where the smash lands, the exit, the boss's home.
-    r.object(60, 40, 36 * kCell, kGroundY, 3, {{2, 100}});
-    r.object(60, 41, 56 * kCell, kGroundY, 3, {{2, 100}});
+    r.object(60, kSmashPointId, 36 * kCell, kGroundY, 3, {{2, 100}});
+    r.object(60, kExitPointId, 56 * kCell, kGroundY, 3, {{2, 100}});
     r.object(60, kBossHomeId, 44 * kCell, kGroundY, 3, {{2, 100}});
     // The fight begins a second into the level (a timer trigger, type 23), the smash when the player
     // crosses the middle of the cave (a touch trigger, type 22, once).
@@ -225,7 +226,7 @@ std::vector<uint8_t> lairRecords() {
     // 1: the boss comes on: it walks to its range and chooses its attacks (phase 2).
     r.script(kFightScript, {{kBossCommand, {0, kBoss, 2}}});
     // 2: the boss leaps to the smash point (landing in the smash); script 3 follows the smash.
-    r.script(kSmashScript, {{kBossCommand, {1, kBoss, kSmashPoint, 700, kStunScript, -1, 1}}});
+    r.script(kSmashScript, {{kBossCommand, {1, kBoss, kSmashPointId, 700, kStunScript, -1, 1}}});
     // 3: the ground shakes, then the boss staggers to its knees (phase 9, then 10): the finish.
     r.script(kStunScript, {{144, {0, 1}}, {180, {900}}, {144, {0, 0}}, {kBossCommand, {0, kBoss, 9}}});
     // 4: the boss has fallen: the player walks to the exit.
