@@ -5,6 +5,7 @@
 
 #include "game/flow/game.h"
 #include "game/flow/object_list_statics.h"
+#include "game/world/cinematic_statics.h"
 #include "game/objects/cobject.h"
 #include "host/core/log.h"
 #include "runtime/core/application.h"
@@ -16,6 +17,7 @@ namespace {
 constexpr int32_t kKindKey = 60;
 constexpr int32_t kKindMessage = 64;
 constexpr int32_t kNone = -1;
+constexpr int32_t kRangeKeyTable = 2;  // of the level's key tables while it is linked
 
 mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
 
@@ -190,8 +192,10 @@ void Game::linkEventScript(ObjectArray* keys, ByteArray* script) {
         }
         offset = next;
         if (op >= 165 && op <= 169) {
-            // The linker's only look-up table is the keys: the record's lists map through them.
-            resolveRecordIdInData(script, op, c.offset, keys, keys);
+            // The record starts at the operands, where the script's runner reads it; its script
+            // (operand 4) is an event id of the keys, its point (operand 2) a range id.
+            resolveRecordIdInData(script, op, c.offset + 2, keys,
+                                  mrc::elementOrNull<ObjectArray>(cinematics.s_levelKeyTables, kRangeKeyTable));
             continue;
         }
         switch (op) {

@@ -16,11 +16,12 @@ using namespace e2e;
 
 const std::filesystem::path kBaseline = std::filesystem::path(__FILE__).parent_path() / "baselines" / "cliffs.hashes";
 
-// A new game, the courtyard's exit through the summary and the map into the cliffs (play from
-// frame 651, the player settled on the start floor by 733), then the moves.
+// A new game, the courtyard's intro and its exit's way-out scene skipped with the back key, the
+// exit through the summary and the map into the cliffs (play from frame 651, the player settled on
+// the start floor by 728), then the moves.
 constexpr const char* kScript =
-    "50 key tap RETURN\n55 key tap RETURN\n120 key tap RETURN\n"
-    "200 key down RIGHT\n420 key up RIGHT\n450 key tap RETURN\n550 key tap RETURN\n650 key tap RETURN\n"
+    "50 key tap RETURN\n55 key tap RETURN\n120 key tap RETURN\n186 key tap F2\n"
+    "200 key down RIGHT\n290 key tap F2\n420 key up RIGHT\n450 key tap RETURN\n550 key tap RETURN\n650 key tap RETURN\n"
     "740 key tap 3\n"                               // a jump to the right, onto the step
     "790 key down RIGHT\n812 key up RIGHT\n"        // to the cliff's face
     "820 key tap UP\n"                              // up the face: the rock edge is caught

@@ -39,7 +39,7 @@ protected:
         std::ofstream record(m_dir / "save" / "rms_veltrano.dat_2.dat", std::ios::binary | std::ios::trunc);
         record.write(std::string(kGameRecordLength, '\0').data(), kGameRecordLength);
     }
-    // Continue, the map, the lair's loading and its title card (play from frame 333); `ups` up
+    // Continue, the map, the lair's loading and its title card (play from frame 327); `ups` up
     // presses from the grab on (past the 15th they jump clear of the boss); then across the cave's
     // middle and back to a stand before the smash, up to the kneeling boss, the finish (the confirm
     // key, five presses to either side, the down presses) and the story's last page confirmed. The
@@ -48,7 +48,7 @@ protected:
         std::vector<std::pair<int, std::string>> lines = {
             {45, "key tap RETURN"},   {100, "key tap DOWN"},   {106, "key tap RETURN"}, {160, "key tap RETURN"},
             {250, "key tap RETURN"},  {560, "key down RIGHT"}, {625, "key up RIGHT"},   {770, "key down RIGHT"},
-            {790, "key up RIGHT"},    {815, "key down RETURN"}, {825, "key up RETURN"}, {1120, "key tap RETURN"}};
+            {787, "key up RIGHT"},    {815, "key down RETURN"}, {825, "key up RETURN"}, {1120, "key tap RETURN"}};
         for (int i = 0; i < ups; ++i) lines.push_back({kFirstUp + kUpEvery * i, "key tap UP"});
         for (int i = 0; i < 6; ++i) lines.push_back({840 + 4 * i, "key tap RIGHT"});
         for (int i = 0; i < 6; ++i) lines.push_back({866 + 4 * i, "key tap LEFT"});
@@ -118,9 +118,10 @@ TEST_F(VeltranoLair, TheBossFightPlaysToTheGameEndTheSameWayTwice) {
 TEST_F(VeltranoLair, FourteenUpPressesLeaveThePlayerHeldUntilTheGrabHurts) {
     RunResult r = play(14, 560, "held");
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    // Held the grab's 3000 ms (91 frames of 33 ms from frame 448), then thrown down hurt (state 6).
+    // Held the grab's 3000 ms (91 frames of 33 ms from frame 448), then thrown down hurt (state 13;
+    // the player's full health outlasts the throw).
     EXPECT_TRUE(r.inOrder({"player state 0.0 -> 15.0 at frame 448", "player state 15.0 -> 0.0 at frame 539",
-                           "player state 0.0 -> 6.0 at frame 539"}))
+                           "player state 0.1 -> 13.1 at frame 539"}))
         << r.output;
 }
 

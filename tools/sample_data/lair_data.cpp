@@ -189,10 +189,12 @@ namespace {
 
 // The event scripts by number: 0 is the typed tables' own, these follow in the order written.
 enum Script { kFightScript = 1, kSmashScript, kStunScript, kVictoryScript, kEndScript };
-constexpr int kBoss = 0;  // the boss's index among the template objects: the first placed
+constexpr int kBoss = 100;  // the boss's id: the linker makes it its index among the template objects
 constexpr int kBossCommand = 165;
 // Range points (type 60) by their place: the smash's landing, the walk to the exit.
 enum Point { kSmashPoint, kExitPoint, kBossHome };
+// Their ids: the boss's home and the smash's landing are linked by id to their places.
+constexpr int kSmashPointId = 40, kExitPointId = 41, kBossHomeId = 42;
 
 }  // namespace
 
@@ -208,11 +210,11 @@ std::vector<uint8_t> lairRecords() {
     // The boss (type 80) on the floor: its sprite, its parts' first animation (nothing), the
     // script its fall runs, the range point it is finished at and the harm of a failed finish.
     r.object(80, 100, 24 * kCell, kGroundY, 12,
-             {{0, kObjectGroup}, {1, kBossSpriteEntry}, {4, 97}, {6, kVictoryScript}, {7, kBossHome}, {8, 30}});
+             {{0, kObjectGroup}, {1, kBossSpriteEntry}, {4, 97}, {6, kVictoryScript}, {7, kBossHomeId}, {8, 30}});
     // Range points: where the smash lands, the exit, the boss's home.
-    r.object(60, 40, 36 * kCell, kGroundY, 3, {{2, 100}});
-    r.object(60, 41, 56 * kCell, kGroundY, 3, {{2, 100}});
-    r.object(60, 42, 44 * kCell, kGroundY, 3, {{2, 100}});
+    r.object(60, kSmashPointId, 36 * kCell, kGroundY, 3, {{2, 100}});
+    r.object(60, kExitPointId, 56 * kCell, kGroundY, 3, {{2, 100}});
+    r.object(60, kBossHomeId, 44 * kCell, kGroundY, 3, {{2, 100}});
     // The fight begins a second into the level (a timer trigger, type 23), the smash when the player
     // crosses the middle of the cave (a touch trigger, type 22, once).
     r.object(23, 50, 8 * kCell, kGroundY, 10, {{0, 1}, {1, 1}, {3, kFightScript}, {7, -1}, {9, -1}});
@@ -224,7 +226,7 @@ std::vector<uint8_t> lairRecords() {
     // 1: the boss comes on: it walks to its range and chooses its attacks (phase 2).
     r.script(kFightScript, {{kBossCommand, {0, kBoss, 2}}});
     // 2: the boss leaps to the smash point (landing in the smash); script 3 follows the smash.
-    r.script(kSmashScript, {{kBossCommand, {1, kBoss, kSmashPoint, 700, kStunScript, -1, 1}}});
+    r.script(kSmashScript, {{kBossCommand, {1, kBoss, kSmashPointId, 700, kStunScript, -1, 1}}});
     // 3: the ground shakes, then the boss staggers to its knees (phase 9, then 10): the finish.
     r.script(kStunScript, {{144, {0, 1}}, {180, {900}}, {144, {0, 0}}, {kBossCommand, {0, kBoss, 9}}});
     // 4: the boss has fallen: the player walks to the exit.

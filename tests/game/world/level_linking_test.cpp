@@ -203,9 +203,9 @@ TEST_F(LevelLinkingTest, AScriptIsWalkedCommandByCommand) {
     ByteArray* script = bytes(run);
     Game::linkEventScript(keys, script);
     EXPECT_EQ(operandsOf(script, 0), (Operands{1}));
-    // A record opcode goes to the record linker: its template id becomes the template's index,
-    // and nothing else of the command is linked by kind.
-    EXPECT_EQ(operandsOf(script, 4), (Operands{1, 100}));
+    // A record opcode goes to the record linker: its template id (operand 1, after the command)
+    // becomes the template's index, and nothing else of the command is linked by kind.
+    EXPECT_EQ(operandsOf(script, 4), (Operands{100, 1}));
     EXPECT_EQ(operandsOf(script, 10), (Operands{7}));
     EXPECT_EQ(operandsOf(script, 14), (Operands{0, 7}));
     Game::linkEventScript(keys, nullptr);
