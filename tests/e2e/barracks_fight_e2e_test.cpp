@@ -83,7 +83,7 @@ TEST_F(BarracksFight, GuardsCloseInAndStrikeTheCombosKillThemAndTheLastRecruitOp
     const std::filesystem::path hashes = m_dir / "hashes.txt", again = m_dir / "again.txt";
     const std::filesystem::path kept = m_dir / "kept-save";
     std::filesystem::copy(save(), kept, std::filesystem::copy_options::recursive);
-    const std::string input = script(1790, 2210);
+    const std::string input = script(1640, 2210);
     RunResult r = game(input, {"--frame-hashes", hashes.string()});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     ASSERT_TRUE(r.inOrder({"state 18.0 -> 5.0 (level set-up)", "state 2.0 -> 7.0 (gameplay)"})) << r.output;
@@ -96,8 +96,9 @@ TEST_F(BarracksFight, GuardsCloseInAndStrikeTheCombosKillThemAndTheLastRecruitOp
     const int strike = frameOf(r, "object 1[0-9]+ state 0.1 -> 1.1 \\(event 5\\)", seen);
     ASSERT_GT(strike, seen) << r.output;
     EXPECT_GT(frameOf(r, "player state [0-9]+.[0-9]+ -> 13.0", strike), 0) << "hurt by the strike\n" << r.output;
-    // The recruits rise in the yard (renewed, then resting) when the player walks down the hall.
-    EXPECT_GT(frameOf(r, "object 11[4-6] state 8.0 -> 0.0 \\(event 7\\)"), 0) << r.output;
+    // The recruits rise in the yard (renewed, then resting) when the player walks down the hall;
+    // placed after the level's objects, they take the ids after its highest (the armoury's 350).
+    EXPECT_GT(frameOf(r, "object 35[1-3] state 8.0 -> 0.0 \\(event 7\\)"), 0) << r.output;
 
     // The player's combos: a guard staggers or recoils, then dies, and its loot is collected.
     EXPECT_GT(frameOf(r, "player state 0.0 -> 7.0"), 0) << r.output;
