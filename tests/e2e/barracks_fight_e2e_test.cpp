@@ -10,6 +10,7 @@
 #include <regex>
 #include <sstream>
 
+#include "tests/e2e/barracks_fight_input.h"
 #include "tests/e2e/veltrano_run.h"
 #include "tools/sample_data/barracks_guards.h"
 
@@ -41,19 +42,12 @@ protected:
         std::ofstream game(save() / "rms_veltrano.dat_2.dat", std::ios::binary | std::ios::trunc);
         game.write(std::string(kBarracksGameRecordLength, '\0').data(), kBarracksGameRecordLength);
     }
-    // "Continue" from the title, the map, the barracks' story text, into play at frame 251. The
-    // player walks down the hall's runner (calling the recruits), then turns right, up, left and
-    // down in turn, three swings each, until frame `fightEnd`; then walks east through the yard
-    // and the armoury to the exit. The run closes at `close`.
+    // The fight's input until frame `fightEnd`; then the player walks east through the yard and the
+    // armoury to the exit. The run closes at `close`.
     static std::string script(int fightEnd, int close) {
         std::ostringstream s;
-        s << "45 key tap RETURN\n100 key tap DOWN\n106 key tap RETURN\n160 key tap RETURN\n250 key tap RETURN\n";
-        s << "340 key down RIGHT\n356 key up RIGHT\n";
-        const char* turns[] = {"RIGHT", "UP", "LEFT", "DOWN"};
-        for (int f = 420, i = 0; f < fightEnd; f += 30, ++i)
-            s << f << " key tap " << turns[i % 4] << "\n" << f + 4 << " key tap RETURN\n" << f + 12
-              << " key tap RETURN\n" << f + 20 << " key tap RETURN\n";
-        s << fightEnd + 10 << " key down RIGHT\n" << close - 10 << " key up RIGHT\n" << close << " close\n";
+        s << barracksFightInput(fightEnd) << fightEnd + 10 << " key down RIGHT\n" << close - 10 << " key up RIGHT\n"
+          << close << " close\n";
         return s.str();
     }
     static Lines framesOf(const std::filesystem::path& file) {
