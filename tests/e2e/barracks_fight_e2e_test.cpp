@@ -10,6 +10,7 @@
 #include <regex>
 #include <sstream>
 
+#include "tests/e2e/barracks_fight_input.h"
 #include "tests/e2e/veltrano_run.h"
 #include "tools/sample_data/barracks_guards.h"
 
@@ -41,19 +42,12 @@ protected:
         std::ofstream game(save() / "rms_veltrano.dat_2.dat", std::ios::binary | std::ios::trunc);
         game.write(std::string(kBarracksGameRecordLength, '\0').data(), kBarracksGameRecordLength);
     }
-    // "Continue" from the title, the map, the barracks' story text, into play at frame 251. The
-    // player walks down the hall's runner (calling the recruits), then turns right, up, left and
-    // down in turn, three swings each, until frame `fightEnd`; then walks east through the yard
-    // and the armoury to the exit. The run closes at `close`.
+    // The fight's input until frame `fightEnd`; then the player walks east through the yard and the
+    // armoury to the exit. The run closes at `close`.
     static std::string script(int fightEnd, int close) {
         std::ostringstream s;
-        s << "45 key tap RETURN\n100 key tap DOWN\n106 key tap RETURN\n160 key tap RETURN\n250 key tap RETURN\n";
-        s << "340 key down RIGHT\n356 key up RIGHT\n";
-        const char* turns[] = {"RIGHT", "UP", "LEFT", "DOWN"};
-        for (int f = 420, i = 0; f < fightEnd; f += 30, ++i)
-            s << f << " key tap " << turns[i % 4] << "\n" << f + 4 << " key tap RETURN\n" << f + 12
-              << " key tap RETURN\n" << f + 20 << " key tap RETURN\n";
-        s << fightEnd + 10 << " key down RIGHT\n" << close - 10 << " key up RIGHT\n" << close << " close\n";
+        s << barracksFightInput(fightEnd) << fightEnd + 10 << " key down RIGHT\n" << close - 10 << " key up RIGHT\n"
+          << close << " close\n";
         return s.str();
     }
     static Lines framesOf(const std::filesystem::path& file) {
@@ -83,7 +77,7 @@ TEST_F(BarracksFight, GuardsCloseInAndStrikeTheCombosKillThemAndTheLastRecruitOp
     const std::filesystem::path hashes = m_dir / "hashes.txt", again = m_dir / "again.txt";
     const std::filesystem::path kept = m_dir / "kept-save";
     std::filesystem::copy(save(), kept, std::filesystem::copy_options::recursive);
-    const std::string input = script(1790, 2210);
+    const std::string input = script(1640, 2210);
     RunResult r = game(input, {"--frame-hashes", hashes.string()});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     ASSERT_TRUE(r.inOrder({"state 18.0 -> 5.0 (level set-up)", "state 2.0 -> 7.0 (gameplay)"})) << r.output;
@@ -96,8 +90,9 @@ TEST_F(BarracksFight, GuardsCloseInAndStrikeTheCombosKillThemAndTheLastRecruitOp
     const int strike = frameOf(r, "object 1[0-9]+ state 0.1 -> 1.1 \\(event 5\\)", seen);
     ASSERT_GT(strike, seen) << r.output;
     EXPECT_GT(frameOf(r, "player state [0-9]+.[0-9]+ -> 13.0", strike), 0) << "hurt by the strike\n" << r.output;
-    // The recruits rise in the yard (renewed, then resting) when the player walks down the hall.
-    EXPECT_GT(frameOf(r, "object 11[4-6] state 8.0 -> 0.0 \\(event 7\\)"), 0) << r.output;
+    // The recruits rise in the yard (renewed, then resting) when the player walks down the hall;
+    // placed after the level's objects, they take the ids after its highest (the armoury's 350).
+    EXPECT_GT(frameOf(r, "object 35[1-3] state 8.0 -> 0.0 \\(event 7\\)"), 0) << r.output;
 
     // The player's combos: a guard staggers or recoils, then dies, and its loot is collected.
     EXPECT_GT(frameOf(r, "player state 0.0 -> 7.0"), 0) << r.output;

@@ -1,5 +1,6 @@
 // Level 2's armoury end to end on the sample data: a saved game that finished the cliffs continues
-// into the barracks; held right, the player walks through the hall and the yard into the armoury,
+// into the barracks; the player fights until the last recruit opens the gate to the armoury, steps
+// back down onto the hall's row 15 and, held right, walks through the yard into the armoury,
 // takes the health flask on the way (its presentation runs through its phases while play waits),
 // and reaches the exit, whose level summary leads on to level 3. The run repeats exactly, and the
 // chosen frames match the recorded baseline (VELTRANO_REBASELINE=1 records it anew).
@@ -8,6 +9,7 @@
 #include <map>
 #include <regex>
 
+#include "tests/e2e/barracks_fight_input.h"
 #include "tests/e2e/veltrano_run.h"
 #include "tools/sample_data/barracks_data.h"
 
@@ -20,17 +22,18 @@ const std::filesystem::path kBaseline =
     std::filesystem::path(__FILE__).parent_path() / "baselines" / "barracks_props.hashes";
 
 constexpr int kGameRecordLength = 118, kStatsRecordLength = 151;
-constexpr int kEnd = 640;
+constexpr int kEnd = 2020;
 // The flask's presentation, in frames after it starts: held up over the player, the flash round
 // it, the closing rings; about 3.3 s in all (rise, hold, glow, flash, closing, fade, pause).
 constexpr int kHeldUp = 20, kFlash = 50, kClosing = 65;
 constexpr uint32_t kFlashRing = 0xFFF4C0, kClosingRing = 0xF5C542;
 
-// The script: into the main menu, "Continue", the map's place confirmed, the loading's end
-// confirmed, then right held all the way to the exit.
+// The script: the barracks' fight (into the main menu, "Continue", the map's place confirmed, the
+// loading's end confirmed, the combos) until the recruits' group is complete and the gate is up;
+// the fight leaves the player 40 px above row 15, so a step down, then right held all the way to
+// the exit.
 const std::string kScript =
-    "45 key tap RETURN\n100 key tap DOWN\n106 key tap RETURN\n160 key tap RETURN\n250 key tap RETURN\n"
-    "320 key down RIGHT\n";
+    e2e::barracksFightInput(1640) + "1650 key down DOWN\n1660 key up DOWN\n1680 key down RIGHT\n";
 
 class BarracksProps : public VeltranoSampleRun {
 protected:
@@ -55,11 +58,12 @@ protected:
         for (auto [at, v] : bytes) b[std::size_t(at)] = uint8_t(v);
         test_support::writeBytes(file, b);
     }
-    // The store of a game saved after the cliffs: a game saved (settings 0) at the map (5) with level 1
-    // done; the game record at level 1 in side view; the statistics with one flask found before
-    // (so this one closes without the first-find message), item 1 selected and owned.
+    // The store of a game saved after the cliffs: a game saved (settings 0) at the map (5) open at
+    // the barracks' place (4) with level 1 done; the game record at level 1 in side view; the
+    // statistics with one flask found before (so this one closes without the first-find message),
+    // item 1 selected and owned.
     void saveAfterTheCliffs() {
-        patch(save() / "rms_veltrano.dat_1.dat", {{0, 1}, {1, 2}, {4, 2}, {5, 1}});
+        patch(save() / "rms_veltrano.dat_1.dat", {{0, 1}, {1, 2}, {4, 1}, {5, 1}});
         write(save() / "rms_veltrano.dat_2.dat", kGameRecordLength, {{0, 1}, {2, 2}, {4, 5}, {5, 1}});
         write(save() / "rms_veltrano.dat_5.dat", kStatsRecordLength, {{80, 1}, {83, 1}, {84, 0xFF}, {85, 2}});
     }

@@ -123,13 +123,14 @@ int frameOf(Pose p, int direction) { return int(p) * kDirections + direction; }
 
 constexpr int kCell = 32;
 constexpr int kActor = 5, kGate = 15, kTouch = 22, kTimer = 23, kGroupRecord = 29;
-// Event scripts 1-19 are the guards' (script 0 is the level tables' own): 1 sets up the guards'
+// Event scripts 1-19 are the guards' (script 0 is the level tables' own), named by id (the slot
+// before each id -1: the level's linking puts the script's place there): 1 sets up the guards'
 // sight at the start, 2 calls the yard's recruits, 3 raises the gate; the rest are left empty so
 // that scripts the level adds after these start at 20.
 constexpr int kSightScript = 1, kMusterScript = 2, kGateScript = 3, kLastScript = 19;
-// The guards' records come first among the level's trigger records (script objects 0-2) and its
-// doors (type 15, entry 0), which the scripts name by place.
-constexpr int kGroupPlace = 2, kGatePlace = 0, kGroupIndex = 1;
+// The scripts name the recruits' group and the gate by their ids: the level's linking turns them
+// into places in their lists.
+constexpr int kGroupId = 102, kGateId = 103, kGroupIndex = 1;
 constexpr int kGateList = 2;  // script object lists: 2 the doors
 // The recruits gather in the yard's middle.
 constexpr int kMusterX = 26 * kCell, kMusterY = 11 * kCell, kMusterW = 8 * kCell, kMusterH = 8 * kCell;
@@ -146,17 +147,18 @@ void addBarracksGuards(LevelRecords& r) {
     // At the start a timer trigger runs the sight script: two places about the player, 12 px each:
     // a guard closes in along a route until it is within 56 px (24 and the sight margin) of the
     // player, and holds a place there while it strikes.
-    r.object(kTimer, 100, 4 * kCell, 15 * kCell, 10, {{0, 1}, {3, kSightScript}, {7, -1}, {8, 0}, {9, -1}});
+    r.object(kTimer, 100, 4 * kCell, 15 * kCell, 10, {{0, 1}, {3, -1}, {4, kSightScript}, {7, -1}, {8, 0}, {9, -1}});
     // Walking down the hall's runner calls the recruits from the yard (once).
-    r.object(kTouch, 101, 9 * kCell, 13 * kCell, 20, {{0, 1}, {2, kCell}, {3, 4 * kCell}, {4, 1}, {5, kMusterScript}});
+    r.object(kTouch, 101, 9 * kCell, 13 * kCell, 20,
+             {{0, 1}, {2, kCell}, {3, 4 * kCell}, {4, 1}, {5, -1}, {6, kMusterScript}});
     // The recruits' group (type 29): off until called ([0] 0; on it would be a checkpoint), its
     // muster area [2] x [3], all three [4] needed, [5] members, [7] placed at once, of kind [8] in
     // group [9] at full health [10], raising the gate [13] when the last one falls, level [15].
-    r.object(kGroupRecord, 102, kMusterX, kMusterY, 17,
+    r.object(kGroupRecord, kGroupId, kMusterX, kMusterY, 17,
              {{2, kMusterW}, {3, kMusterH}, {4, kRecruits}, {5, kRecruits}, {7, kRecruits}, {8, kRecruit},
-              {9, kGroupIndex}, {10, 100}, {13, kGateScript}, {15, 1}});
+              {9, kGroupIndex}, {10, 100}, {13, -1}, {14, kGateScript}, {15, 1}});
     // The gate (a door, type 15) closes the armoury's doorway: its footprint [2] x [3] cells blocks it.
-    r.object(kGate, 103, 40 * kCell, 13 * kCell, 18,
+    r.object(kGate, kGateId, 40 * kCell, 13 * kCell, 18,
              {{0, 5}, {1, kGuardSpriteEntry}, {2, 1}, {3, 4}, {4, -1}, {5, kGateClosedAnim}, {11, 1}});
     // The hall: a swordsman by the pillars, a halberdier at the doorway to the yard; the heavy
     // guard in the yard's middle and a swordsman among the crates.
@@ -169,9 +171,9 @@ void addBarracksGuards(LevelRecords& r) {
     r.script(kSightScript,
              {{135, {2}}, {136, {0, 255, 0, 12, 0}}, {136, {1, 255, 0, 12, 0}}, {137, {}}, {140, {0, 100}}});
     // The recruits rise in the yard; their record goes back off, so that it never acts as a checkpoint.
-    r.script(kMusterScript, {{157, {kGroupPlace}}, {114, {kGroupPlace, 0}}});
+    r.script(kMusterScript, {{157, {kGroupId}}, {114, {kGroupId, 0}}});
     // The gate moves up into the wall above the doorway (cells 40, 9-12).
-    r.script(kGateScript, {{118, {kGateList, kGatePlace, 40, 9, -1, -1, 0, 0, 0}}});
+    r.script(kGateScript, {{118, {kGateList, kGateId, 40, 9, -1, -1, 0, 0, 0}}});
     for (int id = kGateScript + 1; id <= kLastScript; ++id) r.script(id, {});
 }
 
