@@ -195,7 +195,6 @@ void CObject::updateDeath() {
     }
     // A burst keeps coming every frame; the actor finishes once the animation has ended.
     if (animEnded(this)) {
-        mrc_log("DBG death end %d k %d area %d drop %d", m_id, k, intersectsAreaList(this), kindColumn(this, kDropKind));
         dropLoot(param(kSubState) == 3);
         if (k == 1 && !intersectsAreaList(this)) {
             // The dropped item is a pick-up that flies to the player.
