@@ -118,17 +118,7 @@ TEST_F(BarracksFight, GuardsCloseInAndStrikeTheCombosKillThemAndTheLastRecruitOp
 
     const Lines frames = framesOf(hashes);
     ASSERT_FALSE(frames.empty());
-    if (const char* rebase = std::getenv("VELTRANO_REBASELINE"); rebase != nullptr && *rebase == '1') {
-        std::filesystem::create_directories(kBaseline.parent_path());
-        std::ofstream out(kBaseline);
-        for (const std::string& line : frames) out << line << '\n';
-        ASSERT_TRUE(out.good()) << kBaseline;
-        GTEST_SKIP() << "baseline recorded: " << kBaseline;
-    }
-    ASSERT_TRUE(std::filesystem::exists(kBaseline)) << kBaseline << ": record it with VELTRANO_REBASELINE=1";
-    EXPECT_EQ(frames, framesOf(kBaseline))
-        << "the fight's frames differ from the baseline; if the change is intended, run again with "
-           "VELTRANO_REBASELINE=1";
+    expectBaseline(kBaseline, frames, "the fight's frames");
 }
 
 // Early in the fight the guards stand about the player on the hall's runner, in their tabards.

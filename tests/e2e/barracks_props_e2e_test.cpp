@@ -145,19 +145,7 @@ TEST_F(BarracksProps, ThePlayerTakesTheFlaskInTheArmouryAndLeavesByTheExitIntoLe
     std::vector<std::string> chosen;
     for (int f : {taken - 10, taken + kHeldUp, taken + kFlash, taken + kClosing, back + 10, summary + 20})
         chosen.push_back(std::to_string(f - play) + " " + first.at(f));
-    if (const char* rebase = std::getenv("VELTRANO_REBASELINE"); rebase != nullptr && *rebase == '1') {
-        std::filesystem::create_directories(kBaseline.parent_path());
-        std::ofstream out(kBaseline);
-        for (const std::string& line : chosen) out << line << '\n';
-        ASSERT_TRUE(out.good()) << kBaseline;
-        GTEST_SKIP() << "baseline recorded: " << kBaseline;
-    }
-    ASSERT_TRUE(std::filesystem::exists(kBaseline)) << kBaseline << ": record it with VELTRANO_REBASELINE=1";
-    std::vector<std::string> recorded;
-    std::ifstream in(kBaseline);
-    for (std::string line; std::getline(in, line);) recorded.push_back(line);
-    EXPECT_EQ(chosen, recorded) << "the armoury's frames differ from the baseline (frames after play starts); if the "
-                                   "change is intended, run again with VELTRANO_REBASELINE=1";
+    expectBaseline(kBaseline, chosen, "the armoury's frames (frames after play starts)");
 }
 
 }  // namespace barracks_props
