@@ -16,7 +16,6 @@
 namespace mrc::test {
 namespace {
 
-using Calls = std::vector<std::string>;
 
 // Animation a has a + 2 frames (0: 2, 1: 3, ...), 20 animations; frame 0 shows a 20 x 20 module
 // at (-10, -20) with the same box, frame 1 nothing.
@@ -128,12 +127,10 @@ TEST_F(CharacterTest, AnAiModeIsStoredAndEntered) {
     flyer->setParam(25, -1);
     Game::setObjectAiMode(flyer, 2);
     EXPECT_TRUE(Game::isTimerSet(flyer->param(25))) << "the linked mode's timer";
-    g_pendingCalls.clear();
     for (int32_t mode : {3, 4, 9}) {
         Game::setObjectAiMode(flyer, mode);
         EXPECT_EQ(flyer->param(18), mode);
     }
-    EXPECT_EQ(g_pendingCalls, Calls{});
     flyer->setParam(18, 2);
     flyer->resetAiMode();
     EXPECT_EQ(flyer->param(18), 0);
@@ -323,10 +320,9 @@ TEST_F(PartControllerTest, CommandsComeFromTheStagesRowInTurn) {
     }
     EXPECT_EQ(indices, (std::vector<int32_t>{1, 2, 0, 1}));
     // Too early: nothing.
-    g_pendingCalls.clear();
     step(499);
     controller->updatePartController();
-    EXPECT_EQ(g_pendingCalls, Calls{});
+    EXPECT_EQ(controller->param(18), 1);
     // Stage 1 (row 2, two commands): the kept index 2 is taken modulo 2.
     controller->setParam(18, 2);
     controller->setParam(19, 1);
@@ -338,14 +334,12 @@ TEST_F(PartControllerTest, CommandsComeFromTheStagesRowInTurn) {
 TEST_F(PartControllerTest, AnEmptyRowGivesNoCommand) {
     controller->setParam(19, 3);
     controller->setParam(18, 4);
-    g_pendingCalls.clear();
     nextCommand();
-    EXPECT_EQ(g_pendingCalls, Calls{});
     EXPECT_EQ(controller->param(18), 4);
     // A stage outside the table neither.
     controller->setParam(19, 7);
     nextCommand();
-    EXPECT_EQ(g_pendingCalls, Calls{});
+    EXPECT_EQ(controller->param(18), 4);
 }
 
 TEST_F(PartControllerTest, AOneShotReturnsToIdleAndTheControllerDiesAtNoHealth) {

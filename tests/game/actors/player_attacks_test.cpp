@@ -261,10 +261,8 @@ TEST_F(PlayerAttacksTest, ItemInteractionsWhileTheChargeLasts) {
     EXPECT_TRUE(o.s_interactionPending[0]);
     // The charge used up ends the interaction.
     player->setParam(kCharge, 0);
-    takePendingCalls();
     Game::runItemInteraction(player);
     EXPECT_FALSE(o.s_interactionPending[0]);
-    EXPECT_EQ(count("Game::commitInteraction"), 0);
 }
 
 TEST_F(PlayerAttacksTest, StunnedFor3000Ms) {

@@ -20,7 +20,6 @@
 namespace {
 
 using namespace mrc;
-using Calls = std::vector<std::string>;
 
 class UpdateDispatchTest : public test::WorldTest {
 protected:
@@ -50,45 +49,42 @@ protected:
 TEST_F(UpdateDispatchTest, EachTypeReachesItsBehaviourAndIsAnimatedOnlyWhereTheTableSays) {
     const struct {
         int32_t type;
-        Calls behaviours;
         bool animated;
     } cases[] = {
         // Animated only, among them the neighbours of types with behaviours.
-        {2, {}, true}, {28, {}, true}, {35, {}, true}, {303, {}, true}, {304, {}, true}, {89, {}, true},
-        {299, {}, true}, {307, {}, true}, {-1, {}, true},
+        {2, true}, {28, true}, {35, true}, {303, true}, {304, true}, {89, true},
+        {299, true}, {307, true}, {-1, true},
         // Behaviours that animate the object themselves, or never.
-        {5, {}, true},  // the actor animates itself (a hidden one, state 7, does nothing more)
-        {11, {}, false},  // the meter's frame follows a percentage
-        {16, {}, false},  // a touch trigger animates itself only while enabled
-        {22, {}, false}, {27, {}, false}, {29, {}, false}, {33, {}, false}, {36, {}, false},  // records switched off
-        {50, {}, false},  // a mover at rest (mode 0)
+        {5, true},  // the actor animates itself (a hidden one, state 7, does nothing more)
+        {11, false},  // the meter's frame follows a percentage
+        {16, false},  // a touch trigger animates itself only while enabled
+        {22, false}, {27, false}, {29, false}, {33, false}, {36, false},  // records switched off
+        {50, false},  // a mover at rest (mode 0)
         // Group-counted: animated, then the switch's or the plate's phases (tested with the linked parts).
-        {62, {}, true}, {63, {}, true},
-        {69, {}, true},    // a pickup waiting for the player animates
-        {300, {}, false},  // a shot not in flight
-        {305, {}, false},  // a throwable switched off
-        {306, {}, false},  // plays once only while switched on
+        {62, true}, {63, true},
+        {69, true},    // a pickup waiting for the player animates
+        {300, false},  // a shot not in flight
+        {305, false},  // a throwable switched off
+        {306, false},  // plays once only while switched on
         // The character types.
         // (Their behaviours' own effects: TheCharacterBehavioursActOnTheirObjects.)
-        {80, {}, true},  // phase 0: only the stretch frame
-        {81, {}, true},
-        {82, {}, true},
-        {83, {}, false},
-        {84, {}, true},
-        {85, {}, true},
-        {86, {}, true},  // AI mode 0: only the launch sequence
-        {87, {}, true},  // its barrier mode 0 does nothing
-        {88, {}, true},
+        {80, true},  // phase 0: only the stretch frame
+        {81, true},
+        {82, true},
+        {83, false},
+        {84, true},
+        {85, true},
+        {86, true},  // AI mode 0: only the launch sequence
+        {87, true},  // its barrier mode 0 does nothing
+        {88, true},
         // Timed records.
-        {1, {}, true},
-        {15, {}, true},  // its move onto a linked entry: below
+        {1, true},
+        {15, true},  // its move onto a linked entry: below
     };
     for (const auto& c : cases) {
         CObject* o = animated(c.type);
         if (c.type == 5) o->setParam(CObject::PARAM_STATE, 7);
-        test::g_pendingCalls.clear();
         o->update();
-        EXPECT_EQ(test::g_pendingCalls, c.behaviours) << c.type;
         EXPECT_EQ(stepped(o), c.animated) << c.type;
     }
 }
@@ -201,32 +197,26 @@ TEST_F(UpdateDispatchTest, OnePlayerUpdateSkipsItsStepAfterThePlayerCodeSetTheFr
     EXPECT_TRUE(CObject::statics.s_playerAnimArmed);
     player->update();
     EXPECT_EQ(player->m_sprite->time, 2) << "and only for this one";
-    EXPECT_EQ(test::g_pendingCalls, Calls{});
 }
 
 TEST_F(UpdateDispatchTest, TheCharacterTablesLeaveOtherTypesAlone) {
-    const struct {
-        int32_t type;
-        Calls setUp;
-    } cases[] = {
-        {79, {}},
-        {80, {}},  // its reset: below
-        {81, {}},  // its template index: below
-        {82, {}},
-        {83, {}},  // its pending reset: below
-        {84, {}},  // its state reset: below
-        {85, {}},  // its animation block's state 0 (below)
-        {86, {}},
-        {87, {}},  // its footprint, stamped here (tested with the footprints)
-        {88, {}},  // params[5] cleared and its first animation restarted (tested with the waypoint movers)
-        {89, {}},
+    const int32_t types[] = {
+        79,
+        80,  // its reset: below
+        81,  // its template index: below
+        82,
+        83,  // its pending reset: below
+        84,  // its state reset: below
+        85,  // its animation block's state 0 (below)
+        86,
+        87,  // its footprint, stamped here (tested with the footprints)
+        88,  // params[5] cleared and its first animation restarted (tested with the waypoint movers)
+        89,
     };
-    for (const auto& c : cases) {
-        CObject* o = animated(c.type, {{8, 0}, {9, 0}});
-        test::g_pendingCalls.clear();
+    for (int32_t type : types) {
+        CObject* o = animated(type, {{8, 0}, {9, 0}});
         o->setUpCharacter();
-        EXPECT_EQ(test::g_pendingCalls, c.setUp) << c.type;
-        EXPECT_FALSE(stepped(o)) << c.type;
+        EXPECT_FALSE(stepped(o)) << type;
     }
     // 81 looks up its template (none: -1), 84 returns to state 0.
     CObject* part = animated(81, {{CObject::PARAM_LINK_ID, 99}, {CObject::PARAM_SUBSTATE, 4}});
@@ -251,9 +241,7 @@ TEST_F(UpdateDispatchTest, TheCharacterTablesLeaveOtherTypesAlone) {
     EXPECT_EQ(flyer->param(27), 9) << "the restart";
     for (int32_t type : {5, 79, 89}) {
         CObject* o = animated(type);
-        test::g_pendingCalls.clear();
         o->updateCharacter();
-        EXPECT_EQ(test::g_pendingCalls, Calls{}) << type;
         EXPECT_FALSE(stepped(o)) << type;
     }
     // Type 85 takes its animation two past its block and rests (part state 0).

@@ -26,12 +26,6 @@ protected:
     void SetUp() override {
         CellGridTest::SetUp();
         Game::initObjectOperations();
-        g_pendingCalls.clear();
-    }
-    static int pending(const char* name) {
-        int n = 0;
-        for (const std::string& s : g_pendingCalls) n += s == name;
-        return n;
     }
     static int32_t line() { return JArray::getInt(Game::paintStatics.s_sceneEffect, 0); }
 };

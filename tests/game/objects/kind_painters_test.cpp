@@ -68,13 +68,6 @@ formats::SpriteData regionFrames() {
 
 Graphics* g_graphics = nullptr;
 
-// The stand-ins called so far, without their class.
-std::vector<std::string> standInCalls() {
-    std::vector<std::string> names;
-    for (const std::string& n : test::g_pendingCalls) names.push_back(n.substr(n.find("::") + 2));
-    return names;
-}
-
 class KindPaintersTest : public test::WorldTest {
 protected:
     void SetUp() override {
@@ -98,7 +91,6 @@ protected:
         // The picture and its Graphics live in the fixture: roots of their own.
         app()->staticClass->addRoot(&m_image);
         app()->staticClass->addRoot(&g_graphics);
-        test::g_pendingCalls.clear();
     }
     // A sprite made of the data in slot `slot` of the sprite table (which roots it).
     ASprite* load(int32_t slot, const formats::SpriteData& sprite) {
@@ -134,9 +126,7 @@ protected:
     void clear() {
         g_graphics->setColor(0);
         g_graphics->fillRect(0, 0, 800, 100);
-        test::g_pendingCalls.clear();
     }
-    using Calls = std::vector<std::string>;
     // Whether the region frame was drawn at an object drawn at (20, 20): its colour past the
     // object's own block.
     bool regionFrameShown() const { return at(40, 40) == colour(3); }
@@ -149,25 +139,23 @@ TEST_F(KindPaintersTest, EachTypeReachesItsPainterAndThePlacementIsUndone) {
     const struct {
         int32_t type;
         std::map<int32_t, int32_t> params;
-        Calls between;  // what runs between the placement and its undoing
         bool instanceShown;
     } cases[] = {
-        {82, {}, {}, true},  // the plain instance
-        {83, {}, {}, false},  // a scripted character draws nothing of its own
-        {80, {}, {}, true},
-        {84, {}, {}, true},
-        {16, {}, {}, false},  // the list painter: nothing for an object not collected into a list
-        {301, {}, {}, false},  // a sound record: nothing painted
-        {303, {{0, 2}}, {}, false},   // an emitter without particles (painting: below)
-        {303, {{0, -1}}, {}, false},  // no emitter
-        {50, {}, {}, false},          // no layer map yet
-        {5, {{14, 7}, {43, -1}}, {}, true},  // not visible: no remap, no region frame
+        {82, {}, true},  // the plain instance
+        {83, {}, false},  // a scripted character draws nothing of its own
+        {80, {}, true},
+        {84, {}, true},
+        {16, {}, false},  // the list painter: nothing for an object not collected into a list
+        {301, {}, false},  // a sound record: nothing painted
+        {303, {{0, 2}}, false},   // an emitter without particles (painting: below)
+        {303, {{0, -1}}, false},  // no emitter
+        {50, {}, false},          // no layer map yet
+        {5, {{14, 7}, {43, -1}}, true},  // not visible: no remap, no region frame
     };
     for (const auto& c : cases) {
         CObject* o = shown(c.type, c.params);
         clear();
         o->drawByKind(g_graphics, true);
-        EXPECT_EQ(standInCalls(), c.between) << c.type;
         EXPECT_EQ(o->m_sprite->getX(), 20) << "the placement for the camera is undone";
         EXPECT_EQ(at(20, 20) == colour(0), c.instanceShown) << c.type;
     }
@@ -177,15 +165,12 @@ TEST_F(KindPaintersTest, ObjectsWithoutWhatTheyNeedAreNotDrawnExceptThePoolsThat
     CObject* bare = object(1, 82, {}, 50, 20, 20);
     bare->m_sprite = nullptr;
     bare->drawByKind(g_graphics, false);
-    EXPECT_EQ(standInCalls(), Calls{}) << "no instance";
     CObject* five = object(1, 5, {}, 50, 20, 20);  // an instance without a sprite
     five->drawByKind(g_graphics, false);
-    EXPECT_EQ(standInCalls(), Calls{}) << "type 5 without a sprite";
     CObject* sound = object(1, 301, {{0, 1}, {3, 2}, {4, 77}}, 50, 20, 20);
     Game::objects.s_slotRecords = om()->newObjectArray(kClass_IntArray, 3);
     Game::objects.s_slotRecords->elements()[2] = params(14);
     sound->drawByKind(g_graphics, false);
-    EXPECT_EQ(standInCalls(), Calls{});
     EXPECT_EQ(static_cast<IntArray*>(Game::objects.s_slotRecords->elements()[2])->elements()[13], 77)
         << "the sound object still sets its entry";
 }
@@ -403,7 +388,6 @@ TEST_F(KindPaintersTest, TheShadowIsPlacedForTheCameraOnlyWhileThePlayerCastsOne
     Game::stateStatics.hudInstances->elements()[13] = instance(0);
     CObject::statics.s_shadowIndex = -1;
     Game::paintPlayerShadow(g_graphics);
-    EXPECT_EQ(standInCalls(), Calls{});
     CObject::statics.s_shadowIndex = 0;
     Game::paintPlayerShadow(g_graphics);
     EXPECT_EQ(at(0, 0), colour(0));
@@ -519,7 +503,6 @@ TEST_F(KindPaintersTest, EmittersPaintTheirParticlesInTheirRecordsPalette) {
     emitter->drawByKind(g_graphics, true);
     EXPECT_EQ(at(60, 50), colour(2));
     EXPECT_EQ(graphic->getPalette(), 1);
-    EXPECT_EQ(standInCalls(), Calls{});
 
     clear();
     Game::paintEmitter(g_graphics, 2);
