@@ -1,6 +1,7 @@
 // The promotion screen's life cycle, its state machine, and the queue of events from the UI thread.
 #include "promo/igp.h"
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 

@@ -18,7 +18,7 @@
 #include "game/objects/cobject_statics.h"
 #include "game/objects/interaction_statics.h"
 #include "game/objects/level_setup_statics.h"
-#include "runtime/core/application.h"
+#include "runtime/core/runtime_access.h"
 
 using namespace boss;
 
@@ -88,7 +88,7 @@ void CObject::noteStruggleKeys() {
     const int32_t keys = GameInput::inputStatics.s_keysPressed;
     if (keys == 0) return;
     if (isNull(l.s_eventFlagList))
-        l.s_eventFlagList = mrc::ApplicationImpl::getApplication()->objectManager->newIntArray(kStruggleKeyCapacity);
+        l.s_eventFlagList = mrc::newIntArray(kStruggleKeyCapacity);
     if (isNull(l.s_eventFlagList) || l.s_eventFlagCount >= l.s_eventFlagList->length) return;
     JArray::setInt(l.s_eventFlagList, l.s_eventFlagCount++, keys);
 }

@@ -19,8 +19,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
-#include "runtime/core/application.h"
-#include "runtime/core/static_class.h"
+#include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
 
 namespace {
@@ -37,7 +36,6 @@ bool placed(CObject* o) { return !isNull(o) && !isNull(o->m_sprite); }
 // Entry i of a list, null outside it (the indices come from level data).
 CObject* entry(ObjectArray* list, int32_t i) { return mrc::elementOrNull<CObject>(list, i); }
 
-
 JArray* pathPoint(int32_t n) {
     ObjectArray* points = Game::tables.s_rangeEntries;
     if (isNull(points) || n < 0 || n >= points->length) return nullptr;
@@ -51,7 +49,7 @@ int32_t frameCount(ASpriteInstance* i, int32_t anim) {
 bool holds(CObject* o) { return !isNull(o->m_sprite) && o->m_sprite->isAnimEnded(); }
 
 String* text(int32_t n) {
-    String* s = mrc::ApplicationImpl::getApplication()->staticClass->getStringConstant(n);
+    String* s = mrc::stringConstant(n);
     return isNull(s) ? mrc::newString("") : s;
 }
 

@@ -16,9 +16,8 @@
 #include "game/objects/cobject_statics.h"
 #include "game/objects/motion_table_statics.h"
 #include "game/world/level_data_statics.h"
-#include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
-#include "runtime/core/object_manager.h"
+#include "runtime/core/runtime_access.h"
 
 namespace {
 
@@ -37,8 +36,6 @@ constexpr int32_t kHoldItem = 2;
 constexpr int64_t kNoTargetBound = 20971520;  // squared pixels: farther targets are not aimed at
 constexpr int32_t kPlayerShotSprite = 34, kPlayerShotAnim = 12, kPlayerShotSpeed = 400, kPlayerShotValue = 16;
 constexpr int32_t kShotAnim = 58, kShotAnimType85 = 54, kShotSpeed = 150, kShotPower = 5;
-
-mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
 
 bool placed(CObject* o) { return !isNull(o) && !isNull(o->m_sprite); }
 int32_t px(CObject* o) { return o->m_sprite->x >> 14; }
@@ -91,20 +88,20 @@ bool hittable(CObject* o) {
 // Each table made once: byte[groups][entries], or int[groups][values].
 void makeByteTable(ObjectArray*& table) {
     if (!isNull(table)) return;
-    table = om()->newObjectArray(mrc::kClass_ByteArray, kGroups);
-    for (int32_t g = 0; g < kGroups && !isNull(table); ++g) JArray::setRef(table, g, om()->newByteArray(kGroupEntries));
+    table = mrc::newObjectArray(mrc::kClass_ByteArray, kGroups);
+    for (int32_t g = 0; g < kGroups && !isNull(table); ++g) JArray::setRef(table, g, mrc::newByteArray(kGroupEntries));
 }
 
 void makeShortTable(ObjectArray*& table) {
     if (!isNull(table)) return;
-    table = om()->newObjectArray(mrc::kClass_ShortArray, kGroups);
-    for (int32_t g = 0; g < kGroups && !isNull(table); ++g) JArray::setRef(table, g, om()->newShortArray(kGroupEntries));
+    table = mrc::newObjectArray(mrc::kClass_ShortArray, kGroups);
+    for (int32_t g = 0; g < kGroups && !isNull(table); ++g) JArray::setRef(table, g, mrc::newShortArray(kGroupEntries));
 }
 
 void makeIntTable(ObjectArray*& table) {
     if (!isNull(table)) return;
-    table = om()->newObjectArray(mrc::kClass_IntArray, kGroups);
-    for (int32_t g = 0; g < kGroups && !isNull(table); ++g) JArray::setRef(table, g, om()->newIntArray(kRadiusValues));
+    table = mrc::newObjectArray(mrc::kClass_IntArray, kGroups);
+    for (int32_t g = 0; g < kGroups && !isNull(table); ++g) JArray::setRef(table, g, mrc::newIntArray(kRadiusValues));
 }
 
 }  // namespace
@@ -113,7 +110,7 @@ void makeIntTable(ObjectArray*& table) {
 
 void Game::allocInteractionTables() {
     ObjectOperationStatics& t = operations;
-    if (isNull(t.s_interactionCounts)) t.s_interactionCounts = om()->newByteArray(kGroups);
+    if (isNull(t.s_interactionCounts)) t.s_interactionCounts = mrc::newByteArray(kGroups);
     makeByteTable(t.s_interactionCapacity);
     makeByteTable(t.s_interactionLoad);
     makeShortTable(t.s_areaShorts);
@@ -121,7 +118,7 @@ void Game::allocInteractionTables() {
     makeByteTable(t.s_areaBytesB);
     makeIntTable(t.s_areaRadius);
     if (isNull(t.s_areaScratch)) {
-        t.s_areaScratch = om()->newByteArray(kScratchBytes);
+        t.s_areaScratch = mrc::newByteArray(kScratchBytes);
         // 255 marks a free scratch byte.
         if (!isNull(t.s_areaScratch)) std::fill_n(t.s_areaScratch->elements(), kScratchBytes, int8_t(-1));
     }

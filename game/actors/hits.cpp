@@ -16,8 +16,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/world/level_data_statics.h"
-#include "runtime/core/application.h"
-#include "runtime/core/object_manager.h"
+#include "runtime/core/runtime_access.h"
 
 namespace {
 
@@ -453,7 +452,7 @@ IntArray* Game::createFromTemplate(IntArray* params, bool copy) {
     IntArray* p = params;
     if (copy) {
         const int32_t length = params->length + 36 + (kind == 8 ? 4 : 0);
-        p = mrc::ApplicationImpl::getApplication()->objectManager->newIntArray(length);
+        p = mrc::newIntArray(length);
         if (isNull(p)) return nullptr;
         for (int32_t i = 0; i < params->length; ++i) JArray::setInt(p, i, JArray::getInt(params, i));
     }

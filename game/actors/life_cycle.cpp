@@ -13,9 +13,8 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "host/core/log.h"
-#include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
-#include "runtime/core/object_manager.h"
+#include "runtime/core/runtime_access.h"
 
 namespace {
 
@@ -480,7 +479,7 @@ CObject* Game::createSwitchObject(int32_t id, int32_t type, int32_t x, int32_t y
 
 void Game::createSignObject(int32_t id, int32_t kind, int32_t v, int32_t x, int32_t y, int32_t c, int32_t d) {
     const int32_t m = kind == 5 ? 2 : kind == 10 ? 1 : kind == 15 ? 3 : 0;
-    IntArray* params = mrc::ApplicationImpl::getApplication()->objectManager->newIntArray(7);
+    IntArray* params = mrc::newIntArray(7);
     if (isNull(params)) return;
     const int32_t values[] = {v, 1, 1, m, id, 1, 0};
     for (int32_t i = 0; i < 7; ++i) JArray::setInt(params, i, values[i]);

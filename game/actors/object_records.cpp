@@ -12,9 +12,8 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
-#include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
-#include "runtime/core/object_manager.h"
+#include "runtime/core/runtime_access.h"
 
 namespace {
 
@@ -24,8 +23,6 @@ constexpr int32_t kOccupiedBit = 0x0008;  // a cell an object stands on
 constexpr int32_t kBodyBoxMask = 9914;
 constexpr int32_t kPlaceMask = 1690;
 constexpr int32_t kCyclicLength = 45;
-
-mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
 
 int32_t length(JArray* a) { return isNull(a) ? 0 : a->length; }
 
@@ -46,7 +43,7 @@ void forType23(ObjectArray* list, Apply apply) {
 
 IntArray* Game::extendObjectRecord(IntArray* record) {
     const int32_t n = length(record);
-    IntArray* extended = om()->newIntArray(n + kRecordExtension);
+    IntArray* extended = mrc::newIntArray(n + kRecordExtension);
     if (isNull(extended)) return nullptr;
     for (int32_t i = 0; i < n; ++i) extended->elements()[i] = record->elements()[i];
     JArray::setInt(extended, 17, 0);
@@ -74,7 +71,7 @@ IntArray* Game::loadAnimFrameCounts(int32_t pack, int32_t entry) {
     ASprite* sprite = loadSprite(nullptr, pack, entry, 0, 1, true);
     if (isNull(sprite)) return nullptr;
     const int32_t anims = length(sprite->animFrameCount);
-    IntArray* counts = om()->newIntArray(anims);
+    IntArray* counts = mrc::newIntArray(anims);
     // Re-read after the allocation: it may have moved the sprite's tables.
     for (int32_t i = 0; i < anims && !isNull(counts); ++i)
         counts->elements()[i] = JArray::getByte(sprite->animFrameCount, i) & 0xFF;

@@ -23,9 +23,8 @@
 #include "game/world/level_data_statics.h"
 #include "host/core/log.h"
 #include "platform/lcdui/graphics.h"
-#include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
-#include "runtime/core/object_manager.h"
+#include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
 
 namespace {
@@ -53,7 +52,6 @@ constexpr int32_t kSlotRows = 10, kArcRadius = 70;
 constexpr int32_t kLabelAnchor = 0x20 | 0x04;  // bottom left: the label sits on the box
 constexpr int32_t kChildA = 37, kChildB = 38, kChildC = 39, kChildKindA = 11, kChildKindB = 12;
 
-mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
 int32_t lengthOf(JArray* a) { return isNull(a) ? 0 : a->length; }
 int32_t at(IntArray* a, int32_t i) { return i < lengthOf(a) ? JArray::getInt(a, i) : 0; }
 
@@ -277,7 +275,7 @@ void Game::moveCameraToEntry(int32_t kind, int32_t index, int32_t ms) {
 void Game::setCameraOnObject(int32_t x, int32_t y, int32_t w, int32_t h, int32_t kind, int32_t value, int32_t move) {
     if (kind != kPanKind) return;
     LevelDataStatics& s = levelData;
-    if (lengthOf(s.s_cameraArea) < 6) s.s_cameraArea = om()->newShortArray(6);
+    if (lengthOf(s.s_cameraArea) < 6) s.s_cameraArea = mrc::newShortArray(6);
     if (isNull(s.s_cameraArea)) return;
     const int32_t request[6] = {x, y, w, h, 1, value};
     for (int32_t i = 0; i < 6; ++i) JArray::setShort(s.s_cameraArea, i, request[i]);

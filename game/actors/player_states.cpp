@@ -13,8 +13,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "host/core/log.h"
-#include "runtime/core/application.h"
-#include "runtime/core/object_manager.h"
+#include "runtime/core/runtime_access.h"
 
 namespace {
 
@@ -158,7 +157,7 @@ void Game::initPlayerStatics() {
     p.s_playerRegion = -1;
     p.s_attackReturnState = p.s_promptKeyTimer = -1;
     p.s_savedFacing = CObject::kDown;
-    p.s_itemAreaRect = mrc::ApplicationImpl::getApplication()->objectManager->newIntArray(4);
+    p.s_itemAreaRect = mrc::newIntArray(4);
 }
 
 void Game::setPlayerState(int32_t state, int32_t subState, CObject* player) {

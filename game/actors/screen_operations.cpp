@@ -25,8 +25,8 @@
 #include "game/world/camera_statics.h"
 #include "host/core/log.h"
 #include "platform/rms/record_store.h"
-#include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
+#include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
 
 namespace {
@@ -99,10 +99,8 @@ int32_t voiceOf(int32_t speaker) {
 
 // The pending exception of a record-store call, taken and traced; true when there was one.
 bool storeFailed(const char* what) {
-    mrc::Application* app = mrc::ApplicationImpl::getApplication();
-    Object* e = app->getPendingException();
+    Object* e = mrc::takePendingException();
     if (e == nullptr) return false;
-    app->clearPendingException();
     mrc_log("Game::clearRecordStore: %s failed (%s)", what, mrc::kClassNames[e->classId()]);
     return true;
 }

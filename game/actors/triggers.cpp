@@ -17,9 +17,8 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/world/camera_statics.h"
-#include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
-#include "runtime/core/static_class.h"
+#include "runtime/core/runtime_access.h"
 
 namespace {
 
@@ -116,7 +115,7 @@ bool stateIsOneOf(std::initializer_list<int32_t> states) {
 
 void traceConstant(int32_t n) {
     Game::debugText(Game::stateStatics.graphics, false,
-                    mrc::ApplicationImpl::getApplication()->staticClass->getStringConstant(n), 0, 0);
+                    mrc::stringConstant(n), 0, 0);
 }
 
 // Whether a count record (25 or 36) over `list` (element `watched` of its objects) fires; traces

@@ -11,8 +11,6 @@
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
 #include "runtime/core/jarith.h"
-#include "runtime/core/static_class.h"
-
 
 namespace {
 

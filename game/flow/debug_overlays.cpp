@@ -15,9 +15,8 @@
 #include "game/objects/cobject_statics.h"
 #include "platform/lcdui/font.h"
 #include "platform/lcdui/graphics.h"
-#include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
-#include "runtime/core/static_class.h"
+#include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
 
 namespace {
@@ -40,7 +39,7 @@ constexpr int32_t kScriptsText = 437, kScriptText = 438, kScriptAtText = 439, kS
                   kModifierAmountText = 445;
 
 String* constant(int32_t n) {
-    return mrc::ApplicationImpl::getApplication()->staticClass->stringConstantOrNull(n);
+    return mrc::stringConstantOrNull(n);
 }
 
 // The parts one after another; a missing constant counts as empty.
@@ -89,7 +88,7 @@ void Game::drawDebugRect(Graphics* g, int32_t colour) {
 void Game::paintWorldLabels(Graphics* g, ObjectArray* objects) {
     if (isNull(g) || isNull(objects)) return;
     const int32_t cx = mathStatics.s_cameraX >> 14, cy = mathStatics.s_cameraY >> 14;
-    String* prefix = mrc::ApplicationImpl::getApplication()->staticClass->getStringConstant(kLabelText);
+    String* prefix = mrc::stringConstant(kLabelText);
     for (int32_t i = 0; i < objects->length; ++i) {
         auto* o = static_cast<CObject*>(JArray::getRef(objects, i));
         if (isNull(o) || isNull(o->m_sprite)) continue;

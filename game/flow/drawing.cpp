@@ -7,8 +7,8 @@
 #include "game/flow/state_statics.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
-#include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
+#include "runtime/core/runtime_access.h"
 
 using Image = javax_microedition_lcdui_Image;
 
@@ -109,7 +109,7 @@ void Game::clearFlag(int32_t bits) {
 void Game::setTableInt(int32_t row, int32_t i, int32_t v) {
     IntArray* r = paintEffectRow(row);
     if (isNull(r)) {
-        mrc::ApplicationImpl::getApplication()->reportError("NullPointer");
+        mrc::reportError("NullPointer");
         return;
     }
     if (arrayAccessOk(r, i)) r->elements()[i] = v;

@@ -7,15 +7,15 @@
 #include "game/flow/flow_statics.h"
 #include "game/flow/state_statics.h"
 #include "platform/midlet/midlet.h"
-#include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
+#include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
 
 Game::PromoHooks Game::promoHooks;
 
 void Game::readPropertyDigits(String* text, IntArray* digits) {
     if (isNull(text) || isNull(digits)) {
-        mrc::ApplicationImpl::getApplication()->reportError("NullPointer");
+        mrc::reportError("NullPointer");
         return;
     }
     for (int32_t i = 0; i < text->count(); i += 2)
@@ -26,7 +26,7 @@ void Game::init(javax_microedition_midlet_MIDlet* midlet, javax_microedition_lcd
     QXLib::init(midlet, display);
     flowStatics.instance = this;
     if (isNull(midlet)) {
-        mrc::ApplicationImpl::getApplication()->reportError("NullPointer");
+        mrc::reportError("NullPointer");
         return;
     }
     readPropertyDigits(midlet->getAppProperty(mrc::newString(kDigitsPropertyKey)), flowStatics.propertyDigits);

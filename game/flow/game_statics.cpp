@@ -45,10 +45,9 @@
 #include "host/core/clock.h"
 #include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
-#include "runtime/core/object_manager.h"
+#include "runtime/core/runtime_access.h"
 #include "runtime/core/static_class.h"
 #include "runtime/lang/string.h"
-
 
 namespace {
 
@@ -150,11 +149,9 @@ constexpr int32_t kDirectionCodes[] = {258, 16388, 1032, 4112, 2080};
 
 // ---- builders (a failed allocation is traced by the heap and leaves the static null) ----------------
 
-mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
-
-IntArray* newInts(int32_t length) { return om()->newIntArray(length); }
-ByteArray* newBytes(int32_t length) { return om()->newByteArray(length); }
-ObjectArray* newObjects(int32_t length) { return om()->newObjectArray(mrc::kClass_CObject, length); }
+IntArray* newInts(int32_t length) { return mrc::newIntArray(length); }
+ByteArray* newBytes(int32_t length) { return mrc::newByteArray(length); }
+ObjectArray* newObjects(int32_t length) { return mrc::newObjectArray(mrc::kClass_CObject, length); }
 
 IntArray* newInts(std::span<const int32_t> values) {
     IntArray* a = newInts(static_cast<int32_t>(values.size()));
@@ -166,7 +163,7 @@ IntArray* newInts(std::span<const int32_t> values) {
 // it is stored.
 ObjectArray* newIntRows(const int32_t*& cursor) {
     const int32_t count = *cursor++;
-    ObjectArray* rows = om()->newObjectArray(mrc::kClass_IntArray, count);
+    ObjectArray* rows = mrc::newObjectArray(mrc::kClass_IntArray, count);
     for (int32_t i = 0; i < count; ++i) {
         const int32_t length = *cursor++;
         IntArray* row = newInts({cursor, static_cast<std::size_t>(length)});
@@ -182,7 +179,7 @@ ObjectArray* newIntRows(std::span<const int32_t> data) {
 }
 
 ObjectArray* newEventActions() {
-    ObjectArray* lists = om()->newObjectArray(mrc::kClass_ObjectArray, GameStatics::kEventActionLists);
+    ObjectArray* lists = mrc::newObjectArray(mrc::kClass_ObjectArray, GameStatics::kEventActionLists);
     const int32_t* cursor = kEventActionData;
     for (int32_t i = 0; i < GameStatics::kEventActionLists; ++i) {
         ObjectArray* list = newIntRows(cursor);
@@ -193,7 +190,7 @@ ObjectArray* newEventActions() {
 
 // String[count] of the consecutive string constants from `first`.
 ObjectArray* newConstantTexts(int32_t first, int32_t count) {
-    ObjectArray* texts = om()->newObjectArray(mrc::kClass_String, count);
+    ObjectArray* texts = mrc::newObjectArray(mrc::kClass_String, count);
     if (!texts) return nullptr;
     mrc::StaticClass* statics = mrc::ApplicationImpl::getApplication()->staticClass;
     for (int32_t i = 0; i < count; ++i) texts->elements()[i] = statics->getStringConstant(first + i);
@@ -219,7 +216,7 @@ void GameStatics::clinit() {
 
     // Game state.
     s.pendingResume = 0;
-    overlay.stateHistory = om()->newShortArray(GameOverlay::kHistoryLength);
+    overlay.stateHistory = mrc::newShortArray(GameOverlay::kHistoryLength);
     overlay.stateHistoryIndex = 0;
     overlay.s_gameState = 0;
     overlay.s_gameSubState = 0;
@@ -278,7 +275,7 @@ void GameStatics::clinit() {
     GameText::initTextStatics();
 
     // Services.
-    GameTimers::timerStatics.timerTable = om()->newLongArray(GameTimers::kTimerCount);
+    GameTimers::timerStatics.timerTable = mrc::newLongArray(GameTimers::kTimerCount);
     GameMath::mathStatics.s_randomSeed = static_cast<int32_t>(host::tickCount());
     GameMath::mathStatics.edgeSegment = newInts(4);
     GameMath::mathStatics.angleTable = nullptr;

@@ -10,13 +10,9 @@
 #include "game/flow/object_list_statics.h"
 #include "game/flow/paint_statics.h"
 #include "game/objects/cobject.h"
-#include "runtime/core/application.h"
-#include "runtime/core/object_manager.h"
-
+#include "runtime/core/runtime_access.h"
 
 namespace {
-
-mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
 
 int32_t packedEntry(int32_t kind, int32_t i) {
     const int32_t offset = JArray::getShort(Game::tables.s_summaryIndex, kind) & 0xFFFF;
@@ -38,13 +34,13 @@ void Game::setUpgradeShortAt4(int32_t kind, int32_t c, int32_t v) { JArray::setS
 
 void Game::initSlots3440() {
     // The table is a root before its rows are allocated.
-    tables.s_upgradeTable = om()->newObjectArray(mrc::kClass_ShortArray, kUpgradeKinds);
-    for (int32_t k = 0; k < kUpgradeKinds; ++k) JArray::setRef(tables.s_upgradeTable, k, om()->newShortArray(kUpgradeColumns));
+    tables.s_upgradeTable = mrc::newObjectArray(mrc::kClass_ShortArray, kUpgradeKinds);
+    for (int32_t k = 0; k < kUpgradeKinds; ++k) JArray::setRef(tables.s_upgradeTable, k, mrc::newShortArray(kUpgradeColumns));
 }
 
 void Game::initList40() {
     tables.s_counterA = tables.s_counterB = tables.s_counterC = 0;
-    tables.s_flagList = om()->newIntArray(kFlagListLength);
+    tables.s_flagList = mrc::newIntArray(kFlagListLength);
 }
 
 bool Game::testFlagListBit(int32_t a, int32_t b) {
@@ -101,7 +97,7 @@ void Game::selectMapLocation(int32_t n) {
     auto* record = static_cast<JArray*>(JArray::getRef(layouts.s_defExtraRecords, n));
     ASpriteInstance* marker = tables.s_infoInstance;
     if (isNull(marker)) {
-        mrc::ApplicationImpl::getApplication()->reportError("NullPointer");
+        mrc::reportError("NullPointer");
     } else {
         marker->x = JArray::getInt(record, 1) << 14;
         marker->y = JArray::getInt(record, 2) << 14;

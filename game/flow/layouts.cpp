@@ -12,10 +12,8 @@
 #include "game/objects/cobject_statics.h"
 #include "host/core/log.h"
 #include "platform/lcdui/graphics.h"
-#include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
-#include "runtime/core/object_manager.h"
-#include "runtime/core/static_class.h"
+#include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
 
 namespace {
@@ -32,9 +30,6 @@ constexpr int32_t kRowLabel = 36, kRowLabelExpanded = 41, kRowFirst = 8, kRowTop
 constexpr int32_t kPanelFirst = 19, kPanelLast = 34, kPanelBottom = 25;
 constexpr int32_t kRows = 7;
 
-mrc::Application* app() { return mrc::ApplicationImpl::getApplication(); }
-String* constant(int32_t n) { return app()->staticClass->getStringConstant(n); }
-
 String* text(String* s) { return isNull(s) ? mrc::newString("") : s; }
 
 // The game's debug output, also logged: the console of System.out keeps nothing.
@@ -45,8 +40,8 @@ void debugLine(String* t) {
 
 // "A<layout>B<element>" on the debug output.
 void traceElement(int32_t a, int32_t layout, int32_t b, int32_t element) {
-    String* t = text(constant(a))->concat(String::valueOfInt(layout));
-    debugLine(t->concat(text(constant(b)))->concat(String::valueOfInt(element)));
+    String* t = text(mrc::stringConstant(a))->concat(String::valueOfInt(layout));
+    debugLine(t->concat(text(mrc::stringConstant(b)))->concat(String::valueOfInt(element)));
 }
 
 int32_t field(ShortArray* e, int32_t i) { return isNull(e) ? 0 : JArray::getShort(e, i); }
@@ -75,7 +70,6 @@ CObject* player() {
 
 }  // namespace
 
-
 void Game::initLayoutStatics() {
     LayoutStatics& l = layouts;
     l = LayoutStatics{};
@@ -84,7 +78,7 @@ void Game::initLayoutStatics() {
     l.s_scriptIndex = -1;
     l.s_scriptTimer = -1;
     l.s_upgradeStep = 163840;
-    l.s_slidingBanner = app()->objectManager->newIntArray(4);
+    l.s_slidingBanner = mrc::newIntArray(4);
     if (!isNull(l.s_slidingBanner)) l.s_slidingBanner->elements()[3] = -1;
     initUpgradePanel();
 }
@@ -272,10 +266,10 @@ void Game::paintLayoutSprite(Graphics* g, int32_t layout, int32_t element, int32
         const int32_t frames = sprite == nullptr || isNull(sprite->frameModuleCount) ? 0 : sprite->frameModuleCount->length;
         // A frame past the last one (or negative) is reported and painting it draws nothing.
         if (frame < 0 || frame >= frames) {
-            String* t = text(constant(kFrameBeyondTexts))->concat(String::valueOfInt(layout));
-            t = t->concat(text(constant(kFrameBeyondTexts + 1)))->concat(String::valueOfInt(element));
-            t = t->concat(text(constant(kFrameBeyondTexts + 2)))->concat(String::valueOfInt(frame));
-            t = t->concat(text(constant(kFrameBeyondTexts + 3)))->concat(String::valueOfInt(frames));
+            String* t = text(mrc::stringConstant(kFrameBeyondTexts))->concat(String::valueOfInt(layout));
+            t = t->concat(text(mrc::stringConstant(kFrameBeyondTexts + 1)))->concat(String::valueOfInt(element));
+            t = t->concat(text(mrc::stringConstant(kFrameBeyondTexts + 2)))->concat(String::valueOfInt(frame));
+            t = t->concat(text(mrc::stringConstant(kFrameBeyondTexts + 3)))->concat(String::valueOfInt(frames));
             drawStringAt(false, t, x, y);
             mrc_log("layout: %s", t->toStdString().c_str());
             return;
@@ -364,7 +358,7 @@ void Game::runStartCue() {
     LayoutStatics& l = layouts;
     if (!l.s_startCuePlayed) {
         l.s_startCuePlayed = 1;
-        dbgPrintln(constant(kStartCueText));
+        dbgPrintln(mrc::stringConstant(kStartCueText));
         if (isMusicOn() && !isNull(flowStatics.sound)) flowStatics.sound->playRequest(0, 0, 0, 100);
     }
     auto* game = static_cast<Game*>(flowStatics.instance);

@@ -10,10 +10,8 @@
 #include "game/objects/cobject_statics.h"
 #include "game/world/camera_statics.h"
 #include "game/world/level_data_statics.h"
-#include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
-#include "runtime/core/object_manager.h"
-#include "runtime/core/static_class.h"
+#include "runtime/core/runtime_access.h"
 
 namespace {
 
@@ -24,8 +22,6 @@ constexpr int32_t kSwitch = 8, kTimer = 18;
 constexpr int32_t kGameplayState = 7;
 constexpr int32_t kSideViewPlay = 2;
 constexpr int32_t kCameraLocked = 99, kCameraHold = 4;
-
-mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
 
 CObject* listed(ObjectArray* list, int32_t n) {
     auto* o = static_cast<CObject*>(JArray::getRef(list, n));
@@ -52,10 +48,10 @@ void scriptSetParam(CObject* o, int32_t j, int32_t value, int32_t stateField) {
 
 void Game::allocScriptTables(IntArray* header) {
     LayoutStatics& l = layouts;
-    l.s_scriptBytes = om()->newByteArray(JArray::getInt(header, 4));
-    l.s_scriptOffsets = om()->newIntArray(JArray::getInt(header, 0));
-    l.s_scriptCommandCounts = om()->newByteArray(JArray::getInt(header, 0));
-    l.s_scriptTimers = om()->newLongArray(kScriptWaits);
+    l.s_scriptBytes = mrc::newByteArray(JArray::getInt(header, 4));
+    l.s_scriptOffsets = mrc::newIntArray(JArray::getInt(header, 0));
+    l.s_scriptCommandCounts = mrc::newByteArray(JArray::getInt(header, 0));
+    l.s_scriptTimers = mrc::newLongArray(kScriptWaits);
     l.s_scriptIndex = -1;
     levelData.s_scriptCallDepth = -1;
     allocIdSlotTables(JArray::getInt(header, 5));
@@ -68,7 +64,7 @@ void Game::restartScriptTimer() {
     if (l.s_scriptTimer == -1) l.s_scriptTimer = timerAlloc();
     else restartTimer(l.s_scriptTimer);
     debugText(stateStatics.graphics, false,
-              mrc::ApplicationImpl::getApplication()->staticClass->getStringConstant(kScriptTimerText), 0, 0);
+              mrc::stringConstant(kScriptTimerText), 0, 0);
 }
 
 int32_t Game::addScriptObjectLoads(ByteArray* ids, int32_t nextSlot, ObjectArray* selectors, ObjectArray* objects) {

@@ -11,18 +11,13 @@
 #include "host/core/clock.h"
 #include "host/core/log.h"
 #include "platform/lcdui/graphics.h"
-#include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
-#include "runtime/core/object_manager.h"
-#include "runtime/core/static_class.h"
+#include "runtime/core/runtime_access.h"
 
 namespace {
 
 constexpr int32_t kAngleCount = 181;
 constexpr int64_t kBacklightPeriod = 1000;
-
-mrc::Application* app() { return mrc::ApplicationImpl::getApplication(); }
-String* constant(int32_t n) { return app()->staticClass->getStringConstant(n); }
 
 }  // namespace
 
@@ -31,22 +26,22 @@ void Game::startSoundSet(int32_t pack, int32_t entry) {
     WM_JSound* sound = flowStatics.sound;
     if (!stateStatics.s_soundStarted) {
         stateStatics.s_soundStarted = 1;
-        dbgPrintln(constant(kSoundStartText));
-        if (!isNull(sound)) sound->init(constant(kSoundPackText));
+        dbgPrintln(mrc::stringConstant(kSoundStartText));
+        if (!isNull(sound)) sound->init(mrc::stringConstant(kSoundPackText));
     }
     if (!isNull(sound)) sound->enabled = true;
     flowStatics.s_loadPackEntry = entry;
 }
 
 void Game::loadTable181() {
-    loadResourceFile(constant(kAngleTablePackText));
+    loadResourceFile(mrc::stringConstant(kAngleTablePackText));
     ByteArray* data = readPackEntry(0);
     if (isNull(data) || data->length < 2 * kAngleCount) {
         mrc_log("Game::loadTable181: the angle table has %d bytes, %d wanted", isNull(data) ? 0 : data->length,
                 2 * kAngleCount);
         return;
     }
-    ShortArray* table = app()->objectManager->newShortArray(kAngleCount);
+    ShortArray* table = mrc::newShortArray(kAngleCount);
     if (table == nullptr) return;
     const auto* b = reinterpret_cast<const uint8_t*>(data->elements());
     for (int32_t i = 0; i < kAngleCount; ++i)

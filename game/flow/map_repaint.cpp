@@ -10,9 +10,8 @@
 #include "game/flow/state_statics.h"
 #include "game/world/level_view_statics.h"
 #include "platform/lcdui/graphics.h"
-#include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
-#include "runtime/core/object_manager.h"
+#include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
 
 namespace {
@@ -54,7 +53,7 @@ ASpriteInstance* objectInstance(Object* object) {
 
 bool Game::noGraphics(Graphics* g) {
     if (!isNull(g)) return false;
-    mrc::ApplicationImpl::getApplication()->reportError("NullPointer");
+    mrc::reportError("NullPointer");
     return true;
 }
 
@@ -101,7 +100,7 @@ void Game::paintClippedFrame(Graphics* g, ObjectArray* layer, ASprite* sprite, i
 // The shared frame rectangle, zeroed.
 IntArray* Game::clearedTempRect() {
     IntArray*& rect = textStatics.frameRectTemp;
-    if (isNull(rect)) rect = mrc::ApplicationImpl::getApplication()->objectManager->newIntArray(4);
+    if (isNull(rect)) rect = mrc::newIntArray(4);
     if (!isNull(rect)) std::fill_n(rect->elements(), rect->length, 0);
     return rect;
 }
@@ -177,7 +176,7 @@ void Game::drawStringAt(bool second, String* text, int32_t x, int32_t y) {
         char16_t c = text->charAtUnchecked(i);
         length += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
     }
-    ByteArray* bytes = mrc::ApplicationImpl::getApplication()->objectManager->newByteArray(length);
+    ByteArray* bytes = mrc::newByteArray(length);
     if (isNull(bytes)) return;
     int8_t* out = bytes->elements();
     for (int32_t i = 0, k = 0; i < n; ++i) {

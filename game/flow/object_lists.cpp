@@ -16,9 +16,7 @@
 #include "game/objects/cobject_statics.h"
 #include "game/objects/path_finding_statics.h"
 #include "game/world/level_view_statics.h"
-#include "runtime/core/application.h"
-#include "runtime/core/object_manager.h"
-
+#include "runtime/core/runtime_access.h"
 
 namespace {
 
@@ -55,7 +53,7 @@ ObjectArray* listOfType(int32_t type) {
 
 int32_t sortKey(Object* o) {
     if (isNull(o)) {
-        mrc::ApplicationImpl::getApplication()->reportError("NullPointer");
+        mrc::reportError("NullPointer");
         return 0;
     }
     return static_cast<CObject*>(o)->m_sortKey;
@@ -171,7 +169,7 @@ void Game::placePlayerBeside(int32_t side, int32_t n) {
         default: break;
     }
     if (isNull(player) || isNull(player->m_sprite)) {
-        mrc::ApplicationImpl::getApplication()->reportError("NullPointer");
+        mrc::reportError("NullPointer");
         return;
     }
     player->m_sprite->x = x << 14;
@@ -369,13 +367,12 @@ void Game::shareSpriteData(int32_t source, int32_t from, int32_t to, bool direct
     ObjectArray* sprites = stateStatics.s_sprites;
     auto* src = static_cast<ASprite*>(JArray::getRef(sprites, source));
     if (isNull(src)) return;
-    mrc::ObjectManager* om = mrc::ApplicationImpl::getApplication()->objectManager;
     // The per-palette image cache, each missing palette's entry made and marked as cached images.
-    if (isNull(src->moduleImageCache)) src->moduleImageCache = om->newObjectArray(mrc::kClass_ObjectArray, src->paletteCount);
-    if (isNull(src->paletteCacheMode)) src->paletteCacheMode = om->newIntArray(src->paletteCount);
+    if (isNull(src->moduleImageCache)) src->moduleImageCache = mrc::newObjectArray(mrc::kClass_ObjectArray, src->paletteCount);
+    if (isNull(src->paletteCacheMode)) src->paletteCacheMode = mrc::newIntArray(src->paletteCount);
     for (int32_t p = 0; !isNull(src->moduleImageCache) && p < src->moduleImageCache->length; ++p) {
         if (!isNull(src->moduleImageCache->elements()[p])) continue;
-        ObjectArray* images = om->newObjectArray(mrc::kClass_Object, src->moduleCount);
+        ObjectArray* images = mrc::newObjectArray(mrc::kClass_Object, src->moduleCount);
         JArray::setRef(src->moduleImageCache, p, images);
         JArray::setInt(src->paletteCacheMode, p, ASprite::kCacheImages);
     }

@@ -15,9 +15,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/level_setup_statics.h"
 #include "host/core/log.h"
-#include "runtime/core/application.h"
-#include "runtime/core/object_manager.h"
-#include "runtime/core/static_class.h"
+#include "runtime/core/runtime_access.h"
 
 void Game::placeObject(CObject* o, int32_t x, int32_t y) {
     if (isNull(o)) return;
@@ -67,7 +65,6 @@ void Game::setFlagBits(int32_t entry, int32_t bit, int32_t set, int32_t category
 
 // ---- timed modifiers ----
 
-
 namespace {
 
 constexpr int32_t kFreeRecord = 255;
@@ -104,7 +101,7 @@ void giveBack(int32_t a, int32_t b, int32_t amount) {
 void Game::initTimedModifiers() {
     ObjectOperationStatics& s = operations;
     if (isNull(s.s_timedModifiers))
-        s.s_timedModifiers = mrc::ApplicationImpl::getApplication()->objectManager->newByteArray(4 * kTimedModifierRecords);
+        s.s_timedModifiers = mrc::newByteArray(4 * kTimedModifierRecords);
     for (int32_t i = 0; i < 4 * kTimedModifierRecords; i += 4) s.s_timedModifiers->elements()[i] = static_cast<int8_t>(kFreeRecord);
     s.s_timedModifierCount = 0;
 }
@@ -119,7 +116,7 @@ void Game::addTimedModifier(int32_t a, int32_t b, int32_t amount) {
     if (slot < 0) {
         // A full table gives the amount back as a full timer table does: kept, it would stay raised for good.
         debugText(stateStatics.graphics, false,
-                  mrc::ApplicationImpl::getApplication()->staticClass->getStringConstant(kTableFullText), 0, 0);
+                  mrc::stringConstant(kTableFullText), 0, 0);
         giveBack(a, b, amount);
         return;
     }

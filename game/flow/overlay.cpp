@@ -11,17 +11,14 @@
 #include "game/world/level_view_statics.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
-#include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/jarith.h"
-#include "runtime/core/object_manager.h"
+#include "runtime/core/runtime_access.h"
 
 using Image = javax_microedition_lcdui_Image;
 using mrc::jdiv;
 
 namespace {
-
-mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
 
 // The four channels of a colour in 8.8 fixed point, stepping towards another over n steps.
 struct Channels {
@@ -43,9 +40,8 @@ struct Channels {
 
 }  // namespace
 
-
 void Game::createOverlayBuffer() {
-    overlayStatics.overlayBuffer = om()->newIntArray(kOverlayWidth * kOverlayHeight);
+    overlayStatics.overlayBuffer = mrc::newIntArray(kOverlayWidth * kOverlayHeight);
     fillOverlay(kOverlayFill);
 }
 
@@ -111,7 +107,7 @@ void Game::addDirtyRect(int32_t x, int32_t y, int32_t w, int32_t h) {
     w = std::min(w, kScreenWidth - x);
     h = std::min(h, kScreenHeight - y);
     if (w < 1 || h < 1) return;
-    if (isNull(s.dirtyRects)) s.dirtyRects = om()->newLongArray(kMaxDirtyRects);
+    if (isNull(s.dirtyRects)) s.dirtyRects = mrc::newLongArray(kMaxDirtyRects);
     if (isNull(s.dirtyRects) || s.dirtyCount >= s.dirtyRects->length) return;
     uint32_t low = (uint32_t(x) & 0xFFFF) | uint32_t(y) << 16, high = (uint32_t(w) & 0xFFFF) | uint32_t(h) << 16;
     s.dirtyRects->elements()[s.dirtyCount++] = int64_t(uint64_t(high) << 32 | low);
@@ -139,12 +135,12 @@ void Game::allocLevelBuffers() {
     PaintStatics& s = paintStatics;
     // The scene effect is made at start-up and kept: what was set in it before the first plane
     // stays.
-    if (isNull(s.s_sceneEffect)) s.s_sceneEffect = om()->newIntArray(17);
+    if (isNull(s.s_sceneEffect)) s.s_sceneEffect = mrc::newIntArray(17);
     if (isNull(s.s_regionImage)) {
         s.s_regionImage = Image::createBlankImage(kRegionWidth, kRegionHeight);
         s.s_regionGraphics = isNull(s.s_regionImage) ? nullptr : s.s_regionImage->getGraphics();
-        s.s_regionPixels = om()->newIntArray(kRegionWidth * kRegionStrip);
-        s.s_regionOut = om()->newIntArray(kWorkBufferSize);
+        s.s_regionPixels = mrc::newIntArray(kRegionWidth * kRegionStrip);
+        s.s_regionOut = mrc::newIntArray(kWorkBufferSize);
         gameHooks().pixelWorkBuffer = [] { return paintStatics.s_regionOut; };
     }
     copyParam9To10();

@@ -13,16 +13,12 @@
 #include "game/flow/state_statics.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
-#include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
-#include "runtime/core/object_manager.h"
-#include "runtime/core/static_class.h"
+#include "runtime/core/runtime_access.h"
 
 using Image = javax_microedition_lcdui_Image;
 
 namespace {
-
-mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
 
 // Rows of the effect state: slot and length.
 constexpr int32_t kEffectRows[][2] = {{0, 2}, {1, 1}, {2, 2}, {3, 6}, {4, 4}, {8, 1}, {11, 7}, {13, 3}};
@@ -48,24 +44,24 @@ struct Smear {
 };
 
 void printConstant(int32_t n) {
-    QXLib::dbgPrintln(mrc::ApplicationImpl::getApplication()->staticClass->getStringConstant(n));
+    QXLib::dbgPrintln(mrc::stringConstant(n));
 }
 
 }  // namespace
 
 void Game::initPaintEffects() {
     GameBase::statics.paintEffectFlags = 0;
-    ObjectArray* rows = om()->newObjectArray(mrc::kClass_IntArray, kEffectSlots);
+    ObjectArray* rows = mrc::newObjectArray(mrc::kClass_IntArray, kEffectSlots);
     GameBase::statics.paintEffectParams = rows;
     for (const auto& r : kEffectRows) {
-        IntArray* row = om()->newIntArray(r[1]);
+        IntArray* row = mrc::newIntArray(r[1]);
         if (!isNull(GameBase::statics.paintEffectParams)) GameBase::statics.paintEffectParams->elements()[r[0]] = row;
     }
     StateStatics& state = stateStatics;
     state.overlayImage = Image::createBlankImage(kScreenWidth, kScreenHeight);
     state.overlayGraphics = isNull(state.overlayImage) ? nullptr : state.overlayImage->getGraphics();
     state.overlayFlags = 0;
-    if (isNull(paintStatics.s_glowRect)) paintStatics.s_glowRect = om()->newIntArray(4);
+    if (isNull(paintStatics.s_glowRect)) paintStatics.s_glowRect = mrc::newIntArray(4);
 
     GameHooks& hooks = gameHooks();
     hooks.setFlags = &Game::setFlags;

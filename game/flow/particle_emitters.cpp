@@ -9,13 +9,11 @@
 #include "game/flow/state_statics.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/jarith.h"
-#include "runtime/core/static_class.h"
 
 using mrc::jadd;
 using mrc::jdiv;
 using mrc::jmul;
 using mrc::jsub;
-
 
 namespace {
 

@@ -9,10 +9,8 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
-#include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
-#include "runtime/core/object_manager.h"
-#include "runtime/core/static_class.h"
+#include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
 
 namespace {
@@ -28,7 +26,7 @@ constexpr int32_t kWatchedParam = 22, kWatchedCount = 19;
 constexpr int32_t kFullText = 416, kBusyText = 417;
 
 String* constant(int32_t n) {
-    String* s = mrc::ApplicationImpl::getApplication()->staticClass->getStringConstant(n);
+    String* s = mrc::stringConstant(n);
     return isNull(s) ? mrc::newString("") : s;
 }
 
@@ -55,8 +53,6 @@ ASpriteInstance* hud(int32_t i) {
     return isNull(o) ? nullptr : o;
 }
 
-mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
-
 CObject* listed(ObjectArray* list, int32_t i) {
     if (isNull(list) || i < 0 || i >= list->length) return nullptr;
     auto* o = static_cast<CObject*>(JArray::getRef(list, i));
@@ -68,11 +64,10 @@ CObject* watched(IntArray* r) { return listed(Game::objects.s_scriptObjects, get
 
 }  // namespace
 
-
 void Game::initPopups() {
-    ObjectArray* table = om()->newObjectArray(mrc::kClass_IntArray, kRecords);
+    ObjectArray* table = mrc::newObjectArray(mrc::kClass_IntArray, kRecords);
     for (int32_t i = 0; i < kRecords && !isNull(table); ++i) {
-        IntArray* r = om()->newIntArray(kFields);
+        IntArray* r = mrc::newIntArray(kFields);
         JArray::setRef(table, i, r);
     }
     layouts.s_popups = table;

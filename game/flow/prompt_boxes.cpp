@@ -13,8 +13,6 @@
 #include "game/flow/state_statics.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/arrays.h"
-#include "runtime/core/static_class.h"
-
 
 namespace {
 

@@ -19,12 +19,9 @@
 #include "game/objects/cobject.h"
 #include "host/core/log.h"
 #include "platform/rms/record_store.h"
-#include "runtime/core/application.h"
-#include "runtime/core/object_manager.h"
-#include "runtime/core/static_class.h"
+#include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
 #include "runtime/lang/throwable.h"
-
 
 namespace {
 
@@ -45,15 +42,12 @@ constexpr int32_t kDoneBitsAt = 12, kDoneBitsLength = 10, kType29At = 22, kType2
 constexpr int32_t kCountersABCAt = 80, kStatsItemsAt = 83, kStatsFlagsAt = 85, kUpgradesAt = 87, kPlayerFacingAt = 147,
                   kPlayerParam20At = 149;
 
-mrc::Application* app() { return mrc::ApplicationImpl::getApplication(); }
-
 // Takes a pending exception, tracing it under the constant (a debug line when it was to be
 // expected); true when there was one.
 bool caught(int32_t constant, bool expected = false) {
-    Object* e = app()->getPendingException();
+    Object* e = mrc::takePendingException();
     if (e == nullptr) return false;
-    app()->clearPendingException();
-    String* text = app()->staticClass->stringConstantOrNull(constant);
+    String* text = mrc::stringConstantOrNull(constant);
     std::string what = mrc::kClassNames[e->classId()];
     auto* message = Object::instanceOf(e, mrc::kClass_java_lang_Throwable) ? static_cast<java_lang_Throwable*>(e)->message
                                                                           : nullptr;
@@ -66,7 +60,7 @@ bool caught(int32_t constant, bool expected = false) {
 
 // The game's store, created when missing; null (traced under `constant`) when it cannot be opened.
 Store* openStore(int32_t constant) {
-    String* name = app()->staticClass->getStringConstant(Game::kStoreNameConstant);
+    String* name = mrc::stringConstant(Game::kStoreNameConstant);
     Store* store = Store::openRecordStore(name, true);
     if (caught(constant) || isNull(store)) return nullptr;
     return store;
@@ -99,7 +93,7 @@ bool complete(ByteArray* image, int32_t length) { return !isNull(image) && image
 
 // The cached image when it holds the whole layout, else a new zeroed one (stored in `slot`).
 ByteArray* imageFor(ByteArray*& slot, int32_t length, bool fresh) {
-    if (fresh || !complete(slot, length)) slot = app()->objectManager->newByteArray(length);
+    if (fresh || !complete(slot, length)) slot = mrc::newByteArray(length);
     return slot;
 }
 
@@ -201,7 +195,7 @@ bool Game::rmsWriteNew(int32_t count) {
 
     // Any other store cannot give the records their ids again: it is made anew, with every record
     // that can still be read copied to its id.
-    ObjectArray* kept = app()->objectManager->newObjectArray(mrc::kClass_ByteArray, count);
+    ObjectArray* kept = mrc::newObjectArray(mrc::kClass_ByteArray, count);
     if (isNull(kept)) {
         closeStore(store, kAddCloseFailed);
         return false;
@@ -217,7 +211,7 @@ bool Game::rmsWriteNew(int32_t count) {
     closeStore(store, kAddCloseFailed);
     const int32_t lastId = store->lastId;
     bool done = false;
-    Store::deleteRecordStore(app()->staticClass->getStringConstant(kStoreNameConstant));
+    Store::deleteRecordStore(mrc::stringConstant(kStoreNameConstant));
     if (!caught(kAddFailed)) {
         store = openStore(kAddFailed);
         done = store && addRecords(store, 1, count, kept) == Added::All;
@@ -241,12 +235,11 @@ bool Game::rmsWrite(int32_t id, ByteArray* data) {
 // ---- start values ----
 
 void Game::initWorldStatics() {
-    mrc::ObjectManager* om = app()->objectManager;
     saves.s_saveEnabled = true;
-    saves.s_oneByte = om->newByteArray(1);
-    objects.s_levelPool = om->newObjectArray(mrc::kClass_CObject, 17);
-    objects.s_levelPoolSlots = om->newIntArray(13);
-    paintStatics.s_sceneEffect = om->newIntArray(17);
+    saves.s_oneByte = mrc::newByteArray(1);
+    objects.s_levelPool = mrc::newObjectArray(mrc::kClass_CObject, 17);
+    objects.s_levelPoolSlots = mrc::newIntArray(13);
+    paintStatics.s_sceneEffect = mrc::newIntArray(17);
 }
 
 // ---- readers ----

@@ -12,7 +12,6 @@
 #include "game/objects/cobject_statics.h"
 #include "game/world/level_data_statics.h"
 #include "runtime/core/array_base.h"
-#include "runtime/core/static_class.h"
 
 namespace {
 

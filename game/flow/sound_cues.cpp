@@ -3,8 +3,7 @@
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
 #include "game/flow/menu_statics.h"
-#include "runtime/core/application.h"
-#include "runtime/core/static_class.h"
+#include "runtime/core/runtime_access.h"
 
 namespace {
 // Sound index by event code 0..22; -1 plays nothing.
@@ -16,10 +15,8 @@ bool Game::isSoundPlaying(int32_t id) {
     WM_JSound* sound = flowStatics.sound;
     if (isNull(sound) || !sound->enabled) return false;
     const bool playing = sound->isSoundPlaying(id);
-    mrc::Application* app = mrc::ApplicationImpl::getApplication();
-    if (app->getPendingException() == nullptr) return playing;
-    app->clearPendingException();
-    dbgPrintln(app->staticClass->stringConstantOrNull(kSoundQueryFailedText));
+    if (mrc::takePendingException() == nullptr) return playing;
+    dbgPrintln(mrc::stringConstantOrNull(kSoundQueryFailedText));
     return false;
 }
 

@@ -11,9 +11,8 @@
 #include "host/core/log.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
-#include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
-#include "runtime/core/object_manager.h"
+#include "runtime/core/runtime_access.h"
 #include "runtime/lang/thread.h"
 
 namespace {
@@ -27,8 +26,6 @@ constexpr int32_t kTapLayout = 16, kTapTitle = 2, kTapPrompt = 4, kPromptGroup =
 // centred lines are centred on the screen too.
 constexpr int32_t kNoticeWidth = 700, kNoticeTop = 50;
 constexpr int32_t kNoticeLeft = (Game::kScreenWidth - kNoticeWidth) / 2;
-
-mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
 
 ASpriteInstance* emblem() {
     ObjectArray* instances = Game::stateStatics.hudInstances;
@@ -67,9 +64,9 @@ ASprite* Game::spriteIn(ObjectArray* sprites, int32_t slot) {
 void Game::initResources() {
     StateStatics& s = stateStatics;
     // 1.
-    s.s_sprites = om()->newObjectArray(mrc::kClass_ASprite, kSpriteSlots);
-    s.fonts = om()->newObjectArray(mrc::kClass_ASprite, kFontSlots);
-    s.hudInstances = om()->newObjectArray(mrc::kClass_ASpriteInstance, kInstanceSlots);
+    s.s_sprites = mrc::newObjectArray(mrc::kClass_ASprite, kSpriteSlots);
+    s.fonts = mrc::newObjectArray(mrc::kClass_ASprite, kFontSlots);
+    s.hudInstances = mrc::newObjectArray(mrc::kClass_ASpriteInstance, kInstanceSlots);
     // 2.
     // The full-screen states' picture and the scrolling map's ring are one buffer: a second one
     // would leave the ring unpainted and gameplay would scroll the last full-screen picture.
@@ -80,8 +77,8 @@ void Game::initResources() {
         s.s_bufferGraphics->setColor(0xFFFFFF);
         s.s_bufferGraphics->fillRect(0, 0, kScreenWidth, kScreenHeight);
     }
-    s.dirtyRects = om()->newLongArray(kDirtyRectSlots);
-    s.dirtyRect = om()->newIntArray(4);
+    s.dirtyRects = mrc::newLongArray(kDirtyRectSlots);
+    s.dirtyRect = mrc::newIntArray(4);
     s.dirtyCount = 0;
     // 3.
     initList40();
@@ -98,9 +95,9 @@ void Game::initResources() {
     initPaintEffects();
     allocSpriteSlotTables();  // each level makes fresh ones as it is placed
     // 7.
-    s.kindCounts = om()->newByteArray(15);
-    s.kindIndex = om()->newShortArray(15);
-    s.savedCounters = om()->newByteArray(11);
+    s.kindCounts = mrc::newByteArray(15);
+    s.kindIndex = mrc::newShortArray(15);
+    s.savedCounters = mrc::newByteArray(11);
     // 8.
     if (overlayStatics.altPaletteFlag) applyAltPaletteToEventActions();
     // 9. The platform flags keep their start value.

@@ -7,8 +7,7 @@
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
 #include "game/objects/cobject.h"
-#include "runtime/core/application.h"
-#include "runtime/core/object_manager.h"
+#include "runtime/core/runtime_access.h"
 
 namespace {
 
@@ -24,7 +23,7 @@ IntArray* sampleList(int32_t length) {
     const int32_t need = length / Game::kCellSize + 2;
     IntArray*& list = Game::grids.s_moveSamples;
     if (isNull(list) || list->length < need)
-        list = mrc::ApplicationImpl::getApplication()->objectManager->newIntArray(need);
+        list = mrc::newIntArray(need);
     return list;
 }
 

@@ -8,9 +8,8 @@
 #include "game/objects/cobject.h"
 #include "host/core/log.h"
 #include "platform/lcdui/graphics.h"
-#include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
-#include "runtime/core/object_manager.h"
+#include "runtime/core/runtime_access.h"
 
 namespace {
 
@@ -30,7 +29,7 @@ int32_t points() { return player() == nullptr ? 0 : player()->param(kPointsGauge
 int32_t upgradeKind() { return Game::layouts.s_menuCursor - 3; }
 
 IntArray* ints(const int32_t* values, int32_t n) {
-    IntArray* a = mrc::ApplicationImpl::getApplication()->objectManager->newIntArray(n);
+    IntArray* a = mrc::newIntArray(n);
     for (int32_t i = 0; i < n && !isNull(a); ++i) a->elements()[i] = values[i];
     return a;
 }

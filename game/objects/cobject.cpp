@@ -7,18 +7,14 @@
 #include "game/flow/game.h"
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject_statics.h"
-#include "runtime/core/application.h"
-#include "runtime/core/object_manager.h"
+#include "runtime/core/runtime_access.h"
 #include "runtime/core/static_class.h"
 #include "runtime/lang/construct.h"
 
-
 namespace {
 
-mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
-
 IntArray* newInts(std::initializer_list<int32_t> values) {
-    auto* a = om()->newIntArray(static_cast<int32_t>(values.size()));
+    auto* a = mrc::newIntArray(static_cast<int32_t>(values.size()));
     if (a) JArray::fillInts(a, values);
     return a;
 }
@@ -26,7 +22,7 @@ IntArray* newInts(std::initializer_list<int32_t> values) {
 // int[rows][...] filled row by row; `slot` is the static that holds it, so every row is
 // allocated while the table is already a root.
 void newIntRows(ObjectArray*& slot, std::initializer_list<std::initializer_list<int32_t>> rows) {
-    slot = om()->newObjectArray(mrc::kClass_IntArray, static_cast<int32_t>(rows.size()));
+    slot = mrc::newObjectArray(mrc::kClass_IntArray, static_cast<int32_t>(rows.size()));
     int32_t i = 0;
     for (const auto& row : rows) {
         IntArray* r = newInts(row);
@@ -106,7 +102,7 @@ void CObject::CObjectFromInstance(ASpriteInstance* instance, int32_t id, int32_t
     if (!isNull(instance)) {
         m_sortKey = (instance->y >> 14) * 256 + (instance->x >> 14);
     } else {
-        mrc::ApplicationImpl::getApplication()->reportError("NullPointer");
+        mrc::reportError("NullPointer");
     }
 }
 
@@ -114,10 +110,10 @@ void CObject::CObjectFromInstance(ASpriteInstance* instance, int32_t id, int32_t
 
 void CObject::growParams(int32_t n) {
     if (isNull(m_params)) {
-        mrc::ApplicationImpl::getApplication()->reportError("NullPointer");
+        mrc::reportError("NullPointer");
         return;
     }
-    IntArray* grown = om()->newIntArray(m_params->length + n);
+    IntArray* grown = mrc::newIntArray(m_params->length + n);
     if (isNull(grown)) return;
     // Both arrays are read through their objects only now: the allocation may have moved them.
     IntArray* old = m_params;
@@ -163,7 +159,7 @@ void CObject::clinit() {
     GameObjectStatics& g = Game::objects;
     s.s_objectsReset = 0;
     s.s_propsMoving = true;
-    s.s_effectInstances = om()->newObjectArray(mrc::kClass_ASpriteInstance, kEffectInstanceCount);
+    s.s_effectInstances = mrc::newObjectArray(mrc::kClass_ASpriteInstance, kEffectInstanceCount);
     s.s_interactionKind = 0;
     s.s_interactionMode = 0;
     s.s_interactionTarget = 0;
@@ -198,8 +194,8 @@ void CObject::clinit() {
     g.s_nextItem = -1;
     s.s_itemSequence = -1;
     g.s_playerFlags = 0;
-    s.s_itemSprites = om()->newObjectArray(mrc::kClass_Object, 3);
-    s.s_itemMarks = om()->newByteArray(kItemCount);
+    s.s_itemSprites = mrc::newObjectArray(mrc::kClass_Object, 3);
+    s.s_itemMarks = mrc::newByteArray(kItemCount);
     s.s_state25Blocked = 0;
     s.s_playerCollisionMask = 0x26FA;
     s.s_cinematicAnim = -1;
@@ -208,13 +204,13 @@ void CObject::clinit() {
     s.s_kindTables = nullptr;
     s.s_kindHitTables = nullptr;
     s.s_kindCount = 0;
-    s.s_rectA = om()->newIntArray(4);
-    s.s_rectB = om()->newIntArray(4);
+    s.s_rectA = mrc::newIntArray(4);
+    s.s_rectB = mrc::newIntArray(4);
     s.s_pulseA = s.s_pulseB = 0;
-    s.s_cyclicTables = om()->newObjectArray(mrc::kClass_ByteArray, 3);
-    for (int32_t i = 0; i < 3; ++i) JArray::setRef(s.s_cyclicTables, i, om()->newByteArray(45));
+    s.s_cyclicTables = mrc::newObjectArray(mrc::kClass_ByteArray, 3);
+    for (int32_t i = 0; i < 3; ++i) JArray::setRef(s.s_cyclicTables, i, mrc::newByteArray(45));
     s.s_cyclicPosition = 0;
-    s.s_cyclicCounters = om()->newIntArray(3);
+    s.s_cyclicCounters = mrc::newIntArray(3);
     s.s_shadowIndex = -1;
     s.s_layerMaps = s.s_layerGroupValues = s.s_layerMembers = nullptr;
     s.s_layerSlotKinds = s.s_layerGroupKeys = nullptr;
@@ -231,7 +227,7 @@ void CObject::clinit() {
     s.s_refillTimer = -1;
     s.s_actionTimer = s.s_comboTimer = s.s_itemTimer = -1;
     s.s_popupIndex = -1;
-    s.s_debugRect = om()->newIntArray(4);
+    s.s_debugRect = mrc::newIntArray(4);
 }
 
 namespace mrc {

@@ -11,17 +11,12 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/level_setup_statics.h"
-#include "runtime/core/application.h"
-#include "runtime/core/object_manager.h"
-#include "runtime/core/static_class.h"
+#include "runtime/core/runtime_access.h"
 #include "runtime/lang/construct.h"
-
 
 namespace {
 
-mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
-
-void nullPointer() { mrc::ApplicationImpl::getApplication()->reportError("NullPointer"); }
+void nullPointer() { mrc::reportError("NullPointer"); }
 
 // A copy of `source` lengthened by `extra` (new elements 0); null for a null source.
 IntArray* copyLengthened(IntArray* source, int32_t extra) {
@@ -29,7 +24,7 @@ IntArray* copyLengthened(IntArray* source, int32_t extra) {
         nullPointer();
         return nullptr;
     }
-    IntArray* copy = om()->newIntArray(source->length + extra);
+    IntArray* copy = mrc::newIntArray(source->length + extra);
     if (isNull(copy)) return nullptr;
     for (int32_t i = 0; i < source->length && i < copy->length; ++i) copy->elements()[i] = source->elements()[i];
     return copy;
@@ -40,7 +35,7 @@ int32_t get(IntArray* a, int32_t i) { return JArray::getInt(a, i); }
 
 // The params of the owner's parts: [0], [1] from the owner, [4] still frame, [5] animation.
 IntArray* partParams(CObject* owner, int32_t still, int32_t anim) {
-    IntArray* params = om()->newIntArray(10);
+    IntArray* params = mrc::newIntArray(10);
     if (isNull(params)) return nullptr;
     set(params, 0, owner->param(0));
     set(params, 1, owner->param(1));
@@ -57,10 +52,10 @@ struct PoolLayout {
 
 // `id` for every entry; each entry gets its own params array.
 ObjectArray* createPool(const PoolLayout& layout, int32_t id) {
-    ObjectArray* pool = om()->newObjectArray(mrc::kClass_CObject, layout.entries);
+    ObjectArray* pool = mrc::newObjectArray(mrc::kClass_CObject, layout.entries);
     if (isNull(pool)) return nullptr;
     for (int32_t i = 0; i < layout.entries; ++i) {
-        IntArray* params = om()->newIntArray(layout.length);
+        IntArray* params = mrc::newIntArray(layout.length);
         for (const auto& [at, value] : layout.initial) {
             if (at < 0) break;
             set(params, at, value);
@@ -112,7 +107,7 @@ CObject* Game::createObjectSimple(int32_t x, int32_t y, IntArray* templ) {
         nullPointer();
         return nullptr;
     }
-    IntArray* params = om()->newIntArray(10);
+    IntArray* params = mrc::newIntArray(10);
     if (isNull(params)) return nullptr;
     for (int32_t i = 0; i < 10; ++i) set(params, i, get(templ, i));
     return CObject::create(-1, 10, x, y, params);
@@ -123,7 +118,7 @@ CObject* Game::createObjectWithArray(int32_t x, int32_t y, IntArray* record) {
         nullPointer();
         return nullptr;
     }
-    IntArray* params = om()->newIntArray(10);
+    IntArray* params = mrc::newIntArray(10);
     if (isNull(params)) return nullptr;
     set(params, 0, get(record, 4));
     set(params, 1, get(record, 5));
@@ -154,7 +149,7 @@ ObjectArray* Game::createObjectFromList(int32_t generator, ObjectArray* list, in
         return nullptr;
     }
     const int32_t n = list->length;
-    IntArray* templ = om()->newIntArray(13);
+    IntArray* templ = mrc::newIntArray(13);
     if (isNull(templ)) return nullptr;
     set(templ, 3, get(record, 8));
     set(templ, 4, get(record, 9));
@@ -168,7 +163,7 @@ ObjectArray* Game::createObjectFromList(int32_t generator, ObjectArray* list, in
     set(block, 8, 7);
     set(block, 36, generator);
     const int32_t added = get(record, 5);
-    ObjectArray* grown = om()->newObjectArray(mrc::kClass_CObject, n + added);
+    ObjectArray* grown = mrc::newObjectArray(mrc::kClass_CObject, n + added);
     if (isNull(grown)) return nullptr;
     for (int32_t i = 0; i < n; ++i) JArray::setRef(grown, i, JArray::getRef(list, i));
     for (int32_t k = n; k < n + added; ++k) {
@@ -264,11 +259,11 @@ void CObject::createChildren(IntArray* counts, ObjectArray* objects, int32_t fir
     for (int32_t k = 0; k < Game::kChildCount; ++k) {
         for (int32_t c = 0; c < kinds; ++c) {
             for (int32_t n = JArray::getInt(counts, c); n > 0; --n) {
-                Game::setRangeEntry(range++, 0, 0, om()->newIntArray(3));
+                Game::setRangeEntry(range++, 0, 0, mrc::newIntArray(3));
                 ++id;
             }
         }
-        IntArray* params = om()->newIntArray(15);
+        IntArray* params = mrc::newIntArray(15);
         set(params, 0, param(7));
         set(params, 1, 1);
         set(params, 3, param(8 + 2 * k));

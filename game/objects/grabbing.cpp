@@ -14,8 +14,8 @@
 #include "game/objects/cobject_statics.h"
 #include "game/objects/motion_table_statics.h"
 #include "game/world/level_data_statics.h"
-#include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
+#include "runtime/core/runtime_access.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ constexpr int32_t kPopupWaiting = 4;
 constexpr int32_t kSwingFull = 100 << kFixed;
 constexpr int32_t kReleaseEvent = 10;
 
-void nullPointer() { mrc::ApplicationImpl::getApplication()->reportError("NullPointer"); }
+void nullPointer() { mrc::reportError("NullPointer"); }
 
 CObject* objectAt(ObjectArray* list, int32_t i) {
     auto* o = static_cast<CObject*>(JArray::getRef(list, i));

@@ -18,10 +18,8 @@
 #include "game/objects/level_setup_statics.h"
 #include "game/objects/motion_table_statics.h"
 #include "game/world/camera_statics.h"
-#include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
-#include "runtime/core/object_manager.h"
-#include "runtime/core/static_class.h"
+#include "runtime/core/runtime_access.h"
 
 namespace {
 
@@ -109,7 +107,7 @@ void Game::updateTargetIndicator() {
     if ((noTarget && s.s_indicatorPointX < 0) || overlayStatics.s_gameState != kGameplay) return;
     const int32_t cx = mathStatics.s_cameraX >> 14, cy = mathStatics.s_cameraY >> 14;
     IntArray*& rect = s.s_indicatorRect;
-    if (isNull(rect)) rect = mrc::ApplicationImpl::getApplication()->objectManager->newIntArray(4);
+    if (isNull(rect)) rect = mrc::newIntArray(4);
     if (isNull(rect)) return;
     getFrameRect(spriteSlot(kArrowSprite), rect, kArrowFrame, 0, 0, 0);
     int32_t hw = (rect->elements()[2] - rect->elements()[0]) / 2, hh = (rect->elements()[3] - rect->elements()[1]) / 2;

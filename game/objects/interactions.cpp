@@ -12,9 +12,9 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
-#include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/jarith.h"
+#include "runtime/core/runtime_access.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ constexpr int32_t kAreaExclude = -8289;
 constexpr int32_t kLandedEvent = 4;
 constexpr int32_t kHitSound = 7;
 
-void nullPointer() { mrc::ApplicationImpl::getApplication()->reportError("NullPointer"); }
+void nullPointer() { mrc::reportError("NullPointer"); }
 
 int32_t length(JArray* a) { return isNull(a) ? 0 : a->length; }
 CObject* objectAt(ObjectArray* list, int32_t i) {

@@ -16,10 +16,8 @@
 #include "game/objects/cobject_statics.h"
 #include "game/objects/kind_paint_statics.h"
 #include "platform/lcdui/graphics.h"
-#include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
-#include "runtime/core/object_manager.h"
-#include "runtime/core/static_class.h"
+#include "runtime/core/runtime_access.h"
 
 namespace {
 
@@ -39,7 +37,6 @@ ASpriteInstance* hudInstance(int32_t i) {
     auto* h = static_cast<ASpriteInstance*>(a->elements()[i]);
     return isNull(h) ? nullptr : h;
 }
-
 
 int32_t at(IntArray* p, int32_t i) { return isNull(p) || i < 0 || i >= p->length ? 0 : p->elements()[i]; }
 
@@ -393,7 +390,7 @@ void Game::paintHudObject(Graphics* g, CObject* o) {
 
 void Game::setPlayerClipRect(int32_t x, int32_t y, int32_t w, int32_t h) {
     KindPaintStatics& k = kindPaint;
-    if (isNull(k.s_playerClipRect)) k.s_playerClipRect = mrc::ApplicationImpl::getApplication()->objectManager->newIntArray(4);
+    if (isNull(k.s_playerClipRect)) k.s_playerClipRect = mrc::newIntArray(4);
     if (isNull(k.s_playerClipRect)) return;
     int32_t* r = k.s_playerClipRect->elements();
     r[0] = x, r[1] = y, r[2] = w, r[3] = h;

@@ -10,12 +10,9 @@
 #include "game/objects/cobject_statics.h"
 #include "game/objects/level_setup_statics.h"
 #include "host/core/log.h"
-#include "runtime/core/application.h"
-#include "runtime/core/object_manager.h"
+#include "runtime/core/runtime_access.h"
 
 namespace {
-
-mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
 
 CObject* objectAt(ObjectArray* list, int32_t i) { return static_cast<CObject*>(JArray::getRef(list, i)); }
 int32_t length(JArray* a) { return isNull(a) ? 0 : a->length; }
@@ -60,8 +57,8 @@ int32_t slotFor(CObject* o, int32_t key, IntArray* keySlots, int32_t& slots) {
 
 void CObject::assignKindSlots(ObjectArray* layers) {
     // Both tables are locals: reached through their arrays after every allocation.
-    IntArray* keySlots = om()->newIntArray(kLayerKeys);
-    IntArray* groupNumbers = om()->newIntArray(kLayerGroups);
+    IntArray* keySlots = mrc::newIntArray(kLayerKeys);
+    IntArray* groupNumbers = mrc::newIntArray(kLayerGroups);
     if (isNull(keySlots) || isNull(groupNumbers)) return;
     for (int32_t i = 0; i < kLayerKeys; ++i) JArray::setInt(keySlots, i, -1);
     for (int32_t i = 0; i < kLayerGroups; ++i) JArray::setInt(groupNumbers, i, -1);
@@ -95,23 +92,23 @@ void CObject::assignKindSlots(ObjectArray* layers) {
 
     Statics& s = statics;
     s.s_heldObject = nullptr;
-    s.s_layerMaps = om()->newObjectArray(mrc::kClass_Object, slots);
-    Game::grids.s_layerGrids = om()->newObjectArray(mrc::kClass_Object, slots);
-    s.s_layerSlotKinds = om()->newByteArray(slots);
+    s.s_layerMaps = mrc::newObjectArray(mrc::kClass_Object, slots);
+    Game::grids.s_layerGrids = mrc::newObjectArray(mrc::kClass_Object, slots);
+    s.s_layerSlotKinds = mrc::newByteArray(slots);
     for (int32_t i = 0; i < slots; ++i) JArray::setByte(s.s_layerSlotKinds, i, kUnsharedSlot);
     for (int32_t key = 0; key < kLayerKeys; ++key) {
         const int32_t slot = JArray::getInt(keySlots, key);
         if (slot >= 0) JArray::setByte(s.s_layerSlotKinds, slot, key);
     }
-    s.s_layerGroupKeys = om()->newByteArray(groups);
-    s.s_layerGroupValues = om()->newObjectArray(mrc::kClass_Object, groups);
+    s.s_layerGroupKeys = mrc::newByteArray(groups);
+    s.s_layerGroupValues = mrc::newObjectArray(mrc::kClass_Object, groups);
     for (int32_t key = 0; key < kLayerGroups; ++key) {
         const int32_t group = JArray::getInt(groupNumbers, key);
         if (group >= 0) JArray::setByte(s.s_layerGroupKeys, group, key);
     }
-    s.s_layerMembers = om()->newObjectArray(mrc::kClass_ObjectArray, count);
+    s.s_layerMembers = mrc::newObjectArray(mrc::kClass_ObjectArray, count);
     for (int32_t i = 0; i < count; ++i)
-        JArray::setRef(s.s_layerMembers, i, om()->newObjectArray(mrc::kClass_CObject, kLayerMembers));
+        JArray::setRef(s.s_layerMembers, i, mrc::newObjectArray(mrc::kClass_CObject, kLayerMembers));
 }
 
 int32_t CObject::indexOfKey(int32_t k) {
@@ -144,7 +141,7 @@ ObjectArray* CObject::getLayerGrid() {
 int32_t CObject::getLayerWidth() {
     auto* map = mrc::elementOrNull<ObjectArray>(statics.s_layerMaps, param(16));
     if (isNull(map)) {
-        mrc::ApplicationImpl::getApplication()->reportError("NullPointer");
+        mrc::reportError("NullPointer");
         return 0;
     }
     return Game::kCellSize * map->length;
@@ -153,7 +150,7 @@ int32_t CObject::getLayerWidth() {
 int32_t CObject::getLayerHeight() {
     auto* map = mrc::elementOrNull<ObjectArray>(statics.s_layerMaps, param(16));
     if (isNull(map)) {
-        mrc::ApplicationImpl::getApplication()->reportError("NullPointer");
+        mrc::reportError("NullPointer");
         return 0;
     }
     return Game::kCellSize * length(static_cast<JArray*>(JArray::getRef(map, 0)));
@@ -174,7 +171,7 @@ void CObject::removeMemberById(int32_t id, int32_t k) {
 
 void CObject::removeFromOwnList(CObject* o, CObject* layer) {
     if (isNull(layer)) {
-        mrc::ApplicationImpl::getApplication()->reportError("NullPointer");
+        mrc::reportError("NullPointer");
         return;
     }
     auto* members = static_cast<ObjectArray*>(JArray::getRef(statics.s_layerMembers, layer->param(20)));
@@ -254,12 +251,12 @@ void CObject::allocTypeLists() {
     // Nothing counts the kinds: the player's row (its PARAM_SUBKIND, 0) is always made, or every
     // attack of the player, which counts the objects in that row, would read outside the table.
     const int32_t rows = s.s_kindCount < 1 ? 1 : s.s_kindCount;
-    s.s_kindTables = om()->newObjectArray(mrc::kClass_ObjectArray, rows);
+    s.s_kindTables = mrc::newObjectArray(mrc::kClass_ObjectArray, rows);
     for (int32_t i = 0; i < rows; ++i)
-        JArray::setRef(s.s_kindTables, i, om()->newObjectArray(mrc::kClass_CObject, kKindRowLength));
-    s.s_kindHitTables = om()->newObjectArray(mrc::kClass_ObjectArray, rows);
+        JArray::setRef(s.s_kindTables, i, mrc::newObjectArray(mrc::kClass_CObject, kKindRowLength));
+    s.s_kindHitTables = mrc::newObjectArray(mrc::kClass_ObjectArray, rows);
     for (int32_t i = 0; i < rows; ++i)
-        JArray::setRef(s.s_kindHitTables, i, om()->newObjectArray(mrc::kClass_CObject, kKindRowLength));
+        JArray::setRef(s.s_kindHitTables, i, mrc::newObjectArray(mrc::kClass_CObject, kKindRowLength));
 }
 
 void CObject::clearKindRows() {
@@ -300,7 +297,7 @@ void CObject::setSlotValue(int32_t i, int32_t t) {
     setParam(11 + i, t);
     CObject* templ = objectAt(Game::objects.s_templates, t);
     if (isNull(templ))
-        mrc::ApplicationImpl::getApplication()->reportError("NullPointer");
+        mrc::reportError("NullPointer");
     else
         templ->setParam(11, i);
 }

@@ -14,13 +14,12 @@
 #include "game/objects/level_setup_statics.h"
 #include "game/world/level_data_statics.h"
 #include "platform/lcdui/graphics.h"
-#include "runtime/core/application.h"
-#include "runtime/core/object_manager.h"
+#include "runtime/core/runtime_access.h"
 #include "runtime/lang/construct.h"
 
 namespace {
 
-void nullPointer() { mrc::ApplicationImpl::getApplication()->reportError("NullPointer"); }
+void nullPointer() { mrc::reportError("NullPointer"); }
 
 JArray* rangeRow(int32_t r) { return static_cast<JArray*>(JArray::getRef(Game::tables.s_rangeEntries, r)); }
 
@@ -139,7 +138,7 @@ void Game::paintObjectBoxes(Graphics* g, int32_t camX, int32_t camY, CObject* o,
 
 void Game::createEffectInstances() {
     auto& effects = CObject::statics.s_effectInstances;
-    effects = mrc::ApplicationImpl::getApplication()->objectManager->newObjectArray(mrc::kClass_ASpriteInstance,
+    effects = mrc::newObjectArray(mrc::kClass_ASpriteInstance,
                                                                                    CObject::kEffectInstanceCount);
     for (int32_t i = 0; i < CObject::kEffectInstanceCount; ++i) {
         auto* sprite = static_cast<ASprite*>(JArray::getRef(stateStatics.s_sprites, CObject::kEffectInstanceSprite));

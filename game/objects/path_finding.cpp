@@ -10,20 +10,16 @@
 #include "game/flow/game.h"
 #include "game/flow/object_list_statics.h"
 #include "game/objects/path_finding_statics.h"
-#include "runtime/core/application.h"
-#include "runtime/core/object_manager.h"
+#include "runtime/core/runtime_access.h"
 #include "runtime/core/static_class.h"
 #include "runtime/lang/construct.h"
 #include "runtime/lang/string.h"
 #include "runtime/lang/system.h"
 
-
 namespace {
 
-mrc::Application* app() { return mrc::ApplicationImpl::getApplication(); }
-
 void assertWith(bool condition, int32_t text) {
-    if (!condition) QXLib::Assert(false, app()->staticClass->stringConstantOrNull(text));
+    if (!condition) QXLib::Assert(false, mrc::stringConstantOrNull(text));
 }
 
 int32_t nodeLimit() { return QXLibConfig::statics.PATH_WORK_LENGTH; }
@@ -41,7 +37,7 @@ constexpr int32_t kRouteSlots = 20;
 }  // namespace
 
 void QXLibPathFinding::clinit() {
-    statics.s_neighbours = app()->objectManager->newIntArray(16);
+    statics.s_neighbours = mrc::newIntArray(16);
     JArray::fillInts(statics.s_neighbours, {0, -1, 0, 1, -1, 0, 1, 0, -1, -1, 1, -1, -1, 1, 1, 1});
 }
 
@@ -75,15 +71,14 @@ void QXLibPathFinding::init(int32_t width, int32_t height, ByteArray* grid, int3
     m_costTurn = costTurn;
     m_neighbours = neighbours;
     m_blockMask = blockMask;
-    mrc::ObjectManager* om = app()->objectManager;
     const int32_t n = nodeLimit();
     // Each array goes straight into a field of this (reachable) finder.
-    m_parent = om->newShortArray(n);
-    m_prev = om->newShortArray(n);
-    m_next = om->newShortArray(n);
-    m_g = om->newShortArray(n);
-    m_h = om->newShortArray(n);
-    m_path = om->newShortArray(n);
+    m_parent = mrc::newShortArray(n);
+    m_prev = mrc::newShortArray(n);
+    m_next = mrc::newShortArray(n);
+    m_g = mrc::newShortArray(n);
+    m_h = mrc::newShortArray(n);
+    m_path = mrc::newShortArray(n);
     m_pathLast = -1;
     m_openHead = -1;
     m_ready = true;
@@ -260,14 +255,12 @@ void QXLibPathFinding::findPath(int32_t startX, int32_t startY, int32_t startDir
 
 // ---- Game's route finder ----
 
-
 void Game::initPathFinding() {
-    mrc::ObjectManager* om = app()->objectManager;
-    pathFinding.s_routeGrid = om->newByteArray(kRouteColumns * kRouteRows);
-    grids.s_routeX = om->newByteArray(kRouteSlots * kRoutePoints);
-    grids.s_routeY = om->newByteArray(kRouteSlots * kRoutePoints);
-    grids.s_routePoint = om->newByteArray(kRouteSlots);
-    objects.s_routeLength = om->newByteArray(kRouteSlots);
+    pathFinding.s_routeGrid = mrc::newByteArray(kRouteColumns * kRouteRows);
+    grids.s_routeX = mrc::newByteArray(kRouteSlots * kRoutePoints);
+    grids.s_routeY = mrc::newByteArray(kRouteSlots * kRoutePoints);
+    grids.s_routePoint = mrc::newByteArray(kRouteSlots);
+    objects.s_routeLength = mrc::newByteArray(kRouteSlots);
     objects.s_freeRoutes = kRouteSlots;
     pathFinding.s_liveRoutes = 0;
     pathFinding.s_pathFinder = mrc::newConstructed<QXLibPathFinding>();

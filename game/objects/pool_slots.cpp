@@ -15,17 +15,14 @@
 #include "game/objects/cobject_statics.h"
 #include "game/objects/level_setup_statics.h"
 #include "game/world/level_data_statics.h"
-#include "runtime/core/application.h"
-#include "runtime/core/static_class.h"
+#include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
 
 namespace {
 
-mrc::Application* app() { return mrc::ApplicationImpl::getApplication(); }
-
 CObject* objectAt(ObjectArray* list, int32_t i) { return static_cast<CObject*>(JArray::getRef(list, i)); }
 int32_t length(JArray* a) { return isNull(a) ? 0 : a->length; }
-String* constant(int32_t n) { return app()->staticClass->stringConstantOrNull(n); }
+String* constant(int32_t n) { return mrc::stringConstantOrNull(n); }
 
 // Full tables and pools: the game's debug text.
 void traceFull(int32_t text) { QXLib::debugText(Game::stateStatics.graphics, false, constant(text), 0, 0); }
@@ -46,7 +43,7 @@ int32_t findFree(ObjectArray* pool, int32_t text) {
 
 ObjectArray* groupRow(ObjectArray* table, CObject* owner) {
     if (isNull(owner)) {
-        app()->reportError("NullPointer");
+        mrc::reportError("NullPointer");
         return nullptr;
     }
     return static_cast<ObjectArray*>(JArray::getRef(table, owner->param(CObject::PARAM_SUBKIND)));
@@ -93,7 +90,7 @@ int32_t Game::addLayerMember(CObject* o, int32_t n) {
 
 int32_t CObject::addToGroupSlot(CObject* o, CObject* owner) {
     if (isNull(o)) {
-        app()->reportError("NullPointer");
+        mrc::reportError("NullPointer");
         return 1;
     }
     if (o->m_type == 5 && o->param(17) == 1) return 0;
@@ -242,7 +239,7 @@ void Game::loadLevelPart(ObjectArray* list, int32_t part, int32_t gridPart) {
 
 int32_t Game::alignObjectToTile(ByteArray* data, int32_t p, CObject* o) {
     if (isNull(o) || isNull(o->m_sprite)) {
-        app()->reportError("NullPointer");
+        mrc::reportError("NullPointer");
         return p;
     }
     ASpriteInstance* s = o->m_sprite;

@@ -18,10 +18,8 @@
 #include "game/world/cinematic_statics.h"
 #include "game/world/level_data_statics.h"
 #include "host/core/log.h"
-#include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
-#include "runtime/core/object_manager.h"
-#include "runtime/core/static_class.h"
+#include "runtime/core/runtime_access.h"
 #include "runtime/lang/construct.h"
 #include "runtime/lang/string.h"
 
@@ -36,9 +34,6 @@ constexpr int32_t kNoActorText = 456;
 constexpr int32_t kNoActorTextEnd = 457;
 constexpr int32_t kMaxTrackOffset = 0xFFFF;  // track starts and lengths are unsigned 16-bit
 
-mrc::Application* app() { return mrc::ApplicationImpl::getApplication(); }
-mrc::ObjectManager* om() { return app()->objectManager; }
-String* constant(int32_t n) { return app()->staticClass->getStringConstant(n); }
 void trace(String* text) { QXLib::debugText(Game::stateStatics.graphics, false, text, 0, 0); }
 
 CinematicStatics& cs() { return Game::cinematics; }
@@ -203,18 +198,18 @@ ByteArray* Game::loadCinematicTracks(ByteArray* data) {
         counts.push_back(u8(3 + 3 * g));
         total += counts.back();
     }
-    c.s_cineGroupIds = om()->newShortArray(groups);
-    c.s_cineGroupTrackCounts = om()->newByteArray(groups);
-    c.s_cineTrackStart = om()->newShortArray(total);
-    c.s_cineTrackLength = om()->newShortArray(total);
-    c.s_cineTrackKind = om()->newByteArray(total);
-    c.s_cineTrackFlags = om()->newIntArray(total);
-    c.s_cineTrackActive = om()->newBoolArray(total);
-    c.s_cineTrackClock = om()->newIntArray(total);
-    c.s_cineTrackActor = om()->newIntArray(total);
-    c.s_cineTrackPos = om()->newIntArray(total);
-    c.s_cineTrackVx = om()->newIntArray(total);
-    c.s_cineTrackVy = om()->newIntArray(total);
+    c.s_cineGroupIds = mrc::newShortArray(groups);
+    c.s_cineGroupTrackCounts = mrc::newByteArray(groups);
+    c.s_cineTrackStart = mrc::newShortArray(total);
+    c.s_cineTrackLength = mrc::newShortArray(total);
+    c.s_cineTrackKind = mrc::newByteArray(total);
+    c.s_cineTrackFlags = mrc::newIntArray(total);
+    c.s_cineTrackActive = mrc::newBoolArray(total);
+    c.s_cineTrackClock = mrc::newIntArray(total);
+    c.s_cineTrackActor = mrc::newIntArray(total);
+    c.s_cineTrackPos = mrc::newIntArray(total);
+    c.s_cineTrackVx = mrc::newIntArray(total);
+    c.s_cineTrackVy = mrc::newIntArray(total);
     if (isNull(c.s_cineGroupIds) || isNull(c.s_cineGroupTrackCounts) || isNull(c.s_cineTrackVy)) return data;
     for (int32_t g = 0; g < groups; ++g) {
         JArray::setShort(c.s_cineGroupIds, g, ids[g]);
@@ -490,7 +485,7 @@ void Game::gatherCinematicActors() {
                              std::max(cinematics.s_cineTrackCount, 0);
     CinematicStatics& c = cinematics;
     if (isNull(c.s_cineActors) || c.s_cineActors->length < capacity) {
-        c.s_cineActors = om()->newObjectArray(mrc::kClass_CObject, capacity);
+        c.s_cineActors = mrc::newObjectArray(mrc::kClass_CObject, capacity);
         c.s_cineActorCount = 0;
     }
     addCinematicActors(g.s_type1Objects);
@@ -511,7 +506,7 @@ bool Game::addCinematicActor(CObject* o) {
     if (isNull(o)) return false;
     CinematicStatics& c = cinematics;
     if (isNull(c.s_cineActors) || c.s_cineActorCount >= c.s_cineActors->length) {
-        trace(constant(kActorListFullText));
+        trace(mrc::stringConstant(kActorListFullText));
         return false;
     }
     c.s_cineActors->elements()[c.s_cineActorCount++] = o;
@@ -521,10 +516,10 @@ bool Game::addCinematicActor(CObject* o) {
 int32_t Game::findCinematicActor(int32_t id) {
     for (int32_t i = 0; i < cinematics.s_cineActorCount; ++i)
         if (CObject* o = actorAt(i); o != nullptr && o->m_id == id) return i;
-    String* text = constant(kNoActorText);
+    String* text = mrc::stringConstant(kNoActorText);
     if (!isNull(text)) {
         text = text->concat(String::valueOfInt(id));
-        if (!isNull(text)) text = text->concat(constant(kNoActorTextEnd));
+        if (!isNull(text)) text = text->concat(mrc::stringConstant(kNoActorTextEnd));
     }
     trace(text);
     return -1;

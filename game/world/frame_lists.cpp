@@ -11,9 +11,8 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/interaction_statics.h"
-#include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
-#include "runtime/core/static_class.h"
+#include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
 
 namespace {
@@ -24,9 +23,7 @@ constexpr int32_t kHitListCapacity = 40, kType0Capacity = 15, kFrameObjectCapaci
                   kActiveCapacity = 60, kGroups = 20;
 constexpr int32_t kAmbientWidth = 800, kAmbientRows = 360, kAmbientTop = 60, kAmbientFirstAnim = 7;
 
-String* constant(int32_t n) { return mrc::ApplicationImpl::getApplication()->staticClass->getStringConstant(n); }
-
-void trace(int32_t n) { Game::debugText(Game::stateStatics.graphics, false, constant(n), 0, 0); }
+void trace(int32_t n) { Game::debugText(Game::stateStatics.graphics, false, mrc::stringConstant(n), 0, 0); }
 
 // Appends o to the list unless it holds `capacity` (or its array fewer); false after the trace.
 bool append(ObjectArray* list, int32_t& count, int32_t capacity, CObject* o, int32_t fullText) {
@@ -78,7 +75,7 @@ void Game::addSpark(int32_t v) {
     IntArray* sparks = g.s_sparkList;
     if (g.s_sparkCount >= kSparkCapacity || isNull(sparks) || g.s_sparkCount >= sparks->length) {
         // The trace names the count the entry would have made.
-        String* text = constant(kSparksFull);
+        String* text = mrc::stringConstant(kSparksFull);
         if (!isNull(text)) text = text->concat(String::valueOfInt(g.s_sparkCount + 1));
         debugText(stateStatics.graphics, false, text, 0, 0);
         return;

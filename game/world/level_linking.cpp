@@ -8,9 +8,8 @@
 #include "game/world/cinematic_statics.h"
 #include "game/objects/cobject.h"
 #include "host/core/log.h"
-#include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
-#include "runtime/core/object_manager.h"
+#include "runtime/core/runtime_access.h"
 
 namespace {
 
@@ -18,8 +17,6 @@ constexpr int32_t kKindKey = 60;
 constexpr int32_t kKindMessage = 64;
 constexpr int32_t kNone = -1;
 constexpr int32_t kRangeKeyTable = 2;  // of the level's key tables while it is linked
-
-mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
 
 // A command of an event-script run: opcode, operand count N, N operands (16-bit LE, signed).
 // Operands are read and written through the array at each access.
@@ -94,11 +91,11 @@ void Game::buildGrid() {
     const int32_t columns = JArray::getByte(entry, 1) & 0xFF;
     const int32_t rowBytes = (columns + 1) * 2;
     const int32_t rows = entry->length / rowBytes;
-    ObjectArray* table = om()->newObjectArray(mrc::kClass_IntArray, rows);
+    ObjectArray* table = mrc::newObjectArray(mrc::kClass_IntArray, rows);
     if (table == nullptr) return;
     objects.s_speakers = table;  // reachable while its rows are made
     for (int32_t r = 0; r < rows; ++r) {
-        IntArray* row = om()->newIntArray(columns);
+        IntArray* row = mrc::newIntArray(columns);
         if (row == nullptr) return;
         JArray::setRef(table, r, row);
         for (int32_t c = 0; c < columns; ++c) {

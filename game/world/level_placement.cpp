@@ -24,10 +24,8 @@
 #include "game/world/level_view_statics.h"
 #include "host/core/log.h"
 #include "platform/lcdui/graphics.h"
-#include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
-#include "runtime/core/object_manager.h"
-#include "runtime/core/static_class.h"
+#include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
 
 using namespace level_placement;
@@ -45,8 +43,6 @@ constexpr int32_t kFirstLoadScript = 6, kRestartLoadScript = 8;
 constexpr int32_t kTitleLayout = 16, kTitleShown = 2, kTitleButton = 3, kLevelNameText = 29;
 constexpr int32_t kCollectibleStat = 2, kMaxCollectibles = 250;
 
-mrc::Application* app() { return mrc::ApplicationImpl::getApplication(); }
-mrc::ObjectManager* om() { return app()->objectManager; }
 int32_t length(JArray* a) { return isNull(a) ? 0 : a->length; }
 CObject* objectAt(ObjectArray* list, int32_t i) { return mrc::elementOrNull<CObject>(list, i); }
 
@@ -58,14 +54,14 @@ void setIfPresent(IntArray* row, int32_t i, int32_t v) {
 // The level's key tables: event ids of the level's own tables (0) and of its object records (1)
 // with the script each opens, and the range ids with their entries (2). Each entry is {id, index}.
 ObjectArray* newKeyTables(int32_t table0, int32_t table1, int32_t ranges) {
-    ObjectArray* tables = om()->newObjectArray(mrc::kClass_ObjectArray, kKeyTables);
+    ObjectArray* tables = mrc::newObjectArray(mrc::kClass_ObjectArray, kKeyTables);
     Game::cinematics.s_levelKeyTables = tables;  // reachable while its rows are made
     const int32_t sizes[kKeyTables] = {table0, table1, ranges};
     for (int32_t t = 0; t < kKeyTables && !isNull(tables); ++t) {
-        ObjectArray* rows = om()->newObjectArray(mrc::kClass_IntArray, std::max(sizes[t], 0));
+        ObjectArray* rows = mrc::newObjectArray(mrc::kClass_IntArray, std::max(sizes[t], 0));
         JArray::setRef(tables, t, rows);
         for (int32_t i = 0; i < sizes[t] && !isNull(rows); ++i) {
-            IntArray* row = om()->newIntArray(2);
+            IntArray* row = mrc::newIntArray(2);
             JArray::setRef(rows, i, row);
             JArray::setInt(row, 1, -1);
         }
@@ -114,7 +110,7 @@ void Game::placeLevelObjects(int32_t level) {
     p.mode = levelSetup.s_levelSetupKind;
 
     // 1. The level pack: its tables and scene streams, then the level's records.
-    loadResourceFile(app()->staticClass->getStringConstant(kLevelPackText));
+    loadResourceFile(mrc::stringConstant(kLevelPackText));
     ByteArray* tagged = readPackEntry(0);
     buildGrid();
     parsePaintEntries(readPackEntry(2));
@@ -125,27 +121,27 @@ void Game::placeLevelObjects(int32_t level) {
     p.data = readPackEntry(level + kObjectRecordsEntry);
     closePack();
     if (isNull(p.data)) mrc_log("Game::placeLevelObjects: level %d has no object records", level);
-    interaction.s_groupCounts = om()->newIntArray(kGroups);
+    interaction.s_groupCounts = mrc::newIntArray(kGroups);
     interaction.s_highestGroup = 0;
-    p.counters = om()->newIntArray(6);
+    p.counters = mrc::newIntArray(6);
     if (!isNull(tagged)) countLevelDataRecords(tagged, 0, p.counters, false);
 
     // 2. Counting.
     p.countPass();
 
     // 3. The tables, sized.
-    levelView.s_levelHeader = om()->newByteArray(kHeaderSize);
+    levelView.s_levelHeader = mrc::newByteArray(kHeaderSize);
     for (int32_t l = 0; l < kType70; ++l) {
         if (l == kRanges || l == kMessages || l == kZones) continue;
-        listStorage(List(l)) = om()->newObjectArray(mrc::kClass_CObject, p.counts[l] + (l == kType18 ? p.signs : 0));
+        listStorage(List(l)) = mrc::newObjectArray(mrc::kClass_CObject, p.counts[l] + (l == kType18 ? p.signs : 0));
     }
-    g.s_type70Objects = om()->newObjectArray(mrc::kClass_IntArray, p.counts[kType70]);
+    g.s_type70Objects = mrc::newObjectArray(mrc::kClass_IntArray, p.counts[kType70]);
     g.s_type5Count = p.counts[kType5];
     allocGroupByteArrays();
-    levelData.s_messages = om()->newShortArray(kMessageRow * p.counts[kMessages]);
+    levelData.s_messages = mrc::newShortArray(kMessageRow * p.counts[kMessages]);
     // Sized by the zones themselves, with or without messages.
-    objectActions.s_cameraZones = om()->newShortArray(kZoneRow * p.counts[kZones]);
-    levelData.s_cameraArea = om()->newShortArray(6);
+    objectActions.s_cameraZones = mrc::newShortArray(kZoneRow * p.counts[kZones]);
+    levelData.s_cameraArea = mrc::newShortArray(6);
     levelData.s_cameraAreaActive = 0;
     allocRegionTable(p.counts[kType67]);
     newKeyTables(JArray::getInt(p.counters, 2), JArray::getInt(p.counters, 1), p.counts[kRanges]);
@@ -153,13 +149,13 @@ void Game::placeLevelObjects(int32_t level) {
     allocScriptTables(p.counters);
     if (p.mode != kKeepsSprites) {
         allocSpriteSlotTables();
-        ObjectArray* rows = om()->newObjectArray(mrc::kClass_ObjectArray, kSpriteRows);
+        ObjectArray* rows = mrc::newObjectArray(mrc::kClass_ObjectArray, kSpriteRows);
         g.s_mappingSelectors = rows;
         for (int32_t r = 0; r < kSpriteRows && !isNull(rows); ++r) {
-            ObjectArray* mappings = om()->newObjectArray(mrc::kClass_ByteArray, kMappings);
+            ObjectArray* mappings = mrc::newObjectArray(mrc::kClass_ByteArray, kMappings);
             JArray::setRef(rows, r, mappings);
             for (int32_t j = 0; j < kMappings && !isNull(mappings); ++j) {
-                ByteArray* palettes = om()->newByteArray(kPalettes);
+                ByteArray* palettes = mrc::newByteArray(kPalettes);
                 JArray::setRef(mappings, j, palettes);
                 for (int32_t k = 0; k < kPalettes; ++k) JArray::setByte(palettes, k, -1);
             }
@@ -186,8 +182,8 @@ void Game::placeLevelObjects(int32_t level) {
     g.s_emitterPool = createObjectPool30();
     // The emitter table beside pool 30, one entry and one owner per pool object; the entries are
     // made as emitters are placed.
-    g.s_slotRecords = om()->newObjectArray(mrc::kClass_IntArray, length(g.s_emitterPool));
-    g.s_slotOwners = om()->newObjectArray(mrc::kClass_CObject, length(g.s_emitterPool));
+    g.s_slotRecords = mrc::newObjectArray(mrc::kClass_IntArray, length(g.s_emitterPool));
+    g.s_slotOwners = mrc::newObjectArray(mrc::kClass_CObject, length(g.s_emitterPool));
 
     // 6. A type-3 object shares the parameter array of the object it names and becomes type 1.
     for (int32_t i = 0; i < length(g.s_type1Objects); ++i) {

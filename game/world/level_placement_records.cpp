@@ -26,10 +26,8 @@
 #include "game/world/level_view_statics.h"
 #include "host/core/log.h"
 #include "platform/lcdui/graphics.h"
-#include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
-#include "runtime/core/object_manager.h"
-#include "runtime/core/static_class.h"
+#include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
 
 namespace level_placement {
@@ -50,8 +48,6 @@ constexpr int32_t kRoomChildren = 19;  // rooms (and range sets) a type-83 objec
 constexpr int32_t kFlagMask = 1023, kItemFlags = 0x380;
 constexpr int32_t kSettingAllAbilities = 4, kSettingFullStats = 6, kSettingOn = 2;
 
-mrc::Application* app() { return mrc::ApplicationImpl::getApplication(); }
-mrc::ObjectManager* om() { return app()->objectManager; }
 int32_t length(JArray* a) { return isNull(a) ? 0 : a->length; }
 int32_t u8(ByteArray* d, int32_t at) { return JArray::getByte(d, at) & 0xFF; }
 int32_t s16(ByteArray* d, int32_t at) { return static_cast<int16_t>(u8(d, at) | u8(d, at + 1) << 8); }
@@ -80,9 +76,9 @@ bool readRecord(ByteArray* d, int32_t at, Record& r) {
 
 // "Unknown object type N" (string constants 423, the type, 424).
 void traceUnknownType(int32_t type) {
-    String* text = app()->staticClass->stringConstantOrNull(kUnknownTypeText);
+    String* text = mrc::stringConstantOrNull(kUnknownTypeText);
     String* number = String::valueOfInt(type);
-    String* suffix = app()->staticClass->stringConstantOrNull(kUnknownTypeSuffixText);
+    String* suffix = mrc::stringConstantOrNull(kUnknownTypeSuffixText);
     if (!isNull(text) && !isNull(number)) text = text->concat(number);
     if (!isNull(text) && !isNull(suffix)) text = text->concat(suffix);
     QXLib::debugText(Game::stateStatics.graphics, false, text, 0, 0);
@@ -96,7 +92,7 @@ void traceCutRecord(int32_t type, int32_t at, int32_t size) {
 
 // The record's values in a new int[] of count + extra elements.
 IntArray* valuesOf(ByteArray* d, const Record& r, int32_t extra) {
-    IntArray* v = om()->newIntArray(r.count + extra);
+    IntArray* v = mrc::newIntArray(r.count + extra);
     for (int32_t i = 0; i < r.count && !isNull(v); ++i) JArray::setInt(v, i, r.value(d, i));
     return v;
 }
@@ -109,7 +105,7 @@ void setIfPresent(IntArray* row, int32_t i, int32_t v) {
 int32_t valueAt(IntArray* a, int32_t i) { return i >= 0 && i < length(a) ? JArray::getInt(a, i) : 0; }
 
 IntArray* copyOf(IntArray* a) {
-    IntArray* c = om()->newIntArray(length(a));
+    IntArray* c = mrc::newIntArray(length(a));
     for (int32_t i = 0; i < length(a) && !isNull(c); ++i) JArray::setInt(c, i, JArray::getInt(a, i));
     return c;
 }
@@ -426,7 +422,7 @@ void Placement::createObject(const Record& r, int32_t& at) {
             return;
         }
         case 70: {
-            IntArray* record = om()->newIntArray(4);
+            IntArray* record = mrc::newIntArray(4);
             JArray::setInt(record, 0, r.x);
             JArray::setInt(record, 1, r.y);
             JArray::setInt(record, 2, r.value(d, 0));

@@ -15,9 +15,8 @@
 #include "game/world/cinematic_statics.h"
 #include "game/world/level_data_statics.h"
 #include "host/core/log.h"
-#include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
-#include "runtime/core/object_manager.h"
+#include "runtime/core/runtime_access.h"
 
 namespace {
 
@@ -26,7 +25,6 @@ constexpr int32_t kFirstTag = 101, kLastTag = 199, kFlagTag = 101;
 constexpr int32_t kScriptEndTagFirst = 102, kScriptEndTagLast = 109;
 constexpr int32_t kViewWidth = 800, kViewHeight = 480;
 
-mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
 int32_t lengthOf(JArray* a) { return isNull(a) ? 0 : a->length; }
 int32_t value(IntArray* values, int32_t i) { return i < lengthOf(values) ? JArray::getInt(values, i) : 0; }
 
@@ -97,9 +95,9 @@ void Game::clampCameraToArea() {
 void Game::allocGroupByteArrays() {
     InteractionStatics& s = interaction;
     const int32_t groups = std::clamp(s.s_highestGroup + 1, 0, kGroups);
-    s.s_groupMembers = om()->newObjectArray(mrc::kClass_ByteArray, groups);
+    s.s_groupMembers = mrc::newObjectArray(mrc::kClass_ByteArray, groups);
     for (int32_t g = 0; g < groups && !isNull(s.s_groupMembers); ++g) {
-        ByteArray* members = om()->newByteArray(std::max(value(s.s_groupCounts, g), 0));
+        ByteArray* members = mrc::newByteArray(std::max(value(s.s_groupCounts, g), 0));
         if (members == nullptr) return;
         JArray::setRef(s.s_groupMembers, g, members);
     }
@@ -107,9 +105,9 @@ void Game::allocGroupByteArrays() {
 }
 
 void Game::allocRegionTable(int32_t n) {
-    levelData.s_regions = om()->newObjectArray(mrc::kClass_ShortArray, std::max(n, 0));
+    levelData.s_regions = mrc::newObjectArray(mrc::kClass_ShortArray, std::max(n, 0));
     for (int32_t i = 0; i < n && !isNull(levelData.s_regions); ++i) {
-        ShortArray* r = om()->newShortArray(4);
+        ShortArray* r = mrc::newShortArray(4);
         if (r == nullptr) return;
         JArray::setRef(levelData.s_regions, i, r);
     }
@@ -123,9 +121,9 @@ void Game::setRegionRect(int32_t n, int32_t x, int32_t y, IntArray* size) {
 }
 
 void Game::allocRangeTable(int32_t n) {
-    tables.s_rangeEntries = om()->newObjectArray(mrc::kClass_ShortArray, std::max(n, 0));
+    tables.s_rangeEntries = mrc::newObjectArray(mrc::kClass_ShortArray, std::max(n, 0));
     for (int32_t i = 0; i < n && !isNull(tables.s_rangeEntries); ++i) {
-        ShortArray* r = om()->newShortArray(kRangeRow);
+        ShortArray* r = mrc::newShortArray(kRangeRow);
         if (r == nullptr) return;
         JArray::setRef(tables.s_rangeEntries, i, r);
     }

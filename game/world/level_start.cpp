@@ -20,8 +20,7 @@
 #include "host/core/log.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/arrays.h"
-#include "runtime/core/application.h"
-#include "runtime/core/object_manager.h"
+#include "runtime/core/runtime_access.h"
 
 int32_t Game::s_pendingStartScript = -1;
 
@@ -37,7 +36,6 @@ constexpr int32_t kSettingOn = 2;
 constexpr int32_t kStampInstance = 17;
 constexpr int32_t kReplayKeys = Game::kConfirmMask;
 
-mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
 CObject* at(ObjectArray* list, int32_t i) { return static_cast<CObject*>(list->elements()[i]); }
 
 template <class Each>
@@ -155,7 +153,7 @@ void Game::setupPlayerForLevel(CObject* player) {
     CObject::Statics& s = CObject::statics;
     GameObjectStatics& g = objects;
     p.s_pendingScript = -1;
-    p.s_itemAreaRect = om()->newIntArray(4);
+    p.s_itemAreaRect = mrc::newIntArray(4);
     computeViewCenter();
     GameTimers::stopTimer(p.s_playerTimerC);
     p.s_playerTimerC = GameTimers::timerAlloc();

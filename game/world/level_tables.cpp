@@ -21,10 +21,8 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
-#include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
-#include "runtime/core/object_manager.h"
-#include "runtime/core/static_class.h"
+#include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
 
 namespace {
@@ -46,10 +44,8 @@ enum : int32_t {
 // Fields of an emitter kind read at placement: its default angle, emission interval, active time.
 enum : int32_t { kKindAngle = 0, kKindInterval = 7, kKindLife = 9 };
 
-mrc::Application* app() { return mrc::ApplicationImpl::getApplication(); }
-mrc::ObjectManager* om() { return app()->objectManager; }
 void trace(String* text) { QXLib::debugText(Game::stateStatics.graphics, false, text, 0, 0); }
-void traceConstant(int32_t n) { trace(app()->staticClass->stringConstantOrNull(n)); }
+void traceConstant(int32_t n) { trace(mrc::stringConstantOrNull(n)); }
 
 int32_t length(JArray* a) { return isNull(a) ? 0 : a->length; }
 
@@ -125,7 +121,7 @@ int32_t Game::placeNewObject(int32_t x, int32_t y, int32_t kind, CObject* owner,
         auto* e = static_cast<IntArray*>(entries->elements()[i]);
         if (!isNull(e) && JArray::getInt(e, kInUse) != 0) continue;
         if (isNull(e) || e->length < kEmitterFields) {
-            e = om()->newIntArray(kEmitterFields);
+            e = mrc::newIntArray(kEmitterFields);
             if (isNull(e)) return -1;
             JArray::setRef(g.s_slotRecords, i, e);
         }
@@ -179,12 +175,12 @@ void Game::updateEmitterTable() {
 
 void Game::allocIdSlotTables(int32_t ids) {
     LayoutStatics& t = layouts;
-    t.s_eventScriptOfId = om()->newShortArray(std::max(ids, 0));
-    t.s_eventSaveFlags = om()->newByteArray(std::max(ids, 0));
+    t.s_eventScriptOfId = mrc::newShortArray(std::max(ids, 0));
+    t.s_eventSaveFlags = mrc::newByteArray(std::max(ids, 0));
     if (!isNull(t.s_eventScriptOfId))
         std::fill_n(t.s_eventScriptOfId->elements(), t.s_eventScriptOfId->length, static_cast<int16_t>(kNoScript));
     if (ids >= kIdSlotLimit) {
-        String* text = app()->staticClass->stringConstantOrNull(kTooManyIdSlotsText);
+        String* text = mrc::stringConstantOrNull(kTooManyIdSlotsText);
         String* n = String::valueOfInt(ids);
         trace(!isNull(text) && !isNull(n) ? text->concat(n) : n);
     }

@@ -14,9 +14,8 @@
 #include "game/world/cinematic_statics.h"
 #include "game/world/level_view_statics.h"
 #include "host/core/log.h"
-#include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
-#include "runtime/core/object_manager.h"
+#include "runtime/core/runtime_access.h"
 #include "runtime/util/vector.h"
 
 namespace {
@@ -34,8 +33,6 @@ constexpr int32_t kSwitchTimer = 11;  // a door's params[11]: it switches (its p
 constexpr int32_t kLevelTail = 7, kRestartTail = 9;
 constexpr int32_t kFirstTileSlot = 18, kSecondTileSlot = 19;
 
-mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
-
 int32_t lengthOf(JArray* a) { return isNull(a) ? 0 : a->length; }
 
 int32_t byteAt(ByteArray* a, int32_t i) { return i >= 0 && i < lengthOf(a) ? a->elements()[i] : -1; }
@@ -45,7 +42,7 @@ void setByteAt(ByteArray* a, int32_t i, int32_t v) {
 }
 
 ByteArray* filledBytes(int32_t n, int32_t v) {
-    ByteArray* a = om()->newByteArray(n);
+    ByteArray* a = mrc::newByteArray(n);
     if (!isNull(a)) std::fill_n(a->elements(), n, static_cast<int8_t>(v));
     return a;
 }
@@ -90,9 +87,9 @@ void unloadSlot(int32_t slot) {
 // ---- the collecting mode ----
 
 ObjectArray* Game::newSelectorTable() {
-    ObjectArray* table = om()->newObjectArray(mrc::kClass_ObjectArray, kSelectorRows);
+    ObjectArray* table = mrc::newObjectArray(mrc::kClass_ObjectArray, kSelectorRows);
     for (int32_t r = 0; !isNull(table) && r < kSelectorRows; ++r) {
-        ObjectArray* row = om()->newObjectArray(mrc::kClass_ByteArray, kMappings);
+        ObjectArray* row = mrc::newObjectArray(mrc::kClass_ByteArray, kMappings);
         if (isNull(row)) return nullptr;
         table->elements()[r] = row;
         for (int32_t j = 0; j < kMappings; ++j) {
@@ -195,7 +192,7 @@ class ScriptBuilder {
 public:
     explicit ScriptBuilder(java_util_Vector* commands) : m_commands(commands) {}
     IntArray* add(std::initializer_list<int32_t> words) {
-        IntArray* c = om()->newIntArray(static_cast<int32_t>(words.size()));
+        IntArray* c = mrc::newIntArray(static_cast<int32_t>(words.size()));
         if (isNull(c)) return nullptr;
         std::copy(words.begin(), words.end(), c->elements());
         m_commands->addElement(c);
@@ -207,7 +204,7 @@ public:
         for (int32_t i = 0; i < lengthOf(preset); ++i) m_commands->addElement(preset->elements()[i]);
     }
     ObjectArray* script() {
-        ObjectArray* s = om()->newObjectArray(mrc::kClass_IntArray, m_commands->size());
+        ObjectArray* s = mrc::newObjectArray(mrc::kClass_IntArray, m_commands->size());
         if (!isNull(s)) m_commands->copyInto(s);
         return s;
     }
@@ -318,7 +315,7 @@ void Game::buildLevelLoadList() {
     }
 
     PlanTables t{filledBytes(kSpriteIds, -1), filledBytes(kSpriteIds, -1), newSelectorTable(),
-                 om()->newBoolArray(kSelectorRows * kMappings * kPalettes)};
+                 mrc::newBoolArray(kSelectorRows * kMappings * kPalettes)};
     if (isNull(t.needed) || isNull(t.reload) || isNull(t.neededSelectors) || isNull(t.toLoad)) return;
 
     // The needs of the level's objects, and of the player unless its sprites stay in slots 10

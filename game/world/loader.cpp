@@ -15,10 +15,8 @@
 #include "host/core/log.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
-#include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
-#include "runtime/core/object_manager.h"
-#include "runtime/core/static_class.h"
+#include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
 
 namespace {
@@ -31,10 +29,6 @@ constexpr int32_t kMapPack = 17, kGridPack = 18;
 constexpr int32_t kFirstTileSlot = 18, kSecondTileSlot = 19;
 // Sprite ids come in groups of 30; the mapping selectors have rows for ids 0-59.
 constexpr int32_t kSpriteIdsPerGroup = 30, kSelectorRows = 60;
-
-mrc::Application* app() { return mrc::ApplicationImpl::getApplication(); }
-mrc::ObjectManager* om() { return app()->objectManager; }
-String* constant(int32_t n) { return app()->staticClass->getStringConstant(n); }
 
 IntArray* commandAt(ObjectArray* script, int32_t i) {
     if (isNull(script) || i < 0 || i >= script->length) return nullptr;
@@ -84,7 +78,7 @@ void releaseSpriteSlot(ObjectArray* sprites, int32_t i) {
 
 void Game::openLoaderPack(int32_t pack) {
     String* name = static_cast<String*>(slotOf(flowStatics.s_packNames, pack));
-    String* prefix = constant(kPackPathText);
+    String* prefix = mrc::stringConstant(kPackPathText);
     if (name != nullptr && !isNull(prefix)) name = prefix->concat(name);
     loadResourceFile(name);
     flowStatics.s_loadPack = pack;
@@ -126,8 +120,8 @@ ByteArray* Game::loadTextPack(int32_t slot, ByteArray* data) {
             return data;
         }
     }
-    ShortArray* ends = om()->newShortArray(n);
-    ByteArray* text = om()->newByteArray(static_cast<int32_t>(textLength));
+    ShortArray* ends = mrc::newShortArray(n);
+    ByteArray* text = mrc::newByteArray(static_cast<int32_t>(textLength));
     if (ends == nullptr || text == nullptr) return data;
     // Element pointers only after both allocations.
     b = reinterpret_cast<const uint8_t*>(data->elements());
@@ -207,14 +201,14 @@ ASprite* Game::getSprite(int32_t pack, int32_t slot, int32_t entry, int32_t pale
 void Game::openDataStreams() {
     StateStatics& s = stateStatics;
     if (isNull(s.hudImages)) {
-        s.hudImages = om()->newObjectArray(mrc::kClass_javax_microedition_lcdui_Image, kControlImageCount);
+        s.hudImages = mrc::newObjectArray(mrc::kClass_javax_microedition_lcdui_Image, kControlImageCount);
         if (s.hudImages == nullptr) return;
     }
     for (int32_t i = 0; i < kControlImageCount; ++i) {
         if (slotOf(s.hudImages, i) != nullptr) continue;
-        javax_microedition_lcdui_Image* image = loadImage(constant(kControlImagesText + i));
+        javax_microedition_lcdui_Image* image = loadImage(mrc::stringConstant(kControlImagesText + i));
         if (isNull(image)) {
-            dbgPrintln(constant(kControlImageFailText));
+            dbgPrintln(mrc::stringConstant(kControlImageFailText));
             return;
         }
         storeIn(s.hudImages, i, image);
@@ -347,9 +341,9 @@ void cacheUsedModules(int32_t pack, int32_t entry, int32_t slot, int32_t palette
     ASprite* sprite = spriteSlot(slot);
     if (sprite == nullptr) return;
     const int32_t palettes = sprite->paletteCount, modules = sprite->moduleCount;
-    ObjectArray* used = om()->newObjectArray(mrc::kClass_BoolArray, palettes);
+    ObjectArray* used = mrc::newObjectArray(mrc::kClass_BoolArray, palettes);
     for (int32_t p = 0; used != nullptr && p < palettes; ++p) {
-        BoolArray* row = om()->newBoolArray(modules);
+        BoolArray* row = mrc::newBoolArray(modules);
         if (row == nullptr) return;
         used->elements()[p] = row;
     }

@@ -10,7 +10,6 @@
 #include "game/world/level_data_statics.h"
 #include "host/core/log.h"
 #include "runtime/core/arrays.h"
-#include "runtime/core/object_manager.h"
 
 namespace {
 

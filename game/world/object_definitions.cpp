@@ -10,10 +10,8 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "host/core/log.h"
-#include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
-#include "runtime/core/object_manager.h"
-#include "runtime/core/static_class.h"
+#include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
 
 namespace {
@@ -26,9 +24,6 @@ constexpr int32_t kLevelSpritePack = 6, kMappingsPack = 16;
 constexpr int32_t kTileSprite = 10, kTileSpriteB = 11, kTileSpriteShared = 12;
 constexpr int32_t kPlayerSpriteIdA = 60, kPlayerSpriteIdB = 61;
 constexpr int32_t kLevelSpritesFlag = 0x200;
-
-mrc::Application* app() { return mrc::ApplicationImpl::getApplication(); }
-mrc::ObjectManager* om() { return app()->objectManager; }
 
 // Bytes are read by index on every access: the tables allocated while walking may move the data.
 int32_t u8(ByteArray* d, int32_t at) { return JArray::getByte(d, at) & 0xFF; }
@@ -75,15 +70,15 @@ void loadSet(int32_t n, ByteArray* data) {
         if (kind == kKindSprite && valueCount(data, at) >= 6 && s16(data, at + kRecordHeader + 10) >= 0) ++instances;
     }
     if (extras > 0) {
-        ObjectArray* x = om()->newObjectArray(mrc::kClass_IntArray, extras);
+        ObjectArray* x = mrc::newObjectArray(mrc::kClass_IntArray, extras);
         l.s_defExtraRecords = x;
-        for (int32_t i = 0; i < extras && !isNull(x); ++i) JArray::setRef(l.s_defExtraRecords, i, om()->newIntArray(kExtraLength));
+        for (int32_t i = 0; i < extras && !isNull(x); ++i) JArray::setRef(l.s_defExtraRecords, i, mrc::newIntArray(kExtraLength));
     }
-    JArray::setRef(l.s_layouts, n, om()->newObjectArray(mrc::kClass_ShortArray, records));
-    JArray::setRef(l.s_layoutDefaults, n, om()->newObjectArray(mrc::kClass_ShortArray, records));
-    JArray::setRef(l.s_layoutInstances, n, om()->newObjectArray(mrc::kClass_ASpriteInstance, instances));
-    JArray::setRef(l.s_layoutValuesA, n, om()->newShortArray(instances));
-    JArray::setRef(l.s_layoutValuesB, n, om()->newShortArray(instances));
+    JArray::setRef(l.s_layouts, n, mrc::newObjectArray(mrc::kClass_ShortArray, records));
+    JArray::setRef(l.s_layoutDefaults, n, mrc::newObjectArray(mrc::kClass_ShortArray, records));
+    JArray::setRef(l.s_layoutInstances, n, mrc::newObjectArray(mrc::kClass_ASpriteInstance, instances));
+    JArray::setRef(l.s_layoutValuesA, n, mrc::newShortArray(instances));
+    JArray::setRef(l.s_layoutValuesB, n, mrc::newShortArray(instances));
 
     int32_t r = 0, i = 0, e = 0;
     for (int32_t at = 0; at < end; at += recordSize(data, at)) {
@@ -93,8 +88,8 @@ void loadSet(int32_t n, ByteArray* data) {
             continue;
         }
         const int32_t c = valueCount(data, at);
-        ShortArray* record = om()->newShortArray(c + 5);
-        ShortArray* origin = om()->newShortArray(2);
+        ShortArray* record = mrc::newShortArray(c + 5);
+        ShortArray* origin = mrc::newShortArray(2);
         if (isNull(record) || isNull(origin)) return;
         JArray::setShort(record, 0, kind);
         JArray::setShort(record, 1, s16(data, at + 3));
@@ -163,7 +158,7 @@ int32_t Game::parseObjectDefinition(int32_t index, ByteArray* data, int32_t offs
 }
 
 void Game::loadObjectDefinitions(int32_t first, int32_t last) {
-    loadResourceFile(app()->staticClass->getStringConstant(kDefinitionsPackText));
+    loadResourceFile(mrc::stringConstant(kDefinitionsPackText));
     if (tablesExist())
         for (int32_t n = first; n <= last; ++n) {
             if (n < 0 || n >= kLayoutCount) continue;
@@ -174,11 +169,11 @@ void Game::loadObjectDefinitions(int32_t first, int32_t last) {
 
 void Game::loadAllLayouts() {
     LayoutStatics& l = layouts;
-    l.s_layouts = om()->newObjectArray(mrc::kClass_Object, kLayoutCount);
-    l.s_layoutDefaults = om()->newObjectArray(mrc::kClass_Object, kLayoutCount);
-    l.s_layoutInstances = om()->newObjectArray(mrc::kClass_Object, kLayoutCount);
-    l.s_layoutValuesA = om()->newObjectArray(mrc::kClass_Object, kLayoutCount);
-    l.s_layoutValuesB = om()->newObjectArray(mrc::kClass_Object, kLayoutCount);
+    l.s_layouts = mrc::newObjectArray(mrc::kClass_Object, kLayoutCount);
+    l.s_layoutDefaults = mrc::newObjectArray(mrc::kClass_Object, kLayoutCount);
+    l.s_layoutInstances = mrc::newObjectArray(mrc::kClass_Object, kLayoutCount);
+    l.s_layoutValuesA = mrc::newObjectArray(mrc::kClass_Object, kLayoutCount);
+    l.s_layoutValuesB = mrc::newObjectArray(mrc::kClass_Object, kLayoutCount);
     for (int32_t n = 0; n < kLayoutCount; ++n) JArray::setInt(flowStatics.s_layoutSelection, n, -1);
     loadObjectDefinitions(0, kLayoutCount - 2);
     updateAnimatedTiles();

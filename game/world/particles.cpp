@@ -13,10 +13,9 @@
 #include "game/flow/state_statics.h"
 #include "game/world/level_data_statics.h"
 #include "host/core/log.h"
-#include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/jarith.h"
-#include "runtime/core/object_manager.h"
+#include "runtime/core/runtime_access.h"
 #include "runtime/lang/construct.h"
 
 using mrc::jadd;
@@ -38,8 +37,6 @@ enum : int32_t { kX = 0, kY = 1, kLife = 3, kInUse = 4, kKind = 5, kSpreadDiv = 
 enum : int32_t { kAngleRange = 1, kSpeed = 4, kPerEmission = 6, kSlotLimit = 8 };
 enum : int32_t { kGraphic = 0, kAnim = 1, kBaseLife = 2, kLifeRange = 3, kBaseAccel = 4, kAccelRange = 5 };
 enum : int32_t { kPX, kPY, kPVx, kPVy, kPAx, kPAy, kPLife, kPAnim, kPAge, kPFrameMs, kParticleFields };
-
-mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
 
 int32_t lengthOf(JArray* a) { return isNull(a) ? 0 : a->length; }
 int32_t emitterCount() { return lengthOf(Game::objects.s_slotRecords); }
@@ -138,11 +135,11 @@ void eachSlot(int32_t e, Visit visit) {
 void Game::createParticleInstances() {
     ParticleStatics& ps = particles;
     if (!isNull(spriteSlot(kFirstSprite)) && isNull(ps.s_particleInstances)) {
-        ps.s_particleInstances = om()->newObjectArray(mrc::kClass_ObjectArray, kGraphics);
+        ps.s_particleInstances = mrc::newObjectArray(mrc::kClass_ObjectArray, kGraphics);
         for (int32_t g = 0; g < kGraphics && !isNull(ps.s_particleInstances); ++g) {
             ASprite* sprite = spriteSlot(kFirstSprite + g);
             const int32_t anims = isNull(sprite) ? 0 : lengthOf(sprite->animFrameCount);
-            ObjectArray* row = om()->newObjectArray(mrc::kClass_ASpriteInstance, anims);
+            ObjectArray* row = mrc::newObjectArray(mrc::kClass_ASpriteInstance, anims);
             if (isNull(row)) return;
             JArray::setRef(ps.s_particleInstances, g, row);
             for (int32_t a = 0; a < anims; ++a) {
@@ -163,9 +160,9 @@ void Game::createParticleInstances() {
     // The pool itself, once for the emitter table's size: every record cleared.
     const int32_t records = emitterCount() * kSlots;
     if (lengthOf(ps.s_particles) < records) {
-        ps.s_particles = om()->newObjectArray(mrc::kClass_IntArray, records);
+        ps.s_particles = mrc::newObjectArray(mrc::kClass_IntArray, records);
         for (int32_t i = 0; i < records && !isNull(ps.s_particles); ++i) {
-            IntArray* r = om()->newIntArray(kParticleFields);
+            IntArray* r = mrc::newIntArray(kParticleFields);
             if (isNull(r)) return;
             JArray::setRef(ps.s_particles, i, r);
         }

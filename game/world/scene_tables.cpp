@@ -21,13 +21,10 @@
 #include "game/objects/cobject.h"
 #include "game/world/level_data_statics.h"
 #include "host/core/log.h"
-#include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
-#include "runtime/core/object_manager.h"
+#include "runtime/core/runtime_access.h"
 
 namespace {
-
-mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
 
 int32_t u8(ByteArray* d, int32_t at) { return JArray::getByte(d, at) & 0xFF; }
 int32_t s16(ByteArray* d, int32_t at) { return int16_t(u8(d, at) | u8(d, at + 1) << 8); }
@@ -91,12 +88,12 @@ void walk(ByteArray* d, Grammar grammar, const char* stream, F f) {
 // Division rounding toward negative infinity (the grid snap of positions left of the origin).
 int32_t floorDiv(int32_t a, int32_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0); }
 
-ShortArray* newShorts(int32_t n) { return om()->newShortArray(n < 0 ? 0 : n); }
+ShortArray* newShorts(int32_t n) { return mrc::newShortArray(n < 0 ? 0 : n); }
 
 // A new short[rows][columns], stored in `slot` (or in `holder` at `index`) before its rows are
 // made, so that it stays reachable while they are.
 ObjectArray* newShortTable(int32_t rows, int32_t columns, ObjectArray*& slot) {
-    slot = om()->newObjectArray(mrc::kClass_ShortArray, rows);
+    slot = mrc::newObjectArray(mrc::kClass_ShortArray, rows);
     if (isNull(slot)) return nullptr;
     for (int32_t r = 0; r < rows; ++r) {
         ShortArray* row = newShorts(columns);
@@ -106,7 +103,7 @@ ObjectArray* newShortTable(int32_t rows, int32_t columns, ObjectArray*& slot) {
     return slot;
 }
 ObjectArray* newShortTableIn(ObjectArray* holder, int32_t index, int32_t rows, int32_t columns) {
-    ObjectArray* table = om()->newObjectArray(mrc::kClass_ShortArray, rows);
+    ObjectArray* table = mrc::newObjectArray(mrc::kClass_ShortArray, rows);
     if (isNull(table)) return nullptr;
     JArray::setRef(holder, index, table);
     for (int32_t r = 0; r < rows; ++r) {
@@ -210,10 +207,10 @@ void Game::parseSceneData(ByteArray* data) {
     Game::tables.s_summaryIndex = newShorts(groups);
     newShortTable(groups, 2, s.s_scenePairs);
     newShortTable(groups, 6, s.s_hitEffectTable);
-    motionTables.s_kindBoxes = om()->newObjectArray(mrc::kClass_ObjectArray, groups);
+    motionTables.s_kindBoxes = mrc::newObjectArray(mrc::kClass_ObjectArray, groups);
     for (int32_t g = 0; g < groups && !isNull(motionTables.s_kindBoxes); ++g)
         if (newShortTableIn(motionTables.s_kindBoxes, g, boxes, boxWidth + 2) == nullptr) return;
-    s.s_actionTable = om()->newObjectArray(mrc::kClass_ObjectArray, groups);
+    s.s_actionTable = mrc::newObjectArray(mrc::kClass_ObjectArray, groups);
     for (int32_t g = 0; g < groups && !isNull(s.s_actionTable); ++g)
         if (newShortTableIn(s.s_actionTable, g, actions[std::size_t(g)], actionWidth[std::size_t(g)] + 2) == nullptr)
             return;
@@ -266,7 +263,7 @@ void Game::parseSceneDataB(ByteArray* data) {
 
     newShortTable(groups, 2, Game::playerStatics.s_upgradeOffered);
     newShortTable(groups, 2, motionTables.s_itemOffsets);
-    s.s_attackRecords = om()->newObjectArray(mrc::kClass_ObjectArray, groups);
+    s.s_attackRecords = mrc::newObjectArray(mrc::kClass_ObjectArray, groups);
     for (int32_t g = 0; g < groups && !isNull(s.s_attackRecords); ++g)
         if (newShortTableIn(s.s_attackRecords, g, attacks, width + 2) == nullptr) return;
 
@@ -302,11 +299,11 @@ void Game::parseSceneDataC(ByteArray* data) {
     traceOrphans(kName, orphans);
 
     newShortTable(groups, width, s.s_promptHeaders);
-    s.s_promptSteps = om()->newObjectArray(mrc::kClass_ObjectArray, groups);
+    s.s_promptSteps = mrc::newObjectArray(mrc::kClass_ObjectArray, groups);
     // A group without steps keeps a null entry, but the last always gets its (possibly empty) array.
     for (int32_t g = 0; g < groups && !isNull(s.s_promptSteps); ++g)
         if (steps[std::size_t(g)] > 0 || g == groups - 1)
-            JArray::setRef(s.s_promptSteps, g, om()->newObjectArray(mrc::kClass_ShortArray, steps[std::size_t(g)]));
+            JArray::setRef(s.s_promptSteps, g, mrc::newObjectArray(mrc::kClass_ShortArray, steps[std::size_t(g)]));
 
     int32_t g = -1, j = 0;
     walk(data, grammarC, kName, [&](const Entry& e) {

@@ -8,9 +8,8 @@
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
 #include "game/world/level_data_statics.h"
-#include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
-#include "runtime/core/static_class.h"
+#include "runtime/core/runtime_access.h"
 
 namespace {
 
@@ -32,7 +31,7 @@ void Game::pushScriptFrame() {
     LayoutStatics& l = layouts;
     int32_t& depth = levelData.s_scriptCallDepth;
     if (depth >= kFrames - 1) {
-        QXLib::dbgPrintln(mrc::ApplicationImpl::getApplication()->staticClass->stringConstantOrNull(kCallStackFull));
+        QXLib::dbgPrintln(mrc::stringConstantOrNull(kCallStackFull));
         return;
     }
     ++depth;

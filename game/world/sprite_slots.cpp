@@ -12,10 +12,8 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "host/core/log.h"
-#include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
-#include "runtime/core/object_manager.h"
-#include "runtime/core/static_class.h"
+#include "runtime/core/runtime_access.h"
 
 namespace {
 
@@ -32,10 +30,6 @@ constexpr int32_t kSetResource = 60, kSetPlanRow = 30, kSpriteSets = 9;
 constexpr int32_t kAbilityA = 0x80, kAbilityAPending = 0x400;
 constexpr int32_t kItemRow = 3, kAbilityRow = 7;
 
-mrc::Application* app() { return mrc::ApplicationImpl::getApplication(); }
-mrc::ObjectManager* om() { return app()->objectManager; }
-String* constant(int32_t n) { return app()->staticClass->getStringConstant(n); }
-
 int32_t lengthOf(JArray* a) { return isNull(a) || a->data == nullptr ? 0 : a->length; }
 
 // The first slot from `from` on that holds no sprite (the table's length when none).
@@ -48,7 +42,7 @@ int32_t firstEmptySlot(ObjectArray* sprites, int32_t from) {
 // Whether the used flags cover every module of the sprite; traces `text` when not.
 bool coversModules(BoolArray* used, ASprite* sprite, int32_t text) {
     if (!isNull(used) && used->length >= sprite->moduleCount) return true;
-    Game::dbgPrintln(constant(text));
+    Game::dbgPrintln(mrc::stringConstant(text));
     return false;
 }
 
@@ -82,9 +76,9 @@ SpriteSet spriteSet(CObject* o, int32_t i) {
 
 void Game::allocSpriteSlotTables() {
     GameObjectStatics& g = objects;
-    g.s_spriteSlots = om()->newByteArray(kSpriteResources);
+    g.s_spriteSlots = mrc::newByteArray(kSpriteResources);
     if (!isNull(g.s_spriteSlots)) std::fill_n(g.s_spriteSlots->elements(), kSpriteResources, int8_t(-1));
-    g.s_lastSpriteSlot = om()->newByteArray(1);
+    g.s_lastSpriteSlot = mrc::newByteArray(1);
     if (!isNull(g.s_lastSpriteSlot)) g.s_lastSpriteSlot->elements()[0] = -1;
     g.s_nextSpriteSlot = firstEmptySlot(stateStatics.s_sprites, kFirstLevelSlot);
 }
@@ -141,16 +135,16 @@ void Game::rebuildInterfaceSprite() {
     sprites->elements()[slot] = sprite;
     if (fresh && sprite->paletteCount > kInterfacePalette && sprite->moduleCount > 0) {
         // An empty image cache for the palette, in image mode.
-        ObjectArray* byPalette = om()->newObjectArray(mrc::kClass_ObjectArray, sprite->paletteCount);
+        ObjectArray* byPalette = mrc::newObjectArray(mrc::kClass_ObjectArray, sprite->paletteCount);
         if (byPalette == nullptr) return;
         sprite->moduleImageCache = byPalette;
-        ObjectArray* images = om()->newObjectArray(mrc::kClass_javax_microedition_lcdui_Image, sprite->moduleCount);
+        ObjectArray* images = mrc::newObjectArray(mrc::kClass_javax_microedition_lcdui_Image, sprite->moduleCount);
         if (images == nullptr) return;
         sprite->moduleImageCache->elements()[kInterfacePalette] = images;
         JArray::setInt(sprite->paletteCacheMode, kInterfacePalette, ASprite::kCacheImages);
     }
 
-    BoolArray* used = om()->newBoolArray(sprite->moduleCount);
+    BoolArray* used = mrc::newBoolArray(sprite->moduleCount);
     if (used == nullptr) return;
     for (int32_t anim = kInterfaceFirstAnim; anim <= kInterfaceLastAnim; ++anim)
         copyFrameData(used, sprite, anim, -1);

@@ -14,10 +14,8 @@
 #include "game/objects/cobject_statics.h"
 #include "game/world/level_view_statics.h"
 #include "host/core/log.h"
-#include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
-#include "runtime/core/object_manager.h"
-#include "runtime/core/static_class.h"
+#include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
 
 namespace {
@@ -29,11 +27,8 @@ constexpr int32_t kSizesDifferText = 494, kSizeWidthText = 495, kSizeHeightText 
 constexpr int32_t kOutsideText = 420, kOutsideSeparatorText = 26, kOutsideEndText = 44;
 constexpr int32_t kCacheMode = 2;
 
-mrc::Application* app() { return mrc::ApplicationImpl::getApplication(); }
-mrc::ObjectManager* om() { return app()->objectManager; }
-
 String* constant(int32_t n) {
-    String* s = app()->staticClass->stringConstantOrNull(n);
+    String* s = mrc::stringConstantOrNull(n);
     return isNull(s) ? mrc::newString("") : s;
 }
 constexpr int32_t kNoNumber = INT32_MIN;
@@ -72,11 +67,11 @@ bool holdsCells(ByteArray* cells, int32_t w, int32_t h, int32_t layer) {
 // Fills layer `index` of `layers` with the w x h top-left cells of a layer stored with `stride`
 // columns a row. The cells are read by index: the allocations move them.
 bool fillLayer(ObjectArray* layers, int32_t index, ByteArray* cells, int32_t stride, int32_t w, int32_t h) {
-    ObjectArray* columns = om()->newObjectArray(mrc::kClass_ShortArray, w);
+    ObjectArray* columns = mrc::newObjectArray(mrc::kClass_ShortArray, w);
     if (isNull(columns)) return false;
     JArray::setRef(layers, index, columns);
     for (int32_t x = 0; x < w; ++x) {
-        ShortArray* c = om()->newShortArray(h);
+        ShortArray* c = mrc::newShortArray(h);
         if (c == nullptr) return false;
         JArray::setRef(columns, x, c);
         for (int32_t y = 0; y < h; ++y) {
@@ -99,9 +94,9 @@ void keepLayers(int32_t n) {
 // A new short[columns][rows of column 0] flag grid for a layer; null without one.
 ObjectArray* newGridLike(ObjectArray* layer) {
     const int32_t w = lengthOf(layer), h = lengthOf(column(layer, 0));
-    ObjectArray* grid = om()->newObjectArray(mrc::kClass_ShortArray, w);
+    ObjectArray* grid = mrc::newObjectArray(mrc::kClass_ShortArray, w);
     for (int32_t x = 0; x < w && !isNull(grid); ++x) {
-        ShortArray* c = om()->newShortArray(h);
+        ShortArray* c = mrc::newShortArray(h);
         if (c == nullptr) return nullptr;
         JArray::setRef(grid, x, c);
     }
@@ -164,7 +159,7 @@ void trimPalette(ASprite* sprite, int32_t palette, ByteArray* used) {
 
 void Game::setMapLayerCount(int32_t n) {
     GameTiles::tileStatics.mapLayerCount = n < 3 ? n : 2;
-    ByteArray* sprites = om()->newByteArray(2);
+    ByteArray* sprites = mrc::newByteArray(2);
     if (sprites == nullptr) return;
     JArray::setByte(sprites, 0, kLayer0Sprite);
     JArray::setByte(sprites, 1, kLayer1Sprite);
@@ -174,7 +169,7 @@ void Game::setMapLayerCount(int32_t n) {
 ObjectArray* Game::buildShortTable3(ByteArray* cells, ByteArray* size) {
     int32_t w = 0, h = 0;
     const bool ok = layerSize(size, w, h) && holdsCells(cells, w, h, 0);
-    ObjectArray* layers = om()->newObjectArray(mrc::kClass_ObjectArray, ok ? 1 : 0);
+    ObjectArray* layers = mrc::newObjectArray(mrc::kClass_ObjectArray, ok ? 1 : 0);
     if (isNull(layers)) return nullptr;
     if (!ok) keepLayers(0);
     else if (!fillLayer(layers, 0, cells, w, w, h)) return nullptr;
@@ -191,7 +186,7 @@ ObjectArray* Game::buildMapLayers(ByteArray* cells0, ByteArray* size0, ByteArray
     // A layer whose cells fall short of its header is left out, and every layer above it.
     int32_t kept = 0;
     if (has0 && holdsCells(cells0, w0, h0, 0)) kept = has1 && holdsCells(cells1, w1, h1, 1) ? 2 : 1;
-    ObjectArray* layers = om()->newObjectArray(mrc::kClass_ObjectArray, kept);
+    ObjectArray* layers = mrc::newObjectArray(mrc::kClass_ObjectArray, kept);
     if (isNull(layers)) return nullptr;
     keepLayers(kept);
     // Each layer keeps its own row stride: only the common top-left w x h of both is kept.
@@ -273,10 +268,10 @@ int32_t Game::getCellHeight(int32_t x, int32_t y) {
 
 void Game::markUsedTileModules(ByteArray* used, ObjectArray* layer, ASprite* sprite) {
     if (isNull(used) || isNull(sprite)) return;
-    BoolArray* scratch = om()->newBoolArray(used->length);
+    BoolArray* scratch = mrc::newBoolArray(used->length);
     if (scratch == nullptr) return;
     // Each animation once, however many cells show it.
-    BoolArray* seen = om()->newBoolArray(0x10000);
+    BoolArray* seen = mrc::newBoolArray(0x10000);
     if (seen == nullptr) return;
     for (int32_t x = 0; x < lengthOf(layer); ++x) {
         JArray* c = column(layer, x);
@@ -306,7 +301,7 @@ void Game::markObjectTileModules(ByteArray* used, ObjectArray* objects, ASprite*
 
 void Game::buildTileCache(ObjectArray* map, ObjectArray* objects, ASprite* sprite, int32_t spriteIndex) {
     if (isNull(sprite)) return;
-    ByteArray* used = om()->newByteArray(std::max(sprite->moduleCount, 0));
+    ByteArray* used = mrc::newByteArray(std::max(sprite->moduleCount, 0));
     if (used == nullptr) return;
     ByteArray* header = levelView.s_levelHeader;
     int32_t palette = -1;

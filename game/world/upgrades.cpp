@@ -13,9 +13,8 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
-#include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
-#include "runtime/core/object_manager.h"
+#include "runtime/core/runtime_access.h"
 
 namespace {
 
@@ -116,8 +115,7 @@ int32_t Game::scaleByUpgrade2(int32_t v) { return plusFifthPerLevel(getUpgradeLe
 
 void Game::createItemEffectInstances() {
     PlayerStatics& p = playerStatics;
-    mrc::ObjectManager* om = mrc::ApplicationImpl::getApplication()->objectManager;
-    if (isNull(p.s_itemEffectSprites)) p.s_itemEffectSprites = om->newByteArray(kItemEffectSlots);
+    if (isNull(p.s_itemEffectSprites)) p.s_itemEffectSprites = mrc::newByteArray(kItemEffectSlots);
     p.s_itemEffectMask = 31;
     for (int32_t i : {kItemEffect, kSecondOverlay}) {
         ASpriteInstance* instance = mrc::newObject<ASpriteInstance>();

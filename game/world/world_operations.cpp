@@ -23,14 +23,11 @@
 #include "game/world/world_operation_statics.h"
 #include "host/core/log.h"
 #include "platform/lcdui/graphics.h"
-#include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
-#include "runtime/core/object_manager.h"
+#include "runtime/core/runtime_access.h"
 #include "runtime/lang/construct.h"
 
 namespace {
-
-mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
 
 constexpr int32_t kMoverRecord = '3', kPlatformRecord = '4';
 constexpr int32_t kActionFields = 17, kMoverFields = 3;
@@ -95,7 +92,7 @@ int32_t CObject::parseActionData(CObject* o, int32_t kind, ByteArray* data, int3
     }
     const auto n = static_cast<int32_t>(values.size());
     const int32_t old = isNull(o->m_params) ? 0 : o->m_params->length;
-    IntArray* grown = om()->newIntArray(old + kActionFields + n + (code == kMoverRecord ? kMoverFields : 0));
+    IntArray* grown = mrc::newIntArray(old + kActionFields + n + (code == kMoverRecord ? kMoverFields : 0));
     if (isNull(grown)) return offset;
     for (int32_t i = 0; i < old; ++i) grown->elements()[i] = o->m_params->elements()[i];
     for (int32_t i = 0; i < n; ++i) grown->elements()[old + kActionFields + i] = values[static_cast<std::size_t>(i)];
@@ -229,7 +226,7 @@ void Game::paintFadeOverlay(Graphics* g) {
 void Game::createOverlayAnims() {
     GameObjectStatics& g = objects;
     if (g.s_variantFlag) return;
-    ObjectArray* pair = om()->newObjectArray(mrc::kClass_CObject, 2);
+    ObjectArray* pair = mrc::newObjectArray(mrc::kClass_CObject, 2);
     if (isNull(pair)) return;
     g.s_randomParticles = pair;  // held before the next allocation
     for (int32_t k = 0; k < 2; ++k) {

@@ -1,4 +1,4 @@
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 
 #include <atomic>
 #include <cstdio>

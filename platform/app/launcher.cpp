@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "host/core/clock.h"
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "host/fs/paths.h"
 #include "host/window/instance_lock.h"
 #include "platform/io/archive_index.h"

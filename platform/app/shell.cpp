@@ -16,7 +16,7 @@
 
 #include "host/audio/audio.h"
 #include "host/core/clock.h"
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "host/core/sync.h"
 #include "host/sdl/sdl_window.h"
 #include "host/window/instance_lock.h"

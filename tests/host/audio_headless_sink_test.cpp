@@ -11,7 +11,7 @@
 #include "host/audio/audio.h"
 #include "host/audio/wave_out.h"
 #include "host/core/clock.h"
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "tests/host/audio_test_support.h"
 #include "tests/support/temp_folder.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "host/audio/midi_file.h"
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "tools/formats/sound_files.h"
 
 using namespace host;

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "tests/host/fs_test_support.h"
 
 namespace {

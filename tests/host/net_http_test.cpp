@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "host/core/sync.h"
 #include "host/net/connmgr.h"
 #include "host/net/http.h"

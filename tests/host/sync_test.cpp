@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "host/core/clock.h"
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "host/core/owner_gate.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "host/core/clock.h"
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "host/core/sync.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "host/core/sync.h"
 #include "host/window/instance_lock.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "host/headless/frame_store.h"
 
 namespace {

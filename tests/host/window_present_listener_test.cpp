@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "host/core/clock.h"
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "host/headless/headless_window.h"
 #include "host/window/system.h"
 #include "host/window/window.h"

@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "host/headless/headless_window.h"
 #include "host/window/keys.h"
 #include "host/window/window.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/core/clock.h"
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "host/headless/headless_window.h"
 #include "host/window/script.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "host/window/system.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "runtime/lang/string.h"
 #include "runtime/lang/throwable.h"
 #include "tests/runtime/runtime_fixture.h"

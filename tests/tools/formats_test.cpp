@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "tools/formats/archive_file.h"
 #include "tools/formats/byte_writer.h"
 #include "tools/formats/constants_file.h"

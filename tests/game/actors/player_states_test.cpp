@@ -6,7 +6,7 @@
 
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/state_statics.h"
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "tests/game/actors/player_fixture.h"
 
 namespace mrc::test {

@@ -14,7 +14,7 @@
 #include "game/flow/save_statics.h"
 #include "game/objects/interaction_statics.h"
 #include "game/world/camera_statics.h"
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "platform/rms/record_store.h"
 #include "runtime/core/static_class.h"
 #include "tests/game/actors/player_fixture.h"

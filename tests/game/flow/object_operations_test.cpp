@@ -8,7 +8,7 @@
 #include "game/flow/layout_statics.h"
 #include "game/flow/object_operation_statics.h"
 #include "game/objects/cobject.h"
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "tests/game/world_fixture.h"
 
 namespace {

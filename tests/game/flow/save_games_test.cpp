@@ -9,7 +9,7 @@
 #include "game/flow/object_list_statics.h"
 #include "game/flow/save_statics.h"
 #include "game/flow/state_statics.h"
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "platform/rms/record_store_files.h"
 #include "tests/game/world_fixture.h"
 

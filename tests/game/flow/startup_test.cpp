@@ -7,7 +7,7 @@
 #include "game/flow/layout_statics.h"
 #include "game/flow/state_statics.h"
 #include "host/core/clock.h"
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "runtime/core/static_class.h"

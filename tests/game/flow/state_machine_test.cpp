@@ -13,7 +13,7 @@
 #include "game/objects/level_setup_statics.h"
 #include "game/flow/state_statics.h"
 #include "host/core/clock.h"
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "tests/game/game_fixture.h"

@@ -9,7 +9,7 @@
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/level_setup_statics.h"
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "tests/game/world_fixture.h"
 
 namespace {

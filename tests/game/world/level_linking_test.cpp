@@ -8,7 +8,7 @@
 #include "game/flow/object_list_statics.h"
 #include "game/world/cinematic_statics.h"
 #include "game/world/level_data_statics.h"
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "runtime/core/static_class.h"
 #include "tests/game/world_fixture.h"
 #include "tools/formats/cinematic_block.h"

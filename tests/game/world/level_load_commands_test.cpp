@@ -18,7 +18,7 @@
 #include "game/objects/cobject_statics.h"
 #include "game/objects/level_setup_statics.h"
 #include "game/world/level_view_statics.h"
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "tests/game/archive_game_fixture.h"
 #include "tools/formats/archive_file.h"
 #include "tools/formats/constants_file.h"

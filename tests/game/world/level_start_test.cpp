@@ -23,7 +23,7 @@
 #include "game/objects/cobject_statics.h"
 #include "game/world/camera_statics.h"
 #include "game/world/level_view_statics.h"
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "tests/game/world/script_tables.h"
 #include "tests/game/world_fixture.h"
 

@@ -14,7 +14,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "host/fs/paths.h"
 #include "platform/io/files.h"
 #include "platform/lcdui/graphics.h"

@@ -11,7 +11,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "runtime/io/byte_array_output_stream.h"
 #include "runtime/io/print_stream.h"
 #include "runtime/lang/system_class.h"

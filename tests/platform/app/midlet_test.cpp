@@ -8,7 +8,7 @@
 #include <string>
 
 #include "host/core/clock.h"
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "platform/midlet/midlet.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/object_manager.h"

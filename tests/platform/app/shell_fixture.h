@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/audio/audio.h"
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "host/headless/headless_window.h"
 #include "host/window/system.h"
 #include "host/window/window.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "host/headless/frame_store.h"
 #include "host/headless/headless_window.h"
 #include "host/sdl/sdl_window.h"

@@ -6,7 +6,7 @@
 
 #include <random>
 
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "platform/graphics/pixels.h"
 #include "tests/platform/graphics/pixel_target.h"
 #include "tests/platform/graphics/png_writer.h"

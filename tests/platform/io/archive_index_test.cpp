@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "platform/io/archive_index.h"
 #include "tools/formats/archive_file.h"
 #include "tests/host/fs_test_support.h"

@@ -13,7 +13,7 @@
 
 #include "host/audio/audio.h"
 #include "host/audio/wave_out.h"
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "platform/media/manager.h"
 #include "platform/media/media_support.h"
 #include "platform/media/player.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/core/log_sinks.h"
 #include "platform/net/socket_client.h"
 #include "platform/net/socket_connection.h"
 #include "runtime/io/data_input_stream.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <map>
 
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "platform/io/device_path.h"
 #include "platform/rms/record_store_files.h"
 #include "tools/formats/byte_writer.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/operand_stack.h"
 #include "runtime/heap/memory_manager.h"

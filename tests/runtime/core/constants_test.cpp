@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "runtime/core/static_class.h"
 #include "runtime/io/byte_array_input_stream.h"
 #include "runtime/lang/boolean.h"

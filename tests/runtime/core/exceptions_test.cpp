@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/operand_stack.h"
 #include "runtime/lang/string.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "host/core/clock.h"
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "runtime/core/object_manager.h"
 #include "tests/runtime/core/java_threads.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "runtime/io/io_classes.h"
 #include "runtime/lang/string.h"
 #include "runtime/lang/throwable.h"

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "host/core/sync.h"
 #include "runtime/core/static_class.h"
 #include "runtime/core/array_base.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/core/clock.h"
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "host/core/sync.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/object_manager.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/core/clock.h"
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "tests/runtime/core/java_threads.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "runtime/heap/memory_manager.h"
 
 namespace mrc {

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 
 namespace mrc {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "runtime/io/byte_array_input_stream.h"
 #include "runtime/io/byte_array_output_stream.h"
 #include "runtime/io/data_input_stream.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "runtime/core/application.h"
 #include "runtime/lang/boolean.h"
 #include "runtime/lang/case_converter.h"

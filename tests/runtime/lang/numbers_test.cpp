@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "runtime/lang/numbers.h"
 #include "runtime/lang/string.h"
 #include "tests/runtime/lang/text_support.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "runtime/core/arrays.h"
 #include "runtime/heap/memory_manager.h"
 #include "runtime/lang/string.h"

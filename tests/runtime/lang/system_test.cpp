@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "host/core/clock.h"
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "runtime/core/arrays.h"
 #include "runtime/lang/string.h"
 #include "runtime/lang/system.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/core/clock.h"
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/synchronized.h"
 #include "runtime/lang/string.h"

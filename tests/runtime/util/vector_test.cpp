@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "runtime/lang/throwable.h"
 #include "runtime/util/vector.h"
 #include "tests/runtime/util/library_fixture.h"
