@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bench/ratio_report.h"
-#include "host/core/log.h"
+#include "host/core/log_sinks.h"
 #include "runtime/heap/memory_manager.h"
 
 namespace {
