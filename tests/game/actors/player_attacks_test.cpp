@@ -410,6 +410,25 @@ TEST_F(TimedPromptTest, AWrongKeyOrTheTimeRunningOutMisses) {
     }
 }
 
+// A prompt's timer whose slot another owner let go (a renewed or dying guard that shared it) is
+// taken anew when the prompt starts it: a restart would leave it stopped, and the player held in
+// the prompt for ever.
+TEST_F(TimedPromptTest, ATimerWhoseSlotAnotherOwnerLetGoIsTakenAnew) {
+    for (bool keyTimer : {true, false}) {
+        SCOPED_TRACE(keyTimer ? "the key window's timer" : "the step's timer");
+        int32_t& timer = keyTimer ? ps().s_promptKeyTimer : cs().s_comboTimer;
+        timer = Game::timerAlloc();
+        Game::stopTimer(timer);  // the index is still held here
+        cs().s_effectIndex = 0;
+        prompt(0, 2, 0);
+        if (keyTimer) frame(100, kUpKey);
+        else frame(1001);
+        EXPECT_EQ(cs().s_playerStateParam, 7) << "missed";
+        frame(501);
+        EXPECT_EQ(cs().s_playerState, 0) << "failure kind 2 stands: the player is let go";
+    }
+}
+
 TEST_F(TimedPromptTest, FailureKindZeroHurtsThePlayerFromTheTarget) {
     ps().s_playerTimerC = Game::timerAlloc();
     step(1001);
