@@ -162,9 +162,7 @@ class SlamTest : public PlayerAttacksTest {
 protected:
     void SetUp() override {
         PlayerAttacksTest::SetUp();
-        cs().s_boxOffsetX = 16;
-        cs().s_boxOffsetY = 32;
-        cs().s_boxWidth = cs().s_boxHeight = 32;
+        standingBox();
         Game::stateStatics.s_playMode = 2;
     }
     // The slam's first step, facing right, and the level's camera area.
