@@ -23,6 +23,7 @@ namespace {
 constexpr int32_t kHurtPauseMs = 1000;
 constexpr int32_t kTimedStepMs = 400;
 constexpr int32_t kTimedStep = 2;
+constexpr int32_t kSlamAttack = 8;
 constexpr int32_t kPitMask = 0x2020;
 constexpr int32_t kOffScreenBit = 0x10000;
 
@@ -304,6 +305,25 @@ void CObject::hurtPlayerSideView(CObject* player, CObject* source, int32_t damag
 
 // ---- the attack sequence ----
 
+namespace {
+
+// The slam (kind 8) falls with the airborne move, so its map check reuses the airborne handler's:
+// a pit under the player kills; a box nothing supports, with exactly one bottom corner over the
+// floor, slides off that edge facing the held side (the edge slide: facing 1032 or 4112, run start
+// reset, the edge step); in every other case the camera zone test. Returns whether the player left
+// the attack.
+bool checkSlamGround(CObject* player) {
+    if (Game::isTileMaskAt(player)) {
+        Game::setPlayerStateKeepParam(6, player);
+        return true;
+    }
+    if (!Game::isPlayerSupported(player) && Game::tryEdgeSlide(player)) return true;
+    Game::updatePlayerCameraZone(player);
+    return cs().s_playerState != 7;
+}
+
+}  // namespace
+
 void CObject::finishPlayerAttack(CObject* player, ObjectArray* list, int32_t count) {
     Statics& s = statics;
     if (s.s_playerState != 7 || !placed(player)) return;
@@ -323,8 +343,7 @@ void CObject::finishPlayerAttack(CObject* player, ObjectArray* list, int32_t cou
             p.s_groundY = -1;
             setInput(s.s_inputDirection);
         }
-    } else if (attack == 8 && Game::isTileMaskAt(player)) {
-        Game::setPlayerStateKeepParam(6, player);
+    } else if (attack == kSlamAttack && checkSlamGround(player)) {
         return;
     } else {
         advance = ended;

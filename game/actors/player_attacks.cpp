@@ -64,8 +64,10 @@ void replayAnim(CObject* o) {
     if (placed(o)) CObject::restartInstance(o->m_sprite, o->m_sprite->anim);
 }
 
+// A timer whose slot another owner let go is taken anew: restarted, it would stay stopped, and a
+// prompt waiting on it would hold the player for ever.
 void startTimer(int32_t& timer) {
-    if (timer < 0) timer = Game::timerAlloc();
+    if (timer < 0 || !Game::isTimerSet(timer)) timer = Game::timerAlloc();
     else Game::restartTimer(timer);
 }
 

@@ -25,6 +25,12 @@ bool inside(int32_t x, int32_t y, int32_t x0, int32_t x1, int32_t y0, int32_t y1
 bool inLeftSoftZone(int32_t x, int32_t y) { return inside(x, y, 1, 249, 421, 479); }
 bool inRightSoftZone(int32_t x, int32_t y) { return inside(x, y, 551, 799, 421, 479); }
 
+// Whether the game key of a key code is down: a pad cell's key pressed in an earlier frame.
+bool keyDown(int32_t code) {
+    const int32_t k = QXLib::getGameKey(code);
+    return k > 0 && k < 32 && (QXLib::keyStatics.keysDown.load() & (1 << k)) != 0;
+}
+
 bool oneOf(int32_t v, std::initializer_list<int32_t> set) {
     for (int32_t s : set)
         if (v == s) return true;
@@ -112,6 +118,8 @@ void Game::handlePointer() {
     const int32_t state = overlayStatics.s_gameState;
     const int32_t sub = overlayStatics.s_gameSubState;
     StateStatics& s = stateStatics;
+    // The pen rested on the pad before this frame (its key is already pressed).
+    const bool padWasHeld = s.padHeld != 0;
 
     // Steps 1 and 2; a return from the lambda ends the handling.
     [&] {
@@ -225,7 +233,12 @@ void Game::handlePointer() {
                             if (oneOf(key, {'1', '4', '7'})) turnPlayer(kFacingLeft);
                             else if (oneOf(key, {'3', '6', '9'})) turnPlayer(kFacingRight);
                         }
-                        if (key != '5' && key != kNoGridValue) keyPressed(key);
+                        // The cell's key is pressed when the pen comes onto it and then stays
+                        // held until the pen lifts, which releases it: pressed anew in every
+                        // frame, it read as a fresh tap each frame (at a step the player charged
+                        // and stood by turns instead of walking), and once more after the lift.
+                        const bool lifted = t.released && padWasHeld;
+                        if (key != '5' && key != kNoGridValue && !lifted && !keyDown(key)) keyPressed(key);
                     }
                     if (t.pressIn(701, 799, 321, 399)) {
                         s.padKey0Held = 1;

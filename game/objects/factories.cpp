@@ -19,6 +19,9 @@ namespace {
 void nullPointer() { mrc::reportError("NullPointer"); }
 
 // A copy of `source` lengthened by `extra` (new elements 0); null for a null source.
+// The timers of a parameter block (made by Game::createFromTemplate).
+constexpr int32_t kMemberTimerA = 28, kMemberTimerB = 35;
+
 IntArray* copyLengthened(IntArray* source, int32_t extra) {
     if (isNull(source)) {
         nullPointer();
@@ -168,6 +171,10 @@ ObjectArray* Game::createObjectFromList(int32_t generator, ObjectArray* list, in
     for (int32_t i = 0; i < n; ++i) JArray::setRef(grown, i, JArray::getRef(list, i));
     for (int32_t k = n; k < n + added; ++k) {
         IntArray* copy = copyLengthened(block, 0);
+        // Each member owns its timers: members sharing the block's would free each other's when one
+        // is renewed or dies, and with them the timer of whoever took the slot next.
+        if (k > n && !isNull(copy))
+            for (int32_t t : {kMemberTimerA, kMemberTimerB}) set(copy, t, timerAlloc());
         JArray::setRef(grown, k, CObject::create(counter + 1, 5, x, y, copy));
         ++counter;
     }

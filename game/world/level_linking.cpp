@@ -5,8 +5,8 @@
 
 #include "game/flow/game.h"
 #include "game/flow/object_list_statics.h"
-#include "game/world/cinematic_statics.h"
 #include "game/objects/cobject.h"
+#include "game/world/cinematic_statics.h"
 #include "host/core/log.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/runtime_access.h"
@@ -16,7 +16,9 @@ namespace {
 constexpr int32_t kKindKey = 60;
 constexpr int32_t kKindMessage = 64;
 constexpr int32_t kNone = -1;
+constexpr int32_t kKindRange = -2;     // a range id: its index in the range keys
 constexpr int32_t kRangeKeyTable = 2;  // of the level's key tables while it is linked
+constexpr int32_t kRangeListCode = 4;
 
 // A command of an event-script run: opcode, operand count N, N operands (16-bit LE, signed).
 // Operands are read and written through the array at each access.
@@ -47,11 +49,19 @@ struct Command {
 // The object type of a list code, read from an operand.
 int32_t listTypeOf(const Command& c, int32_t n) { return c.has(n) ? Game::listCodeToType(c.operand(n)) : kNone; }
 
-// The operand resolved by kind for opcodes 110-184, and that operand (kNone: none).
+// The range keys of the level being linked, or null.
+ObjectArray* rangeKeys() { return mrc::elementOrNull<ObjectArray>(Game::cinematics.s_levelKeyTables, kRangeKeyTable); }
+
+// The operand resolved by kind for opcodes 110-184, and that operand (kNone: none). The camera's
+// move to a range entry (119 and 173 with list code 4) and the player's walk to a range point
+// (184) name range ids, which the event keys do not hold.
 int32_t kindOf(const Command& c, int32_t& operand) {
     operand = 0;
     switch (c.op()) {
-        case 110: case 112: case 118: case 119: case 170: case 173:
+        case 119: case 173:
+            operand = 1;
+            return c.has(0) && c.operand(0) == kRangeListCode ? kKindRange : listTypeOf(c, 0);
+        case 110: case 112: case 118: case 170:
             operand = 1;
             return listTypeOf(c, 0);
         case 113: case 114: case 157: case 158: return 22;
@@ -66,7 +76,7 @@ int32_t kindOf(const Command& c, int32_t& operand) {
         case 151: operand = 1; return 33;
         case 156: return kKindMessage;
         case 159: return 10;
-        case 184: return kKindKey;
+        case 184: return kKindRange;
         default: return kNone;
     }
 }
@@ -191,8 +201,7 @@ void Game::linkEventScript(ObjectArray* keys, ByteArray* script) {
         if (op >= 165 && op <= 169) {
             // The record starts at the operands, where the script's runner reads it; its script
             // (operand 4) is an event id of the keys, its point (operand 2) a range id.
-            resolveRecordIdInData(script, op, c.offset + 2, keys,
-                                  mrc::elementOrNull<ObjectArray>(cinematics.s_levelKeyTables, kRangeKeyTable));
+            resolveRecordIdInData(script, op, c.offset + 2, keys, rangeKeys());
             continue;
         }
         switch (op) {
@@ -210,7 +219,8 @@ void Game::linkEventScript(ObjectArray* keys, ByteArray* script) {
         if (op >= 110 && op <= 184) {
             int32_t operand = 0;
             const int32_t kind = kindOf(c, operand);
-            if (kind != kNone) resolveIdInLevelData(keys, script, c.offset, operand, kind);
+            if (kind == kKindRange) resolveIdInLevelData(rangeKeys(), script, c.offset, operand, kKindKey);
+            else if (kind != kNone) resolveIdInLevelData(keys, script, c.offset, operand, kind);
         }
         switch (op) {
             case 151: case 161: resolveIdInLevelData(keys, script, c.offset, 0, 62); break;

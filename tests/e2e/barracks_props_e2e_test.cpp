@@ -30,10 +30,10 @@ constexpr uint32_t kFlashRing = 0xFFF4C0, kClosingRing = 0xF5C542;
 
 // The script: the barracks' fight (into the main menu, "Continue", the map's place confirmed, the
 // loading's end confirmed, the combos) until the recruits' group is complete and the gate is up;
-// the fight leaves the player 40 px above row 15, so a step down, then right held all the way to
-// the exit.
+// the fight's last combo ends at frame 1686 and leaves the player 40 px above row 15, so a step
+// down after it, then right held all the way to the exit.
 const std::string kScript =
-    e2e::barracksFightInput(1640) + "1650 key down DOWN\n1660 key up DOWN\n1680 key down RIGHT\n";
+    e2e::barracksFightInput(1640) + "1700 key down DOWN\n1710 key up DOWN\n1730 key down RIGHT\n";
 
 class BarracksProps : public VeltranoSampleRun {
 protected:

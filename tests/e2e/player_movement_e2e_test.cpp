@@ -1,6 +1,7 @@
 // The player on the move in level 0 end to end: held on the on-screen pad's down key, the player
 // walks from its start into the courtyard's corridor, shifts up into the run, and brakes to a stand
-// when the pen lifts; the same script gives the same frames.
+// when the pen lifts; the same script gives the same frames; held on the pad above a step, it walks
+// down.
 #include <fstream>
 
 #include "tests/e2e/veltrano_run.h"
@@ -49,9 +50,8 @@ protected:
 TEST_F(VeltranoMovement, ThePlayerWalksRunsAndBrakesInTheCourtyardFrameForFrame) {
     RunResult first = walk(240, 270, {"--frame-hashes", file("a.txt").string(), "--screenshot", file("a.png").string()});
     ASSERT_EQ(first.exitCode, 0) << first.output;
-    // The pad presses its key once more in the frame that reads the lift (240); the next frame
-    // still sees that press, so the braking starts at 242.
-    expectWalkRunStand(first, "at frame 201", "", "at frame 242");
+    // The lift releases the pad's key: the braking starts in the frame that reads it, as for a key.
+    expectWalkRunStand(first, "at frame 201", "", "at frame 240");
 
     // Standing below the corridor's end (its walls at x 256 and 384 of the view rise above the
     // player), the player is in the picture once.
@@ -85,6 +85,18 @@ TEST_F(VeltranoMovement, AHeldArrowKeyWalksRunsAndBrakesOnRelease) {
     ASSERT_EQ(r.exitCode, 0) << r.output;
     expectWalkRunStand(r, "at frame 200", " at frame 211", "at frame 260");
     EXPECT_EQ(r.count("player state 1.0 -> 0.0"), 0u) << r.output;
+}
+
+// Walked right by the pen on the pad's right cell, then held on its down cell above the
+// courtyard's step down: the key is pressed once and then held, so the player charges once,
+// stands, and walks down (a press in every frame charged and stood it by turns).
+TEST_F(VeltranoMovement, HeldOnThePadsDownCellAboveAStepThePlayerWalksDown) {
+    RunResult r = play("200 pen down 175 373\n211 pen up 175 373\n220 pen down 105 443\n245 pen up 105 443\n", 250, {});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(r.inOrder({"player state 0.0 -> 17.0 at frame 221", "player state 17.0 -> 0.0 at frame 222",
+                           "player state 0.0 -> 1.0 at frame 223", "player state 1.0 -> 2.0"}))
+        << r.output;
+    EXPECT_EQ(r.count("player state 0.0 -> 17.0"), 1u) << r.output;
 }
 
 // Held east, the player runs through the courtyard's open gate into its exit: the level summary,

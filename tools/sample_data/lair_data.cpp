@@ -191,9 +191,7 @@ namespace {
 enum Script { kFightScript = 1, kSmashScript, kStunScript, kVictoryScript, kEndScript };
 constexpr int kBoss = 100;  // the boss's id: the linker makes it its index among the template objects
 constexpr int kBossCommand = 165;
-// Range points (type 60) by their place: the smash's landing, the walk to the exit.
-enum Point { kSmashPoint, kExitPoint, kBossHome };
-// Their ids: the boss's home and the smash's landing are linked by id to their places.
+// The range points' ids (type 60): the linker makes each its place among the range points.
 constexpr int kSmashPointId = 40, kExitPointId = 41, kBossHomeId = 42;
 
 }  // namespace
@@ -230,7 +228,7 @@ std::vector<uint8_t> lairRecords() {
     // 3: the ground shakes, then the boss staggers to its knees (phase 9, then 10): the finish.
     r.script(kStunScript, {{144, {0, 1}}, {180, {900}}, {144, {0, 0}}, {kBossCommand, {0, kBoss, 9}}});
     // 4: the boss has fallen: the player walks to the exit.
-    r.script(kVictoryScript, {{180, {600}}, {184, {kExitPoint}}});
+    r.script(kVictoryScript, {{180, {600}}, {184, {kExitPointId}}});
     // 5: the exit's script: the bars close, a pause, and the story's last page follows.
     r.script(kEndScript, {{176, {0, 0, 0}}, {180, {1200}}, {177, {}}});
     return r.bytes();

@@ -156,6 +156,68 @@ TEST_F(PlayerAttacksTest, KindEightClearsTheItemUseFlag) {
     EXPECT_EQ(cs().s_playerState, 7);
 }
 
+// The slam (kind 8) in a side-view level of 40 x 12 cells: the player's 32 x 32 box stands on its
+// anchor (left = x - 16, bottom = y), over the row-7 cells that the cases fill.
+class SlamTest : public PlayerAttacksTest {
+protected:
+    void SetUp() override {
+        PlayerAttacksTest::SetUp();
+        standingBox();
+        Game::stateStatics.s_playMode = 2;
+    }
+    // The slam's first step, facing right, and the level's camera area.
+    void slam(bool areaActive) {
+        putIn(7, 0);
+        cs().s_itemSequence = 8;
+        cs().s_inputDirection = cs().s_moveDirection = CObject::kRight;
+        Game::levelData.s_cameraAreaActive = areaActive ? 1 : 0;
+        Game::levelData.s_cameraArea = shorts({0, 0, 800, 100, 1, -1});  // bottom 100 + 32 px
+    }
+    // Row 7 (y 224-255) holding `floor` from column `first` on; the player at (x, 224).
+    void level(int32_t first, const std::string& floor, int32_t x) {
+        std::vector<std::string> rows(12, std::string(40, '.'));
+        rows[7].replace(static_cast<std::size_t>(first), floor.size(), floor);
+        CellGridTest::useLevel(rows);
+        Game::grids.s_currentGrid = Game::grids.s_levelGrid;
+        player->m_sprite->x = x << 14;
+        player->m_sprite->y = kY << 14;
+    }
+};
+
+TEST_F(SlamTest, APitKillsAFreeBoxSlidesOffTheEdgeItHoldsElseTheCameraZoneTest) {
+    struct Case {
+        const char* name;
+        int32_t first;
+        std::string floor;
+        int32_t x;
+        bool areaAbove;  // an active camera area whose bottom lies above the player
+        int32_t state, sub, facing;
+    };
+    const Case cases[] = {
+        {"a pit under the anchor", 10, "S", kX, false, 6, 90, CObject::kRight},
+        {"held on the left: slides off facing left", 0, std::string(10, '2'), 320, false, 25, 9,
+         CObject::kLeft},
+        {"held on the right: slides off facing right", 10, std::string(30, '2'), 310, false, 25, 9,
+         CObject::kRight},
+        {"free: the camera zone test", 0, "", kX, true, 6, 90, CObject::kRight},
+        {"free without an area: the attack goes on", 0, "", kX, false, 7, 0, CObject::kRight},
+        {"on the floor: the camera zone test", 0, std::string(40, '2'), kX, true, 6, 90, CObject::kRight},
+        {"on the floor without an area: the attack goes on", 0, std::string(40, '2'), kX, false, 7, 0,
+         CObject::kRight},
+    };
+    for (const Case& c : cases) {
+        level(c.first, c.floor, c.x);
+        slam(c.areaAbove);
+        CObject::finishPlayerAttack(player, Game::flowStatics.s_hitListA, 0);
+        EXPECT_EQ(cs().s_playerState, c.state) << c.name;
+        EXPECT_EQ(cs().s_playerStateParam, c.sub) << c.name;
+        EXPECT_EQ(cs().s_inputDirection, c.facing) << c.name;
+        if (c.state == 25) {
+            EXPECT_EQ(cs().s_anchorX, player->m_sprite->x) << c.name << ": the run start";
+        }
+    }
+}
+
 // ---- item specials and item use ----
 
 TEST_F(PlayerAttacksTest, ASpecialNeedsMoreThanTenPower) {
@@ -343,6 +405,25 @@ TEST_F(TimedPromptTest, AWrongKeyOrTheTimeRunningOutMisses) {
         EXPECT_EQ(cs().s_playerState, 12) << "the key window and 200 ms pass first";
         frame(1);
         EXPECT_EQ(cs().s_playerState, 0) << "failure kind 2 stands";
+    }
+}
+
+// A prompt's timer whose slot another owner let go (a renewed or dying guard that shared it) is
+// taken anew when the prompt starts it: a restart would leave it stopped, and the player held in
+// the prompt for ever.
+TEST_F(TimedPromptTest, ATimerWhoseSlotAnotherOwnerLetGoIsTakenAnew) {
+    for (bool keyTimer : {true, false}) {
+        SCOPED_TRACE(keyTimer ? "the key window's timer" : "the step's timer");
+        int32_t& timer = keyTimer ? ps().s_promptKeyTimer : cs().s_comboTimer;
+        timer = Game::timerAlloc();
+        Game::stopTimer(timer);  // the index is still held here
+        cs().s_effectIndex = 0;
+        prompt(0, 2, 0);
+        if (keyTimer) frame(100, kUpKey);
+        else frame(1001);
+        EXPECT_EQ(cs().s_playerStateParam, 7) << "missed";
+        frame(501);
+        EXPECT_EQ(cs().s_playerState, 0) << "failure kind 2 stands: the player is let go";
     }
 }
 

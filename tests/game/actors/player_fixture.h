@@ -58,6 +58,12 @@ protected:
         GameTimers::updateGameTime();
     }
     static CObject::Statics& cs() { return CObject::statics; }
+    // A 32 x 32 box standing on the player's anchor: left = x - 16, bottom = y.
+    static void standingBox() {
+        cs().s_boxOffsetX = 16;
+        cs().s_boxOffsetY = 32;
+        cs().s_boxWidth = cs().s_boxHeight = 32;
+    }
     static PlayerStatics& ps() { return Game::playerStatics; }
     // A free level grid of columns x rows cells, current.
     static void grid(int32_t columns, int32_t rowCount) {

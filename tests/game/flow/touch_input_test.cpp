@@ -100,6 +100,7 @@ TEST_F(TouchInputTest, KeysByStateSubStepPadAndPosition) {
         st.s_playMode = c.playMode;
         CObject::statics.s_playerState = kWalking;
         CObject::statics.s_inputDirection = 0;  // the player turns: the facing is set
+        QXLib::clearKeys();                     // a new touch: no key held from the case before
         touch(c.press, c.down, c.release);
         EXPECT_EQ(in.s_lastKeyCode.load(), c.key) << c.why;
         EXPECT_EQ(CObject::statics.s_inputDirection != 0 ? 1 : 0, c.turns) << c.why;
@@ -126,6 +127,7 @@ TEST_F(TouchInputTest, ThePlayersStateDecidesWhetherATouchTurnsIt) {
     // In player state 12 the grid's corners are the middle row's keys.
     st.padShown = 0;
     CObject::statics.s_playerState = 12;
+    QXLib::clearKeys();
     touch({{320, 100}}, true, {});
     EXPECT_EQ(in.s_lastKeyCode.load(), '4');
 }
@@ -182,6 +184,41 @@ TEST_F(TouchInputTest, TheAttackButtonPressedAgainReleasesThePreviousKeyFirst) {
     touch({}, false, {{760, 150}});
     EXPECT_FALSE(Game::operations.s_interactionPending[0]);
     EXPECT_EQ(st.padKey5Held, 0) << "a handled release clears the pad's flags";
+}
+
+// A pen resting on a pad cell presses its key in the frame it comes down and holds it after: a
+// press in every frame read as a new tap each frame, and at a step the player charged and stood
+// by turns instead of walking. The frame that reads the lift presses nothing more; a new touch
+// presses again.
+TEST_F(TouchInputTest, APenRestingOnAPadCellPressesItsKeyOnceAndHoldsIt) {
+    struct Case {
+        int32_t x, y;
+        int32_t code, bit;  // the cell's key and its game key's bit
+    };
+    const Case cases[] = {{105, 440, '8', 1 << 2}, {35, 370, '4', 1 << 3}, {175, 300, '3', 1 << 9}};
+    for (const Case& c : cases) {
+        state(7, 0);
+        st.padShown = 1;
+        QXLib::clearKeys();
+        touch({{c.x, c.y}}, true, {});
+        EXPECT_EQ(QXLib::keyStatics.keysPressedPending.exchange(0), c.bit) << c.code << ": the first frame";
+        for (int frame = 0; frame < 3; ++frame) {
+            touch({{c.x, c.y}}, true, {});
+            EXPECT_EQ(QXLib::keyStatics.keysPressedPending.exchange(0), 0) << c.code << ": not pressed again";
+            EXPECT_EQ(QXLib::keyStatics.keysDown.load() & c.bit, c.bit) << c.code << ": held";
+        }
+        // The lift: the pen's release releases the key; the frame that reads it presses nothing.
+        in.s_lastKeyCode = c.code;  // the key of the last press, which the release lets go
+        game->pointerReleased(c.x, c.y);
+        in.pointerPressX = c.x;
+        in.pointerPressY = c.y;
+        game->handlePointer();
+        EXPECT_EQ(QXLib::keyStatics.keysPressedPending.exchange(0), 0) << c.code << ": nothing after the lift";
+        EXPECT_EQ(QXLib::keyStatics.keysDown.load() & c.bit, 0) << c.code;
+        // A tap between two frames still presses (and releases) the key.
+        touch({{c.x, c.y}}, true, {{c.x, c.y}});
+        EXPECT_EQ(QXLib::keyStatics.keysPressedPending.exchange(0), c.bit) << c.code << ": a tap";
+    }
 }
 
 TEST_F(TouchInputTest, AHandledReleaseClearsOnlyWhatTheFrameRead) {

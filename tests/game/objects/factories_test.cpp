@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -153,6 +154,15 @@ TEST_F(ObjectFactoriesTest, ObjectsFromAListContinueTheIdCounterAtTheGenerator) 
             EXPECT_NE(o->m_params, at(grown, k - 1)->m_params);
         }
     }
+    // Each member owns its two timers: no slot is held twice, so that one member's renewal or
+    // death never frees another's (or the timer of whoever took the slot next).
+    std::set<int32_t> timers;
+    for (int32_t k = 2; k < 5; ++k)
+        for (int32_t t : {28, 35}) {
+            EXPECT_TRUE(GameTimers::isTimerSet(at(grown, k)->param(t))) << k << " " << t;
+            timers.insert(at(grown, k)->param(t));
+        }
+    EXPECT_EQ(timers.size(), 6u);
 }
 
 TEST_F(ObjectFactoriesTest, TypeTenObjectsCopyTheirValuesAndAnimate) {

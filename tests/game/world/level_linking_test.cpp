@@ -31,6 +31,13 @@ protected:
         keys = om()->newObjectArray(mrc::kClass_IntArray, 2);
         JArray::setRef(keys, 0, JArray::fillInts(om()->newIntArray(2), {100, 7}));
         JArray::setRef(keys, 1, JArray::fillInts(om()->newIntArray(2), {200, 8}));
+        // The level's key tables: the event keys (1) and the range keys (2): range id 300 -> 4.
+        ObjectArray* tables = om()->newObjectArray(mrc::kClass_ObjectArray, 3);
+        Game::cinematics.s_levelKeyTables = tables;
+        JArray::setRef(tables, 1, keys);
+        ObjectArray* ranges = om()->newObjectArray(mrc::kClass_IntArray, 1);
+        JArray::setRef(tables, 2, ranges);
+        JArray::setRef(ranges, 0, JArray::fillInts(om()->newIntArray(2), {300, 4}));
     }
 
     static std::vector<uint8_t> command(int op, const Operands& operands) {
@@ -179,7 +186,15 @@ TEST_F(LevelLinkingTest, EventScriptOperandsAreLinkedByOpcode) {
         {156, {-33}, {-33}},
         {161, {4}, {0}},
         {178, {0, 0, 0, 0, 0, -1, 100, -1, -3}, {0, 0, 0, 0, 0, 7, 100, -1, -3}},
-        {184, {200}, {8}},
+        // Range operands take their index from the range keys: the player's walk to a range
+        // point, the camera's move to a range entry (list code 4); an event id is no range id.
+        {184, {300}, {4}},
+        {184, {200}, {-1}},
+        {184, {0}, {0}},
+        {173, {4, 300, 500}, {4, 4, 500}},
+        {119, {4, 300, 500}, {4, 4, 500}},
+        {173, {4, 100, 500}, {4, -1, 500}},
+        {173, {1, 12, 500}, {1, 1, 500}},
         {118, {1, 12, 0, 0, 1, 11}, {1, 1, 0, 0, 1, 0}},
         {181, {100}, {100}},          // an object-record opcode this linker leaves alone
         {109, {100}, {100}},
@@ -197,7 +212,7 @@ TEST_F(LevelLinkingTest, AScriptIsWalkedCommandByCommand) {
     Game::objects.s_type1Objects = list({object(11, 1), object(12, 1)});
     Game::objects.s_templates = list({object(90, 80), object(100, 80)});
     std::vector<uint8_t> run;
-    for (const auto& c : {command(115, {12}), command(166, {100, 100}), command(184, {100}), command(115, {11, 7})})
+    for (const auto& c : {command(115, {12}), command(166, {100, 100}), command(184, {300}), command(115, {11, 7})})
         run.insert(run.end(), c.begin(), c.end());
     run.push_back(115);  // a command cut short: the walk ends
     ByteArray* script = bytes(run);
@@ -206,7 +221,7 @@ TEST_F(LevelLinkingTest, AScriptIsWalkedCommandByCommand) {
     // A record opcode goes to the record linker: its template id (operand 1, after the command)
     // becomes the template's index, and nothing else of the command is linked by kind.
     EXPECT_EQ(operandsOf(script, 4), (Operands{100, 1}));
-    EXPECT_EQ(operandsOf(script, 10), (Operands{7}));
+    EXPECT_EQ(operandsOf(script, 10), (Operands{4}));
     EXPECT_EQ(operandsOf(script, 14), (Operands{0, 7}));
     Game::linkEventScript(keys, nullptr);
 }
