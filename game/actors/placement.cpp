@@ -113,6 +113,31 @@ bool tryCandidate(CObject* o, int32_t x, int32_t y, int32_t halfW, int32_t halfH
     return !onOther;
 }
 
+// The block's footprint size in pixels (its template's cells); 0 x 0 without a template.
+struct Size {
+    int32_t w, h;
+};
+Size footprintOf(CObject* block) {
+    const int32_t w = block->getLayerWidth(), h = w > 0 ? block->getLayerHeight() : 0;
+    return h > 0 ? Size{w, h} : Size{0, 0};
+}
+
+// In the side view a block stops short of a free cell below its front, so that it never goes
+// over a ledge's edge. A gap as deep as the block is high, with floor under it and the way into
+// it free, is the exception: the block is pushed over it and drops in, level with the floor.
+// Actors are no floor: a block drops onto the cells they stand in.
+bool gapAheadFits(CObject* block, int32_t input, int32_t mask) {
+    if (Game::stateStatics.s_playMode != 2 || (input & (CObject::kLeft | CObject::kRight)) == 0) return false;
+    const Size size = footprintOf(block);
+    if (size.h == 0) return false;
+    const int32_t x = pxOf(block->m_sprite->x), y = pxOf(block->m_sprite->y);
+    const int32_t ahead = (input & CObject::kRight) != 0 ? x + size.w : x - kCell;
+    const int32_t open = mask & ~kFootprintBit;
+    return !Game::scanRowBlocked(ahead, y, size.h, 0, input, mask, false) &&
+           !Game::scanRowBlocked(ahead, y + size.h, size.h, 0, input, open, false) &&
+           Game::isBlockedAt(ahead, y + 2 * size.h, open);
+}
+
 // The test a place passes last: the side view's area test or, elsewhere, a free box.
 bool finalPlaceTest(IntArray* area, int32_t x, int32_t y, CObject* o) {
     if (Game::stateStatics.s_playMode == 2) return CObject::isAreaPlaceFree(area, x, y, o);
@@ -268,7 +293,7 @@ void Game::pushOrPullBlock(CObject* player, int32_t facing, int32_t input, int32
     if (!placed(player) || !placed(block)) return;
     CObject::Statics& s = cs();
     if (input == facing) {
-        if (block->param(9) == 1 && !block->isBlockedFor(input, mask)) {
+        if (block->param(9) == 1 && (!block->isBlockedFor(input, mask) || gapAheadFits(block, input, mask))) {
             CObject::probeBoxShifted(block, input);
             s.s_playerStateParam = 4;
         }
@@ -286,6 +311,19 @@ void Game::pushOrPullBlock(CObject* player, int32_t facing, int32_t input, int32
         return;
     }
     CObject::selectAnimation(player->m_sprite, -1);
+}
+
+bool Game::dropBlockIntoGap(CObject* block, int32_t mask) {
+    if (!placed(block) || stateStatics.s_playMode != 2) return false;
+    const Size size = footprintOf(block);
+    if (size.h == 0) return false;
+    const int32_t x = pxOf(block->m_sprite->x), y = pxOf(block->m_sprite->y);
+    if (scanRowBlocked(x, y + size.h, size.w, 0, CObject::kDown, mask & ~kFootprintBit, false)) return false;
+    clearTarget(block);
+    block->m_sprite->y += size.h << kFixed;
+    selectTarget(block, 0);
+    pushBlocksFromObject(block);
+    return true;
 }
 
 // ---- map tests ----

@@ -60,6 +60,30 @@ void pullUp(CObject* player, int32_t sub) {
     at->x -= offset;
 }
 
+int32_t floorToCell(int32_t v) { return v >= 0 ? v / kCell * kCell : -((kCell - 1 - v) / kCell * kCell); }
+
+// The traverse holds the edge: `s_traversePos` follows the player along it (its centre is where
+// the hang began) and the move stops where the edge under the hands ends, the box's leading edge
+// on the edge's last cell.
+void followEdge(CObject* player) {
+    CObject::Statics& s = cs();
+    const int32_t sign = (s.s_inputDirection & kRightBits) ? 1 : (s.s_inputDirection & kLeftBits) ? -1 : 0;
+    if (sign == 0) return;
+    ASpriteInstance* at = player->m_sprite;
+    if (ps().s_stepMoved)
+        ps().s_traversePos += sign * static_cast<int32_t>(int64_t{s.s_stepSpeed} * Game::stateStatics.s_frameTime / 1000);
+    const int32_t left = (at->x >> kFixed) - s.s_boxOffsetX;
+    const int32_t below = (at->y >> kFixed) - s.s_boxOffsetY + s.s_boxHeight;
+    const int32_t lead = sign > 0 ? left + s.s_boxWidth - 1 : left;
+    if (Game::isBlockedAt(lead, below, s.s_playerCollisionMask)) return;
+    const int32_t column = floorToCell(lead);
+    const int32_t back = ((sign > 0 ? column - s.s_boxWidth : column + kCell) - left) << kFixed;
+    at->x += back;
+    ps().s_traversePos += back;
+    Game::resetPlayerSpeed();
+    showSubState(player, 2);
+}
+
 // Down from a hang: onto the ground below, or off sideways by how far the traverse went.
 void letGo(CObject* player) {
     Game::settlePlayerOnGround(player);
@@ -67,6 +91,17 @@ void letGo(CObject* player) {
     if (pos == kTraverseCentre) return;
     CObject::setInput(pos > kTraverseCentre ? CObject::kRight : CObject::kLeft);
     CObject::enterPlayerState25(player, std::abs(pos - kTraverseCentre) >> kFixed, 128);
+}
+
+// The end of a pull-up. The side hang holds the edge with the feet at the foot of its cell: the
+// player stands on the edge's top, a cell higher.
+void standOnTheEdge(CObject* player, bool side) {
+    if (side) {
+        player->m_sprite->x += CObject::facingOffsetX(cs().s_inputDirection) << kFixed;
+        player->m_sprite->y -= kCell << kFixed;
+    }
+    Game::setPlayerState(0, 0, player);
+    Game::followObject(player);
 }
 
 // The block dropped where the player stands; the player falls.
@@ -103,6 +138,8 @@ void Game::updateHang(CObject* player) {
             if (animEnded(player)) showSubState(player, 1);
             return;
         case 7: {
+            followEdge(player);
+            if (s.s_playerStateParam != 7) return;
             const int32_t direction = directionOf(keys.s_keysHeld & kHorizontal);
             if (direction == 0) {
                 resetPlayerSpeed();
@@ -116,14 +153,7 @@ void Game::updateHang(CObject* player) {
         case 3:
         case 6:
             if (animEnded(player)) {
-                // The side hang holds the edge with the feet at the foot of its cell: the player
-                // stands on the edge's top, a cell higher.
-                if (sub == 6) {
-                    player->m_sprite->x += CObject::facingOffsetX(s.s_inputDirection) << kFixed;
-                    player->m_sprite->y -= kCell << kFixed;
-                }
-                setPlayerState(0, 0, player);
-                followObject(player);
+                standOnTheEdge(player, sub == 6);
             } else if (viewAllows(player, sub == 6)) {
                 settlePlayerOnGround(player);
             }
@@ -131,7 +161,10 @@ void Game::updateHang(CObject* player) {
         case 8:
         case 9:
             pushBlocksFromObject(player);
+            // A pull-up whose box stays free would wait here for ever: the player hanging under
+            // an edge (its place on the edge's top) stands there once the animation has ended.
             if (!viewAllows(player, sub == 9)) showSubState(player, sub == 8 ? 3 : 6);
+            else if (sub == 8 && animEnded(player)) standOnTheEdge(player, false);
             return;
         default: break;
     }
@@ -202,8 +235,10 @@ void Game::updateBlockGrab(CObject* player) {
             showSubState(player, 3);
             const bool ended = p.s_grabEndPending != 0;
             p.s_grabEndPending = 0;
-            // The block went while it moved: the grab ends now that the move has stopped.
-            if (ended) CObject::cancelPendingRelease(player);
+            // The block went while it moved, or dropped into a gap: the grab ends now that the
+            // move has stopped.
+            if (ended || (sub == 5 && dropBlockIntoGap(s.s_grabbedBlock, s.s_playerCollisionMask)))
+                CObject::cancelPendingRelease(player);
             return;
         }
         case 3: break;

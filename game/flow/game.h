@@ -1866,6 +1866,9 @@ public:
     static void displaceKind5Objects(ObjectArray* list, CObject* o);
     // The held block moves a step with the player (input = facing) or after it (the opposite).
     static void pushOrPullBlock(CObject* player, int32_t facing, int32_t input, int32_t mask);
+    // Side view: a pushed block left over a gap drops into it (actors in it are pushed aside or
+    // crushed); true when it dropped.
+    static bool dropBlockIntoGap(CObject* block, int32_t mask);
     // Up to eight random places in the area (size params 2 and 3) from (x, y); o goes back where
     // it was when none is free. An area without width or height places nothing.
     static bool placeInArea(IntArray* area, int32_t x, int32_t y, CObject* o);

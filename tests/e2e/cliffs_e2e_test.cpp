@@ -1,9 +1,12 @@
 // The cliffs (level 1) played end to end on the sample data: from the courtyard's exit the player
 // jumps onto the step, jumps up the cliff's face and catches its rock edge, hangs, pulls up, grabs
-// the block on the cliff and lets it go, jumps the first pit and dies at the second. The player's
-// state changes carry the moves; two runs take them at the same frames and show the same pictures
-// at the chosen frames, which match the recorded baseline. Set VELTRANO_REBASELINE=1 to record the
-// baseline anew after an intended change of the picture.
+// the block on the cliff and pushes it twice, into the gap in the cliff's top, where it drops and
+// the grab ends; the player runs over the filled gap and jumps off the cliff onto the slab's
+// edge, pulls up, drops to hang under the slab, traverses to its end and pulls up there; drops
+// to hang again, traverses back a little and lets go, falling off sideways, and dies in the pit.
+// The player's state changes carry the moves; two runs take them at the same frames and show the
+// same pictures at the chosen frames, which match the recorded baseline. Set
+// VELTRANO_REBASELINE=1 to record the baseline anew after an intended change of the picture.
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -28,14 +31,23 @@ constexpr const char* kScript =
     "845 key tap UP\n"                              // the pull-up
     "870 key down RIGHT\n880 key up RIGHT\n"        // to the block
     "890 key tap RETURN\n"                          // grabbed
-    "910 key tap RETURN\n"                          // let go
-    "930 key tap 3\n"                               // over the block and the first pit
-    "1000 key down RIGHT\n1030 key up RIGHT\n"      // a run to the second pit's edge
-    "1045 key down RIGHT\n1053 key up RIGHT\n"      // over it: the pit kills
-    "1062 close\n";
+    "905 key down RIGHT\n935 key up RIGHT\n"        // two pushes: over the gap, where it drops
+    "950 key down RIGHT\n975 key up RIGHT\n"        // over the filled gap, a run and its jump
+    "1080 key tap UP\n"                             // the slab's edge caught: up onto it
+    "1100 key tap DOWN\n"                           // down to hang under it
+    "1130 key down RIGHT\n1160 key up RIGHT\n"      // a traverse to its end
+    "1175 key tap UP\n"                             // the pull-up
+    "1190 key tap DOWN\n"                           // to hang again
+    "1210 key down LEFT\n1220 key up LEFT\n"        // a short traverse back
+    "1235 key tap DOWN\n"                           // let go: a fall off sideways
+    "1275 key down RIGHT\n1284 key up RIGHT\n1290 key down RIGHT\n1299 key up RIGHT\n"
+    "1305 key down RIGHT\n1314 key up RIGHT\n"      // walks to the pit, which kills
+    "1320 close\n";
 
-// The frames whose pictures are kept: the hang, on the cliff, holding the block, the death.
-const int kChosenFrames[] = {830, 865, 905, 1058};
+// The frames whose pictures are kept: the hang on the cliff's face, on the cliff, the block
+// pushed, the block in the gap, hanging under the slab, traversing, on the slab after the
+// traverse's pull-up, the fall off sideways, the death.
+const int kChosenFrames[] = {830, 865, 920, 945, 1120, 1150, 1185, 1245, 1310};
 
 class VeltranoCliffs : public VeltranoSampleRun {
 protected:
@@ -54,7 +66,7 @@ protected:
     }
 };
 
-TEST_F(VeltranoCliffs, JumpHangPullUpGrabAndDieInAPitTwiceAlike) {
+TEST_F(VeltranoCliffs, JumpHangPushABlockIntoAGapTraversePullUpAndDieInAPitTwiceAlike) {
     const std::filesystem::path a = m_dir / "a.txt", b = m_dir / "b.txt";
     RunResult first = play(a);
     ASSERT_EQ(first.exitCode, 0) << first.output;
@@ -66,14 +78,21 @@ TEST_F(VeltranoCliffs, JumpHangPullUpGrabAndDieInAPitTwiceAlike) {
         "player state 25.1 -> 10.4",                                 // rising, the edge caught: hanging
         "player state 10.6 -> 0.0",                                  // pulled up onto the cliff
         "player state 0.0 -> 21.0 at frame 890",                     // the block grabbed
-        "player state 21.2 -> 0.2",                                  // and let go
-        "player state 0.2 -> 25.5 at frame 930",                     // the jump over the first pit
+        "player state 21.3 -> 0.3 at frame 941",                     // pushed into the gap: the grab ends
+        "player state 0.3 -> 1.0 at frame 950",                      // over the filled gap
+        "player state 1.0 -> 2.0 at frame 961", "player state 2.0 -> 25.5 at frame 961",  // off the cliff
+        "player state 25.8 -> 10.4",                                 // the slab's edge caught
+        "player state 10.6 -> 0.0 at frame 1090",                    // up onto the slab
+        "player state 0.0 -> 16.0 at frame 1100", "player state 16.0 -> 10.1",  // hanging under it
+        "player state 10.8 -> 0.0 at frame 1177",                    // traversed, pulled up at its end
+        "player state 0.0 -> 16.0 at frame 1190", "player state 16.0 -> 10.1",
+        "player state 10.1 -> 25.0 at frame 1235",                   // let go after the traverse back
         "player state 25.4 -> 0.0",                                  // landed on the lower floor
-        "player state 0.0 -> 25.0 at frame 1045",                    // over the second pit's edge
-        "player state 25.3 -> 6.0",                                  // its rim kills
+        "player state 25.3 -> 6.0",                                  // the pit's rim kills
         "state 7.0 -> 12.0 (death)",
     })) << first.output;
-    EXPECT_EQ(first.count("player state 25.4 -> 0.0"), 3u) << "three landings, none on the pit\n" << first.output;
+    EXPECT_EQ(first.count("player state 25.4 -> 0.0"), 3u) << "three landings, none in the gap or the pit\n"
+                                                          << first.output;
     for (const char* fault : {"NullPointer", "stacktrace", "uncaught", "no resource", "runs past"})
         EXPECT_EQ(first.count(fault), 0u) << fault << "\n" << first.output;
     EXPECT_EQ(first.count("Exception"), first.count("Saves: a record could not be read")) << first.output;

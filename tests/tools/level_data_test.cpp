@@ -32,7 +32,11 @@ TEST(LevelData, TheLevelPackAndTheMapOfLevelZeroHoldTheirEntries) {
     for (int e = 2; e <= 6; ++e) EXPECT_FALSE(level[std::size_t(e)].empty()) << e;
 
     const Entries map = packOf(archive, sample_data::kMapPack), types = packOf(archive, sample_data::kMapTypesPack);
-    ASSERT_EQ(map.size(), 16u) << "level 0's two layers, then level 1's, level 2's and level 3's";
+    ASSERT_EQ(map.size(), std::size_t(2 * sample_data::kCliffsBlockTemplateKey + 2))
+        << "level 0's two layers, then level 1's, level 2's and level 3's, up to the cliffs' block template";
+    EXPECT_EQ(map[std::size_t(2 * sample_data::kCliffsBlockTemplateKey)], (std::vector<uint8_t>{0, 0}))
+        << "one rock cell";
+    EXPECT_EQ(map[std::size_t(2 * sample_data::kCliffsBlockTemplateKey + 1)], (std::vector<uint8_t>{1, 1}));
     ASSERT_EQ(types.size(), 14u)
         << "ground, wall, rock, flagstone, barracks wall, cave and lair rock tiles with their type bytes";
     for (int l = 0; l < 8; ++l) {
@@ -154,10 +158,18 @@ TEST(LevelData, LevelOneHasItsOwnMapBlocksAndActor) {
         if (r.type == 5) {
             EXPECT_EQ(r.values.size(), 13u);
         }
+        // The blocks' footprint is the template of slot 0, the key of the level's only room.
+        if (r.type == 13) {
+            EXPECT_EQ(r.values.at(16), 0) << r.id;
+        }
+        if (r.type == 50) {
+            EXPECT_EQ((std::vector<int>{r.values.at(3), r.values.at(8)}),
+                      (std::vector<int>{sample_data::kCliffsBlockTemplateKey, -1}));
+        }
     }
-    EXPECT_EQ((std::vector<int>{count[0], count[5], count[13], count[17], count[22], count[24]}),
-              (std::vector<int>{1, 1, 2, 1, 1, 1}))
-        << "the player, the actor, two blocks, the hook, the zone and the exit";
+    EXPECT_EQ((std::vector<int>{count[0], count[5], count[13], count[17], count[22], count[24], count[50]}),
+              (std::vector<int>{1, 1, 2, 1, 1, 1, 1}))
+        << "the player, the actor, two blocks, the hook, the zone, the exit and the blocks' template room";
     EXPECT_TRUE(count[65] == 0 || count[64] > 0) << "the loader makes the zone table only beside a message record";
     const Entries types = packOf(archive, sample_data::kMapTypesPack);
     EXPECT_EQ(types[std::size_t(2 * sample_data::kCliffsRockTiles + 1)], (std::vector<uint8_t>{14, 6, 10, 12, 12, 7}))

@@ -81,10 +81,15 @@ std::vector<uint8_t> cliffsRecords() {
     // Two blocks (type 13, 1 x 1 cell, each a crate in its cell): the first, on the cliff beside
     // its gap, pushes and pulls ([9], [10]); the second, on the crushing ledge, only pulls; both
     // are in use ([11]).
+    // Their size is the footprint template of slot 0 ([16]), which the room in the level's corner
+    // holds: a one-cell layer on the wall there (group 2: the rock's cell types), painting nothing
+    // else and never moving.
+    r.object(50, 700, 0, 0, 24, {{0, kCliffsRockTiles}, {3, kCliffsBlockTemplateKey}, {8, -1}});
     r.object(13, 10, 15 * kCell, 19 * kCell, 20,
-             {{0, kObjectGroup}, {1, kPropEntry}, {2, 1}, {3, 1}, {4, -1}, {5, kBlockAnim}, {9, 1}, {10, 1}, {11, 1}});
+             {{0, kObjectGroup}, {1, kPropEntry}, {2, 1}, {3, 1}, {4, -1}, {5, kBlockAnim}, {9, 1}, {10, 1}, {11, 1},
+              {16, 0}});
     r.object(13, 11, 49 * kCell, 20 * kCell, 20,
-             {{0, kObjectGroup}, {1, kPropEntry}, {2, 1}, {3, 1}, {4, -1}, {5, kBlockAnim}, {10, 1}, {11, 1}});
+             {{0, kObjectGroup}, {1, kPropEntry}, {2, 1}, {3, 1}, {4, -1}, {5, kBlockAnim}, {10, 1}, {11, 1}, {16, 0}});
     // The hook over the second pit: an anchor (type 17, 1 x 1 cell) marks its ledge-edge cell.
     r.object(17, 12, kHookColumn * kCell, kHookRow * kCell, 20,
              {{0, kObjectGroup}, {1, kPropEntry}, {2, 1}, {3, 1}, {4, -1}, {5, kHookAnim}});

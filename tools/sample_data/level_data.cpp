@@ -477,6 +477,8 @@ void addLevelData(formats::ArchiveWriter& archive) {
         map.add({uint8_t(kMapColumns), uint8_t(kMapRows)});
     }
     archive.add("pack17", map.build());
+    putPackEntry(archive, 17, 2 * kCliffsBlockTemplateKey, {0, 0});
+    putPackEntry(archive, 17, 2 * kCliffsBlockTemplateKey + 1, {1, 1});
     formats::PackWriter types;
     types.add(formats::spriteFile(groundTiles()));
     types.add(kGroundTypes);

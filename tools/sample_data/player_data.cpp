@@ -167,6 +167,8 @@ struct MoveRange {
     int back = 0, down = 0;  // the figure moved away from the facing and down (pixels)
 };
 
+constexpr int kUnderSlab = 128;
+
 const MoveRange* moveRangeOf(int n) {
     using P = PlayerPose;
     static const std::vector<MoveRange> ranges = {
@@ -180,10 +182,12 @@ const MoveRange* moveRangeOf(int n) {
         {36, 2, true, {P::Fall, P::Hang}, 14, 44},  // a ledge caught in a jump
         {38, 2, true, {P::Hang}, 14, 44},
         {40, 2, true, {P::ClimbB, P::ClimbA}, 8, 16},  // pulled up beside the edge
-        {50, 2, true, {P::Fall, P::Hang}},      // dropped to a hang
-        {52, 2, true, {P::Hang}},
+        // Dropped from the top of a slab two cells thick, the figure hangs under it, the hands on
+        // its underside, while the player's place stays on the top (the pull-up stands there).
+        {50, 2, true, {P::Fall, P::Hang}, 0, kUnderSlab},  // dropped to a hang
+        {52, 2, true, {P::Hang}, 0, kUnderSlab},
         {89, 4, false, {P::PushA}},  // the block grabbed
-        {128, 2, true, {P::Hang, P::ClimbA}},   // traversing
+        {128, 2, true, {P::Hang, P::ClimbA}, 0, kUnderSlab},  // traversing
         {226, 2, true, {P::Fall, P::Hang}},     // dropping from an edge
     };
     for (const MoveRange& r : ranges)

@@ -245,6 +245,71 @@ TEST_F(Placement, AHeldBlockWithoutAFootprintTemplateStays) {
     CObject::statics.s_grabbedBlock = nullptr;
 }
 
+// Side view: a one-cell block (footprint template 1) left of cell 4 is pushed right. It goes over
+// a gap only as deep as it is high with floor under it, and, once there, drops in and fills it;
+// a deeper gap, a way ahead walled, or flat floor keep the common rules.
+TEST_F(Placement, ASideViewBlockIsPushedOverAGapAsDeepAsItselfAndDropsIn) {
+    struct Case {
+        const char *row4, *row5, *row6;
+        bool pushed, dropped;
+    };
+    const Case cases[] = {
+        {"..........", "FFFF.FFFFF", "FFFFFFFFFF", true, true},    // a gap one cell deep
+        {"..........", "FFFF.FFFFF", "FFFF.FFFFF", false, false},  // two deep: a ledge's edge
+        {"....2.....", "FFFF.FFFFF", "FFFFFFFFFF", false, false},  // the way into it walled
+        {"..........", "FFFFFFFFFF", "FFFFFFFFFF", true, false},   // flat floor: it stays up
+    };
+    ObjectArray* maps = om()->newObjectArray(kClass_ObjectArray, 2);
+    maps->elements()[0] = CObject::statics.s_layerMaps->elements()[0];
+    maps->elements()[1] = grid({"."});
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        CObject* p = placePlayer(60, 160);
+        CObject::statics.s_layerMaps = maps;
+        useLevel({"..........", "..........", "..........", "..........", c.row4, c.row5, c.row6, "FFFFFFFFFF"});
+        Game::stateStatics.s_playMode = 2;
+        CObject* b = object(2, 13, {{2, 1}, {3, 1}, {9, 1}, {16, 1}}, 50, 96, 128);
+        Game::selectTarget(b, 0);
+        auto& s = CObject::statics;
+        s.s_grabbedBlock = b;
+        s.s_playerStateParam = 3;
+        Game::pushOrPullBlock(p, CObject::kRight, CObject::kRight, 0x2402);
+        EXPECT_EQ(s.s_playerStateParam, c.pushed ? 4 : 3) << i;
+        if (!c.pushed) continue;
+        EXPECT_EQ(cellsWith(Game::grids.s_levelGrid, 0x400), (Cells{{4, 4}})) << i << ": the footprint went ahead";
+        b->m_sprite->x = 128 << 14;  // where the push's move puts it
+        EXPECT_EQ(Game::dropBlockIntoGap(b, 0x2402), c.dropped) << i;
+        EXPECT_EQ(at(b), (std::vector<int32_t>{128, c.dropped ? 160 : 128})) << i;
+        EXPECT_EQ(cellsWith(Game::grids.s_levelGrid, 0x400), (Cells{{4, c.dropped ? 5 : 4}})) << i;
+    }
+    // The top view has no gaps to drop into.
+    Game::stateStatics.s_playMode = 0;
+    CObject* b = object(3, 13, {{2, 1}, {3, 1}, {9, 1}, {16, 1}}, 50, 128, 128);
+    EXPECT_FALSE(Game::dropBlockIntoGap(b, 0x2402));
+    EXPECT_EQ(at(b), (std::vector<int32_t>{128, 128}));
+    CObject::statics.s_grabbedBlock = nullptr;
+}
+
+// An actor standing in a one-cell gap is crushed by the block that drops into it: pushed from the
+// block, the gap's walls stop it on both sides.
+TEST_F(Placement, ABlockDroppedIntoAGapCrushesTheActorInIt) {
+    ObjectArray* maps = om()->newObjectArray(kClass_ObjectArray, 2);
+    maps->elements()[0] = CObject::statics.s_layerMaps->elements()[0];
+    maps->elements()[1] = grid({"."});
+    placePlayer(60, 160);
+    CObject::statics.s_layerMaps = maps;
+    useLevel({"..........", "..........", "..........", "..........", "..........", "FFF2.2FFFF", "FFFFFFFFFF",
+              "FFFFFFFFFF"});
+    Game::stateStatics.s_playMode = 2;
+    CObject* actor = block(5, 4, 5);
+    Game::flowStatics.s_hitListA = list({actor});
+    Game::flowStatics.s_hitListACount = 1;
+    CObject* b = object(2, 13, {{2, 1}, {3, 1}, {9, 1}, {16, 1}}, 50, 128, 128);
+    Game::selectTarget(b, 0);
+    EXPECT_TRUE(Game::dropBlockIntoGap(b, 0x2402));
+    EXPECT_EQ(actor->param(CObject::PARAM_STATE), 5) << "crushed";
+}
+
 TEST_F(Placement, AMovedObjectFallsIntoHolesAndGoesBackFromWalls) {
     struct Case {
         char cell;

@@ -355,7 +355,7 @@ TEST_F(PlayerJumpsTest, TheTopViewFinishTestsTheTargetWithoutTheSoftCells) {
 
 TEST_F(PlayerJumpsTest, TheHangTraversesAt160PixelsASecond) {
     level();
-    place(kX, 100);
+    place(kX, kY);  // the hands on the floor row's edge
     cs().s_playerState = 16;
     endAnimation();
     Game::updateHangDrop(player);
@@ -420,6 +420,19 @@ TEST_F(PlayerJumpsTest, ThePullUpChoosesByTheView) {
     endAnimation();
     Game::updateHang(player);
     EXPECT_EQ(state(), 0);
+    // In view, the pull-up from under an edge stands where the player's place is, on its top, once
+    // its animation has ended.
+    level();
+    cs().s_playerState = 10;
+    cs().s_playerStateParam = 8;
+    place(kX, kY);
+    player->m_sprite->ended = 0;
+    Game::updateHang(player);
+    EXPECT_EQ(sub(), 8) << "pulling up";
+    endAnimation();
+    Game::updateHang(player);
+    EXPECT_EQ(state(), 0);
+    EXPECT_EQ((player->m_sprite->y >> 14), kY);
 }
 
 // A side hang holds the edge with its feet at the foot of the edge's cell: pulled up, the player
@@ -464,6 +477,46 @@ TEST_F(PlayerJumpsTest, LettingGoAwayFromTheTraverseCentreFallsSideways) {
         EXPECT_EQ(cs().s_arcDistance, c.extent);
         EXPECT_EQ(cs().s_arcHeight, 128);
     }
+}
+
+// The traverse holds its edge (cells 8-11 of row 7, x 256-383): `s_traversePos` follows the
+// player, 16 px a frame of 100 ms, and the move stops with the box's leading edge on the edge's
+// last cell.
+TEST_F(PlayerJumpsTest, TheTraverseFollowsItsEdgeAndStopsAtItsEnd) {
+    std::vector<std::string> rows(12, std::string(40, '.'));
+    for (std::size_t c = 8; c < 12; ++c) rows[7][c] = '2';
+    level(rows);
+    place(kX, kY);
+    Game::stateStatics.s_frameTime = 100;
+    cs().s_playerState = 10;
+    cs().s_playerStateParam = 1;
+    ps().s_traversePos = 50 << 14;
+    keys(0x1010, 0);
+    Game::updateHang(player);
+    ASSERT_EQ(sub(), 7);
+    struct Step {
+        int32_t x;        // where the frame's move put the player
+        int32_t afterX;   // and where the traverse leaves it
+        int32_t pos;      // s_traversePos, pixels
+        int32_t sub;
+    };
+    const Step steps[] = {{336, 336, 66, 7}, {352, 352, 82, 7}, {368, 368, 98, 7}, {384, 368, 98, 2}};
+    for (const Step& st : steps) {
+        place(st.x, kY);
+        ps().s_stepMoved = true;
+        Game::updateHang(player);
+        EXPECT_EQ(player->m_sprite->x >> 14, st.afterX) << st.x;
+        EXPECT_EQ(ps().s_traversePos >> 14, st.pos) << st.x;
+        EXPECT_EQ(sub(), st.sub) << st.x;
+    }
+    EXPECT_EQ(cs().s_stepSpeed, 0) << "stopped";
+    // Let go there: the fall goes off to the right by the distance travelled.
+    cs().s_playerStateParam = 1;
+    keys(0, 0x4004);
+    Game::updateHang(player);
+    EXPECT_EQ(state(), 25);
+    EXPECT_EQ(cs().s_inputDirection, CObject::kRight);
+    EXPECT_EQ(cs().s_arcDistance, 48);
 }
 
 // ---- the block ----
