@@ -19,6 +19,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "host/core/log.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
 
@@ -29,6 +30,7 @@ constexpr int32_t kDegree = 1 << kFixed;
 constexpr int32_t kMovers = 19, kFirstMover = 50;
 constexpr int32_t kStep = 70, kLoop = 71, kPendingAnim = 72, kPendingLoop = 73, kFirstPoint = 69;
 constexpr int32_t kRefusedTextA = 147, kRefusedTextB = 148;
+constexpr int32_t kFirstCommandRow = 21, kCommandRows = 4;
 constexpr int32_t kReplanState = 5, kScriptedState = 6;
 constexpr int32_t kChasePeriod = 2000;
 
@@ -61,7 +63,8 @@ bool playerBox(Area& out) {
     CObject* p = Game::objects.s_player;
     if (!placed(p)) return false;
     const CObject::Statics& s = CObject::statics;
-    out = {(p->m_sprite->x >> kFixed) + s.s_boxOffsetX, (p->m_sprite->y >> kFixed) + s.s_boxOffsetY, s.s_boxWidth,
+    // The offsets reach from the box's corner to the player's position, as every other box test has them.
+    out = {(p->m_sprite->x >> kFixed) - s.s_boxOffsetX, (p->m_sprite->y >> kFixed) - s.s_boxOffsetY, s.s_boxWidth,
            s.s_boxHeight};
     return true;
 }
@@ -319,7 +322,8 @@ void CObject::partControllerStep() {
         return;
     }
     if (!Game::isTimerElapsed(param(17), param(16))) return;
-    auto* row = mrc::elementOrNull<IntArray>(statics.s_commandTable, 3 - param(19));
+    auto* rows = mrc::elementOrNull<ObjectArray>(statics.s_commandTable, Game::findObjectIndexById(84, m_id));
+    auto* row = mrc::elementOrNull<IntArray>(rows, 3 - param(19));
     const int32_t length = isNull(row) ? 0 : row->length;
     if (length == 0) {
         // An empty row: no command (the next index would be taken modulo 0).
@@ -333,6 +337,38 @@ void CObject::partControllerStep() {
     if (commandLinkedParts(command) == 0)
         Game::debugText(Game::stateStatics.graphics, false,
                         text(kRefusedTextA)->concat(String::valueOfInt(command))->concat(text(kRefusedTextB)), 0, 0);
+}
+
+// Nothing in the level data names where the command rows come from; they come with the controller's
+// own record, after the elements it is driven by (6 and 11-20): element 21 is the number of rows (at
+// most four, row 3 - stage), then each row as its length and its commands. The table keeps the rows
+// by the controller's place among the template objects, so each controller of a level has its own.
+// Run by the level placement once the controller is placed.
+void CObject::loadCommandRows(int32_t place) {
+    ObjectArray* templates = Game::objects.s_templates;
+    const int32_t places = isNull(templates) ? 0 : templates->length;
+    if (place < 0 || place >= places) return;
+    Statics& s = statics;
+    if (isNull(s.s_commandTable) || s.s_commandTable->length != places)
+        s.s_commandTable = mrc::newObjectArray(mrc::kClass_ObjectArray, places);
+    const int32_t end = isNull(m_params) ? 0 : m_params->length;
+    int32_t at = kFirstCommandRow;
+    const int32_t count = at < end ? param(at++) : 0;
+    if (count < 0 || count > kCommandRows)
+        mrc_log("part controller %d: %d command rows, only 0-%d are read", m_id, count, kCommandRows);
+    ObjectArray* rows = mrc::newObjectArray(mrc::kClass_IntArray, kCommandRows);
+    JArray::setRef(s.s_commandTable, place, rows);  // reachable while its rows are made
+    for (int32_t r = 0; r < count && r < kCommandRows; ++r) {
+        const int32_t length = at < end ? param(at++) : -1;
+        if (length < 0 || at + length > end) {
+            mrc_log("part controller %d: command row %d runs past its record; it and the rows after it stay empty",
+                    m_id, r);
+            return;
+        }
+        IntArray* row = mrc::newIntArray(length);
+        JArray::setRef(rows, r, row);
+        for (int32_t i = 0; i < length; ++i) JArray::setInt(row, i, param(at++));
+    }
 }
 
 void CObject::partControllerDie() {

@@ -929,6 +929,7 @@ public:
     // Type 84: the command rows given to the three linked parts; its death script.
     void updatePartController();
     void partControllerStep();
+    void loadCommandRows(int32_t place);
     void partControllerDie();
     // Type 85: the one-shot routine of its selector (params[12]).
     void updateAnimatedPart();

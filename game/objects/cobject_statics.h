@@ -76,7 +76,7 @@ struct CObject::Statics {
     int32_t s_finishStep;     // step 1-6 of the boss's finishing sequence, 0 none
     int32_t s_bossFlags;      // bit 0 while the finishing sequence runs
     int32_t s_grabActive;     // 1 while the boss holds the player
-    ObjectArray* s_commandTable;  // int[][]: per row (3 - stage) the part controller's commands
+    ObjectArray* s_commandTable;  // int[][][]: per part controller's template place, its rows (3 - stage) of commands
 
     MRC_REF_FIELDS(&Statics::s_effectInstances, &Statics::s_rowTable3x9, &Statics::s_pair21, &Statics::s_slotTriples,
                    &Statics::s_stepTiles, &Statics::s_stepSpeeds, &Statics::s_countedItems, &Statics::s_itemAnims,

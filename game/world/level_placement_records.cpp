@@ -431,6 +431,7 @@ void Placement::createObject(const Record& r, int32_t& at) {
             return;
         }
         case 80: case 81: case 82: case 83: case 84: case 86: case 87: {
+            const int32_t own = filled[kTemplates];
             CObject* o = Game::createObjectFromDef(r.id, type, r.x, r.y, valuesOf(d, r, 0));
             put(kTemplates, o);
             if (isNull(o)) return;
@@ -454,6 +455,7 @@ void Placement::createObject(const Record& r, int32_t& at) {
                     if (type == 84) o->setSlotValue(k, place);
                     else o->setLimitParam(place, k);
                 }
+                if (type == 84) o->loadCommandRows(own);
             }
             return;
         }

@@ -20,6 +20,12 @@ constexpr int kGameRecordLength = 118;
 constexpr int kFirstUp = 452, kUpEvery = 4;  // the grab holds the player from frame 448
 constexpr int kGrabFrame = 470, kSmashFrame = 672, kFinishFrame = 860, kEndFrame = 1250;
 constexpr uint32_t kBossHide = 0x7A2E5A, kShockWave = 0xD0A060, kFloor = 0x4A3A30;
+// The crusher over the floor beyond the player's start: woken at the cave's mouth, it strikes with
+// its left piston, then its right one, under which the player then stands.
+const std::filesystem::path kCrusherBaseline =
+    std::filesystem::path(__FILE__).parent_path() / "baselines" / "lair_crusher.hashes";
+constexpr int kCrusherHitFrame = 519, kAsleepFrame = 600;
+constexpr uint32_t kPiston = 0xC0B8A8;
 
 class VeltranoLair : public VeltranoSampleRun {
 protected:
@@ -59,6 +65,17 @@ protected:
             if (frame < closeAt) s << frame << ' ' << line << '\n';
         s << closeAt << " close\n";
         return s.str();
+    }
+    // Continue to the lair as the fight does; back to the cave's mouth, then right under the
+    // crusher's right piston.
+    RunResult underTheCrusher(int closeAt, const std::string& name) {
+        saveAtTheBarracks();
+        std::ostringstream s;
+        s << "45 key tap RETURN\n100 key tap DOWN\n106 key tap RETURN\n160 key tap RETURN\n250 key tap RETURN\n"
+          << "330 key down LEFT\n352 key up LEFT\n370 key down RIGHT\n420 key up RIGHT\n"
+          << closeAt << " close\n";
+        return game(s.str(), {"--frame-hashes", file(name + ".hashes").string(), "--screenshot",
+                              file(name + ".png").string()});
     }
     RunResult play(int ups, int closeAt, const std::string& name) {
         saveAtTheBarracks();
@@ -134,6 +151,33 @@ TEST_F(VeltranoLair, TheSmashSendsItsShockWaveAlongTheFloor) {
     EXPECT_GT(count(s, kBossHide, 0, 0, 800, 480), 1000) << "the boss in view";
     EXPECT_GT(count(s, kShockWave, 0, 300, 800, 30), 800) << "the wave on the floor";
     EXPECT_GT(count(s, kFloor, 0, 320, 800, 40), 800 * 20) << "the cave's floor";
+}
+
+TEST_F(VeltranoLair, TheCrusherWokenAtTheCaveMouthStrikesThePlayerUnderItsPiston) {
+    RunResult r = underTheCrusher(kCrusherHitFrame + 2, "crusher");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    expectCleanLog(r);
+    // Struck down by the piston (state 13), not grabbed by the boss first.
+    EXPECT_TRUE(r.inOrder({"player state 25.4 -> 0.0 at frame 327",
+                           "player state 0.2 -> 13.2 at frame " + std::to_string(kCrusherHitFrame)}))
+        << r.output;
+    EXPECT_EQ(r.count("-> 15.0"), 0u) << r.output;
+    Screenshot s(file("crusher.png"));
+    ASSERT_EQ(s.width, 800);
+    EXPECT_GT(count(s, kPiston, 300, 280, 160, 40), 300) << "the piston's head on the floor";
+    const Lines chosen = framesOf(file("crusher.hashes"), {400, 450, kCrusherHitFrame});
+    ASSERT_EQ(chosen.size(), 3u);
+    expectBaseline(kCrusherBaseline, chosen, "the crusher's frames");
+}
+
+TEST_F(VeltranoLair, TheSleepingCrusherLetsTheFightPassUnderIt) {
+    // The main run passes under the crusher without going back to the cave's mouth: it never strikes.
+    RunResult r = play(17, kAsleepFrame, "asleep");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.count("-> 13."), 0u) << r.output;
+    Screenshot s(file("asleep.png"));
+    EXPECT_GT(count(s, kPiston, 0, 60, 800, 100), 300) << "the pistons at rest under the beam";
+    EXPECT_EQ(count(s, kPiston, 0, 260, 800, 60), 0) << "no piston near the floor";
 }
 
 }  // namespace lair_e2e

@@ -26,11 +26,13 @@ TEST(ObjectPaintData, TheArchiveCarriesTheSpritesWhereTheLoadingListsAndTheObjec
     EXPECT_EQ(interface[std::size_t(kRegionEntry)], formats::spriteFile(regionSprite())) << "sprite slot 22";
     EXPECT_EQ(interface[std::size_t(kEffectEntry)], formats::spriteFile(effectSprite())) << "sprite slot 35";
     const Entries objects = packOf(archive, kObjectSpritePack);
-    ASSERT_EQ(objects.size(), std::size_t(kObjectSpriteCount) + 2) << "sprite ids 30 and on, the courtyard's and the boss's last";
+    ASSERT_EQ(objects.size(), std::size_t(kEncounterSpriteEntry) + 1)
+        << "sprite ids 30 and on, the courtyard's, the boss's and the lair encounter's last";
     for (int k = 0; k < kObjectSpriteCount; ++k)
         EXPECT_EQ(objects[std::size_t(k)], formats::spriteFile(objectSprite(ObjectSprite(k)))) << "object sprite " << k;
     EXPECT_EQ(objects[std::size_t(kCourtyardSpriteEntry)], formats::spriteFile(courtyardSprite()));
     EXPECT_EQ(objects[std::size_t(kBossSpriteEntry)], formats::spriteFile(bossSprite()));
+    EXPECT_EQ(objects[std::size_t(kEncounterSpriteEntry)], formats::spriteFile(encounterSprite()));
     const Entries definitions = packOf(archive, kDefinitionsPack);
     ASSERT_GT(definitions.size(), 16u);
     EXPECT_EQ(definitions[16], formats::definitionSet(hudLayoutWithArrowArea())) << "layout 6";

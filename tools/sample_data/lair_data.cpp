@@ -188,9 +188,9 @@ SpriteData bossSprite() {
 namespace {
 
 // The event scripts by number: 0 is the typed tables' own, these follow in the order written.
-enum Script { kFightScript = 1, kSmashScript, kStunScript, kVictoryScript, kEndScript };
+enum Script { kFightScript = 1, kSmashScript, kStunScript, kVictoryScript, kEndScript, kWakeScript };
 constexpr int kBoss = 100;  // the boss's id: the linker makes it its index among the template objects
-constexpr int kBossCommand = 165;
+constexpr int kBossCommand = 165, kActivate = 168;
 // The range points' ids (type 60): the linker makes each its place among the range points.
 constexpr int kSmashPointId = 40, kExitPointId = 41, kBossHomeId = 42;
 
@@ -213,6 +213,10 @@ std::vector<uint8_t> lairRecords() {
     r.object(60, kSmashPointId, 36 * kCell, kGroundY, 3, {{2, 100}});
     r.object(60, kExitPointId, 56 * kCell, kGroundY, 3, {{2, 100}});
     r.object(60, kBossHomeId, 44 * kCell, kGroundY, 3, {{2, 100}});
+    addLairEncounter(r);
+    // Its wake at the cave's mouth behind the player's start (a touch trigger, once).
+    r.object(22, kCrusherWakeId, 2 * kCell, kGroundY - 4 * kCell, 20,
+             {{0, 1}, {2, kCell}, {3, 4 * kCell}, {4, 1}, {5, kWakeScript}});
     // The fight begins a second into the level (a timer trigger, type 23), the smash when the player
     // crosses the middle of the cave (a touch trigger, type 22, once).
     r.object(23, 50, 8 * kCell, kGroundY, 10, {{0, 1}, {1, 1}, {3, kFightScript}, {7, -1}, {9, -1}});
@@ -231,6 +235,8 @@ std::vector<uint8_t> lairRecords() {
     r.script(kVictoryScript, {{180, {600}}, {184, {kExitPointId}}});
     // 5: the exit's script: the bars close, a pause, and the story's last page follows.
     r.script(kEndScript, {{176, {0, 0, 0}}, {180, {1200}}, {177, {}}});
+    // 6: the player has gone back to the cave's mouth: the crusher wakes (168, command 0).
+    r.script(kWakeScript, {{kActivate, {0, kCrusherId}}});
     return r.bytes();
 }
 

@@ -23,6 +23,15 @@ inline constexpr int kBossKneelAnim = 76, kBossFallenAnim = 83;
 // Colours the end-to-end runs probe: the boss's hide and the cave floor.
 inline constexpr uint32_t kBossHideColour = 0xFF7A2E5Au, kLairFloorColour = 0xFF4A3A30u;
 
+// The encounter's crusher (a part controller, type 84, with its three pistons, type 85) hangs over
+// the floor beyond the player's start, asleep until the player goes back to the cave's mouth; its
+// sprite is pack 5 entry 16 (sprite id 46).
+inline constexpr int kEncounterSpriteEntry = kObjectSpriteCount + 5;
+inline constexpr int kCrusherId = 200, kCrusherWakeId = 201, kCrusherX = 480, kCrusherY = 560;
+inline constexpr int kCrusherReach = 110, kPistonWidth = 30, kPistonFloorDrop = 212;
+inline constexpr int kPistonX[3] = {-80, 0, 80};
+inline constexpr uint32_t kPistonColour = 0xFFC0B8A8u, kCrusherEyeColour = 0xFFFF4030u;
+
 // The header, the flag record, the objects and the event scripts, in the order the placement
 // reads them.
 std::vector<uint8_t> lairRecords();
@@ -37,5 +46,10 @@ std::vector<uint8_t> lairRockTypes();
 
 // The boss with its parts' animations.
 formats::SpriteData bossSprite();
+// The crusher's beam and its pistons' animations (lair_encounter.cpp).
+formats::SpriteData encounterSprite();
+class LevelRecords;
+// The crusher's record with its command rows.
+void addLairEncounter(LevelRecords& r);
 
 }  // namespace sample_data

@@ -497,6 +497,7 @@ void addLevelData(formats::ArchiveWriter& archive) {
     archive.add("pack18", types.build());
 
     putPackEntry(archive, kObjectSpritePack, kBossSpriteEntry, formats::spriteFile(bossSprite()));
+    putPackEntry(archive, kObjectSpritePack, kEncounterSpriteEntry, formats::spriteFile(encounterSprite()));
     putPackEntry(archive, kLocationPack, kMapSpriteEntry, formats::spriteFile(markerSprite()));
     putPackEntry(archive, kLocationPack, kMarkerEntry, formats::spriteFile(markerSprite()));
 

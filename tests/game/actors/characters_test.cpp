@@ -83,9 +83,9 @@ protected:
 // ---- the player's hurt ----
 
 TEST_F(CharacterTest, FrameBoxesAndModulesHurtThePlayerTheyTouch) {
-    // The player's box from the statics: 10 x 10 at its anchor.
-    cs().s_boxOffsetX = 0;
-    cs().s_boxOffsetY = 0;
+    // The player's box from the statics: 10 x 10, its corner 4 left of and 10 above the player.
+    cs().s_boxOffsetX = 4;
+    cs().s_boxOffsetY = 10;
     cs().s_boxWidth = cs().s_boxHeight = 10;
     CObject* hurter = shown(3, 86, 0, 0, {{7, 5}});  // a hit of 5
     hurter->m_sprite->setAnim(0);  // a 20 x 20 box and module at (x - 10, y - 20)
@@ -93,11 +93,12 @@ TEST_F(CharacterTest, FrameBoxesAndModulesHurtThePlayerTheyTouch) {
         int32_t x, y;
         bool hurt;
     } cases[] = {
-        {kX + 10, kY + 20, true},   // the box's top-left on the player's anchor
-        {kX - 10, kY, true},        // its right edge on the player's left edge
-        {kX - 11, kY, false},
-        {kX + 20, kY + 30, true},   // its corner on the player's bottom-right corner
-        {kX + 21, kY + 30, false},
+        {kX + 6, kY + 10, true},   // the box's top-left on the player box's corner
+        {kX - 14, kY, true},       // its right edge on the player's left edge
+        {kX - 15, kY, false},
+        {kX + 16, kY + 20, true},  // its corner on the player's bottom-right corner
+        {kX + 17, kY + 20, false},
+        {kX + 16, kY + 21, false},
     };
     for (const auto& c : cases) {
         hurter->m_sprite->setPosition(c.x, c.y);
@@ -300,7 +301,7 @@ protected:
     void SetUp() override {
         CharacterTest::SetUp();
         controller = shown(5, 84, 2000, 2000, {{14, 1}, {15, 0}, {16, 500}, {17, -1}, {18, 0}, {19, 0}, {20, 10}});
-        cs().s_commandTable = rows({ints({}), ints({6}), ints({0, 1}), ints({3, 4, 5})});
+        cs().s_commandTable = rows({rows({ints({}), ints({6}), ints({0, 1}), ints({3, 4, 5})})});
         Game::objects.s_templates = list({controller});  // its three parts (all itself)
         controller->updatePartController();  // the command clock starts
     }
@@ -340,6 +341,44 @@ TEST_F(PartControllerTest, AnEmptyRowGivesNoCommand) {
     controller->setParam(19, 7);
     nextCommand();
     EXPECT_EQ(controller->param(18), 4);
+}
+
+// Element 21 the number of rows, then each row as its length and its commands.
+TEST_F(PartControllerTest, EachControllerReadsItsOwnRowsFromItsRecord) {
+    CObject* first = shown(6, 84, 0, 0, {{21, 3}, {22, 0}, {23, 1}, {24, 7}, {25, 2}, {26, 2}, {27, 0}});
+    CObject* second = shown(7, 84, 0, 0, {{21, 1}, {22, 3}, {23, 5}, {24, 4}, {25, 3}});
+    CObject* cut = shown(8, 84, 0, 0, {{21, 2}, {22, 1}, {23, 6}, {24, 60}});  // row 1 runs past the record
+    Game::objects.s_templates = list({controller, first, second, cut});
+    cs().s_commandTable = nullptr;
+    for (int32_t place : {1, 2, 3}) static_cast<CObject*>(Game::objects.s_templates->elements()[place])->loadCommandRows(place);
+    auto rowsOf = [](int32_t place) {
+        std::vector<std::vector<int32_t>> out;
+        auto* table = static_cast<ObjectArray*>(cs().s_commandTable->elements()[place]);
+        for (int32_t r = 0; r < table->length; ++r) {
+            auto* row = static_cast<IntArray*>(table->elements()[r]);
+            out.push_back(isNull(row) ? std::vector<int32_t>{-1}
+                                      : std::vector<int32_t>(row->elements(), row->elements() + row->length));
+        }
+        return out;
+    };
+    ASSERT_EQ(cs().s_commandTable->length, 4);
+    EXPECT_TRUE(isNull(cs().s_commandTable->elements()[0])) << "not loaded: no rows";
+    EXPECT_EQ(rowsOf(1), (std::vector<std::vector<int32_t>>{{}, {7}, {2, 0}, {-1}}));
+    EXPECT_EQ(rowsOf(2), (std::vector<std::vector<int32_t>>{{5, 4, 3}, {-1}, {-1}, {-1}}));
+    EXPECT_EQ(rowsOf(3), (std::vector<std::vector<int32_t>>{{6}, {-1}, {-1}, {-1}}));
+
+    // The second controller at stage 3 gives the commands of its row 0 by its own place; the first,
+    // at stage 0, its row 3, which its record left out: no command.
+    for (CObject* c : {first, second}) {
+        for (auto [i, v] : {std::pair{11, 0}, {12, 0}, {13, 0}, {14, 1}, {16, 500}, {17, -1}, {20, 10}}) c->setParam(i, v);
+        c->updatePartController();
+    }
+    second->setParam(19, 3);
+    step(500);
+    first->updatePartController();
+    second->updatePartController();
+    EXPECT_EQ(first->param(18), 0);
+    EXPECT_EQ(second->param(18), 1);
 }
 
 TEST_F(PartControllerTest, AOneShotReturnsToIdleAndTheControllerDiesAtNoHealth) {
