@@ -56,6 +56,15 @@ protected:
         std::smatch m;
         return std::regex_search(r.output, m, std::regex(pattern + " at frame ([0-9]+)")) ? std::stoi(m[1]) : -1;
     }
+    // The frame of the first traced line matching `pattern` at or after frame `from`, or -1.
+    static int frameOf(const RunResult& r, const std::string& pattern, int from) {
+        const std::regex line(pattern + ".* at frame ([0-9]+)");
+        for (const std::string& l : traced(r)) {
+            std::smatch m;
+            if (std::regex_search(l, m, line) && std::stoi(m[1]) >= from) return std::stoi(m[1]);
+        }
+        return -1;
+    }
     static std::map<int, std::string> hashesOf(const std::filesystem::path& file) {
         std::ifstream in(file);
         std::map<int, std::string> out;

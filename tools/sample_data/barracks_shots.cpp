@@ -29,7 +29,7 @@ constexpr int kPivotY = -64, kArm = 56;
 // The guards' figure: frame 4p + d is pose p facing d (up, down, left, right).
 constexpr int kDirections = 4, kFallenFrame = 9 * kDirections, kDyingAnim = 30;
 constexpr int kRaised = -28;  // the pot held and thrown, over its shadow
-constexpr uint32_t kShaft = 0xFF8A6A3Au, kFletch = 0xFFF0F0E0u, kBow = 0xFF6A4A2Au, kPotRim = 0xFF7A3418u,
+constexpr uint32_t kShaft = kArrowShaftColour, kFletch = 0xFFF0F0E0u, kBow = 0xFF6A4A2Au, kPotRim = 0xFF7A3418u,
                    kPotLight = 0xFFE08A5Au, kShadow = 0xFF2A2018u;
 
 uint32_t shade(uint32_t c) { return (c & 0xFF000000u) | ((c >> 1) & 0x007F7F7Fu); }
@@ -93,7 +93,7 @@ SpriteFrame bladeFrame(SpriteData& s, int degrees) {
     addBar(s, f, hx - 12, hy - 5, 24, 10, kSteelGrey);
     addBar(s, f, hx - 12, hy + 3, 24, 2, kBladeColour);
     addBar(s, f, hx - 10, hy - 2, 20, 2, kEdge);
-    f.rects = {{int8_t(hx - 12), int8_t(hy - 6), 24, 12}};
+    f.rects = {{int8_t(hx - 16), int8_t(hy - 8), 32, 16}};
     return f;
 }
 
@@ -132,10 +132,10 @@ SpriteData yardSprite() {
     std::vector<SpriteAnimFrame> breaking;
     for (int k = 1; k <= 4; ++k) breaking.push_back({add(shardsFrame(s, k)), 2, 0, 0, 0});
     s.animations[kPotBreakAnim] = breaking;
-    // Across and back once; the last frame, the blade at rest where it started, is where it holds.
+    // Across and back once in 3.25 s; the last frame, the blade at rest where it started, is where it holds.
     std::vector<SpriteAnimFrame> swing;
     for (int degrees : {-60, -40, -20, 0, 20, 40, 60, 40, 20, 0, -20, -40, -60})
-        swing.push_back({add(bladeFrame(s, degrees)), 2, 0, 0, 0});
+        swing.push_back({add(bladeFrame(s, degrees)), 4, 0, 0, 0});
     s.animations[kBladeAnim] = swing;
     return s;
 }
@@ -144,7 +144,7 @@ SpriteData sparkSprite() {
     SpriteData s;
     s.palettes = {{0x00000000u}};
     // From its last moment (frame 0, a dull ember) to its birth (the last frame, a bright spark).
-    const uint32_t colours[4] = {0xFF7A2010u, 0xFFE0622Au, 0xFFFF9A30u, kSparkColour};
+    const uint32_t colours[4] = {0xFF7A2010u, 0xFFE0622Au, kSparkFadingColour, kSparkColour};
     std::vector<SpriteAnimFrame> life;
     for (int k = 0; k < 4; ++k) {
         SpriteFrame f;
@@ -163,15 +163,15 @@ void addBarracksShots(LevelRecords& r) {
     // record makes shows pack 5's yard sprite ([0], [1]) swinging ([5]); the area is on ([9] 0,
     // [16] 1): the head's frame box hits what it meets until the swing ends, once more on the
     // frame the blade comes to rest on, and no more.
-    r.object(21, 600, 23 * kCell + 16, 4 * kCell, 20,
+    r.object(21, 600, 31 * kCell + 16, 3 * kCell, 20,
              {{0, kObjectGroup}, {1, kYardEntry}, {4, -1}, {5, kBladeAnim}, {16, 1}});
-    // Two archers on the yard's north wall, each the one member of a group (type 29) like the
+    // Two archers in the yard's north-west corner, each the one member of a group (type 29) like the
     // recruits': off until called ([0] 0), its place a 32 x 32 area ([2], [3]), one member needed
     // and made ([4], [5], [7]), of kind [8] in group [9] at full health [10], no script when it
     // falls ([13], [14] -1), level [15]. Stepping north past the blade calls them (once): they
-    // rise and shoot at the player below them (their reach ends short of the main line).
+    // rise and shoot at the player below them.
     for (int k = 0; k < 2; ++k)
-        r.object(29, kArcherGroup + k, (31 + 5 * k) * kCell, 2 * kCell, 17,
+        r.object(29, kArcherGroup + k, (21 + 2 * k) * kCell, 2 * kCell, 17,
                  {{2, kCell}, {3, kCell}, {4, 1}, {5, 1}, {7, 1}, {8, kArcher}, {9, kFirstArcherGroup + k},
                   {10, 100}, {13, -1}, {14, -1}, {15, 1}});
     r.object(22, 630, 20 * kCell, 9 * kCell, 20,

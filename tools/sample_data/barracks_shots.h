@@ -20,7 +20,8 @@ void addBarracksShots(LevelRecords& r);
 inline constexpr int kYardEntry = kObjectSpriteCount + 4;
 inline constexpr int kArrowAnim = 58, kBowAnim = 62, kPotRestAnim = 72, kPotBreakAnim = 76, kPotFlightAnim = 77;
 inline constexpr int kBladeAnim = 81, kYardAnims = 82;
-inline constexpr uint32_t kBladeColour = 0xFFD8E0ECu, kArcherTabard = 0xFFC89A2Au, kPotColour = 0xFFB0542Au;
+inline constexpr uint32_t kBladeColour = 0xFFD8E0ECu, kArcherTabard = 0xFFC89A2Au, kPotColour = 0xFFB0542Au,
+                          kArrowShaftColour = 0xFF8A6A3Au;
 // Actor kind 6, the archer: it stands (speed 0), turns to the player and shoots (action code 9)
 // when the player is within its long reach; slain, it leaves its pot (death kind 2).
 inline constexpr int kArcher = 6;
@@ -29,7 +30,7 @@ formats::SpriteData yardSprite();
 // Pack 8 entry 0, particle graphic 0 (sprite 24): animation 0 a spark that shrinks and darkens as
 // its life runs out (frame 0 is its last moment).
 inline constexpr int kParticlePack = 8, kSparkEntry = 0;
-inline constexpr uint32_t kSparkColour = 0xFFFFD060u;
+inline constexpr uint32_t kSparkColour = 0xFFFFD060u, kSparkFadingColour = 0xFFFF9A30u;
 formats::SpriteData sparkSprite();
 
 }  // namespace sample_data
