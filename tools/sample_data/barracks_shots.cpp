@@ -12,14 +12,14 @@ namespace sample_data {
 
 namespace {
 
-using formats::SpriteAnimFrame;
 using formats::SpriteData;
 using formats::SpriteFrame;
+using formats::SpriteAnimFrame;
 
-constexpr int kCell = 32;
 // The archers' groups (ids 620, 621; groups 2 and 3 after the recruits' 1) and the script that
 // calls them.
 constexpr int kArcherGroup = 620, kFirstArcherGroup = 2, kCallArchersScript = 600;
+constexpr int kCell = 32;
 constexpr uint32_t kPost = 0xFF4A3A2Au, kChain = 0xFF6A707Au, kSteelGrey = 0xFF8A93A0u, kEdge = 0xFFFFFFFFu;
 
 // The blade hangs from a post 64 px above the object's place on an arm 56 px long; seen from
