@@ -35,7 +35,10 @@ constexpr int32_t kHoldEvent = 16;
 constexpr int32_t kHoldItem = 2;
 constexpr int64_t kNoTargetBound = 20971520;  // squared pixels: farther targets are not aimed at
 constexpr int32_t kPlayerShotSprite = 34, kPlayerShotAnim = 12, kPlayerShotSpeed = 400, kPlayerShotValue = 16;
-constexpr int32_t kShotAnim = 58, kShotAnimType85 = 54, kShotSpeed = 150, kShotPower = 5;
+constexpr int32_t kShotAnim = 58, kShotAnimType85 = 54, kShotSpeed = 150;
+// The type a shot is aimed at (it hits objects of that type): the player's shots the actors, the
+// others' the player.
+constexpr int32_t kActorsAimedAt = 5, kPlayerAimedAt = 0;
 
 bool placed(CObject* o) { return !isNull(o) && !isNull(o->m_sprite); }
 int32_t px(CObject* o) { return o->m_sprite->x >> 14; }
@@ -310,8 +313,9 @@ void CObject::shootAtNearest(CObject* shooter, ObjectArray* list, int32_t kind, 
         ty = r.y + r.h / 2;
         direction = shooter->directionTo(target, 13, target->m_sprite->x >> 14, target->m_sprite->y >> 14);
     }
-    Game::launchProjectileAngled(sprite, anim, x, y, tx, ty, power, kShotPower, target != nullptr, direction,
-                                 shooter->m_type, value, speed, impact, flags, arg17, arg18);
+    Game::launchProjectileAngled(sprite, anim, x, y, tx, ty, power, isPlayer ? kActorsAimedAt : kPlayerAimedAt,
+                                 target != nullptr, direction, shooter->m_type, value, speed, impact, flags, arg17,
+                                 arg18);
 }
 
 // ---- perception ----

@@ -97,7 +97,9 @@ void CObject::updateHurtFrame() {
 
 void CObject::updateLinkedHitBoxes() {
     if (param(kAreaOff) > 0 || param(kActiveCount) < 1) return;
-    CObject* carrier = mrc::elementOrNull<CObject>(Game::objects.s_templates, param(kCarrier));
+    // The carrier is the companion the level placement made for the record, kept among the
+    // attached objects.
+    CObject* carrier = mrc::elementOrNull<CObject>(Game::objects.s_attachedObjects, param(kCarrier));
     if (carrier == nullptr || isNull(carrier->m_sprite)) return;
     forEachFrameBox(carrier->m_sprite,
                     [&](int32_t x, int32_t y, int32_t w, int32_t h) { hitObjectsInRect(x, y, w, h, this); });

@@ -507,7 +507,7 @@ void Game::clearByteAt(int32_t route) {
     const bool held = !isNull(lengths) && route < lengths->length && JArray::getByte(lengths, route) != 0;
     JArray::setByte(objects.s_routeLength, route, 0);
     ++objects.s_freeRoutes;
-    if (held && pathFinding.s_liveRoutes > 0) --pathFinding.s_liveRoutes;
+    if (held && pathFinding.s_routeRequests > 0) --pathFinding.s_routeRequests;
 }
 
 // ---- collectible tallies ----

@@ -262,7 +262,7 @@ void Game::initPathFinding() {
     grids.s_routePoint = mrc::newByteArray(kRouteSlots);
     objects.s_routeLength = mrc::newByteArray(kRouteSlots);
     objects.s_freeRoutes = kRouteSlots;
-    pathFinding.s_liveRoutes = 0;
+    pathFinding.s_routeRequests = 0;
     pathFinding.s_pathFinder = mrc::newConstructed<QXLibPathFinding>();
     if (!isNull(pathFinding.s_pathFinder))
         pathFinding.s_pathFinder->init(kRouteColumns, kRouteRows, pathFinding.s_routeGrid, 10, 14, 0, 4, -1);

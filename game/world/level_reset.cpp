@@ -141,7 +141,7 @@ void stopCinematicsAndRoutes() {
     Game::objects.s_routeLength = nullptr;
     PathFindingStatics& p = Game::pathFinding;
     p.s_routeGrid = nullptr;
-    p.s_liveRoutes = 0;
+    p.s_routeRequests = 0;
     p.s_pathFinder = nullptr;
     Game::clearShotInstances();
 }

@@ -71,7 +71,7 @@ int32_t Game::requestRoute(int32_t x, int32_t y, int32_t direction, int32_t targ
     GameObjectStatics& g = objects;
     ByteArray* window = pf.s_routeGrid;
     QXLibPathFinding* finder = pf.s_pathFinder;
-    if (g.s_freeRoutes <= 0 || pf.s_liveRoutes >= kLiveLimit) return -1;
+    if (g.s_freeRoutes <= 0 || pf.s_routeRequests >= kLiveLimit) return -1;
     if (isNull(window) || window->length < kColumns * kRows || isNull(finder) || lengthOf(g.s_routeLength) < kSlots ||
         lengthOf(grids.s_routeX) < kSlots * kRoutePoints || lengthOf(grids.s_routeY) < kSlots * kRoutePoints ||
         lengthOf(grids.s_routePoint) < kSlots)
@@ -108,7 +108,7 @@ int32_t Game::requestRoute(int32_t x, int32_t y, int32_t direction, int32_t targ
     JArray::setByte(grids.s_routePoint, slot, 0);
     JArray::setByte(g.s_routeLength, slot, kept);
     --g.s_freeRoutes;
-    ++pf.s_liveRoutes;
+    ++pf.s_routeRequests;
     return slot;
 }
 

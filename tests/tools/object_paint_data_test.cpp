@@ -6,6 +6,7 @@
 #include "tests/tools/archive_packs.h"
 #include "tools/formats/definitions_file.h"
 #include "tools/formats/sprite_file.h"
+#include "tools/sample_data/barracks_shots.h"
 #include "tools/sample_data/courtyard_data.h"
 #include "tools/sample_data/hud_data.h"
 #include "tools/sample_data/lair_data.h"
@@ -26,13 +27,18 @@ TEST(ObjectPaintData, TheArchiveCarriesTheSpritesWhereTheLoadingListsAndTheObjec
     EXPECT_EQ(interface[std::size_t(kRegionEntry)], formats::spriteFile(regionSprite())) << "sprite slot 22";
     EXPECT_EQ(interface[std::size_t(kEffectEntry)], formats::spriteFile(effectSprite())) << "sprite slot 35";
     const Entries objects = packOf(archive, kObjectSpritePack);
-    ASSERT_EQ(objects.size(), std::size_t(kEncounterSpriteEntry) + 1)
-        << "sprite ids 30 and on, the courtyard's, the boss's and the lair encounter's last";
+    ASSERT_GT(objects.size(), std::size_t(kEncounterSpriteEntry))
+        << "sprite ids 30 and on, the courtyard's, the boss's and the levels' own after them";
     for (int k = 0; k < kObjectSpriteCount; ++k)
         EXPECT_EQ(objects[std::size_t(k)], formats::spriteFile(objectSprite(ObjectSprite(k)))) << "object sprite " << k;
     EXPECT_EQ(objects[std::size_t(kCourtyardSpriteEntry)], formats::spriteFile(courtyardSprite()));
     EXPECT_EQ(objects[std::size_t(kBossSpriteEntry)], formats::spriteFile(bossSprite()));
     EXPECT_EQ(objects[std::size_t(kEncounterSpriteEntry)], formats::spriteFile(encounterSprite()));
+    EXPECT_EQ(objects[std::size_t(kYardEntry)], formats::spriteFile(yardSprite()));
+    // The particle graphics (sprites 24-30, loading list 3): graphic 0, the torches' sparks, shows.
+    const Entries particles = packOf(archive, kParticlePack);
+    ASSERT_GT(particles.size(), std::size_t(kSparkEntry));
+    EXPECT_EQ(particles[std::size_t(kSparkEntry)], formats::spriteFile(sparkSprite())) << "sprite slot 24";
     const Entries definitions = packOf(archive, kDefinitionsPack);
     ASSERT_GT(definitions.size(), 16u);
     EXPECT_EQ(definitions[16], formats::definitionSet(hudLayoutWithArrowArea())) << "layout 6";

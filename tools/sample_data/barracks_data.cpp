@@ -1,5 +1,6 @@
 #include "tools/sample_data/barracks_data.h"
 
+#include "tools/sample_data/barracks_shots.h"
 #include "tools/sample_data/level_records.h"
 
 namespace sample_data {
@@ -56,6 +57,7 @@ std::vector<uint8_t> barracksRecords() {
     r.object(0, 1, 4 * kCell, 15 * kCell, 20, {{0, kPlayerGroup}, {7, 1}, {8, 1}});
     addBarracksGuards(r);
     addBarracksArmoury(r);
+    addBarracksShots(r);
     // Crates stacked in the yard to walk around.
     r.object(1, 10, 26 * kCell, 8 * kCell, 14, {{0, kObjectGroup}, {1, kPropEntry}, {5, kCrateAnim}});
     r.object(1, 11, 27 * kCell, 8 * kCell, 14, {{0, kObjectGroup}, {1, kPropEntry}, {5, kCrateAnim}});

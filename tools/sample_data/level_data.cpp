@@ -11,6 +11,7 @@
 #include "tools/formats/sprite_file.h"
 #include "tools/sample_data/barracks_data.h"
 #include "tools/sample_data/barracks_guards.h"
+#include "tools/sample_data/barracks_shots.h"
 #include "tools/sample_data/cliffs_data.h"
 #include "tools/sample_data/courtyard_data.h"
 #include "tools/sample_data/interface_data.h"
@@ -163,15 +164,27 @@ void guardEntries(Stream& s, int kind) {
     s.tag('-').pair(0, -24).values({-8, 3});
 }
 
-void sentryEntries(Stream& s) {
-    std::vector<int> record = guardRecord(kSwordsman);
+// A guard that stands (speed 0): the record, its boxes, a shot (code 9) at the player within 280
+// px ahead, for 6, when it shoots, and its hit effect.
+void standingEntries(Stream& s, std::vector<int> record, bool shoots) {
     record[kSpeedColumn] = record[kAiSpeedColumn] = 0;
     s.u8(int(record.size()));
     for (int v : record) s.s16(v);
     s.tag('+').pair(0, -20);
     s.tag(')').pair(-kGuardBoxW / 2, -kGuardBoxH).values({kGuardBoxW, kGuardBoxH});
     s.tag(')').pair(-kGuardBoxW / 2, -kGuardBoxH + 8).values({kGuardBoxW, kGuardBoxH - 8});
+    if (shoots) actionEntry(s, 4, 280, 9, 6, 1, 0, 1, -1);
     s.tag('-').pair(0, -24).values({-8, 3});
+}
+
+void sentryEntries(Stream& s) { standingEntries(s, guardRecord(kSwordsman), false); }
+
+// Kind 6, the yard's archers (barracks_shots.h), in a figure of their own; slain, they leave a pot.
+void archerEntries(Stream& s) {
+    std::vector<int> record = guardRecord(kSwordsman);
+    record[kSpriteEntryColumn] = kYardEntry;
+    record[kDeathColumn] = 2;
+    standingEntries(s, record, true);
 }
 
 std::vector<uint8_t> actorKinds() {
@@ -189,6 +202,10 @@ std::vector<uint8_t> actorKinds() {
         }
         if (k == kSentry) {
             sentryEntries(s);
+            continue;
+        }
+        if (k == kArcher) {
+            archerEntries(s);
             continue;
         }
         if (d.w == 0) {
@@ -259,8 +276,9 @@ std::vector<uint8_t> particles() {
     // Kind 3, the armoury's torch flames: rising sparks. Kind: base angle, angle range, gravity,
     // drag, speed (negative: upward), unused, per emission, interval ms, live slots, life (-1 for
     // ever); type: graphic 0, animation 0, life ms, life spread percent, acceleration and its spread.
-    s.tag('0').values({-10, 20, 0, 0, -10, 0, 2, 90, 24, -1});
-    s.tag('1').values({0, 0, 600, 50, 0, 0});
+    // Sparks rise about 40 px (speed 70 over a life of 700-1050 ms) and drift up to 15 degrees aside.
+    s.tag('0').values({-15, 30, 0, 0, -70, 0, 2, 90, 24, -1});
+    s.tag('1').values({0, 0, 700, 50, 0, 0});
     return s.bytes();
 }
 
@@ -498,6 +516,8 @@ void addLevelData(formats::ArchiveWriter& archive) {
 
     putPackEntry(archive, kObjectSpritePack, kBossSpriteEntry, formats::spriteFile(bossSprite()));
     putPackEntry(archive, kObjectSpritePack, kEncounterSpriteEntry, formats::spriteFile(encounterSprite()));
+    putPackEntry(archive, kObjectSpritePack, kYardEntry, formats::spriteFile(yardSprite()));
+    putPackEntry(archive, kParticlePack, kSparkEntry, formats::spriteFile(sparkSprite()));
     putPackEntry(archive, kLocationPack, kMapSpriteEntry, formats::spriteFile(markerSprite()));
     putPackEntry(archive, kLocationPack, kMarkerEntry, formats::spriteFile(markerSprite()));
 

@@ -91,7 +91,12 @@ TEST_F(HazardsTest, ALinkedAreaHitsOnceMoreOnItsCarriersLastFrameThenStops) {
     CObject* carrier = object(60, 82, {}, 50, 100, 100);
     carrier->m_sprite->setSprite(sprite);
     carrier->m_sprite->setAnimLoop(0, 0);  // plays once
-    Game::objects.s_templates = list({carrier});
+    // The level placement keeps the carrier among the attached objects (the record's element 0);
+    // a template at the same place is not it.
+    CObject* decoy = object(62, 82, {}, 50, 300, 300);
+    decoy->m_sprite->setSprite(sprite);
+    Game::objects.s_templates = list({decoy});
+    Game::objects.s_attachedObjects = list({carrier});
     CObject* target = barrier(big, 105, 105);
     Game::flowStatics.s_hitListA = list({target});
     Game::flowStatics.s_hitListACount = 1;

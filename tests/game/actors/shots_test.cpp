@@ -193,6 +193,25 @@ TEST_F(ShotsTest, AShotAimedAtThePlayerEndsOnItAtAnyStrength) {
     }
 }
 
+TEST_F(ShotsTest, AnActorsShotIsAimedAtThePlayerAndThePlayersAtTheActors) {
+    Game::objects.s_projectiles = Game::createObjectPool20();
+    auto launched = [](int32_t slot) { return static_cast<CObject*>(Game::objects.s_projectiles->elements()[slot]); };
+    // An actor standing on the player shoots: its shot is aimed at the player (type 0), meets it
+    // and ends there.
+    owner->m_sprite->setSprite(sprite);
+    owner->m_sprite->x = player->m_sprite->x;
+    owner->m_sprite->y = player->m_sprite->y;
+    CObject::shootAtNearest(owner, list({player}), 9, 1);
+    CObject* shot = launched(0);
+    ASSERT_EQ(shot->param(0), 1);
+    EXPECT_EQ(shot->param(6), 0) << "aimed at the player";
+    shot->updateProjectile();
+    EXPECT_EQ(shot->param(0), 0) << "ended on the player";
+    // The player's shots are aimed at the actors (type 5).
+    CObject::shootAtNearest(player, list({owner}), 9, 1);
+    EXPECT_EQ(launched(0)->param(6), 5);
+}
+
 TEST_F(ShotsTest, TheHitListStopsAShotUnlessItFliesThroughTheType) {
     // A linked hit area (type 21) of 1 x 1 cells on its carrier at (96, 96), 5 hit points.
     CObject* carrier = object(5, 12, {}, 20, 96, 96);

@@ -217,7 +217,7 @@ TEST_F(PathFindingTest, GameSetUpPlansAcrossTheRouteWindow) {
     EXPECT_EQ(Game::grids.s_routePoint->length, 20);
     EXPECT_EQ(Game::objects.s_routeLength->length, 20);
     EXPECT_EQ(Game::objects.s_freeRoutes, 20);
-    EXPECT_EQ(Game::pathFinding.s_liveRoutes, 0);
+    EXPECT_EQ(Game::pathFinding.s_routeRequests, 0);
     EXPECT_EQ(f->m_width, 50);
     EXPECT_EQ(f->m_height, 30);
     EXPECT_EQ(f->m_neighbours, 4);

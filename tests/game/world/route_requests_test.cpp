@@ -57,7 +57,7 @@ protected:
                              Game::grids.s_routeY->elements()[slot * 25 + j] & 0xFF);
         return out;
     }
-    static int32_t live() { return Game::pathFinding.s_liveRoutes; }
+    static int32_t live() { return Game::pathFinding.s_routeRequests; }
 };
 
 // Ten routes live at once: the eleventh is refused though slots are free, and taken once a route
