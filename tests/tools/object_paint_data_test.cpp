@@ -8,6 +8,7 @@
 #include "tools/formats/sprite_file.h"
 #include "tools/sample_data/courtyard_data.h"
 #include "tools/sample_data/hud_data.h"
+#include "tools/sample_data/barracks_data.h"
 #include "tools/sample_data/lair_data.h"
 #include "tools/sample_data/object_paint_data.h"
 #include "tools/sample_data/sample_data.h"
@@ -26,11 +27,12 @@ TEST(ObjectPaintData, TheArchiveCarriesTheSpritesWhereTheLoadingListsAndTheObjec
     EXPECT_EQ(interface[std::size_t(kRegionEntry)], formats::spriteFile(regionSprite())) << "sprite slot 22";
     EXPECT_EQ(interface[std::size_t(kEffectEntry)], formats::spriteFile(effectSprite())) << "sprite slot 35";
     const Entries objects = packOf(archive, kObjectSpritePack);
-    ASSERT_EQ(objects.size(), std::size_t(kObjectSpriteCount) + 2) << "sprite ids 30 and on, the courtyard's and the boss's last";
+    ASSERT_GT(objects.size(), std::size_t(kAltarEntry)) << "sprite ids 30 and on, the courtyard's, the boss's, the hall's";
     for (int k = 0; k < kObjectSpriteCount; ++k)
         EXPECT_EQ(objects[std::size_t(k)], formats::spriteFile(objectSprite(ObjectSprite(k)))) << "object sprite " << k;
     EXPECT_EQ(objects[std::size_t(kCourtyardSpriteEntry)], formats::spriteFile(courtyardSprite()));
     EXPECT_EQ(objects[std::size_t(kBossSpriteEntry)], formats::spriteFile(bossSprite()));
+    EXPECT_EQ(objects[std::size_t(kAltarEntry)], formats::spriteFile(altarSprite()));
     const Entries definitions = packOf(archive, kDefinitionsPack);
     ASSERT_GT(definitions.size(), 16u);
     EXPECT_EQ(definitions[16], formats::definitionSet(hudLayoutWithArrowArea())) << "layout 6";

@@ -37,6 +37,8 @@ int barracksWallCell(int x, int y) {
     if (x == 0 || x == kColumns - 1 || y == 0 || y == kRows - 1) return kStone;
     if ((x == kHallWall || x == kYardWall) && !inDoorway(y)) return kStone;
     if (inPillar(x, y)) return kPillar;
+    const bool storeWest = x == kStoreWallX && y <= kStoreWallY && (y < kStoreDoorTop || y > kStoreDoorBottom);
+    if (storeWest || (y == kStoreWallY && x > kStoreWallX && x < kHallWall)) return kStone;
     return kEmpty;
 }
 
@@ -56,6 +58,7 @@ std::vector<uint8_t> barracksRecords() {
     r.object(0, 1, 4 * kCell, 15 * kCell, 20, {{0, kPlayerGroup}, {7, 1}, {8, 1}});
     addBarracksGuards(r);
     addBarracksArmoury(r);
+    addBarracksAltar(r);
     // Crates stacked in the yard to walk around.
     r.object(1, 10, 26 * kCell, 8 * kCell, 14, {{0, kObjectGroup}, {1, kPropEntry}, {5, kCrateAnim}});
     r.object(1, 11, 27 * kCell, 8 * kCell, 14, {{0, kObjectGroup}, {1, kPropEntry}, {5, kCrateAnim}});
