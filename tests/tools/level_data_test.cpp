@@ -198,15 +198,20 @@ TEST(LevelData, LevelTwoIsATopViewOfThreeRoomsOnItsOwnMap) {
     EXPECT_TRUE(count[65] == 0 || count[64] > 0) << "the loader makes the zone table only beside a message record";
 }
 
+// The barracks' object records and its wall layer's cells.
+void barracks(std::vector<ObjectRecord>& records, std::vector<uint8_t>& walls) {
+    formats::ArchiveWriter archive = sample_data::buildArchive();
+    std::vector<uint8_t> header;
+    ASSERT_TRUE(levelEntry(packOf(archive, sample_data::kLevelPack), sample_data::kBarracksEntry, header, records));
+    walls = packOf(archive, sample_data::kMapPack)[std::size_t(2 * sample_data::kBarracksWallLayer)];
+}
+
 // The hall's side rooms (ids 400-449) stay in the hall's columns, north or south of the main line
 // (rows 12-17, the path the runs walk), on free floor; the crossbow waits in a group record.
 TEST(LevelData, TheHallsSideRoomsKeepOffTheMainLine) {
-    formats::ArchiveWriter archive = sample_data::buildArchive();
-    std::vector<uint8_t> header;
     std::vector<ObjectRecord> records;
-    ASSERT_TRUE(levelEntry(packOf(archive, sample_data::kLevelPack), sample_data::kBarracksEntry, header, records));
-    const Entries map = packOf(archive, sample_data::kMapPack);
-    const std::vector<uint8_t>& walls = map[std::size_t(2 * sample_data::kBarracksWallLayer)];
+    std::vector<uint8_t> walls;
+    ASSERT_NO_FATAL_FAILURE(barracks(records, walls));
     std::map<int, int> count;
     for (const ObjectRecord& r : records) {
         if (r.id < sample_data::kAltarFirstId || r.id > sample_data::kAltarFirstId + 49) continue;

@@ -25,12 +25,7 @@ constexpr uint32_t kStone = 0xFF8A8C94u, kStoneDark = 0xFF4A4C54u, kStoneLight =
 constexpr uint32_t kWood = 0xFF6A4420u, kWoodDark = 0xFF3A2410u, kIron = 0xFF30343Cu, kSteel = 0xFFC8CED8u;
 constexpr uint32_t kBrass = 0xFFD8A838u;
 
-int appended(SpriteData& s, const SpriteFrame& f) {
-    s.frames.push_back(f);
-    return int(s.frames.size()) - 1;
-}
-
-void still(SpriteData& s, int anim, const SpriteFrame& f) { s.animations[std::size_t(anim)] = {{appended(s, f), 0, 0, 0, 0}}; }
+void still(SpriteData& s, int anim, const SpriteFrame& f) { s.animations[std::size_t(anim)] = {{appendFrame(s, f), 0, 0, 0, 0}}; }
 
 // ---- the crossbow on its post, seen from above: the stock points the way it aims ----
 
@@ -128,6 +123,11 @@ SpriteFrame plateFrame(SpriteData& s, int depth) {
 
 }  // namespace
 
+int appendFrame(SpriteData& s, const SpriteFrame& f) {
+    s.frames.push_back(f);
+    return int(s.frames.size()) - 1;
+}
+
 SpriteData altarSprite() {
     SpriteData s;
     s.palettes = {{0x00000000u}};
@@ -135,7 +135,7 @@ SpriteData altarSprite() {
     s.animations.resize(kAltarAnims);
     // The crossbow as an actor: every state's animation rests facing its direction (base + d).
     int resting[4];
-    for (int d = 0; d < 4; ++d) resting[d] = appended(s, crossbowFrame(s, d, 0));
+    for (int d = 0; d < 4; ++d) resting[d] = appendFrame(s, crossbowFrame(s, d, 0));
     for (int a = 0; a < kCrossbowAimAnim; ++a) s.animations[std::size_t(a)] = {{resting[a % 4], 4, 0, 0, 0}};
     for (int d = 0; d < 4; ++d) s.animations[std::size_t(kCrossbowAimAnim + d)] = {{resting[d], 4, 0, 0, 0}};
     // The sweep of the aim, a frame per direction in the list's order, three turns.
@@ -143,23 +143,23 @@ SpriteData altarSprite() {
     for (int k = 0; k < kCrossbowSweepFrames; ++k) sweep.push_back({resting[kListToFigure[k % 4]], 2, 0, 0, 0});
     s.animations[std::size_t(kCrossbowSweepAnim)] = sweep;
     for (int d = 0; d < 4; ++d) {
-        s.animations[std::size_t(kBoltAnim + d)] = {{appended(s, boltFrame(s, d)), 4, 0, 0, 0}};
+        s.animations[std::size_t(kBoltAnim + d)] = {{appendFrame(s, boltFrame(s, d)), 4, 0, 0, 0}};
         std::vector<SpriteAnimFrame> impact;
-        for (int size : {3, 6, 9}) impact.push_back({appended(s, splinterFrame(s, size)), 2, 0, 0, 0});
+        for (int size : {3, 6, 9}) impact.push_back({appendFrame(s, splinterFrame(s, size)), 2, 0, 0, 0});
         s.animations[std::size_t(kBoltImpactAnim + d)] = impact;
     }
     for (int item : {1, 3}) {
         std::vector<SpriteAnimFrame> bob;
-        for (int y : {0, -2, -4, -2}) bob.push_back({appended(s, altarFrame(s, item, y)), 5, 0, 0, 0});
+        for (int y : {0, -2, -4, -2}) bob.push_back({appendFrame(s, altarFrame(s, item, y)), 5, 0, 0, 0});
         s.animations[std::size_t(item == 1 ? kAltarBladeAnim : kAltarOrbAnim)] = bob;
     }
     still(s, kAltarEmptyAnim, emptyAltarFrame(s));
-    const int lever[3] = {appended(s, leverFrame(s, 0)), appended(s, leverFrame(s, 1)), appended(s, leverFrame(s, 2))};
+    const int lever[3] = {appendFrame(s, leverFrame(s, 0)), appendFrame(s, leverFrame(s, 1)), appendFrame(s, leverFrame(s, 2))};
     s.animations[std::size_t(kLeverUpAnim)] = {{lever[0], 0, 0, 0, 0}};
     s.animations[std::size_t(kLeverDownAnim)] = {{lever[2], 0, 0, 0, 0}};
     s.animations[std::size_t(kLeverPullAnim)] = {{lever[0], 2, 0, 0, 0}, {lever[1], 3, 0, 0, 0}, {lever[2], 3, 0, 0, 0}};
     s.animations[std::size_t(kLeverLiftAnim)] = {{lever[2], 2, 0, 0, 0}, {lever[1], 3, 0, 0, 0}, {lever[0], 3, 0, 0, 0}};
-    const int plate[3] = {appended(s, plateFrame(s, 0)), appended(s, plateFrame(s, 1)), appended(s, plateFrame(s, 2))};
+    const int plate[3] = {appendFrame(s, plateFrame(s, 0)), appendFrame(s, plateFrame(s, 1)), appendFrame(s, plateFrame(s, 2))};
     s.animations[std::size_t(kHallPlateUpAnim)] = {{plate[0], 0, 0, 0, 0}};
     s.animations[std::size_t(kHallPlateDownAnim)] = {{plate[2], 0, 0, 0, 0}};
     s.animations[std::size_t(kHallPlateSinkAnim)] = {{plate[0], 2, 0, 0, 0}, {plate[1], 2, 0, 0, 0}, {plate[2], 2, 0, 0, 0}};

@@ -79,5 +79,7 @@ inline constexpr int kLeverUpAnim = 87, kLeverPullAnim = 88, kLeverDownAnim = 89
 inline constexpr int kHallPlateUpAnim = 91, kHallPlateSinkAnim = 92, kHallPlateDownAnim = 93, kHallPlateRiseAnim = 94;
 inline constexpr int kAltarAnims = 154;
 formats::SpriteData altarSprite();
+// Appends the frame to the sprite; its index.
+int appendFrame(formats::SpriteData& s, const formats::SpriteFrame& f);
 
 }  // namespace sample_data
