@@ -47,6 +47,13 @@ int32_t indexInDirectionList(int32_t direction) {
     return -1;
 }
 
+// Each sub-state has its own animation of the player: mounting, aiming, the sweep, loosing.
+void setAimSub(CObject* player, int32_t v) { Game::setPlayerStateValue(v, player, true); }
+
+// A press lasts one frame, the animation's end one logic step: the aim takes a direction while its
+// animation stands at its last frame, not only on the step it gets there.
+bool atLastFrame(CObject* player) { return placed(player) && player->m_sprite->aframe >= player->m_sprite->lastFrame; }
+
 // The direction the keys choose: double-tapped, the facing on fire, or a newly pressed one.
 int32_t aimedDirection() {
     const GameInput::Statics& k = keys();
@@ -131,14 +138,14 @@ void Game::updatePlayerAiming(CObject* player) {
     switch (sub()) {
         case 0:
             if (!animEnded(player)) break;
-            setSub(1);
+            setAimSub(player, 1);
             p.s_aimDirection = s.s_inputDirection;
             CObject::setAnimForDirection(target, at(mountedRecord(target), 1));
             break;
         case 1:
-            if (animEnded(player) && direction != 0 && (direction & s.s_inputDirection) == 0) {
+            if (atLastFrame(player) && direction != 0 && (direction & s.s_inputDirection) == 0) {
                 p.s_aimDirection = direction;
-                setSub(2);
+                setAimSub(player, 2);
             }
             break;
         case 2: {
@@ -146,7 +153,7 @@ void Game::updatePlayerAiming(CObject* player) {
             const int32_t chosen = indexInDirectionList(p.s_aimDirection);
             const int32_t from = indexInDirectionList(s.s_inputDirection);
             CObject::setInput(p.s_aimDirection);
-            setSub(3);
+            setAimSub(player, 3);
             target->setParam(CObject::PARAM_FACING, s.s_inputDirection);
             player->m_sprite->aframe = from;
             if (placed(target)) {
@@ -158,7 +165,7 @@ void Game::updatePlayerAiming(CObject* player) {
         }
         case 3:
             if (player->m_sprite->aframe < p.s_aimDirection) break;
-            setSub(4);
+            setAimSub(player, 4);
             CObject::onEvent(kFireEvent, target);
             target->shootInDirection(at(mountedRecord(target), 3), kShotSpeed, s.s_inputDirection);
             updateAllObjectsB();

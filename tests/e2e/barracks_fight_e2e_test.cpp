@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "tests/e2e/barracks_fight_input.h"
+#include "tests/e2e/barracks_run.h"
 #include "tests/e2e/veltrano_run.h"
 #include "tools/sample_data/barracks_guards.h"
 
@@ -20,28 +21,11 @@ using namespace e2e;
 
 const std::filesystem::path kBaseline =
     std::filesystem::path(__FILE__).parent_path() / "baselines" / "barracks_fight.hashes";
-constexpr int kBarracksGameRecordLength = 118;
 // The frames whose pictures are kept: the first strikes, the hall's fight, the walk to the exit.
 constexpr int kShownFrames[][2] = {{470, 480}, {1000, 1010}, {1900, 1910}};
 
-class BarracksFight : public VeltranoSampleRun {
+class BarracksFight : public BarracksRun {
 protected:
-    std::filesystem::path save() const { return m_dir / "save"; }
-    // A first start writes the store; then a saved game whose map is open at the barracks' place
-    // (settings bytes 0, 4 and 5) over an empty game record.
-    void saveGameAtTheBarracks() {
-        RunResult first = game("", {"--frames", "3"});
-        ASSERT_EQ(first.exitCode, 0) << first.output;
-        std::fstream settings(save() / "rms_veltrano.dat_1.dat", std::ios::in | std::ios::out | std::ios::binary);
-        ASSERT_TRUE(settings.good());
-        for (auto [at, value] : {std::pair{0, 1}, {4, 1}, {5, 1}}) {
-            settings.seekp(at);
-            settings.put(char(value));
-        }
-        settings.close();
-        std::ofstream game(save() / "rms_veltrano.dat_2.dat", std::ios::binary | std::ios::trunc);
-        game.write(std::string(kBarracksGameRecordLength, '\0').data(), kBarracksGameRecordLength);
-    }
     // The fight's input until frame `fightEnd`; then the player walks east through the yard and the
     // armoury to the exit. The run closes at `close`.
     static std::string script(int fightEnd, int close) {
@@ -59,15 +43,6 @@ protected:
                 if (n >= range[0] && n < range[1]) lines.push_back(line);
         }
         return lines;
-    }
-    // The frame of the first traced line matching `pattern` at or after `from`, or -1.
-    static int frameOf(const RunResult& r, const std::string& pattern, int from = 0) {
-        const std::regex line(pattern + ".* at frame ([0-9]+)");
-        for (const std::string& l : traced(r)) {
-            std::smatch m;
-            if (std::regex_search(l, m, line) && std::stoi(m[1]) >= from) return std::stoi(m[1]);
-        }
-        return -1;
     }
 };
 

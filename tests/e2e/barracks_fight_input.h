@@ -9,9 +9,14 @@
 
 namespace e2e {
 
+// "Continue" from the title, the map's place confirmed, the story text closed: play from frame 251.
+inline std::string barracksStartInput() {
+    return "45 key tap RETURN\n100 key tap DOWN\n106 key tap RETURN\n160 key tap RETURN\n250 key tap RETURN\n";
+}
+
 inline std::string barracksFightInput(int fightEnd) {
     std::ostringstream s;
-    s << "45 key tap RETURN\n100 key tap DOWN\n106 key tap RETURN\n160 key tap RETURN\n250 key tap RETURN\n";
+    s << barracksStartInput();
     s << "340 key down RIGHT\n356 key up RIGHT\n";
     const char* turns[] = {"RIGHT", "UP", "LEFT", "DOWN"};
     for (int f = 420, i = 0; f < fightEnd; f += 30, ++i)

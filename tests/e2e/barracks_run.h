@@ -45,6 +45,14 @@ protected:
         write(save() / "rms_veltrano.dat_2.dat", kGameRecordLength, {{0, 1}, {2, 2}, {4, 5}, {5, 1}});
         write(save() / "rms_veltrano.dat_5.dat", kStatsRecordLength, {{80, 1}, {83, 1}, {84, 0xFF}, {85, 2}});
     }
+    // Over the fixture's store, a saved game whose map is open at the barracks' place (settings
+    // bytes 0, 4 and 5) with an empty game record and the statistics `stats` (the items and
+    // abilities the game was saved with).
+    void saveGameAtTheBarracks(std::initializer_list<std::pair<int, int>> stats) {
+        patch(save() / "rms_veltrano.dat_1.dat", {{0, 1}, {1, 0}, {4, 1}, {5, 1}});
+        write(save() / "rms_veltrano.dat_2.dat", kGameRecordLength, {});
+        write(save() / "rms_veltrano.dat_5.dat", kStatsRecordLength, stats);
+    }
     // A run of `script` from the saved store (each run saves as it goes).
     RunResult fromTheSave(const std::string& script, std::vector<std::string> more) {
         std::filesystem::remove_all(save());

@@ -210,7 +210,40 @@ TEST(LevelData, LevelTwoIsATopViewOfThreeRoomsOnItsOwnMap) {
     EXPECT_TRUE(count[65] == 0 || count[64] > 0) << "the loader makes the zone table only beside a message record";
 }
 
-// The armoury's records (ids 300-499) stay east of the yard's wall and are made to act on their
+// The barracks' object records and its wall layer's cells.
+void barracks(std::vector<ObjectRecord>& records, std::vector<uint8_t>& walls) {
+    formats::ArchiveWriter archive = sample_data::buildArchive();
+    std::vector<uint8_t> header;
+    ASSERT_TRUE(levelEntry(packOf(archive, sample_data::kLevelPack), sample_data::kBarracksEntry, header, records));
+    walls = packOf(archive, sample_data::kMapPack)[std::size_t(2 * sample_data::kBarracksWallLayer)];
+}
+
+// The hall's side rooms (ids 400-449) stay in the hall's columns, north or south of the main line
+// (rows 12-17, the path the runs walk), on free floor; the crossbow waits in a group record.
+TEST(LevelData, TheHallsSideRoomsKeepOffTheMainLine) {
+    std::vector<ObjectRecord> records;
+    std::vector<uint8_t> walls;
+    ASSERT_NO_FATAL_FAILURE(barracks(records, walls));
+    std::map<int, int> count;
+    for (const ObjectRecord& r : records) {
+        if (r.id < sample_data::kAltarFirstId || r.id > sample_data::kAltarFirstId + 49) continue;
+        ++count[r.type];
+        const int column = r.x / 32, row = (r.y - 1) / 32;
+        EXPECT_TRUE(column >= 1 && column <= 18) << r.id << ": in the hall";
+        EXPECT_TRUE((row >= 1 && row <= 11) || (row >= 18 && row <= 28)) << r.id << ": off the main line, row " << row;
+        if (r.type != 15) {
+            EXPECT_LT(cell(walls, column, row), 0) << r.id << ": on free floor";
+        }
+    }
+    EXPECT_EQ(count[29], 1) << "the crossbow's group";
+    EXPECT_EQ(count[62], 1) << "the lever";
+    EXPECT_EQ(count[63], 1) << "the plate";
+    EXPECT_EQ(count[33], 1) << "the group that counts them";
+    EXPECT_EQ(count[15], 1) << "the storeroom's gate";
+    EXPECT_EQ(count[22], 2) << "the altar's stones";
+}
+
+// The armoury's records (ids 300-399) stay east of the yard's wall and are made to act on their
 // own: pickups of the three kinds that start no event script, emitters that follow no object,
 // spikes and the grate on free floor; the exit stays the last thing at the far wall.
 TEST(LevelData, TheArmouryPlacesItsPropsInItsOwnColumnsAndIds) {
@@ -226,7 +259,7 @@ TEST(LevelData, TheArmouryPlacesItsPropsInItsOwnColumnsAndIds) {
     for (const ObjectRecord& r : records) {
         EXPECT_TRUE(ids.insert(r.id).second) << "id " << r.id << " twice";
         if (r.type == 24) exitX = r.x;
-        if (r.id < 300 || r.id > 499) continue;
+        if (r.id < 300 || r.id > 399) continue;
         ++count[r.type];
         EXPECT_GE(r.x, 41 * 32) << r.id << ": inside the armoury";
         EXPECT_LT(cell(walls, r.x / 32, r.y / 32), 0) << r.id << ": on free floor";

@@ -6,6 +6,7 @@
 #include "tests/tools/archive_packs.h"
 #include "tools/formats/definitions_file.h"
 #include "tools/formats/sprite_file.h"
+#include "tools/sample_data/barracks_data.h"
 #include "tools/sample_data/barracks_shots.h"
 #include "tools/sample_data/courtyard_data.h"
 #include "tools/sample_data/hud_data.h"
@@ -39,6 +40,7 @@ TEST(ObjectPaintData, TheArchiveCarriesTheSpritesWhereTheLoadingListsAndTheObjec
     const Entries particles = packOf(archive, kParticlePack);
     ASSERT_GT(particles.size(), std::size_t(kSparkEntry));
     EXPECT_EQ(particles[std::size_t(kSparkEntry)], formats::spriteFile(sparkSprite())) << "sprite slot 24";
+    EXPECT_EQ(objects[std::size_t(kAltarEntry)], formats::spriteFile(altarSprite()));
     const Entries definitions = packOf(archive, kDefinitionsPack);
     ASSERT_GT(definitions.size(), 16u);
     EXPECT_EQ(definitions[16], formats::definitionSet(hudLayoutWithArrowArea())) << "layout 6";

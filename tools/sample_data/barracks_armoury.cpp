@@ -24,11 +24,6 @@ constexpr int kLineY = 15 * kCell;
 constexpr uint32_t kSteel = 0xFFB8C0CCu, kSteelDark = 0xFF5A6270u, kIron = 0xFF30343Cu;
 constexpr uint32_t kEmber = 0xFFE0622Au, kFlame = 0xFFFFC040u, kWood = 0xFF5A3A1Au;
 
-int appended(SpriteData& s, const SpriteFrame& f) {
-    s.frames.push_back(f);
-    return int(s.frames.size()) - 1;
-}
-
 // ---- the pickups (interface sprite, slot 3) ----
 
 // Kind 0 a red flask, 1 a blue crystal, 2 a gold key; `scale` 1 resting, 2 presented.
@@ -73,8 +68,8 @@ void addPickupArt(SpriteData& s) {
     if (s.animations.size() <= std::size_t(kPickupClosingAnim))
         s.animations.resize(std::size_t(kPickupClosingAnim) + 1, {{0, 1, 0, 0, 0}});
     for (int kind = 0; kind < 3; ++kind) {
-        const int resting = appended(s, pickupFrame(s, kind, 1));
-        const int presented = appended(s, pickupFrame(s, kind, 2));
+        const int resting = appendFrame(s, pickupFrame(s, kind, 1));
+        const int presented = appendFrame(s, pickupFrame(s, kind, 2));
         // Animation 19 is the HUD's marker: the key keeps it while it rests (see the report).
         if (kPickupRestAnim + kind != kHudMarkerAnim)
             s.animations[std::size_t(kPickupRestAnim + kind)] = {{resting, 6, 0, 0, 0}, {resting, 6, 0, -2, 0}};
@@ -82,8 +77,8 @@ void addPickupArt(SpriteData& s) {
     }
     // The flash: rings widening round the item, once; the closing: rings narrowing, once.
     std::vector<SpriteAnimFrame> flash, closing;
-    for (int half : {10, 16, 22, 28}) flash.push_back({appended(s, ringFrame(s, half, 0xFFFFF4C0u)), 2, 0, 0, 0});
-    for (int half : {28, 20, 12, 4}) closing.push_back({appended(s, ringFrame(s, half, 0xFFF5C542u)), 2, 0, 0, 0});
+    for (int half : {10, 16, 22, 28}) flash.push_back({appendFrame(s, ringFrame(s, half, 0xFFFFF4C0u)), 2, 0, 0, 0});
+    for (int half : {28, 20, 12, 4}) closing.push_back({appendFrame(s, ringFrame(s, half, 0xFFF5C542u)), 2, 0, 0, 0});
     s.animations[std::size_t(kPickupFlashAnim)] = flash;
     s.animations[std::size_t(kPickupClosingAnim)] = closing;
 }
@@ -106,7 +101,7 @@ SpriteData armourySprite() {
             addBar(s, f, -13 + 8 * blade, -8 - height, 2, 2, 0xFFFFFFFFu);
         }
         if (height >= 14) f.rects = {{-16, -22, 32, 22}};
-        spikes.push_back({appended(s, f), uint8_t(step == 2 ? 12 : 4), 0, 0, 0});
+        spikes.push_back({appendFrame(s, f), uint8_t(step == 2 ? 12 : 4), 0, 0, 0});
     }
     spikes.push_back({spikes[1].frame, 4, 0, 0, 0});
     spikes.push_back({spikes[0].frame, 16, 0, 0, 0});
@@ -119,7 +114,7 @@ SpriteData armourySprite() {
         addBar(s, f, -6, -22, 12, 3, kSteelDark);
         addBar(s, f, -5 + (k == 1 ? 1 : 0), -32, 10, 10, kEmber);
         addBar(s, f, -3 + (k == 2 ? -1 : 0), -30, 6, 6, kFlame);
-        torch.push_back({appended(s, f), 4, 0, 0, 0});
+        torch.push_back({appendFrame(s, f), 4, 0, 0, 0});
     }
     s.animations[kTorchAnim] = torch;
     return s;

@@ -38,6 +38,8 @@ int barracksWallCell(int x, int y) {
     if (x == 0 || x == kColumns - 1 || y == 0 || y == kRows - 1) return kStone;
     if ((x == kHallWall || x == kYardWall) && !inDoorway(y)) return kStone;
     if (inPillar(x, y)) return kPillar;
+    const bool storeWest = x == kStoreWallX && y <= kStoreWallY && (y < kStoreDoorTop || y > kStoreDoorBottom);
+    if (storeWest || (y == kStoreWallY && x > kStoreWallX && x < kHallWall)) return kStone;
     return kEmpty;
 }
 
@@ -58,6 +60,7 @@ std::vector<uint8_t> barracksRecords() {
     addBarracksGuards(r);
     addBarracksArmoury(r);
     addBarracksShots(r);
+    addBarracksAltar(r);
     // Crates stacked in the yard to walk around.
     r.object(1, 10, 26 * kCell, 8 * kCell, 14, {{0, kObjectGroup}, {1, kPropEntry}, {5, kCrateAnim}});
     r.object(1, 11, 27 * kCell, 8 * kCell, 14, {{0, kObjectGroup}, {1, kPropEntry}, {5, kCrateAnim}});

@@ -52,4 +52,34 @@ inline constexpr uint32_t kPickupHealthColour = 0xFFE03A3Au, kPickupPowerColour 
                           kPickupKeyColour = 0xFFF0C030u;
 void addPickupArt(formats::SpriteData& s);
 
+// The hall's side rooms (barracks_altar.cpp): the item altar, the mounted crossbow, a lever and a
+// plate counted by a group that raises the storeroom's gate. Ids 400-449, event scripts from 20 on.
+void addBarracksAltar(LevelRecords& r);
+inline constexpr int kAltarFirstId = 400, kAltarScript = 20;
+// The crossbow is actor kind 6, grabbed and aimed through stream C's record 1.
+inline constexpr int kCrossbowKind = 7, kCrossbowRecord = 1, kCrossbowId = kAltarFirstId + 10;
+inline constexpr int kLeverId = kAltarFirstId + 11, kHallPlateId = kAltarFirstId + 12, kHallGroupId = kAltarFirstId + 13,
+                     kStoreGateId = kAltarFirstId + 14;
+// The plate sinks only under a pushed block, which the sample's top view has none of yet: one
+// member down (the lever) is the group down.
+inline constexpr int kHallGroupCount = 1;
+// The storeroom in the hall's north-east corner (columns 16-18, rows 1-9): its west wall in column
+// 15 with the gate's doorway in rows 4-7, its south wall in row 10.
+inline constexpr int kStoreWallX = 15, kStoreDoorTop = 4, kStoreDoorBottom = 7, kStoreWallY = 10;
+
+// Pack 5 entry 13, their sprite: the crossbow as an actor (every state's animation rests facing
+// its direction, base + 0 up, 1 down, 2 left, 3 right), its aim (72 + d), its sweep through the
+// direction list (76, three turns), its bolts (80 + d) and their splinters (150 + d, the impact
+// the mounted shot asks for); then the altar's stones, the lever and the plate.
+inline constexpr int kAltarEntry = 13;
+inline constexpr int kCrossbowAimAnim = 72, kCrossbowSweepAnim = 76, kCrossbowSweepFrames = 12;
+inline constexpr int kBoltAnim = 80, kBoltImpactAnim = 150;
+inline constexpr int kAltarBladeAnim = 84, kAltarOrbAnim = 85, kAltarEmptyAnim = 86;
+inline constexpr int kLeverUpAnim = 87, kLeverPullAnim = 88, kLeverDownAnim = 89, kLeverLiftAnim = 90;
+inline constexpr int kHallPlateUpAnim = 91, kHallPlateSinkAnim = 92, kHallPlateDownAnim = 93, kHallPlateRiseAnim = 94;
+inline constexpr int kAltarAnims = 154;
+formats::SpriteData altarSprite();
+// Appends the frame to the sprite; its index.
+int appendFrame(formats::SpriteData& s, const formats::SpriteFrame& f);
+
 }  // namespace sample_data

@@ -17,6 +17,7 @@
 #include "tools/sample_data/interface_data.h"
 #include "tools/sample_data/lair_data.h"
 #include "tools/sample_data/object_paint_data.h"
+#include "tools/sample_data/player_data.h"
 #include "tools/sample_data/prompt_data.h"
 
 namespace sample_data {
@@ -60,8 +61,8 @@ private:
     formats::ByteWriter m_w;
 };
 
-// Stream A: per actor kind (0 the player, 1-4 the guards, 5 the sentries, 8 the boss; 6-7 unused)
-// its record of kind values (the packed kind table the objects read by column, below), its hit
+// Stream A: per actor kind (0 the player, 1-4 the guards, 5 the sentries, 6 the crossbow, 8 the
+// boss; 7 unused) its record of kind values (the packed kind table the objects read by column, below), its hit
 // offset, two collision boxes (x, y, w, h; the second for side view), its action records and its hit effect.
 enum KindColumn {
     kSpeedColumn = 0,
@@ -187,6 +188,23 @@ void archerEntries(Stream& s) {
     standingEntries(s, record, true);
 }
 
+// Kind 7, the hall's mounted crossbow: an actor that never walks nor strikes, too sturdy to break,
+// grabbed to aim through stream C's record 1 (column 29).
+void crossbowEntries(Stream& s) {
+    std::vector<int> record = guardRecord(kSwordsman);
+    record[kSpeedColumn] = record[kAiSpeedColumn] = 0;
+    record[kSpriteEntryColumn] = kAltarEntry;
+    record[kStrengthColumn] = record[kHitPointsColumn] = 999;
+    record[kDeathColumn] = 0;
+    record[kHoldAuxColumn] = kCrossbowRecord;
+    s.u8(int(record.size()));
+    for (int v : record) s.s16(v);
+    s.tag('+').pair(0, -12);
+    s.tag(')').pair(-16, -32).values({32, 32});
+    s.tag(')').pair(-16, -24).values({32, 24});
+    s.tag('-').pair(0, -12).values({-8, 3});
+}
+
 std::vector<uint8_t> actorKinds() {
     Stream s;
     struct Kind {
@@ -206,6 +224,10 @@ std::vector<uint8_t> actorKinds() {
         }
         if (k == kArcher) {
             archerEntries(s);
+            continue;
+        }
+        if (k == kCrossbowKind) {
+            crossbowEntries(s);
             continue;
         }
         if (d.w == 0) {
@@ -257,7 +279,13 @@ std::vector<uint8_t> items() {
 std::vector<uint8_t> prompts() {
     Stream s;
     s.tag('.').values({0, 20, 30, 58, 3, 0, 0, 10, 1, 0, 0, 0, 0});
-    for (int direction : {4, 1, 0}) s.tag('/').values({1500, 0, direction, 300, 0, 0, 1});
+    // The steps' key masks are game keys: right 0x1010, up 0x102, fire 0x820.
+    for (int keys : {0x1010, 0x102, 0x820}) s.tag('/').values({1500, 0, keys, 300, 0, 0, 1});
+    // Record 1, the crossbow's (no steps): it turns to aim (animation [1] + d, then the sweep at
+    // [1] + 4), shoots bolts ([3]), is carried facing ([9]); the player mounts it ([10]), aims
+    // ([12], its sweep [12] + 4) and looses ([13]).
+    s.tag('.').values({0, kCrossbowAimAnim, 0, kBoltAnim, 0, 0, 0, 0, 0, kCrossbowAimAnim, kPlayerMountAnim, 0,
+                       kPlayerAimAnim, kPlayerLooseAnim});
     return s.bytes();
 }
 
@@ -518,6 +546,7 @@ void addLevelData(formats::ArchiveWriter& archive) {
     putPackEntry(archive, kObjectSpritePack, kEncounterSpriteEntry, formats::spriteFile(encounterSprite()));
     putPackEntry(archive, kObjectSpritePack, kYardEntry, formats::spriteFile(yardSprite()));
     putPackEntry(archive, kParticlePack, kSparkEntry, formats::spriteFile(sparkSprite()));
+    putPackEntry(archive, kObjectSpritePack, kAltarEntry, formats::spriteFile(altarSprite()));
     putPackEntry(archive, kLocationPack, kMapSpriteEntry, formats::spriteFile(markerSprite()));
     putPackEntry(archive, kLocationPack, kMarkerEntry, formats::spriteFile(markerSprite()));
 

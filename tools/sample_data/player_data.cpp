@@ -138,8 +138,11 @@ const std::vector<AnimRange>& animRanges() {
         {216, 4, {P::Hurt, P::Stand}},  // stunned
         {226, 4, {P::Fall, P::Hang}},   // dropping to a hang
         {260, 4, {P::Item}},
-        // The combos of items 1 and 4, whose animations number from 264 and 402 on (item 3's,
-        // from 146 on, would fall on the death and stunned ones; items 0 and 2 use those above).
+        {kPlayerMountAnim, 4, {P::Item}},
+        {kPlayerAimAnim, 4, {P::PushA}},
+        {kPlayerLooseAnim, 4, {P::PushB, P::PushA}},
+        // The combos of items 1 and 4 (from 264 and 402 on) for an item whose mark names sprite 60
+        // (player_data.h has the layout).
         {264 + 26, 48, attack},
         {264 + 78, 36, attack},
         {402 + 26, 48, attack},
@@ -236,11 +239,20 @@ SpriteData playerSprite(int kind) {
                 s.animations[std::size_t(n)].push_back({int(p) * kDirections + direction, 3, int16_t(x), int16_t(move->down), 0});
             continue;
         }
+        if (kind == 0 && n == kPlayerSweepAnim) {
+            // Aiming round: a frame per direction of the list (up, left, down, right), three turns.
+            static constexpr int kListToFigure[kDirections] = {0, 2, 1, 3};
+            for (int k = 0; k < kPlayerSweepFrames; ++k)
+                s.animations[std::size_t(n)].push_back({int(PlayerPose::PushA) * kDirections + kListToFigure[k % kDirections], 2, 0, 0, 0});
+            continue;
+        }
         const AnimRange* r = rangeOf(m);
         const int direction = r == nullptr ? m % kDirections : (m - r->first) % kDirections;
         std::vector<SpriteAnimFrame> frames;
+        // The aim ends on every frame: the state takes a direction only as its animation ends.
+        const uint8_t time = kind == 0 && n >= kPlayerAimAnim && n < kPlayerAimAnim + kDirections ? 1 : 3;
         for (PlayerPose p : r == nullptr ? std::vector<PlayerPose>{PlayerPose::Stand} : r->poses)
-            frames.push_back({int(p) * kDirections + direction, 3, 0, 0, 0});
+            frames.push_back({int(p) * kDirections + direction, time, 0, 0, 0});
         s.animations[std::size_t(n)] = frames;
     }
     return s;

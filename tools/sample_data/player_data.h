@@ -20,6 +20,17 @@ enum class PlayerPose {
 // stand, walk, run, brake, the attack combos, hurt, death, jump, fall, climb, hang, push and item
 // use, each in four directions.
 formats::SpriteData playerSprite(int kind);
+// The sprites' layout by item. Sprite 60 (kind 0) holds the states that take no item's sprite, by
+// their own numbers: death 187-207, stunned 216, dropping 226 among them, and the mounted aim.
+// Sprite 61 (kind 1, the sprite every item names) holds each item's numbers moved by its offset:
+// items 0 and 2 from 0, item 3 from 146 (so its combos, 172-259, never meet sprite 60's death
+// and stunned numbers), item 1 from 264, item 4 from 402. Item 3's number for holding an object
+// (260 + 146) falls in item 4's band and shows item 4's walk there: the bands overlap in the
+// game's numbering and one sprite cannot tell them apart.
+// The mounted aim (player state 24, sprite 60): mounting 600 + d, aiming 604 + d, the sweep 608
+// (twelve frames through the direction list up, left, down, right), loosing 612 + d.
+inline constexpr int kPlayerMountAnim = 600, kPlayerAimAnim = 604, kPlayerSweepAnim = 608, kPlayerLooseAnim = 612;
+inline constexpr int kPlayerSweepFrames = 12;
 // The pose animation n of the figure starts with.
 PlayerPose playerAnimationPose(int n);
 

@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "framework/core/game_input.h"
+#include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/hud_gauge_statics.h"
 #include "game/flow/layout_statics.h"
 #include "game/world/level_data_statics.h"
 #include "tests/game/actors/player_fixture.h"
 #include "tests/game/cell_grid_fixture.h"
+#include "tests/game/stepped_sprite.h"
 
 namespace mrc::test {
 namespace {
@@ -524,6 +526,60 @@ TEST_F(PlayerAttacksTest, AimingTurnsTheMountedObjectAndFires) {
     animEnds();
     Game::updatePlayerAiming(player);
     EXPECT_EQ(cs().s_playerState, 0);
+}
+
+// Each sub-state of the aim shows its own animation of the player's sprite (mounting [10] + d,
+// aiming [12] + d, the sweep [12] + 4, loosing [13] + d), and the aim takes a pressed direction
+// while its animation stands at its last frame, on a step the animation did not end too.
+class AimingAnimationTest : public PlayerAttacksTest {
+protected:
+    static constexpr int32_t kMount = 8, kAim = 12, kLoose = 20, kFrames = 12;
+    ASprite* sprite = nullptr;
+    void SetUp() override {
+        PlayerAttacksTest::SetUp();
+        sprite = newSprite(steppedFrames(32, kFrames, 1));
+        app()->staticClass->addRoot(&sprite);
+        CObject::statics.s_itemSprites = om()->newObjectArray(kClass_ASprite, 3);
+        CObject::statics.s_itemSprites->elements()[0] = sprite;
+        player->m_sprite->setSprite(sprite);
+        CellGridTest::packedKinds({{{29, 0}}});
+        Game::levelData.s_promptHeaders = rows({shorts({0, 20, 0, 44, 0, 0, 0, 0, 0, 0, kMount, 0, kAim, kLoose})});
+        cs().s_directions = om()->newIntArray(4);
+        const int32_t order[] = {CObject::kUp, CObject::kLeft, CObject::kDown, CObject::kRight};
+        for (int32_t i = 0; i < 4; ++i) cs().s_directions->elements()[i] = order[i];
+        cs().s_effectObject = object(41, 5, {{CObject::PARAM_KIND, 0}}, 50, kX + 40, kY);
+        CObject::setInput(CObject::kRight);
+        putIn(24, 0);
+        CObject::selectAnimation(player->m_sprite, -1);
+    }
+    int32_t anim() const { return player->m_sprite->anim; }
+};
+
+TEST_F(AimingAnimationTest, EachSubStateShowsItsAnimationAndADirectionIsTakenAtTheAimsLastFrame) {
+    EXPECT_EQ(anim(), kMount + 3) << "mounting, facing right";
+    animEnds();
+    Game::updatePlayerAiming(player);
+    ASSERT_EQ(cs().s_playerStateParam, 1);
+    EXPECT_EQ(anim(), kAim + 3);
+    keys(0, kUpKey);
+    Game::updatePlayerAiming(player);
+    EXPECT_EQ(cs().s_playerStateParam, 1) << "the aim is not at its last frame";
+    player->m_sprite->aframe = kFrames - 1;
+    player->m_sprite->ended = 0;
+    Game::updatePlayerAiming(player);
+    ASSERT_EQ(cs().s_playerStateParam, 2) << "at its last frame, without an end on this step";
+    EXPECT_EQ(anim(), 3) << "standing between aim and sweep";
+    keys(0, 0);
+    animEnds();
+    Game::updatePlayerAiming(player);
+    ASSERT_EQ(cs().s_playerStateParam, 3);
+    EXPECT_EQ(anim(), kAim + 4) << "the sweep, for every direction";
+    EXPECT_EQ(player->m_sprite->aframe, 3) << "from the facing's frame";
+    Game::objects.s_projectiles = Game::createObjectPool20();
+    player->m_sprite->aframe = 8;
+    Game::updatePlayerAiming(player);
+    ASSERT_EQ(cs().s_playerStateParam, 4);
+    EXPECT_EQ(anim(), kLoose + 0) << "loosing, facing up";
 }
 
 TEST_F(PlayerAttacksTest, TheDeviceStepsThroughItsControlModes) {
