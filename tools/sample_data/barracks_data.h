@@ -52,4 +52,19 @@ inline constexpr uint32_t kPickupHealthColour = 0xFFE03A3Au, kPickupPowerColour 
                           kPickupKeyColour = 0xFFF0C030u;
 void addPickupArt(formats::SpriteData& s);
 
+// The yard's moving props (barracks_movers.cpp): a lift over a chasm, a crumbling bridge, a
+// crusher and spikes riding a path. The chasm's cells are the floor's chasm tile.
+void addBarracksMovers(LevelRecords& r);
+bool inBarracksChasm(int x, int y);
+// The movers' tile set (pack 18 entries 2k and 2k + 1 for key k) and their footprint templates
+// (pack 17 entries 2k and 2k + 1: the cells, then the size).
+inline constexpr int kBarracksMoverTiles = 10;
+formats::SpriteData barracksMoverTiles();
+std::vector<uint8_t> barracksMoverTileTypes();
+struct BarracksMoverTemplate {
+    int key;
+    std::vector<uint8_t> cells, size;
+};
+std::vector<BarracksMoverTemplate> barracksMoverTemplates();
+
 }  // namespace sample_data
