@@ -91,8 +91,8 @@ TEST_F(BarracksFight, GuardsCloseInAndStrikeTheCombosKillThemAndTheLastRecruitOp
     ASSERT_GT(strike, seen) << r.output;
     EXPECT_GT(frameOf(r, "player state [0-9]+.[0-9]+ -> 13.0", strike), 0) << "hurt by the strike\n" << r.output;
     // The recruits rise in the yard (renewed, then resting) when the player walks down the hall;
-    // placed after the level's objects, they take the ids after its highest (the armoury's 350).
-    EXPECT_GT(frameOf(r, "object 35[1-3] state 8.0 -> 0.0 \\(event 7\\)"), 0) << r.output;
+    // placed after the level's objects, they take the ids after its highest (the yard's spikes' 530).
+    EXPECT_GT(frameOf(r, "object 53[1-3] state 8.0 -> 0.0 \\(event 7\\)"), 0) << r.output;
 
     // The player's combos: a guard staggers or recoils, then dies, and its loot is collected.
     EXPECT_GT(frameOf(r, "player state 0.0 -> 7.0"), 0) << r.output;

@@ -4,13 +4,8 @@
 // takes the health flask on the way (its presentation runs through its phases while play waits),
 // and reaches the exit, whose level summary leads on to level 3. The run repeats exactly, and the
 // chosen frames match the recorded baseline (VELTRANO_REBASELINE=1 records it anew).
-#include <cstdlib>
-#include <fstream>
-#include <map>
-#include <regex>
-
 #include "tests/e2e/barracks_fight_input.h"
-#include "tests/e2e/veltrano_run.h"
+#include "tests/e2e/barracks_run.h"
 #include "tools/sample_data/barracks_data.h"
 
 // A named namespace: the end-to-end files share translation units in batches.
@@ -21,7 +16,6 @@ using namespace e2e;
 const std::filesystem::path kBaseline =
     std::filesystem::path(__FILE__).parent_path() / "baselines" / "barracks_props.hashes";
 
-constexpr int kGameRecordLength = 118, kStatsRecordLength = 151;
 constexpr int kEnd = 2020;
 // The flask's presentation, in frames after it starts: held up over the player, the flash round
 // it, the closing rings; about 3.3 s in all (rise, hold, glow, flash, closing, fade, pause).
@@ -35,63 +29,10 @@ constexpr uint32_t kFlashRing = 0xFFF4C0, kClosingRing = 0xF5C542;
 const std::string kScript =
     e2e::barracksFightInput(1640) + "1650 key down DOWN\n1660 key up DOWN\n1680 key down RIGHT\n";
 
-class BarracksProps : public VeltranoSampleRun {
+class BarracksProps : public BarracksRun {
 protected:
-    void SetUp() override {
-        VeltranoSampleRun::SetUp();
-        RunResult first = game("", {"--frames", "3"});
-        ASSERT_EQ(first.exitCode, 0) << first.output;
-        saveAfterTheCliffs();
-        std::filesystem::copy(save(), m_dir / "saved", std::filesystem::copy_options::recursive);
-    }
-    std::filesystem::path save() const { return m_dir / "save"; }
-    static void patch(const std::filesystem::path& file, std::initializer_list<std::pair<int, int>> bytes) {
-        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
-        ASSERT_TRUE(f.good()) << file;
-        for (auto [at, v] : bytes) {
-            f.seekp(at);
-            f.put(char(v));
-        }
-    }
-    static void write(const std::filesystem::path& file, int length, std::initializer_list<std::pair<int, int>> bytes) {
-        std::vector<uint8_t> b(std::size_t(length), 0);
-        for (auto [at, v] : bytes) b[std::size_t(at)] = uint8_t(v);
-        test_support::writeBytes(file, b);
-    }
-    // The store of a game saved after the cliffs: a game saved (settings 0) at the map (5) open at
-    // the barracks' place (4) with level 1 done; the game record at level 1 in side view; the
-    // statistics with one flask found before (so this one closes without the first-find message),
-    // item 1 selected and owned.
-    void saveAfterTheCliffs() {
-        patch(save() / "rms_veltrano.dat_1.dat", {{0, 1}, {1, 2}, {4, 1}, {5, 1}});
-        write(save() / "rms_veltrano.dat_2.dat", kGameRecordLength, {{0, 1}, {2, 2}, {4, 5}, {5, 1}});
-        write(save() / "rms_veltrano.dat_5.dat", kStatsRecordLength, {{80, 1}, {83, 1}, {84, 0xFF}, {85, 2}});
-    }
-    // A run from the saved store (each run saves as it goes).
-    RunResult fromTheSave(std::vector<std::string> more) {
-        std::filesystem::remove_all(save());
-        std::filesystem::copy(m_dir / "saved", save(), std::filesystem::copy_options::recursive);
-        return game(kScript, std::move(more));
-    }
-    static int frameOf(const RunResult& r, const std::string& pattern) {
-        std::smatch m;
-        return std::regex_search(r.output, m, std::regex(pattern + " at frame ([0-9]+)")) ? std::stoi(m[1]) : -1;
-    }
-    static std::map<int, std::string> hashesOf(const std::filesystem::path& file) {
-        std::ifstream in(file);
-        std::map<int, std::string> out;
-        for (std::string line; std::getline(in, line);) {
-            const auto space = line.find(' ');
-            if (space != std::string::npos) out[std::atoi(line.c_str())] = line.substr(space + 1);
-        }
-        return out;
-    }
-    Screenshot shotAt(int frame) {
-        const std::filesystem::path shot = m_dir / ("frame" + std::to_string(frame) + ".png");
-        RunResult r = fromTheSave({"--frames", std::to_string(frame), "--screenshot", shot.string()});
-        EXPECT_EQ(r.exitCode, 0) << r.output;
-        return Screenshot(shot);
-    }
+    RunResult fromTheSave(std::vector<std::string> more) { return BarracksRun::fromTheSave(kScript, std::move(more)); }
+    Screenshot shotAt(int frame) { return BarracksRun::shotAt(kScript, frame); }
 };
 
 TEST_F(BarracksProps, ThePlayerTakesTheFlaskInTheArmouryAndLeavesByTheExitIntoLevelThree) {

@@ -59,6 +59,9 @@ bool inBarracksChasm(int x, int y);
 // The movers' tile set (pack 18 entries 2k and 2k + 1 for key k) and their footprint templates
 // (pack 17 entries 2k and 2k + 1: the cells, then the size).
 inline constexpr int kBarracksMoverTiles = 10;
+// The lift's and the bridge's boards, the bridge's rope rails, the crusher's hazard band.
+inline constexpr uint32_t kMoverWoodColour = 0xFFA8804Au, kMoverRopeColour = 0xFFCFB486u,
+                          kMoverHazardColour = 0xFFE8B020u;
 formats::SpriteData barracksMoverTiles();
 std::vector<uint8_t> barracksMoverTileTypes();
 struct BarracksMoverTemplate {

@@ -38,8 +38,8 @@ constexpr uint8_t kFloorType = 0, kChasmType = 7, kSolidType = 14;
 // Footprint templates (keys into pack 17, entries 2k and 2k + 1): cells by column.
 enum TemplateKey { kLiftKey = 20, kPlankKey, kCrackedKey, kBrokenKey, kCrusherKey };
 
-constexpr uint32_t kChasm = 0xFF140C08u, kWoodLight = 0xFFA8804Au, kWoodDark = 0xFF6A4A22u, kRope = 0xFFCFB486u;
-constexpr uint32_t kIronRim = 0xFF3A3E46u, kRivet = 0xFFB8C0CCu, kSteelFace = 0xFF6E7480u, kHazard = 0xFFE8B020u;
+constexpr uint32_t kChasm = 0xFF140C08u, kWoodLight = kMoverWoodColour, kWoodDark = 0xFF6A4A22u, kRope = kMoverRopeColour;
+constexpr uint32_t kIronRim = 0xFF3A3E46u, kRivet = 0xFFB8C0CCu, kSteelFace = 0xFF6E7480u, kHazard = kMoverHazardColour;
 
 // Record values of a type-50 object (42 of them; a crumbling one's action record follows).
 enum MoverValue {

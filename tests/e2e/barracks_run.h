@@ -1,0 +1,76 @@
+// Runs that start in level 2, "Barracks", from a store saved after the cliffs: into the main
+// menu, "Continue", the map's place confirmed, the loading's end confirmed (the fight's input
+// begins so), then play at frame 251. Each run starts from a copy of the saved store.
+#pragma once
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <regex>
+
+#include "tests/e2e/veltrano_run.h"
+
+namespace e2e {
+
+class BarracksRun : public VeltranoSampleRun {
+protected:
+    static constexpr int kGameRecordLength = 118, kStatsRecordLength = 151;
+
+    void SetUp() override {
+        VeltranoSampleRun::SetUp();
+        RunResult first = game("", {"--frames", "3"});
+        ASSERT_EQ(first.exitCode, 0) << first.output;
+        saveAfterTheCliffs();
+        std::filesystem::copy(save(), m_dir / "saved", std::filesystem::copy_options::recursive);
+    }
+    std::filesystem::path save() const { return m_dir / "save"; }
+    static void patch(const std::filesystem::path& file, std::initializer_list<std::pair<int, int>> bytes) {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        ASSERT_TRUE(f.good()) << file;
+        for (auto [at, v] : bytes) {
+            f.seekp(at);
+            f.put(char(v));
+        }
+    }
+    static void write(const std::filesystem::path& file, int length, std::initializer_list<std::pair<int, int>> bytes) {
+        std::vector<uint8_t> b(std::size_t(length), 0);
+        for (auto [at, v] : bytes) b[std::size_t(at)] = uint8_t(v);
+        test_support::writeBytes(file, b);
+    }
+    // The store of a game saved after the cliffs: a game saved (settings 0) at the map (5) open at
+    // the barracks' place (4) with level 1 done; the game record at level 1 in side view; the
+    // statistics with one flask found before (so a flask taken closes without the first-find
+    // message), item 1 selected and owned.
+    void saveAfterTheCliffs() {
+        patch(save() / "rms_veltrano.dat_1.dat", {{0, 1}, {1, 2}, {4, 1}, {5, 1}});
+        write(save() / "rms_veltrano.dat_2.dat", kGameRecordLength, {{0, 1}, {2, 2}, {4, 5}, {5, 1}});
+        write(save() / "rms_veltrano.dat_5.dat", kStatsRecordLength, {{80, 1}, {83, 1}, {84, 0xFF}, {85, 2}});
+    }
+    // A run of `script` from the saved store (each run saves as it goes).
+    RunResult fromTheSave(const std::string& script, std::vector<std::string> more) {
+        std::filesystem::remove_all(save());
+        std::filesystem::copy(m_dir / "saved", save(), std::filesystem::copy_options::recursive);
+        return game(script, std::move(more));
+    }
+    static int frameOf(const RunResult& r, const std::string& pattern) {
+        std::smatch m;
+        return std::regex_search(r.output, m, std::regex(pattern + " at frame ([0-9]+)")) ? std::stoi(m[1]) : -1;
+    }
+    static std::map<int, std::string> hashesOf(const std::filesystem::path& file) {
+        std::ifstream in(file);
+        std::map<int, std::string> out;
+        for (std::string line; std::getline(in, line);) {
+            const auto space = line.find(' ');
+            if (space != std::string::npos) out[std::atoi(line.c_str())] = line.substr(space + 1);
+        }
+        return out;
+    }
+    Screenshot shotAt(const std::string& script, int frame) {
+        const std::filesystem::path shot = m_dir / ("frame" + std::to_string(frame) + ".png");
+        RunResult r = fromTheSave(script, {"--frames", std::to_string(frame), "--screenshot", shot.string()});
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        return Screenshot(shot);
+    }
+};
+
+}  // namespace e2e
