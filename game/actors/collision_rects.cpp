@@ -255,7 +255,8 @@ int32_t Game::updatePlayerLink(CObject* o) {
     }
     if (!isNull(o)) {
         addLayerMember(player, o->param(20));
-        if (o->param(15) == kPlatformKindA) o->triggerKind51Hit();
+        // Stepped on, a crumbling mover is armed: it gives way once its delay has run.
+        if (o->param(15) == kPlatformKindA) o->armLinkedHit();
         else if (o->param(15) == kPlatformKindB) o->moverForward();
     }
     s.s_heldObject = o;

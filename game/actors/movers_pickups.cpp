@@ -34,6 +34,7 @@ constexpr int32_t kArmed = 10, kFalling = 11;  // the crumbling states
 constexpr int32_t kProductLimit = 131071;
 constexpr int32_t kDebrisAnimA = 210, kDebrisAnimB = 300;
 constexpr int32_t kLandingSound = 7;
+constexpr int32_t kSideView = 2;
 
 int32_t pointValue(int32_t n, int32_t i) {
     return JArray::getShort(static_cast<JArray*>(JArray::getRef(Game::tables.s_rangeEntries, n)), i);
@@ -142,7 +143,9 @@ void CObject::moveMover(int32_t dx, int32_t dy, int32_t list) {
             // Carried into the map, it is pushed back out; nowhere to go is death.
             if (isBoxBlocked(rider) && pushPlayer(rider, direction, true)) {
                 if (statics.s_playerState != 14) Game::setPlayerStateKeepParam(6, rider);
-            } else if (statics.s_playerState == 1 || statics.s_playerState == 5) {
+            } else if ((statics.s_playerState == 1 || statics.s_playerState == 5) &&
+                       Game::stateStatics.s_playMode == kSideView) {
+                // Only the side view has a ground to settle on: a top-view rider walks on.
                 Game::settlePlayerOnGround(rider);
             }
         }

@@ -387,8 +387,9 @@ void Placement::createObject(const Record& r, int32_t& at) {
             return;
         }
         case 60: {
+            // Its first value names the next point by id (the link pass makes it an index): its
+            // own id keys it in the range keys below.
             IntArray* values = valuesOf(d, r, 0);
-            setIfPresent(values, 0, r.id);
             const int32_t place = filled[kRanges]++;
             Game::setRangeEntry(place, r.x, r.y, values);
             // The range keys: the id and its entry.

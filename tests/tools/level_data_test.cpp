@@ -33,12 +33,13 @@ TEST(LevelData, TheLevelPackAndTheMapOfLevelZeroHoldTheirEntries) {
 
     const Entries map = packOf(archive, sample_data::kMapPack), types = packOf(archive, sample_data::kMapTypesPack);
     ASSERT_EQ(map.size(), std::size_t(2 * sample_data::kCliffsBlockTemplateKey + 2))
-        << "level 0's two layers, then level 1's, level 2's and level 3's, up to the cliffs' block template";
+        << "level 0's two layers, then level 1's, level 2's and level 3's; the barracks movers' templates "
+           "(keys 20-24), then the cliffs' block template";
     EXPECT_EQ(map[std::size_t(2 * sample_data::kCliffsBlockTemplateKey)], (std::vector<uint8_t>{0, 0}))
         << "one rock cell";
     EXPECT_EQ(map[std::size_t(2 * sample_data::kCliffsBlockTemplateKey + 1)], (std::vector<uint8_t>{1, 1}));
-    ASSERT_EQ(types.size(), 14u)
-        << "ground, wall, rock, flagstone, barracks wall, cave and lair rock tiles with their type bytes";
+    ASSERT_EQ(types.size(), 22u) << "ground, wall, rock, flagstone, barracks wall, cave and lair rock tiles with their "
+                                    "type bytes; the barracks movers' tiles (key 10)";
     for (int l = 0; l < 8; ++l) {
         EXPECT_EQ(map[std::size_t(2 * l)].size(), 2u * 60 * 30) << l;
         EXPECT_EQ(map[std::size_t(2 * l + 1)], (std::vector<uint8_t>{60, 30})) << l;
@@ -130,6 +131,11 @@ bool readObjectRecords(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& 
         if (at + 2 * n > bytes.size()) return false;
         for (std::size_t i = 0; i < n; ++i) r.values.push_back(s16());
         records.push_back(r);
+        // A room's action record (codes 51 and 52: a count and that many 16-bit values) follows it.
+        if (type == 50 && at < bytes.size() && (bytes[at] == 51 || bytes[at] == 52)) {
+            at += 2 + 2 * std::size_t(bytes.at(at + 1));
+            if (at > bytes.size()) return false;
+        }
     }
     return true;
 }
@@ -281,6 +287,50 @@ TEST(LevelData, TheArmouryPlacesItsPropsInItsOwnColumnsAndIds) {
     EXPECT_EQ(kinds, (std::set<int>{0, 1, 2})) << "health, power and a key";
     EXPECT_EQ((std::vector<int>{count[20], count[34], count[18], count[61]}), (std::vector<int>{2, 2, 4, 1}));
     EXPECT_EQ(exitX, 57 * 32) << "the exit at the far wall";
+}
+
+// The yard's movers (ids 500-549) start on path points in its south half, away from the main line
+// (rows 13-16), which the chasm never cuts; each footprint template a mover names is in the map
+// pack with its size, and the broken bridge's cells are the chasm's type.
+TEST(LevelData, TheYardsMoversStandOnTheirPointsInItsSouthHalf) {
+    formats::ArchiveWriter archive = sample_data::buildArchive();
+    std::vector<uint8_t> header;
+    std::vector<ObjectRecord> records;
+    ASSERT_TRUE(levelEntry(packOf(archive, sample_data::kLevelPack), sample_data::kBarracksEntry, header, records));
+    const Entries map = packOf(archive, sample_data::kMapPack), types = packOf(archive, sample_data::kMapTypesPack);
+    std::map<int, std::pair<int, int>> points;
+    for (const ObjectRecord& r : records)
+        if (r.type == 60 && r.id >= 500 && r.id < 550) points[r.id] = {r.x / 32, r.y / 32};
+    std::map<int, int> count;
+    for (const ObjectRecord& r : records) {
+        if (r.id < 500 || r.id >= 550) continue;
+        ++count[r.type];
+        const auto value = [&r](std::size_t i) { return i < r.values.size() ? r.values[i] : 0; };
+        if (r.type == 60) {
+            EXPECT_TRUE(r.x / 32 >= 20 && r.x / 32 <= 39 && r.y / 32 >= 18 && r.y / 32 <= 28) << r.id;
+            EXPECT_EQ(points.count(value(0)), 1u) << r.id << ": its next point is one of the yard's";
+            continue;
+        }
+        const int start = value(r.type == 50 ? 6 : 3);
+        ASSERT_EQ(points.count(start), 1u) << r.id << ": starts on a point";
+        if (r.type != 50) continue;
+        EXPECT_EQ(value(0), sample_data::kBarracksMoverTiles) << r.id;
+        for (std::size_t k : {3u, 32u, 33u}) {
+            const int key = value(k);
+            if (k != 3 && key == 0) continue;
+            ASSERT_LT(std::size_t(2 * key + 1), map.size()) << r.id << " template " << key;
+            const std::vector<uint8_t>& size = map[std::size_t(2 * key + 1)];
+            ASSERT_EQ(size.size(), 2u) << r.id;
+            EXPECT_EQ(map[std::size_t(2 * key)].size(), 2u * size[0] * size[1]) << r.id << " template " << key;
+        }
+    }
+    EXPECT_EQ((std::vector<int>{count[50], count[20]}), (std::vector<int>{3, 1})) << "lift, crusher, bridge; spikes";
+    const std::vector<uint8_t>& moverTypes = types[std::size_t(2 * sample_data::kBarracksMoverTiles + 1)];
+    EXPECT_EQ(std::count(moverTypes.begin(), moverTypes.end(), 7), 2) << "the broken bridge's two tiles";
+    const std::vector<uint8_t>& floor = map[std::size_t(2 * sample_data::kBarracksFloorLayer)];
+    for (int x = 0; x < sample_data::kMapColumns; ++x)
+        for (int y = 13; y <= 16; ++y) EXPECT_FALSE(sample_data::inBarracksChasm(x, y)) << x << "," << y;
+    EXPECT_EQ(cell(floor, 25, 22), 4) << "the chasm's tile";
 }
 
 TEST(LevelData, LevelThreeIsTheLairWithTheBossAndItsFightsScripts) {

@@ -10,7 +10,7 @@ namespace {
 // The map is 60 x 30 cells: the hall in columns 1-18, the yard in 20-39, the armoury in 41-58,
 // each wall between them open in rows 13-16. Floor tiles: 0 flagstones, 1 the yard's packed
 // earth, 2 the armoury's boards, 3 a runner along the hall. Wall tiles: 0 stone, 1 a pillar.
-constexpr int kFlagstone = 0, kEarth = 1, kBoards = 2, kRunner = 3;
+constexpr int kFlagstone = 0, kEarth = 1, kBoards = 2, kRunner = 3, kChasm = 4;
 constexpr int kStone = 0, kPillar = 1, kEmpty = -1;
 constexpr int kColumns = 60, kRows = 30;
 constexpr int kCell = 32;
@@ -30,6 +30,7 @@ bool inPillar(int x, int y) {
 
 int barracksFloorCell(int x, int y) {
     if (x < kHallWall) return y >= 14 && y <= 15 ? kRunner : kFlagstone;
+    if (inBarracksChasm(x, y)) return kChasm;
     if (x < kYardWall) return kEarth;
     return kBoards;
 }
@@ -43,8 +44,9 @@ int barracksWallCell(int x, int y) {
     return kEmpty;
 }
 
-std::vector<uint32_t> barracksFloorColours() { return {0xFF6E6A62u, 0xFF7A6445u, 0xFF8A6236u, 0xFF7A2A2Au}; }
-std::vector<uint8_t> barracksFloorTypes() { return {0, 0, 0, 0}; }
+std::vector<uint32_t> barracksFloorColours() { return {0xFF6E6A62u, 0xFF7A6445u, 0xFF8A6236u, 0xFF7A2A2Au, 0xFF140C08u}; }
+// The chasm (type 7) has no floor: nothing stands there.
+std::vector<uint8_t> barracksFloorTypes() { return {0, 0, 0, 0, 7}; }
 std::vector<uint32_t> barracksWallColours() { return {0xFF3E4048u, 0xFF5A5C66u}; }
 std::vector<uint8_t> barracksWallTypes() { return {14, 14}; }
 
@@ -61,6 +63,7 @@ std::vector<uint8_t> barracksRecords() {
     addBarracksArmoury(r);
     addBarracksShots(r);
     addBarracksAltar(r);
+    addBarracksMovers(r);
     // Crates stacked in the yard to walk around.
     r.object(1, 10, 26 * kCell, 8 * kCell, 14, {{0, kObjectGroup}, {1, kPropEntry}, {5, kCrateAnim}});
     r.object(1, 11, 27 * kCell, 8 * kCell, 14, {{0, kObjectGroup}, {1, kPropEntry}, {5, kCrateAnim}});

@@ -56,7 +56,7 @@ void addPickupArt(formats::SpriteData& s);
 // plate counted by a group that raises the storeroom's gate. Ids 400-449, event scripts from 20 on.
 void addBarracksAltar(LevelRecords& r);
 inline constexpr int kAltarFirstId = 400, kAltarScript = 20;
-// The crossbow is actor kind 6, grabbed and aimed through stream C's record 1.
+// The crossbow is actor kind 7, grabbed and aimed through stream C's record 1.
 inline constexpr int kCrossbowKind = 7, kCrossbowRecord = 1, kCrossbowId = kAltarFirstId + 10;
 inline constexpr int kLeverId = kAltarFirstId + 11, kHallPlateId = kAltarFirstId + 12, kHallGroupId = kAltarFirstId + 13,
                      kStoreGateId = kAltarFirstId + 14;
@@ -81,5 +81,22 @@ inline constexpr int kAltarAnims = 154;
 formats::SpriteData altarSprite();
 // Appends the frame to the sprite; its index.
 int appendFrame(formats::SpriteData& s, const formats::SpriteFrame& f);
+// The yard's moving props (barracks_movers.cpp): a lift over a chasm, a crumbling bridge, a
+// crusher and spikes riding a path. The chasm's cells are the floor's chasm tile.
+void addBarracksMovers(LevelRecords& r);
+bool inBarracksChasm(int x, int y);
+// The movers' tile set (pack 18 entries 2k and 2k + 1 for key k) and their footprint templates
+// (pack 17 entries 2k and 2k + 1: the cells, then the size).
+inline constexpr int kBarracksMoverTiles = 10;
+// The lift's and the bridge's boards, the bridge's rope rails, the crusher's hazard band.
+inline constexpr uint32_t kMoverWoodColour = 0xFFA8804Au, kMoverRopeColour = 0xFFCFB486u,
+                          kMoverHazardColour = 0xFFE8B020u;
+formats::SpriteData barracksMoverTiles();
+std::vector<uint8_t> barracksMoverTileTypes();
+struct BarracksMoverTemplate {
+    int key;
+    std::vector<uint8_t> cells, size;
+};
+std::vector<BarracksMoverTemplate> barracksMoverTemplates();
 
 }  // namespace sample_data

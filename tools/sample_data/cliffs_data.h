@@ -13,7 +13,7 @@ inline constexpr int kCliffsEntry = 8;  // level 1's records: entry level + 7
 inline constexpr int kCliffsGroundLayer = 2, kCliffsRockLayer = 3, kCliffsRockTiles = 2;
 // The blocks' footprint: a one-cell rock layer (pack 17 entries 2k and 2k + 1 for template key k),
 // held by a room in the level's corner whose template slot 0 the blocks name.
-inline constexpr int kCliffsBlockTemplateKey = 20;
+inline constexpr int kCliffsBlockTemplateKey = 25;
 
 // The header, the flag record and the objects, in the order the placement reads them.
 std::vector<uint8_t> cliffsRecords();

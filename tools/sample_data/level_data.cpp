@@ -541,6 +541,12 @@ void addLevelData(formats::ArchiveWriter& archive) {
     types.add(formats::spriteFile(tiles(lairRockColours())));
     types.add(lairRockTypes());
     archive.add("pack18", types.build());
+    for (const BarracksMoverTemplate& t : barracksMoverTemplates()) {
+        putPackEntry(archive, kMapPack, 2 * t.key, t.cells);
+        putPackEntry(archive, kMapPack, 2 * t.key + 1, t.size);
+    }
+    putPackEntry(archive, kMapTypesPack, 2 * kBarracksMoverTiles, formats::spriteFile(barracksMoverTiles()));
+    putPackEntry(archive, kMapTypesPack, 2 * kBarracksMoverTiles + 1, barracksMoverTileTypes());
 
     putPackEntry(archive, kObjectSpritePack, kBossSpriteEntry, formats::spriteFile(bossSprite()));
     putPackEntry(archive, kObjectSpritePack, kEncounterSpriteEntry, formats::spriteFile(encounterSprite()));

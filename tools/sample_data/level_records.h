@@ -43,6 +43,13 @@ public:
         for (int v : values) m_w.writeI16LE(int16_t(v));
         return *this;
     }
+    // The action record that follows an object of type 50: its code (51 crumbling, 52 a
+    // platform) and its signed 16-bit values.
+    LevelRecords& actionRecord(int code, std::initializer_list<int> values) {
+        m_w.writeU8(uint8_t(code)).writeU8(uint8_t(values.size()));
+        for (int v : values) m_w.writeI16LE(int16_t(v));
+        return *this;
+    }
     // An event script as typed records: its event record (not recorded as played), its commands
     // (opcode, signed 16-bit operands) and the end record of the run.
     LevelRecords& script(int id, std::initializer_list<std::pair<int, std::initializer_list<int>>> commands) {

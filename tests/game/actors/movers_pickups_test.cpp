@@ -220,6 +220,51 @@ TEST_F(CrumblingTest, ItCrumblesAfterItsDelayAndBreaksWhereItStops) {
     EXPECT_EQ(cs().s_heldObject, nullptr);
 }
 
+TEST_F(CrumblingTest, SteppedOnItCracksAndGivesWayOnlyOnceItsDelayHasRun) {
+    Game::stopTimer(mover->param(41));
+    mover->setParam(39, 0);  // its cracked template
+    cs().s_propsMoving = true;
+    // Stepped on and left after 400 ms: one that stays armed gives way at its delay (500 ms),
+    // one that disarms on leaving does not.
+    for (int32_t disarms : {0, 1}) {
+        SCOPED_TRACE(disarms);
+        mover->setParam(41, -1);
+        mover->setParam(22, 0);
+        mover->setParam(21, 1);  // resting on its point
+        mover->setParam(35, disarms);
+        EXPECT_EQ(Game::updatePlayerLink(mover), 1);
+        EXPECT_EQ(mover->param(22), 10) << "armed, not fallen";
+        EXPECT_GE(mover->param(41), 0) << "its delay runs";
+        EXPECT_EQ(mover->param(21), 1) << "still resting";
+        EXPECT_EQ(riders()->elements()[24], player);
+        step(400);
+        mover->updatePathProp();
+        Game::updatePlayerLink(nullptr);
+        step(99);
+        mover->updatePathProp();
+        EXPECT_EQ(mover->param(22), disarms == 1 ? 0 : 10);
+        step(1);
+        mover->updatePathProp();
+        EXPECT_EQ(mover->param(22), disarms == 1 ? 0 : 11) << "at its delay";
+        EXPECT_EQ(mover->param(41), -1);
+    }
+}
+
+TEST_F(MoversTest, ACarriedWalkerSettlesOnTheGroundOnlyInTheSideView) {
+    riders()->elements()[0] = player;
+    for (auto [view, state] : {std::pair{0, 1}, std::pair{2, 25}}) {
+        Game::stateStatics.s_playMode = view;
+        cs().s_playerState = 0;
+        Game::setPlayerStateKeepParam(1, player);
+        player->m_sprite->setPosition(kX, kY);
+        mover->moveMover(0, 10, 0);
+        EXPECT_EQ(cs().s_playerState, state) << "view " << view;
+        if (view == 0) {
+            EXPECT_EQ(position(player), (std::vector<int32_t>{kX, kY + 10})) << "walks on, carried";
+        }
+    }
+}
+
 // ---- pickups ----
 
 class PickupTest : public PlayerTest {

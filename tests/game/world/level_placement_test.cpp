@@ -11,6 +11,7 @@
 
 #include "framework/core/game_timers.h"
 #include "game/flow/flow_statics.h"
+#include "game/flow/game_table_statics.h"
 #include "game/flow/object_action_statics.h"
 #include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
@@ -73,8 +74,8 @@ std::vector<uint8_t> fixtureLevel() {
     object(s, 86, 41, 420, 100, with(zeros(15), {{0, 4}, {1, 2}}));                        // seven 88s follow
     object(s, 50, 50, 0, 0, zeros(22));                                                     // a room ...
     s.u8(52).u8(2).s16(11).s16(12);                                                        // ... and its mover record
-    object(s, 60, 60, 32, 32, {0, 1, 2});
-    object(s, 60, 61, 64, 32, {0, 1, 2});
+    object(s, 60, 60, 32, 32, {61, 1, 2});                                                 // leads to point 61
+    object(s, 60, 61, 64, 32, {61, 1, 2});                                                 // which ends the route
     object(s, 65, 70, 0, 0, {320, 240, 0, 0});                                             // a zone, no messages
     object(s, 66, 71, 128, 128, {1});
     object(s, 67, 72, 160, 160, {64, 64});
@@ -236,6 +237,13 @@ TEST_F(LevelPlacementTest, EveryListIsSizedByTheCountAndFilledByTheRecords) {
     EXPECT_EQ(key(0, 0), (std::vector<int32_t>{5, 0}));  // the level's own event: script 0
     EXPECT_EQ(key(1, 0), (std::vector<int32_t>{7, 1}));  // the records' event: script 1
     EXPECT_EQ(key(2, 1), (std::vector<int32_t>{61, 1}));
+    // Each point keeps its first value, the next point's id, for the link pass: its own id is its key.
+    auto point = [](int32_t n) {
+        auto* row = mrc::elementOrNull<ShortArray>(Game::tables.s_rangeEntries, n);
+        return row == nullptr ? std::vector<int32_t>{} : std::vector<int32_t>(row->elements(), row->elements() + row->length);
+    };
+    EXPECT_EQ(point(0), (std::vector<int32_t>{32, 32, 61, 1, 2, 0, -1}));
+    EXPECT_EQ(point(1), (std::vector<int32_t>{64, 32, 61, 1, 2, 0, -1}));
     EXPECT_EQ(Game::findIndex(static_cast<ObjectArray*>(keys->elements()[1]), 7), 1);
     // Groups: the member of group 2 registered; group 25 refused by the count and not registered.
     EXPECT_EQ(Game::interaction.s_highestGroup, 2);
