@@ -9,14 +9,35 @@
 
 namespace e2e {
 
-inline std::string barracksFightInput(int fightEnd) {
+// "Continue" from the title into the barracks, whose loading is confirmed at kBarracksContinued.
+constexpr int kBarracksContinued = 250;
+inline std::string continueIntoTheBarracks() {
+    return "45 key tap RETURN\n100 key tap DOWN\n106 key tap RETURN\n160 key tap RETURN\n250 key tap RETURN\n";
+}
+
+// The fight from the barracks' loading confirmed at `start` until frame `fightEnd`.
+inline std::string barracksFight(int start, int fightEnd) {
     std::ostringstream s;
-    s << "45 key tap RETURN\n100 key tap DOWN\n106 key tap RETURN\n160 key tap RETURN\n250 key tap RETURN\n";
-    s << "340 key down RIGHT\n356 key up RIGHT\n";
+    s << start + 90 << " key down RIGHT\n" << start + 106 << " key up RIGHT\n";
     const char* turns[] = {"RIGHT", "UP", "LEFT", "DOWN"};
-    for (int f = 420, i = 0; f < fightEnd; f += 30, ++i)
+    for (int f = start + 170, i = 0; f < fightEnd; f += 30, ++i)
         s << f << " key tap " << turns[i % 4] << "\n" << f + 4 << " key tap RETURN\n" << f + 12 << " key tap RETURN\n"
           << f + 20 << " key tap RETURN\n";
+    return s.str();
+}
+
+inline std::string barracksFightInput(int fightEnd) {
+    return continueIntoTheBarracks() + barracksFight(kBarracksContinued, fightEnd);
+}
+
+// The fight until the recruits' group is complete and the gate is up; it leaves the player 40 px
+// above row 15, so a step down, then right held through the yard and the armoury toward the exit.
+constexpr int kBarracksFightLength = 1390;
+inline std::string barracksToTheArmoury(int start) {
+    const int end = start + kBarracksFightLength;
+    std::ostringstream s;
+    s << barracksFight(start, end) << end + 10 << " key down DOWN\n"
+      << end + 20 << " key up DOWN\n" << end + 40 << " key down RIGHT\n";
     return s.str();
 }
 

@@ -32,8 +32,7 @@ constexpr uint32_t kFlashRing = 0xFFF4C0, kClosingRing = 0xF5C542;
 // loading's end confirmed, the combos) until the recruits' group is complete and the gate is up;
 // the fight leaves the player 40 px above row 15, so a step down, then right held all the way to
 // the exit.
-const std::string kScript =
-    e2e::barracksFightInput(1640) + "1650 key down DOWN\n1660 key up DOWN\n1680 key down RIGHT\n";
+const std::string kScript = e2e::continueIntoTheBarracks() + e2e::barracksToTheArmoury(e2e::kBarracksContinued);
 
 class BarracksProps : public VeltranoSampleRun {
 protected:

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 
+#include "tests/e2e/level_input.h"
 #include "tests/e2e/veltrano_run.h"
 
 namespace {
@@ -19,20 +20,9 @@ const std::filesystem::path kBaseline = std::filesystem::path(__FILE__).parent_p
 // A new game, the courtyard's intro and its exit's way-out scene skipped with the back key, the
 // exit through the summary and the map into the cliffs (play from frame 651, the player settled on
 // the start floor by 728), then the moves.
-constexpr const char* kScript =
-    "50 key tap RETURN\n55 key tap RETURN\n120 key tap RETURN\n186 key tap F2\n"
-    "200 key down RIGHT\n290 key tap F2\n420 key up RIGHT\n450 key tap RETURN\n550 key tap RETURN\n650 key tap RETURN\n"
-    "740 key tap 3\n"                               // a jump to the right, onto the step
-    "790 key down RIGHT\n812 key up RIGHT\n"        // to the cliff's face
-    "820 key tap UP\n"                              // up the face: the rock edge is caught
-    "845 key tap UP\n"                              // the pull-up
-    "870 key down RIGHT\n880 key up RIGHT\n"        // to the block
-    "890 key tap RETURN\n"                          // grabbed
-    "910 key tap RETURN\n"                          // let go
-    "930 key tap 3\n"                               // over the block and the first pit
-    "1000 key down RIGHT\n1030 key up RIGHT\n"      // a run to the second pit's edge
-    "1045 key down RIGHT\n1053 key up RIGHT\n"      // over it: the pit kills
-    "1062 close\n";
+const std::string kScript = scriptOf(courtyardIntoTheCliffs()) + scriptOf(cliffsToTheSecondPit(), kCliffsFromTheTitle) +
+                            "1045 key down RIGHT\n1053 key up RIGHT\n"  // over the second pit: it kills
+                            "1062 close\n";
 
 // The frames whose pictures are kept: the hang, on the cliff, holding the block, the death.
 const int kChosenFrames[] = {830, 865, 905, 1058};
