@@ -30,14 +30,17 @@ inline std::string barracksFightInput(int fightEnd) {
     return continueIntoTheBarracks() + barracksFight(kBarracksContinued, fightEnd);
 }
 
-// The fight until the recruits' group is complete and the gate is up; it leaves the player 40 px
-// above row 15, so a step down, then right held through the yard and the armoury toward the exit.
+// The fight until the recruits' group is complete and the gate is up; once the last swing is
+// over, a step down (held `down` frames from `downAt`) onto the runner's row, then right held from
+// `rightAt` through the yard and the armoury toward the exit. Frames after `start`.
 constexpr int kBarracksFightLength = 1390;
-inline std::string barracksToTheArmoury(int start) {
-    const int end = start + kBarracksFightLength;
+struct BarracksWalk {
+    int downAt, down, rightAt;
+};
+inline std::string barracksToTheArmoury(int start, BarracksWalk walk) {
     std::ostringstream s;
-    s << barracksFight(start, end) << end + 10 << " key down DOWN\n"
-      << end + 20 << " key up DOWN\n" << end + 40 << " key down RIGHT\n";
+    s << barracksFight(start, start + kBarracksFightLength) << start + walk.downAt << " key down DOWN\n"
+      << start + walk.downAt + walk.down << " key up DOWN\n" << start + walk.rightAt << " key down RIGHT\n";
     return s.str();
 }
 

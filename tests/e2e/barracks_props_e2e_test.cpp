@@ -22,7 +22,7 @@ const std::filesystem::path kBaseline =
     std::filesystem::path(__FILE__).parent_path() / "baselines" / "barracks_props.hashes";
 
 constexpr int kGameRecordLength = 118, kStatsRecordLength = 151;
-constexpr int kEnd = 2020;
+constexpr int kEnd = 2100;
 // The flask's presentation, in frames after it starts: held up over the player, the flash round
 // it, the closing rings; about 3.3 s in all (rise, hold, glow, flash, closing, fade, pause).
 constexpr int kHeldUp = 20, kFlash = 50, kClosing = 65;
@@ -30,9 +30,10 @@ constexpr uint32_t kFlashRing = 0xFFF4C0, kClosingRing = 0xF5C542;
 
 // The script: the barracks' fight (into the main menu, "Continue", the map's place confirmed, the
 // loading's end confirmed, the combos) until the recruits' group is complete and the gate is up;
-// the fight leaves the player 40 px above row 15, so a step down, then right held all the way to
-// the exit.
-const std::string kScript = e2e::continueIntoTheBarracks() + e2e::barracksToTheArmoury(e2e::kBarracksContinued);
+// the last swing ends at about 1708 with the player above the runner's row, so a step down, then
+// right held all the way to the exit.
+const std::string kScript =
+    e2e::continueIntoTheBarracks() + e2e::barracksToTheArmoury(e2e::kBarracksContinued, {1520, 6, 1540});
 
 class BarracksProps : public VeltranoSampleRun {
 protected:

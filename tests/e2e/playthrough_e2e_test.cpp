@@ -47,7 +47,7 @@ constexpr int kStarts[] = {kCourtyardStart, kCliffsStart, kBarracksStart, kLairS
 
 std::string wholeGame() {
     return scriptOf(courtyardIntoTheCliffs()) + scriptOf(cliffsToTheSecondPit(), kCliffsStart) +
-           scriptOf(cliffsFromTheSecondPitToTheExit(), kCliffsStart) + barracksToTheArmoury(kBarracksStart) +
+           scriptOf(cliffsFromTheSecondPitToTheExit(), kCliffsStart) + barracksToTheArmoury(kBarracksStart, {1400, 10, 1430}) +
            scriptOf(kBarracksFromTheFlask, kBarracksStart) +
            scriptOf(onToTheNextLevel(kBarracksSummaryConfirmed), kBarracksStart) + scriptOf(lairFight(17), kLairStart) +
            std::to_string(kEnd) + " close\n";
