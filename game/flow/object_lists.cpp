@@ -225,6 +225,8 @@ void Game::setDirectionTowardsX(CObject* o, int32_t x, int32_t i, int32_t j, int
 
 void Game::releasePoolSlot(int32_t slot) {
     GameObjectStatics& g = objects;
+    // A level's reset drops the pool with its slots: nothing is held then.
+    if (isNull(g.s_levelPoolSlots) || slot < 0 || slot >= g.s_levelPoolSlots->length) return;
     const int32_t index = JArray::getInt(g.s_levelPoolSlots, slot);
     if (index < 0) return;
     CObject* o = at(g.s_levelPool, index);

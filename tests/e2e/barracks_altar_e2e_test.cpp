@@ -30,7 +30,7 @@ protected:
     // To the altar's second stone (right, then down), on into the crossbow (right, run, blocked:
     // fire grabs it), aimed down; then right to the lever, struck twice, and up to the storeroom.
     static std::string detour() {
-        return barracksStartInput() +
+        return continueIntoTheBarracks() +
                "340 key down RIGHT\n344 key up RIGHT\n350 key down DOWN\n362 key up DOWN\n"
                "390 key down RIGHT\n406 key up RIGHT\n407 key tap RETURN\n430 key tap DOWN\n"
                "490 key down RIGHT\n502 key up RIGHT\n520 key tap RIGHT\n524 key tap RETURN\n532 key tap RETURN\n"

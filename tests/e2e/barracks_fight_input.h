@@ -9,19 +9,38 @@
 
 namespace e2e {
 
-// "Continue" from the title, the map's place confirmed, the story text closed: play from frame 251.
-inline std::string barracksStartInput() {
+// "Continue" from the title into the barracks, whose loading is confirmed at kBarracksContinued.
+constexpr int kBarracksContinued = 250;
+inline std::string continueIntoTheBarracks() {
     return "45 key tap RETURN\n100 key tap DOWN\n106 key tap RETURN\n160 key tap RETURN\n250 key tap RETURN\n";
 }
 
-inline std::string barracksFightInput(int fightEnd) {
+// The fight from the barracks' loading confirmed at `start` until frame `fightEnd`.
+inline std::string barracksFight(int start, int fightEnd) {
     std::ostringstream s;
-    s << barracksStartInput();
-    s << "340 key down RIGHT\n356 key up RIGHT\n";
+    s << start + 90 << " key down RIGHT\n" << start + 106 << " key up RIGHT\n";
     const char* turns[] = {"RIGHT", "UP", "LEFT", "DOWN"};
-    for (int f = 420, i = 0; f < fightEnd; f += 30, ++i)
+    for (int f = start + 170, i = 0; f < fightEnd; f += 30, ++i)
         s << f << " key tap " << turns[i % 4] << "\n" << f + 4 << " key tap RETURN\n" << f + 12 << " key tap RETURN\n"
           << f + 20 << " key tap RETURN\n";
+    return s.str();
+}
+
+inline std::string barracksFightInput(int fightEnd) {
+    return continueIntoTheBarracks() + barracksFight(kBarracksContinued, fightEnd);
+}
+
+// The fight until the recruits' group is complete and the gate is up; once the last swing is
+// over, a step down (held `down` frames from `downAt`) onto the runner's row, then right held from
+// `rightAt` through the yard and the armoury toward the exit. Frames after `start`.
+constexpr int kBarracksFightLength = 1390;
+struct BarracksWalk {
+    int downAt, down, rightAt;
+};
+inline std::string barracksToTheArmoury(int start, BarracksWalk walk) {
+    std::ostringstream s;
+    s << barracksFight(start, start + kBarracksFightLength) << start + walk.downAt << " key down DOWN\n"
+      << start + walk.downAt + walk.down << " key up DOWN\n" << start + walk.rightAt << " key down RIGHT\n";
     return s.str();
 }
 

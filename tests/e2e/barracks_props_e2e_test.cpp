@@ -18,7 +18,7 @@ using namespace e2e;
 const std::filesystem::path kBaseline =
     std::filesystem::path(__FILE__).parent_path() / "baselines" / "barracks_props.hashes";
 
-constexpr int kEnd = 2020;
+constexpr int kEnd = 2100;
 // The flask's presentation, in frames after it starts: held up over the player, the flash round
 // it, the closing rings; about 3.3 s in all (rise, hold, glow, flash, closing, fade, pause).
 constexpr int kHeldUp = 20, kFlash = 50, kClosing = 65;
@@ -26,10 +26,10 @@ constexpr uint32_t kFlashRing = 0xFFF4C0, kClosingRing = 0xF5C542;
 
 // The script: the barracks' fight (into the main menu, "Continue", the map's place confirmed, the
 // loading's end confirmed, the combos) until the recruits' group is complete and the gate is up;
-// the fight's last combo ends at frame 1686 and leaves the player 40 px above row 15, so a step
-// down after it, then right held all the way to the exit.
+// the last swing ends at about 1708 with the player above the runner's row, so a step down, then
+// right held all the way to the exit.
 const std::string kScript =
-    e2e::barracksFightInput(1640) + "1700 key down DOWN\n1710 key up DOWN\n1730 key down RIGHT\n";
+    e2e::continueIntoTheBarracks() + e2e::barracksToTheArmoury(e2e::kBarracksContinued, {1520, 6, 1540});
 
 class BarracksProps : public BarracksRun {
 protected:

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 
+#include "tests/e2e/level_input.h"
 #include "tests/e2e/veltrano_run.h"
 
 namespace {

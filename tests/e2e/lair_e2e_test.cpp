@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/e2e/level_input.h"
 #include "tests/e2e/veltrano_run.h"
 
 namespace lair_e2e {
@@ -17,7 +18,8 @@ using namespace e2e;
 
 const std::filesystem::path kBaseline = std::filesystem::path(__FILE__).parent_path() / "baselines" / "lair.hashes";
 constexpr int kGameRecordLength = 118;
-constexpr int kFirstUp = 452, kUpEvery = 4;  // the grab holds the player from frame 448
+constexpr int kLoaded = 250;  // the lair's loading confirmed
+constexpr int kFirstUp = kLoaded + kLairFirstUp;  // the grab holds the player from frame 448
 constexpr int kGrabFrame = 470, kSmashFrame = 672, kFinishFrame = 860, kEndFrame = 1250;
 constexpr uint32_t kBossHide = 0x7A2E5A, kShockWave = 0xD0A060, kFloor = 0x4A3A30;
 // The crusher over the floor beyond the player's start: woken at the cave's mouth, it strikes with
@@ -51,14 +53,9 @@ protected:
     // key, five presses to either side, the down presses) and the story's last page confirmed. The
     // lines up to `closeAt`, in frame order.
     static std::string fight(int ups, int closeAt) {
-        std::vector<std::pair<int, std::string>> lines = {
-            {45, "key tap RETURN"},   {100, "key tap DOWN"},   {106, "key tap RETURN"}, {160, "key tap RETURN"},
-            {250, "key tap RETURN"},  {560, "key down RIGHT"}, {625, "key up RIGHT"},   {770, "key down RIGHT"},
-            {787, "key up RIGHT"},    {815, "key down RETURN"}, {825, "key up RETURN"}, {1120, "key tap RETURN"}};
-        for (int i = 0; i < ups; ++i) lines.push_back({kFirstUp + kUpEvery * i, "key tap UP"});
-        for (int i = 0; i < 6; ++i) lines.push_back({840 + 4 * i, "key tap RIGHT"});
-        for (int i = 0; i < 6; ++i) lines.push_back({866 + 4 * i, "key tap LEFT"});
-        for (int i = 0; i < 10; ++i) lines.push_back({892 + 4 * i, "key tap DOWN"});
+        Moves lines = {{45, "key tap RETURN"}, {100, "key tap DOWN"}, {106, "key tap RETURN"}, {160, "key tap RETURN"},
+                       {kLoaded, "key tap RETURN"}};
+        for (const auto& [frame, line] : lairFight(ups)) lines.push_back({kLoaded + frame, line});
         std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         std::ostringstream s;
         for (const auto& [frame, line] : lines)
@@ -108,7 +105,7 @@ TEST_F(VeltranoLair, TheBossFightPlaysToTheGameEndTheSameWayTwice) {
     RunResult a = play(17, kEndFrame, "a");
     ASSERT_EQ(a.exitCode, 0) << a.output;
     expectCleanLog(a);
-    const int released = kFirstUp + kUpEvery * 14;  // the 15th press breaks the grab
+    const int released = kFirstUp + kLairUpEvery * 14;  // the 15th press breaks the grab
     EXPECT_TRUE(a.inOrder({"state 18.0 -> 5.0 (level set-up)", "state 2.0 -> 7.0 (gameplay)",
                            "player state 0.0 -> 15.0",  // grabbed by the boss
                            "player state 15.0 -> 0.0 at frame " + std::to_string(released),

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/e2e/level_input.h"
 #include "tests/e2e/veltrano_run.h"
 
 namespace {
@@ -19,9 +20,8 @@ protected:
 
     // A new game into play, the pause menu, its "Main menu" (sixth item) and yes to its question.
     static std::string leaveFromThePauseMenu() {
-        std::string s = "50 key tap RETURN\n55 key tap RETURN\n120 key tap RETURN\n186 key tap F2\n200 key tap F1\n";
-        for (int frame : {240, 243, 246, 249, 252}) s += std::to_string(frame) + " key tap DOWN\n";
-        return s + "256 key tap RETURN\n300 key tap UP\n304 key tap RETURN\n";
+        return "50 key tap RETURN\n55 key tap RETURN\n120 key tap RETURN\n186 key tap F2\n" +
+               scriptOf(leaveByThePauseMenu(), 200);
     }
 };
 

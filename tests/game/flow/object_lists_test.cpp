@@ -10,6 +10,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject_statics.h"
 #include "game/world/level_view_statics.h"
+#include "host/core/log.h"
 #include "tests/game/world_fixture.h"
 
 namespace {
@@ -158,6 +159,19 @@ TEST_F(ObjectListsTest, PoolsSlotsSparksAndTheCellTable) {
     Game::resetPooledObjects();
     for (int32_t i = 0; i < 17; ++i) EXPECT_EQ(static_cast<CObject*>(g.s_levelPool->elements()[i])->m_type, -1);
     for (int32_t i = 0; i < 13; ++i) EXPECT_EQ(g.s_levelPoolSlots->elements()[i], -1);
+    {
+        // After a level's reset dropped the pool and its slots (the next level's message boxes
+        // release their slot when confirmed), a release finds nothing held.
+        host::LogCapture log;
+        ObjectArray* pool = g.s_levelPool;
+        IntArray* slots = g.s_levelPoolSlots;
+        g.s_levelPool = nullptr;
+        g.s_levelPoolSlots = nullptr;
+        Game::releasePoolSlot(10);
+        EXPECT_FALSE(log.contains("NullPointer"));
+        g.s_levelPool = pool;  // nothing allocated meanwhile: the other tests keep the pool
+        g.s_levelPoolSlots = slots;
+    }
 
     g.s_sparkList = params(4, {{0, 3}, {2, 8}});
     g.s_sparkCount = 2;

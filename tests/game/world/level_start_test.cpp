@@ -4,6 +4,7 @@
 // saved game has taken.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,35 @@ TEST_F(LevelStartTest, CollectiblesTakenByFlagBitOrBySettingSix) {
     Game::applyLevelProgress();
     EXPECT_EQ(free->param(4), 2);
     EXPECT_EQ(kept->param(4), 0);
+}
+
+// A level after another: the timer ids the last level left in the statics (the player's hurt
+// pause, the chain counter's timers) name entries of the old table. Once the level's placement
+// renews the table, starting the level stops none of the timers the new level's objects took, and
+// the player's hurt pause and the chain's timer run on timers of their own.
+TEST_F(LevelStartTest, TheLastLevelsTimerIdsStopNoTimerOfTheNext) {
+    player();
+    HudStatics& h = Game::hudStatics;
+    for (int32_t i = 0; i < 6; ++i) GameTimers::timerAlloc();
+    Game::playerStatics.s_playerTimerC = 0;
+    h.s_chainTimer = 1;
+    h.s_chainTimerB = 2;
+    h.s_chainBannerTimer = 3;
+    h.s_chainTimerC = 4;
+    CObject::statics.s_comboTimer = 5;
+
+    Game::renewLevelTimers();
+    std::vector<int32_t> objectTimers;
+    for (int32_t i = 0; i < 6; ++i) objectTimers.push_back(GameTimers::timerAlloc());
+    Game::startLevel();
+    for (int32_t t : objectTimers) EXPECT_TRUE(GameTimers::isTimerSet(t)) << "timer " << t;
+    const int32_t own[] = {Game::playerStatics.s_playerTimerC, h.s_chainTimerC};
+    for (int32_t t : own) {
+        EXPECT_TRUE(GameTimers::isTimerSet(t)) << t;
+        EXPECT_EQ(std::count(objectTimers.begin(), objectTimers.end(), t), 0) << "timer " << t << " shared";
+    }
+    EXPECT_EQ(h.s_chainTimer, -1);
+    EXPECT_EQ(CObject::statics.s_comboTimer, -1);
 }
 
 }  // namespace level_start_test

@@ -1,0 +1,144 @@
+// The sample game played through in one fixed-step run of veltrano: from the title a new game
+// enters level 0, "Courtyard", and each level's exit and summary lead on through the map into the
+// next, level 1 "Cliffs", level 2 "Barracks" and level 3 "Lair", to the game's end. The run is
+// checked by its traced game states in order, the levels placed, and chosen frames of each level
+// against the recorded baseline (VELTRANO_REBASELINE=1 records it anew after an intended change).
+// A second run leaves the barracks through the pause menu, and a new start with the same save
+// folder continues there.
+//
+// The input is the levels' shared segments (tests/e2e/level_input.h, barracks_fight_input.h), each
+// counted from the frame its level's loading is confirmed: the k...Start offsets below. When a
+// level's content changes its length, re-time that level's segment and its summary's offset; the
+// later levels move with it.
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <regex>
+
+#include "tests/e2e/barracks_fight_input.h"
+#include "tests/e2e/level_input.h"
+#include "tests/e2e/veltrano_run.h"
+
+namespace playthrough_e2e {
+
+using namespace e2e;
+
+const std::filesystem::path kBaseline =
+    std::filesystem::path(__FILE__).parent_path() / "baselines" / "playthrough.hashes";
+
+// The barracks after the fight: the flask's first find ends in its message, which the confirm key
+// closes; the walk east goes on to the exit (the summary at about 1851).
+constexpr int kBarracksSummaryConfirmed = 1920;
+const Moves kBarracksFromTheFlask = {
+    {1760, "key tap RETURN"}, {1810, "key up RIGHT"}, {1812, "key down RIGHT"}};
+
+// The frame each level's loading is confirmed at, from the start of the run.
+constexpr int kCourtyardStart = 0;
+constexpr int kCliffsStart = kCliffsFromTheTitle;
+constexpr int kBarracksStart = kCliffsStart + kCliffsSummaryConfirmed + kNextLevelAfterSummary;
+constexpr int kLairStart = kBarracksStart + kBarracksSummaryConfirmed + kNextLevelAfterSummary;
+constexpr int kEnd = kLairStart + 1000;  // the game's end shown since about kLairStart + 870
+
+// The frames kept per level, after its start: the courtyard's walk and summary; each later level's
+// title card, a moment of play and its summary (the lair: the smash and the game's end).
+const std::map<int, std::vector<int>> kChosenFrames = {
+    {0, {230, 330}}, {1, {60, 180, 590}}, {2, {60, 700, 1700, 1880}}, {3, {60, 420, 990}}};
+constexpr int kStarts[] = {kCourtyardStart, kCliffsStart, kBarracksStart, kLairStart};
+
+std::string wholeGame() {
+    return scriptOf(courtyardIntoTheCliffs()) + scriptOf(cliffsToTheSecondPit(), kCliffsStart) +
+           scriptOf(cliffsFromTheSecondPitToTheExit(), kCliffsStart) + barracksToTheArmoury(kBarracksStart, {1400, 10, 1430}) +
+           scriptOf(kBarracksFromTheFlask, kBarracksStart) +
+           scriptOf(onToTheNextLevel(kBarracksSummaryConfirmed), kBarracksStart) + scriptOf(lairFight(17), kLairStart) +
+           std::to_string(kEnd) + " close\n";
+}
+
+class VeltranoPlaythrough : public VeltranoSampleRun {
+protected:
+    // The levels placed, in order ("level N placed at frame F").
+    static std::vector<int> levelsPlaced(const RunResult& r) {
+        std::vector<int> out;
+        const std::regex placed("^level ([0-9]+) placed at frame");
+        for (const std::string& l : r.lines)
+            if (std::smatch m; std::regex_search(l, m, placed)) out.push_back(std::stoi(m[1]));
+        return out;
+    }
+    // The game states entered, by name, each once where the trace repeats it (gameplay's own
+    // sub-states are left out).
+    static Lines gameStates(const RunResult& r) {
+        Lines out;
+        const std::regex state("^state [0-9]+\\.[0-9]+ -> [0-9]+\\.[0-9]+ \\((.*)\\) at frame");
+        for (const std::string& l : r.lines)
+            if (std::smatch m; std::regex_search(l, m, state) && (out.empty() || out.back() != m[1])) out.push_back(m[1]);
+        return out;
+    }
+    static void expectCleanLog(const RunResult& r) {
+        for (const char* fault : {"NullPointer", "stacktrace", "uncaught", "no resource", "runs past", "(death)"})
+            EXPECT_EQ(r.count(fault), 0u) << fault << "\n" << r.output;
+    }
+    // "level N +F HASH" for the chosen frames of each level.
+    static Lines chosen(const std::filesystem::path& file) {
+        std::map<int, std::string> byFrame;
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);) byFrame[std::atoi(line.c_str())] = line.substr(line.find(' ') + 1);
+        Lines out;
+        for (const auto& [level, frames] : kChosenFrames)
+            for (int f : frames) {
+                auto it = byFrame.find(kStarts[level] + f);
+                out.push_back("level " + std::to_string(level) + " +" + std::to_string(f) + " " +
+                              (it == byFrame.end() ? "missing" : it->second));
+            }
+        return out;
+    }
+};
+
+TEST_F(VeltranoPlaythrough, FromTheTitleThroughTheFourLevelsToTheGameEnd) {
+    const std::filesystem::path hashes = m_dir / "hashes.txt";
+    RunResult r = game(wholeGame(), {"--frame-hashes", hashes.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    expectCleanLog(r);
+    EXPECT_EQ(levelsPlaced(r), (std::vector<int>{0, 1, 2, 3})) << r.output;
+    // Each level: its set-up and loading, play with its title card's two halves over it.
+    const Lines levelRun = {"level set-up", "loading",          "gameplay", "level title card",
+                            "gameplay",     "level title card", "gameplay"};
+    Lines want = {"start-up", "loading", "title"};
+    for (int level = 0; level < 4; ++level) {
+        want.insert(want.end(), levelRun.begin(), levelRun.end());
+        if (level == 0) want.push_back("level end");  // the courtyard's exit scene ends the level
+        if (level < 3) want.insert(want.end(), {"level summary", "loading", "map page"});
+    }
+    want.insert(want.end(), {"story text", "game end"});
+    EXPECT_EQ(gameStates(r), want) << r.output;
+    // Each level in play by its own moves: the cliffs' climb and exit, the barracks' gate and flask,
+    // the boss's grab broken.
+    EXPECT_TRUE(r.inOrder({"level 1 placed", "player state 25.1 -> 10.4", "player state 10.6 -> 0.0",
+                           "state 7.0 -> 15.0 (level summary)", "level 2 placed", "group 102 complete",
+                           "player state 2.0 -> 15.0", "state 7.0 -> 15.0 (level summary)", "level 3 placed",
+                           "player state 0.0 -> 15.0", "player state 15.0 -> 0.0", "state 16.1 -> 17.0 (game end)"}))
+        << r.output;
+
+    expectBaseline(kBaseline, chosen(hashes), "the levels' chosen frames");
+}
+
+// Left from the barracks' pause menu, the game (saved as the level began) continues there after the
+// program has ended and started again.
+TEST_F(VeltranoPlaythrough, AQuitInTheBarracksContinuesThereAfterARestart) {
+    constexpr int kPause = kBarracksStart + 120;
+    RunResult quit = game(scriptOf(courtyardIntoTheCliffs()) + scriptOf(cliffsToTheSecondPit(), kCliffsStart) +
+                          scriptOf(cliffsFromTheSecondPitToTheExit(), kCliffsStart) +
+                          scriptOf(leaveByThePauseMenu(), kPause) + std::to_string(kPause + 160) + " close\n");
+    ASSERT_EQ(quit.exitCode, 0) << quit.output;
+    expectCleanLog(quit);
+    EXPECT_TRUE(quit.inOrder({"level 2 placed", "state 14.1 -> 7.0 (gameplay)", "menu 0 -> 1 (pause menu)",
+                              "menu 1 -> 4 (main menu question)", "menu 4 -> 0 (main menu)"}))
+        << quit.output;
+
+    RunResult again = game(continueIntoTheBarracks() + "400 close\n");
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    expectCleanLog(again);
+    EXPECT_EQ(levelsPlaced(again), std::vector<int>{2}) << again.output;
+    EXPECT_TRUE(again.inOrder({"menu 0 -> 0 (main menu)", "state 2.0 -> 7.0 (gameplay)", "state 14.1 -> 7.0 (gameplay)"}))
+        << again.output;
+}
+
+}  // namespace playthrough_e2e
