@@ -24,7 +24,7 @@ constexpr int kCellTop = 304;  // the top of the row the player walks from the g
 constexpr int eventId(CourtyardScript script) { return script + 1; }
 
 // A line of speech in the bottom box: the text of group 5, the speaker, confirmed with any key.
-std::pair<int, std::initializer_list<int>> say(int text, int speaker) {
+std::pair<int, std::vector<int>> say(int text, int speaker) {
     return {171, {kSpeechGroup, text, speaker, 0, 0, 0, -1}};
 }
 
