@@ -15,7 +15,10 @@ using formats::SpriteData;
 constexpr int kRangePointKind = 4, kPlayerKind = 0, kType1Kind = 1, kDoorKind = 2;
 constexpr int kSpeechGroup = 5, kKeeperSpeaker = 4, kPlayerSpeaker = 0;
 // Text ids of the courtyard's dialogue (group 5).
-enum Text { kIntroText = kCourtyardFirstText, kIntroReplyText, kSignText, kFountainText, kFountainLeaveText, kGateText };
+enum Text {
+    kIntroText = kCourtyardFirstText, kIntroReplyText, kSignText, kFountainText, kFountainLeaveText, kGateText,
+    kSignQuestionText, kReadOnText, kLeaveItText, kSignMoreText
+};
 // Objects the scripts and the intro's tracks name by id (the level's linking turns them into list places).
 constexpr int kPlayerId = 1, kKeeperId = 13, kPlateId = 15, kDoorId = 20, kFirstRangePointId = 40;
 constexpr int kCellTop = 304;  // the top of the row the player walks from the gate to the exit
@@ -107,12 +110,20 @@ std::vector<uint8_t> courtyardRecords() {
                  say(kIntroText, kKeeperSpeaker),
                  say(kIntroReplyText, kPlayerSpeaker),
                  {177, {}}});
-    r.script(eventId(kSignScript), {{176, {0, 0, 1}}, say(kSignText, kPlayerSpeaker), {177, {}}});
+    // The signpost: its notice in a framed box (one page) until a tap; then a question whose first
+    // answer calls the script of its second line (o5, named by its event id in o6) and whose
+    // second (o7) calls none.
+    r.script(eventId(kSignScript), {{176, {0, 0, 1}},
+                                    {175, {kSpeechGroup, kSignText, 0, 0}},
+                                    {178, {kPlayerSpeaker, kSpeechGroup, kSignQuestionText, kReadOnText, kLeaveItText, -1,
+                                           eventId(kSignReadScript), -1, -1}},
+                                    {177, {}}});
     r.script(eventId(kFountainEnterScript), {say(kFountainText, kKeeperSpeaker)});
     r.script(eventId(kFountainLeaveScript), {say(kFountainLeaveText, kKeeperSpeaker)});
     // The plate sinks and the door opens; no wait, the walk goes on.
     r.script(eventId(kPlateScript), {{110, {kType1Kind, kPlateId, kPlateDownAnim, -1}}, {110, {kDoorKind, kDoorId, kDoorOpenAnim, -1}}});
     r.script(eventId(kLevelEndScript), {{176, {0, 0, 1}}, say(kGateText, kKeeperSpeaker), {177, {}}});
+    r.script(eventId(kSignReadScript), {say(kSignMoreText, kPlayerSpeaker)});
     return r.bytes();
 }
 
@@ -135,6 +146,10 @@ std::vector<std::string> courtyardTexts() {
         "The fountain still runs. Your mother planted the lilies around it.",
         "Go on now, the day is getting short.",
         "The road to the cliffs starts beyond this gate. Be careful out there.",
+        "Read the rest of the notice?",
+        "Yes, read on",
+        "No, leave it",
+        "\"...and keep off the keeper's lilies.\" That sounds like Tomas.",
     };
 }
 

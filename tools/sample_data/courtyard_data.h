@@ -14,9 +14,12 @@ namespace sample_data {
 inline constexpr int kCourtyardEntry = 7;  // level 0's records: entry level + 7
 
 // The header, a flag record, the courtyard's objects and its event scripts, in the order the
-// placement reads them. Scripts 1-6 (script 0 is the level's typed tables' own): the intro, the
-// signpost, the fountain's enter and leave, the plate and the way out.
-enum CourtyardScript { kIntroScript = 1, kSignScript, kFountainEnterScript, kFountainLeaveScript, kPlateScript, kLevelEndScript };
+// placement reads them. Scripts 1-7 (script 0 is the level's typed tables' own): the intro, the
+// signpost (its notice, then a question), the fountain's enter and leave, the plate, the way out
+// and the signpost's second line, which the question's first answer calls.
+enum CourtyardScript {
+    kIntroScript = 1, kSignScript, kFountainEnterScript, kFountainLeaveScript, kPlateScript, kLevelEndScript, kSignReadScript
+};
 std::vector<uint8_t> courtyardRecords();
 
 // The intro's cinematic group 0 (pack 20 entry 0): the keeper walks up to the player, who steps
