@@ -134,7 +134,14 @@ std::vector<uint8_t> courtyardCinematics() {
     // The player steps toward the keeper and back to the start, where play begins.
     formats::CinematicTrack player{
         2, 1, kPlayerId, {{0, {cineCommand(21, {320, 320})}}, {8, {cineCommand(21, {352, 320})}}, {16, {cineCommand(21, {320, 320})}}}};
-    return formats::cinematicBlock({{0, {keeper, player}}});
+    // The grandchild: a made actor (kind 3) over the courtyard's sprite, named by its sprite id
+    // (group 5, entry kCourtyardSpriteEntry), placed at the east edge of the view with its
+    // animation, then running (its clock between key frames) to the keeper's side, where it stays.
+    constexpr int kCourtyardSpriteId = 30 + kCourtyardSpriteEntry;
+    formats::CinematicTrack child{3, 1, kCourtyardSpriteId,
+                                  {{0, {cineCommand(41, {760, 300}), {42, {uint8_t(kChildAnim)}}}},
+                                   {20, {cineCommand(41, {240, 300})}}}};
+    return formats::cinematicBlock({{0, {keeper, player, child}}});
 }
 
 std::vector<std::string> courtyardTexts() {
@@ -175,6 +182,9 @@ SpriteData courtyardSprite() {
         {kSignAnim, -18, -40, 36, 2, 0xFF4A3010u},       {kSignAnim, -18, -35, 28, 2, 0xFF4A3010u},
         {kBannerAnim, -2, -56, 3, 56, 0xFF8A8A96u},      {kBannerAnim, 1, -54, 22, 16, 0xFFD03030u},
         {kBannerAnim, 1, -46, 22, 2, 0xFFF0D040u},
+        {kChildAnim, -7, -28, 14, 22, kChildDress},     {kChildAnim, -5, -40, 10, 12, 0xFFE8C39Eu},
+        {kChildAnim, -6, -43, 12, 4, 0xFF5A3A1Au},       {kChildAnim, -6, -6, 4, 6, 0xFF3A2A1Au},
+        {kChildAnim, 2, -6, 4, 6, 0xFF3A2A1Au},
     };
     SpriteData s;
     s.palettes = {{0x00000000u}};
