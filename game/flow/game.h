@@ -1105,6 +1105,7 @@ public:
     static bool addCinematicActor(CObject* o);
     static int32_t findCinematicActor(int32_t id);
     static ASprite* getCinematicSprite(int32_t n);
+    static void gatherCinematicSprites();
     static void clearCinematicSprites();
 
     // ---- world/level_linking.cpp: level data linking ----

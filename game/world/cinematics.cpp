@@ -529,6 +529,21 @@ ASprite* Game::getCinematicSprite(int32_t n) {
     return static_cast<ASprite*>(JArray::getRef(cinematics.s_cineSprites, n));
 }
 
+// Nothing else fills the table a made actor's sprite is read from: it is filled with the level's
+// loaded sprites by their sprite ids (the ids the level's objects name theirs by, group 5 entry e
+// being id 30 + e), so that a kind-3 track's sprite index is such an id.
+void Game::gatherCinematicSprites() {
+    CinematicStatics& c = cinematics;
+    ByteArray* slots = objects.s_spriteSlots;
+    const int32_t ids = isNull(slots) ? 0 : slots->length;
+    if (isNull(c.s_cineSprites) || c.s_cineSprites->length < ids)
+        c.s_cineSprites = om()->newObjectArray(mrc::kClass_ASprite, ids);
+    if (isNull(c.s_cineSprites)) return;
+    for (int32_t id = 0; id < ids; ++id)
+        c.s_cineSprites->elements()[id] = spriteSlot(slots->elements()[id]);
+    c.s_cineSpriteCount = ids;
+}
+
 void Game::clearCinematicSprites() {
     CinematicStatics& c = cinematics;
     for (int32_t i = 0; i < c.s_cineSpriteCount && !isNull(c.s_cineSprites) && i < c.s_cineSprites->length; ++i)

@@ -269,7 +269,10 @@ void startBlocking(int32_t op, int32_t pos, bool skip) {
         case 176: Game::setupLetterbox(o(0), o(1), o(2)); break;
         case kQuestion:
             if (skip) break;
-            Game::openMenuLayout(Game::stateStatics.fonts, 0, 1, o(1), o(2), 0, o(0), pos);
+            // The prompt reads its answers' ids 6 and 8 bytes past the position it is given: from
+            // the operands' start, those are o3 and o4 (from the opcode's, o2 would be the
+            // question's own text).
+            Game::openMenuLayout(Game::stateStatics.fonts, 0, 1, o(1), o(2), 0, o(0), pos + 2);
             Game::worldOperations.s_animTarget = Game::objects.s_player;
             break;
         case 180:

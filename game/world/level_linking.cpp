@@ -128,6 +128,9 @@ void Game::resolveObjectKeyParam(ObjectArray* objects, ObjectArray* keys, int32_
     }
     if (j >= 0 && o->param(j) >= 0) return;
     const int32_t index = findIndex(keys, o->param(k));
+    if (index < 0 && (o->m_type == 24 || o->m_type == 29))
+        mrc_log("Game::linkObjectKeys: object %d (type %d): script id %d of parameter %d not found: no script runs",
+                o->m_id, o->m_type, o->param(k), k);
     if (index < 0 && o->m_type != 24 && o->m_type != 29) {
         if (f >= 0) {
             o->setParam(f, 0);

@@ -139,10 +139,12 @@ void Game::startLevel() {
     // 9. The level sprite's palette from the header (one the sprite has).
     if (ASprite* level = spriteSlot(kLevelSpriteSlot); !isNull(level) && !isNull(header))
         level->setPalette(JArray::getByte(header, kLevelPaletteByte));
-    // 10. The cinematic actors and the sounds, unless the level plan is being rebuilt.
+    // 10. The cinematic actors, the sprites of the actors the tracks make, and the sounds, unless
+    // the level plan is being rebuilt.
     if (entryState != kStateLevelPlan) {
         clearCinematicActors();
         gatherCinematicActors();
+        gatherCinematicSprites();
         if (!isNull(flowStatics.sound)) flowStatics.sound->forEachSound();
     }
 }

@@ -1,9 +1,11 @@
-// The prompt boxes end to end, on the level stand-in over the sample data: a speech in the bottom
-// panel with the speaker's portrait and name, paged by the confirm key; a notice in a framed box
-// with its arrow; a two-answer question answered by scripted keys.
-#include <cstdlib>
+// The prompt boxes end to end, on veltrano in the courtyard (level 0) of the sample data: the
+// keeper's words in the bottom panel with his portrait and name, over two pages turned by the
+// confirm key; the signpost's notice in a framed box, closed by a tap; its question, whose two
+// answers are chosen by keys, the first calling the script of the notice's second line.
+#include <string>
+#include <vector>
 
-#include "tests/e2e/level_stand_in_run.h"
+#include "tests/e2e/veltrano_run.h"
 
 namespace {
 
@@ -11,27 +13,33 @@ using namespace e2e;
 
 // The prompt art's colours (the sample data's).
 constexpr uint32_t kGold = 0xE0A526, kFrameGold = 0xF7DC46, kChosen = 0x1200FF;
-constexpr uint32_t kPromptPanel = 0x1B2436, kBoxFill = 0x000000, kWhiteInk = 0xF0F0F0, kGoldInk = 0xFFD27A;
-constexpr uint32_t kMiraGround = 0x8A3B5B, kMiraSkin = 0xD9A47C;
-// The bottom panel: a 48-pixel text area on the soft keys' 19-pixel strip, so its text line is at
-// 461 - 48 - 19 = 394 and its 12-pixel top edge at 382; the portrait frame 112 px square above its
-// left end, the name right of it.
-constexpr int kPanelTop = 382, kTextLine = 394;
-// The framed box of the stand-in: 600 wide at (100, 150 + 5), its arrow at the bottom-left corner.
-constexpr int kBoxX = 100, kBoxY = 155;
+constexpr uint32_t kWhiteInk = 0xF0F0F0, kGoldInk = 0xFFD27A;
+constexpr uint32_t kOldFace = 0x3B8A5B;  // the ground of the third portrait, the old speakers'
+// The bottom panel: the portrait (96 px square in its gold frame) above its left end, the name
+// right of it (y 365-390), the text from y 400; the answers' rows from y 403 and 425.
+constexpr int kNameTop = 365, kTextTop = 400, kFirstAnswer = 403, kSecondAnswer = 425;
 
-class VeltranoPrompt : public LevelStandInRun {
+// New game to the courtyard; the intro starts at 184 and the keeper's words are up from 301.
+const std::string kNewGame = "50 key tap RETURN\n55 key tap RETURN\n120 key tap RETURN\n";
+// The intro skipped (186), the player walks to the signpost: left, then up into its touch area at
+// 213. The notice is whole by 244; a tap closes it and the question opens at 252, its answers
+// there by 290. Its end (a second of blinking) at 326.
+const std::string kToTheSign = kNewGame +
+                               "186 key tap F2\n200 key down LEFT\n205 key up LEFT\n206 key down UP\n220 key up UP\n";
+const std::string kTap = "245 pen down 400 240\n247 pen up 400 240\n";
+
+class VeltranoPrompt : public VeltranoSampleRun {
 protected:
     struct Level {
         RunResult run;
         Screenshot shot;
     };
-    // `keys` are lines of the input script after the way into the level; closed at `closeAt`.
-    Level level(const std::string& events, const std::string& keys, int closeAt) {
-        const std::string name = "shot" + std::to_string(++m_shots) + ".png";
-        Run r = play({{"VELTRANO_LEVEL_EVENTS", events}}, keys, closeAt, name.c_str());
-        EXPECT_TRUE(r.result.inOrder({"LevelStandIn level set up", "LevelStandIn 2 "})) << r.result.output;
-        return {std::move(r.result), std::move(r.shot)};
+    Level level(const std::string& input, int closeAt) {
+        std::filesystem::remove_all(m_dir / "save");
+        const std::filesystem::path shot = m_dir / ("shot" + std::to_string(++m_shots) + ".png");
+        RunResult r = game(input + std::to_string(closeAt) + " close\n", {"--screenshot", shot.string()});
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        return {std::move(r), Screenshot(shot)};
     }
     // The chosen answer's fill (blue, perhaps shaded) in the answer row from y.
     static int blueIn(const Screenshot& s, int y) {
@@ -46,8 +54,8 @@ protected:
     // The text area's pixels, row by row.
     static std::vector<uint32_t> textArea(const Screenshot& s) {
         std::vector<uint32_t> out;
-        for (int y = kTextLine; y < 480; ++y)
-            for (int x = 0; x < 800; ++x) out.push_back(s.at(x, y));
+        for (int y = kTextTop; y < 460; ++y)
+            for (int x = 0; x < 740; ++x) out.push_back(s.at(x, y));
         return out;
     }
 
@@ -55,87 +63,85 @@ protected:
 };
 
 TEST_F(VeltranoPrompt, ASpeechShowsPortraitNameAndTextAndPagesByTheConfirmKey) {
-    // Speaker 1 (Mira): portrait 96 in the gold frame, the name in the font's gold palette, the
-    // speech's first page revealed line by line, whole by frame 72 with the page marker up.
-    Level opened = level("2 prompt 1", "", 72);
+    // The keeper (speaker 4, "Old Tomas"): the third portrait in the gold frame, the name in the
+    // font's gold, the first page of his words whole by frame 318 with the page marker up.
+    Level opened = level(kNewGame, 318);
     ASSERT_EQ(opened.shot.width, 800);
     const Screenshot& s = opened.shot;
-    EXPECT_TRUE(near(s.at(2, kPanelTop - 50), kGold)) << "the portrait's frame";
-    EXPECT_TRUE(near(s.at(20, kPanelTop - 90), kMiraGround)) << "the portrait";
-    EXPECT_TRUE(near(s.at(50, kPanelTop - 60), kMiraSkin));
-    EXPECT_GT(count(s, kGoldInk, 121, kPanelTop - 20, 200, 24), 40) << "the name";
-    EXPECT_TRUE(near(s.at(400, kPanelTop + 6), 0x2A3A5A)) << "the panel's top edge";
-    EXPECT_GT(count(s, kWhiteInk, 9, kTextLine + 9, 780, 20), 300) << "the speech's first line";
-    EXPECT_GT(count(s, kWhiteInk, 9, kTextLine + 31, 780, 20), 300) << "its second";
-    EXPECT_TRUE(near(s.at(400, 470), kPromptPanel));
-    EXPECT_GT(count(s, kGold, 770, kPanelTop - 6, 30, 14), 20) << "the page marker";
-    EXPECT_EQ(opened.run.count("LevelStandIn prompt done"), 0u);
+    EXPECT_GT(count(s, kGold, 0, 270, 112, 112), 800) << "the portrait's frame";
+    EXPECT_GT(count(s, kOldFace, 8, 276, 96, 96), 2000) << "the portrait";
+    EXPECT_GT(count(s, kGoldInk, 118, kNameTop, 200, 25), 100) << "the name";
+    EXPECT_GT(count(s, kWhiteInk, 0, kTextTop, 740, 22), 300) << "the words' first line";
+    EXPECT_GT(count(s, kWhiteInk, 0, kTextTop + 22, 740, 22), 100) << "their second";
+    EXPECT_GT(count(s, kGold, 770, 370, 30, 20), 20) << "the page marker";
+    EXPECT_TRUE(opened.run.inOrder({"state 7.1 -> 7.1 (gameplay) at frame 301"})) << opened.run.output;
+    EXPECT_EQ(opened.run.count("at frame 331"), 0u) << "still waiting";
 
-    // The page is whole: a press turns to the next, the last.
-    Level turned = level("2 prompt 1", "75 key tap RETURN\n", 85);
+    // A confirm turns to the second page, the last.
+    Level turned = level(kNewGame + "320 key tap RETURN\n", 326);
     ASSERT_EQ(turned.shot.width, 800);
-    EXPECT_GT(count(turned.shot, kWhiteInk, 9, kTextLine + 9, 780, 20), 300);
+    EXPECT_GT(count(turned.shot, kWhiteInk, 0, kTextTop, 740, 22), 300);
     EXPECT_NE(textArea(opened.shot), textArea(turned.shot)) << "the second page";
-    EXPECT_EQ(turned.run.count("LevelStandIn prompt done"), 0u);
+    EXPECT_GT(count(turned.shot, kGoldInk, 118, kNameTop, 200, 25), 100) << "the same speaker";
 
-    // A press on the last page, once it has been whole for five frames, ends the speech.
-    Level done = level("2 prompt 1", "75 key tap RETURN\n95 key tap RETURN\n", 100);
+    // A confirm on the last page ends the words: the player's answer follows at once.
+    Level done = level(kNewGame + "320 key tap RETURN\n330 key tap RETURN\n", 338);
     ASSERT_EQ(done.shot.width, 800);
-    EXPECT_TRUE(done.run.inOrder({"LevelStandIn 2 prompt 1", "LevelStandIn prompt done"})) << done.run.output;
-    // (The portrait's place may hold the touch pad.)
-    EXPECT_TRUE(near(done.shot.at(400, kPanelTop + 6), kFloor)) << "the panel is gone";
-    EXPECT_TRUE(near(done.shot.at(400, 440), kFloor));
+    EXPECT_TRUE(done.run.inOrder({"state 7.1 -> 7.1 (gameplay) at frame 301", "state 7.1 -> 7.1 (gameplay) at frame 331"}))
+        << done.run.output;
+    EXPECT_EQ(count(done.shot, kOldFace, 8, 276, 96, 96), 0) << "the player's own portrait now";
+    EXPECT_NE(textArea(turned.shot), textArea(done.shot));
 }
 
-TEST_F(VeltranoPrompt, ANoticeShowsInAFramedBoxWithItsArrow) {
-    Level opened = level("2 box 14", "", 72);
+TEST_F(VeltranoPrompt, TheSignpostsNoticeShowsInAFramedBoxUntilATap) {
+    Level opened = level(kToTheSign, 244);
     ASSERT_EQ(opened.shot.width, 800);
     const Screenshot& s = opened.shot;
-    // The box: a gold frame round a black inside with the notice's text; its bottom edge is where
-    // the frame's gold crosses the column x = 400 below the text.
-    EXPECT_TRUE(near(s.at(kBoxX, kBoxY + 20), kFrameGold)) << "the left edge";
-    int right = 799;
-    while (right > kBoxX && !near(s.at(right, kBoxY + 20), kFrameGold)) --right;
-    EXPECT_NEAR(right, kBoxX + 600, 1) << "the right edge";
-    EXPECT_TRUE(near(s.at(kBoxX - 2, kBoxY + 20), kFloor)) << "nothing left of it";
-    int bottom = kBoxY + 20;
-    while (bottom < 300 && !near(s.at(400, bottom), kFrameGold)) ++bottom;
-    ASSERT_LT(bottom, 300) << "the bottom edge";
-    EXPECT_GT(count(s, kBoxFill, kBoxX + 5, kBoxY + 3, 590, bottom - kBoxY - 6), 20000) << "the black inside";
-    EXPECT_GT(count(s, kWhiteInk, kBoxX + 10, kBoxY, 580, bottom - kBoxY), 500) << "the notice";
-    EXPECT_GT(count(s, kGold, kBoxX + 6, bottom + 1, 16, 12), 20) << "the arrow under the bottom-left corner";
-    EXPECT_EQ(count(s, kGold, kBoxX + 100, bottom + 1, 16, 12), 0);
+    EXPECT_TRUE(opened.run.inOrder({"state 7.0 -> 7.1 (gameplay) at frame 213"})) << opened.run.output;
+    // The box: 600 wide from the screen's left edge, 5 px down, a gold frame round a black inside
+    // with the notice's two lines.
+    EXPECT_GT(count(s, kFrameGold, 0, 0, 600, 80), 500) << "the frame";
+    EXPECT_GT(count(s, 0x000000u, 10, 12, 580, 50), 15000) << "the black inside";
+    EXPECT_GT(count(s, kWhiteInk, 5, 10, 590, 28), 300) << "the notice's first line";
+    EXPECT_GT(count(s, kWhiteInk, 5, 36, 590, 22), 200) << "its second";
+    EXPECT_EQ(count(s, kFrameGold, 610, 0, 120, 80), 0) << "nothing right of it";
 
-    Level read = level("2 box 14", "75 key tap RETURN\n85 key tap RETURN\n95 key tap RETURN\n", 105);
-    EXPECT_TRUE(read.run.inOrder({"LevelStandIn 2 box 14", "LevelStandIn box done"})) << read.run.output;
-    EXPECT_TRUE(near(read.shot.at(kBoxX, kBoxY + 20), kFloor)) << "the box is gone";
+    // A key does not close it; a tap does, and the question opens.
+    Level keyed = level(kToTheSign + "245 key tap RETURN\n", 260);
+    EXPECT_EQ(keyed.run.count("at frame 252"), 0u) << keyed.run.output;
+    Level tapped = level(kToTheSign + kTap, 260);
+    ASSERT_EQ(tapped.shot.width, 800);
+    EXPECT_TRUE(tapped.run.inOrder({"state 7.0 -> 7.1 (gameplay) at frame 213", "state 7.1 -> 7.1 (gameplay) at frame 252"}))
+        << tapped.run.output;
+    EXPECT_EQ(count(tapped.shot, kFrameGold, 0, 0, 600, 80), 0) << "the box is gone";
 }
 
 // The question opens in 1 s (its answers appear one after the other); up and down then change the
 // answer, the confirm key takes it, and after 1 s of blinking the prompt ends with it.
 TEST_F(VeltranoPrompt, ATwoAnswerQuestionTakesTheAnswerChosenByKeys) {
-    // Once the answers are there, the first is chosen.
-    Level open = level("2 ask 1", "", 98);
+    Level open = level(kToTheSign + kTap, 298);
     ASSERT_EQ(open.shot.width, 800);
-    EXPECT_GT(count(open.shot, kChosen, 30, kTextLine + 9, 740, 20), 5000) << "the first, chosen";
-    EXPECT_EQ(blueIn(open.shot, kTextLine + 31), 0);
+    EXPECT_GT(blueIn(open.shot, kFirstAnswer), 5000) << "the first, chosen";
+    EXPECT_EQ(blueIn(open.shot, kSecondAnswer), 0);
+    EXPECT_GT(count(open.shot, kGoldInk, 118, kNameTop, 400, 25), 200) << "the question in the name's place";
 
-    // A key while the answers still appear is not read: one down at frame 100 chooses the second.
-    Level chosen = level("2 ask 1", "70 key tap DOWN\n100 key tap DOWN\n", 104);
+    Level chosen = level(kToTheSign + kTap + "292 key tap DOWN\n", 298);
     ASSERT_EQ(chosen.shot.width, 800);
     const Screenshot& s = chosen.shot;
-    EXPECT_GT(count(s, kGoldInk, 121, kPanelTop - 20, 400, 24), 100) << "the question in the name's place";
-    EXPECT_TRUE(near(s.at(20, kPanelTop - 90), kMiraGround)) << "the speaker's portrait";
-    EXPECT_GT(count(s, kGoldInk, 25, kTextLine + 9, 300, 20), 50) << "the first answer";
-    EXPECT_EQ(blueIn(s, kTextLine + 9), 0);
-    EXPECT_GT(blueIn(s, kTextLine + 31), 5000) << "the second, chosen (the second box stays shaded)";
-    EXPECT_GT(count(s, kGold, 0, kTextLine + 31, 16, 20), 40) << "the cursor beside it";
+    EXPECT_GT(count(s, kGoldInk, 20, kFirstAnswer, 300, 20), 50) << "the first answer";
+    EXPECT_EQ(blueIn(s, kFirstAnswer), 0);
+    EXPECT_GT(blueIn(s, kSecondAnswer), 5000) << "the second, chosen";
+    EXPECT_GT(count(s, kGold, 0, kSecondAnswer, 20, 22), 40) << "the cursor beside it";
 
-    Level second = level("2 ask 1", "70 key tap DOWN\n100 key tap DOWN\n105 key tap RETURN\n", 150);
-    EXPECT_TRUE(second.run.inOrder({"LevelStandIn 2 ask 1", "LevelStandIn answer 1"})) << second.run.output;
-    Level first = level("2 ask 1", "100 key tap RETURN\n", 145);
-    EXPECT_TRUE(first.run.inOrder({"LevelStandIn 2 ask 1", "LevelStandIn answer 0"})) << first.run.output;
-    EXPECT_TRUE(near(first.shot.at(400, kTextLine + 20), kFloor)) << "the prompt is over";
+    // The first answer calls the script of the notice's second line: the player reads it out.
+    Level first = level(kToTheSign + kTap + "295 key tap RETURN\n", 345);
+    EXPECT_TRUE(first.run.inOrder({"at frame 252", "state 7.1 -> 7.1 (gameplay) at frame 326"})) << first.run.output;
+    EXPECT_EQ(first.run.count("state 7.1 -> 7.0"), 1u) << "only the intro's skip has ended\n" << first.run.output;
+    EXPECT_GT(count(first.shot, kWhiteInk, 0, kTextTop, 740, 44), 300) << "the second line";
+    // The second calls none: the scene ends (its bars out).
+    Level second = level(kToTheSign + kTap + "292 key tap DOWN\n295 key tap RETURN\n", 345);
+    EXPECT_TRUE(second.run.inOrder({"at frame 252", "state 7.1 -> 7.0 (gameplay) at frame 335"})) << second.run.output;
+    EXPECT_EQ(count(second.shot, kWhiteInk, 0, kTextTop, 740, 44), 0) << "the prompt is over";
 }
 
 }  // namespace

@@ -1,13 +1,11 @@
 // Level 0 played end to end: a new game into the courtyard, its intro started by the timer trigger
-// at the player's start (bars, the keeper's walk, his words in the bottom box, the camera's tour),
-// the walk east over the plate (the door opens) past the checkpoint (the game record written at its
-// place) into the exit, whose way-out scene ends in the level's end and its summary. A second run
-// skips the intro with the back key at once. The same script gives the same frames, and chosen
-// frames match the recorded baseline (VELTRANO_REBASELINE=1 records it anew after an intended
-// change of the pictures).
-//
-// The words in the bottom box wait for a confirm that the script menu's own box gives; until it
-// does, the runs leave each scene with the back key once its words are up.
+// at the player's start (bars, the keeper's walk, the camera's tour, his words in the bottom box
+// over two pages and the player's answer, each confirmed as a player would), the walk east over
+// the plate (the door opens) past the checkpoint (the game record written at its place, its banner
+// sliding in) into the exit, whose way-out scene is confirmed too and ends in the level's end and
+// its summary. A second run skips the intro with the back key at once. The same script gives the
+// same frames, and chosen frames match the recorded baseline (VELTRANO_REBASELINE=1 records it
+// anew after an intended change of the pictures).
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -21,24 +19,40 @@ using namespace e2e;
 const std::filesystem::path kCourtyardBaseline =
     std::filesystem::path(__FILE__).parent_path() / "baselines" / "courtyard.hashes";
 
-// New game; the title card ends at 183 and the intro starts at 184: its bars are in at 193, the
-// keeper's walk ends at 239, the camera's tour at 270, and his words wait. `skipAt`: the back key. The walk east from 290:
-// the plate at 311, the checkpoint at about 327, the exit at 358 (its scene waits on its words
-// from 367; the back key at 400), the level's end, its summary at 424.
-// The script's lines stay in frame order: those due from `closeAt` on are left out.
-std::string playScript(int skipAt, int closeAt) {
-    const std::vector<std::pair<int, std::string>> lines = {
-        {50, "key tap RETURN"}, {55, "key tap RETURN"}, {120, "key tap RETURN"}, {skipAt, "key tap F2"},
-        {290, "key down RIGHT"}, {380, "key up RIGHT"}, {400, "key tap F2"}};
+using ScriptLines = std::vector<std::pair<int, std::string>>;
+
+// The script's lines in frame order, those due from `closeAt` on left out.
+std::string inputScript(const ScriptLines& lines, int closeAt) {
     std::string script;
     for (const auto& [frame, line] : lines)
         if (frame < closeAt) script += std::to_string(frame) + " " + line + "\n";
     return script + std::to_string(closeAt) + " close\n";
 }
 
+// New game; the title card ends at 183 and the intro starts at 184: its bars are in at 193, the
+// keeper's walk ends at 239, the camera's tour at 270, and his words are up from 301. A confirm
+// at 320 turns to their second page, one at 330 ends them; the player's answer, confirmed at 340,
+// ends the scene (bars out, play at 350). The walk east from 360: the plate at 381, the checkpoint
+// at about 397, the exit at 428 (its scene's words from 437, confirmed at 470), the level's end at
+// 480 and its summary at 496.
+std::string playScript(int closeAt) {
+    return inputScript({{50, "key tap RETURN"}, {55, "key tap RETURN"}, {120, "key tap RETURN"}, {320, "key tap RETURN"},
+                        {330, "key tap RETURN"}, {340, "key tap RETURN"}, {360, "key down RIGHT"},
+                        {450, "key up RIGHT"}, {470, "key tap RETURN"}},
+                       closeAt);
+}
+
+// The back key at `skipAt` skips the intro; the walk east from 290: the checkpoint at about 327.
+std::string skipScript(int skipAt, int closeAt) {
+    return inputScript({{50, "key tap RETURN"}, {55, "key tap RETURN"}, {120, "key tap RETURN"}, {skipAt, "key tap F2"},
+                        {290, "key down RIGHT"}, {380, "key up RIGHT"}},
+                       closeAt);
+}
+
 // Frames whose pictures carry the level's meaning: the keeper's walk under the bars, the camera's
-// tour, the plate down and the door open, the checkpoint's panel, the summary.
-constexpr int kChosenFrames[] = {220, 260, 320, 345, 430};
+// tour, the keeper's second page, the player's answer, the plate down and the door open, the
+// checkpoint's banner, the exit's words, the summary.
+constexpr int kChosenFrames[] = {220, 260, 326, 338, 390, 420, 460, 510};
 
 constexpr uint32_t kSummaryPanel = 0x212429u, kSummaryTitle = 0xF7F3F7u;
 
@@ -61,21 +75,27 @@ protected:
 };
 
 TEST_F(VeltranoCourtyard, TheIntroThePlateTheCheckpointAndTheExitIntoTheSummaryFrameForFrame) {
-    RunResult first = game(playScript(270, 440), {"--frame-hashes", file("a.txt").string(), "--screenshot",
-                                                  file("summary.png").string()});
+    RunResult first = game(playScript(515), {"--frame-hashes", file("a.txt").string(), "--screenshot",
+                                             file("summary.png").string()});
     ASSERT_EQ(first.exitCode, 0) << first.output;
     EXPECT_TRUE(first.inOrder({"state 4.0 -> 5.0 (level set-up)", "state 5.0 -> 2.0 (loading)",
                                "state 2.0 -> 7.0 (gameplay)", "state 7.0 -> 14.0 (level title card)",
                                "state 14.1 -> 7.0 (gameplay) at frame 183",
-                               // the intro, from its trigger, waits at its words until the back key
-                               "state 7.0 -> 7.1 (gameplay) at frame 184", "state 7.1 -> 7.0 (gameplay) at frame 278",
+                               // the intro, from its trigger: each wait a sub-state of its own; the
+                               // keeper's words take two confirms, the answer one
+                               "state 7.0 -> 7.1 (gameplay) at frame 184", "state 7.1 -> 7.1 (gameplay) at frame 301",
+                               "state 7.1 -> 7.1 (gameplay) at frame 331", "state 7.1 -> 7.1 (gameplay) at frame 341",
+                               "state 7.1 -> 7.0 (gameplay) at frame 350",
                                // the plate's scene runs at once: the door opens, the walk goes on
-                               "player state 1.0 -> 2.0", "state 7.0 -> 7.0 (gameplay) at frame 311",
-                               // the exit's way-out scene, then the level's end and its summary
-                               "state 7.0 -> 7.1 (gameplay) at frame 358", "state 7.1 -> 7.0 (gameplay) at frame 408",
-                               "state 7.0 -> 13.0 (level end) at frame 408", "state 13.0 -> 15.0 (level summary)"}))
+                               "player state 1.0 -> 2.0", "state 7.0 -> 7.0 (gameplay) at frame 381",
+                               // the exit's way-out scene, its words confirmed, then the level's end
+                               // and its summary
+                               "state 7.0 -> 7.1 (gameplay) at frame 428", "state 7.1 -> 7.1 (gameplay) at frame 471",
+                               "state 7.1 -> 7.0 (gameplay) at frame 480", "state 7.0 -> 13.0 (level end) at frame 480",
+                               "state 13.0 -> 15.0 (level summary) at frame 496"}))
         << first.output;
-    for (const char* fault : {"uncaught", "NullPointer", "no actor", "Unknown object type"})
+    // (Each frame the checkpoint's banner showed once asked for a text its table did not hold.)
+    for (const char* fault : {"uncaught", "NullPointer", "no actor", "Unknown object type", "no string"})
         EXPECT_EQ(first.count(fault), 0u) << fault << "\n" << first.output;
 
     Screenshot s(file("summary.png"));
@@ -85,10 +105,10 @@ TEST_F(VeltranoCourtyard, TheIntroThePlateTheCheckpointAndTheExitIntoTheSummaryF
 
     // The same script, the same frames.
     std::filesystem::remove_all(m_dir / "save");
-    RunResult again = game(playScript(270, 440), {"--frame-hashes", file("b.txt").string()});
+    RunResult again = game(playScript(515), {"--frame-hashes", file("b.txt").string()});
     ASSERT_EQ(again.exitCode, 0) << again.output;
     const std::map<int, std::string> a = hashes(file("a.txt")), b = hashes(file("b.txt"));
-    ASSERT_GE(a.size(), 439u);
+    ASSERT_GE(a.size(), 514u);
     EXPECT_EQ(a, b);
 
     std::map<int, std::string> chosen;
@@ -109,12 +129,12 @@ TEST_F(VeltranoCourtyard, TheIntroThePlateTheCheckpointAndTheExitIntoTheSummaryF
 // The back key while the bars close skips the whole intro at once; the walk then reaches the
 // checkpoint, which writes the game record with the player at its place.
 TEST_F(VeltranoCourtyard, TheBackKeySkipsTheIntroAndTheCheckpointSavesThePlayersPlace) {
-    RunResult before = game(playScript(190, 320));
+    RunResult before = game(skipScript(190, 320));
     ASSERT_EQ(before.exitCode, 0) << before.output;
     EXPECT_EQ(savedPlace(), (std::pair<int, int>{320, 320})) << "the new game's record: the start";
 
     std::filesystem::remove_all(m_dir / "save");
-    RunResult r = game(playScript(190, 345), {"--screenshot", file("checkpoint.png").string()});
+    RunResult r = game(skipScript(190, 345), {"--screenshot", file("checkpoint.png").string()});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_TRUE(r.inOrder({"state 7.0 -> 7.1 (gameplay) at frame 184", "state 7.1 -> 7.0 (gameplay) at frame 198",
                            "player state 0.-1 -> 1.0 at frame 290"}))
@@ -126,7 +146,9 @@ TEST_F(VeltranoCourtyard, TheBackKeySkipsTheIntroAndTheCheckpointSavesThePlayers
     EXPECT_EQ(y, 320);
     Screenshot s(file("checkpoint.png"));
     ASSERT_EQ(s.width, 800);
-    EXPECT_GT(count(s, 0xE7A621u, 0, 80, 30, 50), 500) << "the checkpoint's panel slides in";
+    EXPECT_GT(count(s, 0xE7A621u, 0, 80, 100, 50), 300) << "the checkpoint's banner slides in: its gold edge";
+    EXPECT_GT(count(s, 0xF0F0F0u, 0, 90, 100, 30), 40) << "with its words, \"Progress saved\"";
+    EXPECT_EQ(r.count("no string"), 0u) << r.output;
 }
 
 }  // namespace

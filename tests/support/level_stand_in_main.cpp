@@ -14,12 +14,6 @@
 //   chain N    N chain hits
 //   popup N    a counter popup of N icons (the sample interface sprite's frames 100 to do and 101
 //              done); while it is shown, each further popup event marks one more done
-//   prompt N   a speech of speaker N (0-2) in the bottom panel, paged; the confirm key shows a page
-//              whole, then turns it; logs "LevelStandIn prompt done" after the last page
-//   box N      text N of the speakers' group (5) in a framed box with an arrow, paged like a speech;
-//              logs "LevelStandIn box done"
-//   ask N      the two-answer question of speaker N: up and down change the answer, the confirm
-//              key takes it; logs "LevelStandIn answer A" (0 the first, 1 the second)
 //   death N    the player dies: the death screen (state 12) in phase N over the world's picture
 //              (0 and 1 a veil to half over the death animation, 3 and others one to black in 1 s)
 //   levelend N the level ends (N unused): its end, the summary and, on confirm, the set-up of
@@ -35,9 +29,8 @@
 //              the location's level (locations 0 and 1 lead to levels 1 and 2), back leaves
 //   offer N    the promotion screen has N pages loaded: the game's end (after "story 99") then
 //              offers it (state 20) before the game restarts
-// Each applied event logs "LevelStandIn FRAME KIND AMOUNT". The prompts stand in for the event
-// scripts' commands 171, 175 and 178: the script bytes hold the command so that the game's own
-// painter of the command under the script cursor draws its box, over the gameplay paint.
+// Each applied event logs "LevelStandIn FRAME KIND AMOUNT". (The prompts of the event scripts
+// run in the sample levels on veltrano.)
 //
 // A restart at a level and the message box's fade of the game's end and the offer are the game's
 // own: the level reset, then the level selection's loading; the box closed by a tap.
@@ -256,90 +249,6 @@ void setupLevel(Game*) {
     mrc_log("LevelStandIn level set up (level %d)", Game::stateStatics.s_currentLevel);
 }
 
-// ---- the prompts of the event scripts ----
-
-constexpr int32_t kSpeakerGroup = 5, kSpeakerTextPack = 5;  // the level's texts: speakers and speech
-constexpr int32_t kSpeechText = 10, kQuestionText = 11, kFirstAnswer = 12;  // the sample data's
-constexpr int32_t kSpeakers = 3;  // with portraits 95-97
-constexpr int32_t kSpeech = 171, kBox = 175, kQuestion = 178;
-constexpr int32_t kSpeechHeight = 48;  // the bottom panel's text area, as the script menu opens it
-constexpr int32_t kMarkerY = 462 - kSpeechHeight - (19 + 1);  // above the soft keys' strip (19 px)
-constexpr int32_t kBoxX = 100, kBoxY = 150, kBoxArrow = 0;
-int32_t g_prompt = 0;  // the command of the open prompt, 0 none
-
-// What a level's load gives the prompts: the speakers' texts and their table (portrait, name).
-void loadSpeakers() {
-    if (!isNull(Game::objects.s_speakers)) return;
-    Game::loadTextPack(kSpeakerGroup, Game::readLoaderEntry(0, kSpeakerTextPack));
-    ObjectArray* table = om()->newObjectArray(mrc::kClass_IntArray, kSpeakers);
-    Game::objects.s_speakers = table;
-    for (int32_t k = 0; k < kSpeakers; ++k) {
-        IntArray* row = om()->newIntArray(2);
-        row->elements()[0] = k;
-        row->elements()[1] = k;
-        table->elements()[k] = row;
-    }
-}
-
-// The event script's bytes with the one command under the cursor: 178 carries its answers' text
-// ids at bytes 6 and 8.
-void putCommand(int32_t command) {
-    ByteArray* bytes = om()->newByteArray(10);
-    Game::layouts.s_scriptBytes = bytes;
-    Game::layouts.s_scriptPos = 0;
-    JArray::setByte(bytes, 0, static_cast<int8_t>(command));
-    for (int32_t k = 0; k < 2; ++k) JArray::setByte(bytes, 6 + 2 * k, static_cast<int8_t>(kFirstAnswer + k));
-    g_prompt = command;
-}
-
-// A speech in the bottom panel, opened as the script menu opens one: the paging state at its start
-// (as a framed box's opening leaves it), the fonts, font 0 with palette 1, the speaker, no flags
-// and the page marker at the panel's edge.
-void openSpeech(int32_t speaker) {
-    Game::openMenuSimple(0, kSpeakerGroup, kSpeechText, true, false);
-    PromptStatics& p = Game::prompts;
-    p.s_promptFonts = Game::stateStatics.fonts;
-    p.s_promptPalette = 1;
-    p.s_promptTextArg = 0;
-    p.s_promptSpeaker = speaker;
-    p.s_promptFlags = 0;
-    p.s_promptHeight = kSpeechHeight;
-    auto* marker = static_cast<ASpriteInstance*>(JArray::getRef(Game::stateStatics.hudInstances, 2));
-    if (!isNull(marker)) {
-        marker->setAnim(2);
-        marker->setPosition(Game::kScreenWidth, kMarkerY);
-    }
-    putCommand(kSpeech);
-}
-
-void openPrompt(const Event& e) {
-    loadSpeakers();
-    if (e.kind == "prompt") {
-        openSpeech(e.amount);
-    } else if (e.kind == "box") {
-        // Opened closed, so that it is framed; the script's wait grows it, here it is whole at once.
-        putCommand(kBox);
-        Game::openPromptAt(0, kSpeakerGroup, e.amount, kBoxX, kBoxY, kBoxArrow, true, false);
-        Game::prompts.s_promptBoxHeight = Game::stateStatics.dialogExtent;
-    } else {
-        putCommand(kQuestion);
-        Game::openMenuLayout(Game::stateStatics.fonts, 0, 1, kSpeakerGroup, kQuestionText, 0, e.amount, 0);
-    }
-}
-
-// One frame of the open prompt's wait, as the script's wait step runs it.
-void stepPrompt() {
-    if (g_prompt == 0) return;
-    if (g_prompt == kQuestion) {
-        if (!Game::updateTimedEffectSequence()) return;
-        mrc_log("LevelStandIn answer %d", Game::layouts.s_promptPacked & 0xFF);
-    } else {
-        if (!Game::waitForConfirm(false)) return;
-        mrc_log("LevelStandIn %s done", g_prompt == kSpeech ? "prompt" : "box");
-    }
-    g_prompt = 0;
-}
-
 // ---- the notice, the information page, the offer ----
 
 constexpr int32_t kNoticeState = Game::kStateNotice;
@@ -402,13 +311,6 @@ void enterInfoPage(int32_t at) {
 
 int32_t g_promoPages = 0;
 
-Game::StatePaint g_gameplayPaint = nullptr;
-
-void paintWithPrompt(Game* game, Game::Graphics* g) {
-    if (g_gameplayPaint != nullptr) g_gameplayPaint(game, g);
-    if (g != nullptr && g_prompt != 0) Game::handleMenuCommand(g);
-}
-
 void apply(const Event& e) {
     CObject* p = Game::objects.s_player;
     mrc_log("LevelStandIn %d %s %d", e.frame, e.kind.c_str(), e.amount);
@@ -431,8 +333,6 @@ void apply(const Event& e) {
         const int32_t fields[][2] = {{6, 0}, {7, e.amount}, {10, 3}, {13, 100}, {14, 101}};
         for (const auto& f : fields) JArray::setInt(r, f[0], f[1]);
         Game::activatePopup();
-    } else if (e.kind == "prompt" || e.kind == "box" || e.kind == "ask") {
-        openPrompt(e);
     } else if (e.kind == "death") {
         // As the player's death starts it: the death state, the world's picture behind it.
         CObject::statics.s_playerStateParam = e.amount;
@@ -500,7 +400,6 @@ void updateGameplay(Game*) {
     fileObjects();
     for (const Event& e : g_events)
         if (e.frame == g_frame) apply(e);
-    stepPrompt();
     Game::updateHudBars();
     Game::updatePopupGoal();
     if (!g_objects.empty()) {
@@ -525,8 +424,6 @@ int main(int argc, char** argv) {
     }
     Game::stateUpdates[kLevelSetup] = &setupLevel;
     Game::stateUpdates[kGameplay] = &updateGameplay;
-    g_gameplayPaint = Game::statePaints[kGameplay];
-    Game::statePaints[kGameplay] = &paintWithPrompt;
     g_noticeUpdate = Game::stateUpdates[kNoticeState];
     Game::stateUpdates[kNoticeState] = &updateNotice;
     return mrc::veltranoMain(argc, argv);

@@ -15,7 +15,10 @@ using formats::SpriteData;
 constexpr int kRangePointKind = 4, kPlayerKind = 0, kType1Kind = 1, kDoorKind = 2;
 constexpr int kSpeechGroup = 5, kKeeperSpeaker = 4, kPlayerSpeaker = 0;
 // Text ids of the courtyard's dialogue (group 5).
-enum Text { kIntroText = kCourtyardFirstText, kIntroReplyText, kSignText, kFountainText, kFountainLeaveText, kGateText };
+enum Text {
+    kIntroText = kCourtyardFirstText, kIntroReplyText, kSignText, kFountainText, kFountainLeaveText, kGateText,
+    kSignQuestionText, kReadOnText, kLeaveItText, kSignMoreText
+};
 // Objects the scripts and the intro's tracks name by id (the level's linking turns them into list places).
 constexpr int kPlayerId = 1, kKeeperId = 13, kPlateId = 15, kDoorId = 20, kFirstRangePointId = 40;
 constexpr int kCellTop = 304;  // the top of the row the player walks from the gate to the exit
@@ -24,7 +27,7 @@ constexpr int kCellTop = 304;  // the top of the row the player walks from the g
 constexpr int eventId(CourtyardScript script) { return script + 1; }
 
 // A line of speech in the bottom box: the text of group 5, the speaker, confirmed with any key.
-std::pair<int, std::initializer_list<int>> say(int text, int speaker) {
+std::pair<int, std::vector<int>> say(int text, int speaker) {
     return {171, {kSpeechGroup, text, speaker, 0, 0, 0, -1}};
 }
 
@@ -107,12 +110,20 @@ std::vector<uint8_t> courtyardRecords() {
                  say(kIntroText, kKeeperSpeaker),
                  say(kIntroReplyText, kPlayerSpeaker),
                  {177, {}}});
-    r.script(eventId(kSignScript), {{176, {0, 0, 1}}, say(kSignText, kPlayerSpeaker), {177, {}}});
+    // The signpost: its notice in a framed box (one page) until a tap; then a question whose first
+    // answer calls the script of its second line (o5, named by its event id in o6) and whose
+    // second (o7) calls none.
+    r.script(eventId(kSignScript), {{176, {0, 0, 1}},
+                                    {175, {kSpeechGroup, kSignText, 0, 0}},
+                                    {178, {kPlayerSpeaker, kSpeechGroup, kSignQuestionText, kReadOnText, kLeaveItText, -1,
+                                           eventId(kSignReadScript), -1, -1}},
+                                    {177, {}}});
     r.script(eventId(kFountainEnterScript), {say(kFountainText, kKeeperSpeaker)});
     r.script(eventId(kFountainLeaveScript), {say(kFountainLeaveText, kKeeperSpeaker)});
     // The plate sinks and the door opens; no wait, the walk goes on.
     r.script(eventId(kPlateScript), {{110, {kType1Kind, kPlateId, kPlateDownAnim, -1}}, {110, {kDoorKind, kDoorId, kDoorOpenAnim, -1}}});
     r.script(eventId(kLevelEndScript), {{176, {0, 0, 1}}, say(kGateText, kKeeperSpeaker), {177, {}}});
+    r.script(eventId(kSignReadScript), {say(kSignMoreText, kPlayerSpeaker)});
     return r.bytes();
 }
 
@@ -123,7 +134,14 @@ std::vector<uint8_t> courtyardCinematics() {
     // The player steps toward the keeper and back to the start, where play begins.
     formats::CinematicTrack player{
         2, 1, kPlayerId, {{0, {cineCommand(21, {320, 320})}}, {8, {cineCommand(21, {352, 320})}}, {16, {cineCommand(21, {320, 320})}}}};
-    return formats::cinematicBlock({{0, {keeper, player}}});
+    // The grandchild: a made actor (kind 3) over the courtyard's sprite, named by its sprite id
+    // (group 5, entry kCourtyardSpriteEntry), placed at the east edge of the view with its
+    // animation, then running (its clock between key frames) to the keeper's side, where it stays.
+    constexpr int kCourtyardSpriteId = 30 + kCourtyardSpriteEntry;
+    formats::CinematicTrack child{3, 1, kCourtyardSpriteId,
+                                  {{0, {cineCommand(41, {760, 300}), {42, {uint8_t(kChildAnim)}}}},
+                                   {20, {cineCommand(41, {240, 300})}}}};
+    return formats::cinematicBlock({{0, {keeper, player, child}}});
 }
 
 std::vector<std::string> courtyardTexts() {
@@ -135,6 +153,10 @@ std::vector<std::string> courtyardTexts() {
         "The fountain still runs. Your mother planted the lilies around it.",
         "Go on now, the day is getting short.",
         "The road to the cliffs starts beyond this gate. Be careful out there.",
+        "Read the rest of the notice?",
+        "Yes, read on",
+        "No, leave it",
+        "\"...and keep off the keeper's lilies.\" That sounds like Tomas.",
     };
 }
 
@@ -160,6 +182,9 @@ SpriteData courtyardSprite() {
         {kSignAnim, -18, -40, 36, 2, 0xFF4A3010u},       {kSignAnim, -18, -35, 28, 2, 0xFF4A3010u},
         {kBannerAnim, -2, -56, 3, 56, 0xFF8A8A96u},      {kBannerAnim, 1, -54, 22, 16, 0xFFD03030u},
         {kBannerAnim, 1, -46, 22, 2, 0xFFF0D040u},
+        {kChildAnim, -7, -28, 14, 22, kChildDress},     {kChildAnim, -5, -40, 10, 12, 0xFFE8C39Eu},
+        {kChildAnim, -6, -43, 12, 4, 0xFF5A3A1Au},       {kChildAnim, -6, -6, 4, 6, 0xFF3A2A1Au},
+        {kChildAnim, 2, -6, 4, 6, 0xFF3A2A1Au},
     };
     SpriteData s;
     s.palettes = {{0x00000000u}};

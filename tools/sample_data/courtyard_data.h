@@ -14,13 +14,16 @@ namespace sample_data {
 inline constexpr int kCourtyardEntry = 7;  // level 0's records: entry level + 7
 
 // The header, a flag record, the courtyard's objects and its event scripts, in the order the
-// placement reads them. Scripts 1-6 (script 0 is the level's typed tables' own): the intro, the
-// signpost, the fountain's enter and leave, the plate and the way out.
-enum CourtyardScript { kIntroScript = 1, kSignScript, kFountainEnterScript, kFountainLeaveScript, kPlateScript, kLevelEndScript };
+// placement reads them. Scripts 1-7 (script 0 is the level's typed tables' own): the intro, the
+// signpost (its notice, then a question), the fountain's enter and leave, the plate, the way out
+// and the signpost's second line, which the question's first answer calls.
+enum CourtyardScript {
+    kIntroScript = 1, kSignScript, kFountainEnterScript, kFountainLeaveScript, kPlateScript, kLevelEndScript, kSignReadScript
+};
 std::vector<uint8_t> courtyardRecords();
 
 // The intro's cinematic group 0 (pack 20 entry 0): the keeper walks up to the player, who steps
-// forward and back.
+// forward and back, and the keeper's grandchild, an actor the group makes, runs in from the east.
 std::vector<uint8_t> courtyardCinematics();
 
 // The courtyard's dialogue, appended to text group 5 from `kCourtyardFirstText` on.
@@ -28,12 +31,14 @@ inline constexpr int kCourtyardFirstText = 20;
 std::vector<std::string> courtyardTexts();
 
 // Pack 5's entry after the object sprites: the fountain, the well, the door closed and open, the plate up
-// and down, the keeper, the signpost, the checkpoint's banner; one animation each.
+// and down, the keeper, the signpost, the checkpoint's banner, the keeper's grandchild (whom the
+// intro makes); one animation each.
 inline constexpr int kCourtyardSpriteEntry = kObjectSpriteCount;
 enum CourtyardAnim { kFountainAnim, kWellAnim, kDoorClosedAnim, kDoorOpenAnim, kPlateUpAnim, kPlateDownAnim,
-                     kKeeperAnim, kSignAnim, kBannerAnim, kCourtyardAnims };
+                     kKeeperAnim, kSignAnim, kBannerAnim, kChildAnim, kCourtyardAnims };
 inline constexpr uint32_t kPlateColour = 0xFFB8B0A0u, kPlatePressedColour = 0xFF6E6A60u;
 inline constexpr uint32_t kDoorColour = 0xFF7A4A22u, kWaterColour = 0xFF3C8CD8u, kKeeperRobe = 0xFF7A2E8Cu;
+inline constexpr uint32_t kChildDress = 0xFF2E9A5Au;
 formats::SpriteData courtyardSprite();
 
 }  // namespace sample_data

@@ -29,6 +29,7 @@ void caps(SpriteData& s, SpriteFrame& f, int x, int y, int w, int h) {
 // into slot 16, pack 22 entry 0 into slot 21; text group 6 comes from entry 6 of the text pack.
 constexpr int kChainPack = 26, kChainEntry = 5, kTargetPack = 21, kTargetEntry = 0, kMarkerPack = 22,
               kMarkerEntry = 0, kHudTextEntry = 6;
+constexpr int kGameplayTextEntry = 0;  // text table 1
 
 // A sprite whose frames all show nothing (one transparent pixel) and whose animations show
 // frame `blank`, so that HUD instances over it stay invisible.
@@ -171,7 +172,14 @@ formats::SpriteData itemMarkerSprite() {
     return s;
 }
 
+std::vector<std::string> gameplayTexts() {
+    std::vector<std::string> t(8);
+    t[7] = "Progress saved";  // the banner a checkpoint slides in
+    return t;
+}
+
 void addHudData(formats::ArchiveWriter& archive) {
+    setPackEntry(archive, kTextPack, kGameplayTextEntry, formats::textPack(gameplayTexts()));
     setPackEntry(archive, kTextPack, kHudTextEntry, formats::textPack(hudTexts()));
     setPackEntry(archive, kChainPack, kChainEntry, formats::spriteFile(chainSprite()));
     setPackEntry(archive, kTargetPack, kTargetEntry, formats::spriteFile(targetSignSprite()));

@@ -30,6 +30,8 @@ inline constexpr int kChainNumberRight = 100, kChainBaseline = 450, kChainSlide 
 // Text group 6: 0 the chain number, 1 the points panel's number, 2 the chain label, 4-14 the
 // chain banners (one for each five hits), 15 the soft-key label of a skippable scene.
 std::vector<std::string> hudTexts();
+// Text table 1 (text pack entry 0): 7 the checkpoint's sliding banner; the others unused.
+std::vector<std::string> gameplayTexts();
 // Sprite slot 7 (the chain geometry), 16 (frame 0 the target sign) and 21 (the item markers:
 // frames 0-2 the rings of the three masks, 3-7 the five items' marks).
 formats::SpriteData chainSprite();

@@ -1,5 +1,6 @@
 #include "tools/sample_data/level_data.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
@@ -320,13 +321,15 @@ std::vector<uint8_t> paintEntries() {
 
 // Entry 1: the speakers of the prompt boxes, a row each: [0] portrait (frame 95 + [0] of the
 // interface sprite), [1] the name's text id in group 5 (names 0-4). The first row's two leading
-// bytes give the column count; each row after it leads with two unread bytes.
+// bytes give the column count; each row after it leads with two unread bytes. Three portraits
+// exist: the last speakers share the third (an old face), frames after it are the HUD's.
 std::vector<uint8_t> speakers() {
+    constexpr int kLastPortrait = 2;
     Stream s;
     s.u8(0).u8(2);
     for (int k = 0; k < 5; ++k) {
         if (k > 0) s.s16(0);
-        s.s16(k).s16(k);
+        s.s16(std::min(k, kLastPortrait)).s16(k);
     }
     return s.bytes();
 }

@@ -51,8 +51,9 @@ public:
         return *this;
     }
     // An event script as typed records: its event record (not recorded as played), its commands
-    // (opcode, signed 16-bit operands) and the end record of the run.
-    LevelRecords& script(int id, std::initializer_list<std::pair<int, std::initializer_list<int>>> commands) {
+    // (opcode, signed 16-bit operands) and the end record of the run. The operands are owned, so
+    // that a helper may make a command.
+    LevelRecords& script(int id, const std::vector<std::pair<int, std::vector<int>>>& commands) {
         m_w.writeU8(101).writeI16LE(int16_t(id)).writeU8(0);
         for (const auto& [op, operands] : commands) {
             m_w.writeU8(uint8_t(op)).writeU8(uint8_t(operands.size()));

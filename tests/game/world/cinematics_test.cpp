@@ -440,3 +440,29 @@ TEST_F(CinematicsTest, KeyFramesSetActorAnimationsAndAPlayerOverlayIsPaintedOnce
 }
 
 }  // namespace
+
+// The sprites of made actors are the level's loaded sprites by sprite id (as the level's objects
+// name theirs): a made actor's track names one; ids without a loaded sprite give none, and the
+// level reset's clearing empties the table.
+TEST_F(CinematicsTest, MadeActorsTakeTheLevelsSpritesBySpriteId) {
+    auto& g = Game::objects;
+    g.s_spriteSlots = om()->newByteArray(8);
+    std::fill_n(g.s_spriteSlots->elements(), 8, int8_t(-1));
+    g.s_spriteSlots->elements()[5] = 2;
+    auto* sprite = mrc::newObject<ASprite>();
+    ASSERT_NE(sprite, nullptr);
+    Game::stateStatics.s_sprites = om()->newObjectArray(mrc::kClass_ASprite, 4);
+    JArray::setRef(Game::stateStatics.s_sprites, 2, sprite);
+    Game::gatherCinematicSprites();
+    EXPECT_EQ(c.s_cineSpriteCount, 8);
+    EXPECT_EQ(Game::getCinematicSprite(5), sprite);
+    EXPECT_EQ(Game::getCinematicSprite(4), nullptr);
+    c.s_cineActors = om()->newObjectArray(mrc::kClass_CObject, 2);
+    load({{1, {{3, 1, 5, {{0, {cineCommand(41, {30, 40})}}}}}}});
+    Game::startCinematicGroup(0);
+    ASSERT_EQ(c.s_cineActorCount, 1);
+    EXPECT_EQ(static_cast<CObject*>(c.s_cineActors->elements()[0])->m_sprite->sprite, sprite);
+    Game::clearCinematicSprites();
+    EXPECT_EQ(c.s_cineSpriteCount, 0);
+    EXPECT_EQ(Game::getCinematicSprite(5), nullptr);
+}

@@ -193,9 +193,13 @@ TEST_F(EventScriptsTest, LeavingTheLevelReturnsAtOnce) {
 TEST_F(EventScriptsTest, TheQuestionCallsTheScriptOfItsAnswer) {
     for (auto [answer, script] : {std::pair{1, 2}, {0, 1}, {0x101, 2}, {0x100, 1}}) {
         SCOPED_TRACE(answer);
-        test::installScripts({{{178, {0, 0, 0, 0, 0, 1, 0, 2}}}, {{131, {1}}}, {{131, {2}}}});
+        test::installScripts({{{178, {0, 0, 0, 33, 44, 1, 0, 2}}}, {{131, {1}}}, {{131, {2}}}});
         EXPECT_FALSE(Game::runEventScript(0, true));
         EXPECT_EQ(Game::layouts.s_promptState, 3) << "the question is open";
+        // Its answers are texts o3 and o4, read 6 and 8 bytes past the position the prompt keeps.
+        const int32_t answers = Game::prompts.s_promptScriptPos;
+        EXPECT_EQ(Game::readShortLE(Game::layouts.s_scriptBytes, answers + 6), 33);
+        EXPECT_EQ(Game::readShortLE(Game::layouts.s_scriptBytes, answers + 8), 44);
         Game::layouts.s_scriptSkipping = true;  // answered at once
         Game::layouts.s_promptPacked = answer;
         EXPECT_TRUE(Game::stepEventScript());

@@ -136,6 +136,9 @@ TEST_F(LevelLinkingTest, SetTargetsStayAndMissingKeysFallBackByType) {
     }
     Game::linkObjectKeys(nullptr, keys);
     EXPECT_TRUE(log.contains("object 1 (type 80): id 999 of parameter 6 not found: no link"));
+    // An exit's or a checkpoint's script id that misses is -1 too, but said: no script will run.
+    EXPECT_TRUE(log.contains("object 1 (type 24): script id 999 of parameter 12 not found: no script runs"));
+    EXPECT_TRUE(log.contains("object 1 (type 29): script id 999 of parameter 14 not found: no script runs"));
     // Objects whose values stop before a link's parameters keep them as they are.
     for (const auto& [type, length] : {std::pair{69, 6}, {1, 8}, {86, 6}, {33, 2}}) {
         CObject* o = object(2, type, {{0, -1}, {1, -1}}, length);

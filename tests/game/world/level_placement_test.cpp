@@ -392,11 +392,12 @@ TEST_F(CourtyardPlacementTest, TheCourtyardPlacesItsObjects) {
     EXPECT_EQ(count(g.s_type67Objects), 1);
     EXPECT_EQ(count(g.s_type69Objects), 2);
     EXPECT_EQ(count(g.s_scriptObjects), 6);  // touch, enter/leave, plate, checkpoint, exit, the intro's timer
-    // Scripts 1-6 after the typed tables' script 0: the intro, the signpost, the fountain's enter
-    // and leave, the plate, the way out.
+    // Scripts 1-7 after the typed tables' script 0: the intro, the signpost (bars, notice,
+    // question, bars), the fountain's enter and leave, the plate, the way out, the signpost's
+    // second line.
     std::vector<int> commands;
-    for (int n = 1; n <= 6; ++n) commands.push_back(JArray::getByte(Game::layouts.s_scriptCommandCounts, n));
-    EXPECT_EQ(commands, (std::vector<int>{7, 3, 1, 1, 2, 3}));
+    for (int n = 1; n <= 7; ++n) commands.push_back(JArray::getByte(Game::layouts.s_scriptCommandCounts, n));
+    EXPECT_EQ(commands, (std::vector<int>{7, 4, 1, 1, 2, 3, 1}));
     EXPECT_EQ(Game::levelData.s_messages->length, 2 * 6);
     EXPECT_EQ(Game::objectActions.s_cameraZones->length, 6);
     EXPECT_EQ(Game::stateStatics.s_playMode, 0);
