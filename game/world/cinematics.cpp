@@ -537,7 +537,7 @@ void Game::gatherCinematicSprites() {
     ByteArray* slots = objects.s_spriteSlots;
     const int32_t ids = isNull(slots) ? 0 : slots->length;
     if (isNull(c.s_cineSprites) || c.s_cineSprites->length < ids)
-        c.s_cineSprites = om()->newObjectArray(mrc::kClass_ASprite, ids);
+        c.s_cineSprites = mrc::newObjectArray(mrc::kClass_ASprite, ids);
     if (isNull(c.s_cineSprites)) return;
     for (int32_t id = 0; id < ids; ++id)
         c.s_cineSprites->elements()[id] = spriteSlot(slots->elements()[id]);

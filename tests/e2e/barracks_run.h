@@ -47,11 +47,11 @@ protected:
     }
     // Over the fixture's store, a saved game whose map is open at the barracks' place (settings
     // bytes 0, 4 and 5) with an empty game record and the statistics `stats` (the items and
-    // abilities the game was saved with).
-    void saveGameAtTheBarracks(std::initializer_list<std::pair<int, int>> stats) {
+    // abilities the game was saved with; none: the fresh store's one-byte record).
+    void saveGameAtTheBarracks(std::initializer_list<std::pair<int, int>> stats = {}) {
         patch(save() / "rms_veltrano.dat_1.dat", {{0, 1}, {1, 0}, {4, 1}, {5, 1}});
         write(save() / "rms_veltrano.dat_2.dat", kGameRecordLength, {});
-        write(save() / "rms_veltrano.dat_5.dat", kStatsRecordLength, stats);
+        write(save() / "rms_veltrano.dat_5.dat", stats.size() == 0 ? 1 : kStatsRecordLength, stats);
     }
     // A run of `script` from the saved store (each run saves as it goes).
     RunResult fromTheSave(const std::string& script, std::vector<std::string> more) {
