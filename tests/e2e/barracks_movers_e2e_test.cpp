@@ -23,7 +23,9 @@ constexpr int kRiding = 2030, kFarSide = 2140, kCrossing = 2165, kBroken = 2205;
 // The fight, then: a step down onto row 15, right along it into the yard to the lift's column, down
 // in two short walks (a walk that lasts two cells becomes a run, and a run leaps gaps) to the
 // chasm's edge, where the held key waits for the lift and walks onto it; down off it at the far
-// side, right to the bridge's column, and up across the bridge and away from its edge.
+// side, right to the bridge's column, and up across the bridge: the walk becomes a run on it, let go
+// as the player leaves its far edge, so that the player stops just beyond it (whatever recruit is
+// still about) and the broken bridge stays in view.
 const std::string kScript = e2e::barracksFightInput(1640) +
                             "1650 key down DOWN\n1660 key up DOWN\n"
                             "1680 key down RIGHT\n1711 key up RIGHT\n"
@@ -31,7 +33,7 @@ const std::string kScript = e2e::barracksFightInput(1640) +
                             "1780 key down DOWN\n1966 key up DOWN\n"
                             "2100 key down DOWN\n2104 key up DOWN\n"
                             "2110 key down RIGHT\n2121 key up RIGHT\n"
-                            "2150 key down UP\n2180 key up UP\n";
+                            "2150 key down UP\n2170 key up UP\n";
 
 class BarracksMovers : public BarracksRun {};
 
