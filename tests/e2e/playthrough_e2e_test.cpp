@@ -26,11 +26,17 @@ using namespace e2e;
 const std::filesystem::path kBaseline =
     std::filesystem::path(__FILE__).parent_path() / "baselines" / "playthrough.hashes";
 
-// The barracks after the fight: the flask's first find ends in its message, which the confirm key
-// closes; the walk east goes on to the exit (the summary at about 1851).
-constexpr int kBarracksSummaryConfirmed = 1920;
+// The barracks in the play-through: the player arrives from the cliffs, and the recruits' group is
+// complete only at about 2220 (the last recruit down at about 2290), so the fight's input runs to
+// kBarracksFight; the last swing ends at about 2318 with the player on the flask's row, so only a
+// short step down before right is held. The flask's first find (taken at about 2462) ends in its
+// message, which the confirm key closes; the walk east goes on to the exit (the summary at about
+// 2670).
+constexpr int kBarracksFight = 2300;
+constexpr BarracksWalk kBarracksWalk = {2330, 2, 2350};
+constexpr int kBarracksSummaryConfirmed = 2760;
 const Moves kBarracksFromTheFlask = {
-    {1760, "key tap RETURN"}, {1810, "key up RIGHT"}, {1812, "key down RIGHT"}};
+    {2580, "key tap RETURN"}, {2630, "key up RIGHT"}, {2632, "key down RIGHT"}};
 
 // The frame each level's loading is confirmed at, from the start of the run.
 constexpr int kCourtyardStart = 0;
@@ -40,14 +46,15 @@ constexpr int kLairStart = kBarracksStart + kBarracksSummaryConfirmed + kNextLev
 constexpr int kEnd = kLairStart + 1000;  // the game's end shown since about kLairStart + 870
 
 // The frames kept per level, after its start: the courtyard's walk and summary; each later level's
-// title card, a moment of play and its summary (the lair: the smash and the game's end).
+// title card, a moment of play and its summary (the barracks: also the flask held up; the lair: the
+// smash and the game's end).
 const std::map<int, std::vector<int>> kChosenFrames = {
-    {0, {230, 330}}, {1, {60, 180, 590}}, {2, {60, 700, 1700, 1880}}, {3, {60, 420, 990}}};
+    {0, {230, 330}}, {1, {60, 180, 590}}, {2, {60, 700, 2480, 2700}}, {3, {60, 420, 990}}};
 constexpr int kStarts[] = {kCourtyardStart, kCliffsStart, kBarracksStart, kLairStart};
 
 std::string wholeGame() {
     return scriptOf(courtyardIntoTheCliffs()) + scriptOf(cliffsToTheSecondPit(), kCliffsStart) +
-           scriptOf(cliffsFromTheSecondPitToTheExit(), kCliffsStart) + barracksToTheArmoury(kBarracksStart, {1400, 10, 1430}) +
+           scriptOf(cliffsFromTheSecondPitToTheExit(), kCliffsStart) + barracksToTheArmoury(kBarracksStart, kBarracksWalk, kBarracksFight) +
            scriptOf(kBarracksFromTheFlask, kBarracksStart) +
            scriptOf(onToTheNextLevel(kBarracksSummaryConfirmed), kBarracksStart) + scriptOf(lairFight(17), kLairStart) +
            std::to_string(kEnd) + " close\n";
