@@ -5,6 +5,7 @@
 // state traces carry each step; chosen frames match the recorded baseline (VELTRANO_REBASELINE=1
 // records it anew).
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "tests/e2e/barracks_fight_input.h"
@@ -43,6 +44,15 @@ protected:
                "1110 key tap DOWN\n1114 key tap RETURN\n1122 key tap RETURN\n1140 key tap RIGHT\n1165 key tap UP\n"
                "1190 key tap RETURN\n";
     }
+    // "object N" of the first actor that rises (state 7 -> 8, event 9) at or after frame `from`, or "".
+    static std::string risenAfter(const RunResult& r, int from) {
+        const std::regex risen(R"((object [0-9]+) state 7\.0 -> 8\.0 \(event 9\) at frame ([0-9]+))");
+        for (const std::string& l : traced(r)) {
+            std::smatch m;
+            if (std::regex_search(l, m, risen) && std::stoi(m[2]) >= from) return m[1];
+        }
+        return "";
+    }
     // The kept frames of a run's hashes from frame `from` on.
     static Lines framesOf(const std::filesystem::path& file, int from) {
         std::ifstream in(file);
@@ -66,15 +76,17 @@ TEST_F(BarracksAltar, TheAltarsItemTheCrossbowTheLeverAndTheHeavyGuardsPrompt) {
     ASSERT_EQ(r.exitCode, 0) << r.output;
     for (const char* fault : {"NullPointer", "stacktrace", "uncaught", "no resource", "runs past", "no slot"})
         EXPECT_EQ(r.count(fault), 0u) << fault << "\n" << r.output;
-    // The altar's stone runs its script (item 3, the crossbow set up: an actor beyond the level's
-    // ids rises), then the crossbow is grabbed (player state 24) and, once aimed round, looses its
-    // bolt and is spent (state 13); the player stands again.
+    // The altar's stone runs its script (item 3, the crossbow set up: an actor made at run time,
+    // so its id follows the level's highest, rises), then the crossbow is grabbed (player state 24)
+    // and, once aimed round, looses its bolt and is spent (state 13); the player stands again.
     const int altar = frameOf(r, R"(state 7\.0 -> 7\.0 \(gameplay\))");
     ASSERT_GT(altar, 0) << r.output;
-    const int grabbed = frameOf(r, R"(object 4[0-9][0-9] state 0\.1 -> 2\.0 \(event 0\))", altar);
+    const std::string crossbow = risenAfter(r, altar);
+    ASSERT_FALSE(crossbow.empty()) << "the crossbow rises\n" << r.output;
+    const int grabbed = frameOf(r, crossbow + R"( state 0\.1 -> 2\.0 \(event 0\))", altar);
     ASSERT_GT(grabbed, altar) << r.output;
     EXPECT_EQ(frameOf(r, R"(player state 0\.0 -> 24\.0)", altar), grabbed) << r.output;
-    const int loosed = frameOf(r, R"(object 4[0-9][0-9] state 2\.0 -> 13\.0 \(event 15\))", grabbed);
+    const int loosed = frameOf(r, crossbow + R"( state 2\.0 -> 13\.0 \(event 15\))", grabbed);
     ASSERT_GT(loosed, grabbed) << r.output;
     EXPECT_GT(frameOf(r, R"(player state 24\.4 -> 0\.0)", loosed), loosed) << "the aim ends standing\n" << r.output;
     // The struck lever takes its group down: the group's script runs and raises the gate.
