@@ -160,7 +160,7 @@ void QXLib::run() {
     s.inFrame = false;
     mrc::ApplicationImpl* impl = mrc::ApplicationImpl::getInstance();
     while (s.runState >= 0) {
-        if (s.paused) {
+        if (s.paused || s.resuming) {
             lowerTo(frameStartTime, host::tickCount64());
             sleepIgnoringExceptions(config().SLEEP_TO_PACE != 0 ? 1 : 0);
         } else {
@@ -292,12 +292,14 @@ void QXLib::resume() {
 }
 
 void QXLib::resumeFrames() {
+    cs().resuming = true;
     frameStartTime = host::tickCount64();
     cs().paused = false;
     dbgPrintln(kTraceResumed);
     makeCurrent(this);
     mrc::ApplicationImpl::getInstance()->flushScreen();
     clearKeys();
+    cs().resuming = false;
 }
 
 void QXLib::sizeChanged(int32_t w, int32_t h) {

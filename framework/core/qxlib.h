@@ -134,6 +134,10 @@ public:
         // Shared by the UI thread (life-cycle calls, resume repaints) and the game thread.
         mrc::Atomic<int32_t> runState;  // kRunning, or kStopped: not started, or the loop must end
         mrc::Atomic<bool> paused;       // between a pause hook and the next resume
+        // While a resume paints its frame on the UI thread and clears the keys: the game thread
+        // holds its frames, so that the resume's frame is the one that reads the keys pressed
+        // during the pause, and none is cleared before a frame has read it.
+        mrc::Atomic<bool> resuming;
         mrc::Atomic<bool> inFrame;      // a frame runs, or the game thread has not begun yet
         int64_t lastPaintTime;          // for the long-gap check
         int32_t frameBudget;            // least duration of one loop pass, ms
