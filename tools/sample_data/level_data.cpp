@@ -62,8 +62,8 @@ private:
     formats::ByteWriter m_w;
 };
 
-// Stream A: per actor kind (0 the player, 1-4 the guards, 5 the sentries, 6 the crossbow, 8 the
-// boss; 7 unused) its record of kind values (the packed kind table the objects read by column, below), its hit
+// Stream A: per actor kind (0 the player, 1-4 the guards, 5 the sentries, 6 the archers, 7 the crossbow,
+// 8 the boss) its record of kind values (the packed kind table the objects read by column, below), its hit
 // offset, two collision boxes (x, y, w, h; the second for side view), its action records and its hit effect.
 enum KindColumn {
     kSpeedColumn = 0,
