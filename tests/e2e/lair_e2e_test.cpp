@@ -9,16 +9,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/e2e/level_input.h"
-#include "tests/e2e/veltrano_run.h"
+#include "tests/e2e/lair_run.h"
 
 namespace lair_e2e {
 
 using namespace e2e;
 
 const std::filesystem::path kBaseline = std::filesystem::path(__FILE__).parent_path() / "baselines" / "lair.hashes";
-constexpr int kGameRecordLength = 118;
-constexpr int kLoaded = 250;  // the lair's loading confirmed
+constexpr int kLoaded = kLairLoaded;
 constexpr int kFirstUp = kLoaded + kLairFirstUp;  // the grab holds the player from frame 448
 constexpr int kGrabFrame = 470, kSmashFrame = 672, kFinishFrame = 860, kEndFrame = 1250;
 constexpr uint32_t kBossHide = 0x7A2E5A, kShockWave = 0xD0A060, kFloor = 0x4A3A30;
@@ -29,40 +27,8 @@ const std::filesystem::path kCrusherBaseline =
 constexpr int kCrusherHitFrame = 519, kAsleepFrame = 600;
 constexpr uint32_t kPiston = 0xC0B8A8;
 
-class VeltranoLair : public VeltranoSampleRun {
+class VeltranoLair : public LairRun {
 protected:
-    // A saved game whose map stands at the barracks (settings byte 4 = location 2) with the level
-    // selection open (byte 5): "Continue" shows the map at the lair, the next location.
-    void saveAtTheBarracks() {
-        std::filesystem::remove_all(m_dir / "save");
-        RunResult first = game("", {"--frames", "3"});
-        ASSERT_EQ(first.exitCode, 0) << first.output;
-        std::fstream settings(m_dir / "save" / "rms_veltrano.dat_1.dat", std::ios::in | std::ios::out | std::ios::binary);
-        ASSERT_TRUE(settings.good());
-        for (const auto& [at, value] : {std::pair{0, 1}, {4, 2}, {5, 1}}) {
-            settings.seekp(at);
-            settings.put(char(value));
-        }
-        settings.close();
-        std::ofstream record(m_dir / "save" / "rms_veltrano.dat_2.dat", std::ios::binary | std::ios::trunc);
-        record.write(std::string(kGameRecordLength, '\0').data(), kGameRecordLength);
-    }
-    // Continue, the map, the lair's loading and its title card (play from frame 327); `ups` up
-    // presses from the grab on (past the 15th they jump clear of the boss); then across the cave's
-    // middle and back to a stand before the smash, up to the kneeling boss, the finish (the confirm
-    // key, five presses to either side, the down presses) and the story's last page confirmed. The
-    // lines up to `closeAt`, in frame order.
-    static std::string fight(int ups, int closeAt) {
-        Moves lines = {{45, "key tap RETURN"}, {100, "key tap DOWN"}, {106, "key tap RETURN"}, {160, "key tap RETURN"},
-                       {kLoaded, "key tap RETURN"}};
-        for (const auto& [frame, line] : lairFight(ups)) lines.push_back({kLoaded + frame, line});
-        std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        std::ostringstream s;
-        for (const auto& [frame, line] : lines)
-            if (frame < closeAt) s << frame << ' ' << line << '\n';
-        s << closeAt << " close\n";
-        return s.str();
-    }
     // Continue to the lair as the fight does; back to the cave's mouth, then right under the
     // crusher's right piston.
     RunResult underTheCrusher(int closeAt, const std::string& name) {

@@ -2,13 +2,14 @@
 // the sample data (New game, the loading's confirm, the title card): the pad and buttons over the
 // world, a pad cell lit while pressed, the pause button opening the pause menu over the darkened
 // game, the death in the courtyard's pit, the courtyard's exit with its summary and the map page
-// leading to the next level, and the level's title card. On the level stand-in, whose events have
-// no way into the sample levels yet: the story text, the game's end with the promotion offer and
-// a notice.
+// leading to the next level, the level's title card, the story text of the garden's way out and
+// the signpost's notice. In the lair, finished: the game's end with the promotion offer.
 #include <algorithm>
+#include <sstream>
 #include <string>
+#include <vector>
 
-#include "tests/e2e/level_stand_in_run.h"
+#include "tests/e2e/lair_run.h"
 
 namespace {
 
@@ -33,15 +34,17 @@ int brightWidth(const Screenshot& s, int y, int h) {
 }
 int brightness(uint32_t p) { return int(p >> 16) + int((p >> 8) & 0xFF) + int(p & 0xFF); }
 
+// A run's log and its last frame.
+struct Played {
+    RunResult result;
+    Screenshot shot;
+};
+
 // Level 0 on veltrano: New game at frames 50 and 55, the loading's confirm at 120; the title card
 // from frame 121, play from frame 183; the back key at 186 skips the intro, which starts at 184.
 class VeltranoLevelScreens : public VeltranoSampleRun {
 protected:
-    struct Run {
-        RunResult result;
-        Screenshot shot;
-    };
-    Run play(const std::string& input, int closeAt, const char* name) {
+    Played play(const std::string& input, int closeAt, const char* name) {
         // A new game each time: a summary saves the progress, after which "New game" would ask.
         std::filesystem::remove_all(m_dir / "save");
         const std::filesystem::path shot = m_dir / name;
@@ -59,7 +62,7 @@ protected:
 // The pad at (0, 260), its cells 70 px square from y 268; the attack button's disc centred at
 // (660, 430), the jump button's arrow at (749, 359); the pause button in the top right corner.
 TEST_F(VeltranoLevelScreens, ThePadAndButtonsStandOverTheWorldAndAPressedPadCellLights) {
-    Run rest = play("", 200, "rest.png");
+    Played rest = play("", 200, "rest.png");
     ASSERT_EQ(rest.shot.width, 800);
     const Screenshot& s = rest.shot;
     EXPECT_TRUE(near(s.at(400, 150), kCourtyard)) << "the world under the controls";
@@ -72,7 +75,7 @@ TEST_F(VeltranoLevelScreens, ThePadAndButtonsStandOverTheWorldAndAPressedPadCell
 
     // The left cell (key '4': x 0-70, y 338-408) while the pen rests on it: its ring lit, no
     // other; the action buttons dimmed while the pad is held; the player walks.
-    Run held = play("200 pen down 35 373\n", 205, "held.png");
+    Played held = play("200 pen down 35 373\n", 205, "held.png");
     ASSERT_EQ(held.shot.width, 800);
     EXPECT_TRUE(near(held.shot.at(6, 373), kPadLit)) << "the left cell's ring";
     EXPECT_TRUE(near(held.shot.at(64, 373), kPadLit));
@@ -83,7 +86,7 @@ TEST_F(VeltranoLevelScreens, ThePadAndButtonsStandOverTheWorldAndAPressedPadCell
         << held.result.output;
 
     // Released, the cell goes out and the buttons come back.
-    Run tapped = play("200 pen down 35 373\n203 pen up 35 373\n", 210, "tapped.png");
+    Played tapped = play("200 pen down 35 373\n203 pen up 35 373\n", 210, "tapped.png");
     ASSERT_EQ(tapped.shot.width, 800);
     EXPECT_EQ(count(tapped.shot, kPadLit, 0, 268, 210, 212), 0);
     EXPECT_TRUE(near(tapped.shot.at(660, 430), kSymbol));
@@ -94,12 +97,12 @@ TEST_F(VeltranoLevelScreens, ThePadAndButtonsStandOverTheWorldAndAPressedPadCell
 TEST_F(VeltranoLevelScreens, ATapOnThePauseCornerOpensThePauseMenuAndResumeReturns) {
     const std::string tap = "200 pen down 770 30\n202 pen up 770 30\n";
     // Lit while the pen rests in the corner.
-    Run pressed = play("200 pen down 770 30\n", 205, "pressed.png");
+    Played pressed = play("200 pen down 770 30\n", 205, "pressed.png");
     ASSERT_EQ(pressed.shot.width, 800);
     EXPECT_TRUE(near(pressed.shot.at(790, 20), kPauseLit));
     EXPECT_TRUE(near(pressed.shot.at(105, 300), kSymbol)) << "still in gameplay";
 
-    Run paused = play(tap, 250, "paused.png");
+    Played paused = play(tap, 250, "paused.png");
     ASSERT_EQ(paused.shot.width, 800);
     EXPECT_TRUE(paused.result.inOrder({"state 14.1 -> 7.0 (gameplay)", "menu 0 -> 1 (pause menu)"}))
         << paused.result.output;
@@ -107,7 +110,7 @@ TEST_F(VeltranoLevelScreens, ATapOnThePauseCornerOpensThePauseMenuAndResumeRetur
     EXPECT_LT(brightness(paused.shot.at(50, 200)), brightness(kCourtyard) / 2) << "darkened";
     EXPECT_GT(count(paused.shot, 0xF0F0F0u, 300, 100, 200, 300), 100) << "the menu's items";
 
-    Run resumed = play(tap + "260 key tap RETURN\n270 key down RIGHT\n", 275, "resumed.png");
+    Played resumed = play(tap + "260 key tap RETURN\n270 key down RIGHT\n", 275, "resumed.png");
     ASSERT_EQ(resumed.shot.width, 800);
     EXPECT_TRUE(resumed.result.inOrder({"menu 0 -> 1 (pause menu)", "state 4.1 -> 7.0 (gameplay) at frame 261",
                                         "player state 0.-1 -> 1.0 at frame 270"}))
@@ -124,14 +127,14 @@ TEST_F(VeltranoLevelScreens, TheDeathInThePitShowsTheWorldThenGoesBlack) {
     // frame's new press instead of walking it down into the square.
     const std::string toThePit = "200 key down RIGHT\n211 key up RIGHT\n220 key down DOWN\n245 key up DOWN\n"
                                  "262 key down UP\n300 key up UP\n";
-    Run dying = play(toThePit, 325, "dying.png");
+    Played dying = play(toThePit, 325, "dying.png");
     ASSERT_EQ(dying.shot.width, 800);
     EXPECT_TRUE(dying.result.inOrder({"player state 9.5 -> 6.0 at frame 317", "state 7.0 -> 12.0 (death) at frame 317"}))
         << dying.result.output;
     EXPECT_TRUE(near(dying.shot.at(300, 150), kCourtyard)) << std::hex << dying.shot.at(300, 150);
     EXPECT_FALSE(near(dying.shot.at(105, 300), kSymbol)) << "no touch controls";
 
-    Run dark = play(toThePit, 363, "dark.png");
+    Played dark = play(toThePit, 363, "dark.png");
     ASSERT_EQ(dark.shot.width, 800);
     EXPECT_EQ(dark.shot.at(300, 150), 0u) << "black";
     EXPECT_EQ(dark.result.count("(death choice)"), 0u) << "before the death menu\n" << dark.result.output;
@@ -142,7 +145,7 @@ TEST_F(VeltranoLevelScreens, TheDeathInThePitShowsTheWorldThenGoesBlack) {
 TEST_F(VeltranoLevelScreens, TheCourtyardsExitLeadsToTheSummaryAndOnConfirmToTheNextLevel) {
     // The exit's way-out scene waits on its words in the bottom box: the back key skips it.
     const std::string toTheExit = "200 key down RIGHT\n290 key tap F2\n420 key up RIGHT\n";
-    Run summary = play(toTheExit, 330, "summary.png");
+    Played summary = play(toTheExit, 330, "summary.png");
     ASSERT_EQ(summary.shot.width, 800);
     EXPECT_TRUE(summary.result.inOrder({"state 14.1 -> 7.0 (gameplay)", "state 7.0 -> 13.0 (level end)", "state 13.0 -> 15.0 (level summary)"}))
         << summary.result.output;
@@ -151,7 +154,7 @@ TEST_F(VeltranoLevelScreens, TheCourtyardsExitLeadsToTheSummaryAndOnConfirmToThe
     EXPECT_FALSE(near(summary.shot.at(50, 200), 0x212429u)) << "the level around the summary";
     EXPECT_FALSE(near(summary.shot.at(105, 300), kSymbol)) << "no touch controls";
 
-    Run next = play(toTheExit + "450 key tap RETURN\n550 key tap RETURN\n", 560, "next.png");
+    Played next = play(toTheExit + "450 key tap RETURN\n550 key tap RETURN\n", 560, "next.png");
     EXPECT_TRUE(next.result.inOrder({"state 13.0 -> 15.0", "state 15.0 -> 2.0", "state 2.0 -> 18.0 (map page)",
                                      "state 18.0 -> 5.0 (level set-up) at frame 550", "state 5.0 -> 2.0 (loading)"}))
         << next.result.output;
@@ -161,7 +164,7 @@ TEST_F(VeltranoLevelScreens, TheCourtyardsExitLeadsToTheSummaryAndOnConfirmToThe
 // location squares with the current one lit; back leaves for the main menu.
 TEST_F(VeltranoLevelScreens, TheMapPageShowsTheLocationsAndBackLeavesForTheMainMenu) {
     const std::string toTheMap = "200 key down RIGHT\n290 key tap F2\n420 key up RIGHT\n450 key tap RETURN\n";
-    Run page = play(toTheMap, 480, "info.png");
+    Played page = play(toTheMap, 480, "info.png");
     ASSERT_EQ(page.shot.width, 800);
     EXPECT_TRUE(page.result.inOrder({"state 13.0 -> 15.0", "state 2.0 -> 18.0 (map page)"})) << page.result.output;
     EXPECT_TRUE(near(page.shot.at(400, 160), kInfoColour));
@@ -170,7 +173,7 @@ TEST_F(VeltranoLevelScreens, TheMapPageShowsTheLocationsAndBackLeavesForTheMainM
     EXPECT_GT(count(page.shot, kMarker, 140, 200, 640, 100), 200) << "the locations";
     EXPECT_FALSE(near(page.shot.at(105, 300), kSymbol)) << "no touch controls";
 
-    Run back = play(toTheMap + "460 key tap F2\n", 490, "info_back.png");
+    Played back = play(toTheMap + "460 key tap F2\n", 490, "info_back.png");
     ASSERT_EQ(back.shot.width, 800);
     EXPECT_TRUE(back.result.inOrder({"state 2.0 -> 18.0", "state 18.0 -> 2.0", "menu 0 -> 0"})) << back.result.output;
     EXPECT_FALSE(near(back.shot.at(400, 160), kInfoColour)) << "the page gone";
@@ -179,7 +182,7 @@ TEST_F(VeltranoLevelScreens, TheMapPageShowsTheLocationsAndBackLeavesForTheMainM
 // The level's title card: a second fading the world in with the title at its size, a second of
 // gameplay's picture (without the touch controls) with the title growing, then gameplay again.
 TEST_F(VeltranoLevelScreens, TheTitleCardFadesInThenGrowsItsTitleAndReturnsToGameplay) {
-    Run fading = play("", 130, "card_fading.png");
+    Played fading = play("", 130, "card_fading.png");
     ASSERT_EQ(fading.shot.width, 800);
     EXPECT_TRUE(fading.result.inOrder({"state 2.0 -> 7.0 (gameplay)", "state 7.0 -> 14.0 (level title card)"}))
         << fading.result.output;
@@ -187,90 +190,133 @@ TEST_F(VeltranoLevelScreens, TheTitleCardFadesInThenGrowsItsTitleAndReturnsToGam
     const int titleAtFirst = brightWidth(fading.shot, 425, 30);
     EXPECT_GT(titleAtFirst, 40) << "the level's title";
 
-    Run growing = play("", 170, "card_growing.png");
+    Played growing = play("", 170, "card_growing.png");
     ASSERT_EQ(growing.shot.width, 800);
     EXPECT_TRUE(growing.result.inOrder({"state 7.0 -> 14.0", "state 7.0 -> 14.1"})) << growing.result.output;
     EXPECT_TRUE(near(growing.shot.at(400, 150), kCourtyard)) << "the gameplay picture";
     EXPECT_FALSE(near(growing.shot.at(105, 300), kSymbol)) << "no touch controls on the card";
     EXPECT_GT(brightWidth(growing.shot, 425, 30), titleAtFirst * 3 / 2) << "the title grown";
 
-    Run after = play("", 200, "card_after.png");
+    Played after = play("", 200, "card_after.png");
     ASSERT_EQ(after.shot.width, 800);
     EXPECT_TRUE(near(after.shot.at(105, 300), kSymbol)) << "gameplay with its controls";
     EXPECT_EQ(count(after.shot, kWhite, 280, 425, 240, 30), 0) << "the title gone";
 }
 
-class VeltranoLevelStandInScreens : public LevelStandInRun {
-protected:
-    Run play(const std::string& events, const std::string& input, int closeAt, const char* name) {
-        return LevelStandInRun::play({{"VELTRANO_LEVEL_EVENTS", events}}, input, closeAt, name);
-    }
-};
+// The courtyard's garden: a step left and the walk down into its way out (at frame 236), whose
+// story page then fades to black in a second (sub-state 1 at 267).
+const std::string kToTheGarden = "200 key down LEFT\n210 key up LEFT\n211 key down DOWN\n237 key up DOWN\n";
 
 // The story between levels over black: a confirm in its first second is ignored, a later one
 // leads to the summary.
-TEST_F(VeltranoLevelStandInScreens, TheStoryTextTakesAConfirmOnlyAfterItsFirstSecond) {
-    Run early = play("5 story 0", "72 key tap RETURN\n", 100, "story.png");
+TEST_F(VeltranoLevelScreens, TheStoryTextTakesAConfirmOnlyAfterItsFirstSecond) {
+    Played early = play(kToTheGarden + "250 key tap RETURN\n", 290, "story.png");
     ASSERT_EQ(early.shot.width, 800);
-    EXPECT_TRUE(early.result.inOrder({"state 7.0 -> 16.0", "state 16.0 -> 16.1"})) << early.result.output;
-    EXPECT_EQ(early.result.count("-> 15.0"), 0u) << "the early confirm is ignored";
+    EXPECT_TRUE(early.result.inOrder({"state 7.0 -> 16.0 (story text) at frame 236", "state 16.0 -> 16.1 (story text) at frame 267"}))
+        << early.result.output;
+    EXPECT_EQ(early.result.count("(level summary)"), 0u) << "the early confirm is ignored";
     EXPECT_GT(brightWidth(early.shot, 200, 45), 600) << "the story's lines";
     EXPECT_EQ(early.shot.at(400, 100), 0u) << "over black";
+    EXPECT_FALSE(near(early.shot.at(105, 300), kSymbol)) << "no touch controls";
 
-    Run later = play("5 story 0", "72 key tap RETURN\n100 key tap RETURN\n", 110, "story_later.png");
-    EXPECT_TRUE(later.result.inOrder({"state 16.0 -> 16.1", "state 16.1 -> 15.0"})) << later.result.output;
-
-    // After the last level the game's end follows: its message in a box over black.
-    Run last = play("5 story 99", "100 key tap RETURN\n", 110, "game_end.png");
-    ASSERT_EQ(last.shot.width, 800);
-    EXPECT_TRUE(last.result.inOrder({"state 16.0 -> 16.1", "state 16.1 -> 17.0"})) << last.result.output;
-    EXPECT_EQ(brightWidth(last.shot, 0, 200), 0) << "the story's picture gone";
-    EXPECT_EQ(brightWidth(last.shot, 280, 200), 0);
-    EXPECT_GT(count(last.shot, kWhite, 100, 212, 600, 26), 40) << "the end's message";
+    Played later = play(kToTheGarden + "250 key tap RETURN\n290 key tap RETURN\n", 300, "story_later.png");
+    EXPECT_TRUE(later.result.inOrder({"state 16.0 -> 16.1", "state 16.1 -> 15.0 (level summary) at frame 290"}))
+        << later.result.output;
 }
+
+// The signpost's notice (the courtyard's script, as the prompt runs reach it: its box whole by
+// frame 244) over the world's picture: it stays, the script holding play, until a tap; the
+// question after it answered "No, leave it", the game goes on with its controls.
+TEST_F(VeltranoLevelScreens, ANoticeStaysOverTheWorldUntilATapAndPlayGoesOnAfterIt) {
+    const std::string toTheSign = "200 key down LEFT\n205 key up LEFT\n206 key down UP\n220 key up UP\n";
+    Played shown = play(toTheSign, 400, "notice.png");
+    ASSERT_EQ(shown.shot.width, 800);
+    EXPECT_TRUE(shown.result.inOrder({"state 7.0 -> 7.1 (gameplay) at frame 213"})) << shown.result.output;
+    EXPECT_FALSE(shown.result.inOrder({"state 7.0 -> 7.1 (gameplay) at frame 213", "state 7.1 -> 7.0"}))
+        << "still held 6 s on\n" << shown.result.output;
+    EXPECT_GT(count(shown.shot, kWhite, 5, 10, 590, 28), 300) << "the message";
+    EXPECT_TRUE(near(shown.shot.at(400, 150), kCourtyard)) << "the world's picture";
+    EXPECT_FALSE(near(shown.shot.at(105, 300), kSymbol)) << "no touch controls";
+
+    Played after = play(toTheSign + "245 pen down 400 240\n247 pen up 400 240\n292 key tap DOWN\n295 key tap RETURN\n", 345,
+                     "notice_done.png");
+    ASSERT_EQ(after.shot.width, 800);
+    EXPECT_TRUE(after.result.inOrder({"state 7.0 -> 7.1 (gameplay) at frame 213", "state 7.1 -> 7.1 (gameplay) at frame 252",
+                                      "state 7.1 -> 7.0 (gameplay) at frame 335"}))
+        << after.result.output;
+    EXPECT_TRUE(near(after.shot.at(105, 300), kSymbol)) << "gameplay with its controls";
+    EXPECT_EQ(count(after.shot, kWhite, 5, 10, 590, 28), 0) << "the message gone";
+}
+
+// The lair's boss fight to the story's last page (confirmed at frame 1120): the game's end, whose
+// box has opened by 1135. A data folder whose application properties enable no promotion page
+// stands for a promotion without pages.
+class VeltranoGameEnd : public LairRun {
+protected:
+    static constexpr int kEnd = 1120;
+    const Moves kTap = {{kEnd + 15, "pen down 400 240"}, {kEnd + 16, "pen up 400 240"}};
+
+    void withoutPromotionPages() {
+        formats::ArchiveWriter archive = sample_data::buildArchive();
+        formats::ArchiveEntry* jad = archive.find("app.jad");
+        ASSERT_NE(jad, nullptr);
+        std::string kept;
+        std::istringstream in(std::string(jad->data.begin(), jad->data.end()));
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("Promo-", 0) != 0) kept += line + "\n";
+        jad->data.assign(kept.begin(), kept.end());
+        ASSERT_TRUE(archive.save(m_dir / "data" / formats::kArchiveFileName));
+    }
+    Played play(const Moves& more, int closeAt, const char* name) {
+        saveAtTheBarracks();
+        const std::filesystem::path shot = m_dir / name;
+        RunResult r = game(fight(17, closeAt, more), {"--screenshot", shot.string()});
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_TRUE(r.inOrder({"state 7.0 -> 16.0 (story text)", "state 16.1 -> 17.0 (game end) at frame 1120"})) << r.output;
+        EXPECT_EQ(r.count("uncaught"), 0u) << r.output;
+        return {std::move(r), Screenshot(shot)};
+    }
+    // The game's state changes (not the objects' or the player's) traced from `from`.
+    static std::size_t gameStateLines(const RunResult& r, const std::string& from) {
+        return std::count_if(r.lines.begin(), r.lines.end(), [&](const std::string& l) { return l.rfind("state " + from, 0) == 0; });
+    }
+    // The pixels of the box's text row.
+    static std::vector<uint32_t> message(const Screenshot& s) {
+        std::vector<uint32_t> out;
+        for (int y = 212; y < 238; ++y)
+            for (int x = 100; x < 700; ++x) out.push_back(s.at(x, y));
+        return out;
+    }
+};
 
 // The game's end closes on a tap once its box has opened: with the promotion screen's pages loaded
 // its offer follows (state 20, its message in the box) and closes on a tap too; each ends in the
 // game's reset. A key does not close them.
-TEST_F(VeltranoLevelStandInScreens, TheGameEndsWithItsMessageThenTheOfferWhenThePromotionHasPages) {
-    const std::string tap = "pen down 400 240\n";
-    const std::string end = "100 key tap RETURN\n110 " + tap + "111 pen up 400 240\n";
-    Run keyed = play("4 offer 0;5 story 99", "100 key tap RETURN\n110 key tap RETURN\n", 120, "end_keyed.png");
-    EXPECT_EQ(keyed.result.count("Game::resetLevel"), 0u) << keyed.result.output;
+TEST_F(VeltranoGameEnd, TheGameEndsWithItsMessageThenTheOfferWhenThePromotionHasPages) {
+    Played keyed = play({{kEnd + 10, "key tap RETURN"}}, kEnd + 30, "end_keyed.png");
+    ASSERT_EQ(keyed.shot.width, 800);
+    EXPECT_EQ(gameStateLines(keyed.result, "17.0 ->"), 0u) << keyed.result.output;
+    EXPECT_EQ(brightWidth(keyed.shot, 0, 200), 0) << "the story's picture gone";
+    EXPECT_EQ(brightWidth(keyed.shot, 280, 200), 0);
+    EXPECT_GT(count(keyed.shot, kWhite, 100, 212, 600, 26), 40) << "the end's message";
 
-    Run plain = play("4 offer 0;5 story 99", end, 120, "end_plain.png");
-    EXPECT_TRUE(plain.result.inOrder({"state 16.1 -> 17.0", "state 17.0 -> 2.0"})) << plain.result.output;
-    EXPECT_EQ(plain.result.count("-> 20.0"), 0u) << "no offer without pages";
-
-    Run offer = play("4 offer 1;5 story 99", end, 130, "offer.png");
+    Played offer = play(kTap, kEnd + 40, "offer.png");
     ASSERT_EQ(offer.shot.width, 800);
-    EXPECT_TRUE(offer.result.inOrder({"state 16.1 -> 17.0", "state 17.0 -> 20.0"})) << offer.result.output;
-    EXPECT_EQ(offer.result.count("state 20.0 -> 2.0"), 0u) << "the offer waits";
+    EXPECT_TRUE(offer.result.inOrder({"state 16.1 -> 17.0", "state 17.0 -> 20.0 (promotion offer)"})) << offer.result.output;
+    EXPECT_EQ(gameStateLines(offer.result, "20.0 ->"), 0u) << "the offer waits\n" << offer.result.output;
     EXPECT_GT(count(offer.shot, kWhite, 100, 212, 600, 26), 40) << "the offer's message";
+    EXPECT_NE(message(offer.shot), message(keyed.shot)) << "not the end's";
     EXPECT_EQ(brightWidth(offer.shot, 0, 200), 0) << "over black";
 
-    Run taken = play("4 offer 1;5 story 99", end + "130 " + tap + "131 pen up 400 240\n", 140, "offer_done.png");
-    EXPECT_TRUE(taken.result.inOrder({"state 17.0 -> 20.0", "state 20.0 -> 2.0"})) << taken.result.output;
-}
+    Moves twice = kTap;
+    twice.insert(twice.end(), {{kEnd + 45, "pen down 400 240"}, {kEnd + 46, "pen up 400 240"}});
+    Played taken = play(twice, kEnd + 70, "offer_done.png");
+    EXPECT_TRUE(taken.result.inOrder({"state 17.0 -> 20.0", "state 20.0 -> 2.0 (loading)"})) << taken.result.output;
 
-// A notice over the world's picture, its message in a box and no touch controls. Its text scrolls
-// through once (some 17 s) before the game goes on; the pen on the screen's lower part hurries it.
-TEST_F(VeltranoLevelStandInScreens, ANoticeStaysOverTheWorldUntilItsTextHasRunThrough) {
-    Run shown = play("5 notice 94", "", 200, "notice.png");
-    ASSERT_EQ(shown.shot.width, 800);
-    EXPECT_TRUE(shown.result.inOrder({"LevelStandIn 5 notice 94", "state 7.0 -> 11.0"})) << shown.result.output;
-    EXPECT_EQ(shown.result.count("-> 11.1"), 0u) << "still scrolling";
-    EXPECT_GT(count(shown.shot, kWhite, 100, 212, 600, 26), 40) << "the message";
-    EXPECT_TRUE(near(shown.shot.at(400, 100), kFloor)) << "the world's picture";
-    EXPECT_FALSE(near(shown.shot.at(105, 300), kSymbol)) << "no touch controls";
-
-    Run hurried = play("5 notice 94", "70 pen down 400 300\n", 200, "notice_done.png");
-    ASSERT_EQ(hurried.shot.width, 800);
-    EXPECT_TRUE(hurried.result.inOrder(
-        {"state 7.0 -> 11.0", "state 11.0 -> 11.1", "LevelStandIn notice done", "state 11.1 -> 7.0"}))
-        << hurried.result.output;
-    EXPECT_TRUE(near(hurried.shot.at(105, 300), kSymbol)) << "gameplay with its controls";
-    EXPECT_EQ(count(hurried.shot, kWhite, 100, 212, 600, 26), 0) << "the message gone";
+    withoutPromotionPages();
+    Played plain = play(kTap, kEnd + 40, "end_plain.png");
+    EXPECT_TRUE(plain.result.inOrder({"state 16.1 -> 17.0", "state 17.0 -> 2.0 (loading)"})) << plain.result.output;
+    EXPECT_EQ(plain.result.count("(promotion offer)"), 0u) << "no offer without pages\n" << plain.result.output;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "tools/sample_data/barracks_guards.h"
 #include "tools/sample_data/interface_data.h"
 #include "tools/sample_data/level_records.h"
+#include "tools/sample_data/story_data.h"
 
 namespace sample_data {
 
@@ -89,6 +90,7 @@ void courtyardObjects(LevelRecords& r) {
     // random part [2]): the level starts it, the title card takes the first second and more, and
     // the intro then starts in play.
     r.object(23, 62, 320, 320, 10, {{0, 1}, {1, 2}, {3, kIntroScript}, {7, -1}, {9, -1}});
+    addCourtyardStoryExit(r);
 }
 
 }  // namespace
