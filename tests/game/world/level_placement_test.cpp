@@ -391,7 +391,8 @@ TEST_F(CourtyardPlacementTest, TheCourtyardPlacesItsObjects) {
     EXPECT_EQ(count(g.s_type66Objects), 1);
     EXPECT_EQ(count(g.s_type67Objects), 1);
     EXPECT_EQ(count(g.s_type69Objects), 2);
-    EXPECT_EQ(count(g.s_scriptObjects), 6);  // touch, enter/leave, plate, checkpoint, exit, the intro's timer
+    // Touch, enter/leave, plate, checkpoint, exit, the intro's timer, the garden's way out.
+    EXPECT_EQ(count(g.s_scriptObjects), 7);
     // Scripts 1-7 after the typed tables' script 0: the intro, the signpost (bars, notice,
     // question, bars), the fountain's enter and leave, the plate, the way out, the signpost's
     // second line.
