@@ -6,6 +6,7 @@
 #include "tools/formats/pack_file.h"
 #include "tools/formats/sprite_file.h"
 #include "tools/formats/text_pack.h"
+#include "tools/sample_data/barracks_guards.h"
 #include "tools/sample_data/interface_data.h"
 #include "tools/sample_data/prompt_data.h"
 #include "tools/sample_data/sample_data.h"
@@ -77,6 +78,24 @@ TEST(LevelScreenData, TheSummaryPromptClearsTheBestChainAndStaysInThePanel) {
     const Element &chain = e[14], &prompt = e[33];
     EXPECT_GE(prompt.y - (bannerBottom - bannerTop) / 2, chain.y + chain.values[1]) << "moved up, below the best chain";
     EXPECT_LE(prompt.y + prompt.values[1], panelBottom) << "in its place, inside the panel";
+}
+
+// A found kind's icon (frame 29 of its figure) stands on its column's top (20 + row): it must
+// stay under the "Found" line (12), which the middle column's icon once covered, and its count
+// above the completion line (25).
+TEST(LevelScreenData, TheSummarysKindIconsStayUnderTheFoundLine) {
+    formats::ArchiveWriter archive = sample_data::buildArchive();
+    const std::vector<Element> e = elementsOf(packOf(archive, sample_data::kDefinitionsPack).at(25));
+    ASSERT_EQ(e.size(), 34u);
+    const Element& found = e[12];
+    for (int kind = sample_data::kSwordsman; kind <= sample_data::kRecruit; ++kind) {
+        const int iconTop = frameSpan(sample_data::guardSprite(kind), 29).first;
+        for (int row = 0; row < 5; ++row) {
+            const Element& column = e[std::size_t(20 + row)];
+            EXPECT_GE(column.y + iconTop, found.y + found.values[1]) << "kind " << kind << ", row " << row;
+            EXPECT_LE(column.y + column.values[1], e[25].y) << "row " << row;
+        }
+    }
 }
 
 }  // namespace
