@@ -222,7 +222,8 @@ constexpr int32_t kWaiting0 = 0, kPresented = 1;
 constexpr int32_t kPlayerPresenting = 15, kHoldFrames = 220, kShowFrames = 240;
 constexpr int32_t kRiseMs = 400, kGrowMs = 500, kPauseMs = 400;
 constexpr int32_t kItemAnimBase = 20, kFlashAnim = 33, kClosingAnim = 34;
-constexpr int32_t kFirstFindMessage = 16, kFullSetMessage = 19;
+// The messages are texts of the HUD's text group, after its own texts.
+constexpr int32_t kMessageGroup = 6, kFirstFindMessage = 16, kFullSetMessage = 19;
 constexpr int32_t kCameraMs = 1000, kCameraEvent = 55;
 constexpr int32_t kPresentationSubState = 2;
 
@@ -337,7 +338,7 @@ void CObject::presentPickup() {
         startRefillDisplay(this);
     };
     auto message = [&](int32_t text, int32_t phase) {
-        Game::openMenu(Game::stateStatics.fonts, 0, 1, text, 6, 0, 4);
+        Game::openMenu(Game::stateStatics.fonts, 0, 1, kMessageGroup, text, 0, 4);
         setParam(kPhase, phase);
     };
     switch (param(kPhase)) {

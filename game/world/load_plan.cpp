@@ -347,15 +347,18 @@ void Game::buildLevelLoadList() {
     const int32_t firstFree = firstEmptySlot(kFirstLevelSlot);
     ByteArray* loadFlags = filledBytes(kSpriteIds, kLoadFlagDefault);
     if (isNull(loadFlags)) return;
-    const int32_t next = collectLevelNeeds(g.s_spriteSlots, loadFlags, firstFree, g.s_mappingSelectors);
+    int32_t next = collectLevelNeeds(g.s_spriteSlots, loadFlags, firstFree, g.s_mappingSelectors);
     if (playerFresh) {
-        CObject::runScript(g.s_spriteSlots, nullptr, next, g.s_mappingSelectors, g.s_player);
+        next = CObject::runScript(g.s_spriteSlots, nullptr, next, g.s_mappingSelectors, g.s_player);
     } else {
         setByteAt(g.s_spriteSlots, kPlayerId, kPlayerSlot);
         setByteAt(g.s_spriteSlots, kPlayerIdB, kPlayerSlotB);
         setByteAt(t.reload, kPlayerId, -1);
         setByteAt(t.reload, kPlayerIdB, -1);
     }
+    // The interface sprite loads after this script into the next free slot: past the slots handed
+    // out here, which are still empty, or it would replace a level sprite its id still names.
+    g.s_nextSpriteSlot = next;
 
     // The script.
     addSpriteLoads(b, t, 2, 6, 9);

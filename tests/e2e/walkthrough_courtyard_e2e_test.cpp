@@ -11,6 +11,7 @@
 #include <map>
 
 #include "tests/e2e/veltrano_run.h"
+#include "tools/sample_data/courtyard_data.h"
 
 namespace {
 
@@ -124,6 +125,30 @@ TEST_F(VeltranoCourtyard, TheIntroThePlateTheCheckpointAndTheExitIntoTheSummaryF
     EXPECT_EQ(chosen, hashes(kCourtyardBaseline))
         << "the courtyard's chosen frames differ from the baseline; if the change is intended, run again with "
            "VELTRANO_REBASELINE=1";
+}
+
+// The keeper's grandchild, the actor the intro's third track makes, shows as a player sees it:
+// running in from the east across the yard, then standing by the keeper's side while he speaks.
+// (It was made with the sprite its id named, but that sprite's slot had been handed to the
+// interface sprite: it painted a frame of that sprite, which shows nothing.) The view's top is
+// y 80 of the yard: the child's feet are at y 220 on screen.
+TEST_F(VeltranoCourtyard, TheIntroShowsTheGrandchildItMakes) {
+    const struct {
+        int frame, x, w;
+        const char* where;
+    } shots[] = {{215, 440, 160, "running in from the east"}, {300, 200, 80, "standing by the keeper"}};
+    for (const auto& shot : shots) {
+        const std::filesystem::path png = file("child" + std::to_string(shot.frame) + ".png");
+        std::filesystem::remove_all(m_dir / "save");  // each run a new game
+        RunResult r = game(playScript(shot.frame), {"--screenshot", png.string()});
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        Screenshot s(png);
+        ASSERT_EQ(s.width, 800);
+        EXPECT_GT(count(s, sample_data::kChildDress & 0xFFFFFF, shot.x, 180, shot.w, 50), 150) << shot.where;
+        EXPECT_EQ(count(s, sample_data::kChildDress & 0xFFFFFF, 0, 0, 800, 480),
+                  count(s, sample_data::kChildDress & 0xFFFFFF, shot.x, 180, shot.w, 50))
+            << shot.where << ": nowhere else";
+    }
 }
 
 // The back key while the bars close skips the whole intro at once; the walk then reaches the

@@ -39,6 +39,9 @@ TEST(HudData, TheArchiveCarriesTheHudTextsAndSpritesWhereTheLoadingListsReadThem
     EXPECT_NE(hud[0].find("%n"), std::string::npos) << "the chain number";
     EXPECT_NE(hud[1].find("%n"), std::string::npos) << "the points panel's number";
     for (int i : {2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}) EXPECT_FALSE(hud[std::size_t(i)].empty()) << "text " << i;
+    // A pickup's messages: 16 + kind its first find (kinds 0-2), 19 + kind its fifth piece (0, 1).
+    ASSERT_EQ(hud.size(), 21u);
+    for (int i = 16; i <= 20; ++i) EXPECT_FALSE(hud[std::size_t(i)].empty()) << "message " << i;
 }
 
 TEST(HudData, TheChainGeometryPlacesTheCounterOnScreenAndSlidesItOut) {

@@ -10,6 +10,7 @@
 #include "tests/tools/archive_packs.h"
 #include "tools/sample_data/barracks_data.h"
 #include "tools/sample_data/cliffs_data.h"
+#include "tools/sample_data/interface_data.h"
 #include "tools/sample_data/lair_data.h"
 #include "tools/sample_data/level_data.h"
 #include "tools/sample_data/sample_data.h"
@@ -382,6 +383,17 @@ TEST(LevelData, TheLocationsLinkInAChain) {
         EXPECT_EQ(locations[i].values[0], locations[i + 1].p) << "location " << i << " leads to the next";
     EXPECT_EQ(locations.back().values[0], -1);
     for (const formats::DefinitionRecord& l : locations) EXPECT_EQ(l.values.size(), 6u) << "kind 11: six values";
+}
+
+// Text 29 + level names the level on its title card, and text 29 + a location's title heads the
+// map at that location: each location's title is its own level (the barracks' card once read
+// "Ashen Road", and the map after the cliffs, at the barracks' place, "Lair").
+TEST(LevelData, TitleCardsAndMapPlacesNameTheirLevels) {
+    const std::vector<std::string> labels = sample_data::menuLabels();
+    const char* const names[] = {"Courtyard", "Cliffs", "Barracks", "Lair"};
+    for (std::size_t level = 0; level < 4; ++level) EXPECT_EQ(labels[29 + level], names[level]) << level;
+    for (const formats::DefinitionRecord& l : sample_data::locationRecords())
+        EXPECT_EQ(l.values[2], l.values[1]) << "location " << l.p << ": its title is the level it leads to";
 }
 
 }  // namespace

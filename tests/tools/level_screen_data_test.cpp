@@ -1,8 +1,12 @@
 // The level screens' layouts in the sample archive, and the labels and story they show.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tools/formats/pack_file.h"
+#include "tools/formats/sprite_file.h"
 #include "tools/formats/text_pack.h"
+#include "tools/sample_data/barracks_guards.h"
 #include "tools/sample_data/interface_data.h"
 #include "tools/sample_data/prompt_data.h"
 #include "tools/sample_data/sample_data.h"
@@ -30,6 +34,68 @@ TEST(LevelScreenData, TheSummaryPageAndTitleCardLayoutsHoldTheirElements) {
     const std::vector<std::string> labels = sample_data::menuLabels();
     for (int id : {59, 87, 88, 89, 90, 91, 92, 93, 94, 95, 100, 101, 102}) EXPECT_FALSE(labels[std::size_t(id)].empty()) << id;
     EXPECT_FALSE(sample_data::loadingTips()[21].empty());
+}
+
+// The elements of a definition set: kind, x, y and values.
+struct Element {
+    int kind = 0, x = 0, y = 0;
+    std::vector<int> values;
+};
+std::vector<Element> elementsOf(const std::vector<uint8_t>& set) {
+    auto s16 = [&](std::size_t at) { return int(int16_t(set[at] | set[at + 1] << 8)); };
+    std::vector<Element> out;
+    for (std::size_t at = 0; at + 8 <= set.size(); at += 8 + 2 * std::size_t(set[at + 7])) {
+        Element e{set[at], s16(at + 3), s16(at + 5), {}};
+        for (std::size_t v = 0; v < set[at + 7]; ++v) e.values.push_back(s16(at + 8 + 2 * v));
+        out.push_back(e);
+    }
+    return out;
+}
+
+// The top and bottom of a frame's modules, relative to its origin.
+std::pair<int, int> frameSpan(const formats::SpriteData& s, int frame) {
+    int top = 0, bottom = 0;
+    bool any = false;
+    for (const formats::SpriteFrameModule& m : s.frames.at(std::size_t(frame)).modules) {
+        const int h = s.modules.at(std::size_t(m.index)).height;
+        top = any ? std::min(top, int(m.y)) : m.y;
+        bottom = any ? std::max(bottom, m.y + h) : m.y + h;
+        any = true;
+    }
+    return {top, bottom};
+}
+
+// Without the level's name line the summary's prompt (33) moves up by half the banner's (8)
+// height: it must stay clear of the best chain line (14), which it once covered, and with the
+// name line it must end inside the panel (0).
+TEST(LevelScreenData, TheSummaryPromptClearsTheBestChainAndStaysInThePanel) {
+    formats::ArchiveWriter archive = sample_data::buildArchive();
+    const std::vector<Element> e = elementsOf(packOf(archive, sample_data::kDefinitionsPack).at(25));
+    ASSERT_EQ(e.size(), 34u);
+    const formats::SpriteData interface = sample_data::interfaceSprite();
+    const auto [bannerTop, bannerBottom] = frameSpan(interface, e[8].values[1]);
+    const int panelBottom = e[0].y + frameSpan(interface, e[0].values[1]).second;
+    const Element &chain = e[14], &prompt = e[33];
+    EXPECT_GE(prompt.y - (bannerBottom - bannerTop) / 2, chain.y + chain.values[1]) << "moved up, below the best chain";
+    EXPECT_LE(prompt.y + prompt.values[1], panelBottom) << "in its place, inside the panel";
+}
+
+// A found kind's icon (frame 29 of its figure) stands on its column's top (20 + row): it must
+// stay under the "Found" line (12), which the middle column's icon once covered, and its count
+// above the completion line (25).
+TEST(LevelScreenData, TheSummarysKindIconsStayUnderTheFoundLine) {
+    formats::ArchiveWriter archive = sample_data::buildArchive();
+    const std::vector<Element> e = elementsOf(packOf(archive, sample_data::kDefinitionsPack).at(25));
+    ASSERT_EQ(e.size(), 34u);
+    const Element& found = e[12];
+    for (int kind = sample_data::kSwordsman; kind <= sample_data::kRecruit; ++kind) {
+        const int iconTop = frameSpan(sample_data::guardSprite(kind), 29).first;
+        for (int row = 0; row < 5; ++row) {
+            const Element& column = e[std::size_t(20 + row)];
+            EXPECT_GE(column.y + iconTop, found.y + found.values[1]) << "kind " << kind << ", row " << row;
+            EXPECT_LE(column.y + column.values[1], e[25].y) << "row " << row;
+        }
+    }
 }
 
 }  // namespace

@@ -126,6 +126,13 @@ std::vector<std::string> hudTexts() {
                                    "Relentless", "Unstoppable", "Legendary", "Mythic", "Beyond words"};
     for (int i = 0; i < 11; ++i) t[std::size_t(4 + i)] = banners[i];
     t[15] = "Skip";  // the soft-key label over a skippable scene's bars
+    // The messages of a pickup's presentation: 16 + kind the first find of kind 0 (a flask), 1 (a
+    // crystal) or 2 (a key); 19 + kind the fifth piece of kind 0 or 1.
+    for (const char* message :
+         {"A health flask! Gather five of them to fill your life gauge.",
+          "A power crystal! Gather five of them to fill your power gauge.", "A gold key! It is yours to keep.",
+          "Five flasks: your life gauge is full.", "Five crystals: your power gauge is full."})
+        t.push_back(message);
     return t;
 }
 

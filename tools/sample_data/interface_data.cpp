@@ -370,7 +370,7 @@ std::vector<std::string> menuLabels() {
         {13, "Play with sound?"}, {16, "Erase progress"}, {25, "You have fallen"}, {26, "Try again"},
         {27, "Back to the map"}, {28, "Chapters"},
         // The levels' names (29 + level): the chapters' items and the places of the map.
-        {29, "Courtyard"}, {30, "Cliffs"}, {31, "Ashen Road"}, {32, "Lair"},
+        {29, "Courtyard"}, {30, "Cliffs"}, {31, "Barracks"}, {32, "Lair"},
         {33, "Sunken Hall"}, {34, "Bell Tower"}, {35, "Salt Marsh"}, {36, "Iron Bridge"}, {37, "Misty Wood"},
         {38, "Stone Garden"}, {39, "High Pass"}, {40, "Kelos Gate"}, {41, "Kelos Keep"}, {42, "Level complete"}, {44, "Take the challenge level?"}, {45, "Leave this level?"},
         {46, "Upgrades"}, {48, "Sword"}, {49, "Shield"}, {50, "Boots"}, {51, "Amulet"}, {52, "Lantern"},

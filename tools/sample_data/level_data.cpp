@@ -477,12 +477,12 @@ void putPackEntry(formats::ArchiveWriter& archive, int pack, int entry, const st
 }  // namespace
 
 std::vector<formats::DefinitionRecord> locationRecords() {
-    // Kind 11: id, x, y; link id, target level, title, and three unused values. The last (the lair)
-    // links nowhere.
-    return {{11, 40, 220, {101, 0, 1, -1, -1, -1}, 100},
-            {11, 100, 280, {102, 1, 2, -1, -1, -1}, 101},
-            {11, 160, 220, {103, 2, 3, -1, -1, -1}, 102},
-            {11, 220, 280, {-1, 3, 4, -1, -1, -1}, 103}};
+    // Kind 11: id, x, y; link id, target level, title (text 29 + title: the level's own name), and
+    // three unused values. The last (the lair) links nowhere.
+    return {{11, 40, 220, {101, 0, 0, -1, -1, -1}, 100},
+            {11, 100, 280, {102, 1, 1, -1, -1, -1}, 101},
+            {11, 160, 220, {103, 2, 2, -1, -1, -1}, 102},
+            {11, 220, 280, {-1, 3, 3, -1, -1, -1}, 103}};
 }
 
 void addLevelConstants(std::vector<std::string>& c) {

@@ -44,16 +44,20 @@ Layout summaryLayout() {
     l[8] = still(400, 110, kBannerFrame, true);
     l[10] = text(130, 270, 540, 100);
     l[11] = text(200, 45, 400, 40);
-    l[12] = text(130, 150, 540, 30);
-    l[14] = text(130, 380, 540, 30);
-    for (int row = 0; row < 5; ++row) l[std::size_t(20 + row)] = text(130 + row * 110, 200, 100, 60);
-    l[25] = text(130, 270, 540, 30);
-    l[26] = text(130, 305, 540, 30);
-    l[27] = text(130, 340, 260, 30);
-    l[28] = text(410, 340, 260, 30);
+    l[12] = text(130, 140, 540, 30);
+    // The tallies 30 px apart and the best chain under them; without the name line the prompt moves
+    // up by half the banner's height (28 px), which must leave it below the best chain, and with it
+    // the prompt stays inside the panel.
+    l[14] = text(130, 355, 540, 30);
+    // A found kind's icon stands on its column's top (a figure about 55 px high): under "Found".
+    for (int row = 0; row < 5; ++row) l[std::size_t(20 + row)] = text(130 + row * 110, 230, 100, 30);
+    l[25] = text(130, 265, 540, 30);
+    l[26] = text(130, 295, 540, 30);
+    l[27] = text(130, 325, 260, 30);
+    l[28] = text(410, 325, 260, 30);
     l[31] = still(400, 110, kMarkFrame, true, false);
     l[32] = text(250, 90, 300, 40);
-    l[33] = text(200, 420, 400, 30);
+    l[33] = text(200, 413, 400, 24);
     return l;
 }
 

@@ -8,6 +8,7 @@
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/layout_statics.h"
+#include "game/flow/prompt_statics.h"
 #include "game/objects/motion_table_statics.h"
 #include "tests/game/actors/player_fixture.h"
 #include "tests/game/stepped_sprite.h"
@@ -355,6 +356,9 @@ TEST_F(PickupTest, TheFirstFindRisesGrowsShowsItsMessageAndResumes) {
     EXPECT_EQ(item->m_sprite->anim, 33);
     item->updatePickup();
     EXPECT_EQ(item->param(5), 4) << "the first of its kind: the message";
+    // Text 16 + kind of the HUD's text group 6 (once group 16's text 6, which no pack holds).
+    EXPECT_EQ(Game::prompts.s_promptTextGroup, 6);
+    EXPECT_EQ(Game::prompts.s_promptTextId, 16);
     item->updatePickup();
     EXPECT_EQ(item->param(5), 4) << "until the message is closed";
     Game::layouts.s_promptState = 2;
@@ -394,6 +398,8 @@ TEST_F(PickupTest, AFifthPieceCompletesTheGauge) {
     }
     item->updatePickup();
     EXPECT_EQ(item->param(5), 5) << "the full-set message";
+    EXPECT_EQ(Game::prompts.s_promptTextGroup, 6);
+    EXPECT_EQ(Game::prompts.s_promptTextId, 19);
     Game::layouts.s_promptState = 2;
     item->updatePickup();
     EXPECT_EQ(item->param(5), 6);

@@ -146,6 +146,34 @@ TEST_F(LoadPlanTest, ANewLevelLoadsWhatItsObjectsShow) {
               (std::vector<int32_t>{0, 9, 9}));
 }
 
+// The plan hands out slots that stay empty until its script runs; the interface sprite, loaded
+// after it into the next free slot, must land past them (it once took the first level sprite's
+// slot, and a sprite looked up by that id afterwards was the interface's).
+TEST_F(LoadPlanTest, TheNextFreeSlotLiesPastTheSlotsHandedOut) {
+    GameObjectStatics& g = Game::objects;
+    const struct {
+        bool playerLoaded;
+        int32_t next;
+    } cases[] = {{true, 40}, {false, 42}};  // a player not loaded yet takes 40 and 41
+    for (const auto& c : cases) {
+        freshLevel();
+        if (c.playerLoaded) {
+            occupy(10);
+            occupy(11);
+            bind(60, 10);
+            bind(61, 11);
+        }
+        occupy(38);
+        g.s_nextSpriteSlot = 37;  // as the level's fresh tables set it, before any level sprite
+        g.s_player = shows(0, 6, 0, {{2, 4}, {3, 1}});
+        g.s_type1Objects = list({shows(1, 5, 11), shows(1, 4, 2)});  // slots 37 and 39
+        built();
+        EXPECT_EQ(slotOf(41), 37);
+        EXPECT_EQ(slotOf(2), 39);
+        EXPECT_EQ(g.s_nextSpriteSlot, c.next) << "player loaded: " << c.playerLoaded;
+    }
+}
+
 // Loaded sprites: one still needed with its mappings produces nothing; one that lost a mapping
 // loads again into its slot; one no longer needed is released; a mapping none of whose palettes
 // is needed is marked for release (-2) and dropped from its sprite.
