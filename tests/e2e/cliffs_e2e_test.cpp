@@ -72,6 +72,19 @@ protected:
     RunResult play(const std::filesystem::path& hashes, const char* moves = kScript) {
         return game(std::string(kIntoTheCliffs) + moves, {"--frame-hashes", hashes.string()});
     }
+    // A second run of the moves (hashes in b.txt) takes them at the same frames as the first (a.txt)
+    // and shows the same pictures at the chosen frames, which match the recorded baseline.
+    template <std::size_t N>
+    void expectASecondRunAlike(const RunResult& first, const char* moves, const int (&frames)[N], const char* baseline) {
+        std::filesystem::remove_all(m_dir / "save");  // the first run's save would ask before the new game
+        RunResult second = play(m_dir / "b.txt", moves);
+        ASSERT_EQ(second.exitCode, 0) << second.output;
+        EXPECT_EQ(traced(first), traced(second));
+        const Lines pictures = chosen(m_dir / "a.txt", frames);
+        ASSERT_EQ(pictures.size(), N);
+        EXPECT_EQ(pictures, chosen(m_dir / "b.txt", frames)) << "two runs show the same pictures";
+        expectBaseline(kBaselines / baseline, pictures, "the chosen frames");
+    }
     // The hashes of the chosen frames, "N HASH" each.
     template <std::size_t N>
     static Lines chosen(const std::filesystem::path& file, const int (&frames)[N]) {
@@ -86,8 +99,7 @@ protected:
 };
 
 TEST_F(VeltranoCliffs, JumpHangPushABlockIntoAGapTraversePullUpAndDieInAPitTwiceAlike) {
-    const std::filesystem::path a = m_dir / "a.txt", b = m_dir / "b.txt";
-    RunResult first = play(a);
+    RunResult first = play(m_dir / "a.txt");
     ASSERT_EQ(first.exitCode, 0) << first.output;
     EXPECT_TRUE(first.inOrder({
         "state 2.0 -> 7.0 (gameplay)", "player state 25.4 -> 0.0",  // settled on the start floor
@@ -117,20 +129,11 @@ TEST_F(VeltranoCliffs, JumpHangPushABlockIntoAGapTraversePullUpAndDieInAPitTwice
         EXPECT_EQ(first.count(fault), 0u) << fault << "\n" << first.output;
     EXPECT_EQ(first.count("Exception"), first.count("Saves: a record could not be read")) << first.output;
 
-    std::filesystem::remove_all(m_dir / "save");  // the first run's save would ask before the new game
-    RunResult second = play(b);
-    ASSERT_EQ(second.exitCode, 0) << second.output;
-    EXPECT_EQ(traced(first), traced(second));
-    const Lines pictures = chosen(a, kChosenFrames);
-    ASSERT_EQ(pictures.size(), std::size(kChosenFrames));
-    EXPECT_EQ(pictures, chosen(b, kChosenFrames)) << "two runs show the same pictures";
-
-    expectBaseline(kBaselines / "cliffs.hashes", pictures, "the chosen frames");
+    expectASecondRunAlike(first, kScript, kChosenFrames, "cliffs.hashes");
 }
 
 TEST_F(VeltranoCliffs, AJumpIntoTheZoneTurnsToTheTopViewAndUpThereTurnsBackTwiceAlike) {
-    const std::filesystem::path a = m_dir / "a.txt", b = m_dir / "b.txt";
-    RunResult first = play(a, kZoneScript);
+    RunResult first = play(m_dir / "a.txt", kZoneScript);
     ASSERT_EQ(first.exitCode, 0) << first.output;
     EXPECT_TRUE(first.inOrder({
         "player state 25.4 -> 0.0 at frame 728",                                 // settled on the start floor
@@ -145,15 +148,7 @@ TEST_F(VeltranoCliffs, AJumpIntoTheZoneTurnsToTheTopViewAndUpThereTurnsBackTwice
     EXPECT_EQ(first.count("state 7.0 -> 7.4"), 2u) << "two transfers, no more\n" << first.output;
     for (const char* fault : {"NullPointer", "stacktrace", "uncaught", "no resource", "runs past", "(death)"})
         EXPECT_EQ(first.count(fault), 0u) << fault << "\n" << first.output;
-
-    std::filesystem::remove_all(m_dir / "save");
-    RunResult second = play(b, kZoneScript);
-    ASSERT_EQ(second.exitCode, 0) << second.output;
-    EXPECT_EQ(traced(first), traced(second));
-    const Lines pictures = chosen(a, kZoneFrames);
-    ASSERT_EQ(pictures.size(), std::size(kZoneFrames));
-    EXPECT_EQ(pictures, chosen(b, kZoneFrames)) << "two runs show the same pictures";
-    expectBaseline(kBaselines / "cliffs_zone.hashes", pictures, "the zone's chosen frames");
+    expectASecondRunAlike(first, kZoneScript, kZoneFrames, "cliffs_zone.hashes");
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ int surface(int x) {
     if (x < 36) return 25;            // the lower floor under the overhang
     if (x < 39) return kRows;         // a second pit, under the hook
     if (x < 48) return 25;
-    if (x < 53) return 21;            // the crushing ledge, over the actor's floor
+    if (x < 53) return 21;            // the crushing ledge, over the floor to the exit
     return 25;                        // to the exit
 }
 
@@ -48,11 +48,13 @@ int backdropCell(int x, int y) {
 }
 
 // The interaction zone (type 27, a read zone: [4] 0) at the start, by the left wall: a jump up
-// into its strip ([11]-[14], over the wall's foot, also the region the view shows) carries the
+// into its strip (the zone's rows, the columns [11] and [13], by the wall's foot) carries the
 // player into the top view of the backdrop; in the top view, up inside the zone ([2], [3]) carries
-// it back to the side view, away from the strip once it has walked off it. Its hint rectangle
-// ([6]-[9]) is the zone itself. The placement rounds the zone and the strip out to whole cells
-// (a cell more below and to the right): rows 21-23, under which the player stands.
+// it back to the side view, away from the strip once it has walked off it. The region the view
+// shows ([12], [14]) is the sky at the map's top, off the screen near the zone: a region on the
+// screen in the side view would keep the view tracking it, the world drawn in its rows only. Its
+// hint rectangle ([6]-[9]) is the zone itself. The placement rounds the zone and the strip out
+// to whole cells (a cell more below and to the right): rows 21-23, over a standing player.
 void interactZone(LevelRecords& r) {
     constexpr int kX = kCell, kY = 21 * kCell, kW = 4 * kCell, kH = 2 * kCell, kStripW = 24;
     r.object(27, kCliffsZoneId, kX, kY, 20,
