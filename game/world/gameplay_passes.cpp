@@ -352,8 +352,12 @@ void Game::transferMoveStep(bool direction) {
     offset = direction ? std::max(offset - step, kOffsetLow) : std::min(offset + step, kOffsetHigh);
     setTrack(kTrackOffset, offset);
     movePlayerToTarget();
-    if (!isNull(p) && !isNull(p->m_sprite))
-        setCameraOnObject(p->m_sprite->getX(), track(kTrackTarget) >> 14, 1, 1, 1, 0, 0);
+    if (!isNull(p) && !isNull(p->m_sprite)) {
+        // The pan's area reaches from the target line to the player: a player below the camera's
+        // area falls out of the level, and one on its way up to the line is still below it.
+        const int32_t y = p->m_sprite->getY(), line = track(kTrackTarget) >> 14;
+        setCameraOnObject(p->m_sprite->getX(), std::min(y, line), 1, std::abs(y - line) + 1, 1, 0, 0);
+    }
     const int32_t percent = jdiv(((offset >> 14) - 50) * kFull, 50);
     setTrack(kTrackScale, kOffsetHigh + static_cast<int32_t>(static_cast<int64_t>(track(kTrackFar) - kOffsetHigh) *
                                                              (kFull - percent) / kFull));

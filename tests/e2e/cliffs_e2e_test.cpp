@@ -1,12 +1,15 @@
 // The cliffs (level 1) played end to end on the sample data: from the courtyard's exit the player
 // jumps onto the step, jumps up the cliff's face and catches its rock edge, hangs, pulls up, grabs
-// the block on the cliff and pushes it twice, into the gap in the cliff's top, where it drops and
-// the grab ends; the player runs over the filled gap and jumps off the cliff onto the slab's
-// edge, pulls up, drops to hang under the slab, traverses to its end and pulls up there; drops
-// to hang again, traverses back a little and lets go, falling off sideways, and dies in the pit.
+// the block on the cliff and pushes it twice, into the gap in the cliff's top, where it drops,
+// crushes the sentry standing in the gap, and the grab ends; the player runs over the filled gap
+// and jumps off the cliff onto the slab's edge, pulls up, drops to hang under the slab, traverses
+// to its end and pulls up there; drops to hang again, traverses back a little and lets go,
+// falling off sideways, and dies in the pit. A second run takes the interaction zone at the
+// start: a jump up into it carries the player into the top view, where it walks off the zone's
+// strip, and up carries it back to the side view, hanging, whence it drops to the floor.
 // The player's state changes carry the moves; two runs take them at the same frames and show the
 // same pictures at the chosen frames, which match the recorded baseline. Set
-// VELTRANO_REBASELINE=1 to record the baseline anew after an intended change of the picture.
+// VELTRANO_REBASELINE=1 to record the baselines anew after an intended change of the picture.
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -18,14 +21,15 @@ namespace {
 
 using namespace e2e;
 
-const std::filesystem::path kBaseline = std::filesystem::path(__FILE__).parent_path() / "baselines" / "cliffs.hashes";
+const std::filesystem::path kBaselines = std::filesystem::path(__FILE__).parent_path() / "baselines";
 
 // A new game, the courtyard's intro and its exit's way-out scene skipped with the back key, the
 // exit through the summary and the map into the cliffs (play from frame 651, the player settled on
 // the start floor by 728), then the moves.
-constexpr const char* kScript =
+constexpr const char* kIntoTheCliffs =
     "50 key tap RETURN\n55 key tap RETURN\n120 key tap RETURN\n186 key tap F2\n"
-    "200 key down RIGHT\n290 key tap F2\n420 key up RIGHT\n450 key tap RETURN\n550 key tap RETURN\n650 key tap RETURN\n"
+    "200 key down RIGHT\n290 key tap F2\n420 key up RIGHT\n450 key tap RETURN\n550 key tap RETURN\n650 key tap RETURN\n";
+constexpr const char* kScript =
     "740 key tap 3\n"                               // a jump to the right, onto the step
     "790 key down RIGHT\n812 key up RIGHT\n"        // to the cliff's face
     "820 key tap UP\n"                              // up the face: the rock edge is caught
@@ -46,30 +50,56 @@ constexpr const char* kScript =
     "1320 close\n";
 
 // The frames whose pictures are kept: the hang on the cliff's face, on the cliff, the block
-// pushed, the block in the gap, hanging under the slab, traversing, on the slab after the
+// pushed, the block in the gap on the crushed sentry, hanging under the slab, traversing, on the slab after the
 // traverse's pull-up, the fall off sideways, the death.
 const int kChosenFrames[] = {830, 865, 920, 945, 1120, 1150, 1185, 1245, 1310};
 
+// The interaction zone: a step left under it (by the wall's foot, off its strip while standing),
+// a jump straight up into the strip, the top view; a walk right there, off the strip, then up.
+constexpr const char* kZoneScript =
+    "740 key down LEFT\n743 key up LEFT\n"  // under the zone
+    "752 key tap UP\n"                       // a jump up into its strip: into the top view
+    "775 key down RIGHT\n780 key up RIGHT\n"  // a walk in the top view, off the strip
+    "830 key tap UP\n"                       // back to the side view, hanging
+    "860 key tap DOWN\n"                     // let go: down to the floor
+    "900 close\n";
+// Rising into the top view, in the top view, after its walk, on the way back, hanging in the side
+// view, on the floor again.
+const int kZoneFrames[] = {762, 770, 800, 833, 845, 890};
+
 class VeltranoCliffs : public VeltranoSampleRun {
 protected:
-    RunResult play(const std::filesystem::path& hashes) {
-        return game(kScript, {"--frame-hashes", hashes.string()});
+    RunResult play(const std::filesystem::path& hashes, const char* moves = kScript) {
+        return game(std::string(kIntoTheCliffs) + moves, {"--frame-hashes", hashes.string()});
+    }
+    // A second run of the moves (hashes in b.txt) takes them at the same frames as the first (a.txt)
+    // and shows the same pictures at the chosen frames, which match the recorded baseline.
+    template <std::size_t N>
+    void expectASecondRunAlike(const RunResult& first, const char* moves, const int (&frames)[N], const char* baseline) {
+        std::filesystem::remove_all(m_dir / "save");  // the first run's save would ask before the new game
+        RunResult second = play(m_dir / "b.txt", moves);
+        ASSERT_EQ(second.exitCode, 0) << second.output;
+        EXPECT_EQ(traced(first), traced(second));
+        const Lines pictures = chosen(m_dir / "a.txt", frames);
+        ASSERT_EQ(pictures.size(), N);
+        EXPECT_EQ(pictures, chosen(m_dir / "b.txt", frames)) << "two runs show the same pictures";
+        expectBaseline(kBaselines / baseline, pictures, "the chosen frames");
     }
     // The hashes of the chosen frames, "N HASH" each.
-    static Lines chosen(const std::filesystem::path& file) {
+    template <std::size_t N>
+    static Lines chosen(const std::filesystem::path& file, const int (&frames)[N]) {
         std::map<int, std::string> byFrame;
         std::ifstream in(file);
         for (std::string line; std::getline(in, line);) byFrame[std::atoi(line.c_str())] = line;
         Lines out;
-        for (int f : kChosenFrames)
+        for (int f : frames)
             if (auto it = byFrame.find(f); it != byFrame.end()) out.push_back(it->second);
         return out;
     }
 };
 
 TEST_F(VeltranoCliffs, JumpHangPushABlockIntoAGapTraversePullUpAndDieInAPitTwiceAlike) {
-    const std::filesystem::path a = m_dir / "a.txt", b = m_dir / "b.txt";
-    RunResult first = play(a);
+    RunResult first = play(m_dir / "a.txt");
     ASSERT_EQ(first.exitCode, 0) << first.output;
     EXPECT_TRUE(first.inOrder({
         "state 2.0 -> 7.0 (gameplay)", "player state 25.4 -> 0.0",  // settled on the start floor
@@ -79,7 +109,8 @@ TEST_F(VeltranoCliffs, JumpHangPushABlockIntoAGapTraversePullUpAndDieInAPitTwice
         "player state 25.1 -> 10.4",                                 // rising, the edge caught: hanging
         "player state 10.6 -> 0.0",                                  // pulled up onto the cliff
         "player state 0.0 -> 21.0 at frame 890",                     // the block grabbed
-        "player state 21.3 -> 0.3 at frame 941",                     // pushed into the gap: the grab ends
+        "object 20 state 0.1 -> 5.0 (event 4) at frame 941",         // dropped into the gap: the sentry crushed
+        "player state 21.3 -> 0.3 at frame 941",                     // the grab ends
         "player state 0.3 -> 1.0 at frame 950",                      // over the filled gap
         "player state 1.0 -> 2.0 at frame 961", "player state 2.0 -> 25.5 at frame 961",  // off the cliff
         "player state 25.8 -> 10.4",                                 // the slab's edge caught
@@ -98,15 +129,26 @@ TEST_F(VeltranoCliffs, JumpHangPushABlockIntoAGapTraversePullUpAndDieInAPitTwice
         EXPECT_EQ(first.count(fault), 0u) << fault << "\n" << first.output;
     EXPECT_EQ(first.count("Exception"), first.count("Saves: a record could not be read")) << first.output;
 
-    std::filesystem::remove_all(m_dir / "save");  // the first run's save would ask before the new game
-    RunResult second = play(b);
-    ASSERT_EQ(second.exitCode, 0) << second.output;
-    EXPECT_EQ(traced(first), traced(second));
-    const Lines pictures = chosen(a);
-    ASSERT_EQ(pictures.size(), std::size(kChosenFrames));
-    EXPECT_EQ(pictures, chosen(b)) << "two runs show the same pictures";
+    expectASecondRunAlike(first, kScript, kChosenFrames, "cliffs.hashes");
+}
 
-    expectBaseline(kBaseline, pictures, "the chosen frames");
+TEST_F(VeltranoCliffs, AJumpIntoTheZoneTurnsToTheTopViewAndUpThereTurnsBackTwiceAlike) {
+    RunResult first = play(m_dir / "a.txt", kZoneScript);
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_TRUE(first.inOrder({
+        "player state 25.4 -> 0.0 at frame 728",                                 // settled on the start floor
+        "player state 0.0 -> 25.0 at frame 752",                                 // the jump up
+        "state 7.0 -> 7.4 (gameplay) at frame 759",                              // into the strip: the transfer
+        "player state 25.1 -> 0.1 at frame 766", "state 7.4 -> 7.0 (gameplay) at frame 766",  // the top view
+        "player state 0.1 -> 1.0 at frame 775", "player state 1.0 -> 0.0 at frame 780",  // its walk
+        "state 7.0 -> 7.4 (gameplay) at frame 830",                              // up: the way back
+        "player state 0.0 -> 10.0 at frame 837", "state 7.4 -> 7.0 (gameplay) at frame 837",  // hanging, side view
+        "player state 10.1 -> 25.0 at frame 860", "player state 25.4 -> 0.0",   // let go, landed
+    })) << first.output;
+    EXPECT_EQ(first.count("state 7.0 -> 7.4"), 2u) << "two transfers, no more\n" << first.output;
+    for (const char* fault : {"NullPointer", "stacktrace", "uncaught", "no resource", "runs past", "(death)"})
+        EXPECT_EQ(first.count(fault), 0u) << fault << "\n" << first.output;
+    expectASecondRunAlike(first, kZoneScript, kZoneFrames, "cliffs_zone.hashes");
 }
 
 }  // namespace

@@ -174,9 +174,10 @@ TEST(LevelData, LevelOneHasItsOwnMapBlocksAndActor) {
                       (std::vector<int>{sample_data::kCliffsBlockTemplateKey, -1}));
         }
     }
-    EXPECT_EQ((std::vector<int>{count[0], count[5], count[13], count[17], count[22], count[24], count[50]}),
-              (std::vector<int>{1, 1, 2, 1, 1, 1, 1}))
-        << "the player, the actor, two blocks, the hook, the zone, the exit and the blocks' template room";
+    EXPECT_EQ((std::vector<int>{count[0], count[5], count[13], count[17], count[27], count[28], count[24], count[50]}),
+              (std::vector<int>{1, 1, 2, 1, 1, 1, 1, 1}))
+        << "the player, the actor, two blocks, the hook, the interaction zone and its area record, the exit and "
+           "the blocks' template room";
     EXPECT_TRUE(count[65] == 0 || count[64] > 0) << "the loader makes the zone table only beside a message record";
     const Entries types = packOf(archive, sample_data::kMapTypesPack);
     EXPECT_EQ(types[std::size_t(2 * sample_data::kCliffsRockTiles + 1)], (std::vector<uint8_t>{14, 6, 10, 12, 12, 7}))

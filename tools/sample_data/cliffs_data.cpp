@@ -30,7 +30,7 @@ int surface(int x) {
     if (x < 36) return 25;            // the lower floor under the overhang
     if (x < 39) return kRows;         // a second pit, under the hook
     if (x < 48) return 25;
-    if (x < 53) return 21;            // the crushing ledge, over the actor's floor
+    if (x < 53) return 21;            // the crushing ledge, over the floor to the exit
     return 25;                        // to the exit
 }
 
@@ -45,6 +45,22 @@ int backdropCell(int x, int y) {
     if (y >= 26 - hill) return y == 26 - hill ? kHillTop : kHill;
     if (y == 6 && x % 13 < 3) return kCloud;
     return skyCell(y);
+}
+
+// The interaction zone (type 27, a read zone: [4] 0) at the start, by the left wall: a jump up
+// into its strip (the zone's rows, the columns [11] and [13], by the wall's foot) carries the
+// player into the top view of the backdrop; in the top view, up inside the zone ([2], [3]) carries
+// it back to the side view, away from the strip once it has walked off it. The region the view
+// shows ([12], [14]) is the sky at the map's top, off the screen near the zone: a region on the
+// screen in the side view would keep the view tracking it, the world drawn in its rows only. Its
+// hint rectangle ([6]-[9]) is the zone itself. The placement rounds the zone and the strip out
+// to whole cells (a cell more below and to the right): rows 21-23, over a standing player.
+void interactZone(LevelRecords& r) {
+    constexpr int kX = kCell, kY = 21 * kCell, kW = 4 * kCell, kH = 2 * kCell, kStripW = 24;
+    r.object(27, kCliffsZoneId, kX, kY, 20,
+             {{0, 1}, {2, kW}, {3, kH}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, kW}, {9, kH}, {11, kX}, {12, 0},
+              {13, kStripW}, {14, kCell}});
+    r.object(28, kCliffsZoneId + 1, 0, 0, 0);  // its area record, with nothing more to say
 }
 
 }  // namespace
@@ -93,11 +109,12 @@ std::vector<uint8_t> cliffsRecords() {
     // The hook over the second pit: an anchor (type 17, 1 x 1 cell) marks its ledge-edge cell.
     r.object(17, 12, kHookColumn * kCell, kHookRow * kCell, 20,
              {{0, kObjectGroup}, {1, kPropEntry}, {2, 1}, {3, 1}, {4, -1}, {5, kHookAnim}});
-    // A standing actor (type 5) of kind 1 under the crushing ledge's edge.
-    r.object(5, 20, 54 * kCell, 25 * kCell, 13, {{3, kSentry}, {4, -1}, {6, 100}});
-    // An interaction zone (a touch trigger, type 22) under the overhang and the exit (type 24)
-    // at the far end: a 32 x 64 area over the floor, through the level summary to level 2.
-    r.object(22, 40, 30 * kCell, 25 * kCell, 20);
+    // A standing actor (type 5, a sentry) in the gap of the cliff's top, its head over the rim: the
+    // block pushed into the gap drops onto it, and the gap's walls leave it nowhere to go.
+    r.object(5, 20, kGapColumn * kCell + kCell / 2, 21 * kCell, 13, {{3, kSentry}, {4, -1}, {6, 100}});
+    interactZone(r);
+    // The exit (type 24) at the far end: a 32 x 64 area over the floor, through the level summary
+    // to level 2.
     r.object(24, 41, 57 * kCell, 23 * kCell, 20, {{0, 1}, {4, 2}, {7, 32}, {8, 64}, {12, -1}, {13, 0}, {14, -1}});
     return r.bytes();
 }

@@ -14,6 +14,8 @@ inline constexpr int kCliffsGroundLayer = 2, kCliffsRockLayer = 3, kCliffsRockTi
 // The blocks' footprint: a one-cell rock layer (pack 17 entries 2k and 2k + 1 for template key k),
 // held by a room in the level's corner whose template slot 0 the blocks name.
 inline constexpr int kCliffsBlockTemplateKey = 25;
+// The interaction zone at the start that switches to the top view and back.
+inline constexpr int kCliffsZoneId = 750;
 
 // The header, the flag record and the objects, in the order the placement reads them.
 std::vector<uint8_t> cliffsRecords();

@@ -28,6 +28,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/world/camera_statics.h"
+#include "game/world/level_data_statics.h"
 #include "game/world/level_view_statics.h"
 #include "tests/game/stepped_sprite.h"
 #include "tests/game/world/script_tables.h"
@@ -440,6 +441,29 @@ TEST_F(TransferTest, TheMoveStepEndsInTheViewOfItsDirection) {
         EXPECT_EQ(CObject::statics.s_inputDirection, c.facing);
         EXPECT_EQ(Game::camera.s_cameraMode, c.endCamera);
     }
+}
+
+// The move pans the camera onto an area that reaches from the player up to a target line far
+// above it, so that the camera area's floor (its bottom and the box's height) does not drop the
+// player out of the level on the way up.
+TEST_F(TransferTest, TheMoveKeepsThePlayerInsideTheCameraAreaOnItsWayUpToTheLine) {
+    phase() = 0;
+    Game::stateStatics.s_playMode = 3;
+    Game::camera.s_cameraMode = 1;
+    track(11, 0);
+    track(3, 50 * kPx);
+    track(5, 150 * kPx);
+    track(0, 100 * kPx);
+    m_player->m_sprite->y = 500 * kPx;
+    CObject::statics.s_playerState = 0;
+    Game::updateTransferSequence();  // 100 ms: 17 px up
+    ASSERT_EQ(m_player->m_sprite->y, 483 * kPx);
+    ShortArray* area = Game::levelData.s_cameraArea;
+    ASSERT_FALSE(isNull(area));
+    EXPECT_EQ(JArray::getShort(area, 1), 100);
+    EXPECT_EQ(JArray::getShort(area, 3), 384);
+    Game::updatePlayerCameraZone(m_player);
+    EXPECT_NE(CObject::statics.s_playerState, 6) << "the player fell out of the level";
 }
 
 // Phase 1: up while hanging in the side view starts the hang (play mode 3, the offset at 100 px)
