@@ -140,13 +140,13 @@ TEST_F(BarracksAltar, AStruckGuardShowsItsHitSpark) {
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const int hit = frameOf(r, R"(object [0-9]+ state [0-9]+\.[0-9]+ -> 3\.[0-9]+ \(event 3\))");
     ASSERT_GT(hit, 0) << r.output;
-    // The spark waits out its sparks' 200 ms, then flies off on the side away from the blow: none
-    // before the blow, its yellow rays 11 frames after it.
+    // The spark flies off on the side away from the blow: none before the blow, its yellow rays
+    // 5 frames after it (white at first, orange as they fade).
     const uint32_t spark = sample_data::kHitSparkColour & 0xFFFFFF;
     const Screenshot before = shotAt(fight, hit - 1);
     EXPECT_EQ(count(before, spark, 0, 0, before.width, before.height), 0);
-    const Screenshot after = shotAt(fight, hit + 11);
-    EXPECT_GE(count(after, spark, 0, 0, after.width, after.height), 6) << "the hit spark at frame " << hit + 11;
+    const Screenshot after = shotAt(fight, hit + 5);
+    EXPECT_GE(count(after, spark, 0, 0, after.width, after.height), 6) << "the hit spark at frame " << hit + 5;
 }
 
 TEST_F(BarracksAltar, TheHeavyGuardsPromptFinishesIt) {
@@ -156,7 +156,7 @@ TEST_F(BarracksAltar, TheHeavyGuardsPromptFinishesIt) {
     // dropped (a key of theirs in the prompt would be a wrong one).
     RunResult fight = fromTheSave(barracksFightInput(kFightUntil), {"--frames", std::to_string(kFightUntil)});
     ASSERT_EQ(fight.exitCode, 0) << fight.output;
-    const int started = frameOf(fight, R"(player state [0-9]+\.[0-9]+ -> 12\.0)");
+    const int started = frameOf(fight, R"(player state [0-9]+\.[0-9]+ -> 12\.[0-9]+)");
     ASSERT_GT(started, 0) << "the heavy guard's prompt starts\n" << fight.output;
 
     // The same fight to that frame, then each key in time: the guard dies, the prompt ends done,
@@ -164,7 +164,7 @@ TEST_F(BarracksAltar, TheHeavyGuardsPromptFinishesIt) {
     const std::filesystem::path hashes = m_dir / "prompt.txt";
     RunResult f = fromTheSave(prompt(started), {"--frames", std::to_string(started + 160), "--frame-hashes", hashes.string()});
     ASSERT_EQ(f.exitCode, 0) << f.output;
-    EXPECT_EQ(frameOf(f, R"(player state [0-9]+\.[0-9]+ -> 12\.0)"), started) << f.output;
+    EXPECT_EQ(frameOf(f, R"(player state [0-9]+\.[0-9]+ -> 12\.[0-9]+)"), started) << f.output;
     const int killed = frameOf(f, R"(object 112 state [0-9]\.[0-9] -> 5\.0 \(event 4\))", started);
     EXPECT_GT(killed, started) << f.output;
     EXPECT_GT(frameOf(f, R"(player state 12\.8 -> 0\.0)", started), killed) << "the prompt ends done\n" << f.output;

@@ -5,6 +5,7 @@
 
 #include "tools/sample_data/barracks_data.h"
 #include "tools/sample_data/barracks_guards.h"
+#include "tools/sample_data/barracks_shots.h"
 #include "tools/sample_data/interface_data.h"
 #include "tools/sample_data/level_records.h"
 #include "tools/sample_data/object_paint_data.h"
@@ -129,7 +130,8 @@ int appendFrame(SpriteData& s, const SpriteFrame& f) {
     return int(s.frames.size()) - 1;
 }
 
-void addHitSparkAnims(SpriteData& s) {
+SpriteData sparksWithHitSparks() {
+    SpriteData s = sparkSprite();
     constexpr int kHitSparkHeight = 24;
     // Direction codes 1 up, 2 down, 3 left, 4 right: the side of the struck away from the blow.
     const int dx[5] = {0, 0, 0, -1, 1}, dy[5] = {0, -1, 1, 0, 0};
@@ -153,6 +155,7 @@ void addHitSparkAnims(SpriteData& s) {
         burst.push_back({appendFrame(s, SpriteFrame{}), 1, 0, 0, 0});
         s.animations[std::size_t(d)] = burst;
     }
+    return s;
 }
 
 SpriteData altarSprite() {

@@ -85,7 +85,8 @@ formats::SpriteData altarSprite();
 // actor's hit effect shows on the side away from the blow.
 inline constexpr int kHitSparkAnims = 5;
 inline constexpr uint32_t kHitSparkColour = 0xFFFFE070u;
-void addHitSparkAnims(formats::SpriteData& s);
+// Pack 8 entry 0: the torches' sparks (barracks_shots.h) with the hit sparks after them.
+formats::SpriteData sparksWithHitSparks();
 // Appends the frame to the sprite; its index.
 int appendFrame(formats::SpriteData& s, const formats::SpriteFrame& f);
 // The yard's moving props (barracks_movers.cpp): a lift over a chasm, a crumbling bridge, a

@@ -294,10 +294,10 @@ std::vector<uint8_t> prompts() {
 // count spread percent, size, size spread percent.
 std::vector<uint8_t> particles() {
     Stream s;
-    // Kind 0, a struck actor's hit sparks: a short spray along the blow (the hit's angle) of graphic
-    // 0's sparks for 160 ms; after their 200 ms the hit spark (graphic 0, animation 1-4) flashes.
-    s.tag('0').values({0, 70, 0, 0, 150, 0, 5, 40, 20, 160});
-    s.tag('1').values({0, 0, 200, 50, 0, 0});
+    // Kind 0 also gives a struck actor's hit spark its picture (graphic 0, animations 1-4) and its
+    // 6 ms wait; it emits no particles (none per emission), so it draws no random numbers.
+    s.tag('0').values({0, 4, 200});
+    s.tag('1').values({0, 30, 6, 50, 4, 25});
     s.tag('0').values({1, 8, 100});
     s.tag('1').values({250, 90, 10, 30, 2, 50});
     // Kind 2, the glow a dropped pick-up carries until it is collected (the pick-up ends with its
@@ -556,9 +556,7 @@ void addLevelData(formats::ArchiveWriter& archive) {
     putPackEntry(archive, kObjectSpritePack, kBossSpriteEntry, formats::spriteFile(bossSprite()));
     putPackEntry(archive, kObjectSpritePack, kEncounterSpriteEntry, formats::spriteFile(encounterSprite()));
     putPackEntry(archive, kObjectSpritePack, kYardEntry, formats::spriteFile(yardSprite()));
-    formats::SpriteData sparks = sparkSprite();
-    addHitSparkAnims(sparks);
-    putPackEntry(archive, kParticlePack, kSparkEntry, formats::spriteFile(sparks));
+    putPackEntry(archive, kParticlePack, kSparkEntry, formats::spriteFile(sparksWithHitSparks()));
     putPackEntry(archive, kObjectSpritePack, kAltarEntry, formats::spriteFile(altarSprite()));
     putPackEntry(archive, kLocationPack, kMapSpriteEntry, formats::spriteFile(markerSprite()));
     putPackEntry(archive, kLocationPack, kMarkerEntry, formats::spriteFile(markerSprite()));
