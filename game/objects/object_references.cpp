@@ -18,6 +18,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/world/level_data_statics.h"
+#include "host/core/log.h"
 #include "runtime/core/array_base.h"
 
 namespace {
@@ -162,15 +163,21 @@ void CObject::computeLinkOffset(CObject* o) {
     const GameObjectStatics& g = Game::objects;
     ObjectArray* lists[] = {g.s_kind0Objects, g.s_attachedObjects, g.s_type5Objects, g.s_type15Objects};
     const int32_t which = o->param(PARAM_KIND);
+    bool found = false;
     if (which >= 0 && which < 4 && !isNull(lists[which])) {
         ObjectArray* list = lists[which];
-        for (int32_t i = 0; i < list->length; ++i) {
+        for (int32_t i = 0; i < list->length && !found; ++i) {
             auto* c = static_cast<CObject*>(list->elements()[i]);
             if (isNull(c) || c->m_id != o->param(PARAM_LIST_INDEX)) continue;
             o->setParam(PARAM_LIST_INDEX, i);
-            break;
+            found = true;
         }
     }
+    // The id stays as it was: an attachment then follows no object, or whichever object that place
+    // holds, from its own values. Said, as it is a level's fault nothing else shows.
+    if (!found)
+        mrc_log("CObject::computeLinkOffset: object %d: id %d is not in object list %d", o->m_id,
+                o->param(PARAM_LIST_INDEX), which);
     CObject* linked = o->getLinkedByKind();
     if (isNull(linked) || isNull(linked->m_sprite)) return;
     int32_t baseX = linked->m_sprite->x, baseY = linked->m_sprite->y;

@@ -1,15 +1,18 @@
 // Level 2's hall beside the fight, end to end on the sample data: the player takes item 3 from the
 // altar (the crossbow is set up), runs into the crossbow, grabs it and aims it round to loose a
-// bolt, strikes the lever whose group raises the storeroom's gate; in a second run the fight goes
-// on until the heavy guard staggers and the timed key prompt (right, up, fire) finishes it. The
-// state traces carry each step; chosen frames match the recorded baseline (VELTRANO_REBASELINE=1
-// records it anew).
+// bolt, strikes the lever whose group raises the storeroom's gate, sparks riding its foot, and the
+// storeroom's charge column glows; a guard struck in the fight shows its hit spark; in another run
+// the fight goes on until the heavy guard can be finished and the timed key prompt (right, up,
+// fire) finishes it, its loot flying to the player. The state traces carry each step; chosen
+// frames match the recorded baselines (VELTRANO_REBASELINE=1 records them anew).
 #include <fstream>
 #include <regex>
 #include <sstream>
 
 #include "tests/e2e/barracks_fight_input.h"
 #include "tests/e2e/barracks_run.h"
+#include "tools/sample_data/barracks_data.h"
+#include "tools/sample_data/barracks_shots.h"
 
 namespace barracks_altar {
 
@@ -17,6 +20,13 @@ using namespace e2e;
 
 const std::filesystem::path kBaseline =
     std::filesystem::path(__FILE__).parent_path() / "baselines" / "barracks_altar.hashes";
+const std::filesystem::path kPromptBaseline =
+    std::filesystem::path(__FILE__).parent_path() / "baselines" / "barracks_altar_prompt.hashes";
+// The prompt run's kept frames, after the prompt starts: its first key shown and taken, the guard's
+// fall.
+constexpr int kPromptShownFrames[][2] = {{15, 18}, {22, 25}, {70, 74}};
+// The fight's input until this frame holds the heavy guard's prompt.
+constexpr int kFightUntil = 1300;
 // The frames whose pictures are kept: the item taken, the aim's sweep and its bolt, the open
 // storeroom.
 constexpr int kShownFrames[][2] = {{364, 368}, {455, 470}, {636, 640}};
@@ -27,6 +37,12 @@ constexpr std::initializer_list<std::pair<int, int>> kSavedAbilities = {{83, 1},
 
 class BarracksAltar : public BarracksRun {
 protected:
+    // The game saved at the barracks with the abilities, kept as the store every run starts from.
+    void saveAtTheBarracks() {
+        saveGameAtTheBarracks(kSavedAbilities);
+        std::filesystem::remove_all(m_dir / "saved");
+        std::filesystem::copy(save(), m_dir / "saved", std::filesystem::copy_options::recursive);
+    }
     // To the altar's second stone (right, then down), on into the crossbow (right, run, blocked:
     // fire grabs it), aimed down; then right to the lever, struck twice, and up to the storeroom.
     static std::string detour() {
@@ -36,12 +52,21 @@ protected:
                "490 key down RIGHT\n502 key up RIGHT\n520 key tap RIGHT\n524 key tap RETURN\n532 key tap RETURN\n"
                "560 key down UP\n590 key up UP\n600 key down UP\n615 key up UP\n";
     }
-    // The fight's input until the heavy guard staggers; the swings that start its prompt, then the
-    // prompt's keys, each once its step is shown.
-    static std::string prompt() {
-        return barracksFightInput(1110) +
-               "1110 key tap DOWN\n1114 key tap RETURN\n1122 key tap RETURN\n1140 key tap RIGHT\n1165 key tap UP\n"
-               "1190 key tap RETURN\n";
+    // The lines of `script` up to frame `last`.
+    static std::string upTo(const std::string& script, int last) {
+        std::istringstream in(script);
+        std::string out;
+        for (std::string line; std::getline(in, line);)
+            if (std::atoi(line.c_str()) <= last) out += line + "\n";
+        return out;
+    }
+    // The fight's swings until the heavy guard's prompt starts at `started`, then the prompt's keys
+    // (right, up, fire), each once its step is shown: the first after the player's own animation,
+    // the next after the 300 ms between steps.
+    static std::string prompt(int started) {
+        std::ostringstream keys;
+        keys << started + 20 << " key tap RIGHT\n" << started + 40 << " key tap UP\n" << started + 60 << " key tap RETURN\n";
+        return upTo(barracksFightInput(kFightUntil), started) + keys.str();
     }
     // "object N" of the first actor that rises (state 7 -> 8, event 9) at or after frame `from`, or "".
     static std::string risenAfter(const RunResult& r, int from) {
@@ -69,7 +94,8 @@ TEST_F(BarracksAltar, TheAltarsItemTheCrossbowAndTheLever) {
     ASSERT_NO_FATAL_FAILURE(saveGameAtTheBarracks(kSavedAbilities));
     const std::filesystem::path hashes = m_dir / "hashes.txt";
 
-    RunResult r = game(detour(), {"--frames", "641", "--frame-hashes", hashes.string()});
+    const std::filesystem::path last = m_dir / "last.png";
+    RunResult r = game(detour(), {"--frames", "641", "--frame-hashes", hashes.string(), "--screenshot", last.string()});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     for (const char* fault : {"NullPointer", "stacktrace", "uncaught", "no resource", "runs past", "no slot"})
         EXPECT_EQ(r.count(fault), 0u) << fault << "\n" << r.output;
@@ -89,24 +115,69 @@ TEST_F(BarracksAltar, TheAltarsItemTheCrossbowAndTheLever) {
     // The struck lever takes its group down: the group's script runs and raises the gate.
     EXPECT_GT(frameOf(r, R"(state 7\.0 -> 7\.0 \(gameplay\))", loosed), loosed) << r.output;
 
+    EXPECT_EQ(r.count("is not in object list"), 0u) << "the gate's sparks find the gate\n" << r.output;
+    // In the last frame the raised gate's foot (x 400-445, y 16-150 on the screen) gives off sparks,
+    // and the storeroom's charge column (x 470-500, y 40-100) is full: white or glowing blue.
+    const Screenshot shot(last);
+    ASSERT_GT(shot.width, 0);
+    int sparks = 0;
+    for (uint32_t c : {sample_data::kSparkColour, sample_data::kSparkFadingColour, 0xFFE0622Au, 0xFF7A2010u})
+        sparks += count(shot, c & 0xFFFFFF, 400, 16, 45, 134);
+    EXPECT_GE(sparks, 2) << "sparks at the gate's foot";
+    EXPECT_GE(count(shot, 0xF0F0F0, 470, 40, 30, 60) + count(shot, 0x52A0E0, 470, 40, 30, 60), 16 * 40)
+        << "the charged column";
+
     const Lines frames = framesOf(hashes, 0);
     ASSERT_FALSE(frames.empty());
     expectBaseline(kBaseline, frames, "the hall's frames");
 }
 
+TEST_F(BarracksAltar, AStruckGuardShowsItsHitSpark) {
+    ASSERT_NO_FATAL_FAILURE(saveAtTheBarracks());
+    // The first blow that makes a guard recoil (event 3).
+    const std::string fight = barracksFightInput(kFightUntil);
+    RunResult r = fromTheSave(fight, {"--frames", "600"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const int hit = frameOf(r, R"(object [0-9]+ state [0-9]+\.[0-9]+ -> 3\.[0-9]+ \(event 3\))");
+    ASSERT_GT(hit, 0) << r.output;
+    // The spark flies off on the side away from the blow: none before the blow, its yellow rays
+    // 5 frames after it (white at first, orange as they fade).
+    const uint32_t spark = sample_data::kHitSparkColour & 0xFFFFFF;
+    const Screenshot before = shotAt(fight, hit - 1);
+    EXPECT_EQ(count(before, spark, 0, 0, before.width, before.height), 0);
+    const Screenshot after = shotAt(fight, hit + 5);
+    EXPECT_GE(count(after, spark, 0, 0, after.width, after.height), 6) << "the hit spark at frame " << hit + 5;
+}
+
 TEST_F(BarracksAltar, TheHeavyGuardsPromptFinishesIt) {
-    GTEST_SKIP() << "the fight's timing fixes changed how the heavy guard staggers (through state 2): "
-                    "no swing of this input starts its prompt any more; to be re-timed or mended";
-    ASSERT_NO_FATAL_FAILURE(saveGameAtTheBarracks(kSavedAbilities));
-    // The fight: the heavy guard's prompt, each key in time, kills it.
-    RunResult f = game(prompt(), {"--frames", "1230"});
+    ASSERT_NO_FATAL_FAILURE(saveAtTheBarracks());
+    // The fight until a swing ends with the heavy guard low and not staggering: the prompt starts
+    // (player state 12). The prompt's keys are timed from that frame, the fight's later swings
+    // dropped (a key of theirs in the prompt would be a wrong one).
+    RunResult fight = fromTheSave(barracksFightInput(kFightUntil), {"--frames", std::to_string(kFightUntil)});
+    ASSERT_EQ(fight.exitCode, 0) << fight.output;
+    const int started = frameOf(fight, R"(player state [0-9]+\.[0-9]+ -> 12\.[0-9]+)");
+    ASSERT_GT(started, 0) << "the heavy guard's prompt starts\n" << fight.output;
+
+    // The same fight to that frame, then each key in time: the guard dies, the prompt ends done,
+    // and the guard's loot bursts out and flies to the player.
+    const std::filesystem::path hashes = m_dir / "prompt.txt";
+    RunResult f = fromTheSave(prompt(started), {"--frames", std::to_string(started + 160), "--frame-hashes", hashes.string()});
     ASSERT_EQ(f.exitCode, 0) << f.output;
-    const int started = frameOf(f, R"(player state [0-9]+\.[0-9]+ -> 12\.0)");
-    ASSERT_GT(started, 0) << f.output;
+    EXPECT_EQ(frameOf(f, R"(player state [0-9]+\.[0-9]+ -> 12\.[0-9]+)"), started) << f.output;
     const int killed = frameOf(f, R"(object 112 state [0-9]\.[0-9] -> 5\.0 \(event 4\))", started);
     EXPECT_GT(killed, started) << f.output;
     EXPECT_GT(frameOf(f, R"(player state 12\.8 -> 0\.0)", started), killed) << "the prompt ends done\n" << f.output;
     EXPECT_EQ(f.count("player state 12.7"), 0u) << "no key missed\n" << f.output;
+    EXPECT_GT(frameOf(f, "pick-up of item [0-9] collected", killed), killed) << "the loot reaches the player\n" << f.output;
+
+    Lines frames;
+    for (const auto& [n, hash] : hashesOf(hashes))
+        for (const auto& range : kPromptShownFrames)
+            if (n >= started + range[0] && n < started + range[1])
+                frames.push_back(std::to_string(n - started) + " " + hash);
+    ASSERT_FALSE(frames.empty());
+    expectBaseline(kPromptBaseline, frames, "the prompt's frames");
 }
 
 }  // namespace barracks_altar

@@ -39,7 +39,7 @@ TEST(ObjectPaintData, TheArchiveCarriesTheSpritesWhereTheLoadingListsAndTheObjec
     // The particle graphics (sprites 24-30, loading list 3): graphic 0, the torches' sparks, shows.
     const Entries particles = packOf(archive, kParticlePack);
     ASSERT_GT(particles.size(), std::size_t(kSparkEntry));
-    EXPECT_EQ(particles[std::size_t(kSparkEntry)], formats::spriteFile(sparkSprite())) << "sprite slot 24";
+    EXPECT_EQ(particles[std::size_t(kSparkEntry)], formats::spriteFile(sparksWithHitSparks())) << "sprite slot 24";
     EXPECT_EQ(objects[std::size_t(kAltarEntry)], formats::spriteFile(altarSprite()));
     const Entries definitions = packOf(archive, kDefinitionsPack);
     ASSERT_GT(definitions.size(), 16u);

@@ -5,6 +5,7 @@
 
 #include "tools/sample_data/barracks_data.h"
 #include "tools/sample_data/barracks_guards.h"
+#include "tools/sample_data/barracks_shots.h"
 #include "tools/sample_data/interface_data.h"
 #include "tools/sample_data/level_records.h"
 #include "tools/sample_data/object_paint_data.h"
@@ -19,6 +20,7 @@ using formats::SpriteFrame;
 
 constexpr int kCell = 32;
 constexpr int kDoorList = 2;  // script object lists: 2 the doors
+constexpr int kGateSparksId = 450, kStoreColumnId = 451;
 static_assert(kAltarEntry == kObjectSpriteCount + 2, "the altar's sprite follows the courtyard's and the boss's");
 
 constexpr uint32_t kStone = 0xFF8A8C94u, kStoneDark = 0xFF4A4C54u, kStoneLight = 0xFFB8BAC2u;
@@ -128,6 +130,34 @@ int appendFrame(SpriteData& s, const SpriteFrame& f) {
     return int(s.frames.size()) - 1;
 }
 
+SpriteData sparksWithHitSparks() {
+    SpriteData s = sparkSprite();
+    constexpr int kHitSparkHeight = 24;
+    // Direction codes 1 up, 2 down, 3 left, 4 right: the side of the struck away from the blow.
+    const int dx[5] = {0, 0, 0, -1, 1}, dy[5] = {0, -1, 1, 0, 0};
+    const uint32_t colours[3] = {0xFFFFF8E0u, kHitSparkColour, 0xFFE0622Au};
+    if (s.animations.size() < std::size_t(kHitSparkAnims)) s.animations.resize(kHitSparkAnims);
+    for (int d = 1; d < kHitSparkAnims; ++d) {
+        std::vector<SpriteAnimFrame> burst;
+        // Three rays fly out and fade; the last frame is empty, where the spark rests until it leaves.
+        for (int step = 0; step < 3; ++step) {
+            SpriteFrame f;
+            const int reach = 6 + 6 * step, size = 4 - step, spread = 6 + 4 * step;
+            for (int ray = -1; ray <= 1; ++ray) {
+                // At the height of a figure's chest: its place is at its feet.
+                const int x = dx[d] * reach + (dx[d] == 0 ? ray * spread : 0);
+                const int y = dy[d] * reach + (dy[d] == 0 ? ray * spread : 0) - kHitSparkHeight;
+                addBar(s, f, x - size / 2 - (dx[d] != 0 ? 3 : 0), y - size / 2 - (dy[d] != 0 ? 3 : 0),
+                       size + (dx[d] != 0 ? 6 : 0), size + (dy[d] != 0 ? 6 : 0), colours[step]);
+            }
+            burst.push_back({appendFrame(s, f), 2, 0, 0, 0});
+        }
+        burst.push_back({appendFrame(s, SpriteFrame{}), 1, 0, 0, 0});
+        s.animations[std::size_t(d)] = burst;
+    }
+    return s;
+}
+
 SpriteData altarSprite() {
     SpriteData s;
     s.palettes = {{0x00000000u}};
@@ -204,14 +234,25 @@ void addBarracksAltar(LevelRecords& r) {
     // The storeroom's gate in its west wall (column 15, rows 4-7), the guards' gate picture.
     r.object(15, kStoreGateId, 15 * kCell, 4 * kCell, 18,
              {{0, 5}, {1, kGuardSpriteEntry}, {2, 1}, {3, 4}, {4, -1}, {5, kGateClosedAnim}, {11, 1}});
+    // Sparks grinding off the gate's foot as it rises, riding it: an emitter (type 18) of the
+    // torches' kind ([0]) tied to the gate by its id ([4]) in the type-15 list ([3] 3), at the
+    // doorway's foot; off ([5] 0) until the gate's script turns it on; it is made when its 64 x 128
+    // area ([1], [2] halves) is in view. Its draws would change the fight's, so it waits.
+    r.object(18, kGateSparksId, 15 * kCell + 16, (kStoreDoorBottom + 1) * kCell, 12,
+             {{0, kTorchEmitterKind}, {1, kCell}, {2, 2 * kCell}, {3, 3}, {4, kStoreGateId}, {5, 0}});
+    // A charge column (type 61) inside, by the chest: pack 5's charge sprite ([0], [1]) armed at the
+    // start ([7]) fills ([5]) and after 10 s ([8]) glows ([10]), the storeroom's lamp.
+    r.object(61, kStoreColumnId, 18 * kCell, 3 * kCell, 17,
+             {{0, kObjectGroup}, {1, kChargeSprite}, {5, 0}, {7, 1}, {8, kStoreColumnMs}, {10, 1}, {11, 0}, {15, -1}});
     // A chest waits inside.
     r.object(1, kAltarFirstId + 20, 17 * kCell + 16, 6 * kCell, 14, {{0, kObjectGroup}, {1, kPropEntry}, {5, kChestAnim}});
     // Taken, the item leaves its stone empty.
     r.script(kAltarScript, {{138, {1}}, {110, {1, kAltarFirstId, kAltarEmptyAnim, 0}}});
     // Item 3's stone also sets the crossbow up (its record goes back off, never a checkpoint).
     r.script(kAltarScript + 1, {{138, {3}}, {110, {1, kAltarFirstId + 1, kAltarEmptyAnim, 0}}, {157, {kCrossbowId}}, {114, {kCrossbowId, 0}}});
-    // The gate moves up into the wall above the doorway (cells 15, 0-3).
-    r.script(kAltarScript + 2, {{118, {kDoorList, kStoreGateId, 15, 0, -1, -1, 0, 0, 0}}});
+    // The gate moves up into the wall above the doorway (cells 15, 0-3), its sparks on (146: the
+    // emitter, mode 0, [5] 1).
+    r.script(kAltarScript + 2, {{118, {kDoorList, kStoreGateId, 15, 0, -1, -1, 0, 0, 0}}, {146, {kGateSparksId, 0, 1}}});
 }
 
 }  // namespace sample_data

@@ -63,6 +63,8 @@ inline constexpr int kLeverId = kAltarFirstId + 11, kHallPlateId = kAltarFirstId
 // The plate sinks only under a pushed block, which the sample's top view has none of yet: one
 // member down (the lever) is the group down.
 inline constexpr int kHallGroupCount = 1;
+// The storeroom's charge column glows this long after the level starts.
+inline constexpr int kStoreColumnMs = 10000;
 // The storeroom in the hall's north-east corner (columns 16-18, rows 1-9): its west wall in column
 // 15 with the gate's doorway in rows 4-7, its south wall in row 10.
 inline constexpr int kStoreWallX = 15, kStoreDoorTop = 4, kStoreDoorBottom = 7, kStoreWallY = 10;
@@ -79,6 +81,12 @@ inline constexpr int kLeverUpAnim = 87, kLeverPullAnim = 88, kLeverDownAnim = 89
 inline constexpr int kHallPlateUpAnim = 91, kHallPlateSinkAnim = 92, kHallPlateDownAnim = 93, kHallPlateRiseAnim = 94;
 inline constexpr int kAltarAnims = 154;
 formats::SpriteData altarSprite();
+// Particle graphic 0's hit sparks (animations 1-4: up, down, left, right), the picture a struck
+// actor's hit effect shows on the side away from the blow.
+inline constexpr int kHitSparkAnims = 5;
+inline constexpr uint32_t kHitSparkColour = 0xFFFFE070u;
+// Pack 8 entry 0: the torches' sparks (barracks_shots.h) with the hit sparks after them.
+formats::SpriteData sparksWithHitSparks();
 // Appends the frame to the sprite; its index.
 int appendFrame(formats::SpriteData& s, const formats::SpriteFrame& f);
 // The yard's moving props (barracks_movers.cpp): a lift over a chasm, a crumbling bridge, a

@@ -294,8 +294,10 @@ std::vector<uint8_t> prompts() {
 // count spread percent, size, size spread percent.
 std::vector<uint8_t> particles() {
     Stream s;
+    // Kind 0 also gives a struck actor's hit spark its picture (graphic 0, animations 1-4) and its
+    // 6 ms wait; it emits no particles (none per emission), so it draws no random numbers.
     s.tag('0').values({0, 4, 200});
-    s.tag('1').values({400, 30, 6, 50, 4, 25});
+    s.tag('1').values({0, 30, 6, 50, 4, 25});
     s.tag('0').values({1, 8, 100});
     s.tag('1').values({250, 90, 10, 30, 2, 50});
     // Kind 2, the glow a dropped pick-up carries until it is collected (the pick-up ends with its
@@ -554,7 +556,7 @@ void addLevelData(formats::ArchiveWriter& archive) {
     putPackEntry(archive, kObjectSpritePack, kBossSpriteEntry, formats::spriteFile(bossSprite()));
     putPackEntry(archive, kObjectSpritePack, kEncounterSpriteEntry, formats::spriteFile(encounterSprite()));
     putPackEntry(archive, kObjectSpritePack, kYardEntry, formats::spriteFile(yardSprite()));
-    putPackEntry(archive, kParticlePack, kSparkEntry, formats::spriteFile(sparkSprite()));
+    putPackEntry(archive, kParticlePack, kSparkEntry, formats::spriteFile(sparksWithHitSparks()));
     putPackEntry(archive, kObjectSpritePack, kAltarEntry, formats::spriteFile(altarSprite()));
     putPackEntry(archive, kLocationPack, kMapSpriteEntry, formats::spriteFile(markerSprite()));
     putPackEntry(archive, kLocationPack, kMarkerEntry, formats::spriteFile(markerSprite()));
