@@ -175,6 +175,11 @@ void CObject::aimBetweenPoints() {
         g.s_segmentFrom[0] = sx + (Game::sin(a + 90) * k >> 8);
         g.s_segmentFrom[1] = sy + (Game::sin(-a) * k >> 8);
     }
+    // A first arc (patterns 1-3) ends on the return point, where the straight run takes over; a
+    // slot flyer's pattern 5 and a re-plan head there too. Nothing else names that point, and left
+    // unset it sent an arc's flyer to (0, 0), off its straight run for good.
+    g.s_slotReturn[0] = g.s_segmentFrom[0];
+    g.s_slotReturn[1] = g.s_segmentFrom[1];
     g.s_segmentTo[0] = ex;
     g.s_segmentTo[1] = ey;
     if (endKind != 0) {

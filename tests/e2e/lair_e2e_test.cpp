@@ -24,18 +24,18 @@ constexpr uint32_t kBossHide = 0x7A2E5A, kShockWave = 0xD0A060, kFloor = 0x4A3A3
 // its left piston, then its right one, under which the player then stands.
 const std::filesystem::path kCrusherBaseline =
     std::filesystem::path(__FILE__).parent_path() / "baselines" / "lair_crusher.hashes";
-constexpr int kCrusherHitFrame = 519, kAsleepFrame = 600;
+constexpr int kCrusherHitFrame = 521, kAsleepFrame = 600;
 constexpr uint32_t kPiston = 0xC0B8A8;
 
 class VeltranoLair : public LairRun {
 protected:
-    // Continue to the lair as the fight does; back to the cave's mouth, then right under the
-    // crusher's right piston.
+    // Continue to the lair as the fight does; back to the crusher's wake short of the cave's very
+    // mouth (where the swarm wakes), then right under the crusher's right piston.
     RunResult underTheCrusher(int closeAt, const std::string& name) {
         saveAtTheBarracks();
         std::ostringstream s;
         s << "45 key tap RETURN\n100 key tap DOWN\n106 key tap RETURN\n160 key tap RETURN\n250 key tap RETURN\n"
-          << "330 key down LEFT\n352 key up LEFT\n370 key down RIGHT\n420 key up RIGHT\n"
+          << "330 key down LEFT\n341 key up LEFT\n370 key down RIGHT\n415 key up RIGHT\n"
           << closeAt << " close\n";
         return game(s.str(), {"--frame-hashes", file(name + ".hashes").string(), "--screenshot",
                               file(name + ".png").string()});

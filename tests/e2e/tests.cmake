@@ -74,3 +74,6 @@ set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/e2e/barracks_altar_e2e_t
 # The lair's fight to the game end: built on its own, so that it leaves the other runs' unity
 # batches as they are.
 set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/e2e/lair_e2e_test.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# The lair's swarm likewise.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/e2e/lair_characters_e2e_test.cpp
+                            PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -214,6 +214,7 @@ std::vector<uint8_t> lairRecords() {
     r.object(60, kExitPointId, 56 * kCell, kGroundY, 3, {{2, 100}});
     r.object(60, kBossHomeId, 44 * kCell, kGroundY, 3, {{2, 100}});
     addLairEncounter(r);
+    addLairCharacters(r, kWakeScript + 1);
     // Its wake at the cave's mouth behind the player's start (a touch trigger, once).
     r.object(22, kCrusherWakeId, 2 * kCell, kGroundY - 4 * kCell, 20,
              {{0, 1}, {2, kCell}, {3, 4 * kCell}, {4, 1}, {5, kWakeScript}});
@@ -237,6 +238,7 @@ std::vector<uint8_t> lairRecords() {
     r.script(kEndScript, {{176, {0, 0, 0}}, {180, {1200}}, {177, {}}});
     // 6: the player has gone back to the cave's mouth: the crusher wakes (168, command 0).
     r.script(kWakeScript, {{kActivate, {0, kCrusherId}}});
+    addLairCharacterScripts(r, kWakeScript + 1);
     return r.bytes();
 }
 

@@ -32,6 +32,17 @@ inline constexpr int kCrusherReach = 110, kPistonWidth = 30, kPistonFloorDrop = 
 inline constexpr int kPistonX[3] = {-80, 0, 80};
 inline constexpr uint32_t kPistonColour = 0xFFC0B8A8u, kCrusherEyeColour = 0xFFFF4030u;
 
+// The swarm of cave bats by the cave's mouth (lair_characters.cpp): a circling leader (type 86)
+// with its seven followers (type 88) around a roost (type 82), woken at the very mouth of the cave;
+// their sprite is pack 5 entry 17 (sprite id 47).
+inline constexpr int kCharactersSpriteEntry = kObjectSpriteCount + 6;
+inline constexpr int kRoostId = 300, kSwarmId = 301, kSwarmWakeId = 302;
+inline constexpr int kLairGroundY = 800;  // the top of the cave's floor, pixels
+inline constexpr int kRoostX = 240, kRoostY = kLairGroundY - 40, kSwarmWakeWidth = 40;
+// The roost's place among the template objects: after the boss, the crusher and its pistons.
+inline constexpr int kRoostPlace = 5;
+inline constexpr uint32_t kLeaderWingColour = 0xFF9A4AB0u, kFollowerWingColour = 0xFF4AB0A0u;
+
 // The header, the flag record, the objects and the event scripts, in the order the placement
 // reads them.
 std::vector<uint8_t> lairRecords();
@@ -51,5 +62,10 @@ formats::SpriteData encounterSprite();
 class LevelRecords;
 // The crusher's record with its command rows.
 void addLairEncounter(LevelRecords& r);
+// The bats' sprite, their records (placed after the crusher's) and their scripts, numbered from
+// `firstScript` (written after the lair's own).
+formats::SpriteData batSprite();
+void addLairCharacters(LevelRecords& r, int firstScript);
+void addLairCharacterScripts(LevelRecords& r, int firstScript);
 
 }  // namespace sample_data

@@ -555,6 +555,7 @@ void addLevelData(formats::ArchiveWriter& archive) {
 
     putPackEntry(archive, kObjectSpritePack, kBossSpriteEntry, formats::spriteFile(bossSprite()));
     putPackEntry(archive, kObjectSpritePack, kEncounterSpriteEntry, formats::spriteFile(encounterSprite()));
+    putPackEntry(archive, kObjectSpritePack, kCharactersSpriteEntry, formats::spriteFile(batSprite()));
     putPackEntry(archive, kObjectSpritePack, kYardEntry, formats::spriteFile(yardSprite()));
     putPackEntry(archive, kParticlePack, kSparkEntry, formats::spriteFile(sparksWithHitSparks()));
     putPackEntry(archive, kObjectSpritePack, kAltarEntry, formats::spriteFile(altarSprite()));

@@ -453,6 +453,31 @@ TEST_F(CharacterTest, EachSlotPatternMovesItsWay) {
     EXPECT_EQ(off->m_sprite->x, x);
 }
 
+TEST_F(CharacterTest, AFirstArcEndsWhereTheStraightRunStartsAndTheRunReachesItsEnd) {
+    // Row {2, 4, 7}: a spiral out around the start, the straight run, an arc around the alternate.
+    cs().s_slotTriples = rows({ints({2, 4, 7})});
+    auto& g = CObject::segments;
+    g.s_segmentIndex = 0;
+    g.s_slotReturn[0] = g.s_slotReturn[1] = 0;
+    g.s_segmentStart[0] = 300, g.s_segmentStart[1] = 300;
+    g.s_segmentEnd[0] = 500, g.s_segmentEnd[1] = 301;
+    Game::stateStatics.s_frameTime = 100;
+    CObject* flyer = shown(3, 86, 300, 300, {{18, 1}, {19, 0}, {24, 0}, {26, 0}, {28, -1}, {29, 0}});
+    flyer->aimBetweenPoints();
+    EXPECT_EQ(g.s_slotReturn[0], g.s_segmentFrom[0]);
+    EXPECT_EQ(g.s_slotReturn[1], g.s_segmentFrom[1]);
+    auto flyUntil = [&](int32_t slot) {
+        for (int32_t frame = 0; frame < 200 && flyer->param(19) < slot; ++frame) flyer->updateCirclingFlyer();
+        EXPECT_EQ(flyer->param(19), slot);
+    };
+    flyUntil(1);
+    EXPECT_EQ(flyer->m_sprite->x >> 14, g.s_segmentFrom[0]) << "the arc's end is the straight run's start";
+    EXPECT_EQ(flyer->m_sprite->y >> 14, g.s_segmentFrom[1]);
+    flyUntil(2);
+    EXPECT_EQ(flyer->m_sprite->x >> 14, g.s_segmentTo[0]) << "the straight run arrives";
+    EXPECT_EQ(flyer->m_sprite->y >> 14, g.s_segmentTo[1]);
+}
+
 TEST_F(CharacterTest, AFlyingPatternHurtsThePlayerItTouches) {
     cs().s_slotTriples = rows({ints({9, 9, 9})});
     CObject::segments.s_segmentIndex = 0;
@@ -505,7 +530,7 @@ TEST_F(CharacterTest, TheRePlanCountsItsGroupAndAimsFromItsPosition) {
     // The listed objects: a first, then b; element 10, the AI state, names no object here.
     for (int32_t i = 8; i <= 16; ++i)
         if (i != 10) flyer->setParam(i, i == 8 ? 1 : 2);
-    CObject::segments.s_slotReturn[0] = 600;
+    CObject::segments.s_slotReturn[0] = 600;  // the last run's, made anew by the re-plan
     CObject::segments.s_slotReturn[1] = 200;
     CObject::segments.s_segmentIndex = 4;
     flyer->circleBySlot();
@@ -518,7 +543,10 @@ TEST_F(CharacterTest, TheRePlanCountsItsGroupAndAimsFromItsPosition) {
         << "the base angle: toward the alternate point";
     EXPECT_EQ(flyer->param(10), 2);
     EXPECT_EQ(flyer->param(24), 0);
-    EXPECT_GT(a->param(10), 0) << "a heads for the return point";
+    // The return point is where the new run's straight part starts, left of a.
+    EXPECT_EQ(CObject::segments.s_slotReturn[0], CObject::segments.s_segmentFrom[0]);
+    EXPECT_LT(CObject::segments.s_slotReturn[0], 400);
+    EXPECT_LT(a->param(10), 0) << "a heads back for the return point";
 }
 
 }  // namespace
