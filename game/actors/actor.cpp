@@ -193,8 +193,9 @@ void CObject::updateDeath() {
         Game::launchDirectional(m_sprite->sprite, kBurstAnim, kBurstA, kBurstB, getProperty(this, 0), m_sprite->x >> 14,
                                 m_sprite->y >> 14, param(kFacing), param(kLevel), param(kNotify));
     }
-    // A burst keeps coming every frame; the actor finishes once the animation has ended.
-    if (animEnded(this)) {
+    // An actor that bursts finishes in the frame it bursts (its finished state is never updated
+    // again): one burst per death. Any other finishes once its animation has ended.
+    if (k == 2 || animEnded(this)) {
         dropLoot(param(kSubState) == 3);
         if (k == 1 && !intersectsAreaList(this)) {
             // The dropped item is a pick-up that flies to the player.

@@ -178,6 +178,10 @@ void oneShot2(CObject* p) {
     Game::endOneShot(p);
 }
 
+// The top view has no air to fall through: a player dropped there (off a mover that gave way)
+// lands at once, into the pit or water under it (death), else on the floor.
+void landTopView(CObject* p) { Game::checkPlayerFall(p, false); }
+
 constexpr HandlerRow kHandlers[] = {
     {Game::standMode0, Game::standMode2},                       // 0
     {Game::walkMode0, Game::walkMode2},                         // 1
@@ -204,7 +208,7 @@ constexpr HandlerRow kHandlers[] = {
     {Game::updatePlayerCentring, Game::updatePlayerCentring},   // 22
     {oneShot0, oneShot2},                                       // 23
     {Game::updatePlayerAiming, Game::updatePlayerAiming},       // 24
-    {shared, Game::updateAirborne},                             // 25
+    {landTopView, Game::updateAirborne},                        // 25
 };
 
 Handler handlerOf(int32_t state, int32_t column) {

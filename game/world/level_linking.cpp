@@ -128,7 +128,9 @@ void Game::resolveObjectKeyParam(ObjectArray* objects, ObjectArray* keys, int32_
     }
     if (j >= 0 && o->param(j) >= 0) return;
     const int32_t index = findIndex(keys, o->param(k));
-    if (index < 0 && (o->m_type == 24 || o->m_type == 29))
+    // A negative id names nothing: not found, as it should be, and not worth a trace.
+    const bool named = o->param(k) >= 0;
+    if (index < 0 && named && (o->m_type == 24 || o->m_type == 29))
         mrc_log("Game::linkObjectKeys: object %d (type %d): script id %d of parameter %d not found: no script runs",
                 o->m_id, o->m_type, o->param(k), k);
     if (index < 0 && o->m_type != 24 && o->m_type != 29) {
@@ -136,8 +138,9 @@ void Game::resolveObjectKeyParam(ObjectArray* objects, ObjectArray* keys, int32_
             o->setParam(f, 0);
         } else if (m == k) {
             // The id's own slot is read as an index from now on: an id not found is no link.
-            mrc_log("Game::linkObjectKeys: object %d (type %d): id %d of parameter %d not found: no link", o->m_id,
-                    o->m_type, o->param(k), k);
+            if (named)
+                mrc_log("Game::linkObjectKeys: object %d (type %d): id %d of parameter %d not found: no link",
+                        o->m_id, o->m_type, o->param(k), k);
             o->setParam(m, -1);
         }
         return;

@@ -44,6 +44,7 @@ namespace {
 constexpr int32_t kUnknownTypeText = 423, kUnknownTypeSuffixText = 424;
 constexpr int32_t kHeaderRecord = 200, kFlagRecord = 201, kFirstTag = 101, kLastTag = 199, kLastObjectType = 100;
 constexpr int32_t kMoverRecordA = 51, kMoverRecordB = 52;
+constexpr int32_t kHitAreaValues = 20;  // a type-21 record's values, elements 0-19
 constexpr int32_t kRoomChildren = 19;  // rooms (and range sets) a type-83 object makes
 constexpr int32_t kFlagMask = 1023, kItemFlags = 0x380;
 constexpr int32_t kSettingAllAbilities = 4, kSettingFullStats = 6, kSettingOn = 2;
@@ -329,7 +330,12 @@ void Placement::createObject(const Record& r, int32_t& at) {
         case 18: Game::createObjectWithParams(r.id, 18, r.x, r.y, valuesOf(d, r, 0), filled[kType18]++, 0); return;
         case 20: put(kType20, CObject::create(r.id, 20, r.x, r.y, valuesOf(d, r, 0))); return;
         case 21: {
-            IntArray* values = valuesOf(d, r, 0);
+            // Its readers take up to element 19 as present: a shorter record is filled with 0
+            // (an area that never works, never keyed by its carrier).
+            if (r.count < kHitAreaValues)
+                mrc_log("Game::placeLevelObjects: type-21 object %d holds %d of its %d values: the others read 0",
+                        r.id, r.count, kHitAreaValues);
+            IntArray* values = valuesOf(d, r, std::max(0, kHitAreaValues - r.count));
             CObject* companion = Game::createObjectSimple(r.x, r.y, values);
             const int32_t place = put(kLinked, companion);
             if (!isNull(companion)) companion->setParam(9, valueAt(values, 17));

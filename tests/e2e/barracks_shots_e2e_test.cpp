@@ -63,6 +63,8 @@ TEST_F(BarracksShots, AnArcherShootsItsPotIsThrownTheBladeIsPassedAndTheTorchesS
     // sparks over the torches at the armoury's doorway.
     EXPECT_GT(colourCount(shotAt(kScript, kArrowFrame), sample_data::kArrowShaftColour), 10) << "an arrow";
     EXPECT_GT(colourCount(shotAt(kScript, lifted + 6), sample_data::kPotColour), 100) << "the pot held up";
+    // The archer's death left one pot: once it is thrown and broken, none lies where the archer fell.
+    EXPECT_EQ(colourCount(shotAt(kScript, lifted + 40), sample_data::kPotColour), 0) << "a second pot";
     EXPECT_GT(colourCount(shotAt(kScript, kBladeFrame), sample_data::kBladeColour), 20) << "the blade";
     const Screenshot door = shotAt(kScript, kEnd);
     EXPECT_GT(colourCount(door, sample_data::kSparkColour) + colourCount(door, sample_data::kSparkFadingColour), 10)

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/sprite/sprite.h"
+#include "framework/sprite/sprite_instance.h"
 #include "game/flow/game_table_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/state_statics.h"
@@ -103,7 +105,6 @@ TEST_F(ActorTest, GroupsCompleteWhenEnoughMembersAreGone) {
 }
 
 TEST_F(ActorTest, ADyingActorFinishesOnceItsAnimationEnds) {
-    kindColumn(27, 2);  // a burst while dying
     CObject* o = actor({{kState, 5}, {kSub, 0}});
     o->updateActor(nullptr, 0, nullptr, 0);
     EXPECT_EQ(o->param(kState), 5);
@@ -120,6 +121,35 @@ TEST_F(ActorTest, ADyingActorFinishesOnceItsAnimationEnds) {
     EXPECT_EQ(member->param(kState), 7);
     EXPECT_EQ(member->param(kSub), -1);
     EXPECT_EQ(g->param(19), 1);
+}
+
+// A death that bursts (the archers' pot) launches one burst, however long its animation runs:
+// the actor finishes in the frame it bursts.
+TEST_F(ActorTest, ADyingActorThatBurstsLaunchesOneBurst) {
+    kindColumn(27, 2);
+    Game::objects.s_directionalPool = Game::createObjectPoolB(-1);
+    formats::SpriteData data;
+    data.modules.push_back({formats::ModuleKind::Filled, 2, 2, 0, 0, 0xFF00FF00u, {}, {}});
+    data.frames.push_back({{{0, 0, 0, 0}}, {}, {}});
+    data.animations.assign(80, {{0, 1}, {0, 1}, {0, 1}, {0, 1}});
+    data.palettes = {{0xFF00FF00u}};
+    ASprite* sprite = newSprite(data);
+    for (const bool member : {false, true}) {
+        SCOPED_TRACE(member ? "a group's member" : "alone");
+        for (int32_t i = 0; i < Game::objects.s_directionalPool->length; ++i)
+            static_cast<CObject*>(Game::objects.s_directionalPool->elements()[i])->setParam(0, 0);
+        Game::objects.s_scriptObjects = list({group(1, 1)});
+        CObject* o = actor({{kState, 5}, {kSub, 0}, {kGroup, member ? 0 : -1}});
+        o->m_sprite->setSprite(sprite);
+        o->m_sprite->setAnim(0);
+        for (int32_t frame = 0; frame < 4; ++frame) o->updateActor(nullptr, 0, nullptr, 0);
+        int32_t bursts = 0;
+        for (int32_t i = 0; i < Game::objects.s_directionalPool->length; ++i)
+            bursts += static_cast<CObject*>(Game::objects.s_directionalPool->elements()[i])->param(0) == 1;
+        EXPECT_EQ(bursts, 1);
+        EXPECT_EQ(o->param(kState), member ? 7 : 5);
+        EXPECT_EQ(o->param(kSub), member ? -1 : 2);
+    }
 }
 
 TEST_F(ActorTest, ActionsOfAnotherPlayModeAreOverAtOnce) {

@@ -208,6 +208,24 @@ TEST_F(PlayerMovementTest, APitUnderThePushOutKills) {
     EXPECT_EQ(Game::overlayStatics.s_gameState, 12) << "the death screen";
 }
 
+// Dropped in the top view (a crumbling bridge gives way under it), the player lands in its first
+// frame: into the pit under it, or onto the floor; it never stays falling.
+TEST_F(PlayerMovementTest, ATopViewFallEndsAtOnceInThePitOrOnTheFloor) {
+    Game::stateStatics.s_playMode = 0;
+    for (const bool overThePit : {true, false}) {
+        SCOPED_TRACE(overThePit ? "over the pit" : "over the floor");
+        level({".....", ".SSS.", "....."});
+        placeAt((overThePit ? 2 : 0) * kCell + 16, kCell + 16);  // its position inside row 1
+        putIn(0, CObject::kDown, 0);
+        Game::setPlayerStateKeepParam(25, player);
+        ASSERT_EQ(cs().s_playerState, 25);
+        frames(1);
+        EXPECT_EQ(cs().s_playerState, overThePit ? 6 : 0);
+        EXPECT_EQ(player->param(CObject::kPlayerDead), overThePit ? 1 : 0);
+        player->setParam(CObject::kPlayerDead, 0);
+    }
+}
+
 TEST_F(PlayerMovementTest, TheGroundInputTakesTheFirstThatApplies) {
     CObject* device = object(70, 80, {{9, 10}}, 30, kX, kY);
     Game::objects.s_templates = list({device});
@@ -294,7 +312,7 @@ TEST_F(PlayerMovementTest, TheTablesServeTheirStatesAndFallBackOnTheSharedHandle
     };
     const Case cases[] = {
         {0, 7, 0},  {2, 7, 0},   {0, 10, 10}, {2, 14, 14}, {0, 16, 16},
-        {0, 20, 0}, {0, 25, 25}, {0, 11, 0},
+        {0, 20, 0}, {0, 25, 0},  {0, 11, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.mode) + "/" + std::to_string(c.state));

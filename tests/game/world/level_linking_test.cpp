@@ -139,6 +139,14 @@ TEST_F(LevelLinkingTest, SetTargetsStayAndMissingKeysFallBackByType) {
     // An exit's or a checkpoint's script id that misses is -1 too, but said: no script will run.
     EXPECT_TRUE(log.contains("object 1 (type 24): script id 999 of parameter 12 not found: no script runs"));
     EXPECT_TRUE(log.contains("object 1 (type 29): script id 999 of parameter 14 not found: no script runs"));
+    // An id of -1 names nothing (a part controller without a death script): no link, no trace.
+    log.clear();
+    for (const auto& [type, k] : {std::pair{84, 6}, {80, 6}, {24, 12}, {29, 14}}) {
+        CObject* o = object(3, type, {{k, -1}, {13, -1}}, 20);
+        Game::linkObjectKeys(list({o}), keys);
+        EXPECT_EQ(o->param(k), -1) << "type " << type;
+    }
+    EXPECT_FALSE(log.contains("object 3")) << log.lines().front();
     // Objects whose values stop before a link's parameters keep them as they are.
     for (const auto& [type, length] : {std::pair{69, 6}, {1, 8}, {86, 6}, {33, 2}}) {
         CObject* o = object(2, type, {{0, -1}, {1, -1}}, length);

@@ -25,6 +25,7 @@
 #include "game/world/cinematic_statics.h"
 #include "game/world/level_data_statics.h"
 #include "game/world/level_view_statics.h"
+#include "host/core/log_sinks.h"
 #include "runtime/io/byte_array_output_stream.h"
 #include "runtime/io/print_stream.h"
 #include "runtime/lang/system_class.h"
@@ -100,6 +101,17 @@ std::vector<uint8_t> cutLevel() {
     return s.bytes;
 }
 
+// Level 2: type-21 records of 0, 3, 19, 20 and 22 values.
+constexpr int kHitAreaSizes[] = {0, 3, 19, 20, 22};
+std::vector<uint8_t> hitAreaLevel() {
+    LevelStream s;
+    for (int n : kHitAreaSizes) {
+        std::vector<int> values(std::size_t(n), 1);
+        object(s, 21, 100 + n, 64, 64, values);
+    }
+    return s.bytes;
+}
+
 class LevelPlacementTest : public test::ArchiveGameTest {
 protected:
     LevelPlacementTest() : ArchiveGameTest("veltrano-level-placement") {}
@@ -118,6 +130,7 @@ protected:
         for (int e = 2; e <= 6; ++e) level.add({});
         level.add(fixtureLevel());
         level.add(cutLevel());
+        level.add(hitAreaLevel());
         archive.add("pk/p" + std::to_string(kLevelPack), level.build());
         ASSERT_TRUE(archive.save(m_root / "data" / "data.bar"));
     }
@@ -350,6 +363,25 @@ TEST_F(LevelPlacementTest, ARecordRunningPastTheEntryEndsBothPasses) {
     EXPECT_EQ(ids(g.s_type20Objects), (std::vector<int32_t>{5}));
     EXPECT_EQ(g.s_type5Objects->length, 0);
     ASSERT_FALSE(isNull(g.s_projectiles));
+}
+
+// A type-21 record shorter than its 20 values is filled with 0 and traced; its readers (the draw
+// order key reads element 19) find every value.
+TEST_F(LevelPlacementTest, AShortHitAreaRecordIsFilledAndTraced) {
+    host::LogCapture log;
+    place(2, 0);
+    ASSERT_FALSE(isNull(g.s_type21Objects));
+    ASSERT_EQ(g.s_type21Objects->length, 5);
+    for (int32_t i = 0; i < 5; ++i) {
+        const int n = kHitAreaSizes[i];
+        SCOPED_TRACE(n);
+        CObject* o = at(g.s_type21Objects, i);
+        const std::vector<int32_t> values = ints(o->m_params);
+        ASSERT_EQ(int(values.size()), std::max(n, 20));
+        for (int v = 2; v < int(values.size()); ++v) EXPECT_EQ(values[std::size_t(v)], v < n ? 1 : 0) << v;
+        EXPECT_EQ(Game::objectAnchorY(o, false), 256 * 64 + 64);
+        EXPECT_EQ(log.contains("type-21 object " + std::to_string(100 + n) + " holds"), n < 20);
+    }
 }
 
 TEST_F(LevelPlacementTest, StateFivePlacesTheCurrentLevelAndClearsTheHighlight) {
