@@ -52,19 +52,11 @@ constexpr int32_t kHomingAccel = 819200;     // 50 px/s² per second
 constexpr int32_t kFlashInstance = 13, kFlashAnim = 2;
 constexpr int32_t kEmitterInUse = 4;
 
-// The sine of a degrees. The angle table's lookup mirrors the half turn past 180 degrees onto the
-// first one, which holds the sine: past 180 the sine is that value negated.
-int32_t turnSin(int32_t a) {
-    const int32_t r = (a % 360 + 360) % 360;
-    return r <= 180 ? GameMath::sin(r) : -GameMath::sin(r);
-}
-
-// Moves the instance for f ms at speed v (fixed point, px/s) in direction a (degrees; 0 down,
-// 90 right).
+// Moves the instance for f ms at speed v (fixed point, px/s) in direction a (degrees).
 void advance(ASpriteInstance* s, int32_t v, int32_t a, int32_t f) {
     const int32_t step = (v >> kFixed) * 64;
-    s->x += step * turnSin(a) / 1000 * f;
-    s->y += step * turnSin(90 - a) / 1000 * f;
+    s->x += step * Game::sin(a) / 1000 * f;
+    s->y += step * Game::sin(90 - a) / 1000 * f;
 }
 
 // [lo, hi] of two values.
@@ -355,9 +347,8 @@ void CObject::updateHomingPickup(CObject* o) {
         case kHoming: {
             CObject* player = Game::objects.s_player;
             if (!placed(player)) return;
-            // The direction in the flight's own measure: 0 down, 90 right.
-            int32_t b = GameMath::degreesFromRatio((player->m_sprite->y - s->y) >> kFixed,
-                                                   (player->m_sprite->x - s->x) >> kFixed) >>
+            int32_t b = GameMath::degreesFromRatio((player->m_sprite->x - s->x) >> kFixed,
+                                                   (player->m_sprite->y - s->y) >> kFixed) >>
                         kFixed;
             b = (b % 360 + 360) % 360;
             const int32_t offset = o->param(kPickupAngle);

@@ -54,8 +54,10 @@ CObject* launch(ASprite* sprite, int32_t anim, int32_t x, int32_t y, int32_t tx,
     const int32_t index = angleIndex(a);
     shot->setParam(CObject::P_SHOT_ARG17, arg17);
     shot->setParam(CObject::P_SHOT_ARG18, arg18);
-    shot->setParam(CObject::P_SHOT_STEP_A, Game::sin(a) * speed * 64 / 1000);
-    shot->setParam(CObject::P_SHOT_STEP_B, Game::sin(90 - a) * speed * 64 / 1000);
+    // a is the direction from the target back to the shooter (and 90 names an upward shot): the
+    // velocity is the opposite of its table step, or every shot would fly away from its target.
+    shot->setParam(CObject::P_SHOT_STEP_A, -(Game::sin(a) * speed * 64 / 1000));
+    shot->setParam(CObject::P_SHOT_STEP_B, -(Game::sin(90 - a) * speed * 64 / 1000));
     shot->setParam(CObject::P_SHOT_RANGE, kRange);
     shot->setParam(CObject::P_SHOT_POWER, power);
     shot->setParam(CObject::P_SHOT_ARG7, arg7);

@@ -152,11 +152,11 @@ TEST(MenuData, TunesForTheMusicIdsAndTonesForTheEffects) {
     }
 }
 
-TEST(MenuData, TheAngleTableHoldsTheSineOfEachDegreeScaledBy256) {
+TEST(MenuData, TheAngleTableHoldsTheCosineOfEachDegreeScaledBy256) {
     const std::vector<uint8_t> table = sample_data::angleTable();
     ASSERT_EQ(table.size(), 2u * 181);
     auto at = [&](int d) { return int16_t(table[std::size_t(2 * d)] | table[std::size_t(2 * d + 1)] << 8); };
-    const std::pair<int, int16_t> cases[] = {{0, 0}, {30, 128}, {90, 256}, {150, 128}, {180, 0}};
+    const std::pair<int, int16_t> cases[] = {{0, 256}, {60, 128}, {90, 0}, {120, -128}, {180, -256}};
     for (const auto& [degrees, value] : cases) EXPECT_EQ(at(degrees), value) << degrees;
 }
 

@@ -304,11 +304,12 @@ std::vector<uint8_t> particles() {
     // emitter): values 7 and 9 are the interval and the life in ms, -1 for ever.
     s.tag('0').values({0, 0, 0, 0, 0, 0, 0, 120, 0, -1});
     s.tag('1').values({300, 12, 2, 0, 3, 0});
-    // Kind 3, the armoury's torch flames: rising sparks. Kind: base angle, angle range, gravity,
-    // drag, speed (negative: upward), unused, per emission, interval ms, live slots, life (-1 for
-    // ever); type: graphic 0, animation 0, life ms, life spread percent, acceleration and its spread.
-    // Sparks rise about 40 px (speed 70 over a life of 700-1050 ms) and drift up to 15 degrees aside.
-    s.tag('0').values({-15, 30, 0, 0, -70, 0, 2, 90, 24, -1});
+    // Kind 3, the armoury's torch flames: rising sparks. Kind: base angle (0 right, 90 down, 270
+    // up), angle range, gravity, drag, speed, unused, per emission, interval ms, live slots, life (-1
+    // for ever); type: graphic 0, animation 0, life ms, life spread percent, acceleration and its
+    // spread. Sparks rise about 40 px (speed 70 over a life of 700-1050 ms) and drift up to 15
+    // degrees aside.
+    s.tag('0').values({255, 30, 0, 0, 70, 0, 2, 90, 24, -1});
     s.tag('1').values({0, 0, 700, 50, 0, 0});
     return s.bytes();
 }

@@ -129,10 +129,12 @@ std::vector<std::vector<uint8_t>> soundSamples() {
     return sounds;
 }
 
+// 256 cos(d): the lookup mirrors 181..359 onto 179..1, which only a cosine survives, so the pair
+// (sin(a), sin(90 - a)) is the unit step in direction a, negative halves included.
 std::vector<uint8_t> angleTable() {
     std::vector<uint8_t> out;
     for (int d = 0; d <= 180; ++d) {
-        const auto v = static_cast<uint16_t>(static_cast<int16_t>(std::lround(256 * std::sin(d * kPi / 180))));
+        const auto v = static_cast<uint16_t>(static_cast<int16_t>(std::lround(256 * std::cos(d * kPi / 180))));
         out.push_back(uint8_t(v & 0xFF));
         out.push_back(uint8_t(v >> 8));
     }

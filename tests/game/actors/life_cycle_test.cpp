@@ -21,10 +21,10 @@ class LifeCycleTest : public PlayerTest {
 protected:
     void SetUp() override {
         PlayerTest::SetUp();
-        // sin(a) × 256, as the game's angle table holds it.
+        // cos(a) × 256, as the game's angle table holds it.
         ShortArray* angles = om()->newShortArray(181);
         for (int32_t i = 0; i <= 180; ++i)
-            angles->elements()[i] = static_cast<int16_t>(std::lround(256 * std::sin(i * 3.14159265358979 / 180)));
+            angles->elements()[i] = static_cast<int16_t>(std::lround(256 * std::cos(i * 3.14159265358979 / 180)));
         Game::mathStatics.angleTable = angles;
         Game::objects.s_slotRecords = om()->newObjectArray(kClass_IntArray, 2);
         for (int32_t i = 0; i < 2; ++i) Game::objects.s_slotRecords->elements()[i] = om()->newIntArray(14);
@@ -80,7 +80,7 @@ TEST_F(LifeCycleTest, ABurstBelowSpeedOneTurnsToHomingAtOnce) {
     EXPECT_EQ(p->m_sprite->x, 100 * kPx) << "no speed, no move";
     EXPECT_EQ(JArray::getInt(slot(1), 0), 100 * kPx) << "the effect follows";
     // A burst slows by 350 px/s each second.
-    CObject* q = pickup(100, 100, 0, 100 * kPx, 90);
+    CObject* q = pickup(100, 100, 0, 100 * kPx, 0);
     CObject::updateHomingPickup(q);
     EXPECT_EQ(q->param(6), 100 * kPx - 573440);
     EXPECT_EQ(q->m_sprite->x, 100 * kPx + 100 * 64 * 256 / 1000 * 100);
@@ -108,16 +108,20 @@ TEST_F(LifeCycleTest, TheHomingOffsetRunsOutAfterThreeAndAHalfSeconds) {
     EXPECT_EQ(p->param(6), 3276800 + 37 * 81920) << "50 px/s faster each second";
 }
 
-// Directions past 180 degrees (left and up) move the other way from those below it: the angle
-// table's lookup mirrors them onto the first half turn, whose sine they take negated.
+// Every direction moves the way it names (0 right, 90 down, 180 left, 270 up), and homing flies at
+// the player wherever it is.
 TEST_F(LifeCycleTest, PickupsFlyLeftAndUpAsWellAsRightAndDown) {
     struct Case {
         int32_t phase, angle, px, py, dx, dy;
     } cases[] = {
-        {0, 270, 0, 0, -1, 0},       // a burst to the left
-        {0, 180, 0, 0, 0, -1},       // a burst up
+        {0, 0, 0, 0, 1, 0},          // a burst to the right
+        {0, 90, 0, 0, 0, 1},         // a burst down
+        {0, 180, 0, 0, -1, 0},       // a burst to the left
+        {0, 270, 0, 0, 0, -1},       // a burst up
         {1, 0, -1000, -1000, -1, -1},  // homing on a player up-left, no offset left
         {1, 0, 1000, -1000, 1, -1},    // up-right
+        {1, 0, -1000, 1000, -1, 1},    // down-left
+        {1, 0, 1000, 1000, 1, 1},      // down-right
     };
     for (const Case& c : cases) {
         player->m_sprite->x = (500 + c.px) * kPx;
@@ -147,8 +151,8 @@ TEST_F(LifeCycleTest, APickupSweptIntoThePlayerIsCollectedAndEndsWithItsEffect) 
     CObject::updateHomingPickup(p);
     EXPECT_EQ(p->param(0), 0);
     // A pick-up beside the player's box passes it by.
-    CObject* q = pickup(kX + 17, kY - 10, 1, 200 * kPx, 0);
-    player->m_sprite->x = q->m_sprite->x - 17 * kPx;
+    CObject* q = pickup(kX + 40, kY - 10, 1, 200 * kPx, 0);
+    player->m_sprite->x = q->m_sprite->x - 40 * kPx;
     CObject::updateHomingPickup(q);
     EXPECT_EQ(q->param(5), 1);
 }

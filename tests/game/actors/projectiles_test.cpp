@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,7 @@ protected:
     static Ints expected(int32_t a0, int32_t a, int32_t speed, int32_t power, int32_t arg7, int32_t arg8, int32_t arg11,
                          int32_t impact, int32_t owner, int32_t flags, int32_t levelA, int32_t levelB, int32_t arg17,
                          int32_t arg18) {
-        return {T(a0) * 30 >> 8, T(90 - a0) * 30 >> 8, T(a) * speed * 64 / 1000, T(90 - a) * speed * 64 / 1000,
+        return {T(a0) * 30 >> 8, T(90 - a0) * 30 >> 8, -(T(a) * speed * 64 / 1000), -(T(90 - a) * speed * 64 / 1000),
                 500000, power, arg7, arg8, arg11, impact, owner, flags, levelA, levelB, arg17, arg18};
     }
 };
@@ -89,6 +90,37 @@ TEST_F(ProjectilesTest, AnAimedShotTakesTheAngleToItsTargetAndItsQuarter) {
         EXPECT_EQ(flight(s), expected(90, degrees, 150, 0, 0, 0, 0, 40 + index, -1, 0, -1, -1, 0, 0))
             << "the directions from the unaimed angle, the steps from the aimed one";
         EXPECT_EQ(s->m_sprite->anim, 30 + index);
+    }
+}
+
+// With the game's table (256 cos d), a shot's velocity points at its target whichever way it lies,
+// and an unaimed shot flies the way its direction code names.
+TEST_F(ProjectilesTest, ShotsFlyAtTheirTargetsAndTheirNamedDirections) {
+    ShortArray* cosines = om()->newShortArray(181);
+    for (int32_t d = 0; d <= 180; ++d)
+        cosines->elements()[d] = static_cast<int16_t>(std::lround(256 * std::cos(d * 3.14159265358979 / 180)));
+    Game::mathStatics.angleTable = cosines;
+    const auto sign = [](int32_t v) { return v > 0 ? 1 : v < 0 ? -1 : 0; };
+    for (int32_t dx = -1; dx <= 1; ++dx)
+        for (int32_t dy = -1; dy <= 1; ++dy) {
+            if (dx == 0 && dy == 0) continue;
+            SCOPED_TRACE(std::to_string(dx) + "," + std::to_string(dy));
+            Game::objects.s_projectiles = Game::createObjectPool20();
+            Game::launchProjectileAngled(nullptr, 30, 500, 500, 500 + 200 * dx, 500 + 200 * dy, 0, 0, true, 0, 0, 0,
+                                         150, -1, false, 0, 0);
+            EXPECT_EQ(Ints({sign(shot(0)->param(CObject::P_SHOT_STEP_A)), sign(shot(0)->param(CObject::P_SHOT_STEP_B))}),
+                      Ints({dx, dy}));
+        }
+    const struct {
+        int32_t direction, dx, dy, index;
+    } named[] = {{CObject::kUp, 0, -1, 0}, {CObject::kDown, 0, 1, 1}, {CObject::kLeft, -1, 0, 2}, {CObject::kRight, 1, 0, 3}};
+    for (const auto& c : named) {
+        SCOPED_TRACE(c.direction);
+        Game::objects.s_projectiles = Game::createObjectPool20();
+        Game::launchProjectileAngled(nullptr, 30, 500, 500, 0, 0, 0, 0, false, c.direction, 0, 0, 150, -1, false, 0, 0);
+        EXPECT_EQ(Ints({sign(shot(0)->param(CObject::P_SHOT_STEP_A)), sign(shot(0)->param(CObject::P_SHOT_STEP_B)),
+                        shot(0)->m_sprite->anim}),
+                  Ints({c.dx, c.dy, 30 + c.index}));
     }
 }
 

@@ -499,11 +499,11 @@ TEST_F(MenuScreensTest, TheLoaderStartsTheSoundsOnceOpensMenusAndReadsTheAngles)
     sound()->enabled = false;
     run({{5, 25, 1, 0, 1, 0}});
     EXPECT_TRUE(sound()->enabled) << "every sound set enables the sounds again";
-    // The angle table: 256 at 90 degrees, 128 at 30.
+    // The angle table holds cosines: 256 at 0 degrees, 128 at 60, 0 at 90, -256 at 180.
     run({{18, 3}});
     ASSERT_FALSE(isNull(Game::mathStatics.angleTable));
-    EXPECT_EQ(JArray::getShort(Game::mathStatics.angleTable, 90), 256);
-    EXPECT_EQ(JArray::getShort(Game::mathStatics.angleTable, 30), 128);
+    for (const auto& [degrees, value] : {std::pair{0, 256}, std::pair{60, 128}, std::pair{90, 0}, std::pair{180, -256}})
+        EXPECT_EQ(JArray::getShort(Game::mathStatics.angleTable, degrees), value) << degrees;
     EXPECT_EQ(Game::flowStatics.s_loadPack, -1);
     // A menu command opens the menu and ends the script; the main-menu action opens menu 0.
     state(2, 0);
