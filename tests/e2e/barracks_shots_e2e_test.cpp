@@ -17,16 +17,19 @@ const std::filesystem::path kBaseline =
     std::filesystem::path(__FILE__).parent_path() / "baselines" / "barracks_shots.hashes";
 
 constexpr int kEnd = 2090;
-// The frames shown: an arrow in flight (loosed as the archer's draw ends, about 1821), the pot
+// The frames shown: an arrow in flight (loosed as the archer's draw ends, about 1842), the pot
 // held up, the blade passed, the sparks at the door.
-constexpr int kArrowFrame = 1822, kBladeFrame = 2012;
+constexpr int kArrowFrame = 1844, kBladeFrame = 2012;
 
 // The fight, then, once its last swing is over (about 1676): right and up into the yard's north
-// half (the archers rise), three combos up at the archer standing above the player, up into the
-// pot it leaves, right past the blade, down and right to the armoury's doorway.
+// half (the archers rise), five combos up at the archer standing above the player as soon as it
+// closes in (its arrows hit the player, who strikes again once up), up into the pot it leaves,
+// right past the blade, down and right to the armoury's doorway.
 constexpr int kFightEnd = 1640;
 const std::string kScript = e2e::barracksFightInput(kFightEnd) +
                             "1680 key down RIGHT\n1712 key up RIGHT\n1715 key down UP\n1740 key up UP\n"
+                            "1760 key tap UP\n1764 key tap RETURN\n1772 key tap RETURN\n1780 key tap RETURN\n"
+                            "1790 key tap UP\n1794 key tap RETURN\n1802 key tap RETURN\n1810 key tap RETURN\n"
                             "1820 key tap UP\n1824 key tap RETURN\n1832 key tap RETURN\n1840 key tap RETURN\n"
                             "1850 key tap UP\n1854 key tap RETURN\n1862 key tap RETURN\n1870 key tap RETURN\n"
                             "1880 key tap UP\n1884 key tap RETURN\n1892 key tap RETURN\n1900 key tap RETURN\n"
@@ -44,14 +47,14 @@ TEST_F(BarracksShots, AnArcherShootsItsPotIsThrownTheBladeIsPassedAndTheTorchesS
     for (const char* fault : {"NullPointer", "stacktrace", "uncaught", "runs past", "no slot"})
         EXPECT_EQ(r.count(fault), 0u) << fault << "\n" << r.output;
 
-    // The archers rise when called, one shoots (its action), is struck down (between its shots or
+    // The archers rise when called, one shoots (its action, from standing or closing in), is struck down (between its shots or
     // during one), and the player lifts and throws what it leaves: state 15 and back, once per pot
     // its fall left.
     const int play = frameOf(r, R"(state 14\.1 -> 7\.0 \(gameplay\))");
     const int risen = frameOf(r, R"(object [0-9]+ state 8\.0 -> 0\.0 \(event 7\))", kFightEnd);
     ASSERT_GT(play, 0) << r.output;
     EXPECT_GT(risen, kFightEnd) << "the archers rise once the player is in the yard's north half\n" << r.output;
-    const int shoots = frameOf(r, R"(object [0-9]+ state 0\.1 -> 1\.1 \(event 5\))", risen);
+    const int shoots = frameOf(r, R"(object [0-9]+ state 0\.[0-9] -> 1\.1 \(event 5\))", risen);
     EXPECT_GT(shoots, risen) << r.output;
     const int slain = frameOf(r, R"(object [0-9]+ state [0-9]+\.[0-9]+ -> 5\.0 \(event 4\))", shoots);
     EXPECT_GT(slain, shoots) << r.output;
