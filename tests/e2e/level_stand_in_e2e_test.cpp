@@ -1,7 +1,7 @@
-// The in-game HUD end to end, on the level stand-in over the sample data: the title and the main
-// menu's first item lead to its level, whose gameplay shows the health, energy and points gauges;
-// scripted damage makes the health bar flash; a counter popup shows its icons; chain hits show the
-// chain counter.
+// The in-game HUD's counter popup and chain counter end to end, on the level stand-in over the
+// sample data: the title and the main menu's first item lead to its level, where a counter popup
+// shows its icons and chain hits show the chain counter. (The gauges and the health bar's flash
+// run on veltrano: hud_e2e_test.cpp.)
 #include <cstdlib>
 
 #include "tests/e2e/level_stand_in_run.h"
@@ -17,40 +17,7 @@ protected:
     }
     // Pixels of the HUD font's ink (near white) in the w x h box at (x, y).
     static int inkIn(const Screenshot& s, int x, int y, int w, int h) { return count(s, 0xF0F0F0u, x, y, w, h); }
-    static int red(uint32_t p) { return int(p >> 16); }
-    static int green(uint32_t p) { return int((p >> 8) & 0xFF); }
-    static int blue(uint32_t p) { return int(p & 0xFF); }
 };
-
-// Health bar at (30, 26), 100 px; energy at (30, 54); the points gauge's column at x 145-156,
-// 60 px high from y 20 (the sample data's layout 6 and interface frames).
-TEST_F(VeltranoLevel, GameplayShowsTheGaugesAndDamageMakesTheHealthBarFlash) {
-    Screenshot s = level("2 damage 300;4 points 400", 75, "damage.png");
-    ASSERT_EQ(s.width, 800);
-    const uint32_t kept = s.at(40, 30), lost = s.at(125, 30);
-    EXPECT_GT(green(kept), red(kept)) << "the kept health in green";
-    EXPECT_GT(red(lost), 0xA0) << "the lost part flashes red";
-    EXPECT_LT(green(lost), 0x40);
-    const uint32_t energy = s.at(80, 56);
-    EXPECT_GT(red(energy), 0xC0) << "the available energy, yellow to white";
-    EXPECT_GT(green(energy), 0xC0);
-    EXPECT_FALSE(near(s.at(150, 70), kFloor)) << "400 of 1000 points fill the gauge's lower 24 px";
-    EXPECT_TRUE(near(s.at(150, 50), kFloor));
-
-    Screenshot later = level("2 damage 300", 110, "after.png");
-    ASSERT_EQ(later.width, 800);
-    EXPECT_EQ(later.at(125, 30), 0u) << "the flash is over: the lost part is black";
-    EXPECT_GT(green(later.at(40, 30)), red(later.at(40, 30)));
-    EXPECT_TRUE(near(later.at(150, 70), kFloor)) << "no points";
-
-    Screenshot whole = level("", 75, "whole.png");
-    ASSERT_EQ(whole.width, 800);
-    EXPECT_LT(blue(whole.at(125, 30)), 0x40) << "full health reaches the bar's end";
-    EXPECT_GT(red(whole.at(125, 30)), 0x80);
-    EXPECT_GT(green(whole.at(125, 30)), 0x80);
-    EXPECT_TRUE(near(whole.at(400, 262), 0x2F6FB0u)) << "the player's figure from the level sprite: its torso";
-    EXPECT_TRUE(near(whole.at(400, 240), 0xE0C090u)) << "its head";
-}
 
 // The popup's row: four places 60 px apart from x 430 at y 404; two of four done, the newest
 // in the second place.

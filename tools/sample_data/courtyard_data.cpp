@@ -2,6 +2,7 @@
 
 #include "tools/formats/cinematic_block.h"
 #include "tools/sample_data/barracks_guards.h"
+#include "tools/sample_data/hud_runs_data.h"
 #include "tools/sample_data/interface_data.h"
 #include "tools/sample_data/level_records.h"
 #include "tools/sample_data/story_data.h"
@@ -35,7 +36,7 @@ std::pair<int, std::vector<int>> say(int text, int speaker) {
 void courtyardObjects(LevelRecords& r) {
     // The player by the gate, in the middle of the yard; its top-view box is one cell ([7], [8]),
     // so the walls stop it (and a pit's edge, unless a climb lands it there).
-    r.object(0, kPlayerId, 320, 320, 20, {{0, kPlayerGroup}, {7, 1}, {8, 1}});
+    r.object(0, kPlayerId, 320, 320, 20, {{0, kPlayerGroup}, {7, 1}, {8, 1}, {19, kCourtyardPointsMaximum}});
     // Decor (type 1, the courtyard's sprite): the well, the signpost, a second well sharing the
     // first one's values (type 3), the keeper, the fountain, the plate's picture and the banner.
     auto decor = [&r](int id, int x, int y, int anim) {
@@ -91,6 +92,7 @@ void courtyardObjects(LevelRecords& r) {
     // the intro then starts in play.
     r.object(23, 62, 320, 320, 10, {{0, 1}, {1, 2}, {3, kIntroScript}, {7, -1}, {9, -1}});
     addCourtyardStoryExit(r);
+    addHudRunObjects(r);
 }
 
 }  // namespace
@@ -126,6 +128,7 @@ std::vector<uint8_t> courtyardRecords() {
     r.script(eventId(kPlateScript), {{110, {kType1Kind, kPlateId, kPlateDownAnim, -1}}, {110, {kDoorKind, kDoorId, kDoorOpenAnim, -1}}});
     r.script(eventId(kLevelEndScript), {{176, {0, 0, 1}}, say(kGateText, kKeeperSpeaker), {177, {}}});
     r.script(eventId(kSignReadScript), {say(kSignMoreText, kPlayerSpeaker)});
+    addHudRunScripts(r);
     return r.bytes();
 }
 

@@ -10,13 +10,14 @@
 
 namespace sample_data {
 
-// The health panel shows style 4 (frame 70), since frames 56-69 are the upgrade levels' boxes.
-inline constexpr int kHudHealthStyle = 4;
+// The health panel shows style 0 (frame 66), the style every level plays with (nothing in the game
+// sets another); the upgrades end at level 3, so their boxes keep to frames 56-63.
+inline constexpr int kHudHealthStyle = 0;
 
-// Frames 5-10 (the two banners' caps and tiles), 33 (the points gauge with its number box), 70
+// Frames 5-10 (the two banners' caps and tiles), 33 (the points gauge with its number box), 66
 // (the health panel), 73 (the energy panel), 98 (the popup panel with its icon row and time bar)
 // 99 (the bar marker), 100 and 101 (a popup's icons to do and done) and 161-162 (the pause button) of the interface sprite; animations 19 (the
-// marker), 45 and 48 (the two panels' intros).
+// marker), 41 and 48 (the two panels' intros).
 void addHudArt(formats::SpriteData& interface);
 // Layout 6: elements 2 and 3 the texts over the world, 4 the panels' place, 5 the points gauge, 10
 // the panel's row, 11 and 12 the popups' place.

@@ -417,14 +417,15 @@ TEST_F(CourtyardPlacementTest, TheCourtyardPlacesItsObjects) {
     EXPECT_TRUE(isNull(ApplicationImpl::getApplication()->getPendingException())) << "no exception raised while placing";
     ASSERT_FALSE(isNull(g.s_player));
     auto count = [](ObjectArray* list) { return isNull(list) ? -1 : list->length; };
-    EXPECT_EQ(count(g.s_type1Objects), 7);  // the wells, signpost, keeper, fountain, plate and banner
-    EXPECT_EQ(count(g.s_type15Objects), 1);
+    EXPECT_EQ(count(g.s_type1Objects), 9);  // the wells, signpost, keeper, fountain, plate, banner, crate and chest
+    EXPECT_EQ(count(g.s_type15Objects), 2);  // the east door and the corner door
     EXPECT_EQ(count(g.s_type5Objects), 2);
     EXPECT_EQ(count(g.s_type66Objects), 1);
     EXPECT_EQ(count(g.s_type67Objects), 1);
     EXPECT_EQ(count(g.s_type69Objects), 2);
-    // Touch, enter/leave, plate, checkpoint, exit, the intro's timer, the garden's way out.
-    EXPECT_EQ(count(g.s_scriptObjects), 7);
+    // Touch, enter/leave, plate, checkpoint, exit, the intro's timer, the garden's way out, the
+    // two goal areas below the start.
+    EXPECT_EQ(count(g.s_scriptObjects), 9);
     // Scripts 1-7 after the typed tables' script 0: the intro, the signpost (bars, notice,
     // question, bars), the fountain's enter and leave, the plate, the way out, the signpost's
     // second line.
