@@ -1,6 +1,6 @@
 // Level 2's hall beside the fight, end to end on the sample data: the player takes item 3 from the
 // altar (the crossbow is set up), runs into the crossbow, grabs it and aims it round to loose a
-// bolt, strikes the lever whose group raises the storeroom's gate, sparks riding its foot, and the
+// bolt that strikes the lever whose group raises the storeroom's gate, sparks riding its foot, and the
 // storeroom's charge column glows; a guard struck in the fight shows its hit spark; in another run
 // the fight goes on until the heavy guard can be finished and the timed key prompt (right, up,
 // fire) finishes it, its loot flying to the player. The state traces carry each step; chosen
@@ -44,12 +44,13 @@ protected:
         std::filesystem::copy(save(), m_dir / "saved", std::filesystem::copy_options::recursive);
     }
     // To the altar's second stone (right, then down), on into the crossbow (right, run, blocked:
-    // fire grabs it), aimed down; then right to the lever, struck twice, and up to the storeroom.
+    // fire grabs it), aimed down at the lever beyond the south pillars; then right and up to the
+    // storeroom.
     static std::string detour() {
         return continueIntoTheBarracks() +
                "340 key down RIGHT\n344 key up RIGHT\n350 key down DOWN\n362 key up DOWN\n"
                "390 key down RIGHT\n406 key up RIGHT\n407 key tap RETURN\n430 key tap DOWN\n"
-               "490 key down RIGHT\n502 key up RIGHT\n520 key tap RIGHT\n524 key tap RETURN\n532 key tap RETURN\n"
+               "490 key down RIGHT\n502 key up RIGHT\n"
                "560 key down UP\n590 key up UP\n600 key down UP\n615 key up UP\n";
     }
     // The lines of `script` up to frame `last`.
@@ -112,19 +113,20 @@ TEST_F(BarracksAltar, TheAltarsItemTheCrossbowAndTheLever) {
     const int loosed = frameOf(r, crossbow + R"( state 2\.0 -> 13\.0 \(event 15\))", grabbed);
     ASSERT_GT(loosed, grabbed) << r.output;
     EXPECT_GT(frameOf(r, R"(player state 24\.4 -> 0\.0)", loosed), loosed) << "the aim ends standing\n" << r.output;
-    // The struck lever takes its group down: the group's script runs and raises the gate.
+    // The bolt strikes the lever, which takes its group down: the group's script runs and raises
+    // the gate.
     EXPECT_GT(frameOf(r, R"(state 7\.0 -> 7\.0 \(gameplay\))", loosed), loosed) << r.output;
 
     EXPECT_EQ(r.count("is not in object list"), 0u) << "the gate's sparks find the gate\n" << r.output;
-    // In the last frame the raised gate's foot (x 400-445, y 16-150 on the screen) gives off sparks,
-    // and the storeroom's charge column (x 470-500, y 40-100) is full: white or glowing blue.
+    // In the last frame the raised gate's foot (x 495-540, y 16-150 on the screen) gives off sparks,
+    // and the storeroom's charge column (x 565-595, y 40-100) is full: white or glowing blue.
     const Screenshot shot(last);
     ASSERT_GT(shot.width, 0);
     int sparks = 0;
     for (uint32_t c : {sample_data::kSparkColour, sample_data::kSparkFadingColour, 0xFFE0622Au, 0xFF7A2010u})
-        sparks += count(shot, c & 0xFFFFFF, 400, 16, 45, 134);
+        sparks += count(shot, c & 0xFFFFFF, 495, 16, 45, 134);
     EXPECT_GE(sparks, 2) << "sparks at the gate's foot";
-    EXPECT_GE(count(shot, 0xF0F0F0, 470, 40, 30, 60) + count(shot, 0x52A0E0, 470, 40, 30, 60), 16 * 40)
+    EXPECT_GE(count(shot, 0xF0F0F0, 565, 40, 30, 60) + count(shot, 0x52A0E0, 565, 40, 30, 60), 16 * 40)
         << "the charged column";
 
     const Lines frames = framesOf(hashes, 0);

@@ -216,12 +216,13 @@ void addBarracksAltar(LevelRecords& r) {
     r.flag(8, 0, 1);
     r.object(29, kCrossbowId, 10 * kCell, 20 * kCell, 17,
              {{2, kCell}, {3, kCell}, {4, 1}, {5, 1}, {7, 1}, {8, kCrossbowKind}, {9, 1}, {10, 100}, {13, -1}, {14, -1}, {15, 1}});
-    // A lever and a plate in the hall's south-east, counted by a group (type 33) that raises the
-    // storeroom's gate once kHallGroupCount of them are down ([6] 1). The lever ([9] up at the start, [10]
+    // A lever beyond the south pillars, in the crossbow's line when it aims down, and a plate in
+    // the hall's south-east, counted by a group (type 33) that raises the storeroom's gate once
+    // kHallGroupCount of them are down ([6] 1). The lever ([9] up at the start, [10]
     // pulled once by a blow, [11] down, [12] lifted back; [7] 0 stays down) and the plate ([8]
     // up, [9] sinking, [10] down, [11] rising; its cell [2] x [3], all covered [7]) name the
     // group by id ([5]).
-    r.object(62, kLeverId, 16 * kCell, 20 * kCell, 19,
+    r.object(62, kLeverId, 9 * kCell, 24 * kCell, 19,
              {{0, kObjectGroup}, {1, kAltarEntry}, {2, 1}, {3, 1}, {5, kHallGroupId}, {9, kLeverUpAnim}, {10, kLeverPullAnim},
               {11, kLeverDownAnim}, {12, kLeverLiftAnim}, {16, -1}});
     r.object(63, kHallPlateId, 16 * kCell, 25 * kCell, 14,
