@@ -185,8 +185,10 @@ void Game::updateStartup() {
             startLoadingStep(2, false);
             runToCompletion();
             startLoadingStep(3, true);
+            // A fixed-step clock stands still while nothing is presented: the rest would only
+            // slow the run, never show the notice longer.
             const int64_t remaining = kStartupNoticeMs - (host::tickCount64() - s.startupNoticeTicks);
-            if (remaining > 0) java_lang_Thread::sleep(remaining);
+            if (remaining > 0 && host::frameStep() == 0) java_lang_Thread::sleep(remaining);
             break;
         }
         default:
