@@ -53,6 +53,11 @@ protected:
         write(save() / "rms_veltrano.dat_2.dat", kGameRecordLength, {});
         write(save() / "rms_veltrano.dat_5.dat", stats.size() == 0 ? 1 : kStatsRecordLength, stats);
     }
+    // The store as it is now becomes the one every run of fromTheSave starts from.
+    void keepTheSave() {
+        std::filesystem::remove_all(m_dir / "saved");
+        std::filesystem::copy(save(), m_dir / "saved", std::filesystem::copy_options::recursive);
+    }
     // A run of `script` from the saved store (each run saves as it goes).
     RunResult fromTheSave(const std::string& script, std::vector<std::string> more) {
         std::filesystem::remove_all(save());

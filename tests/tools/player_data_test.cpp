@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "tools/formats/sprite_file.h"
 #include "tools/sample_data/player_data.h"
 
@@ -83,6 +86,63 @@ TEST(PlayerFigure, TheMountedAimSweepsThroughTheDirectionListWithoutHitBoxes) {
     ASSERT_EQ(sweep.size(), std::size_t(sample_data::kPlayerSweepFrames));
     const int figure[4] = {0, 2, 1, 3};
     for (std::size_t k = 0; k < sweep.size(); ++k) EXPECT_EQ(sweep[k].frame % 4, figure[k % 4]) << k;
+}
+
+// The attack records: the orb's charged swing is two plain swings (its bolt at the second's end)
+// and only the orb has the bolt's record; every other item's kind 1 ends on a held swing.
+TEST(PlayerAttacks, OnlyTheOrbsSwingLoosesABoltWithARecordOfItsOwn) {
+    using sample_data::playerAttackRecord;
+    for (int item = 0; item < 5; ++item) {
+        const bool orb = item == sample_data::kOrbItem;
+        EXPECT_EQ(sample_data::playerAttackKinds(item), orb ? sample_data::kBoltAttackKind + 1 : sample_data::kBoltAttackKind)
+            << item;
+        for (int kind = 0; kind < sample_data::playerAttackKinds(item); ++kind)
+            ASSERT_EQ(playerAttackRecord(item, kind).size(), 19u) << item << " " << kind;
+        const std::vector<int> swing = playerAttackRecord(item, 1);
+        EXPECT_EQ((std::vector<int>{swing[11], swing[12], swing[13]}), (orb ? std::vector<int>{0, 0, -1} : std::vector<int>{0, 2, 0}))
+            << item;
+        EXPECT_EQ(playerAttackRecord(item, 0)[5], 6 + 2 * item) << "later items hit harder";
+    }
+    EXPECT_GT(playerAttackRecord(sample_data::kOrbItem, sample_data::kBoltAttackKind)[5], 0) << "the bolt's damage";
+}
+
+// The bolts: each flight animation lies along its direction with its head that way, centred over
+// the place, and the strike shows as long as the flight's animation runs (the time it is kept).
+TEST(PlayerBolts, EachFlightLiesAlongItsDirectionAndItsStrikeLastsAsLong) {
+    const formats::SpriteData s = sample_data::playerBoltSprite();
+    ASSERT_EQ(s.animations.size(), std::size_t(sample_data::kPlayerBoltAnims));
+    const auto duration = [&](int anim) {
+        int t = 0;
+        for (const auto& f : s.animations[std::size_t(anim)]) t += f.time;
+        return t;
+    };
+    for (int d = 0; d < 4; ++d) {
+        const auto& flight = s.animations[std::size_t(sample_data::kPlayerBoltAnim + d)];
+        ASSERT_FALSE(flight.empty());
+        int left = 1000, top = 1000, right = -1000, bottom = -1000;
+        double coreX = 0, coreY = 0;  // the bright core's middle
+        int cores = 0;
+        for (const auto& m : s.frames[std::size_t(flight.front().frame)].modules) {
+            const auto& module = s.modules[std::size_t(m.index)];
+            left = std::min(left, int(m.x));
+            top = std::min(top, int(m.y));
+            right = std::max(right, m.x + module.width);
+            bottom = std::max(bottom, m.y + module.height);
+            if (module.colour != sample_data::kPlayerBoltColour) continue;
+            coreX += m.x + module.width / 2.0;
+            coreY += m.y + module.height / 2.0;
+            ++cores;
+        }
+        ASSERT_GT(cores, 0) << d;
+        const bool vertical = d < 2;
+        EXPECT_EQ(vertical, bottom - top > right - left) << d;
+        EXPECT_NEAR((left + right) / 2.0, 0, 2) << d;
+        EXPECT_NEAR((top + bottom) / 2.0, -20, 2) << d;
+        // The head: the core lies toward the direction of flight.
+        const double ahead[4] = {-(coreY / cores + 20), coreY / cores + 20, -coreX / cores, coreX / cores};
+        EXPECT_GT(ahead[d], 0) << d;
+        EXPECT_EQ(duration(sample_data::kPlayerBoltImpactAnim + d), duration(sample_data::kPlayerBoltAnim + d)) << d;
+    }
 }
 
 }  // namespace

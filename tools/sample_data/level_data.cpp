@@ -249,26 +249,17 @@ std::vector<uint8_t> actorKinds() {
 }
 
 // Stream B: items 0-4, each with the last levels of its two upgrades (3 and 2), its weapon's hand
-// point and an attack record per attack kind 0-8: the weapon box for a player facing right (x, y, width,
-// height), the damage, how a guard takes it (1 recoils), the hold time of item 2's interaction,
-// the combo bonus, the kinds of the steps (elements 11-13: 0 a swing, 2 a held swing, -1 none),
-// their step distances and the push. Kind 0 is the three-step combo, kind 1 ends on a held swing;
-// the other kinds swing once. Later items hit harder.
-constexpr int kAttackKinds = 9;
-
-void attackRecord(Stream& s, int item, int kind) {
-    const int steps[3] = {0, kind == 1 ? 2 : kind == 0 ? 0 : -1, kind <= 1 ? 0 : -1};
-    const int damage = (kind == 1 ? 10 : 6) + 2 * item;
-    s.tag('*').pair(8, -60).values(
-        {40, 50, 0, damage, 1, 800, 0, 2, 0, steps[0], steps[1], steps[2], 0, 0, 0, 0, 30});
-}
-
+// point and its attack records (player_data.h).
 std::vector<uint8_t> items() {
     Stream s;
     for (int i = 0; i < 5; ++i) {
         s.tag(',').pair(3, 2);
         s.tag('+').pair(0, -30);
-        for (int kind = 0; kind < kAttackKinds; ++kind) attackRecord(s, i, kind);
+        for (int kind = 0; kind < playerAttackKinds(i); ++kind) {
+            const std::vector<int> r = playerAttackRecord(i, kind);
+            s.tag('*').pair(r[0], r[1]).u8(int(r.size()) - 2);
+            for (std::size_t k = 2; k < r.size(); ++k) s.s16(r[k]);
+        }
     }
     return s.bytes();
 }
@@ -560,6 +551,7 @@ void addLevelData(formats::ArchiveWriter& archive) {
     putPackEntry(archive, kObjectSpritePack, kYardEntry, formats::spriteFile(yardSprite()));
     putPackEntry(archive, kParticlePack, kSparkEntry, formats::spriteFile(sparksWithHitSparks()));
     putPackEntry(archive, kObjectSpritePack, kAltarEntry, formats::spriteFile(altarSprite()));
+    putPackEntry(archive, kPlayerBoltPack, kPlayerBoltEntry, formats::spriteFile(playerBoltSprite()));
     putPackEntry(archive, kLocationPack, kMapSpriteEntry, formats::spriteFile(markerSprite()));
     putPackEntry(archive, kLocationPack, kMarkerEntry, formats::spriteFile(markerSprite()));
 

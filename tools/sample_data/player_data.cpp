@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "tools/sample_data/interface_data.h"
+
 namespace sample_data {
 
 namespace {
@@ -198,7 +200,70 @@ const MoveRange* moveRangeOf(int n) {
     return nullptr;
 }
 
+// ---- the bolts ----
+
+// A bolt of the orb's light 20 px long, head first in direction d, centred 20 px over its place.
+formats::SpriteFrame boltFrame(SpriteData& s, int d, bool bright) {
+    formats::SpriteFrame f;
+    const bool vertical = d < 2;
+    const int sign = d == 0 || d == 2 ? -1 : 1;  // where the head points
+    const uint32_t glow = bright ? kPlayerBoltColour : kPlayerBoltGlowColour;
+    if (vertical) {
+        addBar(s, f, -3, -30, 6, 20, kPlayerBoltGlowColour);
+        addBar(s, f, -1, sign < 0 ? -30 : -18, 2, 8, kPlayerBoltColour);
+        addBar(s, f, -2, sign < 0 ? -34 : -10, 4, 4, glow);
+    } else {
+        addBar(s, f, -10, -23, 20, 6, kPlayerBoltGlowColour);
+        addBar(s, f, sign < 0 ? -10 : 2, -21, 8, 2, kPlayerBoltColour);
+        addBar(s, f, sign < 0 ? -14 : 10, -22, 4, 4, glow);
+    }
+    return f;
+}
+
+// Where a bolt strikes: a ring of light that widens by `step`.
+formats::SpriteFrame strikeFrame(SpriteData& s, int step) {
+    formats::SpriteFrame f;
+    const int r = 4 + 5 * step, size = 4 - step;
+    for (int i = 0; i < 8; ++i) {
+        static constexpr int kDx[8] = {0, 1, 1, 1, 0, -1, -1, -1}, kDy[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+        addBar(s, f, kDx[i] * r - size / 2, -20 + kDy[i] * r - size / 2, size, size,
+               step == 0 ? kPlayerBoltColour : kPlayerBoltGlowColour);
+    }
+    return f;
+}
+
 }  // namespace
+
+int playerAttackKinds(int item) { return item == kOrbItem ? kBoltAttackKind + 1 : kBoltAttackKind; }
+
+std::vector<int> playerAttackRecord(int item, int kind) {
+    const bool orbSwing = item == kOrbItem && kind == 1;
+    const int steps[3] = {0, kind == 1 ? (orbSwing ? 0 : 2) : kind == 0 ? 0 : -1, kind == 0 || (kind == 1 && !orbSwing) ? 0 : -1};
+    const int damage = kind == kBoltAttackKind ? 16 : (kind == 1 ? 10 : 6) + 2 * item;
+    return {8, -60, 40, 50, 0, damage, 1, 800, 0, 2, 0, steps[0], steps[1], steps[2], 0, 0, 0, 0, 30};
+}
+
+SpriteData playerBoltSprite() {
+    SpriteData s;
+    s.palettes = {{0x00000000u}};
+    auto add = [&s](const formats::SpriteFrame& f) {
+        s.frames.push_back(f);
+        return int(s.frames.size()) - 1;
+    };
+    // The numbers below the bolts' show nothing.
+    const int blank = add(formats::SpriteFrame{});
+    s.animations.assign(kPlayerBoltAnims, {{blank, 1, 0, 0, 0}});
+    // The bolt flickers; its strike lasts as long as its flight's animation (6 steps), which is how
+    // long the strike is kept.
+    std::vector<SpriteAnimFrame> strike;
+    for (int step = 0; step < 3; ++step) strike.push_back({add(strikeFrame(s, step)), 2, 0, 0, 0});
+    for (int d = 0; d < kDirections; ++d) {
+        s.animations[std::size_t(kPlayerBoltAnim + d)] = {{add(boltFrame(s, d, true)), 3, 0, 0, 0},
+                                                          {add(boltFrame(s, d, false)), 3, 0, 0, 0}};
+        s.animations[std::size_t(kPlayerBoltImpactAnim + d)] = strike;
+    }
+    return s;
+}
 
 PlayerPose playerAnimationPose(int n) {
     const AnimRange* r = rangeOf(n);

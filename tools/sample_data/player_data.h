@@ -2,6 +2,8 @@
 // player's sprite ids 60 and 61 name), kind 0 in blue, kind 1 (the items' sprite) in red.
 #pragma once
 
+#include <vector>
+
 #include "tools/formats/sprite_file.h"
 
 namespace sample_data {
@@ -31,7 +33,32 @@ formats::SpriteData playerSprite(int kind);
 // (twelve frames through the direction list up, left, down, right), loosing 612 + d.
 inline constexpr int kPlayerMountAnim = 600, kPlayerAimAnim = 604, kPlayerSweepAnim = 608, kPlayerLooseAnim = 612;
 inline constexpr int kPlayerSweepFrames = 12;
+// Item 4 (sprite 61 from 402) repeats the figure's animations as items 0-3 do. Its special leaves a
+// figure of the player's sprite where it was used, playing animation 532 + d (up, down, left,
+// right): 130 + d of item 4's band, the guard's braced stance. Item 4 looses no bolts.
+inline constexpr int kItem4Offset = 402, kItem4SpecialAnim = 532;
 // The pose animation n of the figure starts with.
 PlayerPose playerAnimationPose(int n);
+
+// The player's attack records, stream B of the level pack: per item the records of attack kinds 0
+// to playerAttackKinds(item) - 1, each of playerAttackRecord's values in the record's order: [0]-[3]
+// the weapon box for a player facing right (x, y, width, height), [5] the damage, [6] how a guard
+// takes it (1 recoils), [7] the hold time of item 2's interaction, [9] the combo bonus, [11]-[13]
+// the kinds of the attack's steps (0 a swing, 2 a held swing, -1 none), [18] the push. Kind 0 is
+// the three-step combo, kind 1 ends on a held swing; the other kinds swing once; later items hit
+// harder. The orb (item 3) makes every attack with power to spare kind 1, and the swing's second
+// step looses a bolt: its kind 1 is two plain swings (one bolt, at the second's end), and its kind
+// 9 record is the bolt's, whose damage the bolt carries.
+inline constexpr int kOrbItem = 3, kBoltAttackKind = 9;
+int playerAttackKinds(int item);
+std::vector<int> playerAttackRecord(int item, int kind);
+
+// Sprite 34 (pack 21 entry 5): the player's bolts, which the orb's swing looses the way the player
+// faces (or at an actor it struck before) and which its special rains down: animations 12-15 a bolt
+// in flight (up, down, left, right), centred 20 px over its place, 16-19 where it strikes.
+inline constexpr int kPlayerBoltPack = 21, kPlayerBoltEntry = 5;
+inline constexpr int kPlayerBoltAnim = 12, kPlayerBoltImpactAnim = 16, kPlayerBoltAnims = 20;
+inline constexpr uint32_t kPlayerBoltColour = 0xFFC8FFD8u, kPlayerBoltGlowColour = 0xFF3AD06Au;
+formats::SpriteData playerBoltSprite();
 
 }  // namespace sample_data

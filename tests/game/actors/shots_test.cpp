@@ -2,12 +2,15 @@
 // lifted, thrown and broken.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/objects/motion_table_statics.h"
+#include "game/world/level_data_statics.h"
 #include "tests/game/actors/player_fixture.h"
 #include "tools/formats/sprite_file.h"
 
@@ -238,6 +241,48 @@ TEST_F(ShotsTest, TheHitListStopsAShotUnlessItFliesThroughTheType) {
         s->updateProjectile();
         EXPECT_EQ(target->param(9), c.hpAfter);
         EXPECT_EQ(s->param(0), c.active);
+    }
+}
+
+TEST_F(ShotsTest, TheOrbsSwingLoosesABoltTheWayThePlayerFacesWithTheBoltRecordsDamage) {
+    Game::objects.s_projectiles = Game::createObjectPool20();
+    // Sprite 34 holds the player's bolts (12-15) and their strikes (16-19).
+    formats::SpriteData bolts = shotSprite();
+    bolts.animations.resize(20, {{0, 1, 0, 0, 0}});
+    ASprite* boltSprite = newSprite(bolts);
+    Game::stateStatics.s_sprites = om()->newObjectArray(kClass_ASprite, 60);
+    Game::stateStatics.s_sprites->elements()[34] = boltSprite;
+    // The orb (item 3): its records of kinds 0-9, the bolt's (9) with damage 7.
+    ObjectArray* orb = om()->newObjectArray(kClass_ShortArray, 10);
+    for (int32_t k = 0; k < 10; ++k) orb->elements()[k] = shorts({8, -60, 40, 50, 0, int16_t(k == 9 ? 7 : 1), 1});
+    Game::levelData.s_attackRecords = rows({rows({}), rows({}), rows({}), orb});
+    Game::objects.s_currentItem = 3;
+    // With nobody struck before (an empty list) the bolt flies the way the player faces: 400 px/s
+    // along the direction table (256 x cos), head first.
+    ShortArray* cosines = om()->newShortArray(181);
+    for (int32_t a = 0; a <= 180; ++a) cosines->elements()[a] = static_cast<int16_t>(std::lround(256 * std::cos(a * std::numbers::pi / 180)));
+    Game::mathStatics.angleTable = cosines;
+    constexpr int32_t kStep = 256 * 400 * 64 / 1000;
+    const struct {
+        int32_t facing, stepX, stepY, index;
+    } cases[] = {{CObject::kUp, 0, -kStep, 0},
+                 {CObject::kDown, 0, kStep, 1},
+                 {CObject::kLeft, -kStep, 0, 2},
+                 {CObject::kRight, kStep, 0, 3}};
+    for (const auto& c : cases) {
+        cs().s_inputDirection = c.facing;
+        CObject::actOnList(player, list({}), 1, 0, 0);
+        auto* bolt = static_cast<CObject*>(Game::objects.s_projectiles->elements()[0]);
+        ASSERT_EQ(bolt->param(CObject::P_SHOT_ACTIVE), 1) << c.facing;
+        EXPECT_EQ(bolt->m_sprite->sprite, boltSprite);
+        EXPECT_EQ(bolt->m_sprite->anim, 12 + c.index) << c.facing;
+        EXPECT_EQ(bolt->param(CObject::P_SHOT_IMPACT_ANIM), 16 + c.index) << c.facing;
+        EXPECT_EQ(bolt->param(CObject::P_SHOT_STEP_A), c.stepX) << c.facing;
+        EXPECT_EQ(bolt->param(CObject::P_SHOT_STEP_B), c.stepY) << c.facing;
+        EXPECT_EQ(bolt->param(CObject::P_SHOT_ARG8), 7) << "the bolt record's damage";
+        EXPECT_EQ(bolt->param(6), 5) << "aimed at the actors";
+        EXPECT_EQ(position(bolt), (std::vector<int32_t>{kX, kY})) << "from the player's place";
+        bolt->setParam(CObject::P_SHOT_ACTIVE, 0);
     }
 }
 
