@@ -5,6 +5,7 @@
 // the fight goes on until the heavy guard can be finished and the timed key prompt (right, up,
 // fire) finishes it, its loot flying to the player. The state traces carry each step; chosen
 // frames match the recorded baselines (VELTRANO_REBASELINE=1 records them anew).
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -180,6 +181,64 @@ TEST_F(BarracksAltar, TheHeavyGuardsPromptFinishesIt) {
                 frames.push_back(std::to_string(n - started) + " " + hash);
     ASSERT_FALSE(frames.empty());
     expectBaseline(kPromptBaseline, frames, "the prompt's frames");
+}
+
+// The block by the plate: from the start right past the altar's stones, down, right along to the
+// hall's east wall (which stops the player in the block's column), down until the block stops it;
+// confirm grabs it, down held pushes it two cells onto the plate.
+constexpr int kGrabbed = 447, kFirstPushed = 473, kPushUntil = 482;
+std::string toTheBlockAndOntoThePlate() {
+    return continueIntoTheBarracks() +
+           "340 key down RIGHT\n350 key up RIGHT\n352 key down DOWN\n368 key up DOWN\n"
+           "370 key down RIGHT\n420 key up RIGHT\n422 key down DOWN\n445 key up DOWN\n"
+           "447 key tap RETURN\n455 key down DOWN\n482 key up DOWN\n";
+}
+// The plate's cell on the screen while the player stands over it by the east wall (the view at x
+// 271, y 480 of the map).
+constexpr int kPlateX = sample_data::kHallPlateColumn * 32 - 271, kPlateY = sample_data::kHallPlateRow * 32 - 480;
+// The kept frames: the block grabbed, on its way, on the plate.
+constexpr int kPlateFrames[] = {kGrabbed + 5, kGrabbed + 20, kPushUntil + 25};
+const std::filesystem::path kPlateBaseline =
+    std::filesystem::path(__FILE__).parent_path() / "baselines" / "barracks_plate.hashes";
+
+TEST_F(BarracksAltar, TheBlockPushedOntoThePlateSinksItAndRaisesTheStoreroomsGate) {
+    ASSERT_NO_FATAL_FAILURE(saveAtTheBarracks());
+    const std::string script = toTheBlockAndOntoThePlate();
+    const std::filesystem::path hashes = m_dir / "plate.txt", last = m_dir / "plate.png";
+    const int end = kPushUntil + 30;
+    RunResult r = fromTheSave(script, {"--frames", std::to_string(end), "--frame-hashes", hashes.string(), "--screenshot",
+                                       last.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    for (const char* fault : {"NullPointer", "stacktrace", "uncaught", "no resource", "runs past", "no slot"})
+        EXPECT_EQ(r.count(fault), 0u) << fault << "\n" << r.output;
+    // Confirm by the block grabs it (player state 21); the second push, onto the plate, sinks it,
+    // which takes the group down: its script runs (raising the gate) while the player still holds
+    // the block, the lever untouched.
+    EXPECT_EQ(frameOf(r, R"(player state 0\.0 -> 21\.0)"), kGrabbed) << r.output;
+    const int raised = frameOf(r, R"(state 7\.0 -> 7\.0 \(gameplay\))", kGrabbed);
+    EXPECT_GT(raised, kGrabbed + 10) << "not before the block moves\n" << r.output;
+    EXPECT_LT(raised, end) << r.output;
+    EXPECT_EQ(r.count("player state 21."), 0u) << "the grab holds\n" << r.output;
+
+    // After the first push, the block a cell above it, the plate shows its raised top; after the
+    // second the block's face is in the plate's rim, which no longer shows the top: it has sunk.
+    const uint32_t top = sample_data::kHallPlateTopColour & 0xFFFFFF, rim = sample_data::kHallPlateRimColour & 0xFFFFFF;
+    const uint32_t face = sample_data::kHallBlockColour & 0xFFFFFF;
+    const Screenshot before = shotAt(script, kFirstPushed);
+    EXPECT_GE(count(before, top, kPlateX, kPlateY, 32, 32), 20 * 20) << "the raised plate";
+    EXPECT_EQ(count(before, face, kPlateX, kPlateY, 32, 32), 0);
+    const Screenshot after(last);
+    ASSERT_GT(after.width, 0);
+    EXPECT_EQ(count(after, top, kPlateX, kPlateY, 32, 32), 0) << "the plate sunk";
+    EXPECT_GE(count(after, face, kPlateX, kPlateY, 32, 32), 16 * 16) << "the block on the plate";
+    EXPECT_GE(count(after, rim, kPlateX, kPlateY, 32, 32), 4 * 32) << "the sunk plate's rim round the block";
+
+    Lines frames;
+    for (const auto& [n, hash] : hashesOf(hashes))
+        if (std::find(std::begin(kPlateFrames), std::end(kPlateFrames), n) != std::end(kPlateFrames))
+            frames.push_back(std::to_string(n) + " " + hash);
+    ASSERT_EQ(frames.size(), std::size(kPlateFrames));
+    expectBaseline(kPlateBaseline, frames, "the plate's frames");
 }
 
 }  // namespace barracks_altar

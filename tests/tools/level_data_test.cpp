@@ -33,12 +33,13 @@ TEST(LevelData, TheLevelPackAndTheMapOfLevelZeroHoldTheirEntries) {
     for (int e = 2; e <= 6; ++e) EXPECT_FALSE(level[std::size_t(e)].empty()) << e;
 
     const Entries map = packOf(archive, sample_data::kMapPack), types = packOf(archive, sample_data::kMapTypesPack);
-    ASSERT_EQ(map.size(), std::size_t(2 * sample_data::kCliffsBlockTemplateKey + 2))
+    ASSERT_EQ(map.size(), std::size_t(2 * sample_data::kBarracksBlockTemplateKey + 2))
         << "level 0's two layers, then level 1's, level 2's and level 3's; the barracks movers' templates "
-           "(keys 20-24), then the cliffs' block template";
-    EXPECT_EQ(map[std::size_t(2 * sample_data::kCliffsBlockTemplateKey)], (std::vector<uint8_t>{0, 0}))
-        << "one rock cell";
-    EXPECT_EQ(map[std::size_t(2 * sample_data::kCliffsBlockTemplateKey + 1)], (std::vector<uint8_t>{1, 1}));
+           "(keys 20-24), then the cliffs' and the barracks' block templates";
+    for (int key : {sample_data::kCliffsBlockTemplateKey, sample_data::kBarracksBlockTemplateKey}) {
+        EXPECT_EQ(map[std::size_t(2 * key)], (std::vector<uint8_t>{0, 0})) << "one cell of tile 0, key " << key;
+        EXPECT_EQ(map[std::size_t(2 * key + 1)], (std::vector<uint8_t>{1, 1})) << key;
+    }
     ASSERT_EQ(types.size(), 22u) << "ground, wall, rock, flagstone, barracks wall, cave and lair rock tiles with their "
                                     "type bytes; the barracks movers' tiles (key 10)";
     for (int l = 0; l < 8; ++l) {

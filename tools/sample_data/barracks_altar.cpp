@@ -23,7 +23,7 @@ constexpr int kDoorList = 2;  // script object lists: 2 the doors
 constexpr int kGateSparksId = 450, kStoreColumnId = 451;
 static_assert(kAltarEntry == kObjectSpriteCount + 2, "the altar's sprite follows the courtyard's and the boss's");
 
-constexpr uint32_t kStone = 0xFF8A8C94u, kStoneDark = 0xFF4A4C54u, kStoneLight = 0xFFB8BAC2u;
+constexpr uint32_t kStone = kHallPlateTopColour, kStoneDark = kHallPlateRimColour, kStoneLight = 0xFFB8BAC2u;
 constexpr uint32_t kWood = 0xFF6A4420u, kWoodDark = 0xFF3A2410u, kIron = 0xFF30343Cu, kSteel = 0xFFC8CED8u;
 constexpr uint32_t kBrass = 0xFFD8A838u;
 
@@ -194,6 +194,7 @@ SpriteData altarSprite() {
     s.animations[std::size_t(kHallPlateDownAnim)] = {{plate[2], 0, 0, 0, 0}};
     s.animations[std::size_t(kHallPlateSinkAnim)] = {{plate[0], 2, 0, 0, 0}, {plate[1], 2, 0, 0, 0}, {plate[2], 2, 0, 0, 0}};
     s.animations[std::size_t(kHallPlateRiseAnim)] = {{plate[2], 2, 0, 0, 0}, {plate[1], 2, 0, 0, 0}, {plate[0], 2, 0, 0, 0}};
+    still(s, kHallBlockAnim, hallBlockFrame(s));
     return s;
 }
 
@@ -217,15 +218,15 @@ void addBarracksAltar(LevelRecords& r) {
     r.object(29, kCrossbowId, 10 * kCell, 20 * kCell, 17,
              {{2, kCell}, {3, kCell}, {4, 1}, {5, 1}, {7, 1}, {8, kCrossbowKind}, {9, 1}, {10, 100}, {13, -1}, {14, -1}, {15, 1}});
     // A lever beyond the south pillars, in the crossbow's line when it aims down, and a plate in
-    // the hall's south-east, counted by a group (type 33) that raises the storeroom's gate once
-    // kHallGroupCount of them are down ([6] 1). The lever ([9] up at the start, [10]
-    // pulled once by a blow, [11] down, [12] lifted back; [7] 0 stays down) and the plate ([8]
-    // up, [9] sinking, [10] down, [11] rising; its cell [2] x [3], all covered [7]) name the
-    // group by id ([5]).
+    // the hall's south-east that sinks under the block pushed onto it (barracks_plate.cpp),
+    // counted by a group (type 33) that raises the storeroom's gate once one of them is down ([6] 1).
+    // The lever ([9] up at the start, [10] pulled once by a blow, [11] down, [12] lifted back;
+    // [7] 0 stays down) and the plate ([8] up, [9] sinking, [10] down, [11] rising; its cell [2]
+    // x [3], all covered [7]) name the group by id ([5]).
     r.object(62, kLeverId, 9 * kCell, 24 * kCell, 19,
              {{0, kObjectGroup}, {1, kAltarEntry}, {2, 1}, {3, 1}, {5, kHallGroupId}, {9, kLeverUpAnim}, {10, kLeverPullAnim},
               {11, kLeverDownAnim}, {12, kLeverLiftAnim}, {16, -1}});
-    r.object(63, kHallPlateId, 16 * kCell, 25 * kCell, 14,
+    r.object(63, kHallPlateId, kHallPlateColumn * kCell, kHallPlateRow * kCell, 14,
              {{0, kObjectGroup}, {1, kAltarEntry}, {2, 1}, {3, 1}, {5, kHallGroupId}, {7, 1}, {8, kHallPlateUpAnim},
               {9, kHallPlateSinkAnim}, {10, kHallPlateDownAnim}, {11, kHallPlateRiseAnim}});
     // The group: on ([0]), its script by id ([2]), counting members whose [6] ([3]) equals 1 ([4]

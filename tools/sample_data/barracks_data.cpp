@@ -64,6 +64,7 @@ std::vector<uint8_t> barracksRecords() {
     addBarracksShots(r);
     addBarracksAltar(r);
     addBarracksMovers(r);
+    addBarracksBlock(r);
     // Crates stacked in the yard to walk around.
     r.object(1, 10, 26 * kCell, 8 * kCell, 14, {{0, kObjectGroup}, {1, kPropEntry}, {5, kCrateAnim}});
     r.object(1, 11, 27 * kCell, 8 * kCell, 14, {{0, kObjectGroup}, {1, kPropEntry}, {5, kCrateAnim}});

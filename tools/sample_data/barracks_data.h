@@ -60,9 +60,10 @@ inline constexpr int kAltarFirstId = 400, kAltarScript = 20;
 inline constexpr int kCrossbowKind = 7, kCrossbowRecord = 1, kCrossbowId = kAltarFirstId + 10;
 inline constexpr int kLeverId = kAltarFirstId + 11, kHallPlateId = kAltarFirstId + 12, kHallGroupId = kAltarFirstId + 13,
                      kStoreGateId = kAltarFirstId + 14;
-// The plate sinks only under a pushed block, which the sample's top view has none of yet: one
-// member down (the lever) is the group down.
+// The group is down once either the lever or the plate (under the pushed block) is.
 inline constexpr int kHallGroupCount = 1;
+// The plate's cell, in the hall's south-east corner by the east wall.
+inline constexpr int kHallPlateColumn = 18, kHallPlateRow = 25;
 // The storeroom's charge column glows this long after the level starts.
 inline constexpr int kStoreColumnMs = 10000;
 // The storeroom in the hall's north-east corner (columns 16-18, rows 1-9): its west wall in column
@@ -79,8 +80,24 @@ inline constexpr int kBoltAnim = 80, kBoltImpactAnim = 150;
 inline constexpr int kAltarBladeAnim = 84, kAltarOrbAnim = 85, kAltarEmptyAnim = 86;
 inline constexpr int kLeverUpAnim = 87, kLeverPullAnim = 88, kLeverDownAnim = 89, kLeverLiftAnim = 90;
 inline constexpr int kHallPlateUpAnim = 91, kHallPlateSinkAnim = 92, kHallPlateDownAnim = 93, kHallPlateRiseAnim = 94;
-inline constexpr int kAltarAnims = 154;
+inline constexpr int kHallBlockAnim = 154;
+inline constexpr int kAltarAnims = 155;
 formats::SpriteData altarSprite();
+// The plate's colours: raised, its top (inside a dark rim 3 px wide); sunk, the rim is 5 px wide.
+inline constexpr uint32_t kHallPlateTopColour = 0xFF8A8C94u, kHallPlateRimColour = 0xFF4A4C54u;
+
+// The block by the hall's plate (barracks_plate.cpp), two cells above it: pushed down onto the
+// plate, it sinks it. Its one-cell footprint template (pack 17 entries 2k and 2k + 1 for key k) is
+// held by a room placed after the movers' rooms (a type-50 object's template slot and member list
+// follow the order the rooms are placed in).
+void addBarracksBlock(LevelRecords& r);
+inline constexpr int kHallBlockId = 681, kHallBlockRoomId = 682;
+inline constexpr int kHallBlockColumn = kHallPlateColumn, kHallBlockRow = kHallPlateRow - 2;
+inline constexpr int kBarracksBlockTemplateKey = 30;
+// Its face, inside a dark edge 4 px from the cell's sides.
+inline constexpr uint32_t kHallBlockColour = 0xFF5E6C7Cu;
+formats::SpriteFrame hallBlockFrame(formats::SpriteData& s);
+int barracksBlockTemplateSlot();
 // Particle graphic 0's hit sparks (animations 1-4: up, down, left, right), the picture a struck
 // actor's hit effect shows on the side away from the blow.
 inline constexpr int kHitSparkAnims = 5;

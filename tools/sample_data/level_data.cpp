@@ -520,8 +520,11 @@ void addLevelData(formats::ArchiveWriter& archive) {
         map.add({uint8_t(kMapColumns), uint8_t(kMapRows)});
     }
     archive.add("pack17", map.build());
-    putPackEntry(archive, 17, 2 * kCliffsBlockTemplateKey, {0, 0});
-    putPackEntry(archive, 17, 2 * kCliffsBlockTemplateKey + 1, {1, 1});
+    // The blocks' one-cell footprints: cell 0 of the room's tiles.
+    for (int key : {kCliffsBlockTemplateKey, kBarracksBlockTemplateKey}) {
+        putPackEntry(archive, kMapPack, 2 * key, {0, 0});
+        putPackEntry(archive, kMapPack, 2 * key + 1, {1, 1});
+    }
     formats::PackWriter types;
     types.add(formats::spriteFile(groundTiles()));
     types.add(kGroundTypes);
