@@ -155,7 +155,7 @@ TEST_F(VeltranoLairSerpent, ItsScalesCrawlInWavesAlongTheRoof) {
 
 // ---- the ledges ----
 
-constexpr uint32_t kMark = sample_data::kLedgeMarkColour & 0xFFFFFFu, kRune = sample_data::kRuneLitColour & 0xFFFFFFu,
+constexpr uint32_t kMark = sample_data::kLedgeMarkColour & 0xFFFFFFu, kSlab = sample_data::kSlabColour & 0xFFFFFFu,
                    kBossHide = sample_data::kBossHideColour & 0xFFFFFFu, kLedge = sample_data::kLedgeColour & 0xFFFFFFu;
 // The boss's first leap at the player lands at frame kLanded (where the fight's player is grabbed).
 constexpr int kLanded = 448, kLedgeRunEnd = 600;
@@ -183,10 +183,13 @@ TEST_F(VeltranoLairLedges, TheBossLeapingAtThePlayerOnTheLeftLedgeLandsOnTheLedg
     ASSERT_EQ(landed.width, 800);
     EXPECT_GT(overTheLedge(landed, kBossHide), 1000) << "the boss on the ledge";
     EXPECT_GT(count(landed, kMark, 180, 290, 40, 40), 40) << "the gold mark at the ledge's inner edge";
-    // The ledge's runes light as its slab slides.
+    // The ledge with its slab by the wall before the fight; the slab slides out along its top once
+    // the fight has begun (seen while the boss holds the fight's player away from the ledge).
     const Screenshot early = shotAt(ontoTheLeftLedge(), 340);
-    EXPECT_GT(overTheLedge(early, kLedge), 800) << "the ledge";
-    EXPECT_LT(overTheLedge(early, kRune), overTheLedge(landed, kRune)) << "more runes lit";
+    EXPECT_GT(overTheLedge(early, kLedge), 200) << "the ledge";
+    const Screenshot sliding = shotAt(intoTheLair({}), 520);
+    EXPECT_EQ(count(early, kSlab, 130, 270, 60, 40), 0) << "the slab by the wall";
+    EXPECT_GT(count(sliding, kSlab, 130, 270, 60, 40), 100) << "the slab slid out";
 
     RunResult b = play(ontoTheLeftLedge(), kLedgeRunEnd, "b");
     ASSERT_EQ(b.exitCode, 0) << b.output;

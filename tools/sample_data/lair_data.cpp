@@ -134,8 +134,11 @@ SpriteData bossSprite() {
     addBar(s, dust, -30, -16, 60, 16, 0xC0806A5Au);
     s.frames.push_back(dust);
     SpriteFrame markA, markB;
-    addBar(s, markA, -8, -8, 16, 8, 0xFFE0A526u);
+    addBar(s, markA, -8, -8, 16, 8, kLedgeMarkColour);
     addBar(s, markB, -8, -8, 16, 8, 0xFF7A5A14u);
+    // The marks stand at a ledge's edge and over the boss on a ledge (the stretch, 74 and 75): the
+    // stretch's frame is chosen by the share of its last frame's box the boss stands from the edge.
+    markA.rects = markB.rects = {{-8, -8, 16, 8}};
     s.frames.push_back(markA);
     s.frames.push_back(markB);
     s.frames.push_back(SpriteFrame{});
