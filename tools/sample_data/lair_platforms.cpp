@@ -93,7 +93,8 @@ void addLairLedges(LevelRecords& r) {
     slab(kRightSlabId, kRightStartX, 1);
     // The ledges (type 81): the platform sprite ([0], [1]); the boss they let land ([7], by id), their
     // side ([8]: 0 the left ledge, whose inner edge is its right one), the slab drawn with them and the
-    // slab they slide ([9], [10], by id), their own slide point ([11], by id) and the slide's time in ms ([14]). [6] 0: no script of their own.
+    // slab they slide ([9], [10], by id), their own slide point ([11], by id) and the slide's time in
+    // ms ([14]). [6] 0: no script of their own.
     auto ledge = [&r](int id, int x, int side, int slabId, int ownPoint) {
         r.object(81, id, x, kLairGroundY, 17,
                  {{0, kObjectGroup}, {1, kPlatformSpriteEntry}, {4, side * kSideAnims}, {6, 0}, {7, kBossId}, {8, side},

@@ -35,9 +35,10 @@ SpriteData serpentSprite() {
     for (int f = 0; f < kCrawlFrames; ++f) {
         SpriteFrame frame;
         const int drift = kCrawlStep * (f < kCrawlFrames / 2 ? f : kCrawlFrames - f);
-        for (int j = 0; j < kScales; ++j)
-            addBar(s, frame, drift + kSerpentStep * j, kWave[((j - f) % kSerpentFrames + kSerpentFrames) % kSerpentFrames],
-                   4, 4, kSerpentScaleColour);
+        for (int j = 0; j < kScales; ++j) {
+            const int phase = ((j - f) % kSerpentFrames + kSerpentFrames) % kSerpentFrames;
+            addBar(s, frame, drift + kSerpentStep * j, kWave[phase], 4, 4, kSerpentScaleColour);
+        }
         crawl.push_back({int(s.frames.size()), uint8_t(kFrameTime), 0, 0, 0});
         s.frames.push_back(frame);
     }
