@@ -1,8 +1,11 @@
-// The lair's swarm of cave bats end to end on the sample data: asleep through the fight, woken at the
-// very mouth of the cave, its leader and seven followers spiral out around their roost and strike
-// the player who walks back into them, before the boss comes to grab. The same script gives the
-// same run twice, and the chosen frames match the recorded baseline.
-// Set VELTRANO_REBASELINE=1 to record the baseline anew after an intended change of the picture.
+// The lair's encounter characters end to end on the sample data. The swarm of cave bats: asleep
+// through the fight, woken at the very mouth of the cave, its leader and seven followers spiral out
+// around their roost and strike the player who walks back into them, before the boss comes to grab.
+// The stone serpent: its 19 scales crawl in waves along the cave's roof from the start. The ledges:
+// while their slabs slide, the boss leaping at a player who stands on the left ledge lands on the
+// ledge instead of grabbing; once the slab has arrived, it grabs. The same script gives the same run
+// twice, and the chosen frames match the recorded baselines.
+// Set VELTRANO_REBASELINE=1 to record the baselines anew after an intended change of the picture.
 #include "tests/e2e/barracks_run.h"
 #include "tests/e2e/level_input.h"
 #include "tools/sample_data/lair_data.h"
@@ -11,14 +14,14 @@ namespace lair_characters_e2e {
 
 using namespace e2e;
 
-const std::filesystem::path kBaseline =
-    std::filesystem::path(__FILE__).parent_path() / "baselines" / "lair_swarm.hashes";
+const std::filesystem::path kBaselines = std::filesystem::path(__FILE__).parent_path() / "baselines";
+const std::filesystem::path kBaseline = kBaselines / "lair_swarm.hashes";
 constexpr int kLoaded = 250;  // the lair's loading confirmed; play from frame 327
 constexpr int kFirstStrike = 384, kGrab = 448;
 constexpr uint32_t kLeaderWing = sample_data::kLeaderWingColour & 0xFFFFFFu,
                    kFollowerWing = sample_data::kFollowerWingColour & 0xFFFFFFu;
 
-class VeltranoLairSwarm : public BarracksRun {
+class LairCharacterRun : public BarracksRun {
 protected:
     // A saved game whose map stands at the barracks (settings byte 4 = location 2) with the level
     // selection open (byte 5): "Continue" shows the map at the lair, the next location.
@@ -37,10 +40,6 @@ protected:
         m.insert(m.end(), walk.begin(), walk.end());
         return scriptOf(m);
     }
-    // To the cave's mouth, where the swarm wakes, and back to its roost.
-    static std::string wakeTheSwarm() {
-        return intoTheLair({{330, "key down LEFT"}, {362, "key up LEFT"}, {366, "key down RIGHT"}, {390, "key up RIGHT"}});
-    }
     RunResult play(const std::string& script, int frames, const std::string& name) {
         return fromTheSave(script, {"--frames", std::to_string(frames), "--frame-hashes",
                                     (m_dir / (name + ".hashes")).string(), "--screenshot",
@@ -49,6 +48,21 @@ protected:
     static void expectCleanLog(const RunResult& r) {
         for (const char* fault : {"NullPointer", "uncaught", "does not exist", "no resource", "(death)"})
             EXPECT_EQ(r.count(fault), 0u) << fault << "\n" << r.output;
+    }
+    // The chosen frames' "N HASH" lines of a run's hashes.
+    Lines chosenFrames(const std::string& name, std::initializer_list<int> frames) {
+        const auto hashes = hashesOf(m_dir / (name + ".hashes"));
+        Lines chosen;
+        for (int f : frames) chosen.push_back(std::to_string(f) + " " + hashes.at(f));
+        return chosen;
+    }
+};
+
+class VeltranoLairSwarm : public LairCharacterRun {
+protected:
+    // To the cave's mouth, where the swarm wakes, and back to its roost.
+    static std::string wakeTheSwarm() {
+        return intoTheLair({{330, "key down LEFT"}, {362, "key up LEFT"}, {366, "key down RIGHT"}, {390, "key up RIGHT"}});
     }
     // The bats' wings in the lower half of the cave's left part.
     static int wings(const Screenshot& s, uint32_t colour) { return count(s, colour, 0, 160, 480, 200); }
@@ -71,11 +85,8 @@ TEST_F(VeltranoLairSwarm, WokenAtTheCaveMouthItCirclesItsRoostAndStrikesThePlaye
     RunResult b = play(wakeTheSwarm(), kFirstStrike + 1, "b");
     ASSERT_EQ(b.exitCode, 0) << b.output;
     EXPECT_EQ(traced(a), traced(b));
-    const auto hashes = hashesOf(m_dir / "a.hashes");
-    EXPECT_EQ(hashes, hashesOf(m_dir / "b.hashes")) << "the same frames";
-    Lines chosen;
-    for (int f : {370, 376, kFirstStrike}) chosen.push_back(std::to_string(f) + " " + hashes.at(f));
-    expectBaseline(kBaseline, chosen, "the swarm's frames");
+    EXPECT_EQ(hashesOf(m_dir / "a.hashes"), hashesOf(m_dir / "b.hashes")) << "the same frames";
+    expectBaseline(kBaseline, chosenFrames("a", {370, 376, kFirstStrike}), "the swarm's frames");
 }
 
 TEST_F(VeltranoLairSwarm, ItSpiralsOutAndStrikesAgainUntilTheBossGrabsThePlayer) {
@@ -95,6 +106,97 @@ TEST_F(VeltranoLairSwarm, ItSleepsWhileThePlayerStaysAwayFromTheMouth) {
     Screenshot s(m_dir / "asleep.png");
     EXPECT_EQ(count(s, kLeaderWing, 0, 0, 800, 480), 0);
     EXPECT_EQ(count(s, kFollowerWing, 0, 0, 800, 480), 0);
+}
+
+// ---- the stone serpent ----
+
+constexpr uint32_t kScale = sample_data::kSerpentScaleColour & 0xFFFFFFu,
+                   kHead = sample_data::kSerpentHeadColour & 0xFFFFFFu;
+constexpr int kSerpentSeen = 340, kSerpentLater = 364;
+
+class VeltranoLairSerpent : public LairCharacterRun {
+protected:
+    // The screen's area over the cave's roof left of the crusher, where the serpent crawls.
+    static constexpr int kRoofX = 0, kRoofY = 0, kRoofW = 400, kRoofH = 160;
+    // The topmost row of the colour in column x of the roof's area, -1 without one.
+    static int topOf(const Screenshot& s, uint32_t colour, int x) {
+        for (int y = kRoofY; y < kRoofY + kRoofH; ++y)
+            if (near(s.at(x, y), colour)) return y;
+        return -1;
+    }
+};
+
+TEST_F(VeltranoLairSerpent, ItsScalesCrawlInWavesAlongTheRoof) {
+    RunResult a = play(intoTheLair({}), kSerpentLater + 1, "a");
+    ASSERT_EQ(a.exitCode, 0) << a.output;
+    expectCleanLog(a);
+    EXPECT_TRUE(a.inOrder({"level 3 placed", "player state 25.4 -> 0.0 at frame 327"})) << a.output;
+    const Screenshot later(m_dir / "a.png");
+    ASSERT_EQ(later.width, 800);
+    const Screenshot seen = shotAt(intoTheLair({}), kSerpentSeen);
+    ASSERT_EQ(seen.width, 800);
+    for (const Screenshot* s : {&seen, &later}) {
+        EXPECT_GT(count(*s, kScale, kRoofX, kRoofY, kRoofW, kRoofH), 19 * 150) << "its scales";
+        EXPECT_GT(count(*s, kHead, kRoofX, kRoofY, kRoofW, kRoofH), 300) << "its head";
+    }
+    // The waves have moved its scales up or down along its length.
+    int moved = 0;
+    for (int x = sample_data::kSerpentX + 8; x < sample_data::kSerpentX + 19 * sample_data::kSerpentStep; x += 16)
+        moved += topOf(seen, kScale, x) != topOf(later, kScale, x) ? 1 : 0;
+    EXPECT_GE(moved, 6) << "columns whose top scale moved";
+
+    RunResult b = play(intoTheLair({}), kSerpentLater + 1, "b");
+    ASSERT_EQ(b.exitCode, 0) << b.output;
+    EXPECT_EQ(traced(a), traced(b));
+    EXPECT_EQ(hashesOf(m_dir / "a.hashes"), hashesOf(m_dir / "b.hashes")) << "the same frames";
+    expectBaseline(kBaselines / "lair_serpent.hashes", chosenFrames("a", {kSerpentSeen, kSerpentLater}),
+                   "the serpent's frames");
+}
+
+// ---- the ledges ----
+
+constexpr uint32_t kMark = sample_data::kLedgeMarkColour & 0xFFFFFFu, kSlab = sample_data::kSlabColour & 0xFFFFFFu,
+                   kBossHide = sample_data::kBossHideColour & 0xFFFFFFu, kLedge = sample_data::kLedgeColour & 0xFFFFFFu;
+// The boss's first leap at the player lands at frame kLanded (where the fight's player is grabbed).
+constexpr int kLanded = 448, kLedgeRunEnd = 600;
+
+class VeltranoLairLedges : public LairCharacterRun {
+protected:
+    // From the start left onto the left ledge, short of the crusher's wake, and a wait there.
+    static std::string ontoTheLeftLedge() { return intoTheLair({{330, "key down LEFT"}, {340, "key up LEFT"}}); }
+    // The screen's band over the left ledge.
+    static int overTheLedge(const Screenshot& s, uint32_t colour) { return count(s, colour, 40, 200, 200, 130); }
+};
+
+TEST_F(VeltranoLairLedges, TheBossLeapingAtThePlayerOnTheLeftLedgeLandsOnTheLedge) {
+    RunResult a = play(ontoTheLeftLedge(), kLedgeRunEnd, "a");
+    ASSERT_EQ(a.exitCode, 0) << a.output;
+    expectCleanLog(a);
+    EXPECT_TRUE(a.inOrder({"player state 25.4 -> 0.0 at frame 327", "player state 0.0 -> 1.0 at frame 330",
+                           "player state 1.0 -> 0.0 at frame 340"}))
+        << a.output;
+    // The boss leaps at the player again and again, landing on the ledge each time: never a grab.
+    EXPECT_EQ(a.count("-> 15.0"), 0u) << a.output;
+    EXPECT_EQ(a.count("-> 13."), 0u) << "no bat or piston reaches the ledge\n" << a.output;
+    // On the ledge: the boss over it and the gold mark at its inner edge.
+    const Screenshot landed = shotAt(ontoTheLeftLedge(), kLanded + 4);
+    ASSERT_EQ(landed.width, 800);
+    EXPECT_GT(overTheLedge(landed, kBossHide), 1000) << "the boss on the ledge";
+    EXPECT_GT(count(landed, kMark, 180, 290, 40, 40), 40) << "the gold mark at the ledge's inner edge";
+    // The ledge with its slab by the wall before the fight; the slab slides out along its top once
+    // the fight has begun (seen while the boss holds the fight's player away from the ledge).
+    const Screenshot early = shotAt(ontoTheLeftLedge(), 340);
+    EXPECT_GT(overTheLedge(early, kLedge), 200) << "the ledge";
+    const Screenshot sliding = shotAt(intoTheLair({}), 520);
+    EXPECT_EQ(count(early, kSlab, 130, 270, 60, 40), 0) << "the slab by the wall";
+    EXPECT_GT(count(sliding, kSlab, 130, 270, 60, 40), 100) << "the slab slid out";
+
+    RunResult b = play(ontoTheLeftLedge(), kLedgeRunEnd, "b");
+    ASSERT_EQ(b.exitCode, 0) << b.output;
+    EXPECT_EQ(traced(a), traced(b));
+    EXPECT_EQ(hashesOf(m_dir / "a.hashes"), hashesOf(m_dir / "b.hashes")) << "the same frames";
+    expectBaseline(kBaselines / "lair_ledges.hashes", chosenFrames("a", {340, kLanded + 4, kLedgeRunEnd - 1}),
+                   "the ledges' frames");
 }
 
 }  // namespace lair_characters_e2e

@@ -35,13 +35,15 @@ TEST(LevelData, TheLevelPackAndTheMapOfLevelZeroHoldTheirEntries) {
     const Entries map = packOf(archive, sample_data::kMapPack), types = packOf(archive, sample_data::kMapTypesPack);
     ASSERT_EQ(map.size(), std::size_t(2 * sample_data::kBarracksBlockTemplateKey + 2))
         << "level 0's two layers, then level 1's, level 2's and level 3's; the barracks movers' templates "
-           "(keys 20-24), then the cliffs' and the barracks' block templates";
+           "(keys 20-24), the cliffs' block template (25), the lair serpent's head and scale (30, 31), the "
+           "barracks' block template (32)";
     for (int key : {sample_data::kCliffsBlockTemplateKey, sample_data::kBarracksBlockTemplateKey}) {
         EXPECT_EQ(map[std::size_t(2 * key)], (std::vector<uint8_t>{0, 0})) << "one cell of tile 0, key " << key;
         EXPECT_EQ(map[std::size_t(2 * key + 1)], (std::vector<uint8_t>{1, 1})) << key;
     }
-    ASSERT_EQ(types.size(), 22u) << "ground, wall, rock, flagstone, barracks wall, cave and lair rock tiles with their "
-                                    "type bytes; the barracks movers' tiles (key 10)";
+    ASSERT_EQ(types.size(), std::size_t(2 * sample_data::kSerpentTiles + 2))
+        << "ground, wall, rock, flagstone, barracks wall, cave and lair rock tiles with their type bytes; the barracks "
+           "movers' tiles (key 10), the lair serpent's (key 12)";
     for (int l = 0; l < 8; ++l) {
         EXPECT_EQ(map[std::size_t(2 * l)].size(), 2u * 60 * 30) << l;
         EXPECT_EQ(map[std::size_t(2 * l + 1)], (std::vector<uint8_t>{60, 30})) << l;
@@ -367,7 +369,10 @@ TEST(LevelData, LevelThreeIsTheLairWithTheBossAndItsFightsScripts) {
     }
     EXPECT_EQ(count[0], 1) << "one player";
     EXPECT_EQ(count[80], 1) << "one boss";
-    EXPECT_EQ(count[60], 3) << "the range points the scripts use";
+    EXPECT_EQ(count[60], 7) << "the range points the scripts use, the ledges' slide points";
+    EXPECT_EQ(count[81], 2) << "two ledges";
+    EXPECT_EQ(count[15], 2) << "their slabs";
+    EXPECT_EQ(count[83], 1) << "the serpent";
     EXPECT_EQ(count[24], 1);
     // The scripts drive the boss (165), wait (180), shake the view (144), walk the player out (184)
     // and close the bars (176, 177).

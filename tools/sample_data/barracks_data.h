@@ -93,7 +93,7 @@ inline constexpr uint32_t kHallPlateTopColour = 0xFF8A8C94u, kHallPlateRimColour
 void addBarracksBlock(LevelRecords& r);
 inline constexpr int kHallBlockId = 681, kHallBlockRoomId = 682;
 inline constexpr int kHallBlockColumn = kHallPlateColumn, kHallBlockRow = kHallPlateRow - 2;
-inline constexpr int kBarracksBlockTemplateKey = 30;
+inline constexpr int kBarracksBlockTemplateKey = 32;
 // Its face, inside a dark edge 4 px from the cell's sides.
 inline constexpr uint32_t kHallBlockColour = 0xFF5E6C7Cu;
 formats::SpriteFrame hallBlockFrame(formats::SpriteData& s);

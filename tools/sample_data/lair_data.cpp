@@ -134,8 +134,11 @@ SpriteData bossSprite() {
     addBar(s, dust, -30, -16, 60, 16, 0xC0806A5Au);
     s.frames.push_back(dust);
     SpriteFrame markA, markB;
-    addBar(s, markA, -8, -8, 16, 8, 0xFFE0A526u);
+    addBar(s, markA, -8, -8, 16, 8, kLedgeMarkColour);
     addBar(s, markB, -8, -8, 16, 8, 0xFF7A5A14u);
+    // The marks stand at a ledge's edge and over the boss on a ledge (the stretch, 74 and 75): the
+    // stretch's frame is chosen by the share of its last frame's box the boss stands from the edge.
+    markA.rects = markB.rects = {{-8, -8, 16, 8}};
     s.frames.push_back(markA);
     s.frames.push_back(markB);
     s.frames.push_back(SpriteFrame{});
@@ -189,8 +192,8 @@ namespace {
 
 // The event scripts by number: 0 is the typed tables' own, these follow in the order written.
 enum Script { kFightScript = 1, kSmashScript, kStunScript, kVictoryScript, kEndScript, kWakeScript };
-constexpr int kBoss = 100;  // the boss's id: the linker makes it its index among the template objects
-constexpr int kBossCommand = 165, kActivate = 168;
+constexpr int kBoss = kBossId;
+constexpr int kBossCommand = 165, kStartSlab = 166, kActivate = 168;
 // The range points' ids (type 60): the linker makes each its place among the range points.
 constexpr int kSmashPointId = 40, kExitPointId = 41, kBossHomeId = 42;
 
@@ -213,8 +216,11 @@ std::vector<uint8_t> lairRecords() {
     r.object(60, kSmashPointId, 36 * kCell, kGroundY, 3, {{2, 100}});
     r.object(60, kExitPointId, 56 * kCell, kGroundY, 3, {{2, 100}});
     r.object(60, kBossHomeId, 44 * kCell, kGroundY, 3, {{2, 100}});
+    addLairLedgePoints(r);
     addLairEncounter(r);
     addLairCharacters(r, kWakeScript + 1);
+    addLairLedges(r);
+    addLairSerpent(r);
     // Its wake at the cave's mouth behind the player's start (a touch trigger, once).
     r.object(22, kCrusherWakeId, 2 * kCell, kGroundY - 4 * kCell, 20,
              {{0, 1}, {2, kCell}, {3, 4 * kCell}, {4, 1}, {5, kWakeScript}});
@@ -226,8 +232,11 @@ std::vector<uint8_t> lairRecords() {
     // the story's last page.
     r.object(24, 52, 56 * kCell, kGroundY - 4 * kCell, 20,
              {{0, 1}, {4, 99}, {7, kCell}, {8, 4 * kCell}, {12, kEndScript}, {13, 0}, {14, 0}});
-    // 1: the boss comes on: it walks to its range and chooses its attacks (phase 2).
-    r.script(kFightScript, {{kBossCommand, {0, kBoss, 2}}});
+    // 1: the ledges' slabs start sliding (166, value 1) and the boss comes on: it walks to its range
+    // and chooses its attacks (phase 2).
+    r.script(kFightScript, {{kStartSlab, {0, kLeftLedgeId, 1}},
+                            {kStartSlab, {0, kRightLedgeId, 1}},
+                            {kBossCommand, {0, kBoss, 2}}});
     // 2: the boss leaps to the smash point (landing in the smash); script 3 follows the smash.
     r.script(kSmashScript, {{kBossCommand, {1, kBoss, kSmashPointId, 700, kStunScript, -1, 1}}});
     // 3: the ground shakes, then the boss staggers to its knees (phase 9, then 10): the finish.

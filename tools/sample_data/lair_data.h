@@ -17,6 +17,7 @@ inline constexpr int kLairEntry = 10;  // level 3's records: entry level + 7
 inline constexpr int kLairCaveLayer = 6, kLairRockLayer = 7;
 inline constexpr int kLairCaveTiles = 5, kLairRockTiles = 6;
 inline constexpr int kBossSpriteEntry = kObjectSpriteCount + 1;  // after the courtyard's
+inline constexpr int kBossId = 100;  // the linker makes it its index among the template objects
 
 // The boss's kneeling finish (76) and the fallen boss (83).
 inline constexpr int kBossKneelAnim = 76, kBossFallenAnim = 83;
@@ -43,6 +44,27 @@ inline constexpr int kRoostX = 240, kRoostY = kLairGroundY - 40, kSwarmWakeWidth
 inline constexpr int kRoostPlace = 5;
 inline constexpr uint32_t kLeaderWingColour = 0xFF9A4AB0u, kFollowerWingColour = 0xFF4AB0A0u;
 
+// Two stone ledges at the cave's ends (lair_platforms.cpp), platform parts (type 81) over the slabs
+// (type 15) that slide along their tops once the fight begins, their runes lighting as they go; while
+// a slab slides, the boss leaping at a player who stands on its ledge lands on the ledge instead (its
+// gold mark then shows at the ledge's inner edge). Their sprite is pack 5 entry 19 (sprite id 49).
+inline constexpr int kPlatformSpriteEntry = kObjectSpriteCount + 8;
+inline constexpr int kLeftLedgeId = 400, kRightLedgeId = 401, kLeftSlabId = 402, kRightSlabId = 403;
+inline constexpr int kLeftLedgeX = 130, kRightLedgeX = 1630, kLedgeHalfWidth = 70, kLedgeHeight = 24;
+inline constexpr int kSlabSlideMs = 6000;
+inline constexpr uint32_t kLedgeColour = 0xFF4A5A7Au, kRuneLitColour = 0xFF60D0F0u, kSlabColour = 0xFF8A9AB0u;
+// The gold mark (boss animation 72) the boss's landing on a ledge puts at the ledge's inner edge.
+inline constexpr uint32_t kLedgeMarkColour = 0xFFE0A526u;
+
+// A stone serpent of 19 scales (a scripted character, type 83, whose 19 movers are tile layers of one
+// cell) crawling in waves along the cave's roof left of the crusher (lair_serpent.cpp). Its layout
+// sprite (the scales' places frame by frame) is pack 5 entry 18; its scales' tiles are tile set 12
+// (pack 18 entries 24 and 25), their one-cell templates keys 30 and 31 (pack 17 entries 60-63).
+inline constexpr int kSerpentSpriteEntry = kObjectSpriteCount + 7;
+inline constexpr int kSerpentId = 410, kSerpentTiles = 12, kSerpentHeadKey = 30, kSerpentBodyKey = 31;
+inline constexpr int kSerpentX = 32, kSerpentY = 580, kSerpentFrames = 8, kSerpentWave = 14, kSerpentStep = 15;
+inline constexpr uint32_t kSerpentScaleColour = 0xFF3E8A3Au, kSerpentHeadColour = 0xFFB0E040u;
+
 // The header, the flag record, the objects and the event scripts, in the order the placement
 // reads them.
 std::vector<uint8_t> lairRecords();
@@ -67,5 +89,22 @@ void addLairEncounter(LevelRecords& r);
 formats::SpriteData batSprite();
 void addLairCharacters(LevelRecords& r, int firstScript);
 void addLairCharacterScripts(LevelRecords& r, int firstScript);
+
+// The ledges' and slabs' sprite, their slide points (placed after the boss's range points) and
+// their records (placed after the bats'); the fight's script starts the slabs (166, value 1).
+formats::SpriteData platformSprite();
+void addLairLedgePoints(LevelRecords& r);
+void addLairLedges(LevelRecords& r);
+// The serpent's layout sprite, its scales' tiles, their types and one-cell templates, and its record
+// (after every range point: its movers' path points follow them).
+formats::SpriteData serpentSprite();
+formats::SpriteData serpentTiles();
+std::vector<uint8_t> serpentTileTypes();
+struct SerpentTemplate {
+    int key;
+    std::vector<uint8_t> cells, size;
+};
+std::vector<SerpentTemplate> serpentTemplates();
+void addLairSerpent(LevelRecords& r);
 
 }  // namespace sample_data

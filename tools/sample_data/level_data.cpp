@@ -551,6 +551,14 @@ void addLevelData(formats::ArchiveWriter& archive) {
     putPackEntry(archive, kObjectSpritePack, kBossSpriteEntry, formats::spriteFile(bossSprite()));
     putPackEntry(archive, kObjectSpritePack, kEncounterSpriteEntry, formats::spriteFile(encounterSprite()));
     putPackEntry(archive, kObjectSpritePack, kCharactersSpriteEntry, formats::spriteFile(batSprite()));
+    putPackEntry(archive, kObjectSpritePack, kSerpentSpriteEntry, formats::spriteFile(serpentSprite()));
+    putPackEntry(archive, kObjectSpritePack, kPlatformSpriteEntry, formats::spriteFile(platformSprite()));
+    for (const SerpentTemplate& t : serpentTemplates()) {
+        putPackEntry(archive, kMapPack, 2 * t.key, t.cells);
+        putPackEntry(archive, kMapPack, 2 * t.key + 1, t.size);
+    }
+    putPackEntry(archive, kMapTypesPack, 2 * kSerpentTiles, formats::spriteFile(serpentTiles()));
+    putPackEntry(archive, kMapTypesPack, 2 * kSerpentTiles + 1, serpentTileTypes());
     putPackEntry(archive, kObjectSpritePack, kYardEntry, formats::spriteFile(yardSprite()));
     putPackEntry(archive, kParticlePack, kSparkEntry, formats::spriteFile(sparksWithHitSparks()));
     putPackEntry(archive, kObjectSpritePack, kAltarEntry, formats::spriteFile(altarSprite()));
