@@ -26,7 +26,7 @@ constexpr int kLiftColumn = 22, kBridgeColumn = 27;
 
 // Tiles of the movers' tile set (animation = cell value): the lift's deck (four corners), the
 // bridge's plank whole, cracked and broken (left and right halves), the crusher (four corners), the
-// stone sill the bridge rests on at its south end (left and right).
+// stone sill the bridge rests on at its north end (left and right).
 enum Tile {
     kDeckTL, kDeckTR, kDeckBL, kDeckBR,
     kPlankL, kPlankR, kCrackedL, kCrackedR, kBrokenL, kBrokenR,
@@ -56,7 +56,7 @@ constexpr int kCrumblingRecord = 51;  // the action record's code of a crumbling
 constexpr int kLiftNorthId = 500, kLiftSouthId = 501, kCrusherUpId = 502, kCrusherDownId = 503, kSpikesWestId = 504,
               kSpikesEastId = 505, kBridgePointId = 506;
 constexpr int kLiftId = 520, kCrusherId = 521, kBridgeId = 522, kSpikesId = 530;
-// The bridge's planks span the chasm's rows; its sill lies on the floor's row south of them. An
+// The bridge's planks span the chasm's rows; its sill lies on the floor's row north of them. An
 // even number of rows: centred on a point on the cell lines, the bridge stands on whole cells.
 constexpr int kPlankRows = kChasmBottom - kChasmTop + 1, kBridgeRows = kPlankRows + 1;
 
@@ -107,8 +107,8 @@ SpriteFrame sill(SpriteData& s, bool right) {
     SpriteFrame f = tile(s, kSillStone);
     addBar(s, f, 0, 0, kCell, 3, kSillJoint);
     addBar(s, f, 0, kCell - 2, kCell, 2, kSillJoint);
-    addBar(s, f, right ? kCell - 3 : 0, 0, 3, 12, kRope);
-    addBar(s, f, right ? kCell - 8 : 2, 10, 6, 6, kIronRim);
+    addBar(s, f, right ? kCell - 3 : 0, kCell - 12, 3, 12, kRope);
+    addBar(s, f, right ? kCell - 8 : 2, kCell - 16, 6, 6, kIronRim);
     return f;
 }
 
@@ -173,9 +173,8 @@ std::vector<BarracksMoverTemplate> barracksMoverTemplates() {
     add(kLiftKey, 2, 2, {kDeckTL, kDeckTR, kDeckBL, kDeckBR});
     // The bridge spans the chasm's rows; its sill stays floor whatever becomes of the planks.
     auto bridge = [&add](int key, int left, int right) {
-        std::vector<int> cells;
+        std::vector<int> cells{kSillL, kSillR};
         for (int row = 0; row < kPlankRows; ++row) cells.insert(cells.end(), {left, right});
-        cells.insert(cells.end(), {kSillL, kSillR});
         add(key, 2, kBridgeRows, cells);
     };
     bridge(kPlankKey, kPlankL, kPlankR);
@@ -205,10 +204,10 @@ void addBarracksMovers(LevelRecords& r) {
     // straddling columns 22-23 at its west end and 30-31 at its east end.
     point(kSpikesWestId, 23 * kCell, 28 * kCell, kSpikesEastId, 0, 80);
     point(kSpikesEastId, 31 * kCell, 28 * kCell, kSpikesWestId, 0, 80);
-    // The bridge stands on its own point, which ends its route: it never travels. It covers the
-    // chasm's rows 20-24 and its sill row 25.
-    point(kBridgePointId, (kBridgeColumn + 1) * kCell, kChasmTop * kCell + kBridgeRows * kCell / 2, kBridgePointId,
-          0, 0);
+    // The bridge stands on its own point, which ends its route: it never travels. It covers its
+    // sill's row 19 and the chasm's rows 20-24.
+    point(kBridgePointId, (kBridgeColumn + 1) * kCell, (kChasmTop - 1) * kCell + kBridgeRows * kCell / 2,
+          kBridgePointId, 0, 0);
 
     // The movers (type 50) over the mover tiles ([0]) with their templates ([3]; [8] -1: the same
     // while moving), starting on their points ([6]). A mover without an action record names its
