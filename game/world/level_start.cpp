@@ -99,6 +99,9 @@ void Game::startLevel() {
         b->fillRect(0, 0, kScreenWidth, kScreenHeight);
     }
     setCurrentRoom(nullptr);
+    // The path points snapped to the map's own cells (no room current: origin 0) and linked back,
+    // before the objects below are put on them.
+    alignRangeRecords();
     // 4. Marks and rectangles of the level's lists.
     for (ObjectArray* list : {g.s_attachedObjects, g.s_type61Objects, g.s_type62Objects, g.s_type16Objects})
         resetObjects(list);

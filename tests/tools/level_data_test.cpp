@@ -10,6 +10,7 @@
 #include "tests/tools/archive_packs.h"
 #include "tools/sample_data/barracks_data.h"
 #include "tools/sample_data/cliffs_data.h"
+#include "tools/sample_data/courtyard_data.h"
 #include "tools/sample_data/interface_data.h"
 #include "tools/sample_data/lair_data.h"
 #include "tools/sample_data/level_data.h"
@@ -296,7 +297,8 @@ TEST(LevelData, TheArmouryPlacesItsPropsInItsOwnColumnsAndIds) {
 
 // The yard's movers (ids 500-549) start on path points in its south half, away from the main line
 // (rows 13-16), which the chasm never cuts; each footprint template a mover names is in the map
-// pack with its size, and the broken bridge's cells are the chasm's type.
+// pack with its size, and a mover centred on its point stands on whole cells; the broken bridge's
+// cells are the chasm's type.
 TEST(LevelData, TheYardsMoversStandOnTheirPointsInItsSouthHalf) {
     formats::ArchiveWriter archive = sample_data::buildArchive();
     std::vector<uint8_t> header;
@@ -305,7 +307,7 @@ TEST(LevelData, TheYardsMoversStandOnTheirPointsInItsSouthHalf) {
     const Entries map = packOf(archive, sample_data::kMapPack), types = packOf(archive, sample_data::kMapTypesPack);
     std::map<int, std::pair<int, int>> points;
     for (const ObjectRecord& r : records)
-        if (r.type == 60 && r.id >= 500 && r.id < 550) points[r.id] = {r.x / 32, r.y / 32};
+        if (r.type == 60 && r.id >= 500 && r.id < 550) points[r.id] = {r.x, r.y};
     std::map<int, int> count;
     for (const ObjectRecord& r : records) {
         if (r.id < 500 || r.id >= 550) continue;
@@ -327,6 +329,10 @@ TEST(LevelData, TheYardsMoversStandOnTheirPointsInItsSouthHalf) {
             const std::vector<uint8_t>& size = map[std::size_t(2 * key + 1)];
             ASSERT_EQ(size.size(), 2u) << r.id;
             EXPECT_EQ(map[std::size_t(2 * key)].size(), 2u * size[0] * size[1]) << r.id << " template " << key;
+            if (k != 3) continue;
+            const auto [x, y] = points[start];
+            EXPECT_EQ((std::vector<int>{(x - 16 * size[0]) % 32, (y - 16 * size[1]) % 32}), (std::vector<int>{0, 0}))
+                << r.id << " on whole cells";
         }
     }
     EXPECT_EQ((std::vector<int>{count[50], count[20]}), (std::vector<int>{3, 1})) << "lift, crusher, bridge; spikes";
@@ -336,6 +342,29 @@ TEST(LevelData, TheYardsMoversStandOnTheirPointsInItsSouthHalf) {
     for (int x = 0; x < sample_data::kMapColumns; ++x)
         for (int y = 13; y <= 16; ++y) EXPECT_FALSE(sample_data::inBarracksChasm(x, y)) << x << "," << y;
     EXPECT_EQ(cell(floor, 25, 22), 4) << "the chasm's tile";
+}
+
+// A level's start snaps its path points to the cell lines: every level draws them there, so that
+// what stands on them stands where its data puts it.
+TEST(LevelData, EveryLevelsPathPointsLieOnTheCellLines) {
+    formats::ArchiveWriter archive = sample_data::buildArchive();
+    const Entries level = packOf(archive, sample_data::kLevelPack);
+    std::map<int, int> count;
+    for (int entry : {sample_data::kCourtyardEntry, sample_data::kCliffsEntry, sample_data::kBarracksEntry,
+                      sample_data::kLairEntry}) {
+        std::vector<uint8_t> header;
+        std::vector<ObjectRecord> records;
+        ASSERT_TRUE(levelEntry(level, entry, header, records)) << entry;
+        for (const ObjectRecord& r : records) {
+            if (r.type != 60) continue;
+            ++count[entry];
+            EXPECT_EQ((std::vector<int>{r.x % 32, r.y % 32}), (std::vector<int>{0, 0})) << "level entry " << entry
+                                                                                          << " point " << r.id;
+        }
+    }
+    EXPECT_EQ((std::vector<int>{count[sample_data::kCourtyardEntry], count[sample_data::kCliffsEntry],
+                                count[sample_data::kBarracksEntry], count[sample_data::kLairEntry]}),
+              (std::vector<int>{4, 0, 7, 3}));
 }
 
 TEST(LevelData, LevelThreeIsTheLairWithTheBossAndItsFightsScripts) {

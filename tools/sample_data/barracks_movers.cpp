@@ -25,11 +25,13 @@ constexpr int kChasmLeft = 20, kChasmRight = 30, kChasmTop = 20, kChasmBottom = 
 constexpr int kLiftColumn = 22, kBridgeColumn = 27;
 
 // Tiles of the movers' tile set (animation = cell value): the lift's deck (four corners), the
-// bridge's plank whole, cracked and broken (left and right halves), the crusher (four corners).
+// bridge's plank whole, cracked and broken (left and right halves), the crusher (four corners), the
+// stone sill the bridge rests on at its north end (left and right).
 enum Tile {
     kDeckTL, kDeckTR, kDeckBL, kDeckBR,
     kPlankL, kPlankR, kCrackedL, kCrackedR, kBrokenL, kBrokenR,
     kCrushTL, kCrushTR, kCrushBL, kCrushBR,
+    kSillL, kSillR,
     kTileCount
 };
 // Cell types: 0 floor; 7 the chasm (no floor: the player cannot stand there); 14 solid.
@@ -40,6 +42,7 @@ enum TemplateKey { kLiftKey = 20, kPlankKey, kCrackedKey, kBrokenKey, kCrusherKe
 
 constexpr uint32_t kChasm = 0xFF140C08u, kWoodLight = kMoverWoodColour, kWoodDark = 0xFF6A4A22u, kRope = kMoverRopeColour;
 constexpr uint32_t kIronRim = 0xFF3A3E46u, kRivet = 0xFFB8C0CCu, kSteelFace = 0xFF6E7480u, kHazard = kMoverHazardColour;
+constexpr uint32_t kSillStone = 0xFF8C8880u, kSillJoint = 0xFF5C5852u;
 
 // Record values of a type-50 object (42 of them; a crumbling one's action record follows).
 enum MoverValue {
@@ -53,7 +56,9 @@ constexpr int kCrumblingRecord = 51;  // the action record's code of a crumbling
 constexpr int kLiftNorthId = 500, kLiftSouthId = 501, kCrusherUpId = 502, kCrusherDownId = 503, kSpikesWestId = 504,
               kSpikesEastId = 505, kBridgePointId = 506;
 constexpr int kLiftId = 520, kCrusherId = 521, kBridgeId = 522, kSpikesId = 530;
-constexpr int kBridgeRows = kChasmBottom - kChasmTop + 1;
+// The bridge's planks span the chasm's rows; its sill lies on the floor's row north of them. An
+// even number of rows: centred on a point on the cell lines, the bridge stands on whole cells.
+constexpr int kPlankRows = kChasmBottom - kChasmTop + 1, kBridgeRows = kPlankRows + 1;
 
 // ---- the art ----
 
@@ -96,6 +101,17 @@ SpriteFrame plank(SpriteData& s, bool right, int state) {
     return f;
 }
 
+// The sill from above: a stone slab, its joint along the chasm's edge, the rope tied to an iron
+// post at its outer corner.
+SpriteFrame sill(SpriteData& s, bool right) {
+    SpriteFrame f = tile(s, kSillStone);
+    addBar(s, f, 0, 0, kCell, 3, kSillJoint);
+    addBar(s, f, 0, kCell - 2, kCell, 2, kSillJoint);
+    addBar(s, f, right ? kCell - 3 : 0, kCell - 12, 3, 12, kRope);
+    addBar(s, f, right ? kCell - 8 : 2, kCell - 16, 6, 6, kIronRim);
+    return f;
+}
+
 // The crusher from above: a steel face in an iron rim with a hazard band inside it.
 SpriteFrame crusher(SpriteData& s, bool right, bool bottom) {
     SpriteFrame f = tile(s, kSteelFace);
@@ -133,6 +149,7 @@ SpriteData barracksMoverTiles() {
     }
     for (int state = 0; state < 3; ++state)
         for (int side = 0; side < 2; ++side) frames[std::size_t(kPlankL + 2 * state + side)] = plank(s, side == 1, state);
+    for (int side = 0; side < 2; ++side) frames[std::size_t(kSillL + side)] = sill(s, side == 1);
     for (int t = 0; t < kTileCount; ++t) {
         s.frames.push_back(frames[std::size_t(t)]);
         s.animations.push_back({{t, 1, 0, 0, 0}});
@@ -154,10 +171,10 @@ std::vector<BarracksMoverTemplate> barracksMoverTemplates() {
         out.push_back({key, bytes, size});
     };
     add(kLiftKey, 2, 2, {kDeckTL, kDeckTR, kDeckBL, kDeckBR});
-    // The bridge spans the chasm's rows.
+    // The bridge spans the chasm's rows; its sill stays floor whatever becomes of the planks.
     auto bridge = [&add](int key, int left, int right) {
-        std::vector<int> cells;
-        for (int row = 0; row < kBridgeRows; ++row) cells.insert(cells.end(), {left, right});
+        std::vector<int> cells{kSillL, kSillR};
+        for (int row = 0; row < kPlankRows; ++row) cells.insert(cells.end(), {left, right});
         add(key, 2, kBridgeRows, cells);
     };
     bridge(kPlankKey, kPlankL, kPlankR);
@@ -169,7 +186,8 @@ std::vector<BarracksMoverTemplate> barracksMoverTemplates() {
 
 void addBarracksMovers(LevelRecords& r) {
     // Path points (type 60): [0] the next point's id, [1] the wait there in ms, [2] the speed in
-    // px/s from there. A 2 x 2 mover stands centred on its point; one naming itself ends its route.
+    // px/s from there. A mover stands centred on its point; one naming itself ends its route. The
+    // level's start snaps every point to the cell lines: they are drawn there.
     auto point = [&r](int id, int x, int y, int next, int wait, int speed) {
         r.object(60, id, x, y, 3, {{0, next}, {1, wait}, {2, speed}});
     };
@@ -182,12 +200,14 @@ void addBarracksMovers(LevelRecords& r) {
     // back slowly.
     point(kCrusherUpId, 36 * kCell, 26 * kCell, kCrusherDownId, 0, 192);
     point(kCrusherDownId, 36 * kCell, 28 * kCell, kCrusherUpId, 0, 32);
-    // The spike plate slides along row 27 between columns 22 and 31.
-    point(kSpikesWestId, 22 * kCell + 16, 28 * kCell - 4, kSpikesEastId, 0, 80);
-    point(kSpikesEastId, 31 * kCell + 16, 28 * kCell - 4, kSpikesWestId, 0, 80);
-    // The bridge stands on its own point, which ends its route: it never travels.
-    point(kBridgePointId, (kBridgeColumn + 1) * kCell, kChasmTop * kCell + kBridgeRows * kCell / 2, kBridgePointId,
-          0, 0);
+    // The spike plate (one cell wide, standing on its point) slides along the foot of row 27,
+    // straddling columns 22-23 at its west end and 30-31 at its east end.
+    point(kSpikesWestId, 23 * kCell, 28 * kCell, kSpikesEastId, 0, 80);
+    point(kSpikesEastId, 31 * kCell, 28 * kCell, kSpikesWestId, 0, 80);
+    // The bridge stands on its own point, which ends its route: it never travels. It covers its
+    // sill's row 19 and the chasm's rows 20-24.
+    point(kBridgePointId, (kBridgeColumn + 1) * kCell, (kChasmTop - 1) * kCell + kBridgeRows * kCell / 2,
+          kBridgePointId, 0, 0);
 
     // The movers (type 50) over the mover tiles ([0]) with their templates ([3]; [8] -1: the same
     // while moving), starting on their points ([6]). A mover without an action record names its

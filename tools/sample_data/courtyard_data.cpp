@@ -55,10 +55,11 @@ void courtyardObjects(LevelRecords& r) {
     // Two standing actors (type 5) of kind 1, no switch group, full strength.
     r.object(5, 30, 640, 256, 13, {{3, kSentry}, {4, -1}, {6, 100}});
     r.object(5, 31, 704, 384, 13, {{3, kSentry}, {4, -1}, {6, 100}});
-    // Range points (type 60): a round route, each naming the next; the intro's camera visits the first.
+    // Range points (type 60) on the cell lines: a round route, each naming the next ([0]); the
+    // intro's camera visits the first.
     const int route[4][2] = {{512, 192}, {768, 192}, {768, 416}, {512, 416}};
     for (int i = 0; i < 4; ++i)
-        r.object(60, kFirstRangePointId + i, route[i][0], route[i][1], 3, {{1, kFirstRangePointId + (i + 1) % 4}});
+        r.object(60, kFirstRangePointId + i, route[i][0], route[i][1], 3, {{0, kFirstRangePointId + (i + 1) % 4}});
     // Messages (type 64): two notes on the signposts, texts 0 and 1 of the level's table.
     r.object(64, 50, 256, 192, 3, {{0, 0}, {1, 1}});
     r.object(64, 51, 832, 192, 3, {{0, 1}, {1, 1}});

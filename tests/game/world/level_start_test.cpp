@@ -108,6 +108,28 @@ TEST_F(LevelStartTest, TheCameraAndThePlayerAreMadeReady) {
     EXPECT_FALSE(isNull(JArray::getRef(Game::stateStatics.hudInstances, 17)));
 }
 
+// The path points snap to the map's own cells, whatever room was current before, and each links
+// back to the point leading to it, before the objects on them start: a spike plate on point 0 of
+// a two-point shuttle stands on its snapped place and heads for point 1 turned round (1 is both
+// its next and its previous point); a point leading nowhere heads its own route.
+TEST_F(LevelStartTest, PathPointsSnapToTheMapAndLinkBackBeforeTheirObjectsStart) {
+    using Ints = std::vector<int32_t>;
+    Game::overlayStatics.currentRoom = object(90, 50, {}, 50, 20, 0);
+    Game::allocRangeTable(3);
+    Game::setRangeEntry(0, 45, 70, params(1, {{0, 1}}));
+    Game::setRangeEntry(1, 100, -5, params(1, {{0, 0}}));
+    Game::setRangeEntry(2, 720, 892, params(1, {{0, -1}}));
+    CObject* spikes = object(91, 20, {{3, 0}, {10, 2}, {13, -1}});
+    Game::objects.s_type20Objects = list({spikes});
+    Game::startLevel();
+    ObjectArray* points = Game::tables.s_rangeEntries;
+    EXPECT_EQ(test::rowValues(points, 0), (Ints{32, 64, 1, 0, 0, 0, 1}));
+    EXPECT_EQ(test::rowValues(points, 1), (Ints{96, -32, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(test::rowValues(points, 2), (Ints{704, 864, 2, 0, 0, 0, 2}));
+    EXPECT_EQ(Ints({spikes->m_sprite->x, spikes->m_sprite->y}), Ints({32 * kPx, 64 * kPx}));
+    EXPECT_EQ(Ints({spikes->param(10), spikes->param(12)}), Ints({3, 1})) << "backward, toward point 1";
+}
+
 // Play begins in sub-state 0 and runs the pending start script; the title card follows, and its
 // own return leads back to play.
 TEST_F(LevelStartTest, EnteringPlayRunsThePendingStartScriptAndShowsTheTitleCard) {
