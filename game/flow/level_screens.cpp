@@ -28,7 +28,6 @@ constexpr int32_t kTopLeft = 20;
 constexpr int32_t kLabels = 0;      // text group of the screens' labels
 constexpr int32_t kStoryTexts = 3;  // text group of the story
 constexpr int32_t kStoryText = 21;
-constexpr int32_t kPromptText = 3;
 constexpr int32_t kLevelNameText = 29;  // + level: the level's title
 constexpr int32_t kGameOver = 99;       // s_nextLevel at the end of the game
 constexpr int32_t kFinalLevel = 13;
@@ -362,7 +361,7 @@ void Game::paintLevelSummary(Graphics* g, bool inBuffer) {
     }
     paintLayout(g, kSummaryLayout, 0, 0, false, -1, kSubId);
     label(g, kSummaryLayout, 14, 92);
-    if (blinkOn()) label(g, kSummaryLayout, kPromptElement, kPromptText);
+    if (blinkOn()) label(g, kSummaryLayout, kPromptElement, kContinuePromptText);
 }
 
 // ---- the level's title card ----
@@ -470,7 +469,7 @@ void Game::paintStoryText(Graphics* g) {
     if (noGraphics(g)) return;
     drawBufferImage(g);
     if (overlayStatics.s_gameSubState == 0) drawOverlayImageAlpha(g, fadeAlpha(levelElapsed()), 0);
-    else if (blinkOn()) drawButtonDefault(g, kIntroLayout, kIntroPrompt, kLabels, kPromptText);
+    else if (blinkOn()) drawButtonDefault(g, kIntroLayout, kIntroPrompt, kLabels, kContinuePromptText);
 }
 
 void Game::enterGameEnd() {
