@@ -41,6 +41,9 @@ constexpr int32_t kDeathLayout = 8, kSummaryLayout = 15, kIntroLayout = 16, kInf
 
 // The summary's elements.
 constexpr int32_t kNameLine = 8, kRowsBlock = 10, kPromptElement = 33, kKindRow = 20, kKindIconFrame = 29;
+// The kinds' columns (elements 20-24): the completion line follows at 25, so a level with more kinds
+// shows its first five.
+constexpr int32_t kKindColumns = 5;
 constexpr int32_t kCountShown = 99;
 constexpr int32_t kOfferAbilities = 0x80 | 0x100 | 0x200;
 constexpr int32_t kOfferCompletion = 80;
@@ -142,7 +145,7 @@ void buildLevelSummary() {
     label(g, kSummaryLayout, 12, 87);
     const int32_t rows = JArray::getByte(Game::stateStatics.savedCounters, 1) & 0xFF;
     int32_t kind = Game::findNextPresentKind(0);
-    for (int32_t row = 0; row < rows && kind >= 0; ++row) {
+    for (int32_t row = 0; row < std::min(rows, kKindColumns) && kind >= 0; ++row) {
         const int32_t element = kKindRow + row;
         if (ASprite* sprite = kindSprite(kind)) {
             IntArray* r = Game::getFrameRectTemp(sprite, kKindIconFrame, 0, 0, 0);
