@@ -376,6 +376,9 @@ public:
     static constexpr int32_t kStateGameEnd = 17;
     static constexpr int32_t kStateInfoPage = 18;
     static constexpr int32_t kStatePromoOffer = 20;
+    // The blinking prompt to go on (the loading's tap point, the summary, the story text): a label
+    // of its own, apart from label 3, the menus' "Options".
+    static constexpr int32_t kContinuePromptText = 103;
     static void initLevelScreenStates();
     // The death state's paint: the background buffer (not under the death menu), then the scene.
     static void paintDeath(Graphics* g);

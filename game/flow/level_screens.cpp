@@ -28,7 +28,6 @@ constexpr int32_t kTopLeft = 20;
 constexpr int32_t kLabels = 0;      // text group of the screens' labels
 constexpr int32_t kStoryTexts = 3;  // text group of the story
 constexpr int32_t kStoryText = 21;
-constexpr int32_t kPromptText = 3;
 constexpr int32_t kLevelNameText = 29;  // + level: the level's title
 constexpr int32_t kGameOver = 99;       // s_nextLevel at the end of the game
 constexpr int32_t kFinalLevel = 13;
@@ -42,6 +41,9 @@ constexpr int32_t kDeathLayout = 8, kSummaryLayout = 15, kIntroLayout = 16, kInf
 
 // The summary's elements.
 constexpr int32_t kNameLine = 8, kRowsBlock = 10, kPromptElement = 33, kKindRow = 20, kKindIconFrame = 29;
+// The kinds' columns (elements 20-24): the completion line follows at 25, so a level with more kinds
+// shows its first five.
+constexpr int32_t kKindColumns = 5;
 constexpr int32_t kCountShown = 99;
 constexpr int32_t kOfferAbilities = 0x80 | 0x100 | 0x200;
 constexpr int32_t kOfferCompletion = 80;
@@ -143,7 +145,7 @@ void buildLevelSummary() {
     label(g, kSummaryLayout, 12, 87);
     const int32_t rows = JArray::getByte(Game::stateStatics.savedCounters, 1) & 0xFF;
     int32_t kind = Game::findNextPresentKind(0);
-    for (int32_t row = 0; row < rows && kind >= 0; ++row) {
+    for (int32_t row = 0; row < std::min(rows, kKindColumns) && kind >= 0; ++row) {
         const int32_t element = kKindRow + row;
         if (ASprite* sprite = kindSprite(kind)) {
             IntArray* r = Game::getFrameRectTemp(sprite, kKindIconFrame, 0, 0, 0);
@@ -362,7 +364,7 @@ void Game::paintLevelSummary(Graphics* g, bool inBuffer) {
     }
     paintLayout(g, kSummaryLayout, 0, 0, false, -1, kSubId);
     label(g, kSummaryLayout, 14, 92);
-    if (blinkOn()) label(g, kSummaryLayout, kPromptElement, kPromptText);
+    if (blinkOn()) label(g, kSummaryLayout, kPromptElement, kContinuePromptText);
 }
 
 // ---- the level's title card ----
@@ -470,7 +472,7 @@ void Game::paintStoryText(Graphics* g) {
     if (noGraphics(g)) return;
     drawBufferImage(g);
     if (overlayStatics.s_gameSubState == 0) drawOverlayImageAlpha(g, fadeAlpha(levelElapsed()), 0);
-    else if (blinkOn()) drawButtonDefault(g, kIntroLayout, kIntroPrompt, kLabels, kPromptText);
+    else if (blinkOn()) drawButtonDefault(g, kIntroLayout, kIntroPrompt, kLabels, kContinuePromptText);
 }
 
 void Game::enterGameEnd() {

@@ -20,8 +20,8 @@ namespace {
 constexpr int32_t kTopLeft = 20;
 constexpr int32_t kTapCommand = 18;
 constexpr int32_t kTapAction = 16;
-// The tap point's prompt: layout 16's element 4 with text 3 of the labels.
-constexpr int32_t kTapLayout = 16, kTapTitle = 2, kTapPrompt = 4, kPromptGroup = 0, kPromptText = 3;
+// The tap point's prompt: layout 16's element 4 with the labels' prompt to go on.
+constexpr int32_t kTapLayout = 16, kTapTitle = 2, kTapPrompt = 4, kPromptGroup = 0;
 // The start-up notice's box: 700 px wide, standing in the middle of the screen so that its
 // centred lines are centred on the screen too.
 constexpr int32_t kNoticeWidth = 700, kNoticeTop = 50;
@@ -213,7 +213,7 @@ void Game::paintLoading(Graphics* g) {
     } else if (s.loadWaitTap != 0) {
         if (isElementVisible(kTapLayout, kTapTitle)) paintGlow(g);
         // The blinking tap prompt, drawn as the story text's prompt in the same element.
-        if (s.stateTicks % 4 < 2) drawButtonDefault(g, kTapLayout, kTapPrompt, kPromptGroup, kPromptText);
+        if (s.stateTicks % 4 < 2) drawButtonDefault(g, kTapLayout, kTapPrompt, kPromptGroup, kContinuePromptText);
     }
 }
 

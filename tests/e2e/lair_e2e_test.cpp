@@ -116,6 +116,17 @@ TEST_F(VeltranoLair, TheSmashSendsItsShockWaveAlongTheFloor) {
     EXPECT_GT(count(s, kFloor, 0, 320, 800, 40), 800 * 20) << "the cave's floor";
 }
 
+// The cave's back behind the fight is one dark face: no lighter rows (the tiles' top edge) across it.
+TEST_F(VeltranoLair, TheCavesBackHasNoStreaks) {
+    RunResult r = play(17, 340, "back");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    Screenshot s(file("back.png"));
+    ASSERT_EQ(s.width, 800);
+    constexpr uint32_t kBack = 0x1A1420, kEdge = kBack | 0x202020;
+    EXPECT_GT(count(s, kBack, 40, 140, 760, 170), 760 * 170 / 2) << "the cave's back";
+    EXPECT_EQ(count(s, kEdge, 40, 140, 760, 170), 0) << "streaks";
+}
+
 TEST_F(VeltranoLair, TheCrusherWokenAtTheCaveMouthStrikesThePlayerUnderItsPiston) {
     RunResult r = underTheCrusher(kCrusherHitFrame + 2, "crusher");
     ASSERT_EQ(r.exitCode, 0) << r.output;

@@ -33,6 +33,14 @@ int brightWidth(const Screenshot& s, int y, int h) {
     return right < left ? 0 : right - left + 1;
 }
 int brightness(uint32_t p) { return int(p >> 16) + int((p >> 8) & 0xFF) + int(p & 0xFF); }
+// The width of the texts' white in the w x h box at (x, y).
+int whiteWidth(const Screenshot& s, int x, int y, int w, int h) {
+    int left = x + w, right = -1;
+    for (int j = y; j < y + h; ++j)
+        for (int i = x; i < x + w; ++i)
+            if (near(s.at(i, j), 0xF0F0F0u)) left = std::min(left, i), right = std::max(right, i);
+    return right < left ? 0 : right - left + 1;
+}
 
 // A run's log and its last frame.
 struct Played {
@@ -153,6 +161,8 @@ TEST_F(VeltranoLevelScreens, TheCourtyardsExitLeadsToTheSummaryAndOnConfirmToThe
     EXPECT_GT(count(summary.shot, 0xF0F0F0u, 250, 270, 300, 30), 40) << "the completion";
     EXPECT_FALSE(near(summary.shot.at(50, 200), 0x212429u)) << "the level around the summary";
     EXPECT_FALSE(near(summary.shot.at(105, 300), kSymbol)) << "no touch controls";
+    // The blinking prompt (shown at this frame) asks to go on: a line wider than a menu's label.
+    EXPECT_GT(whiteWidth(summary.shot, 100, 390, 600, 40), 200) << "the prompt to go on";
 
     Played next = play(toTheExit + "450 key tap RETURN\n550 key tap RETURN\n", 560, "next.png");
     EXPECT_TRUE(next.result.inOrder({"state 13.0 -> 15.0", "state 15.0 -> 2.0", "state 2.0 -> 18.0 (map page)",
@@ -177,6 +187,20 @@ TEST_F(VeltranoLevelScreens, TheMapPageShowsTheLocationsAndBackLeavesForTheMainM
     ASSERT_EQ(back.shot.width, 800);
     EXPECT_TRUE(back.result.inOrder({"state 2.0 -> 18.0", "state 18.0 -> 2.0", "menu 0 -> 0"})) << back.result.output;
     EXPECT_FALSE(near(back.shot.at(400, 160), kInfoColour)) << "the page gone";
+}
+
+// The courtyard's intro (not skipped): the "Skip" label in the lower right corner over the bars,
+// its descender whole, clear of the screen's last rows.
+TEST_F(VeltranoLevelScreens, TheIntrosSkipLabelStandsWholeAboveTheScreensEdge) {
+    std::filesystem::remove_all(m_dir / "save");
+    const std::filesystem::path shot = m_dir / "skip.png";
+    RunResult r = game("50 key tap RETURN\n55 key tap RETURN\n120 key tap RETURN\n215 close\n", {"--screenshot", shot.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    Screenshot s(shot);
+    ASSERT_EQ(s.width, 800);
+    EXPECT_GT(count(s, kWhite, 740, 455, 60, 23), 60) << "the label";
+    EXPECT_GT(count(s, kWhite, 786, 476, 6, 2), 0) << "the p's descender";
+    EXPECT_EQ(count(s, kWhite, 700, 478, 100, 2), 0) << "the screen's last rows";
 }
 
 // The level's title card: a second fading the world in with the title at its size, a second of

@@ -67,6 +67,17 @@ TEST(DotFont, GlyphsOfBothSizesFollowTheirDots) {
         EXPECT_TRUE(inkAt(3, 0));
         EXPECT_FALSE(inkAt(4, 0));
         EXPECT_TRUE(inkAt(0, 6));
+        // Every glyph's ink, descenders included, stays inside the line's height below the top.
+        const formats::SpriteFrame& glyphs = font.frames.at(0);
+        for (std::size_t g = 1; g < glyphs.modules.size(); ++g) {
+            const formats::SpriteFrameModule& placed = glyphs.modules[g];
+            const formats::SpriteModule& m = font.modules[std::size_t(placed.index)];
+            int lowest = -1;
+            for (int y = 0; y < m.height; ++y)
+                for (int x = 0; x < m.width; ++x)
+                    if (m.indices[std::size_t(y * m.width + x)] != 0) lowest = placed.y + y;
+            EXPECT_LT(lowest, font.modules[0].height) << "glyph " << g << " (" << char(32 + g) << ") at scale " << scale;
+        }
     }
     std::vector<uint8_t> table = formats::dotFontGlyphTable();
     ASSERT_EQ(table.size(), 256u);

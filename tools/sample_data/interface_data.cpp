@@ -386,7 +386,7 @@ std::vector<std::string> menuLabels() {
         {59, "%n of %n"}, {87, "Found"}, {88, "%n"}, {89, "Enemies defeated: %n of %n"}, {90, "Completion: %n percent"},
         {91, "Level complete"}, {92, "Best chain"}, {93, "A new path opens"}, {94, "The end. Thank you for playing!"},
         {95, "Tap to continue"}, {100, "More adventures wait under More games."}, {101, "Where to next?"},
-        {102, "Left and right choose a place"},
+        {102, "Left and right choose a place"}, {103, "Press Enter to continue"},
     };
     std::vector<std::string> out(110, "");
     for (const auto& [id, text] : texts) out[std::size_t(id)] = text;

@@ -39,6 +39,24 @@ int lairRockCell(int x, int y) {
 
 std::vector<uint32_t> lairCaveColours() { return {0xFF1A1420u, 0xFF2E241Eu, kLairFloorColour, 0xFF6A2A1Au}; }
 std::vector<uint8_t> lairCaveTypes() { return {0, 12, 12, 0}; }
+
+SpriteData lairCaveTiles() {
+    // The cave's back is one dark face: no tile but the floor's top has the lighter top edge that
+    // would stripe it every row; a vein is a crack running down across its tile.
+    const std::vector<uint32_t> colours = lairCaveColours();
+    SpriteData s;
+    s.palettes = {{0x00000000u}};
+    for (int t = 0; t < int(colours.size()); ++t) {
+        SpriteFrame f;
+        addBar(s, f, 0, 0, kCell, kCell, t == kVein ? colours[kBack] : colours[std::size_t(t)]);
+        if (t == kFloor) addBar(s, f, 0, 0, kCell, 2, colours[kFloor] | 0x00202020u);
+        if (t == kVein)
+            for (int k = 0; k < kCell / 4; ++k) addBar(s, f, 8 + (k % 3) * 4, 4 * k, 4, 4, colours[kVein]);
+        s.frames.push_back(f);
+        s.animations.push_back({{t, 1, 0, 0, 0}});
+    }
+    return s;
+}
 std::vector<uint32_t> lairRockColours() { return {0xFF3A3040u, 0xFF2A2030u, kLairFloorColour, 0xFF2E241Eu}; }
 std::vector<uint8_t> lairRockTypes() { return {14, 0, 14, 14}; }
 

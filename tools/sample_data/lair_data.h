@@ -74,6 +74,8 @@ int lairRockCell(int x, int y);
 // The tiles' colours and type bytes of both tile sets.
 std::vector<uint32_t> lairCaveColours();
 std::vector<uint8_t> lairCaveTypes();
+// The cave's tiles, its back plain.
+formats::SpriteData lairCaveTiles();
 std::vector<uint32_t> lairRockColours();
 std::vector<uint8_t> lairRockTypes();
 

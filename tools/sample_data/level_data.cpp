@@ -536,7 +536,7 @@ void addLevelData(formats::ArchiveWriter& archive) {
     types.add(barracksFloorTypes());
     types.add(formats::spriteFile(tiles(barracksWallColours())));
     types.add(barracksWallTypes());
-    types.add(formats::spriteFile(tiles(lairCaveColours())));
+    types.add(formats::spriteFile(lairCaveTiles()));
     types.add(lairCaveTypes());
     types.add(formats::spriteFile(tiles(lairRockColours())));
     types.add(lairRockTypes());

@@ -65,6 +65,39 @@ protected:
     // The green channel (0-255) of a pixel of the screen.
     int green(int x, int y) { return (gfx::rgb565ToArgb(pixelsOf(screen)[std::size_t(y * 800 + x)]) >> 8) & 0xFF; }
     int best(int level) { return JArray::getByte(Game::flowStatics.s_bestCompletion, level) & 0xFF; }
+    // Layout 15 with a 100 x 40 label box at each (element, x, y), text 88 showing its argument
+    // and the other texts empty, drawn in the dot font.
+    struct LabelBox {
+        int element, x, y;
+    };
+    void summaryWithLabels(const std::vector<LabelBox>& boxes) {
+        ASprite* font = newSprite(formats::dotMatrixFont(2, {0xFFFFFF}));
+        font->buildModuleCache(0, 0, -1, -1, -1, ASprite::kCacheImages);
+        st.fonts->elements()[0] = font;
+        Game::textStatics.glyphTable = bytes(formats::dotFontGlyphTable());
+        std::vector<std::string> texts(95, "");
+        texts[88] = "%n";
+        Game::loadTextPack(0, bytes(formats::textPack(texts)));
+        Game::layouts.s_layouts = om()->newObjectArray(kClass_Object, Game::kLayoutCount);
+        ObjectArray* set = om()->newObjectArray(kClass_ShortArray, 34);
+        for (const LabelBox& b : boxes) {
+            ShortArray* row = om()->newShortArray(16);
+            const int16_t fields[] = {1, int16_t(b.x), int16_t(b.y), 100, 40, 1, 1, 0, 0, 0, 0, 0, 0, 0, -1, 0};
+            for (int i = 0; i < 16; ++i) row->elements()[i] = fields[i];
+            set->elements()[b.element] = row;
+        }
+        Game::layouts.s_layouts->elements()[15] = set;
+    }
+    // The summary built over black: the pixels of the 100 x 40 box at (x, y).
+    std::vector<uint16_t> summaryBox(int x0, int y0) {
+        fill(st.s_bufferImage, 0);
+        Game::enterLevelSummary();
+        const std::vector<uint16_t> all = pixelsOf(st.s_bufferImage);
+        std::vector<uint16_t> box;
+        for (int y = y0; y < y0 + 40; ++y)
+            for (int x = x0; x < x0 + 100; ++x) box.push_back(all[std::size_t(y * 800 + x)]);
+        return box;
+    }
 
     Image* screen = nullptr;
 };
@@ -92,36 +125,30 @@ TEST_F(LevelScreensTest, CompletionCountsUnsignedBytesCapsAt100AndOnlyRaisesTheB
 }
 
 TEST_F(LevelScreensTest, AFoundCountAbove99IsShownAs99) {
-    // Layout 15 with one row label (element 20, 100 x 40) and text 88 showing its argument.
-    ASprite* font = newSprite(formats::dotMatrixFont(2, {0xFFFFFF}));
-    font->buildModuleCache(0, 0, -1, -1, -1, ASprite::kCacheImages);
-    st.fonts->elements()[0] = font;
-    Game::textStatics.glyphTable = bytes(formats::dotFontGlyphTable());
-    std::vector<std::string> texts(89, "");
-    texts[88] = "%n";
-    Game::loadTextPack(0, bytes(formats::textPack(texts)));
-    Game::layouts.s_layouts = om()->newObjectArray(kClass_Object, Game::kLayoutCount);
-    ObjectArray* set = om()->newObjectArray(kClass_ShortArray, 21);
-    ShortArray* row = om()->newShortArray(16);
-    const int16_t fields[] = {1, 300, 200, 100, 40, 1, 1, 0, 0, 0, 0, 0, 0, 0, -1, 0};
-    for (int i = 0; i < 16; ++i) row->elements()[i] = fields[i];
-    set->elements()[20] = row;
-    Game::layouts.s_layouts->elements()[15] = set;
+    summaryWithLabels({{20, 300, 200}});
     auto rowPixels = [&](int found) {
         tally({found}, 200);
-        fill(st.s_bufferImage, 0);
-        Game::enterLevelSummary();
-        const std::vector<uint16_t> all = pixelsOf(st.s_bufferImage);
-        std::vector<uint16_t> box;
-        for (int y = 200; y < 240; ++y)
-            for (int x = 300; x < 400; ++x) box.push_back(all[std::size_t(y * 800 + x)]);
-        return box;
+        return summaryBox(300, 200);
     };
     const std::vector<uint16_t> shown99 = rowPixels(99);
     EXPECT_NE(shown99, std::vector<uint16_t>(shown99.size(), 0)) << "the count is drawn";
     EXPECT_EQ(rowPixels(150), shown99);
     EXPECT_EQ(Game::lookupByte(5), 75) << "150 of 200 counted";
     EXPECT_NE(rowPixels(98), shown99);
+}
+
+// The kinds have five columns (elements 20-24); the completion line (25) follows them. A level
+// with a sixth kind shows the first five: nothing of the sixth lands on the completion's line.
+TEST_F(LevelScreensTest, TheSummaryShowsFiveKindsAndLeavesTheCompletionLineToItsOwn) {
+    std::vector<LabelBox> boxes;
+    for (int e = 20; e <= 25; ++e) boxes.push_back({e, 100 * (e - 20), 200});
+    summaryWithLabels(boxes);
+    tally({1, 2, 3, 4, 5}, 30);
+    const std::vector<uint16_t> fifth = summaryBox(400, 200), line = summaryBox(500, 200);
+    tally({1, 2, 3, 4, 5, 6}, 30);
+    EXPECT_EQ(summaryBox(400, 200), fifth) << "the fifth kind's count";
+    EXPECT_EQ(summaryBox(500, 200), line) << "nothing of the sixth on the completion's line";
+    EXPECT_EQ(Game::lookupByte(5), 70) << "the sixth kind counted all the same";
 }
 
 TEST_F(LevelScreensTest, TheOfferNeedsSavingEightyPercentAndAMissingAbility) {
