@@ -1,6 +1,5 @@
 #include "tools/sample_data/hud_runs_data.h"
 
-#include "tools/sample_data/barracks_guards.h"
 #include "tools/sample_data/courtyard_data.h"
 #include "tools/sample_data/level_records.h"
 
@@ -28,9 +27,6 @@ void addHudRunObjects(LevelRecords& r) {
     // whose point is at place 4 as an event key.)
     r.object(15, kCornerGoalId, kCornerGoalX, kCornerGoalY, 18,
              {{0, kObjectGroup}, {1, kCourtyardSpriteEntry}, {4, -1}, {5, kDoorClosedAnim}});
-    // A practice sentry (type 5, standing) beside the yard's first one, so that a swing can strike
-    // both and a chain of hits outlasts the first one's three.
-    r.object(5, kPracticeSentryId, kPracticeSentryX, kPracticeSentryY, 13, {{3, kSentry}, {4, -1}, {6, 100}});
     // One-use touch areas (type 22) below the start.
     r.object(22, kHudRunsFirstId + 3, kGoalAreaX, kDoorGoalAreaY, 20,
              {{0, 1}, {2, kGoalAreaSize}, {3, 32}, {4, 1}, {5, kDoorGoalScript}});

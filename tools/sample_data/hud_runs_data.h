@@ -19,8 +19,6 @@ inline constexpr int kGoalPoints = 400;
 // The player's points maximum in the courtyard (its record's [19], whole points).
 inline constexpr int kCourtyardPointsMaximum = 1000;
 inline constexpr int kCornerGoalX = 1880, kCornerGoalY = 72;
-// A practice sentry right of the yard's first sentry (at 640, 256).
-inline constexpr int kPracticeSentryId = kHudRunsFirstId + 5, kPracticeSentryX = 672, kPracticeSentryY = 256;
 
 // The objects, after the courtyard's own; their scripts, after the courtyard's own (places 8, 9).
 void addHudRunObjects(LevelRecords& r);
