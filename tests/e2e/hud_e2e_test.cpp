@@ -1,6 +1,8 @@
 // The in-game HUD end to end on veltrano over the sample levels: the courtyard's gameplay shows the
-// health, energy and points gauges, and the touch area below the player's start awards points;
-// in the barracks a guard's strike makes the health bar flash.
+// health, energy and points gauges, the touch area below the player's start awards points, and
+// swings at its two sentries make a chain with its banner; in the barracks a guard's strike makes
+// the health bar flash.
+#include <sstream>
 #include <string>
 
 #include "tests/e2e/barracks_fight_input.h"
@@ -46,6 +48,39 @@ TEST_F(HudCourtyard, GameplayShowsTheGaugesAndTheGoalAreaAwardsPoints) {
     ASSERT_EQ(points.width, 800);
     for (int y : {57, 70, 79}) EXPECT_TRUE(near(points.at(kGaugeX, y), kGaugeColour)) << "filled at y " << y;
     for (int y : {24, 50, 55}) EXPECT_FALSE(near(points.at(kGaugeX, y), kGaugeColour)) << "empty at y " << y;
+}
+
+// Pixels of the HUD font's ink (near white) in the w x h box at (x, y).
+int inkIn(const Screenshot& s, int x, int y, int w, int h) { return count(s, 0xF0F0F0u, x, y, w, h); }
+
+// Up a row and east to the yard's first sentry, a swing every 8 frames from 256 to 360: it is struck
+// at 262 and 312 and falls at 363. Then down to the second sentry, facing east, and a swing every 8
+// frames from 414 to 470: struck at 419, the chain's fifth hit at 470 (each within the 2 s a chain
+// lasts from one hit, sliding out included). The swings still under way fell it at about 520.
+std::string swingsAtTheSentries() {
+    std::ostringstream s;
+    s << "200 key down UP\n208 key up UP\n210 key down RIGHT\n250 key up RIGHT\n";
+    for (int f = 256; f <= 360; f += 8) s << f << " key tap RETURN\n";
+    s << "392 key down DOWN\n408 key up DOWN\n409 key down RIGHT\n412 key up RIGHT\n";
+    for (int f = 414; f <= 470; f += 8) s << f << " key tap RETURN\n";
+    return s.str();
+}
+
+// The chain counter: the number right-aligned to x 100 and its label from x 110 on the baseline
+// y 450, the banner of five hits ("Great") above them from x 10, between y 370 and 400 (the sample
+// data's chain geometry), all under the touch pad's translucent face. Slid in by frame 492; the
+// chain ends 1.5 s after its last hit and slides out in 0.5 s: gone by frame 640.
+TEST_F(HudCourtyard, FiveHitsShowTheChainAndItsBannerUntilTheChainEnds) {
+    const Screenshot s = courtyardAt(swingsAtTheSentries(), 492, "chain.png");
+    ASSERT_EQ(s.width, 800);
+    EXPECT_GT(inkIn(s, 40, 410, 60, 40), 20) << "the number";
+    EXPECT_GT(inkIn(s, 110, 410, 120, 40), 60) << "the label";
+    EXPECT_GT(inkIn(s, 10, 370, 120, 30), 60) << "the banner";
+    EXPECT_EQ(inkIn(s, 10, 455, 300, 25), 0) << "nothing under the baseline";
+
+    const Screenshot ended = courtyardAt(swingsAtTheSentries(), 640, "ended.png");
+    ASSERT_EQ(ended.width, 800);
+    EXPECT_EQ(inkIn(ended, 0, 370, 320, 90), 0) << "the counter and the banner are gone";
 }
 
 // The barracks' fight: the first strike that hurts the player lands at frame 596; the bar's lost

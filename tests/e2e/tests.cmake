@@ -7,7 +7,7 @@ target_link_libraries(veltrano_stand_in PRIVATE promo)
 add_executable(veltrano_game_stand_in ${PROJECT_SOURCE_DIR}/tests/support/game_stand_in_main.cpp)
 target_link_libraries(veltrano_game_stand_in PRIVATE veltrano_wiring)
 # veltrano with a test-only level set-up and gameplay step (the player, the HUD and scripted
-# events), for the runs that need a level.
+# counter popups), for the popup's run, whose content no sample level reaches.
 add_executable(veltrano_level_stand_in ${PROJECT_SOURCE_DIR}/tests/support/level_stand_in_main.cpp)
 target_link_libraries(veltrano_level_stand_in PRIVATE veltrano_wiring)
 add_dependencies(${name} veltrano veltrano_stand_in veltrano_game_stand_in)
