@@ -1201,9 +1201,9 @@ public:
     // Builds every list, table and pool of the level from its object records, applies the saved
     // progress and starts the first half of the level's loading.
     static void placeLevelObjects(int32_t level);
-    // A new timer table for the level. The timer ids the statics hold name entries of the old one,
-    // which the new level's owners take again: they are forgotten (-1), so that no stop or restart
-    // through a stale id reaches another owner's timer.
+    // A new timer table for the level. The timer ids the statics hold (each a TimerId) name entries
+    // of the old one, which the new level's owners take again: every one is forgotten (-1), so that
+    // no stop or restart through a stale id reaches another owner's timer.
     static void renewLevelTimers();
 
     // ---- world/level_start.cpp: the loaded world turned into a running level ----

@@ -237,4 +237,16 @@ TEST_F(LevelStartTest, TheLastLevelsTimerIdsStopNoTimerOfTheNext) {
     EXPECT_EQ(CObject::statics.s_comboTimer, -1);
 }
 
+// A timer static that no list names is renewed with the table all the same: being a TimerId is
+// what renews it.
+TEST_F(LevelStartTest, ATimerStaticNoListNamesIsRenewedToo) {
+    static GameTimers::TimerId added;
+    added = GameTimers::timerAlloc();
+    Game::hudStatics.s_blinkTimer = GameTimers::timerAlloc();
+    Game::renewLevelTimers();
+    EXPECT_EQ(added, -1);
+    EXPECT_EQ(Game::hudStatics.s_blinkTimer, -1);
+    EXPECT_EQ(GameTimers::timerAlloc(), 0) << "a new table, every entry free";
+}
+
 }  // namespace level_start_test
