@@ -1207,6 +1207,10 @@ public:
     static void renewLevelTimers();
 
     // ---- world/level_start.cpp: the loaded world turned into a running level ----
+    // What the game before the level leaves in the statics and the level reads as its own (the
+    // player's last sub-state, jump arc and traverse, the refills' schedule position), as a game's
+    // first level finds it: a level starts alike after another level and from a saved game.
+    static void resetCarriedState();
     // Loader action 2: timers resumed, the start script run, every list prepared for play, the
     // camera on the player, the player set up.
     static void startLevel();
