@@ -143,10 +143,11 @@ TEST_F(VeltranoPlaythrough, FromTheTitleThroughTheFourLevelsToTheGameEnd) {
 // the same, the state trace from the confirm of its loading to the pause is the same, frame for
 // frame, after the cliffs as from the save.
 TEST_F(VeltranoPlaythrough, AQuitInTheBarracksContinuesThereAfterARestart) {
-    // The level's start, the title card, the guards' first moves and the recruits' call. (Later
-    // the logic steps fall on other frames either way: their clock keeps the milliseconds of the
-    // whole run, which end on another phase when the level starts at another frame.)
-    constexpr int kFought = 175;
+    // The level's start, the title card, the guards' first moves, the walk that calls the recruits
+    // and their rising; the pause key comes while the player stands. (Later the logic steps fall on
+    // other frames either way: their clock keeps the milliseconds of the whole run, which end on
+    // another phase when the level starts at another frame.)
+    constexpr int kFought = 150;
     constexpr int kPause = kBarracksStart + kFought;
     RunResult quit = game(scriptOf(courtyardIntoTheCliffs()) + scriptOf(cliffsToTheSecondPit(), kCliffsStart) +
                           scriptOf(cliffsFromTheSecondPitToTheExit(), kCliffsStart) +
