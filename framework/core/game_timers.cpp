@@ -9,6 +9,22 @@
 #include "runtime/core/object_manager.h"
 
 GameTimers::TimerStatics GameTimers::timerStatics;
+GameTimers::TimerId* GameTimers::TimerId::s_first = nullptr;
+
+GameTimers::TimerId::TimerId(int32_t id) noexcept : m_id(id), m_next(s_first) {
+    if (m_next != nullptr) m_next->m_prev = this;
+    s_first = this;
+}
+
+GameTimers::TimerId::~TimerId() {
+    if (m_prev != nullptr) m_prev->m_next = m_next;
+    else s_first = m_next;
+    if (m_next != nullptr) m_next->m_prev = m_prev;
+}
+
+void GameTimers::forgetTimerIds() {
+    for (TimerId* t = TimerId::s_first; t != nullptr; t = t->m_next) t->m_id = -1;
+}
 
 namespace {
 

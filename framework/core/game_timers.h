@@ -28,6 +28,36 @@ public:
     };
     static TimerStatics timerStatics;
 
+    // A static field that holds the id of an entry of the table, -1 none. Every TimerId in
+    // existence is known here, so that a new table for a level forgets the ids of the old one in
+    // all of them at once (forgetTimerIds): a new timer static is renewed by being one. It stands
+    // for its int id everywhere else.
+    class TimerId {
+    public:
+        TimerId() noexcept : TimerId(-1) {}
+        TimerId(int32_t id) noexcept;  // NOLINT(google-explicit-constructor): it stands for an int
+        TimerId(const TimerId& other) noexcept : TimerId(other.m_id) {}
+        TimerId& operator=(const TimerId& other) noexcept {
+            m_id = other.m_id;
+            return *this;
+        }
+        TimerId& operator=(int32_t id) noexcept {
+            m_id = id;
+            return *this;
+        }
+        ~TimerId();
+        operator int32_t() const noexcept { return m_id; }  // NOLINT(google-explicit-constructor)
+
+    private:
+        friend class GameTimers;
+        int32_t m_id;
+        TimerId* m_prev = nullptr;
+        TimerId* m_next = nullptr;
+        static TimerId* s_first;  // the TimerIds in existence, newest first
+    };
+    // Every TimerId set to -1 (none).
+    static void forgetTimerIds();
+
     // The frame clock takes the tick count (upper word 0); the frame calls this first.
     static void updateGameTime();
 

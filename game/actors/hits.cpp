@@ -47,7 +47,7 @@ JArray* attackRecord(int32_t step) {
 int32_t stepKind(int32_t sub) { return sub < 0 ? -1 : JArray::getShort(attackRecord(cs().s_itemSequence), 11 + sub); }
 
 void restartHurtTimer() {
-    int32_t& timer = ps().s_playerTimerC;
+    GameTimers::TimerId& timer = ps().s_playerTimerC;
     if (timer < 0) timer = Game::timerAlloc();
     else Game::restartTimer(timer);
 }
@@ -351,7 +351,7 @@ void CObject::finishPlayerAttack(CObject* player, ObjectArray* list, int32_t cou
     if (!advance) return;
     const int32_t next = nextSequenceStep(sub);
     if (next >= 0 && stepKind(next) == kTimedStep) {
-        int32_t& timer = p.s_sequenceTimer;
+        GameTimers::TimerId& timer = p.s_sequenceTimer;
         if (timer < 0) timer = Game::timerAlloc();
         else Game::restartTimer(timer);
     }

@@ -241,7 +241,7 @@ int32_t* counterOf(int32_t kind) {
 }
 
 void restartPickupTimer() {
-    int32_t& timer = pickup().s_pickupTimer;
+    GameTimers::TimerId& timer = pickup().s_pickupTimer;
     if (timer < 0) timer = Game::timerAlloc();
     else Game::restartTimer(timer);
 }

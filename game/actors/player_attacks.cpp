@@ -66,7 +66,7 @@ void replayAnim(CObject* o) {
 
 // A timer whose slot another owner let go is taken anew: restarted, it would stay stopped, and a
 // prompt waiting on it would hold the player for ever.
-void startTimer(int32_t& timer) {
+void startTimer(GameTimers::TimerId& timer) {
     if (timer < 0 || !Game::isTimerSet(timer)) timer = Game::timerAlloc();
     else Game::restartTimer(timer);
 }

@@ -153,7 +153,7 @@ void Game::updatePlayerCentring(CObject* player) {
 
 void Game::updatePlayerCharge(CObject* player) {
     CObject::Statics& s = cs();
-    int32_t& timer = playerStatics.s_playerTimer;
+    GameTimers::TimerId& timer = playerStatics.s_playerTimer;
     const bool keyHeld = GameInput::inputStatics.s_keysHeld != 0;
     const int32_t elapsed = getTimerElapsed(timer);
     ASpriteInstance* at = player->m_sprite;

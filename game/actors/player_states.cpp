@@ -30,7 +30,7 @@ void speedReset() {
     cs().s_stepExtra = 0;
 }
 
-void freeTimer(int32_t& timer) {
+void freeTimer(GameTimers::TimerId& timer) {
     if (timer >= 0) Game::stopTimer(timer);
     timer = -1;
 }

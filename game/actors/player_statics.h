@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "framework/core/game_timers.h"
 #include "runtime/core/object.h"
 
 class ByteArray;
@@ -14,10 +15,10 @@ class IntArray;
 class ObjectArray;
 
 struct PlayerStatics {
-    int32_t s_playerTimer;     // the states' own timer (runs, charges, the airborne and stunned states)
-    int32_t s_playerTimerC;    // since the last hurt: another hit lands only after 1000 ms
-    int32_t s_idleTimer;       // owned by the stand state
-    int32_t s_sequenceTimer;   // paces the timed steps of an attack sequence
+    GameTimers::TimerId s_playerTimer;  // the states' own timer (runs, charges, the airborne and stunned states)
+    GameTimers::TimerId s_playerTimerC;  // since the last hurt: another hit lands only after 1000 ms
+    GameTimers::TimerId s_idleTimer;  // owned by the stand state
+    GameTimers::TimerId s_sequenceTimer;  // paces the timed steps of an attack sequence
     int32_t s_recoverState;    // the state to return to when the recovery ends
     int32_t s_savedFacing;     // the facing when a hit or a recovery began
     int32_t s_pendingScript;   // an event script to run once the player has landed
@@ -36,21 +37,21 @@ struct PlayerStatics {
     // The item effects shown over the player.
     ByteArray* s_itemEffectSprites;  // byte[7]: per item slot the sprite index of its effect
     int32_t s_itemEffectMask;        // bit per item kind 0-4
-    int32_t s_effectTimer;           // restarted by the item effects
+    GameTimers::TimerId s_effectTimer;  // restarted by the item effects
     int32_t s_itemEffectScale;       // 16 fraction bits
     // The movement step.
     bool s_stepMoved;        // the player's position changed in this frame's move
     int32_t s_playerRegion;  // the map region the player entered, -1 none
     // Attacks, item specials and timed prompts.
     int32_t s_attackReturnState;  // 7: the ended attack falls (an air attack); -1 stands
-    int32_t s_promptKeyTimer;     // the timed prompt's key window
+    GameTimers::TimerId s_promptKeyTimer;  // the timed prompt's key window
     bool s_itemBusy;              // an item's special action runs
     int32_t s_savedCharge;        // the charge when the special began
     int32_t s_chargeSteps;        // steps left of item 3's action
     int32_t s_aimDirection;       // aiming: the chosen direction, then the frame to stop at
     // The item pickup's presentation.
     int32_t s_pickupKind, s_pickupCount, s_pickupPieces;  // the count read when it began, modulo 5
-    int32_t s_pickupTimer;                                 // -1 none
+    GameTimers::TimerId s_pickupTimer;  // -1 none
     bool s_pickupTimerRestarted;
     int32_t s_pickupBaseY, s_pickupLift;   // pixels: where the item starts and how high it rises
     int32_t s_pickupGlowW, s_pickupGlowH;  // the glow's size, pixels

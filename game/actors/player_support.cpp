@@ -83,7 +83,7 @@ int32_t gridRows() {
 // ---- the player's timer ----
 
 void Game::ensureTimerStarted() {
-    int32_t& timer = playerStatics.s_playerTimer;
+    GameTimers::TimerId& timer = playerStatics.s_playerTimer;
     if (timer < 0) timer = timerAlloc();
     else if (isTimerSet(timer)) restartTimer(timer);
 }
@@ -139,7 +139,7 @@ void CObject::resetSequence() {
     s.s_playerStateParam = nextSequenceStep(-1);
     JArray* record = sequenceRecord();
     if (isNull(record) || JArray::getShort(record, 11) != 2) return;
-    int32_t& timer = Game::playerStatics.s_sequenceTimer;
+    GameTimers::TimerId& timer = Game::playerStatics.s_sequenceTimer;
     if (timer < 0) timer = Game::timerAlloc();
     else Game::restartTimer(timer);
 }

@@ -59,7 +59,7 @@ void paintPanelPicture(Game::Graphics* g, int32_t instance, int32_t frame, int32
     }
 }
 
-void stopAndForget(int32_t& timer) {
+void stopAndForget(GameTimers::TimerId& timer) {
     Game::stopTimer(timer);
     timer = -1;
 }

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "framework/core/game_timers.h"
+
 struct HudStatics {
     static constexpr int32_t kGauges = 3;  // refills: 0 health, 1 points, 2 energy
 
@@ -24,19 +26,20 @@ struct HudStatics {
     int32_t s_panelLimits[2] = {};
     int32_t s_chainCount = 0;
     int32_t s_chainState = 0;  // 0 ended, 1 sliding in, 2 shown, 3 sliding out
-    int32_t s_chainTimer = -1, s_chainTimerB = -1, s_chainTimerC = -1;
-    int32_t s_chainBannerTimer = -1, s_chainBannerShown = 0, s_chainBannerTime = 0, s_chainBannerText = 0;
+    GameTimers::TimerId s_chainTimer, s_chainTimerB, s_chainTimerC, s_chainBannerTimer;
+    int32_t s_chainBannerShown = 0, s_chainBannerTime = 0, s_chainBannerText = 0;
 
     // Gauge refills (14 fraction bits).
     int32_t s_refillPending[kGauges] = {}, s_refillRate[kGauges] = {}, s_refillStep = 0;
     // The overlay sequence on HUD instance 22.
-    int32_t s_overlayAnimActive = 0, s_overlayAnimTimer = -1, s_overlayAnimPhase = -1, s_overlayAnimDuration = 0;
+    int32_t s_overlayAnimActive = 0, s_overlayAnimPhase = -1, s_overlayAnimDuration = 0;
+    GameTimers::TimerId s_overlayAnimTimer;
     int32_t s_fadeAlpha = 0;  // the spot overlay's alpha, in the colour's top byte
     // The HUD panel's slide (its x is HudGaugeStatics::s_hudPanelPos): 0 showing, 1 hiding, -1 hidden.
     int32_t s_hudPanelMotion = 0;
     // The blinking rectangle of the bar boxes.
-    int32_t s_blinkValue = 0, s_blinkTarget = 0, s_blinkColour = 0, s_blinkTimer = -1, s_blinkCount = 0,
-            s_blinkLimit = 0, s_blinkPeriod = 0;
+    int32_t s_blinkValue = 0, s_blinkTarget = 0, s_blinkColour = 0, s_blinkCount = 0, s_blinkLimit = 0, s_blinkPeriod = 0;
+    GameTimers::TimerId s_blinkTimer;
     bool s_energyUpgradeOn = false;
     int32_t s_savedEnergy = 0;
 };

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "framework/core/game_timers.h"
 #include "runtime/core/object.h"
 
 class ByteArray;
@@ -28,7 +29,7 @@ struct LayoutStatics {
     IntArray* s_upgradeElementsA;    // elements shown in column 0
     IntArray* s_upgradeElementsB;    // elements shown in column 1
     uint8_t s_upgradeAvailable;
-    int32_t s_upgradeHoldTimer;      // timer id while the purchase key is held; -1 none
+    GameTimers::TimerId s_upgradeHoldTimer;      // timer id while the purchase key is held; -1 none
     int32_t s_upgradeStep;           // amount of the current step, 14 fraction bits
     int32_t s_panelStep;             // the panel's opening step
 
@@ -58,7 +59,7 @@ struct LayoutStatics {
     ShortArray* s_eventScriptOfId;
     ByteArray* s_eventSaveFlags;
     int32_t s_scriptIndex;
-    int32_t s_scriptTimer;
+    GameTimers::TimerId s_scriptTimer;
     // The running script's read position and commands left, and whether a scene is being skipped
     // (fast-forwarded after the back key).
     int32_t s_scriptPos;

@@ -223,7 +223,7 @@ void Game::initLevelScreenStates() {
 }
 
 void Game::startLevelTimer() {
-    int32_t& timer = objects.s_levelTimer;
+    GameTimers::TimerId& timer = objects.s_levelTimer;
     if (timer < 0) timer = timerAlloc();
     else if (isTimerSet(timer)) restartTimer(timer);
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "framework/core/game_timers.h"
 #include "runtime/core/object.h"
 
 class ASpriteInstance;
@@ -70,7 +71,7 @@ struct GameObjectStatics {
     int32_t s_zoneValue;    // set by the zone areas (type 34, kind 2) the player stands in
 
     // The item ring and the player's flags (owned items, abilities), set by CObject's initialiser.
-    int32_t s_levelTimer;
+    GameTimers::TimerId s_levelTimer;
     int32_t s_previousItem, s_currentItem, s_nextItem;
     int32_t s_playerFlags;
 

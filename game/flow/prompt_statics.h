@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "framework/core/game_timers.h"
 #include "runtime/core/object.h"
 
 class ObjectArray;
@@ -26,7 +27,7 @@ struct PromptStatics {
 
     // Paging state of the confirm prompt.
     int32_t s_promptFlags;       // 2 paged, 4 no box, 8 restart the reveal once, 16 wait before a key
-    int32_t s_promptTimer;       // timer id, -1 none
+    GameTimers::TimerId s_promptTimer;       // timer id, -1 none
     bool s_promptPressed;        // the page is shown whole (the page marker is up)
     int32_t s_promptPressFrames;
     bool s_promptLastPage;       // the page shown is the text's last

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "framework/core/game_timers.h"
 #include "game/objects/cobject.h"
 
 struct CObject::Statics {
@@ -58,9 +59,9 @@ struct CObject::Statics {
     int32_t s_lastActionKind;
     int32_t s_actionPhase, s_comboLevel;
     int32_t s_targetId;
-    int32_t s_refillDisplayTimer, s_refillTimer;
+    GameTimers::TimerId s_refillDisplayTimer, s_refillTimer;
     // Statics of the player's state machine and the object behaviours.
-    int32_t s_actionTimer, s_comboTimer, s_itemTimer;  // timer ids, -1 none
+    GameTimers::TimerId s_actionTimer, s_comboTimer, s_itemTimer;  // timer ids, -1 none
     int32_t s_popupIndex;                              // -1 none
     int32_t s_effectIndex;
     int32_t s_goalCountA, s_goalCountB;

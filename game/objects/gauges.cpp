@@ -207,7 +207,7 @@ void CObject::releaseTimers() {
 }
 
 void CObject::clearSlot() {
-    int32_t& timer = Game::objects.s_levelTimer;
+    GameTimers::TimerId& timer = Game::objects.s_levelTimer;
     if (timer < 0) return;
     Game::stopTimer(timer);
     timer = -1;

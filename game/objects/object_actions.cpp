@@ -78,7 +78,7 @@ bool instanceOnScreen(ASpriteInstance* instance) {
 
 // The action timer freed, then the item action ends by starting action `kind`.
 void endTimedAction(CObject* o, ObjectArray* list, int32_t count, int32_t kind) {
-    int32_t& timer = CObject::statics.s_actionTimer;
+    GameTimers::TimerId& timer = CObject::statics.s_actionTimer;
     if (timer >= 0) {
         Game::stopTimer(timer);
         timer = -1;

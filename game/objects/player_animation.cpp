@@ -281,7 +281,7 @@ void Game::getReverseFacing() {
 }
 
 void CObject::restartTimer(CObject*, int32_t direction) {
-    int32_t& timer = Game::objects.s_levelTimer;
+    GameTimers::TimerId& timer = Game::objects.s_levelTimer;
     if (timer < 0) timer = Game::timerAlloc();
     else if (Game::isTimerSet(timer)) Game::restartTimer(timer);
     animForDirection();

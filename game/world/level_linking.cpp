@@ -53,8 +53,10 @@ int32_t listTypeOf(const Command& c, int32_t n) { return c.has(n) ? Game::listCo
 ObjectArray* rangeKeys() { return mrc::elementOrNull<ObjectArray>(Game::cinematics.s_levelKeyTables, kRangeKeyTable); }
 
 // The operand resolved by kind for opcodes 110-184, and that operand (kNone: none). The camera's
-// move to a range entry (119 and 173 with list code 4) and the player's walk to a range point
-// (184) name range ids, which the event keys do not hold.
+// move to a range entry (119 and 173 with list code 4), a goal on a range point (148 with list
+// code 4) and the player's walk to a range point (184) name range ids, which the event keys do
+// not hold. A goal's list code is operand 0 and its id operand 1; a goal in an object list is
+// found by its id when it is selected.
 int32_t kindOf(const Command& c, int32_t& operand) {
     operand = 0;
     switch (c.op()) {
@@ -71,7 +73,9 @@ int32_t kindOf(const Command& c, int32_t& operand) {
         case 125: case 145: return 15;
         case 146: return 18;
         case 147: return Game::listCodeToType(3);
-        case 148: return c.has(1) && c.operand(1) == 4 ? kKindKey : kNone;
+        case 148:
+            operand = 1;
+            return c.has(0) && c.operand(0) == kRangeListCode ? kKindRange : kNone;
         case 150: return 20;
         case 151: operand = 1; return 33;
         case 156: return kKindMessage;

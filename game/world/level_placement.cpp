@@ -7,16 +7,11 @@
 #include "framework/core/game_timers.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
-#include "game/actors/player_statics.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
-#include "game/flow/hud_gauge_statics.h"
-#include "game/flow/hud_statics.h"
-#include "game/flow/layout_statics.h"
 #include "game/flow/object_action_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/paint_statics.h"
-#include "game/flow/prompt_statics.h"
 #include "game/flow/save_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
@@ -113,16 +108,7 @@ void Game::updateLevelLoad() {
 
 void Game::renewLevelTimers() {
     initTimers(0);
-    HudStatics& h = hudStatics;
-    PlayerStatics& p = playerStatics;
-    CObject::Statics& c = CObject::statics;
-    for (int32_t* id : {&h.s_chainTimer, &h.s_chainTimerB, &h.s_chainTimerC, &h.s_chainBannerTimer,
-                        &h.s_overlayAnimTimer, &h.s_blinkTimer, &hudGauges.s_gaugeTimer, &hudGauges.s_hudPanelTimer,
-                        &p.s_playerTimer, &p.s_playerTimerC, &p.s_idleTimer, &p.s_sequenceTimer, &p.s_effectTimer,
-                        &p.s_promptKeyTimer, &p.s_pickupTimer, &prompts.s_promptTimer, &layouts.s_scriptTimer,
-                        &layouts.s_upgradeHoldTimer, &objects.s_levelTimer, &c.s_refillDisplayTimer, &c.s_refillTimer,
-                        &c.s_actionTimer, &c.s_comboTimer, &c.s_itemTimer})
-        *id = -1;
+    forgetTimerIds();
 }
 
 void Game::placeLevelObjects(int32_t level) {

@@ -92,7 +92,7 @@ void dropInstances(ObjectArray* list) {
         if (CObject* o = objectAt(list, i)) o->m_sprite = nullptr;
 }
 
-void stopTimer(int32_t& timer) {
+void stopTimer(GameTimers::TimerId& timer) {
     if (GameTimers::isTimerSet(timer)) GameTimers::stopTimer(timer);
 }
 
@@ -264,7 +264,7 @@ void stopScriptsAndTimers() {
     l.s_scriptLeft = 0;
     Game::levelData.s_paintEntries = nullptr;
     PlayerStatics& p = Game::playerStatics;
-    for (int32_t* timer : {&Game::prompts.s_promptTimer, &p.s_playerTimerC, &p.s_playerTimer, &p.s_effectTimer})
+    for (GameTimers::TimerId* timer : {&Game::prompts.s_promptTimer, &p.s_playerTimerC, &p.s_playerTimer, &p.s_effectTimer})
         stopTimer(*timer);
     p.s_playerTimer = -1;
     GameTimers::initTimers(0);

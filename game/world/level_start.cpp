@@ -74,12 +74,21 @@ void resetScreenBars() {
 
 }  // namespace
 
+void Game::resetCarriedState() {
+    CObject::Statics& s = CObject::statics;
+    s.s_playerStateParam = -1;
+    s.s_arcDistance = s.s_arcHeight = 0;
+    s.s_cyclicPosition = 0;
+    playerStatics.s_traversePos = 0;
+}
+
 void Game::startLevel() {
     GameObjectStatics& g = objects;
     const int32_t entryState = overlayStatics.s_gameState;
     ByteArray* header = levelView.s_levelHeader;
     // 1. Timers running again; the level's start script at once.
     GameTimers::resumeAllTimers();
+    resetCarriedState();
     allocInteractionTables();
     const int32_t startScript = JArray::getByte(header, kStartScriptByte);
     if (startScript >= 0 && countLevelEntries(startScript)) {

@@ -9,11 +9,17 @@
 
 namespace e2e {
 
-// "Continue" from the title into the barracks, whose loading is confirmed at kBarracksContinued.
-constexpr int kBarracksContinued = 250;
-inline std::string continueIntoTheBarracks() {
-    return "45 key tap RETURN\n100 key tap DOWN\n106 key tap RETURN\n160 key tap RETURN\n250 key tap RETURN\n";
+// "Continue" from the title of a game saved in a level (left from its pause menu): its loading is
+// confirmed at kLevelResumed.
+constexpr int kLevelResumed = 160;
+inline std::string resumeTheSavedLevel() {
+    return "45 key tap RETURN\n100 key tap DOWN\n106 key tap RETURN\n160 key tap RETURN\n";
 }
+
+// "Continue" from the title into the barracks, from the map, whose loading is confirmed at
+// kBarracksContinued.
+constexpr int kBarracksContinued = 250;
+inline std::string continueIntoTheBarracks() { return resumeTheSavedLevel() + "250 key tap RETURN\n"; }
 
 // The fight from the barracks' loading confirmed at `start` until frame `fightEnd`.
 inline std::string barracksFight(int start, int fightEnd) {

@@ -110,7 +110,7 @@ TEST_F(VeltranoMovement, TheCourtyardsExitLeadsThroughTheSummaryAndTheMapToTheCl
                        745, {"--screenshot", shot.string()});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_TRUE(r.inOrder({"state 7.0 -> 13.0 (level end)", "state 13.0 -> 15.0 (level summary)", "state 2.0 -> 18.0 (map page)",
-                           "state 18.0 -> 5.0 (level set-up)", "state 2.0 -> 7.0 (gameplay)", "player state 0.0 -> 25.0",
+                           "state 18.0 -> 5.0 (level set-up)", "state 2.0 -> 7.0 (gameplay)", "player state 0.-1 -> 25.0",
                            "player state 25.4 -> 0.0"}))
         << r.output;
     EXPECT_EQ(r.count("Exception"), r.count("Saves: a record could not be read")) << r.output;

@@ -3,8 +3,8 @@
 // next, level 1 "Cliffs", level 2 "Barracks" and level 3 "Lair", to the game's end. The run is
 // checked by its traced game states in order, the levels placed, and chosen frames of each level
 // against the recorded baseline (VELTRANO_REBASELINE=1 records it anew after an intended change).
-// A second run leaves the barracks through the pause menu, and a new start with the same save
-// folder continues there.
+// A second run fights in the barracks a while and leaves through the pause menu, and a new start
+// with the same save folder continues there and fights alike.
 //
 // The input is the levels' shared segments (tests/e2e/level_input.h, barracks_fight_input.h), each
 // counted from the frame its level's loading is confirmed: the k...Start offsets below. When a
@@ -79,6 +79,17 @@ protected:
             if (std::smatch m; std::regex_search(l, m, state) && (out.empty() || out.back() != m[1])) out.push_back(m[1]);
         return out;
     }
+    // The traced changes of the `length` frames from frame `start`, each with its frame counted
+    // from `start` ("player state 0.0 -> 7.0 at +95").
+    static Lines tracedFrom(const RunResult& r, int start, int length) {
+        Lines out;
+        const std::regex at("^(.*) at frame ([0-9]+)$");
+        for (const std::string& l : traced(r))
+            if (std::smatch m; std::regex_match(l, m, at))
+                if (const int frame = std::stoi(m[2]); frame >= start && frame < start + length)
+                    out.push_back(m[1].str() + " at +" + std::to_string(frame - start));
+        return out;
+    }
     static void expectCleanLog(const RunResult& r) {
         for (const char* fault : {"NullPointer", "stacktrace", "uncaught", "no resource", "runs past", "(death)"})
             EXPECT_EQ(r.count(fault), 0u) << fault << "\n" << r.output;
@@ -128,24 +139,37 @@ TEST_F(VeltranoPlaythrough, FromTheTitleThroughTheFourLevelsToTheGameEnd) {
 }
 
 // Left from the barracks' pause menu, the game (saved as the level began) continues there after the
-// program has ended and started again.
+// program has ended and started again. The level starts alike either way: with the fight's input
+// the same, the state trace from the confirm of its loading to the pause is the same, frame for
+// frame, after the cliffs as from the save.
 TEST_F(VeltranoPlaythrough, AQuitInTheBarracksContinuesThereAfterARestart) {
-    constexpr int kPause = kBarracksStart + 120;
+    // The level's start, the title card, the guards' first moves, the walk that calls the recruits
+    // and their rising; the pause key comes while the player stands. (Later the logic steps fall on
+    // other frames either way: their clock keeps the milliseconds of the whole run, which end on
+    // another phase when the level starts at another frame.)
+    constexpr int kFought = 150;
+    constexpr int kPause = kBarracksStart + kFought;
     RunResult quit = game(scriptOf(courtyardIntoTheCliffs()) + scriptOf(cliffsToTheSecondPit(), kCliffsStart) +
                           scriptOf(cliffsFromTheSecondPitToTheExit(), kCliffsStart) +
-                          scriptOf(leaveByThePauseMenu(), kPause) + std::to_string(kPause + 160) + " close\n");
+                          barracksFight(kBarracksStart, kPause) + scriptOf(leaveByThePauseMenu(), kPause) +
+                          std::to_string(kPause + 160) + " close\n");
     ASSERT_EQ(quit.exitCode, 0) << quit.output;
     expectCleanLog(quit);
     EXPECT_TRUE(quit.inOrder({"level 2 placed", "state 14.1 -> 7.0 (gameplay)", "menu 0 -> 1 (pause menu)",
                               "menu 1 -> 4 (main menu question)", "menu 4 -> 0 (main menu)"}))
         << quit.output;
 
-    RunResult again = game(continueIntoTheBarracks() + "400 close\n");
+    RunResult again = game(resumeTheSavedLevel() + barracksFight(kLevelResumed, kLevelResumed + kFought) +
+                           std::to_string(kLevelResumed + kFought) + " close\n");
     ASSERT_EQ(again.exitCode, 0) << again.output;
     expectCleanLog(again);
     EXPECT_EQ(levelsPlaced(again), std::vector<int>{2}) << again.output;
     EXPECT_TRUE(again.inOrder({"menu 0 -> 0 (main menu)", "state 2.0 -> 7.0 (gameplay)", "state 14.1 -> 7.0 (gameplay)"}))
         << again.output;
+
+    const Lines fromTheCliffs = tracedFrom(quit, kBarracksStart, kFought);
+    EXPECT_GT(fromTheCliffs.size(), 10u) << quit.output;
+    EXPECT_EQ(fromTheCliffs, tracedFrom(again, kLevelResumed, kFought));
 }
 
 }  // namespace playthrough_e2e

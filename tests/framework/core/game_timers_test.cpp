@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <new>
 #include <optional>
 
 #include "framework/core/game_base.h"
@@ -135,3 +136,31 @@ TEST_F(GameTimersTest, FrameClockIsTheThirtyTwoBitTickCount) {
 }
 
 }  // namespace
+
+// Every TimerId in existence is forgotten at once, wherever it lives and however it came to be
+// (made, copied, a block reset in place); one gone out of scope is no longer reached.
+TEST(GameTimerIds, EveryTimerIdInExistenceIsForgottenAtOnce) {
+    static GameTimers::TimerId held;
+    struct Block {
+        int32_t before = 7;
+        GameTimers::TimerId timer = 4;
+        int32_t after = 9;
+    };
+    Block block;
+    Block copy = block;
+    auto gone = std::make_optional<GameTimers::TimerId>(3);
+    gone.reset();
+    held = 5;
+    block.timer = copy.timer;  // the value, not the place in the list
+    copy.timer = 6;
+    block.~Block();
+    new (&block) Block();
+    GameTimers::TimerId local(8);
+    const int32_t asInt = local;
+    EXPECT_EQ(asInt, 8);
+    EXPECT_EQ(GameTimers::TimerId(), -1) << "none until set";
+
+    GameTimers::forgetTimerIds();
+    for (int32_t id : {int32_t(held), int32_t(block.timer), int32_t(copy.timer), int32_t(local)}) EXPECT_EQ(id, -1);
+    EXPECT_EQ(block.before + block.after, 16) << "only the ids";
+}

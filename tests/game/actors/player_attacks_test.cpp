@@ -416,7 +416,7 @@ TEST_F(TimedPromptTest, AWrongKeyOrTheTimeRunningOutMisses) {
 TEST_F(TimedPromptTest, ATimerWhoseSlotAnotherOwnerLetGoIsTakenAnew) {
     for (bool keyTimer : {true, false}) {
         SCOPED_TRACE(keyTimer ? "the key window's timer" : "the step's timer");
-        int32_t& timer = keyTimer ? ps().s_promptKeyTimer : cs().s_comboTimer;
+        GameTimers::TimerId& timer = keyTimer ? ps().s_promptKeyTimer : cs().s_comboTimer;
         timer = Game::timerAlloc();
         Game::stopTimer(timer);  // the index is still held here
         cs().s_effectIndex = 0;

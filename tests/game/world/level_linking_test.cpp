@@ -188,8 +188,8 @@ TEST_F(LevelLinkingTest, EventScriptOperandsAreLinkedByOpcode) {
         {122, {0, 0, 0, 0, -1, 200}, {0, 0, 0, 0, 8, 200}},
         {124, {9, 100}, {0, 7}},
         {125, {15}, {1}},
-        {148, {100, 4}, {7, 4}},
-        {148, {100, 3}, {100, 3}},
+        {148, {100, 4}, {100, 4}},    // a goal's list code is operand 0: list 100 links nothing
+        {148, {3, 4, 1}, {3, 4, 1}},  // a goal in an object list keeps its id
         {150, {21, 200}, {1, 8}},
         {151, {4, 6}, {0, 1}},
         {156, {33}, {2}},
@@ -198,12 +198,15 @@ TEST_F(LevelLinkingTest, EventScriptOperandsAreLinkedByOpcode) {
         {161, {4}, {0}},
         {178, {0, 0, 0, 0, 0, -1, 100, -1, -3}, {0, 0, 0, 0, 0, 7, 100, -1, -3}},
         // Range operands take their index from the range keys: the player's walk to a range
-        // point, the camera's move to a range entry (list code 4); an event id is no range id.
+        // point, the camera's move to a range entry and a goal on a range point (list code 4);
+        // an event id is no range id.
         {184, {300}, {4}},
         {184, {200}, {-1}},
         {184, {0}, {0}},
         {173, {4, 300, 500}, {4, 4, 500}},
         {119, {4, 300, 500}, {4, 4, 500}},
+        {148, {4, 300, 1}, {4, 4, 1}},  // a goal on a range point
+        {148, {4, 100, 1}, {4, -1, 1}},
         {173, {4, 100, 500}, {4, -1, 500}},
         {173, {1, 12, 500}, {1, 1, 500}},
         {118, {1, 12, 0, 0, 1, 11}, {1, 1, 0, 0, 1, 0}},

@@ -259,4 +259,38 @@ TEST_F(LevelStartTest, TheLastLevelsTimerIdsStopNoTimerOfTheNext) {
     EXPECT_EQ(CObject::statics.s_comboTimer, -1);
 }
 
+// A level starts alike after another level and from a saved game: what the game before left in the
+// player's statics (the last sub-state, the jump arc, the traverse) and the refills' schedule
+// position are not carried in; the stand state is entered afresh with no sub-state, as on a
+// game's first level.
+TEST_F(LevelStartTest, WhatTheGameBeforeLeftIsNotCarriedIntoTheLevel) {
+    player();
+    CObject::Statics& s = CObject::statics;
+    s.s_playerState = 0;
+    s.s_playerStateParam = 8;
+    s.s_arcDistance = 192;
+    s.s_arcHeight = 128;
+    s.s_cyclicPosition = 44;
+    Game::playerStatics.s_traversePos = 50 << 14;
+    Game::startLevel();
+    EXPECT_EQ(s.s_playerState, 0);
+    EXPECT_EQ(s.s_playerStateParam, -1);
+    EXPECT_EQ(s.s_arcDistance, 0);
+    EXPECT_EQ(s.s_arcHeight, 0);
+    EXPECT_EQ(s.s_cyclicPosition, 0);
+    EXPECT_EQ(Game::playerStatics.s_traversePos, 0);
+}
+
+// A timer static that no list names is renewed with the table all the same: being a TimerId is
+// what renews it.
+TEST_F(LevelStartTest, ATimerStaticNoListNamesIsRenewedToo) {
+    static GameTimers::TimerId added;
+    added = GameTimers::timerAlloc();
+    Game::hudStatics.s_blinkTimer = GameTimers::timerAlloc();
+    Game::renewLevelTimers();
+    EXPECT_EQ(added, -1);
+    EXPECT_EQ(Game::hudStatics.s_blinkTimer, -1);
+    EXPECT_EQ(GameTimers::timerAlloc(), 0) << "a new table, every entry free";
+}
+
 }  // namespace level_start_test
