@@ -364,7 +364,7 @@ TEST(LevelData, EveryLevelsPathPointsLieOnTheCellLines) {
     }
     EXPECT_EQ((std::vector<int>{count[sample_data::kCourtyardEntry], count[sample_data::kCliffsEntry],
                                 count[sample_data::kBarracksEntry], count[sample_data::kLairEntry]}),
-              (std::vector<int>{4, 0, 7, 3}));
+              (std::vector<int>{4, 0, 7, 7})) << "the lair: the boss's three and the ledges' four";
 }
 
 TEST(LevelData, LevelThreeIsTheLairWithTheBossAndItsFightsScripts) {

@@ -50,7 +50,7 @@ inline constexpr uint32_t kLeaderWingColour = 0xFF9A4AB0u, kFollowerWingColour =
 // gold mark then shows at the ledge's inner edge). Their sprite is pack 5 entry 19 (sprite id 49).
 inline constexpr int kPlatformSpriteEntry = kObjectSpriteCount + 8;
 inline constexpr int kLeftLedgeId = 400, kRightLedgeId = 401, kLeftSlabId = 402, kRightSlabId = 403;
-inline constexpr int kLeftLedgeX = 130, kRightLedgeX = 1630, kLedgeHalfWidth = 70, kLedgeHeight = 24;
+inline constexpr int kLeftLedgeX = 130, kRightLedgeX = 1630, kLedgeHalfWidth = 70, kLedgeHeight = 32;
 inline constexpr int kSlabSlideMs = 6000;
 inline constexpr uint32_t kLedgeColour = 0xFF4A5A7Au, kRuneLitColour = 0xFF60D0F0u, kSlabColour = 0xFF8A9AB0u;
 // The gold mark (boss animation 72) the boss's landing on a ledge puts at the ledge's inner edge.

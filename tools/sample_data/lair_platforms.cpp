@@ -24,9 +24,12 @@ constexpr int kSlabAnim = 16;
 // The slide's points: each ledge's own point (where its slab comes to rest), whose next point is
 // the slab's start by the wall.
 constexpr int kLeftOwnId = 43, kLeftStartId = 44, kRightOwnId = 45, kRightStartId = 46;
-constexpr int kLeftOwnX = kLeftLedgeX + 20, kLeftStartX = kLeftLedgeX - 70;
-constexpr int kRightOwnX = kRightLedgeX - 20, kRightStartX = kRightLedgeX + 70;
+// On the map's cell lines, as the level's start snaps every point there.
+constexpr int kLeftOwnX = 5 * 32, kLeftStartX = 2 * 32;
+constexpr int kRightOwnX = 50 * 32, kRightStartX = 53 * 32;
 constexpr int kSlabY = kLairGroundY - kLedgeHeight;
+static_assert(kLeftOwnX % 32 == 0 && kLeftStartX % 32 == 0 && kRightOwnX % 32 == 0 && kRightStartX % 32 == 0 &&
+              kSlabY % 32 == 0);
 
 // A ledge standing on its origin with `lit` of its runes glowing, from the wall's side; its box is
 // the ledge's body, whatever it shows.
