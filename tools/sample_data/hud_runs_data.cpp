@@ -23,8 +23,7 @@ void addHudRunObjects(LevelRecords& r) {
     r.object(1, kFacedCrateId, kFacedCrateX, kFacedY, 14, {{0, kObjectGroup}, {1, kPropEntry}, {5, kCrateAnim}, {8, 1}});
     r.object(1, kFacedChestId, kFacedChestX, kFacedY, 14, {{0, kObjectGroup}, {1, kPropEntry}, {5, kChestAnim}, {8, 1}});
     // A second door (type 15, goal list 3) beyond the yard's north-east corner, out of every view
-    // near the start, shut. (A range point would not do: the level's linking reads a goal of list 4
-    // whose point is at place 4 as an event key.)
+    // near the start, shut.
     r.object(15, kCornerGoalId, kCornerGoalX, kCornerGoalY, 18,
              {{0, kObjectGroup}, {1, kCourtyardSpriteEntry}, {4, -1}, {5, kDoorClosedAnim}});
     // One-use touch areas (type 22) below the start.
