@@ -140,15 +140,21 @@ void tapKey(uint32_t key) {
 }
 
 // Title, New game, then the confirm at the loading's tap point, at the frames a player's script
-// presses them; then frames until the title card has handed over to play.
+// presses them; then frames until the title card has handed over to play, skipping the level's
+// intro (F2) while it runs (its dialogue waits for the player).
 bool enterLevel0() {
-    for (int n = 1; n <= 400; ++n) {
+    for (int n = 1; n <= 1500; ++n) {
         if (n == 50 || n == 55 || n == 120) tapKey(host::vk::Return);
+        if (n > 200 && n % 30 == 0 && GameOverlay::overlayStatics.s_gameState == Game::kStateGameplay &&
+            GameOverlay::overlayStatics.s_gameSubState == 1)
+            tapKey(host::vk::F2);
         frame();
         if (n > 120 && GameOverlay::overlayStatics.s_gameState == Game::kStateGameplay &&
             GameOverlay::overlayStatics.s_gameSubState == 0 && n > 200)
             return true;
     }
+    std::fprintf(stderr, "bench_gameplay: state %d.%d after 1500 frames\n", int(GameOverlay::overlayStatics.s_gameState),
+                 int(GameOverlay::overlayStatics.s_gameSubState));
     return false;
 }
 
