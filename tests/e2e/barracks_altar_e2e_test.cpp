@@ -41,8 +41,7 @@ protected:
     // The game saved at the barracks with the abilities, kept as the store every run starts from.
     void saveAtTheBarracks() {
         saveGameAtTheBarracks(kSavedAbilities);
-        std::filesystem::remove_all(m_dir / "saved");
-        std::filesystem::copy(save(), m_dir / "saved", std::filesystem::copy_options::recursive);
+        keepTheSave();
     }
     // To the altar's second stone (right, then down), on into the crossbow (right, run, blocked:
     // fire grabs it), aimed down at the lever beyond the south pillars; then right and up to the
