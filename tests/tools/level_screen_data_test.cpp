@@ -6,8 +6,10 @@
 #include "tools/formats/pack_file.h"
 #include "tools/formats/sprite_file.h"
 #include "tools/formats/text_pack.h"
+#include "tools/sample_data/barracks_data.h"
 #include "tools/sample_data/barracks_guards.h"
 #include "tools/sample_data/interface_data.h"
+#include "tools/sample_data/object_paint_data.h"
 #include "tools/sample_data/prompt_data.h"
 #include "tools/sample_data/sample_data.h"
 #include "tests/tools/archive_packs.h"
@@ -80,22 +82,36 @@ TEST(LevelScreenData, TheSummaryPromptClearsTheBestChainAndStaysInThePanel) {
     EXPECT_LE(prompt.y + prompt.values[1], panelBottom) << "in its place, inside the panel";
 }
 
-// A found kind's icon (frame 29 of its figure) stands on its column's top (20 + row): it must
-// stay under the "Found" line (12), which the middle column's icon once covered, and its count
-// above the completion line (25).
+// A found kind's icon (frame 29 of its figure: the guards', the crossbow's) stands on its
+// column's top (20 + row): it must stay under the "Found" line (12), which the middle column's icon
+// once covered, and its count above the completion line (25).
 TEST(LevelScreenData, TheSummarysKindIconsStayUnderTheFoundLine) {
     formats::ArchiveWriter archive = sample_data::buildArchive();
     const std::vector<Element> e = elementsOf(packOf(archive, sample_data::kDefinitionsPack).at(25));
     ASSERT_EQ(e.size(), 34u);
     const Element& found = e[12];
-    for (int kind = sample_data::kSwordsman; kind <= sample_data::kRecruit; ++kind) {
-        const int iconTop = frameSpan(sample_data::guardSprite(kind), 29).first;
+    std::vector<formats::SpriteData> figures;
+    for (int kind = sample_data::kSwordsman; kind <= sample_data::kRecruit; ++kind) figures.push_back(sample_data::guardSprite(kind));
+    figures.push_back(sample_data::altarSprite());
+    for (std::size_t k = 0; k < figures.size(); ++k) {
+        const auto [iconTop, iconBottom] = frameSpan(figures[k], sample_data::kKindIconFrame);
+        EXPECT_LE(iconBottom, 0) << "figure " << k << " stands on its origin";
         for (int row = 0; row < 5; ++row) {
             const Element& column = e[std::size_t(20 + row)];
-            EXPECT_GE(column.y + iconTop, found.y + found.values[1]) << "kind " << kind << ", row " << row;
+            EXPECT_GE(column.y + iconTop, found.y + found.values[1]) << "figure " << k << ", row " << row;
             EXPECT_LE(column.y + column.values[1], e[25].y) << "row " << row;
         }
     }
+}
+
+// The crossbow's figure is the altar's sprite, whose icon is a picture of its own: no animation
+// (the lever's, the crossbow's own) shows it.
+TEST(LevelScreenData, TheCrossbowsKindIconIsItsOwn) {
+    const formats::SpriteData s = sample_data::altarSprite();
+    ASSERT_GT(s.frames.size(), std::size_t(sample_data::kKindIconFrame));
+    EXPECT_FALSE(s.frames[sample_data::kKindIconFrame].modules.empty());
+    for (std::size_t a = 0; a < s.animations.size(); ++a)
+        for (const formats::SpriteAnimFrame& f : s.animations[a]) EXPECT_NE(f.frame, sample_data::kKindIconFrame) << "animation " << a;
 }
 
 }  // namespace

@@ -58,6 +58,25 @@ SpriteFrame crossbowFrame(SpriteData& s, int figureDirection, int recoil) {
     return f;
 }
 
+// The kind's icon in the level summary: the crossbow on its post aiming up, standing on its origin
+// (the swivel's foot) as the figures do.
+SpriteFrame crossbowIconFrame(SpriteData& s) {
+    constexpr int kSwivelHalf = 10;
+    SpriteFrame f = crossbowFrame(s, 0, 0);
+    for (formats::SpriteFrameModule& m : f.modules) m.y = int16_t(m.y - kSwivelHalf);
+    return f;
+}
+
+// The summary reads the icon at a fixed frame: the frame there moves to the end.
+void placeKindIcon(SpriteData& s, const SpriteFrame& icon) {
+    const SpriteFrame kept = s.frames.at(kKindIconFrame);
+    const int moved = appendFrame(s, kept);
+    for (std::vector<SpriteAnimFrame>& anim : s.animations)
+        for (SpriteAnimFrame& f : anim)
+            if (f.frame == kKindIconFrame) f.frame = moved;
+    s.frames[kKindIconFrame] = icon;
+}
+
 SpriteFrame boltFrame(SpriteData& s, int figureDirection) {
     SpriteFrame f;
     if (figureDirection < 2) {
@@ -195,6 +214,7 @@ SpriteData altarSprite() {
     s.animations[std::size_t(kHallPlateSinkAnim)] = {{plate[0], 2, 0, 0, 0}, {plate[1], 2, 0, 0, 0}, {plate[2], 2, 0, 0, 0}};
     s.animations[std::size_t(kHallPlateRiseAnim)] = {{plate[2], 2, 0, 0, 0}, {plate[1], 2, 0, 0, 0}, {plate[0], 2, 0, 0, 0}};
     still(s, kHallBlockAnim, hallBlockFrame(s));
+    placeKindIcon(s, crossbowIconFrame(s));
     return s;
 }
 

@@ -73,7 +73,8 @@ inline constexpr int kStoreWallX = 15, kStoreDoorTop = 4, kStoreDoorBottom = 7, 
 // Pack 5 entry 13, their sprite: the crossbow as an actor (every state's animation rests facing
 // its direction, base + 0 up, 1 down, 2 left, 3 right), its aim (72 + d), its sweep through the
 // direction list (76, three turns), its bolts (80 + d) and their splinters (150 + d, the impact
-// the mounted shot asks for); then the altar's stones, the lever and the plate.
+// the mounted shot asks for); then the altar's stones, the lever and the plate. Frame 29 is the
+// crossbow's icon in the level summary.
 inline constexpr int kAltarEntry = 13;
 inline constexpr int kCrossbowAimAnim = 72, kCrossbowSweepAnim = 76, kCrossbowSweepFrames = 12;
 inline constexpr int kBoltAnim = 80, kBoltImpactAnim = 150;

@@ -268,8 +268,6 @@ SpriteData poolSprite() {
     return s;
 }
 
-constexpr int kKindIconFrame = 29;
-
 SpriteData propSprite() {
     // Each stands on its origin: a crate, a chest, a fence post, a lever, a signpost.
     SpriteData s;
@@ -297,7 +295,7 @@ SpriteData propSprite() {
     addBar(s, s.frames[6], 8, 12, 4, 16, 0xFFC0C0D0u);
     addBar(s, s.frames[6], 20, 12, 4, 16, 0xFFC0C0D0u);
     for (int f = 5; f < 7; ++f) s.animations.push_back({{f, 1, 0, 0, 0}});
-    // The level summary shows each actor kind by frame 29 of its sprite, and the standing actors
+    // The level summary shows each actor kind by its kind icon frame, and the standing actors
     // wear this sprite until they have their own: a small crate as the kind's icon.
     s.frames.resize(kKindIconFrame + 1);
     addBar(s, s.frames[kKindIconFrame], 0, 0, 16, 16, 0xFF5A3A1Au);

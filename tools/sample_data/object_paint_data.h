@@ -53,6 +53,8 @@ enum ObjectSprite {
     kObjectSpriteCount
 };
 inline constexpr int kChargeFrames = 8, kFirstMarkFrame = 146, kMarkFrames = 4;
+// The level summary shows each actor kind by this frame of its sprite.
+inline constexpr int kKindIconFrame = 29;
 inline constexpr int kTemplateSideAnim = 74;
 // The props' colours that the end-to-end runs probe.
 inline constexpr uint32_t kCrateColour = 0xFF9A6A3Au, kPostColour = 0xFFC8B890u;
