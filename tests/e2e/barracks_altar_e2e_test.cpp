@@ -1,10 +1,11 @@
 // Level 2's hall beside the fight, end to end on the sample data: the player takes item 3 from the
 // altar (the crossbow is set up), runs into the crossbow, grabs it and aims it round to loose a
-// bolt that strikes the lever whose group raises the storeroom's gate, sparks riding its foot, and the
-// storeroom's charge column glows; a guard struck in the fight shows its hit spark; in another run
-// the fight goes on until the heavy guard can be finished and the timed key prompt (right, up,
-// fire) finishes it, its loot flying to the player. The state traces carry each step; chosen
-// frames match the recorded baselines (VELTRANO_REBASELINE=1 records them anew).
+// bolt that strikes the lever; the lever alone, like the plate alone under the block pushed onto
+// it, leaves the storeroom's gate shut, and with both down their group raises it, sparks riding its
+// foot, by the storeroom's glowing charge column; a guard struck in the fight shows its hit spark;
+// in another run the fight goes on until the heavy guard can be finished and the timed key prompt
+// (right, up, fire) finishes it, its loot flying to the player. The state traces carry each step;
+// chosen frames match the recorded baselines (VELTRANO_REBASELINE=1 records them anew).
 #include <algorithm>
 #include <fstream>
 #include <regex>
@@ -23,14 +24,55 @@ const std::filesystem::path kBaseline =
     std::filesystem::path(__FILE__).parent_path() / "baselines" / "barracks_altar.hashes";
 const std::filesystem::path kPromptBaseline =
     std::filesystem::path(__FILE__).parent_path() / "baselines" / "barracks_altar_prompt.hashes";
+const std::filesystem::path kGateBaseline =
+    std::filesystem::path(__FILE__).parent_path() / "baselines" / "barracks_gate.hashes";
 // The prompt run's kept frames, after the prompt starts: its first key shown and taken, the guard's
 // fall.
 constexpr int kPromptShownFrames[][2] = {{15, 18}, {22, 25}, {70, 74}};
 // The fight's input until this frame holds the heavy guard's prompt.
 constexpr int kFightUntil = 1300;
-// The frames whose pictures are kept: the item taken, the aim's sweep and its bolt, the open
-// storeroom.
-constexpr int kShownFrames[][2] = {{364, 368}, {455, 470}, {636, 640}};
+using FrameRanges = std::initializer_list<std::pair<int, int>>;
+// The frames whose pictures are kept: the item taken, the aim's sweep and its bolt, the storeroom
+// still shut.
+constexpr FrameRanges kShownFrames = {{364, 368}, {455, 470}, {636, 640}};
+// With both down: the plate sinking under the block by the struck lever, the open storeroom.
+constexpr FrameRanges kGateShownFrames = {{608, 612}, {746, 751}};
+
+// The block by the plate: from the start right past the altar's stones, down, right along to the
+// hall's east wall (which stops the player in the block's column), down until the block stops it.
+constexpr int kGrabbed = 447, kFirstPushed = 473, kPushUntil = 482;
+// Confirm by the block grabs it, down held pushes it two cells onto the plate.
+std::string grabAndPushDown(int at) {
+    std::ostringstream s;
+    s << at << " key tap RETURN\n" << at + 8 << " key down DOWN\n" << at + kPushUntil - kGrabbed << " key up DOWN\n";
+    return s.str();
+}
+std::string toTheBlockAndOntoThePlate() {
+    return continueIntoTheBarracks() +
+           "340 key down RIGHT\n350 key up RIGHT\n352 key down DOWN\n368 key up DOWN\n"
+           "370 key down RIGHT\n420 key up RIGHT\n422 key down DOWN\n445 key up DOWN\n" +
+           grabAndPushDown(kGrabbed);
+}
+
+// In the storeroom's view at the end of the runs that go there (the view at the map's top-left
+// corner): the gate's doorway, its raised foot and the charge column.
+constexpr int kDoorX = sample_data::kStoreWallX * 32, kDoorY = sample_data::kStoreDoorTop * 32, kDoorW = 32,
+              kDoorH = (sample_data::kStoreDoorBottom - sample_data::kStoreDoorTop + 1) * 32;
+// The hall's flagstones, which the doorway shows once the gate is up.
+int floorInTheDoorway(const Screenshot& shot) {
+    return count(shot, sample_data::barracksFloorColours()[0] & 0xFFFFFF, kDoorX, kDoorY, kDoorW, kDoorH);
+}
+// The raised gate's foot (x 495-540, y 16-150) gives off sparks.
+int sparksAtTheGatesFoot(const Screenshot& shot) {
+    int sparks = 0;
+    for (uint32_t c : {sample_data::kSparkColour, sample_data::kSparkFadingColour, 0xFFE0622Au, 0xFF7A2010u})
+        sparks += count(shot, c & 0xFFFFFF, 495, 16, 45, 134);
+    return sparks;
+}
+// The column (x 565-595, y 40-100) full: white or glowing blue.
+int chargedColumn(const Screenshot& shot) {
+    return count(shot, 0xF0F0F0, 565, 40, 30, 60) + count(shot, 0x52A0E0, 565, 40, 30, 60);
+}
 
 // The game was saved with item 1 and the grab ability (flags 0x102: the statistics' bytes 85 and
 // 86), no next item (84).
@@ -44,15 +86,30 @@ protected:
         keepTheSave();
     }
     // To the altar's second stone (right, then down), on into the crossbow (right, run, blocked:
-    // fire grabs it), aimed down at the lever beyond the south pillars; then right and up to the
-    // storeroom.
-    static std::string detour() {
+    // fire grabs it), aimed down at the lever beyond the south pillars.
+    static std::string ontoTheLever() {
         return continueIntoTheBarracks() +
                "340 key down RIGHT\n344 key up RIGHT\n350 key down DOWN\n362 key up DOWN\n"
-               "390 key down RIGHT\n406 key up RIGHT\n407 key tap RETURN\n430 key tap DOWN\n"
-               "490 key down RIGHT\n502 key up RIGHT\n"
-               "560 key down UP\n590 key up UP\n600 key down UP\n615 key up UP\n";
+               "390 key down RIGHT\n406 key up RIGHT\n407 key tap RETURN\n430 key tap DOWN\n";
     }
+    // From below the storeroom's doorway, the view resting at the hall's south-west corner, up
+    // beside the doorway: the view follows to the map's top-left corner.
+    static std::string upToTheStoreroom(int at) {
+        std::ostringstream s;
+        s << at << " key down UP\n" << at + 30 << " key up UP\n" << at + 40 << " key down UP\n" << at + 55 << " key up UP\n";
+        return s.str();
+    }
+    // The lever struck, then right and up to the storeroom.
+    static std::string detour() { return ontoTheLever() + "490 key down RIGHT\n502 key up RIGHT\n" + upToTheStoreroom(560); }
+    // The lever struck, then right to the hall's east wall and down to the block, which is pushed
+    // onto the plate and let go (confirm); up and left below the storeroom's doorway, and up to it.
+    static std::string bothDown() {
+        return ontoTheLever() + "480 key down RIGHT\n530 key up RIGHT\n532 key down DOWN\n560 key up DOWN\n" +
+               grabAndPushDown(kBothGrabbed) +
+               "620 key tap RETURN\n640 key down UP\n650 key up UP\n652 key down LEFT\n668 key up LEFT\n" +
+               upToTheStoreroom(670);
+    }
+    static constexpr int kBothGrabbed = 562, kBothEnd = 751;
     // The lines of `script` up to frame `last`.
     static std::string upTo(const std::string& script, int last) {
         std::istringstream in(script);
@@ -78,28 +135,34 @@ protected:
         }
         return "";
     }
-    // The kept frames of a run's hashes from frame `from` on.
-    static Lines framesOf(const std::filesystem::path& file, int from) {
+    // The lines of a run's hashes of the frames in `ranges` (each from its first to before its end).
+    static Lines framesOf(const std::filesystem::path& file, FrameRanges ranges) {
         std::ifstream in(file);
         Lines lines;
         for (std::string line; std::getline(in, line);) {
             const int n = std::atoi(line.c_str());
-            for (const auto& range : kShownFrames)
-                if (n >= from && n >= range[0] && n < range[1]) lines.push_back(line);
+            for (const auto& [first, end] : ranges)
+                if (n >= first && n < end) lines.push_back(line);
         }
         return lines;
     }
+    // A run of `script` for `frames` that ends in the storeroom's view, free of faults.
+    RunResult toTheStoreroom(const std::string& script, int frames, const std::filesystem::path& hashes,
+                             const std::filesystem::path& last) {
+        RunResult r = game(script, {"--frames", std::to_string(frames), "--frame-hashes", hashes.string(), "--screenshot",
+                                    last.string()});
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        for (const char* fault : {"NullPointer", "stacktrace", "uncaught", "no resource", "runs past", "no slot"})
+            EXPECT_EQ(r.count(fault), 0u) << fault << "\n" << r.output;
+        return r;
+    }
 };
 
-TEST_F(BarracksAltar, TheAltarsItemTheCrossbowAndTheLever) {
+TEST_F(BarracksAltar, TheAltarsItemTheCrossbowAndTheLeverWhichAloneLeavesTheGateShut) {
     ASSERT_NO_FATAL_FAILURE(saveGameAtTheBarracks(kSavedAbilities));
-    const std::filesystem::path hashes = m_dir / "hashes.txt";
-
-    const std::filesystem::path last = m_dir / "last.png";
-    RunResult r = game(detour(), {"--frames", "641", "--frame-hashes", hashes.string(), "--screenshot", last.string()});
-    ASSERT_EQ(r.exitCode, 0) << r.output;
-    for (const char* fault : {"NullPointer", "stacktrace", "uncaught", "no resource", "runs past", "no slot"})
-        EXPECT_EQ(r.count(fault), 0u) << fault << "\n" << r.output;
+    const std::filesystem::path hashes = m_dir / "hashes.txt", last = m_dir / "last.png";
+    RunResult r = toTheStoreroom(detour(), 641, hashes, last);
+    ASSERT_EQ(r.exitCode, 0);
     // The altar's stone runs its script (item 3, the crossbow set up: an actor made at run time,
     // so its id follows the level's highest, rises), then the crossbow is grabbed (player state 24)
     // and, once aimed round, looses its bolt and is spent (state 13); the player stands again.
@@ -113,25 +176,44 @@ TEST_F(BarracksAltar, TheAltarsItemTheCrossbowAndTheLever) {
     const int loosed = frameOf(r, crossbow + R"( state 2\.0 -> 13\.0 \(event 15\))", grabbed);
     ASSERT_GT(loosed, grabbed) << r.output;
     EXPECT_GT(frameOf(r, R"(player state 24\.4 -> 0\.0)", loosed), loosed) << "the aim ends standing\n" << r.output;
-    // The bolt strikes the lever, which takes its group down: the group's script runs and raises
-    // the gate.
-    EXPECT_GT(frameOf(r, R"(state 7\.0 -> 7\.0 \(gameplay\))", loosed), loosed) << r.output;
-
-    EXPECT_EQ(r.count("is not in object list"), 0u) << "the gate's sparks find the gate\n" << r.output;
-    // In the last frame the raised gate's foot (x 495-540, y 16-150 on the screen) gives off sparks,
-    // and the storeroom's charge column (x 565-595, y 40-100) is full: white or glowing blue.
+    // The bolt strikes the lever, but its group waits for the plate too: no script runs, and in the
+    // storeroom's view the gate still fills its doorway, no sparks at its foot.
+    EXPECT_EQ(frameOf(r, R"(state 7\.0 -> 7\.0 \(gameplay\))", loosed), -1) << r.output;
     const Screenshot shot(last);
     ASSERT_GT(shot.width, 0);
-    int sparks = 0;
-    for (uint32_t c : {sample_data::kSparkColour, sample_data::kSparkFadingColour, 0xFFE0622Au, 0xFF7A2010u})
-        sparks += count(shot, c & 0xFFFFFF, 495, 16, 45, 134);
-    EXPECT_GE(sparks, 2) << "sparks at the gate's foot";
-    EXPECT_GE(count(shot, 0xF0F0F0, 565, 40, 30, 60) + count(shot, 0x52A0E0, 565, 40, 30, 60), 16 * 40)
-        << "the charged column";
+    EXPECT_LE(floorInTheDoorway(shot), kDoorW * kDoorH / 2) << "the gate shut";
+    EXPECT_EQ(sparksAtTheGatesFoot(shot), 0);
 
-    const Lines frames = framesOf(hashes, 0);
+    const Lines frames = framesOf(hashes, kShownFrames);
     ASSERT_FALSE(frames.empty());
     expectBaseline(kBaseline, frames, "the hall's frames");
+}
+
+TEST_F(BarracksAltar, TheLeverAndThePlateDownTogetherRaiseTheStoreroomsGate) {
+    ASSERT_NO_FATAL_FAILURE(saveGameAtTheBarracks(kSavedAbilities));
+    const std::filesystem::path hashes = m_dir / "both.txt", last = m_dir / "both.png";
+    RunResult r = toTheStoreroom(bothDown(), kBothEnd, hashes, last);
+    ASSERT_EQ(r.exitCode, 0);
+    // The bolt strikes the lever; the block is grabbed after, and only once it sinks the plate does
+    // the group go down: its script runs (raising the gate) while the player still holds the block.
+    const int loosed = frameOf(r, R"(object [0-9]+ state 2\.0 -> 13\.0 \(event 15\))");
+    ASSERT_GT(loosed, 0) << r.output;
+    EXPECT_EQ(frameOf(r, R"(player state 0\.0 -> 21\.0)", loosed), kBothGrabbed) << r.output;
+    const int raised = frameOf(r, R"(state 7\.0 -> 7\.0 \(gameplay\))", loosed);
+    EXPECT_GT(raised, kBothGrabbed + 10) << "not before the block moves\n" << r.output;
+    EXPECT_LT(raised, frameOf(r, R"(player state 21\.[0-9] -> 0\.[0-9])", kBothGrabbed)) << r.output;
+    EXPECT_EQ(r.count("is not in object list"), 0u) << "the gate's sparks find the gate\n" << r.output;
+    // In the last frame the doorway is clear, the raised gate's foot gives off sparks, and the
+    // storeroom's charge column is full.
+    const Screenshot shot(last);
+    ASSERT_GT(shot.width, 0);
+    EXPECT_GE(floorInTheDoorway(shot), kDoorW * kDoorH * 3 / 4) << "the gate up";
+    EXPECT_GE(sparksAtTheGatesFoot(shot), 2) << "sparks at the gate's foot";
+    EXPECT_GE(chargedColumn(shot), 16 * 40) << "the charged column";
+
+    const Lines frames = framesOf(hashes, kGateShownFrames);
+    ASSERT_FALSE(frames.empty());
+    expectBaseline(kGateBaseline, frames, "the gate's frames");
 }
 
 TEST_F(BarracksAltar, AStruckGuardShowsItsHitSpark) {
@@ -182,16 +264,6 @@ TEST_F(BarracksAltar, TheHeavyGuardsPromptFinishesIt) {
     expectBaseline(kPromptBaseline, frames, "the prompt's frames");
 }
 
-// The block by the plate: from the start right past the altar's stones, down, right along to the
-// hall's east wall (which stops the player in the block's column), down until the block stops it;
-// confirm grabs it, down held pushes it two cells onto the plate.
-constexpr int kGrabbed = 447, kFirstPushed = 473, kPushUntil = 482;
-std::string toTheBlockAndOntoThePlate() {
-    return continueIntoTheBarracks() +
-           "340 key down RIGHT\n350 key up RIGHT\n352 key down DOWN\n368 key up DOWN\n"
-           "370 key down RIGHT\n420 key up RIGHT\n422 key down DOWN\n445 key up DOWN\n"
-           "447 key tap RETURN\n455 key down DOWN\n482 key up DOWN\n";
-}
 // The plate's cell on the screen while the player stands over it by the east wall (the view at x
 // 271, y 480 of the map).
 constexpr int kPlateX = sample_data::kHallPlateColumn * 32 - 271, kPlateY = sample_data::kHallPlateRow * 32 - 480;
@@ -200,7 +272,7 @@ constexpr int kPlateFrames[] = {kGrabbed + 5, kGrabbed + 20, kPushUntil + 25};
 const std::filesystem::path kPlateBaseline =
     std::filesystem::path(__FILE__).parent_path() / "baselines" / "barracks_plate.hashes";
 
-TEST_F(BarracksAltar, TheBlockPushedOntoThePlateSinksItAndRaisesTheStoreroomsGate) {
+TEST_F(BarracksAltar, TheBlockPushedOntoThePlateSinksItWhichAloneLeavesTheGateShut) {
     ASSERT_NO_FATAL_FAILURE(saveAtTheBarracks());
     const std::string script = toTheBlockAndOntoThePlate();
     const std::filesystem::path hashes = m_dir / "plate.txt", last = m_dir / "plate.png";
@@ -211,12 +283,10 @@ TEST_F(BarracksAltar, TheBlockPushedOntoThePlateSinksItAndRaisesTheStoreroomsGat
     for (const char* fault : {"NullPointer", "stacktrace", "uncaught", "no resource", "runs past", "no slot"})
         EXPECT_EQ(r.count(fault), 0u) << fault << "\n" << r.output;
     // Confirm by the block grabs it (player state 21); the second push, onto the plate, sinks it,
-    // which takes the group down: its script runs (raising the gate) while the player still holds
-    // the block, the lever untouched.
+    // but with the lever untouched its group stays up: no script runs (the gate stays shut), while
+    // the player still holds the block.
     EXPECT_EQ(frameOf(r, R"(player state 0\.0 -> 21\.0)"), kGrabbed) << r.output;
-    const int raised = frameOf(r, R"(state 7\.0 -> 7\.0 \(gameplay\))", kGrabbed);
-    EXPECT_GT(raised, kGrabbed + 10) << "not before the block moves\n" << r.output;
-    EXPECT_LT(raised, end) << r.output;
+    EXPECT_EQ(frameOf(r, R"(state 7\.0 -> 7\.0 \(gameplay\))", kGrabbed), -1) << r.output;
     EXPECT_EQ(r.count("player state 21."), 0u) << "the grab holds\n" << r.output;
 
     // After the first push, the block a cell above it, the plate shows its raised top; after the

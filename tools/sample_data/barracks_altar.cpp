@@ -239,7 +239,8 @@ void addBarracksAltar(LevelRecords& r) {
              {{2, kCell}, {3, kCell}, {4, 1}, {5, 1}, {7, 1}, {8, kCrossbowKind}, {9, 1}, {10, 100}, {13, -1}, {14, -1}, {15, 1}});
     // A lever beyond the south pillars, in the crossbow's line when it aims down, and a plate in
     // the hall's south-east that sinks under the block pushed onto it (barracks_plate.cpp),
-    // counted by a group (type 33) that raises the storeroom's gate once one of them is down ([6] 1).
+    // counted by a group (type 33) that raises the storeroom's gate once both are down: each member
+    // whose [6] is 1 adds to the group's count every frame, so both must stay down together.
     // The lever ([9] up at the start, [10] pulled once by a blow, [11] down, [12] lifted back;
     // [7] 0 stays down) and the plate ([8] up, [9] sinking, [10] down, [11] rising; its cell [2]
     // x [3], all covered [7]) name the group by id ([5]).

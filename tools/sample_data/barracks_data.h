@@ -60,8 +60,8 @@ inline constexpr int kAltarFirstId = 400, kAltarScript = 20;
 inline constexpr int kCrossbowKind = 7, kCrossbowRecord = 1, kCrossbowId = kAltarFirstId + 10;
 inline constexpr int kLeverId = kAltarFirstId + 11, kHallPlateId = kAltarFirstId + 12, kHallGroupId = kAltarFirstId + 13,
                      kStoreGateId = kAltarFirstId + 14;
-// The group is down once either the lever or the plate (under the pushed block) is.
-inline constexpr int kHallGroupCount = 1;
+// The group is down once both the lever and the plate (under the pushed block) are.
+inline constexpr int kHallGroupCount = 2;
 // The plate's cell, in the hall's south-east corner by the east wall.
 inline constexpr int kHallPlateColumn = 18, kHallPlateRow = 25;
 // The storeroom's charge column glows this long after the level starts.
