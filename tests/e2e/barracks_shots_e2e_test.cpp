@@ -230,6 +230,7 @@ TEST_F(BarracksYardBolts, TheOrbsBoltStrikesAnArcher) {
     EXPECT_GT(colourCount(flight, sample_data::kArcherTabard), 400) << "two archers";
     const Screenshot strike = shotAt(kArcherScript, kArcherStrikeFrame);
     EXPECT_EQ(glow(strike), 0) << "the bolt ended";
+    // The struck archer's feet are at about (400, 85) on the screen.
     EXPECT_GE(count(strike, sample_data::kPlayerBoltColour & 0xFFFFFF, 380, 60, 40, 50), 30) << "its strike";
 
     expectFrames(hashes, play, {kArcherBoltFrame, kArcherStrikeFrame, kArcherRunEnd - 1}, kArcherBaseline,
@@ -264,6 +265,7 @@ TEST_F(BarracksYardBolts, TheOrbsSpecialRainsBoltsThatStaggerTheGuards) {
     EXPECT_LE(raining, 263) << r.output;
     const int spent = frameOf(r, R"(player state 18\.0 -> 0\.0)", raining);
     ASSERT_GT(spent, raining) << r.output;
+    // The level's guards are objects 110-113.
     int staggered = 0;
     const std::regex stagger(R"(object 11[0-3] state [0-9]+\.[0-9]+ -> 6\.0 \(event 8\) at frame ([0-9]+))");
     for (const std::string& l : traced(r)) {
