@@ -12,6 +12,7 @@
 #include "game/actors/player_statics.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/hud_statics.h"
 #include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/object_operation_statics.h"
@@ -445,6 +446,10 @@ void Game::startItemSpecial(CObject* player, int32_t item) {
     setPlayerState(11, 0, player);
     if (item == 0) startDirectionalEffectAt(player);
     p.s_savedCharge = player->param(CObject::kPlayerCharge);
+    // While the special is held its charge fills from the power (the gauge's fill mode); a hurt
+    // puts the saved charge back. Without the fill no item's special ever has a charge to use.
+    hudStatics.s_energyMode = 1;
+    hudStatics.s_savedEnergy = p.s_savedCharge;
     requestEffectSound(kSpecialSound);
 }
 
@@ -458,6 +463,7 @@ void Game::finishItemSpecial(CObject* player, int32_t item, int32_t) {
     const bool charging = (keys().s_keysHeld & kItemKeys) != 0 &&
                           player->param(CObject::kPlayerCharge) != player->param(CObject::kPlayerPower);
     if (!charging) {
+        hudStatics.s_energyMode = 0;  // let go: the charge drains into the item's use
         operations.s_interactionPending[0] = true;
         p.s_itemBusy = false;
         stand(player);
@@ -474,6 +480,7 @@ void Game::finishItemSpecial(CObject* player, int32_t item, int32_t) {
     }
     if (playMode() == 2 && !supported(player)) {
         p.s_itemBusy = false;
+        hudStatics.s_energyMode = 0;
         player->setParam(CObject::kPlayerCharge, p.s_savedCharge);
         fall(player);
     }

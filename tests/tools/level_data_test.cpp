@@ -189,7 +189,8 @@ TEST(LevelData, LevelOneHasItsOwnMapBlocksAndActor) {
 }
 
 // Level 2 in top view on its own layers: walls all round and between its three rooms, each wall
-// open in the same four rows, so the player walks from the hall through the yard to the exit.
+// open in the same four rows, so the player walks from the hall through the yard to the exit. The
+// walls are type 12 (flag 2): they stop shots as well as walkers.
 TEST(LevelData, LevelTwoIsATopViewOfThreeRoomsOnItsOwnMap) {
     formats::ArchiveWriter archive = sample_data::buildArchive();
     std::vector<uint8_t> header;
@@ -201,7 +202,7 @@ TEST(LevelData, LevelTwoIsATopViewOfThreeRoomsOnItsOwnMap) {
     const Entries map = packOf(archive, sample_data::kMapPack), types = packOf(archive, sample_data::kMapTypesPack);
     const std::vector<uint8_t>& walls = map[std::size_t(2 * sample_data::kBarracksWallLayer)];
     const std::vector<uint8_t>& wallTypes = types[std::size_t(2 * sample_data::kBarracksWallTiles + 1)];
-    const auto blocked = [&](int x, int y) { return cell(walls, x, y) >= 0 && wallTypes[std::size_t(cell(walls, x, y))] == 14; };
+    const auto blocked = [&](int x, int y) { return cell(walls, x, y) >= 0 && wallTypes[std::size_t(cell(walls, x, y))] == 12; };
     for (int x = 0; x < sample_data::kMapColumns; ++x) EXPECT_TRUE(blocked(x, 0) && blocked(x, 29)) << x;
     for (int y = 0; y < sample_data::kMapRows; ++y) {
         EXPECT_TRUE(blocked(0, y) && blocked(59, y)) << y;

@@ -48,7 +48,8 @@ std::vector<uint32_t> barracksFloorColours() { return {0xFF6E6A62u, 0xFF7A6445u,
 // The chasm (type 7) has no floor: nothing stands there.
 std::vector<uint8_t> barracksFloorTypes() { return {0, 0, 0, 0, 7}; }
 std::vector<uint32_t> barracksWallColours() { return {0xFF3E4048u, 0xFF5A5C66u}; }
-std::vector<uint8_t> barracksWallTypes() { return {14, 14}; }
+// Stone and pillars are type 12: the full-height wall that stops shots as well as walkers.
+std::vector<uint8_t> barracksWallTypes() { return {12, 12}; }
 
 std::vector<uint8_t> barracksRecords() {
     LevelRecords r;

@@ -7,6 +7,7 @@
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/hud_gauge_statics.h"
+#include "game/flow/hud_statics.h"
 #include "game/flow/layout_statics.h"
 #include "game/world/level_data_statics.h"
 #include "tests/game/actors/player_fixture.h"
@@ -240,6 +241,29 @@ TEST_F(PlayerAttacksTest, ASpecialNeedsMoreThanTenPower) {
     Game::operations.s_interactionPending[0] = true;
     Game::startItemSpecial(player, 1);
     EXPECT_EQ(cs().s_playerState, 0);
+}
+
+// Held, a special's charge fills from the power, up to it (100 ms at the fill rate of the maximum,
+// 100 a second: 10 units a step); let go, the gauge is back in its drain mode and the orb counts
+// its steps.
+TEST_F(PlayerAttacksTest, AHeldSpecialFillsItsChargeFromThePowerAndLettingGoDrainsIt) {
+    Game::objects.s_currentItem = 3;
+    Game::objects.s_playerFlags &= ~0x80;
+    player->setParam(kCharge, 0);
+    player->setParam(kPower, 25 << 14);
+    player->setParam(18, 100 << 14);
+    Game::startItemSpecial(player, 3);
+    ASSERT_EQ(cs().s_playerState, 11);
+    EXPECT_EQ(Game::hudStatics.s_energyMode, 1);
+    for (int32_t want : {10, 20, 25, 25}) {
+        Game::updatePlayerEnergy();
+        EXPECT_EQ(player->param(kCharge) >> 14, want);
+    }
+    keys(0, 0);
+    Game::playerAction();
+    EXPECT_EQ(cs().s_playerState, 18);
+    EXPECT_EQ(Game::hudStatics.s_energyMode, 0);
+    EXPECT_EQ(ps().s_chargeSteps, 25 / Game::chargeDivisor());
 }
 
 TEST_F(PlayerAttacksTest, TheSpecialEndsIntoItsItemsUse) {

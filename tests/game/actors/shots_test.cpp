@@ -118,6 +118,20 @@ TEST_F(ShotsTest, AnOwnedShotInTheTopViewAlsoStopsOnDeepCells) {
     EXPECT_EQ(side->param(0), 1);
 }
 
+// A cell that blocks walkers only (a ledge, 512; the player's and the actors' masks hold it) is
+// no wall to a shot, owned or not, in either view.
+TEST_F(ShotsTest, ALedgeCellIsNoWallToAShot) {
+    wall(3, 3, 0x0200);
+    for (int32_t mode : {0, 2}) {
+        Game::stateStatics.s_playMode = mode;
+        for (int32_t owner : {-1, 0}) {
+            CObject* s = shot(100, 100, 1 << 10, 0, {{14, 1}, {13, owner}});
+            s->updateProjectile();
+            EXPECT_EQ(s->param(0), 1) << "view " << mode << ", owner " << owner;
+        }
+    }
+}
+
 TEST_F(ShotsTest, ATopViewShotOverFourDeepCellsComesDown) {
     for (int32_t row = 3; row < 6; ++row) wall(3, row, 0x0040);
     CObject* s = shot(100, 100, 0, 0);
