@@ -40,7 +40,9 @@ constexpr int32_t kActorType = 5, kUnlistedType = 21, kCharacterType = 83;
 constexpr int32_t kSideView = 2, kEffectNow = 9, kEffectBefore = 10;
 constexpr int32_t kEventResetAnim = 0, kResetAnimParam = 72, kResetLoopParam = 73;
 constexpr int32_t kEventUpdateFrame = 1, kEventGoalDone = 2, kEventGoalMessage = 3;
-// The four goal slots (ids of map objects, -1 empty) and the goal lists they are selected from.
+// The four goal slots and the goal lists they are selected from. A slot holds its door's position
+// in the door list (type 15), -1 empty, as the script event that removes a goal names it: the
+// level's linking turns both ids into positions.
 constexpr int32_t kGoalSlot = 46, kGoalSlots = 4, kGoalObjectList = 3, kGoalPointList = 4;
 constexpr int32_t kGoalPopupDisplay = 4, kGoalPopupCounter = 6, kGoalTodoIcon = 32, kGoalDoneIcon = 39;
 // The circling flyer's parameters.
@@ -100,37 +102,47 @@ void markWaypoint(CObject* o, int32_t mark, bool from15) {
     if (!isNull(o->m_sprite)) o->m_sprite->setAnim(from15 ? kPointAnimFrom15 : kPointAnim);
 }
 
-// Script event 2: goal `id` is reached and leaves the object's slots. The goal arrow then shows
-// the one goal left (an object of list 3); with none left it is cleared and, as with more left,
-// takes the path point numbered by the goals held before (n - 1).
-void removeGoal(CObject* o, int32_t id) {
+// The door a goal slot names, or null.
+CObject* goalDoor(int32_t position) { return objectIn(Game::objects.s_type15Objects, position); }
+
+// Script event 2: the goal at door position `goal` is reached and leaves the object's slots. The
+// goal arrow then shows the one goal left (its door, an object of list 3); with none left it is
+// cleared and, as with more left, takes the path point numbered by the goals held before (n - 1).
+void removeGoal(CObject* o, int32_t goal) {
     int32_t held = 0, at = -1;
     for (int32_t k = kGoalSlot; k < kGoalSlot + kGoalSlots; ++k) {
         if (o->param(k) == -1) continue;
         ++held;
-        if (at < 0 && o->param(k) == id) at = k;
+        if (at < 0 && o->param(k) == goal) at = k;
     }
     if (at < 0) {
-        mrc_log("CObject::handleEvent: object %d holds no goal %d", o->m_id, id);
+        mrc_log("CObject::handleEvent: object %d holds no goal at door %d", o->m_id, goal);
         return;
     }
     o->setParam(at, -1);
     if (held == 2) {
-        for (int32_t k = kGoalSlot; k < kGoalSlot + kGoalSlots; ++k)
-            if (o->param(k) != -1) Game::selectMapObject(kGoalObjectList, o->param(k));
+        for (int32_t k = kGoalSlot; k < kGoalSlot + kGoalSlots; ++k) {
+            if (o->param(k) == -1) continue;
+            if (CObject* door = goalDoor(o->param(k)); !isNull(door)) {
+                Game::selectMapObject(kGoalObjectList, door->m_id);
+            } else {
+                mrc_log("CObject::handleEvent: object %d: the goal left names no door (%d)", o->m_id, o->param(k));
+                Game::scriptSelectFocusEntry(kGoalObjectList, 0, 0);
+            }
+        }
         return;
     }
     if (held == 1) Game::scriptSelectFocusEntry(kGoalPointList, 0, 0);
     Game::selectMapObject(kGoalPointList, held - 1);
 }
 
-// Script event 3: the goal message, as the countdown's panel: its record is that of the map object
-// in the first goal slot (its parameters 0 and 1), updated with the goal's two icons.
+// Script event 3: the goal message, as the countdown's panel: its record is that of the door in
+// the first goal slot (its parameters 0 and 1), updated with the goal's two icons.
 void showGoalMessage(CObject* o) {
     if (Game::openPopup() < 0) return;
     Game::setPopupArg1(kGoalPopupDisplay);
     Game::setPopupArg2(kGoalPopupCounter);
-    CObject* goal = Game::findInList(o->param(kGoalSlot), kGoalObjectList);
+    CObject* goal = goalDoor(o->param(kGoalSlot));
     if (!isNull(goal)) Game::updateRecord(goal->param(0), goal->param(1), kGoalTodoIcon, kGoalDoneIcon);
     Game::activatePopup();
 }

@@ -25,6 +25,7 @@ constexpr int32_t kRunSpeed = 100;                  // px/s of a straight run's 
 constexpr int32_t kSlotFlyerChild = 12, kSlotFlyerChildKind = 11;
 constexpr int32_t kReleaseCount = 7, kReleaseInterval = 150;
 constexpr int32_t kOverLedgeMask = 1690, kGroundMask = 9978, kLedgeCellBit = 64;
+constexpr int32_t kMoverParams = 32;  // parameters 0-31 of a mover, its collision mask the last
 
 int32_t frameTime() { return static_cast<int32_t>(Game::stateStatics.s_frameTime); }
 
@@ -207,6 +208,13 @@ void Game::startMovementScripts(ObjectArray* list) {
 
 void CObject::updateMovementScript(CObject* o) {
     if (isNull(o) || isNull(o->m_sprite)) return;
+    // The route and the riders keep their state in the mover's own parameters, up to its collision
+    // mask (an action record grows a record to hold them): a shorter one cannot move.
+    if (isNull(o->m_params) || o->m_params->length < kMoverParams) {
+        mrc_log("CObject::updateMovementScript: object %d has %d parameters, a mover keeps %d: it does not move",
+                o->m_id, isNull(o->m_params) ? 0 : o->m_params->length, kMoverParams);
+        return;
+    }
     ShortArray* start = pathPoint(o->param(6));
     if (start == nullptr) {
         mrc_log("CObject::updateMovementScript: object %d starts on point %d, which the level has not", o->m_id,

@@ -1205,14 +1205,16 @@ public:
     // progress and starts the first half of the level's loading.
     static void placeLevelObjects(int32_t level);
     // A new timer table for the level. The timer ids the statics hold (each a TimerId) name entries
-    // of the old one, which the new level's owners take again: every one is forgotten (-1), so that
-    // no stop or restart through a stale id reaches another owner's timer.
+    // of the old one, which the new level's owners take again: every one is forgotten (-1), the
+    // timed prompt's and the sliding banner's plain ids with them, so that no stop or restart
+    // through a stale id reaches another owner's timer.
     static void renewLevelTimers();
 
     // ---- world/level_start.cpp: the loaded world turned into a running level ----
     // What the game before the level leaves in the statics and the level reads as its own (the
-    // player's last sub-state, jump arc and traverse, the refills' schedule position), as a game's
-    // first level finds it: a level starts alike after another level and from a saved game.
+    // player's last sub-state, jump arc and traverse, the refills' schedule position, an animation
+    // a script left to restore), as a game's first level finds it: a level starts alike after
+    // another level and from a saved game.
     static void resetCarriedState();
     // Loader action 2: timers resumed, the start script run, every list prepared for play, the
     // camera on the player, the player set up.

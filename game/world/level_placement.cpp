@@ -9,6 +9,7 @@
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/layout_statics.h"
 #include "game/flow/object_action_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/paint_statics.h"
@@ -109,6 +110,11 @@ void Game::updateLevelLoad() {
 void Game::renewLevelTimers() {
     initTimers(0);
     forgetTimerIds();
+    // Two owners keep their ids as plain ints: the timed prompt (bytes 1 and 2 of its packed
+    // value, 255 none) and the sliding banner's hold (element 3, -1 none).
+    LayoutStatics& l = layouts;
+    l.s_promptPacked |= 0xFFFF00;
+    if (!isNull(l.s_slidingBanner) && l.s_slidingBanner->length > 3) JArray::setInt(l.s_slidingBanner, 3, -1);
 }
 
 void Game::placeLevelObjects(int32_t level) {

@@ -213,7 +213,16 @@ void Game::resolveLayerIndices(ObjectArray* keys) {
         if (r != nullptr && r->length > 2) JArray::setShort(r, 2, findIndex(keys, JArray::getShort(r, 2)));
     }
     GameObjectStatics& g = objects;
-    for (int32_t i = 0; i < lengthOf(g.s_layerObjects); ++i) resolveParam(objectAt(g.s_layerObjects, i), 6, keys);
+    for (int32_t i = 0; i < lengthOf(g.s_layerObjects); ++i) {
+        // A mover's start point: one the level has not leaves it where its record puts it, unmoved.
+        // (A character's places, made by the game, have no point of their own.)
+        CObject* o = objectAt(g.s_layerObjects, i);
+        const int32_t point = isNull(o) || o->m_id >= kFirstChildId ? -1 : o->param(6);
+        resolveParam(o, 6, keys);
+        if (point >= 0 && o->param(6) < 0)
+            mrc_log("Game::resolveLayerIndices: mover %d starts on point %d, which the level has not: it does not "
+                    "move", o->m_id, point);
+    }
     for (int32_t i = 0; i < lengthOf(g.s_type20Objects); ++i) resolveParam(objectAt(g.s_type20Objects, i), 3, keys);
     for (int32_t i = 0; i < lengthOf(g.s_templates); ++i) {
         CObject* o = objectAt(g.s_templates, i);

@@ -46,16 +46,19 @@ void forEach(ObjectArray* list, Each each) {
 
 bool settingOn(int32_t byte) { return JArray::getByte(Game::flowStatics.s_settings, byte) == kSettingOn; }
 
-// The camera block back to rest: no mode, no move, no look-ahead, shake or pan; no pending look.
+// The camera block back to rest: no mode, no move, no look-ahead, shake or pan; no pending look;
+// the view at the map's origin, wherever the level before left it, so that a level reached from
+// another starts as one continued from a save.
 void resetCamera() {
     CameraStatics& c = Game::camera;
     c = CameraStatics{};
     c.s_pendingLookObject = -1;
+    GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
     Game::levelData.s_cameraAreaActive = 0;
 }
 
-// The camera starts on the player: a transition of no length (a snap) from the view where it
-// stands.
+// The camera starts on the player: a transition of no length (a snap) from the view at rest; the
+// first update puts the view on the player.
 void cameraOnPlayer(CObject* player) { Game::setCameraTarget(player, 0, 0, 0); }
 
 // The letterbox bars down and the skip prompt off; the timed overlay stopped.
@@ -80,6 +83,8 @@ void Game::resetCarriedState() {
     s.s_arcDistance = s.s_arcHeight = 0;
     s.s_cyclicPosition = 0;
     playerStatics.s_traversePos = 0;
+    // No script of this level has changed an animation yet: none to restore.
+    layouts.s_savedAnim = layouts.s_savedAnimFrom = -1;
 }
 
 void Game::startLevel() {

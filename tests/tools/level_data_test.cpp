@@ -365,7 +365,8 @@ TEST(LevelData, EveryLevelsPathPointsLieOnTheCellLines) {
     }
     EXPECT_EQ((std::vector<int>{count[sample_data::kCourtyardEntry], count[sample_data::kCliffsEntry],
                                 count[sample_data::kBarracksEntry], count[sample_data::kLairEntry]}),
-              (std::vector<int>{4, 0, 7, 7})) << "the lair: the boss's three and the ledges' four";
+              (std::vector<int>{4, 1, 7, 7}))
+        << "the cliffs: the block room's start; the lair: the boss's three and the ledges' four";
 }
 
 TEST(LevelData, LevelThreeIsTheLairWithTheBossAndItsFightsScripts) {

@@ -19,6 +19,8 @@ constexpr int kCell = 32;
 constexpr int kSideView = 2;
 constexpr int kGapColumn = 17;                  // a hole one block deep in the cliff's top
 constexpr int kHookColumn = 37, kHookRow = 21;  // the anchor over the second pit
+constexpr int kBlockRoomId = 700, kBlockRoomPointId = 701;
+constexpr int kMoverValues = 42;  // the values of a type-50 record
 
 // The surface row of each column: the top of the floor, kRows for a pit.
 int surface(int x) {
@@ -100,7 +102,13 @@ std::vector<uint8_t> cliffsRecords() {
     // Their size is the footprint template of slot 0 ([16]), which the room in the level's corner
     // holds: a one-cell layer on the wall there (group 2: the rock's cell types), painting nothing
     // else and never moving.
-    r.object(50, 700, 0, 0, 24, {{0, kCliffsRockTiles}, {3, kCliffsBlockTemplateKey}, {8, -1}});
+    // It starts on a point of its own ([6]) in the bottom-left corner, which names itself: its
+    // route ends there. Centred on it, the room covers the four solid cells round it. Its record
+    // holds every value a mover keeps (no timer, [25] and [41]).
+    r.object(60, kBlockRoomPointId, kCell, (kRows - 1) * kCell, 3, {{0, kBlockRoomPointId}});
+    r.object(50, kBlockRoomId, 0, 0, kMoverValues,
+             {{0, kCliffsRockTiles}, {3, kCliffsBlockTemplateKey}, {6, kBlockRoomPointId}, {8, -1}, {25, -1},
+              {41, -1}});
     r.object(13, 10, 15 * kCell, 19 * kCell, 20,
              {{0, kObjectGroup}, {1, kPropEntry}, {2, 1}, {3, 1}, {4, -1}, {5, kBlockAnim}, {9, 1}, {10, 1}, {11, 1},
               {16, 0}});

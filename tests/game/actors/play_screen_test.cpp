@@ -227,23 +227,26 @@ TEST_F(PlayScreenTest, ScriptEventOneSealsTheLinkedLayers) {
     }
 }
 
-// Event 2 takes the goal at offset + 4 out of the slots 46-49: with one goal left the arrow shows
-// that object (list 3); with none, or more, the arrow is cleared and takes path point n - 1.
+// Event 2 takes the goal at offset + 4 out of the slots 46-49 (door positions, as linking makes
+// both): with one goal left the arrow shows its door (list 3); with none, or more, the arrow is
+// cleared and takes path point n - 1.
 TEST_F(PlayScreenTest, ScriptEventTwoTakesAReachedGoalOutOfTheSlots) {
     Game::objects.s_type15Objects = list({object(70, 15), object(71, 15), object(72, 15)});
     Game::tables.s_rangeEntries = rows({shorts({10, 11}), shorts({20, 21}), shorts({30, 31}), shorts({40, 41})});
     ByteArray* script = om()->newByteArray(6);
-    JArray::setByte(script, 4, 71);  // goal 71
+    JArray::setByte(script, 4, 1);  // the goal at door 1 (id 71)
     struct Case {
         Ints slots, after;
         int32_t targetId, pointX;
     };
     const Case cases[] = {
-        {{70, -1, 71, -1}, {70, -1, -1, -1}, 70, -1},  // two held: the one left shows
-        {{-1, 71, -1, -1}, {-1, -1, -1, -1}, 0, 10},   // the last: cleared, path point 0
-        {{71, 70, 72, -1}, {-1, 70, 72, -1}, 0, 30},   // three held: path point 2
-        {{72, 71, 70, 71}, {72, -1, 70, 71}, 0, 40},   // four: the first match only, point 3
-        {{70, 72, -1, -1}, {70, 72, -1, -1}, 99, 99},  // not held: nothing changes
+        {{0, -1, 1, -1}, {0, -1, -1, -1}, 70, -1},   // two held: the one left shows its door
+        {{2, -1, 1, -1}, {2, -1, -1, -1}, 72, -1},
+        {{-1, 1, -1, -1}, {-1, -1, -1, -1}, 0, 10},  // the last: cleared, path point 0
+        {{1, 0, 2, -1}, {-1, 0, 2, -1}, 0, 30},      // three held: path point 2
+        {{2, 1, 0, 1}, {2, -1, 0, 1}, 0, 40},        // four: the first match only, point 3
+        {{0, 2, -1, -1}, {0, 2, -1, -1}, 99, 99},    // not held: nothing changes
+        {{5, -1, 1, -1}, {5, -1, -1, -1}, 0, -1},    // the one left names no door: no goal shown
     };
     InteractionStatics& h = Game::interaction;
     CObject* marker = object(99, 5);
@@ -259,19 +262,40 @@ TEST_F(PlayScreenTest, ScriptEventTwoTakesAReachedGoalOutOfTheSlots) {
     }
 }
 
+// As the level's data names them: the character's goal slots and the removing script's goal hold
+// door ids, which linking turns into door positions; the goal reached leaves and the arrow shows
+// the door of the one left.
+TEST_F(PlayScreenTest, ALinkedGoalRemovalShowsTheDoorLeft) {
+    GameObjectStatics& g = Game::objects;
+    g.s_type15Objects = list({object(70, 15), object(71, 15), object(72, 15)});
+    CObject* character = object(60, 83, {{46, 72}, {47, 71}, {48, -1}, {49, -1}}, 80);
+    g.s_templates = list({character});
+    // Command 167, event 2 of template 60: goal 71 reached.
+    const int8_t command[] = {int8_t(167), 3, 2, 0, 60, 0, 71, 0};
+    ByteArray* script = om()->newByteArray(8);
+    std::copy(std::begin(command), std::end(command), script->elements());
+    Game::resolveLinkIds(g.s_templates);
+    Game::linkEventScript(om()->newObjectArray(kClass_IntArray, 0), script);
+    EXPECT_EQ((Ints{character->param(46), character->param(47)}), (Ints{2, 1}));
+    CObject::handleEvent(character, script, 2, 2);
+    EXPECT_EQ((Ints{character->param(46), character->param(47)}), (Ints{2, -1}));
+    ASSERT_NE(Game::interaction.s_indicatorTarget, nullptr);
+    EXPECT_EQ(Game::interaction.s_indicatorTarget->m_id, 72);
+}
+
 // Event 3 shows the goal message: a popup with arguments 4 and 6, current, and the record of the
-// object in the first goal slot updated.
+// door in the first goal slot updated.
 TEST_F(PlayScreenTest, ScriptEventThreeShowsTheGoalMessage) {
     Game::initPopups();
     Game::objects.s_type15Objects = list({object(70, 15)});
-    for (int32_t first : {70, 5}) {
+    for (int32_t first : {0, 5}) {
         SCOPED_TRACE(first);
         Game::clearPopups(false);
         CObject::handleEvent(object(1, 83, {{46, first}}, 80), om()->newByteArray(8), 3, 0);
         auto* r = static_cast<IntArray*>(Game::layouts.s_popups->elements()[Game::layouts.s_currentPopup]);
         EXPECT_EQ((Ints{r->elements()[0], r->elements()[1], r->elements()[2]}), (Ints{2, 4, 6}));
-        // The goal's icons (to do, done) are written only when the first slot names a map object.
-        const Ints icons = first == 70 ? Ints{32, 39} : Ints{-1, -1};
+        // The goal's icons (to do, done) are written only when the first slot names a door.
+        const Ints icons = first == 0 ? Ints{32, 39} : Ints{-1, -1};
         EXPECT_EQ((Ints{r->elements()[13], r->elements()[14]}), icons);
     }
 }

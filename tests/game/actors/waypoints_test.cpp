@@ -5,6 +5,7 @@
 
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
+#include "host/core/log_sinks.h"
 #include "tests/game/actors/player_fixture.h"
 
 namespace mrc::test {
@@ -239,6 +240,14 @@ TEST_F(PathSegmentsTest, MovementScriptsCentreTheirMoversOnTheStartPoint) {
         EXPECT_EQ(mover->m_sprite->anim, 1);
         EXPECT_EQ(pixels(idle), Ints({7, 8})) << "no start point: left alone";
     }
+    // A mover whose record stops short of the parameters a moving one keeps stays where it is
+    // placed, traced, instead of writing past its record.
+    host::LogCapture log;
+    CObject* shortRecord = object(4, 50, {{6, 0}}, 24, 7, 8);
+    Game::startMovementScripts(list({shortRecord}));
+    EXPECT_EQ(pixels(shortRecord), Ints({7, 8}));
+    EXPECT_EQ(app()->getPendingException(), nullptr);
+    EXPECT_TRUE(log.contains("object 4 has 24 parameters, a mover keeps 32: it does not move"));
 }
 
 TEST_F(WaypointsTest, TheSequencerReleasesSevenObjects150MsApartThenTheEndPointsReact) {

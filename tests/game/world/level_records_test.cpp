@@ -8,6 +8,7 @@
 #include "game/flow/object_list_statics.h"
 #include "game/world/cinematic_statics.h"
 #include "game/world/level_data_statics.h"
+#include "host/core/log_sinks.h"
 #include "tests/game/world/level_data_stream.h"
 #include "tests/game/world_fixture.h"
 
@@ -174,10 +175,12 @@ TEST_F(LevelRecordsTest, LinkPassesTurnKeysAndIdsIntoIndices) {
     paint->elements()[4] = 100;
     paint->elements()[7] = 5;
     GameObjectStatics& g = Game::objects;
-    g.s_layerObjects = list({object(1, 50, {{6, 100}})});
+    g.s_layerObjects = list({object(1, 50, {{6, 100}}), object(11, 50, {{6, 0}}), object(12, 50, {{6, -1}}),
+                             object(Game::kFirstChildId, 50, {{6, 0}})});
     g.s_type20Objects = list({object(2, 20, {{3, 200}})});
     g.s_templates = list({object(3, 81, {{11, 100}, {7, 100}}), object(4, 80, {{11, 100}, {7, 200}})});
     g.s_scriptObjects = list({object(5, 25, {{4, 200}}), object(6, 36, {{4, 1}}), object(7, 24, {{4, 100}})});
+    host::LogCapture log;
     Game::resolveLayerIndices(keys);
     Game::resolveLayerLinks(keys);
     auto param = [](ObjectArray* list, int32_t i, int32_t p) {
@@ -186,6 +189,14 @@ TEST_F(LevelRecordsTest, LinkPassesTurnKeysAndIdsIntoIndices) {
     EXPECT_EQ(rowValues(Game::tables.s_rangeEntries, 0)[2], 8);
     EXPECT_EQ(valuesOf(paint), (Ints{0, 0, 0, 0, 7, 0, 0, -1}));
     EXPECT_EQ(param(g.s_layerObjects, 0, 6), 7);
+    // A mover naming a point the level has not (id 0 here) does not move, and says so; one naming
+    // none (-1), and a character's place, are quiet.
+    EXPECT_EQ(param(g.s_layerObjects, 1, 6), -1);
+    EXPECT_EQ(param(g.s_layerObjects, 2, 6), -1);
+    EXPECT_EQ(param(g.s_layerObjects, 3, 6), -1);
+    EXPECT_TRUE(log.contains("mover 11 starts on point 0, which the level has not"));
+    EXPECT_FALSE(log.contains("mover 12"));
+    EXPECT_FALSE(log.contains("mover " + std::to_string(Game::kFirstChildId)));
     EXPECT_EQ(param(g.s_type20Objects, 0, 3), 8);
     EXPECT_EQ(param(g.s_templates, 0, 11), 7);
     EXPECT_EQ(param(g.s_templates, 0, 7), 100) << "type 81 links by 11 only";

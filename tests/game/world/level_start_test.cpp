@@ -87,8 +87,9 @@ TEST_F(LevelStartTest, TheStartScriptRunsOnlyWhenHeaderByte11NamesOne) {
     EXPECT_EQ(Game::stateStatics.s_redraw, 0);
 }
 
-// The camera starts on the player from where it stands (no transition, no saved position); the
-// player enters the stand state afresh facing down (top view), its run starting where it stands.
+// The camera starts at rest, wherever the level before left the view, and snaps onto the player
+// (no transition, no saved position); the player enters the stand state afresh facing down (top
+// view), its run starting where it stands.
 TEST_F(LevelStartTest, TheCameraAndThePlayerAreMadeReady) {
     CObject* p = player();
     Game::startLevel();
@@ -97,8 +98,10 @@ TEST_F(LevelStartTest, TheCameraAndThePlayerAreMadeReady) {
     EXPECT_EQ(c.s_cameraMode, 0);
     EXPECT_EQ(c.s_savedCameraX, 0);
     EXPECT_EQ(c.s_pendingLookObject, -1);
-    EXPECT_EQ(c.s_transitionX, 40);
-    EXPECT_EQ(c.s_transitionY, 30);
+    EXPECT_EQ(GameMath::mathStatics.s_cameraX, 0);
+    EXPECT_EQ(GameMath::mathStatics.s_cameraY, 0);
+    EXPECT_EQ(c.s_transitionX, 0);
+    EXPECT_EQ(c.s_transitionY, 0);
     EXPECT_EQ(c.s_cameraTargetMode, 0);
     EXPECT_EQ(CObject::statics.s_playerState, 0);
     EXPECT_EQ(CObject::statics.s_inputDirection, CObject::kDown);
@@ -279,6 +282,55 @@ TEST_F(LevelStartTest, WhatTheGameBeforeLeftIsNotCarriedIntoTheLevel) {
     EXPECT_EQ(s.s_arcHeight, 0);
     EXPECT_EQ(s.s_cyclicPosition, 0);
     EXPECT_EQ(Game::playerStatics.s_traversePos, 0);
+}
+
+// A level reached from another starts as one continued from a save, whose statics are the game's
+// first: the view the level before left, an animation a script of it left to restore and the
+// timers the timed prompt and the sliding banner held are not carried in.
+TEST_F(LevelStartTest, ALevelStartsAlikeAfterAnotherLevelAndFromASave) {
+    using Ints = std::vector<int32_t>;
+    LayoutStatics& l = Game::layouts;
+    auto start = [&](bool afterALevel) {
+        player();
+        GameTimers::initTimers(0);
+        GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
+        l.s_savedAnim = l.s_savedAnimFrom = 0;  // as the game starts: zero-initialised
+        l.s_promptPacked = 0;
+        l.s_slidingBanner = params(4, {{3, -1}});
+        if (afterALevel) {
+            GameMath::mathStatics.s_cameraX = 1120 * kPx;
+            GameMath::mathStatics.s_cameraY = 480 * kPx;
+            l.s_savedAnim = 5;
+            l.s_savedAnimFrom = 3;
+            for (int32_t i = 0; i < 3; ++i) GameTimers::timerAlloc();
+            l.s_promptPacked = 0x01000201;  // answer 1, blink timer 2, main timer 0, blink phase 1
+            l.s_slidingBanner = params(4, {{0, 2}, {1, 90}, {3, 1}});  // held on timer 1
+        }
+        Game::renewLevelTimers();
+        Game::startLevel();
+        const CameraStatics& c = Game::camera;
+        return Ints{GameMath::mathStatics.s_cameraX, GameMath::mathStatics.s_cameraY, c.s_transitionX, c.s_transitionY,
+                    l.s_savedAnim, l.s_savedAnimFrom, (l.s_promptPacked >> 8) & 0xFF, (l.s_promptPacked >> 16) & 0xFF,
+                    JArray::getInt(l.s_slidingBanner, 3)};
+    };
+    const Ints fromASave = start(false);
+    EXPECT_EQ(fromASave, (Ints{0, 0, 0, 0, -1, -1, 255, 255, -1}));
+    EXPECT_EQ(start(true), fromASave);
+}
+
+// The sliding banner held when its level ended lets go once the next level runs, and stops none
+// of that level's timers (its old id names one of them).
+TEST_F(LevelStartTest, TheSlidingBannerHeldAcrossLevelsStopsNoTimerOfTheNext) {
+    LayoutStatics& l = Game::layouts;
+    for (int32_t i = 0; i < 3; ++i) GameTimers::timerAlloc();
+    l.s_slidingBanner = params(4, {{0, 2}, {1, 90}, {3, 2}});  // held on timer 2
+    Game::renewLevelTimers();
+    std::vector<int32_t> objectTimers;
+    for (int32_t i = 0; i < 3; ++i) objectTimers.push_back(GameTimers::timerAlloc());
+    Game::timerStatics.gameTime += 1000;  // past the banner's hold
+    Game::updateSlidingBanner();
+    EXPECT_EQ(JArray::getInt(l.s_slidingBanner, 0), 3) << "sliding out";
+    for (int32_t t : objectTimers) EXPECT_TRUE(GameTimers::isTimerSet(t)) << "timer " << t;
 }
 
 // A timer static that no list names is renewed with the table all the same: being a TimerId is
