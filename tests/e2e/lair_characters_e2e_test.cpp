@@ -3,8 +3,9 @@
 // around their roost and strike the player who walks back into them, before the boss comes to grab.
 // The stone serpent: its 19 scales crawl in waves along the cave's roof from the start. The ledges:
 // while their slabs slide, the boss leaping at a player who stands on the left ledge lands on the
-// ledge instead of grabbing; once the slab has arrived, it grabs. The same script gives the same run
-// twice, and the chosen frames match the recorded baselines.
+// ledge instead of grabbing; once the slab has arrived, it grabs, and the ledge's switch puts the
+// player on the slab until the confirm key lets go. The same script gives the same run twice, and
+// the chosen frames match the recorded baselines.
 // Set VELTRANO_REBASELINE=1 to record the baselines anew after an intended change of the picture.
 #include "tests/e2e/barracks_run.h"
 #include "tests/e2e/level_input.h"

@@ -1,7 +1,10 @@
 // The lair's two stone ledges, one at either end of the cave: platform parts (type 81) over the slabs
 // (type 15) that slide along their tops from the cave's wall once the fight begins. While its slab
 // slides, a ledge catches the boss that leaps at a player standing on it: the boss lands on the ledge
-// (its gold mark shows at the ledge's inner edge) instead of grabbing. Our own procedural art.
+// (its gold mark shows at the ledge's inner edge) instead of grabbing. Once the left slab has
+// arrived, the ledge's switch by its resting place puts the player on it: the ledge becomes the
+// player's device (its runes and the slab's rim glow) until the confirm key lets go. Our own
+// procedural art.
 #include "tools/sample_data/interface_data.h"
 #include "tools/sample_data/lair_data.h"
 #include "tools/sample_data/level_records.h"
