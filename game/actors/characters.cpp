@@ -137,9 +137,13 @@ void CObject::hurtPlayerByModules() {
 // ---- type 81: the platform part ----
 
 void CObject::updatePlatformPart() {
-    // Mode 3 (set by applyValue, left by notify) waits for the device's notification: no step of its
-    // own runs meanwhile.
-    if (param(15) == 1) followBoss();
+    // Mode 3 (set by applyValue, left by notify when the player steps off) is the player's device:
+    // the player on its slab works it (updateControlledMode) until the confirm key lets go.
+    switch (param(15)) {
+        case 1: followBoss(); break;
+        case 3: updateControlledMode(); break;
+        default: break;
+    }
 }
 
 void CObject::followBoss() {

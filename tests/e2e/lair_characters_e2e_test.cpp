@@ -3,8 +3,9 @@
 // around their roost and strike the player who walks back into them, before the boss comes to grab.
 // The stone serpent: its 19 scales crawl in waves along the cave's roof from the start. The ledges:
 // while their slabs slide, the boss leaping at a player who stands on the left ledge lands on the
-// ledge instead of grabbing; once the slab has arrived, it grabs. The same script gives the same run
-// twice, and the chosen frames match the recorded baselines.
+// ledge instead of grabbing; once the slab has arrived, it grabs, and the ledge's switch puts the
+// player on the slab until the confirm key lets go. The same script gives the same run twice, and
+// the chosen frames match the recorded baselines.
 // Set VELTRANO_REBASELINE=1 to record the baselines anew after an intended change of the picture.
 #include "tests/e2e/barracks_run.h"
 #include "tests/e2e/level_input.h"
@@ -166,6 +167,10 @@ protected:
     static std::string ontoTheLeftLedge() { return intoTheLair({{330, "key down LEFT"}, {340, "key up LEFT"}}); }
     // The screen's band over the left ledge.
     static int overTheLedge(const Screenshot& s, uint32_t colour) { return count(s, colour, 40, 200, 200, 130); }
+    // The band over the ledge's top beyond where the slab waits by the wall, up to its resting place.
+    static int overTheRestingPlace(const Screenshot& s, uint32_t colour) { return count(s, colour, 160, 204, 90, 24); }
+    // The band of the ledge's runes.
+    static int runes(const Screenshot& s, uint32_t colour) { return count(s, colour, 80, 230, 140, 20); }
 };
 
 TEST_F(VeltranoLairLedges, TheBossLeapingAtThePlayerOnTheLeftLedgeLandsOnTheLedge) {
@@ -178,18 +183,21 @@ TEST_F(VeltranoLairLedges, TheBossLeapingAtThePlayerOnTheLeftLedgeLandsOnTheLedg
     // The boss leaps at the player again and again, landing on the ledge each time: never a grab.
     EXPECT_EQ(a.count("-> 15.0"), 0u) << a.output;
     EXPECT_EQ(a.count("-> 13."), 0u) << "no bat or piston reaches the ledge\n" << a.output;
+    // Its switch, stepped on while the slab slides, does nothing (the slab is not there to take the player).
+    EXPECT_EQ(a.count("-> 20."), 0u) << a.output;
     // On the ledge: the boss over it and the gold mark at its inner edge.
     const Screenshot landed = shotAt(ontoTheLeftLedge(), kLanded + 4);
     ASSERT_EQ(landed.width, 800);
     EXPECT_GT(overTheLedge(landed, kBossHide), 1000) << "the boss on the ledge";
-    EXPECT_GT(count(landed, kMark, 180, 290, 40, 40), 40) << "the gold mark at the ledge's inner edge";
-    // The ledge with its slab by the wall before the fight; the slab slides out along its top once
-    // the fight has begun (seen while the boss holds the fight's player away from the ledge).
+    EXPECT_GT(count(landed, kMark, 200, 290, 40, 40), 40) << "the gold mark at the ledge's inner edge";
+    // The ledge, risen clear of the touch pad, with its slab by the wall before the fight; the slab
+    // slides out along its top once the fight has begun (seen while the boss holds the fight's player
+    // away from the ledge).
     const Screenshot early = shotAt(ontoTheLeftLedge(), 340);
-    EXPECT_GT(overTheLedge(early, kLedge), 200) << "the ledge";
+    EXPECT_GT(count(early, kLedge, 80, 224, 140, 36), 140 * 20) << "the ledge over the pad";
     const Screenshot sliding = shotAt(intoTheLair({}), 520);
-    EXPECT_EQ(count(early, kSlab, 130, 270, 60, 40), 0) << "the slab by the wall";
-    EXPECT_GT(count(sliding, kSlab, 130, 270, 60, 40), 100) << "the slab slid out";
+    EXPECT_EQ(overTheRestingPlace(early, kSlab), 0) << "the slab by the wall";
+    EXPECT_GT(overTheRestingPlace(sliding, kSlab), 100) << "the slab slid out";
 
     RunResult b = play(ontoTheLeftLedge(), kLedgeRunEnd, "b");
     ASSERT_EQ(b.exitCode, 0) << b.output;
@@ -197,6 +205,52 @@ TEST_F(VeltranoLairLedges, TheBossLeapingAtThePlayerOnTheLeftLedgeLandsOnTheLedg
     EXPECT_EQ(hashesOf(m_dir / "a.hashes"), hashesOf(m_dir / "b.hashes")) << "the same frames";
     expectBaseline(kBaselines / "lair_ledges.hashes", chosenFrames("a", {340, kLanded + 4, kLedgeRunEnd - 1}),
                    "the ledges' frames");
+}
+
+// The fight's player breaks free of the grab, waits for the slab to arrive and walks left onto the
+// ledge's switch, holding the key on: the switch puts the player on the slab, where the walk stops;
+// the ledge's runes and the slab's rim glow while the player works it; the confirm key lets go, and
+// the ledge goes back to following the boss, its runes plainly lit.
+constexpr int kSwitched = 566, kLetGo = 621;
+constexpr uint32_t kGlow = sample_data::kSlabGlowColour & 0xFFFFFFu, kLit = sample_data::kRuneLitColour & 0xFFFFFFu,
+                   kCloth = 0x2F6FB0;
+
+TEST_F(VeltranoLairLedges, ItsSwitchPutsThePlayerOnTheArrivedSlabUntilTheConfirmKeyLetsGo) {
+    Moves walk = {{560, "key down LEFT"}, {600, "key up LEFT"}, {kLetGo - 1, "key tap RETURN"}};
+    for (const auto& [frame, line] : lairUps(17)) walk.push_back({kLoaded + frame, line});
+    const std::string script = intoTheLair(walk);
+    RunResult a = play(script, kLetGo + 20, "a");
+    ASSERT_EQ(a.exitCode, 0) << a.output;
+    expectCleanLog(a);
+    EXPECT_TRUE(a.inOrder({"player state 15.0 -> 0.0 at frame 508", "player state 0.0 -> 1.0 at frame 560",
+                           "player state 1.0 -> 20.0 at frame " + std::to_string(kSwitched),
+                           "player state 20.0 -> 0.0 at frame " + std::to_string(kLetGo)}))
+        << a.output;
+    const Screenshot before = shotAt(script, kSwitched - 1), riding = shotAt(script, 596);
+    const Screenshot after(m_dir / "a.png");
+    ASSERT_EQ(riding.width, 800);
+    ASSERT_EQ(after.width, 800);
+    // On the slab: the player's figure within its resting place (x 144-240) though the walk went on
+    // for 34 frames, the slab's rim and the ledge's runes glowing.
+    const int onTheSlab = count(riding, kCloth, 144, 240, 96, 80), beside = count(riding, kCloth, 0, 240, 144, 80);
+    EXPECT_GT(onTheSlab, 300);
+    EXPECT_EQ(beside, 0);
+    EXPECT_GT(overTheRestingPlace(riding, kGlow), 100) << "the slab's rim";
+    EXPECT_GT(runes(riding, kGlow), 500) << "the worked ledge's runes";
+    EXPECT_LT(runes(riding, kLit), 20);
+    // Before: the arrived slab, its ledge's runes lit, no glow; after: the runes lit again.
+    EXPECT_GT(overTheRestingPlace(before, kSlab), 500);
+    for (const Screenshot* s : {&before, &after}) {
+        EXPECT_GT(runes(*s, kLit), 500);
+        EXPECT_LT(runes(*s, kGlow), 20);  // a bat's wing may pass
+    }
+
+    RunResult b = play(script, kLetGo + 20, "b");
+    ASSERT_EQ(b.exitCode, 0) << b.output;
+    EXPECT_EQ(traced(a), traced(b));
+    EXPECT_EQ(hashesOf(m_dir / "a.hashes"), hashesOf(m_dir / "b.hashes")) << "the same frames";
+    expectBaseline(kBaselines / "lair_ledge_switch.hashes", chosenFrames("a", {kSwitched - 1, 596, kLetGo + 19}),
+                   "the ledge switch's frames");
 }
 
 }  // namespace lair_characters_e2e

@@ -116,15 +116,25 @@ TEST_F(VeltranoLair, TheSmashSendsItsShockWaveAlongTheFloor) {
     EXPECT_GT(count(s, kFloor, 0, 320, 800, 40), 800 * 20) << "the cave's floor";
 }
 
-// The cave's back behind the fight is one dark face: no lighter rows (the tiles' top edge) across it.
-TEST_F(VeltranoLair, TheCavesBackHasNoStreaks) {
+// The cave's back behind the fight is one dark face, and so are the rock under the floor and the
+// cave's wall: no lighter rows (the tiles' top edge) across them.
+TEST_F(VeltranoLair, TheCavesBackAndRockHaveNoStreaks) {
     RunResult r = play(17, 340, "back");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     Screenshot s(file("back.png"));
     ASSERT_EQ(s.width, 800);
-    constexpr uint32_t kBack = 0x1A1420, kEdge = kBack | 0x202020;
-    EXPECT_GT(count(s, kBack, 40, 140, 760, 170), 760 * 170 / 2) << "the cave's back";
-    EXPECT_EQ(count(s, kEdge, 40, 140, 760, 170), 0) << "streaks";
+    constexpr uint32_t kEdge = 0x202020;
+    const struct {
+        const char* what;
+        uint32_t colour;
+        int x, y, w, h;
+    } faces[] = {{"the cave's back", 0x1A1420, 40, 140, 760, 170},
+                 {"the rock under the floor", 0x2E241E, 220, 356, 380, 124},  // clear of the touch pad
+                 {"the cave's wall", 0x3A3040, 0, 0, 32, 250}};
+    for (const auto& f : faces) {
+        EXPECT_GT(count(s, f.colour, f.x, f.y, f.w, f.h), f.w * f.h / 2) << f.what;
+        EXPECT_EQ(count(s, f.colour | kEdge, f.x, f.y, f.w, f.h), 0) << f.what << ": streaks";
+    }
 }
 
 TEST_F(VeltranoLair, TheCrusherWokenAtTheCaveMouthStrikesThePlayerUnderItsPiston) {

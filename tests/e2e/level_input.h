@@ -64,10 +64,16 @@ inline Moves cliffsFromTheSecondPitToTheExit() {
 // before the smash, up to the kneeling boss, the finish (the confirm key, six presses to either
 // side, the down presses) and the story's last page confirmed at 870.
 constexpr int kLairFirstUp = 202, kLairUpEvery = 4;
+// The up presses alone.
+inline Moves lairUps(int ups) {
+    Moves m;
+    for (int i = 0; i < ups; ++i) m.push_back({kLairFirstUp + kLairUpEvery * i, "key tap UP"});
+    return m;
+}
 inline Moves lairFight(int ups) {
     Moves m = {{310, "key down RIGHT"}, {375, "key up RIGHT"},    {520, "key down RIGHT"}, {537, "key up RIGHT"},
                {565, "key down RETURN"}, {575, "key up RETURN"}, {870, "key tap RETURN"}};
-    for (int i = 0; i < ups; ++i) m.push_back({kLairFirstUp + kLairUpEvery * i, "key tap UP"});
+    for (const auto& up : lairUps(ups)) m.push_back(up);
     for (int i = 0; i < 6; ++i) m.push_back({590 + 4 * i, "key tap RIGHT"});
     for (int i = 0; i < 6; ++i) m.push_back({616 + 4 * i, "key tap LEFT"});
     for (int i = 0; i < 10; ++i) m.push_back({642 + 4 * i, "key tap DOWN"});

@@ -412,6 +412,20 @@ TEST(LevelData, LevelThreeIsTheLairWithTheBossAndItsFightsScripts) {
     // Each map cell is a tile of its set or empty; the floor is a ledge all along.
     for (int x = 0; x < sample_data::kMapColumns; ++x)
         EXPECT_EQ(sample_data::lairRockTypes()[std::size_t(sample_data::lairRockCell(x, 25))], 14) << x;
+    // The ledges' handle ([25]) is a place of the linked list: the handle's, after the boss's three
+    // parts and any other linked object placed before it (a worked ledge moves and shows it).
+    int linked = 0, handlePlace = -1;
+    for (const ObjectRecord& r : records) {
+        if (r.id == sample_data::kLedgeHandleId) handlePlace = linked;
+        if (r.type == 80) linked += 3;
+        else if (std::set<int>{10, 11, 12, 13, 17, 21, 30}.count(r.type) != 0) ++linked;
+    }
+    EXPECT_EQ(handlePlace, sample_data::kLedgeHandlePlace);
+    for (const ObjectRecord& r : records) {
+        if (r.type != 81) continue;
+        ASSERT_GE(r.values.size(), 26u) << "ledge " << r.id << " reaches its handle";
+        EXPECT_EQ(r.values[25], sample_data::kLedgeHandlePlace) << r.id;
+    }
 }
 
 TEST(LevelData, TheLocationsLinkInAChain) {

@@ -69,11 +69,12 @@ void addLairCharacters(LevelRecords& r, int firstScript) {
     // The leader (type 86) sleeps (AI mode 0) until the script of its wake starts its waypoint run.
     // Its set-up makes its first listed object ([8], the roost) both points of the run and its slot
     // row 10 - 9 = 1: a spiral out around the roost, a dive across it, a spiral back. [7] is the harm
-    // of a touch; no re-plan script ([6], [17]); no other listed objects ([9]-[16]).
+    // of a touch; no re-plan script ([6], [17]); no other listed objects ([9]-[16]); no launch
+    // sequence ([28] -1: its timer slot 0 would release template 0, the boss, as a launched part).
     std::initializer_list<std::pair<int, int>> leader = {
         {0, kObjectGroup}, {1, kCharactersSpriteEntry}, {6, -1},  {7, 5},   {8, kRoostId}, {9, -1},  {10, 0},
         {11, -1},          {12, -1},                     {13, -1}, {14, -1}, {15, -1},      {16, -1}, {17, -1},
-        {25, -1}};
+        {25, -1},          {28, -1}};
     r.object(86, kSwarmId, kRoostX, kRoostY, 40, leader);
     // Its wake: a touch trigger at the very mouth of the cave, once.
     r.object(22, kSwarmWakeId, 0, kLairGroundY - 4 * 32, 20,

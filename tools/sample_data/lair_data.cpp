@@ -1,5 +1,7 @@
 #include "tools/sample_data/lair_data.h"
 
+#include <array>
+
 #include "tools/sample_data/interface_data.h"
 #include "tools/sample_data/level_records.h"
 
@@ -59,6 +61,33 @@ SpriteData lairCaveTiles() {
 }
 std::vector<uint32_t> lairRockColours() { return {0xFF3A3040u, 0xFF2A2030u, kLairFloorColour, 0xFF2E241Eu}; }
 std::vector<uint8_t> lairRockTypes() { return {14, 0, 14, 14}; }
+
+SpriteData lairRockTiles() {
+    // The walls and the bedrock are faces of one rock: their tiles join without an edge, their grain
+    // (darker flecks) kept inside each tile. Only the floor's top has the lighter edge of its
+    // surface; a stalactite is a spike of the roof's rock, narrowing down from the tile's top.
+    const std::vector<uint32_t> colours = lairRockColours();
+    SpriteData s;
+    s.palettes = {{0x00000000u}};
+    for (int t = 0; t < int(colours.size()); ++t) {
+        const uint32_t c = colours[std::size_t(t)];
+        SpriteFrame f;
+        if (t == kStalactite) {
+            const uint32_t rock = colours[kWall];
+            for (auto [inset, top, height] : {std::array{0, 0, 6}, {5, 6, 8}, {10, 14, 8}, {14, 22, 6}})
+                addBar(s, f, inset, top, kCell - 2 * inset, height, rock);
+            addBar(s, f, 12, 6, 4, 14, c);
+        } else {
+            addBar(s, f, 0, 0, kCell, kCell, c);
+            if (t == kFloorSlab) addBar(s, f, 0, 0, kCell, 2, c | 0x00202020u);
+            else
+                for (auto [x, y] : {std::pair{5, 9}, {19, 4}, {24, 20}, {9, 25}}) addBar(s, f, x, y, 3, 2, c - 0x00080808u);
+        }
+        s.frames.push_back(f);
+        s.animations.push_back({{t, 1, 0, 0, 0}});
+    }
+    return s;
+}
 
 // ---- the boss's sprite ----
 
@@ -209,7 +238,8 @@ SpriteData bossSprite() {
 namespace {
 
 // The event scripts by number: 0 is the typed tables' own, these follow in the order written.
-enum Script { kFightScript = 1, kSmashScript, kStunScript, kVictoryScript, kEndScript, kWakeScript };
+enum Script { kFightScript = 1, kSmashScript, kStunScript, kVictoryScript, kEndScript, kWakeScript, kCharacterScripts };
+constexpr int kLedgeScripts = kCharacterScripts + kLairCharacterScripts;
 constexpr int kBoss = kBossId;
 constexpr int kBossCommand = 165, kStartSlab = 166, kActivate = 168;
 // The range points' ids (type 60): the linker makes each its place among the range points.
@@ -236,8 +266,8 @@ std::vector<uint8_t> lairRecords() {
     r.object(60, kBossHomeId, 44 * kCell, kGroundY, 3, {{2, 100}});
     addLairLedgePoints(r);
     addLairEncounter(r);
-    addLairCharacters(r, kWakeScript + 1);
-    addLairLedges(r);
+    addLairCharacters(r, kCharacterScripts);
+    addLairLedges(r, kLedgeScripts);
     addLairSerpent(r);
     // Its wake at the cave's mouth behind the player's start (a touch trigger, once).
     r.object(22, kCrusherWakeId, 2 * kCell, kGroundY - 4 * kCell, 20,
@@ -265,7 +295,8 @@ std::vector<uint8_t> lairRecords() {
     r.script(kEndScript, {{176, {0, 0, 0}}, {180, {1200}}, {177, {}}});
     // 6: the player has gone back to the cave's mouth: the crusher wakes (168, command 0).
     r.script(kWakeScript, {{kActivate, {0, kCrusherId}}});
-    addLairCharacterScripts(r, kWakeScript + 1);
+    addLairCharacterScripts(r, kCharacterScripts);
+    addLairLedgeScripts(r, kLedgeScripts);
     return r.bytes();
 }
 

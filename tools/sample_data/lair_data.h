@@ -50,8 +50,19 @@ inline constexpr uint32_t kLeaderWingColour = 0xFF9A4AB0u, kFollowerWingColour =
 // gold mark then shows at the ledge's inner edge). Their sprite is pack 5 entry 19 (sprite id 49).
 inline constexpr int kPlatformSpriteEntry = kObjectSpriteCount + 8;
 inline constexpr int kLeftLedgeId = 400, kRightLedgeId = 401, kLeftSlabId = 402, kRightSlabId = 403;
-inline constexpr int kLeftLedgeX = 130, kRightLedgeX = 1630, kLedgeHalfWidth = 70, kLedgeHeight = 32;
+// The ledges stand three cells high, so that the left one rises over the touch pad's corner; the
+// left one's slab comes to rest beyond its inner edge, where the player it carries is in view.
+inline constexpr int kLeftLedgeX = 150, kRightLedgeX = 1630, kLedgeHalfWidth = 70, kLedgeHeight = 96;
 inline constexpr int kSlabSlideMs = 6000;
+// The left ledge's switch (a touch trigger) spans the 40 px short of the slab's resting place.
+// Stepped on once the slab has arrived, it makes the ledge the player's device: the player rides the
+// slab, whose rim glows (the ledges' shared handle, a linked object of type 10 drawn with the glow's
+// sprite, pack 5 entry 20), until the confirm key lets go.
+inline constexpr int kLeftSwitchId = 404, kLedgeHandleId = 405, kLedgeHandleSpriteEntry = kObjectSpriteCount + 9;
+inline constexpr int kLeftSwitchWidth = 40;
+// The handle's place in the linked list: after the boss's three parts.
+inline constexpr int kLedgeHandlePlace = 3;
+inline constexpr uint32_t kSlabGlowColour = 0xFFA0F0FFu;
 inline constexpr uint32_t kLedgeColour = 0xFF4A5A7Au, kRuneLitColour = 0xFF60D0F0u, kSlabColour = 0xFF8A9AB0u;
 // The gold mark (boss animation 72) the boss's landing on a ledge puts at the ledge's inner edge.
 inline constexpr uint32_t kLedgeMarkColour = 0xFFE0A526u;
@@ -78,6 +89,8 @@ std::vector<uint8_t> lairCaveTypes();
 formats::SpriteData lairCaveTiles();
 std::vector<uint32_t> lairRockColours();
 std::vector<uint8_t> lairRockTypes();
+// The rock tiles, seamless but for the floor's top.
+formats::SpriteData lairRockTiles();
 
 // The boss with its parts' animations.
 formats::SpriteData bossSprite();
@@ -92,11 +105,17 @@ formats::SpriteData batSprite();
 void addLairCharacters(LevelRecords& r, int firstScript);
 void addLairCharacterScripts(LevelRecords& r, int firstScript);
 
-// The ledges' and slabs' sprite, their slide points (placed after the boss's range points) and
-// their records (placed after the bats'); the fight's script starts the slabs (166, value 1).
+inline constexpr int kLairCharacterScripts = 1;  // the bats' scripts
+// The ledges' and slabs' sprite, their slide points (placed after the boss's range points), their
+// records (placed after the bats') with the left ledge's switch, and the switch's script, numbered
+// `firstScript`; the fight's script starts the slabs (166, value 1).
 formats::SpriteData platformSprite();
+// The slab's glow: the frames the handle shows for the ledges' rune frames (its vehicle's), drawn
+// from the ledge's origin.
+formats::SpriteData slabGlowSprite();
 void addLairLedgePoints(LevelRecords& r);
-void addLairLedges(LevelRecords& r);
+void addLairLedges(LevelRecords& r, int firstScript);
+void addLairLedgeScripts(LevelRecords& r, int firstScript);
 // The serpent's layout sprite, its scales' tiles, their types and one-cell templates, and its record
 // (after every range point: its movers' path points follow them).
 formats::SpriteData serpentSprite();

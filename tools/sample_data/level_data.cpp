@@ -538,7 +538,7 @@ void addLevelData(formats::ArchiveWriter& archive) {
     types.add(barracksWallTypes());
     types.add(formats::spriteFile(lairCaveTiles()));
     types.add(lairCaveTypes());
-    types.add(formats::spriteFile(tiles(lairRockColours())));
+    types.add(formats::spriteFile(lairRockTiles()));
     types.add(lairRockTypes());
     archive.add("pack18", types.build());
     for (const BarracksMoverTemplate& t : barracksMoverTemplates()) {
@@ -553,6 +553,7 @@ void addLevelData(formats::ArchiveWriter& archive) {
     putPackEntry(archive, kObjectSpritePack, kCharactersSpriteEntry, formats::spriteFile(batSprite()));
     putPackEntry(archive, kObjectSpritePack, kSerpentSpriteEntry, formats::spriteFile(serpentSprite()));
     putPackEntry(archive, kObjectSpritePack, kPlatformSpriteEntry, formats::spriteFile(platformSprite()));
+    putPackEntry(archive, kObjectSpritePack, kLedgeHandleSpriteEntry, formats::spriteFile(slabGlowSprite()));
     for (const SerpentTemplate& t : serpentTemplates()) {
         putPackEntry(archive, kMapPack, 2 * t.key, t.cells);
         putPackEntry(archive, kMapPack, 2 * t.key + 1, t.size);

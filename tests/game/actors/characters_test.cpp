@@ -213,6 +213,26 @@ TEST_F(PlatformPartTest, AFollowingPartMovesItsPlatformAndShowsItsShareOfTheWay)
     EXPECT_EQ(left->m_sprite->anim, 1);
 }
 
+TEST_F(PlatformPartTest, AWorkedPartIsThePlayersDevice) {
+    // Mode 3: the player on its slab works it; the boss standing over it is not followed.
+    CObject* handle = shown(5, 10, 0, 0);
+    Game::objects.s_attachedObjects = list({handle});
+    left->setParam(15, 3);
+    left->setParam(CObject::PARAM_ATTACHED, 0);
+    boss->m_sprite->setPosition(300 << 14, 300 << 14);
+    cs().s_interactionMode = 5;
+    GameInput::inputStatics.s_keysHeld = GameInput::inputStatics.s_keysPressed = 0;
+    left->updatePlatformPart();
+    EXPECT_EQ(cs().s_interactionMode, 4) << "no key held: the device falls back";
+    EXPECT_EQ(handle->m_sprite->x, left->m_sprite->x) << "the handle on the part";
+    EXPECT_EQ(boss->param(boss::kCurrentPart), -1) << "no landing";
+    // The confirm key lets go.
+    GameInput::inputStatics.s_keysPressed = Game::kConfirmMask;
+    left->updatePlatformPart();
+    EXPECT_EQ(cs().s_interactionMode, 3);
+    EXPECT_EQ(left->param(15), 3) << "until the player steps off";
+}
+
 // ---- type 83 ----
 
 class ScriptedCharacterTest : public CharacterTest {
