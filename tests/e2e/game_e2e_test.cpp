@@ -158,6 +158,12 @@ TEST_F(VeltranoGame, AScreenshotOfAChosenFrameIsTheLastOneOfARunEndingThere) {
         ASSERT_EQ(single.exitCode, 0) << single.output;
         EXPECT_EQ(Screenshot(alone).rgb, shot->rgb) << "frame " << frames;
     }
+    // A run its script closes ends on the frame before the close's (the script counts the start-up
+    // message's present too).
+    RunResult closed = game("13 close\n", {"--headless", "--fixed-step", "40", "--screenshot", png("closed.png")});
+    ASSERT_EQ(closed.exitCode, 0) << closed.output;
+    EXPECT_EQ(Screenshot(png("closed.png")).rgb, at12.rgb);
+    static_assert(lastFrameBeforeClose(13) == 12);
 }
 
 // A chosen frame the run never reaches fails it, naming the screenshot; the others are written.

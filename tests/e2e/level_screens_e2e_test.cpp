@@ -5,6 +5,8 @@
 // leading to the next level, the level's title card, the story text of the garden's way out and
 // the signpost's notice. In the lair, finished: the game's end with the promotion offer.
 #include <algorithm>
+#include <climits>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,14 +54,17 @@ struct Played {
 // from frame 121, play from frame 183; the back key at 186 skips the intro, which starts at 184.
 class VeltranoLevelScreens : public VeltranoSampleRun {
 protected:
-    Played play(const std::string& input, int closeAt, const char* name) {
+    // The run of `input` closed at `closeAt`, and its last frame; `earlier` takes more of its frames.
+    Played play(const std::string& input, int closeAt, const char* name, const FrameShots* earlier = nullptr) {
         // A new game each time: a summary saves the progress, after which "New game" would ask.
         std::filesystem::remove_all(m_dir / "save");
         const std::filesystem::path shot = m_dir / name;
         const std::string skipIntro = closeAt > 186 ? "186 key tap F2\n" : "";
+        std::vector<std::string> more = {"--screenshot", shot.string()};
+        if (earlier) more = earlier->options(std::move(more));
         RunResult r = game("50 key tap RETURN\n55 key tap RETURN\n120 key tap RETURN\n" + skipIntro + input +
                                std::to_string(closeAt) + " close\n",
-                           {"--screenshot", shot.string()});
+                           more);
         EXPECT_EQ(r.exitCode, 0) << r.output;
         EXPECT_TRUE(r.inOrder({"state 2.0 -> 7.0 (gameplay) at frame 121"})) << r.output;
         EXPECT_EQ(r.count("uncaught"), 0u) << r.output;
@@ -135,14 +140,17 @@ TEST_F(VeltranoLevelScreens, TheDeathInThePitShowsTheWorldThenGoesBlack) {
     // frame's new press instead of walking it down into the square.
     const std::string toThePit = "200 key down RIGHT\n211 key up RIGHT\n220 key down DOWN\n245 key up DOWN\n"
                                  "262 key down UP\n300 key up UP\n";
-    Played dying = play(toThePit, 325, "dying.png");
-    ASSERT_EQ(dying.shot.width, 800);
-    EXPECT_TRUE(dying.result.inOrder({"player state 9.5 -> 6.0 at frame 317", "state 7.0 -> 12.0 (death) at frame 317"}))
-        << dying.result.output;
-    EXPECT_TRUE(near(dying.shot.at(300, 150), kCourtyard)) << std::hex << dying.shot.at(300, 150);
-    EXPECT_FALSE(near(dying.shot.at(105, 300), kSymbol)) << "no touch controls";
+    // One run: the screen a run closed at 325 ends on, and the last one, at 363.
+    const int dyingFrame = lastFrameBeforeClose(325);
+    const FrameShots shots(m_dir.path(), {dyingFrame});
+    Played dark = play(toThePit, 363, "dark.png", &shots);
+    const Screenshot dying = shots.at(dyingFrame);
+    ASSERT_EQ(dying.width, 800);
+    EXPECT_TRUE(dark.result.inOrder({"player state 9.5 -> 6.0 at frame 317", "state 7.0 -> 12.0 (death) at frame 317"}))
+        << dark.result.output;
+    EXPECT_TRUE(near(dying.at(300, 150), kCourtyard)) << std::hex << dying.at(300, 150);
+    EXPECT_FALSE(near(dying.at(105, 300), kSymbol)) << "no touch controls";
 
-    Played dark = play(toThePit, 363, "dark.png");
     ASSERT_EQ(dark.shot.width, 800);
     EXPECT_EQ(dark.shot.at(300, 150), 0u) << "black";
     EXPECT_EQ(dark.result.count("(death choice)"), 0u) << "before the death menu\n" << dark.result.output;
@@ -206,22 +214,33 @@ TEST_F(VeltranoLevelScreens, TheIntrosSkipLabelStandsWholeAboveTheScreensEdge) {
 // The level's title card: a second fading the world in with the title at its size, a second of
 // gameplay's picture (without the touch controls) with the title growing, then gameplay again.
 TEST_F(VeltranoLevelScreens, TheTitleCardFadesInThenGrowsItsTitleAndReturnsToGameplay) {
-    Played fading = play("", 130, "card_fading.png");
-    ASSERT_EQ(fading.shot.width, 800);
-    EXPECT_TRUE(fading.result.inOrder({"state 2.0 -> 7.0 (gameplay)", "state 7.0 -> 14.0 (level title card)"}))
-        << fading.result.output;
-    EXPECT_LT(brightness(fading.shot.at(400, 150)), brightness(kCourtyard)) << "the world still fading in";
-    const int titleAtFirst = brightWidth(fading.shot, 425, 30);
+    // One run: the screens runs closed at 130 and 170 would end on, and the last one, at 200 (the
+    // intro's skip at 186 comes after them).
+    const int fadingFrame = lastFrameBeforeClose(130), growingFrame = lastFrameBeforeClose(170);
+    const FrameShots shots(m_dir.path(), {fadingFrame, growingFrame});
+    Played after = play("", 200, "card_after.png", &shots);
+    const Screenshot fading = shots.at(fadingFrame), growing = shots.at(growingFrame);
+    ASSERT_EQ(fading.width, 800);
+    // Each state change the screens show came before their frames.
+    const auto frameOf = [&after](const std::string& change) {
+        std::smatch m;
+        return std::regex_search(after.result.output, m, std::regex(change + R"(.* at frame ([0-9]+))")) ? std::stoi(m[1])
+                                                                                                       : INT_MAX;
+    };
+    EXPECT_TRUE(after.result.inOrder({"state 2.0 -> 7.0 (gameplay)", "state 7.0 -> 14.0 (level title card)"}))
+        << after.result.output;
+    EXPECT_LE(frameOf(R"(state 7\.0 -> 14\.0)"), fadingFrame) << after.result.output;
+    EXPECT_LT(brightness(fading.at(400, 150)), brightness(kCourtyard)) << "the world still fading in";
+    const int titleAtFirst = brightWidth(fading, 425, 30);
     EXPECT_GT(titleAtFirst, 40) << "the level's title";
 
-    Played growing = play("", 170, "card_growing.png");
-    ASSERT_EQ(growing.shot.width, 800);
-    EXPECT_TRUE(growing.result.inOrder({"state 7.0 -> 14.0", "state 7.0 -> 14.1"})) << growing.result.output;
-    EXPECT_TRUE(near(growing.shot.at(400, 150), kCourtyard)) << "the gameplay picture";
-    EXPECT_FALSE(near(growing.shot.at(105, 300), kSymbol)) << "no touch controls on the card";
-    EXPECT_GT(brightWidth(growing.shot, 425, 30), titleAtFirst * 3 / 2) << "the title grown";
+    ASSERT_EQ(growing.width, 800);
+    EXPECT_TRUE(after.result.inOrder({"state 7.0 -> 14.0", "state 7.0 -> 14.1"})) << after.result.output;
+    EXPECT_LE(frameOf(R"(state 7\.0 -> 14\.1)"), growingFrame) << after.result.output;
+    EXPECT_TRUE(near(growing.at(400, 150), kCourtyard)) << "the gameplay picture";
+    EXPECT_FALSE(near(growing.at(105, 300), kSymbol)) << "no touch controls on the card";
+    EXPECT_GT(brightWidth(growing, 425, 30), titleAtFirst * 3 / 2) << "the title grown";
 
-    Played after = play("", 200, "card_after.png");
     ASSERT_EQ(after.shot.width, 800);
     EXPECT_TRUE(near(after.shot.at(105, 300), kSymbol)) << "gameplay with its controls";
     EXPECT_EQ(count(after.shot, kWhite, 280, 425, 240, 30), 0) << "the title gone";

@@ -172,6 +172,10 @@ struct Screenshot {
     }
 };
 
+// The frame a run that its script closes at `closeAt` ends on, as --frames and --screenshot-at
+// count: the script's frames count the start-up message's present too.
+constexpr int lastFrameBeforeClose(int closeAt) { return closeAt - 1; }
+
 // Screenshots of chosen frames, all taken in one run (--screenshot-at): its command line gets
 // `options()`, then `at(frame)` reads each back. Each set has a folder of its own under `dir`.
 class FrameShots {
