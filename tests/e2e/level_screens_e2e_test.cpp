@@ -115,15 +115,18 @@ TEST_F(VeltranoLevelScreens, ATapOnThePauseCornerOpensThePauseMenuAndResumeRetur
     EXPECT_TRUE(near(pressed.shot.at(790, 20), kPauseLit));
     EXPECT_TRUE(near(pressed.shot.at(105, 300), kSymbol)) << "still in gameplay";
 
-    Played paused = play(tap, 250, "paused.png");
-    ASSERT_EQ(paused.shot.width, 800);
-    EXPECT_TRUE(paused.result.inOrder({"state 14.1 -> 7.0 (gameplay)", "menu 0 -> 1 (pause menu)"}))
-        << paused.result.output;
+    // One run: the screen a run closed at 250 ends on (before the confirm at 260), then the last.
+    const int pausedFrame = lastFrameBeforeClose(250);
+    const FrameShots shots(m_dir.path(), {pausedFrame});
+    Played resumed = play(tap + "260 key tap RETURN\n270 key down RIGHT\n", 275, "resumed.png", &shots);
+    const Screenshot paused = shots.at(pausedFrame);
+    ASSERT_EQ(paused.width, 800);
+    EXPECT_TRUE(resumed.result.inOrder({"state 14.1 -> 7.0 (gameplay)", "menu 0 -> 1 (pause menu)"}))
+        << resumed.result.output;
     // The game left of the menu's panel, where the paving was.
-    EXPECT_LT(brightness(paused.shot.at(50, 200)), brightness(kCourtyard) / 2) << "darkened";
-    EXPECT_GT(count(paused.shot, 0xF0F0F0u, 300, 100, 200, 300), 100) << "the menu's items";
+    EXPECT_LT(brightness(paused.at(50, 200)), brightness(kCourtyard) / 2) << "darkened";
+    EXPECT_GT(count(paused, 0xF0F0F0u, 300, 100, 200, 300), 100) << "the menu's items";
 
-    Played resumed = play(tap + "260 key tap RETURN\n270 key down RIGHT\n", 275, "resumed.png");
     ASSERT_EQ(resumed.shot.width, 800);
     EXPECT_TRUE(resumed.result.inOrder({"menu 0 -> 1 (pause menu)", "state 4.1 -> 7.0 (gameplay) at frame 261",
                                         "player state 0.-1 -> 1.0 at frame 270"}))
@@ -161,18 +164,21 @@ TEST_F(VeltranoLevelScreens, TheDeathInThePitShowsTheWorldThenGoesBlack) {
 TEST_F(VeltranoLevelScreens, TheCourtyardsExitLeadsToTheSummaryAndOnConfirmToTheNextLevel) {
     // The exit's way-out scene waits on its words in the bottom box: the back key skips it.
     const std::string toTheExit = "200 key down RIGHT\n290 key tap F2\n420 key up RIGHT\n";
-    Played summary = play(toTheExit, 330, "summary.png");
-    ASSERT_EQ(summary.shot.width, 800);
-    EXPECT_TRUE(summary.result.inOrder({"state 14.1 -> 7.0 (gameplay)", "state 7.0 -> 13.0 (level end)", "state 13.0 -> 15.0 (level summary)"}))
-        << summary.result.output;
-    EXPECT_GT(count(summary.shot, 0xF0F0F0u, 300, 50, 200, 30), 40) << "the summary's title";
-    EXPECT_GT(count(summary.shot, 0xF0F0F0u, 250, 270, 300, 30), 40) << "the completion";
-    EXPECT_FALSE(near(summary.shot.at(50, 200), 0x212429u)) << "the level around the summary";
-    EXPECT_FALSE(near(summary.shot.at(105, 300), kSymbol)) << "no touch controls";
+    // One run: the screen a run closed at 330 ends on (before the confirm at 450), then on.
+    const int summaryFrame = lastFrameBeforeClose(330);
+    const FrameShots shots(m_dir.path(), {summaryFrame});
+    Played next = play(toTheExit + "450 key tap RETURN\n550 key tap RETURN\n", 560, "next.png", &shots);
+    const Screenshot summary = shots.at(summaryFrame);
+    ASSERT_EQ(summary.width, 800);
+    EXPECT_TRUE(next.result.inOrder({"state 14.1 -> 7.0 (gameplay)", "state 7.0 -> 13.0 (level end)", "state 13.0 -> 15.0 (level summary)"}))
+        << next.result.output;
+    EXPECT_GT(count(summary, 0xF0F0F0u, 300, 50, 200, 30), 40) << "the summary's title";
+    EXPECT_GT(count(summary, 0xF0F0F0u, 250, 270, 300, 30), 40) << "the completion";
+    EXPECT_FALSE(near(summary.at(50, 200), 0x212429u)) << "the level around the summary";
+    EXPECT_FALSE(near(summary.at(105, 300), kSymbol)) << "no touch controls";
     // The blinking prompt (shown at this frame) asks to go on: a line wider than a menu's label.
-    EXPECT_GT(whiteWidth(summary.shot, 100, 390, 600, 40), 200) << "the prompt to go on";
+    EXPECT_GT(whiteWidth(summary, 100, 390, 600, 40), 200) << "the prompt to go on";
 
-    Played next = play(toTheExit + "450 key tap RETURN\n550 key tap RETURN\n", 560, "next.png");
     EXPECT_TRUE(next.result.inOrder({"state 13.0 -> 15.0", "state 15.0 -> 2.0", "state 2.0 -> 18.0 (map page)",
                                      "state 18.0 -> 5.0 (level set-up) at frame 550", "state 5.0 -> 2.0 (loading)"}))
         << next.result.output;
