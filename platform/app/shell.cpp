@@ -225,14 +225,14 @@ void takeFrameShots(uint64_t number, const uint16_t* pixels, int pitchBytes) {
     }
 }
 
-// Why the PNG `path` could not be written, as the user can mend it.
-std::string whyNotWritten(const std::string& path) {
+// Why the PNG `path` could not be written, when its folder tells; "" when the folder is fine.
+std::string folderFault(const std::string& path) {
     std::filesystem::path folder = std::filesystem::path(path).parent_path();
     if (folder.empty()) folder = ".";
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) return "no folder " + folder.string();
     if (::access(folder.c_str(), W_OK) != 0) return std::strerror(errno);
-    return "the PNG could not be written";
+    return "";
 }
 
 // After the exit sequence: a recording or screenshot that was asked for and not written fails the
@@ -254,18 +254,21 @@ int exitCodeAfterRun(int code) {
         for (const FrameShotState& s : g_frameShots) {
             if (s.written) continue;
             const unsigned long long frame = s.shot.frame;
-            if (s.taken)
+            if (s.taken) {
+                std::string reason = folderFault(s.shot.path);
+                if (reason.empty()) reason = "the PNG could not be written";
                 std::fprintf(stderr, "veltrano: cannot write the screenshot %s of frame %llu: %s\n", s.shot.path.c_str(),
-                             frame, whyNotWritten(s.shot.path).c_str());
-            else
+                             frame, reason.c_str());
+            } else {
                 std::fprintf(stderr, "veltrano: no screenshot %s of frame %llu: the run ended after %llu frames\n",
                              s.shot.path.c_str(), frame, static_cast<unsigned long long>(framesPresented()));
+            }
             failed();
         }
     }
     if (g_screenshotPath.empty() || exitScreenshotWritten()) return code;
-    std::string reason = whyNotWritten(g_screenshotPath);
-    if (reason == "the PNG could not be written" && framesPresented() == 0) reason = "no frame was presented";
+    std::string reason = folderFault(g_screenshotPath);
+    if (reason.empty()) reason = framesPresented() == 0 ? "no frame was presented" : "the PNG could not be written";
     std::fprintf(stderr, "veltrano: cannot write the screenshot %s: %s\n", g_screenshotPath.c_str(), reason.c_str());
     failed();
     return code;
