@@ -184,11 +184,17 @@ void Window::setFrameHashSink(FrameHashSink sink) {
     m_hashSink = std::move(sink);
 }
 
+void Window::setFrameSink(FrameSink sink) {
+    std::lock_guard lock(m_hashMutex);
+    m_frameSink = std::move(sink);
+}
+
 void Window::framePresented(const uint16_t* pixels, int pitchBytes) {
     advanceFrameStep();
     const uint64_t number = m_presents.fetch_add(1, std::memory_order_acq_rel) + 1;
     std::lock_guard lock(m_hashMutex);
     if (m_hashSink) m_hashSink(number, frameHash(pixels, kScreenWidth, kScreenHeight, pitchBytes));
+    if (m_frameSink) m_frameSink(number, pixels, pitchBytes);
     if (m_presentListener) m_presentListener();
 }
 

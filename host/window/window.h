@@ -123,6 +123,11 @@ public:
     // on, on the presenting thread; an empty sink stops it. Frames are hashed only while one is set.
     using FrameHashSink = std::function<void(uint64_t frame, uint64_t hash)>;
     void setFrameHashSink(FrameHashSink sink);
+    // Receives the number and the pixels (800 × 480 RGB565, `pitchBytes` a row) of every frame
+    // presented from now on, at the point it is hashed, on the presenting thread; an empty sink
+    // stops it. The pixels are valid only during the call.
+    using FrameSink = std::function<void(uint64_t frame, const uint16_t* pixels, int pitchBytes)>;
+    void setFrameSink(FrameSink sink);
     // Runs after every presented frame, on the presenting thread, once the frame step has moved the
     // clocks (fixed-step runs mix their sound for the frame's time there); an empty one stops it.
     using PresentListener = std::function<void()>;
@@ -195,6 +200,7 @@ private:
     bool m_closing = false;
     std::mutex m_hashMutex;
     FrameHashSink m_hashSink;
+    FrameSink m_frameSink;  // guarded by m_hashMutex too
     PresentListener m_presentListener;  // guarded by m_hashMutex too
     bool m_focused = false;
     bool m_minimized = false;

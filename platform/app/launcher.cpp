@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -33,7 +34,7 @@ constexpr const char* kArchiveName = "data.bar";
 
 struct OptionSpec {
     const char* name;
-    const char* value;  // null for a switch
+    const char* value;  // null for a switch; one word per value ("N FILE": two)
     const char* help;
 };
 
@@ -44,6 +45,7 @@ constexpr OptionSpec kOptions[] = {
     {"--display", "MODE", "how frames reach the window, the same picture either way: gdi (default) paints into the game's own frame buffer, which is scaled onto the window; ddraw paints straight into the window's back surface; auto tries ddraw, then gdi"},
     {"--frames", "N", "exit after N frames"},
     {"--screenshot", "FILE", "write the last frame as PNG on exit"},
+    {"--screenshot-at", "N FILE", "write frame N as PNG as it is presented: the same picture as --screenshot FILE with --frames N; once per frame wanted, in one run (a frame the run does not reach fails it)"},
     {"--input", "FILE", "scripted input events (format in host/window/script.h)"},
     {"--fixed-step", "MS", "the clock starts at 0 and moves MS milliseconds per presented frame, with no pacing sleep: a run repeats exactly (the sound is mixed for each frame's time, not played)"},
     {"--record-audio", "FILE", "with --fixed-step: the sound is mixed for each presented frame's time instead of played, and written to FILE (WAV, 16-bit stereo, 44100 Hz)"},
@@ -166,7 +168,7 @@ std::string usageText() {
     std::string text = "Usage: veltrano [options]   (--opt VALUE or --opt=VALUE)\n\n";
     for (const OptionSpec& o : kOptions) {
         std::string left = std::string("  ") + o.name + (o.value ? std::string(" ") + o.value : "");
-        left.resize(std::max<std::size_t>(left.size() + 1, 22), ' ');
+        left.resize(std::max<std::size_t>(left.size() + 1, 26), ' ');
         std::string help = o.help;
         if (std::size_t at = help.find("%SAVE%"); at != std::string::npos)
             help.replace(at, 6, host::fs::defaultSaveFolder().string());
@@ -183,10 +185,10 @@ std::string usageText() {
             "F6, F7 (volume); Escape, Home, F3, F4 (the system's: the game steps aside). The mouse is\n"
             "the pen. Closing the window, Ctrl+C or SIGTERM end the run.\n"
             "\n"
-            "Exit codes: 0 done; 1 the run failed (window, display or runtime could not start, or the\n"
-            "screenshot or sound recording could not be written); 2 bad command line, or a file it\n"
-            "names cannot be used; 3 no data.bar in the data folder, or its index cannot be read;\n"
-            "4 another window run is running.\n";
+            "Exit codes: 0 done; 1 the run failed (window, display or runtime could not start, a\n"
+            "screenshot or the sound recording could not be written, or a frame of --screenshot-at never\n"
+            "came); 2 bad command line, or a file it names cannot be used; 3 no data.bar in the data\n"
+            "folder, or its index cannot be read; 4 another window run is running.\n";
     return text;
 }
 
@@ -205,20 +207,22 @@ std::optional<LaunchOptions> parseCommandLine(const std::vector<std::string>& ar
             error = "unknown option " + a + " (try --help)";
             return std::nullopt;
         }
-        std::string v;
+        // The values: the first may be inline, the others follow.
+        std::vector<std::string> values;
         if (spec->value) {
-            if (inlineValue) {
-                v = *inlineValue;
-            } else if (i + 1 < args.size()) {
-                v = args[++i];
-            } else {
-                error = a + " needs a value (" + spec->value + ")";
+            const std::size_t wanted = std::size_t(std::count(spec->value, spec->value + std::strlen(spec->value), ' ')) + 1;
+            if (inlineValue) values.push_back(*inlineValue);
+            while (values.size() < wanted && i + 1 < args.size()) values.push_back(args[++i]);
+            if (values.size() < wanted) {
+                error = a + (wanted == 1 ? " needs a value (" : " needs " + std::to_string(wanted) + " values (") +
+                        spec->value + ")";
                 return std::nullopt;
             }
         } else if (inlineValue) {
             error = a + " takes no value";
             return std::nullopt;
         }
+        const std::string v = values.empty() ? "" : values.front();
         const std::string_view name = spec->name;
         if (name == "--help") {
             o.help = true;
@@ -232,7 +236,7 @@ std::optional<LaunchOptions> parseCommandLine(const std::vector<std::string>& ar
             o.verbose = true;
         } else if (name == "--trace-states") {
             o.traceStates = true;
-        } else if (v.empty()) {
+        } else if (std::find(values.begin(), values.end(), "") != values.end()) {
             error = a + " needs a value (" + spec->value + "), not an empty one";
             return std::nullopt;
         } else if (name == "--data") {
@@ -255,6 +259,13 @@ std::optional<LaunchOptions> parseCommandLine(const std::vector<std::string>& ar
             o.shell.frameLimit = *n;
         } else if (name == "--screenshot") {
             o.shell.screenshotPath = v;
+        } else if (name == "--screenshot-at") {
+            std::optional<uint64_t> n = positiveNumber(v, UINT64_MAX);
+            if (!n) {
+                error = "--screenshot-at takes a positive frame number, not \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.shell.frameShots.push_back({*n, values[1]});
         } else if (name == "--input") {
             o.inputFile = v;
         } else if (name == "--log") {
@@ -271,6 +282,13 @@ std::optional<LaunchOptions> parseCommandLine(const std::vector<std::string>& ar
             o.frameHashesFile = v;
         } else if (name == "--record-audio") {
             o.shell.audioRecordPath = v;
+        }
+    }
+    for (const FrameShot& shot : o.shell.frameShots) {
+        if (o.shell.frameLimit != 0 && shot.frame > o.shell.frameLimit) {
+            error = "--screenshot-at " + std::to_string(shot.frame) + " is after the run's last frame (--frames " +
+                    std::to_string(o.shell.frameLimit) + ")";
+            return std::nullopt;
         }
     }
     if (!o.shell.audioRecordPath.empty() && o.fixedStepMs == 0) {
@@ -338,6 +356,10 @@ int veltranoMain(int argc, char** argv) {
     if (!options->shell.screenshotPath.empty()) {
         if (std::string why = checkWritableFile(options->shell.screenshotPath); !why.empty())
             return fail(kExitUsage, "cannot write the screenshot " + options->shell.screenshotPath + ": " + why);
+    }
+    for (const FrameShot& shot : options->shell.frameShots) {
+        if (std::string why = checkWritableFile(shot.path); !why.empty())
+            return fail(kExitUsage, "cannot write the screenshot " + shot.path + ": " + why);
     }
     if (!options->shell.audioRecordPath.empty()) {
         if (std::string why = checkWritableFile(options->shell.audioRecordPath); !why.empty())

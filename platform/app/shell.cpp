@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "host/core/clock.h"
 #include "host/core/log_sinks.h"
 #include "host/core/sync.h"
+#include "host/headless/frame_store.h"
 #include "host/sdl/sdl_window.h"
 #include "host/window/instance_lock.h"
 #include "host/window/keys.h"
@@ -202,27 +204,74 @@ void startAudio(host::Window& window, const ShellOptions& options) {
 // The screenshot of the run, as the user named it; "" for none.
 std::string g_screenshotPath;
 
-// After the exit sequence: a screenshot that was asked for and not written fails the run, with
-// one line naming it.
+// The screenshots of chosen frames, each written from the presenting thread as its frame is hashed
+// (the very pixels hashed), and checked after the exit sequence.
+struct FrameShotState {
+    FrameShot shot;
+    bool taken = false;    // its frame was presented
+    bool written = false;  // and its PNG written
+};
+std::mutex g_frameShotsMutex;
+std::vector<FrameShotState> g_frameShots;
+
+// Window presents are numbered from the first, the start-up message among them; `number` is the
+// runtime's frame number (as the frame limit counts).
+void takeFrameShots(uint64_t number, const uint16_t* pixels, int pitchBytes) {
+    std::lock_guard lock(g_frameShotsMutex);
+    for (FrameShotState& s : g_frameShots) {
+        if (s.taken || s.shot.frame != number) continue;
+        s.taken = true;
+        s.written = host::writeRgb565Png(s.shot.path, pixels, host::kScreenWidth, host::kScreenHeight, pitchBytes);
+    }
+}
+
+// Why the PNG `path` could not be written, when its folder tells; "" when the folder is fine.
+std::string folderFault(const std::string& path) {
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) return "no folder " + folder.string();
+    if (::access(folder.c_str(), W_OK) != 0) return std::strerror(errno);
+    return "";
+}
+
+// After the exit sequence: a recording or screenshot that was asked for and not written fails the
+// run, with one line naming it.
 int exitCodeAfterRun(int code) {
+    auto failed = [&code] {
+        if (code == kExitOk) code = kExitFailed;
+    };
     if (std::string why = ApplicationImpl::getInstance()->runFailure(); !why.empty()) {
         std::fprintf(stderr, "veltrano: the game stopped on %s\n", why.c_str());
-        if (code == kExitOk) code = kExitFailed;
+        failed();
     }
     if (!g_audioRecordPath.empty() && !host::audioRecordingComplete()) {
         std::fprintf(stderr, "veltrano: the sound recording %s could not be written in full\n", g_audioRecordPath.c_str());
-        if (code == kExitOk) code = kExitFailed;
+        failed();
+    }
+    {
+        std::lock_guard lock(g_frameShotsMutex);
+        for (const FrameShotState& s : g_frameShots) {
+            if (s.written) continue;
+            const unsigned long long frame = s.shot.frame;
+            if (s.taken) {
+                std::string reason = folderFault(s.shot.path);
+                if (reason.empty()) reason = "the PNG could not be written";
+                std::fprintf(stderr, "veltrano: cannot write the screenshot %s of frame %llu: %s\n", s.shot.path.c_str(),
+                             frame, reason.c_str());
+            } else {
+                std::fprintf(stderr, "veltrano: no screenshot %s of frame %llu: the run ended after %llu frames\n",
+                             s.shot.path.c_str(), frame, static_cast<unsigned long long>(framesPresented()));
+            }
+            failed();
+        }
     }
     if (g_screenshotPath.empty() || exitScreenshotWritten()) return code;
-    std::string reason = "the PNG could not be written";
-    std::filesystem::path folder = std::filesystem::path(g_screenshotPath).parent_path();
-    if (folder.empty()) folder = ".";
-    std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec)) reason = "no folder " + folder.string();
-    else if (::access(folder.c_str(), W_OK) != 0) reason = std::strerror(errno);
-    else if (framesPresented() == 0) reason = "no frame was presented";
+    std::string reason = folderFault(g_screenshotPath);
+    if (reason.empty()) reason = framesPresented() == 0 ? "no frame was presented" : "the PNG could not be written";
     std::fprintf(stderr, "veltrano: cannot write the screenshot %s: %s\n", g_screenshotPath.c_str(), reason.c_str());
-    return code == kExitOk ? kExitFailed : code;
+    failed();
+    return code;
 }
 
 void closeLogFile() {
@@ -372,6 +421,11 @@ int WinMain(const ShellOptions& options) {
     if (s.logToFile) s.logFileOpen = host::setLogFile(s.programFolder + "log.txt");
 
     g_screenshotPath = options.screenshotPath;
+    {
+        std::lock_guard lock(g_frameShotsMutex);
+        g_frameShots.clear();
+        for (const FrameShot& shot : options.frameShots) g_frameShots.push_back({shot});
+    }
     g_audioRecordPath = options.audioPacedByFrames ? options.audioRecordPath : "";
     // One instance on a desktop with windows; unattended headless runs go side by side.
     if (options.backend == host::Backend::Sdl) {
@@ -427,6 +481,13 @@ int WinMain(const ShellOptions& options) {
     if (s.smoothScaling) impl->display->setSmoothScaling();
     setLocalizedMessages(host::userInterfaceLanguage() & 0x3FF);
     mrc_drawCenteredMessage();
+    if (!options.frameShots.empty()) {
+        // The runtime counts its frames from init on, after the start-up message's presents.
+        const uint64_t before = s.window->presentCount();
+        s.window->setFrameSink([before](uint64_t number, const uint16_t* pixels, int pitchBytes) {
+            if (number > before) takeFrameShots(number - before, pixels, pitchBytes);
+        });
+    }
     if (!impl->init()) {
         mrc_exitSequence();
         return kExitFailed;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/window/message.h"
 #include "host/window/script.h"
@@ -26,6 +27,13 @@ namespace mrc {
 
 class Application;
 
+// A screenshot of one chosen frame: `frame` counts as ShellOptions::frameLimit does (1 for the
+// runtime's first presented frame), so that it is the last frame of a run limited to `frame`.
+struct FrameShot {
+    uint64_t frame = 0;
+    std::string path;
+};
+
 // How the program was started (the command line, read by the launcher).
 struct ShellOptions {
     // Sdl, unless there is no display to open a window on.
@@ -38,6 +46,9 @@ struct ShellOptions {
     uint64_t frameLimit = 0;
     // The last frame is written there as PNG by the exit sequence.
     std::string screenshotPath;
+    // Written as PNG as their frames are presented; one not written (its frame never came, or the
+    // file could not be written) fails the run.
+    std::vector<FrameShot> frameShots;
     std::optional<host::ScriptedInput> script;
     // Receives the number and hash of every presented frame (Window::setFrameHashSink).
     std::function<void(uint64_t frame, uint64_t hash)> frameHashSink;
@@ -88,8 +99,8 @@ inline constexpr const char* kWindowTitle = "Veltrano - Wrath Of Kelos";
 
 // Exit codes of the program (the launcher adds its own for the command line and the data).
 inline constexpr int kExitOk = 0;
-// The window, the display or the runtime could not start, or the screenshot or sound recording
-// asked for could not be written at the end.
+// The window, the display or the runtime could not start, or a screenshot or the sound recording
+// asked for could not be written.
 inline constexpr int kExitFailed = 1;
 // A window run found another instance running (and asked it to come to the front).
 inline constexpr int kExitAnotherInstance = 4;

@@ -227,9 +227,10 @@ TEST_F(BarracksAltar, AStruckGuardShowsItsHitSpark) {
     // The spark flies off on the side away from the blow: none before the blow, its yellow rays
     // 5 frames after it (white at first, orange as they fade).
     const uint32_t spark = sample_data::kHitSparkColour & 0xFFFFFF;
-    const Screenshot before = shotAt(fight, hit - 1);
+    const FrameShots shots = shotsAt(fight, {hit - 1, hit + 5});
+    const Screenshot before = shots.at(hit - 1);
     EXPECT_EQ(count(before, spark, 0, 0, before.width, before.height), 0);
-    const Screenshot after = shotAt(fight, hit + 5);
+    const Screenshot after = shots.at(hit + 5);
     EXPECT_GE(count(after, spark, 0, 0, after.width, after.height), 6) << "the hit spark at frame " << hit + 5;
 }
 
@@ -277,8 +278,9 @@ TEST_F(BarracksAltar, TheBlockPushedOntoThePlateSinksItWhichAloneLeavesTheGateSh
     const std::string script = toTheBlockAndOntoThePlate();
     const std::filesystem::path hashes = m_dir / "plate.txt", last = m_dir / "plate.png";
     const int end = kPushUntil + 30;
-    RunResult r = fromTheSave(script, {"--frames", std::to_string(end), "--frame-hashes", hashes.string(), "--screenshot",
-                                       last.string()});
+    const FrameShots shots(m_dir.path(), {kFirstPushed});
+    RunResult r = fromTheSave(script, shots.options({"--frames", std::to_string(end), "--frame-hashes", hashes.string(),
+                                                     "--screenshot", last.string()}));
     ASSERT_EQ(r.exitCode, 0) << r.output;
     for (const char* fault : {"NullPointer", "stacktrace", "uncaught", "no resource", "runs past", "no slot"})
         EXPECT_EQ(r.count(fault), 0u) << fault << "\n" << r.output;
@@ -293,7 +295,7 @@ TEST_F(BarracksAltar, TheBlockPushedOntoThePlateSinksItWhichAloneLeavesTheGateSh
     // second the block's face is in the plate's rim, which no longer shows the top: it has sunk.
     const uint32_t top = sample_data::kHallPlateTopColour & 0xFFFFFF, rim = sample_data::kHallPlateRimColour & 0xFFFFFF;
     const uint32_t face = sample_data::kHallBlockColour & 0xFFFFFF;
-    const Screenshot before = shotAt(script, kFirstPushed);
+    const Screenshot before = shots.at(kFirstPushed);
     EXPECT_GE(count(before, top, kPlateX, kPlateY, 32, 32), 20 * 20) << "the raised plate";
     EXPECT_EQ(count(before, face, kPlateX, kPlateY, 32, 32), 0);
     const Screenshot after(last);

@@ -39,7 +39,9 @@ class BarracksMovers : public BarracksRun {};
 
 TEST_F(BarracksMovers, ThePlayerRidesTheLiftAndCrossesTheBridgeAsItBreaks) {
     const std::filesystem::path hashes = m_dir / "hashes.txt", again = m_dir / "again.txt";
-    RunResult r = fromTheSave(kScript, {"--frames", std::to_string(kEnd), "--frame-hashes", hashes.string()});
+    const FrameShots shots(m_dir.path(), {kRiding, kFarSide, kCrossing, kBroken});
+    RunResult r =
+        fromTheSave(kScript, shots.options({"--frames", std::to_string(kEnd), "--frame-hashes", hashes.string()}));
     ASSERT_EQ(r.exitCode, 0) << r.output;
     for (const char* fault : {"NullPointer", "stacktrace", "uncaught", "runs past", "no slot", "no free timer"})
         EXPECT_EQ(r.count(fault), 0u) << fault << "\n" << r.output;
@@ -60,15 +62,15 @@ TEST_F(BarracksMovers, ThePlayerRidesTheLiftAndCrossesTheBridgeAsItBreaks) {
     // lift's boards under the player over the chasm; the crusher's hazard band on the far side; the
     // bridge's boards under the player; then only its rope rails over the chasm.
     constexpr uint32_t kWood = sample_data::kMoverWoodColour & 0xFFFFFF, kRope = sample_data::kMoverRopeColour & 0xFFFFFF;
-    Screenshot riding = shotAt(kScript, kRiding);
+    const Screenshot riding = shots.at(kRiding);
     ASSERT_EQ(riding.width, 800);
     EXPECT_GT(count(riding, kWood, 360, 250, 80, 90), 1000) << "the lift under the player";
-    Screenshot farSide = shotAt(kScript, kFarSide);
+    const Screenshot farSide = shots.at(kFarSide);
     EXPECT_GT(count(farSide, sample_data::kMoverHazardColour & 0xFFFFFF, 0, 240, 800, 240), 100) << "the crusher";
-    Screenshot crossing = shotAt(kScript, kCrossing);
+    const Screenshot crossing = shots.at(kCrossing);
     EXPECT_GT(count(crossing, kRope, 360, 220, 80, 180), 300) << "the bridge's rails";
     EXPECT_GT(count(crossing, kWood, 360, 220, 80, 180), 1000) << "its boards under the player";
-    Screenshot broken = shotAt(kScript, kBroken);
+    const Screenshot broken = shots.at(kBroken);
     EXPECT_GT(count(broken, kRope, 340, 260, 90, 160), 300) << "the rails stay";
     EXPECT_EQ(count(broken, kWood, 340, 260, 90, 160), 0) << "the boards are gone";
 

@@ -34,7 +34,6 @@ const std::string kScript =
 class BarracksProps : public BarracksRun {
 protected:
     RunResult fromTheSave(std::vector<std::string> more) { return BarracksRun::fromTheSave(kScript, std::move(more)); }
-    Screenshot shotAt(int frame) { return BarracksRun::shotAt(kScript, frame); }
 };
 
 TEST_F(BarracksProps, ThePlayerTakesTheFlaskInTheArmouryAndLeavesByTheExitIntoLevelThree) {
@@ -66,8 +65,10 @@ TEST_F(BarracksProps, ThePlayerTakesTheFlaskInTheArmouryAndLeavesByTheExitIntoLe
     EXPECT_EQ(game[0], 3) << "current level";
     EXPECT_EQ(game[3], 3) << "next level";
 
-    // The same run again gives the same frames from the level's start on.
-    RunResult second = fromTheSave({"--frames", std::to_string(kEnd), "--frame-hashes", again.string()});
+    // The same run again gives the same frames from the level's start on; it takes the
+    // presentation's screens, whose frames the first run found.
+    const FrameShots shots(m_dir.path(), {taken + kHeldUp, taken + kFlash, taken + kClosing});
+    RunResult second = fromTheSave(shots.options({"--frames", std::to_string(kEnd), "--frame-hashes", again.string()}));
     ASSERT_EQ(second.exitCode, 0) << second.output;
     const std::map<int, std::string> first = hashesOf(hashes), repeated = hashesOf(again);
     ASSERT_EQ(first.size(), repeated.size());
@@ -75,13 +76,13 @@ TEST_F(BarracksProps, ThePlayerTakesTheFlaskInTheArmouryAndLeavesByTheExitIntoLe
 
     // The presentation as a player sees it: the flask held up over the player, then the flash
     // round it, then the closing rings.
-    Screenshot held = shotAt(taken + kHeldUp);
+    const Screenshot held = shots.at(taken + kHeldUp);
     ASSERT_EQ(held.width, 800);
     EXPECT_GT(count(held, sample_data::kPickupHealthColour & 0xFFFFFF, 300, 100, 200, 200), 100) << "the flask held up";
-    Screenshot flash = shotAt(taken + kFlash);
+    const Screenshot flash = shots.at(taken + kFlash);
     EXPECT_GT(count(flash, kFlashRing, 300, 100, 200, 200), 50) << "the flash";
     EXPECT_EQ(count(flash, sample_data::kPickupHealthColour & 0xFFFFFF, 300, 100, 200, 200), 0);
-    Screenshot closing = shotAt(taken + kClosing);
+    const Screenshot closing = shots.at(taken + kClosing);
     EXPECT_GT(count(closing, kClosingRing, 300, 100, 200, 200), 20) << "the closing rings";
 
     // The chosen frames against the baseline: the walk, the three phases, the summary.

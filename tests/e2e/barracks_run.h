@@ -87,13 +87,15 @@ protected:
         }
         return out;
     }
-    // The screen of `script`'s run at `frame`.
-    Screenshot shotAt(const std::string& script, int frame) {
-        const std::filesystem::path shot = m_dir / ("frame" + std::to_string(frame) + ".png");
-        RunResult r = fromTheSave(script, {"--frames", std::to_string(frame), "--screenshot", shot.string()});
+    // The screens of `script`'s run at `frames`, all in one run that ends at the last of them.
+    FrameShots shotsAt(const std::string& script, std::vector<int> frames) {
+        FrameShots shots(m_dir.path(), std::move(frames));
+        RunResult r = fromTheSave(script, shots.options({"--frames", std::to_string(shots.last())}));
         EXPECT_EQ(r.exitCode, 0) << r.output;
-        return Screenshot(shot);
+        return shots;
     }
+    // The screen of `script`'s run at `frame`.
+    Screenshot shotAt(const std::string& script, int frame) { return shotsAt(script, {frame}).at(frame); }
 };
 
 }  // namespace e2e

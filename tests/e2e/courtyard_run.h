@@ -12,17 +12,20 @@ class CourtyardRun : public VeltranoSampleRun {
 protected:
     static constexpr int kCourtyardPlay = 194;
 
-    // The screen at `frame` after the further script lines `moves`.
-    Screenshot courtyardAt(const std::string& moves, int frame, const char* name) {
-        const std::filesystem::path shot = m_dir / name;
+    // The screens at `frames` after the further script lines `moves`, all in one run that ends at
+    // the last of them.
+    FrameShots courtyardShots(const std::string& moves, std::vector<int> frames) {
+        FrameShots shots(m_dir.path(), std::move(frames));
         std::filesystem::remove_all(m_dir / "save");
         const RunResult r = game("50 key tap RETURN\n55 key tap RETURN\n120 key tap RETURN\n186 key tap F2\n" + moves,
-                                 {"--frames", std::to_string(frame), "--screenshot", shot.string()});
+                                 shots.options({"--frames", std::to_string(shots.last())}));
         EXPECT_EQ(r.exitCode, 0) << r.output;
         EXPECT_TRUE(r.inOrder({"state 14.1 -> 7.0 (gameplay) at frame 183", "state 7.1 -> 7.0 (gameplay) at frame 194"}))
             << r.output;
-        return Screenshot(shot);
+        return shots;
     }
+    // The screen at `frame` after the further script lines `moves`.
+    Screenshot courtyardAt(const std::string& moves, int frame) { return courtyardShots(moves, {frame}).at(frame); }
 };
 
 }  // namespace e2e

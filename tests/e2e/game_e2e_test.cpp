@@ -139,6 +139,45 @@ TEST_F(VeltranoGame, FixedStepRunsRepeatFrameForFrame) {
     EXPECT_EQ(Screenshot(shot).at(400, 240), 0xFF0000u);
 }
 
+// Screenshots of chosen frames, several in one run: each the very picture that a run ending at
+// its frame leaves for --screenshot (the stand-in's frame counter makes every frame differ).
+TEST_F(VeltranoGame, AScreenshotOfAChosenFrameIsTheLastOneOfARunEndingThere) {
+    const auto png = [this](const std::string& name) { return (m_dir / name).string(); };
+    RunResult r = game("", {"--headless", "--fixed-step", "40", "--frames", "20", "--screenshot-at", "12", png("at12.png"),
+                            "--screenshot-at", "7", png("at7.png"), "--screenshot-at=20", png("at20.png"), "--screenshot",
+                            png("last.png")});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const Screenshot at7(png("at7.png")), at12(png("at12.png")), at20(png("at20.png"));
+    ASSERT_EQ(at7.width, 800);
+    EXPECT_NE(at7.rgb, at12.rgb);
+    EXPECT_NE(at12.rgb, at20.rgb);
+    EXPECT_EQ(at20.rgb, Screenshot(png("last.png")).rgb);
+    for (const auto& [frames, shot] : {std::pair{"7", &at7}, {"12", &at12}}) {
+        const std::string alone = png(std::string("alone") + frames + ".png");
+        RunResult single = game("", {"--headless", "--fixed-step", "40", "--frames", frames, "--screenshot", alone});
+        ASSERT_EQ(single.exitCode, 0) << single.output;
+        EXPECT_EQ(Screenshot(alone).rgb, shot->rgb) << "frame " << frames;
+    }
+    // A run its script closes ends on the frame before the close's (the script counts the start-up
+    // message's present too).
+    RunResult closed = game("13 close\n", {"--headless", "--fixed-step", "40", "--screenshot", png("closed.png")});
+    ASSERT_EQ(closed.exitCode, 0) << closed.output;
+    EXPECT_EQ(Screenshot(png("closed.png")).rgb, at12.rgb);
+    static_assert(lastFrameBeforeClose(13) == 12);
+}
+
+// A chosen frame the run never reaches fails it, naming the screenshot; the others are written.
+TEST_F(VeltranoGame, AChosenFrameTheRunDoesNotReachFailsIt) {
+    const std::string early = (m_dir / "early.png").string(), late = (m_dir / "late.png").string();
+    RunResult r = game("10 close\n", {"--headless", "--fixed-step", "40", "--screenshot-at", "5", early,
+                                      "--screenshot-at", "500", late});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_THAT(r.output, HasSubstr("veltrano: no screenshot " + late + " of frame 500: the run ended after "));
+    EXPECT_THAT(r.output, ::testing::ContainsRegex("the run ended after [0-9]+ frames\n"));
+    EXPECT_EQ(Screenshot(early).width, 800);
+    EXPECT_FALSE(std::filesystem::exists(late));
+}
+
 // Without a close in the script: the loop's end stops the application, which closes normally; the
 // run ends as failed, naming what stopped it (its trace line holds only the message).
 TEST_F(VeltranoGame, AThrowableOfAFrameEndsTheLoopAndTheProgramExits) {

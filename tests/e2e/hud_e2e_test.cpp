@@ -27,7 +27,7 @@ constexpr uint32_t kGaugeColour = 0xF5C542;  // the sample HUD's points gauge
 class HudCourtyard : public CourtyardRun {};
 
 TEST_F(HudCourtyard, GameplayShowsTheGaugesAndTheGoalAreaAwardsPoints) {
-    const Screenshot s = courtyardAt("", 230, "gauges.png");
+    const Screenshot s = courtyardAt("", 230);
     ASSERT_EQ(s.width, 800);
     EXPECT_GT(green(s.at(20, 30)), red(s.at(20, 30))) << "the health bar starts green";
     EXPECT_GT(red(s.at(kBarEnd - 2, 30)), 0xC0) << "full health reaches the bar's end in yellow";
@@ -44,7 +44,7 @@ TEST_F(HudCourtyard, GameplayShowsTheGaugesAndTheGoalAreaAwardsPoints) {
     // One step down onto the touch area: its script awards 400 of the courtyard's 1000 points,
     // which fill the gauge's lower 24 px.
     static_assert(sample_data::kGoalPoints * 10 / sample_data::kCourtyardPointsMaximum == 4);
-    const Screenshot points = courtyardAt("200 key down DOWN\n204 key up DOWN\n", 230, "points.png");
+    const Screenshot points = courtyardAt("200 key down DOWN\n204 key up DOWN\n", 230);
     ASSERT_EQ(points.width, 800);
     for (int y : {57, 70, 79}) EXPECT_TRUE(near(points.at(kGaugeX, y), kGaugeColour)) << "filled at y " << y;
     for (int y : {24, 50, 55}) EXPECT_FALSE(near(points.at(kGaugeX, y), kGaugeColour)) << "empty at y " << y;
@@ -71,14 +71,15 @@ std::string swingsAtTheSentries() {
 // data's chain geometry), all under the touch pad's translucent face. Slid in by frame 492; the
 // chain ends 1.5 s after its last hit and slides out in 0.5 s: gone by frame 640.
 TEST_F(HudCourtyard, FiveHitsShowTheChainAndItsBannerUntilTheChainEnds) {
-    const Screenshot s = courtyardAt(swingsAtTheSentries(), 492, "chain.png");
+    const FrameShots shots = courtyardShots(swingsAtTheSentries(), {492, 640});
+    const Screenshot s = shots.at(492);
     ASSERT_EQ(s.width, 800);
     EXPECT_GT(inkIn(s, 40, 410, 60, 40), 20) << "the number";
     EXPECT_GT(inkIn(s, 110, 410, 120, 40), 60) << "the label";
     EXPECT_GT(inkIn(s, 10, 370, 120, 30), 60) << "the banner";
     EXPECT_EQ(inkIn(s, 10, 455, 300, 25), 0) << "nothing under the baseline";
 
-    const Screenshot ended = courtyardAt(swingsAtTheSentries(), 640, "ended.png");
+    const Screenshot ended = shots.at(640);
     ASSERT_EQ(ended.width, 800);
     EXPECT_EQ(inkIn(ended, 0, 370, 320, 90), 0) << "the counter and the banner are gone";
 }
@@ -89,19 +90,19 @@ class HudBarracks : public BarracksRun {};
 
 TEST_F(HudBarracks, AGuardsStrikeMakesTheHealthBarFlash) {
     ASSERT_NO_FATAL_FAILURE(saveGameAtTheBarracks());
-    const std::string fight = barracksFightInput(700);
-    const Screenshot before = shotAt(fight, 590);
+    const FrameShots shots = shotsAt(barracksFightInput(700), {590, 611, 640});
+    const Screenshot before = shots.at(590);
     ASSERT_EQ(before.width, 800);
     EXPECT_GT(green(before.at(kBarEnd - 2, 30)), 0xC0) << "whole before the strike";
 
-    const Screenshot flash = shotAt(fight, 611);
+    const Screenshot flash = shots.at(611);
     ASSERT_EQ(flash.width, 800);
     const uint32_t kept = flash.at(60, 30), lost = flash.at(kBarEnd - 2, 30);
     EXPECT_GT(green(kept), red(kept)) << "the kept health in green";
     EXPECT_GT(red(lost), 0xA0) << "the lost part flashes red";
     EXPECT_LT(green(lost), 0x40);
 
-    const Screenshot after = shotAt(fight, 640);
+    const Screenshot after = shots.at(640);
     ASSERT_EQ(after.width, 800);
     EXPECT_EQ(after.at(kBarEnd - 2, 30), 0u) << "the flash is over: the lost part is black";
     EXPECT_GT(green(after.at(60, 30)), red(after.at(60, 30)));

@@ -5,6 +5,8 @@
 // leading to the next level, the level's title card, the story text of the garden's way out and
 // the signpost's notice. In the lair, finished: the game's end with the promotion offer.
 #include <algorithm>
+#include <climits>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,14 +54,17 @@ struct Played {
 // from frame 121, play from frame 183; the back key at 186 skips the intro, which starts at 184.
 class VeltranoLevelScreens : public VeltranoSampleRun {
 protected:
-    Played play(const std::string& input, int closeAt, const char* name) {
+    // The run of `input` closed at `closeAt`, and its last frame; `earlier` takes more of its frames.
+    Played play(const std::string& input, int closeAt, const char* name, const FrameShots* earlier = nullptr) {
         // A new game each time: a summary saves the progress, after which "New game" would ask.
         std::filesystem::remove_all(m_dir / "save");
         const std::filesystem::path shot = m_dir / name;
         const std::string skipIntro = closeAt > 186 ? "186 key tap F2\n" : "";
+        std::vector<std::string> more = {"--screenshot", shot.string()};
+        if (earlier) more = earlier->options(std::move(more));
         RunResult r = game("50 key tap RETURN\n55 key tap RETURN\n120 key tap RETURN\n" + skipIntro + input +
                                std::to_string(closeAt) + " close\n",
-                           {"--screenshot", shot.string()});
+                           more);
         EXPECT_EQ(r.exitCode, 0) << r.output;
         EXPECT_TRUE(r.inOrder({"state 2.0 -> 7.0 (gameplay) at frame 121"})) << r.output;
         EXPECT_EQ(r.count("uncaught"), 0u) << r.output;
@@ -110,15 +115,18 @@ TEST_F(VeltranoLevelScreens, ATapOnThePauseCornerOpensThePauseMenuAndResumeRetur
     EXPECT_TRUE(near(pressed.shot.at(790, 20), kPauseLit));
     EXPECT_TRUE(near(pressed.shot.at(105, 300), kSymbol)) << "still in gameplay";
 
-    Played paused = play(tap, 250, "paused.png");
-    ASSERT_EQ(paused.shot.width, 800);
-    EXPECT_TRUE(paused.result.inOrder({"state 14.1 -> 7.0 (gameplay)", "menu 0 -> 1 (pause menu)"}))
-        << paused.result.output;
+    // One run: the screen a run closed at 250 ends on (before the confirm at 260), then the last.
+    const int pausedFrame = lastFrameBeforeClose(250);
+    const FrameShots shots(m_dir.path(), {pausedFrame});
+    Played resumed = play(tap + "260 key tap RETURN\n270 key down RIGHT\n", 275, "resumed.png", &shots);
+    const Screenshot paused = shots.at(pausedFrame);
+    ASSERT_EQ(paused.width, 800);
+    EXPECT_TRUE(resumed.result.inOrder({"state 14.1 -> 7.0 (gameplay)", "menu 0 -> 1 (pause menu)"}))
+        << resumed.result.output;
     // The game left of the menu's panel, where the paving was.
-    EXPECT_LT(brightness(paused.shot.at(50, 200)), brightness(kCourtyard) / 2) << "darkened";
-    EXPECT_GT(count(paused.shot, 0xF0F0F0u, 300, 100, 200, 300), 100) << "the menu's items";
+    EXPECT_LT(brightness(paused.at(50, 200)), brightness(kCourtyard) / 2) << "darkened";
+    EXPECT_GT(count(paused, 0xF0F0F0u, 300, 100, 200, 300), 100) << "the menu's items";
 
-    Played resumed = play(tap + "260 key tap RETURN\n270 key down RIGHT\n", 275, "resumed.png");
     ASSERT_EQ(resumed.shot.width, 800);
     EXPECT_TRUE(resumed.result.inOrder({"menu 0 -> 1 (pause menu)", "state 4.1 -> 7.0 (gameplay) at frame 261",
                                         "player state 0.-1 -> 1.0 at frame 270"}))
@@ -135,14 +143,17 @@ TEST_F(VeltranoLevelScreens, TheDeathInThePitShowsTheWorldThenGoesBlack) {
     // frame's new press instead of walking it down into the square.
     const std::string toThePit = "200 key down RIGHT\n211 key up RIGHT\n220 key down DOWN\n245 key up DOWN\n"
                                  "262 key down UP\n300 key up UP\n";
-    Played dying = play(toThePit, 325, "dying.png");
-    ASSERT_EQ(dying.shot.width, 800);
-    EXPECT_TRUE(dying.result.inOrder({"player state 9.5 -> 6.0 at frame 317", "state 7.0 -> 12.0 (death) at frame 317"}))
-        << dying.result.output;
-    EXPECT_TRUE(near(dying.shot.at(300, 150), kCourtyard)) << std::hex << dying.shot.at(300, 150);
-    EXPECT_FALSE(near(dying.shot.at(105, 300), kSymbol)) << "no touch controls";
+    // One run: the screen a run closed at 325 ends on, and the last one, at 363.
+    const int dyingFrame = lastFrameBeforeClose(325);
+    const FrameShots shots(m_dir.path(), {dyingFrame});
+    Played dark = play(toThePit, 363, "dark.png", &shots);
+    const Screenshot dying = shots.at(dyingFrame);
+    ASSERT_EQ(dying.width, 800);
+    EXPECT_TRUE(dark.result.inOrder({"player state 9.5 -> 6.0 at frame 317", "state 7.0 -> 12.0 (death) at frame 317"}))
+        << dark.result.output;
+    EXPECT_TRUE(near(dying.at(300, 150), kCourtyard)) << std::hex << dying.at(300, 150);
+    EXPECT_FALSE(near(dying.at(105, 300), kSymbol)) << "no touch controls";
 
-    Played dark = play(toThePit, 363, "dark.png");
     ASSERT_EQ(dark.shot.width, 800);
     EXPECT_EQ(dark.shot.at(300, 150), 0u) << "black";
     EXPECT_EQ(dark.result.count("(death choice)"), 0u) << "before the death menu\n" << dark.result.output;
@@ -153,18 +164,21 @@ TEST_F(VeltranoLevelScreens, TheDeathInThePitShowsTheWorldThenGoesBlack) {
 TEST_F(VeltranoLevelScreens, TheCourtyardsExitLeadsToTheSummaryAndOnConfirmToTheNextLevel) {
     // The exit's way-out scene waits on its words in the bottom box: the back key skips it.
     const std::string toTheExit = "200 key down RIGHT\n290 key tap F2\n420 key up RIGHT\n";
-    Played summary = play(toTheExit, 330, "summary.png");
-    ASSERT_EQ(summary.shot.width, 800);
-    EXPECT_TRUE(summary.result.inOrder({"state 14.1 -> 7.0 (gameplay)", "state 7.0 -> 13.0 (level end)", "state 13.0 -> 15.0 (level summary)"}))
-        << summary.result.output;
-    EXPECT_GT(count(summary.shot, 0xF0F0F0u, 300, 50, 200, 30), 40) << "the summary's title";
-    EXPECT_GT(count(summary.shot, 0xF0F0F0u, 250, 270, 300, 30), 40) << "the completion";
-    EXPECT_FALSE(near(summary.shot.at(50, 200), 0x212429u)) << "the level around the summary";
-    EXPECT_FALSE(near(summary.shot.at(105, 300), kSymbol)) << "no touch controls";
+    // One run: the screen a run closed at 330 ends on (before the confirm at 450), then on.
+    const int summaryFrame = lastFrameBeforeClose(330);
+    const FrameShots shots(m_dir.path(), {summaryFrame});
+    Played next = play(toTheExit + "450 key tap RETURN\n550 key tap RETURN\n", 560, "next.png", &shots);
+    const Screenshot summary = shots.at(summaryFrame);
+    ASSERT_EQ(summary.width, 800);
+    EXPECT_TRUE(next.result.inOrder({"state 14.1 -> 7.0 (gameplay)", "state 7.0 -> 13.0 (level end)", "state 13.0 -> 15.0 (level summary)"}))
+        << next.result.output;
+    EXPECT_GT(count(summary, 0xF0F0F0u, 300, 50, 200, 30), 40) << "the summary's title";
+    EXPECT_GT(count(summary, 0xF0F0F0u, 250, 270, 300, 30), 40) << "the completion";
+    EXPECT_FALSE(near(summary.at(50, 200), 0x212429u)) << "the level around the summary";
+    EXPECT_FALSE(near(summary.at(105, 300), kSymbol)) << "no touch controls";
     // The blinking prompt (shown at this frame) asks to go on: a line wider than a menu's label.
-    EXPECT_GT(whiteWidth(summary.shot, 100, 390, 600, 40), 200) << "the prompt to go on";
+    EXPECT_GT(whiteWidth(summary, 100, 390, 600, 40), 200) << "the prompt to go on";
 
-    Played next = play(toTheExit + "450 key tap RETURN\n550 key tap RETURN\n", 560, "next.png");
     EXPECT_TRUE(next.result.inOrder({"state 13.0 -> 15.0", "state 15.0 -> 2.0", "state 2.0 -> 18.0 (map page)",
                                      "state 18.0 -> 5.0 (level set-up) at frame 550", "state 5.0 -> 2.0 (loading)"}))
         << next.result.output;
@@ -206,22 +220,33 @@ TEST_F(VeltranoLevelScreens, TheIntrosSkipLabelStandsWholeAboveTheScreensEdge) {
 // The level's title card: a second fading the world in with the title at its size, a second of
 // gameplay's picture (without the touch controls) with the title growing, then gameplay again.
 TEST_F(VeltranoLevelScreens, TheTitleCardFadesInThenGrowsItsTitleAndReturnsToGameplay) {
-    Played fading = play("", 130, "card_fading.png");
-    ASSERT_EQ(fading.shot.width, 800);
-    EXPECT_TRUE(fading.result.inOrder({"state 2.0 -> 7.0 (gameplay)", "state 7.0 -> 14.0 (level title card)"}))
-        << fading.result.output;
-    EXPECT_LT(brightness(fading.shot.at(400, 150)), brightness(kCourtyard)) << "the world still fading in";
-    const int titleAtFirst = brightWidth(fading.shot, 425, 30);
+    // One run: the screens runs closed at 130 and 170 would end on, and the last one, at 200 (the
+    // intro's skip at 186 comes after them).
+    const int fadingFrame = lastFrameBeforeClose(130), growingFrame = lastFrameBeforeClose(170);
+    const FrameShots shots(m_dir.path(), {fadingFrame, growingFrame});
+    Played after = play("", 200, "card_after.png", &shots);
+    const Screenshot fading = shots.at(fadingFrame), growing = shots.at(growingFrame);
+    ASSERT_EQ(fading.width, 800);
+    // Each state change the screens show came before their frames.
+    const auto frameOf = [&after](const std::string& change) {
+        std::smatch m;
+        return std::regex_search(after.result.output, m, std::regex(change + R"(.* at frame ([0-9]+))")) ? std::stoi(m[1])
+                                                                                                       : INT_MAX;
+    };
+    EXPECT_TRUE(after.result.inOrder({"state 2.0 -> 7.0 (gameplay)", "state 7.0 -> 14.0 (level title card)"}))
+        << after.result.output;
+    EXPECT_LE(frameOf(R"(state 7\.0 -> 14\.0)"), fadingFrame) << after.result.output;
+    EXPECT_LT(brightness(fading.at(400, 150)), brightness(kCourtyard)) << "the world still fading in";
+    const int titleAtFirst = brightWidth(fading, 425, 30);
     EXPECT_GT(titleAtFirst, 40) << "the level's title";
 
-    Played growing = play("", 170, "card_growing.png");
-    ASSERT_EQ(growing.shot.width, 800);
-    EXPECT_TRUE(growing.result.inOrder({"state 7.0 -> 14.0", "state 7.0 -> 14.1"})) << growing.result.output;
-    EXPECT_TRUE(near(growing.shot.at(400, 150), kCourtyard)) << "the gameplay picture";
-    EXPECT_FALSE(near(growing.shot.at(105, 300), kSymbol)) << "no touch controls on the card";
-    EXPECT_GT(brightWidth(growing.shot, 425, 30), titleAtFirst * 3 / 2) << "the title grown";
+    ASSERT_EQ(growing.width, 800);
+    EXPECT_TRUE(after.result.inOrder({"state 7.0 -> 14.0", "state 7.0 -> 14.1"})) << after.result.output;
+    EXPECT_LE(frameOf(R"(state 7\.0 -> 14\.1)"), growingFrame) << after.result.output;
+    EXPECT_TRUE(near(growing.at(400, 150), kCourtyard)) << "the gameplay picture";
+    EXPECT_FALSE(near(growing.at(105, 300), kSymbol)) << "no touch controls on the card";
+    EXPECT_GT(brightWidth(growing, 425, 30), titleAtFirst * 3 / 2) << "the title grown";
 
-    Played after = play("", 200, "card_after.png");
     ASSERT_EQ(after.shot.width, 800);
     EXPECT_TRUE(near(after.shot.at(105, 300), kSymbol)) << "gameplay with its controls";
     EXPECT_EQ(count(after.shot, kWhite, 280, 425, 240, 30), 0) << "the title gone";

@@ -19,7 +19,7 @@ class VeltranoObjects : public CourtyardRun {};
 // its left is not. A step down onto the first touch area sets the east door (map x 896, right of
 // the view) as the goal: the arrow stands on the right margin.
 TEST_F(VeltranoObjects, TheMarkerStandsOverTheFacedCrateAndTheArrowPointsAtTheDoorOffScreen) {
-    const Screenshot s = courtyardAt("200 key down DOWN\n204 key up DOWN\n215 key tap RIGHT\n", 240, "crate.png");
+    const Screenshot s = courtyardAt("200 key down DOWN\n204 key up DOWN\n215 key tap RIGHT\n", 240);
     ASSERT_EQ(s.width, 800);
     const int crate = sample_data::kFacedCrateX, chest = sample_data::kFacedChestX;
     EXPECT_GT(count(s, kMarkerInk, crate - 18, 176, 36, 30), 40) << "the marker over the crate";
@@ -31,7 +31,7 @@ TEST_F(VeltranoObjects, TheMarkerStandsOverTheFacedCrateAndTheArrowPointsAtTheDo
 
 // Facing left, the chest is the faced object; no goal is set yet, so no arrow shows.
 TEST_F(VeltranoObjects, FacingLeftMarksTheChestAndNoGoalShowsNoArrow) {
-    const Screenshot s = courtyardAt("200 key tap LEFT\n", 230, "chest.png");
+    const Screenshot s = courtyardAt("200 key tap LEFT\n", 230);
     ASSERT_EQ(s.width, 800);
     EXPECT_GT(count(s, kMarkerInk, sample_data::kFacedChestX - 18, 181, 36, 30), 40) << "the marker over the chest";
     EXPECT_EQ(count(s, kMarkerInk, sample_data::kFacedCrateX - 18, 176, 36, 30), 0) << "none over the crate";
@@ -43,7 +43,7 @@ TEST_F(VeltranoObjects, FacingLeftMarksTheChestAndNoGoalShowsNoArrow) {
 // its size and kept below the pause button (the arrow's area in layout 6 starts at y 72).
 TEST_F(VeltranoObjects, AGoalBeyondTheCornerPutsTheArrowInTheCorner) {
     const Screenshot s =
-        courtyardAt("200 key down DOWN\n204 key up DOWN\n230 key down DOWN\n236 key up DOWN\n", 300, "corner.png");
+        courtyardAt("200 key down DOWN\n204 key up DOWN\n230 key down DOWN\n236 key up DOWN\n", 300);
     ASSERT_EQ(s.width, 800);
     EXPECT_GT(count(s, kArrowInk, 756, 52, 44, 40), 150) << "the arrow in the corner";
     EXPECT_EQ(count(s, kArrowInk, 0, 100, 800, 380), 0) << "nowhere else";
@@ -53,7 +53,7 @@ TEST_F(VeltranoObjects, AGoalBeyondTheCornerPutsTheArrowInTheCorner) {
 // Level 0 as a new game enters it: the courtyard's well, the second well that shares its values (a
 // type-3 record, drawn as type 1) and the signpost, each at its place by its type's painter.
 TEST_F(VeltranoObjects, TheWellsAndTheSignpostAreDrawnByTheirPainters) {
-    const Screenshot s = courtyardAt("", 200, "courtyard.png");
+    const Screenshot s = courtyardAt("", 200);
     ASSERT_EQ(s.width, 800);
     constexpr uint32_t kWellStone = 0x6A6A76, kSignBoard = 0xC8A060;  // the courtyard sprite's colours
     EXPECT_TRUE(near(s.at(576 - 20, 350), kWellStone)) << "the well at x 576";

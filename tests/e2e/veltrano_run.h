@@ -172,6 +172,34 @@ struct Screenshot {
     }
 };
 
+// The frame a run that its script closes at `closeAt` ends on, as --frames and --screenshot-at
+// count: the script's frames count the start-up message's present too.
+constexpr int lastFrameBeforeClose(int closeAt) { return closeAt - 1; }
+
+// Screenshots of chosen frames, all taken in one run (--screenshot-at): its command line gets
+// `options()`, then `at(frame)` reads each back. Each set has a folder of its own under `dir`.
+class FrameShots {
+public:
+    FrameShots(const std::filesystem::path& dir, std::vector<int> frames)
+        : m_dir(dir / ("shots" + std::to_string(++s_sets))), m_frames(std::move(frames)) {
+        std::filesystem::create_directories(m_dir);
+    }
+    // `more`, then the options that take the shots.
+    std::vector<std::string> options(std::vector<std::string> more = {}) const {
+        for (int f : m_frames) more.insert(more.end(), {"--screenshot-at", std::to_string(f), path(f).string()});
+        return more;
+    }
+    Screenshot at(int frame) const { return Screenshot(path(frame)); }
+    int last() const { return m_frames.empty() ? 0 : *std::max_element(m_frames.begin(), m_frames.end()); }
+
+private:
+    std::filesystem::path path(int frame) const { return m_dir / ("frame" + std::to_string(frame) + ".png"); }
+
+    static inline int s_sets = 0;
+    std::filesystem::path m_dir;
+    std::vector<int> m_frames;
+};
+
 // Equal within the 5-6-5 bits of the picture.
 inline bool near(uint32_t p, uint32_t want) {
     for (int shift : {0, 8, 16})

@@ -137,12 +137,13 @@ TEST_F(VeltranoCourtyard, TheIntroShowsTheGrandchildItMakes) {
         int frame, x, w;
         const char* where;
     } shots[] = {{215, 440, 160, "running in from the east"}, {300, 200, 80, "standing by the keeper"}};
+    // One run, closed at the later frame: each screen is the one a run closed at its frame ends on
+    // (no line of the script falls between the two).
+    const FrameShots frames(m_dir.path(), {lastFrameBeforeClose(shots[0].frame), lastFrameBeforeClose(shots[1].frame)});
+    RunResult r = game(playScript(shots[1].frame), frames.options());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
     for (const auto& shot : shots) {
-        const std::filesystem::path png = file("child" + std::to_string(shot.frame) + ".png");
-        std::filesystem::remove_all(m_dir / "save");  // each run a new game
-        RunResult r = game(playScript(shot.frame), {"--screenshot", png.string()});
-        ASSERT_EQ(r.exitCode, 0) << r.output;
-        Screenshot s(png);
+        const Screenshot s = frames.at(lastFrameBeforeClose(shot.frame));
         ASSERT_EQ(s.width, 800);
         EXPECT_GT(count(s, sample_data::kChildDress & 0xFFFFFF, shot.x, 180, shot.w, 50), 150) << shot.where;
         EXPECT_EQ(count(s, sample_data::kChildDress & 0xFFFFFF, 0, 0, 800, 480),

@@ -207,6 +207,32 @@ TEST_F(ScriptedInputTest, AWindowPlaysTheScriptAsItPresentsFrames) {
     EXPECT_TRUE(w->scriptFinished());
 }
 
+// The frame sink gets each presented frame's number and pixels where the frame is hashed: the
+// pixels it is handed hash to what the hash sink gets, padding and all.
+TEST_F(ScriptedInputTest, TheFrameSinkSeesTheFramesAsTheyAreHashed) {
+    host::WindowConfig config;
+    config.backend = host::Backend::Headless;
+    auto w = host::HeadlessWindow::open(config, [](host::Window&, const host::Message&) {});
+    std::vector<std::pair<uint64_t, uint64_t>> hashes, sunk;
+    w->setFrameHashSink([&](uint64_t n, uint64_t h) { hashes.emplace_back(n, h); });
+    w->setFrameSink([&](uint64_t n, const uint16_t* pixels, int pitchBytes) {
+        sunk.emplace_back(n, host::frameHash(pixels, 800, 480, pitchBytes));
+    });
+    auto presenter = w->createStretchPresenter();
+    constexpr int kPitch = 1664;  // 32 bytes of padding a row
+    for (int i = 0; i < 3; ++i) {
+        std::vector<uint16_t> frame(std::size_t(kPitch / 2) * 480, static_cast<uint16_t>(0x1111 * (i + 1)));
+        frame[std::size_t(i) * (kPitch / 2) + 7] = 0xFFFF;
+        ASSERT_TRUE(presenter->present(frame.data(), 800, 480, kPitch));
+    }
+    w->setFrameSink({});
+    std::vector<uint16_t> last(800 * 480, 0);
+    ASSERT_TRUE(presenter->present(last.data(), 800, 480, 1600));
+    ASSERT_EQ(sunk.size(), 3u) << "none after the sink is taken away";
+    EXPECT_EQ(sunk, std::vector(hashes.begin(), hashes.begin() + 3));
+    EXPECT_EQ(sunk.back().first, 3u);
+}
+
 // Fixed-step runs: the clock moves with the presents, each frame waits until the lines due by the
 // presents before it are dispatched, and every frame is hashed in order. Whichever way the UI
 // thread's pumps fall (slow, then as fast as it can), every frame sees the same input.

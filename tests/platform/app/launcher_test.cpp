@@ -50,6 +50,19 @@ TEST(LauncherTest, OptionsFillTheStartUpOptions) {
     EXPECT_EQ(parse({"--fixed-step", "33", "--record-audio", "a.wav"})->shell.audioRecordPath, "a.wav");
 }
 
+TEST(LauncherTest, ScreenshotsOfChosenFramesAreGivenOneByOneInEitherForm) {
+    auto o = parse({"--screenshot-at", "120", "a.png", "--frames", "300", "--screenshot-at=300", "b=c.png",
+                    "--screenshot-at", "120", "again.png"});
+    ASSERT_TRUE(o);
+    ASSERT_EQ(o->shell.frameShots.size(), 3u);
+    const std::pair<uint64_t, std::string> want[] = {{120, "a.png"}, {300, "b=c.png"}, {120, "again.png"}};
+    for (std::size_t i = 0; i < std::size(want); ++i) {
+        EXPECT_EQ(o->shell.frameShots[i].frame, want[i].first) << i;
+        EXPECT_EQ(o->shell.frameShots[i].path, want[i].second) << i;
+    }
+    EXPECT_TRUE(parse({})->shell.frameShots.empty());
+}
+
 TEST(LauncherTest, DefaultsAndDisplayTypes) {
     auto o = parse({});
     ASSERT_TRUE(o);
@@ -81,6 +94,14 @@ TEST(LauncherTest, BadCommandLinesSayWhy) {
         {{"--fixed-step=60001"}, "--fixed-step takes milliseconds"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--record-audio", "a.wav"}, "--record-audio needs --fixed-step"},
+        {{"--screenshot-at"}, "--screenshot-at needs 2 values (N FILE)"},
+        {{"--screenshot-at", "5"}, "--screenshot-at needs 2 values (N FILE)"},
+        {{"--screenshot-at=5"}, "--screenshot-at needs 2 values (N FILE)"},
+        {{"--screenshot-at", "0", "a.png"}, "--screenshot-at takes a positive frame number, not \"0\""},
+        {{"--screenshot-at", "a.png", "5"}, "--screenshot-at takes a positive frame number, not \"a.png\""},
+        {{"--screenshot-at", "5", ""}, "--screenshot-at needs a value (N FILE), not an empty one"},
+        {{"--frames", "40", "--screenshot-at", "41", "a.png"},
+         "--screenshot-at 41 is after the run's last frame (--frames 40)"},
         {{"--fast"}, "unknown option --fast (try --help)"},
         {{"--fast=1"}, "unknown option --fast"},
         {{"data"}, "unknown option data"},
@@ -95,7 +116,7 @@ TEST(LauncherTest, BadCommandLinesSayWhy) {
 TEST(LauncherTest, HelpGivesEveryOptionTheDefaultsTheKeysAndTheExitCodes) {
     std::string help = usageText();
     for (const char* needle : {"--data DIR", "--save-dir DIR", "--fixed-step MS", "--frame-hashes FILE", "--quiet",
-                               "--trace-states", "--log FILE", "--record-audio FILE", "--opt=VALUE", "default: ./data", "Keys:", "F1, F2",
+                               "--trace-states", "--log FILE", "--record-audio FILE", "--screenshot-at N FILE", "--opt=VALUE", "default: ./data", "Keys:", "F1, F2",
                                "Exit codes:"})
         EXPECT_NE(help.find(needle), std::string::npos) << needle;
     EXPECT_NE(help.find(host::fs::defaultSaveFolder().string()), std::string::npos);
