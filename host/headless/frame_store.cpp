@@ -1,6 +1,7 @@
 #include "host/headless/frame_store.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <csetjmp>
@@ -141,6 +142,10 @@ bool writeRgb565Png(const std::string& path, const uint16_t* pixels, int width, 
         mrc_log("writePng: cannot create %s: %s", path.c_str(), std::strerror(errno));
         return false;
     }
+    // A half-written picture is removed, but only a plain file: a device or pipe named as the
+    // target (/dev/stdout, /dev/full) stays.
+    struct stat st {};
+    const bool plainFile = fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
@@ -170,7 +175,7 @@ bool writeRgb565Png(const std::string& path, const uint16_t* pixels, int width, 
     if (std::fclose(file) != 0) ok = false;
     if (!ok) {
         mrc_log("writePng: %s not written", path.c_str());
-        std::remove(path.c_str());
+        if (plainFile) std::remove(path.c_str());
     }
     return ok;
 }

@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -144,6 +146,16 @@ TEST(FrameStore, WritingWithoutAFrameOrToABadPlaceIsTracedAndFails) {
     store.add(px.data(), 800, 480, 1600);
     EXPECT_FALSE(store.writePng("/nonexistent-folder/x.png"));
     EXPECT_TRUE(log.contains("cannot create /nonexistent-folder/x.png"));
+
+    // A full device fails the write and is left in place (a plain file would be removed).
+    struct stat before {}, after {};
+    if (stat("/dev/full", &before) == 0) {
+        EXPECT_FALSE(store.writePng("/dev/full"));
+        EXPECT_TRUE(log.contains("/dev/full not written"));
+        ASSERT_EQ(stat("/dev/full", &after), 0);
+        EXPECT_TRUE(S_ISCHR(after.st_mode));
+        EXPECT_EQ(after.st_rdev, before.st_rdev);
+    }
 }
 
 }  // namespace
