@@ -62,6 +62,16 @@ protected:
         for (int f : chosenFrames) chosen.push_back(std::to_string(f - play) + " " + frames.at(f));
         expectBaseline(baseline, chosen, what);
     }
+    // `script`'s run to `end`, its frames hashed into `hashes` and `shots` taken on the way; its
+    // log clean.
+    RunResult hashedRun(const std::string& script, int end, const std::filesystem::path& hashes,
+                        const FrameShots& shots) {
+        RunResult r =
+            fromTheSave(script, shots.options({"--frames", std::to_string(end), "--frame-hashes", hashes.string()}));
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        expectCleanLog(r);
+        return r;
+    }
 };
 
 class BarracksShots : public ShotsRun {};
@@ -131,9 +141,9 @@ protected:
 
 TEST_F(BarracksBolts, TheOrbsSwingLoosesABoltTheWayThePlayerFacesThatStrikesAGuardOrEndsOnTheWall) {
     const std::filesystem::path hashes = m_dir / "hashes.txt";
-    RunResult r = fromTheSave(kBoltsScript, {"--frames", std::to_string(kBoltsEnd), "--frame-hashes", hashes.string()});
-    ASSERT_EQ(r.exitCode, 0) << r.output;
-    expectCleanLog(r);
+    const FrameShots shots(m_dir.path(), {kFirstBoltFrame, kStrikeFrame, kSecondBoltFrame, kWallStrikeFrame, kBoltsEnd - 4});
+    RunResult r = hashedRun(kBoltsScript, kBoltsEnd, hashes, shots);
+    ASSERT_EQ(r.exitCode, 0);
 
     // The altar's stone gives the orb (its script ends), the swing (state 7) ends after its second
     // step, and the halberdier (object 111) is struck by the bolt some frames later.
@@ -153,19 +163,19 @@ TEST_F(BarracksBolts, TheOrbsSwingLoosesABoltTheWayThePlayerFacesThatStrikesAGua
 
     // As a player sees them: a bolt in flight, the ring where it struck, the bolt to the left, its
     // ring on the wall (the half over the wall hidden behind it), and nothing once it is over.
-    const Screenshot first = shotAt(kBoltsScript, kFirstBoltFrame);
+    const Screenshot first = shots.at(kFirstBoltFrame);
     EXPECT_GE(bolt(first), 8) << "the first bolt";
     EXPECT_GE(glow(first), 60) << "the first bolt";
-    const Screenshot strike = shotAt(kBoltsScript, kStrikeFrame);
+    const Screenshot strike = shots.at(kStrikeFrame);
     EXPECT_EQ(bolt(strike), 0) << "the first bolt ended";
     EXPECT_GE(glow(strike), 30) << "the strike";
-    const Screenshot second = shotAt(kBoltsScript, kSecondBoltFrame);
+    const Screenshot second = shots.at(kSecondBoltFrame);
     EXPECT_GE(glow(second), 60) << "the second bolt";
-    const Screenshot wall = shotAt(kBoltsScript, kWallStrikeFrame);
+    const Screenshot wall = shots.at(kWallStrikeFrame);
     EXPECT_EQ(bolt(wall), 0) << "the second bolt ended";
     EXPECT_GE(glow(wall), 20) << "its strike shows";
     EXPECT_EQ(glowIn(wall, kWallFace, kWallFace), glow(wall)) << "all of it by the wall's face";
-    const Screenshot gone = shotAt(kBoltsScript, kBoltsEnd - 4);
+    const Screenshot gone = shots.at(kBoltsEnd - 4);
     EXPECT_EQ(bolt(gone) + glow(gone), 0) << "the strike is over";
 
     expectFrames(hashes, play, {kFirstBoltFrame, kStrikeFrame, kSecondBoltFrame, kWallStrikeFrame, kBoltsEnd - 1},
@@ -204,9 +214,9 @@ constexpr int kArcherRunEnd = 300, kArcherBoltFrame = 272, kArcherStrikeFrame = 
 TEST_F(BarracksYardBolts, TheOrbsBoltStrikesAnArcher) {
     ASSERT_NO_FATAL_FAILURE(saveInTheYardAt(kArcherX, kArcherRunY));
     const std::filesystem::path hashes = m_dir / "hashes.txt";
-    RunResult r = fromTheSave(kArcherScript, {"--frames", std::to_string(kArcherRunEnd), "--frame-hashes", hashes.string()});
-    ASSERT_EQ(r.exitCode, 0) << r.output;
-    expectCleanLog(r);
+    const FrameShots shots(m_dir.path(), {kArcherBoltFrame, kArcherStrikeFrame});
+    RunResult r = hashedRun(kArcherScript, kArcherRunEnd, hashes, shots);
+    ASSERT_EQ(r.exitCode, 0);
 
     const int play = playOf(r);
     ASSERT_GT(play, 0) << r.output;
@@ -224,11 +234,11 @@ TEST_F(BarracksYardBolts, TheOrbsBoltStrikesAnArcher) {
 
     // As a player sees it: the bolt on its way up to the archers (their tabards at the top of the
     // screen), then the ring at the struck archer's feet.
-    const Screenshot flight = shotAt(kArcherScript, kArcherBoltFrame);
+    const Screenshot flight = shots.at(kArcherBoltFrame);
     EXPECT_GE(bolt(flight), 8) << "the bolt";
     EXPECT_GE(glow(flight), 60) << "the bolt";
     EXPECT_GT(colourCount(flight, sample_data::kArcherTabard), 400) << "two archers";
-    const Screenshot strike = shotAt(kArcherScript, kArcherStrikeFrame);
+    const Screenshot strike = shots.at(kArcherStrikeFrame);
     EXPECT_EQ(glow(strike), 0) << "the bolt ended";
     // The struck archer's feet are at about (400, 85) on the screen.
     EXPECT_GE(count(strike, sample_data::kPlayerBoltColour & 0xFFFFFF, 380, 60, 40, 50), 30) << "its strike";
@@ -250,9 +260,9 @@ constexpr int kRainRunEnd = 400, kRainFrame = 285, kRainStrikeFrame = 287;
 TEST_F(BarracksYardBolts, TheOrbsSpecialRainsBoltsThatStaggerTheGuards) {
     ASSERT_NO_FATAL_FAILURE(saveInTheYardAt(kRainX, kRainY));
     const std::filesystem::path hashes = m_dir / "hashes.txt";
-    RunResult r = fromTheSave(kRainScript, {"--frames", std::to_string(kRainRunEnd), "--frame-hashes", hashes.string()});
-    ASSERT_EQ(r.exitCode, 0) << r.output;
-    expectCleanLog(r);
+    const FrameShots shots(m_dir.path(), {kRainFrame, kRainStrikeFrame});
+    RunResult r = hashedRun(kRainScript, kRainRunEnd, hashes, shots);
+    ASSERT_EQ(r.exitCode, 0);
 
     const int play = playOf(r);
     ASSERT_GT(play, 0) << r.output;
@@ -275,10 +285,10 @@ TEST_F(BarracksYardBolts, TheOrbsSpecialRainsBoltsThatStaggerTheGuards) {
     EXPECT_GE(staggered, 2) << "the falling bolts stagger the guards they strike\n" << r.output;
 
     // As a player sees it: bolts falling on both halves of the screen, and a strike's first ring.
-    const Screenshot rain = shotAt(kRainScript, kRainFrame);
+    const Screenshot rain = shots.at(kRainFrame);
     EXPECT_GE(glowIn(rain, 0, 400), 60) << "bolts on the left";
     EXPECT_GE(glowIn(rain, 400, 400), 60) << "bolts on the right";
-    EXPECT_GE(bolt(shotAt(kRainScript, kRainStrikeFrame)), 200) << "strikes";
+    EXPECT_GE(bolt(shots.at(kRainStrikeFrame)), 200) << "strikes";
 
     expectFrames(hashes, play, {kRainFrame, kRainStrikeFrame, kRainRunEnd - 1}, kRainBaseline,
                  "the falling bolts' frames (frames after play starts)");
