@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "framework/sprite/sprite_instance.h"
+#include "host/core/clock.h"
 #include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/jarith.h"
@@ -48,7 +49,9 @@ int32_t GameMath::distanceSquared(int32_t x1, int32_t y1, int32_t x2, int32_t y2
 
 void GameMath::collectAndWait() {
     java_lang_System::gc();
-    java_lang_Thread::sleep(100);
+    // The collection is over when gc() returns; the pause is the loading's breath. A fixed-step
+    // clock stands still meanwhile, so there it would only slow the run: a yield keeps the safe point.
+    java_lang_Thread::sleep(host::frameStep() != 0 ? 0 : 100);
 }
 
 int32_t GameMath::sqrtFixed(int32_t x, bool integerInput) {

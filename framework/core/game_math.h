@@ -45,7 +45,7 @@ public:
     static int32_t max(int32_t a, int32_t b) { return a > b ? a : b; }
     static int32_t min(int32_t a, int32_t b) { return a < b ? a : b; }
     static int32_t distanceSquared(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-    // A collection, then 100 ms of sleep; between heavy loading steps.
+    // A collection, then 100 ms of sleep (a yield in fixed-step runs); between heavy loading steps.
     static void collectAndWait();
 
     // ---- fixed point ----

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -24,7 +25,7 @@ namespace {
 int64_t toFrames(int64_t units, uint32_t rate) { return units * rate / kMediaUnitsPerSecond; }
 int64_t toUnits(int64_t frames, uint32_t rate) { return frames * kMediaUnitsPerSecond / rate; }
 
-// What plays the stream; every call under the mixer lock.
+// What plays the stream; every call under the mixer lock, but destruction, which runs without it.
 class Renderer {
 public:
     virtual ~Renderer() = default;
@@ -65,7 +66,9 @@ private:
 std::mutex g_soundFontMutex;
 std::string g_soundFont;
 
-std::string soundFontPath() {
+}  // namespace
+
+std::string MediaGraph::soundFontPath() {
     std::lock_guard lock(g_soundFontMutex);
     if (!g_soundFont.empty()) return g_soundFont;
     for (const char* candidate : {"/usr/share/sounds/sf2/TimGM6mb.sf2",
@@ -76,8 +79,55 @@ std::string soundFontPath() {
     return {};
 }
 
+namespace {
+
+// Set while a renderer's synthesizer gives the shared font back: its channels, reset without the
+// font, find no presets, which FluidSynth warns of once per channel.
+thread_local bool t_returningFont = false;
+
 void fluidLog(int level, const char* message, void*) {
+    if (t_returningFont && level == FLUID_WARN) return;
     mrc_log("fluidsynth%s: %s", level <= FLUID_ERR ? " error" : "", message);
+}
+
+// A synthesizer's settings at the mixer's rate, without what the renderers do not use.
+fluid_settings_t* newSettings(uint32_t rate) {
+    fluid_settings_t* settings = new_fluid_settings();
+    if (!settings) return nullptr;
+    fluid_settings_setnum(settings, "synth.sample-rate", rate);
+    fluid_settings_setint(settings, "synth.lock-memory", 0);
+    fluid_settings_setint(settings, "synth.threadsafe-api", 0);  // the mixer lock guards it
+    fluid_settings_setint(settings, "synth.chorus.active", 0);
+    return settings;
+}
+
+// Loading a SoundFont takes longer than anything else at start-up (a game opens several players),
+// so each file is loaded once per process, into a synthesizer of its own that keeps it, and lent
+// to every renderer's synthesizer. Playing touches the font's samples (their use counts), so the
+// borrowers do everything under the mixer lock. Null, with a log line, when it cannot be loaded.
+fluid_sfont_t* sharedSoundFont(const std::string& path, uint32_t rate) {
+    struct Holder {
+        fluid_settings_t* settings;
+        fluid_synth_t* synth;
+        fluid_sfont_t* font;
+    };
+    static std::mutex loadMutex;
+    static auto& loaded = *new std::map<std::string, Holder>;  // for the process's lifetime
+    std::lock_guard lock(loadMutex);
+    if (auto it = loaded.find(path); it != loaded.end()) return it->second.font;
+    Holder h{newSettings(rate), nullptr, nullptr};
+    if (h.settings) h.synth = new_fluid_synth(h.settings);
+    int id = h.synth ? fluid_synth_sfload(h.synth, path.c_str(), 0) : FLUID_FAILED;
+    if (id != FLUID_FAILED) h.font = fluid_synth_get_sfont_by_id(h.synth, id);
+    if (!h.font) {
+        mrc_log("MediaGraph: cannot load the SoundFont \"%s\"", path.c_str());
+        if (h.synth) delete_fluid_synth(h.synth);
+        if (h.settings) delete_fluid_settings(h.settings);
+        return nullptr;
+    }
+    mrc_debug("MediaGraph: SoundFont \"%s\" loaded", path.c_str());
+    loaded.emplace(path, h);
+    return h.font;
 }
 
 // A sequencer of our own over a FluidSynth synthesizer, stepped by the frames it renders: the
@@ -93,29 +143,39 @@ public:
             fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
             fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
         });
-        std::string font = soundFontPath();
-        if (font.empty()) {
+        std::string path = MediaGraph::soundFontPath();
+        if (path.empty()) {
             mrc_log("MediaGraph: no General MIDI SoundFont installed");
             return nullptr;
         }
+        fluid_sfont_t* font = sharedSoundFont(path, rate);
+        if (!font) return nullptr;
         std::unique_ptr<MidiRenderer> r(new MidiRenderer(std::move(song), rate));
-        r->m_settings = new_fluid_settings();
+        r->m_settings = newSettings(rate);
         if (!r->m_settings) return nullptr;
-        fluid_settings_setnum(r->m_settings, "synth.sample-rate", rate);
-        fluid_settings_setint(r->m_settings, "synth.lock-memory", 0);
-        fluid_settings_setint(r->m_settings, "synth.threadsafe-api", 0);  // the mixer lock guards it
-        fluid_settings_setint(r->m_settings, "synth.chorus.active", 0);
         r->m_synth = new_fluid_synth(r->m_settings);
         if (!r->m_synth) return nullptr;
-        if (fluid_synth_sfload(r->m_synth, font.c_str(), 1) == FLUID_FAILED) {
-            mrc_log("MediaGraph: cannot load the SoundFont \"%s\"", font.c_str());
-            return nullptr;
+        bool lent;
+        {
+            std::lock_guard lock(mixer().mutex());
+            lent = fluid_synth_add_sfont(r->m_synth, font) != FLUID_FAILED;
         }
+        if (!lent) return nullptr;
+        r->m_font = font;
         return r;
     }
 
+    // Without the mixer lock held: the synthesizer lets go of the shared font's samples under it.
     ~MidiRenderer() override {
-        if (m_synth) delete_fluid_synth(m_synth);
+        if (m_synth) {
+            std::lock_guard lock(mixer().mutex());
+            if (m_font) {
+                t_returningFont = true;
+                fluid_synth_remove_sfont(m_synth, m_font);
+                t_returningFont = false;
+            }
+            delete_fluid_synth(m_synth);
+        }
         if (m_settings) delete_fluid_settings(m_settings);
     }
 
@@ -187,6 +247,7 @@ private:
     uint32_t m_rate;
     fluid_settings_t* m_settings = nullptr;
     fluid_synth_t* m_synth = nullptr;
+    fluid_sfont_t* m_font = nullptr;  // shared, lent while the synthesizer lives
     int64_t m_frame = 0;
     std::size_t m_next = 0;
 };

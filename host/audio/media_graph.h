@@ -68,7 +68,10 @@ public:
 
     // The General MIDI SoundFont for graphs rendered later (default: the first installed of
     // TimGM6mb, default-GM and FluidR3_GM under /usr/share/sounds/sf2).
+    // Each font is loaded once per process and shared by the graphs rendering with it.
     static void setSoundFontPath(const std::string& path);
+    // The font graphs rendered now would use; "" when none is set or installed.
+    static std::string soundFontPath();
 
 private:
     struct Impl;

@@ -1,5 +1,7 @@
 #include "host/window/window.h"
 
+#include <chrono>
+
 #include "host/core/clock.h"
 #include "host/core/log.h"
 #include "host/core/sync.h"
@@ -175,8 +177,17 @@ bool Window::awaitDueInput() {
     // not happen while it holds what the window's thread needs.
     BlockingRegion blocking;
     std::unique_lock lock(m_scriptMutex);
+    ++m_inputWaiters;
+    m_pumpWantedCv.notify_all();
     m_inputDrainedCv.wait(lock, settled);
+    --m_inputWaiters;
     return !m_closing;
+}
+
+void Window::restBetweenPumps(uint32_t ms) {
+    BlockingRegion blocking;
+    std::unique_lock lock(m_scriptMutex);
+    m_pumpWantedCv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return m_inputWaiters > 0; });
 }
 
 void Window::setFrameHashSink(FrameHashSink sink) {

@@ -108,6 +108,10 @@ public:
     // run: a scripted close due by the frames presented has been taken, and a frame shown now would
     // race the shutdown, presented in one run and not in the next; the caller shows none.
     bool awaitDueInput();
+    // Fixed-step runs: the window's thread between two pumps rests up to `ms`, and not at all while
+    // a frame waits in awaitDueInput for what the next pump hands out. A blocking call for the
+    // collector.
+    void restBetweenPumps(uint32_t ms);
     // The window is closing: every wait for due input ends now, and later ones return at once.
     // The runtime calls it before it stops its threads for good, so that none is left waiting
     // inside a window that is about to go.
@@ -191,6 +195,8 @@ private:
     // The script and the fixed-step hand-over of its lines to the frames.
     mutable std::mutex m_scriptMutex;
     std::condition_variable m_inputDrainedCv;
+    std::condition_variable m_pumpWantedCv;
+    int m_inputWaiters = 0;  // frames waiting in awaitDueInput
     ScriptedInput m_script;
     bool m_scripted = false;
     ScriptStallHandler m_stallHandler;

@@ -50,6 +50,9 @@ bool g_powerPaused = false;
 std::string g_exitScreenshot;
 bool g_exitScreenshotWritten = false;
 
+// The UI thread's rest between two pumps of the window in fixed-step runs, at most.
+constexpr uint32_t kPumpRestMs = 10;
+
 // How long shutdown waits for a thread that is inside a blocking call to stop itself.
 constexpr uint32_t kStopWaitMs = 1000;
 
@@ -294,12 +297,20 @@ void ApplicationImpl::run() {
         mrc_pumpMessages();
         orientationChange.store(0);
         if (windowActive.load() && kKeepOrientation) mrc_restoreDisplayMode();
-        {
-            host::BlockingRegion blocking;
-            host::sleepMs(5);
+        host::Window* window = display ? display->window() : nullptr;
+        if (host::frameStep() != 0 && window) {
+            // Fixed-step runs: a frame whose input is due waits for the next pump, and the clock
+            // stands still meanwhile, so the rest ends as soon as one waits.
+            window->restBetweenPumps(kPumpRestMs);
+            java_lang_Thread::sleep(0);  // the UI thread's safe point for the collector
+        } else {
+            {
+                host::BlockingRegion blocking;
+                host::sleepMs(5);
+            }
+            // The UI thread's safe point for the collector.
+            java_lang_Thread::sleep(5);
         }
-        // The UI thread's safe point for the collector.
-        java_lang_Thread::sleep(5);
     }
     shutdown();
 }

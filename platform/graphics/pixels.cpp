@@ -480,7 +480,12 @@ inline __m128i reverse8(__m128i v) {
 template <int Type>
 void rowForward(uint16_t* d, const uint16_t* s, int32_t n) {
     if constexpr (Type == kRgb565) {
-        std::memmove(d, s, std::size_t(n) * 2);
+        // Rows of one image may overlap; others are copied with memcpy, which the address
+        // sanitizer's runtime leaves to the C library while its memmove copies byte by byte.
+        const auto from = reinterpret_cast<uintptr_t>(s), to = reinterpret_cast<uintptr_t>(d);
+        const std::size_t bytes = std::size_t(n) * 2;
+        if (to + bytes <= from || from + bytes <= to) std::memcpy(d, s, bytes);
+        else std::memmove(d, s, bytes);
         return;
     }
     int32_t i = 0;

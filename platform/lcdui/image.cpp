@@ -24,6 +24,13 @@ bool sizeAllowed(int64_t w, int64_t h) {
     return w > 0 && h > 0 && w * h <= gfx::kMaxImagePixels && w < gfx::kMaxImageWidth;
 }
 
+// getRGB's conversion of a run of stored pixels, the type fixed for the run: the games read whole
+// screens of pixels a frame this way.
+template <int32_t Type>
+void toArgb(const uint16_t* from, int32_t* to, int64_t count) {
+    for (int64_t i = 0; i < count; ++i) to[i] = static_cast<int32_t>(gfx::pixelToArgb(from[i], Type));
+}
+
 }  // namespace
 
 // ---- construction -------------------------------------------------------------------------------
@@ -208,12 +215,20 @@ void javax_microedition_lcdui_Image::getRGB(IntArray* argb, int32_t offset, int3
     if (!px) return;
     int32_t* out = argb->elements();
     int64_t pitch = stride / 2;
-    // Only pixels of the image, into elements of the array.
+    // Only pixels of the image, into elements of the array: a row's columns land on consecutive
+    // elements, so each row is clipped to both once.
+    const int64_t firstCol = std::max(0, x), endCol = std::min<int64_t>(int64_t(x) + w, width);
     for (int64_t row = std::max(0, y); row < std::min<int64_t>(int64_t(y) + h, height); ++row) {
-        for (int64_t col = std::max(0, x); col < std::min<int64_t>(int64_t(x) + w, width); ++col) {
-            int64_t index = offset + (row - y) * scanLength + (col - x);
-            if (index < 0 || index >= argb->length) continue;
-            out[index] = static_cast<int32_t>(gfx::pixelToArgb(px[row * pitch + col], pixelType));
+        const int64_t atCol0 = offset + (row - y) * scanLength - x;  // where column 0 would land
+        const int64_t first = std::max(firstCol, -atCol0);
+        const int64_t count = std::min<int64_t>(endCol, argb->length - atCol0) - first;
+        if (count <= 0) continue;
+        const uint16_t* from = px + row * pitch + first;
+        int32_t* to = out + atCol0 + first;
+        switch (pixelType) {
+            case gfx::kRgb565: toArgb<gfx::kRgb565>(from, to, count); break;
+            case gfx::kRgb565Keyed: toArgb<gfx::kRgb565Keyed>(from, to, count); break;
+            default: toArgb<gfx::kArgb4444>(from, to, count); break;
         }
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <thread>
 
@@ -7,6 +8,7 @@
 
 #include "host/audio/media_graph.h"
 #include "host/audio/wave_out.h"
+#include "host/core/log_sinks.h"
 #include "host/core/sync.h"
 #include "tools/formats/byte_writer.h"
 #include "tools/formats/sound_files.h"
@@ -105,6 +107,60 @@ TEST_F(MediaGraphTest, MidiPlaysThroughTheSoundFontAndCompletesAtItsEnd) {
     EXPECT_EQ(rms(tail, 2 * kRate, 3 * kRate), 0.0);
     GraphEvent e;
     EXPECT_EQ(g.waitEvent(e, 0), GraphWait::Timeout);
+}
+
+TEST_F(MediaGraphTest, MidiGraphsShareOneLoadOfTheSoundFontAndSoundAlike) {
+    // The installed font under a name of this run's own: this process has not loaded it yet.
+    const std::string installed = MediaGraph::soundFontPath();
+    ASSERT_FALSE(installed.empty());
+    static int runs = 0;
+    const std::string font = (m_dir / ("gm" + std::to_string(++runs) + ".sf2")).string();
+    std::filesystem::create_symlink(installed, font);
+    struct FontChoice {
+        explicit FontChoice(const std::string& path) { MediaGraph::setSoundFontPath(path); }
+        ~FontChoice() { MediaGraph::setSoundFontPath(""); }
+    } choice(font);
+    LogCapture log;
+    auto loads = [&] {
+        const auto lines = log.lines();
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+            return l.find("SoundFont \"" + font + "\" loaded") != std::string::npos;
+        });
+    };
+
+    std::vector<int16_t> first;
+    {
+        MediaGraph g;
+        ASSERT_TRUE(g.renderFile(melody()));
+        ASSERT_TRUE(g.run());
+        ASSERT_NE(playToCompletion(g, 2 * kRate, &first), 0u);
+    }
+    EXPECT_EQ(loads(), 1);
+    EXPECT_FALSE(log.contains("fluidsynth")) << "a graph gone leaves the font quietly";
+    ASSERT_GT(rms(first), 300.0);
+
+    // Later graphs, the first one gone, take the loaded font, and play the same samples.
+    MediaGraph a, b;
+    ASSERT_TRUE(a.renderFile(melody()));
+    ASSERT_TRUE(b.renderFile(melody()));
+    EXPECT_EQ(loads(), 1) << "no second load";
+    ASSERT_TRUE(a.run());
+    std::vector<int16_t> again;
+    ASSERT_NE(playToCompletion(a, 2 * kRate, &again), 0u);
+    EXPECT_EQ(again, first);
+
+    // Two synthesizers over the one font at once (the last one's ringing cut): each plays as it
+    // would alone.
+    ASSERT_TRUE(a.stop());
+    MediaGraph c;
+    ASSERT_TRUE(c.renderFile(melody()));
+    ASSERT_TRUE(b.run());
+    ASSERT_TRUE(c.run());
+    std::vector<int16_t> both;
+    ASSERT_NE(playToCompletion(b, 2 * kRate, &both), 0u);
+    ASSERT_EQ(both.size(), first.size());
+    for (std::size_t i = 0; i < first.size(); ++i) ASSERT_EQ(both[i], 2 * first[i]) << "sample " << i;
+    EXPECT_EQ(loads(), 1);
 }
 
 TEST_F(MediaGraphTest, MidiSeekPlaysTheRestOfTheSong) {

@@ -415,6 +415,27 @@ TEST_F(ScriptedInputTest, EndingInputWaitsReleasesAWaitingFrameAndTheLaterOnes) 
     presenter.reset();
 }
 
+// Between pumps the window's thread rests, but not while a frame waits for what the next pump hands
+// out: an hour's rest ends as the frame starts waiting (or at once, when it already waits).
+TEST_F(ScriptedInputTest, TheRestBetweenPumpsEndsWhenAFrameWaitsForDueInput) {
+    host::ManualClock clock(0);
+    clock.setFrameStep(10);
+    auto w = scripted("1 key down RETURN\n");
+    ASSERT_TRUE(w);
+    auto presenter = w->createStretchPresenter();
+    std::vector<uint16_t> picture(800 * 480, 0);
+    presenter->present(picture.data(), 800, 480, 1600);
+    std::atomic<bool> show{false};
+    std::thread frame([&] { show = w->awaitDueInput(); });
+    w->restBetweenPumps(3600 * 1000);
+    host::Message m;
+    while (w->peek(m)) w->dispatch(m);
+    frame.join();
+    EXPECT_TRUE(show.load());
+    EXPECT_TRUE(w->scriptFinished());
+    presenter.reset();
+}
+
 TEST_F(ScriptedInputTest, LoadReadsAFileAndTracesAMissingOne) {
     std::string path = ::testing::TempDir() + "window_script_test_input.txt";
     {

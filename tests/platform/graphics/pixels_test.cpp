@@ -346,6 +346,22 @@ TEST(PixelDrawRegion, TranslucentPixelValues) {
     EXPECT_EQ(t.at(1, 0), 15 << 11);
 }
 
+// An image drawn onto itself: a row copied onto an overlapping place of its own row is copied
+// whole, as onto a place apart.
+TEST(PixelDrawRegion, ARegionOfTheTargetItselfIsCopiedWhole) {
+    PixelTarget t(6, 2);
+    for (int x = 0; x < 6; ++x) t.at(x, 0) = uint16_t(x + 1);
+    Source self{t.pixels(), 6, 2, t.pitch(), kRgb565};
+    drawRegion(t.canvas(), &self, 0, 0, 4, 1, 0, 2, 0, 0);  // overlapping, to the right
+    EXPECT_EQ((std::vector<uint16_t>{t.at(0, 0), t.at(1, 0), t.at(2, 0), t.at(3, 0), t.at(4, 0), t.at(5, 0)}),
+              (std::vector<uint16_t>{1, 2, 1, 2, 3, 4}));
+    drawRegion(t.canvas(), &self, 1, 0, 5, 1, 0, 0, 0, 0);  // overlapping, to the left
+    EXPECT_EQ((std::vector<uint16_t>{t.at(0, 0), t.at(1, 0), t.at(2, 0), t.at(3, 0), t.at(4, 0), t.at(5, 0)}),
+              (std::vector<uint16_t>{2, 1, 2, 3, 4, 4}));
+    drawRegion(t.canvas(), &self, 0, 0, 6, 1, 0, 0, 1, 0);  // onto the next row
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(t.at(x, 1), t.at(x, 0)) << x;
+}
+
 TEST(PixelDrawRegion, RotatedRegionSwapsItsSize) {
     std::vector<uint16_t> src(10 * 20, 0xFFFF);
     Source source{src.data(), 10, 20, 10, kRgb565};

@@ -186,6 +186,39 @@ TEST_F(ImageTest, GetRgbConvertsEachTypeAndStaysInsideTheArray) {
     EXPECT_TRUE(log.contains("m_pixelType"));
 }
 
+// Each pixel of the rectangle that lies in the image lands on its element, offset + (row - y) *
+// scanLength + (col - x), when that element exists; nothing else is written.
+TEST_F(ImageTest, GetRgbWritesThePixelsOfTheImageOntoTheElementsOfTheArray) {
+    Image* image = mrc::newObject<Image>();
+    image->Image(3, 2, gfx::kRgb565, 0);
+    uint16_t* px = image->pixels16();
+    const int32_t pitch = image->stride / 2;
+    const uint16_t stored[2][3] = {{0x0001, 0x0002, 0x0003}, {0x0004, 0x0005, 0x0006}};
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 3; ++col) px[row * pitch + col] = stored[row][col];
+    // Element values: the ARGB of pixel n is P(n), untouched ones stay 7.
+    auto P = [](int n) { return int32_t(gfx::rgb565ToArgb(uint16_t(n))); };
+    constexpr int32_t U = 7;
+    struct Case {
+        int32_t offset, scan, x, y, w, h;
+        std::vector<int32_t> expected;
+    } cases[] = {
+        {1, 3, 0, 0, 3, 2, {U, P(1), P(2), P(3), P(4), P(5), P(6), U}},
+        {4, -3, 0, 0, 3, 2, {U, P(4), P(5), P(6), P(1), P(2), P(3), U}},   // rows upwards
+        {3, 3, 0, 0, 3, 2, {U, U, U, P(1), P(2), P(3), P(4), P(5)}},       // the array ends in a row
+        {-2, 3, 0, 0, 3, 2, {P(3), P(4), P(5), P(6), U, U, U, U}},          // it starts in one
+        {0, 3, -1, 0, 3, 1, {U, P(1), P(2), U, U, U, U, U}},               // left of the image
+        {0, 4, 1, 0, 3, 2, {P(2), P(3), U, U, P(5), P(6), U, U}},          // right of it
+        {0, 3, 0, 1, 3, 2, {P(4), P(5), P(6), U, U, U, U, U}},             // below it
+    };
+    for (const Case& c : cases) {
+        IntArray* out = ints({U, U, U, U, U, U, U, U});
+        image->getRGB(out, c.offset, c.scan, c.x, c.y, c.w, c.h);
+        EXPECT_EQ(std::vector<int32_t>(out->elements(), out->elements() + out->length), c.expected)
+            << c.offset << " " << c.scan << " " << c.x << " " << c.y << " " << c.w << " " << c.h;
+    }
+}
+
 TEST_F(ImageTest, RgbImagesChooseTheirTypeFromTheAlphas) {
     // Only alpha 0 and 255: keyed, the alpha-0 pixels the key.
     Image* keyed = Image::createRGBImage(ints({0xFFFF0000, 0x00123456, 0xFF00FF00, 0x80FF00FF}), 2, 2, true);
