@@ -185,7 +185,6 @@ private:
     void applyScriptEvent(const ScriptEvent& event);
     void takeDueScriptLines();
     std::string scriptStall() const;
-    void inputDrained();
 
     WindowConfig m_config;
     WindowProcedure m_procedure;
