@@ -15,7 +15,7 @@ function(veltrano_layer name dir)
     if(L_BATCHED AND VELTRANO_LIBRARY_BATCHES)
       set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
       # A batch includes its files, which GCC then takes for headers (see tests/CMakeLists.txt).
-      target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+      target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     endif()
   else()
     add_library(${name} INTERFACE)
