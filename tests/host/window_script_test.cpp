@@ -32,6 +32,13 @@ protected:
         if (w) w->setScript(host::ScriptedInput::parse(script));
         return w;
     }
+    // One blank frame shown through a presenter of `w`, which the caller keeps.
+    static std::unique_ptr<host::StretchPresenter> presentOne(host::HeadlessWindow& w) {
+        auto presenter = w.createStretchPresenter();
+        std::vector<uint16_t> picture(800 * 480, 0);
+        presenter->present(picture.data(), 800, 480, 1600);
+        return presenter;
+    }
 };
 
 TEST_F(ScriptedInputTest, GoodLinesBecomeEventsInFileOrder) {
@@ -374,9 +381,7 @@ TEST_F(ScriptedInputTest, AFrameWaitingForAScriptedCloseIsNotShown) {
     });
     ASSERT_TRUE(w);
     w->setScript(host::ScriptedInput::parse("1 close\n"));
-    auto presenter = w->createStretchPresenter();
-    std::vector<uint16_t> picture(800 * 480, 0);
-    presenter->present(picture.data(), 800, 480, 1600);
+    auto presenter = presentOne(*w);
     std::atomic<int> show{-1};
     std::thread frame([&] { show = w->awaitDueInput() ? 1 : 0; });
     host::Message m;
@@ -397,9 +402,7 @@ TEST_F(ScriptedInputTest, EndingInputWaitsReleasesAWaitingFrameAndTheLaterOnes) 
     clock.setFrameStep(10);
     auto w = scripted("1 key down RETURN\n");
     ASSERT_TRUE(w);
-    auto presenter = w->createStretchPresenter();
-    std::vector<uint16_t> picture(800 * 480, 0);
-    presenter->present(picture.data(), 800, 480, 1600);
+    auto presenter = presentOne(*w);
     std::atomic<bool> returned{false}, show{true};
     std::thread frame([&] {
         show = w->awaitDueInput();  // a line is due by the frame presented and no pump comes
@@ -422,9 +425,7 @@ TEST_F(ScriptedInputTest, TheRestBetweenPumpsEndsWhenAFrameWaitsForDueInput) {
     clock.setFrameStep(10);
     auto w = scripted("1 key down RETURN\n");
     ASSERT_TRUE(w);
-    auto presenter = w->createStretchPresenter();
-    std::vector<uint16_t> picture(800 * 480, 0);
-    presenter->present(picture.data(), 800, 480, 1600);
+    auto presenter = presentOne(*w);
     std::atomic<bool> show{false};
     std::thread frame([&] { show = w->awaitDueInput(); });
     w->restBetweenPumps(3600 * 1000);
