@@ -197,6 +197,14 @@ protected:
         patch(save() / "rms_veltrano.dat_1.dat", {{5, 0}});
         keepTheSave();
     }
+    // The run resumed with the player at (x, y): `script` to `end`, its frames hashed into
+    // hashes() and `shots` taken on the way; no exit code when the save could not be made.
+    RunResult playFromTheYard(int x, int y, const std::string& script, int end, const FrameShots& shots) {
+        saveInTheYardAt(x, y);
+        if (HasFatalFailure()) return {};
+        return hashedRun(script, end, hashes(), shots);
+    }
+    std::filesystem::path hashes() const { return m_dir / "hashes.txt"; }
     static constexpr int kBegun = e2e::kBarracksContinued + 20;
     // The play of a resumed run, after the title card.
     static int playOf(const RunResult& r) { return frameOf(r, R"(state 14\.1 -> 7\.0 \(gameplay\))"); }
@@ -212,10 +220,8 @@ const std::string kArcherScript = e2e::resumeTheSavedLevel() + "226 key down UP\
 constexpr int kArcherRunEnd = 300, kArcherBoltFrame = 272, kArcherStrikeFrame = 276;
 
 TEST_F(BarracksYardBolts, TheOrbsBoltStrikesAnArcher) {
-    ASSERT_NO_FATAL_FAILURE(saveInTheYardAt(kArcherX, kArcherRunY));
-    const std::filesystem::path hashes = m_dir / "hashes.txt";
     const FrameShots shots(m_dir.path(), {kArcherBoltFrame, kArcherStrikeFrame});
-    RunResult r = hashedRun(kArcherScript, kArcherRunEnd, hashes, shots);
+    const RunResult r = playFromTheYard(kArcherX, kArcherRunY, kArcherScript, kArcherRunEnd, shots);
     ASSERT_EQ(r.exitCode, 0);
 
     const int play = playOf(r);
@@ -243,7 +249,7 @@ TEST_F(BarracksYardBolts, TheOrbsBoltStrikesAnArcher) {
     // The struck archer's feet are at about (400, 85) on the screen.
     EXPECT_GE(count(strike, sample_data::kPlayerBoltColour & 0xFFFFFF, 380, 60, 40, 50), 30) << "its strike";
 
-    expectFrames(hashes, play, {kArcherBoltFrame, kArcherStrikeFrame, kArcherRunEnd - 1}, kArcherBaseline,
+    expectFrames(hashes(), play, {kArcherBoltFrame, kArcherStrikeFrame, kArcherRunEnd - 1}, kArcherBaseline,
                  "the archer bolt's frames (frames after play starts)");
 }
 
@@ -258,10 +264,8 @@ const std::string kRainScript = e2e::resumeTheSavedLevel() + "228 key tap UP\n23
 constexpr int kRainRunEnd = 400, kRainFrame = 285, kRainStrikeFrame = 287;
 
 TEST_F(BarracksYardBolts, TheOrbsSpecialRainsBoltsThatStaggerTheGuards) {
-    ASSERT_NO_FATAL_FAILURE(saveInTheYardAt(kRainX, kRainY));
-    const std::filesystem::path hashes = m_dir / "hashes.txt";
     const FrameShots shots(m_dir.path(), {kRainFrame, kRainStrikeFrame});
-    RunResult r = hashedRun(kRainScript, kRainRunEnd, hashes, shots);
+    const RunResult r = playFromTheYard(kRainX, kRainY, kRainScript, kRainRunEnd, shots);
     ASSERT_EQ(r.exitCode, 0);
 
     const int play = playOf(r);
@@ -290,7 +294,7 @@ TEST_F(BarracksYardBolts, TheOrbsSpecialRainsBoltsThatStaggerTheGuards) {
     EXPECT_GE(glowIn(rain, 400, 400), 60) << "bolts on the right";
     EXPECT_GE(bolt(shots.at(kRainStrikeFrame)), 200) << "strikes";
 
-    expectFrames(hashes, play, {kRainFrame, kRainStrikeFrame, kRainRunEnd - 1}, kRainBaseline,
+    expectFrames(hashes(), play, {kRainFrame, kRainStrikeFrame, kRainRunEnd - 1}, kRainBaseline,
                  "the falling bolts' frames (frames after play starts)");
 }
 
