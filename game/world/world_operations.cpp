@@ -226,7 +226,7 @@ void Game::paintFadeOverlay(Graphics* g) {
 void Game::createOverlayAnims() {
     GameObjectStatics& g = objects;
     if (g.s_variantFlag) return;
-    ObjectArray* pair = mrc::newObjectArray(mrc::kClass_CObject, 2);
+    ObjectArray* pair = mrc::newObjectArray(mrc::kClass_ASpriteInstance, 2);
     if (isNull(pair)) return;
     g.s_randomParticles = pair;  // held before the next allocation
     for (int32_t k = 0; k < 2; ++k) {
