@@ -109,8 +109,7 @@ TEST_F(VeltranoStart, TheFirstLoadingListFindsEveryResourceAndLayout) {
 }
 
 // From start-up to the main menu every loading script runs through the complete loader: no
-// command or action of the loader is a stand-in, none names a pack without a name, and no stand-in
-// is met.
+// command or action goes unhandled and none names a pack without a name.
 TEST_F(VeltranoStart, TheRunToTheMainMenuMeetsNoStandInOfTheLoader) {
     RunResult r = game("50 key tap RETURN\n75 close\n", {"--trace-states"});
     ASSERT_EQ(r.exitCode, 0) << r.output;

@@ -1,5 +1,5 @@
 // A started runtime with the framework and the game's statics initialised (on the manual clock, with
-// the record of the stand-ins' calls: GameTestBase), and helpers for a constructed game canvas.
+// the record of the calls the tests' hooks note: GameTestBase), and helpers for a constructed game canvas.
 #pragma once
 
 #include <vector>

@@ -44,7 +44,7 @@ std::string packName(int p) {
 
 // ---- pictures ---------------------------------------------------------------------------------
 
-// A sprite that shows nothing: the stand-in for entries whose content comes later.
+// A sprite that shows nothing: the placeholder for entries with no content of their own.
 SpriteData placeholderSprite() {
     SpriteData s;
     s.modules.push_back({ModuleKind::Image, 1, 1, 0, 0, 0, {0}, {}});

@@ -1,7 +1,6 @@
-// The per-frame update of an object by its type: which behaviour it reaches (the behaviours not
-// built yet are seen through their stand-ins' record), whether the dispatcher steps its animation
-// (one logic step moves the frame clock of an animation by one), in which order, and the player's
-// switch that skips one step; the set-up of the character types.
+// The per-frame update of an object by its type: which behaviour it reaches, whether the dispatcher
+// steps its animation (one logic step moves the frame clock of an animation by one), in which
+// order, and the player's switch that skips one step; the set-up of the character types.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,6 +1,5 @@
 // The gameplay paint probed on a real screen image: the letterbox window, the parallax layers,
-// the touch controls as the pointer handling lights them; the world and the scene text through
-// the stand-ins' recording seam.
+// the touch controls as the pointer handling lights them; the world and the scene text.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -172,9 +172,8 @@ TEST_F(StateMachineTest, StatesWithoutAScreenCountTicksAndPaintNothing) {
     }
 }
 
-// Every state of the state table has its update and paint: built ones, and for the level's own
-// routines the stand-ins of later work, which name themselves. States 8 and 9 do not exist and
-// 99 paints nothing; no state outside the table has either.
+// Every state of the state table has its update and paint. States 8 and 9 do not exist and 99
+// paints nothing; no state outside the table has either.
 TEST_F(StateMachineTest, EveryStateHasTheUpdateAndPaintOfTheStateTable) {
     Game::initStateTables();
     auto inTable = [](int32_t s) { return (s >= 0 && s <= 7) || (s >= 10 && s <= 20) || s == Game::kStateQuit; };

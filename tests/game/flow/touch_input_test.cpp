@@ -230,8 +230,7 @@ TEST_F(TouchInputTest, AHandledReleaseClearsOnlyWhatTheFrameRead) {
     EXPECT_EQ(in.pointerReleased.load(), 0);
     EXPECT_EQ(in.pointerDown.load(), 0) << "gameplay also lifts the pointer";
     EXPECT_EQ(in.currentKeyCode.load(), GameInput::kNoKeyCode) << "the touch's key was released";
-    // The interaction button's release, read and cleared by the frame (the button no longer
-    // reaches a stand-in where a test could record newer presses mid-frame).
+    // The interaction button's release, read and cleared by the frame.
     st.padShown = 1;
     touch({{760, 150}}, true, {{760, 150}});
     EXPECT_EQ(in.pointerPressX.load(), -1000);

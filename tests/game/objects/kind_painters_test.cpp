@@ -1,5 +1,4 @@
-// The per-kind object painters on a real Image, with the routines they reach that are not built
-// yet recorded by the stand-ins: dispatch by type, the placement undone whatever ran, palettes,
+// The per-kind object painters on a real Image: dispatch by type, the placement undone whatever ran, palettes,
 // the region frames, the player's clip, effects switched around single calls, progress frames,
 // strips, prompt objects and the HUD marker.
 #include <gtest/gtest.h>

@@ -1,7 +1,6 @@
-// Objects on the cell-grid fixture's level with every seam of the routines not built yet recording
-// into the fixture's one ordered record of stand-in calls: the stand-ins' names, the sounds the
-// sound manager is asked for, and the arguments of the seams that answer (tile probes); the loot
-// dropped is read from the tile pool.
+// Objects on the cell-grid fixture's level with one ordered record of what the tests' hooks note:
+// the calls' names, the sounds the sound manager is asked for, and the arguments of the hooks that
+// answer (tile probes); the loot dropped is read from the tile pool.
 #pragma once
 
 #include <set>
@@ -69,9 +68,9 @@ protected:
         return {o->param(CObject::PARAM_STATE), o->param(CObject::PARAM_SUBSTATE)};
     }
 
-    // An entry of a seam, in order with the stand-ins' names.
+    // An entry of a hook, in order with the calls' names.
     static void note(std::string entry) { g_pendingCalls.push_back(std::move(entry)); }
-    // The record without the names of the stand-ins whose seams note richer entries.
+    // The record without the names of the calls whose hooks note richer entries.
     static std::vector<std::string> log() {
         static const std::set<std::string> notedBySeam = {"Game::findObjectInRange"};
         std::vector<std::string> entries;

@@ -5,8 +5,7 @@
 // The objects are seen through what their own updates do: each runs a four-frame animation, one
 // frame a logic step, so an object updated once this frame shows frame 1. A type-1 timed record
 // switched on and waiting (state field 2) takes the next free timer when it is updated in play, so
-// the timers the records hold tell the order of their updates. Behaviours not built yet (the
-// actors', the emitters') are seen through their stand-ins' record.
+// the timers the records hold tell the order of their updates.
 #include <gtest/gtest.h>
 
 #include <algorithm>
