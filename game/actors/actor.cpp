@@ -10,6 +10,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/object_checks.h"
 #include "game/world/level_data_statics.h"
 #include "host/core/log.h"
 #include "runtime/core/arrays.h"
@@ -34,8 +35,6 @@ constexpr int32_t kEmitterInUse = 4;  // element of an emitter-table entry: not 
 constexpr int32_t kPushScale = 320;   // raw units per velocity unit and second
 constexpr int32_t kBurstAnim = 72, kBurstA = 77, kBurstB = 76;
 constexpr int32_t kTimedWaitMs = 10000;
-
-bool placed(CObject* o) { return !isNull(o) && !isNull(o->m_sprite); }
 
 int32_t kindColumn(CObject* o, int32_t column) { return Game::getPackedShort(o->param(kKind), column); }
 

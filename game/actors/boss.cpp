@@ -18,6 +18,8 @@
 #include "game/objects/cobject_statics.h"
 #include "game/objects/interaction_statics.h"
 #include "game/objects/level_setup_statics.h"
+#include "game/support/object_checks.h"
+#include "game/support/pixel_rects.h"
 #include "runtime/core/runtime_access.h"
 
 using namespace boss;
@@ -39,9 +41,7 @@ constexpr int32_t kStruggleKeyCapacity = 16;
 constexpr int32_t kFinishBit = 1;
 
 CObject* player() { return Game::objects.s_player; }
-bool placed(CObject* o) { return !isNull(o) && !isNull(o->m_sprite); }
 // Entry i of a list, null outside it (the indices come from level data).
-CObject* entry(ObjectArray* list, int32_t i) { return mrc::elementOrNull<CObject>(list, i); }
 int32_t frameTime() { return static_cast<int32_t>(Game::stateStatics.s_frameTime); }
 int32_t playerState() { return CObject::statics.s_playerState; }
 bool inStates(int32_t mask, int32_t state) { return state >= 0 && state < 31 && ((mask >> state) & 1) != 0; }
@@ -65,10 +65,6 @@ void land(CObject* o) {
     partAnim(o, 38);
     Game::requestEffectSound(kSmashSound);
 }
-
-struct PixelRect {
-    int32_t x, y, w, h;
-};
 
 // Frame box i of the instance at its position; false without one.
 bool frameBox(ASpriteInstance* instance, int32_t i, PixelRect& out) {

@@ -10,6 +10,7 @@
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/object_checks.h"
 #include "game/world/camera_statics.h"
 
 using namespace boss;
@@ -21,9 +22,7 @@ constexpr int32_t kViewColumns = 25;
 constexpr int32_t kShakeBit = 1;
 constexpr int32_t kWalkAnim = 16, kPartWalkAnim = 48, kStandAnim = 0, kPartStandAnim = 44;
 
-bool placed(CObject* o) { return !isNull(o) && !isNull(o->m_sprite); }
 // Entry i of a list, null outside it (the indices come from level data).
-CObject* entry(ObjectArray* list, int32_t i) { return mrc::elementOrNull<CObject>(list, i); }
 bool onPart(CObject* o) { return o->param(kCurrentPart) >= 0; }
 
 // The view's left edge, fixed point: the camera plus its shake.

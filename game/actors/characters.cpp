@@ -19,6 +19,8 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/object_checks.h"
+#include "game/support/pixel_rects.h"
 #include "host/core/log.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
@@ -34,9 +36,7 @@ constexpr int32_t kFirstCommandRow = 21, kCommandRows = 4;
 constexpr int32_t kReplanState = 5, kScriptedState = 6;
 constexpr int32_t kChasePeriod = 2000;
 
-bool placed(CObject* o) { return !isNull(o) && !isNull(o->m_sprite); }
 // Entry i of a list, null outside it (the indices come from level data).
-CObject* entry(ObjectArray* list, int32_t i) { return mrc::elementOrNull<CObject>(list, i); }
 
 JArray* pathPoint(int32_t n) {
     ObjectArray* points = Game::tables.s_rangeEntries;
@@ -56,10 +56,7 @@ String* text(int32_t n) {
 }
 
 // The player's collision box from the statics, pixels.
-struct Area {
-    int32_t x, y, w, h;
-};
-bool playerBox(Area& out) {
+bool playerBox(PixelRect& out) {
     CObject* p = Game::objects.s_player;
     if (!placed(p)) return false;
     const CObject::Statics& s = CObject::statics;
@@ -67,11 +64,6 @@ bool playerBox(Area& out) {
     out = {(p->m_sprite->x >> kFixed) - s.s_boxOffsetX, (p->m_sprite->y >> kFixed) - s.s_boxOffsetY, s.s_boxWidth,
            s.s_boxHeight};
     return true;
-}
-
-// Edges inclusive.
-bool touches(const Area& a, const Area& b) {
-    return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
 }
 
 }  // namespace
@@ -103,21 +95,22 @@ void CObject::resetAiMode() {
 // ---- hurting the player ----
 
 void CObject::hurtPlayerByFrame() {
-    Area player{};
+    PixelRect player{};
     if (isNull(m_sprite) || !playerBox(player)) return;
     const int32_t count = frameItemCount(m_sprite);
     for (int32_t i = 0; i < count; ++i) {
         IntArray* r = Game::getSpriteRect(m_sprite, i, true);
         if (isNull(r)) continue;
-        const Area box{JArray::getInt(r, 0) + (m_sprite->x >> kFixed), JArray::getInt(r, 1) + (m_sprite->y >> kFixed),
-                      JArray::getInt(r, 2), JArray::getInt(r, 3)};
-        if (::touches(box, player))
+        const PixelRect box{JArray::getInt(r, 0) + (m_sprite->x >> kFixed),
+                            JArray::getInt(r, 1) + (m_sprite->y >> kFixed), JArray::getInt(r, 2),
+                            JArray::getInt(r, 3)};
+        if (overlaps(box, player))
             damagePlayer(Game::objects.s_player, this, getProperty(this, 0), statics.s_inputDirection, 0, 0);
     }
 }
 
 void CObject::hurtPlayerByModules() {
-    Area player{};
+    PixelRect player{};
     if (isNull(m_sprite) || isNull(m_sprite->sprite) || !playerBox(player)) return;
     ASprite* s = m_sprite->sprite;
     const int32_t frame = m_sprite->anim >= 0 ? s->getAnimFrameId(m_sprite->anim, m_sprite->aframe) : m_sprite->aframe;
@@ -126,10 +119,10 @@ void CObject::hurtPlayerByModules() {
     const int32_t first = JArray::getShort(s->frameFirstModule, frame);
     for (int32_t i = 0; i < count; ++i) {
         const int32_t module = JArray::getByte(s->fmModule, first + i) & 0xFF;
-        const Area box{(m_sprite->x >> kFixed) + JArray::getShort(s->fmOffsetX, first + i),
-                      (m_sprite->y >> kFixed) + JArray::getShort(s->fmOffsetY, first + i),
-                      JArray::getShort(s->moduleWidth, module), JArray::getShort(s->moduleHeight, module)};
-        if (::touches(box, player))
+        const PixelRect box{(m_sprite->x >> kFixed) + JArray::getShort(s->fmOffsetX, first + i),
+                            (m_sprite->y >> kFixed) + JArray::getShort(s->fmOffsetY, first + i),
+                            JArray::getShort(s->moduleWidth, module), JArray::getShort(s->moduleHeight, module)};
+        if (overlaps(box, player))
             damagePlayer(Game::objects.s_player, this, getProperty(this, 0), statics.s_inputDirection, 0, 0);
     }
 }

@@ -15,6 +15,9 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/motion_table_statics.h"
+#include "game/support/interaction.h"
+#include "game/support/object_checks.h"
+#include "game/support/pixel_rects.h"
 #include "game/world/level_data_statics.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/runtime_access.h"
@@ -40,26 +43,16 @@ constexpr int32_t kShotAnim = 58, kShotAnimType85 = 54, kShotSpeed = 150;
 // others' the player.
 constexpr int32_t kActorsAimedAt = 5, kPlayerAimedAt = 0;
 
-bool placed(CObject* o) { return !isNull(o) && !isNull(o->m_sprite); }
 int32_t px(CObject* o) { return o->m_sprite->x >> 14; }
 int32_t py(CObject* o) { return o->m_sprite->y >> 14; }
 
-struct Rect {
-    int32_t x, y, w, h;
-};
-
-// Touching edges count.
-bool overlaps(const Rect& a, const Rect& b) {
-    return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
-}
-
-Rect collisionRect(CObject* o) {
+PixelRect collisionRect(CObject* o) {
     IntArray* r = CObject::getCollisionRect(o);
     return {JArray::getInt(r, 0), JArray::getInt(r, 1), JArray::getInt(r, 2), JArray::getInt(r, 3)};
 }
 
 // Frame box i of o's current frame, placed at o's position.
-Rect frameBox(CObject* o, int32_t i) {
+PixelRect frameBox(CObject* o, int32_t i) {
     IntArray* r = Game::getSpriteRect(o->m_sprite, i, true);
     return {JArray::getInt(r, 0) + px(o), JArray::getInt(r, 1) + py(o), JArray::getInt(r, 2), JArray::getInt(r, 3)};
 }
@@ -72,11 +65,6 @@ int32_t tableByte(ObjectArray* table, int32_t group, int32_t entry) {
 
 int32_t listLength(ObjectArray* list, int32_t count) { return isNull(list) ? 0 : std::min(count, list->length); }
 CObject* entryAt(ObjectArray* list, int32_t i) { return mrc::elementOrNull<CObject>(list, i); }
-
-bool interactionPendingOrHeld() {
-    const ObjectOperationStatics& o = Game::operations;
-    return o.s_interactionPending[0] || o.s_interactionPending[1];
-}
 
 // The types the list test and the attack boxes consider.
 bool hittable(CObject* o) {
@@ -160,8 +148,8 @@ bool Game::isWithinTableLimitOnLayer(CObject* o, CObject* other, int32_t group, 
 bool CObject::hasLineOfSight(CObject* a, CObject* b) {
     if (!placed(a) || !placed(b)) return false;
     if (a->param(PARAM_BOX_KIND) == 2) {
-        const Rect ra = collisionRect(a);
-        const Rect rb = collisionRect(b);
+        const PixelRect ra = collisionRect(a);
+        const PixelRect rb = collisionRect(b);
         return !Game::isSegmentBlocked(ra.x + ra.w / 2, ra.y + ra.h / 2, rb.x + rb.w / 2, rb.y + rb.h / 2,
                                        kSightMaskCentres);
     }
@@ -185,7 +173,7 @@ int32_t CObject::onHitBy(CObject* player, CObject* target, int32_t step, int32_t
     auto* record = mrc::elementOrNull<ShortArray>(records, step);
     auto* anchor = mrc::elementOrNull<ShortArray>(Game::motionTables.s_itemOffsets, item);
     const int32_t ox = JArray::getShort(anchor, 0), oy = JArray::getShort(anchor, 1);
-    Rect box{px(player) + ox, py(player) + oy, 0, 0};  // any other direction: empty, at the origin
+    PixelRect box{px(player) + ox, py(player) + oy, 0, 0};  // any other direction: empty, at the origin
     if (direction == kRight || direction == kLeft || direction == kUp || direction == kDown) {
         const ActionRect r = placeActionRect(px(player), py(player), ox, oy, record, direction);
         box = {r.x, r.y, r.w, r.h};
@@ -205,7 +193,7 @@ int32_t CObject::resolveContact(CObject* actor, CObject* target, ObjectArray* li
                                 int32_t y, int32_t w, int32_t h, int32_t check) {
     // Without a list the one target is tested (an actor's action area against the player).
     const int32_t n = isNull(list) ? 1 : listLength(list, countOrMode);
-    const Rect area{x, y, w, h};
+    const PixelRect area{x, y, w, h};
     int32_t result = 0;
     for (int32_t i = 0; i < n; ++i) {
         CObject* e = isNull(list) ? target : entryAt(list, i);
@@ -228,11 +216,11 @@ CObject* CObject::findNearestHit(CObject* o, ObjectArray* list, int32_t count) {
     int64_t bestDistance = 0;
     const int32_t boxes = frameBoxCount(o), n = listLength(list, count);
     for (int32_t i = 0; i < boxes; ++i) {
-        const Rect box = frameBox(o, i);
+        const PixelRect box = frameBox(o, i);
         for (int32_t j = 0; j < n; ++j) {
             CObject* e = entryAt(list, j);
             if (isNull(e) || e->m_type != 5 || !e->canInteract() || e->param(PARAM_KIND) == 8) continue;
-            const Rect r = collisionRect(e);
+            const PixelRect r = collisionRect(e);
             if (!overlaps(box, r)) continue;
             const int64_t dx = r.x - box.x, dy = r.y - box.y;
             const int64_t d = dx * dx + dy * dy;
@@ -253,9 +241,9 @@ bool CObject::collideWith(CObject* a, CObject* b) {
     const bool clipped = a->m_type == 0 && Game::operations.s_interactionPending[0] &&
                          a->param(kPlayerCharge) > 0 && Game::objects.s_currentItem == kHoldItem;
     IntArray* area = Game::playerStatics.s_itemAreaRect;
-    const Rect target = collisionRect(b);
+    const PixelRect target = collisionRect(b);
     for (int32_t i = 0, n = frameBoxCount(a); i < n; ++i) {
-        Rect box = frameBox(a, i);
+        PixelRect box = frameBox(a, i);
         if (clipped) {
             const int32_t ax = JArray::getInt(area, 0), ay = JArray::getInt(area, 1);
             const int32_t right = std::min(box.x + box.w, ax + JArray::getInt(area, 2));
@@ -304,11 +292,11 @@ void CObject::shootAtNearest(CObject* shooter, ObjectArray* list, int32_t kind, 
     int32_t direction = isPlayer ? statics.s_inputDirection : shooter->param(PARAM_FACING);
     if (target != nullptr) {
         if (frameBoxCount(shooter) > 0) {
-            const Rect first = frameBox(shooter, 0);
+            const PixelRect first = frameBox(shooter, 0);
             x = first.x;
             y = first.y;
         }
-        const Rect r = collisionRect(target);
+        const PixelRect r = collisionRect(target);
         tx = r.x + r.w / 2;
         ty = r.y + r.h / 2;
         direction = shooter->directionTo(target, 13, target->m_sprite->x >> 14, target->m_sprite->y >> 14);

@@ -7,6 +7,8 @@
 #include "game/flow/game.h"
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
+#include "game/support/object_checks.h"
+#include "game/support/timer_slots.h"
 #include "game/world/level_data_statics.h"
 #include "host/core/log.h"
 
@@ -15,25 +17,6 @@ namespace {
 constexpr int32_t kFixed = 14;
 constexpr int32_t kHitEffectAnim = 432;
 constexpr int32_t kActorType = 5;
-
-CObject* entry(ObjectArray* pool, int32_t slot) { return mrc::elementOrNull<CObject>(pool, slot); }
-
-// Frees the timer that params[i] names, if any: the entry then names none.
-void releaseTimer(CObject* o, int32_t i) {
-    if (o->param(i) < 0) return;
-    Game::stopTimer(o->param(i));
-    o->setParam(i, -1);
-}
-
-// The animation offset of a thrown object's direction code.
-int32_t directionIndex(int32_t direction) {
-    switch (direction) {
-        case CObject::kLeft: return 2;
-        case CObject::kRight: return 3;
-        case CObject::kDown: return 1;
-        default: return 0;
-    }
-}
 
 }  // namespace
 
@@ -63,8 +46,8 @@ int32_t Game::launchProjectile(ASprite* sprite, int32_t anim, int32_t x, int32_t
     o->setParam(9, value9);
     o->setParam(3, flag != 0 ? 1 : 0);
     // A taken-over entry's timers, both of them, are given back before new ones are taken.
-    releaseTimer(o, 1);
-    releaseTimer(o, 5);
+    releaseTimerIfSet(o, 1);
+    releaseTimerIfSet(o, 5);
     if (duration1 > 0) {
         o->setParam(1, timerAlloc());
         o->setParam(2, duration1);
@@ -92,7 +75,7 @@ int32_t Game::launchDirectional(ASprite* sprite, int32_t anim, int32_t value1, i
     o->setParam(11, route);
     o->setParam(12, value12);
     o->setSprite(sprite, 0);
-    int32_t result = o->m_sprite->setAnim(anim + directionIndex(direction));
+    int32_t result = o->m_sprite->setAnim(anim + CObject::directionIndex(direction));
     o->m_sprite->x = x << kFixed;
     o->m_sprite->y = y << kFixed;
     if (route >= 0) result = addLayerMember(o, route);

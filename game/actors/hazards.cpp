@@ -9,6 +9,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/pixel_rects.h"
 #include "runtime/core/arrays.h"
 
 namespace {
@@ -16,11 +17,6 @@ namespace {
 constexpr int32_t kFixed = 14;
 constexpr int32_t kFrozenSubState = 5;  // the settle frame: hazards hold still
 constexpr int32_t kRectHitEvent = 13, kRectHitStrength = 2;
-
-// Touching edges count.
-bool overlaps(int32_t x, int32_t y, int32_t w, int32_t h, int32_t ox, int32_t oy, int32_t ow, int32_t oh) {
-    return x <= ox + ow && ox <= x + w && y <= oy + oh && oy <= y + h;
-}
 
 bool hittable(int32_t type) {
     switch (type) {

@@ -15,6 +15,9 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/interaction.h"
+#include "game/support/object_checks.h"
+#include "game/support/pixel_rects.h"
 #include "game/world/level_data_statics.h"
 #include "runtime/core/runtime_access.h"
 
@@ -29,13 +32,6 @@ constexpr int32_t kOffScreenBit = 0x10000;
 
 CObject::Statics& cs() { return CObject::statics; }
 PlayerStatics& ps() { return Game::playerStatics; }
-
-bool placed(CObject* o) { return !isNull(o) && !isNull(o->m_sprite); }
-
-bool interactionPendingOrHeld() {
-    const ObjectOperationStatics& o = Game::operations;
-    return o.s_interactionPending[0] || o.s_interactionPending[1];
-}
 
 // Step `step` of the selected item's attack records (a short[]), or null.
 JArray* attackRecord(int32_t step) {
@@ -63,11 +59,6 @@ bool recoilState(int32_t state) {
             return true;
         default: return false;
     }
-}
-
-// Rectangles overlap; touching edges count.
-bool overlaps(int32_t x, int32_t y, int32_t w, int32_t h, int32_t ox, int32_t oy, int32_t ow, int32_t oh) {
-    return x <= ox + ow && ox <= x + w && y <= oy + oh && oy <= y + h;
 }
 
 bool hittableType(CObject* o) {

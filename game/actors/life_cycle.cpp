@@ -12,6 +12,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/object_checks.h"
 #include "host/core/log.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/runtime_access.h"
@@ -19,9 +20,6 @@
 namespace {
 
 constexpr int32_t kFixed = 14;
-
-CObject* entry(ObjectArray* list, int32_t i) { return mrc::elementOrNull<CObject>(list, i); }
-bool placed(CObject* o) { return o != nullptr && !isNull(o) && !isNull(o->m_sprite); }
 
 // Frees the timer kept in parameter i (when one is kept) and marks it gone.
 void freeParamTimer(CObject* o, int32_t i) {

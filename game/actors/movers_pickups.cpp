@@ -16,6 +16,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/object_checks.h"
 #include "runtime/core/arrays.h"
 
 namespace {
@@ -81,8 +82,6 @@ void moveBy(ASpriteInstance* s, int32_t dx, int32_t dy) {
     s->x += dx << kFixed;
     s->y += dy << kFixed;
 }
-
-bool placed(CObject* o) { return !isNull(o) && !isNull(o->m_sprite); }
 
 }  // namespace
 

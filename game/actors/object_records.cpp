@@ -12,6 +12,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/byte_reads.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/runtime_access.h"
 
@@ -23,8 +24,6 @@ constexpr int32_t kOccupiedBit = 0x0008;  // a cell an object stands on
 constexpr int32_t kBodyBoxMask = 9914;
 constexpr int32_t kPlaceMask = 1690;
 constexpr int32_t kCyclicLength = 45;
-
-int32_t length(JArray* a) { return isNull(a) ? 0 : a->length; }
 
 CObject* objectAt(ObjectArray* list, int32_t i) { return static_cast<CObject*>(JArray::getRef(list, i)); }
 

@@ -19,6 +19,9 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/byte_reads.h"
+#include "game/support/cell_math.h"
+#include "game/support/object_checks.h"
 #include "runtime/core/arrays.h"
 
 namespace {
@@ -46,8 +49,6 @@ constexpr int32_t kPlaceTries = 8;
 constexpr int32_t kScreenEdge = 16;
 
 int32_t pxOf(int32_t fixed) { return fixed >> kFixed; }
-bool placed(CObject* o) { return !isNull(o) && !isNull(o->m_sprite); }
-int32_t length(JArray* a) { return isNull(a) ? 0 : a->length; }
 CObject* objectAt(ObjectArray* list, int32_t i) { return mrc::elementOrNull<CObject>(list, i); }
 
 CObject::Statics& cs() { return CObject::statics; }
@@ -64,11 +65,6 @@ bool insideLevel(int32_t x, int32_t y) {
     if (columns == 0 || x < 0 || y < 0) return false;
     const int32_t rows = length(static_cast<JArray*>(JArray::getRef(grid, 0)));
     return x / kCell < columns && y / kCell < rows;
-}
-
-int32_t floorDiv(int32_t a, int32_t b) {
-    const int32_t q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
 // The player's box with its anchor at o's position, in pixels.

@@ -19,6 +19,8 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/interaction.h"
+#include "game/support/timer_slots.h"
 #include "game/world/level_data_statics.h"
 #include "host/core/log.h"
 #include "runtime/core/arrays.h"
@@ -47,10 +49,6 @@ constexpr int32_t kSuccessCounter = 3;
 
 void fall(CObject* player) { CObject::enterPlayerState25(player, 0, kJumpHeight); }
 
-bool interactionPendingOrHeld() {
-    const ObjectOperationStatics& o = Game::operations;
-    return o.s_interactionPending[0] || o.s_interactionPending[1];
-}
 
 
 
@@ -63,13 +61,6 @@ bool supported(CObject* player) { return !unsupportedAt(player, 0); }
 
 void replayAnim(CObject* o) {
     if (placed(o)) CObject::restartInstance(o->m_sprite, o->m_sprite->anim);
-}
-
-// A timer whose slot another owner let go is taken anew: restarted, it would stay stopped, and a
-// prompt waiting on it would hold the player for ever.
-void startTimer(GameTimers::TimerId& timer) {
-    if (timer < 0 || !Game::isTimerSet(timer)) timer = Game::timerAlloc();
-    else Game::restartTimer(timer);
 }
 
 // ---- the attack handler ----
@@ -169,15 +160,6 @@ void useItem3(CObject* player) {
     Game::restartIndexedTimer();
 }
 
-int32_t directionIndex(int32_t facing) {
-    switch (facing) {
-        case CObject::kDown: return 1;
-        case CObject::kLeft: return 2;
-        case CObject::kRight: return 3;
-        default: return 0;
-    }
-}
-
 void useItem4(CObject* player) {
     if (charge(player) <= 0) {
         resetInteractionAndAnim(player);
@@ -186,8 +168,8 @@ void useItem4(CObject* player) {
     }
     if (!animEnded(player)) return;
     stand(player);
-    Game::operations.s_detachIndex =
-        Game::launchAnimatedFromInstance(player->m_sprite, kThrowAnim + directionIndex(cs().s_inputDirection), 0, 0);
+    const int32_t anim = kThrowAnim + CObject::directionIndex(cs().s_inputDirection);
+    Game::operations.s_detachIndex = Game::launchAnimatedFromInstance(player->m_sprite, anim, 0, 0);
     Game::selectItem(player, Game::objects.s_currentItem, Game::objects.s_nextItem, false);
     Game::setState(Game::overlayStatics.s_gameState, 5);
     Game::playerStatics.s_itemBusy = false;

@@ -13,6 +13,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/hud_instances.h"
 #include "runtime/core/arrays.h"
 
 namespace {
@@ -43,19 +44,6 @@ constexpr int32_t kLastWait = 1000;  // ms of the still death pose before the la
 constexpr int32_t kRetrySetup = 4;   // the level set-up that keeps the level's sprites
 constexpr int32_t kWholePixels = ~0x3FFF;
 
-ASpriteInstance* hudInstance(int32_t n) {
-    return mrc::elementOrNull<ASpriteInstance>(Game::stateStatics.hudInstances, n);
-}
-
-int32_t directionIndex(int32_t direction) {
-    switch (direction) {
-        case CObject::kDown: return 1;
-        case CObject::kLeft: return 2;
-        case CObject::kRight: return 3;
-        default: return 0;
-    }
-}
-
 // -1 without a timer: the wait then never ends.
 int32_t playerTimerElapsed() {
     const int32_t timer = Game::playerStatics.s_playerTimer;
@@ -73,7 +61,7 @@ int32_t& phase() { return CObject::statics.s_playerStateParam; }
 
 // The first frame: the death animation for where the player died.
 void chooseDeathAnimation(CObject* player) {
-    const int32_t d = directionIndex(CObject::statics.s_moveDirection);
+    const int32_t d = CObject::directionIndex(CObject::statics.s_moveDirection);
     int32_t frames = kDeathFrames;
     if (CObject::isBoxBlockedMask(player, kWaterMask)) {
         phase() = kSplashing;

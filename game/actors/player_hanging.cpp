@@ -10,6 +10,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/cell_math.h"
 
 namespace {
 
@@ -59,8 +60,6 @@ void pullUp(CObject* player, int32_t sub) {
     Game::moveCameraTo(player, kPullUpCameraMs);
     at->x -= offset;
 }
-
-int32_t floorToCell(int32_t v) { return v >= 0 ? v / kCell * kCell : -((kCell - 1 - v) / kCell * kCell); }
 
 // The traverse holds the edge: `s_traversePos` follows the player along it (its centre is where
 // the hang began) and the move stops where the edge under the hands ends, the box's leading edge

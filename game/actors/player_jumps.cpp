@@ -14,6 +14,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/cell_math.h"
 #include "game/world/camera_statics.h"
 #include "game/world/map_movement_statics.h"
 
@@ -41,7 +42,6 @@ PlayerStatics& ps() { return Game::playerStatics; }
 MapMovementStatics& mm() { return Game::mapMovement; }
 
 int32_t px(int32_t fixed) { return fixed >> kFixed; }
-int32_t floorToCell(int32_t v) { return v >= 0 ? v / 32 * 32 : -((31 - v) / 32 * 32); }
 
 bool animEnded(CObject* player) { return player->m_sprite->isAnimEnded(); }
 

@@ -16,6 +16,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/object_checks.h"
 #include "game/world/level_data_statics.h"
 
 namespace player_movement {
@@ -23,7 +24,6 @@ namespace player_movement {
 CObject::Statics& cs() { return CObject::statics; }
 PlayerStatics& ps() { return Game::playerStatics; }
 GameInput::Statics& keys() { return GameInput::inputStatics; }
-bool placed(CObject* o) { return !isNull(o) && !isNull(o->m_sprite); }
 int32_t playMode() { return Game::stateStatics.s_playMode; }
 
 int32_t directionOf(int32_t keyMask) { return Game::remapKeys(keyMask & kDirectionKeys); }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/objects/cobject.h"
+#include "game/support/object_checks.h"
 
 class GameInput;
 struct PlayerStatics;
@@ -32,7 +33,6 @@ CObject::Statics& cs();
 PlayerStatics& ps();
 // The direction code of the keys of a mask, for the play mode.
 int32_t directionOf(int32_t keyMask);
-bool placed(CObject* o);
 int32_t playMode();
 // Nothing would support the player's box moved dx pixels across.
 bool unsupportedAt(CObject* player, int32_t dx);

@@ -12,6 +12,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/interaction.h"
 #include "host/core/log.h"
 #include "runtime/core/runtime_access.h"
 
@@ -24,20 +25,9 @@ constexpr int32_t kRecoverDecel = 512;
 CObject::Statics& cs() { return CObject::statics; }
 PlayerStatics& ps() { return Game::playerStatics; }
 
-void speedReset() {
-    cs().s_stepIndex = 0;
-    cs().s_stepSpeed = 0;
-    cs().s_stepExtra = 0;
-}
-
 void freeTimer(GameTimers::TimerId& timer) {
     if (timer >= 0) Game::stopTimer(timer);
     timer = -1;
-}
-
-bool interactionPendingOrHeld() {
-    const ObjectOperationStatics& o = Game::operations;
-    return o.s_interactionPending[0] || o.s_interactionPending[1];
 }
 
 // The run effect shows the animation of the player's facing.
@@ -61,25 +51,25 @@ bool leave(int32_t old, int32_t next, CObject* player) {
         case 0: freeTimer(ps().s_idleTimer); break;
         case 1:
             if (next != 2) {
-                speedReset();
+                Game::resetPlayerSpeed();
                 freeTimer(ps().s_playerTimer);
             }
             break;
         case 2:
-            if (next != 3) speedReset();
+            if (next != 3) Game::resetPlayerSpeed();
             break;
         case 3:
-        case 18: speedReset(); break;
+        case 18: Game::resetPlayerSpeed(); break;
         case 7:
             Game::killObject(player);
-            speedReset();
+            Game::resetPlayerSpeed();
             break;
         case 12: Game::leaveHoldState(); break;
         case 13: Game::resetPlayerMotion(); break;
         case 17:
         case 26: freeTimer(ps().s_playerTimer); break;
         case 20:
-            speedReset();
+            Game::resetPlayerSpeed();
             Game::notifyNearestObject();
             break;
         case 21:
@@ -104,7 +94,7 @@ void enter(int32_t state, int32_t old, CObject* player) {
     CObject::Statics& s = cs();
     switch (state) {
         case 0:
-        case 23: speedReset(); break;
+        case 23: Game::resetPlayerSpeed(); break;
         case 1:
             if (old == 3) CObject::loadStepValue();
             else CObject::setAnchorAtObject(player);
@@ -134,7 +124,7 @@ void enter(int32_t state, int32_t old, CObject* player) {
             break;
         case 19:
             if (interactionPendingOrHeld() || Game::isHeldObjectActive()) CObject::clearInteraction(player);
-            speedReset();
+            Game::resetPlayerSpeed();
             break;
         case 24:
             if (interactionPendingOrHeld()) CObject::clearInteraction(player);

@@ -17,6 +17,9 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/interaction.h"
+#include "game/support/object_checks.h"
+#include "game/support/timer_slots.h"
 #include "game/world/camera_statics.h"
 #include "game/world/level_data_statics.h"
 #include "host/core/log.h"
@@ -33,13 +36,6 @@ constexpr int32_t kAreaTop = 1, kAreaHeight = 3, kAreaMessage = 5;
 constexpr int32_t kMessageRow = 6, kMessageCondition = 4;
 
 CObject::Statics& cs() { return CObject::statics; }
-
-bool interactionPendingOrHeld() {
-    const ObjectOperationStatics& o = Game::operations;
-    return o.s_interactionPending[0] || o.s_interactionPending[1];
-}
-
-bool placed(CObject* o) { return !isNull(o) && !isNull(o->m_sprite); }
 
 int32_t rangeX(int32_t record) {
     return JArray::getShort(static_cast<ShortArray*>(JArray::getRef(Game::tables.s_rangeEntries, record)), 0);
@@ -82,11 +78,7 @@ int32_t gridRows() {
 
 // ---- the player's timer ----
 
-void Game::ensureTimerStarted() {
-    GameTimers::TimerId& timer = playerStatics.s_playerTimer;
-    if (timer < 0) timer = timerAlloc();
-    else if (isTimerSet(timer)) restartTimer(timer);
-}
+void Game::ensureTimerStarted() { restartOrAllocTimer(playerStatics.s_playerTimer); }
 
 void Game::restartPlayerTimerForDirection() {
     ensureTimerStarted();

@@ -12,6 +12,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/timer_slots.h"
 
 namespace {
 
@@ -25,12 +26,6 @@ int32_t pointValue(int32_t n, int32_t i) { return JArray::getShort(point(n), i);
 // The mover's rider list (25 entries), or null.
 ObjectArray* riders(CObject* mover) {
     return static_cast<ObjectArray*>(JArray::getRef(CObject::statics.s_layerMembers, mover->param(20)));
-}
-
-void releaseTimer(CObject* o, int32_t i) {
-    const int32_t timer = o->param(i);
-    if (timer >= 0) Game::stopTimer(timer);
-    o->setParam(i, -1);
 }
 
 // The footprint index params[16] given back its saved value params[from] when they differ.

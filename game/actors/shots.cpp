@@ -11,6 +11,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/object_checks.h"
 #include "runtime/core/arrays.h"
 
 namespace {
@@ -37,8 +38,6 @@ constexpr int32_t kBreakSound = 7;
 int32_t playMode() { return Game::stateStatics.s_playMode; }
 int32_t frameTime() { return static_cast<int32_t>(Game::stateStatics.s_frameTime); }
 int32_t facing() { return CObject::statics.s_inputDirection; }
-
-bool placed(CObject* o) { return !isNull(o) && !isNull(o->m_sprite); }
 
 // The shot meets an object's collision rectangle.
 bool meets(ASpriteInstance* shot, CObject* o) {

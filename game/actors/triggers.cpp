@@ -16,6 +16,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/pixel_rects.h"
 #include "game/world/camera_statics.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/runtime_access.h"
@@ -45,14 +46,8 @@ CObject* player() { return Game::objects.s_player; }
 int32_t subState() { return Game::overlayStatics.s_gameSubState; }
 int32_t playMode() { return Game::stateStatics.s_playMode; }
 
-struct Area {
-    int32_t x, y, w, h;
-    // Edges inclusive: touching boxes overlap.
-    bool overlaps(const Area& o) const { return x <= o.x + o.w && o.x <= x + w && y <= o.y + o.h && o.y <= y + h; }
-};
-
 // The 32 x 32 square around the player; none without a placed player.
-bool touchBox(Area& box) {
+bool touchBox(PixelRect& box) {
     CObject* p = player();
     if (isNull(p) || isNull(p->m_sprite)) return false;
     box = {(p->m_sprite->x >> 14) - kTouchHalf, (p->m_sprite->y >> 14) - kTouchHalf, 2 * kTouchHalf, 2 * kTouchHalf};
@@ -60,8 +55,8 @@ bool touchBox(Area& box) {
 }
 
 bool touches(int32_t x, int32_t y, int32_t w, int32_t h) {
-    Area box{};
-    return touchBox(box) && box.overlaps({x, y, w, h});
+    PixelRect box{};
+    return touchBox(box) && overlaps(box, {x, y, w, h});
 }
 
 // An area record's edge: whether the player came in (or went out) this frame; element 1 updated.
@@ -236,8 +231,8 @@ void CObject::updateInteractZone(IntArray* record, int32_t x, int32_t y) {
     else updateTalkZone(record, x, y, firstFrame, inside);
     if (playMode() != kSideView) return;
     const GameMath::MathStatics& m = GameMath::mathStatics;
-    const Area screen{m.s_cameraX >> 14, m.s_cameraY >> 14, kScreenW, kScreenH};
-    if (screen.overlaps({get(record, 11), get(record, 12), get(record, 13), get(record, 14)}))
+    const PixelRect screen{m.s_cameraX >> 14, m.s_cameraY >> 14, kScreenW, kScreenH};
+    if (overlaps(screen, {get(record, 11), get(record, 12), get(record, 13), get(record, 14)}))
         Game::setUpViewTracking(get(record, 4), get(record, 5), get(record, 11), get(record, 12), get(record, 13),
                                 get(record, 14));
 }
@@ -261,9 +256,9 @@ void CObject::updateReadZone(IntArray* record, int32_t x, int32_t y, bool entere
     }
     if (playMode() != kSideView) return;
     const int32_t height = get(record, 3);
-    Area box{};
+    PixelRect box{};
     if (!touchBox(box)) return;
-    if (box.overlaps({get(record, 11), y, get(record, 13), height})) {
+    if (overlaps(box, {get(record, 11), y, get(record, 13), height})) {
         Game::showPopup(3, x, y, y + height, record);
         return;
     }

@@ -17,6 +17,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/interaction_statics.h"
+#include "game/support/hud_instances.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/arrays.h"
 
@@ -35,13 +36,6 @@ CObject* at(ObjectArray* list, int32_t i) {
     if (isNull(list) || i < 0 || i >= list->length) return nullptr;
     auto* o = static_cast<CObject*>(list->elements()[i]);
     return isNull(o) ? nullptr : o;
-}
-
-ASpriteInstance* hudInstance(int32_t i) {
-    ObjectArray* instances = Game::stateStatics.hudInstances;
-    if (isNull(instances) || i < 0 || i >= instances->length) return nullptr;
-    auto* instance = static_cast<ASpriteInstance*>(instances->elements()[i]);
-    return isNull(instance) ? nullptr : instance;
 }
 
 bool smearOn() {

@@ -11,10 +11,13 @@
 #include "game/flow/object_list_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/support/hud_instances.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/arrays.h"
 
 namespace hud_draw {
+
+using ::hudInstance;
 
 constexpr int32_t kInterfaceSprite = 3;
 
@@ -28,13 +31,6 @@ inline Rect frameRect(ASprite* sprite, int32_t frame, int32_t i) {
     if (isNull(r) || r->length < 4) return {};
     const int8_t* b = r->elements();
     return {b[0], b[1], b[2] & 0xFF, b[3] & 0xFF};
-}
-
-inline ASpriteInstance* hudInstance(int32_t i) {
-    ObjectArray* a = Game::stateStatics.hudInstances;
-    if (isNull(a) || i < 0 || i >= a->length) return nullptr;
-    auto* o = static_cast<ASpriteInstance*>(JArray::getRef(a, i));
-    return isNull(o) ? nullptr : o;
 }
 
 inline CObject* player() { return isNull(Game::objects.s_player) ? nullptr : Game::objects.s_player; }

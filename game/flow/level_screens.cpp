@@ -17,6 +17,8 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/hud_instances.h"
+#include "game/support/timer_slots.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "runtime/core/arrays.h"
@@ -68,11 +70,6 @@ constexpr int32_t kVeilFrom = 128;
 constexpr int32_t kDeathInstance = 24, kSecondDeathInstance = 17;
 
 using Graphics = Game::Graphics;
-
-ASpriteInstance* hudInstance(int32_t n) {
-    auto* i = static_cast<ASpriteInstance*>(JArray::getRef(Game::stateStatics.hudInstances, n));
-    return isNull(i) ? nullptr : i;
-}
 
 CObject* player() {
     CObject* p = Game::objects.s_player;
@@ -222,11 +219,7 @@ void Game::initLevelScreenStates() {
         };
 }
 
-void Game::startLevelTimer() {
-    GameTimers::TimerId& timer = objects.s_levelTimer;
-    if (timer < 0) timer = timerAlloc();
-    else if (isTimerSet(timer)) restartTimer(timer);
-}
+void Game::startLevelTimer() { restartOrAllocTimer(objects.s_levelTimer); }
 
 // ---- death ----
 

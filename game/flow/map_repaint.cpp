@@ -8,6 +8,7 @@
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
 #include "game/flow/state_statics.h"
+#include "game/support/hud_instances.h"
 #include "game/world/level_view_statics.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/arrays.h"
@@ -42,8 +43,6 @@ int32_t headerByte(int32_t i) {
     ByteArray* h = Game::levelView.s_levelHeader;
     return isNull(h) || i >= h->length ? -1 : h->elements()[i];
 }
-
-ASpriteInstance* hudInstance(int32_t i) { return elementOf<ASpriteInstance>(Game::stateStatics.hudInstances, i); }
 
 ASpriteInstance* objectInstance(Object* object) {
     return isNull(object) || !gameHooks().objectInstance ? nullptr : gameHooks().objectInstance(object);

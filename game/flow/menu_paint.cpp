@@ -9,6 +9,7 @@
 #include "game/flow/layout_statics.h"
 #include "game/flow/paint_statics.h"
 #include "game/flow/state_statics.h"
+#include "game/support/hud_instances.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "runtime/core/arrays.h"
@@ -85,11 +86,6 @@ IntArray* menuRow() {
 int32_t menuValue(IntArray* table) { return JArray::getInt(table, Game::layouts.s_menu); }
 int32_t at(IntArray* row, int32_t i) { return JArray::getInt(row, i); }
 bool hidden(int32_t item) { return item < 0 && item != -3; }
-
-ASpriteInstance* hud(int32_t i) {
-    auto* instance = static_cast<ASpriteInstance*>(JArray::getRef(Game::stateStatics.hudInstances, i));
-    return isNull(instance) ? nullptr : instance;
-}
 
 // The glow goes around the label's box.
 void glowAround(int32_t layout, int32_t element) {
@@ -240,7 +236,7 @@ void Game::paintMenuScreen(Graphics* g, bool flag) {
                 paintFrameWithGraphics(spriteSlot(kBarSprite), buffer,
                                        menu == kUpgradeMenu ? kUpgradeHighlightFrame : kHighlightFrame, 0, hy, 0);
                 for (auto [index, anim] : {std::pair{kHighlightA, kHighlightAnimA}, {kHighlightB, kHighlightAnimB}})
-                    if (ASpriteInstance* h = hud(index)) {
+                    if (ASpriteInstance* h = hudInstance(index)) {
                         h->setAnim(anim);
                         h->setY(hy);
                     }
@@ -268,7 +264,7 @@ void Game::paintMenuScreen(Graphics* g, bool flag) {
     } else {
         paintLayout(g, layout, 0, 0, false, -1, -1);
         for (int32_t index : {kHighlightA, kHighlightB})
-            if (ASpriteInstance* h = hud(index); h != nullptr && !isNull(g)) h->paint(g);
+            if (ASpriteInstance* h = hudInstance(index); h != nullptr && !isNull(g)) h->paint(g);
     }
     (void)flag;
 }

@@ -9,6 +9,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/hud_instances.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
@@ -44,13 +45,6 @@ IntArray* current() { return record(Game::layouts.s_currentPopup); }
 IntArray* filling() {
     IntArray* r = current();
     return r != nullptr && get(r, kState) == kFilling ? r : nullptr;
-}
-
-ASpriteInstance* hud(int32_t i) {
-    ObjectArray* a = Game::stateStatics.hudInstances;
-    if (isNull(a) || i < 0 || i >= a->length) return nullptr;
-    auto* o = static_cast<ASpriteInstance*>(JArray::getRef(a, i));
-    return isNull(o) ? nullptr : o;
 }
 
 CObject* listed(ObjectArray* list, int32_t i) {
@@ -155,9 +149,10 @@ void Game::activatePopup() {
     set(r, kState, kCurrent);
     if (get(r, kDisplay) == kTimeLimit) {
         set(r, kTimer, timerAlloc());
-        if (ASpriteInstance* bar = hud(kTimeInstance)) bar->setAnim(kTimeAnim);
+        if (ASpriteInstance* bar = hudInstance(kTimeInstance)) bar->setAnim(kTimeAnim);
     } else if (get(r, kDisplay) == kPicture) {
-        if (ASpriteInstance* counter = hud(kCounterInstance)) counter->setSprite(spriteSlot(get(r, kIconSprite)));
+        if (ASpriteInstance* counter = hudInstance(kCounterInstance))
+            counter->setSprite(spriteSlot(get(r, kIconSprite)));
     }
 }
 
@@ -201,7 +196,7 @@ void Game::removePopup(int32_t index) {
 
 void Game::clearPopups(bool release) {
     layouts.s_currentPopup = -1;
-    if (ASpriteInstance* counter = hud(kCounterInstance); counter != nullptr && !isNull(counter->sprite)) {
+    if (ASpriteInstance* counter = hudInstance(kCounterInstance); counter != nullptr && !isNull(counter->sprite)) {
         if (release) counter->sprite->unload();
         counter->sprite = nullptr;
     }
@@ -216,7 +211,7 @@ void Game::updatePopupGoal() {
     if (state == kStateFree || state == kWaiting || kind < 1 || kind > 4) return;
     if (kind == kTimeLimit) {
         if (!isTimerBelowMinusTwo(get(r, kTimer)))
-            if (ASpriteInstance* bar = hud(kTimeInstance)) bar->updateAnim();
+            if (ASpriteInstance* bar = hudInstance(kTimeInstance)) bar->updateAnim();
         return;
     }
     if (kind != kPicture) return;
@@ -226,7 +221,7 @@ void Game::updatePopupGoal() {
     } else if (get(r, kCounter) == 6) {
         set(r, kDone, CObject::statics.s_goalCountA - CObject::statics.s_goalCountB);
     }
-    if (ASpriteInstance* counter = hud(kCounterInstance)) {
+    if (ASpriteInstance* counter = hudInstance(kCounterInstance)) {
         if (get(r, kDone) != before) counter->setAnimLoop(get(r, kDoneAnim), 0);
         else counter->updateAnim();
     }

@@ -11,6 +11,7 @@
 #include "game/flow/object_list_statics.h"
 #include "game/flow/prompt_statics.h"
 #include "game/flow/state_statics.h"
+#include "game/support/hud_instances.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/arrays.h"
 
@@ -38,11 +39,6 @@ constexpr int32_t kTopLeft = 20;
 constexpr int32_t kPaged = 2, kNoBox = 4, kRestartOnce = 8, kJitter = 16;
 
 ASprite* sprite(int32_t slot) { return Game::spriteIn(Game::stateStatics.s_sprites, slot); }
-
-ASpriteInstance* instance(int32_t i) {
-    auto* o = static_cast<ASpriteInstance*>(JArray::getRef(Game::stateStatics.hudInstances, i));
-    return isNull(o) ? nullptr : o;
-}
 
 // Bounds (min x, min y, max x, max y) of a frame painted at the origin.
 int32_t frameExtent(ASprite* s, int32_t frame, int32_t axis) {
@@ -166,7 +162,7 @@ int32_t Game::layoutMenuItems(int32_t font, int32_t group, int32_t text, int32_t
         p.s_promptPressed = true;
     }
     if (open) p.s_promptFlags |= kNoBox;
-    if (ASpriteInstance* marker = instance(kMarkerInstance)) marker->setAnimWithStep(38, 1, -1);
+    if (ASpriteInstance* marker = hudInstance(kMarkerInstance)) marker->setAnimWithStep(38, 1, -1);
     return pages;
 }
 
@@ -202,11 +198,11 @@ void Game::openMenuLayout(ObjectArray* fonts, int32_t font, int32_t palette, int
     const int32_t second = answerHeight(answerId(scriptPos, 1));
     ASprite* f = spriteIn(fonts, font);
     p.s_promptHeight = first + second + (f != nullptr ? f->getLineSpacing() : 0);
-    if (ASpriteInstance* box = instance(kAnswerInstance)) {
+    if (ASpriteInstance* box = hudInstance(kAnswerInstance)) {
         box->setAnim(2);
         box->setPosition(200, 120);
     }
-    if (ASpriteInstance* cursor = instance(kCursorInstance)) cursor->setAnim(0);
+    if (ASpriteInstance* cursor = hudInstance(kCursorInstance)) cursor->setAnim(0);
 }
 
 // ---- painting ----
@@ -252,7 +248,7 @@ void Game::paintPromptBox(Graphics* g) {
     paintFrameAt(g, face, kNameFrame, 0, top + jy);
     if (speaker != nullptr) paintFrameAt(g, face, kPortraitFrame + JArray::getInt(speaker, 0), 0, top + jy);
 
-    ASpriteInstance* marker = instance(kMarkerInstance);
+    ASpriteInstance* marker = hudInstance(kMarkerInstance);
     if (state == 1) {
         const int32_t x = 9, y = line + 9, w = kPanelTextWidth - instanceWidth(marker);
         if (p.s_promptPaged) {
@@ -272,7 +268,7 @@ void Game::paintPromptBox(Graphics* g) {
         // The answers one below the other under the question; the cursor moves to the chosen one.
         const int32_t ids[2] = {answerId(p.s_promptScriptPos, 0), answerId(p.s_promptScriptPos, 1)};
         const int32_t heights[2] = {answerHeight(ids[0]), answerHeight(ids[1])};
-        ASpriteInstance* cursor = instance(kCursorInstance);
+        ASpriteInstance* cursor = hudInstance(kCursorInstance);
         const int32_t margin = instanceWidth(cursor);
         const int32_t bx = 9 + margin, bw = kPanelTextWidth - 2 * margin;
         const int32_t by[2] = {line + 9, line + 9 + heights[0]};
@@ -332,7 +328,7 @@ void Game::drawMenuFrame(Graphics* g) {
                             1, p.s_promptFlags);
             if (font != nullptr) font->setLineSpacing(4);
             if (p.s_promptPressed) {
-                if (ASpriteInstance* marker = instance(kMarkerInstance)) {
+                if (ASpriteInstance* marker = hudInstance(kMarkerInstance)) {
                     marker->setPosition(x + kBoxWidth, y + h + 2 * 4 + (font != nullptr ? scaledLowByte(font) : 0));
                     marker->paint(g);
                 }

@@ -17,6 +17,7 @@
 #include "game/flow/save_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/support/byte_reads.h"
 #include "host/core/log.h"
 #include "platform/rms/record_store.h"
 #include "runtime/core/runtime_access.h"
@@ -73,11 +74,7 @@ void closeStore(Store* store, int32_t constant) {
 
 // ---- byte images ----
 
-int32_t u8(ByteArray* b, int32_t at) { return b->elements()[at] & 0xFF; }
 int32_t s8(ByteArray* b, int32_t at) { return b->elements()[at]; }
-int32_t s16(ByteArray* b, int32_t at) {
-    return static_cast<int16_t>((b->elements()[at] & 0xFF) | (b->elements()[at + 1] & 0xFF) << 8);
-}
 void put8(ByteArray* b, int32_t at, int32_t v) { b->elements()[at] = static_cast<int8_t>(v); }
 void put16(ByteArray* b, int32_t at, int32_t v) {
     b->elements()[at] = static_cast<int8_t>(v);

@@ -9,6 +9,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/hud_instances.h"
 
 namespace {
 
@@ -19,10 +20,6 @@ int32_t animationCount(ASprite* sprite) {
 }
 
 CObject* objectAt(ObjectArray* list, int32_t i) { return static_cast<CObject*>(JArray::getRef(list, i)); }
-
-ASpriteInstance* hudInstance(int32_t i) {
-    return static_cast<ASpriteInstance*>(JArray::getRef(Game::stateStatics.hudInstances, i));
-}
 
 // The template the object stands on; none (null) for -1, a boss on the ground.
 CObject* templateOf(CObject* o) {

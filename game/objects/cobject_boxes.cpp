@@ -9,6 +9,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/object_checks.h"
 #include "game/world/level_data_statics.h"
 #include "runtime/core/jarith.h"
 
@@ -24,7 +25,6 @@ CObject* listed(ObjectArray* list, int32_t i) { return static_cast<CObject*>(JAr
 
 int32_t pixelX(CObject* o) { return o->m_sprite->x >> kFixedBits; }
 int32_t pixelY(CObject* o) { return o->m_sprite->y >> kFixedBits; }
-bool placed(CObject* o) { return !isNull(o) && !isNull(o->m_sprite); }
 
 void hide(CObject* part) {
     if (!placed(part)) return;

@@ -152,9 +152,7 @@ void CObject::cancelPendingRelease(CObject* o) {
     Statics& s = statics;
     if (isNull(s.s_grabbedBlock)) return;
     s.s_grabbedBlock = nullptr;
-    s.s_stepIndex = 0;
-    s.s_stepSpeed = 0;
-    s.s_stepExtra = 0;
+    Game::resetPlayerSpeed();
     Game::setPlayerState(0, s.s_playerStateParam, o);
 }
 

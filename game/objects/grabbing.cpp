@@ -59,12 +59,6 @@ bool grabBoxMeets(CObject* o, int32_t left, int32_t top, int32_t right, int32_t 
     return boxRight >= left && x <= right && boxBottom >= top && y <= bottom;
 }
 
-void clearStepStatics() {
-    CObject::statics.s_stepIndex = 0;
-    CObject::statics.s_stepSpeed = 0;
-    CObject::statics.s_stepExtra = 0;
-}
-
 }  // namespace
 
 int32_t CObject::tryGrabObject(CObject* player, ObjectArray* list, int32_t count) {
@@ -92,7 +86,7 @@ int32_t CObject::tryGrabObject(CObject* player, ObjectArray* list, int32_t count
         o->m_sprite->y = player->m_sprite->y;
         o->setParam(PARAM_FACING, statics.s_inputDirection);
         setAnimForDirection(o, JArray::getShort(auxRecord(holdRecord(o)), kCarriedAnim));
-        clearStepStatics();
+        Game::resetPlayerSpeed();
         return 1;
     }
     return 0;
@@ -124,7 +118,7 @@ void Game::enterHoldState(CObject* player) {
     CObject::positionRelativeTo(player, held, JArray::getShort(a, kPlaceMode), JArray::getShort(a, kPlaceValue));
     runOnActiveObjects(player);
 
-    clearStepStatics();
+    Game::resetPlayerSpeed();
     startScreenFilter(0, 100, 0);
     setFlags(kFilterBit);  // the paint effects' bit and the overlay's
     setParamForType(held->m_params, 1, held->m_type);

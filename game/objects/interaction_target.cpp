@@ -17,6 +17,7 @@
 #include "game/objects/interaction_statics.h"
 #include "game/objects/level_setup_statics.h"
 #include "game/objects/motion_table_statics.h"
+#include "game/support/hud_instances.h"
 #include "game/world/camera_statics.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/runtime_access.h"
@@ -34,8 +35,6 @@ constexpr int32_t kOnGoal = 20;
 constexpr int32_t kArrowLayout = 6, kArrowArea = 11;
 
 int32_t at(IntArray* a, int32_t i) { return isNull(a) || i < 0 || i >= a->length ? 0 : a->elements()[i]; }
-
-ASpriteInstance* hudInstance(int32_t i) { return mrc::elementOrNull<ASpriteInstance>(Game::stateStatics.hudInstances, i); }
 
 // Shows animation `wanted` on the instance, or advances the one it shows.
 void showAnim(ASpriteInstance* i, int32_t wanted) {

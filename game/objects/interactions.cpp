@@ -12,6 +12,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/byte_reads.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/jarith.h"
 #include "runtime/core/runtime_access.h"
@@ -37,7 +38,6 @@ constexpr int32_t kHitSound = 7;
 
 void nullPointer() { mrc::reportError("NullPointer"); }
 
-int32_t length(JArray* a) { return isNull(a) ? 0 : a->length; }
 CObject* objectAt(ObjectArray* list, int32_t i) {
     auto* o = static_cast<CObject*>(JArray::getRef(list, i));
     return isNull(o) ? nullptr : o;

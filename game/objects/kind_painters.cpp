@@ -15,6 +15,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/kind_paint_statics.h"
+#include "game/support/hud_instances.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/runtime_access.h"
@@ -30,13 +31,6 @@ constexpr int32_t kGlintWidth = 20;
 constexpr int32_t kShadowInstance = 13, kMarkerInstance = 5, kTemplateOverlayInstance = 15;
 constexpr int32_t kAttachmentFrameBase = 146;
 constexpr int32_t kScreenWidth = 800, kScreenHeight = 480;
-
-ASpriteInstance* hudInstance(int32_t i) {
-    ObjectArray* a = Game::stateStatics.hudInstances;
-    if (isNull(a) || i < 0 || i >= a->length) return nullptr;
-    auto* h = static_cast<ASpriteInstance*>(a->elements()[i]);
-    return isNull(h) ? nullptr : h;
-}
 
 int32_t at(IntArray* p, int32_t i) { return isNull(p) || i < 0 || i >= p->length ? 0 : p->elements()[i]; }
 

@@ -9,13 +9,13 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/level_setup_statics.h"
+#include "game/support/byte_reads.h"
 #include "host/core/log.h"
 #include "runtime/core/runtime_access.h"
 
 namespace {
 
 CObject* objectAt(ObjectArray* list, int32_t i) { return static_cast<CObject*>(JArray::getRef(list, i)); }
-int32_t length(JArray* a) { return isNull(a) ? 0 : a->length; }
 
 // The first index of the object with that id; -1 when none (or no list).
 int32_t indexOfId(ObjectArray* list, int32_t id) {

@@ -366,9 +366,7 @@ void Game::killObject(CObject* o) {
     if (s.s_itemSequence != -1) {
         CObject::die(o, flowStatics.s_hitListA, flowStatics.s_hitListACount, true);
     }
-    s.s_stepIndex = 0;
-    s.s_stepSpeed = 0;
-    s.s_stepExtra = 0;
+    resetPlayerSpeed();
 }
 
 void CObject::advanceStep(CObject* o) {

@@ -14,6 +14,8 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/level_setup_statics.h"
+#include "game/support/byte_reads.h"
+#include "game/support/cell_math.h"
 #include "game/world/level_data_statics.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
@@ -21,7 +23,6 @@
 namespace {
 
 CObject* objectAt(ObjectArray* list, int32_t i) { return static_cast<CObject*>(JArray::getRef(list, i)); }
-int32_t length(JArray* a) { return isNull(a) ? 0 : a->length; }
 String* constant(int32_t n) { return mrc::stringConstantOrNull(n); }
 
 // Full tables and pools: the game's debug text.
@@ -62,7 +63,6 @@ int32_t recordField5(ObjectArray* perItem, int32_t record) {
 }
 
 // Rounds toward minus infinity.
-int32_t floorDiv(int32_t a, int32_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0); }
 
 int32_t readU16(ByteArray* data, int32_t at) {
     return (JArray::getByte(data, at) & 0xFF) | (JArray::getByte(data, at + 1) & 0xFF) << 8;

@@ -3,6 +3,7 @@
 // bytes and the lists are walked, and a type-29 record replaces the type-5 list mid-pass:
 // everything is read by index, the lists afresh after each creation, and the record bytes are
 // never held by pointer. A record that runs past the entry ends the pass in both.
+#include "game/support/byte_reads.h"
 #include "game/world/level_placement_passes.h"
 
 #include <algorithm>
@@ -48,10 +49,6 @@ constexpr int32_t kHitAreaValues = 20;  // a type-21 record's values, elements 0
 constexpr int32_t kRoomChildren = 19;  // rooms (and range sets) a type-83 object makes
 constexpr int32_t kFlagMask = 1023, kItemFlags = 0x380;
 constexpr int32_t kSettingAllAbilities = 4, kSettingFullStats = 6, kSettingOn = 2;
-
-int32_t length(JArray* a) { return isNull(a) ? 0 : a->length; }
-int32_t u8(ByteArray* d, int32_t at) { return JArray::getByte(d, at) & 0xFF; }
-int32_t s16(ByteArray* d, int32_t at) { return static_cast<int16_t>(u8(d, at) | u8(d, at + 1) << 8); }
 
 // Reads the record at `at`; false when it runs past the data (the pass stops there).
 bool readRecord(ByteArray* d, int32_t at, Record& r) {

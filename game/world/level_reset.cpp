@@ -27,6 +27,7 @@
 #include "game/objects/interaction_statics.h"
 #include "game/objects/path_finding.h"
 #include "game/objects/path_finding_statics.h"
+#include "game/support/byte_reads.h"
 #include "game/world/camera_statics.h"
 #include "game/world/cinematic_statics.h"
 #include "game/world/level_data_statics.h"
@@ -45,7 +46,6 @@ constexpr int32_t kLevelTextOffset = 7;  // text table slot of a level: the leve
 constexpr int32_t kSharesPlayerSprites = 6;  // params[0] of a type-5 object that takes slots 10 and 11
 constexpr int32_t kDropsSpriteType = 26;     // a type-15 object whose sprite is not its own
 
-int32_t length(JArray* a) { return isNull(a) ? 0 : a->length; }
 CObject* objectAt(ObjectArray* list, int32_t i) { return mrc::elementOrNull<CObject>(list, i); }
 
 // A sprite the reset keeps loaded: one of the shared slots below 37 (the interface's, the

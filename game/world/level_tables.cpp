@@ -21,6 +21,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/byte_reads.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
@@ -46,8 +47,6 @@ enum : int32_t { kKindAngle = 0, kKindInterval = 7, kKindLife = 9 };
 
 void trace(String* text) { QXLib::debugText(Game::stateStatics.graphics, false, text, 0, 0); }
 void traceConstant(int32_t n) { trace(mrc::stringConstantOrNull(n)); }
-
-int32_t length(JArray* a) { return isNull(a) ? 0 : a->length; }
 
 int32_t kindValue(JArray* kind, int32_t i) { return i < length(kind) ? JArray::getShort(kind, i) : 0; }
 

@@ -9,6 +9,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/byte_reads.h"
 #include "host/core/log.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/runtime_access.h"
@@ -26,8 +27,6 @@ constexpr int32_t kPlayerSpriteIdA = 60, kPlayerSpriteIdB = 61;
 constexpr int32_t kLevelSpritesFlag = 0x200;
 
 // Bytes are read by index on every access: the tables allocated while walking may move the data.
-int32_t u8(ByteArray* d, int32_t at) { return JArray::getByte(d, at) & 0xFF; }
-int32_t s16(ByteArray* d, int32_t at) { return int16_t(u8(d, at) | u8(d, at + 1) << 8); }
 int32_t valueCount(ByteArray* d, int32_t at) { return u8(d, at + 7); }
 int32_t recordSize(ByteArray* d, int32_t at) { return kRecordHeader + 2 * valueCount(d, at); }
 bool isExtra(int32_t kind) { return kind == kKindExtraA || kind == kKindExtraB; }

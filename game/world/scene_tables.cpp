@@ -19,15 +19,14 @@
 #include "game/objects/interaction_statics.h"
 #include "game/objects/motion_table_statics.h"
 #include "game/objects/cobject.h"
+#include "game/support/byte_reads.h"
+#include "game/support/cell_math.h"
 #include "game/world/level_data_statics.h"
 #include "host/core/log.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/runtime_access.h"
 
 namespace {
-
-int32_t u8(ByteArray* d, int32_t at) { return JArray::getByte(d, at) & 0xFF; }
-int32_t s16(ByteArray* d, int32_t at) { return int16_t(u8(d, at) | u8(d, at + 1) << 8); }
 
 // The body of a tag: nothing (not a tag of the stream), a counted value list, a pair, or a pair
 // followed by a counted value list.
@@ -86,7 +85,6 @@ void walk(ByteArray* d, Grammar grammar, const char* stream, F f) {
 }
 
 // Division rounding toward negative infinity (the grid snap of positions left of the origin).
-int32_t floorDiv(int32_t a, int32_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0); }
 
 ShortArray* newShorts(int32_t n) { return mrc::newShortArray(n < 0 ? 0 : n); }
 

@@ -12,6 +12,8 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/byte_reads.h"
+#include "game/support/cell_math.h"
 #include "game/world/level_view_statics.h"
 #include "host/core/log.h"
 #include "runtime/core/arrays.h"
@@ -43,7 +45,6 @@ void trace(std::initializer_list<std::pair<int32_t, int32_t>> parts) {
     mrc_log("tile map: %s", line->toStdString().c_str());
 }
 
-int32_t u8(ByteArray* d, int32_t at) { return JArray::getByte(d, at) & 0xFF; }
 int32_t lengthOf(JArray* a) { return isNull(a) ? 0 : a->length; }
 JArray* column(ObjectArray* grid, int32_t c) { return mrc::elementOrNull<JArray>(grid, c); }
 
@@ -137,8 +138,6 @@ void origin(int32_t& x, int32_t& y) {
     x = owner->m_sprite->x >> 14;
     y = owner->m_sprite->y >> 14;
 }
-
-int32_t floorDiv(int32_t a, int32_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0); }
 
 // Marks in `used` the modules of every frame of the animation.
 void markAnimation(ByteArray* used, BoolArray* scratch, ASprite* sprite, int32_t anim) {

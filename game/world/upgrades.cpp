@@ -13,6 +13,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/hud_instances.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/runtime_access.h"
 
@@ -22,10 +23,6 @@ constexpr int32_t kUpgradeKinds = 5;
 constexpr int32_t kItemEffect = 25;   // elements of the HUD instances
 constexpr int32_t kSecondOverlay = 26;
 constexpr int32_t kItemEffectSlots = 7;
-
-ASpriteInstance* hudInstance(int32_t i) {
-    return static_cast<ASpriteInstance*>(JArray::getRef(Game::stateStatics.hudInstances, i));
-}
 
 constexpr int32_t kColumns = 2;
 constexpr int32_t kHudLayout = 6, kFirstStepsElement = 9;  // the HUD layout's elements 9 and 10

@@ -14,6 +14,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/interaction_statics.h"
+#include "game/support/byte_reads.h"
 #include "game/world/level_data_statics.h"
 #include "game/world/world_operation_statics.h"
 #include "runtime/core/arrays.h"
@@ -38,8 +39,6 @@ void resolveId(IntArray* params, ObjectArray* list) {
     const int32_t id = JArray::getInt(params, 3);
     if (id >= 1) JArray::setInt(params, 3, indexOfId(list, id));
 }
-
-int32_t length(JArray* a) { return isNull(a) ? 0 : a->length; }
 
 CObject* objectAt(ObjectArray* list, int32_t i) { return mrc::elementOrNull<CObject>(list, i); }
 

@@ -1,0 +1,16 @@
+// Reads of the level data's arrays, checked as every array access is: a null array or an index
+// outside it raises the pending exception and reads 0. Game thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/core/arrays.h"
+
+// The array's length; 0 for none.
+inline int32_t length(JArray* a) { return isNull(a) ? 0 : a->length; }
+
+// Byte `at` of d, unsigned.
+inline int32_t u8(ByteArray* d, int32_t at) { return JArray::getByte(d, at) & 0xFF; }
+
+// The signed little-endian 16-bit value at bytes `at` and `at` + 1 of d.
+inline int32_t s16(ByteArray* d, int32_t at) { return static_cast<int16_t>(u8(d, at) | u8(d, at + 1) << 8); }

@@ -1,0 +1,15 @@
+// Small tests and reads on the level's objects that the object and actor files share. Game thread
+// only.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/sprite/sprite_instance.h"
+#include "game/objects/cobject.h"
+#include "runtime/core/arrays.h"
+
+// The object exists and has its sprite instance: it is on the level.
+inline bool placed(CObject* o) { return !isNull(o) && !isNull(o->m_sprite); }
+
+// Entry i of an object list; null outside the list or for an empty or freed entry.
+inline CObject* entry(ObjectArray* list, int32_t i) { return mrc::elementOrNull<CObject>(list, i); }

@@ -1,0 +1,39 @@
+// A timer id held in a field or in an object's parameter, given back or started anew. Two rules
+// for each, kept apart because their owners differ in what a stale id means. Game thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/core/game_timers.h"
+#include "game/objects/cobject.h"
+
+// Frees the timer that params[i] names, if any; params[i] then names none (-1) in any case. For
+// the route walkers' wait timers, whose release always leaves the field cleared.
+inline void releaseTimer(CObject* o, int32_t i) {
+    const int32_t timer = o->param(i);
+    if (timer >= 0) GameTimers::stopTimer(timer);
+    o->setParam(i, -1);
+}
+
+// Frees the timer that params[i] names and clears it; a negative value is left as it is. For the
+// effect pool's entries, taken over with whatever their fields hold.
+inline void releaseTimerIfSet(CObject* o, int32_t i) {
+    if (o->param(i) < 0) return;
+    GameTimers::stopTimer(o->param(i));
+    o->setParam(i, -1);
+}
+
+// A new timer when the id is none; a running one restarted. An id whose slot was freed behind
+// its owner's back is kept, stopped: the player's timer and the level screens' timer are let go
+// only by their owners, who set the id to -1 themselves.
+inline void restartOrAllocTimer(GameTimers::TimerId& timer) {
+    if (timer < 0) timer = GameTimers::timerAlloc();
+    else if (GameTimers::isTimerSet(timer)) GameTimers::restartTimer(timer);
+}
+
+// A running timer restarted; an id whose slot another owner let go is taken anew: restarted, it
+// would stay stopped, and a prompt waiting on it would hold the player for ever.
+inline void startTimer(GameTimers::TimerId& timer) {
+    if (timer < 0 || !GameTimers::isTimerSet(timer)) timer = GameTimers::timerAlloc();
+    else GameTimers::restartTimer(timer);
+}
