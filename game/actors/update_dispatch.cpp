@@ -39,7 +39,7 @@ void CObject::update() {
             updateCycleAndTimer(t, m_params);
             animate(this);
             return;
-        case 16: updateTouchTrigger(); return;
+        case 16: updateInView(); return;
         case 18: updateAttachedEmitter(this); return;
         case 20: updateHurtFrame(); return;
         case 21: updateLinkedHitBoxes(); return;

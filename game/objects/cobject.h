@@ -356,7 +356,7 @@ public:
     void randomizeOffset();
     // The type-16 pick-up's step: its animation, and its collection by the player's lower two
     // thirds (gameplay sub-step 0 only).
-    void updateTouchTrigger();
+    void updateInView();
     // The player's probe of the column before it: the cell test's answer, or the link with the
     // first object in view there; 0 when an object is held or nothing is found.
     int32_t probeFront();

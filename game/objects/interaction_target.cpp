@@ -243,7 +243,7 @@ void CObject::randomizeOffset() {
     setParam(24, ((range > 0 ? value % range : 0) - 20) << 14);
 }
 
-void CObject::updateTouchTrigger() {
+void CObject::updateInView() {
     if (param(4) == 1 && !isNull(m_sprite)) m_sprite->updateAnim();
     if (Game::overlayStatics.s_gameState != kGameplay || Game::overlayStatics.s_gameSubState != 0 || param(4) != 1)
         return;

@@ -385,7 +385,7 @@ TEST_F(InteractionTest, APickUpIsCollectedByThePlayersLowerTwoThirdsInGameplaySt
         Game::overlayStatics.s_gameSubState = c.sub;
         Game::operations.s_lastPickup = nullptr;
         CObject* pickup = at(5, 16, 0, 0, {{4, 1}, {5, 100}, {6, c.boxY}, {7, 10}, {8, 8}});
-        pickup->updateTouchTrigger();
+        pickup->updateInView();
         EXPECT_EQ(Game::operations.s_lastPickup == pickup, c.collected) << c.state << " " << c.sub << " " << c.boxY;
     }
     // A collected one (params[10] 1) is put away once its animation has ended, in gameplay step 0 only.
@@ -395,7 +395,7 @@ TEST_F(InteractionTest, APickUpIsCollectedByThePlayersLowerTwoThirdsInGameplaySt
         Game::overlayStatics.s_gameSubState = sub;
         CObject* taken = at(6, 16, 0, 0, {{4, 1}, {10, 1}});
         taken->m_sprite->setAnimLoop(0, 0);  // one frame of one step, played once
-        taken->updateTouchTrigger();
+        taken->updateInView();
         EXPECT_EQ(taken->param(4), sub == 0 ? 0 : 1) << sub;
     }
     ASpriteInstance::statics.logicStepsThisFrame = 0;
