@@ -116,7 +116,7 @@ void paintControls(Graphics* g) {
         if (Game::paintStatics.s_letterbox == 0 && sub != 2 && item >= 0 && item <= 4)
             drawControl(g, buttonImage(s.padKey0Held != 0, kKey0, kKey0Pressed, kKey0Off), kKey0X, kKey0Y);
     }
-    if (Game::paintStatics.s_letterbox >= kSkipPromptBars && sub == 1 && Game::paintStatics.s_skipPromptShown != 0)
+    if (Game::paintStatics.s_letterbox >= kSkipPromptBars && sub == 1 && Game::paintStatics.s_scriptSkipAllowed != 0)
         Game::drawSoftKeyLabel(g, kSkipPromptText, 4);
     if (sub == 0) {
         const int32_t action = CObject::statics.s_playerState;

@@ -22,9 +22,9 @@ struct PaintStatics {
     IntArray* s_regionOut;     // int[102400]: resampled rows; also the sprite painter's work buffer
 
     // The gameplay paint: the cinematic letterbox bars' height (may be negative while they move)
-    // and whether they show the skip prompt.
+    // and whether the back key may skip the scene (the bars then show the skip prompt).
     int32_t s_letterbox;
-    uint8_t s_skipPromptShown;
+    uint8_t s_scriptSkipAllowed;
     uint8_t s_letterboxTall;  // the bars close to the middle of the screen, not to a band
 
     // The glow: a region of the background buffer (x, y, w, h), its source at S in the effect

@@ -416,7 +416,7 @@ void Game::setupLetterbox(int32_t tall, int32_t instant, int32_t skippable) {
     PaintStatics& p = paintStatics;
     p.s_letterboxActive = 1;
     p.s_letterboxTall = tall == 1;
-    p.s_skipPromptShown = skippable != 0;
+    p.s_scriptSkipAllowed = skippable != 0;
     if (instant == 1) p.s_letterbox = p.s_letterboxTall ? kTallBars : kBandBars;
 }
 

@@ -213,7 +213,7 @@ void Game::placeLevelObjects(int32_t level) {
     if (!isNull(stateStatics.s_bufferGraphics)) stateStatics.s_bufferGraphics->setClip(0, 0, kScreenWidth, kScreenHeight);
     // The letterbox bars: none, not active, and a script may be skipped.
     paintStatics.s_letterbox = 0;
-    paintStatics.s_skipPromptShown = 1;
+    paintStatics.s_scriptSkipAllowed = 1;
     paintStatics.s_letterboxActive = 0;
 
     // 8. Saved progress.

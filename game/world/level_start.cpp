@@ -65,7 +65,7 @@ void cameraOnPlayer(CObject* player) { Game::setCameraTarget(player, 0, 0, 0); }
 void resetScreenBars() {
     PaintStatics& p = Game::paintStatics;
     p.s_letterbox = 0;
-    p.s_skipPromptShown = 0;
+    p.s_scriptSkipAllowed = 0;
     p.s_letterboxActive = 0;
     HudStatics& h = Game::hudStatics;
     h.s_overlayAnimActive = 0;

@@ -43,7 +43,7 @@ bool Game::skipEventScript() {
     using namespace event_scripts;
     LayoutStatics& l = layouts;
     const PaintStatics& p = paintStatics;
-    if (p.s_letterbox < 1 || (inputStatics.s_keysPressed & kBackKey) == 0 || p.s_skipPromptShown == 0) return false;
+    if (p.s_letterbox < 1 || (inputStatics.s_keysPressed & kBackKey) == 0 || p.s_scriptSkipAllowed == 0) return false;
     l.s_scriptSkipping = true;
     bool ended = false;
     // A wait that does not end under a skip (a real-time one, which never ends under a manual

@@ -307,11 +307,11 @@ TEST_F(LevelPlacementTest, TheFirstLoadingScriptCarriesTheLevelsLayersAndEntry) 
 TEST_F(LevelPlacementTest, TheLetterboxIsResetWithSkippingAllowed) {
     Game::paintStatics.s_letterbox = 58;
     Game::paintStatics.s_letterboxActive = 1;
-    Game::paintStatics.s_skipPromptShown = 0;
+    Game::paintStatics.s_scriptSkipAllowed = 0;
     place(0, 0);
     EXPECT_EQ(Game::paintStatics.s_letterbox, 0);
     EXPECT_EQ(Game::paintStatics.s_letterboxActive, 0);
-    EXPECT_EQ(Game::paintStatics.s_skipPromptShown, 1);
+    EXPECT_EQ(Game::paintStatics.s_scriptSkipAllowed, 1);
 }
 
 TEST_F(LevelPlacementTest, LoadModesDecideFlagsSpriteTablesProgressAndScript) {
