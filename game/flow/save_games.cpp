@@ -40,7 +40,7 @@ constexpr int32_t kBestCompletionAt = 7, kLevelCount = 20;
 constexpr int32_t kDoneBitsAt = 12, kDoneBitsLength = 10, kType29At = 22, kType29Length = 40, kKindsAt = 62,
                   kCountersAt = 107;
 // Record 5.
-constexpr int32_t kCountersABCAt = 80, kStatsItemsAt = 83, kStatsFlagsAt = 85, kUpgradesAt = 87, kPlayerFacingAt = 147,
+constexpr int32_t kCountersABCAt = 80, kStatsItemsAt = 83, kStatsFlagsAt = 85, kUpgradesAt = 87, kPlayerPointsAt = 147,
                   kPlayerParam20At = 149;
 
 // Takes a pending exception, tracing it under the constant (a debug line when it was to be
@@ -358,7 +358,7 @@ void Game::loadAndApplyProgressRecord() {
         for (int32_t c = 0; c < kUpgradeColumns; ++c)
             setUpgradeShort(k, c, s16(r, kUpgradesAt + 2 * (k * kUpgradeColumns + c)));
     if (CObject* p = player()) {
-        p->setParam(16, s16(r, kPlayerFacingAt) << 14);
+        p->setParam(16, s16(r, kPlayerPointsAt) << 14);
         p->setParam(20, JArray::getByte(flowStatics.s_settings, 5) == 2 ? 99 : s16(r, kPlayerParam20At));
     }
 }
@@ -411,7 +411,7 @@ void Game::saveGameState(bool fresh) {
         for (int32_t c = 0; c < kUpgradeColumns; ++c)
             put16(r, kUpgradesAt + 2 * (k * kUpgradeColumns + c), getUpgradeShort(k, c));
     if (CObject* p = player()) {
-        put16(r, kPlayerFacingAt, p->param(16) >> 14);
+        put16(r, kPlayerPointsAt, p->param(16) >> 14);
         put16(r, kPlayerParam20At, p->param(20));
     }
     if (saves.s_saveEnabled) rmsWrite(kStatsRecord, r);
