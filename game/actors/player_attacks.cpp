@@ -33,7 +33,7 @@ namespace {
 constexpr int32_t kHoldStep = 2;          // record element 11 + step: a step held with fire
 constexpr int32_t kHoldReleaseMs = 500;   // a queued hold step past this releases its charged hit
 constexpr int32_t kComboSteps = 2;
-constexpr int32_t kLooseKind = 8, kAirKind = 7, kFreeKind = 5;
+constexpr int32_t kAirKind = 7, kFreeKind = 5;  // attack kinds; kLooseAttack (8) is shared
 constexpr int32_t kHorizontalKeys = 0x1418;
 constexpr int32_t kPromptKeys = kAnyDirectionKeys | kFireKeys;
 constexpr int32_t kMinPower = 10 << 14;   // a special needs more power than this
@@ -411,7 +411,7 @@ void Game::updatePlayerAttack(CObject* player) {
         case kAirKind:
             if (s.s_actionPhase == 0 && (keys().keysRepeat & kFireKeys)) queueStep();
             return;
-        case kLooseKind:
+        case kLooseAttack:
             keys().keyReleasedFlag = 0;
             return;
         default: generalAttackRule(player, kind); return;
