@@ -23,6 +23,8 @@ struct CObject::Statics {
     IntArray* s_itemSpriteOffsets;  // int[7]: added to 60, the item's sprite resource
     IntArray* s_directions;         // int[4]: up, left, down, right
     int32_t s_playerState, s_playerStateParam;
+    // The player's facing, one of the four direction codes, never a diagonal (the animations follow
+    // it), and the direction of its current move, the last one asked for, diagonals included.
     int32_t s_inputDirection, s_moveDirection;
     int32_t s_stepSpeed, s_stepExtra;
     int32_t s_anchorX, s_anchorY, s_stepIndex;  // the anchor in fixed point
