@@ -18,6 +18,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/byte_reads.h"
 #include "game/world/camera_statics.h"
 #include "game/world/cinematic_statics.h"
 #include "game/world/level_data_statics.h"
@@ -54,20 +55,19 @@ constexpr int32_t kSlotRows = 10, kArcRadius = 70;
 constexpr int32_t kLabelAnchor = 0x20 | 0x04;  // bottom left: the label sits on the box
 constexpr int32_t kChildA = 37, kChildB = 38, kChildC = 39, kChildKindA = 11, kChildKindB = 12;
 
-int32_t lengthOf(JArray* a) { return isNull(a) ? 0 : a->length; }
-int32_t at(IntArray* a, int32_t i) { return i < lengthOf(a) ? JArray::getInt(a, i) : 0; }
+int32_t at(IntArray* a, int32_t i) { return i < length(a) ? JArray::getInt(a, i) : 0; }
 
 CObject* objectIn(ObjectArray* list, int32_t i) {
-    return i >= 0 && i < lengthOf(list) ? static_cast<CObject*>(JArray::getRef(list, i)) : nullptr;
+    return i >= 0 && i < length(list) ? static_cast<CObject*>(JArray::getRef(list, i)) : nullptr;
 }
 
 int32_t shortLE(ByteArray* bytes, int32_t at) {
-    if (at < 0 || at + 1 >= lengthOf(bytes)) return 0;
+    if (at < 0 || at + 1 >= length(bytes)) return 0;
     return static_cast<int16_t>((JArray::getByte(bytes, at) & 0xFF) | (JArray::getByte(bytes, at + 1) & 0xFF) << 8);
 }
 
 // Every listed object lets the display list take what of it is visible.
-void filter(ObjectArray* list) { CObject::filterDisplayList(list, lengthOf(list)); }
+void filter(ObjectArray* list) { CObject::filterDisplayList(list, length(list)); }
 
 void setMode(int32_t mode) {
     CameraStatics& c = Game::camera;
@@ -152,7 +152,7 @@ void showGoalMessage(CObject* o) {
 void Game::buildDisplayLists() {
     GameObjectStatics& g = objects;
     clearObjectLists(false);
-    collectActiveObjects(g.s_type5Objects, lengthOf(g.s_type5Objects));
+    collectActiveObjects(g.s_type5Objects, length(g.s_type5Objects));
     // The actors are filed as well: the active list only updates them, and an actor that is on no
     // display list is neither painted nor in the hit list the player's attacks reach.
     filter(g.s_type5Objects);
@@ -161,12 +161,12 @@ void Game::buildDisplayLists() {
                               g.s_type69Objects, g.s_type62Objects, g.s_templates, g.s_emitterPool, g.s_type21Objects})
         filter(list);
     // The cinematic actors are the level's list with a count of its own.
-    CObject::filterDisplayList(cinematics.s_cineActors, std::min(cinematics.s_cineActorCount, lengthOf(cinematics.s_cineActors)));
+    CObject::filterDisplayList(cinematics.s_cineActors, std::min(cinematics.s_cineActorCount, length(cinematics.s_cineActors)));
     filter(g.s_type16Objects);
     filter(g.s_layerObjects);
     if (!isNull(g.s_player) && isInstanceOnScreen(g.s_player->m_sprite)) addToObjectLists(g.s_player);
     for (ObjectArray* list : {g.s_tileObjects, g.s_effectPool, g.s_tableObjects}) filter(list);
-    for (int32_t i = 0; i < lengthOf(g.s_templates); ++i) {
+    for (int32_t i = 0; i < length(g.s_templates); ++i) {
         CObject* o = objectIn(g.s_templates, i);
         if (!isNull(o) && o->m_type == kCharacterType) bindObjectArrays(o);
     }
@@ -174,7 +174,7 @@ void Game::buildDisplayLists() {
 }
 
 void Game::collectActiveObjects(ObjectArray* list, int32_t count) {
-    for (int32_t i = 0; i < count && i < lengthOf(list); ++i) {
+    for (int32_t i = 0; i < count && i < length(list); ++i) {
         CObject* o = objectIn(list, i);
         if (isNull(o)) continue;
         if (o->m_type == kActorType) {
@@ -189,7 +189,7 @@ void Game::collectActiveObjects(ObjectArray* list, int32_t count) {
 
 void Game::updateCameraShake() {
     IntArray* effect = paintStatics.s_sceneEffect;
-    if (stateStatics.s_playMode != kSideView || lengthOf(effect) <= kEffectBefore) return;
+    if (stateStatics.s_playMode != kSideView || length(effect) <= kEffectBefore) return;
     if (JArray::getInt(effect, kEffectBefore) == 1 && JArray::getInt(effect, kEffectNow) == 0 &&
         levelData.s_cameraAreaActive != 0)
         updateCameraPan();
@@ -287,7 +287,7 @@ void Game::moveCameraToEntry(int32_t kind, int32_t index, int32_t ms) {
 void Game::setCameraOnObject(int32_t x, int32_t y, int32_t w, int32_t h, int32_t kind, int32_t value, int32_t move) {
     if (kind != kPanKind) return;
     LevelDataStatics& s = levelData;
-    if (lengthOf(s.s_cameraArea) < 6) s.s_cameraArea = mrc::newShortArray(6);
+    if (length(s.s_cameraArea) < 6) s.s_cameraArea = mrc::newShortArray(6);
     if (isNull(s.s_cameraArea)) return;
     const int32_t request[6] = {x, y, w, h, 1, value};
     for (int32_t i = 0; i < 6; ++i) JArray::setShort(s.s_cameraArea, i, request[i]);
@@ -305,7 +305,7 @@ void Game::recordProgressEvent(int32_t id) {
     ByteArray* progress = flowStatics.s_levelProgress;
     const int32_t block = stateStatics.s_currentLevel * kBlockBytes;
     if (isNull(progress) || block < 0 || block + kBlockBytes > progress->length) return;
-    for (int32_t i = 0; i < lengthOf(s.s_eventScriptOfId); ++i) {
+    for (int32_t i = 0; i < length(s.s_eventScriptOfId); ++i) {
         if (JArray::getShort(s.s_eventScriptOfId, i) != id) continue;
         if (i > kMaxRecordedIndex) {
             // A byte above 127 reads back negative, which the block takes for a free entry.
@@ -321,7 +321,7 @@ void Game::recordProgressEvent(int32_t id) {
         }
         if (present || free < 0) continue;
         JArray::setByte(progress, block + free, i);
-        if (i < lengthOf(s.s_eventSaveFlags) && JArray::getByte(s.s_eventSaveFlags, i) == 1) {
+        if (i < length(s.s_eventSaveFlags) && JArray::getByte(s.s_eventSaveFlags, i) == 1) {
             syncSaveData(false, false);
             openCounterPanel();
         }
@@ -339,7 +339,7 @@ void Game::saveWithLevel(int32_t level) {
 void Game::runSequence(IntArray* area, int32_t x, int32_t y) {
     ObjectArray* actors = objects.s_type5Objects;
     const int32_t first = at(area, kActorRange), count = at(area, kActorCount);
-    for (int32_t i = first; i < first + count && i < lengthOf(actors); ++i) {
+    for (int32_t i = first; i < first + count && i < length(actors); ++i) {
         if (at(area, kBudget) <= 0 || at(area, kRunCount) >= at(area, kActorCount) ||
             at(area, kRunAdded) >= at(area, kRunLimit))
             return;
@@ -379,7 +379,7 @@ void Game::paintSceneWithText(Graphics* g) {
     const int32_t cameraX = mathStatics.s_cameraX >> 14, cameraY = mathStatics.s_cameraY >> 14;
     ObjectArray* grid = grids.s_currentGrid;
     g->setColor(0x00FF00);
-    for (int32_t cx = std::max(cameraX / 32, 0); cx <= (cameraX + kScreenWidth) / 32 && cx < lengthOf(grid); ++cx) {
+    for (int32_t cx = std::max(cameraX / 32, 0); cx <= (cameraX + kScreenWidth) / 32 && cx < length(grid); ++cx) {
         auto* column = mrc::elementOrNull<ShortArray>(grid, cx);
         for (int32_t cy = std::max(cameraY / 32, 0); column != nullptr && cy <= (cameraY + kScreenHeight) / 32 &&
                                                        cy < column->length;
@@ -404,11 +404,11 @@ void Game::paintDebugBoxes(Graphics* g) {
     const int32_t cameraX = mathStatics.s_cameraX >> 14, cameraY = mathStatics.s_cameraY >> 14;
     const FlowStatics& f = flowStatics;
     g->setColor(0xFFFF00);
-    for (int32_t i = 0; i < f.s_displayCount && i < lengthOf(f.s_displayList); ++i) {
+    for (int32_t i = 0; i < f.s_displayCount && i < length(f.s_displayList); ++i) {
         CObject* o = objectIn(f.s_displayList, i);
         if (isNull(o) || isNull(o->m_sprite)) continue;
         IntArray* r = instanceRectTemp(o->m_sprite);
-        if (lengthOf(r) < 4) continue;
+        if (length(r) < 4) continue;
         const int32_t left = JArray::getInt(r, 0) - cameraX, top = JArray::getInt(r, 1) - cameraY;
         g->drawRect(left, top, JArray::getInt(r, 2) - JArray::getInt(r, 0), JArray::getInt(r, 3) - JArray::getInt(r, 1));
         char text[24];

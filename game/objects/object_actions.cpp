@@ -14,6 +14,7 @@
 #include "game/objects/cobject_statics.h"
 #include "game/objects/level_setup_statics.h"
 #include "game/objects/motion_table_statics.h"
+#include "game/support/byte_reads.h"
 #include "game/world/level_data_statics.h"
 #include "runtime/core/array_base.h"
 
@@ -31,7 +32,6 @@ ShortArray* shortRow(ObjectArray* table, int32_t i) {
 ObjectArray* objectRow(ObjectArray* table, int32_t i) {
     return isNull(table) || i < 0 || i >= table->length ? nullptr : static_cast<ObjectArray*>(table->elements()[i]);
 }
-int32_t shortAt(ShortArray* a, int32_t i) { return isNull(a) || i < 0 || i >= a->length ? 0 : a->elements()[i]; }
 
 // The action records of an actor's group, and the player's records of the current item.
 ObjectArray* groupActions(int32_t group) { return objectRow(Game::levelData.s_actionTable, group); }

@@ -17,6 +17,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/byte_reads.h"
 #include "game/support/cell_math.h"
 #include "game/world/level_data_statics.h"
 #include "host/core/log.h"
@@ -35,7 +36,6 @@ ShortArray* shortRow(ObjectArray* table, int32_t i) {
 ObjectArray* objectRow(ObjectArray* table, int32_t i) {
     return isNull(table) || i < 0 || i >= table->length ? nullptr : static_cast<ObjectArray*>(table->elements()[i]);
 }
-int32_t shortAt(ShortArray* a, int32_t i) { return isNull(a) || i < 0 || i >= a->length ? 0 : a->elements()[i]; }
 
 // The timer in element 18 of popup record i, -1 without one.
 int32_t popupTimer(int32_t i) {

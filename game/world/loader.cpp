@@ -11,6 +11,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/byte_reads.h"
 #include "game/world/level_view_statics.h"
 #include "host/core/log.h"
 #include "platform/lcdui/graphics.h"
@@ -52,8 +53,6 @@ bool storeIn(ObjectArray* array, int32_t i, Object* value) {
     array->elements()[i] = value;
     return true;
 }
-
-int32_t lengthOf(JArray* a) { return isNull(a) ? 0 : a->length; }
 
 ObjectArray* presetScript(int32_t n) { return static_cast<ObjectArray*>(slotOf(GameOverlay::overlayStatics.eventActions, n)); }
 
@@ -263,7 +262,7 @@ void applyModuleMapping(IntArray* c, bool release) {
     ObjectArray* selectors = Game::objects.s_mappingSelectors;
     for (int32_t id = 0; !isNull(slotOfId) && id < slotOfId->length; ++id) {
         if (slotOfId->elements()[id] != slot) continue;
-        if (id < kSelectorRows && id < lengthOf(selectors))
+        if (id < kSelectorRows && id < length(selectors))
             Game::releaseUnmappedModuleImages(static_cast<ObjectArray*>(slotOf(selectors, id)), sprite, palette);
         return;
     }
