@@ -17,7 +17,13 @@
 namespace mrc {
 namespace {
 
-class GameHelpersTest : public test::GameTest {};
+class GameHelpersTest : public test::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        Game::initTimers(0);
+    }
+};
 
 TEST(GameHelpers, FloorDivRoundsTowardMinusInfinityForEitherSign) {
     const struct {
