@@ -13,6 +13,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/support/interaction.h"
+#include "game/support/timer_slots.h"
 #include "host/core/log.h"
 #include "runtime/core/runtime_access.h"
 
@@ -24,11 +25,6 @@ constexpr int32_t kRecoverDecel = 512;
 
 CObject::Statics& cs() { return CObject::statics; }
 PlayerStatics& ps() { return Game::playerStatics; }
-
-void freeTimer(GameTimers::TimerId& timer) {
-    if (timer >= 0) Game::stopTimer(timer);
-    timer = -1;
-}
 
 // The run effect shows the animation of the player's facing.
 void startRunEffect() {

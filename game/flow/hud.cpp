@@ -15,6 +15,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/level_setup_statics.h"
+#include "game/support/timer_slots.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/arrays.h"
 
@@ -57,11 +58,6 @@ void paintPanelPicture(Game::Graphics* g, int32_t instance, int32_t frame, int32
         m->setPosition(markerX, markerY);
         m->paint(g);
     }
-}
-
-void stopAndForget(GameTimers::TimerId& timer) {
-    Game::stopTimer(timer);
-    timer = -1;
 }
 
 // Frames first, first + 1 (tiled under a clip) and first + 2 across width pixels at (x, y), and
@@ -190,9 +186,9 @@ void Game::resetHudAnimations() {
 
 void Game::resetHudState() {
     HudStatics& h = hudStatics;
-    stopAndForget(h.s_chainTimer);
-    stopAndForget(h.s_chainTimerB);
-    stopAndForget(h.s_chainBannerTimer);
+    freeTimer(h.s_chainTimer);
+    freeTimer(h.s_chainTimerB);
+    freeTimer(h.s_chainBannerTimer);
     h.s_chainCount = 0;
     h.s_chainState = 0;
     h.s_chainBannerShown = 0;
@@ -312,7 +308,7 @@ void Game::paintChainBanner(Graphics* g) {
             h.s_chainBannerShown = 2;
         } else {
             h.s_chainBannerShown = 0;
-            stopAndForget(h.s_chainBannerTimer);
+            freeTimer(h.s_chainBannerTimer);
         }
     }
     const int32_t w = chainRect(3).w;
@@ -333,7 +329,7 @@ void Game::paintChainCounter(Graphics* g) {
     bool pulse = false;
     if (h.s_chainTimerB != -1) {
         if (isTimerElapsed(h.s_chainTimerB, kPulseMs)) {
-            stopAndForget(h.s_chainTimerB);
+            freeTimer(h.s_chainTimerB);
         } else {
             const int32_t e = getTimerElapsed(h.s_chainTimerB);
             scale = e > 0 ? 200 - 1638400 / (16384000 / e) : 200;
@@ -346,7 +342,7 @@ void Game::paintChainCounter(Graphics* g) {
         const int32_t e = getTimerElapsed(h.s_chainTimer);
         if (e >= kChainSlideMs) {
             h.s_chainState = h.s_chainState == 1 ? 2 : 0;
-            stopAndForget(h.s_chainTimer);
+            freeTimer(h.s_chainTimer);
         } else {
             o = e > 0 ? w - (w * 16384) / (8192000 / e) : w;
             if (h.s_chainState == 3) o = w - o;
@@ -361,7 +357,7 @@ void Game::paintChainCounter(Graphics* g) {
         h.s_chainState = 3;
         if (h.s_chainBannerShown != 0) {
             h.s_chainBannerShown = 0;
-            stopAndForget(h.s_chainBannerTimer);
+            freeTimer(h.s_chainBannerTimer);
         }
         if (h.s_chainTimer < 0) h.s_chainTimer = timerAlloc();
     }

@@ -23,6 +23,12 @@ inline void releaseTimerIfSet(CObject* o, int32_t i) {
     o->setParam(i, -1);
 }
 
+// Frees the timer the field names, if any; the field then names none.
+inline void freeTimer(GameTimers::TimerId& timer) {
+    if (timer >= 0) GameTimers::stopTimer(timer);
+    timer = -1;
+}
+
 // A new timer when the id is none; a running one restarted. An id whose slot was freed behind
 // its owner's back is kept, stopped: the player's timer and the level screens' timer are let go
 // only by their owners, who set the id to -1 themselves.
