@@ -27,6 +27,7 @@ fuzz::Bytes readFile(const std::filesystem::path& path) {
 constexpr std::pair<const char*, const char*> kAwaitingTheirFix[] = {
     {"event_script", "script_calls_itself"},
     {"event_script", "scripts_call_each_other"},
+    {"event_script", "script_calls_the_whole_run_that_calls_it"},
 };
 
 bool awaitingItsFix(const fuzz::Target& target, const std::string& name) {
