@@ -162,6 +162,7 @@ public:
         String* s_directLink;
         String* s_directLinkSource;
         BoolArray* s_seenFlags;  // boolean[2]
+        uint8_t s_storeFailureTraced;  // the record store's failure was logged
         String* s_customMessage;
         java_util_Hashtable* s_propertyAliases;
         String* s_versionPrefix;          // the expected start of the pack's format version

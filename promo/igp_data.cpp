@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "host/core/log.h"
 #include "platform/lcdui/command.h"
 #include "platform/lcdui/displayable.h"
 #include "platform/lcdui/image.h"
@@ -435,13 +436,25 @@ void IGP::loadStep(int32_t k) {
     if (k < 0 || k > kLastPageEntry) return;
     ByteArray* data = readEntry(k);
     s.s_readPos = 0;
+    // Without the font or the interface pictures every page would be blank, its arrows and its
+    // back button unseen while its keys still open links: the screen leaves instead.
+    auto unreadable = [&](const char* what) {
+        mrc_log("IGP: the promotion pack's entry %d (%s) cannot be read; leaving the screen", k, what);
+        setState(kStateLeaving);
+    };
     switch (k) {
         case 1:
             loadTexts(data);
             if (s.s_useCommands) makeCommands();
             break;
-        case 2: loadFont(data); break;
-        case 3: loadImages(data, s.s_images, kInterfaceImages); break;
+        case 2:
+            loadFont(data);
+            if (isNull(mrc::elementOrNull<Image>(s.s_fontImages, 0))) unreadable("the font");
+            break;
+        case 3:
+            if (isNull(data)) unreadable("the interface pictures");
+            else loadImages(data, s.s_images, kInterfaceImages);
+            break;
         case 4: loadImages(data, s.s_pageImages, s.s_catalogPageCount); break;
         case 5: loadTitlePage(data); break;
         case 6:

@@ -2,6 +2,7 @@
 // the language put in, the browser request and the record store that marks the screen as seen.
 #include <string>
 
+#include "host/core/log.h"
 #include "platform/midlet/midlet.h"
 #include "platform/rms/record_store.h"
 #include "promo/igp.h"
@@ -325,7 +326,16 @@ void IGP::saveFlags() {
     Statics& s = statics;
     for (int32_t i = 0; !isNull(s.s_seenFlags) && i < s.s_seenFlags->length; ++i) s.s_seenFlags->elements()[i] = 1;
     auto* store = javax_microedition_rms_RecordStore::openRecordStore(constant(kStoreName), true);
-    if (caught() || isNull(store)) return;
-    store->closeRecordStore();
-    caught();
+    bool failed = caught() || isNull(store);
+    if (!failed) {
+        store->closeRecordStore();
+        failed = caught();
+    }
+    // A damaged store stays as it is (the mark lives on in memory); said once, not at every visit.
+    if (failed && !s.s_storeFailureTraced) {
+        s.s_storeFailureTraced = 1;
+        String* name = constant(kStoreName);
+        mrc_log("IGP: the record store %s cannot be opened or written; the screen is not marked as seen",
+                isNull(name) ? "(unnamed)" : name->toUtf8().c_str());
+    }
 }

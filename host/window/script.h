@@ -31,9 +31,9 @@
 // minimise it, as does "focus lost") the shell presents none, and an unattended device pauses the
 // game. Then, once the lines taken last have acted, the clock moves on to the next line if it is
 // given in milliseconds (at once in fixed-step runs, in real time otherwise), so "5000ms focus
-// gained" brings the game back. A headless window without focus whose next line waits for a frame
-// (or that has no line left) can never go on: the run stops there with exit code 1 and one line
-// naming the script line it stalled at (Window::setScriptStallHandler).
+// gained" brings the game back. A headless window without focus, or on an unattended device, whose
+// next line waits for a frame (or that has no line left) can never go on: the run stops there with
+// exit code 1 and one line naming the script line it stalled at (Window::setScriptStallHandler).
 // Words are separated by blanks and case-insensitive; blank lines and text from '#' on are skipped.
 // A bad line is traced as "input FILE:LINE: REASON: TEXT" (bytes outside printable ASCII, and the
 // backslash, as \xNN) and skipped; the others still run.

@@ -138,19 +138,23 @@ void Window::takeDueScriptLines() {
     for (const ScriptEvent& e : due) applyScriptEvent(e);
 }
 
-// Why the script can no longer go on, or "": a headless window without focus presents no frame and
-// nothing but the script could give the focus back.
+// Why the script can no longer go on, or "": a headless window whose game has stepped aside (no
+// focus, or an unattended device that pauses it) presents no frame, and nothing but the script
+// could bring it back.
 std::string Window::scriptStall() const {
-    if (!m_scripted || backend() != Backend::Headless || m_focused || m_pumpsToSettle > 0) return "";
+    if (!m_scripted || backend() != Backend::Headless || m_pumpsToSettle > 0) return "";
+    const bool unattended = powerState() == PowerState::Unattended;
+    if (m_focused && !unattended) return "";
+    const std::string aside = m_focused ? "the device is unattended" : "the game has no focus";
     if (const ScriptEvent* next = m_script.nextEvent()) {
         if (next->inMilliseconds) return "";
         return "the input script stalled at " + m_script.whereNext() + ": it waits for frame " +
-               std::to_string(next->when) +
-               ", and no frame comes while the game has no focus (a line in milliseconds, such as "
-               "\"5000ms focus gained\", would go on)";
+               std::to_string(next->when) + ", and no frame comes while " + aside +
+               " (a line in milliseconds, such as \"5000ms " + (m_focused ? "power attended" : "focus gained") +
+               "\", would go on)";
     }
-    return "the input script stalled after its last line, " + m_script.whereLast() +
-           ": the game has no focus, so no frame comes, and no line is left to give it back";
+    return "the input script stalled after its last line, " + m_script.whereLast() + ": " + aside +
+           ", so no frame comes, and no line is left to " + (m_focused ? "wake it" : "give it back");
 }
 
 void Window::setScriptStallHandler(ScriptStallHandler handler) {

@@ -45,8 +45,9 @@ constexpr uint32_t kVolumeNearTop = 58981;
 
 std::atomic<uint64_t> g_frameLimit{0};
 std::atomic<uint64_t> g_framesPresented{0};
-// hideNotify has been called for an unattended power state.
-bool g_powerPaused = false;
+// hideNotify has been called for an unattended power state: no frame is presented then, as for a
+// window without focus (the screen is off; the game thread reads it in flushScreen).
+std::atomic<bool> g_powerPaused{false};
 std::string g_exitScreenshot;
 bool g_exitScreenshotWritten = false;
 
@@ -55,6 +56,29 @@ constexpr uint32_t kPumpRestMs = 10;
 
 // How long shutdown waits for a thread that is inside a blocking call to stop itself.
 constexpr uint32_t kStopWaitMs = 1000;
+
+// Frames being painted and presented (flushScreen), and whether this thread paints one. The
+// shutdown halts the other threads for good: one halted inside its frame would keep the screen's
+// paint lock as the runtime is destroyed under it (the promotion screen waits there while the
+// browser opens). So no frame starts once the shutdown has begun, and the shutdown lets the
+// frames under way end first.
+std::atomic<int> g_framesInPaint{0};
+std::atomic<bool> g_shuttingDown{false};
+thread_local bool t_inPaint = false;
+
+class FrameInPaint {
+public:
+    FrameInPaint() {
+        g_framesInPaint.fetch_add(1);
+        t_inPaint = true;
+    }
+    ~FrameInPaint() {
+        t_inPaint = false;
+        g_framesInPaint.fetch_sub(1);
+    }
+    FrameInPaint(const FrameInPaint&) = delete;
+    FrameInPaint& operator=(const FrameInPaint&) = delete;
+};
 
 // In the cooperative mode a thread inside a blocking call counts as stopped, yet goes on until the
 // call returns and only then stops itself. The runtime is not taken down under one still on its
@@ -76,6 +100,19 @@ void awaitOtherThreadsHeld(ApplicationImpl& impl) {
             }
             host::sleepMs(1);
         }
+    }
+}
+
+void awaitFramesPainted() {
+    const int own = t_inPaint ? 1 : 0;
+    const uint32_t start = host::tickCount();
+    host::BlockingRegion blocking;
+    while (g_framesInPaint.load() > own) {
+        if (host::tickCount() - start > kStopWaitMs) {
+            mrc_log("ApplicationImpl::shutdown(): a frame is still being painted");
+            return;
+        }
+        host::sleepMs(1);
     }
 }
 
@@ -252,6 +289,7 @@ bool ApplicationImpl::init() {
     if (!initRuntime(isPocketPC())) return false;
     application->staticClass->initialize();
     g_powerPaused = false;
+    g_shuttingDown.store(false);
     g_framesPresented.store(0);
 
     frameBuffer = display ? display->getFrameBuffer() : nullptr;
@@ -277,11 +315,12 @@ void checkPowerState() {
     bool unattended = power == host::PowerState::Unattended;
     Displayable* d = currentOf(ApplicationImpl::getApplication());
     if (!unattended && g_powerPaused) {
+        // Before the notification, whose repaint is the resume's first frame.
+        g_powerPaused = false;
         if (d) {
             d->showNotify();
             endUiCallback("Displayable::showNotify");
         }
-        g_powerPaused = false;
     } else if (unattended && !g_powerPaused) {
         if (d) {
             d->hideNotify();
@@ -325,6 +364,8 @@ void ApplicationImpl::shutdown() {
     host::abortHttpTransfers(true);
     host::shutdownAllSockets();
     if (host::Window* window = display ? display->window() : nullptr) window->endInputWaits();
+    g_shuttingDown.store(true);
+    awaitFramesPainted();
     if (application) {
         // The other Java threads stay stopped for good: the runtime they ran on is going. Their
         // slots and the blocking hooks stay, so that one asleep in a blocking call parks as it
@@ -346,7 +387,7 @@ void ApplicationImpl::shutdown() {
 }
 
 void ApplicationImpl::flushScreen() {
-    if (!windowActive.load() || orientationChange.load() == 1) return;
+    if (!windowActive.load() || g_powerPaused.load() || orientationChange.load() == 1) return;
     Application* app = application;
     Display* d = display;
     if (!app || !d) return;
@@ -356,6 +397,10 @@ void ApplicationImpl::flushScreen() {
     // which a resume on the window's thread takes. Once that input has closed the window, no frame:
     // whether one more would be presented before the shutdown stops this thread is timing luck.
     if (host::Window* window = d->window(); window && !window->awaitDueInput()) return;
+    // Counted before the run is checked, so that the shutdown, which stops the run first, either
+    // sees this frame or this frame sees the stop.
+    FrameInPaint inPaint;
+    if (g_shuttingDown.load()) return;
     {
         // A resume paints on the UI thread while the game thread paints its frames: one at a time,
         // and each frame presented whole.

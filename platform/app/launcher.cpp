@@ -136,6 +136,21 @@ private:
     std::ifstream& m_in;
 };
 
+// An entry's name for a message line: printable ASCII as it is, any other unit as \uXXXX.
+std::string asciiOf(std::u16string_view name) {
+    std::string out;
+    for (char16_t c : name) {
+        if (c >= 0x20 && c < 0x7F && c != u'\\') {
+            out += static_cast<char>(c);
+        } else {
+            char escaped[16];
+            std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(c));
+            out += escaped;
+        }
+    }
+    return out;
+}
+
 // `text` broken at blanks into lines of at most kHelpWidth columns, those after the first
 // indented by `indent`; a word longer than a line stands alone.
 std::string wrapped(const std::string& text, std::size_t indent) {
@@ -188,7 +203,7 @@ std::string usageText() {
             "Exit codes: 0 done; 1 the run failed (window, display or runtime could not start, a\n"
             "screenshot or the sound recording could not be written, or a frame of --screenshot-at never\n"
             "came); 2 bad command line, or a file it names cannot be used; 3 no data.bar in the data\n"
-            "folder, or its index cannot be read; 4 another window run is running.\n";
+            "folder, its index cannot be read, or it is cut short; 4 another window run is running.\n";
     return text;
 }
 
@@ -318,14 +333,27 @@ std::string checkDataArchive(const std::string& dataDir) {
     std::optional<int64_t> count = reader.be(2);
     if (!count) return unreadable + "the file is too short";
     if (*count < 0) return unreadable + "it declares " + std::to_string(*count) + " entries";
+    const auto fileSize = static_cast<int64_t>(fs::file_size(archive, ec));
+    if (ec) return "cannot read " + archive + ": " + ec.message();
     for (int64_t i = 0; i < *count; ++i) {
         std::optional<int64_t> length = reader.be(2);
         std::vector<uint8_t> name(length ? std::size_t(uint16_t(*length)) : 0);
-        std::optional<int64_t> size;
-        if (length && reader.read(name.data(), name.size()) && reader.be(4)) size = reader.be(4);
-        if (!size) return unreadable + "it ends in entry " + std::to_string(i + 1) + " of " + std::to_string(*count);
-        if (!io::decodeModifiedUtf8(name.data(), name.size()))
-            return unreadable + "the name of entry " + std::to_string(i + 1) + " is malformed";
+        std::optional<int64_t> offset, size;
+        if (length && reader.read(name.data(), name.size()) && (offset = reader.be(4))) size = reader.be(4);
+        const std::string entry = "entry " + std::to_string(i + 1) + " of " + std::to_string(*count);
+        if (!size) return unreadable + "it ends in " + entry;
+        std::optional<std::u16string> decoded = io::decodeModifiedUtf8(name.data(), name.size());
+        if (!decoded) return unreadable + "the name of entry " + std::to_string(i + 1) + " is malformed";
+        // An entry cut short would fail only when the game first reads it, deep in a run (a blank
+        // screen, a flood of null references): a cut archive is refused here, at its first such entry.
+        if (*offset < 0 || *size < 0 || *offset + *size > fileSize) {
+            const std::string named = entry + " (" + asciiOf(*decoded) + ")";
+            if (*offset < 0 || *size < 0)
+                return "the index of " + archive + " is damaged: " + named + " has offset " + std::to_string(*offset) +
+                       " and size " + std::to_string(*size);
+            return archive + " is cut short: " + named + " runs past its end (bytes " + std::to_string(*offset) +
+                   " to " + std::to_string(*offset + *size) + " of a file of " + std::to_string(fileSize) + ")";
+        }
     }
     return "";
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "host/core/log.h"
+#include "platform/app/shell.h"
 #include "platform/io/archive_index.h"
 #include "platform/io/file.h"
 #include "runtime/core/application.h"
@@ -20,6 +21,15 @@ using ResourceStream = javax_microedition_io_ResourceInputStream;
 namespace {
 
 std::u16string_view unitsOf(String* s) { return {s->chars, static_cast<std::size_t>(s->count())}; }
+
+// The start-up refused an archive with entries cut short, so an entry the index lists that can no
+// longer be read means the file changed under the run: whatever the game read next would fail as
+// a blank screen or a flood of null references. The run ends as failed, naming the entry.
+void stopOnLostEntry(String* name, const std::string& why) {
+    ApplicationImpl::getInstance()->noteRunFailure("a data archive entry that can no longer be read: " +
+                                                    name->toUtf8() + ", " + why);
+    mrc_requestClose();
+}
 
 }  // namespace
 
@@ -146,11 +156,16 @@ ResourceStream* ResourceArchive::open(String* name) {
         return nullptr;
     }
     auto* file = static_cast<FileInputStreamImpl*>(statics.archive->openInputStream());
-    if (!file) return nullptr;
+    if (!file) {
+        stopOnLostEntry(name, "the archive can no longer be opened");
+        return nullptr;
+    }
     if (int64_t(offset) + size > file->size) {
         int32_t held = file->size > offset ? file->size - offset : 0;
-        mrc_log("data archive: entry %s runs past the end of the archive: %d of %d bytes", name->toUtf8().c_str(),
-                held, size);
+        mrc_debug("data archive: entry %s runs past the end of the archive: %d of %d bytes", name->toUtf8().c_str(),
+                  held, size);
+        stopOnLostEntry(name, "it runs past the archive's end (" + std::to_string(held) + " of " +
+                                  std::to_string(size) + " bytes)");
         size = held;
     }
     file->skip(offset);

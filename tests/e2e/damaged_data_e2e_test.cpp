@@ -5,10 +5,12 @@
 // naming the exception); it never crashes, hangs or reports the stop as success. The damage is drawn from fixed seeds, so each case
 // repeats exactly (the seeds here meet cut entries, missing sprites and constants, a failing
 // class initialiser, and a sprite whose frames index past their tables).
+#include <algorithm>
 #include <fstream>
 #include <random>
 
 #include "tests/e2e/veltrano_run.h"
+#include "tools/formats/byte_writer.h"
 #include "tools/sample_data/sample_data.h"
 
 namespace {
@@ -81,6 +83,28 @@ TEST_P(VeltranoDamagedData, EndsWithAMessageOrPlaysOnNeverCrashes) {
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.count("180 frames presented, closing"), 1u) << r.output;
     EXPECT_EQ(r.count("Application::close"), 1u) << r.output;
+}
+
+// A data.bar cut short whose index still reads used to start and then show a blank screen for
+// ever, or wait at the start-up notice while null references flooded the log: it is refused at
+// once, with one line naming the file and its first entry cut short.
+TEST_F(VeltranoRun, AnArchiveCutShortIsRefusedNamingItsFirstCutEntry) {
+    const std::filesystem::path archive = m_dir / "data" / formats::kArchiveFileName;
+    const std::vector<uint8_t> whole = sample_data::buildArchive().build();
+    ASSERT_GT(whole.size(), 400000u);
+    m_verbose = false;
+    for (std::size_t cut : {5000u, 200000u, 400000u}) {
+        SCOPED_TRACE(cut);
+        ASSERT_TRUE(formats::writeFile(archive, std::vector<uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(cut))));
+        RunResult r = runSplit(VELTRANO_EXECUTABLE, args("20 key tap RETURN\n40 key tap RETURN\n",
+                                                         {"--headless", "--fixed-step", "40", "--frames", "150"}));
+        EXPECT_EQ(r.exitCode, 3) << r.errors;
+        const std::string line = "veltrano: " + archive.string() + " is cut short: entry ";
+        EXPECT_EQ(r.errors.rfind(line, 0), 0u) << r.errors;
+        EXPECT_THAT(r.errors, HasSubstr(" of a file of " + std::to_string(cut) + ")\n")) << r.errors;
+        EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << "one line\n" << r.errors;
+        EXPECT_EQ(r.output, "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, VeltranoDamagedData,

@@ -158,4 +158,31 @@ TEST_F(VeltranoStart, TheConfirmEntersTheCourtyardThroughItsTitleCard) {
     EXPECT_EQ(count(s, 0x000000u, 0, 440, 120, 35), 0) << "no second HUD gauge near the bottom edge";
 }
 
+// An unattended device pauses the game and no frame comes, as when the focus is lost: a script
+// whose next line waits for a frame, or that has none left, ends the run (exit 1) naming its line
+// instead of waiting for ever; a line in milliseconds brings the device back.
+TEST_F(VeltranoStart, AScriptThatLeavesTheDeviceUnattendedEndsNamingItsLine) {
+    const struct {
+        const char* script;
+        int exitCode;
+        const char* line;
+    } cases[] = {
+        {"50 key tap RETURN\n60 power unattended\n70 key tap RETURN\n", 1,
+         ":3 (70 key tap RETURN): it waits for frame 70, and no frame comes while the device is unattended"},
+        {"50 key tap RETURN\n60 power unattended\n", 1,
+         ":2 (60 power unattended): the device is unattended, so no frame comes"},
+        {"50 key tap RETURN\n60 power unattended\n5000ms power attended\n90 close\n", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        RunResult r = game(c.script, {});
+        ASSERT_TRUE(r.exitCode.has_value()) << "still running at the time-out";
+        EXPECT_EQ(*r.exitCode, c.exitCode) << r.output;
+        if (c.exitCode != 0) {
+            EXPECT_EQ(r.count("veltrano: the input script stalled"), 1u) << r.output;
+            EXPECT_THAT(r.output, HasSubstr(c.line)) << r.output;
+        }
+    }
+}
+
 }  // namespace

@@ -58,4 +58,24 @@ TEST_F(VeltranoPromo, PagesTurnByTouchAndTheOpenButtonOpensTheLink) {
         << r.output;
 }
 
+// A run that ends while the browser has the focus (closed, or its script stalled): the game
+// thread, waiting inside its frame for the browser to start, ends that frame before the runtime
+// is taken down, so no object goes with its monitor still held.
+TEST_F(VeltranoPromo, ARunEndingWhileTheBrowserHasTheFocusEndsCleanly) {
+    const struct {
+        const char* end;
+        int exitCode;
+    } cases[] = {{"10000ms close\n", 0}, {"", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.end);
+        std::string script(kToPromotion);
+        script.append("145 key tap RIGHT\n155 key tap RETURN\n").append(c.end);
+        RunResult r = game(script);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+        EXPECT_EQ(r.count("openUrl: recorded"), 1u) << r.output;
+        EXPECT_EQ(r.count("the monitor of a destroyed object is still in use"), 0u) << r.output;
+        EXPECT_EQ(r.count("is still being painted"), 0u) << r.output;
+    }
+}
+
 }  // namespace

@@ -81,10 +81,12 @@ TEST_F(VeltranoRun, FocusLossPausesAndSwallowsAPenUpAndFocusGainResumesAndRepain
     EXPECT_EQ(r.count("StandIn overlapping paints"), 0u);
 }
 
+// No frame comes while unattended: the line that attends the device again is timed in
+// milliseconds, to which the fixed-step clock moves on.
 TEST_F(VeltranoRun, UnattendedPowerHidesOnceAndShowsOnce) {
     RunResult r = standIn(
         "3 power unattended\n"
-        "60 power attended\n"
+        "2000ms power attended\n"
         "70 close\n");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.count("StandIn hideNotify"), 1u) << r.output;

@@ -318,9 +318,9 @@ TEST_F(ScriptedInputTest, AFixedStepClockMovesOnToTheNextLineWhileNoFrameCanCome
     EXPECT_FALSE(w->scriptFinished());
 }
 
-// A headless window without focus presents no frame: a script whose next line waits for a frame,
-// or that has no line left, can never go on, and says so once, naming the line; a line in
-// milliseconds, or the focus, keeps it going.
+// A headless window without focus, or on an unattended device, presents no frame: a script whose
+// next line waits for a frame, or that has no line left, can never go on, and says so once, naming
+// the line; a line in milliseconds, or the focus, keeps it going.
 TEST_F(ScriptedInputTest, AScriptThatCanNoLongerGoOnSaysWhereItStalled) {
     const struct {
         const char* script;
@@ -331,9 +331,16 @@ TEST_F(ScriptedInputTest, AScriptThatCanNoLongerGoOnSaysWhereItStalled) {
          "stalled after its last line, stall.txt:2 (0 focus lost   # steps aside): the game has no focus"},
         {"0 focus lost\n500ms focus gained\n", ""},
         {"0 key tap RETURN\n30 key tap RETURN\n", ""},
+        {"0 key tap RETURN\n0 power unattended\n30 key tap RETURN\n",
+         "stalled at stall.txt:3 (30 key tap RETURN): it waits for frame 30, and no frame comes while the device is "
+         "unattended"},
+        {"0 key tap A\n0 power unattended\n",
+         "stalled after its last line, stall.txt:2 (0 power unattended): the device is unattended"},
+        {"0 power unattended\n500ms power attended\n30 key tap RETURN\n", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
+        host::resetSystemState();
         host::WindowConfig config;
         config.backend = host::Backend::Headless;
         auto w = host::HeadlessWindow::open(config, nullptr);

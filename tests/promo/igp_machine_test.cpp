@@ -1,5 +1,7 @@
 // The promotion screen's state machine: loading one step a frame, paging over the enabled pages,
 // the lists' rows, pausing, opening a link and leaving.
+#include <algorithm>
+
 #include "tests/promo/promo_fixture.h"
 
 namespace {
@@ -208,6 +210,40 @@ TEST_F(IgpMachineTest, EnteringMarksTheScreenSeenInItsRecordStore) {
     EXPECT_TRUE(igp().s_seenFlags->elements()[0] && igp().s_seenFlags->elements()[1]);
     // The store's index file (device paths are lower-cased).
     EXPECT_EQ(test_support::folderEntries(m_root.path() / "save"), std::vector<std::string>{"rms_veltranopromo.dat"});
+}
+
+// A pack whose header reads but whose font is cut used to show blank white pages whose keys
+// still opened links: the screen says so and leaves, and confirming opens nothing.
+TEST_F(IgpMachineTest, APackCutInItsFontLeavesTheScreenAndOpensNothing) {
+    const Bytes whole = formats::promoPack(smallPack());
+    const std::vector<Bytes> e = formats::promoEntries(smallPack());
+    const std::size_t inFont = 2 + 4 * (e.size() + 1) + e[0].size() + e[1].size() + e[2].size() / 2;
+    install(Bytes(whole.begin(), whole.begin() + std::ptrdiff_t(inFont)), smallProperties());
+    ASSERT_TRUE(igp().s_ready) << "the header reads";
+    IGP::enter(string("LOADING"), 0);
+    bool finished = false;
+    for (int f = 0; f < 40 && !finished; ++f) finished = frame(f > 2 ? IGP::kActionConfirm : 0);
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(log.contains("IGP: the promotion pack's entry 2 (the font) cannot be read; leaving the screen"));
+    EXPECT_TRUE(host::urlRequests().empty());
+    EXPECT_EQ(igp().s_fontImages, nullptr) << "what was loaded is released";
+}
+
+// A damaged mark store is left as it is, the screen still opens, and the failure is said once.
+TEST_F(IgpMachineTest, ADamagedRecordStoreIsSaidOnce) {
+    const std::filesystem::path store = m_root.path() / "save" / "rms_veltranopromo.dat";
+    std::filesystem::create_directories(store);  // a folder where the index file belongs
+    installSmall();
+    for (int visit = 0; visit < 2; ++visit) {
+        ASSERT_TRUE(enterAndLoad());
+        EXPECT_FALSE(IGP::update(IGP::kActionBack));
+        EXPECT_TRUE(IGP::update(0));
+    }
+    const auto lines = log.lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("IGP: the record store") != std::string::npos; }),
+              1);
+    EXPECT_TRUE(std::filesystem::is_directory(store));
 }
 
 TEST_F(IgpMachineTest, SoftKeyCommandsActAsConfirmAndBack) {

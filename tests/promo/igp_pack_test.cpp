@@ -177,7 +177,13 @@ TEST_F(IgpPackTest, CutAndLyingPacksLeaveContentAbsentWithoutFailing) {
     for (const Bytes& entry : e) data.insert(data.end(), entry.begin(), entry.end());
     packs.push_back(formats::promoContainer(offsets, data));
 
-    int ready = 0;
+    // Without its font (entry 2) or its interface pictures (entry 3) a page would be blank, its
+    // arrows and back button unseen: a pack cut before their end leaves the screen, saying so, as
+    // does the pack whose offsets put entry 2 out of reach.
+    std::size_t picturesEnd = 2 + 4 * (e.size() + 1);
+    for (std::size_t i = 0; i <= 3; ++i) picturesEnd += e[i].size();
+    const std::size_t cuts = packs.size() - 2;
+    int ready = 0, left = 0;
     for (std::size_t k = 0; k < packs.size(); ++k) {
         install(packs[k], smallProperties());
         if (!igp().s_ready) {
@@ -185,13 +191,25 @@ TEST_F(IgpPackTest, CutAndLyingPacksLeaveContentAbsentWithoutFailing) {
             continue;
         }
         ++ready;
+        log.clear();
         IGP::enter(string("LOADING"), 0);
-        for (int f = 0; f < 40; ++f) frame(f % 3 == 0 ? IGP::kActionNext : 0);
-        EXPECT_EQ(igp().s_state, IGP::kStateBrowsing) << "pack " << k;
-        EXPECT_TRUE(frame(IGP::kActionBack) || frame(0)) << "pack " << k;
+        bool finished = false;
+        for (int f = 0; f < 40 && !finished; ++f) finished = frame(f % 3 == 0 ? IGP::kActionNext : 0);
+        const bool readable = k < cuts ? packs[k].size() >= picturesEnd : k == cuts;
+        if (readable) {
+            EXPECT_FALSE(finished) << "pack " << k;
+            EXPECT_EQ(igp().s_state, IGP::kStateBrowsing) << "pack " << k;
+            EXPECT_TRUE(frame(IGP::kActionBack) || frame(0)) << "pack " << k;
+        } else {
+            ++left;
+            EXPECT_TRUE(finished) << "pack " << k;
+            EXPECT_FALSE(igp().s_active) << "pack " << k;
+            EXPECT_TRUE(log.contains("cannot be read; leaving the screen")) << "pack " << k;
+        }
         EXPECT_EQ(app()->getPendingException(), nullptr) << "pack " << k;
     }
-    EXPECT_GT(ready, 5) << "packs cut after the header still show";
+    EXPECT_GT(ready - left, 5) << "packs cut after the pictures still show";
+    EXPECT_GT(left, 5) << "packs cut in the font or the pictures leave";
     // The lying packs: the header holds, the entries that lie are absent.
     install(formats::promoContainer(lying), smallProperties());
     ASSERT_TRUE(enterAndLoad());

@@ -146,6 +146,17 @@ TEST(LauncherTest, DataArchiveChecks) {
     std::vector<uint8_t> badName = good;
     badName[4] = 0xFF;  // the first byte of the first name
     EXPECT_EQ(archiveWith(badName), index + "the name of entry 1 is malformed");
+    // The index whole, the entries' bytes cut: refused at the first entry that runs past the end.
+    const std::string archive = data + "/data.bar";
+    std::vector<uint8_t> cut(good.begin(), good.end() - 3);
+    EXPECT_EQ(archiveWith(cut), archive + " is cut short: entry 1 of 2 (app.jad) runs past its end (bytes " +
+                                    std::to_string(good.size() - 15) + " to " + std::to_string(good.size()) +
+                                    " of a file of " + std::to_string(cut.size()) + ")");
+    std::vector<uint8_t> negative = good;
+    negative[4 + 7] = 0xFF;  // the first entry's offset, after its 2-byte length and 7-byte name
+    EXPECT_EQ(archiveWith(negative).rfind("the index of " + archive + " is damaged: entry 1 of 2 (app.jad) has offset -", 0),
+              0u)
+        << archiveWith(negative);
 
     EXPECT_EQ(checkDataArchive((dir / "empty").string()),
               "no data.bar in the data folder " + (dir / "empty").string() + " (give it with --data DIR)");

@@ -188,15 +188,22 @@ TEST_F(ShellTest, SettingChangeTurnsTheDisplayBackWhileActive) {
     EXPECT_EQ(host::displayOrientation(), host::orientation::Rotated270) << "not while inactive";
 }
 
+// Unattended, the screen is off: no frame is presented until the device is attended again, as a
+// scripted run that waits for frames relies on.
 TEST_F(ShellTest, UnattendedPowerHidesOnceAndShowsOnce) {
     host::setPowerState(host::PowerState::Unattended);
     checkPowerState();
     checkPowerState();
+    const uint64_t presents = window().presentCount();
+    impl()->flushScreen();
+    EXPECT_EQ(window().presentCount(), presents) << "no frame while unattended";
     host::setPowerState(host::PowerState::Unavailable);
     checkPowerState();
     host::setPowerState(host::PowerState::Attended);
     checkPowerState();
     checkPowerState();
+    impl()->flushScreen();
+    EXPECT_EQ(window().presentCount(), presents + 1);
     EXPECT_THAT(standIn(), ElementsAre("hideNotify", "showNotify"));
     EXPECT_EQ(app()->paused.load(), 0) << "the MIDlet is not paused";
 }

@@ -3,6 +3,7 @@
 #include "game/objects/cobject_statics.h"
 #include "platform/io/file.h"
 #include "platform/io/resource_archive.h"
+#include "runtime/core/application.h"
 #include "platform/lcdui/image.h"
 #include "runtime/io/data_input_stream.h"
 #include "tests/platform/io/files_fixture.h"
@@ -164,6 +165,8 @@ TEST_F(ResourceArchiveTest, EntryRunningPastTheEndIsCutToWhatTheArchiveHolds) {
     EXPECT_EQ(cut->available(), 3);
     EXPECT_EQ(bytes(readAllBytes(cut)), bytesOf("cut"));
     EXPECT_TRUE(log.contains("entry cut runs past the end of the archive: 3 of 1000 bytes"));
+    EXPECT_EQ(ApplicationImpl::getInstance()->runFailure(),
+              "a data archive entry that can no longer be read: cut, it runs past the archive's end (3 of 1000 bytes)");
     ResourceStream* beyond = open("beyond");
     ASSERT_NE(beyond, nullptr);
     EXPECT_EQ(beyond->available(), 0);
@@ -171,6 +174,27 @@ TEST_F(ResourceArchiveTest, EntryRunningPastTheEndIsCutToWhatTheArchiveHolds) {
     EXPECT_EQ(open("negative size"), nullptr);
     EXPECT_TRUE(log.contains("entry negative has offset -4 and size 1"));
     EXPECT_EQ(resource("whole"), "whole");
+}
+
+// The start-up refuses an archive whose entries run past its end: a listed entry that no longer
+// reads means the file changed under the run, which then fails, naming the first such entry.
+TEST_F(ResourceArchiveTest, AnEntryLostDuringTheRunFailsTheRun) {
+    formats::ArchiveWriter archive;
+    archive.addText("first", "first");
+    archive.addText("last", "last entry");
+    saveArchive(archive);
+    const std::filesystem::path file = dataDir() / "data.bar";
+    EXPECT_EQ(resource("first"), "first");
+    EXPECT_EQ(ApplicationImpl::getInstance()->runFailure(), "");
+    std::filesystem::resize_file(file, std::filesystem::file_size(file) - 4);
+    EXPECT_EQ(resource("last"), "last e");
+    EXPECT_EQ(resource("first"), "first");
+    std::filesystem::remove(file);
+    EXPECT_EQ(resource("first"), "<none>");
+    EXPECT_EQ(ApplicationImpl::getInstance()->runFailure(),
+              "a data archive entry that can no longer be read: last, it runs past the archive's end (6 of 10 bytes)")
+        << "the first loss is the one named";
+    EXPECT_EQ(takePending(), 0);
 }
 
 TEST_F(ResourceArchiveTest, TruncatedIndexServesItsCompleteRecords) {
