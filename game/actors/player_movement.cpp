@@ -8,6 +8,7 @@
 #include "framework/core/game_input.h"
 #include "framework/core/qxlib.h"
 #include "framework/sprite/sprite_instance.h"
+#include "host/core/clock.h"
 #include "game/actors/player_movement.h"
 #include "game/actors/player_statics.h"
 #include "game/flow/flow_statics.h"
@@ -50,10 +51,7 @@ void takeOff(CObject* player, int32_t extentX, int32_t subState) {
     Game::requestEffectSound(kJumpSound);
 }
 
-void edgeStep(CObject* player) {
-    CObject::enterPlayerState25(player, kJumpExtent, kJumpHeight);
-    if (cs().s_playerState == 25) cs().s_playerStateParam = 9;
-}
+void edgeStep(CObject* player) { Game::startStandingJump(player, 2); }
 
 }  // namespace player_movement
 
@@ -66,6 +64,15 @@ constexpr int32_t kDiagonalScale = 724;   // of 1024: one axis of a diagonal ste
 constexpr int32_t kIdleMs = 1000;
 constexpr int32_t kFirePressWindowMs = 500;
 constexpr int32_t kKey5 = 53;
+
+// Fire is one of the item keys too. A real press spans frames, so a special taken on fire's first
+// held frame would leave no press to end as a tap, and fire could never grab, attack or talk: fire
+// alone waits out the tap's window before it counts as the item key's hold; the item key of its
+// own (0) needs no wait.
+bool heldPastATap(const GameInput::Statics& k) {
+    if ((k.keysRepeat & kItemKeys & ~kFireKeys) != 0) return true;
+    return host::tickCount64() - k.lastPressTime > kFirePressWindowMs;
+}
 
 bool isDiagonal(int32_t d) {
     return d == 1290 || d == 4370 || d == 17420 || d == 20500;
@@ -305,7 +312,7 @@ int32_t Game::playerGroundInput(CObject* player, bool turns) {
         }
         return kInputOther;
     }
-    if ((k.keysRepeat & kItemKeys) && k.s_lastKeyCode != kKey5 && k.keyReleasedFlag) {
+    if ((k.keysRepeat & kItemKeys) && k.s_lastKeyCode != kKey5 && k.keyReleasedFlag && heldPastATap(k)) {
         startItemSpecial(player, objects.s_currentItem);
         return kInputOther;
     }
@@ -342,7 +349,7 @@ void Game::standMode0(CObject* player) {
 
 void Game::standMode2(CObject* player) {
     if (unsupportedAt(player, 0)) {
-        CObject::enterPlayerState25(player, 0, kJumpHeight);
+        startStandingJump(player, 0);
         return;
     }
     const GameInput::Statics& k = keys();
