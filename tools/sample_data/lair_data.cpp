@@ -32,8 +32,8 @@ int lairCaveCell(int x, int y) {
 }
 
 int lairRockCell(int x, int y) {
-    // The floor and the bedrock are solid ground, no ledge: down on them neither hangs nor drops,
-    // and the boss's stomp finds no ledge to knock the player off.
+    // The floor is solid rock, a ledge all along to stand on, as the boss's stomp and grab expect;
+    // with no open space beside it, down on it never drops the player to hang.
     if (y >= kFloorRow) return y == kFloorRow ? kFloorSlab : kBedrock;
     if (x == 0 || x == kColumns - 1 || y < 2) return kWall;
     if (y == 2 && x % 5 == 2) return kStalactite;
@@ -61,7 +61,7 @@ SpriteData lairCaveTiles() {
     return s;
 }
 std::vector<uint32_t> lairRockColours() { return {0xFF3A3040u, 0xFF2A2030u, kLairFloorColour, 0xFF2E241Eu}; }
-std::vector<uint8_t> lairRockTypes() { return {14, 0, 12, 12}; }
+std::vector<uint8_t> lairRockTypes() { return {14, 0, 14, 14}; }
 
 SpriteData lairRockTiles() {
     // The walls and the bedrock are faces of one rock: their tiles join without an edge, their grain

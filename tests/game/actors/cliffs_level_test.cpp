@@ -111,9 +111,9 @@ TEST_F(CliffsLevel, ItsMapHasRockEdgesPitsAndAnOverhangAsCells) {
     for (const Case& c : cases) EXPECT_EQ(cell(cells, c.column, c.row), c.flags) << c.what;
 }
 
-// Down on a floor hangs from it only where it is a ledge with open air beside or under it: on
-// solid ground (a floor, a pit's rim, the top of a cliff away from its edges, the lair's floor) the
-// player stays standing instead of sinking into the rock.
+// Down on a floor hangs from it only at a ledge's edge, with open air beside it: on solid ground (a
+// floor, a pit's rim, the top of a cliff or slab away from its edges, the lair's floor, a ledge all
+// along) the player stays standing instead of sinking into the rock.
 TEST_F(CliffsLevel, DownHangsOnlyAtALedgeNeverInsideSolidGround) {
     Game::levelSetup.s_levelSetupKind = 0;
     Game::placeLevelObjects(1);
@@ -132,7 +132,8 @@ TEST_F(CliffsLevel, DownHangsOnlyAtALedgeNeverInsideSolidGround) {
     };
     const Case cases[] = {
         {"the start floor", false, 3, 25, false},  {"a pit's rim", false, 20, 25, false},
-        {"the slab", false, 30, 18, true},         {"the cliff's top", false, 14, 20, false},
+        {"the slab's end", false, 28, 18, true},   {"the slab's middle", false, 30, 18, false},
+        {"the cliff's top", false, 14, 20, false},
         {"the cliff's edge", false, 12, 20, true}, {"the edge by the gap", false, 16, 20, true},
         {"the lair's floor", true, 20, 25, false}, {"the lair's floor by its wall", true, 1, 25, false},
     };
