@@ -137,11 +137,10 @@ TEST_F(CliffsLevel, DownHangsOnlyAtALedgeNeverInsideSolidGround) {
         {"the cliff's edge", false, 12, 20, true}, {"the edge by the gap", false, 16, 20, true},
         {"the lair's floor", true, 20, 25, false}, {"the lair's floor by its wall", true, 1, 25, false},
     };
-    CObject::Statics& s = CObject::statics;
+    CObject::Statics& s = CObject::statics;  // the side view's box, 1 x 2 cells on its anchor
+    s.s_boxOffsetY = s.s_boxHeight = 64;
     s.s_boxOffsetX = 16;
-    s.s_boxOffsetY = 64;
     s.s_boxWidth = 32;
-    s.s_boxHeight = 64;
     s.s_playerCollisionMask = 0x26FA;
     GameInput::Statics& k = GameInput::inputStatics;
     for (const Case& c : cases) {

@@ -556,6 +556,11 @@ protected:
         CObject::selectAnimation(player->m_sprite, -1);
     }
     int32_t anim() const { return player->m_sprite->anim; }
+    // The sub-state reached and the animation it shows, facing right.
+    void expectShown(int32_t sub, int32_t animation) const {
+        EXPECT_EQ(cs().s_playerStateParam, sub);
+        EXPECT_EQ(anim(), animation + 3) << "in sub-state " << sub;
+    }
 };
 
 TEST_F(PromptAnimationTest, EachSubStateShowsItsAnimationAndTheSuccessPlaysToItsEnd) {
@@ -565,18 +570,14 @@ TEST_F(PromptAnimationTest, EachSubStateShowsItsAnimationAndTheSuccessPlaysToIts
     EXPECT_EQ(cs().s_playerStateParam, 0) << "the opening plays to its end";
     animEnds();
     frame(10);
-    ASSERT_EQ(cs().s_playerStateParam, 1);
-    EXPECT_EQ(anim(), kWait + 3);
+    expectShown(1, kWait);
     frame(100, kFire);
-    ASSERT_EQ(cs().s_playerStateParam, 2);
-    EXPECT_EQ(anim(), kHit + 3);
+    expectShown(2, kHit);
     frame(301);
-    ASSERT_EQ(cs().s_playerStateParam, 1) << "the second step";
-    EXPECT_EQ(anim(), kWait + 3);
+    expectShown(1, kWait);  // the second step
     frame(100, kFire);
     frame(301);
-    ASSERT_EQ(cs().s_playerStateParam, 8);
-    EXPECT_EQ(anim(), kSuccess + 3);
+    expectShown(8, kSuccess);
     Game::stateStatics.savedCounters = om()->newByteArray(8);
     frame(10);
     EXPECT_EQ(cs().s_playerState, 12) << "the success plays to its end";
@@ -588,23 +589,19 @@ TEST_F(PromptAnimationTest, EachSubStateShowsItsAnimationAndTheSuccessPlaysToIts
     animEnds();
     frame(10);
     frame(100, kUpKey);
-    ASSERT_EQ(cs().s_playerStateParam, 7);
-    EXPECT_EQ(anim(), kMiss + 3);
+    expectShown(7, kMiss);
 }
 
 TEST_F(PromptAnimationTest, CountingToANumberReplaysTheWaitAtEachEndOfTheHit) {
     start(1, 3);
     animEnds();
     frame(10);
-    ASSERT_EQ(cs().s_playerStateParam, 3);
-    EXPECT_EQ(anim(), kWait + 3);
+    expectShown(3, kWait);
     frame(100, kFire);
-    ASSERT_EQ(cs().s_playerStateParam, 4);
-    EXPECT_EQ(anim(), kHit + 3);
+    expectShown(4, kHit);
     animEnds();
     frame(10);
-    EXPECT_EQ(cs().s_playerStateParam, 4) << "the key's window still open";
-    EXPECT_EQ(anim(), kWait + 3);
+    expectShown(4, kWait);  // the key's window still open, the wait replayed
     EXPECT_FALSE(player->m_sprite->isAnimEnded());
 }
 
