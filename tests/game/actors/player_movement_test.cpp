@@ -369,6 +369,33 @@ TEST_F(PlayerMovementTest, AFireTapActsOnTheTargetAheadByItsType) {
     Game::objects.s_selectedObject = nullptr;
 }
 
+// The short ground states end at the end of their animation: the one-shots (19, 23) stand, the
+// recovery (13) goes on into the state it names; before that end they stay. A scripted frame puts
+// the player in state 15.
+TEST_F(PlayerMovementTest, OneShotsAndTheRecoveryEndWithTheirAnimationAndAScriptedFrameShows) {
+    struct Case {
+        int32_t state, recoverTo;
+        void (*handler)(CObject*);
+        int32_t after;
+    };
+    const Case cases[] = {{19, 0, Game::endOneShot, 0}, {23, 0, Game::endOneShot, 0},
+                          {13, 1, Game::updatePlayerRecover, 1}, {13, 0, Game::updatePlayerRecover, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.state) + " -> " + std::to_string(c.after));
+        putIn(c.state, CObject::kRight, 0);
+        ps().s_recoverState = c.recoverTo;
+        player->m_sprite->ended = 0;
+        c.handler(player);
+        EXPECT_EQ(cs().s_playerState, c.state) << "the animation still plays";
+        player->m_sprite->ended = 1;
+        c.handler(player);
+        EXPECT_EQ(cs().s_playerState, c.after);
+    }
+    putIn(0, CObject::kRight, 0);
+    Game::showScriptedPlayerFrame(player, 0);
+    EXPECT_EQ(cs().s_playerState, 15);
+}
+
 TEST_F(PlayerMovementTest, TheJumpKeysTakeOff) {
     Game::stateStatics.s_playMode = 2;
     struct Case {
