@@ -199,7 +199,10 @@ void QXLib::computeKeyMasks(Canvas* canvas) {
         if (GameInput::gameState() != GameInput::kStateGameplay || now - g.lastPressTime <= 300 ||
             g.pointerDragged != 0 || g.pointerDown != 0)
             g.keysDoublePressed = 0;
-        if (now - g.pointerDownTime <= 500) {
+        // With the pen up every press is the last press: the pen's time is brought up only in
+        // frames with a key down, so a key pressed after half a second without one (a keyboard
+        // player's every grab, attack and talk) went unrecorded and never counted as a tap.
+        if (g.pointerDown == 0 || now - g.pointerDownTime <= 500) {
             if (g.s_keysPressed != 0) {
                 g.lastPressTime = now;
                 g.lastPressMask = g.s_keysPressed;

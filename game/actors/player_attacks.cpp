@@ -219,10 +219,18 @@ void promptHit(CObject* player, CObject* target, const Prompt& p) {
     Game::setPopupItemMaskB(at(p.step, 2));
 }
 
-void promptMiss(const Prompt& p) {
+void promptMiss(CObject* player, const Prompt& p) {
     startTimer(Game::playerStatics.s_promptKeyTimer);
     Game::setPopupItemMaskC(at(p.step, 2));
-    setSub(7);
+    Game::setPlayerSubStateAnim(7, player);
+}
+
+// The count's own animation ([12]) from its start, in whichever sub-state of the count.
+void replayCountAnim(CObject* player, int32_t counting) {
+    const int32_t now = sub();
+    Game::setPlayerSubStateAnim(counting, player);
+    replayAnim(player);
+    cs().s_playerStateParam = now;
 }
 
 // 1: a match, 0: no key, -1: a wrong key.
@@ -237,13 +245,15 @@ void countingPrompt(CObject* player, CObject* target, const Prompt& p, bool reac
     CObject::Statics& s = cs();
     const int32_t required = at(p.header, 8);
     const int32_t counting = reachCount ? 3 : 5;
-    if (animEnded(player) && sub() != counting + 1) {
-        replayAnim(player);
+    // Reaching a count replays [12] at each end of an animation; counting presses does so while it
+    // counts, and its window's end brings [12] back below.
+    if (animEnded(player) && (reachCount || sub() == counting)) {
+        replayCountAnim(player, counting);
         CObject::selectAnimByState(target, at(p.header, 1));
     }
     if (elapsed(s.s_comboTimer) > at(p.step, 0) * required) {
         if (reachCount) {
-            promptMiss(p);
+            promptMiss(player, p);
         } else {
             runPromptAction(player, target, p, s.s_effectIndex);
             stand(player);
@@ -253,7 +263,7 @@ void countingPrompt(CObject* player, CObject* target, const Prompt& p, bool reac
     if (sub() == counting) {
         const int32_t press = promptPress(p);
         if (press < 0) {
-            promptMiss(p);
+            promptMiss(player, p);
         } else if (press > 0) {
             ++s.s_effectIndex;
             if (reachCount && s.s_effectIndex >= required) {
@@ -263,11 +273,11 @@ void countingPrompt(CObject* player, CObject* target, const Prompt& p, bool reac
             }
             promptHit(player, target, p);
             startTimer(Game::playerStatics.s_promptKeyTimer);
-            setSub(counting + 1);
+            Game::setPlayerSubStateAnim(counting + 1, player);
         }
     } else if (elapsed(Game::playerStatics.s_promptKeyTimer) > at(p.step, 3) || (!reachCount && animEnded(player))) {
-        if (!reachCount && animEnded(player)) replayAnim(player);
-        setSub(counting);
+        Game::setPlayerSubStateAnim(counting, player);
+        replayAnim(player);
     }
 }
 
@@ -300,7 +310,7 @@ void updatePrompt(CObject* player) {
             if (!animEnded(player)) break;
             startTimer(s.s_comboTimer);
             if (mode == 0 || mode == 1 || mode == 2) {
-                setSub(mode == 0 ? 1 : mode == 1 ? 3 : 5);
+                Game::setPlayerSubStateAnim(mode == 0 ? 1 : mode == 1 ? 3 : 5, player);
                 showStep(p, mode == 0 ? at(p.step, 0) : at(p.step, 0) * at(p.header, 8));
             } else {
                 Game::resumePopup(s.s_popupIndex);
@@ -309,9 +319,9 @@ void updatePrompt(CObject* player) {
         case 1: {
             const int32_t press = promptPress(p);
             if (elapsed(s.s_comboTimer) > at(p.step, 0) || press < 0) {
-                promptMiss(p);
+                promptMiss(player, p);
             } else if (press > 0) {
-                setSub(2);
+                Game::setPlayerSubStateAnim(2, player);
                 promptHit(player, target, p);
                 Game::restartTimer(s.s_comboTimer);
             }
@@ -325,12 +335,12 @@ void updatePrompt(CObject* player) {
             if (++s.s_effectIndex < p.stepCount) {
                 const Prompt next = promptOf(target);
                 showStep(next, at(next.step, 0));
-                setSub(1);
+                Game::setPlayerSubStateAnim(1, player);
                 CObject::selectAnimByState(target, at(p.header, 1));
                 Game::restartTimer(s.s_comboTimer);
             } else {
                 runPromptAction(player, target, p, 1);
-                setSub(8);
+                Game::setPlayerSubStateAnim(8, player);
             }
             break;
         case 3:

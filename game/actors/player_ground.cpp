@@ -115,7 +115,7 @@ void Game::updatePlayerRecover(CObject* player) {
     if (playMode() != 2 || s.s_playerState != 13 || sub == 2 || sub < 0 || sub > 3) return;
     if (!unsupportedAt(player, 0)) return;
     if (playerStatics.s_recoverState == 6) setPlayerState(6, 0, player);
-    else CObject::enterPlayerState25(player, 0, kJumpHeight);
+    else startStandingJump(player, 0);
 }
 
 void Game::endOneShot(CObject* player) {

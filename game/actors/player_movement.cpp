@@ -8,6 +8,7 @@
 #include "framework/core/game_input.h"
 #include "framework/core/qxlib.h"
 #include "framework/sprite/sprite_instance.h"
+#include "host/core/clock.h"
 #include "game/actors/player_movement.h"
 #include "game/actors/player_statics.h"
 #include "game/flow/flow_statics.h"
@@ -50,10 +51,7 @@ void takeOff(CObject* player, int32_t extentX, int32_t subState) {
     Game::requestEffectSound(kJumpSound);
 }
 
-void edgeStep(CObject* player) {
-    CObject::enterPlayerState25(player, kJumpExtent, kJumpHeight);
-    if (cs().s_playerState == 25) cs().s_playerStateParam = 9;
-}
+void edgeStep(CObject* player) { Game::startStandingJump(player, 2); }
 
 }  // namespace player_movement
 
@@ -66,6 +64,26 @@ constexpr int32_t kDiagonalScale = 724;   // of 1024: one axis of a diagonal ste
 constexpr int32_t kIdleMs = 1000;
 constexpr int32_t kFirePressWindowMs = 500;
 constexpr int32_t kKey5 = 53;
+
+// Fire is one of the item keys too. A real press spans frames, so a special taken on fire's first
+// held frame would leave no press to end as a tap, and fire could never grab, attack or talk: fire
+// alone waits out the tap's window before it counts as the item key's hold; the item key of its
+// own (0) needs no wait.
+bool heldPastATap(const GameInput::Statics& k) {
+    if ((k.keysRepeat & kItemKeys & ~kFireKeys) != 0) return true;
+    return host::tickCount64() - k.lastPressTime > kFirePressWindowMs;
+}
+
+// The drop to hang needs a real edge: open space beside the ledge under the feet, on the left or
+// the right. A floor that is ledge all along (the lair's, which the boss's stomp and grab read as
+// ground) has none, and a drop there would hang the player inside the rock.
+bool besideLedgeOpen(CObject* player) {
+    const CObject::Statics& s = cs();
+    const int32_t left = (player->m_sprite->x >> 14) - s.s_boxOffsetX;
+    const int32_t row = (player->m_sprite->y >> 14) - s.s_boxOffsetY + s.s_boxHeight + 16;
+    const int32_t mask = s.s_playerCollisionMask;
+    return !Game::isBlockedAtB(left - 16, row, mask) || !Game::isBlockedAtB(left + s.s_boxWidth + 15, row, mask);
+}
 
 bool isDiagonal(int32_t d) {
     return d == 1290 || d == 4370 || d == 17420 || d == 20500;
@@ -305,7 +323,7 @@ int32_t Game::playerGroundInput(CObject* player, bool turns) {
         }
         return kInputOther;
     }
-    if ((k.keysRepeat & kItemKeys) && k.s_lastKeyCode != kKey5 && k.keyReleasedFlag) {
+    if ((k.keysRepeat & kItemKeys) && k.s_lastKeyCode != kKey5 && k.keyReleasedFlag && heldPastATap(k)) {
         startItemSpecial(player, objects.s_currentItem);
         return kInputOther;
     }
@@ -342,12 +360,12 @@ void Game::standMode0(CObject* player) {
 
 void Game::standMode2(CObject* player) {
     if (unsupportedAt(player, 0)) {
-        CObject::enterPlayerState25(player, 0, kJumpHeight);
+        startStandingJump(player, 0);
         return;
     }
     const GameInput::Statics& k = keys();
     if (k.s_keysPressed & kDownKeys) {
-        if (CObject::isEdgeClear(player, CObject::kDown, false)) setPlayerState(16, 0, player);
+        if (CObject::isEdgeClear(player, CObject::kDown, false) && besideLedgeOpen(player)) setPlayerState(16, 0, player);
         return;
     }
     if (playerJumpTest(player)) return;

@@ -6,6 +6,7 @@
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/player_statics.h"
 #include "game/flow/flow_statics.h"
+#include "game/flow/hud_statics.h"
 #include "game/flow/game.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/object_operation_statics.h"
@@ -59,6 +60,14 @@ bool leave(int32_t old, int32_t next, CObject* player) {
         case 7:
             Game::killObject(player);
             Game::resetPlayerSpeed();
+            break;
+        case 11:
+            // A special cut short (a script's state change, a trigger's fall, a hit) never lets the
+            // item key go: its charge would go on filling from the power in every state after it.
+            if (Game::hudStatics.s_energyMode == 1) {
+                Game::restoreObjectState(player);
+                ps().s_itemBusy = false;
+            }
             break;
         case 12: Game::leaveHoldState(); break;
         case 13: Game::resetPlayerMotion(); break;
@@ -115,7 +124,9 @@ void enter(int32_t state, int32_t old, CObject* player) {
         case 14: CObject::setStep(0); break;
         case 16: s.s_playerStateParam = 0; break;
         case 17:
-            s.s_playerStateParam = 0;
+            // The charge opens on its wait (sub-state 1): the charge handler stands a player in any
+            // sub-state but its wait and its swing, so an opening on 0 ended every charge at once.
+            s.s_playerStateParam = 1;
             Game::ensureTimerStarted();
             break;
         case 19:

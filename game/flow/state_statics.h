@@ -66,6 +66,7 @@ struct GameStateStatics::StateStatics {
     uint8_t touchIsAction;
     uint8_t softLeftLit, softRightLit;
     uint8_t promoSecondEntry;
+    uint8_t s_promoShown;  // the promotion screen has been entered once: the first save record is written
     int32_t s_playMode;
     int32_t s_currentLevel;
 

@@ -97,6 +97,12 @@ void Game::enterLevelSetup(int32_t reason) {
 void Game::enterState() {
     setState(19, 0);
     if (promoHooks.enter) promoHooks.enter(promoLoadingText(), 0);
+    // Its first entry writes the first save record, so a store that has none yet gets it before
+    // the player leaves for the promotion's links.
+    if (stateStatics.s_promoShown == 0) {
+        stateStatics.s_promoShown = 1;
+        writeSettingsRecord();
+    }
 }
 
 void Game::updateAnimList(int32_t n) {

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <string_view>
 
 #include "tests/e2e/level_input.h"
 #include "tests/e2e/veltrano_run.h"
@@ -149,6 +150,16 @@ TEST_F(VeltranoCliffs, AJumpIntoTheZoneTurnsToTheTopViewAndUpThereTurnsBackTwice
     for (const char* fault : {"NullPointer", "stacktrace", "uncaught", "no resource", "runs past", "(death)"})
         EXPECT_EQ(first.count(fault), 0u) << fault << "\n" << first.output;
     expectASecondRunAlike(first, kZoneScript, kZoneFrames, "cliffs_zone.hashes");
+}
+
+// A keyboard player's Enter is held for a tenth of a second, not tapped within a frame, and comes
+// a second after the last key was let go: it grabs the block all the same.
+TEST_F(VeltranoCliffs, ATenthOfASecondsEnterAfterAPauseGrabsTheBlock) {
+    const std::string route(kScript, std::string_view(kScript).find("890 key tap RETURN"));
+    RunResult r = play(m_dir / "a.txt", (route + "910 key down RETURN\n913 key up RETURN\n925 close\n").c_str());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(r.inOrder({"player state 10.6 -> 0.0", "player state 0.0 -> 21.0 at frame 91"})) << r.output;
+    EXPECT_EQ(r.count("player state 0.0 -> 11.0"), 0u) << "no special instead\n" << r.output;
 }
 
 }  // namespace

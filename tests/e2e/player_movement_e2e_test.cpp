@@ -1,7 +1,7 @@
 // The player on the move in level 0 end to end: held on the on-screen pad's down key, the player
 // walks from its start into the courtyard's corridor, shifts up into the run, and brakes to a stand
-// when the pen lifts; the same script gives the same frames; held on the pad above a step, it walks
-// down.
+// when the pen lifts; the same script gives the same frames; held on the pad above a step, it charges
+// and, let go, climbs down.
 #include <fstream>
 
 #include "tests/e2e/veltrano_run.h"
@@ -88,15 +88,15 @@ TEST_F(VeltranoMovement, AHeldArrowKeyWalksRunsAndBrakesOnRelease) {
 }
 
 // Walked right by the pen on the pad's right cell, then held on its down cell above the
-// courtyard's step down: the key is pressed once and then held, so the player charges once,
-// stands, and walks down (a press in every frame charged and stood it by turns).
-TEST_F(VeltranoMovement, HeldOnThePadsDownCellAboveAStepThePlayerWalksDown) {
+// courtyard's step down: the key is pressed once and then held, so the player charges once; held
+// under a second it waits, and let go it climbs down the step (a press in every frame charged and
+// stood it by turns).
+TEST_F(VeltranoMovement, HeldOnThePadsDownCellAboveAStepThePlayerChargesAndClimbsDownWhenLetGo) {
     RunResult r = play("200 pen down 175 373\n211 pen up 175 373\n220 pen down 105 443\n245 pen up 105 443\n", 250, {});
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_TRUE(r.inOrder({"player state 0.0 -> 17.0 at frame 221", "player state 17.0 -> 0.0 at frame 222",
-                           "player state 0.0 -> 1.0 at frame 223", "player state 1.0 -> 2.0"}))
-        << r.output;
+    EXPECT_TRUE(r.inOrder({"player state 0.0 -> 17.0 at frame 221", "player state 17.1 -> 9.0 at frame 245"})) << r.output;
     EXPECT_EQ(r.count("player state 0.0 -> 17.0"), 1u) << r.output;
+    EXPECT_EQ(r.count("player state 17.1 -> 0.0"), 0u) << "the charge does not end at once\n" << r.output;
 }
 
 // Held east, the player runs through the courtyard's open gate into its exit: the level summary,

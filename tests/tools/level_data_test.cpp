@@ -184,8 +184,8 @@ TEST(LevelData, LevelOneHasItsOwnMapBlocksAndActor) {
            "the blocks' template room";
     EXPECT_TRUE(count[65] == 0 || count[64] > 0) << "the loader makes the zone table only beside a message record";
     const Entries types = packOf(archive, sample_data::kMapTypesPack);
-    EXPECT_EQ(types[std::size_t(2 * sample_data::kCliffsRockTiles + 1)], (std::vector<uint8_t>{14, 6, 10, 12, 12, 7}))
-        << "rock, rim, ledge edge, ground, grass and a pit's floor";
+    EXPECT_EQ(types[std::size_t(2 * sample_data::kCliffsRockTiles + 1)], (std::vector<uint8_t>{14, 6, 10, 12, 12, 7, 12}))
+        << "rock, rim, ledge edge, ground, grass, a pit's floor and rock that is no ledge";
 }
 
 // Level 2 in top view on its own layers: walls all round and between its three rooms, each wall

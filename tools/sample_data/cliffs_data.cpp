@@ -11,9 +11,10 @@ namespace {
 // across: the ground tiles (tile set 0) 0 high sky, 4 middle sky, 5 low sky, 6 cloud, 7 hill,
 // 8 hill top. Everything the player stands on, hangs from or falls into is on the rock layer, which
 // keeps to the camera: the rock tiles (tile set 2) 0 rock, 1 pit rim, 2 ledge edge (the hook's
-// cell), 3 ground, 4 grass, 5 pit floor.
+// cell), 3 ground, 4 grass, 5 pit floor, 6 rock that is no ledge (a raised floor's top away from its
+// edges: solid ground, where down neither hangs nor drops).
 constexpr int kSky = 0, kSkyMiddle = 4, kSkyLow = 5, kCloud = 6, kHill = 7, kHillTop = 8;
-constexpr int kWall = 0, kRim = 1, kEdge = 2, kGround = 3, kGrass = 4, kPitFloor = 5, kEmpty = -1;
+constexpr int kWall = 0, kRim = 1, kEdge = 2, kGround = 3, kGrass = 4, kPitFloor = 5, kSolidRock = 6, kEmpty = -1;
 constexpr int kColumns = 60, kRows = 30;
 constexpr int kCell = 32;
 constexpr int kSideView = 2;
@@ -72,9 +73,10 @@ int cliffsGroundCell(int x, int y) { return backdropCell(x, y); }
 int cliffsRockCell(int x, int y) {
     if (x == 0 || x == kColumns - 1) return kWall;
     if (inOverhang(x, y)) return kWall;
-    // A raised floor is topped with rock: its edges are the ledges a jump grabs and a hang holds.
+    // A raised floor is topped with rock: its edges, the cells with open air beside them, are the
+    // ledges a jump grabs and a hang holds; the rock between them is ground to stand on.
     const int top = surface(x);
-    if (top < 25 && y == top && x != kGapColumn) return kWall;
+    if (top < 25 && y == top && x != kGapColumn) return surface(x - 1) > y || surface(x + 1) > y ? kWall : kSolidRock;
     if (top == kRows && y == 25 && (surface(x - 1) < kRows || surface(x + 1) < kRows)) return kRim;
     if (x == kHookColumn && y == kHookRow) return kEdge;
     if (top == kRows) return y == kRows - 1 ? kPitFloor : kEmpty;
@@ -83,9 +85,9 @@ int cliffsRockCell(int x, int y) {
 }
 
 std::vector<uint32_t> cliffsRockColours() {
-    return {0xFF6B5B4Bu, 0xFF3A2A1Au, 0xFF9C8A70u, 0xFF5B3A1Eu, 0xFF3B7B2Eu, 0xFF20120Au};
+    return {0xFF6B5B4Bu, 0xFF3A2A1Au, 0xFF9C8A70u, 0xFF5B3A1Eu, 0xFF3B7B2Eu, 0xFF20120Au, 0xFF6B5B4Bu};
 }
-std::vector<uint8_t> cliffsRockTypes() { return {14, 6, 10, 12, 12, 7}; }
+std::vector<uint8_t> cliffsRockTypes() { return {14, 6, 10, 12, 12, 7, 12}; }
 
 std::vector<uint8_t> cliffsRecords() {
     LevelRecords r;

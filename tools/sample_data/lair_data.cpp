@@ -32,7 +32,8 @@ int lairCaveCell(int x, int y) {
 }
 
 int lairRockCell(int x, int y) {
-    // The floor is solid rock (a ledge to stand on, as the boss's stomp and grab expect).
+    // The floor is solid rock, a ledge all along to stand on, as the boss's stomp and grab expect;
+    // with no open space beside it, down on it never drops the player to hang.
     if (y >= kFloorRow) return y == kFloorRow ? kFloorSlab : kBedrock;
     if (x == 0 || x == kColumns - 1 || y < 2) return kWall;
     if (y == 2 && x % 5 == 2) return kStalactite;

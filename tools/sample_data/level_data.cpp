@@ -267,10 +267,11 @@ std::vector<uint8_t> items() {
 // Stream C: prompt 0, the heavy guard's finish: three single presses (mode 0) of right, up and
 // fire, 1.5 s each and 300 ms apart. The header: the guard staggers meanwhile (animation 20 on),
 // a success kills it (action 3) falling (animation 30 on), a miss lets it strike (58 on) for 10,
-// the player stays where it is ([9], [11] 0), its own animation [12].
+// the player stays where it is ([9], [11] 0), its own animation [12]; a success plays it once more
+// ([13]) before the player stands, a miss keeps the animation it shows ([14] -1).
 std::vector<uint8_t> prompts() {
     Stream s;
-    s.tag('.').values({0, 20, 30, 58, 3, 0, 0, 10, 1, 0, 0, 0, 0});
+    s.tag('.').values({0, 20, 30, 58, 3, 0, 0, 10, 1, 0, 0, 0, 0, 0, -1});
     // The steps' key masks are game keys: right 0x1010, up 0x102, fire 0x820.
     for (int keys : {0x1010, 0x102, 0x820}) s.tag('/').values({1500, 0, keys, 300, 0, 0, 1});
     // Record 1, the crossbow's (no steps): it turns to aim (animation [1] + d, then the sweep at

@@ -143,6 +143,36 @@ TEST_F(KeyInput, KeyLockCountsDownAndReleaseSetsTheFlag) {
     EXPECT_FALSE(QXLib::wasKeyPressedWithin(1 << 1, 1000));
 }
 
+// A key pressed, held for a real press's length and let go counts as a tap of that key however
+// long no key was down before it: a keyboard player waits between presses, and each must count.
+TEST_F(KeyInput, APressAfterAQuietSpellIsTheLastPressAndItsReleaseATap) {
+    const struct {
+        int32_t code;
+        uint32_t quietMs, heldMs;
+        bool tap;
+    } cases[] = {{-5, 100, 100, true}, {-5, 600, 100, true}, {'5', 5000, 100, true},
+                 {-5, 5000, 300, true}, {-5, 5000, 600, false}};
+    for (const auto& c : cases) {
+        host::ManualClock clock(100000);
+        QXLib::resetKeys(0);
+        s_state = 7;
+        QXLib::keyPressed(nullptr, -4);  // an earlier press of another key
+        QXLib::keyReleased(-4);
+        frame();
+        clock.advance(c.quietMs);
+        frame();
+        QXLib::keyPressed(nullptr, c.code);
+        frame();
+        EXPECT_EQ(g.lastPressMask, 1 << 5) << c.code << " after " << c.quietMs << " ms";
+        EXPECT_EQ(g.keysRepeat, 1 << 5) << c.code << " after " << c.quietMs << " ms";
+        clock.advance(c.heldMs);
+        frame();
+        QXLib::keyReleased(c.code);
+        frame();
+        EXPECT_EQ(QXLib::wasKeyPressedWithin(1 << 5, 500), c.tap) << c.code << " held " << c.heldMs << " ms";
+    }
+}
+
 TEST_F(KeyInput, KeyCodeMasks) {
     const struct {
         int32_t code, mask;

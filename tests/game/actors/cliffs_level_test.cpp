@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "framework/core/game_input.h"
 #include "game/flow/cell_grid_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
@@ -13,6 +14,7 @@
 #include "tests/game/archive_game_fixture.h"
 #include "tools/formats/archive_file.h"
 #include "tools/sample_data/cliffs_data.h"
+#include "tools/sample_data/lair_data.h"
 #include "tools/sample_data/sample_data.h"
 
 namespace mrc::test {
@@ -24,20 +26,20 @@ protected:
     void saveData() override {
         ASSERT_TRUE(sample_data::buildArchive().save(m_root / "data" / formats::kArchiveFileName));
     }
-    // The flag grid of the level's two map layers.
-    static ObjectArray* grid() {
-        using sample_data::kCliffsGroundLayer;
-        using sample_data::kCliffsRockLayer;
+    // The flag grid of the level's two map layers (the lair's with its own layers and tile sets).
+    static ObjectArray* grid(int32_t layer0 = sample_data::kCliffsGroundLayer, int32_t tiles0 = 0,
+                             int32_t layer1 = sample_data::kCliffsRockLayer,
+                             int32_t tiles1 = sample_data::kCliffsRockTiles) {
         Game::openLoaderPack(17);
-        ByteArray* cells0 = Game::readPackEntry(2 * kCliffsGroundLayer);
-        ByteArray* size0 = Game::readPackEntry(2 * kCliffsGroundLayer + 1);
-        ByteArray* cells1 = Game::readPackEntry(2 * kCliffsRockLayer);
-        ByteArray* size1 = Game::readPackEntry(2 * kCliffsRockLayer + 1);
+        ByteArray* cells0 = Game::readPackEntry(2 * layer0);
+        ByteArray* size0 = Game::readPackEntry(2 * layer0 + 1);
+        ByteArray* cells1 = Game::readPackEntry(2 * layer1);
+        ByteArray* size1 = Game::readPackEntry(2 * layer1 + 1);
         if (isNull(cells0) || isNull(size0) || isNull(cells1) || isNull(size1)) return nullptr;
         ObjectArray* layers = Game::buildMapLayers(cells0, size0, cells1, size1);
         Game::openLoaderPack(18);
-        ByteArray* types0 = Game::readPackEntry(1);
-        ByteArray* types1 = Game::readPackEntry(2 * sample_data::kCliffsRockTiles + 1);
+        ByteArray* types0 = Game::readPackEntry(2 * tiles0 + 1);
+        ByteArray* types1 = Game::readPackEntry(2 * tiles1 + 1);
         return Game::buildShortTableFromLayers(layers, types0, types1);
     }
     static int32_t cell(ObjectArray* grid, int32_t c, int32_t r) {
@@ -96,8 +98,10 @@ TEST_F(CliffsLevel, ItsMapHasRockEdgesPitsAndAnOverhangAsCells) {
         int32_t column, row, flags;
     };
     const Case cases[] = {
-        {"the start floor", 5, 26, 2},     {"the step's rock top", 8, 24, 512},
+        {"the start floor", 5, 26, 2},     {"the step's edge", 7, 24, 512},
+        {"the step's top", 9, 24, 2},      {"the cliff's top", 14, 20, 2},
         {"the cliff's edge", 12, 20, 512}, {"the cliff's ground", 14, 22, 2},
+        {"the gap's edges", 16, 20, 512},  {"", 18, 20, 512},
         {"the gap", 17, 20, 1},            {"the gap's floor", 17, 21, 2},
         {"a pit's floor", 21, 29, 0x2000}, {"its rim", 20, 25, 32},
         {"the overhang", 30, 18, 512},     {"the map's left wall", 0, 10, 512},
@@ -105,6 +109,52 @@ TEST_F(CliffsLevel, ItsMapHasRockEdgesPitsAndAnOverhangAsCells) {
         {"the backdrop's hills", 30, 24, 1},
     };
     for (const Case& c : cases) EXPECT_EQ(cell(cells, c.column, c.row), c.flags) << c.what;
+}
+
+// Down on a floor hangs from it only at a ledge's edge, with open air beside it: on solid ground (a
+// floor, a pit's rim, the top of a cliff or slab away from its edges, the lair's floor, a ledge all
+// along) the player stays standing instead of sinking into the rock.
+TEST_F(CliffsLevel, DownHangsOnlyAtALedgeNeverInsideSolidGround) {
+    Game::levelSetup.s_levelSetupKind = 0;
+    Game::placeLevelObjects(1);
+    CObject* player = Game::objects.s_player;
+    ASSERT_FALSE(isNull(player));
+    ObjectArray* cliffs = grid();
+    ObjectArray* lair = grid(sample_data::kLairCaveLayer, sample_data::kLairCaveTiles, sample_data::kLairRockLayer,
+                             sample_data::kLairRockTiles);
+    ASSERT_FALSE(isNull(cliffs));
+    ASSERT_FALSE(isNull(lair));
+    struct Case {
+        const char* where;
+        bool inLair;
+        int32_t column, floorRow;
+        bool hangs;
+    };
+    const Case cases[] = {
+        {"the start floor", false, 3, 25, false},  {"a pit's rim", false, 20, 25, false},
+        {"the slab's end", false, 28, 18, true},   {"the slab's middle", false, 30, 18, false},
+        {"the cliff's top", false, 14, 20, false},
+        {"the cliff's edge", false, 12, 20, true}, {"the edge by the gap", false, 16, 20, true},
+        {"the lair's floor", true, 20, 25, false}, {"the lair's floor by its wall", true, 1, 25, false},
+    };
+    CObject::Statics& s = CObject::statics;  // the side view's box, 1 x 2 cells on its anchor
+    s.s_boxOffsetY = s.s_boxHeight = 64;
+    s.s_boxOffsetX = 16;
+    s.s_boxWidth = 32;
+    s.s_playerCollisionMask = 0x26FA;
+    GameInput::Statics& k = GameInput::inputStatics;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        Game::grids.s_levelGrid = Game::grids.s_currentGrid = c.inLair ? lair : cliffs;
+        player->m_sprite->x = (c.column * 32 + 16) << 14;
+        player->m_sprite->y = (c.floorRow * 32) << 14;
+        s.s_playerState = 0;
+        s.s_playerStateParam = 0;
+        k.s_keysPressed = k.s_keysHeld = 0x4004;
+        Game::standMode2(player);
+        EXPECT_EQ(s.s_playerState, c.hangs ? 16 : 0);
+    }
+    k.s_keysPressed = k.s_keysHeld = 0;
 }
 
 }  // namespace

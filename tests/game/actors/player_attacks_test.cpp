@@ -266,6 +266,29 @@ TEST_F(PlayerAttacksTest, AHeldSpecialFillsItsChargeFromThePowerAndLettingGoDrai
     EXPECT_EQ(ps().s_chargeSteps, 25 / Game::chargeDivisor());
 }
 
+// A special left another way than by letting the item key go (a script's stand, a fall, a hit)
+// ends the charge's filling and puts back the charge it had when it began.
+TEST_F(PlayerAttacksTest, ASpecialCutShortStopsFillingItsCharge) {
+    Game::objects.s_currentItem = 3;
+    for (int32_t next : {0, 25, 13}) {
+        SCOPED_TRACE(next);
+        putIn(0, 0);
+        player->setParam(kCharge, 4 << 14);
+        player->setParam(kPower, 25 << 14);
+        player->setParam(18, 100 << 14);
+        Game::startItemSpecial(player, 3);
+        ASSERT_EQ(cs().s_playerState, 11);
+        Game::updatePlayerEnergy();
+        EXPECT_GT(player->param(kCharge), 4 << 14) << "filling";
+        Game::setPlayerState(next, 0, player);
+        EXPECT_EQ(Game::hudStatics.s_energyMode, 0);
+        EXPECT_FALSE(ps().s_itemBusy);
+        EXPECT_EQ(player->param(kCharge), 4 << 14);
+        Game::updatePlayerEnergy();
+        EXPECT_LE(player->param(kCharge), 4 << 14) << "no longer filling";
+    }
+}
+
 TEST_F(PlayerAttacksTest, TheSpecialEndsIntoItsItemsUse) {
     struct Case {
         int32_t item, state;
@@ -503,6 +526,83 @@ TEST_F(TimedPromptTest, ModeTwoCountsPressesUntilTheTimeRunsOut) {
 TEST_F(TimedPromptTest, AKindWithoutStepsEndsAtOnce) {
     prompt(0, 2, 0, 0);
     EXPECT_EQ(cs().s_playerState, 0);
+}
+
+// The prompt's player animations, facing right (+3): the opening [10], the wait for a key [12],
+// the hit of the step's [1], the miss [14] and the success [13], which plays to its end before the
+// player stands; counting to a number, [12] comes back at each end of the hit's animation.
+class PromptAnimationTest : public TimedPromptTest {
+protected:
+    static constexpr int32_t kOpening = 4, kWait = 8, kSuccess = 12, kMiss = 16, kHit = 20;
+    ASprite* sprite = nullptr;
+    void SetUp() override {
+        TimedPromptTest::SetUp();
+        sprite = newSprite(steppedFrames(28, 4, 1));
+        app()->staticClass->addRoot(&sprite);
+        CObject::statics.s_itemSprites = om()->newObjectArray(kClass_ASprite, 3);
+        CObject::statics.s_itemSprites->elements()[0] = sprite;
+        player->m_sprite->setSprite(sprite);
+        CObject::setInput(CObject::kRight);
+    }
+    void start(int32_t mode, int32_t required) {
+        Game::levelData.s_promptHeaders = rows({shorts({int16_t(mode), 1, 7, 3, 1, 4, 2, 2, int16_t(required), 0,
+                                                        kOpening, 0, kWait, kSuccess, kMiss})});
+        ObjectArray* list = om()->newObjectArray(kClass_ShortArray, 2);
+        for (int32_t i = 0; i < 2; ++i) list->elements()[i] = shorts({1000, kHit, kFire, 300, -1, -1, 0});
+        Game::levelData.s_promptSteps = rows({list});
+        cs().s_effectObject = target;
+        cs().s_effectIndex = 0;
+        putIn(12, 0);
+        CObject::selectAnimation(player->m_sprite, -1);
+    }
+    int32_t anim() const { return player->m_sprite->anim; }
+    // The sub-state reached and the animation it shows, facing right.
+    void expectShown(int32_t sub, int32_t animation) const {
+        EXPECT_EQ(cs().s_playerStateParam, sub);
+        EXPECT_EQ(anim(), animation + 3) << "in sub-state " << sub;
+    }
+};
+
+TEST_F(PromptAnimationTest, EachSubStateShowsItsAnimationAndTheSuccessPlaysToItsEnd) {
+    start(0, 0);
+    EXPECT_EQ(anim(), kOpening + 3);
+    frame(10);
+    EXPECT_EQ(cs().s_playerStateParam, 0) << "the opening plays to its end";
+    animEnds();
+    frame(10);
+    expectShown(1, kWait);
+    frame(100, kFire);
+    expectShown(2, kHit);
+    frame(301);
+    expectShown(1, kWait);  // the second step
+    frame(100, kFire);
+    frame(301);
+    expectShown(8, kSuccess);
+    Game::stateStatics.savedCounters = om()->newByteArray(8);
+    frame(10);
+    EXPECT_EQ(cs().s_playerState, 12) << "the success plays to its end";
+    animEnds();
+    frame(10);
+    EXPECT_EQ(cs().s_playerState, 0);
+
+    start(0, 0);
+    animEnds();
+    frame(10);
+    frame(100, kUpKey);
+    expectShown(7, kMiss);
+}
+
+TEST_F(PromptAnimationTest, CountingToANumberReplaysTheWaitAtEachEndOfTheHit) {
+    start(1, 3);
+    animEnds();
+    frame(10);
+    expectShown(3, kWait);
+    frame(100, kFire);
+    expectShown(4, kHit);
+    animEnds();
+    frame(10);
+    expectShown(4, kWait);  // the key's window still open, the wait replayed
+    EXPECT_FALSE(player->m_sprite->isAnimEnded());
 }
 
 // ---- aiming and the device ----

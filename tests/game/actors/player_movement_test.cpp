@@ -6,6 +6,7 @@
 #include "framework/core/game_input.h"
 #include "framework/core/qxlib.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/layout_statics.h"
 #include "host/core/clock.h"
 #include "tests/game/actors/player_fixture.h"
 #include "tests/game/cell_grid_fixture.h"
@@ -264,6 +265,135 @@ TEST_F(PlayerMovementTest, TheGroundInputTakesTheFirstThatApplies) {
             EXPECT_EQ(cs().s_inputDirection, CObject::kUp);
         }
     }
+}
+
+// Keys as a keyboard player presses them, through the frame's key steps at a fixed frame step:
+// fire pressed after a quiet spell, held for a real press's length and let go grabs the block
+// ahead at any frame rate; the item key (0), and fire held past a tap's window, start the special.
+TEST_F(PlayerMovementTest, AKeyboardPressGrabsAtAnyFrameRateAndAHoldStartsTheSpecial) {
+    CObject* block = object(71, 13, {{2, 1}, {3, 1}}, 30, kX + 40, kY);
+    struct Case {
+        int32_t code;
+        uint32_t frameMs, heldMs;
+        int32_t state;
+    };
+    std::vector<Case> cases;
+    for (uint32_t frameMs : {5u, 16u, 33u}) {
+        for (uint32_t heldMs : {50u, 100u, 200u, 300u}) cases.push_back({-5, frameMs, heldMs, 21});
+        cases.push_back({'5', frameMs, 100, 21});
+        cases.push_back({'0', frameMs, 100, 11});
+        cases.push_back({-5, frameMs, 700, 11});
+    }
+    player->setParam(CObject::kPlayerPower, 11 << 14);
+    QXLib::initKeyTable();
+    GameInput::Statics& k = GameInput::inputStatics;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("key " + std::to_string(c.code) + " held " + std::to_string(c.heldMs) + " ms at frames of " +
+                     std::to_string(c.frameMs) + " ms");
+        putIn(0, CObject::kRight, 0);
+        cs().s_interactionMode = 0;
+        Game::objects.s_selectedObject = c.code == '0' ? nullptr : block;
+        QXLib::resetKeys(0);
+        k.keyReleasedFlag = 1;
+        auto frame = [&] {
+            step(c.frameMs);
+            QXLib::snapshotKeys();
+            QXLib::computeKeyMasks(nullptr);
+            if (cs().s_playerState == 0) Game::playerGroundInput(player, true);
+        };
+        for (uint32_t t = 0; t < 2000; t += c.frameMs) frame();  // no key down for two seconds
+        QXLib::keyPressed(nullptr, c.code);
+        k.s_lastKeyCode = c.code;
+        for (uint32_t t = 0; t < c.heldMs; t += c.frameMs) frame();
+        QXLib::keyReleased(c.code);
+        for (int32_t f = 0; f < 3; ++f) frame();
+        EXPECT_EQ(cs().s_playerState, c.state);
+        cs().s_playerState = 0;
+    }
+    Game::objects.s_selectedObject = nullptr;
+}
+
+// Charging: entered with a key held, the player waits a second, swings over 400 ms and waits
+// again while the key stays down; let go, it climbs the step ahead.
+TEST_F(PlayerMovementTest, TheChargeWaitsASecondSwingsAndClimbsWhenLetGo) {
+    putIn(0, CObject::kRight, 0);
+    keys(kRight, 0);
+    Game::setPlayerState(17, 0, player);
+    ASSERT_EQ(cs().s_playerState, 17);
+    EXPECT_EQ(cs().s_playerStateParam, 1) << "the charge opens on its wait";
+    const struct {
+        uint32_t ms;
+        int32_t held, state, sub;
+    } steps[] = {{500, kRight, 17, 1}, {600, kRight, 17, 2}, {200, kRight, 17, 2},
+                 {250, kRight, 17, 1}, {100, 0, 9, 0}};
+    for (const auto& st : steps) {
+        step(st.ms);
+        keys(st.held, 0);
+        Game::updatePlayerCharge(player);
+        EXPECT_EQ(cs().s_playerState, st.state) << st.ms;
+        EXPECT_EQ(cs().s_playerStateParam, st.sub) << st.ms;
+    }
+}
+
+// A fire tap with an object ahead acts on it by its type: a block (13) is grabbed, a pick-up (16)
+// is taken, any other runs the event script its parameter 6 names.
+TEST_F(PlayerMovementTest, AFireTapActsOnTheTargetAheadByItsType) {
+    LayoutStatics& l = Game::layouts;
+    l.s_scriptOffsets = om()->newIntArray(4);
+    l.s_scriptCommandCounts = om()->newByteArray(4);
+    struct Case {
+        int32_t type, state;
+        bool taken;
+        int32_t script;
+    };
+    const Case cases[] = {{13, 21, false, -1}, {16, 0, true, -1}, {5, 0, false, 3}, {40, 0, false, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        putIn(0, CObject::kRight, 0);
+        cs().s_interactionMode = 0;
+        CObject* target = object(72, c.type, {{2, -1}, {3, 1}, {6, 3}, {10, 0}}, 30, kX + 40, kY);
+        Game::objects.s_selectedObject = target;
+        l.s_scriptIndex = -1;
+        keys(0, 0);
+        GameInput::Statics& k = GameInput::inputStatics;
+        k.lastPressMask = 0x20;
+        k.lastPressTime = host::tickCount64();
+        QXLib::keyStatics.keysReleasedSnapshot = 0x20;
+        EXPECT_EQ(Game::playerGroundInput(player, true), Game::kInputOther);
+        EXPECT_EQ(cs().s_playerState, c.state);
+        EXPECT_EQ(target->param(10) == 1 && target->param(3) == -1, c.taken);
+        EXPECT_EQ(l.s_scriptIndex, c.script);
+        cs().s_playerState = 0;
+    }
+    QXLib::keyStatics.keysReleasedSnapshot = 0;
+    Game::objects.s_selectedObject = nullptr;
+}
+
+// The short ground states end at the end of their animation: the one-shots (19, 23) stand, the
+// recovery (13) goes on into the state it names; before that end they stay. A scripted frame puts
+// the player in state 15.
+TEST_F(PlayerMovementTest, OneShotsAndTheRecoveryEndWithTheirAnimationAndAScriptedFrameShows) {
+    struct Case {
+        int32_t state, recoverTo;
+        void (*handler)(CObject*);
+        int32_t after;
+    };
+    const Case cases[] = {{19, 0, Game::endOneShot, 0}, {23, 0, Game::endOneShot, 0},
+                          {13, 1, Game::updatePlayerRecover, 1}, {13, 0, Game::updatePlayerRecover, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.state) + " -> " + std::to_string(c.after));
+        putIn(c.state, CObject::kRight, 0);
+        ps().s_recoverState = c.recoverTo;
+        player->m_sprite->ended = 0;
+        c.handler(player);
+        EXPECT_EQ(cs().s_playerState, c.state) << "the animation still plays";
+        player->m_sprite->ended = 1;
+        c.handler(player);
+        EXPECT_EQ(cs().s_playerState, c.after);
+    }
+    putIn(0, CObject::kRight, 0);
+    Game::showScriptedPlayerFrame(player, 0);
+    EXPECT_EQ(cs().s_playerState, 15);
 }
 
 TEST_F(PlayerMovementTest, TheJumpKeysTakeOff) {

@@ -111,7 +111,7 @@ TEST_F(PlayerStatesTest, EnterActions) {
         {11, 1, 9, [&] { EXPECT_EQ(cs().s_stepSpeed, 280 << 14); anchorAtPlayer(); }},
         {11, 14, 9, [this] { EXPECT_EQ(cs().s_stepIndex, 0); EXPECT_EQ(cs().s_stepSpeed, 120 << 14); }},
         {11, 16, 0, [] {}},
-        {11, 17, 0, [this] { EXPECT_TRUE(Game::isTimerSet(ps().s_playerTimer)); }},
+        {11, 17, 1, [this] { EXPECT_TRUE(Game::isTimerSet(ps().s_playerTimer)); }},  // opens on its wait
         {11, 24, 0, [] {}},
         {11, 19, 9, [this] { EXPECT_TRUE(speedReset()); }},
         {11, 25, 9, [this] { EXPECT_TRUE(Game::isTimerSet(ps().s_playerTimer)); }},

@@ -109,6 +109,21 @@ TEST_F(ScreenOperationsTest, EnteringThePromotionScreenKeepsTheStateItLeavesInAW
     EXPECT_EQ(JArray::getShort(o.stateHistory, 9), 7 | (8 % 3) << 8);
 }
 
+// The first entry into the promotion screen writes the first save record; later entries do not.
+TEST_F(ScreenOperationsTest, TheFirstEntryIntoThePromotionScreenWritesTheFirstSaveRecord) {
+    Game::stateStatics.s_promoShown = 0;
+    Game::saves.s_settingsRecord = nullptr;
+    Game::saves.s_saveEnabled = false;
+    Game::stateStatics.s_currentLevel = 2;
+    Game::enterState();
+    EXPECT_EQ(Game::stateStatics.s_promoShown, 1);
+    ASSERT_FALSE(isNull(Game::saves.s_settingsRecord));
+    EXPECT_EQ(JArray::getByte(Game::saves.s_settingsRecord, 1), 2) << "the record as the game stands";
+    Game::stateStatics.s_currentLevel = 3;
+    Game::enterState();
+    EXPECT_EQ(JArray::getByte(Game::saves.s_settingsRecord, 1), 2) << "written the first time only";
+}
+
 TEST_F(ScreenOperationsTest, TheCameraTargetChangesOnlyForAnObject) {
     CameraStatics& c = Game::camera;
     // Target, mode, step, transition length, time and start.
