@@ -191,10 +191,13 @@ ASprite* Game::getSprite(int32_t pack, int32_t slot, int32_t entry, int32_t pale
     }
     auto* sprite = static_cast<ASprite*>(slotOf(sprites, slot));
     const bool readable = flowStatics.s_loadPack == pack && entry > flowStatics.s_loadPackEntry;
-    if (!readable && !isLoaded(sprite)) openLoaderPack(pack);
+    const bool reads = !isLoaded(sprite);
+    if (!readable && reads) openLoaderPack(pack);
     sprite = loadSprite(sprite, pack, entry, palette, flags, false);
     storeIn(sprites, slot, sprite);
-    flowStatics.s_loadPackEntry = entry;
+    // The pack reads forwards only: a sprite that kept its data read nothing, and marking its
+    // entry would make the entries between it and the true position look readable.
+    if (reads) flowStatics.s_loadPackEntry = entry;
     return sprite;
 }
 
@@ -486,9 +489,17 @@ int32_t Game::loadStep() {
         sub = true;
         outerScript = s.s_loadScript;
         outerIndex = s.s_loadIndex;
+        const int32_t preset = word(commandAt(outerScript, outerIndex), 1);
+        ObjectArray* script = presetScript(preset);
+        if (isNull(script)) {
+            // Nothing to run: the outer script goes on with its next command.
+            mrc_log("Game::loadStep: sub-script %d does not exist: skipped", preset);
+            s.s_loadIndex = outerIndex + 1;
+            return status;
+        }
         s.s_loadIndex = 0;
-        s.s_loadScript = presetScript(word(commandAt(outerScript, outerIndex), 1));
-        count = isNull(s.s_loadScript) ? 0 : s.s_loadScript->length;
+        s.s_loadScript = script;
+        count = script->length;
     }
     if (count == 1) {
         const int32_t length = isNull(s.s_loadScript) ? 0 : s.s_loadScript->length;
