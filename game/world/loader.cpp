@@ -352,9 +352,8 @@ void cacheUsedModules(int32_t pack, int32_t entry, int32_t slot, int32_t palette
     }
     if (used == nullptr) return;
     GameObjectStatics& g = Game::objects;
-    // The lists of types 16, 21 and 61 join these when the level placement makes them.
     for (ObjectArray* list : {g.s_attachedObjects, g.s_type15Objects, g.s_scriptObjects, g.s_type20Objects,
-                              g.s_type62Objects})
+                              g.s_type61Objects, g.s_type62Objects, g.s_type16Objects, g.s_type21Objects})
         Game::markObjectModules(used, list, entry + kSpriteIdsPerGroup);
     for (int32_t p = 0; p < used->length; ++p) {
         if (p < sprite->paletteCount) sprite->setPalette(p);
