@@ -97,10 +97,14 @@ void markFootprint(CObject* o, bool set, bool snap) {
         ASpriteInstance* s = o->m_sprite;
         const int32_t column = s->x >> kFixedCellShift, row = s->y >> kFixedCellShift;
         if (o->m_type != 16) {
+            // Clipped to the grid first: a damaged record may name a footprint of thousands of cells.
             const int32_t bits = Game::targetMaskForObject(o);
-            for (int32_t c = 0; c < o->param(2); ++c)
-                for (int32_t r = 0; r < o->param(3); ++r)
-                    applyBits(cellAt(Game::grids.s_currentGrid, column + c, row + r), bits, set);
+            ObjectArray* grid = Game::grids.s_currentGrid;
+            const int64_t lastColumn = std::min<int64_t>(int64_t(column) + o->param(2), length(grid));
+            for (int32_t c = std::max(column, 0); c < lastColumn; ++c) {
+                const int64_t lastRow = std::min<int64_t>(int64_t(row) + o->param(3), length(static_cast<JArray*>(grid->elements()[c])));
+                for (int32_t r = std::max(row, 0); r < lastRow; ++r) applyBits(cellAt(grid, c, r), bits, set);
+            }
         }
         if (snap && !(o->m_type == 15 && o->param(14) != 0)) {
             s->x = column << kFixedCellShift;

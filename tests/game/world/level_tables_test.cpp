@@ -212,6 +212,22 @@ TEST_F(LevelTables, TargetsMarkTheLevelGridAndRestoreTheSelection) {
     EXPECT_EQ(cellsWith(Game::grids.s_levelGrid, 0x0008), (Cells{{9, 7}}));
 }
 
+TEST_F(LevelTables, AFootprintFarLargerThanTheGridMarksTheGridsCellsOnly) {
+    // From cell (-2, -1), 2^31 - 1 cells each way: every cell of the 10 x 8 grid and no other work
+    // (cell by cell, the footprint would take years).
+    Game::setCurrentRoom(layer);
+    CObject* huge = object(2, 17, {{2, 0x7FFFFFFF}, {3, 0x7FFFFFFF}}, 50, -64, -32);
+    Game::selectTarget(huge, 0);
+    EXPECT_EQ(cellsWith(Game::grids.s_levelGrid, 0x1000).size(), 80U);
+    Game::clearTarget(huge);
+    EXPECT_TRUE(cellsWith(Game::grids.s_levelGrid, 0x1000).empty());
+    // Clipped on the far sides only: from cell (8, 6), 5 x 5 cells give the corner's 2 x 2.
+    CObject* corner = object(3, 17, {{2, 5}, {3, 5}}, 50, 8 * 32, 6 * 32);
+    Game::selectTarget(corner, 0);
+    EXPECT_EQ(cellsWith(Game::grids.s_levelGrid, 0x1000), (Cells{{8, 6}, {8, 7}, {9, 6}, {9, 7}}));
+    EXPECT_EQ(Game::overlayStatics.currentRoom, layer);
+}
+
 TEST_F(LevelTables, CellEdgesAtAPointAreMeasuredInTheRoomsThere) {
     // A second room at (110, 60) over the first one at (100, 70).
     CObject* second = object(2, Game::kLayerType, {{19, 0}, {21, 1}}, 50, 110, 60);
