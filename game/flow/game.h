@@ -1521,6 +1521,8 @@ public:
     // The record being filled gets the icons of sprite id (group, index) with the two frames; a
     // goal-count row also its counts from the goal counters.
     static void updateRecord(int32_t group, int32_t index, int32_t todoFrame, int32_t doneFrame);
+    // The value of the record being filled: its time limit in ms; a running limit starts again.
+    static void setRecordValue(int32_t value);
 
     // ---- world/route_requests.cpp: routes over the tile map and the reaction to the player's range ----
     // The route slot (0-19) of a walk from (x, y) to the target (pixels), or -1.

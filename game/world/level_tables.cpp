@@ -453,7 +453,10 @@ namespace {
 
 // Fields of a popup record: its state (flag 128: waiting for activity), its counter kind, the
 // watched object's index in the script objects, done and total counts, the time limit's timer.
-enum : int32_t { kRecordState = 0, kRecordCounter = 2, kRecordWatched = 5, kRecordDone = 6, kRecordTotal = 7, kRecordTimer = 18 };
+enum : int32_t {
+    kRecordState = 0, kRecordCounter = 2, kRecordLimit = 4, kRecordWatched = 5, kRecordDone = 6, kRecordTotal = 7,
+    kRecordTimer = 18
+};
 constexpr int32_t kRecordFilling = 1;
 constexpr int32_t kRecordIdle = 128;
 // The object's parameter that keeps the index of the record bound to it, and those the record shows.
@@ -470,6 +473,13 @@ void Game::restartTimerOf() {
     if (r == nullptr) return;
     restartTimer(JArray::getInt(r, kRecordTimer));
     JArray::setInt(r, kRecordState, JArray::getInt(r, kRecordState) & ~kRecordIdle);
+}
+
+void Game::setRecordValue(int32_t value) {
+    IntArray* r = currentRecord();
+    if (r == nullptr || JArray::getInt(r, kRecordState) != kRecordFilling) return;
+    JArray::setInt(r, kRecordLimit, value);
+    if (isTimerSet(JArray::getInt(r, kRecordTimer))) restartTimer(JArray::getInt(r, kRecordTimer));
 }
 
 void Game::bindCurrentRecordToObject(int32_t id) {

@@ -526,6 +526,21 @@ TEST_F(LevelTables, ThePopupRecordTakesTheIconsOfItsSpriteId) {
     Game::updateRecord(5, 4, 1, 2);  // no current record
 }
 
+// A record's value is its time limit, the scale of its time bar (the boss's grab sets 3000 ms);
+// a record no longer being filled keeps its own.
+TEST_F(LevelTables, TheRecordValueIsTheTimeLimitOfTheRecordBeingFilled) {
+    Game::initPopups();
+    ASSERT_EQ(Game::openPopup(), 0);
+    Game::setPopupArg1(1);
+    Game::setRecordValue(3000);
+    auto* r = static_cast<IntArray*>(Game::layouts.s_popups->elements()[0])->elements();
+    EXPECT_EQ(r[4], 3000);
+    EXPECT_EQ(r[3], -1) << "argument 3 is another field";
+    Game::activatePopup();
+    Game::setRecordValue(500);
+    EXPECT_EQ(r[4], 3000);
+}
+
 // Following a goal: without a route the object heads for the goal and asks for a route to a cell
 // half of group 0's reach beyond or beside it (by the random generator); with a route it walks
 // from point to point, stopping once in each point's cell, and lets the route go at its end.
