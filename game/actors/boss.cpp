@@ -232,7 +232,7 @@ void CObject::bossGrab() {
     Game::setPopupStyle(1);
     Game::setPopupArg1(1);
     Game::setPopupArg2(1);
-    Game::setPopupArg3(kGrabPeriod);  // the record's value: the time bar of the grab
+    Game::setRecordValue(kGrabPeriod);  // the time bar of the grab
     Game::setPopupItemMaskA(kUpPrompt);
     Game::levelSetup.s_eventFlagCount = 0;
     setParam(kStruggleCount, 0);

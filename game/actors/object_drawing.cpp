@@ -306,7 +306,7 @@ void CObject::paintLayered(Graphics* g, int32_t region) {
     const int32_t x = instance->x >> 14, y = instance->y >> 14;
     auto registerBox = [&](int32_t l, int32_t t, int32_t r, int32_t b) {
         if (state == 7) cutToItemArea(l, t, r, b);
-        Game::paintForegroundCells(g, l, t, r, b, y, x, region != 0, playMode() != 0);
+        Game::paintForegroundCells(g, l, t, r, b, y, x, region != 0, playMode());
     };
     IntArray* rect = instance->getRect();
     // The instance's own array, overwritten by its next measure: read at once.
@@ -341,7 +341,7 @@ void CObject::paintFrameAndCheckRegion(Graphics* g, int32_t frame, int32_t x, in
     IntArray* r = Game::getFrameRectSimple(frames, frame);
     const int32_t wx = x + cameraX(), wy = y + cameraY();
     const int32_t l = intAt(r, 0) + wx, t = intAt(r, 1) + wy, right = intAt(r, 2) + wx, b = intAt(r, 3) + wy;
-    Game::paintForegroundCells(g, l, t, right, b, wy, wx, flag != 0, playMode() != 0);
+    Game::paintForegroundCells(g, l, t, right, b, wy, wx, flag != 0, playMode());
 }
 
 // ---- the display list ----

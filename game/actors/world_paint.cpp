@@ -87,7 +87,7 @@ void registerRegion(Graphics* t, CObject* o, int32_t r) {
     const int32_t* e = rect->elements();
     const int32_t left = e[0], top = e[1], right = e[2], bottom = e[3];
     const int32_t last = o->m_type == 5 ? o->param(40) : playMode();
-    Game::paintForegroundCells(t, left, top, right, bottom, instance->y >> 14, instance->x >> 14, r != 0, last != 0);
+    Game::paintForegroundCells(t, left, top, right, bottom, instance->y >> 14, instance->x >> 14, r != 0, last);
 }
 
 }  // namespace

@@ -910,9 +910,11 @@ public:
     // ---- flow/tile_sweeps.cpp: sweeps over the cells of a pixel rectangle ----
     // Rows and columns of the rectangle by the sampling rule (start, start + 31, then every 32).
     static bool scanAreaBlocked(int32_t x, int32_t y, int32_t w, int32_t h, int32_t mask);
-    // Repaints the foreground cells over an object's box so that it stands behind them.
+    // Repaints the foreground cells over an object's box so that it stands behind them. `variant`
+    // (the object's move mode or the play mode) chooses the edge mask when non-zero, and is handed
+    // on to paintMapCells as its mode.
     static void paintForegroundCells(javax_microedition_lcdui_Graphics* g, int32_t left, int32_t top, int32_t right,
-                                     int32_t bottom, int32_t baseY, int32_t centreX, bool alternate, bool variant);
+                                     int32_t bottom, int32_t baseY, int32_t centreX, bool alternate, int32_t variant);
     // Where a box moving in `direction` may stop, pushed out of blocked cells (at most six cells).
     static int32_t findMoveLimit(int32_t x, int32_t y, int32_t direction, int32_t mask, int32_t offset,
                                  int32_t offsetY, int32_t w, int32_t h);
@@ -1332,9 +1334,10 @@ public:
     // them at the camera, in its palette), then the world.
     static void repaintBackgroundBuffer();
     // Cell (column, row) of every layer, clipped to the map rectangle left..right, top..bottom;
-    // lastFrame paints each cell's animation at its last frame.
+    // mode 2 (side view) paints each cell's animation at its last frame, every other mode at its
+    // first, as the full repaint does.
     static void paintMapCells(Graphics* g, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t column,
-                              int32_t row, bool lastFrame);
+                              int32_t row, int32_t mode);
     // The buffer as a ring scrolled by (dx, dy), over the view size at (x, y); g's clip is kept.
     static void drawWrappedBackground(Graphics* g, int32_t dx, int32_t dy, int32_t x, int32_t y);
     // Map to screen for an instance (kind 12 wraps with the object's period), and back.
@@ -1518,6 +1521,8 @@ public:
     // The record being filled gets the icons of sprite id (group, index) with the two frames; a
     // goal-count row also its counts from the goal counters.
     static void updateRecord(int32_t group, int32_t index, int32_t todoFrame, int32_t doneFrame);
+    // The value of the record being filled: its time limit in ms; a running limit starts again.
+    static void setRecordValue(int32_t value);
 
     // ---- world/route_requests.cpp: routes over the tile map and the reaction to the player's range ----
     // The route slot (0-19) of a walk from (x, y) to the target (pixels), or -1.

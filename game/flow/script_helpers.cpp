@@ -47,10 +47,11 @@ int32_t usedEntry(CObject* o) {
 
 // The sprite resource an object draws from: 30 + params[1] of itself or of the object it is
 // linked to; -1 when the link is missing.
-int32_t spriteResource(CObject* o, ObjectArray* objects) {
+int32_t spriteResource(CObject* o) {
+    // Types 30 and 21 show the sprite of their companion, which the placement puts in the linked list.
     CObject* source = o;
-    if (o->m_type == 30) source = listed(objects, o->param(4));
-    else if (o->m_type == 21) source = listed(objects, o->param(0));
+    if (o->m_type == 30) source = listed(Game::objects.s_attachedObjects, o->param(4));
+    else if (o->m_type == 21) source = listed(Game::objects.s_attachedObjects, o->param(0));
     return isNull(source) ? -1 : 30 + source->param(1);
 }
 
@@ -150,7 +151,7 @@ void Game::markObjectModules(ObjectArray* used, ObjectArray* objectList, int32_t
     if (isNull(sprite)) return;
     for (int32_t i = 0; i < objectList->length; ++i) {
         CObject* o = listed(objectList, i);
-        if (isNull(o) || spriteResource(o, objectList) != slot) continue;
+        if (isNull(o) || spriteResource(o) != slot) continue;
         auto* u = static_cast<BoolArray*>(JArray::getRef(used, usedEntry(o)));
         if (isNull(u)) continue;
         switch (o->m_type) {

@@ -97,15 +97,17 @@ bool Game::scanAreaBlocked(int32_t x, int32_t y, int32_t w, int32_t h, int32_t m
 }
 
 void Game::paintForegroundCells(javax_microedition_lcdui_Graphics* g, int32_t left, int32_t top, int32_t right,
-                                int32_t bottom, int32_t baseY, int32_t centreX, bool alternate, bool variant) {
+                                int32_t bottom, int32_t baseY, int32_t centreX, bool alternate, int32_t variant) {
     const int32_t firstColumn = left / kCellSize, lastColumn = right / kCellSize;
     const int32_t topRow = top / kCellSize, bottomRow = bottom / kCellSize;
     const int32_t anchorRow = baseY / kCellSize;
     // Cells at or above this row that have nothing to paint cut the column off.
     const int32_t cutRow = baseY % kCellSize == 0 ? anchorRow - 1 : anchorRow;
     int32_t tested = alternate ? 6 : 4;
-    const int32_t edgeMask = alternate ? (variant ? 6 : 70) : tested;
-    const bool switchesMask = alternate && !variant;
+    // For the masks the variant is a flag; the cell repaint reads it as its mode, where only 2
+    // (side view) means the last frames: play mode 3 or move mode 1 still paint the first frames.
+    const int32_t edgeMask = alternate ? (variant != 0 ? 6 : 70) : tested;
+    const bool switchesMask = alternate && variant == 0;
     bool painted = false;
 
     ObjectArray* grid = grids.s_currentGrid;

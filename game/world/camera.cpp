@@ -40,7 +40,7 @@ int32_t targetY(CObject* o) { return isNull(o) || isNull(o->m_sprite) ? 0 : o->m
 
 int32_t playerState() { return CObject::statics.s_playerState; }
 int32_t attackKind() { return CObject::statics.s_itemSequence; }
-int32_t playerFacing() { return CObject::statics.s_moveDirection; }
+int32_t playerFacing() { return CObject::statics.s_inputDirection; }
 
 void setMode(int32_t mode) {
     CameraStatics& c = Game::camera;

@@ -52,6 +52,11 @@ void runEndAction() {
 
 bool stackEmpty() { return Game::levelData.s_scriptCallDepth < 0; }
 
+// Damaged or hostile level data (a script that calls itself, two that call each other, a jump
+// back to itself) must not hold the game thread: one run of the interpreter executes at most this
+// many commands, far beyond any real script and its calls, skip mode included.
+constexpr int32_t kStepBudget = 2000;
+
 // The target of a call: opcode 120's, and in skip mode that of an object command 165 whose
 // sub-command is 1 or 2; -1 none.
 int32_t callTarget(int32_t op, int32_t pos, bool skip) {
@@ -89,8 +94,15 @@ bool Game::interpretEventScript() {
     LayoutStatics& l = layouts;
     const bool skip = skipMode();
     bool keepSubState = false;
+    int32_t steps = 0;
     while (l.s_scriptLeft >= 1) {
         const int32_t pos = l.s_scriptPos, op = opcodeAt(pos), script = l.s_scriptIndex;
+        if (++steps > kStepBudget) {
+            mrc_log("event script %d ran %d commands in one frame without waiting: it is ended", script, kStepBudget);
+            l.s_scriptLeft = 0;
+            levelData.s_scriptCallDepth = -1;
+            break;
+        }
         if (op >= kFirstBlocking) {
             startBlocking(op, pos, skip);
             setState(overlayStatics.s_gameState, 1);

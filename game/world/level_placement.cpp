@@ -268,13 +268,14 @@ void Game::placeLevelObjects(int32_t level) {
         startSequence(script, true, 0, 50);
     }
 
-    // 10. The HUD instance of the level, the sparks, the ability flags, the collectibles.
+    // 10. The HUD instance of the level, the item effects, the sparks, the ability flags, the collectibles.
     if (auto* hud = mrc::elementOrNull<ASpriteInstance>(stateStatics.hudInstances, 1)) {
         hud->x = hud->y = 0;
         hud->aframe = hud->time = 0;
         hud->anim = -1;
         hud->lastFrame = isNull(hud->sprite) ? 0 : length(hud->sprite->animFrameCount) - 1;
     }
+    createItemEffectInstances();
     clearSparks();
     CObject::applyAbilityFlags(-1);
     if (p.collectibles >= 0 && p.collectibles <= kMaxCollectibles)

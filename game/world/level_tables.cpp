@@ -96,10 +96,14 @@ void markFootprint(CObject* o, bool set, bool snap) {
         ASpriteInstance* s = o->m_sprite;
         const int32_t column = s->x >> kFixedCellShift, row = s->y >> kFixedCellShift;
         if (o->m_type != 16) {
+            // Clipped to the grid first: a damaged record may name a footprint of thousands of cells.
             const int32_t bits = Game::targetMaskForObject(o);
-            for (int32_t c = 0; c < o->param(2); ++c)
-                for (int32_t r = 0; r < o->param(3); ++r)
-                    applyBits(cellAt(Game::grids.s_currentGrid, column + c, row + r), bits, set);
+            ObjectArray* grid = Game::grids.s_currentGrid;
+            const int64_t lastColumn = std::min<int64_t>(int64_t(column) + o->param(2), length(grid));
+            for (int32_t c = std::max(column, 0); c < lastColumn; ++c) {
+                const int64_t lastRow = std::min<int64_t>(int64_t(row) + o->param(3), length(static_cast<JArray*>(grid->elements()[c])));
+                for (int32_t r = std::max(row, 0); r < lastRow; ++r) applyBits(cellAt(grid, c, r), bits, set);
+            }
         }
         if (snap && !(o->m_type == 15 && o->param(14) != 0)) {
             s->x = column << kFixedCellShift;
@@ -448,7 +452,10 @@ namespace {
 
 // Fields of a popup record: its state (flag 128: waiting for activity), its counter kind, the
 // watched object's index in the script objects, done and total counts, the time limit's timer.
-enum : int32_t { kRecordState = 0, kRecordCounter = 2, kRecordWatched = 5, kRecordDone = 6, kRecordTotal = 7, kRecordTimer = 18 };
+enum : int32_t {
+    kRecordState = 0, kRecordCounter = 2, kRecordLimit = 4, kRecordWatched = 5, kRecordDone = 6, kRecordTotal = 7,
+    kRecordTimer = 18
+};
 constexpr int32_t kRecordFilling = 1;
 constexpr int32_t kRecordIdle = 128;
 // The object's parameter that keeps the index of the record bound to it, and those the record shows.
@@ -465,6 +472,13 @@ void Game::restartTimerOf() {
     if (r == nullptr) return;
     restartTimer(JArray::getInt(r, kRecordTimer));
     JArray::setInt(r, kRecordState, JArray::getInt(r, kRecordState) & ~kRecordIdle);
+}
+
+void Game::setRecordValue(int32_t value) {
+    IntArray* r = currentRecord();
+    if (r == nullptr || JArray::getInt(r, kRecordState) != kRecordFilling) return;
+    JArray::setInt(r, kRecordLimit, value);
+    if (isTimerSet(JArray::getInt(r, kRecordTimer))) restartTimer(JArray::getInt(r, kRecordTimer));
 }
 
 void Game::bindCurrentRecordToObject(int32_t id) {

@@ -190,10 +190,13 @@ ASprite* Game::getSprite(int32_t pack, int32_t slot, int32_t entry, int32_t pale
     }
     auto* sprite = static_cast<ASprite*>(slotOf(sprites, slot));
     const bool readable = flowStatics.s_loadPack == pack && entry > flowStatics.s_loadPackEntry;
-    if (!readable && !isLoaded(sprite)) openLoaderPack(pack);
+    const bool reads = !isLoaded(sprite);
+    if (!readable && reads) openLoaderPack(pack);
     sprite = loadSprite(sprite, pack, entry, palette, flags, false);
     storeIn(sprites, slot, sprite);
-    flowStatics.s_loadPackEntry = entry;
+    // The pack reads forwards only: a sprite that kept its data read nothing, and marking its
+    // entry would make the entries between it and the true position look readable.
+    if (reads) flowStatics.s_loadPackEntry = entry;
     return sprite;
 }
 
@@ -348,9 +351,8 @@ void cacheUsedModules(int32_t pack, int32_t entry, int32_t slot, int32_t palette
     }
     if (used == nullptr) return;
     GameObjectStatics& g = Game::objects;
-    // The lists of types 16, 21 and 61 join these when the level placement makes them.
     for (ObjectArray* list : {g.s_attachedObjects, g.s_type15Objects, g.s_scriptObjects, g.s_type20Objects,
-                              g.s_type62Objects})
+                              g.s_type61Objects, g.s_type62Objects, g.s_type16Objects, g.s_type21Objects})
         Game::markObjectModules(used, list, entry + kSpriteIdsPerGroup);
     for (int32_t p = 0; p < used->length; ++p) {
         if (p < sprite->paletteCount) sprite->setPalette(p);
@@ -485,9 +487,17 @@ int32_t Game::loadStep() {
         sub = true;
         outerScript = s.s_loadScript;
         outerIndex = s.s_loadIndex;
+        const int32_t preset = word(commandAt(outerScript, outerIndex), 1);
+        ObjectArray* script = presetScript(preset);
+        if (isNull(script)) {
+            // Nothing to run: the outer script goes on with its next command.
+            mrc_log("Game::loadStep: sub-script %d does not exist: skipped", preset);
+            s.s_loadIndex = outerIndex + 1;
+            return status;
+        }
         s.s_loadIndex = 0;
-        s.s_loadScript = presetScript(word(commandAt(outerScript, outerIndex), 1));
-        count = isNull(s.s_loadScript) ? 0 : s.s_loadScript->length;
+        s.s_loadScript = script;
+        count = script->length;
     }
     if (count == 1) {
         const int32_t length = isNull(s.s_loadScript) ? 0 : s.s_loadScript->length;

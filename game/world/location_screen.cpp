@@ -70,7 +70,7 @@ void Game::enterLocationScreen() {
 
     ASpriteInstance* marker = mrc::newObject<ASpriteInstance>();
     if (marker == nullptr) return;
-    marker->init(spriteSlot(kMarkerSlot), field(t.s_mapLocation, kX) << 14, field(t.s_mapLocation, kY) << 14, nullptr);
+    marker->init(spriteSlot(kMarkerSlot), field(t.s_mapLocation, kX), field(t.s_mapLocation, kY), nullptr);  // init takes pixels
     marker->setAnim(kMarkerAnim);
     t.s_infoInstance = marker;
     if (field(t.s_mapLocation, kLink) >= 0) selectMapLocation(field(t.s_mapLocation, kLink));

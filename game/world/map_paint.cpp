@@ -21,6 +21,7 @@ constexpr int32_t kSmearBit = 0x80;
 constexpr int32_t kParallaxX = 6, kParallaxY = 7, kLayer1Palette = 10;
 constexpr int32_t kParallaxKind = 12, kParallaxPercent = 9, kParallaxPeriod = 11;
 constexpr int32_t kWholePixels = ~0x3FFF;
+constexpr int32_t kLastFrameMode = 2;  // the side view's cells show their animations' last frames
 
 using Graphics = Game::Graphics;
 
@@ -106,7 +107,7 @@ void Game::repaintBackgroundBuffer() {
 }
 
 void Game::paintMapCells(Graphics* g, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t column,
-                         int32_t row, bool lastFrame) {
+                         int32_t row, int32_t mode) {
     if (noGraphics(g)) return;
     const int32_t cx = mathStatics.s_cameraX >> 14, cy = mathStatics.s_cameraY >> 14;
     const int32_t clipX = g->getClipX(), clipY = g->getClipY(), clipW = g->getClipWidth(), clipH = g->getClipHeight();
@@ -116,7 +117,7 @@ void Game::paintMapCells(Graphics* g, int32_t left, int32_t top, int32_t right, 
         ASprite* sprite = cell < 0 ? nullptr : layerSprite(l);
         if (sprite == nullptr) continue;
         const int32_t anim = cell & 0xFFFF;
-        const int32_t frame = lastFrame ? sprite->getAnimLength(anim) - 1 : 0;
+        const int32_t frame = mode == kLastFrameMode ? sprite->getAnimLength(anim) - 1 : 0;
         ASprite::setGraphics(g);
         sprite->paintAFrame(anim, frame, column * kCellSize - cx, row * kCellSize - cy, 0);
     }

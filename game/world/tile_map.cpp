@@ -3,6 +3,7 @@
 // what the map uses. Layers are short[columns][rows]; a negative cell is empty, any other names an
 // animation of the layer's tile sprite by its low 16 bits.
 #include <algorithm>
+#include <bitset>
 #include <climits>
 
 #include "framework/sprite/sprite.h"
@@ -268,15 +269,15 @@ void Game::markUsedTileModules(ByteArray* used, ObjectArray* layer, ASprite* spr
     if (isNull(used) || isNull(sprite)) return;
     BoolArray* scratch = mrc::newBoolArray(used->length);
     if (scratch == nullptr) return;
-    // Each animation once, however many cells show it.
-    BoolArray* seen = mrc::newBoolArray(0x10000);
-    if (seen == nullptr) return;
+    // Each animation once, however many cells show it. The set lives on the stack: this runs per
+    // layer and per room object, and 64 K on the data heap each time only fed the collector.
+    std::bitset<0x10000> seen;
     for (int32_t x = 0; x < length(layer); ++x) {
         JArray* c = column(layer, x);
         for (int32_t y = 0; c != nullptr && y < c->length; ++y) {
             const int32_t cell = JArray::getShort(c, y);
-            if (cell < 0 || JArray::getByte(seen, cell & 0xFFFF) != 0) continue;
-            JArray::setByte(seen, cell & 0xFFFF, 1);
+            if (cell < 0 || seen.test(std::size_t(cell & 0xFFFF))) continue;
+            seen.set(std::size_t(cell & 0xFFFF));
             markAnimation(used, scratch, sprite, cell & 0xFFFF);
         }
     }

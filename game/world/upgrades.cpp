@@ -115,10 +115,21 @@ void Game::createItemEffectInstances() {
     if (isNull(p.s_itemEffectSprites)) p.s_itemEffectSprites = mrc::newByteArray(kItemEffectSlots);
     p.s_itemEffectMask = 31;
     for (int32_t i : {kItemEffect, kSecondOverlay}) {
-        ASpriteInstance* instance = mrc::newObject<ASpriteInstance>();
-        if (instance == nullptr) return;
-        instance->init(nullptr, 0, 0, nullptr);
-        JArray::setRef(stateStatics.hudInstances, i, instance);
+        // An instance the level before left is made fresh in place: every level start would
+        // otherwise leave two instances to the collector.
+        ASpriteInstance* instance = hudInstance(i);
+        if (isNull(instance)) {
+            instance = mrc::newObject<ASpriteInstance>();
+            if (instance == nullptr) return;
+            instance->init(nullptr, 0, 0, nullptr);
+            JArray::setRef(stateStatics.hudInstances, i, instance);
+        } else {
+            instance->sprite = nullptr;
+            instance->parent = nullptr;
+            instance->x = instance->y = 0;
+            instance->anim = -1;
+            instance->aframe = instance->time = instance->lastFrame = 0;
+        }
     }
     operations.s_interactionPending[0] = operations.s_interactionPending[1] = false;
     p.s_itemEffectScale = 32768;

@@ -225,6 +225,8 @@ TEST_F(ScriptHelpersTest, ModulesAreMarkedByTypeForTheLoadingSlotOnly) {
         object(6, 34, {{1, 6}, {2, 1}}),                     // another slot
         object(7, 62, {{1, 5}, {13, 3}, {9, 0}, {10, 2}, {11, -1}, {12, 9}}),  // -1 and 9 missing
     });
+    // A type-30 object's companion is in the linked list (here the same objects): object 0.
+    Game::objects.s_attachedObjects = objects;
     Game::markObjectModules(used, objects, 35);
     EXPECT_EQ(marked(used, 0), (std::vector<int32_t>{2, 3, 6, 7}));
     EXPECT_EQ(marked(used, 1), (std::vector<int32_t>{7}));

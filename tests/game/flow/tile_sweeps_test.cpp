@@ -46,7 +46,8 @@ struct PaintCase {
     const char* name;
     std::vector<std::string> level;
     int32_t baseY;
-    bool alternate, variant;
+    bool alternate;
+    int32_t variant;  // the move or play mode: non-zero keeps the mask, 2 also paints last frames
     std::vector<std::pair<int32_t, int32_t>> painted;
 };
 
@@ -97,7 +98,7 @@ TEST_P(ForegroundCells, PaintsTheCellsInFrontOfTheObject) {
     paintOver(4, 7);
     // The box covers columns 1-2 and rows 2-6; its centre is in column 1.
     Game::paintForegroundCells(m_image->getGraphics(), 40, 64, 80, 223, c.baseY, 40, c.alternate, c.variant);
-    const uint32_t shown = (c.variant ? kBlue : kRed) & 0xFFFFFFu;
+    const uint32_t shown = (c.variant == 2 ? kBlue : kRed) & 0xFFFFFFu;
     for (int32_t column : {1, 2}) {
         for (int32_t row = 2; row <= 6; ++row) {
             const bool expected = std::find(c.painted.begin(), c.painted.end(), std::make_pair(column, row)) !=
@@ -114,31 +115,36 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ForegroundCells,
     testing::Values(
         // Column 1 is cut at the gap above the feet: the tiles above it stay behind the object.
-        PaintCase{"CutAboveAGap", {"....", "....", ".4..", ".4..", "....", ".4..", ".4.."}, 200, false, false,
+        PaintCase{"CutAboveAGap", {"....", "....", ".4..", ".4..", "....", ".4..", ".4.."}, 200, false, 0,
                   {{1, 6}, {1, 5}}},
-        PaintCase{"ContinuousColumn", {"....", "....", ".4..", ".4..", ".4..", ".4..", ".4.."}, 200, false, false,
+        PaintCase{"ContinuousColumn", {"....", "....", ".4..", ".4..", ".4..", ".4..", ".4.."}, 200, false, 0,
                   {{1, 6}, {1, 5}, {1, 4}, {1, 3}, {1, 2}}},
         // A gap in the feet's row counts only when the feet are inside that row.
         PaintCase{"GapInTheFeetRowOnABoundary", {"....", "....", "....", "....", "..4.", "..4.", "...."}, 192, false,
-                  false, {{2, 5}, {2, 4}}},
+                  0, {{2, 5}, {2, 4}}},
         PaintCase{"GapInTheFeetRowInside", {"....", "....", "....", "....", "..4.", "..4.", "...."}, 200, false,
-                  false, {}},
+                  0, {}},
         // Alternate mask 6 takes bit 2; its first painted cell adds 64 for the rest of the call.
         PaintCase{"AlternateSwitchesTheMask", {"....", "....", "....", "....", "....", "BB..", ".2.."}, 200, true,
-                  false, {{1, 6}, {1, 5}}},
-        // The variant paints each cell's last frame.
-        PaintCase{"VariantKeepsTheMask", {"....", "....", "....", "....", "....", "BB..", ".2.."}, 200, true, true,
+                  0, {{1, 6}, {1, 5}}},
+        // A variant keeps the mask; the side view's (2) paints each cell's last frame, any other
+        // mode (move mode 1, play mode 3) the first.
+        PaintCase{"VariantKeepsTheMask", {"....", "....", "....", "....", "....", "BB..", ".2.."}, 200, true, 2,
                   {{1, 6}}},
+        PaintCase{"MoveModeOneKeepsTheMaskAndTheFirstFrames", {"....", "....", "....", "....", "....", "BB..", ".2.."},
+                  200, true, 1, {{1, 6}}},
+        PaintCase{"PlayModeThreeKeepsTheMaskAndTheFirstFrames", {"....", "....", "....", "....", "....", "BB..", ".2.."},
+                  200, true, 3, {{1, 6}}},
         PaintCase{"EdgeBesideTheSameBits", {"....", "....", "....", "....", "....", "BB..", "...."}, 192, true,
-                  false, {}},
+                  0, {}},
         // An edge: the cell has the edge mask and its outer neighbour has not.
         PaintCase{"EdgeWithoutNeighbour", {"....", "....", "....", "....", "....", ".B..", "...."}, 192, true,
-                  false, {{1, 5}}},
+                  0, {{1, 5}}},
         PaintCase{"NoEdgeWithoutAlternate", {"....", "....", "....", "....", "....", ".B..", "...."}, 192, false,
-                  false, {}},
+                  0, {}},
         // The second sweep goes left from the centre column minus one; here that is column 0,
         // outside the box's columns, so nothing.
-        PaintCase{"RightSweepOnly", {"....", "....", "....", "....", "....", "....", "4444"}, 200, false, false,
+        PaintCase{"RightSweepOnly", {"....", "....", "....", "....", "....", "....", "4444"}, 200, false, 0,
                   {{1, 6}, {2, 6}}}),
     [](const testing::TestParamInfo<PaintCase>& info) { return std::string(info.param.name); });
 

@@ -197,6 +197,36 @@ TEST_F(CameraTest, TheLookAheadFollowKeepsTheTargetInItsDeadZoneAndLatches) {
     EXPECT_EQ(Game::camera.s_followY, (3000 - 240) * kPx);
 }
 
+TEST_F(CameraTest, HangingSidewaysHoldsTheViewVerticallyByTheFacingNotTheInput) {
+    // State 9 holds the vertical follow while the player faces left or right; the requested
+    // direction (which may differ, or be a diagonal) plays no part.
+    const struct {
+        int32_t facing, requested;
+        bool follows;
+    } cases[] = {
+        {CObject::kLeft, CObject::kUp, false},
+        {CObject::kRight, CObject::kDown, false},
+        {CObject::kUp, CObject::kLeft, true},
+        {CObject::kDown, CObject::kRight, true},
+    };
+    for (const auto& c : cases) {
+        Game::camera = CameraStatics{};
+        Game::camera.s_pendingLookObject = -1;
+        Game::camera.s_cameraMode = 1;
+        Game::camera.s_cameraTarget = m_player;
+        CObject::statics.s_playerState = 9;
+        CObject::statics.s_inputDirection = c.facing;
+        CObject::statics.s_moveDirection = c.requested;
+        targetAt(2000, 2000);
+        followCentred();
+        frameTime(50);
+        targetAt(2000, 2200);  // 200 px down: past the 80 px dead zone
+        Game::cameraLookAhead();
+        EXPECT_EQ(Game::camera.s_followY, c.follows ? 1760 * kPx + 200 * kPx - 0x140000 : 1760 * kPx)
+            << "facing " << c.facing << ", requested " << c.requested;
+    }
+}
+
 TEST_F(CameraTest, TransitionsEndInTheirModes) {
     // Mode 5 heads for a point and ends holding the reached position; a transition without time
     // left snaps.

@@ -19,6 +19,7 @@
 #include "game/objects/cobject.h"
 #include "game/world/cinematic_statics.h"
 #include "game/world/level_data_statics.h"
+#include "host/core/log_sinks.h"
 #include "runtime/io/byte_array_output_stream.h"
 #include "runtime/io/print_stream.h"
 #include "runtime/lang/system_class.h"
@@ -166,6 +167,52 @@ TEST_F(EventScriptsTest, TheEleventhPushIsRefused) {
     Game::levelData.s_scriptCallDepth = -1;
     Game::pushScriptFrame();
     EXPECT_EQ(JArray::getLong(Game::layouts.s_scriptTimers, 0), int64_t(int32_t(0x80000003)));
+}
+
+// Scripts that never wait (one calling itself, bytes 78 01 00 00; two calling each other; one
+// jumping to its own start) end after the interpreter's budget of commands with one trace line,
+// in play and while a level loads, instead of holding the game thread.
+TEST_F(EventScriptsTest, AScriptThatNeverWaitsEndsAfterTheStepBudget) {
+    const struct {
+        const char* name;
+        std::vector<Script> scripts;
+    } cases[] = {
+        {"calls itself", {{{120, {0}}}}},
+        {"two call each other", {{{120, {1}}}, {{120, {0}}}}},
+        {"jumps to its start", {{{131, {5}}, {122, {0, 0, 0, 0, 0}}}}},
+    };
+    for (const auto& c : cases) {
+        for (int32_t state : {int32_t(Game::kStateGameplay), int32_t(Game::kStateLoading)}) {
+            SCOPED_TRACE(std::string(c.name) + " in state " + std::to_string(state));
+            test::installScripts(c.scripts);
+            Game::overlayStatics.s_gameState = state;
+            host::LogCapture log;
+            EXPECT_TRUE(Game::runEventScript(0, true));
+            EXPECT_EQ(left(), 0);
+            EXPECT_EQ(Game::levelData.s_scriptCallDepth, -1);
+            EXPECT_EQ(subState(), 0);
+            int32_t traces = 0;
+            for (const std::string& line : log.lines()) traces += line.find("ran 2000 commands") != std::string::npos;
+            EXPECT_EQ(traces, 1);
+        }
+    }
+}
+
+// A real script and its calls never come near the budget: 200 commands through ten calls.
+TEST_F(EventScriptsTest, ALongScriptWithCallsRunsWhole) {
+    std::vector<Script> scripts;
+    for (int32_t n = 0; n < 10; ++n) {
+        Script s(19, test::ScriptCommand{129, {0, 1}});
+        s.push_back({120, {n + 1}});
+        scripts.push_back(s);
+    }
+    scripts.push_back({{131, {9}}});
+    test::installScripts(scripts);
+    host::LogCapture log;
+    EXPECT_TRUE(Game::runEventScript(0, true));
+    EXPECT_EQ(shown(), 9);
+    EXPECT_EQ(Game::objects.s_player->param(0), 190);
+    EXPECT_FALSE(log.contains("commands in one frame"));
 }
 
 // Operands are signed 16-bit little-endian values.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "framework/tiles/game_tiles.h"
 #include "game/flow/cell_grid_statics.h"
 #include "game/flow/flow_statics.h"
+#include "game/flow/game_table_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
@@ -20,6 +22,7 @@
 #include "game/world/level_view_statics.h"
 #include "host/core/log_sinks.h"
 #include "tests/game/archive_game_fixture.h"
+#include "tests/game/world_fixture.h"
 #include "tools/formats/archive_file.h"
 #include "tools/formats/constants_file.h"
 #include "tools/formats/pack_file.h"
@@ -96,6 +99,9 @@ protected:
         archive.add("constants.bin", formats::writeConstantsFile(packConstants()));
         formats::PackWriter sprites;
         sprites.add(formats::spriteFile(twoModuleSprite()));
+        formats::SpriteData twoAnims = twoModuleSprite();  // animations 0 and 1 both show frame 0
+        twoAnims.animations.push_back({{0, 1, 0, 0, 0}});
+        sprites.add(formats::spriteFile(twoAnims));
         archive.add("pk/p2", sprites.build());
         // Mapping entry 0 turns module 0 into module 1; entry 1 is empty (missing).
         formats::PackWriter mappings;
@@ -347,6 +353,54 @@ TEST_F(LevelLoadTest, ASpriteNoObjectShowsKeepsNoModuleImages) {
     EXPECT_EQ(fresh->moduleCount, 2);
     EXPECT_FALSE(cached(fresh, 1, 0));
     EXPECT_TRUE(isNull(fresh->pixelData));
+}
+
+// Command 15 marks the modules of the objects of all eight lists that can show the sprite: one
+// object per list, of sprite id 31 (entry 1), showing frame 0 (module 0) through its type's
+// parameters. Types 21 and 30 take their sprite id from their companion in the linked list.
+TEST_F(LevelLoadTest, EveryListOfShownObjectsKeepsItsModuleImages) {
+    using List = ObjectArray* GameObjectStatics::*;
+    const struct {
+        List list;
+        int32_t type;
+        std::map<int32_t, int32_t> params;
+    } cases[] = {
+        {&GameObjectStatics::s_attachedObjects, 10, {{1, 1}, {4, 0}}},
+        {&GameObjectStatics::s_type15Objects, 15, {{1, 1}, {4, 0}}},
+        {&GameObjectStatics::s_scriptObjects, 30, {{1, 5}, {4, 0}, {6, 0}, {7, 0}}},
+        {&GameObjectStatics::s_type20Objects, 20, {{1, 1}, {4, 0}}},
+        {&GameObjectStatics::s_type61Objects, 61, {{1, 1}}},
+        {&GameObjectStatics::s_type62Objects, 62, {{1, 1}}},
+        {&GameObjectStatics::s_type16Objects, 16, {{1, 1}}},
+        {&GameObjectStatics::s_type21Objects, 21, {{1, 5}, {0, 0}, {10, 0}}},
+    };
+    GameObjectStatics& g = Game::objects;
+    Game::objects.s_spriteSlots->elements()[31] = 7;
+    // Type 16's record: its animation (element 3) 0 and its palette row (element 13) 0.
+    Game::tables.s_summaryIndex = om()->newShortArray(1);
+    Game::tables.s_summaryTable = om()->newShortArray(16);
+    for (const auto& c : cases) {
+        for (List l : {&GameObjectStatics::s_attachedObjects, &GameObjectStatics::s_type15Objects,
+                       &GameObjectStatics::s_scriptObjects, &GameObjectStatics::s_type20Objects,
+                       &GameObjectStatics::s_type61Objects, &GameObjectStatics::s_type62Objects,
+                       &GameObjectStatics::s_type16Objects, &GameObjectStatics::s_type21Objects})
+            g.*l = nullptr;
+        IntArray* values = om()->newIntArray(30);
+        for (const auto& [i, v] : c.params) values->elements()[i] = v;
+        g.*c.list = test::objectList({CObject::create(1, c.type, 0, 0, values)});
+        if (c.type == 21 || c.type == 30) {
+            // The companion names sprite id 31 and marks nothing of its own.
+            IntArray* companion = om()->newIntArray(30);
+            companion->elements()[1] = 1;
+            g.s_attachedObjects = test::objectList({CObject::create(2, 99, 0, 0, companion)});
+        }
+        st.s_sprites->elements()[7] = nullptr;
+        run({{15, kSpritesPack, 1, 7, 0, 0}});
+        auto* sprite = static_cast<ASprite*>(st.s_sprites->elements()[7]);
+        ASSERT_FALSE(isNull(sprite)) << c.type;
+        EXPECT_TRUE(cached(sprite, 0, 0)) << "type " << c.type << ": its module is kept";
+        EXPECT_FALSE(cached(sprite, 0, 1)) << "type " << c.type;
+    }
 }
 
 // Action 14 opens pack 19 unless it is open before entry 21; either way entry 21 counts as read.

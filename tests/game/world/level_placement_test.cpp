@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/core/game_timers.h"
+#include "game/actors/player_statics.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game_table_statics.h"
 #include "game/flow/object_action_statics.h"
@@ -395,6 +396,22 @@ TEST_F(LevelPlacementTest, StateFivePlacesTheCurrentLevelAndClearsTheHighlight) 
     EXPECT_TRUE(isNull(h.s_indicatorTarget));
     EXPECT_EQ(h.s_indicatorPointX, -1);
     EXPECT_EQ(h.s_indicatorPointY, -1);
+}
+
+TEST_F(LevelPlacementTest, StateFiveMakesTheItemEffectInstancesOfTheLevel) {
+    // Left over from the level before: no effect instances, the scale and mask spent.
+    JArray::setRef(st.hudInstances, 25, nullptr);
+    JArray::setRef(st.hudInstances, 26, nullptr);
+    Game::playerStatics.s_itemEffectScale = 0;
+    Game::playerStatics.s_itemEffectMask = 0;
+    st.s_currentLevel = 0;
+    Game::levelSetup.s_levelSetupKind = 0;
+    Game::updateLevelLoad();
+    EXPECT_FALSE(isNull(JArray::getRef(st.hudInstances, 25)));
+    EXPECT_FALSE(isNull(JArray::getRef(st.hudInstances, 26)));
+    EXPECT_FALSE(isNull(Game::playerStatics.s_itemEffectSprites));
+    EXPECT_EQ(Game::playerStatics.s_itemEffectScale, 32768);
+    EXPECT_EQ(Game::playerStatics.s_itemEffectMask, 31);
 }
 
 }  // namespace

@@ -212,6 +212,22 @@ TEST_F(LevelTables, TargetsMarkTheLevelGridAndRestoreTheSelection) {
     EXPECT_EQ(cellsWith(Game::grids.s_levelGrid, 0x0008), (Cells{{9, 7}}));
 }
 
+TEST_F(LevelTables, AFootprintFarLargerThanTheGridMarksTheGridsCellsOnly) {
+    // From cell (-2, -1), 2^31 - 1 cells each way: every cell of the 10 x 8 grid and no other work
+    // (cell by cell, the footprint would take years).
+    Game::setCurrentRoom(layer);
+    CObject* huge = object(2, 17, {{2, 0x7FFFFFFF}, {3, 0x7FFFFFFF}}, 50, -64, -32);
+    Game::selectTarget(huge, 0);
+    EXPECT_EQ(cellsWith(Game::grids.s_levelGrid, 0x1000).size(), 80U);
+    Game::clearTarget(huge);
+    EXPECT_TRUE(cellsWith(Game::grids.s_levelGrid, 0x1000).empty());
+    // Clipped on the far sides only: from cell (8, 6), 5 x 5 cells give the corner's 2 x 2.
+    CObject* corner = object(3, 17, {{2, 5}, {3, 5}}, 50, 8 * 32, 6 * 32);
+    Game::selectTarget(corner, 0);
+    EXPECT_EQ(cellsWith(Game::grids.s_levelGrid, 0x1000), (Cells{{8, 6}, {8, 7}, {9, 6}, {9, 7}}));
+    EXPECT_EQ(Game::overlayStatics.currentRoom, layer);
+}
+
 TEST_F(LevelTables, CellEdgesAtAPointAreMeasuredInTheRoomsThere) {
     // A second room at (110, 60) over the first one at (100, 70).
     CObject* second = object(2, Game::kLayerType, {{19, 0}, {21, 1}}, 50, 110, 60);
@@ -508,6 +524,21 @@ TEST_F(LevelTables, ThePopupRecordTakesTheIconsOfItsSpriteId) {
     EXPECT_EQ(r[13], 59);
     Game::layouts.s_currentPopup = -1;
     Game::updateRecord(5, 4, 1, 2);  // no current record
+}
+
+// A record's value is its time limit, the scale of its time bar (the boss's grab sets 3000 ms);
+// a record no longer being filled keeps its own.
+TEST_F(LevelTables, TheRecordValueIsTheTimeLimitOfTheRecordBeingFilled) {
+    Game::initPopups();
+    ASSERT_EQ(Game::openPopup(), 0);
+    Game::setPopupArg1(1);
+    Game::setRecordValue(3000);
+    auto* r = static_cast<IntArray*>(Game::layouts.s_popups->elements()[0])->elements();
+    EXPECT_EQ(r[4], 3000);
+    EXPECT_EQ(r[3], -1) << "argument 3 is another field";
+    Game::activatePopup();
+    Game::setRecordValue(500);
+    EXPECT_EQ(r[4], 3000);
 }
 
 // Following a goal: without a route the object heads for the goal and asks for a route to a cell

@@ -145,6 +145,21 @@ TEST_F(LoaderTest, ASubScriptRunsWholeInOneStepAndDoesNotNest) {
     EXPECT_EQ(st.s_loadIndex, 1);
 }
 
+TEST_F(LoaderTest, ASubScriptThatDoesNotExistIsSkippedAndTheOuterScriptGoesOn) {
+    preset(16, nullptr);
+    for (int32_t missing : {16, 40, -1}) {
+        SCOPED_TRACE(missing);
+        start({{14, missing}, {1, 1, 7}});
+        host::LogCapture log;
+        EXPECT_EQ(Game::loadStep(), 0);
+        EXPECT_TRUE(log.contains("sub-script " + std::to_string(missing) + " does not exist"));
+        ASSERT_FALSE(isNull(st.s_loadScript)) << "the outer script is kept";
+        EXPECT_EQ(st.s_loadIndex, 1);
+        Game::loadStep();
+        EXPECT_EQ(bytesOf(Game::textStatics.glyphTable), entryBytes(7, 10)) << "its next command ran";
+    }
+}
+
 TEST_F(LoaderTest, StateChangeEndsTheScriptAndClosesThePack) {
     for (int32_t sub : {4, -1}) {
         state(1, 2);
@@ -204,6 +219,21 @@ TEST_F(LoaderTest, ASpriteWithoutItsRawDataIsReadAgain) {
     Game::getSprite(2, 8, 1, -1, 10, sprites);
     EXPECT_EQ(openPackName(), opened) << "a sprite that kept its data is loaded: nothing is read";
     EXPECT_TRUE(kept->hasCachedPalette(0));
+}
+
+TEST_F(LoaderTest, ASpriteAlreadyLoadedDoesNotMoveTheReadMarkBack) {
+    // Entry 0 kept with its data, entry 2 read, entry 0 asked again (nothing read), then entry 1:
+    // the pack reads forwards only, so entry 1 must open it again to be read.
+    ObjectArray* sprites = st.s_sprites;
+    Game::getSprite(2, 7, 0, -1, 10, sprites);
+    Game::getSprite(2, 8, 2, -1, 2, sprites);
+    Game::getSprite(2, 7, 0, -1, 10, sprites);
+    EXPECT_EQ(GameStatics::flowStatics.s_loadPackEntry, 2) << "nothing was read: the mark stays";
+    ASprite* one = Game::getSprite(2, 9, 1, -1, 2, sprites);
+    ASSERT_FALSE(isNull(one));
+    EXPECT_EQ(one->paletteCount, 1);
+    EXPECT_TRUE(one->hasCachedPalette(0)) << "entry 1 was read";
+    EXPECT_EQ(GameStatics::flowStatics.s_loadPackEntry, 1);
 }
 
 TEST_F(LoaderTest, AnimationFrameCountsComeFromASpriteLoadedAndReleasedForThem) {

@@ -87,6 +87,19 @@ TEST_F(LocationScreenTest, FromASavedLocationTheReachedEntriesOfThePathAreMarked
     EXPECT_EQ(palette(3), 0);
 }
 
+TEST_F(LocationScreenTest, AtALocationThatLinksNowhereTheMarkerStandsOnItsPoint) {
+    Game::levelData.s_locationMode = false;
+    Game::tables.s_mapLocation = 3;  // the last one: its link is none
+    openLocationScreen();
+    ASSERT_EQ(Game::overlayStatics.s_gameState, Game::kStateInfoPage);
+    ASSERT_EQ(field(3)[3], -1);
+    EXPECT_EQ(Game::tables.s_mapLocation, 3);
+    ASpriteInstance* marker = Game::tables.s_infoInstance;
+    ASSERT_FALSE(isNull(marker));
+    EXPECT_EQ(marker->x, field(1)[3] << 14);
+    EXPECT_EQ(marker->y, field(2)[3] << 14);
+}
+
 TEST_F(LocationScreenTest, ALinkToNoRecordIsNone) {
     Game::layouts.s_defExtraRecords = om()->newObjectArray(kClass_IntArray, 3);
     const int32_t records[3][5] = {{5, 0, 0, 6, -1}, {6, 0, 0, 42, -1}, {7, 0, 0, 5, -1}};

@@ -172,18 +172,22 @@ TEST_F(MapPaintTest, ACellIsRepaintedInEveryLayerWithinTheBox) {
     GameMath::mathStatics.s_cameraY = 50 << 14;
     g->setClip(0, 0, 700, 480);
     // The box covers map x 170..230, y 100..140: the left part of cell 5 and all of cell 6 in row 3.
-    for (int32_t column : {5, 6}) Game::paintMapCells(g, 170, 100, 230, 140, column, 3, false);
+    for (int32_t column : {5, 6}) Game::paintMapCells(g, 170, 100, 230, 140, column, 3, 0);
     EXPECT_EQ(g->getClipWidth(), 700) << "the clip is restored";
     EXPECT_EQ(pixel(image, 175 - 100, 110 - 50), kBlue) << "layer 1's animation alone";
     EXPECT_EQ(pixel(image, 200 - 100, 110 - 50), checker(200, 110));
     EXPECT_EQ(pixel(image, 165 - 100, 110 - 50), kBlack) << "left of the box";
     EXPECT_EQ(pixel(image, 235 - 100, 110 - 50), kBlack) << "right of the box";
     EXPECT_EQ(pixel(image, 200 - 100, 98 - 50), kBlack) << "above the box";
-    // The last frame on request.
-    Game::paintMapCells(g, 192, 96, 224, 128, 6, 3, true);
+    // The last frame in mode 2 (the side view) only; other play or move modes show the first.
+    for (int32_t mode : {1, 3, 100, -1}) {
+        Game::paintMapCells(g, 192, 96, 224, 128, 6, 3, mode);
+        EXPECT_EQ(pixel(image, 200 - 100, 110 - 50), checker(200, 110)) << "mode " << mode;
+    }
+    Game::paintMapCells(g, 192, 96, 224, 128, 6, 3, 2);
     EXPECT_EQ(pixel(image, 200 - 100, 110 - 50), kYellow);
     // A cell outside the map paints nothing.
-    Game::paintMapCells(g, 0, 0, 2000, 2000, 99, 3, false);
+    Game::paintMapCells(g, 0, 0, 2000, 2000, 99, 3, 0);
 }
 
 TEST_F(MapPaintTest, TheRingCopyWrapsTheBufferAroundTheView) {

@@ -10,6 +10,7 @@
 #include "game/flow/cell_grid_statics.h"
 #include "game/objects/cobject_statics.h"
 #include "game/world/level_view_statics.h"
+#include "runtime/heap/memory_manager.h"
 #include "runtime/lang/construct.h"
 #include "tests/game/world/level_data_stream.h"
 #include "tests/game/world_fixture.h"
@@ -197,6 +198,20 @@ TEST_F(TileMapTest, TileCachesKeepTheModulesOfTheMapAndOfTheRoomsOfEachPalette) 
     Game::buildTileCache(map, rooms, sprite, kKey);
     EXPECT_EQ(cachedModules(sprite, 0), (Ints{0, 2, 3}));
     EXPECT_EQ(cachedModules(sprite, 1), (Ints{1}));
+}
+
+TEST_F(TileMapTest, MarkingALayersModulesTakesNoLargeBlockOfTheDataHeap) {
+    ASprite* sprite = tileSprite();
+    ObjectArray* layer = grid({{0, -1}, {2, 3}});
+    ByteArray* used = om()->newByteArray(sprite->moduleCount);
+    mrc::MemoryManager* heap = om()->dataHeap();
+    const int32_t before = heap->used();
+    Game::markUsedTileModules(used, layer, sprite);
+    EXPECT_LT(heap->used() - before, 4096) << "the animations seen are kept off the data heap";
+    Ints marked;
+    for (int32_t m = 0; m < used->length; ++m)
+        if (used->elements()[m] != 0) marked.push_back(m);
+    EXPECT_EQ(marked, (Ints{0, 2, 3}));
 }
 
 }  // namespace
