@@ -21,7 +21,7 @@ int32_t recordLengthOf(int32_t type) {
     switch (type) {
         case 18: return 12;
         case 22: return 13;
-        case 23: return 9;
+        case 23: return 10;
         case 24: case 27: return 15;
         case 25: case 36: return 6;
         case 26: return 7;
