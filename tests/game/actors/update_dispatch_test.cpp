@@ -86,6 +86,7 @@ TEST_F(UpdateDispatchTest, EachTypeReachesItsBehaviourAndIsAnimatedOnlyWhereTheT
         if (c.type == 5) o->setParam(CObject::PARAM_STATE, 7);
         o->update();
         EXPECT_EQ(stepped(o), c.animated) << c.type;
+        EXPECT_EQ(o->m_sprite->time, c.animated ? 1 : 0) << c.type << ": one step a frame, never two";
     }
 }
 
