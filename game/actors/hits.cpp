@@ -403,16 +403,16 @@ bool CObject::pushPlayer(CObject* player, int32_t dir, bool settle) {
         default: return false;
     }
     const int32_t x = player->m_sprite->x, y = player->m_sprite->y;
-    player->moveWithCollision(ox, oy, s.s_boxWidth, h, dir, s.s_playerCollisionMask, settle);
-    const bool moved = player->m_sprite->x != x || player->m_sprite->y != y;
-    if (moved) {
+    const bool blocked =
+        player->moveWithCollision(ox, oy, s.s_boxWidth, h, dir, s.s_playerCollisionMask, settle) != 0;
+    if (player->m_sprite->x != x || player->m_sprite->y != y) {
         Game::settlePlayerOnGround(player);
         if (testLedge(player)) {
             s.s_playerStateParam = sub;
             selectAnimation(player->m_sprite, -1);
         }
     }
-    return moved;
+    return blocked;
 }
 
 bool CObject::testLedge(CObject* player) {

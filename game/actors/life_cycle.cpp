@@ -161,17 +161,20 @@ void Game::notifyNearestObject() {
 
 namespace {
 
-// An emitter entry with value 260 at the top-left of every rectangle item of the instance's
-// frame; the last one, with `lastKind8`, with value 8 and -1.
+// An emitter entry of template 0 with animation 260 at the top-left of every rectangle item of
+// the instance's frame; with `lastKind8` the last one is of template 8 with that template's own
+// animation (-1), as entries made for a kind are.
 void createAtItems(ASpriteInstance* instance, bool lastKind8) {
     if (isNull(instance)) return;
+    constexpr int32_t kItemTemplate = 0, kItemAnim = 260, kLastTemplate = 8, kOwnAnim = -1;
     const int32_t n = CObject::frameItemCount(instance);
     for (int32_t i = 0; i < n; ++i) {
         IntArray* r = Game::getSpriteRect(instance, i, true);
         const int32_t x = JArray::getInt(r, 0) + (instance->x >> kFixed);
         const int32_t y = JArray::getInt(r, 1) + (instance->y >> kFixed);
         const bool last = lastKind8 && i == n - 1;
-        Game::placeNewObject(x << kFixed, y << kFixed, 0, nullptr, last ? 8 : 260, last ? -1 : 0, 0, 0, 0, 0, 0);
+        Game::placeNewObject(x << kFixed, y << kFixed, last ? kLastTemplate : kItemTemplate, nullptr,
+                             last ? kOwnAnim : kItemAnim, 0, 0, 0, 0, 0, 0);
     }
 }
 
@@ -385,6 +388,8 @@ void CObject::updateActivation(CObject* o) {
         default: return;
     }
 }
+
+void CObject::payOutCharge(CObject* player) { setChargeState(0, player); }
 
 void CObject::updateWhenVisible(CObject* o) {
     if (!placed(o) || o->param(0) != 1) return;

@@ -17,6 +17,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/support/object_checks.h"
+#include "game/world/map_movement_statics.h"
 #include "runtime/core/arrays.h"
 
 namespace {
@@ -35,7 +36,7 @@ constexpr int32_t kArmed = 10, kFalling = 11;  // the crumbling states
 constexpr int32_t kProductLimit = 131071;
 constexpr int32_t kDebrisAnimA = 210, kDebrisAnimB = 300;
 constexpr int32_t kLandingSound = 7;
-constexpr int32_t kSideView = 2;
+constexpr int32_t kSideView = 2, kSideViewB = 3;
 
 int32_t pointValue(int32_t n, int32_t i) {
     return JArray::getShort(static_cast<JArray*>(JArray::getRef(Game::tables.s_rangeEntries, n)), i);
@@ -83,6 +84,24 @@ void moveBy(ASpriteInstance* s, int32_t dx, int32_t dy) {
     s->y += dy << kFixed;
 }
 
+// Whether the player's box meets a cell of the player's collision mask in the grid of `room` (the
+// level grid for null).
+bool playerBoxMeets(CObject* room, CObject* player) {
+    const CObject::Statics& s = CObject::statics;
+    const int32_t left = (player->m_sprite->x >> kFixed) - s.s_boxOffsetX;
+    const int32_t top = (player->m_sprite->y >> kFixed) - s.s_boxOffsetY;
+    return Game::rectHasMaskBits(room, left, top, s.s_boxWidth, s.s_boxHeight, s.s_playerCollisionMask);
+}
+
+// The climb's start and its position along the climb's axis moved by (dx, dy), fixed point.
+void shiftClimbAnchor(int32_t dx, int32_t dy) {
+    MapMovementStatics& m = Game::mapMovement;
+    m.s_climbStartX += dx;
+    m.s_arcStartY += dy;
+    m.s_climbStartY += dy >> kFixed;
+    m.s_climbAxisPos += (CObject::statics.s_inputDirection & 0x1418) != 0 ? dx : dy;
+}
+
 }  // namespace
 
 void CObject::updatePathProp() {
@@ -122,11 +141,12 @@ void CObject::movePropOnPath() {
         else if (view == 2) dy /= 2;
     }
     moveMover(dx, dy, param(kRiders));
-    crushCheck(direction);
+    crushCheck(direction, dx, dy);
 }
 
 void CObject::moveMover(int32_t dx, int32_t dy, int32_t list) {
     const int32_t direction = directionOf(dx, dy);
+    const int32_t view = Game::stateStatics.s_playMode;
     // By index, reading the list afresh: a rider may leave it during the walk.
     for (int32_t i = 0; i < CObject::kLayerMembers; ++i) {
         ObjectArray* riders = riderList(list);
@@ -142,24 +162,30 @@ void CObject::moveMover(int32_t dx, int32_t dy, int32_t list) {
             // Carried into the map, it is pushed back out; nowhere to go is death.
             if (isBoxBlocked(rider) && pushPlayer(rider, direction, true)) {
                 if (statics.s_playerState != 14) Game::setPlayerStateKeepParam(6, rider);
-            } else if ((statics.s_playerState == 1 || statics.s_playerState == 5) &&
-                       Game::stateStatics.s_playMode == kSideView) {
-                // Only the side view has a ground to settle on: a top-view rider walks on.
+            } else if ((view == kSideView && (statics.s_playerState == 1 || statics.s_playerState == 5)) ||
+                       ((view == kSideView || view == kSideViewB) && playerBoxMeets(nullptr, rider))) {
+                // Only the side views have a ground to settle on: a top-view rider walks on. One
+                // carried onto what another object marks in the level grid is set down there.
                 Game::settlePlayerOnGround(rider);
             }
         }
     }
 }
 
-void CObject::crushCheck(int32_t direction) {
+void CObject::crushCheck(int32_t direction, int32_t dx, int32_t dy) {
     CObject* player = Game::objects.s_player;
     if (!placed(player) || isNull(m_sprite) || statics.s_playerState == 6) return;
-    // The player's box meets the prop's cells (or the map) only when the prop moved into it.
-    if (!isBoxBlocked(player) || !pushPlayer(player, direction, true)) return;
-    setStep(0);
-    setAnchorAtObject(player);
-    Game::settlePlayerOnGround(player);
-    Game::setPlayerStateKeepParam(6, player);
+    // Only this prop's own cells count: the player's box meets them when the prop moved into it.
+    if (!playerBoxMeets(this, player)) return;
+    if (pushPlayer(player, direction, true)) {
+        setStep(0);
+        setAnchorAtObject(player);
+        Game::settlePlayerOnGround(player);
+        Game::setPlayerStateKeepParam(6, player);
+        return;
+    }
+    // A climb the prop runs into goes on from where the prop takes it.
+    if (statics.s_playerState == 9) shiftClimbAnchor(dx << kFixed, dy << kFixed);
 }
 
 void CObject::updateCrumbling() {

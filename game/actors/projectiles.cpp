@@ -44,8 +44,11 @@ CObject* launch(ASprite* sprite, int32_t anim, int32_t x, int32_t y, int32_t tx,
     }
     const int32_t a0 = baseAngle(direction);
     shot->setParam(CObject::P_SHOT_ACTIVE, 1);
-    shot->setParam(CObject::P_SHOT_DIR_A, (Game::sin(a0) * 30) >> 8);
-    shot->setParam(CObject::P_SHOT_DIR_B, (Game::sin(90 - a0) * 30) >> 8);
+    // Angles name the way back from the target to the shooter (0 left, 90 up: see angleIndex), the
+    // reverse of the table's unit step (cos, sin): the shot's heading and its velocity below are
+    // that step reversed.
+    shot->setParam(CObject::P_SHOT_DIR_A, (-Game::sin(a0) * 30) >> 8);
+    shot->setParam(CObject::P_SHOT_DIR_B, (-Game::sin(90 - a0) * 30) >> 8);
     int32_t a = a0;
     if (aim) {
         const int32_t d = Game::degreesFromRatio(x - tx, y - ty) >> kFixed;
@@ -54,8 +57,6 @@ CObject* launch(ASprite* sprite, int32_t anim, int32_t x, int32_t y, int32_t tx,
     const int32_t index = angleIndex(a);
     shot->setParam(CObject::P_SHOT_ARG17, arg17);
     shot->setParam(CObject::P_SHOT_ARG18, arg18);
-    // a is the direction from the target back to the shooter (and 90 names an upward shot): the
-    // velocity is the opposite of its table step, or every shot would fly away from its target.
     shot->setParam(CObject::P_SHOT_STEP_A, -(Game::sin(a) * speed * 64 / 1000));
     shot->setParam(CObject::P_SHOT_STEP_B, -(Game::sin(90 - a) * speed * 64 / 1000));
     shot->setParam(CObject::P_SHOT_RANGE, kRange);

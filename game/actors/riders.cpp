@@ -34,7 +34,8 @@ void restoreFootprint(CObject* o, int32_t from) {
 }
 
 // Where a route going forward or backward leads from point n: the end of the route stops it, a
-// missing or repeated neighbour turns it round.
+// missing or repeated neighbour turns it round. A point with no neighbour at all is an end too:
+// there is nowhere to turn to.
 struct RouteStep {
     int32_t mode, target;
     bool turned;
@@ -42,7 +43,7 @@ struct RouteStep {
 RouteStep routeFrom(int32_t n, int32_t mode) {
     const bool forward = mode == kForward;
     const int32_t a = pointValue(n, forward ? 2 : 6), b = pointValue(n, forward ? 6 : 2);
-    if (n == a) return {kStopped, n, false};
+    if (n == a || (a == -1 && b == -1)) return {kStopped, n, false};
     if (a == b || a == -1) return {forward ? kBackward : kForward, b, true};
     return {mode, a, false};
 }

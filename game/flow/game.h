@@ -1478,6 +1478,10 @@ public:
     // Mark or unmark an object's cells in the level grid (selectTarget may snap it to its cell).
     static void selectTarget(CObject* o, int32_t snap);
     static void clearTarget(CObject* o);
+    // Whether a cell of the pixel rectangle has a bit of `mask`, read in the grid of `room` (a
+    // type-50 room; any other object, or null, reads the level grid), cells outside that grid as the
+    // grid's own outside reads. The grid in use is put back.
+    static bool rectHasMaskBits(CObject* room, int32_t x, int32_t y, int32_t w, int32_t h, int32_t mask);
     // The cell edge (x, or y when vertical) at a point in the grid of each room there, the smallest
     // or the largest of them; the level grid's when no room stands there.
     static int32_t findOnScreenObject(int32_t x, int32_t y, int32_t option, int32_t smallest, int32_t vertical);

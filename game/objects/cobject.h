@@ -791,6 +791,8 @@ public:
 
     // ---- actors/update_dispatch.cpp: the per-frame update and the set-up of an object by its type ----
     void update();
+    // A record of a level type shorter than its update reads is completed with absent values (-1).
+    void completeShortRecord();
     // Types 80-88.
     void updateCharacter();
     void setUpCharacter();
@@ -825,8 +827,8 @@ public:
     // Every member of the group (params[12]) let go, last first; the group's rows all null.
     static void releaseGroupMembers(CObject* o);
     static void dropFromSky(CObject* o, int32_t property);
-    // Emitter entries (value 260) at the rectangle items of o's frame, or of its attached object's
-    // (whose last item gives value 8 with -1).
+    // Emitter entries (template 0, animation 260) at the rectangle items of o's frame, or of its
+    // attached object's, whose last item takes template 8 with its own animation.
     static void createAtFrameItems(CObject* o);
     static void createAtLinkedFrameItems(CObject* o);
     // The 16-bit value at bytes[offset + 4] handed to applyValue (flag 0 only).
@@ -834,6 +836,10 @@ public:
     // Per-type updates: 18, 61, 62 and 63, 301, 302; set-ups of 81 and 84.
     static void updateAttachedEmitter(CObject* o);
     static void updateActivation(CObject* o);
+    // A charge column (type 61) fired at pays out what it has gathered (a full column its whole
+    // count, one still charging its share) and goes back to idle; the count is measured against
+    // the gauge of `player`.
+    void payOutCharge(CObject* player);
     static void updateGroupCounted(CObject* o);
     static void updateHomingPickup(CObject* o);
     static void updateWhenVisible(CObject* o);
@@ -981,8 +987,9 @@ public:
     void movePropOnPath();
     // Carries the riders of rider list `list` by (dx, dy) pixels.
     void moveMover(int32_t dx, int32_t dy, int32_t list);
-    // The player pushed by the prop moving in `direction`; crushed when nothing makes room.
-    void crushCheck(int32_t direction);
+    // The player pushed out of this prop's cells along its step (dx, dy, pixels), or crushed
+    // (state 6) when the push is blocked; a climb it runs into has its start moved by the step.
+    void crushCheck(int32_t direction, int32_t dx = 0, int32_t dy = 0);
     void updateCrumbling();
     void crumbleImpact();
     // Type 69: waiting for the player's touch, then presented.
@@ -1042,6 +1049,9 @@ public:
     // The player airborne (carried, thrown or falling) with a horizontal extent a and a height b.
     static void enterPlayerState25(CObject* player, int32_t a, int32_t b);
     static void enterPlayerState25Default(CObject* player) { enterPlayerState25(player, 192, 128); }
+    // Pushes the player one step out of what overlaps its box, along dir. True when the way was
+    // blocked (the move's 0x200000 bit): the player could not be pushed clear, and a prop that
+    // pushes it is crushing it. False when it moved clear, or when its state takes no push.
     static bool pushPlayer(CObject* player, int32_t dir, bool settle);
     static bool testLedge(CObject* player);
 

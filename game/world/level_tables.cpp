@@ -226,6 +226,18 @@ void Game::selectTarget(CObject* o, int32_t snap) { markFootprint(o, true, snap 
 
 void Game::clearTarget(CObject* o) { markFootprint(o, false, false); }
 
+bool Game::rectHasMaskBits(CObject* room, int32_t x, int32_t y, int32_t w, int32_t h, int32_t mask) {
+    if (w <= 0 || h <= 0) return false;
+    bool found = false;
+    withGridSelection(!isNull(room) && room->m_type == kLayerType ? room : nullptr, [&] {
+        const int32_t c0 = pixelToTileX(x), c1 = pixelToTileX(lastPixel(x, w));
+        const int32_t r0 = pixelToTileY(y), r1 = pixelToTileY(lastPixel(y, h));
+        for (int32_t c = c0; c <= c1 && !found; ++c)
+            for (int32_t r = r0; r <= r1 && !found; ++r) found = testTableBit(c, r, mask);
+    });
+    return found;
+}
+
 // An opening door (type 15, params[14] = 1) joins the members of the room it stands in and sits
 // on a whole cell of that room's grid.
 void Game::updateDoors(ObjectArray* list) {

@@ -69,10 +69,10 @@ void courtyardObjects(LevelRecords& r) {
     // its width and height in pixels and the cell height it stamps (-2 to 1).
     r.object(66, 53, 560, 416, 3, {{0, 32}, {1, 32}, {2, 1}});
     r.object(67, 54, 384, 384, 3, {{0, 128}, {1, 96}, {2, -1}});
-    // Two pickups (type 69): kinds 0 and 1, two free values; with the three ints placing adds
-    // (its place in the list) the record holds its mode [4] and presentation phase [5].
-    r.object(69, 55, 288, 416, 3, {{0, 0}});
-    r.object(69, 56, 992, 416, 3, {{0, 1}});
+    // Two pickups (type 69): kinds 0 and 1, whole records: [3] its place in the list (set when
+    // placed), [4] its mode, [5] its presentation phase, [6] no script when taken.
+    r.object(69, 55, 288, 416, 7, {{0, 0}, {6, -1}});
+    r.object(69, 56, 992, 416, 7, {{0, 1}, {6, -1}});
     // A touch trigger (type 22) at the signpost: 32 x 32, one use.
     r.object(22, 57, 240, 208, 20, {{0, 1}, {2, 32}, {3, 32}, {4, 1}, {5, kSignScript}});
     // An enter/leave area (type 31) around the fountain in the east of the yard, off the ways to

@@ -251,17 +251,23 @@ TEST_F(BossTest, TheAttackChoiceDrawsChargeAndStompNinetyOneToNine) {
     boss->setParam(kAttackMask, 3);
     boss->setParam(kAttackTimer, Game::timerAlloc());
     GameMath::mathStatics.s_randomSeed = 12345;
-    int32_t charges = 0, stomps = 0;
+    int32_t charges = 0, stomps = 0, draws90 = 0;
     for (int32_t i = 0; i < 1000; ++i) {
         step(3000);
         boss->m_sprite->setPosition(600, kGround);
         boss->setParam(kPhase, 2);
+        // The draw the choice will make: 0-90 charge (91 of 100), 91-99 stomp.
+        const int32_t seed = GameMath::mathStatics.s_randomSeed;
+        const int32_t r = GameMath::random() % 100;
+        GameMath::mathStatics.s_randomSeed = seed;
+        draws90 += r == 90;
         boss->bossChooseAttack();
+        EXPECT_EQ(phase(), r <= 90 ? 1 : 7) << "draw " << r;
         if (phase() == 1) ++charges;
         else if (phase() == 7) ++stomps;
     }
     EXPECT_EQ(charges + stomps, 1000);
-    EXPECT_NEAR(charges, 910, 30);
+    EXPECT_GT(draws90, 0) << "the seed draws the edge of the two shares";
     // Off the ledge the stomp is no candidate: every draw charges.
     for (int32_t c = 0; c < 40; ++c) groundCell(c) = 0;
     charges = 0;

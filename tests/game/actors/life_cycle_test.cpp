@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/particle_statics.h"
 #include "tests/game/actors/player_fixture.h"
 #include "tests/game/stepped_sprite.h"
 
@@ -42,6 +43,43 @@ protected:
         return object(30, 301, {{0, 1}, {3, 1}, {4, 0}, {5, phase}, {6, speed}, {7, angle}}, 50, x, y);
     }
 };
+
+// ---- objects at frame items ----
+
+TEST_F(LifeCycleTest, ObjectsAreMadeAtTheFrameItemsAndTheLinkedOnesLastIsOfKind8) {
+    // A frame with two rectangle items; kind 8 starts its entries at angle 77.
+    formats::SpriteData data = steppedFrames(1, 1, 1);
+    data.rectSection = true;
+    data.frames[0].rects = {{1, 2, 3, 4}, {5, 6, 7, 8}};
+    ASprite* sprite = newSprite(data);
+    ApplicationImpl::getApplication()->staticClass->addRoot(&sprite);
+    Game::particles.s_emitterKinds = om()->newObjectArray(kClass_ShortArray, 9);
+    ShortArray* kind8 = om()->newShortArray(10);
+    kind8->elements()[0] = 77;
+    Game::particles.s_emitterKinds->elements()[8] = kind8;
+    CObject* linked = object(31, 5, {}, 50, 100, 200);
+    linked->m_sprite->setSprite(sprite);
+    linked->m_sprite->setAnim(0);
+    Game::objects.s_attachedObjects = list({nullptr, linked});
+    CObject* o = object(32, 5, {{CObject::PARAM_ATTACHED, 1}}, 50, 100, 200);
+    // x, y, kind, angle and the first caller value of each entry.
+    const auto made = [] {
+        std::vector<std::vector<int32_t>> out;
+        for (int32_t i = 0; i < 2; ++i) {
+            const int32_t* e = slot(i)->elements();
+            out.push_back({e[0] >> 14, e[1] >> 14, e[5], e[10], e[6]});
+            slot(i)->elements()[4] = 0;
+        }
+        return out;
+    };
+    CObject::createAtLinkedFrameItems(o);
+    EXPECT_EQ(made(), (std::vector<std::vector<int32_t>>{{101, 202, 0, 260, 0}, {105, 206, 8, 77, 0}}));
+    o->m_sprite->setSprite(sprite);
+    o->m_sprite->setAnim(0);
+    CObject::createAtFrameItems(o);
+    EXPECT_EQ(made(), (std::vector<std::vector<int32_t>>{{101, 202, 0, 260, 0}, {105, 206, 0, 260, 0}}));
+    Game::particles.s_emitterKinds = nullptr;
+}
 
 // ---- the staged countdown ----
 

@@ -10,6 +10,7 @@
 #include "game/flow/layout_statics.h"
 #include "game/flow/prompt_statics.h"
 #include "game/objects/motion_table_statics.h"
+#include "game/world/map_movement_statics.h"
 #include "tests/game/actors/player_fixture.h"
 #include "tests/game/stepped_sprite.h"
 
@@ -158,16 +159,121 @@ TEST_F(MoversTest, ARiderCarriedIntoTheMapIsCrushed) {
     }
 }
 
-TEST_F(MoversTest, APropPushingThePlayerIntoTheMapCrushesIt) {
-    // Nothing overlaps: nothing happens.
-    mover->crushCheck(CObject::kRight);
-    EXPECT_EQ(cs().s_playerState, 0);
+// The prop's own cells: a grid of its footprint's size (2 x 1 cells) holding walls (bit 2), read
+// from the prop's position.
+class PropCellsTest : public MoversTest {
+protected:
+    void SetUp() override {
+        MoversTest::SetUp();
+        Game::grids.s_layerGrids = rows({rows({shorts({2}), shorts({2})})});
+        mover->setParam(19, 0);
+    }
+    // The prop's cells over the player's box (x 310..329, y 184..223).
+    void propOverPlayer() { mover->m_sprite->setPosition(kX - 20, kY - 20); }
+};
+
+TEST_F(PropCellsTest, OnlyThePropsOwnCellsCrushThePlayer) {
+    // Walls of the level around the player, but the prop elsewhere: nothing happens.
     for (int32_t c = 8; c <= 11; ++c)
         for (int32_t r = 4; r <= 8; ++r) wall(c, r);
     cs().s_stepIndex = 2;
     mover->crushCheck(CObject::kRight);
-    EXPECT_EQ(cs().s_playerState, 6);
+    EXPECT_EQ(cs().s_playerState, 0);
+    propOverPlayer();
+    mover->crushCheck(CObject::kRight);
+    EXPECT_EQ(cs().s_playerState, 6) << "against the prop with nowhere to go";
     EXPECT_EQ(cs().s_stepIndex, 0) << "the run values cleared";
+}
+
+TEST_F(PropCellsTest, APropPushesAFreePlayerOnAndCrushesAStuckOneInEveryState) {
+    // Hanging from an edge (state 10) or standing: pushed free it lives, walled in it dies.
+    for (auto [state, sub] : {std::pair{0, 0}, std::pair{10, 0}, std::pair{10, 4}}) {
+        for (bool walled : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "state " << state << "." << sub << (walled ? " walled" : " free"));
+            grid(40, 30);
+            if (walled)
+                for (int32_t c = 8; c <= 13; ++c)
+                    for (int32_t r = 4; r <= 9; ++r) wall(c, r);
+            cs().s_playerState = state;
+            cs().s_playerStateParam = sub;
+            player->m_sprite->setPosition(kX, kY);
+            propOverPlayer();
+            mover->crushCheck(CObject::kRight);
+            EXPECT_EQ(cs().s_playerState == 6, walled);
+        }
+    }
+}
+
+TEST_F(PropCellsTest, TheResultOfAPushIsWhetherItWasBlocked) {
+    cs().s_playerState = 10;
+    cs().s_playerStateParam = 0;
+    propOverPlayer();
+    EXPECT_FALSE(CObject::pushPlayer(player, CObject::kRight, true)) << "pushed clear";
+    grid(40, 30);
+    for (int32_t c = 8; c <= 13; ++c)
+        for (int32_t r = 4; r <= 9; ++r) wall(c, r);
+    player->m_sprite->setPosition(kX, kY);
+    cs().s_playerState = 10;
+    cs().s_playerStateParam = 0;
+    EXPECT_TRUE(CObject::pushPlayer(player, CObject::kRight, true)) << "nowhere to go";
+}
+
+TEST_F(PropCellsTest, AClimbThePropRunsIntoMovesWithIt) {
+    MapMovementStatics& m = Game::mapMovement;
+    for (auto [facing, axisMoves] : {std::pair{CObject::kRight, 5}, std::pair{CObject::kDown, 7}}) {
+        SCOPED_TRACE(facing);
+        Game::stateStatics.s_playMode = 0;
+        cs().s_playerState = 9;
+        cs().s_playerStateParam = 2;
+        cs().s_inputDirection = facing;
+        m.s_climbStartX = 300 << 14;
+        m.s_arcStartY = 200 << 14;
+        m.s_climbStartY = 200;
+        m.s_climbAxisPos = 310 << 14;
+        player->m_sprite->setPosition(kX, kY);
+        mover->m_sprite->setPosition(500, 500);
+        mover->crushCheck(CObject::kRight | CObject::kDown, 5, 7);
+        EXPECT_EQ(m.s_climbStartX, 300 << 14) << "not touched: nothing moves";
+        propOverPlayer();
+        mover->crushCheck(CObject::kRight | CObject::kDown, 5, 7);
+        EXPECT_EQ(cs().s_playerState, 9);
+        EXPECT_EQ(m.s_climbStartX, 305 << 14);
+        EXPECT_EQ(m.s_arcStartY, 207 << 14);
+        EXPECT_EQ(m.s_climbStartY, 207);
+        EXPECT_EQ(m.s_climbAxisPos, (310 + axisMoves) << 14) << "along the climb's axis";
+    }
+}
+
+TEST_F(MoversTest, ARiderCarriedOntoAnotherTargetIsSetDownInTheSideViews) {
+    riders()->elements()[0] = player;
+    // A cell another object marks (bit 16 of the player's mask) under where the step takes it.
+    cs().s_playerCollisionMask = 2 | 16;
+    static_cast<ShortArray*>(Game::grids.s_levelGrid->elements()[10])->elements()[6] = 16;
+    for (auto [view, state] : {std::pair{0, 0}, std::pair{2, 25}, std::pair{3, 25}}) {
+        SCOPED_TRACE(view);
+        Game::stateStatics.s_playMode = view;
+        cs().s_playerState = 0;
+        player->m_sprite->setPosition(kX, kY - 40);
+        mover->moveMover(0, 20, 0);
+        EXPECT_EQ(cs().s_playerState, state);
+    }
+}
+
+TEST_F(MoversTest, APointWithoutNeighboursEndsTheRoute) {
+    Game::tables.s_rangeEntries->elements()[1] = shorts({232, 116, -1, 0, 1000, 0, -1});
+    for (int32_t mode : {2, 3}) {
+        SCOPED_TRACE(mode);
+        mover->setParam(21, mode);
+        Game::stepMoverRoute(mover, 1, true);
+        EXPECT_TRUE(isNull(ApplicationImpl::getApplication()->getPendingException()));
+        EXPECT_EQ(mover->param(21), 1) << "stopped there";
+        EXPECT_EQ(mover->param(24), 1);
+        mover->setParam(10, mode);
+        mover->stepPathSegment(1);
+        EXPECT_TRUE(isNull(ApplicationImpl::getApplication()->getPendingException()));
+        EXPECT_EQ(mover->param(10), 1);
+        EXPECT_EQ(mover->param(12), 1);
+    }
 }
 
 class CrumblingTest : public MoversTest {

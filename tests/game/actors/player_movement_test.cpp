@@ -396,6 +396,44 @@ TEST_F(PlayerMovementTest, OneShotsAndTheRecoveryEndWithTheirAnimationAndAScript
     EXPECT_EQ(cs().s_playerState, 15);
 }
 
+TEST_F(PlayerMovementTest, FireAtAChargeColumnPaysOutWhatItGathered) {
+    // The column pays kind 1, counted from the player's gauge (150: 10 pick-ups when full).
+    player->setParam(19, 150 << 14);
+    constexpr int32_t kPool = 12;
+    const auto emptyPool = [] {
+        Game::objects.s_tileObjects = om()->newObjectArray(kClass_CObject, kPool);
+        for (int32_t i = 0; i < kPool; ++i)
+            Game::objects.s_tileObjects->elements()[i] = object(200 + i, 301, {}, 50, 0, 0);
+        Game::objects.s_slotRecords = om()->newObjectArray(kClass_IntArray, kPool);
+    };
+    const auto drops = [] {
+        int32_t n = 0;
+        for (int32_t i = 0; i < kPool; ++i)
+            n += static_cast<CObject*>(Game::objects.s_tileObjects->elements()[i])->param(0) == 1;
+        return n;
+    };
+    struct Case {
+        const char* name;
+        int32_t state, drops;
+    };
+    for (const Case& c : {Case{"full", 2, 10}, Case{"idle", 0, 0}}) {
+        SCOPED_TRACE(c.name);
+        emptyPool();
+        CObject* column = object(90, 61, {{8, 2000}, {9, 1}, {10, 3}, {11, 4}, {14, c.state}, {15, -1}}, 50, kX + 40, kY);
+        Game::objects.s_selectedObject = column;
+        putIn(0, CObject::kRight, 0);
+        keys(0, 0);
+        GameInput::Statics& k = GameInput::inputStatics;
+        k.lastPressMask = 0x20;
+        k.lastPressTime = host::tickCount64();
+        QXLib::keyStatics.keysReleasedSnapshot = 0x20;
+        EXPECT_EQ(Game::playerGroundInput(player, true), Game::kInputOther);
+        EXPECT_EQ(drops(), c.drops);
+        EXPECT_EQ(column->param(14), 0) << "back to idle";
+    }
+    Game::objects.s_selectedObject = nullptr;
+}
+
 TEST_F(PlayerMovementTest, TheJumpKeysTakeOff) {
     Game::stateStatics.s_playMode = 2;
     struct Case {

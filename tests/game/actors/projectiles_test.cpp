@@ -41,7 +41,7 @@ protected:
     static Ints expected(int32_t a0, int32_t a, int32_t speed, int32_t power, int32_t arg7, int32_t arg8, int32_t arg11,
                          int32_t impact, int32_t owner, int32_t flags, int32_t levelA, int32_t levelB, int32_t arg17,
                          int32_t arg18) {
-        return {T(a0) * 30 >> 8, T(90 - a0) * 30 >> 8, -(T(a) * speed * 64 / 1000), -(T(90 - a) * speed * 64 / 1000),
+        return {-T(a0) * 30 >> 8, -T(90 - a0) * 30 >> 8, -(T(a) * speed * 64 / 1000), -(T(90 - a) * speed * 64 / 1000),
                 500000, power, arg7, arg8, arg11, impact, owner, flags, levelA, levelB, arg17, arg18};
     }
 };
@@ -121,6 +121,9 @@ TEST_F(ProjectilesTest, ShotsFlyAtTheirTargetsAndTheirNamedDirections) {
         EXPECT_EQ(Ints({sign(shot(0)->param(CObject::P_SHOT_STEP_A)), sign(shot(0)->param(CObject::P_SHOT_STEP_B)),
                         shot(0)->m_sprite->anim}),
                   Ints({c.dx, c.dy, 30 + c.index}));
+        // Its heading is the way it flies.
+        EXPECT_EQ(Ints({shot(0)->param(CObject::P_SHOT_DIR_A), shot(0)->param(CObject::P_SHOT_DIR_B)}),
+                  Ints({30 * c.dx, 30 * c.dy}));
     }
 }
 

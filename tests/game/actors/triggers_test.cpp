@@ -284,6 +284,21 @@ TEST_F(TriggerTest, AnExitWithoutAScriptEndsTheLevelWhereItLeads) {
     EXPECT_EQ(p(o, 1), 1);
 }
 
+TEST_F(TriggerTest, AnExitWithAScriptRunsItWithTheActionOfItsOption) {
+    // The waiting script stays current, so its end action is still there to read.
+    for (auto [option, action] : {std::pair{-1, 1}, std::pair{4, 2}}) {
+        SCOPED_TRACE(option);
+        CObject* o = record(24, {{4, 3}, {5, 10}, {6, 10}, {7, 40}, {8, 40}, {12, kWaiting}, {13, 2}, {14, option}});
+        Game::layouts.s_scriptEndAction = 0;
+        at(kOut[0], kOut[1]);
+        o->update();
+        at(kIn[0], kIn[1]);
+        EXPECT_EQ(update(o), kWaiting);
+        EXPECT_EQ(Game::layouts.s_scriptEndAction, action);
+        EXPECT_EQ(Game::saves.s_nextLevel, 3);
+    }
+}
+
 TEST_F(TriggerTest, AnInteractionZoneTakesThePlayerInOnlyWhenItsBoxIsWhollyInside) {
     Game::stateStatics.s_playMode = 1;  // no hints or popups in this view
     CObject::Statics& s = cs();
