@@ -172,6 +172,7 @@ protected:
         uint16_t* px = s_picture->pixels16();
         for (int32_t i = 0; i < 12 * 10; ++i) px[i] = static_cast<uint16_t>(0x0841 * (i % 7) + 0x1000 * (i % 3));
         m_target = Image::createBlankImage(12, 10);
+        statics()->addRoot(&m_target);  // the fixture is on the heap
     }
     // Area pixel (c, r) of the module drawn at (x, y): the picture under it plus its module pixel.
     uint16_t expected(int32_t x, int32_t y, int32_t c, int32_t r, int32_t flags) const {
