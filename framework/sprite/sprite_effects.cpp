@@ -1,7 +1,7 @@
 // Pixel effects of the sprite painter: scaling, uniform alpha, grey with mirroring, and the
 // additive and multiplicative blends with the off-screen picture. Results go to the one effect
 // buffer; an effect whose input is that buffer itself keeps its input intact (pairs of mirrored
-// pixels are swapped, a source that the screen read would overwrite is copied aside first).
+// pixels are swapped, a source that the screen read would overwrite is moved out of its way first).
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -14,6 +14,7 @@
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "runtime/core/application.h"
+#include "runtime/core/runtime_access.h"
 #include "runtime/lang/throwable.h"
 
 using mrc::sprite::Checked;
@@ -254,8 +255,20 @@ void GameBase::blendModuleOntoScreen(Graphics* g, int32_t x, int32_t y, IntArray
         report("NullPointer");
         return;
     }
-    // The module first, since the screen read may overwrite it (it may be in this very buffer).
-    const int32_t* in = setAside(src->elements(), n);
+    // The screen read below fills the start of the buffer: a module held in the buffer itself moves
+    // to its end first, or, when the two do not fit side by side, into an array of its own.
+    IntArray* module = src;
+    int64_t base = 0;
+    if (src == buffer) {
+        if (2 * n <= buffer->length) {
+            base = buffer->length - n;
+            std::memmove(buffer->elements() + base, buffer->elements(), std::size_t(n) * sizeof(int32_t));
+        } else {
+            module = mrc::newIntArray(static_cast<int32_t>(n));
+            if (isNull(module)) return;
+            std::memcpy(module->elements(), buffer->elements(), std::size_t(n) * sizeof(int32_t));
+        }
+    }
     picture->getRGB(buffer, 0, static_cast<int32_t>(vw), static_cast<int32_t>(left), static_cast<int32_t>(top),
                     static_cast<int32_t>(vw), static_cast<int32_t>(vh));
     int32_t* out = buffer->elements();
@@ -265,30 +278,34 @@ void GameBase::blendModuleOntoScreen(Graphics* g, int32_t x, int32_t y, IntArray
     }
 
     // Row by row, or for a quarter turn column by column, each into the next row of the area.
-    // Rows are added mirrored but multiplied as stored; a column is multiplied along the column
-    // it was added along (read as a row it would leave the module).
-    int64_t length = buffer->length;
-    int64_t di = 0;
-    int32_t count = rotated ? h : w;
-    auto blendLine = [&](int64_t addFrom, int64_t addStep, int64_t multiplyFrom, int64_t multiplyStep) {
-        int64_t next = di + count;
-        if (effects & kEffectBlendAdd) next = blendPixels(in, n, addFrom, addStep, out, length, di, count, adder(level));
-        if (effects & kEffectBlendMultiply)
-            next = blendPixels(in, n, multiplyFrom, multiplyStep, out, length, di, count, kMultiply);
-        di = next;
-    };
+    // Rows are added mirrored but multiplied as stored. A column is multiplied along the column it
+    // was added along, a pixel at a time: the forward blender would read across the module's rows.
+    bool add = (effects & kEffectBlendAdd) != 0, multiply = (effects & kEffectBlendMultiply) != 0;
+    int32_t di = 0;
     if (!rotated) {
         for (int32_t k = 0; k < h; ++k) {
-            int64_t row = ((flags & 0x02) ? h - 1 - k : k) * int64_t(w);
-            if (flags & 0x01) blendLine(row + w - 1, -1, row, 1);
-            else blendLine(row, 1, row, 1);
+            auto row = static_cast<int32_t>(base + ((flags & 0x02) ? h - 1 - k : k) * int64_t(w));
+            int32_t next = di + w;
+            if (add)
+                next = (flags & 0x01) ? blendRowAddReversed(module, row, buffer, di, w, level)
+                                      : blendRowAdd(module, row, buffer, di, w, level);
+            if (multiply) next = blendRowMultiply(module, row, buffer, di, w);
+            di = next;
         }
     } else {
+        bool down = (flags & 0x02) != 0;
         for (int32_t k = 0; k < w; ++k) {
             int64_t column = (flags & 0x01) ? w - 1 - k : k;
-            int64_t from = (flags & 0x02) ? column : (h - 1) * int64_t(w) + column;
-            int64_t step = (flags & 0x02) ? w : -int64_t(w);
-            blendLine(from, step, from, step);
+            auto from = static_cast<int32_t>(base + (down ? column : (h - 1) * int64_t(w) + column));
+            int32_t next = di + h;
+            if (add)
+                next = down ? blendColumnAddDown(module, from, buffer, di, h, w, level)
+                            : blendColumnAddUp(module, from, buffer, di, h, w, level);
+            if (multiply) {
+                for (int32_t j = 0; j < h; ++j)
+                    next = blendRowMultiply(module, from + (down ? j : -j) * w, buffer, di + j, 1);
+            }
+            di = next;
         }
     }
     g->drawRGB(buffer, 0, static_cast<int32_t>(aw), x, y, static_cast<int32_t>(aw), static_cast<int32_t>(ah), false);

@@ -244,7 +244,7 @@ namespace {
 
 constexpr int32_t kItemKind = 0, kFlagBit = 3, kPickupMode = 4, kPhase = 5, kPickupScript = 6;
 constexpr int32_t kWaiting0 = 0, kPresented = 1;
-constexpr int32_t kPlayerPresenting = 15, kHoldFrames = 220, kShowFrames = 240;
+constexpr int32_t kHoldFrames = 220, kShowFrames = 240;
 constexpr int32_t kRiseMs = 400, kGrowMs = 500, kPauseMs = 400;
 constexpr int32_t kItemAnimBase = 20, kFlashAnim = 33, kClosingAnim = 34;
 // The messages are texts of the HUD's text group, after its own texts.
@@ -325,8 +325,7 @@ void CObject::startPickup() {
         setStep(0);
         setAnchorAtObject(player);
     }
-    Game::setPlayerStateKeepParam(kPlayerPresenting, player);
-    setPlayerAnimFromPair(player, kHoldFrames + directionIndex(statics.s_inputDirection), 0);
+    Game::showScriptedPlayerFrame(player, kHoldFrames + directionIndex(statics.s_inputDirection));
     Game::setState(Game::overlayStatics.s_gameState, kPresentationSubState);
     restartPickupTimer();
     p.s_pickupTimerRestarted = false;

@@ -43,7 +43,7 @@ auto probeAt(int32_t x, int32_t y, Read read) {
 void Game::setCurrentRoom(CObject* o) {
     if (!isNull(o) && o->m_type == kLayerType) {
         overlayStatics.currentRoom = o;
-        grids.s_currentGrid = static_cast<ObjectArray*>(JArray::getRef(grids.s_layerGrids, o->param(19)));
+        grids.s_currentGrid = o->getLayerGrid();
     } else {
         overlayStatics.currentRoom = nullptr;
         grids.s_currentGrid = grids.s_levelGrid;

@@ -10,6 +10,7 @@
 #include "game/flow/state_statics.h"
 #include "game/support/hud_instances.h"
 #include "game/world/level_view_statics.h"
+#include "host/core/log.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/runtime_access.h"
@@ -123,7 +124,10 @@ void Game::buildCache(ASprite* sprite, int32_t palette, int32_t flags, ByteArray
     bool images = (flags & ASprite::kCacheImages) != 0;
     if (!images && !(flags & ASprite::kCachePixels)) return;
     IntArray* modes = sprite->paletteCacheMode;
-    if (isNull(modes) || palette < 0 || palette >= modes->length || palette >= sprite->paletteCount) return;
+    if (isNull(modes) || palette < 0 || palette >= modes->length || palette >= sprite->paletteCount) {
+        mrc_log("Game::buildCache: no palette %d (of %d)", palette, sprite->paletteCount);
+        return;
+    }
     modes->elements()[palette] = flags;
     for (int32_t m = 0; m < usedModules->length && m < sprite->moduleCount; ++m) {
         if (usedModules->elements()[m] == 0) continue;

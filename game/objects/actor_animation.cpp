@@ -109,7 +109,6 @@ void CObject::restartAnim() {
 
 void CObject::setAnimFacing(int32_t base) { setAnim(param(8) == 1 ? base + 4 : base); }
 void CObject::setAnimFacing1() { setAnimFacing(1); }
-void CObject::setAnimFacing0() { setAnimFacing(0); }
 
 void CObject::setAnimOffset(int32_t state, int32_t base) {
     const bool hasTemplate = param(PARAM_RECORD) >= 0;

@@ -120,7 +120,6 @@ public:
     void restartAnim();
     void setAnimFacing(int32_t base);
     void setAnimFacing1();
-    void setAnimFacing0();
     void setAnimOffset(int32_t state, int32_t base);
     void setAnimOffsetB(int32_t state, int32_t base);
     void setStateIfChanged(int32_t state, int32_t base);

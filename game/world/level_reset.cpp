@@ -117,11 +117,9 @@ void stopPlay(bool full) {
 // 3: the cinematics, the interaction tables, the route finder and the shots.
 void stopCinematicsAndRoutes() {
     CinematicStatics& c = Game::cinematics;
-    for (IntArray* field : {c.s_cineTrackFlags, c.s_cineTrackClock, c.s_cineTrackPos})
-        for (int32_t t = 0; t < length(field); ++t) JArray::setInt(field, t, 0);
+    Game::resetAllCinematicTracks();
     Game::clearCinematicActors();
-    nullEntries(c.s_cineSprites);
-    c.s_cineSpriteCount = 0;
+    Game::clearCinematicSprites();
     c.s_cineData = nullptr;
     c.s_cineGroupIds = nullptr;
     c.s_cineGroupTrackCounts = nullptr;
@@ -136,13 +134,9 @@ void stopCinematicsAndRoutes() {
     c.s_levelKeyTables = nullptr;
     ObjectOperationStatics& o = Game::operations;
     o.s_interactionLoad = o.s_modifierDurations = o.s_interactionCapacity = o.s_areaBytesA = nullptr;
-    CellGridStatics& grids = Game::grids;
-    grids.s_routeX = grids.s_routeY = grids.s_routePoint = nullptr;
-    Game::objects.s_routeLength = nullptr;
-    PathFindingStatics& p = Game::pathFinding;
-    p.s_routeGrid = nullptr;
-    p.s_routeRequests = 0;
-    p.s_pathFinder = nullptr;
+    // The finder's search state goes with it: a finder still held elsewhere is not ready.
+    Game::releasePathFinder();
+    Game::pathFinding.s_routeRequests = 0;
     Game::clearShotInstances();
 }
 

@@ -148,10 +148,11 @@ void markAnimation(ByteArray* used, BoolArray* scratch, ASprite* sprite, int32_t
         if (JArray::getByte(scratch, m) != 0) JArray::setByte(used, m, 1);
 }
 
-// Drops the palette's module images that `used` does not mark, once its cache exists.
+// Drops the palette's module images that `used` does not mark and builds the marked ones it lacks:
+// the modules nothing shows are never decoded.
 void trimPalette(ASprite* sprite, int32_t palette, ByteArray* used) {
-    sprite->buildModuleCache(palette, 0, -1, -1, -1, kCacheMode);
     sprite->releaseUnusedModuleImages(palette, used);
+    Game::buildCache(sprite, palette, kCacheMode, used);
 }
 
 }  // namespace

@@ -172,24 +172,42 @@ protected:
         uint16_t* px = s_picture->pixels16();
         for (int32_t i = 0; i < 12 * 10; ++i) px[i] = static_cast<uint16_t>(0x0841 * (i % 7) + 0x1000 * (i % 3));
         m_target = Image::createBlankImage(12, 10);
+        statics()->addRoot(&m_target);  // the fixture is on the heap
     }
     // Area pixel (c, r) of the module drawn at (x, y): the picture under it plus its module pixel.
     uint16_t expected(int32_t x, int32_t y, int32_t c, int32_t r, int32_t flags) const {
-        int32_t mx, my;
+        return expectedBlend(x, y, c, r, flags, 0x0010);
+    }
+    // The same with the effects' blends: added, then multiplied. Rows are multiplied as stored
+    // (unmirrored), a quarter turn's columns along the walk they were added along.
+    uint16_t expectedBlend(int32_t x, int32_t y, int32_t c, int32_t r, int32_t flags, int32_t effects) const {
+        int32_t mx, my, multipliedX;
         if (!(flags & 4)) {
             my = (flags & 2) ? kH - 1 - r : r;
             mx = (flags & 1) ? kW - 1 - c : c;
+            multipliedX = c;
         } else {
             mx = (flags & 1) ? kW - 1 - r : r;
             my = (flags & 2) ? c : kH - 1 - c;
+            multipliedX = mx;
         }
-        uint32_t under = mrc::gfx::rgb565ToArgb(s_picture->pixels16()[(y + r) * 12 + x + c]);
-        return mrc::gfx::argbToRgb565(addPixel(kModule[std::size_t(my * kW + mx)], under));
+        uint32_t pixel = mrc::gfx::rgb565ToArgb(s_picture->pixels16()[(y + r) * 12 + x + c]);
+        if (effects & 0x0010) pixel = addPixel(kModule[std::size_t(my * kW + mx)], pixel);
+        if (effects & 0x0020) pixel = multiplyPixel(kModule[std::size_t(my * kW + multipliedX)], pixel);
+        return mrc::gfx::argbToRgb565(pixel & 0xFFFFFF);
     }
     static uint32_t addPixel(uint32_t s, uint32_t d) {
         uint32_t out = 0;
         for (int shift = 0; shift <= 16; shift += 8)
             out |= std::min(((d >> shift) & 0xFF) + ((s >> shift) & 0xFF), 0xFFu) << shift;
+        return out;
+    }
+    static uint32_t multiplyPixel(uint32_t s, uint32_t d) {
+        uint32_t out = 0;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            uint32_t c = (d >> shift) & 0xFF, k = (s >> shift) & 0xFF;
+            out |= std::min(c + ((c * k) >> 6), 255u) << shift;
+        }
         return out;
     }
     Image* m_target = nullptr;
@@ -206,6 +224,23 @@ TEST_F(ScreenBlends, EveryWalkAddsTheRightModulePixel) {
         for (int32_t r = 0; r < ah; ++r)
             for (int32_t c = 0; c < aw; ++c)
                 EXPECT_EQ(px[std::size_t((3 + r) * 12 + 4 + c)], expected(4, 3, c, r, flags)) << c << "," << r;
+    }
+}
+
+TEST_F(ScreenBlends, EveryWalkAddsThenMultiplies) {
+    for (int32_t effects : {0x0020, 0x0030}) {
+        GameBase::statics.paintEffectFlags = effects;
+        for (int32_t flags : {0, 1, 2, 3, 4, 5, 6, 7}) {
+            SCOPED_TRACE(testing::Message() << "effects " << effects << " flags " << flags);
+            m_target = Image::createBlankImage(12, 10);
+            GameBase::blendModuleOntoScreen(Graphics::newGraphics(m_target), 4, 3, pixels(kModule), kW, kH, flags);
+            int32_t aw = (flags & 4) ? kH : kW, ah = (flags & 4) ? kW : kH;
+            std::vector<uint16_t> px = pixelsOf(m_target);
+            for (int32_t r = 0; r < ah; ++r)
+                for (int32_t c = 0; c < aw; ++c)
+                    EXPECT_EQ(px[std::size_t((3 + r) * 12 + 4 + c)], expectedBlend(4, 3, c, r, flags, effects))
+                        << c << "," << r;
+        }
     }
 }
 
@@ -237,6 +272,26 @@ TEST_F(ScreenBlends, AModuleInTheEffectBufferIsSetAsideBeforeTheScreenRead) {
     EXPECT_EQ(pixelsOf(m_target), fromArray);
 }
 
+// A module filling more than half the buffer cannot be moved beside the area it is blended into.
+TEST_F(ScreenBlends, AModuleTooLargeToMoveAsideInTheBufferIsStillKept) {
+    GameBase::statics.paintEffectFlags = 0x0030;
+    IntArray* buffer = ASprite::effectBuffer();
+    ASSERT_NE(buffer, nullptr);
+    const int32_t w = 200, h = buffer->length / 2 / w + 1;
+    Pixels large(std::size_t(w * h));
+    for (std::size_t i = 0; i < large.size(); ++i) large[i] = uint32_t(i * 0x010203u) & 0xFFFFFF;
+    for (int32_t flags : {0, 7}) {
+        SCOPED_TRACE(flags);
+        m_target = Image::createBlankImage(12, 10);
+        GameBase::blendModuleOntoScreen(Graphics::newGraphics(m_target), -3, -2, pixels(large), w, h, flags);
+        std::vector<uint16_t> fromArray = pixelsOf(m_target);
+        m_target = Image::createBlankImage(12, 10);
+        GameBase::blendModuleOntoScreen(Graphics::newGraphics(m_target), -3, -2, inEffectBuffer(large), w, h, flags);
+        EXPECT_EQ(pixelsOf(m_target), fromArray);
+        EXPECT_NE(fromArray, std::vector<uint16_t>(120, 0));
+    }
+}
+
 TEST_F(ScreenBlends, MultiplyingFollowsTheColumnOfAQuarterTurn) {
     GameBase::statics.paintEffectFlags = 0x0020;
     Graphics* g = Graphics::newGraphics(m_target);
@@ -246,12 +301,7 @@ TEST_F(ScreenBlends, MultiplyingFollowsTheColumnOfAQuarterTurn) {
     std::vector<uint16_t> px = pixelsOf(m_target);
     uint32_t under = mrc::gfx::rgb565ToArgb(s_picture->pixels16()[0]);
     uint32_t module = kModule[std::size_t(1 * kW + 2)];  // last column, read upward: bottom first
-    uint32_t product = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        uint32_t c = (under >> shift) & 0xFF, k = (module >> shift) & 0xFF;
-        product |= std::min(c + ((c * k) >> 6), 255u) << shift;
-    }
-    EXPECT_EQ(px[0], mrc::gfx::argbToRgb565(product));
+    EXPECT_EQ(px[0], mrc::gfx::argbToRgb565(multiplyPixel(module, under)));
 }
 
 TEST_F(ScreenBlends, WithoutThePictureNothingIsDrawn) {

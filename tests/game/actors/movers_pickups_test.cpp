@@ -417,10 +417,12 @@ TEST_F(PickupTest, TouchingAnItemStartsItsPresentation) {
     cs().s_inputDirection = CObject::kUp;
     Game::tables.s_counterB = 7;
     item->setParam(0, 1);
+    cs().s_playerStateParam = 3;
     item->update();
     EXPECT_EQ(item->param(4), 1);
     EXPECT_EQ(item->param(5), 0);
     EXPECT_EQ(cs().s_playerState, 15);
+    EXPECT_EQ(cs().s_playerStateParam, 3) << "the scripted frame keeps the sub-state";
     EXPECT_EQ(cs().s_inputDirection, CObject::kLeft) << "not facing right: turned left";
     EXPECT_EQ(player->m_sprite->anim, 220 + 2);
     EXPECT_EQ(Game::overlayStatics.s_gameSubState, 2);

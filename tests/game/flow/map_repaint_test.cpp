@@ -6,6 +6,7 @@
 
 #include "game/flow/state_statics.h"
 #include "game/world/level_view_statics.h"
+#include "host/core/log_sinks.h"
 #include "tests/game/flow/paint_fixture.h"
 #include "tools/formats/text_pack.h"
 
@@ -211,6 +212,10 @@ TEST_F(MapRepaint, BuildCacheFillsTheUsedModulesOfTheSelectedSet) {
     EXPECT_EQ(set->elements()[0], kept);  // present entries are not rebuilt
     EXPECT_NE(set->elements()[1], nullptr);
     EXPECT_TRUE(isNull(s->moduleImageCache) || isNull(s->moduleImageCache->elements()[1]));
+
+    host::LogCapture log;
+    Game::buildCache(s, s->paletteCount, ASprite::kCachePixels, bytes({1}));
+    EXPECT_TRUE(log.contains("no palette"));
 }
 
 TEST_F(MapRepaint, InstanceRectanglesShareOneArray) {

@@ -17,6 +17,8 @@
 #include "game/objects/cobject_statics.h"
 #include "game/objects/interaction_statics.h"
 #include "game/objects/level_setup_statics.h"
+#include "game/objects/path_finding.h"
+#include "game/objects/path_finding_statics.h"
 #include "game/world/camera_statics.h"
 #include "game/world/level_view_statics.h"
 #include "game/world/world_operation_statics.h"
@@ -107,6 +109,23 @@ TEST_F(LevelResetTest, ARetryKeepsTheSpritesAndTheMapSoItsSetUpLoadsNothing) {
     EXPECT_EQ(command(script, 0), (std::vector<int32_t>{13, 20, 0}));
     for (int32_t i = 1; i < script->length; ++i) EXPECT_EQ(command(script, i)[0], 18) << "a game action, no read";
     EXPECT_FALSE(isNull(g.s_player)) << "the level placed again";
+}
+
+// The reset lets go of the route finder through the finder's own release, so that a finder still
+// held elsewhere (a mover's search in flight) is no longer ready and holds no route.
+TEST_F(LevelResetTest, TheResetReleasesTheRouteFinderAndItsTables) {
+    placeCourtyard(0);
+    QXLibPathFinding* finder = Game::pathFinding.s_pathFinder;
+    ASSERT_FALSE(isNull(finder));
+    ASSERT_TRUE(finder->m_ready);
+    Game::resetLevel(false);
+    EXPECT_TRUE(isNull(Game::pathFinding.s_pathFinder));
+    EXPECT_TRUE(isNull(Game::pathFinding.s_routeGrid));
+    EXPECT_TRUE(isNull(Game::grids.s_routeX));
+    EXPECT_TRUE(isNull(Game::objects.s_routeLength));
+    EXPECT_FALSE(finder->m_ready);
+    EXPECT_EQ(finder->m_pathLast, -1);
+    EXPECT_TRUE(isNull(finder->m_grid));
 }
 
 TEST_F(LevelResetTest, AFullResetDropsTheMapAndUnloadsTheLevelsSpritesButThePlayers) {

@@ -214,4 +214,22 @@ TEST_F(TileMapTest, MarkingALayersModulesTakesNoLargeBlockOfTheDataHeap) {
     EXPECT_EQ(marked, (Ints{0, 2, 3}));
 }
 
+// The trimming builds only the marked modules that have no image yet: one the palette holds
+// already is kept as it is, not decoded again.
+TEST_F(TileMapTest, TileCacheTrimmingKeepsTheImagesAPaletteHolds) {
+    constexpr int32_t kKey = 7;
+    ASprite* sprite = tileSprite();
+    Game::levelView.s_levelHeader = LevelStream{}.u8(kKey).u8(0).u8(0).u8(2).u8(0).u8(0).u8(0).u8(0).u8(9).u8(0).u8(1).array();
+    ObjectArray* map = om()->newObjectArray(mrc::kClass_ObjectArray, 1);
+    map->elements()[0] = grid({{0, 2}});
+    sprite->buildModuleCache(0, 0, 1, -1, -1, ASprite::kCacheImages);
+    auto* images = mrc::elementOrNull<ObjectArray>(sprite->moduleImageCache, 0);
+    ASSERT_NE(images, nullptr);
+    Object* held = images->elements()[0];
+    ASSERT_FALSE(isNull(held));
+    Game::buildTileCache(map, om()->newObjectArray(mrc::kClass_Object, 0), sprite, kKey);
+    EXPECT_EQ(cachedModules(sprite, 0), (Ints{0, 2}));
+    EXPECT_EQ(images->elements()[0], held);
+}
+
 }  // namespace
