@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <utility>
 
 #include "tests/fuzz/fuzz.h"
 
@@ -20,27 +19,7 @@ fuzz::Bytes readFile(const std::filesystem::path& path) {
     return fuzz::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Corpus inputs that still never end here: a script that calls itself, or two that call each
-// other, before any waiting command, loop for ever inside one frame until the interpreter counts
-// its steps (the level code's change). Kept in the corpus so that the fuzzer and this replay run
-// them once that lands; each line goes with it.
-constexpr std::pair<const char*, const char*> kAwaitingTheirFix[] = {
-    {"event_script", "script_calls_itself"},
-    {"event_script", "scripts_call_each_other"},
-    {"event_script", "script_calls_the_whole_run_that_calls_it"},
-};
-
-bool awaitingItsFix(const fuzz::Target& target, const std::string& name) {
-    return std::any_of(std::begin(kAwaitingTheirFix), std::end(kAwaitingTheirFix),
-                       [&](const auto& input) { return target.name == input.first && name == input.second; });
-}
-
 void run(const fuzz::Target& target, const std::string& name, const fuzz::Bytes& input) {
-    if (awaitingItsFix(target, name)) {
-        std::fprintf(stderr, "not replaying %s/%s: it never ends until the interpreter's step budget lands\n",
-                     target.name.c_str(), name.c_str());
-        return;
-    }
     std::fprintf(stderr, "replaying %s/%s (%zu bytes)\n", target.name.c_str(), name.c_str(), input.size());
     fuzz::setInputName(target.name + "/" + name);
     target.entry(input.data(), input.size());
