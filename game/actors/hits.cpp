@@ -18,6 +18,7 @@
 #include "game/support/interaction.h"
 #include "game/support/object_checks.h"
 #include "game/support/pixel_rects.h"
+#include "game/support/timer_slots.h"
 #include "game/world/level_data_statics.h"
 #include "runtime/core/runtime_access.h"
 
@@ -41,12 +42,6 @@ JArray* attackRecord(int32_t step) {
 
 // The kind of sub-step `sub` of the running attack (element 11 + sub of its record).
 int32_t stepKind(int32_t sub) { return sub < 0 ? -1 : JArray::getShort(attackRecord(cs().s_itemSequence), 11 + sub); }
-
-void restartHurtTimer() {
-    GameTimers::TimerId& timer = ps().s_playerTimerC;
-    if (timer < 0) timer = Game::timerAlloc();
-    else Game::restartTimer(timer);
-}
 
 void face(int32_t direction) { cs().s_inputDirection = cs().s_moveDirection = direction; }
 
@@ -87,18 +82,18 @@ void recoilOnGround(CObject* player, CObject* source, int32_t damage, int32_t ta
             case 2: sub = 1; break;
             case 3:
                 Game::setPlayerStateKeepParam(26, player);
-                restartHurtTimer();
+                restartOrAllocTimer(ps().s_playerTimerC);
                 break;
             default: sub = 2; break;
         }
     }
     if (s.s_playerState != 6 && s.s_playerState != 26) {
-        if (sideView) restartHurtTimer();
+        if (sideView) restartOrAllocTimer(ps().s_playerTimerC);
         CObject::reactToHit(player, source, Game::flowStatics.s_hitListA, Game::flowStatics.s_hitListACount);
         s.s_playerStateParam = sub;
         Game::setPlayerState(13, sub, player);
         if (sub == 0 || sub == 1 || sub == 3) CObject::setTargetSpeed(player->m_sprite, source, target);
-        if (!sideView) restartHurtTimer();
+        if (!sideView) restartOrAllocTimer(ps().s_playerTimerC);
     }
     if (damage > 0 && (sideView || !Game::isKeyFlag(11))) Game::requestEffectSound(4);
 }
@@ -281,13 +276,13 @@ void CObject::hurtPlayerSideView(CObject* player, CObject* source, int32_t damag
         } else {
             Game::setPlayerStateKeepParam(6, player);
         }
-        restartHurtTimer();
+        restartOrAllocTimer(ps().s_playerTimerC);
         Game::requestEffectSound(4);
     } else if (state == 10) {
         Game::settlePlayerOnGround(player);
         if (Game::stateStatics.s_playMode != 3 && Game::overlayStatics.s_gameSubState == 4) Game::returnToPlay();
         addToGauge(player, 0, -damage << 14);
-        restartHurtTimer();
+        restartOrAllocTimer(ps().s_playerTimerC);
         if (player->param(kPlayerHealth) < 1) Game::setPlayerStateKeepParam(6, player);
         p.s_recoverState = 0;
         Game::requestEffectSound(4);
@@ -343,8 +338,7 @@ void CObject::finishPlayerAttack(CObject* player, ObjectArray* list, int32_t cou
     const int32_t next = nextSequenceStep(sub);
     if (next >= 0 && stepKind(next) == kTimedStep) {
         GameTimers::TimerId& timer = p.s_sequenceTimer;
-        if (timer < 0) timer = Game::timerAlloc();
-        else Game::restartTimer(timer);
+        restartOrAllocTimer(timer);
     }
     if (next >= 0 && (next != 2 || s.s_actionPhase != 0)) {
         s.s_playerStateParam = next;

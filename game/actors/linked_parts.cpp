@@ -9,6 +9,7 @@
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/timer_slots.h"
 #include "game/world/camera_statics.h"
 #include "game/world/level_data_statics.h"
 #include "runtime/core/arrays.h"
@@ -42,12 +43,6 @@ bool isReady(CObject* part) {
 
 void toState(CObject* part, int32_t s) {
     if (!isNull(part)) part->setAnimFromState(s);
-}
-
-// Allocated when missing, restarted otherwise.
-void allocOrRestart(CObject* o, int32_t i) {
-    if (o->param(i) < 0) o->setParam(i, Game::timerAlloc());
-    else Game::restartTimer(o->param(i));
 }
 
 bool animEnded(CObject* o) { return !isNull(o->m_sprite) && o->m_sprite->isAnimEnded(); }
@@ -114,13 +109,13 @@ void CObject::startAction() {
     auto* record = mrc::elementOrNull<ShortArray>(records, param(kAction));
     const int32_t code = isNull(record) || record->length <= 4 ? -1 : record->elements()[4];
     if (code == kCodeLinked) startStepInFacing();
-    else if (code == kCodeTimed) allocOrRestart(this, kTimer);
+    else if (code == kCodeTimed) restartOrAllocTimer(this, kTimer);
 }
 
 void CObject::startTimedState() {
     if (param(kState) == kTimedState) return;
     setParam(kState, kTimedState);
-    allocOrRestart(this, kTimer);
+    restartOrAllocTimer(this, kTimer);
 }
 
 void CObject::advanceStage() {
@@ -211,7 +206,7 @@ void Game::setPlayerStateValue(int32_t v, CObject* object, bool reanimate) {
     if (reanimate && !isNull(object)) CObject::selectAnimation(object->m_sprite, -1);
 }
 
-void CObject::restartTimer16() { allocOrRestart(this, 16); }
+void CObject::restartTimer16() { restartOrAllocTimer(this, 16); }
 
 void CObject::startPhaseTimer(CObject* o) {
     if (isNull(o)) return;

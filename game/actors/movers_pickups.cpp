@@ -17,6 +17,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/support/object_checks.h"
+#include "game/support/timer_slots.h"
 #include "game/world/map_movement_statics.h"
 #include "runtime/core/arrays.h"
 
@@ -267,8 +268,7 @@ int32_t* counterOf(int32_t kind) {
 
 void restartPickupTimer() {
     GameTimers::TimerId& timer = pickup().s_pickupTimer;
-    if (timer < 0) timer = Game::timerAlloc();
-    else Game::restartTimer(timer);
+    restartOrAllocTimer(timer);
 }
 
 void setGlow(int32_t e) {

@@ -8,7 +8,6 @@
 #include "framework/core/game_input.h"
 #include "framework/core/qxlib.h"
 #include "framework/sprite/sprite_instance.h"
-#include "host/core/clock.h"
 #include "game/actors/player_movement.h"
 #include "game/actors/player_statics.h"
 #include "game/flow/flow_statics.h"
@@ -18,7 +17,9 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/support/object_checks.h"
+#include "game/support/timer_slots.h"
 #include "game/world/level_data_statics.h"
+#include "host/core/clock.h"
 
 namespace player_movement {
 
@@ -386,8 +387,7 @@ void Game::startPlayerMoving(CObject* player, int32_t direction) {
 void Game::changePlayerDirection(CObject* player, int32_t direction) {
     PlayerStatics& p = ps();
     if (p.s_playerBlocked) {
-        if (p.s_idleTimer < 0) p.s_idleTimer = timerAlloc();
-        else restartTimer(p.s_idleTimer);
+        restartOrAllocTimer(p.s_idleTimer);
         setPlayerState(0, 0, player);
         return;
     }

@@ -132,8 +132,7 @@ void CObject::resetSequence() {
     JArray* record = sequenceRecord();
     if (isNull(record) || JArray::getShort(record, 11) != 2) return;
     GameTimers::TimerId& timer = Game::playerStatics.s_sequenceTimer;
-    if (timer < 0) timer = Game::timerAlloc();
-    else Game::restartTimer(timer);
+    restartOrAllocTimer(timer);
 }
 
 // ---- box tests ----

@@ -22,6 +22,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/interaction_statics.h"
+#include "game/support/timer_slots.h"
 #include "game/world/camera_statics.h"
 #include "host/core/log.h"
 #include "platform/rms/record_store.h"
@@ -225,8 +226,7 @@ void Game::openMenu(ObjectArray* fonts, int32_t index, int32_t a, int32_t b, int
         case kVoiceShaky:
             p.s_promptFlags |= kShakeFlag;
             // The key waits from the opening, also when a skipped prompt left its timer behind.
-            if (p.s_promptTimer == -1) p.s_promptTimer = timerAlloc();
-            else restartTimer(p.s_promptTimer);
+            restartOrAllocTimer(p.s_promptTimer);
             break;
         default: break;
     }

@@ -192,8 +192,7 @@ void Game::resetHudState() {
     h.s_chainCount = 0;
     h.s_chainState = 0;
     h.s_chainBannerShown = 0;
-    if (h.s_chainTimerC == -1) h.s_chainTimerC = timerAlloc();
-    else restartTimer(h.s_chainTimerC);
+    restartOrAllocTimer(h.s_chainTimerC);
     h.s_healthFlashLevel = 0;
     hudGauges.s_healthFlashStep = 0;
 }
@@ -263,8 +262,7 @@ void Game::countChainHit() {
     HudStatics& h = hudStatics;
     if (h.s_chainCount <= 0) {
         h.s_chainState = 1;
-        if (h.s_chainTimer == -1) h.s_chainTimer = timerAlloc();
-        else restartTimer(h.s_chainTimer);
+        restartOrAllocTimer(h.s_chainTimer);
     } else if (h.s_chainState == 3) {
         h.s_chainState = 1;
     }
@@ -281,8 +279,7 @@ void Game::countChainHit() {
 
 void Game::showChainBanner() {
     HudStatics& h = hudStatics;
-    if (h.s_chainBannerTimer == -1) h.s_chainBannerTimer = timerAlloc();
-    else restartTimer(h.s_chainBannerTimer);
+    restartOrAllocTimer(h.s_chainBannerTimer);
     h.s_chainBannerTime = kBannerInMs;
     h.s_chainBannerShown = 1;
     h.s_chainBannerText = std::min(h.s_chainCount / 5 + 4, 14);

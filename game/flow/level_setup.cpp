@@ -8,6 +8,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/timer_slots.h"
 #include "game/world/camera_statics.h"
 #include "game/world/level_data_statics.h"
 #include "runtime/core/arrays.h"
@@ -61,8 +62,7 @@ void Game::allocScriptTables(IntArray* header) {
 
 void Game::restartScriptTimer() {
     LayoutStatics& l = layouts;
-    if (l.s_scriptTimer == -1) l.s_scriptTimer = timerAlloc();
-    else restartTimer(l.s_scriptTimer);
+    restartOrAllocTimer(l.s_scriptTimer);
     debugText(stateStatics.graphics, false,
               mrc::stringConstant(kScriptTimerText), 0, 0);
 }

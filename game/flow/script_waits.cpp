@@ -15,6 +15,7 @@
 #include "game/flow/prompt_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/support/timer_slots.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "runtime/core/arrays.h"
@@ -114,8 +115,7 @@ void Game::startOverlaySequence() {
     HudStatics& h = hudStatics;
     h.s_overlayAnimActive = 1;
     h.s_overlayAnimPhase = 0;
-    if (h.s_overlayAnimTimer == -1) h.s_overlayAnimTimer = timerAlloc();
-    else restartTimer(h.s_overlayAnimTimer);
+    restartOrAllocTimer(h.s_overlayAnimTimer);
     if (ASpriteInstance* i = hudInstance(kOverlayInstance)) i->setAnim(kOverlayOpen);
 }
 

@@ -15,6 +15,7 @@
 #include "game/objects/level_setup_statics.h"
 #include "game/objects/motion_table_statics.h"
 #include "game/support/byte_reads.h"
+#include "game/support/timer_slots.h"
 #include "game/world/level_data_statics.h"
 #include "runtime/core/array_base.h"
 
@@ -307,8 +308,7 @@ void CObject::die(CObject* o, ObjectArray* list, int32_t count, bool flag) {
     const int32_t item = Game::objects.s_currentItem;
     if (item >= 0 && item < kItemCount && s.s_itemSequence == 0) {
         // Nothing else allocates the combo window's timer: without it every start would reset it.
-        if (s.s_comboTimer < 0) s.s_comboTimer = Game::timerAlloc();
-        else Game::restartTimer(s.s_comboTimer);
+        restartOrAllocTimer(s.s_comboTimer);
         s.s_comboLevel = (s.s_comboLevel + 1) % 3;
     }
     const bool phase = s.s_actionPhase != 0;

@@ -34,7 +34,13 @@ inline void freeTimer(GameTimers::TimerId& timer) {
 // only by their owners, who set the id to -1 themselves.
 inline void restartOrAllocTimer(GameTimers::TimerId& timer) {
     if (timer < 0) timer = GameTimers::timerAlloc();
-    else if (GameTimers::isTimerSet(timer)) GameTimers::restartTimer(timer);
+    else GameTimers::restartTimer(timer);  // a freed slot stays stopped
+}
+
+// The same rule for a timer that params[i] names: the linked parts' timers.
+inline void restartOrAllocTimer(CObject* o, int32_t i) {
+    if (o->param(i) < 0) o->setParam(i, GameTimers::timerAlloc());
+    else GameTimers::restartTimer(o->param(i));
 }
 
 // A running timer restarted; an id whose slot another owner let go is taken anew: restarted, it
