@@ -12,6 +12,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/support/hud_instances.h"
+#include "game/support/pixel_rects.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/arrays.h"
 
@@ -22,9 +23,7 @@ using ::hudInstance;
 constexpr int32_t kInterfaceSprite = 3;
 
 // A frame's rectangle record: x and y offsets signed, width and height unsigned; zero when absent.
-struct Rect {
-    int32_t x = 0, y = 0, w = 0, h = 0;
-};
+using Rect = PixelRect;
 inline Rect frameRect(ASprite* sprite, int32_t frame, int32_t i) {
     if (isNull(sprite)) return {};
     ByteArray* r = sprite->getFrameRectRecord(frame, i);

@@ -1,11 +1,11 @@
 // Rectangles in pixels (corner and size) and their overlap test, shared by the box tests of the
-// actors.
+// actors and the HUD's frame rectangles.
 #pragma once
 
 #include <cstdint>
 
 struct PixelRect {
-    int32_t x, y, w, h;
+    int32_t x = 0, y = 0, w = 0, h = 0;
 };
 
 // Edges inclusive: rectangles that touch overlap.

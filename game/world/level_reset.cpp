@@ -92,10 +92,6 @@ void dropInstances(ObjectArray* list) {
         if (CObject* o = objectAt(list, i)) o->m_sprite = nullptr;
 }
 
-void stopTimer(GameTimers::TimerId& timer) {
-    if (GameTimers::isTimerSet(timer)) GameTimers::stopTimer(timer);
-}
-
 // 1-2: sounds, the player at rest, the level's sprites and cell table, the scene tables.
 void stopPlay(bool full) {
     if (!isNull(Game::flowStatics.sound)) Game::flowStatics.sound->forEachSound();
@@ -259,7 +255,7 @@ void stopScriptsAndTimers() {
     Game::levelData.s_paintEntries = nullptr;
     PlayerStatics& p = Game::playerStatics;
     for (GameTimers::TimerId* timer : {&Game::prompts.s_promptTimer, &p.s_playerTimerC, &p.s_playerTimer, &p.s_effectTimer})
-        stopTimer(*timer);
+        GameTimers::stopTimer(*timer);
     p.s_playerTimer = -1;
     GameTimers::initTimers(0);
 }
