@@ -699,7 +699,7 @@ public:
     static void paintPopupIconFrame(Graphics* g, int32_t kind, int32_t rect, int32_t dx, int32_t dy);
 
     // ---- flow/popups.cpp: the popup records ----
-    static void initPopups();
+    static void createRecordTable();
     // A free record becomes current (state 1, fields -1, style 0); -1 (traced) when all are open.
     static int32_t openPopup();
     static void setPopupArg1(int32_t value);

@@ -533,7 +533,7 @@ TEST_F(LevelTables, ThePopupRecordTakesTheIconsOfItsSpriteId) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.counter << " " << c.group << " " << c.index);
-        Game::initPopups();
+        Game::createRecordTable();
         ASSERT_EQ(Game::openPopup(), 0);
         Game::setPopupArg1(4);
         Game::setPopupArg2(c.counter);
@@ -558,7 +558,7 @@ TEST_F(LevelTables, ThePopupRecordTakesTheIconsOfItsSpriteId) {
 // A record's value is its time limit, the scale of its time bar (the boss's grab sets 3000 ms);
 // a record no longer being filled keeps its own.
 TEST_F(LevelTables, TheRecordValueIsTheTimeLimitOfTheRecordBeingFilled) {
-    Game::initPopups();
+    Game::createRecordTable();
     ASSERT_EQ(Game::openPopup(), 0);
     Game::setPopupArg1(1);
     Game::setRecordValue(3000);
