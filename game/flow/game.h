@@ -699,7 +699,7 @@ public:
     static void paintPopupIconFrame(Graphics* g, int32_t kind, int32_t rect, int32_t dx, int32_t dy);
 
     // ---- flow/popups.cpp: the popup records ----
-    static void initPopups();
+    static void createRecordTable();
     // A free record becomes current (state 1, fields -1, style 0); -1 (traced) when all are open.
     static int32_t openPopup();
     static void setPopupArg1(int32_t value);
@@ -1482,6 +1482,12 @@ public:
     // type-50 room; any other object, or null, reads the level grid), cells outside that grid as the
     // grid's own outside reads. The grid in use is put back.
     static bool rectHasMaskBits(CObject* room, int32_t x, int32_t y, int32_t w, int32_t h, int32_t mask);
+    // Whether every cell of the pixel rectangle lies inside the grid in use (cells counted from its
+    // room's origin).
+    static bool isRectInsideTargetGrid(int32_t x, int32_t y, int32_t w, int32_t h);
+    // The x of the cell column at a point, in the grid of each room there (the smallest or the
+    // largest), the level grid's when no room stands there.
+    static int32_t snapXToCellColumn(int32_t x, int32_t y, int32_t smallest);
     // The cell edge (x, or y when vertical) at a point in the grid of each room there, the smallest
     // or the largest of them; the level grid's when no room stands there.
     static int32_t findOnScreenObject(int32_t x, int32_t y, int32_t option, int32_t smallest, int32_t vertical);

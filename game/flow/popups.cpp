@@ -58,7 +58,7 @@ CObject* watched(IntArray* r) { return listed(Game::objects.s_scriptObjects, get
 
 }  // namespace
 
-void Game::initPopups() {
+void Game::createRecordTable() {
     ObjectArray* table = mrc::newObjectArray(mrc::kClass_IntArray, kRecords);
     for (int32_t i = 0; i < kRecords && !isNull(table); ++i) {
         IntArray* r = mrc::newIntArray(kFields);

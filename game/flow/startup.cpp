@@ -90,7 +90,7 @@ void Game::initResources() {
     // 5.
     createOverlayBuffer();
     // 6. (popup records, level objects)
-    initPopups();
+    createRecordTable();
     initHud();
     initPaintEffects();
     allocSpriteSlotTables();  // each level makes fresh ones as it is placed

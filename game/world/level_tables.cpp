@@ -238,6 +238,20 @@ bool Game::rectHasMaskBits(CObject* room, int32_t x, int32_t y, int32_t w, int32
     return found;
 }
 
+bool Game::isRectInsideTargetGrid(int32_t x, int32_t y, int32_t w, int32_t h) {
+    if (w <= 0 || h <= 0) return false;
+    ObjectArray* grid = grids.s_currentGrid;
+    const int32_t c0 = pixelToTileX(x), c1 = pixelToTileX(lastPixel(x, w));
+    const int32_t r0 = pixelToTileY(y), r1 = pixelToTileY(lastPixel(y, h));
+    if (c0 < 0 || c1 >= length(grid) || r0 < 0) return false;
+    // Every column the rectangle covers must reach its last row (columns may differ in length).
+    for (int32_t c = c0; c <= c1; ++c)
+        if (cellAt(grid, c, r1) == nullptr) return false;
+    return true;
+}
+
+int32_t Game::snapXToCellColumn(int32_t x, int32_t y, int32_t smallest) { return findOnScreenObject(x, y, 0, smallest, 0); }
+
 // An opening door (type 15, params[14] = 1) joins the members of the room it stands in and sits
 // on a whole cell of that room's grid.
 void Game::updateDoors(ObjectArray* list) {

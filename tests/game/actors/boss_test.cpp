@@ -45,7 +45,7 @@ class BossTest : public PlayerTest {
 protected:
     void SetUp() override {
         PlayerTest::SetUp();
-        Game::initPopups();
+        Game::createRecordTable();
         sprite = newSprite(bossSprite());
         app()->staticClass->addRoot(&sprite);
         boss = shownObject(sprite, 80, 80, 600, kGround, {{kGroundY, kGround}, {kCurrentPart, -1}, {kLeapKind, -1}},

@@ -38,7 +38,7 @@ class CharacterTest : public PlayerTest {
 protected:
     void SetUp() override {
         PlayerTest::SetUp();
-        Game::initPopups();
+        Game::createRecordTable();
         sprite = newSprite(characterSprite());
         app()->staticClass->addRoot(&sprite);
         Game::objects.s_currentItem = 1;  // no guard

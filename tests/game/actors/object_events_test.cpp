@@ -274,7 +274,7 @@ TEST_F(ObjectEventsTest, TheLastHitKillsOrLaunchesAndAKillOnAHurtObjectOnlyMarks
 }
 
 TEST_F(ObjectEventsTest, AHitSelectsItsGroupsRecord) {
-    Game::initPopups();
+    Game::createRecordTable();
     CObject* group = object(30, 29, {{22, 4}});
     Game::objects.s_scriptObjects = list({object(31, 29, {{22, 2}}), group});
     CObject* o = actor(0, {{kGroup, 1}});

@@ -286,7 +286,7 @@ TEST_F(PlayScreenTest, ALinkedGoalRemovalShowsTheDoorLeft) {
 // Event 3 shows the goal message: a popup with arguments 4 and 6, current, and the record of the
 // door in the first goal slot updated.
 TEST_F(PlayScreenTest, ScriptEventThreeShowsTheGoalMessage) {
-    Game::initPopups();
+    Game::createRecordTable();
     Game::objects.s_type15Objects = list({object(70, 15)});
     for (int32_t first : {0, 5}) {
         SCOPED_TRACE(first);

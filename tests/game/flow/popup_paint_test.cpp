@@ -17,7 +17,7 @@ class PopupPaintTest : public HudTest {
 protected:
     void SetUp() override {
         HudTest::SetUp();
-        Game::initPopups();
+        Game::createRecordTable();
     }
     // A shown popup with the given fields.
     static IntArray* show(std::initializer_list<std::pair<int32_t, int32_t>> fields) {

@@ -18,7 +18,7 @@ class PopupsTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        Game::initPopups();
+        Game::createRecordTable();
     }
     static IntArray* record(int32_t i) {
         return static_cast<IntArray*>(JArray::getRef(Game::layouts.s_popups, i));

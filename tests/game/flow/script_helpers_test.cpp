@@ -53,7 +53,7 @@ protected:
 };
 
 TEST_F(ScriptHelpersTest, TriggerZonesOpenTheirPopupAndRunWhenThePlayerIsInside) {
-    Game::initPopups();
+    Game::createRecordTable();
     const int32_t timer = Game::timerAlloc();
     // Zone at (60, 60) of 20 x 20; params: [1] player-triggered, [4] limit, [5] runs, [6] delay,
     // [12] 1 with [17] > 0, [19] < [4] and [22] < 0: a popup.

@@ -198,7 +198,7 @@ TEST_F(StartupTest, StartUpSubStepsLoadTheirListsWithinTheFrame) {
 // block of the game's statics that points into a live object is one of the collector's roots, and
 // a full collection keeps what they reach.
 TEST_F(StartupTest, EveryReferenceTheGamesBlocksHoldIsARoot) {
-    Game::initPopups();
+    Game::createRecordTable();
     EXPECT_EQ(app()->staticClass->checkRoots(), 0);
     om()->gc(kGcForced);
     EXPECT_EQ(app()->staticClass->checkRoots(), 0);

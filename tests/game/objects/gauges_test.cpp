@@ -33,7 +33,7 @@ protected:
     }
     // A current popup record, idle (flag 128), whose timer has run 500 ms; the time its timer shows.
     int32_t idleRecord() {
-        Game::initPopups();
+        Game::createRecordTable();
         const int32_t r = Game::openPopup();
         auto* record = static_cast<IntArray*>(JArray::getRef(Game::layouts.s_popups, r));
         record->elements()[0] |= 128;

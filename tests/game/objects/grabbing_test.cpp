@@ -94,7 +94,7 @@ TEST_F(Grabbing, PlayModeTwoUsesTheSecondBox) {
 }
 
 TEST_F(Grabbing, TheHoldRaisesTheFilterAndTheReleaseFadesIt) {
-    Game::initPopups();
+    Game::createRecordTable();
     Game::initPaintEffects();
     for (ObjectArray** table : {&CObject::statics.s_kindTables, &CObject::statics.s_kindHitTables}) {
         *table = om()->newObjectArray(kClass_ObjectArray, 1);

@@ -383,7 +383,7 @@ TEST_F(ObjectActions, AnObjectKeepsTheLayerAreaItStandsIn) {
 }
 
 TEST_F(ObjectActions, ScriptsSelectAPopupAndDetachEffects) {
-    Game::initPopups();
+    Game::createRecordTable();
     Game::layouts.s_currentPopup = 3;
     for (int32_t m : {3, -1, 10}) Game::selectRecordFromParams(params(30, {{22, m}}));
     EXPECT_EQ(Game::layouts.s_currentPopup, 3);

@@ -150,7 +150,7 @@ TEST_F(LayerSlotsTest, EventFlagsChooseThePopupMaskAndAreConsumed) {
         {{0x2, 0x40, 0x41}, 0x40, 16, 1, 2},
         {{0x2}, 0x40, 17, 0, 0},  // another event was seen
     };
-    Game::initPopups();
+    Game::createRecordTable();
     ASSERT_EQ(Game::openPopup(), 0);
     auto* popup = static_cast<IntArray*>(Game::layouts.s_popups->elements()[0]);
     for (const Case& c : cases) {

@@ -214,7 +214,7 @@ TEST_F(ObjectReferencesTest, RecordIdsBecomeTemplateIndices) {
 }
 
 TEST_F(ObjectReferencesTest, OwnedTimersPauseResumeAndRelease) {
-    Game::initPopups();
+    Game::createRecordTable();
     const int32_t own = Game::timerAlloc(), popupTimer = Game::timerAlloc();
     const int32_t popup = Game::openPopup();
     JArray::setInt(static_cast<IntArray*>(JArray::getRef(Game::layouts.s_popups, popup)), 18, popupTimer);
@@ -323,7 +323,7 @@ namespace {
 class TimedRecordTest : public ObjectReferencesTest {};
 
 TEST_F(TimedRecordTest, EnabledRecordsTakeATimerAndAMessageDisabledOnesLetGo) {
-    Game::initPopups();
+    Game::createRecordTable();
     GameMath::mathStatics.s_randomSeed = 0;  // the next value is 15470
     CObject* o = object(1, 60, {{0, 1}, {1, 3}, {2, 7}, {5, 1}, {7, -1}, {9, -1}});
     o->initTimers();

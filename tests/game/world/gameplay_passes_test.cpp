@@ -17,6 +17,7 @@
 #include "framework/core/game_timers.h"
 #include "framework/sprite/sprite_instance.h"
 #include "framework/tiles/game_tiles.h"
+#include "game/actors/player_statics.h"
 #include "game/actors/trigger_statics.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
@@ -321,6 +322,27 @@ TEST_F(GameplayPassesTest, TheSkipKeysFlagLeavesThePauseKeyUnread) {
     Game::updateGameplay(0);
     EXPECT_EQ(Game::overlayStatics.s_gameState, Game::kStateMenu);
     EXPECT_EQ(Game::overlayStatics.s_gameSubState, 1);  // the pause menu
+}
+
+// The back key (the item-2 hold let go, once the prompt's animation has ended) and the menu key
+// (the submenu) are read only without the skip-keys flag.
+TEST_F(GameplayPassesTest, TheSkipKeysFlagLeavesTheBackAndMenuKeysUnread) {
+    auto* prompt = animated(90, 1)->m_sprite;
+    prompt->ended = 1;
+    JArray::setRef(Game::stateStatics.hudInstances, 11, prompt);
+    for (int32_t key : {0x80000, 0x20000}) {
+        SCOPED_TRACE(key);
+        for (int32_t skip : {1, 0}) {
+            enter(0);
+            Game::playerStatics.s_itemBusy = true;
+            Game::operations.s_interactionObject = animated(91, 5);
+            Game::inputStatics.s_keysPressed = key;
+            Game::updateGameplay(skip);
+            const bool read = key == 0x80000 ? !Game::playerStatics.s_itemBusy
+                                             : Game::overlayStatics.s_gameState == Game::kStateSubmenu;
+            EXPECT_EQ(read, skip == 0) << "skip " << skip;
+        }
+    }
 }
 
 // Map layer 0 is refreshed at the camera's position scaled by the header's scroll factors

@@ -247,6 +247,35 @@ TEST_F(LevelTables, CellEdgesAtAPointAreMeasuredInTheRoomsThere) {
     EXPECT_EQ(Game::overlayStatics.currentRoom, nullptr);
 }
 
+TEST_F(LevelTables, TheCellColumnAtAPointIsTheCellEdgeOfTheRoomsThere) {
+    CObject* second = object(2, Game::kLayerType, {{19, 0}, {21, 1}}, 50, 110, 60);
+    Game::objects.s_layerObjects = list({layer, second});
+    Game::flowStatics.s_frameObjects = list({layer, second});
+    Game::flowStatics.s_frameObjectCount = 2;
+    EXPECT_EQ(Game::snapXToCellColumn(150, 100, 0), 142);
+    EXPECT_EQ(Game::snapXToCellColumn(150, 100, 1), 132);
+    EXPECT_EQ(Game::snapXToCellColumn(300, 230, 1), 288) << "no room there: the level grid";
+}
+
+TEST_F(LevelTables, ARectangleIsInsideTheGridInUseWhenEveryCellItCoversIs) {
+    // The level grid is 10 x 8 cells (320 x 256 px); the room at (100, 70) has 3 x 3 cells.
+    const struct {
+        CObject* room;
+        int32_t x, y, w, h;
+        bool inside;
+    } cases[] = {
+        {nullptr, 0, 0, 320, 256, true},  {nullptr, 1, 0, 320, 1, false}, {nullptr, -1, 0, 4, 4, false},
+        {nullptr, 0, 250, 10, 6, true},   {nullptr, 0, 250, 10, 7, false}, {nullptr, 0, 0, 0, 5, false},
+        {layer, 100, 70, 96, 96, true},   {layer, 99, 70, 8, 8, false},    {layer, 150, 120, 46, 46, true},
+        {layer, 150, 120, 47, 46, false},
+    };
+    for (const auto& c : cases) {
+        Game::setCurrentRoom(c.room);
+        EXPECT_EQ(Game::isRectInsideTargetGrid(c.x, c.y, c.w, c.h), c.inside)
+            << (c.room ? "room " : "level ") << c.x << "," << c.y << " " << c.w << "x" << c.h;
+    }
+}
+
 // The leading edge of a box (offset subtracted) in each direction probes one cell for 0x0100;
 // outside the grid there is nothing.
 TEST_F(LevelTables, TheLeadingEdgeProbeLooksAtTheCellAheadOnly) {
@@ -504,7 +533,7 @@ TEST_F(LevelTables, ThePopupRecordTakesTheIconsOfItsSpriteId) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.counter << " " << c.group << " " << c.index);
-        Game::initPopups();
+        Game::createRecordTable();
         ASSERT_EQ(Game::openPopup(), 0);
         Game::setPopupArg1(4);
         Game::setPopupArg2(c.counter);
@@ -529,7 +558,7 @@ TEST_F(LevelTables, ThePopupRecordTakesTheIconsOfItsSpriteId) {
 // A record's value is its time limit, the scale of its time bar (the boss's grab sets 3000 ms);
 // a record no longer being filled keeps its own.
 TEST_F(LevelTables, TheRecordValueIsTheTimeLimitOfTheRecordBeingFilled) {
-    Game::initPopups();
+    Game::createRecordTable();
     ASSERT_EQ(Game::openPopup(), 0);
     Game::setPopupArg1(1);
     Game::setRecordValue(3000);

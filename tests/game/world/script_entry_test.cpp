@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/cell_grid_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
@@ -49,6 +50,44 @@ TEST_F(ScriptEntryTest, ATopViewWalkWithoutARouteEndsAtOnce) {
     Game::objects.s_player = p;
     EXPECT_TRUE(Game::walkPlayerAlongRoute(p));
     EXPECT_EQ(CObject::statics.s_playerState, 0);
+}
+
+// In top view the player walks its route point by point (cell centres) and stands on the last
+// one, the route released; each point reached turns it toward the next.
+TEST_F(ScriptEntryTest, ATopViewWalkFollowsItsRouteToTheLastPointAndReleasesIt) {
+    Game::stateStatics.s_playMode = 0;
+    Game::stateStatics.s_frameTime = 20;
+    Game::initPathFinding();
+    // Slot 2: cells (3, 3), (6, 3), (6, 5).
+    constexpr int32_t kSlot = 2, kSlots = 20;
+    const int32_t cells[3][2] = {{3, 3}, {6, 3}, {6, 5}};
+    for (int32_t i = 0; i < 3; ++i) {
+        JArray::setByte(Game::grids.s_routeX, kSlot * Game::kRoutePoints + i, cells[i][0]);
+        JArray::setByte(Game::grids.s_routeY, kSlot * Game::kRoutePoints + i, cells[i][1]);
+    }
+    JArray::setByte(Game::objects.s_routeLength, kSlot, 3);
+    Game::objects.s_freeRoutes = kSlots - 1;
+    CObject* p = object(1, 0, {{21, kSlot}}, 30, 3 * 32 + 16, 3 * 32 + 16);
+    Game::objects.s_player = p;
+    CObject::statics.s_inputDirection = CObject::kDown;
+    // On the first point: toward the second, to the right.
+    EXPECT_FALSE(Game::walkPlayerAlongRoute(p));
+    EXPECT_EQ(CObject::statics.s_inputDirection, CObject::kRight);
+    int32_t calls = 1;
+    bool turnedDown = false;
+    while (!Game::walkPlayerAlongRoute(p) && calls < 500) {
+        ++calls;
+        turnedDown = turnedDown || (CObject::statics.s_inputDirection & CObject::kDown) == CObject::kDown;
+        ASSERT_EQ(CObject::statics.s_playerState, 1) << "walking, call " << calls;
+    }
+    ASSERT_LT(calls, 500) << "the walk never ended";
+    EXPECT_TRUE(turnedDown) << "the second point turns the player toward the third";
+    EXPECT_EQ((p->m_sprite->x >> 14) / 32, 6);
+    EXPECT_EQ((p->m_sprite->y >> 14) / 32, 5);
+    EXPECT_EQ(CObject::statics.s_playerState, 0);
+    EXPECT_EQ(p->param(21), -1);
+    EXPECT_EQ(JArray::getByte(Game::objects.s_routeLength, kSlot), 0) << "the route is released";
+    EXPECT_EQ(Game::objects.s_freeRoutes, kSlots);
 }
 
 }  // namespace script_entry_test

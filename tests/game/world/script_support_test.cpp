@@ -2,7 +2,11 @@
 // entry's finished animation held on its last frame, and an object moved onto its linked entry.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/cell_grid_statics.h"
 #include "game/flow/hud_statics.h"
 #include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
@@ -98,6 +102,40 @@ TEST_F(ScriptSupportTest, AnObjectWarpsToItsLinkedEntry) {
         EXPECT_EQ(o->m_sprite->x >> 14, c.x);
         EXPECT_EQ(o->m_sprite->y >> 14, c.x == 300 ? 200 : 50);
     }
+}
+
+// Opcodes 145 and 161 mark (1) and unmark (0) the cells of an object of the door list and of the
+// second list (other modes leave them); opcode 146 sets the link of an object of the link list.
+TEST_F(ScriptSupportTest, ScriptsMarkTheListedObjectsCellsAndSetTheirLinks) {
+    ObjectArray* grid = om()->newObjectArray(kClass_ShortArray, 4);
+    for (int32_t c = 0; c < 4; ++c) grid->elements()[c] = om()->newShortArray(4);
+    Game::grids.s_levelGrid = Game::grids.s_currentGrid = grid;
+    Game::setCurrentRoom(nullptr);
+    CObject* door = shownObject(m_sprite, 5, 15, 32, 64, {{2, 1}, {3, 1}, {17, 0}});
+    CObject* block = shownObject(m_sprite, 6, 62, 64, 0, {{2, 1}, {3, 2}});
+    CObject* link = shownObject(m_sprite, 7, 18, 0, 0, {{5, 0}, {7, -1}});
+    Game::objects.s_type15Objects = list({nullptr, door});
+    Game::objects.s_type62Objects = list({block});
+    Game::objects.s_type18Objects = list({link});
+    auto marked = [grid] {
+        std::vector<std::pair<int32_t, int32_t>> cells;
+        for (int32_t c = 0; c < 4; ++c)
+            for (int32_t r = 0; r < 4; ++r)
+                if (static_cast<ShortArray*>(grid->elements()[c])->elements()[r] & 0x0008) cells.emplace_back(c, r);
+        return cells;
+    };
+    using Cells = std::vector<std::pair<int32_t, int32_t>>;
+    const struct {
+        int32_t mode;
+        Cells cells;
+    } cases[] = {{1, {{1, 2}, {2, 0}, {2, 1}}}, {2, {{1, 2}, {2, 0}, {2, 1}}}, {0, {}}};
+    for (const auto& c : cases) {
+        test::installScripts({{{145, {1, c.mode}}, {161, {0, c.mode}}, {146, {0, 0, 9}}}});
+        Game::runEventScript(0, true);
+        EXPECT_EQ(marked(), c.cells) << "mode " << c.mode;
+    }
+    EXPECT_EQ(link->param(5), 9);
+    EXPECT_EQ(link->param(7), -1);
 }
 
 }  // namespace script_support_test
