@@ -207,6 +207,31 @@ TEST_F(ActorTest, ADeathOfKindOneDropsOnePickUpOfItsItem) {
     EXPECT_EQ(o->param(kSub), 2);
 }
 
+// Holding against the player (action 12): while the player is not touched, its clock is taken
+// and then started afresh every frame; the action is over only when its animation ends.
+TEST_F(ActorTest, AHoldRestartsItsClockWhileThePlayerIsAway) {
+    GameTimers::initTimers(0);
+    GameTimers::updateGameTime();
+    ShortArray* r = om()->newShortArray(8);
+    r->elements()[4] = 12;
+    r->elements()[7] = 500;
+    Game::levelData.s_actionTable = rows({rows({r})});
+    CObject* o = actor({{kState, 1}, {kAction, 0}});
+    EXPECT_FALSE(o->doActorAction(nullptr, 0, nullptr, 0));
+    const int32_t timer = o->param(kTimer);
+    ASSERT_GE(timer, 0) << "its clock taken";
+    clock.advance(700);
+    GameTimers::updateGameTime();
+    ASSERT_EQ(GameTimers::getTimerElapsed(timer), 700);
+    EXPECT_FALSE(o->doActorAction(nullptr, 0, nullptr, 0));
+    EXPECT_EQ(o->param(kTimer), timer) << "the same clock";
+    EXPECT_EQ(GameTimers::getTimerElapsed(timer), 0) << "started afresh";
+    o->m_sprite->setSprite(shortSprite());
+    o->m_sprite->setAnim(0);
+    o->m_sprite->ended = 1;
+    EXPECT_TRUE(o->doActorAction(nullptr, 0, nullptr, 0)) << "its animation has ended";
+}
+
 TEST_F(ActorTest, ActionsOfAnotherPlayModeAreOverAtOnce) {
     Game::levelData.s_actionTable = rows({rows({shorts({0, 0, 0, 0, 9, 0, 0})})});
     CObject* o = actor({{kState, 1}, {kAction, 0}, {40, 2}});
