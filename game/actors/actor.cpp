@@ -197,7 +197,9 @@ void CObject::updateDeath() {
     if (k == 2 || animEnded(this)) {
         dropLoot(param(kSubState) == 3);
         if (k == 1 && !intersectsAreaList(this)) {
-            // The dropped item is a pick-up that flies to the player.
+            // One pick-up of the kind's item: a burst that flies to the player. It carries no level
+            // and is never merged with a pick-up it lands on: each is collected, and its item
+            // granted, by its own flight.
             Game::placeAtTile(m_sprite->x >> 14, m_sprite->y >> 14, kindColumn(this, kDropKind));
         }
         if (param(kAnimLink) != -1) Game::resetObjectAnim(0, param(kAnimLink), this);

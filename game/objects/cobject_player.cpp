@@ -1,6 +1,8 @@
 // The player's statics kept consistent: the ring of selectable items and their sprites, the
 // ability flags, the chained steps and their anchor, the player's box, the start of an
 // interaction and the admission test of player states.
+#include <algorithm>
+
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
 #include "game/flow/object_list_statics.h"
@@ -159,16 +161,19 @@ void CObject::cancelPendingRelease(CObject* o) {
 void CObject::setPlayerBox(CObject* o, bool alternative) {
     Statics& s = statics;
     if (isNull(o)) return;
+    // A box of no cells meets no cell at all, not even the outside of the map: a record that
+    // gives a view no box size gets one cell, so walls and the map's edges still stop the player.
+    auto cells = [o](int32_t i) { return std::max(o->param(i), 1) << 5; };
     if (alternative) {
         s.s_playerCollisionMask = 0x69A;
-        s.s_boxWidth = o->param(10) << 5;
-        s.s_boxHeight = o->param(9) << 5;
+        s.s_boxWidth = cells(10);
+        s.s_boxHeight = cells(9);
         s.s_boxOffsetX = s.s_boxWidth >> 1;
         s.s_boxOffsetY = s.s_boxHeight;
     } else {
         s.s_playerCollisionMask = 0x26FA;
-        s.s_boxWidth = o->param(8) << 5;
-        s.s_boxHeight = o->param(7) << 5;
+        s.s_boxWidth = cells(8);
+        s.s_boxHeight = cells(7);
         s.s_boxOffsetX = s.s_boxWidth >> 1;
         s.s_boxOffsetY = s.s_boxHeight >> 1;
     }

@@ -162,4 +162,25 @@ TEST_F(VeltranoCliffs, ATenthOfASecondsEnterAfterAPauseGrabsTheBlock) {
     EXPECT_EQ(r.count("player state 0.0 -> 11.0"), 0u) << "no special instead\n" << r.output;
 }
 
+// In the zone's top view the player's box is one cell: LEFT held for 280 frames walks it up to
+// the stone wall of column 0 and no further. It stays in the world, by the wall on the screen's
+// left, and never asks for a cell outside the map.
+TEST_F(VeltranoCliffs, LeftHeldInTheTopViewStopsAtTheWall) {
+    const std::filesystem::path shot = m_dir / "wall.png";
+    RunResult r = game(std::string(kIntoTheCliffs) +
+                           "740 key down LEFT\n743 key up LEFT\n752 key tap UP\n"  // into the top view
+                           "775 key down LEFT\n1055 key up LEFT\n1070 close\n",
+                       {"--screenshot-at", "1060", shot.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(r.inOrder({"player state 25.1 -> 0.1 at frame 766", "state 7.4 -> 7.0 (gameplay) at frame 766",
+                           "player state 0.1 -> 1.0 at frame 775", "player state 1.0 -> 0.0 at frame 1055"}))
+        << r.output;
+    EXPECT_EQ(r.count("state 7.0 -> 7.4"), 1u) << "still in the top view\n" << r.output;
+    EXPECT_EQ(r.count("tile map:"), 0u) << "no cell outside the grid\n" << r.output;
+    Screenshot s(shot);
+    ASSERT_EQ(s.width, 800);
+    EXPECT_GT(count(s, 0x2F6FB0u, 32, 150, 48, 120), 200) << "the player's clothes, by the wall";
+    EXPECT_EQ(count(s, 0x2F6FB0u, 80, 0, 720, 480), 0) << "nowhere else";
+}
+
 }  // namespace

@@ -177,4 +177,35 @@ TEST_F(VeltranoCourtyard, TheBackKeySkipsTheIntroAndTheCheckpointSavesThePlayers
     EXPECT_EQ(r.count("no string"), 0u) << r.output;
 }
 
+// The health flask, a step down and left of the start: taken at 215, the player holds it up while
+// play waits (sub-state 2), and as the first of its kind its words come up and wait for a confirm
+// (at 310). Then the presentation ends, play goes on and the player walks right; the run lasts to
+// its last frame. (The pick-up's record was short once, and closing the words ended the run.)
+TEST_F(VeltranoCourtyard, TheFlaskIsTakenItsWordsClosedAndTheRunGoesOn) {
+    const auto script = [](int closeAt) {
+        return inputScript({{50, "key tap RETURN"}, {55, "key tap RETURN"}, {120, "key tap RETURN"},
+                            {186, "key tap F2"}, {200, "key down DOWN"}, {210, "key up DOWN"},
+                            {212, "key down LEFT"}, {214, "key up LEFT"}, {310, "key tap RETURN"},
+                            {340, "key down RIGHT"}, {360, "key up RIGHT"}},
+                           closeAt);
+    };
+    RunResult r = game(script(420), {"--frame-hashes", file("a.txt").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(r.inOrder({"state 7.1 -> 7.0 (gameplay) at frame 194", "player state 0.0 -> 15.0 at frame 215",
+                           "state 7.0 -> 7.2 (gameplay) at frame 215", "player state 15.0 -> 0.0 at frame 355",
+                           "state 7.2 -> 7.0 (gameplay) at frame 355", "player state 1.0 -> 0.0 at frame 360"}))
+        << r.output;
+    for (const char* fault : {"uncaught", "OutOfBounds", "NullPointer", "short"})
+        EXPECT_EQ(r.count(fault), 0u) << fault << "\n" << r.output;
+    EXPECT_GE(hashes(file("a.txt")).size(), 419u) << "the run goes on to its last frame";
+
+    // Without the confirm the words stay up and play keeps waiting.
+    std::filesystem::remove_all(m_dir / "save");
+    std::string unconfirmed = script(420);
+    unconfirmed.erase(unconfirmed.find("310 key tap RETURN\n"), std::string("310 key tap RETURN\n").size());
+    RunResult waiting = game(unconfirmed);
+    ASSERT_EQ(waiting.exitCode, 0) << waiting.output;
+    EXPECT_EQ(waiting.count("state 7.2 -> 7.0"), 0u) << waiting.output;
+}
+
 }  // namespace

@@ -96,8 +96,10 @@ std::vector<uint8_t> cliffsRecords() {
     r.header({0, kCliffsGroundLayer, 0, kSideView, 0, 0, 50, 100, kCliffsRockTiles, kCliffsRockLayer, 0, 0, 0, 0, 0});
     r.flag(1, 1, 1);  // item 1 selected and owned; flag 1 also opens the anchor scan (0x2000)
     // The player a row above the start floor, its side-view box 1 x 2 cells (values 10 and 9): the
-    // level start moves a box that is not free down a row at a time, so it must start free.
-    r.object(0, 1, 3 * kCell, 24 * kCell, 20, {{0, kPlayerGroup}, {9, 2}, {10, 1}});
+    // level start moves a box that is not free down a row at a time, so it must start free. Its
+    // top-view box is one cell (values 7 and 8): in the zone's top view the walls and the ground
+    // stop it.
+    r.object(0, 1, 3 * kCell, 24 * kCell, 20, {{0, kPlayerGroup}, {7, 1}, {8, 1}, {9, 2}, {10, 1}});
     // Two blocks (type 13, 1 x 1 cell, each a crate in its cell): the first, on the cliff beside
     // its gap, pushes and pulls ([9], [10]); the second, on the crushing ledge, only pulls; both
     // are in use ([11]).

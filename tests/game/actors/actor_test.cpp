@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/game_timers.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game_table_statics.h"
@@ -16,8 +17,8 @@ namespace {
 
 using namespace mrc;
 
-constexpr int32_t kState = 14, kSub = 15, kPushVx = 19, kPushVy = 20, kTargetX = 22, kTargetY = 23, kGroup = 36,
-                  kEmitter = 39, kAction = 42;
+constexpr int32_t kState = 14, kSub = 15, kAlerted = 17, kPushVx = 19, kPushVy = 20, kTargetX = 22, kTargetY = 23,
+                  kAiParam = 30, kGroup = 36, kEmitter = 39, kMoveMode = 40, kAction = 42, kNotify = 44, kTimer = 47;
 
 class ActorTest : public test::CellGridTest {
 protected:
@@ -39,6 +40,32 @@ protected:
         values.emplace(44, -1);
         values.emplace(47, -1);
         return object(20, 5, std::move(values), 60, 100, 100);
+    }
+    // A sprite of 80 animations of one frame: each ends after one frame's update.
+    ASprite* shortSprite() {
+        formats::SpriteData data;
+        data.modules.push_back({formats::ModuleKind::Filled, 2, 2, 0, 0, 0xFF00FF00u, {}, {}});
+        data.frames.push_back({{{0, 0, 0, 0}}, {}, {}});
+        data.animations.assign(80, {{0, 1}, {0, 1}, {0, 1}, {0, 1}});
+        data.palettes = {{0xFF00FF00u}};
+        return newSprite(data);
+    }
+    // The actor updated `frames` times (once by default) with an animation that ends in each update (or never,
+    // without a sprite: its instance then never reports an end).
+    CObject* updated(std::map<int32_t, int32_t> values, bool ending, int32_t frames = 1) {
+        CObject* o = actor(std::move(values));
+        if (ending) {
+            o->m_sprite->setSprite(shortSprite());
+            o->m_sprite->setAnim(0);
+        }
+        for (int32_t i = 0; i < frames; ++i) update(o);
+        return o;
+    }
+    // One update, its animation stepped through all its four frames.
+    static void update(CObject* o) {
+        ASpriteInstance::statics.logicStepsThisFrame = 4;
+        o->updateActor(nullptr, 0, nullptr, 0);
+        ASpriteInstance::statics.logicStepsThisFrame = 0;
     }
     // A group counter record: members needed, alive, and the player flag.
     static CObject* group(int32_t needed, int32_t alive, int32_t playerFlag = 0) {
@@ -128,12 +155,7 @@ TEST_F(ActorTest, ADyingActorFinishesOnceItsAnimationEnds) {
 TEST_F(ActorTest, ADyingActorThatBurstsLaunchesOneBurst) {
     kindColumn(27, 2);
     Game::objects.s_directionalPool = Game::createObjectPoolB(-1);
-    formats::SpriteData data;
-    data.modules.push_back({formats::ModuleKind::Filled, 2, 2, 0, 0, 0xFF00FF00u, {}, {}});
-    data.frames.push_back({{{0, 0, 0, 0}}, {}, {}});
-    data.animations.assign(80, {{0, 1}, {0, 1}, {0, 1}, {0, 1}});
-    data.palettes = {{0xFF00FF00u}};
-    ASprite* sprite = newSprite(data);
+    ASprite* sprite = shortSprite();
     for (const bool member : {false, true}) {
         SCOPED_TRACE(member ? "a group's member" : "alone");
         for (int32_t i = 0; i < Game::objects.s_directionalPool->length; ++i)
@@ -152,12 +174,171 @@ TEST_F(ActorTest, ADyingActorThatBurstsLaunchesOneBurst) {
     }
 }
 
+// A death of kind 1 drops one pick-up of the kind's item (column 3) where the actor fell: a burst
+// that flies to the player. Two that fall on one spot stay two pick-ups.
+TEST_F(ActorTest, ADeathOfKindOneDropsOnePickUpOfItsItem) {
+    kindColumn(27, 1);
+    kindColumn(3, 2);
+    constexpr int32_t kPool = 4;
+    Game::objects.s_tileObjects = om()->newObjectArray(kClass_CObject, kPool);
+    for (int32_t i = 0; i < kPool; ++i) Game::objects.s_tileObjects->elements()[i] = object(200 + i, 301, {}, 50, 0, 0);
+    Game::objects.s_slotRecords = om()->newObjectArray(kClass_IntArray, kPool);
+    auto dropped = [] {
+        std::vector<std::vector<int32_t>> out;
+        for (int32_t i = 0; i < kPool; ++i) {
+            auto* o = static_cast<CObject*>(Game::objects.s_tileObjects->elements()[i]);
+            if (o->param(0) == 1) out.push_back({o->m_sprite->x >> 14, o->m_sprite->y >> 14, o->param(4), o->param(5)});
+        }
+        return out;
+    };
+    for (int32_t n = 1; n <= 2; ++n) {
+        CObject* o = actor({{kState, 5}, {kSub, 0}, {9, 3}});
+        o->m_sprite->ended = 1;
+        o->updateDeath();
+        EXPECT_EQ(o->param(kSub), 2);
+        // At the actor's place, of item kind 2, in its burst phase (0).
+        EXPECT_EQ(dropped(), std::vector<std::vector<int32_t>>(n, {100, 100, 2, 0})) << n;
+    }
+    // A full pool drops nothing and the death still finishes.
+    for (int32_t i = 0; i < kPool; ++i) static_cast<CObject*>(Game::objects.s_tileObjects->elements()[i])->setParam(0, 1);
+    CObject* o = actor({{kState, 5}, {kSub, 0}});
+    o->m_sprite->ended = 1;
+    o->updateDeath();
+    EXPECT_EQ(o->param(kSub), 2);
+}
+
+// Holding against the player (action 12): while the player is not touched, its clock is taken
+// and then started afresh every frame; the action is over only when its animation ends.
+TEST_F(ActorTest, AHoldRestartsItsClockWhileThePlayerIsAway) {
+    GameTimers::initTimers(0);
+    GameTimers::updateGameTime();
+    ShortArray* r = om()->newShortArray(8);
+    r->elements()[4] = 12;
+    r->elements()[7] = 500;
+    Game::levelData.s_actionTable = rows({rows({r})});
+    CObject* o = actor({{kState, 1}, {kAction, 0}});
+    EXPECT_FALSE(o->doActorAction(nullptr, 0, nullptr, 0));
+    const int32_t timer = o->param(kTimer);
+    ASSERT_GE(timer, 0) << "its clock taken";
+    clock.advance(700);
+    GameTimers::updateGameTime();
+    ASSERT_EQ(GameTimers::getTimerElapsed(timer), 700);
+    EXPECT_FALSE(o->doActorAction(nullptr, 0, nullptr, 0));
+    EXPECT_EQ(o->param(kTimer), timer) << "the same clock";
+    EXPECT_EQ(GameTimers::getTimerElapsed(timer), 0) << "started afresh";
+    o->m_sprite->setSprite(shortSprite());
+    o->m_sprite->setAnim(0);
+    o->m_sprite->ended = 1;
+    EXPECT_TRUE(o->doActorAction(nullptr, 0, nullptr, 0)) << "its animation has ended";
+}
+
 TEST_F(ActorTest, ActionsOfAnotherPlayModeAreOverAtOnce) {
     Game::levelData.s_actionTable = rows({rows({shorts({0, 0, 0, 0, 9, 0, 0})})});
     CObject* o = actor({{kState, 1}, {kAction, 0}, {40, 2}});
     EXPECT_TRUE(o->doActorAction(nullptr, 0, nullptr, 0));
     o->setParam(40, 0);
     EXPECT_FALSE(o->doActorAction(nullptr, 0, nullptr, 0)) << "its own mode waits for the animation";
+}
+
+// The states that wait for their animation: event 7 takes them back to rest (state 0), or on to
+// the next phase; without an end they stay.
+TEST_F(ActorTest, WaitingStatesLeaveWhenTheirAnimationEnds) {
+    kindColumn(20, 33);
+    kindColumn(35, 1);  // a hurt actor does not attack (no target list here either)
+    const struct {
+        int32_t state, sub, moveMode;
+        bool ending;
+        int32_t stateAfter, subAfter;
+        bool targetsCleared;
+    } cases[] = {
+        {3, 0, 0, true, 0, 0, true},     // moving under the AI: event 7, the targets and AI reset
+        {3, 0, 0, false, 3, 0, false},   // ... not before its animation ends
+        {15, 0, 0, true, 5, 0, true},    // launched: event 4, it dies
+        {15, 0, 1, true, 15, 0, false},  // a mode with no fall test: never left here
+        {4, 0, 0, true, 0, 0, false},    // hurt
+        {4, 0, 0, false, 4, 0, false},
+        {6, 0, 0, true, 6, 1, false},    // two phases: sub-state 1 first
+        {6, 0, 0, false, 6, 0, false},
+        {8, 0, 0, true, 0, 0, false},
+        {9, 0, 0, true, 0, 0, false},
+        {9, 0, 0, false, 9, 0, false},
+        {11, 1, 0, true, 11, 1, false},  // sub-state 1 of state 11: nothing runs
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "state " << c.state << " mode " << c.moveMode << (c.ending ? " ending" : ""));
+        CObject* o = updated({{kState, c.state}, {kSub, c.sub}, {kMoveMode, c.moveMode}, {kTargetX, 7},
+                              {kTargetY, 8}, {kAiParam, 5}},
+                             c.ending);
+        EXPECT_EQ(o->param(kState), c.stateAfter);
+        if (c.stateAfter != 5) {
+            EXPECT_EQ(o->param(kSub), c.subAfter);
+        }
+        EXPECT_EQ(o->param(kTargetX), c.targetsCleared ? -1 : 7);
+        EXPECT_EQ(o->param(kTargetY), c.targetsCleared ? -1 : 8);
+        EXPECT_EQ(o->param(kAiParam), c.targetsCleared ? 33 : 5);
+    }
+    // Two phases: the second end raises event 7.
+    CObject* o = updated({{kState, 6}, {kSub, 0}}, true);
+    ASSERT_EQ(o->param(kSub), 1);
+    update(o);
+    EXPECT_EQ(o->param(kState), 0);
+}
+
+// The timed wait lasts ten seconds, a fifth longer for each level of the second upgrade kind.
+TEST_F(ActorTest, TheTimedWaitLastsTenSecondsAndItsUpgradeLengthensIt) {
+    GameTimers::initTimers(0);
+    GameTimers::updateGameTime();
+    Game::initSlots3440();
+    for (const int32_t level : {0, 1, 3}) {
+        SCOPED_TRACE(level);
+        Game::setUpgradeShort(2, 0, level);
+        Game::setUpgradeShort(2, 1, level);
+        const int32_t wait = 10000 + level * 2000;
+        CObject* o = actor({{kState, 14}, {kSub, 0}});
+        o->setParam(kTimer, GameTimers::timerAlloc());
+        clock.advance(static_cast<uint32_t>(wait));
+        GameTimers::updateGameTime();
+        o->updateActor(nullptr, 0, nullptr, 0);
+        EXPECT_EQ(o->param(kState), 14) << "exactly its time: still waiting";
+        clock.advance(1);
+        GameTimers::updateGameTime();
+        o->updateActor(nullptr, 0, nullptr, 0);
+        EXPECT_EQ(o->param(kState), 0);
+        EXPECT_EQ(o->param(kTimer), -1);
+    }
+    // An alerted actor goes on alert (state 2) instead.
+    CObject* o = actor({{kState, 14}, {kSub, 0}, {kAlerted, 1}});
+    Game::setUpgradeShort(2, 0, 0);
+    Game::setUpgradeShort(2, 1, 0);
+    o->setParam(kTimer, GameTimers::timerAlloc());
+    clock.advance(10001);
+    GameTimers::updateGameTime();
+    o->updateActor(nullptr, 0, nullptr, 0);
+    EXPECT_EQ(o->param(kState), 2);
+}
+
+// After the state's work: an actor that stops counting (state 11) lets its record go once; an
+// acting actor whose action record carries a value from element 17 marks the objects changed.
+TEST_F(ActorTest, AFallenActorLetsItsRecordGoAndAMarkedActionChangesTheObjects) {
+    // (In the second movement mode no area check runs that could let the record go instead.)
+    for (const auto& [state, notifyAfter] : {std::pair{11, -1}, std::pair{9, 3}}) {
+        CObject* o = actor({{kState, state}, {kSub, 1}, {kNotify, 3}, {kMoveMode, 2}});
+        o->updateActor(nullptr, 0, nullptr, 0);
+        EXPECT_EQ(o->param(kNotify), notifyAfter) << state;
+    }
+    for (const auto& [element17, changed] : {std::pair{-1, 0}, std::pair{0, 1}, std::pair{4, 1}}) {
+        std::vector<int16_t> record(18, 0);
+        record[4] = 9;  // waits for its animation, which never ends here
+        record[17] = static_cast<int16_t>(element17);
+        ShortArray* r = om()->newShortArray(18);
+        for (int32_t i = 0; i < 18; ++i) r->elements()[i] = record[i];
+        Game::levelData.s_actionTable = rows({rows({r})});
+        CObject::statics.s_objectsChanged = 0;
+        CObject* o = actor({{kState, 1}, {kAction, 0}});
+        o->updateActor(nullptr, 0, nullptr, 0);
+        EXPECT_EQ(o->param(kState), 1);
+        EXPECT_EQ(CObject::statics.s_objectsChanged, changed) << element17;
+    }
 }
 
 }  // namespace

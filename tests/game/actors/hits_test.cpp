@@ -80,6 +80,30 @@ TEST_F(PlayerDamageTest, AFrontalHitOnAGuardingPlayer) {
     }
 }
 
+// A frontal hit is guarded in the standing and moving states (0, 3), in the recoils (13, 14),
+// the item states 18 and 19 and the guard itself (23): nothing is taken and the guard sounds.
+// Any other state takes it.
+TEST_F(PlayerDamageTest, TheGuardHoldsInItsStatesOnly) {
+    Game::objects.s_currentItem = 0;
+    for (const int32_t state : {0, 3, 13, 14, 18, 19, 23, 1, 2, 4, 12}) {
+        SCOPED_TRACE(state);
+        const bool guards = state == 0 || state == 3 || state == 13 || state == 14 || state == 18 || state == 19 ||
+                            state == 23;
+        player->setParam(CObject::kPlayerHealth, 10 << 14);
+        cs().s_playerState = state;
+        cs().s_playerStateParam = 0;
+        cs().s_inputDirection = CObject::kLeft;
+        g_sounds.clear();
+        step(1001);
+        hit(3, 0);
+        EXPECT_EQ(health(), guards ? 10 : 7);
+        EXPECT_EQ(!g_sounds.empty() && g_sounds.front() == 8, guards);
+        if (guards) {
+            EXPECT_EQ(cs().s_playerState, state == 0 || state == 3 ? 23 : state);
+        }
+    }
+}
+
 TEST_F(PlayerDamageTest, APushedBlockStoresTheDamage) {
     cs().s_playerState = 21;
     cs().s_playerStateParam = 5;

@@ -81,6 +81,53 @@ TEST_F(LifeCycleTest, ObjectsAreMadeAtTheFrameItemsAndTheLinkedOnesLastIsOfKind8
     Game::particles.s_emitterKinds = nullptr;
 }
 
+// By the number of items (the fixture's entry table holds two): every item makes one object of
+// kind 0; with the linked instance the last one (the only one, when there is one) is of kind 8.
+// No items, or no linked object, make none.
+TEST_F(LifeCycleTest, EachFrameItemMakesOneObjectAndOnlyTheLinkedLastIsOfKind8) {
+    Game::particles.s_emitterKinds = om()->newObjectArray(kClass_ShortArray, 9);
+    Game::particles.s_emitterKinds->elements()[8] = om()->newShortArray(10);
+    const auto kinds = [] {
+        std::vector<int32_t> out;
+        for (int32_t i = 0; i < Game::objects.s_slotRecords->length; ++i) {
+            int32_t* e = slot(i)->elements();
+            if (e[4] == 0) continue;
+            out.push_back(e[5]);
+            e[4] = 0;
+        }
+        return out;
+    };
+    const struct {
+        int32_t items;
+        bool linked;
+        std::vector<int32_t> kinds;
+    } cases[] = {
+        {0, true, {}}, {1, true, {8}}, {2, true, {0, 8}}, {1, false, {0}}, {2, false, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.items << (c.linked ? " linked" : " own"));
+        formats::SpriteData data = steppedFrames(1, 1, 1);
+        data.rectSection = true;
+        for (int8_t i = 0; i < c.items; ++i) data.frames[0].rects.push_back({i, i, 2, 2});
+        ASprite* sprite = newSprite(data);
+        CObject* linked = object(31, 5, {}, 50, 100, 200);
+        linked->m_sprite->setSprite(sprite);
+        linked->m_sprite->setAnim(0);
+        Game::objects.s_attachedObjects = list({linked});
+        CObject* o = object(32, 5, {{CObject::PARAM_ATTACHED, 0}}, 50, 100, 200);
+        o->m_sprite->setSprite(sprite);
+        o->m_sprite->setAnim(0);
+        if (c.linked) CObject::createAtLinkedFrameItems(o);
+        else CObject::createAtFrameItems(o);
+        EXPECT_EQ(kinds(), c.kinds);
+    }
+    // A link to no object makes nothing.
+    CObject* o = object(33, 5, {{CObject::PARAM_ATTACHED, 4}}, 50, 100, 200);
+    CObject::createAtLinkedFrameItems(o);
+    EXPECT_EQ(kinds(), std::vector<int32_t>{});
+    Game::particles.s_emitterKinds = nullptr;
+}
+
 // ---- the staged countdown ----
 
 TEST_F(LifeCycleTest, TheCountdownOpensItsPartsAndTakesDamageInStages) {

@@ -89,6 +89,40 @@ TEST_F(PlayerMovementTest, NoSubStepMovesMoreThan16Pixels) {
     EXPECT_TRUE(ps().s_playerBlocked);
 }
 
+// The map's edges stop a walk in either view, whether the player's record sizes the view's box
+// (one cell, two high in the side view) or leaves it at 0, which reads as one cell.
+TEST_F(PlayerMovementTest, TheMapsEdgesStopThePlayerInEitherView) {
+    auto rows = std::vector<std::string>(8, std::string(40, '.'));
+    rows[7] = std::string(40, '2');  // the side view's floor
+    level(rows);
+    for (const int32_t view : {0, 2}) {
+        for (const int32_t size : {1, 0}) {
+            SCOPED_TRACE(testing::Message() << "view " << view << " box values " << size);
+            Game::stateStatics.s_playMode = view;
+            for (int32_t i : {7, 8, 10}) player->setParam(i, size);
+            player->setParam(9, size * 2);
+            CObject::setPlayerBox(player, view == 2);
+            const int32_t halfWidth = cs().s_boxWidth / 2, feet = view == 2 ? 7 * kCell : 5 * kCell;
+            EXPECT_EQ(cs().s_boxWidth, kCell);
+            for (const auto& [direction, from] : {std::pair{kLeft, 3 * kCell}, std::pair{kRight, 37 * kCell}}) {
+                placeAt(from, feet);
+                putIn(1, direction, 2000);
+                keys(direction, 0);
+                frames(40);
+                EXPECT_EQ(x() >> 14, direction == kLeft ? halfWidth : 40 * kCell - halfWidth) << "the map's edge";
+                EXPECT_EQ(y() >> 14, feet);
+            }
+            if (view != 0) continue;
+            placeAt(5 * kCell, 2 * kCell);
+            putIn(1, kUp, 2000);
+            keys(kUp, 0);
+            frames(40);
+            EXPECT_EQ(y() >> 14, cs().s_boxHeight / 2) << "the top edge";
+        }
+    }
+    keys(0, 0);
+}
+
 TEST_F(PlayerMovementTest, GearsShiftAt2And3And5CellsFromTheStart) {
     placeAt(100, 100);
     cs().s_inputDirection = cs().s_moveDirection = CObject::kRight;

@@ -9,6 +9,7 @@
 #include "game/actors/trigger_statics.h"
 #include "game/flow/layout_statics.h"
 #include "game/flow/save_statics.h"
+#include "game/world/camera_statics.h"
 #include "runtime/io/byte_array_output_stream.h"
 #include "runtime/io/print_stream.h"
 #include "runtime/lang/system_class.h"
@@ -319,6 +320,62 @@ TEST_F(TriggerTest, AnInteractionZoneTakesThePlayerInOnlyWhenItsBoxIsWhollyInsid
         at(c.x, c.y);
         o->update();
         EXPECT_EQ(p(o, 1), c.inside) << c.x << "," << c.y;
+    }
+}
+
+// A talk zone (element 4 not 0) opens its words on the keys of its view: in the side view up and
+// the three action keys (0x382), in the top view down (0x4004); the side view's popup puts play
+// in view 3, the top view's in view 1. A player hanging (state 10) is not talked to.
+TEST_F(TriggerTest, ATalkZoneOpensOnTheKeysOfItsView) {
+    CObject::Statics& s = cs();
+    s.s_boxOffsetX = 10, s.s_boxOffsetY = 20, s.s_boxWidth = 20, s.s_boxHeight = 40;
+    const struct {
+        int32_t view, keys, playerState;
+        int32_t viewAfter;
+    } cases[] = {
+        {2, 0x80, 0, 3},   {2, 0x200, 0, 3}, {2, 0x100, 0, 3}, {2, 0x2, 0, 3},  {2, 0x4000, 0, 2},
+        {2, 0x1000, 0, 2}, {2, 0x80, 10, 2}, {0, 0x4000, 0, 1}, {0, 0x4, 0, 1}, {0, 0x80, 0, 0},
+        {0, 0x100, 0, 0},  {0, 0x4000, 9, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "view " << c.view << " keys 0x" << std::hex << c.keys << std::dec
+                                        << " state " << c.playerState);
+        Game::stateStatics.s_playMode = c.view;
+        Game::overlayStatics.s_gameSubState = 0;
+        s.s_playerState = c.playerState;
+        CObject* o = record(27, {{2, 60}, {3, 80}, {4, 1}});
+        at(130, 140);
+        Game::inputStatics.s_keysPressed = 0;
+        o->update();
+        ASSERT_EQ(Game::stateStatics.s_playMode, c.view) << "no key: nothing opens";
+        Game::inputStatics.s_keysPressed = c.keys;
+        o->update();
+        Game::inputStatics.s_keysPressed = 0;
+        EXPECT_EQ(Game::stateStatics.s_playMode, c.viewAfter);
+        EXPECT_EQ(Game::overlayStatics.s_gameSubState, c.viewAfter == c.view ? 0 : 4);
+    }
+}
+
+// A read zone (element 4 is 0) in the top view opens on up or the first action key (0x102), and
+// only from its second frame, once the camera rests.
+TEST_F(TriggerTest, AReadZoneOpensOnUpOrTheFirstActionKey) {
+    CObject::Statics& s = cs();
+    s.s_boxOffsetX = 10, s.s_boxOffsetY = 20, s.s_boxWidth = 20, s.s_boxHeight = 40;
+    Game::camera.s_cameraMode = 99;  // locked: no wait for the camera to come back
+    Game::camera.s_lookAheadX = Game::camera.s_lookAheadY = 0;
+    for (const auto& [keys, viewAfter] : {std::pair{0x100, 1}, std::pair{0x2, 1}, std::pair{0x80, 0},
+                                          std::pair{0x4000, 0}, std::pair{0x200, 0}}) {
+        SCOPED_TRACE(keys);
+        Game::stateStatics.s_playMode = 0;
+        Game::overlayStatics.s_gameSubState = 0;
+        CObject* o = record(27, {{2, 60}, {3, 80}, {4, 0}});
+        at(130, 140);
+        Game::inputStatics.s_keysPressed = keys;
+        o->update();
+        EXPECT_EQ(Game::stateStatics.s_playMode, 0) << "the frame it is entered shows the hint only";
+        o->update();
+        Game::inputStatics.s_keysPressed = 0;
+        EXPECT_EQ(Game::stateStatics.s_playMode, viewAfter);
     }
 }
 

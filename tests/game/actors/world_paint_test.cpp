@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <tuple>
 
 #include "framework/core/game_timers.h"
 #include "framework/sprite/sprite.h"
@@ -124,6 +125,7 @@ TEST_F(WorldPaintTest, BoxesAreRepaintedBehindTheForegroundByTheirRegionFlag) {
         {5, {{40, 0}}, 2, 2, kRed},         // ... nor in side view
         {50, {}, 0, 6, 0xFFFFFF},           // a room is painted but never registered
         {10, {{7, 1}}, 0, 6, kRed},         // a raised part is not registered either
+        {302, {{0, 1}}, 0, 2, kYellow},     // a short-lived visual takes flag 1 in top view
     };
     for (const auto& c : cases) {
         blank();
@@ -131,7 +133,8 @@ TEST_F(WorldPaintTest, BoxesAreRepaintedBehindTheForegroundByTheirRegionFlag) {
         list({standing(c.type, c.params, c.column * 32 + 16, 96)});
         Game::paintWorld(m_g);
         EXPECT_EQ(pixel(c.column * 32 + 16, 80), c.colour) << c.type << " mode " << c.playMode << " col " << c.column;
-        EXPECT_EQ(pixel(c.column * 32 + 16, 50), c.type == 50 ? 0xFFFFFFu : kRed)
+        // (A short-lived visual paints nothing of its own before its first update.)
+        EXPECT_EQ(pixel(c.column * 32 + 16, 50), c.type == 50 || c.type == 302 ? 0xFFFFFFu : kRed)
             << "the cell above is free: the object's own colour";
     }
 }
@@ -179,6 +182,34 @@ TEST_F(WorldPaintTest, DeferredObjectsArePaintedOnlyWhileTheSmearRuns) {
     EXPECT_EQ(pixel(200, 280), kRed);
     GameBase::statics.paintEffectFlags = 0;
     ASprite::statics.effectPixelBuffer = nullptr;
+}
+
+// While the player uses the first item (state 11, item 0) the item's HUD instance is painted
+// over the world; in any other state or with another item it is not.
+TEST_F(WorldPaintTest, TheFirstItemInUseIsPaintedOverTheWorld) {
+    formats::SpriteData d;
+    d.modules.push_back({formats::ModuleKind::Filled, 20, 20, 0, 0, 0xFF000000u | kRed, {}, {}});
+    d.frames.push_back({{{0, 0, 0, 0}}, {}, {}});
+    d.animations.push_back({{0, 1, 0, 0, 0}});
+    d.palettes = {{0}};
+    auto* item = newObject<ASpriteInstance>();
+    Game::stateStatics.hudInstances->elements()[25] = item;
+    item->setSprite(newSprite(d));
+    item->setAnim(0);
+    item->x = 400 << 14;
+    item->y = 300 << 14;
+    const int32_t savedState = CObject::statics.s_playerState, savedItem = Game::objects.s_currentItem;
+    for (const auto& [state, current, shown] : {std::tuple{11, 0, true}, std::tuple{10, 0, false},
+                                                std::tuple{11, 1, false}}) {
+        blank();
+        CObject::statics.s_playerState = state;
+        Game::objects.s_currentItem = current;
+        list({});
+        Game::paintWorld(m_g);
+        EXPECT_EQ(pixel(410, 310), shown ? kRed : 0xFFFFFFu) << state << " item " << current;
+    }
+    CObject::statics.s_playerState = savedState;
+    Game::objects.s_currentItem = savedItem;
 }
 
 TEST_F(WorldPaintTest, RaisedTabletsArePaintedOverTheWorld) {
