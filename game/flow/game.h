@@ -1468,6 +1468,8 @@ public:
     // ---- world/level_tables.cpp ----
     // The event scripts' id slot tables (ids slots, every one without a script).
     static void allocIdSlotTables(int32_t ids);
+    // The level pool: 17 free objects (31 parameters each) and its 13 slots, none holding one.
+    static void createLevelObjects();
     // An emitter of `kind` at (x + dx, y + dy) in the first free entry of the emitter table, owned by
     // `owner`, with its base angle (the kind's when negative) and four values; its index, or -1.
     static int32_t placeNewObject(int32_t x, int32_t y, int32_t kind, CObject* owner, int32_t angle, int32_t a,

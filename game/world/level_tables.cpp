@@ -189,6 +189,23 @@ void Game::allocIdSlotTables(int32_t ids) {
     }
 }
 
+// ---- the level pool ----
+
+void Game::createLevelObjects() {
+    constexpr int32_t kPoolObjects = 17, kPoolSlots = 13, kPoolParams = 31, kFree = -1;
+    GameObjectStatics& g = objects;
+    g.s_levelPool = mrc::newObjectArray(mrc::kClass_CObject, kPoolObjects);
+    for (int32_t i = 0; i < length(g.s_levelPool); ++i) {
+        CObject* o = mrc::newObject<CObject>();
+        if (o == nullptr) continue;
+        // Made free: a pooled object is taken by giving it a type.
+        o->CObjectWithSprite(kFree, 0, 0, nullptr, mrc::newIntArray(kPoolParams));
+        JArray::setRef(g.s_levelPool, i, o);
+    }
+    g.s_levelPoolSlots = mrc::newIntArray(kPoolSlots);
+    if (!isNull(g.s_levelPoolSlots)) std::fill_n(g.s_levelPoolSlots->elements(), kPoolSlots, kFree);
+}
+
 // ---- grids and targets ----
 
 void Game::setGridFlagsInRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t flags, int32_t mode) {
