@@ -815,6 +815,9 @@ public:
 
     // ---- flow/script_helpers.cpp: what the event scripts do to objects ----
     static void checkTriggerZone(IntArray* p, int32_t x, int32_t y, CObject* o);
+    // The sprite resource an object draws from: 30 + params[1] of itself, or of its companion in the
+    // linked list for types 30 and 21; -1 when the link is missing.
+    static int32_t spriteResourceOf(CObject* o);
     static void scriptSetObjectParam(int32_t i, int32_t v);
     static void scriptPlaceObject(int32_t list, int32_t i, int32_t cx, int32_t cy, int32_t targetList,
                                   int32_t targetIndex, int32_t side, bool attach);

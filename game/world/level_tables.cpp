@@ -497,8 +497,10 @@ namespace {
 // watched object's index in the script objects, done and total counts, the time limit's timer.
 enum : int32_t {
     kRecordState = 0, kRecordCounter = 2, kRecordLimit = 4, kRecordWatched = 5, kRecordDone = 6, kRecordTotal = 7,
-    kRecordTimer = 18
+    kRecordIcons = 10, kRecordTodoFrame = 13, kRecordDoneFrame = 14, kRecordTimer = 18
 };
+// The frames of a bound object's sprite that its row shows for a count still to do and done.
+constexpr int32_t kTodoIconFrame = 29, kDoneIconFrame = 85;
 constexpr int32_t kRecordFilling = 1;
 constexpr int32_t kRecordIdle = 128;
 // The object's parameter that keeps the index of the record bound to it, and those the record shows.
@@ -534,6 +536,14 @@ void Game::bindCurrentRecordToObject(int32_t id) {
         JArray::setInt(r, kRecordWatched, i);
         JArray::setInt(r, kRecordDone, o->param(kDoneParam));
         JArray::setInt(r, kRecordTotal, o->param(kTotalParam));
+        // The row's icons are frames of the sprite the object draws from, found through the
+        // level's sprite slot table; -1 while that sprite is not loaded.
+        const int32_t resource = spriteResourceOf(o);
+        ByteArray* slots = objects.s_spriteSlots;
+        const int32_t slot = resource >= 0 && resource < length(slots) ? JArray::getByte(slots, resource) : -1;
+        JArray::setInt(r, kRecordIcons, slot < 0 ? -1 : slot);
+        JArray::setInt(r, kRecordTodoFrame, kTodoIconFrame);
+        JArray::setInt(r, kRecordDoneFrame, kDoneIconFrame);
         o->setParam(kBoundRecordParam, layouts.s_currentPopup);
         return;
     }
