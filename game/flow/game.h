@@ -1473,6 +1473,9 @@ public:
     static void allocIdSlotTables(int32_t ids);
     // The level pool: 17 free objects (31 parameters each) and its 13 slots, none holding one.
     static void createLevelObjects();
+    // The sound of a game event, unless the script is being skipped; the middle value, the
+    // command's second operand, is not read.
+    static void playEventSoundUnlessSkipped(int32_t event, int32_t, bool skip);
     // An emitter of `kind` at (x + dx, y + dy) in the first free entry of the emitter table, owned by
     // `owner`, with its base angle (the kind's when negative) and four values; its index, or -1.
     static int32_t placeNewObject(int32_t x, int32_t y, int32_t kind, CObject* owner, int32_t angle, int32_t a,

@@ -189,6 +189,13 @@ void Game::allocIdSlotTables(int32_t ids) {
     }
 }
 
+// ---- script sounds ----
+
+void Game::playEventSoundUnlessSkipped(int32_t event, int32_t, bool skip) {
+    // A skipped script runs its commands silently.
+    if (!skip) playSoundForEvent(event);
+}
+
 // ---- the level pool ----
 
 void Game::createLevelObjects() {
