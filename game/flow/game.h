@@ -1503,7 +1503,8 @@ public:
     // slot 11 for the numbers past its animations.
     static void updateAnimatedTiles();
     // The current popup record: its timer restarted and its idle flag (128) cleared; bound, while it
-    // is being filled, to the first script object with the id (index, done and total counts).
+    // is being filled, to the first script object with the id (index, done and total counts, and
+    // the icons of the object's sprite).
     static void restartTimerOf();
     static void bindCurrentRecordToObject(int32_t id);
     // In gameplay sub-state 4, or while the view is shown (scene effect element 9), paints it (the

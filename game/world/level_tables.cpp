@@ -501,7 +501,8 @@ void Game::markParam11(IntArray* params) {
 namespace {
 
 // Fields of a popup record: its state (flag 128: waiting for activity), its counter kind, the
-// watched object's index in the script objects, done and total counts, the time limit's timer.
+// watched object's index in the script objects, done and total counts, the icons' sprite slot and
+// their frames (still to do, done), the time limit's timer.
 enum : int32_t {
     kRecordState = 0, kRecordCounter = 2, kRecordLimit = 4, kRecordWatched = 5, kRecordDone = 6, kRecordTotal = 7,
     kRecordIcons = 10, kRecordTodoFrame = 13, kRecordDoneFrame = 14, kRecordTimer = 18
@@ -560,16 +561,15 @@ void Game::updateRecord(int32_t group, int32_t index, int32_t todoFrame, int32_t
     // The record being filled shows its icon row with the sprite of sprite id (group, index) and
     // the two icon frames; a goal-count row (counter kind 6) takes its counts from the goal counters
     // (done = goal - still to do) at once, so that the row has its total before its first update.
-    enum : int32_t { kIconSprite = 10, kTodoFrame = 13, kDoneFrame = 14 };
     constexpr int32_t kGoalCounter = 6, kFirstSpriteGroup = 4, kSpritesPerGroup = 30;
     IntArray* r = currentRecord();
     if (r == nullptr || JArray::getInt(r, kRecordState) != kRecordFilling) return;
     const int32_t id = (group - kFirstSpriteGroup) * kSpritesPerGroup + index;
     ByteArray* slots = objects.s_spriteSlots;
     const bool named = group >= kFirstSpriteGroup && index >= 0 && index < kSpritesPerGroup && id < length(slots);
-    JArray::setInt(r, kIconSprite, named ? getSpriteSlot(group, index) : -1);
-    JArray::setInt(r, kTodoFrame, todoFrame);
-    JArray::setInt(r, kDoneFrame, doneFrame);
+    JArray::setInt(r, kRecordIcons, named ? getSpriteSlot(group, index) : -1);
+    JArray::setInt(r, kRecordTodoFrame, todoFrame);
+    JArray::setInt(r, kRecordDoneFrame, doneFrame);
     if (JArray::getInt(r, kRecordCounter) != kGoalCounter) return;
     const CObject::Statics& s = CObject::statics;
     JArray::setInt(r, kRecordTotal, s.s_goalCountA);
