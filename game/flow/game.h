@@ -815,6 +815,9 @@ public:
 
     // ---- flow/script_helpers.cpp: what the event scripts do to objects ----
     static void checkTriggerZone(IntArray* p, int32_t x, int32_t y, CObject* o);
+    // The sprite resource an object draws from: 30 + params[1] of itself, or of its companion in the
+    // linked list for types 30 and 21; -1 when the link is missing.
+    static int32_t spriteResourceOf(CObject* o);
     static void scriptSetObjectParam(int32_t i, int32_t v);
     static void scriptPlaceObject(int32_t list, int32_t i, int32_t cx, int32_t cy, int32_t targetList,
                                   int32_t targetIndex, int32_t side, bool attach);
@@ -1468,6 +1471,11 @@ public:
     // ---- world/level_tables.cpp ----
     // The event scripts' id slot tables (ids slots, every one without a script).
     static void allocIdSlotTables(int32_t ids);
+    // The level pool: 17 free objects (31 parameters each) and its 13 slots, none holding one.
+    static void createLevelObjects();
+    // The sound of a game event, unless the script is being skipped; the middle value, the
+    // command's second operand, is not read.
+    static void playEventSoundUnlessSkipped(int32_t event, int32_t, bool skip);
     // An emitter of `kind` at (x + dx, y + dy) in the first free entry of the emitter table, owned by
     // `owner`, with its base angle (the kind's when negative) and four values; its index, or -1.
     static int32_t placeNewObject(int32_t x, int32_t y, int32_t kind, CObject* owner, int32_t angle, int32_t a,
@@ -1495,7 +1503,8 @@ public:
     // slot 11 for the numbers past its animations.
     static void updateAnimatedTiles();
     // The current popup record: its timer restarted and its idle flag (128) cleared; bound, while it
-    // is being filled, to the first script object with the id (index, done and total counts).
+    // is being filled, to the first script object with the id (index, done and total counts, and
+    // the icons of the object's sprite).
     static void restartTimerOf();
     static void bindCurrentRecordToObject(int32_t id);
     // In gameplay sub-state 4, or while the view is shown (scene effect element 9), paints it (the

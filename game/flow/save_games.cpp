@@ -234,8 +234,7 @@ bool Game::rmsWrite(int32_t id, ByteArray* data) {
 void Game::initWorldStatics() {
     saves.s_saveEnabled = true;
     saves.s_oneByte = mrc::newByteArray(1);
-    objects.s_levelPool = mrc::newObjectArray(mrc::kClass_CObject, 17);
-    objects.s_levelPoolSlots = mrc::newIntArray(13);
+    createLevelObjects();
     paintStatics.s_sceneEffect = mrc::newIntArray(17);
 }
 

@@ -45,17 +45,16 @@ int32_t usedEntry(CObject* o) {
     }
 }
 
-// The sprite resource an object draws from: 30 + params[1] of itself or of the object it is
-// linked to; -1 when the link is missing.
-int32_t spriteResource(CObject* o) {
+}  // namespace
+
+int32_t Game::spriteResourceOf(CObject* o) {
+    if (isNull(o)) return -1;
     // Types 30 and 21 show the sprite of their companion, which the placement puts in the linked list.
     CObject* source = o;
     if (o->m_type == 30) source = listed(Game::objects.s_attachedObjects, o->param(4));
     else if (o->m_type == 21) source = listed(Game::objects.s_attachedObjects, o->param(0));
     return isNull(source) ? -1 : 30 + source->param(1);
 }
-
-}  // namespace
 
 void Game::checkTriggerZone(IntArray* params, int32_t x, int32_t y, CObject* o) {
     CObject* player = objects.s_player;
@@ -151,7 +150,7 @@ void Game::markObjectModules(ObjectArray* used, ObjectArray* objectList, int32_t
     if (isNull(sprite)) return;
     for (int32_t i = 0; i < objectList->length; ++i) {
         CObject* o = listed(objectList, i);
-        if (isNull(o) || spriteResource(o) != slot) continue;
+        if (isNull(o) || spriteResourceOf(o) != slot) continue;
         auto* u = static_cast<BoolArray*>(JArray::getRef(used, usedEntry(o)));
         if (isNull(u)) continue;
         switch (o->m_type) {

@@ -54,6 +54,8 @@ void Game::handleCursorKeys() {
     if (keys & kNext) cursor = cursor >= menuStatics.lastPage ? 0 : cursor + 1;
     else if (keys & kPrevious) cursor = cursor <= 0 ? menuStatics.lastPage : cursor - 1;
     else return;
+    // The page counts its time from the entry now shown.
+    stateStatics.stateTicks = 0;
     stateStatics.s_redraw = 1;
 }
 

@@ -106,11 +106,21 @@ void Game::enterState() {
 }
 
 void Game::updateAnimList(int32_t n) {
+    // Sprite elements play their animations; value elements slide towards their place, their
+    // slide position counting down by the frame's milliseconds to 0.
+    constexpr int32_t kKindValue = 1, kSlidePosition = 15;
     auto* list = static_cast<ObjectArray*>(JArray::getRef(layouts.s_layoutInstances, n));
-    if (isNull(list)) return;
-    for (int32_t i = 0; i < list->length; ++i) {
+    for (int32_t i = 0; !isNull(list) && i < list->length; ++i) {
         auto* instance = static_cast<ASpriteInstance*>(JArray::getRef(list, i));
         if (!isNull(instance)) instance->updateAnim();
+    }
+    auto* records = static_cast<ObjectArray*>(JArray::getRef(layouts.s_layouts, n));
+    const int64_t elapsed = stateStatics.s_frameTime;
+    for (int32_t i = 0; !isNull(records) && i < records->length; ++i) {
+        auto* e = static_cast<ShortArray*>(JArray::getRef(records, i));
+        if (isNull(e) || e->length <= kSlidePosition || JArray::getShort(e, 0) != kKindValue) continue;
+        const int64_t left = JArray::getShort(e, kSlidePosition) - elapsed;
+        JArray::setShort(e, kSlidePosition, static_cast<int16_t>(left > 0 ? left : 0));
     }
 }
 

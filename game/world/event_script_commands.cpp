@@ -157,9 +157,7 @@ After runImmediate(int32_t op, int32_t pos, bool skip) {
             if (present(l.s_selectedObject)) l.s_selectedObject->setParam(8, 0);
             break;
         case 127: Game::stopCinematicGroup(o(0)); break;
-        case 128:
-            if (!skip) Game::playSoundForEvent(o(0));
-            break;
+        case 128: Game::playEventSoundUnlessSkipped(o(0), o(1), skip); break;
         case 129: Game::addToPlayerParam(o(0), o(1)); break;
         case 130: {
             const int32_t a = present(l.s_player) ? l.s_player->param(5) : 0;

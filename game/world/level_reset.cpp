@@ -174,9 +174,8 @@ void dropListsAndPools(bool full) {
          {&g.s_type1Objects, &g.s_type5Objects, &g.s_attachedObjects, &g.s_type15Objects, &g.s_type16Objects,
           &g.s_type18Objects, &g.s_type20Objects, &g.s_scriptObjects, &g.s_layerObjects, &g.s_type62Objects,
           &g.s_type69Objects, &g.s_type70Objects, &g.s_templates, &g.s_kind0Objects, &g.s_type21Objects,
-          &g.s_type61Objects, &g.s_type66Objects, &g.s_type67Objects, &g.s_levelPool})
+          &g.s_type61Objects, &g.s_type66Objects, &g.s_type67Objects})
         *list = nullptr;
-    g.s_levelPoolSlots = nullptr;
     g.s_player = nullptr;
     Game::levelView.s_levelHeader = nullptr;
     if (full) {

@@ -189,6 +189,30 @@ void Game::allocIdSlotTables(int32_t ids) {
     }
 }
 
+// ---- script sounds ----
+
+void Game::playEventSoundUnlessSkipped(int32_t event, int32_t, bool skip) {
+    // A skipped script runs its commands silently.
+    if (!skip) playSoundForEvent(event);
+}
+
+// ---- the level pool ----
+
+void Game::createLevelObjects() {
+    constexpr int32_t kPoolObjects = 17, kPoolSlots = 13, kPoolParams = 31, kFree = -1;
+    GameObjectStatics& g = objects;
+    g.s_levelPool = mrc::newObjectArray(mrc::kClass_CObject, kPoolObjects);
+    for (int32_t i = 0; i < length(g.s_levelPool); ++i) {
+        CObject* o = mrc::newObject<CObject>();
+        if (o == nullptr) continue;
+        // Made free: a pooled object is taken by giving it a type.
+        o->CObjectWithSprite(kFree, 0, 0, nullptr, mrc::newIntArray(kPoolParams));
+        JArray::setRef(g.s_levelPool, i, o);
+    }
+    g.s_levelPoolSlots = mrc::newIntArray(kPoolSlots);
+    if (!isNull(g.s_levelPoolSlots)) std::fill_n(g.s_levelPoolSlots->elements(), kPoolSlots, kFree);
+}
+
 // ---- grids and targets ----
 
 void Game::setGridFlagsInRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t flags, int32_t mode) {
@@ -477,11 +501,14 @@ void Game::markParam11(IntArray* params) {
 namespace {
 
 // Fields of a popup record: its state (flag 128: waiting for activity), its counter kind, the
-// watched object's index in the script objects, done and total counts, the time limit's timer.
+// watched object's index in the script objects, done and total counts, the icons' sprite slot and
+// their frames (still to do, done), the time limit's timer.
 enum : int32_t {
     kRecordState = 0, kRecordCounter = 2, kRecordLimit = 4, kRecordWatched = 5, kRecordDone = 6, kRecordTotal = 7,
-    kRecordTimer = 18
+    kRecordIcons = 10, kRecordTodoFrame = 13, kRecordDoneFrame = 14, kRecordTimer = 18
 };
+// The frames of a bound object's sprite that its row shows for a count still to do and done.
+constexpr int32_t kTodoIconFrame = 29, kDoneIconFrame = 85;
 constexpr int32_t kRecordFilling = 1;
 constexpr int32_t kRecordIdle = 128;
 // The object's parameter that keeps the index of the record bound to it, and those the record shows.
@@ -517,6 +544,14 @@ void Game::bindCurrentRecordToObject(int32_t id) {
         JArray::setInt(r, kRecordWatched, i);
         JArray::setInt(r, kRecordDone, o->param(kDoneParam));
         JArray::setInt(r, kRecordTotal, o->param(kTotalParam));
+        // The row's icons are frames of the sprite the object draws from, found through the
+        // level's sprite slot table; -1 while that sprite is not loaded.
+        const int32_t resource = spriteResourceOf(o);
+        ByteArray* slots = objects.s_spriteSlots;
+        const int32_t slot = resource >= 0 && resource < length(slots) ? JArray::getByte(slots, resource) : -1;
+        JArray::setInt(r, kRecordIcons, slot < 0 ? -1 : slot);
+        JArray::setInt(r, kRecordTodoFrame, kTodoIconFrame);
+        JArray::setInt(r, kRecordDoneFrame, kDoneIconFrame);
         o->setParam(kBoundRecordParam, layouts.s_currentPopup);
         return;
     }
@@ -526,16 +561,15 @@ void Game::updateRecord(int32_t group, int32_t index, int32_t todoFrame, int32_t
     // The record being filled shows its icon row with the sprite of sprite id (group, index) and
     // the two icon frames; a goal-count row (counter kind 6) takes its counts from the goal counters
     // (done = goal - still to do) at once, so that the row has its total before its first update.
-    enum : int32_t { kIconSprite = 10, kTodoFrame = 13, kDoneFrame = 14 };
     constexpr int32_t kGoalCounter = 6, kFirstSpriteGroup = 4, kSpritesPerGroup = 30;
     IntArray* r = currentRecord();
     if (r == nullptr || JArray::getInt(r, kRecordState) != kRecordFilling) return;
     const int32_t id = (group - kFirstSpriteGroup) * kSpritesPerGroup + index;
     ByteArray* slots = objects.s_spriteSlots;
     const bool named = group >= kFirstSpriteGroup && index >= 0 && index < kSpritesPerGroup && id < length(slots);
-    JArray::setInt(r, kIconSprite, named ? getSpriteSlot(group, index) : -1);
-    JArray::setInt(r, kTodoFrame, todoFrame);
-    JArray::setInt(r, kDoneFrame, doneFrame);
+    JArray::setInt(r, kRecordIcons, named ? getSpriteSlot(group, index) : -1);
+    JArray::setInt(r, kRecordTodoFrame, todoFrame);
+    JArray::setInt(r, kRecordDoneFrame, doneFrame);
     if (JArray::getInt(r, kRecordCounter) != kGoalCounter) return;
     const CObject::Statics& s = CObject::statics;
     JArray::setInt(r, kRecordTotal, s.s_goalCountA);

@@ -9,7 +9,11 @@
 #include "framework/core/game_input.h"
 #include "framework/core/qxlib.h"
 #include "game/flow/flow_statics.h"
+#include "game/flow/game.h"
 #include "game/flow/game_statics.h"
+#include "game/flow/object_list_statics.h"
+#include "game/objects/cobject.h"
+#include "framework/sprite/sprite_instance.h"
 #include "host/core/clock.h"
 #include "runtime/core/arrays.h"
 #include "tests/framework/framework_fixture.h"
@@ -280,6 +284,29 @@ TEST_F(GameStaticsTest, TextTablesHoldConsecutiveStringConstants) {
             EXPECT_EQ(c.table->elements()[i], text) << i;
         }
     }
+}
+
+// The level pool is made whole at start-up: seventeen free objects, each with its own 31
+// parameters and a sprite instance, and thirteen slots that hold none of them.
+TEST_F(GameStaticsTest, TheLevelPoolStartsWithSeventeenFreeObjectsAndNoSlotTaken) {
+    const GameObjectStatics& g = Game::objects;
+    ASSERT_NE(objects(g.s_levelPool), nullptr);
+    ASSERT_EQ(g.s_levelPool->length, 17);
+    for (int32_t i = 0; i < 17; ++i) {
+        SCOPED_TRACE(i);
+        auto* o = static_cast<CObject*>(at(g.s_levelPool, i));
+        ASSERT_FALSE(isNull(o));
+        EXPECT_EQ(o->m_type, -1);
+        ASSERT_FALSE(isNull(o->m_params));
+        EXPECT_EQ(o->m_params->length, 31);
+        EXPECT_EQ(o->param(15), -1);
+        EXPECT_EQ(o->param(16), 1);
+        EXPECT_FALSE(isNull(o->m_sprite));
+        if (i > 0) {
+            EXPECT_NE(o->m_params, static_cast<CObject*>(at(g.s_levelPool, i - 1))->m_params);
+        }
+    }
+    EXPECT_EQ(elementsOf(g.s_levelPoolSlots), Ints(13, -1));
 }
 
 // Every reference the initialiser stores is a collector root: a full collection keeps the tables

@@ -266,6 +266,24 @@ TEST_F(LayoutTest, FillFromPairsChangesOnlyValueRecords) {
     EXPECT_EQ(f(3, 15), 77);
 }
 
+// A list's step: value elements slide home, their slide position counting down by the frame's
+// milliseconds and stopping at 0; other kinds keep theirs.
+TEST_F(LayoutTest, AListStepSlidesValueElementsHomeByTheFrameTime) {
+    loadLayouts();
+    // kind, -, -, -, -, ..., [15]
+    install({{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1200},
+             {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 30},
+             {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+             {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 77}});
+    Game::stateStatics.s_frameTime = 50;
+    Game::updateAnimList(kTestLayout);
+    auto f = [](int32_t e) { return Game::layoutElement(kTestLayout, e)->elements()[15]; };
+    EXPECT_EQ(f(0), 1150);
+    EXPECT_EQ(f(1), 0) << "not below 0";
+    EXPECT_EQ(f(2), 0);
+    EXPECT_EQ(f(3), 77) << "a sprite element has no slide";
+}
+
 TEST_F(LayoutTest, ThePainterDrawsShownSpriteElementsOfTheGroupAndSubId) {
     loadLayouts();
     // kind, x, y, slot, frame, anim, shown, buffered, group, sub-id

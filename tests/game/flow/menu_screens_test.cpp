@@ -465,6 +465,32 @@ TEST_F(MenuScreensTest, ATitleKeyOpensTheMainMenuAndFreesTheTitlePicture) {
     EXPECT_TRUE(isNull(title->palettes)) << "the picture's data are let go";
 }
 
+// The list page's cursor: next wraps past the last entry to 0, previous before 0 to the last; a
+// move restarts the state's step count and asks for a redraw, no key leaves both alone.
+TEST_F(MenuScreensTest, TheListCursorWrapsAndEachMoveRestartsThePagesTime) {
+    Game::enterMenuState(0);
+    const int32_t last = Game::menuStatics.lastPage;
+    ASSERT_GT(last, 0);
+    struct Case {
+        int32_t from, keys, to;
+        bool moves;
+    };
+    const Case cases[] = {{0, 0x1010, 1, true}, {0, 0x820, 1, true}, {last, 0x1010, 0, true},
+                          {0, 0x408, last, true}, {1, 0x408, 0, true}, {1, 0, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " keys " << c.keys);
+        Game::menuStatics.listCursor = c.from;
+        st.stateTicks = 37;
+        st.s_redraw = 0;
+        GameInput::inputStatics.s_keysPressed = c.keys;
+        Game::handleCursorKeys();
+        EXPECT_EQ(Game::menuStatics.listCursor, c.to);
+        EXPECT_EQ(st.stateTicks, c.moves ? 0 : 37);
+        EXPECT_EQ(st.s_redraw, c.moves ? 1 : 0);
+    }
+    GameInput::inputStatics.s_keysPressed = 0;
+}
+
 TEST_F(MenuScreensTest, PageKindsSetUpTheirScreens) {
     javax_microedition_lcdui_Image* image = javax_microedition_lcdui_Image::createBlankImage(800, 480);
     javax_microedition_lcdui_Graphics* g = image->getGraphics();

@@ -160,8 +160,7 @@ TEST_F(ObjectListsTest, PoolsSlotsSparksAndTheCellTable) {
     for (int32_t i = 0; i < 17; ++i) EXPECT_EQ(static_cast<CObject*>(g.s_levelPool->elements()[i])->m_type, -1);
     for (int32_t i = 0; i < 13; ++i) EXPECT_EQ(g.s_levelPoolSlots->elements()[i], -1);
     {
-        // After a level's reset dropped the pool and its slots (the next level's message boxes
-        // release their slot when confirmed), a release finds nothing held.
+        // Without the pool and its slots (before start-up made them), a release finds nothing held.
         host::LogCapture log;
         ObjectArray* pool = g.s_levelPool;
         IntArray* slots = g.s_levelPoolSlots;

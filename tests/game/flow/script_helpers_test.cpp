@@ -93,6 +93,40 @@ TEST_F(ScriptHelpersTest, TriggerZonesOpenTheirPopupAndRunWhenThePlayerIsInside)
     EXPECT_TRUE(placedAndRenewed());
 }
 
+// A bound record shows its row with the object's own sprite: the sprite slot its sprite resource
+// has in the level's slot table (a type-30 zone draws with its companion's), frame 29 for a count
+// still to do and 85 for one done; a sprite not loaded leaves the record without icons.
+TEST_F(ScriptHelpersTest, ABoundRecordTakesTheIconsOfTheObjectsSprite) {
+    Game::objects.s_spriteSlots = om()->newByteArray(120);
+    for (int32_t i = 0; i < 120; ++i) Game::objects.s_spriteSlots->elements()[i] = -1;
+    Game::objects.s_spriteSlots->elements()[32] = 7;  // resource 30 + 2
+    Game::objects.s_attachedObjects = list({object(40, 1, {{1, 9}}), object(41, 1, {{1, 2}})});
+    const struct {
+        int32_t type, ownSprite, companion, icons;
+    } cases[] = {
+        {31, 2, 0, 7},   // its own params[1]
+        {31, 5, 0, -1},  // resource 35: not loaded
+        {30, 0, 1, 7},   // the companion's params[1]
+        {30, 2, 0, -1},  // a companion whose sprite is not loaded
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " " << c.ownSprite << " " << c.companion);
+        CObject* o = object(7, c.type, {{1, c.ownSprite}, {4, c.companion}, {18, 0}, {22, -1}}, 50, 60, 60);
+        Game::objects.s_scriptObjects = list({o});
+        Game::createRecordTable();
+        ASSERT_EQ(Game::openPopup(), 0);
+        Game::setPopupArg1(4);
+        Game::setPopupArg2(4);
+        Game::bindCurrentRecordToObject(7);
+        auto* r = static_cast<IntArray*>(Game::layouts.s_popups->elements()[0])->elements();
+        EXPECT_EQ(r[5], 0);
+        EXPECT_EQ(r[10], c.icons);
+        EXPECT_EQ(r[13], 29);
+        EXPECT_EQ(r[14], 85);
+        EXPECT_EQ(o->param(22), 0);
+    }
+}
+
 TEST_F(ScriptHelpersTest, CameraZonesHalfOpen) {
     ShortArray* areas = om()->newShortArray(12);
     const int16_t values[] = {0, 0, 10, 10, 7, 8, 200, 0, 50, 50, 1, 2};

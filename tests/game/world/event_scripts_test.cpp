@@ -12,6 +12,7 @@
 #include "game/flow/game_table_statics.h"
 #include "game/flow/hud_statics.h"
 #include "game/flow/layout_statics.h"
+#include "game/flow/menu_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/paint_statics.h"
 #include "game/flow/prompt_statics.h"
@@ -23,6 +24,7 @@
 #include "runtime/io/byte_array_output_stream.h"
 #include "runtime/io/print_stream.h"
 #include "runtime/lang/system_class.h"
+#include "tests/game/recorded_sound.h"
 #include "tests/game/world/script_tables.h"
 #include "tests/game/world_fixture.h"
 #include "tools/formats/cinematic_block.h"
@@ -428,6 +430,35 @@ TEST_F(EventScriptsTest, SkipModeCommandsDoNothing) {
         EXPECT_TRUE(c.untouched());
         EXPECT_EQ(shown(), c.op) << "ran on";
     }
+}
+
+// Opcode 128 plays the sound of its event (event 6: sound 1) unless the script is skipped; its
+// second operand changes nothing.
+std::vector<int32_t> g_sounds;
+TEST_F(EventScriptsTest, TheEventSoundPlaysUnlessTheScriptIsSkipped) {
+    Game::menuStatics.soundEffectsOn = 1;
+    auto record = [] { test::RecordedSound::install([](int32_t sound) { g_sounds.push_back(sound); }); };
+    const struct {
+        int32_t second;
+        bool skip;
+        std::vector<int32_t> sounds;
+    } cases[] = {{0, false, {1}}, {9, false, {1}}, {0, true, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.second << " skip " << c.skip);
+        g_sounds.clear();
+        record();
+        test::installScripts({{{128, {6, c.second}}, {131, {128}}}});
+        // Scripts replayed while the level loads run in skip mode.
+        Game::overlayStatics.s_gameState = c.skip ? Game::kStateLoading : Game::kStateGameplay;
+        Game::runEventScript(0, true);
+        EXPECT_EQ(g_sounds, c.sounds);
+        EXPECT_EQ(shown(), 128) << "ran on";
+        g_sounds.clear();
+        record();
+        Game::playEventSoundUnlessSkipped(6, c.second, c.skip);
+        EXPECT_EQ(g_sounds, c.sounds);
+    }
+    Game::flowStatics.sound = nullptr;
 }
 
 // Opcode 117 in skip mode runs its cinematic group to the end; 172 waits for it as well.

@@ -204,6 +204,19 @@ TEST_F(LevelResetTest, AfterAFullResetNoReferenceLeadsBackToTheLevel) {
     EXPECT_TRUE(isNull(Game::playerStatics.s_itemAreaRect));
 }
 
+// The level pool is made once, at start-up: a reset keeps it (the next level's message boxes
+// release their slot in it), and the level start frees every object and slot again.
+TEST_F(LevelResetTest, TheLevelPoolOutlivesAReset) {
+    GameObjectStatics& g = Game::objects;
+    Game::createLevelObjects();
+    ObjectArray* pool = g.s_levelPool;
+    IntArray* slots = g.s_levelPoolSlots;
+    placeCourtyard(0);
+    Game::resetLevel(true);
+    EXPECT_EQ(g.s_levelPool, pool);
+    EXPECT_EQ(g.s_levelPoolSlots, slots);
+}
+
 // Twenty courtyards placed, started and reset: after a collection the heaps hold what they held
 // after the first.
 TEST_F(LevelResetTest, RepeatedResetsAndLoadsLeaveTheHeapsFlat) {

@@ -20,12 +20,17 @@
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "runtime/core/static_class.h"
+#include "runtime/io/byte_array_output_stream.h"
+#include "runtime/io/print_stream.h"
+#include "runtime/lang/system_class.h"
+#include "tests/runtime/lang/constants_support.h"
 #include "tests/game/archive_game_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tools/formats/archive_file.h"
 #include "tools/formats/byte_writer.h"
 #include "tools/formats/constants_file.h"
 #include "tools/formats/pack_file.h"
+#include "tools/formats/png_file.h"
 #include "tools/formats/sprite_file.h"
 #include "tools/formats/text_pack.h"
 #include "game/flow/state_statics.h"
@@ -348,6 +353,68 @@ TEST_F(LoaderTest, AKindSpriteGoesToItsKindsGroup) {
     EXPECT_TRUE(isNull(c.s_layerGroupValues->elements()[1]));
     c.s_layerGroupKeys = nullptr;
     c.s_layerGroupValues = nullptr;
+}
+
+// The seven control images over an archive that lacks the fourth: the images before it stay,
+// the failure is printed, and each later call loads only what is still missing, so once the
+// name leads to an image the rest arrive and the first three are not read again.
+class DataStreamsTest : public test::ArchiveGameTest {
+protected:
+    DataStreamsTest() : ArchiveGameTest("veltrano-data-streams") {}
+
+    static std::vector<std::string> constants(const std::string& fourth) {
+        std::vector<std::string> c = packConstants();
+        for (int i = 0; i < Game::kControlImageCount; ++i)
+            c[std::size_t(Game::kControlImagesText + i)] = "/ui/c" + std::to_string(i) + ".png";
+        c[std::size_t(Game::kControlImagesText + 3)] = fourth;
+        c[Game::kControlImageFailText] = "control images failed";
+        return c;
+    }
+    void saveData() override {
+        formats::ArchiveWriter archive;
+        archive.add("constants.bin", formats::writeConstantsFile(constants("/ui/c3.png")));
+        const std::vector<uint8_t> png = formats::pngFile(2, 2, std::vector<uint32_t>(4, 0xFF00FF00u));
+        for (int i = 0; i < Game::kControlImageCount; ++i)
+            if (i != 3) archive.add("ui/c" + std::to_string(i) + ".png", png);
+        archive.add("ui/spare.png", png);
+        ASSERT_TRUE(archive.save(m_root / "data" / "data.bar"));
+    }
+    void SetUp() override {
+        ArchiveGameTest::SetUp();
+        captured = java_io_ByteArrayOutputStream::newInstance(256);
+        systemStatics.out = java_io_PrintStream::newInstance(captured);
+        Game::stateStatics.hudImages = nullptr;
+    }
+    std::string printed() {
+        ByteArray* data = captured->toByteArray();
+        return std::string(reinterpret_cast<const char*>(data->elements()), data->length);
+    }
+    static Object* image(int32_t i) { return Game::stateStatics.hudImages->elements()[i]; }
+    java_io_ByteArrayOutputStream* captured = nullptr;
+};
+
+TEST_F(DataStreamsTest, AMissingImageEndsTheLoadAndTheNextCallsTryAgainFromIt) {
+    Game::openDataStreams();
+    ASSERT_FALSE(isNull(Game::stateStatics.hudImages));
+    ASSERT_EQ(Game::stateStatics.hudImages->length, Game::kControlImageCount);
+    Object* first[3] = {image(0), image(1), image(2)};
+    for (int32_t i = 0; i < Game::kControlImageCount; ++i) EXPECT_EQ(isNull(image(i)), i >= 3) << i;
+    EXPECT_EQ(printed(), "control images failed\n");
+
+    Game::openDataStreams();
+    for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(image(i), first[i]) << "kept, not read again";
+    for (int32_t i = 3; i < Game::kControlImageCount; ++i) EXPECT_TRUE(isNull(image(i))) << i;
+    EXPECT_EQ(printed(), "control images failed\ncontrol images failed\n");
+
+    ASSERT_TRUE(test::loadConstantsFile(formats::writeConstantsFile(constants("/ui/spare.png"))));
+    Game::openDataStreams();
+    for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(image(i), first[i]);
+    for (int32_t i = 3; i < Game::kControlImageCount; ++i) EXPECT_FALSE(isNull(image(i))) << i;
+    EXPECT_EQ(printed(), "control images failed\ncontrol images failed\n") << "no failure this time";
+    Object* all[7];
+    for (int32_t i = 0; i < Game::kControlImageCount; ++i) all[i] = image(i);
+    Game::openDataStreams();
+    for (int32_t i = 0; i < Game::kControlImageCount; ++i) EXPECT_EQ(image(i), all[i]) << "a second call loads nothing";
 }
 
 }  // namespace
