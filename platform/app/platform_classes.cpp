@@ -20,7 +20,6 @@ void registerPlatformClasses() {
     NewInstanceFactory::add<javax_microedition_lcdui_Image>();
     NewInstanceFactory::add<javax_microedition_rms_RecordEnumerationImpl>();
     NewInstanceFactory::add<javax_microedition_rms_RecordStore>();
-    addThrowable<kClass_javax_microedition_io_ConnectionNotFoundException>();
     addThrowable<kClass_javax_microedition_rms_InvalidRecordIDException>();
     addThrowable<kClass_javax_microedition_rms_RecordStoreException>();
     addThrowable<kClass_javax_microedition_rms_RecordStoreFullException>();
