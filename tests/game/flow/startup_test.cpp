@@ -201,7 +201,7 @@ TEST_F(StartupTest, TheNoticeStaysOnScreenInTheLoadingFramesForTwoSeconds) {
     const struct {
         uint32_t frameStep;
         std::vector<int32_t> indexes;  // list 3's next command after frames 500 ms apart
-    } cases[] = {{0, {0, 0, 0, 2, 2}}, {40, {2, 2, 2, 2, 2}}};
+    } cases[] = {{0, {0, 0, 0, 0, 2}}, {40, {2, 3, 3, 3, 3}}};
     for (const auto& c : cases) {
         clock.set(10000);
         clock.setFrameStep(c.frameStep);
