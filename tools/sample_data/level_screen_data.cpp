@@ -69,9 +69,10 @@ Layout infoLayout() {
     Layout l(23, none());
     l[0] = still(60, 420, 0, true);
     l[1] = still(40, 220, kMarkFrame, false);
-    // One mark per level: the places of levels 1-3 (elements 2-4) and, since the cursor is the
-    // first place itself, level 0's mark at 5.
-    for (int i = 2; i <= 4; ++i) l[std::size_t(i)] = still(60 * i - 20, i % 2 ? 220 : 280, kMarkFrame, true);
+    // The path's entries 2-14 (the screen marks them reached or ahead): one mark per level, the
+    // places of levels 1-3 (2-4) and, since the cursor is the first place itself, level 0's mark
+    // (5); the entries past the four levels are kept hidden, and three of them carry the bands.
+    for (int i = 2; i <= 14; ++i) l[std::size_t(i)] = still(60 * i - 20, i % 2 ? 220 : 280, kMarkFrame, true, i <= 4);
     l[5] = still(40, 220, kMarkFrame, true);
     // Dark bands behind the texts (white on the page's light cyan is hard to read): the title,
     // the question and the prompt. The map's hint (22) is shown only while browsing the map,
