@@ -137,6 +137,7 @@ void IGP::enter(String* loadingText, int32_t language) {
     clearEvents();
     resetTouch();
     s.s_directLinkMode = 0;
+    s.s_linkFailed = 0;
     if (!validLanguage(language)) {
         // A pack without this language cannot be shown: the screen finishes at once.
         setState(kStateLeaving);
@@ -178,6 +179,7 @@ void IGP::setState(int32_t state) {
 
 void IGP::setupPage() {
     Statics& s = statics;
+    s.s_linkFailed = 0;
     s.s_listMode = s.s_page >= 0 && (s.s_page == s.s_firstListPage || s.s_page == s.s_secondListPage);
     s.s_currentList = s.s_page == s.s_secondListPage ? 1 : 0;
     auto* links = static_cast<ObjectArray*>(mrc::elementOrNull<Object>(s.s_listLinks, s.s_currentList));

@@ -156,6 +156,7 @@ public:
 
         // Links and properties.
         String* s_pendingLink;
+        uint8_t s_linkFailed;  // no browser took the last link: the page says so until it changes
         uint8_t s_linkSubstitution;
         String* s_linkPrefixProperty;
         int32_t s_catalogLinkCount;
@@ -329,6 +330,8 @@ public:
     static void drawString(int32_t index, Graphics* g, int32_t x, int32_t y, int32_t anchor);
     static void paintButtons(Graphics* g);
     static void paintOpenButton(Graphics* g);
+    // The line that tells the player the last link found no browser.
+    static void paintLinkFailure(Graphics* g);
     static void layoutOpenButton();
     static void paintListPage(Graphics* g);
     static Image* image(int32_t slot);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/lcdui/font.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "promo/igp.h"
@@ -264,6 +265,7 @@ void IGP::paintOverlay(Graphics* g) {
     } else if (s.s_state == kStateBrowsing) {
         paint(g);
         if (millis() % 1000 > 500 || s.s_touchElement == kActionOpen) paintOpenButton(g);
+        if (s.s_linkFailed != 0) paintLinkFailure(g);
     }
 }
 
@@ -415,6 +417,19 @@ void IGP::paintButtons(Graphics* g) {
     const int32_t right = s.s_screenWidth - s.s_softKeyInsetRight, bottom = s.s_screenHeight - 2;
     drawImage(g, button, right, bottom, kBottom | kRight);
     drawImage(g, image(kBackIcon), right - button->getWidth() / 2, bottom - button->getHeight() / 2, kCentre);
+}
+
+void IGP::paintLinkFailure(Graphics* g) {
+    const Statics& s = statics;
+    static const char* const kText = "No web browser could be started to open this link.";
+    javax_microedition_lcdui_Font* font = s.s_loadingFont;
+    const int32_t height = isNull(font) ? 16 : font->getHeight();
+    // A dark band over the page's top, where no page puts its content, so it reads on any page.
+    const int32_t band = height + 12;
+    g->setColor(0x202020);
+    g->fillRect(0, 0, s.s_screenWidth, band);
+    g->setColor(kWhite);
+    g->drawString(mrc::newString(kText), s.s_centerX, band / 2 + height / 2, kBottom | kHCenter);
 }
 
 void IGP::paintOpenButton(Graphics* g) {

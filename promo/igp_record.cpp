@@ -11,6 +11,7 @@
 #include "runtime/lang/string.h"
 #include "runtime/lang/thread.h"
 #include "runtime/util/hashtable.h"
+#include "runtime/util/library_support.h"
 
 namespace {
 
@@ -313,7 +314,15 @@ void IGP::openBrowser() {
     if (isEmpty(link)) return;
     s.s_pendingLink = nullptr;
     traceDebug({constant(kTraceOpen), link});
+    s.s_linkFailed = 0;
     requestPlatform(link);
+    // No browser to start: asking again every frame would hold the screen blank; the page
+    // comes back and says so instead.
+    if (mrc::lib::dropPending(mrc::kClass_javax_microedition_io_ConnectionNotFoundException)) {
+        s.s_linkFailed = 1;
+        setState(s.s_directLinkMode ? kStateLeaving : kStateBrowsing);
+        return;
+    }
     if (caught()) return;
     // The platform minimises the window as the browser starts; the wait lets that begin (the game
     // thread waits at a safe point).

@@ -19,6 +19,7 @@ namespace {
 
 constexpr int32_t kTextWidth = 580;      // the framed box's text width when measuring
 constexpr int32_t kBoxWidth = 600;
+constexpr int32_t kTextInset = 10, kTextTopInset = 4;  // a whole text inside the framed box
 constexpr int32_t kPanelTextWidth = 782;
 constexpr int32_t kAnswerBoxHeight = 480;
 constexpr int32_t kPanelBottom = 461;
@@ -308,8 +309,12 @@ void Game::paintPromptText(Graphics* g, int32_t font, int32_t group, int32_t tex
         }
         drawPromptPage(g, s.fonts, group, text, font, x + 10, y, w - 20, h, pageFlags);
     } else {
-        drawString(g, s.fonts, 0, group, text, font, x, y, w, h, 0, kTopLeft);
-        p.s_promptLastPage = countTextPages(s.fonts, sprite(kMeasureIcons), group, text, font, w, h) <= 1;
+        // Clear of the frame at the sides as a paged text is, and a little below its top (the box
+        // is 20 px taller than its text; its full height still bounds the lines).
+        drawString(g, s.fonts, 0, group, text, font, x + kTextInset, y + kTextTopInset, w - 2 * kTextInset, h, 0,
+                   kTopLeft);
+        p.s_promptLastPage =
+            countTextPages(s.fonts, sprite(kMeasureIcons), group, text, font, w - 2 * kTextInset, h) <= 1;
     }
 }
 

@@ -13,7 +13,6 @@
 #include "platform/lcdui/image.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/runtime_access.h"
-#include "runtime/lang/thread.h"
 
 namespace {
 
@@ -185,10 +184,11 @@ void Game::updateStartup() {
             startLoadingStep(2, false);
             runToCompletion();
             startLoadingStep(3, true);
-            // A fixed-step clock stands still while nothing is presented: the rest would only
-            // slow the run, never show the notice longer.
-            const int64_t remaining = kStartupNoticeMs - (host::tickCount64() - s.startupNoticeTicks);
-            if (remaining > 0 && host::frameStep() == 0) java_lang_Thread::sleep(remaining);
+            // The wait is spent in the loading state's frames, which present the notice with its
+            // gauge; asleep in this frame the screen would keep the last picture presented. A
+            // fixed-step clock moves only with presented frames: there the wait would only add
+            // frames to the run, so it is left out.
+            s.startupNoticeHeld = host::frameStep() == 0 ? 1 : 0;
             break;
         }
         default:
@@ -198,6 +198,11 @@ void Game::updateStartup() {
 
 void Game::updateLoading() {
     const int64_t start = host::tickCount64();
+    StateStatics& s = stateStatics;
+    if (s.startupNoticeHeld != 0) {
+        if (start - s.startupNoticeTicks < kStartupNoticeMs) return;
+        s.startupNoticeHeld = 0;
+    }
     int32_t status;
     do {
         status = loadStep();

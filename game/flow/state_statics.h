@@ -38,6 +38,7 @@ struct GameStateStatics::StateStatics {
     int32_t s_loadProgressBase;
     int32_t s_loadProgressTotal;
     int64_t startupNoticeTicks;  // when start-up sub-step 5 began
+    uint8_t startupNoticeHeld;   // the loading state holds its list until the notice had its time
     uint8_t s_soundStarted;
 
     // ---- resources ----

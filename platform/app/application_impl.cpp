@@ -427,8 +427,14 @@ void ApplicationImpl::volumeUp() { stepVolume(*this, channelUp, "volumeUp"); }
 void ApplicationImpl::volumeDown() { stepVolume(*this, channelDown, "volumeDown"); }
 
 bool ApplicationImpl::platformRequest(const char* url) {
-    if (url && host::openUrl(url)) mrc_requestMinimize();
+    openUrl(url);
     return false;
+}
+
+bool ApplicationImpl::openUrl(const char* url) {
+    if (!url || !host::openUrl(url)) return false;
+    mrc_requestMinimize();
+    return true;
 }
 
 String* ApplicationImpl::getAppProperty(const char* resource) {

@@ -6,6 +6,7 @@
 #include "runtime/core/static_class.h"
 #include "runtime/io/input_stream.h"
 #include "runtime/lang/string.h"
+#include "runtime/lang/throwable.h"
 #include "runtime/util/hashtable.h"
 #include "runtime/util/library_support.h"
 
@@ -81,7 +82,10 @@ void MIDlet::notifyDestroyed() { mrc::ApplicationImpl::getInstance()->stop(); }
 
 bool MIDlet::platformRequest(String* url) {
     if (mrc::lib::isNullReported(url)) return false;
-    return mrc::ApplicationImpl::getInstance()->platformRequest(url->toUtf8().c_str());
+    // As a device that cannot handle the URL does, so that the caller can tell the player.
+    if (!mrc::ApplicationImpl::getInstance()->openUrl(url->toUtf8().c_str()))
+        mrc::raise(mrc::kClass_javax_microedition_io_ConnectionNotFoundException, url);
+    return false;
 }
 
 namespace mrc {

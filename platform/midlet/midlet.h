@@ -39,7 +39,8 @@ public:
     void loadJadProperties(String* text);
 
     // The MIDlet's requests to the runtime: ending the application, opening a URL (false: the
-    // MIDlet need not exit first).
+    // MIDlet need not exit first; javax_microedition_io_ConnectionNotFoundException when no
+    // browser could be started).
     void notifyDestroyed();
     void notifyPaused() {}
     void resumeRequest() {}

@@ -266,6 +266,8 @@ public:
     void volumeUp();
     void volumeDown();
     bool platformRequest(const char* url);
+    // The platform request's work: false when no browser could be started for url.
+    bool openUrl(const char* url);
     // A resource read whole into a String (ISO-8859-1), or null when there is none.
     String* getAppProperty(const char* resource);
     // The device's Program Files folder, and the game's install folder in it.

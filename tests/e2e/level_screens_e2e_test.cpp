@@ -72,15 +72,19 @@ protected:
     }
 };
 
-// The pad at (0, 260), its cells 70 px square from y 268; the attack button's disc centred at
+// The pad at (0, 260), its cells 70 px square from y 268 (the controls are told by the attack
+// button, the pad being see-through); the attack button's disc centred at
 // (660, 430), the jump button's arrow at (749, 359); the pause button in the top right corner.
 TEST_F(VeltranoLevelScreens, ThePadAndButtonsStandOverTheWorldAndAPressedPadCellLights) {
     Played rest = play("", 200, "rest.png");
     ASSERT_EQ(rest.shot.width, 800);
     const Screenshot& s = rest.shot;
     EXPECT_TRUE(near(s.at(400, 150), kCourtyard)) << "the world under the controls";
-    EXPECT_TRUE(near(s.at(105, 300), kSymbol)) << "the pad's cross";
-    EXPECT_TRUE(near(s.at(70, 300), kPadLines)) << "the grid over the pad";
+    // The pad lets the world show through: a faint left arrow at its rim, and its grid only marked
+    // at the inner corners (70, 338).
+    EXPECT_GT(brightness(s.at(20, 366)), brightness(s.at(45, 366)) + 60) << "the pad's left arrow";
+    EXPECT_TRUE(near(s.at(70, 338), kPadLines)) << "the grid's corner mark";
+    EXPECT_FALSE(near(s.at(70, 300), kPadLines)) << "no line across the pad";
     EXPECT_TRUE(near(s.at(660, 430), kSymbol)) << "the attack button";
     EXPECT_TRUE(near(s.at(749, 359), kSymbol)) << "the jump button";
     EXPECT_TRUE(near(s.at(790, 20), kPauseButton)) << "the pause button";
@@ -113,7 +117,7 @@ TEST_F(VeltranoLevelScreens, ATapOnThePauseCornerOpensThePauseMenuAndResumeRetur
     Played pressed = play("200 pen down 770 30\n", 205, "pressed.png");
     ASSERT_EQ(pressed.shot.width, 800);
     EXPECT_TRUE(near(pressed.shot.at(790, 20), kPauseLit));
-    EXPECT_TRUE(near(pressed.shot.at(105, 300), kSymbol)) << "still in gameplay";
+    EXPECT_TRUE(near(pressed.shot.at(660, 430), kSymbol)) << "still in gameplay";
 
     // One run: the screen a run closed at 250 ends on (before the confirm at 260), then the last.
     const int pausedFrame = lastFrameBeforeClose(250);
@@ -132,7 +136,7 @@ TEST_F(VeltranoLevelScreens, ATapOnThePauseCornerOpensThePauseMenuAndResumeRetur
                                         "player state 0.-1 -> 1.0 at frame 270"}))
         << resumed.result.output;
     EXPECT_TRUE(near(resumed.shot.at(50, 200), kCourtyard)) << "the game again";
-    EXPECT_TRUE(near(resumed.shot.at(105, 300), kSymbol)) << "with its controls";
+    EXPECT_TRUE(near(resumed.shot.at(660, 430), kSymbol)) << "with its controls";
 }
 
 // The player's death in the courtyard's pit (the run of the player-death test: the climb's
@@ -152,7 +156,7 @@ TEST_F(VeltranoLevelScreens, TheDeathInThePitShowsTheWorldThenGoesBlack) {
     EXPECT_TRUE(dark.result.inOrder({"player state 9.5 -> 6.0 at frame 317", "state 7.0 -> 12.0 (death) at frame 317"}))
         << dark.result.output;
     EXPECT_TRUE(near(dying.at(300, 150), kCourtyard)) << std::hex << dying.at(300, 150);
-    EXPECT_FALSE(near(dying.at(105, 300), kSymbol)) << "no touch controls";
+    EXPECT_FALSE(near(dying.at(660, 430), kSymbol)) << "no touch controls";
 
     ASSERT_EQ(dark.shot.width, 800);
     EXPECT_EQ(dark.shot.at(300, 150), 0u) << "black";
@@ -175,7 +179,7 @@ TEST_F(VeltranoLevelScreens, TheCourtyardsExitLeadsToTheSummaryAndOnConfirmToThe
     EXPECT_GT(count(summary, 0xF0F0F0u, 300, 50, 200, 30), 40) << "the summary's title";
     EXPECT_GT(count(summary, 0xF0F0F0u, 250, 270, 300, 30), 40) << "the completion";
     EXPECT_FALSE(near(summary.at(50, 200), 0x212429u)) << "the level around the summary";
-    EXPECT_FALSE(near(summary.at(105, 300), kSymbol)) << "no touch controls";
+    EXPECT_FALSE(near(summary.at(660, 430), kSymbol)) << "no touch controls";
     // The blinking prompt (shown at this frame) asks to go on: a line wider than a menu's label.
     EXPECT_GT(whiteWidth(summary, 100, 390, 600, 40), 200) << "the prompt to go on";
 
@@ -195,7 +199,7 @@ TEST_F(VeltranoLevelScreens, TheMapPageShowsTheLocationsAndBackLeavesForTheMainM
     EXPECT_GT(count(page.shot, kWhite, 200, 40, 400, 40), 20) << "the location's title";
     EXPECT_GT(count(page.shot, kWhite, 100, 100, 600, 30), 20) << "the page's question";
     EXPECT_GT(count(page.shot, kMarker, 140, 200, 640, 100), 200) << "the locations";
-    EXPECT_FALSE(near(page.shot.at(105, 300), kSymbol)) << "no touch controls";
+    EXPECT_FALSE(near(page.shot.at(660, 430), kSymbol)) << "no touch controls";
 
     Played back = play(toTheMap + "460 key tap F2\n", 490, "info_back.png");
     ASSERT_EQ(back.shot.width, 800);
@@ -237,19 +241,19 @@ TEST_F(VeltranoLevelScreens, TheTitleCardFadesInThenGrowsItsTitleAndReturnsToGam
         << after.result.output;
     EXPECT_LE(frameOf(R"(state 7\.0 -> 14\.0)"), fadingFrame) << after.result.output;
     EXPECT_LT(brightness(fading.at(400, 150)), brightness(kCourtyard)) << "the world still fading in";
-    const int titleAtFirst = brightWidth(fading, 425, 30);
+    const int titleAtFirst = brightWidth(fading, 370, 40);
     EXPECT_GT(titleAtFirst, 40) << "the level's title";
 
     ASSERT_EQ(growing.width, 800);
     EXPECT_TRUE(after.result.inOrder({"state 7.0 -> 14.0", "state 7.0 -> 14.1"})) << after.result.output;
     EXPECT_LE(frameOf(R"(state 7\.0 -> 14\.1)"), growingFrame) << after.result.output;
     EXPECT_TRUE(near(growing.at(400, 150), kCourtyard)) << "the gameplay picture";
-    EXPECT_FALSE(near(growing.at(105, 300), kSymbol)) << "no touch controls on the card";
-    EXPECT_GT(brightWidth(growing, 425, 30), titleAtFirst * 3 / 2) << "the title grown";
+    EXPECT_FALSE(near(growing.at(660, 430), kSymbol)) << "no touch controls on the card";
+    EXPECT_GT(brightWidth(growing, 370, 40), titleAtFirst * 3 / 2) << "the title grown";
 
     ASSERT_EQ(after.shot.width, 800);
-    EXPECT_TRUE(near(after.shot.at(105, 300), kSymbol)) << "gameplay with its controls";
-    EXPECT_EQ(count(after.shot, kWhite, 280, 425, 240, 30), 0) << "the title gone";
+    EXPECT_TRUE(near(after.shot.at(660, 430), kSymbol)) << "gameplay with its controls";
+    EXPECT_EQ(count(after.shot, kWhite, 280, 370, 240, 40), 0) << "the title gone";
 }
 
 // The courtyard's garden: a step left and the walk down into its way out (at frame 236), whose
@@ -266,7 +270,7 @@ TEST_F(VeltranoLevelScreens, TheStoryTextTakesAConfirmOnlyAfterItsFirstSecond) {
     EXPECT_EQ(early.result.count("(level summary)"), 0u) << "the early confirm is ignored";
     EXPECT_GT(brightWidth(early.shot, 200, 45), 600) << "the story's lines";
     EXPECT_EQ(early.shot.at(400, 100), 0u) << "over black";
-    EXPECT_FALSE(near(early.shot.at(105, 300), kSymbol)) << "no touch controls";
+    EXPECT_FALSE(near(early.shot.at(660, 430), kSymbol)) << "no touch controls";
 
     Played later = play(kToTheGarden + "250 key tap RETURN\n290 key tap RETURN\n", 300, "story_later.png");
     EXPECT_TRUE(later.result.inOrder({"state 16.0 -> 16.1", "state 16.1 -> 15.0 (level summary) at frame 290"}))
@@ -285,7 +289,7 @@ TEST_F(VeltranoLevelScreens, ANoticeStaysOverTheWorldUntilATapAndPlayGoesOnAfter
         << "still held 6 s on\n" << shown.result.output;
     EXPECT_GT(count(shown.shot, kWhite, 5, 10, 590, 28), 300) << "the message";
     EXPECT_TRUE(near(shown.shot.at(400, 150), kCourtyard)) << "the world's picture";
-    EXPECT_FALSE(near(shown.shot.at(105, 300), kSymbol)) << "no touch controls";
+    EXPECT_FALSE(near(shown.shot.at(660, 430), kSymbol)) << "no touch controls";
 
     Played after = play(toTheSign + "245 pen down 400 240\n247 pen up 400 240\n292 key tap DOWN\n295 key tap RETURN\n", 345,
                      "notice_done.png");
@@ -293,7 +297,7 @@ TEST_F(VeltranoLevelScreens, ANoticeStaysOverTheWorldUntilATapAndPlayGoesOnAfter
     EXPECT_TRUE(after.result.inOrder({"state 7.0 -> 7.1 (gameplay) at frame 213", "state 7.1 -> 7.1 (gameplay) at frame 252",
                                       "state 7.1 -> 7.0 (gameplay) at frame 335"}))
         << after.result.output;
-    EXPECT_TRUE(near(after.shot.at(105, 300), kSymbol)) << "gameplay with its controls";
+    EXPECT_TRUE(near(after.shot.at(660, 430), kSymbol)) << "gameplay with its controls";
     EXPECT_EQ(count(after.shot, kWhite, 5, 10, 590, 28), 0) << "the message gone";
 }
 

@@ -102,8 +102,9 @@ TEST_F(VeltranoPrompt, TheSignpostsNoticeShowsInAFramedBoxUntilATap) {
     // with the notice's two lines.
     EXPECT_GT(count(s, kFrameGold, 0, 0, 600, 80), 500) << "the frame";
     EXPECT_GT(count(s, 0x000000u, 10, 12, 580, 50), 15000) << "the black inside";
-    EXPECT_GT(count(s, kWhiteInk, 5, 10, 590, 28), 300) << "the notice's first line";
-    EXPECT_GT(count(s, kWhiteInk, 5, 36, 590, 22), 200) << "its second";
+    EXPECT_GT(count(s, kWhiteInk, 10, 14, 590, 28), 300) << "the notice's first line, 10 px inside the frame";
+    EXPECT_GT(count(s, kWhiteInk, 10, 40, 590, 22), 200) << "its second";
+    EXPECT_EQ(count(s, kWhiteInk, 0, 0, 10, 80), 0) << "clear of the left frame";
     EXPECT_EQ(count(s, kFrameGold, 610, 0, 120, 80), 0) << "nothing right of it";
 
     // A key does not close it; a tap does, and the question opens.

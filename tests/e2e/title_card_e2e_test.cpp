@@ -52,7 +52,7 @@ TEST_F(TitleCard, ANewGameReachesTheCourtyardsTitleCardWithACleanLogAndTheBaseli
 
     Screenshot s(shot);
     ASSERT_EQ(s.width, 800);
-    EXPECT_GT(count(s, 0xF0F0F0u, 320, 430, 160, 26), 80) << "the level's title, \"Courtyard\", on the card";
+    EXPECT_GT(count(s, 0xF0F0F0u, 320, 377, 160, 26), 80) << "the level's title, \"Courtyard\", on the card";
     EXPECT_LT(count(s, 0x000000u, 0, 0, 800, 480), 800 * 480 / 2) << "the world under the card, not black";
 
     const int from = frameOf(r, "state 7.0 -> 14.0 (level title card)");

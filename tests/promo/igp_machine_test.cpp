@@ -2,6 +2,7 @@
 // the lists' rows, pausing, opening a link and leaving.
 #include <algorithm>
 
+#include "host/core/log_sinks.h"
 #include "tests/promo/promo_fixture.h"
 
 namespace {
@@ -123,6 +124,34 @@ TEST_F(IgpMachineTest, ConfirmOpensTheLinkWithTheLanguageAndReturnsToBrowsing) {
     IGP::update(IGP::kActionOpen);
     IGP::update(0);
     EXPECT_EQ(utf8(igp().s_pendingLink), "https://example.org/all?lang=DE") << "ALL takes the link of Promo-More";
+}
+
+TEST_F(IgpMachineTest, ALinkNoBrowserTakesReturnsToThePageWhichSaysSoUntilThePageChanges) {
+    installSmall();
+    ASSERT_TRUE(enterAndLoad(1));
+    host::selectBackend(host::Backend::Sdl);
+    host::setUrlOpener("veltrano-no-such-opener");
+    host::LogCapture log;
+    IGP::update(IGP::kActionNext);
+    IGP::update(IGP::kActionConfirm);
+    IGP::update(0);
+    IGP::paintFrame(m_graphics);  // the browser step: nothing starts
+    EXPECT_EQ(igp().s_state, IGP::kStateBrowsing);
+    EXPECT_EQ(igp().s_pendingLink, nullptr);
+    EXPECT_NE(igp().s_linkFailed, 0);
+    for (int f = 0; f < 3; ++f) frame();
+    const std::vector<std::string> lines = log.lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("cannot start veltrano-no-such-opener") != l.npos; }),
+              1)
+        << "asked once, not again every frame";
+    EXPECT_EQ(pixel(2, 2), rgb565(0x202020)) << "the page shows the failure's band";
+    EXPECT_EQ(app()->getPendingException(), nullptr);
+
+    frame(IGP::kActionNext);
+    EXPECT_EQ(igp().s_linkFailed, 0);
+    EXPECT_EQ(pixel(2, 2), 0xFFFF);
+    host::resetSystemState();
 }
 
 TEST_F(IgpMachineTest, AnEmptyLinkReturnsToBrowsingAtOnce) {

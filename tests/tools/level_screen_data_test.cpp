@@ -114,4 +114,48 @@ TEST(LevelScreenData, TheCrossbowsKindIconIsItsOwn) {
         for (const formats::SpriteAnimFrame& f : s.animations[a]) EXPECT_NE(f.frame, sample_data::kKindIconFrame) << "animation " << a;
 }
 
+// The loading screen's level title (element 3 of layout 16) once stood on its blinking prompt
+// (4): the title's box ends above the prompt's.
+TEST(LevelScreenData, TheLoadingTitleStandsAboveItsPrompt) {
+    formats::ArchiveWriter archive = sample_data::buildArchive();
+    const std::vector<Element> e = elementsOf(packOf(archive, sample_data::kDefinitionsPack).at(26));
+    ASSERT_EQ(e.size(), 5u);
+    const Element &title = e[3], &prompt = e[4];
+    EXPECT_LE(title.y + title.values[1], prompt.y);
+}
+
+// The map page (layout 20) once showed twelve marks for the four levels and its white texts on
+// the light page: one mark per location now, and a dark band under the title (19), the question
+// (21) and the prompt (20).
+TEST(LevelScreenData, TheMapPageMarksEachLevelOnceAndItsTextsStandOnBands) {
+    formats::ArchiveWriter archive = sample_data::buildArchive();
+    const std::vector<Element> e = elementsOf(packOf(archive, sample_data::kDefinitionsPack).at(30));
+    ASSERT_EQ(e.size(), 27u);
+    constexpr int kMark = 31, kBands[] = {84, 94};
+    const auto buffered = [](const Element& el) { return el.kind == 0 && el.values[3] == 1 && el.values[4] == 1; };
+    int marks = 0, locations = 0;
+    for (const Element& el : e) {
+        if (el.kind == 11) ++locations;
+        if (!buffered(el) || el.values[1] != kMark) continue;
+        ++marks;
+        const bool atALocation = std::any_of(e.begin(), e.end(), [&](const Element& l) {
+            return l.kind == 11 && l.x == el.x && l.y == el.y;
+        });
+        EXPECT_TRUE(atALocation) << "a mark at " << el.x << ", " << el.y;
+    }
+    EXPECT_EQ(locations, 4);
+    EXPECT_EQ(marks, locations);
+    const formats::SpriteData interface = sample_data::interfaceSprite();
+    for (int text : {19, 21, 20}) {
+        const int middle = e[std::size_t(text)].y + e[std::size_t(text)].values[1] / 2;
+        const bool onABand = std::any_of(e.begin(), e.end(), [&](const Element& el) {
+            if (!buffered(el) || std::find(std::begin(kBands), std::end(kBands), el.values[1]) == std::end(kBands))
+                return false;
+            const auto [top, bottom] = frameSpan(interface, el.values[1]);
+            return el.y + top < middle && middle < el.y + bottom;
+        });
+        EXPECT_TRUE(onABand) << "text element " << text;
+    }
+}
+
 }  // namespace

@@ -102,6 +102,23 @@ TEST(SampleData, TheArchiveHoldsWhatTheStartUpReads) {
     }
 }
 
+// The pad's picture lies over the play at the lower left, where the player starts on some levels and
+// the chain counter stands: it once hid both under an opaque cross. Nothing of it may hide what is
+// under it, and most of it shows nothing.
+TEST(SampleData, ThePadsPictureLetsThePlayShowThrough) {
+    formats::ArchiveWriter archive = sample_data::buildArchive();
+    const formats::ArchiveEntry* pad = archive.find("ui/pad.png");
+    ASSERT_NE(pad, nullptr);
+    int w = 0, h = 0;
+    const std::vector<uint32_t> px = decode(pad->data, w, h);
+    ASSERT_EQ(px.size(), std::size_t(w * h));
+    const auto alpha = [](uint32_t p) { return p >> 24; };
+    EXPECT_LE(alpha(*std::max_element(px.begin(), px.end(), [&](uint32_t a, uint32_t b) { return alpha(a) < alpha(b); })),
+              0x90u);
+    const auto inked = std::count_if(px.begin(), px.end(), [&](uint32_t p) { return alpha(p) != 0; });
+    EXPECT_LT(inked * 10, long(px.size())) << "under a tenth of the pad carries ink";
+}
+
 // The strings of a constants file: a big-endian count, then each string's two-byte length and bytes.
 std::vector<std::string> readConstants(const std::vector<uint8_t>& file) {
     std::vector<std::string> out;

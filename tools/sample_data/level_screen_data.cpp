@@ -18,6 +18,7 @@ using Layout = std::vector<DefinitionRecord>;
 
 constexpr int kInterfaceSlot = 3;
 constexpr int kPanelFrame = 22, kBannerFrame = 29, kMarkFrame = 31;
+constexpr int kTitleBandFrame = 84, kTextBandFrame = 94;  // dark bars as wide as the panels
 constexpr int kFirstSet = 10;  // layout n is entry n + 10 of the definitions pack
 constexpr int kPadPack = 22, kPadEntry = 1;  // loaded into sprite slot 36
 // The pad's touch grid below its picture's top (drawn 8 px above the grid): cells 70 px square.
@@ -62,13 +63,23 @@ Layout summaryLayout() {
 }
 
 // The information page: the picture's place, the cursor (which is the first place too, as the
-// cursor moves to place n + 1), thirteen more places along a path, the title, the prompt and the
-// two hints.
+// cursor moves to place n + 1), the other places, the bands, the title, the prompt and the two
+// hints.
 Layout infoLayout() {
     Layout l(23, none());
     l[0] = still(60, 420, 0, true);
     l[1] = still(40, 220, kMarkFrame, false);
-    for (int i = 2; i <= 14; ++i) l[std::size_t(i)] = still(60 * i - 20, i % 2 ? 220 : 280, kMarkFrame, true);
+    // The path's entries 2-14 (the screen marks them reached or ahead): one mark per level, the
+    // places of levels 1-3 (2-4) and, since the cursor is the first place itself, level 0's mark
+    // (5); the entries past the four levels are kept hidden, and three of them carry the bands.
+    for (int i = 2; i <= 14; ++i) l[std::size_t(i)] = still(60 * i - 20, i % 2 ? 220 : 280, kMarkFrame, true, i <= 4);
+    l[5] = still(40, 220, kMarkFrame, true);
+    // Dark bands behind the texts (white on the page's light cyan is hard to read): the title,
+    // the question and the prompt. The map's hint (22) is shown only while browsing the map,
+    // which the sample's page never does: a band of its own would stand empty.
+    l[6] = still(0, 60, kTitleBandFrame, true);
+    l[7] = still(0, 115, kTextBandFrame, true);
+    l[8] = still(0, 445, kTextBandFrame, true);
     // The hints of a new game's first visit: shown only then.
     l[16] = still(640, 40, kMarkFrame, false, false);
     l[17] = still(700, 40, kMarkFrame, false, false);
@@ -82,12 +93,14 @@ Layout infoLayout() {
 
 // Layout 16 as the loading screen has it, with the story's prompt (element 4) added.
 Layout introLayout() {
-    Layout l = {none(), none(), still(400, 440, 0, false), text(200, 430, 400, 40), text(200, 440, 400, 30)};
+    // The level's title (3, its glow's place 2) stands above the prompt (4), which blinks near the
+    // bottom edge.
+    Layout l = {none(), none(), still(400, 390, 0, false), text(200, 370, 400, 40), text(200, 440, 400, 30)};
     return l;
 }
 
 // Sprite 36, drawn at the pad's place: frames 0-8 the lit ring of the cell of keys '1'-'9' (rows
-// top down), frame 9 the grid's lines over the whole pad.
+// top down), frame 9 the marks of the grid's inner corners.
 formats::SpriteData padSprite() {
     formats::SpriteData s;
     s.palettes = {{0x00000000u}};
@@ -100,11 +113,14 @@ formats::SpriteData padSprite() {
         addBar(s, cell, x + side - 5, y + 5, 5, side - 10, kPadLit);
         s.frames.push_back(cell);
     }
+    // Only the four inner corners of the grid: lines across the pad would hide the play under it.
     formats::SpriteFrame lines;
-    for (int i = 1; i < 3; ++i) {
-        addBar(s, lines, i * kPadCell - 1, kPadGridTop, 2, 3 * kPadCell, kPadLines);
-        addBar(s, lines, 0, kPadGridTop + i * kPadCell - 1, 3 * kPadCell, 2, kPadLines);
-    }
+    for (int i = 1; i < 3; ++i)
+        for (int j = 1; j < 3; ++j) {
+            const int x = i * kPadCell, y = kPadGridTop + j * kPadCell;
+            addBar(s, lines, x - 6, y - 1, 12, 2, kPadLines);
+            addBar(s, lines, x - 1, y - 6, 2, 12, kPadLines);
+        }
     s.frames.push_back(lines);
     s.animations.push_back({{9, 1, 0, 0, 0}});
     return s;

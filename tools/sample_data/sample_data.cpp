@@ -106,6 +106,26 @@ SpriteData gaugeSprite() {
 // How a button picture looks: at rest, held down, or dimmed while the pad is held.
 enum ControlLook { kAtRest, kPressed, kOff };
 
+// The pad's picture: it lies over the play at the lower left (the player starts there on some
+// levels, the chain counter stands there), so it hides nothing: a faint ring and four small
+// see-through arrows at its rim, no face.
+std::vector<uint8_t> padImage(int w, int h) {
+    std::vector<uint32_t> px(std::size_t(w * h), 0);
+    const double cx = w / 2.0, cy = h / 2.0, r = std::min(w, h) / 2.0 - 2;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+            uint32_t c = std::fabs(std::sqrt(dx * dx + dy * dy) - r) < 1.5 ? 0x60F0F0F0u : 0u;
+            // The arrows: along each axis, from r * 0.72 (their base) to r * 0.92 (their tip).
+            for (const auto& [along, across] : {std::pair{-dy, dx}, {dy, dx}, {-dx, dy}, {dx, dy}}) {
+                const double t = (along - r * 0.72) / (r * 0.2);
+                if (t >= 0 && t <= 1 && std::fabs(across) <= (1 - t) * r * 0.12) c = 0x90FFFFFFu;
+            }
+            px[std::size_t(y * w + x)] = c;
+        }
+    return formats::pngFile(w, h, px);
+}
+
 // A touch-control picture: a translucent rounded disc or square with a symbol.
 std::vector<uint8_t> controlImage(int w, int h, int symbol, ControlLook look = kAtRest) {
     // Rim, face and symbol colours by look.
@@ -123,7 +143,6 @@ std::vector<uint8_t> controlImage(int w, int h, int symbol, ControlLook look = k
             const double ax = std::fabs(dx), ay = std::fabs(dy);
             bool ink = false;
             switch (symbol) {
-                case 0: ink = (ax < r * 0.18 && ay < r * 0.8) || (ay < r * 0.18 && ax < r * 0.8); break;  // pad
                 case 1: ink = d < r * 0.45; break;                                                 // attack
                 case 2: ink = dy < r * 0.3 && dy > -r * 0.6 && ax < (dy + r * 0.6) * 0.7; break;   // jump
                 case 3: ink = ay < r * 0.5 && ax > r * 0.12 && ax < r * 0.38; break;               // pause
@@ -219,7 +238,8 @@ formats::ArchiveWriter buildArchive() {
     archive.add("constants.bin", formats::writeConstantsFile(constants()));
     archive.addText("app.jad", "MIDlet-Name: Veltrano\nMIDlet-Vendor: Veltrano project\nMIDlet-Version: 1.0.0\n" +
                                    promoProperties());
-    for (const ControlPicture& c : kControls) archive.add(c.name, controlImage(c.w, c.h, c.symbol, c.look));
+    for (const ControlPicture& c : kControls)
+        archive.add(c.name, c.symbol == 0 ? padImage(c.w, c.h) : controlImage(c.w, c.h, c.symbol, c.look));
 
     // Texts: table 0 (entry 1) the menus' labels, table 2 (entry 2) the information pages, table 4
     // (entry 3) the start-up notice and the scrolling text; the other tables are empty for now.

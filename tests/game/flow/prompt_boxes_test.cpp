@@ -136,6 +136,24 @@ TEST_F(PromptBoxesTest, APagedPromptThatFitsOnePageIsOnItsLastPageAtItsFirstPain
     }
 }
 
+// A text shown whole (the game's end) once touched its box's left frame: it keeps 10 px from the
+// sides as a paged text does, and stands off the top.
+TEST_F(PromptBoxesTest, AWholeTextKeepsClearOfItsFrame) {
+    Game::loadTextPack(kGroup, bytes(formats::textPack({"THE END"})));
+    Game::layoutMenuItems(0, kGroup, 0, 400, 240, -1, false, false, 480, 3);
+    l.s_promptState = 1;
+    p.s_promptBoxHeight = st.dialogExtent;
+    Game::drawMenuFrame(screen->getGraphics());
+    const std::vector<uint16_t> px = pixelsOf(screen);
+    int left = 800, top = 480;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 800; ++x)
+            if (px[std::size_t(y * 800 + x)] == 0x001F) left = std::min(left, x), top = std::min(top, y);
+    ASSERT_LT(left, 800) << "the text is drawn";
+    EXPECT_GE(left, p.s_promptX + 10);
+    EXPECT_GE(top, p.s_promptY + 4);
+}
+
 class TwoAnswerPromptTest : public PromptBoxesTest {
 protected:
     void SetUp() override {

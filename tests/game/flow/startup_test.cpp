@@ -194,6 +194,38 @@ TEST_F(StartupTest, StartUpSubStepsLoadTheirListsWithinTheFrame) {
     EXPECT_EQ(pixelsOf(st.s_bufferImage)[0], 0) << "the notice's black background";
 }
 
+// Sub-step 5 leaves its 2-s wait to the loading state's frames, which present the notice (the
+// buffer) with the gauge, and list 3 runs only once the time is up; a fixed-step run skips it.
+TEST_F(StartupTest, TheNoticeStaysOnScreenInTheLoadingFramesForTwoSeconds) {
+    auto* screen = javax_microedition_lcdui_Image::createBlankImage(800, 480);
+    const struct {
+        uint32_t frameStep;
+        std::vector<int32_t> indexes;  // list 3's next command after frames 500 ms apart
+    } cases[] = {{0, {0, 0, 0, 0, 2}}, {40, {2, 3, 3, 3, 3}}};
+    for (const auto& c : cases) {
+        clock.set(10000);
+        clock.setFrameStep(c.frameStep);
+        preset(2, script({{10}}));
+        preset(3, script(commands(3)));
+        st.s_bufferGraphics->setColor(0x00FF00);
+        st.s_bufferGraphics->fillRect(0, 0, 800, 480);
+        state(1, 5);
+        game->updateStartup();
+        EXPECT_EQ(clock.now(), 10000u) << "no frame sleeps through the wait";
+        EXPECT_EQ(ov.s_gameState, Game::kStateLoading);
+        std::vector<int32_t> indexes;
+        for (std::size_t f = 0; f < c.indexes.size(); ++f) {
+            game->updateLoading();
+            indexes.push_back(st.s_loadIndex);
+            Game::paintLoading(screen->getGraphics());
+            EXPECT_EQ(pixelsOf(screen)[100 * 800 + 100], 0x07E0) << "the notice is presented, frame " << f;
+            clock.advance(500);
+        }
+        EXPECT_EQ(indexes, c.indexes) << "frame step " << c.frameStep;
+    }
+    clock.setFrameStep(0);
+}
+
 // After the initialisers, the resources of start-up and a constructed canvas, every word of every
 // block of the game's statics that points into a live object is one of the collector's roots, and
 // a full collection keeps what they reach.
