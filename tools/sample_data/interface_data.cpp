@@ -380,12 +380,14 @@ std::vector<std::string> menuLabels() {
         {63, "Settings"}, {64, "Music"}, {66, "Effects"}, {68, "Vibration"}, {69, "Language"},
         {70, "Reset progress"}, {71, "Credits"}, {73, "About"}, {75, "Effects: on"}, {76, "Effects: off"},
         {77, "Music: on"}, {78, "Music: off"}, {79, "Statistics"},
-        {80, "Chapters reached: %n of %n"}, {81, "Relics found: %n of %n"}, {82, "Secrets found: %n of %n"},
+        // The statistics count the pickups by kind: keys (of 5), health flasks and power crystals (of 20).
+        {80, "Keys found: %n of %n"}, {81, "Health flasks found: %n of %n"}, {82, "Power crystals found: %n of %n"},
         {83, "You can dash"}, {84, "You can climb"}, {85, "You can glide"}, {86, "Your saved progress will be lost."},
         {96, "More games"}, {97, "New games"}, {98, "More games"}, {99, "More games"},
         {105, "Touch controls: on"}, {106, "Touch controls: off"}, {107, "Veltrano"},
-        // The level screens: summary, game end and information page.
-        {59, "%n of %n"}, {87, "Found"}, {88, "%n"}, {89, "Enemies defeated: %n of %n"}, {90, "Completion: %n percent"},
+        // The level screens: summary, game end and information page. The summary's 89 reads the
+        // timed key prompts won and the grabs made in the level.
+        {59, "%n of %n"}, {87, "Found"}, {88, "%n"}, {89, "Key prompts won: %n, grabs: %n"}, {90, "Completion: %n percent"},
         {91, "Level complete"}, {92, "Best chain"}, {93, "A new path opens"}, {94, "The end. Thank you for playing!"},
         {95, "Tap to continue"}, {100, "More adventures wait under More games."}, {101, "Where to next?"},
         {102, "Left and right choose a place"}, {103, "Press Enter to continue"},
