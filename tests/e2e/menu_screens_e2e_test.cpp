@@ -237,6 +237,20 @@ TEST_F(VeltranoMenuScreens, TheInGameMainMenuQuestionLightsTheRowEnterRuns) {
     EXPECT_EQ(a.yes.count("menu 4 -> 1"), 0u) << "Yes does not go back to the pause menu\n" << a.yes.output;
 }
 
+// The main menu takes keys from the frame after the title's key opened it: Down then Enter at
+// once reach Continue (the game saved), whichever of the first frames the Down comes in.
+TEST_F(VeltranoMenuScreens, TheFirstKeysOnTheMainMenuAreNotLost) {
+    for (int down : {31, 32, 33, 35}) {
+        SCOPED_TRACE(down);
+        saveAGame();
+        const std::string script = "30 key tap RETURN\n" + std::to_string(down) + " key tap DOWN\n" +
+                                   std::to_string(down + 2) + " key tap RETURN\n";
+        const RunResult r = frames(VELTRANO_EXECUTABLE, script, down + 12).result;
+        EXPECT_TRUE(r.inOrder({"menu 0 -> 0 (main menu)", "state 4.0 -> 5.0 (level set-up)"})) << r.output;
+        EXPECT_EQ(r.count("question"), 0u) << r.output;
+    }
+}
+
 // A first start with an empty save folder says nothing on standard error: the system's own lines
 // and the first start's missing record are debug lines, which the log file keeps.
 TEST_F(VeltranoMenuScreens, AFirstStartIsQuietOnStandardError) {
