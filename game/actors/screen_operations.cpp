@@ -19,6 +19,7 @@
 #include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/prompt_statics.h"
+#include "game/flow/save_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/interaction_statics.h"
@@ -158,9 +159,10 @@ void Game::openTextPanel(int32_t mode, int32_t a, int32_t b, int32_t c, int32_t 
     openPanelLimits();
 }
 
+// The banner says the progress was saved: it follows a save, and only one that reached the store.
 void Game::openCounterPanel() {
     IntArray* b = layouts.s_slidingBanner;
-    if (isNull(b) || b->length < 3) return;
+    if (isNull(b) || b->length < 3 || !saves.s_lastSaveStored) return;
     const int32_t width = panelWidth(kCounterPanelFrame, kCounterPack, kCounterString);
     JArray::setInt(b, 0, kPanelOpen);
     JArray::setInt(b, 1, width);

@@ -1,5 +1,8 @@
 // Interface layouts: the record accessors, the kind-checked element accessors, the layout
 // painter and the sprite-element painter, the row layout of the upgrade list and the start cue.
+#include <string>
+#include <unordered_set>
+
 #include "framework/sound/sound_manager.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
@@ -32,10 +35,23 @@ constexpr int32_t kRows = 7;
 
 String* text(String* s) { return isNull(s) ? mrc::newString("") : s; }
 
+// The misses logged since the layouts' statics were set up.
+std::unordered_set<std::string>& loggedMisses() {
+    static std::unordered_set<std::string> logged;
+    return logged;
+}
+
+// A miss of the layout engine as a debug line, each distinct one once: the painters meet the same
+// miss every frame.
+void logMiss(String* t) {
+    std::string line = t->toStdString();
+    if (loggedMisses().insert(line).second) mrc_debug("layout: %s", line.c_str());
+}
+
 // The game's debug output, also logged: the console of System.out keeps nothing.
 void debugLine(String* t) {
     Game::debugText(Game::stateStatics.graphics, false, t, 0, 0);
-    mrc_log("layout: %s", t->toStdString().c_str());
+    logMiss(t);
 }
 
 // "A<layout>B<element>" on the debug output.
@@ -78,6 +94,7 @@ void Game::initLayoutStatics() {
     l.s_scriptIndex = -1;
     l.s_scriptTimer = -1;
     l.s_upgradeStep = 163840;
+    loggedMisses().clear();
     l.s_slidingBanner = mrc::newIntArray(4);
     if (!isNull(l.s_slidingBanner)) l.s_slidingBanner->elements()[3] = -1;
     initUpgradePanel();
@@ -271,7 +288,7 @@ void Game::paintLayoutSprite(Graphics* g, int32_t layout, int32_t element, int32
             t = t->concat(text(mrc::stringConstant(kFrameBeyondTexts + 2)))->concat(String::valueOfInt(frame));
             t = t->concat(text(mrc::stringConstant(kFrameBeyondTexts + 3)))->concat(String::valueOfInt(frames));
             drawStringAt(false, t, x, y);
-            mrc_log("layout: %s", t->toStdString().c_str());
+            logMiss(t);
             return;
         }
         paintFrameWithGraphics(sprite, buffered ? stateStatics.s_bufferGraphics : g, frame, x, y, 0);

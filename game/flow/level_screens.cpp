@@ -298,7 +298,7 @@ int32_t Game::recordCompletion() {
     ByteArray* best = flowStatics.s_bestCompletion;
     if (mrc::arrayAccessOk(best, level) && completion > (best->elements()[level] & 0xFF)) {
         best->elements()[level] = static_cast<int8_t>(completion);
-        writeSettingsRecord();
+        writeBestCompletion();
     }
     return completion;
 }

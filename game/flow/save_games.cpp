@@ -417,6 +417,7 @@ void Game::saveGameState(bool fresh) {
 }
 
 void Game::syncSaveData(bool fresh, bool headerOnly) {
+    saves.s_lastSaveStored = false;
     if (fresh || !complete(saves.s_gameRecord, kGameRecordLength)) {
         imageFor(saves.s_gameRecord, kGameRecordLength, true);
         if (CObject* p = player()) p->setParam(16, 0);
@@ -470,7 +471,8 @@ void Game::syncSaveData(bool fresh, bool headerOnly) {
     }
 
     // Only a game record that reached the store is offered to continue.
-    if (saves.s_saveEnabled && rmsWrite(kGameRecord, r)) tables.s_hasSavedGame = 1;
+    saves.s_lastSaveStored = saves.s_saveEnabled && rmsWrite(kGameRecord, r);
+    if (saves.s_lastSaveStored) tables.s_hasSavedGame = 1;
     writeSettingsRecord();
     if (headerOnly) return;
     writeLevelProgress();

@@ -22,6 +22,7 @@ struct GameSaveStatics {
     int32_t s_summaryChoice;  // after the level summary: 0 next level, 1 the offer, 2 the final level
     int32_t s_savedState;
     int32_t s_switchableCount;
+    bool s_lastSaveStored;  // the last syncSaveData's game record reached the store
 
     MRC_REF_FIELDS(&GameSaveStatics::s_settingsRecord, &GameSaveStatics::s_gameRecord,
                    &GameSaveStatics::s_levelProgressRecord, &GameSaveStatics::s_statsRecord,

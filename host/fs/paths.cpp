@@ -146,6 +146,15 @@ std::optional<stdfs::path> resolveSaved(std::string_view devicePath) {
     return walk(folders().save, *parts, parts->size(), false);
 }
 
+std::string realPathForMessages(std::string_view devicePath) {
+    if (auto saved = resolveSaved(devicePath)) return saved->string();
+    auto parts = installRelativeParts(devicePath);
+    if (!parts || parts->empty()) return std::string(devicePath);
+    stdfs::path at = folders().save;
+    for (const std::string& name : *parts) at /= name;
+    return at.string();
+}
+
 std::optional<stdfs::path> savedFolderOf(std::string_view devicePath) {
     auto parts = installRelativeParts(devicePath);
     if (!parts || parts->empty()) return std::nullopt;

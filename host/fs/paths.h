@@ -51,6 +51,10 @@ std::optional<std::filesystem::path> resolveSaved(std::string_view devicePath);
 // folder itself always. Nothing for an unmapped path or a folder the device lacks.
 std::optional<std::filesystem::path> resolveForWrite(std::string_view devicePath);
 
+// The real file a device path names, for messages: the save folder's file (as resolveSaved finds
+// it, else as a write would name it), creating nothing; an unmapped path as given.
+std::string realPathForMessages(std::string_view devicePath);
+
 // The save folder's own folder that holds the device path's file, if it has that folder.
 std::optional<std::filesystem::path> savedFolderOf(std::string_view devicePath);
 

@@ -177,6 +177,14 @@ std::string wrapped(const std::string& text, std::size_t indent) {
 
 }  // namespace
 
+std::function<void(uint64_t frame, uint64_t hash)> frameHashWriter(std::shared_ptr<FILE> file) {
+    return [file = std::move(file)](uint64_t frame, uint64_t hash) {
+        std::fprintf(file.get(), "%llu %016llx\n", static_cast<unsigned long long>(frame),
+                     static_cast<unsigned long long>(hash));
+        std::fflush(file.get());
+    };
+}
+
 bool displayAvailable() { return nonEmptyEnv("DISPLAY") || nonEmptyEnv("WAYLAND_DISPLAY"); }
 
 std::string usageText() {
@@ -428,10 +436,7 @@ int veltranoMain(int argc, char** argv) {
         if (!options->shell.script) return fail(kExitUsage, "cannot read the input script " + options->inputFile);
     }
     if (hashes) {
-        options->shell.frameHashSink = [hashes](uint64_t frame, uint64_t hash) {
-            std::fprintf(hashes.get(), "%llu %016llx\n", static_cast<unsigned long long>(frame),
-                         static_cast<unsigned long long>(hash));
-        };
+        options->shell.frameHashSink = frameHashWriter(hashes);
     }
     host::setTraceStates(options->traceStates);
     // A fixed clock start gives the game a fixed random seed; the wall clock stands at a fixed date

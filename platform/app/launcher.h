@@ -6,6 +6,9 @@
 // error, naming the path as the user gave it, and exits with one of the codes below.
 #pragma once
 
+#include <cstdio>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,6 +54,10 @@ std::string usageText();
 // "" when `dataDir`/data.bar is a file whose index reads whole (every record complete, every name
 // well formed); else the reason, naming the archive by `dataDir` as given.
 std::string checkDataArchive(const std::string& dataDir);
+
+// The sink of --frame-hashes: one "N HASH" line per frame into `file`, each flushed as it is
+// written, so a file watched while the game runs is current.
+std::function<void(uint64_t frame, uint64_t hash)> frameHashWriter(std::shared_ptr<FILE> file);
 
 // Whether a window can be opened here: an X11 or Wayland display is named in the environment.
 bool displayAvailable();

@@ -237,6 +237,20 @@ TEST_F(VeltranoMenuScreens, TheInGameMainMenuQuestionLightsTheRowEnterRuns) {
     EXPECT_EQ(a.yes.count("menu 4 -> 1"), 0u) << "Yes does not go back to the pause menu\n" << a.yes.output;
 }
 
+// The main menu takes keys from the frame after the title's key opened it: Down then Enter at
+// once reach Continue (the game saved), whichever of the first frames the Down comes in.
+TEST_F(VeltranoMenuScreens, TheFirstKeysOnTheMainMenuAreNotLost) {
+    for (int down : {31, 32, 33, 35}) {
+        SCOPED_TRACE(down);
+        saveAGame();
+        const std::string script = "30 key tap RETURN\n" + std::to_string(down) + " key tap DOWN\n" +
+                                   std::to_string(down + 2) + " key tap RETURN\n";
+        const RunResult r = frames(VELTRANO_EXECUTABLE, script, down + 12).result;
+        EXPECT_TRUE(r.inOrder({"menu 0 -> 0 (main menu)", "state 4.0 -> 5.0 (level set-up)"})) << r.output;
+        EXPECT_EQ(r.count("question"), 0u) << r.output;
+    }
+}
+
 // A first start with an empty save folder says nothing on standard error: the system's own lines
 // and the first start's missing record are debug lines, which the log file keeps.
 TEST_F(VeltranoMenuScreens, AFirstStartIsQuietOnStandardError) {
@@ -255,6 +269,31 @@ TEST_F(VeltranoMenuScreens, AFirstStartIsQuietOnStandardError) {
     const std::string logText(text.begin(), text.end());
     EXPECT_THAT(logText, HasSubstr("\nInitInstance: SHFullscreen returned 1.\n"));
     EXPECT_THAT(logText, HasSubstr("Saves: a record could not be read"));
+}
+
+// A normal run that opens the pause menu's Upgrades page and stays on it says nothing on standard
+// error; its log file shows the page opened and no miss of the layout engine (the layout is whole).
+TEST_F(VeltranoMenuScreens, TheUpgradesPageIsWholeAndQuietOnStandardError) {
+    m_verbose = false;
+    // Level 0 from "New game", the pause corner, Down to "Upgrades" and Enter; then 60 frames on it.
+    const std::string script = "30 key tap RETURN\n35 key tap RETURN\n90 key tap RETURN\n130 pen down 770 30\n"
+                               "131 pen up 770 30\n160 key tap DOWN\n162 key tap RETURN\n";
+    const std::vector<std::string> options = {"--headless", "--fixed-step", std::to_string(kStepMs), "--frames", "240"};
+    std::filesystem::remove_all(m_dir / "save");
+    RunResult quiet = runSplit(VELTRANO_EXECUTABLE, args(script, options));
+    EXPECT_EQ(quiet.exitCode, 0);
+    EXPECT_EQ(quiet.errors, "");
+
+    std::filesystem::remove_all(m_dir / "save");
+    const std::filesystem::path log = m_dir / "upgrades.log";
+    std::vector<std::string> logged = options;
+    logged.insert(logged.end(), {"--trace-states", "--log", log.string()});
+    RunResult traced = runSplit(VELTRANO_EXECUTABLE, args(script, logged));
+    EXPECT_EQ(traced.exitCode, 0);
+    const std::vector<uint8_t> bytes = test_support::readBytes(log);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_THAT(text, HasSubstr("-> 10 (upgrades)"));
+    EXPECT_THAT(text, ::testing::Not(HasSubstr("layout: ")));
 }
 
 }  // namespace

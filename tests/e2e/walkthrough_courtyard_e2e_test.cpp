@@ -127,6 +127,29 @@ TEST_F(VeltranoCourtyard, TheIntroThePlateTheCheckpointAndTheExitIntoTheSummaryF
            "VELTRANO_REBASELINE=1";
 }
 
+// The checkpoint's "Progress saved" banner slides in only when the save reached the store: with a
+// save folder that cannot be made (under a regular file) the game goes on and no banner shows.
+TEST_F(VeltranoCourtyard, TheCheckpointsBannerShowsOnlyASaveThatWasStored) {
+    constexpr uint32_t kBannerRim = 0xE0A526u;  // the banner's gold ends, left of the keeper's box
+    std::ofstream(file("blocker")) << "x";
+    const struct {
+        const char* saveDir;
+        bool banner;
+    } cases[] = {{"save", true}, {"blocker/save", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saveDir);
+        const std::filesystem::path shot = file(std::string(c.banner ? "stored" : "failed") + ".png");
+        // A fixed step of 62 ms: the intro skipped at once, the checkpoint passed at 327.
+        RunResult r = run(VELTRANO_EXECUTABLE,
+                          args(skipScript(200, 400), {"--headless", "--fixed-step", "62", "--save-dir",
+                                                      file(c.saveDir).string(), "--screenshot-at", "345", shot.string(),
+                                                      "--frames", "350"}),
+                          env());
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_EQ(count(Screenshot(shot), kBannerRim, 0, 85, 190, 40) > 200, c.banner);
+    }
+}
+
 // The keeper's grandchild, the actor the intro's third track makes, shows as a player sees it:
 // running in from the east across the yard, then standing by the keeper's side while he speaks.
 // (It was made with the sprite its id named, but that sprite's slot had been handed to the

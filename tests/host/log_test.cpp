@@ -43,3 +43,21 @@ TEST(Log, DebugLinesShowOnStandardErrorOnlyWhenVerbose) {
     EXPECT_EQ(text, "debug 0\ninfo 0\ndebug 1\ninfo 1\n");
     std::remove(file.c_str());
 }
+
+// A line is in the log file as soon as it is logged, while the file is still open.
+TEST(Log, EachLineReachesTheLogFileAtOnce) {
+    const std::string file = ::testing::TempDir() + "log_flushed.txt";
+    std::remove(file.c_str());
+    ASSERT_TRUE(host::setLogFile(file));
+    host::LogCapture capture;
+    auto text = [&] {
+        std::ifstream in(file);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    mrc_debug("first %d", 1);
+    EXPECT_EQ(text(), "first 1\n");
+    mrc_log("second");
+    EXPECT_EQ(text(), "first 1\nsecond\n");
+    host::setLogFile("");
+    std::remove(file.c_str());
+}

@@ -261,28 +261,30 @@ Layout mainMenuLayout() {
     return l;
 }
 
-// The upgrade panel: rows 8-14 with their tops 1-7, the points panel at 15, labels 17, 18, 22,
-// 23, 28, 29, the expanded panel 19-34 (19 and 25 its two heights), the row labels 36-45 (the
-// five rows, collapsed and expanded) and the hints 46-50.
+// The upgrade panel: rows 8-14 (the item labels, their heights the rows') with their tops 1-7,
+// the points panel at 15, labels 17, 18, 22, 23, 28, 29, the expanded panel 19-34 (19 and 25 its
+// two heights: room for a column's name, level and pips), the row labels 36-45 (the five rows,
+// collapsed and expanded) and the hints 46-50. Everything lies inside the panel (x 100-700).
 Layout upgradeLayout() {
     Layout l(51, filler());
     l[0] = panel(7, false, false, true);
     for (int r = 0; r < 7; ++r) {
         l[std::size_t(1 + r)] = area(100, 80 + 40 * r, 600, 0);
-        l[std::size_t(8 + r)] = area(100, 80 + 40 * r, 600, 40);
+        l[std::size_t(8 + r)] = label(130, 80 + 40 * r, 540, 40);
     }
-    l[15] = area(600, 20, 0, 0);
+    l[15] = area(480, 20, 0, 0);
     l[17] = label(100, 420, 600, 40);
     l[18] = label(100, 30, 600, 40, 0, 1);
     for (int e = 19; e <= 34; ++e) l[std::size_t(e)] = area(120, 120, 560, 0);
     l[19] = area(120, 120, 560, 30);
-    l[25] = area(120, 150, 560, 40);
-    l[22] = label(120, 120, 260, 30);
-    l[23] = label(120, 150, 260, 30);
-    l[24] = area(400, 150, 200, 24);
-    l[28] = label(420, 120, 260, 30);
-    l[29] = label(420, 150, 260, 30);
-    l[30] = area(700, 150, 200, 24);
+    l[25] = area(120, 150, 560, 52);
+    // Each column: its name, its level and, under them, its pips' box (200 x 24).
+    l[22] = label(120, 120, 260, 26);
+    l[23] = label(120, 144, 260, 26);
+    l[24] = area(150, 172, 200, 24);
+    l[28] = label(420, 120, 260, 26);
+    l[29] = label(420, 144, 260, 26);
+    l[30] = area(450, 172, 200, 24);
     l[34] = sprite(400, 200, 3, 94, -1, false, 0);
     // The marks of the chosen column.
     l[20] = sprite(110, 135, 3, 31);
@@ -378,12 +380,14 @@ std::vector<std::string> menuLabels() {
         {63, "Settings"}, {64, "Music"}, {66, "Effects"}, {68, "Vibration"}, {69, "Language"},
         {70, "Reset progress"}, {71, "Credits"}, {73, "About"}, {75, "Effects: on"}, {76, "Effects: off"},
         {77, "Music: on"}, {78, "Music: off"}, {79, "Statistics"},
-        {80, "Chapters reached: %n of %n"}, {81, "Relics found: %n of %n"}, {82, "Secrets found: %n of %n"},
+        // The statistics count the pickups by kind: keys (of 5), health flasks and power crystals (of 20).
+        {80, "Keys found: %n of %n"}, {81, "Health flasks found: %n of %n"}, {82, "Power crystals found: %n of %n"},
         {83, "You can dash"}, {84, "You can climb"}, {85, "You can glide"}, {86, "Your saved progress will be lost."},
         {96, "More games"}, {97, "New games"}, {98, "More games"}, {99, "More games"},
         {105, "Touch controls: on"}, {106, "Touch controls: off"}, {107, "Veltrano"},
-        // The level screens: summary, game end and information page.
-        {59, "%n of %n"}, {87, "Found"}, {88, "%n"}, {89, "Enemies defeated: %n of %n"}, {90, "Completion: %n percent"},
+        // The level screens: summary, game end and information page. The summary's 89 reads the
+        // timed key prompts won and the grabs made in the level.
+        {59, "%n of %n"}, {87, "Found"}, {88, "%n"}, {89, "Key prompts won: %n, grabs: %n"}, {90, "Completion: %n percent"},
         {91, "Level complete"}, {92, "Best chain"}, {93, "A new path opens"}, {94, "The end. Thank you for playing!"},
         {95, "Tap to continue"}, {100, "More adventures wait under More games."}, {101, "Where to next?"},
         {102, "Left and right choose a place"}, {103, "Press Enter to continue"},

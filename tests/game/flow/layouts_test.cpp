@@ -430,6 +430,23 @@ TEST_F(LayoutTest, MisfitsAreTracedAndAnswerNeutrally) {
 
 namespace {
 
+// A miss met every frame is logged once, as a debug line (standard error shows it only when
+// verbose); another miss gets its own line.
+TEST_F(LayoutTest, EachMissIsLoggedOnceAsADebugLine) {
+    loadLayouts();
+    install({{1, 0, 0, 0, 0, 0, 1, 9}, {1, 0, 0, 0, 0, 0, 1, 9}});
+    host::LogCapture log(/*echo=*/true);
+    host::setLogVerbose(false);
+    ::testing::internal::CaptureStderr();
+    for (int frame = 0; frame < 3; ++frame) {
+        Game::setElementVisible(kTestLayout, 0, true);
+        Game::isElementVisible(kTestLayout, 1);
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"layout: not a sprite element: layout 19 element 0",
+                                                     "layout: not a sprite element: layout 19 element 1"}));
+}
+
 TEST_F(LayoutTest, ButtonLabelsSlideAndStayInsideTheClip) {
     loadLayouts();
     // kind, x, y, w, h, v-align, h-align, font, -, palette, -, [11] slide x, [12] slide y, -, [14], [15]

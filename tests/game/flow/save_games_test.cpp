@@ -6,6 +6,7 @@
 
 #include "game/flow/flow_statics.h"
 #include "game/flow/game_table_statics.h"
+#include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/save_statics.h"
 #include "game/flow/state_statics.h"
@@ -558,6 +559,44 @@ TEST_F(SaveGamesTest, AnUnwritableFolderIsTracedAndTheGameGoesOn) {
     Game::loadAndApplyProgressRecord();
     EXPECT_EQ(mrc::ApplicationImpl::getApplication()->getPendingException(), nullptr);
     EXPECT_FALSE(std::filesystem::exists(m_root.path() / "blocker" / "save"));
+}
+
+// The "Progress saved" banner slides in after a save whose game record reached the store, and not
+// after one that failed or one made while saving is off.
+TEST_F(SaveGamesTest, TheSavedBannerFollowsOnlyAStoredSave) {
+    const struct {
+        bool fails, enabled;
+        int32_t phase;
+    } cases[] = {{false, true, 1}, {true, true, 0}, {false, false, 0}};
+    firstStart();
+    makeLevel(2, 0);
+    for (const auto& c : cases) {
+        Game::layouts.s_slidingBanner = om()->newIntArray(4);
+        Game::saves.s_saveEnabled = c.enabled;
+        if (c.fails) host::fs::failWriteStep(0);  // record 2's file
+        Game::syncSaveData(false, false);
+        host::fs::clearFaults();
+        Game::openCounterPanel();
+        EXPECT_EQ(Game::layouts.s_slidingBanner->elements()[0], c.phase) << c.fails << c.enabled;
+    }
+}
+
+// A better completion at the summary reaches the settings record through the best-completion
+// writer: only bytes 7-26 change, and they are written while saving is off too.
+TEST_F(SaveGamesTest, ABetterCompletionIsWrittenAloneEvenWithSavingOff) {
+    firstStart();
+    const Bytes before = record(1);
+    auto& st = Game::stateStatics;
+    for (int32_t k = 0; k < st.kindCounts->length; ++k) st.kindCounts->elements()[k] = -1;
+    st.kindCounts->elements()[0] = 5;
+    st.savedCounters->elements()[2] = 10;
+    st.s_currentLevel = 2;
+    Game::tables.s_hasSavedGame = 1;  // in memory only: the writer leaves byte 0 as stored
+    Game::saves.s_saveEnabled = false;
+    EXPECT_EQ(Game::recordCompletion(), 50);
+    Bytes expected = before;
+    expected[7 + 2] = 50;
+    EXPECT_EQ(record(1), expected);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The command line of the executable and the localized start-up texts.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -61,6 +64,23 @@ TEST(LauncherTest, ScreenshotsOfChosenFramesAreGivenOneByOneInEitherForm) {
         EXPECT_EQ(o->shell.frameShots[i].path, want[i].second) << i;
     }
     EXPECT_TRUE(parse({})->shell.frameShots.empty());
+}
+
+// Each frame's line is in the file as soon as it is written, while the run still holds the file.
+TEST(LauncherTest, FrameHashLinesReachTheFileOneByOne) {
+    test_support::TempFolder dir;
+    const std::string path = (dir.path() / "hashes.txt").string();
+    std::shared_ptr<FILE> file(std::fopen(path.c_str(), "w"), [](FILE* f) { std::fclose(f); });
+    ASSERT_TRUE(file);
+    auto sink = frameHashWriter(file);
+    auto text = [&] {
+        std::ifstream in(path);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    sink(1, 0x1234);
+    EXPECT_EQ(text(), "1 0000000000001234\n");
+    sink(2, 0xabcdef0123456789ull);
+    EXPECT_EQ(text(), "1 0000000000001234\n2 abcdef0123456789\n");
 }
 
 TEST(LauncherTest, DefaultsAndDisplayTypes) {

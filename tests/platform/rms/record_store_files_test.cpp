@@ -338,7 +338,10 @@ TEST_F(RecordStoreFilesTest, FailedAddDoesNotUseUpTheId) {
         host::fs::failWriteStep(step);
         host::LogCapture capture;
         EXPECT_EQ(s.add(bytesOf("b")), std::nullopt);
-        EXPECT_TRUE(capture.contains("record store: cannot write"));
+        // The line names the file in the user's save folder, not the device's path.
+        const std::string file = step == 0 ? "rms_game.dat_2.dat" : "rms_game.dat";
+        EXPECT_TRUE(capture.contains("record store: cannot write " + (saveDir() / file).string())) << file;
+        EXPECT_FALSE(capture.contains("\\program files"));
         EXPECT_EQ(s.state(), (StoreIndex{1, {1}}));
     }
     EXPECT_EQ(s.add(bytesOf("b")), 2);

@@ -475,7 +475,7 @@ TEST_F(RecordStoreTest, AFullDiskKeepsTheStoreUsable) {
     ASSERT_EQ(takePending(), kClass_javax_microedition_rms_RecordStoreException);
     ASSERT_EQ(added, 7);
     std::vector<std::string> lines = log.lines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "record store: cannot write \\program files\\veltrano\\wrath of kelos\\rms_game.dat"), lines.end())
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "record store: cannot write " + (volume / "rms_game.dat").string()), lines.end())
         << "the index write is the one that fails";
     // The add that failed left nothing: the index and the listed records only.
     EXPECT_EQ(test_support::folderEntries(volume).size(), std::size_t(added) + 1);
