@@ -386,6 +386,15 @@ int32_t Game::playerAction() {
 
 void CObject::remove(CObject* player) {
     if (!placed(player)) return;
+    // An attack begun on the last of the player's foes that this action can finish: the foe is
+    // taken out and the attack becomes the finishing one its template names.
+    if (CObject* foe = findLastFinishable(player); !isNull(foe)) {
+        const int32_t finisher = foe->getScriptValue();
+        if (finisher >= 0) {
+            foe->markRemoved();
+            startAction(finisher);
+        }
+    }
     if (statics.s_playerState == 7) {
         resetSequence();
         selectAnimation(player->m_sprite, -1);
@@ -437,6 +446,9 @@ void Game::startItemSpecial(CObject* player, int32_t item) {
     p.s_itemBusy = true;
     setPlayerState(11, 0, player);
     if (item == 0) startDirectionalEffectAt(player);
+    // The orb's wander mark starts below the first step, so a fresh charge wanders from its first
+    // sixth however far the last special got.
+    if (item == 3) operations.s_lastProgressStep = -1;
     p.s_savedCharge = player->param(CObject::kPlayerCharge);
     // While the special is held its charge fills from the power (the gauge's fill mode); a hurt
     // puts the saved charge back. Without the fill no item's special ever has a charge to use.

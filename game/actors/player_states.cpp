@@ -41,6 +41,14 @@ void startRunEffect() {
     if (!isNull(effect)) CObject::restartInstance(effect, anim);
 }
 
+// A special cut short (a script's state change, a trigger's fall, a hit, a death) never lets the
+// item key go: its charge would go on filling from the power in every state after it.
+void endSpecialCharge(CObject* player) {
+    if (Game::hudStatics.s_energyMode != 1) return;
+    Game::restoreObjectState(player);
+    ps().s_itemBusy = false;
+}
+
 // False when the old state refuses to be left (a block on the move).
 bool leave(int32_t old, int32_t next, CObject* player) {
     CObject::Statics& s = cs();
@@ -61,14 +69,7 @@ bool leave(int32_t old, int32_t next, CObject* player) {
             Game::killObject(player);
             Game::resetPlayerSpeed();
             break;
-        case 11:
-            // A special cut short (a script's state change, a trigger's fall, a hit) never lets the
-            // item key go: its charge would go on filling from the power in every state after it.
-            if (Game::hudStatics.s_energyMode == 1) {
-                Game::restoreObjectState(player);
-                ps().s_itemBusy = false;
-            }
-            break;
+        case 11: endSpecialCharge(player); break;
         case 12: Game::leaveHoldState(); break;
         case 13: Game::resetPlayerMotion(); break;
         case 17:
@@ -163,6 +164,8 @@ void Game::setPlayerState(int32_t state, int32_t subState, CObject* player) {
     if (state == old) return;
     const bool known = state <= 26;
     if (known && !leave(old, state, player)) return;
+    // A state beyond the table has no leave action, but a script can still end a special with one.
+    if (!known && old == 11) endSpecialCharge(player);
     if (host::traceStates())
         mrc_log("player state %d.%d -> %d.%d at frame %lld", old, s.s_playerStateParam, state, subState,
                 static_cast<long long>(stateStatics.frameNumber));

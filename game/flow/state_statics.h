@@ -68,6 +68,7 @@ struct GameStateStatics::StateStatics {
     uint8_t softLeftLit, softRightLit;
     uint8_t promoSecondEntry;
     uint8_t s_promoShown;  // the promotion screen has been entered once: the first save record is written
+    uint8_t s_promoPending;  // the loader's end enters the promotion screen; nothing sets it yet
     int32_t s_playMode;
     int32_t s_currentLevel;
 

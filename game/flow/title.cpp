@@ -92,9 +92,12 @@ void Game::enterLevelSetup(int32_t reason) {
     if (!isNull(flowStatics.sound)) flowStatics.sound->forEachSound();
 }
 
-// Kept as written: the pending flag is cleared before it is tested, so the promotion screen
-// always enters plainly.
+// The promotion screen's links leave the game: its sounds stop first. The resume on a saved page
+// is kept as written, behind the pending flag it clears just before, so the screen always enters
+// plainly on its first page.
 void Game::enterState() {
+    stopAllSounds();
+    stateStatics.s_promoPending = 0;
     setState(19, 0);
     if (promoHooks.enter) promoHooks.enter(promoLoadingText(), 0);
     // Its first entry writes the first save record, so a store that has none yet gets it before

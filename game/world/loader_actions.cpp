@@ -85,8 +85,11 @@ void Game::runLoadAction(int32_t action, int32_t& status) {
         }
         case kEnterPlay: enterPlayAfterLoad(); break;
         case kMainMenu:
-            // The promotion screen would be entered here when one were pending; nothing marks one,
-            // so the main menu opens with its music.
+            // A pending promotion screen is entered instead of the menu; nothing marks one yet.
+            if (stateStatics.s_promoPending != 0) {
+                enterState();
+                break;
+            }
             setMenu(0, 1, -1);
             playMusic(5, 1);
             break;

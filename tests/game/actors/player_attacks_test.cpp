@@ -75,6 +75,47 @@ TEST_F(PlayerAttacksTest, AnAttackStartsFromItsFirstStepAndRestartsInState7) {
     EXPECT_EQ(cs().s_actionPhase, 0);
 }
 
+// An attack begun while the player's group holds one foe that the action can finish takes that
+// foe out and plays the finishing kind its template names (kind 4's entry 36: kind 2, strength 30).
+TEST_F(PlayerAttacksTest, AnAttackOnAFoeItCanFinishTakesItOutWithItsFinishingKind) {
+    Game::tables.s_summaryIndex = om()->newShortArray(5);
+    Game::tables.s_summaryTable = om()->newShortArray(40);
+    Game::tables.s_summaryIndex->elements()[4] = 2;
+    Game::tables.s_summaryTable->elements()[2 + 36] = 2;
+    auto* kinds = static_cast<ObjectArray*>(JArray::getRef(Game::levelData.s_attackRecords, 0));
+    static_cast<ShortArray*>(JArray::getRef(kinds, 2))->elements()[5] = 30;
+    CObject::statics.s_kindCount = 1;
+    CObject::allocTypeLists();
+    auto* group = static_cast<ObjectArray*>(JArray::getRef(CObject::statics.s_kindTables, 0));
+    ASSERT_NE(group, nullptr);
+    struct Case {
+        int32_t strength, scriptValue;
+        bool finished;
+    };
+    for (const Case& c : {Case{30, 2, true}, Case{31, 2, false}, Case{30, -1, false}}) {
+        SCOPED_TRACE(std::to_string(c.strength) + " " + std::to_string(c.scriptValue));
+        Game::tables.s_summaryTable->elements()[2 + 36] = static_cast<int16_t>(c.scriptValue);
+        CObject* foe = object(5, 5, {{3, 4}, {31, 1}, {37, c.strength}});
+        group->elements()[12] = foe;
+        putIn(0, 0);
+        cs().s_itemSequence = 0;
+        CObject::remove(player);
+        EXPECT_EQ(cs().s_playerState, 7);
+        EXPECT_EQ(foe->param(31) & 0x401, c.finished ? 0x400 : 0x1) << "marked removed";
+        EXPECT_EQ(cs().s_itemSequence, c.finished ? 2 : 0) << "the finishing kind";
+    }
+    // Two foes in the group: none is finished.
+    CObject* first = object(5, 5, {{3, 4}, {31, 1}, {37, 30}});
+    group->elements()[12] = first;
+    group->elements()[3] = object(6, 5, {{3, 4}, {31, 1}, {37, 30}});
+    Game::tables.s_summaryTable->elements()[2 + 36] = 2;
+    putIn(0, 0);
+    cs().s_itemSequence = 0;
+    CObject::remove(player);
+    EXPECT_EQ(first->param(31), 1);
+    EXPECT_EQ(cs().s_itemSequence, 0);
+}
+
 TEST_F(PlayerAttacksTest, TheAttackHandlerByKind) {
     struct Case {
         const char* name;
@@ -266,11 +307,12 @@ TEST_F(PlayerAttacksTest, AHeldSpecialFillsItsChargeFromThePowerAndLettingGoDrai
     EXPECT_EQ(ps().s_chargeSteps, 25 / Game::chargeDivisor());
 }
 
-// A special left another way than by letting the item key go (a script's stand, a fall, a hit)
-// ends the charge's filling and puts back the charge it had when it began.
+// A special left another way than by letting the item key go (a script's stand, a fall, a hit,
+// a death, a script's state beyond the table) ends the charge's filling and puts back the charge it
+// had when it began.
 TEST_F(PlayerAttacksTest, ASpecialCutShortStopsFillingItsCharge) {
     Game::objects.s_currentItem = 3;
-    for (int32_t next : {0, 25, 13}) {
+    for (int32_t next : {0, 25, 13, 6, 30}) {
         SCOPED_TRACE(next);
         putIn(0, 0);
         player->setParam(kCharge, 4 << 14);
@@ -286,6 +328,37 @@ TEST_F(PlayerAttacksTest, ASpecialCutShortStopsFillingItsCharge) {
         EXPECT_EQ(player->param(kCharge), 4 << 14);
         Game::updatePlayerEnergy();
         EXPECT_LE(player->param(kCharge), 4 << 14) << "no longer filling";
+    }
+}
+
+// A trigger's fall takes the player out of a special through the airborne state's own entry.
+TEST_F(PlayerAttacksTest, ATriggersFallEndsASpecialsCharge) {
+    Game::objects.s_currentItem = 3;
+    player->setParam(kCharge, 4 << 14);
+    player->setParam(kPower, 25 << 14);
+    player->setParam(18, 100 << 14);
+    Game::startItemSpecial(player, 3);
+    ASSERT_EQ(cs().s_playerState, 11);
+    Game::updatePlayerEnergy();
+    CObject::enterPlayerState25(player, 0, 128);
+    EXPECT_EQ(cs().s_playerState, 25);
+    EXPECT_EQ(Game::hudStatics.s_energyMode, 0);
+    EXPECT_EQ(player->param(kCharge), 4 << 14);
+}
+
+// The orb's special starts its wander mark afresh (below the first step); the other items' leave
+// it.
+TEST_F(PlayerAttacksTest, TheOrbsSpecialResetsItsWanderMark) {
+    player->setParam(kPower, 25 << 14);
+    for (int32_t item : {3, 1}) {
+        SCOPED_TRACE(item);
+        putIn(0, 0);
+        Game::objects.s_currentItem = item;
+        Game::operations.s_lastProgressStep = 20;
+        Game::startItemSpecial(player, item);
+        ASSERT_EQ(cs().s_playerState, 11);
+        EXPECT_EQ(Game::operations.s_lastProgressStep, item == 3 ? -1 : 20);
+        Game::setPlayerState(0, 0, player);
     }
 }
 

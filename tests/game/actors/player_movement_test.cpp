@@ -7,6 +7,7 @@
 #include "framework/core/qxlib.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/layout_statics.h"
+#include "game/world/map_movement_statics.h"
 #include "host/core/clock.h"
 #include "tests/game/actors/player_fixture.h"
 #include "tests/game/cell_grid_fixture.h"
@@ -502,6 +503,126 @@ TEST_F(PlayerMovementTest, TheJumpKeysTakeOff) {
         EXPECT_EQ(cs().s_velocityX | cs().s_accelY, 0);
         EXPECT_EQ(g_sounds, std::vector<int32_t>{9});
     }
+}
+
+// The ground handlers of both views, each case from one frame's keys: the top view (0) stands,
+// walks and runs on open ground; the side view (2) on the floor row 7 (the player at its start
+// stands on it) or, "air", with nothing under it.
+TEST_F(PlayerMovementTest, TheGroundHandlersOfBothViewsFollowTheKeysAndTheGround) {
+    struct Case {
+        const char* name;
+        int32_t mode, state;
+        void (*handler)(CObject*);
+        bool floor;
+        int32_t held, pressed, after, facing, sub;
+    };
+    const int32_t kR = CObject::kRight, kL = CObject::kLeft;
+    const Case cases[] = {
+        {"stand, top view, no key", 0, 0, Game::standMode0, true, 0, 0, 0, kR, -1},
+        {"stand, top view, a new press walks", 0, 0, Game::standMode0, true, 0, kRight, 1, kR, -1},
+        {"stand, top view, another way turns and walks", 0, 0, Game::standMode0, true, kLeft, 0, 1, kL, -1},
+        {"stand, side view, on the floor", 2, 0, Game::standMode2, true, 0, 0, 0, kR, -1},
+        {"stand, side view, in the air falls", 2, 0, Game::standMode2, false, 0, 0, 25, kR, -1},
+        {"stand, side view, walks on the floor", 2, 0, Game::standMode2, true, kRight, 0, 1, kR, -1},
+        {"stand, side view, up jumps on the spot", 2, 0, Game::standMode2, true, 0, kUp, 25, kR, 0},
+        {"walk, top view, no key stands", 0, 1, Game::walkMode0, true, 0, 0, 0, kR, -1},
+        {"walk, top view, goes on", 0, 1, Game::walkMode0, true, kRight, 0, 1, kR, -1},
+        {"walk, side view, no key stands", 2, 1, Game::walkMode2, true, 0, 0, 0, kR, -1},
+        {"walk, side view, goes on", 2, 1, Game::walkMode2, true, kRight, 0, 1, kR, -1},
+        {"walk, side view, off the edge", 2, 1, Game::walkMode2, false, kRight, 0, 25, kR, -1},
+        {"walk, side view, jump-right", 2, 1, Game::walkMode2, true, kRight, 0x200, 25, kR, 5},
+        {"run, top view, goes on", 0, 2, Game::runMode0, true, kRight, 0, 2, kR, -1},
+        {"run, side view, goes on", 2, 2, Game::runMode2, true, kRight, 0, 2, kR, -1},
+        {"run, side view, off the edge leaps", 2, 2, Game::runMode2, false, kRight, 0, 25, kR, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game::stateStatics.s_playMode = c.mode;
+        auto rows = std::vector<std::string>(8, std::string(40, '.'));
+        if (c.floor && c.mode == 2) rows[7] = std::string(40, '2');
+        level(rows);
+        placeAt(kX, kY);
+        putIn(c.state, kR, 80);
+        ps().s_idleTimer = -1;
+        ps().s_playerBlocked = false;
+        keys(c.held, c.pressed);
+        c.handler(player);
+        EXPECT_EQ(cs().s_playerState, c.after);
+        EXPECT_EQ(cs().s_inputDirection, c.facing);
+        if (c.sub >= 0) {
+            EXPECT_EQ(cs().s_playerStateParam, c.sub);
+        }
+    }
+    Game::stateStatics.s_playMode = 0;
+}
+
+// A run's change of direction: blocked, the player stands with a fresh idle wait; the facing's own
+// way runs on; no way, or another way while the run's timer runs, brakes; another way while that
+// timer is paused starts moving in it.
+TEST_F(PlayerMovementTest, ARunsChangeOfDirectionStandsRunsOnBrakesOrTurns) {
+    struct Case {
+        const char* name;
+        bool blocked;
+        int32_t direction;
+        bool paused;
+        int32_t after, facing;
+    };
+    const Case cases[] = {
+        {"blocked", true, CObject::kRight, false, 0, CObject::kRight},
+        {"the same way", false, CObject::kRight, false, 2, CObject::kRight},
+        {"no way", false, 0, false, 3, CObject::kRight},
+        {"another way", false, CObject::kUp, false, 3, CObject::kRight},
+        {"another way, the timer paused", false, CObject::kUp, true, 1, CObject::kUp},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        placeAt(kX, kY);
+        putIn(2, CObject::kRight, 80);
+        GameTimers::stopTimer(ps().s_playerTimer);
+        ps().s_playerTimer = GameTimers::timerAlloc();
+        ps().s_idleTimer = -1;
+        ps().s_playerBlocked = c.blocked;
+        step(10);
+        if (c.paused) GameTimers::pauseTimer(ps().s_playerTimer);
+        Game::changePlayerDirection(player, c.direction);
+        EXPECT_EQ(cs().s_playerState, c.after);
+        EXPECT_EQ(cs().s_inputDirection, c.facing);
+        EXPECT_EQ(ps().s_idleTimer >= 0, c.blocked) << "the idle wait";
+        if (ps().s_idleTimer >= 0) GameTimers::stopTimer(ps().s_idleTimer);
+    }
+}
+
+// Centring on a tile, sub-state 1: in the top view the player stands once the approach no longer
+// moves it (or dies over a pit); in the side view down drops it into a leap.
+TEST_F(PlayerMovementTest, CentringEndsOnArrivalInTheTopViewAndDropsOnDownInTheSideView) {
+    struct Case {
+        const char* name;
+        int32_t mode;
+        bool moved, pit;
+        int32_t pressed, after;
+    };
+    const Case cases[] = {
+        {"top view, still approaching", 0, true, false, 0, 22},
+        {"top view, arrived", 0, false, false, 0, 0},
+        {"top view, arrived over a pit", 0, false, true, 0, 6},
+        {"side view, down", 2, false, false, kDown, 25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game::stateStatics.s_playMode = c.mode;
+        level({".....", c.pit ? ".SSS." : ".....", "....."});
+        placeAt(2 * kCell + 16, kCell + 16);
+        putIn(22, CObject::kRight, 0);
+        cs().s_playerStateParam = 1;
+        Game::mapMovement.s_climbAxisPos = Game::mapMovement.s_climbStartX = player->m_sprite->x;
+        Game::mapMovement.s_moveExtentX = 128;
+        ps().s_stepMoved = c.moved;
+        player->setParam(CObject::kPlayerDead, 0);
+        keys(0, c.pressed);
+        Game::updatePlayerCentring(player);
+        EXPECT_EQ(cs().s_playerState, c.after);
+    }
+    Game::stateStatics.s_playMode = 0;
 }
 
 // The handler of each state in each play mode that the attacks serve, seen through its effect:

@@ -124,6 +124,26 @@ TEST_F(ScreenOperationsTest, TheFirstEntryIntoThePromotionScreenWritesTheFirstSa
     EXPECT_EQ(JArray::getByte(Game::saves.s_settingsRecord, 1), 2) << "written the first time only";
 }
 
+// Entering the promotion screen stops the game's sounds (the manager's pause-all) and drops a
+// pending entry, each time.
+TEST_F(ScreenOperationsTest, EnteringThePromotionScreenStopsTheSoundsAndDropsAPendingEntry) {
+    struct CountedStop : RecordedSound {
+        void forEachSound() override { ++stops; }
+        int32_t stops = 0;
+    };
+    auto* sound = newObject<CountedStop>(kClass_WM_JSound);
+    sound->init();
+    Game::flowStatics.sound = sound;
+    Game::stateStatics.s_promoShown = 1;
+    for (int32_t entry = 1; entry <= 2; ++entry) {
+        Game::stateStatics.s_promoPending = 1;
+        Game::enterState();
+        EXPECT_EQ(sound->stops, entry);
+        EXPECT_EQ(Game::stateStatics.s_promoPending, 0);
+        EXPECT_EQ(GameOverlay::overlayStatics.s_gameState, 19);
+    }
+}
+
 TEST_F(ScreenOperationsTest, TheCameraTargetChangesOnlyForAnObject) {
     CameraStatics& c = Game::camera;
     // Target, mode, step, transition length, time and start.
