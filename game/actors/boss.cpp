@@ -18,6 +18,7 @@
 #include "game/objects/cobject_statics.h"
 #include "game/objects/interaction_statics.h"
 #include "game/objects/level_setup_statics.h"
+#include "game/support/ledges.h"
 #include "game/support/object_checks.h"
 #include "game/support/pixel_rects.h"
 #include "runtime/core/runtime_access.h"
@@ -244,9 +245,9 @@ void CObject::bossGrab() {
     setPhase80(6);
     if (playerState() == 11) clearInteraction(p);
     Game::setPlayerState(0, 0, p);
-    // A player standing on the ground is already in its box there: the move down to a free box
-    // would read the ground under its feet as in the way and push it through the floor.
-    if (!isEdgeClear(p, kGroundDown, true))
+    // A player standing on the ground (ledge or solid rock) is already in its box there: the move
+    // down to a free box would read the ground under its feet as in the way and push it through.
+    if (!standsOnGround(p))
         p->tryMove(statics.s_boxOffsetX, statics.s_boxOffsetY, statics.s_boxWidth, statics.s_boxHeight,
                    statics.s_playerCollisionMask);
     Game::setPlayerState(15, 0, p);
@@ -340,8 +341,9 @@ void CObject::bossStomp() {
     // hand-over keeps (the only writer of that offset).
     const int64_t view = static_cast<int64_t>(Game::mathStatics.s_cameraX) + Game::interaction.s_cameraTargetOffsetX;
     if (placed(p) && m_sprite->x - view <= kStompReach && inStates(kStompStates, playerState())) {
+        // The knock-down is a hang (state 10): only at a ledge's real edge, never inside solid floor.
         if (playerState() == 10) Game::settlePlayerOnGround(p);
-        else if (isEdgeClear(p, kGroundDown, true)) Game::setPlayerState(10, 0, p);
+        else if (isEdgeClear(p, kGroundDown, true) && ledgeOpenBeside(p)) Game::setPlayerState(10, 0, p);
     }
     if (param(kLeapKind) >= 0) {
         if (!anyPartInMode(3)) Game::fireTriggerScriptDeferred(param(kLeapKind));
@@ -384,7 +386,10 @@ void CObject::bossFinish() {
             break;
         case 4:
             if (!dialogue) break;
-            finishLastSteps();
+            if (finishLastSteps()) {
+                resetLinkedPosition();
+                return;
+            }
             break;
         case 6:
             if (!isNull(m_sprite) && m_sprite->isAnimEnded()) {
@@ -427,21 +432,23 @@ void CObject::finishKeySteps(int32_t direction) {
     if (!isNull(s)) placeLinkedFrame4(this, s->getAnimFrameId(80, 0), m_sprite->x, m_sprite->y);
 }
 
-// Step 4: two down steps advance the frame by one; at the last frame but one the end animation.
-void CObject::finishLastSteps() {
-    if (isNull(m_sprite) || isNull(m_sprite->sprite)) return;
+// Step 4: two down steps advance the frame by one; at the last frame but one the end animation,
+// which ends the step (true): the finish's time limit no longer applies to it.
+bool CObject::finishLastSteps() {
+    if (isNull(m_sprite) || isNull(m_sprite->sprite)) return false;
     const int32_t frames = m_sprite->sprite->getAnimLength(m_sprite->anim);
     if (m_sprite->aframe >= frames - 2) {
         m_sprite->setAnimLoop(81, 0);  // no loop
         Game::setControlMode(5);
         releaseSlot(this);
-        return;
+        return true;
     }
     consumeEventFlags(kGroundDown);
     if (param(kStruggleCount) >= 2) {
         setParam(kStruggleCount, 0);
         m_sprite->aframe = std::min(m_sprite->aframe + 1, frames - 1);
     }
+    return false;
 }
 
 void CObject::bossFinishFailed() {

@@ -16,6 +16,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/ledges.h"
 #include "game/support/object_checks.h"
 #include "game/support/timer_slots.h"
 #include "game/world/level_data_statics.h"
@@ -73,17 +74,6 @@ constexpr int32_t kKey5 = 53;
 bool heldPastATap(const GameInput::Statics& k) {
     if ((k.keysRepeat & kItemKeys & ~kFireKeys) != 0) return true;
     return host::tickCount64() - k.lastPressTime > kFirePressWindowMs;
-}
-
-// The drop to hang needs a real edge: open space beside the ledge under the feet, on the left or
-// the right. A floor that is ledge all along (the lair's, which the boss's stomp and grab read as
-// ground) has none, and a drop there would hang the player inside the rock.
-bool besideLedgeOpen(CObject* player) {
-    const CObject::Statics& s = cs();
-    const int32_t left = (player->m_sprite->x >> 14) - s.s_boxOffsetX;
-    const int32_t row = (player->m_sprite->y >> 14) - s.s_boxOffsetY + s.s_boxHeight + 16;
-    const int32_t mask = s.s_playerCollisionMask;
-    return !Game::isBlockedAtB(left - 16, row, mask) || !Game::isBlockedAtB(left + s.s_boxWidth + 15, row, mask);
 }
 
 bool isDiagonal(int32_t d) {
@@ -366,7 +356,7 @@ void Game::standMode2(CObject* player) {
     }
     const GameInput::Statics& k = keys();
     if (k.s_keysPressed & kDownKeys) {
-        if (CObject::isEdgeClear(player, CObject::kDown, false) && besideLedgeOpen(player)) setPlayerState(16, 0, player);
+        if (CObject::isEdgeClear(player, CObject::kDown, false) && ledgeOpenBeside(player)) setPlayerState(16, 0, player);
         return;
     }
     if (playerJumpTest(player)) return;

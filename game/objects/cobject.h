@@ -900,7 +900,7 @@ public:
     void bossFinish();
     void bossFinishFailed();
     void finishKeySteps(int32_t direction);
-    void finishLastSteps();
+    bool finishLastSteps();
     void dropDebris(CObject* source);
     static void noteStruggleKeys();
     static bool barePartAt(int32_t x);

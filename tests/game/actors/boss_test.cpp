@@ -337,14 +337,19 @@ TEST_F(BossTest, AGrabTakesThePlayerOnlyOnContact) {
 }
 
 TEST_F(BossTest, AGrabLeavesAPlayerStandingOnTheGroundWhereItStands) {
-    // The side view's mask reads the ledge under the player's feet as blocking.
+    // The side view's mask reads the ledge and the solid rock under the player's feet as blocking.
     cs().s_playerCollisionMask = 0x69A;
-    player->m_sprite->setPosition(610, kGround);
-    boss->setParam(kPhase, 5);
-    endAnimation();
-    boss->bossGrab();
-    ASSERT_EQ(phase(), 6);
-    EXPECT_EQ(player->m_sprite->y, kGround << 14) << "not pushed through the floor";
+    for (int16_t ground : {kLedge, int16_t(0x80), int16_t(kLedge | 0x80)}) {
+        for (int32_t c = 0; c < 40; ++c) groundCell(c) = ground;
+        player->m_sprite->setPosition(610, kGround);
+        cs().s_playerState = 0;
+        boss->setParam(kPhase, 5);
+        endAnimation();
+        boss->bossGrab();
+        ASSERT_EQ(phase(), 6) << ground;
+        EXPECT_EQ(player->m_sprite->y, kGround << 14) << ground << ": not pushed through the floor";
+        boss->setPhase80(3);
+    }
 }
 
 TEST_F(BossTest, FifteenUpPressesBreakTheGrab) {
@@ -392,6 +397,8 @@ TEST_F(BossTest, TheStompKnocksDownAPlayerWithin800Pixels) {
         int32_t bossX, state, expected;
         int32_t targetOffset = 0;  // pixels: the camera target's offset moves the reach with it
     } cases[] = {{800, 0, 10}, {900, 0, 0}, {800, 5, 5}, {800, 13, 10}, {-100, 0, 10}, {900, 0, 10, 100}, {800, 0, 0, -1}};
+    // The player at a ledge's edge: the ledge under its feet, open space beside it.
+    for (int32_t c = 0; c < 40; ++c) groundCell(c) = c == (kX - 10) / 32 ? kLedge : 0;
     for (const auto& c : cases) {
         Game::mathStatics.s_cameraX = 0;
         Game::interaction.s_cameraTargetOffsetX = c.targetOffset << 14;
@@ -405,6 +412,34 @@ TEST_F(BossTest, TheStompKnocksDownAPlayerWithin800Pixels) {
         EXPECT_EQ(phase(), 3) << c.bossX;
         EXPECT_EQ(cs().s_playerState, c.expected) << c.bossX << " " << c.state;
         EXPECT_EQ(cs().s_bossFlags, 0);
+    }
+}
+
+// The stomp's knock-down is a hang: at a ledge's real edge only. A floor marked ledge all along (no
+// open space beside the feet) and plain solid floor leave a standing player standing.
+TEST_F(BossTest, TheStompHangsAPlayerOnlyAtALedgesEdge) {
+    constexpr int16_t kSolid = 0x80;
+    cs().s_playerCollisionMask = 0x69A;  // the side view's: ledge and solid cells block
+    const int32_t column = (kX - 10) / 32;  // the one column under the player's 20-px box
+    const struct {
+        const char* ground;
+        int16_t under, beside;
+        int32_t expected;
+    } cases[] = {{"a ledge's edge, open beside", kLedge, 0, 10},
+                 {"a floor that is ledge all along", kLedge | kSolid, kLedge | kSolid, 0},
+                 {"solid floor", kSolid, kSolid, 0}};
+    for (const auto& c : cases) {
+        for (int32_t col = 0; col < 40; ++col) groundCell(col) = col == column ? c.under : c.beside;
+        Game::mathStatics.s_cameraX = 0;
+        boss->m_sprite->setPosition(800, kGround);
+        cs().s_playerState = 0;
+        cs().s_playerStateParam = 0;
+        boss->setParam(kPhase, 7);
+        endAnimation();
+        boss->bossStomp();
+        EXPECT_EQ(phase(), 3) << c.ground;
+        EXPECT_EQ(cs().s_playerState, c.expected) << c.ground;
+        EXPECT_EQ(player->m_sprite->y, kGround << 14) << c.ground;
     }
 }
 
@@ -529,6 +564,22 @@ TEST_F(BossTest, TheFinishFailsAfterSevenSeconds) {
     boss->updateKind80();
     EXPECT_EQ(boss->m_sprite->anim, 85);
     EXPECT_EQ(cs().s_interactionMode, 6);
+}
+
+// The collapse (animation 81) ends the last step: the finish's seven seconds running out in the
+// same frame do not turn it into a failed finish.
+TEST_F(BossTest, TheCollapseAtTheSevenSecondMarkIsNoFailedFinish) {
+    boss->setParam(kPhase, 10);
+    boss->setParam(kStruggleTimer, Game::timerAlloc());
+    cs().s_playerState = 20;
+    cs().s_finishStep = 4;
+    boss->m_sprite->setAnim(79);
+    boss->m_sprite->aframe = 2;  // the last frame but one of its four
+    step(7000);
+    boss->updateKind80();
+    EXPECT_EQ(boss->m_sprite->anim, 81);
+    EXPECT_EQ(cs().s_interactionMode, 5);
+    EXPECT_EQ(cs().s_bossFlags & 1, 0) << "no failed finish";
 }
 
 TEST_F(BossTest, TheControlModeIsTheFinishStepWhileTheBossIsThePartner) {
