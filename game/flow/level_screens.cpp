@@ -356,6 +356,8 @@ void Game::paintLevelSummary(Graphics* g, bool inBuffer) {
         paintGlow(g);
     }
     paintLayout(g, kSummaryLayout, 0, 0, false, -1, kSubId);
+    // The best chain (saved counter 0) is the value the "Best chain" line shows.
+    Game::setTextArg(0, Game::lookupByte(0));
     label(g, kSummaryLayout, 14, 92);
     if (blinkOn()) label(g, kSummaryLayout, kPromptElement, kContinuePromptText);
 }

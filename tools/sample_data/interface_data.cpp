@@ -388,7 +388,7 @@ std::vector<std::string> menuLabels() {
         // The level screens: summary, game end and information page. The summary's 89 reads the
         // timed key prompts won and the grabs made in the level.
         {59, "%n of %n"}, {87, "Found"}, {88, "%n"}, {89, "Key prompts won: %n, grabs: %n"}, {90, "Completion: %n percent"},
-        {91, "Level complete"}, {92, "Best chain"}, {93, "A new path opens"}, {94, "The end. Thank you for playing!"},
+        {91, "Level complete"}, {92, "Best chain: %n"}, {93, "A new path opens"}, {94, "The end. Thank you for playing!"},
         {95, "Tap to continue"}, {100, "More adventures wait under More games."}, {101, "Where to next?"},
         {102, "Left and right choose a place"}, {103, "Press Enter to continue"},
     };

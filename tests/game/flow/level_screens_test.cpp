@@ -65,7 +65,8 @@ protected:
     // The green channel (0-255) of a pixel of the screen.
     int green(int x, int y) { return (gfx::rgb565ToArgb(pixelsOf(screen)[std::size_t(y * 800 + x)]) >> 8) & 0xFF; }
     int best(int level) { return JArray::getByte(Game::flowStatics.s_bestCompletion, level) & 0xFF; }
-    // Layout 15 with a 100 x 40 label box at each (element, x, y), text 88 showing its argument
+    // Layout 15 with a 100 x 40 label box at each (element, x, y), texts 88 and 92 showing their
+    // argument
     // and the other texts empty, drawn in the dot font.
     struct LabelBox {
         int element, x, y;
@@ -76,7 +77,7 @@ protected:
         st.fonts->elements()[0] = font;
         Game::textStatics.glyphTable = bytes(formats::dotFontGlyphTable());
         std::vector<std::string> texts(95, "");
-        texts[88] = "%n";
+        texts[88] = texts[92] = "%n";
         Game::loadTextPack(0, bytes(formats::textPack(texts)));
         Game::layouts.s_layouts = om()->newObjectArray(kClass_Object, Game::kLayoutCount);
         ObjectArray* set = om()->newObjectArray(kClass_ShortArray, 34);
@@ -135,6 +136,27 @@ TEST_F(LevelScreensTest, AFoundCountAbove99IsShownAs99) {
     EXPECT_EQ(rowPixels(150), shown99);
     EXPECT_EQ(Game::lookupByte(5), 75) << "150 of 200 counted";
     EXPECT_NE(rowPixels(98), shown99);
+}
+
+// The summary's best-chain line (element 14, text 92) shows the best chain the level kept in saved
+// counter 0, as painted over the built summary.
+TEST_F(LevelScreensTest, TheBestChainLineShowsTheKeptBestChain) {
+    summaryWithLabels({{14, 300, 200}});
+    tally({1}, 2);
+    summaryBox(0, 0);
+    auto shown = [&](int bestChain) {
+        JArray::setByte(st.savedCounters, 0, bestChain);
+        fill(screen, 0);
+        Game::paintLevelSummary(screen->getGraphics(), true);
+        const std::vector<uint16_t> all = pixelsOf(screen);
+        std::vector<uint16_t> box;
+        for (int y = 200; y < 240; ++y)
+            for (int x = 300; x < 400; ++x) box.push_back(all[std::size_t(y * 800 + x)]);
+        return box;
+    };
+    const std::vector<uint16_t> seven = shown(7);
+    EXPECT_NE(shown(12), seven) << "the line follows the counter";
+    EXPECT_EQ(shown(7), seven);
 }
 
 // The kinds have five columns (elements 20-24); the completion line (25) follows them. A level
