@@ -53,6 +53,15 @@ protected:
         cs().s_playerStateParam = sub;
     }
     void animEnds() { player->m_sprite->ended = 1; }
+    // Item 3's special begun with a charge of 4 and the power to fill it: filling once.
+    void startFillingSpecial() {
+        player->setParam(kCharge, 4 << 14);
+        player->setParam(kPower, 25 << 14);
+        player->setParam(18, 100 << 14);
+        Game::startItemSpecial(player, 3);
+        ASSERT_EQ(cs().s_playerState, 11);
+        Game::updatePlayerEnergy();
+    }
 };
 
 // ---- the attack start and the attack handler ----
@@ -315,12 +324,7 @@ TEST_F(PlayerAttacksTest, ASpecialCutShortStopsFillingItsCharge) {
     for (int32_t next : {0, 25, 13, 6, 30}) {
         SCOPED_TRACE(next);
         putIn(0, 0);
-        player->setParam(kCharge, 4 << 14);
-        player->setParam(kPower, 25 << 14);
-        player->setParam(18, 100 << 14);
-        Game::startItemSpecial(player, 3);
-        ASSERT_EQ(cs().s_playerState, 11);
-        Game::updatePlayerEnergy();
+        startFillingSpecial();
         EXPECT_GT(player->param(kCharge), 4 << 14) << "filling";
         Game::setPlayerState(next, 0, player);
         EXPECT_EQ(Game::hudStatics.s_energyMode, 0);
@@ -334,12 +338,7 @@ TEST_F(PlayerAttacksTest, ASpecialCutShortStopsFillingItsCharge) {
 // A trigger's fall takes the player out of a special through the airborne state's own entry.
 TEST_F(PlayerAttacksTest, ATriggersFallEndsASpecialsCharge) {
     Game::objects.s_currentItem = 3;
-    player->setParam(kCharge, 4 << 14);
-    player->setParam(kPower, 25 << 14);
-    player->setParam(18, 100 << 14);
-    Game::startItemSpecial(player, 3);
-    ASSERT_EQ(cs().s_playerState, 11);
-    Game::updatePlayerEnergy();
+    startFillingSpecial();
     CObject::enterPlayerState25(player, 0, 128);
     EXPECT_EQ(cs().s_playerState, 25);
     EXPECT_EQ(Game::hudStatics.s_energyMode, 0);

@@ -38,6 +38,14 @@ protected:
         keys(0, 0);
     }
     static void level(const std::vector<std::string>& rows) { CellGridTest::useLevel(rows); }
+    // A tap of fire (0x20) pressed and let go just now, no key held.
+    static void fireTap() {
+        keys(0, 0);
+        GameInput::Statics& k = GameInput::inputStatics;
+        k.lastPressMask = 0x20;
+        k.lastPressTime = host::tickCount64();
+        QXLib::keyStatics.keysReleasedSnapshot = 0x20;
+    }
     static void keys(int32_t held, int32_t pressed) {
         GameInput::Statics& k = GameInput::inputStatics;
         k.s_keysHeld = held | pressed;
@@ -389,11 +397,7 @@ TEST_F(PlayerMovementTest, AFireTapActsOnTheTargetAheadByItsType) {
         CObject* target = object(72, c.type, {{2, -1}, {3, 1}, {6, 3}, {10, 0}}, 30, kX + 40, kY);
         Game::objects.s_selectedObject = target;
         l.s_scriptIndex = -1;
-        keys(0, 0);
-        GameInput::Statics& k = GameInput::inputStatics;
-        k.lastPressMask = 0x20;
-        k.lastPressTime = host::tickCount64();
-        QXLib::keyStatics.keysReleasedSnapshot = 0x20;
+        fireTap();
         EXPECT_EQ(Game::playerGroundInput(player, true), Game::kInputOther);
         EXPECT_EQ(cs().s_playerState, c.state);
         EXPECT_EQ(target->param(10) == 1 && target->param(3) == -1, c.taken);
@@ -457,11 +461,7 @@ TEST_F(PlayerMovementTest, FireAtAChargeColumnPaysOutWhatItGathered) {
         CObject* column = object(90, 61, {{8, 2000}, {9, 1}, {10, 3}, {11, 4}, {14, c.state}, {15, -1}}, 50, kX + 40, kY);
         Game::objects.s_selectedObject = column;
         putIn(0, CObject::kRight, 0);
-        keys(0, 0);
-        GameInput::Statics& k = GameInput::inputStatics;
-        k.lastPressMask = 0x20;
-        k.lastPressTime = host::tickCount64();
-        QXLib::keyStatics.keysReleasedSnapshot = 0x20;
+        fireTap();
         EXPECT_EQ(Game::playerGroundInput(player, true), Game::kInputOther);
         EXPECT_EQ(drops(), c.drops);
         EXPECT_EQ(column->param(14), 0) << "back to idle";
