@@ -1324,7 +1324,6 @@ public:
     static int32_t getMapHeightPixels();
     static int32_t getCellHeight(int32_t x, int32_t y);
     static void buildTileCache(ObjectArray* map, ObjectArray* objects, ASprite* sprite, int32_t spriteIndex);
-    static void markUsedTileModules(ByteArray* used, ObjectArray* layer, ASprite* sprite);
     static void markObjectTileModules(ByteArray* used, ObjectArray* objects, ASprite* sprite, int32_t spriteIndex,
                                       int32_t palette);
 

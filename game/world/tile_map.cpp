@@ -3,7 +3,6 @@
 // what the map uses. Layers are short[columns][rows]; a negative cell is empty, any other names an
 // animation of the layer's tile sprite by its low 16 bits.
 #include <algorithm>
-#include <bitset>
 #include <climits>
 
 #include "framework/sprite/sprite.h"
@@ -139,15 +138,6 @@ void origin(int32_t& x, int32_t& y) {
     y = owner->m_sprite->y >> 14;
 }
 
-// Marks in `used` the modules of every frame of the animation.
-void markAnimation(ByteArray* used, BoolArray* scratch, ASprite* sprite, int32_t anim) {
-    if (anim < 0) return;
-    for (int32_t m = 0; m < scratch->length; ++m) JArray::setByte(scratch, m, 0);
-    Game::copyFrameData(scratch, sprite, anim, -1);
-    for (int32_t m = 0; m < scratch->length && m < used->length; ++m)
-        if (JArray::getByte(scratch, m) != 0) JArray::setByte(used, m, 1);
-}
-
 // Drops the palette's module images that `used` does not mark and builds the marked ones it lacks:
 // the modules nothing shows are never decoded.
 void trimPalette(ASprite* sprite, int32_t palette, ByteArray* used) {
@@ -266,24 +256,6 @@ int32_t Game::getCellHeight(int32_t x, int32_t y) {
     return JArray::getShort(c, cy) >> 14;
 }
 
-void Game::markUsedTileModules(ByteArray* used, ObjectArray* layer, ASprite* sprite) {
-    if (isNull(used) || isNull(sprite)) return;
-    BoolArray* scratch = mrc::newBoolArray(used->length);
-    if (scratch == nullptr) return;
-    // Each animation once, however many cells show it. The set lives on the stack: this runs per
-    // layer and per room object, and 64 K on the data heap each time only fed the collector.
-    std::bitset<0x10000> seen;
-    for (int32_t x = 0; x < length(layer); ++x) {
-        JArray* c = column(layer, x);
-        for (int32_t y = 0; c != nullptr && y < c->length; ++y) {
-            const int32_t cell = JArray::getShort(c, y);
-            if (cell < 0 || seen.test(std::size_t(cell & 0xFFFF))) continue;
-            seen.set(std::size_t(cell & 0xFFFF));
-            markAnimation(used, scratch, sprite, cell & 0xFFFF);
-        }
-    }
-}
-
 // The objects of a tile sprite are the room objects (type 50) whose sprite key (params[0]) is the
 // sprite's and whose palette (params[2]) is `palette`, the match by which CObject::
 // nextDistinctGroup walks them. A room object shows its own tile layer (its entry of the layer
@@ -295,7 +267,7 @@ void Game::markObjectTileModules(ByteArray* used, ObjectArray* objects, ASprite*
         auto* o = static_cast<CObject*>(JArray::getRef(objects, i));
         if (isNull(o) || o->param(0) != spriteIndex || o->param(2) != palette) continue;
         auto* layer = mrc::elementOrNull<ObjectArray>(CObject::statics.s_layerMaps, o->param(16));
-        if (layer != nullptr) markUsedTileModules(used, layer, sprite);
+        if (layer != nullptr) markUsedTileModules(layer, sprite, true, palette, used);
     }
 }
 
@@ -310,7 +282,7 @@ void Game::buildTileCache(ObjectArray* map, ObjectArray* objects, ASprite* sprit
         const int32_t layer = spriteIndex == u8(header, 0) ? 0 : spriteIndex == u8(header, 8) ? 1 : -1;
         if (layer >= 0) {
             palette = u8(header, layer == 0 ? 2 : 10);
-            markUsedTileModules(used, mrc::elementOrNull<ObjectArray>(map, layer), sprite);
+            if (auto* cells = mrc::elementOrNull<ObjectArray>(map, layer)) markUsedTileModules(cells, sprite, true, palette, used);
             markObjectTileModules(used, objects, sprite, spriteIndex, palette);
             trimPalette(sprite, palette, used);
         }

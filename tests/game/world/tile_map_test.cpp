@@ -206,7 +206,7 @@ TEST_F(TileMapTest, MarkingALayersModulesTakesNoLargeBlockOfTheDataHeap) {
     ByteArray* used = om()->newByteArray(sprite->moduleCount);
     mrc::MemoryManager* heap = om()->dataHeap();
     const int32_t before = heap->used();
-    Game::markUsedTileModules(used, layer, sprite);
+    Game::markUsedTileModules(layer, sprite, true, 0, used);
     EXPECT_LT(heap->used() - before, 4096) << "the animations seen are kept off the data heap";
     Ints marked;
     for (int32_t m = 0; m < used->length; ++m)
