@@ -55,17 +55,19 @@ inline std::string barracksFightInput(int fightEnd) {
 }
 
 // The fight until the recruits' group is complete and the gate is up; once the last swing is
-// over, a step down (held `down` frames from `downAt`) onto the runner's row, then right held from
-// `rightAt` through the yard and the armoury toward the exit. Frames after `start`; a run whose
+// over, a step (`key` held `held` frames from `stepAt`) onto the row that leads on, then right held
+// from `rightAt` through the yard and the armoury toward the exit. Frames after `start`; a run whose
 // fight takes longer (the play-through's) passes its own `fightLength`.
 constexpr int kBarracksFightLength = 1390;
 struct BarracksWalk {
-    int downAt, down, rightAt;
+    int stepAt;
+    const char* key;
+    int held, rightAt;
 };
 inline std::string barracksToTheArmoury(int start, BarracksWalk walk, int fightLength = kBarracksFightLength) {
     std::ostringstream s;
-    s << barracksFight(start, start + fightLength) << start + walk.downAt << " key down DOWN\n"
-      << start + walk.downAt + walk.down << " key up DOWN\n" << start + walk.rightAt << " key down RIGHT\n";
+    s << barracksFight(start, start + fightLength) << start + walk.stepAt << " key down " << walk.key << "\n"
+      << start + walk.stepAt + walk.held << " key up " << walk.key << "\n" << start + walk.rightAt << " key down RIGHT\n";
     return s.str();
 }
 

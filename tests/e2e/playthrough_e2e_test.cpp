@@ -33,7 +33,7 @@ const std::filesystem::path kBaseline =
 // message, which the confirm key closes; the walk east goes on to the exit (the summary at about
 // 2670).
 constexpr int kBarracksFight = 2300;
-constexpr BarracksWalk kBarracksWalk = {2330, 2, 2350};
+constexpr BarracksWalk kBarracksWalk = {2330, "DOWN", 2, 2350};
 constexpr int kBarracksSummaryConfirmed = 2760;
 const Moves kBarracksFromTheFlask = {
     {2580, "key tap RETURN"}, {2630, "key up RIGHT"}, {2632, "key down RIGHT"}};
