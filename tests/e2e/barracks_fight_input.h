@@ -33,8 +33,10 @@ inline std::string threeSwings(int at, const char* direction) {
 // The turns end this many frames after the loading's confirm: by then the guards that close in
 // have fallen but for those that stand at the player's corners, out of the swings' reach, and
 // the last of the recruits is below and right of the player. Once the combo is over, a step down
-// brings it level with the player, and swings to the right finish it.
-constexpr int kBarracksTurnsEnd = 1290, kBarracksStepDown = 1318, kBarracksLastSwings = 1330;
+// brings it level with the player, and swings to the right finish it. A longer fight (the
+// play-through's, whose guards move on other frames) turns again after them.
+constexpr int kBarracksTurnsEnd = 1290, kBarracksStepDown = 1318, kBarracksLastSwings = 1330,
+              kBarracksTurnsAgain = 1390;
 
 // The fight from the barracks' loading confirmed at `start` until frame `fightEnd`.
 inline std::string barracksFight(int start, int fightEnd) {
@@ -45,8 +47,9 @@ inline std::string barracksFight(int start, int fightEnd) {
         s << threeSwings(f, turns[i % 4]);
     if (fightEnd > start + kBarracksStepDown)
         s << start + kBarracksStepDown << " key down DOWN\n" << start + kBarracksStepDown + 8 << " key up DOWN\n";
-    for (int f = start + kBarracksLastSwings; f < fightEnd && f < start + kBarracksLastSwings + 60; f += 30)
+    for (int f = start + kBarracksLastSwings; f < std::min(fightEnd, start + kBarracksTurnsAgain); f += 30)
         s << threeSwings(f, "RIGHT");
+    for (int f = start + kBarracksTurnsAgain, i = 0; f < fightEnd; f += 30, ++i) s << threeSwings(f, turns[i % 4]);
     return s.str();
 }
 
