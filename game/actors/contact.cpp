@@ -319,7 +319,10 @@ bool Game::handleObjectTouch(int32_t group, CObject* actor) {
     bool result = true;
     if (seen) {
         CObject::findAndOccupySlot(group, actor, player);
-        if (actor->param(kAnimLink) < 0 && actor->isWithinTouchRadius(player, group, d2, 0)) {
+        if (actor->param(kAnimLink) >= 0) {
+            // An actor holding a ring keeps to it about the player, on a side drawn at random.
+            reactToPlayerRange(group, actor, d2);
+        } else if (actor->isWithinTouchRadius(player, group, d2, 0)) {
             if (actor->param(kMark) >= 0) clearByteAt(actor->param(kMark));
             actor->setParam(kMark, -1);
             hitObject(actor, player->m_sprite->x, player->m_sprite->y, 1);

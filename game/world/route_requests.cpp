@@ -10,10 +10,12 @@
 #include "game/flow/game.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/object_operation_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/path_finding.h"
 #include "game/objects/path_finding_statics.h"
 #include "game/support/byte_reads.h"
+#include "host/core/log.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/jarith.h"
 
@@ -115,7 +117,12 @@ void Game::reactToPlayerRange(int32_t group, CObject* o, int32_t d2) {
     CObject* player = objects.s_player;
     if (isNull(o) || isNull(player) || isNull(player->m_sprite)) return;
     const int32_t px = player->m_sprite->x, py = player->m_sprite->y;
-    auto setState = [o](int32_t state) { o->setParam(18, (o->param(18) & ~0xFFFF) | state); };
+    auto setState = [o](int32_t state) {
+        if (host::traceStates() && (o->param(18) & 0xFFFF) != state)
+            mrc_log("object %d ring %d: %s the player at frame %lld", o->m_id, o->param(21),
+                    state == 2 ? "circles" : "heads for", static_cast<long long>(stateStatics.frameNumber));
+        o->setParam(18, (o->param(18) & ~0xFFFF) | state);
+    };
     if ((o->param(18) & 0xFFFF) == 2 && o->param(22) == px && o->param(23) == py) {
         clearHit(o, px, py, o->param(30), d2);
         return;

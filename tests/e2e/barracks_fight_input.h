@@ -4,6 +4,7 @@
 // each, until frame `fightEnd`.
 #pragma once
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -21,14 +22,34 @@ inline std::string resumeTheSavedLevel() {
 constexpr int kBarracksContinued = 250;
 inline std::string continueIntoTheBarracks() { return resumeTheSavedLevel() + "250 key tap RETURN\n"; }
 
+// Three swings after a turn to `direction` at frame `at`.
+inline std::string threeSwings(int at, const char* direction) {
+    std::ostringstream s;
+    s << at << " key tap " << direction << "\n" << at + 4 << " key tap RETURN\n" << at + 12 << " key tap RETURN\n"
+      << at + 20 << " key tap RETURN\n";
+    return s.str();
+}
+
+// The turns end this many frames after the loading's confirm: by then the guards that close in
+// have fallen but for those that stand at the player's corners, out of the swings' reach, and
+// the last of the recruits is below and right of the player. Once the combo is over, a step down
+// brings it level with the player, and swings to the right finish it. A longer fight (the
+// play-through's, whose guards move on other frames) turns again after them.
+constexpr int kBarracksTurnsEnd = 1290, kBarracksStepDown = 1318, kBarracksLastSwings = 1330,
+              kBarracksTurnsAgain = 1390;
+
 // The fight from the barracks' loading confirmed at `start` until frame `fightEnd`.
 inline std::string barracksFight(int start, int fightEnd) {
     std::ostringstream s;
     s << start + 90 << " key down RIGHT\n" << start + 106 << " key up RIGHT\n";
     const char* turns[] = {"RIGHT", "UP", "LEFT", "DOWN"};
-    for (int f = start + 170, i = 0; f < fightEnd; f += 30, ++i)
-        s << f << " key tap " << turns[i % 4] << "\n" << f + 4 << " key tap RETURN\n" << f + 12 << " key tap RETURN\n"
-          << f + 20 << " key tap RETURN\n";
+    for (int f = start + 170, i = 0; f < std::min(fightEnd, start + kBarracksTurnsEnd); f += 30, ++i)
+        s << threeSwings(f, turns[i % 4]);
+    if (fightEnd > start + kBarracksStepDown)
+        s << start + kBarracksStepDown << " key down DOWN\n" << start + kBarracksStepDown + 8 << " key up DOWN\n";
+    for (int f = start + kBarracksLastSwings; f < std::min(fightEnd, start + kBarracksTurnsAgain); f += 30)
+        s << threeSwings(f, "RIGHT");
+    for (int f = start + kBarracksTurnsAgain, i = 0; f < fightEnd; f += 30, ++i) s << threeSwings(f, turns[i % 4]);
     return s.str();
 }
 
@@ -37,17 +58,19 @@ inline std::string barracksFightInput(int fightEnd) {
 }
 
 // The fight until the recruits' group is complete and the gate is up; once the last swing is
-// over, a step down (held `down` frames from `downAt`) onto the runner's row, then right held from
-// `rightAt` through the yard and the armoury toward the exit. Frames after `start`; a run whose
+// over, a step (`key` held `held` frames from `stepAt`) onto the row that leads on, then right held
+// from `rightAt` through the yard and the armoury toward the exit. Frames after `start`; a run whose
 // fight takes longer (the play-through's) passes its own `fightLength`.
 constexpr int kBarracksFightLength = 1390;
 struct BarracksWalk {
-    int downAt, down, rightAt;
+    int stepAt;
+    const char* key;
+    int held, rightAt;
 };
 inline std::string barracksToTheArmoury(int start, BarracksWalk walk, int fightLength = kBarracksFightLength) {
     std::ostringstream s;
-    s << barracksFight(start, start + fightLength) << start + walk.downAt << " key down DOWN\n"
-      << start + walk.downAt + walk.down << " key up DOWN\n" << start + walk.rightAt << " key down RIGHT\n";
+    s << barracksFight(start, start + fightLength) << start + walk.stepAt << " key down " << walk.key << "\n"
+      << start + walk.stepAt + walk.held << " key up " << walk.key << "\n" << start + walk.rightAt << " key down RIGHT\n";
     return s.str();
 }
 

@@ -26,10 +26,10 @@ constexpr uint32_t kFlashRing = 0xFFF4C0, kClosingRing = 0xF5C542;
 
 // The script: the barracks' fight (into the main menu, "Continue", the map's place confirmed, the
 // loading's end confirmed, the combos) until the recruits' group is complete and the gate is up;
-// the last swing ends at about 1708 with the player above the runner's row, so a step down, then
-// right held all the way to the exit.
+// the fight ends with the player stepped down to the last recruit, below the flask's row, so a
+// step up, then right held all the way to the exit.
 const std::string kScript =
-    e2e::continueIntoTheBarracks() + e2e::barracksToTheArmoury(e2e::kBarracksContinued, {1520, 6, 1540});
+    e2e::continueIntoTheBarracks() + e2e::barracksToTheArmoury(e2e::kBarracksContinued, {1520, "UP", 6, 1540});
 
 class BarracksProps : public BarracksRun {
 protected:

@@ -19,17 +19,18 @@ const std::filesystem::path kBaseline =
     std::filesystem::path(__FILE__).parent_path() / "baselines" / "barracks_shots.hashes";
 
 constexpr int kEnd = 2090;
-// The frames shown: an arrow in flight (loosed as the archer's draw ends, about 1842), the pot
+// The frames shown: an arrow in flight (loosed as the archer's draw ends, about 1832), the pot
 // held up, the blade passed, the sparks at the door.
-constexpr int kArrowFrame = 1844, kBladeFrame = 2012;
+constexpr int kArrowFrame = 1836, kBladeFrame = 2012;
 
-// The fight, then, once its last swing is over (about 1676): right and up into the yard's north
-// half (the archers rise), five combos up at the archer standing above the player as soon as it
-// closes in (its arrows hit the player, who strikes again once up), up into the pot it leaves,
-// right past the blade, down and right to the armoury's doorway.
+// The fight, then, once the player has recovered from a last blow (about 1669): right and up from
+// the last recruit's row into the yard's north half (the archers rise), five combos up at the
+// archer standing above the player as soon as it closes in (its arrows hit the player, who
+// strikes again once up), up into the pot it leaves, right past the blade, down and right to the
+// armoury's doorway.
 constexpr int kFightEnd = 1640;
 const std::string kScript = e2e::barracksFightInput(kFightEnd) +
-                            "1680 key down RIGHT\n1712 key up RIGHT\n1715 key down UP\n1740 key up UP\n"
+                            "1680 key down RIGHT\n1716 key up RIGHT\n1715 key down UP\n1746 key up UP\n"
                             "1760 key tap UP\n1764 key tap RETURN\n1772 key tap RETURN\n1780 key tap RETURN\n"
                             "1790 key tap UP\n1794 key tap RETURN\n1802 key tap RETURN\n1810 key tap RETURN\n"
                             "1820 key tap UP\n1824 key tap RETURN\n1832 key tap RETURN\n1840 key tap RETURN\n"

@@ -27,13 +27,13 @@ const std::filesystem::path kBaseline =
     std::filesystem::path(__FILE__).parent_path() / "baselines" / "playthrough.hashes";
 
 // The barracks in the play-through: the player arrives from the cliffs, and the recruits' group is
-// complete only at about 2220 (the last recruit down at about 2290), so the fight's input runs to
-// kBarracksFight; the last swing ends at about 2318 with the player on the flask's row, so only a
+// complete only at about 2000 (the last recruit down at about 1970, in the turns after the step
+// down), so the fight's input runs to kBarracksFight; the last swing ends at about 2318 with the player on the flask's row, so only a
 // short step down before right is held. The flask's first find (taken at about 2462) ends in its
 // message, which the confirm key closes; the walk east goes on to the exit (the summary at about
 // 2670).
 constexpr int kBarracksFight = 2300;
-constexpr BarracksWalk kBarracksWalk = {2330, 2, 2350};
+constexpr BarracksWalk kBarracksWalk = {2330, "DOWN", 2, 2350};
 constexpr int kBarracksSummaryConfirmed = 2760;
 const Moves kBarracksFromTheFlask = {
     {2580, "key tap RETURN"}, {2630, "key up RIGHT"}, {2632, "key down RIGHT"}};

@@ -231,4 +231,17 @@ TEST_F(VeltranoCourtyard, TheFlaskIsTakenItsWordsClosedAndTheRunGoesOn) {
     EXPECT_EQ(waiting.count("state 7.2 -> 7.0"), 0u) << waiting.output;
 }
 
+// The yard's sentries hold a ring about the player once they see it (the intro sets the ring up,
+// the skip runs it): walked right and up to the northern sentry, the player is within the ring,
+// and the sentry keeps to it, circling the player.
+TEST_F(VeltranoCourtyard, ASentryThatSeesThePlayerWithinItsRingCirclesIt) {
+    RunResult r = game(inputScript({{50, "key tap RETURN"}, {55, "key tap RETURN"}, {120, "key tap RETURN"},
+                                    {186, "key tap F2"}, {200, "key down RIGHT"}, {232, "key up RIGHT"},
+                                    {235, "key down UP"}, {265, "key up UP"}},
+                                   280));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(r.inOrder({"player state 3.0 -> 1.0 at frame 235", "object 30 ring 0: circles the player"})) << r.output;
+    EXPECT_EQ(r.count("object 31 ring"), 0u) << "the eastern sentry never sees the player\n" << r.output;
+}
+
 }  // namespace

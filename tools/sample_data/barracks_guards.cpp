@@ -144,9 +144,10 @@ void guard(LevelRecords& r, int id, int kind, int cx, int cy) {
 }  // namespace
 
 void addBarracksGuards(LevelRecords& r) {
-    // At the start a timer trigger runs the sight script: two places about the player, 12 px each:
-    // a guard closes in along a route until it is within 56 px (24 and the sight margin) of the
-    // player, and holds a place there while it strikes.
+    // At the start a timer trigger runs the sight script: two rings about the player, 12 px each,
+    // that hold no one (capacity 0), so that no guard keeps to a ring and circles: a guard closes
+    // in along a route until it sees the player within 56 px (24 and the sight margin) and strikes
+    // once within 24 px.
     r.object(kTimer, 100, 4 * kCell, 15 * kCell, 10, {{0, 1}, {3, -1}, {4, kSightScript}, {7, -1}, {8, 0}, {9, -1}});
     // Walking down the hall's runner calls the recruits from the yard (once).
     r.object(kTouch, 101, 9 * kCell, 13 * kCell, 20,
@@ -169,7 +170,7 @@ void addBarracksGuards(LevelRecords& r) {
 
     // The same script fills the player's health (gauge 0) for the fight.
     r.script(kSightScript,
-             {{135, {2}}, {136, {0, 255, 0, 12, 0}}, {136, {1, 255, 0, 12, 0}}, {137, {}}, {140, {0, 100}}});
+             {{135, {2}}, {136, {0, 0, 0, 12, 0}}, {136, {1, 0, 0, 12, 0}}, {137, {}}, {140, {0, 100}}});
     // The recruits rise in the yard; their record goes back off, so that it never acts as a checkpoint.
     r.script(kMusterScript, {{157, {kGroupId}}, {114, {kGroupId, 0}}});
     // The gate moves up into the wall above the doorway (cells 40, 9-12).

@@ -24,6 +24,7 @@ enum Text {
 // Objects the scripts and the intro's tracks name by id (the level's linking turns them into list places).
 constexpr int kPlayerId = 1, kKeeperId = 13, kPlateId = 15, kDoorId = 20, kFirstRangePointId = 40;
 constexpr int kCellTop = 304;  // the top of the row the player walks from the gate to the exit
+constexpr int kSentryRing = 40;  // the width of the sentries' ring about the player, px
 // The event id of a script's record. The scripts take their places in reading order (the level's own
 // tables hold place 0); the exit names its way-out script by this id, the other triggers by place.
 constexpr int eventId(CourtyardScript script) { return script + 1; }
@@ -107,7 +108,13 @@ std::vector<uint8_t> courtyardRecords() {
     // The intro: the bars close to a band (skippable with the back key), the keeper walks up while
     // the player steps forward, the camera shows the first range point and comes back to the
     // player, the keeper speaks and the player answers in the bottom box, the bars open.
-    r.script(eventId(kIntroScript), {{176, {0, 0, 1}},
+    // Before it, the yard's sight: one ring of 40 px about the player, which a sentry that sees the
+    // player (within 72 px: the ring and the sight margin) holds and keeps to, circling the player
+    // once within the ring.
+    r.script(eventId(kIntroScript), {{135, {1}},
+                 {136, {0, 255, 0, kSentryRing, 0}},
+                 {137, {}},
+                 {176, {0, 0, 1}},
                  {172, {0}},
                  // The range point by its place: path points have no object list to find an id in.
                  {173, {kRangePointKind, 0, 1000}},

@@ -158,4 +158,23 @@ TEST_F(ContactTest, OnlyActorsPerceive) {
     EXPECT_EQ(a->param(18) & 0x10000, 0);
 }
 
+TEST_F(ContactTest, ARingedActorThatSeesThePlayerKeepsToItsRing) {
+    // Group 0 sees 100 pixels; its rings are 10, 20 and 30 pixels wide. 20 pixels from the player,
+    // an actor of ring 1 (radii 10 and 30) circles it (state 2); one of ring 0 (radius 10) closes in
+    // and one of ring 2 (inner radius 30) strikes (state 1 both).
+    JArray::setInt(static_cast<IntArray*>(Game::operations.s_areaRadius->elements()[0]), 2, 100);
+    auto* rings = static_cast<ByteArray*>(Game::operations.s_areaBytesA->elements()[0]);
+    for (int32_t j = 0; j < 3; ++j) rings->elements()[j] = int8_t(10 * (j + 1));
+    const struct {
+        int32_t ring, state;
+    } cases[] = {{1, 2}, {0, 1}, {2, 1}};
+    for (const auto& c : cases) {
+        // Its weight (parameter 13) fits no entry of the empty limit tables: it keeps its ring.
+        CObject* a = actor(4, 120, 100, {{13, 1}, {18, 0x10000}, {21, c.ring}, {30, 40}, {40, 1}, {48, -1}});
+        Game::handleObjectTouch(0, a);
+        EXPECT_EQ(a->param(18) & 0xFFFF, c.state) << "ring " << c.ring;
+        EXPECT_EQ(a->param(21), c.ring);
+    }
+}
+
 }  // namespace

@@ -443,12 +443,12 @@ TEST_F(CourtyardPlacementTest, TheCourtyardPlacesItsObjects) {
     // Touch, enter/leave, plate, checkpoint, exit, the intro's timer, the garden's way out, the
     // two goal areas below the start.
     EXPECT_EQ(count(g.s_scriptObjects), 9);
-    // Scripts 1-7 after the typed tables' script 0: the intro, the signpost (bars, notice,
-    // question, bars), the fountain's enter and leave, the plate, the way out, the signpost's
-    // second line.
+    // Scripts 1-7 after the typed tables' script 0: the intro (the sentries' ring first), the
+    // signpost (bars, notice, question, bars), the fountain's enter and leave, the plate, the way
+    // out, the signpost's second line.
     std::vector<int> commands;
     for (int n = 1; n <= 7; ++n) commands.push_back(JArray::getByte(Game::layouts.s_scriptCommandCounts, n));
-    EXPECT_EQ(commands, (std::vector<int>{7, 4, 1, 1, 2, 3, 1}));
+    EXPECT_EQ(commands, (std::vector<int>{10, 4, 1, 1, 2, 3, 1}));
     EXPECT_EQ(Game::levelData.s_messages->length, 2 * 6);
     EXPECT_EQ(Game::objectActions.s_cameraZones->length, 6);
     EXPECT_EQ(Game::stateStatics.s_playMode, 0);
