@@ -38,10 +38,10 @@ protected:
     }
     // Continue, the map, the lair's loading and its title card (play from frame 327); `ups` up
     // presses from the grab on (past the 15th they jump clear of the boss); then across the cave's
-    // middle and back to a stand before the smash, up to the kneeling boss, the finish (the confirm
-    // key, five presses to either side, the down presses) and the story's last page confirmed
-    // (frame kLoaded + 870); `more` after it (frames from the run's start). The lines up to
-    // `closeAt`, in frame order.
+    // middle and back to a stand before the two smashes, the hint on the finish confirmed, up to
+    // the kneeling boss, the finish (the confirm key held, five presses to either side, the down
+    // presses) and the story's last page confirmed (frame kLoaded + kLairStoryConfirmed); `more`
+    // after it (frames from the run's start). The lines up to `closeAt`, in frame order.
     static std::string fight(int ups, int closeAt, const Moves& more = {}) {
         Moves lines = {{45, "key tap RETURN"}, {100, "key tap DOWN"}, {106, "key tap RETURN"}, {160, "key tap RETURN"},
                        {kLoaded, "key tap RETURN"}};

@@ -297,12 +297,12 @@ TEST_F(VeltranoLevelScreens, ANoticeStaysOverTheWorldUntilATapAndPlayGoesOnAfter
     EXPECT_EQ(count(after.shot, kWhite, 5, 10, 590, 28), 0) << "the message gone";
 }
 
-// The lair's boss fight to the story's last page (confirmed at frame 1120): the game's end, whose
-// box has opened by 1135. A data folder whose application properties enable no promotion page
+// The lair's boss fight to the story's last page (confirmed at frame 1200): the game's end, whose
+// box has opened 15 frames later. A data folder whose application properties enable no promotion page
 // stands for a promotion without pages.
 class VeltranoGameEnd : public LairRun {
 protected:
-    static constexpr int kEnd = 1120;
+    static constexpr int kEnd = kLairLoaded + kLairStoryConfirmed;
     const Moves kTap = {{kEnd + 15, "pen down 400 240"}, {kEnd + 16, "pen up 400 240"}};
 
     void withoutPromotionPages() {
@@ -321,7 +321,7 @@ protected:
         const std::filesystem::path shot = m_dir / name;
         RunResult r = game(fight(17, closeAt, more), {"--screenshot", shot.string()});
         EXPECT_EQ(r.exitCode, 0) << r.output;
-        EXPECT_TRUE(r.inOrder({"state 7.0 -> 16.0 (story text)", "state 16.1 -> 17.0 (game end) at frame 1120"})) << r.output;
+        EXPECT_TRUE(r.inOrder({"state 7.0 -> 16.0 (story text)", "state 16.1 -> 17.0 (game end) at frame " + std::to_string(kEnd)})) << r.output;
         EXPECT_EQ(r.count("uncaught"), 0u) << r.output;
         return {std::move(r), Screenshot(shot)};
     }
