@@ -252,7 +252,10 @@ constexpr int kPhaseCommand = 0, kLeapCommand = 1, kAttacksCommand = 3;
 constexpr int kBothAttacks = 0;
 constexpr int kKneelHint = kLairFirstText;
 // The range points' ids (type 60): the linker makes each its place among the range points.
-constexpr int kSmashPointId = 40, kExitPointId = 41, kBossHomeId = 42, kRagePointId = 43;
+constexpr int kSmashPointId = 40, kExitPointId = 41, kBossHomeId = 42;
+// Past the ledges' slide points (43-46): the linker takes the first point of an id, so a shared id
+// would send the leap onto the left ledge.
+constexpr int kRagePointId = 47;
 
 }  // namespace
 
