@@ -84,8 +84,7 @@ TEST_F(VeltranoLair, TheBossFightPlaysToTheGameEndTheSameWayTwice) {
         << a.output;
     Screenshot end(file("a.png"));
     ASSERT_EQ(end.width, 800);
-    EXPECT_GT(count(end, 0xFFFFFFu, 100, 210, 400, 30) + count(end, 0xF0F0F0u, 100, 210, 400, 30), 100)
-        << "the end's message";
+    EXPECT_GT(count(end, kEndMessageText, 100, 210, 400, 30), 100) << "the end's message";
 
     RunResult b = play(17, kEndFrame, "b");
     ASSERT_EQ(b.exitCode, 0) << b.output;

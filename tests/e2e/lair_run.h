@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -14,6 +15,9 @@
 namespace e2e {
 
 inline constexpr int kLairLoaded = 250;  // the lair's loading confirmed, from the run's start
+// The game end's message shows in the font's second palette: the framed box keeps the palette of
+// the last line of speech (the kneeling boss's hint), as a whole game's end keeps the courtyard's.
+inline constexpr uint32_t kEndMessageText = 0xFFD27A;
 
 class LairRun : public VeltranoSampleRun {
 protected:

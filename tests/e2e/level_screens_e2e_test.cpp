@@ -347,13 +347,13 @@ TEST_F(VeltranoGameEnd, TheGameEndsWithItsMessageThenTheOfferWhenThePromotionHas
     EXPECT_EQ(gameStateLines(keyed.result, "17.0 ->"), 0u) << keyed.result.output;
     EXPECT_EQ(brightWidth(keyed.shot, 0, 200), 0) << "the story's picture gone";
     EXPECT_EQ(brightWidth(keyed.shot, 280, 200), 0);
-    EXPECT_GT(count(keyed.shot, kWhite, 100, 212, 600, 26), 40) << "the end's message";
+    EXPECT_GT(count(keyed.shot, kEndMessageText, 100, 212, 600, 26), 40) << "the end's message";
 
     Played offer = play(kTap, kEnd + 40, "offer.png");
     ASSERT_EQ(offer.shot.width, 800);
     EXPECT_TRUE(offer.result.inOrder({"state 16.1 -> 17.0", "state 17.0 -> 20.0 (promotion offer)"})) << offer.result.output;
     EXPECT_EQ(gameStateLines(offer.result, "20.0 ->"), 0u) << "the offer waits\n" << offer.result.output;
-    EXPECT_GT(count(offer.shot, kWhite, 100, 212, 600, 26), 40) << "the offer's message";
+    EXPECT_GT(count(offer.shot, kEndMessageText, 100, 212, 600, 26), 40) << "the offer's message";
     EXPECT_NE(message(offer.shot), message(keyed.shot)) << "not the end's";
     EXPECT_EQ(brightWidth(offer.shot, 0, 200), 0) << "over black";
 
