@@ -60,8 +60,8 @@ inline Moves cliffsFromTheSecondPitToTheExit() {
 }
 
 // The lair (its loading confirmed at 0; the boss's grab holds the player from about 198): `ups`
-// up presses from the grab on (the 15th breaks it); across the cave's middle (the boss leaps over
-// to smash at its home, rages and smashes again at the smash point, then kneels), the player's
+// up presses from the grab on (the 15th breaks it); across the cave's middle (the boss leaps away
+// to smash in the player's view, rages and smashes again at the smash point, then kneels), the player's
 // hint on the finish confirmed, up to the kneeling boss, the finish (the confirm key held walking
 // into it, six presses to either side, the down presses) and the story's last page confirmed.
 constexpr int kLairFirstUp = 202, kLairUpEvery = 4;
