@@ -158,8 +158,9 @@ TEST_F(VeltranoLairSerpent, ItsScalesCrawlInWavesAlongTheRoof) {
 
 constexpr uint32_t kMark = sample_data::kLedgeMarkColour & 0xFFFFFFu, kSlab = sample_data::kSlabColour & 0xFFFFFFu,
                    kBossHide = sample_data::kBossHideColour & 0xFFFFFFu, kLedge = sample_data::kLedgeColour & 0xFFFFFFu;
-// The boss's first leap at the player lands at frame kLanded (where the fight's player is grabbed).
-constexpr int kLanded = 448, kLedgeRunEnd = 600;
+// The boss's first leap at the player lands at frame kLanded (where the fight's player is grabbed);
+// the left slab has slid to its resting place by kSlabArrived.
+constexpr int kLanded = 448, kSlabArrived = 496, kLedgeRunEnd = 600;
 
 class VeltranoLairLedges : public LairCharacterRun {
 protected:
@@ -180,8 +181,9 @@ TEST_F(VeltranoLairLedges, TheBossLeapingAtThePlayerOnTheLeftLedgeLandsOnTheLedg
     EXPECT_TRUE(a.inOrder({"player state 25.4 -> 0.0 at frame 327", "player state 0.0 -> 1.0 at frame 330",
                            "player state 1.0 -> 0.0 at frame 340"}))
         << a.output;
-    // The boss leaps at the player again and again, landing on the ledge each time: never a grab.
-    EXPECT_EQ(a.count("-> 15.0"), 0u) << a.output;
+    // While the slab slides, the boss's leap at the player lands on the ledge: no grab; once the slab
+    // has arrived, its next leap grabs the player there.
+    EXPECT_GT(frameOf(a, "player state 0.0 -> 15.0", 0), kSlabArrived) << a.output;
     EXPECT_EQ(a.count("-> 13."), 0u) << "no bat or piston reaches the ledge\n" << a.output;
     // Its switch, stepped on while the slab slides, does nothing (the slab is not there to take the player).
     EXPECT_EQ(a.count("-> 20."), 0u) << a.output;
@@ -198,6 +200,9 @@ TEST_F(VeltranoLairLedges, TheBossLeapingAtThePlayerOnTheLeftLedgeLandsOnTheLedg
     const Screenshot sliding = shotAt(intoTheLair({}), 520);
     EXPECT_EQ(overTheRestingPlace(early, kSlab), 0) << "the slab by the wall";
     EXPECT_GT(overTheRestingPlace(sliding, kSlab), 100) << "the slab slid out";
+    const Screenshot arrived = shotAt(ontoTheLeftLedge(), kSlabArrived);
+    EXPECT_GT(overTheRestingPlace(arrived, kSlab), overTheRestingPlace(landed, kSlab)) << "still sliding at the landing";
+    EXPECT_GT(overTheRestingPlace(arrived, kSlab), 700) << "at its resting place";
 
     RunResult b = play(ontoTheLeftLedge(), kLedgeRunEnd, "b");
     ASSERT_EQ(b.exitCode, 0) << b.output;

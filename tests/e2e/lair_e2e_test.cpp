@@ -1,7 +1,8 @@
 // Level 3, the lair, end to end on the sample data: a saved game continued on the map opens the
 // lair, where the boss grabs the player (15 up presses break free, 14 do not), leaps into its smash
-// when the player crosses the cave's middle, staggers to its knees, is finished in the finishing
-// dialogue and its fall leads the player out to the story's last page and the game's end. The
+// when the player crosses the cave's middle, rages into a second smash, staggers to its knees (the
+// player's hint names the finish's keys), is finished in the finishing dialogue and its fall leads
+// the player out to the story's last page and the game's end. The
 // same script gives the same run twice, and the chosen frames match the recorded baseline.
 // Set VELTRANO_REBASELINE=1 to record the baseline anew after an intended change of the picture.
 #include <algorithm>
@@ -76,14 +77,14 @@ TEST_F(VeltranoLair, TheBossFightPlaysToTheGameEndTheSameWayTwice) {
                            "player state 0.0 -> 15.0",  // grabbed by the boss
                            "player state 15.0 -> 0.0 at frame " + std::to_string(released),
                            "state 7.0 -> 7.1 (gameplay)",   // the smash's script shakes the ground
+                           "state 7.0 -> 7.1 (gameplay)",   // and the second smash's
                            "player state 0.0 -> 20.0",      // the finishing dialogue at the kneeling boss
                            "player state 20.0 -> 0.0",      // the boss has fallen: its script walks the player out
                            "state 7.0 -> 16.0 (story text)", "state 16.1 -> 17.0 (game end)"}))
         << a.output;
     Screenshot end(file("a.png"));
     ASSERT_EQ(end.width, 800);
-    EXPECT_GT(count(end, 0xFFFFFFu, 100, 210, 400, 30) + count(end, 0xF0F0F0u, 100, 210, 400, 30), 100)
-        << "the end's message";
+    EXPECT_GT(count(end, kEndMessageText, 100, 210, 400, 30), 100) << "the end's message";
 
     RunResult b = play(17, kEndFrame, "b");
     ASSERT_EQ(b.exitCode, 0) << b.output;
@@ -103,6 +104,26 @@ TEST_F(VeltranoLair, FourteenUpPressesLeaveThePlayerHeldUntilTheGrabHurts) {
     EXPECT_TRUE(r.inOrder({"player state 0.0 -> 15.0 at frame 448", "player state 15.0 -> 0.0 at frame 539",
                            "player state 0.1 -> 13.1 at frame 539"}))
         << r.output;
+}
+
+// A player that stands on the cave's floor through the fight, pressing down now and then: the floor
+// is solid ground with no edge, so neither down nor the boss's stomps hang the player in the rock
+// (state 16, then 10) or drop it through the floor.
+TEST_F(VeltranoLair, APlayerStandingOnTheFloorThroughTheFightNeverHangsInIt) {
+    saveAtTheBarracks();
+    std::ostringstream s;
+    s << "45 key tap RETURN\n100 key tap DOWN\n106 key tap RETURN\n160 key tap RETURN\n250 key tap RETURN\n";
+    for (int frame = 340; frame < 1000; frame += 45) s << frame << " key tap DOWN\n";
+    s << "1000 close\n";
+    RunResult r = game(s.str());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::istringstream lines(r.output);
+    int hangs = 0;
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("player state") != std::string::npos &&
+            (line.find("-> 10.") != std::string::npos || line.find("-> 16.") != std::string::npos))
+            ++hangs;
+    EXPECT_EQ(hangs, 0) << r.output;
 }
 
 TEST_F(VeltranoLair, TheSmashSendsItsShockWaveAlongTheFloor) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -14,6 +15,9 @@
 namespace e2e {
 
 inline constexpr int kLairLoaded = 250;  // the lair's loading confirmed, from the run's start
+// The game end's message shows in the font's second palette: the framed box keeps the palette of
+// the last line of speech (the kneeling boss's hint), as a whole game's end keeps the courtyard's.
+inline constexpr uint32_t kEndMessageText = 0xFFD27A;
 
 class LairRun : public VeltranoSampleRun {
 protected:
@@ -38,10 +42,10 @@ protected:
     }
     // Continue, the map, the lair's loading and its title card (play from frame 327); `ups` up
     // presses from the grab on (past the 15th they jump clear of the boss); then across the cave's
-    // middle and back to a stand before the smash, up to the kneeling boss, the finish (the confirm
-    // key, five presses to either side, the down presses) and the story's last page confirmed
-    // (frame kLoaded + 870); `more` after it (frames from the run's start). The lines up to
-    // `closeAt`, in frame order.
+    // middle and back to a stand before the two smashes, the hint on the finish confirmed, up to
+    // the kneeling boss, the finish (the confirm key held, five presses to either side, the down
+    // presses) and the story's last page confirmed (frame kLoaded + kLairStoryConfirmed); `more`
+    // after it (frames from the run's start). The lines up to `closeAt`, in frame order.
     static std::string fight(int ups, int closeAt, const Moves& more = {}) {
         Moves lines = {{45, "key tap RETURN"}, {100, "key tap DOWN"}, {106, "key tap RETURN"}, {160, "key tap RETURN"},
                        {kLoaded, "key tap RETURN"}};

@@ -301,12 +301,12 @@ TEST_F(VeltranoLevelScreens, ANoticeStaysOverTheWorldUntilATapAndPlayGoesOnAfter
     EXPECT_EQ(count(after.shot, kWhite, 5, 10, 590, 28), 0) << "the message gone";
 }
 
-// The lair's boss fight to the story's last page (confirmed at frame 1120): the game's end, whose
-// box has opened by 1135. A data folder whose application properties enable no promotion page
+// The lair's boss fight to the story's last page (confirmed at frame 1200): the game's end, whose
+// box has opened 15 frames later. A data folder whose application properties enable no promotion page
 // stands for a promotion without pages.
 class VeltranoGameEnd : public LairRun {
 protected:
-    static constexpr int kEnd = 1120;
+    static constexpr int kEnd = kLairLoaded + kLairStoryConfirmed;
     const Moves kTap = {{kEnd + 15, "pen down 400 240"}, {kEnd + 16, "pen up 400 240"}};
 
     void withoutPromotionPages() {
@@ -325,7 +325,7 @@ protected:
         const std::filesystem::path shot = m_dir / name;
         RunResult r = game(fight(17, closeAt, more), {"--screenshot", shot.string()});
         EXPECT_EQ(r.exitCode, 0) << r.output;
-        EXPECT_TRUE(r.inOrder({"state 7.0 -> 16.0 (story text)", "state 16.1 -> 17.0 (game end) at frame 1120"})) << r.output;
+        EXPECT_TRUE(r.inOrder({"state 7.0 -> 16.0 (story text)", "state 16.1 -> 17.0 (game end) at frame " + std::to_string(kEnd)})) << r.output;
         EXPECT_EQ(r.count("uncaught"), 0u) << r.output;
         return {std::move(r), Screenshot(shot)};
     }
@@ -351,13 +351,13 @@ TEST_F(VeltranoGameEnd, TheGameEndsWithItsMessageThenTheOfferWhenThePromotionHas
     EXPECT_EQ(gameStateLines(keyed.result, "17.0 ->"), 0u) << keyed.result.output;
     EXPECT_EQ(brightWidth(keyed.shot, 0, 200), 0) << "the story's picture gone";
     EXPECT_EQ(brightWidth(keyed.shot, 280, 200), 0);
-    EXPECT_GT(count(keyed.shot, kWhite, 100, 212, 600, 26), 40) << "the end's message";
+    EXPECT_GT(count(keyed.shot, kEndMessageText, 100, 212, 600, 26), 40) << "the end's message";
 
     Played offer = play(kTap, kEnd + 40, "offer.png");
     ASSERT_EQ(offer.shot.width, 800);
     EXPECT_TRUE(offer.result.inOrder({"state 16.1 -> 17.0", "state 17.0 -> 20.0 (promotion offer)"})) << offer.result.output;
     EXPECT_EQ(gameStateLines(offer.result, "20.0 ->"), 0u) << "the offer waits\n" << offer.result.output;
-    EXPECT_GT(count(offer.shot, kWhite, 100, 212, 600, 26), 40) << "the offer's message";
+    EXPECT_GT(count(offer.shot, kEndMessageText, 100, 212, 600, 26), 40) << "the offer's message";
     EXPECT_NE(message(offer.shot), message(keyed.shot)) << "not the end's";
     EXPECT_EQ(brightWidth(offer.shot, 0, 200), 0) << "over black";
 

@@ -43,7 +43,7 @@ constexpr int kCourtyardStart = 0;
 constexpr int kCliffsStart = kCliffsFromTheTitle;
 constexpr int kBarracksStart = kCliffsStart + kCliffsSummaryConfirmed + kNextLevelAfterSummary;
 constexpr int kLairStart = kBarracksStart + kBarracksSummaryConfirmed + kNextLevelAfterSummary;
-constexpr int kEnd = kLairStart + 1000;  // the game's end shown since about kLairStart + 870
+constexpr int kEnd = kLairStart + 1000;  // the game's end shown since about kLairStart + kLairStoryConfirmed
 
 // The frames kept per level, after its start: the courtyard's walk and summary; each later level's
 // title card, a moment of play and its summary (the barracks: also the flask held up; the lair: the

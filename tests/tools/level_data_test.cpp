@@ -365,8 +365,8 @@ TEST(LevelData, EveryLevelsPathPointsLieOnTheCellLines) {
     }
     EXPECT_EQ((std::vector<int>{count[sample_data::kCourtyardEntry], count[sample_data::kCliffsEntry],
                                 count[sample_data::kBarracksEntry], count[sample_data::kLairEntry]}),
-              (std::vector<int>{4, 1, 7, 7}))
-        << "the cliffs: the block room's start; the lair: the boss's three and the ledges' four";
+              (std::vector<int>{4, 1, 7, 8}))
+        << "the cliffs: the block room's start; the lair: the boss's four and the ledges' four";
 }
 
 TEST(LevelData, LevelThreeIsTheLairWithTheBossAndItsFightsScripts) {
@@ -400,7 +400,7 @@ TEST(LevelData, LevelThreeIsTheLairWithTheBossAndItsFightsScripts) {
     }
     EXPECT_EQ(count[0], 1) << "one player";
     EXPECT_EQ(count[80], 1) << "one boss";
-    EXPECT_EQ(count[60], 7) << "the range points the scripts use, the ledges' slide points";
+    EXPECT_EQ(count[60], 8) << "the range points the scripts use, the ledges' slide points";
     EXPECT_EQ(count[81], 2) << "two ledges";
     EXPECT_EQ(count[15], 2) << "their slabs";
     EXPECT_EQ(count[83], 1) << "the serpent";
@@ -409,9 +409,10 @@ TEST(LevelData, LevelThreeIsTheLairWithTheBossAndItsFightsScripts) {
     // and close the bars (176, 177).
     for (int opcode : {165, 180, 144, 184, 176, 177})
         EXPECT_NE(std::find(scripts.begin(), scripts.end(), opcode), scripts.end()) << opcode;
-    // Each map cell is a tile of its set or empty; the floor is a ledge all along.
+    // Each map cell is a tile of its set or empty; the floor is solid rock all along, no ledge (type
+    // bit 2) to hang from.
     for (int x = 0; x < sample_data::kMapColumns; ++x)
-        EXPECT_EQ(sample_data::lairRockTypes()[std::size_t(sample_data::lairRockCell(x, 25))], 14) << x;
+        EXPECT_EQ(sample_data::lairRockTypes()[std::size_t(sample_data::lairRockCell(x, 25))], 12) << x;
     // The ledges' handle ([25]) is a place of the linked list: the handle's, after the boss's three
     // parts and any other linked object placed before it (a worked ledge moves and shows it).
     int linked = 0, handlePlace = -1;

@@ -30,9 +30,7 @@ constexpr int kSentryRing = 40;  // the width of the sentries' ring about the pl
 constexpr int eventId(CourtyardScript script) { return script + 1; }
 
 // A line of speech in the bottom box: the text of group 5, the speaker, confirmed with any key.
-std::pair<int, std::vector<int>> say(int text, int speaker) {
-    return {171, {kSpeechGroup, text, speaker, 0, 0, 0, -1}};
-}
+std::pair<int, std::vector<int>> say(int text, int speaker) { return speechLine(kSpeechGroup, text, speaker); }
 
 void courtyardObjects(LevelRecords& r) {
     // The player by the gate, in the middle of the yard; its top-view box is one cell ([7], [8]),

@@ -32,8 +32,8 @@ int lairCaveCell(int x, int y) {
 }
 
 int lairRockCell(int x, int y) {
-    // The floor is solid rock, a ledge all along to stand on, as the boss's stomp and grab expect;
-    // with no open space beside it, down on it never drops the player to hang.
+    // The floor is solid rock from wall to wall: ground to stand on, with no edge to hang from, so
+    // neither down nor the boss's stomp hangs the player in it.
     if (y >= kFloorRow) return y == kFloorRow ? kFloorSlab : kBedrock;
     if (x == 0 || x == kColumns - 1 || y < 2) return kWall;
     if (y == 2 && x % 5 == 2) return kStalactite;
@@ -61,7 +61,7 @@ SpriteData lairCaveTiles() {
     return s;
 }
 std::vector<uint32_t> lairRockColours() { return {0xFF3A3040u, 0xFF2A2030u, kLairFloorColour, 0xFF2E241Eu}; }
-std::vector<uint8_t> lairRockTypes() { return {14, 0, 14, 14}; }
+std::vector<uint8_t> lairRockTypes() { return {12, 0, 12, 12}; }  // solid rock: no ledge (type bit 2) anywhere
 
 SpriteData lairRockTiles() {
     // The walls and the bedrock are faces of one rock: their tiles join without an edge, their grain
@@ -241,12 +241,28 @@ namespace {
 // The event scripts by number: 0 is the typed tables' own, these follow in the order written.
 enum Script { kFightScript = 1, kSmashScript, kStunScript, kVictoryScript, kEndScript, kWakeScript, kCharacterScripts };
 constexpr int kLedgeScripts = kCharacterScripts + kLairCharacterScripts;
+constexpr int kRageScript = kLedgeScripts + 1;  // after the ledge's one
 constexpr int kBoss = kBossId;
 constexpr int kBossCommand = 165, kStartSlab = 166, kActivate = 168;
+constexpr int kShake = 144, kWait = 180, kSpeechGroup = 5, kPlayerSpeaker = 0;
+// The boss command's operands: 0 a phase; 1 a leap to a range point, its time, the script its
+// landing's smash fires, the side (-1 its own) and 1 (leap whatever the boss does); 3 the attacks
+// (0 charge and stomp).
+constexpr int kPhaseCommand = 0, kLeapCommand = 1, kAttacksCommand = 3;
+constexpr int kBothAttacks = 0;
+constexpr int kKneelHint = kLairFirstText;
 // The range points' ids (type 60): the linker makes each its place among the range points.
 constexpr int kSmashPointId = 40, kExitPointId = 41, kBossHomeId = 42;
+// Past the ledges' slide points (43-46): the linker takes the first point of an id, so a shared id
+// would send the leap onto the left ledge.
+constexpr int kRagePointId = 47;
 
 }  // namespace
+
+std::vector<std::string> lairTexts() {
+    return {"It is down on its knees! Hold Enter and walk into it, then press Right five times, Left five "
+            "times, and Down until it falls."};
+}
 
 std::vector<uint8_t> lairRecords() {
     LevelRecords r;
@@ -261,7 +277,7 @@ std::vector<uint8_t> lairRecords() {
     // script its fall runs, the range point it is finished at and the harm of a failed finish.
     r.object(80, 100, 24 * kCell, kGroundY, 12,
              {{0, kObjectGroup}, {1, kBossSpriteEntry}, {4, 97}, {6, kVictoryScript}, {7, kBossHomeId}, {8, 30}});
-    // Range points: where the smash lands, the exit, the boss's home.
+    // Range points: where the last smash lands, the exit, the boss's home.
     r.object(60, kSmashPointId, 36 * kCell, kGroundY, 3, {{2, 100}});
     r.object(60, kExitPointId, 56 * kCell, kGroundY, 3, {{2, 100}});
     r.object(60, kBossHomeId, 44 * kCell, kGroundY, 3, {{2, 100}});
@@ -281,15 +297,25 @@ std::vector<uint8_t> lairRecords() {
     // the story's last page.
     r.object(24, 52, 56 * kCell, kGroundY - 4 * kCell, 20,
              {{0, 1}, {4, 99}, {7, kCell}, {8, 4 * kCell}, {12, kEndScript}, {13, 0}, {14, 0}});
-    // 1: the ledges' slabs start sliding (166, value 1) and the boss comes on: it walks to its range
-    // and chooses its attacks (phase 2).
+    // The first smash's range point, in view of a player past the cave's middle; placed after the
+    // other objects, whose places the scripts and the linked lists count on.
+    r.object(60, kRagePointId, 40 * kCell, kGroundY, 3, {{2, 100}});
+    // The fight in rounds. 1: the ledges' slabs start sliding (166, value 1) and the boss comes on:
+    // it walks to its range and charges into its grab (phase 2), which the player breaks by mashing
+    // up.
     r.script(kFightScript, {{kStartSlab, {0, kLeftLedgeId, 1}},
                             {kStartSlab, {0, kRightLedgeId, 1}},
-                            {kBossCommand, {0, kBoss, 2}}});
-    // 2: the boss leaps to the smash point (landing in the smash); script 3 follows the smash.
-    r.script(kSmashScript, {{kBossCommand, {1, kBoss, kSmashPointId, 700, kStunScript, -1, 1}}});
-    // 3: the ground shakes, then the boss staggers to its knees (phase 9, then 10): the finish.
-    r.script(kStunScript, {{144, {0, 1}}, {180, {900}}, {144, {0, 0}}, {kBossCommand, {0, kBoss, 9}}});
+                            {kBossCommand, {kPhaseCommand, kBoss, 2}}});
+    // 2: past the cave's middle, the boss leaps away from the player and smashes the floor; the
+    // smash wakes its rage.
+    r.script(kSmashScript, {{kBossCommand, {kLeapCommand, kBoss, kRagePointId, 700, kRageScript, -1, 1}}});
+    // 3: the ground shakes, the boss staggers to its knees (phase 9, then 10), and the player says
+    // how the finish goes: Enter held walking into it, then the keys of its steps.
+    r.script(kStunScript, {{kShake, {0, 1}},
+                           {kWait, {900}},
+                           {kShake, {0, 0}},
+                           {kBossCommand, {kPhaseCommand, kBoss, 9}},
+                           speechLine(kSpeechGroup, kKneelHint, kPlayerSpeaker)});
     // 4: the boss has fallen: the player walks to the exit.
     r.script(kVictoryScript, {{180, {600}}, {184, {kExitPointId}}});
     // 5: the exit's script: the bars close, a pause, and the story's last page follows.
@@ -298,6 +324,14 @@ std::vector<uint8_t> lairRecords() {
     r.script(kWakeScript, {{kActivate, {0, kCrusherId}}});
     addLairCharacterScripts(r, kCharacterScripts);
     addLairLedgeScripts(r, kLedgeScripts);
+    // The rage: the ground shakes, the boss takes its stomp to its attacks, then leaps back to the smash
+    // point for a second smash, after which it is spent (script 3).
+    r.script(kRageScript, {{kShake, {0, 1}},
+                           {kWait, {600}},
+                           {kShake, {0, 0}},
+                           {kBossCommand, {kAttacksCommand, kBoss, kBothAttacks}},
+                           {kWait, {900}},
+                           {kBossCommand, {kLeapCommand, kBoss, kSmashPointId, 700, kStunScript, -1, 1}}});
     return r.bytes();
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tools/formats/archive_file.h"
@@ -75,6 +76,11 @@ inline constexpr int kSerpentSpriteEntry = kObjectSpriteCount + 7;
 inline constexpr int kSerpentId = 410, kSerpentTiles = 12, kSerpentHeadKey = 30, kSerpentBodyKey = 31;
 inline constexpr int kSerpentX = 32, kSerpentY = 580, kSerpentFrames = 8, kSerpentWave = 14, kSerpentStep = 15;
 inline constexpr uint32_t kSerpentScaleColour = 0xFF3E8A3Au, kSerpentHeadColour = 0xFFB0E040u;
+
+// The lair's lines, appended to text group 5 after the courtyard's (its ten): the hint spoken when
+// the boss first kneels, naming the finish's keys.
+inline constexpr int kLairFirstText = 30;
+std::vector<std::string> lairTexts();
 
 // The header, the flag record, the objects and the event scripts, in the order the placement
 // reads them.

@@ -68,4 +68,10 @@ private:
     formats::ByteWriter m_w;
 };
 
+// A line of speech in the bottom box (event opcode 171): text `text` of group `group`, said by
+// speaker `speaker`, confirmed with any key.
+inline std::pair<int, std::vector<int>> speechLine(int group, int text, int speaker) {
+    return {171, {group, text, speaker, 0, 0, 0, -1}};
+}
+
 }  // namespace sample_data

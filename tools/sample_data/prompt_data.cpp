@@ -1,12 +1,14 @@
 #include "tools/sample_data/prompt_data.h"
 
 #include <cstdint>
+#include <stdexcept>
 
 #include "tools/formats/pack_file.h"
 #include "tools/formats/sprite_file.h"
 #include "tools/formats/text_pack.h"
 #include "tools/sample_data/courtyard_data.h"
 #include "tools/sample_data/interface_data.h"
+#include "tools/sample_data/lair_data.h"
 #include "tools/sample_data/sample_data.h"
 
 namespace sample_data {
@@ -167,6 +169,9 @@ std::vector<std::string> speakerTexts() {
     static_assert(kFirstHintText + kUpgradeHints == kCourtyardFirstText, "the courtyard's dialogue follows the hints");
     const std::vector<std::string> courtyard = courtyardTexts();
     t.insert(t.end(), courtyard.begin(), courtyard.end());
+    if (t.size() != std::size_t(kLairFirstText)) throw std::logic_error("the lair's texts must follow the courtyard's");
+    const std::vector<std::string> lair = lairTexts();
+    t.insert(t.end(), lair.begin(), lair.end());
     return t;
 }
 
