@@ -158,4 +158,31 @@ TEST(LevelScreenData, TheMapPageMarksEachLevelOnceAndItsTextsStandOnBands) {
     }
 }
 
+// The summary's flask and crystal columns (27, 28) share one text, "%n of %n": the summary's own
+// picture (29, buffered like the panel) names them, each name on its column's row, starting
+// before the column's box and clear of the counts centred in it (about 40 px each side).
+TEST(LevelScreenData, TheSummarysFlaskAndCrystalColumnsAreNamed) {
+    formats::ArchiveWriter archive = sample_data::buildArchive();
+    const std::vector<Element> e = elementsOf(packOf(archive, sample_data::kDefinitionsPack).at(25));
+    ASSERT_EQ(e.size(), 34u);
+    const Element& names = e[29];
+    ASSERT_EQ(names.kind, 0);
+    EXPECT_EQ(names.values[1], sample_data::kSummaryColumnNamesFrame);
+    EXPECT_EQ(names.values[3], 1) << "shown";
+    EXPECT_EQ(names.values[4], 1) << "painted into the summary's picture";
+    const formats::SpriteData interface = sample_data::interfaceSprite();
+    for (int column : {27, 28}) {
+        const Element& box = e[std::size_t(column)];
+        bool named = false;
+        for (const formats::SpriteFrameModule& m : interface.frames.at(std::size_t(names.values[1])).modules) {
+            const int left = names.x + m.x, y = names.y + m.y;
+            if (y < box.y || y >= box.y + box.values[1] || left < box.x - 130 || left >= box.x + box.values[0]) continue;
+            named |= left < box.x;
+            EXPECT_LE(left + interface.modules.at(std::size_t(m.index)).width, box.x + box.values[0] / 2 - 40)
+                << "column " << column;
+        }
+        EXPECT_TRUE(named) << "column " << column;
+    }
+}
+
 }  // namespace

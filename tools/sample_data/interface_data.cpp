@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <stdexcept>
 
 #include "tools/formats/definitions_file.h"
 #include "tools/formats/dot_font.h"
@@ -153,6 +154,14 @@ SpriteData interfaceSprite() {
     addHudArt(s);
     addSpotArt(s);
     addPickupArt(s);
+    // The summary's last two columns share one text ("%n of %n"): their names stand beside them,
+    // in the summary's own picture (layout 15 places this frame at its origin).
+    SpriteFrame& names = s.frames.at(std::size_t(kSummaryColumnNamesFrame));
+    if (names.modules.size() != 1 || names.modules[0].index != 0 || names.modules[0].x != 0 || names.modules[0].y != 0)
+        throw std::logic_error("interface sprite: frame " + std::to_string(kSummaryColumnNamesFrame) + " is taken");
+    names = SpriteFrame{};
+    addLabel(s, names, "Flasks:", 225, 340, 2, kLight);
+    addLabel(s, names, "Crystals:", 505, 340, 2, kLight);
     return s;
 }
 

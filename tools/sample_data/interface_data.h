@@ -14,6 +14,8 @@ namespace sample_data {
 // Rectangles wider than a module can be: filled modules of at most 200 pixels side by side.
 void addBar(formats::SpriteData& s, formats::SpriteFrame& frame, int x, int y, int w, int h, uint32_t colour);
 
+// The frame of the interface sprite naming the level summary's flask and crystal columns.
+inline constexpr int kSummaryColumnNamesFrame = 91;
 formats::SpriteData interfaceSprite();
 formats::SpriteData softKeySprite();
 // A level tile sprite: eight 32 x 32 tiles in the colours of its kind.

@@ -54,8 +54,9 @@ Layout summaryLayout() {
     for (int row = 0; row < 5; ++row) l[std::size_t(20 + row)] = text(130 + row * 110, 230, 100, 30);
     l[25] = text(130, 265, 540, 30);
     l[26] = text(130, 295, 540, 30);
-    l[27] = text(130, 325, 260, 30);
-    l[28] = text(410, 325, 260, 30);
+    l[27] = text(230, 325, 160, 30);
+    l[28] = text(530, 325, 140, 30);
+    l[29] = still(0, 0, kSummaryColumnNamesFrame, true);  // "Flasks:" and "Crystals:" before 27 and 28
     l[31] = still(400, 110, kMarkFrame, true, false);
     l[32] = text(250, 90, 300, 40);
     l[33] = text(200, 413, 400, 24);
