@@ -232,7 +232,7 @@ formats::SpriteFrame strikeFrame(SpriteData& s, int step) {
     return f;
 }
 
-// The blade's sweep at step `step` of 4: eight blades on a ring round the figure, the ones the
+// The blade's sweep at step `step` of kBladeSweepSteps: eight blades on a ring round the figure, the ones the
 // sweep has reached bright; with `reach` the frame's rectangle item is the sweep's reach.
 formats::SpriteFrame sweepFrame(SpriteData& s, int step, bool reach) {
     formats::SpriteFrame f;
@@ -342,7 +342,7 @@ SpriteData playerSprite(int kind) {
         };
         s.animations[kBladeSweepAnim].clear();
         s.animations[kBladeGlowAnim].clear();
-        for (int step = 0; step < 4; ++step) {
+        for (int step = 0; step < kBladeSweepSteps; ++step) {
             s.animations[kBladeSweepAnim].push_back({sweep(step, true), 2, 0, 0, 0});
             s.animations[kBladeGlowAnim].push_back({sweep(step, false), 2, 0, 0, 0});
         }
