@@ -15,6 +15,7 @@
 #include "tests/e2e/barracks_run.h"
 #include "tools/sample_data/barracks_data.h"
 #include "tools/sample_data/barracks_shots.h"
+#include "tools/sample_data/player_data.h"
 
 namespace barracks_altar {
 
@@ -310,6 +311,45 @@ TEST_F(BarracksAltar, TheBlockPushedOntoThePlateSinksItWhichAloneLeavesTheGateSh
             frames.push_back(std::to_string(n) + " " + hash);
     ASSERT_EQ(frames.size(), std::size(kPlateFrames));
     expectBaseline(kPlateBaseline, frames, "the plate's frames");
+}
+
+// In the yard's doorway with the blade (item 1), the guards closing in: the player taps up, then
+// holds the item key while the blade's charge fills from the power; full, it drains into the
+// blade's sweep round the player, which strikes the guards within its reach.
+constexpr int kSweepX = 720, kSweepY = 460, kSweepBegun = kBarracksContinued + 20, kSweepEnd = 300;
+const std::string kSweepWalk = resumeTheSavedLevel() + "228 key tap UP\n";
+const std::string kSweepScript = kSweepWalk + "231 key down 0\n263 key up 0\n";
+// A guard recoils (event 3) from a blow; the level's guards are objects 110-113.
+const std::string kGuardStruck = R"(object 11[0-3] state [0-9]+\.[0-9]+ -> 3\.[0-9]+ \(event 3\))";
+
+int sweepPixels(const Screenshot& shot) {
+    return count(shot, sample_data::kBladeSweepColour & 0xFFFFFF, 0, 0, shot.width, shot.height);
+}
+
+TEST_F(BarracksAltar, TheBladesSpecialStrikesAGuard) {
+    ASSERT_NO_FATAL_FAILURE(saveInTheBarracksAt(kSavedAbilities, 1, kSweepX, kSweepY, kSweepBegun));
+    // The special (state 11) from the key's hold until the charge is full; the sweep strikes from
+    // the frame the player stands again, and the nearest guard recoils at once.
+    const FrameShots shots(m_dir.path(), {230, 266});
+    RunResult r = fromTheSave(kSweepScript, shots.options({"--frames", std::to_string(kSweepEnd)}));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    for (const char* fault : {"NullPointer", "stacktrace", "uncaught", "no resource", "runs past", "no slot"})
+        EXPECT_EQ(r.count(fault), 0u) << fault << "\n" << r.output;
+    const int held = frameOf(r, R"(player state 0\.0 -> 11\.0)");
+    EXPECT_EQ(held, 231) << r.output;
+    const int released = frameOf(r, R"(player state 11\.[0-9] -> 0\.0)", held);
+    ASSERT_GT(released, held) << r.output;
+    EXPECT_LT(released, 263) << "the full charge lets the sweep go\n" << r.output;
+    EXPECT_EQ(frameOf(r, kGuardStruck), released + 1) << "a guard struck by the sweep\n" << r.output;
+    // As a player sees it: no sweep before the special, its blades round the player after.
+    EXPECT_EQ(sweepPixels(shots.at(230)), 0);
+    EXPECT_GE(sweepPixels(shots.at(266)), 8 * 8 * 2) << "the blades' sweep";
+
+    // Without the special the guards close in unharmed.
+    RunResult walk = fromTheSave(kSweepWalk, {"--frames", std::to_string(kSweepEnd)});
+    ASSERT_EQ(walk.exitCode, 0) << walk.output;
+    EXPECT_EQ(frameOf(walk, R"(player state [0-9]+\.[0-9]+ -> 11\.)"), -1) << walk.output;
+    EXPECT_EQ(frameOf(walk, kGuardStruck), -1) << walk.output;
 }
 
 }  // namespace barracks_altar

@@ -7,6 +7,7 @@
 #include <map>
 #include <regex>
 
+#include "tests/e2e/barracks_fight_input.h"
 #include "tests/e2e/veltrano_run.h"
 
 namespace e2e {
@@ -52,6 +53,19 @@ protected:
         patch(save() / "rms_veltrano.dat_1.dat", {{0, 1}, {1, 0}, {4, 1}, {5, 1}});
         write(save() / "rms_veltrano.dat_2.dat", kGameRecordLength, {});
         write(save() / "rms_veltrano.dat_5.dat", stats.size() == 0 ? 1 : kStatsRecordLength, stats);
+    }
+    // Over the fixture's store, a game saved in the barracks with the statistics `stats` and `item`
+    // selected, the player at (x, y) (pixels): Continue resumes the level there instead of opening
+    // the map. The level is begun once from the map (to frame `begun`) to write its game record.
+    void saveInTheBarracksAt(std::initializer_list<std::pair<int, int>> stats, int item, int x, int y, int begun) {
+        ASSERT_NO_FATAL_FAILURE(saveGameAtTheBarracks(stats));
+        RunResult r = game(continueIntoTheBarracks(), {"--frames", std::to_string(begun)});
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        // The game record of the level as it began: its item, then the player's x and y (16 bits,
+        // low byte first).
+        patch(save() / "rms_veltrano.dat_2.dat", {{5, item}, {6, x & 0xFF}, {7, x >> 8}, {8, y & 0xFF}, {9, y >> 8}});
+        patch(save() / "rms_veltrano.dat_1.dat", {{5, 0}});
+        keepTheSave();
     }
     // The store as it is now becomes the one every run of fromTheSave starts from.
     void keepTheSave() {

@@ -189,14 +189,7 @@ class BarracksYardBolts : public ShotsRun {
 protected:
     // Where the saved game puts the player (pixels), once the level has begun from the map.
     void saveInTheYardAt(int x, int y) {
-        ASSERT_NO_FATAL_FAILURE(saveGameAtTheBarracks({{83, 3}, {84, 0xFF}, {85, 0x0A}, {86, 0x01}}));
-        RunResult begun = game(e2e::continueIntoTheBarracks(), {"--frames", std::to_string(kBegun)});
-        ASSERT_EQ(begun.exitCode, 0) << begun.output;
-        // The game record of the level as it began: its item, then the player's x and y (16 bits,
-        // low byte first); Continue resumes the level instead of opening the map.
-        patch(save() / "rms_veltrano.dat_2.dat", {{5, 3}, {6, x & 0xFF}, {7, x >> 8}, {8, y & 0xFF}, {9, y >> 8}});
-        patch(save() / "rms_veltrano.dat_1.dat", {{5, 0}});
-        keepTheSave();
+        saveInTheBarracksAt({{83, 3}, {84, 0xFF}, {85, 0x0A}, {86, 0x01}}, 3, x, y, kBegun);
     }
     // The run resumed with the player at (x, y): `script` to `end`, its frames hashed into
     // hashes() and `shots` taken on the way; no exit code when the save could not be made.

@@ -13,7 +13,7 @@ using sample_data::PlayerPose;
 TEST(PlayerFigure, EveryAnimationShowsFramesOfTheFigureInItsDirection) {
     for (int kind : {0, 1}) {
         const formats::SpriteData s = sample_data::playerSprite(kind);
-        ASSERT_EQ(s.frames.size(), std::size_t(PlayerPose::Count) * 4);
+        ASSERT_EQ(s.frames.size(), std::size_t(sample_data::kPlayerFigureFrames + 2 * sample_data::kBladeSweepSteps));
         ASSERT_GE(s.animations.size(), 700u) << "the items' sprite numbers run past 660";
         for (std::size_t n = 0; n < s.animations.size(); ++n) {
             ASSERT_FALSE(s.animations[n].empty()) << n;
@@ -29,7 +29,7 @@ TEST(PlayerFigure, EveryAnimationShowsFramesOfTheFigureInItsDirection) {
 
 TEST(PlayerFigure, OnlyStrikesCarryAHitBoxInFrontOfTheFigure) {
     const formats::SpriteData s = sample_data::playerSprite(0);
-    for (std::size_t f = 0; f < s.frames.size(); ++f) {
+    for (std::size_t f = 0; f < std::size_t(sample_data::kPlayerFigureFrames); ++f) {
         const bool strike = f / 4 == std::size_t(PlayerPose::Strike);
         ASSERT_EQ(s.frames[f].rects.size(), strike ? 1u : 0u) << f;
     }
@@ -49,6 +49,35 @@ TEST(PlayerFigure, OnlyStrikesCarryAHitBoxInFrontOfTheFigure) {
     EXPECT_EQ(sample_data::playerAnimationPose(5), PlayerPose::WalkA);
     EXPECT_EQ(sample_data::playerAnimationPose(189), PlayerPose::DeathA);
     EXPECT_EQ(sample_data::playerAnimationPose(143), PlayerPose::PushA);
+}
+
+// The blade's sweep (both sprites): each step's frame carries the sweep's reach round the figure,
+// the glow under it none; neither shows a frame of the figure.
+TEST(PlayerFigure, TheBladesSweepCarriesItsReachAndItsGlowNone) {
+    for (int kind : {0, 1}) {
+        const formats::SpriteData s = sample_data::playerSprite(kind);
+        const auto& sweep = s.animations[std::size_t(sample_data::kBladeSweepAnim)];
+        const auto& glow = s.animations[std::size_t(sample_data::kBladeGlowAnim)];
+        ASSERT_EQ(sweep.size(), std::size_t(sample_data::kBladeSweepSteps)) << kind;
+        ASSERT_EQ(glow.size(), std::size_t(sample_data::kBladeSweepSteps)) << kind;
+        for (const auto& f : sweep) {
+            ASSERT_GE(f.frame, sample_data::kPlayerFigureFrames);
+            const auto& rects = s.frames[std::size_t(f.frame)].rects;
+            ASSERT_EQ(rects.size(), 1u);
+            EXPECT_EQ(rects[0].x, sample_data::kBladeReachX);
+            EXPECT_EQ(rects[0].y, sample_data::kBladeReachY);
+            EXPECT_EQ(rects[0].w, sample_data::kBladeReachW);
+            EXPECT_EQ(rects[0].h, sample_data::kBladeReachH);
+            // Round the figure: both sides of it, from over its head to below its feet.
+            EXPECT_LT(rects[0].x + rects[0].w / 2, 8);
+            EXPECT_LT(rects[0].y, -70);
+            EXPECT_GT(rects[0].y + rects[0].h, 0);
+        }
+        for (const auto& f : glow) {
+            ASSERT_GE(f.frame, sample_data::kPlayerFigureFrames);
+            EXPECT_TRUE(s.frames[std::size_t(f.frame)].rects.empty());
+        }
+    }
 }
 
 // Every item's combo number, moved by the item's offset into the items' sprite, strikes in its

@@ -232,6 +232,21 @@ formats::SpriteFrame strikeFrame(SpriteData& s, int step) {
     return f;
 }
 
+// The blade's sweep at step `step` of kBladeSweepSteps: eight blades on a ring round the figure, the ones the
+// sweep has reached bright; with `reach` the frame's rectangle item is the sweep's reach.
+formats::SpriteFrame sweepFrame(SpriteData& s, int step, bool reach) {
+    formats::SpriteFrame f;
+    static constexpr int kDx[8] = {0, 1, 1, 1, 0, -1, -1, -1}, kDy[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+    for (int i = 0; i < 8; ++i) {
+        const int r = reach ? 44 : 36, size = reach ? 8 : 12;
+        const uint32_t colour = !reach ? kBladeGlowColour : (i / 2 <= step ? kBladeSweepColour : kBladeGlowColour);
+        addBar(s, f, kDx[i] * r - size / 2, -36 + kDy[i] * r - size / 2, size, size, colour);
+    }
+    if (reach)
+        f.rects.push_back({int8_t(kBladeReachX), int8_t(kBladeReachY), uint8_t(kBladeReachW), uint8_t(kBladeReachH)});
+    return f;
+}
+
 }  // namespace
 
 int playerAttackKinds(int item) { return item == kOrbItem ? kBoltAttackKind + 1 : kBoltAttackKind; }
@@ -319,6 +334,18 @@ SpriteData playerSprite(int kind) {
         for (PlayerPose p : r == nullptr ? std::vector<PlayerPose>{PlayerPose::Stand} : r->poses)
             frames.push_back({int(p) * kDirections + direction, time, 0, 0, 0});
         s.animations[std::size_t(n)] = frames;
+    }
+    {
+        auto sweep = [&s](int step, bool reach) {
+            s.frames.push_back(sweepFrame(s, step, reach));
+            return int(s.frames.size()) - 1;
+        };
+        s.animations[kBladeSweepAnim].clear();
+        s.animations[kBladeGlowAnim].clear();
+        for (int step = 0; step < kBladeSweepSteps; ++step) {
+            s.animations[kBladeSweepAnim].push_back({sweep(step, true), 2, 0, 0, 0});
+            s.animations[kBladeGlowAnim].push_back({sweep(step, false), 2, 0, 0, 0});
+        }
     }
     return s;
 }

@@ -37,6 +37,15 @@ inline constexpr int kPlayerSweepFrames = 12;
 // figure of the player's sprite where it was used, playing animation 532 + d (up, down, left,
 // right): 130 + d of item 4's band, the guard's braced stance. Item 4 looses no bolts.
 inline constexpr int kItem4Offset = 402, kItem4SpecialAnim = 532;
+// The blade's special (item 1): let go, its charge drains into a sweep of blades round the player,
+// animation 386 of both sprites (every frame's rectangle item the reach that strikes), over a
+// glow, animation 382. No figure's animation uses either number.
+inline constexpr int kBladeSweepAnim = 386, kBladeGlowAnim = 382, kBladeSweepSteps = 4;
+// The figure's frames come first (pose * 4 + direction); the sweep's and the glow's follow them.
+inline constexpr int kPlayerFigureFrames = int(PlayerPose::Count) * 4;
+inline constexpr uint32_t kBladeSweepColour = 0xFFB8E8FFu, kBladeGlowColour = 0xFF4A7AC8u;
+// The sweep's reach round the player's feet.
+inline constexpr int kBladeReachX = -60, kBladeReachY = -84, kBladeReachW = 120, kBladeReachH = 108;
 // The pose animation n of the figure starts with.
 PlayerPose playerAnimationPose(int n);
 
