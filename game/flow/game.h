@@ -1506,6 +1506,9 @@ public:
     // the icons of the object's sprite).
     static void restartTimerOf();
     static void bindCurrentRecordToObject(int32_t id);
+    // Copies the summary's found count n into parameter 25 of the first object of kind n (the
+    // summary's object table) and returns it.
+    static int32_t loadSummaryEntryValue(int32_t n);
     // In gameplay sub-state 4, or while the view is shown (scene effect element 9), paints it (the
     // region band, or the screen plane when element 11 is set) and answers true.
     static bool popupActive(Graphics* g);

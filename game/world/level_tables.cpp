@@ -576,6 +576,20 @@ void Game::updateRecord(int32_t group, int32_t index, int32_t todoFrame, int32_t
     JArray::setInt(r, kRecordDone, s.s_goalCountA - s.s_goalCountB);
 }
 
+int32_t Game::loadSummaryEntryValue(int32_t n) {
+    // Entry n of the summary's found counts goes to the first object of kind n, the one the
+    // summary's object table names (unsigned, as the summary reads both).
+    constexpr int32_t kSummaryValueParam = 25;
+    const auto& st = stateStatics;
+    if (n < 0 || n >= length(st.kindCounts) || n >= length(st.kindIndex)) return 0;
+    const int32_t value = JArray::getByte(st.kindCounts, n) & 0xFF;
+    const int32_t index = JArray::getShort(st.kindIndex, n) & 0xFFFF;
+    ObjectArray* kinds = objects.s_type5Objects;
+    if (index < length(kinds))
+        if (auto* o = static_cast<CObject*>(kinds->elements()[index]); !isNull(o)) o->setParam(kSummaryValueParam, value);
+    return value;
+}
+
 bool Game::popupActive(Graphics* g) {
     IntArray* view = paintStatics.s_sceneEffect;
     constexpr int32_t kShown = 9, kKind = 11;

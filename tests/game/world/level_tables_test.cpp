@@ -455,6 +455,25 @@ TEST_F(LevelTables, ObjectsTurnTowardOthers) {
 }
 
 
+// A summary entry goes to parameter 25 of the first object of its kind, read unsigned; a kind
+// past the tables or naming no object changes nothing and reads 0 or its count.
+TEST_F(LevelTables, ASummaryEntryIsCopiedToTheFirstObjectOfItsKind) {
+    auto& st = Game::stateStatics;
+    st.kindCounts = om()->newByteArray(15);
+    st.kindIndex = om()->newShortArray(15);
+    Game::objects.s_type5Objects = list({object(1, 5, {}), object(2, 5, {})});
+    JArray::setByte(st.kindCounts, 3, 200);
+    JArray::setShort(st.kindIndex, 3, 1);
+    JArray::setByte(st.kindCounts, 4, 7);
+    JArray::setShort(st.kindIndex, 4, 9);  // no such object
+    EXPECT_EQ(Game::loadSummaryEntryValue(3), 200);
+    EXPECT_EQ(static_cast<CObject*>(Game::objects.s_type5Objects->elements()[1])->param(25), 200);
+    EXPECT_EQ(static_cast<CObject*>(Game::objects.s_type5Objects->elements()[0])->param(25), 0);
+    EXPECT_EQ(Game::loadSummaryEntryValue(4), 7);
+    EXPECT_EQ(Game::loadSummaryEntryValue(15), 0);
+    EXPECT_EQ(Game::loadSummaryEntryValue(-1), 0);
+}
+
 // A new player's gauges start full from its kind record (row params[4]) and its points empty under
 // the record's own maximum; the record's box (7-10) and other values stay; element 11 is set.
 TEST_F(LevelTables, ANewPlayerStartsWithFullGaugesFromItsKindRecord) {
