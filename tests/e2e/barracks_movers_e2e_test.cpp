@@ -27,7 +27,7 @@ constexpr int kRiding = 2030, kFarSide = 2140, kCrossing = 2165, kBroken = 2205;
 // side, right to the bridge's column, and up across the bridge: the walk becomes a run on it, let go
 // as the player leaves its far edge, so that the player stops just beyond it (whatever recruit is
 // still about) and the broken bridge stays in view.
-const std::string kScript = e2e::barracksFightInput(1640) +
+const std::string kScript = e2e::barracksFightInput(e2e::kBarracksContinued + e2e::kBarracksFightLength) +
                             "1670 key down UP\n1676 key up UP\n"
                             "1680 key down RIGHT\n1711 key up RIGHT\n"
                             "1730 key down DOWN\n1737 key up DOWN\n1760 key down DOWN\n1767 key up DOWN\n"

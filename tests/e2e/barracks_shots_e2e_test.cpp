@@ -28,7 +28,7 @@ constexpr int kArrowFrame = 1836, kBladeFrame = 2012;
 // archer standing above the player as soon as it closes in (its arrows hit the player, who
 // strikes again once up), up into the pot it leaves, right past the blade, down and right to the
 // armoury's doorway.
-constexpr int kFightEnd = 1640;
+constexpr int kFightEnd = kBarracksContinued + kBarracksFightLength;
 const std::string kScript = e2e::barracksFightInput(kFightEnd) +
                             "1680 key down RIGHT\n1716 key up RIGHT\n1715 key down UP\n1746 key up UP\n"
                             "1760 key tap UP\n1764 key tap RETURN\n1772 key tap RETURN\n1780 key tap RETURN\n"
