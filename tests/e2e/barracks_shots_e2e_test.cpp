@@ -27,8 +27,7 @@ constexpr int kArrowFrame = 1836, kBladeFrame = 2012;
 // archers rise), five combos up at the archer that closes in above and right of the player (its
 // arrows hit the player, who strikes again once up), a short step right under the pot it leaves
 // and up into it (so that it is thrown up, and its pieces are gone by 40 frames after the lift),
-// right past the blade, down and
-// right to the armoury's doorway.
+// right past the blade, down and right to the armoury's doorway.
 constexpr int kFightEnd = kBarracksContinued + kBarracksFightLength;
 const std::string kScript = e2e::barracksFightInput(kFightEnd) +
                             "1680 key down RIGHT\n1720 key up RIGHT\n1719 key down UP\n1754 key up UP\n"
