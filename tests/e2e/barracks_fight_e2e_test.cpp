@@ -52,7 +52,7 @@ TEST_F(BarracksFight, GuardsCloseInAndStrikeTheCombosKillThemAndTheLastRecruitOp
     const std::filesystem::path hashes = m_dir / "hashes.txt", again = m_dir / "again.txt";
     const std::filesystem::path kept = m_dir / "kept-save";
     std::filesystem::copy(save(), kept, std::filesystem::copy_options::recursive);
-    const std::string input = script(1640, 2210);
+    const std::string input = script(kBarracksContinued + kBarracksFightLength, 2210);
     RunResult r = game(input, {"--frame-hashes", hashes.string()});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     ASSERT_TRUE(r.inOrder({"state 18.0 -> 5.0 (level set-up)", "state 2.0 -> 7.0 (gameplay)"})) << r.output;

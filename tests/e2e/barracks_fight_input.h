@@ -30,13 +30,14 @@ inline std::string threeSwings(int at, const char* direction) {
     return s.str();
 }
 
-// The turns end this many frames after the loading's confirm: by then the guards that close in
-// have fallen but for those that stand at the player's corners, out of the swings' reach, and
-// the last of the recruits is below and right of the player. Once the combo is over, a step down
-// brings it level with the player, and swings to the right finish it. A longer fight (the
-// play-through's, whose guards move on other frames) turns again after them.
-constexpr int kBarracksTurnsEnd = 1290, kBarracksStepDown = 1318, kBarracksLastSwings = 1330,
-              kBarracksTurnsAgain = 1390;
+// The turns end this many frames after the loading's confirm: by then the recruits and most of
+// the guards that close in have fallen. A tap down, then swings to the right finish the two guards
+// left, each through its finishing state; once the player's last finishing blow is over (about
+// kBarracksStepDown - 6), a step down brings it onto the row below the runner, the row the runs
+// after the fight set out from. A longer fight (the play-through's, whose guards move on other
+// frames) turns again after that.
+constexpr int kBarracksTurnsEnd = 1290, kBarracksTurnDown = 1318, kBarracksLastSwings = 1330,
+              kBarracksLastSwingsEnd = 1390, kBarracksStepDown = 1395, kBarracksTurnsAgain = 1420;
 
 // The fight from the barracks' loading confirmed at `start` until frame `fightEnd`.
 inline std::string barracksFight(int start, int fightEnd) {
@@ -45,10 +46,12 @@ inline std::string barracksFight(int start, int fightEnd) {
     const char* turns[] = {"RIGHT", "UP", "LEFT", "DOWN"};
     for (int f = start + 170, i = 0; f < std::min(fightEnd, start + kBarracksTurnsEnd); f += 30, ++i)
         s << threeSwings(f, turns[i % 4]);
+    if (fightEnd > start + kBarracksTurnDown)
+        s << start + kBarracksTurnDown << " key down DOWN\n" << start + kBarracksTurnDown + 8 << " key up DOWN\n";
+    for (int f = start + kBarracksLastSwings; f < std::min(fightEnd, start + kBarracksLastSwingsEnd); f += 30)
+        s << threeSwings(f, "RIGHT");
     if (fightEnd > start + kBarracksStepDown)
         s << start + kBarracksStepDown << " key down DOWN\n" << start + kBarracksStepDown + 8 << " key up DOWN\n";
-    for (int f = start + kBarracksLastSwings; f < std::min(fightEnd, start + kBarracksTurnsAgain); f += 30)
-        s << threeSwings(f, "RIGHT");
     for (int f = start + kBarracksTurnsAgain, i = 0; f < fightEnd; f += 30, ++i) s << threeSwings(f, turns[i % 4]);
     return s.str();
 }
@@ -61,7 +64,7 @@ inline std::string barracksFightInput(int fightEnd) {
 // over, a step (`key` held `held` frames from `stepAt`) onto the row that leads on, then right held
 // from `rightAt` through the yard and the armoury toward the exit. Frames after `start`; a run whose
 // fight takes longer (the play-through's) passes its own `fightLength`.
-constexpr int kBarracksFightLength = 1390;
+constexpr int kBarracksFightLength = 1405;
 struct BarracksWalk {
     int stepAt;
     const char* key;

@@ -20,16 +20,15 @@ constexpr int kEnd = 2210;
 // on the cracking bridge, and the broken bridge behind the player.
 constexpr int kRiding = 2030, kFarSide = 2140, kCrossing = 2165, kBroken = 2205;
 
-// The fight, then (once the player has recovered from a last blow of the guard still about): a
-// step up from the last recruit's row onto row 15, right along it into the yard to the lift's column, down
-// in two short walks (a walk that lasts two cells becomes a run, and a run leaps gaps) to the
+// The fight, then: a step up from the row below the runner onto row 15, right along it into the
+// yard to the lift's column, down in two short walks (a walk that lasts two cells becomes a run, and a run leaps gaps) to the
 // chasm's edge, where the held key waits for the lift and walks onto it; down off it at the far
 // side, right to the bridge's column, and up across the bridge: the walk becomes a run on it, let go
 // as the player leaves its far edge, so that the player stops just beyond it (whatever recruit is
 // still about) and the broken bridge stays in view.
-const std::string kScript = e2e::barracksFightInput(1640) +
+const std::string kScript = e2e::barracksFightInput(e2e::kBarracksContinued + e2e::kBarracksFightLength) +
                             "1670 key down UP\n1676 key up UP\n"
-                            "1680 key down RIGHT\n1711 key up RIGHT\n"
+                            "1680 key down RIGHT\n1708 key up RIGHT\n"
                             "1730 key down DOWN\n1737 key up DOWN\n1760 key down DOWN\n1767 key up DOWN\n"
                             "1780 key down DOWN\n1966 key up DOWN\n"
                             "2100 key down DOWN\n2104 key up DOWN\n"

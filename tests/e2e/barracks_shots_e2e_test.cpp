@@ -23,20 +23,21 @@ constexpr int kEnd = 2090;
 // held up, the blade passed, the sparks at the door.
 constexpr int kArrowFrame = 1836, kBladeFrame = 2012;
 
-// The fight, then, once the player has recovered from a last blow (about 1669): right and up from
-// the last recruit's row into the yard's north half (the archers rise), five combos up at the
-// archer standing above the player as soon as it closes in (its arrows hit the player, who
-// strikes again once up), up into the pot it leaves, right past the blade, down and right to the
-// armoury's doorway.
-constexpr int kFightEnd = 1640;
+// The fight, then: right and up from the row below the runner into the yard's north half (the
+// archers rise), five combos up at the archer that closes in above and right of the player (its
+// arrows hit the player, who strikes again once up), a short step right under the pot it leaves
+// and up into it (so that it is thrown up, and its pieces are gone by 40 frames after the lift),
+// right past the blade, down and right to the armoury's doorway.
+constexpr int kFightEnd = kBarracksContinued + kBarracksFightLength;
 const std::string kScript = e2e::barracksFightInput(kFightEnd) +
-                            "1680 key down RIGHT\n1716 key up RIGHT\n1715 key down UP\n1746 key up UP\n"
+                            "1680 key down RIGHT\n1720 key up RIGHT\n1719 key down UP\n1754 key up UP\n"
                             "1760 key tap UP\n1764 key tap RETURN\n1772 key tap RETURN\n1780 key tap RETURN\n"
                             "1790 key tap UP\n1794 key tap RETURN\n1802 key tap RETURN\n1810 key tap RETURN\n"
                             "1820 key tap UP\n1824 key tap RETURN\n1832 key tap RETURN\n1840 key tap RETURN\n"
                             "1850 key tap UP\n1854 key tap RETURN\n1862 key tap RETURN\n1870 key tap RETURN\n"
                             "1880 key tap UP\n1884 key tap RETURN\n1892 key tap RETURN\n1900 key tap RETURN\n"
-                            "1960 key down UP\n1975 key up UP\n1995 key down RIGHT\n2040 key up RIGHT\n"
+                            "1950 key down RIGHT\n1953 key up RIGHT\n1956 key down UP\n1985 key up UP\n"
+                            "1995 key down RIGHT\n2040 key up RIGHT\n"
                             "2042 key down DOWN\n2066 key up DOWN\n2068 key down RIGHT\n2080 key up RIGHT\n";
 
 int colourCount(const Screenshot& s, uint32_t argb) { return count(s, argb & 0xFFFFFF, 0, 0, s.width, s.height); }

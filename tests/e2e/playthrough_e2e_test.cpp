@@ -28,12 +28,12 @@ const std::filesystem::path kBaseline =
 
 // The barracks in the play-through: the player arrives from the cliffs, and the recruits' group is
 // complete only at about 2000 (the last recruit down at about 1970, in the turns after the step
-// down), so the fight's input runs to kBarracksFight; the last swing ends at about 2318 with the player on the flask's row, so only a
-// short step down before right is held. The flask's first find (taken at about 2462) ends in its
+// down), so the fight's input runs to kBarracksFight; the last swing ends at about 2348 with the player on the flask's row, so only a
+// short step down before right is held. The flask's first find (taken at about 2490) ends in its
 // message, which the confirm key closes; the walk east goes on to the exit (the summary at about
 // 2670).
 constexpr int kBarracksFight = 2300;
-constexpr BarracksWalk kBarracksWalk = {2330, "DOWN", 2, 2350};
+constexpr BarracksWalk kBarracksWalk = {2350, "DOWN", 2, 2370};
 constexpr int kBarracksSummaryConfirmed = 2760;
 const Moves kBarracksFromTheFlask = {
     {2580, "key tap RETURN"}, {2630, "key up RIGHT"}, {2632, "key down RIGHT"}};
@@ -49,7 +49,7 @@ constexpr int kEnd = kLairStart + 1000;  // the game's end shown since about kLa
 // title card, a moment of play and its summary (the barracks: also the flask held up; the lair: the
 // smash and the game's end).
 const std::map<int, std::vector<int>> kChosenFrames = {
-    {0, {230, 330}}, {1, {60, 180, 590}}, {2, {60, 700, 2480, 2700}}, {3, {60, 420, 990}}};
+    {0, {230, 330}}, {1, {60, 180, 590}}, {2, {60, 700, 2510, 2700}}, {3, {60, 420, 990}}};
 constexpr int kStarts[] = {kCourtyardStart, kCliffsStart, kBarracksStart, kLairStart};
 
 std::string wholeGame() {
