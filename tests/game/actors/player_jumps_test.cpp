@@ -67,6 +67,15 @@ protected:
         Game::flowStatics.s_frameObjects = list({room});
         Game::flowStatics.s_frameObjectCount = 1;
     }
+    // Hanging at the traverse's centre, frames of 100 ms, right held: the traverse starts.
+    void startTraverseRight() {
+        Game::stateStatics.s_frameTime = 100;
+        cs().s_playerState = 10;
+        cs().s_playerStateParam = 1;
+        ps().s_traversePos = 50 << 14;
+        keys(0x1010, 0);
+        Game::updateHang(player);
+    }
     static MapMovementStatics& mm() { return Game::mapMovement; }
     int32_t sub() const { return cs().s_playerStateParam; }
     int32_t state() const { return cs().s_playerState; }
@@ -544,12 +553,7 @@ TEST_F(PlayerJumpsTest, TheTraverseFollowsItsEdgeAndStopsAtItsEnd) {
     for (std::size_t c = 8; c < 12; ++c) rows[7][c] = '2';
     level(rows);
     place(kX, kY);
-    Game::stateStatics.s_frameTime = 100;
-    cs().s_playerState = 10;
-    cs().s_playerStateParam = 1;
-    ps().s_traversePos = 50 << 14;
-    keys(0x1010, 0);
-    Game::updateHang(player);
+    startTraverseRight();
     ASSERT_EQ(sub(), 7);
     struct Step {
         int32_t x;        // where the frame's move put the player
@@ -581,12 +585,7 @@ TEST_F(PlayerJumpsTest, TheTraverseFollowsItsEdgeAndStopsAtItsEnd) {
 TEST_F(PlayerJumpsTest, TheTraverseEndsOnTheLastCellOfTheRoomsEdge) {
     offGridRoom();
     place(200, kRoomFloorY);
-    Game::stateStatics.s_frameTime = 100;
-    cs().s_playerState = 10;
-    cs().s_playerStateParam = 1;
-    ps().s_traversePos = 50 << 14;
-    keys(0x1010, 0);
-    Game::updateHang(player);
+    startTraverseRight();
     ASSERT_EQ(sub(), 7);
     place(230, kRoomFloorY);  // the leading edge, 245, past the edge
     ps().s_stepMoved = true;
