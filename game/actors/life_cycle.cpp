@@ -458,7 +458,7 @@ IntArray* CObject::getLinkedRect(CObject* o) {
 void CObject::resetState(CObject* o) {
     if (isNull(o)) return;
     o->setParam(PARAM_STATE, 0);
-    if (!isNull(o->m_sprite)) restartInstance(o->m_sprite, 2);
+    o->setAnim2();
 }
 
 // ---- creation and thin wrappers ----

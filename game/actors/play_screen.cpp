@@ -163,7 +163,9 @@ void Game::buildDisplayLists() {
     // The cinematic actors are the level's list with a count of its own.
     CObject::filterDisplayList(cinematics.s_cineActors, std::min(cinematics.s_cineActorCount, length(cinematics.s_cineActors)));
     filter(g.s_type16Objects);
-    filter(g.s_layerObjects);
+    // The rooms by their grids: one whose cells reach into the view is listed, and its grid probed,
+    // also while its picture is out of it.
+    addVisibleMovers(g.s_layerObjects);
     if (!isNull(g.s_player) && isInstanceOnScreen(g.s_player->m_sprite)) addToObjectLists(g.s_player);
     for (ObjectArray* list : {g.s_tileObjects, g.s_effectPool, g.s_tableObjects}) filter(list);
     for (int32_t i = 0; i < length(g.s_templates); ++i) {

@@ -10,7 +10,6 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
-#include "game/support/cell_math.h"
 
 namespace {
 
@@ -75,7 +74,8 @@ void followEdge(CObject* player) {
     const int32_t below = (at->y >> kFixed) - s.s_boxOffsetY + s.s_boxHeight;
     const int32_t lead = sign > 0 ? left + s.s_boxWidth - 1 : left;
     if (Game::isBlockedAt(lead, below, s.s_playerCollisionMask)) return;
-    const int32_t column = floorToCell(lead);
+    // The free column in the grid just tested; where rooms overlap, the one that keeps the most edge.
+    const int32_t column = Game::snapXToCellColumn(lead, below, sign > 0 ? 1 : 0);
     const int32_t back = ((sign > 0 ? column - s.s_boxWidth : column + kCell) - left) << kFixed;
     at->x += back;
     ps().s_traversePos += back;

@@ -14,7 +14,6 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
-#include "game/support/cell_math.h"
 #include "game/world/camera_statics.h"
 #include "game/world/map_movement_statics.h"
 
@@ -210,8 +209,10 @@ void Game::updateAirborne(CObject* player) {
                 if (isBlockedAt(ahead, below - 1, s.s_playerCollisionMask)) land(player);
                 break;
             }
-            // Off the edge: the box moved wholly into the free column, then a fall.
-            const int32_t column = floorToCell(lead);
+            // Off the edge: the box moved wholly into the free column, then a fall. The column is
+            // the one of the grid just tested (a room's own grid need not sit on the world's); of
+            // rooms that overlap there, the column farthest off the ledge.
+            const int32_t column = snapXToCellColumn(lead, below, back ? 1 : 0);
             const int32_t newLeft = back ? column + 32 - s.s_boxWidth : column;
             player->m_sprite->x = (newLeft + s.s_boxOffsetX) << kFixed;
             const int32_t vx = s.s_velocityX;
@@ -330,13 +331,16 @@ void Game::startClimb(CObject* player, int32_t direction, int32_t extentA, int32
     m.s_climbAxisPos = (direction & kHorizontal) ? x : y;
     m.s_moveExtentY = extentB;
     if (aligned) {
-        // The climb ends on a cell edge: extent A grows by the way from the box's edge to the next one.
+        // The climb ends on a cell edge: extent A grows by the way from the box's edge to the next
+        // one, in the grid of the room ahead (the nearest edge where rooms overlap).
         const int32_t left = px(x) - s.s_boxOffsetX, top = px(y) - s.s_boxOffsetY;
+        const int32_t right = left + s.s_boxWidth, bottom = top + s.s_boxHeight;
+        const int32_t midX = left + s.s_boxWidth / 2, midY = top + s.s_boxHeight / 2;
         int32_t gap = 0;
-        if (direction & kRightBits) gap = floorToCell(left + s.s_boxWidth + 31) - (left + s.s_boxWidth);
-        else if (direction & kLeftBits) gap = left - floorToCell(left);
-        else if (direction & kDownBits) gap = floorToCell(top + s.s_boxHeight + 31) - (top + s.s_boxHeight);
-        else if (direction & kUpBits) gap = top - floorToCell(top);
+        if (direction & kRightBits) gap = snapXToCellColumn(right + 31, midY, 1) - right;
+        else if (direction & kLeftBits) gap = left - snapXToCellColumn(left, midY, 0);
+        else if (direction & kDownBits) gap = findOnScreenObject(midX, bottom + 31, 0, 1, 1) - bottom;
+        else if (direction & kUpBits) gap = top - findOnScreenObject(midX, top, 0, 0, 1);
         extentA += gap;
     }
     m.s_moveExtentX = extentA;

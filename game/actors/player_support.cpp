@@ -329,12 +329,8 @@ void Game::setControlMode(int32_t m) {
     // mode while the device partner is the boss.
     auto* partner = mrc::elementOrNull<CObject>(objects.s_templates, s.s_interactionTarget);
     if (!isNull(partner) && partner->m_type == 80) s.s_finishStep = m;
-    if (s.s_interactionKind == 0) {
-        auto* vehicle = static_cast<CObject*>(JArray::getRef(objects.s_templates, s.s_interactionTarget));
-        const bool sideOne = !isNull(vehicle) && vehicle->param(8) == 1;
-        const bool towardLeft = m == 4 ? sideOne : !sideOne;
-        s.s_inputDirection = s.s_moveDirection = towardLeft ? CObject::kLeft : CObject::kRight;
-    }
+    if (s.s_interactionKind == 0)
+        CObject::turnPlayer(m, static_cast<CObject*>(JArray::getRef(objects.s_templates, s.s_interactionTarget)));
     if (CObject* player = objects.s_player; placed(player)) CObject::selectAnimation(player->m_sprite, -1);
 }
 

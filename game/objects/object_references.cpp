@@ -109,7 +109,8 @@ void CObject::initTimers() {
     int32_t period = param(1) * 1000;
     if (param(2) > 0) period += GameMath::random() % param(2);
     setParam(8, period);
-    if (param(5) != 1) return;
+    // Of the flagged records (5 or 6 set), one flagged by 5 counts its time down in a message.
+    if (!isRecordFlagged(m_params) || param(5) != 1) return;
     setParam(9, Game::openPopup());
     Game::setPopupStyle(0);
     Game::setPopupArg1(1);

@@ -34,6 +34,7 @@ constexpr int32_t kTakenMark = 2;      // a collectible's params[4] once taken
 constexpr int32_t kSecondAnimSet = 0x80;  // of the progress flags: the player's second animation set
 constexpr int32_t kSettingOn = 2;
 constexpr int32_t kStampInstance = 17;
+constexpr int32_t kSlotFlyerType = 88;
 constexpr int32_t kReplayKeys = Game::kConfirmMask;
 
 CObject* at(ObjectArray* list, int32_t i) { return static_cast<CObject*>(list->elements()[i]); }
@@ -134,7 +135,16 @@ void Game::startLevel() {
     if (!isNull(g.s_type20Objects)) resetObjectArray(g.s_type20Objects);
     CObject::updateGroup(g.s_type61Objects);
     updateTriggerList(g.s_type62Objects);
-    forEach(g.s_templates, [](CObject* o) { o->setUpCharacter(); });
+    forEach(g.s_templates, [](CObject* o) {
+        // A slot flyer enters the level without its child (setAnim0 clears the reference), so
+        // that its launch makes a fresh one; the set-up table's rewind keeps the old reference.
+        if (o->m_type == kSlotFlyerType) {
+            o->setParam(CObject::PARAM_ANIM, 0);
+            o->setAnim0();
+        } else {
+            o->setUpCharacter();
+        }
+    });
     updateDoors(g.s_type15Objects);
     resetObjects(g.s_type15Objects);
     CObject::allocTypeLists();

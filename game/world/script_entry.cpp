@@ -91,6 +91,8 @@ bool Game::walkPlayerAlongRoute(CObject* player) {
             return true;
         }
         CObject::Statics& s = CObject::statics;
+        // Facing the point the walk now heads for: one further on would give a turn's diagonal
+        // code, which no facing animation has, while the player still walks straight.
         const int32_t facing = directionToPathPoint(at->x >> 14, at->y >> 14, route, 0);
         if (facing != 0 && facing != s.s_inputDirection) {
             s.s_inputDirection = s.s_moveDirection = facing;

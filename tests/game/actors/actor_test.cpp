@@ -207,6 +207,34 @@ TEST_F(ActorTest, ADeathOfKindOneDropsOnePickUpOfItsItem) {
     EXPECT_EQ(o->param(kSub), 2);
 }
 
+// Only a death of kind 1 drops a pick-up, and only where no area of the level's area list (type
+// 70) takes the actor in: one over an area, or of another death kind, leaves none.
+TEST_F(ActorTest, ADeathDropsAPickUpOnlyOfKindOneAndOutsideTheAreas) {
+    kindColumn(3, 2);
+    Game::objects.s_directionalPool = Game::createObjectPoolB(-1);
+    Game::objects.s_slotRecords = om()->newObjectArray(kClass_IntArray, 4);
+    ASprite* sprite = shortSprite();
+    const struct {
+        int16_t kind;
+        int32_t areaX;  // an area of 40 x 40 pixels there (the actor stands at 100, 100)
+        bool drops;
+    } cases[] = {{1, 300, true}, {1, 80, false}, {0, 300, false}, {2, 300, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", area at " << c.areaX);
+        kindColumn(27, c.kind);
+        Game::objects.s_tileObjects = list({object(200, 301, {}, 50, 0, 0)});
+        IntArray* area = om()->newIntArray(4);
+        for (int32_t i = 0; i < 4; ++i) area->elements()[i] = i == 0 ? c.areaX : i == 1 ? 80 : 40;
+        Game::objects.s_type70Objects = rows({area});
+        CObject* o = actor({{kState, 5}, {kSub, 0}});
+        o->m_sprite->setSprite(sprite);
+        o->m_sprite->setAnim(0);
+        o->m_sprite->ended = 1;
+        o->updateDeath();
+        EXPECT_EQ(static_cast<CObject*>(Game::objects.s_tileObjects->elements()[0])->param(0) == 1, c.drops);
+    }
+}
+
 // Holding against the player (action 12): while the player is not touched, its clock is taken
 // and then started afresh every frame; the action is over only when its animation ends.
 TEST_F(ActorTest, AHoldRestartsItsClockWhileThePlayerIsAway) {

@@ -337,9 +337,14 @@ TEST_F(BossTest, AGrabTakesThePlayerOnlyOnContact) {
 }
 
 TEST_F(BossTest, AGrabLeavesAPlayerStandingOnTheGroundWhereItStands) {
-    // The side view's mask reads the ledge and the solid rock under the player's feet as blocking.
-    cs().s_playerCollisionMask = 0x69A;
-    for (int16_t ground : {kLedge, int16_t(0x80), int16_t(kLedge | 0x80)}) {
+    // The side view's mask reads the ledge and the solid rock under the player's feet as blocking;
+    // a ledge is ground also to a mask without the ledge bit.
+    const struct {
+        int32_t mask;
+        int16_t ground;
+    } cases[] = {{0x69A, kLedge}, {0x69A, 0x80}, {0x69A, kLedge | 0x80}, {0x49A, kLedge}};
+    for (const auto& [mask, ground] : cases) {
+        cs().s_playerCollisionMask = mask;
         for (int32_t c = 0; c < 40; ++c) groundCell(c) = ground;
         player->m_sprite->setPosition(610, kGround);
         cs().s_playerState = 0;

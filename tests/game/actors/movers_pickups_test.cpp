@@ -159,6 +159,25 @@ TEST_F(MoversTest, ARiderCarriedIntoTheMapIsCrushed) {
     }
 }
 
+// A player hanging from an edge (state 10, sub-states 0-2, 7, 8) is pushed by the part of its box
+// under its hands, its lowest 8 pixels, 32 below its anchor: a wall beside it in that row stops
+// the push; a wall in the row above or below is not in its way.
+TEST_F(MoversTest, AHangingPlayerIsPushedByTheBoxUnderItsHands) {
+    const struct {
+        int32_t y, wallRow;  // the part's top: y + 32, in row 8 (256-287) either way
+        bool blocked;
+    } cases[] = {{224, 8, true}, {224, 7, false}, {255, 8, true}, {255, 9, false}};
+    for (const auto& c : cases) {
+        grid(40, 30);
+        wall(9, c.wallRow);  // x 288-319, the box's left edge (310) inside it
+        player->m_sprite->setPosition(kX, c.y);
+        cs().s_playerState = 10;
+        cs().s_playerStateParam = 0;
+        EXPECT_EQ(CObject::pushPlayer(player, CObject::kRight, true), c.blocked)
+            << "anchor y " << c.y << ", a wall in row " << c.wallRow;
+    }
+}
+
 // The prop's own cells: a grid of its footprint's size (2 x 1 cells) holding walls (bit 2), read
 // from the prop's position.
 class PropCellsTest : public MoversTest {

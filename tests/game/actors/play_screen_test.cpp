@@ -117,10 +117,13 @@ TEST_F(DisplayListTest, TheLevelsListsAreListedEachFrameInDrawOrder) {
     g.s_type5Objects = list({shown(20, 5, 3000, 200, {{14, 5}}), shown(21, 5, 1300, 200), shown(22, 5, 400, 200, {{14, 7}}),
                              shown(23, 5, 300, 200)});
     g.s_player = shown(30, 0, 400, 240);
-    // A character (type 83) whose movers are room objects 0 and 1.
+    // A character (type 83) whose movers are room objects 0 and 1. The rooms are listed by their
+    // grids (footprint 0, 4 x 1 cells): the third's picture is off the view, its cells reach in.
+    CObject::statics.s_layerMaps = rows({rows({shorts({0}), shorts({0}), shorts({0}), shorts({0})})});
     CObject* roomA = shown(40, 50, 500, 50, {{21, 1}});
     CObject* roomB = object(41, 50, {}, 80, 2000, 2000);
-    g.s_layerObjects = list({roomA, roomB});
+    CObject* roomC = shown(43, 50, -100, 300, {{21, 1}});
+    g.s_layerObjects = list({roomA, roomB, roomC});
     std::map<int32_t, int32_t> movers = {{50, 0}, {51, 1}};
     for (int32_t i = 52; i < 69; ++i) movers[i] = -1;
     g.s_templates = list({object(42, 83, movers, 80, 3000, 3000)});
@@ -129,7 +132,8 @@ TEST_F(DisplayListTest, TheLevelsListsAreListedEachFrameInDrawOrder) {
     const GameStatics::FlowStatics& f = Game::flowStatics;
     // The actors are listed as well, painted and hittable: the one in view and the dying one,
     // which is listed wherever it is.
-    EXPECT_EQ(displayedInOrder(), (Ints{1, 2, 3, 5, 7, 20, 23, 30, 40}));
+    EXPECT_EQ(displayedInOrder(), (Ints{1, 2, 3, 5, 7, 20, 23, 30, 40, 43}));
+    EXPECT_EQ(listedIds(f.s_frameObjects, f.s_frameObjectCount), (Ints{40, 43})) << "the rooms probed";
     EXPECT_EQ(listedIds(f.s_hitListA, f.s_hitListACount), (Ints{20, 23}));
     EXPECT_EQ(listedIds(f.s_frameActiveObjects, f.s_frameActiveCount), (Ints{20, 23}));
     EXPECT_EQ(listedAt(g.s_type5Objects, 1)->param(14), 14) << "off the view: its timed state";
@@ -142,7 +146,7 @@ TEST_F(DisplayListTest, TheLevelsListsAreListedEachFrameInDrawOrder) {
     g.s_player->m_sprite->x = 1200 << 14;
     g.s_attachedObjects = nullptr;
     Game::buildDisplayLists();
-    EXPECT_EQ(displayedInOrder(), (Ints{2, 3, 5, 7, 20, 23, 40}));
+    EXPECT_EQ(displayedInOrder(), (Ints{2, 3, 5, 7, 20, 23, 40, 43}));
 }
 
 TEST_F(DisplayListTest, ActiveObjectsOfAFrame) {

@@ -50,6 +50,32 @@ protected:
         player->m_sprite->y = y << 14;
     }
     void endAnimation() { player->m_sprite->ended = 1; }
+    // A room (a type-50 layer) whose own grid starts at pixel (110, 70), off the world's 32-pixel
+    // grid: its cells are x 110 + 32c, y 70 + 32r, 8 x 5 of them. Its floor, row 3 (y 166-197),
+    // spans columns 2-3 (x 174-237); the level around it is free.
+    static constexpr int32_t kRoomFloorY = 166;
+    static void offGridRoom() {
+        level(std::vector<std::string>(12, std::string(40, '.')));
+        std::vector<std::string> rows(5, std::string(8, '.'));
+        rows[3][2] = rows[3][3] = '2';
+        Game::grids.s_layerGrids = om()->newObjectArray(kClass_ObjectArray, 1);
+        Game::grids.s_layerGrids->elements()[0] = CellGridTest::grid(rows);
+        CObject::statics.s_layerMaps = om()->newObjectArray(kClass_ObjectArray, 1);
+        CObject::statics.s_layerMaps->elements()[0] = CellGridTest::grid(std::vector<std::string>(5, "........"));
+        CObject* room = object(2, Game::kLayerType, {{16, 0}, {19, 0}, {21, 1}}, 50, 110, 70);
+        Game::objects.s_layerObjects = list({room});
+        Game::flowStatics.s_frameObjects = list({room});
+        Game::flowStatics.s_frameObjectCount = 1;
+    }
+    // Hanging at the traverse's centre, frames of 100 ms, right held: the traverse starts.
+    void startTraverseRight() {
+        Game::stateStatics.s_frameTime = 100;
+        cs().s_playerState = 10;
+        cs().s_playerStateParam = 1;
+        ps().s_traversePos = 50 << 14;
+        keys(0x1010, 0);
+        Game::updateHang(player);
+    }
     static MapMovementStatics& mm() { return Game::mapMovement; }
     int32_t sub() const { return cs().s_playerStateParam; }
     int32_t state() const { return cs().s_playerState; }
@@ -223,6 +249,32 @@ TEST_F(PlayerJumpsTest, TheEdgeStepFallsOnceTheLeadingEdgeIsOffTheLedge) {
     EXPECT_EQ((player->m_sprite->x >> 14) - 16, 352) << "the box wholly in the free column";
 }
 
+// Off a room's ledge the box moves into the free column of the room's own grid, which the step
+// has just tested; the world's column would leave it over the ledge (224 and 160 here).
+TEST_F(PlayerJumpsTest, TheEdgeStepSnapsToTheColumnOfTheRoomUnderIt) {
+    const struct {
+        int32_t facing, x, boxLeft;
+    } cases[] = {
+        {CObject::kRight, 230, 238},  // the right edge, 245, over column 4 (238-269)
+        {CObject::kLeft, 180, 142},   // the left edge, 164, over column 1 (142-173)
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.facing);
+        offGridRoom();
+        place(200, kRoomFloorY);
+        cs().s_inputDirection = cs().s_moveDirection = c.facing;
+        Game::startStandingJump(player, 2);
+        ASSERT_EQ(sub(), 9);
+        Game::updateAirborne(player);
+        EXPECT_EQ(sub(), 9) << "the leading edge is still on the ledge";
+        place(c.x, kRoomFloorY);
+        Game::updateAirborne(player);
+        EXPECT_EQ(state(), 25);
+        EXPECT_EQ(sub(), 3) << "a fall";
+        EXPECT_EQ((player->m_sprite->x >> 14) - 16, c.boxLeft);
+    }
+}
+
 // Rising beside a rock edge (0x0200) a cell above the box, the jump catches the edge: the collision
 // mask holds the actors' footprint bit (16) whenever the player is clear of them, which must not
 // bar the grab; only bit 16 (0x10000), the off-screen mark, does.
@@ -322,6 +374,20 @@ TEST_F(PlayerJumpsTest, AClimbRunsItsSubStatesAndLandsInSideView) {
     endAnimation();
     Game::updateClimb(player);
     EXPECT_EQ(state(), 0);
+}
+
+// A climb ends on a cell edge of the room ahead, in the room's own grid: the box (184-215 x
+// 138-169) reaches 238, 174, 198 or 134 (the world's edges would be 224, 160, 192 and 128).
+TEST_F(PlayerJumpsTest, AClimbEndsOnACellEdgeOfTheRoomAhead) {
+    const struct {
+        int32_t direction, extent;
+    } cases[] = {{CObject::kRight, 64 + 22}, {CObject::kLeft, 64 + 10}, {CObject::kDown, 64 + 28}, {CObject::kUp, 64 + 4}};
+    for (const auto& c : cases) {
+        offGridRoom();
+        place(200, 170);
+        Game::startClimb(player, c.direction, 64, 32, true);
+        EXPECT_EQ(mm().s_moveExtentX, c.extent) << c.direction;
+    }
 }
 
 TEST_F(PlayerJumpsTest, TheTopViewFinishTestsTheTargetWithoutTheSoftCells) {
@@ -487,12 +553,7 @@ TEST_F(PlayerJumpsTest, TheTraverseFollowsItsEdgeAndStopsAtItsEnd) {
     for (std::size_t c = 8; c < 12; ++c) rows[7][c] = '2';
     level(rows);
     place(kX, kY);
-    Game::stateStatics.s_frameTime = 100;
-    cs().s_playerState = 10;
-    cs().s_playerStateParam = 1;
-    ps().s_traversePos = 50 << 14;
-    keys(0x1010, 0);
-    Game::updateHang(player);
+    startTraverseRight();
     ASSERT_EQ(sub(), 7);
     struct Step {
         int32_t x;        // where the frame's move put the player
@@ -517,6 +578,20 @@ TEST_F(PlayerJumpsTest, TheTraverseFollowsItsEdgeAndStopsAtItsEnd) {
     EXPECT_EQ(state(), 25);
     EXPECT_EQ(cs().s_inputDirection, CObject::kRight);
     EXPECT_EQ(cs().s_arcDistance, 48);
+}
+
+// The traverse along a room's edge stops with the box's leading edge on the edge's last cell of
+// the room's grid (x 206-237), not of the world's (192-223).
+TEST_F(PlayerJumpsTest, TheTraverseEndsOnTheLastCellOfTheRoomsEdge) {
+    offGridRoom();
+    place(200, kRoomFloorY);
+    startTraverseRight();
+    ASSERT_EQ(sub(), 7);
+    place(230, kRoomFloorY);  // the leading edge, 245, past the edge
+    ps().s_stepMoved = true;
+    Game::updateHang(player);
+    EXPECT_EQ(sub(), 2);
+    EXPECT_EQ((player->m_sprite->x >> 14) + 16, 238) << "the box's right edge";
 }
 
 // ---- the block ----

@@ -10,6 +10,7 @@
 #include "game/world/map_movement_statics.h"
 #include "host/core/clock.h"
 #include "tests/game/actors/player_fixture.h"
+#include "tests/game/stepped_sprite.h"
 #include "tests/game/cell_grid_fixture.h"
 
 namespace mrc::test {
@@ -375,6 +376,28 @@ TEST_F(PlayerMovementTest, TheChargeWaitsASecondSwingsAndClimbsWhenLetGo) {
         Game::updatePlayerCharge(player);
         EXPECT_EQ(cs().s_playerState, st.state) << st.ms;
         EXPECT_EQ(cs().s_playerStateParam, st.sub) << st.ms;
+    }
+}
+
+// The swing (sub-state 2) shows its animation at the time run while a key is held, and runs it
+// back from its end (the frame at 400 ms less the time run) once the key is let go.
+TEST_F(PlayerMovementTest, TheChargesSwingRunsForwardWithAKeyHeldAndBackWithout) {
+    ASprite* frames = newSprite(steppedFrames(1, 8, 1));  // eight frames of a 62-ms logic step
+    for (auto [held, frame] : {std::pair{kRight, 1}, std::pair{0, 4}}) {
+        SCOPED_TRACE(held);
+        putIn(0, CObject::kRight, 0);
+        keys(kRight, 0);
+        Game::setPlayerState(17, 0, player);
+        player->m_sprite->setSprite(frames);
+        player->m_sprite->setAnim(0);
+        step(1000);
+        Game::updatePlayerCharge(player);
+        ASSERT_EQ(cs().s_playerStateParam, 2);
+        EXPECT_EQ(player->m_sprite->aframe, 6) << "the swing opens on its frame at 400 ms";
+        step(100);
+        keys(held, 0);
+        Game::updatePlayerCharge(player);
+        EXPECT_EQ(player->m_sprite->aframe, frame) << "100 ms into the swing";
     }
 }
 

@@ -231,6 +231,36 @@ TEST_F(CameraZoneTest, APlayerFallenBelowTheActiveAreaDies) {
     EXPECT_EQ(cs().s_playerState, 0);
 }
 
+// A control mode turns the player toward the vehicle's side (mode 4) or away from it (the other
+// modes) as a turn does: the walk starts afresh where the player stands (step index 0, the anchor
+// on the player). A partner that is no vehicle (interaction kind 1) leaves the facing alone.
+TEST_F(PlayerSupportTest, AControlModeTurnsThePlayerAsATurnDoes) {
+    const struct {
+        int32_t side, mode, kind, facing;
+    } cases[] = {{1, 4, 0, CObject::kLeft},
+                 {1, 2, 0, CObject::kRight},
+                 {0, 4, 0, CObject::kRight},
+                 {0, 5, 0, CObject::kLeft},
+                 {1, 4, 1, CObject::kDown}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "side " << c.side << ", mode " << c.mode << ", kind " << c.kind);
+        Game::objects.s_templates = list({object(51, 85, {{8, c.side}}, 50, kX + 64, kY)});
+        cs().s_interactionKind = c.kind;
+        cs().s_interactionTarget = 0;
+        cs().s_inputDirection = cs().s_moveDirection = CObject::kDown;
+        cs().s_stepIndex = 2;
+        cs().s_anchorX = cs().s_anchorY = 0;
+        Game::setControlMode(c.mode);
+        EXPECT_EQ(cs().s_interactionMode, c.mode);
+        EXPECT_EQ(cs().s_inputDirection, c.facing);
+        EXPECT_EQ(cs().s_moveDirection, c.facing);
+        const bool turned = c.kind == 0;
+        EXPECT_EQ(cs().s_stepIndex, turned ? 0 : 2);
+        EXPECT_EQ(std::vector<int32_t>({cs().s_anchorX, cs().s_anchorY}),
+                  turned ? std::vector<int32_t>({kX << 14, kY << 14}) : std::vector<int32_t>({0, 0}));
+    }
+}
+
 TEST_F(PlayerSupportTest, APushedVehicleAlignsItsPartOnArrivalAndWhenLetGo) {
     Game::tables.s_rangeEntries = rows({shorts({40, 0, 1}), shorts({100, 0, -1})});
     CObject* cart = object(3, 15, {}, 50, 90, 0);

@@ -210,6 +210,44 @@ TEST_F(ShotsTest, AShotAimedAtThePlayerEndsOnItAtAnyStrength) {
     }
 }
 
+// On the game's direction table (256 x cos, the one every other reader of it shares: angle 0
+// right, 90 down), a shot fired by direction code flies that way frame by frame and strikes the
+// player standing that way, 60 pixels off; a shot fired the other way never reaches it.
+TEST_F(ShotsTest, AShotFiredEachWayFliesThatWayAndStrikesWhatStandsThere) {
+    ShortArray* cosines = om()->newShortArray(181);
+    for (int32_t a = 0; a <= 180; ++a) cosines->elements()[a] = static_cast<int16_t>(std::lround(256 * std::cos(a * std::numbers::pi / 180)));
+    Game::mathStatics.angleTable = cosines;
+    constexpr int32_t kFromX = 300, kFromY = 300;
+    const struct {
+        int32_t direction, away, dx, dy;
+    } cases[] = {{CObject::kUp, CObject::kDown, 0, -1},
+                 {CObject::kDown, CObject::kUp, 0, 1},
+                 {CObject::kLeft, CObject::kRight, -1, 0},
+                 {CObject::kRight, CObject::kLeft, 1, 0}};
+    for (const auto& c : cases) {
+        for (const bool toward : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.direction << (toward ? " toward the player" : " away from it"));
+            // The player's box (20 x 40 up-left of its anchor) 60 pixels off, across the shot's line.
+            player->m_sprite->setPosition(kFromX + 60 * c.dx, kFromY + 60 * c.dy + (c.dy == 0 ? 20 : 0));
+            player->setParam(CObject::kPlayerHealth, 10 << 14);
+            cs().s_playerState = 0;
+            step(1001);
+            Game::objects.s_projectiles = Game::createObjectPool20();
+            const int32_t slot = Game::launchProjectileAngled(sprite, 0, kFromX, kFromY, 0, 0, 2, 0, false,
+                                                              toward ? c.direction : c.away, 99, 0, 150, -1, false, 0, 0);
+            ASSERT_EQ(slot, 0);
+            auto* s = static_cast<CObject*>(Game::objects.s_projectiles->elements()[0]);
+            s->update();
+            const int32_t step = (toward ? 1 : -1) * 256 * 150 * 64 / 1000 * 100;  // 100 ms at 150: 15 pixels
+            EXPECT_EQ(std::vector<int32_t>({s->m_sprite->x, s->m_sprite->y}),
+                      std::vector<int32_t>({(kFromX << 14) + step * c.dx, (kFromY << 14) + step * c.dy}));
+            for (int32_t frame = 0; frame < 8 && s->param(0) == 1; ++frame) s->update();
+            EXPECT_EQ(health() < 10, toward);
+            EXPECT_EQ(s->param(0) == 0, toward) << "ended on the player";
+        }
+    }
+}
+
 TEST_F(ShotsTest, AnActorsShotIsAimedAtThePlayerAndThePlayersAtTheActors) {
     Game::objects.s_projectiles = Game::createObjectPool20();
     auto launched = [](int32_t slot) { return static_cast<CObject*>(Game::objects.s_projectiles->elements()[slot]); };

@@ -95,8 +95,13 @@ TEST_F(ScriptHelpersTest, TriggerZonesOpenTheirPopupAndRunWhenThePlayerIsInside)
 
 // A bound record shows its row with the object's own sprite: the sprite slot its sprite resource
 // has in the level's slot table (a type-30 zone draws with its companion's), frame 29 for a count
-// still to do and 85 for one done; a sprite not loaded leaves the record without icons.
+// still to do and 85 for one done; a sprite not loaded leaves the record without icons. Nothing
+// names a packed value of the object's kind for the newest done icon's animation: it stays -1,
+// whatever the kind table holds.
 TEST_F(ScriptHelpersTest, ABoundRecordTakesTheIconsOfTheObjectsSprite) {
+    Game::tables.s_summaryIndex = shorts({0});
+    Game::tables.s_summaryTable = om()->newShortArray(40);
+    for (int32_t i = 0; i < 40; ++i) Game::tables.s_summaryTable->elements()[i] = 40;
     Game::objects.s_spriteSlots = om()->newByteArray(120);
     for (int32_t i = 0; i < 120; ++i) Game::objects.s_spriteSlots->elements()[i] = -1;
     Game::objects.s_spriteSlots->elements()[32] = 7;  // resource 30 + 2
@@ -121,6 +126,7 @@ TEST_F(ScriptHelpersTest, ABoundRecordTakesTheIconsOfTheObjectsSprite) {
         auto* r = static_cast<IntArray*>(Game::layouts.s_popups->elements()[0])->elements();
         EXPECT_EQ(r[5], 0);
         EXPECT_EQ(r[10], c.icons);
+        EXPECT_EQ(r[12], -1);
         EXPECT_EQ(r[13], 29);
         EXPECT_EQ(r[14], 85);
         EXPECT_EQ(o->param(22), 0);

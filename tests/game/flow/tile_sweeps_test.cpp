@@ -135,6 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
                   200, true, 1, {{1, 6}}},
         PaintCase{"PlayModeThreeKeepsTheMaskAndTheFirstFrames", {"....", "....", "....", "....", "....", "BB..", ".2.."},
                   200, true, 3, {{1, 6}}},
+        // With a variant the edge mask is the tested one (6): a bit-64 cell is no edge.
+        PaintCase{"MoveModeOneHasNoEdge", {"....", "....", "....", "....", "....", ".B..", "...."}, 192, true, 1, {}},
+        PaintCase{"PlayModeThreeHasNoEdge", {"....", "....", "....", "....", "....", ".B..", "...."}, 192, true, 3, {}},
         PaintCase{"EdgeBesideTheSameBits", {"....", "....", "....", "....", "....", "BB..", "...."}, 192, true,
                   0, {}},
         // An edge: the cell has the edge mask and its outer neighbour has not.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,34 @@ TEST_F(LevelStartTest, PathPointsSnapToTheMapAndLinkBackBeforeTheirObjectsStart)
     EXPECT_EQ(test::rowValues(points, 2), (Ints{704, 864, 2, 0, 0, 0, 2}));
     EXPECT_EQ(Ints({spikes->m_sprite->x, spikes->m_sprite->y}), Ints({32 * kPx, 64 * kPx}));
     EXPECT_EQ(Ints({spikes->param(10), spikes->param(12)}), Ints({3, 1})) << "backward, toward point 1";
+}
+
+// The characters' set-up at the level start: a slot flyer (88) drops the child it held, so that
+// its launch makes a new one, and rewinds to animation 0; a part controller (84) rests in state 0
+// on animation 2.
+TEST_F(LevelStartTest, TheLevelStartSetsUpItsCharactersByType) {
+    using Ints = std::vector<int32_t>;
+    const struct {
+        int32_t type;
+        std::map<int32_t, int32_t> before;
+        Ints fields;  // the fields checked, then their values after the start
+        Ints after;
+        int32_t anim;
+    } cases[] = {
+        {88, {{5, 3}, {12, 7}}, {5, 12}, {0, -1}, 0},
+        {84, {{14, 2}}, {14}, {0}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        CObject* o = object(40, c.type, c.before);
+        o->m_sprite->setAnim(5);
+        Game::objects.s_templates = list({o});
+        Game::startLevel();
+        Ints values;
+        for (int32_t i : c.fields) values.push_back(o->param(i));
+        EXPECT_EQ(values, c.after);
+        EXPECT_EQ(o->m_sprite->anim, c.anim);
+    }
 }
 
 // Play begins in sub-state 0 and runs the pending start script; the title card follows, and its

@@ -53,7 +53,8 @@ TEST_F(ScriptEntryTest, ATopViewWalkWithoutARouteEndsAtOnce) {
 }
 
 // In top view the player walks its route point by point (cell centres) and stands on the last
-// one, the route released; each point reached turns it toward the next.
+// one, the route released; each point reached turns it toward the next, the point it walks to (not
+// one further on: at the first point that would be down-right, toward the third).
 TEST_F(ScriptEntryTest, ATopViewWalkFollowsItsRouteToTheLastPointAndReleasesIt) {
     Game::stateStatics.s_playMode = 0;
     Game::stateStatics.s_frameTime = 20;
