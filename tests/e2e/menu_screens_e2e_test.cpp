@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "tests/e2e/veltrano_run.h"
 
@@ -269,6 +270,41 @@ TEST_F(VeltranoMenuScreens, AFirstStartIsQuietOnStandardError) {
     const std::string logText(text.begin(), text.end());
     EXPECT_THAT(logText, HasSubstr("\nInitInstance: SHFullscreen returned 1.\n"));
     EXPECT_THAT(logText, HasSubstr("Saves: a record could not be read"));
+}
+
+// The information pages (Options, Information; Enter turns the page) keep their text inside the
+// body's box (layout 11's element 5: x 130-669, y 110-329, ten lines of 22 px). The painter
+// centres the lines in the box and drops those past its tenth, so a text too long for the box fills
+// it from its top row to its bottom one with its end cut off: each page writes in the box and
+// leaves its first and last ten rows clear, and nothing of a text's white lies around the box.
+TEST_F(VeltranoMenuScreens, EachInformationPageKeepsItsTextInsideItsBox) {
+    const std::string script = "30 key tap RETURN\n35 key tap DOWN\n37 key tap DOWN\n39 key tap RETURN\n"
+                               "70 key tap UP\n72 key tap RETURN\n90 key tap RETURN\n100 key tap RETURN\n"
+                               "110 key tap RETURN\n";
+    const int pages[] = {88, 98, 108, 118};
+    const FrameShots shots(m_dir.path(), {std::begin(pages), std::end(pages)});
+    std::vector<std::string> options = {"--headless", "--fixed-step", std::to_string(kStepMs), "--trace-states",
+                                        "--frames", std::to_string(shots.last())};
+    RunResult r = run(VELTRANO_EXECUTABLE, args(script, shots.options(options)), env());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    ASSERT_TRUE(r.inOrder({"menu 0 -> 7 (options)", "(information) at frame 73"})) << r.output;
+    constexpr uint32_t kText = 0xF0F0F0;
+    std::set<std::vector<uint32_t>> bodies;
+    for (int page : pages) {
+        SCOPED_TRACE(page);
+        const Screenshot s = shots.at(page);
+        ASSERT_EQ(s.width, 800);
+        EXPECT_GT(count(s, kText, 130, 110, 540, 220), 500) << "the page's text";
+        EXPECT_EQ(count(s, kText, 130, 110, 540, 10) + count(s, kText, 130, 320, 540, 10), 0) << "a line to spare";
+        EXPECT_EQ(count(s, kText, 101, 96, 598, 14), 0) << "above the box";
+        EXPECT_EQ(count(s, kText, 101, 330, 598, 10), 0) << "below the box";
+        EXPECT_EQ(count(s, kText, 101, 110, 29, 220) + count(s, kText, 670, 110, 29, 220), 0) << "beside the box";
+        std::vector<uint32_t> body;
+        for (int y = 110; y < 330; ++y)
+            for (int x = 130; x < 670; ++x) body.push_back(s.at(x, y));
+        bodies.insert(body);
+    }
+    EXPECT_EQ(bodies.size(), std::size(pages)) << "four pages of their own";
 }
 
 // A normal run that opens the pause menu's Upgrades page and stays on it says nothing on standard

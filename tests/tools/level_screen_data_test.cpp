@@ -185,4 +185,18 @@ TEST(LevelScreenData, TheSummarysFlaskAndCrystalColumnsAreNamed) {
     }
 }
 
+// The summary's prompt line (text 89) shows saved counters 3 and 4: the timed key prompts won and
+// those begun (each prompt's set-up counts one), so it reads as the one count of the other.
+TEST(LevelScreenData, TheSummarysPromptLineReadsThePromptsWonOfThoseBegun) {
+    EXPECT_EQ(sample_data::menuLabels()[89], "Key prompts won: %n of %n");
+}
+
+// The upgrades page's rows are texts 48 + item: the barracks' altar shows item 1 as a blade and
+// item 3 as an orb, and the page names them so.
+TEST(LevelScreenData, TheUpgradesPageNamesTheItemsAsTheAltarShowsThem) {
+    const std::vector<std::string> labels = sample_data::menuLabels();
+    EXPECT_EQ(labels[48 + 1], "Blade");
+    EXPECT_EQ(labels[48 + 3], "Orb");
+}
+
 }  // namespace

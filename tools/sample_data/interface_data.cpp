@@ -384,7 +384,9 @@ std::vector<std::string> menuLabels() {
         {29, "Courtyard"}, {30, "Cliffs"}, {31, "Barracks"}, {32, "Lair"},
         {33, "Sunken Hall"}, {34, "Bell Tower"}, {35, "Salt Marsh"}, {36, "Iron Bridge"}, {37, "Misty Wood"},
         {38, "Stone Garden"}, {39, "High Pass"}, {40, "Kelos Gate"}, {41, "Kelos Keep"}, {42, "Level complete"}, {44, "Take the challenge level?"}, {45, "Leave this level?"},
-        {46, "Upgrades"}, {48, "Sword"}, {49, "Shield"}, {50, "Boots"}, {51, "Amulet"}, {52, "Lantern"},
+        // The upgrades' rows name the items 0-4 (48 + item): the sample game's are item 1, the blade,
+        // and item 3, the orb, as the barracks' altar shows them; the others are never owned.
+        {46, "Upgrades"}, {48, "Sword"}, {49, "Blade"}, {50, "Boots"}, {51, "Orb"}, {52, "Lantern"},
         {54, "Strength"}, {55, "Speed"}, {57, "Hold to buy"}, {58, "Level %n"}, {60, "Complete"},
         {63, "Settings"}, {64, "Music"}, {66, "Effects"}, {68, "Vibration"}, {69, "Language"},
         {70, "Reset progress"}, {71, "Credits"}, {73, "About"}, {75, "Effects: on"}, {76, "Effects: off"},
@@ -395,8 +397,8 @@ std::vector<std::string> menuLabels() {
         {96, "More games"}, {97, "New games"}, {98, "More games"}, {99, "More games"},
         {105, "Touch controls: on"}, {106, "Touch controls: off"}, {107, "Veltrano"},
         // The level screens: summary, game end and information page. The summary's 89 reads the
-        // timed key prompts won and the grabs made in the level.
-        {59, "%n of %n"}, {87, "Found"}, {88, "%n"}, {89, "Key prompts won: %n, grabs: %n"}, {90, "Completion: %n percent"},
+        // timed key prompts won of those begun in the level (saved counters 3 and 4).
+        {59, "%n of %n"}, {87, "Found"}, {88, "%n"}, {89, "Key prompts won: %n of %n"}, {90, "Completion: %n percent"},
         {91, "Level complete"}, {92, "Best chain: %n"}, {93, "A new path opens"}, {94, "The end. Thank you for playing!"},
         {95, "Tap to continue"}, {100, "More adventures wait under More games."}, {101, "Where to next?"},
         {102, "Left and right choose a place"}, {103, "Press Enter to continue"},

@@ -145,15 +145,22 @@ std::vector<std::string> pageTexts() {
     std::vector<std::string> t(21 + kPageCount);
     t[0] = "How to play";
     t[1] = "Page %n of %n";
+    // The keys and buttons as play reads them: 2, 4, 6 and 8 are the arrows, 1 and 3 (the pad's
+    // upper corners) the jumps, 5 the confirm key and 0 (the arrow button) the item key.
     const char* const bodies[kPageCount] = {
-        "Move with the arrow keys or the pad at the lower left. Walk into doors to open them and "
-        "onto ledges to climb.",
-        "Press Enter or the attack button to strike. Enemies drop energy; keep your gauge above "
-        "empty.",
-        "Find the sword, the shield, the boots, the amulet and the lantern: the points you gather "
-        "upgrade them, from the pause menu. Twenty relics and twenty secrets lie hidden on the way.",
-        "Your progress is saved at the end of each level. Continue from the main menu to go on "
-        "where you left off.",
+        "Move with the arrow keys or 2, 4, 6 and 8, or hold the pad at the lower left; keep going "
+        "and the walk becomes a run. Seen from the side, Up jumps straight up, 3 jumps right and 1 "
+        "left (the pad's upper corners too). Jump up at a rock edge to catch it: Up climbs on, Down "
+        "lets go.",
+        "Enter or 5, or the round button, strikes; strike again quickly for a combo. Enter also "
+        "grabs a block in front of you, which the arrows then push. Hold 0, or the arrow button at "
+        "the lower right, to charge the item you carry; let go to use it.",
+        "You carry a blade; an altar in the barracks holds an orb. The points you gather upgrade "
+        "them on the pause menu's Upgrades page. Keys, health flasks and power crystals lie on the "
+        "way: the pause menu's Statistics counts those you found.",
+        "F1 or the button at the top right pauses the game. Your progress is saved at checkpoints "
+        "and at the end of each level: Continue on the main menu goes on where you left off. At the "
+        "game's end, tap the screen to go on.",
     };
     for (int p = 0; p < kPageCount; ++p) {
         t[std::size_t(2 + p)] = bodies[p];
