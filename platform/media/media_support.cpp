@@ -88,8 +88,6 @@ int lockRunFolder(const std::filesystem::path& folder) {
     return fd;
 }
 
-void removeRunFolderAtExit() { removeTemporaryFolder(); }
-
 // This run's folder, made on first use; empty when it cannot be made. Called under the mutex.
 std::filesystem::path runFolder() {
     if (!g_runFolder.empty() || g_runFolderFailed) return g_runFolder;
@@ -104,7 +102,7 @@ std::filesystem::path runFolder() {
     }
     g_runLock = lockRunFolder(pattern);
     g_runFolder = pattern;
-    static const bool registered = std::atexit(removeRunFolderAtExit) == 0;
+    static const bool registered = std::atexit(removeTemporaryFolder) == 0;  // should the exit sequence not run
     (void)registered;
     mrc_debug("media: temporary files in %s", g_runFolder.c_str());
     return g_runFolder;
