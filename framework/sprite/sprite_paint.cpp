@@ -136,6 +136,11 @@ void ASprite::paintFModule(int32_t frame, int32_t i, int32_t x, int32_t y, int32
         px = (flags & kFlipY) ? x - tableY : x + oy;
     }
 
+    // A quarter-turned part mirrored on one axis is the turned picture mirrored on the other; a
+    // nested frame turns the same way, so its modules land about the right axis.
+    const int32_t mirror = flags & (kFlipX | kFlipY);
+    if ((ff & kRotate90) && (mirror == kFlipX || mirror == kFlipY)) flags ^= kFlipX | kFlipY;
+
     if (nested) {
         paintFrame(m, px, py, (ff & 0x0F) ^ flags);
         return;
@@ -145,21 +150,13 @@ void ASprite::paintFModule(int32_t frame, int32_t i, int32_t x, int32_t y, int32
     int32_t w = c.s(moduleWidth, m) & 0xFF, h = c.s(moduleHeight, m) & 0xFF;
     if (!c.ok) return;
     int32_t dx = 0, dy = 0;
-    if (!(ff & kRotate90)) {
-        if (flags & kFlipX) dx = -w;
-        if (flags & kFlipY) dy = -h;
-    } else {
-        int32_t mirror = flags & (kFlipX | kFlipY);
-        if (mirror == (kFlipX | kFlipY)) {
-            dx = -w;
-            dy = -h;
-        } else if (mirror == kFlipY) {
-            flags = (flags & ~kFlipY) | kFlipX;
-            dy = -w;
-        } else if (mirror == kFlipX) {
-            flags = (flags & ~kFlipX) | kFlipY;
-            dx = -h;
-        }
+    if (!(ff & kRotate90) || mirror == (kFlipX | kFlipY)) {
+        if (mirror & kFlipX) dx = -w;
+        if (mirror & kFlipY) dy = -h;
+    } else if (mirror == kFlipY) {
+        dy = -w;
+    } else if (mirror == kFlipX) {
+        dx = -h;
     }
     if (!(flags & kRotate90)) {
         px += dx;

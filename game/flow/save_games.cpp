@@ -44,18 +44,20 @@ constexpr int32_t kCountersABCAt = 80, kStatsItemsAt = 83, kStatsFlagsAt = 85, k
                   kPlayerParam20At = 149;
 
 // Takes a pending exception, tracing it under the constant (a debug line when it was to be
-// expected); true when there was one.
+// expected); true when there was one. Each class of exception is said once a run: a store that
+// cannot be written fails every save alike.
 bool caught(int32_t constant, bool expected = false) {
     Object* e = mrc::takePendingException();
     if (e == nullptr) return false;
     String* text = mrc::stringConstantOrNull(constant);
+    const std::string kind = std::string("saves: ") + mrc::kClassNames[e->classId()];
     std::string what = mrc::kClassNames[e->classId()];
     auto* message = Object::instanceOf(e, mrc::kClass_java_lang_Throwable) ? static_cast<java_lang_Throwable*>(e)->message
                                                                           : nullptr;
     if (!isNull(message)) what += ": " + message->toUtf8();
     const std::string prefix = isNull(text) ? "" : text->toUtf8();
     if (expected) mrc_debug("%s %s", prefix.c_str(), what.c_str());
-    else mrc_log("%s %s", prefix.c_str(), what.c_str());
+    else mrc_logOnce(kind.c_str(), "%s %s", prefix.c_str(), what.c_str());
     return true;
 }
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <string>
 
 #include "host/core/sync.h"
 
@@ -16,6 +18,7 @@ struct LogState {
     bool echo = true;
     bool verbose = false;
     FILE* file = nullptr;
+    std::set<std::string, std::less<>> kindsSaid;  // of mrc_logOnce
 };
 
 LogState& state() {
@@ -143,5 +146,17 @@ void mrc_debug(const char* format, ...) {
     va_list args;
     va_start(args, format);
     logLine(true, format, args);
+    va_end(args);
+}
+
+void mrc_logOnce(const char* kind, const char* format, ...) {
+    bool repeat;
+    {
+        host::LogLock lock;
+        repeat = !host::state().kindsSaid.emplace(kind).second;
+    }
+    va_list args;
+    va_start(args, format);
+    logLine(repeat, format, args);
     va_end(args);
 }

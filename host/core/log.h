@@ -14,6 +14,10 @@
 void mrc_log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void mrc_vlog(const char* format, va_list args);
 void mrc_debug(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// For a failure that can repeat all run long (a save folder that cannot be written fails every
+// save): the first line of each `kind` in a run as mrc_log, the repeats as mrc_debug, so standard
+// error says it once and --log keeps them all. Kinds are compared by their text.
+void mrc_logOnce(const char* kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 namespace host {
 

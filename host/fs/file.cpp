@@ -233,7 +233,7 @@ bool replaceFile(std::string_view devicePath, const void* data, std::size_t size
     std::string temp = (folder / temporaryName(*target)).string();
     int fd = ::mkstemp(temp.data());
     if (fd < 0) {
-        mrc_log("fs: cannot create a file beside %s: %s", target->c_str(), std::strerror(errno));
+        mrc_logOnce("fs: cannot create a file beside", "fs: cannot create a file beside %s: %s", target->c_str(), std::strerror(errno));
         return false;
     }
     auto fail = [&](bool removeTemp) {
@@ -248,14 +248,14 @@ bool replaceFile(std::string_view devicePath, const void* data, std::size_t size
         case Fault::Crash: writeAll(fd, bytes, size / 2); return fail(false);
     }
     if (!writeAll(fd, bytes, size)) {
-        mrc_log("fs: cannot write %s: %s", temp.c_str(), std::strerror(errno));
+        mrc_logOnce("fs: cannot write", "fs: cannot write %s: %s", temp.c_str(), std::strerror(errno));
         return fail(true);
     }
     if (Fault f = checkStep(WriteStep::Sync, temp); f != Fault::None) return fail(f == Fault::Fail);
     {
         BlockingRegion blocking;
         if (::fsync(fd) != 0) {
-            mrc_log("fs: cannot sync %s: %s", temp.c_str(), std::strerror(errno));
+            mrc_logOnce("fs: cannot sync", "fs: cannot sync %s: %s", temp.c_str(), std::strerror(errno));
             return fail(true);
         }
     }
@@ -264,7 +264,7 @@ bool replaceFile(std::string_view devicePath, const void* data, std::size_t size
     if (!closed) return fail(true);
     if (Fault f = checkStep(WriteStep::Rename, *target); f != Fault::None) return fail(f == Fault::Fail);
     if (::rename(temp.c_str(), target->c_str()) != 0) {
-        mrc_log("fs: cannot replace %s: %s", target->c_str(), std::strerror(errno));
+        mrc_logOnce("fs: cannot replace", "fs: cannot replace %s: %s", target->c_str(), std::strerror(errno));
         return fail(true);
     }
     BlockingRegion blocking;

@@ -168,7 +168,7 @@ std::optional<stdfs::path> resolveForWrite(std::string_view devicePath) {
     std::error_code ec;
     stdfs::create_directories(f.save, ec);
     if (!stdfs::is_directory(f.save, ec)) {
-        mrc_log("fs: cannot create the save folder %s", f.save.c_str());
+        mrc_logOnce("fs: cannot create the save folder", "fs: cannot create the save folder %s", f.save.c_str());
         return std::nullopt;
     }
     stdfs::path at = f.save;
@@ -182,7 +182,7 @@ std::optional<stdfs::path> resolveForWrite(std::string_view devicePath) {
         if (!shipped) return std::nullopt;
         at /= shipped->filename();
         if (!stdfs::create_directory(at, ec) && !stdfs::is_directory(at, ec)) {
-            mrc_log("fs: cannot create %s", at.c_str());
+            mrc_logOnce("fs: cannot create", "fs: cannot create %s", at.c_str());
             return std::nullopt;
         }
     }

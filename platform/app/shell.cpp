@@ -28,6 +28,7 @@
 #include "platform/display/display.h"
 #include "platform/graphics/font_engine.h"
 #include "platform/lcdui/displayable.h"
+#include "platform/media/media_support.h"
 #include "runtime/core/application.h"
 #include "runtime/core/object_manager.h"
 
@@ -408,6 +409,7 @@ void mrc_exitSequence() {
         host::audioShutdown();
         g_audioStarted = false;
     }
+    media::removeTemporaryFolder();
 }
 
 int WinMain(const ShellOptions& options) {

@@ -62,7 +62,8 @@ void DShowPlayer::construct(const uint8_t* data, uint32_t length, const char* co
     std::FILE* file = std::fopen(m_filePath.c_str(), "wb");
     bool written = file && std::fwrite(data, 1, length, file) == length;
     if (file && std::fclose(file) != 0) written = false;
-    if (!written) mrc_log("DShowPlayer: cannot write the temporary file \"%s\"", m_filePath.c_str());
+    if (!written)
+        mrc_logOnce("DShowPlayer: temporary file", "DShowPlayer: cannot write the temporary file \"%s\"", m_filePath.c_str());
 }
 
 bool DShowPlayer::create() {

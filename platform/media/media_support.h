@@ -39,13 +39,19 @@ R javaBoundary(R fallback, Body&& body) noexcept {
     }
 }
 
-// The device names its temporary files "\temp\sound<n>.<ext>". Here they live in a real folder:
-// by default "temp" in the save folder; tests give each run its own.
+// The device names its temporary files "\temp\sound<n>.<ext>". Here they live in a folder of the
+// run's own under the system's temporary folder ($TMPDIR, else /tmp), made on first use and
+// removed by removeTemporaryFolder (the exit sequence, and at exit in any case); folders that
+// ended runs left behind are removed when the next run makes its own. Tests and benchmarks give
+// a folder of their own instead (an empty path goes back to the run's).
 void setTemporaryFolder(const std::filesystem::path& folder);
+// Empty when the run's folder cannot be made.
 std::filesystem::path temporaryFolder();
+void removeTemporaryFolder();
 // "\temp\sound<number>.<extension>", as long as the number needs.
 std::string temporaryFileName(int32_t number, const char* extension);
-// The real file of a name made by temporaryFileName; its folder is created when missing.
+// The real file of a name made by temporaryFileName; its folder is created when missing. Empty
+// when there is no folder for it.
 std::filesystem::path temporaryFilePath(const std::string& deviceName);
 
 }  // namespace mrc::media

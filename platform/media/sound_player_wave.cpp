@@ -1,6 +1,7 @@
 #include "platform/media/sound_player_wave.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -80,8 +81,8 @@ int32_t SoundPlayerWAVE::parseWaveHeader() {
     m_waveFormat.blockAlign = u16At(header + 32);
     m_waveFormat.bitsPerSample = u16At(header + 34);
     m_waveFormat.extraSize = 0;
-    // A length past the data would only be silence, or a claim on memory the sound never had.
-    m_pcmDataLength = std::min(u32At(header + 40), m_dataLength - kWaveHeaderSize);
+    // A length past the data keeps the sound that long: the rest plays as silence.
+    m_pcmDataLength = u32At(header + 40);
     uint32_t bytesPerMs = (m_waveFormat.samplesPerSec / 1000) * m_waveFormat.bitsPerSample / 8;
     if (bytesPerMs != 0) m_duration = int64_t{m_dataLength / bytesPerMs} * 1000;
     return 1;
@@ -96,10 +97,11 @@ int32_t SoundPlayerWAVE::readSoundFilePcmData(uint8_t** pcm) {
         mrc_log("SoundPlayerWAVE::readSoundFilePcmData(): m_pcmDataLength <= 0\n");
         return -1;
     }
-    uint8_t* buffer = static_cast<uint8_t*>(std::calloc(m_pcmDataLength, 1));
+    // A length the returned count cannot carry fails like memory that is not there.
+    uint8_t* buffer = m_pcmDataLength <= INT32_MAX ? static_cast<uint8_t*>(std::calloc(m_pcmDataLength, 1)) : nullptr;
     if (!buffer) {
-        mrc_log("SoundPlayerWAVE::readSoundFilePcmData(): *ppData == NULL\n  tried to calloc %d bytes",
-                static_cast<int>(m_pcmDataLength));
+        mrc_log("SoundPlayerWAVE::readSoundFilePcmData(): *ppData == NULL\n  tried to calloc %u bytes",
+                m_pcmDataLength);
         return -1;
     }
     std::memcpy(buffer, m_pSoundFileData + kWaveHeaderSize,

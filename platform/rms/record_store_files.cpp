@@ -89,7 +89,7 @@ bool RecordStoreFiles::contains(int32_t id) const {
 
 bool RecordStoreFiles::writeIndex(const StoreIndex& state) {
     if (host::fs::replaceFile(m_indexPath, encodeIndex(state))) return true;
-    mrc_log("record store: cannot write %s", host::fs::realPathForMessages(m_indexPath).c_str());
+    mrc_logOnce("record store: cannot write", "record store: cannot write %s", host::fs::realPathForMessages(m_indexPath).c_str());
     return false;
 }
 
@@ -97,7 +97,7 @@ bool RecordStoreFiles::writeIndex() { return writeIndex(m_state); }
 
 bool RecordStoreFiles::writeRecord(int32_t id, const std::vector<uint8_t>& data) {
     if (host::fs::replaceFile(recordPath(id), data)) return true;
-    mrc_log("record store: cannot write %s", host::fs::realPathForMessages(recordPath(id)).c_str());
+    mrc_logOnce("record store: cannot write", "record store: cannot write %s", host::fs::realPathForMessages(recordPath(id)).c_str());
     return false;
 }
 
@@ -134,7 +134,7 @@ std::optional<int32_t> RecordStoreFiles::add(const std::vector<uint8_t>& data) {
     if (!writeIndex(next)) {
         // Unlisted, the file would only hold room the next save needs.
         if (!host::fs::remove(recordPath(*id)))
-            mrc_log("record store: cannot remove %s", host::fs::realPathForMessages(recordPath(*id)).c_str());
+            mrc_logOnce("record store: cannot remove", "record store: cannot remove %s", host::fs::realPathForMessages(recordPath(*id)).c_str());
         return std::nullopt;
     }
     m_state = std::move(next);
@@ -168,7 +168,7 @@ bool RecordStoreFiles::remove(int32_t id) {
     }
     m_state = std::move(next);
     if (!host::fs::replaceFile(recordPath(id), nullptr, 0))
-        mrc_log("record store: cannot empty %s", host::fs::realPathForMessages(recordPath(id)).c_str());
+        mrc_logOnce("record store: cannot empty", "record store: cannot empty %s", host::fs::realPathForMessages(recordPath(id)).c_str());
     return true;
 }
 
@@ -209,14 +209,14 @@ bool RecordStoreFiles::destroy() {
         std::optional<int32_t> id = recordIdOfName(name);
         if (!id || host::fs::length(recordPath(*id)).value_or(0) == 0) continue;
         if (host::fs::replaceFile(recordPath(*id), nullptr, 0)) continue;
-        mrc_log("record store: cannot empty %s", host::fs::realPathForMessages(recordPath(*id)).c_str());
+        mrc_logOnce("record store: cannot empty", "record store: cannot empty %s", host::fs::realPathForMessages(recordPath(*id)).c_str());
         emptied = false;
     }
     if (emptied && host::fs::replaceFile(m_indexPath, nullptr, 0)) {
         m_state = {};
         return true;
     }
-    mrc_log("record store: cannot empty %s", host::fs::realPathForMessages(m_indexPath).c_str());
+    mrc_logOnce("record store: cannot empty", "record store: cannot empty %s", host::fs::realPathForMessages(m_indexPath).c_str());
     return false;
 }
 

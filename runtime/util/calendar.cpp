@@ -29,6 +29,52 @@ bool gregorianLeap(int64_t year) {
     return floorMod(year, 4) == 0 && (floorMod(year, 100) != 0 || floorMod(year, 400) == 0);
 }
 
+struct CivilDate {
+    int32_t year, month, day, dayOfWeek;  // month 0-11, day from 1, dayOfWeek 1 (Sunday) to 7
+};
+
+// The date of local milliseconds, Julian before the cut-over.
+CivilDate civilDateOf(int64_t local) {
+    const int64_t days = floorDiv(local, java_util_Calendar::kMillisPerDay);
+    int64_t y;
+    int64_t dayOfYear;
+    bool leap;
+    int64_t weekday;
+    if (local >= java_util_Calendar::kGregorianCutover) {
+        // Day 0 is Monday, 1 January of year 1.
+        const int64_t d = days + 719162;
+        int64_t r = floorMod(d, 146097);
+        const int64_t c400 = floorDiv(d, 146097);
+        const int64_t c100 = r / 36524;
+        r %= 36524;
+        const int64_t c4 = r / 1461;
+        r %= 1461;
+        const int64_t c1 = r / 365;
+        r %= 365;
+        y = 400 * c400 + 100 * c100 + 4 * c4 + c1;
+        if (c100 == 4 || c1 == 4) {
+            dayOfYear = 365;  // the last day of a leap cycle
+        } else {
+            dayOfYear = r;
+            ++y;
+        }
+        leap = gregorianLeap(y);
+        weekday = (d + 1) % 7;
+    } else {
+        const int64_t d = days + 719164;
+        y = floorDiv(4 * d + 1464, 1461);
+        dayOfYear = d - (365 * (y - 1) + floorDiv(y - 1, 4));
+        leap = floorMod(y, 4) == 0;
+        weekday = (d - 1) % 7;
+    }
+    const int64_t march1 = leap ? 60 : 59;
+    const int64_t correction = dayOfYear < march1 ? 0 : (leap ? 1 : 2);
+    const auto m = static_cast<int32_t>((12 * (dayOfYear + correction) + 6) / 367);
+    const auto d = static_cast<int32_t>(dayOfYear - kDaysBefore[leap ? 1 : 0][m] + 1);
+    weekday += weekday < 0 ? 8 : 1;
+    return {static_cast<int32_t>(y), m, d, static_cast<int32_t>(weekday)};
+}
+
 }  // namespace
 
 // ---- construction ------------------------------------------------------------------------
@@ -246,9 +292,10 @@ void java_util_Calendar::computeTime() {
     }
     ms += millisInDay();
     const int32_t raw = zone->getRawOffset();
-    int64_t weekday = (jd + 1) % 7;
-    if (weekday < 0) weekday += 7;
-    int32_t offset = zone->getOffset(1, y, month(), day(), static_cast<int32_t>(weekday) + 1,
+    // The zone sees the date the fields come to: a month past December, a day past the month's
+    // end or day 0 have rolled over into the days they name.
+    const CivilDate date = civilDateOf(ms);
+    int32_t offset = zone->getOffset(1, date.year, date.month, date.day, date.dayOfWeek,
                                      static_cast<int32_t>(floorMod(ms, kMillisPerDay)));
     if (lib::exceptionPending()) return;
     const int32_t dst = offset - raw;
@@ -259,46 +306,10 @@ void java_util_Calendar::computeTime() {
 }
 
 void java_util_Calendar::computeFields(int64_t local) {
-    const int64_t days = floorDiv(local, kMillisPerDay);
-    int64_t y;
-    int64_t dayOfYear;
-    bool leap;
-    int64_t weekday;
-    if (local >= kGregorianCutover) {
-        // Day 0 is Monday, 1 January of year 1.
-        const int64_t d = days + 719162;
-        int64_t r = floorMod(d, 146097);
-        const int64_t c400 = floorDiv(d, 146097);
-        const int64_t c100 = r / 36524;
-        r %= 36524;
-        const int64_t c4 = r / 1461;
-        r %= 1461;
-        const int64_t c1 = r / 365;
-        r %= 365;
-        y = 400 * c400 + 100 * c100 + 4 * c4 + c1;
-        if (c100 == 4 || c1 == 4) {
-            dayOfYear = 365;  // the last day of a leap cycle
-        } else {
-            dayOfYear = r;
-            ++y;
-        }
-        leap = gregorianLeap(y);
-        weekday = (d + 1) % 7;
-    } else {
-        const int64_t d = days + 719164;
-        y = floorDiv(4 * d + 1464, 1461);
-        dayOfYear = d - (365 * (y - 1) + floorDiv(y - 1, 4));
-        leap = floorMod(y, 4) == 0;
-        weekday = (d - 1) % 7;
-    }
-    const int64_t march1 = leap ? 60 : 59;
-    const int64_t correction = dayOfYear < march1 ? 0 : (leap ? 1 : 2);
-    const auto m = static_cast<int32_t>((12 * (dayOfYear + correction) + 6) / 367);
-    const auto d = static_cast<int32_t>(dayOfYear - kDaysBefore[leap ? 1 : 0][m] + 1);
-    weekday += weekday < 0 ? 8 : 1;
-    dateWord = static_cast<int32_t>((static_cast<uint32_t>(y) << 9) | (static_cast<uint32_t>(m) << 5) |
-                                    static_cast<uint32_t>(d));
-    dayOfWeek = static_cast<int32_t>(weekday);
+    const CivilDate date = civilDateOf(local);
+    dateWord = static_cast<int32_t>((static_cast<uint32_t>(date.year) << 9) | (static_cast<uint32_t>(date.month) << 5) |
+                                    static_cast<uint32_t>(date.day));
+    dayOfWeek = date.dayOfWeek;
 }
 
 void java_util_Calendar::computeFields() {

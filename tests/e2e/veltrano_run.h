@@ -81,10 +81,13 @@ protected:
         std::filesystem::create_directories(m_dir / "data");
         ASSERT_TRUE(archive.save(m_dir / "data" / formats::kArchiveFileName));
         std::filesystem::create_directories(m_dir / "runtime");
+        std::filesystem::create_directories(m_dir / "tmp");
     }
 
+    // The runs' own runtime and temporary folders; no display.
     e2e::EnvChanges env() const {
         return {{"XDG_RUNTIME_DIR", (m_dir / "runtime").string()},
+                {"TMPDIR", (m_dir / "tmp").string()},
                 {"DISPLAY", std::nullopt},
                 {"WAYLAND_DISPLAY", std::nullopt}};
     }

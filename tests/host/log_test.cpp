@@ -44,6 +44,19 @@ TEST(Log, DebugLinesShowOnStandardErrorOnlyWhenVerbose) {
     std::remove(file.c_str());
 }
 
+// A failure that repeats is said on standard error the first time of each kind; every line
+// still reaches the sink (and the log file) as a debug line.
+TEST(Log, EachKindOfRepeatedFailureIsSaidOnceOnStandardError) {
+    host::LogCapture capture(/*echo=*/true);
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) {
+        mrc_logOnce("log test: write", "cannot write file %d", i);
+        mrc_logOnce("log test: remove", "cannot remove file %d", i);
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "cannot write file 0\ncannot remove file 0\n");
+    EXPECT_EQ(capture.lines().size(), 6u);
+}
+
 // A line is in the log file as soon as it is logged, while the file is still open.
 TEST(Log, EachLineReachesTheLogFileAtOnce) {
     const std::string file = ::testing::TempDir() + "log_flushed.txt";

@@ -206,6 +206,24 @@ TEST_F(SpritePainting, MeasuredBoxes) {
     EXPECT_EQ(intsOf(empty, 4), (std::vector<int32_t>{2, 3, 18, 11}));
 }
 
+// Mirroring a quarter-turned nested frame reflects its box about the point it is painted at.
+TEST_F(SpritePainting, ATurnedNestedFrameMirrorsAboutThePaintPoint) {
+    SpriteData d = paintSprite();
+    d.frames[1].modules[0] = {kTall, 2, 3, 0};  // 16 × 8 at (2, 3)
+    d.frames[2].modules[0] = {1, 0, 0, 0x10 | ASprite::kRotate90};
+    ASprite* s = newSprite(d);
+    struct Case {
+        int32_t flags;
+        std::array<int32_t, 4> box;
+    } cases[] = {
+        {0, {3, 2, 11, 18}},
+        {ASprite::kFlipX, {-11, 2, -3, 18}},
+        {ASprite::kFlipY, {3, -18, 11, -2}},
+        {ASprite::kFlipX | ASprite::kFlipY, {-11, -18, -3, -2}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(measureFrame(s, 2, 0, 0, c.flags), c.box) << "flags " << c.flags;
+}
+
 TEST_F(SpritePainting, RectangleModulesIgnoreTheCaches) {
     SpriteData d = paintSprite();
     d.paletteSection = false;  // a sprite without palettes still draws its rectangles

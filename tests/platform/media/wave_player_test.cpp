@@ -216,14 +216,32 @@ TEST_F(WavePlayerTest, DataThatIsNoWaveSoundStaysUnrealized) {
     }
 }
 
-TEST_F(WavePlayerTest, ADataLengthPastTheDataPlaysOnlyTheDataThere) {
-    SoundPlayerWAVE* w = newPlayer(formats::waveFile(formats::monoTone(440, 22050, 2205, 12000), 1, 22050, 0x7FFFFFF0));
+// A header claiming more PCM than the data holds keeps its length: the rest plays as silence.
+TEST_F(WavePlayerTest, AClaimedLengthPastTheDataPlaysASilentTail) {
+    SoundPlayerWAVE* bare = newPlayer(formats::waveFile({}, 1, 22050, 100));
+    player(bare)->realize();
+    EXPECT_EQ(player(bare)->getState(), 200) << "a header alone, claiming 100 bytes";
+    EXPECT_EQ(bare->pcmDataLength(), 100u);
+
+    // The 0.1 s tone claiming twice its bytes, three times: each round the tone, then as long a silence.
+    SoundPlayerWAVE* w = newPlayer(formats::waveFile(formats::monoTone(440, 22050, 2205, 12000), 1, 22050, 8820));
     javax_microedition_media_Player* p = player(w);
-    p->realize();
-    EXPECT_EQ(p->getState(), 200);
-    EXPECT_EQ(w->pcmDataLength(), 4410u);
+    p->setLoopCount(3);
     p->start();
-    EXPECT_NEAR(double(framesUntilEnd(p, kSoundFrames * 3)), double(kSoundFrames), double(kTenMs));
+    EXPECT_EQ(w->pcmDataLength(), 8820u);
+    std::vector<int16_t> mixed;
+    EXPECT_NEAR(double(framesUntilEnd(p, kSoundFrames * 10, &mixed)), double(6 * kSoundFrames), double(kTenMs));
+    for (uint32_t round = 0; round < 3; ++round) {
+        const uint32_t at = round * 2 * kSoundFrames;
+        EXPECT_GT(rms(mixed, at + kTenMs, at + kSoundFrames - kTenMs), 5000.0) << round;
+        EXPECT_EQ(rms(mixed, at + kSoundFrames + kTenMs, at + 2 * kSoundFrames - kTenMs), 0.0) << round;
+    }
+
+    // A length no byte count can carry is memory the player cannot have.
+    SoundPlayerWAVE* huge = newPlayer(formats::waveFile({}, 1, 22050, 0xFFFFFFFFu));
+    player(huge)->realize();
+    EXPECT_EQ(player(huge)->getState(), 100);
+    EXPECT_TRUE(log.contains("tried to calloc 4294967295 bytes"));
 }
 
 TEST_F(WavePlayerTest, MediaTimeFollowsTheDeviceAndSetMediaTimeOnlyRestarts) {

@@ -159,4 +159,38 @@ TEST_F(CalendarVsJdk, FieldsOfInstantsAndInstantsOfFields) {
     EXPECT_EQ(test_support::oracleMismatches(cases, run.lines()), "");
 }
 
+// Dates past their month's end, day 0 and months past December roll over as the JDK's lenient
+// calendar rolls them, in every zone: into the next month or year, at that day's offset.
+TEST_F(CalendarVsJdk, DatesPastTheirMonthRollOver) {
+    struct Date {
+        int32_t year, month, day;
+    } dates[] = {{2023, 1, 31}, {2024, 1, 31}, {2023, 3, 31}, {2023, 8, 31}, {2023, 10, 31}, {2024, 2, 0},
+                 {2024, 0, 0},  {2023, 9, 0},  {2023, 11, 0}, {2023, 12, 5}, {2023, 15, 31}, {1999, 12, 31}};
+    std::vector<OracleCase> cases;
+    for (const ZoneRules& r : kZones) {
+        java_util_TimeZone* z = makeZone(r);
+        ASSERT_NE(z, nullptr) << r.id;
+        for (const Date& d : dates) {
+            for (int32_t hour : {12, 23}) {
+                Cal* c = Cal::getInstanceInZone(z);
+                c->set(Cal::YEAR, d.year);
+                c->set(Cal::MONTH, d.month);
+                c->set(Cal::DATE, d.day);
+                c->set(Cal::HOUR_OF_DAY, hour);
+                c->set(Cal::MINUTE, 0);
+                c->set(Cal::SECOND, 0);
+                c->set(Cal::MILLISECOND, 0);
+                const std::string ours = std::to_string(c->getTimeInMillis());
+                char line[200];
+                std::snprintf(line, sizeof line, "t %s %d %d %d %d 0 0 0", zoneArgs(r).c_str(), d.year, d.month, d.day,
+                              hour);
+                cases.push_back({line, ours + takeException()});
+            }
+        }
+    }
+    JAVA_ORACLE_RUN(run, test_support::testSource("runtime/oracle/CalendarOracle.java"),
+                    test_support::oracleInput(cases));
+    EXPECT_EQ(test_support::oracleMismatches(cases, run.lines()), "");
+}
+
 }  // namespace

@@ -163,22 +163,35 @@ TEST_F(Calendars, SetStoresIntoThePackedBits) {
     EXPECT_TRUE(c->isTimeSet);
 }
 
-TEST_F(Calendars, MonthsPastDecemberCarryIntoTheYearButTheZoneRefusesThem) {
+TEST_F(Calendars, DatesPastTheirMonthRollOverIntoTheDaysTheyName) {
     Cal* c = at(0);
     setDate(c, 2023, 13, 5);
     EXPECT_EQ(c->computeJulianDay(true, 2023), Cal::kEpochJulianDay + 19758);  // 5 February 2024
-    // The zone checks the month as it is stored.
-    EXPECT_EQ(c->getTimeInMillis(), 0);
-    EXPECT_EQ(takeException(), "IllegalArgumentException: Illegal month 13");
-    EXPECT_FALSE(c->isTimeSet);
-    c->set(Cal::MONTH, 1);
-    c->set(Cal::DATE, 0);
-    c->getTimeInMillis();
-    EXPECT_EQ(takeException(), "IllegalArgumentException: Illegal arguments");
-    // 29 February passes the zone in any year; in a common year it is 1 March.
-    c->set(Cal::DATE, 29);
-    EXPECT_EQ(c->getTimeInMillis(), 19417 * kDay);
-    EXPECT_EQ(takeException(), "");
+    // Fixed days, half an hour: 1 April 0:00 to 30 September 1:00, ten and a half hours east.
+    java_util_TimeZone* fix = zone({"FIX", 10 * kHour + 1800000, 3, 1, 0, 0, 8, 30, 0, 3600000, 1800000});
+    struct Case {
+        int32_t year, month, day, hour;
+        java_util_TimeZone* zone;
+        int64_t time;
+        const char* is;
+    } cases[] = {
+        {2023, 1, 31, 0, nullptr, 19419 * kDay, "31 February: 3 March"},
+        {2023, 3, 31, 0, nullptr, 19478 * kDay, "31 April: 1 May"},
+        {2024, 2, 0, 0, nullptr, 19782 * kDay, "day 0 of March: 29 February"},
+        {2024, 0, 0, 0, nullptr, 19722 * kDay, "day 0 of January: 31 December"},
+        {2023, 12, 5, 0, nullptr, 19727 * kDay, "month 12: January of the next year"},
+        {2023, 13, 5, 0, nullptr, 19758 * kDay, "month 13: February of the next year"},
+        {2023, 1, 29, 0, nullptr, 19417 * kDay, "29 February of a common year: 1 March"},
+        // The zone's offset is that of the day reached.
+        {2023, 8, 31, 12, fix, 19631 * kDay + 12 * kHour - 10 * kHour - 1800000, "31 September: 1 October, standard"},
+        {2023, 3, 31, 12, fix, 19478 * kDay + 12 * kHour - 11 * kHour, "31 April: 1 May, daylight"},
+    };
+    for (const Case& k : cases) {
+        Cal* d = k.zone ? Cal::getInstanceInZone(k.zone) : Cal::getInstance();
+        setDate(d, k.year, k.month, k.day, k.hour);
+        EXPECT_EQ(d->getTimeInMillis(), k.time) << k.is;
+        EXPECT_EQ(takeException(), "") << k.is;
+    }
 }
 
 TEST_F(Calendars, ConstructorsReadTheWallClockAndTheTickCount) {
