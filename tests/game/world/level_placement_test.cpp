@@ -453,6 +453,20 @@ protected:
     }
 };
 
+// The sample's records are whole, and what the game makes itself (the serpent's scales, rooms of
+// 32 values) is no damaged record: placing and updating each level reports no short record.
+TEST_F(CourtyardPlacementTest, NoSampleLevelHoldsAShortRecord) {
+    Game::stateStatics.s_frameTime = 33;
+    for (int32_t level = 0; level < 4; ++level) {
+        SCOPED_TRACE(level);
+        host::LogCapture log;
+        Game::levelSetup.s_levelSetupKind = 0;
+        Game::placeLevelObjects(level);
+        for (CObject* o : placedObjects()) o->update();
+        for (const std::string& line : log.lines()) EXPECT_EQ(line.find("values"), std::string::npos) << line;
+    }
+}
+
 TEST_F(CourtyardPlacementTest, TheCourtyardPlacesItsObjects) {
     GameObjectStatics& g = Game::objects;
     Game::levelSetup.s_levelSetupKind = 0;
