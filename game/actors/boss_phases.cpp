@@ -8,10 +8,12 @@
 #include "game/flow/game_table_statics.h"
 #include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/support/object_checks.h"
 #include "game/world/camera_statics.h"
+#include "host/core/log.h"
 
 using namespace boss;
 
@@ -53,6 +55,9 @@ void CObject::setPhase80(int32_t m) {
         case 7: Game::camera.s_cameraFlags &= ~kShakeBit; break;
         default: break;
     }
+    if (host::traceStates() && param(kPhase) != m)
+        mrc_log("object %d phase %d -> %d at frame %lld", m_id, param(kPhase), m,
+                static_cast<long long>(Game::stateStatics.frameNumber));
     setParam(kPhase, m);
     switch (m) {
         case 1: trackHeight(this); break;

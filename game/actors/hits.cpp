@@ -452,7 +452,9 @@ void Game::runScriptQuiet(int32_t n) { runEventScript(n, true); }
 
 IntArray* Game::createFromTemplate(IntArray* params, bool copy) {
     if (isNull(params)) return nullptr;
-    const int32_t kind = JArray::getInt(params, CObject::PARAM_KIND);
+    // An actor whose record lacks its kind (absent, -1) is one of the first kind: every kind table
+    // is indexed by it.
+    const int32_t kind = std::max(JArray::getInt(params, CObject::PARAM_KIND), 0);
     IntArray* p = params;
     if (copy) {
         const int32_t length = params->length + 36 + (kind == 8 ? 4 : 0);
@@ -460,6 +462,7 @@ IntArray* Game::createFromTemplate(IntArray* params, bool copy) {
         if (isNull(p)) return nullptr;
         for (int32_t i = 0; i < params->length; ++i) JArray::setInt(p, i, JArray::getInt(params, i));
     }
+    JArray::setInt(p, CObject::PARAM_KIND, kind);
     // The kind's columns are unsigned 16-bit values.
     auto column = [kind](int32_t c) { return getPackedShort(kind, c) & 0xFFFF; };
     auto set = [p](int32_t i, int32_t v) { JArray::setInt(p, i, v); };

@@ -43,12 +43,12 @@ int32_t pointValue(int32_t n, int32_t i) {
     return JArray::getShort(static_cast<JArray*>(JArray::getRef(Game::tables.s_rangeEntries, n)), i);
 }
 
-// The mover's footprint (s_footprints) in cells.
+// The mover's footprint (s_footprints) in cells; none without a footprint slot (-1).
 struct Footprint {
     int32_t columns, rows;
 };
 Footprint footprintOf(CObject* o) {
-    auto* map = static_cast<ObjectArray*>(JArray::getRef(CObject::statics.s_layerMaps, o->param(kFootprint)));
+    auto* map = mrc::elementOrNull<ObjectArray>(CObject::statics.s_layerMaps, o->param(kFootprint));
     if (isNull(map)) return {0, 0};
     auto* column = static_cast<JArray*>(JArray::getRef(map, 0));
     return {map->length, isNull(column) ? 0 : column->length};

@@ -153,7 +153,7 @@ void Game::stepMoverRoute(CObject* mover, int32_t n, bool useWait) {
     mover->setParam(21, to.mode);
     mover->setParam(24, target);
     // The mover's anchor is its footprint's centre.
-    auto* footprint = static_cast<ObjectArray*>(JArray::getRef(grids.s_layerGrids, mover->param(16)));
+    auto* footprint = mrc::elementOrNull<ObjectArray>(grids.s_layerGrids, mover->param(16));
     int32_t columns = 0, rows = 0;
     if (!isNull(footprint)) {
         columns = footprint->length;

@@ -7,7 +7,6 @@
 #include "game/flow/game.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
-#include "host/core/log.h"
 
 namespace {
 
@@ -15,44 +14,9 @@ void animate(CObject* o) {
     if (!isNull(o->m_sprite)) o->m_sprite->updateAnim();
 }
 
-// The values the update of a type placed from level data reads (the highest index + 1); 0 for the
-// types whose records the game makes itself.
-int32_t recordLengthOf(int32_t type) {
-    switch (type) {
-        case 18: return 12;
-        case 22: return 13;
-        case 23: return 10;
-        case 24: case 27: return 15;
-        case 25: case 36: return 6;
-        case 26: return 7;
-        case 31: return 8;
-        case 32: return 5;
-        case 33: return 12;
-        case 50: return 42;
-        case 61: return 16;
-        case 69: return 7;
-        default: return 0;
-    }
-}
-
-constexpr int32_t kAbsent = -1;
-
 }  // namespace
 
-// Level data must never end the game: a record written short has the values it lacks read as
-// absent (-1), said once, when the record is first updated.
-void CObject::completeShortRecord() {
-    const int32_t need = recordLengthOf(m_type);
-    if (isNull(m_params) || m_params->length >= need) return;
-    const int32_t had = m_params->length;
-    mrc_log("object %d of type %d holds %d of its %d values: the others read as absent", m_id, m_type, had, need);
-    growParams(need - had);
-    if (isNull(m_params) || m_params->length < need) return;
-    for (int32_t i = had; i < need; ++i) setParam(i, kAbsent);
-}
-
 void CObject::update() {
-    completeShortRecord();
     const int32_t t = m_type;
     switch (t) {
         case 0:

@@ -15,6 +15,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/path_finding_statics.h"
+#include "game/support/byte_reads.h"
 #include "game/world/level_view_statics.h"
 #include "runtime/core/runtime_access.h"
 
@@ -143,6 +144,8 @@ bool Game::isScriptObjectFree() {
 
 bool Game::countLevelEntries(int32_t script) {
     LayoutStatics& g = layouts;
+    // A script the level lacks (an absent one, -1) has no commands.
+    if (script < 0 || script >= length(g.s_scriptOffsets) || script >= length(g.s_scriptCommandCounts)) return true;
     int32_t pos = JArray::getInt(g.s_scriptOffsets, script);
     const int32_t count = JArray::getByte(g.s_scriptCommandCounts, script);
     for (int32_t c = 0; c < count; ++c) {

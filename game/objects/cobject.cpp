@@ -73,7 +73,6 @@ void CObject::init(int32_t id, int32_t type, int32_t x, int32_t y, IntArray* par
     } else if (type >= 80 && type <= 87) {
         m_sprite->setAnim(param(PARAM_LIST_INDEX));
     } else if (type == 23) {
-        completeShortRecord();
         initTimers();
         Game::pauseTimer(param(PARAM_LINK_ID));
     }

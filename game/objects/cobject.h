@@ -790,8 +790,6 @@ public:
 
     // ---- actors/update_dispatch.cpp: the per-frame update and the set-up of an object by its type ----
     void update();
-    // A record of a level type shorter than its update reads is completed with absent values (-1).
-    void completeShortRecord();
     // Types 80-88.
     void updateCharacter();
     void setUpCharacter();

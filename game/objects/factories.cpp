@@ -1,6 +1,7 @@
 // Object factories: level records, an owner's parts and children, and the six pools. Every
 // factory allocates several arrays in a row, so references live in locals or rooted fields and
 // element buffers are reached through their arrays after each allocation.
+#include <algorithm>
 #include <cstdint>
 
 #include "framework/core/game_timers.h"
@@ -165,7 +166,7 @@ ObjectArray* Game::createObjectFromList(int32_t generator, ObjectArray* list, in
     set(block, 14, 7);
     set(block, 8, 7);
     set(block, 36, generator);
-    const int32_t added = get(record, 5);
+    const int32_t added = std::max(get(record, 5), 0);  // an absent count (-1) adds none
     ObjectArray* grown = mrc::newObjectArray(mrc::kClass_CObject, n + added);
     if (isNull(grown)) return nullptr;
     for (int32_t i = 0; i < n; ++i) JArray::setRef(grown, i, JArray::getRef(list, i));

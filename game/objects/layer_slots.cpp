@@ -133,9 +133,8 @@ int32_t CObject::countKeysExcept(int32_t a, int32_t b) {
     return n;
 }
 
-ObjectArray* CObject::getLayerGrid() {
-    return static_cast<ObjectArray*>(JArray::getRef(Game::grids.s_layerGrids, param(19)));
-}
+// Null for a room without a grid slot (-1, its template absent).
+ObjectArray* CObject::getLayerGrid() { return mrc::elementOrNull<ObjectArray>(Game::grids.s_layerGrids, param(19)); }
 
 // An index past the templates (a block placed without one) has none either: reported, size 0.
 int32_t CObject::getLayerWidth() {
@@ -221,7 +220,7 @@ void CObject::sealLinkedLayers() {
     for (int32_t k = 0; k < Game::kChildCount; ++k) {
         CObject* layer = objectAt(Game::objects.s_layerObjects, param(50 + k));
         if (isNull(layer)) continue;
-        auto* grid = static_cast<ObjectArray*>(JArray::getRef(Game::grids.s_layerGrids, layer->param(19)));
+        ObjectArray* grid = layer->getLayerGrid();
         for (int32_t c = 0; c < length(grid); ++c) {
             auto* column = static_cast<ShortArray*>(JArray::getRef(grid, c));
             for (int32_t r = 0; r < length(column); ++r) JArray::setShort(column, r, 1);

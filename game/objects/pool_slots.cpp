@@ -212,7 +212,8 @@ void Game::loadLevelPart(ObjectArray* list, int32_t part, int32_t gridPart) {
         CObject* picked = nullptr;
         for (int32_t i = 0; i < length(list); ++i) {
             CObject* o = objectAt(list, i);
-            if (isNull(o) || !isNull(JArray::getRef(grids.s_layerGrids, o->param(16)))) continue;
+            // A mover without a footprint slot (-1, its template absent) has no grid to load.
+            if (isNull(o) || o->param(16) < 0 || !isNull(JArray::getRef(grids.s_layerGrids, o->param(16)))) continue;
             const int32_t v = o->param(0);
             if (v <= 20 && (isNull(picked) || v <= picked->param(0))) picked = o;
         }

@@ -199,12 +199,15 @@ void Game::placeLevelObjects(int32_t level) {
     g.s_slotRecords = mrc::newObjectArray(mrc::kClass_IntArray, length(g.s_emitterPool));
     g.s_slotOwners = mrc::newObjectArray(mrc::kClass_CObject, length(g.s_emitterPool));
 
-    // 6. A type-3 object shares the parameter array of the object it names and becomes type 1.
+    // 6. A type-3 object shares the parameter array of the object it names and becomes type 1. One
+    // that names none (its record damaged) has no decor's values to act on: it stays a plain
+    // animated object.
     for (int32_t i = 0; i < length(g.s_type1Objects); ++i) {
         CObject* o = objectAt(g.s_type1Objects, i);
         if (isNull(o) || o->m_type != 3) continue;
         CObject* named = objectAt(g.s_type1Objects, o->param(4));
-        if (!isNull(named)) o->m_params = named->m_params;
+        if (isNull(named) || named->m_type != 1) continue;
+        o->m_params = named->m_params;
         o->m_type = 1;
     }
 

@@ -2,6 +2,7 @@
 // runs them): the lists they fill and the state they share.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 
 #include "runtime/core/arrays.h"
@@ -35,6 +36,7 @@ struct Placement {
     int32_t signs = 0;        // type-16 signs: in the type-18 list after the type-18 records
     int32_t signsPlaced = 0;
     IntArray* counters = nullptr;  // the six tag counters
+    std::bitset<128> shortTypes;   // the object types whose short records were reported
 
     // Stores o at the next place of list l; the place.
     int32_t put(List l, Object* o);

@@ -45,7 +45,6 @@ namespace {
 constexpr int32_t kUnknownTypeText = 423, kUnknownTypeSuffixText = 424;
 constexpr int32_t kHeaderRecord = 200, kFlagRecord = 201, kFirstTag = 101, kLastTag = 199, kLastObjectType = 100;
 constexpr int32_t kMoverRecordA = 51, kMoverRecordB = 52;
-constexpr int32_t kHitAreaValues = 20;  // a type-21 record's values, elements 0-19
 constexpr int32_t kRoomChildren = 19;  // rooms (and range sets) a type-83 object makes
 constexpr int32_t kFlagMask = 1023, kItemFlags = 0x380;
 constexpr int32_t kSettingAllAbilities = 4, kSettingFullStats = 6, kSettingOn = 2;
@@ -88,10 +87,65 @@ void traceCutRecord(int32_t type, int32_t at, int32_t size) {
             type, at, size);
 }
 
-// The record's values in a new int[] of count + extra elements.
+// The values a complete record of an object type holds: the highest element its readers take from
+// the record, + 1; what the placement or the object's factory appends (the player's gauges, the
+// links of a decor, an actor's kind columns, a character's own fields) comes after them. A record
+// written short (a damaged or foreign pack) is completed to it, the values it lacks absent, so that
+// every reader finds its element and the appended fields land where they belong. Absent is -1
+// (no link, script, timer or animation), 0 for a hit area, which then never works. The table
+// records (60, 64, 65, 68, 70) read each value within the record.
+struct Shape {
+    int32_t length = 0, absent = -1;
+};
+Shape shapeOf(int32_t type) {
+    switch (type) {
+        case 0: return {11};    // the box 7-10; the 13 game fields (11, the gauges 13-19, 20) follow
+        case 1: return {14};    // the 6 game fields follow: the links 16, 18, 19, the timer state 17
+        case 3: return {6};     // the decor it names 4, its animation 5
+        case 5: return {13};    // the actor's record 0-12; its kind's columns follow
+        case 10: case 11: case 17: return {10};  // the key 9
+        case 12: return {11};   // the key 10; the width the level start measures follows
+        case 13: return {17};   // the key 12, the template's slot 16
+        case 15: return {18};   // the game fields 18-23, the scroll 24-25 follow
+        case 16: return {11};   // the group 2, the on flag 4, the rectangle 5-8, the mode 10
+        case 18: return {12};
+        case 20: return {17};   // the path 10-16
+        case 21: return {20, 0};
+        case 22: return {13};
+        case 23: return {10};
+        case 24: case 27: return {15};  // 27: its area record follows
+        case 25: case 36: return {6};
+        case 26: return {7};
+        case 29: return {17};   // the game fields 17-23 follow
+        case 30: return {24};   // the counts 17-19, the timer 21, 22, 23 and its range 20
+        case 31: return {8};
+        case 32: return {5};
+        case 33: return {12};
+        case 34: return {12};
+        case 50: return {42};   // every value a mover keeps; its action record follows
+        case 61: return {16};
+        case 62: return {19};
+        case 63: return {14};
+        case 66: case 67: return {3};
+        case 69: return {7};
+        case 80: return {12};   // the boss's own fields 12-39 follow
+        case 81: return {26};   // the handle's place 25
+        case 82: return {5};
+        case 83: return {50};   // the movers 50-68, the steps 69-73 follow
+        case 84: return {21};   // its command rows from element 21 on
+        case 86: return {30};   // the timed flag 29; the followers' places 30-36 follow
+        case 87: return {11};
+        default: return {};
+    }
+}
+
+// The record's values in a new int[] of its type's complete length (or its count, when longer) +
+// extra elements.
 IntArray* valuesOf(ByteArray* d, const Record& r, int32_t extra) {
-    IntArray* v = mrc::newIntArray(r.count + extra);
-    for (int32_t i = 0; i < r.count && !isNull(v); ++i) JArray::setInt(v, i, r.value(d, i));
+    const Shape shape = shapeOf(r.type);
+    const int32_t n = std::max(r.count, shape.length);
+    IntArray* v = mrc::newIntArray(n + extra);
+    for (int32_t i = 0; i < n && !isNull(v); ++i) JArray::setInt(v, i, i < r.count ? r.value(d, i) : shape.absent);
     return v;
 }
 
@@ -279,6 +333,13 @@ void Placement::createObject(const Record& r, int32_t& at) {
     GameObjectStatics& g = Game::objects;
     ByteArray* d = data;
     const int32_t type = r.type;
+    const int32_t complete = shapeOf(type).length;
+    if (r.count < complete && !shortTypes.test(std::size_t(type))) {
+        shortTypes.set(std::size_t(type));
+        mrc_log("Game::placeLevelObjects: type-%d object %d holds %d of its %d values: the others read as absent "
+                "(said for the first short record of each type)",
+                type, r.id, r.count, complete);
+    }
     switch (type) {
         case 0: {
             IntArray* params = valuesOf(d, r, 13);
@@ -327,12 +388,7 @@ void Placement::createObject(const Record& r, int32_t& at) {
         case 18: Game::createObjectWithParams(r.id, 18, r.x, r.y, valuesOf(d, r, 0), filled[kType18]++, 0); return;
         case 20: put(kType20, CObject::create(r.id, 20, r.x, r.y, valuesOf(d, r, 0))); return;
         case 21: {
-            // Its readers take up to element 19 as present: a shorter record is filled with 0
-            // (an area that never works, never keyed by its carrier).
-            if (r.count < kHitAreaValues)
-                mrc_log("Game::placeLevelObjects: type-21 object %d holds %d of its %d values: the others read 0",
-                        r.id, r.count, kHitAreaValues);
-            IntArray* values = valuesOf(d, r, std::max(0, kHitAreaValues - r.count));
+            IntArray* values = valuesOf(d, r, 0);
             CObject* companion = Game::createObjectSimple(r.x, r.y, values);
             const int32_t place = put(kLinked, companion);
             if (!isNull(companion)) companion->setParam(9, valueAt(values, 17));
@@ -357,7 +413,7 @@ void Placement::createObject(const Record& r, int32_t& at) {
                 g.s_type5Objects = grown;
                 highestId += grown->length - before;
             }
-            collectibles += valueAt(params, 4);
+            collectibles += std::max(valueAt(params, 4), 0);
             return;
         }
         case 30: {

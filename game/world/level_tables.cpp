@@ -76,7 +76,7 @@ CObject* roomWithGridAt(int32_t x, int32_t y) {
     ObjectArray* rooms = Game::objects.s_layerObjects;
     CObject* room = Game::findObjectInRange(x, y, rooms, 0, length(rooms), false, true);
     if (isNull(room) || room->m_type != Game::kLayerType) return nullptr;
-    return isNull(JArray::getRef(Game::grids.s_layerGrids, room->param(19))) ? nullptr : room;
+    return isNull(room->getLayerGrid()) ? nullptr : room;
 }
 
 // Runs `body` with the grid selection set by `select`, the previous selection restored after.
@@ -481,7 +481,10 @@ void Game::initPlayerParams(IntArray* params) {
     // start full from the player's kind record (row element 4); the points gauge starts empty under
     // the record's maximum, given in whole points.
     if (isNull(params)) return;
-    const int32_t row = valueInside(params, CObject::kPlayerBoxIndex);
+    // A player whose record lacks its kind row (absent, -1) is of the first: every kind table is
+    // indexed by it.
+    const int32_t row = std::max(valueInside(params, CObject::kPlayerBoxIndex), 0);
+    setInside(params, CObject::kPlayerBoxIndex, row);
     const int32_t health = kindValue(row, kHealthColumn) << 14, power = kindValue(row, kPowerColumn) << 14;
     setInside(params, kHealth, health);
     setInside(params, kHealthMax, health);

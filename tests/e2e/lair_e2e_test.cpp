@@ -1,8 +1,9 @@
 // Level 3, the lair, end to end on the sample data: a saved game continued on the map opens the
 // lair, where the boss grabs the player (15 up presses break free, 14 do not), leaps into its smash
-// when the player crosses the cave's middle, rages into a second smash, staggers to its knees (the
-// player's hint names the finish's keys), is finished in the finishing dialogue and its fall leads
-// the player out to the story's last page and the game's end. The
+// when the player crosses the cave's middle, rages, stomps where the player stands (on the floor's
+// ledge, which has no edge to hang from: the player stays on it), smashes a second time, staggers
+// to its knees (the player's hint names the finish's keys), is finished in the finishing dialogue
+// and its fall leads the player out to the story's last page and the game's end. The
 // same script gives the same run twice, and the chosen frames match the recorded baseline.
 // Set VELTRANO_REBASELINE=1 to record the baseline anew after an intended change of the picture.
 #include <algorithm>
@@ -19,8 +20,11 @@ using namespace e2e;
 const std::filesystem::path kBaseline = std::filesystem::path(__FILE__).parent_path() / "baselines" / "lair.hashes";
 constexpr int kLoaded = kLairLoaded;
 constexpr int kFirstUp = kLoaded + kLairFirstUp;  // the grab holds the player from frame 448
-constexpr int kGrabFrame = 470, kSmashFrame = 672, kFinishFrame = 860, kEndFrame = 1250;
-constexpr uint32_t kBossHide = 0x7A2E5A, kShockWave = 0xD0A060, kFloor = 0x4A3A30;
+constexpr int kGrabFrame = 470, kSmashFrame = 672, kFinishFrame = 990, kEndFrame = 1380;
+// The rage's stomp: chosen at frame 818, the boss's arms raised by 836, the slam held on 851, over at 852.
+constexpr int kStompRaised = 836, kStompSlam = 851, kStompOver = 852;
+constexpr uint32_t kBossHide = 0x7A2E5A, kShockWave = 0xD0A060, kFloor = 0x4A3A30, kCloth = 0x2F6FB0;
+constexpr int kFloorTop = 320;  // the floor's top on the screen
 // The crusher over the floor beyond the player's start: woken at the cave's mouth, it strikes with
 // its left piston, then its right one, under which the player then stands.
 const std::filesystem::path kCrusherBaseline =
@@ -77,11 +81,16 @@ TEST_F(VeltranoLair, TheBossFightPlaysToTheGameEndTheSameWayTwice) {
                            "player state 0.0 -> 15.0",  // grabbed by the boss
                            "player state 15.0 -> 0.0 at frame " + std::to_string(released),
                            "state 7.0 -> 7.1 (gameplay)",   // the smash's script shakes the ground
-                           "state 7.0 -> 7.1 (gameplay)",   // and the second smash's
+                           "object 100 phase 2 -> 7",       // the rage's stomp, chosen at its range
+                           "object 100 phase 7 -> 3 at frame " + std::to_string(kStompOver),  // and played
+                           "state 7.0 -> 7.1 (gameplay)",   // the second smash's
                            "player state 0.0 -> 20.0",      // the finishing dialogue at the kneeling boss
                            "player state 20.0 -> 0.0",      // the boss has fallen: its script walks the player out
                            "state 7.0 -> 16.0 (story text)", "state 16.1 -> 17.0 (game end)"}))
         << a.output;
+    EXPECT_EQ(a.count("object 100 phase 1 -> 5"), 1u) << "one charge into the grab\n" << a.output;
+    EXPECT_EQ(a.count("object 100 phase 2 -> 7"), 1u) << "one stomp, the rage's\n" << a.output;
+    EXPECT_EQ(a.count("-> 10."), 0u) << "never a hang\n" << a.output;
     Screenshot end(file("a.png"));
     ASSERT_EQ(end.width, 800);
     EXPECT_GT(count(end, kEndMessageText, 100, 210, 400, 30), 100) << "the end's message";
@@ -91,8 +100,8 @@ TEST_F(VeltranoLair, TheBossFightPlaysToTheGameEndTheSameWayTwice) {
     EXPECT_EQ(traced(a), traced(b));
     EXPECT_EQ(allFrames(file("a.hashes")), allFrames(file("b.hashes"))) << "the same frames";
 
-    const Lines chosen = framesOf(file("a.hashes"), {kGrabFrame, kSmashFrame, kFinishFrame, kEndFrame - 1});
-    ASSERT_EQ(chosen.size(), 4u);
+    const Lines chosen = framesOf(file("a.hashes"), {kGrabFrame, kSmashFrame, kStompSlam, kFinishFrame, kEndFrame - 1});
+    ASSERT_EQ(chosen.size(), 5u);
     expectBaseline(kBaseline, chosen, "the lair's frames");
 }
 
@@ -107,8 +116,8 @@ TEST_F(VeltranoLair, FourteenUpPressesLeaveThePlayerHeldUntilTheGrabHurts) {
 }
 
 // A player that stands on the cave's floor through the fight, pressing down now and then: the floor
-// is solid ground with no edge, so neither down nor the boss's stomps hang the player in the rock
-// (state 16, then 10) or drop it through the floor.
+// is ground with no edge, so down never hangs the player in the rock (state 16, then 10) or drops it
+// through the floor.
 TEST_F(VeltranoLair, APlayerStandingOnTheFloorThroughTheFightNeverHangsInIt) {
     saveAtTheBarracks();
     std::ostringstream s;
@@ -124,6 +133,31 @@ TEST_F(VeltranoLair, APlayerStandingOnTheFloorThroughTheFightNeverHangsInIt) {
             (line.find("-> 10.") != std::string::npos || line.find("-> 16.") != std::string::npos))
             ++hangs;
     EXPECT_EQ(hangs, 0) << r.output;
+}
+
+// The rage's stomp where the player stands: the boss raises its arms and slams the floor, which is a
+// ledge all along (the ground the stomp reads) with no edge to hang from. The player it would knock
+// down to a hang stays standing on the floor: never a hang (state 10) in the rock under it.
+TEST_F(VeltranoLair, TheRagingBossStompsAndThePlayerStaysOnTheFloor) {
+    saveAtTheBarracks();
+    const FrameShots shots(m_dir.path(), {kStompRaised, kStompSlam});
+    RunResult r = game(fight(17, kStompOver + 30), shots.options());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    expectCleanLog(r);
+    EXPECT_TRUE(r.inOrder({"object 100 phase 2 -> 7 at frame 818", "object 100 phase 7 -> 3 at frame " +
+                                                                        std::to_string(kStompOver)}))
+        << r.output;
+    EXPECT_EQ(r.count("-> 10."), 0u) << r.output;
+    const Screenshot raised = shots.at(kStompRaised), slam = shots.at(kStompSlam);
+    ASSERT_EQ(raised.width, 800);
+    ASSERT_EQ(slam.width, 800);
+    EXPECT_GT(count(raised, kBossHide, 300, 150, 200, 50), 300) << "the arms raised over the head";
+    EXPECT_EQ(count(slam, kBossHide, 300, 150, 200, 50), 0) << "the arms down";
+    EXPECT_GT(count(slam, kBossHide, 330, 280, 40, 30), 200) << "the slam's arm beside the legs";
+    for (const Screenshot* s : {&raised, &slam}) {
+        EXPECT_GT(count(*s, kCloth, 300, 200, 200, kFloorTop - 200), 200) << "the player standing";
+        EXPECT_EQ(count(*s, kCloth, 0, kFloorTop + 4, 800, 480 - kFloorTop - 4), 0) << "nothing of it in the rock";
+    }
 }
 
 TEST_F(VeltranoLair, TheSmashSendsItsShockWaveAlongTheFloor) {

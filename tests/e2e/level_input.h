@@ -61,11 +61,12 @@ inline Moves cliffsFromTheSecondPitToTheExit() {
 
 // The lair (its loading confirmed at 0; the boss's grab holds the player from about 198): `ups`
 // up presses from the grab on (the 15th breaks it); across the cave's middle (the boss leaps away
-// to smash in the player's view, rages and smashes again at the smash point, then kneels), the player's
-// hint on the finish confirmed, up to the kneeling boss, the finish (the confirm key held walking
-// into it, six presses to either side, the down presses) and the story's last page confirmed.
+// to smash in the player's view, rages, stomps once back at its range, smashes again at the smash
+// point, then kneels), the player's hint on the finish confirmed, up to the kneeling boss, the
+// finish (the confirm key held walking into it, six presses to either side, the down presses) and
+// the story's last page confirmed.
 constexpr int kLairFirstUp = 202, kLairUpEvery = 4;
-constexpr int kLairHintConfirmed = 580, kLairStoryConfirmed = 950;
+constexpr int kLairHintConfirmed = 710, kLairStoryConfirmed = 1080;
 // The up presses alone.
 inline Moves lairUps(int ups) {
     Moves m;
@@ -74,12 +75,12 @@ inline Moves lairUps(int ups) {
 }
 inline Moves lairFight(int ups) {
     Moves m = {{310, "key down RIGHT"},    {375, "key up RIGHT"}, {kLairHintConfirmed, "key tap RETURN"},
-               {600, "key down RIGHT"},    {617, "key up RIGHT"}, {645, "key down RETURN"},
-               {655, "key up RETURN"},     {kLairStoryConfirmed, "key tap RETURN"}};
+               {730, "key down RIGHT"},    {747, "key up RIGHT"}, {775, "key down RETURN"},
+               {785, "key up RETURN"},     {kLairStoryConfirmed, "key tap RETURN"}};
     for (const auto& up : lairUps(ups)) m.push_back(up);
-    for (int i = 0; i < 6; ++i) m.push_back({670 + 4 * i, "key tap RIGHT"});
-    for (int i = 0; i < 6; ++i) m.push_back({696 + 4 * i, "key tap LEFT"});
-    for (int i = 0; i < 10; ++i) m.push_back({722 + 4 * i, "key tap DOWN"});
+    for (int i = 0; i < 6; ++i) m.push_back({800 + 4 * i, "key tap RIGHT"});
+    for (int i = 0; i < 6; ++i) m.push_back({826 + 4 * i, "key tap LEFT"});
+    for (int i = 0; i < 10; ++i) m.push_back({852 + 4 * i, "key tap DOWN"});
     return m;
 }
 

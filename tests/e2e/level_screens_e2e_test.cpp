@@ -301,7 +301,7 @@ TEST_F(VeltranoLevelScreens, ANoticeStaysOverTheWorldUntilATapAndPlayGoesOnAfter
     EXPECT_EQ(count(after.shot, kWhite, 5, 10, 590, 28), 0) << "the message gone";
 }
 
-// The lair's boss fight to the story's last page (confirmed at frame 1200): the game's end, whose
+// The lair's boss fight to the story's last page (confirmed at frame 1330): the game's end, whose
 // box has opened 15 frames later. A data folder whose application properties enable no promotion page
 // stands for a promotion without pages.
 class VeltranoGameEnd : public LairRun {

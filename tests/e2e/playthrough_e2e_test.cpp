@@ -43,13 +43,13 @@ constexpr int kCourtyardStart = 0;
 constexpr int kCliffsStart = kCliffsFromTheTitle;
 constexpr int kBarracksStart = kCliffsStart + kCliffsSummaryConfirmed + kNextLevelAfterSummary;
 constexpr int kLairStart = kBarracksStart + kBarracksSummaryConfirmed + kNextLevelAfterSummary;
-constexpr int kEnd = kLairStart + 1000;  // the game's end shown since about kLairStart + kLairStoryConfirmed
+constexpr int kEnd = kLairStart + 1130;  // the game's end shown since about kLairStart + kLairStoryConfirmed
 
 // The frames kept per level, after its start: the courtyard's walk and summary; each later level's
 // title card, a moment of play and its summary (the barracks: also the flask held up; the lair: the
 // smash and the game's end).
 const std::map<int, std::vector<int>> kChosenFrames = {
-    {0, {230, 330}}, {1, {60, 180, 590}}, {2, {60, 700, 2510, 2700}}, {3, {60, 420, 990}}};
+    {0, {230, 330}}, {1, {60, 180, 590}}, {2, {60, 700, 2510, 2700}}, {3, {60, 420, 1120}}};
 constexpr int kStarts[] = {kCourtyardStart, kCliffsStart, kBarracksStart, kLairStart};
 
 std::string wholeGame() {

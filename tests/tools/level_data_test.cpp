@@ -409,10 +409,12 @@ TEST(LevelData, LevelThreeIsTheLairWithTheBossAndItsFightsScripts) {
     // and close the bars (176, 177).
     for (int opcode : {165, 180, 144, 184, 176, 177})
         EXPECT_NE(std::find(scripts.begin(), scripts.end(), opcode), scripts.end()) << opcode;
-    // Each map cell is a tile of its set or empty; the floor is solid rock all along, no ledge (type
-    // bit 2) to hang from.
-    for (int x = 0; x < sample_data::kMapColumns; ++x)
-        EXPECT_EQ(sample_data::lairRockTypes()[std::size_t(sample_data::lairRockCell(x, 25))], 12) << x;
+    // Each map cell is a tile of its set or empty; the floor's top is a ledge (type 14) from wall to
+    // wall, the stomp's ground with no open edge beside it, over solid rock (12).
+    for (int x = 0; x < sample_data::kMapColumns; ++x) {
+        EXPECT_EQ(sample_data::lairRockTypes()[std::size_t(sample_data::lairRockCell(x, 25))], 14) << x;
+        EXPECT_EQ(sample_data::lairRockTypes()[std::size_t(sample_data::lairRockCell(x, 26))], 12) << x;
+    }
     // The ledges' handle ([25]) is a place of the linked list: the handle's, after the boss's three
     // parts and any other linked object placed before it (a worked ledge moves and shows it).
     int linked = 0, handlePlace = -1;

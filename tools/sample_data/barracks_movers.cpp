@@ -44,11 +44,11 @@ constexpr uint32_t kChasm = 0xFF140C08u, kWoodLight = kMoverWoodColour, kWoodDar
 constexpr uint32_t kIronRim = 0xFF3A3E46u, kRivet = 0xFFB8C0CCu, kSteelFace = 0xFF6E7480u, kHazard = kMoverHazardColour;
 constexpr uint32_t kSillStone = 0xFF8C8880u, kSillJoint = 0xFF5C5852u;
 
-// Record values of a type-50 object (42 of them; a crumbling one's action record follows).
+// Record values of a type-50 object (kMoverValues of them; a crumbling one's action record follows).
 enum MoverValue {
     kTiles = 0, kTemplate = 3, kStartPoint = 6, kMovingTemplate = 8, kKeepsMoving = 9, kKindCode = 15,
     kRiderList = 20, kTimerSlot = 25, kCrackedTemplate = 32, kBrokenTemplate = 33, kCrumbleDelay = 34,
-    kDisarmOnLeave = 35, kMoverValues = 42
+    kDisarmOnLeave = 35
 };
 constexpr int kCrumblingRecord = 51;  // the action record's code of a crumbling mover
 

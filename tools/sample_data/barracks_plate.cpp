@@ -44,9 +44,11 @@ int barracksBlockTemplateSlot() {
 void addBarracksBlock(LevelRecords& r) {
     // The room: a one-cell layer of the wall tiles ([0]; its cell is tile 0, the stone the corner
     // already shows) on the corner's wall, its template ([3]; [8] -1 the same while moving) the
-    // block's footprint; it never moves, so it starts on no point ([6] -1).
-    r.object(50, kHallBlockRoomId, 0, 0, 24,
-             {{0, kBarracksWallTiles}, {3, kBarracksBlockTemplateKey}, {6, -1}, {8, -1}, {20, kRoomPlace}});
+    // block's footprint; it never moves, so it starts on no point ([6] -1). Its record holds every
+    // value a mover keeps (no timer, [25] and [41]).
+    r.object(50, kHallBlockRoomId, 0, 0, kMoverValues,
+             {{0, kBarracksWallTiles}, {3, kBarracksBlockTemplateKey}, {6, -1}, {8, -1}, {20, kRoomPlace}, {25, -1},
+              {41, -1}});
     // The block (type 13, 1 x 1 cell, drawn in its cell): it pushes and pulls ([9], [10]), is in
     // use ([11]) and takes its size from the room's template ([16]).
     r.object(13, kHallBlockId, kHallBlockColumn * kCell, kHallBlockRow * kCell, 20,

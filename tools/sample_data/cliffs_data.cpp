@@ -21,7 +21,6 @@ constexpr int kSideView = 2;
 constexpr int kGapColumn = 17;                  // a hole one block deep in the cliff's top
 constexpr int kHookColumn = 37, kHookRow = 21;  // the anchor over the second pit
 constexpr int kBlockRoomId = 700, kBlockRoomPointId = 701;
-constexpr int kMoverValues = 42;  // the values of a type-50 record
 
 // The surface row of each column: the top of the floor, kRows for a pit.
 int surface(int x) {

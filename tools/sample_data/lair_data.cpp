@@ -32,8 +32,8 @@ int lairCaveCell(int x, int y) {
 }
 
 int lairRockCell(int x, int y) {
-    // The floor is solid rock from wall to wall: ground to stand on, with no edge to hang from, so
-    // neither down nor the boss's stomp hangs the player in it.
+    // The floor's top is a ledge from wall to wall: the ground the boss's stomp reads, with no open
+    // edge to hang from, so neither down nor the stomp hangs the player in the rock under it.
     if (y >= kFloorRow) return y == kFloorRow ? kFloorSlab : kBedrock;
     if (x == 0 || x == kColumns - 1 || y < 2) return kWall;
     if (y == 2 && x % 5 == 2) return kStalactite;
@@ -61,7 +61,7 @@ SpriteData lairCaveTiles() {
     return s;
 }
 std::vector<uint32_t> lairRockColours() { return {0xFF3A3040u, 0xFF2A2030u, kLairFloorColour, 0xFF2E241Eu}; }
-std::vector<uint8_t> lairRockTypes() { return {12, 0, 12, 12}; }  // solid rock: no ledge (type bit 2) anywhere
+std::vector<uint8_t> lairRockTypes() { return {12, 0, 14, 12}; }  // solid rock, the floor's top a ledge (14)
 
 SpriteData lairRockTiles() {
     // The walls and the bedrock are faces of one rock: their tiles join without an edge, their grain
@@ -247,9 +247,12 @@ constexpr int kBossCommand = 165, kStartSlab = 166, kActivate = 168;
 constexpr int kShake = 144, kWait = 180, kSpeechGroup = 5, kPlayerSpeaker = 0;
 // The boss command's operands: 0 a phase; 1 a leap to a range point, its time, the script its
 // landing's smash fires, the side (-1 its own) and 1 (leap whatever the boss does); 3 the attacks
-// (0 charge and stomp).
+// (1 the charge alone, 2 the stomp alone).
 constexpr int kPhaseCommand = 0, kLeapCommand = 1, kAttacksCommand = 3;
-constexpr int kBothAttacks = 0;
+constexpr int kChargeAlone = 1, kStompAlone = 2;
+// The rage's wait before the second leap: back at its range after the smash, the boss sizes the
+// player up for the attack choice's 3 s before it stomps, and the stomp plays out.
+constexpr int kRageStompMs = 5200;
 constexpr int kKneelHint = kLairFirstText;
 // The range points' ids (type 60): the linker makes each its place among the range points.
 constexpr int kSmashPointId = 40, kExitPointId = 41, kBossHomeId = 42;
@@ -301,10 +304,11 @@ std::vector<uint8_t> lairRecords() {
     // other objects, whose places the scripts and the linked lists count on.
     r.object(60, kRagePointId, 40 * kCell, kGroundY, 3, {{2, 100}});
     // The fight in rounds. 1: the ledges' slabs start sliding (166, value 1) and the boss comes on:
-    // it walks to its range and charges into its grab (phase 2), which the player breaks by mashing
-    // up.
+    // it walks to its range and charges (its only attack) into its grab (phase 2), which the player
+    // breaks by mashing up.
     r.script(kFightScript, {{kStartSlab, {0, kLeftLedgeId, 1}},
                             {kStartSlab, {0, kRightLedgeId, 1}},
+                            {kBossCommand, {kAttacksCommand, kBoss, kChargeAlone}},
                             {kBossCommand, {kPhaseCommand, kBoss, 2}}});
     // 2: past the cave's middle, the boss leaps away from the player and smashes the floor; the
     // smash wakes its rage.
@@ -324,13 +328,14 @@ std::vector<uint8_t> lairRecords() {
     r.script(kWakeScript, {{kActivate, {0, kCrusherId}}});
     addLairCharacterScripts(r, kCharacterScripts);
     addLairLedgeScripts(r, kLedgeScripts);
-    // The rage: the ground shakes, the boss takes its stomp to its attacks, then leaps back to the smash
-    // point for a second smash, after which it is spent (script 3).
+    // The rage: the ground shakes, the boss trades its charge for its stomp and stomps at the player
+    // once back at its range, then leaps back to the smash point for a second smash, after which it
+    // is spent (script 3).
     r.script(kRageScript, {{kShake, {0, 1}},
                            {kWait, {600}},
                            {kShake, {0, 0}},
-                           {kBossCommand, {kAttacksCommand, kBoss, kBothAttacks}},
-                           {kWait, {900}},
+                           {kBossCommand, {kAttacksCommand, kBoss, kStompAlone}},
+                           {kWait, {kRageStompMs}},
                            {kBossCommand, {kLeapCommand, kBoss, kSmashPointId, 700, kStunScript, -1, 1}}});
     return r.bytes();
 }

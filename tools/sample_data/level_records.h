@@ -17,6 +17,8 @@ inline constexpr int kObjectGroup = 5, kPropEntry = 5;
 inline constexpr int kPlayerGroup = 6;
 inline constexpr int kCrateAnim = 0, kChestAnim = 1, kPostAnim = 2;
 inline constexpr int kBlockAnim = 5, kHookAnim = 6;  // drawn from the origin down and right
+// The values of a type-50 record (a room or a mover): every value a mover keeps, up to [41].
+inline constexpr int kMoverValues = 42;
 
 class LevelRecords {
 public:

@@ -298,32 +298,3 @@ TEST_F(UpdateDispatchTest, TheCharacterBehavioursActOnTheirObjects) {
 }
 
 }  // namespace
-
-namespace {
-
-class ShortRecordsTest : public UpdateDispatchTest {};
-
-// Level records written short (one value: enabled) never end the game: each type's set-up and
-// update read what the record lacks as absent (-1), and the record is whole from then on.
-TEST_F(ShortRecordsTest, EveryLevelTypeUpdatesAShortRecordWithTheMissingValuesAbsent) {
-    GameOverlay::overlayStatics.s_gameState = Game::kStateGameplay;
-    GameTimers::initTimers(0);
-    struct Case {
-        int32_t type, length;
-    };
-    const Case cases[] = {{18, 12}, {22, 13}, {23, 10}, {24, 15}, {25, 6}, {26, 7}, {27, 15}, {31, 8},
-                          {32, 5},  {33, 12}, {36, 6}, {50, 42}, {61, 16}, {69, 7}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.type);
-        CObject* o = object(9, c.type, {}, 1, 40, 24);
-        o->setParam(0, 1);
-        o->m_sprite->setSprite(m_sprite);
-        o->m_sprite->setAnim(0);
-        for (int32_t frame = 0; frame < 3; ++frame) o->update();
-        EXPECT_TRUE(isNull(app()->getPendingException()));
-        app()->clearPendingException();
-        EXPECT_EQ(o->m_params->length, c.length);
-    }
-}
-
-}  // namespace

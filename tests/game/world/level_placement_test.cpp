@@ -5,7 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@
 #include "tools/formats/archive_file.h"
 #include "tools/formats/constants_file.h"
 #include "tools/formats/pack_file.h"
+#include "tools/sample_data/courtyard_data.h"
+#include "tools/sample_data/level_data.h"
+#include "tools/sample_data/prompt_data.h"
 #include "tools/sample_data/sample_data.h"
 
 namespace {
@@ -55,6 +59,19 @@ std::vector<int> zeros(int n) { return std::vector<int>(std::size_t(n), 0); }
 std::vector<int> with(std::vector<int> v, std::initializer_list<std::pair<int, int>> set) {
     for (auto [i, value] : set) v[std::size_t(i)] = value;
     return v;
+}
+
+// Every object the level's placement made, the player first.
+std::vector<CObject*> placedObjects() {
+    const GameObjectStatics& g = Game::objects;
+    std::vector<CObject*> placed = {g.s_player};
+    for (ObjectArray* list : {g.s_type1Objects, g.s_type5Objects, g.s_attachedObjects, g.s_type15Objects,
+                              g.s_type16Objects, g.s_type18Objects, g.s_type20Objects, g.s_type21Objects,
+                              g.s_scriptObjects, g.s_layerObjects, g.s_type61Objects, g.s_type62Objects,
+                              g.s_type66Objects, g.s_type67Objects, g.s_type69Objects, g.s_templates})
+        for (int32_t i = 0; !isNull(list) && i < list->length; ++i)
+            if (auto* o = static_cast<CObject*>(list->elements()[i]); !isNull(o)) placed.push_back(o);
+    return placed;
 }
 
 // Level 0: a header, a flag record, the player, and one or more records of the kinds placement
@@ -191,7 +208,7 @@ TEST_F(LevelPlacementTest, EveryListIsSizedByTheCountAndFilledByTheRecords) {
     place(0, 0);
     ASSERT_FALSE(isNull(g.s_player));
     EXPECT_EQ(g.s_player->m_id, 1);
-    EXPECT_EQ(g.s_player->m_params->length, 4 + 13);
+    EXPECT_EQ(g.s_player->m_params->length, 11 + 13) << "its four values completed to its eleven";
     EXPECT_EQ(ids(g.s_type1Objects), (std::vector<int32_t>{10, 11}));
     // The two type-5 records, then the two that the type-29 record's list adds (ids after the highest).
     EXPECT_EQ(ids(g.s_type5Objects), (std::vector<int32_t>{20, 21, 80, 81}));
@@ -366,10 +383,16 @@ TEST_F(LevelPlacementTest, ARecordRunningPastTheEntryEndsBothPasses) {
     ASSERT_FALSE(isNull(g.s_projectiles));
 }
 
-// A type-21 record shorter than its 20 values is filled with 0 and traced; its readers (the draw
-// order key reads element 19) find every value.
+// A type-21 record shorter than its 20 values is filled with 0; its readers (the draw order key
+// reads element 19) find every value. The short records are traced once for their type on each
+// load of the level, not once for each record.
 TEST_F(LevelPlacementTest, AShortHitAreaRecordIsFilledAndTraced) {
     host::LogCapture log;
+    auto reports = [&log] {
+        const std::vector<std::string> lines = log.lines();
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const std::string& l) { return l.find("type-21 object") != std::string::npos; });
+    };
     place(2, 0);
     ASSERT_FALSE(isNull(g.s_type21Objects));
     ASSERT_EQ(g.s_type21Objects->length, 5);
@@ -381,8 +404,11 @@ TEST_F(LevelPlacementTest, AShortHitAreaRecordIsFilledAndTraced) {
         ASSERT_EQ(int(values.size()), std::max(n, 20));
         for (int v = 2; v < int(values.size()); ++v) EXPECT_EQ(values[std::size_t(v)], v < n ? 1 : 0) << v;
         EXPECT_EQ(Game::objectAnchorY(o, false), 256 * 64 + 64);
-        EXPECT_EQ(log.contains("type-21 object " + std::to_string(100 + n) + " holds"), n < 20);
     }
+    EXPECT_EQ(reports(), 1) << "the first of the three short records, for all three";
+    EXPECT_TRUE(log.contains("type-21 object 100 holds 0 of its 20 values"));
+    place(2, 0);
+    EXPECT_EQ(reports(), 2) << "once more for the level loaded again";
 }
 
 TEST_F(LevelPlacementTest, StateFivePlacesTheCurrentLevelAndClearsTheHighlight) {
@@ -427,6 +453,20 @@ protected:
     }
 };
 
+// The sample's records are whole, and what the game makes itself (the serpent's scales, rooms of
+// 32 values) is no damaged record: placing and updating each level reports no short record.
+TEST_F(CourtyardPlacementTest, NoSampleLevelHoldsAShortRecord) {
+    Game::stateStatics.s_frameTime = 33;
+    for (int32_t level = 0; level < 4; ++level) {
+        SCOPED_TRACE(level);
+        host::LogCapture log;
+        Game::levelSetup.s_levelSetupKind = 0;
+        Game::placeLevelObjects(level);
+        for (CObject* o : placedObjects()) o->update();
+        for (const std::string& line : log.lines()) EXPECT_EQ(line.find("values"), std::string::npos) << line;
+    }
+}
+
 TEST_F(CourtyardPlacementTest, TheCourtyardPlacesItsObjects) {
     GameObjectStatics& g = Game::objects;
     Game::levelSetup.s_levelSetupKind = 0;
@@ -452,6 +492,79 @@ TEST_F(CourtyardPlacementTest, TheCourtyardPlacesItsObjects) {
     EXPECT_EQ(Game::levelData.s_messages->length, 2 * 6);
     EXPECT_EQ(Game::objectActions.s_cameraZones->length, 6);
     EXPECT_EQ(Game::stateStatics.s_playMode, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// One record of every type the placement accepts, each holding one value (1): a damaged or foreign
+// pack's shortest records; the type-27 object with its area record.
+constexpr int kOneValueTypes[] = {0,  1,  3,  5,  10, 11, 12, 13, 15, 16, 17, 18, 20, 21, 22, 23, 24,
+                                  25, 26, 27, 29, 30, 31, 32, 33, 34, 36, 50, 60, 61, 62, 63, 64, 65,
+                                  66, 67, 68, 69, 70, 80, 81, 82, 83, 84, 86, 87};
+std::vector<uint8_t> oneValueLevel() {
+    LevelStream s;
+    for (int type : kOneValueTypes) {
+        if (type == 0) {
+            s.u8(0).s16(1).pair(100, 200).s16(1).s16(1);  // the player's count is 16-bit
+            continue;
+        }
+        object(s, type, 500 + type, 64, 64, {1});
+        if (type == 27) object(s, 28, 0, 0, 0, {1});
+    }
+    return s.bytes;
+}
+
+// The sample data with the courtyard's records replaced by one record of each type holding one value.
+class OneValueRecordsTest : public test::ArchiveGameTest {
+protected:
+    OneValueRecordsTest() : ArchiveGameTest("veltrano-one-value") {}
+    void saveData() override {
+        formats::ArchiveWriter archive = sample_data::buildArchive();
+        char name[16];
+        std::snprintf(name, sizeof name, "pack%02d", sample_data::kLevelPack);
+        formats::ArchiveEntry* pack = archive.find(name);
+        ASSERT_NE(pack, nullptr);
+        std::vector<std::vector<uint8_t>> entries = sample_data::packEntries(pack->data);
+        ASSERT_GT(entries.size(), std::size_t(sample_data::kCourtyardEntry));
+        entries[std::size_t(sample_data::kCourtyardEntry)] = oneValueLevel();
+        formats::PackWriter rebuilt;
+        for (const auto& e : entries) rebuilt.add(e);
+        pack->data = rebuilt.build();
+        ASSERT_TRUE(archive.save(m_root / "data" / formats::kArchiveFileName));
+    }
+};
+
+// A damaged or foreign pack never ends the game: a record of any type the placement accepts that
+// holds one value is placed, and each object made from it updates, with the values it lacks read
+// as absent.
+TEST_F(OneValueRecordsTest, EveryTypeOfRecordWithOneValueIsPlacedAndUpdates) {
+    // The save code takes and logs an exception left pending by the placement before it.
+    host::LogCapture log;
+    Game::levelSetup.s_levelSetupKind = 0;
+    Game::placeLevelObjects(0);
+    EXPECT_TRUE(isNull(app()->getPendingException())) << "placed without an exception";
+    EXPECT_FALSE(log.contains("Exception")) << "placed without an exception";
+    app()->clearPendingException();
+    st.s_frameTime = 33;
+    ov.s_gameState = Game::kStateGameplay;
+    std::set<int32_t> updated;
+    for (CObject* o : placedObjects()) {
+        SCOPED_TRACE("object " + std::to_string(o->m_id) + " of type " + std::to_string(o->m_type));
+        updated.insert(o->m_type);
+        o->update();
+        EXPECT_TRUE(isNull(app()->getPendingException()));
+        app()->clearPendingException();
+    }
+    // Every object type among them (3 names no decor to become; 28 is its 27's area, the others make
+    // table entries).
+    for (int type : kOneValueTypes) {
+        if (type != 60 && type != 64 && type != 65 && type != 68 && type != 70) {
+            EXPECT_EQ(updated.count(type), 1u) << type;
+        }
+    }
+    for (int type : {85, 88}) EXPECT_EQ(updated.count(type), 1u) << type;
 }
 
 }  // namespace
