@@ -41,6 +41,7 @@ int32_t GameInput::gameState() {
 
 void GameInput::onPointerPressed(int32_t x, int32_t y) {
     Statics& s = inputStatics;
+    s.pointerForgotten = 0;
     s.pointerDown = 1;
     s.pointerPressX = x;
     s.pointerPressY = y;
@@ -50,6 +51,7 @@ void GameInput::onPointerPressed(int32_t x, int32_t y) {
 
 void GameInput::onPointerReleased(Canvas* canvas, int32_t x, int32_t y) {
     Statics& s = inputStatics;
+    if (s.pointerForgotten.exchange(0) != 0) return;
     if (gameState() != kStateGameplay) {
         s.pointerDown = 0;
         s.pointerDragged = 0;
@@ -64,7 +66,18 @@ void GameInput::onPointerReleased(Canvas* canvas, int32_t x, int32_t y) {
 }
 
 void GameInput::onPointerDragged(Canvas* canvas, int32_t x, int32_t y) {
+    if (inputStatics.pointerForgotten != 0) return;
     inputStatics.pointerDragged = 1;
     if (canvas != nullptr) canvas->pointerPressed(x, y);
     if (gameState() == kStatePromotion && inputHooks.promotionDrag != nullptr) inputHooks.promotionDrag(x, y);
+}
+
+void GameInput::forgetPointer() {
+    Statics& s = inputStatics;
+    s.pointerForgotten = 1;
+    s.pointerDown = 0;
+    s.pointerDragged = 0;
+    s.pointerReleased = 0;
+    s.pointerPressX = s.pointerPressY = kNoPointerPosition;
+    s.pointerReleaseX = s.pointerReleaseY = kNoPointerPosition;
 }

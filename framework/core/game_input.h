@@ -46,6 +46,7 @@ public:
         mrc::Atomic<uint8_t> pointerDragged;
         mrc::Atomic<uint8_t> pointerReleased;
         mrc::Atomic<int64_t> pointerDownTime;
+        mrc::Atomic<uint8_t> pointerForgotten;  // set by forgetPointer until the next press
         int32_t softKeyBarHeight;
         int32_t touchGridTop;
         int32_t touchCellWidth, touchCellHeight;
@@ -73,4 +74,9 @@ public:
     static void onPointerPressed(int32_t x, int32_t y);
     static void onPointerReleased(Canvas* canvas, int32_t x, int32_t y);
     static void onPointerDragged(Canvas* canvas, int32_t x, int32_t y);
+    // A resume forgets the pen (UI thread, before the resume's frame): a press made before it, or
+    // while the game stood aside, whose release the shell may have swallowed, would otherwise stay
+    // held into the resumed game. Until the next press, drags and a release (the forgotten
+    // press's) are dropped.
+    static void forgetPointer();
 };

@@ -293,6 +293,7 @@ void QXLib::resume() {
 
 void QXLib::resumeFrames() {
     cs().resuming = true;
+    GameInput::forgetPointer();
     frameStartTime = host::tickCount64();
     cs().paused = false;
     dbgPrintln(kTraceResumed);

@@ -102,6 +102,14 @@ void SdlWindow::postPen(PenAction action, int x, int y) {
     post(penMessage(action, p.x, p.y));
 }
 
+// SDL queues the text a key typed right behind its key-down, both from the same native event.
+std::string SdlWindow::typedWith() const {
+    SDL_Event next;
+    if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) return "";
+    if (next.type != SDL_TEXTINPUT || next.text.windowID != m_windowId) return "";
+    return next.text.text;
+}
+
 void SdlWindow::handleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
@@ -138,11 +146,17 @@ void SdlWindow::handleEvent(const SDL_Event& event) {
                 default: break;
             }
             return;
-        case SDL_KEYDOWN:
+        case SDL_KEYDOWN: {
+            if (event.key.windowID != m_windowId) return;
+            const SDL_Keysym& k = event.key.keysym;
+            if (uint32_t key = m_keyboard.keyDown(k.scancode, k.sym, k.mod, event.key.repeat != 0, typedWith()))
+                post(keyMessage(key, true));
+            return;
+        }
         case SDL_KEYUP:
             if (event.key.windowID != m_windowId) return;
-            if (uint32_t key = virtualKeyFromSdl(event.key.keysym.sym))
-                post(keyMessage(key, event.type == SDL_KEYDOWN));
+            if (uint32_t key = m_keyboard.keyUp(event.key.keysym.scancode, event.key.keysym.sym))
+                post(keyMessage(key, false));
             return;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.windowID != m_windowId || event.button.button != SDL_BUTTON_LEFT) return;

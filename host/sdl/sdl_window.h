@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/sdl/sdl_keys.h"
 #include "host/window/window.h"
 
 struct SDL_Window;
@@ -58,6 +59,8 @@ private:
 
     void updateDrawableSize();
     void postPen(PenAction action, int x, int y);
+    // The text queued with the key-down just taken, "" when none.
+    std::string typedWith() const;
     // With m_frameMutex held, on the window's thread.
     void renderLocked();
     void renderStretchLocked();
@@ -72,6 +75,7 @@ private:
     std::atomic<int> m_drawableWidth{0};
     std::atomic<int> m_drawableHeight{0};
     bool m_penDown = false;
+    SdlKeyboard m_keyboard;
 
     mutable std::mutex m_frameMutex;
     SDL_Renderer* m_renderer = nullptr;

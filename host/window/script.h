@@ -25,7 +25,8 @@
 // Lines run in file order: a line is due when its time has come and every line before it has run.
 // In fixed-step runs (host::frameStep()) the clock moves only as frames are presented, and a frame
 // starts only once the lines due by the frames before it have been dispatched
-// (Window::awaitDueInput), so a run repeats exactly.
+// (Window::awaitDueInput), and not at all when they made the game step aside, so a run repeats
+// exactly.
 //
 // When the game steps aside no frame comes: while the window has no focus (Escape, Home, F3 and F4
 // minimise it, as does "focus lost") the shell presents none, and an unattended device pauses the

@@ -387,7 +387,10 @@ void ApplicationImpl::shutdown() {
 }
 
 void ApplicationImpl::flushScreen() {
-    if (!windowActive.load() || g_powerPaused.load() || orientationChange.load() == 1) return;
+    auto steppedAside = [this] {
+        return !windowActive.load() || g_powerPaused.load() || orientationChange.load() == 1;
+    };
+    if (steppedAside()) return;
     Application* app = application;
     Display* d = display;
     if (!app || !d) return;
@@ -397,6 +400,10 @@ void ApplicationImpl::flushScreen() {
     // which a resume on the window's thread takes. Once that input has closed the window, no frame:
     // whether one more would be presented before the shutdown stops this thread is timing luck.
     if (host::Window* window = d->window(); window && !window->awaitDueInput()) return;
+    // The input waited for may have made the game step aside (a lost focus, an unattended device):
+    // a frame painted now would be one more in the runs where the wait came before that input and
+    // none in those where the test above saw it.
+    if (steppedAside()) return;
     // Counted before the run is checked, so that the shutdown, which stops the run first, either
     // sees this frame or this frame sees the stop.
     FrameInPaint inPaint;

@@ -228,3 +228,43 @@ TEST_F(VeltranoWindow, ASecondWindowRunSaysSoAndExits) {
 }
 
 }  // namespace
+
+namespace {
+
+// '*' and '#' typed on the main keyboard (xdotool on the X server's US layout: Shift with 8 and 3)
+// reach the canvas as the phone's star (42) and pound (35), released as such when Shift is let go
+// first too; the digits themselves and the keypad's '*' stay as they were.
+TEST_F(VeltranoWindow, StarAndPoundTypedOnTheMainKeyboardAreThePhonesKeys) {
+    if (!std::getenv("VELTRANO_TEST_VIDEO") || !std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs an X server (run by VeltranoWindow.OnXvfb)";
+    const char* xdotool = std::getenv("VELTRANO_TEST_XDOTOOL");
+    ASSERT_TRUE(xdotool && *xdotool) << "no xdotool to type with (scripts/setup installs it)";
+    e2e::ChildProcess game(VELTRANO_STAND_IN, args("", {}), windowEnv(), output());
+    ASSERT_TRUE(game.waitForLine("StandIn run", kRunTimeout)) << game.output();
+    // The window found by its title and given the keyboard, then the keys: pressed, typed as text
+    // (xdotool's "type" takes the rest of its line), and Return last, to wait for.
+    const std::vector<std::vector<std::string>> commands = {
+        {"search", "--sync", "--name", "^Veltrano", "windowfocus", "--sync", "key", "--delay", "20", "shift+8",
+         "shift+3", "8", "3", "KP_Multiply", "keydown", "shift", "keydown", "8", "keyup", "shift", "keyup", "8"},
+        {"type", "--delay", "20", "*#"},
+        {"key", "Return"},
+    };
+    for (const auto& command : commands) {
+        RunResult typed = run(xdotool, command, windowEnv());
+        ASSERT_EQ(typed.exitCode, 0) << typed.output;
+    }
+    ASSERT_TRUE(game.waitForLine("StandIn keyReleased(-5)", kRunTimeout)) << game.output();
+    game.signal(SIGTERM);
+    EXPECT_EQ(game.wait(kRunTimeout), 0) << game.output();
+    Lines keys;
+    for (const std::string& l : game.lines())
+        if (l.rfind("StandIn key", 0) == 0) keys.push_back(l.substr(8, l.find(')') - 7));
+    EXPECT_THAT(keys, ElementsAre("keyPressed(42)", "keyReleased(42)", "keyPressed(35)", "keyReleased(35)",
+                                  "keyPressed(56)", "keyReleased(56)", "keyPressed(51)", "keyReleased(51)",
+                                  "keyPressed(42)", "keyReleased(42)", "keyPressed(42)", "keyReleased(42)",
+                                  "keyPressed(42)", "keyReleased(42)", "keyPressed(35)", "keyReleased(35)",
+                                  "keyPressed(-5)", "keyReleased(-5)"))
+        << game.output();
+}
+
+}  // namespace

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <string>
+#include <vector>
+
 #include "host/sdl/sdl_keys.h"
 #include "host/window/keys.h"
 
@@ -25,6 +28,70 @@ TEST(SdlKeyMap, DesktopKeysBecomeTheDevicesVirtualKeys) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(host::virtualKeyFromSdl(c.sdl), c.vk) << SDL_GetKeyName(c.sdl);
+}
+
+// '*' and '#' typed on the main keyboard are the phone's star and pound (F8, F9) on any layout, by
+// the text SDL queued with the key-down or, without one, by Shift with 8 or 3; a key-up releases
+// the device key its key-down pressed, whatever Shift did meanwhile.
+TEST(SdlKeyboard, StarAndPoundAsTypedAndEachKeyReleasedAsItWasPressed) {
+    struct Event {
+        bool down;
+        SDL_Scancode scancode;
+        SDL_Keycode keycode;
+        uint16_t modifiers;
+        const char* typed = "";
+        bool repeat = false;
+    };
+    constexpr bool kDown = true, kUp = false;
+    constexpr uint16_t kShift = KMOD_LSHIFT;
+    const Event shiftDown{kDown, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, kShift};
+    const Event shiftUp{kUp, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, 0};
+    struct Case {
+        const char* what;
+        std::vector<Event> events;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {"US Shift+8",
+         {shiftDown, {kDown, SDL_SCANCODE_8, SDLK_8, kShift, "*"}, {kUp, SDL_SCANCODE_8, SDLK_8, kShift}, shiftUp},
+         {"F8 down", "F8 up"}},
+        {"US Shift+3, Shift let go first",
+         {shiftDown, {kDown, SDL_SCANCODE_3, SDLK_3, kShift, "#"}, shiftUp, {kUp, SDL_SCANCODE_3, SDLK_3, 0}},
+         {"F9 down", "F9 up"}},
+        {"no text (an input method took it): Shift+8 and Shift+3 as on a US layout",
+         {shiftDown, {kDown, SDL_SCANCODE_8, SDLK_8, kShift}, shiftUp, {kUp, SDL_SCANCODE_8, SDLK_8, 0},
+          {kDown, SDL_SCANCODE_3, SDLK_3, kShift}, {kUp, SDL_SCANCODE_3, SDLK_3, kShift}},
+         {"F8 down", "F8 up", "F9 down", "F9 up"}},
+        {"German: '*' is Shift with the '+' key, and Shift+8 is '('",
+         {{kDown, SDL_SCANCODE_RIGHTBRACKET, SDLK_PLUS, kShift, "*"}, {kUp, SDL_SCANCODE_RIGHTBRACKET, SDLK_PLUS, 0},
+          {kDown, SDL_SCANCODE_8, SDLK_8, kShift, "("}, {kUp, SDL_SCANCODE_8, SDLK_8, kShift}},
+         {"F8 down", "F8 up", "8 down", "8 up"}},
+        {"UK: '#' has a key of its own",
+         {{kDown, SDL_SCANCODE_NONUSHASH, SDLK_HASH, 0, "#"}, {kUp, SDL_SCANCODE_NONUSHASH, SDLK_HASH, 0}},
+         {"F9 down", "F9 up"}},
+        {"plain digits and the keypad",
+         {{kDown, SDL_SCANCODE_8, SDLK_8, 0, "8"}, {kUp, SDL_SCANCODE_8, SDLK_8, 0},
+          {kDown, SDL_SCANCODE_KP_MULTIPLY, SDLK_KP_MULTIPLY, kShift, "*"}, {kUp, SDL_SCANCODE_KP_MULTIPLY, SDLK_KP_MULTIPLY, 0},
+          {kDown, SDL_SCANCODE_KP_8, SDLK_KP_8, 0, "8"}, {kUp, SDL_SCANCODE_KP_8, SDLK_KP_8, 0}},
+         {"8 down", "8 up", "F8 down", "F8 up", "NUMPAD8 down", "NUMPAD8 up"}},
+        {"a repeat after Shift was let go goes on with the star",
+         {shiftDown, {kDown, SDL_SCANCODE_8, SDLK_8, kShift, "*"}, shiftUp, {kDown, SDL_SCANCODE_8, SDLK_8, 0, "8", true},
+          {kUp, SDL_SCANCODE_8, SDLK_8, 0}},
+         {"F8 down", "F8 down", "F8 up"}},
+        {"Shift pressed after the digit: the digit is released",
+         {{kDown, SDL_SCANCODE_8, SDLK_8, 0, "8"}, shiftDown, {kUp, SDL_SCANCODE_8, SDLK_8, kShift}, shiftUp},
+         {"8 down", "8 up"}},
+    };
+    for (const Case& c : cases) {
+        host::SdlKeyboard keyboard;
+        std::vector<std::string> keys;
+        for (const Event& e : c.events) {
+            const uint32_t key = e.down ? keyboard.keyDown(e.scancode, e.keycode, e.modifiers, e.repeat, e.typed)
+                                        : keyboard.keyUp(e.scancode, e.keycode);
+            if (key != 0) keys.push_back(host::vk::name(key) + (e.down ? " down" : " up"));
+        }
+        EXPECT_EQ(keys, c.keys) << c.what;
+    }
 }
 
 TEST(VirtualKeyNames, NamesAndNumbersReadBothWays) {

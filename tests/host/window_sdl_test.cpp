@@ -5,11 +5,13 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "host/headless/frame_store.h"
 #include "host/sdl/sdl_window.h"
+#include "host/window/keys.h"
 
 namespace {
 
@@ -237,6 +239,45 @@ TEST_F(SdlWindowTest, KeyboardMouseFocusAndCloseBecomeMessages) {
         {MessageId::Close, 0, 0, 0, 0},
     };
     EXPECT_EQ(input, expected);
+}
+
+// SDL names a key by what it types unshifted: Shift+8 on a US layout is SDLK_8, followed by the
+// text "*" it typed. That is the phone's star, released as the star once Shift is let go first;
+// Shift+3 ("#") is its pound.
+TEST_F(SdlWindowTest, StarAndPoundTypedWithShiftBecomeThePhonesKeys) {
+    auto w = open(800, 480);
+    if (!w) GTEST_SKIP() << "no SDL video driver works here";
+    pump(*w);
+    seen.clear();
+    const uint32_t id = w->sdlWindowId();
+    auto key = [&](Uint32 type, SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod, const char* typed = nullptr) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = id;
+        e.key.keysym = {scancode, sym, mod, 0};
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        if (!typed) return;
+        SDL_Event t{};
+        t.type = SDL_TEXTINPUT;
+        t.text.windowID = id;
+        std::snprintf(t.text.text, sizeof t.text.text, "%s", typed);
+        ASSERT_EQ(SDL_PushEvent(&t), 1) << SDL_GetError();
+    };
+    key(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT);
+    key(SDL_KEYDOWN, SDL_SCANCODE_8, SDLK_8, KMOD_LSHIFT, "*");
+    key(SDL_KEYUP, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_NONE);
+    key(SDL_KEYUP, SDL_SCANCODE_8, SDLK_8, KMOD_NONE);
+    key(SDL_KEYDOWN, SDL_SCANCODE_3, SDLK_3, KMOD_RSHIFT, "#");
+    key(SDL_KEYUP, SDL_SCANCODE_3, SDLK_3, KMOD_RSHIFT);
+    key(SDL_KEYDOWN, SDL_SCANCODE_8, SDLK_8, KMOD_NONE, "8");
+    key(SDL_KEYUP, SDL_SCANCODE_8, SDLK_8, KMOD_NONE);
+    pump(*w);
+    const std::vector<host::Message> expected = {
+        host::keyMessage(host::vk::F8, true), host::keyMessage(host::vk::F8, false),
+        host::keyMessage(host::vk::F9, true), host::keyMessage(host::vk::F9, false),
+        host::keyMessage(host::vk::digit(8), true), host::keyMessage(host::vk::digit(8), false),
+    };
+    EXPECT_EQ(seen, expected);
 }
 
 }  // namespace

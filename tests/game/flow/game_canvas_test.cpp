@@ -232,6 +232,37 @@ TEST_F(GameCanvasTest, HideNotifyPausesTimersAndGameAndParksThePromotionScreenOn
     }
 }
 
+// No pen survives a pause: a press held into it or made during it is gone at the resume, and the
+// drags and the release that still come of it are dropped; the next press counts again.
+TEST_F(GameCanvasTest, ShowNotifyForgetsThePenPressedBeforeIt) {
+    for (bool pressedWhileHidden : {false, true}) {
+        SCOPED_TRACE(pressedWhileHidden);
+        Game* game = newGame();
+        if (!pressedWhileHidden) game->pointerPressed(400, 240);
+        game->hideNotify();
+        if (pressedWhileHidden) game->pointerPressed(400, 240);
+        game->showNotify();
+        EXPECT_EQ(in.pointerDown, 0);
+        EXPECT_EQ(in.pointerPressX, GameInput::kNoPointerPosition);
+        EXPECT_EQ(in.pointerPressY, GameInput::kNoPointerPosition);
+        game->pointerDragged(400, 250);
+        game->pointerReleased(400, 250);
+        EXPECT_EQ(in.pointerPressX, GameInput::kNoPointerPosition) << "its drag dropped";
+        EXPECT_EQ(in.pointerDragged, 0);
+        EXPECT_EQ(in.pointerReleased, 0) << "its release dropped";
+        EXPECT_EQ(in.pointerReleaseX, GameInput::kNoPointerPosition);
+
+        game->pointerPressed(10, 20);
+        game->pointerDragged(30, 40);
+        game->pointerReleased(50, 60);
+        EXPECT_EQ(in.pointerPressX, 30);
+        EXPECT_EQ(in.pointerReleased, 1);
+        EXPECT_EQ(in.pointerReleaseX, 50);
+        in.pointerReleased = 0;
+        in.pointerDragged = 0;
+    }
+}
+
 TEST_F(GameCanvasTest, PaintRunsTheFrameHookOnceTheLoopHasBegun) {
     Game* game = newGame();
     auto* image = javax_microedition_lcdui_Image::createBlankImage(8, 8);
