@@ -21,6 +21,7 @@ public:
     int scaled(int by) const;
     int perimeter() const { return 4 * m_side; }
     int diagonalSquared() const { return 2 * m_side * m_side; }
+    explicit operator bool() const { return m_side != 0; }
     Extent copyOf(const Extent& e) const {
         Extent copy = e;
         copy.side = m_side;
