@@ -37,8 +37,10 @@
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
 #include "game/flow/game_statics.h"
+#include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/particle_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/world/level_data_statics.h"
@@ -139,23 +141,48 @@ void tapKey(uint32_t key) {
     mrc::mrc_pumpMessages();
 }
 
-// Title, New game, then the confirm at the loading's tap point, at the frames a player's script
-// presses them; then frames until the title card has handed over to play, skipping the level's
-// intro (F2) while it runs (its dialogue waits for the player).
-bool enterLevel0() {
-    for (int n = 1; n <= 1500; ++n) {
-        if (n == 50 || n == 55 || n == 120) tapKey(host::vk::Return);
-        if (n > 200 && n % 30 == 0 && GameOverlay::overlayStatics.s_gameState == Game::kStateGameplay &&
-            GameOverlay::overlayStatics.s_gameSubState == 1)
-            tapKey(host::vk::F2);
+int32_t gameState() { return GameOverlay::overlayStatics.s_gameState; }
+int32_t gameSubState() { return GameOverlay::overlayStatics.s_gameSubState; }
+
+int g_frames = 0;  // frames run before the timed ones
+
+// Frames until `ready` holds, at most `limit` of them; false, naming `what`, when it never did.
+template <typename Ready>
+bool runUntil(const char* what, Ready ready, int limit = 1500) {
+    for (int n = 0; n < limit; ++n, ++g_frames) {
+        if (ready()) return true;
         frame();
-        if (n > 120 && GameOverlay::overlayStatics.s_gameState == Game::kStateGameplay &&
-            GameOverlay::overlayStatics.s_gameSubState == 0 && n > 200)
-            return true;
     }
-    std::fprintf(stderr, "bench_gameplay: state %d.%d after 1500 frames\n", int(GameOverlay::overlayStatics.s_gameState),
-                 int(GameOverlay::overlayStatics.s_gameSubState));
+    std::fprintf(stderr, "bench_gameplay: no %s after %d frames (state %d.%d)\n", what, g_frames, int(gameState()),
+                 int(gameSubState()));
     return false;
+}
+
+// As a player reaches level 0: a key at the title, New game (the main menu's first item) once the
+// menu takes keys, the confirm at the loading's tap point; then frames until the title card has
+// handed over to play, skipping the level's intro (F2) while it runs (its dialogue waits for the
+// player; play shows for one frame before it starts). Each key waits for the state that takes it,
+// so that no change of the start-up's length moves them.
+bool enterLevel0() {
+    if (!runUntil("title", [] { return gameState() == Game::kStateTitle && gameSubState() == 1; })) return false;
+    tapKey(host::vk::Return);
+    if (!runUntil("main menu", [] {
+            return gameState() == Game::kStateMenu && Game::layouts.s_menu == 0 && Game::layouts.s_menuPhase == 1;
+        }))
+        return false;
+    tapKey(host::vk::Return);
+    if (!runUntil("tap point in the level's loading", [] {
+            return gameState() == Game::kStateLoading && Game::stateStatics.loadWaitTap != 0 &&
+                   Game::stateStatics.loadActive == 0;
+        }))
+        return false;
+    tapKey(host::vk::Return);
+    int intro = 0;
+    return runUntil("play after the level's intro", [&intro] {
+        if (gameState() != Game::kStateGameplay) return false;
+        if (gameSubState() == 1 && intro++ % 30 == 0) tapKey(host::vk::F2);
+        return gameSubState() == 0 && intro > 0;
+    });
 }
 
 // 200 copies of the level's first crate on a 20 x 10 grid across the view. Each is filed as soon

@@ -279,7 +279,7 @@ void BM_BuildCollect_Boehm(benchmark::State& state) {
 void shapes(benchmark::internal::Benchmark* b) {
     for (int64_t bytes : {int64_t{1} << 20, int64_t{3} << 20})
         for (int shape : {kList, kTree, kWide, kMix}) b->Args({shape, bytes});
-    b->ArgNames({"shape", "bytes"})->Unit(benchmark::kMicrosecond)->MinTime(0.2);
+    b->ArgNames({"shape", "bytes"})->Unit(benchmark::kMicrosecond)->MinTime(bench::minTime(0.2));
 }
 
 BENCHMARK(BM_BuildCollect_Runtime)->Apply(shapes);

@@ -100,12 +100,12 @@ void BM_GameMix_MemoryManager(benchmark::State& state) {
     replay(state, [&](uint32_t n) { return heap.alloc(n); }, [&](void* p) { heap.free(p); });
     state.counters["peakKB"] = heap.peak() / 1024.0;
 }
-BENCHMARK(BM_GameMix_MemoryManager)->ArgName("dataHeap")->Arg(0)->Arg(1)->MinTime(0.3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameMix_MemoryManager)->ArgName("dataHeap")->Arg(0)->Arg(1)->MinTime(bench::minTime(0.3))->Unit(benchmark::kMillisecond);
 
 void BM_GameMix_Malloc(benchmark::State& state) {
     replay(state, [](uint32_t n) { return std::malloc(n); }, [](void* p) { std::free(p); });
 }
-BENCHMARK(BM_GameMix_Malloc)->MinTime(0.3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameMix_Malloc)->MinTime(bench::minTime(0.3))->Unit(benchmark::kMillisecond);
 
 // The floor of the heap's side: the addresses it chooses, recorded once, handed out again with
 // no bookkeeping at all. What remains is the replay loop and the memory traffic of those very
@@ -148,7 +148,7 @@ void BM_GameMix_Floor(benchmark::State& state) {
         });
     std::free(base);
 }
-BENCHMARK(BM_GameMix_Floor)->MinTime(0.3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameMix_Floor)->MinTime(bench::minTime(0.3))->Unit(benchmark::kMillisecond);
 
 // A 14 MB data heap filled with buffers of the game mix, every owner registered, then every other
 // buffer on average freed: tens of thousands of small holes and no large free block.

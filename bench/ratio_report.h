@@ -17,12 +17,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace bench {
+
+// The least time a case runs for its figures: `seconds`, or next to none in a smoke run
+// (VELTRANO_BENCH_SMOKE set: the tests run every benchmark program once, to see that it runs).
+inline double minTime(double seconds) { return std::getenv("VELTRANO_BENCH_SMOKE") != nullptr ? 0.001 : seconds; }
 
 // Which time of a run: CPU time of the benchmark's thread, or real (wall) time.
 enum class Clock { Cpu, Real };

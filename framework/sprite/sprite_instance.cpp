@@ -169,7 +169,10 @@ int32_t ASpriteInstance::getAnimLastFrame(int32_t a) {
     return framesOf(a, f) ? frameIdOf(a, f.count - 1) : -1;
 }
 
-int32_t ASpriteInstance::getCurrentAnimFirstFrame() { return frameIdOf(anim, 0); }
+int32_t ASpriteInstance::getCurrentAnimFirstFrame() {
+    Frames f;
+    return framesOf(anim, f) ? sprite->getAnimFirstFrame(anim) : -1;
+}
 
 void ASpriteInstance::jumpToLastFrame(ASpriteInstance* instance) {
     if (isNull(instance) || isNull(instance->sprite)) return;

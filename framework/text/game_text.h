@@ -128,8 +128,6 @@ public:
     static void setTextArg(int32_t i, int32_t value);
     // Forgets the cached layout: the next entry point lays its string out again.
     static void resetTextCache() { textStatics.textCachedPack = -1; }
-    static IntArray* getLineStarts() { return textStatics.lineStarts; }
-    static IntArray* getLineWidths() { return textStatics.lineWidths; }
 
     // Next line / next page, growing the tables when full (all page tables together). False
     // when they cannot grow (traced).

@@ -518,7 +518,7 @@ void Game::updateInfoPage() {
         releaseInfoPage();
         fillBufferBlack();
         startLoadingStep(4, true);
-        if (tables.s_levelSelectBack) setMenuCursor(popMenuHistory());
+        if (tables.s_levelSelectBack) setNextMenuSelection(popMenuHistory());
         return;
     }
     if (!map || (keys & (kKeyLeft | kKeyRight)) == 0) return;

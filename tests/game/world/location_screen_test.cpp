@@ -100,6 +100,23 @@ TEST_F(LocationScreenTest, AtALocationThatLinksNowhereTheMarkerStandsOnItsPoint)
     EXPECT_EQ(marker->y, field(2)[3] << 14);
 }
 
+// Opened from a menu, the screen's back key leaves the item it was opened from for the next menu
+// to open on: the loading that follows opens that menu only after the back key's frame.
+TEST_F(LocationScreenTest, BackToTheMenuItOpensTheItemTheScreenWasOpenedFrom) {
+    Game::setMenu(0, 1, -1);
+    Game::setMenuCursor(2);
+    Game::openLevelSelect(0, true);
+    for (int i = 0; i < 100 && Game::overlayStatics.s_gameState != Game::kStateInfoPage; ++i) Game::loadStep();
+    ASSERT_EQ(Game::overlayStatics.s_gameState, Game::kStateInfoPage);
+    Game::inputStatics.s_keysPressed = 0x80000;  // back
+    Game::updateInfoPage();
+    Game::inputStatics.s_keysPressed = 0;
+    EXPECT_EQ(Game::overlayStatics.pendingMenuSelection, 2);
+    Game::setMenu(0, 1, -1);
+    EXPECT_EQ(Game::layouts.s_menuCursor, 3 + 2);
+    EXPECT_EQ(Game::overlayStatics.pendingMenuSelection, -1) << "taken by the menu";
+}
+
 TEST_F(LocationScreenTest, ALinkToNoRecordIsNone) {
     Game::layouts.s_defExtraRecords = om()->newObjectArray(kClass_IntArray, 3);
     const int32_t records[3][5] = {{5, 0, 0, 6, -1}, {6, 0, 0, 42, -1}, {7, 0, 0, 5, -1}};
