@@ -67,22 +67,6 @@ void* QXLibPlayer::getInterface(int32_t interfaceId) {
     return Object::getInterface(interfaceId);
 }
 
-bool QXLibPlayer::createSoundThread() {
-    if (soundThread()) return true;
-    auto* body = mrc::newObject<QXLibPlayer>();
-    if (!body) return false;
-    java_lang_Thread* thread = mrc::newThread(body);
-    if (!thread) return false;
-    soundThreadRef().store(thread, std::memory_order_release);
-    return true;
-}
-
-java_lang_Thread* QXLibPlayer::endSoundThread() {
-    java_lang_Thread* thread = soundThread();
-    soundThreadRef().store(nullptr, std::memory_order_release);
-    return thread;
-}
-
 void QXLibPlayer::sndThreadLoop() {
     while (soundThread()) {
         sndUpdate();
@@ -100,33 +84,6 @@ void QXLibPlayer::resetTiming() {
 }
 
 void QXLibPlayer::clinit() { resetTiming(); }
-
-bool QXLibPlayer::initialise(int32_t soundCount) {
-    int32_t channels = S().channelCount;
-    if (channels < 1 || soundCount < 1) return false;
-    mrc::ObjectManager* om = objects();
-    S().soundData = om->newObjectArray(mrc::kClass_ByteArray, soundCount);
-    S().soundTypeText = om->newIntArray(soundCount);
-    S().soundLength = om->newIntArray(soundCount);
-    S().priorityTable = om->newIntArray(soundCount);
-    S().players = om->newObjectArray(mrc::kClass_Object, channels);
-    S().startTime = om->newLongArray(channels);
-    S().channelSound = om->newIntArray(channels);
-    S().channelPriority = om->newIntArray(channels);
-    S().channelField3 = om->newIntArray(channels);
-    S().channelField4 = om->newIntArray(channels);
-    S().channelState = om->newIntArray(channels);
-    S().commandQueue = om->newIntArray(channels * kRingSize * kCommandInts);
-    S().queueHead = om->newIntArray(channels);
-    S().queueCount = om->newIntArray(channels);
-    if (!S().soundData || !S().soundTypeText || !S().soundLength || !S().priorityTable || !S().players ||
-        !S().startTime || !S().channelSound || !S().channelPriority || !S().channelField3 || !S().channelField4 ||
-        !S().channelState || !S().commandQueue || !S().queueHead || !S().queueCount)
-        return false;
-    for (int32_t c = 0; c < channels; ++c) S().channelSound->elements()[c] = -1;
-    S().initialised = true;
-    return true;
-}
 
 bool QXLibPlayer::validChannel(int32_t channel) {
     return S().initialised && !isNull(S().queueCount) && channel >= 0 && channel < S().queueCount->length;

@@ -1,8 +1,8 @@
 // QXLibPlayer: the sound-channel layer beside the sound manager. Each channel has a ring of
 // seven commands that the update pass drains, so a request never blocks its caller and repeated
 // requests collapse. The shipped game never allocates the channel tables, so every queue and
-// update operation returns at its first test; initialise() brings the layer to life for a game
-// that wants it.
+// update operation returns at its first test. A game that wants working channels allocates the
+// tables, sets `initialised` and may give the layer its thread (soundThread, running run()).
 #pragma once
 
 #include <cstdint>
@@ -42,7 +42,8 @@ public:
         IntArray* channelField3;
         IntArray* channelField4;
         IntArray* channelState;
-        Object* soundThread;
+        Object* soundThread;         // a Thread over a QXLibPlayer; while it exists the rings are
+                                     // changed under its Runnable's monitor; read atomically
         IntArray* commandQueue;  // channels x 7 x 5
         IntArray* queueHead;
         IntArray* queueCount;
@@ -59,16 +60,6 @@ public:
     // The start-up values from the configuration (the static initialiser).
     static void clinit();
     static void resetTiming();
-    // Allocates the tables for `soundCount` sounds and sets `initialised`; nothing in the shipped
-    // game calls it.
-    static bool initialise(int32_t soundCount);
-    // Creates the channel thread (not started: stopCurrentPlayer starts it, as the threaded
-    // configuration asks); nothing in the shipped game calls it. While it exists the rings are
-    // changed under its Runnable's monitor. False when the heap is exhausted.
-    static bool createSoundThread();
-    // Lets the channel thread's loop end after its current pass; the thread, or null. Join it
-    // before touching the channels again: without the thread the rings are not locked.
-    static java_lang_Thread* endSoundThread();
     // The channel thread's body: while soundThread exists, an update pass, then a sleep of one
     // tick (1000 / ticksPerSecond ms).
     static void sndThreadLoop();

@@ -3,9 +3,12 @@
 #include "framework/config/qxlib_config.h"
 #include "framework/sound/sound_channels.h"
 #include "game/objects/cobject_statics.h"
+#include "runtime/core/runtime_access.h"
 #include "runtime/core/synchronized.h"
 #include "runtime/lang/thread.h"
 #include "tests/framework/sound/sound_fixture.h"
+
+#include <atomic>
 
 namespace {
 
@@ -24,9 +27,24 @@ protected:
         Q::statics = Q::Statics{};
         SoundTest::TearDown();
     }
-    // Channels working over sound 0 (WAVE) and sound 1 (Ogg).
+    // Channels working over sound 0 (WAVE) and sound 1 (Ogg): the tables a game that wants the
+    // layer allocates, sized by the configured channel count.
     static void bringToLife() {
-        ASSERT_TRUE(Q::initialise(2));
+        const int32_t sounds = 2, channels = Q::statics.channelCount;
+        ASSERT_GT(channels, 0);
+        Q::statics.soundData = mrc::newObjectArray(mrc::kClass_ByteArray, sounds);
+        Q::statics.soundTypeText = mrc::newIntArray(sounds);
+        Q::statics.soundLength = mrc::newIntArray(sounds);
+        Q::statics.priorityTable = mrc::newIntArray(sounds);
+        Q::statics.players = mrc::newObjectArray(mrc::kClass_Object, channels);
+        Q::statics.startTime = mrc::newLongArray(channels);
+        for (IntArray** table : {&Q::statics.channelSound, &Q::statics.channelPriority, &Q::statics.channelField3,
+                                 &Q::statics.channelField4, &Q::statics.channelState, &Q::statics.queueHead,
+                                 &Q::statics.queueCount})
+            *table = mrc::newIntArray(channels);
+        Q::statics.commandQueue = mrc::newIntArray(channels * Q::kRingSize * Q::kCommandInts);
+        for (int32_t c = 0; c < channels; ++c) Q::statics.channelSound->elements()[c] = -1;
+        Q::statics.initialised = true;
         Q::statics.soundData->elements()[0] = byteArray(mrc::test::waveSound());
         Q::statics.soundData->elements()[1] = byteArray(mrc::test::oggSound());
         Q::statics.soundTypeText->elements()[1] = 2;
@@ -67,8 +85,10 @@ TEST_F(SoundChannels, TheChannelThreadDrainsTheRingsWhenSwitchedOn) {
     Q::stopCurrentPlayer();  // as configured: no thread, nothing to start, nothing drained
     EXPECT_TRUE(isNull(Q::statics.soundThread));
 
-    ASSERT_TRUE(Q::createSoundThread());
-    auto* thread = static_cast<java_lang_Thread*>(Q::statics.soundThread);
+    // The layer's thread as a threaded game makes it: created, not started (stopCurrentPlayer starts it).
+    auto* thread = mrc::newThread(mrc::newObject<Q>());
+    ASSERT_NE(thread, nullptr);
+    std::atomic_ref<Object*>(Q::statics.soundThread).store(thread);
     EXPECT_FALSE(java_lang_Thread::isAlive(thread));
     // Reads of the channels share the rings' lock with the thread.
     auto stateOf = [&](int32_t channel) {
@@ -95,7 +115,7 @@ TEST_F(SoundChannels, TheChannelThreadDrainsTheRingsWhenSwitchedOn) {
     Q::stopCurrentPlayer();  // alive: not started twice
     EXPECT_TRUE(java_lang_Thread::isAlive(thread));
 
-    EXPECT_EQ(Q::endSoundThread(), thread);
+    std::atomic_ref<Object*>(Q::statics.soundThread).store(nullptr);  // its loop ends after this pass
     thread->join();
     EXPECT_FALSE(java_lang_Thread::isAlive(thread));
     EXPECT_EQ(playerOn(0)->getState(), Player::PREFETCHED);
