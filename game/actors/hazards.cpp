@@ -18,9 +18,10 @@ constexpr int32_t kFixed = 14;
 constexpr int32_t kFrozenSubState = 5;  // the settle frame: hazards hold still
 constexpr int32_t kRectHitEvent = 13, kRectHitStrength = 2;
 
-bool hittable(int32_t type) {
+bool hittable(ObjectType type) {
     switch (type) {
-        case 0: case 5: case 21: case 62: case 84: case 87: return true;
+        case ObjectType::kPlayer: case ObjectType::kActor: case ObjectType::kHitArea: case ObjectType::kLever:
+        case ObjectType::kPartController: case ObjectType::kBarrier: return true;
         default: return false;
     }
 }

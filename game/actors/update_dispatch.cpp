@@ -17,86 +17,91 @@ void animate(CObject* o) {
 }  // namespace
 
 void CObject::update() {
-    const int32_t t = m_type;
+    const ObjectType t = m_type;
     switch (t) {
-        case 0:
+        case ObjectType::kPlayer:
             // The player code clears the switch when it set the frame itself (by percent).
             updateAnimOnce(m_sprite);
             return;
-        case 1:
+        case ObjectType::kProp:
             updateCycleAndTimer(t, m_params);
             animate(this);
             return;
-        case 5: {
+        case ObjectType::kActor: {
             // The player's list is the second hit list.
             GameStatics::FlowStatics& f = Game::flowStatics;
             updateActor(f.s_type0List, f.s_type0Count, f.s_hitListA, f.s_hitListACount);
             return;
         }
-        case 11: Game::setMeterFrame(this); return;
-        case 15:
+        case ObjectType::kMeter: Game::setMeterFrame(this); return;
+        case ObjectType::kDoor:
             warpToLinkedEntry(this);
             updateCycleAndTimer(t, m_params);
             animate(this);
             return;
-        case 16: updateInView(); return;
-        case 18: updateAttachedEmitter(this); return;
-        case 20: updateHurtFrame(); return;
-        case 21: updateLinkedHitBoxes(); return;
-        case 22: case 23: case 24: case 25: case 26: case 27:
-        case 29: case 30: case 31: case 32: case 33: case 36: {
+        case ObjectType::kGaugePickup: updateInView(); return;
+        case ObjectType::kEmitter: updateAttachedEmitter(this); return;
+        case ObjectType::kSpikes: updateHurtFrame(); return;
+        case ObjectType::kHitArea: updateLinkedHitBoxes(); return;
+        case ObjectType::kTouchTrigger: case ObjectType::kTimerTrigger: case ObjectType::kExit:
+        case ObjectType::kMoverCountTrigger: case ObjectType::kConditionTrigger: case ObjectType::kInteractZone:
+        case ObjectType::kSquad: case ObjectType::kReinforcements: case ObjectType::kEnterLeaveTrigger:
+        case ObjectType::kSquadTrigger: case ObjectType::kPlateGroup: case ObjectType::kFollowerCountTrigger: {
             const int32_t x = isNull(m_sprite) ? 0 : m_sprite->x >> 14, y = isNull(m_sprite) ? 0 : m_sprite->y >> 14;
             updateTrigger(t, m_params, x, y, m_id);
             return;
         }
-        case 34: {
+        case ObjectType::kArea: {
             const int32_t x = isNull(m_sprite) ? 0 : m_sprite->x >> 14, y = isNull(m_sprite) ? 0 : m_sprite->y >> 14;
             updateArea(m_params, x, y);
             return;
         }
-        case 50: updatePathProp(); return;
-        case 61: updateActivation(this); return;
-        case 62: case 63: updateGroupCounted(this); return;
-        case 69: updatePickup(); return;
-        case 80: case 81: case 82: case 83: case 84: case 85: case 86: case 87: case 88: updateCharacter(); return;
-        case 300: updateProjectile(); return;
-        case 301: updateHomingPickup(this); return;
-        case 302: updateWhenVisible(this); return;
-        case 305: updateThrowable(); return;
-        case 306: finishOnce(); return;
+        case ObjectType::kTileLayer: updatePathProp(); return;
+        case ObjectType::kDelayedTrigger: updateActivation(this); return;
+        case ObjectType::kLever: case ObjectType::kPressurePlate: updateGroupCounted(this); return;
+        case ObjectType::kPickup: updatePickup(); return;
+        case ObjectType::kBoss: case ObjectType::kPlatformPart: case ObjectType::kRoost:
+        case ObjectType::kScriptedCharacter: case ObjectType::kPartController: case ObjectType::kAnimatedPart:
+        case ObjectType::kCirclingFlyer: case ObjectType::kBarrier: case ObjectType::kSlotFlyer:
+            updateCharacter(); return;
+        case ObjectType::kShot: updateProjectile(); return;
+        case ObjectType::kHomingPickup: updateHomingPickup(this); return;
+        case ObjectType::kEffect: updateWhenVisible(this); return;
+        case ObjectType::kThrowable: updateThrowable(); return;
+        case ObjectType::kHitEffect: finishOnce(); return;
         default: animate(this); return;
     }
 }
 
 void CObject::updateCharacter() {
     switch (m_type) {
-        case 80:
+        case ObjectType::kBoss:
             syncInstance();
             updateKind80();
             break;
-        case 81:
+        case ObjectType::kPlatformPart:
             animateUnlessPhase(this);
             updatePlatformPart();
             break;
-        case 82: animate(this); break;
-        case 83: updateScriptedCharacter(); break;
-        case 84:
+        case ObjectType::kRoost: animate(this); break;
+        case ObjectType::kScriptedCharacter: updateScriptedCharacter(); break;
+        case ObjectType::kPartController:
             animate(this);
             updatePartController();
             break;
-        case 85:
+        case ObjectType::kAnimatedPart:
             animate(this);
             updateAnimatedPart();
             break;
-        case 86:
+        case ObjectType::kCirclingFlyer:
             animate(this);
             updateCirclingFlyer();
             break;
-        case 87:
+        case ObjectType::kBarrier:
             animate(this);
             updateBarrierMode();
             break;
-        case 88:
+        case ObjectType::kSlotFlyer:
             animate(this);
             updateSlotFlyer();
             break;
@@ -106,14 +111,14 @@ void CObject::updateCharacter() {
 
 void CObject::setUpCharacter() {
     switch (m_type) {
-        case 80: resetForLevelStart(); break;
-        case 81: findTemplateIndex(this); break;
-        case 83: setUpScriptedCharacter(); break;
-        case 84: resetState(this); break;
-        case 85: advanceAnimation(); break;
-        case 86: resetAiMode(); break;
-        case 87: stampFootprint(); break;
-        case 88: clearTarget(this); break;
+        case ObjectType::kBoss: resetForLevelStart(); break;
+        case ObjectType::kPlatformPart: findTemplateIndex(this); break;
+        case ObjectType::kScriptedCharacter: setUpScriptedCharacter(); break;
+        case ObjectType::kPartController: resetState(this); break;
+        case ObjectType::kAnimatedPart: advanceAnimation(); break;
+        case ObjectType::kCirclingFlyer: resetAiMode(); break;
+        case ObjectType::kBarrier: stampFootprint(); break;
+        case ObjectType::kSlotFlyer: clearTarget(this); break;
         default: break;
     }
 }

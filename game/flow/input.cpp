@@ -189,8 +189,8 @@ void Game::handlePointer() {
                 // 1. Screens of gameplay that a tap moves on.
                 const CObject* facing = objects.s_selectedObject;
                 const int32_t action = CObject::statics.s_playerState;
-                const bool levelZeroPrompt =
-                    sub == 0 && s.s_currentLevel == 0 && !isNull(facing) && facing->m_type == 15 && action != 10;
+                const bool levelZeroPrompt = sub == 0 && s.s_currentLevel == 0 && !isNull(facing) &&
+                                             facing->m_type == ObjectType::kDoor && action != 10;
                 if (sub == 1 || sub == 2 || levelZeroPrompt) {
                     pointerAsKey5(this);
                     s.touchIsAction = 1;

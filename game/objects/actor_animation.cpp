@@ -414,7 +414,7 @@ void CObject::clearGridUnderBarrier() {
             }
         }
     }
-    Game::setCurrentRoom(!isNull(previous) && previous->m_type == Game::kLayerType ? previous : nullptr);
+    Game::setCurrentRoom(!isNull(previous) && previous->m_type == ObjectType::kTileLayer ? previous : nullptr);
 }
 
 // ---- switches and plates --------------------------------------------------------------------------
@@ -460,8 +460,8 @@ void Game::updateTriggerList(ObjectArray* list) {
     for (int32_t i = 0; i < list->length; ++i) {
         CObject* o = objectAt(list, i);
         if (isNull(o)) continue;
-        if (o->m_type == 62) o->setState2();
-        else if (o->m_type == 63) o->setState2B();
+        if (o->m_type == ObjectType::kLever) o->setState2();
+        else if (o->m_type == ObjectType::kPressurePlate) o->setState2B();
     }
 }
 

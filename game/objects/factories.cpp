@@ -50,7 +50,9 @@ IntArray* partParams(CObject* owner, int32_t still, int32_t anim) {
 }
 
 struct PoolLayout {
-    int32_t entries, type, length;
+    int32_t entries;
+    ObjectType type;
+    int32_t length;
     int32_t initial[4][2];  // (index, value), index -1 ends
 };
 
@@ -69,30 +71,31 @@ ObjectArray* createPool(const PoolLayout& layout, int32_t id) {
     return pool;
 }
 
-constexpr PoolLayout kProjectiles = {20, 300, 19, {{-1, 0}}};
-constexpr PoolLayout kDirectional = {5, 305, 13, {{-1, 0}}};
-constexpr PoolLayout kTileObjects = {30, 301, 9, {{-1, 0}}};
-constexpr PoolLayout kTableObjects = {10, 306, 3, {{-1, 0}}};
-constexpr PoolLayout kEffects = {15, 302, 11, {{0, 0}, {1, -1}, {3, 0}, {5, -1}}};
-constexpr PoolLayout kEmitters = {30, 303, 1, {{0, -1}, {-1, 0}}};
+constexpr PoolLayout kProjectiles = {20, ObjectType::kShot, 19, {{-1, 0}}};
+constexpr PoolLayout kDirectional = {5, ObjectType::kThrowable, 13, {{-1, 0}}};
+constexpr PoolLayout kTileObjects = {30, ObjectType::kHomingPickup, 9, {{-1, 0}}};
+constexpr PoolLayout kTableObjects = {10, ObjectType::kHitEffect, 3, {{-1, 0}}};
+constexpr PoolLayout kEffects = {15, ObjectType::kEffect, 11, {{0, 0}, {1, -1}, {3, 0}, {5, -1}}};
+constexpr PoolLayout kEmitters = {30, ObjectType::kParticleEmitter, 1, {{0, -1}, {-1, 0}}};
 
 }  // namespace
 
 // ---- level records ----------------------------------------------------------------------------
 
-int32_t Game::extraParamSlots(int32_t type) {
+int32_t Game::extraParamSlots(ObjectType type) {
     static constexpr int32_t kExtra[] = {28, 2, 0, 24, 10, 3, 22, 2, 5};
-    return type >= 80 && type <= 88 ? kExtra[type - 80] : -1;
+    const bool character = type >= ObjectType::kBoss && type <= ObjectType::kSlotFlyer;
+    return character ? kExtra[typeCode(type) - typeCode(ObjectType::kBoss)] : -1;
 }
 
-CObject* Game::createObjectFromDef(int32_t id, int32_t type, int32_t x, int32_t y, IntArray* params) {
+CObject* Game::createObjectFromDef(int32_t id, ObjectType type, int32_t x, int32_t y, IntArray* params) {
     CObject* o = CObject::create(id, type, x, y, params);
     const int32_t extra = extraParamSlots(type);
     if (!isNull(o) && extra >= 0) o->growParams(extra);
     return o;
 }
 
-void Game::createObjectWithParams(int32_t id, int32_t type, int32_t x, int32_t y, IntArray* templ, int32_t index,
+void Game::createObjectWithParams(int32_t id, ObjectType type, int32_t x, int32_t y, IntArray* templ, int32_t index,
                                   int32_t value) {
     IntArray* params = copyLengthened(templ, 5);
     if (isNull(params)) return;
@@ -114,7 +117,7 @@ CObject* Game::createObjectSimple(int32_t x, int32_t y, IntArray* templ) {
     IntArray* params = mrc::newIntArray(10);
     if (isNull(params)) return nullptr;
     for (int32_t i = 0; i < 10; ++i) set(params, i, get(templ, i));
-    return CObject::create(-1, 10, x, y, params);
+    return CObject::create(-1, ObjectType::kLinkedPart, x, y, params);
 }
 
 CObject* Game::createObjectWithArray(int32_t x, int32_t y, IntArray* record) {
@@ -128,7 +131,7 @@ CObject* Game::createObjectWithArray(int32_t x, int32_t y, IntArray* record) {
     set(params, 1, get(record, 5));
     set(params, 4, -1);
     set(params, 5, get(record, 6));
-    return CObject::create(-1, 10, x + (get(record, 2) >> 1), y + (get(record, 3) >> 1), params);
+    return CObject::create(-1, ObjectType::kLinkedPart, x + (get(record, 2) >> 1), y + (get(record, 3) >> 1), params);
 }
 
 CObject* Game::createObjectWithParams7(int32_t id, int32_t x, int32_t y, IntArray* templ) {
@@ -143,7 +146,7 @@ CObject* Game::createObjectWithParams7(int32_t id, int32_t x, int32_t y, IntArra
         set(params, 4, 1);
         JArray::setShort(record, 15, JArray::getShort(record, 15) + 1);
     }
-    return CObject::create(id, 16, x, y, params);
+    return CObject::create(id, ObjectType::kGaugePickup, x, y, params);
 }
 
 ObjectArray* Game::createObjectFromList(int32_t generator, ObjectArray* list, int32_t /*id*/, int32_t x, int32_t y,
@@ -176,7 +179,7 @@ ObjectArray* Game::createObjectFromList(int32_t generator, ObjectArray* list, in
         // is renewed or dies, and with them the timer of whoever took the slot next.
         if (k > n && !isNull(copy))
             for (int32_t t : {kMemberTimerA, kMemberTimerB}) set(copy, t, timerAlloc());
-        JArray::setRef(grown, k, CObject::create(counter + 1, 5, x, y, copy));
+        JArray::setRef(grown, k, CObject::create(counter + 1, ObjectType::kActor, x, y, copy));
         ++counter;
     }
     return grown;
@@ -214,7 +217,7 @@ void Game::resetObjectArray(ObjectArray* objects) {
 
 // ---- objects with grown params, parts and children -----------------------------------------------
 
-CObject* CObject::newBare(int32_t id, int32_t type, IntArray* params) {
+CObject* CObject::newBare(int32_t id, ObjectType type, IntArray* params) {
     CObject* o = mrc::newObject<CObject>();
     if (isNull(o)) return nullptr;
     o->initFields();
@@ -226,13 +229,13 @@ CObject* CObject::newBare(int32_t id, int32_t type, IntArray* params) {
     return o;
 }
 
-CObject* CObject::newWithFourExtraParams(int32_t id, int32_t type, int32_t x, int32_t y, IntArray* params) {
+CObject* CObject::newWithFourExtraParams(int32_t id, ObjectType type, int32_t x, int32_t y, IntArray* params) {
     CObject* o = create(id, type, x, y, params);
     if (!isNull(o)) o->growParams(4);
     return o;
 }
 
-CObject* CObject::newWithOneExtraParam(int32_t id, int32_t type, int32_t x, int32_t y, IntArray* params) {
+CObject* CObject::newWithOneExtraParam(int32_t id, ObjectType type, int32_t x, int32_t y, IntArray* params) {
     CObject* o = create(id, type, x, y, params);
     if (!isNull(o)) o->growParams(1);
     return o;
@@ -241,20 +244,20 @@ CObject* CObject::newWithOneExtraParam(int32_t id, int32_t type, int32_t x, int3
 CObject* CObject::createPartsA(int32_t value) {
     IntArray* params = partParams(this, 0, -1);
     setParam(25, value);
-    return create(m_id, 10, -100, -100, params);
+    return create(m_id, ObjectType::kLinkedPart, -100, -100, params);
 }
 
 CObject* CObject::createPartsB(int32_t value) {
     IntArray* params = partParams(this, -1, param(4));
     setParam(24, value);
-    return create(m_id, 10, -100, -100, params);
+    return create(m_id, ObjectType::kLinkedPart, -100, -100, params);
 }
 
 CObject* CObject::createPartsC(int32_t value) {
     IntArray* params = partParams(this, -1, param(4));
     setParam(23, value);
     const bool placed = !isNull(m_sprite);
-    return create(m_id, 10, placed ? m_sprite->getX() : 0, placed ? m_sprite->getY() : 0, params);
+    return create(m_id, ObjectType::kLinkedPart, placed ? m_sprite->getX() : 0, placed ? m_sprite->getY() : 0, params);
 }
 
 void CObject::createChildren(IntArray* counts, ObjectArray* objects, int32_t firstIndex, int32_t firstRange) {
@@ -280,7 +283,7 @@ void CObject::createChildren(IntArray* counts, ObjectArray* objects, int32_t fir
         set(params, 9, 1);
         set(params, 10, param(9 + 2 * k));
         set(params, 11, 1);
-        CObject* child = newBare(id++, Game::kLayerType, params);
+        CObject* child = newBare(id++, ObjectType::kTileLayer, params);
         JArray::setRef(objects, index, child);
         parseActionData(child, index, nullptr, 0);
         setParam(50 + k, index);

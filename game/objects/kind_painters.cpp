@@ -55,18 +55,22 @@ void CObject::drawByKind(Graphics* g, bool layered) {
     ASpriteInstance* instance = isNull(m_sprite) ? nullptr : m_sprite;
     if (instance == nullptr) return;
     ASprite* sprite = isNull(instance->sprite) ? nullptr : instance->sprite;
-    const int32_t t = m_type;
-    if (sprite == nullptr && t != 50 && t != 300 && t != 301 && t != 303) return;
+    const ObjectType t = m_type;
+    if (sprite == nullptr && t != ObjectType::kTileLayer && t != ObjectType::kShot && t != ObjectType::kHomingPickup &&
+        t != ObjectType::kParticleEmitter)
+        return;
     IntArray* p = m_params;
     Game::computeLayerOffset(instance, t, layered ? 1 : 0, p);
 
-    const bool playerLike = t == 0 || t == 1 || (t == 5 && isVisibleState());
-    if (t != 0 && t != 1 && t != 5 && sprite != nullptr) sprite->setPalette(Game::getTypeKeyParam(this));
+    const bool playerLike =
+        t == ObjectType::kPlayer || t == ObjectType::kProp || (t == ObjectType::kActor && isVisibleState());
+    if (t != ObjectType::kPlayer && t != ObjectType::kProp && t != ObjectType::kActor && sprite != nullptr)
+        sprite->setPalette(Game::getTypeKeyParam(this));
     bool clipped = false;
     int32_t clip[4] = {};
     if (playerLike) {
         const KindPaintStatics& k = Game::kindPaint;
-        if (t == 0 && k.s_playerClipOn && !isNull(g) && !isNull(k.s_playerClipRect)) {
+        if (t == ObjectType::kPlayer && k.s_playerClipOn && !isNull(g) && !isNull(k.s_playerClipRect)) {
             clip[0] = g->getClipX(), clip[1] = g->getClipY(), clip[2] = g->getClipWidth(), clip[3] = g->getClipHeight();
             clipped = true;
             g->clipRect(at(k.s_playerClipRect, 0) - (Game::mathStatics.s_cameraX >> 14),
@@ -75,11 +79,11 @@ void CObject::drawByKind(Graphics* g, bool layered) {
         }
         if (sprite != nullptr) sprite->setModuleMapping(param(2));
         bool region = false;
-        if (t == 0) {
+        if (t == ObjectType::kPlayer) {
             const int32_t state = statics.s_playerState, sequence = statics.s_itemSequence;
             region = state != 9 && state != 10 && state != 25 && !(state == 7 && (sequence == 7 || sequence == 8)) &&
                      Game::stateStatics.s_playMode == 0;
-        } else if (t == 1) {
+        } else if (t == ObjectType::kProp) {
             region = param(10) == 1 && Game::stateStatics.s_playMode == 0;
         } else {
             region = isVisibleNotState5() && param(40) == 0;
@@ -88,7 +92,7 @@ void CObject::drawByKind(Graphics* g, bool layered) {
         if (sprite != nullptr) sprite->setPalette(getTypeProperty(this));
     }
 
-    if (t == 15 && param(11) == 0) {
+    if (t == ObjectType::kDoor && param(11) == 0) {
         Game::setFlags(kEffectGlint);
         Game::setTableInt(kGlintRow, 0, param(24));
         Game::setTableInt(kGlintRow, 1, kGlintWidth);
@@ -96,19 +100,21 @@ void CObject::drawByKind(Graphics* g, bool layered) {
         Game::clearFlag(kEffectGlint);
     } else {
         switch (t) {
-            case 0: paintWithShadow(g); break;
-            case 5: paintByType(g); break;
-            case 12: paintRepeatedToScreenEdge(g, instance, p); break;
-            case 16: Game::paintListInstance(g, this); break;
-            case 50: paintKind50(g, instance, p); break;
-            case 61: paintKind61(g, instance, p); break;
-            case 69: paintKind69(g, this); break;
-            case 80: case 81: case 83: case 84: case 85: case 86: case 87: case 88: paintByKind80To88(g, this); break;
-            case 300: paintKind300(g, instance, p); break;
-            case 301: Game::startObjectSound(g, instance, p); break;
-            case 302: paintKind302(g, instance, p); break;
-            case 303: paintEmitterParticles(g, instance, p); break;
-            case 306: paintKind306Effects(g, instance, p); break;
+            case ObjectType::kPlayer: paintWithShadow(g); break;
+            case ObjectType::kActor: paintByType(g); break;
+            case ObjectType::kParallaxStrip: paintRepeatedToScreenEdge(g, instance, p); break;
+            case ObjectType::kGaugePickup: Game::paintListInstance(g, this); break;
+            case ObjectType::kTileLayer: paintKind50(g, instance, p); break;
+            case ObjectType::kDelayedTrigger: paintKind61(g, instance, p); break;
+            case ObjectType::kPickup: paintKind69(g, this); break;
+            case ObjectType::kBoss: case ObjectType::kPlatformPart: case ObjectType::kScriptedCharacter:
+            case ObjectType::kPartController: case ObjectType::kAnimatedPart: case ObjectType::kCirclingFlyer:
+            case ObjectType::kBarrier: case ObjectType::kSlotFlyer: paintByKind80To88(g, this); break;
+            case ObjectType::kShot: paintKind300(g, instance, p); break;
+            case ObjectType::kHomingPickup: Game::startObjectSound(g, instance, p); break;
+            case ObjectType::kEffect: paintKind302(g, instance, p); break;
+            case ObjectType::kParticleEmitter: paintEmitterParticles(g, instance, p); break;
+            case ObjectType::kHitEffect: paintKind306Effects(g, instance, p); break;
             default: paintShown(g, instance); break;
         }
     }
@@ -362,9 +368,9 @@ void Game::paintPlayerShadow(Graphics* g) {
     if (CObject::statics.s_shadowIndex < 0) return;
     ASpriteInstance* shadow = hudInstance(kShadowInstance);
     if (shadow == nullptr) return;
-    computeLayerOffset(shadow, -1, 1, nullptr);
+    computeLayerOffset(shadow, ObjectType::kNone, 1, nullptr);
     paintShown(g, shadow);
-    computeLayerOffsetAlt(shadow, -1, 1, nullptr);
+    computeLayerOffsetAlt(shadow, ObjectType::kNone, 1, nullptr);
 }
 
 void Game::paintHudObject(Graphics* g, CObject* o) {

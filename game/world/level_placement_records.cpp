@@ -97,44 +97,44 @@ void traceCutRecord(int32_t type, int32_t at, int32_t size) {
 struct Shape {
     int32_t length = 0, absent = -1;
 };
-Shape shapeOf(int32_t type) {
+Shape shapeOf(ObjectType type) {
     switch (type) {
-        case 0: return {11};    // the box 7-10; the 13 game fields (11, the gauges 13-19, 20) follow
-        case 1: return {14};    // the 6 game fields follow: the links 16, 18, 19, the timer state 17
-        case 3: return {6};     // the decor it names 4, its animation 5
-        case 5: return {13};    // the actor's record 0-12; its kind's columns follow
-        case 10: case 11: case 17: return {10};  // the key 9
-        case 12: return {11};   // the key 10; the width the level start measures follows
-        case 13: return {17};   // the key 12, the template's slot 16
-        case 15: return {18};   // the game fields 18-23, the scroll 24-25 follow
-        case 16: return {11};   // the group 2, the on flag 4, the rectangle 5-8, the mode 10
-        case 18: return {12};
-        case 20: return {17};   // the path 10-16
-        case 21: return {20, 0};
-        case 22: return {13};
-        case 23: return {10};
-        case 24: case 27: return {15};  // 27: its area record follows
-        case 25: case 36: return {6};
-        case 26: return {7};
-        case 29: return {17};   // the game fields 17-23 follow
-        case 30: return {24};   // the counts 17-19, the timer 21, 22, 23 and its range 20
-        case 31: return {8};
-        case 32: return {5};
-        case 33: return {12};
-        case 34: return {12};
-        case 50: return {42};   // every value a mover keeps; its action record follows
-        case 61: return {16};
-        case 62: return {19};
-        case 63: return {14};
-        case 66: case 67: return {3};
-        case 69: return {7};
-        case 80: return {12};   // the boss's own fields 12-39 follow
-        case 81: return {26};   // the handle's place 25
-        case 82: return {5};
-        case 83: return {50};   // the movers 50-68, the steps 69-73 follow
-        case 84: return {21};   // its command rows from element 21 on
-        case 86: return {30};   // the timed flag 29; the followers' places 30-36 follow
-        case 87: return {11};
+        case ObjectType::kPlayer: return {11};    // the box 7-10; the 13 game fields (11, the gauges 13-19, 20) follow
+        case ObjectType::kProp: return {14};    // the 6 game fields follow: the links 16, 18, 19, the timer state 17
+        case ObjectType::kPropCopy: return {6};     // the decor it names 4, its animation 5
+        case ObjectType::kActor: return {13};    // the actor's record 0-12; its kind's columns follow
+        case ObjectType::kLinkedPart: case ObjectType::kMeter: case ObjectType::kHook: return {10};  // the key 9
+        case ObjectType::kParallaxStrip: return {11};   // the key 10; the width the level start measures follows
+        case ObjectType::kPushBlock: return {17};   // the key 12, the template's slot 16
+        case ObjectType::kDoor: return {18};   // the game fields 18-23, the scroll 24-25 follow
+        case ObjectType::kGaugePickup: return {11};   // the group 2, the on flag 4, the rectangle 5-8, the mode 10
+        case ObjectType::kEmitter: return {12};
+        case ObjectType::kSpikes: return {17};   // the path 10-16
+        case ObjectType::kHitArea: return {20, 0};
+        case ObjectType::kTouchTrigger: return {13};
+        case ObjectType::kTimerTrigger: return {10};
+        case ObjectType::kExit: case ObjectType::kInteractZone: return {15};  // 27: its area record follows
+        case ObjectType::kMoverCountTrigger: case ObjectType::kFollowerCountTrigger: return {6};
+        case ObjectType::kConditionTrigger: return {7};
+        case ObjectType::kSquad: return {17};   // the game fields 17-23 follow
+        case ObjectType::kReinforcements: return {24};   // the counts 17-19, the timer 21, 22, 23 and its range 20
+        case ObjectType::kEnterLeaveTrigger: return {8};
+        case ObjectType::kSquadTrigger: return {5};
+        case ObjectType::kPlateGroup: return {12};
+        case ObjectType::kArea: return {12};
+        case ObjectType::kTileLayer: return {42};   // every value a mover keeps; its action record follows
+        case ObjectType::kDelayedTrigger: return {16};
+        case ObjectType::kLever: return {19};
+        case ObjectType::kPressurePlate: return {14};
+        case ObjectType::kCellStamp: case ObjectType::kStampedRegion: return {3};
+        case ObjectType::kPickup: return {7};
+        case ObjectType::kBoss: return {12};   // the boss's own fields 12-39 follow
+        case ObjectType::kPlatformPart: return {26};   // the handle's place 25
+        case ObjectType::kRoost: return {5};
+        case ObjectType::kScriptedCharacter: return {50};   // the movers 50-68, the steps 69-73 follow
+        case ObjectType::kPartController: return {21};   // its command rows from element 21 on
+        case ObjectType::kCirclingFlyer: return {30};   // the timed flag 29; the followers' places 30-36 follow
+        case ObjectType::kBarrier: return {11};
         default: return {};
     }
 }
@@ -142,7 +142,7 @@ Shape shapeOf(int32_t type) {
 // The record's values in a new int[] of its type's complete length (or its count, when longer) +
 // extra elements.
 IntArray* valuesOf(ByteArray* d, const Record& r, int32_t extra) {
-    const Shape shape = shapeOf(r.type);
+    const Shape shape = shapeOf(ObjectType(r.type));
     const int32_t n = std::max(r.count, shape.length);
     IntArray* v = mrc::newIntArray(n + extra);
     for (int32_t i = 0; i < n && !isNull(v); ++i) JArray::setInt(v, i, i < r.count ? r.value(d, i) : shape.absent);
@@ -176,29 +176,35 @@ int32_t signOfGroup(int32_t group) {
 }
 
 // The list a record of the type fills (kListCount for none), and how many entries it takes.
-List listOf(int32_t type) {
+List listOf(ObjectType type) {
     switch (type) {
-        case 10: case 11: case 12: case 13: case 17: return kLinked;
-        case 21: return kType21;
-        case 18: return kType18;
-        case 15: return kType15;
-        case 16: return kType16;
-        case 1: case 3: return kType1And3;
-        case 5: return kType5;
-        case 80: case 81: case 82: case 83: case 84: case 86: case 87: return kTemplates;
-        case 22: case 23: case 24: case 25: case 26: case 27: case 29: case 30: case 31: case 32: case 33: case 34:
-        case 36: return kGeneric;
-        case 50: return kRooms;
-        case 20: return kType20;
-        case 60: return kRanges;
-        case 61: return kType61;
-        case 62: case 63: return kType62;
-        case 64: return kMessages;
-        case 65: return kZones;
-        case 66: return kType66;
-        case 67: return kType67;
-        case 69: return kType69;
-        case 70: return kType70;
+        case ObjectType::kLinkedPart: case ObjectType::kMeter: case ObjectType::kParallaxStrip:
+        case ObjectType::kPushBlock: case ObjectType::kHook: return kLinked;
+        case ObjectType::kHitArea: return kType21;
+        case ObjectType::kEmitter: return kType18;
+        case ObjectType::kDoor: return kType15;
+        case ObjectType::kGaugePickup: return kType16;
+        case ObjectType::kProp: case ObjectType::kPropCopy: return kType1And3;
+        case ObjectType::kActor: return kType5;
+        case ObjectType::kBoss: case ObjectType::kPlatformPart: case ObjectType::kRoost:
+        case ObjectType::kScriptedCharacter: case ObjectType::kPartController: case ObjectType::kCirclingFlyer:
+        case ObjectType::kBarrier: return kTemplates;
+        case ObjectType::kTouchTrigger: case ObjectType::kTimerTrigger: case ObjectType::kExit:
+        case ObjectType::kMoverCountTrigger: case ObjectType::kConditionTrigger: case ObjectType::kInteractZone:
+        case ObjectType::kSquad: case ObjectType::kReinforcements: case ObjectType::kEnterLeaveTrigger:
+        case ObjectType::kSquadTrigger: case ObjectType::kPlateGroup: case ObjectType::kArea:
+        case ObjectType::kFollowerCountTrigger: return kGeneric;
+        case ObjectType::kTileLayer: return kRooms;
+        case ObjectType::kSpikes: return kType20;
+        case ObjectType::kRangePoint: return kRanges;
+        case ObjectType::kDelayedTrigger: return kType61;
+        case ObjectType::kLever: case ObjectType::kPressurePlate: return kType62;
+        case ObjectType::kMessage: return kMessages;
+        case ObjectType::kCameraZone: return kZones;
+        case ObjectType::kCellStamp: return kType66;
+        case ObjectType::kStampedRegion: return kType67;
+        case ObjectType::kPickup: return kType69;
+        case ObjectType::kNoLootArea: return kType70;
         default: return kListCount;
     }
 }
@@ -290,23 +296,23 @@ void Placement::countPass() {
             return true;
         }
         highestId = std::max(highestId, r.id);
-        const List l = listOf(type);
+        const List l = listOf(ObjectType(type));
         if (l != kListCount) ++counts[l];
-        switch (type) {
-            case 5:
+        switch (ObjectType(type)) {
+            case ObjectType::kActor:
                 if (r.value(data, 4) >= 0) Game::listIndexSet(r.value(data, 4));
                 break;
-            case 29:
+            case ObjectType::kSquad:
                 if (r.value(data, 9) >= 0) Game::listIndexMax(r.value(data, 9));
                 break;
-            case 16:
+            case ObjectType::kGaugePickup:
                 if (signOfGroup(r.value(data, 2)) >= 0) ++signs;
                 break;
-            case 21: case 30: ++counts[kLinked]; break;  // the companion
-            case 80: counts[kLinked] += 3; break;        // the three parts
-            case 84: counts[kTemplates] += 3; break;     // three type-85 objects
-            case 86: counts[kTemplates] += 7; break;     // seven type-88 objects
-            case 50:
+            case ObjectType::kHitArea: case ObjectType::kReinforcements: ++counts[kLinked]; break;  // the companion
+            case ObjectType::kBoss: counts[kLinked] += 3; break;        // the three parts
+            case ObjectType::kPartController: counts[kTemplates] += 3; break;     // three type-85 objects
+            case ObjectType::kCirclingFlyer: counts[kTemplates] += 7; break;     // seven type-88 objects
+            case ObjectType::kTileLayer:
                 // The mover record that follows a room: a code, a count and twice that many bytes.
                 if (at < size && (u8(data, at) == kMoverRecordA || u8(data, at) == kMoverRecordB)) {
                     if (at + 2 > size || at + 2 + 2 * u8(data, at + 1) > size) {
@@ -316,12 +322,13 @@ void Placement::countPass() {
                     at += 2 + 2 * u8(data, at + 1);
                 }
                 break;
-            case 83:
+            case ObjectType::kScriptedCharacter:
                 counts[kRooms] += kRoomChildren;
                 counts[kRanges] += kRoomChildren * sum(Game::loadAnimFrameCounts(r.value(data, 0), r.value(data, 1)));
                 break;
             default:
-                if (l == kListCount && type != 0 && type != Game::kAreaRecordCode && type != 68)
+                if (l == kListCount && ObjectType(type) != ObjectType::kPlayer &&
+                    ObjectType(type) != ObjectType::kZoneArea && ObjectType(type) != ObjectType::kPlayerClip)
                     traceUnknownType(type);
                 break;
         }
@@ -332,33 +339,34 @@ void Placement::countPass() {
 void Placement::createObject(const Record& r, int32_t& at) {
     GameObjectStatics& g = Game::objects;
     ByteArray* d = data;
-    const int32_t type = r.type;
+    const ObjectType type = ObjectType(r.type);
     const int32_t complete = shapeOf(type).length;
-    if (r.count < complete && !shortTypes.test(std::size_t(type))) {
-        shortTypes.set(std::size_t(type));
+    if (r.count < complete && !shortTypes.test(std::size_t(r.type))) {
+        shortTypes.set(std::size_t(r.type));
         mrc_log("Game::placeLevelObjects: type-%d object %d holds %d of its %d values: the others read as absent "
                 "(said for the first short record of each type)",
-                type, r.id, r.count, complete);
+                r.type, r.id, r.count, complete);
     }
     switch (type) {
-        case 0: {
+        case ObjectType::kPlayer: {
             IntArray* params = valuesOf(d, r, 13);
             Game::initPlayerParams(params);
             Game::markParam11(params);
-            g.s_player = CObject::create(r.id, 0, r.x, r.y, params);
+            g.s_player = CObject::create(r.id, ObjectType::kPlayer, r.x, r.y, params);
             return;
         }
-        case 1: {
+        case ObjectType::kProp: {
             IntArray* params = valuesOf(d, r, 6);
             Game::clearParamLinks(params);
             setIfPresent(params, 17, 0);
-            put(kType1And3, CObject::create(r.id, 1, r.x, r.y, params));
+            put(kType1And3, CObject::create(r.id, ObjectType::kProp, r.x, r.y, params));
             return;
         }
-        case 3: put(kType1And3, CObject::create(r.id, 3, r.x, r.y, valuesOf(d, r, 0))); return;
-        case 5: {
+        case ObjectType::kPropCopy:
+            put(kType1And3, CObject::create(r.id, ObjectType::kPropCopy, r.x, r.y, valuesOf(d, r, 0))); return;
+        case ObjectType::kActor: {
             IntArray* params = Game::createFromTemplate(valuesOf(d, r, 0), true);
-            CObject* o = CObject::create(r.id, 5, r.x, r.y, params);
+            CObject* o = CObject::create(r.id, ObjectType::kActor, r.x, r.y, params);
             const int32_t place = put(kType5, o);
             if (valueAt(params, 12) == 1 && valueAt(params, 3) != 9) ++collectibles;
             // A group the counting refused (20 or more) has no member list.
@@ -366,40 +374,46 @@ void Placement::createObject(const Record& r, int32_t& at) {
             if (group >= 0 && group < kGroups) Game::appendGroupByte(group, place);
             return;
         }
-        case 10: case 11: case 13: case 17: put(kLinked, CObject::create(r.id, type, r.x, r.y, valuesOf(d, r, 0))); return;
-        case 12: put(kLinked, CObject::create(r.id, 12, r.x, r.y, valuesOf(d, r, 1))); return;
-        case 15: {
+        case ObjectType::kLinkedPart: case ObjectType::kMeter: case ObjectType::kPushBlock: case ObjectType::kHook:
+            put(kLinked, CObject::create(r.id, type, r.x, r.y, valuesOf(d, r, 0))); return;
+        case ObjectType::kParallaxStrip:
+            put(kLinked, CObject::create(r.id, ObjectType::kParallaxStrip, r.x, r.y, valuesOf(d, r, 1))); return;
+        case ObjectType::kDoor: {
             IntArray* params = valuesOf(d, r, r.value(d, 11) == 0 ? 8 : 6);
             for (int32_t i : {18, 22, 23}) setIfPresent(params, i, -1);
-            put(kType15, CObject::create(r.id, 15, r.x, r.y, params));
+            put(kType15, CObject::create(r.id, ObjectType::kDoor, r.x, r.y, params));
             return;
         }
-        case 16: {
+        case ObjectType::kGaugePickup: {
             IntArray* values = valuesOf(d, r, 0);
             put(kType16, Game::createObjectWithParams7(r.id, r.x, r.y, values));
             const int32_t sign = signOfGroup(valueAt(values, 2));
             if (sign >= 0) {
                 ShortArray* group = groupRecord(valueAt(values, 2));
                 const int32_t place = counts[kType18] + signsPlaced++;
-                Game::createSignObject(r.id, 16, sign, r.x, r.y, place, length(group) > 13 ? JArray::getShort(group, 13) : 0);
+                Game::createSignObject(r.id, ObjectType::kGaugePickup, sign, r.x, r.y, place,
+                                       length(group) > 13 ? JArray::getShort(group, 13) : 0);
             }
             return;
         }
-        case 18: Game::createObjectWithParams(r.id, 18, r.x, r.y, valuesOf(d, r, 0), filled[kType18]++, 0); return;
-        case 20: put(kType20, CObject::create(r.id, 20, r.x, r.y, valuesOf(d, r, 0))); return;
-        case 21: {
+        case ObjectType::kEmitter:
+            Game::createObjectWithParams(r.id, ObjectType::kEmitter, r.x, r.y, valuesOf(d, r, 0), filled[kType18]++, 0);
+            return;
+        case ObjectType::kSpikes:
+            put(kType20, CObject::create(r.id, ObjectType::kSpikes, r.x, r.y, valuesOf(d, r, 0))); return;
+        case ObjectType::kHitArea: {
             IntArray* values = valuesOf(d, r, 0);
             CObject* companion = Game::createObjectSimple(r.x, r.y, values);
             const int32_t place = put(kLinked, companion);
             if (!isNull(companion)) companion->setParam(9, valueAt(values, 17));
             setIfPresent(values, 0, place);
             setIfPresent(values, 1, 0);
-            put(kType21, CObject::create(r.id, 21, r.x, r.y, values));
+            put(kType21, CObject::create(r.id, ObjectType::kHitArea, r.x, r.y, values));
             return;
         }
-        case 29: {
+        case ObjectType::kSquad: {
             IntArray* params = Game::extendObjectRecord(valuesOf(d, r, 0));
-            const int32_t place = put(kGeneric, CObject::create(r.id, 29, r.x, r.y, params));
+            const int32_t place = put(kGeneric, CObject::create(r.id, ObjectType::kSquad, r.x, r.y, params));
             // A group the counting refused has no member list: its objects are not made.
             if (valueAt(params, 9) >= kGroups) {
                 mrc_log("Game::placeLevelObjects: type-29 object %d names group %d: no objects made", r.id,
@@ -416,26 +430,29 @@ void Placement::createObject(const Record& r, int32_t& at) {
             collectibles += std::max(valueAt(params, 4), 0);
             return;
         }
-        case 30: {
+        case ObjectType::kReinforcements: {
             IntArray* values = valuesOf(d, r, 0);
             const int32_t place = put(kLinked, Game::createObjectWithArray(r.x, r.y, values));
             setIfPresent(values, 4, place);
             setIfPresent(values, 5, 0);
-            put(kGeneric, CObject::create(r.id, 30, r.x, r.y, values));
+            put(kGeneric, CObject::create(r.id, ObjectType::kReinforcements, r.x, r.y, values));
             return;
         }
-        case 22: case 23: case 24: case 25: case 26: case 27: case 31: case 32: case 33: case 34: case 36: {
+        case ObjectType::kTouchTrigger: case ObjectType::kTimerTrigger: case ObjectType::kExit:
+        case ObjectType::kMoverCountTrigger: case ObjectType::kConditionTrigger: case ObjectType::kInteractZone:
+        case ObjectType::kEnterLeaveTrigger: case ObjectType::kSquadTrigger: case ObjectType::kPlateGroup:
+        case ObjectType::kArea: case ObjectType::kFollowerCountTrigger: {
             CObject* o = CObject::create(r.id, type, r.x, r.y, valuesOf(d, r, 0));
             put(kGeneric, o);
             if (isNull(o)) return;
-            if (type == 22) Game::startRecordTimer(o->m_params);
-            if (type == 27) at = Game::alignObjectToTile(d, at, o);
-            if (type == 33) o->growParams2();
-            if (type == 34) o->growParamsWithListIndex();
+            if (type == ObjectType::kTouchTrigger) Game::startRecordTimer(o->m_params);
+            if (type == ObjectType::kInteractZone) at = Game::alignObjectToTile(d, at, o);
+            if (type == ObjectType::kPlateGroup) o->growParams2();
+            if (type == ObjectType::kArea) o->growParamsWithListIndex();
             return;
         }
-        case 50: {
-            CObject* o = CObject::create(r.id, 50, r.x, r.y, valuesOf(d, r, 0));
+        case ObjectType::kTileLayer: {
+            CObject* o = CObject::create(r.id, ObjectType::kTileLayer, r.x, r.y, valuesOf(d, r, 0));
             const int32_t place = put(kRooms, o);
             // Its mover record (codes 51 and 52) is read by the room's own reader; one that reads
             // nothing leaves the record skipped by its length, so the stream stays framed.
@@ -445,7 +462,7 @@ void Placement::createObject(const Record& r, int32_t& at) {
             }
             return;
         }
-        case 60: {
+        case ObjectType::kRangePoint: {
             // Its first value names the next point by id (the link pass makes it an index): its
             // own id keys it in the range keys below.
             IntArray* values = valuesOf(d, r, 0);
@@ -458,30 +475,34 @@ void Placement::createObject(const Record& r, int32_t& at) {
             setIfPresent(key, 1, place);
             return;
         }
-        case 61: put(kType61, CObject::create(r.id, 61, r.x, r.y, valuesOf(d, r, 0))); return;
-        case 62: case 63: put(kType62, Game::createSwitchObject(r.id, type, r.x, r.y, valuesOf(d, r, 0))); return;
-        case 64: Game::setMessageEntry(filled[kMessages]++, r.x, r.y, valuesOf(d, r, 0), r.id); return;
-        case 65: Game::setCameraZoneRect(filled[kZones]++, r.x, r.y, valuesOf(d, r, 0)); return;
-        case 66: put(kType66, CObject::create(r.id, 66, r.x, r.y, valuesOf(d, r, 0))); return;
-        case 67: {
+        case ObjectType::kDelayedTrigger:
+            put(kType61, CObject::create(r.id, ObjectType::kDelayedTrigger, r.x, r.y, valuesOf(d, r, 0))); return;
+        case ObjectType::kLever: case ObjectType::kPressurePlate:
+            put(kType62, Game::createSwitchObject(r.id, type, r.x, r.y, valuesOf(d, r, 0))); return;
+        case ObjectType::kMessage:
+            Game::setMessageEntry(filled[kMessages]++, r.x, r.y, valuesOf(d, r, 0), r.id); return;
+        case ObjectType::kCameraZone: Game::setCameraZoneRect(filled[kZones]++, r.x, r.y, valuesOf(d, r, 0)); return;
+        case ObjectType::kCellStamp:
+            put(kType66, CObject::create(r.id, ObjectType::kCellStamp, r.x, r.y, valuesOf(d, r, 0))); return;
+        case ObjectType::kStampedRegion: {
             IntArray* values = valuesOf(d, r, 0);
             Game::setRegionRect(filled[kType67], r.x, r.y, values);
-            put(kType67, CObject::create(r.id, 67, r.x, r.y, values));
+            put(kType67, CObject::create(r.id, ObjectType::kStampedRegion, r.x, r.y, values));
             return;
         }
-        case 68: {
+        case ObjectType::kPlayerClip: {
             // The region clip the player's painters narrow to: a point and one value for both sides.
             const int32_t side = r.value(d, 0);
             Game::setPlayerClipRect(r.x, r.y, side, side);
             return;
         }
-        case 69: {
+        case ObjectType::kPickup: {
             IntArray* params = valuesOf(d, r, 3);
             setIfPresent(params, 3, filled[kType69]);
-            put(kType69, CObject::create(r.id, 69, r.x, r.y, params));
+            put(kType69, CObject::create(r.id, ObjectType::kPickup, r.x, r.y, params));
             return;
         }
-        case 70: {
+        case ObjectType::kNoLootArea: {
             IntArray* record = mrc::newIntArray(4);
             JArray::setInt(record, 0, r.x);
             JArray::setInt(record, 1, r.y);
@@ -490,32 +511,35 @@ void Placement::createObject(const Record& r, int32_t& at) {
             put(kType70, record);
             return;
         }
-        case 80: case 81: case 82: case 83: case 84: case 86: case 87: {
+        case ObjectType::kBoss: case ObjectType::kPlatformPart: case ObjectType::kRoost:
+        case ObjectType::kScriptedCharacter: case ObjectType::kPartController: case ObjectType::kCirclingFlyer:
+        case ObjectType::kBarrier: {
             const int32_t own = filled[kTemplates];
             CObject* o = Game::createObjectFromDef(r.id, type, r.x, r.y, valuesOf(d, r, 0));
             put(kTemplates, o);
             if (isNull(o)) return;
-            if (type == 80) {
+            if (type == ObjectType::kBoss) {
                 // Each part is told its place in the linked list.
                 put(kLinked, o->createPartsC(filled[kLinked]));
                 put(kLinked, o->createPartsB(filled[kLinked]));
                 put(kLinked, o->createPartsA(filled[kLinked]));
-            } else if (type == 83) {
+            } else if (type == ObjectType::kScriptedCharacter) {
                 IntArray* frames = Game::loadAnimFrameCounts(r.value(d, 0), r.value(d, 1));
                 o->createChildren(frames, g.s_layerObjects, filled[kRooms], filled[kRanges]);
                 filled[kRooms] += kRoomChildren;
                 filled[kRanges] += kRoomChildren * sum(frames);
-            } else if (type == 84 || type == 86) {
-                const int32_t children = type == 84 ? 3 : 7;
+            } else if (type == ObjectType::kPartController || type == ObjectType::kCirclingFlyer) {
+                const int32_t children = type == ObjectType::kPartController ? 3 : 7;
                 for (int32_t k = 0; k < children; ++k) {
                     const int32_t place = filled[kTemplates];
-                    CObject* child =
-                        Game::createObjectFromDef(r.id, type == 84 ? 85 : 88, r.x, r.y, copyOf(o->m_params));
+                    CObject* child = Game::createObjectFromDef(
+                        r.id, type == ObjectType::kPartController ? ObjectType::kAnimatedPart : ObjectType::kSlotFlyer,
+                        r.x, r.y, copyOf(o->m_params));
                     put(kTemplates, child);
-                    if (type == 84) o->setSlotValue(k, place);
+                    if (type == ObjectType::kPartController) o->setSlotValue(k, place);
                     else o->setLimitParam(place, k);
                 }
-                if (type == 84) o->loadCommandRows(own);
+                if (type == ObjectType::kPartController) o->loadCommandRows(own);
             }
             return;
         }
