@@ -15,6 +15,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/motion_table_statics.h"
+#include "game/objects/object_types.h"
 #include "game/support/interaction.h"
 #include "game/support/object_checks.h"
 #include "game/support/pixel_rects.h"
@@ -61,17 +62,6 @@ int32_t tableByte(ObjectArray* table, int32_t group, int32_t entry) {
 
 int32_t listLength(ObjectArray* list, int32_t count) { return isNull(list) ? 0 : std::min(count, list->length); }
 CObject* entryAt(ObjectArray* list, int32_t i) { return mrc::elementOrNull<CObject>(list, i); }
-
-// The types the list test and the attack boxes consider.
-bool hittable(CObject* o) {
-    switch (o->m_type) {
-        case ObjectType::kPlayer: case ObjectType::kLever: case ObjectType::kPartController: case ObjectType::kBarrier:
-            return true;
-        case ObjectType::kActor: return o->canInteract();
-        case ObjectType::kHitArea: return o->hasParam9();
-        default: return false;
-    }
-}
 
 // Each table made once: byte[groups][entries], or int[groups][values].
 void makeByteTable(ObjectArray*& table) {
@@ -194,7 +184,9 @@ int32_t CObject::resolveContact(CObject* actor, CObject* target, ObjectArray* li
     int32_t result = 0;
     for (int32_t i = 0; i < n; ++i) {
         CObject* e = isNull(list) ? target : entryAt(list, i);
-        if (isNull(e) || !hittable(e) || !overlaps(area, collisionRect(e))) continue;
+        // The hittable objects, but the actors that cannot be interacted with and the hit areas that are off.
+        if (isNull(e) || !hitsReach(e, kActorCanInteract | kHitAreaActive) || !overlaps(area, collisionRect(e)))
+            continue;
         if (check == 0) {
             if (hasLineOfSight(actor, e)) return 1;
             continue;

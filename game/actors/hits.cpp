@@ -15,6 +15,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/objects/object_types.h"
 #include "game/support/interaction.h"
 #include "game/support/object_checks.h"
 #include "game/support/pixel_rects.h"
@@ -52,15 +53,6 @@ bool recoilState(int32_t state) {
     switch (state) {
         case 0: case 1: case 2: case 3: case 4: case 7: case 11: case 12: case 19: case 20: case 23: case 24: case 26:
             return true;
-        default: return false;
-    }
-}
-
-bool hittableType(CObject* o) {
-    switch (o->m_type) {
-        case ObjectType::kPlayer: case ObjectType::kHitArea: case ObjectType::kLever: case ObjectType::kPartController:
-        case ObjectType::kBarrier: return true;
-        case ObjectType::kActor: return o->canInteract();
         default: return false;
     }
 }
@@ -136,7 +128,8 @@ void CObject::applyAttackBoxes(CObject* attacker, ASpriteInstance* instance, Obj
         const int32_t n = std::min(count, list->length);
         for (int32_t j = 0; j < n; ++j) {
             auto* candidate = static_cast<CObject*>(list->elements()[j]);
-            if (isNull(candidate) || !hittableType(candidate)) continue;
+            // The hittable objects, but the actors that cannot be interacted with.
+            if (isNull(candidate) || !hitsReach(candidate, kActorCanInteract)) continue;
             IntArray* c = getCollisionRect(candidate);
             if (isNull(c) || !overlaps(x, y, w, h, JArray::getInt(c, 0), JArray::getInt(c, 1), JArray::getInt(c, 2),
                                        JArray::getInt(c, 3)))

@@ -317,7 +317,7 @@ void CObject::detach(CObject* o) {
 
 void CObject::updateGroupCounted(CObject* o) {
     if (isNull(o)) return;
-    if (!isNull(o->m_sprite)) o->m_sprite->updateAnim();
+    stepAnimation(o);
     if (o->m_type == ObjectType::kLever) o->updatePhaseA();
     else o->updatePhaseC();
     if (o->param(5) < 0) return;

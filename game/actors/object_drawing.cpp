@@ -24,6 +24,7 @@
 #include "game/objects/cobject_statics.h"
 #include "game/objects/kind_paint_statics.h"
 #include "game/objects/motion_table_statics.h"
+#include "game/objects/object_types.h"
 #include "game/world/level_data_statics.h"
 #include "game/world/map_movement_statics.h"
 #include "platform/lcdui/graphics.h"
@@ -352,14 +353,7 @@ void CObject::filterDisplayList(ObjectArray* objects, int32_t count) {
         if (o == nullptr) continue;
         ASpriteInstance* instance = isNull(o->m_sprite) ? nullptr : o->m_sprite;
         const ObjectType t = o->m_type;
-        bool passes = false;
-        switch (t) {
-            case ObjectType::kParallaxStrip: case ObjectType::kGaugePickup: case ObjectType::kEmitter:
-            case ObjectType::kHitArea: case ObjectType::kCirclingFlyer: case ObjectType::kSlotFlyer:
-            case ObjectType::kShot:
-            case ObjectType::kHomingPickup: case ObjectType::kParticleEmitter: passes = true; break;
-            default: passes = t == ObjectType::kActor && o->isState11Or5Sub0(); break;
-        }
+        bool passes = has(t, kListedOffScreen) || (t == ObjectType::kActor && o->isState11Or5Sub0());
         if (!passes && (instance == nullptr || !Game::isInstanceOnScreen(instance))) continue;
         switch (t) {
             case ObjectType::kActor: passes = o->isVisibleState(); break;
@@ -368,7 +362,8 @@ void CObject::filterDisplayList(ObjectArray* objects, int32_t count) {
             case ObjectType::kHitArea: passes = isLinkedOnScreen(o); break;
             case ObjectType::kPickup: passes = o->param(4) != 1; break;
             case ObjectType::kShot:
-                passes = o->param(0) == 1 && instance != nullptr && Game::isObjectOnScreen(instance); break;
+                passes = o->param(0) == 1 && instance != nullptr && Game::isObjectOnScreen(instance);
+                break;
             case ObjectType::kHomingPickup: case ObjectType::kThrowable: passes = o->param(0) == 1; break;
             case ObjectType::kParticleEmitter: passes = o->isNearView(); break;
             default: passes = true; break;

@@ -14,6 +14,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/objects/object_types.h"
 #include "game/objects/path_finding_statics.h"
 #include "game/support/byte_reads.h"
 #include "game/world/level_view_statics.h"
@@ -33,30 +34,6 @@ CObject* slotOrNull(ObjectArray* list, int32_t i) {
     return isNull(o) ? nullptr : o;
 }
 
-ObjectArray* listOfType(ObjectType type) {
-    GameObjectStatics& g = Game::objects;
-    switch (type) {
-        case ObjectType::kProp: return g.s_type1Objects;
-        case ObjectType::kActor: return g.s_type5Objects;
-        case ObjectType::kLinkedPart: case ObjectType::kMeter: case ObjectType::kParallaxStrip:
-        case ObjectType::kPushBlock: case ObjectType::kHook: return g.s_attachedObjects;
-        case ObjectType::kDoor: return g.s_type15Objects;
-        case ObjectType::kEmitter: return g.s_type18Objects;
-        case ObjectType::kSpikes: return g.s_type20Objects;
-        case ObjectType::kTouchTrigger: case ObjectType::kTimerTrigger: case ObjectType::kExit:
-        case ObjectType::kMoverCountTrigger: case ObjectType::kConditionTrigger: case ObjectType::kInteractZone:
-        case ObjectType::kEnterLeaveTrigger: case ObjectType::kSquadTrigger: case ObjectType::kPlateGroup:
-        case ObjectType::kArea: case ObjectType::kFollowerCountTrigger: return g.s_scriptObjects;
-        case ObjectType::kTileLayer: return g.s_layerObjects;
-        case ObjectType::kLever: case ObjectType::kPressurePlate: return g.s_type62Objects;
-        case ObjectType::kPickup: return g.s_type69Objects;
-        case ObjectType::kBoss: case ObjectType::kPlatformPart: case ObjectType::kRoost:
-        case ObjectType::kScriptedCharacter: case ObjectType::kPartController: case ObjectType::kCirclingFlyer:
-        case ObjectType::kBarrier: return g.s_templates;
-        default: return nullptr;
-    }
-}
-
 int32_t sortKey(Object* o) {
     if (isNull(o)) {
         mrc::reportError("NullPointer");
@@ -73,7 +50,8 @@ int32_t pixelKey(ASpriteInstance* s) { return isNull(s) ? 0 : (s->y >> 14) * 256
 
 int32_t Game::findObjectIndexById(ObjectType type, int32_t id) {
     if (type == ObjectType::kPlayer) return 0;
-    ObjectArray* list = listOfType(type);
+    const ObjectTypeRow& row = objectType(type);
+    ObjectArray* list = (row.traits & kFoundById) != 0 ? level_placement::listStorage(row.list) : nullptr;
     if (isNull(list)) return -1;
     for (int32_t i = 0; i < list->length; ++i) {
         auto* o = static_cast<CObject*>(list->elements()[i]);
@@ -191,18 +169,8 @@ void Game::placePlayerBeside(int32_t side, int32_t n) {
 
 int32_t Game::getTypeKeyParam(CObject* o) {
     if (isNull(o)) return 0;
-    switch (o->m_type) {
-        case ObjectType::kLinkedPart: case ObjectType::kMeter: case ObjectType::kHook: case ObjectType::kSpikes:
-            return o->param(9);
-        case ObjectType::kParallaxStrip: return o->param(10);
-        case ObjectType::kPushBlock: case ObjectType::kDelayedTrigger: case ObjectType::kPressurePlate:
-            return o->param(12);
-        case ObjectType::kDoor: return o->param(16);
-        case ObjectType::kHitArea: return o->param(17);
-        case ObjectType::kLever: return o->param(13);
-        case ObjectType::kEffect: return o->param(8);
-        default: return 0;
-    }
+    const int32_t k = objectType(o->m_type).paletteParam;
+    return k >= 0 ? o->param(k) : 0;
 }
 
 void Game::setParamForType(IntArray* params, int32_t value, ObjectType type) {

@@ -10,6 +10,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/objects/object_types.h"
 #include "game/world/level_data_statics.h"
 #include "runtime/core/array_base.h"
 
@@ -24,40 +25,22 @@ CObject* listed(ObjectArray* list, int32_t i) {
     return isNull(list) || i < 0 || i >= list->length ? nullptr : static_cast<CObject*>(list->elements()[i]);
 }
 
-// Objects of these types block cells while they stand still.
-bool blocksCells(ObjectType type) {
-    switch (type) {
-        case ObjectType::kActor: case ObjectType::kLinkedPart: case ObjectType::kMeter: case ObjectType::kParallaxStrip:
-        case ObjectType::kPushBlock: case ObjectType::kDoor: case ObjectType::kHook: return true;
-        default: return false;
-    }
-}
-
 // The modules of every frame of animation `anim` of the sprite marked as used.
 void markAnimation(BoolArray* used, ASprite* sprite, int32_t anim) { Game::copyFrameData(used, sprite, anim, -1); }
 
-// The part of the used-module tables an object's frames belong to, chosen by one of its params.
+// The part of the used-module tables an object's frames belong to: its palette's, a gauge
+// pickup's its kind's.
 int32_t usedEntry(CObject* o) {
-    switch (o->m_type) {
-        case ObjectType::kEffect: return o->param(8);
-        case ObjectType::kLever: return o->param(13);
-        case ObjectType::kDelayedTrigger: case ObjectType::kPressurePlate: case ObjectType::kPushBlock:
-            return o->param(12);
-        case ObjectType::kLinkedPart: case ObjectType::kMeter: case ObjectType::kHook: case ObjectType::kSpikes:
-            return o->param(9);
-        case ObjectType::kParallaxStrip: return o->param(10);
-        case ObjectType::kDoor: return o->param(16);
-        case ObjectType::kHitArea: return o->param(17);
-        case ObjectType::kGaugePickup: return Game::getPackedShort(o->param(CObject::PARAM_KIND), 13);
-        default: return 0;
-    }
+    if (o->m_type == ObjectType::kGaugePickup) return Game::getPackedShort(o->param(CObject::PARAM_KIND), 13);
+    return Game::getTypeKeyParam(o);
 }
 
 }  // namespace
 
 int32_t Game::spriteResourceOf(CObject* o) {
     if (isNull(o)) return -1;
-    // Types 30 and 21 show the sprite of their companion, which the placement puts in the linked list.
+    // Reinforcements and hit areas show the sprite of their companion, which the placement puts in
+    // the linked list.
     CObject* source = o;
     if (o->m_type == ObjectType::kReinforcements) source = listed(Game::objects.s_attachedObjects, o->param(4));
     else if (o->m_type == ObjectType::kHitArea) source = listed(Game::objects.s_attachedObjects, o->param(0));
@@ -99,7 +82,7 @@ void Game::scriptPlaceObject(int32_t list, int32_t i, int32_t cx, int32_t cy, in
                              int32_t targetIndex, int32_t side, bool attach) {
     CObject* o = getEntryByType(list, i);
     if (isNull(o) || isNull(o->m_sprite)) return;
-    const bool blocking = blocksCells(o->m_type);
+    const bool blocking = has(o->m_type, kBlocksCells);
     if (blocking) {
         if (o->m_type == ObjectType::kActor) markObjectFootprint(o, 1);
         else clearTarget(o);

@@ -330,6 +330,10 @@ void CObject::updateAnimOnce(ASpriteInstance* instance) {
     statics.s_playerAnimArmed = true;
 }
 
+void CObject::stepAnimation(CObject* o) {
+    if (!isNull(o->m_sprite)) o->m_sprite->updateAnim();
+}
+
 void CObject::setFrameByPercent(ASpriteInstance* instance, int32_t percent) {
     if (!isNull(instance) && !isNull(instance->sprite)) instance->aframe = instance->sprite->getAnimFrame(instance->anim, percent);
     statics.s_playerAnimArmed = false;

@@ -144,6 +144,8 @@ public:
     static bool isFrameEmpty(CObject* o);
     void syncInstance();
     static void updateAnimOnce(ASpriteInstance* instance);
+    // One step of the object's animation, when it has an instance.
+    static void stepAnimation(CObject* o);
     static void setFrameByPercent(ASpriteInstance* instance, int32_t percent);
     static void animateUnlessPhase(CObject* o);
     static void updateGroup(ObjectArray* list);
@@ -396,6 +398,8 @@ public:
     // animation has ended (painted that last time), else i.
     int32_t paintPart(int32_t i, int32_t x, int32_t y, javax_microedition_lcdui_Graphics* g);
     static void paintInstance(javax_microedition_lcdui_Graphics* g, CObject* o);
+    // A door: glinting while it is drawn plainly (params[11] 0), else as it is.
+    static void paintDoor(javax_microedition_lcdui_Graphics* g, CObject* o);
     static void paintKind80(javax_microedition_lcdui_Graphics* g, CObject* o);
     static void paintKind81(javax_microedition_lcdui_Graphics* g, CObject* o);
     static void paintKind86(javax_microedition_lcdui_Graphics* g, CObject* o);

@@ -12,6 +12,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/level_setup_statics.h"
+#include "game/objects/object_types.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/lang/construct.h"
 
@@ -37,9 +38,12 @@ IntArray* copyLengthened(IntArray* source, int32_t extra) {
 void set(IntArray* a, int32_t i, int32_t v) { JArray::setInt(a, i, v); }
 int32_t get(IntArray* a, int32_t i) { return JArray::getInt(a, i); }
 
+// The values of the linked parts (and companions) the game makes.
+int32_t partLength() { return objectType(ObjectType::kLinkedPart).made; }
+
 // The params of the owner's parts: [0], [1] from the owner, [4] still frame, [5] animation.
 IntArray* partParams(CObject* owner, int32_t still, int32_t anim) {
-    IntArray* params = mrc::newIntArray(10);
+    IntArray* params = mrc::newIntArray(partLength());
     if (isNull(params)) return nullptr;
     set(params, 0, owner->param(0));
     set(params, 1, owner->param(1));
@@ -49,10 +53,10 @@ IntArray* partParams(CObject* owner, int32_t still, int32_t anim) {
     return params;
 }
 
+// A pool's entries, of its type's length.
 struct PoolLayout {
     int32_t entries;
     ObjectType type;
-    int32_t length;
     int32_t initial[4][2];  // (index, value), index -1 ends
 };
 
@@ -61,7 +65,7 @@ ObjectArray* createPool(const PoolLayout& layout, int32_t id) {
     ObjectArray* pool = mrc::newObjectArray(mrc::kClass_CObject, layout.entries);
     if (isNull(pool)) return nullptr;
     for (int32_t i = 0; i < layout.entries; ++i) {
-        IntArray* params = mrc::newIntArray(layout.length);
+        IntArray* params = mrc::newIntArray(objectType(layout.type).made);
         for (const auto& [at, value] : layout.initial) {
             if (at < 0) break;
             set(params, at, value);
@@ -71,22 +75,18 @@ ObjectArray* createPool(const PoolLayout& layout, int32_t id) {
     return pool;
 }
 
-constexpr PoolLayout kProjectiles = {20, ObjectType::kShot, 19, {{-1, 0}}};
-constexpr PoolLayout kDirectional = {5, ObjectType::kThrowable, 13, {{-1, 0}}};
-constexpr PoolLayout kTileObjects = {30, ObjectType::kHomingPickup, 9, {{-1, 0}}};
-constexpr PoolLayout kTableObjects = {10, ObjectType::kHitEffect, 3, {{-1, 0}}};
-constexpr PoolLayout kEffects = {15, ObjectType::kEffect, 11, {{0, 0}, {1, -1}, {3, 0}, {5, -1}}};
-constexpr PoolLayout kEmitters = {30, ObjectType::kParticleEmitter, 1, {{0, -1}, {-1, 0}}};
+constexpr PoolLayout kProjectiles = {20, ObjectType::kShot, {{-1, 0}}};
+constexpr PoolLayout kDirectional = {5, ObjectType::kThrowable, {{-1, 0}}};
+constexpr PoolLayout kTileObjects = {30, ObjectType::kHomingPickup, {{-1, 0}}};
+constexpr PoolLayout kTableObjects = {10, ObjectType::kHitEffect, {{-1, 0}}};
+constexpr PoolLayout kEffects = {15, ObjectType::kEffect, {{0, 0}, {1, -1}, {3, 0}, {5, -1}}};
+constexpr PoolLayout kEmitters = {30, ObjectType::kParticleEmitter, {{0, -1}, {-1, 0}}};
 
 }  // namespace
 
 // ---- level records ----------------------------------------------------------------------------
 
-int32_t Game::extraParamSlots(ObjectType type) {
-    static constexpr int32_t kExtra[] = {28, 2, 0, 24, 10, 3, 22, 2, 5};
-    const bool character = type >= ObjectType::kBoss && type <= ObjectType::kSlotFlyer;
-    return character ? kExtra[typeCode(type) - typeCode(ObjectType::kBoss)] : -1;
-}
+int32_t Game::extraParamSlots(ObjectType type) { return objectType(type).factoryGrowth; }
 
 CObject* Game::createObjectFromDef(int32_t id, ObjectType type, int32_t x, int32_t y, IntArray* params) {
     CObject* o = CObject::create(id, type, x, y, params);
@@ -114,9 +114,10 @@ CObject* Game::createObjectSimple(int32_t x, int32_t y, IntArray* templ) {
         nullPointer();
         return nullptr;
     }
-    IntArray* params = mrc::newIntArray(10);
+    const int32_t n = partLength();
+    IntArray* params = mrc::newIntArray(n);
     if (isNull(params)) return nullptr;
-    for (int32_t i = 0; i < 10; ++i) set(params, i, get(templ, i));
+    for (int32_t i = 0; i < n; ++i) set(params, i, get(templ, i));
     return CObject::create(-1, ObjectType::kLinkedPart, x, y, params);
 }
 
@@ -125,7 +126,7 @@ CObject* Game::createObjectWithArray(int32_t x, int32_t y, IntArray* record) {
         nullPointer();
         return nullptr;
     }
-    IntArray* params = mrc::newIntArray(10);
+    IntArray* params = mrc::newIntArray(partLength());
     if (isNull(params)) return nullptr;
     set(params, 0, get(record, 4));
     set(params, 1, get(record, 5));
@@ -274,7 +275,7 @@ void CObject::createChildren(IntArray* counts, ObjectArray* objects, int32_t fir
                 ++id;
             }
         }
-        IntArray* params = mrc::newIntArray(15);
+        IntArray* params = mrc::newIntArray(objectType(ObjectType::kTileLayer).made);
         set(params, 0, param(7));
         set(params, 1, 1);
         set(params, 3, param(8 + 2 * k));

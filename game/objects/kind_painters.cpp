@@ -15,6 +15,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/kind_paint_statics.h"
+#include "game/objects/object_types.h"
 #include "game/support/hud_instances.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/arrays.h"
@@ -56,9 +57,8 @@ void CObject::drawByKind(Graphics* g, bool layered) {
     if (instance == nullptr) return;
     ASprite* sprite = isNull(instance->sprite) ? nullptr : instance->sprite;
     const ObjectType t = m_type;
-    if (sprite == nullptr && t != ObjectType::kTileLayer && t != ObjectType::kShot && t != ObjectType::kHomingPickup &&
-        t != ObjectType::kParticleEmitter)
-        return;
+    const ObjectTypeRow& row = objectType(t);
+    if (sprite == nullptr && (row.traits & kPaintsWithoutSprite) == 0) return;
     IntArray* p = m_params;
     Game::computeLayerOffset(instance, t, layered ? 1 : 0, p);
 
@@ -92,37 +92,25 @@ void CObject::drawByKind(Graphics* g, bool layered) {
         if (sprite != nullptr) sprite->setPalette(getTypeProperty(this));
     }
 
-    if (t == ObjectType::kDoor && param(11) == 0) {
-        Game::setFlags(kEffectGlint);
-        Game::setTableInt(kGlintRow, 0, param(24));
-        Game::setTableInt(kGlintRow, 1, kGlintWidth);
-        paintShown(g, instance);
-        Game::clearFlag(kEffectGlint);
-    } else {
-        switch (t) {
-            case ObjectType::kPlayer: paintWithShadow(g); break;
-            case ObjectType::kActor: paintByType(g); break;
-            case ObjectType::kParallaxStrip: paintRepeatedToScreenEdge(g, instance, p); break;
-            case ObjectType::kGaugePickup: Game::paintListInstance(g, this); break;
-            case ObjectType::kTileLayer: paintKind50(g, instance, p); break;
-            case ObjectType::kDelayedTrigger: paintKind61(g, instance, p); break;
-            case ObjectType::kPickup: paintKind69(g, this); break;
-            case ObjectType::kBoss: case ObjectType::kPlatformPart: case ObjectType::kScriptedCharacter:
-            case ObjectType::kPartController: case ObjectType::kAnimatedPart: case ObjectType::kCirclingFlyer:
-            case ObjectType::kBarrier: case ObjectType::kSlotFlyer: paintByKind80To88(g, this); break;
-            case ObjectType::kShot: paintKind300(g, instance, p); break;
-            case ObjectType::kHomingPickup: Game::startObjectSound(g, instance, p); break;
-            case ObjectType::kEffect: paintKind302(g, instance, p); break;
-            case ObjectType::kParticleEmitter: paintEmitterParticles(g, instance, p); break;
-            case ObjectType::kHitEffect: paintKind306Effects(g, instance, p); break;
-            default: paintShown(g, instance); break;
-        }
-    }
+    row.paint(g, this);
     if (clipped) g->setClip(clip[0], clip[1], clip[2], clip[3]);
     Game::computeLayerOffsetAlt(instance, t, layered ? 1 : 0, p);
 }
 
 // ---- painters of objects ----
+
+void CObject::paintDoor(Graphics* g, CObject* o) {
+    if (isNull(o) || isNull(o->m_sprite)) return;
+    if (o->param(11) != 0) {
+        paintShown(g, o->m_sprite);
+        return;
+    }
+    Game::setFlags(kEffectGlint);
+    Game::setTableInt(kGlintRow, 0, o->param(24));
+    Game::setTableInt(kGlintRow, 1, kGlintWidth);
+    paintShown(g, o->m_sprite);
+    Game::clearFlag(kEffectGlint);
+}
 
 int32_t CObject::paintPart(int32_t i, int32_t x, int32_t y, Graphics* g) {
     if (i < 0) return i;

@@ -1,10 +1,18 @@
-// The object types: every kind of thing a level holds, by name. An object's type is its `m_type`;
-// the types below 101 are also the codes of the level's object records, some of which (range
-// points, messages, camera zones, the player's clip, the no-loot areas) make table entries, not
-// objects. Game thread only.
+// The object types: every kind of thing a level holds, by name, and one row per type of what the
+// game does with it: the level record it is placed from (its complete length and what an absent
+// value reads as, the list it fills, the routine that places it), the values the game's own
+// objects of the type hold, its per-frame update, its painter and the traits its callers test.
+// An object's type is its `m_type`; the types below 101 are also the codes of the level's object
+// records, some of which (range points, messages, camera zones, the player's clip, the no-loot
+// areas) make table entries, not objects. Game thread only.
 #pragma once
 
 #include <cstdint>
+
+#include "game/world/level_placement_passes.h"
+
+class CObject;
+class javax_microedition_lcdui_Graphics;
 
 enum class ObjectType : int32_t {
     kNone = -1,  // no type: a free entry of the level pool, an actor a cinematic makes for itself
@@ -81,3 +89,67 @@ enum class ObjectType : int32_t {
 // The type's number, as the level's records and the fields that name a type (a shot's target and
 // pass types) hold it.
 constexpr int32_t typeCode(ObjectType type) { return static_cast<int32_t>(type); }
+
+// What callers ask of a type, each a bit of a row's traits.
+enum TypeTrait : uint32_t {
+    // Hits reach its objects: area hits, attack boxes, shots. Whom a caller spares besides is its
+    // own test (hitsReach below).
+    kHittable = 1u << 0,
+    // The event scripts find its objects by id, in its list.
+    kFoundById = 1u << 1,
+    // A record the level's object stream may hold (placed, or read with the record before it); a
+    // record of any other type is reported as unknown.
+    kLevelRecord = 1u << 2,
+    // Painted although its instance has no sprite (tiles, particles, shots, homing pickups).
+    kPaintsWithoutSprite = 1u << 3,
+    // Considered for the display list although its instance is off screen: its own test decides.
+    kListedOffScreen = 1u << 4,
+    // Blocks the cells under it while it stands: a move lifts its marks and sets them again.
+    kBlocksCells = 1u << 5,
+};
+
+// The values a complete level record of the type holds, and what a value a short record lacks
+// reads as.
+struct RecordShape {
+    int32_t length = 0, absent = -1;
+};
+
+struct ObjectTypeRow {
+    using Place = void (level_placement::Placement::*)(const level_placement::Record& r, int32_t& at);
+    using Update = void (*)(CObject* o);
+    using Paint = void (*)(javax_microedition_lcdui_Graphics* g, CObject* o);
+
+    ObjectType type = ObjectType::kNone;
+    // Its level record (length 0: none, or one read whole by its maker).
+    RecordShape record = {};
+    // The level list its objects are kept in (kListCount: none).
+    level_placement::List list = level_placement::kListCount;
+    // Makes its object or table entry from its record; null: the record makes nothing.
+    Place place = nullptr;
+    // The values an object of the type that the game makes itself holds.
+    int8_t made = 0;
+    // The values the characters' factory appends to the record's; -1: it keeps the record's array.
+    int8_t factoryGrowth = -1;
+    // The parameter that picks its sprite's palette; -1: palette 0.
+    int8_t paletteParam = -1;
+    // Its step of every frame: its behaviour, animating it where the behaviour leaves that out.
+    Update update = nullptr;
+    // What paints it once its instance is placed for the camera.
+    Paint paint = nullptr;
+    uint32_t traits = 0;
+};
+
+// The row of a type; a type without one (no level places it and nothing makes it) gets the row of
+// kNone: nothing placed, animated only, its instance painted plainly.
+const ObjectTypeRow& objectType(ObjectType type);
+
+inline bool has(ObjectType type, TypeTrait trait) { return (objectType(type).traits & trait) != 0; }
+
+// What spares a hittable object besides its type, as each caller means it.
+enum HitTest : uint32_t {
+    kAnyHittable = 0,
+    kActorCanInteract = 1u << 0,  // an actor only while it can be interacted with
+    kHitAreaActive = 1u << 1,     // a hit area only while it is on (params[9] > 0)
+};
+// Whether hits reach o: its type is hittable and it passes the tests asked for.
+bool hitsReach(CObject* o, uint32_t tests);

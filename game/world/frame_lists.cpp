@@ -11,6 +11,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/interaction_statics.h"
+#include "game/objects/object_types.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
@@ -35,15 +36,6 @@ bool append(ObjectArray* list, int32_t& count, int32_t capacity, CObject* o, int
     return true;
 }
 
-bool hittable(CObject* o) {
-    switch (o->m_type) {
-        case ObjectType::kActor: case ObjectType::kLever: case ObjectType::kPartController: case ObjectType::kBarrier:
-            return true;
-        case ObjectType::kHitArea: return o->param(9) > 0;
-        default: return false;
-    }
-}
-
 }  // namespace
 
 void Game::addToObjectLists(CObject* o) {
@@ -57,7 +49,9 @@ void Game::addToObjectLists(CObject* o) {
     o->m_sortKey = objectAnchorY(o, key != 0);
     if (o->m_type != ObjectType::kHitArea) f.s_displayList->elements()[f.s_displayCount++] = o;
     if (o->m_type == ObjectType::kSpikes) ++f.s_type20Count;
-    if (hittable(o)) {
+    // The hit list holds the hittable objects but the player, whose list is its own, and the hit
+    // areas that are off.
+    if (o->m_type != ObjectType::kPlayer && hitsReach(o, kHitAreaActive)) {
         append(f.s_hitListA, f.s_hitListACount, kHitListCapacity, o, kHitListFull);
         if (o->m_type == ObjectType::kActor) ++f.s_frontType5Count;
     } else if (o->m_type == ObjectType::kPlayer) {

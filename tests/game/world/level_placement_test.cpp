@@ -78,37 +78,37 @@ std::vector<CObject*> placedObjects() {
 // builds itself, a refused group, a room with its mover record, an unknown type, a type-27 object
 // with its area record and a run of tagged records.
 std::vector<uint8_t> fixtureLevel() {
+    using enum ObjectType;
     LevelStream s;
     s.u8(200).u8(15);
     for (int b : {2, 3, 1, 0, 0, 0, 50, 100, -1, -1, 0, 0, 0, 0, 0}) s.u8(b);
     s.u8(201).values({1, 1, 1});
-    s.u8(0).s16(1).pair(100, 200).s16(4).s16(6).s16(0).s16(0).s16(0);                   // the player
-    object(s, ObjectType::kProp, 10, 64, 64, with(zeros(14), {{4, 7}}));                // decor
-    object(s, ObjectType::kPropCopy, 11, 96, 64, with(zeros(5), {{4, 0}}));             // shares decor 0
-    object(s, ObjectType::kActor, 20, 200, 96, with(zeros(13), {{3, 1}, {4, 2}, {12, 1}}));  // group 2, collectible
-    object(s, ObjectType::kActor, 21, 240, 96, with(zeros(13), {{3, 1}, {4, 25}}));          // a refused group
-    object(s, ObjectType::kHitArea, 30, 300, 100, with(zeros(18), {{17, 9}}));               // with a companion
-    object(s, ObjectType::kReinforcements, 31, 320, 100,
-           with(zeros(7), {{2, 40}, {3, 20}, {6, 3}}));                                      // with a companion
-    object(s, ObjectType::kPartController, 40, 400, 100, with(zeros(5), {{0, 4}, {1, 1}}));  // three 85s follow
-    object(s, ObjectType::kCirclingFlyer, 41, 420, 100, with(zeros(15), {{0, 4}, {1, 2}}));  // seven 88s follow
-    object(s, ObjectType::kTileLayer, 50, 0, 0, zeros(22));                                  // a room ...
+    s.u8(0).s16(1).pair(100, 200).s16(4).s16(6).s16(0).s16(0).s16(0);                      // the player
+    object(s, kProp, 10, 64, 64, with(zeros(14), {{4, 7}}));                               // decor
+    object(s, kPropCopy, 11, 96, 64, with(zeros(5), {{4, 0}}));                            // shares decor 0
+    object(s, kActor, 20, 200, 96, with(zeros(13), {{3, 1}, {4, 2}, {12, 1}}));            // group 2, collectible
+    object(s, kActor, 21, 240, 96, with(zeros(13), {{3, 1}, {4, 25}}));                    // a refused group
+    object(s, kHitArea, 30, 300, 100, with(zeros(18), {{17, 9}}));                         // with a companion
+    object(s, kReinforcements, 31, 320, 100, with(zeros(7), {{2, 40}, {3, 20}, {6, 3}}));  // with a companion
+    object(s, kPartController, 40, 400, 100, with(zeros(5), {{0, 4}, {1, 1}}));            // three pistons follow
+    object(s, kCirclingFlyer, 41, 420, 100, with(zeros(15), {{0, 4}, {1, 2}}));            // seven followers follow
+    object(s, kTileLayer, 50, 0, 0, zeros(22));                                            // a room ...
     s.u8(52).u8(2).s16(11).s16(12);                                                        // ... and its mover record
-    object(s, ObjectType::kRangePoint, 60, 32, 32, {61, 1, 2});                            // leads to point 61
-    object(s, ObjectType::kRangePoint, 61, 64, 32, {61, 1, 2});                            // which ends the route
-    object(s, ObjectType::kCameraZone, 70, 0, 0, {320, 240, 0, 0});                        // a zone, no messages
-    object(s, ObjectType::kCellStamp, 71, 128, 128, {1});
-    object(s, ObjectType::kStampedRegion, 72, 160, 160, {64, 64});
-    object(s, ObjectType::kPlayerClip, 0, 300, 200, {48});  // the region clip
-    object(s, ObjectType::kPickup, 73, 180, 180, {0});
-    object(s, ObjectType::kPickup, 74, 190, 180, {1});
-    object(s, ObjectType(90), 75, 0, 0, {1, 2, 3});  // unknown: skipped
-    object(s, ObjectType::kTouchTrigger, 76, 10, 10, with(zeros(13), {{7, 1}, {11, -1}}));
-    object(s, ObjectType::kInteractZone, 77, 40, 40, zeros(15));  // its area record follows
-    object(s, ObjectType::kZoneArea, 0, 0, 0, {0, 0, 64, 64});
-    object(s, ObjectType::kSquad, 78, 50, 50, with(zeros(16), {{4, 2}, {5, 2}, {9, 1}}));  // two type-5s from its list
+    object(s, kRangePoint, 60, 32, 32, {61, 1, 2});                                        // leads to point 61
+    object(s, kRangePoint, 61, 64, 32, {61, 1, 2});                                        // which ends the route
+    object(s, kCameraZone, 70, 0, 0, {320, 240, 0, 0});                                    // a zone, no messages
+    object(s, kCellStamp, 71, 128, 128, {1});
+    object(s, kStampedRegion, 72, 160, 160, {64, 64});
+    object(s, kPlayerClip, 0, 300, 200, {48});                                             // the region clip
+    object(s, kPickup, 73, 180, 180, {0});
+    object(s, kPickup, 74, 190, 180, {1});
+    object(s, ObjectType(90), 75, 0, 0, {1, 2, 3});                                        // unknown: skipped
+    object(s, kTouchTrigger, 76, 10, 10, with(zeros(13), {{7, 1}, {11, -1}}));
+    object(s, kInteractZone, 77, 40, 40, zeros(15));                                       // its area record follows
+    object(s, kZoneArea, 0, 0, 0, {0, 0, 64, 64});
+    object(s, kSquad, 78, 50, 50, with(zeros(16), {{4, 2}, {5, 2}, {9, 1}}));              // two actors from its list
     s.u8(101).s16(7).u8(1).u8(0).u8(102).u8(0);                                            // a tagged run
-    object(s, ObjectType::kExit, 79, 60, 60, zeros(13));
+    object(s, kExit, 79, 60, 60, zeros(13));
     return s.bytes;
 }
 
@@ -506,52 +506,18 @@ namespace {
 
 // One record of every type the placement accepts, each holding one value (1): a damaged or foreign
 // pack's shortest records; the type-27 object with its area record.
-constexpr ObjectType kOneValueTypes[] = {ObjectType::kPlayer,
-                                         ObjectType::kProp,
-                                         ObjectType::kPropCopy,
-                                         ObjectType::kActor,
-                                         ObjectType::kLinkedPart,
-                                         ObjectType::kMeter,
-                                         ObjectType::kParallaxStrip,
-                                         ObjectType::kPushBlock,
-                                         ObjectType::kDoor,
-                                         ObjectType::kGaugePickup,
-                                         ObjectType::kHook,
-                                         ObjectType::kEmitter,
-                                         ObjectType::kSpikes,
-                                         ObjectType::kHitArea,
-                                         ObjectType::kTouchTrigger,
-                                         ObjectType::kTimerTrigger,
-                                         ObjectType::kExit,
-                                         ObjectType::kMoverCountTrigger,
-                                         ObjectType::kConditionTrigger,
-                                         ObjectType::kInteractZone,
-                                         ObjectType::kSquad,
-                                         ObjectType::kReinforcements,
-                                         ObjectType::kEnterLeaveTrigger,
-                                         ObjectType::kSquadTrigger,
-                                         ObjectType::kPlateGroup,
-                                         ObjectType::kArea,
-                                         ObjectType::kFollowerCountTrigger,
-                                         ObjectType::kTileLayer,
-                                         ObjectType::kRangePoint,
-                                         ObjectType::kDelayedTrigger,
-                                         ObjectType::kLever,
-                                         ObjectType::kPressurePlate,
-                                         ObjectType::kMessage,
-                                         ObjectType::kCameraZone,
-                                         ObjectType::kCellStamp,
-                                         ObjectType::kStampedRegion,
-                                         ObjectType::kPlayerClip,
-                                         ObjectType::kPickup,
-                                         ObjectType::kNoLootArea,
-                                         ObjectType::kBoss,
-                                         ObjectType::kPlatformPart,
-                                         ObjectType::kRoost,
-                                         ObjectType::kScriptedCharacter,
-                                         ObjectType::kPartController,
-                                         ObjectType::kCirclingFlyer,
-                                         ObjectType::kBarrier};
+constexpr ObjectType kOneValueTypes[] = {
+    ObjectType::kPlayer, ObjectType::kProp, ObjectType::kPropCopy, ObjectType::kActor, ObjectType::kLinkedPart,
+    ObjectType::kMeter, ObjectType::kParallaxStrip, ObjectType::kPushBlock, ObjectType::kDoor, ObjectType::kGaugePickup,
+    ObjectType::kHook, ObjectType::kEmitter, ObjectType::kSpikes, ObjectType::kHitArea, ObjectType::kTouchTrigger,
+    ObjectType::kTimerTrigger, ObjectType::kExit, ObjectType::kMoverCountTrigger, ObjectType::kConditionTrigger,
+    ObjectType::kInteractZone, ObjectType::kSquad, ObjectType::kReinforcements, ObjectType::kEnterLeaveTrigger,
+    ObjectType::kSquadTrigger, ObjectType::kPlateGroup, ObjectType::kArea, ObjectType::kFollowerCountTrigger,
+    ObjectType::kTileLayer, ObjectType::kRangePoint, ObjectType::kDelayedTrigger, ObjectType::kLever,
+    ObjectType::kPressurePlate, ObjectType::kMessage, ObjectType::kCameraZone, ObjectType::kCellStamp,
+    ObjectType::kStampedRegion, ObjectType::kPlayerClip, ObjectType::kPickup, ObjectType::kNoLootArea,
+    ObjectType::kBoss, ObjectType::kPlatformPart, ObjectType::kRoost, ObjectType::kScriptedCharacter,
+    ObjectType::kPartController, ObjectType::kCirclingFlyer, ObjectType::kBarrier};
 std::vector<uint8_t> oneValueLevel() {
     LevelStream s;
     for (ObjectType type : kOneValueTypes) {
