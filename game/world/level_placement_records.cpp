@@ -61,12 +61,14 @@ bool readRecord(ByteArray* d, int32_t at, Record& r) {
         r.end = r.values + (r.type == kHeaderRecord ? r.count : 2 * r.count);
         return r.end <= size;
     }
-    const int32_t countBytes = r.type == 0 ? 2 : 1;
+    // The player's count is 16-bit, every other object's 8-bit.
+    const bool player = ObjectType(r.type) == ObjectType::kPlayer;
+    const int32_t countBytes = player ? 2 : 1;
     if (at + 7 + countBytes > size) return false;
     r.id = s16(d, at + 1);
     r.x = s16(d, at + 3);
     r.y = s16(d, at + 5);
-    r.count = r.type == 0 ? (u8(d, at + 7) | u8(d, at + 8) << 8) : u8(d, at + 7);
+    r.count = player ? (u8(d, at + 7) | u8(d, at + 8) << 8) : u8(d, at + 7);
     r.values = at + 7 + countBytes;
     r.end = r.values + 2 * r.count;
     return r.end <= size;
