@@ -23,52 +23,52 @@ enum class ObjectType : int32_t {
     kActor = 5,     // guards and the other creatures, and the blocks that are pushed, grabbed and thrown
 
     // Parts other objects place and address (the linked list).
-    kLinkedPart = 10,  // a handle, the boss's parts, a shot's or a hit area's companion
-    kMeter = 11,       // a part whose frame shows a percentage
+    kLinkedPart = 10,     // a handle, the boss's parts, a shot's or a hit area's companion
+    kMeter = 11,          // a part whose frame shows a percentage
     kParallaxStrip = 12,  // a strip painted repeated to the screen's edge, scrolled by parallax
-    kPushBlock = 13,   // a block of cells that is pushed and pulled
-    kDoor = 15,        // doors, gates and sliding slabs that switches open, close and move
-    kGaugePickup = 16,  // a pickup lying in the level that refills the gauges when walked over
-    kHook = 17,         // an anchor on a ledge's edge that the chain catches
-    kEmitter = 18,      // particles riding another object (sparks off a gate's foot); a gauge pickup's sign
-    kSpikes = 20,       // spikes whose frames hurt the player, standing or riding a path
-    kHitArea = 21,      // another object's frame boxes that hit what they meet (a swinging blade)
+    kPushBlock = 13,      // a block of cells that is pushed and pulled
+    kDoor = 15,           // doors, gates and sliding slabs that switches open, close and move
+    kGaugePickup = 16,    // a pickup lying in the level that refills the gauges when walked over
+    kHook = 17,           // an anchor on a ledge's edge that the chain catches
+    kEmitter = 18,        // particles riding another object (sparks off a gate's foot); a gauge pickup's sign
+    kSpikes = 20,         // spikes whose frames hurt the player, standing or riding a path
+    kHitArea = 21,        // another object's frame boxes that hit what they meet (a swinging blade)
 
     // Trigger records: invisible, they watch the player or the world and start event scripts.
     kTouchTrigger = 22,
     kTimerTrigger = 23,
     kExit = 24,
-    kMoverCountTrigger = 25,  // fires when enough movers stand at their path point
+    kMoverCountTrigger = 25,     // fires when enough movers stand at their path point
     kConditionTrigger = 26,
-    kInteractZone = 27,   // a zone that offers reading or talking to the player who faces it
-    kZoneArea = 28,       // the area record that follows an interaction zone's record: no object
-    kSquad = 29,          // a group of actors mustered in an area; a checkpoint while it is on
-    kReinforcements = 30,  // an area that sends waiting actors in, run by run, while the player is near
+    kInteractZone = 27,          // a zone that offers reading or talking to the player who faces it
+    kZoneArea = 28,              // the area record that follows an interaction zone's record: no object
+    kSquad = 29,                 // a group of actors mustered in an area; a checkpoint while it is on
+    kReinforcements = 30,        // an area that sends waiting actors in, run by run, while the player is near
     kEnterLeaveTrigger = 31,
-    kSquadTrigger = 32,   // fires once the squad of its id is down
-    kPlateGroup = 33,     // counts the levers and plates of its group that are down
-    kArea = 34,           // a rectangle that sets a zone value, or hits what is in it (a burning grate)
+    kSquadTrigger = 32,          // fires once the squad of its id is down
+    kPlateGroup = 33,            // counts the levers and plates of its group that are down
+    kArea = 34,                  // a rectangle that sets a zone value, or hits what is in it (a burning grate)
     kFollowerCountTrigger = 36,  // fires when enough path-riding spikes stand at their path point
 
     kUnplacedHoldable = 40,  // no level places it and nothing makes it: only the hold state knows its mark
 
     kTileLayer = 50,  // tiles with a cell grid of their own: platforms and lifts on a path, the serpent's scales
 
-    kRangePoint = 60,  // a point of the range table, no object
+    kRangePoint = 60,      // a point of the range table, no object
     kDelayedTrigger = 61,  // a charge column that fills, then glows and fires
     kLever = 62,
     kPressurePlate = 63,
-    kMessage = 64,     // a message of the level's text table, no object
-    kCameraZone = 65,  // a rectangle the camera keeps to, no object
-    kCellStamp = 66,   // stamps a height into the cells under it (a blocking stamp over a well)
-    kStampedRegion = 67,  // stamps a height into its cells and keeps its rectangle (a sunken square)
-    kPlayerClip = 68,  // the region the player's painters narrow to, no object
-    kPickup = 69,      // an item the player holds up when it is taken
-    kNoLootArea = 70,  // a rectangle where actors drop no loot and keep to their ledges, no object
+    kMessage = 64,         // a message of the level's text table, no object
+    kCameraZone = 65,      // a rectangle the camera keeps to, no object
+    kCellStamp = 66,       // stamps a height into the cells under it (a blocking stamp over a well)
+    kStampedRegion = 67,   // stamps a height into its cells and keeps its rectangle (a sunken square)
+    kPlayerClip = 68,      // the region the player's painters narrow to, no object
+    kPickup = 69,          // an item the player holds up when it is taken
+    kNoLootArea = 70,      // a rectangle where actors drop no loot and are not nudged off a ledge, no object
 
     // The characters: the boss and the encounter's pieces.
     kBoss = 80,
-    kPlatformPart = 81,  // a stone ledge over the slab that slides under it
+    kPlatformPart = 81,       // a stone ledge over the slab that slides under it
     kRoost = 82,
     kScriptedCharacter = 83,  // the stone serpent, whose scales are tile layers
     kPartController = 84,     // the crusher that drives its three pistons
@@ -78,12 +78,12 @@ enum class ObjectType : int32_t {
     kSlotFlyer = 88,          // a bat that follows the leader in its slot
 
     // The pools' short-lived objects.
-    kShot = 300,
-    kHomingPickup = 301,  // a loot burst that flies to the player
-    kEffect = 302,
-    kParticleEmitter = 303,
-    kThrowable = 305,  // a thrown pot or crate
-    kHitEffect = 306,
+    kShot = 300,             // a shot in flight
+    kHomingPickup = 301,     // a loot burst that flies to the player
+    kEffect = 302,           // a short-lived visual
+    kParticleEmitter = 303,  // the particles of an emitter slot
+    kThrowable = 305,        // a thrown pot or crate
+    kHitEffect = 306,        // the flash of a hit, played once
 };
 
 // The type's number, as the level's records and the fields that name a type (a shot's target and
