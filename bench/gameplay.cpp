@@ -204,7 +204,8 @@ bool crowdView() {
         if (isNull(params)) return false;
         model = static_cast<CObject*>(Game::objects.s_type1Objects->elements()[0]);
         for (int32_t i = 0; i < length; ++i) params->elements()[i] = model->m_params->elements()[i];
-        CObject* o = CObject::create(1000 + k, 1, left + 20 + (k % 20) * 38, top + 40 + (k / 20) * 42, params);
+        CObject* o =
+            CObject::create(1000 + k, ObjectType::kProp, left + 20 + (k % 20) * 38, top + 40 + (k / 20) * 42, params);
         if (isNull(o)) return false;
         Game::objects.s_type1Objects->elements()[n + k] = o;
         Game::applySpriteToObject(o);

@@ -36,7 +36,7 @@ constexpr int32_t kChargeWeight = 90, kStompWeight = 10;
 constexpr int32_t kStompReach = 13107200;  // 800 pixels
 constexpr int32_t kGrabDamage = 50;
 constexpr int32_t kReleaseCount = 15;
-constexpr int32_t kDebrisType = 5, kDebrisTopAnim = 210, kDebrisAnim = 300;
+constexpr int32_t kDebrisEmitter = 5, kDebrisTopAnim = 210, kDebrisAnim = 300;
 constexpr int32_t kWaitOpcode = 181;
 constexpr int32_t kStruggleKeyCapacity = 16;
 constexpr int32_t kFinishBit = 1;
@@ -145,7 +145,8 @@ bool CObject::barePartAt(int32_t x) {
     ObjectArray* list = Game::objects.s_templates;
     for (int32_t i = 0; !isNull(list) && i < list->length; ++i) {
         CObject* part = entry(list, i);
-        if (placed(part) && part->m_type == 81 && spansX(part, x) && isFrameEmpty(part)) return true;
+        if (placed(part) && part->m_type == ObjectType::kPlatformPart && spansX(part, x) && isFrameEmpty(part))
+            return true;
     }
     return false;
 }
@@ -328,8 +329,8 @@ void CObject::dropDebris(CObject* source) {
     for (int32_t m = 0; m < count; ++m) {
         const int32_t mx = x + JArray::getShort(s->fmOffsetX, first + m);
         const int32_t my = y + JArray::getShort(s->fmOffsetY, first + m);
-        Game::placeNewObject(mx << kFixed, my << kFixed, kDebrisType, nullptr, m == top ? kDebrisTopAnim : kDebrisAnim,
-                             0, 0, 0, 0, 0, 0);
+        Game::placeNewObject(mx << kFixed, my << kFixed, kDebrisEmitter, nullptr,
+                             m == top ? kDebrisTopAnim : kDebrisAnim, 0, 0, 0, 0, 0, 0);
     }
 }
 
@@ -355,7 +356,9 @@ void CObject::bossStomp() {
 bool CObject::anyPartInMode(int32_t mode) {
     ObjectArray* list = Game::objects.s_templates;
     for (int32_t i = 0; !isNull(list) && i < list->length; ++i)
-        if (CObject* part = entry(list, i); !isNull(part) && part->m_type == 81 && part->param(15) == mode) return true;
+        if (CObject* part = entry(list, i);
+            !isNull(part) && part->m_type == ObjectType::kPlatformPart && part->param(15) == mode)
+            return true;
     return false;
 }
 

@@ -195,7 +195,8 @@ void CObject::scriptBossCommand(int32_t script, int32_t command, int32_t p, bool
     ObjectArray* list = Game::objects.s_templates;
     for (int32_t i = 0; !isNull(list) && i < list->length; ++i) {
         CObject* part = entry(list, i);
-        if (!isNull(part) && part->m_type == 81 && spansPathPointX(part, point) && isFrameEmpty(part)) {
+        if (!isNull(part) && part->m_type == ObjectType::kPlatformPart && spansPathPointX(part, point) &&
+            isFrameEmpty(part)) {
             leapToPlayer(kind);
             return;
         }

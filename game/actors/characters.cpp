@@ -205,7 +205,7 @@ void CObject::dropPlatform(CObject* boss, CObject* part) {
     boss->setPhase80(2);
     for (int32_t i = 0; !isNull(templates) && i < templates->length; ++i) {
         CObject* o = entry(templates, i);
-        if (!placed(o) || o->m_type != 81) continue;
+        if (!placed(o) || o->m_type != ObjectType::kPlatformPart) continue;
         IntArray* r = Game::instanceRectTemp(o->m_sprite);
         if (o->param(8) == 0) {
             boss->setParam(boss::kPatrolA, JArray::getInt(r, 2) << kFixed);
@@ -319,7 +319,8 @@ void CObject::partControllerStep() {
         return;
     }
     if (!Game::isTimerElapsed(param(17), param(16))) return;
-    auto* rows = mrc::elementOrNull<ObjectArray>(statics.s_commandTable, Game::findObjectIndexById(84, m_id));
+    auto* rows = mrc::elementOrNull<ObjectArray>(statics.s_commandTable,
+                                                 Game::findObjectIndexById(ObjectType::kPartController, m_id));
     auto* row = mrc::elementOrNull<IntArray>(rows, 3 - param(19));
     const int32_t length = isNull(row) ? 0 : row->length;
     if (length == 0) {
@@ -451,7 +452,8 @@ void CObject::flySlotPattern(int32_t slot) {
         case 3: moveBySpeed(this, 1080 * kDegree, 1, base + 270 * kDegree, 0, -140, sx, sy); break;
         case 4: moveStep(this, param(22), param(23), g.s_segmentTo[0], g.s_segmentTo[1]); break;
         case 5:
-            if (m_type == 88) moveStep(this, param(10), param(11), g.s_slotReturn[0], g.s_slotReturn[1]);
+            if (m_type == ObjectType::kSlotFlyer)
+                moveStep(this, param(10), param(11), g.s_slotReturn[0], g.s_slotReturn[1]);
             break;
         case 6: moveBySpeed(this, 360 * kDegree, -1, base - 90 * kDegree, 70, 0, ax, ay); break;
         case 7: moveBySpeed(this, 540 * kDegree, -1, base - 90 * kDegree, 70, 0, ax, ay); break;

@@ -90,24 +90,24 @@ IntArray* CObject::getCollisionRect(CObject* o) {
     IntArray* out = Game::collisionRects.s_collisionRect;
     if (isNull(o) || isNull(o->m_sprite)) return out;
     switch (o->m_type) {
-        case 0:
+        case ObjectType::kPlayer:
             kindBox(out, o, o->param(4));
             adjustPlayerBox(out);
             break;
-        case 5: kindBox(out, o, o->param(PARAM_KIND)); break;
-        case 21: {
+        case ObjectType::kActor: kindBox(out, o, o->param(PARAM_KIND)); break;
+        case ObjectType::kHitArea: {
             ASpriteInstance* linked = linkedInstance(o);
             if (linked == nullptr) break;
             setRect(out, linked->x >> kFixed, linked->y >> kFixed, o->param(2) * Game::kCellSize,
                     o->param(3) * Game::kCellSize);
             break;
         }
-        case 62:
+        case ObjectType::kLever:
             setRect(out, o->m_sprite->x >> kFixed, o->m_sprite->y >> kFixed, o->param(2) * Game::kCellSize,
                     o->param(3) * Game::kCellSize);
             break;
-        case 84:
-        case 87: {
+        case ObjectType::kPartController:
+        case ObjectType::kBarrier: {
             const Rect r = instanceRect(o->m_sprite);
             setRect(out, r.l, r.t, r.r - r.l, r.b - r.t);
             break;
@@ -174,7 +174,8 @@ bool CObject::isBlockedOrCrowded(CObject* o) {
     const Game::FlowStatics& f = Game::flowStatics;
     for (int32_t i = 0; i < f.s_displayCount; ++i) {
         auto* other = static_cast<CObject*>(JArray::getRef(f.s_displayList, i));
-        if (isNull(other) || isNull(other->m_sprite) || other->m_type != 5 || !other->isSelectable()) continue;
+        if (isNull(other) || isNull(other->m_sprite) || other->m_type != ObjectType::kActor || !other->isSelectable())
+            continue;
         IntArray* r = getCollisionRect(other);
         if (Game::rectIntersectsInstance(o->m_sprite, JArray::getInt(r, 0), JArray::getInt(r, 1), JArray::getInt(r, 2),
                                          JArray::getInt(r, 3)))
@@ -279,7 +280,7 @@ void Game::drawKind84Boxes(Graphics* g) {
     const int32_t n = isNull(table) ? 0 : table->length;
     for (int32_t i = 0; i < n && !isNull(g); ++i) {
         auto* o = mrc::elementOrNull<CObject>(table, i);
-        if (o == nullptr || o->m_type != 84 || isNull(o->m_sprite)) continue;
+        if (o == nullptr || o->m_type != ObjectType::kPartController || isNull(o->m_sprite)) continue;
         const Rect r = instanceRect(o->m_sprite);
         g->drawRect(r.l - viewX(), r.t - viewY(), r.r - r.l, r.b - r.t);
     }

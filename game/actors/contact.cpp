@@ -15,6 +15,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/motion_table_statics.h"
+#include "game/objects/object_types.h"
 #include "game/support/interaction.h"
 #include "game/support/object_checks.h"
 #include "game/support/pixel_rects.h"
@@ -39,10 +40,6 @@ constexpr int32_t kHoldItem = 2;
 constexpr int64_t kNoTargetBound = 20971520;  // squared pixels: farther targets are not aimed at
 constexpr int32_t kPlayerShotSprite = 34, kPlayerShotAnim = 12, kPlayerShotSpeed = 400, kPlayerShotValue = 16;
 constexpr int32_t kShotAnim = 58, kShotAnimType85 = 54, kShotSpeed = 150;
-// The type a shot is aimed at (it hits objects of that type): the player's shots the actors, the
-// others' the player.
-constexpr int32_t kActorsAimedAt = 5, kPlayerAimedAt = 0;
-
 int32_t px(CObject* o) { return o->m_sprite->x >> 14; }
 int32_t py(CObject* o) { return o->m_sprite->y >> 14; }
 
@@ -65,16 +62,6 @@ int32_t tableByte(ObjectArray* table, int32_t group, int32_t entry) {
 
 int32_t listLength(ObjectArray* list, int32_t count) { return isNull(list) ? 0 : std::min(count, list->length); }
 CObject* entryAt(ObjectArray* list, int32_t i) { return mrc::elementOrNull<CObject>(list, i); }
-
-// The types the list test and the attack boxes consider.
-bool hittable(CObject* o) {
-    switch (o->m_type) {
-        case 0: case 62: case 84: case 87: return true;
-        case 5: return o->canInteract();
-        case 21: return o->hasParam9();
-        default: return false;
-    }
-}
 
 // Each table made once: byte[groups][entries], or int[groups][values].
 void makeByteTable(ObjectArray*& table) {
@@ -130,7 +117,7 @@ bool Game::isWithinTableLimit(CObject* o, int32_t group, int32_t entry) {
 bool Game::isSameRowForPlayer(CObject* a, CObject* b) {
     if (!placed(a) || !placed(b)) return false;
     if (py(a) != py(b)) return false;
-    if (b->m_type != 0) return true;
+    if (b->m_type != ObjectType::kPlayer) return true;
     const CObject::Statics& s = CObject::statics;
     return s.s_playerState != 10 || s.s_playerStateParam == 3 || s.s_playerStateParam == 6;
 }
@@ -158,9 +145,9 @@ bool CObject::hasLineOfSight(CObject* a, CObject* b) {
 
 bool CObject::isActiveOrVisible(CObject* o) {
     if (isNull(o)) return false;
-    if (o->m_type == 5 && o->param(PARAM_STATE) == 5 && o->param(PARAM_SUBSTATE) == 0) return true;
+    if (o->m_type == ObjectType::kActor && o->param(PARAM_STATE) == 5 && o->param(PARAM_SUBSTATE) == 0) return true;
     const bool onScreen = Game::isObjectOnScreen(o->m_sprite);
-    if (o->m_type == 5 && o->param(PARAM_KIND) == 8) updateMarkers(o);
+    if (o->m_type == ObjectType::kActor && o->param(PARAM_KIND) == 8) updateMarkers(o);
     return onScreen;
 }
 
@@ -197,14 +184,16 @@ int32_t CObject::resolveContact(CObject* actor, CObject* target, ObjectArray* li
     int32_t result = 0;
     for (int32_t i = 0; i < n; ++i) {
         CObject* e = isNull(list) ? target : entryAt(list, i);
-        if (isNull(e) || !hittable(e) || !overlaps(area, collisionRect(e))) continue;
+        // The hittable objects, but the actors that cannot be interacted with and the hit areas that are off.
+        if (isNull(e) || !hitsReach(e, kActorCanInteract | kHitAreaActive) || !overlaps(area, collisionRect(e)))
+            continue;
         if (check == 0) {
             if (hasLineOfSight(actor, e)) return 1;
             continue;
         }
         // Filed into the actor's hit row once per swing; an actor so met is flagged.
         if (addToGroupSlot(e, actor) != 0) {
-            if (e->m_type == 5) e->setParam(kFlagged, 1);
+            if (e->m_type == ObjectType::kActor) e->setParam(kFlagged, 1);
             result = 1;
         }
     }
@@ -219,7 +208,8 @@ CObject* CObject::findNearestHit(CObject* o, ObjectArray* list, int32_t count) {
         const PixelRect box = frameBox(o, i);
         for (int32_t j = 0; j < n; ++j) {
             CObject* e = entryAt(list, j);
-            if (isNull(e) || e->m_type != 5 || !e->canInteract() || e->param(PARAM_KIND) == 8) continue;
+            if (isNull(e) || e->m_type != ObjectType::kActor || !e->canInteract() || e->param(PARAM_KIND) == 8)
+                continue;
             const PixelRect r = collisionRect(e);
             if (!overlaps(box, r)) continue;
             const int64_t dx = r.x - box.x, dy = r.y - box.y;
@@ -235,10 +225,10 @@ CObject* CObject::findNearestHit(CObject* o, ObjectArray* list, int32_t count) {
 
 bool CObject::collideWith(CObject* a, CObject* b) {
     if (!placed(a) || !placed(b)) return false;
-    if (b->m_type == 5 && b->param(PARAM_STATE) == 14) return false;
-    if (b->m_type == 0 && statics.s_playerState == 26) return false;
+    if (b->m_type == ObjectType::kActor && b->param(PARAM_STATE) == 14) return false;
+    if (b->m_type == ObjectType::kPlayer && statics.s_playerState == 26) return false;
     // The item-2 hold reaches only the free space its effect measured.
-    const bool clipped = a->m_type == 0 && Game::operations.s_interactionPending[0] &&
+    const bool clipped = a->m_type == ObjectType::kPlayer && Game::operations.s_interactionPending[0] &&
                          a->param(kPlayerCharge) > 0 && Game::objects.s_currentItem == kHoldItem;
     IntArray* area = Game::playerStatics.s_itemAreaRect;
     const PixelRect target = collisionRect(b);
@@ -269,7 +259,9 @@ void CObject::shootAtNearest(CObject* shooter, ObjectArray* list, int32_t kind, 
     for (int32_t i = 0, n = listLength(list, count); i < n; ++i) {
         CObject* e = entryAt(list, i);
         if (!placed(e)) continue;
-        if (e->m_type != 0 && !(e->m_type == 5 && e->isSelectable() && e->canInteract())) continue;
+        if (e->m_type != ObjectType::kPlayer &&
+            !(e->m_type == ObjectType::kActor && e->isSelectable() && e->canInteract()))
+            continue;
         const int64_t dx = px(e) - px(shooter), dy = py(e) - py(shooter);
         const int64_t d = dx * dx + dy * dy;
         if (d < best) {
@@ -277,16 +269,20 @@ void CObject::shootAtNearest(CObject* shooter, ObjectArray* list, int32_t kind, 
             target = e;
         }
     }
-    const bool isPlayer = shooter->m_type == 0;
+    const bool isPlayer = shooter->m_type == ObjectType::kPlayer;
     ASprite* sprite = isPlayer ? mrc::elementOrNull<ASprite>(Game::stateStatics.s_sprites, kPlayerShotSprite)
                                : shooter->m_sprite->sprite;
-    const int32_t anim = isPlayer ? kPlayerShotAnim : shooter->m_type == 85 ? kShotAnimType85 : kShotAnim;
+    const int32_t anim = isPlayer                                       ? kPlayerShotAnim
+                         : shooter->m_type == ObjectType::kAnimatedPart ? kShotAnimType85
+                                                                        : kShotAnim;
     const int32_t speed = isPlayer ? kPlayerShotSpeed : kShotSpeed;
     const int32_t value = isPlayer ? kPlayerShotValue : 0;
     const int32_t impact = isPlayer ? kPlayerShotValue : -1;
-    const bool flags = shooter->m_type != 85;
-    const int32_t arg17 = shooter->m_type == 5 && flags ? Game::getPackedShort(shooter->param(PARAM_KIND), 4) : 0;
-    const int32_t arg18 = shooter->m_type == 5 && flags ? Game::getPackedShort(shooter->param(PARAM_KIND), 3) : 0;
+    const bool flags = shooter->m_type != ObjectType::kAnimatedPart;
+    const int32_t arg17 =
+        shooter->m_type == ObjectType::kActor && flags ? Game::getPackedShort(shooter->param(PARAM_KIND), 4) : 0;
+    const int32_t arg18 =
+        shooter->m_type == ObjectType::kActor && flags ? Game::getPackedShort(shooter->param(PARAM_KIND), 3) : 0;
     const int32_t power = getProperty(shooter, kind);
     int32_t x = px(shooter), y = py(shooter), tx = 0, ty = 0;
     int32_t direction = isPlayer ? statics.s_inputDirection : shooter->param(PARAM_FACING);
@@ -301,15 +297,16 @@ void CObject::shootAtNearest(CObject* shooter, ObjectArray* list, int32_t kind, 
         ty = r.y + r.h / 2;
         direction = shooter->directionTo(target, 13, target->m_sprite->x >> 14, target->m_sprite->y >> 14);
     }
-    Game::launchProjectileAngled(sprite, anim, x, y, tx, ty, power, isPlayer ? kActorsAimedAt : kPlayerAimedAt,
-                                 target != nullptr, direction, shooter->m_type, value, speed, impact, flags, arg17,
-                                 arg18);
+    // The shot hits objects of the type it is aimed at: the player's the actors, the others' the player.
+    const ObjectType aimedAt = isPlayer ? ObjectType::kActor : ObjectType::kPlayer;
+    Game::launchProjectileAngled(sprite, anim, x, y, tx, ty, power, typeCode(aimedAt), target != nullptr, direction,
+                                 typeCode(shooter->m_type), value, speed, impact, flags, arg17, arg18);
 }
 
 // ---- perception ----
 
 bool Game::handleObjectTouch(int32_t group, CObject* actor) {
-    if (isNull(actor) || actor->m_type != 5) return true;
+    if (isNull(actor) || actor->m_type != ObjectType::kActor) return true;
     CObject* player = objects.s_player;
     if (!placed(actor) || !placed(player)) return true;
     const int32_t dx = px(player) - px(actor), dy = py(player) - py(actor);

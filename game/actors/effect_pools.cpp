@@ -16,7 +16,6 @@ namespace {
 
 constexpr int32_t kFixed = 14;
 constexpr int32_t kHitEffectAnim = 432;
-constexpr int32_t kActorType = 5;
 
 }  // namespace
 
@@ -87,7 +86,7 @@ int32_t Game::createFromTable(CObject* source, int32_t x, int32_t y) {
     CObject* o = entry(objects.s_tableObjects, slot);
     if (o == nullptr || isNull(o->m_sprite)) return -1;
     int32_t ox = 0, oy = 0, hw = 0, hh = 0;
-    if (!isNull(source) && source->m_type == kActorType) {
+    if (!isNull(source) && source->m_type == ObjectType::kActor) {
         // params[39] is the actor's emitter entry, often -1: no hit effect then.
         const int32_t index = source->param(CObject::PARAM_TABLE_INDEX);
         ShortArray* e = mrc::elementOrNull<ShortArray>(levelData.s_hitEffectTable, index);

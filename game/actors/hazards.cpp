@@ -9,6 +9,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/objects/object_types.h"
 #include "game/support/pixel_rects.h"
 #include "runtime/core/arrays.h"
 
@@ -17,13 +18,6 @@ namespace {
 constexpr int32_t kFixed = 14;
 constexpr int32_t kFrozenSubState = 5;  // the settle frame: hazards hold still
 constexpr int32_t kRectHitEvent = 13, kRectHitStrength = 2;
-
-bool hittable(int32_t type) {
-    switch (type) {
-        case 0: case 5: case 21: case 62: case 84: case 87: return true;
-        default: return false;
-    }
-}
 
 bool frozen() { return Game::overlayStatics.s_gameSubState == kFrozenSubState; }
 
@@ -53,7 +47,7 @@ void CObject::hitListInRect(ObjectArray* list, int32_t count, int32_t x, int32_t
     const int32_t n = count < list->length ? count : list->length;
     for (int32_t i = 0; i < n; ++i) {
         auto* o = mrc::elementOrNull<CObject>(list, i);
-        if (o == nullptr || !hittable(o->m_type)) continue;
+        if (o == nullptr || !hitsReach(o, kAnyHittable)) continue;  // every hittable object
         IntArray* c = getCollisionRect(o);
         if (isNull(c) || !overlaps(x, y, w, h, JArray::getInt(c, 0), JArray::getInt(c, 1), JArray::getInt(c, 2),
                                    JArray::getInt(c, 3)))

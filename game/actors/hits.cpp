@@ -15,6 +15,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/objects/object_types.h"
 #include "game/support/interaction.h"
 #include "game/support/object_checks.h"
 #include "game/support/pixel_rects.h"
@@ -52,14 +53,6 @@ bool recoilState(int32_t state) {
     switch (state) {
         case 0: case 1: case 2: case 3: case 4: case 7: case 11: case 12: case 19: case 20: case 23: case 24: case 26:
             return true;
-        default: return false;
-    }
-}
-
-bool hittableType(CObject* o) {
-    switch (o->m_type) {
-        case 0: case 21: case 62: case 84: case 87: return true;
-        case 5: return o->canInteract();
         default: return false;
     }
 }
@@ -113,7 +106,7 @@ void CObject::applyAttackBoxes(CObject* attacker, ASpriteInstance* instance, Obj
                                int32_t strength, int32_t count, bool flag) {
     if (isNull(list) || isNull(instance)) return;
     const int32_t boxes = frameItemCount(instance);
-    const bool clipped = !isNull(attacker) && attacker->m_type == 0 &&
+    const bool clipped = !isNull(attacker) && attacker->m_type == ObjectType::kPlayer &&
                          (statics.s_playerState == 7 || (Game::operations.s_interactionPending[0] &&
                                                          Game::isHeldObjectActive() && Game::objects.s_currentItem == 1));
     IntArray* area = Game::playerStatics.s_itemAreaRect;
@@ -135,7 +128,8 @@ void CObject::applyAttackBoxes(CObject* attacker, ASpriteInstance* instance, Obj
         const int32_t n = std::min(count, list->length);
         for (int32_t j = 0; j < n; ++j) {
             auto* candidate = static_cast<CObject*>(list->elements()[j]);
-            if (isNull(candidate) || !hittableType(candidate)) continue;
+            // The hittable objects, but the actors that cannot be interacted with.
+            if (isNull(candidate) || !hitsReach(candidate, kActorCanInteract)) continue;
             IntArray* c = getCollisionRect(candidate);
             if (isNull(c) || !overlaps(x, y, w, h, JArray::getInt(c, 0), JArray::getInt(c, 1), JArray::getInt(c, 2),
                                        JArray::getInt(c, 3)))
@@ -154,7 +148,7 @@ void CObject::applyAttackBoxesFlag(CObject* attacker, ObjectArray* list, int32_t
 void CObject::actOnList(CObject* attacker, ObjectArray* list, int32_t event, int32_t strength, int32_t count) {
     if (isNull(attacker)) return;
     const int32_t item = Game::objects.s_currentItem;
-    if (attacker->m_type == 0 && (event == 1 || event == 7) && item == 3) event = 9;
+    if (attacker->m_type == ObjectType::kPlayer && (event == 1 || event == 7) && item == 3) event = 9;
     if (event == 6) {
         if (item == 0) applyAttackBoxesFlag(attacker, list, event, strength, count, false);
         else if (item == 3) dropFromSky(attacker, event);
@@ -186,17 +180,17 @@ void CObject::applyHit(CObject* target, CObject* source, int32_t event, int32_t 
     const int32_t dir = target->directionTo(source, event, x + w / 2, y + h / 2);
     const int32_t power = getProperty(source, event);
     switch (target->m_type) {
-        case 0: damagePlayer(target, source, power, dir, event, strength); break;
-        case 5:
-            if (source->m_type == 5) break;
+        case ObjectType::kPlayer: damagePlayer(target, source, power, dir, event, strength); break;
+        case ObjectType::kActor:
+            if (source->m_type == ObjectType::kActor) break;
             if (flag && addToGroupSlot(target, source) != 0) alert(target, true);
-            if (source->m_type == 0) addToGroupUnique(target, source);
+            if (source->m_type == ObjectType::kPlayer) addToGroupUnique(target, source);
             takeHit(target, power, source, event, strength, dir);
             break;
-        case 21: target->takeHit(power, source, event); break;
-        case 62: startPhaseTimer(target); break;
-        case 84: takeHit(target, power, source, event, strength, dir); break;
-        case 87: target->hitBarrier(power, 0, event); break;
+        case ObjectType::kHitArea: target->takeHit(power, source, event); break;
+        case ObjectType::kLever: startPhaseTimer(target); break;
+        case ObjectType::kPartController: takeHit(target, power, source, event, strength, dir); break;
+        case ObjectType::kBarrier: target->hitBarrier(power, 0, event); break;
         default: break;
     }
 }

@@ -103,9 +103,6 @@ int32_t projectilePower(CObject* o, int32_t property) {
                                 kFixed);
 }
 
-// ---- creation ----
-constexpr int32_t kSignType = 18;
-
 }  // namespace
 
 // ---- the staged countdown of three linked objects ----
@@ -252,9 +249,9 @@ void CObject::releaseGroupMembers(CObject* o) {
     for (int32_t i = (members == nullptr ? 0 : members->length) - 1; i >= 0; --i) {
         if (CObject* m = entry(members, i)) {
             switch (m->m_type) {
-                case 5: calm(m); break;
-                case 21: m->resetParam1Flags(); break;
-                case 87: m->resetParam11Flags(); break;
+                case ObjectType::kActor: calm(m); break;
+                case ObjectType::kHitArea: m->resetParam1Flags(); break;
+                case ObjectType::kBarrier: m->resetParam11Flags(); break;
                 default: break;
             }
         }
@@ -274,7 +271,7 @@ void CObject::dropFromSky(CObject* o, int32_t property) {
     const int32_t power = projectilePower(o, property);
     const int32_t bit = Game::random() & 1;
     Game::launchProjectileAngledRandom(Game::spriteSlot(kSkySprite), kSkyKind, x, cy, x, cy + kViewHeight, power, 5,
-                                       1, 0, o->m_type, 16, 400, 16, bit, 0);
+                                       1, 0, typeCode(o->m_type), 16, 400, 16, bit, 0);
 }
 
 void CObject::randomWander(CObject* o, int32_t property) {
@@ -289,7 +286,7 @@ void CObject::randomWander(CObject* o, int32_t property) {
     const int32_t spread = static_cast<int32_t>(static_cast<uint32_t>(Game::random()) % 30) - 15;
     const int32_t tx = (s->x >> kFixed) + spread * 2, ty = GameMath::mathStatics.s_cameraY >> kFixed;
     Game::launchProjectileAngledRandom(Game::spriteSlot(kSkySprite), kSkyKind, x, y, tx, ty, getProperty(o, property),
-                                       -1, 1, 0, o->m_type, 16, 400, 16, 0, 0);
+                                       -1, 1, 0, typeCode(o->m_type), 16, 400, 16, 0, 0);
 }
 
 int32_t Game::launchFromInstance(ASpriteInstance* instance, int32_t a, int32_t flag, int32_t b) {
@@ -320,8 +317,8 @@ void CObject::detach(CObject* o) {
 
 void CObject::updateGroupCounted(CObject* o) {
     if (isNull(o)) return;
-    if (!isNull(o->m_sprite)) o->m_sprite->updateAnim();
-    if (o->m_type == 62) o->updatePhaseA();
+    stepAnimation(o);
+    if (o->m_type == ObjectType::kLever) o->updatePhaseA();
     else o->updatePhaseC();
     if (o->param(5) < 0) return;
     if (CObject* group = entry(Game::objects.s_scriptObjects, o->param(5))) group->countIfMatches(o);
@@ -463,21 +460,24 @@ void CObject::resetState(CObject* o) {
 
 // ---- creation and thin wrappers ----
 
-CObject* Game::createSwitchObject(int32_t id, int32_t type, int32_t x, int32_t y, IntArray* params) {
+CObject* Game::createSwitchObject(int32_t id, ObjectType type, int32_t x, int32_t y, IntArray* params) {
     switch (type) {
-        case 62: return CObject::newWithFourExtraParams(id, type, x, y, params);
-        case 63: return CObject::newWithOneExtraParam(id, type, x, y, params);
+        case ObjectType::kLever: return CObject::newWithFourExtraParams(id, type, x, y, params);
+        case ObjectType::kPressurePlate: return CObject::newWithOneExtraParam(id, type, x, y, params);
         default: return nullptr;
     }
 }
 
-void Game::createSignObject(int32_t id, int32_t kind, int32_t v, int32_t x, int32_t y, int32_t c, int32_t d) {
-    const int32_t m = kind == 5 ? 2 : kind == 10 ? 1 : kind == 15 ? 3 : 0;
+void Game::createSignObject(int32_t id, ObjectType owner, int32_t v, int32_t x, int32_t y, int32_t c, int32_t d) {
+    const int32_t m = owner == ObjectType::kActor        ? 2
+                      : owner == ObjectType::kLinkedPart ? 1
+                      : owner == ObjectType::kDoor       ? 3
+                                                         : 0;
     IntArray* params = mrc::newIntArray(7);
     if (isNull(params)) return;
     const int32_t values[] = {v, 1, 1, m, id, 1, 0};
     for (int32_t i = 0; i < 7; ++i) JArray::setInt(params, i, values[i]);
-    createObjectWithParams(id, kSignType, x, y, params, c, d);
+    createObjectWithParams(id, ObjectType::kEmitter, x, y, params, c, d);
 }
 
 void Game::selectItemPlain(CObject* o, int32_t item, int32_t next) { selectItem(o, item, next, false); }

@@ -29,7 +29,6 @@ constexpr int32_t kTimedState = 14;
 constexpr int32_t kStageMs = 750;
 constexpr int32_t kShakeBit = 1;
 constexpr int32_t kEmitterLife = 3;
-constexpr int32_t kScriptedCharacter = 83;
 
 CObject* templateAt(int32_t i) { return mrc::elementOrNull<CObject>(Game::objects.s_templates, i); }
 
@@ -267,7 +266,7 @@ bool CObject::hitTestOwnBox() { return hitTestRect(0); }
 bool CObject::isBlockedOnAxis(int32_t dir) { return isEdgeClear(this, dir, false); }
 
 void CObject::bindIfType83() {
-    if (m_type == kScriptedCharacter) Game::bindObjectArrays(this);
+    if (m_type == ObjectType::kScriptedCharacter) Game::bindObjectArrays(this);
 }
 
 void CObject::armLinkedHit() {

@@ -154,11 +154,11 @@ void CObject::moveMover(int32_t dx, int32_t dy, int32_t list) {
         if (isNull(riders) || i >= riders->length) return;
         auto* rider = static_cast<CObject*>(riders->elements()[i]);
         if (!placed(rider)) continue;
-        if (rider->m_type == 5) {
+        if (rider->m_type == ObjectType::kActor) {
             Game::markObjectFootprint(rider, 1);
             moveBy(rider->m_sprite, dx, dy);
             Game::markObjectFootprint(rider, 0);
-        } else if (rider->m_type == 0) {
+        } else if (rider->m_type == ObjectType::kPlayer) {
             moveBy(rider->m_sprite, dx, dy);
             // Carried into the map, it is pushed back out; nowhere to go is death.
             if (isBoxBlocked(rider) && pushPlayer(rider, direction, true)) {
@@ -205,7 +205,7 @@ void CObject::updateCrumbling() {
             ObjectArray* riders = riderList(param(kRiders));
             for (int32_t i = 0; !isNull(riders) && i < riders->length; ++i) {
                 auto* rider = static_cast<CObject*>(riders->elements()[i]);
-                if (isNull(rider) || rider->m_type != 0) continue;
+                if (isNull(rider) || rider->m_type != ObjectType::kPlayer) continue;
                 dropRiderPlayer(this, rider);
                 return;
             }

@@ -24,6 +24,7 @@
 #include "game/objects/cobject_statics.h"
 #include "game/objects/kind_paint_statics.h"
 #include "game/objects/motion_table_statics.h"
+#include "game/objects/object_types.h"
 #include "game/world/level_data_statics.h"
 #include "game/world/map_movement_statics.h"
 #include "platform/lcdui/graphics.h"
@@ -188,12 +189,12 @@ void CObject::paintByType(Graphics* g) {
 void CObject::paintByKind80To88(Graphics* g, CObject* o) {
     if (isNull(o)) return;
     switch (o->m_type) {
-        case 80: paintKind80(g, o); break;
-        case 81: paintKind81(g, o); break;
-        case 84: case 85: paintInstance(g, o); break;
-        case 86: paintKind86(g, o); break;
-        case 87: paintKind87(g, o); break;
-        case 88: paintKind88(g, o); break;
+        case ObjectType::kBoss: paintKind80(g, o); break;
+        case ObjectType::kPlatformPart: paintKind81(g, o); break;
+        case ObjectType::kPartController: case ObjectType::kAnimatedPart: paintInstance(g, o); break;
+        case ObjectType::kCirclingFlyer: paintKind86(g, o); break;
+        case ObjectType::kBarrier: paintKind87(g, o); break;
+        case ObjectType::kSlotFlyer: paintKind88(g, o); break;
         default: break;  // 82 and 83 draw nothing of their own
     }
 }
@@ -351,22 +352,20 @@ void CObject::filterDisplayList(ObjectArray* objects, int32_t count) {
         CObject* o = mrc::elementOrNull<CObject>(objects, i);
         if (o == nullptr) continue;
         ASpriteInstance* instance = isNull(o->m_sprite) ? nullptr : o->m_sprite;
-        const int32_t t = o->m_type;
-        bool passes = false;
-        switch (t) {
-            case 12: case 16: case 18: case 21: case 86: case 88: case 300: case 301: case 303: passes = true; break;
-            default: passes = t == 5 && o->isState11Or5Sub0(); break;
-        }
+        const ObjectType t = o->m_type;
+        bool passes = has(t, kListedOffScreen) || (t == ObjectType::kActor && o->isState11Or5Sub0());
         if (!passes && (instance == nullptr || !Game::isInstanceOnScreen(instance))) continue;
         switch (t) {
-            case 5: passes = o->isVisibleState(); break;
-            case 16: passes = o->param(4) == 1; break;
-            case 18: passes = releaseEmitterUnlessLanding(o); break;
-            case 21: passes = isLinkedOnScreen(o); break;
-            case 69: passes = o->param(4) != 1; break;
-            case 300: passes = o->param(0) == 1 && instance != nullptr && Game::isObjectOnScreen(instance); break;
-            case 301: case 305: passes = o->param(0) == 1; break;
-            case 303: passes = o->isNearView(); break;
+            case ObjectType::kActor: passes = o->isVisibleState(); break;
+            case ObjectType::kGaugePickup: passes = o->param(4) == 1; break;
+            case ObjectType::kEmitter: passes = releaseEmitterUnlessLanding(o); break;
+            case ObjectType::kHitArea: passes = isLinkedOnScreen(o); break;
+            case ObjectType::kPickup: passes = o->param(4) != 1; break;
+            case ObjectType::kShot:
+                passes = o->param(0) == 1 && instance != nullptr && Game::isObjectOnScreen(instance);
+                break;
+            case ObjectType::kHomingPickup: case ObjectType::kThrowable: passes = o->param(0) == 1; break;
+            case ObjectType::kParticleEmitter: passes = o->isNearView(); break;
             default: passes = true; break;
         }
         if (passes) Game::addToObjectLists(o);

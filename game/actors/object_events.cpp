@@ -35,7 +35,6 @@ constexpr int32_t kFixed = 14;
 constexpr int32_t kLaunchDistance = 50 << kFixed;
 constexpr int32_t kLaunchOnDeath = 0x400;
 constexpr int32_t kNoEmitKind = 8, kNoTableKind = 5;
-constexpr int32_t kActorType = 5, kPlayerType = 0;
 constexpr int32_t kPushByte = 18;
 
 bool reactsWhileActing(CObject* o) { return Game::getPackedShort(o->param(kKind), kReactsWhileActing) == 1; }
@@ -370,7 +369,7 @@ void CObject::recoilFrom(CObject* o, CObject* attacker) {
     onEvent(3, o);
     headFor(o, attacker);
     int32_t k = 40;
-    if (o->m_type == kActorType && attacker->m_type == kPlayerType) {
+    if (o->m_type == ObjectType::kActor && attacker->m_type == ObjectType::kPlayer) {
         k = playerRecoilBase(o);
         // A recoil factor of 0 in the level data gives no distance: the speed stays.
         if (k < 0) return;
@@ -403,7 +402,7 @@ void CObject::takeHit(CObject* o, int32_t damage, CObject* attacker, int32_t hit
     if ((o->param(kFlags) & bit) != 0) return;
     o->setParam(kFlags, (o->param(kFlags) | bit) & ~1);
     o->setParam(kHealth, o->param(kHealth) - damage);
-    const bool byPlayer = !isNull(attacker) && attacker->m_type == kPlayerType;
+    const bool byPlayer = !isNull(attacker) && attacker->m_type == ObjectType::kPlayer;
     if (byPlayer) addToGauge(attacker, 2, (damage / 10) << kFixed);
     if (state == 14 && o->param(kHealth) > 0) o->setParam(kHealth, 0);
     if (byPlayer) Game::countChainHit();

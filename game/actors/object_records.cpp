@@ -32,7 +32,7 @@ template <class Apply>
 void forType23(ObjectArray* list, Apply apply) {
     for (int32_t i = 0; i < length(list); ++i) {
         CObject* o = objectAt(list, i);
-        if (!isNull(o) && o->m_type == 23) apply(o);
+        if (!isNull(o) && o->m_type == ObjectType::kTimerTrigger) apply(o);
     }
 }
 
@@ -136,7 +136,7 @@ void CObject::stampFootprint() {
         }
     }
     auto* owner = static_cast<CObject*>(previous);
-    if (!isNull(owner) && owner->m_type == Game::kLayerType) Game::setCurrentRoom(owner);
+    if (!isNull(owner) && owner->m_type == ObjectType::kTileLayer) Game::setCurrentRoom(owner);
 }
 
 void CObject::attachToMover(CObject* mover) {

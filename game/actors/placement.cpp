@@ -30,7 +30,6 @@ constexpr int32_t kFixed = 14;
 constexpr int32_t kCell = 32;
 // Object parameters.
 constexpr int32_t kKind = CObject::PARAM_KIND, kMoveMode = CObject::PARAM_BOX_KIND, kRoute = 48;
-constexpr int32_t kBlockType = 5;
 constexpr int32_t kGridBlock = 9;  // a block kind that snaps to the cells and is never pushed
 // Packed template fields: the body box's vertical offset (signed), width and height.
 constexpr int32_t kBodyY = 30, kBodyW = 31, kBodyH = 32;
@@ -176,7 +175,7 @@ int32_t pushBlocks(CObject* pusher, Touches touches) {
     int32_t pushed = 0;
     for (int32_t i = 0; i < Game::flowStatics.s_hitListACount; ++i) {
         CObject* b = objectAt(Game::flowStatics.s_hitListA, i);
-        if (b == nullptr || b->m_type != kBlockType || b->param(kKind) == kGridBlock || !touches(b)) continue;
+        if (b == nullptr || b->m_type != ObjectType::kActor || b->param(kKind) == kGridBlock || !touches(b)) continue;
         CObject::pushAway(b, pusher);
         ++pushed;
     }
@@ -240,7 +239,7 @@ void Game::displaceKind5Objects(ObjectArray* list, CObject* o) {
     const int32_t c1 = floorDiv(ox + o->param(2) * kCell - 1, kCell), r1 = floorDiv(oy + o->param(3) * kCell - 1, kCell);
     for (int32_t i = 0; i < length(list); ++i) {
         CObject* a = objectAt(list, i);
-        if (a == nullptr || a == o || a->m_type != kBlockType || isNull(a->m_sprite) || !a->isVisibleState() ||
+        if (a == nullptr || a == o || a->m_type != ObjectType::kActor || isNull(a->m_sprite) || !a->isVisibleState() ||
             a->param(kMoveMode) != 0)
             continue;
         const int32_t kind = a->param(kKind);

@@ -37,7 +37,6 @@ constexpr int32_t kBlockBytes = 64, kMaxRecordedIndex = 127;
 constexpr int32_t kActorRange = 20, kActorCount = 5, kBudget = 7, kRunCount = 17, kRunLimit = 4, kRunAdded = 18;
 constexpr int32_t kReached = 5, kShownObject = 4, kShownAnim = 7, kReachMargin = 16;
 constexpr int32_t kWanderState = 7, kWaitState = 5, kWaitSubState = 2, kRenewEvent = 9;
-constexpr int32_t kActorType = 5, kUnlistedType = 21, kCharacterType = 83;
 constexpr int32_t kSideView = 2, kEffectNow = 9, kEffectBefore = 10;
 constexpr int32_t kEventResetAnim = 0, kResetAnimParam = 72, kResetLoopParam = 73;
 constexpr int32_t kEventUpdateFrame = 1, kEventGoalDone = 2, kEventGoalMessage = 3;
@@ -170,7 +169,7 @@ void Game::buildDisplayLists() {
     for (ObjectArray* list : {g.s_tileObjects, g.s_effectPool, g.s_tableObjects}) filter(list);
     for (int32_t i = 0; i < length(g.s_templates); ++i) {
         CObject* o = objectIn(g.s_templates, i);
-        if (!isNull(o) && o->m_type == kCharacterType) bindObjectArrays(o);
+        if (!isNull(o) && o->m_type == ObjectType::kScriptedCharacter) bindObjectArrays(o);
     }
     sortDisplayListAll();
 }
@@ -179,11 +178,11 @@ void Game::collectActiveObjects(ObjectArray* list, int32_t count) {
     for (int32_t i = 0; i < count && i < length(list); ++i) {
         CObject* o = objectIn(list, i);
         if (isNull(o)) continue;
-        if (o->m_type == kActorType) {
+        if (o->m_type == ObjectType::kActor) {
             if (!o->isVisibleState()) continue;
             if (CObject::isActiveOrVisible(o)) addActiveObject(o);
             else o->startTimedState();
-        } else if (o->m_type != kUnlistedType && isInstanceOnScreen(o->m_sprite)) {
+        } else if (o->m_type != ObjectType::kHitArea && isInstanceOnScreen(o->m_sprite)) {
             addActiveObject(o);
         }
     }
@@ -414,7 +413,7 @@ void Game::paintDebugBoxes(Graphics* g) {
         const int32_t left = JArray::getInt(r, 0) - cameraX, top = JArray::getInt(r, 1) - cameraY;
         g->drawRect(left, top, JArray::getInt(r, 2) - JArray::getInt(r, 0), JArray::getInt(r, 3) - JArray::getInt(r, 1));
         char text[24];
-        std::snprintf(text, sizeof text, "%d:%d", o->m_type, o->m_id);
+        std::snprintf(text, sizeof text, "%d:%d", typeCode(o->m_type), o->m_id);
         if (String* label = mrc::newString(text); !isNull(label)) g->drawString(label, left, top, kLabelAnchor);
     }
     drawPlayerBox(g, 0xFFFFFF);

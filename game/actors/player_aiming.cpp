@@ -28,7 +28,6 @@ constexpr int32_t kHoldRecordField = 29;  // packed kind record: the mounted obj
 constexpr int32_t kShotSpeed = 30;
 constexpr int32_t kFireEvent = 15;
 // Device partner (type 80) fields and animations.
-constexpr int32_t kDeviceType = 80;
 constexpr int32_t kPartnerScript = 6, kPartnerCount = 19, kPartnerTimer = 20, kPartnerMessage = 21;
 constexpr int32_t kRightAnim = 88, kLeftAnim = 93, kReleasedAnim = 83;
 constexpr int32_t kDevicePopupMs = 3000;
@@ -183,7 +182,7 @@ void Game::updatePlayerDevice(CObject* player) {
     CObject::Statics& s = cs();
     if (s.s_interactionKind != 0) {
         CObject* partner = devicePartner();
-        if (placed(partner) && partner->m_type == kDeviceType) updateStruggle(player, partner);
+        if (placed(partner) && partner->m_type == ObjectType::kBoss) updateStruggle(player, partner);
         return;
     }
     switch (s.s_interactionMode) {

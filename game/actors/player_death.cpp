@@ -70,7 +70,7 @@ void chooseDeathAnimation(CObject* player) {
             splash->setAnim(kSplashAnim);
             splash->x = player->m_sprite->x & kWholePixels;
             splash->y = player->m_sprite->y & kWholePixels;
-            Game::computeLayerOffset(splash, -1, 1, nullptr);
+            Game::computeLayerOffset(splash, ObjectType::kNone, 1, nullptr);
         }
     } else {
         phase() = kFalling;

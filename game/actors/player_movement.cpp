@@ -156,9 +156,9 @@ int32_t travelDirection() {
 
 void actOnTargetAhead(CObject* player, CObject* target) {
     switch (target->m_type) {
-        case 16: Game::collectPickup(target); break;
-        case 61: target->payOutCharge(player); break;
-        case 13: Game::grabBlock(target, player); break;
+        case ObjectType::kGaugePickup: Game::collectPickup(target); break;
+        case ObjectType::kDelayedTrigger: target->payOutCharge(player); break;
+        case ObjectType::kPushBlock: Game::grabBlock(target, player); break;
         default: Game::runEventScript(target->param(6), true); break;
     }
 }

@@ -270,7 +270,7 @@ void Game::updatePlayerCameraZone(CObject* player) {
     const int32_t message = JArray::getShort(area, kAreaMessage);
     if (findCameraZoneAt(x, y) || (message >= 0 && !isMessageConditionOne(message))) updateCameraPan();
     const int32_t bottom = JArray::getShort(area, kAreaTop) + JArray::getShort(area, kAreaHeight) + cs().s_boxHeight;
-    if (player->m_type == 0 && y > bottom && cs().s_playerState != 6) setPlayerState(6, 0, player);
+    if (player->m_type == ObjectType::kPlayer && y > bottom && cs().s_playerState != 6) setPlayerState(6, 0, player);
 }
 
 void Game::scriptSetCameraZoneValue(int32_t n, int32_t value) {
@@ -328,7 +328,7 @@ void Game::setControlMode(int32_t m) {
     // and 3 from the dialogue's first sub-state, 4 at the finish, 6 on failure): the step is the
     // mode while the device partner is the boss.
     auto* partner = mrc::elementOrNull<CObject>(objects.s_templates, s.s_interactionTarget);
-    if (!isNull(partner) && partner->m_type == 80) s.s_finishStep = m;
+    if (!isNull(partner) && partner->m_type == ObjectType::kBoss) s.s_finishStep = m;
     if (s.s_interactionKind == 0)
         CObject::turnPlayer(m, static_cast<CObject*>(JArray::getRef(objects.s_templates, s.s_interactionTarget)));
     if (CObject* player = objects.s_player; placed(player)) CObject::selectAnimation(player->m_sprite, -1);

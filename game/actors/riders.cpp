@@ -58,7 +58,7 @@ void CObject::dropRiders() {
     for (int32_t i = 0; i < list->length; ++i) {
         auto* rider = static_cast<CObject*>(list->elements()[i]);
         if (isNull(rider)) continue;
-        if (rider->m_type == 0) {
+        if (rider->m_type == ObjectType::kPlayer) {
             if (statics.s_heldObject == this) dropRiderPlayer(this, rider);
         } else {
             onEvent(13, rider);
@@ -89,7 +89,7 @@ void CObject::releaseRiders() {
         auto* rider = static_cast<CObject*>(list->elements()[i]);
         list->elements()[i] = nullptr;
         if (isNull(rider)) continue;
-        if (rider->m_type == 0) {
+        if (rider->m_type == ObjectType::kPlayer) {
             statics.s_heldObject = nullptr;
             if (sideView) enterPlayerState25(rider, 0, 128);
             else if (!isNull(rider->m_sprite) &&

@@ -47,12 +47,12 @@ bool meets(ASpriteInstance* shot, CObject* o) {
 }
 
 // The hit list's entries a shot may meet: the type and its own test.
-bool shootable(CObject* o, int32_t passType) {
+bool shootable(CObject* o, ObjectType passType) {
     switch (o->m_type) {
-        case 5: return o->isActive();
-        case 21: return o->param(9) >= 1;
-        case 62: return o->isStateSetOrSub2();
-        case 84: return passType != 85;
+        case ObjectType::kActor: return o->isActive();
+        case ObjectType::kHitArea: return o->param(9) >= 1;
+        case ObjectType::kLever: return o->isStateSetOrSub2();
+        case ObjectType::kPartController: return passType != ObjectType::kAnimatedPart;
         default: return false;
     }
 }
@@ -138,18 +138,19 @@ void CObject::updateProjectile() {
     if (param(kLowerLimit) != -1 && y > param(kLowerLimit)) impact = true;
     if (param(kUpperLimit) != -1 && y < param(kUpperLimit)) hitsObjects = false;
     CObject* player = Game::objects.s_player;
-    if (param(kAimedType) == 0 && placed(player) && meets(shot, player)) {
+    if (ObjectType(param(kAimedType)) == ObjectType::kPlayer && placed(player) && meets(shot, player)) {
         hitObject(player, this, kShotEvent, strength, false);
         impact = true;
     }
     if (!impact && hitsObjects && (param(kFlags) & kFlagNoObjects) == 0) {
         const GameStatics::FlowStatics& f = Game::flowStatics;
-        const int32_t passType = param(kPassType);
+        const ObjectType passType = ObjectType(param(kPassType));
         for (int32_t i = 0; i < f.s_hitListACount && !impact; ++i) {
             auto* o = static_cast<CObject*>(JArray::getRef(f.s_hitListA, i));
             if (!placed(o) || !shootable(o, passType) || !meets(shot, o)) continue;
-            const int32_t type = o->m_type;
-            if (type == param(kAimedType) || type == 62 || type == 21 || type == 84)
+            const ObjectType type = o->m_type;
+            if (type == ObjectType(param(kAimedType)) || type == ObjectType::kLever || type == ObjectType::kHitArea ||
+                type == ObjectType::kPartController)
                 hitObject(o, this, kShotEvent, strength, false);
             if (type != passType) impact = true;
         }

@@ -136,21 +136,21 @@ bool countReached(IntArray* record, ObjectArray* list, int32_t watched, int32_t 
 
 }  // namespace
 
-void CObject::updateTrigger(int32_t type, IntArray* params, int32_t x, int32_t y, int32_t id) {
+void CObject::updateTrigger(ObjectType type, IntArray* params, int32_t x, int32_t y, int32_t id) {
     if (isNull(params) || get(params, kEnabled) != 1) return;
     switch (type) {
-    case 22: updateTouchTrigger(params, x, y); break;
-    case 23: updateTimerTrigger(params); break;
-    case 24: updateExitTrigger(params, x, y); break;
-    case 25: updateCountTrigger(params); break;
-    case 26: updateConditionTrigger(params); break;
-    case 27: updateInteractZone(params, x, y); break;
-    case 29: Game::checkpointReached(params, x, y); break;
-    case 30: Game::checkTriggerZone(params, x, y, this); break;
-    case 31: updateEnterLeaveTrigger(params, x, y); break;
-    case 32: updateIdTrigger(params, id); break;
-    case 33: updatePlateTrigger(params); break;
-    case 36: updateCountTriggerB(params); break;
+    case ObjectType::kTouchTrigger: updateTouchTrigger(params, x, y); break;
+    case ObjectType::kTimerTrigger: updateTimerTrigger(params); break;
+    case ObjectType::kExit: updateExitTrigger(params, x, y); break;
+    case ObjectType::kMoverCountTrigger: updateCountTrigger(params); break;
+    case ObjectType::kConditionTrigger: updateConditionTrigger(params); break;
+    case ObjectType::kInteractZone: updateInteractZone(params, x, y); break;
+    case ObjectType::kSquad: Game::checkpointReached(params, x, y); break;
+    case ObjectType::kReinforcements: Game::checkTriggerZone(params, x, y, this); break;
+    case ObjectType::kEnterLeaveTrigger: updateEnterLeaveTrigger(params, x, y); break;
+    case ObjectType::kSquadTrigger: updateIdTrigger(params, id); break;
+    case ObjectType::kPlateGroup: updatePlateTrigger(params); break;
+    case ObjectType::kFollowerCountTrigger: updateCountTriggerB(params); break;
     default: break;
     }
 }

@@ -30,10 +30,10 @@ constexpr int32_t kMoverParams = 32;  // parameters 0-31 of a mover, its collisi
 int32_t frameTime() { return static_cast<int32_t>(Game::stateStatics.s_frameTime); }
 
 // Where each kind of waypoint mover keeps its slot state.
-int32_t slotParam(CObject* o) { return o->m_type == 86 ? 19 : 6; }
-int32_t sweepParam(CObject* o) { return o->m_type == 88 ? 9 : 26; }
-int32_t selectorParam(CObject* o) { return o->m_type == 88 ? 6 : 19; }
-int32_t arrivalParam(CObject* o) { return o->m_type == 88 ? 8 : 24; }
+int32_t slotParam(CObject* o) { return o->m_type == ObjectType::kCirclingFlyer ? 19 : 6; }
+int32_t sweepParam(CObject* o) { return o->m_type == ObjectType::kSlotFlyer ? 9 : 26; }
+int32_t selectorParam(CObject* o) { return o->m_type == ObjectType::kSlotFlyer ? 6 : 19; }
+int32_t arrivalParam(CObject* o) { return o->m_type == ObjectType::kSlotFlyer ? 8 : 24; }
 
 // A path point (x, y in pixels, [2] next, [3] wait, [4] speed factor, [6] previous); null for -1,
 // the "no point" of the table, or any other index outside it.
@@ -77,7 +77,7 @@ void CObject::updateSlots(CObject* o, int32_t first) {
         o->setParam(slotParam(o), i);
         return;
     }
-    if (o->m_type == 86) {
+    if (o->m_type == ObjectType::kCirclingFlyer) {
         Game::setObjectAiMode(o, 2);
         return;
     }

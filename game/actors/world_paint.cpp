@@ -49,9 +49,9 @@ int32_t playMode() { return Game::stateStatics.s_playMode; }
 // The objects that must come out above the smear (or the death scene): painted after it.
 bool paintedLater(CObject* o) {
     switch (o->m_type) {
-        case 0: return o->param(11) != 0;
-        case 5: return o->param(46) != 0;
-        case 80: return o->param(33) != 0;
+        case ObjectType::kPlayer: return o->param(11) != 0;
+        case ObjectType::kActor: return o->param(46) != 0;
+        case ObjectType::kBoss: return o->param(33) != 0;
         default: return false;
     }
 }
@@ -59,23 +59,24 @@ bool paintedLater(CObject* o) {
 // Painted, but with no box to keep behind the foreground.
 bool skipsRegion(CObject* o) {
     switch (o->m_type) {
-        case Game::kLayerType: return true;
-        case 10: case 11: case 12: case 13: case 17: return o->param(7) != 0;
-        case 16: return gameState() == GameInput::kStateGameplay && subState() == 2;
+        case ObjectType::kTileLayer: return true;
+        case ObjectType::kLinkedPart: case ObjectType::kMeter: case ObjectType::kParallaxStrip:
+        case ObjectType::kPushBlock: case ObjectType::kHook: return o->param(7) != 0;
+        case ObjectType::kGaugePickup: return gameState() == GameInput::kStateGameplay && subState() == 2;
         default: return false;
     }
 }
 
 // Whether the object's box repaints the foreground cells over it with the alternate masks.
 int32_t regionFlag(CObject* o) {
-    const int32_t type = o->m_type;
-    if (type == 5) return o->param(40) == 2 || playMode() == 2 ? 0 : 1;
+    const ObjectType type = o->m_type;
+    if (type == ObjectType::kActor) return o->param(40) == 2 || playMode() == 2 ? 0 : 1;
     if (playMode() == 2) return 0;
-    return type == 0 || type == 302 ? 1 : 0;
+    return type == ObjectType::kPlayer || type == ObjectType::kEffect ? 1 : 0;
 }
 
 void registerRegion(Graphics* t, CObject* o, int32_t r) {
-    if (o->m_type == 0) {
+    if (o->m_type == ObjectType::kPlayer) {
         o->paintLayered(t, r);
         return;
     }
@@ -86,7 +87,7 @@ void registerRegion(Graphics* t, CObject* o, int32_t r) {
     // The instance's own array, recomputed by every call: read before anything measures again.
     const int32_t* e = rect->elements();
     const int32_t left = e[0], top = e[1], right = e[2], bottom = e[3];
-    const int32_t last = o->m_type == 5 ? o->param(40) : playMode();
+    const int32_t last = o->m_type == ObjectType::kActor ? o->param(40) : playMode();
     Game::paintForegroundCells(t, left, top, right, bottom, instance->y >> 14, instance->x >> 14, r != 0, last);
 }
 
@@ -115,9 +116,9 @@ void Game::paintWorld(Graphics* g) {
     for (int32_t i = 0; !isNull(effects) && i < effects->length; ++i) {
         CObject* e = at(effects, i);
         if (e == nullptr) continue;
-        if (e->m_type == 22 && !isNull(e->m_sprite))
+        if (e->m_type == ObjectType::kTouchTrigger && !isNull(e->m_sprite))
             CObject::paintColourRect(t, e->m_params, (e->m_sprite->x >> 14) - cx, (e->m_sprite->y >> 14) - cy);
-        else if (e->m_type == 27)
+        else if (e->m_type == ObjectType::kInteractZone)
             paintHudObject(t, e);
     }
 
@@ -202,7 +203,7 @@ void Game::paintPlayerSpotOverlay(Graphics* g) {
             spot->x = player->m_sprite->x;
             spot->y = player->m_sprite->y;
         }
-        computeLayerOffset(spot, -1, 1, nullptr);
+        computeLayerOffset(spot, ObjectType::kNone, 1, nullptr);
         // isAnimEnded pins an ended animation to its last frame.
         const bool heldOut = mode == kFadeOut && spot->isAnimEnded();
         if (!heldOut) spot->paint(g);

@@ -21,25 +21,28 @@ int32_t partPriority(CObject* o) { return o->param(7) == 1 ? kTop : o->param(8);
 
 int32_t layeredPriority(CObject* o) {
     switch (o->m_type) {
-        case 0: return 5;
-        case 1:
-        case 3: return o->param(15);
-        case 5: return o->param(9);
-        case 10: case 11: case 12: case 13: case 17: return partPriority(o);
-        case 15: return o->param(15) == 1 ? kTop : o->param(12);
-        case 16:
+        case ObjectType::kPlayer: return 5;
+        case ObjectType::kProp:
+        case ObjectType::kPropCopy: return o->param(15);
+        case ObjectType::kActor: return o->param(9);
+        case ObjectType::kLinkedPart: case ObjectType::kMeter: case ObjectType::kParallaxStrip:
+        case ObjectType::kPushBlock: case ObjectType::kHook: return partPriority(o);
+        case ObjectType::kDoor: return o->param(15) == 1 ? kTop : o->param(12);
+        case ObjectType::kGaugePickup:
             if (o->param(3) >= 0)
                 if (CObject* link = attached(o->param(3))) return partPriority(link);
             return kOtherPriority;
-        case 20: return o->param(8);
-        case 50: return o->param(10);
-        case 62: case 63: return o->param(4);
-        case 69: return o->param(1);
-        case 80: case 81: case 82: case 83: case 84: case 85: case 86: case 87: return o->param(5);
-        case 300: case 303: case 306: return 8;
-        case 301: return 6;
-        case 302: return o->param(9);
-        case 305: return o->param(8);
+        case ObjectType::kSpikes: return o->param(8);
+        case ObjectType::kTileLayer: return o->param(10);
+        case ObjectType::kLever: case ObjectType::kPressurePlate: return o->param(4);
+        case ObjectType::kPickup: return o->param(1);
+        case ObjectType::kBoss: case ObjectType::kPlatformPart: case ObjectType::kRoost:
+        case ObjectType::kScriptedCharacter: case ObjectType::kPartController: case ObjectType::kAnimatedPart:
+        case ObjectType::kCirclingFlyer: case ObjectType::kBarrier: return o->param(5);
+        case ObjectType::kShot: case ObjectType::kParticleEmitter: case ObjectType::kHitEffect: return 8;
+        case ObjectType::kHomingPickup: return 6;
+        case ObjectType::kEffect: return o->param(9);
+        case ObjectType::kThrowable: return o->param(8);
         default: return kOtherPriority;
     }
 }
@@ -54,29 +57,31 @@ int32_t Game::objectAnchorY(CObject* o, bool layered) {
     if (layered) return layeredPriority(o) * 16384 + x;
     const int32_t position = 256 * y + x;
     switch (o->m_type) {
-        case 10: case 11: case 13: case 17:
+        case ObjectType::kLinkedPart: case ObjectType::kMeter: case ObjectType::kPushBlock: case ObjectType::kHook:
             return o->param(7) == 1 ? position + kRaisedKey : position;
-        case 15: return o->param(15) == 1 ? position + kRaisedKey : position;
-        case 300: return position + kRaisedKey;
-        case 16:
+        case ObjectType::kDoor: return o->param(15) == 1 ? position + kRaisedKey : position;
+        case ObjectType::kShot: return position + kRaisedKey;
+        case ObjectType::kGaugePickup:
             if (o->param(3) >= 0)
                 if (CObject* link = attached(o->param(3)); link != nullptr && !isNull(link->m_sprite))
                     return 256 * px(link->m_sprite->y) + px(link->m_sprite->x) + 1;
             return position;
-        case 63: return 2 * y + x + o->param(9);
-        case 302: return o->param(3) == 1 ? 2 * y + x + o->param(9) : position;
-        case 0: return o->getFacingTile();
-        case 21:
+        case ObjectType::kPressurePlate: return 2 * y + x + o->param(9);
+        case ObjectType::kEffect: return o->param(3) == 1 ? 2 * y + x + o->param(9) : position;
+        case ObjectType::kPlayer: return o->getFacingTile();
+        case ObjectType::kHitArea:
             if (o->param(9) <= 0 && o->param(19) == 1)
                 if (CObject* link = attached(o->param(0)); link != nullptr && !isNull(link->m_sprite)) {
                     link->m_sortKey = px(link->m_sprite->x);
                     return link->m_sortKey;
                 }
             return position;
-        case 69: return o->getDrawOrderKey();
-        case 303: return slotDrawKey(o);
-        case 306: return o->getParamCellKey();
-        case 80: case 81: case 82: case 83: case 84: case 85: case 86: case 87: return objectDepthKey(o);
+        case ObjectType::kPickup: return o->getDrawOrderKey();
+        case ObjectType::kParticleEmitter: return slotDrawKey(o);
+        case ObjectType::kHitEffect: return o->getParamCellKey();
+        case ObjectType::kBoss: case ObjectType::kPlatformPart: case ObjectType::kRoost:
+        case ObjectType::kScriptedCharacter: case ObjectType::kPartController: case ObjectType::kAnimatedPart:
+        case ObjectType::kCirclingFlyer: case ObjectType::kBarrier: return objectDepthKey(o);
         default: return position;
     }
 }

@@ -41,7 +41,7 @@ auto probeAt(int32_t x, int32_t y, Read read) {
 }  // namespace
 
 void Game::setCurrentRoom(CObject* o) {
-    if (!isNull(o) && o->m_type == kLayerType) {
+    if (!isNull(o) && o->m_type == ObjectType::kTileLayer) {
         overlayStatics.currentRoom = o;
         grids.s_currentGrid = o->getLayerGrid();
     } else {
@@ -78,7 +78,7 @@ void Game::selectGridAt(int32_t x, int32_t y, bool flag) {
                             : findObjectInRange(x, y, objects.s_layerObjects, 0,
                                                 isNull(objects.s_layerObjects) ? 0 : objects.s_layerObjects->length,
                                                 flag, false);
-    if (!isNull(found) && found->m_type == kLayerType) setCurrentRoom(found);
+    if (!isNull(found) && found->m_type == ObjectType::kTileLayer) setCurrentRoom(found);
 }
 
 bool Game::isBlockedAt(int32_t x, int32_t y, int32_t mask) {
@@ -159,7 +159,7 @@ bool Game::isPixelAreaBlocked(int32_t x, int32_t y, int32_t w, int32_t h, int32_
 }
 
 void Game::markObjectFootprint(CObject* o, int32_t mode) {
-    if (isNull(o) || o->m_type != 5 || isNull(o->m_sprite)) return;
+    if (isNull(o) || o->m_type != ObjectType::kActor || isNull(o->m_sprite)) return;
     if (mode != 1 && !o->isSelectable()) return;
     const int32_t kind = o->param(CObject::PARAM_KIND);
     const int32_t x = o->m_sprite->x >> 14, y = o->m_sprite->y >> 14;
@@ -184,13 +184,13 @@ void Game::resetObjects(ObjectArray* list) {
 int32_t Game::targetMaskForObject(CObject* o) {
     if (isNull(o)) return 0x0008;
     switch (o->m_type) {
-        case 13: return 0x0400;
-        case 15: {
+        case ObjectType::kPushBlock: return 0x0400;
+        case ObjectType::kDoor: {
             const int32_t v = o->param(17);
             return v == 1 ? 0x0040 : v == 2 ? 0x0080 : 0x0008;
         }
-        case 17: return 0x1000;
-        case 63: return 0x0800;
+        case ObjectType::kHook: return 0x1000;
+        case ObjectType::kPressurePlate: return 0x0800;
         default: return 0x0008;
     }
 }

@@ -10,6 +10,7 @@
 #include "framework/core/qxlib.h"
 #include "game/flow/game_state_statics.h"
 #include "game/flow/game_statics.h"
+#include "game/objects/object_types.h"
 
 // The blocks of statics, each defined in its own header next to its code: a file includes the
 // headers of the blocks it reads.
@@ -78,7 +79,6 @@ public:
     static constexpr int32_t kStateSubmenu = 10;
     static constexpr int32_t kConfirmMask = 0x820;
     static constexpr int32_t kCellSize = 32;
-    static constexpr int32_t kLayerType = 50;
     static constexpr int32_t kChildCount = 19;
 
     // The blocks of statics, each defined in its own header (named beside the struct's declaration at
@@ -548,9 +548,9 @@ public:
     // ---- flow/object_lists.cpp: the level's objects in their per-type lists and pools ----
     static constexpr int32_t kDisplayListLength = 110;
     static constexpr int32_t kKindCount = 15;
-    static int32_t findObjectIndexById(int32_t type, int32_t id);
+    static int32_t findObjectIndexById(ObjectType type, int32_t id);
     static CObject* getEntryByType(int32_t code, int32_t i);
-    static int32_t listCodeToType(int32_t code);
+    static ObjectType listCodeToType(int32_t code);
     static int32_t findType29ById(int32_t id, int32_t start);
     static int32_t findIndex(ObjectArray* records, int32_t key);
     static bool isSpecialListedObject(CObject* o);
@@ -558,7 +558,7 @@ public:
     static bool countLevelEntries(int32_t script);
     static void placePlayerBeside(int32_t side, int32_t n);
     static int32_t getTypeKeyParam(CObject* o);
-    static void setParamForType(IntArray* params, int32_t value, int32_t type);
+    static void setParamForType(IntArray* params, int32_t value, ObjectType type);
     static void clearParamLinks(IntArray* params);
     static void setParam18Low(CObject* o, int32_t v);
     static void orParam18High(CObject* o, int32_t v);
@@ -965,10 +965,10 @@ public:
     static constexpr int32_t kFirstChildId = 16384;
     // Params lengthened by the type's extra slots for types 80-88 (the caller's array is kept
     // for the other types).
-    static CObject* createObjectFromDef(int32_t id, int32_t type, int32_t x, int32_t y, IntArray* params);
-    static int32_t extraParamSlots(int32_t type);
+    static CObject* createObjectFromDef(int32_t id, ObjectType type, int32_t x, int32_t y, IntArray* params);
+    static int32_t extraParamSlots(ObjectType type);
     // Stored at `index` of the type-18 list.
-    static void createObjectWithParams(int32_t id, int32_t type, int32_t x, int32_t y, IntArray* templ,
+    static void createObjectWithParams(int32_t id, ObjectType type, int32_t x, int32_t y, IntArray* templ,
                                        int32_t index, int32_t value);
     static CObject* createObjectSimple(int32_t x, int32_t y, IntArray* templ);
     // A type-10 object centred in the record's rectangle.
@@ -1074,7 +1074,6 @@ public:
     static int32_t findBlockedCellBelow(int32_t x, int32_t y);
 
     // ---- objects/pool_slots.cpp: free slots of the pools, the group tables and the layer member lists ----
-    static constexpr int32_t kAreaRecordCode = 28;
     static int32_t findFreeDirectionalSlot();
     static int32_t findFreeTableSlot();
     static int32_t findFreeProjectileSlot();
@@ -1343,8 +1342,8 @@ public:
     // The buffer as a ring scrolled by (dx, dy), over the view size at (x, y); g's clip is kept.
     static void drawWrappedBackground(Graphics* g, int32_t dx, int32_t dy, int32_t x, int32_t y);
     // Map to screen for an instance (kind 12 wraps with the object's period), and back.
-    static void computeLayerOffset(ASpriteInstance* instance, int32_t kind, int32_t flag, IntArray* params);
-    static void computeLayerOffsetAlt(ASpriteInstance* instance, int32_t kind, int32_t flag, IntArray* params);
+    static void computeLayerOffset(ASpriteInstance* instance, ObjectType type, int32_t flag, IntArray* params);
+    static void computeLayerOffsetAlt(ASpriteInstance* instance, ObjectType type, int32_t flag, IntArray* params);
     static void sortDisplayListAll();
     // The smear layer's Graphics while the smear effect paints through the overlay picture, else g.
     static Graphics* smearTarget(Graphics* g);
@@ -1949,8 +1948,8 @@ public:
 
     // ---- actors/life_cycle.cpp: creation helpers, launches from instances, thin wrappers ----
     // A type-62 or 63 object (null for another type); a type-18 sign stored at index c of the type-18 list.
-    static CObject* createSwitchObject(int32_t id, int32_t type, int32_t x, int32_t y, IntArray* params);
-    static void createSignObject(int32_t id, int32_t kind, int32_t v, int32_t x, int32_t y, int32_t c, int32_t d);
+    static CObject* createSwitchObject(int32_t id, ObjectType type, int32_t x, int32_t y, IntArray* params);
+    static void createSignObject(int32_t id, ObjectType owner, int32_t v, int32_t x, int32_t y, int32_t c, int32_t d);
     // The device partner (templates[s_interactionTarget]) is notified, unless the device mode is set.
     static void notifyNearestObject();
     // A projectile from the instance's sprite and animation at its position; its pool index or -1.

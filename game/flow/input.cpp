@@ -19,11 +19,25 @@ constexpr int32_t kNone = Game::kNoPointerPosition;
 constexpr int32_t kMainMenu = 0, kChapterMenu = 9, kUpgradeMenu = 10;
 constexpr int32_t kFirstItem = 3;  // row index of a menu's first item
 
-bool inside(int32_t x, int32_t y, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
-    return x >= x0 && x <= x1 && y >= y0 && y <= y1;
-}
-bool inLeftSoftZone(int32_t x, int32_t y) { return inside(x, y, 1, 249, 421, 479); }
-bool inRightSoftZone(int32_t x, int32_t y) { return inside(x, y, 551, 799, 421, 479); }
+// A rectangle of the screen, its edges included.
+struct Zone {
+    int32_t x0, x1, y0, y1;
+    bool holds(int32_t x, int32_t y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+
+// The soft keys' corners at the foot of the screen, and the right one's own corner, which alone
+// presses it out of play.
+constexpr Zone kLeftSoftKey{1, 249, 421, 479}, kRightSoftKey{551, 799, 421, 479};
+constexpr Zone kRightSoftCorner{751, 799, 421, 479};
+// Play's buttons: the pause button in the top right corner (the whole top right strip while a
+// screen of play waits for a tap), the interaction button below it, and the pad's two keys.
+constexpr Zone kPauseButton{741, 799, 1, 59}, kPauseStrip{551, 799, 1, 59};
+constexpr Zone kInteractButton{741, 799, 101, 199};
+constexpr Zone kKey5Button{621, 699, 381, 479}, kKey0Button{701, 799, 321, 399};
+// The pad's cells: from its top, this wide and high.
+constexpr int32_t kPadWidth = 210, kPadHeight = 212;
+// The information pages' halves, either side of the middle.
+constexpr int32_t kPageBackRight = 399, kPageOnLeft = 401, kScreenRight = 799;
 
 // Whether the game key of a key code is down: a pad cell's key pressed in an earlier frame.
 bool keyDown(int32_t code) {
@@ -43,10 +57,8 @@ struct Touch {
     int32_t releaseX, releaseY;
     bool down;
     bool released;
-    bool pressIn(int32_t x0, int32_t x1, int32_t y0, int32_t y1) const { return inside(pressX, pressY, x0, x1, y0, y1); }
-    bool releaseIn(int32_t x0, int32_t x1, int32_t y0, int32_t y1) const {
-        return released && inside(releaseX, releaseY, x0, x1, y0, y1);
-    }
+    bool pressIn(const Zone& z) const { return z.holds(pressX, pressY); }
+    bool releaseIn(const Zone& z) const { return released && z.holds(releaseX, releaseY); }
 };
 
 // The place of the open menu's item buttons that holds the point, -1 none. The menu's layout
@@ -104,6 +116,193 @@ int32_t optionListEntry(int32_t cursor, int32_t row) {
     return -1;
 }
 
+// Out of play and of the main menu, the soft keys' corners take a touch: pressed, or released in
+// the left one, it does nothing more; released in the right one's own corner, it presses that key.
+bool softKeyCornersTake(Game& game, const Touch& t) {
+    if (t.down && (t.pressIn(kLeftSoftKey) || t.pressIn(kRightSoftKey))) return true;
+    if (!t.released) return false;
+    if (t.releaseIn(kLeftSoftKey)) return true;
+    if (!t.releaseIn(kRightSoftCorner)) return false;
+    game.keyPressed(kRightSoft);
+    return true;
+}
+
+// Menu 10: rows are places; the entry under the cursor has its two option rows below it.
+void upgradeMenuTouch(Game& game, const Touch& t) {
+    const int32_t cursor = Game::layouts.s_menuCursor;
+    const int32_t entry = optionListEntry(cursor, menuPlaceAt(kUpgradeMenu, t.pressX, t.pressY));
+    if (entry >= 0 && CObject::countFlagged() >= entry + 1) Game::setMenuCursor(entry);
+    if (!t.released) return;
+    const int32_t row = menuPlaceAt(kUpgradeMenu, t.releaseX, t.releaseY);
+    if (row >= 0 && row == cursor - 2) {
+        if (Game::upgradeMode() != 0) Game::showUpgradePanel(0);
+        else game.keyPressed(kFire);
+    } else if (row >= 0 && row == cursor - 1) {
+        if (Game::upgradeMode() == 1) game.keyPressed(kFire);
+        else Game::showUpgradePanel(1);
+    }
+}
+
+void menuTouch(Game& game, const Touch& t, int32_t menu) {
+    if (menu == kChapterMenu) return;
+    if (menu == kUpgradeMenu) {
+        upgradeMenuTouch(game, t);
+        return;
+    }
+    // The main menu's four places are its four items; the other menus show theirs in their places
+    // in row order, hidden items taking none (the pause menu's rule).
+    Game::StateStatics& s = Game::stateStatics;
+    const bool mainMenu = menu == kMainMenu;
+    auto itemAt = [&](int32_t x, int32_t y) {
+        const int32_t place = menuPlaceAt(menu, x, y);
+        return mainMenu ? place : menuItemShownAt(menu, place);
+    };
+    if (t.pressX != kNone) {
+        const int32_t item = itemAt(t.pressX, t.pressY);
+        if (item >= 0) Game::setMenuCursor(item);
+        if (mainMenu) {
+            s.softLeftLit = t.pressIn(kLeftSoftKey);
+            s.softRightLit = t.pressIn(kRightSoftKey);
+        }
+    }
+    if (!t.released) return;
+    const int32_t item = itemAt(t.releaseX, t.releaseY);
+    if (item >= 0) {
+        if (mainMenu) Game::setMenuCursor(item);
+        game.keyPressed(kFire);
+    } else if (mainMenu && t.releaseIn(kLeftSoftKey)) {
+        if (Game::flowStatics.s_promoEntryState >= 0 || s.promoSecondEntry != 0) Game::setMenu(16, 1, -1);
+    } else if (mainMenu && t.releaseIn(kRightSoftKey)) {
+        s.softRightLit = 0;
+        Game::menuAction(5);
+    }
+}
+
+// A screen of play that waits for a tap (sub-states 1 and 2): the pause strip is the left soft
+// key, the right soft key's corner that key, and any release goes on as the fire key.
+void waitingScreenTouch(Game& game, const Touch& t) {
+    if (t.releaseIn(kPauseStrip)) {
+        game.keyPressed(kLeftSoft);
+        QXLib::pointerReleaseAsFire(&game, false);
+        return;
+    }
+    if (t.releaseIn(kRightSoftKey)) game.keyPressed(kRightSoft);
+    QXLib::pointerReleaseAsFire(&game, false);
+}
+
+// The on-screen pad: its key-5 and key-0 buttons, the interaction button and the cells of the
+// pad, which turn the player and press their keys.
+void padTouch(Game& game, const Touch& t, int32_t action, bool padWasHeld) {
+    Game::StateStatics& s = Game::stateStatics;
+    if (t.pressIn(kKey5Button)) {
+        if (s.padKey5Held != 0) game.keyReleased(Game::inputStatics.s_lastKeyCode.load());
+        s.padKey5Held = 1;
+        s.padKey0Held = 0;
+        game.keyPressed('5');
+    }
+    if (t.releaseIn(kInteractButton)) Game::checkInteraction();
+    if (t.pressX != kNone && Game::isPointInRect(t.pressX, t.pressY, 0, s.padTop, kPadWidth, kPadHeight)) {
+        s.padHeld = 1;
+        const int32_t key = Game::touchGridValueAt(t.pressX, t.pressY);
+        if (t.pressX > 0 && !oneOf(action, {0, 9, 10, 12, 15, 21, 22})) {
+            if (oneOf(key, {'1', '4', '7'})) Game::turnPlayer(kFacingLeft);
+            else if (oneOf(key, {'3', '6', '9'})) Game::turnPlayer(kFacingRight);
+        }
+        // The cell's key is pressed when the pen comes onto it and then stays held until the pen
+        // lifts, which releases it: pressed anew in every frame, it read as a fresh tap each frame
+        // (at a step the player charged and stood by turns instead of walking), and once more after
+        // the lift.
+        const bool lifted = t.released && padWasHeld;
+        if (key != '5' && key != Game::kNoGridValue && !lifted && !keyDown(key)) game.keyPressed(key);
+    }
+    if (t.pressIn(kKey0Button)) {
+        s.padKey0Held = 1;
+        game.keyPressed('0');
+    }
+}
+
+// Without the pad, a 3 x 3 grid centred on the player: its cell's key.
+void gridTouch(Game& game, const Touch& t, int32_t action) {
+    const Game::StateStatics& s = Game::stateStatics;
+    const int32_t x = t.pressX, y = t.pressY;
+    if (x <= 0) return;
+    const int32_t left = s.touchColumnLeft, right = s.touchColumnRight;
+    const int32_t top = s.touchRowTop, bottom = s.touchRowBottom;
+    if (!oneOf(action, {0, 1, 9, 10, 12, 15, 21, 22})) {
+        if (x < left) Game::turnPlayer(kFacingLeft);
+        else if (x > right) Game::turnPlayer(kFacingRight);
+    }
+    const int32_t column = x < left ? 0 : x > right ? 2 : (x > left && x < right) ? 1 : -1;
+    const int32_t row = (y >= 1 && y < top)                         ? 0
+                        : (y > top && y < bottom)                   ? 1
+                        : (y > bottom && y < Game::kScreenHeight) ? 2
+                                                                    : -1;
+    if (column < 0 || row < 0) return;
+    int32_t key = '1' + row * 3 + column;
+    const bool sideways = action == 12 || (row == 2 && s.s_playMode != 0);
+    if (column != 1 && row != 1 && sideways) key = column == 0 ? '4' : '6';
+    game.keyPressed(key);
+}
+
+// Play: a tap moves its waiting screens on; then the pause button, and the pad or the grid.
+void gameplayTouch(Game& game, const Touch& t, int32_t sub, bool padWasHeld) {
+    Game::StateStatics& s = Game::stateStatics;
+    const CObject* facing = Game::objects.s_selectedObject;
+    const int32_t action = CObject::statics.s_playerState;
+    // The first level's prompt at a door waits for a tap like the waiting screens.
+    const bool levelZeroPrompt = sub == 0 && s.s_currentLevel == 0 && !isNull(facing) &&
+                                 facing->m_type == ObjectType::kDoor && action != 10;
+    if (sub == 1 || sub == 2 || levelZeroPrompt) {
+        QXLib::pointerAsKey5(&game);
+        s.touchIsAction = 1;
+        if (levelZeroPrompt) return;
+    } else {
+        s.touchIsAction = 0;
+    }
+    s.pauseButtonLit = t.pressIn(kPauseButton);
+    if (sub == 1 || sub == 2) {
+        waitingScreenTouch(game, t);
+        return;
+    }
+    if (!oneOf(sub, {0, 3, 4, 5})) return;
+    if (t.releaseIn(kPauseButton)) {
+        game.keyPressed(kLeftSoft);
+        return;
+    }
+    if (s.padShown != 0) padTouch(game, t, action, padWasHeld);
+    else gridTouch(game, t, action);
+}
+
+// The information pages: a release left of the middle turns back a page, right of it forward.
+void submenuTouch(Game& game, const Touch& t, int32_t sub) {
+    if (sub != 0 || !t.released) return;
+    if (t.releaseX >= 1 && t.releaseX <= kPageBackRight) game.keyPressed('4');
+    else if (t.releaseX >= kPageOnLeft && t.releaseX <= kScreenRight) game.keyPressed('6');
+}
+
+// Only what this frame read is cleared: a press or release that the UI thread recorded since
+// stays for the next frame.
+void releaseTouch(Game& game, const Touch& t, int32_t state) {
+    if (!t.released) return;
+    GameInput::Statics& in = Game::inputStatics;
+    int32_t expected = t.releaseX;
+    const bool releaseKept = in.pointerReleaseX.compare_exchange_strong(expected, kNone);
+    expected = t.releaseY;
+    in.pointerReleaseY.compare_exchange_strong(expected, kNone);
+    if (releaseKept) in.pointerReleased = 0;
+    expected = t.pressX;
+    const bool pressKept = in.pointerPressX.compare_exchange_strong(expected, kNone);
+    expected = t.pressY;
+    in.pointerPressY.compare_exchange_strong(expected, kNone);
+    if (state == Game::kStateGameplay && pressKept) {
+        in.pointerDown = 0;
+        in.pointerDragged = 0;
+    }
+    Game::StateStatics& s = Game::stateStatics;
+    s.padHeld = s.padKey5Held = s.padKey0Held = 0;
+    game.keyReleased(in.currentKeyCode.load());
+}
+
 }  // namespace
 
 void Game::handlePointer() {
@@ -117,180 +316,20 @@ void Game::handlePointer() {
     t.down = in.pointerDown.load() != 0;
     const int32_t state = overlayStatics.s_gameState;
     const int32_t sub = overlayStatics.s_gameSubState;
-    StateStatics& s = stateStatics;
     // The pen rested on the pad before this frame (its key is already pressed).
-    const bool padWasHeld = s.padHeld != 0;
+    const bool padWasHeld = stateStatics.padHeld != 0;
 
-    // Steps 1 and 2; a return from the lambda ends the handling.
-    [&] {
-        if (state != kStateGameplay && !(state == kStateMenu && sub == 0)) {
-            if (t.down && (inLeftSoftZone(t.pressX, t.pressY) || inRightSoftZone(t.pressX, t.pressY))) return;
-            if (t.released) {
-                if (inLeftSoftZone(t.releaseX, t.releaseY)) return;
-                if (inside(t.releaseX, t.releaseY, 751, 799, 421, 479)) {
-                    keyPressed(kRightSoft);
-                    return;
-                }
-            }
-        }
+    const bool outOfPlay = state != kStateGameplay && !(state == kStateMenu && sub == 0);
+    if (!(outOfPlay && softKeyCornersTake(*this, t))) {
         switch (state) {
-            case kStateLoading: case kStateTitle: case 15: case 18:
+            case kStateLoading: case kStateTitle: case kStateLevelSummary: case kStateInfoPage:
                 if (t.released) pointerReleaseAsFire(this, true);
-                return;
-            case kStateMenu: {
-                if (sub == kChapterMenu) return;
-                if (sub == kUpgradeMenu) {
-                    // Rows are places; the entry under the cursor has its two option rows below it.
-                    const int32_t cursor = layouts.s_menuCursor;
-                    const int32_t entry = optionListEntry(cursor, menuPlaceAt(sub, t.pressX, t.pressY));
-                    if (entry >= 0 && CObject::countFlagged() >= entry + 1) setMenuCursor(entry);
-                    if (t.released) {
-                        const int32_t row = menuPlaceAt(sub, t.releaseX, t.releaseY);
-                        if (row >= 0 && row == cursor - 2) {
-                            if (upgradeMode() != 0) showUpgradePanel(0);
-                            else keyPressed(kFire);
-                        } else if (row >= 0 && row == cursor - 1) {
-                            if (upgradeMode() == 1) keyPressed(kFire);
-                            else showUpgradePanel(1);
-                        }
-                    }
-                    return;
-                }
-                // The main menu's four places are its four items; the other menus show theirs in
-                // their places in row order, hidden items taking none (the pause menu's rule).
-                const bool mainMenu = sub == kMainMenu;
-                auto itemAt = [&](int32_t x, int32_t y) {
-                    const int32_t place = menuPlaceAt(sub, x, y);
-                    return mainMenu ? place : menuItemShownAt(sub, place);
-                };
-                if (t.pressX != kNone) {
-                    const int32_t item = itemAt(t.pressX, t.pressY);
-                    if (item >= 0) setMenuCursor(item);
-                    if (mainMenu) {
-                        s.softLeftLit = inLeftSoftZone(t.pressX, t.pressY);
-                        s.softRightLit = inRightSoftZone(t.pressX, t.pressY);
-                    }
-                }
-                if (t.released) {
-                    const int32_t item = itemAt(t.releaseX, t.releaseY);
-                    if (item >= 0) {
-                        if (mainMenu) setMenuCursor(item);
-                        keyPressed(kFire);
-                    } else if (mainMenu && inLeftSoftZone(t.releaseX, t.releaseY)) {
-                        if (flowStatics.s_promoEntryState >= 0 || s.promoSecondEntry != 0) setMenu(16, 1, -1);
-                    } else if (mainMenu && inRightSoftZone(t.releaseX, t.releaseY)) {
-                        s.softRightLit = 0;
-                        menuAction(5);
-                    }
-                }
-                return;
-            }
-            case kStateGameplay: {
-                // 1. Screens of gameplay that a tap moves on.
-                const CObject* facing = objects.s_selectedObject;
-                const int32_t action = CObject::statics.s_playerState;
-                const bool levelZeroPrompt =
-                    sub == 0 && s.s_currentLevel == 0 && !isNull(facing) && facing->m_type == 15 && action != 10;
-                if (sub == 1 || sub == 2 || levelZeroPrompt) {
-                    pointerAsKey5(this);
-                    s.touchIsAction = 1;
-                    if (levelZeroPrompt) return;
-                } else {
-                    s.touchIsAction = 0;
-                }
-                // 2-3. The pause button and the soft keys.
-                s.pauseButtonLit = t.pressIn(741, 799, 1, 59);
-                if (oneOf(sub, {0, 3, 4, 5})) {
-                    if (t.releaseIn(741, 799, 1, 59)) {
-                        keyPressed(kLeftSoft);
-                        return;
-                    }
-                } else if (sub == 1 || sub == 2) {
-                    if (t.releaseIn(551, 799, 1, 59)) {
-                        keyPressed(kLeftSoft);
-                        pointerReleaseAsFire(this, false);
-                        return;
-                    }
-                    if (t.released && inRightSoftZone(t.releaseX, t.releaseY)) keyPressed(kRightSoft);
-                    pointerReleaseAsFire(this, false);
-                    return;
-                } else {
-                    return;
-                }
-                // 4. The on-screen pad and buttons.
-                if (s.padShown != 0) {
-                    if (t.pressIn(621, 699, 381, 479)) {
-                        if (s.padKey5Held != 0) keyReleased(in.s_lastKeyCode.load());
-                        s.padKey5Held = 1;
-                        s.padKey0Held = 0;
-                        keyPressed('5');
-                    }
-                    if (t.releaseIn(741, 799, 101, 199)) checkInteraction();
-                    if (t.pressX != kNone && isPointInRect(t.pressX, t.pressY, 0, s.padTop, 210, 212)) {
-                        s.padHeld = 1;
-                        const int32_t key = touchGridValueAt(t.pressX, t.pressY);
-                        if (t.pressX > 0 && !oneOf(action, {0, 9, 10, 12, 15, 21, 22})) {
-                            if (oneOf(key, {'1', '4', '7'})) turnPlayer(kFacingLeft);
-                            else if (oneOf(key, {'3', '6', '9'})) turnPlayer(kFacingRight);
-                        }
-                        // The cell's key is pressed when the pen comes onto it and then stays
-                        // held until the pen lifts, which releases it: pressed anew in every
-                        // frame, it read as a fresh tap each frame (at a step the player charged
-                        // and stood by turns instead of walking), and once more after the lift.
-                        const bool lifted = t.released && padWasHeld;
-                        if (key != '5' && key != kNoGridValue && !lifted && !keyDown(key)) keyPressed(key);
-                    }
-                    if (t.pressIn(701, 799, 321, 399)) {
-                        s.padKey0Held = 1;
-                        keyPressed('0');
-                    }
-                    return;
-                }
-                // 5. A 3 x 3 grid centred on the player.
-                const int32_t x = t.pressX, y = t.pressY;
-                if (x <= 0) return;
-                const int32_t left = s.touchColumnLeft, right = s.touchColumnRight;
-                const int32_t top = s.touchRowTop, bottom = s.touchRowBottom;
-                if (!oneOf(action, {0, 1, 9, 10, 12, 15, 21, 22})) {
-                    if (x < left) turnPlayer(kFacingLeft);
-                    else if (x > right) turnPlayer(kFacingRight);
-                }
-                const int32_t column = x < left ? 0 : x > right ? 2 : (x > left && x < right) ? 1 : -1;
-                const int32_t row = (y >= 1 && y < top) ? 0 : (y > top && y < bottom) ? 1 : (y > bottom && y < 480) ? 2 : -1;
-                if (column < 0 || row < 0) return;
-                int32_t key = '1' + row * 3 + column;
-                const bool sideways = action == 12 || (row == 2 && s.s_playMode != 0);
-                if (column != 1 && row != 1 && sideways) key = column == 0 ? '4' : '6';
-                keyPressed(key);
-                return;
-            }
-            case kStateSubmenu:
-                if (sub == 0 && t.released) {
-                    if (t.releaseX >= 1 && t.releaseX <= 399) keyPressed('4');
-                    else if (t.releaseX >= 401 && t.releaseX <= 799) keyPressed('6');
-                }
-                return;
-            default:
-                return;
+                break;
+            case kStateMenu: menuTouch(*this, t, sub); break;
+            case kStateGameplay: gameplayTouch(*this, t, sub, padWasHeld); break;
+            case kStateSubmenu: submenuTouch(*this, t, sub); break;
+            default: break;
         }
-    }();
-
-    // 3. Release bookkeeping. Only what this frame read is cleared: a press or release that the
-    // UI thread recorded since stays for the next frame.
-    if (!t.released) return;
-    int32_t expected = t.releaseX;
-    const bool releaseKept = in.pointerReleaseX.compare_exchange_strong(expected, kNone);
-    expected = t.releaseY;
-    in.pointerReleaseY.compare_exchange_strong(expected, kNone);
-    if (releaseKept) in.pointerReleased = 0;
-    expected = t.pressX;
-    const bool pressKept = in.pointerPressX.compare_exchange_strong(expected, kNone);
-    expected = t.pressY;
-    in.pointerPressY.compare_exchange_strong(expected, kNone);
-    if (state == kStateGameplay && pressKept) {
-        in.pointerDown = 0;
-        in.pointerDragged = 0;
     }
-    s.padHeld = s.padKey5Held = s.padKey0Held = 0;
-    keyReleased(in.currentKeyCode.load());
+    releaseTouch(*this, t, state);
 }

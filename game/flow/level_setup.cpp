@@ -69,7 +69,7 @@ void Game::restartScriptTimer() {
 
 int32_t Game::addScriptObjectLoads(ByteArray* ids, int32_t nextSlot, ObjectArray* selectors, ObjectArray* objects) {
     for (int32_t i = 0; !isNull(objects) && i < objects->length; ++i)
-        if (CObject* o = listed(objects, i); o != nullptr && o->m_type == 34 && o->param(7) == 0)
+        if (CObject* o = listed(objects, i); o != nullptr && o->m_type == ObjectType::kArea && o->param(7) == 0)
             nextSlot = CObject::runScript(ids, nullptr, nextSlot, selectors, o);
     return nextSlot;
 }
@@ -89,21 +89,22 @@ void Game::scriptSetType1ObjectParam(int32_t n, int32_t j, int32_t value) {
 
 // The type-15 state field is params[9]; the switch still tests params[11], as the level data expects.
 void Game::scriptSetType15ObjectParam(int32_t n, int32_t j, int32_t value) {
-    if (CObject* o = listed(objects.s_type15Objects, n); o != nullptr && o->m_type == 15)
+    if (CObject* o = listed(objects.s_type15Objects, n); o != nullptr && o->m_type == ObjectType::kDoor)
         scriptSetParam(o, j, value, kStateField15);
 }
 
-void CObject::updateCycleAndTimer(int32_t type, IntArray* params) {
+void CObject::updateCycleAndTimer(ObjectType type, IntArray* params) {
     if (isNull(params)) return;
-    if (type == 15 && JArray::getInt(params, 11) == 0) {
+    const bool door = type == ObjectType::kDoor;
+    if (door && JArray::getInt(params, 11) == 0) {
         const int32_t step = static_cast<int32_t>(Game::stateStatics.s_frameTime * (5 << 14) / 1000);
         int32_t v = JArray::getInt(params, 24) + step;
         if (v > JArray::getInt(params, 25) << 14) v = -20 << 14;
         JArray::setInt(params, 24, v);
     }
     if (JArray::getInt(params, kSwitch) != 1) return;
-    const int32_t field = type == 15 ? kStateField15 : kStateField1;
-    const int32_t period = JArray::getInt(params, type == 15 ? 10 : 12) * 1000;
+    const int32_t field = door ? kStateField15 : kStateField1;
+    const int32_t period = JArray::getInt(params, door ? 10 : 12) * 1000;
     switch (JArray::getInt(params, field)) {
         case 3:
             if (Game::isTimerElapsed(JArray::getInt(params, kTimer), period)) {

@@ -14,6 +14,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/objects/object_types.h"
 #include "game/objects/path_finding_statics.h"
 #include "game/support/byte_reads.h"
 #include "game/world/level_view_statics.h"
@@ -33,25 +34,6 @@ CObject* slotOrNull(ObjectArray* list, int32_t i) {
     return isNull(o) ? nullptr : o;
 }
 
-ObjectArray* listOfType(int32_t type) {
-    GameObjectStatics& g = Game::objects;
-    switch (type) {
-        case 1: return g.s_type1Objects;
-        case 5: return g.s_type5Objects;
-        case 10: case 11: case 12: case 13: case 17: return g.s_attachedObjects;
-        case 15: return g.s_type15Objects;
-        case 18: return g.s_type18Objects;
-        case 20: return g.s_type20Objects;
-        case 22: case 23: case 24: case 25: case 26: case 27:
-        case 31: case 32: case 33: case 34: case 36: return g.s_scriptObjects;
-        case 50: return g.s_layerObjects;
-        case 62: case 63: return g.s_type62Objects;
-        case 69: return g.s_type69Objects;
-        case 80: case 81: case 82: case 83: case 84: case 86: case 87: return g.s_templates;
-        default: return nullptr;
-    }
-}
-
 int32_t sortKey(Object* o) {
     if (isNull(o)) {
         mrc::reportError("NullPointer");
@@ -66,9 +48,10 @@ int32_t pixelKey(ASpriteInstance* s) { return isNull(s) ? 0 : (s->y >> 14) * 256
 
 // ---- look-ups ----
 
-int32_t Game::findObjectIndexById(int32_t type, int32_t id) {
-    if (type == 0) return 0;
-    ObjectArray* list = listOfType(type);
+int32_t Game::findObjectIndexById(ObjectType type, int32_t id) {
+    if (type == ObjectType::kPlayer) return 0;
+    const ObjectTypeRow& row = objectType(type);
+    ObjectArray* list = (row.traits & kFoundById) != 0 ? level_placement::listStorage(row.list) : nullptr;
     if (isNull(list)) return -1;
     for (int32_t i = 0; i < list->length; ++i) {
         auto* o = static_cast<CObject*>(list->elements()[i]);
@@ -93,9 +76,11 @@ CObject* Game::getEntryByType(int32_t code, int32_t i) {
     }
 }
 
-int32_t Game::listCodeToType(int32_t code) {
-    static constexpr int32_t kTypes[] = {0, 1, 15, 5, 60, -1, 80, 13, 20, 69};
-    return code >= 0 && code < 10 ? kTypes[code] : -1;
+ObjectType Game::listCodeToType(int32_t code) {
+    using enum ObjectType;
+    static constexpr ObjectType kTypes[] = {kPlayer, kProp,       kDoor,      kActor,  kRangePoint,
+                                            kNone,   kBoss,       kPushBlock, kSpikes, kPickup};
+    return code >= 0 && code < 10 ? kTypes[code] : kNone;
 }
 
 int32_t Game::findType29ById(int32_t id, int32_t start) {
@@ -107,7 +92,7 @@ int32_t Game::findType29ById(int32_t id, int32_t start) {
     }
     for (int32_t i = start; i < list->length; ++i) {
         auto* o = static_cast<CObject*>(list->elements()[i]);
-        if (!isNull(o) && o->m_type == 29 && o->param(9) == id) return i;
+        if (!isNull(o) && o->m_type == ObjectType::kSquad && o->param(9) == id) return i;
     }
     return -1;
 }
@@ -127,10 +112,10 @@ int32_t Game::findIndex(ObjectArray* records, int32_t key) {
 bool Game::isSpecialListedObject(CObject* o) {
     if (isNull(o)) return false;
     switch (o->m_type) {
-        case 1:
-        case 15: return o->param(8) == 1;
-        case 61: return o->param(13) == 1;
-        case 13: return CObject::isEnabledUnlessPending(o);
+        case ObjectType::kProp:
+        case ObjectType::kDoor: return o->param(8) == 1;
+        case ObjectType::kDelayedTrigger: return o->param(13) == 1;
+        case ObjectType::kPushBlock: return CObject::isEnabledUnlessPending(o);
         default: return false;
     }
 }
@@ -138,7 +123,8 @@ bool Game::isSpecialListedObject(CObject* o) {
 bool Game::isScriptObjectFree() {
     CObject* s = objects.s_selectedObject;
     if (isNull(s) || !objects.s_selectedObjectFlag) return true;
-    const bool held = (s->m_type == 1 && s->param(11) == 3) || (s->m_type == 15 && s->param(9) == 3);
+    const bool held =
+        (s->m_type == ObjectType::kProp && s->param(11) == 3) || (s->m_type == ObjectType::kDoor && s->param(9) == 3);
     return !held;
 }
 
@@ -163,12 +149,12 @@ void Game::placePlayerBeside(int32_t side, int32_t n) {
     if (isNull(s) || isNull(s->m_sprite)) return;
     const int32_t cx = (s->m_sprite->x >> 14) + 16, cy = (s->m_sprite->y >> 14) + 16;
     int32_t x = cx, y = cy;
-    const bool type15 = s->m_type == 15;
+    const bool door = s->m_type == ObjectType::kDoor;
     switch (side) {
         case 0: x = cx + 32 * n, y = cy - 32; break;
-        case 1: x = cx + 32 * n, y = type15 ? cy + 32 * s->param(3) : cy; break;
+        case 1: x = cx + 32 * n, y = door ? cy + 32 * s->param(3) : cy; break;
         case 2: x = cx - 32, y = cy + 32 * n; break;
-        case 3: x = type15 ? cx + 32 * s->param(2) : cx, y = cy + 32 * n; break;
+        case 3: x = door ? cx + 32 * s->param(2) : cx, y = cy + 32 * n; break;
         default: break;
     }
     if (isNull(player) || isNull(player->m_sprite)) {
@@ -183,23 +169,15 @@ void Game::placePlayerBeside(int32_t side, int32_t n) {
 
 int32_t Game::getTypeKeyParam(CObject* o) {
     if (isNull(o)) return 0;
-    switch (o->m_type) {
-        case 10: case 11: case 17: case 20: return o->param(9);
-        case 12: return o->param(10);
-        case 13: case 61: case 63: return o->param(12);
-        case 15: return o->param(16);
-        case 21: return o->param(17);
-        case 62: return o->param(13);
-        case 302: return o->param(8);
-        default: return 0;
-    }
+    const int32_t k = objectType(o->m_type).paletteParam;
+    return k >= 0 ? o->param(k) : 0;
 }
 
-void Game::setParamForType(IntArray* params, int32_t value, int32_t type) {
+void Game::setParamForType(IntArray* params, int32_t value, ObjectType type) {
     switch (type) {
-        case 0: JArray::setInt(params, 11, value); break;
-        case 5: JArray::setInt(params, 46, value); break;
-        case 40: JArray::setInt(params, 33, value); break;
+        case ObjectType::kPlayer: JArray::setInt(params, 11, value); break;
+        case ObjectType::kActor: JArray::setInt(params, 46, value); break;
+        case ObjectType::kUnplacedHoldable: JArray::setInt(params, 33, value); break;
         default: break;
     }
 }
@@ -233,7 +211,7 @@ void Game::releasePoolSlot(int32_t slot) {
     const int32_t index = JArray::getInt(g.s_levelPoolSlots, slot);
     if (index < 0) return;
     CObject* o = at(g.s_levelPool, index);
-    if (!isNull(o)) o->m_type = -1;
+    if (!isNull(o)) o->m_type = ObjectType::kNone;
     JArray::setInt(g.s_levelPoolSlots, slot, -1);
 }
 
@@ -243,7 +221,7 @@ void Game::resetPooledObjects() {
         for (int32_t i = 0; i < g.s_levelPoolSlots->length; ++i) g.s_levelPoolSlots->elements()[i] = -1;
     if (!isNull(g.s_levelPool))
         for (int32_t i = 0; i < g.s_levelPool->length; ++i)
-            if (CObject* o = slotOrNull(g.s_levelPool, i)) o->m_type = -1;
+            if (CObject* o = slotOrNull(g.s_levelPool, i)) o->m_type = ObjectType::kNone;
 }
 
 void Game::releaseLevelGrid() {
@@ -454,8 +432,8 @@ void Game::freeSlotRecord(int32_t slot) {
     JArray::setInt(static_cast<JArray*>(JArray::getRef(g.s_slotRecords, slot)), 4, 0);
     CObject* owner = at(g.s_slotOwners, slot);
     if (!isNull(owner)) {
-        if (owner->m_type == 18) owner->clearLinkIfMatches(slot);
-        else if (owner->m_type == 301) owner->setParam(0, 0);
+        if (owner->m_type == ObjectType::kEmitter) owner->clearLinkIfMatches(slot);
+        else if (owner->m_type == ObjectType::kHomingPickup) owner->setParam(0, 0);
     }
     JArray::setRef(g.s_slotOwners, slot, nullptr);
     if (CObject* emitter = at(g.s_emitterPool, slot)) emitter->setParam(0, -1);
@@ -499,9 +477,11 @@ int32_t Game::slotDrawKey(CObject* emitter) {
     CObject* owner = slotOrNull(objects.s_slotOwners, slot);
     if (!owner) return key;
     JArray* record = slotRecord(slot);
-    if ((owner->m_type == 5 && owner->param(3) == 8) || (owner->m_type == 86 && JArray::getInt(record, 5) == 12))
+    if ((owner->m_type == ObjectType::kActor && owner->param(3) == 8) ||
+        (owner->m_type == ObjectType::kCirclingFlyer && JArray::getInt(record, 5) == 12))
         return key + 123680;
-    if (owner->m_type == 86 || owner->m_type == 88) key = pixelKey(owner->m_sprite);
+    if (owner->m_type == ObjectType::kCirclingFlyer || owner->m_type == ObjectType::kSlotFlyer)
+        key = pixelKey(owner->m_sprite);
     return key;
 }
 

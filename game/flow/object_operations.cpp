@@ -23,12 +23,12 @@ void Game::placeObject(CObject* o, int32_t x, int32_t y) {
     if (isNull(s)) return;
     // Moving a targetable object drops its target link first and rebuilds it at the new place;
     // a type-5 object's cells are freed and taken again.
-    if (o->m_type == 10 || o->m_type == 15) {
+    if (o->m_type == ObjectType::kLinkedPart || o->m_type == ObjectType::kDoor) {
         clearTarget(o);
         s->x = x;
         s->y = y;
         selectTarget(o, 0);
-    } else if (o->m_type == 5) {
+    } else if (o->m_type == ObjectType::kActor) {
         markObjectFootprint(o, 1);
         s->x = x;
         s->y = y;
@@ -196,7 +196,7 @@ void Game::resetScriptState() {
 
 void Game::checkSelectedObject() {
     CObject* o = objects.s_selectedObject;
-    if (isNull(o) || (o->m_type != 1 && o->m_type != 3)) return;
+    if (isNull(o) || (o->m_type != ObjectType::kProp && o->m_type != ObjectType::kPropCopy)) return;
     activateMarkedEntry(o->param(16));
 }
 

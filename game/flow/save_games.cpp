@@ -320,7 +320,7 @@ void Game::loadSavedGame(bool headerOnly) {
     ObjectArray* list = objects.s_scriptObjects;
     for (int32_t i = 0, k = 0; !isNull(list) && i < list->length && k < kType29Length; ++i) {
         auto* o = static_cast<CObject*>(list->elements()[i]);
-        if (isNull(o) || o->m_type != 29) continue;
+        if (isNull(o) || o->m_type != ObjectType::kSquad) continue;
         const int32_t v = s8(r, kType29At + k++);
         o->setParam(18, v);
         o->setParam(19, v);
@@ -460,7 +460,7 @@ void Game::syncSaveData(bool fresh, bool headerOnly) {
         ObjectArray* list = objects.s_scriptObjects;
         for (int32_t i = 0, k = 0; !isNull(list) && i < list->length && k < kType29Length; ++i) {
             auto* o = static_cast<CObject*>(list->elements()[i]);
-            if (isNull(o) || o->m_type != 29) continue;
+            if (isNull(o) || o->m_type != ObjectType::kSquad) continue;
             JArray::setByte(flowStatics.s_type29Values, k++, o->param(19));
         }
         copyBytes(flowStatics.s_type29Values, 0, r, kType29At, kType29Length);

@@ -10,6 +10,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/objects/object_types.h"
 #include "game/world/level_data_statics.h"
 #include "runtime/core/array_base.h"
 
@@ -24,35 +25,25 @@ CObject* listed(ObjectArray* list, int32_t i) {
     return isNull(list) || i < 0 || i >= list->length ? nullptr : static_cast<CObject*>(list->elements()[i]);
 }
 
-// Objects of these types block cells while they stand still.
-bool blocksCells(int32_t type) { return type == 5 || (type >= 10 && type <= 13) || type == 15 || type == 17; }
-
 // The modules of every frame of animation `anim` of the sprite marked as used.
 void markAnimation(BoolArray* used, ASprite* sprite, int32_t anim) { Game::copyFrameData(used, sprite, anim, -1); }
 
-// The part of the used-module tables an object's frames belong to, chosen by one of its params.
+// The part of the used-module tables an object's frames belong to: its palette's, a gauge
+// pickup's its kind's.
 int32_t usedEntry(CObject* o) {
-    switch (o->m_type) {
-        case 302: return o->param(8);
-        case 62: return o->param(13);
-        case 61: case 63: case 13: return o->param(12);
-        case 10: case 11: case 17: case 20: return o->param(9);
-        case 12: return o->param(10);
-        case 15: return o->param(16);
-        case 21: return o->param(17);
-        case 16: return Game::getPackedShort(o->param(CObject::PARAM_KIND), 13);
-        default: return 0;
-    }
+    if (o->m_type == ObjectType::kGaugePickup) return Game::getPackedShort(o->param(CObject::PARAM_KIND), 13);
+    return Game::getTypeKeyParam(o);
 }
 
 }  // namespace
 
 int32_t Game::spriteResourceOf(CObject* o) {
     if (isNull(o)) return -1;
-    // Types 30 and 21 show the sprite of their companion, which the placement puts in the linked list.
+    // Reinforcements and hit areas show the sprite of their companion, which the placement puts in
+    // the linked list.
     CObject* source = o;
-    if (o->m_type == 30) source = listed(Game::objects.s_attachedObjects, o->param(4));
-    else if (o->m_type == 21) source = listed(Game::objects.s_attachedObjects, o->param(0));
+    if (o->m_type == ObjectType::kReinforcements) source = listed(Game::objects.s_attachedObjects, o->param(4));
+    else if (o->m_type == ObjectType::kHitArea) source = listed(Game::objects.s_attachedObjects, o->param(0));
     return isNull(source) ? -1 : 30 + source->param(1);
 }
 
@@ -82,21 +73,21 @@ void Game::checkTriggerZone(IntArray* params, int32_t x, int32_t y, CObject* o) 
 void Game::scriptSetObjectParam(int32_t i, int32_t v) {
     CObject* o = listed(objects.s_scriptObjects, i);
     if (isNull(o)) return;
-    o->setParam(o->m_type == 34 ? CObject::PARAM_KIND : 0, v);
-    if (o->m_type == 23) o->initTimers();
-    else if (o->m_type == 34 && o->param(7) == 3) requestEffectSound(7);
+    o->setParam(o->m_type == ObjectType::kArea ? CObject::PARAM_KIND : 0, v);
+    if (o->m_type == ObjectType::kTimerTrigger) o->initTimers();
+    else if (o->m_type == ObjectType::kArea && o->param(7) == 3) requestEffectSound(7);
 }
 
 void Game::scriptPlaceObject(int32_t list, int32_t i, int32_t cx, int32_t cy, int32_t targetList,
                              int32_t targetIndex, int32_t side, bool attach) {
     CObject* o = getEntryByType(list, i);
     if (isNull(o) || isNull(o->m_sprite)) return;
-    const bool blocking = blocksCells(o->m_type);
+    const bool blocking = has(o->m_type, kBlocksCells);
     if (blocking) {
-        if (o->m_type == 5) markObjectFootprint(o, 1);
+        if (o->m_type == ObjectType::kActor) markObjectFootprint(o, 1);
         else clearTarget(o);
     }
-    if (o->m_type == 0) updatePlayerLink(nullptr);
+    if (o->m_type == ObjectType::kPlayer) updatePlayerLink(nullptr);
     int32_t x, y;
     if (targetList == 4) {
         auto* point = static_cast<ShortArray*>(JArray::getRef(tables.s_rangeEntries, targetIndex));
@@ -113,12 +104,12 @@ void Game::scriptPlaceObject(int32_t list, int32_t i, int32_t cx, int32_t cy, in
     }
     o->m_sprite->x = x << 14;
     o->m_sprite->y = y << 14;
-    if (o->m_type == 15) {
+    if (o->m_type == ObjectType::kDoor) {
         o->setParam(CObject::PARAM_TARGET_X, attach ? targetIndex : -1);
         o->setParam(CObject::PARAM_TARGET_Y, attach ? targetList : -1);
     }
     if (!blocking) return;
-    if (o->m_type == 5) {
+    if (o->m_type == ObjectType::kActor) {
         markObjectFootprint(o, 0);
     } else {
         selectTarget(o, 0);
@@ -154,29 +145,30 @@ void Game::markObjectModules(ObjectArray* used, ObjectArray* objectList, int32_t
         auto* u = static_cast<BoolArray*>(JArray::getRef(used, usedEntry(o)));
         if (isNull(u)) continue;
         switch (o->m_type) {
-            case 30:
+            case ObjectType::kReinforcements:
                 markAnimation(u, sprite, o->param(6));
                 markAnimation(u, sprite, o->param(7));
                 break;
-            case 16: {
+            case ObjectType::kGaugePickup: {
                 const int32_t anim = getPackedShort(o->param(CObject::PARAM_KIND), 3);
                 markAnimation(u, sprite, anim);
                 markAnimation(u, sprite, anim + 1);
                 break;
             }
-            case 34: markAnimation(u, sprite, o->param(2)); break;
-            case 21: markAnimation(u, sprite, o->param(10)); break;
-            case 61:
+            case ObjectType::kArea: markAnimation(u, sprite, o->param(2)); break;
+            case ObjectType::kHitArea: markAnimation(u, sprite, o->param(10)); break;
+            case ObjectType::kDelayedTrigger:
                 for (int32_t k : {5, 10, 11}) markAnimation(u, sprite, o->param(k));
                 break;
-            case 62:
+            case ObjectType::kLever:
                 for (int32_t k = 9; k <= 12; ++k) markAnimation(u, sprite, o->param(k));
                 break;
-            case 63: markAnimation(u, sprite, o->param(8)); break;
-            case 20:
+            case ObjectType::kPressurePlate: markAnimation(u, sprite, o->param(8)); break;
+            case ObjectType::kSpikes:
                 if (o->param(0) == 26) break;
                 [[fallthrough]];
-            case 10: case 11: case 12: case 13: case 15: case 17:
+            case ObjectType::kLinkedPart: case ObjectType::kMeter: case ObjectType::kParallaxStrip:
+            case ObjectType::kPushBlock: case ObjectType::kDoor: case ObjectType::kHook:
                 if (o->param(4) >= 0) copyFrameRects(u, sprite, o->param(4), -1);
                 else markAnimation(u, sprite, o->param(5));
                 break;

@@ -330,6 +330,10 @@ void CObject::updateAnimOnce(ASpriteInstance* instance) {
     statics.s_playerAnimArmed = true;
 }
 
+void CObject::stepAnimation(CObject* o) {
+    if (!isNull(o->m_sprite)) o->m_sprite->updateAnim();
+}
+
 void CObject::setFrameByPercent(ASpriteInstance* instance, int32_t percent) {
     if (!isNull(instance) && !isNull(instance->sprite)) instance->aframe = instance->sprite->getAnimFrame(instance->anim, percent);
     statics.s_playerAnimArmed = false;
@@ -414,7 +418,7 @@ void CObject::clearGridUnderBarrier() {
             }
         }
     }
-    Game::setCurrentRoom(!isNull(previous) && previous->m_type == Game::kLayerType ? previous : nullptr);
+    Game::setCurrentRoom(!isNull(previous) && previous->m_type == ObjectType::kTileLayer ? previous : nullptr);
 }
 
 // ---- switches and plates --------------------------------------------------------------------------
@@ -460,8 +464,8 @@ void Game::updateTriggerList(ObjectArray* list) {
     for (int32_t i = 0; i < list->length; ++i) {
         CObject* o = objectAt(list, i);
         if (isNull(o)) continue;
-        if (o->m_type == 62) o->setState2();
-        else if (o->m_type == 63) o->setState2B();
+        if (o->m_type == ObjectType::kLever) o->setState2();
+        else if (o->m_type == ObjectType::kPressurePlate) o->setState2B();
     }
 }
 

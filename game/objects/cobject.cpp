@@ -43,7 +43,7 @@ constexpr std::initializer_list<std::initializer_list<int32_t>> kSlotTriples = {
 void CObject::initFields() {
     m_sprite = nullptr;
     m_id = 0;
-    m_type = 0;
+    m_type = ObjectType::kPlayer;
     m_sortKey = 0;
     m_params = nullptr;
 }
@@ -52,7 +52,7 @@ void CObject::setSprite(ASprite* sprite, int32_t /*flag*/) {
     if (!isNull(m_sprite) && !isNull(sprite)) m_sprite->setSprite(sprite);
 }
 
-void CObject::init(int32_t id, int32_t type, int32_t x, int32_t y, IntArray* params) {
+void CObject::init(int32_t id, ObjectType type, int32_t x, int32_t y, IntArray* params) {
     initFields();
     m_id = id;
     m_type = type;
@@ -60,31 +60,33 @@ void CObject::init(int32_t id, int32_t type, int32_t x, int32_t y, IntArray* par
     m_sprite = mrc::newConstructed<ASpriteInstance>(static_cast<ASprite*>(nullptr), x, y,
                                                     static_cast<ASpriteInstance*>(nullptr));
     if (isNull(m_sprite)) return;
-    if (type == 0) {
+    // By ranges of types: the player; the props and actors; the parts, doors, pickups and hazards
+    // but the emitter; the characters but the slot flyer; the timer trigger.
+    if (type == ObjectType::kPlayer) {
         m_sprite->setAnim(0);
-    } else if (type >= 1 && type <= 9) {
+    } else if (type >= ObjectType::kProp && type < ObjectType::kLinkedPart) {
         m_sprite->setAnim(param(PARAM_ANIM));
-    } else if (type >= 10 && type <= 21 && type != 18) {
+    } else if (type >= ObjectType::kLinkedPart && type <= ObjectType::kHitArea && type != ObjectType::kEmitter) {
         const int32_t still = param(PARAM_LIST_INDEX);
         if (still < 0)
             m_sprite->setAnim(param(PARAM_ANIM));
         else
             ASpriteInstance::showFrame(m_sprite, still);
-    } else if (type >= 80 && type <= 87) {
+    } else if (type >= ObjectType::kBoss && type <= ObjectType::kBarrier) {
         m_sprite->setAnim(param(PARAM_LIST_INDEX));
-    } else if (type == 23) {
+    } else if (type == ObjectType::kTimerTrigger) {
         initTimers();
         Game::pauseTimer(param(PARAM_LINK_ID));
     }
 }
 
-CObject* CObject::create(int32_t id, int32_t type, int32_t x, int32_t y, IntArray* params) {
+CObject* CObject::create(int32_t id, ObjectType type, int32_t x, int32_t y, IntArray* params) {
     CObject* o = mrc::newObject<CObject>();
     if (o) o->init(id, type, x, y, params);
     return o;
 }
 
-void CObject::CObjectWithSprite(int32_t type, int32_t x, int32_t y, ASprite* sprite, IntArray* params) {
+void CObject::CObjectWithSprite(ObjectType type, int32_t x, int32_t y, ASprite* sprite, IntArray* params) {
     initFields();
     m_sprite = mrc::newConstructed<ASpriteInstance>(sprite, x, y, static_cast<ASpriteInstance*>(nullptr));
     m_type = type;
@@ -93,7 +95,7 @@ void CObject::CObjectWithSprite(int32_t type, int32_t x, int32_t y, ASprite* spr
     setParam(16, 1);
 }
 
-void CObject::CObjectFromInstance(ASpriteInstance* instance, int32_t id, int32_t type, IntArray* params) {
+void CObject::CObjectFromInstance(ASpriteInstance* instance, int32_t id, ObjectType type, IntArray* params) {
     initFields();
     m_sprite = instance;
     m_id = id;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "game/objects/object_types.h"
 #include "runtime/core/arrays.h"
 
 class ASprite;
@@ -62,7 +63,7 @@ public:
     // The fields, in order.
     ASpriteInstance* m_sprite;
     int32_t m_id;
-    int32_t m_type;
+    ObjectType m_type;
     int32_t m_sortKey;  // (y >> 14) * 256 + (x >> 14) when listed for painting
     IntArray* m_params;
 
@@ -77,8 +78,8 @@ public:
     // The collecting mode (runScript) over every object of the list.
     static int32_t runScriptList(ByteArray* ids, ByteArray* flags, int32_t nextSlot, ObjectArray* selectors,
                                  ObjectArray* objects);
-    // Types 1 and 15, once a frame: the type-15 scroll, the switched object's timed state.
-    static void updateCycleAndTimer(int32_t type, IntArray* params);
+    // Props and doors, once a frame: the door's scroll, the switched object's timed state.
+    static void updateCycleAndTimer(ObjectType type, IntArray* params);
 
     // ---- flow/object_operations.cpp ----
     // The moving object's progress step (thirds of params[14]); more than 6 on, it wanders.
@@ -143,6 +144,8 @@ public:
     static bool isFrameEmpty(CObject* o);
     void syncInstance();
     static void updateAnimOnce(ASpriteInstance* instance);
+    // One step of the object's animation, when it has an instance.
+    static void stepAnimation(CObject* o);
     static void setFrameByPercent(ASpriteInstance* instance, int32_t percent);
     static void animateUnlessPhase(CObject* o);
     static void updateGroup(ObjectArray* list);
@@ -171,12 +174,12 @@ public:
     // The field initialiser every constructor begins with.
     void initFields();
     // The factories' constructor: a new instance at pixel (x, y), the start animation by type.
-    void init(int32_t id, int32_t type, int32_t x, int32_t y, IntArray* params);
+    void init(int32_t id, ObjectType type, int32_t x, int32_t y, IntArray* params);
     // Level fixed objects: the id stays 0; params[15] = -1, params[16] = 1; no animation.
-    void CObjectWithSprite(int32_t type, int32_t x, int32_t y, ASprite* sprite, IntArray* params);
+    void CObjectWithSprite(ObjectType type, int32_t x, int32_t y, ASprite* sprite, IntArray* params);
     // Adopts an instance; the sort key from its position.
-    void CObjectFromInstance(ASpriteInstance* instance, int32_t id, int32_t type, IntArray* params);
-    static CObject* create(int32_t id, int32_t type, int32_t x, int32_t y, IntArray* params);
+    void CObjectFromInstance(ASpriteInstance* instance, int32_t id, ObjectType type, IntArray* params);
+    static CObject* create(int32_t id, ObjectType type, int32_t x, int32_t y, IntArray* params);
     void growParams(int32_t n);
     void growParams2();
     void growParams7();
@@ -224,7 +227,9 @@ public:
     static int32_t negatedItemOffsetY(int32_t v);
     // This is the player: the direction from its item point to the other object's centre.
     int32_t directionToObject(CObject* other);
-    static int32_t getAnimForDirection(int32_t k, CObject* o);
+    // The region frame painted under an object: the player's, an actor's by its kind and facing,
+    // or a prop's.
+    static int32_t getAnimForDirection(ObjectType type, CObject* o);
     static void startArc();
     static void startFall();
     static void startShortFall();
@@ -304,9 +309,9 @@ public:
 
     // ---- objects/factories.cpp: object factories ----
     // Inline creation: fields zeroed, an instance without sprite at (0, 0), no start animation.
-    static CObject* newBare(int32_t id, int32_t type, IntArray* params);
-    static CObject* newWithFourExtraParams(int32_t id, int32_t type, int32_t x, int32_t y, IntArray* params);
-    static CObject* newWithOneExtraParam(int32_t id, int32_t type, int32_t x, int32_t y, IntArray* params);
+    static CObject* newBare(int32_t id, ObjectType type, IntArray* params);
+    static CObject* newWithFourExtraParams(int32_t id, ObjectType type, int32_t x, int32_t y, IntArray* params);
+    static CObject* newWithOneExtraParam(int32_t id, ObjectType type, int32_t x, int32_t y, IntArray* params);
     CObject* createPartsA(int32_t value);
     CObject* createPartsB(int32_t value);
     CObject* createPartsC(int32_t value);
@@ -393,6 +398,8 @@ public:
     // animation has ended (painted that last time), else i.
     int32_t paintPart(int32_t i, int32_t x, int32_t y, javax_microedition_lcdui_Graphics* g);
     static void paintInstance(javax_microedition_lcdui_Graphics* g, CObject* o);
+    // A door: glinting while it is drawn plainly (params[11] 0), else as it is.
+    static void paintDoor(javax_microedition_lcdui_Graphics* g, CObject* o);
     static void paintKind80(javax_microedition_lcdui_Graphics* g, CObject* o);
     static void paintKind81(javax_microedition_lcdui_Graphics* g, CObject* o);
     static void paintKind86(javax_microedition_lcdui_Graphics* g, CObject* o);
@@ -597,7 +604,7 @@ public:
     // the other object's back when it flies sideways in side view.
     static int32_t getMoveDirectionCode(CObject* o, CObject* other);
     // True when o faces a member of its group of type key (scanned from the last member down).
-    static bool getNextFrameIndex(CObject* o, int32_t key);
+    static bool getNextFrameIndex(CObject* o, ObjectType key);
     // Collision kinds 2 and 3: the range scale (params[26]) times the speed factor of its path
     // point (params[23]); 0 for others.
     static int32_t getRangeFactor(CObject* o);
@@ -866,7 +873,7 @@ public:
     // ---- actors/triggers.cpp: trigger records that watch the player or the world and start event scripts ----
     // Trigger records, types 22-27, 29-33 and 36 (x, y in pixels); a record whose element 0 is not
     // 1 does nothing.
-    void updateTrigger(int32_t type, IntArray* params, int32_t x, int32_t y, int32_t id);
+    void updateTrigger(ObjectType type, IntArray* params, int32_t x, int32_t y, int32_t id);
     static void updateTouchTrigger(IntArray* record, int32_t x, int32_t y);
     void updateTimerTrigger(IntArray* record);
     static void updateExitTrigger(IntArray* record, int32_t x, int32_t y);

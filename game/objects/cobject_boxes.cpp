@@ -129,7 +129,7 @@ bool CObject::scriptRangeTest(int32_t x0, int32_t x1, int32_t y, CObject* o) {
 }
 
 bool CObject::isPlatformOnScreen() {
-    if (m_type != 18 || param(PARAM_MODE) != 1 || isNull(m_sprite)) return false;
+    if (m_type != ObjectType::kEmitter || param(PARAM_MODE) != 1 || isNull(m_sprite)) return false;
     const int32_t hw = param(1), hh = param(2);
     const int32_t left = pixelX(this) - hw, top = pixelY(this) - hh;
     const int32_t viewX = Game::mathStatics.s_cameraX >> kFixedBits, viewY = Game::mathStatics.s_cameraY >> kFixedBits;

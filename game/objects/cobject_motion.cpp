@@ -91,12 +91,12 @@ int32_t CObject::directionToObject(CObject* other) {
     const int32_t ox = m_sprite->x + (itemOffset(0) << 14);
     const int32_t oy = m_sprite->y + (itemOffset(1) << 14);
     int32_t tx = other->m_sprite->x, ty = other->m_sprite->y;
-    if (other->m_type == 5) {
+    if (other->m_type == ObjectType::kActor) {
         auto* records = static_cast<ObjectArray*>(JArray::getRef(Game::motionTables.s_kindBoxes, other->param(PARAM_KIND)));
         const int32_t record = Game::stateStatics.s_playMode == 2 ? 1 : 0;
         tx += (shortOf(records, record, 0) + shortOf(records, record, 2) / 2) << 14;
         ty += (shortOf(records, record, 1) + shortOf(records, record, 3) / 2) << 14;
-    } else if (other->m_type == 21) {
+    } else if (other->m_type == ObjectType::kHitArea) {
         tx += (other->param(2) * 16) << 14;
         ty += (other->param(3) * 16) << 14;
     }
@@ -105,9 +105,9 @@ int32_t CObject::directionToObject(CObject* other) {
     return dy >= -dx ? kRight : kUp;
 }
 
-int32_t CObject::getAnimForDirection(int32_t k, CObject* o) {
-    if (k == 0) return 1;
-    if (k != 5) return 0;
+int32_t CObject::getAnimForDirection(ObjectType type, CObject* o) {
+    if (type == ObjectType::kPlayer) return 1;
+    if (type != ObjectType::kActor) return 0;
     int32_t n = isNull(o) ? 0 : Game::getPackedSigned(o->param(PARAM_KIND), 28);
     if (n < 0) n = 0;
     const int32_t facing = isNull(o) ? 0 : o->param(PARAM_FACING);

@@ -217,7 +217,7 @@ int32_t CObject::interactionAnimOffset(int32_t v) {
         CObject* target = isNull(templates) || t < 0 || t >= templates->length
                               ? nullptr
                               : static_cast<CObject*>(templates->elements()[t]);
-        if (!isNull(target) && target->m_type == 80 && mode >= 1 && mode <= 5) return 160 + mode;
+        if (!isNull(target) && target->m_type == ObjectType::kBoss && mode >= 1 && mode <= 5) return 160 + mode;
     }
     return v;
 }

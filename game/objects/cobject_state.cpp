@@ -91,7 +91,7 @@ bool CObject::isObjectScriptOpcode(int32_t op) { return (op >= 165 && op <= 169)
 // ---- accessors and setters ----
 
 int32_t CObject::getParamByType() {
-    if (m_type == 85) {
+    if (m_type == ObjectType::kAnimatedPart) {
         switch (param(PARAM_SUBKIND)) {
             case 2: return param(7);
             case 5: return param(8);
@@ -99,7 +99,7 @@ int32_t CObject::getParamByType() {
             default: return 0;
         }
     }
-    return m_type == 84 ? param(9) : 0;
+    return m_type == ObjectType::kPartController ? param(9) : 0;
 }
 
 static int32_t clampInto(int32_t v, int32_t low, int32_t high) {
@@ -212,7 +212,7 @@ void CObject::onScriptOpcode169(int32_t /*op*/, int32_t operand) {
 }
 
 void CObject::countIfMatches(CObject* other) {
-    if (m_type != 33 || param(PARAM_ENABLED) != 1) return;
+    if (m_type != ObjectType::kPlateGroup || param(PARAM_ENABLED) != 1) return;
     if (isNull(other)) return;
     const int32_t k = param(3), v = param(5);
     bool match = false;

@@ -12,6 +12,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/level_setup_statics.h"
+#include "game/objects/object_types.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/lang/construct.h"
 
@@ -37,9 +38,12 @@ IntArray* copyLengthened(IntArray* source, int32_t extra) {
 void set(IntArray* a, int32_t i, int32_t v) { JArray::setInt(a, i, v); }
 int32_t get(IntArray* a, int32_t i) { return JArray::getInt(a, i); }
 
+// The values of the linked parts (and companions) the game makes.
+int32_t partLength() { return objectType(ObjectType::kLinkedPart).made; }
+
 // The params of the owner's parts: [0], [1] from the owner, [4] still frame, [5] animation.
 IntArray* partParams(CObject* owner, int32_t still, int32_t anim) {
-    IntArray* params = mrc::newIntArray(10);
+    IntArray* params = mrc::newIntArray(partLength());
     if (isNull(params)) return nullptr;
     set(params, 0, owner->param(0));
     set(params, 1, owner->param(1));
@@ -49,8 +53,10 @@ IntArray* partParams(CObject* owner, int32_t still, int32_t anim) {
     return params;
 }
 
+// A pool's entries, of its type's length.
 struct PoolLayout {
-    int32_t entries, type, length;
+    int32_t entries;
+    ObjectType type;
     int32_t initial[4][2];  // (index, value), index -1 ends
 };
 
@@ -59,7 +65,7 @@ ObjectArray* createPool(const PoolLayout& layout, int32_t id) {
     ObjectArray* pool = mrc::newObjectArray(mrc::kClass_CObject, layout.entries);
     if (isNull(pool)) return nullptr;
     for (int32_t i = 0; i < layout.entries; ++i) {
-        IntArray* params = mrc::newIntArray(layout.length);
+        IntArray* params = mrc::newIntArray(objectType(layout.type).made);
         for (const auto& [at, value] : layout.initial) {
             if (at < 0) break;
             set(params, at, value);
@@ -69,30 +75,27 @@ ObjectArray* createPool(const PoolLayout& layout, int32_t id) {
     return pool;
 }
 
-constexpr PoolLayout kProjectiles = {20, 300, 19, {{-1, 0}}};
-constexpr PoolLayout kDirectional = {5, 305, 13, {{-1, 0}}};
-constexpr PoolLayout kTileObjects = {30, 301, 9, {{-1, 0}}};
-constexpr PoolLayout kTableObjects = {10, 306, 3, {{-1, 0}}};
-constexpr PoolLayout kEffects = {15, 302, 11, {{0, 0}, {1, -1}, {3, 0}, {5, -1}}};
-constexpr PoolLayout kEmitters = {30, 303, 1, {{0, -1}, {-1, 0}}};
+constexpr PoolLayout kProjectiles = {20, ObjectType::kShot, {{-1, 0}}};
+constexpr PoolLayout kDirectional = {5, ObjectType::kThrowable, {{-1, 0}}};
+constexpr PoolLayout kTileObjects = {30, ObjectType::kHomingPickup, {{-1, 0}}};
+constexpr PoolLayout kTableObjects = {10, ObjectType::kHitEffect, {{-1, 0}}};
+constexpr PoolLayout kEffects = {15, ObjectType::kEffect, {{0, 0}, {1, -1}, {3, 0}, {5, -1}}};
+constexpr PoolLayout kEmitters = {30, ObjectType::kParticleEmitter, {{0, -1}, {-1, 0}}};
 
 }  // namespace
 
 // ---- level records ----------------------------------------------------------------------------
 
-int32_t Game::extraParamSlots(int32_t type) {
-    static constexpr int32_t kExtra[] = {28, 2, 0, 24, 10, 3, 22, 2, 5};
-    return type >= 80 && type <= 88 ? kExtra[type - 80] : -1;
-}
+int32_t Game::extraParamSlots(ObjectType type) { return objectType(type).factoryGrowth; }
 
-CObject* Game::createObjectFromDef(int32_t id, int32_t type, int32_t x, int32_t y, IntArray* params) {
+CObject* Game::createObjectFromDef(int32_t id, ObjectType type, int32_t x, int32_t y, IntArray* params) {
     CObject* o = CObject::create(id, type, x, y, params);
     const int32_t extra = extraParamSlots(type);
     if (!isNull(o) && extra >= 0) o->growParams(extra);
     return o;
 }
 
-void Game::createObjectWithParams(int32_t id, int32_t type, int32_t x, int32_t y, IntArray* templ, int32_t index,
+void Game::createObjectWithParams(int32_t id, ObjectType type, int32_t x, int32_t y, IntArray* templ, int32_t index,
                                   int32_t value) {
     IntArray* params = copyLengthened(templ, 5);
     if (isNull(params)) return;
@@ -111,10 +114,11 @@ CObject* Game::createObjectSimple(int32_t x, int32_t y, IntArray* templ) {
         nullPointer();
         return nullptr;
     }
-    IntArray* params = mrc::newIntArray(10);
+    const int32_t n = partLength();
+    IntArray* params = mrc::newIntArray(n);
     if (isNull(params)) return nullptr;
-    for (int32_t i = 0; i < 10; ++i) set(params, i, get(templ, i));
-    return CObject::create(-1, 10, x, y, params);
+    for (int32_t i = 0; i < n; ++i) set(params, i, get(templ, i));
+    return CObject::create(-1, ObjectType::kLinkedPart, x, y, params);
 }
 
 CObject* Game::createObjectWithArray(int32_t x, int32_t y, IntArray* record) {
@@ -122,13 +126,13 @@ CObject* Game::createObjectWithArray(int32_t x, int32_t y, IntArray* record) {
         nullPointer();
         return nullptr;
     }
-    IntArray* params = mrc::newIntArray(10);
+    IntArray* params = mrc::newIntArray(partLength());
     if (isNull(params)) return nullptr;
     set(params, 0, get(record, 4));
     set(params, 1, get(record, 5));
     set(params, 4, -1);
     set(params, 5, get(record, 6));
-    return CObject::create(-1, 10, x + (get(record, 2) >> 1), y + (get(record, 3) >> 1), params);
+    return CObject::create(-1, ObjectType::kLinkedPart, x + (get(record, 2) >> 1), y + (get(record, 3) >> 1), params);
 }
 
 CObject* Game::createObjectWithParams7(int32_t id, int32_t x, int32_t y, IntArray* templ) {
@@ -143,7 +147,7 @@ CObject* Game::createObjectWithParams7(int32_t id, int32_t x, int32_t y, IntArra
         set(params, 4, 1);
         JArray::setShort(record, 15, JArray::getShort(record, 15) + 1);
     }
-    return CObject::create(id, 16, x, y, params);
+    return CObject::create(id, ObjectType::kGaugePickup, x, y, params);
 }
 
 ObjectArray* Game::createObjectFromList(int32_t generator, ObjectArray* list, int32_t /*id*/, int32_t x, int32_t y,
@@ -176,7 +180,7 @@ ObjectArray* Game::createObjectFromList(int32_t generator, ObjectArray* list, in
         // is renewed or dies, and with them the timer of whoever took the slot next.
         if (k > n && !isNull(copy))
             for (int32_t t : {kMemberTimerA, kMemberTimerB}) set(copy, t, timerAlloc());
-        JArray::setRef(grown, k, CObject::create(counter + 1, 5, x, y, copy));
+        JArray::setRef(grown, k, CObject::create(counter + 1, ObjectType::kActor, x, y, copy));
         ++counter;
     }
     return grown;
@@ -214,7 +218,7 @@ void Game::resetObjectArray(ObjectArray* objects) {
 
 // ---- objects with grown params, parts and children -----------------------------------------------
 
-CObject* CObject::newBare(int32_t id, int32_t type, IntArray* params) {
+CObject* CObject::newBare(int32_t id, ObjectType type, IntArray* params) {
     CObject* o = mrc::newObject<CObject>();
     if (isNull(o)) return nullptr;
     o->initFields();
@@ -226,13 +230,13 @@ CObject* CObject::newBare(int32_t id, int32_t type, IntArray* params) {
     return o;
 }
 
-CObject* CObject::newWithFourExtraParams(int32_t id, int32_t type, int32_t x, int32_t y, IntArray* params) {
+CObject* CObject::newWithFourExtraParams(int32_t id, ObjectType type, int32_t x, int32_t y, IntArray* params) {
     CObject* o = create(id, type, x, y, params);
     if (!isNull(o)) o->growParams(4);
     return o;
 }
 
-CObject* CObject::newWithOneExtraParam(int32_t id, int32_t type, int32_t x, int32_t y, IntArray* params) {
+CObject* CObject::newWithOneExtraParam(int32_t id, ObjectType type, int32_t x, int32_t y, IntArray* params) {
     CObject* o = create(id, type, x, y, params);
     if (!isNull(o)) o->growParams(1);
     return o;
@@ -241,20 +245,20 @@ CObject* CObject::newWithOneExtraParam(int32_t id, int32_t type, int32_t x, int3
 CObject* CObject::createPartsA(int32_t value) {
     IntArray* params = partParams(this, 0, -1);
     setParam(25, value);
-    return create(m_id, 10, -100, -100, params);
+    return create(m_id, ObjectType::kLinkedPart, -100, -100, params);
 }
 
 CObject* CObject::createPartsB(int32_t value) {
     IntArray* params = partParams(this, -1, param(4));
     setParam(24, value);
-    return create(m_id, 10, -100, -100, params);
+    return create(m_id, ObjectType::kLinkedPart, -100, -100, params);
 }
 
 CObject* CObject::createPartsC(int32_t value) {
     IntArray* params = partParams(this, -1, param(4));
     setParam(23, value);
     const bool placed = !isNull(m_sprite);
-    return create(m_id, 10, placed ? m_sprite->getX() : 0, placed ? m_sprite->getY() : 0, params);
+    return create(m_id, ObjectType::kLinkedPart, placed ? m_sprite->getX() : 0, placed ? m_sprite->getY() : 0, params);
 }
 
 void CObject::createChildren(IntArray* counts, ObjectArray* objects, int32_t firstIndex, int32_t firstRange) {
@@ -271,7 +275,7 @@ void CObject::createChildren(IntArray* counts, ObjectArray* objects, int32_t fir
                 ++id;
             }
         }
-        IntArray* params = mrc::newIntArray(15);
+        IntArray* params = mrc::newIntArray(objectType(ObjectType::kTileLayer).made);
         set(params, 0, param(7));
         set(params, 1, 1);
         set(params, 3, param(8 + 2 * k));
@@ -280,7 +284,7 @@ void CObject::createChildren(IntArray* counts, ObjectArray* objects, int32_t fir
         set(params, 9, 1);
         set(params, 10, param(9 + 2 * k));
         set(params, 11, 1);
-        CObject* child = newBare(id++, Game::kLayerType, params);
+        CObject* child = newBare(id++, ObjectType::kTileLayer, params);
         JArray::setRef(objects, index, child);
         parseActionData(child, index, nullptr, 0);
         setParam(50 + k, index);

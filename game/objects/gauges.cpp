@@ -178,16 +178,16 @@ int32_t Game::scanCyclicTableForLimit(int32_t kind, int32_t delta) {
 
 int32_t CObject::getTypeProperty(CObject* o) {
     switch (o->m_type) {
-        case 0: return o->param(3);
-        case 1: return o->param(13);
-        case 3: return o->param(6);
-        case 5: return Game::getPackedShort(o->param(3), 3);
+        case ObjectType::kPlayer: return o->param(3);
+        case ObjectType::kProp: return o->param(13);
+        case ObjectType::kPropCopy: return o->param(6);
+        case ObjectType::kActor: return Game::getPackedShort(o->param(3), 3);
         default: return 0;
     }
 }
 
 int32_t Game::objectDepthKey(CObject* o) {
-    if (o->m_type == 87 && o->param(10) == 5) return 0;
+    if (o->m_type == ObjectType::kBarrier && o->param(10) == 5) return 0;
     ASpriteInstance* s = o->m_sprite;
     return isNull(s) ? 0 : (s->y >> 14) * 256 + (s->x >> 14);
 }

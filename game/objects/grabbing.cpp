@@ -21,7 +21,6 @@ namespace {
 
 constexpr int32_t kFixed = 14;
 constexpr int32_t kGrabAbility = 0x100;
-constexpr int32_t kGrabType = 5;
 constexpr int32_t kReach = 32;          // pixels added to every side of the player's box
 constexpr int32_t kHoldRecordField = 29;  // packed: the held object's aux record, -1 none
 constexpr int32_t kHoldingRowField = 12;  // packed: the aux record used while holding
@@ -74,7 +73,7 @@ int32_t CObject::tryGrabObject(CObject* player, ObjectArray* list, int32_t count
     const int32_t bottom = top + s.s_boxHeight + 2 * kReach;
     for (int32_t i = 0; i < count; ++i) {
         CObject* o = objectAt(list, i);
-        if (o == nullptr || isNull(o->m_sprite) || o->m_type != kGrabType || !o->isFreeToMove() ||
+        if (o == nullptr || isNull(o->m_sprite) || o->m_type != ObjectType::kActor || !o->isFreeToMove() ||
             holdRecord(o) < 0 || !isFacing(player, o) || !grabBoxMeets(o, left, top, right, bottom))
             continue;
         Game::resetAllObjects();

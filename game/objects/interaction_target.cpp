@@ -61,13 +61,13 @@ void Game::selectInteractionTarget() {
         CObject* o = mrc::elementOrNull<CObject>(interactables, i);
         if (o == nullptr || isNull(o->m_sprite)) continue;
         bool hit = false;
-        if (o->m_type == 13) {
+        if (o->m_type == ObjectType::kPushBlock) {
             hit = CObject::hitTestDirectional(o, player, facing) != 0;
         } else {
-            if (o->m_type == 61 && o->param(14) == 0) continue;
+            if (o->m_type == ObjectType::kDelayedTrigger && o->param(14) == 0) continue;
             const int32_t cx = (o->m_sprite->x >> 14) / kCellPixels, cy = (o->m_sprite->y >> 14) / kCellPixels;
             int32_t x1 = cx, y1 = cy, x2 = cx, y2 = cy;
-            if (o->m_type < 10) {
+            if (o->m_type < ObjectType::kLinkedPart) {  // props and actors by their frame, parts by their cells
                 IntArray* r = o->m_sprite->getRect();
                 const int32_t r0 = at(r, 0), r1 = at(r, 1), r2 = at(r, 2), r3 = at(r, 3);
                 if (r3 - r1 <= r2 - r0)
@@ -96,7 +96,7 @@ void Game::selectInteractionTarget() {
     if (marker == nullptr) return;
     marker->x = (fx - (mathStatics.s_cameraX >> 14)) << 14;
     marker->y = (fy - (mathStatics.s_cameraY >> 14)) << 14;
-    showAnim(marker, chosen->m_type == 1 || chosen->m_type == 3 ? 0 : 1);
+    showAnim(marker, chosen->m_type == ObjectType::kProp || chosen->m_type == ObjectType::kPropCopy ? 0 : 1);
 }
 
 void Game::updateTargetIndicator() {
@@ -173,7 +173,7 @@ void Game::updateCameraTargetOffset(int32_t a, int32_t b) {
     if (isNull(target) || isNull(target->m_sprite)) return;
     InteractionStatics& s = interaction;
     ASpriteInstance* i = target->m_sprite;
-    if (target->m_type != 0) {
+    if (target->m_type != ObjectType::kPlayer) {
         IntArray* r = i->getRect();
         s.s_cameraTargetOffsetX = ((i->x >> 14) - (at(r, 0) + (at(r, 2) - at(r, 0)) / 2)) << 14;
         s.s_cameraTargetOffsetY = (((i->y >> 14) & 0x3FFFF) - (at(r, 1) + (at(r, 3) - at(r, 1)) / 2)) << 14;

@@ -15,6 +15,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/kind_paint_statics.h"
+#include "game/objects/object_types.h"
 #include "game/support/hud_instances.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/arrays.h"
@@ -55,18 +56,21 @@ void CObject::drawByKind(Graphics* g, bool layered) {
     ASpriteInstance* instance = isNull(m_sprite) ? nullptr : m_sprite;
     if (instance == nullptr) return;
     ASprite* sprite = isNull(instance->sprite) ? nullptr : instance->sprite;
-    const int32_t t = m_type;
-    if (sprite == nullptr && t != 50 && t != 300 && t != 301 && t != 303) return;
+    const ObjectType t = m_type;
+    const ObjectTypeRow& row = objectType(t);
+    if (sprite == nullptr && (row.traits & kPaintsWithoutSprite) == 0) return;
     IntArray* p = m_params;
     Game::computeLayerOffset(instance, t, layered ? 1 : 0, p);
 
-    const bool playerLike = t == 0 || t == 1 || (t == 5 && isVisibleState());
-    if (t != 0 && t != 1 && t != 5 && sprite != nullptr) sprite->setPalette(Game::getTypeKeyParam(this));
+    const bool playerLike =
+        t == ObjectType::kPlayer || t == ObjectType::kProp || (t == ObjectType::kActor && isVisibleState());
+    if (t != ObjectType::kPlayer && t != ObjectType::kProp && t != ObjectType::kActor && sprite != nullptr)
+        sprite->setPalette(Game::getTypeKeyParam(this));
     bool clipped = false;
     int32_t clip[4] = {};
     if (playerLike) {
         const KindPaintStatics& k = Game::kindPaint;
-        if (t == 0 && k.s_playerClipOn && !isNull(g) && !isNull(k.s_playerClipRect)) {
+        if (t == ObjectType::kPlayer && k.s_playerClipOn && !isNull(g) && !isNull(k.s_playerClipRect)) {
             clip[0] = g->getClipX(), clip[1] = g->getClipY(), clip[2] = g->getClipWidth(), clip[3] = g->getClipHeight();
             clipped = true;
             g->clipRect(at(k.s_playerClipRect, 0) - (Game::mathStatics.s_cameraX >> 14),
@@ -75,11 +79,11 @@ void CObject::drawByKind(Graphics* g, bool layered) {
         }
         if (sprite != nullptr) sprite->setModuleMapping(param(2));
         bool region = false;
-        if (t == 0) {
+        if (t == ObjectType::kPlayer) {
             const int32_t state = statics.s_playerState, sequence = statics.s_itemSequence;
             region = state != 9 && state != 10 && state != 25 && !(state == 7 && (sequence == 7 || sequence == 8)) &&
                      Game::stateStatics.s_playMode == 0;
-        } else if (t == 1) {
+        } else if (t == ObjectType::kProp) {
             region = param(10) == 1 && Game::stateStatics.s_playMode == 0;
         } else {
             region = isVisibleNotState5() && param(40) == 0;
@@ -88,35 +92,25 @@ void CObject::drawByKind(Graphics* g, bool layered) {
         if (sprite != nullptr) sprite->setPalette(getTypeProperty(this));
     }
 
-    if (t == 15 && param(11) == 0) {
-        Game::setFlags(kEffectGlint);
-        Game::setTableInt(kGlintRow, 0, param(24));
-        Game::setTableInt(kGlintRow, 1, kGlintWidth);
-        paintShown(g, instance);
-        Game::clearFlag(kEffectGlint);
-    } else {
-        switch (t) {
-            case 0: paintWithShadow(g); break;
-            case 5: paintByType(g); break;
-            case 12: paintRepeatedToScreenEdge(g, instance, p); break;
-            case 16: Game::paintListInstance(g, this); break;
-            case 50: paintKind50(g, instance, p); break;
-            case 61: paintKind61(g, instance, p); break;
-            case 69: paintKind69(g, this); break;
-            case 80: case 81: case 83: case 84: case 85: case 86: case 87: case 88: paintByKind80To88(g, this); break;
-            case 300: paintKind300(g, instance, p); break;
-            case 301: Game::startObjectSound(g, instance, p); break;
-            case 302: paintKind302(g, instance, p); break;
-            case 303: paintEmitterParticles(g, instance, p); break;
-            case 306: paintKind306Effects(g, instance, p); break;
-            default: paintShown(g, instance); break;
-        }
-    }
+    row.paint(g, this);
     if (clipped) g->setClip(clip[0], clip[1], clip[2], clip[3]);
     Game::computeLayerOffsetAlt(instance, t, layered ? 1 : 0, p);
 }
 
 // ---- painters of objects ----
+
+void CObject::paintDoor(Graphics* g, CObject* o) {
+    if (isNull(o) || isNull(o->m_sprite)) return;
+    if (o->param(11) != 0) {
+        paintShown(g, o->m_sprite);
+        return;
+    }
+    Game::setFlags(kEffectGlint);
+    Game::setTableInt(kGlintRow, 0, o->param(24));
+    Game::setTableInt(kGlintRow, 1, kGlintWidth);
+    paintShown(g, o->m_sprite);
+    Game::clearFlag(kEffectGlint);
+}
 
 int32_t CObject::paintPart(int32_t i, int32_t x, int32_t y, Graphics* g) {
     if (i < 0) return i;
@@ -362,9 +356,9 @@ void Game::paintPlayerShadow(Graphics* g) {
     if (CObject::statics.s_shadowIndex < 0) return;
     ASpriteInstance* shadow = hudInstance(kShadowInstance);
     if (shadow == nullptr) return;
-    computeLayerOffset(shadow, -1, 1, nullptr);
+    computeLayerOffset(shadow, ObjectType::kNone, 1, nullptr);
     paintShown(g, shadow);
-    computeLayerOffsetAlt(shadow, -1, 1, nullptr);
+    computeLayerOffsetAlt(shadow, ObjectType::kNone, 1, nullptr);
 }
 
 void Game::paintHudObject(Graphics* g, CObject* o) {

@@ -228,7 +228,7 @@ void CObject::sealLinkedLayers() {
         auto* members = static_cast<ObjectArray*>(JArray::getRef(statics.s_layerMembers, layer->param(20)));
         for (int32_t i = 0; i < length(members); ++i) {
             CObject* member = objectAt(members, i);
-            if (isNull(member) || member->m_type != 15) continue;
+            if (isNull(member) || member->m_type != ObjectType::kDoor) continue;
             if (!isNull(member->m_sprite)) member->m_sprite->x = member->m_sprite->y = 0;
             removeMemberById(member->m_id, layer->param(20));
         }
@@ -278,7 +278,7 @@ int32_t CObject::countNeighbours() {
     int32_t n = 0;
     for (int32_t i = 0; i < length(row); ++i) {
         CObject* o = objectAt(row, i);
-        if (!isNull(o) && (o->m_type != 21 || o->param(18) == 1)) ++n;
+        if (!isNull(o) && (o->m_type != ObjectType::kHitArea || o->param(18) == 1)) ++n;
     }
     return n;
 }
@@ -307,12 +307,12 @@ void Game::resolveLinkIds(ObjectArray* list) {
     for (int32_t i = 0; i < length(list); ++i) {
         CObject* o = objectAt(list, i);
         if (isNull(o)) continue;
-        if (o->m_type == 81) {
+        if (o->m_type == ObjectType::kPlatformPart) {
             for (int32_t p : {9, 10}) o->setParam(p, indexOfId(objects.s_type15Objects, o->param(p)));
-        } else if (o->m_type == 83) {
+        } else if (o->m_type == ObjectType::kScriptedCharacter) {
             for (int32_t p = 46; p <= 49; ++p)
                 if (o->param(p) >= 0) o->setParam(p, indexOfId(objects.s_type15Objects, o->param(p)));
-        } else if (o->m_type == 86) {
+        } else if (o->m_type == ObjectType::kCirclingFlyer) {
             for (int32_t p = 8; p <= 16; ++p)
                 if (o->param(p) >= 0) o->setParam(p, indexOfId(objects.s_templates, o->param(p)));
         }

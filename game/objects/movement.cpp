@@ -221,10 +221,10 @@ int32_t CObject::directionTo(CObject* other, int32_t kind, int32_t x, int32_t y)
     }
     if (isNull(other)) return 0;
     switch (other->m_type) {
-        case 0: return statics.s_inputDirection;
-        case 5: return other->param(PARAM_KIND) == 9 ? kDown : other->param(PARAM_FACING);
-        case 300: return getMoveDirectionCode(other, this);
-        case 85: return kLeft;
+        case ObjectType::kPlayer: return statics.s_inputDirection;
+        case ObjectType::kActor: return other->param(PARAM_KIND) == 9 ? kDown : other->param(PARAM_FACING);
+        case ObjectType::kShot: return getMoveDirectionCode(other, this);
+        case ObjectType::kAnimatedPart: return kLeft;
         default: return 0;
     }
 }
@@ -240,7 +240,7 @@ CObject* CObject::findNearType80() {
     if (statics.s_interactionMode != 0 || isNull(templates) || isNull(m_sprite)) return nullptr;
     for (int32_t i = 0; i < templates->length; ++i) {
         auto* o = static_cast<CObject*>(templates->elements()[i]);
-        if (isNull(o) || o->m_type != 80 || o->param(9) != 10 || isNull(o->m_sprite)) continue;
+        if (isNull(o) || o->m_type != ObjectType::kBoss || o->param(9) != 10 || isNull(o->m_sprite)) continue;
         if (absolute(o->m_sprite->getX() - m_sprite->getX()) < 20) return o;
     }
     return nullptr;
@@ -298,7 +298,7 @@ void CObject::moveTo(int32_t x, int32_t y) {
 void CObject::sameRowCheck(CObject* other, int32_t x0) {
     if (isNull(m_sprite)) return;
     bool meets = false;
-    if (!isNull(other) && !isNull(other->m_sprite) && other->m_type == 0 &&
+    if (!isNull(other) && !isNull(other->m_sprite) && other->m_type == ObjectType::kPlayer &&
         (m_sprite->y >> 14) == (other->m_sprite->y >> 14)) {
         const int32_t state = statics.s_playerState, p = statics.s_playerStateParam;
         if (!(state == 10 && p != 3 && p != 6)) {

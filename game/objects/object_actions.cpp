@@ -25,7 +25,6 @@ constexpr int32_t kMaxActions = 32;
 constexpr int32_t kHorizontal = 0x1418;
 constexpr int32_t kVertical = 0x4106;
 constexpr int32_t kItemEnergy = 0x30000;  // 12 of gauge 2, 14 fraction bits
-constexpr int32_t kSideStepMemberType = 21;  // a faced group member of this type also counts
 
 ShortArray* shortRow(ObjectArray* table, int32_t i) {
     return isNull(table) || i < 0 || i >= table->length ? nullptr : static_cast<ShortArray*>(table->elements()[i]);
@@ -178,7 +177,7 @@ int32_t CObject::attackCheck(CObject* actor, CObject* target, int32_t mode) {
 // ---- the player's push, pull-back, item use and side step ----
 
 void CObject::reactToHit(CObject* o, CObject* pushed, ObjectArray* list, int32_t count) {
-    if (isNull(o) || isNull(pushed) || pushed->m_type != 5) return;
+    if (isNull(o) || isNull(pushed) || pushed->m_type != ObjectType::kActor) return;
     const int32_t input = statics.s_inputDirection;
     const int32_t d = o->directionToObject(pushed);
     if (d == input || Game::stateStatics.s_playMode != 0 || d == 0) return;
@@ -187,7 +186,7 @@ void CObject::reactToHit(CObject* o, CObject* pushed, ObjectArray* list, int32_t
     const int32_t n = isNull(list) ? 0 : (count < list->length ? count : list->length);
     for (int32_t i = 0; i < n; ++i) {
         auto* other = static_cast<CObject*>(list->elements()[i]);
-        if (isNull(other) || other->m_type != 5 || !other->canInteract()) continue;
+        if (isNull(other) || other->m_type != ObjectType::kActor || !other->canInteract()) continue;
         if (resolveHitFromFront(o, other) != 0) return;
     }
     setInput(d);
@@ -243,9 +242,9 @@ int32_t CObject::useItemOnTarget(CObject* o, ObjectArray* list, int32_t count, i
 
 int32_t CObject::moveWithSideStep(CObject* o, ObjectArray* list, int32_t count, int32_t mode) {
     Statics& s = statics;
-    // A faced target, or a faced group member of type 21, makes the move a success.
+    // A faced target, or a faced hit area of its group, makes the move a success.
     if (useItemOnTarget(o, list, count, mode) != 0 &&
-        (hasFacingTarget(o, s.s_inputDirection, list, count) || getNextFrameIndex(o, kSideStepMemberType)))
+        (hasFacingTarget(o, s.s_inputDirection, list, count) || getNextFrameIndex(o, ObjectType::kHitArea)))
         return 1;
     if (tryPullBack(o, list, count) || Game::stateStatics.s_playMode != 0) return 0;
     const int32_t input = s.s_inputDirection;

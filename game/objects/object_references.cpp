@@ -53,18 +53,18 @@ int32_t readU16(ByteArray* data, int32_t at) { return Game::readShortLE(data, at
 
 int32_t CObject::getProperty(CObject* o, int32_t n) {
     switch (o->m_type) {
-        case 50: return o->param(36);
-        case 5: {
+        case ObjectType::kTileLayer: return o->param(36);
+        case ObjectType::kActor: {
             ShortArray* record = shortRow(objectRow(Game::levelData.s_actionTable, o->param(PARAM_KIND)), o->param(42));
             return shortAt(record, 5);
         }
-        case 80: case 300: case 34: return o->param(8);
-        case 20: return o->param(6);
-        case 85: return o->getParamByType();
-        case 305: return o->param(12);
-        case 21: return o->param(16);
-        case 86: case 88: return o->param(7);
-        case 0: break;
+        case ObjectType::kBoss: case ObjectType::kShot: case ObjectType::kArea: return o->param(8);
+        case ObjectType::kSpikes: return o->param(6);
+        case ObjectType::kAnimatedPart: return o->getParamByType();
+        case ObjectType::kThrowable: return o->param(12);
+        case ObjectType::kHitArea: return o->param(16);
+        case ObjectType::kCirclingFlyer: case ObjectType::kSlotFlyer: return o->param(7);
+        case ObjectType::kPlayer: break;
         default: return 0;
     }
     const int32_t item = Game::objects.s_currentItem;
@@ -204,8 +204,8 @@ void CObject::resolveListIds(ObjectArray* list) {
     for (int32_t i = 0; i < list->length; ++i) {
         auto* o = static_cast<CObject*>(list->elements()[i]);
         if (isNull(o)) continue;
-        if (o->m_type == 25) resolveObjectIdParam(o->m_params);
-        else if (o->m_type == 36) resolveEntryIdParam(o->m_params);
+        if (o->m_type == ObjectType::kMoverCountTrigger) resolveObjectIdParam(o->m_params);
+        else if (o->m_type == ObjectType::kFollowerCountTrigger) resolveEntryIdParam(o->m_params);
     }
 }
 
@@ -244,7 +244,7 @@ bool CObject::hasFacingTarget(CObject* o, int32_t direction, ObjectArray* list, 
     const int32_t n = count < list->length ? count : list->length;
     for (int32_t i = 0; i < n && !found; ++i) {
         auto* other = static_cast<CObject*>(list->elements()[i]);
-        found = !isNull(other) && other->m_type == 5 && isFacing(o, other);
+        found = !isNull(other) && other->m_type == ObjectType::kActor && isFacing(o, other);
     }
     input = saved;
     return found;

@@ -93,7 +93,7 @@ int32_t CObject::addToGroupSlot(CObject* o, CObject* owner) {
         mrc::reportError("NullPointer");
         return 1;
     }
-    if (o->m_type == 5 && o->param(17) == 1) return 0;
+    if (o->m_type == ObjectType::kActor && o->param(17) == 1) return 0;
     ObjectArray* row = groupRow(statics.s_kindTables, owner);
     const int32_t slot = lastFree(row);
     if (slot < 0)
@@ -104,7 +104,7 @@ int32_t CObject::addToGroupSlot(CObject* o, CObject* owner) {
 }
 
 int32_t CObject::addToGroupUnique(CObject* o, CObject* owner) {
-    if (isNull(o) || o->m_type != 5) return 0;
+    if (isNull(o) || o->m_type != ObjectType::kActor) return 0;
     ObjectArray* row = groupRow(statics.s_kindHitTables, owner);
     for (int32_t i = 0; i < length(row); ++i) {
         CObject* member = objectAt(row, i);
@@ -141,7 +141,7 @@ CObject* CObject::findLastFinishable(CObject* o) {
     ObjectArray* row = groupRow(statics.s_kindTables, o);
     for (int32_t i = length(row) - 1; i >= 0; --i) {
         CObject* member = objectAt(row, i);
-        if (!isNull(member) && member->m_type == 5 && isFinishedByAction(member)) return member;
+        if (!isNull(member) && member->m_type == ObjectType::kActor && isFinishedByAction(member)) return member;
     }
     return nullptr;
 }
@@ -152,7 +152,7 @@ CObject* CObject::findReadyGroupMember(CObject* o) {
     ObjectArray* row = groupRow(statics.s_kindTables, o);
     for (int32_t i = length(row) - 1; i >= 0; --i) {
         CObject* member = objectAt(row, i);
-        if (isNull(member) || member->m_type != 5 || !member->isBelowThreshold()) continue;
+        if (isNull(member) || member->m_type != ObjectType::kActor || !member->isBelowThreshold()) continue;
         if (m < 2 || member->isFlagsOne()) return member;
     }
     return nullptr;
@@ -250,7 +250,7 @@ int32_t Game::alignObjectToTile(ByteArray* data, int32_t p, CObject* o) {
     o->setParam(2, ((o->param(2) + x) / kCellSize + 1) * kCellSize - x);
     o->setParam(3, ((o->param(3) + y) / kCellSize + 1 - y / kCellSize) * kCellSize);
 
-    if (JArray::getByte(data, p) != kAreaRecordCode) {
+    if (ObjectType(JArray::getByte(data, p)) != ObjectType::kZoneArea) {
         String* text = constant(kNotAreaText);
         String* id = String::valueOfInt(o->m_id);
         String* suffix = constant(kNotAreaSuffixText);
@@ -292,7 +292,7 @@ void Game::releaseObjectList(ObjectArray* list, bool freeSprites) {
     for (int32_t i = 0; i < length(list); ++i) {
         CObject* o = objectAt(list, i);
         if (isNull(o)) continue;
-        if (o->m_type == 62) o->stopParamTimer();
+        if (o->m_type == ObjectType::kLever) o->stopParamTimer();
         ASpriteInstance* s = o->m_sprite;
         if (!isNull(s) && !isNull(s->sprite)) {
             if (freeSprites) s->sprite->unload();

@@ -100,7 +100,7 @@ void Game::updateCamera() {
     int32_t easeX = 0, easeY = 0;
     const int32_t speedX = perFrame(kLookSpeedX), speedY = perFrame(kLookSpeedY);
 
-    const bool followsPlayer = !isNull(target) && target->m_type == 0;
+    const bool followsPlayer = !isNull(target) && target->m_type == ObjectType::kPlayer;
     const int32_t state = playerState();
     if ((c.s_cameraMode == kModeFollow && followsPlayer &&
          ((state == kStateAttack && attackKind() != kAttackDetached) || state == kStateCarry)) ||

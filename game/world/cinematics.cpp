@@ -86,7 +86,7 @@ int32_t animationCount(ASprite* sprite) {
 
 // Animation a on a non-player actor, or through the player's animation pairs.
 void setActorAnim(CObject* actor, int32_t a, bool playerExtras) {
-    if (actor->m_type != 0) {
+    if (actor->m_type != ObjectType::kPlayer) {
         if (!isNull(actor->m_sprite)) actor->m_sprite->setAnim(a);
         return;
     }
@@ -359,7 +359,7 @@ void Game::startCinematicTrack(int32_t track, bool loop, bool keepActor) {
         CObject* o = mrc::newObject<CObject>();
         int32_t index = -1;
         if (o != nullptr) {
-            o->CObjectFromInstance(instance, -1, -1, nullptr);
+            o->CObjectFromInstance(instance, -1, ObjectType::kNone, nullptr);
             index = c.s_cineActorCount;
             // A full list drops the actor: the track is left without one.
             if (!addCinematicActor(o)) index = -1;
@@ -379,7 +379,8 @@ void Game::updateCinematicTrack(int32_t track) {
     const int32_t kind = kindOf(track);
     if (overlayStatics.s_gameSubState != 0 && kind == 2) {
         CObject* actor = actorOf(track);
-        if (actor != nullptr && actor->m_type == 5 && !isNull(actor->m_sprite)) actor->m_sprite->updateAnim();
+        if (actor != nullptr && actor->m_type == ObjectType::kActor && !isNull(actor->m_sprite))
+            actor->m_sprite->updateAnim();
     }
     if (trackInt(c.s_cineTrackPos, track) != -1 && actorOf(track) != nullptr) {
         int32_t t = trackInt(c.s_cineTrackClock, track) + static_cast<int32_t>(stateStatics.s_frameTime);
@@ -425,7 +426,8 @@ void Game::updateCinematicTrack(int32_t track) {
     }
     CObject* actor = actorOf(track);
     if (actor == nullptr) return;
-    if ((actor->m_type == 0 && CObject::statics.s_cinematicAnim >= 0) || (actor->m_type == 5 && showsActionAnim(actor)))
+    if ((actor->m_type == ObjectType::kPlayer && CObject::statics.s_cinematicAnim >= 0) ||
+        (actor->m_type == ObjectType::kActor && showsActionAnim(actor)))
         stateStatics.overlayOnce = 1;
 }
 
@@ -457,7 +459,8 @@ void Game::activateMarkedEntry(int32_t track) {
     if ((flags & kWaits) == 0) return;
     setTrackInt(cinematics.s_cineTrackFlags, track, flags & ~kWaits);
     CObject* actor = actorOf(track);
-    if (actor != nullptr && (actor->m_type == 1 || actor->m_type == 3) && !isNull(actor->m_sprite))
+    if (actor != nullptr && (actor->m_type == ObjectType::kProp || actor->m_type == ObjectType::kPropCopy) &&
+        !isNull(actor->m_sprite))
         actor->m_sprite->setAnim(static_cast<int32_t>(static_cast<uint32_t>(flags) >> 16));
 }
 
@@ -552,5 +555,5 @@ void Game::clearCinematicSprites() {
 }
 
 void CObject::setCinematicTrack(CObject* o, int32_t track) {
-    if (!isNull(o) && (o->m_type == 1 || o->m_type == 3)) o->setParam(16, track);
+    if (!isNull(o) && (o->m_type == ObjectType::kProp || o->m_type == ObjectType::kPropCopy)) o->setParam(16, track);
 }

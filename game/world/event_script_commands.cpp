@@ -42,7 +42,7 @@ void setPlayerState(int32_t state) {
 void setEntryAnim(int32_t kind, int32_t index, int32_t anim, int32_t loops) {
     CObject* e = Game::getEntryByType(kind, index);
     if (!present(e)) return;
-    if (e->m_type != 0) {
+    if (e->m_type != ObjectType::kPlayer) {
         if (!isNull(e->m_sprite)) e->m_sprite->setAnimLoop(anim, loops);
     } else {
         CObject::setPlayerAnimFromPair(e, anim, loops);
@@ -345,9 +345,9 @@ void Game::scriptSetListedObjectValue(int32_t i, int32_t value) {
     CObject* o = listed(objects.s_scriptObjects, i);
     if (!present(o)) return;
     switch (o->m_type) {
-        case 22: o->setParam(5, value); break;
-        case 23: o->setParam(3, value); break;
-        case 26: o->setParam(1, value); break;
+        case ObjectType::kTouchTrigger: o->setParam(5, value); break;
+        case ObjectType::kTimerTrigger: o->setParam(3, value); break;
+        case ObjectType::kConditionTrigger: o->setParam(1, value); break;
         default: break;
     }
 }

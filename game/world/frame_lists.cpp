@@ -11,6 +11,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/interaction_statics.h"
+#include "game/objects/object_types.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
@@ -35,14 +36,6 @@ bool append(ObjectArray* list, int32_t& count, int32_t capacity, CObject* o, int
     return true;
 }
 
-bool hittable(CObject* o) {
-    switch (o->m_type) {
-        case 5: case 62: case 84: case 87: return true;
-        case 21: return o->param(9) > 0;
-        default: return false;
-    }
-}
-
 }  // namespace
 
 void Game::addToObjectLists(CObject* o) {
@@ -52,16 +45,18 @@ void Game::addToObjectLists(CObject* o) {
         trace(kDisplayFull);
         return;
     }
-    const int32_t key = o->m_type == 5 ? o->param(40) : stateStatics.s_playMode;
+    const int32_t key = o->m_type == ObjectType::kActor ? o->param(40) : stateStatics.s_playMode;
     o->m_sortKey = objectAnchorY(o, key != 0);
-    if (o->m_type != 21) f.s_displayList->elements()[f.s_displayCount++] = o;
-    if (o->m_type == 20) ++f.s_type20Count;
-    if (hittable(o)) {
+    if (o->m_type != ObjectType::kHitArea) f.s_displayList->elements()[f.s_displayCount++] = o;
+    if (o->m_type == ObjectType::kSpikes) ++f.s_type20Count;
+    // The hit list holds the hittable objects but the player, whose list is its own, and the hit
+    // areas that are off.
+    if (o->m_type != ObjectType::kPlayer && hitsReach(o, kHitAreaActive)) {
         append(f.s_hitListA, f.s_hitListACount, kHitListCapacity, o, kHitListFull);
-        if (o->m_type == 5) ++f.s_frontType5Count;
-    } else if (o->m_type == 0) {
+        if (o->m_type == ObjectType::kActor) ++f.s_frontType5Count;
+    } else if (o->m_type == ObjectType::kPlayer) {
         append(f.s_type0List, f.s_type0Count, kType0Capacity, o, kType0Full);
-    } else if (o->m_type == kLayerType) {
+    } else if (o->m_type == ObjectType::kTileLayer) {
         if (f.s_frameObjectCount >= kFrameObjectCapacity) trace(kFrameObjectsFull);
         else if (o->param(21) != 0) append(f.s_frameObjects, f.s_frameObjectCount, kFrameObjectCapacity, o, kFrameObjectsFull);
         else f.s_displayList->elements()[--f.s_displayCount] = nullptr;

@@ -163,7 +163,7 @@ void Game::updateGameplay(int32_t skipKeys) {
             case 4: {
                 ObjectArray* const& active = flowStatics.s_frameActiveObjects;
                 for (int32_t i = 0; inPlay() && !isNull(active) && i < std::min(flowStatics.s_frameActiveCount, active->length); ++i)
-                    if (CObject* o = entry(active, i); !isNull(o) && o->m_type == 5) o->update();
+                    if (CObject* o = entry(active, i); !isNull(o) && o->m_type == ObjectType::kActor) o->update();
                 if (inPlay()) updateTransferSequence();
                 break;
             }
@@ -279,12 +279,12 @@ void Game::updateSettlePass() {
     const int32_t state = overlayStatics.s_gameState;
     for (int32_t i = 0; unchanged(state) && !isNull(active) && i < std::min(flowStatics.s_frameActiveCount, active->length); ++i) {
         CObject* o = entry(active, i);
-        if (isNull(o) || o->m_type != 5) continue;
+        if (isNull(o) || o->m_type != ObjectType::kActor) continue;
         const int32_t state = o->param(CObject::PARAM_STATE);
         if (state == 11 || state == 5) o->update();
     }
     walk(objects.s_effectPool, [](CObject* o) {
-        if (o->m_type == 302 && !isNull(o->m_sprite)) o->m_sprite->updateAnim();
+        if (o->m_type == ObjectType::kEffect && !isNull(o->m_sprite)) o->m_sprite->updateAnim();
     });
     updateAll(objects.s_type20Objects);
 }
@@ -302,7 +302,8 @@ void Game::updateGenericObjects() {
         if (!inPlay() || (sub != 0 && sub != kSettleSubstate)) break;
         CObject* o = entry(list, i);
         if (isNull(o)) continue;
-        if (sub == kSettleSubstate && (o->m_type != 22 || o->param(CObject::PARAM_STATE) == 0)) continue;
+        if (sub == kSettleSubstate && (o->m_type != ObjectType::kTouchTrigger || o->param(CObject::PARAM_STATE) == 0))
+            continue;
         o->update();
     }
     updateCameraShake();

@@ -13,9 +13,10 @@
 
 namespace {
 
-constexpr int32_t kKindKey = 60;
-constexpr int32_t kKindMessage = 64;
-constexpr int32_t kNone = -1;
+// The kinds of ids an operand names: those of an object type (its code), and besides them:
+constexpr int32_t kKindKey = typeCode(ObjectType::kRangePoint);  // an event key
+constexpr int32_t kKindMessage = typeCode(ObjectType::kMessage);
+constexpr int32_t kNone = typeCode(ObjectType::kNone);
 constexpr int32_t kKindRange = -2;     // a range id: its index in the range keys
 constexpr int32_t kRangeKeyTable = 2;  // of the level's key tables while it is linked
 constexpr int32_t kRangeListCode = 4;
@@ -47,7 +48,9 @@ struct Command {
 };
 
 // The object type of a list code, read from an operand.
-int32_t listTypeOf(const Command& c, int32_t n) { return c.has(n) ? Game::listCodeToType(c.operand(n)) : kNone; }
+int32_t listTypeOf(const Command& c, int32_t n) {
+    return c.has(n) ? typeCode(Game::listCodeToType(c.operand(n))) : kNone;
+}
 
 // The range keys of the level being linked, or null.
 ObjectArray* rangeKeys() { return mrc::elementOrNull<ObjectArray>(Game::cinematics.s_levelKeyTables, kRangeKeyTable); }
@@ -66,20 +69,20 @@ int32_t kindOf(const Command& c, int32_t& operand) {
         case 110: case 112: case 118: case 170:
             operand = 1;
             return listTypeOf(c, 0);
-        case 113: case 114: case 157: case 158: return 22;
-        case 115: case 116: return 1;
-        case 121: operand = 6; return 1;
-        case 124: case 142: case 143: return 50;
-        case 125: case 145: return 15;
-        case 146: return 18;
-        case 147: return Game::listCodeToType(3);
+        case 113: case 114: case 157: case 158: return typeCode(ObjectType::kTouchTrigger);
+        case 115: case 116: return typeCode(ObjectType::kProp);
+        case 121: operand = 6; return typeCode(ObjectType::kProp);
+        case 124: case 142: case 143: return typeCode(ObjectType::kTileLayer);
+        case 125: case 145: return typeCode(ObjectType::kDoor);
+        case 146: return typeCode(ObjectType::kEmitter);
+        case 147: return typeCode(Game::listCodeToType(3));
         case 148:
             operand = 1;
             return c.has(0) && c.operand(0) == kRangeListCode ? kKindRange : kNone;
-        case 150: return 20;
-        case 151: operand = 1; return 33;
+        case 150: return typeCode(ObjectType::kSpikes);
+        case 151: operand = 1; return typeCode(ObjectType::kPlateGroup);
         case 156: return kKindMessage;
-        case 159: return 10;
+        case 159: return typeCode(ObjectType::kLinkedPart);
         case 184: return kKindRange;
         default: return kNone;
     }
@@ -126,25 +129,25 @@ void Game::resolveObjectKeyParam(ObjectArray* objects, ObjectArray* keys, int32_
     if (isNull(o) || isNull(o->m_params)) return;
     // An object whose values stop before the link's parameters has no such link.
     if (std::max({j, k, m, f}) >= o->m_params->length) {
-        mrc_debug("Game::linkObjectKeys: object %d (type %d) has %d parameters: no link at %d", o->m_id, o->m_type,
-                  o->m_params->length, std::max({j, k, m, f}));
+        mrc_debug("Game::linkObjectKeys: object %d (type %d) has %d parameters: no link at %d", o->m_id,
+                  typeCode(o->m_type), o->m_params->length, std::max({j, k, m, f}));
         return;
     }
     if (j >= 0 && o->param(j) >= 0) return;
     const int32_t index = findIndex(keys, o->param(k));
     // A negative id names nothing: not found, as it should be, and not worth a trace.
     const bool named = o->param(k) >= 0;
-    if (index < 0 && named && (o->m_type == 24 || o->m_type == 29))
+    if (index < 0 && named && (o->m_type == ObjectType::kExit || o->m_type == ObjectType::kSquad))
         mrc_log("Game::linkObjectKeys: object %d (type %d): script id %d of parameter %d not found: no script runs",
-                o->m_id, o->m_type, o->param(k), k);
-    if (index < 0 && o->m_type != 24 && o->m_type != 29) {
+                o->m_id, typeCode(o->m_type), o->param(k), k);
+    if (index < 0 && o->m_type != ObjectType::kExit && o->m_type != ObjectType::kSquad) {
         if (f >= 0) {
             o->setParam(f, 0);
         } else if (m == k) {
             // The id's own slot is read as an index from now on: an id not found is no link.
             if (named)
                 mrc_log("Game::linkObjectKeys: object %d (type %d): id %d of parameter %d not found: no link",
-                        o->m_id, o->m_type, o->param(k), k);
+                        o->m_id, typeCode(o->m_type), o->param(k), k);
             o->setParam(m, -1);
         }
         return;
@@ -158,25 +161,27 @@ void Game::linkObjectKeys(ObjectArray* objects, ObjectArray* keys) {
         auto* o = static_cast<CObject*>(objects->elements()[i]);
         if (isNull(o)) continue;
         switch (o->m_type) {
-            case 22: link(objects, keys, i, {5, 6, 5, 0}); break;
-            case 31:
+            case ObjectType::kTouchTrigger: link(objects, keys, i, {5, 6, 5, 0}); break;
+            case ObjectType::kEnterLeaveTrigger:
                 link(objects, keys, i, {5, 6, 5, 0});
                 link(objects, keys, i, {7, 8, 7, 0});
                 break;
-            case 23: link(objects, keys, i, {3, 4, 3, 0}); break;
-            case 24: link(objects, keys, i, {-1, 12, 12, -1}); break;
-            case 25: case 26: case 32: case 36: link(objects, keys, i, {1, 2, 1, 0}); break;
-            case 33:
+            case ObjectType::kTimerTrigger: link(objects, keys, i, {3, 4, 3, 0}); break;
+            case ObjectType::kExit: link(objects, keys, i, {-1, 12, 12, -1}); break;
+            case ObjectType::kMoverCountTrigger: case ObjectType::kConditionTrigger: case ObjectType::kSquadTrigger:
+            case ObjectType::kFollowerCountTrigger: link(objects, keys, i, {1, 2, 1, 0}); break;
+            case ObjectType::kPlateGroup:
                 link(objects, keys, i, {1, 2, 1, 0});
                 link(objects, keys, i, {8, 9, 8, -1});
                 break;
-            case 29: link(objects, keys, i, {13, 14, 13, 0}); break;
-            case 69:
+            case ObjectType::kSquad: link(objects, keys, i, {13, 14, 13, 0}); break;
+            case ObjectType::kPickup:
                 if (o->param(2) >= 2) link(objects, keys, i, {-1, 2, 2, -1});
                 else link(objects, keys, i, {6, 7, 6, 8});
                 break;
-            case 80: case 83: case 84: link(objects, keys, i, {-1, 6, 6, -1}); break;
-            case 86:
+            case ObjectType::kBoss: case ObjectType::kScriptedCharacter: case ObjectType::kPartController:
+                link(objects, keys, i, {-1, 6, 6, -1}); break;
+            case ObjectType::kCirclingFlyer:
                 link(objects, keys, i, {-1, 6, 6, -1});
                 link(objects, keys, i, {-1, 17, 17, -1});
                 break;
@@ -193,7 +198,7 @@ void Game::resolveIdInLevelData(ObjectArray* keys, ByteArray* script, int32_t of
     int32_t index;
     if (kind == kKindKey) index = findIndex(keys, id);
     else if (kind == kKindMessage) index = findMessageEntryById(id);
-    else index = findObjectIndexById(kind, id);
+    else index = findObjectIndexById(ObjectType(kind), id);
     c.setOperand(n, index);
 }
 

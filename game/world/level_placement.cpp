@@ -204,11 +204,11 @@ void Game::placeLevelObjects(int32_t level) {
     // animated object.
     for (int32_t i = 0; i < length(g.s_type1Objects); ++i) {
         CObject* o = objectAt(g.s_type1Objects, i);
-        if (isNull(o) || o->m_type != 3) continue;
+        if (isNull(o) || o->m_type != ObjectType::kPropCopy) continue;
         CObject* named = objectAt(g.s_type1Objects, o->param(4));
-        if (isNull(named) || named->m_type != 1) continue;
+        if (isNull(named) || named->m_type != ObjectType::kProp) continue;
         o->m_params = named->m_params;
-        o->m_type = 1;
+        o->m_type = ObjectType::kProp;
     }
 
     // 7. The key tables, the screen clip and the letterbox.

@@ -7,6 +7,9 @@
 
 #include "runtime/core/arrays.h"
 
+class CObject;
+enum class ObjectType : int32_t;
+
 namespace level_placement {
 
 constexpr int32_t kHeaderSize = 15;
@@ -46,8 +49,49 @@ struct Placement {
     // The creating pass: every object made and put in its place, the header and flags applied.
     void createPass();
 
+    // The makers of the objects and table entries of each type from its record, as the table of
+    // object types names them; `at` is the position after the record, moved on past a record read
+    // with it.
+    void placePlain(const Record& r, int32_t& at);  // its values in its list
+    void placePlayer(const Record& r, int32_t& at);
+    void placeProp(const Record& r, int32_t& at);
+    void placeActor(const Record& r, int32_t& at);
+    void placeParallaxStrip(const Record& r, int32_t& at);
+    void placeDoor(const Record& r, int32_t& at);
+    void placeGaugePickup(const Record& r, int32_t& at);
+    void placeEmitter(const Record& r, int32_t& at);
+    void placeHitArea(const Record& r, int32_t& at);
+    void placeTouchTrigger(const Record& r, int32_t& at);
+    void placeInteractZone(const Record& r, int32_t& at);
+    void placeSquad(const Record& r, int32_t& at);
+    void placeReinforcements(const Record& r, int32_t& at);
+    void placePlateGroup(const Record& r, int32_t& at);
+    void placeArea(const Record& r, int32_t& at);
+    void placeTileLayer(const Record& r, int32_t& at);
+    void placeRangePoint(const Record& r, int32_t& at);
+    void placeSwitch(const Record& r, int32_t& at);  // a lever or a pressure plate
+    void placeMessage(const Record& r, int32_t& at);
+    void placeCameraZone(const Record& r, int32_t& at);
+    void placeStampedRegion(const Record& r, int32_t& at);
+    void placePlayerClip(const Record& r, int32_t& at);
+    void placePickup(const Record& r, int32_t& at);
+    void placeNoLootArea(const Record& r, int32_t& at);
+    void placeCharacter(const Record& r, int32_t& at);
+    void placeBoss(const Record& r, int32_t& at);
+    void placeScriptedCharacter(const Record& r, int32_t& at);
+    void placePartController(const Record& r, int32_t& at);
+    void placeCirclingFlyer(const Record& r, int32_t& at);
+
 private:
     void createObject(const Record& r, int32_t& at);
+    // An object of the record's type made from its values (and `extra` more) and put in its list.
+    CObject* putNew(const Record& r, int32_t extra);
+    // A character made from its record and put in the templates.
+    CObject* putCharacter(const Record& r);
+    // `count` objects of type `follower` made from copies of the leader's values, after it in the
+    // templates; `bind` tells the leader each one's place.
+    template <class Bind>
+    void putFollowers(CObject* leader, const Record& r, ObjectType follower, int32_t count, Bind bind);
 };
 
 }  // namespace level_placement

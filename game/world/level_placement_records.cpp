@@ -1,6 +1,6 @@
 // The two passes over a level's object records: the counting pass sizes every list and table, the
 // creating pass makes each object and puts it in its place. Creation allocates while the record
-// bytes and the lists are walked, and a type-29 record replaces the type-5 list mid-pass:
+// bytes and the lists are walked, and a squad's record replaces the actors' list mid-pass:
 // everything is read by index, the lists afresh after each creation, and the record bytes are
 // never held by pointer. A record that runs past the entry ends the pass in both.
 #include "game/support/byte_reads.h"
@@ -22,6 +22,7 @@
 #include "game/objects/cobject_statics.h"
 #include "game/objects/interaction_statics.h"
 #include "game/objects/level_setup_statics.h"
+#include "game/objects/object_types.h"
 #include "game/world/cinematic_statics.h"
 #include "game/world/level_data_statics.h"
 #include "game/world/level_view_statics.h"
@@ -45,7 +46,7 @@ namespace {
 constexpr int32_t kUnknownTypeText = 423, kUnknownTypeSuffixText = 424;
 constexpr int32_t kHeaderRecord = 200, kFlagRecord = 201, kFirstTag = 101, kLastTag = 199, kLastObjectType = 100;
 constexpr int32_t kMoverRecordA = 51, kMoverRecordB = 52;
-constexpr int32_t kRoomChildren = 19;  // rooms (and range sets) a type-83 object makes
+constexpr int32_t kPistons = 3, kFollowers = 7;  // the part controller's and the circling flyer's
 constexpr int32_t kFlagMask = 1023, kItemFlags = 0x380;
 constexpr int32_t kSettingAllAbilities = 4, kSettingFullStats = 6, kSettingOn = 2;
 
@@ -60,12 +61,14 @@ bool readRecord(ByteArray* d, int32_t at, Record& r) {
         r.end = r.values + (r.type == kHeaderRecord ? r.count : 2 * r.count);
         return r.end <= size;
     }
-    const int32_t countBytes = r.type == 0 ? 2 : 1;
+    // The player's count is 16-bit, every other object's 8-bit.
+    const bool player = ObjectType(r.type) == ObjectType::kPlayer;
+    const int32_t countBytes = player ? 2 : 1;
     if (at + 7 + countBytes > size) return false;
     r.id = s16(d, at + 1);
     r.x = s16(d, at + 3);
     r.y = s16(d, at + 5);
-    r.count = r.type == 0 ? (u8(d, at + 7) | u8(d, at + 8) << 8) : u8(d, at + 7);
+    r.count = player ? (u8(d, at + 7) | u8(d, at + 8) << 8) : u8(d, at + 7);
     r.values = at + 7 + countBytes;
     r.end = r.values + 2 * r.count;
     return r.end <= size;
@@ -87,62 +90,10 @@ void traceCutRecord(int32_t type, int32_t at, int32_t size) {
             type, at, size);
 }
 
-// The values a complete record of an object type holds: the highest element its readers take from
-// the record, + 1; what the placement or the object's factory appends (the player's gauges, the
-// links of a decor, an actor's kind columns, a character's own fields) comes after them. A record
-// written short (a damaged or foreign pack) is completed to it, the values it lacks absent, so that
-// every reader finds its element and the appended fields land where they belong. Absent is -1
-// (no link, script, timer or animation), 0 for a hit area, which then never works. The table
-// records (60, 64, 65, 68, 70) read each value within the record.
-struct Shape {
-    int32_t length = 0, absent = -1;
-};
-Shape shapeOf(int32_t type) {
-    switch (type) {
-        case 0: return {11};    // the box 7-10; the 13 game fields (11, the gauges 13-19, 20) follow
-        case 1: return {14};    // the 6 game fields follow: the links 16, 18, 19, the timer state 17
-        case 3: return {6};     // the decor it names 4, its animation 5
-        case 5: return {13};    // the actor's record 0-12; its kind's columns follow
-        case 10: case 11: case 17: return {10};  // the key 9
-        case 12: return {11};   // the key 10; the width the level start measures follows
-        case 13: return {17};   // the key 12, the template's slot 16
-        case 15: return {18};   // the game fields 18-23, the scroll 24-25 follow
-        case 16: return {11};   // the group 2, the on flag 4, the rectangle 5-8, the mode 10
-        case 18: return {12};
-        case 20: return {17};   // the path 10-16
-        case 21: return {20, 0};
-        case 22: return {13};
-        case 23: return {10};
-        case 24: case 27: return {15};  // 27: its area record follows
-        case 25: case 36: return {6};
-        case 26: return {7};
-        case 29: return {17};   // the game fields 17-23 follow
-        case 30: return {24};   // the counts 17-19, the timer 21, 22, 23 and its range 20
-        case 31: return {8};
-        case 32: return {5};
-        case 33: return {12};
-        case 34: return {12};
-        case 50: return {42};   // every value a mover keeps; its action record follows
-        case 61: return {16};
-        case 62: return {19};
-        case 63: return {14};
-        case 66: case 67: return {3};
-        case 69: return {7};
-        case 80: return {12};   // the boss's own fields 12-39 follow
-        case 81: return {26};   // the handle's place 25
-        case 82: return {5};
-        case 83: return {50};   // the movers 50-68, the steps 69-73 follow
-        case 84: return {21};   // its command rows from element 21 on
-        case 86: return {30};   // the timed flag 29; the followers' places 30-36 follow
-        case 87: return {11};
-        default: return {};
-    }
-}
-
 // The record's values in a new int[] of its type's complete length (or its count, when longer) +
 // extra elements.
 IntArray* valuesOf(ByteArray* d, const Record& r, int32_t extra) {
-    const Shape shape = shapeOf(r.type);
+    const RecordShape shape = objectType(ObjectType(r.type)).record;
     const int32_t n = std::max(r.count, shape.length);
     IntArray* v = mrc::newIntArray(n + extra);
     for (int32_t i = 0; i < n && !isNull(v); ++i) JArray::setInt(v, i, i < r.count ? r.value(d, i) : shape.absent);
@@ -173,34 +124,6 @@ ShortArray* groupRecord(int32_t group) { return mrc::elementOrNull<ShortArray>(G
 int32_t signOfGroup(int32_t group) {
     ShortArray* g = groupRecord(group);
     return length(g) > 12 ? JArray::getShort(g, 12) : -1;
-}
-
-// The list a record of the type fills (kListCount for none), and how many entries it takes.
-List listOf(int32_t type) {
-    switch (type) {
-        case 10: case 11: case 12: case 13: case 17: return kLinked;
-        case 21: return kType21;
-        case 18: return kType18;
-        case 15: return kType15;
-        case 16: return kType16;
-        case 1: case 3: return kType1And3;
-        case 5: return kType5;
-        case 80: case 81: case 82: case 83: case 84: case 86: case 87: return kTemplates;
-        case 22: case 23: case 24: case 25: case 26: case 27: case 29: case 30: case 31: case 32: case 33: case 34:
-        case 36: return kGeneric;
-        case 50: return kRooms;
-        case 20: return kType20;
-        case 60: return kRanges;
-        case 61: return kType61;
-        case 62: case 63: return kType62;
-        case 64: return kMessages;
-        case 65: return kZones;
-        case 66: return kType66;
-        case 67: return kType67;
-        case 69: return kType69;
-        case 70: return kType70;
-        default: return kListCount;
-    }
 }
 
 // Walks the records from the start: a run of tagged records goes to `tagged`, which answers the
@@ -290,23 +213,24 @@ void Placement::countPass() {
             return true;
         }
         highestId = std::max(highestId, r.id);
-        const List l = listOf(type);
-        if (l != kListCount) ++counts[l];
-        switch (type) {
-            case 5:
+        const ObjectTypeRow& row = objectType(ObjectType(type));
+        const bool known = (row.traits & kLevelRecord) != 0;
+        if (known && row.list != kListCount) ++counts[row.list];
+        switch (row.type) {
+            case ObjectType::kActor:
                 if (r.value(data, 4) >= 0) Game::listIndexSet(r.value(data, 4));
                 break;
-            case 29:
+            case ObjectType::kSquad:
                 if (r.value(data, 9) >= 0) Game::listIndexMax(r.value(data, 9));
                 break;
-            case 16:
+            case ObjectType::kGaugePickup:
                 if (signOfGroup(r.value(data, 2)) >= 0) ++signs;
                 break;
-            case 21: case 30: ++counts[kLinked]; break;  // the companion
-            case 80: counts[kLinked] += 3; break;        // the three parts
-            case 84: counts[kTemplates] += 3; break;     // three type-85 objects
-            case 86: counts[kTemplates] += 7; break;     // seven type-88 objects
-            case 50:
+            case ObjectType::kHitArea: case ObjectType::kReinforcements: ++counts[kLinked]; break;  // the companion
+            case ObjectType::kBoss: counts[kLinked] += 3; break;  // the three parts
+            case ObjectType::kPartController: counts[kTemplates] += kPistons; break;
+            case ObjectType::kCirclingFlyer: counts[kTemplates] += kFollowers; break;
+            case ObjectType::kTileLayer:
                 // The mover record that follows a room: a code, a count and twice that many bytes.
                 if (at < size && (u8(data, at) == kMoverRecordA || u8(data, at) == kMoverRecordB)) {
                     if (at + 2 > size || at + 2 + 2 * u8(data, at + 1) > size) {
@@ -316,13 +240,13 @@ void Placement::countPass() {
                     at += 2 + 2 * u8(data, at + 1);
                 }
                 break;
-            case 83:
-                counts[kRooms] += kRoomChildren;
-                counts[kRanges] += kRoomChildren * sum(Game::loadAnimFrameCounts(r.value(data, 0), r.value(data, 1)));
+            case ObjectType::kScriptedCharacter:
+                counts[kRooms] += Game::kChildCount;
+                counts[kRanges] +=
+                    Game::kChildCount * sum(Game::loadAnimFrameCounts(r.value(data, 0), r.value(data, 1)));
                 break;
             default:
-                if (l == kListCount && type != 0 && type != Game::kAreaRecordCode && type != 68)
-                    traceUnknownType(type);
+                if (!known) traceUnknownType(type);
                 break;
         }
         return true;
@@ -330,197 +254,238 @@ void Placement::countPass() {
 }
 
 void Placement::createObject(const Record& r, int32_t& at) {
-    GameObjectStatics& g = Game::objects;
-    ByteArray* d = data;
-    const int32_t type = r.type;
-    const int32_t complete = shapeOf(type).length;
-    if (r.count < complete && !shortTypes.test(std::size_t(type))) {
-        shortTypes.set(std::size_t(type));
+    const ObjectTypeRow& row = objectType(ObjectType(r.type));
+    const int32_t complete = row.record.length;
+    if (r.count < complete && !shortTypes.test(std::size_t(r.type))) {
+        shortTypes.set(std::size_t(r.type));
         mrc_log("Game::placeLevelObjects: type-%d object %d holds %d of its %d values: the others read as absent "
                 "(said for the first short record of each type)",
-                type, r.id, r.count, complete);
+                r.type, r.id, r.count, complete);
     }
-    switch (type) {
-        case 0: {
-            IntArray* params = valuesOf(d, r, 13);
-            Game::initPlayerParams(params);
-            Game::markParam11(params);
-            g.s_player = CObject::create(r.id, 0, r.x, r.y, params);
-            return;
-        }
-        case 1: {
-            IntArray* params = valuesOf(d, r, 6);
-            Game::clearParamLinks(params);
-            setIfPresent(params, 17, 0);
-            put(kType1And3, CObject::create(r.id, 1, r.x, r.y, params));
-            return;
-        }
-        case 3: put(kType1And3, CObject::create(r.id, 3, r.x, r.y, valuesOf(d, r, 0))); return;
-        case 5: {
-            IntArray* params = Game::createFromTemplate(valuesOf(d, r, 0), true);
-            CObject* o = CObject::create(r.id, 5, r.x, r.y, params);
-            const int32_t place = put(kType5, o);
-            if (valueAt(params, 12) == 1 && valueAt(params, 3) != 9) ++collectibles;
-            // A group the counting refused (20 or more) has no member list.
-            const int32_t group = valueAt(params, 4);
-            if (group >= 0 && group < kGroups) Game::appendGroupByte(group, place);
-            return;
-        }
-        case 10: case 11: case 13: case 17: put(kLinked, CObject::create(r.id, type, r.x, r.y, valuesOf(d, r, 0))); return;
-        case 12: put(kLinked, CObject::create(r.id, 12, r.x, r.y, valuesOf(d, r, 1))); return;
-        case 15: {
-            IntArray* params = valuesOf(d, r, r.value(d, 11) == 0 ? 8 : 6);
-            for (int32_t i : {18, 22, 23}) setIfPresent(params, i, -1);
-            put(kType15, CObject::create(r.id, 15, r.x, r.y, params));
-            return;
-        }
-        case 16: {
-            IntArray* values = valuesOf(d, r, 0);
-            put(kType16, Game::createObjectWithParams7(r.id, r.x, r.y, values));
-            const int32_t sign = signOfGroup(valueAt(values, 2));
-            if (sign >= 0) {
-                ShortArray* group = groupRecord(valueAt(values, 2));
-                const int32_t place = counts[kType18] + signsPlaced++;
-                Game::createSignObject(r.id, 16, sign, r.x, r.y, place, length(group) > 13 ? JArray::getShort(group, 13) : 0);
-            }
-            return;
-        }
-        case 18: Game::createObjectWithParams(r.id, 18, r.x, r.y, valuesOf(d, r, 0), filled[kType18]++, 0); return;
-        case 20: put(kType20, CObject::create(r.id, 20, r.x, r.y, valuesOf(d, r, 0))); return;
-        case 21: {
-            IntArray* values = valuesOf(d, r, 0);
-            CObject* companion = Game::createObjectSimple(r.x, r.y, values);
-            const int32_t place = put(kLinked, companion);
-            if (!isNull(companion)) companion->setParam(9, valueAt(values, 17));
-            setIfPresent(values, 0, place);
-            setIfPresent(values, 1, 0);
-            put(kType21, CObject::create(r.id, 21, r.x, r.y, values));
-            return;
-        }
-        case 29: {
-            IntArray* params = Game::extendObjectRecord(valuesOf(d, r, 0));
-            const int32_t place = put(kGeneric, CObject::create(r.id, 29, r.x, r.y, params));
-            // A group the counting refused has no member list: its objects are not made.
-            if (valueAt(params, 9) >= kGroups) {
-                mrc_log("Game::placeLevelObjects: type-29 object %d names group %d: no objects made", r.id,
-                        valueAt(params, 9));
-                return;
-            }
-            const int32_t before = length(g.s_type5Objects);
-            ObjectArray* grown =
-                Game::createObjectFromList(place, g.s_type5Objects, r.id, r.x, r.y, params, highestId);
-            if (!isNull(grown)) {
-                g.s_type5Objects = grown;
-                highestId += grown->length - before;
-            }
-            collectibles += std::max(valueAt(params, 4), 0);
-            return;
-        }
-        case 30: {
-            IntArray* values = valuesOf(d, r, 0);
-            const int32_t place = put(kLinked, Game::createObjectWithArray(r.x, r.y, values));
-            setIfPresent(values, 4, place);
-            setIfPresent(values, 5, 0);
-            put(kGeneric, CObject::create(r.id, 30, r.x, r.y, values));
-            return;
-        }
-        case 22: case 23: case 24: case 25: case 26: case 27: case 31: case 32: case 33: case 34: case 36: {
-            CObject* o = CObject::create(r.id, type, r.x, r.y, valuesOf(d, r, 0));
-            put(kGeneric, o);
-            if (isNull(o)) return;
-            if (type == 22) Game::startRecordTimer(o->m_params);
-            if (type == 27) at = Game::alignObjectToTile(d, at, o);
-            if (type == 33) o->growParams2();
-            if (type == 34) o->growParamsWithListIndex();
-            return;
-        }
-        case 50: {
-            CObject* o = CObject::create(r.id, 50, r.x, r.y, valuesOf(d, r, 0));
-            const int32_t place = put(kRooms, o);
-            // Its mover record (codes 51 and 52) is read by the room's own reader; one that reads
-            // nothing leaves the record skipped by its length, so the stream stays framed.
-            if (at < length(d) && (u8(d, at) == kMoverRecordA || u8(d, at) == kMoverRecordB)) {
-                const int32_t next = CObject::parseActionData(o, place, d, at);
-                at = next > at ? next : at + 2 + 2 * u8(d, at + 1);
-            }
-            return;
-        }
-        case 60: {
-            // Its first value names the next point by id (the link pass makes it an index): its
-            // own id keys it in the range keys below.
-            IntArray* values = valuesOf(d, r, 0);
-            const int32_t place = filled[kRanges]++;
-            Game::setRangeEntry(place, r.x, r.y, values);
-            // The range keys: the id and its entry.
-            auto* key = mrc::elementOrNull<IntArray>(
-                mrc::elementOrNull<ObjectArray>(Game::cinematics.s_levelKeyTables, 2), place);
-            setIfPresent(key, 0, r.id);
-            setIfPresent(key, 1, place);
-            return;
-        }
-        case 61: put(kType61, CObject::create(r.id, 61, r.x, r.y, valuesOf(d, r, 0))); return;
-        case 62: case 63: put(kType62, Game::createSwitchObject(r.id, type, r.x, r.y, valuesOf(d, r, 0))); return;
-        case 64: Game::setMessageEntry(filled[kMessages]++, r.x, r.y, valuesOf(d, r, 0), r.id); return;
-        case 65: Game::setCameraZoneRect(filled[kZones]++, r.x, r.y, valuesOf(d, r, 0)); return;
-        case 66: put(kType66, CObject::create(r.id, 66, r.x, r.y, valuesOf(d, r, 0))); return;
-        case 67: {
-            IntArray* values = valuesOf(d, r, 0);
-            Game::setRegionRect(filled[kType67], r.x, r.y, values);
-            put(kType67, CObject::create(r.id, 67, r.x, r.y, values));
-            return;
-        }
-        case 68: {
-            // The region clip the player's painters narrow to: a point and one value for both sides.
-            const int32_t side = r.value(d, 0);
-            Game::setPlayerClipRect(r.x, r.y, side, side);
-            return;
-        }
-        case 69: {
-            IntArray* params = valuesOf(d, r, 3);
-            setIfPresent(params, 3, filled[kType69]);
-            put(kType69, CObject::create(r.id, 69, r.x, r.y, params));
-            return;
-        }
-        case 70: {
-            IntArray* record = mrc::newIntArray(4);
-            JArray::setInt(record, 0, r.x);
-            JArray::setInt(record, 1, r.y);
-            JArray::setInt(record, 2, r.value(d, 0));
-            JArray::setInt(record, 3, r.value(d, 1));
-            put(kType70, record);
-            return;
-        }
-        case 80: case 81: case 82: case 83: case 84: case 86: case 87: {
-            const int32_t own = filled[kTemplates];
-            CObject* o = Game::createObjectFromDef(r.id, type, r.x, r.y, valuesOf(d, r, 0));
-            put(kTemplates, o);
-            if (isNull(o)) return;
-            if (type == 80) {
-                // Each part is told its place in the linked list.
-                put(kLinked, o->createPartsC(filled[kLinked]));
-                put(kLinked, o->createPartsB(filled[kLinked]));
-                put(kLinked, o->createPartsA(filled[kLinked]));
-            } else if (type == 83) {
-                IntArray* frames = Game::loadAnimFrameCounts(r.value(d, 0), r.value(d, 1));
-                o->createChildren(frames, g.s_layerObjects, filled[kRooms], filled[kRanges]);
-                filled[kRooms] += kRoomChildren;
-                filled[kRanges] += kRoomChildren * sum(frames);
-            } else if (type == 84 || type == 86) {
-                const int32_t children = type == 84 ? 3 : 7;
-                for (int32_t k = 0; k < children; ++k) {
-                    const int32_t place = filled[kTemplates];
-                    CObject* child =
-                        Game::createObjectFromDef(r.id, type == 84 ? 85 : 88, r.x, r.y, copyOf(o->m_params));
-                    put(kTemplates, child);
-                    if (type == 84) o->setSlotValue(k, place);
-                    else o->setLimitParam(place, k);
-                }
-                if (type == 84) o->loadCommandRows(own);
-            }
-            return;
-        }
-        default: return;  // 28 is read with its type-27 object; others carry nothing here
+    // The zone area is read with its interaction zone; an unknown type carries nothing here.
+    if (row.place != nullptr) (this->*row.place)(r, at);
+}
+
+CObject* Placement::putNew(const Record& r, int32_t extra) {
+    const ObjectType type = ObjectType(r.type);
+    CObject* o = CObject::create(r.id, type, r.x, r.y, valuesOf(data, r, extra));
+    put(objectType(type).list, o);
+    return o;
+}
+
+void Placement::placePlain(const Record& r, int32_t&) { putNew(r, 0); }
+
+void Placement::placePlayer(const Record& r, int32_t&) {
+    IntArray* params = valuesOf(data, r, 13);
+    Game::initPlayerParams(params);
+    Game::markParam11(params);
+    Game::objects.s_player = CObject::create(r.id, ObjectType::kPlayer, r.x, r.y, params);
+}
+
+void Placement::placeProp(const Record& r, int32_t&) {
+    IntArray* params = valuesOf(data, r, 6);
+    Game::clearParamLinks(params);
+    setIfPresent(params, 17, 0);
+    put(kType1And3, CObject::create(r.id, ObjectType::kProp, r.x, r.y, params));
+}
+
+void Placement::placeActor(const Record& r, int32_t&) {
+    IntArray* params = Game::createFromTemplate(valuesOf(data, r, 0), true);
+    CObject* o = CObject::create(r.id, ObjectType::kActor, r.x, r.y, params);
+    const int32_t place = put(kType5, o);
+    if (valueAt(params, 12) == 1 && valueAt(params, 3) != 9) ++collectibles;
+    // A group the counting refused (20 or more) has no member list.
+    const int32_t group = valueAt(params, 4);
+    if (group >= 0 && group < kGroups) Game::appendGroupByte(group, place);
+}
+
+void Placement::placeParallaxStrip(const Record& r, int32_t&) { putNew(r, 1); }
+
+void Placement::placeDoor(const Record& r, int32_t&) {
+    IntArray* params = valuesOf(data, r, r.value(data, 11) == 0 ? 8 : 6);
+    for (int32_t i : {18, 22, 23}) setIfPresent(params, i, -1);
+    put(kType15, CObject::create(r.id, ObjectType::kDoor, r.x, r.y, params));
+}
+
+void Placement::placeGaugePickup(const Record& r, int32_t&) {
+    IntArray* values = valuesOf(data, r, 0);
+    put(kType16, Game::createObjectWithParams7(r.id, r.x, r.y, values));
+    const int32_t sign = signOfGroup(valueAt(values, 2));
+    if (sign >= 0) {
+        ShortArray* group = groupRecord(valueAt(values, 2));
+        const int32_t place = counts[kType18] + signsPlaced++;
+        Game::createSignObject(r.id, ObjectType::kGaugePickup, sign, r.x, r.y, place,
+                               length(group) > 13 ? JArray::getShort(group, 13) : 0);
     }
+}
+
+void Placement::placeEmitter(const Record& r, int32_t&) {
+    Game::createObjectWithParams(r.id, ObjectType::kEmitter, r.x, r.y, valuesOf(data, r, 0), filled[kType18]++, 0);
+}
+
+void Placement::placeHitArea(const Record& r, int32_t&) {
+    IntArray* values = valuesOf(data, r, 0);
+    CObject* companion = Game::createObjectSimple(r.x, r.y, values);
+    const int32_t place = put(kLinked, companion);
+    if (!isNull(companion)) companion->setParam(9, valueAt(values, 17));
+    setIfPresent(values, 0, place);
+    setIfPresent(values, 1, 0);
+    put(kType21, CObject::create(r.id, ObjectType::kHitArea, r.x, r.y, values));
+}
+
+void Placement::placeTouchTrigger(const Record& r, int32_t&) {
+    if (CObject* o = putNew(r, 0); !isNull(o)) Game::startRecordTimer(o->m_params);
+}
+
+void Placement::placeInteractZone(const Record& r, int32_t& at) {
+    if (CObject* o = putNew(r, 0); !isNull(o)) at = Game::alignObjectToTile(data, at, o);
+}
+
+void Placement::placeSquad(const Record& r, int32_t&) {
+    GameObjectStatics& g = Game::objects;
+    IntArray* params = Game::extendObjectRecord(valuesOf(data, r, 0));
+    const int32_t place = put(kGeneric, CObject::create(r.id, ObjectType::kSquad, r.x, r.y, params));
+    // A group the counting refused has no member list: its objects are not made.
+    if (valueAt(params, 9) >= kGroups) {
+        mrc_log("Game::placeLevelObjects: type-29 object %d names group %d: no objects made", r.id, valueAt(params, 9));
+        return;
+    }
+    const int32_t before = length(g.s_type5Objects);
+    ObjectArray* grown = Game::createObjectFromList(place, g.s_type5Objects, r.id, r.x, r.y, params, highestId);
+    if (!isNull(grown)) {
+        g.s_type5Objects = grown;
+        highestId += grown->length - before;
+    }
+    collectibles += std::max(valueAt(params, 4), 0);
+}
+
+void Placement::placeReinforcements(const Record& r, int32_t&) {
+    IntArray* values = valuesOf(data, r, 0);
+    const int32_t place = put(kLinked, Game::createObjectWithArray(r.x, r.y, values));
+    setIfPresent(values, 4, place);
+    setIfPresent(values, 5, 0);
+    put(kGeneric, CObject::create(r.id, ObjectType::kReinforcements, r.x, r.y, values));
+}
+
+void Placement::placePlateGroup(const Record& r, int32_t&) {
+    if (CObject* o = putNew(r, 0); !isNull(o)) o->growParams2();
+}
+
+void Placement::placeArea(const Record& r, int32_t&) {
+    if (CObject* o = putNew(r, 0); !isNull(o)) o->growParamsWithListIndex();
+}
+
+void Placement::placeTileLayer(const Record& r, int32_t& at) {
+    CObject* o = CObject::create(r.id, ObjectType::kTileLayer, r.x, r.y, valuesOf(data, r, 0));
+    const int32_t place = put(kRooms, o);
+    // Its mover record (codes 51 and 52) is read by the room's own reader; one that reads
+    // nothing leaves the record skipped by its length, so the stream stays framed.
+    if (at < length(data) && (u8(data, at) == kMoverRecordA || u8(data, at) == kMoverRecordB)) {
+        const int32_t next = CObject::parseActionData(o, place, data, at);
+        at = next > at ? next : at + 2 + 2 * u8(data, at + 1);
+    }
+}
+
+void Placement::placeRangePoint(const Record& r, int32_t&) {
+    // Its first value names the next point by id (the link pass makes it an index): its
+    // own id keys it in the range keys below.
+    IntArray* values = valuesOf(data, r, 0);
+    const int32_t place = filled[kRanges]++;
+    Game::setRangeEntry(place, r.x, r.y, values);
+    // The range keys: the id and its entry.
+    auto* key =
+        mrc::elementOrNull<IntArray>(mrc::elementOrNull<ObjectArray>(Game::cinematics.s_levelKeyTables, 2), place);
+    setIfPresent(key, 0, r.id);
+    setIfPresent(key, 1, place);
+}
+
+void Placement::placeSwitch(const Record& r, int32_t&) {
+    put(kType62, Game::createSwitchObject(r.id, ObjectType(r.type), r.x, r.y, valuesOf(data, r, 0)));
+}
+
+void Placement::placeMessage(const Record& r, int32_t&) {
+    Game::setMessageEntry(filled[kMessages]++, r.x, r.y, valuesOf(data, r, 0), r.id);
+}
+
+void Placement::placeCameraZone(const Record& r, int32_t&) {
+    Game::setCameraZoneRect(filled[kZones]++, r.x, r.y, valuesOf(data, r, 0));
+}
+
+void Placement::placeStampedRegion(const Record& r, int32_t&) {
+    IntArray* values = valuesOf(data, r, 0);
+    Game::setRegionRect(filled[kType67], r.x, r.y, values);
+    put(kType67, CObject::create(r.id, ObjectType::kStampedRegion, r.x, r.y, values));
+}
+
+void Placement::placePlayerClip(const Record& r, int32_t&) {
+    // The region clip the player's painters narrow to: a point and one value for both sides.
+    const int32_t side = r.value(data, 0);
+    Game::setPlayerClipRect(r.x, r.y, side, side);
+}
+
+void Placement::placePickup(const Record& r, int32_t&) {
+    IntArray* params = valuesOf(data, r, 3);
+    setIfPresent(params, 3, filled[kType69]);
+    put(kType69, CObject::create(r.id, ObjectType::kPickup, r.x, r.y, params));
+}
+
+void Placement::placeNoLootArea(const Record& r, int32_t&) {
+    IntArray* record = mrc::newIntArray(4);
+    JArray::setInt(record, 0, r.x);
+    JArray::setInt(record, 1, r.y);
+    JArray::setInt(record, 2, r.value(data, 0));
+    JArray::setInt(record, 3, r.value(data, 1));
+    put(kType70, record);
+}
+
+CObject* Placement::putCharacter(const Record& r) {
+    CObject* o = Game::createObjectFromDef(r.id, ObjectType(r.type), r.x, r.y, valuesOf(data, r, 0));
+    put(kTemplates, o);
+    return isNull(o) ? nullptr : o;
+}
+
+template <class Bind>
+void Placement::putFollowers(CObject* leader, const Record& r, ObjectType follower, int32_t count, Bind bind) {
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t place = filled[kTemplates];
+        put(kTemplates, Game::createObjectFromDef(r.id, follower, r.x, r.y, copyOf(leader->m_params)));
+        bind(k, place);
+    }
+}
+
+void Placement::placeCharacter(const Record& r, int32_t&) { putCharacter(r); }
+
+void Placement::placeBoss(const Record& r, int32_t&) {
+    CObject* o = putCharacter(r);
+    if (o == nullptr) return;
+    // Each part is told its place in the linked list.
+    put(kLinked, o->createPartsC(filled[kLinked]));
+    put(kLinked, o->createPartsB(filled[kLinked]));
+    put(kLinked, o->createPartsA(filled[kLinked]));
+}
+
+void Placement::placeScriptedCharacter(const Record& r, int32_t&) {
+    CObject* o = putCharacter(r);
+    if (o == nullptr) return;
+    IntArray* frames = Game::loadAnimFrameCounts(r.value(data, 0), r.value(data, 1));
+    o->createChildren(frames, Game::objects.s_layerObjects, filled[kRooms], filled[kRanges]);
+    filled[kRooms] += Game::kChildCount;
+    filled[kRanges] += Game::kChildCount * sum(frames);
+}
+
+void Placement::placePartController(const Record& r, int32_t&) {
+    const int32_t own = filled[kTemplates];
+    CObject* o = putCharacter(r);
+    if (o == nullptr) return;
+    putFollowers(o, r, ObjectType::kAnimatedPart, kPistons,
+                 [o](int32_t k, int32_t place) { o->setSlotValue(k, place); });
+    o->loadCommandRows(own);
+}
+
+void Placement::placeCirclingFlyer(const Record& r, int32_t&) {
+    CObject* o = putCharacter(r);
+    if (o == nullptr) return;
+    putFollowers(o, r, ObjectType::kSlotFlyer, kFollowers, [o](int32_t k, int32_t place) { o->setLimitParam(place, k); });
 }
 
 void Placement::createPass() {

@@ -227,12 +227,14 @@ void Game::resolveLayerIndices(ObjectArray* keys) {
     for (int32_t i = 0; i < length(g.s_templates); ++i) {
         CObject* o = objectAt(g.s_templates, i);
         if (isNull(o)) continue;
-        if (o->m_type == 81) resolveParam(o, 11, keys);
-        if (o->m_type == 80) resolveParam(o, 7, keys);
+        if (o->m_type == ObjectType::kPlatformPart) resolveParam(o, 11, keys);
+        if (o->m_type == ObjectType::kBoss) resolveParam(o, 7, keys);
     }
     for (int32_t i = 0; i < length(g.s_scriptObjects); ++i) {
         CObject* o = objectAt(g.s_scriptObjects, i);
-        if (!isNull(o) && (o->m_type == 25 || o->m_type == 36)) resolveParam(o, 4, keys);
+        if (!isNull(o) &&
+            (o->m_type == ObjectType::kMoverCountTrigger || o->m_type == ObjectType::kFollowerCountTrigger))
+            resolveParam(o, 4, keys);
     }
 }
 

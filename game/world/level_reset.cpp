@@ -44,7 +44,6 @@ constexpr int32_t kPlayerSprite = 10, kPlayerSecondSprite = 11;
 constexpr int32_t kFirstLevelSpriteSlot = 37;
 constexpr int32_t kLevelTextOffset = 7;  // text table slot of a level: the level + 7
 constexpr int32_t kSharesPlayerSprites = 6;  // params[0] of a type-5 object that takes slots 10 and 11
-constexpr int32_t kDropsSpriteType = 26;     // a type-15 object whose sprite is not its own
 
 CObject* objectAt(ObjectArray* list, int32_t i) { return mrc::elementOrNull<CObject>(list, i); }
 
@@ -143,7 +142,8 @@ void detachObjects(bool full) {
     detach(g.s_type21Objects, full);
     for (int32_t i = 0; i < length(g.s_type15Objects); ++i) {
         CObject* o = objectAt(g.s_type15Objects, i);
-        if (o != nullptr) detachOne(o, full && o->m_type != kDropsSpriteType);
+        // A condition trigger's sprite would be dropped without unloading: the list holds doors only.
+        if (o != nullptr) detachOne(o, full && o->m_type != ObjectType::kConditionTrigger);
     }
     detach(g.s_type16Objects, false);
     detach(g.s_type1Objects, full);

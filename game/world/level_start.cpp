@@ -34,7 +34,6 @@ constexpr int32_t kTakenMark = 2;      // a collectible's params[4] once taken
 constexpr int32_t kSecondAnimSet = 0x80;  // of the progress flags: the player's second animation set
 constexpr int32_t kSettingOn = 2;
 constexpr int32_t kStampInstance = 17;
-constexpr int32_t kSlotFlyerType = 88;
 constexpr int32_t kReplayKeys = Game::kConfirmMask;
 
 CObject* at(ObjectArray* list, int32_t i) { return static_cast<CObject*>(list->elements()[i]); }
@@ -122,7 +121,7 @@ void Game::startLevel() {
         resetObjects(list);
     forEach(g.s_type15Objects, [](CObject* o) { o->randomizeOffset(); });
     forEach(g.s_attachedObjects, [](CObject* o) {
-        if (o->m_type == 12) CObject::fitWidthToFrame(o);
+        if (o->m_type == ObjectType::kParallaxStrip) CObject::fitWidthToFrame(o);
     });
     // 5. The camera.
     resetCamera();
@@ -138,7 +137,7 @@ void Game::startLevel() {
     forEach(g.s_templates, [](CObject* o) {
         // A slot flyer enters the level without its child (setAnim0 clears the reference), so
         // that its launch makes a fresh one; the set-up table's rewind keeps the old reference.
-        if (o->m_type == kSlotFlyerType) {
+        if (o->m_type == ObjectType::kSlotFlyer) {
             o->setParam(CObject::PARAM_ANIM, 0);
             o->setAnim0();
         } else {

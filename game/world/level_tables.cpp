@@ -75,7 +75,7 @@ void applyBits(int16_t* cell, int32_t bits, bool set) {
 CObject* roomWithGridAt(int32_t x, int32_t y) {
     ObjectArray* rooms = Game::objects.s_layerObjects;
     CObject* room = Game::findObjectInRange(x, y, rooms, 0, length(rooms), false, true);
-    if (isNull(room) || room->m_type != Game::kLayerType) return nullptr;
+    if (isNull(room) || room->m_type != ObjectType::kTileLayer) return nullptr;
     return isNull(room->getLayerGrid()) ? nullptr : room;
 }
 
@@ -95,7 +95,7 @@ void markFootprint(CObject* o, bool set, bool snap) {
     withGridSelection(nullptr, [&] {
         ASpriteInstance* s = o->m_sprite;
         const int32_t column = s->x >> kFixedCellShift, row = s->y >> kFixedCellShift;
-        if (o->m_type != 16) {
+        if (o->m_type != ObjectType::kGaugePickup) {
             // Clipped to the grid first: a damaged record may name a footprint of thousands of cells.
             const int32_t bits = Game::targetMaskForObject(o);
             ObjectArray* grid = Game::grids.s_currentGrid;
@@ -105,7 +105,7 @@ void markFootprint(CObject* o, bool set, bool snap) {
                 for (int32_t r = std::max(row, 0); r < lastRow; ++r) applyBits(cellAt(grid, c, r), bits, set);
             }
         }
-        if (snap && !(o->m_type == 15 && o->param(14) != 0)) {
+        if (snap && !(o->m_type == ObjectType::kDoor && o->param(14) != 0)) {
             s->x = column << kFixedCellShift;
             s->y = row << kFixedCellShift;
         }
@@ -199,18 +199,18 @@ void Game::playEventSoundUnlessSkipped(int32_t event, int32_t, bool skip) {
 // ---- the level pool ----
 
 void Game::createLevelObjects() {
-    constexpr int32_t kPoolObjects = 17, kPoolSlots = 13, kPoolParams = 31, kFree = -1;
+    constexpr int32_t kPoolObjects = 17, kPoolSlots = 13, kPoolParams = 31, kNoSlot = -1;
     GameObjectStatics& g = objects;
     g.s_levelPool = mrc::newObjectArray(mrc::kClass_CObject, kPoolObjects);
     for (int32_t i = 0; i < length(g.s_levelPool); ++i) {
         CObject* o = mrc::newObject<CObject>();
         if (o == nullptr) continue;
         // Made free: a pooled object is taken by giving it a type.
-        o->CObjectWithSprite(kFree, 0, 0, nullptr, mrc::newIntArray(kPoolParams));
+        o->CObjectWithSprite(ObjectType::kNone, 0, 0, nullptr, mrc::newIntArray(kPoolParams));
         JArray::setRef(g.s_levelPool, i, o);
     }
     g.s_levelPoolSlots = mrc::newIntArray(kPoolSlots);
-    if (!isNull(g.s_levelPoolSlots)) std::fill_n(g.s_levelPoolSlots->elements(), kPoolSlots, kFree);
+    if (!isNull(g.s_levelPoolSlots)) std::fill_n(g.s_levelPoolSlots->elements(), kPoolSlots, kNoSlot);
 }
 
 // ---- grids and targets ----
@@ -253,7 +253,7 @@ void Game::clearTarget(CObject* o) { markFootprint(o, false, false); }
 bool Game::rectHasMaskBits(CObject* room, int32_t x, int32_t y, int32_t w, int32_t h, int32_t mask) {
     if (w <= 0 || h <= 0) return false;
     bool found = false;
-    withGridSelection(!isNull(room) && room->m_type == kLayerType ? room : nullptr, [&] {
+    withGridSelection(!isNull(room) && room->m_type == ObjectType::kTileLayer ? room : nullptr, [&] {
         const int32_t c0 = pixelToTileX(x), c1 = pixelToTileX(lastPixel(x, w));
         const int32_t r0 = pixelToTileY(y), r1 = pixelToTileY(lastPixel(y, h));
         for (int32_t c = c0; c <= c1 && !found; ++c)
@@ -282,11 +282,13 @@ void Game::updateDoors(ObjectArray* list) {
     constexpr int32_t kOpening = 14, kRoomMembers = 20, kFixedCell = 1 << kFixedCellShift;
     for (int32_t i = 0; i < length(list); ++i) {
         auto* door = mrc::elementOrNull<CObject>(list, i);
-        if (door == nullptr || door->m_type != 15 || door->param(kOpening) != 1 || isNull(door->m_sprite)) continue;
+        if (door == nullptr || door->m_type != ObjectType::kDoor || door->param(kOpening) != 1 ||
+            isNull(door->m_sprite))
+            continue;
         ASpriteInstance* s = door->m_sprite;
         ObjectArray* rooms = objects.s_layerObjects;
         CObject* room = findObjectInRange(s->x >> 14, s->y >> 14, rooms, 0, length(rooms), false, true);
-        if (isNull(room) || room->m_type != kLayerType || isNull(room->m_sprite)) continue;
+        if (isNull(room) || room->m_type != ObjectType::kTileLayer || isNull(room->m_sprite)) continue;
         addLayerMember(door, room->param(kRoomMembers));
         // Floored, so that a door left of or above the room's origin keeps to the cell it is in.
         const auto snap = [](int32_t v, int32_t origin) {
@@ -328,7 +330,7 @@ int32_t Game::findOnScreenObject(int32_t x, int32_t y, int32_t option, int32_t s
     int32_t best = 0;
     for (int32_t i = 0; i < count; ++i) {
         CObject* room = findObjectInRange(x, y, candidates, i, i + 1, option != 0, true);
-        if (isNull(room) || room->m_type != kLayerType) continue;
+        if (isNull(room) || room->m_type != ObjectType::kTileLayer) continue;
         const int32_t edge = edgeIn(room);
         best = !found ? edge : smallest != 0 ? std::min(best, edge) : std::max(best, edge);
         found = true;

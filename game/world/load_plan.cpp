@@ -116,7 +116,8 @@ int32_t CObject::runScript(ByteArray* ids, ByteArray* flags, int32_t nextSlot, O
     if (isNull(ids) || isNull(o)) return nextSlot;
     const int32_t group = o->param(0);
     if (group == kHudGroup || group == kDirectSlotGroup) return nextSlot;
-    if (group == kPlayerGroup && o->m_type == 0) return Game::planObjectSpriteSlots(ids, flags, nextSlot, selectors, o);
+    if (group == kPlayerGroup && o->m_type == ObjectType::kPlayer)
+        return Game::planObjectSpriteSlots(ids, flags, nextSlot, selectors, o);
     if (group < kFirstGroup || group >= kFirstGroup + kSpriteIds / kIdsPerGroup) return nextSlot;
     const int32_t id = (group - kFirstGroup) * kIdsPerGroup + o->param(1);
     if (id < 0 || id >= std::min(kSpriteIds, ids->length)) {
@@ -134,9 +135,9 @@ int32_t CObject::runScript(ByteArray* ids, ByteArray* flags, int32_t nextSlot, O
         ids->elements()[id] = static_cast<int8_t>(slot);
         nextSlot = firstEmptySlot(slot + 1);
     }
-    if (o->m_type == 15 && o->param(kSwitchTimer) != 0 && id >= kIdsPerGroup && id < 2 * kIdsPerGroup)
+    if (o->m_type == ObjectType::kDoor && o->param(kSwitchTimer) != 0 && id >= kIdsPerGroup && id < 2 * kIdsPerGroup)
         setByteAt(flags, id, kLoadWhole);
-    if (o->m_type == 0 || o->m_type == 1 || o->m_type == 5) {
+    if (o->m_type == ObjectType::kPlayer || o->m_type == ObjectType::kProp || o->m_type == ObjectType::kActor) {
         ByteArray* palettes = selectorPalettes(selectors, selectorRowOfId(id), o->param(2));
         const int32_t palette = getTypeProperty(o);
         if (byteAt(palettes, palette) < 0 && palette >= 0) setByteAt(palettes, palette, slot);

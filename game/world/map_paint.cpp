@@ -19,7 +19,7 @@ namespace {
 constexpr int32_t kTopLeft = 20;
 constexpr int32_t kSmearBit = 0x80;
 constexpr int32_t kParallaxX = 6, kParallaxY = 7, kLayer1Palette = 10;
-constexpr int32_t kParallaxKind = 12, kParallaxPercent = 9, kParallaxPeriod = 11;
+constexpr int32_t kParallaxPercent = 9, kParallaxPeriod = 11;
 constexpr int32_t kWholePixels = ~0x3FFF;
 constexpr int32_t kLastFrameMode = 2;  // the side view's cells show their animations' last frames
 
@@ -150,18 +150,18 @@ void Game::drawWrappedBackground(Graphics* g, int32_t dx, int32_t dy, int32_t x,
     g->setClip(clipX, clipY, clipW, clipH);
 }
 
-void Game::computeLayerOffset(ASpriteInstance* instance, int32_t kind, int32_t, IntArray* params) {
+void Game::computeLayerOffset(ASpriteInstance* instance, ObjectType type, int32_t, IntArray* params) {
     if (isNull(instance)) return;
     const MathStatics& m = mathStatics;
-    if (kind == kParallaxKind) instance->x += parallaxTerm(params);
+    if (type == ObjectType::kParallaxStrip) instance->x += parallaxTerm(params);
     else instance->x -= m.s_cameraX & kWholePixels;
     instance->y -= m.s_cameraY & kWholePixels;
 }
 
-void Game::computeLayerOffsetAlt(ASpriteInstance* instance, int32_t kind, int32_t, IntArray* params) {
+void Game::computeLayerOffsetAlt(ASpriteInstance* instance, ObjectType type, int32_t, IntArray* params) {
     if (isNull(instance)) return;
     const MathStatics& m = mathStatics;
-    if (kind == kParallaxKind) instance->x -= parallaxTerm(params);
+    if (type == ObjectType::kParallaxStrip) instance->x -= parallaxTerm(params);
     else instance->x += m.s_cameraX & kWholePixels;
     instance->y += m.s_cameraY & kWholePixels;
 }

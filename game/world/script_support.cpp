@@ -43,8 +43,8 @@ void Game::pushScriptFrame() {
 void Game::restoreScriptAnim() {
     LayoutStatics& l = layouts;
     CObject* o = objects.s_selectedObject;
-    if (!isNull(o) && (o->m_type == 1 || o->m_type == 3) && l.s_savedAnim >= 0 && !isNull(o->m_sprite) &&
-        o->m_sprite->anim == l.s_savedAnimFrom)
+    if (!isNull(o) && (o->m_type == ObjectType::kProp || o->m_type == ObjectType::kPropCopy) && l.s_savedAnim >= 0 &&
+        !isNull(o->m_sprite) && o->m_sprite->anim == l.s_savedAnimFrom)
         o->m_sprite->setAnim(l.s_savedAnim);
     l.s_savedAnim = -1;
     l.s_savedAnimFrom = -1;

@@ -174,7 +174,8 @@ bool Game::triggerObjectsById(int32_t group) {
     ObjectArray* scripts = objects.s_scriptObjects;
     for (int32_t i = 0; i < length(scripts); ++i) {
         CObject* o = objectAt(scripts, i);
-        if (!isNull(o) && o->m_type == 29 && o->m_id == group && o->param(19) < o->param(4)) return false;
+        if (!isNull(o) && o->m_type == ObjectType::kSquad && o->m_id == group && o->param(19) < o->param(4))
+            return false;
     }
     const InteractionStatics& s = interaction;
     auto* members = mrc::elementOrNull<ByteArray>(s.s_groupMembers, group);
@@ -250,7 +251,7 @@ int32_t CObject::getMoveDirectionCode(CObject* o, CObject* other) {
     return vy < 0 ? kUp : kDown;
 }
 
-bool CObject::getNextFrameIndex(CObject* o, int32_t key) {
+bool CObject::getNextFrameIndex(CObject* o, ObjectType key) {
     if (isNull(o)) return false;
     auto* members = static_cast<ObjectArray*>(JArray::getRef(statics.s_kindTables, o->param(PARAM_SUBKIND)));
     for (int32_t i = (isNull(members) ? 0 : members->length) - 1; i >= 0; --i) {

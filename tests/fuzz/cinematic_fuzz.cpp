@@ -21,7 +21,7 @@ constexpr int32_t kMaxGroups = 6, kFrames = 30, kIds = 10;
 
 mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
 
-void addActor(int32_t id, int32_t type, int32_t x, int32_t y) {
+void addActor(int32_t id, ObjectType type, int32_t x, int32_t y) {
     Game::addCinematicActor(CObject::create(id, type, x << 14, y << 14, om()->newIntArray(50)));
 }
 
@@ -30,10 +30,10 @@ void prepareLevel() {
     CinematicStatics& c = Game::cinematics;
     c.s_cineActors = om()->newObjectArray(mrc::kClass_CObject, 8);
     c.s_cineActorCount = 0;
-    addActor(1, 1, 10, 20);
-    addActor(2, 1, 200, 100);
-    addActor(3, 3, 50, 50);
-    addActor(0, 0, 100, 100);
+    addActor(1, ObjectType::kProp, 10, 20);
+    addActor(2, ObjectType::kProp, 200, 100);
+    addActor(3, ObjectType::kPropCopy, 50, 50);
+    addActor(0, ObjectType::kPlayer, 100, 100);
     c.s_cineSprites = om()->newObjectArray(mrc::kClass_ASprite, 2);
     c.s_cineSpriteCount = 2;
     const std::vector<fuzz::Bytes> sprites = fuzz::spriteFiles();

@@ -15,17 +15,21 @@
 
 namespace {
 
-constexpr std::array<int32_t, 19> kTypes = {0, 1, 5, 15, 22, 23, 24, 25, 26, 29, 31, 32, 33, 36, 69, 80, 83, 84, 86};
+using enum ObjectType;
+constexpr std::array<ObjectType, 19> kTypes = {
+    kPlayer, kProp, kActor, kDoor, kTouchTrigger, kTimerTrigger, kExit, kMoverCountTrigger, kConditionTrigger,
+    kSquad, kEnterLeaveTrigger, kSquadTrigger, kPlateGroup, kFollowerCountTrigger, kPickup, kBoss,
+    kScriptedCharacter, kPartController, kCirclingFlyer};
 constexpr int32_t kParams = 20, kMaxObjects = 16, kMaxKeys = 8;
 
 mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
 
 // The slots of an object's links that hold their own id (target and key are one parameter).
-std::vector<int32_t> ownSlots(int32_t type, int32_t param2) {
+std::vector<int32_t> ownSlots(ObjectType type, int32_t param2) {
     switch (type) {
-        case 80: case 83: case 84: return {6};
-        case 86: return {6, 17};
-        case 69: return param2 >= 2 ? std::vector<int32_t>{2} : std::vector<int32_t>{};
+        case ObjectType::kBoss: case ObjectType::kScriptedCharacter: case ObjectType::kPartController: return {6};
+        case ObjectType::kCirclingFlyer: return {6, 17};
+        case ObjectType::kPickup: return param2 >= 2 ? std::vector<int32_t>{2} : std::vector<int32_t>{};
         default: return {};
     }
 }
@@ -48,7 +52,7 @@ VELTRANO_FUZZ_TARGET(level_links) {
     Game::objects.s_scriptObjects = objects;
     std::vector<std::vector<int32_t>> before;
     for (int32_t i = 0; i < objectCount; ++i) {
-        const int32_t type = kTypes[in.u8() % kTypes.size()];
+        const ObjectType type = kTypes[in.u8() % kTypes.size()];
         IntArray* params = om()->newIntArray(kParams);
         std::vector<int32_t> values(kParams);
         for (int32_t p = 0; p < kParams; ++p) values[std::size_t(p)] = in.s16();
@@ -65,7 +69,7 @@ VELTRANO_FUZZ_TARGET(level_links) {
             const int32_t index = Game::findIndex(keys, was[std::size_t(slot)]);
             const int32_t expected = index < 0 ? -1 : index;
             FUZZ_CHECK(o->param(slot) == expected, "object %d (type %d): parameter %d holds %d for id %d, not %d", i,
-                       o->m_type, slot, o->param(slot), was[std::size_t(slot)], expected);
+                       typeCode(o->m_type), slot, o->param(slot), was[std::size_t(slot)], expected);
         }
     }
     Game::linkEventScript(keys, fuzz::byteArray(in.rest()));

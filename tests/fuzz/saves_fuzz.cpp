@@ -60,14 +60,16 @@ bool lists(const std::vector<int32_t>& ids, int32_t id) { return std::find(ids.b
 // A level with the objects the game record holds: the player, switchable objects, type-29 ones.
 void makeLevel() {
     GameObjectStatics& g = Game::objects;
-    g.s_player = CObject::create(0, 0, 0, 0, om()->newIntArray(30));
+    g.s_player = CObject::create(0, ObjectType::kPlayer, 0, 0, om()->newIntArray(30));
     g.s_type5Objects = om()->newObjectArray(mrc::kClass_CObject, 3);
     for (int32_t i = 0; i < 3; ++i)
-        JArray::setRef(Game::objects.s_type5Objects, i, CObject::create(100 + i, 5, 0, 0, om()->newIntArray(30)));
+        JArray::setRef(Game::objects.s_type5Objects, i,
+                       CObject::create(100 + i, ObjectType::kActor, 0, 0, om()->newIntArray(30)));
     Game::saves.s_switchableCount = 3;
     g.s_scriptObjects = om()->newObjectArray(mrc::kClass_CObject, 2);
     for (int32_t i = 0; i < 2; ++i)
-        JArray::setRef(Game::objects.s_scriptObjects, i, CObject::create(200 + i, 29, 0, 0, om()->newIntArray(30)));
+        JArray::setRef(Game::objects.s_scriptObjects, i,
+                       CObject::create(200 + i, ObjectType::kSquad, 0, 0, om()->newIntArray(30)));
 }
 
 // A new process starting: nothing cached, no saved game known.

@@ -41,7 +41,7 @@ protected:
                                         "..........",
                                         "FFFFFFFFFF"});
         // Footprint 0 and flag grid 0; a collision kind, so that searches see it.
-        layer = object(1, Game::kLayerType, {{16, 0}, {19, 0}, {21, 1}}, 50, kLayerX, kLayerY);
+        layer = object(1, ObjectType::kTileLayer, {{16, 0}, {19, 0}, {21, 1}}, 50, kLayerX, kLayerY);
         Game::grids.s_layerGrids = om()->newObjectArray(kClass_ObjectArray, 1);
         // '4': 0x0004, 'S': 0x0020.
         Game::grids.s_layerGrids->elements()[0] = grid({"4..", "...", "..S"});
@@ -93,7 +93,7 @@ public:
         s.s_boxHeight = 60;
         s.s_boxOffsetX = 20;
         s.s_boxOffsetY = 60;
-        CObject* player = object(1, 0, {}, 50, x, y);
+        CObject* player = object(1, ObjectType::kPlayer, {}, 50, x, y);
         Game::objects.s_player = player;
         useLevel(empty());
         return player;
@@ -102,7 +102,7 @@ public:
     // A layer object (or an object of another type) of one cell whose word has every bit, at pixel
     // (x, y), in the layer list and in view: a probe meets it exactly when it samples a pixel of
     // that 32 x 32 area.
-    static CObject* blockCellAt(int32_t x, int32_t y, int32_t type = Game::kLayerType) {
+    static CObject* blockCellAt(int32_t x, int32_t y, ObjectType type = ObjectType::kTileLayer) {
         const int32_t g = Game::grids.s_layerGrids->length;
         ObjectArray* flags = om()->newObjectArray(kClass_ObjectArray, g + 1);
         ObjectArray* maps = om()->newObjectArray(kClass_ObjectArray, g + 1);

@@ -3,11 +3,16 @@
 // of calls that a test's own hooks note down, emptied before each test.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "game/objects/object_types.h"
 #include "host/core/clock.h"
 #include "tests/framework/framework_fixture.h"
+
+// An object type in a test's messages: its number.
+inline std::ostream& operator<<(std::ostream& os, ObjectType type) { return os << typeCode(type); }
 
 namespace mrc::test {
 

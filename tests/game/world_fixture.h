@@ -105,12 +105,12 @@ protected:
     static std::vector<int32_t> paramsOf(CObject* o) {
         return std::vector<int32_t>(o->m_params->elements(), o->m_params->elements() + o->m_params->length);
     }
-    static CObject* object(int32_t id, int32_t type, std::map<int32_t, int32_t> values = {}, int32_t length = 50,
+    static CObject* object(int32_t id, ObjectType type, std::map<int32_t, int32_t> values = {}, int32_t length = 50,
                            int32_t x = 0, int32_t y = 0) {
         return CObject::create(id, type, x, y, params(length, std::move(values)));
     }
     // An object whose instance shows animation 0 of `sprite` at pixel (x, y).
-    static CObject* shownObject(ASprite* sprite, int32_t id, int32_t type, int32_t x, int32_t y,
+    static CObject* shownObject(ASprite* sprite, int32_t id, ObjectType type, int32_t x, int32_t y,
                                 std::map<int32_t, int32_t> values = {}, int32_t length = 50) {
         CObject* o = object(id, type, std::move(values), length, x, y);
         o->m_sprite->setSprite(sprite);

@@ -39,7 +39,7 @@ protected:
         values.emplace(21, -1);
         values.emplace(44, -1);
         values.emplace(47, -1);
-        return object(20, 5, std::move(values), 60, 100, 100);
+        return object(20, ObjectType::kActor, std::move(values), 60, 100, 100);
     }
     // A sprite of 80 animations of one frame: each ends after one frame's update.
     ASprite* shortSprite() {
@@ -69,7 +69,8 @@ protected:
     }
     // A group counter record: members needed, alive, and the player flag.
     static CObject* group(int32_t needed, int32_t alive, int32_t playerFlag = 0) {
-        return object(50, 29, {{4, needed}, {13, -1}, {16, playerFlag}, {17, alive}, {19, 0}, {22, -1}});
+        return object(50, ObjectType::kSquad,
+                      {{4, needed}, {13, -1}, {16, playerFlag}, {17, alive}, {19, 0}, {22, -1}});
     }
 };
 
@@ -181,7 +182,8 @@ TEST_F(ActorTest, ADeathOfKindOneDropsOnePickUpOfItsItem) {
     kindColumn(3, 2);
     constexpr int32_t kPool = 4;
     Game::objects.s_tileObjects = om()->newObjectArray(kClass_CObject, kPool);
-    for (int32_t i = 0; i < kPool; ++i) Game::objects.s_tileObjects->elements()[i] = object(200 + i, 301, {}, 50, 0, 0);
+    for (int32_t i = 0; i < kPool; ++i)
+        Game::objects.s_tileObjects->elements()[i] = object(200 + i, ObjectType::kHomingPickup, {}, 50, 0, 0);
     Game::objects.s_slotRecords = om()->newObjectArray(kClass_IntArray, kPool);
     auto dropped = [] {
         std::vector<std::vector<int32_t>> out;
@@ -222,7 +224,7 @@ TEST_F(ActorTest, ADeathDropsAPickUpOnlyOfKindOneAndOutsideTheAreas) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", area at " << c.areaX);
         kindColumn(27, c.kind);
-        Game::objects.s_tileObjects = list({object(200, 301, {}, 50, 0, 0)});
+        Game::objects.s_tileObjects = list({object(200, ObjectType::kHomingPickup, {}, 50, 0, 0)});
         IntArray* area = om()->newIntArray(4);
         for (int32_t i = 0; i < 4; ++i) area->elements()[i] = i == 0 ? c.areaX : i == 1 ? 80 : 40;
         Game::objects.s_type70Objects = rows({area});

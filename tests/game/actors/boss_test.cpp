@@ -48,8 +48,8 @@ protected:
         Game::createRecordTable();
         sprite = newSprite(bossSprite());
         app()->staticClass->addRoot(&sprite);
-        boss = shownObject(sprite, 80, 80, 600, kGround, {{kGroundY, kGround}, {kCurrentPart, -1}, {kLeapKind, -1}},
-                           60);
+        boss = shownObject(sprite, 80, ObjectType::kBoss, 600, kGround,
+                           {{kGroundY, kGround}, {kCurrentPart, -1}, {kLeapKind, -1}}, 60);
         app()->staticClass->addRoot(&boss);
         Game::objects.s_templates = list({boss});
         // The player's box: 20 x 40 standing on its anchor.
@@ -86,7 +86,7 @@ protected:
     int32_t health() const { return player->param(CObject::kPlayerHealth) >> 14; }
     // A platform part (type 81) over pixel x, showing a frame with boxes or without.
     CObject* part(int32_t x, bool boxes) {
-        CObject* p = shownObject(sprite, 81, 81, x, kGround, {}, 60);
+        CObject* p = shownObject(sprite, 81, ObjectType::kPlatformPart, x, kGround, {}, 60);
         p->m_sprite->setAnim(boxes ? 0 : 1);
         return p;
     }
@@ -450,7 +450,7 @@ TEST_F(BossTest, TheStompHangsAPlayerOnlyAtALedgesEdge) {
 
 TEST_F(BossTest, TheSmashHitsAndScattersDebrisFromItsSource) {
     Game::objects.s_slotRecords = om()->newObjectArray(kClass_IntArray, 4);
-    CObject* source = shownObject(sprite, 9, 10, 700, kGround, {}, 30);
+    CObject* source = shownObject(sprite, 9, ObjectType::kLinkedPart, 700, kGround, {}, 30);
     source->m_sprite->setAnim(2);
     Game::objects.s_attachedObjects = list({source});
     boss->setParam(kSmashSource, 0);
@@ -599,7 +599,7 @@ TEST_F(BossTest, TheControlModeIsTheFinishStepWhileTheBossIsThePartner) {
 // ---- set-up ----
 
 TEST_F(BossTest, TheLevelStartResetsTheBoss) {
-    CObject* linked = object(5, 10, {}, 30, 50, 50);
+    CObject* linked = object(5, ObjectType::kLinkedPart, {}, 30, 50, 50);
     Game::objects.s_attachedObjects = list({linked});
     boss->setParam(23, 0);
     boss->setParam(kAttackMask, 0);

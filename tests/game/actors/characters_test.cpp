@@ -53,7 +53,7 @@ protected:
         cs().s_slotTriples = nullptr;
         PlayerTest::TearDown();
     }
-    CObject* shown(int32_t id, int32_t type, int32_t x, int32_t y, std::map<int32_t, int32_t> values = {}) {
+    CObject* shown(int32_t id, ObjectType type, int32_t x, int32_t y, std::map<int32_t, int32_t> values = {}) {
         return shownObject(sprite, id, type, x, y, std::move(values), 80);
     }
     int32_t health() const { return player->param(CObject::kPlayerHealth) >> 14; }
@@ -87,7 +87,7 @@ TEST_F(CharacterTest, FrameBoxesAndModulesHurtThePlayerTheyTouch) {
     cs().s_boxOffsetX = 4;
     cs().s_boxOffsetY = 10;
     cs().s_boxWidth = cs().s_boxHeight = 10;
-    CObject* hurter = shown(3, 86, 0, 0, {{7, 5}});  // a hit of 5
+    CObject* hurter = shown(3, ObjectType::kCirclingFlyer, 0, 0, {{7, 5}});  // a hit of 5
     hurter->m_sprite->setAnim(0);  // a 20 x 20 box and module at (x - 10, y - 20)
     const struct {
         int32_t x, y;
@@ -116,7 +116,7 @@ TEST_F(CharacterTest, FrameBoxesAndModulesHurtThePlayerTheyTouch) {
 // ---- AI modes ----
 
 TEST_F(CharacterTest, AnAiModeIsStoredAndEntered) {
-    CObject* flyer = shown(3, 86, 100, 100, {{27, 0}, {28, -1}, {8, 5}});
+    CObject* flyer = shown(3, ObjectType::kCirclingFlyer, 100, 100, {{27, 0}, {28, -1}, {8, 5}});
     Game::objects.s_templates = list({flyer});
     Game::setObjectAiMode(flyer, 0);
     EXPECT_EQ(flyer->param(18), 0);
@@ -148,9 +148,10 @@ protected:
         CharacterTest::SetUp();
         points(4);
         JArray::setShort(static_cast<JArray*>(JArray::getRef(Game::tables.s_rangeEntries, 3)), 0, 450);
-        boss = shown(80, 80, 400, 300, {{boss::kPhase, 3}, {boss::kCurrentPart, -1}, {boss::kGroundY, 300}, {7, 3}});
-        left = shown(81, 81, 300, 300, {{8, 0}});
-        right = shown(82, 81, 600, 300, {{8, 1}});
+        boss = shown(80, ObjectType::kBoss, 400, 300,
+                     {{boss::kPhase, 3}, {boss::kCurrentPart, -1}, {boss::kGroundY, 300}, {7, 3}});
+        left = shown(81, ObjectType::kPlatformPart, 300, 300, {{8, 0}});
+        right = shown(82, ObjectType::kPlatformPart, 600, 300, {{8, 1}});
         Game::objects.s_templates = list({boss, left, right});
     }
     CObject* boss = nullptr;
@@ -184,7 +185,7 @@ TEST_F(PlatformPartTest, TheOtherPartStartsTheFinish) {
 TEST_F(PlatformPartTest, AFollowingPartMovesItsPlatformAndShowsItsShareOfTheWay) {
     // The platform travels from point 1 (x 1) to its own point 0... here: from x 100 to x 0.
     Game::tables.s_rangeEntries = rows({shorts({0, 0, 1, 0, 0, 0, 0}), shorts({100, 0, 1, 0, 0, 0, 0})});
-    CObject* platform = shown(9, 15, 100, 0);
+    CObject* platform = shown(9, ObjectType::kDoor, 100, 0);
     Game::objects.s_type15Objects = list({platform});
     left->setParam(10, 0);
     left->setParam(11, 0);
@@ -215,7 +216,7 @@ TEST_F(PlatformPartTest, AFollowingPartMovesItsPlatformAndShowsItsShareOfTheWay)
 
 TEST_F(PlatformPartTest, AWorkedPartIsThePlayersDevice) {
     // Mode 3: the player on its slab works it; the boss standing over it is not followed.
-    CObject* handle = shown(5, 10, 0, 0);
+    CObject* handle = shown(5, ObjectType::kLinkedPart, 0, 0);
     Game::objects.s_attachedObjects = list({handle});
     left->setParam(15, 3);
     left->setParam(CObject::PARAM_ATTACHED, 0);
@@ -244,10 +245,10 @@ protected:
         Game::objects.s_layerObjects = movers;
         std::map<int32_t, int32_t> values = {{69, 10}, {71, 1}, {72, -1}};
         for (int32_t i = 0; i < 19; ++i) {
-            movers->elements()[i] = object(100 + i, 50, {{20, -1}, {21, 1}}, 50, 0, 0);
+            movers->elements()[i] = object(100 + i, ObjectType::kTileLayer, {{20, -1}, {21, 1}}, 50, 0, 0);
             values[50 + i] = i;
         }
-        character = shown(4, 83, 0, 0, values);
+        character = shown(4, ObjectType::kScriptedCharacter, 0, 0, values);
     }
     CObject* mover(int32_t i) const { return static_cast<CObject*>(JArray::getRef(Game::objects.s_layerObjects, i)); }
     CObject* character = nullptr;
@@ -320,7 +321,8 @@ class PartControllerTest : public CharacterTest {
 protected:
     void SetUp() override {
         CharacterTest::SetUp();
-        controller = shown(5, 84, 2000, 2000, {{14, 1}, {15, 0}, {16, 500}, {17, -1}, {18, 0}, {19, 0}, {20, 10}});
+        controller = shown(5, ObjectType::kPartController, 2000, 2000,
+                           {{14, 1}, {15, 0}, {16, 500}, {17, -1}, {18, 0}, {19, 0}, {20, 10}});
         cs().s_commandTable = rows({rows({ints({}), ints({6}), ints({0, 1}), ints({3, 4, 5})})});
         Game::objects.s_templates = list({controller});  // its three parts (all itself)
         controller->updatePartController();  // the command clock starts
@@ -365,9 +367,11 @@ TEST_F(PartControllerTest, AnEmptyRowGivesNoCommand) {
 
 // Element 21 the number of rows, then each row as its length and its commands.
 TEST_F(PartControllerTest, EachControllerReadsItsOwnRowsFromItsRecord) {
-    CObject* first = shown(6, 84, 0, 0, {{21, 3}, {22, 0}, {23, 1}, {24, 7}, {25, 2}, {26, 2}, {27, 0}});
-    CObject* second = shown(7, 84, 0, 0, {{21, 1}, {22, 3}, {23, 5}, {24, 4}, {25, 3}});
-    CObject* cut = shown(8, 84, 0, 0, {{21, 2}, {22, 1}, {23, 6}, {24, 60}});  // row 1 runs past the record
+    CObject* first =
+        shown(6, ObjectType::kPartController, 0, 0, {{21, 3}, {22, 0}, {23, 1}, {24, 7}, {25, 2}, {26, 2}, {27, 0}});
+    CObject* second = shown(7, ObjectType::kPartController, 0, 0, {{21, 1}, {22, 3}, {23, 5}, {24, 4}, {25, 3}});
+    CObject* cut = shown(8, ObjectType::kPartController, 0, 0,
+                         {{21, 2}, {22, 1}, {23, 6}, {24, 60}});  // row 1 runs past the record
     Game::objects.s_templates = list({controller, first, second, cut});
     cs().s_commandTable = nullptr;
     for (int32_t place : {1, 2, 3}) static_cast<CObject*>(Game::objects.s_templates->elements()[place])->loadCommandRows(place);
@@ -418,7 +422,7 @@ TEST_F(PartControllerTest, AOneShotReturnsToIdleAndTheControllerDiesAtNoHealth) 
 // ---- type 85 ----
 
 TEST_F(CharacterTest, AnimatedPartsRunTheirOneShots) {
-    CObject* part = shown(6, 85, 2000, 2000, {{11, 1}, {12, 2}, {13, 0}});
+    CObject* part = shown(6, ObjectType::kAnimatedPart, 2000, 2000, {{11, 1}, {12, 2}, {13, 0}});
     part->updateAnimatedPart();
     EXPECT_EQ(part->param(13), 0) << "its animation still runs";
     part->m_sprite->ended = 1;
@@ -450,23 +454,26 @@ TEST_F(CharacterTest, EachSlotPatternMovesItsWay) {
     // Patterns 1-3 and 5-8 are arcs, 4 the straight run; pattern 9 and a circling flyer's own
     // pattern 5 (in its slot state) do not move the flyer here.
     const struct {
-        int32_t row, slot, type;
+        int32_t row, slot; ObjectType type;
         bool moves;
     } cases[] = {
-        {0, 0, 88, true}, {0, 1, 88, true}, {0, 2, 88, true}, {1, 0, 88, true}, {1, 1, 88, true},
-        {1, 1, 86, false}, {1, 2, 88, true}, {2, 0, 88, true}, {2, 1, 88, true}, {2, 2, 88, false},
+        {0, 0, ObjectType::kSlotFlyer, true}, {0, 1, ObjectType::kSlotFlyer, true},
+        {0, 2, ObjectType::kSlotFlyer, true}, {1, 0, ObjectType::kSlotFlyer, true},
+        {1, 1, ObjectType::kSlotFlyer, true}, {1, 1, ObjectType::kCirclingFlyer, false},
+        {1, 2, ObjectType::kSlotFlyer, true}, {2, 0, ObjectType::kSlotFlyer, true},
+        {2, 1, ObjectType::kSlotFlyer, true}, {2, 2, ObjectType::kSlotFlyer, false},
     };
     for (const auto& c : cases) {
         CObject::segments.s_segmentIndex = c.row;
         CObject* flyer = shown(7, c.type, 2000, 2000,
                                {{5, 1}, {6, c.slot}, {19, c.slot}, {18, 1}, {10, 2}, {22, 1 << 14}, {23, 0}});
         const int32_t x = flyer->m_sprite->x, y = flyer->m_sprite->y;
-        if (c.type == 88) flyer->updateSlotFlyer();
+        if (c.type == ObjectType::kSlotFlyer) flyer->updateSlotFlyer();
         else flyer->updateCirclingFlyer();
         EXPECT_EQ(flyer->m_sprite->x != x || flyer->m_sprite->y != y, c.moves) << c.row << " " << c.slot << " " << c.type;
     }
     // A slot flyer that is switched off does not fly.
-    CObject* off = shown(7, 88, 2000, 2000, {{5, 0}, {6, 0}, {22, 1 << 14}});
+    CObject* off = shown(7, ObjectType::kSlotFlyer, 2000, 2000, {{5, 0}, {6, 0}, {22, 1 << 14}});
     CObject::segments.s_segmentIndex = 0;
     const int32_t x = off->m_sprite->x;
     off->updateSlotFlyer();
@@ -482,7 +489,8 @@ TEST_F(CharacterTest, AFirstArcEndsWhereTheStraightRunStartsAndTheRunReachesItsE
     g.s_segmentStart[0] = 300, g.s_segmentStart[1] = 300;
     g.s_segmentEnd[0] = 500, g.s_segmentEnd[1] = 301;
     Game::stateStatics.s_frameTime = 100;
-    CObject* flyer = shown(3, 86, 300, 300, {{18, 1}, {19, 0}, {24, 0}, {26, 0}, {28, -1}, {29, 0}});
+    CObject* flyer =
+        shown(3, ObjectType::kCirclingFlyer, 300, 300, {{18, 1}, {19, 0}, {24, 0}, {26, 0}, {28, -1}, {29, 0}});
     flyer->aimBetweenPoints();
     EXPECT_EQ(g.s_slotReturn[0], g.s_segmentFrom[0]);
     EXPECT_EQ(g.s_slotReturn[1], g.s_segmentFrom[1]);
@@ -502,7 +510,7 @@ TEST_F(CharacterTest, AFlyingPatternHurtsThePlayerItTouches) {
     cs().s_slotTriples = rows({ints({9, 9, 9})});
     CObject::segments.s_segmentIndex = 0;
     cs().s_boxWidth = cs().s_boxHeight = 10;
-    CObject* flyer = shown(7, 88, kX, kY + 5, {{5, 1}, {6, 0}, {7, 5}});
+    CObject* flyer = shown(7, ObjectType::kSlotFlyer, kX, kY + 5, {{5, 1}, {6, 0}, {7, 5}});
     flyer->updateSlotFlyer();
     EXPECT_LT(health(), 100);
 }
@@ -511,7 +519,8 @@ TEST_F(CharacterTest, TheTimedChaseRestartsTheWaypointRunAfterTwoSeconds) {
     // The waypoint run's slots: a flyer whose run count (element 27) is 0 reads row 10.
     cs().s_slotTriples = om()->newObjectArray(kClass_IntArray, 11);
     for (int32_t i = 0; i < 11; ++i) cs().s_slotTriples->elements()[i] = ints({1, 2, 3});
-    CObject* flyer = shown(3, 86, 100, 100, {{18, 2}, {25, Game::timerAlloc()}, {27, 0}, {28, -1}, {29, 0}});
+    CObject* flyer =
+        shown(3, ObjectType::kCirclingFlyer, 100, 100, {{18, 2}, {25, Game::timerAlloc()}, {27, 0}, {28, -1}, {29, 0}});
     Game::objects.s_templates = list({flyer});
     step(1999);
     flyer->updateCirclingFlyer();
@@ -530,7 +539,7 @@ TEST_F(CharacterTest, TheTimedChaseRestartsTheWaypointRunAfterTwoSeconds) {
     EXPECT_EQ(flyer->param(18), 2);
     EXPECT_EQ(Game::getTimerElapsed(flyer->param(25)), 0);
     // Scripted (element 27 = 1): mode 3 and the listed object's AI state 6.
-    CObject* listed = shown(8, 88, 0, 0);
+    CObject* listed = shown(8, ObjectType::kSlotFlyer, 0, 0);
     Game::objects.s_templates = list({flyer, listed});
     flyer->setParam(29, 0);
     flyer->setParam(27, 1);
@@ -543,9 +552,9 @@ TEST_F(CharacterTest, TheTimedChaseRestartsTheWaypointRunAfterTwoSeconds) {
 
 TEST_F(CharacterTest, TheRePlanCountsItsGroupAndAimsFromItsPosition) {
     cs().s_slotTriples = rows({ints({1, 2, 3})});  // the new run's slots
-    CObject* flyer = shown(3, 86, 100, 200, {{10, 5}, {18, 1}, {19, 2}, {24, 4}});
-    CObject* a = shown(4, 88, 400, 200, {{10, 5}});
-    CObject* b = shown(5, 88, 500, 200, {{10, 3}});
+    CObject* flyer = shown(3, ObjectType::kCirclingFlyer, 100, 200, {{10, 5}, {18, 1}, {19, 2}, {24, 4}});
+    CObject* a = shown(4, ObjectType::kSlotFlyer, 400, 200, {{10, 5}});
+    CObject* b = shown(5, ObjectType::kSlotFlyer, 500, 200, {{10, 3}});
     Game::objects.s_templates = list({flyer, a, b});
     // The listed objects: a first, then b; element 10, the AI state, names no object here.
     for (int32_t i = 8; i <= 16; ++i)

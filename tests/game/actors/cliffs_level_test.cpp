@@ -64,8 +64,8 @@ TEST_F(CliffsLevel, PlacesItsBlocksActorAndZonesInSideViewOverItsOwnMap) {
     std::vector<CObject*> blocks, hooks;
     for (int32_t i = 0; i < count(g.s_attachedObjects); ++i) {
         auto* o = static_cast<CObject*>(g.s_attachedObjects->elements()[i]);
-        if (!isNull(o) && o->m_type == 13) blocks.push_back(o);
-        if (!isNull(o) && o->m_type == 17) hooks.push_back(o);
+        if (!isNull(o) && o->m_type == ObjectType::kPushBlock) blocks.push_back(o);
+        if (!isNull(o) && o->m_type == ObjectType::kHook) hooks.push_back(o);
     }
     ASSERT_EQ(blocks.size(), 2u);
     EXPECT_EQ(hooks.size(), 1u);

@@ -62,7 +62,7 @@ protected:
         Game::stateStatics.s_playMode = 0;
         CellGridTest::TearDown();
     }
-    CObject* shown(int32_t id, int32_t type, int32_t x, int32_t y, std::map<int32_t, int32_t> values = {}) {
+    CObject* shown(int32_t id, ObjectType type, int32_t x, int32_t y, std::map<int32_t, int32_t> values = {}) {
         return shownObject(sprite, id, type, x, y, std::move(values));
     }
     static std::vector<int32_t> rect(CObject* o) {
@@ -75,24 +75,24 @@ protected:
 using Rect = std::vector<int32_t>;
 
 TEST_F(CollisionRectTest, RectanglesFollowTheObjectType) {
-    EXPECT_EQ(rect(object(1, 99)), Rect({0, 0, 0, 0}));  // allocated at start: zeros, not null
-    CObject* player = object(1, 0, {{4, 0}}, 50, 100, 200);
+    EXPECT_EQ(rect(object(1, ObjectType(99))), Rect({0, 0, 0, 0}));  // allocated at start: zeros, not null
+    CObject* player = object(1, ObjectType::kPlayer, {{4, 0}}, 50, 100, 200);
     EXPECT_EQ(rect(player), Rect({103, 204, 30, 40}));
     Game::stateStatics.s_playMode = 2;
     EXPECT_EQ(rect(player), Rect({95, 194, 10, 60}));
     Game::stateStatics.s_playMode = 0;
-    EXPECT_EQ(rect(object(2, 5, {{3, 1}}, 50, 10, 20)), Rect({11, 22, 8, 9}));
-    EXPECT_EQ(rect(object(3, 90)), Rect({11, 22, 8, 9}));  // an unlisted type: the previous result
-    EXPECT_EQ(rect(object(4, 62, {{2, 2}, {3, 3}}, 50, 40, 50)), Rect({40, 50, 64, 96}));
-    CObject* carrier = object(5, 50, {}, 50, 300, 310);
-    Game::objects.s_attachedObjects = list({object(6, 50), carrier});
-    EXPECT_EQ(rect(object(7, 21, {{0, 1}, {2, 1}, {3, 2}}, 50, 0, 0)), Rect({300, 310, 32, 64}));
-    EXPECT_EQ(rect(shown(8, 84, 60, 70)), Rect({60, 70, 40, 20}));
-    EXPECT_EQ(rect(shown(9, 87, 61, 71)), Rect({61, 71, 40, 20}));
+    EXPECT_EQ(rect(object(2, ObjectType::kActor, {{3, 1}}, 50, 10, 20)), Rect({11, 22, 8, 9}));
+    EXPECT_EQ(rect(object(3, ObjectType(90))), Rect({11, 22, 8, 9}));  // an unlisted type: the previous result
+    EXPECT_EQ(rect(object(4, ObjectType::kLever, {{2, 2}, {3, 3}}, 50, 40, 50)), Rect({40, 50, 64, 96}));
+    CObject* carrier = object(5, ObjectType::kTileLayer, {}, 50, 300, 310);
+    Game::objects.s_attachedObjects = list({object(6, ObjectType::kTileLayer), carrier});
+    EXPECT_EQ(rect(object(7, ObjectType::kHitArea, {{0, 1}, {2, 1}, {3, 2}}, 50, 0, 0)), Rect({300, 310, 32, 64}));
+    EXPECT_EQ(rect(shown(8, ObjectType::kPartController, 60, 70)), Rect({60, 70, 40, 20}));
+    EXPECT_EQ(rect(shown(9, ObjectType::kBarrier, 61, 71)), Rect({61, 71, 40, 20}));
 }
 
 TEST_F(CollisionRectTest, ThePlayersBoxDropsByItsHeightInSomeSubStatesOfStateTen) {
-    CObject* player = object(1, 0, {{4, 0}}, 50, 100, 200);  // box (103, 204, 30, 40)
+    CObject* player = object(1, ObjectType::kPlayer, {{4, 0}}, 50, 100, 200);  // box (103, 204, 30, 40)
     auto& s = CObject::statics;
     s.s_playerState = 10;
     s.s_inputDirection = CObject::kLeft;
@@ -150,16 +150,17 @@ TEST_F(CollisionRectTest, InstancesMeetTheViewAtItsExactEdges) {
         {1200, 1221, false, false},
     };
     for (const Case& c : cases) {
-        CObject* o = shown(1, 84, c.x, c.y);
+        CObject* o = shown(1, ObjectType::kPartController, c.x, c.y);
         EXPECT_EQ(Game::isInstanceOnScreen(o->m_sprite), c.onScreen) << c.x << "," << c.y;
         EXPECT_EQ(Game::isObjectOnScreen(o->m_sprite), c.near) << c.x << "," << c.y;
     }
     EXPECT_FALSE(Game::isInstanceOnScreen(nullptr));
     EXPECT_FALSE(Game::isObjectOnScreen(nullptr));
-    EXPECT_FALSE(Game::isInstanceOnScreen(object(2, 84, {}, 50, 1200, 600)->m_sprite));  // no sprite
+    EXPECT_FALSE(
+        Game::isInstanceOnScreen(object(2, ObjectType::kPartController, {}, 50, 1200, 600)->m_sprite));  // no sprite
 
     // Rectangles against an instance at (100, 100), 40 x 20: touching counts.
-    CObject* o = shown(3, 84, 100, 100);
+    CObject* o = shown(3, ObjectType::kPartController, 100, 100);
     EXPECT_TRUE(Game::rectIntersectsInstance(o->m_sprite, 90, 90, 10, 10));
     EXPECT_FALSE(Game::rectIntersectsInstance(o->m_sprite, 89, 90, 10, 10));
     EXPECT_TRUE(Game::rectIntersectsInstance(o->m_sprite, 140, 120, 5, 5));
@@ -171,9 +172,9 @@ TEST_F(CollisionRectTest, InstancesMeetTheViewAtItsExactEdges) {
 }
 
 TEST_F(CollisionRectTest, PlayerContactCountsOnlyInPlayAndInTheFirstStates) {
-    Game::objects.s_player = object(1, 0, {{4, 1}}, 50, 100, 100);  // box (101, 102, 8, 9)
-    CObject* touching = shown(2, 84, 109, 111);                    // its corner on the box's corner
-    CObject* apart = shown(3, 84, 110, 111);
+    Game::objects.s_player = object(1, ObjectType::kPlayer, {{4, 1}}, 50, 100, 100);  // box (101, 102, 8, 9)
+    CObject* touching = shown(2, ObjectType::kPartController, 109, 111);              // its corner on the box's corner
+    CObject* apart = shown(3, ObjectType::kPartController, 110, 111);
     Game::overlayStatics.s_gameState = 7;
     Game::overlayStatics.s_gameSubState = 0;
     for (int32_t state : {0, 1, 2}) {
@@ -211,7 +212,7 @@ TEST_F(CollisionRectTest, APlatformIsAttachedOnceAndLetGoWhenThePlayerLeavesIt) 
     };
     for (const Case& c : cases) {
         CObject::statics.s_heldObject = nullptr;
-        CObject* platform = object(2, 50, {{21, 1}, {20, 2}}, 50, c.x, c.y);
+        CObject* platform = object(2, ObjectType::kTileLayer, {{21, 1}, {20, 2}}, 50, c.x, c.y);
         EXPECT_EQ(platform->updatePlayerAttachment(), c.overlaps) << c.x << "," << c.y;
         CObject::statics.s_heldObject = platform;
         EXPECT_FALSE(platform->updatePlayerAttachment()) << "already attached";
@@ -219,14 +220,14 @@ TEST_F(CollisionRectTest, APlatformIsAttachedOnceAndLetGoWhenThePlayerLeavesIt) 
     }
     // Without params[21] nothing attaches; with another object attached neither.
     CObject::statics.s_heldObject = nullptr;
-    EXPECT_FALSE(object(3, 50, {{21, 0}}, 50, 90, 170)->updatePlayerAttachment());
-    CObject::statics.s_heldObject = object(4, 50, {{20, 1}});
-    EXPECT_FALSE(object(5, 50, {{21, 1}}, 50, 90, 170)->updatePlayerAttachment());
+    EXPECT_FALSE(object(3, ObjectType::kTileLayer, {{21, 0}}, 50, 90, 170)->updatePlayerAttachment());
+    CObject::statics.s_heldObject = object(4, ObjectType::kTileLayer, {{20, 1}});
+    EXPECT_FALSE(object(5, ObjectType::kTileLayer, {{21, 1}}, 50, 90, 170)->updatePlayerAttachment());
 
     // Linking files the player in the platform's rider list; the next link takes it out again.
     CObject::statics.s_heldObject = nullptr;
-    CObject* first = object(6, 50, {{20, 1}});
-    CObject* second = object(7, 50, {{20, 2}});
+    CObject* first = object(6, ObjectType::kTileLayer, {{20, 1}});
+    CObject* second = object(7, ObjectType::kTileLayer, {{20, 2}});
     auto riders = [](int32_t n) {
         auto* l = static_cast<ObjectArray*>(CObject::statics.s_layerMembers->elements()[n]);
         std::vector<CObject*> out;
@@ -271,7 +272,7 @@ namespace {
 using Image = javax_microedition_lcdui_Image;
 
 TEST_F(CollisionRectTest, AreasAndTheTableOnScreen) {
-    CObject* o = shown(1, 84, 100, 100);  // 100-140 x 100-120
+    CObject* o = shown(1, ObjectType::kPartController, 100, 100);  // 100-140 x 100-120
     EXPECT_FALSE(CObject::intersectsAreaList(o));  // no areas
     Game::objects.s_type70Objects = om()->newObjectArray(kClass_IntArray, 2);
     auto area = [](int32_t i, std::array<int32_t, 4> r) {
@@ -285,12 +286,13 @@ TEST_F(CollisionRectTest, AreasAndTheTableOnScreen) {
     EXPECT_TRUE(CObject::intersectsAreaList(o));
     area(1, {140, 121, 5, 5});
     EXPECT_FALSE(CObject::intersectsAreaList(o));
-    EXPECT_FALSE(CObject::intersectsAreaList(object(2, 84)));  // no sprite
+    EXPECT_FALSE(CObject::intersectsAreaList(object(2, ObjectType::kPartController)));  // no sprite
 
     // The view is x 1000-1800: an instance whose right edge is on its left edge is on screen.
-    Game::objects.s_templates = list({nullptr, shown(3, 84, 959, 600)});
+    Game::objects.s_templates = list({nullptr, shown(3, ObjectType::kPartController, 959, 600)});
     EXPECT_FALSE(Game::anyTableObjectOnScreen());
-    Game::objects.s_templates = list({shown(3, 84, 959, 600), shown(4, 87, 960, 600)});
+    Game::objects.s_templates =
+        list({shown(3, ObjectType::kPartController, 959, 600), shown(4, ObjectType::kBarrier, 960, 600)});
     EXPECT_TRUE(Game::anyTableObjectOnScreen());
     Game::objects.s_templates = nullptr;
     EXPECT_FALSE(Game::anyTableObjectOnScreen());
@@ -300,7 +302,7 @@ TEST_F(CollisionRectTest, TheCellUnderTheObjectOrASelectableActorOnItCrowdsIt) {
     // o at (100, 100), instance 100-140 x 100-120, over cell (3, 3) of bit 0x40: blocked for the
     // top view's mask (1738) and not for the side view's (1674).
     useLevel(levelWith({{3, 3}}, 'B'));
-    CObject* o = shown(1, 84, 100, 100);
+    CObject* o = shown(1, ObjectType::kPartController, 100, 100);
     EXPECT_TRUE(CObject::isBlockedOrCrowded(o));
     Game::stateStatics.s_playMode = 2;
     EXPECT_FALSE(CObject::isBlockedOrCrowded(o));
@@ -311,16 +313,18 @@ TEST_F(CollisionRectTest, TheCellUnderTheObjectOrASelectableActorOnItCrowdsIt) {
     // Actors of the display list by their kind box (row 1: (1, 2) 8 x 9 from their position).
     struct Case {
         const char* what;
-        int32_t type, x, y, state;
+        ObjectType type;
+        int32_t x, y, state;
         bool crowded;
     };
     const Case cases[] = {
-        {"an actor whose box touches the corner", 5, 91, 89, 0, true},  // box (92, 91) 8 x 9: ends at 100
-        {"an actor a pixel apart", 5, 90, 89, 0, false},                // ends at x 99
-        {"an actor on the right edge", 5, 139, 110, 0, true},           // box from x 140
-        {"an actor past the right edge", 5, 140, 110, 0, false},
-        {"a removed actor (state 5)", 5, 110, 110, 5, false},
-        {"another type", 84, 110, 110, 0, false},
+        {"an actor whose box touches the corner", ObjectType::kActor, 91, 89, 0,
+         true},                                                                 // box (92, 91) 8 x 9: ends at 100
+        {"an actor a pixel apart", ObjectType::kActor, 90, 89, 0, false},       // ends at x 99
+        {"an actor on the right edge", ObjectType::kActor, 139, 110, 0, true},  // box from x 140
+        {"an actor past the right edge", ObjectType::kActor, 140, 110, 0, false},
+        {"a removed actor (state 5)", ObjectType::kActor, 110, 110, 5, false},
+        {"another type", ObjectType::kPartController, 110, 110, 0, false},
     };
     Game::FlowStatics& f = Game::flowStatics;
     for (const Case& c : cases) {
@@ -339,7 +343,8 @@ TEST_F(CollisionRectTest, DebugOutlinesAreDrawnInViewCoordinates) {
     javax_microedition_lcdui_Graphics* g = image->getGraphics();
     g->setColor(0xFFFFFF);
     // A type-84 object at (1010, 520) of the table: its 40 x 20 instance at (10, 20) in view.
-    Game::objects.s_templates = list({shown(1, 87, 1100, 560), shown(2, 84, 1010, 520)});
+    Game::objects.s_templates =
+        list({shown(1, ObjectType::kBarrier, 1100, 560), shown(2, ObjectType::kPartController, 1010, 520)});
     Game::drawKind84Boxes(g);
     EXPECT_EQ(inkBox(image), (std::array<int32_t, 4>{10, 20, 41, 21}));
 
@@ -347,7 +352,8 @@ TEST_F(CollisionRectTest, DebugOutlinesAreDrawnInViewCoordinates) {
     image = Image::createBlankImage(200, 100);
     g = image->getGraphics();
     g->setColor(0xFFFFFF);
-    Game::objects.s_type20Objects = list({shown(3, 20, 1030, 540), shown(4, 20, 900, 540)});  // the second off screen
+    Game::objects.s_type20Objects = list(
+        {shown(3, ObjectType::kSpikes, 1030, 540), shown(4, ObjectType::kSpikes, 900, 540)});  // the second off screen
     Game::drawFrameBoxes(g);
     // (32, 43) 10 x 5 and (50, 41) 4 x 4: ink from (32, 41) to (54, 48).
     EXPECT_EQ(inkBox(image), (std::array<int32_t, 4>{32, 41, 23, 8}));

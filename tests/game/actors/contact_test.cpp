@@ -30,12 +30,12 @@ protected:
         CObject::Statics& s = CObject::statics;
         s.s_playerState = 0;
         s.s_playerStateParam = 0;
-        player = object(1, 0, {}, 50, 100, 100);
+        player = object(1, ObjectType::kPlayer, {}, 50, 100, 100);
         Game::objects.s_player = player;
         Game::objects.s_currentItem = 0;
     }
     static CObject* actor(int32_t id, int32_t x, int32_t y, std::map<int32_t, int32_t> values = {}) {
-        return object(id, 5, std::move(values), 60, x, y);
+        return object(id, ObjectType::kActor, std::move(values), 60, x, y);
     }
     CObject* player = nullptr;
 };
@@ -101,7 +101,7 @@ TEST_F(ContactTest, WeaponBoxesTurnWithTheDirection) {
 TEST_F(ContactTest, ListTestsFlagEachActorOnceOrNeedASightLine) {
     CObject* a = actor(2, 105, 105);
     CObject* dying = actor(3, 105, 105, {{14, 5}});
-    CObject* hazard = object(4, 21, {{9, 0}}, 50, 105, 105);
+    CObject* hazard = object(4, ObjectType::kHitArea, {{9, 0}}, 50, 105, 105);
     ObjectArray* targets = list({nullptr, dying, hazard, a});
     CObject::statics.s_kindTables = rows({list({nullptr, nullptr})});
     EXPECT_EQ(CObject::resolveContact(player, nullptr, targets, 4, 100, 100, 5, 5, 1), 1) << "edges touching count";
@@ -151,7 +151,7 @@ TEST_F(ContactTest, CheckingTheInteractionEndsItAndGivesBackThePreviousItem) {
 }
 
 TEST_F(ContactTest, OnlyActorsPerceive) {
-    EXPECT_TRUE(Game::handleObjectTouch(0, object(2, 21)));
+    EXPECT_TRUE(Game::handleObjectTouch(0, object(2, ObjectType::kHitArea)));
     // A ground walker far out of sight and without a route reports no contact and is let go.
     CObject* a = actor(3, 600, 600, {{18, 0x10000}, {21, -1}, {48, -1}});
     EXPECT_FALSE(Game::handleObjectTouch(0, a));

@@ -103,17 +103,18 @@ TEST_F(EffectPoolsTest, AHitEffectLiesOnTheActorsHitEffectEntry) {
     // Entry 1: offset (4, -6), size 10 x -8: moved right by 4 + 5 and up by 6 + 4.
     Game::levelData.s_hitEffectTable = rows({shorts({0, 0, 0, 0, 0, 0}), shorts({4, -6, 10, -8, 0, 0})});
     struct Case {
-        int32_t type, entry;
+        ObjectType type;
+        int32_t entry;
         int32_t slot, dx, dy;
     };
     const Case cases[] = {
-        {5, 1, 0, 9, -10},
-        {20, 1, 1, 0, 0},   // not an actor: exactly on the point
-        {5, -1, -1, 0, 0},  // an actor without an entry: no hit effect
-        {5, 2, -1, 0, 0},
+        {ObjectType::kActor, 1, 0, 9, -10},
+        {ObjectType::kSpikes, 1, 1, 0, 0},   // not an actor: exactly on the point
+        {ObjectType::kActor, -1, -1, 0, 0},  // an actor without an entry: no hit effect
+        {ObjectType::kActor, 2, -1, 0, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.type) + " entry " + std::to_string(c.entry));
+        SCOPED_TRACE(std::to_string(typeCode(c.type)) + " entry " + std::to_string(c.entry));
         CObject* source = object(2, c.type, {{CObject::PARAM_TABLE_INDEX, c.entry}});
         const int32_t slot = Game::createFromTable(source, 100 << 14, 50 << 14);
         EXPECT_EQ(slot, c.slot);

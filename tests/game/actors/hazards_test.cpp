@@ -48,7 +48,7 @@ protected:
     // A barrier (87) in mode 2 with 100 points whose 32 x 32 instance is at (x, y): a hit takes
     // the source's power from element 7.
     CObject* barrier(ASprite* sprite, int32_t x, int32_t y) {
-        CObject* b = object(50, 87, {{CObject::PARAM_MODE, 2}, {7, 100}}, 50, x, y);
+        CObject* b = object(50, ObjectType::kBarrier, {{CObject::PARAM_MODE, 2}, {7, 100}}, 50, x, y);
         b->m_sprite->setSprite(sprite);
         b->m_sprite->setAnim(0);
         return b;
@@ -64,7 +64,7 @@ TEST_F(HazardsTest, TheHurtingFrameHurtsAndHoldsStillInTheSettleFrame) {
         step(1001);
         Game::overlayStatics.s_gameSubState = sub;
         // Its box meets the player's box from the statics (element 7: the top view's box).
-        CObject* hazard = object(20, 20, {{6, 3}, {7, 1}}, 50, kX + 5, kY + 5);
+        CObject* hazard = object(20, ObjectType::kSpikes, {{6, 3}, {7, 1}}, 50, kX + 5, kY + 5);
         hazard->m_sprite->setSprite(sprite);
         hazard->m_sprite->setAnim(0);
         const int32_t x = hazard->m_sprite->x;
@@ -77,7 +77,7 @@ TEST_F(HazardsTest, TheHurtingFrameHurtsAndHoldsStillInTheSettleFrame) {
     step(1001);
     cs().s_playerState = 0;
     Game::overlayStatics.s_gameSubState = 0;
-    CObject* far = object(21, 20, {{6, 3}, {7, 1}}, 50, kX + 17, kY);
+    CObject* far = object(21, ObjectType::kSpikes, {{6, 3}, {7, 1}}, 50, kX + 17, kY);
     far->m_sprite->setSprite(sprite);
     far->m_sprite->setAnim(0);
     const int32_t before = health();
@@ -88,19 +88,19 @@ TEST_F(HazardsTest, TheHurtingFrameHurtsAndHoldsStillInTheSettleFrame) {
 TEST_F(HazardsTest, ALinkedAreaHitsOnceMoreOnItsCarriersLastFrameThenStops) {
     ASprite* sprite = boxSprite(2);
     ASprite* big = boxSprite(1);
-    CObject* carrier = object(60, 82, {}, 50, 100, 100);
+    CObject* carrier = object(60, ObjectType::kRoost, {}, 50, 100, 100);
     carrier->m_sprite->setSprite(sprite);
     carrier->m_sprite->setAnimLoop(0, 0);  // plays once
     // The level placement keeps the carrier among the attached objects (the record's element 0);
     // a template at the same place is not it.
-    CObject* decoy = object(62, 82, {}, 50, 300, 300);
+    CObject* decoy = object(62, ObjectType::kRoost, {}, 50, 300, 300);
     decoy->m_sprite->setSprite(sprite);
     Game::objects.s_templates = list({decoy});
     Game::objects.s_attachedObjects = list({carrier});
     CObject* target = barrier(big, 105, 105);
     Game::flowStatics.s_hitListA = list({target});
     Game::flowStatics.s_hitListACount = 1;
-    CObject* area = object(61, 21, {{0, 0}, {9, 0}, {16, 4}});
+    CObject* area = object(61, ObjectType::kHitArea, {{0, 0}, {9, 0}, {16, 4}});
     std::vector<int32_t> left;
     for (int32_t frame = 0; frame < 4; ++frame) {
         area->updateLinkedHitBoxes();
@@ -123,7 +123,7 @@ TEST_F(HazardsTest, ALinkedAreaHitsOnceMoreOnItsCarriersLastFrameThenStops) {
 
 TEST_F(HazardsTest, RectangleHitsCountTouchingEdgesAndSkipWhatCannotBeHit) {
     ASprite* big = boxSprite(1);
-    CObject* source = object(70, 34, {{8, 5}});  // a record's power: element 8
+    CObject* source = object(70, ObjectType::kArea, {{8, 5}});  // a record's power: element 8
     CObject* target = barrier(big, 200, 100);  // x 200..232, y 100..132
     const struct {
         int32_t x, y;  // a 10 x 10 rectangle
@@ -141,7 +141,7 @@ TEST_F(HazardsTest, RectangleHitsCountTouchingEdgesAndSkipWhatCannotBeHit) {
     target->setParam(CObject::PARAM_FLAGS, 0);
     CObject::hitListInRect(list({}), 3, 210, 110, 10, 10, source);
     CObject::hitListInRect(list({target}), 0, 210, 110, 10, 10, source);
-    CObject* other = object(71, 50, {{7, 100}}, 50, 200, 100);
+    CObject* other = object(71, ObjectType::kTileLayer, {{7, 100}}, 50, 200, 100);
     CObject::hitListInRect(list({other}), 1, 210, 110, 10, 10, source);
     EXPECT_EQ(target->param(7), 100);
     EXPECT_EQ(other->param(7), 100);
@@ -164,7 +164,7 @@ TEST_F(HazardsTest, AreaRecordsSetTheZoneOrHitWhatStandsInThem) {
     CObject* target = barrier(big, 200, 100);
     Game::flowStatics.s_hitListA = list({target});
     Game::flowStatics.s_hitListACount = 1;
-    Game::objects.s_scriptObjects = list({object(72, 34, {{8, 6}})});
+    Game::objects.s_scriptObjects = list({object(72, ObjectType::kArea, {{8, 6}})});
     CObject::updateArea(params(12, {{3, 1}, {4, 40}, {5, 40}, {7, 3}, {11, 0}}), 190, 90);
     EXPECT_EQ(target->param(7), 94);
 }

@@ -14,7 +14,7 @@ class PlayerDamageTest : public PlayerTest {
 protected:
     void SetUp() override {
         PlayerTest::SetUp();
-        source = object(2, 5, {}, 50, kX + 40, kY);
+        source = object(2, ObjectType::kActor, {}, 50, kX + 40, kY);
         ApplicationImpl::getApplication()->staticClass->addRoot(&source);
         Game::objects.s_currentItem = 1;  // no guard
         ps().s_playerTimerC = Game::timerAlloc();
@@ -191,7 +191,7 @@ TEST_F(PlayerDamageTest, AirborneFromAJumpOrAFall) {
     for (auto [a, sub] : {std::pair{0, 3}, std::pair{192, 8}}) {
         cs().s_playerState = 0;
         cs().s_velocityX = 5;
-        cs().s_heldObject = object(3, 51);
+        cs().s_heldObject = object(3, ObjectType(51));
         CObject::enterPlayerState25(player, a, 128);
         EXPECT_EQ(cs().s_playerState, 25);
         EXPECT_EQ(cs().s_playerStateParam, sub);
@@ -238,13 +238,13 @@ TEST_F(PlayerDamageTest, ParametersFromTheKindsColumns) {
 // ---- one hit ----
 
 TEST_F(PlayerDamageTest, OneHitGoesToTheTargetsOwnReaction) {
-    CObject* shooter = object(7, 300, {{8, 3}});  // a shot of power 3
+    CObject* shooter = object(7, ObjectType::kShot, {{8, 3}});  // a shot of power 3
     constexpr int32_t kHealth = 37, kPhase = 15;
     // No group record ([36]) and no stagger timer ([35]).
-    CObject* part = object(9, 84, {{kHealth, 10}, {35, -1}, {36, -1}});
-    CObject* plate = object(9, 62, {{kPhase, 1}});
-    CObject* actor = object(9, 5, {{kHealth, 10}, {35, -1}, {36, -1}});
-    CObject* other = object(9, 50, {{kHealth, 10}, {kPhase, 1}});
+    CObject* part = object(9, ObjectType::kPartController, {{kHealth, 10}, {35, -1}, {36, -1}});
+    CObject* plate = object(9, ObjectType::kLever, {{kPhase, 1}});
+    CObject* actor = object(9, ObjectType::kActor, {{kHealth, 10}, {35, -1}, {36, -1}});
+    CObject* other = object(9, ObjectType::kTileLayer, {{kHealth, 10}, {kPhase, 1}});
     for (CObject* target : {part, plate, actor, other})
         CObject::applyHit(target, shooter, 1, 1, 0, 0, 4, 4, false);
     EXPECT_EQ(part->param(kHealth), 7) << "a part takes the hit";
@@ -253,8 +253,8 @@ TEST_F(PlayerDamageTest, OneHitGoesToTheTargetsOwnReaction) {
     EXPECT_EQ(other->param(kHealth), 10);
     EXPECT_EQ(other->param(kPhase), 1);
     // Actors do not hurt actors.
-    CObject* hitter = object(9, 5, {{kHealth, 10}, {35, -1}, {36, -1}});
-    CObject::applyHit(hitter, object(8, 5), 1, 1, 0, 0, 4, 4, true);
+    CObject* hitter = object(9, ObjectType::kActor, {{kHealth, 10}, {35, -1}, {36, -1}});
+    CObject::applyHit(hitter, object(8, ObjectType::kActor), 1, 1, 0, 0, 4, 4, true);
     EXPECT_EQ(hitter->param(kHealth), 10);
     EXPECT_EQ(hitter->param(CObject::PARAM_STATE), 0);
     // The player takes the shot's power.
@@ -270,11 +270,11 @@ TEST_F(PlayerDamageTest, AnAttackBoxHitsWhatItsEdgeTouches) {
     d.frames.push_back({{{0, 0, 0, 0}}, {{-10, -10, 10, 10}}, {}});
     d.animations.push_back({{0, 1, 0, 0, 0}});
     d.palettes = {{0}};
-    CObject* attacker = object(3, 5, {}, 50, 0, 0);
+    CObject* attacker = object(3, ObjectType::kActor, {}, 50, 0, 0);
     attacker->m_sprite->setSprite(newSprite(d));
     attacker->m_sprite->setAnim(0);
     // A 32 x 32 target at (200, 100): its box is x 200..232, y 100..132.
-    CObject* plate = object(4, 62, {{2, 1}, {3, 1}}, 50, 200, 100);
+    CObject* plate = object(4, ObjectType::kLever, {{2, 1}, {3, 1}}, 50, 200, 100);
     ObjectArray* targets = list({nullptr, plate});
     const struct {
         int32_t x, y;  // the attacker's anchor: the box is (x - 10, y - 10, 10, 10)

@@ -40,7 +40,8 @@ protected:
     static IntArray* slot(int32_t i) { return static_cast<IntArray*>(Game::objects.s_slotRecords->elements()[i]); }
     // A live pick-up at pixel (x, y) in the given phase, its effect in entry 1.
     static CObject* pickup(int32_t x, int32_t y, int32_t phase, int32_t speed, int32_t angle) {
-        return object(30, 301, {{0, 1}, {3, 1}, {4, 0}, {5, phase}, {6, speed}, {7, angle}}, 50, x, y);
+        return object(30, ObjectType::kHomingPickup, {{0, 1}, {3, 1}, {4, 0}, {5, phase}, {6, speed}, {7, angle}}, 50,
+                      x, y);
     }
 };
 
@@ -57,11 +58,11 @@ TEST_F(LifeCycleTest, ObjectsAreMadeAtTheFrameItemsAndTheLinkedOnesLastIsOfKind8
     ShortArray* kind8 = om()->newShortArray(10);
     kind8->elements()[0] = 77;
     Game::particles.s_emitterKinds->elements()[8] = kind8;
-    CObject* linked = object(31, 5, {}, 50, 100, 200);
+    CObject* linked = object(31, ObjectType::kActor, {}, 50, 100, 200);
     linked->m_sprite->setSprite(sprite);
     linked->m_sprite->setAnim(0);
     Game::objects.s_attachedObjects = list({nullptr, linked});
-    CObject* o = object(32, 5, {{CObject::PARAM_ATTACHED, 1}}, 50, 100, 200);
+    CObject* o = object(32, ObjectType::kActor, {{CObject::PARAM_ATTACHED, 1}}, 50, 100, 200);
     // x, y, kind, angle and the first caller value of each entry.
     const auto made = [] {
         std::vector<std::vector<int32_t>> out;
@@ -110,11 +111,11 @@ TEST_F(LifeCycleTest, EachFrameItemMakesOneObjectAndOnlyTheLinkedLastIsOfKind8) 
         data.rectSection = true;
         for (int8_t i = 0; i < c.items; ++i) data.frames[0].rects.push_back({i, i, 2, 2});
         ASprite* sprite = newSprite(data);
-        CObject* linked = object(31, 5, {}, 50, 100, 200);
+        CObject* linked = object(31, ObjectType::kActor, {}, 50, 100, 200);
         linked->m_sprite->setSprite(sprite);
         linked->m_sprite->setAnim(0);
         Game::objects.s_attachedObjects = list({linked});
-        CObject* o = object(32, 5, {{CObject::PARAM_ATTACHED, 0}}, 50, 100, 200);
+        CObject* o = object(32, ObjectType::kActor, {{CObject::PARAM_ATTACHED, 0}}, 50, 100, 200);
         o->m_sprite->setSprite(sprite);
         o->m_sprite->setAnim(0);
         if (c.linked) CObject::createAtLinkedFrameItems(o);
@@ -122,7 +123,7 @@ TEST_F(LifeCycleTest, EachFrameItemMakesOneObjectAndOnlyTheLinkedLastIsOfKind8) 
         EXPECT_EQ(kinds(), c.kinds);
     }
     // A link to no object makes nothing.
-    CObject* o = object(33, 5, {{CObject::PARAM_ATTACHED, 4}}, 50, 100, 200);
+    CObject* o = object(33, ObjectType::kActor, {{CObject::PARAM_ATTACHED, 4}}, 50, 100, 200);
     CObject::createAtLinkedFrameItems(o);
     EXPECT_EQ(kinds(), std::vector<int32_t>{});
     Game::particles.s_emitterKinds = nullptr;
@@ -132,8 +133,10 @@ TEST_F(LifeCycleTest, EachFrameItemMakesOneObjectAndOnlyTheLinkedLastIsOfKind8) 
 
 TEST_F(LifeCycleTest, TheCountdownOpensItsPartsAndTakesDamageInStages) {
     // Three parts: modes 0, 10 (finished) and 3.
-    Game::objects.s_templates = list({object(40, 82, {{12, 0}}), object(41, 82, {{12, 10}}), object(42, 82, {{12, 3}})});
-    CObject* o = object(20, 5, {{10, 90}, {11, 0}, {12, 1}, {13, 2}, {CObject::PARAM_STATE, 1}});
+    Game::objects.s_templates =
+        list({object(40, ObjectType::kRoost, {{12, 0}}), object(41, ObjectType::kRoost, {{12, 10}}),
+              object(42, ObjectType::kRoost, {{12, 3}})});
+    CObject* o = object(20, ObjectType::kActor, {{10, 90}, {11, 0}, {12, 1}, {13, 2}, {CObject::PARAM_STATE, 1}});
     o->reappear();
     const auto mode = [](int32_t i) { return static_cast<CObject*>(Game::objects.s_templates->elements()[i])->param(12); };
     EXPECT_EQ(std::vector<int32_t>({mode(0), mode(1), mode(2)}), std::vector<int32_t>({1, 10, 1}));
@@ -246,8 +249,8 @@ TEST_F(LifeCycleTest, APickupSweptIntoThePlayerIsCollectedAndEndsWithItsEffect) 
 
 TEST_F(LifeCycleTest, TheVisualWaitsForItsStartTimerAndEndsWithItsLife) {
     ASprite* sprite = newSprite(steppedFrames(1, 4, 1));
-    CObject* o = object(31, 302, {{0, 1}, {1, Game::timerAlloc()}, {2, 200}, {4, 500}, {5, Game::timerAlloc()}}, 50,
-                        100, 100);
+    CObject* o = object(31, ObjectType::kEffect,
+                        {{0, 1}, {1, Game::timerAlloc()}, {2, 200}, {4, 500}, {5, Game::timerAlloc()}}, 50, 100, 100);
     o->m_sprite->setSprite(sprite);
     o->m_sprite->setAnim(0);
     ASpriteInstance::statics.logicStepsThisFrame = 1;
@@ -267,7 +270,7 @@ TEST_F(LifeCycleTest, TheVisualWaitsForItsStartTimerAndEndsWithItsLife) {
 }
 
 TEST_F(LifeCycleTest, TheDelayedTriggerArmsAndFiresAfterItsDelay) {
-    CObject* o = object(32, 61, {{7, 0}, {8, 300}});
+    CObject* o = object(32, ObjectType::kDelayedTrigger, {{7, 0}, {8, 300}});
     CObject::updateActivation(o);
     EXPECT_EQ(o->param(CObject::PARAM_STATE), 0) << "not armed";
     o->setParam(7, 1);
@@ -285,14 +288,16 @@ TEST_F(LifeCycleTest, ReleasingAGroupLeavesItsRowsEmpty) {
     CObject::statics.s_kindTables = om()->newObjectArray(kClass_ObjectArray, 2);
     CObject::statics.s_kindHitTables = om()->newObjectArray(kClass_ObjectArray, 2);
     JArray::setRef(CObject::statics.s_kindTables, 1,
-                   list({object(50, 5), nullptr, object(51, 21, {{1, 7}}), object(52, 87, {{11, 6}}), object(53, 2)}));
-    JArray::setRef(CObject::statics.s_kindHitTables, 1, list({object(54, 5), object(55, 5)}));
+                   list({object(50, ObjectType::kActor), nullptr, object(51, ObjectType::kHitArea, {{1, 7}}),
+                         object(52, ObjectType::kBarrier, {{11, 6}}), object(53, ObjectType(2))}));
+    JArray::setRef(CObject::statics.s_kindHitTables, 1,
+                   list({object(54, ObjectType::kActor), object(55, ObjectType::kActor)}));
     auto* members = static_cast<ObjectArray*>(JArray::getRef(CObject::statics.s_kindTables, 1));
     CObject* area = static_cast<CObject*>(members->elements()[2]);
     CObject* barrier = static_cast<CObject*>(members->elements()[3]);
     CObject* actor = static_cast<CObject*>(members->elements()[0]);
     actor->setParam(17, 1);  // alerted
-    CObject::releaseGroupMembers(object(56, 5, {{CObject::PARAM_SUBKIND, 1}}));
+    CObject::releaseGroupMembers(object(56, ObjectType::kActor, {{CObject::PARAM_SUBKIND, 1}}));
     for (ObjectArray* table : {CObject::statics.s_kindTables, CObject::statics.s_kindHitTables}) {
         auto* row = static_cast<ObjectArray*>(JArray::getRef(table, 1));
         for (int32_t i = 0; i < row->length; ++i) EXPECT_TRUE(isNull(row->elements()[i])) << i;
@@ -305,9 +310,9 @@ TEST_F(LifeCycleTest, ReleasingAGroupLeavesItsRowsEmpty) {
 
 TEST_F(LifeCycleTest, AGroupCountedObjectIsCountedByItsGroup) {
     // A count record (33) matching element 3 equal to 1.
-    CObject* counter = object(60, 33, {{0, 1}, {3, 9}, {4, 0}, {5, 1}, {10, 0}});
+    CObject* counter = object(60, ObjectType::kPlateGroup, {{0, 1}, {3, 9}, {4, 0}, {5, 1}, {10, 0}});
     Game::objects.s_scriptObjects = list({counter});
-    CObject* plate = object(61, 63, {{5, 0}, {9, 1}});
+    CObject* plate = object(61, ObjectType::kPressurePlate, {{5, 0}, {9, 1}});
     CObject::updateGroupCounted(plate);
     EXPECT_EQ(counter->param(10), 1);
     plate->setParam(5, -1);
@@ -319,9 +324,10 @@ TEST_F(LifeCycleTest, AGroupCountedObjectIsCountedByItsGroup) {
 
 TEST_F(LifeCycleTest, TheAttachedEmitterFollowsItsObjectAndStopsWithIt) {
     // Linked through kind 1 (the attached objects), entry 0.
-    CObject* carrier = object(70, 10, {{4, 1}, {10, 0}}, 50, 200, 100);
+    CObject* carrier = object(70, ObjectType::kLinkedPart, {{4, 1}, {10, 0}}, 50, 200, 100);
     Game::objects.s_attachedObjects = list({carrier});
-    CObject* e = object(71, 18, {{3, 1}, {4, 0}, {5, 1}, {7, 0}, {8, 5 * kPx}, {9, -3 * kPx}, {10, 1}});
+    CObject* e =
+        object(71, ObjectType::kEmitter, {{3, 1}, {4, 0}, {5, 1}, {7, 0}, {8, 5 * kPx}, {9, -3 * kPx}, {10, 1}});
     CObject::updateAttachedEmitter(e);
     EXPECT_EQ(JArray::getInt(slot(0), 0), 205 * kPx);
     EXPECT_EQ(JArray::getInt(slot(0), 1), 97 * kPx);
@@ -342,7 +348,7 @@ TEST_F(LifeCycleTest, TheAttachedEmitterFollowsItsObjectAndStopsWithIt) {
 
 TEST_F(LifeCycleTest, DetachingFreesBothTimers) {
     const int32_t a = Game::timerAlloc(), b = Game::timerAlloc();
-    CObject* o = object(80, 302, {{0, 1}, {1, a}, {3, 2}, {5, b}});
+    CObject* o = object(80, ObjectType::kEffect, {{0, 1}, {1, a}, {3, 2}, {5, b}});
     CObject::detach(o);
     EXPECT_EQ(std::vector<int32_t>({o->param(0), o->param(1), o->param(3), o->param(5)}),
               std::vector<int32_t>({0, -1, 0, -1}));
@@ -353,21 +359,23 @@ TEST_F(LifeCycleTest, DetachingFreesBothTimers) {
 TEST_F(LifeCycleTest, SignsAndSwitchesAreMadeByKindAndType) {
     Game::objects.s_type18Objects = om()->newObjectArray(kClass_CObject, 4);
     const struct {
-        int32_t kind, mode;
-    } cases[] = {{5, 2}, {10, 1}, {15, 3}, {16, 0}};
+        ObjectType owner;
+        int32_t mode;
+    } cases[] = {
+        {ObjectType::kActor, 2}, {ObjectType::kLinkedPart, 1}, {ObjectType::kDoor, 3}, {ObjectType::kGaugePickup, 0}};
     for (const auto& c : cases) {
-        Game::createSignObject(90, c.kind, 7, 10, 20, 2, 33);
+        Game::createSignObject(90, c.owner, 7, 10, 20, 2, 33);
         auto* sign = static_cast<CObject*>(Game::objects.s_type18Objects->elements()[2]);
-        ASSERT_FALSE(isNull(sign)) << c.kind;
-        EXPECT_EQ(sign->m_type, 18);
+        ASSERT_FALSE(isNull(sign)) << c.owner;
+        EXPECT_EQ(sign->m_type, ObjectType::kEmitter);
         EXPECT_EQ(std::vector<int32_t>({sign->param(0), sign->param(1), sign->param(2), sign->param(3), sign->param(4),
                                         sign->param(5), sign->param(6), sign->param(11)}),
                   std::vector<int32_t>({7, 1, 1, c.mode, 90, 1, 0, 33}))
-            << c.kind;
+            << c.owner;
     }
-    for (int32_t type : {62, 63, 64}) {
+    for (ObjectType type : {ObjectType::kLever, ObjectType::kPressurePlate, ObjectType::kMessage}) {
         CObject* o = Game::createSwitchObject(91, type, 0, 0, params(20));
-        EXPECT_EQ(isNull(o), type == 64) << type;
+        EXPECT_EQ(isNull(o), type == ObjectType::kMessage) << type;
         if (!isNull(o)) {
             EXPECT_EQ(o->m_type, type);
         }

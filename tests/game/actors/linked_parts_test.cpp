@@ -32,7 +32,7 @@ protected:
         Game::levelData.s_actionTable = nullptr;
         Game::camera.s_cameraFlags = 0;
     }
-    CObject* shown(int32_t id, int32_t type, std::map<int32_t, int32_t> values = {}) {
+    CObject* shown(int32_t id, ObjectType type, std::map<int32_t, int32_t> values = {}) {
         CObject* o = object(id, type, std::move(values), 50, 100, 100);
         o->m_sprite->setSprite(sprite);
         o->m_sprite->setAnim(63);
@@ -42,8 +42,9 @@ protected:
     CObject* controller(int32_t a, int32_t b, int32_t c) {
         CObject* parts[3];
         const int32_t states[3] = {a, b, c};
-        for (int32_t i = 0; i < 3; ++i) parts[i] = shown(10 + i, 85, {{kPartState, states[i]}, {kPartSub, 9}});
-        CObject* control = shown(20, 84, {{11, 0}, {12, 1}, {13, 2}, {15, 7}});
+        for (int32_t i = 0; i < 3; ++i)
+            parts[i] = shown(10 + i, ObjectType::kAnimatedPart, {{kPartState, states[i]}, {kPartSub, 9}});
+        CObject* control = shown(20, ObjectType::kPartController, {{11, 0}, {12, 1}, {13, 2}, {15, 7}});
         Game::objects.s_templates = list({parts[0], parts[1], parts[2], control});
         return control;
     }
@@ -95,7 +96,7 @@ TEST_F(LinkedPartsTest, TheControllerCommandsItsPartsWhenTheNeededOneIsReady) {
         EXPECT_EQ((Ints{control->param(15), control->m_sprite->anim}), c.controller) << c.name;
     }
     // A controller whose links name no objects cannot command.
-    CObject* lone = shown(30, 84, {{11, 7}, {12, 8}, {13, 9}});
+    CObject* lone = shown(30, ObjectType::kPartController, {{11, 7}, {12, 8}, {13, 9}});
     EXPECT_EQ(lone->commandLinkedParts(6), 0);
 }
 
@@ -106,12 +107,12 @@ TEST_F(LinkedPartsTest, AnActionStartsItsStepOrItsTimerAndTheTimedStateItsOwn) {
     step->elements()[4] = 11;
     step->elements()[14] = 40;
     Game::levelData.s_actionTable = rows({rows({step, shorts({0, 0, 0, 0, 12}), shorts({0, 0, 0, 0, 3})})});
-    CObject* stepping = shown(1, 5, {{42, 0}, {47, -1}, {CObject::PARAM_FACING, CObject::kRight}});
+    CObject* stepping = shown(1, ObjectType::kActor, {{42, 0}, {47, -1}, {CObject::PARAM_FACING, CObject::kRight}});
     stepping->startAction();
     EXPECT_EQ(stepping->param(CObject::PARAM_STATE), 1);
     EXPECT_EQ((Ints{stepping->param(22), stepping->param(23)}), (Ints{140, 100})) << "its step's target";
 
-    CObject* timed = shown(2, 5, {{42, 1}, {47, -1}});
+    CObject* timed = shown(2, ObjectType::kActor, {{42, 1}, {47, -1}});
     timed->startAction();
     EXPECT_EQ((Ints{timed->param(CObject::PARAM_STATE), timed->param(CObject::PARAM_SUBSTATE)}), (Ints{1, 1}));
     const int32_t timer = timed->param(47);
@@ -121,12 +122,12 @@ TEST_F(LinkedPartsTest, AnActionStartsItsStepOrItsTimerAndTheTimedStateItsOwn) {
     EXPECT_EQ(timed->param(47), timer);
     EXPECT_EQ(Game::getTimerElapsed(timer), 0) << "restarted";
 
-    CObject* plain = shown(3, 5, {{42, 2}, {47, -1}});
+    CObject* plain = shown(3, ObjectType::kActor, {{42, 2}, {47, -1}});
     plain->startAction();
     EXPECT_EQ(plain->param(47), -1);
 
     // The timed state allocates its timer once and is not restarted while in it.
-    CObject* o = shown(4, 5, {{47, -1}});
+    CObject* o = shown(4, ObjectType::kActor, {{47, -1}});
     o->startTimedState();
     EXPECT_EQ(o->param(CObject::PARAM_STATE), 14);
     const int32_t own = o->param(47);
@@ -139,7 +140,7 @@ TEST_F(LinkedPartsTest, AnActionStartsItsStepOrItsTimerAndTheTimedStateItsOwn) {
 TEST_F(LinkedPartsTest, StagesCountDownAndKeepTheirPartsInStateTen) {
     controller(1, 1, 1);
     const int32_t timer = Game::timerAlloc();
-    CObject* stages = shown(40, 80, {{19, 3}, {11, 0}, {17, timer}, {18, 5}});
+    CObject* stages = shown(40, ObjectType::kBoss, {{19, 3}, {11, 0}, {17, timer}, {18, 5}});
     advance(100);
     stages->advanceStage();
     // Stage 2: the part at link offset 1 (template 1).
@@ -157,14 +158,15 @@ TEST_F(LinkedPartsTest, StagesCountDownAndKeepTheirPartsInStateTen) {
     EXPECT_EQ((Ints{CObject::statics.s_encounterStep, CObject::statics.s_encounterState}), (Ints{0, 3}));
     // A part already in state 10 keeps its animation.
     controller(1, 10, 1);
-    CObject* again = shown(41, 80, {{19, 3}, {11, 0}, {17, -1}});
+    CObject* again = shown(41, ObjectType::kBoss, {{19, 3}, {11, 0}, {17, -1}});
     again->advanceStage();
     EXPECT_EQ(part(1)->m_sprite->anim, 63);
 }
 
 TEST_F(LinkedPartsTest, PhasesMoveOnAtTheEndsOfTheirAnimations) {
     // A switch: [15] phase, [6] ready, [7] timed, [8] delay, [9]-[12] its animations, [16] timer.
-    CObject* sw = shown(50, 62, {{15, 1}, {9, 30}, {10, 31}, {11, 32}, {12, 33}, {16, -1}, {17, 0}, {6, 0}});
+    CObject* sw =
+        shown(50, ObjectType::kLever, {{15, 1}, {9, 30}, {10, 31}, {11, 32}, {12, 33}, {16, -1}, {17, 0}, {6, 0}});
     sw->updatePhaseA();
     EXPECT_EQ(sw->param(15), 1) << "waits for the animation's end";
     sw->m_sprite->ended = 1;
@@ -192,7 +194,7 @@ TEST_F(LinkedPartsTest, PhasesMoveOnAtTheEndsOfTheirAnimations) {
     EXPECT_EQ((Ints{sw->param(15), sw->m_sprite->anim}), (Ints{1, 33}));
 
     // A hit starts a switch's phase: a raised one plays [10] once; a resting one restarts its timer.
-    CObject* hit = shown(51, 62, {{15, 2}, {10, 40}, {16, -1}});
+    CObject* hit = shown(51, ObjectType::kLever, {{15, 2}, {10, 40}, {16, -1}});
     CObject::startPhaseTimer(hit);
     EXPECT_EQ((Ints{hit->param(15), hit->m_sprite->anim, hit->m_sprite->loops}), (Ints{3, 40, 0}));
     hit->setParam(15, 0);
@@ -200,7 +202,7 @@ TEST_F(LinkedPartsTest, PhasesMoveOnAtTheEndsOfTheirAnimations) {
     EXPECT_GE(hit->param(16), 0);
 
     // A plate: [13] phase, [8]-[11] its animations.
-    CObject* plate = shown(52, 63, {{13, 1}, {8, 20}, {9, 21}, {10, 22}, {11, 23}});
+    CObject* plate = shown(52, ObjectType::kPressurePlate, {{13, 1}, {8, 20}, {9, 21}, {10, 22}, {11, 23}});
     plate->m_sprite->ended = 1;
     plate->updatePhaseC();
     EXPECT_EQ((Ints{plate->param(13), plate->m_sprite->anim}), (Ints{2, 20}));
@@ -211,7 +213,7 @@ TEST_F(LinkedPartsTest, PhasesMoveOnAtTheEndsOfTheirAnimations) {
 }
 
 TEST_F(LinkedPartsTest, PhaseValuesAndTheLinkedMode) {
-    CObject* o = shown(60, 81, {{8, 0}});
+    CObject* o = shown(60, ObjectType::kPlatformPart, {{8, 0}});
     o->setPhase(2);
     EXPECT_EQ((Ints{o->param(15), o->m_sprite->anim}), (Ints{2, 1}));
     o->setPhase(0);
@@ -239,7 +241,7 @@ TEST_F(LinkedPartsTest, PhaseValuesAndTheLinkedMode) {
     Game::objects.s_slotRecords = rows({params(14, {{3, 900}}), params(14, {{3, 800}})});
     CObject* linked = part(1);
     linked->m_sprite->setAnim(15);
-    CObject* m = shown(61, 86, {{21, 1}, {37, 1}, {38, -1}, {39, 9}});
+    CObject* m = shown(61, ObjectType::kCirclingFlyer, {{21, 1}, {37, 1}, {38, -1}, {39, 9}});
     m->enterLinkedMode();
     EXPECT_GE(m->param(25), 0);
     EXPECT_EQ((Ints{linked->param(10), linked->m_sprite->anim}), (Ints{1, 16}));
@@ -251,14 +253,14 @@ TEST_F(LinkedPartsTest, PhaseValuesAndTheLinkedMode) {
 }
 
 TEST_F(LinkedPartsTest, TheShakeTheArmedHitAndThePlayersValue) {
-    CObject* o = shown(70, 80, {{18, 0}, {27, -1}});
+    CObject* o = shown(70, ObjectType::kBoss, {{18, 0}, {27, -1}});
     o->startShake();
     EXPECT_EQ(Game::camera.s_cameraFlags & 1, 1);
     EXPECT_EQ(o->m_sprite->loops, 0) << "its animation plays once";
     CObject::stopShake();
     EXPECT_EQ(Game::camera.s_cameraFlags & 1, 0);
 
-    CObject* armed = shown(71, 86, {{21, 1}, {22, 0}, {39, CObject::kLeft}, {41, -1}});
+    CObject* armed = shown(71, ObjectType::kCirclingFlyer, {{21, 1}, {22, 0}, {39, CObject::kLeft}, {41, -1}});
     armed->armLinkedHit();
     EXPECT_EQ(armed->param(22), 10);
     EXPECT_EQ(armed->param(CObject::PARAM_FACING), CObject::kLeft);
@@ -266,11 +268,11 @@ TEST_F(LinkedPartsTest, TheShakeTheArmedHitAndThePlayersValue) {
     EXPECT_GE(timer, 0);
     armed->armLinkedHit();
     EXPECT_EQ(armed->param(41), timer) << "armed once";
-    CObject* idle = shown(72, 86, {{21, 0}, {41, -1}});
+    CObject* idle = shown(72, ObjectType::kCirclingFlyer, {{21, 0}, {41, -1}});
     idle->armLinkedHit();
     EXPECT_EQ(idle->param(22), 0);
 
-    CObject* part85 = shown(73, 85, {{11, 2}, {12, 6}});
+    CObject* part85 = shown(73, ObjectType::kAnimatedPart, {{11, 2}, {12, 6}});
     part85->advanceAnimation();
     EXPECT_EQ((Ints{part85->param(5), part85->param(12), part85->m_sprite->anim}), (Ints{4, 0, 6 + 16 * 2}));
 

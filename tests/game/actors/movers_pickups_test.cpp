@@ -30,8 +30,9 @@ protected:
         // A footprint of 2 x 1 cells: the anchor is 32 left of and 16 above the point.
         CObject::statics.s_layerMaps = rows({rows({shorts({0}), shorts({0})})});
         CObject::statics.s_layerMembers = rows({om()->newObjectArray(kClass_CObject, 25)});
-        mover = object(7, 50, {{15, 50}, {16, 0}, {20, 0}, {21, 2}, {22, 0}, {23, 0}, {24, 1}, {26, 0}, {27, 0}, {41, -1}},
-                       50, 100, 100);
+        mover = object(7, ObjectType::kTileLayer,
+                       {{15, 50}, {16, 0}, {20, 0}, {21, 2}, {22, 0}, {23, 0}, {24, 1}, {26, 0}, {27, 0}, {41, -1}}, 50,
+                       100, 100);
         ApplicationImpl::getApplication()->staticClass->addRoot(&mover);
         // The player's box: 20 x 40 up-left of its anchor, against walls (bit 2).
         cs().s_boxWidth = 20;
@@ -124,7 +125,7 @@ TEST_F(MoversTest, RouteEndsStopAndMissingPointsTurn) {
 }
 
 TEST_F(MoversTest, RidersAreCarriedByTheStep) {
-    CObject* actor = object(8, 5, {}, 50, 150, 90);
+    CObject* actor = object(8, ObjectType::kActor, {}, 50, 150, 90);
     riders()->elements()[2] = actor;
     riders()->elements()[7] = player;
     mover->setParam(26, 9831);
@@ -406,7 +407,7 @@ protected:
         cs().s_itemSprites = om()->newObjectArray(kClass_ASprite, 3);
         cs().s_itemSprites->elements()[0] = sprite;
         player->m_sprite->setSprite(sprite);
-        item = shownObject(sprite, 30, 69, kX, kY - 8, {{0, 0}, {3, 5}, {4, 0}, {5, 0}, {6, -1}}, 20);
+        item = shownObject(sprite, 30, ObjectType::kPickup, kX, kY - 8, {{0, 0}, {3, 5}, {4, 0}, {5, 0}, {6, -1}}, 20);
         ApplicationImpl::getApplication()->staticClass->addRoot(&item);
         Game::tables.s_flagList = om()->newIntArray(40);
         Game::stateStatics.s_currentLevel = 2;

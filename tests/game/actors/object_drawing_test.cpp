@@ -80,7 +80,7 @@ protected:
         Game::stateStatics.s_playMode = 0;
     }
 
-    CObject* shown(int32_t type, std::map<int32_t, int32_t> values = {}, int32_t x = 100, int32_t y = 100) {
+    CObject* shown(ObjectType type, std::map<int32_t, int32_t> values = {}, int32_t x = 100, int32_t y = 100) {
         CObject* o = object(1, type, std::move(values), 60, x, y);
         o->m_sprite->setSprite(m_sprite);
         o->m_sprite->setAnim(0);
@@ -115,7 +115,7 @@ protected:
         // Item 0 anchors the chain 2 px right of and 3 px below the player: at (100, 50).
         Game::motionTables.s_itemOffsets = rows({shorts({2, 3})});
         Game::objects.s_currentItem = 0;
-        m_player = shown(0, {}, 98, 47);
+        m_player = shown(ObjectType::kPlayer, {}, 98, 47);
         app()->staticClass->addRoot(&m_player);
     }
     void chainTo(int32_t x, int32_t y, int32_t extension) {
@@ -193,7 +193,7 @@ TEST_F(ObjectDrawingTest, AnActorsActionEffectIsSetOnlyWithAnEffectAndEveryBitIs
         Game::levelData.s_actionTable = rows({nullptr, nullptr, nullptr, nullptr, rows({action})});
         IntArray* row3 = Game::paintEffectRow(3);
         std::fill_n(row3->elements(), row3->length, -7);
-        CObject* actor = shown(5, {{3, 4}, {14, 1}, {42, 0}, {43, -1}, {49, -1}}, 100, 120);
+        CObject* actor = shown(ObjectType::kActor, {{3, 4}, {14, 1}, {42, 0}, {43, -1}, {49, -1}}, 100, 120);
         actor->m_sprite->setAnim(0);
         clear();
         actor->paintByType(m_graphics);
@@ -209,7 +209,8 @@ TEST_F(ObjectDrawingTest, AnActorsActionEffectIsSetOnlyWithAnEffectAndEveryBitIs
         EXPECT_EQ(flags() & (0x40 | 0x100 | 0x800 | 0x1000 | 0x2000), 0);
     }
     // Kind 8 with markers colours its paint by them; state 14 greys it; both bits go again.
-    CObject* marked = shown(5, {{3, 8}, {14, 14}, {42, 3}, {43, -1}, {49, 11}, {50, 12}, {51, 13}, {52, 14}});
+    CObject* marked =
+        shown(ObjectType::kActor, {{3, 8}, {14, 14}, {42, 3}, {43, -1}, {49, 11}, {50, 12}, {51, 13}, {52, 14}});
     marked->paintByType(m_graphics);
     IntArray* row11 = Game::paintEffectRow(11);
     EXPECT_EQ(std::vector<int32_t>(row11->elements(), row11->elements() + 4), (std::vector<int32_t>{11, 12, 13, 14}));
@@ -224,7 +225,7 @@ TEST_F(ObjectDrawingTest, ThePlayersGlowAndStateEffectsAreClearedAndItsProximity
     Game::playerStatics.s_upgradeOffered = rows({shorts({0, 0}), shorts({4, 0})});
     for (int32_t state : {0, 26}) {
         CObject::statics.s_playerState = state;
-        CObject* player = shown(0, {}, 200, 150);
+        CObject* player = shown(ObjectType::kPlayer, {}, 200, 150);
         clear();
         player->paintWithShadow(m_graphics);
         EXPECT_EQ(at(201, 151), rgb(kYellow)) << state;
@@ -243,7 +244,7 @@ TEST_F(ObjectDrawingTest, InTheAttackStateThePlayerIsCutToTheItemArea) {
     IntArray* area = Game::playerStatics.s_itemAreaRect;
     area->elements()[0] = 205, area->elements()[1] = 150, area->elements()[2] = 100, area->elements()[3] = 100;
     GameMath::mathStatics.s_cameraX = 5 << 14;
-    CObject* player = shown(0, {}, 195, 150);  // drawn where the painters placed it: 195 on screen
+    CObject* player = shown(ObjectType::kPlayer, {}, 195, 150);  // drawn where the painters placed it: 195 on screen
     clear();
     player->paintWithShadow(m_graphics);
     EXPECT_EQ(at(199, 151), 0) << "left of the area (200 on screen)";
@@ -256,21 +257,32 @@ TEST_F(ObjectDrawingTest, InTheAttackStateThePlayerIsCutToTheItemArea) {
 TEST_F(ObjectDrawingTest, TheDisplayListTakesEachTypeByItsOwnTest) {
     constexpr int32_t kOff = 5000, kNear = 1000;  // off screen, and within the wider view
     const struct {
-        int32_t type;
+        ObjectType type;
         std::map<int32_t, int32_t> params;
         int32_t x;
         bool listed;
     } cases[] = {
-        {82, {}, 100, true},          {82, {}, kOff, false},
-        {12, {}, kOff, true},         // listed wherever it is
-        {16, {{4, 1}}, kOff, true},   {16, {{4, 0}}, 100, false},
-        {5, {{14, 0}}, 100, true},    {5, {{14, 7}}, 100, false},  // hidden
-        {5, {{14, 0}}, kOff, false},  {5, {{14, 11}}, kOff, true},
-        {5, {{14, 5}, {15, 0}}, kOff, true}, {5, {{14, 5}, {15, 2}}, kOff, false},
-        {69, {{4, 0}}, 100, true},    {69, {{4, 1}}, 100, false},
-        {301, {{0, 1}}, kOff, true},  {301, {{0, 0}}, kOff, false},
-        {305, {{0, 1}}, 100, true},   {305, {{0, 0}}, 100, false}, {305, {{0, 1}}, kOff, false},
-        {300, {{0, 1}}, kNear, true}, {300, {{0, 1}}, kOff, false}, {300, {{0, 0}}, 100, false},
+        {ObjectType::kRoost, {}, 100, true},
+        {ObjectType::kRoost, {}, kOff, false},
+        {ObjectType::kParallaxStrip, {}, kOff, true},  // listed wherever it is
+        {ObjectType::kGaugePickup, {{4, 1}}, kOff, true},
+        {ObjectType::kGaugePickup, {{4, 0}}, 100, false},
+        {ObjectType::kActor, {{14, 0}}, 100, true},
+        {ObjectType::kActor, {{14, 7}}, 100, false},  // hidden
+        {ObjectType::kActor, {{14, 0}}, kOff, false},
+        {ObjectType::kActor, {{14, 11}}, kOff, true},
+        {ObjectType::kActor, {{14, 5}, {15, 0}}, kOff, true},
+        {ObjectType::kActor, {{14, 5}, {15, 2}}, kOff, false},
+        {ObjectType::kPickup, {{4, 0}}, 100, true},
+        {ObjectType::kPickup, {{4, 1}}, 100, false},
+        {ObjectType::kHomingPickup, {{0, 1}}, kOff, true},
+        {ObjectType::kHomingPickup, {{0, 0}}, kOff, false},
+        {ObjectType::kThrowable, {{0, 1}}, 100, true},
+        {ObjectType::kThrowable, {{0, 0}}, 100, false},
+        {ObjectType::kThrowable, {{0, 1}}, kOff, false},
+        {ObjectType::kShot, {{0, 1}}, kNear, true},
+        {ObjectType::kShot, {{0, 1}}, kOff, false},
+        {ObjectType::kShot, {{0, 0}}, 100, false},
     };
     GameStatics::FlowStatics& f = Game::flowStatics;
     for (const auto& c : cases) {
@@ -281,19 +293,19 @@ TEST_F(ObjectDrawingTest, TheDisplayListTakesEachTypeByItsOwnTest) {
     // Type 21 reaches only the hit list, and only while what carries it is on screen.
     for (int32_t x : {100, kOff}) {
         f.s_hitListACount = 0;
-        Game::objects.s_attachedObjects = list({shown(82, {}, x)});
-        CObject::filterDisplayList(list({shown(21, {{0, 0}, {9, 1}}, kOff)}), 1);
+        Game::objects.s_attachedObjects = list({shown(ObjectType::kRoost, {}, x)});
+        CObject::filterDisplayList(list({shown(ObjectType::kHitArea, {{0, 0}, {9, 1}}, kOff)}), 1);
         EXPECT_EQ(f.s_hitListACount, x == 100 ? 1 : 0) << x;
     }
     // Only the first `count` entries, nulls skipped.
     f.s_displayCount = 0;
-    CObject::filterDisplayList(list({nullptr, shown(82), shown(82)}), 2);
+    CObject::filterDisplayList(list({nullptr, shown(ObjectType::kRoost), shown(ObjectType::kRoost)}), 2);
     EXPECT_EQ(f.s_displayCount, 1);
 }
 
 TEST_F(ObjectDrawingTest, MarkersAreCreatedForAVisibleActorOnScreenAndReleasedOtherwise) {
     Game::objects.s_slotRecords = om()->newObjectArray(kClass_IntArray, 8);
-    CObject* actor = shown(5, {{14, 0}, {49, -1}, {50, -1}, {51, -1}, {52, -1}});
+    CObject* actor = shown(ObjectType::kActor, {{14, 0}, {49, -1}, {50, -1}, {51, -1}, {52, -1}});
     CObject::updateMarkers(actor);
     for (int32_t k = 0; k < 4; ++k) EXPECT_EQ(actor->param(49 + k), k);
     CObject::updateMarkers(actor);

@@ -54,7 +54,7 @@ protected:
                                         {kHealth, 20}, {kSpeed, 5}, {28, -1}, {29, -1}, {kStaggerTimer, -1},
                                         {kGroup, -1}, {39, -1}, {43, -1}, {kTimer, -1}, {48, -1}};
         for (const auto& [i, x] : values) v[i] = x;
-        CObject* o = object(20, 5, v, 50, 100, 200);
+        CObject* o = object(20, ObjectType::kActor, v, 50, 100, 200);
         o->m_sprite->setSprite(sprite);
         o->m_sprite->setAnim(kUnselected);
         return o;
@@ -275,8 +275,8 @@ TEST_F(ObjectEventsTest, TheLastHitKillsOrLaunchesAndAKillOnAHurtObjectOnlyMarks
 
 TEST_F(ObjectEventsTest, AHitSelectsItsGroupsRecord) {
     Game::createRecordTable();
-    CObject* group = object(30, 29, {{22, 4}});
-    Game::objects.s_scriptObjects = list({object(31, 29, {{22, 2}}), group});
+    CObject* group = object(30, ObjectType::kSquad, {{22, 4}});
+    Game::objects.s_scriptObjects = list({object(31, ObjectType::kSquad, {{22, 2}}), group});
     CObject* o = actor(0, {{kGroup, 1}});
     CObject::takeHit(o, 3, player, 0, 0, CObject::kLeft);
     EXPECT_EQ(Game::layouts.s_currentPopup, 4);
@@ -292,25 +292,28 @@ TEST_F(ObjectEventsTest, RecoilCoversItsDistanceDuringTheAnimation) {
     // (unless it lies beyond 5724 pixels): the nearer the attacker, the farther the recoil.
     struct Case {
         const char* name;
-        int32_t push, strength, attackKind, factor, damping, attackerType, distance;
+        int32_t push, strength, attackKind, factor, damping;
+        ObjectType attacker;
+        int32_t distance;
         int32_t speed;
     };
     const Case cases[] = {
         // k = (p + 100) x (s + 100) x 40 / (factor x 10000), p and s at most 100.
-        {"both capped", 150, 300, 0, 1, 90, 0, 0, speedFor(160 + 10)},
-        {"no attack: no push", 150, 0, -1, 1, 90, 0, 0, speedFor(40 + 10)},
-        {"damped by 50", 100, 100, 0, 1, 90, 0, 50, speedFor(160 - 8000 / 170 + 10)},
-        {"damping k + 10: 10 px", 100, 100, 0, 1, 0, 0, 170, speedFor(10)},
-        {"damping above: 10 px", 100, 100, 0, 1, 0, 0, 300, speedFor(10)},
-        {"far away: the level's damping", 100, 100, 0, 1, 50, 0, 6000, speedFor(160 - 8000 / 170 + 10)},
-        {"a factor of 0: the speed stays", 100, 100, 0, 0, 0, 0, 0, 5},
-        {"not the player: k = 40", 100, 100, 0, 0, 0, 5, 0, speedFor(50)},
+        {"both capped", 150, 300, 0, 1, 90, ObjectType::kPlayer, 0, speedFor(160 + 10)},
+        {"no attack: no push", 150, 0, -1, 1, 90, ObjectType::kPlayer, 0, speedFor(40 + 10)},
+        {"damped by 50", 100, 100, 0, 1, 90, ObjectType::kPlayer, 50, speedFor(160 - 8000 / 170 + 10)},
+        {"damping k + 10: 10 px", 100, 100, 0, 1, 0, ObjectType::kPlayer, 170, speedFor(10)},
+        {"damping above: 10 px", 100, 100, 0, 1, 0, ObjectType::kPlayer, 300, speedFor(10)},
+        {"far away: the level's damping", 100, 100, 0, 1, 50, ObjectType::kPlayer, 6000,
+         speedFor(160 - 8000 / 170 + 10)},
+        {"a factor of 0: the speed stays", 100, 100, 0, 0, 0, ObjectType::kPlayer, 0, 5},
+        {"not the player: k = 40", 100, 100, 0, 0, 0, ObjectType::kActor, 0, speedFor(50)},
     };
     for (const Case& c : cases) {
         attack->elements()[18] = static_cast<int16_t>(c.push);
         Game::objectDrawing.s_playerStrength = c.strength;
         CObject::statics.s_itemSequence = c.attackKind;
-        CObject* attacker = c.attackerType == 0 ? player : object(40, c.attackerType, {}, 50, 300, 200);
+        CObject* attacker = c.attacker == ObjectType::kPlayer ? player : object(40, c.attacker, {}, 50, 300, 200);
         CObject* o = actor(0, {{kRecoilFactor, c.factor}, {kDamping, c.damping}});
         o->m_sprite->x = (300 - c.distance) << 14;
         CObject::recoilFrom(o, attacker);
@@ -338,7 +341,7 @@ TEST_F(ObjectEventsTest, AlarmsAlertAndCalmTheLevelsActors) {
     CObject* reacting = actor(1);
     CObject* chasing = actor(0, {{kState, 2}, {kSub, 1}});
     Game::objects.s_type5Objects = list({quiet, nullptr, reacting, chasing});
-    CObject* gate = object(50, 21, {{1, 0}});
+    CObject* gate = object(50, ObjectType::kHitArea, {{1, 0}});
     Game::objects.s_type21Objects = list({gate});
     // A restricted alert reaches only a kind that reacts while acting.
     CObject::alert(quiet, true);

@@ -64,8 +64,8 @@ TEST_F(ObjectRecordsTest, ExtendedRecordsKeepTheirValuesAndGetATimer) {
 }
 
 TEST_F(ObjectRecordsTest, OnlyType23ObjectsPauseTheirTimersOutsidePlay) {
-    CObject* timed = object(1, 23);
-    CObject* other = object(2, 22);
+    CObject* timed = object(1, ObjectType::kTimerTrigger);
+    CObject* other = object(2, ObjectType::kTouchTrigger);
     for (CObject* o : {timed, other}) {
         o->m_params->elements()[7] = Game::timerAlloc();
         o->m_params->elements()[9] = -1;
@@ -98,7 +98,7 @@ TEST_F(ObjectRecordsTest, AFootprintMarksTheCellsAboveItsAnchorInsideTheWorldGri
     };
     for (const Case& c : cases) {
         useLevel(empty());
-        CObject* o = object(1, 87, {{8, c.wide}, {9, c.high}, {10, 5}}, 50, c.x, c.y);
+        CObject* o = object(1, ObjectType::kBarrier, {{8, c.wide}, {9, c.high}, {10, 5}}, 50, c.x, c.y);
         o->stampFootprint();
         EXPECT_EQ(occupied(), c.cells) << c.x << "," << c.y << " " << c.wide << " x " << c.high;
         EXPECT_EQ(o->param(10), 0);
@@ -106,7 +106,7 @@ TEST_F(ObjectRecordsTest, AFootprintMarksTheCellsAboveItsAnchorInsideTheWorldGri
     }
     // Other bits stay; the grid in use is the world's afterwards unless a room was current.
     useLevel(levelWith({{3, 3}}, 'F'));
-    CObject* o = object(1, 87, {{8, 1}, {9, 1}}, 50, 100, 130);
+    CObject* o = object(1, ObjectType::kBarrier, {{8, 1}, {9, 1}}, 50, 100, 130);
     o->stampFootprint();
     EXPECT_EQ(cell(3, 3), 0x2008);
     EXPECT_EQ(Game::grids.s_currentGrid, Game::grids.s_levelGrid);
@@ -138,7 +138,7 @@ TEST_F(ObjectRecordsTest, EdgeTestsLookBeyondTheFootprintAndOverGapsInSideView) 
     for (const Case& c : cases) {
         useLevel(levelWith(c.level));
         Game::stateStatics.s_playMode = c.mode;
-        CObject* o = object(1, 50, {{16, 0}}, 50, 96, 64);
+        CObject* o = object(1, ObjectType::kTileLayer, {{16, 0}}, 50, 96, 64);
         EXPECT_EQ(o->isBlockedFor(c.dir, 0x0002), c.blocked) << c.dir << " mode " << c.mode;
     }
     Game::stateStatics.s_playMode = 0;
@@ -148,10 +148,10 @@ TEST_F(ObjectRecordsTest, RidersMoveFromOneMoversListToTheNext) {
     CObject::statics.s_layerMembers = om()->newObjectArray(kClass_ObjectArray, 2);
     for (int32_t i = 0; i < 2; ++i)
         CObject::statics.s_layerMembers->elements()[i] = om()->newObjectArray(kClass_CObject, 25);
-    CObject* first = object(1, 50, {{20, 0}});
-    CObject* second = object(2, 50, {{20, 1}});
+    CObject* first = object(1, ObjectType::kTileLayer, {{20, 0}});
+    CObject* second = object(2, ObjectType::kTileLayer, {{20, 1}});
     Game::objects.s_layerObjects = list({first, second});
-    CObject* rider = object(3, 5, {{10, -1}});
+    CObject* rider = object(3, ObjectType::kActor, {{10, -1}});
     auto members = [](int32_t n) {
         auto* l = static_cast<ObjectArray*>(CObject::statics.s_layerMembers->elements()[n]);
         int32_t count = 0;
@@ -180,11 +180,12 @@ TEST_F(ObjectRecordsTest, MoversWhoseFootprintMeetsTheViewAreListed) {
     Game::mathStatics.s_cameraX = 100 << 14;
     Game::mathStatics.s_cameraY = 50 << 14;
     // Movers that paint (params[21] set) are filed in the display list and the frame's objects.
-    ObjectArray* movers = list({object(1, 50, {{16, 0}, {21, 1}}, 50, 36, 50),     // right edge on the view's left
-                                object(2, 50, {{16, 0}, {21, 1}}, 50, 35, 50),     // one pixel short
-                                object(3, 50, {{16, 0}, {21, 1}}, 50, 900, 530),   // corner on the view's corner
-                                object(4, 50, {{16, 0}, {21, 1}}, 50, 901, 100),
-                                object(5, 50, {{16, 0}, {21, 1}}, 50, 400, -14)}); // bottom edge on the top
+    ObjectArray* movers =
+        list({object(1, ObjectType::kTileLayer, {{16, 0}, {21, 1}}, 50, 36, 50),    // right edge on the view's left
+              object(2, ObjectType::kTileLayer, {{16, 0}, {21, 1}}, 50, 35, 50),    // one pixel short
+              object(3, ObjectType::kTileLayer, {{16, 0}, {21, 1}}, 50, 900, 530),  // corner on the view's corner
+              object(4, ObjectType::kTileLayer, {{16, 0}, {21, 1}}, 50, 901, 100),
+              object(5, ObjectType::kTileLayer, {{16, 0}, {21, 1}}, 50, 400, -14)});  // bottom edge on the top
     Game::addVisibleMovers(movers);
     auto ids = [](ObjectArray* list, int32_t count) {
         std::vector<int32_t> out;
@@ -228,7 +229,7 @@ TEST_F(ObjectRecordsTest, DropPacingSpendsAtTheLimitAndGivesBackThreeOn) {
 TEST_F(ObjectRecordsTest, APlaceIsFreeNearTheAnchorAboveAFreeCellWithAFreeBox) {
     packedKinds({{{31, 20}, {32, 20}, {33, 20}, {34, 20}}});  // a 20 x 20 box standing on the anchor
     useLevel(empty());
-    CObject* o = object(1, 5, {{3, 0}, {40, 1}}, 50, 100, 100);  // square 84..116, 84..116
+    CObject* o = object(1, ObjectType::kActor, {{3, 0}, {40, 1}}, 50, 100, 100);  // square 84..116, 84..116
     IntArray* rect = params(4, {{2, 10}, {3, 10}});
     EXPECT_TRUE(CObject::isAreaPlaceFree(rect, 74, 74, o));    // corners touch
     EXPECT_FALSE(CObject::isAreaPlaceFree(rect, 73, 74, o));

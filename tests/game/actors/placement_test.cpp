@@ -35,7 +35,7 @@ protected:
     static int32_t centre(int32_t cell) { return cell * 32 + 16; }
     // A type-5 block of kind 0 in the middle of cell (c, r), its footprint in the grid.
     static CObject* block(int32_t id, int32_t c, int32_t r, std::map<int32_t, int32_t> values = {}) {
-        CObject* o = object(id, 5, std::move(values), 50, centre(c), centre(r));
+        CObject* o = object(id, ObjectType::kActor, std::move(values), 50, centre(c), centre(r));
         Game::markObjectFootprint(o, 0);
         return o;
     }
@@ -124,7 +124,7 @@ TEST_F(Placement, AStuckObjectMovesToTheNearestFreeCellAndAFreeOneStays) {
     }
     // A free object: 0, not moved; at the grid's top edge the up line ends there.
     useLevel(empty());
-    CObject* free = object(3, 5, {}, 50, centre(4), centre(0));
+    CObject* free = object(3, ObjectType::kActor, {}, 50, centre(4), centre(0));
     EXPECT_EQ(CObject::findFreeCellAround(free, 16, 16, 32, 32, 0), 0);
     EXPECT_EQ(at(free), (std::vector<int32_t>{centre(4), centre(0)}));
     useLevel({"2222222222", "..........", "..........", "..........", "..........", "..........", "..........",
@@ -137,12 +137,12 @@ TEST_F(Placement, AStuckObjectMovesToTheNearestFreeCellAndAFreeOneStays) {
 TEST_F(Placement, OverlappingVisibleWalkingActorsAreDisplaced) {
     // The blocking object covers cells (4, 3) and (5, 3); its target mark is a blocked cell.
     useLevel(levelWith({{4, 3}, {5, 3}}, 'B'));
-    CObject* blocker = object(9, 15, {{2, 2}, {3, 1}}, 50, 128, 96);
-    CObject* inside = object(2, 5, {}, 50, centre(5), centre(3));
-    CObject* hidden = object(3, 5, {{CObject::PARAM_STATE, 7}}, 50, centre(4), centre(3));
-    CObject* swimming = object(4, 5, {{40, 2}}, 50, centre(4), centre(3));
-    CObject* away = object(5, 5, {}, 50, centre(7), centre(3));
-    CObject* notActor = object(6, 15, {}, 50, centre(4), centre(3));
+    CObject* blocker = object(9, ObjectType::kDoor, {{2, 2}, {3, 1}}, 50, 128, 96);
+    CObject* inside = object(2, ObjectType::kActor, {}, 50, centre(5), centre(3));
+    CObject* hidden = object(3, ObjectType::kActor, {{CObject::PARAM_STATE, 7}}, 50, centre(4), centre(3));
+    CObject* swimming = object(4, ObjectType::kActor, {{40, 2}}, 50, centre(4), centre(3));
+    CObject* away = object(5, ObjectType::kActor, {}, 50, centre(7), centre(3));
+    CObject* notActor = object(6, ObjectType::kDoor, {}, 50, centre(4), centre(3));
     Game::displaceKind5Objects(list({blocker, inside, hidden, swimming, away, notActor}), blocker);
     EXPECT_EQ(at(inside), (std::vector<int32_t>{centre(5), centre(2)}));
     for (CObject* o : {hidden, swimming, notActor}) EXPECT_EQ(at(o), (std::vector<int32_t>{centre(4), centre(3)}));
@@ -160,7 +160,7 @@ TEST_F(Placement, AnObjectIsPutAPixelOffThePlayerOrBesideItAndAlerted) {
                           {0, 0, -1, CObject::kUp}};  // no facing: as down
     CObject* p = placePlayer(160, 160);
     for (const Case& c : cases) {
-        CObject* o = object(2, 5, {}, 50, 40, 40);
+        CObject* o = object(2, ObjectType::kActor, {}, 50, 40, 40);
         CObject::statics.s_inputDirection = c.facing;
         CObject::positionRelativeToWrapper(p, o, 1, 3);
         EXPECT_EQ(at(o), (std::vector<int32_t>{160 + c.dx, 160 + c.dy})) << c.facing;
@@ -173,7 +173,7 @@ TEST_F(Placement, AnObjectIsPutAPixelOffThePlayerOrBesideItAndAlerted) {
     }
     // Mode 2: beside the player's box (140-180) on the side it faces.
     CObject::statics.s_inputDirection = CObject::kRight;
-    CObject* o = object(2, 5, {}, 50, 40, 40);
+    CObject* o = object(2, ObjectType::kActor, {}, 50, 40, 40);
     CObject::positionRelativeTo(p, o, 2, 4);
     EXPECT_EQ(at(o), (std::vector<int32_t>{212, 160}));  // its 32-px box clear of the player's
     EXPECT_EQ((std::vector<int32_t>{o->param(CObject::PARAM_SUBSTATE), o->m_sprite->anim}),
@@ -207,7 +207,7 @@ TEST_F(Placement, TheHeldBlockIsPushedOrPulledWhenItAndThePlayerMayMove) {
         CObject* p = placePlayer(c.px, 160);
         useLevel(rows);
         Game::stateStatics.s_playMode = c.mode;
-        CObject* b = object(2, 5, {{9, c.push}, {10, c.pull}, {16, 0}}, 50, c.px + 20, 64);
+        CObject* b = object(2, ObjectType::kActor, {{9, c.push}, {10, c.pull}, {16, 0}}, 50, c.px + 20, 64);
         CObject::statics.s_grabbedBlock = b;
         auto& s = CObject::statics;
         s.s_playerStateParam = 0;
@@ -233,7 +233,7 @@ TEST_F(Placement, AHeldBlockWithoutAFootprintTemplateStays) {
         CObject* p = placePlayer(200, 160);
         useLevel(rows);
         Game::stateStatics.s_playMode = 2;
-        CObject* b = object(2, 5, {{9, 1}, {10, 1}, {16, 99}}, 50, 220, 64);
+        CObject* b = object(2, ObjectType::kActor, {{9, 1}, {10, 1}, {16, 99}}, 50, 220, 64);
         CObject::statics.s_grabbedBlock = b;
         CObject::statics.s_playerStateParam = 3;
         CObject::statics.s_inputDirection = CObject::kRight;
@@ -268,7 +268,7 @@ TEST_F(Placement, ASideViewBlockIsPushedOverAGapAsDeepAsItselfAndDropsIn) {
         CObject::statics.s_layerMaps = maps;
         useLevel({"..........", "..........", "..........", "..........", c.row4, c.row5, c.row6, "FFFFFFFFFF"});
         Game::stateStatics.s_playMode = 2;
-        CObject* b = object(2, 13, {{2, 1}, {3, 1}, {9, 1}, {16, 1}}, 50, 96, 128);
+        CObject* b = object(2, ObjectType::kPushBlock, {{2, 1}, {3, 1}, {9, 1}, {16, 1}}, 50, 96, 128);
         Game::selectTarget(b, 0);
         auto& s = CObject::statics;
         s.s_grabbedBlock = b;
@@ -284,7 +284,7 @@ TEST_F(Placement, ASideViewBlockIsPushedOverAGapAsDeepAsItselfAndDropsIn) {
     }
     // The top view has no gaps to drop into.
     Game::stateStatics.s_playMode = 0;
-    CObject* b = object(3, 13, {{2, 1}, {3, 1}, {9, 1}, {16, 1}}, 50, 128, 128);
+    CObject* b = object(3, ObjectType::kPushBlock, {{2, 1}, {3, 1}, {9, 1}, {16, 1}}, 50, 128, 128);
     EXPECT_FALSE(Game::dropBlockIntoGap(b, 0x2402));
     EXPECT_EQ(at(b), (std::vector<int32_t>{128, 128}));
     CObject::statics.s_grabbedBlock = nullptr;
@@ -304,7 +304,7 @@ TEST_F(Placement, ABlockDroppedIntoAGapCrushesTheActorInIt) {
     CObject* actor = block(5, 4, 5);
     Game::flowStatics.s_hitListA = list({actor});
     Game::flowStatics.s_hitListACount = 1;
-    CObject* b = object(2, 13, {{2, 1}, {3, 1}, {9, 1}, {16, 1}}, 50, 128, 128);
+    CObject* b = object(2, ObjectType::kPushBlock, {{2, 1}, {3, 1}, {9, 1}, {16, 1}}, 50, 128, 128);
     Game::selectTarget(b, 0);
     EXPECT_TRUE(Game::dropBlockIntoGap(b, 0x2402));
     EXPECT_EQ(actor->param(CObject::PARAM_STATE), 5) << "crushed";
@@ -323,7 +323,7 @@ TEST_F(Placement, AMovedObjectFallsIntoHolesAndGoesBackFromWalls) {
                           {'.', 0, 0, false}};
     for (const Case& c : cases) {
         useLevel(levelWith({{4, 3}}, c.cell));
-        CObject* o = object(2, 5, {}, 50, centre(4), centre(3));
+        CObject* o = object(2, ObjectType::kActor, {}, 50, centre(4), centre(3));
         EXPECT_EQ(CObject::fallCheck(o, 16 << 14, 16 << 14), c.result) << c.cell;
         EXPECT_EQ(o->param(CObject::PARAM_STATE), c.state) << c.cell;
         EXPECT_EQ(at(o), c.back ? (std::vector<int32_t>{16, 16}) : (std::vector<int32_t>{centre(4), centre(3)}))
@@ -332,7 +332,7 @@ TEST_F(Placement, AMovedObjectFallsIntoHolesAndGoesBackFromWalls) {
     // Swimming: free to move on, event 12 (event 4 in state 15); otherwise the same tests.
     useLevel(empty());
     for (int32_t state : {0, 15}) {
-        CObject* o = object(2, 5, {{CObject::PARAM_STATE, state}}, 50, centre(4), centre(3));
+        CObject* o = object(2, ObjectType::kActor, {{CObject::PARAM_STATE, state}}, 50, centre(4), centre(3));
         EXPECT_EQ(CObject::fallCheckSwim(o, 0, 0), 1);
         EXPECT_EQ(stateOf(o), (state == 15 ? std::vector<int32_t>{5, 0} : std::vector<int32_t>{11, 0}));
     }
@@ -341,7 +341,7 @@ TEST_F(Placement, AMovedObjectFallsIntoHolesAndGoesBackFromWalls) {
 TEST_F(Placement, TheCellUnderAnObjectSetsItsMoveModeAndKindNineSnapsToTheRoomCells) {
     // Hidden (state 7): no area trigger, so nothing but the mode moves it.
     useLevel(levelWith({{4, 3}, {2, 1}}, 'B'));
-    CObject* snapped = object(2, 5, {{3, 9}, {14, 7}, {48, 7}}, 50, 150, 100);
+    CObject* snapped = object(2, ObjectType::kActor, {{3, 9}, {14, 7}, {48, 7}}, 50, 150, 100);
     CObject::statics.s_alarmAll = 1;
     CObject::updateMoveMode(snapped);
     EXPECT_EQ(at(snapped), (std::vector<int32_t>{128, 96}));
@@ -360,7 +360,7 @@ TEST_F(Placement, TheCellUnderAnObjectSetsItsMoveModeAndKindNineSnapsToTheRoomCe
     EXPECT_EQ(at(snapped), (std::vector<int32_t>{132, 70}));
     GameOverlay::overlayStatics.currentRoom = nullptr;
     // Elsewhere: mode 0, the position kept.
-    CObject* dry = object(3, 5, {{40, 2}}, 50, centre(6), centre(3));
+    CObject* dry = object(3, ObjectType::kActor, {{40, 2}}, 50, centre(6), centre(3));
     CObject::updateMoveMode(dry);
     EXPECT_EQ(dry->param(40), 0);
     EXPECT_EQ(at(dry), (std::vector<int32_t>{centre(6), centre(3)}));
@@ -394,7 +394,7 @@ TEST_F(Placement, AnOverhangingObjectIsNudgedOffTheLedge) {
     };
     for (const Case& c : cases) {
         useLevel(c.rows);
-        CObject* o = shownObject(sprite, 2, 5, 144, 128);
+        CObject* o = shownObject(sprite, 2, ObjectType::kActor, 144, 128);
         CObject::nudgeOffLedge(o);
         EXPECT_EQ(at(o)[0], c.x) << c.rows[3] << " " << c.rows[4];
     }
@@ -403,7 +403,7 @@ TEST_F(Placement, AnOverhangingObjectIsNudgedOffTheLedge) {
 TEST_F(Placement, AnAreaPlacementTriesEightPlacesAndOtherwiseLeavesTheObject) {
     placePlayer(600, 600);
     IntArray* area = params(4, {{2, 64}, {3, 64}});
-    CObject* o = object(2, 5, {}, 50, 30, 40);
+    CObject* o = object(2, ObjectType::kActor, {}, 50, 30, 40);
     GameMath::mathStatics.s_randomSeed = 7;
     ASSERT_TRUE(Game::placeInArea(area, 64, 96, o));
     const int32_t x = at(o)[0], y = at(o)[1];

@@ -97,7 +97,7 @@ protected:
         PlayScreenTest::TearDown();
     }
     // An object whose instance shows the box at pixel (x, y) (off screen beyond 800 x 480).
-    CObject* shown(int32_t id, int32_t type, int32_t x, int32_t y, std::map<int32_t, int32_t> values = {}) {
+    CObject* shown(int32_t id, ObjectType type, int32_t x, int32_t y, std::map<int32_t, int32_t> values = {}) {
         return shownObject(m_sprite, id, type, x, y, std::move(values), 80);
     }
     ASprite* m_sprite = nullptr;
@@ -105,28 +105,30 @@ protected:
 
 TEST_F(DisplayListTest, TheLevelsListsAreListedEachFrameInDrawOrder) {
     GameObjectStatics& g = Game::objects;
-    g.s_attachedObjects = list({shown(1, 10, 100, 300)});
-    g.s_type16Objects = list({shown(2, 16, 100, 100, {{3, -1}, {4, 1}})});  // shown by its flag
-    g.s_type61Objects = list({shown(3, 61, 700, 10), shown(4, 61, 900, 10)});  // the second off screen
-    g.s_tileObjects = list({shown(5, 301, 50, 200, {{0, 1}})});  // a pool object in use
-    g.s_scriptObjects = list({shown(6, 22, 60, 60)});  // not a listed kind of the frame
-    Game::cinematics.s_cineActors = list({shown(7, 1, 10, 400), shown(8, 1, 20, 20)});
+    g.s_attachedObjects = list({shown(1, ObjectType::kLinkedPart, 100, 300)});
+    g.s_type16Objects = list({shown(2, ObjectType::kGaugePickup, 100, 100, {{3, -1}, {4, 1}})});  // shown by its flag
+    g.s_type61Objects = list({shown(3, ObjectType::kDelayedTrigger, 700, 10),
+                              shown(4, ObjectType::kDelayedTrigger, 900, 10)});        // the second off screen
+    g.s_tileObjects = list({shown(5, ObjectType::kHomingPickup, 50, 200, {{0, 1}})});  // a pool object in use
+    g.s_scriptObjects = list({shown(6, ObjectType::kTouchTrigger, 60, 60)});           // not a listed kind of the frame
+    Game::cinematics.s_cineActors = list({shown(7, ObjectType::kProp, 10, 400), shown(8, ObjectType::kProp, 20, 20)});
     Game::cinematics.s_cineActorCount = 1;  // the second is no actor of this level
     // Actors: dying (state 5) far off, off the view and its margins, hidden (state 7), resting in
     // view.
-    g.s_type5Objects = list({shown(20, 5, 3000, 200, {{14, 5}}), shown(21, 5, 1300, 200), shown(22, 5, 400, 200, {{14, 7}}),
-                             shown(23, 5, 300, 200)});
-    g.s_player = shown(30, 0, 400, 240);
+    g.s_type5Objects =
+        list({shown(20, ObjectType::kActor, 3000, 200, {{14, 5}}), shown(21, ObjectType::kActor, 1300, 200),
+              shown(22, ObjectType::kActor, 400, 200, {{14, 7}}), shown(23, ObjectType::kActor, 300, 200)});
+    g.s_player = shown(30, ObjectType::kPlayer, 400, 240);
     // A character (type 83) whose movers are room objects 0 and 1. The rooms are listed by their
     // grids (footprint 0, 4 x 1 cells): the third's picture is off the view, its cells reach in.
     CObject::statics.s_layerMaps = rows({rows({shorts({0}), shorts({0}), shorts({0}), shorts({0})})});
-    CObject* roomA = shown(40, 50, 500, 50, {{21, 1}});
-    CObject* roomB = object(41, 50, {}, 80, 2000, 2000);
-    CObject* roomC = shown(43, 50, -100, 300, {{21, 1}});
+    CObject* roomA = shown(40, ObjectType::kTileLayer, 500, 50, {{21, 1}});
+    CObject* roomB = object(41, ObjectType::kTileLayer, {}, 80, 2000, 2000);
+    CObject* roomC = shown(43, ObjectType::kTileLayer, -100, 300, {{21, 1}});
     g.s_layerObjects = list({roomA, roomB, roomC});
     std::map<int32_t, int32_t> movers = {{50, 0}, {51, 1}};
     for (int32_t i = 52; i < 69; ++i) movers[i] = -1;
-    g.s_templates = list({object(42, 83, movers, 80, 3000, 3000)});
+    g.s_templates = list({object(42, ObjectType::kScriptedCharacter, movers, 80, 3000, 3000)});
 
     Game::buildDisplayLists();
     const GameStatics::FlowStatics& f = Game::flowStatics;
@@ -150,9 +152,11 @@ TEST_F(DisplayListTest, TheLevelsListsAreListedEachFrameInDrawOrder) {
 }
 
 TEST_F(DisplayListTest, ActiveObjectsOfAFrame) {
-    ObjectArray* objects = list({shown(1, 5, 10, 10, {{1, 1}}), shown(2, 5, 10, 10, {{14, 5}, {15, 2}, {1, 1}}),
-                                 shown(3, 21, 10, 10), shown(4, 12, 10, 10), shown(5, 12, 900, 10),
-                                 object(6, 12, {}, 80, 10, 10), shown(7, 62, 20, 30)});
+    ObjectArray* objects =
+        list({shown(1, ObjectType::kActor, 10, 10, {{1, 1}}),
+              shown(2, ObjectType::kActor, 10, 10, {{14, 5}, {15, 2}, {1, 1}}), shown(3, ObjectType::kHitArea, 10, 10),
+              shown(4, ObjectType::kParallaxStrip, 10, 10), shown(5, ObjectType::kParallaxStrip, 900, 10),
+              object(6, ObjectType::kParallaxStrip, {}, 80, 10, 10), shown(7, ObjectType::kLever, 20, 30)});
     Game::collectActiveObjects(objects, 6);  // the last is beyond the count
     EXPECT_EQ(listedIds(Game::flowStatics.s_frameActiveObjects, Game::flowStatics.s_frameActiveCount), (Ints{1, 4}))
         << "state 5 sub-state 2 is not a visible state; type 21 is never active; off screen or without a "
@@ -160,7 +164,7 @@ TEST_F(DisplayListTest, ActiveObjectsOfAFrame) {
 }
 
 TEST_F(DisplayListTest, TheDebugOverlayOutlinesTheListedObjects) {
-    Game::objects.s_attachedObjects = list({shown(1, 10, 100, 100)});
+    Game::objects.s_attachedObjects = list({shown(1, ObjectType::kLinkedPart, 100, 100)});
     Game::buildDisplayLists();
     Image* image = Image::createBlankImage(800, 480);
     Game::paintSceneWithText(image->getGraphics());
@@ -187,7 +191,7 @@ TEST_F(PlayScreenTest, ThePanEndsOnTheSceneEffectsFallingEdgeInSideView) {
         Game::paintStatics.s_sceneEffect->elements()[9] = c.now;
         Game::paintStatics.s_sceneEffect->elements()[10] = c.before;
         s.s_cameraAreaActive = c.active;
-        Game::camera.s_cameraTarget = object(1, 0);
+        Game::camera.s_cameraTarget = object(1, ObjectType::kPlayer);
         Game::camera.s_cameraMode = 1;
         Game::updateCameraShake();
         EXPECT_EQ(s.s_cameraAreaActive, c.ends ? 0 : c.active) << c.mode << c.before << c.now << c.active;
@@ -201,7 +205,7 @@ TEST_F(PlayScreenTest, ThePanEndsOnTheSceneEffectsFallingEdgeInSideView) {
 }
 
 TEST_F(PlayScreenTest, ScriptEventZeroSetsThePendingAnimationReset) {
-    CObject* o = object(1, 83, {{72, -1}, {73, 0}}, 80);
+    CObject* o = object(1, ObjectType::kScriptedCharacter, {{72, -1}, {73, 0}}, 80);
     ByteArray* script = om()->newByteArray(12);
     const int8_t bytes[12] = {9, 9, 9, 9, 9, 9, 0x2A, 0x01, int8_t(0xFE), int8_t(0xFF), 9, 9};
     std::copy(std::begin(bytes), std::end(bytes), script->elements());
@@ -218,12 +222,12 @@ TEST_F(PlayScreenTest, ScriptEventOneSealsTheLinkedLayers) {
     ObjectArray* grids = om()->newObjectArray(kClass_ObjectArray, 1);
     grids->elements()[0] = grid;
     Game::grids.s_layerGrids = grids;
-    CObject* layer = object(7, 50, {{19, 0}, {20, -1}});
+    CObject* layer = object(7, ObjectType::kTileLayer, {{19, 0}, {20, -1}});
     Game::objects.s_layerObjects = list({layer});
     std::map<int32_t, int32_t> values;
     for (int32_t k = 50; k <= 68; ++k) values[k] = -1;
     values[50] = 0;
-    CObject* o = object(1, 83, values, 80);
+    CObject* o = object(1, ObjectType::kScriptedCharacter, values, 80);
     CObject::handleEvent(o, om()->newByteArray(8), 1, 0);
     for (int32_t c = 0; c < 2; ++c) {
         auto* column = static_cast<ShortArray*>(grid->elements()[c]);
@@ -235,7 +239,8 @@ TEST_F(PlayScreenTest, ScriptEventOneSealsTheLinkedLayers) {
 // both): with one goal left the arrow shows its door (list 3); with none, or more, the arrow is
 // cleared and takes path point n - 1.
 TEST_F(PlayScreenTest, ScriptEventTwoTakesAReachedGoalOutOfTheSlots) {
-    Game::objects.s_type15Objects = list({object(70, 15), object(71, 15), object(72, 15)});
+    Game::objects.s_type15Objects =
+        list({object(70, ObjectType::kDoor), object(71, ObjectType::kDoor), object(72, ObjectType::kDoor)});
     Game::tables.s_rangeEntries = rows({shorts({10, 11}), shorts({20, 21}), shorts({30, 31}), shorts({40, 41})});
     ByteArray* script = om()->newByteArray(6);
     JArray::setByte(script, 4, 1);  // the goal at door 1 (id 71)
@@ -253,10 +258,11 @@ TEST_F(PlayScreenTest, ScriptEventTwoTakesAReachedGoalOutOfTheSlots) {
         {{5, -1, 1, -1}, {5, -1, -1, -1}, 0, -1},    // the one left names no door: no goal shown
     };
     InteractionStatics& h = Game::interaction;
-    CObject* marker = object(99, 5);
+    CObject* marker = object(99, ObjectType::kActor);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.slots[0] << " " << c.slots[1] << " " << c.slots[2] << " " << c.slots[3]);
-        CObject* o = object(1, 83, {{46, c.slots[0]}, {47, c.slots[1]}, {48, c.slots[2]}, {49, c.slots[3]}}, 80);
+        CObject* o = object(1, ObjectType::kScriptedCharacter,
+                            {{46, c.slots[0]}, {47, c.slots[1]}, {48, c.slots[2]}, {49, c.slots[3]}}, 80);
         h.s_indicatorTarget = marker;
         h.s_indicatorPointX = 99;
         CObject::handleEvent(o, script, 2, 0);
@@ -271,8 +277,9 @@ TEST_F(PlayScreenTest, ScriptEventTwoTakesAReachedGoalOutOfTheSlots) {
 // the door of the one left.
 TEST_F(PlayScreenTest, ALinkedGoalRemovalShowsTheDoorLeft) {
     GameObjectStatics& g = Game::objects;
-    g.s_type15Objects = list({object(70, 15), object(71, 15), object(72, 15)});
-    CObject* character = object(60, 83, {{46, 72}, {47, 71}, {48, -1}, {49, -1}}, 80);
+    g.s_type15Objects =
+        list({object(70, ObjectType::kDoor), object(71, ObjectType::kDoor), object(72, ObjectType::kDoor)});
+    CObject* character = object(60, ObjectType::kScriptedCharacter, {{46, 72}, {47, 71}, {48, -1}, {49, -1}}, 80);
     g.s_templates = list({character});
     // Command 167, event 2 of template 60: goal 71 reached.
     const int8_t command[] = {int8_t(167), 3, 2, 0, 60, 0, 71, 0};
@@ -291,11 +298,11 @@ TEST_F(PlayScreenTest, ALinkedGoalRemovalShowsTheDoorLeft) {
 // door in the first goal slot updated.
 TEST_F(PlayScreenTest, ScriptEventThreeShowsTheGoalMessage) {
     Game::createRecordTable();
-    Game::objects.s_type15Objects = list({object(70, 15)});
+    Game::objects.s_type15Objects = list({object(70, ObjectType::kDoor)});
     for (int32_t first : {0, 5}) {
         SCOPED_TRACE(first);
         Game::clearPopups(false);
-        CObject::handleEvent(object(1, 83, {{46, first}}, 80), om()->newByteArray(8), 3, 0);
+        CObject::handleEvent(object(1, ObjectType::kScriptedCharacter, {{46, first}}, 80), om()->newByteArray(8), 3, 0);
         auto* r = static_cast<IntArray*>(Game::layouts.s_popups->elements()[Game::layouts.s_currentPopup]);
         EXPECT_EQ((Ints{r->elements()[0], r->elements()[1], r->elements()[2]}), (Ints{2, 4, 6}));
         // The goal's icons (to do, done) are written only when the first slot names a door.
@@ -313,7 +320,8 @@ TEST_F(PlayScreenTest, AWaypointRunMakesItsChildrenOnce) {
     CObject::segments = CObject::SegmentStatics{};
     Game::objects.s_slotRecords = om()->newObjectArray(kClass_IntArray, 4);
     // Slot row 10 - 3 has a slot in use: the run keeps its mode.
-    CObject* flyer = object(3, 86, {{20, -1}, {21, -1}, {27, 3}, {28, -1}, {37, -1}, {38, -1}, {39, -1}}, 50);
+    CObject* flyer = object(3, ObjectType::kCirclingFlyer,
+                            {{20, -1}, {21, -1}, {27, 3}, {28, -1}, {37, -1}, {38, -1}, {39, -1}}, 50);
     Game::objects.s_templates = list({flyer});
     CObject::startWaypointRun(flyer);
     EXPECT_EQ((Ints{flyer->param(37), flyer->param(38), flyer->param(39)}), (Ints{0, 1, 2}));
@@ -333,13 +341,13 @@ TEST_F(PlayScreenTest, AWaypointRunGoesFromItsPointTowardTheAlternateOne) {
     auto& seg = CObject::segments;
     seg = CObject::SegmentStatics{};
     // Waypoints: template 1 at (300, 100) showing animation 15, template 2 at (100, 100).
-    CObject* a = object(1, 80, {}, 50, 300, 100);
-    CObject* b = object(2, 80, {}, 50, 100, 100);
+    CObject* a = object(1, ObjectType::kBoss, {}, 50, 300, 100);
+    CObject* b = object(2, ObjectType::kBoss, {}, 50, 100, 100);
     a->m_sprite->setAnim(15);
     b->m_sprite->setAnim(3);
     std::map<int32_t, int32_t> values = {{19, 2}, {24, 3}, {26, 4}, {29, 5}, {20, 0}, {21, 2}, {27, 3}, {28, -1},
                                          {37, 7}, {38, 8}, {39, 9}};
-    CObject* flyer = object(3, 86, values, 50, 0, 0);
+    CObject* flyer = object(3, ObjectType::kCirclingFlyer, values, 50, 0, 0);
     Game::objects.s_templates = list({flyer, a, b});
 
     CObject::startWaypointRun(flyer);
@@ -375,7 +383,7 @@ TEST_F(PlayScreenTest, AWaypointRunGoesFromItsPointTowardTheAlternateOne) {
 
 TEST_F(PlayScreenTest, CameraRequestsStoreTheirTargetAndALockedCameraKeepsItsMode) {
     CameraStatics& c = Game::camera;
-    CObject* a = object(1, 5, {}, 50, 1000, 640);
+    CObject* a = object(1, ObjectType::kActor, {}, 50, 1000, 640);
     for (int32_t mode : {3, 99}) {
         const int32_t expected = mode == 99 ? 99 : 1;
         c.s_cameraMode = mode;
@@ -404,7 +412,7 @@ TEST_F(PlayScreenTest, CameraRequestsStoreTheirTargetAndALockedCameraKeepsItsMod
     EXPECT_EQ((Ints{c.s_cameraMode, c.s_cameraPointX, c.s_cameraPointY, c.s_cameraTargetMode}), (Ints{5, 640, 96, 500}));
     EXPECT_EQ((Ints{c.s_transitionX, c.s_transitionY}), (Ints{240, -144})) << "the view centred on the point";
     // Another kind: toward the object of that kind; an absent one changes nothing.
-    CObject* actor = object(2, 5);
+    CObject* actor = object(2, ObjectType::kActor);
     Game::objects.s_type5Objects = list({actor});
     Game::moveCameraToEntry(3, 0, 250);
     EXPECT_EQ(c.s_cameraTarget, actor);
@@ -420,7 +428,7 @@ TEST_F(PlayScreenTest, PanRequestsOfKindOneOnlyAndTheirEnd) {
     EXPECT_TRUE(isNull(s.s_cameraArea));
     EXPECT_EQ(s.s_cameraAreaActive, 0);
 
-    CObject* followed = object(1, 0);
+    CObject* followed = object(1, ObjectType::kPlayer);
     c.s_cameraTarget = followed;
     c.s_cameraMode = 1;
     Game::overlayStatics.s_gameState = 2;  // while loading the camera does not move
@@ -480,8 +488,9 @@ TEST_F(PlayScreenTest, AnAreaRunRenewsTheActorsItsTimerPlacesWithinItsBudget) {
     // Placed on an empty level, each renewed actor gets event 9: a fresh block in state 8.
     mrc::test::CellGridTest::useLevel(mrc::test::CellGridTest::empty());
     Game::objects.s_type5Objects =
-        list({object(1, 5, {{14, 7}}), object(2, 5, {{14, 5}, {15, 2}}), object(3, 5, {{14, 5}, {15, 1}}),
-              object(4, 5, {{14, 7}}), object(5, 5, {{14, 7}})});
+        list({object(1, ObjectType::kActor, {{14, 7}}), object(2, ObjectType::kActor, {{14, 5}, {15, 2}}),
+              object(3, ObjectType::kActor, {{14, 5}, {15, 1}}), object(4, ObjectType::kActor, {{14, 7}}),
+              object(5, ObjectType::kActor, {{14, 7}})});
     auto renewed = [] {
         Ints ids;
         for (int32_t i = 0; i < 5; ++i) {
@@ -506,9 +515,9 @@ TEST_F(PlayScreenTest, AnAreaRunRenewsTheActorsItsTimerPlacesWithinItsBudget) {
 }
 
 TEST_F(PlayScreenTest, ACheckpointIsReachedOnceWithinSixteenPixels) {
-    Game::objects.s_player = object(1, 0, {}, 20, 100, 100);
-    CObject* flag = object(2, 29, {}, 20, 0, 0);
-    Game::objects.s_scriptObjects = list({object(3, 22), flag});
+    Game::objects.s_player = object(1, ObjectType::kPlayer, {}, 20, 100, 100);
+    CObject* flag = object(2, ObjectType::kSquad, {}, 20, 0, 0);
+    Game::objects.s_scriptObjects = list({object(3, ObjectType::kTouchTrigger), flag});
     IntArray* record = om()->newIntArray(8);
     record->elements()[2] = 40;  // 40 x 20 at (110, 60): the player inside it across, 20 px below
     record->elements()[3] = 20;
@@ -529,8 +538,8 @@ TEST_F(PlayScreenTest, ACheckpointIsReachedOnceWithinSixteenPixels) {
 // A game already saved (as every new game is from its first record on) does not keep the
 // checkpoint from saving: the game record takes the player's place there.
 TEST_F(PlayScreenTest, ACheckpointSavesTheGameAlsoWhenAGameIsAlreadySaved) {
-    Game::objects.s_player = object(1, 0, {}, 20, 120, 70);
-    Game::objects.s_scriptObjects = list({object(2, 29)});
+    Game::objects.s_player = object(1, ObjectType::kPlayer, {}, 20, 120, 70);
+    Game::objects.s_scriptObjects = list({object(2, ObjectType::kSquad)});
     Game::tables.s_hasSavedGame = 1;
     IntArray* record = om()->newIntArray(8);
     record->elements()[2] = record->elements()[3] = 32;

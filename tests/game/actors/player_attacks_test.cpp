@@ -104,7 +104,7 @@ TEST_F(PlayerAttacksTest, AnAttackOnAFoeItCanFinishTakesItOutWithItsFinishingKin
     for (const Case& c : {Case{30, 2, true}, Case{31, 2, false}, Case{30, -1, false}}) {
         SCOPED_TRACE(std::to_string(c.strength) + " " + std::to_string(c.scriptValue));
         Game::tables.s_summaryTable->elements()[2 + 36] = static_cast<int16_t>(c.scriptValue);
-        CObject* foe = object(5, 5, {{3, 4}, {31, 1}, {37, c.strength}});
+        CObject* foe = object(5, ObjectType::kActor, {{3, 4}, {31, 1}, {37, c.strength}});
         group->elements()[12] = foe;
         putIn(0, 0);
         cs().s_itemSequence = 0;
@@ -114,9 +114,9 @@ TEST_F(PlayerAttacksTest, AnAttackOnAFoeItCanFinishTakesItOutWithItsFinishingKin
         EXPECT_EQ(cs().s_itemSequence, c.finished ? 2 : 0) << "the finishing kind";
     }
     // Two foes in the group: none is finished.
-    CObject* first = object(5, 5, {{3, 4}, {31, 1}, {37, 30}});
+    CObject* first = object(5, ObjectType::kActor, {{3, 4}, {31, 1}, {37, 30}});
     group->elements()[12] = first;
-    group->elements()[3] = object(6, 5, {{3, 4}, {31, 1}, {37, 30}});
+    group->elements()[3] = object(6, ObjectType::kActor, {{3, 4}, {31, 1}, {37, 30}});
     Game::tables.s_summaryTable->elements()[2 + 36] = 2;
     putIn(0, 0);
     cs().s_itemSequence = 0;
@@ -466,7 +466,8 @@ protected:
     void SetUp() override {
         PlayerAttacksTest::SetUp();
         CellGridTest::packedKinds({{{12, 0}}});  // kind 0 uses prompt kind 0
-        target = object(40, 5, {{CObject::PARAM_KIND, 0}, {38, 1}, {kTargetHealth, 100}}, 50, kX + 40, kY);
+        target =
+            object(40, ObjectType::kActor, {{CObject::PARAM_KIND, 0}, {38, 1}, {kTargetHealth, 100}}, 50, kX + 40, kY);
         cs().s_effectObject = target;
         cs().s_effectIndex = 0;
         cs().s_popupIndex = -1;
@@ -685,7 +686,7 @@ TEST_F(PlayerAttacksTest, AimingTurnsTheMountedObjectAndFires) {
     cs().s_directions = om()->newIntArray(4);
     const int32_t order[] = {CObject::kUp, CObject::kLeft, CObject::kDown, CObject::kRight};
     for (int32_t i = 0; i < 4; ++i) cs().s_directions->elements()[i] = order[i];
-    CObject* mounted = object(41, 5, {{CObject::PARAM_KIND, 0}}, 50, kX + 40, kY);
+    CObject* mounted = object(41, ObjectType::kActor, {{CObject::PARAM_KIND, 0}}, 50, kX + 40, kY);
     cs().s_effectObject = mounted;
     putIn(24, 0);
     Game::updatePlayerAiming(player);
@@ -743,7 +744,7 @@ protected:
         cs().s_directions = om()->newIntArray(4);
         const int32_t order[] = {CObject::kUp, CObject::kLeft, CObject::kDown, CObject::kRight};
         for (int32_t i = 0; i < 4; ++i) cs().s_directions->elements()[i] = order[i];
-        cs().s_effectObject = object(41, 5, {{CObject::PARAM_KIND, 0}}, 50, kX + 40, kY);
+        cs().s_effectObject = object(41, ObjectType::kActor, {{CObject::PARAM_KIND, 0}}, 50, kX + 40, kY);
         CObject::setInput(CObject::kRight);
         putIn(24, 0);
         CObject::selectAnimation(player->m_sprite, -1);
@@ -779,7 +780,7 @@ TEST_F(AimingAnimationTest, EachSubStateShowsItsAnimationAndADirectionIsTakenAtT
 }
 
 TEST_F(PlayerAttacksTest, TheDeviceStepsThroughItsControlModes) {
-    Game::objects.s_templates = list({object(51, 85, {}, 50, kX + 64, kY)});
+    Game::objects.s_templates = list({object(51, ObjectType::kAnimatedPart, {}, 50, kX + 64, kY)});
     cs().s_interactionKind = 0;
     cs().s_interactionTarget = 0;
     putIn(20, 0);
@@ -805,7 +806,7 @@ TEST_F(PlayerAttacksTest, TheDeviceStepsThroughItsControlModes) {
 TEST_F(PlayerAttacksTest, ATypeEightyPartnerStrugglesOnTheSideItsFrameLeansTo) {
     Game::layouts.s_popups = om()->newObjectArray(kClass_IntArray, 10);
     for (int32_t i = 0; i < 10; ++i) Game::layouts.s_popups->elements()[i] = om()->newIntArray(21);
-    CObject* partner = object(50, 80, {}, 50, kX + 64, kY);
+    CObject* partner = object(50, ObjectType::kBoss, {}, 50, kX + 64, kY);
     Game::objects.s_templates = list({partner});
     cs().s_interactionTarget = 0;
     cs().s_interactionKind = 1;
@@ -832,7 +833,7 @@ TEST_F(PlayerAttacksTest, AFinishedTypeEightyPartnerRunsTheScriptOfItsRecord) {
     Game::layouts.s_scriptCommandCounts = om()->newByteArray(3);
     Game::layouts.s_scriptBytes = om()->newByteArray(4);
     for (const int32_t script : {2, -1}) {
-        CObject* partner = object(50, 80, {{6, script}, {27, 1}}, 50, kX + 64, kY);
+        CObject* partner = object(50, ObjectType::kBoss, {{6, script}, {27, 1}}, 50, kX + 64, kY);
         Game::objects.s_templates = list({partner});
         Game::layouts.s_scriptIndex = -1;
         cs().s_interactionTarget = 0;

@@ -45,7 +45,7 @@ protected:
 
     // A player of the fixture's sprite, at the start; a reset takes the player's instance.
     void freshPlayer() {
-        player = object(1, 0, {{CObject::kPlayerHealth, 10 << 14}}, 60, kX, kY);
+        player = object(1, ObjectType::kPlayer, {{CObject::kPlayerHealth, 10 << 14}}, 60, kX, kY);
         Game::objects.s_player = player;
         player->m_sprite->setSprite(sprite);
         cs().s_playerState = 0;

@@ -62,7 +62,7 @@ protected:
         Game::grids.s_layerGrids->elements()[0] = CellGridTest::grid(rows);
         CObject::statics.s_layerMaps = om()->newObjectArray(kClass_ObjectArray, 1);
         CObject::statics.s_layerMaps->elements()[0] = CellGridTest::grid(std::vector<std::string>(5, "........"));
-        CObject* room = object(2, Game::kLayerType, {{16, 0}, {19, 0}, {21, 1}}, 50, 110, 70);
+        CObject* room = object(2, ObjectType::kTileLayer, {{16, 0}, {19, 0}, {21, 1}}, 50, 110, 70);
         Game::objects.s_layerObjects = list({room});
         Game::flowStatics.s_frameObjects = list({room});
         Game::flowStatics.s_frameObjectCount = 1;
@@ -599,7 +599,7 @@ TEST_F(PlayerJumpsTest, TheTraverseEndsOnTheLastCellOfTheRoomsEdge) {
 TEST_F(PlayerJumpsTest, GrabbingABlockLinesThePlayerUpWithIt) {
     level();
     // A block of 2 x 2 cells at (400, 160).
-    CObject* block = object(7, 13, {{2, 2}, {3, 2}}, 50, 400, 160);
+    CObject* block = object(7, ObjectType::kPushBlock, {{2, 2}, {3, 2}}, 50, 400, 160);
     struct Case {
         int32_t facing;
         int32_t x, y;
@@ -629,7 +629,7 @@ TEST_F(PlayerJumpsTest, GrabbingABlockLinesThePlayerUpWithIt) {
 
 TEST_F(PlayerJumpsTest, TheGrabHoldsPushesAndLetsGo) {
     level();
-    CObject* block = object(7, 13, {{2, 1}, {3, 1}, {9, 1}, {10, 1}}, 50, 336, 192);
+    CObject* block = object(7, ObjectType::kPushBlock, {{2, 1}, {3, 1}, {9, 1}, {10, 1}}, 50, 336, 192);
     cs().s_inputDirection = CObject::kRight;
     Game::grabBlock(block, player);
     ps().s_playerBlocked = false;
@@ -686,7 +686,7 @@ TEST_F(PlayerJumpsTest, TheGrabHoldsPushesAndLetsGo) {
 
 TEST_F(PlayerJumpsTest, ABlockRemovedDuringTheMoveEndsTheGrabWhenItStops) {
     level();
-    CObject* block = object(7, 13, {{2, 1}, {3, 1}}, 50, 336, 192);
+    CObject* block = object(7, ObjectType::kPushBlock, {{2, 1}, {3, 1}}, 50, 336, 192);
     struct Case {
         int32_t sub;
         int32_t pending;

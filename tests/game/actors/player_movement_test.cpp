@@ -272,7 +272,7 @@ TEST_F(PlayerMovementTest, ATopViewFallEndsAtOnceInThePitOrOnTheFloor) {
 }
 
 TEST_F(PlayerMovementTest, TheGroundInputTakesTheFirstThatApplies) {
-    CObject* device = object(70, 80, {{9, 10}}, 30, kX, kY);
+    CObject* device = object(70, ObjectType::kBoss, {{9, 10}}, 30, kX, kY);
     Game::objects.s_templates = list({device});
     struct Case {
         const char* name;
@@ -315,7 +315,7 @@ TEST_F(PlayerMovementTest, TheGroundInputTakesTheFirstThatApplies) {
 // fire pressed after a quiet spell, held for a real press's length and let go grabs the block
 // ahead at any frame rate; the item key (0), and fire held past a tap's window, start the special.
 TEST_F(PlayerMovementTest, AKeyboardPressGrabsAtAnyFrameRateAndAHoldStartsTheSpecial) {
-    CObject* block = object(71, 13, {{2, 1}, {3, 1}}, 30, kX + 40, kY);
+    CObject* block = object(71, ObjectType::kPushBlock, {{2, 1}, {3, 1}}, 30, kX + 40, kY);
     struct Case {
         int32_t code;
         uint32_t frameMs, heldMs;
@@ -408,11 +408,15 @@ TEST_F(PlayerMovementTest, AFireTapActsOnTheTargetAheadByItsType) {
     l.s_scriptOffsets = om()->newIntArray(4);
     l.s_scriptCommandCounts = om()->newByteArray(4);
     struct Case {
-        int32_t type, state;
+        ObjectType type;
+        int32_t state;
         bool taken;
         int32_t script;
     };
-    const Case cases[] = {{13, 21, false, -1}, {16, 0, true, -1}, {5, 0, false, 3}, {40, 0, false, 3}};
+    const Case cases[] = {{ObjectType::kPushBlock, 21, false, -1},
+                          {ObjectType::kGaugePickup, 0, true, -1},
+                          {ObjectType::kActor, 0, false, 3},
+                          {ObjectType::kUnplacedHoldable, 0, false, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         putIn(0, CObject::kRight, 0);
@@ -465,7 +469,7 @@ TEST_F(PlayerMovementTest, FireAtAChargeColumnPaysOutWhatItGathered) {
     const auto emptyPool = [] {
         Game::objects.s_tileObjects = om()->newObjectArray(kClass_CObject, kPool);
         for (int32_t i = 0; i < kPool; ++i)
-            Game::objects.s_tileObjects->elements()[i] = object(200 + i, 301, {}, 50, 0, 0);
+            Game::objects.s_tileObjects->elements()[i] = object(200 + i, ObjectType::kHomingPickup, {}, 50, 0, 0);
         Game::objects.s_slotRecords = om()->newObjectArray(kClass_IntArray, kPool);
     };
     const auto drops = [] {
@@ -481,7 +485,8 @@ TEST_F(PlayerMovementTest, FireAtAChargeColumnPaysOutWhatItGathered) {
     for (const Case& c : {Case{"full", 2, 10}, Case{"idle", 0, 0}}) {
         SCOPED_TRACE(c.name);
         emptyPool();
-        CObject* column = object(90, 61, {{8, 2000}, {9, 1}, {10, 3}, {11, 4}, {14, c.state}, {15, -1}}, 50, kX + 40, kY);
+        CObject* column = object(90, ObjectType::kDelayedTrigger,
+                                 {{8, 2000}, {9, 1}, {10, 3}, {11, 4}, {14, c.state}, {15, -1}}, 50, kX + 40, kY);
         Game::objects.s_selectedObject = column;
         putIn(0, CObject::kRight, 0);
         fireTap();

@@ -86,7 +86,7 @@ TEST_F(PlayerStatesTest, LeavingTheAirClearsItsMotion) {
     putIn(25, 3);
     cs().s_velocityX = cs().s_velocityY = cs().s_accelX = cs().s_accelY = 9;
     ps().s_groundY = 40;
-    ps().s_groundObject = object(2, 51);
+    ps().s_groundObject = object(2, ObjectType(51));
     Game::setPlayerState(0, 0, player);
     EXPECT_EQ(cs().s_velocityX | cs().s_velocityY | cs().s_accelX | cs().s_accelY, 0);
     EXPECT_EQ(ps().s_groundY, -1);

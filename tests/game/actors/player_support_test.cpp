@@ -80,7 +80,7 @@ TEST_F(PlayerSupportTest, TryMoveFallsToFreeRoomAndStopsAtTheGridBottom) {
                 static_cast<ShortArray*>(Game::grids.s_levelGrid->elements()[column])->elements()[row] = 0x0002;
     };
     blockRows(0);
-    CObject* o = object(3, 5, {}, 50, 70, 45);
+    CObject* o = object(3, ObjectType::kActor, {}, 50, 70, 45);
     o->tryMove(8, 16, 16, 16, 2);
     EXPECT_EQ(o->m_sprite->x, 70 << 14) << "a free box only snaps to its row";
     EXPECT_EQ(o->m_sprite->y, 32 << 14);
@@ -226,7 +226,7 @@ TEST_F(CameraZoneTest, APlayerFallenBelowTheActiveAreaDies) {
     EXPECT_EQ(cs().s_playerState, 6);
     // Another target than the player never dies of it.
     cs().s_playerState = 0;
-    CObject* other = object(9, 5, {}, 50, 100, 500);
+    CObject* other = object(9, ObjectType::kActor, {}, 50, 100, 500);
     Game::updatePlayerCameraZone(other);
     EXPECT_EQ(cs().s_playerState, 0);
 }
@@ -244,7 +244,7 @@ TEST_F(PlayerSupportTest, AControlModeTurnsThePlayerAsATurnDoes) {
                  {1, 4, 1, CObject::kDown}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "side " << c.side << ", mode " << c.mode << ", kind " << c.kind);
-        Game::objects.s_templates = list({object(51, 85, {{8, c.side}}, 50, kX + 64, kY)});
+        Game::objects.s_templates = list({object(51, ObjectType::kAnimatedPart, {{8, c.side}}, 50, kX + 64, kY)});
         cs().s_interactionKind = c.kind;
         cs().s_interactionTarget = 0;
         cs().s_inputDirection = cs().s_moveDirection = CObject::kDown;
@@ -263,12 +263,12 @@ TEST_F(PlayerSupportTest, AControlModeTurnsThePlayerAsATurnDoes) {
 
 TEST_F(PlayerSupportTest, APushedVehicleAlignsItsPartOnArrivalAndWhenLetGo) {
     Game::tables.s_rangeEntries = rows({shorts({40, 0, 1}), shorts({100, 0, -1})});
-    CObject* cart = object(3, 15, {}, 50, 90, 0);
+    CObject* cart = object(3, ObjectType::kDoor, {}, 50, 90, 0);
     Game::objects.s_type15Objects = list({cart});
-    CObject* handle = object(5, 11, {}, 50, 0, 0);
+    CObject* handle = object(5, ObjectType::kMeter, {}, 50, 0, 0);
     Game::objects.s_attachedObjects = list({handle});
     // Side 1: pushing is the left key; 10 px in 1000 ms, 1 px a 100-ms frame.
-    CObject* vehicle = object(4, 80,
+    CObject* vehicle = object(4, ObjectType::kBoss,
                               {{8, 1}, {CObject::PARAM_MODE, 0}, {CObject::PARAM_FLAGS, 0}, {12, 1000}, {13, 1000},
                                {CObject::PARAM_FACING, 10}, {CObject::PARAM_ATTACHED, 0}},
                               50, 60, 30);
@@ -312,7 +312,7 @@ TEST_F(PlayerSupportTest, APushedVehicleAlignsItsPartOnArrivalAndWhenLetGo) {
 }
 
 TEST_F(PlayerSupportTest, APushedVehicleWithoutADurationGivesNoSpeed) {
-    CObject* vehicle = object(4, 80, {{8, 1}, {12, 0}, {13, 0}, {16, 64}}, 50, 0, 0);
+    CObject* vehicle = object(4, ObjectType::kBoss, {{8, 1}, {12, 0}, {13, 0}, {16, 64}}, 50, 0, 0);
     cs().s_interactionMode = 4;
     GameInput::inputStatics.s_keysHeld = CObject::kLeft;
     cs().s_stepSpeed = 99;

@@ -190,8 +190,8 @@ TEST_F(ProjectilesTest, AShooterFiresFromItsBoxEdgeAndOwnsTheShot) {
     boxes->elements()[1] = shorts({-20, -50, 40, 50});
     Game::motionTables.s_kindBoxes = rows({nullptr, boxes});
     packedKinds({{}, {{3, 77}, {4, 66}}});
-    CObject* other = object(7, 5);
-    CObject* shooter = object(42, 5, {{CObject::PARAM_KIND, 1}}, 50, 200, 100);
+    CObject* other = object(7, ObjectType::kActor);
+    CObject* shooter = object(42, ObjectType::kActor, {{CObject::PARAM_KIND, 1}}, 50, 200, 100);
     Game::objects.s_type5Objects = list({other, shooter});
     struct Case {
         int32_t playMode, direction, x, y, a0;

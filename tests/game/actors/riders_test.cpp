@@ -18,7 +18,7 @@ protected:
         Game::tables.s_rangeEntries = rows({shorts({0, 0, 1, 0, 0, 0, -1}), shorts({100, 0, 2, 0, 0, 0, 0}),
                                             shorts({200, 0, -1, 0, 250, 0, 1}), shorts({300, 0, 3, 0, 0, 0, 2}),
                                             shorts({400, 0, 5, 500, 0, 0, 3}), shorts({500, 0, 6, 0, 0, 0, 4})});
-        follower = object(5, 61, {{10, 2}, {13, -1}}, 50, 100, 0);
+        follower = object(5, ObjectType::kDelayedTrigger, {{10, 2}, {13, -1}}, 50, 100, 0);
         ApplicationImpl::getApplication()->staticClass->addRoot(&follower);
     }
     CObject* follower = nullptr;
@@ -72,8 +72,8 @@ protected:
         CObject::statics.s_layerMembers = om()->newObjectArray(kClass_ObjectArray, 1);
         riders = om()->newObjectArray(kClass_CObject, 25);
         CObject::statics.s_layerMembers->elements()[0] = riders;
-        mover = object(7, 50, {{20, 0}, {23, 2}}, 50, kX, kY + 16);
-        actor = object(8, 5);
+        mover = object(7, ObjectType::kTileLayer, {{20, 0}, {23, 2}}, 50, kX, kY + 16);
+        actor = object(8, ObjectType::kActor);
         riders->elements()[3] = player;
         riders->elements()[9] = actor;
         CObject::statics.s_heldObject = mover;

@@ -165,7 +165,7 @@ TEST_F(ScreenOperationsTest, TheCameraTargetChangesOnlyForAnObject) {
     for (int32_t locked : {0, 1}) {
         c.s_cameraMode = locked ? 99 : 1;
         c.s_cameraModeStep = 1;
-        CObject* other = object(9, 5, {}, 50, 200, 100);
+        CObject* other = object(9, ObjectType::kActor, {}, 50, 200, 100);
         Game::setCameraTarget(other, 500, 0, 0);
         EXPECT_EQ(fields(), std::make_tuple(other, locked ? 99 : 0, locked ? 1 : 0, 500, 0, 40, 30)) << locked;
         c.s_cameraTarget = nullptr;
@@ -189,8 +189,8 @@ TEST_F(ScreenOperationsTest, TextPanelModesOpenCloseAndSlideOut) {
 
 TEST_F(ScreenOperationsTest, TheScriptsFocusSelectionSetsOrClearsTheGoal) {
     InteractionStatics& s = Game::interaction;
-    CObject* actor = object(33, 5);
-    Game::objects.s_type5Objects = list({object(32, 5), actor});
+    CObject* actor = object(33, ObjectType::kActor);
+    Game::objects.s_type5Objects = list({object(32, ObjectType::kActor), actor});
     s.s_indicatorPointX = s.s_indicatorPointY = 5;
     s.s_focusC = 5;
     Game::scriptSelectFocusEntry(2, 33, 1);

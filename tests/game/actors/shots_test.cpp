@@ -39,7 +39,7 @@ protected:
         Game::motionTables.s_kindBoxes = rows({rows({shorts({-10, -40, 20, 40}), shorts({-10, -40, 20, 40})})});
         sprite = newSprite(shotSprite());
         ApplicationImpl::getApplication()->staticClass->addRoot(&sprite);
-        owner = object(3, 5, {}, 50, 0, 0);
+        owner = object(3, ObjectType::kActor, {}, 50, 0, 0);
         ApplicationImpl::getApplication()->staticClass->addRoot(&owner);
         Game::objects.s_type5Objects = list({owner});
         Game::flowStatics.s_hitListACount = 0;
@@ -51,7 +51,7 @@ protected:
         std::map<int32_t, int32_t> values = {{0, 1},  {3, vx}, {4, vy},  {6, 99}, {7, 99}, {8, 2},
                                              {12, -1}, {13, -1}, {14, 0}, {15, -1}, {16, -1}};
         for (const auto& [i, v] : more) values[i] = v;
-        return shownObject(sprite, 9, 300, x, y, values, 19);
+        return shownObject(sprite, 9, ObjectType::kShot, x, y, values, 19);
     }
     static void wall(int32_t column, int32_t row, int16_t bits) {
         static_cast<ShortArray*>(Game::grids.s_levelGrid->elements()[column])->elements()[row] = bits;
@@ -176,7 +176,7 @@ TEST_F(ShotsTest, TheLevelLimitsEndAShotOrKeepItOffObjects) {
     level->updateProjectile();
     EXPECT_EQ(level->param(0), 1) << "on it";
     // Above the upper limit it passes through objects.
-    CObject* barrier = object(4, 62, {{2, 1}, {3, 1}, {14, 1}}, 50, 96, 96);
+    CObject* barrier = object(4, ObjectType::kLever, {{2, 1}, {3, 1}, {14, 1}}, 50, 96, 96);
     Game::flowStatics.s_hitListA->elements()[0] = barrier;
     Game::flowStatics.s_hitListACount = 1;
     CObject* high = shot(100, 100, 0, 0, {{16, 101}, {6, 62}});
@@ -269,9 +269,11 @@ TEST_F(ShotsTest, AnActorsShotIsAimedAtThePlayerAndThePlayersAtTheActors) {
 
 TEST_F(ShotsTest, TheHitListStopsAShotUnlessItFliesThroughTheType) {
     // A linked hit area (type 21) of 1 x 1 cells on its carrier at (96, 96), 5 hit points.
-    CObject* carrier = object(5, 12, {}, 20, 96, 96);
+    CObject* carrier = object(5, ObjectType::kParallaxStrip, {}, 20, 96, 96);
     Game::objects.s_attachedObjects = list({carrier});
-    auto area = [&](int32_t hp) { return object(6, 21, {{0, 0}, {2, 1}, {3, 1}, {9, hp}, {15, -1}}, 50, 96, 96); };
+    auto area = [&](int32_t hp) {
+        return object(6, ObjectType::kHitArea, {{0, 0}, {2, 1}, {3, 1}, {9, hp}, {15, -1}}, 50, 96, 96);
+    };
     struct Case {
         std::map<int32_t, int32_t> values;
         int32_t hp;  // the area's hit points
@@ -349,7 +351,8 @@ protected:
         CObject::statics.s_layerMembers = om()->newObjectArray(kClass_ObjectArray, 1);
         CObject::statics.s_layerMembers->elements()[0] = om()->newObjectArray(kClass_CObject, 25);
         // A pot beside the player: flight animations 1-4, breaking 5, notifying rider list 0.
-        pot = shownObject(sprite, 12, 305, kX + 8, kY - 10, {{0, 1}, {1, 1}, {2, 5}, {3, 0}, {11, 0}}, 13);
+        pot = shownObject(sprite, 12, ObjectType::kThrowable, kX + 8, kY - 10,
+                          {{0, 1}, {1, 1}, {2, 5}, {3, 0}, {11, 0}}, 13);
         ApplicationImpl::getApplication()->staticClass->addRoot(&pot);
         riders()->elements()[4] = pot;
         player->m_sprite->setSprite(sprite);

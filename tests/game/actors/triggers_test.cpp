@@ -46,7 +46,7 @@ protected:
         ApplicationImpl::getApplication()->staticClass->addRoot(&m_record);  // the fixture is on the heap
     }
 
-    CObject* record(int32_t type, std::map<int32_t, int32_t> values) {
+    CObject* record(ObjectType type, std::map<int32_t, int32_t> values) {
         values.emplace(0, 1);
         m_record = object(40, type, std::move(values), 40, kRx, kRy);
         return m_record;
@@ -78,7 +78,7 @@ TEST_F(TriggerTest, ATouchTriggerFiresOnEntryOnlyAndSpendsItsUses) {
         int32_t enabledAfter;
     } cases[] = {{0, {-1, 2, -1, -1, 2}, 1}, {1, {-1, 2, -1, -1, -1}, 0}, {2, {-1, 2, -1, -1, 2}, 0}};
     for (const auto& c : cases) {
-        CObject* o = record(22, {{2, 50}, {3, 50}, {4, c.uses}, {5, 2}});
+        CObject* o = record(ObjectType::kTouchTrigger, {{2, 50}, {3, 50}, {4, c.uses}, {5, 2}});
         std::vector<int32_t> fired;
         for (const int32_t* pos : {kOut, kIn, kIn, kOut, kIn}) {
             at(pos[0], pos[1]);
@@ -102,21 +102,21 @@ TEST_F(TriggerTest, ATouchTriggerReachedAirborneKeepsItsScriptForTheLanding) {
     for (const auto& c : cases) {
         cs().s_playerState = c.playerState;
         ps().s_pendingScript = -1;
-        CObject* o = record(22, {{2, 50}, {3, 50}, {5, c.script}});
+        CObject* o = record(ObjectType::kTouchTrigger, {{2, 50}, {3, 50}, {5, c.script}});
         at(kIn[0], kIn[1]);
         EXPECT_EQ(update(o), c.ran) << c.playerState << " " << c.script;
         EXPECT_EQ(ps().s_pendingScript, c.pending) << c.playerState << " " << c.script;
     }
     // A script already waiting for the landing: an entry fires nothing.
     ps().s_pendingScript = 3;
-    CObject* o = record(22, {{2, 50}, {3, 50}, {5, 2}});
+    CObject* o = record(ObjectType::kTouchTrigger, {{2, 50}, {3, 50}, {5, 2}});
     EXPECT_EQ(update(o), -1);
     EXPECT_EQ(ps().s_pendingScript, 3);
 }
 
 TEST_F(TriggerTest, ATouchTriggersMarkerBlinksEvery120Ms) {
     const int32_t timer = Game::timerAlloc();
-    CObject* o = record(22, {{2, 50}, {3, 50}, {5, 2}, {7, 1}, {11, timer}});
+    CObject* o = record(ObjectType::kTouchTrigger, {{2, 50}, {3, 50}, {5, 2}, {7, 1}, {11, timer}});
     std::vector<int32_t> phases;
     for (uint32_t ms : {60u, 60u, 60u, 60u}) {
         step(ms);
@@ -135,7 +135,7 @@ TEST_F(TriggerTest, ATimerTriggerFiresOnceItsDelayHasRunInSubStateZero) {
         Game::overlayStatics.s_gameSubState = c.subState;
         Game::triggers.s_timerTriggerSeen = 0;
         // Its set-up takes a paused timer and a delay of element 1 seconds; here a running one.
-        CObject* o = record(23, {{1, 0}, {3, c.script}, {9, -1}});
+        CObject* o = record(ObjectType::kTimerTrigger, {{1, 0}, {3, c.script}, {9, -1}});
         Game::stopTimer(p(o, 7));
         o->setParam(7, Game::timerAlloc());
         o->setParam(8, 500);
@@ -158,7 +158,7 @@ TEST_F(TriggerTest, AnEnterLeaveTriggerFiresItsTwoScriptsAtTheEdges) {
         std::vector<int32_t> fired;  // out, in, in, out, out, in
     } cases[] = {{0, {-1, 5, -1, 7, -1, 5}}, {1, {-1, 5, -1, -1, -1, -1}}, {2, {-1, 5, -1, 7, -1, -1}}};
     for (const auto& c : cases) {
-        CObject* o = record(31, {{2, 50}, {3, 50}, {4, c.uses}, {5, 5}, {7, 7}});
+        CObject* o = record(ObjectType::kEnterLeaveTrigger, {{2, 50}, {3, 50}, {4, c.uses}, {5, 5}, {7, 7}});
         std::vector<int32_t> fired;
         for (const int32_t* pos : {kOut, kIn, kIn, kOut, kOut, kIn}) {
             at(pos[0], pos[1]);
@@ -177,7 +177,7 @@ TEST_F(TriggerTest, APressurePlateFiresOnAndOffAsItsCountCrossesTheThreshold) {
         {1, {2, 0, 2}, {4, -1, -1}},  // disabled after its on script
     };
     for (const auto& c : cases) {
-        CObject* o = record(33, {{1, 4}, {6, 2}, {7, c.oneShot}, {8, 8}});
+        CObject* o = record(ObjectType::kPlateGroup, {{1, 4}, {6, 2}, {7, c.oneShot}, {8, 8}});
         std::vector<int32_t> fired;
         for (int32_t count : c.counts) {
             o->setParam(10, count);
@@ -197,7 +197,7 @@ TEST_F(TriggerTest, APressurePlateIsFrozenWhileThePlayerPullsOrPushes) {
     for (const auto& c : cases) {
         cs().s_playerState = c.state;
         cs().s_playerStateParam = c.param;
-        CObject* o = record(33, {{1, 4}, {6, 2}, {8, 8}, {10, 2}});
+        CObject* o = record(ObjectType::kPlateGroup, {{1, 4}, {6, 2}, {8, 8}, {10, 2}});
         EXPECT_EQ(update(o), c.fired) << c.state << "." << c.param;
         EXPECT_EQ(p(o, 10), 0);
         EXPECT_EQ(p(o, 11), c.fired >= 0 ? 1 : 0);
@@ -208,18 +208,22 @@ TEST_F(TriggerTest, APressurePlateIsFrozenWhileThePlayerPullsOrPushes) {
 // the type-20 objects (the path followers'); 25 fires before it switches off, 36 after.
 TEST_F(TriggerTest, CountTriggersFireWhenEnoughWatchedObjectsShowTheValue) {
     const struct {
-        int32_t type, index, needed;
+        ObjectType type;
+        int32_t index, needed;
         bool fires;
     } cases[] = {
-        {25, -1, 2, true}, {25, -1, 3, false}, {25, 1, 0, true}, {25, 2, 0, false},
-        {36, -1, 2, true}, {36, -1, 3, false}, {36, 0, 0, true}, {36, 2, 0, false},
+        {ObjectType::kMoverCountTrigger, -1, 2, true},    {ObjectType::kMoverCountTrigger, -1, 3, false},
+        {ObjectType::kMoverCountTrigger, 1, 0, true},     {ObjectType::kMoverCountTrigger, 2, 0, false},
+        {ObjectType::kFollowerCountTrigger, -1, 2, true}, {ObjectType::kFollowerCountTrigger, -1, 3, false},
+        {ObjectType::kFollowerCountTrigger, 0, 0, true},  {ObjectType::kFollowerCountTrigger, 2, 0, false},
     };
     for (const auto& c : cases) {
-        const int32_t watched = c.type == 25 ? 23 : 11;
-        ObjectArray* objects = list({object(1, 50, {{watched, 4}}), object(2, 50, {{watched, 4}}),
-                                     object(3, 50, {{watched, 1}})});
-        Game::objects.s_layerObjects = c.type == 25 ? objects : nullptr;
-        Game::objects.s_type20Objects = c.type == 36 ? objects : nullptr;
+        const int32_t watched = c.type == ObjectType::kMoverCountTrigger ? 23 : 11;
+        ObjectArray* objects =
+            list({object(1, ObjectType::kTileLayer, {{watched, 4}}), object(2, ObjectType::kTileLayer, {{watched, 4}}),
+                  object(3, ObjectType::kTileLayer, {{watched, 1}})});
+        Game::objects.s_layerObjects = c.type == ObjectType::kMoverCountTrigger ? objects : nullptr;
+        Game::objects.s_type20Objects = c.type == ObjectType::kFollowerCountTrigger ? objects : nullptr;
         CObject* o = record(c.type, {{1, 9}, {3, c.index}, {4, 4}, {5, c.needed}});
         EXPECT_EQ(update(o), c.fires ? 9 : -1) << c.type << " " << c.index << " " << c.needed;
         EXPECT_EQ(p(o, 0), c.fires ? 0 : 1);
@@ -230,10 +234,10 @@ TEST_F(TriggerTest, ACountTriggerWithNothingToCountTracesEveryFrame) {
     java_io_ByteArrayOutputStream* out = java_io_ByteArrayOutputStream::newInstance(256);
     java_io_PrintStream* saved = systemStatics.out;
     systemStatics.out = java_io_PrintStream::newInstance(out);
-    CObject* a = record(25, {{1, 9}, {3, -1}, {4, 4}, {5, 0}});
+    CObject* a = record(ObjectType::kMoverCountTrigger, {{1, 9}, {3, -1}, {4, 4}, {5, 0}});
     EXPECT_EQ(update(a), -1);
     EXPECT_EQ(update(a), -1);
-    CObject* b = record(36, {{1, 9}, {3, -1}, {4, 4}, {5, 0}});
+    CObject* b = record(ObjectType::kFollowerCountTrigger, {{1, 9}, {3, -1}, {4, 4}, {5, 0}});
     EXPECT_EQ(update(b), -1);
     systemStatics.out = saved;
     ByteArray* bytes = out->toByteArray();
@@ -250,7 +254,7 @@ TEST_F(TriggerTest, AConditionTriggerWithoutAConditionFiresOnEveryFrameOfSubStat
     } cases[] = {{0, {3, 3, 3}}, {1, {-1, -1, -1}}};
     for (const auto& c : cases) {
         Game::overlayStatics.s_gameSubState = c.subState;
-        CObject* o = record(26, {{1, 3}, {3, 0}});
+        CObject* o = record(ObjectType::kConditionTrigger, {{1, 3}, {3, 0}});
         std::vector<int32_t> fired;
         for (int i = 0; i < 3; ++i) fired.push_back(update(o));
         EXPECT_EQ(fired, c.fired) << c.subState;
@@ -265,15 +269,15 @@ TEST_F(TriggerTest, AnIdTriggerFiresOnceItsGroupIsDone) {
     } cases[] = {{0, 2, 3}, {0, 1, -1}, {1, 2, -1}};
     for (const auto& c : cases) {
         // The group's type-29 counter: c.counted of 2 counted.
-        Game::objects.s_scriptObjects = list({object(40, 29, {{4, 2}, {19, c.counted}})});
-        CObject* o = record(32, {{1, 3}, {4, c.disabledFlag}});
+        Game::objects.s_scriptObjects = list({object(40, ObjectType::kSquad, {{4, 2}, {19, c.counted}})});
+        CObject* o = record(ObjectType::kSquadTrigger, {{1, 3}, {4, c.disabledFlag}});
         EXPECT_EQ(update(o), c.fired) << c.disabledFlag << " " << c.counted;
         EXPECT_EQ(p(o, 0), c.fired >= 0 ? 0 : 1);
     }
 }
 
 TEST_F(TriggerTest, AnExitWithoutAScriptEndsTheLevelWhereItLeads) {
-    CObject* o = record(24, {{4, 3}, {5, 10}, {6, 10}, {7, 40}, {8, 40}, {12, -1}, {13, 2}, {14, -1}});
+    CObject* o = record(ObjectType::kExit, {{4, 3}, {5, 10}, {6, 10}, {7, 40}, {8, 40}, {12, -1}, {13, 2}, {14, -1}});
     at(kOut[0], kOut[1]);
     o->update();
     EXPECT_EQ(Game::overlayStatics.s_gameState, 7);
@@ -289,7 +293,8 @@ TEST_F(TriggerTest, AnExitWithAScriptRunsItWithTheActionOfItsOption) {
     // The waiting script stays current, so its end action is still there to read.
     for (auto [option, action] : {std::pair{-1, 1}, std::pair{4, 2}}) {
         SCOPED_TRACE(option);
-        CObject* o = record(24, {{4, 3}, {5, 10}, {6, 10}, {7, 40}, {8, 40}, {12, kWaiting}, {13, 2}, {14, option}});
+        CObject* o = record(ObjectType::kExit,
+                            {{4, 3}, {5, 10}, {6, 10}, {7, 40}, {8, 40}, {12, kWaiting}, {13, 2}, {14, option}});
         Game::layouts.s_scriptEndAction = 0;
         at(kOut[0], kOut[1]);
         o->update();
@@ -316,7 +321,7 @@ TEST_F(TriggerTest, AnInteractionZoneTakesThePlayerInOnlyWhenItsBoxIsWhollyInsid
         {0, 0, 0},
     };
     for (const auto& c : cases) {
-        CObject* o = record(27, {{2, 60}, {3, 80}, {4, 0}});
+        CObject* o = record(ObjectType::kInteractZone, {{2, 60}, {3, 80}, {4, 0}});
         at(c.x, c.y);
         o->update();
         EXPECT_EQ(p(o, 1), c.inside) << c.x << "," << c.y;
@@ -343,7 +348,7 @@ TEST_F(TriggerTest, ATalkZoneOpensOnTheKeysOfItsView) {
         Game::stateStatics.s_playMode = c.view;
         Game::overlayStatics.s_gameSubState = 0;
         s.s_playerState = c.playerState;
-        CObject* o = record(27, {{2, 60}, {3, 80}, {4, 1}});
+        CObject* o = record(ObjectType::kInteractZone, {{2, 60}, {3, 80}, {4, 1}});
         at(130, 140);
         Game::inputStatics.s_keysPressed = 0;
         o->update();
@@ -368,7 +373,7 @@ TEST_F(TriggerTest, AReadZoneOpensOnUpOrTheFirstActionKey) {
         SCOPED_TRACE(keys);
         Game::stateStatics.s_playMode = 0;
         Game::overlayStatics.s_gameSubState = 0;
-        CObject* o = record(27, {{2, 60}, {3, 80}, {4, 0}});
+        CObject* o = record(ObjectType::kInteractZone, {{2, 60}, {3, 80}, {4, 0}});
         at(130, 140);
         Game::inputStatics.s_keysPressed = keys;
         o->update();
@@ -380,7 +385,7 @@ TEST_F(TriggerTest, AReadZoneOpensOnUpOrTheFirstActionKey) {
 }
 
 TEST_F(TriggerTest, ARecordSwitchedOffDoesNothing) {
-    CObject* o = record(31, {{0, 2}, {2, 50}, {3, 50}, {5, 5}});
+    CObject* o = record(ObjectType::kEnterLeaveTrigger, {{0, 2}, {2, 50}, {3, 50}, {5, 5}});
     at(kIn[0], kIn[1]);
     EXPECT_EQ(update(o), -1);
     EXPECT_EQ(p(o, 1), 0);

@@ -51,24 +51,32 @@ protected:
 
 TEST_F(WaypointsTest, TheSlotIsTheFirstUsedOneAndAMoverWithoutOneLeavesItsTable) {
     struct Case {
-        int32_t type, row, first;
+        ObjectType type;
+        int32_t row, first;
         int32_t slot;  // -1: none left
     };
     const Case cases[] = {
-        {88, 0, 0, 0}, {88, 0, 1, 2}, {5, 0, 0, 0}, {86, 1, 0, 1}, {86, 0, 1, 2},
-        {88, 0, 3, -1}, {5, 1, 3, -1}, {88, 7, 0, -1},  // a row outside the table has no slot
+        {ObjectType::kSlotFlyer, 0, 0, 0},
+        {ObjectType::kSlotFlyer, 0, 1, 2},
+        {ObjectType::kActor, 0, 0, 0},
+        {ObjectType::kCirclingFlyer, 1, 0, 1},
+        {ObjectType::kCirclingFlyer, 0, 1, 2},
+        {ObjectType::kSlotFlyer, 0, 3, -1},
+        {ObjectType::kActor, 1, 3, -1},
+        {ObjectType::kSlotFlyer, 7, 0, -1},  // a row outside the table has no slot
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.type) + " row " + std::to_string(c.row) + " from " + std::to_string(c.first));
+        SCOPED_TRACE(std::to_string(typeCode(c.type)) + " row " + std::to_string(c.row) + " from " +
+                     std::to_string(c.first));
         CObject::segments.s_segmentIndex = c.row;
         CObject* o = object(2, c.type, {{5, 1}, {6, 9}, {12, 4}, {19, 9}});
         CObject::updateSlots(o, c.first);
-        const int32_t slotParam = c.type == 86 ? 19 : 6;
+        const int32_t slotParam = c.type == ObjectType::kCirclingFlyer ? 19 : 6;
         EXPECT_EQ(o->param(slotParam), c.slot < 0 ? 9 : c.slot);
         EXPECT_EQ(Ints({o->param(5), o->param(12)}), c.slot < 0 ? Ints({2, -1}) : Ints({1, 4})) << "out of its table";
     }
     // A type-86 flyer with no slot left changes its AI mode instead: it stays in its table.
-    CObject* flyer = object(3, 86, {{5, 1}, {12, 4}, {19, 9}});
+    CObject* flyer = object(3, ObjectType::kCirclingFlyer, {{5, 1}, {12, 4}, {19, 9}});
     CObject::updateSlots(flyer, 3);
     EXPECT_EQ(Ints({flyer->param(5), flyer->param(12), flyer->param(19)}), Ints({1, 4, 9}));
 }
@@ -78,7 +86,8 @@ TEST_F(WaypointsTest, AnArcSweepsAHundredDegreesASecondAndEndsOnItsEndPoint) {
     constexpr int32_t kLimit = 30 << 14;
     for (const int32_t sign : {1, -1}) {
         SCOPED_TRACE(sign);
-        CObject* o = object(2, 88, {{6, 0}, {9, 0}}, 50, 0, 0);  // type 88: sweep in 9, selector in 6
+        CObject* o =
+            object(2, ObjectType::kSlotFlyer, {{6, 0}, {9, 0}}, 50, 0, 0);  // type 88: sweep in 9, selector in 6
         for (int32_t frame = 1; frame <= 3; ++frame) {
             CObject::moveBySpeed(o, kLimit, sign, 90 << 14, 70, 30, 100, 200);
             const int32_t sweep = sign * frame * 163840;  // 10 degrees a frame
@@ -98,7 +107,7 @@ TEST_F(WaypointsTest, AnArcSweepsAHundredDegreesASecondAndEndsOnItsEndPoint) {
         EXPECT_EQ(Ints({o->param(6), o->param(9)}), Ints({2, 0}));
     }
     // With the alternate end selected: on the alternate point; slot 3 does not exist, so the mover ends.
-    CObject* o = object(3, 88, {{5, 1}, {6, 2}, {9, kLimit}, {12, 4}});
+    CObject* o = object(3, ObjectType::kSlotFlyer, {{5, 1}, {6, 2}, {9, kLimit}, {12, 4}});
     CObject::moveBySpeed(o, kLimit, 1, 0, 70, 0, 100, 200);
     EXPECT_EQ(pixels(o), Ints({300, 50}));
     EXPECT_EQ(Ints({o->param(5), o->param(9), o->param(12)}), Ints({2, 0, -1}));
@@ -106,7 +115,7 @@ TEST_F(WaypointsTest, AnArcSweepsAHundredDegreesASecondAndEndsOnItsEndPoint) {
 
 TEST_F(WaypointsTest, AStraightRunKeepsMovingAnArrivedAxisUntilBothHaveArrived) {
     // From (100, 100) to (100, 150): x is there at once and creeps on; y goes 10 px a frame.
-    CObject* o = object(2, 88, {{6, 0}, {8, 0}}, 50, 100, 100);
+    CObject* o = object(2, ObjectType::kSlotFlyer, {{6, 0}, {8, 0}}, 50, 100, 100);
     constexpr int32_t vx = 1638, vy = 16384;
     CObject::moveStep(o, vx, vy, 100, 150);
     EXPECT_EQ(o->param(8), 1) << "x arrived in the first frame";
@@ -118,7 +127,7 @@ TEST_F(WaypointsTest, AStraightRunKeepsMovingAnArrivedAxisUntilBothHaveArrived) 
     EXPECT_EQ(Ints({o->m_sprite->x, o->m_sprite->y}), Ints({100 << 14, 150 << 14}));
     EXPECT_EQ(Ints({o->param(8), o->param(6)}), Ints({0, 2}));
     // Other movers keep their arrival flags in 24.
-    CObject* other = object(3, 5, {{24, 0}}, 50, 0, 0);
+    CObject* other = object(3, ObjectType::kActor, {{24, 0}}, 50, 0, 0);
     CObject::moveStep(other, 16384, 0, 50, 0);
     EXPECT_EQ(other->param(24), 2);
 }
@@ -128,7 +137,7 @@ TEST_F(WaypointsTest, ResetsPutTheFlyerOnItsStartOrAimItHome) {
     CObject::segments.s_segmentIndex = 1;
     // Without its child (params[12] -1) the reset gives it a kind-11 emitter entry of its own.
     for (const int32_t child : {-1, 2}) {
-        CObject* o = object(2, 88, {{6, 7}, {8, 3}, {9, 5}, {12, child}}, 50, 0, 0);
+        CObject* o = object(2, ObjectType::kSlotFlyer, {{6, 7}, {8, 3}, {9, 5}, {12, child}}, 50, 0, 0);
         o->clearTimers();
         EXPECT_EQ(pixels(o), Ints({100, 200}));
         EXPECT_EQ(Ints({o->param(6), o->param(8), o->param(9), o->param(12)}), Ints({1, 0, 0, child < 0 ? 1 : 2}));
@@ -137,9 +146,9 @@ TEST_F(WaypointsTest, ResetsPutTheFlyerOnItsStartOrAimItHome) {
             EXPECT_EQ(Game::objects.s_slotOwners->elements()[1], o);
         }
     }
-    CObject* o = object(3, 88, {{6, 7}, {8, 3}}, 50, 70, 100);
+    CObject* o = object(3, ObjectType::kSlotFlyer, {{6, 7}, {8, 3}}, 50, 70, 100);
     CObject::resetSlots(o);
-    CObject* probe = object(4, 88, {}, 50, 70, 100);
+    CObject* probe = object(4, ObjectType::kSlotFlyer, {}, 50, 70, 100);
     probe->moveTowards(40 << 14, 60 << 14, 10, 11, 0);
     EXPECT_EQ(Ints({o->param(10), o->param(11), o->param(8), o->param(6)}),
               Ints({probe->param(10), probe->param(11), 0, 1}));
@@ -155,7 +164,7 @@ TEST_F(WaypointsTest, ATargetClearedRestartsTheFirstAnimationAndAFrameWidthIsMea
     data.frames.push_back({{{0, 0, 0, 0}, {1, 10, 3, 0}}, {}, {}});
     data.animations = {{{0, 1}}, {{1, 1}, {0, 1}}};
     data.palettes = {{0xFF00FF00u}};
-    CObject* o = shownObject(newSprite(data), 2, 12, 80, 90, {{4, 1}, {5, 3}});
+    CObject* o = shownObject(newSprite(data), 2, ObjectType::kParallaxStrip, 80, 90, {{4, 1}, {5, 3}});
     o->m_sprite->setAnim(1);
     o->m_sprite->aframe = 1;
     CObject::fitWidthToFrame(o);
@@ -176,7 +185,7 @@ protected:
 };
 
 TEST_F(PathSegmentsTest, AFollowerStepsTowardItsTargetAndTakesTheNextSegmentThere) {
-    CObject* o = object(2, 20, {{3, 0}, {10, 2}, {13, -1}}, 50, 55, 66);
+    CObject* o = object(2, ObjectType::kSpikes, {{3, 0}, {10, 2}, {13, -1}}, 50, 55, 66);
     CObject::applyPathSegment(o);  // on point 0, heading for point 1
     EXPECT_EQ(pixels(o), Ints({0, 0}));
     EXPECT_EQ(Ints({o->param(10), o->param(11), o->param(12), o->param(15)}), Ints({2, 0, 1, 0}));
@@ -230,8 +239,9 @@ TEST_F(PathSegmentsTest, MovementScriptsCentreTheirMoversOnTheStartPoint) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.start) + " kind " + std::to_string(c.kind));
         static_cast<ShortArray*>(Game::grids.s_levelGrid->elements()[5])->elements()[2] = static_cast<int16_t>(c.cell);
-        CObject* mover = object(2, 50, {{1, 1}, {6, 0}, {9, c.start}, {15, c.kind}, {18, 1}, {21, 3}, {28, 5}, {29, 6}});
-        CObject* idle = object(3, 50, {{6, -1}}, 50, 7, 8);
+        CObject* mover = object(2, ObjectType::kTileLayer,
+                                {{1, 1}, {6, 0}, {9, c.start}, {15, c.kind}, {18, 1}, {21, 3}, {28, 5}, {29, 6}});
+        CObject* idle = object(3, ObjectType::kTileLayer, {{6, -1}}, 50, 7, 8);
         Game::startMovementScripts(list({idle, mover}));
         EXPECT_EQ(Ints({mover->m_sprite->x, mover->m_sprite->y}), Ints({168 << 14, 84 << 14}));
         EXPECT_EQ(Ints({mover->param(28), mover->param(29), mover->param(21), mover->param(24), mover->param(31)}),
@@ -243,7 +253,7 @@ TEST_F(PathSegmentsTest, MovementScriptsCentreTheirMoversOnTheStartPoint) {
     // A mover whose record stops short of the parameters a moving one keeps stays where it is
     // placed, traced, instead of writing past its record.
     host::LogCapture log;
-    CObject* shortRecord = object(4, 50, {{6, 0}}, 24, 7, 8);
+    CObject* shortRecord = object(4, ObjectType::kTileLayer, {{6, 0}}, 24, 7, 8);
     Game::startMovementScripts(list({shortRecord}));
     EXPECT_EQ(pixels(shortRecord), Ints({7, 8}));
     EXPECT_EQ(app()->getPendingException(), nullptr);
@@ -256,12 +266,13 @@ TEST_F(WaypointsTest, TheSequencerReleasesSevenObjects150MsApartThenTheEndPoints
         // Templates 0-6 the seven released objects, 7 the end point, 8 the start point.
         ObjectArray* table = om()->newObjectArray(kClass_CObject, 9);
         Game::objects.s_templates = table;
-        for (int32_t i = 0; i < 9; ++i) table->elements()[i] = object(10 + i, 88, {{12, 0}}, 50, 0, 0);
+        for (int32_t i = 0; i < 9; ++i)
+            table->elements()[i] = object(10 + i, ObjectType::kSlotFlyer, {{12, 0}}, 50, 0, 0);
         auto listed = [table](int32_t i) { return static_cast<CObject*>(table->elements()[i]); };
         listed(7)->m_sprite->anim = 15;
         std::map<int32_t, int32_t> values = {{20, 7}, {21, 8}, {27, count}, {28, Game::timerAlloc()}, {29, 0}};
         for (int32_t k = 0; k < 7; ++k) values[30 + k] = 6 - k;  // released from template 6 down
-        CObject* o = object(1, 86, values);
+        CObject* o = object(1, ObjectType::kCirclingFlyer, values);
         const int32_t timer = o->param(28);
         Ints releasedAt;
         for (int32_t ms = 50; ms <= 1500; ms += 50) {

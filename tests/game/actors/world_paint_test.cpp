@@ -77,7 +77,7 @@ protected:
         GameTiles::tileStatics.mapLayerSprite->elements()[0] = 1;
     }
     // An object of the type standing at (x, y) with a red 20 x 60 box above its feet.
-    CObject* standing(int32_t type, std::map<int32_t, int32_t> params, int32_t x, int32_t y) {
+    CObject* standing(ObjectType type, std::map<int32_t, int32_t> params, int32_t x, int32_t y) {
         formats::SpriteData d;
         d.modules.push_back({formats::ModuleKind::Filled, 20, 60, 0, 0, 0xFF000000u | kRed, {}, {}});
         d.frames.push_back({{{0, -10, -60, 0}}, {}, {}});
@@ -112,20 +112,20 @@ protected:
 TEST_F(WorldPaintTest, BoxesAreRepaintedBehindTheForegroundByTheirRegionFlag) {
     // Feet at the bottom of row 2; the box covers rows 1-2 of column 2 (bit 2) or 6 (bit 4).
     const struct {
-        int32_t type;
+        ObjectType type;
         std::map<int32_t, int32_t> params;
         int32_t playMode, column;
         uint32_t colour;  // at the box's middle, in the cell
     } cases[] = {
-        {2, {}, 0, 2, kRed},                // flag 0: mask 4 only, the cell has bit 2
-        {2, {}, 0, 6, kYellow},             // mask 4: repainted
-        {2, {}, 2, 6, kCyan},               // side view: the cell's last frame
-        {5, {{40, 0}}, 0, 2, kYellow},      // a type-5 object takes flag 1 (mask 6) in top view
-        {5, {{40, 2}}, 0, 2, kRed},         // ... not with params[40] 2
-        {5, {{40, 0}}, 2, 2, kRed},         // ... nor in side view
-        {50, {}, 0, 6, 0xFFFFFF},           // a room is painted but never registered
-        {10, {{7, 1}}, 0, 6, kRed},         // a raised part is not registered either
-        {302, {{0, 1}}, 0, 2, kYellow},     // a short-lived visual takes flag 1 in top view
+        {ObjectType(2), {}, 0, 2, kRed},                  // flag 0: mask 4 only, the cell has bit 2
+        {ObjectType(2), {}, 0, 6, kYellow},               // mask 4: repainted
+        {ObjectType(2), {}, 2, 6, kCyan},                 // side view: the cell's last frame
+        {ObjectType::kActor, {{40, 0}}, 0, 2, kYellow},   // a type-5 object takes flag 1 (mask 6) in top view
+        {ObjectType::kActor, {{40, 2}}, 0, 2, kRed},      // ... not with params[40] 2
+        {ObjectType::kActor, {{40, 0}}, 2, 2, kRed},      // ... nor in side view
+        {ObjectType::kTileLayer, {}, 0, 6, 0xFFFFFF},     // a room is painted but never registered
+        {ObjectType::kLinkedPart, {{7, 1}}, 0, 6, kRed},  // a raised part is not registered either
+        {ObjectType::kEffect, {{0, 1}}, 0, 2, kYellow},   // a short-lived visual takes flag 1 in top view
     };
     for (const auto& c : cases) {
         blank();
@@ -134,16 +134,17 @@ TEST_F(WorldPaintTest, BoxesAreRepaintedBehindTheForegroundByTheirRegionFlag) {
         Game::paintWorld(m_g);
         EXPECT_EQ(pixel(c.column * 32 + 16, 80), c.colour) << c.type << " mode " << c.playMode << " col " << c.column;
         // (A short-lived visual paints nothing of its own before its first update.)
-        EXPECT_EQ(pixel(c.column * 32 + 16, 50), c.type == 50 || c.type == 302 ? 0xFFFFFFu : kRed)
+        EXPECT_EQ(pixel(c.column * 32 + 16, 50),
+                  c.type == ObjectType::kTileLayer || c.type == ObjectType::kEffect ? 0xFFFFFFu : kRed)
             << "the cell above is free: the object's own colour";
     }
 }
 
 TEST_F(WorldPaintTest, RaisedObjectsWaitForTheSmearOrTheDeathScene) {
-    CObject* player = standing(0, {{11, 1}}, 300, 300);
-    CObject* crate = standing(2, {}, 200, 300);
-    CObject* held = standing(5, {{46, 1}}, 400, 300);
-    CObject* boss = standing(80, {{33, 0}}, 500, 300);
+    CObject* player = standing(ObjectType::kPlayer, {{11, 1}}, 300, 300);
+    CObject* crate = standing(ObjectType(2), {}, 200, 300);
+    CObject* held = standing(ObjectType::kActor, {{46, 1}}, 400, 300);
+    CObject* boss = standing(ObjectType::kBoss, {{33, 0}}, 500, 300);
     list({crate, player, held, boss});
     Game::paintWorld(m_g);
     EXPECT_TRUE(deferred().empty()) << "in play every object is painted in its order";
@@ -169,7 +170,7 @@ TEST_F(WorldPaintTest, RaisedObjectsWaitForTheSmearOrTheDeathScene) {
 }
 
 TEST_F(WorldPaintTest, DeferredObjectsArePaintedOnlyWhileTheSmearRuns) {
-    CObject* crate = standing(2, {}, 200, 300);
+    CObject* crate = standing(ObjectType(2), {}, 200, 300);
     list({crate});
     Game::clearSparks();
     Game::addSpark(-1);
@@ -213,8 +214,8 @@ TEST_F(WorldPaintTest, TheFirstItemInUseIsPaintedOverTheWorld) {
 }
 
 TEST_F(WorldPaintTest, RaisedTabletsArePaintedOverTheWorld) {
-    CObject* up = standing(2, {{4, 1}}, 200, 300);
-    CObject* down = standing(2, {{4, 0}}, 400, 300);
+    CObject* up = standing(ObjectType(2), {{4, 1}}, 200, 300);
+    CObject* down = standing(ObjectType(2), {{4, 0}}, 400, 300);
     Game::objects.s_type69Objects = test::objectList({up, nullptr, down});
     Game::paintOverlayObjects(m_g);
     EXPECT_EQ(pixel(200, 280), kRed);

@@ -97,7 +97,7 @@ TEST_F(CellGrids, CellTestsOfTheCurrentGrid) {
     EXPECT_EQ(Game::getTableCell(0, -1), 0);
     EXPECT_EQ(Game::getTableCell(2, 2), 0x0020);
     // Anything but a type-50 object selects the level grid.
-    Game::setCurrentRoom(object(2, 5));
+    Game::setCurrentRoom(object(2, ObjectType::kActor));
     EXPECT_EQ(Game::overlayStatics.currentRoom, nullptr);
     EXPECT_EQ(Game::grids.s_currentGrid, Game::grids.s_levelGrid);
 }
@@ -198,31 +198,34 @@ TEST_F(CellGrids, FootprintsOfType5ObjectsGoToTheLevelGridAndTheRoomThere) {
     packedKinds({{{30, -8}, {31, 40}, {32, 20}, {33, 50}, {34, 60}}});
     // Centred box 180..219 x 132..151: level cells (5, 4) and (6, 4); in the room at (100, 70) it
     // covers 80..119 x 62..81, its cells (2, 1) and (2, 2) (column 3 lies beyond its grid).
-    Game::markObjectFootprint(object(3, 5, {{44, -1}}, 50, 200, 150), 0);
+    Game::markObjectFootprint(object(3, ObjectType::kActor, {{44, -1}}, 50, 200, 150), 0);
     EXPECT_EQ(cellsWith(Game::grids.s_levelGrid, 0x10), (Cells{{5, 4}, {6, 4}}));
     EXPECT_EQ(cellsWith(roomGrid(), 0x10), (Cells{{2, 1}, {2, 2}}));
     // A dying object is refused while set...
-    CObject* dying = object(6, 5, {{44, -1}, {CObject::PARAM_STATE, 5}}, 50, 200, 250);
+    CObject* dying = object(6, ObjectType::kActor, {{44, -1}, {CObject::PARAM_STATE, 5}}, 50, 200, 250);
     Game::markObjectFootprint(dying, 0);
-    Game::markObjectFootprint(object(7, 6, {{44, -1}}, 50, 200, 250), 0);
+    Game::markObjectFootprint(object(7, ObjectType(6), {{44, -1}}, 50, 200, 250), 0);
     Game::markObjectFootprint(nullptr, 1);
     EXPECT_EQ(cellsWith(Game::grids.s_levelGrid, 0x10), (Cells{{5, 4}, {6, 4}}));
     // ...and the standing box 175..224 x 90..149 clears every cell it covers, in the room too.
-    Game::markObjectFootprint(object(4, 5, {{44, -1}, {CObject::PARAM_BOX_KIND, 1}}, 50, 200, 150), 1);
+    Game::markObjectFootprint(object(4, ObjectType::kActor, {{44, -1}, {CObject::PARAM_BOX_KIND, 1}}, 50, 200, 150), 1);
     EXPECT_TRUE(cellsWith(Game::grids.s_levelGrid, 0x10).empty());
     EXPECT_TRUE(cellsWith(roomGrid(), 0x10).empty());
 }
 
 TEST_F(CellGrids, MarkerBitsByTypeAndResetMarksEveryObject) {
     struct Case {
-        int32_t type, p17, mask;
+        ObjectType type;
+        int32_t p17, mask;
     };
-    for (const Case& c : {Case{13, 0, 0x0400}, Case{15, 1, 0x0040}, Case{15, 2, 0x0080}, Case{15, 3, 0x0008},
-                          Case{17, 0, 0x1000}, Case{63, 0, 0x0800}, Case{5, 0, 0x0008}, Case{10, 1, 0x0008}})
+    for (const Case& c : {Case{ObjectType::kPushBlock, 0, 0x0400}, Case{ObjectType::kDoor, 1, 0x0040},
+                          Case{ObjectType::kDoor, 2, 0x0080}, Case{ObjectType::kDoor, 3, 0x0008},
+                          Case{ObjectType::kHook, 0, 0x1000}, Case{ObjectType::kPressurePlate, 0, 0x0800},
+                          Case{ObjectType::kActor, 0, 0x0008}, Case{ObjectType::kLinkedPart, 1, 0x0008}})
         EXPECT_EQ(Game::targetMaskForObject(object(1, c.type, {{17, c.p17}})), c.mask) << c.type;
     // Each object marks its cells and snaps to its cell, unless it is a type-15 object with params[14].
-    CObject* gate = object(1, 13, {{2, 2}, {3, 1}}, 50, 10, 20);
-    CObject* pinned = object(2, 15, {{2, 1}, {3, 1}, {14, 1}}, 50, 70, 40);
+    CObject* gate = object(1, ObjectType::kPushBlock, {{2, 2}, {3, 1}}, 50, 10, 20);
+    CObject* pinned = object(2, ObjectType::kDoor, {{2, 1}, {3, 1}, {14, 1}}, 50, 70, 40);
     Game::resetObjects(list({gate, pinned}));
     EXPECT_EQ(cellsWith(Game::grids.s_levelGrid, 0x0400), (Cells{{0, 0}, {1, 0}}));
     EXPECT_EQ(cellsWith(Game::grids.s_levelGrid, 0x0008), (Cells{{2, 1}}));

@@ -45,8 +45,9 @@ TEST_F(DebugOverlaysTest, TheDebugRectangleIsOutlinedRelativeToTheCamera) {
 TEST_F(DebugOverlaysTest, LabelsOnlyForObjectsInView) {
     GameMath::mathStatics.s_cameraX = 1000 << 14;
     GameMath::mathStatics.s_cameraY = 0;
-    ObjectArray* objects = list({object(12, 5, {}, 50, 1100, 100), object(13, 5, {}, 50, 500, 100),
-                                 object(14, 5, {}, 50, 1700, 300)});
+    ObjectArray* objects =
+        list({object(12, ObjectType::kActor, {}, 50, 1100, 100), object(13, ObjectType::kActor, {}, 50, 500, 100),
+              object(14, ObjectType::kActor, {}, 50, 1700, 300)});
     Image* image = white();
     Game::paintWorldLabels(image->getGraphics(), objects);
     EXPECT_GT(inkIn(image, 80, 100, 120, 130), 0) << "the object at 1100 is labelled";

@@ -114,8 +114,9 @@ TEST_F(DebugPaintersTest, LayerObjectCellsAreOutlinedFromTheirScreenPlaceAndTheP
     cell(layer, 0, 0) = 0x2;    // red, at the object's screen place
     cell(layer, 1, 1) = 0x100;  // no coloured flag: black
     cell(layer, 2, 0) = 0x4;    // green
-    CObject* room = object(7, 50, {{19, 1}}, 50, 1100, 50);
-    CObject* noGrid = object(8, 50, {{19, 5}}, 50, 1100, 50);  // past the grid table: placed and put back
+    CObject* room = object(7, ObjectType::kTileLayer, {{19, 1}}, 50, 1100, 50);
+    CObject* noGrid =
+        object(8, ObjectType::kTileLayer, {{19, 5}}, 50, 1100, 50);  // past the grid table: placed and put back
     Game::flowStatics.s_frameObjects = list({room, noGrid, nullptr});
     Game::flowStatics.s_frameObjectCount = 3;
     GameMath::mathStatics.s_cameraX = 1000 << 14;
@@ -147,7 +148,7 @@ TEST_F(DebugPaintersTest, RingsGrowByEachEntrysWidthAroundThePlayer) {
     t.s_areaBytesA = byteTable({{30, 200}, {50}});
     t.s_interactionLoad = byteTable({{3, 4}, {0}});
     t.s_interactionCapacity = byteTable({{10, 20}, {0}});
-    Game::objects.s_player = object(0, 0, {}, 50, 400, 300);
+    Game::objects.s_player = object(0, ObjectType::kPlayer, {}, 50, 400, 300);
 
     Image* image = white();
     Game::paintDebugOverlay(image->getGraphics(), false);
@@ -166,7 +167,7 @@ TEST_F(DebugPaintersTest, RingsGrowByEachEntrysWidthAroundThePlayer) {
 
 TEST_F(DebugPaintersTest, CrosshairsMarkTheViewCentreAndEveryType5ObjectWithLabels) {
     GameMath::mathStatics.s_cameraX = 100 << 14;
-    Game::objects.s_type5Objects = list({object(3, 5, {}, 50, 200, 100), nullptr});
+    Game::objects.s_type5Objects = list({object(3, ObjectType::kActor, {}, 50, 200, 100), nullptr});
     Image* image = white(0x808080);
     Game::paintDebugOverlay(image->getGraphics(), false);
     for (auto [x, y] : {std::pair{400, 240}, std::pair{100, 100}}) {
@@ -204,7 +205,7 @@ TEST_F(DebugPaintersTest, TheListsArePrintedOnlyWithTheFlag) {
 }
 
 TEST_F(DebugPaintersTest, BeforeALevelLoadsTheOverlayDrawsOnlyTheViewCrosshair) {
-    Game::objects.s_player = object(0, 0, {}, 50, 400, 300);
+    Game::objects.s_player = object(0, ObjectType::kPlayer, {}, 50, 400, 300);
     Image* image = white(0x808080);
     Game::paintDebugOverlay(image->getGraphics(), true);
     EXPECT_EQ(count(image, 0x0080FF, 0, 0, 800, 480), 0) << "no interaction tables, no rings";

@@ -296,7 +296,7 @@ TEST_F(GameStaticsTest, TheLevelPoolStartsWithSeventeenFreeObjectsAndNoSlotTaken
         SCOPED_TRACE(i);
         auto* o = static_cast<CObject*>(at(g.s_levelPool, i));
         ASSERT_FALSE(isNull(o));
-        EXPECT_EQ(o->m_type, -1);
+        EXPECT_EQ(o->m_type, ObjectType::kNone);
         ASSERT_FALSE(isNull(o->m_params));
         EXPECT_EQ(o->m_params->length, 31);
         EXPECT_EQ(o->param(15), -1);

@@ -109,7 +109,7 @@ TEST_F(GameTablesTest, SceneEffectMapLocationsAndSmallTests) {
     t.s_hasSavedGame = 2;
     EXPECT_FALSE(Game::isModeOne());
     EXPECT_FALSE(Game::isHeldObjectActive());  // no player
-    Game::objects.s_player = object(0, 0, {{14, 1}});
+    Game::objects.s_player = object(0, ObjectType::kPlayer, {{14, 1}});
     EXPECT_TRUE(Game::isHeldObjectActive());
 
     t.s_rangeEntries = om()->newObjectArray(mrc::kClass_ShortArray, 1);

@@ -264,7 +264,7 @@ TEST_F(GameplayPaint, TheWorldIsPaintedInTheLetterboxWindowAndTheSceneTextOnRequ
     // One listed object whose frame covers the screen.
     registerObjectClasses();
     GameBase::statics.paintEffectFlags = 0;
-    CObject* o = CObject::create(9, 2, 0, 0, om()->newIntArray(50));
+    CObject* o = CObject::create(9, ObjectType(2), 0, 0, om()->newIntArray(50));
     ASSERT_FALSE(isNull(o->m_sprite));
     formats::SpriteData d;  // a 20 px wide column down the screen's middle, in two modules
     d.modules.push_back({formats::ModuleKind::Filled, 20, 240, 0, 0, 0xFF000000u | kGreen, {}, {}});

@@ -51,7 +51,7 @@ protected:
         st.s_sprites->elements()[3] = sprite(interfaceSprite());
         st.s_sprites->elements()[7] = sprite(chainSprite());
         installLayout6();
-        player = CObject::create(1, 0, 0, 0, om()->newIntArray(30));
+        player = CObject::create(1, ObjectType::kPlayer, 0, 0, om()->newIntArray(30));
         Game::objects.s_player = player;
         setGauges({{13, 1000}, {17, 1000}, {15, 100}, {18, 100}, {14, 0}, {16, 0}, {19, 100}});
         image = Image::createBlankImage(800, 480);

@@ -513,7 +513,7 @@ TEST_F(LayoutTest, TheUpgradePanelShowsItsColumnAndBuysByTheHeldTime) {
     for (int e : {20, 26}) records[std::size_t(e)] = {0, 0, 0, 3, 0, -1, 0};
     install(records);
     Game::layouts.s_layouts->elements()[10] = Game::layouts.s_layouts->elements()[kTestLayout];
-    Game::objects.s_player = CObject::create(1, 0, 0, 0, om()->newIntArray(30));
+    Game::objects.s_player = CObject::create(1, ObjectType::kPlayer, 0, 0, om()->newIntArray(30));
     Game::objects.s_player->m_params->elements()[16] = 50 << 14;
     auto frame = [](int32_t e) { return int32_t(Game::layoutElement(10, e)->elements()[9]); };
     const struct {
@@ -563,7 +563,7 @@ TEST_F(LayoutTest, APurchaseStepIsCutToWhatTheUpgradeStillNeedsAndFillsItsCounte
         Game::playerStatics.s_upgradeOffered->elements()[k] = row;
     }
     Game::playerStatics.s_upgradeLevelSteps[1] = 3;
-    Game::objects.s_player = CObject::create(1, 0, 0, 0, om()->newIntArray(30));
+    Game::objects.s_player = CObject::create(1, ObjectType::kPlayer, 0, 0, om()->newIntArray(30));
     int32_t* p = Game::objects.s_player->m_params->elements();
     Game::layouts.s_menuCursor = 5;  // upgrade kind 2
     Game::layouts.s_upgradeMode = 1;
@@ -752,7 +752,7 @@ TEST_F(LayoutTest, PopupsPaintByStateAndStyleAndTheIconByItsAnimation) {
     ObjectArray* popups = om()->newObjectArray(kClass_IntArray, 10);
     for (int i = 0; i < 10; ++i) popups->elements()[i] = om()->newIntArray(21);
     Game::layouts.s_popups = popups;
-    Game::objects.s_player = CObject::create(1, 0, 0, 0, om()->newIntArray(30));
+    Game::objects.s_player = CObject::create(1, ObjectType::kPlayer, 0, 0, om()->newIntArray(30));
     // The row places the newest icon (HUD instance 8); the markers' style places the player.
     auto* newest = newObject<ASpriteInstance>();
     newest->init(Game::spriteSlot(3), -50, -50, nullptr);

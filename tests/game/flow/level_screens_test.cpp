@@ -296,15 +296,15 @@ TEST_F(LevelScreensTest, TheTitleCardFadesInThePlayThenShowsTheTitleOverTheRunni
     ASpriteInstance::statics.logicStepsThisFrame = 1;
     CObject::statics.s_playerAnimArmed = true;
     ASprite* sprite = newSprite(test::steppedFrames(1, 4, 1));
-    auto animated = [sprite](int32_t id, int32_t type) {
+    auto animated = [sprite](int32_t id, ObjectType type) {
         CObject* o = CObject::create(id, type, 0, 0, om()->newIntArray(60));
         o->m_sprite->setSprite(sprite);
         o->m_sprite->setAnim(0);
         return o;
     };
-    CObject* player = Game::objects.s_player = animated(1, 0);
+    CObject* player = Game::objects.s_player = animated(1, ObjectType::kPlayer);
     Game::objects.s_templates = om()->newObjectArray(kClass_CObject, 1);
-    CObject* character = animated(2, 82);
+    CObject* character = animated(2, ObjectType::kRoost);
     Game::objects.s_templates->elements()[0] = character;
     auto updates = [](CObject* o) { return o->m_sprite->aframe; };
     for (bool titled : {false, true}) {
@@ -411,7 +411,7 @@ TEST_F(LevelScreensTest, DeathVeilsByKindOnTheManualClock) {
 }
 
 TEST_F(LevelScreensTest, TheDeathSequenceGoesOnUnderTheDeathMenuOnly) {
-    Game::objects.s_player = CObject::create(1, 0, 0, 0, om()->newIntArray(20));
+    Game::objects.s_player = CObject::create(1, ObjectType::kPlayer, 0, 0, om()->newIntArray(20));
     Game::startLevelTimer();
     Game::timerStatics.gameTime += 4000;
     struct Case {

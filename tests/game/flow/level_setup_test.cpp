@@ -23,9 +23,9 @@ protected:
 };
 
 TEST_F(LevelSetupTest, SwitchingAnObjectStartsAndStopsItsTimer) {
-    CObject* one = object(1, 1, {{11, 2}, {18, -1}});
-    CObject* fifteen = object(2, 15, {{11, 5}, {9, 0}, {18, -1}});
-    CObject* plain = object(3, 1, {{11, 0}, {18, -1}});
+    CObject* one = object(1, ObjectType::kProp, {{11, 2}, {18, -1}});
+    CObject* fifteen = object(2, ObjectType::kDoor, {{11, 5}, {9, 0}, {18, -1}});
+    CObject* plain = object(3, ObjectType::kProp, {{11, 0}, {18, -1}});
     Game::objects.s_type1Objects = list({one, plain});
     Game::objects.s_type15Objects = list({fifteen});
     Game::scriptSetType1ObjectParam(0, 8, 1);
@@ -52,14 +52,14 @@ TEST_F(LevelSetupTest, TheCycleScrollsType15AndTimesTheSwitchedState) {
     Game::stateStatics.s_frameTime = 1000;
     GameOverlay::overlayStatics.s_gameState = 7;
     GameOverlay::overlayStatics.s_gameSubState = 0;
-    CObject::updateCycleAndTimer(15, p);
+    CObject::updateCycleAndTimer(ObjectType::kDoor, p);
     EXPECT_EQ(p->elements()[24], 5 << 14);
     EXPECT_EQ(p->elements()[9], 3) << "state 2 goes to 3 during play";
     ASSERT_NE(p->elements()[18], -1);
-    CObject::updateCycleAndTimer(15, p);
+    CObject::updateCycleAndTimer(ObjectType::kDoor, p);
     EXPECT_EQ(p->elements()[24], 10 << 14);
     Game::timerStatics.gameTime += 2000;
-    CObject::updateCycleAndTimer(15, p);
+    CObject::updateCycleAndTimer(ObjectType::kDoor, p);
     EXPECT_EQ(p->elements()[24], -20 << 14) << "wrapped once past params[25]";
     EXPECT_EQ(p->elements()[9], 1) << "after params[10] seconds";
     EXPECT_EQ(p->elements()[18], -1);

@@ -187,7 +187,7 @@ TEST_F(MenuScreensTest, TheUpgradeHintsRunElementsFortySixToFiftyInFramedBoxesTh
 }
 
 TEST_F(MenuScreensTest, TheInGameMenusActionsByTheirEffects) {
-    Game::objects.s_player = CObject::create(1, 0, 0, 0, om()->newIntArray(30));
+    Game::objects.s_player = CObject::create(1, ObjectType::kPlayer, 0, 0, om()->newIntArray(30));
     auto act = [](int32_t menu, int32_t item) {
         Game::layouts.s_menu = menu;
         Game::menuAction(item);
@@ -214,7 +214,7 @@ TEST_F(MenuScreensTest, TheInGameMenusActionsByTheirEffects) {
         EXPECT_EQ(ov.s_gameState, r.state) << r.menu << " " << r.item;
     }
     // The restarts reset the level: a player again for what follows.
-    Game::objects.s_player = CObject::create(1, 0, 0, 0, om()->newIntArray(30));
+    Game::objects.s_player = CObject::create(1, ObjectType::kPlayer, 0, 0, om()->newIntArray(30));
     state(7, 0);
     Game::setMenu(12, 1, -1);
     act(12, 11);

@@ -27,7 +27,7 @@ protected:
     static void fillDisplayList(const Ints& keys) {
         ObjectArray* d = Game::flowStatics.s_displayList;
         for (std::size_t i = 0; i < keys.size(); ++i) {
-            CObject* o = object(static_cast<int32_t>(i), 29);
+            CObject* o = object(static_cast<int32_t>(i), ObjectType::kSquad);
             o->m_sortKey = keys[i];
             d->elements()[i] = o;
         }
@@ -40,30 +40,34 @@ protected:
 
 TEST_F(ObjectListsTest, FindsObjectsByTypeAndId) {
     GameObjectStatics& g = Game::objects;
-    g.s_attachedObjects = list({object(4, 12), nullptr, object(9, 13), object(9, 17)});
-    g.s_scriptObjects = list({object(9, 29), object(9, 24)});
-    g.s_templates = list({object(3, 80)});
-    EXPECT_EQ(Game::findObjectIndexById(0, 1234), 0);
-    EXPECT_EQ(Game::findObjectIndexById(11, 9), 2);
-    EXPECT_EQ(Game::findObjectIndexById(17, 4), 0);
-    EXPECT_EQ(Game::findObjectIndexById(24, 9), 0);  // the first object with the id, whatever its type
-    EXPECT_EQ(Game::findObjectIndexById(86, 3), 0);
-    EXPECT_EQ(Game::findObjectIndexById(85, 3), -1);  // 85 has no list
-    EXPECT_EQ(Game::findObjectIndexById(88, 3), -1);
-    EXPECT_EQ(Game::findObjectIndexById(29, 9), -1);  // not among the listed types
-    EXPECT_EQ(Game::findObjectIndexById(5, 9), -1);   // no list
-    EXPECT_EQ(Game::findObjectIndexById(12, 5), -1);
+    g.s_attachedObjects = list({object(4, ObjectType::kParallaxStrip), nullptr, object(9, ObjectType::kPushBlock),
+                                object(9, ObjectType::kHook)});
+    g.s_scriptObjects = list({object(9, ObjectType::kSquad), object(9, ObjectType::kExit)});
+    g.s_templates = list({object(3, ObjectType::kBoss)});
+    EXPECT_EQ(Game::findObjectIndexById(ObjectType::kPlayer, 1234), 0);
+    EXPECT_EQ(Game::findObjectIndexById(ObjectType::kMeter, 9), 2);
+    EXPECT_EQ(Game::findObjectIndexById(ObjectType::kHook, 4), 0);
+    EXPECT_EQ(Game::findObjectIndexById(ObjectType::kExit, 9), 0);  // the first object with the id, whatever its type
+    EXPECT_EQ(Game::findObjectIndexById(ObjectType::kCirclingFlyer, 3), 0);
+    EXPECT_EQ(Game::findObjectIndexById(ObjectType::kAnimatedPart, 3), -1);  // 85 has no list
+    EXPECT_EQ(Game::findObjectIndexById(ObjectType::kSlotFlyer, 3), -1);
+    EXPECT_EQ(Game::findObjectIndexById(ObjectType::kSquad, 9), -1);  // not among the listed types
+    EXPECT_EQ(Game::findObjectIndexById(ObjectType::kActor, 9), -1);  // no list
+    EXPECT_EQ(Game::findObjectIndexById(ObjectType::kParallaxStrip, 5), -1);
 
-    g.s_player = object(0, 0);
-    g.s_type69Objects = list({object(1, 69), object(2, 69)});
+    g.s_player = object(0, ObjectType::kPlayer);
+    g.s_type69Objects = list({object(1, ObjectType::kPickup), object(2, ObjectType::kPickup)});
     EXPECT_EQ(Game::getEntryByType(0, 7), g.s_player);
     EXPECT_EQ(Game::getEntryByType(9, 1)->m_id, 2);
     EXPECT_EQ(Game::getEntryByType(7, 2)->m_id, 9);
     EXPECT_EQ(Game::getEntryByType(4, 0), nullptr);
-    const Ints types = {0, 1, 15, 5, 60, -1, 80, 13, 20, 69, -1};
+    using enum ObjectType;
+    const ObjectType types[] = {kPlayer, kProp,      kDoor,   kActor,  kRangePoint, kNone,
+                                kBoss,   kPushBlock, kSpikes, kPickup, kNone};
     for (int32_t code = 0; code <= 10; ++code) EXPECT_EQ(Game::listCodeToType(code), types[code]);
 
-    g.s_scriptObjects = list({object(1, 29, {{9, 4}}), object(2, 24, {{9, 4}}), object(3, 29, {{9, 4}})});
+    g.s_scriptObjects = list({object(1, ObjectType::kSquad, {{9, 4}}), object(2, ObjectType::kExit, {{9, 4}}),
+                              object(3, ObjectType::kSquad, {{9, 4}})});
     EXPECT_EQ(Game::findType29ById(4, 0), 0);
     EXPECT_EQ(Game::findType29ById(4, 1), 2);
     EXPECT_EQ(Game::findType29ById(4, 3), -1);
@@ -106,10 +110,11 @@ TEST_F(ObjectListsTest, SortsTheDisplayListByKey) {
 TEST_F(ObjectListsTest, TalliesCountKindsAndCountersUpTo250) {
     GameStateStatics::StateStatics& g = Game::stateStatics;
     g.savedCounters->elements()[2] = 17;
-    ObjectArray* type5 = list({object(1, 5, {{3, 4}}), object(2, 5, {{3, 9}}), object(3, 5, {{3, 4}}),
-                               nullptr, object(4, 5, {{3, 0}})});
-    ObjectArray* type69 = list({object(5, 69, {{0, 0}}), object(6, 69, {{0, 1}}), object(7, 69, {{0, 1}}),
-                                object(8, 69, {{0, 2}})});
+    ObjectArray* type5 =
+        list({object(1, ObjectType::kActor, {{3, 4}}), object(2, ObjectType::kActor, {{3, 9}}),
+              object(3, ObjectType::kActor, {{3, 4}}), nullptr, object(4, ObjectType::kActor, {{3, 0}})});
+    ObjectArray* type69 = list({object(5, ObjectType::kPickup, {{0, 0}}), object(6, ObjectType::kPickup, {{0, 1}}),
+                                object(7, ObjectType::kPickup, {{0, 1}}), object(8, ObjectType::kPickup, {{0, 2}})});
     Game::tallyLevelCollectibles(type5, type69);
     Ints counts(g.kindCounts->elements(), g.kindCounts->elements() + 15);
     Ints expectedCounts(15, -1);
@@ -124,10 +129,10 @@ TEST_F(ObjectListsTest, TalliesCountKindsAndCountersUpTo250) {
     EXPECT_EQ(Game::findNextPresentKind(1), 4);
     EXPECT_EQ(Game::findNextPresentKind(5), -1);
     EXPECT_EQ(Game::findNextPresentKind(15), -1);
-    CObject* collectible = object(9, 5, {{3, 4}});
+    CObject* collectible = object(9, ObjectType::kActor, {{3, 4}});
     Game::incKindCount(collectible);
     EXPECT_EQ(g.kindCounts->elements()[4], 1);
-    Game::incKindCount(object(9, 5, {{3, 5}}));  // absent kind (255): stays
+    Game::incKindCount(object(9, ObjectType::kActor, {{3, 5}}));  // absent kind (255): stays
     EXPECT_EQ(g.kindCounts->elements()[5], -1);
     g.kindCounts->elements()[4] = static_cast<int8_t>(254);
     Game::incKindCount(collectible);
@@ -148,16 +153,17 @@ TEST_F(ObjectListsTest, TalliesCountKindsAndCountersUpTo250) {
 
 TEST_F(ObjectListsTest, PoolsSlotsSparksAndTheCellTable) {
     GameObjectStatics& g = Game::objects;
-    for (int32_t i = 0; i < 17; ++i) g.s_levelPool->elements()[i] = object(i, 40);
+    for (int32_t i = 0; i < 17; ++i) g.s_levelPool->elements()[i] = object(i, ObjectType::kActor);
     g.s_levelPoolSlots->elements()[2] = 5;
     g.s_levelPoolSlots->elements()[3] = -1;
     Game::releasePoolSlot(2);
-    EXPECT_EQ(static_cast<CObject*>(g.s_levelPool->elements()[5])->m_type, -1);
+    EXPECT_EQ(static_cast<CObject*>(g.s_levelPool->elements()[5])->m_type, ObjectType::kNone);
     EXPECT_EQ(g.s_levelPoolSlots->elements()[2], -1);
     Game::releasePoolSlot(3);
-    EXPECT_EQ(static_cast<CObject*>(g.s_levelPool->elements()[0])->m_type, 40);
+    EXPECT_EQ(static_cast<CObject*>(g.s_levelPool->elements()[0])->m_type, ObjectType::kActor);
     Game::resetPooledObjects();
-    for (int32_t i = 0; i < 17; ++i) EXPECT_EQ(static_cast<CObject*>(g.s_levelPool->elements()[i])->m_type, -1);
+    for (int32_t i = 0; i < 17; ++i)
+        EXPECT_EQ(static_cast<CObject*>(g.s_levelPool->elements()[i])->m_type, ObjectType::kNone);
     for (int32_t i = 0; i < 13; ++i) EXPECT_EQ(g.s_levelPoolSlots->elements()[i], -1);
     {
         // Without the pool and its slots (before start-up made them), a release finds nothing held.
@@ -214,21 +220,24 @@ TEST_F(ObjectListsTest, ScriptCommandsUntilTheFirstWait) {
 }
 
 TEST_F(ObjectListsTest, SmallParameterOperations) {
-    const std::pair<int32_t, int32_t> keyParams[] = {{10, 9}, {11, 9}, {17, 9}, {20, 9}, {12, 10}, {13, 12}, {61, 12},
-                                                     {63, 12}, {15, 16}, {21, 17}, {62, 13}, {302, 8}};
+    const std::pair<ObjectType, int32_t> keyParams[] = {
+        {ObjectType::kLinkedPart, 9},      {ObjectType::kMeter, 9},          {ObjectType::kHook, 9},
+        {ObjectType::kSpikes, 9},          {ObjectType::kParallaxStrip, 10}, {ObjectType::kPushBlock, 12},
+        {ObjectType::kDelayedTrigger, 12}, {ObjectType::kPressurePlate, 12}, {ObjectType::kDoor, 16},
+        {ObjectType::kHitArea, 17},        {ObjectType::kLever, 13},         {ObjectType::kEffect, 8}};
     for (auto [type, index] : keyParams) EXPECT_EQ(Game::getTypeKeyParam(object(1, type, {{index, 77}})), 77) << type;
-    EXPECT_EQ(Game::getTypeKeyParam(object(1, 5, {{0, 77}})), 0);
+    EXPECT_EQ(Game::getTypeKeyParam(object(1, ObjectType::kActor, {{0, 77}})), 0);
 
     IntArray* p = params(50);
-    Game::setParamForType(p, 4, 0);
-    Game::setParamForType(p, 5, 5);
-    Game::setParamForType(p, 6, 40);
-    Game::setParamForType(p, 7, 41);
+    Game::setParamForType(p, 4, ObjectType::kPlayer);
+    Game::setParamForType(p, 5, ObjectType::kActor);
+    Game::setParamForType(p, 6, ObjectType::kUnplacedHoldable);
+    Game::setParamForType(p, 7, ObjectType(41));
     EXPECT_EQ((Ints{p->elements()[11], p->elements()[46], p->elements()[33]}), (Ints{4, 5, 6}));
     Game::clearParamLinks(p);
     EXPECT_EQ((Ints{p->elements()[16], p->elements()[18], p->elements()[19], p->elements()[17]}), (Ints{-1, -1, -1, 0}));
 
-    CObject* o = object(1, 20, {{18, 0x12345678}}, 50, 10, 0);
+    CObject* o = object(1, ObjectType::kSpikes, {{18, 0x12345678}}, 50, 10, 0);
     Game::setParam18Low(o, 0x7777ABCD);
     EXPECT_EQ(o->param(18), 0x1234ABCD);
     Game::orParam18High(o, 0x4001FFFF);
@@ -241,15 +250,15 @@ TEST_F(ObjectListsTest, SmallParameterOperations) {
     EXPECT_EQ(o->param(22), 1 << 14);
     EXPECT_EQ(o->param(23), 0);
 
-    EXPECT_TRUE(Game::isSpecialListedObject(object(1, 15, {{8, 1}})));
-    EXPECT_FALSE(Game::isSpecialListedObject(object(1, 1, {{8, 2}})));
-    EXPECT_TRUE(Game::isSpecialListedObject(object(1, 61, {{13, 1}})));
-    EXPECT_TRUE(Game::isSpecialListedObject(object(1, 13, {{11, 1}})));
-    EXPECT_FALSE(Game::isSpecialListedObject(object(1, 13, {{11, 0}})));
-    EXPECT_FALSE(Game::isSpecialListedObject(object(1, 5, {{8, 1}})));
+    EXPECT_TRUE(Game::isSpecialListedObject(object(1, ObjectType::kDoor, {{8, 1}})));
+    EXPECT_FALSE(Game::isSpecialListedObject(object(1, ObjectType::kProp, {{8, 2}})));
+    EXPECT_TRUE(Game::isSpecialListedObject(object(1, ObjectType::kDelayedTrigger, {{13, 1}})));
+    EXPECT_TRUE(Game::isSpecialListedObject(object(1, ObjectType::kPushBlock, {{11, 1}})));
+    EXPECT_FALSE(Game::isSpecialListedObject(object(1, ObjectType::kPushBlock, {{11, 0}})));
+    EXPECT_FALSE(Game::isSpecialListedObject(object(1, ObjectType::kActor, {{8, 1}})));
 
     GameObjectStatics& g = Game::objects;
-    g.s_selectedObject = object(1, 15, {{9, 3}});
+    g.s_selectedObject = object(1, ObjectType::kDoor, {{9, 3}});
     EXPECT_TRUE(Game::isScriptObjectFree());
     g.s_selectedObjectFlag = true;
     EXPECT_FALSE(Game::isScriptObjectFree());
@@ -259,13 +268,16 @@ TEST_F(ObjectListsTest, SmallParameterOperations) {
 
 TEST_F(ObjectListsTest, PlacesThePlayerBesideTheSelectedObject) {
     GameObjectStatics& g = Game::objects;
-    g.s_player = object(0, 0);
+    g.s_player = object(0, ObjectType::kPlayer);
     struct Case {
-        int32_t type, side, x, y;
+        ObjectType type;
+        int32_t side, x, y;
     };
     // The selected object at (100, 200): its cell centre (116, 216); n = 2.
-    const Case cases[] = {{1, 0, 180, 184}, {1, 1, 180, 216}, {15, 1, 180, 216 + 96}, {1, 2, 84, 280},
-                          {1, 3, 116, 280}, {15, 3, 116 + 128, 280}, {1, 9, 116, 216}};
+    const Case cases[] = {{ObjectType::kProp, 0, 180, 184},      {ObjectType::kProp, 1, 180, 216},
+                          {ObjectType::kDoor, 1, 180, 216 + 96}, {ObjectType::kProp, 2, 84, 280},
+                          {ObjectType::kProp, 3, 116, 280},      {ObjectType::kDoor, 3, 116 + 128, 280},
+                          {ObjectType::kProp, 9, 116, 216}};
     for (const Case& c : cases) {
         g.s_selectedObject = object(1, c.type, {{2, 4}, {3, 3}}, 50, 100, 200);
         Game::placePlayerBeside(c.side, 2);
@@ -289,7 +301,7 @@ TEST_F(ObjectListsTest, SpriteSlotsGiveObjectsTheirSprites) {
         int32_t sprite;  // -1: none given
     };
     for (const Case& c : {Case{6, 3, 2}, Case{8, 1, 4}, Case{26, 5, 5}, Case{5, 3, -1}}) {
-        CObject* o = object(1, 29, {{0, c.group}, {1, c.index}});
+        CObject* o = object(1, ObjectType::kSquad, {{0, c.group}, {1, c.index}});
         Game::applySpriteToObject(o);
         EXPECT_EQ(o->m_sprite->sprite, c.sprite < 0 ? nullptr : Game::stateStatics.s_sprites->elements()[c.sprite])
             << c.group;
@@ -358,9 +370,10 @@ TEST_F(ObjectListsTest, EmitterSlotsAndTheirDrawKeys) {
     GameObjectStatics& g = Game::objects;
     g.s_slotRecords = om()->newObjectArray(mrc::kClass_IntArray, 2);
     for (int32_t i = 0; i < 2; ++i) g.s_slotRecords->elements()[i] = params(14, {{3, 1}, {4, 1}, {11, 100}, {12, 50}});
-    g.s_emitterPool = list({object(1, 303, {{0, 0}}, 50, 10, 20), object(2, 303, {{0, 1}}, 50, 30, 40)});
-    CObject* owner18 = object(3, 18, {{7, 0}, {5, 4}});
-    g.s_slotOwners = list({owner18, object(4, 86, {}, 50, 1, 2)});
+    g.s_emitterPool = list({object(1, ObjectType::kParticleEmitter, {{0, 0}}, 50, 10, 20),
+                            object(2, ObjectType::kParticleEmitter, {{0, 1}}, 50, 30, 40)});
+    CObject* owner18 = object(3, ObjectType::kEmitter, {{7, 0}, {5, 4}});
+    g.s_slotOwners = list({owner18, object(4, ObjectType::kCirclingFlyer, {}, 50, 1, 2)});
     auto record = [&](int32_t slot) { return static_cast<IntArray*>(g.s_slotRecords->elements()[slot]); };
 
     EXPECT_EQ(Game::slotDrawKey(static_cast<CObject*>(g.s_emitterPool->elements()[0])), 20 * 256 + 10);
@@ -391,8 +404,8 @@ TEST_F(ObjectListsTest, ClearingTheObjectListsZeroesTheCountsAndNullsOnlyOnReque
                                        f.s_specialList, f.s_frameActiveObjects};
     auto fill = [&] {
         for (ObjectArray* a : lists) {
-            a->elements()[0] = object(1, 5);
-            a->elements()[a->length - 1] = object(2, 5);
+            a->elements()[0] = object(1, ObjectType::kActor);
+            a->elements()[a->length - 1] = object(2, ObjectType::kActor);
         }
         f.s_displayCount = 7;
         f.s_hitListACount = 3;

@@ -34,21 +34,22 @@ TEST_F(ObjectSteeringTest, PlacingMovesTargetMarksAndFootprintsAlongWithTheObjec
     packedKinds({{{30, -8}, {31, 40}, {32, 20}}});
     using Cells = std::vector<std::pair<int32_t, int32_t>>;
     const struct {
-        int32_t type, bits;
+        ObjectType type;
+        int32_t bits;
         Cells before, after;
     } cases[] = {
         // One-cell marks: cell (6, 4) moves to (9, 7).
-        {10, 0x0008, {{6, 4}}, {{9, 7}}},
-        {15, 0x0008, {{6, 4}}, {{9, 7}}},
+        {ObjectType::kLinkedPart, 0x0008, {{6, 4}}, {{9, 7}}},
+        {ObjectType::kDoor, 0x0008, {{6, 4}}, {{9, 7}}},
         // Type-5 footprints: 180..219 x 132..151 moves to 280..319 x 232..251.
-        {5, 0x0010, {{5, 4}, {6, 4}}, {{8, 7}, {9, 7}}},
-        {7, 0x0018, {}, {}},
+        {ObjectType::kActor, 0x0010, {{5, 4}, {6, 4}}, {{8, 7}, {9, 7}}},
+        {ObjectType(7), 0x0018, {}, {}},
     };
     for (const auto& c : cases) {
         standardLevel();
         CObject* o = object(1, c.type, {{44, -1}, {2, 1}, {3, 1}}, 50, 200, 150);
-        if (c.type == 5) Game::markObjectFootprint(o, 0);
-        else if (c.type != 7) Game::selectTarget(o, 0);
+        if (c.type == ObjectType::kActor) Game::markObjectFootprint(o, 0);
+        else if (c.type != ObjectType(7)) Game::selectTarget(o, 0);
         EXPECT_EQ(cellsWith(Game::grids.s_levelGrid, c.bits), c.before) << "type " << c.type;
         Game::placeObject(o, 300 << 14, 250 << 14);
         EXPECT_EQ(cellsWith(Game::grids.s_levelGrid, c.bits), c.after) << "type " << c.type;
@@ -91,31 +92,31 @@ TEST_F(ObjectSteeringTest, AHitSteersByTheFlagsAndStepsAtTheKindsSpeed) {
     ASpriteInstance::statics.logicStepsThisFrame = 1;
     Game::stateStatics.s_frameTime = 100;
     // Along x only: the direction from params[40]'s branch, y velocity 0.
-    CObject* a = object(1, 7, {{3, 0}, {40, 1}}, 50, 100, 100);
+    CObject* a = object(1, ObjectType(7), {{3, 0}, {40, 1}}, 50, 100, 100);
     Game::hitObject(a, 50 << 14, 300 << 14, 0);
     EXPECT_EQ(a->param(19), -(1 << 14));
     EXPECT_EQ(a->param(20), 0);
     // Flags bit 0 turns it away from the point.
-    CObject* b = object(2, 7, {{3, 0}, {40, 1}}, 50, 100, 100);
+    CObject* b = object(2, ObjectType(7), {{3, 0}, {40, 1}}, 50, 100, 100);
     Game::hitObject(b, 50 << 14, 300 << 14, 1);
     EXPECT_EQ(b->param(19), 1 << 14);
     // Otherwise towards the point on both axes, then a step along the velocity.
-    CObject* c = object(3, 7, {{3, 0}}, 50, 100, 100);
+    CObject* c = object(3, ObjectType(7), {{3, 0}}, 50, 100, 100);
     Game::hitObject(c, 100 << 14, 300 << 14, 0);
     EXPECT_EQ(c->param(19), 0);
     EXPECT_GT(c->param(20), 0);
     EXPECT_GT(c->m_sprite->y, 100 << 14);
-    CObject* d = object(4, 7, {{3, 0}}, 50, 100, 100);
+    CObject* d = object(4, ObjectType(7), {{3, 0}}, 50, 100, 100);
     Game::hitObject(d, 100 << 14, 300 << 14, 1);
     EXPECT_LT(d->param(20), 0) << "the flags, not a speed, reach the steering";
 }
 
 TEST_F(ObjectSteeringTest, ClearingAHitDropsTheTargetOrOrbits) {
-    CObject* a = object(1, 7, {{40, 1}, {22, 5}, {23, 6}}, 50, 100, 100);
+    CObject* a = object(1, ObjectType(7), {{40, 1}, {22, 5}, {23, 6}}, 50, 100, 100);
     Game::clearHit(a, 1, 2, 0, 0);
     EXPECT_EQ(a->param(22), -1);
     EXPECT_EQ(a->param(23), -1);
-    CObject* b = object(2, 7, {{27, 10}}, 50, 100, 100);
+    CObject* b = object(2, ObjectType(7), {{27, 10}}, 50, 100, 100);
     Game::clearHit(b, 300 << 14, 200 << 14, 100, 4);
     EXPECT_EQ(b->param(22), 300 << 14) << "the orbit takes the new centre";
     EXPECT_EQ(b->param(23), 200 << 14);
@@ -131,7 +132,7 @@ TEST_F(ObjectSteeringTest, APickupCountsAnimatesAndFillsTheGauges) {
     record->elements()[14] = 6;
     Game::levelSetup.s_typeRecords = om()->newObjectArray(kClass_ShortArray, 2);
     Game::levelSetup.s_typeRecords->elements()[1] = record;
-    CObject* pickup = object(5, 16, {{2, 1}, {3, 9}}, 50, 100, 100);
+    CObject* pickup = object(5, ObjectType::kGaugePickup, {{2, 1}, {3, 9}}, 50, 100, 100);
     player->setParam(17, 100 << 14);  // the maxima of gauges 0 and 2
     player->setParam(18, 100 << 14);
     Game::collectPickup(pickup);
@@ -144,7 +145,7 @@ TEST_F(ObjectSteeringTest, APickupCountsAnimatesAndFillsTheGauges) {
     EXPECT_EQ(player->param(15), 2 << 14) << "gauge 2";
 
     // Without a record it is still taken, with nothing to add.
-    CObject* bare = object(6, 16, {{2, -1}, {3, 9}}, 50, 100, 100);
+    CObject* bare = object(6, ObjectType::kGaugePickup, {{2, -1}, {3, 9}}, 50, 100, 100);
     Game::collectPickup(bare);
     EXPECT_EQ(bare->param(3), -1);
     EXPECT_EQ(bare->param(10), 1);
@@ -152,7 +153,7 @@ TEST_F(ObjectSteeringTest, APickupCountsAnimatesAndFillsTheGauges) {
 }
 
 TEST_F(ObjectSteeringTest, TheProgressStepWandersEverySevenThirds) {
-    CObject* o = object(1, 7, {}, 50, 0, 0);
+    CObject* o = object(1, ObjectType(7), {}, 50, 0, 0);
     Game::objects.s_projectiles = nullptr;  // the launches find no slot: only the wander's own draw
     GameMath::mathStatics.s_randomSeed = 11;
     for (int32_t distance : {3, 21, 24, 45}) {
@@ -180,10 +181,10 @@ TEST_F(ObjectSteeringTest, ResettingTheScriptFreesItsTimerAndSelection) {
     c.s_cineTrackActor->elements()[2] = -1;  // no actor to animate
     constexpr int32_t kWaits = 0x4;
     c.s_cineTrackFlags->elements()[2] = kWaits;
-    Game::objects.s_selectedObject = object(2, 7, {{16, 2}});
+    Game::objects.s_selectedObject = object(2, ObjectType(7), {{16, 2}});
     Game::checkSelectedObject();
     EXPECT_EQ(c.s_cineTrackFlags->elements()[2], kWaits) << "only types 1 and 3 hold a track";
-    Game::objects.s_selectedObject = object(1, 1, {{16, 2}});
+    Game::objects.s_selectedObject = object(1, ObjectType::kProp, {{16, 2}});
     Game::checkSelectedObject();
     EXPECT_EQ(c.s_cineTrackFlags->elements()[2], 0);
     Game::resetScriptState();
@@ -195,7 +196,7 @@ TEST_F(ObjectSteeringTest, ResettingTheScriptFreesItsTimerAndSelection) {
 
 TEST_F(ObjectSteeringTest, ResettingTheInteractionLetsTheHeldObjectGo) {
     ObjectOperationStatics& s = Game::operations;
-    Game::objects.s_attachedObjects = list({object(1, 10), object(2, 10)});
+    Game::objects.s_attachedObjects = list({object(1, ObjectType::kLinkedPart), object(2, ObjectType::kLinkedPart)});
     CObject* held = static_cast<CObject*>(Game::objects.s_attachedObjects->elements()[1]);
     const struct {
         int32_t item, detach, state;
@@ -205,7 +206,7 @@ TEST_F(ObjectSteeringTest, ResettingTheInteractionLetsTheHeldObjectGo) {
         g_pendingCalls.clear();
         held->setParam(0, 1);
         s.s_interactionPending[0] = s.s_interactionPending[1] = true;
-        s.s_interactionObject = object(3, 7);
+        s.s_interactionObject = object(3, ObjectType(7));
         s.s_detachIndex = c.detach;
         Game::objects.s_currentItem = c.item;
         Game::objects.s_previousItem = 99;  // re-selecting item 4 recomputes its neighbours

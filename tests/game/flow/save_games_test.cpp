@@ -47,14 +47,14 @@ protected:
     void makeLevel(int32_t switchables, int32_t type29s) {
         GameObjectStatics& g = Game::objects;
         // Each object goes into its list (a root) as soon as it is made.
-        g.s_player = object(0, 0, {}, 30);
+        g.s_player = object(0, ObjectType::kPlayer, {}, 30);
         g.s_type5Objects = om()->newObjectArray(mrc::kClass_CObject, switchables);
-        for (int32_t i = 0; i < switchables; ++i) g.s_type5Objects->elements()[i] = object(100 + i, 5);
+        for (int32_t i = 0; i < switchables; ++i) g.s_type5Objects->elements()[i] = object(100 + i, ObjectType::kActor);
         Game::saves.s_switchableCount = switchables;
         g.s_scriptObjects = om()->newObjectArray(mrc::kClass_CObject, 2 * type29s);
         for (int32_t i = 0; i < type29s; ++i) {
-            g.s_scriptObjects->elements()[2 * i] = object(200 + i, 29, {{18, 0}, {19, 0}});
-            g.s_scriptObjects->elements()[2 * i + 1] = object(300 + i, 24);
+            g.s_scriptObjects->elements()[2 * i] = object(200 + i, ObjectType::kSquad, {{18, 0}, {19, 0}});
+            g.s_scriptObjects->elements()[2 * i + 1] = object(300 + i, ObjectType::kExit);
         }
     }
     static CObject* switchable(int32_t i) {

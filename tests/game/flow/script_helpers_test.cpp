@@ -38,8 +38,8 @@ protected:
         Game::menuStatics.soundEffectsOn = 1;
         test::RecordedSound::install([](int32_t s) { note("sound", s); });
         test::CellGridTest::useLevel(test::CellGridTest::empty());
-        Game::objects.s_type5Objects = list({object(9, 5, {{CObject::PARAM_STATE, 7}})});
-        Game::objects.s_player = object(1, 0, {}, 50, 96, 96);
+        Game::objects.s_type5Objects = list({object(9, ObjectType::kActor, {{CObject::PARAM_STATE, 7}})});
+        Game::objects.s_player = object(1, ObjectType::kPlayer, {}, 50, 96, 96);
     }
     static std::vector<std::string> pendingCalls() { return test::g_pendingCalls; }
     // The area runs place the hidden actor (state 7) in the zone on an empty level and renew it
@@ -59,8 +59,8 @@ TEST_F(ScriptHelpersTest, TriggerZonesOpenTheirPopupAndRunWhenThePlayerIsInside)
     // [12] 1 with [17] > 0, [19] < [4] and [22] < 0: a popup.
     IntArray* p = params(30, {{1, 1}, {2, 20}, {3, 20}, {4, 3}, {5, 5}, {6, 200}, {12, 1}, {17, 1}, {18, 0},
                               {19, 0}, {7, 10}, {21, timer}, {22, -1}, {23, 0}});
-    CObject* o = object(7, 31, {{4, 3}, {18, 1}}, 50, 60, 60);
-    Game::objects.s_scriptObjects = list({object(6, 31), o});
+    CObject* o = object(7, ObjectType::kEnterLeaveTrigger, {{4, 3}, {18, 1}}, 50, 60, 60);
+    Game::objects.s_scriptObjects = list({object(6, ObjectType::kEnterLeaveTrigger), o});
     Game::checkTriggerZone(p, 60, 60, o);
     auto* record = static_cast<IntArray*>(JArray::getRef(Game::layouts.s_popups, Game::layouts.s_currentPopup));
     EXPECT_EQ(JArray::getInt(record, 0), 2);  // current
@@ -105,14 +105,16 @@ TEST_F(ScriptHelpersTest, ABoundRecordTakesTheIconsOfTheObjectsSprite) {
     Game::objects.s_spriteSlots = om()->newByteArray(120);
     for (int32_t i = 0; i < 120; ++i) Game::objects.s_spriteSlots->elements()[i] = -1;
     Game::objects.s_spriteSlots->elements()[32] = 7;  // resource 30 + 2
-    Game::objects.s_attachedObjects = list({object(40, 1, {{1, 9}}), object(41, 1, {{1, 2}})});
+    Game::objects.s_attachedObjects =
+        list({object(40, ObjectType::kProp, {{1, 9}}), object(41, ObjectType::kProp, {{1, 2}})});
     const struct {
-        int32_t type, ownSprite, companion, icons;
+        ObjectType type;
+        int32_t ownSprite, companion, icons;
     } cases[] = {
-        {31, 2, 0, 7},   // its own params[1]
-        {31, 5, 0, -1},  // resource 35: not loaded
-        {30, 0, 1, 7},   // the companion's params[1]
-        {30, 2, 0, -1},  // a companion whose sprite is not loaded
+        {ObjectType::kEnterLeaveTrigger, 2, 0, 7},   // its own params[1]
+        {ObjectType::kEnterLeaveTrigger, 5, 0, -1},  // resource 35: not loaded
+        {ObjectType::kReinforcements, 0, 1, 7},      // the companion's params[1]
+        {ObjectType::kReinforcements, 2, 0, -1},     // a companion whose sprite is not loaded
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << " " << c.ownSprite << " " << c.companion);
@@ -155,7 +157,8 @@ TEST_F(ScriptHelpersTest, CameraZonesHalfOpen) {
 TEST_F(ScriptHelpersTest, ScriptParamsBySoundAndTimer) {
     Game::menuStatics.soundEffectsOn = 1;
     Game::objects.s_scriptObjects =
-        list({object(1, 34, {{7, 3}}), object(2, 23), object(3, 34, {{7, 1}}), object(4, 31)});
+        list({object(1, ObjectType::kArea, {{7, 3}}), object(2, ObjectType::kTimerTrigger),
+              object(3, ObjectType::kArea, {{7, 1}}), object(4, ObjectType::kEnterLeaveTrigger)});
     test::g_pendingCalls.clear();
     Game::scriptSetObjectParam(0, 9);
     Game::scriptSetObjectParam(1, 1);
@@ -183,8 +186,8 @@ TEST_F(ScriptHelpersTest, PlacingABlockingObjectLiftsAndSetsItsMarks) {
                     cells.push_back(c * 10 + r);
         return cells;
     };
-    CObject* rail = object(5, 15, {{2, 1}, {3, 1}, {22, 9}, {23, 9}}, 50, 0, 0);
-    CObject* post = object(6, 15, {}, 50, 300, 40);
+    CObject* rail = object(5, ObjectType::kDoor, {{2, 1}, {3, 1}, {22, 9}, {23, 9}}, 50, 0, 0);
+    CObject* post = object(6, ObjectType::kDoor, {}, 50, 300, 40);
     Game::objects.s_type15Objects = list({rail, post});
     Game::selectTarget(rail, 0);
     test::g_pendingCalls.clear();
@@ -218,7 +221,7 @@ TEST_F(ScriptHelpersTest, PlacingABlockingObjectLiftsAndSetsItsMarks) {
 }
 
 TEST_F(ScriptHelpersTest, ObjectAnimResetClearsTheLowHalfAndRestarts) {
-    CObject* o = object(1, 31, {{21, 4}, {18, 0x30005}, {13, 2}});
+    CObject* o = object(1, ObjectType::kEnterLeaveTrigger, {{21, 4}, {18, 0x30005}, {13, 2}});
     Game::resetObjectAnim(0, 0, o);
     EXPECT_EQ(o->param(21), -1);
     EXPECT_EQ(o->param(18), 0x30000);
@@ -257,13 +260,13 @@ TEST_F(ScriptHelpersTest, ModulesAreMarkedByTypeForTheLoadingSlotOnly) {
     ObjectArray* used = om()->newObjectArray(kClass_BoolArray, 4);
     for (int32_t i = 0; i < 4; ++i) used->elements()[i] = om()->newBoolArray(16);
     ObjectArray* objects = list({
-        object(1, 99, {{1, 5}}),                             // its own slot, nothing to mark
-        object(2, 30, {{4, 0}, {6, 1}, {7, 3}}),             // slot of object 0: animations 1 and 3
-        object(3, 10, {{1, 5}, {9, 2}, {4, -1}, {5, 4}}),    // entry 2, animation 4
-        object(4, 11, {{1, 5}, {9, 1}, {4, 7}}),             // entry 1, still frame 7
-        object(5, 20, {{0, 26}, {1, 5}, {9, 1}, {4, 3}}),    // type 20 of kind 26: nothing
-        object(6, 34, {{1, 6}, {2, 1}}),                     // another slot
-        object(7, 62, {{1, 5}, {13, 3}, {9, 0}, {10, 2}, {11, -1}, {12, 9}}),  // -1 and 9 missing
+        object(1, ObjectType(99), {{1, 5}}),                                    // its own slot, nothing to mark
+        object(2, ObjectType::kReinforcements, {{4, 0}, {6, 1}, {7, 3}}),       // slot of object 0: animations 1 and 3
+        object(3, ObjectType::kLinkedPart, {{1, 5}, {9, 2}, {4, -1}, {5, 4}}),  // entry 2, animation 4
+        object(4, ObjectType::kMeter, {{1, 5}, {9, 1}, {4, 7}}),                // entry 1, still frame 7
+        object(5, ObjectType::kSpikes, {{0, 26}, {1, 5}, {9, 1}, {4, 3}}),      // type 20 of kind 26: nothing
+        object(6, ObjectType::kArea, {{1, 6}, {2, 1}}),                         // another slot
+        object(7, ObjectType::kLever, {{1, 5}, {13, 3}, {9, 0}, {10, 2}, {11, -1}, {12, 9}}),  // -1 and 9 missing
     });
     // A type-30 object's companion is in the linked list (here the same objects): object 0.
     Game::objects.s_attachedObjects = objects;

@@ -120,7 +120,7 @@ TEST_F(ScriptWaitsTest, ARefillAddsByTheFrameAndEndsWhenSpentOrFull) {
     EXPECT_EQ(h.s_refillStep, 7 * (1 << 14)) << "the last step";
     EXPECT_FALSE(Game::stepGaugeRefill()) << "nothing pending";
     // A held script object: the wait ends at once.
-    Game::objects.s_selectedObject = CObject::create(2, 1, 0, 0, om()->newIntArray(20));
+    Game::objects.s_selectedObject = CObject::create(2, ObjectType::kProp, 0, 0, om()->newIntArray(20));
     Game::objects.s_selectedObject->setParam(11, 3);
     Game::objects.s_selectedObjectFlag = true;
     EXPECT_TRUE(Game::stepGaugeRefill());

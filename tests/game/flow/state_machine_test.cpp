@@ -110,7 +110,8 @@ TEST_F(StateMachineTest, EffectTimersOfGameplayPauseInSubStepsTwoAndFive) {
     };
     // A type-23 object of the level with its timer: paused before the change when it is to resume.
     auto elapsedAfter = [this](const auto& c) {
-        CObject* timed = CObject::create(1, 23, 0, 0, ApplicationImpl::getApplication()->objectManager->newIntArray(20));
+        CObject* timed = CObject::create(1, ObjectType::kTimerTrigger, 0, 0,
+                                         ApplicationImpl::getApplication()->objectManager->newIntArray(20));
         ObjectArray* list = ApplicationImpl::getApplication()->objectManager->newObjectArray(kClass_CObject, 1);
         list->elements()[0] = timed;
         Game::objects.s_scriptObjects = list;

@@ -207,18 +207,18 @@ TEST_F(TileSweeps, MoveLimitsStopAfterSixCells) {
 
 TEST_F(TileSweeps, MoveLimitsAgainstObjectsUseTheCellEdgesThere) {
     // No room stands at the probed points: the edges are the level grid's.
-    // A block (type 10, not a room) over the probed point.
+    // A block (a linked part, not a room) over the probed point.
     useLevel(kWall);
-    blockCellAt(100, 71, 10);
+    blockCellAt(100, 71, ObjectType::kLinkedPart);
     // Right: the largest edge two cells before the free column 6 (x = 132: 128), plus offset and a cell.
     EXPECT_EQ(Game::findMoveLimit(100, 40, CObject::kRight, 0xFFFF, 5, 0, 20, 40), 128 + 5 + 32);
     useLevel(kWall);
-    blockCellAt(170, 40, 10);
+    blockCellAt(170, 40, ObjectType::kLinkedPart);
     // Left: the smallest edge two cells before the free column 2 (x = 139: 128), minus w, plus offset.
     EXPECT_EQ(Game::findMoveLimit(170, 40, CObject::kLeft, 0xFFFF, 5, 0, 20, 40), 128 - 20 + 5);
     // Down from row 1 over columns 3-4: the row edge of y = 40 (32), plus offset and a cell.
     useLevel(kWall);
-    blockCellAt(100, 40, 10);
+    blockCellAt(100, 40, ObjectType::kLinkedPart);
     EXPECT_EQ(Game::findMoveLimit(100, 40, CObject::kDown, 0xFFFF, 5, 3, 40, 20), 32 + 3 + 32);
 }
 

@@ -138,11 +138,13 @@ TEST_F(TouchInputTest, OnLevelZeroATouchFacingAType15ObjectIsTheActionKey) {
     state(7, 0);
     st.s_currentLevel = 0;
     st.padShown = 1;
-    CObject* facing = CObject::create(1, 15, 0, 0, om()->newIntArray(30));
+    CObject* facing = CObject::create(1, ObjectType::kDoor, 0, 0, om()->newIntArray(30));
     const struct {
-        int32_t type, playerState;
+        ObjectType type;
+        int32_t playerState;
         int32_t key;
-    } cases[] = {{15, 2, '5'}, {15, 10, kNothing}, {16, 2, kNothing}};
+    } cases[] = {
+        {ObjectType::kDoor, 2, '5'}, {ObjectType::kDoor, 10, kNothing}, {ObjectType::kGaugePickup, 2, kNothing}};
     for (const auto& c : cases) {
         facing->m_type = c.type;
         Game::objects.s_selectedObject = facing;
@@ -179,7 +181,7 @@ TEST_F(TouchInputTest, TheAttackButtonPressedAgainReleasesThePreviousKeyFirst) {
     EXPECT_EQ(in.currentKeyCode.load(), '5');
     EXPECT_EQ(in.s_lastKeyCode.load(), '5');
     // The interaction button's release ends a pending interaction.
-    Game::objects.s_player = CObject::create(1, 0, 100, 100, om()->newIntArray(50));
+    Game::objects.s_player = CObject::create(1, ObjectType::kPlayer, 100, 100, om()->newIntArray(50));
     Game::operations.s_interactionPending[0] = true;
     touch({}, false, {{760, 150}});
     EXPECT_FALSE(Game::operations.s_interactionPending[0]);

@@ -42,7 +42,7 @@ protected:
     }
     // An actor with an 80-animation sprite, running animation 79 with some time on it.
     CObject* actor(std::map<int32_t, int32_t> values = {}) {
-        CObject* o = object(1, 5, values);
+        CObject* o = object(1, ObjectType::kActor, values);
         o->m_sprite->sprite = newSprite(spriteWith(80));
         o->m_sprite->setAnim(79);
         o->m_sprite->time = 5;
@@ -88,8 +88,8 @@ TEST_F(AnimationTest, ActorAnimationByStateAndFacing) {
 TEST_F(AnimationTest, OffsetsMapTheirBaseForTemplatedObjects) {
     ObjectArray* templates = om()->newObjectArray(kClass_CObject, 2);
     Game::objects.s_templates = templates;
-    templates->elements()[0] = object(10, 80, {{8, 0}});
-    templates->elements()[1] = object(11, 80, {{8, 1}});
+    templates->elements()[0] = object(10, ObjectType::kBoss, {{8, 0}});
+    templates->elements()[1] = object(11, ObjectType::kBoss, {{8, 1}});
     struct Case {
         int32_t record, state, base, mode, anim;
     };
@@ -140,7 +140,7 @@ TEST_F(AnimationTest, RestartFamilyWritesItsParameters) {
 
     ObjectArray* templates = om()->newObjectArray(kClass_CObject, 3);
     Game::objects.s_templates = templates;
-    for (int32_t i = 0; i < 3; ++i) templates->elements()[i] = object(10 + i, 80, {}, 50, 5, 5);
+    for (int32_t i = 0; i < 3; ++i) templates->elements()[i] = object(10 + i, ObjectType::kBoss, {}, 50, 5, 5);
     CObject* hider = actor({{11, 0}, {12, 2}, {13, 0}});
     hider->setAnim58();
     EXPECT_EQ(hider->m_sprite->anim, 58);
@@ -278,7 +278,7 @@ TEST_F(AnimationTest, BarrierCellsCountFromTheCurrentLayerWhichComesBack) {
     useLevel(empty());
     setCell(1, 1, 0x8);
     setCell(2, 1, 0xA);
-    CObject* room = object(1, Game::kLayerType, {{19, 0}}, 50, 96, 0);
+    CObject* room = object(1, ObjectType::kTileLayer, {{19, 0}}, 50, 96, 0);
     Game::grids.s_layerGrids = om()->newObjectArray(kClass_ObjectArray, 1);
     Game::grids.s_layerGrids->elements()[0] = grid({"4..", "...", "..S"});
     Game::setCurrentRoom(room);
@@ -307,8 +307,8 @@ TEST_F(AnimationTest, SwitchAndPlatePhases) {
     CObject* a = actor({{9, 7}, {6, 1}, {16, 4}});
     CObject* b = actor({{8, 8}, {6, 1}});
     CObject* other = actor();
-    a->m_type = 62;
-    b->m_type = 63;
+    a->m_type = ObjectType::kLever;
+    b->m_type = ObjectType::kPressurePlate;
     Game::updateTriggerList(list({a, b, other}));
     EXPECT_EQ(a->m_sprite->anim, 7);
     EXPECT_EQ(a->param(15), 2);
@@ -363,7 +363,7 @@ protected:
         items = newSprite(spriteWith(kItemCount));
         CObject::statics.s_itemSprites->elements()[1] = items;
         for (int32_t i = 0; i < CObject::kItemCount; ++i) CObject::statics.s_itemMarks->elements()[i] = i == 2 ? 0 : 1;
-        player = object(1, 0, {}, 50, 40, 60);
+        player = object(1, ObjectType::kPlayer, {}, 50, 40, 60);
         player->m_sprite->sprite = common;
         Game::objects.s_player = player;
         Game::objects.s_currentItem = 0;
@@ -517,7 +517,7 @@ TEST_F(PlayerAnimationTest, HeldObjectsAndTheEffectTables) {
     // States 12 and 24 read the grabbed object's rows.
     Game::objects.s_currentItem = 0;
     packedKinds({{{12, 1}, {29, 0}}});
-    CObject::statics.s_effectObject = object(3, 5, {{CObject::PARAM_KIND, 0}});
+    CObject::statics.s_effectObject = object(3, ObjectType::kActor, {{CObject::PARAM_KIND, 0}});
     ObjectArray* aux = om()->newObjectArray(kClass_ShortArray, 2);
     Game::levelData.s_promptHeaders = aux;
     ShortArray* r0 = om()->newShortArray(16);
@@ -564,7 +564,7 @@ TEST_F(PlayerAnimationTest, HeldObjectsAndTheEffectTables) {
 // sprite's frame and time mean nothing there.
 TEST_F(PlayerAnimationTest, AKeptNumberOnANewSpriteStartsAgain) {
     packedKinds({{{12, 1}, {29, 0}}});
-    CObject::statics.s_effectObject = object(3, 5, {{CObject::PARAM_KIND, 0}});
+    CObject::statics.s_effectObject = object(3, ObjectType::kActor, {{CObject::PARAM_KIND, 0}});
     ObjectArray* aux = om()->newObjectArray(kClass_ShortArray, 2);
     Game::levelData.s_promptHeaders = aux;
     ShortArray* r1 = om()->newShortArray(16);
@@ -639,7 +639,7 @@ TEST_F(PlayerAnimationTest, DiagonalsNeverBecomeTheFacing) {
         int32_t side, kind, facing;
     };
     for (const Turn& t : {Turn{1, 4, kLeft}, Turn{1, 3, kRight}, Turn{0, 4, kRight}, Turn{0, 2, kLeft}}) {
-        CObject::turnPlayer(t.kind, object(2, 5, {{8, t.side}}));
+        CObject::turnPlayer(t.kind, object(2, ObjectType::kActor, {{8, t.side}}));
         EXPECT_EQ(s.s_inputDirection, t.facing) << t.side << " " << t.kind;
     }
     Game::turnPlayer(kLeft);
@@ -767,8 +767,8 @@ TEST_F(ActorUpdateTest, GroupsLinkedChecksAndAdvancing) {
 
     ObjectArray* templates = om()->newObjectArray(kClass_CObject, 2);
     Game::objects.s_templates = templates;
-    templates->elements()[0] = object(10, 80, {{8, 0}});
-    templates->elements()[1] = object(11, 80, {{8, 1}});
+    templates->elements()[0] = object(10, ObjectType::kBoss, {{8, 0}});
+    templates->elements()[1] = object(11, ObjectType::kBoss, {{8, 1}});
     CObject* linked = actor({{CObject::PARAM_RECORD, 1}});
     CObject::linkedCheck(linked);
     EXPECT_EQ(linked->m_sprite->anim, 98);
@@ -805,7 +805,7 @@ TEST_F(ActorUpdateTest, GroupsLinkedChecksAndAdvancing) {
     EXPECT_FALSE(CObject::statics.s_playerAnimArmed);
     ASpriteInstance::statics.logicStepsThisFrame = 0;
 
-    CObject* bare = object(3, 5, {});
+    CObject* bare = object(3, ObjectType::kActor, {});
     EXPECT_TRUE(CObject::isFrameEmpty(bare));
 }
 
@@ -829,7 +829,7 @@ TEST_F(ActorUpdateTest, LinkedObjectsFollowTheFacingAnimations) {
 
     ObjectArray* templates = om()->newObjectArray(kClass_CObject, 1);
     Game::objects.s_templates = templates;
-    templates->elements()[0] = object(10, 80, {{8, 1}});
+    templates->elements()[0] = object(10, ObjectType::kBoss, {{8, 1}});
     o->setParam(CObject::PARAM_RECORD, 0);
     o->faceRightAnim();
     EXPECT_EQ(o->m_sprite->anim, 56);  // 56 has no mapping; the template's side gives state 0

@@ -33,8 +33,8 @@ protected:
 };
 
 TEST_F(ObjectBoxes, BoxesByKindAndTheirMasks) {
-    CObject* centred = object(2, 5, {}, 50, 200, 100);
-    CObject* standing = object(3, 5, {{CObject::PARAM_BOX_KIND, 1}}, 50, 200, 100);
+    CObject* centred = object(2, ObjectType::kActor, {}, 50, 200, 100);
+    CObject* standing = object(3, ObjectType::kActor, {{CObject::PARAM_BOX_KIND, 1}}, 50, 200, 100);
     const CObject::Box a = centred->box(), b = standing->box();
     EXPECT_EQ(std::vector<int32_t>({a.left, a.top, a.width, a.height, a.mask}),
               std::vector<int32_t>({180, 82, 40, 20, 0x26FA}));
@@ -62,7 +62,7 @@ TEST_F(ObjectBoxes, BoxesByKindAndTheirMasks) {
 }
 
 TEST_F(ObjectBoxes, TileProbesFindTheDiagonalCell) {
-    CObject* o = object(2, 5, {}, 50, 100, 100);
+    CObject* o = object(2, ObjectType::kActor, {}, 50, 100, 100);
     EXPECT_FALSE(o->probeTiles());
     useLevel(levelWith({{2, 4}}, 'M'));  // (68, 132): x - 32, y + 32
     EXPECT_TRUE(o->probeTiles());
@@ -71,7 +71,7 @@ TEST_F(ObjectBoxes, TileProbesFindTheDiagonalCell) {
 }
 
 TEST_F(ObjectBoxes, PlayerBoxAgainstTheCellsOfABox) {
-    CObject* o = object(2, 5, {}, 50, 200, 100);  // centred cells: x 160-224, y 64-128
+    CObject* o = object(2, ObjectType::kActor, {}, 50, 200, 100);  // centred cells: x 160-224, y 64-128
     struct Case {
         int32_t x, y;
         bool meets;
@@ -82,7 +82,7 @@ TEST_F(ObjectBoxes, PlayerBoxAgainstTheCellsOfABox) {
         EXPECT_EQ(o->hitTestRectB(player), c.meets) << c.x << ", " << c.y;
     }
     // The standing box's cells: x 160-256, y 32-128; the player box placed at this object.
-    CObject* self = object(4, 5, {}, 50, 0, 0);
+    CObject* self = object(4, ObjectType::kActor, {}, 50, 0, 0);
     for (const Case& c : {Case{140, 124, true}, Case{139, 124, false}, Case{276, 124, true}, Case{277, 124, false},
                           Case{200, 32, true}, Case{200, 31, false}}) {
         at(self, c.x, c.y);
@@ -91,8 +91,8 @@ TEST_F(ObjectBoxes, PlayerBoxAgainstTheCellsOfABox) {
 }
 
 TEST_F(ObjectBoxes, RangeTestsSampleTheSpanAgainstTheCells) {
-    CObject* o = object(2, 5, {}, 50, 200, 100);  // x 160-256, y 32-128
-    CObject* self = object(3, 5);
+    CObject* o = object(2, ObjectType::kActor, {}, 50, 200, 100);  // x 160-256, y 32-128
+    CObject* self = object(3, ObjectType::kActor);
     struct Case {
         int32_t x0, x1, y;
         bool inside;
@@ -106,20 +106,24 @@ TEST_F(ObjectBoxes, RangeTestsSampleTheSpanAgainstTheCells) {
 
 TEST_F(ObjectBoxes, PlatformsOnScreenIncludeTheViewEdges) {
     struct Case {
-        int32_t type, mode, x, y;
+        ObjectType type;
+        int32_t mode, x, y;
         bool onScreen;
     };
     const Case cases[] = {
-        {18, 1, 805, 100, true},  {18, 1, 810, 100, true},  {18, 1, 811, 100, false},
-        {18, 1, -10, 100, true},  {18, 1, -11, 100, false}, {18, 1, 100, 490, true},
-        {18, 1, 100, 491, false}, {18, 2, 100, 100, false}, {17, 1, 100, 100, false},
+        {ObjectType::kEmitter, 1, 805, 100, true},  {ObjectType::kEmitter, 1, 810, 100, true},
+        {ObjectType::kEmitter, 1, 811, 100, false}, {ObjectType::kEmitter, 1, -10, 100, true},
+        {ObjectType::kEmitter, 1, -11, 100, false}, {ObjectType::kEmitter, 1, 100, 490, true},
+        {ObjectType::kEmitter, 1, 100, 491, false}, {ObjectType::kEmitter, 2, 100, 100, false},
+        {ObjectType::kHook, 1, 100, 100, false},
     };
     for (const Case& c : cases) {
         CObject* o = object(2, c.type, {{1, 10}, {2, 10}, {CObject::PARAM_MODE, c.mode}}, 50, c.x, c.y);
         EXPECT_EQ(o->isPlatformOnScreen(), c.onScreen) << c.type << " mode " << c.mode << " at " << c.x << ", " << c.y;
     }
     Game::mathStatics.s_cameraX = 1000 << 14;
-    EXPECT_FALSE(object(2, 18, {{1, 10}, {2, 10}, {CObject::PARAM_MODE, 1}}, 50, 805, 100)->isPlatformOnScreen());
+    EXPECT_FALSE(object(2, ObjectType::kEmitter, {{1, 10}, {2, 10}, {CObject::PARAM_MODE, 1}}, 50, 805, 100)
+                     ->isPlatformOnScreen());
 }
 
 TEST_F(ObjectBoxes, PlacingBesideThePlayer) {
@@ -142,7 +146,7 @@ TEST_F(ObjectBoxes, PlacingBesideThePlayer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         useLevel(levelWith(c.blocked));
-        CObject* other = object(5, 5, {{44, -1}, {CObject::PARAM_FACING, CObject::kUp}}, 50, 300, 40);
+        CObject* other = object(5, ObjectType::kActor, {{44, -1}, {CObject::PARAM_FACING, CObject::kUp}}, 50, 300, 40);
         player->m_sprite->y = (160 << 14) + 123;
         CObject::statics.s_inputDirection = c.input;
         CObject::statics.s_moveDirection = 0;
@@ -184,7 +188,8 @@ TEST_F(ObjectBoxes, LowValuesAskWhetherTheObjectCanBePlacedBeside) {
         {4, 1, 10, 11, false}, {4, 1, 10, 14, false}, {4, 1, 10, 7, true},
     };
     for (const Case& c : cases) {
-        CObject* o = object(2, 5, {{37, c.value}, {38, c.rule}, {32, c.full}, {CObject::PARAM_STATE, c.state}});
+        CObject* o =
+            object(2, ObjectType::kActor, {{37, c.value}, {38, c.rule}, {32, c.full}, {CObject::PARAM_STATE, c.state}});
         EXPECT_EQ(o->isBelowThreshold(), c.below) << c.value << " rule " << c.rule << " state " << c.state;
     }
     // An auxiliary record with entry 11 = 2: the answer is whether a slot beside the player is free.
@@ -192,7 +197,7 @@ TEST_F(ObjectBoxes, LowValuesAskWhetherTheObjectCanBePlacedBeside) {
     ShortArray* aux = om()->newShortArray(12);
     aux->elements()[11] = 2;
     Game::levelData.s_promptHeaders->elements()[0] = aux;
-    CObject* held = object(2, 5, {{CObject::PARAM_KIND, 2}, {37, 4}, {38, 1}, {32, 10}}, 50, 300, 40);
+    CObject* held = object(2, ObjectType::kActor, {{CObject::PARAM_KIND, 2}, {37, 4}, {38, 1}, {32, 10}}, 50, 300, 40);
     EXPECT_TRUE(held->isBelowThreshold());
     useLevel(levelWith({{3, 4}, {6, 4}}));
     EXPECT_FALSE(held->isBelowThreshold());
@@ -203,7 +208,8 @@ TEST_F(ObjectBoxes, LowValuesAskWhetherTheObjectCanBePlacedBeside) {
 
 TEST_F(ObjectBoxes, SnappingToTheTileEdgeBesideThePlayer) {
     // Kind 1: 20 wide, standing. The player box's right edge R = 64 snaps to 64 + 10.
-    CObject* o = object(2, 5, {{CObject::PARAM_KIND, 1}, {CObject::PARAM_BOX_KIND, 1}, {19, -3}}, 50, 50, 100);
+    CObject* o =
+        object(2, ObjectType::kActor, {{CObject::PARAM_KIND, 1}, {CObject::PARAM_BOX_KIND, 1}, {19, -3}}, 50, 50, 100);
     at(player, 44, 160);
     EXPECT_TRUE(o->snapToTileEdge(CObject::kRight, 100 << 14, player));
     EXPECT_EQ(o->m_sprite->x, 74 << 14);
@@ -233,10 +239,11 @@ TEST_F(ObjectBoxes, MovingBetweenRangeRecords) {
     base->elements()[2] = -1;
     Game::tables.s_rangeEntries->elements()[0] = own;
     Game::tables.s_rangeEntries->elements()[1] = base;
-    CObject* part = object(3, 15, {}, 50, 50, 0);
+    CObject* part = object(3, ObjectType::kDoor, {}, 50, 50, 0);
     Game::objects.s_type15Objects = list({part});
     Game::stateStatics.s_frameTime = 100;
-    CObject* o = object(2, 15, {{CObject::PARAM_MODE, 0}, {CObject::PARAM_FLAGS, 0}, {CObject::PARAM_FACING, 10}});
+    CObject* o = object(2, ObjectType::kDoor,
+                        {{CObject::PARAM_MODE, 0}, {CObject::PARAM_FLAGS, 0}, {CObject::PARAM_FACING, 10}});
     EXPECT_EQ(o->getBaseType(), 1);
     EXPECT_EQ(o->getBaseDistance(), 60);
 
@@ -254,10 +261,10 @@ TEST_F(ObjectBoxes, MovingBetweenRangeRecords) {
 }
 
 TEST_F(ObjectBoxes, AttachedPartsFollowOrHide) {
-    CObject* target = object(3, 10, {}, 50, 10, 10);
-    CObject* linked = object(4, 11, {}, 50, 20, 20);
+    CObject* target = object(3, ObjectType::kLinkedPart, {}, 50, 10, 10);
+    CObject* linked = object(4, ObjectType::kMeter, {}, 50, 20, 20);
     Game::objects.s_attachedObjects = list({target, linked});
-    CObject* o = object(2, 5, {{23, 0}, {CObject::PARAM_ATTACHED, 1}}, 50, 300, 200);
+    CObject* o = object(2, ObjectType::kActor, {{23, 0}, {CObject::PARAM_ATTACHED, 1}}, 50, 300, 200);
 
     o->placeLinkedFrame(3, 1000, 2000, 9);
     EXPECT_EQ(std::vector<int32_t>({linked->m_sprite->x, linked->m_sprite->y, linked->param(8), linked->m_sprite->anim,
@@ -283,7 +290,7 @@ TEST_F(ObjectBoxes, AttachedPartsFollowOrHide) {
 }
 
 TEST_F(ObjectBoxes, FlagsFromTheRecordsTemplate) {
-    Game::objects.s_templates = list({object(5, 80, {{8, 0}}), object(6, 80, {{8, 5}})});
+    Game::objects.s_templates = list({object(5, ObjectType::kBoss, {{8, 0}}), object(6, ObjectType::kBoss, {{8, 5}})});
     struct Case {
         int32_t record, fallback, value, flag;
     };
@@ -291,7 +298,7 @@ TEST_F(ObjectBoxes, FlagsFromTheRecordsTemplate) {
         {-1, 7, 3, 3}, {-1, 7, -1, 7}, {0, 7, -1, 1}, {1, 7, -1, 0}, {1, 7, 0, 0}, {0, 7, 5, 5},
     };
     for (const Case& c : cases) {
-        CObject* o = object(2, 20, {{CObject::PARAM_RECORD, c.record}});
+        CObject* o = object(2, ObjectType::kSpikes, {{CObject::PARAM_RECORD, c.record}});
         EXPECT_EQ(o->getFlagOrDefault(c.fallback, c.value), c.flag) << c.record << " " << c.value;
         o->setParam18(c.fallback, c.value);
         EXPECT_EQ(o->param(18), c.flag);

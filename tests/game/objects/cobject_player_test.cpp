@@ -50,7 +50,7 @@ TEST_F(PlayerItemsTest, PendingAbilitiesBecomeAppliedAndReachThePlayer) {
     CObject::commitPendingFlags();
     EXPECT_EQ(g.s_playerFlags, 0x100);
 
-    g.s_player = object(0, 0, {{2, 9}, {3, 9}});
+    g.s_player = object(0, ObjectType::kPlayer, {{2, 9}, {3, 9}});
     g.s_currentItem = 2;
     g.s_playerFlags = 0x80;
     CObject::applyAbilityFlags(5);  // n >= 0: nothing
@@ -131,7 +131,7 @@ TEST_F(PlayerItemsTest, StepsAndTheAnchorBehindThePlayer) {
     CObject::setStep(2);
     EXPECT_EQ(s.s_stepIndex, 2);
     EXPECT_EQ(s.s_stepSpeed, 300 << 14);
-    Game::objects.s_player = object(0, 0, {}, 50, 100, 200);
+    Game::objects.s_player = object(0, ObjectType::kPlayer, {}, 50, 100, 200);
     struct Case {
         int32_t direction, x, y;
     };
@@ -153,7 +153,7 @@ TEST_F(PlayerItemsTest, StepsAndTheAnchorBehindThePlayer) {
     EXPECT_EQ(s.s_anchorX, 100 << 14);
 
     s.s_stepIndex = 1;
-    CObject::setAnchorAtObject(object(3, 5, {}, 50, -7, 9));
+    CObject::setAnchorAtObject(object(3, ObjectType::kActor, {}, 50, -7, 9));
     EXPECT_EQ(s.s_stepSpeed, 280 << 14);
     EXPECT_EQ(s.s_anchorX, -7 << 14);
     EXPECT_EQ(s.s_anchorY, 9 << 14);
@@ -161,7 +161,7 @@ TEST_F(PlayerItemsTest, StepsAndTheAnchorBehindThePlayer) {
 
 TEST_F(PlayerItemsTest, PlayerBoxFromTheObjectsTiles) {
     CObject::Statics& s = CObject::statics;
-    CObject* o = object(1, 86, {{7, 3}, {8, 2}, {9, 5}, {10, 1}});
+    CObject* o = object(1, ObjectType::kCirclingFlyer, {{7, 3}, {8, 2}, {9, 5}, {10, 1}});
     CObject::setPlayerBox(o, false);
     EXPECT_EQ((std::vector<int32_t>{s.s_playerCollisionMask, s.s_boxWidth, s.s_boxHeight, s.s_boxOffsetX, s.s_boxOffsetY}),
               (std::vector<int32_t>{0x26FA, 64, 96, 32, 48}));
@@ -172,17 +172,18 @@ TEST_F(PlayerItemsTest, PlayerBoxFromTheObjectsTiles) {
 
 TEST_F(PlayerItemsTest, InteractionTargetAndItsAnimationOffsets) {
     CObject::Statics& s = CObject::statics;
-    Game::objects.s_templates = list({object(5, 81), object(7, 80), object(7, 81)});
-    CObject::startInteraction(1, 3, object(7, 20));
+    Game::objects.s_templates = list(
+        {object(5, ObjectType::kPlatformPart), object(7, ObjectType::kBoss), object(7, ObjectType::kPlatformPart)});
+    CObject::startInteraction(1, 3, object(7, ObjectType::kSpikes));
     EXPECT_EQ(s.s_interactionTarget, 1);
     EXPECT_EQ(s.s_interactionKind, 1);
     EXPECT_EQ(s.s_interactionMode, 3);
     EXPECT_EQ(CObject::interactionAnimOffset(10), 163);
     s.s_interactionMode = 6;
     EXPECT_EQ(CObject::interactionAnimOffset(10), 10);
-    CObject::startInteraction(1, 2, object(5, 20));  // a type-81 template
+    CObject::startInteraction(1, 2, object(5, ObjectType::kSpikes));  // a type-81 template
     EXPECT_EQ(CObject::interactionAnimOffset(10), 10);
-    CObject::startInteraction(1, 2, object(99, 20));
+    CObject::startInteraction(1, 2, object(99, ObjectType::kSpikes));
     EXPECT_EQ(s.s_interactionTarget, -1);
     EXPECT_EQ(CObject::interactionAnimOffset(10), 10);
 
@@ -217,7 +218,7 @@ TEST_F(PlayerItemsTest, CancellingAPendingReleaseClearsTheStep) {
     s.s_stepIndex = 2, s.s_stepSpeed = 5, s.s_stepExtra = 6;
     CObject::cancelPendingRelease(nullptr);  // nothing pending
     EXPECT_EQ(s.s_stepIndex, 2);
-    s.s_grabbedBlock = object(9, 13);  // a block held
+    s.s_grabbedBlock = object(9, ObjectType::kPushBlock);  // a block held
     CObject::cancelPendingRelease(nullptr);
     EXPECT_TRUE(isNull(s.s_grabbedBlock));
     EXPECT_EQ((std::vector<int32_t>{s.s_stepIndex, s.s_stepSpeed, s.s_stepExtra}), (std::vector<int32_t>{0, 0, 0}));

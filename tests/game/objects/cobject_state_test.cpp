@@ -32,7 +32,7 @@ TEST_F(CObjectStateTest, StateTestsTruthTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " state " << c.state << " sub " << c.sub);
-        CObject* o = object(1, 5, {{CObject::PARAM_KIND, c.kind}, {14, c.state}, {15, c.sub}});
+        CObject* o = object(1, ObjectType::kActor, {{CObject::PARAM_KIND, c.kind}, {14, c.state}, {15, c.sub}});
         EXPECT_EQ(o->isVisibleState(), c.visible);
         EXPECT_EQ(o->canInteract(), c.interacts);
         EXPECT_EQ(o->isActive(), c.active);
@@ -44,15 +44,15 @@ TEST_F(CObjectStateTest, StateTestsTruthTable) {
         EXPECT_EQ(o->isState11Or5Sub0(), c.state == 11 || (c.state == 5 && c.sub == 0));
         EXPECT_EQ(o->isStateSetOrSub2(), c.sub == 2 || c.state != 0);
     }
-    CObject* grabbed = object(1, 5, {{14, 1}});
+    CObject* grabbed = object(1, ObjectType::kActor, {{14, 1}});
     EXPECT_TRUE(grabbed->isSelectable());
     CObject::statics.s_effectObject = grabbed;
     EXPECT_FALSE(grabbed->isSelectable());
 }
 
 TEST_F(CObjectStateTest, EnabledUnlessPendingAndRecordTests) {
-    CObject* on = object(1, 13, {{CObject::PARAM_FLAGS, 3}});
-    CObject* off = object(2, 13);
+    CObject* on = object(1, ObjectType::kPushBlock, {{CObject::PARAM_FLAGS, 3}});
+    CObject* off = object(2, ObjectType::kPushBlock);
     EXPECT_TRUE(CObject::isEnabledUnlessPending(on));
     EXPECT_FALSE(CObject::isEnabledUnlessPending(off));
     EXPECT_TRUE(CObject::isEnabledUnlessPending(nullptr));
@@ -68,8 +68,8 @@ TEST_F(CObjectStateTest, EnabledUnlessPendingAndRecordTests) {
 }
 
 TEST_F(CObjectStateTest, RangesAndAnimationOffsetsNeedARecord) {
-    CObject* free = object(1, 20, {{27, -1}, {28, 10}, {29, 20}, {30, 5}, {31, 6}});
-    CObject* bound = object(1, 20, {{27, 0}, {28, 10}, {29, 20}, {30, 5}, {31, 6}});
+    CObject* free = object(1, ObjectType::kSpikes, {{27, -1}, {28, 10}, {29, 20}, {30, 5}, {31, 6}});
+    CObject* bound = object(1, ObjectType::kSpikes, {{27, 0}, {28, 10}, {29, 20}, {30, 5}, {31, 6}});
     struct Case {
         int32_t v, range, limits;
     };
@@ -88,7 +88,7 @@ TEST_F(CObjectStateTest, RangesAndAnimationOffsetsNeedARecord) {
 }
 
 TEST_F(CObjectStateTest, SettersOfFlagsLinksAndGauges) {
-    CObject* o = object(1, 20, {{31, 0x418}, {7, 4}, {5, 9}, {41, 0x1010}, {22, 3}, {23, 4}});
+    CObject* o = object(1, ObjectType::kSpikes, {{31, 0x418}, {7, 4}, {5, 9}, {41, 0x1010}, {22, 3}, {23, 4}});
     o->reactivateFlags();
     EXPECT_EQ(o->param(31), 0x1);
     o->setParam(31, 0x403);
@@ -111,7 +111,7 @@ TEST_F(CObjectStateTest, SettersOfFlagsLinksAndGauges) {
     o->setParam26FromCode(4);
     EXPECT_EQ(o->param(26), 0);
 
-    CObject* g = object(1, 0, {{13, 5}, {16, 6}, {15, 7}, {17, 5}, {19, 9}, {18, 8}});
+    CObject* g = object(1, ObjectType::kPlayer, {{13, 5}, {16, 6}, {15, 7}, {17, 5}, {19, 9}, {18, 8}});
     EXPECT_EQ((std::vector<int32_t>{g->getGaugeValue(0), g->getGaugeValue(1), g->getGaugeValue(2), g->getGaugeValue(3)}),
               (std::vector<int32_t>{5, 6, 7, 0}));
     EXPECT_EQ((std::vector<int32_t>{g->getGaugeMax(0), g->getGaugeMax(1), g->getGaugeMax(2), g->getGaugeMax(3)}),
@@ -119,23 +119,23 @@ TEST_F(CObjectStateTest, SettersOfFlagsLinksAndGauges) {
     EXPECT_TRUE(g->isGaugeFull(0));
     EXPECT_FALSE(g->isGaugeFull(1));
     EXPECT_FALSE(g->isGaugeFull(2));
-    EXPECT_EQ(object(1, 85, {{12, 5}, {7, 1}, {8, 2}, {9, 3}})->getParamByType(), 2);
-    EXPECT_EQ(object(1, 85, {{12, 4}, {9, 3}})->getParamByType(), 0);
-    EXPECT_EQ(object(1, 84, {{9, 3}})->getParamByType(), 3);
-    EXPECT_EQ(object(1, 86, {{9, 3}})->getParamByType(), 0);
-    EXPECT_EQ(object(1, 86, {{1, 5 << 14}, {2, 3 << 14}})->getParamCellKey(), 3 * 256 + 5);
+    EXPECT_EQ(object(1, ObjectType::kAnimatedPart, {{12, 5}, {7, 1}, {8, 2}, {9, 3}})->getParamByType(), 2);
+    EXPECT_EQ(object(1, ObjectType::kAnimatedPart, {{12, 4}, {9, 3}})->getParamByType(), 0);
+    EXPECT_EQ(object(1, ObjectType::kPartController, {{9, 3}})->getParamByType(), 3);
+    EXPECT_EQ(object(1, ObjectType::kCirclingFlyer, {{9, 3}})->getParamByType(), 0);
+    EXPECT_EQ(object(1, ObjectType::kCirclingFlyer, {{1, 5 << 14}, {2, 3 << 14}})->getParamCellKey(), 3 * 256 + 5);
 }
 
 TEST_F(CObjectStateTest, LinkedObjectsAndListedSides) {
     GameObjectStatics& g = Game::objects;
-    CObject* a = object(10, 12);
-    CObject* b = object(11, 12);
-    CObject* s = object(12, 5);
+    CObject* a = object(10, ObjectType::kParallaxStrip);
+    CObject* b = object(11, ObjectType::kParallaxStrip);
+    CObject* s = object(12, ObjectType::kActor);
     g.s_attachedObjects = list({a, b});
     g.s_type5Objects = list({nullptr, s});
     g.s_kind0Objects = list({b});
     g.s_type15Objects = list({a});
-    CObject* o = object(1, 20, {{3, 2}, {4, 1}, {23, 1}, {24, 0}});
+    CObject* o = object(1, ObjectType::kSpikes, {{3, 2}, {4, 1}, {23, 1}, {24, 0}});
     EXPECT_EQ(o->getLinkedByKind(), s);
     EXPECT_EQ(o->getLinkedObjectA(), b);
     EXPECT_EQ(o->getLinkedObjectB(), a);
@@ -148,9 +148,11 @@ TEST_F(CObjectStateTest, LinkedObjectsAndListedSides) {
     o->setParam(3, 1), o->setParam(4, -1);
     EXPECT_EQ(o->getLinkedByKind(), nullptr);
 
-    g.s_scriptObjects = list({object(1, 25, {{6, 0}, {8, 2}}), object(2, 25, {{6, 1}, {8, 2}}),
-                              object(3, 25, {{6, 2}, {8, 3}}), object(4, 25, {{6, 3}, {8, 1}}),
-                              object(5, 25, {{6, 7}, {8, 1}})});
+    g.s_scriptObjects = list({object(1, ObjectType::kMoverCountTrigger, {{6, 0}, {8, 2}}),
+                              object(2, ObjectType::kMoverCountTrigger, {{6, 1}, {8, 2}}),
+                              object(3, ObjectType::kMoverCountTrigger, {{6, 2}, {8, 3}}),
+                              object(4, ObjectType::kMoverCountTrigger, {{6, 3}, {8, 1}}),
+                              object(5, ObjectType::kMoverCountTrigger, {{6, 7}, {8, 1}})});
     struct Case {
         int32_t direction, horizontal, vertical;
     };
@@ -164,16 +166,19 @@ TEST_F(CObjectStateTest, LinkedObjectsAndListedSides) {
 
 TEST_F(CObjectStateTest, CountsMatchesOnlyForEnabledType33) {
     struct Case {
-        int32_t type, enabled, mode, otherK, other17;
+        ObjectType type;
+        int32_t enabled, mode, otherK, other17;
         int32_t count;
     };
     const Case cases[] = {
-        {33, 1, 0, 7, 7, 1}, {33, 1, 1, 7, 7, 0}, {33, 1, 1, 7, 6, 1}, {33, 1, 0, 6, 7, 0},
-        {33, 1, 2, 7, 6, 0}, {33, 0, 0, 7, 7, 0}, {32, 1, 0, 7, 7, 0},
+        {ObjectType::kPlateGroup, 1, 0, 7, 7, 1},   {ObjectType::kPlateGroup, 1, 1, 7, 7, 0},
+        {ObjectType::kPlateGroup, 1, 1, 7, 6, 1},   {ObjectType::kPlateGroup, 1, 0, 6, 7, 0},
+        {ObjectType::kPlateGroup, 1, 2, 7, 6, 0},   {ObjectType::kPlateGroup, 0, 0, 7, 7, 0},
+        {ObjectType::kSquadTrigger, 1, 0, 7, 7, 0},
     };
     for (const Case& c : cases) {
         CObject* counter = object(1, c.type, {{0, c.enabled}, {3, 12}, {4, c.mode}, {5, 7}});
-        CObject* other = object(2, 5, {{12, c.otherK}, {17, c.other17}});
+        CObject* other = object(2, ObjectType::kActor, {{12, c.otherK}, {17, c.other17}});
         counter->countIfMatches(other);
         EXPECT_EQ(counter->param(10), c.count);
     }
@@ -192,7 +197,7 @@ TEST_F(CObjectStateTest, ActionAnimationOffsetSumsTheGroupsRecords) {
     group->elements()[2] = record({{4, 10}, {11, 0}});            // 4 (kind 10), after n
     Game::levelData.s_actionTable = om()->newObjectArray(mrc::kClass_ObjectArray, 3);
     Game::levelData.s_actionTable->elements()[2] = group;
-    CObject* o = object(1, 20, {{3, 2}});
+    CObject* o = object(1, ObjectType::kSpikes, {{3, 2}});
     EXPECT_EQ(o->actionAnimOffset(1, 0), 16);
     EXPECT_EQ(o->actionAnimOffset(1, 1), 20);
     EXPECT_EQ(o->actionAnimOffset(1, 2), 24);

@@ -29,20 +29,21 @@ protected:
 // What each type shows at creation: its start animation, a still frame, or nothing.
 TEST_F(CObjectTest, ConstructorChoosesTheStartAnimationByType) {
     struct Case {
-        int32_t type, param4, param5;
+        ObjectType type;
+        int32_t param4, param5;
         bool started;
         int32_t anim, frame, time;
     };
     const Case cases[] = {
-        {0, 7, 9, true, 0, 0, 0},      // the player: animation 0
-        {3, 7, 9, true, 9, 0, 0},      // types 1-9: params[5]
-        {12, 3, 9, false, -1, 3, -1},  // types 10-21: still frame params[4]
-        {12, -1, 9, true, 9, 0, 0},    // ... or params[5] when params[4] < 0
-        {21, 2, 9, false, -1, 2, -1},
-        {18, 3, 9, false, 0, 0, 0},    // type 18: nothing at all
-        {83, 4, 9, true, 4, 0, 0},     // types 80-87: params[4]
-        {29, 4, 9, false, 0, 0, 0},    // other types from 22 up: nothing
-        {300, 4, 9, false, 0, 0, 0},
+        {ObjectType::kPlayer, 7, 9, true, 0, 0, 0},            // the player: animation 0
+        {ObjectType::kPropCopy, 7, 9, true, 9, 0, 0},          // types 1-9: params[5]
+        {ObjectType::kParallaxStrip, 3, 9, false, -1, 3, -1},  // types 10-21: still frame params[4]
+        {ObjectType::kParallaxStrip, -1, 9, true, 9, 0, 0},    // ... or params[5] when params[4] < 0
+        {ObjectType::kHitArea, 2, 9, false, -1, 2, -1},
+        {ObjectType::kEmitter, 3, 9, false, 0, 0, 0},           // type 18: nothing at all
+        {ObjectType::kScriptedCharacter, 4, 9, true, 4, 0, 0},  // types 80-87: params[4]
+        {ObjectType::kSquad, 4, 9, false, 0, 0, 0},             // other types from 22 up: nothing
+        {ObjectType::kShot, 4, 9, false, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
@@ -64,7 +65,7 @@ TEST_F(CObjectTest, ConstructorChoosesTheStartAnimationByType) {
 TEST_F(CObjectTest, Type23PausesItsTimerAtOnce) {
     Game::initTimers(0);
     Game::updateGameTime();
-    CObject* o = object(1, 23, {{0, 1}, {1, 2}, {CObject::PARAM_LINK_ID, -1}});
+    CObject* o = object(1, ObjectType::kTimerTrigger, {{0, 1}, {1, 2}, {CObject::PARAM_LINK_ID, -1}});
     EXPECT_FALSE(animStarted(o->m_sprite));
     const int32_t timer = o->param(CObject::PARAM_LINK_ID);
     ASSERT_GE(timer, 0);
@@ -79,9 +80,9 @@ TEST_F(CObjectTest, Type23PausesItsTimerAtOnce) {
 TEST_F(CObjectTest, TheOtherConstructorsSetTheirFixedValues) {
     ASprite* sprite = mrc::newObject<ASprite>();
     auto* o = mrc::newObject<CObject>();
-    o->CObjectWithSprite(5, 3, 4, sprite, params(20, {{15, 7}, {16, 8}, {0, 9}}));
+    o->CObjectWithSprite(ObjectType::kActor, 3, 4, sprite, params(20, {{15, 7}, {16, 8}, {0, 9}}));
     EXPECT_EQ(o->m_id, 0);
-    EXPECT_EQ(o->m_type, 5);
+    EXPECT_EQ(o->m_type, ObjectType::kActor);
     EXPECT_EQ(o->m_sprite->sprite, sprite);
     EXPECT_EQ(o->m_sprite->x, 3 << 14);
     EXPECT_FALSE(animStarted(o->m_sprite));
@@ -91,17 +92,17 @@ TEST_F(CObjectTest, TheOtherConstructorsSetTheirFixedValues) {
 
     auto* instance = mrc::newConstructed<ASpriteInstance>(sprite, 37, 5, static_cast<ASpriteInstance*>(nullptr));
     auto* adopted = mrc::newObject<CObject>();
-    adopted->CObjectFromInstance(instance, -1, -1, nullptr);
+    adopted->CObjectFromInstance(instance, -1, ObjectType::kNone, nullptr);
     EXPECT_EQ(adopted->m_sprite, instance);
     EXPECT_EQ(adopted->m_id, -1);
-    EXPECT_EQ(adopted->m_type, -1);
+    EXPECT_EQ(adopted->m_type, ObjectType::kNone);
     EXPECT_EQ(adopted->m_params, nullptr);
     EXPECT_EQ(adopted->m_sortKey, 5 * 256 + 37);
 }
 
 TEST_F(CObjectTest, SetSpriteNeedsAnInstanceAndASprite) {
     ASprite* sprite = mrc::newObject<ASprite>();
-    CObject* o = object(1, 29);
+    CObject* o = object(1, ObjectType::kSquad);
     o->setSprite(nullptr, 0);
     EXPECT_EQ(o->m_sprite->sprite, nullptr);
     o->setSprite(sprite, 1);
@@ -116,7 +117,7 @@ TEST_F(CObjectTest, GrowersKeepOldValuesAndSetTheirOwn) {
     auto make = [&] {
         IntArray* p = params(static_cast<int32_t>(old.size()));
         for (std::size_t i = 0; i < old.size(); ++i) p->elements()[i] = old[i];
-        return CObject::create(5, 29, 0, 0, p);
+        return CObject::create(5, ObjectType::kSquad, 0, 0, p);
     };
     CObject* a = make();
     a->growParams(3);
@@ -142,7 +143,8 @@ TEST_F(CObjectTest, GrowersKeepOldValuesAndSetTheirOwn) {
 }
 
 TEST_F(CObjectTest, GrowParamsWithListIndexFindsItsScriptObject) {
-    Game::objects.s_scriptObjects = list({nullptr, object(3, 24), object(8, 29), object(8, 29)});
+    Game::objects.s_scriptObjects =
+        list({nullptr, object(3, ObjectType::kExit), object(8, ObjectType::kSquad), object(8, ObjectType::kSquad)});
     struct Case {
         int32_t link, id;
         int32_t length, param11;
@@ -154,7 +156,7 @@ TEST_F(CObjectTest, GrowParamsWithListIndexFindsItsScriptObject) {
         {1, 8, 12, 77},   // other links: nothing at all
     };
     for (const Case& c : cases) {
-        CObject* o = CObject::create(c.id, 24, 0, 0, params(12, {{7, c.link}, {11, 77}}));
+        CObject* o = CObject::create(c.id, ObjectType::kExit, 0, 0, params(12, {{7, c.link}, {11, 77}}));
         o->growParamsWithListIndex();
         EXPECT_EQ(o->m_params->length, c.length);
         EXPECT_EQ(o->param(11), c.param11);
@@ -192,7 +194,7 @@ TEST_F(CObjectTest, InitialiserSetsEveryTableAndStartValue) {
 }
 
 TEST_F(CObjectTest, FrameworkReachesTheObjectsInstance) {
-    CObject* o = object(1, 29);
+    CObject* o = object(1, ObjectType::kSquad);
     ASSERT_NE(gameHooks().objectInstance, nullptr);
     EXPECT_EQ(gameHooks().objectInstance(o), o->m_sprite);
     EXPECT_EQ(gameHooks().objectInstance(om()->newIntArray(2)), nullptr);

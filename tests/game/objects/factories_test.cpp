@@ -32,16 +32,19 @@ TEST_F(ObjectFactoriesTest, PoolsHoldTheirFixedObjectsWithFreeMarkers) {
     struct Case {
         const char* name;
         ObjectArray* (*make)();
-        int32_t entries, type, id, length;
+        int32_t entries;
+        ObjectType type;
+        int32_t id, length;
         Ints initial;
     };
     const Case cases[] = {
-        {"projectiles", &Game::createObjectPool20, 20, 300, -1, 19, Ints(19, 0)},
-        {"directional", [] { return Game::createObjectPoolB(77); }, 5, 305, 77, 13, Ints(13, 0)},
-        {"tile objects", &Game::createObjectPoolC, 30, 301, -1, 9, Ints(9, 0)},
-        {"table objects", &Game::createObjectPool10, 10, 306, -1, 3, Ints(3, 0)},
-        {"effects", &Game::createObjectPool15, 15, 302, -1, 11, Ints{0, -1, 0, 0, 0, -1, 0, 0, 0, 0, 0}},
-        {"emitters", &Game::createObjectPool30, 30, 303, -1, 1, Ints{-1}},
+        {"projectiles", &Game::createObjectPool20, 20, ObjectType::kShot, -1, 19, Ints(19, 0)},
+        {"directional", [] { return Game::createObjectPoolB(77); }, 5, ObjectType::kThrowable, 77, 13, Ints(13, 0)},
+        {"tile objects", &Game::createObjectPoolC, 30, ObjectType::kHomingPickup, -1, 9, Ints(9, 0)},
+        {"table objects", &Game::createObjectPool10, 10, ObjectType::kHitEffect, -1, 3, Ints(3, 0)},
+        {"effects", &Game::createObjectPool15, 15, ObjectType::kEffect, -1, 11,
+         Ints{0, -1, 0, 0, 0, -1, 0, 0, 0, 0, 0}},
+        {"emitters", &Game::createObjectPool30, 30, ObjectType::kParticleEmitter, -1, 1, Ints{-1}},
     };
     for (const Case& c : cases) {
         ObjectArray* pool = c.make();
@@ -79,7 +82,7 @@ TEST_F(ObjectFactoriesTest, ChildrenTakeTheirIdsAfterTheRangeEntriesTheyOwn) {
         for (int32_t c : counts) total += c;
         IntArray* ownerParams = params(70);
         for (int32_t i = 0; i < 70; ++i) ownerParams->elements()[i] = 1000 + i;
-        CObject* owner = CObject::create(5, 83, 10, 20, ownerParams);
+        CObject* owner = CObject::create(5, ObjectType::kScriptedCharacter, 10, 20, ownerParams);
         IntArray* countArray = om()->newIntArray(static_cast<int32_t>(counts.size()));
         for (size_t i = 0; i < counts.size(); ++i) countArray->elements()[i] = counts[i];
         ObjectArray* layers = om()->newObjectArray(mrc::kClass_CObject, 25);
@@ -101,7 +104,7 @@ TEST_F(ObjectFactoriesTest, ChildrenTakeTheirIdsAfterTheRangeEntriesTheyOwn) {
             CObject* child = at(layers, 3 + k);
             ASSERT_NE(child, nullptr);
             EXPECT_EQ(child->m_id, 16384 + (k + 1) * total + k) << "child " << k << " of T = " << total;
-            EXPECT_EQ(child->m_type, 50);
+            EXPECT_EQ(child->m_type, ObjectType::kTileLayer);
             EXPECT_EQ(owner->param(50 + k), 3 + k);
             // Its 15 parameters, then the 17 of an action record without data: kind 3 + k in [20],
             // no timer in [25].
@@ -123,7 +126,7 @@ TEST_F(ObjectFactoriesTest, ObjectsFromAListContinueTheIdCounterAtTheGenerator) 
     Game::tables.s_summaryTable = om()->newShortArray(30);
     for (int16_t c = 0; c < 30; ++c) Game::tables.s_summaryTable->elements()[c] = int16_t(100 + c);
     ObjectArray* list = om()->newObjectArray(mrc::kClass_CObject, 2);
-    list->elements()[0] = CObject::create(1, 5, 0, 0, params(40));
+    list->elements()[0] = CObject::create(1, ObjectType::kActor, 0, 0, params(40));
     ObjectArray* same = Game::createObjectFromList(3, list, 555, 64, 96, record, 10);
     ASSERT_NE(same, nullptr);
     EXPECT_NE(same, list);
@@ -139,7 +142,7 @@ TEST_F(ObjectFactoriesTest, ObjectsFromAListContinueTheIdCounterAtTheGenerator) 
     for (int32_t k = 2; k < 5; ++k) {
         CObject* o = at(grown, k);
         EXPECT_EQ(o->m_id, 11 + (k - 2));
-        EXPECT_EQ(o->m_type, 5);
+        EXPECT_EQ(o->m_type, ObjectType::kActor);
         EXPECT_EQ(o->m_sprite->getX(), 64);
         EXPECT_EQ(o->m_sprite->getY(), 96);
         // The template's values, the block its kind gives (13 + 36 long), then the generator's.
@@ -168,7 +171,7 @@ TEST_F(ObjectFactoriesTest, ObjectsFromAListContinueTheIdCounterAtTheGenerator) 
 TEST_F(ObjectFactoriesTest, TypeTenObjectsCopyTheirValuesAndAnimate) {
     IntArray* record = params(7, {{2, 5}, {3, 9}, {4, 11}, {5, 12}, {6, 3}});
     CObject* centred = Game::createObjectWithArray(100, 200, record);
-    EXPECT_EQ(centred->m_type, 10);
+    EXPECT_EQ(centred->m_type, ObjectType::kLinkedPart);
     EXPECT_EQ(centred->m_id, -1);
     EXPECT_EQ(centred->m_sprite->getX(), 102);
     EXPECT_EQ(centred->m_sprite->getY(), 204);
@@ -186,21 +189,22 @@ TEST_F(ObjectFactoriesTest, TypeTenObjectsCopyTheirValuesAndAnimate) {
 
 TEST_F(ObjectFactoriesTest, TemplateTypesGainTheirExtraSlots) {
     const int32_t extra[] = {28, 2, 0, 24, 10, 3, 22, 2, 5};
-    for (int32_t type = 80; type <= 88; ++type) {
+    for (int32_t k = 0; k <= 8; ++k) {  // the boss and the characters after it
+        const ObjectType type = ObjectType(typeCode(ObjectType::kBoss) + k);
         IntArray* p = params(8, {{4, 1}, {7, 42}});
         CObject* o = Game::createObjectFromDef(3, type, 0, 0, p);
-        EXPECT_EQ(o->m_params->length, 8 + extra[type - 80]) << type;
+        EXPECT_EQ(o->m_params->length, 8 + extra[k]) << type;
         EXPECT_NE(o->m_params, p) << type;  // the grower's copy
         EXPECT_EQ(o->param(7), 42) << type;
-        EXPECT_EQ(o->param(7 + extra[type - 80]), extra[type - 80] == 0 ? 42 : 0) << type;
+        EXPECT_EQ(o->param(7 + extra[k]), extra[k] == 0 ? 42 : 0) << type;
     }
     IntArray* kept = params(8);
-    EXPECT_EQ(Game::createObjectFromDef(3, 20, 0, 0, kept)->m_params, kept);
+    EXPECT_EQ(Game::createObjectFromDef(3, ObjectType::kSpikes, 0, 0, kept)->m_params, kept);
 
     for (auto [make, extraSlots] : {std::make_pair(&CObject::newWithFourExtraParams, 4),
                                     std::make_pair(&CObject::newWithOneExtraParam, 1)}) {
         IntArray* p = params(6, {{5, 9}});
-        CObject* o = make(4, 20, 1, 2, p);
+        CObject* o = make(4, ObjectType::kSpikes, 1, 2, p);
         EXPECT_NE(o->m_params, p);
         EXPECT_EQ(o->m_params->length, 6 + extraSlots);
         EXPECT_EQ(o->param(5), 9);
@@ -210,11 +214,11 @@ TEST_F(ObjectFactoriesTest, TemplateTypesGainTheirExtraSlots) {
 TEST_F(ObjectFactoriesTest, SignsAndPickUpsGetLengthenedCopies) {
     Game::objects.s_type18Objects = om()->newObjectArray(mrc::kClass_CObject, 4);
     IntArray* templ = params(12, {{0, 5}, {11, 3}});
-    Game::createObjectWithParams(9, 18, 30, 40, templ, 2, 6);
+    Game::createObjectWithParams(9, ObjectType::kEmitter, 30, 40, templ, 2, 6);
     CObject* sign = at(Game::objects.s_type18Objects, 2);
     ASSERT_NE(sign, nullptr);
     EXPECT_EQ(sign->m_id, 9);
-    EXPECT_EQ(sign->m_type, 18);
+    EXPECT_EQ(sign->m_type, ObjectType::kEmitter);
     EXPECT_NE(sign->m_params, templ);
     EXPECT_EQ(sign->m_params->length, 17);
     EXPECT_EQ(sign->param(0), 5);
@@ -228,14 +232,14 @@ TEST_F(ObjectFactoriesTest, SignsAndPickUpsGetLengthenedCopies) {
     r->elements()[0] = 21, r->elements()[1] = 22, r->elements()[15] = 4;
     IntArray* pickup = params(10, {{2, 2}, {9, 5}});
     CObject* p = Game::createObjectWithParams7(12, 3, 4, pickup);
-    EXPECT_EQ(p->m_type, 16);
+    EXPECT_EQ(p->m_type, ObjectType::kGaugePickup);
     EXPECT_EQ(p->m_id, 12);
     EXPECT_EQ(ints(p->m_params), (Ints{21, 22, 2, 0, 1, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(r->elements()[15], 5);
 }
 
 TEST_F(ObjectFactoriesTest, PartsOfAnOwnerWaitOffScreenOrAtTheOwner) {
-    CObject* owner = CObject::create(31, 80, 50, 60, params(30, {{0, 7}, {1, 8}, {4, 13}}));
+    CObject* owner = CObject::create(31, ObjectType::kBoss, 50, 60, params(30, {{0, 7}, {1, 8}, {4, 13}}));
     CObject* a = owner->createPartsA(1);
     CObject* b = owner->createPartsB(2);
     CObject* c = owner->createPartsC(3);
@@ -244,7 +248,7 @@ TEST_F(ObjectFactoriesTest, PartsOfAnOwnerWaitOffScreenOrAtTheOwner) {
     EXPECT_EQ(ints(c->m_params), ints(b->m_params));
     for (CObject* part : {a, b, c}) {
         EXPECT_EQ(part->m_id, 31);
-        EXPECT_EQ(part->m_type, 10);
+        EXPECT_EQ(part->m_type, ObjectType::kLinkedPart);
     }
     EXPECT_EQ(a->m_sprite->getX(), -100);
     EXPECT_EQ(b->m_sprite->getY(), -100);
@@ -261,9 +265,10 @@ TEST_F(ObjectFactoriesTest, ResetPutsEachObjectOnItsPathPointAndStartsItsRoute) 
     Game::tables.s_rangeEntries = rows({shorts({10, 20, 1, 0, 0, 0, -1}), shorts({30, 40, 2, 0, 0, 0, 0}),
                                         shorts({50, 60, -1, 0, 0, 0, 1})});
     ObjectArray* list = om()->newObjectArray(mrc::kClass_CObject, 4);
-    for (int32_t i = 0; i < 3; ++i) list->elements()[i] = CObject::create(i, 20, 0, 0, params(20, {{3, i}, {10, 2}}));
+    for (int32_t i = 0; i < 3; ++i)
+        list->elements()[i] = CObject::create(i, ObjectType::kSpikes, 0, 0, params(20, {{3, i}, {10, 2}}));
     // Without a path (point -1) an object stays where it was placed.
-    list->elements()[3] = CObject::create(3, 20, 7, 9, params(20, {{3, -1}, {10, 2}}));
+    list->elements()[3] = CObject::create(3, ObjectType::kSpikes, 7, 9, params(20, {{3, -1}, {10, 2}}));
     Game::resetObjectArray(list);
     for (int32_t i = 0; i < 3; ++i) {
         CObject* o = at(list, i);

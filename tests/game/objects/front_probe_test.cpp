@@ -53,7 +53,8 @@ TEST_F(FrontProbeTest, TheColumnBeforeThePlayerIsProbedCellByCellUntilAnObjectIs
     };
     for (const auto& c : cases) {
         useLevel(levelWith(c.blocked, c.bit));
-        CObject* other = c.object.first != 0 ? blockCellAt(c.object.first, c.object.second, 20) : nullptr;
+        CObject* other =
+            c.object.first != 0 ? blockCellAt(c.object.first, c.object.second, ObjectType::kSpikes) : nullptr;
         CObject::statics.s_inputDirection = c.facing;
         CObject::statics.s_heldObject = nullptr;
         EXPECT_EQ(player->probeFront(), c.answer) << c.what;
@@ -67,9 +68,9 @@ TEST_F(FrontProbeTest, NothingIsProbedWhileAnObjectIsHeld) {
     useLevel(levelWith({{5, 4}, {5, 5}}));
     CObject::statics.s_playerCollisionMask = 0x0002;
     CObject::statics.s_inputDirection = 0x408;
-    CObject* held = object(9, 20);
+    CObject* held = object(9, ObjectType::kSpikes);
     CObject::statics.s_heldObject = held;
-    blockCellAt(179, 171, 20);
+    blockCellAt(179, 171, ObjectType::kSpikes);
     EXPECT_EQ(player->probeFront(), 0);
     EXPECT_EQ(CObject::statics.s_heldObject, held);
 }

@@ -25,7 +25,7 @@ protected:
         Game::hudGauges = {};
         GameTimers::initTimers(0);
         GameTimers::updateGameTime();
-        player = object(1, 0, {{13, 40}, {17, 100}, {16, 10}, {19, 50}, {15, 5}, {18, 30}});
+        player = object(1, ObjectType::kPlayer, {{13, 40}, {17, 100}, {16, 10}, {19, 50}, {15, 5}, {18, 30}});
         Game::objects.s_player = player;
     }
     static ByteArray* schedule(int32_t kind) {
@@ -179,7 +179,7 @@ TEST_F(GaugesTest, ReleaseTimersStopsTheOwnedTimersAndFreesTheRoute) {
     JArray::setByte(Game::objects.s_routeLength, 2, 6);
     Game::objects.s_freeRoutes = 1;
     const int32_t a = Game::timerAlloc(), b = Game::timerAlloc(), kept = Game::timerAlloc();
-    CObject* o = object(2, 20, {{28, a}, {29, -1}, {35, b}, {47, -1}, {7, kept}, {48, 2}});
+    CObject* o = object(2, ObjectType::kSpikes, {{28, a}, {29, -1}, {35, b}, {47, -1}, {7, kept}, {48, 2}});
     o->releaseTimers();
     EXPECT_FALSE(Game::isTimerSet(a));
     EXPECT_FALSE(Game::isTimerSet(b));
@@ -188,16 +188,16 @@ TEST_F(GaugesTest, ReleaseTimersStopsTheOwnedTimersAndFreesTheRoute) {
     EXPECT_EQ(JArray::getByte(Game::objects.s_routeLength, 2), 0);
     EXPECT_EQ(Game::objects.s_freeRoutes, 2);
     // A short object has none of these.
-    object(3, 20, {}, 10)->releaseTimers();
+    object(3, ObjectType::kSpikes, {}, 10)->releaseTimers();
 }
 
 TEST_F(GaugesTest, TypePropertiesDepthKeysAndTheLevelTimer) {
-    EXPECT_EQ(CObject::getTypeProperty(object(1, 1, {{13, 8}})), 8);
-    EXPECT_EQ(CObject::getTypeProperty(object(1, 3, {{6, 4}})), 4);
-    EXPECT_EQ(CObject::getTypeProperty(object(1, 0, {{3, 2}})), 2);
-    EXPECT_EQ(CObject::getTypeProperty(object(1, 9, {{3, 2}})), 0);
-    EXPECT_EQ(Game::objectDepthKey(object(1, 87, {{10, 5}}, 50, 30, 40)), 0);
-    EXPECT_EQ(Game::objectDepthKey(object(1, 87, {{10, 4}}, 50, 30, 40)), 40 * 256 + 30);
+    EXPECT_EQ(CObject::getTypeProperty(object(1, ObjectType::kProp, {{13, 8}})), 8);
+    EXPECT_EQ(CObject::getTypeProperty(object(1, ObjectType::kPropCopy, {{6, 4}})), 4);
+    EXPECT_EQ(CObject::getTypeProperty(object(1, ObjectType::kPlayer, {{3, 2}})), 2);
+    EXPECT_EQ(CObject::getTypeProperty(object(1, ObjectType(9), {{3, 2}})), 0);
+    EXPECT_EQ(Game::objectDepthKey(object(1, ObjectType::kBarrier, {{10, 5}}, 50, 30, 40)), 0);
+    EXPECT_EQ(Game::objectDepthKey(object(1, ObjectType::kBarrier, {{10, 4}}, 50, 30, 40)), 40 * 256 + 30);
 
     Game::objects.s_levelTimer = -1;
     EXPECT_EQ(CObject::getLevelTimerElapsed(), -1);
@@ -222,13 +222,13 @@ TEST_F(GaugesTest, RefillDisplayStartsOnlyWithRoomToFill) {
     // Health full to the last fixed-point unit: nothing to divide by, nothing starts.
     player->setParam(17, 100 << 14);
     player->setParam(13, 100 << 14);
-    CObject* health = object(4, 40, {{0, 0}});
+    CObject* health = object(4, ObjectType::kUnplacedHoldable, {{0, 0}});
     CObject::startRefillDisplay(health);
     EXPECT_EQ(s.s_refillDisplayKind, -1);
     EXPECT_EQ(s.s_refillDisplayRate, 77);
     EXPECT_EQ(Game::getTimerElapsed(s.s_refillDisplayTimer), 300);
     // Another params[0] is no refill.
-    CObject::startRefillDisplay(object(4, 40, {{0, 2}}));
+    CObject::startRefillDisplay(object(4, ObjectType::kUnplacedHoldable, {{0, 2}}));
     EXPECT_EQ(s.s_refillDisplayKind, -1);
     // Room left: kind 0 from the player's value, the timer from now.
     player->setParam(13, 60 << 14);
@@ -238,13 +238,13 @@ TEST_F(GaugesTest, RefillDisplayStartsOnlyWithRoomToFill) {
     EXPECT_EQ(Game::getTimerElapsed(s.s_refillDisplayTimer), 0);
     // Params[0] 1 shows gauge 2.
     player->setParam(18, 30 << 14);
-    CObject::startRefillDisplay(object(4, 40, {{0, 1}}));
+    CObject::startRefillDisplay(object(4, ObjectType::kUnplacedHoldable, {{0, 1}}));
     EXPECT_EQ(s.s_refillDisplayKind, 2);
     EXPECT_EQ(s.s_refillDisplayStart, 5);
 }
 
 TEST_F(GaugesTest, AnEmitterOffItsPlatformLetsGoOfItsParticle) {
-    CObject* o = object(2, 20, {{7, 3}});
+    CObject* o = object(2, ObjectType::kSpikes, {{7, 3}});
     EXPECT_FALSE(CObject::releaseEmitterUnlessLanding(o));
     EXPECT_EQ(o->param(7), -1);
     EXPECT_FALSE(CObject::releaseEmitterUnlessLanding(o));

@@ -50,7 +50,7 @@ protected:
     // The player at (160, 160) faces right toward objects whose box centre (20 pixels above their
     // position) lies at least as far right as up.
     CObject* grabbable(int32_t id, int32_t row, int32_t x, int32_t y) {
-        return object(id, 5, {{3, row}, {38, 3}}, 50, x, y);
+        return object(id, ObjectType::kActor, {{3, row}, {38, 3}}, 50, x, y);
     }
 
     CObject* player = nullptr;

@@ -87,7 +87,7 @@ protected:
         return ids;
     }
     // An object showing the 20 x 10 frame at (x, y) pixels with its sort key.
-    CObject* at(int32_t id, int32_t type, int32_t x, int32_t y, std::map<int32_t, int32_t> values = {}) {
+    CObject* at(int32_t id, ObjectType type, int32_t x, int32_t y, std::map<int32_t, int32_t> values = {}) {
         CObject* o = object(id, type, std::move(values), 50, x, y);
         o->m_sprite->setSprite(m_sprite);
         o->m_sprite->setAnim(0);
@@ -106,11 +106,11 @@ protected:
 };
 
 TEST_F(InteractionTest, TheNearestReachableObjectInFrontIsSelectedAndMarked) {
-    Game::objects.s_player = at(0, 0, 320, 320);  // cell (10, 10)
+    Game::objects.s_player = at(0, ObjectType::kPlayer, 320, 320);  // cell (10, 10)
     CObject::statics.s_inputDirection = 0x1010;   // facing right
-    CObject* ahead = at(1, 20, 352, 320);         // cell (11, 10), size 0 x 0: one cell
-    CObject* twin = at(2, 20, 288 + 64, 320);     // the same key: the earlier one wins
-    CObject* charge = at(3, 61, 330, 320, {{14, 0}});  // an idle charge is never chosen
+    CObject* ahead = at(1, ObjectType::kSpikes, 352, 320);                      // cell (11, 10), size 0 x 0: one cell
+    CObject* twin = at(2, ObjectType::kSpikes, 288 + 64, 320);                  // the same key: the earlier one wins
+    CObject* charge = at(3, ObjectType::kDelayedTrigger, 330, 320, {{14, 0}});  // an idle charge is never chosen
     view({charge, ahead, twin});
     Game::selectInteractionTarget();
     EXPECT_EQ(Game::objects.s_selectedObject, ahead);
@@ -135,7 +135,7 @@ TEST_F(InteractionTest, TheNearestReachableObjectInFrontIsSelectedAndMarked) {
                  {0x4414, 256, 320 + 32, false},    {0x4414, 320, 320 + 64, true}};
     for (const auto& c : cases) {
         CObject::statics.s_inputDirection = c.facing;
-        view({at(4, 20, c.x, c.y)});
+        view({at(4, ObjectType::kSpikes, c.x, c.y)});
         Game::selectInteractionTarget();
         EXPECT_EQ(Game::objects.s_selectedObject != nullptr, c.reached) << c.facing << " " << c.x << " " << c.y;
     }
@@ -149,7 +149,7 @@ TEST_F(InteractionTest, AGoalObjectIsAimedAtItsPictureUnlessItIsTheSelectedOne) 
     Game::interaction.s_indicatorMargins = params(4, {{0, 10}, {1, 10}, {2, 10}, {3, 10}});
     GameMath::mathStatics.s_cameraX = 1000 << 14;
     GameMath::mathStatics.s_cameraY = 1000 << 14;
-    CObject* goal = at(3, 20, 1500, 1200);  // the 20 x 10 frame: its centre at (1510, 1205)
+    CObject* goal = at(3, ObjectType::kSpikes, 1500, 1200);  // the 20 x 10 frame: its centre at (1510, 1205)
     Game::interaction.s_indicatorTarget = goal;
     Game::updateTargetIndicator();
     EXPECT_EQ(hud(14)->anim, 20);
@@ -169,30 +169,31 @@ TEST_F(InteractionTest, AGoalObjectIsAimedAtItsPictureUnlessItIsTheSelectedOne) 
 }
 
 TEST_F(InteractionTest, TheMarkerShowsAnimationZeroOverTypesOneAndThree) {
-    Game::objects.s_player = at(0, 0, 320, 320);
+    Game::objects.s_player = at(0, ObjectType::kPlayer, 320, 320);
     CObject::statics.s_inputDirection = 0x1010;
-    for (int32_t type : {1, 3, 2, 20}) {
+    for (ObjectType type : {ObjectType::kProp, ObjectType::kPropCopy, ObjectType(2), ObjectType::kSpikes}) {
         view({at(1, type, 352, 320)});
         Game::selectInteractionTarget();
         ASSERT_NE(Game::objects.s_selectedObject, nullptr) << type;
-        EXPECT_EQ(hud(1)->anim, type == 1 || type == 3 ? 0 : 1) << type;
+        EXPECT_EQ(hud(1)->anim, type == ObjectType::kProp || type == ObjectType::kPropCopy ? 0 : 1) << type;
     }
 }
 
 // Types below 10 reach with their picture's cells unless it stands taller than wide; the others with
 // their size in cells from the anchor.
 TEST_F(InteractionTest, AnObjectsCellBoxComesFromItsPictureOrItsSize) {
-    Game::objects.s_player = at(0, 0, 320, 320);  // cell (10, 10)
+    Game::objects.s_player = at(0, ObjectType::kPlayer, 320, 320);  // cell (10, 10)
     const struct {
         const char* what;
-        int32_t type, anim, facing, x, y, width;
+        ObjectType type;
+        int32_t anim, facing, x, y, width;
         bool reached;
     } cases[] = {
-        {"a wide picture reaching into the left box", 5, 5, 0x408, 224, 320, 0, true},
-        {"a tall picture counts its anchor cell only", 5, 6, 0x102, 320, 224, 0, false},
-        {"the same reach from a tall picture's anchor", 5, 6, 0x102, 320, 256, 0, true},
-        {"type 10 and above ignore the picture", 20, 5, 0x408, 224, 320, 0, false},
-        {"and reach with their width", 20, 5, 0x408, 224, 320, 2, true},
+        {"a wide picture reaching into the left box", ObjectType::kActor, 5, 0x408, 224, 320, 0, true},
+        {"a tall picture counts its anchor cell only", ObjectType::kActor, 6, 0x102, 320, 224, 0, false},
+        {"the same reach from a tall picture's anchor", ObjectType::kActor, 6, 0x102, 320, 256, 0, true},
+        {"type 10 and above ignore the picture", ObjectType::kSpikes, 5, 0x408, 224, 320, 0, false},
+        {"and reach with their width", ObjectType::kSpikes, 5, 0x408, 224, 320, 2, true},
     };
     for (const auto& c : cases) {
         CObject::statics.s_inputDirection = c.facing;
@@ -255,11 +256,12 @@ TEST_F(InteractionTest, TheArrowStandsOnAVisibleGoalAndAtTheEdgeTowardsAnOtherOn
 }
 
 TEST_F(InteractionTest, GroupSignalsMapTheirEventsAndReachGeneratedBlocksAndMembers) {
-    CObject* a = at(10, 5, 0, 0);
-    CObject* b = at(11, 5, 0, 0);
-    CObject* c = at(12, 5, 0, 0);
+    CObject* a = at(10, ObjectType::kActor, 0, 0);
+    CObject* b = at(11, ObjectType::kActor, 0, 0);
+    CObject* c = at(12, ObjectType::kActor, 0, 0);
     Game::objects.s_type5Objects = list({a, b, c, nullptr});
-    Game::objects.s_scriptObjects = list({at(20, 29, 0, 0, {{9, 2}, {20, 0}, {5, 2}}), at(21, 29, 0, 0, {{9, 3}})});
+    Game::objects.s_scriptObjects =
+        list({at(20, ObjectType::kSquad, 0, 0, {{9, 2}, {20, 0}, {5, 2}}), at(21, ObjectType::kSquad, 0, 0, {{9, 3}})});
     Game::interaction.s_groupMembers = om()->newObjectArray(kClass_ByteArray, 3);
     ByteArray* members = om()->newByteArray(2);
     members->elements()[0] = 2;
@@ -278,7 +280,8 @@ TEST_F(InteractionTest, GroupSignalsMapTheirEventsAndReachGeneratedBlocksAndMemb
 }
 
 TEST_F(InteractionTest, AGeneratorSignalsExactlyItsBlockAndEveryGeneratorOfTheGroupIsFound) {
-    Game::objects.s_type5Objects = list({at(10, 5, 0, 0), at(11, 5, 0, 0), nullptr, at(13, 5, 0, 0), at(14, 5, 0, 0)});
+    Game::objects.s_type5Objects = list({at(10, ObjectType::kActor, 0, 0), at(11, ObjectType::kActor, 0, 0), nullptr,
+                                         at(13, ObjectType::kActor, 0, 0), at(14, ObjectType::kActor, 0, 0)});
     using Ids = std::vector<int32_t>;
     const struct {
         int32_t first, count, event;
@@ -291,15 +294,17 @@ TEST_F(InteractionTest, AGeneratorSignalsExactlyItsBlockAndEveryGeneratorOfTheGr
         {0, 5, 9, {}},         // an event the signals do not carry
     };
     for (const auto& c : cases) {
-        CObject* generator = at(20, 29, 0, 0, {{20, c.first}, {5, c.count}});
+        CObject* generator = at(20, ObjectType::kSquad, 0, 0, {{20, c.first}, {5, c.count}});
         EXPECT_EQ(reached(c.event, [&] { Game::signalLinkedRange(generator, c.event); }), c.reached)
             << c.first << " " << c.count << " " << c.event;
     }
     EXPECT_TRUE(reached(0, [] { Game::signalLinkedRange(nullptr, 0); }).empty());
 
     // Two generators of group 4 around one of another group and an object of another type.
-    Game::objects.s_scriptObjects = list({at(20, 29, 0, 0, {{9, 4}, {20, 4}, {5, 1}}), at(21, 29, 0, 0, {{9, 5}, {5, 4}}),
-                                          at(22, 16, 0, 0, {{9, 4}, {5, 4}}), at(23, 29, 0, 0, {{9, 4}, {20, 0}, {5, 2}})});
+    Game::objects.s_scriptObjects = list({at(20, ObjectType::kSquad, 0, 0, {{9, 4}, {20, 4}, {5, 1}}),
+                                          at(21, ObjectType::kSquad, 0, 0, {{9, 5}, {5, 4}}),
+                                          at(22, ObjectType::kGaugePickup, 0, 0, {{9, 4}, {5, 4}}),
+                                          at(23, ObjectType::kSquad, 0, 0, {{9, 4}, {20, 0}, {5, 2}})});
     Game::interaction.s_groupCounts = params(6);
     Game::interaction.s_groupMembers = om()->newObjectArray(kClass_ByteArray, 6);
     EXPECT_EQ(reached(0, [] { Game::signalGroup(4, 0); }), (Ids{10, 11, 14}));
@@ -317,7 +322,7 @@ TEST_F(InteractionTest, APickUpKeepsTheBoxItShowedAndLoopsItsKindsAnimation) {
         int32_t kind, shown, anim, w, h;
     } cases[] = {{1, 0, 5, 20, 10}, {2, 5, 0, 40, 20}};
     for (const auto& c : cases) {
-        CObject* o = at(1, 16, 100, 50, {{2, c.kind}, {10, 1}});
+        CObject* o = at(1, ObjectType::kGaugePickup, 100, 50, {{2, c.kind}, {10, 1}});
         o->m_sprite->setAnimWithStep(c.shown, 2, 0);  // backwards, played once
         o->storeSpriteRect();
         EXPECT_EQ(o->param(5), 100) << c.kind;
@@ -337,11 +342,11 @@ TEST_F(InteractionTest, APickUpKeepsTheBoxItShowedAndLoopsItsKindsAnimation) {
 }
 
 TEST_F(InteractionTest, TheCameraTargetsOffsetIsItsCentreOrThePlayersHandPoint) {
-    Game::camera.s_cameraTarget = at(1, 20, 100, 50);
+    Game::camera.s_cameraTarget = at(1, ObjectType::kSpikes, 100, 50);
     Game::updateCameraTargetOffset(0, 0);
     EXPECT_EQ(Game::interaction.s_cameraTargetOffsetX, -10 << 14);
     EXPECT_EQ(Game::interaction.s_cameraTargetOffsetY, -5 << 14);
-    Game::camera.s_cameraTarget = at(0, 0, 100, 50);
+    Game::camera.s_cameraTarget = at(0, ObjectType::kPlayer, 100, 50);
     Game::motionTables.s_itemOffsets = om()->newObjectArray(kClass_ShortArray, 2);
     ShortArray* q = om()->newShortArray(2);
     q->elements()[0] = 3;
@@ -358,19 +363,19 @@ TEST_F(InteractionTest, TheCameraTargetsOffsetIsItsCentreOrThePlayersHandPoint) 
 TEST_F(InteractionTest, TheRandomOffsetStaysWithinTheWidthWhateverTheSeed) {
     for (int32_t seed : {0, 1, -1, int32_t(0x80000000u), 123456789, -987654321}) {
         GameMath::mathStatics.s_randomSeed = seed;
-        CObject* o = at(1, 16, 0, 0);
+        CObject* o = at(1, ObjectType::kGaugePickup, 0, 0);
         o->randomizeOffset();
         EXPECT_EQ(o->param(25), 20);
         EXPECT_GE(o->param(24), -20 << 14) << seed;
         EXPECT_LE(o->param(24), (20 - 1) << 14) << seed;
     }
-    CObject* fixed = at(1, 16, 0, 0, {{11, 1}, {24, 77}});
+    CObject* fixed = at(1, ObjectType::kGaugePickup, 0, 0, {{11, 1}, {24, 77}});
     fixed->randomizeOffset();
     EXPECT_EQ(fixed->param(24), 77) << "only objects with params[11] 0";
 }
 
 TEST_F(InteractionTest, APickUpIsCollectedByThePlayersLowerTwoThirdsInGameplayStepZeroOnly) {
-    Game::objects.s_player = at(0, 0, 100, 100);  // frame 0: 20 x 10 at (100, 100)
+    Game::objects.s_player = at(0, ObjectType::kPlayer, 100, 100);  // frame 0: 20 x 10 at (100, 100)
     Game::levelSetup.s_typeRecords = om()->newObjectArray(kClass_ShortArray, 1);
     ShortArray* record = om()->newShortArray(9);
     record->elements()[8] = 1;
@@ -384,7 +389,7 @@ TEST_F(InteractionTest, APickUpIsCollectedByThePlayersLowerTwoThirdsInGameplaySt
         Game::overlayStatics.s_gameState = c.state;
         Game::overlayStatics.s_gameSubState = c.sub;
         Game::operations.s_lastPickup = nullptr;
-        CObject* pickup = at(5, 16, 0, 0, {{4, 1}, {5, 100}, {6, c.boxY}, {7, 10}, {8, 8}});
+        CObject* pickup = at(5, ObjectType::kGaugePickup, 0, 0, {{4, 1}, {5, 100}, {6, c.boxY}, {7, 10}, {8, 8}});
         pickup->updateInView();
         EXPECT_EQ(Game::operations.s_lastPickup == pickup, c.collected) << c.state << " " << c.sub << " " << c.boxY;
     }
@@ -393,7 +398,7 @@ TEST_F(InteractionTest, APickUpIsCollectedByThePlayersLowerTwoThirdsInGameplaySt
     ASpriteInstance::statics.logicStepsThisFrame = 1;
     for (int32_t sub : {1, 0}) {
         Game::overlayStatics.s_gameSubState = sub;
-        CObject* taken = at(6, 16, 0, 0, {{4, 1}, {10, 1}});
+        CObject* taken = at(6, ObjectType::kGaugePickup, 0, 0, {{4, 1}, {10, 1}});
         taken->m_sprite->setAnimLoop(0, 0);  // one frame of one step, played once
         taken->updateInView();
         EXPECT_EQ(taken->param(4), sub == 0 ? 0 : 1) << sub;
@@ -408,7 +413,7 @@ TEST_F(InteractionTest, OnlyTheFirstAttachingObjectIsLinkedAndCollisionsFollowTh
     CObject::statics.s_boxOffsetX = 20;
     CObject::statics.s_boxOffsetY = 60;
     CObject::statics.s_playerCollisionMask = 0x0002;
-    CObject* player = at(9, 0, 100, 128);
+    CObject* player = at(9, ObjectType::kPlayer, 100, 128);
     Game::objects.s_player = player;
     // One footprint of one cell; two rider lists.
     CObject::statics.s_layerMaps = om()->newObjectArray(kClass_ObjectArray, 1);
@@ -418,8 +423,9 @@ TEST_F(InteractionTest, OnlyTheFirstAttachingObjectIsLinkedAndCollisionsFollowTh
     for (int32_t i = 0; i < 2; ++i)
         CObject::statics.s_layerMembers->elements()[i] = om()->newObjectArray(kClass_CObject, 25);
     // 1 is no platform, 2 and 3 overlap the box: 2 is taken.
-    CObject* second = at(2, 50, 100, 100, {{21, 1}, {20, 1}});
-    Game::attachFirstTouching(list({at(1, 50, 100, 100), second, at(3, 50, 100, 100, {{21, 1}})}), 3);
+    CObject* second = at(2, ObjectType::kTileLayer, 100, 100, {{21, 1}, {20, 1}});
+    Game::attachFirstTouching(
+        list({at(1, ObjectType::kTileLayer, 100, 100), second, at(3, ObjectType::kTileLayer, 100, 100, {{21, 1}})}), 3);
     EXPECT_EQ(CObject::statics.s_heldObject, second);
     auto* riders = static_cast<ObjectArray*>(CObject::statics.s_layerMembers->elements()[1]);
     EXPECT_EQ(riders->elements()[24], player);

@@ -29,7 +29,7 @@ constexpr int32_t kY = 100 << 14;
 
 TEST_F(ObjectActions, FallsMoveByTheFrameTimeInTestedStepsOfAtMostSixteenPixels) {
     useLevel(empty());
-    CObject* o = object(1, 5, {{3, 0}}, 50, 200, 100);
+    CObject* o = object(1, ObjectType::kActor, {{3, 0}}, 50, 200, 100);
     frame(0);
     o->fallStep();
     EXPECT_EQ(o->m_sprite->y, kY);
@@ -68,7 +68,7 @@ TEST_F(ObjectActions, ALandingGoesBackAndCorrectsSidewaysTowardTheFreeSide) {
         auto level = levelWith(c.blocked);
         level[4][5] = level[4][6] = 'F';
         useLevel(level);
-        CObject* o = object(1, 5, {{3, 0}}, 50, 200, 100);
+        CObject* o = object(1, ObjectType::kActor, {{3, 0}}, 50, 200, 100);
         g_pendingCalls.clear();
         frame(286);
         o->fallStep();
@@ -78,7 +78,7 @@ TEST_F(ObjectActions, ALandingGoesBackAndCorrectsSidewaysTowardTheFreeSide) {
     }
     // Row 1 stays where the failed step put it, without a correction.
     useLevel(levelWith({{5, 3}, {6, 3}}, 'S'));
-    CObject* o = object(2, 5, {{3, 1}}, 50, 200, 100);
+    CObject* o = object(2, ObjectType::kActor, {{3, 1}}, 50, 200, 100);
     g_pendingCalls.clear();
     o->fallStep();
     EXPECT_EQ(stateOf(o), (std::vector<int32_t>{5, 0}));
@@ -86,11 +86,11 @@ TEST_F(ObjectActions, ALandingGoesBackAndCorrectsSidewaysTowardTheFreeSide) {
 }
 
 TEST_F(ObjectActions, RidersAreCarriedLastFirstUnlessDestroyedOrRemoved) {
-    CObject* carrier = object(1, 5, {{CObject::PARAM_SUBKIND, 0}});
-    CObject* walker = object(2, 5, {{40, 0}}, 50, 10, 10);
-    CObject* swimmer = object(3, 5, {{40, 2}}, 50, 20, 20);
-    CObject* destroyed = object(4, 5, {{14, 5}}, 50, 30, 30);
-    CObject* removed = object(5, 5, {{14, 6}}, 50, 40, 40);
+    CObject* carrier = object(1, ObjectType::kActor, {{CObject::PARAM_SUBKIND, 0}});
+    CObject* walker = object(2, ObjectType::kActor, {{40, 0}}, 50, 10, 10);
+    CObject* swimmer = object(3, ObjectType::kActor, {{40, 2}}, 50, 20, 20);
+    CObject* destroyed = object(4, ObjectType::kActor, {{14, 5}}, 50, 30, 30);
+    CObject* removed = object(5, ObjectType::kActor, {{14, 6}}, 50, 40, 40);
     CObject::statics.s_kindHitTables = om()->newObjectArray(kClass_ObjectArray, 1);
     CObject::statics.s_kindHitTables->elements()[0] = list({walker, destroyed, nullptr, removed, swimmer});
     useLevel(levelWith({{0, 0}}, 'S'));  // every rider ends over the hole of cell (0, 0)
@@ -105,9 +105,9 @@ TEST_F(ObjectActions, RidersAreCarriedLastFirstUnlessDestroyedOrRemoved) {
 }
 
 TEST_F(ObjectActions, AHitKindCountsOnceUntilResetAndTheLastDropsLootAndSounds) {
-    CObject* linked = object(9, 10, {{2, 5}, {3, 6}}, 50, 300, 300);
+    CObject* linked = object(9, ObjectType::kLinkedPart, {{2, 5}, {3, 6}}, 50, 300, 300);
     Game::objects.s_attachedObjects = list({linked});
-    CObject* o = object(1, 5,
+    CObject* o = object(1, ObjectType::kActor,
                         {{0, 0}, {1, 1}, {9, 10}, {10, 7}, {11, 1}, {12, 1}, {13, 2}, {14, 0}, {15, -1}, {16, 1}},
                         50, 64, 96);
     o->takeHit(4, nullptr, 0);
@@ -140,14 +140,14 @@ TEST_F(ObjectActions, ARequiredHitKindAndItemGateTheHits) {
     };
     for (const Case& c : {Case{3, 0, 3, true}, Case{3, 0, 4, false}, Case{6, 0, 6, true}, Case{6, 2, 6, false}}) {
         Game::objects.s_currentItem = c.item;
-        CObject* o = object(1, 5, {{9, 10}, {15, c.required}});
+        CObject* o = object(1, ObjectType::kActor, {{9, 10}, {15, c.required}});
         o->takeHit(1, nullptr, c.kind);
         EXPECT_EQ(o->param(9), c.counts ? 9 : 10) << c.required << " " << c.item << " " << c.kind;
     }
 }
 
 TEST_F(ObjectActions, LootCountsComeFromTheTemplateRow) {
-    CObject* o = object(1, 5, {{3, 2}}, 50, 40, 50);
+    CObject* o = object(1, ObjectType::kActor, {{3, 2}}, 50, 40, 50);
     o->dropLoot(true);
     EXPECT_EQ(loot(), Strings({"loot 40 50 0", "loot 40 50 1", "loot 40 50 1", "loot 40 50 1",
                                        "loot 40 50 1", "loot 40 50 2", "loot 40 50 2", "loot 40 50 2"}));
@@ -155,7 +155,7 @@ TEST_F(ObjectActions, LootCountsComeFromTheTemplateRow) {
 
 TEST_F(ObjectActions, AChargePaysByItsTime) {
     // Gauge maxima: kind 0 600 (10 pick-ups), kind 1 150 (10), kind 2 30 (2).
-    CObject* player = object(1, 0, {{17, 600 << 14}, {19, 150 << 14}, {18, 30 << 14}});
+    CObject* player = object(1, ObjectType::kPlayer, {{17, 600 << 14}, {19, 150 << 14}, {18, 30 << 14}});
     struct Case {
         int32_t kind;
         bool full;
@@ -167,7 +167,8 @@ TEST_F(ObjectActions, AChargePaysByItsTime) {
         {0, false, 1000, 5}, {0, false, 0, 0}, {1, true, 500, 10}, {2, false, 2000, 2}, {3, false, 2000, 0},
     };
     for (const Case& c : cases) {
-        CObject* charger = object(2, 61, {{8, 2000}, {9, c.kind}, {10, 3}, {11, 4}}, 50, 128, 64);
+        CObject* charger =
+            object(2, ObjectType::kDelayedTrigger, {{8, 2000}, {9, c.kind}, {10, 3}, {11, 4}}, 50, 128, 64);
         EXPECT_EQ(charger->setChargeState(0, player), 1);  // idle: nothing
         EXPECT_EQ(charger->setChargeState(1, player), 1);
         EXPECT_EQ(charger->param(14), 1);
@@ -195,7 +196,7 @@ TEST_F(ObjectActions, AChargePaysByItsTime) {
 
 TEST_F(ObjectActions, EffectsLeaveByTheQuarterOfTheirAngle) {
     useLevel(empty());
-    CObject* o = object(1, 5, {}, 50, 100, 200);
+    CObject* o = object(1, ObjectType::kActor, {}, 50, 100, 200);
     struct Case {
         int32_t angle, direction;
     };
@@ -224,10 +225,10 @@ TEST_F(ObjectActions, EffectsLeaveByTheQuarterOfTheirAngle) {
 TEST_F(ObjectActions, AnEffectLaunchedIntoBlockedCellsIsUndone) {
     static CObject* effect = nullptr;
     ApplicationImpl::getApplication()->staticClass->addRoot(&effect);
-    CObject* source = object(1, 5, {}, 50, 100, 100);
+    CObject* source = object(1, ObjectType::kActor, {}, 50, 100, 100);
     for (const bool blocked : {false, true}) {
         useLevel(std::vector<std::string>(8, blocked ? "2222222222" : ".........."));
-        effect = object(2, 302, {{1, -1}, {5, -1}}, 11);
+        effect = object(2, ObjectType::kEffect, {{1, -1}, {5, -1}}, 11);
         formats::SpriteData data;  // one frame of one 1 x 1 module
         data.modules.push_back({formats::ModuleKind::Image, 1, 1, 0, 0, 0, {0}, {}});
         data.frames.push_back({{{0, 0, 0, 0}}, {}, {}});
@@ -252,7 +253,7 @@ TEST_F(ObjectActions, InteractionEntriesAreTakenFirstFitFreeingTheOldOnes) {
     Game::objects.s_routeLength = om()->newByteArray(20);
     Game::objects.s_routeLength->elements()[3] = 4;
     Game::objects.s_freeRoutes = 0;
-    CObject* o = object(1, 5, {{13, 5}, {18, 0x70000}, {21, -1}, {40, 0}, {48, 3}});
+    CObject* o = object(1, ObjectType::kActor, {{13, 5}, {18, 0x70000}, {21, -1}, {40, 0}, {48, 3}});
     const std::vector<int32_t> before = paramsOf(o);
 
     EXPECT_EQ(CObject::findAndOccupySlot(0, o, nullptr), 0);  // no entries in group 0
@@ -272,9 +273,9 @@ TEST_F(ObjectActions, InteractionEntriesAreTakenFirstFitFreeingTheOldOnes) {
     // Bound to layer areas: only with the other on its pixel row, the old entry released first.
     Game::setInteractionEntry(1, 0, 5, 0, 0, 0);
     o->setParam(40, 2);
-    CObject* below = object(2, 5, {}, 50, 0, 1);
+    CObject* below = object(2, ObjectType::kActor, {}, 50, 0, 1);
     EXPECT_EQ(CObject::findAndOccupySlot(1, o, below), 0);
-    CObject* beside = object(3, 5, {}, 50, 40, 0);
+    CObject* beside = object(3, ObjectType::kActor, {}, 50, 40, 0);
     EXPECT_EQ(CObject::findAndOccupySlot(1, o, beside), 1);
     EXPECT_EQ(o->param(21), 0);
     EXPECT_EQ(loads->elements()[0], 5);
@@ -292,7 +293,7 @@ TEST_F(ObjectActions, SettersOfTheEventScripts) {
     CObject::segments.s_segmentStart[1] = 60;
     Game::tables.s_rangeEntries = rows({shorts({0, 0, 1, 0, 0, 0, -1}), shorts({100, 80, 2, 0, 0, 0, 0}),
                                         shorts({300, 80, -1, 0, 0, 0, 1})});
-    CObject* o = object(1, 5, {{6, 2}, {8, 4}, {9, 7}, {12, 3}}, 50, 10, 10);
+    CObject* o = object(1, ObjectType::kActor, {{6, 2}, {8, 4}, {9, 7}, {12, 3}}, 50, 10, 10);
     o->setStateA(1);
     EXPECT_EQ(o->param(14), 1);
     o->setModeB(1);  // the slot flyer's reset: on the start point, from the first slot in use
@@ -301,7 +302,7 @@ TEST_F(ObjectActions, SettersOfTheEventScripts) {
     o->activate(0, 1, 0);  // b set: nothing
     o->activate(0, 0, 0);
     o->startPath(1);  // on point 1, heading for point 2
-    CObject* probe = object(2, 5, {}, 50, 100, 80);
+    CObject* probe = object(2, ObjectType::kActor, {}, 50, 100, 80);
     probe->moveTowards(300 << 14, 80 << 14, 14, 15, 0);
     EXPECT_EQ(std::vector<int32_t>({o->param(3), o->param(5), o->param(10), o->param(11), o->param(12), o->param(13),
                                     o->param(14), o->param(15), o->param(16)}),
@@ -311,7 +312,7 @@ TEST_F(ObjectActions, SettersOfTheEventScripts) {
 
 // State 1 and activation start the staged countdown; an activation with b set does nothing.
 TEST_F(ObjectActions, TheEventScriptsStartTheStagedCountdown) {
-    CObject* o = object(1, 5, {{10, 9}});
+    CObject* o = object(1, ObjectType::kActor, {{10, 9}});
     // The full value, three stages of 750 ms.
     const auto countdown = [o] {
         const std::vector<int32_t> v = {o->param(20), o->param(19), o->param(16), o->param(18), o->param(15)};
@@ -335,7 +336,7 @@ TEST_F(ObjectActions, AnObjectKeepsTheLayerAreaItStandsIn) {
     layer->setParam(21, 1);  // a collision kind: searched
     // The other layer object's area (footprint 1) is 96 x 160 at (260, 70). Its cell mask has bit 1,
     // which the point search starts with: that search passes it over, the box search does not.
-    CObject* other = object(2, Game::kLayerType, {{16, 1}, {20, 1}, {21, 1}, {31, 1}}, 50, 260, 70);
+    CObject* other = object(2, ObjectType::kTileLayer, {{16, 1}, {20, 1}, {21, 1}, {31, 1}}, 50, 260, 70);
     Game::objects.s_layerObjects = list({layer, other});
     CObject::statics.s_layerMaps = om()->newObjectArray(kClass_ObjectArray, 2);
     CObject::statics.s_layerMaps->elements()[0] = Game::grids.s_layerGrids->elements()[0];  // 96 x 96
@@ -347,7 +348,7 @@ TEST_F(ObjectActions, AnObjectKeepsTheLayerAreaItStandsIn) {
         return std::vector<Object*>(a->elements(), a->elements() + a->length);
     };
     // The anchor over the layer object: it joins its list and nothing more is looked at.
-    CObject* o = object(7, 5, {{3, 3}, {40, 2}, {44, -1}}, 50, 150, 120);
+    CObject* o = object(7, ObjectType::kActor, {{3, 3}, {40, 2}, {44, -1}}, 50, 150, 120);
     o->checkAreaTrigger();
     EXPECT_EQ(o->param(44), 0);
     EXPECT_EQ(members(0), std::vector<Object*>({nullptr, nullptr, o}));
@@ -395,7 +396,7 @@ TEST_F(ObjectActions, ScriptsSelectAPopupAndDetachEffects) {
 
     // The effect is let go with its timers.
     const int32_t timer = Game::timerAlloc();
-    CObject* effect = object(1, 302, {{0, 1}, {1, timer}, {3, 4}, {5, -1}});
+    CObject* effect = object(1, ObjectType::kEffect, {{0, 1}, {1, timer}, {3, 4}, {5, -1}});
     Game::objects.s_effectPool = list({effect});
     Game::detachEffect(0);
     EXPECT_EQ(std::vector<int32_t>({effect->param(0), effect->param(1), effect->param(3), effect->param(5)}),

@@ -108,7 +108,7 @@ protected:
     }
 
     // An object of the type at pixel (x, y) showing animation 0 of the block sprite.
-    CObject* shown(int32_t type, std::map<int32_t, int32_t> values = {}, int32_t x = 20, int32_t y = 20) {
+    CObject* shown(ObjectType type, std::map<int32_t, int32_t> values = {}, int32_t x = 20, int32_t y = 20) {
         CObject* o = object(1, type, std::move(values), 50, x, y);
         o->m_sprite->setSprite(m_sprite);
         o->m_sprite->setAnim(0);
@@ -136,20 +136,20 @@ protected:
 
 TEST_F(KindPaintersTest, EachTypeReachesItsPainterAndThePlacementIsUndone) {
     const struct {
-        int32_t type;
+        ObjectType type;
         std::map<int32_t, int32_t> params;
         bool instanceShown;
     } cases[] = {
-        {82, {}, true},  // the plain instance
-        {83, {}, false},  // a scripted character draws nothing of its own
-        {80, {}, true},
-        {84, {}, true},
-        {16, {}, false},  // the list painter: nothing for an object not collected into a list
-        {301, {}, false},  // a sound record: nothing painted
-        {303, {{0, 2}}, false},   // an emitter without particles (painting: below)
-        {303, {{0, -1}}, false},  // no emitter
-        {50, {}, false},          // no layer map yet
-        {5, {{14, 7}, {43, -1}}, true},  // not visible: no remap, no region frame
+        {ObjectType::kRoost, {}, true},               // the plain instance
+        {ObjectType::kScriptedCharacter, {}, false},  // a scripted character draws nothing of its own
+        {ObjectType::kBoss, {}, true},
+        {ObjectType::kPartController, {}, true},
+        {ObjectType::kGaugePickup, {}, false},   // the list painter: nothing for an object not collected into a list
+        {ObjectType::kHomingPickup, {}, false},  // a sound record: nothing painted
+        {ObjectType::kParticleEmitter, {{0, 2}}, false},   // an emitter without particles (painting: below)
+        {ObjectType::kParticleEmitter, {{0, -1}}, false},  // no emitter
+        {ObjectType::kTileLayer, {}, false},               // no layer map yet
+        {ObjectType::kActor, {{14, 7}, {43, -1}}, true},   // not visible: no remap, no region frame
     };
     for (const auto& c : cases) {
         CObject* o = shown(c.type, c.params);
@@ -161,12 +161,12 @@ TEST_F(KindPaintersTest, EachTypeReachesItsPainterAndThePlacementIsUndone) {
 }
 
 TEST_F(KindPaintersTest, ObjectsWithoutWhatTheyNeedAreNotDrawnExceptThePoolsThatNeedNoSprite) {
-    CObject* bare = object(1, 82, {}, 50, 20, 20);
+    CObject* bare = object(1, ObjectType::kRoost, {}, 50, 20, 20);
     bare->m_sprite = nullptr;
     bare->drawByKind(g_graphics, false);
-    CObject* five = object(1, 5, {}, 50, 20, 20);  // an instance without a sprite
+    CObject* five = object(1, ObjectType::kActor, {}, 50, 20, 20);  // an instance without a sprite
     five->drawByKind(g_graphics, false);
-    CObject* sound = object(1, 301, {{0, 1}, {3, 2}, {4, 77}}, 50, 20, 20);
+    CObject* sound = object(1, ObjectType::kHomingPickup, {{0, 1}, {3, 2}, {4, 77}}, 50, 20, 20);
     Game::objects.s_slotRecords = om()->newObjectArray(kClass_IntArray, 3);
     Game::objects.s_slotRecords->elements()[2] = params(14);
     sound->drawByKind(g_graphics, false);
@@ -187,7 +187,7 @@ TEST_F(KindPaintersTest, ThePlayersRegionFrameDependsOnItsStateAndThePlayMode) {
         Game::stateStatics.s_playMode = c.playMode;
         CObject::statics.s_playerState = c.state;
         CObject::statics.s_itemSequence = c.sequence;
-        CObject* player = shown(0, {{2, 1}, {3, 1}});
+        CObject* player = shown(ObjectType::kPlayer, {{2, 1}, {3, 1}});
         clear();
         player->drawByKind(g_graphics, false);
         EXPECT_EQ(regionFrameShown(), c.region) << c.playMode << " " << c.state << " " << c.sequence;
@@ -198,7 +198,7 @@ TEST_F(KindPaintersTest, ThePlayersRegionFrameDependsOnItsStateAndThePlayMode) {
     // A type-1 object only with params[10] 1.
     for (int32_t flag : {0, 1}) {
         clear();
-        shown(1, {{10, flag}})->drawByKind(g_graphics, false);
+        shown(ObjectType::kProp, {{10, flag}})->drawByKind(g_graphics, false);
         EXPECT_EQ(regionFrameShown(), flag == 1) << flag;
     }
 }
@@ -212,7 +212,7 @@ TEST_F(KindPaintersTest, AVisibleTypeFiveIsRemappedAndFramedOnlyOutOfStateFiveWi
     for (const auto& c : cases) {
         m_sprite->setModuleMapping(-1);
         m_sprite->setPalette(0);
-        CObject* o = shown(5, {{2, 1}, {14, c.state}, {15, c.substate}, {40, c.mode}, {43, -1}});
+        CObject* o = shown(ObjectType::kActor, {{2, 1}, {14, c.state}, {15, c.substate}, {40, c.mode}, {43, -1}});
         clear();
         o->drawByKind(g_graphics, false);
         EXPECT_EQ(regionFrameShown(), c.region) << c.state << " " << c.substate << " " << c.mode;
@@ -226,11 +226,12 @@ TEST_F(KindPaintersTest, AVisibleTypeFiveIsRemappedAndFramedOnlyOutOfStateFiveWi
 
 TEST_F(KindPaintersTest, APaletteIsTakenOnlyBelowTheCount) {
     m_sprite->setPalette(0);
-    shown(12, {{10, 1}})->drawByKind(g_graphics, false);  // type 12 keys its palette on params[10]
+    shown(ObjectType::kParallaxStrip, {{10, 1}})
+        ->drawByKind(g_graphics, false);  // type 12 keys its palette on params[10]
     EXPECT_EQ(m_sprite->getPalette(), 1);
-    shown(12, {{10, 2}})->drawByKind(g_graphics, false);  // equal to the count: left
+    shown(ObjectType::kParallaxStrip, {{10, 2}})->drawByKind(g_graphics, false);  // equal to the count: left
     EXPECT_EQ(m_sprite->getPalette(), 1);
-    shown(12, {{10, -1}})->drawByKind(g_graphics, false);
+    shown(ObjectType::kParallaxStrip, {{10, -1}})->drawByKind(g_graphics, false);
     EXPECT_EQ(m_sprite->getPalette(), 1);
 }
 
@@ -241,12 +242,12 @@ TEST_F(KindPaintersTest, ThePlayersClipNeedsBothSidesAndIsRestored) {
     EXPECT_FALSE(Game::kindPaint.s_playerClipOn) << "width 0 never switches it on";
     GameMath::mathStatics.s_cameraX = 10 << 14;
     clear();
-    shown(0, {}, 25, 35)->drawByKind(g_graphics, false);
+    shown(ObjectType::kPlayer, {}, 25, 35)->drawByKind(g_graphics, false);
     EXPECT_EQ(at(15, 35), colour(0));
     Game::setPlayerClipRect(30, 40, 50, 20);
     ASSERT_TRUE(Game::kindPaint.s_playerClipOn);
     clear();
-    shown(0, {}, 25, 35)->drawByKind(g_graphics, false);
+    shown(ObjectType::kPlayer, {}, 25, 35)->drawByKind(g_graphics, false);
     EXPECT_EQ(at(15, 35), 0) << "narrowed to the rectangle in screen pixels (20, 40, 50, 20)";
     EXPECT_EQ(at(20, 40), colour(0));
     EXPECT_EQ((std::vector<int32_t>{g_graphics->getClipX(), g_graphics->getClipY(), g_graphics->getClipWidth(),
@@ -260,20 +261,20 @@ TEST_F(KindPaintersTest, EffectBitsRaisedAroundASingleCallAreClearedAgain) {
     for (int32_t state : {0, 1}) {
         Game::paintEffectRow(2)->elements()[0] = Game::paintEffectRow(2)->elements()[1] = 0;
         clear();
-        shown(15, {{11, state}, {24, 3 << 14}})->drawByKind(g_graphics, false);
+        shown(ObjectType::kDoor, {{11, state}, {24, 3 << 14}})->drawByKind(g_graphics, false);
         EXPECT_EQ(Game::paintEffectRow(2)->elements()[0], state == 0 ? 3 << 14 : 0);
         EXPECT_EQ(Game::paintEffectRow(2)->elements()[1], state == 0 ? 20 : 0);
         EXPECT_EQ(GameBase::statics.paintEffectFlags & 4, 0);
         EXPECT_NE(at(25, 25), 0) << "drawn either way";
     }
     Game::hudStatics.s_chainCount = 6;
-    shown(306, {{0, 1}})->drawByKind(g_graphics, false);
+    shown(ObjectType::kHitEffect, {{0, 1}})->drawByKind(g_graphics, false);
     EXPECT_EQ(Game::paintEffectRow(8)->elements()[0], 12) << "twice the chain count";
-    shown(300, {{0, 1}, {11, 1}, {17, 0}, {18, 1}})->drawByKind(g_graphics, false);
-    shown(302, {{0, 1}, {1, -1}, {6, 16}, {7, -1}, {8, -1}})->drawByKind(g_graphics, false);
+    shown(ObjectType::kShot, {{0, 1}, {11, 1}, {17, 0}, {18, 1}})->drawByKind(g_graphics, false);
+    shown(ObjectType::kEffect, {{0, 1}, {1, -1}, {6, 16}, {7, -1}, {8, -1}})->drawByKind(g_graphics, false);
     EXPECT_EQ(GameBase::statics.paintEffectFlags & (16 | 0x100 | 0x800), 0);
     // Pools drawn only while in use.
-    for (int32_t type : {300, 302, 306}) {
+    for (ObjectType type : {ObjectType::kShot, ObjectType::kEffect, ObjectType::kHitEffect}) {
         clear();
         shown(type, {{0, 0}})->drawByKind(g_graphics, false);
         EXPECT_EQ(at(25, 25), 0) << type;
@@ -281,7 +282,7 @@ TEST_F(KindPaintersTest, EffectBitsRaisedAroundASingleCallAreClearedAgain) {
 }
 
 TEST_F(KindPaintersTest, TheStripRepeatsToTheScreenEdgeOnlyWithAStepOfAPixelOrMore) {
-    CObject* strip = shown(12, {{11, 301 << 14}}, 5, 5);
+    CObject* strip = shown(ObjectType::kParallaxStrip, {{11, 301 << 14}}, 5, 5);
     clear();
     strip->drawByKind(g_graphics, false);
     for (int32_t x : {5, 305, 605}) EXPECT_EQ(at(x, 5), colour(0)) << x;
@@ -305,7 +306,7 @@ TEST_F(KindPaintersTest, AChargeRunsItsAnimationOnceOverItsTime) {
     } cases[] = {{1, 0, 0}, {1, 500, 1}, {1, 999, 2}, {1, 1000, 3}, {1, 5000, 3}, {2, 0, 0}, {0, 0, -1}};
     for (const auto& c : cases) {
         Game::timerStatics.gameTime = 1000 + c.elapsed;
-        CObject* charge = shown(61, {{14, c.state}, {5, 1}, {15, timer}, {8, 1000}});
+        CObject* charge = shown(ObjectType::kDelayedTrigger, {{14, c.state}, {5, 1}, {15, timer}, {8, 1000}});
         clear();
         charge->drawByKind(g_graphics, false);
         EXPECT_EQ(at(25, 25), c.frame < 0 ? 0 : colour(c.frame)) << c.state << " " << c.elapsed;
@@ -321,7 +322,7 @@ TEST_F(KindPaintersTest, PromptObjectsDrawByTheirStep) {
     } cases[] = {{0, 0, true},  {1, 1, true},  {1, 2, true}, {1, 3, true},  {1, 4, true},
                  {1, 5, true},  {1, 6, true},  {1, 7, true}, {1, 8, false}, {2, 1, false}};
     for (const auto& c : cases) {
-        CObject* prompt = shown(69, {{4, c.show}, {5, c.step}});
+        CObject* prompt = shown(ObjectType::kPickup, {{4, c.show}, {5, c.step}});
         clear();
         CObject::paintKind69(g_graphics, prompt);
         EXPECT_EQ(at(25, 25) == colour(0), c.instance) << c.show << " " << c.step;
@@ -338,7 +339,7 @@ TEST_F(KindPaintersTest, AnEndedEffectIsPaintedOnceMoreThenForgotten) {
     const int16_t r[] = {2, 4, 10, -6};
     std::copy(std::begin(r), std::end(r), rect->elements());
     Game::kindPaint.s_kindRects->elements()[1] = rect;
-    CObject* owner = shown(5, {{3, 1}});
+    CObject* owner = shown(ObjectType::kActor, {{3, 1}});
     EXPECT_EQ(owner->paintPart(-1, 0, 0, g_graphics), -1);
     clear();
     EXPECT_EQ(owner->paintPart(3, 100 << 14, 50 << 14, g_graphics), 3);
@@ -376,7 +377,7 @@ TEST_F(KindPaintersTest, TheHudMarkerFollowsTheObjectsParametersAndThePlayMode) 
         CObject::statics.s_playerState = c.state0 ? 0 : 3;
         auto params = c.params;
         params[2] = 40;  // the object's width
-        CObject* o = shown(69, params, 100, 30);
+        CObject* o = shown(ObjectType::kPickup, params, 100, 30);
         clear();
         Game::paintHudObject(g_graphics, o);
         EXPECT_EQ(at(100 + 20 - 10, 30) == colour(0), c.shown) << c.mode;
@@ -393,15 +394,15 @@ TEST_F(KindPaintersTest, TheShadowIsPlacedForTheCameraOnlyWhileThePlayerCastsOne
 }
 
 TEST_F(KindPaintersTest, TemplateSidesAndTheOverlayOfTemplatesFollowTheirParameters) {
-    CObject* side0 = shown(80, {{8, 0}});
-    CObject* side1 = shown(80, {{8, 1}});
+    CObject* side0 = shown(ObjectType::kBoss, {{8, 0}});
+    CObject* side1 = shown(ObjectType::kBoss, {{8, 1}});
     Game::objects.s_templates = list({side0, side1});
     const struct {
         int32_t templ, kind;
         int32_t colourAtCorner;  // -1: the instance's own colour
     } cases[] = {{0, 0, 1}, {1, 0, 2}, {-1, 0, -1}, {1, 9, -1}};
     for (const auto& c : cases) {
-        CObject* o = shown(80, {{27, c.templ}, {9, c.kind}}, 100, 50);
+        CObject* o = shown(ObjectType::kBoss, {{27, c.templ}, {9, c.kind}}, 100, 50);
         clear();
         CObject::paintKind80(g_graphics, o);
         EXPECT_EQ(at(100, 50), colour(0)) << "the instance first";
@@ -413,20 +414,20 @@ TEST_F(KindPaintersTest, TemplateSidesAndTheOverlayOfTemplatesFollowTheirParamet
     for (int32_t mode : {0, 1}) {
         CObject::statics.s_interactionMode = mode;
         clear();
-        CObject::paintKind80(g_graphics, shown(80, {{27, -1}, {9, 10}}, 100, 50));
+        CObject::paintKind80(g_graphics, shown(ObjectType::kBoss, {{27, -1}, {9, 10}}, 100, 50));
         EXPECT_EQ(at(100, 53) == colour(3), mode == 0) << mode;
     }
     CObject::statics.s_interactionMode = 0;
 }
 
 TEST_F(KindPaintersTest, TheLinkedObjectIsDrawnAtItsPlaceAndPutBack) {
-    CObject* linked = shown(15, {}, 0, 0);
+    CObject* linked = shown(ObjectType::kDoor, {}, 0, 0);
     linked->m_sprite->setAnim(1);
     linked->m_sprite->aframe = 1;
-    CObject* place = shown(15, {}, 300, 40);
+    CObject* place = shown(ObjectType::kDoor, {}, 300, 40);
     Game::objects.s_type15Objects = list({linked, place});
     clear();
-    CObject::paintKind81(g_graphics, shown(81, {{9, 0}, {15, 1}, {10, 1}}, 100, 20));
+    CObject::paintKind81(g_graphics, shown(ObjectType::kPlatformPart, {{9, 0}, {15, 1}, {10, 1}}, 100, 20));
     EXPECT_EQ(at(100, 20), colour(0)) << "the object's own instance";
     EXPECT_EQ(at(300, 40), colour(1)) << "the linked object at the other's place";
     EXPECT_EQ(place->m_sprite->getX(), 300) << "put back";
@@ -434,17 +435,18 @@ TEST_F(KindPaintersTest, TheLinkedObjectIsDrawnAtItsPlaceAndPutBack) {
 
 TEST_F(KindPaintersTest, TemplateKinds86To88DrawOnlyInTheirStates) {
     const struct {
-        int32_t type;
+        ObjectType type;
         std::map<int32_t, int32_t> params;
         bool drawn;
-    } cases[] = {{86, {{18, 1}}, true},         {86, {{18, 0x10002}}, true}, {86, {{18, 3}}, false},
-                 {87, {{10, 5}}, true},          {87, {{10, 6}}, false},      {88, {{5, 1}}, true},
-                 {88, {{5, 0}}, false}};
+    } cases[] = {{ObjectType::kCirclingFlyer, {{18, 1}}, true},  {ObjectType::kCirclingFlyer, {{18, 0x10002}}, true},
+                 {ObjectType::kCirclingFlyer, {{18, 3}}, false}, {ObjectType::kBarrier, {{10, 5}}, true},
+                 {ObjectType::kBarrier, {{10, 6}}, false},       {ObjectType::kSlotFlyer, {{5, 1}}, true},
+                 {ObjectType::kSlotFlyer, {{5, 0}}, false}};
     for (const auto& c : cases) {
         CObject* o = shown(c.type, c.params);
         clear();
-        if (c.type == 86) CObject::paintKind86(g_graphics, o);
-        else if (c.type == 87) CObject::paintKind87(g_graphics, o);
+        if (c.type == ObjectType::kCirclingFlyer) CObject::paintKind86(g_graphics, o);
+        else if (c.type == ObjectType::kBarrier) CObject::paintKind87(g_graphics, o);
         else CObject::paintKind88(g_graphics, o);
         EXPECT_EQ(at(25, 25) == colour(0), c.drawn) << c.type;
         EXPECT_EQ(GameBase::statics.paintEffectFlags & 0x800, 0) << c.type;
@@ -472,7 +474,7 @@ TEST_F(KindPaintersTest, ATileLayerIsDrawnThroughItsWindowInEitherTileMode) {
     };
     for (const auto& c : cases) {
         m_sprite->tileMode = c.tileMode;
-        CObject* layer = shown(50, {{16, 0}, {18, 0}, {2, 0}}, 0, 0);
+        CObject* layer = shown(ObjectType::kTileLayer, {{16, 0}, {18, 0}, {2, 0}}, 0, 0);
         layer->m_sprite->x = c.x << 14;
         layer->m_sprite->aframe = 2;
         clear();
@@ -497,7 +499,7 @@ TEST_F(KindPaintersTest, EmittersPaintTheirParticlesInTheirRecordsPalette) {
     const int32_t values[10] = {60 << 14, 50 << 14, 0, 0, 0, 0, 25, 1, 0, 10};
     std::copy(values, values + 10, static_cast<IntArray*>(Game::particles.s_particles->elements()[300])->elements());
 
-    CObject* emitter = shown(303, {{0, 2}}, 20, 20);
+    CObject* emitter = shown(ObjectType::kParticleEmitter, {{0, 2}}, 20, 20);
     clear();
     emitter->drawByKind(g_graphics, true);
     EXPECT_EQ(at(60, 50), colour(2));

@@ -25,7 +25,7 @@ protected:
 
     static CObject* layer(std::map<int32_t, int32_t> values) {
         if (!values.count(8)) values[8] = -1;
-        return CObject::create(0, 50, 0, 0, params(70, values));
+        return CObject::create(0, ObjectType::kTileLayer, 0, 0, params(70, values));
     }
     static Ints bytes(ByteArray* a) {
         Ints out;
@@ -37,7 +37,7 @@ protected:
 };
 
 TEST_F(LayerSlotsTest, SharedTemplatesTakeOneSlotAndUnsharedObjectsTheirOwn) {
-    CObject::statics.s_heldObject = CObject::create(1, 5, 0, 0, params(20));
+    CObject::statics.s_heldObject = CObject::create(1, ObjectType::kActor, 0, 0, params(20));
     ObjectArray* layers = list({
         layer({{0, 3}, {3, 7}}),                           // slot 0, group 0
         layer({{0, 5}, {3, 7}}),                           // shares slot 0, group 1
@@ -154,7 +154,7 @@ TEST_F(LayerSlotsTest, EventFlagsChooseThePopupMaskAndAreConsumed) {
     ASSERT_EQ(Game::openPopup(), 0);
     auto* popup = static_cast<IntArray*>(Game::layouts.s_popups->elements()[0]);
     for (const Case& c : cases) {
-        CObject* o = CObject::create(1, 20, 0, 0, params(25, {{19, 3}}));
+        CObject* o = CObject::create(1, ObjectType::kSpikes, 0, 0, params(25, {{19, 3}}));
         Game::levelSetup.s_eventFlagList = om()->newIntArray(8);
         for (size_t i = 0; i < c.flags.size(); ++i) Game::levelSetup.s_eventFlagList->elements()[i] = c.flags[i];
         Game::levelSetup.s_eventFlagCount = static_cast<int32_t>(c.flags.size());
@@ -172,7 +172,7 @@ TEST_F(LayerSlotsTest, KindRowsHoldThePlayersRowWhenNoKindWasCounted) {
     CObject::allocTypeLists();
     ASSERT_EQ(CObject::statics.s_kindTables->length, 1);
     ASSERT_EQ(CObject::statics.s_kindHitTables->length, 1);
-    CObject* player = CObject::create(1, 0, 0, 0, params(40));
+    CObject* player = CObject::create(1, ObjectType::kPlayer, 0, 0, params(40));
     EXPECT_EQ(player->countNeighbours(), 0);
     EXPECT_EQ(player->countKindEntries(), 0);
 }
@@ -182,11 +182,11 @@ TEST_F(LayerSlotsTest, KindRowsMemberListsAndTheEffectPool) {
     CObject::allocTypeLists();
     ASSERT_EQ(CObject::statics.s_kindTables->length, 3);
     ASSERT_EQ(static_cast<ObjectArray*>(CObject::statics.s_kindHitTables->elements()[2])->length, 30);
-    CObject* owner = CObject::create(1, 5, 0, 0, params(40, {{12, 2}}));
+    CObject* owner = CObject::create(1, ObjectType::kActor, 0, 0, params(40, {{12, 2}}));
     auto* row = static_cast<ObjectArray*>(CObject::statics.s_kindTables->elements()[2]);
-    CObject* plain = CObject::create(2, 5, 0, 0, params(40));
-    CObject* idle21 = CObject::create(3, 21, 0, 0, params(40));
-    CObject* ready21 = CObject::create(4, 21, 0, 0, params(40, {{18, 1}}));
+    CObject* plain = CObject::create(2, ObjectType::kActor, 0, 0, params(40));
+    CObject* idle21 = CObject::create(3, ObjectType::kHitArea, 0, 0, params(40));
+    CObject* ready21 = CObject::create(4, ObjectType::kHitArea, 0, 0, params(40, {{18, 1}}));
     row->elements()[0] = plain;
     row->elements()[7] = idle21;
     row->elements()[29] = ready21;
@@ -201,8 +201,8 @@ TEST_F(LayerSlotsTest, KindRowsMemberListsAndTheEffectPool) {
     CObject::statics.s_layerMembers = om()->newObjectArray(mrc::kClass_ObjectArray, 2);
     ObjectArray* members = om()->newObjectArray(mrc::kClass_CObject, 25);
     CObject::statics.s_layerMembers->elements()[1] = members;
-    CObject* first = CObject::create(9, 15, 0, 0, params(20));
-    CObject* second = CObject::create(9, 15, 0, 0, params(20));
+    CObject* first = CObject::create(9, ObjectType::kDoor, 0, 0, params(20));
+    CObject* second = CObject::create(9, ObjectType::kDoor, 0, 0, params(20));
     members->elements()[20] = first;
     members->elements()[24] = second;
     CObject::removeMemberById(9, 1);
@@ -222,11 +222,14 @@ TEST_F(LayerSlotsTest, KindRowsMemberListsAndTheEffectPool) {
 }
 
 TEST_F(LayerSlotsTest, IdsBecomeListIndices) {
-    Game::objects.s_type15Objects = list({CObject::create(40, 15, 0, 0, params(5)), CObject::create(41, 15, 0, 0, params(5))});
-    Game::objects.s_templates = list({CObject::create(70, 80, 0, 0, params(20)), CObject::create(71, 80, 0, 0, params(20))});
-    CObject* t81 = CObject::create(1, 81, 0, 0, params(60, {{9, 41}, {10, 99}}));
-    CObject* t83 = CObject::create(2, 83, 0, 0, params(60, {{46, 40}, {47, -1}, {48, 41}, {49, 5}}));
-    CObject* t86 = CObject::create(3, 86, 0, 0, params(60, {{8, 71}, {9, -3}, {16, 70}}));
+    Game::objects.s_type15Objects = list({CObject::create(40, ObjectType::kDoor, 0, 0, params(5)),
+                                          CObject::create(41, ObjectType::kDoor, 0, 0, params(5))});
+    Game::objects.s_templates = list({CObject::create(70, ObjectType::kBoss, 0, 0, params(20)),
+                                      CObject::create(71, ObjectType::kBoss, 0, 0, params(20))});
+    CObject* t81 = CObject::create(1, ObjectType::kPlatformPart, 0, 0, params(60, {{9, 41}, {10, 99}}));
+    CObject* t83 =
+        CObject::create(2, ObjectType::kScriptedCharacter, 0, 0, params(60, {{46, 40}, {47, -1}, {48, 41}, {49, 5}}));
+    CObject* t86 = CObject::create(3, ObjectType::kCirclingFlyer, 0, 0, params(60, {{8, 71}, {9, -3}, {16, 70}}));
     Game::resolveLinkIds(list({t81, t83, t86}));
     EXPECT_EQ(t81->param(9), 1);
     EXPECT_EQ(t81->param(10), -1);
@@ -284,18 +287,18 @@ TEST_F(LayerSlotsTest, SealedLayersFillTheirGridsAndDropTheirPickUps) {
     }
     Game::objects.s_layerObjects = om()->newObjectArray(mrc::kClass_CObject, 19);
     CObject::statics.s_layerMembers = om()->newObjectArray(mrc::kClass_ObjectArray, 19);
-    CObject* machine = CObject::create(1, 83, 0, 0, params(70));
+    CObject* machine = CObject::create(1, ObjectType::kScriptedCharacter, 0, 0, params(70));
     for (int32_t j = 0; j < 19; ++j) {
         Game::objects.s_layerObjects->elements()[j] = layer({{19, j == 4 ? 1 : 0}, {20, j}});
         CObject::statics.s_layerMembers->elements()[j] = om()->newObjectArray(mrc::kClass_CObject, 25);
         machine->setParam(50 + j, 18 - j);
     }
     auto* members = static_cast<ObjectArray*>(CObject::statics.s_layerMembers->elements()[4]);
-    CObject* pickUp = CObject::create(30, 15, 90, 80, params(10));
-    CObject* other = CObject::create(31, 20, 90, 80, params(10));
+    CObject* pickUp = CObject::create(30, ObjectType::kDoor, 90, 80, params(10));
+    CObject* other = CObject::create(31, ObjectType::kSpikes, 90, 80, params(10));
     members->elements()[24] = pickUp;
     members->elements()[23] = other;
-    Game::objects.s_type5Objects = list({CObject::create(40, 5, 0, 0, params(20, {{14, 13}}))});
+    Game::objects.s_type5Objects = list({CObject::create(40, ObjectType::kActor, 0, 0, params(20, {{14, 13}}))});
 
     machine->sealLinkedLayers();
     for (int32_t g = 0; g < 2; ++g) {
@@ -312,8 +315,9 @@ TEST_F(LayerSlotsTest, SealedLayersFillTheirGridsAndDropTheirPickUps) {
 }
 
 TEST_F(LayerSlotsTest, SlotValuesLinkBothWays) {
-    Game::objects.s_templates = list({CObject::create(70, 80, 0, 0, params(20)), CObject::create(71, 84, 0, 0, params(20))});
-    CObject* o = CObject::create(1, 80, 0, 0, params(20));
+    Game::objects.s_templates = list({CObject::create(70, ObjectType::kBoss, 0, 0, params(20)),
+                                      CObject::create(71, ObjectType::kPartController, 0, 0, params(20))});
+    CObject* o = CObject::create(1, ObjectType::kBoss, 0, 0, params(20));
     o->setSlotValue(2, 1);
     EXPECT_EQ(o->param(13), 1);
     EXPECT_EQ(at(Game::objects.s_templates, 1)->param(11), 2);

@@ -67,7 +67,7 @@ TEST_F(MotionTest, KeysBecomeOneDirectionByPlayMode) {
 }
 
 TEST_F(MotionTest, DirectionToAnObjectFromTheItemPoint) {
-    CObject* player = object(1, 0, {}, 50, 100, 100);
+    CObject* player = object(1, ObjectType::kPlayer, {}, 50, 100, 100);
     Game::objects.s_currentItem = 1;
     Game::motionTables.s_itemOffsets = shortRecords({{}, {{0, 10}, {1, -20}}}, 2);  // item point (110, 80)
     struct Case {
@@ -80,19 +80,19 @@ TEST_F(MotionTest, DirectionToAnObjectFromTheItemPoint) {
         {80, 110, kDown},   // dy = -dx below: down
     };
     for (const Case& c : cases) {
-        CObject* other = object(2, 40, {}, 50, c.x, c.y);
+        CObject* other = object(2, ObjectType::kUnplacedHoldable, {}, 50, c.x, c.y);
         EXPECT_EQ(player->directionToObject(other), c.direction) << c.x << "," << c.y;
     }
     // A type-5 object aims at the centre of its kind box; record 1 in play mode 2.
     ObjectArray* boxes = om()->newObjectArray(kClass_ObjectArray, 2);
     Game::motionTables.s_kindBoxes = boxes;
     boxes->elements()[1] = shortRecords({{{0, -100}, {2, 0}, {1, 0}, {3, 0}}, {{0, 0}, {1, -200}, {3, 0}}}, 4);
-    CObject* box = object(3, 5, {{CObject::PARAM_KIND, 1}}, 50, 110, 90);
+    CObject* box = object(3, ObjectType::kActor, {{CObject::PARAM_KIND, 1}}, 50, 110, 90);
     EXPECT_EQ(player->directionToObject(box), kLeft);
     Game::stateStatics.s_playMode = 2;
     EXPECT_EQ(player->directionToObject(box), kUp);
     // Type 21 adds 16 px per unit of params[2], params[3].
-    CObject* area = object(4, 21, {{2, 0}, {3, -2}}, 50, 110, 81);
+    CObject* area = object(4, ObjectType::kHitArea, {{2, 0}, {3, -2}}, 50, 110, 81);
     EXPECT_EQ(player->directionToObject(area), kUp);
 }
 
@@ -180,13 +180,13 @@ TEST_F(MotionTest, DirectionHelpersAndTemplateAnimations) {
     EXPECT_EQ(CObject::negatedItemOffsetY(-10), 6 << 14);
 
     packedKinds({{{28, 2}}, {{28, -3}}});
-    CObject* o = object(1, 5, {{CObject::PARAM_FACING, kLeft}});
-    EXPECT_EQ(CObject::getAnimForDirection(0, o), 1);
-    EXPECT_EQ(CObject::getAnimForDirection(3, o), 0);
-    EXPECT_EQ(CObject::getAnimForDirection(5, o), 12);
+    CObject* o = object(1, ObjectType::kActor, {{CObject::PARAM_FACING, kLeft}});
+    EXPECT_EQ(CObject::getAnimForDirection(ObjectType::kPlayer, o), 1);
+    EXPECT_EQ(CObject::getAnimForDirection(ObjectType::kPropCopy, o), 0);
+    EXPECT_EQ(CObject::getAnimForDirection(ObjectType::kActor, o), 12);
     o->setParam(CObject::PARAM_KIND, 1);  // negative entry: n = 0
     o->setParam(CObject::PARAM_FACING, kUp);
-    EXPECT_EQ(CObject::getAnimForDirection(5, o), 2);
+    EXPECT_EQ(CObject::getAnimForDirection(ObjectType::kActor, o), 2);
 }
 
 TEST_F(MotionTest, PlayerStateOffsetTables) {
@@ -212,7 +212,7 @@ TEST_F(MotionTest, PlayerStateOffsetTables) {
 // ---- object state changes -----------------------------------------------------------------------
 
 TEST_F(MotionTest, DeathTurnsADownwardObjectSidewaysByOneDraw) {
-    CObject* o = object(1, 5, {{CObject::PARAM_FACING, kLeft}});
+    CObject* o = object(1, ObjectType::kActor, {{CObject::PARAM_FACING, kLeft}});
     Game::mathStatics.s_randomSeed = 5;
     o->startDeath();
     EXPECT_EQ(o->param(CObject::PARAM_STATE), 5);
@@ -230,7 +230,7 @@ TEST_F(MotionTest, DeathTurnsADownwardObjectSidewaysByOneDraw) {
 }
 
 TEST_F(MotionTest, ModeSwitchesStartTheirVariants) {
-    CObject* o = object(1, 5, {{CObject::PARAM_FLAGS, 1}});
+    CObject* o = object(1, ObjectType::kActor, {{CObject::PARAM_FLAGS, 1}});
     o->m_sprite->anim = 99;
     struct Case {
         int32_t old, m, mode, anim, phase;
@@ -256,7 +256,7 @@ TEST_F(MotionTest, ScriptedFramesSlotsAndPaintEffectParameters) {
     packedKinds({{}, {{20, 0xFFFF}}});
     Game::levelData.s_actionTable = om()->newObjectArray(kClass_ObjectArray, 2);
     Game::levelData.s_actionTable->elements()[1] = shortRecords({{}, {{4, 6}}}, 8);
-    CObject* o = object(1, 5, {{CObject::PARAM_KIND, 1}, {42, 1}, {CObject::PARAM_FACING, kRight}});
+    CObject* o = object(1, ObjectType::kActor, {{CObject::PARAM_KIND, 1}, {42, 1}, {CObject::PARAM_FACING, kRight}});
     o->startScriptedFrame();
     EXPECT_EQ(o->param(CObject::PARAM_STATE), 12);
     EXPECT_EQ(o->param(CObject::PARAM_SUBSTATE), 6);
@@ -286,9 +286,11 @@ TEST_F(MotionTest, ScriptedFramesSlotsAndPaintEffectParameters) {
 TEST_F(MotionTest, RandomActionsSkipTheCurrentAndPassiveTemplates) {
     ObjectArray* templates = om()->newObjectArray(kClass_CObject, 6);
     Game::objects.s_templates = templates;
-    for (int32_t i = 0; i < 6; ++i) templates->elements()[i] = object(10 + i, 80, {{CObject::PARAM_MODE, i == 5 ? 2 : 3}});
+    for (int32_t i = 0; i < 6; ++i)
+        templates->elements()[i] = object(10 + i, ObjectType::kBoss, {{CObject::PARAM_MODE, i == 5 ? 2 : 3}});
     // Linked templates in params[9..16]; only template 5 is active, listed at c = 4.
-    CObject* o = object(1, 5, {{9, 0}, {10, 1}, {11, 2}, {12, 5}, {13, 3}, {14, 4}, {15, 0}, {16, 1}, {20, 0}});
+    CObject* o =
+        object(1, ObjectType::kActor, {{9, 0}, {10, 1}, {11, 2}, {12, 5}, {13, 3}, {14, 4}, {15, 0}, {16, 1}, {20, 0}});
     for (int32_t seed : {0, 1, 2, 3, 4, 5, 6, 7, 99}) {
         Game::mathStatics.s_randomSeed = seed;
         EXPECT_EQ(o->chooseRandomAction(), 4) << seed;
@@ -305,7 +307,7 @@ TEST_F(MotionTest, RandomActionsSkipTheCurrentAndPassiveTemplates) {
 // ---- movement toward targets --------------------------------------------------------------------
 
 TEST_F(MotionTest, UnitVectorsInTheirDistanceBands) {
-    CObject* o = object(1, 5, {}, 50, 1000, 1000);
+    CObject* o = object(1, ObjectType::kActor, {}, 50, 1000, 1000);
     struct Case {
         int32_t dx, dy;
         bool scaled, none;
@@ -339,7 +341,7 @@ TEST_F(MotionTest, UnitVectorsInTheirDistanceBands) {
 }
 
 TEST_F(MotionTest, TargetDistanceKeepsItsValueInTheTopBand) {
-    CObject* o = object(1, 5, {}, 50, 100, 100);
+    CObject* o = object(1, ObjectType::kActor, {}, 50, 100, 100);
     o->setTargetInfo(50 << 14, 100 << 14, 2500);
     EXPECT_EQ(o->param(22), 50 << 14);
     EXPECT_EQ(o->param(27), 50);
@@ -357,7 +359,7 @@ TEST_F(MotionTest, OrbitRadiusAtLeastOneWobbleCappedAndKeptOnTheSamePoint) {
     ShortArray* table = om()->newShortArray(181);
     for (int32_t i = 0; i <= 180; ++i) table->elements()[i] = static_cast<int16_t>(i);
     Game::mathStatics.angleTable = table;
-    CObject* o = object(1, 5, {{22, -1}, {23, -1}}, 50, 100, 100);
+    CObject* o = object(1, ObjectType::kActor, {{22, -1}, {23, -1}}, 50, 100, 100);
     Game::mathStatics.s_randomSeed = 7;
     o->orbitTarget(100 << 14, 100 << 14, 1, 0);  // squared distance 0: radius 0, used as 1
     EXPECT_EQ(o->param(27), 0);
@@ -390,7 +392,7 @@ protected:
     static std::vector<std::string> wide() { return std::vector<std::string>(10, std::string(20, '.')); }
     CObject* walker(int32_t x, int32_t y, std::map<int32_t, int32_t> values = {}) {
         values[48] = values.count(48) ? values[48] : -1;
-        return object(5, 5, values, 50, x, y);
+        return object(5, ObjectType::kActor, values, 50, x, y);
     }
 };
 
@@ -552,7 +554,7 @@ TEST_F(MotionTest, SegmentsAimFromOffsetEnds) {
     auto* row = static_cast<IntArray*>(CObject::statics.s_slotTriples->elements()[1]);
     row->elements()[0] = 3;  // 140 px
     row->elements()[2] = 8;  // 140 px
-    CObject* o = object(1, 5, {{26, 9}}, 50, 7, 7);
+    CObject* o = object(1, ObjectType::kActor, {{26, 9}}, 50, 7, 7);
     o->aimBetweenPoints();
     EXPECT_EQ(g.s_segmentAngle, 0);
     EXPECT_EQ(o->param(26), 0);
@@ -575,7 +577,7 @@ TEST_F(MotionTest, SegmentsAimFromOffsetEnds) {
 }
 
 TEST_F(MotionTest, DirectionsToPointsAndObjects) {
-    CObject* o = object(1, 5, {}, 50, 100, 100);
+    CObject* o = object(1, ObjectType::kActor, {}, 50, 100, 100);
     EXPECT_EQ(o->directionTo(nullptr, 13, 50, 90), kRight);
     EXPECT_EQ(o->directionTo(nullptr, 13, 150, 90), kLeft);
     EXPECT_EQ(o->directionTo(nullptr, 13, 95, 50), kDown);
@@ -583,11 +585,15 @@ TEST_F(MotionTest, DirectionsToPointsAndObjects) {
     Game::stateStatics.s_playMode = 2;
     EXPECT_EQ(o->directionTo(nullptr, 13, 95, 50), kRight);
     CObject::statics.s_inputDirection = kUp;
-    EXPECT_EQ(o->directionTo(object(2, 0, {}), 1, 0, 0), kUp);
-    EXPECT_EQ(o->directionTo(object(3, 5, {{CObject::PARAM_KIND, 9}, {CObject::PARAM_FACING, kLeft}}), 1, 0, 0), kDown);
-    EXPECT_EQ(o->directionTo(object(4, 5, {{CObject::PARAM_KIND, 2}, {CObject::PARAM_FACING, kLeft}}), 1, 0, 0), kLeft);
-    EXPECT_EQ(o->directionTo(object(5, 85, {}), 1, 0, 0), kLeft);
-    EXPECT_EQ(o->directionTo(object(6, 7, {}), 1, 0, 0), 0);
+    EXPECT_EQ(o->directionTo(object(2, ObjectType::kPlayer, {}), 1, 0, 0), kUp);
+    EXPECT_EQ(o->directionTo(object(3, ObjectType::kActor, {{CObject::PARAM_KIND, 9}, {CObject::PARAM_FACING, kLeft}}),
+                             1, 0, 0),
+              kDown);
+    EXPECT_EQ(o->directionTo(object(4, ObjectType::kActor, {{CObject::PARAM_KIND, 2}, {CObject::PARAM_FACING, kLeft}}),
+                             1, 0, 0),
+              kLeft);
+    EXPECT_EQ(o->directionTo(object(5, ObjectType::kAnimatedPart, {}), 1, 0, 0), kLeft);
+    EXPECT_EQ(o->directionTo(object(6, ObjectType(7), {}), 1, 0, 0), 0);
 }
 
 TEST_F(MotionTest, ViewMarginsStepsAndNearbyTemplates) {
@@ -599,11 +605,11 @@ TEST_F(MotionTest, ViewMarginsStepsAndNearbyTemplates) {
     };
     for (const Case& c : {Case{900, 100, true}, Case{901, 100, false}, Case{-100, 100, true}, Case{-101, 100, false},
                           Case{100, 540, true}, Case{100, 541, false}, Case{100, -60, true}, Case{100, -61, false}}) {
-        EXPECT_EQ(object(1, 5, {}, 50, c.x, c.y)->isNearView(), c.near) << c.x << "," << c.y;
+        EXPECT_EQ(object(1, ObjectType::kActor, {}, 50, c.x, c.y)->isNearView(), c.near) << c.x << "," << c.y;
     }
-    EXPECT_FALSE(object(1, 5, {{0, -1}}, 50, 10, 10)->isNearView());
+    EXPECT_FALSE(object(1, ObjectType::kActor, {{0, -1}}, 50, 10, 10)->isNearView());
 
-    CObject* o = object(1, 5, {{19, 16384}, {20, -16384}}, 50, 100, 100);
+    CObject* o = object(1, ObjectType::kActor, {{19, 16384}, {20, -16384}}, 50, 100, 100);
     o->stepAlongVelocity(50);
     EXPECT_EQ(px(o), 105);
     EXPECT_EQ(py(o), 95);
@@ -615,7 +621,8 @@ TEST_F(MotionTest, ViewMarginsStepsAndNearbyTemplates) {
 
     Game::levelData.s_actionTable = om()->newObjectArray(kClass_ObjectArray, 1);
     Game::levelData.s_actionTable->elements()[0] = shortRecords({{{14, 40}}}, 16);
-    CObject* stepper = object(2, 5, {{CObject::PARAM_FACING, kLeft}, {CObject::PARAM_SUBSTATE, 4}}, 50, 100, 100);
+    CObject* stepper =
+        object(2, ObjectType::kActor, {{CObject::PARAM_FACING, kLeft}, {CObject::PARAM_SUBSTATE, 4}}, 50, 100, 100);
     stepper->startStepInFacing();
     EXPECT_EQ(stepper->param(CObject::PARAM_SUBSTATE), 0);
     EXPECT_EQ(stepper->param(22), 60);
@@ -624,9 +631,9 @@ TEST_F(MotionTest, ViewMarginsStepsAndNearbyTemplates) {
 
     ObjectArray* templates = om()->newObjectArray(kClass_CObject, 3);
     Game::objects.s_templates = templates;
-    templates->elements()[0] = object(10, 80, {{9, 10}}, 50, 120, 0);
-    templates->elements()[1] = object(11, 81, {{9, 10}}, 50, 100, 0);
-    templates->elements()[2] = object(12, 80, {{9, 10}}, 50, 81, 0);
+    templates->elements()[0] = object(10, ObjectType::kBoss, {{9, 10}}, 50, 120, 0);
+    templates->elements()[1] = object(11, ObjectType::kPlatformPart, {{9, 10}}, 50, 100, 0);
+    templates->elements()[2] = object(12, ObjectType::kBoss, {{9, 10}}, 50, 81, 0);
     CObject::statics.s_interactionMode = 0;
     EXPECT_EQ(o->findNearType80(), templates->elements()[0]);  // o is at 110: 10 px away
     o->m_sprite->setPosition(100, 100);

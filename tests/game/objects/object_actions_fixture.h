@@ -38,7 +38,7 @@ protected:
         constexpr int32_t kPool = 12;
         Game::objects.s_tileObjects = om()->newObjectArray(kClass_CObject, kPool);
         for (int32_t i = 0; i < kPool; ++i)
-            Game::objects.s_tileObjects->elements()[i] = object(200 + i, 301, {}, 50, 0, 0);
+            Game::objects.s_tileObjects->elements()[i] = object(200 + i, ObjectType::kHomingPickup, {}, 50, 0, 0);
         Game::objects.s_slotRecords = om()->newObjectArray(kClass_IntArray, kPool);
     }
     // The pick-ups placed, in pool order: "loot X Y KIND".

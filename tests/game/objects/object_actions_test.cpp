@@ -67,7 +67,8 @@ protected:
         // Every object of kind 0 (the player's box 0 too) is 10 x 10 pixels from its position.
         ShortArray* box = shorts({0, 0, 10, 10});
         Game::motionTables.s_kindBoxes = rows({rows({box, box})});
-        player = object(1, 0, {{15, 30 << 14}, {18, 30 << 14}, {CObject::PARAM_SUBKIND, 0}}, 50, 300, 300);
+        player =
+            object(1, ObjectType::kPlayer, {{15, 30 << 14}, {18, 30 << 14}, {CObject::PARAM_SUBKIND, 0}}, 50, 300, 300);
         Game::objects.s_player = player;
         Game::objects.s_currentItem = 2;
         CObject::Statics& s = CObject::statics;
@@ -80,19 +81,23 @@ protected:
     }
     // Group 0 (the player's) with or without a neighbour; group 1 (the dying objects') with a member.
     static void neighbours(bool present) {
-        ObjectArray* row = present ? list({object(9, 5)}) : list({});
+        ObjectArray* row = present ? list({object(9, ObjectType::kActor)}) : list({});
         CObject::statics.s_kindTables = om()->newObjectArray(kClass_ObjectArray, 2);
         JArray::setRef(CObject::statics.s_kindTables, 0, row);
-        JArray::setRef(CObject::statics.s_kindTables, 1, list({object(8, 1)}));
+        JArray::setRef(CObject::statics.s_kindTables, 1, list({object(8, ObjectType::kProp)}));
     }
     // Group 1 was released: its member slot is empty.
     static bool groupOneReleased() {
         auto* row = static_cast<ObjectArray*>(JArray::getRef(CObject::statics.s_kindTables, 1));
         return isNull(JArray::getRef(row, 0));
     }
-    static void refillGroupOne() { JArray::setRef(CObject::statics.s_kindTables, 1, list({object(8, 1)})); }
+    static void refillGroupOne() {
+        JArray::setRef(CObject::statics.s_kindTables, 1, list({object(8, ObjectType::kProp)}));
+    }
     // An object of group 1 that an action ends on.
-    static CObject* dying(int32_t id) { return object(id, 302, {{CObject::PARAM_SUBKIND, 1}}, 50, 300, 300); }
+    static CObject* dying(int32_t id) {
+        return object(id, ObjectType::kEffect, {{CObject::PARAM_SUBKIND, 1}}, 50, 300, 300);
+    }
     // A record of an actor or item, touching nothing until touching() places it.
     static ShortArray* record(int32_t weight, int32_t kind = 0, int32_t field12 = 0) {
         ShortArray* r = om()->newShortArray(13);
@@ -104,7 +109,7 @@ protected:
         return r;
     }
     // A hittable object of 32 x 32 pixels at the acting objects' place (300, 300).
-    static CObject* target() { return object(90, 62, {{2, 1}, {3, 1}}, 50, 300, 300); }
+    static CObject* target() { return object(90, ObjectType::kLever, {{2, 1}, {3, 1}}, 50, 300, 300); }
     // Group 0's actions with these weights (kinds by index), and its rest and attack times.
     static void groupActions(std::vector<int32_t> weights, std::vector<int32_t> kinds = {}) {
         ObjectArray* records = om()->newObjectArray(kClass_ShortArray, static_cast<int32_t>(weights.size()));
@@ -130,8 +135,9 @@ protected:
         for (int32_t item = 0; item < 7; ++item) JArray::setRef(Game::levelData.s_attackRecords, item, records);
     }
     static CObject* actor(int32_t id = 20) {
-        return object(id, 7, {{CObject::PARAM_KIND, 0}, {CObject::PARAM_FACING, CObject::kRight}, {28, -1}, {29, -1}},
-                      50, 100, 100);
+        return object(id, ObjectType(7),
+                      {{CObject::PARAM_KIND, 0}, {CObject::PARAM_FACING, CObject::kRight}, {28, -1}, {29, -1}}, 50, 100,
+                      100);
     }
     void advance(int32_t ms) {
         clock.advance(ms);
@@ -252,7 +258,7 @@ TEST_F(ObjectActionsTest, RestAttackAndRestAgain) {
 // ---- the player's push and the end of its actions ----
 
 TEST_F(ObjectActionsTest, AStraightPushDoesNotRedirect) {
-    CObject* block = object(30, 5, {}, 50, 340, 300);  // right of the player
+    CObject* block = object(30, ObjectType::kActor, {}, 50, 340, 300);  // right of the player
     CObject::statics.s_inputDirection = CObject::kRight;
     ASSERT_EQ(player->directionToObject(block), CObject::kRight);
     CObject::reactToHit(player, block, list({block}), 1);
@@ -265,7 +271,7 @@ TEST_F(ObjectActionsTest, AStraightPushDoesNotRedirect) {
     EXPECT_EQ(CObject::statics.s_inputDirection, CObject::kUp) << "the weapon box misses";
     touching(1u << 8);
     // An actor the player faces and hits from the front keeps the input.
-    CObject* faced = object(31, 5, {}, 50, 300, 260);
+    CObject* faced = object(31, ObjectType::kActor, {}, 50, 300, 260);
     CObject::reactToHit(player, block, list({faced, block}), 2);
     EXPECT_EQ(CObject::statics.s_inputDirection, CObject::kUp);
     CObject::reactToHit(player, block, list({block}), 1);
@@ -318,7 +324,7 @@ TEST_F(ObjectActionsTest, EndingASpinAlwaysRemovesAndAloneDrawsOneNumber) {
 }
 
 TEST_F(ObjectActionsTest, ThreeEndsOfTheSwingStepTheComboRound) {
-    CObject* o = object(41, 302);
+    CObject* o = object(41, ObjectType::kEffect);
     for (int32_t expected : {1, 2, 0}) {
         CObject::statics.s_itemSequence = 0;
         CObject::die(o, nullptr, 0, true);
@@ -397,7 +403,7 @@ TEST_F(ObjectActionsTest, KillingWithoutAnActionTouchesOnlyTheStepStatics) {
 
 TEST_F(ObjectActionsTest, ItemUseTestsItsAreasAndCues) {
     neighbours(true);
-    CObject* o = object(45, 302, {}, 50, 300, 300);
+    CObject* o = object(45, ObjectType::kEffect, {}, 50, 300, 300);
     ObjectArray* targets = list({target()});
     // Without a list nothing is met.
     touching(0xFF00);
@@ -423,10 +429,11 @@ TEST_F(ObjectActionsTest, ItemUseTestsItsAreasAndCues) {
 
 TEST_F(ObjectActionsTest, SequencesStepWhileTheyHaveRoom) {
     test::CellGridTest::useLevel(test::CellGridTest::empty());
-    CObject* actor = object(9, 5, {{CObject::PARAM_STATE, 7}});
+    CObject* actor = object(9, ObjectType::kActor, {{CObject::PARAM_STATE, 7}});
     Game::objects.s_type5Objects = list({actor});
     // Its area: 32 x 32 pixels from its position.
-    CObject* o = object(50, 31, {{2, 32}, {3, 32}, {4, 2}, {5, 3}, {7, 5}, {17, 2}, {18, 1}}, 50, 64, 96);
+    CObject* o = object(50, ObjectType::kEnterLeaveTrigger,
+                        {{2, 32}, {3, 32}, {4, 2}, {5, 3}, {7, 5}, {17, 2}, {18, 1}}, 50, 64, 96);
     CObject::advanceStep(o);
     EXPECT_EQ(o->param(0), 1);
     EXPECT_EQ(actor->param(CObject::PARAM_STATE), 8);  // placed and renewed (event 9)
@@ -441,8 +448,8 @@ TEST_F(ObjectActionsTest, SequencesStepWhileTheyHaveRoom) {
 }
 
 TEST_F(ObjectActionsTest, PullBackNeedsATargetBehindAndItsArea) {
-    CObject* o = object(60, 302, {}, 50, 300, 300);
-    ObjectArray* blocks = list({object(61, 5, {}, 50, 260, 300)});  // left of o
+    CObject* o = object(60, ObjectType::kEffect, {}, 50, 300, 300);
+    ObjectArray* blocks = list({object(61, ObjectType::kActor, {}, 50, 260, 300)});  // left of o
     EXPECT_FALSE(CObject::tryPullBack(o, blocks, 1));  // area 5 misses
     EXPECT_EQ(CObject::statics.s_inputDirection, CObject::kRight);
     EXPECT_TRUE(g_log.empty());
@@ -464,8 +471,8 @@ TEST_F(ObjectActionsTest, PullBackNeedsATargetBehindAndItsArea) {
 }
 
 TEST_F(ObjectActionsTest, SideStepsTryUpThenDownAndKeepTheNewInput) {
-    CObject* o = object(62, 302, {}, 50, 300, 300);
-    ObjectArray* blocks = list({object(63, 5, {}, 50, 300, 340)});  // below o
+    CObject* o = object(62, ObjectType::kEffect, {}, 50, 300, 300);
+    ObjectArray* blocks = list({object(63, ObjectType::kActor, {}, 50, 300, 340)});  // below o
     // The repeated move misses: the input comes back.
     EXPECT_EQ(CObject::moveWithSideStep(o, blocks, 1, 0), 0);
     EXPECT_EQ(CObject::statics.s_inputDirection, CObject::kRight);
@@ -483,7 +490,7 @@ TEST_F(ObjectActionsTest, SideStepsTryUpThenDownAndKeepTheNewInput) {
 }
 
 TEST_F(ObjectActionsTest, FinishingWithTheFlagEndsAsKindFourAndRefreshesTheGauges) {
-    CObject* o = object(64, 302, {}, 50, 300, 300);
+    CObject* o = object(64, ObjectType::kEffect, {}, 50, 300, 300);
     Game::hudGauges.s_gaugeTarget = -1;
     Game::hudGauges.s_hudPanelShown = 33;
     Game::applyDamageTo(o, nullptr, 0, true);

@@ -75,7 +75,7 @@ protected:
     static ASprite* objectSprite(int32_t k) { return Game::spriteSlot(kFirstObjectSlot + k); }
     static ASpriteInstance* hud(int32_t i) { return static_cast<ASpriteInstance*>(JArray::getRef(Game::stateStatics.hudInstances, i)); }
     // An object of the type at pixel (x, y) showing animation `anim` of object sprite k.
-    static CObject* object(int32_t type, int32_t k, int32_t anim, int32_t x, int32_t y,
+    static CObject* object(ObjectType type, int32_t k, int32_t anim, int32_t x, int32_t y,
                            std::initializer_list<std::pair<int32_t, int32_t>> values = {}) {
         CObject* o = CObject::create(1, type, x, y, om()->newIntArray(60));
         for (const auto& [i, v] : values) o->setParam(i, v);
@@ -124,13 +124,13 @@ TEST_F(ObjectPaintDataTest, TheSpritesLoadWithTheFramesAndAnimationsThePaintersI
 }
 
 TEST_F(ObjectPaintDataTest, TheMarkerStandsOnTheFacedObjectAndTheArrowAtTheEdgeTowardTheGoal) {
-    CObject* player = CObject::create(1, 0, 400, 300, om()->newIntArray(60));
+    CObject* player = CObject::create(1, ObjectType::kPlayer, 400, 300, om()->newIntArray(60));
     player->m_sortKey = 300 * 256 + 400;
     Game::objects.s_player = player;
     CObject::statics.s_inputDirection = kFaceRight;
     // A crate (type 82) two cells ahead, and a chest (type 1) behind the player.
-    CObject* crate = object(82, kPropSprite, 0, 464, 300);
-    CObject* chest = object(1, kPropSprite, 1, 336, 300);
+    CObject* crate = object(ObjectType::kRoost, kPropSprite, 0, 464, 300);
+    CObject* chest = object(ObjectType::kProp, kPropSprite, 1, 336, 300);
     ObjectArray* view = om()->newObjectArray(kClass_CObject, 2);
     view->elements()[0] = chest;
     view->elements()[1] = crate;
@@ -160,7 +160,7 @@ TEST_F(ObjectPaintDataTest, TheMarkerStandsOnTheFacedObjectAndTheArrowAtTheEdgeT
 
     clear();
     Game::interaction.s_indicatorPointX = -1;
-    CObject* far = object(82, kPropSprite, 0, -200, -100);
+    CObject* far = object(ObjectType::kRoost, kPropSprite, 0, -200, -100);
     Game::interaction.s_indicatorTarget = far;
     Game::updateTargetIndicator();
     EXPECT_EQ(Game::interaction.s_indicatorAnim, 16) << "up and left";
@@ -174,7 +174,8 @@ TEST_F(ObjectPaintDataTest, TheMarkerStandsOnTheFacedObjectAndTheArrowAtTheEdgeT
 TEST_F(ObjectPaintDataTest, TheKindsPaintersDrawTheirPictures) {
     // A charge starting now shows its first step; after params[8] ms the full column.
     const int32_t timer = Game::timerAlloc();
-    CObject* charge = object(61, kChargeSprite, 0, 100, 200, {{14, 1}, {5, 0}, {8, 1000}, {15, timer}});
+    CObject* charge =
+        object(ObjectType::kDelayedTrigger, kChargeSprite, 0, 100, 200, {{14, 1}, {5, 0}, {8, 1000}, {15, timer}});
     charge->drawByKind(m_g, true);
     EXPECT_TRUE(is(100, 200 - 3, 0xFF52A0E0u)) << "the first eighth filled";
     EXPECT_TRUE(is(100, 200 - 40, 0xFF20242Cu)) << "the housing above it";
@@ -183,23 +184,23 @@ TEST_F(ObjectPaintDataTest, TheKindsPaintersDrawTheirPictures) {
     EXPECT_TRUE(is(100, 200 - 40, 0xFF52A0E0u)) << "filled to the top";
 
     // An orb of the pools in palette 1 (red).
-    CObject* orb = object(300, kPoolSprite, 0, 200, 200, {{0, 1}, {17, -1}, {18, 1}});
+    CObject* orb = object(ObjectType::kShot, kPoolSprite, 0, 200, 200, {{0, 1}, {17, -1}, {18, 1}});
     orb->drawByKind(m_g, true);
     EXPECT_TRUE(is(200 + 7, 200, 0xFFB03A2Fu)) << "the red orb's body";
 
     // A tablet with two marks (markers 1: the first place from the animation, the second from the frame).
     CObject::statics.s_markerCount = 1;
-    CObject* tablet = object(69, kPromptObjectSprite, 37, 300, 200, {{4, 1}, {5, 3}, {0, 2}});
+    CObject* tablet = object(ObjectType::kPickup, kPromptObjectSprite, 37, 300, 200, {{4, 1}, {5, 3}, {0, 2}});
     tablet->drawByKind(m_g, true);
     EXPECT_TRUE(is(300 - 10 + 3, 200 - 40 + 3, 0xFF60C060u)) << "mark 2 on the first place";
     EXPECT_TRUE(is(300 + 4 + 3, 200 - 40 + 3, 0xFF60C060u)) << "and on the second";
     EXPECT_TRUE(is(300, 200 - 20, 0xFF8A8A9Au)) << "the tablet under them";
 
     // A gate whose template's side is 0: the lock plate of animation 74 at the lock's place.
-    CObject* templ = CObject::create(2, 80, 0, 0, om()->newIntArray(60));
+    CObject* templ = CObject::create(2, ObjectType::kBoss, 0, 0, om()->newIntArray(60));
     Game::objects.s_templates = om()->newObjectArray(kClass_CObject, 1);
     Game::objects.s_templates->elements()[0] = templ;
-    CObject* gate = object(80, kTemplateSprite, 0, 400, 200, {{27, 0}, {9, 0}, {32, 0}});
+    CObject* gate = object(ObjectType::kBoss, kTemplateSprite, 0, 400, 200, {{27, 0}, {9, 0}, {32, 0}});
     CObject::paintKind80(m_g, gate);
     EXPECT_TRUE(is(400 - 6 + 6, 200 - 34 + 6, 0xFFE0A526u)) << "the shut plate";
     EXPECT_TRUE(is(400 - 20, 200 - 30, 0xFF5A3A1Au)) << "the gate's post";
@@ -215,7 +216,7 @@ TEST_F(ObjectPaintDataTest, TheKindsPaintersDrawTheirPictures) {
     }
     CObject::statics.s_layerGroupValues = om()->newObjectArray(kClass_ASprite, 1);
     CObject::statics.s_layerGroupValues->elements()[0] = objectSprite(kTileLayerSprite);
-    CObject* layer = object(50, kTileLayerSprite, 0, 0, 0, {{16, 0}, {18, 0}, {2, 1}});
+    CObject* layer = object(ObjectType::kTileLayer, kTileLayerSprite, 0, 0, 0, {{16, 0}, {18, 0}, {2, 1}});
     layer->drawByKind(m_g, true);
     EXPECT_TRUE(is(10, 10, 0xFF3E5A2Eu)) << "the block's face in moss";
     EXPECT_TRUE(is(32 + 10, 0, 0xFF223418u)) << "the bricks' mortar";
@@ -223,7 +224,7 @@ TEST_F(ObjectPaintDataTest, TheKindsPaintersDrawTheirPictures) {
 
 TEST_F(ObjectPaintDataTest, AnEffectBurstPlaysThroughOnceAndIsForgotten) {
     Game::createEffectInstances();
-    CObject* owner = object(82, kPropSprite, 0, 0, 0);
+    CObject* owner = object(ObjectType::kRoost, kPropSprite, 0, 0, 0);
     const int32_t i = CObject::showDirectionEffect(kFaceRight);
     ASSERT_GE(i, 0);
     int32_t paints = 0;

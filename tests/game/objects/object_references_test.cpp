@@ -63,27 +63,31 @@ protected:
         CObject::statics.s_layerMaps->elements()[0] = cells;
         Game::grids.s_layerGrids = om()->newObjectArray(kClass_ObjectArray, 1);
         Game::grids.s_layerGrids->elements()[0] = cells;
-        return {object(1, 50, {{21, 1}}), object(2, 50, {{21, 1}, {31, 0x40}})};
+        return {object(1, ObjectType::kTileLayer, {{21, 1}}), object(2, ObjectType::kTileLayer, {{21, 1}, {31, 0x40}})};
     }
 };
 
 TEST_F(ObjectReferencesTest, PowerByTypeAndThePlayersUpgradedItem) {
     struct Case {
-        int32_t type, index, power;
+        ObjectType type;
+        int32_t index, power;
     };
-    for (const Case& c : {Case{50, 36, 7}, Case{80, 8, 7}, Case{300, 8, 7}, Case{34, 8, 7}, Case{20, 6, 7},
-                          Case{305, 12, 7}, Case{21, 16, 7}, Case{86, 7, 7}, Case{88, 7, 7}, Case{3, 8, 0}}) {
+    for (const Case& c :
+         {Case{ObjectType::kTileLayer, 36, 7}, Case{ObjectType::kBoss, 8, 7}, Case{ObjectType::kShot, 8, 7},
+          Case{ObjectType::kArea, 8, 7}, Case{ObjectType::kSpikes, 6, 7}, Case{ObjectType::kThrowable, 12, 7},
+          Case{ObjectType::kHitArea, 16, 7}, Case{ObjectType::kCirclingFlyer, 7, 7}, Case{ObjectType::kSlotFlyer, 7, 7},
+          Case{ObjectType::kPropCopy, 8, 0}}) {
         EXPECT_EQ(CObject::getProperty(object(1, c.type, {{c.index, 7}}), 0), c.power) << c.type;
     }
     // A type-5 object: field 5 of its chosen action record.
     Game::levelData.s_actionTable = rows({rows({shorts({0, 0, 0, 0, 0, 11}), shorts({0, 0, 0, 0, 0, 13})})});
-    EXPECT_EQ(CObject::getProperty(object(2, 5, {{CObject::PARAM_KIND, 0}, {42, 1}}), 0), 13);
+    EXPECT_EQ(CObject::getProperty(object(2, ObjectType::kActor, {{CObject::PARAM_KIND, 0}, {42, 1}}), 0), 13);
 
     // The player: item 1's record n, field 5 = 10, record 0's field 9 = 4 per combo level.
     Game::objects.s_currentItem = 1;
     ObjectArray* records = rows({shorts({0, 0, 0, 0, 0, 10, 0, 0, 0, 4}), shorts({0, 0, 0, 0, 0, 10})});
     Game::levelData.s_attackRecords = rows({nullptr, records});
-    CObject* player = object(3, 0);
+    CObject* player = object(3, ObjectType::kPlayer);
     CObject::statics.s_comboLevel = 2;
     Game::initSlots3440();
     struct PlayerCase {
@@ -99,10 +103,10 @@ TEST_F(ObjectReferencesTest, PowerByTypeAndThePlayersUpgradedItem) {
 
 TEST_F(ObjectReferencesTest, FacingTargetsAreType5AndTheInputComesBack) {
     CObject::statics.s_inputDirection = CObject::kLeft;
-    CObject* o = object(1, 0, {}, 50, 100, 100);
+    CObject* o = object(1, ObjectType::kPlayer, {}, 50, 100, 100);
     // Right of o a type-7 object and a type-5 one; above it another type-5 one.
-    ObjectArray* l = list({object(5, 7, {}, 50, 200, 100), object(2, 5, {}, 50, 100, 20),
-                           object(3, 5, {}, 50, 200, 100)});
+    ObjectArray* l = list({object(5, ObjectType(7), {}, 50, 200, 100), object(2, ObjectType::kActor, {}, 50, 100, 20),
+                           object(3, ObjectType::kActor, {}, 50, 200, 100)});
     EXPECT_FALSE(CObject::hasFacingTarget(o, CObject::kUp, l, 0));
     EXPECT_FALSE(CObject::hasFacingTarget(o, CObject::kRight, l, 1));  // not type 5: not asked
     EXPECT_TRUE(CObject::hasFacingTarget(o, CObject::kUp, l, 3));      // the test faces the direction given
@@ -113,7 +117,7 @@ TEST_F(ObjectReferencesTest, FacingTargetsAreType5AndTheInputComesBack) {
 }
 
 TEST_F(ObjectReferencesTest, TheHeldSwingShowsItsFrameOnlyWhileFalling) {
-    CObject* held = object(1, 21, {{CObject::PARAM_FLAGS, 1}}, 50);
+    CObject* held = object(1, ObjectType::kHitArea, {{CObject::PARAM_FLAGS, 1}}, 50);
     held->m_sprite->sprite = newSprite(fourFrameAnimations(60));
     CObject::statics.s_heldObject = held;
     // A swing of collision kind 2 on path point 0, whose speed factor is 64: its range scale
@@ -168,27 +172,30 @@ TEST_F(ObjectReferencesTest, TheHeldSwingShowsItsFrameOnlyWhileFalling) {
 }
 
 TEST_F(ObjectReferencesTest, LinkOffsetsResolveTheLinkedIdFirst) {
-    CObject* o = object(1, 16, {{CObject::PARAM_LIST_INDEX, -1}}, 50, 40, 50);
+    CObject* o = object(1, ObjectType::kGaugePickup, {{CObject::PARAM_LIST_INDEX, -1}}, 50, 40, 50);
     CObject::computeLinkOffset(o);
     EXPECT_EQ(o->param(CObject::PARAM_MODE), 1);
     EXPECT_EQ(o->param(8), 40 << 14);
     EXPECT_EQ(o->param(9), 50 << 14);
 
-    Game::objects.s_type5Objects = list({object(70, 5, {}, 50, 0, 0), object(77, 5, {}, 50, 30, 20)});
-    CObject* linked = object(2, 16, {{CObject::PARAM_KIND, 2}, {CObject::PARAM_LIST_INDEX, 77}}, 50, 40, 50);
+    Game::objects.s_type5Objects =
+        list({object(70, ObjectType::kActor, {}, 50, 0, 0), object(77, ObjectType::kActor, {}, 50, 30, 20)});
+    CObject* linked =
+        object(2, ObjectType::kGaugePickup, {{CObject::PARAM_KIND, 2}, {CObject::PARAM_LIST_INDEX, 77}}, 50, 40, 50);
     CObject::computeLinkOffset(linked);
     EXPECT_EQ(linked->param(CObject::PARAM_LIST_INDEX), 1);
     EXPECT_EQ(linked->param(8), 10 << 14);
     EXPECT_EQ(linked->param(9), 30 << 14);
     // An id that is not listed stays, and there is no linked object to measure from.
-    CObject* lost = object(3, 16, {{CObject::PARAM_KIND, 2}, {CObject::PARAM_LIST_INDEX, 99}, {8, 5}}, 50, 40, 50);
+    CObject* lost = object(3, ObjectType::kGaugePickup,
+                           {{CObject::PARAM_KIND, 2}, {CObject::PARAM_LIST_INDEX, 99}, {8, 5}}, 50, 40, 50);
     CObject::computeLinkOffset(lost);
     EXPECT_EQ(lost->param(CObject::PARAM_LIST_INDEX), 99);
     EXPECT_EQ(lost->param(8), 5);
 }
 
 TEST_F(ObjectReferencesTest, RecordIdsBecomeTemplateIndices) {
-    Game::objects.s_templates = list({object(5, 80), object(0x1234, 81)});
+    Game::objects.s_templates = list({object(5, ObjectType::kBoss), object(0x1234, ObjectType::kPlatformPart)});
     ByteArray* data = om()->newByteArray(12);
     auto put = [&](int32_t at, int32_t v) {
         data->elements()[at] = static_cast<int8_t>(v);
@@ -204,7 +211,7 @@ TEST_F(ObjectReferencesTest, RecordIdsBecomeTemplateIndices) {
     EXPECT_EQ(data->elements()[4], -1);
     EXPECT_EQ(data->elements()[5], -1);
     // Code 167 with record kind 2 also remaps the type-15 id at p + 4.
-    Game::objects.s_type15Objects = list({object(9, 15), object(44, 15)});
+    Game::objects.s_type15Objects = list({object(9, ObjectType::kDoor), object(44, ObjectType::kDoor)});
     put(2, 2);
     put(4, 5);
     put(6, 44);
@@ -218,7 +225,7 @@ TEST_F(ObjectReferencesTest, OwnedTimersPauseResumeAndRelease) {
     const int32_t own = Game::timerAlloc(), popupTimer = Game::timerAlloc();
     const int32_t popup = Game::openPopup();
     JArray::setInt(static_cast<IntArray*>(JArray::getRef(Game::layouts.s_popups, popup)), 18, popupTimer);
-    CObject* o = object(1, 60, {{7, own}, {9, popup}});
+    CObject* o = object(1, ObjectType::kRangePoint, {{7, own}, {9, popup}});
     CObject::pauseObjectTimers(o);
     EXPECT_TRUE(Game::isTimerBelowMinusTwo(own));
     EXPECT_TRUE(Game::isTimerBelowMinusTwo(popupTimer));
@@ -227,7 +234,7 @@ TEST_F(ObjectReferencesTest, OwnedTimersPauseResumeAndRelease) {
     EXPECT_FALSE(Game::isTimerBelowMinusTwo(popupTimer));
 
     Game::objectActions.s_releaseFlag = 1;
-    CObject* r = object(2, 27, {{20, own}, {21, popup}});
+    CObject* r = object(2, ObjectType::kInteractZone, {{20, own}, {21, popup}});
     CObject::releaseSlot(r);
     EXPECT_EQ(r->param(20), -1);
     EXPECT_FALSE(Game::isTimerSet(own));
@@ -237,8 +244,9 @@ TEST_F(ObjectReferencesTest, OwnedTimersPauseResumeAndRelease) {
 
 TEST_F(ObjectReferencesTest, PositionValuesFollowTheCameraAndThePlayersColumn) {
     GameMath::mathStatics.s_cameraX = 1000 << 14;
-    Game::objects.s_player = object(9, 0, {}, 50, -10, 0);
-    CObject* o = object(1, 60, {{14, -1}, {16, -1}, {CObject::PARAM_RECORD, -1}, {9, 3}}, 50, 1300, 70);
+    Game::objects.s_player = object(9, ObjectType::kPlayer, {}, 50, -10, 0);
+    CObject* o =
+        object(1, ObjectType::kRangePoint, {{14, -1}, {16, -1}, {CObject::PARAM_RECORD, -1}, {9, 3}}, 50, 1300, 70);
     CObject::updatePosition(o);
     EXPECT_EQ(o->param(35), 1300);
     EXPECT_EQ(o->param(34), 70);
@@ -253,11 +261,11 @@ TEST_F(ObjectReferencesTest, PositionValuesFollowTheCameraAndThePlayersColumn) {
 TEST_F(ObjectReferencesTest, RailModesAndTheLinkedTable) {
     // Range records: 0 at x 40 with base 1; 1 at (100, 64).
     Game::tables.s_rangeEntries = rows({shorts({40, 0, 1}), shorts({100, 64, 1})});
-    CObject* rail = object(8, 15, {}, 50, 7, 9);
-    Game::objects.s_type15Objects = list({object(7, 15), rail});
-    CObject* player = object(9, 0, {}, 50, 500, 300);
+    CObject* rail = object(8, ObjectType::kDoor, {}, 50, 7, 9);
+    Game::objects.s_type15Objects = list({object(7, ObjectType::kDoor), rail});
+    CObject* player = object(9, ObjectType::kPlayer, {}, 50, 500, 300);
     Game::objects.s_player = player;
-    CObject* o = object(1, 60, {{CObject::PARAM_MODE, 1}, {CObject::PARAM_FLAGS, 0}, {8, 1}});
+    CObject* o = object(1, ObjectType::kRangePoint, {{CObject::PARAM_MODE, 1}, {CObject::PARAM_FLAGS, 0}, {8, 1}});
     static std::vector<std::string> calls;
     calls.clear();
     Game::menuStatics.soundEffectsOn = 1;
@@ -285,14 +293,14 @@ TEST_F(ObjectReferencesTest, RailModesAndTheLinkedTable) {
 }
 
 TEST_F(ObjectReferencesTest, LayerKeysAreBoundOnlyInPlayModeZero) {
-    CObject* a = object(1, 50, {}, 50, 10, 20);
-    CObject* b = object(2, 50, {}, 50, 30, 40);
+    CObject* a = object(1, ObjectType::kTileLayer, {}, 50, 10, 20);
+    CObject* b = object(2, ObjectType::kTileLayer, {}, 50, 30, 40);
     Game::objects.s_layerObjects = list({a, b});
     std::map<int32_t, int32_t> indices;
     for (int32_t i = 50; i < 69; ++i) indices[i] = -1;
     indices[50] = 1;
     indices[68] = 0;
-    CObject* o = object(3, 50, indices, 70);
+    CObject* o = object(3, ObjectType::kTileLayer, indices, 70);
     a->m_sortKey = b->m_sortKey = -5;
     Game::stateStatics.s_playMode = 2;
     Game::bindObjectArrays(o);
@@ -305,11 +313,11 @@ TEST_F(ObjectReferencesTest, LayerKeysAreBoundOnlyInPlayModeZero) {
 
 TEST_F(ObjectReferencesTest, ListIdsResolveByType) {
     // Type 25 names a layer object, type 36 an entry of the type-20 list; other types keep their ids.
-    Game::objects.s_layerObjects = list({object(9, 50), object(7, 50)});
-    Game::objects.s_type20Objects = list({object(4, 20)});
-    CObject* room = object(1, 25, {{3, 7}});
-    CObject* entry = object(2, 36, {{3, 4}});
-    CObject* other = object(3, 24, {{3, 7}});
+    Game::objects.s_layerObjects = list({object(9, ObjectType::kTileLayer), object(7, ObjectType::kTileLayer)});
+    Game::objects.s_type20Objects = list({object(4, ObjectType::kSpikes)});
+    CObject* room = object(1, ObjectType::kMoverCountTrigger, {{3, 7}});
+    CObject* entry = object(2, ObjectType::kFollowerCountTrigger, {{3, 4}});
+    CObject* other = object(3, ObjectType::kExit, {{3, 7}});
     CObject::resolveListIds(list({room, entry, other, nullptr}));
     EXPECT_EQ(room->param(3), 1);
     EXPECT_EQ(entry->param(3), 0);
@@ -325,7 +333,7 @@ class TimedRecordTest : public ObjectReferencesTest {};
 TEST_F(TimedRecordTest, EnabledRecordsTakeATimerAndAMessageDisabledOnesLetGo) {
     Game::createRecordTable();
     GameMath::mathStatics.s_randomSeed = 0;  // the next value is 15470
-    CObject* o = object(1, 60, {{0, 1}, {1, 3}, {2, 7}, {5, 1}, {7, -1}, {9, -1}});
+    CObject* o = object(1, ObjectType::kRangePoint, {{0, 1}, {1, 3}, {2, 7}, {5, 1}, {7, -1}, {9, -1}});
     o->initTimers();
     const int32_t timer = o->param(7);
     EXPECT_TRUE(Game::isTimerSet(timer));

@@ -63,12 +63,13 @@ TEST_F(PartPathsTest, PartsFollowTheirFrameModulesAndMeasureTheWayToTheNextFrame
     for (int32_t c = 0; c < 4; ++c)
         static_cast<ObjectArray*>(CObject::statics.s_layerMaps->elements()[0])->elements()[c] = om()->newShortArray(2);
     Game::objects.s_layerObjects = om()->newObjectArray(mrc::kClass_CObject, 19);
-    for (int32_t j = 0; j < 19; ++j) Game::objects.s_layerObjects->elements()[j] = CObject::create(j, 50, 0, 0, params(30));
+    for (int32_t j = 0; j < 19; ++j)
+        Game::objects.s_layerObjects->elements()[j] = CObject::create(j, ObjectType::kTileLayer, 0, 0, params(30));
     constexpr int32_t kFirstRow = 5, kRows = kFirstRow + 19 * (3 + 2 + 2);
     Game::tables.s_rangeEntries = om()->newObjectArray(mrc::kClass_ShortArray, kRows);
     for (int32_t r = 0; r < kRows; ++r) Game::tables.s_rangeEntries->elements()[r] = om()->newShortArray(7);
 
-    CObject* machine = CObject::create(1, 83, 100, 200, params(70, {{69, kFirstRow}}));
+    CObject* machine = CObject::create(1, ObjectType::kScriptedCharacter, 100, 200, params(70, {{69, kFirstRow}}));
     for (int32_t j = 0; j < 19; ++j) machine->setParam(50 + j, j);
     machine->m_sprite->sprite = loadSprite();
     machine->buildPartPaths();
@@ -99,7 +100,7 @@ TEST_F(PartPathsTest, PartsFollowTheirFrameModulesAndMeasureTheWayToTheNextFrame
 }
 
 TEST_F(PartPathsTest, FrameRectanglesComeFromTheCurrentAnimFrame) {
-    CObject* o = CObject::create(1, 20, 0, 0, params(20));
+    CObject* o = CObject::create(1, ObjectType::kSpikes, 0, 0, params(20));
     o->m_sprite->sprite = loadSprite();
     o->m_sprite->anim = 0;
     o->m_sprite->aframe = 1;  // frame 1, offset (7, 9)
@@ -161,7 +162,7 @@ TEST_F(PartPathsTest, ObjectBoxesTurnAroundTheAnchorByFacing) {
     for (const Case& c : cases) {
         g->setColor(0xFFFFFF);
         g->fillRect(0, 0, 120, 120);
-        CObject* o = CObject::create(1, 20, 60, 70, params(20, {{3, 2}, {16, c.facing}}));
+        CObject* o = CObject::create(1, ObjectType::kSpikes, 60, 70, params(20, {{3, 2}, {16, c.facing}}));
         Game::paintObjectBoxes(g, 10, 10, o, 0xFF0000);
         image->getRGB(pixels, 0, 120, 0, 0, 120, 120);
         EXPECT_EQ(at(c.cornerX, c.cornerY), 0xFFFF0000u) << c.facing;

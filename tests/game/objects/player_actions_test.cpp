@@ -29,14 +29,14 @@ protected:
         Game::menuStatics.soundEffectsOn = 1;
         test::RecordedSound::install([](int32_t s) { g_sounds.push_back("sound " + std::to_string(s)); });
         GameOverlay::overlayStatics.flagMask = 0;
-        player = object(1, 0, {{15, 30 << 14}, {18, 30 << 14}, {CObject::PARAM_SUBKIND, 0}});
+        player = object(1, ObjectType::kPlayer, {{15, 30 << 14}, {18, 30 << 14}, {CObject::PARAM_SUBKIND, 0}});
         Game::objects.s_player = player;
         Game::objects.s_currentItem = 0;
         CObject::statics.s_itemSequence = -1;
         CObject::statics.s_lastActionKind = -1;
     }
     void neighbours(bool present) {
-        ObjectArray* row = present ? list({object(2, 5)}) : list({});
+        ObjectArray* row = present ? list({object(2, ObjectType::kActor)}) : list({});
         CObject::statics.s_kindTables = om()->newObjectArray(kClass_ObjectArray, 1);
         JArray::setRef(CObject::statics.s_kindTables, 0, row);
     }

@@ -65,8 +65,8 @@ TEST_F(PlayerBox, BoxTestsPlaceThePlayersBox) {
     EXPECT_FALSE(CObject::isBoxBlockedAtMask(60, 124, 0x2000));
     EXPECT_FALSE(CObject::isBoxBlocked(nullptr));
     useLevel(levelWith({{1, 3}}, 'S'));
-    EXPECT_TRUE(Game::isTileMaskAt(object(2, 5, {}, 50, 40, 100)));
-    EXPECT_FALSE(Game::isTileMaskAt(object(2, 5, {}, 50, 40, 130)));
+    EXPECT_TRUE(Game::isTileMaskAt(object(2, ObjectType::kActor, {}, 50, 40, 100)));
+    EXPECT_FALSE(Game::isTileMaskAt(object(2, ObjectType::kActor, {}, 50, 40, 130)));
 }
 
 TEST_F(PlayerBox, LeadingEdgesByDirection) {
@@ -106,8 +106,8 @@ TEST_F(PlayerBox, LeadingEdgesByDirection) {
 
 TEST_F(PlayerBox, DirectionalHitsMeasureTheBorderDistanceOnlyAgainstHeavyCells) {
     // 16 pixels right of the box, at half its height: (96, 94).
-    CObject* near = object(2, 5, {{2, 2}, {3, 1}}, 50, 90, 80);
-    CObject* far = object(3, 5, {{2, 2}, {3, 1}}, 50, 97, 80);
+    CObject* near = object(2, ObjectType::kActor, {{2, 2}, {3, 1}}, 50, 90, 80);
+    CObject* far = object(3, ObjectType::kActor, {{2, 2}, {3, 1}}, 50, 97, 80);
     EXPECT_EQ(CObject::hitTestDirectional(near, player, CObject::kRight), 0);
     useLevel(levelWith({{3, 2}}, 'H'));
     EXPECT_EQ(CObject::hitTestDirectional(near, player, CObject::kRight), 1);
@@ -136,7 +136,7 @@ TEST_F(PlayerBox, HeldObjectProbesLookBeyondTheBox) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.direction);
         useLevel(empty());
-        CObject* held = blockCellAt(c.held.first, c.held.second, 10);
+        CObject* held = blockCellAt(c.held.first, c.held.second, ObjectType::kLinkedPart);
         CObject::statics.s_layerMaps->elements()[held->param(16)] = grid({"..", ".."});
         useLevel(empty());  // the held object is not in the lists
         CObject::statics.s_heldObject = held;
@@ -153,7 +153,7 @@ TEST_F(PlayerBox, HeldObjectProbesLookBeyondTheBox) {
 
 TEST_F(PlayerBox, ShiftedProbesMarkTheNextCellAndKeepThePosition) {
     // A one-cell crate in cell (3, 3): its mark moves to the cell 32 pixels on.
-    CObject* crate = object(4, 10, {{2, 1}, {3, 1}}, 50, 100, 100);
+    CObject* crate = object(4, ObjectType::kLinkedPart, {{2, 1}, {3, 1}}, 50, 100, 100);
     struct Case {
         int32_t direction, column, row;
     };

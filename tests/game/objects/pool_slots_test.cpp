@@ -93,7 +93,7 @@ protected:
         for (const auto& [i, v] : values) a->elements()[i] = v;
         return a;
     }
-    static CObject* object(int32_t id, int32_t type, std::map<int32_t, int32_t> values = {}, int32_t x = 0,
+    static CObject* object(int32_t id, ObjectType type, std::map<int32_t, int32_t> values = {}, int32_t x = 0,
                            int32_t y = 0) {
         return CObject::create(id, type, x, y, params(60, values));
     }
@@ -135,26 +135,26 @@ TEST_F(PoolSlotsTest, PoolFindersTakeTheLowestFreeEntryOrReportAFullPool) {
 TEST_F(PoolSlotsTest, GroupSlotsFillFromTheEnd) {
     CObject::statics.s_kindCount = 2;
     CObject::allocTypeLists();
-    CObject* owner = object(1, 20, {{12, 1}});
-    for (int32_t i = 0; i < 30; ++i) EXPECT_EQ(CObject::addToGroupSlot(object(100 + i, 20), owner), 1);
+    CObject* owner = object(1, ObjectType::kSpikes, {{12, 1}});
+    for (int32_t i = 0; i < 30; ++i) EXPECT_EQ(CObject::addToGroupSlot(object(100 + i, ObjectType::kSpikes), owner), 1);
     ObjectArray* kinds = row(CObject::statics.s_kindTables, 1);
     EXPECT_EQ(static_cast<CObject*>(kinds->elements()[29])->m_id, 100);
     EXPECT_EQ(static_cast<CObject*>(kinds->elements()[0])->m_id, 129);
-    CObject* extra = object(200, 20);
+    CObject* extra = object(200, ObjectType::kSpikes);
     EXPECT_EQ(CObject::addToGroupSlot(extra, owner), 1);  // full: traced, nothing overwritten
     EXPECT_EQ(occurrences("<149>"), 1);
     for (int32_t i = 0; i < 30; ++i) EXPECT_NE(kinds->elements()[i], extra);
     // A type-5 object marked in params[17] is not stored.
-    CObject* other = object(2, 20, {{12, 0}});
-    EXPECT_EQ(CObject::addToGroupSlot(object(300, 5, {{17, 1}}), other), 0);
+    CObject* other = object(2, ObjectType::kSpikes, {{12, 0}});
+    EXPECT_EQ(CObject::addToGroupSlot(object(300, ObjectType::kActor, {{17, 1}}), other), 0);
     EXPECT_EQ(row(CObject::statics.s_kindTables, 0)->elements()[29], nullptr);
 
     // The hit table refuses a second object of the same id, and anything but type 5.
     ObjectArray* hits = row(CObject::statics.s_kindHitTables, 0);
-    EXPECT_EQ(CObject::addToGroupUnique(object(7, 5), other), 1);
-    EXPECT_EQ(CObject::addToGroupUnique(object(7, 5), other), 0);
-    EXPECT_EQ(CObject::addToGroupUnique(object(8, 20), other), 0);
-    EXPECT_EQ(CObject::addToGroupUnique(object(9, 5), other), 1);
+    EXPECT_EQ(CObject::addToGroupUnique(object(7, ObjectType::kActor), other), 1);
+    EXPECT_EQ(CObject::addToGroupUnique(object(7, ObjectType::kActor), other), 0);
+    EXPECT_EQ(CObject::addToGroupUnique(object(8, ObjectType::kSpikes), other), 0);
+    EXPECT_EQ(CObject::addToGroupUnique(object(9, ObjectType::kActor), other), 1);
     EXPECT_EQ(static_cast<CObject*>(hits->elements()[29])->m_id, 7);
     EXPECT_EQ(static_cast<CObject*>(hits->elements()[28])->m_id, 9);
     EXPECT_EQ(hits->elements()[27], nullptr);
@@ -163,9 +163,9 @@ TEST_F(PoolSlotsTest, GroupSlotsFillFromTheEnd) {
     CObject::statics.s_layerMembers = om()->newObjectArray(kClass_ObjectArray, 1);
     CObject::statics.s_layerMembers->elements()[0] = om()->newObjectArray(kClass_CObject, 25);
     ObjectArray* members = row(CObject::statics.s_layerMembers, 0);
-    for (int32_t i = 0; i < 25; ++i) EXPECT_EQ(Game::addLayerMember(object(i, 15), 0), 1);
+    for (int32_t i = 0; i < 25; ++i) EXPECT_EQ(Game::addLayerMember(object(i, ObjectType::kDoor), 0), 1);
     EXPECT_EQ(static_cast<CObject*>(members->elements()[24])->m_id, 0);
-    EXPECT_EQ(Game::addLayerMember(object(99, 15), 0), 0);
+    EXPECT_EQ(Game::addLayerMember(object(99, ObjectType::kDoor), 0), 0);
     EXPECT_EQ(occurrences("<158>"), 1);
 }
 
@@ -200,7 +200,7 @@ TEST_F(PoolSlotsTest, StrengthTestUsesTheStrongerActionAndTheUpgrade) {
     };
     for (const Case& c : cases) {
         Game::setUpgradeShort(2, 0, c.level);  // item 2's first level
-        CObject* o = object(1, 5, {{3, 4}, {14, c.state}, {37, c.strength}});
+        CObject* o = object(1, ObjectType::kActor, {{3, 4}, {14, c.state}, {37, c.strength}});
         EXPECT_EQ(CObject::isFinishedByAction(o), c.finished) << c.strength << " " << c.state << " " << c.level;
     }
     // The group's last finishable member, only while the group has one member.
@@ -208,17 +208,17 @@ TEST_F(PoolSlotsTest, StrengthTestUsesTheStrongerActionAndTheUpgrade) {
     CObject::statics.s_kindCount = 1;
     CObject::allocTypeLists();
     ObjectArray* group = row(CObject::statics.s_kindTables, 0);
-    CObject* member = object(5, 5, {{3, 4}, {37, 30}});
+    CObject* member = object(5, ObjectType::kActor, {{3, 4}, {37, 30}});
     group->elements()[12] = member;
     EXPECT_EQ(CObject::findLastFinishable(member), member);
     member->setParam(37, 31);
     EXPECT_EQ(CObject::findLastFinishable(member), nullptr);
     member->setParam(37, 30);
-    group->elements()[3] = object(6, 20);
+    group->elements()[3] = object(6, ObjectType::kSpikes);
     EXPECT_EQ(CObject::findLastFinishable(member), nullptr);
 
     Game::tables.s_summaryTable->elements()[2 + 36] = -1;
-    EXPECT_FALSE(CObject::isFinishedByAction(object(1, 5, {{3, 4}, {37, 1}})));
+    EXPECT_FALSE(CObject::isFinishedByAction(object(1, ObjectType::kActor, {{3, 4}, {37, 1}})));
 }
 
 TEST_F(PoolSlotsTest, ReadyMembersAreWeakenedAndFlaggedOnceTheGroupHasTwo) {
@@ -228,8 +228,8 @@ TEST_F(PoolSlotsTest, ReadyMembersAreWeakenedAndFlaggedOnceTheGroupHasTwo) {
     CObject::statics.s_kindCount = 1;
     CObject::allocTypeLists();
     ObjectArray* group = row(CObject::statics.s_kindTables, 0);
-    CObject* weak = object(1, 5, {{37, 4}, {38, 2}, {32, 10}});
-    CObject* strong = object(2, 5, {{37, 12}, {38, 2}, {32, 10}, {11, 1}});
+    CObject* weak = object(1, ObjectType::kActor, {{37, 4}, {38, 2}, {32, 10}});
+    CObject* strong = object(2, ObjectType::kActor, {{37, 12}, {38, 2}, {32, 10}, {11, 1}});
     group->elements()[20] = weak;
     EXPECT_EQ(CObject::findReadyGroupMember(weak), weak);
     group->elements()[25] = strong;
@@ -248,10 +248,11 @@ TEST_F(PoolSlotsTest, LevelPartsAreReadInKeyOrderAndDuplicateKeysShareATemplate)
     CObject::statics.s_layerMaps = om()->newObjectArray(kClass_Object, 4);
     Game::grids.s_layerGrids = om()->newObjectArray(kClass_Object, 4);
     ObjectArray* layers = test::objectList({
-        object(1, 50, {{0, 4}, {3, 7}, {12, 1}, {16, 2}}),   // takes key 7's template
-        object(2, 50, {{0, 21}, {3, 50}, {12, 1}, {16, 3}}),  // key 50 is missing; group 21 never picked
-        object(3, 50, {{0, 2}, {3, 7}, {16, 0}}),
-        object(4, 50, {{0, 4}, {3, 3}, {16, 1}}),
+        object(1, ObjectType::kTileLayer, {{0, 4}, {3, 7}, {12, 1}, {16, 2}}),  // takes key 7's template
+        object(2, ObjectType::kTileLayer,
+               {{0, 21}, {3, 50}, {12, 1}, {16, 3}}),  // key 50 is missing; group 21 never picked
+        object(3, ObjectType::kTileLayer, {{0, 2}, {3, 7}, {16, 0}}),
+        object(4, ObjectType::kTileLayer, {{0, 4}, {3, 3}, {16, 1}}),
     });
     Game::loadLevelPart(layers, kTemplatePack, kGridPack);
 
@@ -304,8 +305,10 @@ TEST_F(PoolSlotsTest, AreasAlignToTheCellsAndReadTheirRecord) {
         {100, 50, {36, 50, 64, 64}},
     };
     for (const Case& c : cases) {
-        Game::overlayStatics.currentRoom = c.roomX < 0 ? nullptr : object(5, 50, {}, c.roomX, c.roomY);
-        CObject* o = object(8, 25, {{2, 40}, {3, 32}, {11, 40}, {12, 70}, {13, 50}, {14, 20}}, 70, 100);
+        Game::overlayStatics.currentRoom =
+            c.roomX < 0 ? nullptr : object(5, ObjectType::kTileLayer, {}, c.roomX, c.roomY);
+        CObject* o = object(8, ObjectType::kMoverCountTrigger,
+                            {{2, 40}, {3, 32}, {11, 40}, {12, 70}, {13, 50}, {14, 20}}, 70, 100);
         EXPECT_EQ(Game::alignObjectToTile(data, 1, o), 13);
         EXPECT_EQ(o->m_sprite->getX(), 64);
         EXPECT_EQ(o->m_sprite->getY(), 96);
@@ -318,7 +321,7 @@ TEST_F(PoolSlotsTest, AreasAlignToTheCellsAndReadTheirRecord) {
     Game::overlayStatics.currentRoom = nullptr;
 
     // An area already on the cells still reaches one cell further; another tag reads nothing.
-    CObject* aligned = object(9, 25, {{2, 32}, {3, 64}}, 64, 96);
+    CObject* aligned = object(9, ObjectType::kMoverCountTrigger, {{2, 32}, {3, 64}}, 64, 96);
     EXPECT_EQ(Game::alignObjectToTile(data, 0, aligned), 0);
     EXPECT_EQ(aligned->param(2), 64);
     EXPECT_EQ(aligned->param(3), 96);
@@ -327,7 +330,8 @@ TEST_F(PoolSlotsTest, AreasAlignToTheCellsAndReadTheirRecord) {
 }
 
 TEST_F(PoolSlotsTest, ReleasingAListDropsInstancesAndParams) {
-    ObjectArray* list = test::objectList({object(1, 20), nullptr, object(2, 62, {{20, -1}})});
+    ObjectArray* list =
+        test::objectList({object(1, ObjectType::kSpikes), nullptr, object(2, ObjectType::kLever, {{20, -1}})});
     Game::releaseObjectList(list, true);
     for (int32_t i : {0, 2}) {
         auto* o = static_cast<CObject*>(list->elements()[i]);

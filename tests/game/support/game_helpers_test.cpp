@@ -79,7 +79,7 @@ TEST_F(GameHelpersTest, HudInstancesOutsideTheTableOrEmptyAreNull) {
 }
 
 TEST_F(GameHelpersTest, AnObjectIsPlacedWithItsSpriteInstance) {
-    CObject* o = CObject::create(1, 0, 0, 0, om()->newIntArray(30));
+    CObject* o = CObject::create(1, ObjectType::kPlayer, 0, 0, om()->newIntArray(30));
     ObjectArray* list = om()->newObjectArray(kClass_CObject, 2);
     list->elements()[0] = o;
     EXPECT_FALSE(placed(nullptr));
@@ -93,7 +93,7 @@ TEST_F(GameHelpersTest, AnObjectIsPlacedWithItsSpriteInstance) {
 // The route walkers' release always leaves the field cleared; the effect pool's leaves a negative
 // value as it found it.
 TEST_F(GameHelpersTest, TheTwoTimerReleasesDifferOnlyOnANegativeField) {
-    CObject* o = CObject::create(1, 0, 0, 0, om()->newIntArray(30));
+    CObject* o = CObject::create(1, ObjectType::kPlayer, 0, 0, om()->newIntArray(30));
     const int32_t timer = Game::timerAlloc();
     ASSERT_GE(timer, 0);
     o->setParam(5, timer);

@@ -36,7 +36,7 @@ protected:
         CObject::statics.s_heldObject = nullptr;
         Game::stateStatics.s_playMode = 0;
         mapSize(4000, 4000);
-        m_player = object(1, 0);
+        m_player = object(1, ObjectType::kPlayer);
         Game::camera.s_cameraTarget = m_player;
     }
     // A one-layer map of w x h pixels (whole cells of 32), its columns one shared column of cells.
@@ -64,7 +64,7 @@ protected:
         GameMath::mathStatics.s_cameraY = Game::camera.s_followY;
     }
     // A held object that looks in `side` (0 up, 1 down, 2 left, 3 right).
-    void lookTo(int32_t side) { CObject::statics.s_heldObject = object(2, 5, {{7, side}}); }
+    void lookTo(int32_t side) { CObject::statics.s_heldObject = object(2, ObjectType::kActor, {{7, side}}); }
     static int32_t camX() { return GameMath::mathStatics.s_cameraX; }
     static int32_t camY() { return GameMath::mathStatics.s_cameraY; }
 

@@ -55,16 +55,16 @@ protected:
         Game::cinematics = CinematicStatics{};
         Game::cinematics.s_cineActors = om()->newObjectArray(kClass_CObject, 4);
     }
-    static CObject* newObjectWithId(int32_t id, int32_t type) {
+    static CObject* newObjectWithId(int32_t id, ObjectType type) {
         return CObject::create(id, type, 0, 0, om()->newIntArray(20));
     }
 };
 
 TEST_F(CinematicLoadingTest, TheLoaderGathersTheActorsAndReadsTheBlock) {
     CinematicStatics& c = Game::cinematics;
-    c.s_cineActors->elements()[0] = newObjectWithId(77, 1);  // an actor of the previous level
+    c.s_cineActors->elements()[0] = newObjectWithId(77, ObjectType::kProp);  // an actor of the previous level
     c.s_cineActorCount = 1;
-    CObject* player = newObjectWithId(5, 0);
+    CObject* player = newObjectWithId(5, ObjectType::kPlayer);
     Game::objects.s_player = player;
     Game::startSequence(script({{13, 0, 7}, {13, 0, 2}}), false, 0, 100);
     Game::loadStep();  // entry 7 is missing: nothing changes

@@ -61,7 +61,7 @@ protected:
     }
     // A type-1 object with the id, listed as an actor.
     static CObject* actor(int32_t id, int32_t x = 0, int32_t y = 0) {
-        CObject* o = object(id, 1, {}, 50, x, y);
+        CObject* o = object(id, ObjectType::kProp, {}, 50, x, y);
         Game::addCinematicActor(o);
         return o;
     }
@@ -298,7 +298,7 @@ TEST_F(CinematicsTest, ActorsAreFoundByIdOrMadeAndAFullListLeavesTheTrackWithout
     EXPECT_EQ(track(c.s_cineTrackActor, 0), 1);
     auto* made = static_cast<CObject*>(c.s_cineActors->elements()[1]);
     EXPECT_EQ(made->m_id, -1);
-    EXPECT_EQ(made->m_type, -1);
+    EXPECT_EQ(made->m_type, ObjectType::kNone);
     EXPECT_EQ(made->m_sprite->x, 30 << 14);
     EXPECT_EQ(track(c.s_cineTrackActor, 1), -1) << "dropped from the full list";
     EXPECT_NE(printed().find("cinematic actors full"), std::string::npos);
@@ -331,12 +331,12 @@ TEST_F(CinematicsTest, ALoopingMadeActorIsTheSameAtEveryRestart) {
 
 TEST_F(CinematicsTest, GatheringOrderFixesTheActorIndices) {
     GameObjectStatics& g = Game::objects;
-    g.s_type1Objects = list({object(1, 1), nullptr});
-    g.s_templates = list({object(2, 80)});
-    g.s_attachedObjects = list({object(3, 10, {{6, 1}}), object(30, 10)});
-    g.s_type15Objects = list({object(4, 15, {{13, 1}}), object(40, 15)});
-    g.s_type5Objects = list({object(5, 5, {{10, 1}}), object(50, 5)});
-    g.s_player = object(6, 0);
+    g.s_type1Objects = list({object(1, ObjectType::kProp), nullptr});
+    g.s_templates = list({object(2, ObjectType::kBoss)});
+    g.s_attachedObjects = list({object(3, ObjectType::kLinkedPart, {{6, 1}}), object(30, ObjectType::kLinkedPart)});
+    g.s_type15Objects = list({object(4, ObjectType::kDoor, {{13, 1}}), object(40, ObjectType::kDoor)});
+    g.s_type5Objects = list({object(5, ObjectType::kActor, {{10, 1}}), object(50, ObjectType::kActor)});
+    g.s_player = object(6, ObjectType::kPlayer);
     Game::gatherCinematicActors();
     ASSERT_EQ(c.s_cineActorCount, 6);
     for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(static_cast<CObject*>(c.s_cineActors->elements()[i])->m_id, i + 1);
@@ -353,8 +353,8 @@ TEST_F(CinematicsTest, GatheringMakesTheActorListALevelLacks) {
     CinematicTrack made{3, 0, 0, {{0, {}}}};
     load({{1, {walk, made}}});
     GameObjectStatics& g = Game::objects;
-    g.s_type1Objects = list({object(11, 1, {}, 50, 0, 0), object(12, 1)});
-    g.s_player = object(1, 0);
+    g.s_type1Objects = list({object(11, ObjectType::kProp, {}, 50, 0, 0), object(12, ObjectType::kProp)});
+    g.s_player = object(1, ObjectType::kPlayer);
     Game::gatherCinematicActors();
     ASSERT_FALSE(isNull(c.s_cineActors));
     EXPECT_EQ(c.s_cineActorCount, 3);
@@ -390,7 +390,7 @@ TEST_F(CinematicsTest, ScriptsOfACinematicKeepTheRunningScriptAndReturnToTheScen
     l.s_scriptLeft = 2;
     // A type-23 object whose timer the cinematic paused stays paused: the script ends in
     // sub-state 0, not in one (2 or 5) that the scene's return resumes the timers from.
-    CObject* timed = object(1, 23);
+    CObject* timed = object(1, ObjectType::kTimerTrigger);
     Game::objects.s_scriptObjects = list({timed});
     const int32_t timer = Game::timerAlloc();
     timed->m_params->elements()[7] = timer;
@@ -424,7 +424,7 @@ namespace {
 
 TEST_F(CinematicsTest, KeyFramesSetActorAnimationsAndAPlayerOverlayIsPaintedOnce) {
     CObject* o = actor(7);
-    CObject* player = object(9, 0);
+    CObject* player = object(9, ObjectType::kPlayer);
     Game::addCinematicActor(player);
     load({{1, {{2, 1, 7, {{0, {cineCommand(22, {3})}}, {2, {{42, {2}}}}}}, {2, 1, 9, {{0, {cineCommand(50)}}}}}}});
     Game::stateStatics.overlayOnce = 0;

@@ -127,7 +127,7 @@ TEST_F(EventScriptsTest, AJumpStartsItsTargetWithItsWholeLength) {
         EXPECT_EQ(Game::layouts.s_scriptIndex, c.jumps ? 1 : 0);
     }
     // Opcode 121 compares entry o6 of the type-1 objects.
-    Game::objects.s_type1Objects = list({object(1, 1), object(2, 1, {{4, 8}})});
+    Game::objects.s_type1Objects = list({object(1, ObjectType::kProp), object(2, ObjectType::kProp, {{4, 8}})});
     test::installScripts({{{121, {4, 0, 8, 0, 1, 0, 1}}, {131, {99}}}, {{131, {5}}, {131, {6}}}});
     EXPECT_TRUE(Game::runEventScript(0, true));
     EXPECT_EQ(shown(), 6);
@@ -261,7 +261,7 @@ TEST_F(EventScriptsTest, TheQuestionCallsTheScriptOfItsAnswer) {
 // Opcode 171 opens the dialogue menu (operands below 0 from the script object) with its flag kept
 // while the menu is open; the confirm step closes it and the script goes on.
 TEST_F(EventScriptsTest, TheDialogueOpensTheScriptMenuUntilItIsConfirmed) {
-    Game::objects.s_selectedObject = object(40, 29, {{3, 16}, {4, 2}});
+    Game::objects.s_selectedObject = object(40, ObjectType::kSquad, {{3, 16}, {4, 2}});
     struct Case {
         int32_t o1, o2, flag, text, speaker;
     };
@@ -466,7 +466,7 @@ TEST_F(EventScriptsTest, ASkipRunsCinematicGroupsToTheirEnd) {
     using namespace formats;
     Game::cinematics = CinematicStatics{};
     Game::cinematics.s_cineActors = om()->newObjectArray(kClass_CObject, 4);
-    CObject* actor = object(7, 1);
+    CObject* actor = object(7, ObjectType::kProp);
     Game::addCinematicActor(actor);
     const std::vector<uint8_t> block =
         cinematicBlock({{1, {{2, 1, 7, {{0, {cineCommand(21, {10, 20})}}, {10, {cineCommand(21, {86, 58})}}}}}}});

@@ -64,23 +64,23 @@ protected:
 
 TEST_F(FrameListsTest, EachTypeGoesToTheDisplayListAndItsSideList) {
     const struct {
-        int32_t type;
+        ObjectType type;
         std::map<int32_t, int32_t> params;
         bool displayed;
         int32_t hit, player, platform, special, type20;
     } cases[] = {
-        {5, {}, true, 1, 0, 0, 0, 0},
-        {62, {}, true, 1, 0, 0, 0, 0},
-        {84, {}, true, 1, 0, 0, 0, 0},
-        {87, {}, true, 1, 0, 0, 0, 0},
-        {21, {{9, 1}}, false, 1, 0, 0, 0, 0},  // a hittable hazard, never painted from the list
-        {21, {}, false, 0, 0, 0, 0, 0},        // filed nowhere
-        {0, {}, true, 0, 1, 0, 0, 0},
-        {50, {{21, 1}}, true, 0, 0, 1, 0, 0},
-        {50, {}, false, 0, 0, 0, 0, 0},  // a room without params[21] leaves the display list again
-        {1, {{8, 1}}, true, 0, 0, 0, 1, 0},
-        {1, {}, true, 0, 0, 0, 0, 0},
-        {20, {}, true, 0, 0, 0, 0, 1},
+        {ObjectType::kActor, {}, true, 1, 0, 0, 0, 0},
+        {ObjectType::kLever, {}, true, 1, 0, 0, 0, 0},
+        {ObjectType::kPartController, {}, true, 1, 0, 0, 0, 0},
+        {ObjectType::kBarrier, {}, true, 1, 0, 0, 0, 0},
+        {ObjectType::kHitArea, {{9, 1}}, false, 1, 0, 0, 0, 0},  // a hittable hazard, never painted from the list
+        {ObjectType::kHitArea, {}, false, 0, 0, 0, 0, 0},        // filed nowhere
+        {ObjectType::kPlayer, {}, true, 0, 1, 0, 0, 0},
+        {ObjectType::kTileLayer, {{21, 1}}, true, 0, 0, 1, 0, 0},
+        {ObjectType::kTileLayer, {}, false, 0, 0, 0, 0, 0},  // a room without params[21] leaves the display list again
+        {ObjectType::kProp, {{8, 1}}, true, 0, 0, 0, 1, 0},
+        {ObjectType::kProp, {}, true, 0, 0, 0, 0, 0},
+        {ObjectType::kSpikes, {}, true, 0, 0, 0, 0, 1},
     };
     for (const auto& c : cases) {
         Game::clearObjectLists(true);
@@ -92,7 +92,7 @@ TEST_F(FrameListsTest, EachTypeGoesToTheDisplayListAndItsSideList) {
             EXPECT_EQ(displayed(0), o);
         }
         EXPECT_EQ(f.s_hitListACount, c.hit) << c.type;
-        EXPECT_EQ(f.s_frontType5Count, c.type == 5 ? 1 : 0) << c.type;
+        EXPECT_EQ(f.s_frontType5Count, c.type == ObjectType::kActor ? 1 : 0) << c.type;
         EXPECT_EQ(f.s_type0Count, c.player) << c.type;
         EXPECT_EQ(f.s_frameObjectCount, c.platform) << c.type;
         EXPECT_EQ(f.s_specialCount, c.special) << c.type;
@@ -102,22 +102,22 @@ TEST_F(FrameListsTest, EachTypeGoesToTheDisplayListAndItsSideList) {
 }
 
 TEST_F(FrameListsTest, TheSortKeyIsTheAnchorByPositionOrLayer) {
-    CObject* top = object(1, 2, {}, 50, 30, 40);
+    CObject* top = object(1, ObjectType(2), {}, 50, 30, 40);
     Game::addToObjectLists(top);
     EXPECT_EQ(top->m_sortKey, 40 * 256 + 30) << "top view: by position";
     Game::stateStatics.s_playMode = 2;
-    CObject* side = object(2, 2, {}, 50, 30, 40);
+    CObject* side = object(2, ObjectType(2), {}, 50, 30, 40);
     Game::addToObjectLists(side);
     EXPECT_EQ(side->m_sortKey, Game::objectAnchorY(side, true)) << "side view: by layer";
-    CObject* five = object(3, 5, {{40, 0}}, 50, 30, 40);
+    CObject* five = object(3, ObjectType::kActor, {{40, 0}}, 50, 30, 40);
     Game::addToObjectLists(five);
     EXPECT_EQ(five->m_sortKey, 40 * 256 + 30) << "a type-5 object by its own params[40]";
 }
 
 TEST_F(FrameListsTest, FullListsDropTheEntryAndTrace) {
-    for (int32_t i = 0; i < Game::kDisplayListLength; ++i) Game::addToObjectLists(object(i, 2));
+    for (int32_t i = 0; i < Game::kDisplayListLength; ++i) Game::addToObjectLists(object(i, ObjectType(2)));
     EXPECT_EQ(printed(), "");
-    CObject* late = object(200, 5);
+    CObject* late = object(200, ObjectType::kActor);
     Game::addToObjectLists(late);
     EXPECT_EQ(lists().s_displayCount, 110);
     EXPECT_EQ(lists().s_hitListACount, 0) << "the 111th object reaches no side list";
@@ -126,12 +126,12 @@ TEST_F(FrameListsTest, FullListsDropTheEntryAndTrace) {
 
     // A full hit list still counts its type-5 objects; a full room list keeps the room displayed.
     Game::clearObjectLists(true);
-    for (int32_t i = 0; i < 41; ++i) Game::addToObjectLists(object(i, 5));
+    for (int32_t i = 0; i < 41; ++i) Game::addToObjectLists(object(i, ObjectType::kActor));
     EXPECT_EQ(lists().s_hitListACount, 40);
     EXPECT_EQ(lists().s_frontType5Count, 41);
     EXPECT_EQ(printed(), "DBG: hit list full\n");
     Game::clearObjectLists(true);
-    for (int32_t i = 0; i < 21; ++i) Game::addToObjectLists(object(i, 50, {{21, 1}}));
+    for (int32_t i = 0; i < 21; ++i) Game::addToObjectLists(object(i, ObjectType::kTileLayer, {{21, 1}}));
     EXPECT_EQ(lists().s_frameObjectCount, 20);
     EXPECT_EQ(lists().s_displayCount, 21);
     EXPECT_EQ(printed(), "DBG: platform list full\n");
@@ -143,7 +143,7 @@ TEST_F(FrameListsTest, FullListsDropTheEntryAndTrace) {
     EXPECT_EQ(Game::objects.s_sparkCount, 49);
     EXPECT_EQ(Game::objects.s_sparkList->elements()[48], 48);
     EXPECT_EQ(printed(), "DBG: sparks full: 50\n");
-    for (int32_t i = 0; i < 61; ++i) Game::addActiveObject(object(i, 2));
+    for (int32_t i = 0; i < 61; ++i) Game::addActiveObject(object(i, ObjectType(2)));
     EXPECT_EQ(lists().s_frameActiveCount, 60);
     EXPECT_EQ(printed(), "DBG: active list full\n");
 }

@@ -72,7 +72,7 @@ protected:
         Game::flowStatics.s_frameActiveCount = 0;
         Game::inputStatics.s_keysPressed = Game::inputStatics.keysRepeat = 0;
         GameTimers::initTimers(0);
-        g.s_player = m_player = animated(1, 0);
+        g.s_player = m_player = animated(1, ObjectType::kPlayer);
         enter(0);
     }
     void TearDown() override {
@@ -88,13 +88,13 @@ protected:
         JArray::setByte(Game::levelView.s_levelHeader, 7, static_cast<int8_t>(fy));
     }
     // An object of the type showing the first of the four frames.
-    CObject* animated(int32_t id, int32_t type, std::map<int32_t, int32_t> values = {}) {
+    CObject* animated(int32_t id, ObjectType type, std::map<int32_t, int32_t> values = {}) {
         return shownObject(m_sprite, id, type, 0, 0, std::move(values));
     }
     // A live trigger record away from the player that shows its updates without starting a
     // script: a type 22 forgets that the player was inside (element 1), a type 23 (a 100-second
     // delay, no script) marks that a timer trigger ran.
-    CObject* trigger(int32_t id, int32_t type, int32_t state) {
+    CObject* trigger(int32_t id, ObjectType type, int32_t state) {
         CObject* o = animated(id, type, {{0, 1}, {1, 100}, {3, -1}, {CObject::PARAM_STATE, state}});
         o->m_sprite->x = o->m_sprite->y = 500 * kPx;
         m_triggers.push_back(o);
@@ -110,14 +110,15 @@ protected:
     // The triggers updated this frame.
     int triggersUpdated() const {
         int n = Game::triggers.s_timerTriggerSeen;
-        for (CObject* o : m_triggers) n += o->m_type == 22 && o->param(1) == 0;
+        for (CObject* o : m_triggers) n += o->m_type == ObjectType::kTouchTrigger && o->param(1) == 0;
         return n;
     }
     // How many times the object's animation stepped.
     static int32_t frame(CObject* o) { return o->m_sprite->aframe; }
     // A timed record switched on and waiting: it takes a timer when updated in play.
     CObject* ticker(const std::string& name) {
-        CObject* o = animated(100 + static_cast<int32_t>(m_watched.size()), 1, {{kSwitch, 1}, {kStateField, 2}, {kTimer, -1}});
+        CObject* o = animated(100 + static_cast<int32_t>(m_watched.size()), ObjectType::kProp,
+                              {{kSwitch, 1}, {kStateField, 2}, {kTimer, -1}});
         return watch(name, o);
     }
     CObject* watch(const std::string& name, CObject* o) {
@@ -151,9 +152,11 @@ protected:
         g.s_type62Objects = list({ticker("type62")});
         g.s_type20Objects = list({ticker("type20")});
         g.s_templates = list({ticker("templates")});
-        g.s_scriptObjects = list({trigger(36, 22, 1), trigger(37, 23, 0), ticker("generic")});
+        g.s_scriptObjects = list(
+            {trigger(36, ObjectType::kTouchTrigger, 1), trigger(37, ObjectType::kTimerTrigger, 0), ticker("generic")});
         ObjectArray* active = om()->newObjectArray(kClass_CObject, 60);
-        m_actors = {animated(40, 5, {{CObject::PARAM_STATE, 11}}), animated(41, 5, {{CObject::PARAM_STATE, 0}})};
+        m_actors = {animated(40, ObjectType::kActor, {{CObject::PARAM_STATE, 11}}),
+                    animated(41, ObjectType::kActor, {{CObject::PARAM_STATE, 0}})};
         active->elements()[0] = m_actors[0];
         active->elements()[1] = m_actors[1];
         active->elements()[2] = ticker("active");
@@ -162,7 +165,7 @@ protected:
     }
     // Live and off screen: its own update detaches it (element 0 becomes 0).
     CObject* offScreenEffect() {
-        CObject* o = animated(24, 302, {{0, 1}, {1, -1}, {5, -1}});
+        CObject* o = animated(24, ObjectType::kEffect, {{0, 1}, {1, -1}, {5, -1}});
         o->m_sprite->x = 5000 * kPx;
         return o;
     }
@@ -179,7 +182,7 @@ protected:
     Names timedOrder() const {
         std::vector<std::pair<int32_t, std::string>> timed;
         for (const auto& [name, o] : m_watched)
-            if (o->m_type == 1 && o->param(kTimer) >= 0) timed.emplace_back(o->param(kTimer), name);
+            if (o->m_type == ObjectType::kProp && o->param(kTimer) >= 0) timed.emplace_back(o->param(kTimer), name);
         std::sort(timed.begin(), timed.end());
         Names names;
         for (const auto& t : timed) names.push_back(t.second);
@@ -245,25 +248,29 @@ TEST_F(GameplayPassesTest, EachSubStateUpdatesItsListsInOrder) {
 // objects the type-22 triggers whose script has started (a state).
 TEST_F(GameplayPassesTest, TheSettleFrameUpdatesSettlingActorsAndStartedTriggersOnly) {
     struct Case {
-        int32_t type, state;
+        ObjectType type;
+        int32_t state;
         bool updated;
     };
-    const Case cases[] = {{5, 11, true}, {5, 5, true}, {5, 0, false}, {5, 3, false},
-                          {22, 1, true}, {22, 0, false}, {23, 1, false}};
+    const Case cases[] = {{ObjectType::kActor, 11, true},       {ObjectType::kActor, 5, true},
+                          {ObjectType::kActor, 0, false},       {ObjectType::kActor, 3, false},
+                          {ObjectType::kTouchTrigger, 1, true}, {ObjectType::kTouchTrigger, 0, false},
+                          {ObjectType::kTimerTrigger, 1, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.type * 100 + c.state);
+        SCOPED_TRACE(typeCode(c.type) * 100 + c.state);
         m_triggers.clear();
-        CObject* o = c.type == 5 ? animated(40, c.type, {{CObject::PARAM_STATE, c.state}}) : trigger(40, c.type, c.state);
+        CObject* o = c.type == ObjectType::kActor ? animated(40, c.type, {{CObject::PARAM_STATE, c.state}})
+                                                  : trigger(40, c.type, c.state);
         m_actors = {o};
         ObjectArray* active = list({o});
-        Game::flowStatics.s_frameActiveObjects = c.type == 5 ? active : nullptr;
-        Game::flowStatics.s_frameActiveCount = c.type == 5 ? 1 : 0;
-        Game::objects.s_scriptObjects = c.type == 5 ? nullptr : active;
+        Game::flowStatics.s_frameActiveObjects = c.type == ObjectType::kActor ? active : nullptr;
+        Game::flowStatics.s_frameActiveCount = c.type == ObjectType::kActor ? 1 : 0;
+        Game::objects.s_scriptObjects = c.type == ObjectType::kActor ? nullptr : active;
         Game::objects.s_currentItem = 4;
         enter(5);
         test::g_pendingCalls.clear();
         Game::updateGameplay(1);
-        EXPECT_EQ(c.type == 5 ? actorsUpdated() : triggersUpdated(), c.updated ? 1 : 0);
+        EXPECT_EQ(c.type == ObjectType::kActor ? actorsUpdated() : triggersUpdated(), c.updated ? 1 : 0);
     }
 }
 
@@ -278,9 +285,9 @@ TEST_F(GameplayPassesTest, TheSettleFrameEndsUnlessItemFourIsSelected) {
 
 // Null entries and a missing list are skipped; the walk reaches every object after them.
 TEST_F(GameplayPassesTest, NullEntriesAndAMissingListAreSkipped) {
-    CObject* last = animated(51, 2);
+    CObject* last = animated(51, ObjectType(2));
     Game::objects.s_kind0Objects = nullptr;
-    Game::objects.s_type18Objects = list({nullptr, animated(50, 2), nullptr, last});
+    Game::objects.s_type18Objects = list({nullptr, animated(50, ObjectType(2)), nullptr, last});
     Game::updateAllObjectLists();
     EXPECT_EQ(frame(m_player), 1);
     EXPECT_EQ(frame(last), 1);
@@ -290,10 +297,10 @@ TEST_F(GameplayPassesTest, NullEntriesAndAMissingListAreSkipped) {
 // do not run either.
 TEST_F(GameplayPassesTest, AStateChangeInsideTheGenericPassStopsIt) {
     // An exit under the player (no exit script) leaves play for the level summary.
-    CObject* before = animated(60, 28);
-    CObject* after = animated(62, 28);
-    CObject* character = animated(70, 82);
-    CObject* exit = animated(61, 24, {{0, 1}, {4, 1}, {7, 10}, {8, 10}, {12, -1}, {14, -1}});
+    CObject* before = animated(60, ObjectType::kZoneArea);
+    CObject* after = animated(62, ObjectType::kZoneArea);
+    CObject* character = animated(70, ObjectType::kRoost);
+    CObject* exit = animated(61, ObjectType::kExit, {{0, 1}, {4, 1}, {7, 10}, {8, 10}, {12, -1}, {14, -1}});
     Game::objects.s_scriptObjects = list({before, exit, after});
     Game::objects.s_templates = list({character});
     Game::updateGameplay(1);
@@ -307,8 +314,8 @@ TEST_F(GameplayPassesTest, AStateChangeInsideTheGenericPassStopsIt) {
     // A sub-state other than 0 and 5 stops it too: an exit whose script waits a frame (sub-state 1).
     enter(0);
     test::installScripts({{}, {{179, {}}, {131, {1}}}});
-    CObject* later = animated(64, 28);
-    CObject* scripted = animated(63, 24, {{0, 1}, {4, 1}, {7, 10}, {8, 10}, {12, 1}, {14, -1}});
+    CObject* later = animated(64, ObjectType::kZoneArea);
+    CObject* scripted = animated(63, ObjectType::kExit, {{0, 1}, {4, 1}, {7, 10}, {8, 10}, {12, 1}, {14, -1}});
     Game::objects.s_scriptObjects = list({scripted, later});
     Game::updateGenericObjects();
     EXPECT_EQ(Game::overlayStatics.s_gameSubState, 1) << "the exit's script waits";
@@ -327,7 +334,7 @@ TEST_F(GameplayPassesTest, TheSkipKeysFlagLeavesThePauseKeyUnread) {
 // The back key (the item-2 hold let go, once the prompt's animation has ended) and the menu key
 // (the submenu) are read only without the skip-keys flag.
 TEST_F(GameplayPassesTest, TheSkipKeysFlagLeavesTheBackAndMenuKeysUnread) {
-    auto* prompt = animated(90, 1)->m_sprite;
+    auto* prompt = animated(90, ObjectType::kProp)->m_sprite;
     prompt->ended = 1;
     JArray::setRef(Game::stateStatics.hudInstances, 11, prompt);
     for (int32_t key : {0x80000, 0x20000}) {
@@ -335,7 +342,7 @@ TEST_F(GameplayPassesTest, TheSkipKeysFlagLeavesTheBackAndMenuKeysUnread) {
         for (int32_t skip : {1, 0}) {
             enter(0);
             Game::playerStatics.s_itemBusy = true;
-            Game::operations.s_interactionObject = animated(91, 5);
+            Game::operations.s_interactionObject = animated(91, ObjectType::kActor);
             Game::inputStatics.s_keysPressed = key;
             Game::updateGameplay(skip);
             const bool read = key == 0x80000 ? !Game::playerStatics.s_itemBusy

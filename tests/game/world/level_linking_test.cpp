@@ -67,28 +67,28 @@ struct Link {
 
 TEST_F(LevelLinkingTest, EachObjectTypeResolvesItsLinks) {
     const struct {
-        int32_t type;
+        ObjectType type;
         std::map<int32_t, int32_t> extra;
         std::vector<Link> links;
     } cases[] = {
-        {1, {}, {{6, 7, 6, 8}}},
-        {50, {}, {{6, 7, 6, 8}}},
-        {22, {}, {{5, 6, 5, 0}}},
-        {31, {}, {{5, 6, 5, 0}, {7, 8, 7, 0}}},
-        {23, {}, {{3, 4, 3, 0}}},
-        {24, {}, {{-1, 12, 12, -1}}},
-        {25, {}, {{1, 2, 1, 0}}},
-        {26, {}, {{1, 2, 1, 0}}},
-        {32, {}, {{1, 2, 1, 0}}},
-        {36, {}, {{1, 2, 1, 0}}},
-        {33, {}, {{1, 2, 1, 0}, {8, 9, 8, -1}}},
-        {29, {}, {{13, 14, 13, 0}}},
-        {69, {{2, 1}}, {{6, 7, 6, 8}}},
-        {69, {}, {{-1, 2, 2, -1}}},  // params[2] holds the id (>= 2)
-        {80, {}, {{-1, 6, 6, -1}}},
-        {83, {}, {{-1, 6, 6, -1}}},
-        {84, {}, {{-1, 6, 6, -1}}},
-        {86, {}, {{-1, 6, 6, -1}, {-1, 17, 17, -1}}},
+        {ObjectType::kProp, {}, {{6, 7, 6, 8}}},
+        {ObjectType::kTileLayer, {}, {{6, 7, 6, 8}}},
+        {ObjectType::kTouchTrigger, {}, {{5, 6, 5, 0}}},
+        {ObjectType::kEnterLeaveTrigger, {}, {{5, 6, 5, 0}, {7, 8, 7, 0}}},
+        {ObjectType::kTimerTrigger, {}, {{3, 4, 3, 0}}},
+        {ObjectType::kExit, {}, {{-1, 12, 12, -1}}},
+        {ObjectType::kMoverCountTrigger, {}, {{1, 2, 1, 0}}},
+        {ObjectType::kConditionTrigger, {}, {{1, 2, 1, 0}}},
+        {ObjectType::kSquadTrigger, {}, {{1, 2, 1, 0}}},
+        {ObjectType::kFollowerCountTrigger, {}, {{1, 2, 1, 0}}},
+        {ObjectType::kPlateGroup, {}, {{1, 2, 1, 0}, {8, 9, 8, -1}}},
+        {ObjectType::kSquad, {}, {{13, 14, 13, 0}}},
+        {ObjectType::kPickup, {{2, 1}}, {{6, 7, 6, 8}}},
+        {ObjectType::kPickup, {}, {{-1, 2, 2, -1}}},  // params[2] holds the id (>= 2)
+        {ObjectType::kBoss, {}, {{-1, 6, 6, -1}}},
+        {ObjectType::kScriptedCharacter, {}, {{-1, 6, 6, -1}}},
+        {ObjectType::kPartController, {}, {{-1, 6, 6, -1}}},
+        {ObjectType::kCirclingFlyer, {}, {{-1, 6, 6, -1}, {-1, 17, 17, -1}}},
     };
     for (const auto& c : cases) {
         std::map<int32_t, int32_t> values;
@@ -107,23 +107,23 @@ TEST_F(LevelLinkingTest, EachObjectTypeResolvesItsLinks) {
 TEST_F(LevelLinkingTest, SetTargetsStayAndMissingKeysFallBackByType) {
     host::LogCapture log;
     const struct {
-        int32_t type;
+        ObjectType type;
         std::map<int32_t, int32_t> values;
         std::map<int32_t, int32_t> changes;
     } cases[] = {
-        {1, {{6, 4}, {7, 100}, {8, 5}}, {}},                 // target already set
-        {22, {{5, 0}, {6, 100}}, {}},                         // 0 counts as set
-        {1, {{6, -1}, {7, 999}, {8, 5}}, {{8, 0}}},           // missing: the fallback becomes 0
-        {22, {{0, 9}, {5, -1}, {6, 999}}, {{0, 0}}},
+        {ObjectType::kProp, {{6, 4}, {7, 100}, {8, 5}}, {}},         // target already set
+        {ObjectType::kTouchTrigger, {{5, 0}, {6, 100}}, {}},         // 0 counts as set
+        {ObjectType::kProp, {{6, -1}, {7, 999}, {8, 5}}, {{8, 0}}},  // missing: the fallback becomes 0
+        {ObjectType::kTouchTrigger, {{0, 9}, {5, -1}, {6, 999}}, {{0, 0}}},
         // No fallback, the id in the target itself: an unknown id becomes -1, no link.
-        {80, {{6, 999}}, {{6, -1}}},
-        {83, {{6, 999}, {7, 4}}, {{6, -1}}},
-        {84, {{6, 999}}, {{6, -1}}},
-        {86, {{6, 999}, {17, 200}}, {{6, -1}, {17, 8}}},
-        {69, {{2, 999}}, {{2, -1}}},
-        {24, {{12, 999}, {0, 9}}, {{12, -1}}},                // types 24 and 29 store -1
-        {29, {{0, 9}, {13, -2}, {14, 999}}, {{13, -1}}},
-        {33, {{1, 2}, {8, -1}, {9, 999}}, {}},
+        {ObjectType::kBoss, {{6, 999}}, {{6, -1}}},
+        {ObjectType::kScriptedCharacter, {{6, 999}, {7, 4}}, {{6, -1}}},
+        {ObjectType::kPartController, {{6, 999}}, {{6, -1}}},
+        {ObjectType::kCirclingFlyer, {{6, 999}, {17, 200}}, {{6, -1}, {17, 8}}},
+        {ObjectType::kPickup, {{2, 999}}, {{2, -1}}},
+        {ObjectType::kExit, {{12, 999}, {0, 9}}, {{12, -1}}},  // types 24 and 29 store -1
+        {ObjectType::kSquad, {{0, 9}, {13, -2}, {14, 999}}, {{13, -1}}},
+        {ObjectType::kPlateGroup, {{1, 2}, {8, -1}, {9, 999}}, {}},
     };
     for (const auto& c : cases) {
         std::map<int32_t, int32_t> values = c.values;
@@ -141,14 +141,20 @@ TEST_F(LevelLinkingTest, SetTargetsStayAndMissingKeysFallBackByType) {
     EXPECT_TRUE(log.contains("object 1 (type 29): script id 999 of parameter 14 not found: no script runs"));
     // An id of -1 names nothing (a part controller without a death script): no link, no trace.
     log.clear();
-    for (const auto& [type, k] : {std::pair{84, 6}, {80, 6}, {24, 12}, {29, 14}}) {
+    for (const auto& [type, k] : {std::pair{ObjectType::kPartController, 6},
+                                  {ObjectType::kBoss, 6},
+                                  {ObjectType::kExit, 12},
+                                  {ObjectType::kSquad, 14}}) {
         CObject* o = object(3, type, {{k, -1}, {13, -1}}, 20);
         Game::linkObjectKeys(list({o}), keys);
         EXPECT_EQ(o->param(k), -1) << "type " << type;
     }
     EXPECT_FALSE(log.contains("object 3")) << log.lines().front();
     // Objects whose values stop before a link's parameters keep them as they are.
-    for (const auto& [type, length] : {std::pair{69, 6}, {1, 8}, {86, 6}, {33, 2}}) {
+    for (const auto& [type, length] : {std::pair{ObjectType::kPickup, 6},
+                                       {ObjectType::kProp, 8},
+                                       {ObjectType::kCirclingFlyer, 6},
+                                       {ObjectType::kPlateGroup, 2}}) {
         CObject* o = object(2, type, {{0, -1}, {1, -1}}, length);
         const std::vector<int32_t> before = paramsOf(o);
         Game::linkObjectKeys(list({o}), keys);
@@ -158,12 +164,12 @@ TEST_F(LevelLinkingTest, SetTargetsStayAndMissingKeysFallBackByType) {
 
 TEST_F(LevelLinkingTest, EventScriptOperandsAreLinkedByOpcode) {
     GameObjectStatics& g = Game::objects;
-    g.s_type1Objects = list({object(11, 1), object(12, 1)});
-    g.s_scriptObjects = list({object(5, 22), object(6, 33)});
-    g.s_layerObjects = list({object(9, 50)});
-    g.s_type20Objects = list({object(3, 20), object(21, 20)});
-    g.s_type62Objects = list({object(4, 62)});
-    g.s_type15Objects = list({object(2, 15), object(15, 15)});
+    g.s_type1Objects = list({object(11, ObjectType::kProp), object(12, ObjectType::kProp)});
+    g.s_scriptObjects = list({object(5, ObjectType::kTouchTrigger), object(6, ObjectType::kPlateGroup)});
+    g.s_layerObjects = list({object(9, ObjectType::kTileLayer)});
+    g.s_type20Objects = list({object(3, ObjectType::kSpikes), object(21, ObjectType::kSpikes)});
+    g.s_type62Objects = list({object(4, ObjectType::kLever)});
+    g.s_type15Objects = list({object(2, ObjectType::kDoor), object(15, ObjectType::kDoor)});
     Game::loadCinematicTracks(bytes(formats::cinematicBlock({{40, {}}, {41, {}}})));
 
     const struct {
@@ -223,8 +229,8 @@ TEST_F(LevelLinkingTest, EventScriptOperandsAreLinkedByOpcode) {
 }
 
 TEST_F(LevelLinkingTest, AScriptIsWalkedCommandByCommand) {
-    Game::objects.s_type1Objects = list({object(11, 1), object(12, 1)});
-    Game::objects.s_templates = list({object(90, 80), object(100, 80)});
+    Game::objects.s_type1Objects = list({object(11, ObjectType::kProp), object(12, ObjectType::kProp)});
+    Game::objects.s_templates = list({object(90, ObjectType::kBoss), object(100, ObjectType::kBoss)});
     std::vector<uint8_t> run;
     for (const auto& c : {command(115, {12}), command(166, {100, 100}), command(184, {300}), command(115, {11, 7})})
         run.insert(run.end(), c.begin(), c.end());

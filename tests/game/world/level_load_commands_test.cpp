@@ -362,17 +362,17 @@ TEST_F(LevelLoadTest, EveryListOfShownObjectsKeepsItsModuleImages) {
     using List = ObjectArray* GameObjectStatics::*;
     const struct {
         List list;
-        int32_t type;
+        ObjectType type;
         std::map<int32_t, int32_t> params;
     } cases[] = {
-        {&GameObjectStatics::s_attachedObjects, 10, {{1, 1}, {4, 0}}},
-        {&GameObjectStatics::s_type15Objects, 15, {{1, 1}, {4, 0}}},
-        {&GameObjectStatics::s_scriptObjects, 30, {{1, 5}, {4, 0}, {6, 0}, {7, 0}}},
-        {&GameObjectStatics::s_type20Objects, 20, {{1, 1}, {4, 0}}},
-        {&GameObjectStatics::s_type61Objects, 61, {{1, 1}}},
-        {&GameObjectStatics::s_type62Objects, 62, {{1, 1}}},
-        {&GameObjectStatics::s_type16Objects, 16, {{1, 1}}},
-        {&GameObjectStatics::s_type21Objects, 21, {{1, 5}, {0, 0}, {10, 0}}},
+        {&GameObjectStatics::s_attachedObjects, ObjectType::kLinkedPart, {{1, 1}, {4, 0}}},
+        {&GameObjectStatics::s_type15Objects, ObjectType::kDoor, {{1, 1}, {4, 0}}},
+        {&GameObjectStatics::s_scriptObjects, ObjectType::kReinforcements, {{1, 5}, {4, 0}, {6, 0}, {7, 0}}},
+        {&GameObjectStatics::s_type20Objects, ObjectType::kSpikes, {{1, 1}, {4, 0}}},
+        {&GameObjectStatics::s_type61Objects, ObjectType::kDelayedTrigger, {{1, 1}}},
+        {&GameObjectStatics::s_type62Objects, ObjectType::kLever, {{1, 1}}},
+        {&GameObjectStatics::s_type16Objects, ObjectType::kGaugePickup, {{1, 1}}},
+        {&GameObjectStatics::s_type21Objects, ObjectType::kHitArea, {{1, 5}, {0, 0}, {10, 0}}},
     };
     GameObjectStatics& g = Game::objects;
     Game::objects.s_spriteSlots->elements()[31] = 7;
@@ -388,11 +388,11 @@ TEST_F(LevelLoadTest, EveryListOfShownObjectsKeepsItsModuleImages) {
         IntArray* values = om()->newIntArray(30);
         for (const auto& [i, v] : c.params) values->elements()[i] = v;
         g.*c.list = test::objectList({CObject::create(1, c.type, 0, 0, values)});
-        if (c.type == 21 || c.type == 30) {
+        if (c.type == ObjectType::kHitArea || c.type == ObjectType::kReinforcements) {
             // The companion names sprite id 31 and marks nothing of its own.
             IntArray* companion = om()->newIntArray(30);
             companion->elements()[1] = 1;
-            g.s_attachedObjects = test::objectList({CObject::create(2, 99, 0, 0, companion)});
+            g.s_attachedObjects = test::objectList({CObject::create(2, ObjectType(99), 0, 0, companion)});
         }
         st.s_sprites->elements()[7] = nullptr;
         run({{15, kSpritesPack, 1, 7, 0, 0}});

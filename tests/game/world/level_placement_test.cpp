@@ -49,8 +49,8 @@ using test::LevelStream;
 constexpr int kLevelPack = 9;
 
 // An object record: type, id, x, y and its values (8-bit count).
-LevelStream& object(LevelStream& s, int type, int id, int x, int y, std::vector<int> values) {
-    s.u8(type).s16(id).pair(x, y).u8(int(values.size()));
+LevelStream& object(LevelStream& s, ObjectType type, int id, int x, int y, std::vector<int> values) {
+    s.u8(typeCode(type)).s16(id).pair(x, y).u8(int(values.size()));
     for (int v : values) s.s16(v);
     return s;
 }
@@ -78,43 +78,44 @@ std::vector<CObject*> placedObjects() {
 // builds itself, a refused group, a room with its mover record, an unknown type, a type-27 object
 // with its area record and a run of tagged records.
 std::vector<uint8_t> fixtureLevel() {
+    using enum ObjectType;
     LevelStream s;
     s.u8(200).u8(15);
     for (int b : {2, 3, 1, 0, 0, 0, 50, 100, -1, -1, 0, 0, 0, 0, 0}) s.u8(b);
     s.u8(201).values({1, 1, 1});
-    s.u8(0).s16(1).pair(100, 200).s16(4).s16(6).s16(0).s16(0).s16(0);                   // the player
-    object(s, 1, 10, 64, 64, with(zeros(14), {{4, 7}}));                                   // decor
-    object(s, 3, 11, 96, 64, with(zeros(5), {{4, 0}}));                                    // shares decor 0
-    object(s, 5, 20, 200, 96, with(zeros(13), {{3, 1}, {4, 2}, {12, 1}}));                 // group 2, collectible
-    object(s, 5, 21, 240, 96, with(zeros(13), {{3, 1}, {4, 25}}));                         // a refused group
-    object(s, 21, 30, 300, 100, with(zeros(18), {{17, 9}}));                               // with a companion
-    object(s, 30, 31, 320, 100, with(zeros(7), {{2, 40}, {3, 20}, {6, 3}}));              // with a companion
-    object(s, 84, 40, 400, 100, with(zeros(5), {{0, 4}, {1, 1}}));                         // three 85s follow
-    object(s, 86, 41, 420, 100, with(zeros(15), {{0, 4}, {1, 2}}));                        // seven 88s follow
-    object(s, 50, 50, 0, 0, zeros(22));                                                     // a room ...
+    s.u8(0).s16(1).pair(100, 200).s16(4).s16(6).s16(0).s16(0).s16(0);                      // the player
+    object(s, kProp, 10, 64, 64, with(zeros(14), {{4, 7}}));                               // decor
+    object(s, kPropCopy, 11, 96, 64, with(zeros(5), {{4, 0}}));                            // shares decor 0
+    object(s, kActor, 20, 200, 96, with(zeros(13), {{3, 1}, {4, 2}, {12, 1}}));            // group 2, collectible
+    object(s, kActor, 21, 240, 96, with(zeros(13), {{3, 1}, {4, 25}}));                    // a refused group
+    object(s, kHitArea, 30, 300, 100, with(zeros(18), {{17, 9}}));                         // with a companion
+    object(s, kReinforcements, 31, 320, 100, with(zeros(7), {{2, 40}, {3, 20}, {6, 3}}));  // with a companion
+    object(s, kPartController, 40, 400, 100, with(zeros(5), {{0, 4}, {1, 1}}));            // three pistons follow
+    object(s, kCirclingFlyer, 41, 420, 100, with(zeros(15), {{0, 4}, {1, 2}}));            // seven followers follow
+    object(s, kTileLayer, 50, 0, 0, zeros(22));                                            // a room ...
     s.u8(52).u8(2).s16(11).s16(12);                                                        // ... and its mover record
-    object(s, 60, 60, 32, 32, {61, 1, 2});                                                 // leads to point 61
-    object(s, 60, 61, 64, 32, {61, 1, 2});                                                 // which ends the route
-    object(s, 65, 70, 0, 0, {320, 240, 0, 0});                                             // a zone, no messages
-    object(s, 66, 71, 128, 128, {1});
-    object(s, 67, 72, 160, 160, {64, 64});
-    object(s, 68, 0, 300, 200, {48});                                                      // the region clip
-    object(s, 69, 73, 180, 180, {0});
-    object(s, 69, 74, 190, 180, {1});
-    object(s, 90, 75, 0, 0, {1, 2, 3});                                                     // unknown: skipped
-    object(s, 22, 76, 10, 10, with(zeros(13), {{7, 1}, {11, -1}}));
-    object(s, 27, 77, 40, 40, zeros(15));                                                   // its area record follows
-    object(s, 28, 0, 0, 0, {0, 0, 64, 64});
-    object(s, 29, 78, 50, 50, with(zeros(16), {{4, 2}, {5, 2}, {9, 1}}));                  // two type-5s from its list
+    object(s, kRangePoint, 60, 32, 32, {61, 1, 2});                                        // leads to point 61
+    object(s, kRangePoint, 61, 64, 32, {61, 1, 2});                                        // which ends the route
+    object(s, kCameraZone, 70, 0, 0, {320, 240, 0, 0});                                    // a zone, no messages
+    object(s, kCellStamp, 71, 128, 128, {1});
+    object(s, kStampedRegion, 72, 160, 160, {64, 64});
+    object(s, kPlayerClip, 0, 300, 200, {48});                                             // the region clip
+    object(s, kPickup, 73, 180, 180, {0});
+    object(s, kPickup, 74, 190, 180, {1});
+    object(s, ObjectType(90), 75, 0, 0, {1, 2, 3});                                        // unknown: skipped
+    object(s, kTouchTrigger, 76, 10, 10, with(zeros(13), {{7, 1}, {11, -1}}));
+    object(s, kInteractZone, 77, 40, 40, zeros(15));                                       // its area record follows
+    object(s, kZoneArea, 0, 0, 0, {0, 0, 64, 64});
+    object(s, kSquad, 78, 50, 50, with(zeros(16), {{4, 2}, {5, 2}, {9, 1}}));              // two actors from its list
     s.u8(101).s16(7).u8(1).u8(0).u8(102).u8(0);                                            // a tagged run
-    object(s, 24, 79, 60, 60, zeros(13));
+    object(s, kExit, 79, 60, 60, zeros(13));
     return s.bytes;
 }
 
 // Level 1: one type-20 object, then a record that ends after its position.
 std::vector<uint8_t> cutLevel() {
     LevelStream s;
-    object(s, 20, 5, 10, 10, {1, 2});
+    object(s, ObjectType::kSpikes, 5, 10, 10, {1, 2});
     s.u8(20).s16(6).s16(10);
     return s.bytes;
 }
@@ -125,7 +126,7 @@ std::vector<uint8_t> hitAreaLevel() {
     LevelStream s;
     for (int n : kHitAreaSizes) {
         std::vector<int> values(std::size_t(n), 1);
-        object(s, 21, 100 + n, 64, 64, values);
+        object(s, ObjectType::kHitArea, 100 + n, 64, 64, values);
     }
     return s.bytes;
 }
@@ -183,10 +184,10 @@ protected:
             out.push_back(isNull(list->elements()[i]) ? -2 : at(list, i)->m_id);
         return out;
     }
-    static std::vector<int32_t> types(ObjectArray* list) {
-        std::vector<int32_t> out;
+    static std::vector<ObjectType> types(ObjectArray* list) {
+        std::vector<ObjectType> out;
         for (int32_t i = 0; !isNull(list) && i < list->length; ++i)
-            out.push_back(isNull(list->elements()[i]) ? -2 : at(list, i)->m_type);
+            out.push_back(isNull(list->elements()[i]) ? ObjectType(-2) : at(list, i)->m_type);
         return out;
     }
     static std::vector<int32_t> ints(JArray* a) {
@@ -215,14 +216,19 @@ TEST_F(LevelPlacementTest, EveryListIsSizedByTheCountAndFilledByTheRecords) {
     EXPECT_EQ(g.s_type5Count, 2);
     for (int32_t i = 0; i < 4; ++i) EXPECT_FALSE(isNull(at(g.s_type5Objects, i)->m_params)) << i;
     // Companions of 21 and 30 in the linked list, each told its place.
-    EXPECT_EQ(types(g.s_attachedObjects), (std::vector<int32_t>{10, 10}));
+    EXPECT_EQ(types(g.s_attachedObjects), (std::vector<ObjectType>{ObjectType::kLinkedPart, ObjectType::kLinkedPart}));
     EXPECT_EQ(at(g.s_attachedObjects, 0)->param(9), 9);
     EXPECT_EQ(ints(at(g.s_type21Objects, 0)->m_params)[0], 0);
-    EXPECT_EQ(at(g.s_scriptObjects, 0)->m_type, 30);
+    EXPECT_EQ(at(g.s_scriptObjects, 0)->m_type, ObjectType::kReinforcements);
     EXPECT_EQ(at(g.s_scriptObjects, 0)->param(4), 1);
     EXPECT_EQ(at(g.s_scriptObjects, 0)->param(5), 0);
     // The 84 with its three 85s, the 86 with its seven 88s, each bound to its place.
-    EXPECT_EQ(types(g.s_templates), (std::vector<int32_t>{84, 85, 85, 85, 86, 88, 88, 88, 88, 88, 88, 88}));
+    EXPECT_EQ(
+        types(g.s_templates),
+        (std::vector<ObjectType>{ObjectType::kPartController, ObjectType::kAnimatedPart, ObjectType::kAnimatedPart,
+                                 ObjectType::kAnimatedPart, ObjectType::kCirclingFlyer, ObjectType::kSlotFlyer,
+                                 ObjectType::kSlotFlyer, ObjectType::kSlotFlyer, ObjectType::kSlotFlyer,
+                                 ObjectType::kSlotFlyer, ObjectType::kSlotFlyer, ObjectType::kSlotFlyer}));
     CObject* withSlots = at(g.s_templates, 0);
     for (int32_t k = 0; k < 3; ++k) {
         EXPECT_EQ(withSlots->param(11 + k), 1 + k);
@@ -302,7 +308,7 @@ TEST_F(LevelPlacementTest, ATypeThreeObjectSharesTheArrayOfTheObjectItNames) {
     place(0, 0);
     CObject* decor = at(g.s_type1Objects, 0);
     CObject* shared = at(g.s_type1Objects, 1);
-    EXPECT_EQ(shared->m_type, 1);
+    EXPECT_EQ(shared->m_type, ObjectType::kProp);
     EXPECT_EQ(shared->m_params, decor->m_params) << "one array, not a copy";
     decor->setParam(2, 123);
     EXPECT_EQ(shared->param(2), 123);
@@ -500,18 +506,27 @@ namespace {
 
 // One record of every type the placement accepts, each holding one value (1): a damaged or foreign
 // pack's shortest records; the type-27 object with its area record.
-constexpr int kOneValueTypes[] = {0,  1,  3,  5,  10, 11, 12, 13, 15, 16, 17, 18, 20, 21, 22, 23, 24,
-                                  25, 26, 27, 29, 30, 31, 32, 33, 34, 36, 50, 60, 61, 62, 63, 64, 65,
-                                  66, 67, 68, 69, 70, 80, 81, 82, 83, 84, 86, 87};
+constexpr ObjectType kOneValueTypes[] = {
+    ObjectType::kPlayer, ObjectType::kProp, ObjectType::kPropCopy, ObjectType::kActor, ObjectType::kLinkedPart,
+    ObjectType::kMeter, ObjectType::kParallaxStrip, ObjectType::kPushBlock, ObjectType::kDoor, ObjectType::kGaugePickup,
+    ObjectType::kHook, ObjectType::kEmitter, ObjectType::kSpikes, ObjectType::kHitArea, ObjectType::kTouchTrigger,
+    ObjectType::kTimerTrigger, ObjectType::kExit, ObjectType::kMoverCountTrigger, ObjectType::kConditionTrigger,
+    ObjectType::kInteractZone, ObjectType::kSquad, ObjectType::kReinforcements, ObjectType::kEnterLeaveTrigger,
+    ObjectType::kSquadTrigger, ObjectType::kPlateGroup, ObjectType::kArea, ObjectType::kFollowerCountTrigger,
+    ObjectType::kTileLayer, ObjectType::kRangePoint, ObjectType::kDelayedTrigger, ObjectType::kLever,
+    ObjectType::kPressurePlate, ObjectType::kMessage, ObjectType::kCameraZone, ObjectType::kCellStamp,
+    ObjectType::kStampedRegion, ObjectType::kPlayerClip, ObjectType::kPickup, ObjectType::kNoLootArea,
+    ObjectType::kBoss, ObjectType::kPlatformPart, ObjectType::kRoost, ObjectType::kScriptedCharacter,
+    ObjectType::kPartController, ObjectType::kCirclingFlyer, ObjectType::kBarrier};
 std::vector<uint8_t> oneValueLevel() {
     LevelStream s;
-    for (int type : kOneValueTypes) {
-        if (type == 0) {
+    for (ObjectType type : kOneValueTypes) {
+        if (type == ObjectType::kPlayer) {
             s.u8(0).s16(1).pair(100, 200).s16(1).s16(1);  // the player's count is 16-bit
             continue;
         }
-        object(s, type, 500 + type, 64, 64, {1});
-        if (type == 27) object(s, 28, 0, 0, 0, {1});
+        object(s, type, 500 + typeCode(type), 64, 64, {1});
+        if (type == ObjectType::kInteractZone) object(s, ObjectType::kZoneArea, 0, 0, 0, {1});
     }
     return s.bytes;
 }
@@ -549,9 +564,9 @@ TEST_F(OneValueRecordsTest, EveryTypeOfRecordWithOneValueIsPlacedAndUpdates) {
     app()->clearPendingException();
     st.s_frameTime = 33;
     ov.s_gameState = Game::kStateGameplay;
-    std::set<int32_t> updated;
+    std::set<ObjectType> updated;
     for (CObject* o : placedObjects()) {
-        SCOPED_TRACE("object " + std::to_string(o->m_id) + " of type " + std::to_string(o->m_type));
+        SCOPED_TRACE("object " + std::to_string(o->m_id) + " of type " + std::to_string(typeCode(o->m_type)));
         updated.insert(o->m_type);
         o->update();
         EXPECT_TRUE(isNull(app()->getPendingException()));
@@ -559,12 +574,14 @@ TEST_F(OneValueRecordsTest, EveryTypeOfRecordWithOneValueIsPlacedAndUpdates) {
     }
     // Every object type among them (3 names no decor to become; 28 is its 27's area, the others make
     // table entries).
-    for (int type : kOneValueTypes) {
-        if (type != 60 && type != 64 && type != 65 && type != 68 && type != 70) {
+    for (ObjectType type : kOneValueTypes) {
+        if (type != ObjectType::kRangePoint && type != ObjectType::kMessage && type != ObjectType::kCameraZone &&
+            type != ObjectType::kPlayerClip && type != ObjectType::kNoLootArea) {
             EXPECT_EQ(updated.count(type), 1u) << type;
         }
     }
-    for (int type : {85, 88}) EXPECT_EQ(updated.count(type), 1u) << type;
+    for (ObjectType type : {ObjectType::kAnimatedPart, ObjectType::kSlotFlyer})
+        EXPECT_EQ(updated.count(type), 1u) << type;
 }
 
 }  // namespace

@@ -175,11 +175,15 @@ TEST_F(LevelRecordsTest, LinkPassesTurnKeysAndIdsIntoIndices) {
     paint->elements()[4] = 100;
     paint->elements()[7] = 5;
     GameObjectStatics& g = Game::objects;
-    g.s_layerObjects = list({object(1, 50, {{6, 100}}), object(11, 50, {{6, 0}}), object(12, 50, {{6, -1}}),
-                             object(Game::kFirstChildId, 50, {{6, 0}})});
-    g.s_type20Objects = list({object(2, 20, {{3, 200}})});
-    g.s_templates = list({object(3, 81, {{11, 100}, {7, 100}}), object(4, 80, {{11, 100}, {7, 200}})});
-    g.s_scriptObjects = list({object(5, 25, {{4, 200}}), object(6, 36, {{4, 1}}), object(7, 24, {{4, 100}})});
+    g.s_layerObjects = list(
+        {object(1, ObjectType::kTileLayer, {{6, 100}}), object(11, ObjectType::kTileLayer, {{6, 0}}),
+         object(12, ObjectType::kTileLayer, {{6, -1}}), object(Game::kFirstChildId, ObjectType::kTileLayer, {{6, 0}})});
+    g.s_type20Objects = list({object(2, ObjectType::kSpikes, {{3, 200}})});
+    g.s_templates = list({object(3, ObjectType::kPlatformPart, {{11, 100}, {7, 100}}),
+                          object(4, ObjectType::kBoss, {{11, 100}, {7, 200}})});
+    g.s_scriptObjects =
+        list({object(5, ObjectType::kMoverCountTrigger, {{4, 200}}),
+              object(6, ObjectType::kFollowerCountTrigger, {{4, 1}}), object(7, ObjectType::kExit, {{4, 100}})});
     host::LogCapture log;
     Game::resolveLayerIndices(keys);
     Game::resolveLayerLinks(keys);
@@ -205,8 +209,9 @@ TEST_F(LevelRecordsTest, LinkPassesTurnKeysAndIdsIntoIndices) {
     EXPECT_EQ(param(g.s_scriptObjects, 1, 4), -1);
     EXPECT_EQ(param(g.s_scriptObjects, 2, 4), 100);
 
-    g.s_attachedObjects = list({object(40, 1), object(41, 1)});
-    ObjectArray* owners = list({object(8, 5, {{3, 41}}), object(9, 5, {{3, 99}}), object(10, 5, {{3, -1}})});
+    g.s_attachedObjects = list({object(40, ObjectType::kProp), object(41, ObjectType::kProp)});
+    ObjectArray* owners = list({object(8, ObjectType::kActor, {{3, 41}}), object(9, ObjectType::kActor, {{3, 99}}),
+                                object(10, ObjectType::kActor, {{3, -1}})});
     Game::resolveLinkedIndices(owners);
     EXPECT_EQ(param(owners, 0, 3), 1);
     EXPECT_EQ(param(owners, 1, 3), -1);
@@ -231,14 +236,16 @@ TEST_F(LevelRecordsTest, TheLoadedLevelsLinksAreResolvedOnceAndTheKeyTablesDropp
     tables->elements()[1] = keyRows({{500, 3}, {501, 4}});
     tables->elements()[2] = keyRows({{40, 0}});
     GameObjectStatics& g = Game::objects;
-    g.s_type5Objects = list({object(1, 5, {{6, -1}, {7, 500}, {8, 1}}), object(2, 5, {{6, -1}, {7, 999}, {8, 1}}),
-                             object(3, 5, {{6, 2}, {7, 501}})});
-    g.s_type15Objects = list({object(20, 15, {{6, -1}, {7, 501}})});
-    g.s_layerObjects = list({object(60, 50), object(61, 50)});
-    g.s_scriptObjects = list({object(30, 22, {{5, -1}, {6, 500}}), object(31, 25, {{1, -1}, {2, 501}, {3, 61}, {4, 40}})});
-    g.s_type69Objects = list({object(55, 69, {{2, 0}, {6, -1}, {7, 501}})});
-    g.s_templates = list({object(70, 81, {{6, -1}, {9, 20}, {10, 7}})});
-    g.s_type62Objects = list({object(80, 62, {{5, 31}}), object(81, 62, {{5, 5}})});
+    g.s_type5Objects = list({object(1, ObjectType::kActor, {{6, -1}, {7, 500}, {8, 1}}),
+                             object(2, ObjectType::kActor, {{6, -1}, {7, 999}, {8, 1}}),
+                             object(3, ObjectType::kActor, {{6, 2}, {7, 501}})});
+    g.s_type15Objects = list({object(20, ObjectType::kDoor, {{6, -1}, {7, 501}})});
+    g.s_layerObjects = list({object(60, ObjectType::kTileLayer), object(61, ObjectType::kTileLayer)});
+    g.s_scriptObjects = list({object(30, ObjectType::kTouchTrigger, {{5, -1}, {6, 500}}),
+                              object(31, ObjectType::kMoverCountTrigger, {{1, -1}, {2, 501}, {3, 61}, {4, 40}})});
+    g.s_type69Objects = list({object(55, ObjectType::kPickup, {{2, 0}, {6, -1}, {7, 501}})});
+    g.s_templates = list({object(70, ObjectType::kPlatformPart, {{6, -1}, {9, 20}, {10, 7}})});
+    g.s_type62Objects = list({object(80, ObjectType::kLever, {{5, 31}}), object(81, ObjectType::kLever, {{5, 5}})});
     Game::levelData.s_messages = om()->newShortArray(12);
     Game::setMessageEntry(0, 0, 0, intArray({}), 88);
     Game::setMessageEntry(1, 0, 0, intArray({}), 77);

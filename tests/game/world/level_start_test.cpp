@@ -64,11 +64,11 @@ protected:
     // number, and do not wait.
     static void oneScript() {
         test::installScripts({{}, {}, {}, {{113, {0, 3}}}, {}, {}, {{113, {0, 6}}}});
-        Game::objects.s_scriptObjects = list({object(9, 22, {{5, -1}})});
+        Game::objects.s_scriptObjects = list({object(9, ObjectType::kTouchTrigger, {{5, -1}})});
     }
     static int32_t shown() { return static_cast<CObject*>(Game::objects.s_scriptObjects->elements()[0])->param(5); }
     static CObject* player() {
-        CObject* p = object(1, 0, {}, 60, 200, 100);
+        CObject* p = object(1, ObjectType::kPlayer, {}, 60, 200, 100);
         Game::objects.s_player = p;
         return p;
     }
@@ -118,12 +118,12 @@ TEST_F(LevelStartTest, TheCameraAndThePlayerAreMadeReady) {
 // its next and its previous point); a point leading nowhere heads its own route.
 TEST_F(LevelStartTest, PathPointsSnapToTheMapAndLinkBackBeforeTheirObjectsStart) {
     using Ints = std::vector<int32_t>;
-    Game::overlayStatics.currentRoom = object(90, 50, {}, 50, 20, 0);
+    Game::overlayStatics.currentRoom = object(90, ObjectType::kTileLayer, {}, 50, 20, 0);
     Game::allocRangeTable(3);
     Game::setRangeEntry(0, 45, 70, params(1, {{0, 1}}));
     Game::setRangeEntry(1, 100, -5, params(1, {{0, 0}}));
     Game::setRangeEntry(2, 720, 892, params(1, {{0, -1}}));
-    CObject* spikes = object(91, 20, {{3, 0}, {10, 2}, {13, -1}});
+    CObject* spikes = object(91, ObjectType::kSpikes, {{3, 0}, {10, 2}, {13, -1}});
     Game::objects.s_type20Objects = list({spikes});
     Game::startLevel();
     ObjectArray* points = Game::tables.s_rangeEntries;
@@ -140,14 +140,14 @@ TEST_F(LevelStartTest, PathPointsSnapToTheMapAndLinkBackBeforeTheirObjectsStart)
 TEST_F(LevelStartTest, TheLevelStartSetsUpItsCharactersByType) {
     using Ints = std::vector<int32_t>;
     const struct {
-        int32_t type;
+        ObjectType type;
         std::map<int32_t, int32_t> before;
         Ints fields;  // the fields checked, then their values after the start
         Ints after;
         int32_t anim;
     } cases[] = {
-        {88, {{5, 3}, {12, 7}}, {5, 12}, {0, -1}, 0},
-        {84, {{14, 2}}, {14}, {0}, 2},
+        {ObjectType::kSlotFlyer, {{5, 3}, {12, 7}}, {5, 12}, {0, -1}, 0},
+        {ObjectType::kPartController, {{14, 2}}, {14}, {0}, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
@@ -245,9 +245,9 @@ TEST_F(LevelStartTest, RecordedEventsReplayTheirScriptsBounded) {
 // A collectible counts as taken by its bit in the level's flag-list entry, or with settings byte 6
 // on unless its params[0] is 2; the others show again.
 TEST_F(LevelStartTest, CollectiblesTakenByFlagBitOrBySettingSix) {
-    CObject* byBit = object(1, 69, {{3, 4}, {4, 7}});
-    CObject* free = object(2, 69, {{3, 5}, {4, 7}});
-    CObject* kept = object(3, 69, {{0, 2}, {3, 6}, {4, 7}});
+    CObject* byBit = object(1, ObjectType::kPickup, {{3, 4}, {4, 7}});
+    CObject* free = object(2, ObjectType::kPickup, {{3, 5}, {4, 7}});
+    CObject* kept = object(3, ObjectType::kPickup, {{0, 2}, {3, 6}, {4, 7}});
     Game::objects.s_type69Objects = list({byBit, free, kept});
     JArray::setInt(Game::tables.s_flagList, 1, 1 << 4);
     JArray::setByte(Game::flowStatics.s_settings, 6, 0);

@@ -36,7 +36,7 @@ protected:
         g.s_emitterPool = om()->newObjectArray(kClass_CObject, n);
         for (int32_t i = 0; i < n; ++i) {
             g.s_slotRecords->elements()[i] = om()->newIntArray(14);
-            g.s_emitterPool->elements()[i] = object(300 + i, 303, {{0, -1}});
+            g.s_emitterPool->elements()[i] = object(300 + i, ObjectType::kParticleEmitter, {{0, -1}});
         }
         ShortArray* kind = om()->newShortArray(10);
         kind->elements()[0] = 45;
@@ -67,7 +67,7 @@ protected:
 
 TEST_F(LevelTables, EmittersTakeTheFirstFreeEntry) {
     emitterTable(3);
-    CObject* owner = object(7, 18);
+    CObject* owner = object(7, ObjectType::kEmitter);
     JArray::setInt(static_cast<IntArray*>(Game::objects.s_slotRecords->elements()[0]), 4, 1);  // in use
     const int32_t at = Game::placeNewObject(100 << 14, 50 << 14, 0, owner, 90, 1, 2, 3, 4, 8 << 14, -(4 << 14));
     ASSERT_EQ(at, 1);
@@ -134,9 +134,9 @@ TEST_F(LevelTables, OpeningDoorsJoinTheirRoomOnAWholeCell) {
     CObject::statics.s_layerMembers = om()->newObjectArray(kClass_ObjectArray, 1);
     CObject::statics.s_layerMembers->elements()[0] = om()->newObjectArray(kClass_CObject, 3);
     layer->setParam(20, 0);
-    CObject* opening = object(5, 15, {{14, 1}}, 20, kLayerX + 50, kLayerY + 30);
-    CObject* closed = object(6, 15, {{14, 0}}, 20, kLayerX + 50, kLayerY + 30);
-    CObject* outside = object(7, 15, {{14, 1}}, 20, 20, 20);
+    CObject* opening = object(5, ObjectType::kDoor, {{14, 1}}, 20, kLayerX + 50, kLayerY + 30);
+    CObject* closed = object(6, ObjectType::kDoor, {{14, 0}}, 20, kLayerX + 50, kLayerY + 30);
+    CObject* outside = object(7, ObjectType::kDoor, {{14, 1}}, 20, 20, 20);
     Game::updateDoors(list({opening, closed, outside}));
     EXPECT_EQ(opening->m_sprite->x, (kLayerX + 32) << 14);
     EXPECT_EQ(opening->m_sprite->y, kLayerY << 14);
@@ -191,7 +191,7 @@ TEST_F(LevelTables, FlagRectanglesCoverEveryCellTheyTouchAndNoMore) {
 
 TEST_F(LevelTables, TargetsMarkTheLevelGridAndRestoreTheSelection) {
     Game::setCurrentRoom(layer);
-    CObject* block = object(2, 17, {{2, 2}, {3, 2}}, 50, 150, 100);  // cell (4, 3), 2 x 2 cells
+    CObject* block = object(2, ObjectType::kHook, {{2, 2}, {3, 2}}, 50, 150, 100);  // cell (4, 3), 2 x 2 cells
     Game::selectTarget(block, 0);
     EXPECT_EQ(cellsWith(Game::grids.s_levelGrid, 0x1000), (Cells{{4, 3}, {4, 4}, {5, 3}, {5, 4}}));
     EXPECT_TRUE(cellsWith(roomGrid(), 0x1000).empty());
@@ -203,11 +203,11 @@ TEST_F(LevelTables, TargetsMarkTheLevelGridAndRestoreTheSelection) {
     EXPECT_EQ(cellsWith(Game::grids.s_levelGrid, 0x0200), (Cells{{4, 3}}));  // the level's own bit stays
     EXPECT_EQ(Game::overlayStatics.currentRoom, layer);
     // Type 16 marks nothing but still snaps; cells outside the grid are skipped.
-    CObject* sign = object(3, 16, {{2, 1}, {3, 1}}, 50, 40, 40);
+    CObject* sign = object(3, ObjectType::kGaugePickup, {{2, 1}, {3, 1}}, 50, 40, 40);
     Game::selectTarget(sign, 1);
     EXPECT_TRUE(cellsWith(Game::grids.s_levelGrid, 0x0008).empty());
     EXPECT_EQ(sign->m_sprite->x, 32 << 14);
-    CObject* edge = object(4, 10, {{2, 3}, {3, 3}}, 50, 300, 240);
+    CObject* edge = object(4, ObjectType::kLinkedPart, {{2, 3}, {3, 3}}, 50, 300, 240);
     Game::selectTarget(edge, 0);
     EXPECT_EQ(cellsWith(Game::grids.s_levelGrid, 0x0008), (Cells{{9, 7}}));
 }
@@ -216,13 +216,13 @@ TEST_F(LevelTables, AFootprintFarLargerThanTheGridMarksTheGridsCellsOnly) {
     // From cell (-2, -1), 2^31 - 1 cells each way: every cell of the 10 x 8 grid and no other work
     // (cell by cell, the footprint would take years).
     Game::setCurrentRoom(layer);
-    CObject* huge = object(2, 17, {{2, 0x7FFFFFFF}, {3, 0x7FFFFFFF}}, 50, -64, -32);
+    CObject* huge = object(2, ObjectType::kHook, {{2, 0x7FFFFFFF}, {3, 0x7FFFFFFF}}, 50, -64, -32);
     Game::selectTarget(huge, 0);
     EXPECT_EQ(cellsWith(Game::grids.s_levelGrid, 0x1000).size(), 80U);
     Game::clearTarget(huge);
     EXPECT_TRUE(cellsWith(Game::grids.s_levelGrid, 0x1000).empty());
     // Clipped on the far sides only: from cell (8, 6), 5 x 5 cells give the corner's 2 x 2.
-    CObject* corner = object(3, 17, {{2, 5}, {3, 5}}, 50, 8 * 32, 6 * 32);
+    CObject* corner = object(3, ObjectType::kHook, {{2, 5}, {3, 5}}, 50, 8 * 32, 6 * 32);
     Game::selectTarget(corner, 0);
     EXPECT_EQ(cellsWith(Game::grids.s_levelGrid, 0x1000), (Cells{{8, 6}, {8, 7}, {9, 6}, {9, 7}}));
     EXPECT_EQ(Game::overlayStatics.currentRoom, layer);
@@ -230,7 +230,7 @@ TEST_F(LevelTables, AFootprintFarLargerThanTheGridMarksTheGridsCellsOnly) {
 
 TEST_F(LevelTables, CellEdgesAtAPointAreMeasuredInTheRoomsThere) {
     // A second room at (110, 60) over the first one at (100, 70).
-    CObject* second = object(2, Game::kLayerType, {{19, 0}, {21, 1}}, 50, 110, 60);
+    CObject* second = object(2, ObjectType::kTileLayer, {{19, 0}, {21, 1}}, 50, 110, 60);
     Game::objects.s_layerObjects = list({layer, second});
     Game::flowStatics.s_frameObjects = list({layer, second});
     Game::flowStatics.s_frameObjectCount = 2;
@@ -248,7 +248,7 @@ TEST_F(LevelTables, CellEdgesAtAPointAreMeasuredInTheRoomsThere) {
 }
 
 TEST_F(LevelTables, TheCellColumnAtAPointIsTheCellEdgeOfTheRoomsThere) {
-    CObject* second = object(2, Game::kLayerType, {{19, 0}, {21, 1}}, 50, 110, 60);
+    CObject* second = object(2, ObjectType::kTileLayer, {{19, 0}, {21, 1}}, 50, 110, 60);
     Game::objects.s_layerObjects = list({layer, second});
     Game::flowStatics.s_frameObjects = list({layer, second});
     Game::flowStatics.s_frameObjectCount = 2;
@@ -307,9 +307,9 @@ TEST_F(LevelTables, StampsWriteTheirCellHeights) {
     };
     static_cast<ShortArray*>(Game::grids.s_levelGrid->elements()[2])->elements()[2] = int16_t(0x4000);
     // 40 x 32 at (30, 64): columns 0-2 of row 2, value -1 (0xC000).
-    Game::objects.s_type66Objects = list({object(1, 66, {{0, 40}, {1, 32}, {2, -1}}, 50, 30, 64)});
+    Game::objects.s_type66Objects = list({object(1, ObjectType::kCellStamp, {{0, 40}, {1, 32}, {2, -1}}, 50, 30, 64)});
     // 64 x 64 at (-40, 200): columns 0-0 (the rest outside), rows 6-7, value 1; with a sprite.
-    CObject* region = object(2, 67, {{0, 64}, {1, 64}, {2, 1}}, 50, -40, 200);
+    CObject* region = object(2, ObjectType::kStampedRegion, {{0, 64}, {1, 64}, {2, 1}}, 50, -40, 200);
     ASprite* sprite = newObject<ASprite>();
     sprite->palettes = om()->newObjectArray(kClass_IntArray, 1);
     region->m_sprite->sprite = sprite;
@@ -339,18 +339,18 @@ TEST_F(LevelTables, ObjectSpritesComeFromTheirIdsSlots) {
         JArray::setRef(Game::stateStatics.s_sprites, slot, newSprite(formats::SpriteData{}));
     }
     auto sprite = [](int32_t slot) { return Game::spriteSlot(slot); };
-    g.s_player = object(1, 0, {{0, 6}, {1, 0}});
-    g.s_type1Objects = list({object(2, 1, {{0, 4}, {1, 2}})});
-    g.s_type67Objects = list({object(3, 67, {{0, 5}, {1, 5}})});
+    g.s_player = object(1, ObjectType::kPlayer, {{0, 6}, {1, 0}});
+    g.s_type1Objects = list({object(2, ObjectType::kProp, {{0, 4}, {1, 2}})});
+    g.s_type67Objects = list({object(3, ObjectType::kStampedRegion, {{0, 5}, {1, 5}})});
     Game::stampObjectSprites();
     EXPECT_EQ(g.s_player->m_sprite->sprite, sprite(10));
     EXPECT_EQ(static_cast<CObject*>(g.s_type1Objects->elements()[0])->m_sprite->sprite, sprite(40));
     EXPECT_EQ(static_cast<CObject*>(g.s_type67Objects->elements()[0])->m_sprite->sprite, sprite(41));
     // Objects whose first values are no sprite id (a pickup's kind, a stamp's size) keep their
     // sprite, and nothing is read outside the slot table.
-    CObject* pickup = object(4, 69, {{0, 1}, {1, 0}});
-    CObject* stamp = object(5, 66, {{0, 64}, {1, 64}});
-    CObject* past = object(6, 1, {{0, 7}, {1, 200}});
+    CObject* pickup = object(4, ObjectType::kPickup, {{0, 1}, {1, 0}});
+    CObject* stamp = object(5, ObjectType::kCellStamp, {{0, 64}, {1, 64}});
+    CObject* past = object(6, ObjectType::kProp, {{0, 7}, {1, 200}});
     ASprite* before = pickup->m_sprite->sprite;
     g.s_type69Objects = list({pickup});
     g.s_type66Objects = list({stamp});
@@ -429,21 +429,21 @@ TEST_F(LevelTables, TheItemOverlayShowsTheRingOrTheEmptySlot) {
 // other, off the row it faces by the sign of its velocity (the player meets it on its row only
 // outside state 10, or in its sub-states 3 and 6).
 TEST_F(LevelTables, ObjectsTurnTowardOthers) {
-    CObject* a = object(1, 5, {}, 50, 100, 100);
+    CObject* a = object(1, ObjectType::kActor, {}, 50, 100, 100);
     const struct {
         int32_t x, y, facing;
     } toward[] = {{130, 110, CObject::kRight}, {70, 90, CObject::kLeft}, {105, 60, CObject::kUp},
                   {95, 140, CObject::kDown}, {120, 120, CObject::kRight}};  // equal axes: horizontal
     for (const auto& c : toward) {
-        CObject::touches(a, object(2, 5, {}, 50, c.x, c.y));
+        CObject::touches(a, object(2, ObjectType::kActor, {}, 50, c.x, c.y));
         EXPECT_EQ(a->param(CObject::PARAM_FACING), c.facing) << c.x << "," << c.y;
     }
-    CObject::sameRowReact(a, object(3, 5, {}, 50, 40, 100));
+    CObject::sameRowReact(a, object(3, ObjectType::kActor, {}, 50, 40, 100));
     EXPECT_EQ(a->param(CObject::PARAM_FACING), CObject::kLeft) << "on its row, to the left";
     a->setParam(19, -5);
-    CObject::sameRowReact(a, object(4, 5, {}, 50, 400, 101));
+    CObject::sameRowReact(a, object(4, ObjectType::kActor, {}, 50, 400, 101));
     EXPECT_EQ(a->param(CObject::PARAM_FACING), CObject::kLeft) << "off the row: by its velocity";
-    CObject* player = object(5, 0, {}, 50, 300, 100);
+    CObject* player = object(5, ObjectType::kPlayer, {}, 50, 300, 100);
     for (const auto& c : std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {10, 0}, {10, 3}}) {
         CObject::statics.s_playerState = c.first;
         CObject::statics.s_playerStateParam = c.second;
@@ -461,7 +461,7 @@ TEST_F(LevelTables, ASummaryEntryIsCopiedToTheFirstObjectOfItsKind) {
     auto& st = Game::stateStatics;
     st.kindCounts = om()->newByteArray(15);
     st.kindIndex = om()->newShortArray(15);
-    Game::objects.s_type5Objects = list({object(1, 5, {}), object(2, 5, {})});
+    Game::objects.s_type5Objects = list({object(1, ObjectType::kActor, {}), object(2, ObjectType::kActor, {})});
     JArray::setByte(st.kindCounts, 3, 200);
     JArray::setShort(st.kindIndex, 3, 1);
     JArray::setByte(st.kindCounts, 4, 7);
@@ -611,7 +611,8 @@ TEST_F(LevelTables, AnObjectFollowsARouteToItsGoal) {
     for (int32_t seed : {1, 2, 3, 4, 5, 6}) {
         SCOPED_TRACE(seed);
         Game::initPathFinding();
-        CObject* o = object(1, 5, {{3, 0}, {48, -1}, {16, CObject::kRight}}, 50, 2 * 32 + 16, 4 * 32 + 16);
+        CObject* o =
+            object(1, ObjectType::kActor, {{3, 0}, {48, -1}, {16, CObject::kRight}}, 50, 2 * 32 + 16, 4 * 32 + 16);
         GameMath::mathStatics.s_randomSeed = seed;
         const int32_t variant = GameMath::random() % 3;
         GameMath::mathStatics.s_randomSeed = seed;

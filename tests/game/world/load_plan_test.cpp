@@ -89,7 +89,7 @@ protected:
         palettes(row, mapping)->elements()[palette] = int8_t(slot);
     }
     // An object of `type` showing entry `entry` of sprite group `group`.
-    static CObject* shows(int32_t type, int32_t group, int32_t entry, std::map<int32_t, int32_t> more = {}) {
+    static CObject* shows(ObjectType type, int32_t group, int32_t entry, std::map<int32_t, int32_t> more = {}) {
         more[0] = group;
         more[1] = entry;
         return object(1, type, std::move(more));
@@ -117,12 +117,16 @@ TEST_F(LoadPlanTest, ANewLevelLoadsWhatItsObjectsShow) {
     occupy(10);
     occupy(11);
     occupy(38);  // a sprite of the start-up, bound to no id
-    g.s_player = shows(0, 6, 0, {{2, 4}, {3, 1}});
-    g.s_attachedObjects = list({shows(10, 7, 5)});
-    g.s_type15Objects = list({shows(15, 5, 1, {{11, 1}}), shows(15, 5, 0)});  // ids 31 and 30
-    g.s_type1Objects = list({shows(1, 4, 2, {{2, 1}, {13, 0}}), shows(1, 4, 2, {{2, 3}, {13, 2}})});
-    g.s_type20Objects = list({shows(20, 5, 0), shows(20, 8, 3), shows(20, 26, 40)});
-    g.s_scriptObjects = list({shows(34, 4, 7), shows(34, 4, 9, {{7, 1}}), shows(22, 4, 8)});
+    g.s_player = shows(ObjectType::kPlayer, 6, 0, {{2, 4}, {3, 1}});
+    g.s_attachedObjects = list({shows(ObjectType::kLinkedPart, 7, 5)});
+    g.s_type15Objects =
+        list({shows(ObjectType::kDoor, 5, 1, {{11, 1}}), shows(ObjectType::kDoor, 5, 0)});  // ids 31 and 30
+    g.s_type1Objects =
+        list({shows(ObjectType::kProp, 4, 2, {{2, 1}, {13, 0}}), shows(ObjectType::kProp, 4, 2, {{2, 3}, {13, 2}})});
+    g.s_type20Objects =
+        list({shows(ObjectType::kSpikes, 5, 0), shows(ObjectType::kSpikes, 8, 3), shows(ObjectType::kSpikes, 26, 40)});
+    g.s_scriptObjects = list({shows(ObjectType::kArea, 4, 7), shows(ObjectType::kArea, 4, 9, {{7, 1}}),
+                              shows(ObjectType::kTouchTrigger, 4, 8)});
 
     EXPECT_EQ(built(), with({
                            {18, 13},
@@ -165,8 +169,8 @@ TEST_F(LoadPlanTest, TheNextFreeSlotLiesPastTheSlotsHandedOut) {
         }
         occupy(38);
         g.s_nextSpriteSlot = 37;  // as the level's fresh tables set it, before any level sprite
-        g.s_player = shows(0, 6, 0, {{2, 4}, {3, 1}});
-        g.s_type1Objects = list({shows(1, 5, 11), shows(1, 4, 2)});  // slots 37 and 39
+        g.s_player = shows(ObjectType::kPlayer, 6, 0, {{2, 4}, {3, 1}});
+        g.s_type1Objects = list({shows(ObjectType::kProp, 5, 11), shows(ObjectType::kProp, 4, 2)});  // slots 37 and 39
         built();
         EXPECT_EQ(slotOf(41), 37);
         EXPECT_EQ(slotOf(2), 39);
@@ -190,8 +194,9 @@ TEST_F(LoadPlanTest, KeptSpritesLoadAgainOnlyForAMissingMapping) {
     select(2, 3, 2, 40);
     select(5, 0, 1, 46);
     select(12, 4, 0, 47);
-    g.s_type1Objects = list({shows(1, 4, 2, {{2, 1}, {13, 0}}), shows(1, 4, 2, {{2, 3}, {13, 2}}),
-                             shows(1, 4, 5, {{2, 2}, {13, 0}}), shows(1, 4, 12, {{2, 4}, {13, 0}})});
+    g.s_type1Objects =
+        list({shows(ObjectType::kProp, 4, 2, {{2, 1}, {13, 0}}), shows(ObjectType::kProp, 4, 2, {{2, 3}, {13, 2}}),
+              shows(ObjectType::kProp, 4, 5, {{2, 2}, {13, 0}}), shows(ObjectType::kProp, 4, 12, {{2, 4}, {13, 0}})});
 
     EXPECT_EQ(built(), with({
                            {18, 13},
@@ -212,7 +217,7 @@ TEST_F(LoadPlanTest, KeptSpritesLoadAgainOnlyForAMissingMapping) {
 // A restart of the same level loads nothing: {18, 13} and preset script 9.
 TEST_F(LoadPlanTest, ARestartRunsThePresetAlone) {
     Game::levelSetup.s_levelSetupKind = 4;
-    Game::objects.s_type1Objects = list({shows(1, 4, 2)});
+    Game::objects.s_type1Objects = list({shows(ObjectType::kProp, 4, 2)});
     EXPECT_EQ(built(), (Script{{18, 13}, {18, 2}, {6, 7, -1}}));
     EXPECT_EQ(slotOf(2), -1);
 }
@@ -244,8 +249,8 @@ TEST_F(LoadPlanTest, ThePlayersSpritesLoadAgainWithTheirMappings) {
             bind(60, 10);
             bind(61, 11);
         }
-        g.s_player = shows(0, 6, 0, {{2, 4}, {3, c.palette}});
-        if (c.actorOfPlayerGroup) g.s_type5Objects = list({shows(5, 6, 2, {{3, 0}})});
+        g.s_player = shows(ObjectType::kPlayer, 6, 0, {{2, 4}, {3, c.palette}});
+        if (c.actorOfPlayerGroup) g.s_type5Objects = list({shows(ObjectType::kActor, 6, 2, {{3, 0}})});
         EXPECT_EQ(built(), with(c.script)) << c.palette << " " << c.actorOfPlayerGroup << " " << c.occupied;
     }
 }
@@ -258,10 +263,11 @@ TEST_F(LoadPlanTest, CollectingHandsOutFreeSlotsUpToTheLast) {
     ByteArray* flags = om()->newByteArray(120);
     std::fill_n(flags->elements(), 120, int8_t(2));
     occupy(58);
-    EXPECT_EQ(CObject::runScript(ids, flags, 57, nullptr, shows(15, 5, 3, {{11, 1}})), 59);
-    EXPECT_EQ(CObject::runScript(ids, flags, 59, nullptr, shows(15, 4, 3, {{11, 1}})), 60);
-    EXPECT_EQ(CObject::runScript(ids, flags, 60, nullptr, shows(1, 4, 4)), 60) << "refused";
-    EXPECT_EQ(CObject::runScript(ids, flags, 60, nullptr, shows(1, 4, 3)), 60) << "already has its slot";
+    EXPECT_EQ(CObject::runScript(ids, flags, 57, nullptr, shows(ObjectType::kDoor, 5, 3, {{11, 1}})), 59);
+    EXPECT_EQ(CObject::runScript(ids, flags, 59, nullptr, shows(ObjectType::kDoor, 4, 3, {{11, 1}})), 60);
+    EXPECT_EQ(CObject::runScript(ids, flags, 60, nullptr, shows(ObjectType::kProp, 4, 4)), 60) << "refused";
+    EXPECT_EQ(CObject::runScript(ids, flags, 60, nullptr, shows(ObjectType::kProp, 4, 3)), 60)
+        << "already has its slot";
     EXPECT_EQ(ids->elements()[33], 57);
     EXPECT_EQ(ids->elements()[3], 59);
     EXPECT_EQ(ids->elements()[4], -1);

@@ -30,7 +30,7 @@ TEST_F(MapMovementTest, AFreeBoxIsDecidedByEachOfItsFourProbes) {
     };
     for (const Case& c : cases) {
         useLevel(levelWith(c.cells));
-        CObject* o = object(1, 5, {}, 50, 64, 64);
+        CObject* o = object(1, ObjectType::kActor, {}, 50, 64, 64);
         EXPECT_EQ(CObject::canMoveTo(o, 0, 0, 64, 32, 0x0002), c.free) << c.name;
         // Bit 0x10000 of the flags is not a cell bit.
         EXPECT_EQ(CObject::canMoveTo(o, 0, 0, 64, 32, 0x10002), c.free) << c.name;
@@ -38,8 +38,8 @@ TEST_F(MapMovementTest, AFreeBoxIsDecidedByEachOfItsFourProbes) {
     }
     // The box's offsets are taken from the object's position.
     useLevel(levelWith({{2, 3}, {3, 3}}));
-    EXPECT_FALSE(CObject::canMoveTo(object(1, 5, {}, 50, 96, 80), 32, 16, 64, 32, 0x0002));
-    EXPECT_TRUE(CObject::canMoveTo(object(1, 5, {}, 50, 96, 80), 32, 48, 64, 32, 0x0002));
+    EXPECT_FALSE(CObject::canMoveTo(object(1, ObjectType::kActor, {}, 50, 96, 80), 32, 16, 64, 32, 0x0002));
+    EXPECT_TRUE(CObject::canMoveTo(object(1, ObjectType::kActor, {}, 50, 96, 80), 32, 48, 64, 32, 0x0002));
 }
 
 TEST_F(MapMovementTest, GroundProbesCompareTheCellsOnBothSidesOfTheEdge) {
@@ -83,14 +83,14 @@ TEST_F(MapMovementTest, APushOutKeepsTheNearerAxisAndHorizontalOnATie) {
     };
     for (const Case& c : cases) {
         useLevel(levelWith({{3, 2}, {2, 3}}));
-        CObject* o = object(1, 5, {}, 50, c.x, c.y);
+        CObject* o = object(1, ObjectType::kActor, {}, 50, c.x, c.y);
         EXPECT_EQ(CObject::clampMoveToBlocked(o, 0, 0, 32, 32, c.code, 0x0002, 0), c.result) << c.x << "," << c.y;
         EXPECT_EQ(movedX(o), c.endX) << c.x << "," << c.y;
         EXPECT_EQ(movedY(o), c.endY) << c.x << "," << c.y;
     }
     // A cell blocked just ahead of the push: the move is not made and 0x200000 is reported.
     useLevel(levelWith({{1, 2}}));
-    CObject* o = object(1, 5, {}, 50, 64, 64);
+    CObject* o = object(1, ObjectType::kActor, {}, 50, 64, 64);
     EXPECT_EQ(CObject::clampMoveToBlocked(o, 0, 0, 32, 32, 0x408, 0x0002, 1), 0x200000 | 0x408);
     EXPECT_EQ(CObject::clampMoveToBlocked(o, 0, 0, 32, 32, 0x408, 0x0002, 0), 0);  // unchecked: settled
     EXPECT_EQ(movedX(o), 64);
@@ -103,17 +103,17 @@ TEST_F(MapMovementTest, APushOutKeepsTheNearerAxisAndHorizontalOnATie) {
 TEST_F(MapMovementTest, MovesWithCollisionPushBackAgainstTheirDirection) {
     // Moving right into the wall at column 3: pushed back to its left side, nothing ahead.
     useLevel(levelWith({{3, 2}}));
-    CObject* o = object(1, 5, {}, 50, 70, 64);
+    CObject* o = object(1, ObjectType::kActor, {}, 50, 70, 64);
     EXPECT_EQ(o->moveWithCollision(0, 0, 32, 32, 0x1010, 0x0002, 1), 0);
     EXPECT_EQ(movedX(o), 64);
     // Wedged: its right edge in the wall, the cell left of it blocked too.
     useLevel(levelWith({{3, 2}, {1, 2}}));
-    o = object(1, 5, {}, 50, 64, 64);
+    o = object(1, ObjectType::kActor, {}, 50, 64, 64);
     EXPECT_EQ(o->moveWithCollision(0, 0, 33, 32, 0x1010, 0x0002, 1), 0x200000);
     EXPECT_EQ(movedX(o), 64);
     // Diagonal: both axes settle in two rounds.
     useLevel(levelWith({{3, 2}, {2, 3}, {3, 3}}));
-    o = object(1, 5, {}, 50, 66, 65);
+    o = object(1, ObjectType::kActor, {}, 50, 66, 65);
     EXPECT_EQ(o->moveWithCollision(0, 0, 32, 32, 0x1010 | 0x4004, 0x0002, 0), 0);
     EXPECT_EQ(movedX(o), 64);
     EXPECT_EQ(movedY(o), 64);
@@ -124,7 +124,7 @@ protected:
     static constexpr int32_t kStartX = 1000, kStartY = 600;
     void SetUp() override {
         MapMovementTest::SetUp();
-        player = object(1, 0, {}, 50, kStartX, kStartY);
+        player = object(1, ObjectType::kPlayer, {}, 50, kStartX, kStartY);
         CObject::statics.s_moveDirection = 0;
     }
     void arc(int32_t extentX, int32_t extentY) {
@@ -265,7 +265,7 @@ TEST_F(ArcTest, TheLimitPointPassesOnlyThirtyTwoPixelsOnAndResetsToOnePixelPast)
         {0x1010 | 0x4004, 600, 400, false, 600, 400},
     };
     for (const Case& c : cases) {
-        CObject* o = object(1, 0, {}, 50, c.x, c.y);
+        CObject* o = object(1, ObjectType::kPlayer, {}, 50, c.x, c.y);
         EXPECT_EQ(Game::canMoveInDirection(o, c.mask), c.passes) << c.mask << " " << c.x << "," << c.y;
         EXPECT_EQ(o->m_sprite->x, c.endX << 14);
         EXPECT_EQ(o->m_sprite->y, c.endY << 14);
@@ -278,7 +278,7 @@ TEST_F(ArcTest, TheBorderProbeLiesInFrontOfThePlayersBox) {
     s.s_boxHeight = 60;
     s.s_boxOffsetX = 20;
     s.s_boxOffsetY = 60;
-    CObject* o = object(1, 0, {}, 50, 200, 300);  // box 180..219, 240..299
+    CObject* o = object(1, ObjectType::kPlayer, {}, 50, 200, 300);  // box 180..219, 240..299
     struct Case {
         int32_t mask, px, py;  // the probe point
     };

@@ -255,25 +255,26 @@ TEST_F(MapPaintTest, InstancesArePlacedForTheCameraAndBack) {
     GameMath::mathStatics.s_cameraX = (300 << 14) + 77;  // the fraction is not taken off
     GameMath::mathStatics.s_cameraY = (40 << 14) + 5;
     const struct {
-        int32_t kind, percent, period;
+        ObjectType type;
+        int32_t percent, period;
         int32_t screenX;  // pixels, for an instance at map x 1000
     } cases[] = {
-        {2, 0, 0, 700},
-        {-1, 0, 0, 700},
-        {12, 50, 64 << 14, 1000 + 2 * 64 - 150},  // 150 px scrolled: two whole periods back
-        {12, 100, 100 << 14, 1000 + 3 * 100 - 300},
-        {12, 50, 0, 1000 - 150},                  // no period: no wrap, and no division by zero
-        {12, 0, 64 << 14, 1000},
+        {ObjectType(2), 0, 0, 700},
+        {ObjectType::kNone, 0, 0, 700},
+        {ObjectType::kParallaxStrip, 50, 64 << 14, 1000 + 2 * 64 - 150},  // 150 px scrolled: two whole periods back
+        {ObjectType::kParallaxStrip, 100, 100 << 14, 1000 + 3 * 100 - 300},
+        {ObjectType::kParallaxStrip, 50, 0, 1000 - 150},  // no period: no wrap, and no division by zero
+        {ObjectType::kParallaxStrip, 0, 64 << 14, 1000},
     };
     for (const auto& c : cases) {
         params->elements()[9] = c.percent;
         params->elements()[11] = c.period;
         instance->x = 1000 << 14;
         instance->y = 90 << 14;
-        Game::computeLayerOffset(instance, c.kind, 1, params);
-        EXPECT_EQ(instance->x, c.screenX << 14) << c.kind << " " << c.percent << " " << c.period;
+        Game::computeLayerOffset(instance, c.type, 1, params);
+        EXPECT_EQ(instance->x, c.screenX << 14) << c.type << " " << c.percent << " " << c.period;
         EXPECT_EQ(instance->y, 50 << 14);
-        Game::computeLayerOffsetAlt(instance, c.kind, 1, params);
+        Game::computeLayerOffsetAlt(instance, c.type, 1, params);
         EXPECT_EQ(instance->x, 1000 << 14) << "back in the map";
         EXPECT_EQ(instance->y, 90 << 14);
     }
@@ -282,7 +283,7 @@ TEST_F(MapPaintTest, InstancesArePlacedForTheCameraAndBack) {
     params->elements()[9] = 100;
     params->elements()[11] = 64 << 14;
     instance->x = 0;
-    Game::computeLayerOffset(instance, 12, 1, params);
+    Game::computeLayerOffset(instance, ObjectType::kParallaxStrip, 1, params);
     EXPECT_EQ(instance->x, 20 << 14);
 }
 

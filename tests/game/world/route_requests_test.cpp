@@ -74,7 +74,7 @@ TEST_F(RouteRequestsTest, AtMostTenRoutesLiveAndAReleaseMakesRoom) {
     EXPECT_EQ(Game::requestRoute(px(1), px(1), GameMath::kDirRight, px(5), px(1)), 3);
     EXPECT_EQ(Game::requestRoute(px(1), px(1), GameMath::kDirRight, px(5), px(1)), -1);
 
-    CObject* walker = object(1, 5, {{28, -1}, {29, -1}, {35, -1}, {47, -1}, {48, 7}});
+    CObject* walker = object(1, ObjectType::kActor, {{28, -1}, {29, -1}, {35, -1}, {47, -1}, {48, 7}});
     walker->releaseTimers();
     EXPECT_EQ(walker->param(48), -1);
     EXPECT_EQ(live(), 9);
@@ -169,7 +169,7 @@ TEST_F(RouteRequestsTest, AnObjectWalksARouteTowardAPointAndReleasesItAtTheEnd) 
     Game::tables.s_summaryTable->elements()[20] = 100;
     IntArray* params = om()->newIntArray(50);
     params->elements()[48] = -1;
-    CObject* o = CObject::create(1, 5, px(1), px(1), params);
+    CObject* o = CObject::create(1, ObjectType::kActor, px(1), px(1), params);
     o->followPathStep(px(5) << 14, px(1) << 14);
     const int32_t slot = o->param(48);
     ASSERT_GE(slot, 0) << "a route asked for";
@@ -193,7 +193,7 @@ protected:
 
     void SetUp() override {
         WorldTest::SetUp();
-        Game::objects.s_player = object(0, 0, {}, 50, 100, 100);
+        Game::objects.s_player = object(0, ObjectType::kPlayer, {}, 50, 100, 100);
         // Group 1's rings: 10, 20 and 30 pixels wide.
         Game::operations.s_areaBytesA = om()->newObjectArray(kClass_ByteArray, 2);
         Game::operations.s_areaBytesA->elements()[1] = bytes({10, 20, 30});
@@ -202,7 +202,8 @@ protected:
     }
     // An actor at (50, 100) pixels in ring 1 (inner 10, outer 30) with its state and speed.
     CObject* actor(int32_t state, int32_t speed = 40, int32_t ownDirection = 0) {
-        return object(2, 5, {{18, 0x10000 | state}, {21, 1}, {30, speed}, {40, ownDirection}}, 50, 50, 100);
+        return object(2, ObjectType::kActor, {{18, 0x10000 | state}, {21, 1}, {30, speed}, {40, ownDirection}}, 50, 50,
+                      100);
     }
     static int32_t playerX() { return Game::objects.s_player->m_sprite->x; }
 };

@@ -181,7 +181,7 @@ TEST_F(SceneTablesTest, RangeRecordsLinkTheirHeadsAndSnapToTheMapCells) {
     for (int32_t r = 0; r < 3; ++r)
         for (int32_t e = 0; e < 7; ++e)
             JArray::setShort(static_cast<JArray*>(JArray::getRef(Game::tables.s_rangeEntries, r)), e, records[r][e]);
-    CObject* origin = object(1, 50, {}, 20, 10, 0);
+    CObject* origin = object(1, ObjectType::kTileLayer, {}, 20, 10, 0);
     Game::overlayStatics.currentRoom = origin;
     Game::alignRangeRecords();
     Game::overlayStatics.currentRoom = nullptr;

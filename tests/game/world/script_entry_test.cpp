@@ -33,7 +33,7 @@ TEST_F(ScriptEntryTest, ASideViewWalkEndsInTheTargetsColumn) {
     };
     for (const Case& c : {Case{100, 120, true}, Case{100, 96, true}, Case{100, 128, false}, Case{100, 95, false}}) {
         SCOPED_TRACE(c.target);
-        CObject* p = object(1, 0, {{21, c.target}, {22, 1 << 14}}, 30, c.x, 200);
+        CObject* p = object(1, ObjectType::kPlayer, {{21, c.target}, {22, 1 << 14}}, 30, c.x, 200);
         Game::objects.s_player = p;
         CObject::statics.s_playerState = 1;
         EXPECT_EQ(Game::walkPlayerAlongRoute(p), c.ends);
@@ -46,7 +46,7 @@ TEST_F(ScriptEntryTest, ASideViewWalkEndsInTheTargetsColumn) {
 // In top view a player without a route stands at once.
 TEST_F(ScriptEntryTest, ATopViewWalkWithoutARouteEndsAtOnce) {
     Game::stateStatics.s_playMode = 0;
-    CObject* p = object(1, 0, {{21, -1}}, 30, 100, 100);
+    CObject* p = object(1, ObjectType::kPlayer, {{21, -1}}, 30, 100, 100);
     Game::objects.s_player = p;
     EXPECT_TRUE(Game::walkPlayerAlongRoute(p));
     EXPECT_EQ(CObject::statics.s_playerState, 0);
@@ -68,7 +68,7 @@ TEST_F(ScriptEntryTest, ATopViewWalkFollowsItsRouteToTheLastPointAndReleasesIt) 
     }
     JArray::setByte(Game::objects.s_routeLength, kSlot, 3);
     Game::objects.s_freeRoutes = kSlots - 1;
-    CObject* p = object(1, 0, {{21, kSlot}}, 30, 3 * 32 + 16, 3 * 32 + 16);
+    CObject* p = object(1, ObjectType::kPlayer, {{21, kSlot}}, 30, 3 * 32 + 16, 3 * 32 + 16);
     Game::objects.s_player = p;
     CObject::statics.s_inputDirection = CObject::kDown;
     // On the first point: toward the second, to the right.

@@ -31,7 +31,7 @@ protected:
         Game::overlayStatics.s_gameState = Game::kStateGameplay;
         ASpriteInstance::statics.logicStepsThisFrame = 1;
     }
-    CObject* shown(int32_t id, int32_t type, int32_t anim, std::map<int32_t, int32_t> values = {}) {
+    CObject* shown(int32_t id, ObjectType type, int32_t anim, std::map<int32_t, int32_t> values = {}) {
         CObject* o = shownObject(m_sprite, id, type, 0, 0, std::move(values));
         o->m_sprite->setAnim(anim);
         return o;
@@ -43,14 +43,15 @@ protected:
 // either way both are forgotten.
 TEST_F(ScriptSupportTest, TheSavedAnimationIsRestored) {
     struct Case {
-        int32_t type, saved, playing, expected;
+        ObjectType type;
+        int32_t saved, playing, expected;
     };
     const Case cases[] = {
-        {1, 1, 2, 1},   // restored
-        {3, 0, 2, 0},   // type 3 too
-        {5, 1, 2, 2},   // other types only forget it
-        {1, -1, 2, 2},  // nothing saved
-        {1, 1, 3, 3},   // the script's animation was replaced since
+        {ObjectType::kProp, 1, 2, 1},      // restored
+        {ObjectType::kPropCopy, 0, 2, 0},  // type 3 too
+        {ObjectType::kActor, 1, 2, 2},     // other types only forget it
+        {ObjectType::kProp, -1, 2, 2},     // nothing saved
+        {ObjectType::kProp, 1, 3, 3},      // the script's animation was replaced since
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << " " << c.saved << " " << c.playing);
@@ -72,7 +73,7 @@ TEST_F(ScriptSupportTest, TheSavedAnimationIsRestored) {
 // An entry's animation played once is finished when it has ended, and then shows its last frame;
 // a missing entry counts as finished. Opcode 170 waits for it.
 TEST_F(ScriptSupportTest, AFinishedEntryAnimationIsHeldOnItsLastFrame) {
-    CObject* o = shown(1, 1, 0);
+    CObject* o = shown(1, ObjectType::kProp, 0);
     Game::objects.s_type1Objects = list({o});
     test::installScripts({{{170, {1, 0, 2, 1}}, {131, {7}}}});
     EXPECT_FALSE(Game::runEventScript(0, true));
@@ -90,14 +91,14 @@ TEST_F(ScriptSupportTest, AFinishedEntryAnimationIsHeldOnItsLastFrame) {
 // An object linked to an entry (params[22] its index, [23] its list) moves onto it; without a
 // link or entry it stays.
 TEST_F(ScriptSupportTest, AnObjectWarpsToItsLinkedEntry) {
-    CObject* target = shownObject(m_sprite, 2, 1, 300, 200);
+    CObject* target = shownObject(m_sprite, 2, ObjectType::kProp, 300, 200);
     Game::objects.s_type1Objects = list({nullptr, target});
     struct Case {
         int32_t index, list, x;
     };
     for (const Case& c : {Case{1, 1, 300}, Case{0, 1, 40}, Case{-1, 1, 40}, Case{1, -1, 40}, Case{1, 2, 40}}) {
         SCOPED_TRACE(testing::Message() << c.index << " " << c.list);
-        CObject* o = shownObject(m_sprite, 1, 15, 40, 50, {{22, c.index}, {23, c.list}});
+        CObject* o = shownObject(m_sprite, 1, ObjectType::kDoor, 40, 50, {{22, c.index}, {23, c.list}});
         CObject::warpToLinkedEntry(o);
         EXPECT_EQ(o->m_sprite->x >> 14, c.x);
         EXPECT_EQ(o->m_sprite->y >> 14, c.x == 300 ? 200 : 50);
@@ -111,9 +112,9 @@ TEST_F(ScriptSupportTest, ScriptsMarkTheListedObjectsCellsAndSetTheirLinks) {
     for (int32_t c = 0; c < 4; ++c) grid->elements()[c] = om()->newShortArray(4);
     Game::grids.s_levelGrid = Game::grids.s_currentGrid = grid;
     Game::setCurrentRoom(nullptr);
-    CObject* door = shownObject(m_sprite, 5, 15, 32, 64, {{2, 1}, {3, 1}, {17, 0}});
-    CObject* block = shownObject(m_sprite, 6, 62, 64, 0, {{2, 1}, {3, 2}});
-    CObject* link = shownObject(m_sprite, 7, 18, 0, 0, {{5, 0}, {7, -1}});
+    CObject* door = shownObject(m_sprite, 5, ObjectType::kDoor, 32, 64, {{2, 1}, {3, 1}, {17, 0}});
+    CObject* block = shownObject(m_sprite, 6, ObjectType::kLever, 64, 0, {{2, 1}, {3, 2}});
+    CObject* link = shownObject(m_sprite, 7, ObjectType::kEmitter, 0, 0, {{5, 0}, {7, -1}});
     Game::objects.s_type15Objects = list({nullptr, door});
     Game::objects.s_type62Objects = list({block});
     Game::objects.s_type18Objects = list({link});

@@ -90,7 +90,8 @@ inline std::vector<Script> loggingScripts(int32_t count, int32_t depth) {
 }
 // A player that carries the log; the scripts it ran, in order.
 inline CObject* logPlayer(int32_t depth) {
-    CObject* p = CObject::create(0, 0, 0, 0, ApplicationImpl::getApplication()->objectManager->newIntArray(kLogStart + depth));
+    CObject* p = CObject::create(0, ObjectType::kPlayer, 0, 0,
+                                 ApplicationImpl::getApplication()->objectManager->newIntArray(kLogStart + depth));
     Game::objects.s_player = p;
     return p;
 }

@@ -140,7 +140,7 @@ protected:
         Game::stateStatics.s_sprites = om()->newObjectArray(kClass_ASprite, Game::kSpriteSlots);
         makeTables();
         // The player: its own row (params[2]) 4, palette (params[3]) 1.
-        player = object(1, 0, {{2, 4}, {3, 1}});
+        player = object(1, ObjectType::kPlayer, {{2, 4}, {3, 1}});
         Game::objects.s_playerFlags = 0;
     }
     // An empty slot map (byte[120]) and plan (byte[60][10][3]).

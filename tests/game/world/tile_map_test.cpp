@@ -136,7 +136,7 @@ TEST_F(TileMapTest, BoundsQueriesTruncateOrFloorAsTheirCallersExpect) {
         EXPECT_EQ(Game::isInsideGrid(g, c.x, c.y), c.inside) << c.x << ", " << c.y;
 
     Game::grids.s_currentGrid = g;
-    CObject* origin = object(1, 50, {}, 20, 100, 200);
+    CObject* origin = object(1, ObjectType::kTileLayer, {}, 20, 100, 200);
     Game::overlayStatics.currentRoom = origin;
     EXPECT_EQ(Game::getCellHeight(132, 200), 1);
     EXPECT_EQ(Game::getCellHeight(140, 240), -2);
@@ -193,8 +193,9 @@ TEST_F(TileMapTest, TileCachesKeepTheModulesOfTheMapAndOfTheRoomsOfEachPalette) 
     CObject::statics.s_layerMaps->elements()[0] = grid({{3}});
     CObject::statics.s_layerMaps->elements()[1] = grid({{1, 1}});
     CObject::statics.s_layerMaps->elements()[2] = grid({{4}});
-    ObjectArray* rooms = list({object(1, 50, {{0, kKey}, {2, 0}, {16, 0}}), object(2, 50, {{0, kKey}, {2, 1}, {16, 1}}),
-                               object(3, 50, {{0, 8}, {2, 0}, {16, 2}})});
+    ObjectArray* rooms = list({object(1, ObjectType::kTileLayer, {{0, kKey}, {2, 0}, {16, 0}}),
+                               object(2, ObjectType::kTileLayer, {{0, kKey}, {2, 1}, {16, 1}}),
+                               object(3, ObjectType::kTileLayer, {{0, 8}, {2, 0}, {16, 2}})});
     Game::buildTileCache(map, rooms, sprite, kKey);
     EXPECT_EQ(cachedModules(sprite, 0), (Ints{0, 2, 3}));
     EXPECT_EQ(cachedModules(sprite, 1), (Ints{1}));

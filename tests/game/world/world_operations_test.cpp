@@ -73,7 +73,7 @@ TEST_F(WorldOperationsTest, ActionRecordsGrowTheParametersBy17AndTheirValues) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CObject* o = object(1, 50, {{0, 11}, {15, 52}, {20, 7}, {41, 3}, {44, 99}}, 45);
+        CObject* o = object(1, ObjectType::kTileLayer, {{0, 11}, {15, 52}, {20, 7}, {41, 3}, {44, 99}}, 45);
         ByteArray* bytes = om()->newByteArray(static_cast<int32_t>(c.bytes.size()));
         for (std::size_t i = 0; i < c.bytes.size(); ++i) bytes->elements()[i] = static_cast<int8_t>(c.bytes[i]);
         EXPECT_EQ(CObject::parseActionData(o, 6, bytes, c.offset), c.next);
@@ -90,7 +90,7 @@ TEST_F(WorldOperationsTest, ActionRecordsGrowTheParametersBy17AndTheirValues) {
         EXPECT_EQ(Ints(all.begin() + 45 + 17, all.end()), c.values);
     }
     // No data at all: 17 more, no record.
-    CObject* o = object(2, 50, {}, 15);
+    CObject* o = object(2, ObjectType::kTileLayer, {}, 15);
     EXPECT_EQ(CObject::parseActionData(o, 3, nullptr, 4), 4);
     EXPECT_EQ(o->m_params->length, 32);
 }
@@ -107,9 +107,9 @@ TEST_F(WorldOperationsTest, ThePromptsAnimationTargetPlaysAnimationThreeOnInstan
     EXPECT_EQ(instance->anim, 1);
     EXPECT_EQ(instance->aframe, 0);
 
-    CObject* player = object(1, 0, {{6, 40}});
-    CObject* a = object(2, 1, {{4, 40}});
-    CObject* b = object(3, 3, {{4, 41}});
+    CObject* player = object(1, ObjectType::kPlayer, {{6, 40}});
+    CObject* a = object(2, ObjectType::kProp, {{4, 40}});
+    CObject* b = object(3, ObjectType::kPropCopy, {{4, 41}});
     Game::objects.s_player = player;
     Game::objects.s_type1Objects = list({a, b});
     Game::objects.s_selectedObject = b;
@@ -144,7 +144,7 @@ TEST_F(WorldOperationsTest, ThePromptsAnimationTargetPlaysAnimationThreeOnInstan
 }
 
 TEST_F(WorldOperationsTest, InstancesScrollFivePixelsInPlayModeZeroAndSerialsCount) {
-    CObject* o = object(1, 5, {}, 50, 10, 100);
+    CObject* o = object(1, ObjectType::kActor, {}, 50, 10, 100);
     Game::scrollRight(o->m_sprite);
     EXPECT_EQ(o->m_sprite->y, 105 << 14);
     Game::scrollLeft(o->m_sprite);
@@ -238,7 +238,7 @@ TEST_F(WorldOperationsTest, TheFadeOverlayShadesTheScreenAndColoursTwoBoxesAbove
         const int32_t r = int32_t(c >> 16), gr = int32_t((c >> 8) & 0xFF), b = int32_t(c & 0xFF);
         return std::abs(r - gr) < 8 && std::abs(r - b) < 8;
     };
-    Game::objects.s_player = object(1, 0, {}, 50, 300, 200);
+    Game::objects.s_player = object(1, ObjectType::kPlayer, {}, 50, 300, 200);
     GameMath::mathStatics.s_cameraX = 100 << 14;
     GameMath::mathStatics.s_cameraY = 50 << 14;
     int32_t* box = Game::worldOperations.s_fadeBox;
@@ -327,8 +327,8 @@ TEST_F(WorldOperationsTest, AFiredWatchedObjectRaisesTheAllTriggeredFlag) {
                           Case{"counting", 1, 0, 16, 0}, Case{"not watched", 1, -1, 8, 0}}) {
         SCOPED_TRACE(c.name);
         Game::worldOperations.s_alertSeen = 0;
-        Game::objects.s_effectPool = list({object(1, 302, {{0, 0}, {1, 0}}),
-                                           object(2, 302, {{0, c.p0}, {1, c.p1}, {6, c.p6}}), nullptr});
+        Game::objects.s_effectPool = list({object(1, ObjectType::kEffect, {{0, 0}, {1, 0}}),
+                                           object(2, ObjectType::kEffect, {{0, c.p0}, {1, c.p1}, {6, c.p6}}), nullptr});
         Game::checkAllTriggered();
         EXPECT_EQ(Game::worldOperations.s_alertSeen, c.seen);
     }
@@ -374,7 +374,7 @@ TEST_F(WorldOperationsTest, ALinkStateClearsTheSoundEntryOrStopsTheEmitter) {
         for (int32_t i = 0; i < 2 * Game::kParticleSlots; ++i)
             Game::particles.s_particles->elements()[i] = params(10, {{6, i % Game::kParticleSlots == 0 ? 70 : -1}});
         auto life = [](int32_t i) { return static_cast<IntArray*>(Game::particles.s_particles->elements()[i])->elements()[6]; };
-        CObject* o = object(1, 22, {{5, 4}, {7, c.entry}});
+        CObject* o = object(1, ObjectType::kTouchTrigger, {{5, 4}, {7, c.entry}});
         CObject::setLinkState(o, c.mode, c.value);
         EXPECT_EQ(o->param(5), c.p5);
         EXPECT_EQ(o->param(7), -1);
@@ -391,7 +391,7 @@ TEST_F(WorldOperationsTest, ALinkStateClearsTheSoundEntryOrStopsTheEmitter) {
 // that it moves toward: pushing (5) the way the player goes, pulling (7) the opposite way; a block
 // of 2 x 3 cells.
 TEST_F(WorldOperationsTest, TheMovedBlockLiesAgainstTheSideOfThePlayersBox) {
-    CObject* player = object(1, 0, {}, 20, 200, 300);
+    CObject* player = object(1, ObjectType::kPlayer, {}, 20, 200, 300);
     const struct {
         int32_t state, dir, x, y;
     } cases[] = {
@@ -402,7 +402,7 @@ TEST_F(WorldOperationsTest, TheMovedBlockLiesAgainstTheSideOfThePlayersBox) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.state << " " << c.dir);
-        CObject* block = object(2, 10, {{2, 2}, {3, 3}}, 20, 600, 500);
+        CObject* block = object(2, ObjectType::kLinkedPart, {{2, 2}, {3, 3}}, 20, 600, 500);
         CObject::statics.s_grabbedBlock = block;
         Game::placeMovedObjectBesidePlayer(player, 10, 20, 30, 40, c.state, c.dir);
         EXPECT_EQ(block->m_sprite->x, c.x << 14);
@@ -465,7 +465,7 @@ TEST_F(WorldOperationsTest, TheAttackOutlineShowsTheRecordAndTheAnchor) {
     Game::motionTables.s_itemOffsets = rows({shorts({10, -20})});
     Game::levelData.s_attackRecords = rows({rows({shorts({30, -5, 40, 12})})});
     CObject::statics.s_inputDirection = CObject::kRight;
-    CObject* o = object(1, 0, {}, 20, 150, 160);
+    CObject* o = object(1, ObjectType::kPlayer, {}, 20, 150, 160);
     // The colour at a pixel, to the screen's 5-6-5 precision.
     auto pixel = [image](int32_t x, int32_t y) {
         IntArray* one = om()->newIntArray(1);

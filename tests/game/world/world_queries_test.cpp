@@ -34,16 +34,16 @@ protected:
     static CObject* boxed(int32_t id, int32_t f, int32_t x, int32_t y, std::map<int32_t, int32_t> more = {}) {
         more[16] = f;
         more.emplace(21, 1);
-        return object(id, 50, std::move(more), 50, x, y);
+        return object(id, ObjectType::kTileLayer, std::move(more), 50, x, y);
     }
 };
 
 TEST_F(WorldQueriesTest, DrawOrderKeysGoByRowThenColumnWithTheUpperLayerLast) {
-    EXPECT_EQ(object(1, 69, {{4, 0}}, 50, 10, 2)->getDrawOrderKey(), 522);
-    EXPECT_EQ(object(2, 69, {{4, 1}}, 50, 10, 2)->getDrawOrderKey(), 522 + 123680);
-    EXPECT_EQ(object(3, 69, {{4, 2}}, 50, 10, 2)->getDrawOrderKey(), 522);
+    EXPECT_EQ(object(1, ObjectType::kPickup, {{4, 0}}, 50, 10, 2)->getDrawOrderKey(), 522);
+    EXPECT_EQ(object(2, ObjectType::kPickup, {{4, 1}}, 50, 10, 2)->getDrawOrderKey(), 522 + 123680);
+    EXPECT_EQ(object(3, ObjectType::kPickup, {{4, 2}}, 50, 10, 2)->getDrawOrderKey(), 522);
     // The player's key is its tile, one row on toward its facing while it hangs (state 12).
-    CObject* player = object(4, 0, {}, 50, 10, 2);
+    CObject* player = object(4, ObjectType::kPlayer, {}, 50, 10, 2);
     auto& s = CObject::statics;
     struct Case {
         int32_t state, facing, key;
@@ -58,8 +58,9 @@ TEST_F(WorldQueriesTest, DrawOrderKeysGoByRowThenColumnWithTheUpperLayerLast) {
 }
 
 TEST_F(WorldQueriesTest, IdsBecomeListIndicesAndOnlyPositiveIdsAreLookedUp) {
-    Game::objects.s_type20Objects = list({object(5, 20), object(8, 20)});
-    Game::objects.s_layerObjects = list({object(8, 50), object(9, 50), object(5, 50)});
+    Game::objects.s_type20Objects = list({object(5, ObjectType::kSpikes), object(8, ObjectType::kSpikes)});
+    Game::objects.s_layerObjects =
+        list({object(8, ObjectType::kTileLayer), object(9, ObjectType::kTileLayer), object(5, ObjectType::kTileLayer)});
     struct Case {
         int32_t id, entry, room;
     };
@@ -89,8 +90,8 @@ TEST_F(WorldQueriesTest, MovingObjectsGoAlongTheirLargerVelocityAxis) {
     };
     for (const Case& c : cases) {
         Game::stateStatics.s_playMode = c.mode;
-        CObject* shot = object(1, 300, {{0, c.enabled}, {3, c.vx}, {4, c.vy}, {14, c.flags}});
-        CObject* other = object(2, 5, {{CObject::PARAM_FACING, c.otherFacing}});
+        CObject* shot = object(1, ObjectType::kShot, {{0, c.enabled}, {3, c.vx}, {4, c.vy}, {14, c.flags}});
+        CObject* other = object(2, ObjectType::kActor, {{CObject::PARAM_FACING, c.otherFacing}});
         EXPECT_EQ(CObject::getMoveDirectionCode(shot, other), c.code) << c.vx << "," << c.vy << " mode " << c.mode;
     }
     Game::stateStatics.s_playMode = 0;
@@ -99,7 +100,7 @@ TEST_F(WorldQueriesTest, MovingObjectsGoAlongTheirLargerVelocityAxis) {
 TEST_F(WorldQueriesTest, TheFacingTestTakesTheDirectionFromTheObjectToAnInteractableOther) {
     // o at (100, 100); the others around it (the direction of the larger offset, ties going down or
     // right as the player's pointing does).
-    CObject* o = object(1, 0, {}, 50, 100, 100);
+    CObject* o = object(1, ObjectType::kPlayer, {}, 50, 100, 100);
     struct Case {
         int32_t x, y, state, facing;
         bool faced;
@@ -113,25 +114,26 @@ TEST_F(WorldQueriesTest, TheFacingTestTakesTheDirectionFromTheObjectToAnInteract
     };
     for (const Case& c : cases) {
         CObject::statics.s_inputDirection = c.facing;
-        CObject* other = object(2, 7, {{CObject::PARAM_STATE, c.state}}, 50, c.x, c.y);
+        CObject* other = object(2, ObjectType(7), {{CObject::PARAM_STATE, c.state}}, 50, c.x, c.y);
         EXPECT_EQ(CObject::isFacing(o, other), c.faced) << c.x << "," << c.y << " facing " << c.facing;
     }
     EXPECT_FALSE(CObject::isFacing(o, nullptr));
 }
 
 TEST_F(WorldQueriesTest, AGroupMemberOfTheTypeIsFoundOnlyWhenFaced) {
-    CObject* a = object(2, 7, {}, 50, 20, 100);   // left of o
-    CObject* b = object(3, 8, {}, 50, 200, 100);  // right of o
+    CObject* a = object(2, ObjectType(7), {}, 50, 20, 100);   // left of o
+    CObject* b = object(3, ObjectType(8), {}, 50, 200, 100);  // right of o
     ObjectArray* row = list({a, nullptr, b});
     CObject::statics.s_kindTables = om()->newObjectArray(kClass_ObjectArray, 2);
     CObject::statics.s_kindTables->elements()[1] = row;
-    CObject* o = object(1, 5, {{CObject::PARAM_SUBKIND, 1}}, 50, 100, 100);
+    CObject* o = object(1, ObjectType::kActor, {{CObject::PARAM_SUBKIND, 1}}, 50, 100, 100);
     CObject::statics.s_inputDirection = CObject::kRight;
-    EXPECT_TRUE(CObject::getNextFrameIndex(o, 8));
-    EXPECT_FALSE(CObject::getNextFrameIndex(o, 7));
+    EXPECT_TRUE(CObject::getNextFrameIndex(o, ObjectType(8)));
+    EXPECT_FALSE(CObject::getNextFrameIndex(o, ObjectType(7)));
     CObject::statics.s_inputDirection = CObject::kLeft;
-    EXPECT_TRUE(CObject::getNextFrameIndex(o, 7));
-    EXPECT_FALSE(CObject::getNextFrameIndex(object(4, 5, {{CObject::PARAM_SUBKIND, 0}}), 7));  // an empty row
+    EXPECT_TRUE(CObject::getNextFrameIndex(o, ObjectType(7)));
+    EXPECT_FALSE(CObject::getNextFrameIndex(object(4, ObjectType::kActor, {{CObject::PARAM_SUBKIND, 0}}),
+                                            ObjectType(7)));  // an empty row
 }
 
 TEST_F(WorldQueriesTest, RectangleSearchesGoByTheCellBoxAndTouchingCounts) {
@@ -263,10 +265,10 @@ TEST_F(WorldQueriesTest, PointTestsAgainstTheBoxAndNearThePosition) {
 
 TEST_F(WorldQueriesTest, ListsByNumberAndPathHighlights) {
     GameObjectStatics& g = Game::objects;
-    g.s_type16Objects = list({object(1, 16), object(2, 16)});
-    g.s_attachedObjects = list({object(2, 10)});
-    g.s_type5Objects = list({nullptr, object(2, 5)});
-    g.s_type15Objects = list({object(3, 15), object(2, 15)});
+    g.s_type16Objects = list({object(1, ObjectType::kGaugePickup), object(2, ObjectType::kGaugePickup)});
+    g.s_attachedObjects = list({object(2, ObjectType::kLinkedPart)});
+    g.s_type5Objects = list({nullptr, object(2, ObjectType::kActor)});
+    g.s_type15Objects = list({object(3, ObjectType::kDoor), object(2, ObjectType::kDoor)});
     ObjectArray* lists[] = {g.s_type16Objects, g.s_attachedObjects, g.s_type5Objects, g.s_type15Objects};
     const int32_t at[] = {1, 0, 1, 1};
     for (int32_t n = 0; n < 4; ++n) {
@@ -290,15 +292,17 @@ TEST_F(WorldQueriesTest, RegionsHoldInstancesButNarrowOnesAtTheLeftAnswerNone) {
     for (const Case& c : {Case{10, 10, -1},  // inside region 0, whose right edge is 20
                           Case{10, 150, 1}, Case{299, 199, 1}, Case{300, 150, 2}, Case{499, 0, 2},
                           Case{500, 0, -1}, Case{100, 50, -1}}) {
-        EXPECT_EQ(Game::findRegionAt(object(1, 5, {}, 50, c.x, c.y)->m_sprite), c.region) << c.x << "," << c.y;
+        EXPECT_EQ(Game::findRegionAt(object(1, ObjectType::kActor, {}, 50, c.x, c.y)->m_sprite), c.region)
+            << c.x << "," << c.y;
     }
     EXPECT_EQ(Game::findRegionAt(nullptr), -1);
 }
 
 TEST_F(WorldQueriesTest, PartnersAndGroupTriggers) {
     GameObjectStatics& g = Game::objects;
-    g.s_scriptObjects = list({object(7, 22), object(8, 29, {{4, 2}, {19, 1}}), object(9, 29, {{4, 1}, {19, 1}})});
-    ObjectArray* l = list({object(1, 5, {{5, 9}}), object(2, 5, {{5, 4}}), nullptr});
+    g.s_scriptObjects = list({object(7, ObjectType::kTouchTrigger), object(8, ObjectType::kSquad, {{4, 2}, {19, 1}}),
+                              object(9, ObjectType::kSquad, {{4, 1}, {19, 1}})});
+    ObjectArray* l = list({object(1, ObjectType::kActor, {{5, 9}}), object(2, ObjectType::kActor, {{5, 4}}), nullptr});
     Game::linkObjectsToPartners(l);
     EXPECT_EQ(static_cast<CObject*>(l->elements()[0])->param(5), 2);
     EXPECT_EQ(static_cast<CObject*>(l->elements()[1])->param(5), -1);
@@ -320,8 +324,9 @@ TEST_F(WorldQueriesTest, PartnersAndGroupTriggers) {
     };
     for (const Case& c : {Case{7, 0, 7, 0, true}, Case{7, 0, 5, 2, true}, Case{5, 1, 7, 0, false},
                           Case{7, 0, 6, 0, false}}) {
-        g.s_type5Objects = list({object(1, 5, {{CObject::PARAM_STATE, c.stateA}, {CObject::PARAM_SUBSTATE, c.subA}}),
-                                 object(2, 5, {{CObject::PARAM_STATE, c.stateB}, {CObject::PARAM_SUBSTATE, c.subB}})});
+        g.s_type5Objects = list(
+            {object(1, ObjectType::kActor, {{CObject::PARAM_STATE, c.stateA}, {CObject::PARAM_SUBSTATE, c.subA}}),
+             object(2, ObjectType::kActor, {{CObject::PARAM_STATE, c.stateB}, {CObject::PARAM_SUBSTATE, c.subB}})});
         EXPECT_EQ(Game::triggerObjectsById(9), c.triggered) << c.stateA << "/" << c.subA << " " << c.stateB << "/"
                                                              << c.subB;
     }
@@ -351,7 +356,7 @@ TEST_F(WorldQueriesTest, CountersGrowByTheAmountAtItsRatePerSecondUnlessAScriptH
     EXPECT_EQ(h.s_refillRate[2], 114);  // 114.688 truncated
     Game::addToCounter(3, 7);           // no such counter
     // A script holding the selected object keeps the counters.
-    Game::objects.s_selectedObject = object(9, 1, {{11, 3}});
+    Game::objects.s_selectedObject = object(9, ObjectType::kProp, {{11, 3}});
     Game::objects.s_selectedObjectFlag = 1;
     Game::addToCounter(0, 100);
     EXPECT_EQ(h.s_refillPending[0], 0);
@@ -375,7 +380,7 @@ TEST_F(WorldQueriesTest, RangeFactorsScaleTheSpeedOfThePathPointForKindsTwoAndTh
     for (int32_t i = 0; i < 2; ++i) Game::tables.s_rangeEntries->elements()[i] = om()->newShortArray(7);
     static_cast<ShortArray*>(Game::tables.s_rangeEntries->elements()[1])->elements()[4] = -12;
     for (int32_t kind : {0, 1, 2, 3, 4}) {
-        CObject* o = object(1, 50, {{21, kind}, {23, 1}, {26, 300}});
+        CObject* o = object(1, ObjectType::kTileLayer, {{21, kind}, {23, 1}, {26, 300}});
         EXPECT_EQ(CObject::getRangeFactor(o), kind == 2 || kind == 3 ? -3600 : 0) << kind;
     }
 }

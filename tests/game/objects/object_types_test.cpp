@@ -1,0 +1,67 @@
+#include "game/objects/object_types.h"
+
+#include <gtest/gtest.h>
+
+#include "game/objects/cobject.h"
+#include "tests/game/world_fixture.h"
+
+namespace {
+
+class ObjectTypesTest : public mrc::test::WorldTest {};
+
+// Every type with a row finds it, the level's types and the pools' alike; every other number, and
+// the type no level places, takes the row of no type: nothing placed, animated and painted plainly.
+TEST_F(ObjectTypesTest, EachTypeFindsItsRowAndEveryOtherNumberTheRowOfNoType) {
+    using enum ObjectType;
+    const ObjectType withRows[] = {
+        kPlayer, kProp, kPropCopy, kActor, kLinkedPart, kMeter, kParallaxStrip, kPushBlock, kDoor, kGaugePickup, kHook,
+        kEmitter, kSpikes, kHitArea, kTouchTrigger, kTimerTrigger, kExit, kMoverCountTrigger, kConditionTrigger,
+        kInteractZone, kZoneArea, kSquad, kReinforcements, kEnterLeaveTrigger, kSquadTrigger, kPlateGroup, kArea,
+        kFollowerCountTrigger, kTileLayer, kRangePoint, kDelayedTrigger, kLever, kPressurePlate, kMessage, kCameraZone,
+        kCellStamp, kStampedRegion, kPlayerClip, kPickup, kNoLootArea, kBoss, kPlatformPart, kRoost, kScriptedCharacter,
+        kPartController, kAnimatedPart, kCirclingFlyer, kBarrier, kSlotFlyer, kShot, kHomingPickup, kEffect,
+        kParticleEmitter, kThrowable, kHitEffect};
+    for (ObjectType type : withRows) {
+        const ObjectTypeRow& row = objectType(type);
+        EXPECT_EQ(row.type, type);
+        EXPECT_NE(row.update, nullptr) << type;
+        EXPECT_NE(row.paint, nullptr) << type;
+    }
+    for (int32_t code : {-7, -1, 2, 4, 35, 40, 71, 89, 299, 304, 307, 1000}) {
+        const ObjectTypeRow& row = objectType(ObjectType(code));
+        EXPECT_EQ(row.type, kNone) << code;
+        EXPECT_EQ(row.place, nullptr) << code;
+        EXPECT_EQ(row.traits, 0u) << code;
+        EXPECT_EQ(row.record.length, 0) << code;
+        EXPECT_NE(row.update, nullptr) << code;
+        EXPECT_NE(row.paint, nullptr) << code;
+    }
+}
+
+// The hittable types, and what each caller's tests spare besides: an actor that cannot be
+// interacted with (removed, state 5), a hit area that is off (params[9] 0).
+TEST_F(ObjectTypesTest, HitsReachTheHittableTypesByTheTestsAsked) {
+    using enum ObjectType;
+    const struct {
+        ObjectType type;
+        int32_t state, param9;
+        bool any, actorTest, areaTest;
+    } cases[] = {
+        {kPlayer, 0, 0, true, true, true}, {kActor, 0, 0, true, true, true},
+        {kActor, 5, 0, true, false, true}, {kHitArea, 0, 1, true, true, true},
+        {kHitArea, 0, 0, true, true, false}, {kLever, 0, 0, true, true, true},
+        {kPartController, 0, 0, true, true, true}, {kBarrier, 0, 0, true, true, true},
+        {kPressurePlate, 0, 1, false, false, false}, {kDoor, 0, 1, false, false, false},
+        {kAnimatedPart, 0, 1, false, false, false}, {kShot, 0, 1, false, false, false},
+    };
+    for (const auto& c : cases) {
+        CObject* o = object(1, c.type, {{CObject::PARAM_STATE, c.state}, {9, c.param9}});
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " state " << c.state << " [9] " << c.param9);
+        EXPECT_EQ(hitsReach(o, kAnyHittable), c.any);
+        EXPECT_EQ(hitsReach(o, kActorCanInteract), c.actorTest);
+        EXPECT_EQ(hitsReach(o, kHitAreaActive), c.areaTest);
+        EXPECT_EQ(hitsReach(o, kActorCanInteract | kHitAreaActive), c.actorTest && c.areaTest);
+    }
+}
+
+}  // namespace
