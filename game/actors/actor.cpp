@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "framework/core/game_timers.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
 #include "game/flow/object_list_statics.h"
@@ -92,7 +93,7 @@ int32_t pushDirection(CObject* o) {
 // Moves one axis by d (raw) unless that reaches or passes the target (pixels): then the velocity
 // of that axis stops instead.
 void pushAxis(CObject* o, int32_t& position, int32_t d, int32_t target, int32_t velocity) {
-    const int64_t before = position >> 14, after = (position + d) >> 14;
+    const int64_t before = position >> kFixed, after = (position + d) >> kFixed;
     if ((target - after) * (target - before) < 1) o->setParam(velocity, 0);
     else position += d;
 }
@@ -189,8 +190,9 @@ void CObject::updateActor(ObjectArray* listB, int32_t countB, ObjectArray* listA
 void CObject::updateDeath() {
     const int32_t k = kindColumn(this, kDeathKind);
     if (k == 2) {
-        Game::launchDirectional(m_sprite->sprite, kBurstAnim, kBurstA, kBurstB, getProperty(this, 0), m_sprite->x >> 14,
-                                m_sprite->y >> 14, param(kFacing), param(kLevel), param(kNotify));
+        Game::launchDirectional(m_sprite->sprite, kBurstAnim, kBurstA, kBurstB, getProperty(this, 0),
+                                m_sprite->x >> kFixed, m_sprite->y >> kFixed, param(kFacing), param(kLevel),
+                                param(kNotify));
     }
     // An actor that bursts finishes in the frame it bursts (its finished state is never updated
     // again): one burst per death. Any other finishes once its animation has ended.
@@ -200,7 +202,7 @@ void CObject::updateDeath() {
             // One pick-up of the kind's item: a burst that flies to the player. It carries no level
             // and is never merged with a pick-up it lands on: each is collected, and its item
             // granted, by its own flight.
-            Game::placeAtTile(m_sprite->x >> 14, m_sprite->y >> 14, kindColumn(this, kDropKind));
+            Game::placeAtTile(m_sprite->x >> kFixed, m_sprite->y >> kFixed, kindColumn(this, kDropKind));
         }
         if (param(kAnimLink) != -1) Game::resetObjectAnim(0, param(kAnimLink), this);
         CObject* group = param(kGroup) > -1 ? mrc::elementOrNull<CObject>(Game::objects.s_scriptObjects, param(kGroup))

@@ -5,6 +5,7 @@
 // only.
 #include <algorithm>
 
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/boss.h"
@@ -27,7 +28,6 @@ using namespace boss;
 
 namespace {
 
-constexpr int32_t kFixed = 14;
 constexpr int32_t kRiseSpeed = 3276800;  // 200 pixels per second
 constexpr int32_t kApproachRange = 6553600;  // 400 pixels
 constexpr int32_t kApproachBand = 163840;  // 10 pixels

@@ -1,6 +1,7 @@
 // The boss's (type 80) phase changes with their entry and exit actions, its timed leaps (to an x, to
 // a path point, beside an obstacle in view, toward the player) and the event-script commands that
 // drive it and the other template objects (opcodes 165-169 and 181). Game thread only.
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/boss.h"
@@ -19,7 +20,6 @@ using namespace boss;
 
 namespace {
 
-constexpr int32_t kFixed = 14;
 constexpr int32_t kViewColumns = 25;
 constexpr int32_t kShakeBit = 1;
 constexpr int32_t kWalkAnim = 16, kPartWalkAnim = 48, kStandAnim = 0, kPartStandAnim = 44;

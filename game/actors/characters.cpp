@@ -9,6 +9,7 @@
 // s_slotEnd) and the circles' base angle (s_slotAngle) are s_segmentFrom, s_segmentTo and
 // s_segmentAngle: aimBetweenPoints fills them from the start and alternate points where a waypoint
 // run starts (startWaypointRun) and where the flyer re-plans (replan).
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/boss.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr int32_t kFixed = 14;
 constexpr int32_t kDegree = 1 << kFixed;
 constexpr int32_t kMovers = 19, kFirstMover = 50;
 constexpr int32_t kStep = 70, kLoop = 71, kPendingAnim = 72, kPendingLoop = 73, kFirstPoint = 69;
@@ -258,7 +258,7 @@ void CObject::stepMovers(bool reset) {
         if (reset) {
             const int32_t x = mover->m_sprite->x, y = mover->m_sprite->y;
             updateMovementScript(mover);
-            mover->moveMover((mover->m_sprite->x - x) >> 14, (mover->m_sprite->y - y) >> 14, mover->param(20));
+            mover->moveMover((mover->m_sprite->x - x) >> kFixed, (mover->m_sprite->y - y) >> kFixed, mover->param(20));
         }
         mover->moverForward();
     }

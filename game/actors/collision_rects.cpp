@@ -3,6 +3,7 @@
 // getCollisionRect answers one shared int[4]; callers copy it before the next call.
 #include "framework/core/game_math.h"
 #include "framework/core/game_overlay.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/collision_rect_statics.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int32_t kFixed = 14;
 constexpr int32_t kViewMarginX = 400, kViewMarginY = 240;
 constexpr int32_t kSideViewMask = 1674, kTopViewMask = 1738;
 constexpr int32_t kPlatformKindA = 51, kPlatformKindB = 52;

@@ -3,6 +3,7 @@
 // during play: a generator takes a free entry (params[0] 0), fills it in and starts its animation;
 // the entry's own update frees it again. An entry may still be in this frame's display list, so
 // only its fields change, never the entry itself. Game thread only.
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
 #include "game/flow/object_list_statics.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int32_t kFixed = 14;
 constexpr int32_t kHitEffectAnim = 432;
 
 }  // namespace

@@ -2,6 +2,7 @@
 // that lends another object's frame boxes to hit everything hittable (type 21), the area record
 // that sets a zone value or hits what stands in it (type 34), and the rectangle hits they share
 // with the throwables. Game thread only.
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int32_t kFixed = 14;
 constexpr int32_t kFrozenSubState = 5;  // the settle frame: hazards hold still
 constexpr int32_t kRectHitEvent = 13, kRectHitStrength = 2;
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "framework/core/game_overlay.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/player_statics.h"
@@ -63,7 +64,7 @@ bool recoilState(int32_t state) {
 void recoilOnGround(CObject* player, CObject* source, int32_t damage, int32_t target, int32_t mode, bool guarded,
                     bool sideView) {
     CObject::Statics& s = cs();
-    CObject::addToGauge(player, 0, -damage << 14);
+    CObject::addToGauge(player, 0, -damage << kFixed);
     int32_t sub = s.s_playerStateParam;
     if (s.s_playerState == 26 && damage > 0) {
         Game::setPlayerStateKeepParam(6, player);
@@ -112,7 +113,7 @@ void CObject::applyAttackBoxes(CObject* attacker, ASpriteInstance* instance, Obj
     IntArray* area = Game::playerStatics.s_itemAreaRect;
     for (int32_t i = 0; i < boxes; ++i) {
         IntArray* r = Game::getSpriteRect(instance, i, true);
-        int32_t x = JArray::getInt(r, 0) + (instance->x >> 14), y = JArray::getInt(r, 1) + (instance->y >> 14);
+        int32_t x = JArray::getInt(r, 0) + (instance->x >> kFixed), y = JArray::getInt(r, 1) + (instance->y >> kFixed);
         int32_t w = JArray::getInt(r, 2), h = JArray::getInt(r, 3);
         // Only the free space the attack reaches (once it was measured) is hit.
         if (clipped && JArray::getInt(area, 2) > 0 && JArray::getInt(area, 3) > 0) {
@@ -262,7 +263,7 @@ void CObject::hurtPlayerSideView(CObject* player, CObject* source, int32_t damag
         return;
     }
     if (state == 9 || state == 25) {
-        addToGauge(player, 0, -damage << 14);
+        addToGauge(player, 0, -damage << kFixed);
         if (player->param(kPlayerHealth) >= 1) {
             enterPlayerState25(player, 0, 128);
             restartInstance(player->m_sprite, 97);
@@ -275,7 +276,7 @@ void CObject::hurtPlayerSideView(CObject* player, CObject* source, int32_t damag
     } else if (state == 10) {
         Game::settlePlayerOnGround(player);
         if (Game::stateStatics.s_playMode != 3 && Game::overlayStatics.s_gameSubState == 4) Game::returnToPlay();
-        addToGauge(player, 0, -damage << 14);
+        addToGauge(player, 0, -damage << kFixed);
         restartOrAllocTimer(ps().s_playerTimerC);
         if (player->param(kPlayerHealth) < 1) Game::setPlayerStateKeepParam(6, player);
         p.s_recoverState = 0;
@@ -361,7 +362,7 @@ void CObject::enterPlayerState25(CObject* player, int32_t a, int32_t b) {
     startArc();
     const int32_t t = static_cast<int32_t>(Game::stateStatics.s_frameTime);
     s.s_velocityY = 0;
-    s.s_accelY = (b * 2000000 / (600 - t) / (600 - t)) << 14;
+    s.s_accelY = (b * 2000000 / (600 - t) / (600 - t)) << kFixed;
     // A fall does not replay the take-off: it goes straight to its falling sub-state.
     s.s_playerStateParam = a < 1 ? 3 : 8;
     selectAnimation(player->m_sprite, -1);
@@ -408,9 +409,9 @@ bool CObject::testLedge(CObject* player) {
     // Bit 16 (0x10000), the mask's off-screen mark, which the box probes leave out; not the value 16,
     // the actors' footprint bit that the collision mask holds whenever the player is clear of them.
     if (!placed(player) || (s.s_playerCollisionMask & kOffScreenBit) != 0) return false;
-    const int32_t frontX = (player->m_sprite->x >> 14) +
+    const int32_t frontX = (player->m_sprite->x >> kFixed) +
                            (s.s_inputDirection == kRight ? s.s_boxWidth - s.s_boxOffsetX : -s.s_boxOffsetX - 1);
-    const int32_t upY = (player->m_sprite->y >> 14) - s.s_boxOffsetY - 32;
+    const int32_t upY = (player->m_sprite->y >> kFixed) - s.s_boxOffsetY - 32;
     if (!Game::isBlockedAt(frontX, upY, 512) || Game::isBlockedAt(frontX, upY, kPitMask)) return false;
     return Game::trySnapPlayerToTile(player, true);
 }

@@ -4,6 +4,7 @@
 // staged countdown of three linked objects, group release, launches from objects and the level
 // records' creation helpers. Game thread only.
 #include "framework/core/game_math.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/player_statics.h"
@@ -18,8 +19,6 @@
 #include "runtime/core/runtime_access.h"
 
 namespace {
-
-constexpr int32_t kFixed = 14;
 
 // Frees the timer kept in parameter i (when one is kept) and marks it gone.
 void freeParamTimer(CObject* o, int32_t i) {

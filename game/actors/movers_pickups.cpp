@@ -7,6 +7,7 @@
 
 #include "framework/core/game_math.h"
 #include "framework/core/game_overlay.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/player_statics.h"
 #include "game/flow/flow_statics.h"
@@ -22,8 +23,6 @@
 #include "runtime/core/arrays.h"
 
 namespace {
-
-constexpr int32_t kFixed = 14, kFraction = (1 << kFixed) - 1;
 
 // Mover record.
 constexpr int32_t kAnimated = 1, kKind = 15, kFootprint = 16, kRiders = 20, kMode = 21, kState = 22, kPoint = 23,

@@ -8,6 +8,7 @@
 
 #include "framework/core/game_math.h"
 #include "framework/core/game_timers.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/object_drawing_statics.h"
 #include "game/flow/game.h"
@@ -31,7 +32,6 @@ constexpr int32_t kEmitter = 39, kMoveMode = 40, kAction = 42, kDirectionEffect 
 constexpr int32_t kStaggerWindow = 15, kStateSpeed = 20, kReactsWhileActing = 35;
 // Action codes of an action entry (its element 4).
 constexpr int32_t kCodeTimed = 12;
-constexpr int32_t kFixed = 14;
 constexpr int32_t kLaunchDistance = 50 << kFixed;
 constexpr int32_t kLaunchOnDeath = 0x400;
 constexpr int32_t kNoEmitKind = 8, kNoTableKind = 5;
@@ -220,11 +220,9 @@ bool react(CObject* o, int32_t event) {
     }
 }
 
-int32_t px(int32_t fixed) { return fixed >> kFixed; }
-
 // The squared pixel distance between the two objects' positions.
 int32_t squaredDistance(ASpriteInstance* a, ASpriteInstance* b) {
-    const int32_t dx = px(a->x) - px(b->x), dy = px(a->y) - px(b->y);
+    const int32_t dx = toPixels(a->x) - toPixels(b->x), dy = toPixels(a->y) - toPixels(b->y);
     return dx * dx + dy * dy;
 }
 
@@ -302,7 +300,9 @@ void stagger(CObject* o) {
 void emitHitEffect(CObject* o, CObject* attacker) {
     ASpriteInstance* s = o->m_sprite;
     if (isNull(s)) return;
-    const int32_t angle = Game::degreesFromRatio(px(s->x - attacker->m_sprite->x), px(s->y - attacker->m_sprite->y)) >> kFixed;
+    const int32_t angle =
+        Game::degreesFromRatio(toPixels(s->x - attacker->m_sprite->x), toPixels(s->y - attacker->m_sprite->y)) >>
+        kFixed;
     auto* row = mrc::elementOrNull<ShortArray>(Game::levelData.s_hitEffectTable, o->param(kKind));
     int32_t t[6] = {};
     for (int32_t i = 0; i < 6 && !isNull(row) && i < row->length; ++i) t[i] = row->elements()[i];

@@ -4,6 +4,7 @@
 #include "framework/core/game_math.h"
 #include "framework/core/game_overlay.h"
 #include "framework/core/game_timers.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int32_t kFixed = 14;
 constexpr int32_t kRecordExtension = 7;
 constexpr int32_t kOccupiedBit = 0x0008;  // a cell an object stands on
 constexpr int32_t kBodyBoxMask = 9914;

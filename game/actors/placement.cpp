@@ -10,6 +10,7 @@
 
 #include "framework/core/game_math.h"
 #include "framework/core/game_overlay.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/player_statics.h"
 #include "game/flow/cell_grid_statics.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-constexpr int32_t kFixed = 14;
 constexpr int32_t kCell = 32;
 // Object parameters.
 constexpr int32_t kKind = CObject::PARAM_KIND, kMoveMode = CObject::PARAM_BOX_KIND, kRoute = 48;
@@ -47,7 +47,6 @@ constexpr int32_t kPushSpeed = 4096000;  // 250 pixels per second
 constexpr int32_t kPlaceTries = 8;
 constexpr int32_t kScreenEdge = 16;
 
-int32_t pxOf(int32_t fixed) { return fixed >> kFixed; }
 CObject* objectAt(ObjectArray* list, int32_t i) { return mrc::elementOrNull<CObject>(list, i); }
 
 CObject::Statics& cs() { return CObject::statics; }
@@ -72,13 +71,13 @@ struct PlayerBox {
 };
 PlayerBox playerBoxAt(CObject* o) {
     const CObject::Statics& s = cs();
-    return {pxOf(o->m_sprite->x) - s.s_boxOffsetX, pxOf(o->m_sprite->y) - s.s_boxOffsetY, s.s_boxWidth,
+    return {toPixels(o->m_sprite->x) - s.s_boxOffsetX, toPixels(o->m_sprite->y) - s.s_boxOffsetY, s.s_boxWidth,
             s.s_boxHeight};
 }
 
 // Within `margin` pixels of the view's left or right edge, or outside it.
 bool nearScreenEdge(CObject* o, int32_t margin) {
-    const int32_t x = pxOf(o->m_sprite->x), viewX = pxOf(Game::mathStatics.s_cameraX);
+    const int32_t x = toPixels(o->m_sprite->x), viewX = toPixels(Game::mathStatics.s_cameraX);
     return x < viewX + margin || x >= viewX + Game::kScreenWidth - margin;
 }
 
@@ -125,7 +124,7 @@ bool gapAheadFits(CObject* block, int32_t input, int32_t mask) {
     if (Game::stateStatics.s_playMode != 2 || (input & (CObject::kLeft | CObject::kRight)) == 0) return false;
     const Size size = footprintOf(block);
     if (size.h == 0) return false;
-    const int32_t x = pxOf(block->m_sprite->x), y = pxOf(block->m_sprite->y);
+    const int32_t x = toPixels(block->m_sprite->x), y = toPixels(block->m_sprite->y);
     const int32_t ahead = (input & CObject::kRight) != 0 ? x + size.w : x - kCell;
     const int32_t open = mask & ~kFootprintBit;
     return !Game::scanRowBlocked(ahead, y, size.h, 0, input, mask, false) &&
@@ -141,7 +140,7 @@ bool finalPlaceTest(IntArray* area, int32_t x, int32_t y, CObject* o) {
 
 // No cell with the footprint bit in the 3 x 3 cells around o's position.
 bool clearOfFootprints(CObject* o) {
-    const int32_t x = pxOf(o->m_sprite->x), y = pxOf(o->m_sprite->y);
+    const int32_t x = toPixels(o->m_sprite->x), y = toPixels(o->m_sprite->y);
     for (int32_t dx = -kCell; dx <= kCell; dx += kCell)
         for (int32_t dy = -kCell; dy <= kCell; dy += kCell)
             if (Game::isBlockedAt(x + dx, y + dy, kFootprintBit)) return false;
@@ -156,7 +155,7 @@ void CObject::pushAway(CObject* o, CObject* pusher) {
     if (!placed(o) || !placed(pusher)) return;
     Game::markObjectFootprint(o, 1);
     const int32_t step = static_cast<int32_t>(Game::stateStatics.s_frameTime * kPushSpeed / 1000);
-    const bool leftFirst = pxOf(o->m_sprite->x) < pxOf(pusher->m_sprite->x);
+    const bool leftFirst = toPixels(o->m_sprite->x) < toPixels(pusher->m_sprite->x);
     const int32_t first = leftFirst ? kLeft : kRight, second = leftFirst ? kRight : kLeft;
     if (!o->snapToTileEdge(first, step, pusher) && !o->snapToTileEdge(second, step, pusher))
         onEvent(kCrushed, o);
@@ -204,7 +203,7 @@ void Game::pushBlocksFromPlayer(CObject* player) {
 int32_t CObject::findFreeCellAround(CObject* o, int32_t halfW, int32_t halfH, int32_t w, int32_t h,
                                     int32_t passMask) {
     if (!placed(o) || !o->hitTestRect(0)) return 0;
-    const int32_t cx = pxOf(o->m_sprite->x) + w / 2 - halfW, cy = pxOf(o->m_sprite->y) + h / 2 - halfH;
+    const int32_t cx = toPixels(o->m_sprite->x) + w / 2 - halfW, cy = toPixels(o->m_sprite->y) + h / 2 - halfH;
     struct Line {
         int32_t dx, dy, direction;
         int32_t reach;  // cells from the centre of the next candidate
@@ -234,7 +233,7 @@ int32_t CObject::findFreeCellAround(CObject* o, int32_t halfW, int32_t halfH, in
 
 void Game::displaceKind5Objects(ObjectArray* list, CObject* o) {
     if (!placed(o)) return;
-    const int32_t ox = pxOf(o->m_sprite->x), oy = pxOf(o->m_sprite->y);
+    const int32_t ox = toPixels(o->m_sprite->x), oy = toPixels(o->m_sprite->y);
     const int32_t c0 = floorDiv(ox, kCell), r0 = floorDiv(oy, kCell);
     const int32_t c1 = floorDiv(ox + o->param(2) * kCell - 1, kCell), r1 = floorDiv(oy + o->param(3) * kCell - 1, kCell);
     for (int32_t i = 0; i < length(list); ++i) {
@@ -245,7 +244,7 @@ void Game::displaceKind5Objects(ObjectArray* list, CObject* o) {
         const int32_t kind = a->param(kKind);
         const int32_t w = getPackedShort(kind, kBodyW), h = getPackedShort(kind, kBodyH);
         const int32_t offset = getPackedSigned(kind, kBodyY);
-        const int32_t left = pxOf(a->m_sprite->x) - w / 2, top = pxOf(a->m_sprite->y) - h / 2 + offset;
+        const int32_t left = toPixels(a->m_sprite->x) - w / 2, top = toPixels(a->m_sprite->y) - h / 2 + offset;
         const bool overlaps = floorDiv(left, kCell) <= c1 && floorDiv(left + w - 1, kCell) >= c0 &&
                               floorDiv(top, kCell) <= r1 && floorDiv(top + h - 1, kCell) >= r0;
         if (overlaps) CObject::findFreeCellAround(a, w / 2, h / 2 - offset, w, h, 8);
@@ -312,7 +311,7 @@ bool Game::dropBlockIntoGap(CObject* block, int32_t mask) {
     if (!placed(block) || stateStatics.s_playMode != 2) return false;
     const Size size = footprintOf(block);
     if (size.h == 0) return false;
-    const int32_t x = pxOf(block->m_sprite->x), y = pxOf(block->m_sprite->y);
+    const int32_t x = toPixels(block->m_sprite->x), y = toPixels(block->m_sprite->y);
     if (scanRowBlocked(x, y + size.h, size.w, 0, CObject::kDown, mask & ~kFootprintBit, false)) return false;
     clearTarget(block);
     block->m_sprite->y += size.h << kFixed;
@@ -325,7 +324,7 @@ bool Game::dropBlockIntoGap(CObject* block, int32_t mask) {
 
 int32_t CObject::fallCheck(CObject* o, int32_t oldX, int32_t oldY) {
     if (!placed(o)) return 0;
-    if (Game::isBlockedAt(pxOf(o->m_sprite->x), pxOf(o->m_sprite->y), kHoleMask)) {
+    if (Game::isBlockedAt(toPixels(o->m_sprite->x), toPixels(o->m_sprite->y), kHoleMask)) {
         onEvent(kCrushed, o);
         return 1;
     }
@@ -345,14 +344,15 @@ int32_t CObject::fallCheckSwim(CObject* o, int32_t oldX, int32_t oldY) {
 void CObject::updateMoveMode(CObject* o) {
     if (!placed(o)) return;
     ASpriteInstance* s = o->m_sprite;
-    if (Game::isBlockedAt(pxOf(s->x), pxOf(s->y), kWaterBit)) {
+    if (Game::isBlockedAt(toPixels(s->x), toPixels(s->y), kWaterBit)) {
         o->setParam(kMoveMode, 2);
         if (o->param(kKind) == kGridBlock) {
             auto* room = static_cast<CObject*>(GameOverlay::overlayStatics.currentRoom);
             const bool hasOrigin = placed(room);
-            const int32_t ox = hasOrigin ? pxOf(room->m_sprite->x) : 0, oy = hasOrigin ? pxOf(room->m_sprite->y) : 0;
-            s->x = (ox + floorDiv(pxOf(s->x) - ox, kCell) * kCell) << kFixed;
-            s->y = (oy + floorDiv(pxOf(s->y) - oy, kCell) * kCell) << kFixed;
+            const int32_t ox = hasOrigin ? toPixels(room->m_sprite->x) : 0,
+                          oy = hasOrigin ? toPixels(room->m_sprite->y) : 0;
+            s->x = (ox + floorDiv(toPixels(s->x) - ox, kCell) * kCell) << kFixed;
+            s->y = (oy + floorDiv(toPixels(s->y) - oy, kCell) * kCell) << kFixed;
         } else {
             o->tryMove(16, 32, 32, 32, kSettleMask);
         }
@@ -374,7 +374,7 @@ void CObject::nudgeOffLedge(CObject* o) {
     if (!placed(o)) return;
     IntArray* rect = o->m_sprite->getRect();
     const int32_t l = JArray::getInt(rect, 0), t = JArray::getInt(rect, 1), r = JArray::getInt(rect, 2);
-    const int32_t x = pxOf(o->m_sprite->x), y = pxOf(o->m_sprite->y);
+    const int32_t x = toPixels(o->m_sprite->x), y = toPixels(o->m_sprite->y);
     if (Game::isBlockedAt(l, t, kLedgeMask))
         o->moveWithCollision(x - l, y - t, r - l, 32, kLeft, kLedgeMask, 0);
     else if (Game::isBlockedAt(r, t, kLedgeMask))

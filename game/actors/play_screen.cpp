@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "framework/core/game_timers.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
 #include "game/flow/flow_statics.h"
@@ -88,8 +89,8 @@ void startMove(int32_t x, int32_t y, int32_t ms) {
 // Where a waypoint object of the flyer stands, in pixels (one below its y).
 void takeWaypoint(CObject* o, int32_t (&point)[2]) {
     if (isNull(o) || isNull(o->m_sprite)) return;
-    point[0] = o->m_sprite->x >> 14;
-    point[1] = (o->m_sprite->y >> 14) + 1;
+    point[0] = o->m_sprite->x >> kFixed;
+    point[1] = (o->m_sprite->y >> kFixed) + 1;
 }
 
 bool showsAnim(CObject* o, int32_t anim) { return !isNull(o) && !isNull(o->m_sprite) && o->m_sprite->anim == anim; }
@@ -258,8 +259,8 @@ void Game::followObject(CObject* o) {
 void Game::moveCameraTo(CObject* o, int32_t ms) {
     // Without an object to show, the view holds where it is.
     const bool shown = !isNull(o) && !isNull(o->m_sprite);
-    startMove(shown ? o->m_sprite->getX() : (mathStatics.s_cameraX >> 14) + kScreenWidth / 2,
-              shown ? o->m_sprite->getY() : (mathStatics.s_cameraY >> 14) + kScreenHeight / 2, ms);
+    startMove(shown ? o->m_sprite->getX() : (mathStatics.s_cameraX >> kFixed) + kScreenWidth / 2,
+              shown ? o->m_sprite->getY() : (mathStatics.s_cameraY >> kFixed) + kScreenHeight / 2, ms);
     camera.s_cameraTarget = o;
     setMode(kModeMove);
 }
@@ -360,7 +361,7 @@ void Game::runSequence(IntArray* area, int32_t x, int32_t y) {
 void Game::checkpointReached(IntArray* record, int32_t x, int32_t y) {
     CObject* player = objects.s_player;
     if (at(record, kReached) == 1 || isNull(player) || isNull(player->m_sprite)) return;
-    const int32_t px = player->m_sprite->x >> 14, py = player->m_sprite->y >> 14;
+    const int32_t px = player->m_sprite->x >> kFixed, py = player->m_sprite->y >> kFixed;
     if (px < x - kReachMargin || px > x + at(record, 2) + kReachMargin || py < y - kReachMargin ||
         py > y + at(record, 3) + kReachMargin)
         return;
@@ -377,7 +378,7 @@ void Game::checkpointReached(IntArray* record, int32_t x, int32_t y) {
 // position, the camera window and the screen's centre lines.
 void Game::paintSceneWithText(Graphics* g) {
     if (isNull(g)) return;
-    const int32_t cameraX = mathStatics.s_cameraX >> 14, cameraY = mathStatics.s_cameraY >> 14;
+    const int32_t cameraX = mathStatics.s_cameraX >> kFixed, cameraY = mathStatics.s_cameraY >> kFixed;
     ObjectArray* grid = grids.s_currentGrid;
     g->setColor(0x00FF00);
     for (int32_t cx = std::max(cameraX / 32, 0); cx <= (cameraX + kScreenWidth) / 32 && cx < length(grid); ++cx) {
@@ -389,7 +390,7 @@ void Game::paintSceneWithText(Graphics* g) {
     }
     CObject* player = objects.s_player;
     if (!isNull(player) && !isNull(player->m_sprite)) {
-        const int32_t px = (player->m_sprite->x >> 14) - cameraX, py = (player->m_sprite->y >> 14) - cameraY;
+        const int32_t px = (player->m_sprite->x >> kFixed) - cameraX, py = (player->m_sprite->y >> kFixed) - cameraY;
         g->setColor(0xFFFFFF);
         g->drawLine(px - 6, py, px + 6, py);
         g->drawLine(px, py - 6, px, py + 6);
@@ -402,7 +403,7 @@ void Game::paintSceneWithText(Graphics* g) {
 
 void Game::paintDebugBoxes(Graphics* g) {
     if (isNull(g)) return;
-    const int32_t cameraX = mathStatics.s_cameraX >> 14, cameraY = mathStatics.s_cameraY >> 14;
+    const int32_t cameraX = mathStatics.s_cameraX >> kFixed, cameraY = mathStatics.s_cameraY >> kFixed;
     const FlowStatics& f = flowStatics;
     g->setColor(0xFFFF00);
     for (int32_t i = 0; i < f.s_displayCount && i < length(f.s_displayList); ++i) {

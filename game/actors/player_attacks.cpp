@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "framework/core/game_input.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/player_attacks.h"
@@ -36,7 +37,7 @@ constexpr int32_t kComboSteps = 2;
 constexpr int32_t kAirKind = 7, kFreeKind = 5;  // attack kinds; kLooseAttack (8) is shared
 constexpr int32_t kHorizontalKeys = 0x1418;
 constexpr int32_t kPromptKeys = kAnyDirectionKeys | kFireKeys;
-constexpr int32_t kMinPower = 10 << 14;   // a special needs more power than this
+constexpr int32_t kMinPower = 10 << kFixed;   // a special needs more power than this
 constexpr int32_t kSpecialSound = 6;
 constexpr int32_t kItemStep = 6;          // the attack step the items' own hits use
 constexpr int32_t kItemEffect = 26;       // HUD instance of item 1's effect
@@ -153,7 +154,7 @@ void useItem3(CObject* player) {
         stand(player);
         return;
     }
-    if (p.s_chargeSteps * 3 <= charge(player) >> 14) return;
+    if (p.s_chargeSteps * 3 <= charge(player) >> kFixed) return;
     if (p.s_chargeSteps % 3 == 0) CObject::randomWander(player, kItemStep);
     CObject::playerAttackStep(player, hitList(), hitCount(), kItemStep);
     --p.s_chargeSteps;
@@ -478,7 +479,7 @@ void Game::finishItemSpecial(CObject* player, int32_t item, int32_t) {
             operations.s_interactionPending[1] = false;
             setPlayerState(18, 0, player);
         } else if (item == 3) {
-            p.s_chargeSteps = (player->param(CObject::kPlayerCharge) >> 14) / chargeDivisor();
+            p.s_chargeSteps = (player->param(CObject::kPlayerCharge) >> kFixed) / chargeDivisor();
             setPlayerState(18, 0, player);
         }
     }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "framework/core/game_input.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/player_movement.h"
 #include "game/actors/player_statics.h"
@@ -59,7 +60,7 @@ bool animationEnded(CObject* player) { return player->m_sprite->isAnimEnded(); }
 bool Game::startPlayerPushOut(CObject* player) {
     if (!placed(player)) return false;
     static constexpr int32_t kOrder[] = {CObject::kUp, CObject::kDown, CObject::kLeft, CObject::kRight};
-    const int32_t px = player->m_sprite->x >> 14, py = player->m_sprite->y >> 14;
+    const int32_t px = player->m_sprite->x >> kFixed, py = player->m_sprite->y >> kFixed;
     // Distances grow until every direction has left the grid: then nothing can be found.
     for (int32_t d = kCell;; d += kCell) {
         bool inside = false;
@@ -79,7 +80,7 @@ bool Game::startPlayerPushOut(CObject* player) {
 
 void Game::updatePlayerPushOut(CObject* player) {
     CObject::Statics& s = cs();
-    const int32_t distance = s.s_playerStateParam << 14;
+    const int32_t distance = s.s_playerStateParam << kFixed;
     ASpriteInstance* at = player->m_sprite;
     const bool horizontal = (s.s_inputDirection & 0x1418) != 0;
     const int32_t moved = horizontal ? std::abs(at->x - s.s_anchorX) : std::abs(at->y - s.s_anchorY);
@@ -139,7 +140,7 @@ void Game::updatePlayerCentring(CObject* player) {
     }
     const MapMovementStatics& m = mapMovement;
     const GameInput::Statics& k = GameInput::inputStatics;
-    if (std::abs(m.s_climbAxisPos - m.s_climbStartX) >> 14 >= m.s_moveExtentX) {
+    if (std::abs(m.s_climbAxisPos - m.s_climbStartX) >> kFixed >= m.s_moveExtentX) {
         startClimb(player, s.s_inputDirection, kCentreClimbExtent, kCentreClimbHeight, false);
         setDelayFromValue(0, kCentreClimbExtent);
     } else if (k.s_keysHeld & kFireKeys) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "framework/core/game_input.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/player_statics.h"
 #include "game/flow/game.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int32_t kFixed = 14;
 constexpr int32_t kTraverseCentre = 50 << kFixed;
 constexpr int32_t kMoveSpeed = 2621440;  // 160 px/s: a traverse, a push or a pull
 constexpr int32_t kLeftBits = 0x408, kRightBits = 0x1010, kUpBits = 0x102, kDownBits = 0x4004;

@@ -7,6 +7,7 @@
 #include "framework/core/game_input.h"
 #include "framework/core/game_math.h"
 #include "framework/core/game_timers.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/player_statics.h"
 #include "game/flow/game.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int32_t kFixed = 14;
 constexpr int32_t kSubStep = 16 << kFixed;
 constexpr int32_t kLeftBits = 0x408, kRightBits = 0x1010, kUpBits = 0x102, kDownBits = 0x4004;
 constexpr int32_t kHorizontal = 0x1418;
@@ -39,8 +39,6 @@ constexpr int32_t kCameraFollowsPlayer = 4;
 CObject::Statics& cs() { return CObject::statics; }
 PlayerStatics& ps() { return Game::playerStatics; }
 MapMovementStatics& mm() { return Game::mapMovement; }
-
-int32_t px(int32_t fixed) { return fixed >> kFixed; }
 
 bool animEnded(CObject* player) { return player->m_sprite->isAnimEnded(); }
 
@@ -65,8 +63,8 @@ void startEdgeStep(CObject* player) {
 // The distance covered along the climb's axis, pixels.
 int32_t climbDistance() {
     const MapMovementStatics& m = mm();
-    if (cs().s_inputDirection & kHorizontal) return std::abs(px(m.s_climbAxisPos - m.s_climbStartX));
-    return std::abs(px(m.s_climbAxisPos) - m.s_climbStartY);
+    if (cs().s_inputDirection & kHorizontal) return std::abs(toPixels(m.s_climbAxisPos - m.s_climbStartX));
+    return std::abs(toPixels(m.s_climbAxisPos) - m.s_climbStartY);
 }
 
 // Unit steps of a direction code.
@@ -199,7 +197,7 @@ void Game::updateAirborne(CObject* player) {
             if (camera.s_cameraMode == kCameraFollowsPlayer) moveCameraTo(player, kLandingCameraMs);
             return;
         case 9: {
-            const int32_t x = px(player->m_sprite->x), y = px(player->m_sprite->y);
+            const int32_t x = toPixels(player->m_sprite->x), y = toPixels(player->m_sprite->y);
             const int32_t left = x - s.s_boxOffsetX, below = y - s.s_boxOffsetY + s.s_boxHeight;
             const bool back = s.s_velocityX < 0;
             const int32_t lead = back ? left : left + s.s_boxWidth - 1;
@@ -308,8 +306,8 @@ bool Game::tryEdgeSlide(CObject* player) {
     if (isNull(player) || isNull(player->m_sprite)) return false;
     CObject::Statics& s = cs();
     if (s.s_playerState == 25 && s.s_playerStateParam == 9) return false;
-    const int32_t left = px(player->m_sprite->x) - s.s_boxOffsetX;
-    const int32_t below = px(player->m_sprite->y) - s.s_boxOffsetY + s.s_boxHeight;
+    const int32_t left = toPixels(player->m_sprite->x) - s.s_boxOffsetX;
+    const int32_t below = toPixels(player->m_sprite->y) - s.s_boxOffsetY + s.s_boxHeight;
     const bool leftSupported = isBlockedAt(left, below, s.s_playerCollisionMask);
     const bool rightSupported = isBlockedAt(left + s.s_boxWidth - 1, below, s.s_playerCollisionMask);
     if (leftSupported == rightSupported) return false;
@@ -327,13 +325,13 @@ void Game::startClimb(CObject* player, int32_t direction, int32_t extentA, int32
     const int32_t x = player->m_sprite->x, y = player->m_sprite->y;
     m.s_climbStartX = x;
     m.s_arcStartY = y;
-    m.s_climbStartY = px(y);
+    m.s_climbStartY = toPixels(y);
     m.s_climbAxisPos = (direction & kHorizontal) ? x : y;
     m.s_moveExtentY = extentB;
     if (aligned) {
         // The climb ends on a cell edge: extent A grows by the way from the box's edge to the next
         // one, in the grid of the room ahead (the nearest edge where rooms overlap).
-        const int32_t left = px(x) - s.s_boxOffsetX, top = px(y) - s.s_boxOffsetY;
+        const int32_t left = toPixels(x) - s.s_boxOffsetX, top = toPixels(y) - s.s_boxOffsetY;
         const int32_t right = left + s.s_boxWidth, bottom = top + s.s_boxHeight;
         const int32_t midX = left + s.s_boxWidth / 2, midY = top + s.s_boxHeight / 2;
         int32_t gap = 0;
@@ -409,7 +407,7 @@ void Game::finishClimb(CObject* player, bool atEnd) {
     const MapMovementStatics& m = mm();
     const int32_t facing = s.s_inputDirection;
     const bool horizontal = (facing & kHorizontal) != 0;
-    const int32_t targetX = px(m.s_climbStartX) + unitX(facing) * m.s_moveExtentX;
+    const int32_t targetX = toPixels(m.s_climbStartX) + unitX(facing) * m.s_moveExtentX;
     const int32_t targetY = horizontal ? m.s_climbStartY : m.s_climbStartY + unitY(facing) * m.s_moveExtentX;
     const auto moveOut = [&] {
         player->moveWithCollision(s.s_boxOffsetX, s.s_boxOffsetY, s.s_boxWidth, s.s_boxHeight, facing,
@@ -434,7 +432,8 @@ bool Game::scanForAnchor(CObject* player, int32_t direction) {
     if ((objects.s_playerFlags & kAnchorFlag) == 0 || isNull(player) || isNull(player->m_sprite)) return false;
     CObject::Statics& s = cs();
     const bool sideView = stateStatics.s_playMode == 2;
-    const int32_t left = px(player->m_sprite->x) - s.s_boxOffsetX, top = px(player->m_sprite->y) - s.s_boxOffsetY;
+    const int32_t left = toPixels(player->m_sprite->x) - s.s_boxOffsetX,
+                  top = toPixels(player->m_sprite->y) - s.s_boxOffsetY;
     const int32_t w = s.s_boxWidth, h = s.s_boxHeight;
     const int32_t reach = sideView ? 224 : 448, ahead = sideView ? 0 : 96;
     // The window ahead (along the facing) and its span across it, before the view clips it.
@@ -454,7 +453,7 @@ bool Game::scanForAnchor(CObject* player, int32_t direction) {
     } else {
         return false;
     }
-    const int32_t viewX = px(GameMath::mathStatics.s_cameraX), viewY = px(GameMath::mathStatics.s_cameraY);
+    const int32_t viewX = toPixels(GameMath::mathStatics.s_cameraX), viewY = toPixels(GameMath::mathStatics.s_cameraY);
     if (x0 < viewX) x0 = viewX;
     if (y0 < viewY) y0 = viewY;
     if (x1 > viewX + kViewWidth) x1 = viewX + kViewWidth;

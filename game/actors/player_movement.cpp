@@ -7,6 +7,7 @@
 
 #include "framework/core/game_input.h"
 #include "framework/core/qxlib.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/player_movement.h"
 #include "game/actors/player_statics.h"
@@ -33,10 +34,10 @@ int32_t directionOf(int32_t keyMask) { return Game::remapKeys(keyMask & kDirecti
 
 bool unsupportedAt(CObject* player, int32_t dx) {
     const CObject::Statics& s = cs();
-    player->m_sprite->x += dx << 14;
+    player->m_sprite->x += dx << kFixed;
     const bool free = CObject::canMoveTo(player, s.s_boxOffsetX, s.s_boxOffsetY, s.s_boxWidth, s.s_boxHeight,
                                          s.s_playerCollisionMask);
-    player->m_sprite->x -= dx << 14;
+    player->m_sprite->x -= dx << kFixed;
     return free;
 }
 
@@ -121,8 +122,9 @@ void subStep(CObject* player, int32_t direction, int32_t step) {
         ps().s_playerBlocked = true;
     if (state == 10 && s.s_playerStateParam == 7) {
         ASpriteInstance* at = player->m_sprite;
-        const int32_t left = GameMath::mathStatics.s_cameraX + (s.s_boxOffsetX << 14);
-        const int32_t right = GameMath::mathStatics.s_cameraX + ((kViewWidth - s.s_boxWidth + s.s_boxOffsetX) << 14);
+        const int32_t left = GameMath::mathStatics.s_cameraX + (s.s_boxOffsetX << kFixed);
+        const int32_t right =
+            GameMath::mathStatics.s_cameraX + ((kViewWidth - s.s_boxWidth + s.s_boxOffsetX) << kFixed);
         if (at->x < left) at->x = left;
         if (at->x > right) at->x = right;
     }

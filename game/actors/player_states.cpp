@@ -3,6 +3,7 @@
 // animation restarted), the per-frame update of the player and its speed gears. Game thread only.
 #include <cstdlib>
 
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/player_statics.h"
 #include "game/flow/flow_statics.h"
@@ -223,9 +224,9 @@ void Game::updatePlayerGear() {
             break;
         }
         case 3:
-            s.s_stepSpeed -= (kBrakeDecel << 14) * frameTime / 1000;
+            s.s_stepSpeed -= (kBrakeDecel << kFixed) * frameTime / 1000;
             if (s.s_stepSpeed < 0) s.s_stepSpeed = 0;
-            if (s.s_stepIndex >= 1 && s.s_stepSpeed < JArray::getInt(s.s_stepSpeeds, s.s_stepIndex) << 14)
+            if (s.s_stepIndex >= 1 && s.s_stepSpeed < JArray::getInt(s.s_stepSpeeds, s.s_stepIndex) << kFixed)
                 --s.s_stepIndex;
             break;
         case 7:
@@ -235,7 +236,7 @@ void Game::updatePlayerGear() {
         case 13: {
             const int32_t sub = s.s_playerStateParam;
             if (sub != 0 && sub != 1 && sub != 3) break;
-            s.s_stepSpeed -= (kRecoverDecel << 14) * frameTime / 1000;
+            s.s_stepSpeed -= (kRecoverDecel << kFixed) * frameTime / 1000;
             if (s.s_stepSpeed < 0) s.s_stepSpeed = 0;
             break;
         }

@@ -2,6 +2,7 @@
 // flight data (direction, step, range, power, impact animation, owner, levels) and its animation;
 // the per-frame flight is the type-300 update. Angles are whole degrees read through the game's
 // angle table; direction codes 258 up, 1032 left, 4112 right, 16388 down. Game thread only.
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
 #include "game/flow/object_list_statics.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr int32_t kFixed = 14;
 constexpr int32_t kVerticalUp = 0x102, kVerticalDown = 0x4004, kHorizontalLeft = 0x408, kHorizontalRight = 0x1010;
 constexpr int32_t kRange = 500000;
 constexpr int32_t kFlagHoming = 1, kFlagNoLevels = 8, kFlagsRandom = 6;
@@ -144,8 +144,8 @@ void CObject::shootInDirection(int32_t anim, int32_t arg8, int32_t direction) {
         default: break;
     }
     const int32_t slot = Game::launchProjectileAngled(
-        m_sprite->sprite, anim, (m_sprite->x >> 14) + dx, (m_sprite->y >> 14) + dy, 0, 0, arg8, 5, false, direction, 0,
-        0, 150, -1, true, Game::getPackedShort(kind, 4), Game::getPackedShort(kind, 3));
+        m_sprite->sprite, anim, (m_sprite->x >> kFixed) + dx, (m_sprite->y >> kFixed) + dy, 0, 0, arg8, 5, false,
+        direction, 0, 0, 150, -1, true, Game::getPackedShort(kind, 4), Game::getPackedShort(kind, 3));
     CObject* shot = mrc::elementOrNull<CObject>(Game::objects.s_projectiles, slot);
     if (shot == nullptr) return;
     ObjectArray* actors = Game::objects.s_type5Objects;

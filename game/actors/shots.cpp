@@ -4,6 +4,7 @@
 // until the player lifts it, flies in the player's facing and breaks where it lands, its breaking
 // frames hitting what they cover. Positions are fixed point with 14 fraction bits. Game thread
 // only.
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
@@ -15,8 +16,6 @@
 #include "runtime/core/arrays.h"
 
 namespace {
-
-constexpr int32_t kFixed = 14;
 
 // Shot record.
 constexpr int32_t kActive = 0, kStepX = 3, kStepY = 4, kAimedType = 6, kPassType = 7, kImpactAnim = 12, kOwner = 13,

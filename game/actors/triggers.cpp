@@ -6,6 +6,7 @@
 #include "framework/core/game_math.h"
 #include "framework/core/game_overlay.h"
 #include "framework/core/game_timers.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/player_statics.h"
 #include "game/actors/trigger_statics.h"
@@ -50,7 +51,8 @@ int32_t playMode() { return Game::stateStatics.s_playMode; }
 bool touchBox(PixelRect& box) {
     CObject* p = player();
     if (isNull(p) || isNull(p->m_sprite)) return false;
-    box = {(p->m_sprite->x >> 14) - kTouchHalf, (p->m_sprite->y >> 14) - kTouchHalf, 2 * kTouchHalf, 2 * kTouchHalf};
+    box = {(p->m_sprite->x >> kFixed) - kTouchHalf, (p->m_sprite->y >> kFixed) - kTouchHalf, 2 * kTouchHalf,
+           2 * kTouchHalf};
     return true;
 }
 
@@ -221,7 +223,8 @@ void CObject::updateInteractZone(IntArray* record, int32_t x, int32_t y) {
     bool inside = false;
     if (!isNull(p) && !isNull(p->m_sprite)) {
         const Statics& s = cs();
-        const int32_t left = (p->m_sprite->x >> 14) - s.s_boxOffsetX, top = (p->m_sprite->y >> 14) - s.s_boxOffsetY;
+        const int32_t left = (p->m_sprite->x >> kFixed) - s.s_boxOffsetX,
+                      top = (p->m_sprite->y >> kFixed) - s.s_boxOffsetY;
         inside = top >= y && top + s.s_boxHeight <= y + get(record, 3) && left >= x &&
                  left + s.s_boxWidth <= x + get(record, 2);
     }
@@ -231,7 +234,7 @@ void CObject::updateInteractZone(IntArray* record, int32_t x, int32_t y) {
     else updateTalkZone(record, x, y, firstFrame, inside);
     if (playMode() != kSideView) return;
     const GameMath::MathStatics& m = GameMath::mathStatics;
-    const PixelRect screen{m.s_cameraX >> 14, m.s_cameraY >> 14, kScreenW, kScreenH};
+    const PixelRect screen{m.s_cameraX >> kFixed, m.s_cameraY >> kFixed, kScreenW, kScreenH};
     if (overlaps(screen, {get(record, 11), get(record, 12), get(record, 13), get(record, 14)}))
         Game::setUpViewTracking(get(record, 4), get(record, 5), get(record, 11), get(record, 12), get(record, 13),
                                 get(record, 14));

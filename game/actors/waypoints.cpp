@@ -4,6 +4,7 @@
 // a movement script places at level start; and the sequencer that releases seven objects one after
 // another. Positions are the instance's, 14 fraction bits; the frame time is in ms. Game thread
 // only.
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int32_t kFixed = 14;
 constexpr int32_t kSlotCount = 3;
 constexpr int32_t kSweepPerSecond = 100 << kFixed;  // degrees
 constexpr int32_t kRunSpeed = 100;                  // px/s of a straight run's unit vector

@@ -5,6 +5,7 @@
 // thread only.
 #include <algorithm>
 
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/flow_statics.h"
@@ -88,7 +89,7 @@ void registerRegion(Graphics* t, CObject* o, int32_t r) {
     const int32_t* e = rect->elements();
     const int32_t left = e[0], top = e[1], right = e[2], bottom = e[3];
     const int32_t last = o->m_type == ObjectType::kActor ? o->param(40) : playMode();
-    Game::paintForegroundCells(t, left, top, right, bottom, instance->y >> 14, instance->x >> 14, r != 0, last);
+    Game::paintForegroundCells(t, left, top, right, bottom, instance->y >> kFixed, instance->x >> kFixed, r != 0, last);
 }
 
 }  // namespace
@@ -111,13 +112,13 @@ void Game::paintWorld(Graphics* g) {
     if (CObject::statics.s_playerState == kPlayerItemState && objects.s_currentItem == 0)
         if (ASpriteInstance* item = hudInstance(kItemInstance)) item->paint(g);
 
-    const int32_t cx = mathStatics.s_cameraX >> 14, cy = mathStatics.s_cameraY >> 14;
+    const int32_t cx = mathStatics.s_cameraX >> kFixed, cy = mathStatics.s_cameraY >> kFixed;
     ObjectArray* effects = objects.s_scriptObjects;
     for (int32_t i = 0; !isNull(effects) && i < effects->length; ++i) {
         CObject* e = at(effects, i);
         if (e == nullptr) continue;
         if (e->m_type == ObjectType::kTouchTrigger && !isNull(e->m_sprite))
-            CObject::paintColourRect(t, e->m_params, (e->m_sprite->x >> 14) - cx, (e->m_sprite->y >> 14) - cy);
+            CObject::paintColourRect(t, e->m_params, (e->m_sprite->x >> kFixed) - cx, (e->m_sprite->y >> kFixed) - cy);
         else if (e->m_type == ObjectType::kInteractZone)
             paintHudObject(t, e);
     }
@@ -187,8 +188,8 @@ void Game::paintPlayerSpotOverlay(Graphics* g) {
         const int32_t d = h.s_overlayAnimDuration;
         const int32_t e = getTimerElapsed(h.s_overlayAnimTimer);
         // A fade without a length is complete at once.
-        const int32_t a = d <= 0 ? 1 << 14 : (std::min(e, d) << 14) / d;
-        const int32_t level = ((a * 100) >> 14) * kFadeMax / 100;
+        const int32_t a = d <= 0 ? 1 << kFixed : (std::min(e, d) << kFixed) / d;
+        const int32_t level = ((a * 100) >> kFixed) * kFadeMax / 100;
         h.s_fadeAlpha = (mode == kFadeIn ? level : kFadeMax - level) << 24;
     }
     if (mode < 0) return;

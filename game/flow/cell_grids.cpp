@@ -4,6 +4,7 @@
 // selection. Hot: movement and AI probe every frame; nothing here allocates.
 #include <utility>
 
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
 #include "game/flow/flow_statics.h"
@@ -70,8 +71,8 @@ int32_t Game::getTableCell(int32_t column, int32_t row) {
 void Game::selectGridAt(int32_t x, int32_t y, bool flag) {
     setCurrentRoom(nullptr);
     if (testTableBit(x >> 5, y >> 5, kLevelOnlyBits)) return;
-    const int32_t cameraX = mathStatics.s_cameraX >> 14;
-    const int32_t cameraY = mathStatics.s_cameraY >> 14;
+    const int32_t cameraX = mathStatics.s_cameraX >> kFixed;
+    const int32_t cameraY = mathStatics.s_cameraY >> kFixed;
     const bool inView = cameraY <= y && y < cameraY + kScreenHeight && cameraX <= x && x < cameraX + kScreenWidth;
     const FlowStatics& f = flowStatics;
     CObject* found = inView ? findObjectInRange(x, y, f.s_frameObjects, 0, f.s_frameObjectCount, flag, false)
@@ -162,7 +163,7 @@ void Game::markObjectFootprint(CObject* o, int32_t mode) {
     if (isNull(o) || o->m_type != ObjectType::kActor || isNull(o->m_sprite)) return;
     if (mode != 1 && !o->isSelectable()) return;
     const int32_t kind = o->param(CObject::PARAM_KIND);
-    const int32_t x = o->m_sprite->x >> 14, y = o->m_sprite->y >> 14;
+    const int32_t x = o->m_sprite->x >> kFixed, y = o->m_sprite->y >> kFixed;
     int32_t w, h, top;
     if (o->param(CObject::PARAM_BOX_KIND) != 0) {
         w = getPackedShort(kind, 33);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
 #include "game/flow/flow_statics.h"
@@ -80,14 +81,14 @@ void Game::drawDebugRect(Graphics* g, int32_t colour) {
     IntArray* r = CObject::statics.s_debugRect;
     if (isNull(g) || isNull(r)) return;
     g->setColor(colour);
-    g->drawRect(((JArray::getInt(r, 0) << 14) - mathStatics.s_cameraX) >> 14,
-                ((JArray::getInt(r, 1) << 14) - mathStatics.s_cameraY) >> 14, JArray::getInt(r, 2),
+    g->drawRect(((JArray::getInt(r, 0) << kFixed) - mathStatics.s_cameraX) >> kFixed,
+                ((JArray::getInt(r, 1) << kFixed) - mathStatics.s_cameraY) >> kFixed, JArray::getInt(r, 2),
                 JArray::getInt(r, 3));
 }
 
 void Game::paintWorldLabels(Graphics* g, ObjectArray* objects) {
     if (isNull(g) || isNull(objects)) return;
-    const int32_t cx = mathStatics.s_cameraX >> 14, cy = mathStatics.s_cameraY >> 14;
+    const int32_t cx = mathStatics.s_cameraX >> kFixed, cy = mathStatics.s_cameraY >> kFixed;
     String* prefix = mrc::stringConstant(kLabelText);
     for (int32_t i = 0; i < objects->length; ++i) {
         auto* o = static_cast<CObject*>(JArray::getRef(objects, i));
@@ -135,7 +136,7 @@ void Game::paintFrameObjectOutlines(Graphics* g) {
 
 void Game::paintDebugOverlay(Graphics* g, bool printLists) {
     if (noGraphics(g)) return;
-    const int32_t cx = mathStatics.s_cameraX >> 14, cy = mathStatics.s_cameraY >> 14;
+    const int32_t cx = mathStatics.s_cameraX >> kFixed, cy = mathStatics.s_cameraY >> kFixed;
     ObjectOperationStatics& t = operations;
 
     // The rings of each group around the player, each entry's ring outside the ones before it:

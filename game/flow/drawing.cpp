@@ -1,6 +1,7 @@
 // Small painting operations of the screens and the HUD, and the paint-effect switches.
 #include <algorithm>
 
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
@@ -82,7 +83,7 @@ void Game::drawOverlayImageAlpha(Graphics* g, int32_t alpha, int32_t) {
 
 void Game::drawDebugCross(Graphics* g, ASpriteInstance* instance, int32_t colour) {
     if (isNull(instance) || noGraphics(g)) return;
-    int32_t x = (instance->x - mathStatics.s_cameraX) >> 14, y = (instance->y - mathStatics.s_cameraY) >> 14;
+    int32_t x = (instance->x - mathStatics.s_cameraX) >> kFixed, y = (instance->y - mathStatics.s_cameraY) >> kFixed;
     g->setColor(colour);
     g->drawLine(x - kCrossArm, y, x + kCrossArm, y);
     g->drawLine(x, y - kCrossArm, x, y + kCrossArm);

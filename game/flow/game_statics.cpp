@@ -1,3 +1,4 @@
+#include "framework/core/world_units.h"
 #include "game/flow/game_statics.h"
 
 #include <algorithm>
@@ -235,8 +236,8 @@ void GameStatics::clinit() {
 
     // Movement and camera.
     s.directionCodes = newInts(kDirectionCodes);
-    s.farDistance = 80 << 14;
-    s.nearDistance = 50 << 14;
+    s.farDistance = 80 << kFixed;
+    s.nearDistance = 50 << kFixed;
     s.moveDuration = 3000;
     Game::collisionRects.s_collisionRect = newInts(4);
     Game::camera.s_pendingLookObject = -1;

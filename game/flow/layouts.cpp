@@ -3,6 +3,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "framework/core/world_units.h"
 #include "framework/sound/sound_manager.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
@@ -407,7 +408,7 @@ void Game::paintPopupIcon(Graphics* g, int32_t a, int32_t b) {
     constexpr int32_t kIconInstance = 11, kThreeIcons = 63;
     auto* i = static_cast<ASpriteInstance*>(JArray::getRef(stateStatics.hudInstances, kIconInstance));
     if (isNull(i)) return;
-    const int32_t x = (i->x >> 14) + 20, y = (i->y >> 14) - 310;
+    const int32_t x = (i->x >> kFixed) + 20, y = (i->y >> kFixed) - 310;
     if (i->anim == kThreeIcons) {
         paintPopupIconFrame(g, a, 1, x, y);
         paintPopupIconFrame(g, objects.s_previousItem, 0, x, y);

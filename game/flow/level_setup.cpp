@@ -2,6 +2,7 @@
 // timer, the script objects' loads, the switches of objects of types 1 and 15 with their per-frame
 // cycle, the placement and button forms, and the return from a dialogue to play.
 #include "framework/core/game_timers.h"
+#include "framework/core/world_units.h"
 #include "game/flow/game.h"
 #include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
@@ -97,9 +98,9 @@ void CObject::updateCycleAndTimer(ObjectType type, IntArray* params) {
     if (isNull(params)) return;
     const bool door = type == ObjectType::kDoor;
     if (door && JArray::getInt(params, 11) == 0) {
-        const int32_t step = static_cast<int32_t>(Game::stateStatics.s_frameTime * (5 << 14) / 1000);
+        const int32_t step = static_cast<int32_t>(Game::stateStatics.s_frameTime * (5 << kFixed) / 1000);
         int32_t v = JArray::getInt(params, 24) + step;
-        if (v > JArray::getInt(params, 25) << 14) v = -20 << 14;
+        if (v > JArray::getInt(params, 25) << kFixed) v = -20 << kFixed;
         JArray::setInt(params, 24, v);
     }
     if (JArray::getInt(params, kSwitch) != 1) return;
@@ -139,7 +140,7 @@ int32_t Game::placeObjectInSlot(int32_t x, int32_t y, int32_t type, CObject* rec
 }
 
 int32_t Game::placeObjectWithValue(int32_t x, int32_t y, int32_t type, CObject* record, int32_t slot, int32_t v) {
-    return placeNewObject(x, y, type, record, slot, v << 14, 0, 0, v, 0, 0);
+    return placeNewObject(x, y, type, record, slot, v << kFixed, 0, 0, v, 0, 0);
 }
 
 void Game::drawButtonLabel(Graphics* g, int32_t layout, int32_t element, int32_t a, int32_t b, int32_t c) {

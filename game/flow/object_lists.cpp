@@ -4,6 +4,7 @@
 // than failing.
 #include <initializer_list>
 
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
@@ -42,7 +43,7 @@ int32_t sortKey(Object* o) {
     return static_cast<CObject*>(o)->m_sortKey;
 }
 
-int32_t pixelKey(ASpriteInstance* s) { return isNull(s) ? 0 : (s->y >> 14) * 256 + (s->x >> 14); }
+int32_t pixelKey(ASpriteInstance* s) { return isNull(s) ? 0 : (s->y >> kFixed) * 256 + (s->x >> kFixed); }
 
 }  // namespace
 
@@ -147,7 +148,7 @@ void Game::placePlayerBeside(int32_t side, int32_t n) {
     CObject* s = objects.s_selectedObject;
     CObject* player = objects.s_player;
     if (isNull(s) || isNull(s->m_sprite)) return;
-    const int32_t cx = (s->m_sprite->x >> 14) + 16, cy = (s->m_sprite->y >> 14) + 16;
+    const int32_t cx = (s->m_sprite->x >> kFixed) + 16, cy = (s->m_sprite->y >> kFixed) + 16;
     int32_t x = cx, y = cy;
     const bool door = s->m_type == ObjectType::kDoor;
     switch (side) {
@@ -161,8 +162,8 @@ void Game::placePlayerBeside(int32_t side, int32_t n) {
         mrc::reportError("NullPointer");
         return;
     }
-    player->m_sprite->x = x << 14;
-    player->m_sprite->y = y << 14;
+    player->m_sprite->x = x << kFixed;
+    player->m_sprite->y = y << kFixed;
 }
 
 // ---- per-object parameters ----
@@ -198,7 +199,7 @@ void Game::setDirectionTowardsX(CObject* o, int32_t x, int32_t i, int32_t j, int
     if (isNull(o) || isNull(o->m_sprite)) return;
     int32_t s = o->m_sprite->x > x ? -1 : 1;
     if ((flags & 1) != 0) s = -s;
-    o->setParam(i, s << 14);
+    o->setParam(i, s << kFixed);
     o->setParam(j, 0);
 }
 

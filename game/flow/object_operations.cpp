@@ -3,6 +3,7 @@
 // timed modifiers, hit steering, the scene effect's target line, the meter, the progress step and
 // the pending interaction.
 #include "framework/core/game_timers.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
@@ -180,7 +181,7 @@ void Game::collectPickup(CObject* o) {
     operations.s_lastPickup = o;
     // A pick-up without a record adds nothing to the gauges.
     if (record != nullptr && !isNull(objects.s_player))
-        for (int32_t k = 0; k < 3; ++k) CObject::addToGauge(objects.s_player, k, field(9 + k) << 14);
+        for (int32_t k = 0; k < 3; ++k) CObject::addToGauge(objects.s_player, k, field(9 + k) << kFixed);
     o->setParam(10, 1);
 }
 
@@ -224,11 +225,11 @@ void Game::trackObject(int32_t mode, bool vertical, int32_t a, int32_t b, bool a
         int32_t ox = 0, oy = 0;
         auto* room = static_cast<CObject*>(overlayStatics.currentRoom);
         if (!isNull(room) && !isNull(room->m_sprite)) {
-            ox = room->m_sprite->x >> 14;
-            oy = room->m_sprite->y >> 14;
+            ox = room->m_sprite->x >> kFixed;
+            oy = room->m_sprite->y >> kFixed;
         }
-        const int32_t c = ((player->m_sprite->x >> 14) - ox) / kCellSize;
-        int32_t r = ((player->m_sprite->y >> 14) - oy) / kCellSize;
+        const int32_t c = ((player->m_sprite->x >> kFixed) - ox) / kCellSize;
+        int32_t r = ((player->m_sprite->y >> kFixed) - oy) / kCellSize;
         while (r >= 0 && !testTableBit(c, r, 0x69A)) --r;
         line = oy + kCellSize * r + kCellSize * player->param(9);
         anim = 0;
@@ -241,7 +242,7 @@ void Game::trackObject(int32_t mode, bool vertical, int32_t a, int32_t b, bool a
         line = a + kCellSize * player->param(9) + b;
         anim = 0;
     }
-    JArray::setInt(paintStatics.s_sceneEffect, 0, line << 14);
+    JArray::setInt(paintStatics.s_sceneEffect, 0, line << kFixed);
     if (animate && anim >= 0) CObject::setPlayerAnimFromPair(player, anim, -1);
 }
 
@@ -258,7 +259,7 @@ void Game::setMeterFrame(CObject* o) {
 void CObject::updateProgressStep(CObject* o) {
     if (isNull(o)) return;
     ObjectOperationStatics& s = Game::operations;
-    s.s_progressStep = (o->param(14) >> 14) / 3;
+    s.s_progressStep = (o->param(14) >> kFixed) / 3;
     if (s.s_progressStep - s.s_lastProgressStep > 6) {
         randomWander(o, 6);
         s.s_lastProgressStep = s.s_progressStep;

@@ -8,6 +8,7 @@
 // such an image with a new one instead of writing past its end.
 #include <string>
 
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
@@ -293,10 +294,10 @@ void Game::loadSavedGame(bool headerOnly) {
 
     if (CObject* p = player()) {
         if (ASpriteInstance* s = playerSprite()) {
-            s->x = s16(r, 6) << 14;
-            s->y = s16(r, 8) << 14;
+            s->x = s16(r, 6) << kFixed;
+            s->y = s16(r, 8) << kFixed;
         }
-        const int32_t energy = s16(r, 10) << 14, half = p->param(19) >> 1;
+        const int32_t energy = s16(r, 10) << kFixed, half = p->param(19) >> 1;
         p->setParam(13, energy > half ? energy : half);
     }
 
@@ -359,7 +360,7 @@ void Game::loadAndApplyProgressRecord() {
         for (int32_t c = 0; c < kUpgradeColumns; ++c)
             setUpgradeShort(k, c, s16(r, kUpgradesAt + 2 * (k * kUpgradeColumns + c)));
     if (CObject* p = player()) {
-        p->setParam(16, s16(r, kPlayerPointsAt) << 14);
+        p->setParam(16, s16(r, kPlayerPointsAt) << kFixed);
         p->setParam(20, JArray::getByte(flowStatics.s_settings, 5) == 2 ? 99 : s16(r, kPlayerParam20At));
     }
 }
@@ -412,7 +413,7 @@ void Game::saveGameState(bool fresh) {
         for (int32_t c = 0; c < kUpgradeColumns; ++c)
             put16(r, kUpgradesAt + 2 * (k * kUpgradeColumns + c), getUpgradeShort(k, c));
     if (CObject* p = player()) {
-        put16(r, kPlayerPointsAt, p->param(16) >> 14);
+        put16(r, kPlayerPointsAt, p->param(16) >> kFixed);
         put16(r, kPlayerParam20At, p->param(20));
     }
     if (saves.s_saveEnabled) rmsWrite(kStatsRecord, r);
@@ -438,11 +439,11 @@ void Game::syncSaveData(bool fresh, bool headerOnly) {
         // Without a player, bytes 6-11 keep what they hold.
         if (CObject* p = player()) {
             if (ASpriteInstance* s = playerSprite()) {
-                put16(r, 6, s->x >> 14);
-                put16(r, 8, s->y >> 14);
+                put16(r, 6, s->x >> kFixed);
+                put16(r, 8, s->y >> kFixed);
             }
             const int32_t energy = p->param(13), half = p->param(19) >> 1;
-            put16(r, 10, (energy > half ? energy : half) >> 14);
+            put16(r, 10, (energy > half ? energy : half) >> kFixed);
         }
 
         // Bits are only ever added; the record holds 80 objects.

@@ -1,6 +1,7 @@
 // What the event scripts do to objects: trigger zones, setting an object's parameter, placing an
 // object at a cell, a range point or another object, restarting a timed action, camera zones;
 // and the loading step that marks the sprite modules the level's objects can show.
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
@@ -51,7 +52,7 @@ void Game::checkTriggerZone(IntArray* params, int32_t x, int32_t y, CObject* o) 
     CObject* player = objects.s_player;
     bool inside = false;
     if (!isNull(player) && !isNull(player->m_sprite)) {
-        const int32_t px = player->m_sprite->x >> 14, py = player->m_sprite->y >> 14;
+        const int32_t px = player->m_sprite->x >> kFixed, py = player->m_sprite->y >> kFixed;
         inside = px >= x - kZoneMargin && px <= x + p(params, 2) + kZoneMargin && py >= y - kZoneMargin &&
                  py <= y + p(params, 3) + kZoneMargin;
     }
@@ -99,11 +100,11 @@ void Game::scriptPlaceObject(int32_t list, int32_t i, int32_t cx, int32_t cy, in
     } else {
         CObject* target = getEntryByType(targetList, targetIndex);
         if (isNull(target) || isNull(target->m_sprite)) return;
-        x = (target->m_sprite->x >> 14) + (side == 1 ? 1 : -1);
-        y = target->m_sprite->y >> 14;
+        x = (target->m_sprite->x >> kFixed) + (side == 1 ? 1 : -1);
+        y = target->m_sprite->y >> kFixed;
     }
-    o->m_sprite->x = x << 14;
-    o->m_sprite->y = y << 14;
+    o->m_sprite->x = x << kFixed;
+    o->m_sprite->y = y << kFixed;
     if (o->m_type == ObjectType::kDoor) {
         o->setParam(CObject::PARAM_TARGET_X, attach ? targetIndex : -1);
         o->setParam(CObject::PARAM_TARGET_Y, attach ? targetList : -1);

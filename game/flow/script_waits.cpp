@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "framework/core/world_units.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
 #include "game/flow/hud_draw.h"
@@ -177,7 +178,7 @@ void Game::paintDimmedBackground(Graphics* g) {
     const int32_t timer = objects.s_levelTimer;
     const int64_t e = timer < 0 ? -1 : getTimerElapsed(timer);
     const int32_t f = static_cast<int32_t>(std::min<int64_t>(e * 16384, 8192000) / kDimMs);
-    const int32_t alpha = 128 + ((f * 127) >> 14);
+    const int32_t alpha = 128 + ((f * 127) >> kFixed);
     fillOverlay(alpha << 24);
     drawOverlayRect(g, 0, 0, kScreenWidth, kScreenHeight);
 }
@@ -211,8 +212,8 @@ void Game::updatePanelSlide() {
     const int32_t step = frameTime() * kPanelSpeed / 1000;
     if (v[0] == 1) {
         v[7] -= step;
-        if (v[7] <= (800 - v[6]) << 14) {
-            v[7] = (800 - v[6]) << 14;
+        if (v[7] <= (800 - v[6]) << kFixed) {
+            v[7] = (800 - v[6]) << kFixed;
             v[0] = 2;
         }
     } else if (v[0] == 3) {

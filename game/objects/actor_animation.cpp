@@ -1,6 +1,7 @@
 // Animation choices of actors and level objects: the restart family, the selectors, the
 // operations that wait for an animation's end, and the phase machines of barriers, switches,
 // plates and leader actors, which are animation choices with a few parameter writes.
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr int32_t kHiddenFixed = -1000 << 14;
+constexpr int32_t kHiddenFixed = -1000 << kFixed;
 
 int32_t animationCount(ASprite* sprite) {
     return isNull(sprite) || isNull(sprite->animFrameCount) ? 0 : sprite->animFrameCount->length;

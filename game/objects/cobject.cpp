@@ -1,3 +1,4 @@
+#include "framework/core/world_units.h"
 #include "game/objects/cobject.h"
 
 #include <initializer_list>
@@ -102,7 +103,7 @@ void CObject::CObjectFromInstance(ASpriteInstance* instance, int32_t id, ObjectT
     m_type = type;
     m_params = params;
     if (!isNull(instance)) {
-        m_sortKey = (instance->y >> 14) * 256 + (instance->x >> 14);
+        m_sortKey = (instance->y >> kFixed) * 256 + (instance->x >> kFixed);
     } else {
         mrc::reportError("NullPointer");
     }

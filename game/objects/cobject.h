@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "framework/core/world_units.h"
 #include "game/objects/object_types.h"
 #include "runtime/core/arrays.h"
 
@@ -192,7 +193,7 @@ public:
     static void clinit();
 
     // ---- objects/cobject_boxes.cpp ----
-    static constexpr int32_t kHiddenPosition = -100 << 14;
+    static constexpr int32_t kHiddenPosition = -100 << kFixed;
     // The object's box from its template record, in pixels, and its cell mask.
     struct Box {
         int32_t left, top, width, height, mask;

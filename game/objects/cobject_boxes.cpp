@@ -1,5 +1,6 @@
 // An object's box against the collision cells, placement beside the player, the attached parts
 // that follow an object, the range records and the routes of waypoints.
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
@@ -18,13 +19,8 @@ namespace {
 constexpr int32_t kStandingMask = 0x069A;  // boxes that stand on their position
 constexpr int32_t kCentredMask = 0x26FA;
 constexpr int32_t kSlotMask = 78;
-constexpr int32_t kFixedBits = 14;
-constexpr int32_t kFractionBits = (1 << kFixedBits) - 1;
 
 CObject* listed(ObjectArray* list, int32_t i) { return static_cast<CObject*>(JArray::getRef(list, i)); }
-
-int32_t pixelX(CObject* o) { return o->m_sprite->x >> kFixedBits; }
-int32_t pixelY(CObject* o) { return o->m_sprite->y >> kFixedBits; }
 
 void hide(CObject* part) {
     if (!placed(part)) return;
@@ -132,7 +128,7 @@ bool CObject::isPlatformOnScreen() {
     if (m_type != ObjectType::kEmitter || param(PARAM_MODE) != 1 || isNull(m_sprite)) return false;
     const int32_t hw = param(1), hh = param(2);
     const int32_t left = pixelX(this) - hw, top = pixelY(this) - hh;
-    const int32_t viewX = Game::mathStatics.s_cameraX >> kFixedBits, viewY = Game::mathStatics.s_cameraY >> kFixedBits;
+    const int32_t viewX = Game::mathStatics.s_cameraX >> kFixed, viewY = Game::mathStatics.s_cameraY >> kFixed;
     return left <= viewX + Game::kScreenWidth && left + 2 * hw >= viewX && top <= viewY + Game::kScreenHeight &&
            top + 2 * hh >= viewY;
 }
@@ -176,8 +172,8 @@ bool CObject::placeOtherBeside(CObject* other, bool testOnly) {
         statics.s_anchorY = m_sprite->y;
         statics.s_inputDirection = statics.s_moveDirection = facing;
         other->setParam(PARAM_FACING, otherFacing);
-        other->m_sprite->x = (slotX + w / 2) << kFixedBits;
-        other->m_sprite->y = m_sprite->y & ~kFractionBits;
+        other->m_sprite->x = (slotX + w / 2) << kFixed;
+        other->m_sprite->y = m_sprite->y & ~kFraction;
     };
     if (!leftBlocked)
         turn(kLeft, kRight, leftSlot);
@@ -201,8 +197,8 @@ bool CObject::snapToTileEdge(int32_t direction, int32_t maxStep, CObject* other)
         target = half + edge / 32 * 32 - kw;
     }
     const int32_t x = m_sprite->x;
-    const int32_t step = Game::min(Game::abs((target << kFixedBits) - x), maxStep);
-    m_sprite->x = target << kFixedBits;
+    const int32_t step = Game::min(Game::abs((target << kFixed) - x), maxStep);
+    m_sprite->x = target << kFixed;
     const bool blocked = hitTestRect(16);
     m_sprite->x = x;
     if (blocked) return false;
@@ -226,14 +222,14 @@ bool CObject::moveTowardsRangeBase(bool fromOwn, int32_t duration) {
     const int32_t baseX = JArray::getShort(rangeRecord(base), 0);
     const int32_t target = fromOwn ? baseX : ownX, origin = fromOwn ? ownX : baseX;
     const auto frameTime = static_cast<int32_t>(Game::stateStatics.s_frameTime);
-    int32_t step = mrc::jdiv((param(PARAM_FACING) * frameTime) << kFixedBits, duration);
+    int32_t step = mrc::jdiv((param(PARAM_FACING) * frameTime) << kFixed, duration);
     if (origin > target) step = -step;
     const int32_t x = part->m_sprite->x;
-    if ((target - ((x + step) >> kFixedBits)) * (target - (x >> kFixedBits)) > 0) {
+    if ((target - ((x + step) >> kFixed)) * (target - (x >> kFixed)) > 0) {
         part->m_sprite->x = x + step;
         return false;
     }
-    part->m_sprite->x = target << kFixedBits;
+    part->m_sprite->x = target << kFixed;
     return true;
 }
 

@@ -1,5 +1,6 @@
 // Direction codes from keys and between objects, the player's ballistic arcs and falls, the two
 // blink pulses, and the per-state animation offsets of the player.
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
 #include "game/flow/object_list_statics.h"
@@ -10,7 +11,6 @@
 #include "runtime/core/jarith.h"
 
 using mrc::jdiv;
-
 
 namespace {
 
@@ -33,7 +33,7 @@ void startFallOver(int32_t span) {
     CObject::Statics& s = CObject::statics;
     const int32_t t = span - frameTime();
     s.s_velocityY = 0;
-    s.s_accelY = jdiv(jdiv(s.s_arcHeight * 2000000, t), t) << 14;
+    s.s_accelY = jdiv(jdiv(s.s_arcHeight * 2000000, t), t) << kFixed;
 }
 
 int32_t integrateAxis(int32_t v, int32_t a, int32_t t) {
@@ -68,8 +68,8 @@ int32_t CObject::facingOffsetX(int32_t d) {
     return (d & kRightBit) != 0 ? statics.s_boxOffsetX : statics.s_boxOffsetX - statics.s_boxWidth;
 }
 
-int32_t CObject::negatedItemOffsetX(int32_t v) { return -(itemOffset(0) + v) << 14; }
-int32_t CObject::negatedItemOffsetY(int32_t v) { return -(itemOffset(1) + v) << 14; }
+int32_t CObject::negatedItemOffsetX(int32_t v) { return -(itemOffset(0) + v) << kFixed; }
+int32_t CObject::negatedItemOffsetY(int32_t v) { return -(itemOffset(1) + v) << kFixed; }
 
 int32_t Game::remapKeys(int32_t keys) {
     const int32_t mode = stateStatics.s_playMode;
@@ -88,17 +88,17 @@ int32_t Game::remapKeys(int32_t keys) {
 
 int32_t CObject::directionToObject(CObject* other) {
     if (isNull(m_sprite) || isNull(other) || isNull(other->m_sprite)) return kDown;
-    const int32_t ox = m_sprite->x + (itemOffset(0) << 14);
-    const int32_t oy = m_sprite->y + (itemOffset(1) << 14);
+    const int32_t ox = m_sprite->x + (itemOffset(0) << kFixed);
+    const int32_t oy = m_sprite->y + (itemOffset(1) << kFixed);
     int32_t tx = other->m_sprite->x, ty = other->m_sprite->y;
     if (other->m_type == ObjectType::kActor) {
         auto* records = static_cast<ObjectArray*>(JArray::getRef(Game::motionTables.s_kindBoxes, other->param(PARAM_KIND)));
         const int32_t record = Game::stateStatics.s_playMode == 2 ? 1 : 0;
-        tx += (shortOf(records, record, 0) + shortOf(records, record, 2) / 2) << 14;
-        ty += (shortOf(records, record, 1) + shortOf(records, record, 3) / 2) << 14;
+        tx += (shortOf(records, record, 0) + shortOf(records, record, 2) / 2) << kFixed;
+        ty += (shortOf(records, record, 1) + shortOf(records, record, 3) / 2) << kFixed;
     } else if (other->m_type == ObjectType::kHitArea) {
-        tx += (other->param(2) * 16) << 14;
-        ty += (other->param(3) * 16) << 14;
+        tx += (other->param(2) * 16) << kFixed;
+        ty += (other->param(3) * 16) << kFixed;
     }
     const int32_t dx = tx - ox, dy = ty - oy;
     if (dy >= dx) return dy >= -dx ? kDown : kLeft;
@@ -120,11 +120,11 @@ int32_t CObject::getAnimForDirection(ObjectType type, CObject* o) {
 void CObject::startArc() {
     Statics& s = statics;
     const int32_t h = s.s_arcHeight, w = s.s_arcDistance;
-    s.s_velocityY = (h * -2000 / 300) << 14;
+    s.s_velocityY = (h * -2000 / 300) << kFixed;
     s.s_accelY = (-s.s_velocityY / 300) * 1000;
     if (w <= 0) return;
     s.s_velocityX = 1638400;
-    s.s_accelX = (w * 2000000 / 900 / 900 - 222) << 14;
+    s.s_accelX = (w * 2000000 / 900 / 900 - 222) << kFixed;
     if (s.s_inputDirection & kLeftBit) {
         s.s_velocityX = -s.s_velocityX;
         s.s_accelX = -s.s_accelX;

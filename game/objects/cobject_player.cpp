@@ -3,6 +3,7 @@
 // interaction and the admission test of player states.
 #include <algorithm>
 
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
 #include "game/flow/object_list_statics.h"
@@ -123,10 +124,12 @@ void CObject::setCinematicPlayerAnim(int32_t code) {
 
 void CObject::setStep(int32_t n) {
     statics.s_stepIndex = n;
-    statics.s_stepSpeed = JArray::getInt(statics.s_stepSpeeds, n) << 14;
+    statics.s_stepSpeed = JArray::getInt(statics.s_stepSpeeds, n) << kFixed;
 }
 
-void CObject::loadStepValue() { statics.s_stepSpeed = JArray::getInt(statics.s_stepSpeeds, statics.s_stepIndex) << 14; }
+void CObject::loadStepValue() {
+    statics.s_stepSpeed = JArray::getInt(statics.s_stepSpeeds, statics.s_stepIndex) << kFixed;
+}
 
 void CObject::setAnchorAtObject(CObject* o) {
     loadStepValue();

@@ -1,5 +1,6 @@
 // The questions the behaviours, the event scripts and the level placement ask of an object: its
 // state tests and the small accessors of its parameters. None allocates.
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
 #include "game/flow/object_list_statics.h"
@@ -205,7 +206,7 @@ bool CObject::isGaugeFull(int32_t k) {
 
 int32_t CObject::getScriptValue() { return Game::getPackedSigned(param(PARAM_KIND), 36); }
 
-int32_t CObject::getParamCellKey() { return (param(2) >> 14) * 256 + (param(1) >> 14); }
+int32_t CObject::getParamCellKey() { return (param(2) >> kFixed) * 256 + (param(1) >> kFixed); }
 
 void CObject::onScriptOpcode169(int32_t /*op*/, int32_t operand) {
     if (operand == 0 && param(18) == 0) Game::setObjectAiMode(this, 1);

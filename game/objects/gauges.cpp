@@ -2,6 +2,7 @@
 // and the release of the timers an object owns.
 #include <algorithm>
 
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
@@ -147,14 +148,14 @@ void CObject::startRefillDisplay(CObject* o) {
     if (isNull(player) || isNull(o->m_sprite)) return;
     const int32_t kind = which == 0 ? 0 : 2;
     const int32_t value = player->getGaugeValue(kind);
-    const int32_t divisor = (player->getGaugeMax(kind) - value) >> 14;
+    const int32_t divisor = (player->getGaugeMax(kind) - value) >> kFixed;
     // A full (or overfull) gauge has nothing to show and no rate to divide by.
     if (divisor <= 0) return;
     const int64_t duration = static_cast<int64_t>(o->m_sprite->getAnimDuration()) * 1000 / 16;
     Statics& s = statics;
     s.s_refillDisplayKind = kind;
     s.s_refillDisplayStart = value;
-    s.s_refillDisplayRate = static_cast<int32_t>((duration << 14) / divisor);
+    s.s_refillDisplayRate = static_cast<int32_t>((duration << kFixed) / divisor);
     if (s.s_refillDisplayTimer >= 0) Game::restartTimer(s.s_refillDisplayTimer);
 }
 
@@ -189,7 +190,7 @@ int32_t CObject::getTypeProperty(CObject* o) {
 int32_t Game::objectDepthKey(CObject* o) {
     if (o->m_type == ObjectType::kBarrier && o->param(10) == 5) return 0;
     ASpriteInstance* s = o->m_sprite;
-    return isNull(s) ? 0 : (s->y >> 14) * 256 + (s->x >> 14);
+    return isNull(s) ? 0 : (s->y >> kFixed) * 256 + (s->x >> kFixed);
 }
 
 // ---- Timers an object owns ----

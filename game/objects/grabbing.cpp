@@ -3,6 +3,7 @@
 // on entering and leaving its states. Game thread only.
 #include <cstdint>
 
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
 #include "game/flow/game.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int32_t kFixed = 14;
 constexpr int32_t kGrabAbility = 0x100;
 constexpr int32_t kReach = 32;          // pixels added to every side of the player's box
 constexpr int32_t kHoldRecordField = 29;  // packed: the held object's aux record, -1 none

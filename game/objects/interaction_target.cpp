@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "framework/core/game_math.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
@@ -51,7 +52,8 @@ void Game::selectInteractionTarget() {
     objects.s_selectedObject = nullptr;
     CObject* player = objects.s_player;
     if (isNull(player) || isNull(player->m_sprite)) return;
-    const int32_t px = (player->m_sprite->x >> 14) / kCellPixels, py = (player->m_sprite->y >> 14) / kCellPixels;
+    const int32_t px = (player->m_sprite->x >> kFixed) / kCellPixels,
+                  py = (player->m_sprite->y >> kFixed) / kCellPixels;
     const int32_t facing = CObject::statics.s_inputDirection;
     int32_t best = kFarKey, found = -1;
     // The objects in view that can be interacted with: the frame's special list.
@@ -65,7 +67,7 @@ void Game::selectInteractionTarget() {
             hit = CObject::hitTestDirectional(o, player, facing) != 0;
         } else {
             if (o->m_type == ObjectType::kDelayedTrigger && o->param(14) == 0) continue;
-            const int32_t cx = (o->m_sprite->x >> 14) / kCellPixels, cy = (o->m_sprite->y >> 14) / kCellPixels;
+            const int32_t cx = (o->m_sprite->x >> kFixed) / kCellPixels, cy = (o->m_sprite->y >> kFixed) / kCellPixels;
             int32_t x1 = cx, y1 = cy, x2 = cx, y2 = cy;
             if (o->m_type < ObjectType::kLinkedPart) {  // props and actors by their frame, parts by their cells
                 IntArray* r = o->m_sprite->getRect();
@@ -94,8 +96,8 @@ void Game::selectInteractionTarget() {
     const int32_t fx = (at(f, 0) + at(f, 2)) / 2, fy = at(f, 1);
     ASpriteInstance* marker = hudInstance(kMarkerInstance);
     if (marker == nullptr) return;
-    marker->x = (fx - (mathStatics.s_cameraX >> 14)) << 14;
-    marker->y = (fy - (mathStatics.s_cameraY >> 14)) << 14;
+    marker->x = (fx - (mathStatics.s_cameraX >> kFixed)) << kFixed;
+    marker->y = (fy - (mathStatics.s_cameraY >> kFixed)) << kFixed;
     showAnim(marker, chosen->m_type == ObjectType::kProp || chosen->m_type == ObjectType::kPropCopy ? 0 : 1);
 }
 
@@ -104,7 +106,7 @@ void Game::updateTargetIndicator() {
     CObject* target = isNull(s.s_indicatorTarget) ? nullptr : s.s_indicatorTarget;
     const bool noTarget = target == nullptr || target == objects.s_selectedObject;
     if ((noTarget && s.s_indicatorPointX < 0) || overlayStatics.s_gameState != kGameplay) return;
-    const int32_t cx = mathStatics.s_cameraX >> 14, cy = mathStatics.s_cameraY >> 14;
+    const int32_t cx = mathStatics.s_cameraX >> kFixed, cy = mathStatics.s_cameraY >> kFixed;
     IntArray*& rect = s.s_indicatorRect;
     if (isNull(rect)) rect = mrc::newIntArray(4);
     if (isNull(rect)) return;
@@ -159,7 +161,7 @@ void Game::updateTargetIndicator() {
     }
     ASpriteInstance* arrow = hudInstance(kArrowInstance);
     if (arrow == nullptr) return;
-    arrow->x = ax << 14, arrow->y = ay << 14;
+    arrow->x = ax << kFixed, arrow->y = ay << kFixed;
     if (anim != s.s_indicatorAnim) {
         s.s_indicatorAnim = anim;
         arrow->setAnim(anim);
@@ -175,15 +177,15 @@ void Game::updateCameraTargetOffset(int32_t a, int32_t b) {
     ASpriteInstance* i = target->m_sprite;
     if (target->m_type != ObjectType::kPlayer) {
         IntArray* r = i->getRect();
-        s.s_cameraTargetOffsetX = ((i->x >> 14) - (at(r, 0) + (at(r, 2) - at(r, 0)) / 2)) << 14;
-        s.s_cameraTargetOffsetY = (((i->y >> 14) & 0x3FFFF) - (at(r, 1) + (at(r, 3) - at(r, 1)) / 2)) << 14;
+        s.s_cameraTargetOffsetX = ((i->x >> kFixed) - (at(r, 0) + (at(r, 2) - at(r, 0)) / 2)) << kFixed;
+        s.s_cameraTargetOffsetY = (((i->y >> kFixed) & 0x3FFFF) - (at(r, 1) + (at(r, 3) - at(r, 1)) / 2)) << kFixed;
         return;
     }
     auto* q = mrc::elementOrNull<ShortArray>(motionTables.s_itemOffsets, objects.s_currentItem);
     const int32_t qx = isNull(q) || q->length < 1 ? 0 : q->elements()[0];
     const int32_t qy = isNull(q) || q->length < 2 ? 0 : q->elements()[1];
-    s.s_cameraTargetOffsetX = -(qx + a) << 14;
-    s.s_cameraTargetOffsetY = -(qy + b) << 14;
+    s.s_cameraTargetOffsetX = -(qx + a) << kFixed;
+    s.s_cameraTargetOffsetY = -(qy + b) << kFixed;
 }
 
 // ---- group signals ----
@@ -240,7 +242,7 @@ void CObject::randomizeOffset() {
     // The unsigned high bits of the seed: a negative seed must not put the offset below -20.
     const int32_t value = GameMath::random();
     const int32_t range = param(25) + 20;
-    setParam(24, ((range > 0 ? value % range : 0) - 20) << 14);
+    setParam(24, ((range > 0 ? value % range : 0) - 20) << kFixed);
 }
 
 void CObject::updateInView() {
@@ -266,8 +268,8 @@ void CObject::updateInView() {
 int32_t CObject::probeFront() {
     if (!isNull(statics.s_heldObject) || isNull(m_sprite)) return 0;
     const Statics& s = statics;
-    const int32_t x = (m_sprite->x >> 14) - s.s_boxOffsetX + (s.s_inputDirection == kFaceRight ? s.s_boxWidth : -1);
-    const int32_t y = (m_sprite->y >> 14) - s.s_boxOffsetY;
+    const int32_t x = (m_sprite->x >> kFixed) - s.s_boxOffsetX + (s.s_inputDirection == kFaceRight ? s.s_boxWidth : -1);
+    const int32_t y = (m_sprite->y >> kFixed) - s.s_boxOffsetY;
     if (Game::isBlockedAt(x, y, s.s_playerCollisionMask)) return 1;
     const Game::FlowStatics& f = Game::flowStatics;
     for (int32_t probe = y + kCellPixels - 1; probe < y + s.s_boxHeight; probe += kCellPixels) {

@@ -3,6 +3,7 @@
 // angle and the event scripts' setters. Game thread only.
 #include <cstdint>
 
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
 #include "game/flow/layout_statics.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int32_t kFixed = 14;
 constexpr int32_t kNoEntry = -1;
 // Object parameters.
 constexpr int32_t kHitBits = 1, kRow = 3, kHitPoints = 9, kWeight = 13, kState = 14, kTimer = 15, kLinkBits = 18,

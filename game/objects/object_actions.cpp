@@ -4,6 +4,7 @@
 #include "framework/core/game_math.h"
 #include "framework/core/game_overlay.h"
 #include "framework/core/qxlib.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
@@ -104,7 +105,7 @@ bool CObject::testActionArea(CObject* actor, CObject* target, int32_t action, in
     ShortArray* record = shortRow(groupActions(group), action);
     if (isNull(record)) return false;
     ShortArray* anchor = shortRow(Game::levelSetup.s_kindAnchors, group);
-    const ActionRect r = placeActionRect(actor->m_sprite->x >> 14, actor->m_sprite->y >> 14, shortAt(anchor, 0),
+    const ActionRect r = placeActionRect(actor->m_sprite->x >> kFixed, actor->m_sprite->y >> kFixed, shortAt(anchor, 0),
                                          shortAt(anchor, 1), record, actor->param(PARAM_FACING));
     return resolveContact(actor, target, nullptr, mode, r.x, r.y, r.w, r.h, 0) != 0;
 }
@@ -114,7 +115,7 @@ bool CObject::testPlayerActionArea(CObject* o, ObjectArray* list, int32_t count,
     ShortArray* record = shortRow(itemActions(), action);
     if (isNull(record)) return false;
     ShortArray* anchor = shortRow(Game::motionTables.s_itemOffsets, Game::objects.s_currentItem);
-    const ActionRect r = placeActionRect(o->m_sprite->x >> 14, o->m_sprite->y >> 14, shortAt(anchor, 0),
+    const ActionRect r = placeActionRect(o->m_sprite->x >> kFixed, o->m_sprite->y >> kFixed, shortAt(anchor, 0),
                                          shortAt(anchor, 1), record, statics.s_inputDirection);
     return resolveContact(o, nullptr, list, count, r.x, r.y, r.w, r.h, 1) != 0;
 }
@@ -371,5 +372,5 @@ void Game::killObject(CObject* o) {
 void CObject::advanceStep(CObject* o) {
     if (o->param(17) >= o->param(5) || o->param(18) >= o->param(4)) return;
     o->setParam(0, 1);
-    Game::runSequence(o->m_params, o->m_sprite->x >> 14, o->m_sprite->y >> 14);
+    Game::runSequence(o->m_params, o->m_sprite->x >> kFixed, o->m_sprite->y >> kFixed);
 }

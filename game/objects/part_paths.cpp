@@ -3,6 +3,7 @@
 // effect instances.
 #include <cstdint>
 
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
@@ -63,7 +64,7 @@ void CObject::buildPartPaths() {
                 const int32_t frame = sprite->getAnimFrameId(a, f);
                 JArray* entry = rangeRow(row + f);
                 JArray::setShort(entry, 0, x + w / 2 + sprite->getFModuleOffsetX(frame, j));
-                JArray::setShort(entry, 1, sprite->getFrameDataShort(frame, j) + h / 2 + (y >> 14));
+                JArray::setShort(entry, 1, sprite->getFrameDataShort(frame, j) + h / 2 + (y >> kFixed));
             }
             for (int32_t f = 0; f < n; ++f) {
                 JArray* entry = rangeRow(row + f);

@@ -1,5 +1,6 @@
 // The player's animation from its state, parameter, facing and item over the two-sprite set;
 // the facing from the requested direction; the step speeds taken from animation durations.
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
@@ -64,7 +65,7 @@ int32_t actionAnim(int32_t d, int32_t p) {
 }
 
 // Speed in fixed point per second for `dist` pixels over `t` ms, scaled as the player's steps are.
-int32_t speedOver(int32_t dist, int32_t t) { return t == 0 ? 0 : mrc::jdiv(dist << 14, t) * 1000; }
+int32_t speedOver(int32_t dist, int32_t t) { return t == 0 ? 0 : mrc::jdiv(dist << kFixed, t) * 1000; }
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // direction, ledges beneath the box, runs of blocked cells and the side-step that slides a blocked
 // move around a corner. All probes go through Game's cell tests, which leave the grid selection
 // as they found it.
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
 #include "game/flow/game.h"
@@ -31,7 +32,7 @@ PlayerBox playerBoxAtPixels(int32_t x, int32_t y) {
 
 PlayerBox playerBoxAt(CObject* o) {
     if (isNull(o) || isNull(o->m_sprite)) return {};
-    return playerBoxAtPixels(o->m_sprite->x >> 14, o->m_sprite->y >> 14);
+    return playerBoxAtPixels(o->m_sprite->x >> kFixed, o->m_sprite->y >> kFixed);
 }
 
 bool boxBlocked(const PlayerBox& b, int32_t mask) {
@@ -93,7 +94,7 @@ bool Game::isRectBlocked(int32_t x, int32_t y, int32_t w, int32_t h, int32_t mas
 
 bool Game::isTileMaskAt(CObject* o) {
     if (isNull(o) || isNull(o->m_sprite)) return false;
-    return isBlockedAt(o->m_sprite->x >> 14, o->m_sprite->y >> 14, 0x2020);
+    return isBlockedAt(o->m_sprite->x >> kFixed, o->m_sprite->y >> kFixed, 0x2020);
 }
 
 // ---- edges and directions ----
@@ -113,8 +114,8 @@ bool CObject::collidesInDirection(CObject* o, int32_t direction, int32_t mask, i
 int32_t CObject::hitTestDirectional(CObject* object, CObject* attacker, int32_t direction) {
     if ((direction & 0xF79E) == 0 || isNull(object) || isNull(object->m_sprite)) return 0;
     if (!collidesInDirection(attacker, direction, kHeavyBit, 32, false)) return 0;
-    return Game::computeBorderDistance(attacker, direction, 16, object->m_sprite->x >> 14, object->m_sprite->y >> 14,
-                                       object->param(2) * 32, object->param(3) * 32)
+    return Game::computeBorderDistance(attacker, direction, 16, object->m_sprite->x >> kFixed,
+                                       object->m_sprite->y >> kFixed, object->param(2) * 32, object->param(3) * 32)
                ? 1
                : 0;
 }
@@ -153,7 +154,7 @@ void CObject::probeBoxShifted(CObject* o, int32_t direction) {
     if (isNull(o) || isNull(o->m_sprite)) return;
     ASpriteInstance* s = o->m_sprite;
     const int32_t x = s->x, y = s->y;
-    constexpr int32_t kCell = 32 << 14;
+    constexpr int32_t kCell = 32 << kFixed;
     Game::clearTarget(o);
     if (direction & 0x1010)
         s->x += kCell;
@@ -201,9 +202,9 @@ int32_t CObject::snapBeyondEdge(CObject* o) {
     const int32_t edge = Game::tileToPixelX(Game::pixelToTileX(c));
     const int32_t facing = o->param(PARAM_FACING);
     if (facing == kRight)
-        o->m_sprite->x = (edge - b.width + statics.s_boxOffsetX) << 14;
+        o->m_sprite->x = (edge - b.width + statics.s_boxOffsetX) << kFixed;
     else if (facing == kLeft)
-        o->m_sprite->x = (edge + 32 + statics.s_boxOffsetX) << 14;
+        o->m_sprite->x = (edge + 32 + statics.s_boxOffsetX) << kFixed;
     return edge;
 }
 
@@ -213,7 +214,7 @@ bool CObject::canStandAfterStep(CObject* o, int32_t state, int32_t facing) {
     bool free = !isBoxBlocked(o);
     const PlayerBox b = playerBoxAt(o);
     if (free && state == 5 && b.placed) {
-        const int32_t x = o->m_sprite->x >> 14;
+        const int32_t x = o->m_sprite->x >> kFixed;
         const int32_t left = facing == kRight ? x : x - b.width;
         free = !Game::scanAreaBlocked(left, b.top, b.width, b.height, statics.s_playerCollisionMask);
     }
@@ -253,10 +254,10 @@ void CObject::snapToCellEdge(CObject* o, int32_t direction) {
     if (!b.placed) return;
     if (direction == kRight) {
         const int32_t e = Game::findOnScreenObject(b.left + b.width - 32, b.top + b.height, 1, 0, 0);
-        o->m_sprite->x = (e + 32 - b.width + statics.s_boxOffsetX) << 14;
+        o->m_sprite->x = (e + 32 - b.width + statics.s_boxOffsetX) << kFixed;
     } else if (direction == kLeft) {
         const int32_t e = Game::findOnScreenObject(b.left + 32, b.top + b.height, 1, 1, 0);
-        o->m_sprite->x = (e + statics.s_boxOffsetX) << 14;
+        o->m_sprite->x = (e + statics.s_boxOffsetX) << kFixed;
     }
 }
 

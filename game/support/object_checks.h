@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/objects/cobject.h"
 #include "runtime/core/arrays.h"
@@ -13,3 +14,7 @@ inline bool placed(CObject* o) { return !isNull(o) && !isNull(o->m_sprite); }
 
 // Entry i of an object list; null outside the list or for an empty or freed entry.
 inline CObject* entry(ObjectArray* list, int32_t i) { return mrc::elementOrNull<CObject>(list, i); }
+
+// A placed object's position in whole pixels.
+inline int32_t pixelX(CObject* o) { return toPixels(o->m_sprite->x); }
+inline int32_t pixelY(CObject* o) { return toPixels(o->m_sprite->y); }

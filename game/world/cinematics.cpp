@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
@@ -109,7 +110,7 @@ int32_t runKeyFrame(int32_t track, int32_t pos) {
         CObject* actor = actorOf(track);  // an event script may have changed the list
         switch (op) {
             case 21:
-                Game::placeObject(actor, s16(args) << 14, s16(args + 2) << 14);
+                Game::placeObject(actor, s16(args) << kFixed, s16(args + 2) << kFixed);
                 break;
             case 22:
                 if (actor != nullptr) setActorAnim(actor, s16(args), true);
@@ -121,8 +122,8 @@ int32_t runKeyFrame(int32_t track, int32_t pos) {
             case 37: Game::runCinematicScript(s16(args)); break;
             case 41:
                 if (actor != nullptr && !isNull(actor->m_sprite)) {
-                    actor->m_sprite->x = s16(args) << 14;
-                    actor->m_sprite->y = s16(args + 2) << 14;
+                    actor->m_sprite->x = s16(args) << kFixed;
+                    actor->m_sprite->y = s16(args + 2) << kFixed;
                 }
                 break;
             case 42:
@@ -146,8 +147,8 @@ void prepareMotion(int32_t track, int32_t pos) {
     // A key frame that is already due runs at once; the divisor stays positive for it.
     int32_t span = u16(pos) * Game::kCineTimeUnitMs - clock + 1;
     if (span < 1) span = 1;
-    setTrackInt(cs().s_cineTrackVx, track, ((s16(pos + 4) << 14) - actor->m_sprite->x) / span);
-    setTrackInt(cs().s_cineTrackVy, track, ((s16(pos + 6) << 14) - actor->m_sprite->y) / span);
+    setTrackInt(cs().s_cineTrackVx, track, ((s16(pos + 4) << kFixed) - actor->m_sprite->x) / span);
+    setTrackInt(cs().s_cineTrackVy, track, ((s16(pos + 6) << kFixed) - actor->m_sprite->y) / span);
 }
 
 // A type-5 actor shows an action animation: any of the four of an action b of its kind's

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "framework/core/game_math.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
@@ -196,7 +197,7 @@ After runImmediate(int32_t op, int32_t pos, bool skip) {
         case 139: Game::removeSelectableItem(o(0)); break;
         case 140:
             if (present(l.s_player)) {
-                CObject::addToGauge(l.s_player, o(0), o(1) << 14);
+                CObject::addToGauge(l.s_player, o(0), o(1) << kFixed);
                 if (l.s_player->param(13) < 1) setPlayerState(6);
             }
             break;

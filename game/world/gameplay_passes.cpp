@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "framework/core/game_timers.h"
+#include "framework/core/world_units.h"
 #include "framework/sound/sound_manager.h"
 #include "framework/sprite/sprite_instance.h"
 #include "framework/tiles/game_tiles.h"
@@ -42,9 +43,9 @@ constexpr int32_t kUpKeys = 0x102, kDownKeys = 0x4004;
 constexpr int32_t kCameraLocked = 99, kCameraHold = 4;
 constexpr int32_t kFull = 100;  // the scroll factors' and the progress' whole
 // The transfer sequence, in 14-bit fixed point: the platform offset's bounds and speeds per second.
-constexpr int32_t kOffsetLow = 50 << 14, kOffsetHigh = 100 << 14;
-constexpr int32_t kOffsetSpeed = 230 << 14, kClimbSpeed = 170 << 14;
-constexpr int32_t kCellDrop = 32 << 14;
+constexpr int32_t kOffsetLow = 50 << kFixed, kOffsetHigh = 100 << kFixed;
+constexpr int32_t kOffsetSpeed = 230 << kFixed, kClimbSpeed = 170 << kFixed;
+constexpr int32_t kCellDrop = 32 << kFixed;
 constexpr int32_t kReturnMoveMs = 300;
 // Elements of s_trackState (the scene effect's parameters).
 constexpr int32_t kTrackTarget = 0, kTrackOffset = 3, kTrackFar = 5, kTrackScale = 6, kTrackReturn = 11;
@@ -234,8 +235,8 @@ void Game::updateGameplay(int32_t skipKeys) {
     int32_t& layers = GameTiles::tileStatics.mapLayerCount;
     const int32_t saved = layers;
     if (layers > 1 && (fx != kFull || fy != kFull)) layers = 1;
-    repaintMapBuffer(levelView.s_mapLayers, stateStatics.s_sprites, jdiv((mathStatics.s_cameraX >> 14) * fx, kFull),
-                     jdiv((mathStatics.s_cameraY >> 14) * fy, kFull));
+    repaintMapBuffer(levelView.s_mapLayers, stateStatics.s_sprites, jdiv((mathStatics.s_cameraX >> kFixed) * fx, kFull),
+                     jdiv((mathStatics.s_cameraY >> kFixed) * fy, kFull));
     layers = saved;
 }
 
@@ -355,10 +356,10 @@ void Game::transferMoveStep(bool direction) {
     if (!isNull(p) && !isNull(p->m_sprite)) {
         // The pan's area reaches from the target line to the player: a player below the camera's
         // area falls out of the level, and one on its way up to the line is still below it.
-        const int32_t y = p->m_sprite->getY(), line = track(kTrackTarget) >> 14;
+        const int32_t y = p->m_sprite->getY(), line = track(kTrackTarget) >> kFixed;
         setCameraOnObject(p->m_sprite->getX(), std::min(y, line), 1, std::abs(y - line) + 1, 1, 0, 0);
     }
-    const int32_t percent = jdiv(((offset >> 14) - 50) * kFull, 50);
+    const int32_t percent = jdiv(((offset >> kFixed) - 50) * kFull, 50);
     setTrack(kTrackScale, kOffsetHigh + static_cast<int32_t>(static_cast<int64_t>(track(kTrackFar) - kOffsetHigh) *
                                                              (kFull - percent) / kFull));
     if (offset != (direction ? kOffsetLow : kOffsetHigh)) return;
@@ -410,7 +411,7 @@ void Game::transferReturnStep() {
         storeGrab(CObject::kDown);
         setPlayerState(0, CObject::statics.s_playerStateParam, p);
         CObject::setPlayerBox(p, false);
-        if (!isNull(p) && !isNull(p->m_sprite)) p->m_sprite->y -= footOffset() << 14;
+        if (!isNull(p) && !isNull(p->m_sprite)) p->m_sprite->y -= footOffset() << kFixed;
         setSubstate(0);
     } else {
         stateStatics.s_playMode = kSideView;

@@ -4,6 +4,7 @@
 // event-script call stack's pop.
 #include <algorithm>
 
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
 #include "game/flow/game_table_statics.h"
@@ -84,10 +85,10 @@ void Game::clampCameraToArea() {
     LevelDataStatics& s = levelData;
     if (s.s_cameraAreaActive == 0 || length(s.s_cameraArea) < 4) return;
     IntArray* insets = s.s_viewInsets;
-    const int32_t viewW = (kViewWidth - value(insets, 2)) << 14, viewH = (kViewHeight - value(insets, 3)) << 14;
+    const int32_t viewW = (kViewWidth - value(insets, 2)) << kFixed, viewH = (kViewHeight - value(insets, 3)) << kFixed;
     ShortArray* a = s.s_cameraArea;
-    const int32_t x = JArray::getShort(a, 0) << 14, y = JArray::getShort(a, 1) << 14;
-    const int32_t w = JArray::getShort(a, 2) << 14, h = JArray::getShort(a, 3) << 14;
+    const int32_t x = JArray::getShort(a, 0) << kFixed, y = JArray::getShort(a, 1) << kFixed;
+    const int32_t w = JArray::getShort(a, 2) << kFixed, h = JArray::getShort(a, 3) << kFixed;
     mathStatics.s_cameraX = clampAxis(mathStatics.s_cameraX, x, w, viewW);
     mathStatics.s_cameraY = clampAxis(mathStatics.s_cameraY, y, h, viewH);
 }

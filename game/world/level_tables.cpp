@@ -7,6 +7,7 @@
 #include <tuple>
 #include <utility>
 
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
@@ -287,7 +288,7 @@ void Game::updateDoors(ObjectArray* list) {
             continue;
         ASpriteInstance* s = door->m_sprite;
         ObjectArray* rooms = objects.s_layerObjects;
-        CObject* room = findObjectInRange(s->x >> 14, s->y >> 14, rooms, 0, length(rooms), false, true);
+        CObject* room = findObjectInRange(s->x >> kFixed, s->y >> kFixed, rooms, 0, length(rooms), false, true);
         if (isNull(room) || room->m_type != ObjectType::kTileLayer || isNull(room->m_sprite)) continue;
         addLayerMember(door, room->param(kRoomMembers));
         // Floored, so that a door left of or above the room's origin keeps to the cell it is in.
@@ -315,7 +316,7 @@ bool Game::offsetByDirection(int32_t x, int32_t y, int32_t direction, int32_t w,
 
 int32_t Game::findOnScreenObject(int32_t x, int32_t y, int32_t option, int32_t smallest, int32_t vertical) {
     const FlowStatics& f = flowStatics;
-    const int32_t cameraX = mathStatics.s_cameraX >> 14, cameraY = mathStatics.s_cameraY >> 14;
+    const int32_t cameraX = mathStatics.s_cameraX >> kFixed, cameraY = mathStatics.s_cameraY >> kFixed;
     const bool inView = cameraX <= x && x < cameraX + kScreenWidth && cameraY <= y && y < cameraY + kScreenHeight;
     ObjectArray* candidates = inView ? f.s_frameObjects : objects.s_layerObjects;
     const int32_t count = inView ? std::min(f.s_frameObjectCount, length(f.s_frameObjects)) : length(candidates);
@@ -350,7 +351,7 @@ void stampCells(ObjectArray* stamps) {
     for (int32_t i = 0; i < length(stamps); ++i) {
         auto* o = mrc::elementOrNull<CObject>(stamps, i);
         if (o == nullptr || isNull(o->m_sprite) || o->param(kWidth) <= 0 || o->param(kHeight) <= 0) continue;
-        const int32_t x = o->m_sprite->x >> 14, y = o->m_sprite->y >> 14;
+        const int32_t x = o->m_sprite->x >> kFixed, y = o->m_sprite->y >> kFixed;
         const int32_t bits = (o->param(kValue) << kHeightShift) & kHeightBits;
         ObjectArray* grid = Game::grids.s_currentGrid;
         const int32_t lastColumn = std::min(Game::pixelToTileX(lastPixel(x, o->param(kWidth))), length(grid) - 1);
@@ -487,14 +488,14 @@ void Game::initPlayerParams(IntArray* params) {
     // indexed by it.
     const int32_t row = std::max(valueInside(params, CObject::kPlayerBoxIndex), 0);
     setInside(params, CObject::kPlayerBoxIndex, row);
-    const int32_t health = kindValue(row, kHealthColumn) << 14, power = kindValue(row, kPowerColumn) << 14;
+    const int32_t health = kindValue(row, kHealthColumn) << kFixed, power = kindValue(row, kPowerColumn) << kFixed;
     setInside(params, kHealth, health);
     setInside(params, kHealthMax, health);
     setInside(params, kPower, power);
     setInside(params, kPowerMax, power);
     setInside(params, kCharge, 0);
     setInside(params, kPoints, 0);
-    setInside(params, kPointsMax, valueInside(params, kPointsMax) << 14);
+    setInside(params, kPointsMax, valueInside(params, kPointsMax) << kFixed);
 }
 
 void Game::markParam11(IntArray* params) {
@@ -610,7 +611,7 @@ bool Game::popupActive(Graphics* g) {
 
 void CObject::touches(CObject* a, CObject* b) {
     if (isNull(a) || isNull(a->m_sprite) || isNull(b) || isNull(b->m_sprite)) return;
-    const int32_t dx = (b->m_sprite->x - a->m_sprite->x) >> 14, dy = (b->m_sprite->y - a->m_sprite->y) >> 14;
+    const int32_t dx = (b->m_sprite->x - a->m_sprite->x) >> kFixed, dy = (b->m_sprite->y - a->m_sprite->y) >> kFixed;
     const bool vertical = std::abs(dx) < std::abs(dy);
     a->setParam(PARAM_FACING, vertical ? (dy < 0 ? kUp : kDown) : (dx < 0 ? kLeft : kRight));
     selectAnimByState(a, -1);
@@ -644,9 +645,9 @@ void CObject::followPathStep(int32_t x, int32_t y) {
             case 2: std::tie(ux, uy) = std::pair(uy, -ux); break;
             default: break;
         }
-        const int32_t gx = (x >> 14) + static_cast<int32_t>(static_cast<int64_t>(ux) * reach >> 14);
-        const int32_t gy = (y >> 14) + static_cast<int32_t>(static_cast<int64_t>(uy) * reach >> 14);
-        setParam(kRoute, Game::requestRoute(m_sprite->x >> 14, m_sprite->y >> 14, param(PARAM_FACING), gx, gy));
+        const int32_t gx = (x >> kFixed) + static_cast<int32_t>(static_cast<int64_t>(ux) * reach >> kFixed);
+        const int32_t gy = (y >> kFixed) + static_cast<int32_t>(static_cast<int64_t>(uy) * reach >> kFixed);
+        setParam(kRoute, Game::requestRoute(m_sprite->x >> kFixed, m_sprite->y >> kFixed, param(PARAM_FACING), gx, gy));
         return;
     }
     const int32_t px = Game::getPathPointX(route), py = Game::getPathPointY(route);
@@ -660,6 +661,6 @@ void CObject::followPathStep(int32_t x, int32_t y) {
         return;
     }
     if (inCell) return;
-    moveToPoint(px << 14, py << 14, 0);
+    moveToPoint(px << kFixed, py << kFixed, 0);
     stepAlongVelocity(Game::getPackedShort(param(PARAM_KIND), kSpeedColumn));
 }

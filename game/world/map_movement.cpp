@@ -3,6 +3,7 @@
 // fixed point (14 bits) on the sprite instance; boxes and cells are in pixels.
 #include <cstdlib>
 
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
 #include "game/flow/game.h"
@@ -14,12 +15,9 @@
 
 namespace {
 
-constexpr int32_t kFixed = 14;
 constexpr int32_t kHorizontal = 0x1418, kVertical = 0x4106;
 constexpr int32_t kToRight = 0x1010, kToLeft = 0x408, kToBottom = 0x4004, kToTop = 0x102;
 constexpr int32_t kAhead = 0x200000;
-
-int32_t px(int32_t fixed) { return fixed >> kFixed; }
 
 // The world grid's size in pixels, fixed point: an axis that is not moved starts at it, so it never
 // counts as the nearer move.
@@ -55,20 +53,20 @@ int32_t stepAlongArc(CObject* o, int32_t mask, int32_t step, bool moveX, int32_t
         if (step > room) step = static_cast<int32_t>(room);
         m.s_climbAxisPos += step;
         if (moveX) o->m_sprite->x += step;
-        u = px(m.s_climbAxisPos) - m.s_moveExtentX / 2 - px(m.s_climbStartX);
+        u = toPixels(m.s_climbAxisPos) - m.s_moveExtentX / 2 - toPixels(m.s_climbStartX);
         return kToRight;
     }
     const int64_t room = int64_t{m.s_climbAxisPos} - (int64_t{m.s_climbStartX} - extent);
     if (step > room) step = static_cast<int32_t>(room);
     m.s_climbAxisPos -= step;
     if (moveX) o->m_sprite->x -= step;
-    u = px(m.s_climbStartX) - m.s_moveExtentX / 2 - px(m.s_climbAxisPos);
+    u = toPixels(m.s_climbStartX) - m.s_moveExtentX / 2 - toPixels(m.s_climbAxisPos);
     return kToLeft;
 }
 
 int32_t arcDistance() {
     const MapMovementStatics& m = Game::mapMovement;
-    return std::abs(px(m.s_climbAxisPos - m.s_climbStartX));
+    return std::abs(toPixels(m.s_climbAxisPos - m.s_climbStartX));
 }
 
 }  // namespace
@@ -78,7 +76,7 @@ int32_t arcDistance() {
 bool CObject::canMoveTo(CObject* o, int32_t a, int32_t c, int32_t w, int32_t h, int32_t flags) {
     if (isNull(o) || isNull(o->m_sprite)) return false;
     const int32_t mask = flags & ~0x10000;
-    const int32_t x = px(o->m_sprite->x), y = px(o->m_sprite->y);
+    const int32_t x = toPixels(o->m_sprite->x), y = toPixels(o->m_sprite->y);
     const int32_t left = x - a, top = y - c, bottom = top + h;
     if (Game::scanRowBlockedTo(left, bottom, w, 0, kToBottom, mask)) return false;
     if (!Game::scanRowBlockedFrom(left, bottom, w, 0, kToBottom, mask)) return true;
@@ -115,7 +113,7 @@ int32_t CObject::clampMoveToBlocked(CObject* o, int32_t a, int32_t c, int32_t w,
     if (isNull(o) || isNull(o->m_sprite)) return mask;
     ASpriteInstance* s = o->m_sprite;
     const int32_t oldX = s->x, oldY = s->y;
-    const int32_t left = px(oldX) - a, top = px(oldY) - c;
+    const int32_t left = toPixels(oldX) - a, top = toPixels(oldY) - c;
     int32_t dx = worldSpan(false), dy = worldSpan(true);
     int32_t newX = oldX, newY = oldY;
 
@@ -228,7 +226,7 @@ int32_t Game::clampPlayerMoveAlt(CObject* o, int32_t mask, int32_t step, int32_t
     const MapMovementStatics& m = mapMovement;
     const CObject::Statics& s = CObject::statics;
     ASpriteInstance* sprite = o->m_sprite;
-    const int32_t x = px(sprite->x), y = px(sprite->y);
+    const int32_t x = toPixels(sprite->x), y = toPixels(sprite->y);
     int32_t tx = x, ty = y;
     if (mask & kToRight) tx = s.s_boxOffsetX - s.s_boxWidth + m.s_chainTargetX - 16;
     else if (mask & kToLeft) tx = s.s_boxOffsetX + m.s_chainTargetX + 16;
@@ -259,8 +257,8 @@ void Game::initCameraFromObject(CObject* o) {
     const int32_t x = o->m_sprite->x, y = o->m_sprite->y;
     m.s_climbStartX = m.s_climbAxisPos = x;
     m.s_arcStartY = y;
-    m.s_moveExtentX = std::abs(m.s_chainTargetX - px(x)) + 128;
-    m.s_moveExtentY = m.s_chainTargetY - px(y) + 192;
+    m.s_moveExtentX = std::abs(m.s_chainTargetX - toPixels(x)) + 128;
+    m.s_moveExtentY = m.s_chainTargetY - toPixels(y) + 192;
     CObject::statics.s_stepSpeed = ((m.s_moveExtentX << kFixed) / 500) * 1000;
 }
 
@@ -272,9 +270,9 @@ void Game::setDelayFromValue(int32_t, int32_t v) {
 bool Game::canMoveInDirection(CObject* o, int32_t mask) {
     if (isNull(o) || isNull(o->m_sprite)) return false;
     // The run start is kept in fixed point with the player's other anchors; compared in pixels.
-    const int32_t startX = px(CObject::statics.s_anchorX), startY = px(CObject::statics.s_anchorY);
+    const int32_t startX = toPixels(CObject::statics.s_anchorX), startY = toPixels(CObject::statics.s_anchorY);
     ASpriteInstance* s = o->m_sprite;
-    const int32_t x = px(s->x), y = px(s->y);
+    const int32_t x = toPixels(s->x), y = toPixels(s->y);
     switch (mask) {
         case kToRight:
             if (x < startX + 32) return false;
@@ -300,7 +298,7 @@ bool Game::computeBorderDistance(CObject* o, int32_t mask, int32_t reach, int32_
                                  int32_t rh) {
     if (isNull(o) || isNull(o->m_sprite)) return false;
     const CObject::Statics& s = CObject::statics;
-    const int32_t x = px(o->m_sprite->x), y = px(o->m_sprite->y);
+    const int32_t x = toPixels(o->m_sprite->x), y = toPixels(o->m_sprite->y);
     int32_t probeX, probeY;
     switch (mask) {
         case kToLeft:

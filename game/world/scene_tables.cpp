@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
 #include "game/actors/player_statics.h"
@@ -412,7 +413,7 @@ void Game::alignRangeRecords() {
     ObjectArray* records = tables.s_rangeEntries;
     if (isNull(records)) return;
     auto* owner = static_cast<CObject*>(overlayStatics.currentRoom);
-    const int32_t originX = isNull(owner) || isNull(owner->m_sprite) ? 0 : owner->m_sprite->x >> 14;
+    const int32_t originX = isNull(owner) || isNull(owner->m_sprite) ? 0 : owner->m_sprite->x >> kFixed;
     const int32_t n = records->length;
     for (int32_t i = 0; i < n; ++i) {
         JArray* r = row(records, i);

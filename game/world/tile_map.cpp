@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
@@ -134,8 +135,8 @@ void origin(int32_t& x, int32_t& y) {
     auto* owner = static_cast<CObject*>(Game::overlayStatics.currentRoom);
     x = y = 0;
     if (isNull(owner) || isNull(owner->m_sprite)) return;
-    x = owner->m_sprite->x >> 14;
-    y = owner->m_sprite->y >> 14;
+    x = owner->m_sprite->x >> kFixed;
+    y = owner->m_sprite->y >> kFixed;
 }
 
 // Drops the palette's module images that `used` does not mark and builds the marked ones it lacks:

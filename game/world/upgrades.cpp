@@ -4,6 +4,7 @@
 // Integer arithmetic throughout, divisions truncating toward zero. Game thread only.
 #include <algorithm>
 
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/player_statics.h"
 #include "game/flow/game.h"
@@ -27,7 +28,6 @@ constexpr int32_t kItemEffectSlots = 7;
 constexpr int32_t kColumns = 2;
 constexpr int32_t kHudLayout = 6, kFirstStepsElement = 9;  // the HUD layout's elements 9 and 10
 constexpr int32_t kPointsMax = 19;                          // the player's points maximum, fixed point
-constexpr int32_t kFixed = 14;
 
 bool isUpgrade(int32_t kind, int32_t column) {
     return kind >= 0 && kind < kUpgradeKinds && column >= 0 && column < kColumns;
@@ -76,8 +76,8 @@ int32_t Game::computeViewCenter() {
     p.s_powerBarStep = tables.s_counterB / 10 / 2;
     if (CObject* player = objects.s_player; !isNull(player)) {
         const int32_t row = player->param(CObject::kPlayerBoxIndex);
-        player->setParam(CObject::kPlayerHealthMax, (getPackedShort(row, 3) + 50 * p.s_healthBarStep) << 14);
-        player->setParam(CObject::kPlayerPowerMax, (getPackedShort(row, 5) + 50 * p.s_powerBarStep) << 14);
+        player->setParam(CObject::kPlayerHealthMax, (getPackedShort(row, 3) + 50 * p.s_healthBarStep) << kFixed);
+        player->setParam(CObject::kPlayerPowerMax, (getPackedShort(row, 5) + 50 * p.s_powerBarStep) << kFixed);
     }
     return 50;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
 #include "game/flow/flow_statics.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr int32_t kFixed = 14;
 constexpr int32_t kLayerKey = 123680;  // after every key of the ground layer
 constexpr int32_t kHangingState = 12;
 
