@@ -10,3 +10,7 @@ inline constexpr int32_t kFraction = (1 << kFixed) - 1;
 
 // Whole pixels of a fixed-point position (rounded down).
 inline constexpr int32_t toPixels(int32_t fixed) { return fixed >> kFixed; }
+
+// The map and the collision grids are made of square cells of kCell pixels.
+inline constexpr int32_t kCellShift = 5;
+inline constexpr int32_t kCell = 1 << kCellShift;

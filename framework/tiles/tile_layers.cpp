@@ -3,6 +3,7 @@
 
 #include "framework/core/game_base.h"
 #include "framework/core/game_hooks.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "framework/tiles/game_tiles.h"
@@ -18,7 +19,6 @@ namespace {
 
 using Graphics = javax_microedition_lcdui_Graphics;
 using Image = javax_microedition_lcdui_Image;
-constexpr int32_t kCell = GameTiles::kCell;
 
 void report(const char* tag) { mrc::ApplicationImpl::getApplication()->reportError(tag); }
 int32_t lengthOf(const JArray* a) { return isNull(a) || !a->data ? 0 : a->length; }

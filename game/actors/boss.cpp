@@ -194,7 +194,7 @@ void CObject::bossApproach(int32_t range) {
 void CObject::bossChooseAttack() {
     CObject* p = player();
     if (!placed(p)) return;
-    setParam(kPlayerColumn, static_cast<int16_t>((p->m_sprite->x >> kFixed) / Game::kCellSize));
+    setParam(kPlayerColumn, static_cast<int16_t>((p->m_sprite->x >> kFixed) / kCell));
     if (Game::isTimerSet(param(kAimTimer))) Game::restartTimer(param(kAimTimer));
     if (!Game::isTimerSet(param(kAttackTimer)) || !Game::isTimerElapsed(param(kAttackTimer), kAttackPeriod)) return;
     const int32_t ground = param(kGroundY);

@@ -139,7 +139,7 @@ void CObject::leapToXAvoiding(int32_t x, int32_t duration, int32_t landingPhase)
             // Beside the obstacle, on the side with more room in the 800-pixel view.
             const int32_t left = viewLeft() >> kFixed;
             const int32_t g1 = (o->m_sprite->x >> kFixed) - left;
-            const int32_t g2 = (kViewColumns - o->getLayerWidth() / Game::kCellSize) * Game::kCellSize - g1;
+            const int32_t g2 = (kViewColumns - o->getLayerWidth() / kCell) * kCell - g1;
             const int32_t side = g1 > g2 ? 1 : 0;
             tx = g1 > g2 ? left + g1 / 2 : left - g2 / 2 + Game::kScreenWidth;
             setParam18(side, -1);

@@ -98,13 +98,13 @@ IntArray* CObject::getCollisionRect(CObject* o) {
         case ObjectType::kHitArea: {
             ASpriteInstance* linked = linkedInstance(o);
             if (linked == nullptr) break;
-            setRect(out, linked->x >> kFixed, linked->y >> kFixed, o->param(2) * Game::kCellSize,
-                    o->param(3) * Game::kCellSize);
+            setRect(out, linked->x >> kFixed, linked->y >> kFixed, o->param(2) * kCell,
+                    o->param(3) * kCell);
             break;
         }
         case ObjectType::kLever:
-            setRect(out, o->m_sprite->x >> kFixed, o->m_sprite->y >> kFixed, o->param(2) * Game::kCellSize,
-                    o->param(3) * Game::kCellSize);
+            setRect(out, o->m_sprite->x >> kFixed, o->m_sprite->y >> kFixed, o->param(2) * kCell,
+                    o->param(3) * kCell);
             break;
         case ObjectType::kPartController:
         case ObjectType::kBarrier: {
@@ -217,9 +217,9 @@ bool CObject::updatePlayerAttachment() {
     if (isNull(player) || isNull(player->m_sprite)) return false;
     Statics& s = statics;
     auto* map = static_cast<ObjectArray*>(JArray::getRef(s.s_layerMaps, param(16)));
-    const int32_t w = (isNull(map) ? 0 : map->length) * Game::kCellSize;
+    const int32_t w = (isNull(map) ? 0 : map->length) * kCell;
     auto* column = isNull(map) ? nullptr : static_cast<JArray*>(JArray::getRef(map, 0));
-    const int32_t h = (isNull(column) ? 0 : column->length) * Game::kCellSize;
+    const int32_t h = (isNull(column) ? 0 : column->length) * kCell;
     const int32_t ox = m_sprite->x >> kFixed, oy = m_sprite->y >> kFixed;
     const int32_t px = (player->m_sprite->x >> kFixed) - s.s_boxOffsetX;
     const int32_t py = (player->m_sprite->y >> kFixed) - s.s_boxOffsetY;
@@ -239,7 +239,7 @@ void CObject::findNearestInView(CObject* p) {
     const int32_t y = (p->m_sprite->y >> kFixed) - s.s_boxOffsetY + s.s_boxHeight;
     const Game::FlowStatics& f = Game::flowStatics;
     CObject* found = nullptr;
-    for (int64_t x = left; x < int64_t{left} + s.s_boxWidth && isNull(found); x = x == left ? x + 31 : x + 32)
+    for (int64_t x = left; x < int64_t{left} + s.s_boxWidth && isNull(found); x = x == left ? x + kCell - 1 : x + kCell)
         found = Game::findObjectInRange(static_cast<int32_t>(x), y, f.s_frameObjects, 0, f.s_frameObjectCount, false,
                                         true);
     Game::updatePlayerLink(found);

@@ -218,7 +218,7 @@ void CObject::crumbleImpact() {
     if (isNull(m_sprite)) return;
     const Footprint f = footprintOf(this);
     const int32_t x = m_sprite->x >> kFixed, y = m_sprite->y >> kFixed;
-    const int32_t w = f.columns * Game::kCellSize, h = f.rows * Game::kCellSize;
+    const int32_t w = f.columns * kCell, h = f.rows * kCell;
     if (param(kHitsBelow) > 0) {
         hitObjectsInRect(x, y, w, h, this);
         Game::requestEffectSound(kLandingSound);

@@ -101,8 +101,8 @@ void Game::addVisibleMovers(ObjectArray* list) {
         auto* map = static_cast<ObjectArray*>(JArray::getRef(CObject::statics.s_layerMaps, mover->param(16)));
         if (isNull(map)) continue;
         const int32_t x = mover->m_sprite->x >> kFixed, y = mover->m_sprite->y >> kFixed;
-        const int32_t w = map->length * kCellSize;
-        const int32_t h = length(static_cast<JArray*>(JArray::getRef(map, 0))) * kCellSize;
+        const int32_t w = map->length * kCell;
+        const int32_t h = length(static_cast<JArray*>(JArray::getRef(map, 0))) * kCell;
         if (x + w < cx || cx + kScreenWidth < x || y + h < cy || cy + kScreenHeight < y) continue;
         addToObjectLists(mover);
     }
@@ -125,7 +125,7 @@ void CObject::stampFootprint() {
     ObjectArray* grid = Game::grids.s_levelGrid;
     if (!isNull(m_sprite) && !isNull(grid)) {
         // The anchor's cell, rounded down also left of and above the origin.
-        const int32_t cx = (m_sprite->x >> kFixed) >> 5, cy = (m_sprite->y >> kFixed) >> 5;
+        const int32_t cx = (m_sprite->x >> kFixed) >> kCellShift, cy = (m_sprite->y >> kFixed) >> kCellShift;
         for (int32_t i = 0; i < param(8); ++i) {
             for (int32_t j = -param(9); j < 0; ++j) {
                 const int32_t c = cx + i, r = cy + j;
@@ -172,10 +172,10 @@ bool CObject::isBlockedFor(int32_t dir, int32_t mask) {
         return sideView && !Game::isBlockedAt(x + w, y + h, mask);
     }
     if (dir & kLeft) {
-        if (Game::scanRowBlocked(x - Game::kCellSize, y, h, 0, kLeft, mask, false)) return true;
-        return sideView && !Game::isBlockedAt(x - Game::kCellSize, y + h, mask);
+        if (Game::scanRowBlocked(x - kCell, y, h, 0, kLeft, mask, false)) return true;
+        return sideView && !Game::isBlockedAt(x - kCell, y + h, mask);
     }
     if (dir & kDown) return Game::scanRowBlocked(x, y + h, w, 0, kDown, mask, false);
-    if (dir & kUp) return Game::scanRowBlocked(x, y - Game::kCellSize, w, 0, kUp, mask, false);
+    if (dir & kUp) return Game::scanRowBlocked(x, y - kCell, w, 0, kUp, mask, false);
     return true;
 }

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int32_t kCell = 32;
 // Object parameters.
 constexpr int32_t kKind = CObject::PARAM_KIND, kMoveMode = CObject::PARAM_BOX_KIND, kRoute = 48;
 constexpr int32_t kGridBlock = 9;  // a block kind that snaps to the cells and is never pushed
@@ -351,8 +350,8 @@ void CObject::updateMoveMode(CObject* o) {
             const bool hasOrigin = placed(room);
             const int32_t ox = hasOrigin ? toPixels(room->m_sprite->x) : 0,
                           oy = hasOrigin ? toPixels(room->m_sprite->y) : 0;
-            s->x = (ox + floorDiv(toPixels(s->x) - ox, kCell) * kCell) << kFixed;
-            s->y = (oy + floorDiv(toPixels(s->y) - oy, kCell) * kCell) << kFixed;
+            s->x = (ox + floorToCell(toPixels(s->x) - ox)) << kFixed;
+            s->y = (oy + floorToCell(toPixels(s->y) - oy)) << kFixed;
         } else {
             o->tryMove(16, 32, 32, 32, kSettleMask);
         }

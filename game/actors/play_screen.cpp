@@ -381,12 +381,13 @@ void Game::paintSceneWithText(Graphics* g) {
     const int32_t cameraX = mathStatics.s_cameraX >> kFixed, cameraY = mathStatics.s_cameraY >> kFixed;
     ObjectArray* grid = grids.s_currentGrid;
     g->setColor(0x00FF00);
-    for (int32_t cx = std::max(cameraX / 32, 0); cx <= (cameraX + kScreenWidth) / 32 && cx < length(grid); ++cx) {
+    for (int32_t cx = std::max(cameraX / kCell, 0); cx <= (cameraX + kScreenWidth) / kCell && cx < length(grid); ++cx) {
         auto* column = mrc::elementOrNull<ShortArray>(grid, cx);
-        for (int32_t cy = std::max(cameraY / 32, 0); column != nullptr && cy <= (cameraY + kScreenHeight) / 32 &&
+        for (int32_t cy = std::max(cameraY / kCell, 0); column != nullptr && cy <= (cameraY + kScreenHeight) / kCell &&
                                                        cy < column->length;
              ++cy)
-            if ((JArray::getShort(column, cy) & 0x2821) != 0) g->drawRect(cx * 32 - cameraX, cy * 32 - cameraY, 31, 31);
+            if ((JArray::getShort(column, cy) & 0x2821) != 0)
+                g->drawRect(cx * kCell - cameraX, cy * kCell - cameraY, kCell - 1, kCell - 1);
     }
     CObject* player = objects.s_player;
     if (!isNull(player) && !isNull(player->m_sprite)) {

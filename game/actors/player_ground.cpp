@@ -20,7 +20,6 @@ using namespace player_movement;
 
 namespace {
 
-constexpr int32_t kCell = 32;
 constexpr int32_t kChargeWaitMs = 1000;
 constexpr int32_t kChargeSwingMs = 400;
 constexpr int32_t kCentreClimbExtent = 128, kCentreClimbHeight = 64;

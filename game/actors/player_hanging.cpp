@@ -22,7 +22,6 @@ constexpr int32_t kDirections = 0x551E;
 constexpr int32_t kFire = 0x820;
 constexpr int32_t kJumpLeft = 0x80, kJumpRight = 0x200;
 constexpr int32_t kPullUpCameraMs = 800;
-constexpr int32_t kCell = 32;
 
 CObject::Statics& cs() { return CObject::statics; }
 PlayerStatics& ps() { return Game::playerStatics; }

@@ -215,7 +215,7 @@ void Game::updatePlayerGear() {
         case 2: {
             if (s.s_stepIndex >= 3 || isNull(player) || isNull(player->m_sprite)) break;
             // The distances count from where the run began: gear g ends that many cells on.
-            const int32_t distance = JArray::getInt(s.s_stepTiles, s.s_stepIndex) << 19;
+            const int32_t distance = JArray::getInt(s.s_stepTiles, s.s_stepIndex) << (kCellShift + kFixed);
             if (std::abs(player->m_sprite->x - s.s_anchorX) < distance &&
                 std::abs(player->m_sprite->y - s.s_anchorY) < distance)
                 break;

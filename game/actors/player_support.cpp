@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int32_t kCell = 32;
 constexpr int32_t kSnapReach = 96;     // an edge nearer to the ground than this is not hung from
 constexpr int32_t kTraverseCentre = 50 << kFixed;
 constexpr int32_t kItem5 = 5;

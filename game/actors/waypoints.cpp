@@ -57,8 +57,8 @@ ObjectArray* footprint(CObject* o) { return mrc::elementOrNull<ObjectArray>(CObj
 
 bool levelCellHas(int32_t x, int32_t y, int32_t bit) {
     if (x < 0 || y < 0) return false;
-    auto* column = mrc::elementOrNull<ShortArray>(Game::grids.s_levelGrid, x / Game::kCellSize);
-    const int32_t row = y / Game::kCellSize;
+    auto* column = mrc::elementOrNull<ShortArray>(Game::grids.s_levelGrid, x / kCell);
+    const int32_t row = y / kCell;
     return column != nullptr && row < column->length && (column->elements()[row] & bit) != 0;
 }
 
@@ -224,7 +224,7 @@ void CObject::updateMovementScript(CObject* o) {
     ObjectArray* cells = footprint(o);
     const int32_t columns = isNull(cells) ? 0 : cells->length;
     auto* firstColumn = columns == 0 ? nullptr : mrc::elementOrNull<ShortArray>(cells, 0);
-    const int32_t w = columns * Game::kCellSize, h = (firstColumn == nullptr ? 0 : firstColumn->length) * Game::kCellSize;
+    const int32_t w = columns * kCell, h = (firstColumn == nullptr ? 0 : firstColumn->length) * kCell;
     placeAt(o, (JArray::getShort(start, 0) - w / 2) << kFixed, (JArray::getShort(start, 1) - h / 2) << kFixed);
     o->setParam(28, 0);
     o->setParam(29, 0);

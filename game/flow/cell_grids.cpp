@@ -70,7 +70,7 @@ int32_t Game::getTableCell(int32_t column, int32_t row) {
 
 void Game::selectGridAt(int32_t x, int32_t y, bool flag) {
     setCurrentRoom(nullptr);
-    if (testTableBit(x >> 5, y >> 5, kLevelOnlyBits)) return;
+    if (testTableBit(x >> kCellShift, y >> kCellShift, kLevelOnlyBits)) return;
     const int32_t cameraX = mathStatics.s_cameraX >> kFixed;
     const int32_t cameraY = mathStatics.s_cameraY >> kFixed;
     const bool inView = cameraY <= y && y < cameraY + kScreenHeight && cameraX <= x && x < cameraX + kScreenWidth;
@@ -143,7 +143,7 @@ bool Game::scanRowBlocked(int32_t x, int32_t y, int32_t length, int32_t offset, 
     if (!alongRow && (direction & 0x1418) == 0) return false;
     const int32_t start = alongRow ? x : y;
     const int64_t end = int64_t{start} + length;
-    for (int64_t p = start; p < end; p = p == start ? p + 31 : p + 32) {
+    for (int64_t p = start; p < end; p = p == start ? p + kCell - 1 : p + kCell) {
         const auto s = static_cast<int32_t>(p);
         const bool blocked = alongRow ? isBlockedAt(s, y + offset, mask) : isBlockedAt(x + offset, s, mask);
         if (blocked != all) return blocked;

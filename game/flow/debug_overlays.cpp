@@ -25,7 +25,6 @@ using Graphics = javax_microedition_lcdui_Graphics;
 constexpr int32_t kLabelText = 186;
 constexpr int32_t kLabelAnchor = 17;   // HCENTER | TOP
 constexpr int32_t kAboveAnchor = 33;   // HCENTER | BOTTOM
-constexpr int32_t kCell = 32;
 constexpr int32_t kRingColour = 0x0080FF;
 constexpr int32_t kCrossArm = 5;
 constexpr int32_t kGroups = 2;

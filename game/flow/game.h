@@ -78,7 +78,6 @@ public:
     static constexpr int32_t kStateLevelPlan = 6;
     static constexpr int32_t kStateSubmenu = 10;
     static constexpr int32_t kConfirmMask = 0x820;
-    static constexpr int32_t kCellSize = 32;
     static constexpr int32_t kChildCount = 19;
 
     // The blocks of statics, each defined in its own header (named beside the struct's declaration at

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "framework/core/game_hooks.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int32_t kCell = 32;
 constexpr int32_t kShadowInstance = 10;
 constexpr int32_t kOverlayInstance = 26, kOverlayInstanceSecond = 25;
 constexpr int32_t kOverlayAnim = 386, kOverlayAnimSecond = 382;

@@ -152,10 +152,10 @@ void Game::placePlayerBeside(int32_t side, int32_t n) {
     int32_t x = cx, y = cy;
     const bool door = s->m_type == ObjectType::kDoor;
     switch (side) {
-        case 0: x = cx + 32 * n, y = cy - 32; break;
-        case 1: x = cx + 32 * n, y = door ? cy + 32 * s->param(3) : cy; break;
-        case 2: x = cx - 32, y = cy + 32 * n; break;
-        case 3: x = door ? cx + 32 * s->param(2) : cx, y = cy + 32 * n; break;
+        case 0: x = cx + kCell * n, y = cy - kCell; break;
+        case 1: x = cx + kCell * n, y = door ? cy + kCell * s->param(3) : cy; break;
+        case 2: x = cx - kCell, y = cy + kCell * n; break;
+        case 3: x = door ? cx + kCell * s->param(2) : cx, y = cy + kCell * n; break;
         default: break;
     }
     if (isNull(player) || isNull(player->m_sprite)) {

@@ -228,10 +228,10 @@ void Game::trackObject(int32_t mode, bool vertical, int32_t a, int32_t b, bool a
             ox = room->m_sprite->x >> kFixed;
             oy = room->m_sprite->y >> kFixed;
         }
-        const int32_t c = ((player->m_sprite->x >> kFixed) - ox) / kCellSize;
-        int32_t r = ((player->m_sprite->y >> kFixed) - oy) / kCellSize;
+        const int32_t c = ((player->m_sprite->x >> kFixed) - ox) / kCell;
+        int32_t r = ((player->m_sprite->y >> kFixed) - oy) / kCell;
         while (r >= 0 && !testTableBit(c, r, 0x69A)) --r;
-        line = oy + kCellSize * r + kCellSize * player->param(9);
+        line = oy + kCell * r + kCell * player->param(9);
         anim = 0;
     } else if (mode == 0) {
         line = a + 16 * player->param(7) + 1;
@@ -239,7 +239,7 @@ void Game::trackObject(int32_t mode, bool vertical, int32_t a, int32_t b, bool a
     } else if (vertical) {
         line = a + b;
     } else {
-        line = a + kCellSize * player->param(9) + b;
+        line = a + kCell * player->param(9) + b;
         anim = 0;
     }
     JArray::setInt(paintStatics.s_sceneEffect, 0, line << kFixed);

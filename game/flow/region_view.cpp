@@ -34,7 +34,7 @@ void setEffect(int32_t i, int32_t v) { JArray::setInt(Game::paintStatics.s_scene
 
 int32_t mapWidth() {
     auto* layer0 = static_cast<JArray*>(JArray::getRef(Game::levelView.s_mapLayers, 0));
-    return isNull(layer0) ? 0 : layer0->length * GameTiles::kCell;
+    return isNull(layer0) ? 0 : layer0->length * kCell;
 }
 
 // The band from map pixel (left, top): black where it lies outside the map's columns, then the
@@ -70,7 +70,7 @@ void aimCameraAtRegion(int32_t top, int32_t rows) {
     const int32_t viewTop = GameMath::mathStatics.s_cameraY >> kFixed;
     // A region taller than the band keeps its lowest rows (as the band does).
     const int32_t middle = rows > Game::kRegionHeight ? top + rows - Game::kRegionHeight / 2 : top + rows / 2;
-    c.s_cameraPointY = viewTop + (middle - viewTop) / GameTiles::kCell * GameTiles::kCell;
+    c.s_cameraPointY = viewTop + (middle - viewTop) / kCell * kCell;
     if (c.s_cameraMode != kCameraLocked) setCameraMode(kCameraToPoint);
 }
 

@@ -95,8 +95,8 @@ void Game::scriptPlaceObject(int32_t list, int32_t i, int32_t cx, int32_t cy, in
         x = JArray::getShort(point, 0);
         y = JArray::getShort(point, 1);
     } else if (targetIndex < 0) {
-        x = cx * kCellSize + kCellSize / 2;
-        y = cy * kCellSize + kCellSize / 2;
+        x = cx * kCell + kCell / 2;
+        y = cy * kCell + kCell / 2;
     } else {
         CObject* target = getEntryByType(targetList, targetIndex);
         if (isNull(target) || isNull(target->m_sprite)) return;

@@ -10,6 +10,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/cell_math.h"
 #include "game/support/hud_instances.h"
 
 namespace {
@@ -31,8 +32,6 @@ CObject* templateOf(CObject* o) {
 void restartOnce(ASpriteInstance* instance, int32_t n) {
     if (!isNull(instance)) instance->setAnimLoop(n, 0);
 }
-
-int32_t floorDiv32(int32_t v) { return v >> 5; }
 
 }  // namespace
 
@@ -406,8 +405,8 @@ void CObject::clearGridUnderBarrier() {
         originY = previous->m_sprite->getY();
     }
     if (!isNull(m_sprite)) {
-        const int32_t column = floorDiv32(m_sprite->getX() - originX);
-        const int32_t row = floorDiv32(m_sprite->getY() - originY);
+        const int32_t column = floorDiv(m_sprite->getX() - originX, kCell);
+        const int32_t row = floorDiv(m_sprite->getY() - originY, kCell);
         ObjectArray* grid = Game::grids.s_currentGrid;
         const int32_t columns = isNull(grid) ? 0 : grid->length;
         for (int32_t c = column; c < column + param(8); ++c) {
@@ -506,7 +505,7 @@ void CObject::updateBlockedPhase() {
     bool result = all;
     for (int32_t c = 0; c < param(2) && result == all; ++c) {
         for (int32_t r = 0; r < param(3); ++r) {
-            if (Game::isBlockedAt(x + c * 32, y + r * 32, 1024) != all) {
+            if (Game::isBlockedAt(x + c * kCell, y + r * kCell, 1024) != all) {
                 result = !all;
                 break;
             }

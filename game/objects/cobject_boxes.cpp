@@ -41,7 +41,7 @@ CellSpan standingCells(CObject* o) {
     const int32_t x = pixelX(o), y = pixelY(o);
     const int32_t left = x - w / 2, top = y - h;
     return {Game::cellLeftOf(left, top), Game::cellTopOf(left, top),
-            Game::cellLeftOf(left + w - 1, top) + Game::kCellSize, Game::cellTopOf(x, y) + Game::kCellSize};
+            Game::cellLeftOf(left + w - 1, top) + kCell, Game::cellTopOf(x, y) + kCell};
 }
 
 // The player's box placed at pixel (x, y) overlaps the span, edges touching included.
@@ -105,8 +105,8 @@ bool CObject::hitTestRectB(CObject* player) {
     if (!placed(player)) return false;
     const Box b = box();
     const CellSpan cells{Game::cellLeftOf(b.left, b.top), Game::cellTopOf(b.left, b.top),
-                         Game::cellLeftOf(b.left + b.width - 1, b.top) + Game::kCellSize,
-                         Game::cellTopOf(b.left, b.top + b.height - 1) + Game::kCellSize};
+                         Game::cellLeftOf(b.left + b.width - 1, b.top) + kCell,
+                         Game::cellTopOf(b.left, b.top + b.height - 1) + kCell};
     return playerBoxMeets(pixelX(player), pixelY(player), cells);
 }
 
@@ -119,7 +119,7 @@ bool CObject::scriptRangeTest(int32_t x0, int32_t x1, int32_t y, CObject* o) {
     if (x0 >= x1 || !placed(o)) return false;
     const CellSpan cells = standingCells(o);
     if (y < cells.top || y >= cells.bottom) return false;
-    for (int64_t x = x0; x < x1; x = x == x0 ? x + 31 : x + 32)
+    for (int64_t x = x0; x < x1; x = x == x0 ? x + kCell - 1 : x + kCell)
         if (x >= cells.left && x < cells.right) return true;
     return false;
 }
@@ -192,9 +192,9 @@ bool CObject::snapToTileEdge(int32_t direction, int32_t maxStep, CObject* other)
     int32_t target;
     if (right) {
         const int32_t r = edge + statics.s_boxWidth;
-        target = half + 32 * ((r - 1) / 32 + 1);
+        target = half + kCell * ((r - 1) / kCell + 1);
     } else {
-        target = half + edge / 32 * 32 - kw;
+        target = half + edge / kCell * kCell - kw;
     }
     const int32_t x = m_sprite->x;
     const int32_t step = Game::min(Game::abs((target << kFixed) - x), maxStep);
@@ -293,7 +293,7 @@ int32_t routePoint(int32_t route, int32_t ahead, ByteArray* axis) {
     int32_t point = (JArray::getByte(g.s_routePoint, route) & 0xFF) + ahead;
     if (point >= length) point = length - 1;
     const int32_t cell = JArray::getByte(axis, route * Game::kRoutePoints + point) & 0xFF;
-    return cell * Game::kCellSize + Game::kCellSize / 2;
+    return cell * kCell + kCell / 2;
 }
 
 }  // namespace

@@ -140,7 +140,8 @@ void CObject::setAnchorAtObject(CObject* o) {
 
 void CObject::placeAnchorBehindPlayer() {
     Statics& s = statics;
-    const int32_t d = s.s_stepIndex == 0 ? 0 : JArray::getInt(s.s_stepTiles, s.s_stepIndex - 1) << 19;
+    const int32_t d =
+        s.s_stepIndex == 0 ? 0 : JArray::getInt(s.s_stepTiles, s.s_stepIndex - 1) << (kCellShift + kFixed);
     CObject* player = Game::objects.s_player;
     if (isNull(player) || isNull(player->m_sprite)) return;
     const int32_t x = player->m_sprite->x, y = player->m_sprite->y;
@@ -166,7 +167,7 @@ void CObject::setPlayerBox(CObject* o, bool alternative) {
     if (isNull(o)) return;
     // A box of no cells meets no cell at all, not even the outside of the map: a record that
     // gives a view no box size gets one cell, so walls and the map's edges still stop the player.
-    auto cells = [o](int32_t i) { return std::max(o->param(i), 1) << 5; };
+    auto cells = [o](int32_t i) { return std::max(o->param(i), 1) << kCellShift; };
     if (alternative) {
         s.s_playerCollisionMask = 0x69A;
         s.s_boxWidth = cells(10);

@@ -260,12 +260,12 @@ int32_t CObject::directionOfListed(int32_t i) {
 
 int32_t CObject::horizontalSpanOfListed(int32_t i, int32_t fallback) {
     const int32_t side = listedParam(i, 6);
-    return side == 2 || side == 3 ? listedParam(i, 8) << 19 : fallback;
+    return side == 2 || side == 3 ? listedParam(i, 8) << (kCellShift + kFixed) : fallback;
 }
 
 int32_t CObject::verticalSpanOfListed(int32_t i, int32_t /*fallback*/) {
     const int32_t side = listedParam(i, 6);
-    return side == 0 || side == 1 ? listedParam(i, 8) << 19 : 0;
+    return side == 0 || side == 1 ? listedParam(i, 8) << (kCellShift + kFixed) : 0;
 }
 
 int32_t CObject::findFreeEffectInstance() {

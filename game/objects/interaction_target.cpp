@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int32_t kCellPixels = 32;
 constexpr int32_t kFarKey = 123680;  // the key of the view's far corner
 // Facing codes (named apart from the text anchors Game inherits).
 constexpr int32_t kFaceUp = 0x102, kFaceRight = 0x1010, kFaceDown = 0x4004, kFaceLeft = 0x408;
@@ -52,8 +51,8 @@ void Game::selectInteractionTarget() {
     objects.s_selectedObject = nullptr;
     CObject* player = objects.s_player;
     if (isNull(player) || isNull(player->m_sprite)) return;
-    const int32_t px = (player->m_sprite->x >> kFixed) / kCellPixels,
-                  py = (player->m_sprite->y >> kFixed) / kCellPixels;
+    const int32_t px = (player->m_sprite->x >> kFixed) / kCell,
+                  py = (player->m_sprite->y >> kFixed) / kCell;
     const int32_t facing = CObject::statics.s_inputDirection;
     int32_t best = kFarKey, found = -1;
     // The objects in view that can be interacted with: the frame's special list.
@@ -67,13 +66,13 @@ void Game::selectInteractionTarget() {
             hit = CObject::hitTestDirectional(o, player, facing) != 0;
         } else {
             if (o->m_type == ObjectType::kDelayedTrigger && o->param(14) == 0) continue;
-            const int32_t cx = (o->m_sprite->x >> kFixed) / kCellPixels, cy = (o->m_sprite->y >> kFixed) / kCellPixels;
+            const int32_t cx = (o->m_sprite->x >> kFixed) / kCell, cy = (o->m_sprite->y >> kFixed) / kCell;
             int32_t x1 = cx, y1 = cy, x2 = cx, y2 = cy;
             if (o->m_type < ObjectType::kLinkedPart) {  // props and actors by their frame, parts by their cells
                 IntArray* r = o->m_sprite->getRect();
                 const int32_t r0 = at(r, 0), r1 = at(r, 1), r2 = at(r, 2), r3 = at(r, 3);
                 if (r3 - r1 <= r2 - r0)
-                    x1 = r0 / kCellPixels, y1 = r1 / kCellPixels, x2 = r2 / kCellPixels, y2 = r3 / kCellPixels;
+                    x1 = r0 / kCell, y1 = r1 / kCell, x2 = r2 / kCell, y2 = r3 / kCell;
             } else {
                 x2 = cx + std::max(o->param(2), 1) - 1;
                 y2 = cy + std::max(o->param(3), 1) - 1;
@@ -272,7 +271,7 @@ int32_t CObject::probeFront() {
     const int32_t y = (m_sprite->y >> kFixed) - s.s_boxOffsetY;
     if (Game::isBlockedAt(x, y, s.s_playerCollisionMask)) return 1;
     const Game::FlowStatics& f = Game::flowStatics;
-    for (int32_t probe = y + kCellPixels - 1; probe < y + s.s_boxHeight; probe += kCellPixels) {
+    for (int32_t probe = y + kCell - 1; probe < y + s.s_boxHeight; probe += kCell) {
         CObject* found = Game::findObjectInRange(x, probe, f.s_frameObjects, 0, f.s_frameObjectCount, false, true);
         if (!isNull(found)) return Game::updatePlayerLink(found);
     }

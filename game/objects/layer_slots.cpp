@@ -2,6 +2,7 @@
 // and the ids of level data resolved into list indices.
 #include <cstdint>
 
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
 #include "game/flow/game.h"
@@ -143,7 +144,7 @@ int32_t CObject::getLayerWidth() {
         mrc::reportError("NullPointer");
         return 0;
     }
-    return Game::kCellSize * map->length;
+    return kCell * map->length;
 }
 
 int32_t CObject::getLayerHeight() {
@@ -152,7 +153,7 @@ int32_t CObject::getLayerHeight() {
         mrc::reportError("NullPointer");
         return 0;
     }
-    return Game::kCellSize * length(static_cast<JArray*>(JArray::getRef(map, 0)));
+    return kCell * length(static_cast<JArray*>(JArray::getRef(map, 0)));
 }
 
 // ---- member lists -------------------------------------------------------------------------------

@@ -305,7 +305,7 @@ void CObject::sameRowCheck(CObject* other, int32_t x0) {
         if (!(state == 10 && p != 3 && p != 6)) {
             const int32_t left = (other->m_sprite->x >> kFixed) - statics.s_boxOffsetX;
             const int32_t right = left + statics.s_boxWidth;
-            const int32_t c0 = left / 32 * 32, c1 = ((right - 1) / 32 + 1) * 32;
+            const int32_t c0 = left / kCell * kCell, c1 = ((right - 1) / kCell + 1) * kCell;
             const int32_t w = kindEntry(this, 33);
             const int32_t e0 = (m_sprite->x >> kFixed) - (w >> 1), e1 = e0 + w - 1;
             meets = (c0 <= e0 && e0 <= c1) || (c0 <= e1 && e1 <= c1);

@@ -145,7 +145,7 @@ void CObject::updatePosition(CObject* o) {
     auto* layer = static_cast<CObject*>(GameOverlay::overlayStatics.currentRoom);
     if (!isNull(player) && !isNull(player->m_sprite)) {
         const int32_t layerX = isNull(layer) || isNull(layer->m_sprite) ? 0 : layer->m_sprite->x >> kFixed;
-        o->setParam(17, floorDiv((player->m_sprite->x >> kFixed) - layerX, Game::kCellSize));
+        o->setParam(17, floorDiv((player->m_sprite->x >> kFixed) - layerX, kCell));
     }
     if (o->param(14) >= 0) Game::restartTimer(o->param(14));
     if (o->param(16) >= 0) Game::restartTimer(o->param(16));

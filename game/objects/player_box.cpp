@@ -82,8 +82,8 @@ bool CObject::isBoxBlockedMask(CObject* o, int32_t mask) { return boxBlocked(pla
 bool Game::isRectBlocked(int32_t x, int32_t y, int32_t w, int32_t h, int32_t mask) {
     if (h <= 0) return false;
     const int32_t lastRow = y + h - 1, lastColumn = x + w - 1;
-    for (int32_t cy = y;; cy = cy + kCellSize > lastRow ? lastRow : cy + kCellSize) {
-        for (int32_t cx = x;; cx = cx + kCellSize > lastColumn ? lastColumn : cx + kCellSize) {
+    for (int32_t cy = y;; cy = cy + kCell > lastRow ? lastRow : cy + kCell) {
+        for (int32_t cx = x;; cx = cx + kCell > lastColumn ? lastColumn : cx + kCell) {
             if (isBlockedAt(cx, cy, mask)) return true;
             if (cx >= lastColumn) break;
         }
@@ -115,7 +115,8 @@ int32_t CObject::hitTestDirectional(CObject* object, CObject* attacker, int32_t 
     if ((direction & 0xF79E) == 0 || isNull(object) || isNull(object->m_sprite)) return 0;
     if (!collidesInDirection(attacker, direction, kHeavyBit, 32, false)) return 0;
     return Game::computeBorderDistance(attacker, direction, 16, object->m_sprite->x >> kFixed,
-                                       object->m_sprite->y >> kFixed, object->param(2) * 32, object->param(3) * 32)
+                                       object->m_sprite->y >> kFixed, object->param(2) * kCell,
+                                       object->param(3) * kCell)
                ? 1
                : 0;
 }
@@ -124,7 +125,7 @@ bool Game::isPlayerBlockedInDirection(int32_t direction, int32_t n, int32_t mask
     if (isNull(CObject::statics.s_heldObject)) return false;
     const PlayerBox b = playerBoxAt(objects.s_player);
     if (!b.placed) return false;
-    const int32_t d = kCellSize * n;
+    const int32_t d = kCell * n;
     switch (direction) {
         case CObject::kUp: return isBlockedAt(b.left, b.top - d, mask);
         case CObject::kLeft: return isBlockedAt(b.left - d, b.top, mask);
@@ -139,7 +140,7 @@ bool CObject::probeCellForHeld(int32_t direction, int32_t n) {
     const PlayerBox b = playerBoxAt(Game::objects.s_player);
     if (!b.placed) return false;
     int32_t x = b.left, y = b.top;
-    const int32_t d = 32 * n;
+    const int32_t d = kCell * n;
     switch (direction) {
         case kRight: x += d; break;
         case kUp: y -= d; break;
@@ -154,16 +155,16 @@ void CObject::probeBoxShifted(CObject* o, int32_t direction) {
     if (isNull(o) || isNull(o->m_sprite)) return;
     ASpriteInstance* s = o->m_sprite;
     const int32_t x = s->x, y = s->y;
-    constexpr int32_t kCell = 32 << kFixed;
+    constexpr int32_t kFixedCell = kCell << kFixed;
     Game::clearTarget(o);
     if (direction & 0x1010)
-        s->x += kCell;
+        s->x += kFixedCell;
     else if (direction & 0x408)
-        s->x -= kCell;
+        s->x -= kFixedCell;
     else if (direction & 0x4004)
-        s->y += kCell;
+        s->y += kFixedCell;
     else if (direction & 0x102)
-        s->y -= kCell;
+        s->y -= kFixedCell;
     Game::selectTarget(o, 0);
     s->x = x;
     s->y = y;
@@ -182,7 +183,7 @@ bool CObject::isEdgeClear(CObject* o, int32_t direction, bool ignoreLevelMask) {
     else
         return false;
     const int64_t end = int64_t{b.left} + b.width;
-    for (int64_t c = b.left; c < end; c = c == b.left ? c + 31 : c + 32) {
+    for (int64_t c = b.left; c < end; c = c == b.left ? c + kCell - 1 : c + kCell) {
         const auto ci = static_cast<int32_t>(c);
         if (Game::isBlockedAtB(ci, row, kLedgeBit)) continue;
         if (ignoreLevelMask || Game::isBlockedAtB(ci, row, statics.s_playerCollisionMask)) return false;
@@ -204,7 +205,7 @@ int32_t CObject::snapBeyondEdge(CObject* o) {
     if (facing == kRight)
         o->m_sprite->x = (edge - b.width + statics.s_boxOffsetX) << kFixed;
     else if (facing == kLeft)
-        o->m_sprite->x = (edge + 32 + statics.s_boxOffsetX) << kFixed;
+        o->m_sprite->x = (edge + kCell + statics.s_boxOffsetX) << kFixed;
     return edge;
 }
 
@@ -253,10 +254,10 @@ void CObject::snapToCellEdge(CObject* o, int32_t direction) {
     const PlayerBox b = playerBoxAt(o);
     if (!b.placed) return;
     if (direction == kRight) {
-        const int32_t e = Game::findOnScreenObject(b.left + b.width - 32, b.top + b.height, 1, 0, 0);
-        o->m_sprite->x = (e + 32 - b.width + statics.s_boxOffsetX) << kFixed;
+        const int32_t e = Game::findOnScreenObject(b.left + b.width - kCell, b.top + b.height, 1, 0, 0);
+        o->m_sprite->x = (e + kCell - b.width + statics.s_boxOffsetX) << kFixed;
     } else if (direction == kLeft) {
-        const int32_t e = Game::findOnScreenObject(b.left + 32, b.top + b.height, 1, 1, 0);
+        const int32_t e = Game::findOnScreenObject(b.left + kCell, b.top + b.height, 1, 1, 0);
         o->m_sprite->x = (e + statics.s_boxOffsetX) << kFixed;
     }
 }
@@ -267,39 +268,39 @@ int32_t Game::findBlockedCellLeft(int32_t x, int32_t y) {
     const RunBound bound;
     const int32_t mask = runMask();
     do {
-        x -= kCellSize;
+        x -= kCell;
         if (bound.outsideX(x)) return tileToPixelX(0);
     } while (!isBlockedAt(x, y, mask));
-    const int32_t c = x / kCellSize;
-    return c > 0 ? (c + 1) * kCellSize : c;
+    const int32_t c = x / kCell;
+    return c > 0 ? (c + 1) * kCell : c;
 }
 
 int32_t Game::findBlockedCellRight(int32_t x, int32_t y) {
     const RunBound bound;
     const int32_t mask = runMask();
     do {
-        x += kCellSize;
+        x += kCell;
         if (bound.outsideX(x)) return tileToPixelX(bound.columns);
     } while (!isBlockedAt(x, y, mask));
-    return x / kCellSize * kCellSize;
+    return x / kCell * kCell;
 }
 
 int32_t Game::findBlockedRunAbove(int32_t x, int32_t y) {
     const RunBound bound;
     const int32_t mask = stateStatics.s_playMode != 0 ? 0 : 0x40;
     for (int32_t run = 0; run < 5;) {
-        y -= kCellSize;
+        y -= kCell;
         if (bound.outsideY(y)) return tileToPixelY(0);
         run = isBlockedAt(x, y, mask) ? run + 1 : 0;
     }
-    return (y / kCellSize + 1) * kCellSize;
+    return (y / kCell + 1) * kCell;
 }
 
 int32_t Game::findBlockedCellBelow(int32_t x, int32_t y) {
     const RunBound bound;
     do {
-        y += kCellSize;
+        y += kCell;
         if (bound.outsideY(y)) return tileToPixelY(bound.rows);
     } while (!isBlockedAt(x, y, 2));
-    return y / kCellSize * kCellSize;
+    return y / kCell * kCell;
 }

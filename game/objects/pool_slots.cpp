@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "framework/core/game_timers.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
@@ -244,11 +245,11 @@ int32_t Game::alignObjectToTile(ByteArray* data, int32_t p, CObject* o) {
         return p;
     }
     ASpriteInstance* s = o->m_sprite;
-    const int32_t x = s->getX() / kCellSize * kCellSize;
-    const int32_t y = s->getY() / kCellSize * kCellSize;
+    const int32_t x = s->getX() / kCell * kCell;
+    const int32_t y = s->getY() / kCell * kCell;
     s->setPosition(x, y);
-    o->setParam(2, ((o->param(2) + x) / kCellSize + 1) * kCellSize - x);
-    o->setParam(3, ((o->param(3) + y) / kCellSize + 1 - y / kCellSize) * kCellSize);
+    o->setParam(2, ((o->param(2) + x) / kCell + 1) * kCell - x);
+    o->setParam(3, ((o->param(3) + y) / kCell + 1 - y / kCell) * kCell);
 
     if (ObjectType(JArray::getByte(data, p)) != ObjectType::kZoneArea) {
         String* text = constant(kNotAreaText);
@@ -276,13 +277,13 @@ int32_t Game::alignObjectToTile(ByteArray* data, int32_t p, CObject* o) {
         ry = room->m_sprite->getY();
     }
     const int32_t x0 = o->param(11), y0 = o->param(12), w = o->param(13), h = o->param(14);
-    const int32_t cx0 = floorDiv(x0 - rx, kCellSize), cy0 = floorDiv(y0 - ry, kCellSize);
-    const int32_t cx1 = floorDiv(x0 + w - rx, kCellSize), cy1 = floorDiv(y0 + h - ry, kCellSize);
-    o->setParam(11, rx + kCellSize * cx0);
-    o->setParam(12, ry + kCellSize * cy0);
+    const int32_t cx0 = floorDiv(x0 - rx, kCell), cy0 = floorDiv(y0 - ry, kCell);
+    const int32_t cx1 = floorDiv(x0 + w - rx, kCell), cy1 = floorDiv(y0 + h - ry, kCell);
+    o->setParam(11, rx + kCell * cx0);
+    o->setParam(12, ry + kCell * cy0);
     // A width and a height: the layer's origin is not added to them.
-    o->setParam(13, kCellSize * (cx1 - cx0 + 1));
-    o->setParam(14, kCellSize * (cy1 - cy0 + 1));
+    o->setParam(13, kCell * (cx1 - cx0 + 1));
+    o->setParam(14, kCell * (cy1 - cy0 + 1));
     return p;
 }
 

@@ -25,7 +25,7 @@ inline bool standsOnGround(CObject* player) {
     const int32_t left = (player->m_sprite->x >> kFixed) - s.s_boxOffsetX;
     const int32_t row = (player->m_sprite->y >> kFixed) - s.s_boxOffsetY + s.s_boxHeight + 16;
     const int32_t mask = s.s_playerCollisionMask | 512;  // the ledge bit
-    for (int64_t c = left; c < int64_t{left} + s.s_boxWidth; c = c == left ? c + 31 : c + 32)
+    for (int64_t c = left; c < int64_t{left} + s.s_boxWidth; c = c == left ? c + kCell - 1 : c + kCell)
         if (!Game::isBlockedAtB(static_cast<int32_t>(c), row, mask)) return false;
     return true;
 }

@@ -45,7 +45,7 @@ constexpr int32_t kFull = 100;  // the scroll factors' and the progress' whole
 // The transfer sequence, in 14-bit fixed point: the platform offset's bounds and speeds per second.
 constexpr int32_t kOffsetLow = 50 << kFixed, kOffsetHigh = 100 << kFixed;
 constexpr int32_t kOffsetSpeed = 230 << kFixed, kClimbSpeed = 170 << kFixed;
-constexpr int32_t kCellDrop = 32 << kFixed;
+constexpr int32_t kCellDrop = kCell << kFixed;
 constexpr int32_t kReturnMoveMs = 300;
 // Elements of s_trackState (the scene effect's parameters).
 constexpr int32_t kTrackTarget = 0, kTrackOffset = 3, kTrackFar = 5, kTrackScale = 6, kTrackReturn = 11;

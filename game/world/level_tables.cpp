@@ -33,8 +33,7 @@ constexpr int32_t kEmitterTableFullText = 451, kTooManyIdSlotsText = 453;
 constexpr int32_t kIdSlotLimit = 64;
 constexpr int32_t kNoScript = 0xFFFF;
 constexpr int32_t kLevelSprite = 10, kLevelSpriteB = 11;  // the level's two sprites in s_sprites
-constexpr int32_t kCellShift = 5;                 // 32-pixel cells
-constexpr int32_t kFixedCellShift = kCellShift + 14;
+constexpr int32_t kFixedCellShift = kCellShift + kFixed;
 constexpr int32_t kEdgeFlag = 0x100;
 
 // An emitter entry: position (offset included), the emission clock and active time the kind
@@ -653,8 +652,8 @@ void CObject::followPathStep(int32_t x, int32_t y) {
     const int32_t px = Game::getPathPointX(route), py = Game::getPathPointY(route);
     // An empty route has no point to walk to: it ends as a finished one does.
     const bool empty = px == Game::kNoPathPoint;
-    const bool inCell = !empty && (m_sprite->x >> (14 + kCellShift)) == (px >> kCellShift) &&
-                        (m_sprite->y >> (14 + kCellShift)) == (py >> kCellShift);
+    const bool inCell = !empty && (m_sprite->x >> kFixedCellShift) == (px >> kCellShift) &&
+                        (m_sprite->y >> kFixedCellShift) == (py >> kCellShift);
     if (empty || (inCell && Game::advancePathPoint(route))) {
         Game::clearByteAt(route);
         setParam(kRoute, -1);

@@ -29,7 +29,7 @@ int32_t worldSpan(bool rows) {
         auto* column = grid->length > 0 ? static_cast<ShortArray*>(grid->elements()[0]) : nullptr;
         cells = isNull(column) ? 0 : column->length;
     }
-    return (cells * Game::kCellSize) << kFixed;
+    return (cells * kCell) << kFixed;
 }
 
 // The arc's y for the offset u (pixels from its middle): a parabola through the start at both ends

@@ -120,7 +120,7 @@ void Game::paintMapCells(Graphics* g, int32_t left, int32_t top, int32_t right, 
         const int32_t anim = cell & 0xFFFF;
         const int32_t frame = mode == kLastFrameMode ? sprite->getAnimLength(anim) - 1 : 0;
         ASprite::setGraphics(g);
-        sprite->paintAFrame(anim, frame, column * kCellSize - cx, row * kCellSize - cy, 0);
+        sprite->paintAFrame(anim, frame, column * kCell - cx, row * kCell - cy, 0);
     }
     g->setClip(clipX, clipY, clipW, clipH);
 }

@@ -5,6 +5,7 @@
 // distance against the rings of its interaction group.
 #include <algorithm>
 
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
 #include "game/flow/game.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr int32_t kColumns = 50, kRows = 30;  // the window
 constexpr int32_t kSlots = 20, kLiveLimit = 10;
-constexpr int32_t kCell = 32;
 constexpr int32_t kBlockingBits = 0x26FA;
 constexpr int32_t kReach = 800, kReachRows = 480;  // how far the window reaches back from the start
 

@@ -422,6 +422,6 @@ void Game::alignRangeRecords() {
         JArray* head = row(records, JArray::getShort(r, 2));
         if (head != nullptr && head->length >= 7 && JArray::getShort(head, 6) == -1) JArray::setShort(head, 6, i);
         for (int32_t e = 0; e < 2; ++e)
-            JArray::setShort(r, e, originX + floorDiv(JArray::getShort(r, e) - originX, 32) * 32);
+            JArray::setShort(r, e, originX + floorToCell(JArray::getShort(r, e) - originX));
     }
 }

@@ -22,7 +22,7 @@ constexpr int32_t kRoute = 21, kVelocityX = 22, kVelocityY = 23;
 
 void stand(CObject* player) { Game::setPlayerState(0, CObject::statics.s_playerStateParam, player); }
 
-int32_t cellOf(int32_t fixed) { return (fixed >> kFixed) / Game::kCellSize; }
+int32_t cellOf(int32_t fixed) { return (fixed >> kFixed) / kCell; }
 
 void step(CObject* player) {
     const int64_t ms = Game::stateStatics.s_frameTime;
@@ -72,7 +72,7 @@ bool Game::walkPlayerAlongRoute(CObject* player) {
     if (isNull(player) || isNull(player->m_sprite)) return true;
     ASpriteInstance* at = player->m_sprite;
     if (stateStatics.s_playMode == kSideView) {
-        if (player->param(kRoute) / kCellSize == cellOf(at->x)) {
+        if (player->param(kRoute) / kCell == cellOf(at->x)) {
             stand(player);
             return true;
         }
@@ -84,7 +84,7 @@ bool Game::walkPlayerAlongRoute(CObject* player) {
         stand(player);
         return true;
     }
-    if (cellOf(at->x) == getPathPointX(route) / kCellSize && cellOf(at->y) == getPathPointY(route) / kCellSize) {
+    if (cellOf(at->x) == getPathPointX(route) / kCell && cellOf(at->y) == getPathPointY(route) / kCell) {
         if (advancePathPoint(route)) {
             clearByteAt(route);
             player->setParam(kRoute, -1);

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int32_t kCell = 32;
 constexpr int32_t kLayer0Sprite = 18, kLayer1Sprite = 19;
 constexpr int32_t kSizesDifferText = 494, kSizeWidthText = 495, kSizeHeightText = 496;
 // The trace of a cell outside the grid: "<420>x<26>y<44>".

@@ -280,7 +280,7 @@ void Game::setKeyFlags(int32_t bit) {
 
 void Game::placeMovedObjectBesidePlayer(CObject* player, int32_t a, int32_t c, int32_t w, int32_t h, int32_t state,
                                         int32_t dir) {
-    constexpr int32_t kPushing = 5, kPulling = 7, kCell = 32;
+    constexpr int32_t kPushing = 5, kPulling = 7;
     CObject* block = CObject::statics.s_grabbedBlock;
     if (isNull(block) || isNull(block->m_sprite) || isNull(player) || isNull(player->m_sprite)) return;
     if (state == kPulling) dir = CObject::oppositeDirectionOrSame(dir);

@@ -59,7 +59,7 @@ CellBox cellBox(CObject* o) {
     auto* grid = mrc::elementOrNull<ObjectArray>(CObject::statics.s_layerMaps, o->param(16));
     const int32_t columns = length(grid);
     const int32_t rows = columns == 0 ? 0 : length(static_cast<JArray*>(JArray::getRef(grid, 0)));
-    return {o->m_sprite->x >> kFixed, o->m_sprite->y >> kFixed, columns * Game::kCellSize, rows * Game::kCellSize};
+    return {o->m_sprite->x >> kFixed, o->m_sprite->y >> kFixed, columns * kCell, rows * kCell};
 }
 
 // Objects without a collision kind (params[21] 0) or with subkind 99 take part in no search.
@@ -96,8 +96,8 @@ CObject* Game::findObjectInRange(int32_t x, int32_t y, ObjectArray* objects, int
         const CellBox box = cellBox(o);
         if (!box.contains(x, y)) continue;
         auto* flags = mrc::elementOrNull<ObjectArray>(grids.s_layerGrids, o->param(19));
-        auto* column = mrc::elementOrNull<ShortArray>(flags, (x - box.x) >> 5);
-        const int32_t row = (y - box.y) >> 5;
+        auto* column = mrc::elementOrNull<ShortArray>(flags, (x - box.x) >> kCellShift);
+        const int32_t row = (y - box.y) >> kCellShift;
         cell = column != nullptr && row < column->length ? JArray::getShort(column, row) : 0;
         if ((cell & mask) != 0) return o;
         if (maskOnly) continue;

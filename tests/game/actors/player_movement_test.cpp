@@ -16,7 +16,6 @@
 namespace mrc::test {
 namespace {
 
-constexpr int32_t kCell = 32;
 constexpr int32_t kPx = 1 << 14;
 // Key bits: the arrows through the game keys 2 (up), 4 (left), 6 (right), 8 (down).
 constexpr int32_t kUp = 0x102, kDown = 0x4004, kLeft = 0x408, kRight = 0x1010, kFire = 0x820;
