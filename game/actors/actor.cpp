@@ -3,6 +3,7 @@
 // left through onEvent; this file only raises the events. Game thread only.
 #include <cstdint>
 
+#include "framework/core/directions.h"
 #include "framework/core/game_timers.h"
 #include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
@@ -83,10 +84,10 @@ bool canPursue(CObject* o, ObjectArray* listB, int32_t countB) {
 }
 
 int32_t pushDirection(CObject* o) {
-    if (o->param(kPushVx) > 0) return CObject::kRight;
-    if (o->param(kPushVx) < 0) return CObject::kLeft;
-    if (o->param(kPushVy) > 0) return CObject::kDown;
-    if (o->param(kPushVy) < 0) return CObject::kUp;
+    if (o->param(kPushVx) > 0) return kDirRight;
+    if (o->param(kPushVx) < 0) return kDirLeft;
+    if (o->param(kPushVy) > 0) return kDirDown;
+    if (o->param(kPushVy) < 0) return kDirUp;
     return 0;
 }
 

@@ -5,6 +5,7 @@
 // only.
 #include <algorithm>
 
+#include "framework/core/directions.h"
 #include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
@@ -204,7 +205,7 @@ void CObject::bossChooseAttack() {
                         ground <= y + 5;
     const int32_t kind = statics.s_itemSequence;
     const bool stomp = (param(kAttackMask) & 2) != 0 && kind != 7 && kind != 8 &&
-                       (isEdgeClear(p, kGroundDown, true) || state == 10);
+                       (isEdgeClear(p, kDirDown, true) || state == 10);
     const int32_t total = (charge ? kChargeWeight : 0) + (stomp ? kStompWeight : 0);
     if (total <= 0) return;
     const int32_t r = GameMath::random() % total;
@@ -235,7 +236,7 @@ void CObject::bossGrab() {
     Game::setPopupArg1(1);
     Game::setPopupArg2(1);
     Game::setRecordValue(kGrabPeriod);  // the time bar of the grab
-    Game::setPopupItemMaskA(kUpPrompt);
+    Game::setPopupItemMaskA(kDirUp);
     Game::levelSetup.s_eventFlagCount = 0;
     setParam(kStruggleCount, 0);
     setParam(kStruggleTimer, Game::timerAlloc());
@@ -252,12 +253,12 @@ void CObject::bossGrab() {
         p->tryMove(statics.s_boxOffsetX, statics.s_boxOffsetY, statics.s_boxWidth, statics.s_boxHeight,
                    statics.s_playerCollisionMask);
     Game::setPlayerState(15, 0, p);
-    selectAnimation(p->m_sprite, statics.s_inputDirection == kRight ? 102 : 101);
+    selectAnimation(p->m_sprite, statics.s_inputDirection == kDirRight ? 102 : 101);
 }
 
 void CObject::bossStruggle() {
     // Counts the up presses into params[19], clears the list and shows the prompt's style.
-    consumeEventFlags(kUpPrompt);
+    consumeEventFlags(kDirUp);
     CObject* p = player();
     if (param(kStruggleCount) >= kReleaseCount) {
         if (placed(p)) Game::setPlayerState(0, 0, p);
@@ -344,7 +345,7 @@ void CObject::bossStomp() {
     if (placed(p) && m_sprite->x - view <= kStompReach && inStates(kStompStates, playerState())) {
         // The knock-down is a hang (state 10): only at a ledge's real edge, never inside solid floor.
         if (playerState() == 10) Game::settlePlayerOnGround(p);
-        else if (isEdgeClear(p, kGroundDown, true) && ledgeOpenBeside(p)) Game::setPlayerState(10, 0, p);
+        else if (isEdgeClear(p, kDirDown, true) && ledgeOpenBeside(p)) Game::setPlayerState(10, 0, p);
     }
     if (param(kLeapKind) >= 0) {
         if (!anyPartInMode(3)) Game::fireTriggerScriptDeferred(param(kLeapKind));
@@ -385,7 +386,7 @@ void CObject::bossFinish() {
         case 2:
         case 3:
             if (!dialogue) break;
-            finishKeySteps(step == 2 ? kRight : kLeft);
+            finishKeySteps(step == 2 ? kDirRight : kDirLeft);
             break;
         case 4:
             if (!dialogue) break;
@@ -426,7 +427,7 @@ void CObject::finishKeySteps(int32_t direction) {
         }
         return;
     }
-    Game::setPopupItemMaskA(kGroundDown);
+    Game::setPopupItemMaskA(kDirDown);
     setAnim(79);
     Game::setControlMode(4);
     Game::restartTimer(param(kStruggleTimer));
@@ -446,7 +447,7 @@ bool CObject::finishLastSteps() {
         releaseSlot(this);
         return true;
     }
-    consumeEventFlags(kGroundDown);
+    consumeEventFlags(kDirDown);
     if (param(kStruggleCount) >= 2) {
         setParam(kStruggleCount, 0);
         m_sprite->aframe = std::min(m_sprite->aframe + 1, frames - 1);

@@ -1,6 +1,7 @@
 // Every contact, hit and pick-up test compares rectangles in world pixels: an object's collision
 // rectangle by its type, sprite instances against the view, and the platform the player stands on.
 // getCollisionRect answers one shared int[4]; callers copy it before the next call.
+#include "framework/core/directions.h"
 #include "framework/core/game_math.h"
 #include "framework/core/game_overlay.h"
 #include "framework/core/world_units.h"
@@ -70,8 +71,8 @@ void adjustPlayerBox(IntArray* out) {
     const int32_t w = JArray::getInt(out, 2), h = JArray::getInt(out, 3);
     JArray::setInt(out, 1, JArray::getInt(out, 1) + h);
     if (sub == 4 || sub == 5) {
-        if (s.s_inputDirection == CObject::kLeft) JArray::setInt(out, 0, JArray::getInt(out, 0) + w / 2);
-        else if (s.s_inputDirection == CObject::kRight) JArray::setInt(out, 0, JArray::getInt(out, 0) - w / 2);
+        if (s.s_inputDirection == kDirLeft) JArray::setInt(out, 0, JArray::getInt(out, 0) + w / 2);
+        else if (s.s_inputDirection == kDirRight) JArray::setInt(out, 0, JArray::getInt(out, 0) - w / 2);
     }
     const GameOverlay::OverlayStatics& o = Game::overlayStatics;
     if (o.s_gameState == Game::kStateGameplay && o.s_gameSubState == 4) JArray::setInt(out, 3, h * 2);

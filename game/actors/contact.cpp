@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "framework/core/directions.h"
 #include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/player_statics.h"
@@ -161,7 +162,7 @@ int32_t CObject::onHitBy(CObject* player, CObject* target, int32_t step, int32_t
     auto* anchor = mrc::elementOrNull<ShortArray>(Game::motionTables.s_itemOffsets, item);
     const int32_t ox = JArray::getShort(anchor, 0), oy = JArray::getShort(anchor, 1);
     PixelRect box{pixelX(player) + ox, pixelY(player) + oy, 0, 0};  // any other direction: empty, at the origin
-    if (direction == kRight || direction == kLeft || direction == kUp || direction == kDown) {
+    if (direction == kDirRight || direction == kDirLeft || direction == kDirUp || direction == kDirDown) {
         const ActionRect r = placeActionRect(pixelX(player), pixelY(player), ox, oy, record, direction);
         box = {r.x, r.y, r.w, r.h};
     }

@@ -4,6 +4,7 @@
 // actor's parameter block from its kind. Game thread only.
 #include <algorithm>
 
+#include "framework/core/directions.h"
 #include "framework/core/game_overlay.h"
 #include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
@@ -47,7 +48,7 @@ int32_t stepKind(int32_t sub) { return sub < 0 ? -1 : JArray::getShort(attackRec
 
 void face(int32_t direction) { cs().s_inputDirection = cs().s_moveDirection = direction; }
 
-bool horizontal(int32_t direction) { return direction == CObject::kLeft || direction == CObject::kRight; }
+bool horizontal(int32_t direction) { return direction == kDirLeft || direction == kDirRight; }
 
 // The states in which a hit on the ground makes the player recoil.
 bool recoilState(int32_t state) {
@@ -381,7 +382,7 @@ bool CObject::pushPlayer(CObject* player, int32_t dir, bool settle) {
     int32_t ox, oy, h = s.s_boxHeight;
     switch (sub) {
         case 4: case 5: case 9:
-            ox = s.s_inputDirection == kRight ? s.s_boxWidth : 0;
+            ox = s.s_inputDirection == kDirRight ? s.s_boxWidth : 0;
             oy = 0;
             break;
         case 0: case 1: case 2: case 7: case 8:
@@ -410,7 +411,7 @@ bool CObject::testLedge(CObject* player) {
     // the actors' footprint bit that the collision mask holds whenever the player is clear of them.
     if (!placed(player) || (s.s_playerCollisionMask & kOffScreenBit) != 0) return false;
     const int32_t frontX = (player->m_sprite->x >> kFixed) +
-                           (s.s_inputDirection == kRight ? s.s_boxWidth - s.s_boxOffsetX : -s.s_boxOffsetX - 1);
+                           (s.s_inputDirection == kDirRight ? s.s_boxWidth - s.s_boxOffsetX : -s.s_boxOffsetX - 1);
     const int32_t upY = (player->m_sprite->y >> kFixed) - s.s_boxOffsetY - 32;
     if (!Game::isBlockedAt(frontX, upY, 512) || Game::isBlockedAt(frontX, upY, kPitMask)) return false;
     return Game::trySnapPlayerToTile(player, true);
@@ -481,7 +482,7 @@ IntArray* Game::createFromTemplate(IntArray* params, bool copy) {
     set(32, column(11) * get(37) / 100);
     set(33, column(14) * get(37) / 100);
     set(34, 0);
-    set(16, CObject::kLeft);
+    set(16, kDirLeft);
     set(38, 2);
     set(39, -1);
     set(41, 0);

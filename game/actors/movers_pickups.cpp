@@ -5,6 +5,7 @@
 // fields are raw units per second scaled by the point's factor. Game thread only.
 #include <algorithm>
 
+#include "framework/core/directions.h"
 #include "framework/core/game_math.h"
 #include "framework/core/game_overlay.h"
 #include "framework/core/world_units.h"
@@ -59,7 +60,7 @@ ObjectArray* riderList(int32_t n) {
 
 // The direction of a step's motion; a step of 0 counts as up or left.
 int32_t directionOf(int32_t dx, int32_t dy) {
-    return (dx < 1 ? CObject::kLeft : CObject::kRight) | (dy < 1 ? CObject::kUp : CObject::kDown);
+    return (dx < 1 ? kDirLeft : kDirRight) | (dy < 1 ? kDirUp : kDirDown);
 }
 
 // Advances remainder `rest` by this frame's speed and takes its whole pixels out.
@@ -99,7 +100,7 @@ void shiftClimbAnchor(int32_t dx, int32_t dy) {
     m.s_climbStartX += dx;
     m.s_arcStartY += dy;
     m.s_climbStartY += dy >> kFixed;
-    m.s_climbAxisPos += (CObject::statics.s_inputDirection & 0x1418) != 0 ? dx : dy;
+    m.s_climbAxisPos += (CObject::statics.s_inputDirection & kDirHorizontal) != 0 ? dx : dy;
 }
 
 }  // namespace
@@ -319,8 +320,8 @@ void CObject::startPickup() {
     p.s_pickupKind = kind;
     m_sprite->x = player->m_sprite->x & ~kFraction;
     m_sprite->y = ((player->m_sprite->y >> kFixed) + 1) << kFixed;
-    if (statics.s_inputDirection != kRight) {
-        statics.s_inputDirection = statics.s_moveDirection = kLeft;
+    if (statics.s_inputDirection != kDirRight) {
+        statics.s_inputDirection = statics.s_moveDirection = kDirLeft;
         setStep(0);
         setAnchorAtObject(player);
     }

@@ -1,6 +1,7 @@
 // Helpers of the placed objects: records widened at placement and their timers, the footprint that
 // a type-87 object stamps into the world grid, box and edge tests against the cells, riders filed
 // with their movers, the movers in view, the drop pacing tables and the frame counts of a sprite.
+#include "framework/core/directions.h"
 #include "framework/core/game_math.h"
 #include "framework/core/game_overlay.h"
 #include "framework/core/game_timers.h"
@@ -167,15 +168,15 @@ bool CObject::isBlockedFor(int32_t dir, int32_t mask) {
     // Without its footprint's template the object has no size to move with: it stays.
     const int32_t w = getLayerWidth(), h = w > 0 ? getLayerHeight() : 0;
     if (h <= 0) return true;
-    if (dir & kRight) {
-        if (Game::scanRowBlocked(x + w, y, h, 0, kRight, mask, false)) return true;
+    if (dir & kDirRight) {
+        if (Game::scanRowBlocked(x + w, y, h, 0, kDirRight, mask, false)) return true;
         return sideView && !Game::isBlockedAt(x + w, y + h, mask);
     }
-    if (dir & kLeft) {
-        if (Game::scanRowBlocked(x - kCell, y, h, 0, kLeft, mask, false)) return true;
+    if (dir & kDirLeft) {
+        if (Game::scanRowBlocked(x - kCell, y, h, 0, kDirLeft, mask, false)) return true;
         return sideView && !Game::isBlockedAt(x - kCell, y + h, mask);
     }
-    if (dir & kDown) return Game::scanRowBlocked(x, y + h, w, 0, kDown, mask, false);
-    if (dir & kUp) return Game::scanRowBlocked(x, y - kCell, w, 0, kUp, mask, false);
+    if (dir & kDirDown) return Game::scanRowBlocked(x, y + h, w, 0, kDirDown, mask, false);
+    if (dir & kDirUp) return Game::scanRowBlocked(x, y - kCell, w, 0, kDirUp, mask, false);
     return true;
 }

@@ -8,6 +8,7 @@
 // room's grid) or an allocation.
 #include <cstdint>
 
+#include "framework/core/directions.h"
 #include "framework/core/game_math.h"
 #include "framework/core/game_overlay.h"
 #include "framework/core/world_units.h"
@@ -85,8 +86,8 @@ bool nearScreenEdge(CObject* o, int32_t margin) {
 bool hasFloorBehind(CObject* player, int32_t input, int32_t mask) {
     if (Game::stateStatics.s_playMode != 2) return true;
     const PlayerBox b = playerBoxAt(player);
-    const int32_t x = (input & CObject::kRight) != 0 ? b.left + b.width
-                      : (input & CObject::kLeft) != 0 ? b.left - kCell
+    const int32_t x = (input & kDirRight) != 0 ? b.left + b.width
+                      : (input & kDirLeft) != 0 ? b.left - kCell
                                                       : b.left;
     return Game::isBlockedAt(x, b.top + b.height, mask);
 }
@@ -120,11 +121,11 @@ Size footprintOf(CObject* block) {
 // it free, is the exception: the block is pushed over it and drops in, level with the floor.
 // Actors are no floor: a block drops onto the cells they stand in.
 bool gapAheadFits(CObject* block, int32_t input, int32_t mask) {
-    if (Game::stateStatics.s_playMode != 2 || (input & (CObject::kLeft | CObject::kRight)) == 0) return false;
+    if (Game::stateStatics.s_playMode != 2 || (input & kDirHorizontal) == 0) return false;
     const Size size = footprintOf(block);
     if (size.h == 0) return false;
     const int32_t x = toPixels(block->m_sprite->x), y = toPixels(block->m_sprite->y);
-    const int32_t ahead = (input & CObject::kRight) != 0 ? x + size.w : x - kCell;
+    const int32_t ahead = (input & kDirRight) != 0 ? x + size.w : x - kCell;
     const int32_t open = mask & ~kFootprintBit;
     return !Game::scanRowBlocked(ahead, y, size.h, 0, input, mask, false) &&
            !Game::scanRowBlocked(ahead, y + size.h, size.h, 0, input, open, false) &&
@@ -155,7 +156,7 @@ void CObject::pushAway(CObject* o, CObject* pusher) {
     Game::markObjectFootprint(o, 1);
     const int32_t step = static_cast<int32_t>(Game::stateStatics.s_frameTime * kPushSpeed / 1000);
     const bool leftFirst = toPixels(o->m_sprite->x) < toPixels(pusher->m_sprite->x);
-    const int32_t first = leftFirst ? kLeft : kRight, second = leftFirst ? kRight : kLeft;
+    const int32_t first = leftFirst ? kDirLeft : kDirRight, second = leftFirst ? kDirRight : kDirLeft;
     if (!o->snapToTileEdge(first, step, pusher) && !o->snapToTileEdge(second, step, pusher))
         onEvent(kCrushed, o);
     else if (o->canMoveWithBodyBox())
@@ -208,8 +209,8 @@ int32_t CObject::findFreeCellAround(CObject* o, int32_t halfW, int32_t halfH, in
         int32_t reach;  // cells from the centre of the next candidate
         bool open;
     };
-    Line lines[4] = {{0, -kCell, kDown, 1, true}, {0, kCell, kUp, 1, true}, {kCell, 0, kLeft, 1, true},
-                     {-kCell, 0, kRight, 1, true}};
+    Line lines[4] = {{0, -kCell, kDirDown, 1, true}, {0, kCell, kDirUp, 1, true}, {kCell, 0, kDirLeft, 1, true},
+                     {-kCell, 0, kDirRight, 1, true}};
     for (bool anyOpen = true; anyOpen;) {
         anyOpen = false;
         for (Line& l : lines) {
@@ -256,15 +257,15 @@ void CObject::positionRelativeTo(CObject* ref, CObject* o, int32_t mode, int32_t
     if (!placed(ref) || !placed(o)) return;
     if (mode == 1) {
         int32_t facing = cs().s_inputDirection;
-        if (facing != kUp && facing != kDown && facing != kLeft && facing != kRight) facing = kDown;
+        if (facing != kDirUp && facing != kDirDown && facing != kDirLeft && facing != kDirRight) facing = kDirDown;
         o->setParam(PARAM_FACING, oppositeDirectionOrSame(facing));
         Game::markObjectFootprint(o, 0);
         putAt(o, ref->m_sprite->x, ref->m_sprite->y);
         constexpr int32_t kPixel = 1 << kFixed;
         switch (facing) {
-            case kDown: o->m_sprite->y -= kPixel; break;
-            case kUp: o->m_sprite->y += kPixel; break;
-            case kLeft: o->m_sprite->x += kPixel; break;
+            case kDirDown: o->m_sprite->y -= kPixel; break;
+            case kDirUp: o->m_sprite->y += kPixel; break;
+            case kDirLeft: o->m_sprite->x += kPixel; break;
             default: o->m_sprite->x -= kPixel; break;
         }
     } else if (mode == 2) {
@@ -311,7 +312,7 @@ bool Game::dropBlockIntoGap(CObject* block, int32_t mask) {
     const Size size = footprintOf(block);
     if (size.h == 0) return false;
     const int32_t x = toPixels(block->m_sprite->x), y = toPixels(block->m_sprite->y);
-    if (scanRowBlocked(x, y + size.h, size.w, 0, CObject::kDown, mask & ~kFootprintBit, false)) return false;
+    if (scanRowBlocked(x, y + size.h, size.w, 0, kDirDown, mask & ~kFootprintBit, false)) return false;
     clearTarget(block);
     block->m_sprite->y += size.h << kFixed;
     selectTarget(block, 0);
@@ -375,13 +376,13 @@ void CObject::nudgeOffLedge(CObject* o) {
     const int32_t l = JArray::getInt(rect, 0), t = JArray::getInt(rect, 1), r = JArray::getInt(rect, 2);
     const int32_t x = toPixels(o->m_sprite->x), y = toPixels(o->m_sprite->y);
     if (Game::isBlockedAt(l, t, kLedgeMask))
-        o->moveWithCollision(x - l, y - t, r - l, 32, kLeft, kLedgeMask, 0);
+        o->moveWithCollision(x - l, y - t, r - l, 32, kDirLeft, kLedgeMask, 0);
     else if (Game::isBlockedAt(r, t, kLedgeMask))
-        o->moveWithCollision(x - l, y - t, r - l, 32, kRight, kLedgeMask, 0);
+        o->moveWithCollision(x - l, y - t, r - l, 32, kDirRight, kLedgeMask, 0);
     else if (!Game::isBlockedAt(l, y, kLedgeMask))
-        o->moveWithCollision(x - l, 0, 1, 1, kLeft, -kLedgeMask - 1, 0);
+        o->moveWithCollision(x - l, 0, 1, 1, kDirLeft, -kLedgeMask - 1, 0);
     else if (!Game::isBlockedAt(r, y, kLedgeMask))
-        o->moveWithCollision(x - r, 0, 1, 1, kRight, -kLedgeMask - 1, 0);
+        o->moveWithCollision(x - r, 0, 1, 1, kDirRight, -kLedgeMask - 1, 0);
 }
 
 // ---- placing in an area ----

@@ -2,6 +2,7 @@
 // device partner's struggle. Game thread only.
 #include <cstdint>
 
+#include "framework/core/directions.h"
 #include "framework/core/game_input.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
@@ -84,11 +85,11 @@ void startStruggle(CObject* player, CObject* partner) {
     const int32_t frame = body->aframe;
     const int32_t half = isNull(body->sprite) ? 0 : body->sprite->getAnimLength(body->anim) / 2;
     if (frame < half) {
-        Game::setPopupItemMaskA(CObject::kRight);
+        Game::setPopupItemMaskA(kDirRight);
         CObject::restartInstance(body, kRightAnim + frame);
         Game::setControlMode(2);
     } else {
-        Game::setPopupItemMaskA(CObject::kLeft);
+        Game::setPopupItemMaskA(kDirLeft);
         CObject::restartInstance(body, kLeftAnim + frame - half);
         Game::setControlMode(3);
     }

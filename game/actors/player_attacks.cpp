@@ -4,6 +4,7 @@
 // it (aiming and the device: player_aiming.cpp). Game thread only.
 #include <cstdint>
 
+#include "framework/core/directions.h"
 #include "framework/core/game_input.h"
 #include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
@@ -35,7 +36,6 @@ constexpr int32_t kHoldStep = 2;          // record element 11 + step: a step he
 constexpr int32_t kHoldReleaseMs = 500;   // a queued hold step past this releases its charged hit
 constexpr int32_t kComboSteps = 2;
 constexpr int32_t kAirKind = 7, kFreeKind = 5;  // attack kinds; kLooseAttack (8) is shared
-constexpr int32_t kHorizontalKeys = 0x1418;
 constexpr int32_t kPromptKeys = kAnyDirectionKeys | kFireKeys;
 constexpr int32_t kMinPower = 10 << kFixed;   // a special needs more power than this
 constexpr int32_t kSpecialSound = 6;
@@ -80,7 +80,7 @@ void generalAttackRule(CObject* player, int32_t kind) {
         queueStep();
         return;
     }
-    if (const int32_t side = directionOf(k.s_keysHeld & kHorizontalKeys); side != 0) {
+    if (const int32_t side = directionOf(k.s_keysHeld & kDirHorizontal); side != 0) {
         CObject::setInput(side);
         CObject::selectAnimation(player->m_sprite, -1);
         Game::setPlayerState(1, 0, player);

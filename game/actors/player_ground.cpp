@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "framework/core/directions.h"
 #include "framework/core/game_input.h"
 #include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
@@ -35,10 +36,10 @@ int32_t gridLength(bool rows) {
 // Where a point (pixels) lands moved by d pixels in a straight direction.
 void offset(int32_t direction, int32_t d, int32_t& x, int32_t& y) {
     switch (direction) {
-        case CObject::kUp: y -= d; break;
-        case CObject::kDown: y += d; break;
-        case CObject::kLeft: x -= d; break;
-        case CObject::kRight: x += d; break;
+        case kDirUp: y -= d; break;
+        case kDirDown: y += d; break;
+        case kDirLeft: x -= d; break;
+        case kDirRight: x += d; break;
         default: break;
     }
 }
@@ -58,7 +59,7 @@ bool animationEnded(CObject* player) { return player->m_sprite->isAnimEnded(); }
 
 bool Game::startPlayerPushOut(CObject* player) {
     if (!placed(player)) return false;
-    static constexpr int32_t kOrder[] = {CObject::kUp, CObject::kDown, CObject::kLeft, CObject::kRight};
+    static constexpr int32_t kOrder[] = {kDirUp, kDirDown, kDirLeft, kDirRight};
     const int32_t px = player->m_sprite->x >> kFixed, py = player->m_sprite->y >> kFixed;
     // Distances grow until every direction has left the grid: then nothing can be found.
     for (int32_t d = kCell;; d += kCell) {
@@ -81,7 +82,7 @@ void Game::updatePlayerPushOut(CObject* player) {
     CObject::Statics& s = cs();
     const int32_t distance = s.s_playerStateParam << kFixed;
     ASpriteInstance* at = player->m_sprite;
-    const bool horizontal = (s.s_inputDirection & 0x1418) != 0;
+    const bool horizontal = (s.s_inputDirection & kDirHorizontal) != 0;
     const int32_t moved = horizontal ? std::abs(at->x - s.s_anchorX) : std::abs(at->y - s.s_anchorY);
     if (moved >= distance) {
         int32_t x = s.s_anchorX, y = s.s_anchorY;
@@ -144,7 +145,7 @@ void Game::updatePlayerCentring(CObject* player) {
         setDelayFromValue(0, kCentreClimbExtent);
     } else if (k.s_keysHeld & kFireKeys) {
         scanForAnchor(player, s.s_inputDirection);
-    } else if (k.s_keysPressed & kDownKeys) {
+    } else if (k.s_keysPressed & kDirDown) {
         CObject::enterPlayerState25(player, kJumpExtent, kJumpHeight);
     }
 }

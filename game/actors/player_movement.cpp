@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "framework/core/directions.h"
 #include "framework/core/game_input.h"
 #include "framework/core/qxlib.h"
 #include "framework/core/world_units.h"
@@ -42,7 +43,7 @@ bool unsupportedAt(CObject* player, int32_t dx) {
 }
 
 bool unsupportedAhead(CObject* player) {
-    return unsupportedAt(player, cs().s_inputDirection == CObject::kLeft ? -1 : 1);
+    return unsupportedAt(player, cs().s_inputDirection == kDirLeft ? -1 : 1);
 }
 
 void takeOff(CObject* player, int32_t extentX, int32_t subState) {
@@ -108,10 +109,10 @@ void subStep(CObject* player, int32_t direction, int32_t step) {
     } else {
         const int32_t d = isDiagonal(direction) ? step * kDiagonalScale / 1024 : step;
         ASpriteInstance* at = player->m_sprite;
-        if (direction & CObject::kRight) at->x += d;
-        else if (direction & CObject::kLeft) at->x -= d;
-        if (direction & CObject::kDown) at->y += d;
-        else if (direction & CObject::kUp) at->y -= d;
+        if (direction & kDirRight) at->x += d;
+        else if (direction & kDirLeft) at->x -= d;
+        if (direction & kDirDown) at->y += d;
+        else if (direction & kDirUp) at->y -= d;
     }
     if (state != 14 && CObject::isBoxBlocked(player)) {
         ps().s_playerBlocked = true;
@@ -329,13 +330,13 @@ bool Game::playerJumpTest(CObject* player) {
     const bool left = (pressed & kJumpLeftKey) || (pressed & kUpLeftMask) == kUpLeftMask;
     int32_t& facing = cs().s_inputDirection;
     if (right) {
-        if (facing == CObject::kLeft) getReverseFacing();
+        if (facing == kDirLeft) getReverseFacing();
         takeOff(player, kJumpExtent, 5);
     } else if (!left) {
-        if ((pressed & kUpKeys) == 0) return false;
+        if ((pressed & kDirUp) == 0) return false;
         takeOff(player, 0, 0);
     } else {
-        if (facing == CObject::kRight) getReverseFacing();
+        if (facing == kDirRight) getReverseFacing();
         takeOff(player, kJumpExtent, 5);
     }
     return true;
@@ -357,8 +358,8 @@ void Game::standMode2(CObject* player) {
         return;
     }
     const GameInput::Statics& k = keys();
-    if (k.s_keysPressed & kDownKeys) {
-        if (CObject::isEdgeClear(player, CObject::kDown, false) && ledgeOpenBeside(player)) setPlayerState(16, 0, player);
+    if (k.s_keysPressed & kDirDown) {
+        if (CObject::isEdgeClear(player, kDirDown, false) && ledgeOpenBeside(player)) setPlayerState(16, 0, player);
         return;
     }
     if (playerJumpTest(player)) return;
@@ -431,7 +432,7 @@ void Game::runMode2(CObject* player) {
         changePlayerDirection(player, heldDirection());
         return;
     }
-    keys().s_keysPressed = kUpKeys;
+    keys().s_keysPressed = kDirUp;
     takeOff(player, kJumpExtent, 5);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "framework/core/directions.h"
 #include "game/objects/cobject.h"
 #include "game/support/object_checks.h"
 
@@ -15,8 +16,6 @@ namespace player_movement {
 // Key bits of the frame's masks.
 constexpr int32_t kDirectionKeys = 0xF79E;  // what the direction remap reads
 constexpr int32_t kFireKeys = 0x820;
-constexpr int32_t kUpKeys = 0x102;
-constexpr int32_t kDownKeys = 0x4004;
 constexpr int32_t kAnyDirectionKeys = 0x551E;
 constexpr int32_t kJumpRightKey = 0x200, kJumpLeftKey = 0x80;
 constexpr int32_t kUpRightMask = 18, kUpLeftMask = 10;  // the arrows' own bits, up with right or left

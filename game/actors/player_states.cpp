@@ -3,6 +3,7 @@
 // animation restarted), the per-frame update of the player and its speed gears. Game thread only.
 #include <cstdlib>
 
+#include "framework/core/directions.h"
 #include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/player_statics.h"
@@ -32,10 +33,10 @@ PlayerStatics& ps() { return Game::playerStatics; }
 void startRunEffect() {
     int32_t anim;
     switch (cs().s_inputDirection) {
-        case CObject::kUp: anim = 8; break;
-        case CObject::kDown: anim = 9; break;
-        case CObject::kLeft: anim = 10; break;
-        case CObject::kRight: anim = 11; break;
+        case kDirUp: anim = 8; break;
+        case kDirDown: anim = 9; break;
+        case kDirLeft: anim = 10; break;
+        case kDirRight: anim = 11; break;
         default: return;
     }
     auto* effect = static_cast<ASpriteInstance*>(JArray::getRef(Game::stateStatics.hudInstances, kRunEffect));
@@ -155,7 +156,7 @@ void Game::initPlayerStatics() {
     p.s_groundY = -1;
     p.s_playerRegion = -1;
     p.s_attackReturnState = p.s_promptKeyTimer = -1;
-    p.s_savedFacing = CObject::kDown;
+    p.s_savedFacing = kDirDown;
     p.s_itemAreaRect = mrc::newIntArray(4);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "framework/core/directions.h"
 #include "framework/core/game_input.h"
 #include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
@@ -56,7 +57,7 @@ void showRangeProgress(CObject* vehicle) {
 // The player's x offset toward the side it faces (the grab offset).
 int32_t facingOffsetX() {
     const CObject::Statics& s = cs();
-    return s.s_inputDirection == CObject::kRight ? s.s_boxOffsetX : s.s_boxOffsetX - s.s_boxWidth;
+    return s.s_inputDirection == kDirRight ? s.s_boxOffsetX : s.s_boxOffsetX - s.s_boxWidth;
 }
 
 // The attack sequence record of the selected item and attack kind (a short[]), or null.
@@ -190,11 +191,11 @@ bool CObject::checkGroundBelow() {
     if (!isNull(s.s_heldObject))
         return probeCellForHeld(facing, 1) && Game::isPlayerBlockedInDirection(facing, 1, 8224);
     // One cell on in the facing.
-    const int32_t x = (player->m_sprite->x >> kFixed) + (facing == kRight ? kCell : facing == kLeft ? -kCell : 0);
-    const int32_t y = (player->m_sprite->y >> kFixed) + (facing == kDown ? kCell : facing == kUp ? -kCell : 0);
+    const int32_t x = (player->m_sprite->x >> kFixed) + (facing == kDirRight ? kCell : facing == kDirLeft ? -kCell : 0);
+    const int32_t y = (player->m_sprite->y >> kFixed) + (facing == kDirDown ? kCell : facing == kDirUp ? -kCell : 0);
     if (Game::offsetByDirection(x, y, facing, s.s_boxWidth, s.s_boxHeight, s.s_boxOffsetX, s.s_boxOffsetY))
         return false;
-    return groundProbe(x, y, CObject::kDown, s.s_boxWidth, s.s_boxOffsetX, s.s_boxHeight, s.s_boxOffsetY) < 0;
+    return groundProbe(x, y, kDirDown, s.s_boxWidth, s.s_boxOffsetX, s.s_boxHeight, s.s_boxOffsetY) < 0;
 }
 
 // ---- edges and ground ----
@@ -207,7 +208,7 @@ bool Game::trySnapPlayerToTile(CObject* player, bool shift) {
     const int32_t oldX = at->x, oldY = at->y;
     const int32_t row = (at->y >> kFixed) - s.s_boxOffsetY - 1 + (shift ? 1 : 0);
     if (shift) at->x += facingOffsetX() << kFixed;
-    const int32_t probeX = (at->x >> kFixed) - (shift && s.s_inputDirection == CObject::kLeft ? 1 : 0);
+    const int32_t probeX = (at->x >> kFixed) - (shift && s.s_inputDirection == kDirLeft ? 1 : 0);
     at->y = cellTopOf(probeX, row) << kFixed;
     CObject* found = nullptr;
     if (shift) {
@@ -310,12 +311,12 @@ void Game::scriptMoveObjectToRangePoint(CObject* player, bool immediate, int32_t
     }
     player->setParam(21, px);
     setPlayerStateKeepParam(1, player);
-    const int32_t facing = px < (at->x >> kFixed) ? CObject::kLeft : CObject::kRight;
+    const int32_t facing = px < (at->x >> kFixed) ? kDirLeft : kDirRight;
     if (facing != cs().s_inputDirection) {
         cs().s_inputDirection = cs().s_moveDirection = facing;
         CObject::selectAnimation(at, -1);
     }
-    player->setParam(22, facing == CObject::kLeft ? -(1 << kFixed) : 1 << kFixed);
+    player->setParam(22, facing == kDirLeft ? -(1 << kFixed) : 1 << kFixed);
     player->setParam(23, 0);
 }
 
@@ -343,7 +344,7 @@ void CObject::updateControlledMode() {
         const bool forward = mode == 4;
         const bool sideOne = param(8) == 1;
         // Mode 4 pushes away from the vehicle's side, mode 5 pulls back toward it.
-        const int32_t key = forward == sideOne ? kLeft : kRight;
+        const int32_t key = forward == sideOne ? kDirLeft : kDirRight;
         const int32_t duration = param(forward ? 12 : 13);
         if ((keys.s_keysHeld & key) != 0) {
             // Without a duration nothing moves: no speed (and no step) rather than a division by 0.

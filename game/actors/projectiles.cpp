@@ -2,6 +2,7 @@
 // flight data (direction, step, range, power, impact animation, owner, levels) and its animation;
 // the per-frame flight is the type-300 update. Angles are whole degrees read through the game's
 // angle table; direction codes 258 up, 1032 left, 4112 right, 16388 down. Game thread only.
+#include "framework/core/directions.h"
 #include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
@@ -12,15 +13,14 @@
 
 namespace {
 
-constexpr int32_t kVerticalUp = 0x102, kVerticalDown = 0x4004, kHorizontalLeft = 0x408, kHorizontalRight = 0x1010;
 constexpr int32_t kRange = 500000;
 constexpr int32_t kFlagHoming = 1, kFlagNoLevels = 8, kFlagsRandom = 6;
 
 // The angle of a direction code; its horizontal bits win.
 int32_t baseAngle(int32_t direction) {
-    int32_t a = (direction & kVerticalUp) != 0 ? 90 : (direction & kVerticalDown) != 0 ? 270 : 0;
-    if ((direction & kHorizontalLeft) != 0) a = 0;
-    else if ((direction & kHorizontalRight) != 0) a = 180;
+    int32_t a = (direction & kDirUp) != 0 ? 90 : (direction & kDirDown) != 0 ? 270 : 0;
+    if ((direction & kDirLeft) != 0) a = 0;
+    else if ((direction & kDirRight) != 0) a = 180;
     return a;
 }
 
@@ -137,10 +137,10 @@ void CObject::shootInDirection(int32_t anim, int32_t arg8, int32_t direction) {
     const int32_t h = box == nullptr || box->length < 4 ? 0 : box->elements()[3];
     int32_t dx = 0, dy = 0;
     switch (direction) {
-        case kUp: dy = -(h >> 1) - 1; break;
-        case kDown: dy = (h >> 1) - 1; break;
-        case kLeft: dx = -(w >> 1); break;
-        case kRight: dx = w >> 1; break;
+        case kDirUp: dy = -(h >> 1) - 1; break;
+        case kDirDown: dy = (h >> 1) - 1; break;
+        case kDirLeft: dx = -(w >> 1); break;
+        case kDirRight: dx = w >> 1; break;
         default: break;
     }
     const int32_t slot = Game::launchProjectileAngled(

@@ -4,6 +4,7 @@
 // until the player lifts it, flies in the player's facing and breaks where it lands, its breaking
 // frames hitting what they cover. Positions are fixed point with 14 fraction bits. Game thread
 // only.
+#include "framework/core/directions.h"
 #include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/flow_statics.h"
@@ -220,13 +221,13 @@ void CObject::updateThrowable() {
             int32_t x = param(kLaunchX), y = param(kLaunchY);
             const int32_t direction = param(kDirection);
             switch (direction) {
-                case kRight: x += d; break;
-                case kLeft: x -= d; break;
-                case kUp: y -= d; break;
-                case kDown: y += d; break;
+                case kDirRight: x += d; break;
+                case kDirLeft: x -= d; break;
+                case kDirUp: y -= d; break;
+                case kDirDown: y += d; break;
                 default: break;
             }
-            if (playMode() == 2 && (direction == kRight || direction == kLeft))
+            if (playMode() == 2 && (direction == kDirRight || direction == kDirLeft))
                 y -= (kArcSpan - d) * d * kArcScale / kArcDivisor;
             instance->x = x << kFixed;
             instance->y = y << kFixed;

@@ -2,6 +2,7 @@
 // starts event scripts (touch areas, timers, exits, counters, conditions, interaction zones,
 // enter/leave areas and pressure plates). Element 0 of every record is its switch (1 live); area
 // records keep in element 1 whether the player was inside last frame. Game thread only.
+#include "framework/core/directions.h"
 #include "framework/core/game_input.h"
 #include "framework/core/game_math.h"
 #include "framework/core/game_overlay.h"
@@ -30,7 +31,7 @@ constexpr int32_t kTopView = 0, kSideView = 2;
 constexpr int32_t kCameraLocked = 99, kCameraReturn = 3;
 constexpr int32_t kBlinkMs = 120;
 constexpr int32_t kHintInstance = 5, kReadHint = 24, kSideHint = 25, kTalkHint = 27;
-constexpr int32_t kReadKeys = 0x102, kTalkKeysSide = 0x382, kTalkKeysTop = 0x4004;
+constexpr int32_t kReadKeys = kDirUp, kTalkKeysSide = 0x382, kTalkKeysTop = kDirDown;
 constexpr int32_t kScreenW = 800, kScreenH = 480;
 constexpr int32_t kNothingToCountA = 163, kNothingToCountB = 162;
 // The watched element of each list's objects: a mover's and a path follower's current path point.

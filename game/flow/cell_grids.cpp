@@ -4,6 +4,7 @@
 // selection. Hot: movement and AI probe every frame; nothing here allocates.
 #include <utility>
 
+#include "framework/core/directions.h"
 #include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
@@ -139,8 +140,8 @@ bool Game::isSegmentBlocked(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int3
 
 bool Game::scanRowBlocked(int32_t x, int32_t y, int32_t length, int32_t offset, int32_t direction, int32_t mask,
                           bool all) {
-    const bool alongRow = (direction & 0x4106) != 0;
-    if (!alongRow && (direction & 0x1418) == 0) return false;
+    const bool alongRow = (direction & kDirVertical) != 0;
+    if (!alongRow && (direction & kDirHorizontal) == 0) return false;
     const int32_t start = alongRow ? x : y;
     const int64_t end = int64_t{start} + length;
     for (int64_t p = start; p < end; p = p == start ? p + kCell - 1 : p + kCell) {

@@ -4,6 +4,7 @@
 // buffer when entered and then blit it each frame with a small animated part.
 #include <algorithm>
 
+#include "framework/core/directions.h"
 #include "framework/sound/sound_manager.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-constexpr int32_t kKeyConfirm = 0x820, kKeyConfirmOrSoft = 0x40820, kKeyBack = 0x80000, kKeyLeft = 0x408, kKeyRight = 0x1010;
+constexpr int32_t kKeyConfirm = 0x820, kKeyConfirmOrSoft = 0x40820, kKeyBack = 0x80000;
 constexpr int32_t kTopLeft = 20;
 constexpr int32_t kLabels = 0;      // text group of the screens' labels
 constexpr int32_t kStoryTexts = 3;  // text group of the story
@@ -521,8 +522,8 @@ void Game::updateInfoPage() {
         if (tables.s_levelSelectBack) setNextMenuSelection(popMenuHistory());
         return;
     }
-    if (!map || (keys & (kKeyLeft | kKeyRight)) == 0) return;
-    const int32_t next = locationField(here, (keys & kKeyLeft) ? kPreviousLocation : kNextLocation);
+    if (!map || (keys & kDirHorizontal) == 0) return;
+    const int32_t next = locationField(here, (keys & kDirLeft) ? kPreviousLocation : kNextLocation);
     if (next < 0) return;
     setElementFrame(kInfoLayout, here + 1, 0);
     selectMapLocation(next);

@@ -2,6 +2,7 @@
 // into a death), the death choice, the chapters (each a level played apart from the saved game),
 // the summary's offer and the leave-level confirmation; menu 10's walk over its (row, column)
 // places and its held purchase; and the ability flags of a completed game.
+#include "framework/core/directions.h"
 #include "framework/core/game_timers.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
@@ -16,7 +17,6 @@
 
 namespace {
 constexpr int32_t kFirstItem = 3;
-constexpr int32_t kUp = 0x102, kDown = 0x4004;
 constexpr int32_t kStateDeath = 12;
 constexpr int32_t kDeathPauseParam = 11;
 constexpr int32_t kUpgradeMenu = 10;
@@ -95,8 +95,8 @@ bool Game::upgradeMenuKeys() {
     // The hint sequence reads no keys; its steps come with the prompts.
     if (l.s_upgradeMode == 2) return true;
     const int32_t keys = inputStatics.s_keysPressed;
-    const bool down = (keys & kDown) != 0;
-    if (!down && (keys & kUp) == 0) return false;
+    const bool down = (keys & kDirDown) != 0;
+    if (!down && (keys & kDirUp) == 0) return false;
     IntArray* row = menuRowOf(kUpgradeMenu);
     const int32_t last = (isNull(row) ? 0 : row->length) - 3;
     const int32_t column = l.s_upgradeMode;

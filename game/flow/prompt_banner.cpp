@@ -1,4 +1,5 @@
 // The timed two-choice prompt of the event scripts and the slide of the information banner.
+#include "framework/core/directions.h"
 #include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
@@ -8,7 +9,6 @@
 
 namespace {
 
-constexpr int32_t kUpKeys = 0x102, kDownKeys = 0x4004;
 constexpr int32_t kOpeningMs = 500, kChosenMs = 1000, kBlinkMs = 50;
 constexpr int32_t kPromptInstance = 4;
 constexpr int32_t kBannerSpeed = 150 << kFixed;  // pixels per second, 14 fraction bits
@@ -42,7 +42,7 @@ bool Game::updateTimedEffectSequence() {
             break;
         case 6: {
             const int32_t keys = inputStatics.s_keysPressed;
-            if ((keys & (kUpKeys | kDownKeys)) != 0)
+            if ((keys & kDirVertical) != 0)
                 l.s_promptPacked = withByte(l.s_promptPacked, 0, byteOf(l.s_promptPacked, 0) == 0 ? 1 : 0);
             if ((keys & kConfirmMask) != 0) {
                 l.s_promptPacked = withByte(l.s_promptPacked, 1, timerAlloc());

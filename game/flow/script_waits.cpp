@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "framework/core/directions.h"
 #include "framework/core/world_units.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
@@ -192,8 +193,8 @@ bool Game::touchZone(bool keys) {
         else if (inside(px, py, 0, 240, 800, 180)) speed = kPointerSpeed;
     }
     if (keys) {
-        if ((in.s_keysHeld & 0x4004) != 0) speed = kKeySpeed;
-        else if ((in.s_keysHeld & 0x102) != 0) speed = -kKeySpeed;
+        if ((in.s_keysHeld & kDirDown) != 0) speed = kKeySpeed;
+        else if ((in.s_keysHeld & kDirUp) != 0) speed = -kKeySpeed;
     }
     MenuStatics& m = menuStatics;
     m.scrollY -= frameTime() * speed;

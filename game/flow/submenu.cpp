@@ -1,5 +1,6 @@
 // The sub-menu pages (state 10): the paged information list, the scrolling text and the
 // statistics page; and the promotion state (19), reached through the promotion hooks.
+#include "framework/core/directions.h"
 #include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "game/flow/game.h"
@@ -16,7 +17,7 @@ namespace {
 constexpr int32_t kListLayout = 11, kStatsLayout = 13, kScrollLayout = 17;
 constexpr int32_t kPageTexts = 2, kScrollTexts = 4;
 constexpr int32_t kConfirm = 0x820, kLeftSoft = 0x40000, kBack = 0x80000, kHash = 0x20000;
-constexpr int32_t kNext = 0x820 | 0x1010, kPrevious = 0x408;
+constexpr int32_t kNext = 0x820 | kDirRight, kPrevious = kDirLeft;
 constexpr int32_t kScrollStart = 360 << kFixed;
 constexpr int32_t kScrollWidth = 780, kScrollX = 10, kScrollHeightLimit = 0x1E000;
 constexpr int32_t kScrollText = 2, kScrollTextElement = 2;
@@ -134,7 +135,8 @@ void Game::paintSubmenu(Graphics* g) {
 int32_t Game::promoKeyCode(int32_t keys) {
     static constexpr struct {
         int32_t mask, code;
-    } kCodes[] = {{0x102, 21}, {0x4004, 32}, {0x408, 23}, {0x1010, 24}, {kBack, 26}, {kConfirm | kLeftSoft, 25}};
+    } kCodes[] = {{kDirUp, 21}, {kDirDown, 32}, {kDirLeft, 23}, {kDirRight, 24}, {kBack, 26},
+                  {kConfirm | kLeftSoft, 25}};
     for (const auto& c : kCodes)
         if (keys & c.mask) return c.code;
     return 0;

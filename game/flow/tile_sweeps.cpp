@@ -2,6 +2,7 @@
 // before blocked cells, and which foreground cells to paint again over an object. Each axis is
 // sampled at its start, 31 pixels further and then every 32, so both edges of every 32-pixel cell
 // are reached with one sample per cell.
+#include "framework/core/directions.h"
 #include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
@@ -15,8 +16,6 @@ namespace {
 // The sampling rule's next coordinate after p on an axis starting at s.
 int64_t nextSample(int64_t s, int64_t p) { return p == s ? p + kCell - 1 : p + kCell; }
 
-constexpr int32_t kMovesHorizontally = 0x1418, kMovesRight = 0x1010;
-constexpr int32_t kMovesVertically = 0x4106, kMovesDown = 0x4004;
 constexpr int32_t kMaxPushCells = 6;
 
 // Room for the samples of a span of `length` pixels (length / 32 + 2), the list grown on need.
@@ -141,7 +140,7 @@ void Game::paintForegroundCells(javax_microedition_lcdui_Graphics* g, int32_t le
 
 int32_t Game::findMoveLimit(int32_t x, int32_t y, int32_t direction, int32_t mask, int32_t offset, int32_t offsetY,
                             int32_t w, int32_t h) {
-    if (direction & kMovesHorizontally) return pushOut({x, y, h, (direction & kMovesRight) != 0, false, mask}, offset, w);
-    if (direction & kMovesVertically) return pushOut({y, x, w, (direction & kMovesDown) != 0, true, mask}, offsetY, h);
+    if (direction & kDirHorizontal) return pushOut({x, y, h, (direction & kDirRight) != 0, false, mask}, offset, w);
+    if (direction & kDirVertical) return pushOut({y, x, w, (direction & kDirDown) != 0, true, mask}, offsetY, h);
     return x;
 }

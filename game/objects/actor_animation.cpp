@@ -1,6 +1,7 @@
 // Animation choices of actors and level objects: the restart family, the selectors, the
 // operations that wait for an animation's end, and the phase machines of barriers, switches,
 // plates and leader actors, which are animation choices with a few parameter writes.
+#include "framework/core/directions.h"
 #include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
@@ -225,9 +226,9 @@ void CObject::setAnimForDirection(CObject* o, int32_t base) {
     if (isNull(o)) return;
     int32_t n = base;
     switch (o->param(PARAM_FACING)) {
-        case kDown: n = base + 1; break;
-        case kLeft: n = base + 2; break;
-        case kRight: n = base + 3; break;
+        case kDirDown: n = base + 1; break;
+        case kDirLeft: n = base + 2; break;
+        case kDirRight: n = base + 3; break;
         default: break;
     }
     guardedRestart(o->m_sprite, n);
@@ -236,10 +237,10 @@ void CObject::setAnimForDirection(CObject* o, int32_t base) {
 void CObject::animForDirection() {
     int32_t n;
     switch (statics.s_inputDirection) {
-        case kUp: n = 8; break;
-        case kDown: n = 9; break;
-        case kLeft: n = 10; break;
-        case kRight: n = 11; break;
+        case kDirUp: n = 8; break;
+        case kDirDown: n = 9; break;
+        case kDirLeft: n = 10; break;
+        case kDirRight: n = 11; break;
         default: return;
     }
     restartInstance(hudInstance(10), n);
@@ -250,10 +251,10 @@ int32_t CObject::showDirectionEffect(int32_t bits) {
     if (index < 0) return -1;
     const int32_t r = Game::random() & 3;
     auto* instance = static_cast<ASpriteInstance*>(JArray::getRef(statics.s_effectInstances, index));
-    if (bits & 0x102) restartOnce(instance, 4 * r + 1);
-    else if (bits & 0x4004) restartOnce(instance, 4 * r);
-    else if (bits & 0x408) restartOnce(instance, 4 * r + 3);
-    else if (bits & 0x1010) restartOnce(instance, 4 * r + 2);
+    if (bits & kDirUp) restartOnce(instance, 4 * r + 1);
+    else if (bits & kDirDown) restartOnce(instance, 4 * r);
+    else if (bits & kDirLeft) restartOnce(instance, 4 * r + 3);
+    else if (bits & kDirRight) restartOnce(instance, 4 * r + 2);
     return index;
 }
 

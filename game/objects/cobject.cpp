@@ -1,9 +1,10 @@
-#include "framework/core/world_units.h"
 #include "game/objects/cobject.h"
 
 #include <initializer_list>
 
+#include "framework/core/directions.h"
 #include "framework/core/game_hooks.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
 #include "game/flow/object_list_statics.h"
@@ -175,11 +176,11 @@ void CObject::clinit() {
     s.s_itemAnims = newInts({1, 0, 2, 0, 0, 0, 0, 5, 4, 6, 4, 4, 4, 4});
     s.s_pair37 = newInts({3, 7});
     s.s_itemSpriteOffsets = newInts({1, 1, 1, 1, 1, 1, 1});
-    s.s_directions = newInts({kUp, kLeft, kDown, kRight});
+    s.s_directions = newInts({kDirUp, kDirLeft, kDirDown, kDirRight});
     s.s_playerState = 0;
     s.s_playerStateParam = -1;
-    s.s_inputDirection = kDown;
-    s.s_moveDirection = kDown;
+    s.s_inputDirection = kDirDown;
+    s.s_moveDirection = kDirDown;
     s.s_stepSpeed = 0;
     s.s_stepExtra = 0;
     g.s_levelTimer = -1;
@@ -225,7 +226,7 @@ void CObject::clinit() {
     s.s_lastActionKind = -1;
     s.s_actionPhase = 0;
     s.s_comboLevel = 0;
-    s.s_targetId = kDown;
+    s.s_targetId = kDirDown;
     s.s_refillDisplayTimer = -1;
     s.s_refillTimer = -1;
     s.s_actionTimer = s.s_comboTimer = s.s_itemTimer = -1;

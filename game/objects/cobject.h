@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "framework/core/directions.h"
 #include "framework/core/world_units.h"
 #include "game/objects/object_types.h"
 #include "runtime/core/arrays.h"
@@ -49,11 +50,6 @@ public:
     static constexpr int32_t kPlayerPower = 15;
     static constexpr int32_t kPlayerHealthMax = 17;
     static constexpr int32_t kPlayerPowerMax = 18;
-    // Direction codes.
-    static constexpr int32_t kUp = 258;
-    static constexpr int32_t kLeft = 1032;
-    static constexpr int32_t kDown = 16388;
-    static constexpr int32_t kRight = 4112;
     static constexpr int32_t kItemCount = 7;
     static constexpr int32_t kEffectInstanceCount = 10;
     static constexpr int32_t kBaseItemSprite = 60;  // sprite resource of the base item sprite

@@ -1,5 +1,6 @@
 // An object's box against the collision cells, placement beside the player, the attached parts
 // that follow an object, the range records and the routes of waypoints.
+#include "framework/core/directions.h"
 #include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
@@ -162,7 +163,7 @@ bool CObject::placeOtherBeside(CObject* other, bool testOnly) {
     bool leftBlocked = Game::isRectBlocked(leftSlot, top, w, h, kSlotMask);
     const bool rightBlocked = Game::isRectBlocked(rightSlot, top, w, h, kSlotMask);
     // Pushing right with room on the right: the other goes there.
-    if (statics.s_inputDirection == kRight && !rightBlocked) leftBlocked = true;
+    if (statics.s_inputDirection == kDirRight && !rightBlocked) leftBlocked = true;
     if (testOnly) return !(leftBlocked && rightBlocked);
 
     Game::markObjectFootprint(other, 1);
@@ -176,9 +177,9 @@ bool CObject::placeOtherBeside(CObject* other, bool testOnly) {
         other->m_sprite->y = m_sprite->y & ~kFraction;
     };
     if (!leftBlocked)
-        turn(kLeft, kRight, leftSlot);
+        turn(kDirLeft, kDirRight, leftSlot);
     else if (!rightBlocked)
-        turn(kRight, kLeft, rightSlot);
+        turn(kDirRight, kDirLeft, rightSlot);
     // Both blocked: nothing moves, yet the footprint stays cleared and the answer is true.
     return true;
 }
@@ -187,7 +188,7 @@ bool CObject::snapToTileEdge(int32_t direction, int32_t maxStep, CObject* other)
     if (!placed(other) || isNull(m_sprite)) return false;
     const int32_t kw = Game::getPackedShort(param(PARAM_KIND), 33);
     const int32_t half = (kw & ~1) / 2;
-    const bool right = (direction & 0x1010) != 0;
+    const bool right = (direction & kDirRight) != 0;
     const int32_t edge = pixelX(other) - statics.s_boxOffsetX;
     int32_t target;
     if (right) {
@@ -312,8 +313,8 @@ int32_t Game::directionToPathPoint(int32_t x, int32_t y, int32_t route, int32_t 
     if (routeLength(route) <= 0) return 0;
     const int32_t dx = routePoint(route, ahead, grids.s_routeX) - x;
     const int32_t dy = routePoint(route, ahead, grids.s_routeY) - y;
-    int32_t direction = dy < 0 ? CObject::kUp : dy > 0 ? CObject::kDown : 0;
-    if (dx < 0) direction |= CObject::kLeft;
-    if (dx > 0) direction |= CObject::kRight;
+    int32_t direction = dy < 0 ? kDirUp : dy > 0 ? kDirDown : 0;
+    if (dx < 0) direction |= kDirLeft;
+    if (dx > 0) direction |= kDirRight;
     return direction;
 }

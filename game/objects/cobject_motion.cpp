@@ -1,5 +1,6 @@
 // Direction codes from keys and between objects, the player's ballistic arcs and falls, the two
 // blink pulses, and the per-state animation offsets of the player.
+#include "framework/core/directions.h"
 #include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
@@ -14,8 +15,6 @@ using mrc::jdiv;
 
 namespace {
 
-constexpr int32_t kHorizontal = 0x1418;
-constexpr int32_t kUpBit = 0x102, kDownBit = 0x4004, kLeftBit = 0x408, kRightBit = 0x1010;
 
 int32_t frameTime() { return static_cast<int32_t>(Game::stateStatics.s_frameTime); }
 
@@ -47,25 +46,25 @@ int32_t integrateAxis(int32_t v, int32_t a, int32_t t) {
 
 int32_t CObject::oppositeDirectionOrSame(int32_t d) {
     switch (d) {
-        case kUp: return kDown;
-        case kDown: return kUp;
-        case kLeft: return kRight;
-        case kRight: return kLeft;
+        case kDirUp: return kDirDown;
+        case kDirDown: return kDirUp;
+        case kDirLeft: return kDirRight;
+        case kDirRight: return kDirLeft;
         default: return d;
     }
 }
 
 int32_t CObject::directionIndex(int32_t d) {
     switch (d) {
-        case kLeft: return 2;
-        case kRight: return 3;
-        case kDown: return 1;
+        case kDirLeft: return 2;
+        case kDirRight: return 3;
+        case kDirDown: return 1;
         default: return 0;
     }
 }
 
 int32_t CObject::facingOffsetX(int32_t d) {
-    return (d & kRightBit) != 0 ? statics.s_boxOffsetX : statics.s_boxOffsetX - statics.s_boxWidth;
+    return (d & kDirRight) != 0 ? statics.s_boxOffsetX : statics.s_boxOffsetX - statics.s_boxWidth;
 }
 
 int32_t CObject::negatedItemOffsetX(int32_t v) { return -(itemOffset(0) + v) << kFixed; }
@@ -73,21 +72,21 @@ int32_t CObject::negatedItemOffsetY(int32_t v) { return -(itemOffset(1) + v) << 
 
 int32_t Game::remapKeys(int32_t keys) {
     const int32_t mode = stateStatics.s_playMode;
-    if (mode == 2) return (keys & kLeftBit) ? kDirLeft : (keys & kRightBit) ? kDirRight : 0;
+    if (mode == 2) return (keys & kDirLeft) ? kDirLeft : (keys & kDirRight) ? kDirRight : 0;
     if (mode != 0) return 0;
     if (keys & 0x200) return 4370;
     if (keys & 0x80) return 1290;
     if (keys & 0x2000) return 17420;
     if (keys & 0x8000) return 20500;
-    const bool up = (keys & kUpBit) != 0, down = (keys & kDownBit) != 0;
-    if (!up && !down) return (keys & kLeftBit) ? kDirLeft : (keys & kRightBit) ? kDirRight : 0;
-    if (keys & kLeftBit) return up ? 1290 : 17420;
-    if (keys & kRightBit) return up ? 4370 : 20500;
+    const bool up = (keys & kDirUp) != 0, down = (keys & kDirDown) != 0;
+    if (!up && !down) return (keys & kDirLeft) ? kDirLeft : (keys & kDirRight) ? kDirRight : 0;
+    if (keys & kDirLeft) return up ? 1290 : 17420;
+    if (keys & kDirRight) return up ? 4370 : 20500;
     return up ? kDirUp : kDirDown;
 }
 
 int32_t CObject::directionToObject(CObject* other) {
-    if (isNull(m_sprite) || isNull(other) || isNull(other->m_sprite)) return kDown;
+    if (isNull(m_sprite) || isNull(other) || isNull(other->m_sprite)) return kDirDown;
     const int32_t ox = m_sprite->x + (itemOffset(0) << kFixed);
     const int32_t oy = m_sprite->y + (itemOffset(1) << kFixed);
     int32_t tx = other->m_sprite->x, ty = other->m_sprite->y;
@@ -101,8 +100,8 @@ int32_t CObject::directionToObject(CObject* other) {
         ty += (other->param(3) * 16) << kFixed;
     }
     const int32_t dx = tx - ox, dy = ty - oy;
-    if (dy >= dx) return dy >= -dx ? kDown : kLeft;
-    return dy >= -dx ? kRight : kUp;
+    if (dy >= dx) return dy >= -dx ? kDirDown : kDirLeft;
+    return dy >= -dx ? kDirRight : kDirUp;
 }
 
 int32_t CObject::getAnimForDirection(ObjectType type, CObject* o) {
@@ -111,9 +110,9 @@ int32_t CObject::getAnimForDirection(ObjectType type, CObject* o) {
     int32_t n = isNull(o) ? 0 : Game::getPackedSigned(o->param(PARAM_KIND), 28);
     if (n < 0) n = 0;
     const int32_t facing = isNull(o) ? 0 : o->param(PARAM_FACING);
-    if (facing & kDownBit) return 4 * n + 3;
-    if (facing & kLeftBit) return 4 * n + 4;
-    if (facing & kRightBit) return 4 * n + 5;
+    if (facing & kDirDown) return 4 * n + 3;
+    if (facing & kDirLeft) return 4 * n + 4;
+    if (facing & kDirRight) return 4 * n + 5;
     return 4 * n + 2;
 }
 
@@ -125,7 +124,7 @@ void CObject::startArc() {
     if (w <= 0) return;
     s.s_velocityX = 1638400;
     s.s_accelX = (w * 2000000 / 900 / 900 - 222) << kFixed;
-    if (s.s_inputDirection & kLeftBit) {
+    if (s.s_inputDirection & kDirLeft) {
         s.s_velocityX = -s.s_velocityX;
         s.s_accelX = -s.s_accelX;
     }
@@ -208,5 +207,3 @@ int32_t CObject::stateAnimOffset25(int32_t base, int32_t p) {
         default: return base;
     }
 }
-
-static_assert((CObject::kLeft | CObject::kRight) == kHorizontal);

@@ -3,6 +3,7 @@
 // interaction and the admission test of player states.
 #include <algorithm>
 
+#include "framework/core/directions.h"
 #include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
@@ -146,10 +147,10 @@ void CObject::placeAnchorBehindPlayer() {
     if (isNull(player) || isNull(player->m_sprite)) return;
     const int32_t x = player->m_sprite->x, y = player->m_sprite->y;
     switch (s.s_inputDirection) {
-        case kRight: s.s_anchorX = x - d, s.s_anchorY = y; break;
-        case kLeft: s.s_anchorX = x + d, s.s_anchorY = y; break;
-        case kUp: s.s_anchorX = x, s.s_anchorY = y + d; break;
-        case kDown: s.s_anchorX = x, s.s_anchorY = y - d; break;
+        case kDirRight: s.s_anchorX = x - d, s.s_anchorY = y; break;
+        case kDirLeft: s.s_anchorX = x + d, s.s_anchorY = y; break;
+        case kDirUp: s.s_anchorX = x, s.s_anchorY = y + d; break;
+        case kDirDown: s.s_anchorX = x, s.s_anchorY = y - d; break;
         default: break;
     }
 }

@@ -1,5 +1,6 @@
 // The questions the behaviours, the event scripts and the level placement ask of an object: its
 // state tests and the small accessors of its parameters. None allocates.
+#include "framework/core/directions.h"
 #include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
@@ -250,10 +251,10 @@ int32_t CObject::actionAnimOffset(int32_t n, int32_t phase) {
 int32_t CObject::directionOfListed(int32_t i) {
     const int32_t side = listedParam(i, 6);
     switch (side) {
-        case 0: return kUp;
-        case 1: return kDown;
-        case 2: return kLeft;
-        case 3: return kRight;
+        case 0: return kDirUp;
+        case 1: return kDirDown;
+        case 2: return kDirLeft;
+        case 3: return kDirRight;
         default: return side;
     }
 }

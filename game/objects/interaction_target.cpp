@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "framework/core/directions.h"
 #include "framework/core/game_math.h"
 #include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
@@ -27,7 +28,6 @@ namespace {
 
 constexpr int32_t kFarKey = 123680;  // the key of the view's far corner
 // Facing codes (named apart from the text anchors Game inherits).
-constexpr int32_t kFaceUp = 0x102, kFaceRight = 0x1010, kFaceDown = 0x4004, kFaceLeft = 0x408;
 constexpr int32_t kMarkerInstance = 1, kArrowInstance = 14;
 constexpr int32_t kArrowSprite = 16, kArrowFrame = 68;
 constexpr int32_t kGameplay = 7;
@@ -78,10 +78,10 @@ void Game::selectInteractionTarget() {
                 y2 = cy + std::max(o->param(3), 1) - 1;
             }
             // Up, right, down, left: a diagonal facing takes the first that applies.
-            if ((facing & kFaceUp) == kFaceUp && y1 <= py) hit = y2 >= py - 2 && x2 >= px - 1 && x1 <= px + 1;
-            else if ((facing & kFaceRight) == kFaceRight && x2 >= px) hit = y2 >= py - 1 && y1 <= py + 1 && x1 <= px + 2;
-            else if ((facing & kFaceDown) == kFaceDown && y2 >= py) hit = y1 <= py + 2 && x2 >= px - 1 && x1 <= px + 1;
-            else if ((facing & kFaceLeft) == kFaceLeft && x1 <= px) hit = y2 >= py - 1 && y1 <= py + 1 && x2 >= px - 2;
+            if ((facing & kDirUp) == kDirUp && y1 <= py) hit = y2 >= py - 2 && x2 >= px - 1 && x1 <= px + 1;
+            else if ((facing & kDirRight) == kDirRight && x2 >= px) hit = y2 >= py - 1 && y1 <= py + 1 && x1 <= px + 2;
+            else if ((facing & kDirDown) == kDirDown && y2 >= py) hit = y1 <= py + 2 && x2 >= px - 1 && x1 <= px + 1;
+            else if ((facing & kDirLeft) == kDirLeft && x1 <= px) hit = y2 >= py - 1 && y1 <= py + 1 && x2 >= px - 2;
             else continue;
         }
         if (!hit) continue;
@@ -267,7 +267,7 @@ void CObject::updateInView() {
 int32_t CObject::probeFront() {
     if (!isNull(statics.s_heldObject) || isNull(m_sprite)) return 0;
     const Statics& s = statics;
-    const int32_t x = (m_sprite->x >> kFixed) - s.s_boxOffsetX + (s.s_inputDirection == kFaceRight ? s.s_boxWidth : -1);
+    const int32_t x = (m_sprite->x >> kFixed) - s.s_boxOffsetX + (s.s_inputDirection == kDirRight ? s.s_boxWidth : -1);
     const int32_t y = (m_sprite->y >> kFixed) - s.s_boxOffsetY;
     if (Game::isBlockedAt(x, y, s.s_playerCollisionMask)) return 1;
     const Game::FlowStatics& f = Game::flowStatics;

@@ -3,6 +3,7 @@
 // angle and the event scripts' setters. Game thread only.
 #include <cstdint>
 
+#include "framework/core/directions.h"
 #include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
@@ -159,7 +160,7 @@ void CObject::fallStep() {
             shift = 0;
         else
             shift = -(w / 2);
-        moveWithCollision(shift, 32, 1, 32, kDown, kLandingMask, 0);
+        moveWithCollision(shift, 32, 1, 32, kDirDown, kLandingMask, 0);
     }
     onEvent(kLandedEvent, this);
 }

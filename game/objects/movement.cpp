@@ -1,6 +1,7 @@
 // Movement toward targets: unit vectors to a point, steps along them, orbits, aiming set-ups,
 // the collision responses that undo or reroute a blocked move, and the approach of actors.
 // Products wrap as Java ints; the unit vectors divide 64-bit dividends.
+#include "framework/core/directions.h"
 #include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
@@ -133,9 +134,9 @@ void CObject::aimAlongAxisAtPlayer() {
     const int32_t h = kind == 9 || kind == 10 ? recordShort(record, 3) : 0;
     int32_t tx = player->m_sprite->getX(), ty = player->m_sprite->getY();
     const int32_t axis = param(41);
-    if (axis & (0x102 | 0x4004)) {
+    if (axis & kDirVertical) {
         ty = m_sprite->getY();
-    } else if (axis & (0x408 | 0x1010)) {
+    } else if (axis & kDirHorizontal) {
         tx = m_sprite->getX();
         ty += h / 2;
     }
@@ -150,10 +151,10 @@ void CObject::startStepInFacing() {
     const int32_t s = recordShort(actionRecord(this), 14);
     int32_t tx = m_sprite->getX(), ty = m_sprite->getY();
     const int32_t facing = param(PARAM_FACING);
-    if (facing & 0x102) ty -= s;
-    else if (facing & 0x4004) ty += s;
-    if (facing & 0x408) tx -= s;
-    else if (facing & 0x1010) tx += s;
+    if (facing & kDirUp) ty -= s;
+    else if (facing & kDirDown) ty += s;
+    if (facing & kDirLeft) tx -= s;
+    else if (facing & kDirRight) tx += s;
     setParam(22, tx);
     setParam(23, ty);
     moveTowards(tx << kFixed, ty << kFixed, 19, 20, 0);
@@ -217,15 +218,15 @@ int32_t CObject::directionTo(CObject* other, int32_t kind, int32_t x, int32_t y)
     if (kind == 13) {
         if (isNull(m_sprite)) return 0;
         const int32_t dx = m_sprite->getX() - x, dy = m_sprite->getY() - y;
-        if (Game::stateStatics.s_playMode == 2 || absolute(dx) > absolute(dy)) return dx > 0 ? kRight : kLeft;
-        return dy > 0 ? kDown : kUp;
+        if (Game::stateStatics.s_playMode == 2 || absolute(dx) > absolute(dy)) return dx > 0 ? kDirRight : kDirLeft;
+        return dy > 0 ? kDirDown : kDirUp;
     }
     if (isNull(other)) return 0;
     switch (other->m_type) {
         case ObjectType::kPlayer: return statics.s_inputDirection;
-        case ObjectType::kActor: return other->param(PARAM_KIND) == 9 ? kDown : other->param(PARAM_FACING);
+        case ObjectType::kActor: return other->param(PARAM_KIND) == 9 ? kDirDown : other->param(PARAM_FACING);
         case ObjectType::kShot: return getMoveDirectionCode(other, this);
-        case ObjectType::kAnimatedPart: return kLeft;
+        case ObjectType::kAnimatedPart: return kDirLeft;
         default: return 0;
     }
 }
@@ -251,12 +252,12 @@ int32_t CObject::moveWithCollision(int32_t offsetX, int32_t offsetY, int32_t w, 
                                    int32_t mask, int32_t flag) {
     constexpr int32_t kAhead = 0x200000;
     int32_t code = 0;
-    if (direction & 0x1010) code = 0x408;
-    else if (direction & 0x408) code = 0x1010;
-    if (direction & 0x4004) code |= 0x102;
-    else if (direction & 0x102) code |= 0x4004;
+    if (direction & kDirRight) code = kDirLeft;
+    else if (direction & kDirLeft) code = kDirRight;
+    if (direction & kDirDown) code |= kDirUp;
+    else if (direction & kDirUp) code |= kDirDown;
     int32_t r = clampMoveToBlocked(this, offsetX, offsetY, w, h, code, mask, flag);
-    const bool diagonal = (code & 0x1418) != 0 && (code & 0x4106) != 0;
+    const bool diagonal = (code & kDirHorizontal) != 0 && (code & kDirVertical) != 0;
     if (diagonal && (r & kAhead) == 0) r = clampMoveToBlocked(this, offsetX, offsetY, w, h, r, mask, flag);
     return r & kAhead;
 }
@@ -349,8 +350,8 @@ void CObject::updateBehaviour(CObject* target, int32_t mode) {
         onEvent(5, this);
         return;
     }
-    if (absolute(param(19)) > absolute(param(20))) setParam(PARAM_FACING, nx < tx ? kRight : kLeft);
-    else setParam(PARAM_FACING, ny < ty ? kDown : kUp);
+    if (absolute(param(19)) > absolute(param(20))) setParam(PARAM_FACING, nx < tx ? kDirRight : kDirLeft);
+    else setParam(PARAM_FACING, ny < ty ? kDirDown : kDirUp);
     chooseAttack(target, mode);
     JArray* chosen = actionRecord(this);
     const int32_t kind = isNull(chosen) ? -1 : JArray::getShort(chosen, 4);

@@ -1,6 +1,7 @@
 // Actions of actors and of the player's items: where an action's rectangle falls, the weighted
 // choice of an attack and its timing, the player's sideways push, pull-back, item use and side
 // step, and the end of an item action with its combo, sound cue and removal of the acting object.
+#include "framework/core/directions.h"
 #include "framework/core/game_math.h"
 #include "framework/core/game_overlay.h"
 #include "framework/core/qxlib.h"
@@ -23,8 +24,6 @@
 namespace {
 
 constexpr int32_t kMaxActions = 32;
-constexpr int32_t kHorizontal = 0x1418;
-constexpr int32_t kVertical = 0x4106;
 constexpr int32_t kItemEnergy = 0x30000;  // 12 of gauge 2, 14 fraction bits
 
 ShortArray* shortRow(ObjectArray* table, int32_t i) {
@@ -38,16 +37,16 @@ ObjectArray* objectRow(ObjectArray* table, int32_t i) {
 ObjectArray* groupActions(int32_t group) { return objectRow(Game::levelData.s_actionTable, group); }
 ObjectArray* itemActions() { return objectRow(Game::levelData.s_attackRecords, Game::objects.s_currentItem); }
 
-bool isHorizontal(int32_t d) { return d == CObject::kLeft || d == CObject::kRight; }
-bool isVertical(int32_t d) { return d == CObject::kUp || d == CObject::kDown; }
+bool isHorizontal(int32_t d) { return d == kDirLeft || d == kDirRight; }
+bool isVertical(int32_t d) { return d == kDirUp || d == kDirDown; }
 
 // The opposite direction; the diagonals turn about both axes; other codes stay.
 int32_t reversed(int32_t d) {
     switch (d) {
-        case CObject::kRight: return CObject::kLeft;
-        case CObject::kLeft: return CObject::kRight;
-        case CObject::kUp: return CObject::kDown;
-        case CObject::kDown: return CObject::kUp;
+        case kDirRight: return kDirLeft;
+        case kDirLeft: return kDirRight;
+        case kDirUp: return kDirDown;
+        case kDirDown: return kDirUp;
         case 1290: return 20500;
         case 20500: return 1290;
         case 4370: return 17420;
@@ -251,11 +250,11 @@ int32_t CObject::moveWithSideStep(CObject* o, ObjectArray* list, int32_t count, 
     const int32_t input = s.s_inputDirection;
     int32_t sides[2];
     if (isHorizontal(input)) {
-        sides[0] = kUp;
-        sides[1] = kDown;
+        sides[0] = kDirUp;
+        sides[1] = kDirDown;
     } else if (isVertical(input)) {
-        sides[0] = kRight;
-        sides[1] = kLeft;
+        sides[0] = kDirRight;
+        sides[1] = kDirLeft;
     } else {
         return 0;
     }

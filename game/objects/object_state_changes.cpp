@@ -1,5 +1,6 @@
 // Shared state changes of the per-type behaviours: death, scripted frames, the mode switch with
 // its animation, the wait for an animation's end, random actions, slot records and paint effects.
+#include "framework/core/directions.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
 #include "game/flow/object_list_statics.h"
@@ -28,7 +29,7 @@ void settleAtLastFrame(CObject* o) {
 void CObject::startDeath() {
     setParam(PARAM_STATE, 5);
     setParam(PARAM_SUBSTATE, 0);
-    if (param(PARAM_FACING) == kDown) setParam(PARAM_FACING, (Game::random() & 1) == 0 ? kLeft : kRight);
+    if (param(PARAM_FACING) == kDirDown) setParam(PARAM_FACING, (Game::random() & 1) == 0 ? kDirLeft : kDirRight);
 }
 
 void CObject::startScriptedFrame() {

@@ -3,6 +3,7 @@
 // effect instances.
 #include <cstdint>
 
+#include "framework/core/directions.h"
 #include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
@@ -125,10 +126,10 @@ void Game::paintObjectBoxes(Graphics* g, int32_t camX, int32_t camY, CObject* o,
     const int32_t px = x + ax, py = y + ay;
     int32_t rx = 0, ry = 0, rw = 0, rh = 0;
     switch (o->param(CObject::PARAM_FACING)) {
-        case CObject::kRight: rx = x + b0, ry = y + b1, rw = b2, rh = b3; break;
-        case CObject::kDown: rx = px - b3 / 2, ry = py + b0 - ax, rw = b3, rh = b2; break;
-        case CObject::kUp: rx = px - b3 / 2, ry = py + ax - b0 - b2, rw = b3, rh = b2; break;
-        case CObject::kLeft: rx = px + ax - b0 - b2, ry = y + b1, rw = b2, rh = b3; break;
+        case kDirRight: rx = x + b0, ry = y + b1, rw = b2, rh = b3; break;
+        case kDirDown: rx = px - b3 / 2, ry = py + b0 - ax, rw = b3, rh = b2; break;
+        case kDirUp: rx = px - b3 / 2, ry = py + ax - b0 - b2, rw = b3, rh = b2; break;
+        case kDirLeft: rx = px + ax - b0 - b2, ry = y + b1, rw = b2, rh = b3; break;
         default: break;
     }
     g->setColor(colour);

@@ -1,5 +1,6 @@
 // The player's animation from its state, parameter, facing and item over the two-sprite set;
 // the facing from the requested direction; the step speeds taken from animation durations.
+#include "framework/core/directions.h"
 #include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
@@ -272,10 +273,10 @@ void Game::turnPlayer(int32_t direction) { CObject::setInput(direction); }
 void Game::getReverseFacing() {
     int32_t d = CObject::statics.s_inputDirection;
     switch (d) {
-        case CObject::kRight: d = CObject::kLeft; break;
-        case CObject::kLeft: d = CObject::kRight; break;
-        case CObject::kUp: d = CObject::kDown; break;
-        case CObject::kDown: d = CObject::kUp; break;
+        case kDirRight: d = kDirLeft; break;
+        case kDirLeft: d = kDirRight; break;
+        case kDirUp: d = kDirDown; break;
+        case kDirDown: d = kDirUp; break;
         default: break;  // no facing to reverse: fed back unchanged
     }
     CObject::setInput(d);
@@ -292,7 +293,7 @@ void CObject::restartTimer(CObject*, int32_t direction) {
 
 void CObject::turnPlayer(int32_t kind, CObject* o) {
     const bool second = !isNull(o) && o->param(8) == 1;
-    setInput((second && kind == 4) || (!second && kind != 4) ? kLeft : kRight);
+    setInput((second && kind == 4) || (!second && kind != 4) ? kDirLeft : kDirRight);
 }
 
 void CObject::setJumpSpeeds() {

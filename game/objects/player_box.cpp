@@ -2,6 +2,7 @@
 // direction, ledges beneath the box, runs of blocked cells and the side-step that slides a blocked
 // move around a corner. All probes go through Game's cell tests, which leave the grid selection
 // as they found it.
+#include "framework/core/directions.h"
 #include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
@@ -102,12 +103,12 @@ bool Game::isTileMaskAt(CObject* o) {
 bool CObject::collidesInDirection(CObject* o, int32_t direction, int32_t mask, int32_t distance, bool all) {
     const PlayerBox b = playerBoxAt(o);
     if (!b.placed) return false;
-    if (direction & 0x408) return Game::scanRowBlocked(b.left, b.top, b.height, -distance, kLeft, mask, all);
-    if (direction & 0x1010)
-        return Game::scanRowBlocked(b.left + b.width - 1, b.top, b.height, distance, kRight, mask, all);
-    if (direction & 0x102) return Game::scanRowBlocked(b.left, b.top, b.width, -distance, kUp, mask, all);
-    if (direction & 0x4004)
-        return Game::scanRowBlocked(b.left, b.top + b.height - 1, b.width, distance, kDown, mask, all);
+    if (direction & kDirLeft) return Game::scanRowBlocked(b.left, b.top, b.height, -distance, kDirLeft, mask, all);
+    if (direction & kDirRight)
+        return Game::scanRowBlocked(b.left + b.width - 1, b.top, b.height, distance, kDirRight, mask, all);
+    if (direction & kDirUp) return Game::scanRowBlocked(b.left, b.top, b.width, -distance, kDirUp, mask, all);
+    if (direction & kDirDown)
+        return Game::scanRowBlocked(b.left, b.top + b.height - 1, b.width, distance, kDirDown, mask, all);
     return false;
 }
 
@@ -127,10 +128,10 @@ bool Game::isPlayerBlockedInDirection(int32_t direction, int32_t n, int32_t mask
     if (!b.placed) return false;
     const int32_t d = kCell * n;
     switch (direction) {
-        case CObject::kUp: return isBlockedAt(b.left, b.top - d, mask);
-        case CObject::kLeft: return isBlockedAt(b.left - d, b.top, mask);
-        case CObject::kRight: return isBlockedAt(b.left + b.width + d - 1, b.top, mask);
-        case CObject::kDown: return isBlockedAt(b.left, b.top + b.height + d - 1, mask);
+        case kDirUp: return isBlockedAt(b.left, b.top - d, mask);
+        case kDirLeft: return isBlockedAt(b.left - d, b.top, mask);
+        case kDirRight: return isBlockedAt(b.left + b.width + d - 1, b.top, mask);
+        case kDirDown: return isBlockedAt(b.left, b.top + b.height + d - 1, mask);
         default: return isBlockedAt(b.left, b.top, mask);
     }
 }
@@ -142,10 +143,10 @@ bool CObject::probeCellForHeld(int32_t direction, int32_t n) {
     int32_t x = b.left, y = b.top;
     const int32_t d = kCell * n;
     switch (direction) {
-        case kRight: x += d; break;
-        case kUp: y -= d; break;
-        case kLeft: x -= d; break;
-        case kDown: y += d; break;
+        case kDirRight: x += d; break;
+        case kDirUp: y -= d; break;
+        case kDirLeft: x -= d; break;
+        case kDirDown: y += d; break;
         default: break;
     }
     return probeLeavesBox(direction, statics.s_heldObject, x, y, b.width, b.height);
@@ -157,13 +158,13 @@ void CObject::probeBoxShifted(CObject* o, int32_t direction) {
     const int32_t x = s->x, y = s->y;
     constexpr int32_t kFixedCell = kCell << kFixed;
     Game::clearTarget(o);
-    if (direction & 0x1010)
+    if (direction & kDirRight)
         s->x += kFixedCell;
-    else if (direction & 0x408)
+    else if (direction & kDirLeft)
         s->x -= kFixedCell;
-    else if (direction & 0x4004)
+    else if (direction & kDirDown)
         s->y += kFixedCell;
-    else if (direction & 0x102)
+    else if (direction & kDirUp)
         s->y -= kFixedCell;
     Game::selectTarget(o, 0);
     s->x = x;
@@ -176,9 +177,9 @@ bool CObject::isEdgeClear(CObject* o, int32_t direction, bool ignoreLevelMask) {
     const PlayerBox b = playerBoxAt(o);
     if (!b.placed) return false;
     int32_t row;
-    if (direction & 0x4004)
+    if (direction & kDirDown)
         row = b.top + b.height + 16;
-    else if (direction & 0x102)
+    else if (direction & kDirUp)
         row = b.top - 16;
     else
         return false;
@@ -202,9 +203,9 @@ int32_t CObject::snapBeyondEdge(CObject* o) {
     }
     const int32_t edge = Game::tileToPixelX(Game::pixelToTileX(c));
     const int32_t facing = o->param(PARAM_FACING);
-    if (facing == kRight)
+    if (facing == kDirRight)
         o->m_sprite->x = (edge - b.width + statics.s_boxOffsetX) << kFixed;
-    else if (facing == kLeft)
+    else if (facing == kDirLeft)
         o->m_sprite->x = (edge + kCell + statics.s_boxOffsetX) << kFixed;
     return edge;
 }
@@ -216,7 +217,7 @@ bool CObject::canStandAfterStep(CObject* o, int32_t state, int32_t facing) {
     const PlayerBox b = playerBoxAt(o);
     if (free && state == 5 && b.placed) {
         const int32_t x = o->m_sprite->x >> kFixed;
-        const int32_t left = facing == kRight ? x : x - b.width;
+        const int32_t left = facing == kDirRight ? x : x - b.width;
         free = !Game::scanAreaBlocked(left, b.top, b.width, b.height, statics.s_playerCollisionMask);
     }
     statics.s_playerCollisionMask = saved;
@@ -235,10 +236,10 @@ void CObject::slideAroundCorner(CObject* o) {
     };
     const int32_t right = b.left + b.width, bottom = b.top + b.height;
     const Slide slides[] = {
-        {kRight, right, b.top, right, bottom - 1, kUp, kDown},
-        {kLeft, b.left - 1, b.top, b.left - 1, bottom - 1, kUp, kDown},
-        {kUp, b.left, b.top - 1, right - 1, b.top - 1, kLeft, kRight},
-        {kDown, b.left, bottom, right - 1, bottom, kLeft, kRight},
+        {kDirRight, right, b.top, right, bottom - 1, kDirUp, kDirDown},
+        {kDirLeft, b.left - 1, b.top, b.left - 1, bottom - 1, kDirUp, kDirDown},
+        {kDirUp, b.left, b.top - 1, right - 1, b.top - 1, kDirLeft, kDirRight},
+        {kDirDown, b.left, bottom, right - 1, bottom, kDirLeft, kDirRight},
     };
     for (const Slide& s : slides) {
         if (statics.s_moveDirection != s.request) continue;
@@ -253,10 +254,10 @@ void CObject::slideAroundCorner(CObject* o) {
 void CObject::snapToCellEdge(CObject* o, int32_t direction) {
     const PlayerBox b = playerBoxAt(o);
     if (!b.placed) return;
-    if (direction == kRight) {
+    if (direction == kDirRight) {
         const int32_t e = Game::findOnScreenObject(b.left + b.width - kCell, b.top + b.height, 1, 0, 0);
         o->m_sprite->x = (e + kCell - b.width + statics.s_boxOffsetX) << kFixed;
-    } else if (direction == kLeft) {
+    } else if (direction == kDirLeft) {
         const int32_t e = Game::findOnScreenObject(b.left + kCell, b.top + b.height, 1, 1, 0);
         o->m_sprite->x = (e + statics.s_boxOffsetX) << kFixed;
     }

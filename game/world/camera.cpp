@@ -5,6 +5,7 @@
 //
 // Speeds scale by the frame time as value x ms / 1000, taken in 64 bits: the frame step caps the
 // frame time at 100 ms, but a longer one (a test's, a script's) must not wrap.
+#include "framework/core/directions.h"
 #include "framework/core/world_units.h"
 #include "game/flow/game.h"
 #include "game/flow/object_action_statics.h"
@@ -25,8 +26,8 @@ constexpr int32_t kFollowSpeed = 0x8C0000;                          // 560 px/s
 constexpr int32_t kDeadZoneX = 0x214000, kDeadZoneY = 0x140000, kDeadZoneLatched = 1307443;
 constexpr int32_t kModeTransition = 0, kModeFollow = 1, kModeReturn = 2, kModeReturnSlow = 3, kModeHold = 4,
                   kModePoint = 5, kModeLocked = 99;
-constexpr int32_t kLookUp = GameMath::kDirUp, kLookDown = GameMath::kDirDown, kLookLeft = GameMath::kDirLeft,
-                  kLookRight = GameMath::kDirRight;
+constexpr int32_t kLookUp = kDirUp, kLookDown = kDirDown, kLookLeft = kDirLeft,
+                  kLookRight = kDirRight;
 constexpr int32_t kStateAttack = 7, kStateHang = 9, kStateCarry = 10, kStateClimb = 2;
 constexpr int32_t kAttackDetached = 8, kAttackFollowing = 2;
 constexpr int32_t kZoneStride = kCameraZoneFields;

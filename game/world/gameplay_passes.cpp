@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "framework/core/directions.h"
 #include "framework/core/game_timers.h"
 #include "framework/core/world_units.h"
 #include "framework/sound/sound_manager.h"
@@ -39,7 +40,6 @@ constexpr int32_t kGameplay = Game::kStateGameplay;
 constexpr int32_t kTopView = 0, kSideView = 2, kHangView = 3;
 constexpr int32_t kSettleSubstate = 5, kPresentSubstate = 2;
 constexpr int32_t kPauseKey = 0x40000, kBackKey = 0x80000, kMenuKey = 0x20000, kParamCopyKey = 0x2000;
-constexpr int32_t kUpKeys = 0x102, kDownKeys = 0x4004;
 constexpr int32_t kCameraLocked = 99, kCameraHold = 4;
 constexpr int32_t kFull = 100;  // the scroll factors' and the progress' whole
 // The transfer sequence, in 14-bit fixed point: the platform offset's bounds and speeds per second.
@@ -120,7 +120,7 @@ void storeGrab(int32_t direction) { CObject::setInput(direction); }
 
 // Hanging on: facing right, a cell lower, onto the edge tile.
 void hangOn(CObject* p) {
-    storeGrab(CObject::kRight);
+    storeGrab(kDirRight);
     if (!isNull(p->m_sprite)) p->m_sprite->y += kCellDrop;
     Game::trySnapPlayerToTile(p, false);
 }
@@ -321,14 +321,14 @@ void Game::updateTransferSequence() {
             else transferMoveStep(stateStatics.s_playMode == 1);
             break;
         case 1:
-            if ((keys & kUpKeys) != 0) {
+            if ((keys & kDirUp) != 0) {
                 if (stateStatics.s_playMode == kSideView) {
                     stateStatics.s_playMode = kHangView;
                     setTrack(kTrackOffset, kOffsetHigh);
                 }
                 CObject::setPlayerAnimFromPair(p, 55, 0);
                 phase() = 0;
-            } else if ((keys & kDownKeys) != 0) {
+            } else if ((keys & kDirDown) != 0) {
                 settlePlayerOnGround(p);
                 returnToPlay();
             }
@@ -371,7 +371,7 @@ void Game::transferMoveStep(bool direction) {
         copyParam9To10();
         updateCameraPan();
         followObject(p);
-        storeGrab(CObject::kDown);
+        storeGrab(kDirDown);
         setPlayerState(0, CObject::statics.s_playerStateParam, p);
         auto* i = static_cast<ASpriteInstance*>(JArray::getRef(stateStatics.hudInstances, 5));
         if (!isNull(i)) i->setAnim(24);
@@ -393,7 +393,7 @@ void Game::transferReturnStep() {
         if (arrived && s->anim == 13) {
             CObject::setPlayerAnimFromPair(p, 55, 0);
         } else if (arrived && s->anim == 55 && s->isAnimEnded()) {
-            storeGrab(CObject::kRight);
+            storeGrab(kDirRight);
             trySnapPlayerToTile(p, false);
             s->y = track(kTrackTarget);
             CObject::setPlayerAnimFromPair(p, 53, -1);
@@ -408,7 +408,7 @@ void Game::transferReturnStep() {
     if (!up) {
         copyParam9To10();
         stateStatics.s_playMode = kTopView;
-        storeGrab(CObject::kDown);
+        storeGrab(kDirDown);
         setPlayerState(0, CObject::statics.s_playerStateParam, p);
         CObject::setPlayerBox(p, false);
         if (!isNull(p) && !isNull(p->m_sprite)) p->m_sprite->y -= footOffset() << kFixed;

@@ -1,6 +1,7 @@
 // The last steps of a level's loading script: the loaded world made ready for play (loader action
 // 2), the recorded event scripts replayed and play entered (loader action 5) with the level's title
 // card; and the collectibles a saved game has already taken.
+#include "framework/core/directions.h"
 #include "framework/core/game_timers.h"
 #include "framework/sound/sound_manager.h"
 #include "framework/sprite/sprite_instance.h"
@@ -188,7 +189,7 @@ void Game::setupPlayerForLevel(CObject* player) {
     const bool sideView = stateStatics.s_playMode == kSideView;
     CObject::setPlayerBox(player, sideView);
     if (sideView) player->tryMove(s.s_boxOffsetX, s.s_boxOffsetY, s.s_boxWidth, s.s_boxHeight, s.s_playerCollisionMask);
-    s.s_inputDirection = s.s_moveDirection = sideView ? CObject::kRight : CObject::kDown;
+    s.s_inputDirection = s.s_moveDirection = sideView ? kDirRight : kDirDown;
     if (!isNull(player->m_sprite)) {
         s.s_anchorX = player->m_sprite->x;
         s.s_anchorY = player->m_sprite->y;

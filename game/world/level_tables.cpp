@@ -7,6 +7,7 @@
 #include <tuple>
 #include <utility>
 
+#include "framework/core/directions.h"
 #include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
@@ -303,10 +304,10 @@ void Game::updateDoors(ObjectArray* list) {
 bool Game::offsetByDirection(int32_t x, int32_t y, int32_t direction, int32_t w, int32_t h, int32_t offsetX,
                              int32_t offsetY) {
     switch (direction) {
-        case CObject::kUp: y -= offsetY; break;
-        case CObject::kLeft: x -= offsetX; break;
-        case CObject::kRight: x = x - offsetX + w - 1; break;
-        case CObject::kDown: y = y - offsetY + h - 1; break;
+        case kDirUp: y -= offsetY; break;
+        case kDirLeft: x -= offsetX; break;
+        case kDirRight: x = x - offsetX + w - 1; break;
+        case kDirDown: y = y - offsetY + h - 1; break;
         default: break;
     }
     const int16_t* cell = cellAt(grids.s_currentGrid, pixelToTileX(x), pixelToTileY(y));
@@ -612,16 +613,16 @@ void CObject::touches(CObject* a, CObject* b) {
     if (isNull(a) || isNull(a->m_sprite) || isNull(b) || isNull(b->m_sprite)) return;
     const int32_t dx = (b->m_sprite->x - a->m_sprite->x) >> kFixed, dy = (b->m_sprite->y - a->m_sprite->y) >> kFixed;
     const bool vertical = std::abs(dx) < std::abs(dy);
-    a->setParam(PARAM_FACING, vertical ? (dy < 0 ? kUp : kDown) : (dx < 0 ? kLeft : kRight));
+    a->setParam(PARAM_FACING, vertical ? (dy < 0 ? kDirUp : kDirDown) : (dx < 0 ? kDirLeft : kDirRight));
     selectAnimByState(a, -1);
 }
 
 void CObject::sameRowReact(CObject* a, CObject* b) {
     if (isNull(a) || isNull(a->m_sprite)) return;
     if (Game::isSameRowForPlayer(a, b))
-        a->setParam(PARAM_FACING, b->m_sprite->x < a->m_sprite->x ? kLeft : kRight);
+        a->setParam(PARAM_FACING, b->m_sprite->x < a->m_sprite->x ? kDirLeft : kDirRight);
     else
-        a->setParam(PARAM_FACING, a->param(19) >= 0 ? kRight : kLeft);
+        a->setParam(PARAM_FACING, a->param(19) >= 0 ? kDirRight : kDirLeft);
     selectAnimByState(a, -1);
 }
 

@@ -5,6 +5,7 @@
 // distance against the rings of its interaction group.
 #include <algorithm>
 
+#include "framework/core/directions.h"
 #include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
@@ -33,10 +34,10 @@ constexpr int32_t kReach = 800, kReachRows = 480;  // how far the window reaches
 // The finder's start direction of a direction code; other codes are passed on unchanged.
 int32_t finderDirection(int32_t direction) {
     switch (direction) {
-        case GameMath::kDirUp: return 0;
-        case GameMath::kDirDown: return 1;
-        case GameMath::kDirLeft: return 2;
-        case GameMath::kDirRight: return 3;
+        case kDirUp: return 0;
+        case kDirDown: return 1;
+        case kDirLeft: return 2;
+        case kDirRight: return 3;
         default: return direction;
     }
 }

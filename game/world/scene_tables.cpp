@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "framework/core/directions.h"
 #include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
@@ -161,10 +162,10 @@ Body grammarC(int32_t t) { return t == '.' || t == '/' ? Body::Values : Body::No
 int32_t directionCode(int32_t v) {
     switch (v) {
         case 0: return 0x820;
-        case 1: return Game::kDirUp;
-        case 2: return Game::kDirDown;
-        case 3: return Game::kDirLeft;
-        case 4: return Game::kDirRight;
+        case 1: return kDirUp;
+        case 2: return kDirDown;
+        case 3: return kDirLeft;
+        case 4: return kDirRight;
         default: return v;
     }
 }

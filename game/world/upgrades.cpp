@@ -4,6 +4,7 @@
 // Integer arithmetic throughout, divisions truncating toward zero. Game thread only.
 #include <algorithm>
 
+#include "framework/core/directions.h"
 #include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/player_statics.h"
@@ -57,9 +58,9 @@ int32_t plusFifthPerLevel(int32_t level, int32_t v) { return level >= 1 ? v + le
 
 int32_t animForFacing(int32_t left, int32_t right, int32_t down, int32_t other) {
     switch (CObject::statics.s_inputDirection) {
-        case CObject::kLeft: return left;
-        case CObject::kRight: return right;
-        case CObject::kDown: return down;
+        case kDirLeft: return left;
+        case kDirRight: return right;
+        case kDirDown: return down;
         default: return other;
     }
 }

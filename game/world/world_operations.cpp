@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "framework/core/directions.h"
 #include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
@@ -288,10 +289,10 @@ void Game::placeMovedObjectBesidePlayer(CObject* player, int32_t a, int32_t c, i
     // The player's box is (x - a, y - c, w, h); the block's size is its columns and rows of cells.
     const int32_t x = player->m_sprite->x >> kFixed, y = player->m_sprite->y >> kFixed;
     switch (dir) {
-        case CObject::kRight: block->m_sprite->x = (x - a + w) << kFixed; break;
-        case CObject::kLeft: block->m_sprite->x = (x - block->param(2) * kCell - a) << kFixed; break;
-        case CObject::kDown: block->m_sprite->y = (y - c + h) << kFixed; break;
-        case CObject::kUp: block->m_sprite->y = (y - block->param(3) * kCell - c) << kFixed; break;
+        case kDirRight: block->m_sprite->x = (x - a + w) << kFixed; break;
+        case kDirLeft: block->m_sprite->x = (x - block->param(2) * kCell - a) << kFixed; break;
+        case kDirDown: block->m_sprite->y = (y - c + h) << kFixed; break;
+        case kDirUp: block->m_sprite->y = (y - block->param(3) * kCell - c) << kFixed; break;
         default: break;
     }
 }

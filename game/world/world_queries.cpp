@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "framework/core/directions.h"
 #include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
@@ -195,8 +196,8 @@ int32_t CObject::getFacingTile() {
     if (isNull(m_sprite)) return 0;
     int32_t y = m_sprite->y >> kFixed;
     if (statics.s_playerState == kHangingState) {
-        if (statics.s_inputDirection == kUp) y += 1;
-        else if (statics.s_inputDirection == kDown) y -= 1;
+        if (statics.s_inputDirection == kDirUp) y += 1;
+        else if (statics.s_inputDirection == kDirDown) y -= 1;
     }
     return (m_sprite->x >> kFixed) + y * 256;
 }
@@ -226,10 +227,10 @@ bool CObject::probeLeavesBox(int32_t direction, CObject* o, int32_t x, int32_t y
     const int32_t right = x + w - 1, bottom = y + h - 1;
     int32_t ax = x, ay = y, bx = right, by = bottom;
     switch (direction) {
-        case kUp: by = y; break;
-        case kDown: ay = bottom; break;
-        case kLeft: bx = x; break;
-        case kRight: ax = right; break;
+        case kDirUp: by = y; break;
+        case kDirDown: ay = bottom; break;
+        case kDirLeft: bx = x; break;
+        case kDirRight: ax = right; break;
         default: break;
     }
     const CellBox box = cellBox(o);
@@ -245,10 +246,10 @@ int32_t Game::getModeFlag(int32_t key) { return stateStatics.s_playMode != 0 || 
 int32_t CObject::getMoveDirectionCode(CObject* o, CObject* other) {
     if (isNull(o) || o->param(0) != 1) return 0;
     if ((o->param(14) & 4) != 0 && Game::stateStatics.s_playMode == 2)
-        return !isNull(other) && other->param(PARAM_FACING) == kRight ? kLeft : kRight;
+        return !isNull(other) && other->param(PARAM_FACING) == kDirRight ? kDirLeft : kDirRight;
     const int32_t vx = o->param(3), vy = o->param(4);
-    if (std::abs(vx) >= std::abs(vy)) return vx >= 0 ? kRight : kLeft;
-    return vy < 0 ? kUp : kDown;
+    if (std::abs(vx) >= std::abs(vy)) return vx >= 0 ? kDirRight : kDirLeft;
+    return vy < 0 ? kDirUp : kDirDown;
 }
 
 bool CObject::getNextFrameIndex(CObject* o, ObjectType key) {
