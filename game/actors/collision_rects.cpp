@@ -16,13 +16,13 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/motion_table_statics.h"
+#include "game/support/cell_masks.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/arrays.h"
 
 namespace {
 
 constexpr int32_t kViewMarginX = 400, kViewMarginY = 240;
-constexpr int32_t kSideViewMask = 1674, kTopViewMask = 1738;
 constexpr int32_t kPlatformKindA = 51, kPlatformKindB = 52;
 // The player's sub-states of state 10 whose box drops by its own height: 0, 1, 2, 4, 5, 7.
 constexpr int32_t kDroppedSubStates = 0xB7;
@@ -170,7 +170,7 @@ bool CObject::isTouchingPlayer(CObject* o) {
 
 bool CObject::isBlockedOrCrowded(CObject* o) {
     if (isNull(o) || isNull(o->m_sprite)) return false;
-    const int32_t mask = Game::stateStatics.s_playMode == 2 ? kSideViewMask : kTopViewMask;
+    const int32_t mask = Game::stateStatics.s_playMode == 2 ? kStandingSolidMask : kTopViewSightMask;
     if (Game::isBlockedAt(o->m_sprite->x >> kFixed, o->m_sprite->y >> kFixed, mask)) return true;
     const Game::FlowStatics& f = Game::flowStatics;
     for (int32_t i = 0; i < f.s_displayCount; ++i) {

@@ -18,6 +18,7 @@
 #include "game/objects/cobject_statics.h"
 #include "game/objects/motion_table_statics.h"
 #include "game/objects/object_types.h"
+#include "game/support/cell_masks.h"
 #include "game/support/interaction.h"
 #include "game/support/object_checks.h"
 #include "game/support/pixel_rects.h"
@@ -29,7 +30,6 @@ namespace {
 
 constexpr int32_t kGroups = 2, kGroupEntries = 10, kRadiusValues = 3, kScratchBytes = 120;
 constexpr int32_t kRadiusIndex = 2;
-constexpr int32_t kSightMaskCentres = 1674, kSightMaskPositions = 1738;
 constexpr int32_t kSightExtra = 32;
 constexpr int32_t kWeight = 13;      // an object's load on a perception entry
 constexpr int32_t kFlagged = 17;     // an actor's template flag (met by this swing, or alerted)
@@ -139,9 +139,9 @@ bool CObject::hasLineOfSight(CObject* a, CObject* b) {
         const PixelRect ra = collisionRect(a);
         const PixelRect rb = collisionRect(b);
         return !Game::isSegmentBlocked(ra.x + ra.w / 2, ra.y + ra.h / 2, rb.x + rb.w / 2, rb.y + rb.h / 2,
-                                       kSightMaskCentres);
+                                       kStandingSolidMask);
     }
-    return !Game::isSegmentBlocked(pixelX(a), pixelY(a), pixelX(b), pixelY(b), kSightMaskPositions);
+    return !Game::isSegmentBlocked(pixelX(a), pixelY(a), pixelX(b), pixelY(b), kTopViewSightMask);
 }
 
 bool CObject::isActiveOrVisible(CObject* o) {

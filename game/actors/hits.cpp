@@ -18,6 +18,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/object_types.h"
+#include "game/support/cell_masks.h"
 #include "game/support/interaction.h"
 #include "game/support/object_checks.h"
 #include "game/support/pixel_rects.h"
@@ -31,7 +32,6 @@ constexpr int32_t kHurtPauseMs = 1000;
 constexpr int32_t kTimedStepMs = 400;
 constexpr int32_t kTimedStep = 2;
 constexpr int32_t kSlamAttack = 8;
-constexpr int32_t kPitMask = 0x2020;
 constexpr int32_t kOffScreenBit = 0x10000;
 
 CObject::Statics& cs() { return CObject::statics; }
@@ -413,7 +413,7 @@ bool CObject::testLedge(CObject* player) {
     const int32_t frontX = (player->m_sprite->x >> kFixed) +
                            (s.s_inputDirection == kDirRight ? s.s_boxWidth - s.s_boxOffsetX : -s.s_boxOffsetX - 1);
     const int32_t upY = (player->m_sprite->y >> kFixed) - s.s_boxOffsetY - 32;
-    if (!Game::isBlockedAt(frontX, upY, 512) || Game::isBlockedAt(frontX, upY, kPitMask)) return false;
+    if (!Game::isBlockedAt(frontX, upY, kLedgeBit) || Game::isBlockedAt(frontX, upY, kPitMask)) return false;
     return Game::trySnapPlayerToTile(player, true);
 }
 

@@ -15,6 +15,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/support/byte_reads.h"
+#include "game/support/cell_masks.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/runtime_access.h"
 
@@ -23,7 +24,6 @@ namespace {
 constexpr int32_t kRecordExtension = 7;
 constexpr int32_t kOccupiedBit = 0x0008;  // a cell an object stands on
 constexpr int32_t kBodyBoxMask = 9914;
-constexpr int32_t kPlaceMask = 1690;
 constexpr int32_t kCyclicLength = 45;
 
 CObject* objectAt(ObjectArray* list, int32_t i) { return static_cast<CObject*>(JArray::getRef(list, i)); }
@@ -156,7 +156,7 @@ bool CObject::isAreaPlaceFree(IntArray* rect, int32_t x, int32_t y, CObject* o) 
     const int32_t left = ax - 16, top = ay - 16;
     const int32_t w = JArray::getInt(rect, 2), h = JArray::getInt(rect, 3);
     const bool overlaps = !(x + w < left || left + 32 < x || y + h < top || top + 32 < y);
-    return overlaps && !Game::isBlockedAt(ax, ay - 1, kPlaceMask) && !o->hitTestRect(0);
+    return overlaps && !Game::isBlockedAt(ax, ay - 1, kStandingBlockMask) && !o->hitTestRect(0);
 }
 
 bool CObject::isBoxFree() { return !hitTestRect(0); }

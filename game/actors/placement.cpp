@@ -22,6 +22,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/support/byte_reads.h"
+#include "game/support/cell_masks.h"
 #include "game/support/cell_math.h"
 #include "game/support/object_checks.h"
 #include "runtime/core/arrays.h"
@@ -36,13 +37,7 @@ constexpr int32_t kBodyY = 30, kBodyW = 31, kBodyH = 32;
 // Events.
 constexpr int32_t kCrushed = 4, kMayMove = 12;
 // Cell bits and masks.
-constexpr int32_t kFootprintBit = 16;
 constexpr int32_t kWaterBit = 64;
-constexpr int32_t kHoleMask = 0x2020;
-constexpr int32_t kSolidMask = 0x26EA;
-constexpr int32_t kFreeMoveMask = 9978;
-constexpr int32_t kSettleMask = 1690;
-constexpr int32_t kLedgeMask = 1674;
 constexpr int32_t kPushSpeed = 4096000;  // 250 pixels per second
 constexpr int32_t kPlaceTries = 8;
 constexpr int32_t kScreenEdge = 16;
@@ -99,7 +94,7 @@ bool tryCandidate(CObject* o, int32_t x, int32_t y, int32_t halfW, int32_t halfH
     const int32_t keptX = o->m_sprite->x, keptY = o->m_sprite->y;
     Game::markObjectFootprint(o, 1);
     putAt(o, (x - w / 2 + halfW) << kFixed, (y - h / 2 + halfH) << kFixed);
-    o->moveWithCollision(halfW, halfH, w, h, direction, kFreeMoveMask, 0);
+    o->moveWithCollision(halfW, halfH, w, h, direction, kBlockingMask, 0);
     const CObject::Box b = o->box();
     const bool onOther = Game::isRectBlocked(b.left, b.top, b.width, b.height, kFootprintBit);
     if (onOther) putAt(o, keptX, keptY);
@@ -324,7 +319,7 @@ bool Game::dropBlockIntoGap(CObject* block, int32_t mask) {
 
 int32_t CObject::fallCheck(CObject* o, int32_t oldX, int32_t oldY) {
     if (!placed(o)) return 0;
-    if (Game::isBlockedAt(toPixels(o->m_sprite->x), toPixels(o->m_sprite->y), kHoleMask)) {
+    if (Game::isBlockedAt(toPixels(o->m_sprite->x), toPixels(o->m_sprite->y), kPitMask)) {
         onEvent(kCrushed, o);
         return 1;
     }
@@ -354,7 +349,7 @@ void CObject::updateMoveMode(CObject* o) {
             s->x = (ox + floorToCell(toPixels(s->x) - ox)) << kFixed;
             s->y = (oy + floorToCell(toPixels(s->y) - oy)) << kFixed;
         } else {
-            o->tryMove(16, 32, 32, 32, kSettleMask);
+            o->tryMove(16, 32, 32, 32, kStandingBlockMask);
         }
         o->setParam(19, 16384);
         o->setParam(20, 0);
@@ -375,14 +370,14 @@ void CObject::nudgeOffLedge(CObject* o) {
     IntArray* rect = o->m_sprite->getRect();
     const int32_t l = JArray::getInt(rect, 0), t = JArray::getInt(rect, 1), r = JArray::getInt(rect, 2);
     const int32_t x = toPixels(o->m_sprite->x), y = toPixels(o->m_sprite->y);
-    if (Game::isBlockedAt(l, t, kLedgeMask))
-        o->moveWithCollision(x - l, y - t, r - l, 32, kDirLeft, kLedgeMask, 0);
-    else if (Game::isBlockedAt(r, t, kLedgeMask))
-        o->moveWithCollision(x - l, y - t, r - l, 32, kDirRight, kLedgeMask, 0);
-    else if (!Game::isBlockedAt(l, y, kLedgeMask))
-        o->moveWithCollision(x - l, 0, 1, 1, kDirLeft, -kLedgeMask - 1, 0);
-    else if (!Game::isBlockedAt(r, y, kLedgeMask))
-        o->moveWithCollision(x - r, 0, 1, 1, kDirRight, -kLedgeMask - 1, 0);
+    if (Game::isBlockedAt(l, t, kStandingSolidMask))
+        o->moveWithCollision(x - l, y - t, r - l, 32, kDirLeft, kStandingSolidMask, 0);
+    else if (Game::isBlockedAt(r, t, kStandingSolidMask))
+        o->moveWithCollision(x - l, y - t, r - l, 32, kDirRight, kStandingSolidMask, 0);
+    else if (!Game::isBlockedAt(l, y, kStandingSolidMask))
+        o->moveWithCollision(x - l, 0, 1, 1, kDirLeft, -kStandingSolidMask - 1, 0);
+    else if (!Game::isBlockedAt(r, y, kStandingSolidMask))
+        o->moveWithCollision(x - r, 0, 1, 1, kDirRight, -kStandingSolidMask - 1, 0);
 }
 
 // ---- placing in an area ----

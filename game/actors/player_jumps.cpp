@@ -16,6 +16,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/cell_masks.h"
 #include "game/world/camera_statics.h"
 #include "game/world/map_movement_statics.h"
 
@@ -23,8 +24,6 @@ namespace {
 
 constexpr int32_t kSubStep = 16 << kFixed;
 constexpr int32_t kFire = 0x820;
-constexpr int32_t kPitMask = 0x2020;
-constexpr int32_t kScreenBit = 16;
 constexpr int32_t kAirSpeed = 1638400, kAirAccel = 983040;  // 100 px/s and 60 px/s^2
 constexpr int32_t kJumpWidth = 192, kJumpHeight = 128;
 constexpr int32_t kAirAttackDelayMs = 400;
@@ -229,7 +228,7 @@ void Game::updateAirborne(CObject* player) {
     }
     if (s.s_state25Blocked != 0) {
         const int32_t mask = s.s_playerCollisionMask;
-        s.s_playerCollisionMask &= ~kScreenBit;
+        s.s_playerCollisionMask &= ~kFootprintBit;
         s.s_state25Blocked = CObject::isBoxBlocked(player) ? 1 : 0;
         s.s_playerCollisionMask = mask;
         return;

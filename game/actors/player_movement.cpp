@@ -18,6 +18,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/cell_masks.h"
 #include "game/support/ledges.h"
 #include "game/support/object_checks.h"
 #include "game/support/timer_slots.h"
@@ -93,8 +94,8 @@ bool pathStep(CObject* player) {
 // Bit 16 of the collision mask lets a player standing in such a cell walk out of it.
 void updateCollisionMask(CObject* player) {
     int32_t& mask = cs().s_playerCollisionMask;
-    if (CObject::isBoxBlockedMask(player, kStandBit)) mask &= ~kStandBit;
-    else mask |= kStandBit;
+    if (CObject::isBoxBlockedMask(player, kFootprintBit)) mask &= ~kFootprintBit;
+    else mask |= kFootprintBit;
 }
 
 void subStep(CObject* player, int32_t direction, int32_t step) {

@@ -6,6 +6,7 @@
 
 #include "framework/core/directions.h"
 #include "game/objects/cobject.h"
+#include "game/support/cell_masks.h"
 #include "game/support/object_checks.h"
 
 class GameInput;
@@ -23,8 +24,6 @@ constexpr int32_t kItemKeys = 0x60;
 // Jumps and falls: horizontal extent and height in pixels; the take-off sound.
 constexpr int32_t kJumpExtent = 192, kJumpHeight = 128;
 constexpr int32_t kJumpSound = 9;
-constexpr int32_t kStandBit = 16;
-constexpr int32_t kPitMask = 0x2020;
 constexpr int32_t kLooseAttack = 8;  // the attack kind whose hit boxes do not follow the player
 constexpr int32_t kViewWidth = 800;
 

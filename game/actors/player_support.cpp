@@ -19,6 +19,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/cell_masks.h"
 #include "game/support/interaction.h"
 #include "game/support/object_checks.h"
 #include "game/support/timer_slots.h"
@@ -189,7 +190,7 @@ bool CObject::checkGroundBelow() {
     if (!placed(player)) return false;
     const int32_t facing = s.s_inputDirection;
     if (!isNull(s.s_heldObject))
-        return probeCellForHeld(facing, 1) && Game::isPlayerBlockedInDirection(facing, 1, 8224);
+        return probeCellForHeld(facing, 1) && Game::isPlayerBlockedInDirection(facing, 1, kPitMask);
     // One cell on in the facing.
     const int32_t x = (player->m_sprite->x >> kFixed) + (facing == kDirRight ? kCell : facing == kDirLeft ? -kCell : 0);
     const int32_t y = (player->m_sprite->y >> kFixed) + (facing == kDirDown ? kCell : facing == kDirUp ? -kCell : 0);

@@ -13,13 +13,13 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/cell_masks.h"
 #include "game/support/timer_slots.h"
 
 namespace {
 
 constexpr int32_t kStopped = 1, kForward = 2, kBackward = 3, kWaiting = 4;
 constexpr int32_t kDropFactor = 200;  // a point's speed factor above this drops a riding player
-constexpr int32_t kWallMask = 8224;
 
 JArray* point(int32_t n) { return static_cast<JArray*>(JArray::getRef(Game::tables.s_rangeEntries, n)); }
 int32_t pointValue(int32_t n, int32_t i) { return JArray::getShort(point(n), i); }
@@ -94,7 +94,7 @@ void CObject::releaseRiders() {
             statics.s_heldObject = nullptr;
             if (sideView) enterPlayerState25(rider, 0, 128);
             else if (!isNull(rider->m_sprite) &&
-                     Game::isBlockedAt(rider->m_sprite->x >> kFixed, rider->m_sprite->y >> kFixed, kWallMask))
+                     Game::isBlockedAt(rider->m_sprite->x >> kFixed, rider->m_sprite->y >> kFixed, kPitMask))
                 Game::setPlayerStateKeepParam(6, rider);
             else Game::setPlayerStateKeepParam(0, rider);
         } else {

@@ -14,6 +14,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/cell_masks.h"
 #include "host/core/log.h"
 #include "runtime/core/jarith.h"
 
@@ -24,7 +25,7 @@ constexpr int32_t kSweepPerSecond = 100 << kFixed;  // degrees
 constexpr int32_t kRunSpeed = 100;                  // px/s of a straight run's unit vector
 constexpr int32_t kSlotFlyerChild = 12, kSlotFlyerChildKind = 11;
 constexpr int32_t kReleaseCount = 7, kReleaseInterval = 150;
-constexpr int32_t kOverLedgeMask = 1690, kGroundMask = 9978, kLedgeCellBit = 64;
+constexpr int32_t kLedgeCellBit = 64;
 constexpr int32_t kMoverParams = 32;  // parameters 0-31 of a mover, its collision mask the last
 
 int32_t frameTime() { return static_cast<int32_t>(Game::stateStatics.s_frameTime); }
@@ -234,7 +235,7 @@ void CObject::updateMovementScript(CObject* o) {
     o->m_sprite->setSprite(mrc::elementOrNull<ASprite>(statics.s_layerGroupValues, o->param(18)));
     if (o->param(1) == 1 && firstColumn != nullptr && firstColumn->length > 0) o->m_sprite->setAnim(firstColumn->elements()[0]);
     const bool overLedge = levelCellHas(o->m_sprite->x >> kFixed, o->m_sprite->y >> kFixed, kLedgeCellBit);
-    o->setParam(31, overLedge ? kOverLedgeMask : kGroundMask);
+    o->setParam(31, overLedge ? kStandingBlockMask : kBlockingMask);
     if (o->param(15) == 51) o->restoreActorAnim();
     else if (o->param(15) == 52) o->restoreActorAnimB();
 }

@@ -12,12 +12,12 @@
 #include "game/flow/game.h"
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
+#include "game/support/cell_masks.h"
 #include "runtime/core/jarith.h"
 
 namespace {
 
 constexpr int32_t kLevelOnlyBits = 0x028A;  // a level cell with these never belongs to a layer
-constexpr int32_t kFootprintBit = 0x0010;
 
 // The cell word of the grid, or false when (column, row) lies outside it.
 bool cellOf(ObjectArray* grid, int32_t column, int32_t row, int32_t& value) {

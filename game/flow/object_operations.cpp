@@ -15,6 +15,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/level_setup_statics.h"
+#include "game/support/cell_masks.h"
 #include "host/core/log.h"
 #include "runtime/core/runtime_access.h"
 
@@ -230,7 +231,7 @@ void Game::trackObject(int32_t mode, bool vertical, int32_t a, int32_t b, bool a
         }
         const int32_t c = ((player->m_sprite->x >> kFixed) - ox) / kCell;
         int32_t r = ((player->m_sprite->y >> kFixed) - oy) / kCell;
-        while (r >= 0 && !testTableBit(c, r, 0x69A)) --r;
+        while (r >= 0 && !testTableBit(c, r, kStandingBlockMask)) --r;
         line = oy + kCell * r + kCell * player->param(9);
         anim = 0;
     } else if (mode == 0) {

@@ -11,6 +11,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/cell_masks.h"
 #include "game/support/cell_math.h"
 #include "game/support/hud_instances.h"
 
@@ -506,7 +507,7 @@ void CObject::updateBlockedPhase() {
     bool result = all;
     for (int32_t c = 0; c < param(2) && result == all; ++c) {
         for (int32_t r = 0; r < param(3); ++r) {
-            if (Game::isBlockedAt(x + c * kCell, y + r * kCell, 1024) != all) {
+            if (Game::isBlockedAt(x + c * kCell, y + r * kCell, kHeavyBit) != all) {
                 result = !all;
                 break;
             }

@@ -9,6 +9,7 @@
 #include "game/flow/game.h"
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/cell_masks.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/core/static_class.h"
 #include "runtime/lang/construct.h"
@@ -201,7 +202,7 @@ void CObject::clinit() {
     s.s_itemSprites = mrc::newObjectArray(mrc::kClass_Object, 3);
     s.s_itemMarks = mrc::newByteArray(kItemCount);
     s.s_state25Blocked = 0;
-    s.s_playerCollisionMask = 0x26FA;
+    s.s_playerCollisionMask = kBlockingMask;
     s.s_cinematicAnim = -1;
     s.s_velocityX = s.s_velocityY = s.s_accelX = s.s_accelY = 0;
     s.s_arcDistance = s.s_arcHeight = 0;

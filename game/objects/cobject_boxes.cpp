@@ -11,14 +11,13 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/cell_masks.h"
 #include "game/support/object_checks.h"
 #include "game/world/level_data_statics.h"
 #include "runtime/core/jarith.h"
 
 namespace {
 
-constexpr int32_t kStandingMask = 0x069A;  // boxes that stand on their position
-constexpr int32_t kCentredMask = 0x26FA;
 constexpr int32_t kSlotMask = 78;
 
 CObject* listed(ObjectArray* list, int32_t i) { return static_cast<CObject*>(JArray::getRef(list, i)); }
@@ -77,12 +76,12 @@ CObject::Box CObject::box() {
         b.width = Game::getPackedShort(kind, 33);
         b.height = Game::getPackedShort(kind, 34);
         b.top = y - b.height;
-        b.mask = kStandingMask;
+        b.mask = kStandingBlockMask;
     } else {
         b.width = Game::getPackedShort(kind, 31);
         b.height = Game::getPackedShort(kind, 32);
         b.top = y + Game::getPackedSigned(kind, 30) - b.height / 2;
-        b.mask = kCentredMask;
+        b.mask = kBlockingMask;
     }
     b.left = x - b.width / 2;
     return b;
@@ -93,7 +92,7 @@ bool CObject::probeTiles() {
     const int32_t x = pixelX(this), y = pixelY(this);
     for (int32_t dx = -32; dx <= 32; dx += 32)
         for (int32_t dy = -32; dy <= 32; dy += 32)
-            if (Game::isBlockedAt(x + dx, y + dy, 16)) return true;
+            if (Game::isBlockedAt(x + dx, y + dy, kFootprintBit)) return true;
     return false;
 }
 
@@ -200,7 +199,7 @@ bool CObject::snapToTileEdge(int32_t direction, int32_t maxStep, CObject* other)
     const int32_t x = m_sprite->x;
     const int32_t step = Game::min(Game::abs((target << kFixed) - x), maxStep);
     m_sprite->x = target << kFixed;
-    const bool blocked = hitTestRect(16);
+    const bool blocked = hitTestRect(kFootprintBit);
     m_sprite->x = x;
     if (blocked) return false;
     const int32_t speed = param(19);

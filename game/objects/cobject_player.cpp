@@ -11,6 +11,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/cell_masks.h"
 #include "game/world/level_data_statics.h"
 
 namespace {
@@ -170,13 +171,13 @@ void CObject::setPlayerBox(CObject* o, bool alternative) {
     // gives a view no box size gets one cell, so walls and the map's edges still stop the player.
     auto cells = [o](int32_t i) { return std::max(o->param(i), 1) << kCellShift; };
     if (alternative) {
-        s.s_playerCollisionMask = 0x69A;
+        s.s_playerCollisionMask = kStandingBlockMask;
         s.s_boxWidth = cells(10);
         s.s_boxHeight = cells(9);
         s.s_boxOffsetX = s.s_boxWidth >> 1;
         s.s_boxOffsetY = s.s_boxHeight;
     } else {
-        s.s_playerCollisionMask = 0x26FA;
+        s.s_playerCollisionMask = kBlockingMask;
         s.s_boxWidth = cells(8);
         s.s_boxHeight = cells(7);
         s.s_boxOffsetX = s.s_boxWidth >> 1;

@@ -15,6 +15,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/support/byte_reads.h"
+#include "game/support/cell_masks.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/jarith.h"
 #include "runtime/core/runtime_access.h"
@@ -30,7 +31,6 @@ constexpr int32_t kLootFirst = 24, kNoCorrection = 27, kBoxY = 30, kBoxW = 31, k
 
 constexpr int32_t kFallSpeed = 0x230000;  // 140 pixels per second
 constexpr int32_t kMaxFallStep = 0x40000;  // 16 pixels
-constexpr int32_t kLandingMask = 1674;
 constexpr int32_t kEffectMask = 8422;
 constexpr int32_t kAreaFreeMask = 8288;
 constexpr int32_t kAreaExclude = -8289;
@@ -154,13 +154,13 @@ void CObject::fallStep() {
         const int32_t w = packed(this, kLandingWidth);
         const int32_t cx = s->x >> kFixed, cy = s->y >> kFixed;
         int32_t shift;
-        if (!Game::isBlockedAt(cx - w / 2, cy, kLandingMask))
+        if (!Game::isBlockedAt(cx - w / 2, cy, kStandingSolidMask))
             shift = w / 2;
-        else if (Game::isBlockedAt(cx + w / 2, cy, kLandingMask))
+        else if (Game::isBlockedAt(cx + w / 2, cy, kStandingSolidMask))
             shift = 0;
         else
             shift = -(w / 2);
-        moveWithCollision(shift, 32, 1, 32, kDirDown, kLandingMask, 0);
+        moveWithCollision(shift, 32, 1, 32, kDirDown, kStandingSolidMask, 0);
     }
     onEvent(kLandedEvent, this);
 }

@@ -10,6 +10,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/cell_masks.h"
 #include "game/world/level_data_statics.h"
 #include "runtime/core/jarith.h"
 
@@ -312,7 +313,7 @@ void CObject::sameRowCheck(CObject* other, int32_t x0) {
             meets = (c0 <= e0 && e0 <= c1) || (c0 <= e1 && e1 <= c1);
         }
     }
-    if (!meets && !hitTestRect((param(18) & 0x10000) ? 16 : 0) && !canMoveWithBodyBox()) return;
+    if (!meets && !hitTestRect((param(18) & 0x10000) ? kFootprintBit : 0) && !canMoveWithBodyBox()) return;
     m_sprite->x = x0;
     setParam(19, -param(19));
 }

@@ -11,13 +11,11 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/cell_masks.h"
 #include "runtime/core/jarith.h"
 
 namespace {
 
-constexpr int32_t kLedgeBit = 512;
-constexpr int32_t kHeavyBit = 1024;
-constexpr int32_t kStandBit = 16;
 
 CObject::Statics& st() { return CObject::statics; }
 
@@ -95,7 +93,7 @@ bool Game::isRectBlocked(int32_t x, int32_t y, int32_t w, int32_t h, int32_t mas
 
 bool Game::isTileMaskAt(CObject* o) {
     if (isNull(o) || isNull(o->m_sprite)) return false;
-    return isBlockedAt(o->m_sprite->x >> kFixed, o->m_sprite->y >> kFixed, 0x2020);
+    return isBlockedAt(o->m_sprite->x >> kFixed, o->m_sprite->y >> kFixed, kPitMask);
 }
 
 // ---- edges and directions ----
@@ -198,7 +196,7 @@ int32_t CObject::snapBeyondEdge(CObject* o) {
     const int32_t row = b.top + b.height + 16;
     int32_t c = b.left;
     while (Game::isBlockedAtB(c, row, kLedgeBit)) {
-        c += 32;
+        c += kCell;
         if (c > b.left + b.width) return -1;
     }
     const int32_t edge = Game::tileToPixelX(Game::pixelToTileX(c));
@@ -212,7 +210,7 @@ int32_t CObject::snapBeyondEdge(CObject* o) {
 
 bool CObject::canStandAfterStep(CObject* o, int32_t state, int32_t facing) {
     const int32_t saved = statics.s_playerCollisionMask;
-    statics.s_playerCollisionMask &= ~kStandBit;
+    statics.s_playerCollisionMask &= ~kFootprintBit;
     bool free = !isBoxBlocked(o);
     const PlayerBox b = playerBoxAt(o);
     if (free && state == 5 && b.placed) {

@@ -8,6 +8,7 @@
 #include "game/flow/game.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/cell_masks.h"
 
 // Hanging needs a real edge: open space beside the ledge under the feet, on the left or the right.
 // A floor marked ledge all along has none, and a hang there would put the player inside the rock.
@@ -24,7 +25,7 @@ inline bool standsOnGround(CObject* player) {
     const CObject::Statics& s = CObject::statics;
     const int32_t left = (player->m_sprite->x >> kFixed) - s.s_boxOffsetX;
     const int32_t row = (player->m_sprite->y >> kFixed) - s.s_boxOffsetY + s.s_boxHeight + 16;
-    const int32_t mask = s.s_playerCollisionMask | 512;  // the ledge bit
+    const int32_t mask = s.s_playerCollisionMask | kLedgeBit;
     for (int64_t c = left; c < int64_t{left} + s.s_boxWidth; c = c == left ? c + kCell - 1 : c + kCell)
         if (!Game::isBlockedAtB(static_cast<int32_t>(c), row, mask)) return false;
     return true;
