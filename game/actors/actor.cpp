@@ -73,7 +73,7 @@ void setIdleSubState(CObject* o, int32_t sub) {
 
 // The first entry of list B: the player the actor aims at.
 CObject* firstOf(ObjectArray* list, int32_t count) {
-    return count > 0 ? mrc::elementOrNull<CObject>(list, 0) : nullptr;
+    return count > 0 ? objectAtOrNull(list, 0) : nullptr;
 }
 
 // The attack timing's answer read as the idle state's test: 1 (no action area reaches the target,
@@ -206,7 +206,7 @@ void CObject::updateDeath() {
             Game::placeAtTile(m_sprite->x >> kFixed, m_sprite->y >> kFixed, kindColumn(this, kDropKind));
         }
         if (param(kAnimLink) != -1) Game::resetObjectAnim(0, param(kAnimLink), this);
-        CObject* group = param(kGroup) > -1 ? mrc::elementOrNull<CObject>(Game::objects.s_scriptObjects, param(kGroup))
+        CObject* group = param(kGroup) > -1 ? objectAtOrNull(Game::objects.s_scriptObjects, param(kGroup))
                                             : nullptr;
         if (param(kGroup) > -1) {
             if (group != nullptr) group->decrementGroup();

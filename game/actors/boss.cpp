@@ -145,7 +145,7 @@ void CObject::bossLeap() {
 bool CObject::barePartAt(int32_t x) {
     ObjectArray* list = Game::objects.s_templates;
     for (int32_t i = 0; !isNull(list) && i < list->length; ++i) {
-        CObject* part = entry(list, i);
+        CObject* part = objectAtOrNull(list, i);
         if (placed(part) && part->m_type == ObjectType::kPlatformPart && spansX(part, x) && isFrameEmpty(part))
             return true;
     }
@@ -286,7 +286,7 @@ void CObject::bossStruggle() {
 
 void CObject::bossSmash() {
     if (!holds(this)) return;
-    CObject* source = entry(Game::objects.s_attachedObjects, param(kSmashSource));
+    CObject* source = objectAtOrNull(Game::objects.s_attachedObjects, param(kSmashSource));
     if (placed(source)) {
         IntArray* r = Game::instanceRectTemp(source->m_sprite);
         const int32_t x = JArray::getInt(r, 0), y = JArray::getInt(r, 1);
@@ -357,7 +357,7 @@ void CObject::bossStomp() {
 bool CObject::anyPartInMode(int32_t mode) {
     ObjectArray* list = Game::objects.s_templates;
     for (int32_t i = 0; !isNull(list) && i < list->length; ++i)
-        if (CObject* part = entry(list, i);
+        if (CObject* part = objectAtOrNull(list, i);
             !isNull(part) && part->m_type == ObjectType::kPlatformPart && part->param(15) == mode)
             return true;
     return false;
@@ -479,7 +479,7 @@ void CObject::resetForLevelStart() {
     restartInstance(m_sprite, 1);
     setParam(kStretchFrame, 0);
     for (int32_t link : {23, 24, PARAM_ATTACHED}) {
-        CObject* part = entry(Game::objects.s_attachedObjects, param(link));
+        CObject* part = objectAtOrNull(Game::objects.s_attachedObjects, param(link));
         if (!placed(part)) continue;
         part->m_sprite->x = kHiddenPosition;
         part->m_sprite->y = kHiddenPosition;

@@ -194,7 +194,7 @@ void CObject::scriptBossCommand(int32_t script, int32_t command, int32_t p, bool
     // leaps at the player instead.
     ObjectArray* list = Game::objects.s_templates;
     for (int32_t i = 0; !isNull(list) && i < list->length; ++i) {
-        CObject* part = entry(list, i);
+        CObject* part = objectAtOrNull(list, i);
         if (!isNull(part) && part->m_type == ObjectType::kPlatformPart && spansPathPointX(part, point) &&
             isFrameEmpty(part)) {
             leapToPlayer(kind);
@@ -208,7 +208,7 @@ void Game::scriptApplyTemplateOpcode(int32_t script, int32_t opcode, int32_t p, 
     if (!CObject::isObjectScriptOpcode(opcode)) return;
     ByteArray* code = layouts.s_scriptBytes;
     const int32_t command = readShortLE(code, p);
-    CObject* target = entry(objects.s_templates, readShortLE(code, p + 2));
+    CObject* target = objectAtOrNull(objects.s_templates, readShortLE(code, p + 2));
     if (isNull(target)) return;
     switch (opcode) {
         case 165:

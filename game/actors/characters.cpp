@@ -140,7 +140,7 @@ void CObject::updatePlatformPart() {
 }
 
 void CObject::followBoss() {
-    CObject* boss = entry(Game::objects.s_templates, param(7));
+    CObject* boss = objectAtOrNull(Game::objects.s_templates, param(7));
     if (placed(boss) && !isNull(m_sprite) && frameItemCount(m_sprite) > 0) {
         IntArray* b = getLinkedRect(boss);
         IntArray* r = Game::getSpriteRect(m_sprite, 0, true);
@@ -155,14 +155,14 @@ void CObject::followBoss() {
             const bool inside = param(8) == 0 ? bx + bw > right : bx < left;
             if (overlap && below && inside) {
                 dropPlatform(boss, this);
-                if (CObject* platform = entry(Game::objects.s_type15Objects, param(10)); !isNull(platform))
+                if (CObject* platform = objectAtOrNull(Game::objects.s_type15Objects, param(10)); !isNull(platform))
                     platform->setParam(8, 0);
             }
         }
     }
     const bool changed = moveTowardsRangeBase(false, param(14));
     // The frame at the share of the way its platform has covered between its two points.
-    CObject* platform = entry(Game::objects.s_type15Objects, param(10));
+    CObject* platform = objectAtOrNull(Game::objects.s_type15Objects, param(10));
     JArray* own = pathPoint(param(PARAM_FLAGS));
     JArray* base = isNull(own) ? nullptr : pathPoint(JArray::getShort(own, 2));
     if (placed(platform) && !isNull(base) && !isNull(m_sprite) && !isNull(m_sprite->sprite)) {
@@ -182,7 +182,7 @@ void CObject::dropPlatform(CObject* boss, CObject* part) {
     ObjectArray* templates = Game::objects.s_templates;
     int32_t index = -1;
     for (int32_t i = 0; !isNull(templates) && i < templates->length && index < 0; ++i)
-        if (CObject* o = entry(templates, i); !isNull(o) && o->m_id == part->m_id) index = i;
+        if (CObject* o = objectAtOrNull(templates, i); !isNull(o) && o->m_id == part->m_id) index = i;
     ObjectArray* attached = Game::objects.s_attachedObjects;
     const int32_t current = boss->param(boss::kCurrentPart);
     const int32_t y = boss->m_sprite->y;
@@ -191,20 +191,20 @@ void CObject::dropPlatform(CObject* boss, CObject* part) {
         boss->m_sprite->x = Game::getShortAt(boss->param(7), 0) << kFixed;
         boss->setPhase80(9);
         boss->placeLinked(0, 72, boss->param(boss::kPatrolA), y, part->param(8));
-        if (CObject* first = entry(attached, boss->param(PARAM_ATTACHED)); placed(first)) {
+        if (CObject* first = objectAtOrNull(attached, boss->param(PARAM_ATTACHED)); placed(first)) {
             first->setAnim(73);
             first->m_sprite->x = boss->param(boss::kPatrolB);
             first->m_sprite->y = y;
         }
         const int32_t source = part->param(8) == 0 ? boss->param(boss::kSmashSource) : boss->param(PARAM_ATTACHED);
-        CObject* items = entry(attached, source);
+        CObject* items = objectAtOrNull(attached, source);
         if (placed(items)) createAtFrameItems(items);
         return;
     }
     boss->setParam(boss::kCurrentPart, index);
     boss->setPhase80(2);
     for (int32_t i = 0; !isNull(templates) && i < templates->length; ++i) {
-        CObject* o = entry(templates, i);
+        CObject* o = objectAtOrNull(templates, i);
         if (!placed(o) || o->m_type != ObjectType::kPlatformPart) continue;
         IntArray* r = Game::instanceRectTemp(o->m_sprite);
         if (o->param(8) == 0) {
@@ -217,7 +217,7 @@ void CObject::dropPlatform(CObject* boss, CObject* part) {
     }
     const int32_t side = part->param(8);
     boss->placeLinked(0, 72, boss->param(side == 0 ? boss::kPatrolA : boss::kPatrolB), y, side);
-    if (CObject* linked = entry(attached, boss->param(24)); placed(linked)) createAtFrameItems(linked);
+    if (CObject* linked = objectAtOrNull(attached, boss->param(24)); placed(linked)) createAtFrameItems(linked);
     boss->resetLinkedTarget();
 }
 
@@ -226,7 +226,7 @@ void CObject::dropPlatform(CObject* boss, CObject* part) {
 void CObject::updateScriptedCharacter() {
     bool ready = true;
     for (int32_t i = 0; i < kMovers && ready; ++i) {
-        CObject* mover = entry(Game::objects.s_layerObjects, param(kFirstMover + i));
+        CObject* mover = objectAtOrNull(Game::objects.s_layerObjects, param(kFirstMover + i));
         if (isNull(mover)) continue;
         JArray* point = pathPoint(mover->param(23));
         ready = mover->param(21) == 1 || (!isNull(point) && JArray::getShort(point, 4) == 0);
@@ -250,7 +250,7 @@ void CObject::stepMovers(bool reset) {
     }
     // Each mover by index, its params re-read after every step: a step moves other objects.
     for (int32_t i = 0; i < kMovers; ++i) {
-        CObject* mover = entry(Game::objects.s_layerObjects, param(kFirstMover + i));
+        CObject* mover = objectAtOrNull(Game::objects.s_layerObjects, param(kFirstMover + i));
         if (!placed(mover)) continue;
         const int32_t first = mover->param(6);
         if (JArray* p = pathPoint(first + step); !isNull(p)) JArray::setShort(p, 2, first + next);
@@ -271,7 +271,7 @@ void CObject::resetScriptedObject(int32_t anim, int32_t loop) {
     for (int32_t a = 0; a < anim; ++a) base += kMovers * frameCount(m_sprite, a);
     const int32_t frames = frameCount(m_sprite, anim);
     for (int32_t i = 0; i < kMovers; ++i) {
-        CObject* mover = entry(Game::objects.s_layerObjects, param(kFirstMover + i));
+        CObject* mover = objectAtOrNull(Game::objects.s_layerObjects, param(kFirstMover + i));
         if (isNull(mover)) continue;
         mover->setParam(6, base + i * frames);
         mover->setParam(9, 0);
@@ -467,7 +467,7 @@ void CObject::replan() {
     ObjectArray* table = Game::objects.s_templates;
     int32_t replanning = 0;
     for (int32_t i = 8; i <= 16; ++i)
-        if (CObject* o = entry(table, param(i)); !isNull(o) && o->param(10) == kReplanState) ++replanning;
+        if (CObject* o = objectAtOrNull(table, param(i)); !isNull(o) && o->param(10) == kReplanState) ++replanning;
     setParam(27, 9 - replanning);
     if (param(27) == 1) {
         runReplanScript();
@@ -481,7 +481,7 @@ void CObject::replan() {
         g.s_segmentStart[0] = m_sprite->x >> kFixed;
         g.s_segmentStart[1] = m_sprite->y >> kFixed;
     }
-    if (CObject* first = entry(table, param(8)); placed(first)) {
+    if (CObject* first = objectAtOrNull(table, param(8)); placed(first)) {
         g.s_segmentEnd[0] = first->m_sprite->x >> kFixed;
         g.s_segmentEnd[1] = (first->m_sprite->y >> kFixed) + 1;
     }
@@ -490,7 +490,7 @@ void CObject::replan() {
     setParam(10, 2);
     setAnim14Or16();
     for (int32_t i = 8; i <= 16; ++i) {
-        CObject* o = entry(table, param(i));
+        CObject* o = objectAtOrNull(table, param(i));
         if (isNull(o)) continue;
         o->moveTowards(g.s_slotReturn[0] << kFixed, g.s_slotReturn[1] << kFixed, 10, 11, 0);
         updateSlots(o, 0);
@@ -508,7 +508,8 @@ void CObject::timedChase() {
         setParam(25, -1);
         setParam(18, 3);
         runReplanScript();
-        if (CObject* o = entry(Game::objects.s_templates, param(8)); !isNull(o)) o->setParam(10, kScriptedState);
+        if (CObject* o = objectAtOrNull(Game::objects.s_templates, param(8)); !isNull(o))
+            o->setParam(10, kScriptedState);
         return;
     }
     if (!Game::isTimerSet(timer) || Game::getTimerElapsed(timer) < kChasePeriod) return;

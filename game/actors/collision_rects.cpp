@@ -17,6 +17,7 @@
 #include "game/objects/cobject_statics.h"
 #include "game/objects/motion_table_statics.h"
 #include "game/support/cell_masks.h"
+#include "game/support/object_checks.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/arrays.h"
 
@@ -79,7 +80,7 @@ void adjustPlayerBox(IntArray* out) {
 }
 
 ASpriteInstance* linkedInstance(CObject* o) {
-    auto* linked = static_cast<CObject*>(JArray::getRef(Game::objects.s_attachedObjects, o->param(0)));
+    auto* linked = objectAtOrRaise(Game::objects.s_attachedObjects, o->param(0));
     return isNull(linked) ? nullptr : linked->m_sprite;
 }
 
@@ -139,7 +140,7 @@ bool Game::anyTableObjectOnScreen() {
     ObjectArray* table = objects.s_templates;
     const int32_t n = isNull(table) ? 0 : table->length;
     for (int32_t i = 0; i < n; ++i) {
-        auto* o = mrc::elementOrNull<CObject>(table, i);
+        auto* o = objectAtOrNull(table, i);
         if (o != nullptr && isInstanceOnScreen(o->m_sprite)) return true;
     }
     return false;
@@ -174,7 +175,7 @@ bool CObject::isBlockedOrCrowded(CObject* o) {
     if (Game::isBlockedAt(o->m_sprite->x >> kFixed, o->m_sprite->y >> kFixed, mask)) return true;
     const Game::FlowStatics& f = Game::flowStatics;
     for (int32_t i = 0; i < f.s_displayCount; ++i) {
-        auto* other = static_cast<CObject*>(JArray::getRef(f.s_displayList, i));
+        auto* other = objectAtOrRaise(f.s_displayList, i);
         if (isNull(other) || isNull(other->m_sprite) || other->m_type != ObjectType::kActor || !other->isSelectable())
             continue;
         IntArray* r = getCollisionRect(other);
@@ -280,7 +281,7 @@ void Game::drawKind84Boxes(Graphics* g) {
     ObjectArray* table = objects.s_templates;
     const int32_t n = isNull(table) ? 0 : table->length;
     for (int32_t i = 0; i < n && !isNull(g); ++i) {
-        auto* o = mrc::elementOrNull<CObject>(table, i);
+        auto* o = objectAtOrNull(table, i);
         if (o == nullptr || o->m_type != ObjectType::kPartController || isNull(o->m_sprite)) continue;
         const Rect r = instanceRect(o->m_sprite);
         g->drawRect(r.l - viewX(), r.t - viewY(), r.r - r.l, r.b - r.t);
@@ -291,7 +292,7 @@ void Game::drawFrameBoxes(Graphics* g) {
     ObjectArray* list = objects.s_type20Objects;
     const int32_t n = isNull(list) ? 0 : list->length;
     for (int32_t i = 0; i < n && !isNull(g); ++i) {
-        auto* o = mrc::elementOrNull<CObject>(list, i);
+        auto* o = objectAtOrNull(list, i);
         if (o == nullptr || !isInstanceOnScreen(o->m_sprite)) continue;
         ASpriteInstance* s = o->m_sprite;
         const int32_t x = (s->x >> kFixed) - viewX(), y = (s->y >> kFixed) - viewY();

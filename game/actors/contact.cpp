@@ -62,7 +62,6 @@ int32_t tableByte(ObjectArray* table, int32_t group, int32_t entry) {
 }
 
 int32_t listLength(ObjectArray* list, int32_t count) { return isNull(list) ? 0 : std::min(count, list->length); }
-CObject* entryAt(ObjectArray* list, int32_t i) { return mrc::elementOrNull<CObject>(list, i); }
 
 // Each table made once: byte[groups][entries], or int[groups][values].
 void makeByteTable(ObjectArray*& table) {
@@ -184,7 +183,7 @@ int32_t CObject::resolveContact(CObject* actor, CObject* target, ObjectArray* li
     const PixelRect area{x, y, w, h};
     int32_t result = 0;
     for (int32_t i = 0; i < n; ++i) {
-        CObject* e = isNull(list) ? target : entryAt(list, i);
+        CObject* e = isNull(list) ? target : objectAtOrNull(list, i);
         // The hittable objects, but the actors that cannot be interacted with and the hit areas that are off.
         if (isNull(e) || !hitsReach(e, kActorCanInteract | kHitAreaActive) || !overlaps(area, collisionRect(e)))
             continue;
@@ -208,7 +207,7 @@ CObject* CObject::findNearestHit(CObject* o, ObjectArray* list, int32_t count) {
     for (int32_t i = 0; i < boxes; ++i) {
         const PixelRect box = frameBox(o, i);
         for (int32_t j = 0; j < n; ++j) {
-            CObject* e = entryAt(list, j);
+            CObject* e = objectAtOrNull(list, j);
             if (isNull(e) || e->m_type != ObjectType::kActor || !e->canInteract() || e->param(PARAM_KIND) == 8)
                 continue;
             const PixelRect r = collisionRect(e);
@@ -258,7 +257,7 @@ void CObject::shootAtNearest(CObject* shooter, ObjectArray* list, int32_t kind, 
     // Whole pixels: the bound reaches past the view, so a shooter aims at anything it may see.
     int64_t best = kNoTargetBound;
     for (int32_t i = 0, n = listLength(list, count); i < n; ++i) {
-        CObject* e = entryAt(list, i);
+        CObject* e = objectAtOrNull(list, i);
         if (!placed(e)) continue;
         if (e->m_type != ObjectType::kPlayer &&
             !(e->m_type == ObjectType::kActor && e->isSelectable() && e->canInteract()))

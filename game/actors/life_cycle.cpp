@@ -35,7 +35,7 @@ constexpr int32_t kStageMs = 750;
 constexpr int32_t kPartMode = 12, kPartDone = 10, kPartHurt = 8;
 constexpr int32_t kCountdownDisplay = 4, kCountdownCounter = 6, kTodoIcon = 59, kDoneIcon = 60;
 
-CObject* part(CObject* o, int32_t k) { return entry(Game::objects.s_templates, o->param(kFirstPart + k)); }
+CObject* part(CObject* o, int32_t k) { return objectAtOrNull(Game::objects.s_templates, o->param(kFirstPart + k)); }
 
 // ---- the pick-up (type 301) ----
 constexpr int32_t kPickupLive = 0, kPickupEntry = 3, kPickupItem = 4, kPickupPhase = 5, kPickupSpeed = 6,
@@ -150,7 +150,7 @@ void CObject::applyStagedDamage(CObject* o, int32_t amount) {
 void Game::notifyNearestObject() {
     const CObject::Statics& s = CObject::statics;
     if (s.s_interactionKind != 0) return;
-    if (CObject* partner = entry(objects.s_templates, s.s_interactionTarget)) partner->notify();
+    if (CObject* partner = objectAtOrNull(objects.s_templates, s.s_interactionTarget)) partner->notify();
 }
 
 // ---- objects at frame items ----
@@ -182,7 +182,7 @@ void CObject::createAtFrameItems(CObject* o) {
 
 void CObject::createAtLinkedFrameItems(CObject* o) {
     if (isNull(o)) return;
-    if (CObject* linked = entry(Game::objects.s_attachedObjects, o->param(PARAM_ATTACHED)))
+    if (CObject* linked = objectAtOrNull(Game::objects.s_attachedObjects, o->param(PARAM_ATTACHED)))
         createAtItems(linked->m_sprite, true);
 }
 
@@ -192,7 +192,7 @@ void CObject::findTemplateIndex(CObject* o) {
     int32_t found = -1;
     ObjectArray* table = Game::objects.s_templates;
     for (int32_t i = 0; !isNull(table) && i < table->length && found < 0; ++i)
-        if (CObject* t = entry(table, i); t != nullptr && t->m_id == id) found = i;
+        if (CObject* t = objectAtOrNull(table, i); t != nullptr && t->m_id == id) found = i;
     o->setParam(PARAM_LINK_ID, found);
     o->setParam(PARAM_SUBSTATE, 0);
     o->setAnimFacing(0);
@@ -246,7 +246,7 @@ void CObject::releaseGroupMembers(CObject* o) {
     const Statics& s = statics;
     auto* members = mrc::elementOrNull<ObjectArray>(s.s_kindTables, o->param(PARAM_SUBKIND));
     for (int32_t i = (members == nullptr ? 0 : members->length) - 1; i >= 0; --i) {
-        if (CObject* m = entry(members, i)) {
+        if (CObject* m = objectAtOrNull(members, i)) {
             switch (m->m_type) {
                 case ObjectType::kActor: calm(m); break;
                 case ObjectType::kHitArea: m->resetParam1Flags(); break;
@@ -298,7 +298,8 @@ int32_t Game::launchAnimatedFromInstance(ASpriteInstance* instance, int32_t anim
     if (isNull(instance)) return -1;
     const int32_t slot =
         launchProjectile(instance->sprite, instance->anim, instance->x, instance->y, -1, 0, 0, -1, 0, a, b, 1);
-    if (CObject* shot = entry(objects.s_effectPool, slot); placed(shot)) CObject::restartInstance(shot->m_sprite, anim);
+    if (CObject* shot = objectAtOrNull(objects.s_effectPool, slot); placed(shot))
+        CObject::restartInstance(shot->m_sprite, anim);
     return slot;
 }
 
@@ -320,7 +321,7 @@ void CObject::updateGroupCounted(CObject* o) {
     if (o->m_type == ObjectType::kLever) o->updatePhaseA();
     else o->updatePhaseC();
     if (o->param(5) < 0) return;
-    if (CObject* group = entry(Game::objects.s_scriptObjects, o->param(5))) group->countIfMatches(o);
+    if (CObject* group = objectAtOrNull(Game::objects.s_scriptObjects, o->param(5))) group->countIfMatches(o);
 }
 
 void CObject::updateHomingPickup(CObject* o) {
@@ -418,7 +419,7 @@ void CObject::updateStretchFrame(CObject* o) {
     if (!placed(o) || isNull(o->m_sprite->sprite)) return;
     constexpr int32_t kRail = 27, kLeftEnd = 28, kRightEnd = 29, kFrame = 32, kStretchAnim = 74;
     if (o->param(kRail) < 0 || o->param(9) == 9 || o->param(9) == 10) return;
-    CObject* rail = entry(Game::objects.s_templates, o->param(kRail));
+    CObject* rail = objectAtOrNull(Game::objects.s_templates, o->param(kRail));
     const int32_t m = rail == nullptr ? 0 : rail->param(8);
     ASprite* sprite = o->m_sprite->sprite;
     const int32_t last = sprite->getAnimLength(kStretchAnim) - 1;
@@ -447,7 +448,7 @@ void CObject::trackHeight(CObject* o) {
 }
 
 IntArray* CObject::getLinkedRect(CObject* o) {
-    CObject* linked = isNull(o) ? nullptr : entry(Game::objects.s_attachedObjects, o->param(PARAM_TARGET_Y));
+    CObject* linked = isNull(o) ? nullptr : objectAtOrNull(Game::objects.s_attachedObjects, o->param(PARAM_TARGET_Y));
     return placed(linked) ? Game::instanceRectTemp(linked->m_sprite) : nullptr;
 }
 

@@ -26,6 +26,7 @@
 #include "game/objects/kind_paint_statics.h"
 #include "game/objects/motion_table_statics.h"
 #include "game/objects/object_types.h"
+#include "game/support/object_checks.h"
 #include "game/world/level_data_statics.h"
 #include "game/world/map_movement_statics.h"
 #include "platform/lcdui/graphics.h"
@@ -351,7 +352,7 @@ void CObject::paintFrameAndCheckRegion(Graphics* g, int32_t frame, int32_t x, in
 
 void CObject::filterDisplayList(ObjectArray* objects, int32_t count) {
     for (int32_t i = 0; !isNull(objects) && i < count && i < objects->length; ++i) {
-        CObject* o = mrc::elementOrNull<CObject>(objects, i);
+        CObject* o = objectAtOrNull(objects, i);
         if (o == nullptr) continue;
         ASpriteInstance* instance = isNull(o->m_sprite) ? nullptr : o->m_sprite;
         const ObjectType t = o->m_type;

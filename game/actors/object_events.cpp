@@ -16,6 +16,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/object_checks.h"
 #include "game/world/level_data_statics.h"
 #include "host/core/log.h"
 #include "runtime/core/arrays.h"
@@ -282,7 +283,7 @@ int32_t hitBit(int32_t kind) {
 void selectGroupRecord(CObject* o) {
     const int32_t group = o->param(kGroup);
     if (group <= -1) return;
-    CObject* record = mrc::elementOrNull<CObject>(Game::objects.s_scriptObjects, group);
+    CObject* record = objectAtOrNull(Game::objects.s_scriptObjects, group);
     if (!isNull(record)) Game::selectRecordFromParams(record->m_params);
 }
 
@@ -342,15 +343,15 @@ void CObject::calm(CObject* o) {
 void Game::resetAllObjects() {
     ObjectArray* actors = objects.s_type5Objects;
     for (int32_t i = 0; !isNull(actors) && i < actors->length; ++i)
-        CObject::alert(mrc::elementOrNull<CObject>(objects.s_type5Objects, i), false);
+        CObject::alert(objectAtOrNull(objects.s_type5Objects, i), false);
     CObject::statics.s_alarmAll = 1;
 }
 
 void Game::updateAllObjectsB() {
     for (int32_t i = 0; !isNull(objects.s_type5Objects) && i < objects.s_type5Objects->length; ++i)
-        CObject::calm(mrc::elementOrNull<CObject>(objects.s_type5Objects, i));
+        CObject::calm(objectAtOrNull(objects.s_type5Objects, i));
     for (int32_t i = 0; !isNull(objects.s_type21Objects) && i < objects.s_type21Objects->length; ++i) {
-        CObject* o = mrc::elementOrNull<CObject>(objects.s_type21Objects, i);
+        CObject* o = objectAtOrNull(objects.s_type21Objects, i);
         if (!isNull(o)) o->setParam(1, 1);
     }
     CObject::statics.s_alarmAll = 0;
@@ -358,7 +359,7 @@ void Game::updateAllObjectsB() {
 
 void Game::runOnActiveObjects(CObject* attacker) {
     for (int32_t i = 0; !isNull(objects.s_type5Objects) && i < objects.s_type5Objects->length; ++i) {
-        CObject* o = mrc::elementOrNull<CObject>(objects.s_type5Objects, i);
+        CObject* o = objectAtOrNull(objects.s_type5Objects, i);
         if (!isNull(o)) CObject::recoilFrom(o, attacker);
     }
 }

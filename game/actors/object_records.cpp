@@ -16,6 +16,7 @@
 #include "game/objects/cobject_statics.h"
 #include "game/support/byte_reads.h"
 #include "game/support/cell_masks.h"
+#include "game/support/object_checks.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/runtime_access.h"
 
@@ -26,13 +27,11 @@ constexpr int32_t kOccupiedBit = 0x0008;  // a cell an object stands on
 constexpr int32_t kBodyBoxMask = 9914;
 constexpr int32_t kCyclicLength = 45;
 
-CObject* objectAt(ObjectArray* list, int32_t i) { return static_cast<CObject*>(JArray::getRef(list, i)); }
-
 // Every object of type 23 in the list gets `apply`.
 template <class Apply>
 void forType23(ObjectArray* list, Apply apply) {
     for (int32_t i = 0; i < length(list); ++i) {
-        CObject* o = objectAt(list, i);
+        CObject* o = objectAtOrRaise(list, i);
         if (!isNull(o) && o->m_type == ObjectType::kTimerTrigger) apply(o);
     }
 }
@@ -97,7 +96,7 @@ void Game::collectItem(int32_t k) {
 void Game::addVisibleMovers(ObjectArray* list) {
     const int32_t cx = mathStatics.s_cameraX >> kFixed, cy = mathStatics.s_cameraY >> kFixed;
     for (int32_t i = 0; i < length(list); ++i) {
-        CObject* mover = objectAt(list, i);
+        CObject* mover = objectAtOrRaise(list, i);
         if (isNull(mover) || isNull(mover->m_sprite)) continue;
         auto* map = static_cast<ObjectArray*>(JArray::getRef(CObject::statics.s_layerMaps, mover->param(16)));
         if (isNull(map)) continue;
@@ -142,7 +141,7 @@ void CObject::stampFootprint() {
 
 void CObject::attachToMover(CObject* mover) {
     if (param(10) >= 0) {
-        removeFromOwnList(this, objectAt(Game::objects.s_layerObjects, param(10)));
+        removeFromOwnList(this, objectAtOrRaise(Game::objects.s_layerObjects, param(10)));
         setParam(10, -1);
     }
     if (isNull(mover)) return;

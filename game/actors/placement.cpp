@@ -42,8 +42,6 @@ constexpr int32_t kPushSpeed = 4096000;  // 250 pixels per second
 constexpr int32_t kPlaceTries = 8;
 constexpr int32_t kScreenEdge = 16;
 
-CObject* objectAt(ObjectArray* list, int32_t i) { return mrc::elementOrNull<CObject>(list, i); }
-
 CObject::Statics& cs() { return CObject::statics; }
 
 void putAt(CObject* o, int32_t x, int32_t y) {
@@ -168,7 +166,7 @@ template <class Touches>
 int32_t pushBlocks(CObject* pusher, Touches touches) {
     int32_t pushed = 0;
     for (int32_t i = 0; i < Game::flowStatics.s_hitListACount; ++i) {
-        CObject* b = objectAt(Game::flowStatics.s_hitListA, i);
+        CObject* b = objectAtOrNull(Game::flowStatics.s_hitListA, i);
         if (b == nullptr || b->m_type != ObjectType::kActor || b->param(kKind) == kGridBlock || !touches(b)) continue;
         CObject::pushAway(b, pusher);
         ++pushed;
@@ -232,7 +230,7 @@ void Game::displaceKind5Objects(ObjectArray* list, CObject* o) {
     const int32_t c0 = floorDiv(ox, kCell), r0 = floorDiv(oy, kCell);
     const int32_t c1 = floorDiv(ox + o->param(2) * kCell - 1, kCell), r1 = floorDiv(oy + o->param(3) * kCell - 1, kCell);
     for (int32_t i = 0; i < length(list); ++i) {
-        CObject* a = objectAt(list, i);
+        CObject* a = objectAtOrNull(list, i);
         if (a == nullptr || a == o || a->m_type != ObjectType::kActor || isNull(a->m_sprite) || !a->isVisibleState() ||
             a->param(kMoveMode) != 0)
             continue;
@@ -412,7 +410,7 @@ bool Game::placeInArea(IntArray* area, int32_t x, int32_t y, CObject* o) {
 
 void Game::placeAtTile(int32_t x, int32_t y, int32_t kind) {
     const int32_t slot = findFreeTileSlot();
-    CObject* o = objectAt(objects.s_tileObjects, slot);
+    CObject* o = objectAtOrNull(objects.s_tileObjects, slot);
     if (o == nullptr) return;
     const int32_t emitter = placeNewObject(x, y, 2, o, -1, 0, 0, 0, 0, 0, 0);
     o->setParam(3, emitter);

@@ -20,6 +20,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/support/byte_reads.h"
+#include "game/support/object_checks.h"
 #include "game/world/camera_statics.h"
 #include "game/world/cinematic_statics.h"
 #include "game/world/level_data_statics.h"
@@ -56,10 +57,6 @@ constexpr int32_t kLabelAnchor = 0x20 | 0x04;  // bottom left: the label sits on
 constexpr int32_t kChildA = 37, kChildB = 38, kChildC = 39, kChildKindA = 11, kChildKindB = 12;
 
 int32_t at(IntArray* a, int32_t i) { return i < length(a) ? JArray::getInt(a, i) : 0; }
-
-CObject* objectIn(ObjectArray* list, int32_t i) {
-    return i >= 0 && i < length(list) ? static_cast<CObject*>(JArray::getRef(list, i)) : nullptr;
-}
 
 int32_t shortLE(ByteArray* bytes, int32_t at) {
     if (at < 0 || at + 1 >= length(bytes)) return 0;
@@ -103,7 +100,7 @@ void markWaypoint(CObject* o, int32_t mark, bool from15) {
 }
 
 // The door a goal slot names, or null.
-CObject* goalDoor(int32_t position) { return objectIn(Game::objects.s_type15Objects, position); }
+CObject* goalDoor(int32_t position) { return objectAtOrNull(Game::objects.s_type15Objects, position); }
 
 // Script event 2: the goal at door position `goal` is reached and leaves the object's slots. The
 // goal arrow then shows the one goal left (its door, an object of list 3); with none left it is
@@ -169,7 +166,7 @@ void Game::buildDisplayLists() {
     if (!isNull(g.s_player) && isInstanceOnScreen(g.s_player->m_sprite)) addToObjectLists(g.s_player);
     for (ObjectArray* list : {g.s_tileObjects, g.s_effectPool, g.s_tableObjects}) filter(list);
     for (int32_t i = 0; i < length(g.s_templates); ++i) {
-        CObject* o = objectIn(g.s_templates, i);
+        CObject* o = objectAtOrNull(g.s_templates, i);
         if (!isNull(o) && o->m_type == ObjectType::kScriptedCharacter) bindObjectArrays(o);
     }
     sortDisplayListAll();
@@ -177,7 +174,7 @@ void Game::buildDisplayLists() {
 
 void Game::collectActiveObjects(ObjectArray* list, int32_t count) {
     for (int32_t i = 0; i < count && i < length(list); ++i) {
-        CObject* o = objectIn(list, i);
+        CObject* o = objectAtOrNull(list, i);
         if (isNull(o)) continue;
         if (o->m_type == ObjectType::kActor) {
             if (!o->isVisibleState()) continue;
@@ -231,8 +228,8 @@ void CObject::startWaypointRun(CObject* o) {
                                    ? o->param(kFlyerFirstListed + o->chooseRandomAction())
                                    : o->param(kFlyerAlternate));
     ObjectArray* table = Game::objects.s_templates;
-    CObject* start = objectIn(table, o->param(kFlyerCurrent));
-    CObject* end = objectIn(table, o->param(kFlyerAlternate));
+    CObject* start = objectAtOrNull(table, o->param(kFlyerCurrent));
+    CObject* end = objectAtOrNull(table, o->param(kFlyerAlternate));
     takeWaypoint(start, s.s_segmentStart);
     takeWaypoint(end, s.s_segmentEnd);
     o->aimBetweenPoints();
@@ -345,7 +342,7 @@ void Game::runSequence(IntArray* area, int32_t x, int32_t y) {
         if (at(area, kBudget) <= 0 || at(area, kRunCount) >= at(area, kActorCount) ||
             at(area, kRunAdded) >= at(area, kRunLimit))
             return;
-        auto* o = static_cast<CObject*>(JArray::getRef(actors, i));
+        auto* o = objectAtOrRaise(actors, i);
         if (i < 0 || isNull(o)) continue;
         const int32_t state = o->param(CObject::PARAM_STATE), sub = o->param(CObject::PARAM_SUBSTATE);
         if (state != kWanderState && !(state == kWaitState && sub == kWaitSubState)) continue;
@@ -366,7 +363,7 @@ void Game::checkpointReached(IntArray* record, int32_t x, int32_t y) {
         py > y + at(record, 3) + kReachMargin)
         return;
     JArray::setInt(record, kReached, 1);
-    auto* shown = mrc::elementOrNull<CObject>(objects.s_scriptObjects, at(record, kShownObject));
+    auto* shown = objectAtOrNull(objects.s_scriptObjects, at(record, kShownObject));
     if (shown != nullptr && !isNull(shown->m_sprite)) shown->m_sprite->setAnimLoop(at(record, kShownAnim), -1);
     // Saved whenever saving is on: the test "not in mode one" (a game record already stored) held
     // from the new game's first record on, so no checkpoint ever saved while its panel said so.
@@ -408,7 +405,7 @@ void Game::paintDebugBoxes(Graphics* g) {
     const FlowStatics& f = flowStatics;
     g->setColor(0xFFFF00);
     for (int32_t i = 0; i < f.s_displayCount && i < length(f.s_displayList); ++i) {
-        CObject* o = objectIn(f.s_displayList, i);
+        CObject* o = objectAtOrNull(f.s_displayList, i);
         if (isNull(o) || isNull(o->m_sprite)) continue;
         IntArray* r = instanceRectTemp(o->m_sprite);
         if (length(r) < 4) continue;

@@ -17,6 +17,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/object_checks.h"
 #include "game/world/level_data_statics.h"
 #include "runtime/core/arrays.h"
 
@@ -65,7 +66,7 @@ int32_t aimedDirection() {
 // ---- the device ----
 
 CObject* devicePartner() {
-    return mrc::elementOrNull<CObject>(Game::objects.s_templates, cs().s_interactionTarget);
+    return objectAtOrNull(Game::objects.s_templates, cs().s_interactionTarget);
 }
 
 // The partner's message popup, shown on the side its frame leans to, and the struggle begins.

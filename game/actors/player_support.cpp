@@ -329,10 +329,10 @@ void Game::setControlMode(int32_t m) {
     // The boss's finishing sequence follows the control modes of the finishing dialogue (steps 2
     // and 3 from the dialogue's first sub-state, 4 at the finish, 6 on failure): the step is the
     // mode while the device partner is the boss.
-    auto* partner = mrc::elementOrNull<CObject>(objects.s_templates, s.s_interactionTarget);
+    auto* partner = objectAtOrNull(objects.s_templates, s.s_interactionTarget);
     if (!isNull(partner) && partner->m_type == ObjectType::kBoss) s.s_finishStep = m;
     if (s.s_interactionKind == 0)
-        CObject::turnPlayer(m, static_cast<CObject*>(JArray::getRef(objects.s_templates, s.s_interactionTarget)));
+        CObject::turnPlayer(m, objectAtOrRaise(objects.s_templates, s.s_interactionTarget));
     if (CObject* player = objects.s_player; placed(player)) CObject::selectAnimation(player->m_sprite, -1);
 }
 

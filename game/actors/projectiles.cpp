@@ -10,6 +10,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/motion_table_statics.h"
+#include "game/support/object_checks.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ CObject* launch(ASprite* sprite, int32_t anim, int32_t x, int32_t y, int32_t tx,
                 int32_t power, bool aim, int32_t direction, int32_t arg7, int32_t arg11, int32_t speed,
                 int32_t impactAnim, int32_t arg17, int32_t arg18, int32_t& slot) {
     slot = Game::findFreeProjectileSlot();
-    CObject* shot = mrc::elementOrNull<CObject>(Game::objects.s_projectiles, slot);
+    CObject* shot = objectAtOrNull(Game::objects.s_projectiles, slot);
     if (shot == nullptr || isNull(shot->m_sprite)) {
         slot = -1;
         return nullptr;
@@ -146,7 +147,7 @@ void CObject::shootInDirection(int32_t anim, int32_t arg8, int32_t direction) {
     const int32_t slot = Game::launchProjectileAngled(
         m_sprite->sprite, anim, (m_sprite->x >> kFixed) + dx, (m_sprite->y >> kFixed) + dy, 0, 0, arg8, 5, false,
         direction, 0, 0, 150, -1, true, Game::getPackedShort(kind, 4), Game::getPackedShort(kind, 3));
-    CObject* shot = mrc::elementOrNull<CObject>(Game::objects.s_projectiles, slot);
+    CObject* shot = objectAtOrNull(Game::objects.s_projectiles, slot);
     if (shot == nullptr) return;
     ObjectArray* actors = Game::objects.s_type5Objects;
     int32_t owner = -1;

@@ -24,6 +24,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/interaction_statics.h"
+#include "game/support/object_checks.h"
 #include "game/support/timer_slots.h"
 #include "game/world/camera_statics.h"
 #include "host/core/log.h"
@@ -132,7 +133,7 @@ void Game::checkAlertObjectsInView() {
     ObjectArray* pool = objects.s_projectiles;
     const int32_t n = isNull(pool) ? 0 : pool->length;
     for (int32_t i = 0; i < n; ++i) {
-        auto* o = static_cast<CObject*>(JArray::getRef(pool, i));
+        auto* o = objectAtOrRaise(pool, i);
         if (isNull(o) || o->param(0) != 1 || o->param(kAlertParam) == 0 || !isInstanceOnScreen(o->m_sprite)) continue;
         triggers.s_alertSeen = 1;
         return;
@@ -142,7 +143,7 @@ void Game::checkAlertObjectsInView() {
 void Game::resetObjectRects(ObjectArray* list) {
     const int32_t n = isNull(list) ? 0 : list->length;
     for (int32_t i = 0; i < n; ++i) {
-        auto* o = static_cast<CObject*>(JArray::getRef(list, i));
+        auto* o = objectAtOrRaise(list, i);
         if (!isNull(o)) o->storeSpriteRect();
     }
 }

@@ -92,7 +92,7 @@ void CObject::restartEffect() {
                                param(11), 0, 0, 0);
     }
     if (param(kOwner) >= 0) {
-        auto* owner = static_cast<CObject*>(JArray::getRef(Game::objects.s_type5Objects, param(kOwner)));
+        auto* owner = objectAtOrRaise(Game::objects.s_type5Objects, param(kOwner));
         if (placed(owner)) {
             owner->m_sprite->x = instance->x;
             owner->m_sprite->y = instance->y;
@@ -146,7 +146,7 @@ void CObject::updateProjectile() {
         const GameStatics::FlowStatics& f = Game::flowStatics;
         const ObjectType passType = ObjectType(param(kPassType));
         for (int32_t i = 0; i < f.s_hitListACount && !impact; ++i) {
-            auto* o = static_cast<CObject*>(JArray::getRef(f.s_hitListA, i));
+            auto* o = objectAtOrRaise(f.s_hitListA, i);
             if (!placed(o) || !shootable(o, passType) || !meets(shot, o)) continue;
             const ObjectType type = o->m_type;
             if (type == ObjectType(param(kAimedType)) || type == ObjectType::kLever || type == ObjectType::kHitArea ||

@@ -18,6 +18,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/object_checks.h"
 #include "game/support/pixel_rects.h"
 #include "game/world/camera_statics.h"
 #include "runtime/core/arrays.h"
@@ -124,7 +125,7 @@ bool countReached(IntArray* record, ObjectArray* list, int32_t watched, int32_t 
     if (needed > 0) {
         int32_t count = 0;
         for (int32_t i = 0; i < length; ++i) {
-            auto* o = static_cast<CObject*>(JArray::getRef(list, i));
+            auto* o = objectAtOrRaise(list, i);
             if (!isNull(o) && o->param(watched) == value) ++count;
         }
         return count >= needed;
@@ -133,7 +134,7 @@ bool countReached(IntArray* record, ObjectArray* list, int32_t watched, int32_t 
         traceConstant(nothingText);
         return false;
     }
-    auto* o = mrc::elementOrNull<CObject>(list, index);
+    auto* o = objectAtOrNull(list, index);
     return o != nullptr && o->param(watched) == value;
 }
 

@@ -15,6 +15,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/support/cell_masks.h"
+#include "game/support/object_checks.h"
 #include "host/core/log.h"
 #include "runtime/core/jarith.h"
 
@@ -63,7 +64,7 @@ bool levelCellHas(int32_t x, int32_t y, int32_t bit) {
     return column != nullptr && row < column->length && (column->elements()[row] & bit) != 0;
 }
 
-CObject* templateAt(int32_t i) { return mrc::elementOrNull<CObject>(Game::objects.s_templates, i); }
+CObject* templateAt(int32_t i) { return objectAtOrNull(Game::objects.s_templates, i); }
 
 }  // namespace
 

@@ -19,6 +19,7 @@
 #include "game/objects/cobject_statics.h"
 #include "game/objects/interaction_statics.h"
 #include "game/support/hud_instances.h"
+#include "game/support/object_checks.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/arrays.h"
 
@@ -32,12 +33,6 @@ constexpr int32_t kItemInstance = 25, kGoalArrowInstance = 14, kSpotInstance = 2
 constexpr int32_t kPlayerItemState = 11, kPlayerCarryState = 10;
 constexpr int32_t kFadeIn = 0, kFadeOut = 2;
 constexpr int32_t kFadeMax = 127;
-
-CObject* at(ObjectArray* list, int32_t i) {
-    if (isNull(list) || i < 0 || i >= list->length) return nullptr;
-    auto* o = static_cast<CObject*>(list->elements()[i]);
-    return isNull(o) ? nullptr : o;
-}
 
 bool smearOn() {
     return (GameBase::statics.paintEffectFlags & kSmearBit) != 0 && !isNull(ASprite::statics.effectPixelBuffer);
@@ -101,7 +96,7 @@ void Game::paintWorld(Graphics* g) {
     const bool defers = smearOn() || gameState() == kStateDeath || paintStatics.s_deferAll == 1;
     const FlowStatics& f = flowStatics;
     for (int32_t i = 0; i < f.s_displayCount; ++i) {
-        CObject* o = at(f.s_displayList, i);
+        CObject* o = objectAtOrNull(f.s_displayList, i);
         if (o == nullptr) continue;
         if (defers && paintedLater(o)) addSpark(i);
         else o->drawByKind(t, true);
@@ -115,7 +110,7 @@ void Game::paintWorld(Graphics* g) {
     const int32_t cx = mathStatics.s_cameraX >> kFixed, cy = mathStatics.s_cameraY >> kFixed;
     ObjectArray* effects = objects.s_scriptObjects;
     for (int32_t i = 0; !isNull(effects) && i < effects->length; ++i) {
-        CObject* e = at(effects, i);
+        CObject* e = objectAtOrNull(effects, i);
         if (e == nullptr) continue;
         if (e->m_type == ObjectType::kTouchTrigger && !isNull(e->m_sprite))
             CObject::paintColourRect(t, e->m_params, (e->m_sprite->x >> kFixed) - cx, (e->m_sprite->y >> kFixed) - cy);
@@ -155,14 +150,14 @@ void Game::paintDeferredObjects(Graphics* g) {
     for (int32_t k = 0; k < s.s_sparkCount && k < s.s_sparkList->length; ++k) {
         const int32_t index = s.s_sparkList->elements()[k];
         if (index < 0) continue;
-        if (CObject* o = at(flowStatics.s_displayList, index)) o->drawByKind(g, true);
+        if (CObject* o = objectAtOrNull(flowStatics.s_displayList, index)) o->drawByKind(g, true);
     }
 }
 
 void Game::paintOverlayObjects(Graphics* g) {
     ObjectArray* list = objects.s_type69Objects;
     for (int32_t i = 0; !isNull(list) && i < list->length; ++i)
-        if (CObject* o = at(list, i); o != nullptr && o->param(4) == 1) o->drawByKind(g, true);
+        if (CObject* o = objectAtOrNull(list, i); o != nullptr && o->param(4) == 1) o->drawByKind(g, true);
 }
 
 void Game::paintHudLayer(Graphics* g) {

@@ -4,6 +4,7 @@
 #include "game/flow/game.h"
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
+#include "game/support/object_checks.h"
 #include "runtime/core/arrays.h"
 
 namespace {
@@ -12,10 +13,7 @@ constexpr int32_t kTop = 11;                  // the priority of a part raised t
 constexpr int32_t kRaisedKey = 123680;        // the position key's offset of a raised part
 constexpr int32_t kOtherPriority = 1;
 
-CObject* attached(int32_t i) {
-    auto* o = static_cast<CObject*>(JArray::getRef(Game::objects.s_attachedObjects, i));
-    return isNull(o) ? nullptr : o;
-}
+CObject* attached(int32_t i) { return objectAtOrRaise(Game::objects.s_attachedObjects, i); }
 
 // A part's priority: the top when params[7] is 1, else params[8].
 int32_t partPriority(CObject* o) { return o->param(7) == 1 ? kTop : o->param(8); }

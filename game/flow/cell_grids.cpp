@@ -13,6 +13,7 @@
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
 #include "game/support/cell_masks.h"
+#include "game/support/object_checks.h"
 #include "runtime/core/jarith.h"
 
 namespace {
@@ -180,7 +181,7 @@ void Game::markObjectFootprint(CObject* o, int32_t mode) {
 
 void Game::resetObjects(ObjectArray* list) {
     const int32_t n = isNull(list) ? 0 : list->length;
-    for (int32_t i = 0; i < n; ++i) selectTarget(static_cast<CObject*>(JArray::getRef(list, i)), 1);
+    for (int32_t i = 0; i < n; ++i) selectTarget(objectAtOrRaise(list, i), 1);
 }
 
 int32_t Game::targetMaskForObject(CObject* o) {

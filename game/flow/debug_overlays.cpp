@@ -14,6 +14,7 @@
 #include "game/flow/object_operation_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/object_checks.h"
 #include "platform/lcdui/font.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/arrays.h"
@@ -90,7 +91,7 @@ void Game::paintWorldLabels(Graphics* g, ObjectArray* objects) {
     const int32_t cx = mathStatics.s_cameraX >> kFixed, cy = mathStatics.s_cameraY >> kFixed;
     String* prefix = mrc::stringConstant(kLabelText);
     for (int32_t i = 0; i < objects->length; ++i) {
-        auto* o = static_cast<CObject*>(JArray::getRef(objects, i));
+        auto* o = objectAtOrRaise(objects, i);
         if (isNull(o) || isNull(o->m_sprite)) continue;
         const int32_t x = o->m_sprite->getX(), y = o->m_sprite->getY();
         if (x < cx - 1 || x > cx + kScreenWidth + 1 || y < cy - 1 || y > cy + kScreenHeight + 1) continue;

@@ -19,6 +19,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/support/hud_instances.h"
+#include "game/support/object_checks.h"
 #include "game/support/timer_slots.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
@@ -106,10 +107,8 @@ int32_t kindCount(int32_t kind) { return JArray::getByte(Game::stateStatics.kind
 // The sprite a collectible kind is drawn with: that of the first object of the kind.
 ASprite* kindSprite(int32_t kind) {
     const int32_t index = JArray::getShort(Game::stateStatics.kindIndex, kind) & 0xFFFF;
-    ObjectArray* objects = Game::objects.s_type5Objects;
-    if (isNull(objects) || index >= objects->length) return nullptr;
-    auto* o = static_cast<CObject*>(objects->elements()[index]);
-    if (isNull(o) || isNull(o->m_sprite) || isNull(o->m_sprite->sprite)) return nullptr;
+    CObject* o = objectAtOrNull(Game::objects.s_type5Objects, index);
+    if (!placed(o) || isNull(o->m_sprite->sprite)) return nullptr;
     return o->m_sprite->sprite;
 }
 

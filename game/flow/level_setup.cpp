@@ -9,6 +9,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/object_checks.h"
 #include "game/support/timer_slots.h"
 #include "game/world/camera_statics.h"
 #include "game/world/level_data_statics.h"
@@ -24,11 +25,6 @@ constexpr int32_t kSwitch = 8, kTimer = 18;
 constexpr int32_t kGameplayState = 7;
 constexpr int32_t kSideViewPlay = 2;
 constexpr int32_t kCameraLocked = 99, kCameraHold = 4;
-
-CObject* listed(ObjectArray* list, int32_t n) {
-    auto* o = static_cast<CObject*>(JArray::getRef(list, n));
-    return isNull(o) ? nullptr : o;
-}
 
 // params[j] = value; switching (j 8) an object whose params[11] is set starts or stops its timer,
 // with its state at `stateField`.
@@ -70,7 +66,8 @@ void Game::restartScriptTimer() {
 
 int32_t Game::addScriptObjectLoads(ByteArray* ids, int32_t nextSlot, ObjectArray* selectors, ObjectArray* objects) {
     for (int32_t i = 0; !isNull(objects) && i < objects->length; ++i)
-        if (CObject* o = listed(objects, i); o != nullptr && o->m_type == ObjectType::kArea && o->param(7) == 0)
+        if (CObject* o = objectAtOrRaise(objects, i);
+            o != nullptr && o->m_type == ObjectType::kArea && o->param(7) == 0)
             nextSlot = CObject::runScript(ids, nullptr, nextSlot, selectors, o);
     return nextSlot;
 }
@@ -80,17 +77,18 @@ int32_t Game::addScriptObjectLoads(ByteArray* ids, int32_t nextSlot, ObjectArray
 int32_t CObject::runScriptList(ByteArray* ids, ByteArray* flags, int32_t nextSlot, ObjectArray* selectors,
                                ObjectArray* objects) {
     for (int32_t i = 0; !isNull(objects) && i < objects->length; ++i)
-        if (CObject* o = listed(objects, i); o != nullptr) nextSlot = runScript(ids, flags, nextSlot, selectors, o);
+        if (CObject* o = objectAtOrRaise(objects, i); o != nullptr)
+            nextSlot = runScript(ids, flags, nextSlot, selectors, o);
     return nextSlot;
 }
 
 void Game::scriptSetType1ObjectParam(int32_t n, int32_t j, int32_t value) {
-    if (CObject* o = listed(objects.s_type1Objects, n)) scriptSetParam(o, j, value, kStateField1);
+    if (CObject* o = objectAtOrRaise(objects.s_type1Objects, n)) scriptSetParam(o, j, value, kStateField1);
 }
 
 // The type-15 state field is params[9]; the switch still tests params[11], as the level data expects.
 void Game::scriptSetType15ObjectParam(int32_t n, int32_t j, int32_t value) {
-    if (CObject* o = listed(objects.s_type15Objects, n); o != nullptr && o->m_type == ObjectType::kDoor)
+    if (CObject* o = objectAtOrRaise(objects.s_type15Objects, n); o != nullptr && o->m_type == ObjectType::kDoor)
         scriptSetParam(o, j, value, kStateField15);
 }
 

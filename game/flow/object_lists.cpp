@@ -18,6 +18,7 @@
 #include "game/objects/object_types.h"
 #include "game/objects/path_finding_statics.h"
 #include "game/support/byte_reads.h"
+#include "game/support/object_checks.h"
 #include "game/world/level_view_statics.h"
 #include "runtime/core/runtime_access.h"
 
@@ -25,15 +26,6 @@ namespace {
 
 constexpr int32_t kNoKindIndex = -1;  // 0xFFFF as a short
 constexpr int32_t kCounterLimit = 250;
-
-CObject* at(ObjectArray* list, int32_t i) { return static_cast<CObject*>(JArray::getRef(list, i)); }
-
-// The object at i, without reports: null outside the list.
-CObject* slotOrNull(ObjectArray* list, int32_t i) {
-    if (isNull(list) || i < 0 || i >= list->length) return nullptr;
-    auto* o = static_cast<CObject*>(list->elements()[i]);
-    return isNull(o) ? nullptr : o;
-}
 
 int32_t sortKey(Object* o) {
     if (isNull(o)) {
@@ -65,14 +57,14 @@ CObject* Game::getEntryByType(int32_t code, int32_t i) {
     GameObjectStatics& g = objects;
     switch (code) {
         case 0: return g.s_player;
-        case 1: return at(g.s_type1Objects, i);
-        case 2: return at(g.s_type15Objects, i);
-        case 3: return at(g.s_type5Objects, i);
-        case 5: return at(g.s_type18Objects, i);
-        case 6: return at(g.s_templates, i);
-        case 7: return at(g.s_attachedObjects, i);
-        case 8: return at(g.s_type20Objects, i);
-        case 9: return at(g.s_type69Objects, i);
+        case 1: return objectAtOrRaise(g.s_type1Objects, i);
+        case 2: return objectAtOrRaise(g.s_type15Objects, i);
+        case 3: return objectAtOrRaise(g.s_type5Objects, i);
+        case 5: return objectAtOrRaise(g.s_type18Objects, i);
+        case 6: return objectAtOrRaise(g.s_templates, i);
+        case 7: return objectAtOrRaise(g.s_attachedObjects, i);
+        case 8: return objectAtOrRaise(g.s_type20Objects, i);
+        case 9: return objectAtOrRaise(g.s_type69Objects, i);
         default: return nullptr;
     }
 }
@@ -211,7 +203,7 @@ void Game::releasePoolSlot(int32_t slot) {
     if (isNull(g.s_levelPoolSlots) || slot < 0 || slot >= g.s_levelPoolSlots->length) return;
     const int32_t index = JArray::getInt(g.s_levelPoolSlots, slot);
     if (index < 0) return;
-    CObject* o = at(g.s_levelPool, index);
+    CObject* o = objectAtOrRaise(g.s_levelPool, index);
     if (!isNull(o)) o->m_type = ObjectType::kNone;
     JArray::setInt(g.s_levelPoolSlots, slot, -1);
 }
@@ -222,7 +214,7 @@ void Game::resetPooledObjects() {
         for (int32_t i = 0; i < g.s_levelPoolSlots->length; ++i) g.s_levelPoolSlots->elements()[i] = -1;
     if (!isNull(g.s_levelPool))
         for (int32_t i = 0; i < g.s_levelPool->length; ++i)
-            if (CObject* o = slotOrNull(g.s_levelPool, i)) o->m_type = ObjectType::kNone;
+            if (CObject* o = objectAtOrNull(g.s_levelPool, i)) o->m_type = ObjectType::kNone;
 }
 
 void Game::releaseLevelGrid() {
@@ -431,13 +423,13 @@ void Game::applyLayerPalettes() {
 void Game::freeSlotRecord(int32_t slot) {
     GameObjectStatics& g = objects;
     JArray::setInt(static_cast<JArray*>(JArray::getRef(g.s_slotRecords, slot)), 4, 0);
-    CObject* owner = at(g.s_slotOwners, slot);
+    CObject* owner = objectAtOrRaise(g.s_slotOwners, slot);
     if (!isNull(owner)) {
         if (owner->m_type == ObjectType::kEmitter) owner->clearLinkIfMatches(slot);
         else if (owner->m_type == ObjectType::kHomingPickup) owner->setParam(0, 0);
     }
     JArray::setRef(g.s_slotOwners, slot, nullptr);
-    if (CObject* emitter = at(g.s_emitterPool, slot)) emitter->setParam(0, -1);
+    if (CObject* emitter = objectAtOrRaise(g.s_emitterPool, slot)) emitter->setParam(0, -1);
 }
 
 namespace {
@@ -456,7 +448,7 @@ void Game::setEntry(int32_t slot, int32_t dx, int32_t dy) {
     if (isNull(r)) return;
     JArray::setInt(r, 0, JArray::getInt(r, 11) + dx);
     JArray::setInt(r, 1, JArray::getInt(r, 12) + dy);
-    CObject* emitter = slotOrNull(objects.s_emitterPool, slot);
+    CObject* emitter = objectAtOrNull(objects.s_emitterPool, slot);
     if (emitter && !isNull(emitter->m_sprite)) {
         emitter->m_sprite->x = JArray::getInt(r, 0);
         emitter->m_sprite->y = JArray::getInt(r, 1);
@@ -475,7 +467,7 @@ int32_t Game::slotDrawKey(CObject* emitter) {
     if (isNull(emitter)) return 0;
     const int32_t slot = emitter->param(0);
     int32_t key = pixelKey(emitter->m_sprite);
-    CObject* owner = slotOrNull(objects.s_slotOwners, slot);
+    CObject* owner = objectAtOrNull(objects.s_slotOwners, slot);
     if (!owner) return key;
     JArray* record = slotRecord(slot);
     if ((owner->m_type == ObjectType::kActor && owner->param(3) == 8) ||
@@ -514,7 +506,7 @@ void Game::tallyLevelCollectibles(ObjectArray* type5, ObjectArray* type69) {
     StateStatics& s = stateStatics;
     if (!isNull(type5)) {
         for (int32_t i = 0; i < type5->length; ++i) {
-            CObject* o = slotOrNull(type5, i);
+            CObject* o = objectAtOrNull(type5, i);
             if (!o) continue;
             const int32_t kind = o->param(3);
             if (kind == 9 || (JArray::getByte(s.kindCounts, kind) & 0xFF) != 255) continue;
@@ -525,7 +517,7 @@ void Game::tallyLevelCollectibles(ObjectArray* type5, ObjectArray* type69) {
     }
     if (!isNull(type69)) {
         for (int32_t i = 0; i < type69->length; ++i) {
-            CObject* o = slotOrNull(type69, i);
+            CObject* o = objectAtOrNull(type69, i);
             if (!o) continue;
             if (o->param(0) == 0) incSavedCounter(7);
             else if (o->param(0) == 1) incSavedCounter(9);

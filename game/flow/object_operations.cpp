@@ -16,6 +16,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/level_setup_statics.h"
 #include "game/support/cell_masks.h"
+#include "game/support/object_checks.h"
 #include "host/core/log.h"
 #include "runtime/core/runtime_access.h"
 
@@ -273,7 +274,7 @@ void Game::resetInteraction(CObject* o) {
     if (objects.s_currentItem == 4) {
         selectItem(o, 4, objects.s_nextItem, true);
         if (s.s_detachIndex >= 0) {
-            auto* held = static_cast<CObject*>(JArray::getRef(objects.s_attachedObjects, s.s_detachIndex));
+            auto* held = objectAtOrRaise(objects.s_attachedObjects, s.s_detachIndex);
             if (!isNull(held)) CObject::detach(held);
             s.s_detachIndex = -1;
             if (overlayStatics.s_gameState == 7) setState(7, 0);

@@ -10,6 +10,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/support/hud_instances.h"
+#include "game/support/object_checks.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
@@ -47,14 +48,8 @@ IntArray* filling() {
     return r != nullptr && get(r, kState) == kFilling ? r : nullptr;
 }
 
-CObject* listed(ObjectArray* list, int32_t i) {
-    if (isNull(list) || i < 0 || i >= list->length) return nullptr;
-    auto* o = static_cast<CObject*>(JArray::getRef(list, i));
-    return isNull(o) ? nullptr : o;
-}
-
 // The object a kind 4 counter watches.
-CObject* watched(IntArray* r) { return listed(Game::objects.s_scriptObjects, get(r, kWatched)); }
+CObject* watched(IntArray* r) { return objectAtOrNull(Game::objects.s_scriptObjects, get(r, kWatched)); }
 
 }  // namespace
 
@@ -109,7 +104,7 @@ void Game::setPopupTargetById(int32_t id) {
         default: return;
     }
     for (int32_t i = 0; !isNull(list) && i < list->length; ++i)
-        if (CObject* o = listed(list, i); o != nullptr && o->m_id == id) {
+        if (CObject* o = objectAtOrNull(list, i); o != nullptr && o->m_id == id) {
             popups.s_popupTarget = o;
             return;
         }

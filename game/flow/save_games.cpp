@@ -19,6 +19,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/support/byte_reads.h"
+#include "game/support/object_checks.h"
 #include "host/core/log.h"
 #include "platform/rms/record_store.h"
 #include "runtime/core/runtime_access.h"
@@ -308,7 +309,7 @@ void Game::loadSavedGame(bool headerOnly) {
         for (int32_t b = 0; b < 8; ++b) {
             const int32_t index = 8 * i + b;
             if ((bits & (1 << b)) == 0 || index >= saves.s_switchableCount) continue;
-            auto* o = static_cast<CObject*>(JArray::getRef(objects.s_type5Objects, index));
+            auto* o = objectAtOrRaise(objects.s_type5Objects, index);
             if (isNull(o)) continue;
             o->setParam(14, 5);
             o->setParam(15, 2);

@@ -12,6 +12,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/object_types.h"
+#include "game/support/object_checks.h"
 #include "game/world/level_data_statics.h"
 #include "runtime/core/array_base.h"
 
@@ -21,10 +22,6 @@ constexpr int32_t kZoneMargin = 16;
 constexpr int32_t kAreaRow = 6;  // a message area: x, y, w, h, its condition, its index
 
 int32_t p(IntArray* a, int32_t i) { return JArray::getInt(a, i); }
-
-CObject* listed(ObjectArray* list, int32_t i) {
-    return isNull(list) || i < 0 || i >= list->length ? nullptr : static_cast<CObject*>(list->elements()[i]);
-}
 
 // The modules of every frame of animation `anim` of the sprite marked as used.
 void markAnimation(BoolArray* used, ASprite* sprite, int32_t anim) { Game::copyFrameData(used, sprite, anim, -1); }
@@ -43,8 +40,8 @@ int32_t Game::spriteResourceOf(CObject* o) {
     // Reinforcements and hit areas show the sprite of their companion, which the placement puts in
     // the linked list.
     CObject* source = o;
-    if (o->m_type == ObjectType::kReinforcements) source = listed(Game::objects.s_attachedObjects, o->param(4));
-    else if (o->m_type == ObjectType::kHitArea) source = listed(Game::objects.s_attachedObjects, o->param(0));
+    if (o->m_type == ObjectType::kReinforcements) source = objectAtOrNull(Game::objects.s_attachedObjects, o->param(4));
+    else if (o->m_type == ObjectType::kHitArea) source = objectAtOrNull(Game::objects.s_attachedObjects, o->param(0));
     return isNull(source) ? -1 : 30 + source->param(1);
 }
 
@@ -72,7 +69,7 @@ void Game::checkTriggerZone(IntArray* params, int32_t x, int32_t y, CObject* o) 
 }
 
 void Game::scriptSetObjectParam(int32_t i, int32_t v) {
-    CObject* o = listed(objects.s_scriptObjects, i);
+    CObject* o = objectAtOrNull(objects.s_scriptObjects, i);
     if (isNull(o)) return;
     o->setParam(o->m_type == ObjectType::kArea ? CObject::PARAM_KIND : 0, v);
     if (o->m_type == ObjectType::kTimerTrigger) o->initTimers();
@@ -141,7 +138,7 @@ void Game::markObjectModules(ObjectArray* used, ObjectArray* objectList, int32_t
     ASprite* sprite = spriteIn(stateStatics.s_sprites, JArray::getByte(objects.s_spriteSlots, slot));
     if (isNull(sprite)) return;
     for (int32_t i = 0; i < objectList->length; ++i) {
-        CObject* o = listed(objectList, i);
+        CObject* o = objectAtOrNull(objectList, i);
         if (isNull(o) || spriteResourceOf(o) != slot) continue;
         auto* u = static_cast<BoolArray*>(JArray::getRef(used, usedEntry(o)));
         if (isNull(u)) continue;

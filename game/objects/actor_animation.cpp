@@ -14,6 +14,7 @@
 #include "game/support/cell_masks.h"
 #include "game/support/cell_math.h"
 #include "game/support/hud_instances.h"
+#include "game/support/object_checks.h"
 
 namespace {
 
@@ -23,11 +24,9 @@ int32_t animationCount(ASprite* sprite) {
     return isNull(sprite) || isNull(sprite->animFrameCount) ? 0 : sprite->animFrameCount->length;
 }
 
-CObject* objectAt(ObjectArray* list, int32_t i) { return static_cast<CObject*>(JArray::getRef(list, i)); }
-
 // The template the object stands on; none (null) for -1, a boss on the ground.
 CObject* templateOf(CObject* o) {
-    return mrc::elementOrNull<CObject>(Game::objects.s_templates, o->param(CObject::PARAM_RECORD));
+    return objectAtOrNull(Game::objects.s_templates, o->param(CObject::PARAM_RECORD));
 }
 
 // Restart once: the restart, then no repeats.
@@ -57,7 +56,7 @@ void CObject::setAnim2() { setAnim(2); }
 void CObject::setAnim58() {
     restartOnce(m_sprite, 58);
     for (int32_t i : {11, 12, 13}) {
-        CObject* hidden = objectAt(Game::objects.s_templates, param(i));
+        CObject* hidden = objectAtOrRaise(Game::objects.s_templates, param(i));
         if (isNull(hidden) || isNull(hidden->m_sprite)) continue;
         hidden->m_sprite->x = kHiddenFixed;
         hidden->m_sprite->y = kHiddenFixed;
@@ -152,7 +151,7 @@ void CObject::setSpriteEntry3() {
 }
 
 void CObject::placeLinked(int32_t base, int32_t offset, int32_t x, int32_t y, int32_t side) {
-    CObject* linked = objectAt(Game::objects.s_attachedObjects, param(24));
+    CObject* linked = objectAtOrRaise(Game::objects.s_attachedObjects, param(24));
     if (isNull(linked)) return;
     linked->setAnim(base + offset);
     if (!isNull(linked->m_sprite)) {
@@ -163,7 +162,7 @@ void CObject::placeLinked(int32_t base, int32_t offset, int32_t x, int32_t y, in
 }
 
 void CObject::placeLinkedAnim(int32_t base, int32_t offset, int32_t side) {
-    CObject* linked = objectAt(Game::objects.s_attachedObjects, param(23));
+    CObject* linked = objectAtOrRaise(Game::objects.s_attachedObjects, param(23));
     if (isNull(linked)) return;
     linked->setAnim(base + offset);
     if (!isNull(linked->m_sprite) && !isNull(m_sprite)) {
@@ -350,7 +349,7 @@ void CObject::animateUnlessPhase(CObject* o) {
 void CObject::updateGroup(ObjectArray* list) {
     if (isNull(list)) return;
     for (int32_t i = 0; i < list->length; ++i) {
-        CObject* o = objectAt(list, i);
+        CObject* o = objectAtOrRaise(list, i);
         if (isNull(o)) continue;
         o->setParam(13, 1);
         o->setParam(14, 2);
@@ -464,7 +463,7 @@ void CObject::setState2B() {
 void Game::updateTriggerList(ObjectArray* list) {
     if (isNull(list)) return;
     for (int32_t i = 0; i < list->length; ++i) {
-        CObject* o = objectAt(list, i);
+        CObject* o = objectAtOrRaise(list, i);
         if (isNull(o)) continue;
         if (o->m_type == ObjectType::kLever) o->setState2();
         else if (o->m_type == ObjectType::kPressurePlate) o->setState2B();

@@ -20,8 +20,6 @@ namespace {
 
 constexpr int32_t kSlotMask = 78;
 
-CObject* listed(ObjectArray* list, int32_t i) { return static_cast<CObject*>(JArray::getRef(list, i)); }
-
 void hide(CObject* part) {
     if (!placed(part)) return;
     part->m_sprite->x = CObject::kHiddenPosition;
@@ -57,7 +55,7 @@ bool playerBoxMeets(int32_t x, int32_t y, const CellSpan& cells) {
 int32_t recordUnlocked(CObject* o, int32_t fallback) {
     const int32_t record = o->param(CObject::PARAM_RECORD);
     if (record < 0) return fallback;
-    CObject* t = listed(Game::objects.s_templates, record);
+    CObject* t = objectAtOrRaise(Game::objects.s_templates, record);
     if (isNull(t)) return 0;
     return t->param(8) == 0 ? 1 : 0;
 }
@@ -214,7 +212,7 @@ bool CObject::snapToTileEdge(int32_t direction, int32_t maxStep, CObject* other)
 }
 
 bool CObject::moveTowardsRangeBase(bool fromOwn, int32_t duration) {
-    CObject* part = listed(Game::objects.s_type15Objects, param(PARAM_MODE));
+    CObject* part = objectAtOrRaise(Game::objects.s_type15Objects, param(PARAM_MODE));
     if (!placed(part)) return false;
     const int32_t own = param(PARAM_FLAGS);
     const int32_t base = JArray::getShort(rangeRecord(own), 2);
@@ -236,7 +234,7 @@ bool CObject::moveTowardsRangeBase(bool fromOwn, int32_t duration) {
 // ---- attached parts ----
 
 void CObject::placeLinkedFrame(int32_t frame, int32_t x, int32_t y, int32_t v) {
-    CObject* part = listed(Game::objects.s_attachedObjects, param(PARAM_ATTACHED));
+    CObject* part = objectAtOrRaise(Game::objects.s_attachedObjects, param(PARAM_ATTACHED));
     if (!placed(part)) return;
     part->m_sprite->x = x;
     part->m_sprite->y = y;
@@ -244,10 +242,10 @@ void CObject::placeLinkedFrame(int32_t frame, int32_t x, int32_t y, int32_t v) {
     ASpriteInstance::showFrame(part->m_sprite, frame);
 }
 
-void CObject::resetLinkedTarget() { hide(listed(Game::objects.s_attachedObjects, param(23))); }
+void CObject::resetLinkedTarget() { hide(objectAtOrRaise(Game::objects.s_attachedObjects, param(23))); }
 
 void CObject::resetLinkedPosition() {
-    CObject* part = listed(Game::objects.s_attachedObjects, param(PARAM_ATTACHED));
+    CObject* part = objectAtOrRaise(Game::objects.s_attachedObjects, param(PARAM_ATTACHED));
     const int32_t mode = statics.s_interactionMode;
     if (!(mode == 4 || mode == 5 || mode == 7) || isNull(m_sprite)) {
         hide(part);

@@ -7,6 +7,7 @@
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/object_checks.h"
 #include "game/world/level_data_statics.h"
 
 namespace {
@@ -18,11 +19,9 @@ int32_t recordEntry(Object* record, int32_t i) {
     return JArray::getInt(a, i);
 }
 
-CObject* listed(ObjectArray* list, int32_t i) { return static_cast<CObject*>(JArray::getRef(list, i)); }
-
 // Params of element i of the script-object list (null reported as Java would).
 int32_t listedParam(int32_t i, int32_t k) {
-    CObject* o = listed(Game::objects.s_scriptObjects, i);
+    CObject* o = objectAtOrRaise(Game::objects.s_scriptObjects, i);
     return isNull(o) ? JArray::getInt(nullptr, k) : o->param(k);
 }
 
@@ -170,16 +169,16 @@ CObject* CObject::getLinkedByKind() {
     if (index < 0) return nullptr;
     const GameObjectStatics& g = Game::objects;
     switch (param(PARAM_KIND)) {
-        case 0: return listed(g.s_kind0Objects, index);
-        case 1: return listed(g.s_attachedObjects, index);
-        case 2: return listed(g.s_type5Objects, index);
-        case 3: return listed(g.s_type15Objects, index);
+        case 0: return objectAtOrRaise(g.s_kind0Objects, index);
+        case 1: return objectAtOrRaise(g.s_attachedObjects, index);
+        case 2: return objectAtOrRaise(g.s_type5Objects, index);
+        case 3: return objectAtOrRaise(g.s_type15Objects, index);
         default: return nullptr;
     }
 }
 
-CObject* CObject::getLinkedObjectA() { return listed(Game::objects.s_attachedObjects, param(23)); }
-CObject* CObject::getLinkedObjectB() { return listed(Game::objects.s_attachedObjects, param(24)); }
+CObject* CObject::getLinkedObjectA() { return objectAtOrRaise(Game::objects.s_attachedObjects, param(23)); }
+CObject* CObject::getLinkedObjectB() { return objectAtOrRaise(Game::objects.s_attachedObjects, param(24)); }
 
 int32_t CObject::getGaugeValue(int32_t k) {
     switch (k) {

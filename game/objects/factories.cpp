@@ -13,6 +13,7 @@
 #include "game/objects/cobject_statics.h"
 #include "game/objects/level_setup_statics.h"
 #include "game/objects/object_types.h"
+#include "game/support/object_checks.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/lang/construct.h"
 
@@ -213,7 +214,7 @@ void Game::resetObjectArray(ObjectArray* objects) {
         nullPointer();
         return;
     }
-    for (int32_t i = 0; i < objects->length; ++i) CObject::applyPathSegment(static_cast<CObject*>(JArray::getRef(objects, i)));
+    for (int32_t i = 0; i < objects->length; ++i) CObject::applyPathSegment(objectAtOrRaise(objects, i));
 }
 
 // ---- objects with grown params, parts and children -----------------------------------------------

@@ -14,6 +14,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/motion_table_statics.h"
+#include "game/support/object_checks.h"
 #include "game/world/level_data_statics.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/runtime_access.h"
@@ -32,11 +33,6 @@ constexpr int32_t kSwingFull = 100 << kFixed;
 constexpr int32_t kReleaseEvent = 10;
 
 void nullPointer() { mrc::reportError("NullPointer"); }
-
-CObject* objectAt(ObjectArray* list, int32_t i) {
-    auto* o = static_cast<CObject*>(JArray::getRef(list, i));
-    return isNull(o) ? nullptr : o;
-}
 
 ShortArray* auxRecord(int32_t row) {
     auto* r = static_cast<ShortArray*>(JArray::getRef(Game::levelData.s_promptHeaders, row));
@@ -72,7 +68,7 @@ int32_t CObject::tryGrabObject(CObject* player, ObjectArray* list, int32_t count
     const int32_t top = (player->m_sprite->y >> kFixed) - s.s_boxOffsetY - kReach;
     const int32_t bottom = top + s.s_boxHeight + 2 * kReach;
     for (int32_t i = 0; i < count; ++i) {
-        CObject* o = objectAt(list, i);
+        CObject* o = objectAtOrRaise(list, i);
         if (o == nullptr || isNull(o->m_sprite) || o->m_type != ObjectType::kActor || !o->isFreeToMove() ||
             holdRecord(o) < 0 || !isFacing(player, o) || !grabBoxMeets(o, left, top, right, bottom))
             continue;

@@ -20,6 +20,7 @@
 #include "game/objects/level_setup_statics.h"
 #include "game/objects/motion_table_statics.h"
 #include "game/support/hud_instances.h"
+#include "game/support/object_checks.h"
 #include "game/world/camera_statics.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/runtime_access.h"
@@ -59,7 +60,7 @@ void Game::selectInteractionTarget() {
     ObjectArray* const interactables = flowStatics.s_specialList;
     const int32_t count = isNull(interactables) ? 0 : std::min(flowStatics.s_specialCount, interactables->length);
     for (int32_t i = 0; i < count; ++i) {
-        CObject* o = mrc::elementOrNull<CObject>(interactables, i);
+        CObject* o = objectAtOrNull(interactables, i);
         if (o == nullptr || isNull(o->m_sprite)) continue;
         bool hit = false;
         if (o->m_type == ObjectType::kPushBlock) {
@@ -89,7 +90,7 @@ void Game::selectInteractionTarget() {
         if (d < best) best = d, found = i;
     }
     if (found < 0) return;
-    CObject* chosen = mrc::elementOrNull<CObject>(interactables, found);
+    CObject* chosen = objectAtOrNull(interactables, found);
     objects.s_selectedObject = chosen;
     IntArray* f = instanceFrameRectTemp(chosen->m_sprite);
     const int32_t fx = (at(f, 0) + at(f, 2)) / 2, fy = at(f, 1);
@@ -191,7 +192,7 @@ void Game::updateCameraTargetOffset(int32_t a, int32_t b) {
 
 void Game::signalGroup(int32_t group, int32_t event) {
     for (int32_t i = findType29ById(group, 0); i >= 0; i = findType29ById(group, i + 1))
-        signalLinkedRange(mrc::elementOrNull<CObject>(objects.s_scriptObjects, i), event);
+        signalLinkedRange(objectAtOrNull(objects.s_scriptObjects, i), event);
     InteractionStatics& s = interaction;
     auto* members = mrc::elementOrNull<ByteArray>(s.s_groupMembers, group);
     const int32_t count = at(s.s_groupCounts, group);
@@ -208,7 +209,7 @@ void Game::signalLinkedRange(CObject* generator, int32_t event) {
 }
 
 void Game::playObjectEvent(int32_t index, int32_t event) {
-    if (CObject* o = mrc::elementOrNull<CObject>(objects.s_type5Objects, index)) o->signalEvent(event);
+    if (CObject* o = objectAtOrNull(objects.s_type5Objects, index)) o->signalEvent(event);
 }
 
 void CObject::signalEvent(int32_t event) {
@@ -280,7 +281,7 @@ int32_t CObject::probeFront() {
 
 void Game::attachFirstTouching(ObjectArray* list, int32_t count) {
     for (int32_t i = 0; i < count && !isNull(list) && i < list->length; ++i) {
-        CObject* o = mrc::elementOrNull<CObject>(list, i);
+        CObject* o = objectAtOrNull(list, i);
         if (o != nullptr && o->updatePlayerAttachment()) {
             updatePlayerLink(o);
             return;

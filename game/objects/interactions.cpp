@@ -16,6 +16,7 @@
 #include "game/objects/cobject_statics.h"
 #include "game/support/byte_reads.h"
 #include "game/support/cell_masks.h"
+#include "game/support/object_checks.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/jarith.h"
 #include "runtime/core/runtime_access.h"
@@ -38,11 +39,6 @@ constexpr int32_t kLandedEvent = 4;
 constexpr int32_t kHitSound = 7;
 
 void nullPointer() { mrc::reportError("NullPointer"); }
-
-CObject* objectAt(ObjectArray* list, int32_t i) {
-    auto* o = static_cast<CObject*>(JArray::getRef(list, i));
-    return isNull(o) ? nullptr : o;
-}
 
 ASpriteInstance* spriteOf(CObject* o) {
     if (isNull(o) || isNull(o->m_sprite)) {
@@ -81,7 +77,7 @@ int32_t hitBit(int32_t kind) {
 // The layer object whose member list is k.
 CObject* layerWithList(ObjectArray* layers, int32_t k) {
     for (int32_t i = 0; i < length(layers); ++i)
-        if (CObject* layer = objectAt(layers, i); layer != nullptr && layer->param(20) == k) return layer;
+        if (CObject* layer = objectAtOrRaise(layers, i); layer != nullptr && layer->param(20) == k) return layer;
     return nullptr;
 }
 
@@ -183,7 +179,7 @@ void CObject::moveCarried(int32_t dx, int32_t dy) {
 void CObject::moveRiders(int32_t dx, int32_t dy) {
     auto* riders = static_cast<ObjectArray*>(JArray::getRef(statics.s_kindHitTables, param(PARAM_SUBKIND)));
     for (int32_t i = length(riders) - 1; i >= 0; --i) {
-        CObject* o = objectAt(riders, i);
+        CObject* o = objectAtOrRaise(riders, i);
         if (o == nullptr || o->param(kState) == 5 || o->param(kState) == 6) continue;
         o->moveCarried(dx, dy);
     }
@@ -249,7 +245,7 @@ void CObject::takeHit(int32_t amount, CObject*, int32_t kind) {
     setParam(kHitBits, (param(kHitBits) | bit) & ~1);
     setParam(kHitPoints, param(kHitPoints) - amount);
     if (param(kHitPoints) > 0) return;
-    CObject* linked = objectAt(Game::objects.s_attachedObjects, param(0));
+    CObject* linked = objectAtOrRaise(Game::objects.s_attachedObjects, param(0));
     startAnim(linked, param(10), 0);
     if (ASpriteInstance* s = spriteOf(this)) {
         const int32_t x = s->x >> kFixed, y = s->y >> kFixed;
@@ -342,7 +338,7 @@ void CObject::emitAtAngle(ASpriteInstance* instance, int32_t kind, int32_t angle
         Game::launchProjectile(Game::getEmitterSprite(kind), direction, instance->x + (dx << kFixed),
                                instance->y + (dy << kFixed), Game::getEmitterTypeField2(kind), 1, 1, -1, 0, -1, 0, 1);
     if (slot < 0) return;
-    CObject* effect = objectAt(Game::objects.s_effectPool, slot);
+    CObject* effect = objectAtOrRaise(Game::objects.s_effectPool, slot);
     if (effect == nullptr || isNull(effect->m_sprite)) return;
     IntArray* r = Game::instanceRectTemp(effect->m_sprite);
     if (isNull(r) || r->length < 4) return;
@@ -397,4 +393,4 @@ void Game::selectRecordFromParams(IntArray* params) {
     activatePopup();
 }
 
-void Game::detachEffect(int32_t index) { CObject::detach(objectAt(objects.s_effectPool, index)); }
+void Game::detachEffect(int32_t index) { CObject::detach(objectAtOrRaise(objects.s_effectPool, index)); }

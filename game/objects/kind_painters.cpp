@@ -18,6 +18,7 @@
 #include "game/objects/kind_paint_statics.h"
 #include "game/objects/object_types.h"
 #include "game/support/hud_instances.h"
+#include "game/support/object_checks.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/runtime_access.h"
@@ -144,7 +145,7 @@ void CObject::paintKind80(Graphics* g, CObject* o) {
     const int32_t ox = instance->x >> kFixed, oy = instance->y >> kFixed;
     const int32_t kind = o->param(9);
     if (o->param(27) >= 0 && kind != 9 && kind != 10 && sprite != nullptr) {
-        CObject* templ = mrc::elementOrNull<CObject>(Game::objects.s_templates, o->param(27));
+        CObject* templ = objectAtOrNull(Game::objects.s_templates, o->param(27));
         const int32_t n = instance->getRectCount();
         IntArray* r = Game::getSpriteRect(instance, n - 1, true);
         if (templ != nullptr && !isNull(r)) {
@@ -169,11 +170,11 @@ void CObject::paintKind81(Graphics* g, CObject* o) {
     if (isNull(o)) return;
     paintInstance(g, o);
     ObjectArray* linked = Game::objects.s_type15Objects;
-    CObject* l = mrc::elementOrNull<CObject>(linked, o->param(9));
+    CObject* l = objectAtOrNull(linked, o->param(9));
     if (l == nullptr || isNull(l->m_sprite)) return;
     ASpriteInstance* li = l->m_sprite;
     if (o->param(15) != 0) {
-        CObject* place = mrc::elementOrNull<CObject>(linked, o->param(10));
+        CObject* place = objectAtOrNull(linked, o->param(10));
         if (place != nullptr && !isNull(place->m_sprite)) {
             li->x = place->m_sprite->x;
             li->y = place->m_sprite->y;

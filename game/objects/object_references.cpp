@@ -20,6 +20,7 @@
 #include "game/objects/cobject_statics.h"
 #include "game/support/byte_reads.h"
 #include "game/support/cell_math.h"
+#include "game/support/object_checks.h"
 #include "game/world/level_data_statics.h"
 #include "host/core/log.h"
 #include "runtime/core/array_base.h"
@@ -28,9 +29,6 @@ namespace {
 
 constexpr int32_t kPercent = 100 << kFixed;
 
-CObject* listed(ObjectArray* list, int32_t i) {
-    return isNull(list) || i < 0 || i >= list->length ? nullptr : static_cast<CObject*>(list->elements()[i]);
-}
 ShortArray* shortRow(ObjectArray* table, int32_t i) {
     return isNull(table) || i < 0 || i >= table->length ? nullptr : static_cast<ShortArray*>(table->elements()[i]);
 }
@@ -231,7 +229,7 @@ void Game::resolveRecordIdInData(ByteArray* reader, int32_t code, int32_t positi
 void Game::bindObjectArrays(CObject* o) {
     if (stateStatics.s_playMode != 0) return;
     for (int32_t i = 50; i < 50 + kChildCount; ++i) {
-        CObject* layer = listed(objects.s_layerObjects, o->param(i));
+        CObject* layer = objectAtOrNull(objects.s_layerObjects, o->param(i));
         if (!isNull(layer)) layer->m_sortKey = objectAnchorY(layer, true);
     }
 }
@@ -263,7 +261,7 @@ void CObject::setMode2(CObject* o) {
     s.s_stepIndex = 0;
     s.s_stepSpeed = JArray::getInt(s.s_stepSpeeds, 0) << kFixed;
     CObject* player = Game::objects.s_player;
-    CObject* rail = listed(Game::objects.s_type15Objects, o->param(PARAM_MODE));
+    CObject* rail = objectAtOrNull(Game::objects.s_type15Objects, o->param(PARAM_MODE));
     if (!isNull(player) && !isNull(player->m_sprite) && !isNull(rail) && !isNull(rail->m_sprite)) {
         player->m_sprite->x = rail->m_sprite->x;
     }
@@ -278,7 +276,7 @@ void CObject::setMode3(CObject* o) {
 
 void CObject::updateLinkedTable(CObject* o) {
     ShortArray* point = static_cast<ShortArray*>(JArray::getRef(Game::tables.s_rangeEntries, o->getBaseType()));
-    CObject* rail = listed(Game::objects.s_type15Objects, o->param(PARAM_MODE));
+    CObject* rail = objectAtOrNull(Game::objects.s_type15Objects, o->param(PARAM_MODE));
     if (isNull(point) || isNull(rail) || isNull(rail->m_sprite)) return;
     rail->m_sprite->x = shortAt(point, 0) << kFixed;
     rail->m_sprite->y = shortAt(point, 1) << kFixed;

@@ -5,6 +5,7 @@
 #include "game/flow/game.h"
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
+#include "game/support/object_checks.h"
 #include "game/world/level_data_statics.h"
 
 namespace {
@@ -89,7 +90,7 @@ int32_t CObject::chooseRandomAction() {
     for (int32_t j = r; j <= r + 8; ++j) {
         c = j % 9;
         if (c == 0 || param(8 + c) == current) continue;
-        auto* t = static_cast<CObject*>(JArray::getRef(Game::objects.s_templates, param(8 + c)));
+        auto* t = objectAtOrRaise(Game::objects.s_templates, param(8 + c));
         if (isNull(t)) continue;
         const int32_t mode = t->param(PARAM_MODE);
         if (mode != 0 && mode != 3 && mode != 4) return c;

@@ -14,6 +14,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/level_setup_statics.h"
+#include "game/support/object_checks.h"
 #include "game/world/level_data_statics.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/runtime_access.h"
@@ -54,7 +55,7 @@ void CObject::buildPartPaths() {
     for (int32_t a = 0; a < animations; ++a) {
         const int32_t n = sprite->getAnimLength(a);
         for (int32_t j = 0; j < Game::kChildCount; ++j) {
-            auto* part = static_cast<CObject*>(JArray::getRef(Game::objects.s_layerObjects, param(50 + j)));
+            auto* part = objectAtOrRaise(Game::objects.s_layerObjects, param(50 + j));
             if (isNull(part)) {
                 nullPointer();
                 return;

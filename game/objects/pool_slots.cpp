@@ -17,13 +17,13 @@
 #include "game/objects/level_setup_statics.h"
 #include "game/support/byte_reads.h"
 #include "game/support/cell_math.h"
+#include "game/support/object_checks.h"
 #include "game/world/level_data_statics.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
 
 namespace {
 
-CObject* objectAt(ObjectArray* list, int32_t i) { return static_cast<CObject*>(JArray::getRef(list, i)); }
 String* constant(int32_t n) { return mrc::stringConstantOrNull(n); }
 
 // Full tables and pools: the game's debug text.
@@ -36,7 +36,7 @@ constexpr int32_t kNotAreaText = 160, kNotAreaSuffixText = 161;
 
 int32_t findFree(ObjectArray* pool, int32_t text) {
     for (int32_t i = 0; i < length(pool); ++i) {
-        CObject* o = objectAt(pool, i);
+        CObject* o = objectAtOrRaise(pool, i);
         if (!isNull(o) && o->param(0) == 0) return i;
     }
     traceFull(text);
@@ -108,7 +108,7 @@ int32_t CObject::addToGroupUnique(CObject* o, CObject* owner) {
     if (isNull(o) || o->m_type != ObjectType::kActor) return 0;
     ObjectArray* row = groupRow(statics.s_kindHitTables, owner);
     for (int32_t i = 0; i < length(row); ++i) {
-        CObject* member = objectAt(row, i);
+        CObject* member = objectAtOrRaise(row, i);
         if (!isNull(member) && member->m_id == o->m_id) return 0;
     }
     const int32_t slot = lastFree(row);
@@ -141,7 +141,7 @@ CObject* CObject::findLastFinishable(CObject* o) {
     if (isNull(o) || o->countKindEntries() != 1) return nullptr;
     ObjectArray* row = groupRow(statics.s_kindTables, o);
     for (int32_t i = length(row) - 1; i >= 0; --i) {
-        CObject* member = objectAt(row, i);
+        CObject* member = objectAtOrRaise(row, i);
         if (!isNull(member) && member->m_type == ObjectType::kActor && isFinishedByAction(member)) return member;
     }
     return nullptr;
@@ -152,7 +152,7 @@ CObject* CObject::findReadyGroupMember(CObject* o) {
     const int32_t m = o->countKindEntries();
     ObjectArray* row = groupRow(statics.s_kindTables, o);
     for (int32_t i = length(row) - 1; i >= 0; --i) {
-        CObject* member = objectAt(row, i);
+        CObject* member = objectAtOrRaise(row, i);
         if (isNull(member) || member->m_type != ObjectType::kActor || !member->isBelowThreshold()) continue;
         if (m < 2 || member->isFlagsOne()) return member;
     }
@@ -192,7 +192,7 @@ void Game::loadLevelPart(ObjectArray* list, int32_t part, int32_t gridPart) {
 
     // Unshared objects (and later holders of a duplicate key) take the template of their key.
     for (int32_t i = 0; i < length(list); ++i) {
-        CObject* o = objectAt(list, i);
+        CObject* o = objectAtOrRaise(list, i);
         if (isNull(o) || o->param(CObject::PARAM_SUBKIND) != 1) continue;
         if (!isNull(JArray::getRef(CObject::statics.s_layerMaps, o->param(16)))) continue;
         int32_t at = -1;
@@ -212,7 +212,7 @@ void Game::loadLevelPart(ObjectArray* list, int32_t part, int32_t gridPart) {
     for (int32_t round = 0; round < slots; ++round) {
         CObject* picked = nullptr;
         for (int32_t i = 0; i < length(list); ++i) {
-            CObject* o = objectAt(list, i);
+            CObject* o = objectAtOrRaise(list, i);
             // A mover without a footprint slot (-1, its template absent) has no grid to load.
             if (isNull(o) || o->param(16) < 0 || !isNull(JArray::getRef(grids.s_layerGrids, o->param(16)))) continue;
             const int32_t v = o->param(0);
@@ -291,7 +291,7 @@ int32_t Game::alignObjectToTile(ByteArray* data, int32_t p, CObject* o) {
 
 void Game::releaseObjectList(ObjectArray* list, bool freeSprites) {
     for (int32_t i = 0; i < length(list); ++i) {
-        CObject* o = objectAt(list, i);
+        CObject* o = objectAtOrRaise(list, i);
         if (isNull(o)) continue;
         if (o->m_type == ObjectType::kLever) o->stopParamTimer();
         ASpriteInstance* s = o->m_sprite;

@@ -16,6 +16,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/object_checks.h"
 #include "game/world/cinematic_statics.h"
 #include "game/world/level_data_statics.h"
 #include "host/core/log.h"
@@ -73,11 +74,7 @@ int32_t endOf(int32_t track) { return startOf(track) + (JArray::getShort(cs().s_
 int32_t groupTrackCount(int32_t group) { return JArray::getByte(cs().s_cineGroupTrackCounts, group) & 0xFF; }
 
 CObject* actorAt(int32_t index) {
-    if (index < 0 || index >= cs().s_cineActorCount || isNull(cs().s_cineActors) ||
-        index >= cs().s_cineActors->length)
-        return nullptr;
-    auto* o = static_cast<CObject*>(cs().s_cineActors->elements()[index]);
-    return isNull(o) ? nullptr : o;
+    return index < cs().s_cineActorCount ? objectAtOrNull(cs().s_cineActors, index) : nullptr;
 }
 CObject* actorOf(int32_t track) { return actorAt(trackInt(cs().s_cineTrackActor, track)); }
 

@@ -64,7 +64,7 @@ template <class Each>
 void walk(ObjectArray* const& list, Each each) {
     const int32_t state = Game::overlayStatics.s_gameState;
     for (int32_t i = 0; unchanged(state) && !isNull(list) && i < list->length; ++i)
-        if (CObject* o = entry(list, i); !isNull(o)) each(o);
+        if (CObject* o = objectAtOrNull(list, i); !isNull(o)) each(o);
 }
 void updateAll(ObjectArray* const& list) {
     walk(list, [](CObject* o) { o->update(); });
@@ -164,7 +164,8 @@ void Game::updateGameplay(int32_t skipKeys) {
             case 4: {
                 ObjectArray* const& active = flowStatics.s_frameActiveObjects;
                 for (int32_t i = 0; inPlay() && !isNull(active) && i < std::min(flowStatics.s_frameActiveCount, active->length); ++i)
-                    if (CObject* o = entry(active, i); !isNull(o) && o->m_type == ObjectType::kActor) o->update();
+                    if (CObject* o = objectAtOrNull(active, i); !isNull(o) && o->m_type == ObjectType::kActor)
+                        o->update();
                 if (inPlay()) updateTransferSequence();
                 break;
             }
@@ -271,7 +272,7 @@ void Game::updateVisibleAndType62() {
     ObjectArray* const& active = flowStatics.s_frameActiveObjects;
     const int32_t state = overlayStatics.s_gameState;
     for (int32_t i = 0; unchanged(state) && !isNull(active) && i < std::min(flowStatics.s_frameActiveCount, active->length); ++i)
-        updateIfPresent(entry(active, i));
+        updateIfPresent(objectAtOrNull(active, i));
     updateAll(objects.s_type62Objects);
 }
 
@@ -279,7 +280,7 @@ void Game::updateSettlePass() {
     ObjectArray* const& active = flowStatics.s_frameActiveObjects;
     const int32_t state = overlayStatics.s_gameState;
     for (int32_t i = 0; unchanged(state) && !isNull(active) && i < std::min(flowStatics.s_frameActiveCount, active->length); ++i) {
-        CObject* o = entry(active, i);
+        CObject* o = objectAtOrNull(active, i);
         if (isNull(o) || o->m_type != ObjectType::kActor) continue;
         const int32_t state = o->param(CObject::PARAM_STATE);
         if (state == 11 || state == 5) o->update();
@@ -301,7 +302,7 @@ void Game::updateGenericObjects() {
     for (int32_t i = 0; !isNull(list) && i < list->length; ++i) {
         const int32_t sub = subState();
         if (!inPlay() || (sub != 0 && sub != kSettleSubstate)) break;
-        CObject* o = entry(list, i);
+        CObject* o = objectAtOrNull(list, i);
         if (isNull(o)) continue;
         if (sub == kSettleSubstate && (o->m_type != ObjectType::kTouchTrigger || o->param(CObject::PARAM_STATE) == 0))
             continue;

@@ -14,6 +14,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/interaction_statics.h"
 #include "game/support/byte_reads.h"
+#include "game/support/object_checks.h"
 #include "game/world/cinematic_statics.h"
 #include "game/world/level_data_statics.h"
 #include "host/core/log.h"
@@ -45,8 +46,6 @@ int32_t clampAxis(int32_t camera, int32_t start, int32_t extent, int32_t view) {
     if (view >= extent) return start + (extent - view) / 2;
     return keepWithin(camera, start, start + extent - view);
 }
-
-CObject* objectAt(ObjectArray* list, int32_t i) { return static_cast<CObject*>(JArray::getRef(list, i)); }
 
 void resolveParam(CObject* o, int32_t p, ObjectArray* keys) {
     if (!isNull(o)) o->setParam(p, Game::findIndex(keys, o->param(p)));
@@ -197,11 +196,11 @@ void Game::resolveLayerLinks(ObjectArray* keys) {
 void Game::resolveLinkedIndices(ObjectArray* list) {
     ObjectArray* linked = objects.s_attachedObjects;
     for (int32_t i = 0; i < length(list); ++i) {
-        CObject* o = objectAt(list, i);
+        CObject* o = objectAtOrRaise(list, i);
         if (isNull(o) || o->param(3) < 0) continue;
         int32_t index = -1;
         for (int32_t j = 0; j < length(linked) && index < 0; ++j) {
-            CObject* l = objectAt(linked, j);
+            CObject* l = objectAtOrRaise(linked, j);
             if (!isNull(l) && l->m_id == o->param(3)) index = j;
         }
         o->setParam(3, index);
@@ -218,22 +217,23 @@ void Game::resolveLayerIndices(ObjectArray* keys) {
     for (int32_t i = 0; i < length(g.s_layerObjects); ++i) {
         // A mover's start point: one the level has not leaves it where its record puts it, unmoved.
         // (A character's places, made by the game, have no point of their own.)
-        CObject* o = objectAt(g.s_layerObjects, i);
+        CObject* o = objectAtOrRaise(g.s_layerObjects, i);
         const int32_t point = isNull(o) || o->m_id >= kFirstChildId ? -1 : o->param(6);
         resolveParam(o, 6, keys);
         if (point >= 0 && o->param(6) < 0)
             mrc_log("Game::resolveLayerIndices: mover %d starts on point %d, which the level has not: it does not "
                     "move", o->m_id, point);
     }
-    for (int32_t i = 0; i < length(g.s_type20Objects); ++i) resolveParam(objectAt(g.s_type20Objects, i), 3, keys);
+    for (int32_t i = 0; i < length(g.s_type20Objects); ++i)
+        resolveParam(objectAtOrRaise(g.s_type20Objects, i), 3, keys);
     for (int32_t i = 0; i < length(g.s_templates); ++i) {
-        CObject* o = objectAt(g.s_templates, i);
+        CObject* o = objectAtOrRaise(g.s_templates, i);
         if (isNull(o)) continue;
         if (o->m_type == ObjectType::kPlatformPart) resolveParam(o, 11, keys);
         if (o->m_type == ObjectType::kBoss) resolveParam(o, 7, keys);
     }
     for (int32_t i = 0; i < length(g.s_scriptObjects); ++i) {
-        CObject* o = objectAt(g.s_scriptObjects, i);
+        CObject* o = objectAtOrRaise(g.s_scriptObjects, i);
         if (!isNull(o) &&
             (o->m_type == ObjectType::kMoverCountTrigger || o->m_type == ObjectType::kFollowerCountTrigger))
             resolveParam(o, 4, keys);

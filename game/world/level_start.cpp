@@ -15,6 +15,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/object_checks.h"
 #include "game/world/camera_statics.h"
 #include "game/world/level_data_statics.h"
 #include "game/world/level_view_statics.h"
@@ -37,12 +38,10 @@ constexpr int32_t kSettingOn = 2;
 constexpr int32_t kStampInstance = 17;
 constexpr int32_t kReplayKeys = Game::kConfirmMask;
 
-CObject* at(ObjectArray* list, int32_t i) { return static_cast<CObject*>(list->elements()[i]); }
-
 template <class Each>
 void forEach(ObjectArray* list, Each each) {
     for (int32_t i = 0; !isNull(list) && i < list->length; ++i)
-        if (CObject* o = at(list, i); !isNull(o)) each(o);
+        if (CObject* o = objectAtOrRaise(list, i); !isNull(o)) each(o);
 }
 
 bool settingOn(int32_t byte) { return JArray::getByte(Game::flowStatics.s_settings, byte) == kSettingOn; }

@@ -24,6 +24,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/support/byte_reads.h"
+#include "game/support/object_checks.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
@@ -135,7 +136,7 @@ int32_t Game::placeNewObject(int32_t x, int32_t y, int32_t kind, CObject* owner,
                                                 dx, dy, 0};
         std::copy(values, values + kEmitterFields, e->elements());
         if (i < length(g.s_slotOwners)) JArray::setRef(g.s_slotOwners, i, owner);
-        auto* emitter = mrc::elementOrNull<CObject>(g.s_emitterPool, i);
+        auto* emitter = objectAtOrNull(g.s_emitterPool, i);
         if (emitter != nullptr) {
             emitter->setParam(0, i);
             if (!isNull(emitter->m_sprite)) {
@@ -282,7 +283,7 @@ int32_t Game::snapXToCellColumn(int32_t x, int32_t y, int32_t smallest) { return
 void Game::updateDoors(ObjectArray* list) {
     constexpr int32_t kOpening = 14, kRoomMembers = 20, kFixedCell = 1 << kFixedCellShift;
     for (int32_t i = 0; i < length(list); ++i) {
-        auto* door = mrc::elementOrNull<CObject>(list, i);
+        auto* door = objectAtOrNull(list, i);
         if (door == nullptr || door->m_type != ObjectType::kDoor || door->param(kOpening) != 1 ||
             isNull(door->m_sprite))
             continue;
@@ -349,7 +350,7 @@ namespace {
 void stampCells(ObjectArray* stamps) {
     constexpr int32_t kWidth = 0, kHeight = 1, kValue = 2, kHeightBits = 0xC000, kHeightShift = 14;
     for (int32_t i = 0; i < length(stamps); ++i) {
-        auto* o = mrc::elementOrNull<CObject>(stamps, i);
+        auto* o = objectAtOrNull(stamps, i);
         if (o == nullptr || isNull(o->m_sprite) || o->param(kWidth) <= 0 || o->param(kHeight) <= 0) continue;
         const int32_t x = o->m_sprite->x >> kFixed, y = o->m_sprite->y >> kFixed;
         const int32_t bits = (o->param(kValue) << kHeightShift) & kHeightBits;
@@ -371,7 +372,7 @@ void Game::stampType67Cells() {
     ObjectArray* regions = objects.s_type67Objects;
     stampCells(regions);
     for (int32_t i = 0; i < length(regions); ++i) {
-        auto* o = mrc::elementOrNull<CObject>(regions, i);
+        auto* o = objectAtOrNull(regions, i);
         if (o != nullptr && !isNull(o->m_sprite) && !isNull(o->m_sprite->sprite)) o->m_sprite->sprite->unload();
     }
 }
@@ -385,7 +386,7 @@ void Game::stampObjectSprites() {
                               g.s_type16Objects, g.s_type18Objects, g.s_type20Objects, g.s_type21Objects,
                               g.s_scriptObjects, g.s_layerObjects, g.s_type61Objects, g.s_type62Objects,
                               g.s_type66Objects, g.s_type67Objects, g.s_type69Objects, g.s_templates})
-        for (int32_t i = 0; i < length(list); ++i) applySpriteToObject(mrc::elementOrNull<CObject>(list, i));
+        for (int32_t i = 0; i < length(list); ++i) applySpriteToObject(objectAtOrNull(list, i));
     CObject::refreshItemSprites();
 }
 

@@ -15,6 +15,7 @@
 #include "game/objects/cobject_statics.h"
 #include "game/support/byte_reads.h"
 #include "game/support/cell_math.h"
+#include "game/support/object_checks.h"
 #include "game/world/level_view_statics.h"
 #include "host/core/log.h"
 #include "runtime/core/arrays.h"
@@ -264,7 +265,7 @@ int32_t Game::getCellHeight(int32_t x, int32_t y) {
 void Game::markObjectTileModules(ByteArray* used, ObjectArray* objects, ASprite* sprite, int32_t spriteIndex,
                                  int32_t palette) {
     for (int32_t i = 0; i < length(objects); ++i) {
-        auto* o = static_cast<CObject*>(JArray::getRef(objects, i));
+        auto* o = objectAtOrRaise(objects, i);
         if (isNull(o) || o->param(0) != spriteIndex || o->param(2) != palette) continue;
         auto* layer = mrc::elementOrNull<ObjectArray>(CObject::statics.s_layerMaps, o->param(16));
         if (layer != nullptr) markUsedTileModules(layer, sprite, true, palette, used);
@@ -290,7 +291,7 @@ void Game::buildTileCache(ObjectArray* map, ObjectArray* objects, ASprite* sprit
     // Every other palette the room objects of this sprite use, once each.
     for (int32_t at = CObject::nextDistinctGroup(palette, objects, 0, spriteIndex); at < length(objects);
          at = CObject::nextDistinctGroup(palette, objects, at + 1, spriteIndex)) {
-        const int32_t p = static_cast<CObject*>(JArray::getRef(objects, at))->param(2);
+        const int32_t p = objectAtOrRaise(objects, at)->param(2);
         for (int32_t m = 0; m < used->length; ++m) JArray::setByte(used, m, 0);
         markObjectTileModules(used, objects, sprite, spriteIndex, p);
         trimPalette(sprite, p, used);

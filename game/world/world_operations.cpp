@@ -21,6 +21,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/motion_table_statics.h"
+#include "game/support/object_checks.h"
 #include "game/world/level_data_statics.h"
 #include "game/world/world_operation_statics.h"
 #include "host/core/log.h"
@@ -129,13 +130,13 @@ void Game::setPlayerAnimTarget(int32_t id, int32_t index) {
     if (id == -1) {
         target = l.s_selectedObject;
     } else if (index >= 0) {
-        target = mrc::elementOrNull<CObject>(l.s_type1Objects, index);
+        target = objectAtOrNull(l.s_type1Objects, index);
     } else if (!isNull(l.s_player) && l.s_player->param(6) == id) {
         target = l.s_player;
     } else {
         const int32_t n = isNull(l.s_type1Objects) ? 0 : l.s_type1Objects->length;
         for (int32_t i = 0; i < n && isNull(target); ++i) {
-            CObject* o = mrc::elementOrNull<CObject>(l.s_type1Objects, i);
+            CObject* o = objectAtOrNull(l.s_type1Objects, i);
             if (!isNull(o) && o->param(4) == id) target = o;
         }
     }

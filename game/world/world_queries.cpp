@@ -17,6 +17,7 @@
 #include "game/objects/cobject_statics.h"
 #include "game/objects/interaction_statics.h"
 #include "game/support/byte_reads.h"
+#include "game/support/object_checks.h"
 #include "game/world/level_data_statics.h"
 #include "game/world/world_operation_statics.h"
 #include "runtime/core/arrays.h"
@@ -30,7 +31,7 @@ constexpr int32_t kHangingState = 12;
 int32_t indexOfId(ObjectArray* list, int32_t id) {
     const int32_t n = isNull(list) ? 0 : list->length;
     for (int32_t i = 0; i < n; ++i) {
-        auto* o = static_cast<CObject*>(JArray::getRef(list, i));
+        auto* o = objectAtOrRaise(list, i);
         if (!isNull(o) && o->m_id == id) return i;
     }
     return -1;
@@ -40,8 +41,6 @@ void resolveId(IntArray* params, ObjectArray* list) {
     const int32_t id = JArray::getInt(params, 3);
     if (id >= 1) JArray::setInt(params, 3, indexOfId(list, id));
 }
-
-CObject* objectAt(ObjectArray* list, int32_t i) { return mrc::elementOrNull<CObject>(list, i); }
 
 // An object's cell box in pixels: its position and its footprint grid (params[16]) of 32-pixel cells.
 struct CellBox {
@@ -72,7 +71,7 @@ template <typename Test>
 CObject* firstBoxOf(ObjectArray* list, int32_t count, Test test) {
     const int32_t n = std::min(count, length(list));
     for (int32_t i = 0; i < n; ++i) {
-        CObject* o = objectAt(list, i);
+        CObject* o = objectAtOrNull(list, i);
         if (searchable(o) && test(cellBox(o))) return o;
     }
     return nullptr;
@@ -90,7 +89,7 @@ CObject* Game::findObjectInRange(int32_t x, int32_t y, ObjectArray* objects, int
     CObject* candidate = nullptr;
     const int32_t end = std::min(to, length(objects));
     for (int32_t i = std::max(from, 0); i < end; ++i) {
-        CObject* o = objectAt(objects, i);
+        CObject* o = objectAtOrNull(objects, i);
         if (!searchable(o)) continue;
         const int32_t mask = o->param(31);
         if ((mask & cell) != 0) continue;
@@ -139,7 +138,7 @@ bool Game::isPointNearObject(CObject* o, int32_t x, int32_t y, int32_t w, int32_
 CObject* Game::findInList(int32_t id, int32_t list) {
     GameObjectStatics& o = objects;
     ObjectArray* lists[] = {o.s_type16Objects, o.s_attachedObjects, o.s_type5Objects, o.s_type15Objects};
-    if (list >= 0 && list < 4) return objectAt(lists[list], indexOfId(lists[list], id));
+    if (list >= 0 && list < 4) return objectAtOrNull(lists[list], indexOfId(lists[list], id));
     if (list == 4) {
         auto* point = mrc::elementOrNull<ShortArray>(tables.s_rangeEntries, id);
         // The highlighted point is the goal arrow's point (x < 0: none).
@@ -166,7 +165,7 @@ int32_t Game::findRegionAt(ASpriteInstance* instance) {
 
 void Game::linkObjectsToPartners(ObjectArray* list) {
     for (int32_t i = 0; i < length(list); ++i) {
-        CObject* o = objectAt(list, i);
+        CObject* o = objectAtOrNull(list, i);
         if (!isNull(o)) o->setParam(5, indexOfId(objects.s_scriptObjects, o->param(5)));
     }
 }
@@ -174,7 +173,7 @@ void Game::linkObjectsToPartners(ObjectArray* list) {
 bool Game::triggerObjectsById(int32_t group) {
     ObjectArray* scripts = objects.s_scriptObjects;
     for (int32_t i = 0; i < length(scripts); ++i) {
-        CObject* o = objectAt(scripts, i);
+        CObject* o = objectAtOrNull(scripts, i);
         if (!isNull(o) && o->m_type == ObjectType::kSquad && o->m_id == group && o->param(19) < o->param(4))
             return false;
     }
@@ -182,7 +181,7 @@ bool Game::triggerObjectsById(int32_t group) {
     auto* members = mrc::elementOrNull<ByteArray>(s.s_groupMembers, group);
     const int32_t n = group >= 0 && group < length(s.s_groupCounts) ? JArray::getInt(s.s_groupCounts, group) : 0;
     for (int32_t i = 0; i < std::min(n, length(members)); ++i) {
-        CObject* m = objectAt(objects.s_type5Objects, JArray::getByte(members, i));
+        CObject* m = objectAtOrNull(objects.s_type5Objects, JArray::getByte(members, i));
         if (isNull(m)) return false;
         const int32_t state = m->param(CObject::PARAM_STATE);
         if (state != 7 && !(state == 5 && m->param(CObject::PARAM_SUBSTATE) == 2)) return false;
@@ -256,7 +255,7 @@ bool CObject::getNextFrameIndex(CObject* o, ObjectType key) {
     if (isNull(o)) return false;
     auto* members = static_cast<ObjectArray*>(JArray::getRef(statics.s_kindTables, o->param(PARAM_SUBKIND)));
     for (int32_t i = (isNull(members) ? 0 : members->length) - 1; i >= 0; --i) {
-        auto* member = static_cast<CObject*>(JArray::getRef(members, i));
+        auto* member = objectAtOrRaise(members, i);
         if (!isNull(member) && member->m_type == key && isFacing(o, member)) return true;
     }
     return false;
