@@ -50,8 +50,6 @@ int32_t actionValue(CObject* o, int32_t i) {
     return isNull(r) || i >= r->length ? -1 : r->elements()[i];
 }
 
-bool animEnded(CObject* o) { return o->m_sprite->isAnimEnded(); }
-
 // Ended and held on its last frame: shown there.
 bool holdLastFrame(CObject* o) {
     ASpriteInstance* s = o->m_sprite;

@@ -20,6 +20,7 @@
 #include "game/objects/cobject_statics.h"
 #include "game/objects/interaction_statics.h"
 #include "game/objects/level_setup_statics.h"
+#include "game/support/frame_state.h"
 #include "game/support/ledges.h"
 #include "game/support/object_checks.h"
 #include "game/support/pixel_rects.h"
@@ -42,9 +43,7 @@ constexpr int32_t kWaitOpcode = 181;
 constexpr int32_t kStruggleKeyCapacity = 16;
 constexpr int32_t kFinishBit = 1;
 
-CObject* player() { return Game::objects.s_player; }
 // Entry i of a list, null outside it (the indices come from level data).
-int32_t frameTime() { return static_cast<int32_t>(Game::stateStatics.s_frameTime); }
 int32_t playerState() { return CObject::statics.s_playerState; }
 bool inStates(int32_t mask, int32_t state) { return state >= 0 && state < 31 && ((mask >> state) & 1) != 0; }
 

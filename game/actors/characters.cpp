@@ -48,8 +48,6 @@ int32_t frameCount(ASpriteInstance* i, int32_t anim) {
     return isNull(i) || isNull(i->sprite) ? 0 : i->sprite->getAnimLength(anim);
 }
 
-bool holds(CObject* o) { return !isNull(o->m_sprite) && o->m_sprite->isAnimEnded(); }
-
 String* text(int32_t n) {
     String* s = mrc::stringConstant(n);
     return isNull(s) ? mrc::newString("") : s;
@@ -307,7 +305,7 @@ void CObject::updatePartController() {
 void CObject::partControllerStep() {
     hurtPlayerByModules();
     const int32_t sub = param(15);
-    if (sub >= 1 && sub <= 4 && holds(this)) {
+    if (sub >= 1 && sub <= 4 && animEnded(this)) {
         setParam(15, 0);
         setAnim(2);
         Game::restartTimer(param(17));
@@ -370,7 +368,7 @@ void CObject::loadCommandRows(int32_t place) {
 }
 
 void CObject::partControllerDie() {
-    if (holds(this)) Game::runEventScript(param(6), true);
+    if (animEnded(this)) Game::runEventScript(param(6), true);
 }
 
 // ---- type 85: the animated part ----
@@ -390,26 +388,26 @@ void CObject::updateAnimatedPart() {
 
 void CObject::partIntro() {
     if (param(13) == 0) {
-        if (!holds(this)) return;
+        if (!animEnded(this)) return;
         setParam(13, 1);
         setAnimVariant(16);
         return;
     }
     if (param(13) != 1) return;
     hurtPlayerByModules();
-    if (holds(this)) setAnimFromState(1);
+    if (animEnded(this)) setAnimFromState(1);
 }
 
 void CObject::partStrikeB() {
     hurtPlayerByModules();
-    if (!holds(this)) return;
+    if (!animEnded(this)) return;
     setParam(13, 1);
     setAnimVariant(21);
     setAnimFromState(1);
 }
 
 void CObject::partStrike() {
-    if (!holds(this)) return;
+    if (!animEnded(this)) return;
     actOnList(this, Game::flowStatics.s_type0List, 9, 0, Game::flowStatics.s_type0Count);
     setParam(13, 1);
     setAnimVariant(18);

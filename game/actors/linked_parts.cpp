@@ -45,8 +45,6 @@ void toState(CObject* part, int32_t s) {
     if (!isNull(part)) part->setAnimFromState(s);
 }
 
-bool animEnded(CObject* o) { return !isNull(o->m_sprite) && o->m_sprite->isAnimEnded(); }
-
 int32_t ownTemplateIndex(CObject* o) {
     ObjectArray* t = Game::objects.s_templates;
     for (int32_t i = 0; !isNull(t) && i < t->length; ++i)

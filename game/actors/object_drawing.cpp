@@ -26,6 +26,7 @@
 #include "game/objects/kind_paint_statics.h"
 #include "game/objects/motion_table_statics.h"
 #include "game/objects/object_types.h"
+#include "game/support/frame_state.h"
 #include "game/support/object_checks.h"
 #include "game/world/level_data_statics.h"
 #include "game/world/map_movement_statics.h"
@@ -60,7 +61,6 @@ constexpr int32_t kFullyExtended = 100;
 
 int32_t cameraX() { return Game::mathStatics.s_cameraX >> kFixed; }
 int32_t cameraY() { return Game::mathStatics.s_cameraY >> kFixed; }
-int32_t playMode() { return Game::stateStatics.s_playMode; }
 
 ASprite* sprite(int32_t slot) { return Game::spriteIn(Game::stateStatics.s_sprites, slot); }
 

@@ -21,6 +21,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/frame_state.h"
 #include "game/support/interaction.h"
 #include "game/support/timer_slots.h"
 #include "game/world/level_data_statics.h"

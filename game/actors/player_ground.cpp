@@ -15,6 +15,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/frame_state.h"
 #include "game/world/map_movement_statics.h"
 
 using namespace player_movement;

@@ -12,6 +12,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/object_checks.h"
 
 namespace {
 
@@ -24,8 +25,6 @@ constexpr int32_t kPullUpCameraMs = 800;
 
 CObject::Statics& cs() { return CObject::statics; }
 PlayerStatics& ps() { return Game::playerStatics; }
-
-bool animEnded(CObject* player) { return player->m_sprite->isAnimEnded(); }
 
 void showSubState(CObject* player, int32_t sub) {
     cs().s_playerStateParam = sub;

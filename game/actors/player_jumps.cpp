@@ -17,6 +17,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/support/cell_masks.h"
+#include "game/support/object_checks.h"
 #include "game/world/camera_statics.h"
 #include "game/world/map_movement_statics.h"
 
@@ -37,8 +38,6 @@ constexpr int32_t kCameraFollowsPlayer = 4;
 CObject::Statics& cs() { return CObject::statics; }
 PlayerStatics& ps() { return Game::playerStatics; }
 MapMovementStatics& mm() { return Game::mapMovement; }
-
-bool animEnded(CObject* player) { return player->m_sprite->isAnimEnded(); }
 
 void showSubState(CObject* player, int32_t sub) {
     cs().s_playerStateParam = sub;

@@ -19,6 +19,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/support/cell_masks.h"
+#include "game/support/frame_state.h"
 #include "game/support/ledges.h"
 #include "game/support/object_checks.h"
 #include "game/support/timer_slots.h"
@@ -30,7 +31,6 @@ namespace player_movement {
 CObject::Statics& cs() { return CObject::statics; }
 PlayerStatics& ps() { return Game::playerStatics; }
 GameInput::Statics& keys() { return GameInput::inputStatics; }
-int32_t playMode() { return Game::stateStatics.s_playMode; }
 
 int32_t directionOf(int32_t keyMask) { return Game::remapKeys(keyMask & kDirectionKeys); }
 

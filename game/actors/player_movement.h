@@ -31,7 +31,6 @@ CObject::Statics& cs();
 PlayerStatics& ps();
 // The direction code of the keys of a mask, for the play mode.
 int32_t directionOf(int32_t keyMask);
-int32_t playMode();
 // Nothing would support the player's box moved dx pixels across.
 bool unsupportedAt(CObject* player, int32_t dx);
 // Leaves the ground: state 25 in the take-off sub-state, the motion cleared, the jump's sound.

@@ -13,6 +13,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/frame_state.h"
 #include "game/support/object_checks.h"
 #include "runtime/core/arrays.h"
 
@@ -35,8 +36,6 @@ constexpr int32_t kArcSpan = 120, kArcScale = 180, kArcDivisor = 14400;  // high
 constexpr int32_t kPlayerLifting = 15, kLiftAnim = 179, kThrowAnim = 183;
 constexpr int32_t kBreakSound = 7;
 
-int32_t playMode() { return Game::stateStatics.s_playMode; }
-int32_t frameTime() { return static_cast<int32_t>(Game::stateStatics.s_frameTime); }
 int32_t facing() { return CObject::statics.s_inputDirection; }
 
 // The shot meets an object's collision rectangle.

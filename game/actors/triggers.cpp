@@ -18,6 +18,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/frame_state.h"
 #include "game/support/object_checks.h"
 #include "game/support/pixel_rects.h"
 #include "game/world/camera_statics.h"
@@ -45,9 +46,7 @@ void set(IntArray* r, int32_t i, int32_t v) {
 void disable(IntArray* r) { set(r, kEnabled, 0); }
 
 CObject::Statics& cs() { return CObject::statics; }
-CObject* player() { return Game::objects.s_player; }
 int32_t subState() { return Game::overlayStatics.s_gameSubState; }
-int32_t playMode() { return Game::stateStatics.s_playMode; }
 
 // The 32 x 32 square around the player; none without a placed player.
 bool touchBox(PixelRect& box) {

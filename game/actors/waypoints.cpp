@@ -15,6 +15,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/support/cell_masks.h"
+#include "game/support/frame_state.h"
 #include "game/support/object_checks.h"
 #include "host/core/log.h"
 #include "runtime/core/jarith.h"
@@ -28,8 +29,6 @@ constexpr int32_t kSlotFlyerChild = 12, kSlotFlyerChildKind = 11;
 constexpr int32_t kReleaseCount = 7, kReleaseInterval = 150;
 constexpr int32_t kLedgeCellBit = 64;
 constexpr int32_t kMoverParams = 32;  // parameters 0-31 of a mover, its collision mask the last
-
-int32_t frameTime() { return static_cast<int32_t>(Game::stateStatics.s_frameTime); }
 
 // Where each kind of waypoint mover keeps its slot state.
 int32_t slotParam(CObject* o) { return o->m_type == ObjectType::kCirclingFlyer ? 19 : 6; }

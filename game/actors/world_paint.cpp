@@ -18,6 +18,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/interaction_statics.h"
+#include "game/support/frame_state.h"
 #include "game/support/hud_instances.h"
 #include "game/support/object_checks.h"
 #include "platform/lcdui/graphics.h"
@@ -40,7 +41,6 @@ bool smearOn() {
 
 int32_t gameState() { return GameOverlay::overlayStatics.s_gameState; }
 int32_t subState() { return GameOverlay::overlayStatics.s_gameSubState; }
-int32_t playMode() { return Game::stateStatics.s_playMode; }
 
 // The objects that must come out above the smear (or the death scene): painted after it.
 bool paintedLater(CObject* o) {

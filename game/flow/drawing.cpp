@@ -6,6 +6,7 @@
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
 #include "game/flow/state_statics.h"
+#include "game/support/object_checks.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "runtime/core/arrays.h"
@@ -110,7 +111,7 @@ void Game::clearFlag(int32_t bits) {
 void Game::setTableInt(int32_t row, int32_t i, int32_t v) {
     IntArray* r = paintEffectRow(row);
     if (isNull(r)) {
-        mrc::reportError("NullPointer");
+        reportNullPointer();
         return;
     }
     if (arrayAccessOk(r, i)) r->elements()[i] = v;

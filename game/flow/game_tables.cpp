@@ -11,6 +11,7 @@
 #include "game/flow/object_list_statics.h"
 #include "game/flow/paint_statics.h"
 #include "game/objects/cobject.h"
+#include "game/support/object_checks.h"
 #include "runtime/core/runtime_access.h"
 
 namespace {
@@ -98,7 +99,7 @@ void Game::selectMapLocation(int32_t n) {
     auto* record = static_cast<JArray*>(JArray::getRef(layouts.s_defExtraRecords, n));
     ASpriteInstance* marker = tables.s_infoInstance;
     if (isNull(marker)) {
-        mrc::reportError("NullPointer");
+        reportNullPointer();
     } else {
         marker->x = JArray::getInt(record, 1) << kFixed;
         marker->y = JArray::getInt(record, 2) << kFixed;

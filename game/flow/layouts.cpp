@@ -14,6 +14,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/frame_state.h"
 #include "host/core/log.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/arrays.h"
@@ -78,11 +79,6 @@ ShortArray* ofKind(int32_t layout, int32_t element, int32_t kind, int32_t a, int
     if (field(e, 0) == kind) return e;
     traceElement(a, layout, b, element);
     return nullptr;
-}
-
-CObject* player() {
-    CObject* p = Game::objects.s_player;
-    return isNull(p) ? nullptr : p;
 }
 
 }  // namespace

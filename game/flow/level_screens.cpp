@@ -18,6 +18,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/frame_state.h"
 #include "game/support/hud_instances.h"
 #include "game/support/object_checks.h"
 #include "game/support/timer_slots.h"
@@ -72,11 +73,6 @@ constexpr int32_t kVeilFrom = 128;
 constexpr int32_t kDeathInstance = 24, kSecondDeathInstance = 17;
 
 using Graphics = Game::Graphics;
-
-CObject* player() {
-    CObject* p = Game::objects.s_player;
-    return isNull(p) ? nullptr : p;
-}
 
 ASpriteInstance* playerInstance() {
     CObject* p = player();

@@ -10,6 +10,7 @@
 #include "game/flow/game.h"
 #include "game/flow/state_statics.h"
 #include "game/support/hud_instances.h"
+#include "game/support/object_checks.h"
 #include "game/world/level_view_statics.h"
 #include "host/core/log.h"
 #include "platform/lcdui/graphics.h"
@@ -53,7 +54,7 @@ ASpriteInstance* objectInstance(Object* object) {
 
 bool Game::noGraphics(Graphics* g) {
     if (!isNull(g)) return false;
-    mrc::reportError("NullPointer");
+    reportNullPointer();
     return true;
 }
 

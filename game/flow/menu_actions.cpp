@@ -13,6 +13,8 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/frame_state.h"
+#include "game/support/object_checks.h"
 #include "runtime/core/arrays.h"
 
 namespace {
@@ -26,17 +28,13 @@ constexpr int32_t kChapterSetup = 2;  // the level set-up of a level chosen outs
 
 IntArray* menuRowOf(int32_t menu) { return static_cast<IntArray*>(JArray::getRef(Game::flowStatics.s_menuTable, menu)); }
 
-CObject* playerObject() {
-    CObject* p = Game::objects.s_player;
-    return isNull(p) ? nullptr : p;
-}
 }  // namespace
 
 void Game::resumeFromPauseMenu() {
     restoreBackground();
     popState();
     if (overlayStatics.s_gameState == kStateDeath) {
-        if (CObject* p = playerObject()) p->setParam(kDeathPauseParam, 1);
+        if (CObject* p = player()) p->setParam(kDeathPauseParam, 1);
         paintStatics.s_letterboxActive = 1;
         repaintBackgroundBuffer();
         paintDeathScene(stateStatics.s_bufferGraphics);
@@ -47,7 +45,7 @@ void Game::resumeFromPauseMenu() {
 void Game::chooseAfterDeath(int32_t item) {
     popState();
     CObject::statics.s_playerStateParam = item == 26 ? 6 : 7;
-    if (CObject* p = playerObject()) CObject::selectAnimation(p->m_sprite, -1);
+    if (CObject* p = player()) CObject::selectAnimation(p->m_sprite, -1);
     fillScreen(0);
     stopAllSounds();
 }

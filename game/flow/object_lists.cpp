@@ -29,7 +29,7 @@ constexpr int32_t kCounterLimit = 250;
 
 int32_t sortKey(Object* o) {
     if (isNull(o)) {
-        mrc::reportError("NullPointer");
+        reportNullPointer();
         return 0;
     }
     return static_cast<CObject*>(o)->m_sortKey;
@@ -151,7 +151,7 @@ void Game::placePlayerBeside(int32_t side, int32_t n) {
         default: break;
     }
     if (isNull(player) || isNull(player->m_sprite)) {
-        mrc::reportError("NullPointer");
+        reportNullPointer();
         return;
     }
     player->m_sprite->x = x << kFixed;

@@ -19,6 +19,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/support/byte_reads.h"
+#include "game/support/frame_state.h"
 #include "game/support/object_checks.h"
 #include "host/core/log.h"
 #include "platform/rms/record_store.h"
@@ -96,11 +97,6 @@ bool complete(ByteArray* image, int32_t length) { return !isNull(image) && image
 ByteArray* imageFor(ByteArray*& slot, int32_t length, bool fresh) {
     if (fresh || !complete(slot, length)) slot = mrc::newByteArray(length);
     return slot;
-}
-
-CObject* player() {
-    CObject* p = Game::objects.s_player;
-    return isNull(p) ? nullptr : p;
 }
 
 // The player's sprite instance, or null.

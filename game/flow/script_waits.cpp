@@ -17,6 +17,7 @@
 #include "game/flow/prompt_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/support/frame_state.h"
 #include "game/support/timer_slots.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
@@ -36,8 +37,6 @@ constexpr int32_t kScrollTop = 0x780000;  // 480 pixels
 constexpr int32_t kPanelSpeed = 2457600;  // 150 pixels per second
 constexpr int32_t kPanelOut = 0xC80000;   // 800 pixels
 constexpr int32_t kEnergyInstance = 19;
-
-int32_t frameTime() { return static_cast<int32_t>(Game::stateStatics.s_frameTime); }
 
 bool inside(int32_t px, int32_t py, int32_t x, int32_t y, int32_t w, int32_t h) {
     return px >= x && px < x + w && py >= y && py < y + h;

@@ -7,6 +7,7 @@
 #include "game/flow/object_list_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/support/frame_state.h"
 #include "host/core/log.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/arrays.h"
@@ -25,7 +26,6 @@ constexpr int32_t kInterfaceSprite = 3;
 constexpr int32_t kElementsA[] = {20};
 constexpr int32_t kElementsB[] = {26};
 
-CObject* player() { return isNull(Game::objects.s_player) ? nullptr : Game::objects.s_player; }
 int32_t points() { return player() == nullptr ? 0 : player()->param(kPointsGauge); }
 int32_t upgradeKind() { return Game::layouts.s_menuCursor - 3; }
 

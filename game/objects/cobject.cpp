@@ -10,6 +10,7 @@
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject_statics.h"
 #include "game/support/cell_masks.h"
+#include "game/support/object_checks.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/core/static_class.h"
 #include "runtime/lang/construct.h"
@@ -107,7 +108,7 @@ void CObject::CObjectFromInstance(ASpriteInstance* instance, int32_t id, ObjectT
     if (!isNull(instance)) {
         m_sortKey = (instance->y >> kFixed) * 256 + (instance->x >> kFixed);
     } else {
-        mrc::reportError("NullPointer");
+        reportNullPointer();
     }
 }
 
@@ -115,7 +116,7 @@ void CObject::CObjectFromInstance(ASpriteInstance* instance, int32_t id, ObjectT
 
 void CObject::growParams(int32_t n) {
     if (isNull(m_params)) {
-        mrc::reportError("NullPointer");
+        reportNullPointer();
         return;
     }
     IntArray* grown = mrc::newIntArray(m_params->length + n);

@@ -9,14 +9,12 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/motion_table_statics.h"
+#include "game/support/frame_state.h"
 #include "runtime/core/jarith.h"
 
 using mrc::jdiv;
 
 namespace {
-
-
-int32_t frameTime() { return static_cast<int32_t>(Game::stateStatics.s_frameTime); }
 
 // Entry i of the short record `index` of a table of short[]; 0 outside.
 int32_t shortOf(ObjectArray* table, int32_t index, int32_t i) {

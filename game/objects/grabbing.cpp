@@ -32,8 +32,6 @@ constexpr int32_t kPopupWaiting = 4;
 constexpr int32_t kSwingFull = 100 << kFixed;
 constexpr int32_t kReleaseEvent = 10;
 
-void nullPointer() { mrc::reportError("NullPointer"); }
-
 ShortArray* auxRecord(int32_t row) {
     auto* r = static_cast<ShortArray*>(JArray::getRef(Game::levelData.s_promptHeaders, row));
     return isNull(r) ? nullptr : r;
@@ -59,7 +57,7 @@ bool grabBoxMeets(CObject* o, int32_t left, int32_t top, int32_t right, int32_t 
 int32_t CObject::tryGrabObject(CObject* player, ObjectArray* list, int32_t count) {
     if ((Game::objects.s_playerFlags & kGrabAbility) == 0 || count < 1) return 0;
     if (isNull(player) || isNull(player->m_sprite)) {
-        nullPointer();
+        reportNullPointer();
         return 0;
     }
     const Statics& s = statics;
@@ -90,7 +88,7 @@ int32_t CObject::tryGrabObject(CObject* player, ObjectArray* list, int32_t count
 void Game::enterHoldState(CObject* player) {
     CObject* held = CObject::statics.s_effectObject;
     if (isNull(held) || isNull(player)) {
-        nullPointer();
+        reportNullPointer();
         return;
     }
     incSavedCounter(kHoldCounter);
@@ -123,7 +121,7 @@ void Game::enterHoldState(CObject* player) {
 void Game::leaveHoldState() {
     CObject* held = CObject::statics.s_effectObject;
     if (isNull(held)) {
-        nullPointer();
+        reportNullPointer();
         return;
     }
     held->setParam(38, held->param(38) - 1);
@@ -138,7 +136,7 @@ void Game::leaveHoldState() {
 
 void CObject::updateInMode4(CObject* player) {
     if (isNull(player) || isNull(player->m_sprite)) {
-        nullPointer();
+        reportNullPointer();
         return;
     }
     if (statics.s_playerStateParam == 4 && player->m_sprite->isAnimEnded()) {
@@ -155,7 +153,7 @@ void CObject::updateInMode4(CObject* player) {
 
 void Game::updateTimedMode(CObject* player) {
     if (isNull(player)) {
-        nullPointer();
+        reportNullPointer();
         return;
     }
     const int64_t rate = (stateStatics.s_playMode == 2 ? 600 : 300) * (int64_t{1} << kFixed);

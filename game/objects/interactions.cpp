@@ -38,11 +38,9 @@ constexpr int32_t kAreaExclude = -8289;
 constexpr int32_t kLandedEvent = 4;
 constexpr int32_t kHitSound = 7;
 
-void nullPointer() { mrc::reportError("NullPointer"); }
-
 ASpriteInstance* spriteOf(CObject* o) {
     if (isNull(o) || isNull(o->m_sprite)) {
-        nullPointer();
+        reportNullPointer();
         return nullptr;
     }
     return o->m_sprite;
@@ -96,7 +94,7 @@ void startAnim(CObject* o, int32_t anim, int32_t loops) {
 
 int32_t CObject::findAndOccupySlot(int32_t group, CObject* o, CObject* other) {
     if (isNull(o)) {
-        nullPointer();
+        reportNullPointer();
         return 0;
     }
     const int32_t held = o->param(kEntry);
@@ -113,7 +111,7 @@ int32_t CObject::findAndOccupySlot(int32_t group, CObject* o, CObject* other) {
 
 void CObject::occupySlot(int32_t group, int32_t entry, CObject* o) {
     if (isNull(o)) {
-        nullPointer();
+        reportNullPointer();
         return;
     }
     if (o->param(kEntry) != kNoEntry) Game::resetObjectAnim(group, o->param(kEntry), o);
@@ -290,7 +288,7 @@ int32_t CObject::setChargeState(int32_t command, CObject* o) {
 
 void CObject::dropByCharge(CObject* o) {
     if (isNull(o)) {
-        nullPointer();
+        reportNullPointer();
         return;
     }
     const int32_t kind = param(kHitPoints);
@@ -319,7 +317,7 @@ void CObject::dropByCharge(CObject* o) {
 
 void CObject::emitAtAngle(ASpriteInstance* instance, int32_t kind, int32_t angle) {
     if (isNull(instance)) {
-        nullPointer();
+        reportNullPointer();
         return;
     }
     const int32_t r1 = Game::random() & 31;

@@ -140,7 +140,7 @@ ObjectArray* CObject::getLayerGrid() { return mrc::elementOrNull<ObjectArray>(Ga
 int32_t CObject::getLayerWidth() {
     auto* map = mrc::elementOrNull<ObjectArray>(statics.s_layerMaps, param(16));
     if (isNull(map)) {
-        mrc::reportError("NullPointer");
+        reportNullPointer();
         return 0;
     }
     return kCell * map->length;
@@ -149,7 +149,7 @@ int32_t CObject::getLayerWidth() {
 int32_t CObject::getLayerHeight() {
     auto* map = mrc::elementOrNull<ObjectArray>(statics.s_layerMaps, param(16));
     if (isNull(map)) {
-        mrc::reportError("NullPointer");
+        reportNullPointer();
         return 0;
     }
     return kCell * length(static_cast<JArray*>(JArray::getRef(map, 0)));
@@ -170,7 +170,7 @@ void CObject::removeMemberById(int32_t id, int32_t k) {
 
 void CObject::removeFromOwnList(CObject* o, CObject* layer) {
     if (isNull(layer)) {
-        mrc::reportError("NullPointer");
+        reportNullPointer();
         return;
     }
     auto* members = static_cast<ObjectArray*>(JArray::getRef(statics.s_layerMembers, layer->param(20)));
@@ -296,7 +296,7 @@ void CObject::setSlotValue(int32_t i, int32_t t) {
     setParam(11 + i, t);
     CObject* templ = objectAtOrRaise(Game::objects.s_templates, t);
     if (isNull(templ))
-        mrc::reportError("NullPointer");
+        reportNullPointer();
     else
         templ->setParam(11, i);
 }

@@ -11,6 +11,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/support/cell_masks.h"
+#include "game/support/frame_state.h"
 #include "game/world/level_data_statics.h"
 #include "runtime/core/jarith.h"
 
@@ -22,8 +23,6 @@ namespace {
 constexpr int32_t kPlainRootLimit = 32000;      // squared distances up to this take the root directly
 constexpr int32_t kScaledRootLimit = 32768000;  // from here on there is no vector at all
 constexpr int32_t kFullCircle = 360 << kFixed;
-
-int32_t frameTime() { return static_cast<int32_t>(Game::stateStatics.s_frameTime); }
 
 // v * frame time / 1000, the product wrapping as a Java int.
 int32_t perFrame(int32_t v) { return jmul(v, frameTime()) / 1000; }

@@ -22,8 +22,6 @@
 
 namespace {
 
-void nullPointer() { mrc::reportError("NullPointer"); }
-
 JArray* rangeRow(int32_t r) { return static_cast<JArray*>(JArray::getRef(Game::tables.s_rangeEntries, r)); }
 
 // The speed toward the next position: about 16 x distance / frame time, from a 16.16 square
@@ -46,7 +44,7 @@ int32_t partSpeed(int64_t dx, int64_t dy, int32_t t) {
 void CObject::buildPartPaths() {
     ASprite* sprite = isNull(m_sprite) ? nullptr : m_sprite->sprite;
     if (isNull(sprite)) {
-        nullPointer();
+        reportNullPointer();
         return;
     }
     const int32_t x = m_sprite->getX(), y = m_sprite->y;
@@ -57,7 +55,7 @@ void CObject::buildPartPaths() {
         for (int32_t j = 0; j < Game::kChildCount; ++j) {
             auto* part = objectAtOrRaise(Game::objects.s_layerObjects, param(50 + j));
             if (isNull(part)) {
-                nullPointer();
+                reportNullPointer();
                 return;
             }
             const int32_t w = part->getLayerWidth(), h = part->getLayerHeight();
@@ -84,14 +82,14 @@ IntArray* CObject::getFrameRectRecord(int32_t k) {
     IntArray* rect = ASprite::statics.sharedRect;
     ASprite* sprite = isNull(m_sprite) ? nullptr : m_sprite->sprite;
     if (isNull(sprite)) {
-        nullPointer();
+        reportNullPointer();
         return rect;
     }
     const int32_t anim = m_sprite->anim, aframe = m_sprite->aframe;
     const int32_t fi = JArray::getShort(sprite->animFirstFrame, anim) + aframe;
     ByteArray* record = sprite->getFrameRectRecord(sprite->getAnimFrameId(anim, aframe), k);
     if (isNull(record)) {
-        nullPointer();
+        reportNullPointer();
         return rect;
     }
     JArray::setInt(rect, 0, JArray::getShort(sprite->aframeOffsetX, fi) - ((-JArray::getByte(record, 0)) & 0xFF));
@@ -104,7 +102,7 @@ IntArray* CObject::getFrameRectRecord(int32_t k) {
 void CObject::paintColourRect(javax_microedition_lcdui_Graphics* g, IntArray* record, int32_t x, int32_t y) {
     if (JArray::getInt(record, 0) != 1 || JArray::getInt(record, 7) != 1 || JArray::getInt(record, 12) != 1) return;
     if (isNull(g)) {
-        nullPointer();
+        reportNullPointer();
         return;
     }
     g->setColorRGB(JArray::getInt(record, 8), JArray::getInt(record, 9), JArray::getInt(record, 10));
@@ -113,7 +111,7 @@ void CObject::paintColourRect(javax_microedition_lcdui_Graphics* g, IntArray* re
 
 void Game::paintObjectBoxes(Graphics* g, int32_t camX, int32_t camY, CObject* o, int32_t colour) {
     if (isNull(g) || isNull(o) || isNull(o->m_sprite)) {
-        nullPointer();
+        reportNullPointer();
         return;
     }
     const int32_t kind = o->param(CObject::PARAM_KIND);

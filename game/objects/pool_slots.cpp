@@ -45,7 +45,7 @@ int32_t findFree(ObjectArray* pool, int32_t text) {
 
 ObjectArray* groupRow(ObjectArray* table, CObject* owner) {
     if (isNull(owner)) {
-        mrc::reportError("NullPointer");
+        reportNullPointer();
         return nullptr;
     }
     return static_cast<ObjectArray*>(JArray::getRef(table, owner->param(CObject::PARAM_SUBKIND)));
@@ -91,7 +91,7 @@ int32_t Game::addLayerMember(CObject* o, int32_t n) {
 
 int32_t CObject::addToGroupSlot(CObject* o, CObject* owner) {
     if (isNull(o)) {
-        mrc::reportError("NullPointer");
+        reportNullPointer();
         return 1;
     }
     if (o->m_type == ObjectType::kActor && o->param(17) == 1) return 0;
@@ -241,7 +241,7 @@ void Game::loadLevelPart(ObjectArray* list, int32_t part, int32_t gridPart) {
 
 int32_t Game::alignObjectToTile(ByteArray* data, int32_t p, CObject* o) {
     if (isNull(o) || isNull(o->m_sprite)) {
-        mrc::reportError("NullPointer");
+        reportNullPointer();
         return p;
     }
     ASpriteInstance* s = o->m_sprite;

@@ -8,6 +8,7 @@
 #include "framework/sprite/sprite_instance.h"
 #include "game/objects/cobject.h"
 #include "runtime/core/arrays.h"
+#include "runtime/core/runtime_access.h"
 
 // The object exists and has its sprite instance: it is on the level.
 inline bool placed(CObject* o) { return !isNull(o) && !isNull(o->m_sprite); }
@@ -27,3 +28,9 @@ inline CObject* objectAtOrNull(ObjectArray* list, int32_t i) { return mrc::eleme
 // A placed object's position in whole pixels.
 inline int32_t pixelX(CObject* o) { return toPixels(o->m_sprite->x); }
 inline int32_t pixelY(CObject* o) { return toPixels(o->m_sprite->y); }
+
+// The animation of a placed object has ended; false for no object or no sprite instance.
+inline bool animEnded(CObject* o) { return placed(o) && o->m_sprite->isAnimEnded(); }
+
+// A null object met where one was needed: logged, and the caller skips its work.
+inline void reportNullPointer() { mrc::reportError("NullPointer"); }

@@ -13,6 +13,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/frame_state.h"
 #include "game/world/camera_statics.h"
 #include "framework/sprite/sprite_instance.h"
 #include "runtime/core/arrays.h"
@@ -31,8 +32,6 @@ constexpr int32_t kLookUp = kDirUp, kLookDown = kDirDown, kLookLeft = kDirLeft,
 constexpr int32_t kStateAttack = 7, kStateHang = 9, kStateCarry = 10, kStateClimb = 2;
 constexpr int32_t kAttackDetached = 8, kAttackFollowing = 2;
 constexpr int32_t kZoneStride = kCameraZoneFields;
-
-int32_t frameTime() { return static_cast<int32_t>(Game::stateStatics.s_frameTime); }
 
 // value per second over this frame.
 int32_t perFrame(int32_t perSecond) { return static_cast<int32_t>(int64_t(perSecond) * frameTime() / 1000); }

@@ -24,6 +24,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/frame_state.h"
 #include "game/support/object_checks.h"
 #include "game/world/camera_statics.h"
 #include "game/world/level_view_statics.h"
@@ -52,7 +53,6 @@ constexpr int32_t kTrackTarget = 0, kTrackOffset = 3, kTrackFar = 5, kTrackScale
 
 bool inPlay() { return Game::overlayStatics.s_gameState == kGameplay; }
 int32_t subState() { return Game::overlayStatics.s_gameSubState; }
-CObject* player() { return Game::objects.s_player; }
 
 // Whether the game is still in the state a pass began in (7, or the title card's 14 that runs the
 // same passes under its picture).
