@@ -22,6 +22,7 @@
 #include "game/objects/cobject_statics.h"
 #include "game/support/object_checks.h"
 #include "game/support/pixel_rects.h"
+#include "game/support/string_constants.h"
 #include "host/core/log.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
@@ -46,11 +47,6 @@ JArray* pathPoint(int32_t n) {
 
 int32_t frameCount(ASpriteInstance* i, int32_t anim) {
     return isNull(i) || isNull(i->sprite) ? 0 : i->sprite->getAnimLength(anim);
-}
-
-String* text(int32_t n) {
-    String* s = mrc::stringConstant(n);
-    return isNull(s) ? mrc::newString("") : s;
 }
 
 // The player's collision box from the statics, pixels.
@@ -323,7 +319,8 @@ void CObject::partControllerStep() {
     const int32_t length = isNull(row) ? 0 : row->length;
     if (length == 0) {
         // An empty row: no command (the next index would be taken modulo 0).
-        Game::debugText(Game::stateStatics.graphics, false, text(kRefusedTextA)->concat(text(kRefusedTextB)), 0, 0);
+        Game::debugText(Game::stateStatics.graphics, false,
+                        constantOrEmpty(kRefusedTextA)->concat(constantOrEmpty(kRefusedTextB)), 0, 0);
         return;
     }
     // The index survives a stage change while the new row may be shorter.
@@ -331,8 +328,10 @@ void CObject::partControllerStep() {
     const int32_t command = JArray::getInt(row, index);
     setParam(18, (index + 1) % length);
     if (commandLinkedParts(command) == 0)
-        Game::debugText(Game::stateStatics.graphics, false,
-                        text(kRefusedTextA)->concat(String::valueOfInt(command))->concat(text(kRefusedTextB)), 0, 0);
+        Game::debugText(
+            Game::stateStatics.graphics, false,
+            constantOrEmpty(kRefusedTextA)->concat(String::valueOfInt(command))->concat(constantOrEmpty(kRefusedTextB)),
+            0, 0);
 }
 
 // Nothing in the level data names where the command rows come from; they come with the controller's

@@ -11,6 +11,7 @@
 #include "game/objects/cobject_statics.h"
 #include "game/support/hud_instances.h"
 #include "game/support/object_checks.h"
+#include "game/support/string_constants.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
@@ -26,11 +27,6 @@ constexpr int32_t kTimeLimit = 1, kPicture = 4, kMarkers = 5;
 constexpr int32_t kCounterInstance = 8, kTimeInstance = 9, kTimeAnim = 40;
 constexpr int32_t kWatchedParam = 22, kWatchedCount = 19;
 constexpr int32_t kFullText = 416, kBusyText = 417;
-
-String* constant(int32_t n) {
-    String* s = mrc::stringConstant(n);
-    return isNull(s) ? mrc::newString("") : s;
-}
 
 IntArray* record(int32_t i) {
     ObjectArray* table = Game::layouts.s_popups;
@@ -76,9 +72,9 @@ int32_t Game::openPopup() {
     }
     // Full: the records and the current index stay as they were.
     if (IntArray* r = current())
-        dbgPrintln(constant(kBusyText)->concat(String::valueOfInt(get(r, kState))));
+        dbgPrintln(constantOrEmpty(kBusyText)->concat(String::valueOfInt(get(r, kState))));
     else
-        dbgPrintln(constant(kFullText));
+        dbgPrintln(constantOrEmpty(kFullText));
     return -1;
 }
 

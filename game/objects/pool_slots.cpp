@@ -24,10 +24,11 @@
 
 namespace {
 
-String* constant(int32_t n) { return mrc::stringConstantOrNull(n); }
 
 // Full tables and pools: the game's debug text.
-void traceFull(int32_t text) { QXLib::debugText(Game::stateStatics.graphics, false, constant(text), 0, 0); }
+void traceFull(int32_t text) {
+    QXLib::debugText(Game::stateStatics.graphics, false, mrc::stringConstantOrNull(text), 0, 0);
+}
 
 constexpr int32_t kDirectionalFullText = 151, kTileFullText = 152, kTableFullText = 159, kProjectileFullText = 164;
 constexpr int32_t kGroupFullText = 149, kGroupUniqueFullText = 150, kMembersFullText = 158;
@@ -113,7 +114,7 @@ int32_t CObject::addToGroupUnique(CObject* o, CObject* owner) {
     }
     const int32_t slot = lastFree(row);
     if (slot < 0)
-        Game::drawStringAt(false, constant(kGroupUniqueFullText), 0, 0);
+        Game::drawStringAt(false, mrc::stringConstantOrNull(kGroupUniqueFullText), 0, 0);
     else
         JArray::setRef(row, slot, o);
     return 1;
@@ -252,9 +253,9 @@ int32_t Game::alignObjectToTile(ByteArray* data, int32_t p, CObject* o) {
     o->setParam(3, ((o->param(3) + y) / kCell + 1 - y / kCell) * kCell);
 
     if (ObjectType(JArray::getByte(data, p)) != ObjectType::kZoneArea) {
-        String* text = constant(kNotAreaText);
+        String* text = mrc::stringConstantOrNull(kNotAreaText);
         String* id = String::valueOfInt(o->m_id);
-        String* suffix = constant(kNotAreaSuffixText);
+        String* suffix = mrc::stringConstantOrNull(kNotAreaSuffixText);
         if (!isNull(text) && !isNull(id)) text = text->concat(id);
         if (!isNull(text) && !isNull(suffix)) text = text->concat(suffix);
         QXLib::debugText(stateStatics.graphics, false, text, 0, 0);

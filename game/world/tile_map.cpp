@@ -16,6 +16,7 @@
 #include "game/support/byte_reads.h"
 #include "game/support/cell_math.h"
 #include "game/support/object_checks.h"
+#include "game/support/string_constants.h"
 #include "game/world/level_view_statics.h"
 #include "host/core/log.h"
 #include "runtime/core/arrays.h"
@@ -30,16 +31,12 @@ constexpr int32_t kSizesDifferText = 494, kSizeWidthText = 495, kSizeHeightText 
 constexpr int32_t kOutsideText = 420, kOutsideSeparatorText = 26, kOutsideEndText = 44;
 constexpr int32_t kCacheMode = 2;
 
-String* constant(int32_t n) {
-    String* s = mrc::stringConstantOrNull(n);
-    return isNull(s) ? mrc::newString("") : s;
-}
 constexpr int32_t kNoNumber = INT32_MIN;
 // The string constants, each with its number, as one debug line.
 void trace(std::initializer_list<std::pair<int32_t, int32_t>> parts) {
     String* line = mrc::newString("");
     for (const auto& [text, number] : parts) {
-        line = line->concat(constant(text));
+        line = line->concat(quietConstantOrEmpty(text));
         if (number != kNoNumber) line = line->concat(String::valueOfInt(number));
     }
     Game::debugText(Game::stateStatics.graphics, false, line, 0, 0);
