@@ -5,13 +5,12 @@
 #include "framework/core/game_base.h"
 #include "host/core/log.h"
 #include "runtime/core/application.h"
+#include "runtime/core/arrays.h"
 #include "runtime/core/object_manager.h"
 
 ASpriteInstance::Statics ASpriteInstance::statics;
 
 namespace {
-
-int32_t lengthOf(const JArray* a) { return isNull(a) || !a->data ? 0 : a->length; }
 
 bool inside(const JArray* a, int32_t i) { return i >= 0 && i < lengthOf(a); }
 

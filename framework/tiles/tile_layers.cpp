@@ -11,6 +11,7 @@
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "runtime/core/application.h"
+#include "runtime/core/arrays.h"
 #include "runtime/lang/system.h"
 
 GameTiles::TileStatics GameTiles::tileStatics;
@@ -21,7 +22,6 @@ using Graphics = javax_microedition_lcdui_Graphics;
 using Image = javax_microedition_lcdui_Image;
 
 void report(const char* tag) { mrc::ApplicationImpl::getApplication()->reportError(tag); }
-int32_t lengthOf(const JArray* a) { return isNull(a) || !a->data ? 0 : a->length; }
 
 template <class T>
 T* elementAs(ObjectArray* a, int32_t i, uint16_t classId) {
