@@ -13,6 +13,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/support/object_checks.h"
+#include "game/support/timer_slots.h"
 #include "game/world/level_data_statics.h"
 #include "host/core/log.h"
 #include "runtime/core/arrays.h"
@@ -169,8 +170,7 @@ void CObject::updateActor(ObjectArray* listB, int32_t countB, ObjectArray* listA
         case 14:
             if (GameTimers::getTimerElapsed(param(kTimer)) > Game::scaleByUpgrade2(kTimedWaitMs)) {
                 onEvent(7, this);
-                GameTimers::stopTimer(param(kTimer));
-                setParam(kTimer, -1);
+                releaseTimer(this, kTimer);
             }
             break;
         default: break;

@@ -13,6 +13,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/support/object_checks.h"
+#include "game/support/timer_slots.h"
 #include "game/world/camera_statics.h"
 #include "host/core/log.h"
 
@@ -75,8 +76,7 @@ void CObject::setPhase80(int32_t m) {
 void CObject::leaveGrab() {
     Game::updateAllObjectsB();
     statics.s_grabActive = 0;
-    if (param(kStruggleTimer) >= 0) Game::stopTimer(param(kStruggleTimer));
-    setParam(kStruggleTimer, -1);
+    releaseTimer(this, kStruggleTimer);
     Game::removePopup(param(kStruggleMessage));
     CObject* p = Game::objects.s_player;
     if (placed(p) && statics.s_playerState == 15) Game::setPlayerState(0, 0, p);

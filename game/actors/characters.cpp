@@ -23,6 +23,7 @@
 #include "game/support/object_checks.h"
 #include "game/support/pixel_rects.h"
 #include "game/support/string_constants.h"
+#include "game/support/timer_slots.h"
 #include "host/core/log.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
@@ -501,8 +502,7 @@ void CObject::timedChase() {
         return;
     }
     if (param(27) == 1) {
-        if (timer >= 0) Game::stopTimer(timer);
-        setParam(25, -1);
+        releaseTimer(this, 25);
         setParam(18, 3);
         runReplanScript();
         if (CObject* o = objectAtOrNull(Game::objects.s_templates, param(8)); !isNull(o))
@@ -510,8 +510,7 @@ void CObject::timedChase() {
         return;
     }
     if (!Game::isTimerSet(timer) || Game::getTimerElapsed(timer) < kChasePeriod) return;
-    Game::stopTimer(timer);
-    setParam(25, -1);
+    releaseTimer(this, 25);
     setParam(18, 1);
     startWaypointRun(this);
 }

@@ -14,18 +14,12 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/support/object_checks.h"
+#include "game/support/timer_slots.h"
 #include "host/core/log.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/runtime_access.h"
 
 namespace {
-
-// Frees the timer kept in parameter i (when one is kept) and marks it gone.
-void freeParamTimer(CObject* o, int32_t i) {
-    if (o->param(i) < 0) return;
-    Game::stopTimer(o->param(i));
-    o->setParam(i, -1);
-}
 
 // ---- the staged countdown (parameters of the controlling object) ----
 constexpr int32_t kStageTotal = 10, kFirstPart = 11, kPartCount = 3, kStageTimer = 17, kStageTimeLeft = 16;
@@ -308,8 +302,8 @@ void CObject::detach(CObject* o) {
     o->setParam(0, 0);
     if (!isNull(o->m_sprite)) o->m_sprite->setSprite(nullptr);
     o->setParam(PARAM_KIND, 0);
-    freeParamTimer(o, 1);
-    freeParamTimer(o, 5);
+    releaseTimerIfSet(o, 1);
+    releaseTimerIfSet(o, 5);
     o->attachToMover(nullptr);
 }
 
@@ -397,7 +391,7 @@ void CObject::updateWhenVisible(CObject* o) {
     }
     if (o->param(kStartTimer) >= 0) {
         if (Game::getTimerElapsed(o->param(kStartTimer)) < o->param(kStartDelay)) return;
-        freeParamTimer(o, kStartTimer);
+        releaseTimerIfSet(o, kStartTimer);
     } else {
         o->m_sprite->updateAnim();
     }

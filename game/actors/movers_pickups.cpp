@@ -429,8 +429,7 @@ void CObject::presentPickup() {
             break;
         case 9:
             if (e < kPauseMs) break;
-            Game::stopTimer(p.s_pickupTimer);
-            p.s_pickupTimer = -1;
+            freeTimer(p.s_pickupTimer);
             Game::setPlayerStateKeepParam(0, player);
             Game::setState(Game::overlayStatics.s_gameState, 0);
             Game::setCameraTarget(player, 0, 0, 0);

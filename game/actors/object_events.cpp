@@ -17,6 +17,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/support/object_checks.h"
+#include "game/support/timer_slots.h"
 #include "game/world/level_data_statics.h"
 #include "host/core/log.h"
 #include "runtime/core/arrays.h"
@@ -125,10 +126,7 @@ bool react(CObject* o, int32_t event) {
             }
             if (!handled) return false;
             // Leaving the action stops a timed action's timer.
-            if (actionCode(o) == kCodeTimed) {
-                Game::stopTimer(o->param(kTimer));
-                o->setParam(kTimer, -1);
-            }
+            if (actionCode(o) == kCodeTimed) releaseTimer(o, kTimer);
             if (event == 16) o->startTimedState();
             return false;
         }

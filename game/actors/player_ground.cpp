@@ -16,6 +16,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/support/frame_state.h"
+#include "game/support/timer_slots.h"
 #include "game/world/map_movement_statics.h"
 
 using namespace player_movement;
@@ -177,8 +178,7 @@ void Game::updatePlayerCharge(CObject* player) {
             }
             break;
         default:
-            if (timer >= 0) stopTimer(timer);
-            timer = -1;
+            freeTimer(timer);
             setPlayerState(0, 0, player);
             break;
     }

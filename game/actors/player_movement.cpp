@@ -286,10 +286,7 @@ int32_t Game::playerGroundInput(CObject* player, bool turns) {
     CObject::Statics& s = cs();
     PlayerStatics& p = ps();
     const GameInput::Statics& k = keys();
-    if (p.s_idleTimer >= 0 && getTimerElapsed(p.s_idleTimer) >= kIdleMs) {
-        stopTimer(p.s_idleTimer);
-        p.s_idleTimer = -1;
-    }
+    if (p.s_idleTimer >= 0 && getTimerElapsed(p.s_idleTimer) >= kIdleMs) freeTimer(p.s_idleTimer);
     if (k.s_keysHeld & kFireKeys) {
         if (CObject* device = player->findNearType80(); !isNull(device)) {
             CObject::startInteraction(1, 1, device);

@@ -17,6 +17,7 @@
 #include "game/support/cell_masks.h"
 #include "game/support/frame_state.h"
 #include "game/support/object_checks.h"
+#include "game/support/timer_slots.h"
 #include "host/core/log.h"
 #include "runtime/core/jarith.h"
 
@@ -254,8 +255,7 @@ void CObject::updateLaunchSequence(CObject* o) {
         }
         o->setParam(29, released + 1);
         if (released + 1 < kReleaseCount) return;
-        Game::stopTimer(timer);
-        o->setParam(28, -1);
+        releaseTimer(o, 28);
         CObject* end = templateAt(o->param(20));
         if (end == nullptr) return;
         if (o->param(27) > 2) {

@@ -37,8 +37,7 @@ void scriptSetParam(CObject* o, int32_t j, int32_t value, int32_t stateField) {
         if (JArray::getInt(p, kTimer) == -1) JArray::setInt(p, kTimer, Game::timerAlloc());
         else Game::restartTimer(JArray::getInt(p, kTimer));
     } else {
-        Game::stopTimer(JArray::getInt(p, kTimer));
-        JArray::setInt(p, kTimer, -1);
+        releaseTimer(o, kTimer);
     }
 }
 
@@ -108,8 +107,7 @@ void CObject::updateCycleAndTimer(ObjectType type, IntArray* params) {
         case 3:
             if (Game::isTimerElapsed(JArray::getInt(params, kTimer), period)) {
                 JArray::setInt(params, field, 1);
-                Game::stopTimer(JArray::getInt(params, kTimer));
-                JArray::setInt(params, kTimer, -1);
+                releaseTimer(params, kTimer);
             }
             break;
         case 2:

@@ -17,6 +17,7 @@
 #include "game/objects/level_setup_statics.h"
 #include "game/support/cell_masks.h"
 #include "game/support/object_checks.h"
+#include "game/support/timer_slots.h"
 #include "host/core/log.h"
 #include "runtime/core/runtime_access.h"
 
@@ -45,8 +46,7 @@ void Game::placeObject(CObject* o, int32_t x, int32_t y) {
 bool Game::timerDone(int32_t ms) {
     LayoutStatics& l = layouts;
     if (!isTimerElapsed(l.s_scriptTimer, ms)) return false;
-    stopTimer(l.s_scriptTimer);
-    l.s_scriptTimer = -1;
+    freeTimer(l.s_scriptTimer);
     return true;
 }
 
@@ -193,8 +193,7 @@ void Game::resetScriptState() {
     layouts.s_scriptPos = 0;
     layouts.s_scriptLeft = 0;
     objects.s_selectedObject = nullptr;
-    stopTimer(l.s_scriptTimer);
-    l.s_scriptTimer = -1;
+    freeTimer(l.s_scriptTimer);
 }
 
 void Game::checkSelectedObject() {

@@ -12,6 +12,7 @@
 #include "game/support/hud_instances.h"
 #include "game/support/object_checks.h"
 #include "game/support/string_constants.h"
+#include "game/support/timer_slots.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
@@ -161,8 +162,7 @@ void Game::removePopup(int32_t index) {
     IntArray* r = record(index);
     if (r == nullptr || get(r, kState) == kStateFree) return;
     set(r, kState, kStateFree);
-    if (get(r, kTimer) != -1) stopTimer(get(r, kTimer));
-    set(r, kTimer, -1);
+    releaseTimer(r, kTimer);
     for (int32_t j = index + 1; j < kRecords; ++j) {
         Object* a = JArray::getRef(l.s_popups, j - 1);
         JArray::setRef(l.s_popups, j - 1, JArray::getRef(l.s_popups, j));

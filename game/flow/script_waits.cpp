@@ -55,8 +55,7 @@ bool Game::waitForConfirm(bool skip) {
             state = 1;
         } else if (isTimerElapsed(h.s_promptTimer, kPressDelayMs)) {
             state = 1;
-            stopTimer(h.s_promptTimer);
-            h.s_promptTimer = -1;
+            freeTimer(h.s_promptTimer);
         }
     } else if (state == 1) {
         if ((inputStatics.s_keysPressed & kConfirmMask) != 0) {
@@ -141,8 +140,7 @@ bool Game::runTimedOverlay() {
             return false;
         case 2:
             if (getTimerElapsed(h.s_overlayAnimTimer) < h.s_overlayAnimDuration) return false;
-            stopTimer(h.s_overlayAnimTimer);
-            h.s_overlayAnimTimer = -1;
+            freeTimer(h.s_overlayAnimTimer);
             h.s_overlayAnimPhase = -1;
             h.s_overlayAnimActive = 0;
             return true;
@@ -156,8 +154,7 @@ void Game::stopBlinkRect() {
     HudStatics& h = hudStatics;
     h.s_blinkValue = 0;
     h.s_blinkTarget = 0;
-    stopTimer(h.s_blinkTimer);
-    h.s_blinkTimer = -1;
+    freeTimer(h.s_blinkTimer);
 }
 
 void Game::paintBlinkRect(Graphics* g, int32_t flags) {

@@ -15,6 +15,7 @@
 #include "game/support/cell_math.h"
 #include "game/support/hud_instances.h"
 #include "game/support/object_checks.h"
+#include "game/support/timer_slots.h"
 
 namespace {
 
@@ -475,15 +476,10 @@ void CObject::setSwitchPressed() {
     restartOnce(m_sprite, param(12));
     setParam(6, 0);
     setParam(18, 0);
-    Game::stopTimer(param(16));
-    setParam(16, -1);
+    releaseTimer(this, 16);
 }
 
-void CObject::stopParamTimer() {
-    if (param(16) < 0) return;
-    Game::stopTimer(param(16));
-    setParam(16, -1);
-}
+void CObject::stopParamTimer() { releaseTimerIfSet(this, 16); }
 
 void CObject::setPlateDown() {
     setParam(13, 3);
@@ -539,8 +535,7 @@ void CObject::restoreActorAnimB() { restoreActorAnim(); }
 
 void CObject::updateFlags() {
     if (param(21) == 0 || param(35) != 1 || param(22) != 10) return;
-    Game::stopTimer(param(41));
-    setParam(41, -1);
+    releaseTimer(this, 41);
     setActorAnim(param(19));
     setParam(22, 0);
 }

@@ -10,6 +10,7 @@
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/timer_slots.h"
 #include "runtime/core/array_base.h"
 
 
@@ -196,23 +197,15 @@ int32_t Game::objectDepthKey(CObject* o) {
 // ---- Timers an object owns ----
 
 void CObject::releaseTimers() {
-    for (int32_t i : {28, 29, 35, 47}) {
-        if (!hasParam(this, i) || param(i) < 0) continue;
-        Game::stopTimer(param(i));
-        setParam(i, -1);
-    }
+    for (int32_t i : {28, 29, 35, 47})
+        if (hasParam(this, i)) releaseTimerIfSet(this, i);
     if (!hasParam(this, 48) || param(48) < 0) return;
     ByteArray* lengths = Game::objects.s_routeLength;
     if (!isNull(lengths) && param(48) < lengths->length) Game::clearByteAt(param(48));
     setParam(48, -1);
 }
 
-void CObject::clearSlot() {
-    GameTimers::TimerId& timer = Game::objects.s_levelTimer;
-    if (timer < 0) return;
-    Game::stopTimer(timer);
-    timer = -1;
-}
+void CObject::clearSlot() { freeTimer(Game::objects.s_levelTimer); }
 
 bool CObject::isLevelTimerElapsed(int32_t ms) { return Game::isTimerElapsed(Game::objects.s_levelTimer, ms); }
 

@@ -17,6 +17,7 @@
 #include "game/support/byte_reads.h"
 #include "game/support/cell_masks.h"
 #include "game/support/object_checks.h"
+#include "game/support/timer_slots.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/jarith.h"
 #include "runtime/core/runtime_access.h"
@@ -77,11 +78,6 @@ CObject* layerWithList(ObjectArray* layers, int32_t k) {
     for (int32_t i = 0; i < length(layers); ++i)
         if (CObject* layer = objectAtOrRaise(layers, i); layer != nullptr && layer->param(20) == k) return layer;
     return nullptr;
-}
-
-void stopObjectTimer(CObject* o, int32_t at) {
-    Game::stopTimer(o->param(at));
-    o->setParam(at, -1);
 }
 
 void startAnim(CObject* o, int32_t anim, int32_t loops) {
@@ -275,11 +271,11 @@ int32_t CObject::setChargeState(int32_t command, CObject* o) {
         if (command == 0) {
             dropByCharge(o);
             setParam(kState, 0);
-            stopObjectTimer(this, kTimer);
+            releaseTimer(this, kTimer);
             startAnim(this, param(11), -1);
         } else if (command == 2) {
             setParam(kState, 2);
-            stopObjectTimer(this, kTimer);
+            releaseTimer(this, kTimer);
             startAnim(this, param(10), -1);
         }
     }
@@ -345,7 +341,7 @@ void CObject::emitAtAngle(ASpriteInstance* instance, int32_t kind, int32_t angle
     effect->setParam(0, 0);
     effect->m_sprite->setSprite(nullptr);
     effect->setParam(3, 0);
-    if (effect->param(1) != -1) stopObjectTimer(effect, 1);
+    if (effect->param(1) != -1) releaseTimer(effect, 1);
 }
 
 // ---- setters of the event scripts ----

@@ -79,10 +79,7 @@ bool instanceOnScreen(ASpriteInstance* instance) {
 // The action timer freed, then the item action ends by starting action `kind`.
 void endTimedAction(CObject* o, ObjectArray* list, int32_t count, int32_t kind) {
     GameTimers::TimerId& timer = CObject::statics.s_actionTimer;
-    if (timer >= 0) {
-        Game::stopTimer(timer);
-        timer = -1;
-    }
+    freeTimer(timer);
     CObject::finishPlayerAction(o, list, count, false, 1, kind);
 }
 
@@ -300,10 +297,7 @@ void CObject::die(CObject* o, ObjectArray* list, int32_t count, bool flag) {
     Statics& s = statics;
     releaseGroupMembers(o);
     Game::updateAutoScroll(true);
-    if (s.s_itemTimer >= 0) {
-        Game::stopTimer(s.s_itemTimer);
-        s.s_itemTimer = -1;
-    }
+    freeTimer(s.s_itemTimer);
     const int32_t item = Game::objects.s_currentItem;
     if (item >= 0 && item < kItemCount && s.s_itemSequence == 0) {
         // Nothing else allocates the combo window's timer: without it every start would reset it.

@@ -21,6 +21,7 @@
 #include "game/support/byte_reads.h"
 #include "game/support/cell_math.h"
 #include "game/support/object_checks.h"
+#include "game/support/timer_slots.h"
 #include "game/world/level_data_statics.h"
 #include "host/core/log.h"
 #include "runtime/core/array_base.h"
@@ -82,9 +83,8 @@ int32_t CObject::getProperty(CObject* o, int32_t n) {
 // ---- timers and popups an object owns ----
 
 void CObject::releaseSlot(CObject* o) {
-    if (o->param(20) >= 0) Game::stopTimer(o->param(20));
+    releaseTimer(o, 20);
     Game::objectActions.s_releaseFlag = 0;
-    o->setParam(20, -1);
     Game::removePopup(o->param(21));
 }
 
@@ -99,10 +99,7 @@ void CObject::initTimers() {
         Game::removePopup(param(9));
         setParam(9, -1);
     }
-    if (param(7) >= 0) {
-        Game::stopTimer(param(7));
-        setParam(7, -1);
-    }
+    releaseTimerIfSet(this, 7);
     if (param(0) != 1) return;
     setParam(7, Game::timerAlloc());
     int32_t period = param(1) * 1000;

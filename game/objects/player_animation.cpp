@@ -11,6 +11,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/motion_table_statics.h"
+#include "game/support/timer_slots.h"
 #include "game/world/level_data_statics.h"
 #include "runtime/core/jarith.h"
 
@@ -283,9 +284,7 @@ void Game::getReverseFacing() {
 }
 
 void CObject::restartTimer(CObject*, int32_t direction) {
-    GameTimers::TimerId& timer = Game::objects.s_levelTimer;
-    if (timer < 0) timer = Game::timerAlloc();
-    else if (Game::isTimerSet(timer)) Game::restartTimer(timer);
+    restartOrAllocTimer(Game::objects.s_levelTimer);
     animForDirection();
     setInput(direction);
     statics.s_stepSpeed = 0x500000;

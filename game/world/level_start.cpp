@@ -16,6 +16,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/support/object_checks.h"
+#include "game/support/timer_slots.h"
 #include "game/world/camera_statics.h"
 #include "game/world/level_data_statics.h"
 #include "game/world/level_view_statics.h"
@@ -71,8 +72,7 @@ void resetScreenBars() {
     h.s_overlayAnimActive = 0;
     h.s_overlayAnimPhase = -1;
     h.s_overlayAnimDuration = 0;
-    GameTimers::stopTimer(h.s_overlayAnimTimer);
-    h.s_overlayAnimTimer = -1;
+    freeTimer(h.s_overlayAnimTimer);
 }
 
 }  // namespace
