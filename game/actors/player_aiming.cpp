@@ -190,7 +190,7 @@ void Game::updatePlayerDevice(CObject* player) {
     switch (s.s_interactionMode) {
         case 0:
             if (!playerStatics.s_playerBlocked) break;
-            s.s_stepIndex = s.s_stepSpeed = s.s_stepExtra = 0;
+            resetPlayerSpeed();
             setControlMode(1);
             break;
         case 1:

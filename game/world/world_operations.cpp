@@ -299,9 +299,8 @@ void Game::placeMovedObjectBesidePlayer(CObject* player, int32_t a, int32_t c, i
 }
 
 void Game::resetPlayerMotion() {
-    CObject::Statics& s = CObject::statics;
-    playerStatics.s_savedFacing = s.s_inputDirection;
-    s.s_stepSpeed = s.s_stepExtra = s.s_stepIndex = 0;
+    playerStatics.s_savedFacing = CObject::statics.s_inputDirection;
+    resetPlayerSpeed();
 }
 
 // ---- the view tracking of the side view's camera rectangles ----
