@@ -79,7 +79,6 @@ void closeStore(Store* store, int32_t constant) {
 
 // ---- byte images ----
 
-int32_t s8(ByteArray* b, int32_t at) { return b->elements()[at]; }
 void put8(ByteArray* b, int32_t at, int32_t v) { b->elements()[at] = static_cast<int8_t>(v); }
 void put16(ByteArray* b, int32_t at, int32_t v) {
     b->elements()[at] = static_cast<int8_t>(v);
