@@ -48,7 +48,6 @@ int32_t playerState() { return CObject::statics.s_playerState; }
 bool inStates(int32_t mask, int32_t state) { return state >= 0 && state < 31 && ((mask >> state) & 1) != 0; }
 
 // The animation has come to its end (a looping one at each wrap); its last frame then shows.
-bool holds(CObject* o) { return !isNull(o->m_sprite) && o->m_sprite->isAnimEnded(); }
 
 // One of the boss's own animations, by its offset from the base.
 void show(CObject* o, int32_t offset) { o->setAnim(o->param(kAnimBase) + offset); }
@@ -215,7 +214,7 @@ void CObject::bossChooseAttack() {
 // ---- the grab and the struggle ----
 
 void CObject::bossGrab() {
-    if (!holds(this)) return;
+    if (!animEnded(this)) return;
     CObject* p = player();
     PixelRect box{};
     bool contact = false;
@@ -284,7 +283,7 @@ void CObject::bossStruggle() {
 // ---- smash, stomp, recovery ----
 
 void CObject::bossSmash() {
-    if (!holds(this)) return;
+    if (!animEnded(this)) return;
     CObject* source = objectAtOrNull(Game::objects.s_attachedObjects, param(kSmashSource));
     if (placed(source)) {
         IntArray* r = Game::instanceRectTemp(source->m_sprite);
@@ -335,7 +334,7 @@ void CObject::dropDebris(CObject* source) {
 }
 
 void CObject::bossStomp() {
-    if (!holds(this)) return;
+    if (!animEnded(this)) return;
     setPhase80(3);
     CObject* p = player();
     // The camera target's point: the camera plus the target's offset, which the camera target's
@@ -363,13 +362,13 @@ bool CObject::anyPartInMode(int32_t mode) {
 }
 
 void CObject::bossRecover() {
-    if (!holds(this)) return;
+    if (!animEnded(this)) return;
     leapToXDefault((Game::mathStatics.s_cameraX >> kFixed) + 400, 500, 2);
     resetLinkedTarget();
 }
 
 void CObject::bossPreFinish() {
-    if (holds(this)) setPhase80(10);
+    if (animEnded(this)) setPhase80(10);
 }
 
 // ---- the finishing sequence ----
@@ -413,7 +412,7 @@ void CObject::bossFinish() {
     resetLinkedPosition();
 }
 
-// Steps 2 and 3: five key steps toward the side take the animation back by one, until it reaches
+// The finish's steps 2 and 3: five key steps toward the side take the animation back by one, until it reaches
 // 88 or 93; then the last step's prompt, animation and control mode.
 void CObject::finishKeySteps(int32_t direction) {
     if (isNull(m_sprite)) return;
@@ -435,7 +434,7 @@ void CObject::finishKeySteps(int32_t direction) {
     if (!isNull(s)) placeLinkedFrame4(this, s->getAnimFrameId(80, 0), m_sprite->x, m_sprite->y);
 }
 
-// Step 4: two down steps advance the frame by one; at the last frame but one the end animation,
+// The finish's step 4: two down steps advance the frame by one; at the last frame but one the end animation,
 // which ends the step (true): the finish's time limit no longer applies to it.
 bool CObject::finishLastSteps() {
     if (isNull(m_sprite) || isNull(m_sprite->sprite)) return false;

@@ -16,6 +16,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/support/frame_state.h"
+#include "game/support/object_checks.h"
 #include "game/support/timer_slots.h"
 #include "game/world/map_movement_statics.h"
 
@@ -52,8 +53,6 @@ bool boxInsideGrid(int32_t x, int32_t y) {
     return left >= 0 && top >= 0 && left + s.s_boxWidth <= gridLength(false) * kCell &&
            top + s.s_boxHeight <= gridLength(true) * kCell;
 }
-
-bool animationEnded(CObject* player) { return player->m_sprite->isAnimEnded(); }
 
 }  // namespace
 
@@ -114,7 +113,7 @@ void Game::checkPlayerFall(CObject* player, bool searchPushOut) {
 void Game::updatePlayerRecover(CObject* player) {
     CObject::Statics& s = cs();
     const int32_t sub = s.s_playerStateParam;
-    if (sub >= 0 && sub <= 3 && animationEnded(player)) setPlayerState(playerStatics.s_recoverState, 0, player);
+    if (sub >= 0 && sub <= 3 && animEnded(player)) setPlayerState(playerStatics.s_recoverState, 0, player);
     if (playMode() != 2 || s.s_playerState != 13 || sub == 2 || sub < 0 || sub > 3) return;
     if (!unsupportedAt(player, 0)) return;
     if (playerStatics.s_recoverState == 6) setPlayerState(6, 0, player);
@@ -123,7 +122,7 @@ void Game::updatePlayerRecover(CObject* player) {
 
 void Game::endOneShot(CObject* player) {
     const int32_t state = cs().s_playerState;
-    if ((state == 19 || state == 23) && animationEnded(player)) setPlayerState(0, 0, player);
+    if ((state == 19 || state == 23) && animEnded(player)) setPlayerState(0, 0, player);
 }
 
 // ---- centring on a tile ----
