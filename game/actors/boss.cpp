@@ -412,8 +412,8 @@ void CObject::bossFinish() {
     resetLinkedPosition();
 }
 
-// The finish's steps 2 and 3: five key steps toward the side take the animation back by one, until it reaches
-// 88 or 93; then the last step's prompt, animation and control mode.
+// The finish's steps 2 and 3: five key steps toward the side take the animation back by one,
+// until it reaches 88 or 93; then the last step's prompt, animation and control mode.
 void CObject::finishKeySteps(int32_t direction) {
     if (isNull(m_sprite)) return;
     const int32_t anim = m_sprite->anim;

@@ -28,7 +28,6 @@
 namespace {
 
 constexpr int32_t kFarKey = 123680;  // the key of the view's far corner
-// Facing codes (named apart from the text anchors Game inherits).
 constexpr int32_t kMarkerInstance = 1, kArrowInstance = 14;
 constexpr int32_t kArrowSprite = 16, kArrowFrame = 68;
 constexpr int32_t kGameplay = 7;

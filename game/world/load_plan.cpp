@@ -188,7 +188,7 @@ bool playerSpritesReload() {
     return false;
 }
 
-// The script, built in a growable list (the counted length of the text can fall short).
+// The script, built in a growable list: how many commands it takes is known only once it is built.
 class ScriptBuilder {
 public:
     explicit ScriptBuilder(java_util_Vector* commands) : m_commands(commands) {}
