@@ -11,3 +11,4 @@ inline constexpr int32_t kDirLeft = 0x408;
 inline constexpr int32_t kDirRight = 0x1010;
 inline constexpr int32_t kDirVertical = kDirUp | kDirDown;
 inline constexpr int32_t kDirHorizontal = kDirLeft | kDirRight;
+inline constexpr int32_t kDirAny = kDirVertical | kDirHorizontal;

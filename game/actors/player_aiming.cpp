@@ -60,7 +60,7 @@ int32_t aimedDirection() {
     const GameInput::Statics& k = keys();
     if (const int32_t tapped = directionOf(k.keysDoublePressed); tapped != 0) return tapped;
     if (k.s_keysPressed & kFireKeys) return cs().s_inputDirection;
-    return directionOf(k.s_keysPressed & kAnyDirectionKeys);
+    return directionOf(k.s_keysPressed & kDirAny);
 }
 
 // ---- the device ----

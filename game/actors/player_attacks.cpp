@@ -37,7 +37,7 @@ constexpr int32_t kHoldStep = 2;          // record element 11 + step: a step he
 constexpr int32_t kHoldReleaseMs = 500;   // a queued hold step past this releases its charged hit
 constexpr int32_t kComboSteps = 2;
 constexpr int32_t kAirKind = 7, kFreeKind = 5;  // attack kinds; kLooseAttack (8) is shared
-constexpr int32_t kPromptKeys = kAnyDirectionKeys | kFireKeys;
+constexpr int32_t kPromptKeys = kDirAny | kFireKeys;
 constexpr int32_t kMinPower = 10 << kFixed;   // a special needs more power than this
 constexpr int32_t kSpecialSound = 6;
 constexpr int32_t kItemStep = 6;          // the attack step the items' own hits use

@@ -18,7 +18,6 @@ namespace {
 
 constexpr int32_t kTraverseCentre = 50 << kFixed;
 constexpr int32_t kMoveSpeed = 2621440;  // 160 px/s: a traverse, a push or a pull
-constexpr int32_t kDirections = 0x551E;
 constexpr int32_t kFire = 0x820;
 constexpr int32_t kJumpLeft = 0x80, kJumpRight = 0x200;
 constexpr int32_t kPullUpCameraMs = 800;
@@ -257,7 +256,7 @@ void Game::updateBlockGrab(CObject* player) {
         showSubState(player, 2);
         return;
     }
-    const int32_t direction = directionOf(keys.s_keysHeld & kDirections);
+    const int32_t direction = directionOf(keys.s_keysHeld & kDirAny);
     if (direction == 0) return;
     const int32_t facing = s.s_inputDirection;
     if (direction == facing || direction == CObject::oppositeDirectionOrSame(facing))

@@ -346,7 +346,7 @@ void Game::standMode0(CObject* player) {
     const int32_t consumed = playerGroundInput(player, true);
     if (consumed == kInputNone && (keys().s_keysHeld & kFireKeys)) scanForAnchor(player, cs().s_inputDirection);
     if (consumed != kInputDirection) return;
-    if ((keys().s_keysPressed & kAnyDirectionKeys) && CObject::checkGroundBelow()) setPlayerState(17, 0, player);
+    if ((keys().s_keysPressed & kDirAny) && CObject::checkGroundBelow()) setPlayerState(17, 0, player);
     else setPlayerState(1, 0, player);
 }
 
@@ -363,7 +363,7 @@ void Game::standMode2(CObject* player) {
     if (playerJumpTest(player)) return;
     if (playerGroundInput(player, true) != kInputDirection) return;
     if (!unsupportedAhead(player)) setPlayerState(1, 0, player);
-    else if ((k.s_keysPressed | k.keysRepeat) & kAnyDirectionKeys) edgeStep(player);
+    else if ((k.s_keysPressed | k.keysRepeat) & kDirAny) edgeStep(player);
 }
 
 void Game::startPlayerMoving(CObject* player, int32_t direction) {
@@ -410,7 +410,7 @@ void Game::walkMode2(CObject* player) {
         setPlayerState(0, 0, player);
         return;
     }
-    if ((keys().keysRepeat & kAnyDirectionKeys) == 0 && unsupportedAhead(player)) {
+    if ((keys().keysRepeat & kDirAny) == 0 && unsupportedAhead(player)) {
         setPlayerState(0, 0, player);
         return;
     }

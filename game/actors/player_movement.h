@@ -17,7 +17,6 @@ namespace player_movement {
 // Key bits of the frame's masks.
 constexpr int32_t kDirectionKeys = 0xF79E;  // what the direction remap reads
 constexpr int32_t kFireKeys = 0x820;
-constexpr int32_t kAnyDirectionKeys = 0x551E;
 constexpr int32_t kJumpRightKey = 0x200, kJumpLeftKey = 0x80;
 constexpr int32_t kUpRightMask = 18, kUpLeftMask = 10;  // the arrows' own bits, up with right or left
 constexpr int32_t kItemKeys = 0x60;
