@@ -70,7 +70,6 @@ using Graphics = javax_microedition_lcdui_Graphics;
 using formats::ModuleKind;
 
 constexpr int kScreenW = 800, kScreenH = 480;
-constexpr int kCell = GameTiles::kCell;
 constexpr int kMapColumns = 120, kMapRows = 48;
 constexpr int kTileKinds = 12;
 constexpr int kTopLeft = 20;

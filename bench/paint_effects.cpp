@@ -33,7 +33,6 @@ using Image = javax_microedition_lcdui_Image;
 using Graphics = javax_microedition_lcdui_Graphics;
 
 constexpr int kScreenW = 800, kScreenH = 480;
-constexpr int kCell = 32;
 
 Image* g_screen = nullptr;
 ObjectArray* g_map = nullptr;

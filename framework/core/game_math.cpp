@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "host/core/clock.h"
 #include "runtime/core/application.h"
@@ -165,14 +166,14 @@ bool GameMath::pointInBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_
 }
 
 bool GameMath::isRectOnScreen(int32_t x, int32_t y, int32_t w, int32_t h) {
-    return rectsOverlap(mathStatics.s_cameraX >> 14, mathStatics.s_cameraY >> 14, kScreenWidth, kScreenHeight, x, y, w,
-                        h);
+    return rectsOverlap(toPixels(mathStatics.s_cameraX), toPixels(mathStatics.s_cameraY), kScreenWidth, kScreenHeight,
+                        x, y, w, h);
 }
 
 bool GameMath::isRectNearScreen(int32_t x, int32_t y, int32_t w, int32_t h) {
-    return rectsOverlap((mathStatics.s_cameraX >> 14) - kScreenWidth / 2,
-                        (mathStatics.s_cameraY >> 14) - kScreenHeight / 2, kScreenWidth * 2, kScreenHeight * 2, x, y, w,
-                        h);
+    return rectsOverlap(toPixels(mathStatics.s_cameraX) - kScreenWidth / 2,
+                        toPixels(mathStatics.s_cameraY) - kScreenHeight / 2, kScreenWidth * 2, kScreenHeight * 2, x, y,
+                        w, h);
 }
 
 IntArray* GameMath::getRectEdgeSegment(int32_t x, int32_t y, int32_t w, int32_t h, int32_t mode) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "framework/core/directions.h"
 #include "runtime/core/object.h"
 
 class ASpriteInstance;
@@ -19,10 +20,6 @@ class ShortArray;
 
 class GameMath {
 public:
-    static constexpr int32_t kDirUp = 258;
-    static constexpr int32_t kDirDown = 16388;
-    static constexpr int32_t kDirLeft = 1032;
-    static constexpr int32_t kDirRight = 4112;
     static constexpr int32_t kScreenWidth = 800;
     static constexpr int32_t kScreenHeight = 480;
 

@@ -6,6 +6,7 @@
 #include "framework/core/game_hooks.h"
 #include "framework/sprite/checked.h"
 #include "framework/sprite/sprite.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "host/core/log.h"
 #include "platform/lcdui/graphics.h"
@@ -152,8 +153,8 @@ void GameOverlay::roomOrigin(int32_t& ox, int32_t& oy) {
         mrc_log("Game: the current room has no sprite instance; cells counted from the world's origin");
         return;
     }
-    ox = instance->x >> 14;
-    oy = instance->y >> 14;
+    ox = toPixels(instance->x);
+    oy = toPixels(instance->y);
 }
 
 int32_t GameOverlay::pixelToTileX(int32_t x) {

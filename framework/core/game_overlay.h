@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "framework/core/world_units.h"
 #include "runtime/core/object.h"
 
 class ByteArray;
@@ -23,7 +24,6 @@ public:
     static constexpr int32_t kOverlayHeight = 10;
     static constexpr int32_t kHistoryLength = 10;
     static constexpr int32_t kFirstMenuItem = 3;  // index of a menu's first item in its definition
-    static constexpr int32_t kCellShift = 5;      // 32-pixel cells
 
     // Flags of layoutBox.
     static constexpr int32_t kBoxFromRight = 1;

@@ -5,13 +5,12 @@
 #include "framework/core/game_base.h"
 #include "host/core/log.h"
 #include "runtime/core/application.h"
+#include "runtime/core/arrays.h"
 #include "runtime/core/object_manager.h"
 
 ASpriteInstance::Statics ASpriteInstance::statics;
 
 namespace {
-
-int32_t lengthOf(const JArray* a) { return isNull(a) || !a->data ? 0 : a->length; }
 
 bool inside(const JArray* a, int32_t i) { return i >= 0 && i < lengthOf(a); }
 
@@ -26,8 +25,8 @@ void emptyBounds(IntArray* out) {
 }  // namespace
 
 void ASpriteInstance::init(ASprite* s, int32_t px, int32_t py, ASpriteInstance* p) {
-    x = px << kFixedBits;
-    y = py << kFixedBits;
+    x = px << kFixed;
+    y = py << kFixed;
     sprite = s;
     rect = mrc::ApplicationImpl::getApplication()->objectManager->newIntArray(4);
     parent = p;
@@ -211,7 +210,7 @@ void ASpriteInstance::paint(Graphics* g) {
         fx += p->x;
         fy += p->y;
     }
-    int32_t px = fx >> kFixedBits, py = fy >> kFixedBits;
+    int32_t px = fx >> kFixed, py = fy >> kFixed;
     ASprite::statics.currentGraphics = g;
     if (!stillMode()) {
         if (frameIdOf(anim, aframe) >= 0) sprite->paintAFrame(anim, aframe, px, py, flags);
@@ -225,7 +224,7 @@ void ASpriteInstance::paint(Graphics* g) {
 IntArray* ASpriteInstance::getRect() {
     if (isNull(rect)) rect = mrc::ApplicationImpl::getApplication()->objectManager->newIntArray(4);
     if (isNull(sprite) || isNull(rect)) return rect;
-    int32_t px = x >> kFixedBits, py = y >> kFixedBits;
+    int32_t px = x >> kFixed, py = y >> kFixed;
     if (!stillMode()) {
         if (frameIdOf(anim, aframe) >= 0) sprite->getAFrameBounds(rect, anim, aframe, px, py, flags);
         else emptyBounds(rect);

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 
 class ASpriteInstance : public Object {
@@ -19,7 +20,6 @@ public:
     MRC_REF_FIELDS(&ASpriteInstance::sprite, &ASpriteInstance::rect, &ASpriteInstance::parent);
     using Graphics = javax_microedition_lcdui_Graphics;
 
-    static constexpr int32_t kFixedBits = 14;
     static constexpr int32_t kLogicStepMs = 62;
     // Parent chains longer than this are taken to be cycles and not followed further.
     static constexpr int32_t kMaxParentDepth = 64;
@@ -38,15 +38,14 @@ public:
 
     // ---- position (pixels) ----
 
-    void setX(int32_t px) { x = px << kFixedBits; }
-    void setY(int32_t py) { y = py << kFixedBits; }
+    void setX(int32_t px) { x = px << kFixed; }
+    void setY(int32_t py) { y = py << kFixed; }
     void setPosition(int32_t px, int32_t py) {
         setX(px);
         setY(py);
     }
-    int32_t getX() const { return x >> kFixedBits; }
-    int32_t getY() const { return y >> kFixedBits; }
-    static int32_t toPixels(int32_t v) { return v >> kFixedBits; }
+    int32_t getX() const { return x >> kFixed; }
+    int32_t getY() const { return y >> kFixed; }
 
     // ---- animation ----
 

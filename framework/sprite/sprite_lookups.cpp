@@ -3,12 +3,7 @@
 #include <algorithm>
 
 #include "framework/sprite/sprite.h"
-
-namespace {
-
-int32_t lengthOf(const JArray* a) { return isNull(a) || !a->data ? 0 : a->length; }
-
-}  // namespace
+#include "runtime/core/arrays.h"
 
 int32_t ASprite::getAnimFirstFrame(int32_t anim) { return getAnimFrameId(anim, 0); }
 

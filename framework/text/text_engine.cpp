@@ -13,13 +13,13 @@
 #include "host/core/log.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/application.h"
+#include "runtime/core/arrays.h"
 
 namespace {
 
 using Graphics = javax_microedition_lcdui_Graphics;
 GameText::TextStatics& st() { return GameText::textStatics; }
 
-int32_t lengthOf(const JArray* a) { return isNull(a) || !a->data ? 0 : a->length; }
 int32_t intAt(IntArray* a, int32_t i) { return i >= 0 && i < lengthOf(a) ? a->elements()[i] : 0; }
 int32_t byteAt(ByteArray* a, int32_t i) { return i >= 0 && i < lengthOf(a) ? a->elements()[i] : 0; }
 void setInt(IntArray* a, int32_t i, int32_t v) {

@@ -8,6 +8,7 @@
 #include "framework/text/game_text.h"
 #include "host/core/log.h"
 #include "runtime/core/application.h"
+#include "runtime/core/arrays.h"
 #include "runtime/core/object_manager.h"
 #include "runtime/lang/system.h"
 
@@ -16,8 +17,6 @@ GameText::TextStatics GameText::textStatics;
 namespace {
 
 mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
-
-int32_t lengthOf(const JArray* a) { return isNull(a) || !a->data ? 0 : a->length; }
 
 IntArray* newArray(int32_t length, IntArray*) { return om()->newIntArray(length); }
 ByteArray* newArray(int32_t length, ByteArray*) { return om()->newByteArray(length); }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "framework/core/world_units.h"
 #include "runtime/core/object.h"
 
 class ASprite;
@@ -23,8 +24,6 @@ class GameTiles {
 public:
     using Graphics = javax_microedition_lcdui_Graphics;
     using Image = javax_microedition_lcdui_Image;
-
-    static constexpr int32_t kCell = 32;
 
     struct TileStatics {
         Image* bgImage;           // the background buffer

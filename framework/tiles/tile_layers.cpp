@@ -3,6 +3,7 @@
 
 #include "framework/core/game_base.h"
 #include "framework/core/game_hooks.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "framework/tiles/game_tiles.h"
@@ -10,6 +11,7 @@
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "runtime/core/application.h"
+#include "runtime/core/arrays.h"
 #include "runtime/lang/system.h"
 
 GameTiles::TileStatics GameTiles::tileStatics;
@@ -18,10 +20,8 @@ namespace {
 
 using Graphics = javax_microedition_lcdui_Graphics;
 using Image = javax_microedition_lcdui_Image;
-constexpr int32_t kCell = GameTiles::kCell;
 
 void report(const char* tag) { mrc::ApplicationImpl::getApplication()->reportError(tag); }
-int32_t lengthOf(const JArray* a) { return isNull(a) || !a->data ? 0 : a->length; }
 
 template <class T>
 T* elementAs(ObjectArray* a, int32_t i, uint16_t classId) {

@@ -3,7 +3,9 @@
 // left through onEvent; this file only raises the events. Game thread only.
 #include <cstdint>
 
+#include "framework/core/directions.h"
 #include "framework/core/game_timers.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
 #include "game/flow/object_list_statics.h"
@@ -11,6 +13,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/support/object_checks.h"
+#include "game/support/timer_slots.h"
 #include "game/world/level_data_statics.h"
 #include "host/core/log.h"
 #include "runtime/core/arrays.h"
@@ -48,8 +51,6 @@ int32_t actionValue(CObject* o, int32_t i) {
     return isNull(r) || i >= r->length ? -1 : r->elements()[i];
 }
 
-bool animEnded(CObject* o) { return o->m_sprite->isAnimEnded(); }
-
 // Ended and held on its last frame: shown there.
 bool holdLastFrame(CObject* o) {
     ASpriteInstance* s = o->m_sprite;
@@ -71,7 +72,7 @@ void setIdleSubState(CObject* o, int32_t sub) {
 
 // The first entry of list B: the player the actor aims at.
 CObject* firstOf(ObjectArray* list, int32_t count) {
-    return count > 0 ? mrc::elementOrNull<CObject>(list, 0) : nullptr;
+    return count > 0 ? objectAtOrNull(list, 0) : nullptr;
 }
 
 // The attack timing's answer read as the idle state's test: 1 (no action area reaches the target,
@@ -82,17 +83,17 @@ bool canPursue(CObject* o, ObjectArray* listB, int32_t countB) {
 }
 
 int32_t pushDirection(CObject* o) {
-    if (o->param(kPushVx) > 0) return CObject::kRight;
-    if (o->param(kPushVx) < 0) return CObject::kLeft;
-    if (o->param(kPushVy) > 0) return CObject::kDown;
-    if (o->param(kPushVy) < 0) return CObject::kUp;
+    if (o->param(kPushVx) > 0) return kDirRight;
+    if (o->param(kPushVx) < 0) return kDirLeft;
+    if (o->param(kPushVy) > 0) return kDirDown;
+    if (o->param(kPushVy) < 0) return kDirUp;
     return 0;
 }
 
 // Moves one axis by d (raw) unless that reaches or passes the target (pixels): then the velocity
 // of that axis stops instead.
 void pushAxis(CObject* o, int32_t& position, int32_t d, int32_t target, int32_t velocity) {
-    const int64_t before = position >> 14, after = (position + d) >> 14;
+    const int64_t before = position >> kFixed, after = (position + d) >> kFixed;
     if ((target - after) * (target - before) < 1) o->setParam(velocity, 0);
     else position += d;
 }
@@ -169,8 +170,7 @@ void CObject::updateActor(ObjectArray* listB, int32_t countB, ObjectArray* listA
         case 14:
             if (GameTimers::getTimerElapsed(param(kTimer)) > Game::scaleByUpgrade2(kTimedWaitMs)) {
                 onEvent(7, this);
-                GameTimers::stopTimer(param(kTimer));
-                setParam(kTimer, -1);
+                releaseTimer(this, kTimer);
             }
             break;
         default: break;
@@ -189,8 +189,9 @@ void CObject::updateActor(ObjectArray* listB, int32_t countB, ObjectArray* listA
 void CObject::updateDeath() {
     const int32_t k = kindColumn(this, kDeathKind);
     if (k == 2) {
-        Game::launchDirectional(m_sprite->sprite, kBurstAnim, kBurstA, kBurstB, getProperty(this, 0), m_sprite->x >> 14,
-                                m_sprite->y >> 14, param(kFacing), param(kLevel), param(kNotify));
+        Game::launchDirectional(m_sprite->sprite, kBurstAnim, kBurstA, kBurstB, getProperty(this, 0),
+                                m_sprite->x >> kFixed, m_sprite->y >> kFixed, param(kFacing), param(kLevel),
+                                param(kNotify));
     }
     // An actor that bursts finishes in the frame it bursts (its finished state is never updated
     // again): one burst per death. Any other finishes once its animation has ended.
@@ -200,10 +201,10 @@ void CObject::updateDeath() {
             // One pick-up of the kind's item: a burst that flies to the player. It carries no level
             // and is never merged with a pick-up it lands on: each is collected, and its item
             // granted, by its own flight.
-            Game::placeAtTile(m_sprite->x >> 14, m_sprite->y >> 14, kindColumn(this, kDropKind));
+            Game::placeAtTile(m_sprite->x >> kFixed, m_sprite->y >> kFixed, kindColumn(this, kDropKind));
         }
         if (param(kAnimLink) != -1) Game::resetObjectAnim(0, param(kAnimLink), this);
-        CObject* group = param(kGroup) > -1 ? mrc::elementOrNull<CObject>(Game::objects.s_scriptObjects, param(kGroup))
+        CObject* group = param(kGroup) > -1 ? objectAtOrNull(Game::objects.s_scriptObjects, param(kGroup))
                                             : nullptr;
         if (param(kGroup) > -1) {
             if (group != nullptr) group->decrementGroup();

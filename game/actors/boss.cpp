@@ -5,6 +5,8 @@
 // only.
 #include <algorithm>
 
+#include "framework/core/directions.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/boss.h"
@@ -18,6 +20,7 @@
 #include "game/objects/cobject_statics.h"
 #include "game/objects/interaction_statics.h"
 #include "game/objects/level_setup_statics.h"
+#include "game/support/frame_state.h"
 #include "game/support/ledges.h"
 #include "game/support/object_checks.h"
 #include "game/support/pixel_rects.h"
@@ -27,7 +30,6 @@ using namespace boss;
 
 namespace {
 
-constexpr int32_t kFixed = 14;
 constexpr int32_t kRiseSpeed = 3276800;  // 200 pixels per second
 constexpr int32_t kApproachRange = 6553600;  // 400 pixels
 constexpr int32_t kApproachBand = 163840;  // 10 pixels
@@ -41,14 +43,11 @@ constexpr int32_t kWaitOpcode = 181;
 constexpr int32_t kStruggleKeyCapacity = 16;
 constexpr int32_t kFinishBit = 1;
 
-CObject* player() { return Game::objects.s_player; }
 // Entry i of a list, null outside it (the indices come from level data).
-int32_t frameTime() { return static_cast<int32_t>(Game::stateStatics.s_frameTime); }
 int32_t playerState() { return CObject::statics.s_playerState; }
 bool inStates(int32_t mask, int32_t state) { return state >= 0 && state < 31 && ((mask >> state) & 1) != 0; }
 
 // The animation has come to its end (a looping one at each wrap); its last frame then shows.
-bool holds(CObject* o) { return !isNull(o->m_sprite) && o->m_sprite->isAnimEnded(); }
 
 // One of the boss's own animations, by its offset from the base.
 void show(CObject* o, int32_t offset) { o->setAnim(o->param(kAnimBase) + offset); }
@@ -144,7 +143,7 @@ void CObject::bossLeap() {
 bool CObject::barePartAt(int32_t x) {
     ObjectArray* list = Game::objects.s_templates;
     for (int32_t i = 0; !isNull(list) && i < list->length; ++i) {
-        CObject* part = entry(list, i);
+        CObject* part = objectAtOrNull(list, i);
         if (placed(part) && part->m_type == ObjectType::kPlatformPart && spansX(part, x) && isFrameEmpty(part))
             return true;
     }
@@ -194,7 +193,7 @@ void CObject::bossApproach(int32_t range) {
 void CObject::bossChooseAttack() {
     CObject* p = player();
     if (!placed(p)) return;
-    setParam(kPlayerColumn, static_cast<int16_t>((p->m_sprite->x >> kFixed) / Game::kCellSize));
+    setParam(kPlayerColumn, static_cast<int16_t>((p->m_sprite->x >> kFixed) / kCell));
     if (Game::isTimerSet(param(kAimTimer))) Game::restartTimer(param(kAimTimer));
     if (!Game::isTimerSet(param(kAttackTimer)) || !Game::isTimerElapsed(param(kAttackTimer), kAttackPeriod)) return;
     const int32_t ground = param(kGroundY);
@@ -204,7 +203,7 @@ void CObject::bossChooseAttack() {
                         ground <= y + 5;
     const int32_t kind = statics.s_itemSequence;
     const bool stomp = (param(kAttackMask) & 2) != 0 && kind != 7 && kind != 8 &&
-                       (isEdgeClear(p, kGroundDown, true) || state == 10);
+                       (isEdgeClear(p, kDirDown, true) || state == 10);
     const int32_t total = (charge ? kChargeWeight : 0) + (stomp ? kStompWeight : 0);
     if (total <= 0) return;
     const int32_t r = GameMath::random() % total;
@@ -215,7 +214,7 @@ void CObject::bossChooseAttack() {
 // ---- the grab and the struggle ----
 
 void CObject::bossGrab() {
-    if (!holds(this)) return;
+    if (!animEnded(this)) return;
     CObject* p = player();
     PixelRect box{};
     bool contact = false;
@@ -235,7 +234,7 @@ void CObject::bossGrab() {
     Game::setPopupArg1(1);
     Game::setPopupArg2(1);
     Game::setRecordValue(kGrabPeriod);  // the time bar of the grab
-    Game::setPopupItemMaskA(kUpPrompt);
+    Game::setPopupItemMaskA(kDirUp);
     Game::levelSetup.s_eventFlagCount = 0;
     setParam(kStruggleCount, 0);
     setParam(kStruggleTimer, Game::timerAlloc());
@@ -252,12 +251,12 @@ void CObject::bossGrab() {
         p->tryMove(statics.s_boxOffsetX, statics.s_boxOffsetY, statics.s_boxWidth, statics.s_boxHeight,
                    statics.s_playerCollisionMask);
     Game::setPlayerState(15, 0, p);
-    selectAnimation(p->m_sprite, statics.s_inputDirection == kRight ? 102 : 101);
+    selectAnimation(p->m_sprite, statics.s_inputDirection == kDirRight ? 102 : 101);
 }
 
 void CObject::bossStruggle() {
     // Counts the up presses into params[19], clears the list and shows the prompt's style.
-    consumeEventFlags(kUpPrompt);
+    consumeEventFlags(kDirUp);
     CObject* p = player();
     if (param(kStruggleCount) >= kReleaseCount) {
         if (placed(p)) Game::setPlayerState(0, 0, p);
@@ -284,8 +283,8 @@ void CObject::bossStruggle() {
 // ---- smash, stomp, recovery ----
 
 void CObject::bossSmash() {
-    if (!holds(this)) return;
-    CObject* source = entry(Game::objects.s_attachedObjects, param(kSmashSource));
+    if (!animEnded(this)) return;
+    CObject* source = objectAtOrNull(Game::objects.s_attachedObjects, param(kSmashSource));
     if (placed(source)) {
         IntArray* r = Game::instanceRectTemp(source->m_sprite);
         const int32_t x = JArray::getInt(r, 0), y = JArray::getInt(r, 1);
@@ -335,7 +334,7 @@ void CObject::dropDebris(CObject* source) {
 }
 
 void CObject::bossStomp() {
-    if (!holds(this)) return;
+    if (!animEnded(this)) return;
     setPhase80(3);
     CObject* p = player();
     // The camera target's point: the camera plus the target's offset, which the camera target's
@@ -344,7 +343,7 @@ void CObject::bossStomp() {
     if (placed(p) && m_sprite->x - view <= kStompReach && inStates(kStompStates, playerState())) {
         // The knock-down is a hang (state 10): only at a ledge's real edge, never inside solid floor.
         if (playerState() == 10) Game::settlePlayerOnGround(p);
-        else if (isEdgeClear(p, kGroundDown, true) && ledgeOpenBeside(p)) Game::setPlayerState(10, 0, p);
+        else if (isEdgeClear(p, kDirDown, true) && ledgeOpenBeside(p)) Game::setPlayerState(10, 0, p);
     }
     if (param(kLeapKind) >= 0) {
         if (!anyPartInMode(3)) Game::fireTriggerScriptDeferred(param(kLeapKind));
@@ -356,20 +355,20 @@ void CObject::bossStomp() {
 bool CObject::anyPartInMode(int32_t mode) {
     ObjectArray* list = Game::objects.s_templates;
     for (int32_t i = 0; !isNull(list) && i < list->length; ++i)
-        if (CObject* part = entry(list, i);
+        if (CObject* part = objectAtOrNull(list, i);
             !isNull(part) && part->m_type == ObjectType::kPlatformPart && part->param(15) == mode)
             return true;
     return false;
 }
 
 void CObject::bossRecover() {
-    if (!holds(this)) return;
+    if (!animEnded(this)) return;
     leapToXDefault((Game::mathStatics.s_cameraX >> kFixed) + 400, 500, 2);
     resetLinkedTarget();
 }
 
 void CObject::bossPreFinish() {
-    if (holds(this)) setPhase80(10);
+    if (animEnded(this)) setPhase80(10);
 }
 
 // ---- the finishing sequence ----
@@ -385,7 +384,7 @@ void CObject::bossFinish() {
         case 2:
         case 3:
             if (!dialogue) break;
-            finishKeySteps(step == 2 ? kRight : kLeft);
+            finishKeySteps(step == 2 ? kDirRight : kDirLeft);
             break;
         case 4:
             if (!dialogue) break;
@@ -413,8 +412,8 @@ void CObject::bossFinish() {
     resetLinkedPosition();
 }
 
-// Steps 2 and 3: five key steps toward the side take the animation back by one, until it reaches
-// 88 or 93; then the last step's prompt, animation and control mode.
+// The finish's steps 2 and 3: five key steps toward the side take the animation back by one,
+// until it reaches 88 or 93; then the last step's prompt, animation and control mode.
 void CObject::finishKeySteps(int32_t direction) {
     if (isNull(m_sprite)) return;
     const int32_t anim = m_sprite->anim;
@@ -426,7 +425,7 @@ void CObject::finishKeySteps(int32_t direction) {
         }
         return;
     }
-    Game::setPopupItemMaskA(kGroundDown);
+    Game::setPopupItemMaskA(kDirDown);
     setAnim(79);
     Game::setControlMode(4);
     Game::restartTimer(param(kStruggleTimer));
@@ -435,7 +434,7 @@ void CObject::finishKeySteps(int32_t direction) {
     if (!isNull(s)) placeLinkedFrame4(this, s->getAnimFrameId(80, 0), m_sprite->x, m_sprite->y);
 }
 
-// Step 4: two down steps advance the frame by one; at the last frame but one the end animation,
+// The finish's step 4: two down steps advance the frame by one; at the last frame but one the end animation,
 // which ends the step (true): the finish's time limit no longer applies to it.
 bool CObject::finishLastSteps() {
     if (isNull(m_sprite) || isNull(m_sprite->sprite)) return false;
@@ -446,7 +445,7 @@ bool CObject::finishLastSteps() {
         releaseSlot(this);
         return true;
     }
-    consumeEventFlags(kGroundDown);
+    consumeEventFlags(kDirDown);
     if (param(kStruggleCount) >= 2) {
         setParam(kStruggleCount, 0);
         m_sprite->aframe = std::min(m_sprite->aframe + 1, frames - 1);
@@ -478,7 +477,7 @@ void CObject::resetForLevelStart() {
     restartInstance(m_sprite, 1);
     setParam(kStretchFrame, 0);
     for (int32_t link : {23, 24, PARAM_ATTACHED}) {
-        CObject* part = entry(Game::objects.s_attachedObjects, param(link));
+        CObject* part = objectAtOrNull(Game::objects.s_attachedObjects, param(link));
         if (!placed(part)) continue;
         part->m_sprite->x = kHiddenPosition;
         part->m_sprite->y = kHiddenPosition;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "framework/core/directions.h"
+
 namespace boss {
 
 constexpr int32_t kPhase = 9;             // 1-11
@@ -32,9 +34,7 @@ constexpr int32_t kLeapWidth = 36;     // pixels
 // Player states in which the boss may charge and grab (0-4, 7, 11, 13, 14), and be stomped on.
 constexpr int32_t kChargeStates = 0x689f;
 constexpr int32_t kStompStates = 0x6c9f;
-constexpr int32_t kUpPrompt = 258;
 constexpr int32_t kSmashSound = 7;
-constexpr int32_t kGroundDown = 16388;
 constexpr int32_t kPartInset = 573440;  // 35 pixels, fixed point
 
 }  // namespace boss

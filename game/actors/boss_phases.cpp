@@ -1,6 +1,7 @@
 // The boss's (type 80) phase changes with their entry and exit actions, its timed leaps (to an x, to
 // a path point, beside an obstacle in view, toward the player) and the event-script commands that
 // drive it and the other template objects (opcodes 165-169 and 181). Game thread only.
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/boss.h"
@@ -12,6 +13,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/support/object_checks.h"
+#include "game/support/timer_slots.h"
 #include "game/world/camera_statics.h"
 #include "host/core/log.h"
 
@@ -19,7 +21,6 @@ using namespace boss;
 
 namespace {
 
-constexpr int32_t kFixed = 14;
 constexpr int32_t kViewColumns = 25;
 constexpr int32_t kShakeBit = 1;
 constexpr int32_t kWalkAnim = 16, kPartWalkAnim = 48, kStandAnim = 0, kPartStandAnim = 44;
@@ -75,8 +76,7 @@ void CObject::setPhase80(int32_t m) {
 void CObject::leaveGrab() {
     Game::updateAllObjectsB();
     statics.s_grabActive = 0;
-    if (param(kStruggleTimer) >= 0) Game::stopTimer(param(kStruggleTimer));
-    setParam(kStruggleTimer, -1);
+    releaseTimer(this, kStruggleTimer);
     Game::removePopup(param(kStruggleMessage));
     CObject* p = Game::objects.s_player;
     if (placed(p) && statics.s_playerState == 15) Game::setPlayerState(0, 0, p);
@@ -139,7 +139,7 @@ void CObject::leapToXAvoiding(int32_t x, int32_t duration, int32_t landingPhase)
             // Beside the obstacle, on the side with more room in the 800-pixel view.
             const int32_t left = viewLeft() >> kFixed;
             const int32_t g1 = (o->m_sprite->x >> kFixed) - left;
-            const int32_t g2 = (kViewColumns - o->getLayerWidth() / Game::kCellSize) * Game::kCellSize - g1;
+            const int32_t g2 = (kViewColumns - o->getLayerWidth() / kCell) * kCell - g1;
             const int32_t side = g1 > g2 ? 1 : 0;
             tx = g1 > g2 ? left + g1 / 2 : left - g2 / 2 + Game::kScreenWidth;
             setParam18(side, -1);
@@ -194,7 +194,7 @@ void CObject::scriptBossCommand(int32_t script, int32_t command, int32_t p, bool
     // leaps at the player instead.
     ObjectArray* list = Game::objects.s_templates;
     for (int32_t i = 0; !isNull(list) && i < list->length; ++i) {
-        CObject* part = entry(list, i);
+        CObject* part = objectAtOrNull(list, i);
         if (!isNull(part) && part->m_type == ObjectType::kPlatformPart && spansPathPointX(part, point) &&
             isFrameEmpty(part)) {
             leapToPlayer(kind);
@@ -208,7 +208,7 @@ void Game::scriptApplyTemplateOpcode(int32_t script, int32_t opcode, int32_t p, 
     if (!CObject::isObjectScriptOpcode(opcode)) return;
     ByteArray* code = layouts.s_scriptBytes;
     const int32_t command = readShortLE(code, p);
-    CObject* target = entry(objects.s_templates, readShortLE(code, p + 2));
+    CObject* target = objectAtOrNull(objects.s_templates, readShortLE(code, p + 2));
     if (isNull(target)) return;
     switch (opcode) {
         case 165:

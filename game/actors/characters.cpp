@@ -9,6 +9,7 @@
 // s_slotEnd) and the circles' base angle (s_slotAngle) are s_segmentFrom, s_segmentTo and
 // s_segmentAngle: aimBetweenPoints fills them from the start and alternate points where a waypoint
 // run starts (startWaypointRun) and where the flyer re-plans (replan).
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/boss.h"
@@ -21,13 +22,14 @@
 #include "game/objects/cobject_statics.h"
 #include "game/support/object_checks.h"
 #include "game/support/pixel_rects.h"
+#include "game/support/string_constants.h"
+#include "game/support/timer_slots.h"
 #include "host/core/log.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
 
 namespace {
 
-constexpr int32_t kFixed = 14;
 constexpr int32_t kDegree = 1 << kFixed;
 constexpr int32_t kMovers = 19, kFirstMover = 50;
 constexpr int32_t kStep = 70, kLoop = 71, kPendingAnim = 72, kPendingLoop = 73, kFirstPoint = 69;
@@ -46,13 +48,6 @@ JArray* pathPoint(int32_t n) {
 
 int32_t frameCount(ASpriteInstance* i, int32_t anim) {
     return isNull(i) || isNull(i->sprite) ? 0 : i->sprite->getAnimLength(anim);
-}
-
-bool holds(CObject* o) { return !isNull(o->m_sprite) && o->m_sprite->isAnimEnded(); }
-
-String* text(int32_t n) {
-    String* s = mrc::stringConstant(n);
-    return isNull(s) ? mrc::newString("") : s;
 }
 
 // The player's collision box from the statics, pixels.
@@ -140,7 +135,7 @@ void CObject::updatePlatformPart() {
 }
 
 void CObject::followBoss() {
-    CObject* boss = entry(Game::objects.s_templates, param(7));
+    CObject* boss = objectAtOrNull(Game::objects.s_templates, param(7));
     if (placed(boss) && !isNull(m_sprite) && frameItemCount(m_sprite) > 0) {
         IntArray* b = getLinkedRect(boss);
         IntArray* r = Game::getSpriteRect(m_sprite, 0, true);
@@ -155,14 +150,14 @@ void CObject::followBoss() {
             const bool inside = param(8) == 0 ? bx + bw > right : bx < left;
             if (overlap && below && inside) {
                 dropPlatform(boss, this);
-                if (CObject* platform = entry(Game::objects.s_type15Objects, param(10)); !isNull(platform))
+                if (CObject* platform = objectAtOrNull(Game::objects.s_type15Objects, param(10)); !isNull(platform))
                     platform->setParam(8, 0);
             }
         }
     }
     const bool changed = moveTowardsRangeBase(false, param(14));
     // The frame at the share of the way its platform has covered between its two points.
-    CObject* platform = entry(Game::objects.s_type15Objects, param(10));
+    CObject* platform = objectAtOrNull(Game::objects.s_type15Objects, param(10));
     JArray* own = pathPoint(param(PARAM_FLAGS));
     JArray* base = isNull(own) ? nullptr : pathPoint(JArray::getShort(own, 2));
     if (placed(platform) && !isNull(base) && !isNull(m_sprite) && !isNull(m_sprite->sprite)) {
@@ -182,7 +177,7 @@ void CObject::dropPlatform(CObject* boss, CObject* part) {
     ObjectArray* templates = Game::objects.s_templates;
     int32_t index = -1;
     for (int32_t i = 0; !isNull(templates) && i < templates->length && index < 0; ++i)
-        if (CObject* o = entry(templates, i); !isNull(o) && o->m_id == part->m_id) index = i;
+        if (CObject* o = objectAtOrNull(templates, i); !isNull(o) && o->m_id == part->m_id) index = i;
     ObjectArray* attached = Game::objects.s_attachedObjects;
     const int32_t current = boss->param(boss::kCurrentPart);
     const int32_t y = boss->m_sprite->y;
@@ -191,20 +186,20 @@ void CObject::dropPlatform(CObject* boss, CObject* part) {
         boss->m_sprite->x = Game::getShortAt(boss->param(7), 0) << kFixed;
         boss->setPhase80(9);
         boss->placeLinked(0, 72, boss->param(boss::kPatrolA), y, part->param(8));
-        if (CObject* first = entry(attached, boss->param(PARAM_ATTACHED)); placed(first)) {
+        if (CObject* first = objectAtOrNull(attached, boss->param(PARAM_ATTACHED)); placed(first)) {
             first->setAnim(73);
             first->m_sprite->x = boss->param(boss::kPatrolB);
             first->m_sprite->y = y;
         }
         const int32_t source = part->param(8) == 0 ? boss->param(boss::kSmashSource) : boss->param(PARAM_ATTACHED);
-        CObject* items = entry(attached, source);
+        CObject* items = objectAtOrNull(attached, source);
         if (placed(items)) createAtFrameItems(items);
         return;
     }
     boss->setParam(boss::kCurrentPart, index);
     boss->setPhase80(2);
     for (int32_t i = 0; !isNull(templates) && i < templates->length; ++i) {
-        CObject* o = entry(templates, i);
+        CObject* o = objectAtOrNull(templates, i);
         if (!placed(o) || o->m_type != ObjectType::kPlatformPart) continue;
         IntArray* r = Game::instanceRectTemp(o->m_sprite);
         if (o->param(8) == 0) {
@@ -217,7 +212,7 @@ void CObject::dropPlatform(CObject* boss, CObject* part) {
     }
     const int32_t side = part->param(8);
     boss->placeLinked(0, 72, boss->param(side == 0 ? boss::kPatrolA : boss::kPatrolB), y, side);
-    if (CObject* linked = entry(attached, boss->param(24)); placed(linked)) createAtFrameItems(linked);
+    if (CObject* linked = objectAtOrNull(attached, boss->param(24)); placed(linked)) createAtFrameItems(linked);
     boss->resetLinkedTarget();
 }
 
@@ -226,7 +221,7 @@ void CObject::dropPlatform(CObject* boss, CObject* part) {
 void CObject::updateScriptedCharacter() {
     bool ready = true;
     for (int32_t i = 0; i < kMovers && ready; ++i) {
-        CObject* mover = entry(Game::objects.s_layerObjects, param(kFirstMover + i));
+        CObject* mover = objectAtOrNull(Game::objects.s_layerObjects, param(kFirstMover + i));
         if (isNull(mover)) continue;
         JArray* point = pathPoint(mover->param(23));
         ready = mover->param(21) == 1 || (!isNull(point) && JArray::getShort(point, 4) == 0);
@@ -250,7 +245,7 @@ void CObject::stepMovers(bool reset) {
     }
     // Each mover by index, its params re-read after every step: a step moves other objects.
     for (int32_t i = 0; i < kMovers; ++i) {
-        CObject* mover = entry(Game::objects.s_layerObjects, param(kFirstMover + i));
+        CObject* mover = objectAtOrNull(Game::objects.s_layerObjects, param(kFirstMover + i));
         if (!placed(mover)) continue;
         const int32_t first = mover->param(6);
         if (JArray* p = pathPoint(first + step); !isNull(p)) JArray::setShort(p, 2, first + next);
@@ -258,7 +253,7 @@ void CObject::stepMovers(bool reset) {
         if (reset) {
             const int32_t x = mover->m_sprite->x, y = mover->m_sprite->y;
             updateMovementScript(mover);
-            mover->moveMover((mover->m_sprite->x - x) >> 14, (mover->m_sprite->y - y) >> 14, mover->param(20));
+            mover->moveMover((mover->m_sprite->x - x) >> kFixed, (mover->m_sprite->y - y) >> kFixed, mover->param(20));
         }
         mover->moverForward();
     }
@@ -271,7 +266,7 @@ void CObject::resetScriptedObject(int32_t anim, int32_t loop) {
     for (int32_t a = 0; a < anim; ++a) base += kMovers * frameCount(m_sprite, a);
     const int32_t frames = frameCount(m_sprite, anim);
     for (int32_t i = 0; i < kMovers; ++i) {
-        CObject* mover = entry(Game::objects.s_layerObjects, param(kFirstMover + i));
+        CObject* mover = objectAtOrNull(Game::objects.s_layerObjects, param(kFirstMover + i));
         if (isNull(mover)) continue;
         mover->setParam(6, base + i * frames);
         mover->setParam(9, 0);
@@ -307,7 +302,7 @@ void CObject::updatePartController() {
 void CObject::partControllerStep() {
     hurtPlayerByModules();
     const int32_t sub = param(15);
-    if (sub >= 1 && sub <= 4 && holds(this)) {
+    if (sub >= 1 && sub <= 4 && animEnded(this)) {
         setParam(15, 0);
         setAnim(2);
         Game::restartTimer(param(17));
@@ -325,7 +320,8 @@ void CObject::partControllerStep() {
     const int32_t length = isNull(row) ? 0 : row->length;
     if (length == 0) {
         // An empty row: no command (the next index would be taken modulo 0).
-        Game::debugText(Game::stateStatics.graphics, false, text(kRefusedTextA)->concat(text(kRefusedTextB)), 0, 0);
+        Game::debugText(Game::stateStatics.graphics, false,
+                        constantOrEmpty(kRefusedTextA)->concat(constantOrEmpty(kRefusedTextB)), 0, 0);
         return;
     }
     // The index survives a stage change while the new row may be shorter.
@@ -333,8 +329,10 @@ void CObject::partControllerStep() {
     const int32_t command = JArray::getInt(row, index);
     setParam(18, (index + 1) % length);
     if (commandLinkedParts(command) == 0)
-        Game::debugText(Game::stateStatics.graphics, false,
-                        text(kRefusedTextA)->concat(String::valueOfInt(command))->concat(text(kRefusedTextB)), 0, 0);
+        Game::debugText(
+            Game::stateStatics.graphics, false,
+            constantOrEmpty(kRefusedTextA)->concat(String::valueOfInt(command))->concat(constantOrEmpty(kRefusedTextB)),
+            0, 0);
 }
 
 // Nothing in the level data names where the command rows come from; they come with the controller's
@@ -370,7 +368,7 @@ void CObject::loadCommandRows(int32_t place) {
 }
 
 void CObject::partControllerDie() {
-    if (holds(this)) Game::runEventScript(param(6), true);
+    if (animEnded(this)) Game::runEventScript(param(6), true);
 }
 
 // ---- type 85: the animated part ----
@@ -390,26 +388,26 @@ void CObject::updateAnimatedPart() {
 
 void CObject::partIntro() {
     if (param(13) == 0) {
-        if (!holds(this)) return;
+        if (!animEnded(this)) return;
         setParam(13, 1);
         setAnimVariant(16);
         return;
     }
     if (param(13) != 1) return;
     hurtPlayerByModules();
-    if (holds(this)) setAnimFromState(1);
+    if (animEnded(this)) setAnimFromState(1);
 }
 
 void CObject::partStrikeB() {
     hurtPlayerByModules();
-    if (!holds(this)) return;
+    if (!animEnded(this)) return;
     setParam(13, 1);
     setAnimVariant(21);
     setAnimFromState(1);
 }
 
 void CObject::partStrike() {
-    if (!holds(this)) return;
+    if (!animEnded(this)) return;
     actOnList(this, Game::flowStatics.s_type0List, 9, 0, Game::flowStatics.s_type0Count);
     setParam(13, 1);
     setAnimVariant(18);
@@ -467,7 +465,7 @@ void CObject::replan() {
     ObjectArray* table = Game::objects.s_templates;
     int32_t replanning = 0;
     for (int32_t i = 8; i <= 16; ++i)
-        if (CObject* o = entry(table, param(i)); !isNull(o) && o->param(10) == kReplanState) ++replanning;
+        if (CObject* o = objectAtOrNull(table, param(i)); !isNull(o) && o->param(10) == kReplanState) ++replanning;
     setParam(27, 9 - replanning);
     if (param(27) == 1) {
         runReplanScript();
@@ -481,7 +479,7 @@ void CObject::replan() {
         g.s_segmentStart[0] = m_sprite->x >> kFixed;
         g.s_segmentStart[1] = m_sprite->y >> kFixed;
     }
-    if (CObject* first = entry(table, param(8)); placed(first)) {
+    if (CObject* first = objectAtOrNull(table, param(8)); placed(first)) {
         g.s_segmentEnd[0] = first->m_sprite->x >> kFixed;
         g.s_segmentEnd[1] = (first->m_sprite->y >> kFixed) + 1;
     }
@@ -490,7 +488,7 @@ void CObject::replan() {
     setParam(10, 2);
     setAnim14Or16();
     for (int32_t i = 8; i <= 16; ++i) {
-        CObject* o = entry(table, param(i));
+        CObject* o = objectAtOrNull(table, param(i));
         if (isNull(o)) continue;
         o->moveTowards(g.s_slotReturn[0] << kFixed, g.s_slotReturn[1] << kFixed, 10, 11, 0);
         updateSlots(o, 0);
@@ -504,16 +502,15 @@ void CObject::timedChase() {
         return;
     }
     if (param(27) == 1) {
-        if (timer >= 0) Game::stopTimer(timer);
-        setParam(25, -1);
+        releaseTimer(this, 25);
         setParam(18, 3);
         runReplanScript();
-        if (CObject* o = entry(Game::objects.s_templates, param(8)); !isNull(o)) o->setParam(10, kScriptedState);
+        if (CObject* o = objectAtOrNull(Game::objects.s_templates, param(8)); !isNull(o))
+            o->setParam(10, kScriptedState);
         return;
     }
     if (!Game::isTimerSet(timer) || Game::getTimerElapsed(timer) < kChasePeriod) return;
-    Game::stopTimer(timer);
-    setParam(25, -1);
+    releaseTimer(this, 25);
     setParam(18, 1);
     startWaypointRun(this);
 }

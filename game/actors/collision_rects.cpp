@@ -1,8 +1,10 @@
 // Every contact, hit and pick-up test compares rectangles in world pixels: an object's collision
 // rectangle by its type, sprite instances against the view, and the platform the player stands on.
 // getCollisionRect answers one shared int[4]; callers copy it before the next call.
+#include "framework/core/directions.h"
 #include "framework/core/game_math.h"
 #include "framework/core/game_overlay.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/collision_rect_statics.h"
@@ -14,14 +16,14 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/motion_table_statics.h"
+#include "game/support/cell_masks.h"
+#include "game/support/object_checks.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/arrays.h"
 
 namespace {
 
-constexpr int32_t kFixed = 14;
 constexpr int32_t kViewMarginX = 400, kViewMarginY = 240;
-constexpr int32_t kSideViewMask = 1674, kTopViewMask = 1738;
 constexpr int32_t kPlatformKindA = 51, kPlatformKindB = 52;
 // The player's sub-states of state 10 whose box drops by its own height: 0, 1, 2, 4, 5, 7.
 constexpr int32_t kDroppedSubStates = 0xB7;
@@ -70,15 +72,15 @@ void adjustPlayerBox(IntArray* out) {
     const int32_t w = JArray::getInt(out, 2), h = JArray::getInt(out, 3);
     JArray::setInt(out, 1, JArray::getInt(out, 1) + h);
     if (sub == 4 || sub == 5) {
-        if (s.s_inputDirection == CObject::kLeft) JArray::setInt(out, 0, JArray::getInt(out, 0) + w / 2);
-        else if (s.s_inputDirection == CObject::kRight) JArray::setInt(out, 0, JArray::getInt(out, 0) - w / 2);
+        if (s.s_inputDirection == kDirLeft) JArray::setInt(out, 0, JArray::getInt(out, 0) + w / 2);
+        else if (s.s_inputDirection == kDirRight) JArray::setInt(out, 0, JArray::getInt(out, 0) - w / 2);
     }
     const GameOverlay::OverlayStatics& o = Game::overlayStatics;
     if (o.s_gameState == Game::kStateGameplay && o.s_gameSubState == 4) JArray::setInt(out, 3, h * 2);
 }
 
 ASpriteInstance* linkedInstance(CObject* o) {
-    auto* linked = static_cast<CObject*>(JArray::getRef(Game::objects.s_attachedObjects, o->param(0)));
+    auto* linked = objectAtOrRaise(Game::objects.s_attachedObjects, o->param(0));
     return isNull(linked) ? nullptr : linked->m_sprite;
 }
 
@@ -98,13 +100,13 @@ IntArray* CObject::getCollisionRect(CObject* o) {
         case ObjectType::kHitArea: {
             ASpriteInstance* linked = linkedInstance(o);
             if (linked == nullptr) break;
-            setRect(out, linked->x >> kFixed, linked->y >> kFixed, o->param(2) * Game::kCellSize,
-                    o->param(3) * Game::kCellSize);
+            setRect(out, linked->x >> kFixed, linked->y >> kFixed, o->param(2) * kCell,
+                    o->param(3) * kCell);
             break;
         }
         case ObjectType::kLever:
-            setRect(out, o->m_sprite->x >> kFixed, o->m_sprite->y >> kFixed, o->param(2) * Game::kCellSize,
-                    o->param(3) * Game::kCellSize);
+            setRect(out, o->m_sprite->x >> kFixed, o->m_sprite->y >> kFixed, o->param(2) * kCell,
+                    o->param(3) * kCell);
             break;
         case ObjectType::kPartController:
         case ObjectType::kBarrier: {
@@ -138,7 +140,7 @@ bool Game::anyTableObjectOnScreen() {
     ObjectArray* table = objects.s_templates;
     const int32_t n = isNull(table) ? 0 : table->length;
     for (int32_t i = 0; i < n; ++i) {
-        auto* o = mrc::elementOrNull<CObject>(table, i);
+        auto* o = objectAtOrNull(table, i);
         if (o != nullptr && isInstanceOnScreen(o->m_sprite)) return true;
     }
     return false;
@@ -169,11 +171,11 @@ bool CObject::isTouchingPlayer(CObject* o) {
 
 bool CObject::isBlockedOrCrowded(CObject* o) {
     if (isNull(o) || isNull(o->m_sprite)) return false;
-    const int32_t mask = Game::stateStatics.s_playMode == 2 ? kSideViewMask : kTopViewMask;
+    const int32_t mask = Game::stateStatics.s_playMode == 2 ? kStandingSolidMask : kTopViewSightMask;
     if (Game::isBlockedAt(o->m_sprite->x >> kFixed, o->m_sprite->y >> kFixed, mask)) return true;
     const Game::FlowStatics& f = Game::flowStatics;
     for (int32_t i = 0; i < f.s_displayCount; ++i) {
-        auto* other = static_cast<CObject*>(JArray::getRef(f.s_displayList, i));
+        auto* other = objectAtOrRaise(f.s_displayList, i);
         if (isNull(other) || isNull(other->m_sprite) || other->m_type != ObjectType::kActor || !other->isSelectable())
             continue;
         IntArray* r = getCollisionRect(other);
@@ -217,9 +219,9 @@ bool CObject::updatePlayerAttachment() {
     if (isNull(player) || isNull(player->m_sprite)) return false;
     Statics& s = statics;
     auto* map = static_cast<ObjectArray*>(JArray::getRef(s.s_layerMaps, param(16)));
-    const int32_t w = (isNull(map) ? 0 : map->length) * Game::kCellSize;
+    const int32_t w = (isNull(map) ? 0 : map->length) * kCell;
     auto* column = isNull(map) ? nullptr : static_cast<JArray*>(JArray::getRef(map, 0));
-    const int32_t h = (isNull(column) ? 0 : column->length) * Game::kCellSize;
+    const int32_t h = (isNull(column) ? 0 : column->length) * kCell;
     const int32_t ox = m_sprite->x >> kFixed, oy = m_sprite->y >> kFixed;
     const int32_t px = (player->m_sprite->x >> kFixed) - s.s_boxOffsetX;
     const int32_t py = (player->m_sprite->y >> kFixed) - s.s_boxOffsetY;
@@ -239,7 +241,7 @@ void CObject::findNearestInView(CObject* p) {
     const int32_t y = (p->m_sprite->y >> kFixed) - s.s_boxOffsetY + s.s_boxHeight;
     const Game::FlowStatics& f = Game::flowStatics;
     CObject* found = nullptr;
-    for (int64_t x = left; x < int64_t{left} + s.s_boxWidth && isNull(found); x = x == left ? x + 31 : x + 32)
+    for (int64_t x = left; x < int64_t{left} + s.s_boxWidth && isNull(found); x = x == left ? x + kCell - 1 : x + kCell)
         found = Game::findObjectInRange(static_cast<int32_t>(x), y, f.s_frameObjects, 0, f.s_frameObjectCount, false,
                                         true);
     Game::updatePlayerLink(found);
@@ -279,7 +281,7 @@ void Game::drawKind84Boxes(Graphics* g) {
     ObjectArray* table = objects.s_templates;
     const int32_t n = isNull(table) ? 0 : table->length;
     for (int32_t i = 0; i < n && !isNull(g); ++i) {
-        auto* o = mrc::elementOrNull<CObject>(table, i);
+        auto* o = objectAtOrNull(table, i);
         if (o == nullptr || o->m_type != ObjectType::kPartController || isNull(o->m_sprite)) continue;
         const Rect r = instanceRect(o->m_sprite);
         g->drawRect(r.l - viewX(), r.t - viewY(), r.r - r.l, r.b - r.t);
@@ -290,7 +292,7 @@ void Game::drawFrameBoxes(Graphics* g) {
     ObjectArray* list = objects.s_type20Objects;
     const int32_t n = isNull(list) ? 0 : list->length;
     for (int32_t i = 0; i < n && !isNull(g); ++i) {
-        auto* o = mrc::elementOrNull<CObject>(list, i);
+        auto* o = objectAtOrNull(list, i);
         if (o == nullptr || !isInstanceOnScreen(o->m_sprite)) continue;
         ASpriteInstance* s = o->m_sprite;
         const int32_t x = (s->x >> kFixed) - viewX(), y = (s->y >> kFixed) - viewY();

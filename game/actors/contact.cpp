@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "framework/core/directions.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/player_statics.h"
 #include "game/flow/flow_statics.h"
@@ -16,6 +18,7 @@
 #include "game/objects/cobject_statics.h"
 #include "game/objects/motion_table_statics.h"
 #include "game/objects/object_types.h"
+#include "game/support/cell_masks.h"
 #include "game/support/interaction.h"
 #include "game/support/object_checks.h"
 #include "game/support/pixel_rects.h"
@@ -27,7 +30,6 @@ namespace {
 
 constexpr int32_t kGroups = 2, kGroupEntries = 10, kRadiusValues = 3, kScratchBytes = 120;
 constexpr int32_t kRadiusIndex = 2;
-constexpr int32_t kSightMaskCentres = 1674, kSightMaskPositions = 1738;
 constexpr int32_t kSightExtra = 32;
 constexpr int32_t kWeight = 13;      // an object's load on a perception entry
 constexpr int32_t kFlagged = 17;     // an actor's template flag (met by this swing, or alerted)
@@ -40,8 +42,6 @@ constexpr int32_t kHoldItem = 2;
 constexpr int64_t kNoTargetBound = 20971520;  // squared pixels: farther targets are not aimed at
 constexpr int32_t kPlayerShotSprite = 34, kPlayerShotAnim = 12, kPlayerShotSpeed = 400, kPlayerShotValue = 16;
 constexpr int32_t kShotAnim = 58, kShotAnimType85 = 54, kShotSpeed = 150;
-int32_t px(CObject* o) { return o->m_sprite->x >> 14; }
-int32_t py(CObject* o) { return o->m_sprite->y >> 14; }
 
 PixelRect collisionRect(CObject* o) {
     IntArray* r = CObject::getCollisionRect(o);
@@ -51,7 +51,8 @@ PixelRect collisionRect(CObject* o) {
 // Frame box i of o's current frame, placed at o's position.
 PixelRect frameBox(CObject* o, int32_t i) {
     IntArray* r = Game::getSpriteRect(o->m_sprite, i, true);
-    return {JArray::getInt(r, 0) + px(o), JArray::getInt(r, 1) + py(o), JArray::getInt(r, 2), JArray::getInt(r, 3)};
+    return {JArray::getInt(r, 0) + pixelX(o), JArray::getInt(r, 1) + pixelY(o), JArray::getInt(r, 2),
+            JArray::getInt(r, 3)};
 }
 
 int32_t frameBoxCount(CObject* o) { return placed(o) ? CObject::frameItemCount(o->m_sprite) : 0; }
@@ -61,7 +62,6 @@ int32_t tableByte(ObjectArray* table, int32_t group, int32_t entry) {
 }
 
 int32_t listLength(ObjectArray* list, int32_t count) { return isNull(list) ? 0 : std::min(count, list->length); }
-CObject* entryAt(ObjectArray* list, int32_t i) { return mrc::elementOrNull<CObject>(list, i); }
 
 // Each table made once: byte[groups][entries], or int[groups][values].
 void makeByteTable(ObjectArray*& table) {
@@ -116,7 +116,7 @@ bool Game::isWithinTableLimit(CObject* o, int32_t group, int32_t entry) {
 
 bool Game::isSameRowForPlayer(CObject* a, CObject* b) {
     if (!placed(a) || !placed(b)) return false;
-    if (py(a) != py(b)) return false;
+    if (pixelY(a) != pixelY(b)) return false;
     if (b->m_type != ObjectType::kPlayer) return true;
     const CObject::Statics& s = CObject::statics;
     return s.s_playerState != 10 || s.s_playerStateParam == 3 || s.s_playerStateParam == 6;
@@ -138,9 +138,9 @@ bool CObject::hasLineOfSight(CObject* a, CObject* b) {
         const PixelRect ra = collisionRect(a);
         const PixelRect rb = collisionRect(b);
         return !Game::isSegmentBlocked(ra.x + ra.w / 2, ra.y + ra.h / 2, rb.x + rb.w / 2, rb.y + rb.h / 2,
-                                       kSightMaskCentres);
+                                       kStandingSolidMask);
     }
-    return !Game::isSegmentBlocked(px(a), py(a), px(b), py(b), kSightMaskPositions);
+    return !Game::isSegmentBlocked(pixelX(a), pixelY(a), pixelX(b), pixelY(b), kTopViewSightMask);
 }
 
 bool CObject::isActiveOrVisible(CObject* o) {
@@ -160,9 +160,9 @@ int32_t CObject::onHitBy(CObject* player, CObject* target, int32_t step, int32_t
     auto* record = mrc::elementOrNull<ShortArray>(records, step);
     auto* anchor = mrc::elementOrNull<ShortArray>(Game::motionTables.s_itemOffsets, item);
     const int32_t ox = JArray::getShort(anchor, 0), oy = JArray::getShort(anchor, 1);
-    PixelRect box{px(player) + ox, py(player) + oy, 0, 0};  // any other direction: empty, at the origin
-    if (direction == kRight || direction == kLeft || direction == kUp || direction == kDown) {
-        const ActionRect r = placeActionRect(px(player), py(player), ox, oy, record, direction);
+    PixelRect box{pixelX(player) + ox, pixelY(player) + oy, 0, 0};  // any other direction: empty, at the origin
+    if (direction == kDirRight || direction == kDirLeft || direction == kDirUp || direction == kDirDown) {
+        const ActionRect r = placeActionRect(pixelX(player), pixelY(player), ox, oy, record, direction);
         box = {r.x, r.y, r.w, r.h};
     }
     return overlaps(box, collisionRect(target)) ? 1 : 0;
@@ -183,7 +183,7 @@ int32_t CObject::resolveContact(CObject* actor, CObject* target, ObjectArray* li
     const PixelRect area{x, y, w, h};
     int32_t result = 0;
     for (int32_t i = 0; i < n; ++i) {
-        CObject* e = isNull(list) ? target : entryAt(list, i);
+        CObject* e = isNull(list) ? target : objectAtOrNull(list, i);
         // The hittable objects, but the actors that cannot be interacted with and the hit areas that are off.
         if (isNull(e) || !hitsReach(e, kActorCanInteract | kHitAreaActive) || !overlaps(area, collisionRect(e)))
             continue;
@@ -207,7 +207,7 @@ CObject* CObject::findNearestHit(CObject* o, ObjectArray* list, int32_t count) {
     for (int32_t i = 0; i < boxes; ++i) {
         const PixelRect box = frameBox(o, i);
         for (int32_t j = 0; j < n; ++j) {
-            CObject* e = entryAt(list, j);
+            CObject* e = objectAtOrNull(list, j);
             if (isNull(e) || e->m_type != ObjectType::kActor || !e->canInteract() || e->param(PARAM_KIND) == 8)
                 continue;
             const PixelRect r = collisionRect(e);
@@ -257,12 +257,12 @@ void CObject::shootAtNearest(CObject* shooter, ObjectArray* list, int32_t kind, 
     // Whole pixels: the bound reaches past the view, so a shooter aims at anything it may see.
     int64_t best = kNoTargetBound;
     for (int32_t i = 0, n = listLength(list, count); i < n; ++i) {
-        CObject* e = entryAt(list, i);
+        CObject* e = objectAtOrNull(list, i);
         if (!placed(e)) continue;
         if (e->m_type != ObjectType::kPlayer &&
             !(e->m_type == ObjectType::kActor && e->isSelectable() && e->canInteract()))
             continue;
-        const int64_t dx = px(e) - px(shooter), dy = py(e) - py(shooter);
+        const int64_t dx = pixelX(e) - pixelX(shooter), dy = pixelY(e) - pixelY(shooter);
         const int64_t d = dx * dx + dy * dy;
         if (d < best) {
             best = d;
@@ -284,7 +284,7 @@ void CObject::shootAtNearest(CObject* shooter, ObjectArray* list, int32_t kind, 
     const int32_t arg18 =
         shooter->m_type == ObjectType::kActor && flags ? Game::getPackedShort(shooter->param(PARAM_KIND), 3) : 0;
     const int32_t power = getProperty(shooter, kind);
-    int32_t x = px(shooter), y = py(shooter), tx = 0, ty = 0;
+    int32_t x = pixelX(shooter), y = pixelY(shooter), tx = 0, ty = 0;
     int32_t direction = isPlayer ? statics.s_inputDirection : shooter->param(PARAM_FACING);
     if (target != nullptr) {
         if (frameBoxCount(shooter) > 0) {
@@ -295,7 +295,7 @@ void CObject::shootAtNearest(CObject* shooter, ObjectArray* list, int32_t kind, 
         const PixelRect r = collisionRect(target);
         tx = r.x + r.w / 2;
         ty = r.y + r.h / 2;
-        direction = shooter->directionTo(target, 13, target->m_sprite->x >> 14, target->m_sprite->y >> 14);
+        direction = shooter->directionTo(target, 13, target->m_sprite->x >> kFixed, target->m_sprite->y >> kFixed);
     }
     // The shot hits objects of the type it is aimed at: the player's the actors, the others' the player.
     const ObjectType aimedAt = isPlayer ? ObjectType::kActor : ObjectType::kPlayer;
@@ -309,7 +309,7 @@ bool Game::handleObjectTouch(int32_t group, CObject* actor) {
     if (isNull(actor) || actor->m_type != ObjectType::kActor) return true;
     CObject* player = objects.s_player;
     if (!placed(actor) || !placed(player)) return true;
-    const int32_t dx = px(player) - px(actor), dy = py(player) - py(actor);
+    const int32_t dx = pixelX(player) - pixelX(actor), dy = pixelY(player) - pixelY(actor);
     const int32_t d2 = dx * dx + dy * dy;
     const int32_t oldX = actor->m_sprite->x, oldY = actor->m_sprite->y;
     const bool seen = CObject::hasLineOfSight(actor, player) && actor->isWithinTouchRadius(player, group, d2, kSightExtra);

@@ -3,6 +3,7 @@
 // during play: a generator takes a free entry (params[0] 0), fills it in and starts its animation;
 // the entry's own update frees it again. An entry may still be in this frame's display list, so
 // only its fields change, never the entry itself. Game thread only.
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
 #include "game/flow/object_list_statics.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int32_t kFixed = 14;
 constexpr int32_t kHitEffectAnim = 432;
 
 }  // namespace
@@ -29,7 +29,7 @@ int32_t Game::launchProjectile(ASprite* sprite, int32_t anim, int32_t x, int32_t
         if (objects.s_pool15Next >= pool->length) objects.s_pool15Next = 0;
         slot = objects.s_pool15Next++;
     }
-    CObject* o = entry(pool, slot);
+    CObject* o = objectAtOrNull(pool, slot);
     if (o == nullptr || isNull(o->m_sprite)) {
         mrc_log("Game::launchProjectile: no effect pool (outside a level): nothing launched");
         return -1;
@@ -64,7 +64,7 @@ int32_t Game::launchProjectile(ASprite* sprite, int32_t anim, int32_t x, int32_t
 int32_t Game::launchDirectional(ASprite* sprite, int32_t anim, int32_t value1, int32_t value2, int32_t value12,
                                 int32_t x, int32_t y, int32_t direction, int32_t value8, int32_t route) {
     const int32_t slot = findFreeDirectionalSlot();
-    CObject* o = entry(objects.s_directionalPool, slot);
+    CObject* o = objectAtOrNull(objects.s_directionalPool, slot);
     if (o == nullptr || isNull(o->m_sprite)) return -1;
     o->setParam(CObject::PARAM_ENABLED, 1);
     o->setParam(3, 0);
@@ -83,7 +83,7 @@ int32_t Game::launchDirectional(ASprite* sprite, int32_t anim, int32_t value1, i
 
 int32_t Game::createFromTable(CObject* source, int32_t x, int32_t y) {
     const int32_t slot = findFreeTableSlot();
-    CObject* o = entry(objects.s_tableObjects, slot);
+    CObject* o = objectAtOrNull(objects.s_tableObjects, slot);
     if (o == nullptr || isNull(o->m_sprite)) return -1;
     int32_t ox = 0, oy = 0, hw = 0, hh = 0;
     if (!isNull(source) && source->m_type == ObjectType::kActor) {

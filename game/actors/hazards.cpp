@@ -2,6 +2,7 @@
 // that lends another object's frame boxes to hit everything hittable (type 21), the area record
 // that sets a zone value or hits what stands in it (type 34), and the rectangle hits they share
 // with the throwables. Game thread only.
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
@@ -10,12 +11,12 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/object_types.h"
+#include "game/support/object_checks.h"
 #include "game/support/pixel_rects.h"
 #include "runtime/core/arrays.h"
 
 namespace {
 
-constexpr int32_t kFixed = 14;
 constexpr int32_t kFrozenSubState = 5;  // the settle frame: hazards hold still
 constexpr int32_t kRectHitEvent = 13, kRectHitStrength = 2;
 
@@ -46,7 +47,7 @@ void CObject::hitListInRect(ObjectArray* list, int32_t count, int32_t x, int32_t
     if (isNull(list)) return;
     const int32_t n = count < list->length ? count : list->length;
     for (int32_t i = 0; i < n; ++i) {
-        auto* o = mrc::elementOrNull<CObject>(list, i);
+        auto* o = objectAtOrNull(list, i);
         if (o == nullptr || !hitsReach(o, kAnyHittable)) continue;  // every hittable object
         IntArray* c = getCollisionRect(o);
         if (isNull(c) || !overlaps(x, y, w, h, JArray::getInt(c, 0), JArray::getInt(c, 1), JArray::getInt(c, 2),
@@ -89,7 +90,7 @@ void CObject::updateLinkedHitBoxes() {
     if (param(kAreaOff) > 0 || param(kActiveCount) < 1) return;
     // The carrier is the companion the level placement made for the record, kept among the
     // attached objects.
-    CObject* carrier = mrc::elementOrNull<CObject>(Game::objects.s_attachedObjects, param(kCarrier));
+    CObject* carrier = objectAtOrNull(Game::objects.s_attachedObjects, param(kCarrier));
     if (carrier == nullptr || isNull(carrier->m_sprite)) return;
     forEachFrameBox(carrier->m_sprite,
                     [&](int32_t x, int32_t y, int32_t w, int32_t h) { hitObjectsInRect(x, y, w, h, this); });
@@ -114,7 +115,7 @@ void CObject::updateArea(IntArray* record, int32_t x, int32_t y) {
         }
         case kHitKind:
             hitObjectsInRect(x, y, w, h,
-                             mrc::elementOrNull<CObject>(Game::objects.s_scriptObjects, JArray::getInt(record, kAreaValue)));
+                             objectAtOrNull(Game::objects.s_scriptObjects, JArray::getInt(record, kAreaValue)));
             return;
         default: return;
     }

@@ -4,7 +4,9 @@
 // actor's parameter block from its kind. Game thread only.
 #include <algorithm>
 
+#include "framework/core/directions.h"
 #include "framework/core/game_overlay.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/player_statics.h"
@@ -16,6 +18,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/object_types.h"
+#include "game/support/cell_masks.h"
 #include "game/support/interaction.h"
 #include "game/support/object_checks.h"
 #include "game/support/pixel_rects.h"
@@ -29,7 +32,6 @@ constexpr int32_t kHurtPauseMs = 1000;
 constexpr int32_t kTimedStepMs = 400;
 constexpr int32_t kTimedStep = 2;
 constexpr int32_t kSlamAttack = 8;
-constexpr int32_t kPitMask = 0x2020;
 constexpr int32_t kOffScreenBit = 0x10000;
 
 CObject::Statics& cs() { return CObject::statics; }
@@ -46,7 +48,7 @@ int32_t stepKind(int32_t sub) { return sub < 0 ? -1 : JArray::getShort(attackRec
 
 void face(int32_t direction) { cs().s_inputDirection = cs().s_moveDirection = direction; }
 
-bool horizontal(int32_t direction) { return direction == CObject::kLeft || direction == CObject::kRight; }
+bool horizontal(int32_t direction) { return direction == kDirLeft || direction == kDirRight; }
 
 // The states in which a hit on the ground makes the player recoil.
 bool recoilState(int32_t state) {
@@ -63,7 +65,7 @@ bool recoilState(int32_t state) {
 void recoilOnGround(CObject* player, CObject* source, int32_t damage, int32_t target, int32_t mode, bool guarded,
                     bool sideView) {
     CObject::Statics& s = cs();
-    CObject::addToGauge(player, 0, -damage << 14);
+    CObject::addToGauge(player, 0, -damage << kFixed);
     int32_t sub = s.s_playerStateParam;
     if (s.s_playerState == 26 && damage > 0) {
         Game::setPlayerStateKeepParam(6, player);
@@ -112,7 +114,7 @@ void CObject::applyAttackBoxes(CObject* attacker, ASpriteInstance* instance, Obj
     IntArray* area = Game::playerStatics.s_itemAreaRect;
     for (int32_t i = 0; i < boxes; ++i) {
         IntArray* r = Game::getSpriteRect(instance, i, true);
-        int32_t x = JArray::getInt(r, 0) + (instance->x >> 14), y = JArray::getInt(r, 1) + (instance->y >> 14);
+        int32_t x = JArray::getInt(r, 0) + (instance->x >> kFixed), y = JArray::getInt(r, 1) + (instance->y >> kFixed);
         int32_t w = JArray::getInt(r, 2), h = JArray::getInt(r, 3);
         // Only the free space the attack reaches (once it was measured) is hit.
         if (clipped && JArray::getInt(area, 2) > 0 && JArray::getInt(area, 3) > 0) {
@@ -262,7 +264,7 @@ void CObject::hurtPlayerSideView(CObject* player, CObject* source, int32_t damag
         return;
     }
     if (state == 9 || state == 25) {
-        addToGauge(player, 0, -damage << 14);
+        addToGauge(player, 0, -damage << kFixed);
         if (player->param(kPlayerHealth) >= 1) {
             enterPlayerState25(player, 0, 128);
             restartInstance(player->m_sprite, 97);
@@ -275,7 +277,7 @@ void CObject::hurtPlayerSideView(CObject* player, CObject* source, int32_t damag
     } else if (state == 10) {
         Game::settlePlayerOnGround(player);
         if (Game::stateStatics.s_playMode != 3 && Game::overlayStatics.s_gameSubState == 4) Game::returnToPlay();
-        addToGauge(player, 0, -damage << 14);
+        addToGauge(player, 0, -damage << kFixed);
         restartOrAllocTimer(ps().s_playerTimerC);
         if (player->param(kPlayerHealth) < 1) Game::setPlayerStateKeepParam(6, player);
         p.s_recoverState = 0;
@@ -361,7 +363,7 @@ void CObject::enterPlayerState25(CObject* player, int32_t a, int32_t b) {
     startArc();
     const int32_t t = static_cast<int32_t>(Game::stateStatics.s_frameTime);
     s.s_velocityY = 0;
-    s.s_accelY = (b * 2000000 / (600 - t) / (600 - t)) << 14;
+    s.s_accelY = (b * 2000000 / (600 - t) / (600 - t)) << kFixed;
     // A fall does not replay the take-off: it goes straight to its falling sub-state.
     s.s_playerStateParam = a < 1 ? 3 : 8;
     selectAnimation(player->m_sprite, -1);
@@ -380,7 +382,7 @@ bool CObject::pushPlayer(CObject* player, int32_t dir, bool settle) {
     int32_t ox, oy, h = s.s_boxHeight;
     switch (sub) {
         case 4: case 5: case 9:
-            ox = s.s_inputDirection == kRight ? s.s_boxWidth : 0;
+            ox = s.s_inputDirection == kDirRight ? s.s_boxWidth : 0;
             oy = 0;
             break;
         case 0: case 1: case 2: case 7: case 8:
@@ -408,10 +410,10 @@ bool CObject::testLedge(CObject* player) {
     // Bit 16 (0x10000), the mask's off-screen mark, which the box probes leave out; not the value 16,
     // the actors' footprint bit that the collision mask holds whenever the player is clear of them.
     if (!placed(player) || (s.s_playerCollisionMask & kOffScreenBit) != 0) return false;
-    const int32_t frontX = (player->m_sprite->x >> 14) +
-                           (s.s_inputDirection == kRight ? s.s_boxWidth - s.s_boxOffsetX : -s.s_boxOffsetX - 1);
-    const int32_t upY = (player->m_sprite->y >> 14) - s.s_boxOffsetY - 32;
-    if (!Game::isBlockedAt(frontX, upY, 512) || Game::isBlockedAt(frontX, upY, kPitMask)) return false;
+    const int32_t frontX = (player->m_sprite->x >> kFixed) +
+                           (s.s_inputDirection == kDirRight ? s.s_boxWidth - s.s_boxOffsetX : -s.s_boxOffsetX - 1);
+    const int32_t upY = (player->m_sprite->y >> kFixed) - s.s_boxOffsetY - 32;
+    if (!Game::isBlockedAt(frontX, upY, kLedgeBit) || Game::isBlockedAt(frontX, upY, kPitMask)) return false;
     return Game::trySnapPlayerToTile(player, true);
 }
 
@@ -480,7 +482,7 @@ IntArray* Game::createFromTemplate(IntArray* params, bool copy) {
     set(32, column(11) * get(37) / 100);
     set(33, column(14) * get(37) / 100);
     set(34, 0);
-    set(16, CObject::kLeft);
+    set(16, kDirLeft);
     set(38, 2);
     set(39, -1);
     set(41, 0);

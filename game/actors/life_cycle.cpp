@@ -4,6 +4,7 @@
 // staged countdown of three linked objects, group release, launches from objects and the level
 // records' creation helpers. Game thread only.
 #include "framework/core/game_math.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/player_statics.h"
@@ -13,20 +14,12 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/support/object_checks.h"
+#include "game/support/timer_slots.h"
 #include "host/core/log.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/runtime_access.h"
 
 namespace {
-
-constexpr int32_t kFixed = 14;
-
-// Frees the timer kept in parameter i (when one is kept) and marks it gone.
-void freeParamTimer(CObject* o, int32_t i) {
-    if (o->param(i) < 0) return;
-    Game::stopTimer(o->param(i));
-    o->setParam(i, -1);
-}
 
 // ---- the staged countdown (parameters of the controlling object) ----
 constexpr int32_t kStageTotal = 10, kFirstPart = 11, kPartCount = 3, kStageTimer = 17, kStageTimeLeft = 16;
@@ -36,7 +29,7 @@ constexpr int32_t kStageMs = 750;
 constexpr int32_t kPartMode = 12, kPartDone = 10, kPartHurt = 8;
 constexpr int32_t kCountdownDisplay = 4, kCountdownCounter = 6, kTodoIcon = 59, kDoneIcon = 60;
 
-CObject* part(CObject* o, int32_t k) { return entry(Game::objects.s_templates, o->param(kFirstPart + k)); }
+CObject* part(CObject* o, int32_t k) { return objectAtOrNull(Game::objects.s_templates, o->param(kFirstPart + k)); }
 
 // ---- the pick-up (type 301) ----
 constexpr int32_t kPickupLive = 0, kPickupEntry = 3, kPickupItem = 4, kPickupPhase = 5, kPickupSpeed = 6,
@@ -151,7 +144,7 @@ void CObject::applyStagedDamage(CObject* o, int32_t amount) {
 void Game::notifyNearestObject() {
     const CObject::Statics& s = CObject::statics;
     if (s.s_interactionKind != 0) return;
-    if (CObject* partner = entry(objects.s_templates, s.s_interactionTarget)) partner->notify();
+    if (CObject* partner = objectAtOrNull(objects.s_templates, s.s_interactionTarget)) partner->notify();
 }
 
 // ---- objects at frame items ----
@@ -183,7 +176,7 @@ void CObject::createAtFrameItems(CObject* o) {
 
 void CObject::createAtLinkedFrameItems(CObject* o) {
     if (isNull(o)) return;
-    if (CObject* linked = entry(Game::objects.s_attachedObjects, o->param(PARAM_ATTACHED)))
+    if (CObject* linked = objectAtOrNull(Game::objects.s_attachedObjects, o->param(PARAM_ATTACHED)))
         createAtItems(linked->m_sprite, true);
 }
 
@@ -193,7 +186,7 @@ void CObject::findTemplateIndex(CObject* o) {
     int32_t found = -1;
     ObjectArray* table = Game::objects.s_templates;
     for (int32_t i = 0; !isNull(table) && i < table->length && found < 0; ++i)
-        if (CObject* t = entry(table, i); t != nullptr && t->m_id == id) found = i;
+        if (CObject* t = objectAtOrNull(table, i); t != nullptr && t->m_id == id) found = i;
     o->setParam(PARAM_LINK_ID, found);
     o->setParam(PARAM_SUBSTATE, 0);
     o->setAnimFacing(0);
@@ -247,7 +240,7 @@ void CObject::releaseGroupMembers(CObject* o) {
     const Statics& s = statics;
     auto* members = mrc::elementOrNull<ObjectArray>(s.s_kindTables, o->param(PARAM_SUBKIND));
     for (int32_t i = (members == nullptr ? 0 : members->length) - 1; i >= 0; --i) {
-        if (CObject* m = entry(members, i)) {
+        if (CObject* m = objectAtOrNull(members, i)) {
             switch (m->m_type) {
                 case ObjectType::kActor: calm(m); break;
                 case ObjectType::kHitArea: m->resetParam1Flags(); break;
@@ -299,7 +292,8 @@ int32_t Game::launchAnimatedFromInstance(ASpriteInstance* instance, int32_t anim
     if (isNull(instance)) return -1;
     const int32_t slot =
         launchProjectile(instance->sprite, instance->anim, instance->x, instance->y, -1, 0, 0, -1, 0, a, b, 1);
-    if (CObject* shot = entry(objects.s_effectPool, slot); placed(shot)) CObject::restartInstance(shot->m_sprite, anim);
+    if (CObject* shot = objectAtOrNull(objects.s_effectPool, slot); placed(shot))
+        CObject::restartInstance(shot->m_sprite, anim);
     return slot;
 }
 
@@ -308,8 +302,8 @@ void CObject::detach(CObject* o) {
     o->setParam(0, 0);
     if (!isNull(o->m_sprite)) o->m_sprite->setSprite(nullptr);
     o->setParam(PARAM_KIND, 0);
-    freeParamTimer(o, 1);
-    freeParamTimer(o, 5);
+    releaseTimerIfSet(o, 1);
+    releaseTimerIfSet(o, 5);
     o->attachToMover(nullptr);
 }
 
@@ -321,7 +315,7 @@ void CObject::updateGroupCounted(CObject* o) {
     if (o->m_type == ObjectType::kLever) o->updatePhaseA();
     else o->updatePhaseC();
     if (o->param(5) < 0) return;
-    if (CObject* group = entry(Game::objects.s_scriptObjects, o->param(5))) group->countIfMatches(o);
+    if (CObject* group = objectAtOrNull(Game::objects.s_scriptObjects, o->param(5))) group->countIfMatches(o);
 }
 
 void CObject::updateHomingPickup(CObject* o) {
@@ -397,7 +391,7 @@ void CObject::updateWhenVisible(CObject* o) {
     }
     if (o->param(kStartTimer) >= 0) {
         if (Game::getTimerElapsed(o->param(kStartTimer)) < o->param(kStartDelay)) return;
-        freeParamTimer(o, kStartTimer);
+        releaseTimerIfSet(o, kStartTimer);
     } else {
         o->m_sprite->updateAnim();
     }
@@ -419,7 +413,7 @@ void CObject::updateStretchFrame(CObject* o) {
     if (!placed(o) || isNull(o->m_sprite->sprite)) return;
     constexpr int32_t kRail = 27, kLeftEnd = 28, kRightEnd = 29, kFrame = 32, kStretchAnim = 74;
     if (o->param(kRail) < 0 || o->param(9) == 9 || o->param(9) == 10) return;
-    CObject* rail = entry(Game::objects.s_templates, o->param(kRail));
+    CObject* rail = objectAtOrNull(Game::objects.s_templates, o->param(kRail));
     const int32_t m = rail == nullptr ? 0 : rail->param(8);
     ASprite* sprite = o->m_sprite->sprite;
     const int32_t last = sprite->getAnimLength(kStretchAnim) - 1;
@@ -448,7 +442,7 @@ void CObject::trackHeight(CObject* o) {
 }
 
 IntArray* CObject::getLinkedRect(CObject* o) {
-    CObject* linked = isNull(o) ? nullptr : entry(Game::objects.s_attachedObjects, o->param(PARAM_TARGET_Y));
+    CObject* linked = isNull(o) ? nullptr : objectAtOrNull(Game::objects.s_attachedObjects, o->param(PARAM_TARGET_Y));
     return placed(linked) ? Game::instanceRectTemp(linked->m_sprite) : nullptr;
 }
 

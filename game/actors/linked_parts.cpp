@@ -9,6 +9,7 @@
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/object_checks.h"
 #include "game/support/timer_slots.h"
 #include "game/world/camera_statics.h"
 #include "game/world/level_data_statics.h"
@@ -30,7 +31,7 @@ constexpr int32_t kStageMs = 750;
 constexpr int32_t kShakeBit = 1;
 constexpr int32_t kEmitterLife = 3;
 
-CObject* templateAt(int32_t i) { return mrc::elementOrNull<CObject>(Game::objects.s_templates, i); }
+CObject* templateAt(int32_t i) { return objectAtOrNull(Game::objects.s_templates, i); }
 
 // Ready at rest (1 or 8); a part kept in state 10 takes every command through its alternative
 // reactions (or none), so it never blocks one.
@@ -43,8 +44,6 @@ bool isReady(CObject* part) {
 void toState(CObject* part, int32_t s) {
     if (!isNull(part)) part->setAnimFromState(s);
 }
-
-bool animEnded(CObject* o) { return !isNull(o->m_sprite) && o->m_sprite->isAnimEnded(); }
 
 int32_t ownTemplateIndex(CObject* o) {
     ObjectArray* t = Game::objects.s_templates;

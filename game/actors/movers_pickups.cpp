@@ -5,8 +5,10 @@
 // fields are raw units per second scaled by the point's factor. Game thread only.
 #include <algorithm>
 
+#include "framework/core/directions.h"
 #include "framework/core/game_math.h"
 #include "framework/core/game_overlay.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/player_statics.h"
 #include "game/flow/flow_statics.h"
@@ -22,8 +24,6 @@
 #include "runtime/core/arrays.h"
 
 namespace {
-
-constexpr int32_t kFixed = 14, kFraction = (1 << kFixed) - 1;
 
 // Mover record.
 constexpr int32_t kAnimated = 1, kKind = 15, kFootprint = 16, kRiders = 20, kMode = 21, kState = 22, kPoint = 23,
@@ -60,7 +60,7 @@ ObjectArray* riderList(int32_t n) {
 
 // The direction of a step's motion; a step of 0 counts as up or left.
 int32_t directionOf(int32_t dx, int32_t dy) {
-    return (dx < 1 ? CObject::kLeft : CObject::kRight) | (dy < 1 ? CObject::kUp : CObject::kDown);
+    return (dx < 1 ? kDirLeft : kDirRight) | (dy < 1 ? kDirUp : kDirDown);
 }
 
 // Advances remainder `rest` by this frame's speed and takes its whole pixels out.
@@ -100,7 +100,7 @@ void shiftClimbAnchor(int32_t dx, int32_t dy) {
     m.s_climbStartX += dx;
     m.s_arcStartY += dy;
     m.s_climbStartY += dy >> kFixed;
-    m.s_climbAxisPos += (CObject::statics.s_inputDirection & 0x1418) != 0 ? dx : dy;
+    m.s_climbAxisPos += (CObject::statics.s_inputDirection & kDirHorizontal) != 0 ? dx : dy;
 }
 
 }  // namespace
@@ -219,7 +219,7 @@ void CObject::crumbleImpact() {
     if (isNull(m_sprite)) return;
     const Footprint f = footprintOf(this);
     const int32_t x = m_sprite->x >> kFixed, y = m_sprite->y >> kFixed;
-    const int32_t w = f.columns * Game::kCellSize, h = f.rows * Game::kCellSize;
+    const int32_t w = f.columns * kCell, h = f.rows * kCell;
     if (param(kHitsBelow) > 0) {
         hitObjectsInRect(x, y, w, h, this);
         Game::requestEffectSound(kLandingSound);
@@ -320,8 +320,8 @@ void CObject::startPickup() {
     p.s_pickupKind = kind;
     m_sprite->x = player->m_sprite->x & ~kFraction;
     m_sprite->y = ((player->m_sprite->y >> kFixed) + 1) << kFixed;
-    if (statics.s_inputDirection != kRight) {
-        statics.s_inputDirection = statics.s_moveDirection = kLeft;
+    if (statics.s_inputDirection != kDirRight) {
+        statics.s_inputDirection = statics.s_moveDirection = kDirLeft;
         setStep(0);
         setAnchorAtObject(player);
     }
@@ -429,8 +429,7 @@ void CObject::presentPickup() {
             break;
         case 9:
             if (e < kPauseMs) break;
-            Game::stopTimer(p.s_pickupTimer);
-            p.s_pickupTimer = -1;
+            freeTimer(p.s_pickupTimer);
             Game::setPlayerStateKeepParam(0, player);
             Game::setState(Game::overlayStatics.s_gameState, 0);
             Game::setCameraTarget(player, 0, 0, 0);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "framework/core/game_overlay.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/object_drawing_statics.h"
@@ -25,6 +26,8 @@
 #include "game/objects/kind_paint_statics.h"
 #include "game/objects/motion_table_statics.h"
 #include "game/objects/object_types.h"
+#include "game/support/frame_state.h"
+#include "game/support/object_checks.h"
 #include "game/world/level_data_statics.h"
 #include "game/world/map_movement_statics.h"
 #include "platform/lcdui/graphics.h"
@@ -56,9 +59,8 @@ constexpr int32_t kMarkerKind = 9;
 constexpr int32_t kEmitterLife = 3;
 constexpr int32_t kFullyExtended = 100;
 
-int32_t cameraX() { return Game::mathStatics.s_cameraX >> 14; }
-int32_t cameraY() { return Game::mathStatics.s_cameraY >> 14; }
-int32_t playMode() { return Game::stateStatics.s_playMode; }
+int32_t cameraX() { return Game::mathStatics.s_cameraX >> kFixed; }
+int32_t cameraY() { return Game::mathStatics.s_cameraY >> kFixed; }
 
 ASprite* sprite(int32_t slot) { return Game::spriteIn(Game::stateStatics.s_sprites, slot); }
 
@@ -95,7 +97,7 @@ void setRow(int32_t row, std::initializer_list<int32_t> values) {
 
 // The frame effect of row 3 on the instance: effect animation `anim` of the glow sprite.
 void setFrameEffect(ASpriteInstance* instance, int32_t effectSprite, int32_t anim) {
-    setRow(kFrameRow, {instance->x >> 14, instance->y >> 14, effectSprite, anim, instance->aframe});
+    setRow(kFrameRow, {instance->x >> kFixed, instance->y >> kFixed, effectSprite, anim, instance->aframe});
     Game::setFlags(kFrameEffect);
 }
 
@@ -177,7 +179,7 @@ void CObject::paintByType(Graphics* g) {
         if (ASpriteInstance* marker = hudInstance(kCombatMarkerInstance)) {
             IntArray* top = isNull(instance->sprite) ? nullptr : Game::getFrameRectSimple(instance->sprite, 1);
             marker->x = instance->x;
-            marker->y = instance->y + (intAt(top, 1) << 14);
+            marker->y = instance->y + (intAt(top, 1) << kFixed);
             marker->paint(g);
         }
     }
@@ -234,7 +236,7 @@ void CObject::paintWithShadow(Graphics* g) {
         int32_t effectSprite = kGlowSprite, effectAnim = glow;
         if (item == 3 && anim >= 224 && anim <= 235) effectSprite = kItemGlowSprite, effectAnim = anim - 224;
         else if (item == 3 && anim >= 212 && anim <= 217) effectSprite = kItemGlowSprite, effectAnim = anim - 192;
-        setRow(kFrameRow, {instance->x >> 14, instance->y >> 14, effectSprite, effectAnim, instance->aframe,
+        setRow(kFrameRow, {instance->x >> kFixed, instance->y >> kFixed, effectSprite, effectAnim, instance->aframe,
                            isNull(instance->sprite) ? -1 : instance->sprite->getModuleMapping()});
     }
     const bool tint = pending && item == 2 && state == 0;
@@ -252,7 +254,7 @@ void CObject::paintWithShadow(Graphics* g) {
     if (tint) Game::clearFlag(kTint);
 
     int32_t* p = Game::objectDrawing.s_proximity;
-    const int32_t px = instance->x >> 14, py = instance->y >> 14, r = Game::objectDrawing.s_proximityRadius;
+    const int32_t px = instance->x >> kFixed, py = instance->y >> kFixed, r = Game::objectDrawing.s_proximityRadius;
     p[0] = px, p[1] = py, p[2] = px - r, p[3] = px + r, p[4] = py - r, p[5] = py + r;
 }
 
@@ -260,12 +262,13 @@ void CObject::paintChain(Graphics* g, CObject* o) {
     const int32_t extension = Game::playerStatics.s_traversePos;
     if (isNull(o) || isNull(o->m_sprite) || extension < 1 || Game::noGraphics(g)) return;
     ShortArray* anchor = mrc::elementOrNull<ShortArray>(Game::motionTables.s_itemOffsets, Game::objects.s_currentItem);
-    const int32_t ax = (o->m_sprite->x >> 14) + shortAt(anchor, 0, 0), ay = (o->m_sprite->y >> 14) + shortAt(anchor, 1, 0);
+    const int32_t ax = (o->m_sprite->x >> kFixed) + shortAt(anchor, 0, 0),
+                  ay = (o->m_sprite->y >> kFixed) + shortAt(anchor, 1, 0);
     int32_t ex = Game::mapMovement.s_chainTargetX - cameraX(), ey = Game::mapMovement.s_chainTargetY - cameraY();
-    const bool full = extension >> 14 >= kFullyExtended;
+    const bool full = extension >> kFixed >= kFullyExtended;
     if (!full) {
-        ex = ax + static_cast<int32_t>((int64_t{ex - ax} * extension / kFullyExtended) >> 14);
-        ey = ay + static_cast<int32_t>((int64_t{ey - ay} * extension / kFullyExtended) >> 14);
+        ex = ax + static_cast<int32_t>((int64_t{ex - ax} * extension / kFullyExtended) >> kFixed);
+        ey = ay + static_cast<int32_t>((int64_t{ey - ay} * extension / kFullyExtended) >> kFixed);
     }
     ASprite* links = sprite(kChainSprite);
     if (links == nullptr) return;
@@ -291,7 +294,7 @@ void CObject::paintChain(Graphics* g, CObject* o) {
             }
         }
     }
-    const int32_t degrees = Game::degreesFromRatio(static_cast<int32_t>(dx), static_cast<int32_t>(dy)) >> 14;
+    const int32_t degrees = Game::degreesFromRatio(static_cast<int32_t>(dx), static_cast<int32_t>(dy)) >> kFixed;
     paintFrame(g, links, full ? 3 : (degrees + 22) / 45 % 8 + 1, ex, ey);
 }
 
@@ -304,7 +307,7 @@ void CObject::paintLayered(Graphics* g, int32_t region) {
     const ClipSaver clip(g);
     const KindPaintStatics& k = Game::kindPaint;
     if (k.s_playerClipOn) clipToWorldRect(g, k.s_playerClipRect);
-    const int32_t x = instance->x >> 14, y = instance->y >> 14;
+    const int32_t x = instance->x >> kFixed, y = instance->y >> kFixed;
     auto registerBox = [&](int32_t l, int32_t t, int32_t r, int32_t b) {
         if (state == 7) cutToItemArea(l, t, r, b);
         Game::paintForegroundCells(g, l, t, r, b, y, x, region != 0, playMode());
@@ -349,7 +352,7 @@ void CObject::paintFrameAndCheckRegion(Graphics* g, int32_t frame, int32_t x, in
 
 void CObject::filterDisplayList(ObjectArray* objects, int32_t count) {
     for (int32_t i = 0; !isNull(objects) && i < count && i < objects->length; ++i) {
-        CObject* o = mrc::elementOrNull<CObject>(objects, i);
+        CObject* o = objectAtOrNull(objects, i);
         if (o == nullptr) continue;
         ASpriteInstance* instance = isNull(o->m_sprite) ? nullptr : o->m_sprite;
         const ObjectType t = o->m_type;

@@ -8,6 +8,7 @@
 
 #include "framework/core/game_math.h"
 #include "framework/core/game_timers.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/object_drawing_statics.h"
 #include "game/flow/game.h"
@@ -15,6 +16,8 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/object_checks.h"
+#include "game/support/timer_slots.h"
 #include "game/world/level_data_statics.h"
 #include "host/core/log.h"
 #include "runtime/core/arrays.h"
@@ -31,7 +34,6 @@ constexpr int32_t kEmitter = 39, kMoveMode = 40, kAction = 42, kDirectionEffect 
 constexpr int32_t kStaggerWindow = 15, kStateSpeed = 20, kReactsWhileActing = 35;
 // Action codes of an action entry (its element 4).
 constexpr int32_t kCodeTimed = 12;
-constexpr int32_t kFixed = 14;
 constexpr int32_t kLaunchDistance = 50 << kFixed;
 constexpr int32_t kLaunchOnDeath = 0x400;
 constexpr int32_t kNoEmitKind = 8, kNoTableKind = 5;
@@ -124,10 +126,7 @@ bool react(CObject* o, int32_t event) {
             }
             if (!handled) return false;
             // Leaving the action stops a timed action's timer.
-            if (actionCode(o) == kCodeTimed) {
-                Game::stopTimer(o->param(kTimer));
-                o->setParam(kTimer, -1);
-            }
+            if (actionCode(o) == kCodeTimed) releaseTimer(o, kTimer);
             if (event == 16) o->startTimedState();
             return false;
         }
@@ -220,11 +219,9 @@ bool react(CObject* o, int32_t event) {
     }
 }
 
-int32_t px(int32_t fixed) { return fixed >> kFixed; }
-
 // The squared pixel distance between the two objects' positions.
 int32_t squaredDistance(ASpriteInstance* a, ASpriteInstance* b) {
-    const int32_t dx = px(a->x) - px(b->x), dy = px(a->y) - px(b->y);
+    const int32_t dx = toPixels(a->x) - toPixels(b->x), dy = toPixels(a->y) - toPixels(b->y);
     return dx * dx + dy * dy;
 }
 
@@ -284,7 +281,7 @@ int32_t hitBit(int32_t kind) {
 void selectGroupRecord(CObject* o) {
     const int32_t group = o->param(kGroup);
     if (group <= -1) return;
-    CObject* record = mrc::elementOrNull<CObject>(Game::objects.s_scriptObjects, group);
+    CObject* record = objectAtOrNull(Game::objects.s_scriptObjects, group);
     if (!isNull(record)) Game::selectRecordFromParams(record->m_params);
 }
 
@@ -302,7 +299,9 @@ void stagger(CObject* o) {
 void emitHitEffect(CObject* o, CObject* attacker) {
     ASpriteInstance* s = o->m_sprite;
     if (isNull(s)) return;
-    const int32_t angle = Game::degreesFromRatio(px(s->x - attacker->m_sprite->x), px(s->y - attacker->m_sprite->y)) >> kFixed;
+    const int32_t angle =
+        Game::degreesFromRatio(toPixels(s->x - attacker->m_sprite->x), toPixels(s->y - attacker->m_sprite->y)) >>
+        kFixed;
     auto* row = mrc::elementOrNull<ShortArray>(Game::levelData.s_hitEffectTable, o->param(kKind));
     int32_t t[6] = {};
     for (int32_t i = 0; i < 6 && !isNull(row) && i < row->length; ++i) t[i] = row->elements()[i];
@@ -342,15 +341,15 @@ void CObject::calm(CObject* o) {
 void Game::resetAllObjects() {
     ObjectArray* actors = objects.s_type5Objects;
     for (int32_t i = 0; !isNull(actors) && i < actors->length; ++i)
-        CObject::alert(mrc::elementOrNull<CObject>(objects.s_type5Objects, i), false);
+        CObject::alert(objectAtOrNull(objects.s_type5Objects, i), false);
     CObject::statics.s_alarmAll = 1;
 }
 
 void Game::updateAllObjectsB() {
     for (int32_t i = 0; !isNull(objects.s_type5Objects) && i < objects.s_type5Objects->length; ++i)
-        CObject::calm(mrc::elementOrNull<CObject>(objects.s_type5Objects, i));
+        CObject::calm(objectAtOrNull(objects.s_type5Objects, i));
     for (int32_t i = 0; !isNull(objects.s_type21Objects) && i < objects.s_type21Objects->length; ++i) {
-        CObject* o = mrc::elementOrNull<CObject>(objects.s_type21Objects, i);
+        CObject* o = objectAtOrNull(objects.s_type21Objects, i);
         if (!isNull(o)) o->setParam(1, 1);
     }
     CObject::statics.s_alarmAll = 0;
@@ -358,7 +357,7 @@ void Game::updateAllObjectsB() {
 
 void Game::runOnActiveObjects(CObject* attacker) {
     for (int32_t i = 0; !isNull(objects.s_type5Objects) && i < objects.s_type5Objects->length; ++i) {
-        CObject* o = mrc::elementOrNull<CObject>(objects.s_type5Objects, i);
+        CObject* o = objectAtOrNull(objects.s_type5Objects, i);
         if (!isNull(o)) CObject::recoilFrom(o, attacker);
     }
 }

@@ -1,9 +1,11 @@
 // Helpers of the placed objects: records widened at placement and their timers, the footprint that
 // a type-87 object stamps into the world grid, box and edge tests against the cells, riders filed
 // with their movers, the movers in view, the drop pacing tables and the frame counts of a sprite.
+#include "framework/core/directions.h"
 #include "framework/core/game_math.h"
 #include "framework/core/game_overlay.h"
 #include "framework/core/game_timers.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
@@ -13,25 +15,23 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/support/byte_reads.h"
+#include "game/support/cell_masks.h"
+#include "game/support/object_checks.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/runtime_access.h"
 
 namespace {
 
-constexpr int32_t kFixed = 14;
 constexpr int32_t kRecordExtension = 7;
 constexpr int32_t kOccupiedBit = 0x0008;  // a cell an object stands on
 constexpr int32_t kBodyBoxMask = 9914;
-constexpr int32_t kPlaceMask = 1690;
 constexpr int32_t kCyclicLength = 45;
-
-CObject* objectAt(ObjectArray* list, int32_t i) { return static_cast<CObject*>(JArray::getRef(list, i)); }
 
 // Every object of type 23 in the list gets `apply`.
 template <class Apply>
 void forType23(ObjectArray* list, Apply apply) {
     for (int32_t i = 0; i < length(list); ++i) {
-        CObject* o = objectAt(list, i);
+        CObject* o = objectAtOrRaise(list, i);
         if (!isNull(o) && o->m_type == ObjectType::kTimerTrigger) apply(o);
     }
 }
@@ -96,13 +96,13 @@ void Game::collectItem(int32_t k) {
 void Game::addVisibleMovers(ObjectArray* list) {
     const int32_t cx = mathStatics.s_cameraX >> kFixed, cy = mathStatics.s_cameraY >> kFixed;
     for (int32_t i = 0; i < length(list); ++i) {
-        CObject* mover = objectAt(list, i);
+        CObject* mover = objectAtOrRaise(list, i);
         if (isNull(mover) || isNull(mover->m_sprite)) continue;
         auto* map = static_cast<ObjectArray*>(JArray::getRef(CObject::statics.s_layerMaps, mover->param(16)));
         if (isNull(map)) continue;
         const int32_t x = mover->m_sprite->x >> kFixed, y = mover->m_sprite->y >> kFixed;
-        const int32_t w = map->length * kCellSize;
-        const int32_t h = length(static_cast<JArray*>(JArray::getRef(map, 0))) * kCellSize;
+        const int32_t w = map->length * kCell;
+        const int32_t h = length(static_cast<JArray*>(JArray::getRef(map, 0))) * kCell;
         if (x + w < cx || cx + kScreenWidth < x || y + h < cy || cy + kScreenHeight < y) continue;
         addToObjectLists(mover);
     }
@@ -125,7 +125,7 @@ void CObject::stampFootprint() {
     ObjectArray* grid = Game::grids.s_levelGrid;
     if (!isNull(m_sprite) && !isNull(grid)) {
         // The anchor's cell, rounded down also left of and above the origin.
-        const int32_t cx = (m_sprite->x >> kFixed) >> 5, cy = (m_sprite->y >> kFixed) >> 5;
+        const int32_t cx = (m_sprite->x >> kFixed) >> kCellShift, cy = (m_sprite->y >> kFixed) >> kCellShift;
         for (int32_t i = 0; i < param(8); ++i) {
             for (int32_t j = -param(9); j < 0; ++j) {
                 const int32_t c = cx + i, r = cy + j;
@@ -141,7 +141,7 @@ void CObject::stampFootprint() {
 
 void CObject::attachToMover(CObject* mover) {
     if (param(10) >= 0) {
-        removeFromOwnList(this, objectAt(Game::objects.s_layerObjects, param(10)));
+        removeFromOwnList(this, objectAtOrRaise(Game::objects.s_layerObjects, param(10)));
         setParam(10, -1);
     }
     if (isNull(mover)) return;
@@ -155,7 +155,7 @@ bool CObject::isAreaPlaceFree(IntArray* rect, int32_t x, int32_t y, CObject* o) 
     const int32_t left = ax - 16, top = ay - 16;
     const int32_t w = JArray::getInt(rect, 2), h = JArray::getInt(rect, 3);
     const bool overlaps = !(x + w < left || left + 32 < x || y + h < top || top + 32 < y);
-    return overlaps && !Game::isBlockedAt(ax, ay - 1, kPlaceMask) && !o->hitTestRect(0);
+    return overlaps && !Game::isBlockedAt(ax, ay - 1, kStandingBlockMask) && !o->hitTestRect(0);
 }
 
 bool CObject::isBoxFree() { return !hitTestRect(0); }
@@ -167,15 +167,15 @@ bool CObject::isBlockedFor(int32_t dir, int32_t mask) {
     // Without its footprint's template the object has no size to move with: it stays.
     const int32_t w = getLayerWidth(), h = w > 0 ? getLayerHeight() : 0;
     if (h <= 0) return true;
-    if (dir & kRight) {
-        if (Game::scanRowBlocked(x + w, y, h, 0, kRight, mask, false)) return true;
+    if (dir & kDirRight) {
+        if (Game::scanRowBlocked(x + w, y, h, 0, kDirRight, mask, false)) return true;
         return sideView && !Game::isBlockedAt(x + w, y + h, mask);
     }
-    if (dir & kLeft) {
-        if (Game::scanRowBlocked(x - Game::kCellSize, y, h, 0, kLeft, mask, false)) return true;
-        return sideView && !Game::isBlockedAt(x - Game::kCellSize, y + h, mask);
+    if (dir & kDirLeft) {
+        if (Game::scanRowBlocked(x - kCell, y, h, 0, kDirLeft, mask, false)) return true;
+        return sideView && !Game::isBlockedAt(x - kCell, y + h, mask);
     }
-    if (dir & kDown) return Game::scanRowBlocked(x, y + h, w, 0, kDown, mask, false);
-    if (dir & kUp) return Game::scanRowBlocked(x, y - Game::kCellSize, w, 0, kUp, mask, false);
+    if (dir & kDirDown) return Game::scanRowBlocked(x, y + h, w, 0, kDirDown, mask, false);
+    if (dir & kDirUp) return Game::scanRowBlocked(x, y - kCell, w, 0, kDirUp, mask, false);
     return true;
 }

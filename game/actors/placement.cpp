@@ -8,8 +8,10 @@
 // room's grid) or an allocation.
 #include <cstdint>
 
+#include "framework/core/directions.h"
 #include "framework/core/game_math.h"
 #include "framework/core/game_overlay.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/player_statics.h"
 #include "game/flow/cell_grid_statics.h"
@@ -20,14 +22,13 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/support/byte_reads.h"
+#include "game/support/cell_masks.h"
 #include "game/support/cell_math.h"
 #include "game/support/object_checks.h"
 #include "runtime/core/arrays.h"
 
 namespace {
 
-constexpr int32_t kFixed = 14;
-constexpr int32_t kCell = 32;
 // Object parameters.
 constexpr int32_t kKind = CObject::PARAM_KIND, kMoveMode = CObject::PARAM_BOX_KIND, kRoute = 48;
 constexpr int32_t kGridBlock = 9;  // a block kind that snaps to the cells and is never pushed
@@ -36,19 +37,10 @@ constexpr int32_t kBodyY = 30, kBodyW = 31, kBodyH = 32;
 // Events.
 constexpr int32_t kCrushed = 4, kMayMove = 12;
 // Cell bits and masks.
-constexpr int32_t kFootprintBit = 16;
 constexpr int32_t kWaterBit = 64;
-constexpr int32_t kHoleMask = 0x2020;
-constexpr int32_t kSolidMask = 0x26EA;
-constexpr int32_t kFreeMoveMask = 9978;
-constexpr int32_t kSettleMask = 1690;
-constexpr int32_t kLedgeMask = 1674;
 constexpr int32_t kPushSpeed = 4096000;  // 250 pixels per second
 constexpr int32_t kPlaceTries = 8;
 constexpr int32_t kScreenEdge = 16;
-
-int32_t pxOf(int32_t fixed) { return fixed >> kFixed; }
-CObject* objectAt(ObjectArray* list, int32_t i) { return mrc::elementOrNull<CObject>(list, i); }
 
 CObject::Statics& cs() { return CObject::statics; }
 
@@ -72,13 +64,13 @@ struct PlayerBox {
 };
 PlayerBox playerBoxAt(CObject* o) {
     const CObject::Statics& s = cs();
-    return {pxOf(o->m_sprite->x) - s.s_boxOffsetX, pxOf(o->m_sprite->y) - s.s_boxOffsetY, s.s_boxWidth,
+    return {toPixels(o->m_sprite->x) - s.s_boxOffsetX, toPixels(o->m_sprite->y) - s.s_boxOffsetY, s.s_boxWidth,
             s.s_boxHeight};
 }
 
 // Within `margin` pixels of the view's left or right edge, or outside it.
 bool nearScreenEdge(CObject* o, int32_t margin) {
-    const int32_t x = pxOf(o->m_sprite->x), viewX = pxOf(Game::mathStatics.s_cameraX);
+    const int32_t x = toPixels(o->m_sprite->x), viewX = toPixels(Game::mathStatics.s_cameraX);
     return x < viewX + margin || x >= viewX + Game::kScreenWidth - margin;
 }
 
@@ -87,8 +79,8 @@ bool nearScreenEdge(CObject* o, int32_t margin) {
 bool hasFloorBehind(CObject* player, int32_t input, int32_t mask) {
     if (Game::stateStatics.s_playMode != 2) return true;
     const PlayerBox b = playerBoxAt(player);
-    const int32_t x = (input & CObject::kRight) != 0 ? b.left + b.width
-                      : (input & CObject::kLeft) != 0 ? b.left - kCell
+    const int32_t x = (input & kDirRight) != 0 ? b.left + b.width
+                      : (input & kDirLeft) != 0 ? b.left - kCell
                                                       : b.left;
     return Game::isBlockedAt(x, b.top + b.height, mask);
 }
@@ -100,7 +92,7 @@ bool tryCandidate(CObject* o, int32_t x, int32_t y, int32_t halfW, int32_t halfH
     const int32_t keptX = o->m_sprite->x, keptY = o->m_sprite->y;
     Game::markObjectFootprint(o, 1);
     putAt(o, (x - w / 2 + halfW) << kFixed, (y - h / 2 + halfH) << kFixed);
-    o->moveWithCollision(halfW, halfH, w, h, direction, kFreeMoveMask, 0);
+    o->moveWithCollision(halfW, halfH, w, h, direction, kBlockingMask, 0);
     const CObject::Box b = o->box();
     const bool onOther = Game::isRectBlocked(b.left, b.top, b.width, b.height, kFootprintBit);
     if (onOther) putAt(o, keptX, keptY);
@@ -122,11 +114,11 @@ Size footprintOf(CObject* block) {
 // it free, is the exception: the block is pushed over it and drops in, level with the floor.
 // Actors are no floor: a block drops onto the cells they stand in.
 bool gapAheadFits(CObject* block, int32_t input, int32_t mask) {
-    if (Game::stateStatics.s_playMode != 2 || (input & (CObject::kLeft | CObject::kRight)) == 0) return false;
+    if (Game::stateStatics.s_playMode != 2 || (input & kDirHorizontal) == 0) return false;
     const Size size = footprintOf(block);
     if (size.h == 0) return false;
-    const int32_t x = pxOf(block->m_sprite->x), y = pxOf(block->m_sprite->y);
-    const int32_t ahead = (input & CObject::kRight) != 0 ? x + size.w : x - kCell;
+    const int32_t x = toPixels(block->m_sprite->x), y = toPixels(block->m_sprite->y);
+    const int32_t ahead = (input & kDirRight) != 0 ? x + size.w : x - kCell;
     const int32_t open = mask & ~kFootprintBit;
     return !Game::scanRowBlocked(ahead, y, size.h, 0, input, mask, false) &&
            !Game::scanRowBlocked(ahead, y + size.h, size.h, 0, input, open, false) &&
@@ -141,7 +133,7 @@ bool finalPlaceTest(IntArray* area, int32_t x, int32_t y, CObject* o) {
 
 // No cell with the footprint bit in the 3 x 3 cells around o's position.
 bool clearOfFootprints(CObject* o) {
-    const int32_t x = pxOf(o->m_sprite->x), y = pxOf(o->m_sprite->y);
+    const int32_t x = toPixels(o->m_sprite->x), y = toPixels(o->m_sprite->y);
     for (int32_t dx = -kCell; dx <= kCell; dx += kCell)
         for (int32_t dy = -kCell; dy <= kCell; dy += kCell)
             if (Game::isBlockedAt(x + dx, y + dy, kFootprintBit)) return false;
@@ -156,8 +148,8 @@ void CObject::pushAway(CObject* o, CObject* pusher) {
     if (!placed(o) || !placed(pusher)) return;
     Game::markObjectFootprint(o, 1);
     const int32_t step = static_cast<int32_t>(Game::stateStatics.s_frameTime * kPushSpeed / 1000);
-    const bool leftFirst = pxOf(o->m_sprite->x) < pxOf(pusher->m_sprite->x);
-    const int32_t first = leftFirst ? kLeft : kRight, second = leftFirst ? kRight : kLeft;
+    const bool leftFirst = toPixels(o->m_sprite->x) < toPixels(pusher->m_sprite->x);
+    const int32_t first = leftFirst ? kDirLeft : kDirRight, second = leftFirst ? kDirRight : kDirLeft;
     if (!o->snapToTileEdge(first, step, pusher) && !o->snapToTileEdge(second, step, pusher))
         onEvent(kCrushed, o);
     else if (o->canMoveWithBodyBox())
@@ -174,7 +166,7 @@ template <class Touches>
 int32_t pushBlocks(CObject* pusher, Touches touches) {
     int32_t pushed = 0;
     for (int32_t i = 0; i < Game::flowStatics.s_hitListACount; ++i) {
-        CObject* b = objectAt(Game::flowStatics.s_hitListA, i);
+        CObject* b = objectAtOrNull(Game::flowStatics.s_hitListA, i);
         if (b == nullptr || b->m_type != ObjectType::kActor || b->param(kKind) == kGridBlock || !touches(b)) continue;
         CObject::pushAway(b, pusher);
         ++pushed;
@@ -204,14 +196,14 @@ void Game::pushBlocksFromPlayer(CObject* player) {
 int32_t CObject::findFreeCellAround(CObject* o, int32_t halfW, int32_t halfH, int32_t w, int32_t h,
                                     int32_t passMask) {
     if (!placed(o) || !o->hitTestRect(0)) return 0;
-    const int32_t cx = pxOf(o->m_sprite->x) + w / 2 - halfW, cy = pxOf(o->m_sprite->y) + h / 2 - halfH;
+    const int32_t cx = toPixels(o->m_sprite->x) + w / 2 - halfW, cy = toPixels(o->m_sprite->y) + h / 2 - halfH;
     struct Line {
         int32_t dx, dy, direction;
         int32_t reach;  // cells from the centre of the next candidate
         bool open;
     };
-    Line lines[4] = {{0, -kCell, kDown, 1, true}, {0, kCell, kUp, 1, true}, {kCell, 0, kLeft, 1, true},
-                     {-kCell, 0, kRight, 1, true}};
+    Line lines[4] = {{0, -kCell, kDirDown, 1, true}, {0, kCell, kDirUp, 1, true}, {kCell, 0, kDirLeft, 1, true},
+                     {-kCell, 0, kDirRight, 1, true}};
     for (bool anyOpen = true; anyOpen;) {
         anyOpen = false;
         for (Line& l : lines) {
@@ -234,18 +226,18 @@ int32_t CObject::findFreeCellAround(CObject* o, int32_t halfW, int32_t halfH, in
 
 void Game::displaceKind5Objects(ObjectArray* list, CObject* o) {
     if (!placed(o)) return;
-    const int32_t ox = pxOf(o->m_sprite->x), oy = pxOf(o->m_sprite->y);
+    const int32_t ox = toPixels(o->m_sprite->x), oy = toPixels(o->m_sprite->y);
     const int32_t c0 = floorDiv(ox, kCell), r0 = floorDiv(oy, kCell);
     const int32_t c1 = floorDiv(ox + o->param(2) * kCell - 1, kCell), r1 = floorDiv(oy + o->param(3) * kCell - 1, kCell);
     for (int32_t i = 0; i < length(list); ++i) {
-        CObject* a = objectAt(list, i);
+        CObject* a = objectAtOrNull(list, i);
         if (a == nullptr || a == o || a->m_type != ObjectType::kActor || isNull(a->m_sprite) || !a->isVisibleState() ||
             a->param(kMoveMode) != 0)
             continue;
         const int32_t kind = a->param(kKind);
         const int32_t w = getPackedShort(kind, kBodyW), h = getPackedShort(kind, kBodyH);
         const int32_t offset = getPackedSigned(kind, kBodyY);
-        const int32_t left = pxOf(a->m_sprite->x) - w / 2, top = pxOf(a->m_sprite->y) - h / 2 + offset;
+        const int32_t left = toPixels(a->m_sprite->x) - w / 2, top = toPixels(a->m_sprite->y) - h / 2 + offset;
         const bool overlaps = floorDiv(left, kCell) <= c1 && floorDiv(left + w - 1, kCell) >= c0 &&
                               floorDiv(top, kCell) <= r1 && floorDiv(top + h - 1, kCell) >= r0;
         if (overlaps) CObject::findFreeCellAround(a, w / 2, h / 2 - offset, w, h, 8);
@@ -258,15 +250,15 @@ void CObject::positionRelativeTo(CObject* ref, CObject* o, int32_t mode, int32_t
     if (!placed(ref) || !placed(o)) return;
     if (mode == 1) {
         int32_t facing = cs().s_inputDirection;
-        if (facing != kUp && facing != kDown && facing != kLeft && facing != kRight) facing = kDown;
+        if (facing != kDirUp && facing != kDirDown && facing != kDirLeft && facing != kDirRight) facing = kDirDown;
         o->setParam(PARAM_FACING, oppositeDirectionOrSame(facing));
         Game::markObjectFootprint(o, 0);
         putAt(o, ref->m_sprite->x, ref->m_sprite->y);
         constexpr int32_t kPixel = 1 << kFixed;
         switch (facing) {
-            case kDown: o->m_sprite->y -= kPixel; break;
-            case kUp: o->m_sprite->y += kPixel; break;
-            case kLeft: o->m_sprite->x += kPixel; break;
+            case kDirDown: o->m_sprite->y -= kPixel; break;
+            case kDirUp: o->m_sprite->y += kPixel; break;
+            case kDirLeft: o->m_sprite->x += kPixel; break;
             default: o->m_sprite->x -= kPixel; break;
         }
     } else if (mode == 2) {
@@ -312,8 +304,8 @@ bool Game::dropBlockIntoGap(CObject* block, int32_t mask) {
     if (!placed(block) || stateStatics.s_playMode != 2) return false;
     const Size size = footprintOf(block);
     if (size.h == 0) return false;
-    const int32_t x = pxOf(block->m_sprite->x), y = pxOf(block->m_sprite->y);
-    if (scanRowBlocked(x, y + size.h, size.w, 0, CObject::kDown, mask & ~kFootprintBit, false)) return false;
+    const int32_t x = toPixels(block->m_sprite->x), y = toPixels(block->m_sprite->y);
+    if (scanRowBlocked(x, y + size.h, size.w, 0, kDirDown, mask & ~kFootprintBit, false)) return false;
     clearTarget(block);
     block->m_sprite->y += size.h << kFixed;
     selectTarget(block, 0);
@@ -325,7 +317,7 @@ bool Game::dropBlockIntoGap(CObject* block, int32_t mask) {
 
 int32_t CObject::fallCheck(CObject* o, int32_t oldX, int32_t oldY) {
     if (!placed(o)) return 0;
-    if (Game::isBlockedAt(pxOf(o->m_sprite->x), pxOf(o->m_sprite->y), kHoleMask)) {
+    if (Game::isBlockedAt(toPixels(o->m_sprite->x), toPixels(o->m_sprite->y), kPitMask)) {
         onEvent(kCrushed, o);
         return 1;
     }
@@ -345,16 +337,17 @@ int32_t CObject::fallCheckSwim(CObject* o, int32_t oldX, int32_t oldY) {
 void CObject::updateMoveMode(CObject* o) {
     if (!placed(o)) return;
     ASpriteInstance* s = o->m_sprite;
-    if (Game::isBlockedAt(pxOf(s->x), pxOf(s->y), kWaterBit)) {
+    if (Game::isBlockedAt(toPixels(s->x), toPixels(s->y), kWaterBit)) {
         o->setParam(kMoveMode, 2);
         if (o->param(kKind) == kGridBlock) {
             auto* room = static_cast<CObject*>(GameOverlay::overlayStatics.currentRoom);
             const bool hasOrigin = placed(room);
-            const int32_t ox = hasOrigin ? pxOf(room->m_sprite->x) : 0, oy = hasOrigin ? pxOf(room->m_sprite->y) : 0;
-            s->x = (ox + floorDiv(pxOf(s->x) - ox, kCell) * kCell) << kFixed;
-            s->y = (oy + floorDiv(pxOf(s->y) - oy, kCell) * kCell) << kFixed;
+            const int32_t ox = hasOrigin ? toPixels(room->m_sprite->x) : 0,
+                          oy = hasOrigin ? toPixels(room->m_sprite->y) : 0;
+            s->x = (ox + floorToCell(toPixels(s->x) - ox)) << kFixed;
+            s->y = (oy + floorToCell(toPixels(s->y) - oy)) << kFixed;
         } else {
-            o->tryMove(16, 32, 32, 32, kSettleMask);
+            o->tryMove(16, 32, 32, 32, kStandingBlockMask);
         }
         o->setParam(19, 16384);
         o->setParam(20, 0);
@@ -374,15 +367,15 @@ void CObject::nudgeOffLedge(CObject* o) {
     if (!placed(o)) return;
     IntArray* rect = o->m_sprite->getRect();
     const int32_t l = JArray::getInt(rect, 0), t = JArray::getInt(rect, 1), r = JArray::getInt(rect, 2);
-    const int32_t x = pxOf(o->m_sprite->x), y = pxOf(o->m_sprite->y);
-    if (Game::isBlockedAt(l, t, kLedgeMask))
-        o->moveWithCollision(x - l, y - t, r - l, 32, kLeft, kLedgeMask, 0);
-    else if (Game::isBlockedAt(r, t, kLedgeMask))
-        o->moveWithCollision(x - l, y - t, r - l, 32, kRight, kLedgeMask, 0);
-    else if (!Game::isBlockedAt(l, y, kLedgeMask))
-        o->moveWithCollision(x - l, 0, 1, 1, kLeft, -kLedgeMask - 1, 0);
-    else if (!Game::isBlockedAt(r, y, kLedgeMask))
-        o->moveWithCollision(x - r, 0, 1, 1, kRight, -kLedgeMask - 1, 0);
+    const int32_t x = toPixels(o->m_sprite->x), y = toPixels(o->m_sprite->y);
+    if (Game::isBlockedAt(l, t, kStandingSolidMask))
+        o->moveWithCollision(x - l, y - t, r - l, 32, kDirLeft, kStandingSolidMask, 0);
+    else if (Game::isBlockedAt(r, t, kStandingSolidMask))
+        o->moveWithCollision(x - l, y - t, r - l, 32, kDirRight, kStandingSolidMask, 0);
+    else if (!Game::isBlockedAt(l, y, kStandingSolidMask))
+        o->moveWithCollision(x - l, 0, 1, 1, kDirLeft, -kStandingSolidMask - 1, 0);
+    else if (!Game::isBlockedAt(r, y, kStandingSolidMask))
+        o->moveWithCollision(x - r, 0, 1, 1, kDirRight, -kStandingSolidMask - 1, 0);
 }
 
 // ---- placing in an area ----
@@ -417,7 +410,7 @@ bool Game::placeInArea(IntArray* area, int32_t x, int32_t y, CObject* o) {
 
 void Game::placeAtTile(int32_t x, int32_t y, int32_t kind) {
     const int32_t slot = findFreeTileSlot();
-    CObject* o = objectAt(objects.s_tileObjects, slot);
+    CObject* o = objectAtOrNull(objects.s_tileObjects, slot);
     if (o == nullptr) return;
     const int32_t emitter = placeNewObject(x, y, 2, o, -1, 0, 0, 0, 0, 0, 0);
     o->setParam(3, emitter);

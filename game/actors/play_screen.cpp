@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "framework/core/game_timers.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
 #include "game/flow/flow_statics.h"
@@ -19,6 +20,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/support/byte_reads.h"
+#include "game/support/object_checks.h"
 #include "game/world/camera_statics.h"
 #include "game/world/cinematic_statics.h"
 #include "game/world/level_data_statics.h"
@@ -56,10 +58,6 @@ constexpr int32_t kChildA = 37, kChildB = 38, kChildC = 39, kChildKindA = 11, kC
 
 int32_t at(IntArray* a, int32_t i) { return i < length(a) ? JArray::getInt(a, i) : 0; }
 
-CObject* objectIn(ObjectArray* list, int32_t i) {
-    return i >= 0 && i < length(list) ? static_cast<CObject*>(JArray::getRef(list, i)) : nullptr;
-}
-
 int32_t shortLE(ByteArray* bytes, int32_t at) {
     if (at < 0 || at + 1 >= length(bytes)) return 0;
     return static_cast<int16_t>((JArray::getByte(bytes, at) & 0xFF) | (JArray::getByte(bytes, at + 1) & 0xFF) << 8);
@@ -88,8 +86,8 @@ void startMove(int32_t x, int32_t y, int32_t ms) {
 // Where a waypoint object of the flyer stands, in pixels (one below its y).
 void takeWaypoint(CObject* o, int32_t (&point)[2]) {
     if (isNull(o) || isNull(o->m_sprite)) return;
-    point[0] = o->m_sprite->x >> 14;
-    point[1] = (o->m_sprite->y >> 14) + 1;
+    point[0] = o->m_sprite->x >> kFixed;
+    point[1] = (o->m_sprite->y >> kFixed) + 1;
 }
 
 bool showsAnim(CObject* o, int32_t anim) { return !isNull(o) && !isNull(o->m_sprite) && o->m_sprite->anim == anim; }
@@ -102,7 +100,7 @@ void markWaypoint(CObject* o, int32_t mark, bool from15) {
 }
 
 // The door a goal slot names, or null.
-CObject* goalDoor(int32_t position) { return objectIn(Game::objects.s_type15Objects, position); }
+CObject* goalDoor(int32_t position) { return objectAtOrNull(Game::objects.s_type15Objects, position); }
 
 // Script event 2: the goal at door position `goal` is reached and leaves the object's slots. The
 // goal arrow then shows the one goal left (its door, an object of list 3); with none left it is
@@ -168,7 +166,7 @@ void Game::buildDisplayLists() {
     if (!isNull(g.s_player) && isInstanceOnScreen(g.s_player->m_sprite)) addToObjectLists(g.s_player);
     for (ObjectArray* list : {g.s_tileObjects, g.s_effectPool, g.s_tableObjects}) filter(list);
     for (int32_t i = 0; i < length(g.s_templates); ++i) {
-        CObject* o = objectIn(g.s_templates, i);
+        CObject* o = objectAtOrNull(g.s_templates, i);
         if (!isNull(o) && o->m_type == ObjectType::kScriptedCharacter) bindObjectArrays(o);
     }
     sortDisplayListAll();
@@ -176,7 +174,7 @@ void Game::buildDisplayLists() {
 
 void Game::collectActiveObjects(ObjectArray* list, int32_t count) {
     for (int32_t i = 0; i < count && i < length(list); ++i) {
-        CObject* o = objectIn(list, i);
+        CObject* o = objectAtOrNull(list, i);
         if (isNull(o)) continue;
         if (o->m_type == ObjectType::kActor) {
             if (!o->isVisibleState()) continue;
@@ -230,8 +228,8 @@ void CObject::startWaypointRun(CObject* o) {
                                    ? o->param(kFlyerFirstListed + o->chooseRandomAction())
                                    : o->param(kFlyerAlternate));
     ObjectArray* table = Game::objects.s_templates;
-    CObject* start = objectIn(table, o->param(kFlyerCurrent));
-    CObject* end = objectIn(table, o->param(kFlyerAlternate));
+    CObject* start = objectAtOrNull(table, o->param(kFlyerCurrent));
+    CObject* end = objectAtOrNull(table, o->param(kFlyerAlternate));
     takeWaypoint(start, s.s_segmentStart);
     takeWaypoint(end, s.s_segmentEnd);
     o->aimBetweenPoints();
@@ -258,8 +256,8 @@ void Game::followObject(CObject* o) {
 void Game::moveCameraTo(CObject* o, int32_t ms) {
     // Without an object to show, the view holds where it is.
     const bool shown = !isNull(o) && !isNull(o->m_sprite);
-    startMove(shown ? o->m_sprite->getX() : (mathStatics.s_cameraX >> 14) + kScreenWidth / 2,
-              shown ? o->m_sprite->getY() : (mathStatics.s_cameraY >> 14) + kScreenHeight / 2, ms);
+    startMove(shown ? o->m_sprite->getX() : (mathStatics.s_cameraX >> kFixed) + kScreenWidth / 2,
+              shown ? o->m_sprite->getY() : (mathStatics.s_cameraY >> kFixed) + kScreenHeight / 2, ms);
     camera.s_cameraTarget = o;
     setMode(kModeMove);
 }
@@ -344,7 +342,7 @@ void Game::runSequence(IntArray* area, int32_t x, int32_t y) {
         if (at(area, kBudget) <= 0 || at(area, kRunCount) >= at(area, kActorCount) ||
             at(area, kRunAdded) >= at(area, kRunLimit))
             return;
-        auto* o = static_cast<CObject*>(JArray::getRef(actors, i));
+        auto* o = objectAtOrRaise(actors, i);
         if (i < 0 || isNull(o)) continue;
         const int32_t state = o->param(CObject::PARAM_STATE), sub = o->param(CObject::PARAM_SUBSTATE);
         if (state != kWanderState && !(state == kWaitState && sub == kWaitSubState)) continue;
@@ -360,12 +358,12 @@ void Game::runSequence(IntArray* area, int32_t x, int32_t y) {
 void Game::checkpointReached(IntArray* record, int32_t x, int32_t y) {
     CObject* player = objects.s_player;
     if (at(record, kReached) == 1 || isNull(player) || isNull(player->m_sprite)) return;
-    const int32_t px = player->m_sprite->x >> 14, py = player->m_sprite->y >> 14;
+    const int32_t px = player->m_sprite->x >> kFixed, py = player->m_sprite->y >> kFixed;
     if (px < x - kReachMargin || px > x + at(record, 2) + kReachMargin || py < y - kReachMargin ||
         py > y + at(record, 3) + kReachMargin)
         return;
     JArray::setInt(record, kReached, 1);
-    auto* shown = mrc::elementOrNull<CObject>(objects.s_scriptObjects, at(record, kShownObject));
+    auto* shown = objectAtOrNull(objects.s_scriptObjects, at(record, kShownObject));
     if (shown != nullptr && !isNull(shown->m_sprite)) shown->m_sprite->setAnimLoop(at(record, kShownAnim), -1);
     // Saved whenever saving is on: the test "not in mode one" (a game record already stored) held
     // from the new game's first record on, so no checkpoint ever saved while its panel said so.
@@ -377,19 +375,20 @@ void Game::checkpointReached(IntArray* record, int32_t x, int32_t y) {
 // position, the camera window and the screen's centre lines.
 void Game::paintSceneWithText(Graphics* g) {
     if (isNull(g)) return;
-    const int32_t cameraX = mathStatics.s_cameraX >> 14, cameraY = mathStatics.s_cameraY >> 14;
+    const int32_t cameraX = mathStatics.s_cameraX >> kFixed, cameraY = mathStatics.s_cameraY >> kFixed;
     ObjectArray* grid = grids.s_currentGrid;
     g->setColor(0x00FF00);
-    for (int32_t cx = std::max(cameraX / 32, 0); cx <= (cameraX + kScreenWidth) / 32 && cx < length(grid); ++cx) {
+    for (int32_t cx = std::max(cameraX / kCell, 0); cx <= (cameraX + kScreenWidth) / kCell && cx < length(grid); ++cx) {
         auto* column = mrc::elementOrNull<ShortArray>(grid, cx);
-        for (int32_t cy = std::max(cameraY / 32, 0); column != nullptr && cy <= (cameraY + kScreenHeight) / 32 &&
+        for (int32_t cy = std::max(cameraY / kCell, 0); column != nullptr && cy <= (cameraY + kScreenHeight) / kCell &&
                                                        cy < column->length;
              ++cy)
-            if ((JArray::getShort(column, cy) & 0x2821) != 0) g->drawRect(cx * 32 - cameraX, cy * 32 - cameraY, 31, 31);
+            if ((JArray::getShort(column, cy) & 0x2821) != 0)
+                g->drawRect(cx * kCell - cameraX, cy * kCell - cameraY, kCell - 1, kCell - 1);
     }
     CObject* player = objects.s_player;
     if (!isNull(player) && !isNull(player->m_sprite)) {
-        const int32_t px = (player->m_sprite->x >> 14) - cameraX, py = (player->m_sprite->y >> 14) - cameraY;
+        const int32_t px = (player->m_sprite->x >> kFixed) - cameraX, py = (player->m_sprite->y >> kFixed) - cameraY;
         g->setColor(0xFFFFFF);
         g->drawLine(px - 6, py, px + 6, py);
         g->drawLine(px, py - 6, px, py + 6);
@@ -402,11 +401,11 @@ void Game::paintSceneWithText(Graphics* g) {
 
 void Game::paintDebugBoxes(Graphics* g) {
     if (isNull(g)) return;
-    const int32_t cameraX = mathStatics.s_cameraX >> 14, cameraY = mathStatics.s_cameraY >> 14;
+    const int32_t cameraX = mathStatics.s_cameraX >> kFixed, cameraY = mathStatics.s_cameraY >> kFixed;
     const FlowStatics& f = flowStatics;
     g->setColor(0xFFFF00);
     for (int32_t i = 0; i < f.s_displayCount && i < length(f.s_displayList); ++i) {
-        CObject* o = objectIn(f.s_displayList, i);
+        CObject* o = objectAtOrNull(f.s_displayList, i);
         if (isNull(o) || isNull(o->m_sprite)) continue;
         IntArray* r = instanceRectTemp(o->m_sprite);
         if (length(r) < 4) continue;

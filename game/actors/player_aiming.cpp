@@ -2,6 +2,7 @@
 // device partner's struggle. Game thread only.
 #include <cstdint>
 
+#include "framework/core/directions.h"
 #include "framework/core/game_input.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
@@ -16,6 +17,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/object_checks.h"
 #include "game/world/level_data_statics.h"
 #include "runtime/core/arrays.h"
 
@@ -58,13 +60,13 @@ int32_t aimedDirection() {
     const GameInput::Statics& k = keys();
     if (const int32_t tapped = directionOf(k.keysDoublePressed); tapped != 0) return tapped;
     if (k.s_keysPressed & kFireKeys) return cs().s_inputDirection;
-    return directionOf(k.s_keysPressed & kAnyDirectionKeys);
+    return directionOf(k.s_keysPressed & kDirAny);
 }
 
 // ---- the device ----
 
 CObject* devicePartner() {
-    return mrc::elementOrNull<CObject>(Game::objects.s_templates, cs().s_interactionTarget);
+    return objectAtOrNull(Game::objects.s_templates, cs().s_interactionTarget);
 }
 
 // The partner's message popup, shown on the side its frame leans to, and the struggle begins.
@@ -84,11 +86,11 @@ void startStruggle(CObject* player, CObject* partner) {
     const int32_t frame = body->aframe;
     const int32_t half = isNull(body->sprite) ? 0 : body->sprite->getAnimLength(body->anim) / 2;
     if (frame < half) {
-        Game::setPopupItemMaskA(CObject::kRight);
+        Game::setPopupItemMaskA(kDirRight);
         CObject::restartInstance(body, kRightAnim + frame);
         Game::setControlMode(2);
     } else {
-        Game::setPopupItemMaskA(CObject::kLeft);
+        Game::setPopupItemMaskA(kDirLeft);
         CObject::restartInstance(body, kLeftAnim + frame - half);
         Game::setControlMode(3);
     }
@@ -188,7 +190,7 @@ void Game::updatePlayerDevice(CObject* player) {
     switch (s.s_interactionMode) {
         case 0:
             if (!playerStatics.s_playerBlocked) break;
-            s.s_stepIndex = s.s_stepSpeed = s.s_stepExtra = 0;
+            resetPlayerSpeed();
             setControlMode(1);
             break;
         case 1:

@@ -4,7 +4,9 @@
 // it (aiming and the device: player_aiming.cpp). Game thread only.
 #include <cstdint>
 
+#include "framework/core/directions.h"
 #include "framework/core/game_input.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/player_attacks.h"
@@ -19,6 +21,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/frame_state.h"
 #include "game/support/interaction.h"
 #include "game/support/timer_slots.h"
 #include "game/world/level_data_statics.h"
@@ -34,9 +37,8 @@ constexpr int32_t kHoldStep = 2;          // record element 11 + step: a step he
 constexpr int32_t kHoldReleaseMs = 500;   // a queued hold step past this releases its charged hit
 constexpr int32_t kComboSteps = 2;
 constexpr int32_t kAirKind = 7, kFreeKind = 5;  // attack kinds; kLooseAttack (8) is shared
-constexpr int32_t kHorizontalKeys = 0x1418;
-constexpr int32_t kPromptKeys = kAnyDirectionKeys | kFireKeys;
-constexpr int32_t kMinPower = 10 << 14;   // a special needs more power than this
+constexpr int32_t kPromptKeys = kDirAny | kFireKeys;
+constexpr int32_t kMinPower = 10 << kFixed;   // a special needs more power than this
 constexpr int32_t kSpecialSound = 6;
 constexpr int32_t kItemStep = 6;          // the attack step the items' own hits use
 constexpr int32_t kItemEffect = 26;       // HUD instance of item 1's effect
@@ -79,7 +81,7 @@ void generalAttackRule(CObject* player, int32_t kind) {
         queueStep();
         return;
     }
-    if (const int32_t side = directionOf(k.s_keysHeld & kHorizontalKeys); side != 0) {
+    if (const int32_t side = directionOf(k.s_keysHeld & kDirHorizontal); side != 0) {
         CObject::setInput(side);
         CObject::selectAnimation(player->m_sprite, -1);
         Game::setPlayerState(1, 0, player);
@@ -153,7 +155,7 @@ void useItem3(CObject* player) {
         stand(player);
         return;
     }
-    if (p.s_chargeSteps * 3 <= charge(player) >> 14) return;
+    if (p.s_chargeSteps * 3 <= charge(player) >> kFixed) return;
     if (p.s_chargeSteps % 3 == 0) CObject::randomWander(player, kItemStep);
     CObject::playerAttackStep(player, hitList(), hitCount(), kItemStep);
     --p.s_chargeSteps;
@@ -478,7 +480,7 @@ void Game::finishItemSpecial(CObject* player, int32_t item, int32_t) {
             operations.s_interactionPending[1] = false;
             setPlayerState(18, 0, player);
         } else if (item == 3) {
-            p.s_chargeSteps = (player->param(CObject::kPlayerCharge) >> 14) / chargeDivisor();
+            p.s_chargeSteps = (player->param(CObject::kPlayerCharge) >> kFixed) / chargeDivisor();
             setPlayerState(18, 0, player);
         }
     }

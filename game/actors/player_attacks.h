@@ -11,6 +11,7 @@
 #include "game/flow/game.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/object_checks.h"
 #include "runtime/core/arrays.h"
 
 namespace player_attacks {
@@ -21,7 +22,6 @@ inline constexpr int32_t kPopupTime = 4;         // popup record: the time value
 inline GameInput::Statics& keys() { return GameInput::inputStatics; }
 inline int32_t sub() { return cs().s_playerStateParam; }
 inline void setSub(int32_t v) { cs().s_playerStateParam = v; }
-inline bool animEnded(CObject* o) { return placed(o) && o->m_sprite->isAnimEnded(); }
 inline void stand(CObject* player) { Game::setPlayerState(0, 0, player); }
 inline ObjectArray* hitList() { return Game::flowStatics.s_hitListA; }
 inline int32_t hitCount() { return Game::flowStatics.s_hitListACount; }

@@ -50,7 +50,9 @@ int32_t playerTimerElapsed() {
     return timer < 0 ? -1 : GameTimers::getTimerElapsed(timer);
 }
 
-bool animationEnded(CObject* player) { return isNull(player->m_sprite) || player->m_sprite->isAnimEnded(); }
+// The death animation has ended, or there is none to wait for: a player without a sprite instance
+// goes on through the death sequence.
+bool animEndedOrNone(CObject* player) { return isNull(player->m_sprite) || player->m_sprite->isAnimEnded(); }
 
 // The death animations play once.
 void restartAnimation(CObject* player) {
@@ -83,7 +85,7 @@ void chooseDeathAnimation(CObject* player) {
 // The death animation runs; at its end the wait begins.
 void playDeathAnimation(CObject* player) {
     player->update();
-    if (!animationEnded(player)) return;
+    if (!animEndedOrNone(player)) return;
     Game::ensureTimerStarted();
     phase() = phase() == kSplashing ? kAfterSplash : kAfterFall;
 }
@@ -104,7 +106,7 @@ void waitOnDeathPose(CObject* player) {
 // At the end of the last animation the menu opens over the player's final pose.
 void playLastAnimation(CObject* player) {
     player->update();
-    if (!animationEnded(player)) return;
+    if (!animEndedOrNone(player)) return;
     phase() = kMenuOpen;
     restartAnimation(player);
     Game::ensureTimerStarted();
@@ -122,7 +124,7 @@ void playLastAnimation(CObject* player) {
 void finishChoice(CObject* player) {
     if (ASpriteInstance* pose = hudInstance(kMenuInstance)) pose->updateAnim();
     player->update();
-    if (phase() == kMenuOpen || !animationEnded(player)) return;
+    if (phase() == kMenuOpen || !animEndedOrNone(player)) return;
     if (phase() == kRetrying) {
         Game::setPlayerState(0, phase(), player);
         Game::resetLevel(false);

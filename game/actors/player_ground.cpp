@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "framework/core/directions.h"
 #include "framework/core/game_input.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/player_movement.h"
 #include "game/actors/player_statics.h"
@@ -13,13 +15,15 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/frame_state.h"
+#include "game/support/object_checks.h"
+#include "game/support/timer_slots.h"
 #include "game/world/map_movement_statics.h"
 
 using namespace player_movement;
 
 namespace {
 
-constexpr int32_t kCell = 32;
 constexpr int32_t kChargeWaitMs = 1000;
 constexpr int32_t kChargeSwingMs = 400;
 constexpr int32_t kCentreClimbExtent = 128, kCentreClimbHeight = 64;
@@ -35,10 +39,10 @@ int32_t gridLength(bool rows) {
 // Where a point (pixels) lands moved by d pixels in a straight direction.
 void offset(int32_t direction, int32_t d, int32_t& x, int32_t& y) {
     switch (direction) {
-        case CObject::kUp: y -= d; break;
-        case CObject::kDown: y += d; break;
-        case CObject::kLeft: x -= d; break;
-        case CObject::kRight: x += d; break;
+        case kDirUp: y -= d; break;
+        case kDirDown: y += d; break;
+        case kDirLeft: x -= d; break;
+        case kDirRight: x += d; break;
         default: break;
     }
 }
@@ -50,16 +54,14 @@ bool boxInsideGrid(int32_t x, int32_t y) {
            top + s.s_boxHeight <= gridLength(true) * kCell;
 }
 
-bool animationEnded(CObject* player) { return player->m_sprite->isAnimEnded(); }
-
 }  // namespace
 
 // ---- the push out of a wall ----
 
 bool Game::startPlayerPushOut(CObject* player) {
     if (!placed(player)) return false;
-    static constexpr int32_t kOrder[] = {CObject::kUp, CObject::kDown, CObject::kLeft, CObject::kRight};
-    const int32_t px = player->m_sprite->x >> 14, py = player->m_sprite->y >> 14;
+    static constexpr int32_t kOrder[] = {kDirUp, kDirDown, kDirLeft, kDirRight};
+    const int32_t px = player->m_sprite->x >> kFixed, py = player->m_sprite->y >> kFixed;
     // Distances grow until every direction has left the grid: then nothing can be found.
     for (int32_t d = kCell;; d += kCell) {
         bool inside = false;
@@ -79,9 +81,9 @@ bool Game::startPlayerPushOut(CObject* player) {
 
 void Game::updatePlayerPushOut(CObject* player) {
     CObject::Statics& s = cs();
-    const int32_t distance = s.s_playerStateParam << 14;
+    const int32_t distance = s.s_playerStateParam << kFixed;
     ASpriteInstance* at = player->m_sprite;
-    const bool horizontal = (s.s_inputDirection & 0x1418) != 0;
+    const bool horizontal = (s.s_inputDirection & kDirHorizontal) != 0;
     const int32_t moved = horizontal ? std::abs(at->x - s.s_anchorX) : std::abs(at->y - s.s_anchorY);
     if (moved >= distance) {
         int32_t x = s.s_anchorX, y = s.s_anchorY;
@@ -111,7 +113,7 @@ void Game::checkPlayerFall(CObject* player, bool searchPushOut) {
 void Game::updatePlayerRecover(CObject* player) {
     CObject::Statics& s = cs();
     const int32_t sub = s.s_playerStateParam;
-    if (sub >= 0 && sub <= 3 && animationEnded(player)) setPlayerState(playerStatics.s_recoverState, 0, player);
+    if (sub >= 0 && sub <= 3 && animEnded(player)) setPlayerState(playerStatics.s_recoverState, 0, player);
     if (playMode() != 2 || s.s_playerState != 13 || sub == 2 || sub < 0 || sub > 3) return;
     if (!unsupportedAt(player, 0)) return;
     if (playerStatics.s_recoverState == 6) setPlayerState(6, 0, player);
@@ -120,7 +122,7 @@ void Game::updatePlayerRecover(CObject* player) {
 
 void Game::endOneShot(CObject* player) {
     const int32_t state = cs().s_playerState;
-    if ((state == 19 || state == 23) && animationEnded(player)) setPlayerState(0, 0, player);
+    if ((state == 19 || state == 23) && animEnded(player)) setPlayerState(0, 0, player);
 }
 
 // ---- centring on a tile ----
@@ -139,12 +141,12 @@ void Game::updatePlayerCentring(CObject* player) {
     }
     const MapMovementStatics& m = mapMovement;
     const GameInput::Statics& k = GameInput::inputStatics;
-    if (std::abs(m.s_climbAxisPos - m.s_climbStartX) >> 14 >= m.s_moveExtentX) {
+    if (std::abs(m.s_climbAxisPos - m.s_climbStartX) >> kFixed >= m.s_moveExtentX) {
         startClimb(player, s.s_inputDirection, kCentreClimbExtent, kCentreClimbHeight, false);
         setDelayFromValue(0, kCentreClimbExtent);
     } else if (k.s_keysHeld & kFireKeys) {
         scanForAnchor(player, s.s_inputDirection);
-    } else if (k.s_keysPressed & kDownKeys) {
+    } else if (k.s_keysPressed & kDirDown) {
         CObject::enterPlayerState25(player, kJumpExtent, kJumpHeight);
     }
 }
@@ -175,8 +177,7 @@ void Game::updatePlayerCharge(CObject* player) {
             }
             break;
         default:
-            if (timer >= 0) stopTimer(timer);
-            timer = -1;
+            freeTimer(timer);
             setPlayerState(0, 0, player);
             break;
     }

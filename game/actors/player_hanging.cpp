@@ -3,31 +3,27 @@
 // sprite instance; boxes pixels. Game thread only.
 #include <cstdlib>
 
+#include "framework/core/directions.h"
 #include "framework/core/game_input.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/player_statics.h"
 #include "game/flow/game.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/object_checks.h"
 
 namespace {
 
-constexpr int32_t kFixed = 14;
 constexpr int32_t kTraverseCentre = 50 << kFixed;
 constexpr int32_t kMoveSpeed = 2621440;  // 160 px/s: a traverse, a push or a pull
-constexpr int32_t kLeftBits = 0x408, kRightBits = 0x1010, kUpBits = 0x102, kDownBits = 0x4004;
-constexpr int32_t kHorizontal = 0x1418;
-constexpr int32_t kDirections = 0x551E;
 constexpr int32_t kFire = 0x820;
 constexpr int32_t kJumpLeft = 0x80, kJumpRight = 0x200;
 constexpr int32_t kPullUpCameraMs = 800;
-constexpr int32_t kCell = 32;
 
 CObject::Statics& cs() { return CObject::statics; }
 PlayerStatics& ps() { return Game::playerStatics; }
-
-bool animEnded(CObject* player) { return player->m_sprite->isAnimEnded(); }
 
 void showSubState(CObject* player, int32_t sub) {
     cs().s_playerStateParam = sub;
@@ -36,10 +32,10 @@ void showSubState(CObject* player, int32_t sub) {
 
 // The key's direction code, horizontal first; 0 for none.
 int32_t directionOf(int32_t keys) {
-    if (keys & kLeftBits) return CObject::kLeft;
-    if (keys & kRightBits) return CObject::kRight;
-    if (keys & kUpBits) return CObject::kUp;
-    if (keys & kDownBits) return CObject::kDown;
+    if (keys & kDirLeft) return kDirLeft;
+    if (keys & kDirRight) return kDirRight;
+    if (keys & kDirUp) return kDirUp;
+    if (keys & kDirDown) return kDirDown;
     return 0;
 }
 
@@ -65,7 +61,7 @@ void pullUp(CObject* player, int32_t sub) {
 // on the edge's last cell.
 void followEdge(CObject* player) {
     CObject::Statics& s = cs();
-    const int32_t sign = (s.s_inputDirection & kRightBits) ? 1 : (s.s_inputDirection & kLeftBits) ? -1 : 0;
+    const int32_t sign = (s.s_inputDirection & kDirRight) ? 1 : (s.s_inputDirection & kDirLeft) ? -1 : 0;
     if (sign == 0) return;
     ASpriteInstance* at = player->m_sprite;
     if (ps().s_stepMoved)
@@ -88,7 +84,7 @@ void letGo(CObject* player) {
     Game::settlePlayerOnGround(player);
     const int32_t pos = ps().s_traversePos;
     if (pos == kTraverseCentre) return;
-    CObject::setInput(pos > kTraverseCentre ? CObject::kRight : CObject::kLeft);
+    CObject::setInput(pos > kTraverseCentre ? kDirRight : kDirLeft);
     CObject::enterPlayerState25(player, std::abs(pos - kTraverseCentre) >> kFixed, 128);
 }
 
@@ -139,7 +135,7 @@ void Game::updateHang(CObject* player) {
         case 7: {
             followEdge(player);
             if (s.s_playerStateParam != 7) return;
-            const int32_t direction = directionOf(keys.s_keysHeld & kHorizontal);
+            const int32_t direction = directionOf(keys.s_keysHeld & kDirHorizontal);
             if (direction == 0) {
                 resetPlayerSpeed();
                 showSubState(player, 2);
@@ -169,7 +165,7 @@ void Game::updateHang(CObject* player) {
     }
     if (sub != 1 && sub != 5) return;
     if (sub == 1) {
-        if (const int32_t direction = directionOf(keys.s_keysHeld & kHorizontal); direction != 0) {
+        if (const int32_t direction = directionOf(keys.s_keysHeld & kDirHorizontal); direction != 0) {
             CObject::setInput(direction);
             s.s_stepSpeed = kMoveSpeed;
             showSubState(player, 7);
@@ -178,9 +174,9 @@ void Game::updateHang(CObject* player) {
         CObject::updateHeld(s.s_heldObject);
     }
     const int32_t pressed = keys.s_keysPressed;
-    const int32_t jumpAhead = s.s_inputDirection == CObject::kLeft ? kJumpLeft : kJumpRight;
-    if ((pressed & (kUpBits | jumpAhead)) != 0) pullUp(player, sub);
-    else if ((pressed & kDownBits) != 0) letGo(player);
+    const int32_t jumpAhead = s.s_inputDirection == kDirLeft ? kJumpLeft : kJumpRight;
+    if ((pressed & (kDirUp | jumpAhead)) != 0) pullUp(player, sub);
+    else if ((pressed & kDirDown) != 0) letGo(player);
 }
 
 // ---- the block ----
@@ -193,7 +189,7 @@ void Game::grabBlock(CObject* block, CObject* player) {
     CObject::setStep(0);
     ASpriteInstance* at = player->m_sprite;
     const int32_t bx = block->m_sprite->x >> kFixed, by = block->m_sprite->y >> kFixed;
-    if (s.s_inputDirection & kHorizontal)
+    if (s.s_inputDirection & kDirHorizontal)
         at->y = clamp(at->y >> kFixed, by, by + block->param(3) * kCell) << kFixed;
     else
         at->x = clamp(at->x >> kFixed, bx, bx + block->param(2) * kCell) << kFixed;
@@ -247,7 +243,7 @@ void Game::updateBlockGrab(CObject* player) {
         dropBlock(player);
         return;
     }
-    if (sideView && (keys.s_keysPressed & kUpBits) != 0) {
+    if (sideView && (keys.s_keysPressed & kDirUp) != 0) {
         s.s_grabbedBlock = nullptr;
         s.s_velocityX = s.s_velocityY = s.s_accelX = s.s_accelY = 0;
         s.s_arcDistance = 0;
@@ -260,7 +256,7 @@ void Game::updateBlockGrab(CObject* player) {
         showSubState(player, 2);
         return;
     }
-    const int32_t direction = directionOf(keys.s_keysHeld & kDirections);
+    const int32_t direction = directionOf(keys.s_keysHeld & kDirAny);
     if (direction == 0) return;
     const int32_t facing = s.s_inputDirection;
     if (direction == facing || direction == CObject::oppositeDirectionOrSame(facing))

@@ -4,9 +4,11 @@
 // thread only.
 #include <cstdlib>
 
+#include "framework/core/directions.h"
 #include "framework/core/game_input.h"
 #include "framework/core/game_math.h"
 #include "framework/core/game_timers.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/player_statics.h"
 #include "game/flow/game.h"
@@ -14,18 +16,15 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/cell_masks.h"
+#include "game/support/object_checks.h"
 #include "game/world/camera_statics.h"
 #include "game/world/map_movement_statics.h"
 
 namespace {
 
-constexpr int32_t kFixed = 14;
 constexpr int32_t kSubStep = 16 << kFixed;
-constexpr int32_t kLeftBits = 0x408, kRightBits = 0x1010, kUpBits = 0x102, kDownBits = 0x4004;
-constexpr int32_t kHorizontal = 0x1418;
 constexpr int32_t kFire = 0x820;
-constexpr int32_t kPitMask = 0x2020;
-constexpr int32_t kScreenBit = 16;
 constexpr int32_t kAirSpeed = 1638400, kAirAccel = 983040;  // 100 px/s and 60 px/s^2
 constexpr int32_t kJumpWidth = 192, kJumpHeight = 128;
 constexpr int32_t kAirAttackDelayMs = 400;
@@ -39,10 +38,6 @@ constexpr int32_t kCameraFollowsPlayer = 4;
 CObject::Statics& cs() { return CObject::statics; }
 PlayerStatics& ps() { return Game::playerStatics; }
 MapMovementStatics& mm() { return Game::mapMovement; }
-
-int32_t px(int32_t fixed) { return fixed >> kFixed; }
-
-bool animEnded(CObject* player) { return player->m_sprite->isAnimEnded(); }
 
 void showSubState(CObject* player, int32_t sub) {
     cs().s_playerStateParam = sub;
@@ -65,13 +60,13 @@ void startEdgeStep(CObject* player) {
 // The distance covered along the climb's axis, pixels.
 int32_t climbDistance() {
     const MapMovementStatics& m = mm();
-    if (cs().s_inputDirection & kHorizontal) return std::abs(px(m.s_climbAxisPos - m.s_climbStartX));
-    return std::abs(px(m.s_climbAxisPos) - m.s_climbStartY);
+    if (cs().s_inputDirection & kDirHorizontal) return std::abs(toPixels(m.s_climbAxisPos - m.s_climbStartX));
+    return std::abs(toPixels(m.s_climbAxisPos) - m.s_climbStartY);
 }
 
 // Unit steps of a direction code.
-int32_t unitX(int32_t d) { return (d & kRightBits) ? 1 : (d & kLeftBits) ? -1 : 0; }
-int32_t unitY(int32_t d) { return (d & kDownBits) ? 1 : (d & kUpBits) ? -1 : 0; }
+int32_t unitX(int32_t d) { return (d & kDirRight) ? 1 : (d & kDirLeft) ? -1 : 0; }
+int32_t unitY(int32_t d) { return (d & kDirDown) ? 1 : (d & kDirUp) ? -1 : 0; }
 
 // Side view: a pit kills; an unsupported box falls on; a supported one lands (sub-state 6).
 void landAfterClimbSideView(CObject* player) {
@@ -96,7 +91,7 @@ void landAfterClimbTopView(CObject* player) {
 }
 
 bool blockedAbove(CObject* player) {
-    return CObject::collidesInDirection(player, CObject::kUp, cs().s_playerCollisionMask, 1, false);
+    return CObject::collidesInDirection(player, kDirUp, cs().s_playerCollisionMask, 1, false);
 }
 
 // The landing: the arc's speeds gone, no ground object yet, the input toward the facing.
@@ -158,8 +153,8 @@ void Game::moveAirborne(CObject* player) {
         at->y += static_cast<int32_t>(dy);
         if (!CObject::isBoxBlocked(player)) continue;
         blocked = true;
-        const int32_t direction = (dx > 0 ? CObject::kRight : dx < 0 ? CObject::kLeft : 0) |
-                                  (dy > 0 ? CObject::kDown : dy < 0 ? CObject::kUp : 0);
+        const int32_t direction = (dx > 0 ? kDirRight : dx < 0 ? kDirLeft : 0) |
+                                  (dy > 0 ? kDirDown : dy < 0 ? kDirUp : 0);
         CObject::pushPlayer(player, direction, false);
     }
     p.s_playerBlocked = blocked;
@@ -199,7 +194,7 @@ void Game::updateAirborne(CObject* player) {
             if (camera.s_cameraMode == kCameraFollowsPlayer) moveCameraTo(player, kLandingCameraMs);
             return;
         case 9: {
-            const int32_t x = px(player->m_sprite->x), y = px(player->m_sprite->y);
+            const int32_t x = toPixels(player->m_sprite->x), y = toPixels(player->m_sprite->y);
             const int32_t left = x - s.s_boxOffsetX, below = y - s.s_boxOffsetY + s.s_boxHeight;
             const bool back = s.s_velocityX < 0;
             const int32_t lead = back ? left : left + s.s_boxWidth - 1;
@@ -219,7 +214,7 @@ void Game::updateAirborne(CObject* player) {
             ensureTimerStarted();
             startAirborne(player, 0, kJumpHeight);
             const int32_t facing = s.s_inputDirection;
-            if ((vx > 0 && facing == CObject::kLeft) || (vx < 0 && facing == CObject::kRight)) showSubState(player, 8);
+            if ((vx > 0 && facing == kDirLeft) || (vx < 0 && facing == kDirRight)) showSubState(player, 8);
             return;
         }
         default: break;
@@ -232,24 +227,24 @@ void Game::updateAirborne(CObject* player) {
     }
     if (s.s_state25Blocked != 0) {
         const int32_t mask = s.s_playerCollisionMask;
-        s.s_playerCollisionMask &= ~kScreenBit;
+        s.s_playerCollisionMask &= ~kFootprintBit;
         s.s_state25Blocked = CObject::isBoxBlocked(player) ? 1 : 0;
         s.s_playerCollisionMask = mask;
         return;
     }
 
     const int32_t now = s.s_playerStateParam;
-    const bool left = (held & kLeftBits) != 0, right = (held & kRightBits) != 0;
+    const bool left = (held & kDirLeft) != 0, right = (held & kDirRight) != 0;
     if (now >= 6 && now <= 8) {
         const int32_t back = opposite(s.s_inputDirection);
-        if ((back == CObject::kLeft && left) || (back == CObject::kRight && right)) {
+        if ((back == kDirLeft && left) || (back == kDirRight && right)) {
             CObject::setInput(back);
             s.s_velocityX = s.s_accelX = 0;
             showSubState(player, now - 5);
         }
     } else if (now >= 1 && now <= 3) {
         if (right || left) {
-            const int32_t direction = right ? CObject::kRight : CObject::kLeft;
+            const int32_t direction = right ? kDirRight : kDirLeft;
             const bool turned = direction != s.s_inputDirection;
             CObject::setInput(direction);
             if (right && s.s_accelX <= 0) {
@@ -308,12 +303,12 @@ bool Game::tryEdgeSlide(CObject* player) {
     if (isNull(player) || isNull(player->m_sprite)) return false;
     CObject::Statics& s = cs();
     if (s.s_playerState == 25 && s.s_playerStateParam == 9) return false;
-    const int32_t left = px(player->m_sprite->x) - s.s_boxOffsetX;
-    const int32_t below = px(player->m_sprite->y) - s.s_boxOffsetY + s.s_boxHeight;
+    const int32_t left = toPixels(player->m_sprite->x) - s.s_boxOffsetX;
+    const int32_t below = toPixels(player->m_sprite->y) - s.s_boxOffsetY + s.s_boxHeight;
     const bool leftSupported = isBlockedAt(left, below, s.s_playerCollisionMask);
     const bool rightSupported = isBlockedAt(left + s.s_boxWidth - 1, below, s.s_playerCollisionMask);
     if (leftSupported == rightSupported) return false;
-    CObject::setInput(leftSupported ? CObject::kLeft : CObject::kRight);
+    CObject::setInput(leftSupported ? kDirLeft : kDirRight);
     startEdgeStep(player);
     return true;
 }
@@ -327,20 +322,20 @@ void Game::startClimb(CObject* player, int32_t direction, int32_t extentA, int32
     const int32_t x = player->m_sprite->x, y = player->m_sprite->y;
     m.s_climbStartX = x;
     m.s_arcStartY = y;
-    m.s_climbStartY = px(y);
-    m.s_climbAxisPos = (direction & kHorizontal) ? x : y;
+    m.s_climbStartY = toPixels(y);
+    m.s_climbAxisPos = (direction & kDirHorizontal) ? x : y;
     m.s_moveExtentY = extentB;
     if (aligned) {
         // The climb ends on a cell edge: extent A grows by the way from the box's edge to the next
         // one, in the grid of the room ahead (the nearest edge where rooms overlap).
-        const int32_t left = px(x) - s.s_boxOffsetX, top = px(y) - s.s_boxOffsetY;
+        const int32_t left = toPixels(x) - s.s_boxOffsetX, top = toPixels(y) - s.s_boxOffsetY;
         const int32_t right = left + s.s_boxWidth, bottom = top + s.s_boxHeight;
         const int32_t midX = left + s.s_boxWidth / 2, midY = top + s.s_boxHeight / 2;
         int32_t gap = 0;
-        if (direction & kRightBits) gap = snapXToCellColumn(right + 31, midY, 1) - right;
-        else if (direction & kLeftBits) gap = left - snapXToCellColumn(left, midY, 0);
-        else if (direction & kDownBits) gap = findOnScreenObject(midX, bottom + 31, 0, 1, 1) - bottom;
-        else if (direction & kUpBits) gap = top - findOnScreenObject(midX, top, 0, 0, 1);
+        if (direction & kDirRight) gap = snapXToCellColumn(right + 31, midY, 1) - right;
+        else if (direction & kDirLeft) gap = left - snapXToCellColumn(left, midY, 0);
+        else if (direction & kDirDown) gap = findOnScreenObject(midX, bottom + 31, 0, 1, 1) - bottom;
+        else if (direction & kDirUp) gap = top - findOnScreenObject(midX, top, 0, 0, 1);
         extentA += gap;
     }
     m.s_moveExtentX = extentA;
@@ -408,8 +403,8 @@ void Game::finishClimb(CObject* player, bool atEnd) {
     CObject::Statics& s = cs();
     const MapMovementStatics& m = mm();
     const int32_t facing = s.s_inputDirection;
-    const bool horizontal = (facing & kHorizontal) != 0;
-    const int32_t targetX = px(m.s_climbStartX) + unitX(facing) * m.s_moveExtentX;
+    const bool horizontal = (facing & kDirHorizontal) != 0;
+    const int32_t targetX = toPixels(m.s_climbStartX) + unitX(facing) * m.s_moveExtentX;
     const int32_t targetY = horizontal ? m.s_climbStartY : m.s_climbStartY + unitY(facing) * m.s_moveExtentX;
     const auto moveOut = [&] {
         player->moveWithCollision(s.s_boxOffsetX, s.s_boxOffsetY, s.s_boxWidth, s.s_boxHeight, facing,
@@ -417,12 +412,12 @@ void Game::finishClimb(CObject* player, bool atEnd) {
     };
     if (CObject::isBoxBlockedAtMask(targetX, targetY, s.s_playerCollisionMask & ~0x20F0)) {
         if (!atEnd) {
-            s.s_moveDirection |= CObject::kDown;
+            s.s_moveDirection |= kDirDown;
             return;
         }
         moveOut();
-    } else if (horizontal && (s.s_moveDirection & kDownBits) != 0) {
-        s.s_moveDirection &= ~kDownBits;
+    } else if (horizontal && (s.s_moveDirection & kDirDown) != 0) {
+        s.s_moveDirection &= ~kDirDown;
         moveOut();
     }
     if (atEnd) landAfterClimbTopView(player);
@@ -434,19 +429,20 @@ bool Game::scanForAnchor(CObject* player, int32_t direction) {
     if ((objects.s_playerFlags & kAnchorFlag) == 0 || isNull(player) || isNull(player->m_sprite)) return false;
     CObject::Statics& s = cs();
     const bool sideView = stateStatics.s_playMode == 2;
-    const int32_t left = px(player->m_sprite->x) - s.s_boxOffsetX, top = px(player->m_sprite->y) - s.s_boxOffsetY;
+    const int32_t left = toPixels(player->m_sprite->x) - s.s_boxOffsetX,
+                  top = toPixels(player->m_sprite->y) - s.s_boxOffsetY;
     const int32_t w = s.s_boxWidth, h = s.s_boxHeight;
     const int32_t reach = sideView ? 224 : 448, ahead = sideView ? 0 : 96;
     // The window ahead (along the facing) and its span across it, before the view clips it.
     int32_t x0, x1, y0, y1;
-    if (direction & (kLeftBits | kRightBits)) {
-        const bool right = (direction & kRightBits) != 0;
+    if (direction & kDirHorizontal) {
+        const bool right = (direction & kDirRight) != 0;
         x0 = right ? left + w + ahead : left - ahead - reach;
         x1 = x0 + reach;
         y0 = top - (sideView ? h : 2 * h);
         y1 = top + (sideView ? 2 * h : 4 * h);
-    } else if (direction & (kUpBits | kDownBits)) {
-        const bool down = (direction & kDownBits) != 0;
+    } else if (direction & kDirVertical) {
+        const bool down = (direction & kDirDown) != 0;
         y0 = down ? top + h + ahead : top - ahead - reach;
         y1 = y0 + reach;
         x0 = left - (sideView ? w : 2 * w);
@@ -454,7 +450,7 @@ bool Game::scanForAnchor(CObject* player, int32_t direction) {
     } else {
         return false;
     }
-    const int32_t viewX = px(GameMath::mathStatics.s_cameraX), viewY = px(GameMath::mathStatics.s_cameraY);
+    const int32_t viewX = toPixels(GameMath::mathStatics.s_cameraX), viewY = toPixels(GameMath::mathStatics.s_cameraY);
     if (x0 < viewX) x0 = viewX;
     if (y0 < viewY) y0 = viewY;
     if (x1 > viewX + kViewWidth) x1 = viewX + kViewWidth;

@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "framework/core/directions.h"
 #include "framework/core/game_input.h"
 #include "framework/core/qxlib.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/player_movement.h"
 #include "game/actors/player_statics.h"
@@ -16,6 +18,8 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/cell_masks.h"
+#include "game/support/frame_state.h"
 #include "game/support/ledges.h"
 #include "game/support/object_checks.h"
 #include "game/support/timer_slots.h"
@@ -27,21 +31,20 @@ namespace player_movement {
 CObject::Statics& cs() { return CObject::statics; }
 PlayerStatics& ps() { return Game::playerStatics; }
 GameInput::Statics& keys() { return GameInput::inputStatics; }
-int32_t playMode() { return Game::stateStatics.s_playMode; }
 
 int32_t directionOf(int32_t keyMask) { return Game::remapKeys(keyMask & kDirectionKeys); }
 
 bool unsupportedAt(CObject* player, int32_t dx) {
     const CObject::Statics& s = cs();
-    player->m_sprite->x += dx << 14;
+    player->m_sprite->x += dx << kFixed;
     const bool free = CObject::canMoveTo(player, s.s_boxOffsetX, s.s_boxOffsetY, s.s_boxWidth, s.s_boxHeight,
                                          s.s_playerCollisionMask);
-    player->m_sprite->x -= dx << 14;
+    player->m_sprite->x -= dx << kFixed;
     return free;
 }
 
 bool unsupportedAhead(CObject* player) {
-    return unsupportedAt(player, cs().s_inputDirection == CObject::kLeft ? -1 : 1);
+    return unsupportedAt(player, cs().s_inputDirection == kDirLeft ? -1 : 1);
 }
 
 void takeOff(CObject* player, int32_t extentX, int32_t subState) {
@@ -91,8 +94,8 @@ bool pathStep(CObject* player) {
 // Bit 16 of the collision mask lets a player standing in such a cell walk out of it.
 void updateCollisionMask(CObject* player) {
     int32_t& mask = cs().s_playerCollisionMask;
-    if (CObject::isBoxBlockedMask(player, kStandBit)) mask &= ~kStandBit;
-    else mask |= kStandBit;
+    if (CObject::isBoxBlockedMask(player, kFootprintBit)) mask &= ~kFootprintBit;
+    else mask |= kFootprintBit;
 }
 
 void subStep(CObject* player, int32_t direction, int32_t step) {
@@ -107,10 +110,10 @@ void subStep(CObject* player, int32_t direction, int32_t step) {
     } else {
         const int32_t d = isDiagonal(direction) ? step * kDiagonalScale / 1024 : step;
         ASpriteInstance* at = player->m_sprite;
-        if (direction & CObject::kRight) at->x += d;
-        else if (direction & CObject::kLeft) at->x -= d;
-        if (direction & CObject::kDown) at->y += d;
-        else if (direction & CObject::kUp) at->y -= d;
+        if (direction & kDirRight) at->x += d;
+        else if (direction & kDirLeft) at->x -= d;
+        if (direction & kDirDown) at->y += d;
+        else if (direction & kDirUp) at->y -= d;
     }
     if (state != 14 && CObject::isBoxBlocked(player)) {
         ps().s_playerBlocked = true;
@@ -121,8 +124,9 @@ void subStep(CObject* player, int32_t direction, int32_t step) {
         ps().s_playerBlocked = true;
     if (state == 10 && s.s_playerStateParam == 7) {
         ASpriteInstance* at = player->m_sprite;
-        const int32_t left = GameMath::mathStatics.s_cameraX + (s.s_boxOffsetX << 14);
-        const int32_t right = GameMath::mathStatics.s_cameraX + ((kViewWidth - s.s_boxWidth + s.s_boxOffsetX) << 14);
+        const int32_t left = GameMath::mathStatics.s_cameraX + (s.s_boxOffsetX << kFixed);
+        const int32_t right =
+            GameMath::mathStatics.s_cameraX + ((kViewWidth - s.s_boxWidth + s.s_boxOffsetX) << kFixed);
         if (at->x < left) at->x = left;
         if (at->x > right) at->x = right;
     }
@@ -282,10 +286,7 @@ int32_t Game::playerGroundInput(CObject* player, bool turns) {
     CObject::Statics& s = cs();
     PlayerStatics& p = ps();
     const GameInput::Statics& k = keys();
-    if (p.s_idleTimer >= 0 && getTimerElapsed(p.s_idleTimer) >= kIdleMs) {
-        stopTimer(p.s_idleTimer);
-        p.s_idleTimer = -1;
-    }
+    if (p.s_idleTimer >= 0 && getTimerElapsed(p.s_idleTimer) >= kIdleMs) freeTimer(p.s_idleTimer);
     if (k.s_keysHeld & kFireKeys) {
         if (CObject* device = player->findNearType80(); !isNull(device)) {
             CObject::startInteraction(1, 1, device);
@@ -327,13 +328,13 @@ bool Game::playerJumpTest(CObject* player) {
     const bool left = (pressed & kJumpLeftKey) || (pressed & kUpLeftMask) == kUpLeftMask;
     int32_t& facing = cs().s_inputDirection;
     if (right) {
-        if (facing == CObject::kLeft) getReverseFacing();
+        if (facing == kDirLeft) getReverseFacing();
         takeOff(player, kJumpExtent, 5);
     } else if (!left) {
-        if ((pressed & kUpKeys) == 0) return false;
+        if ((pressed & kDirUp) == 0) return false;
         takeOff(player, 0, 0);
     } else {
-        if (facing == CObject::kRight) getReverseFacing();
+        if (facing == kDirRight) getReverseFacing();
         takeOff(player, kJumpExtent, 5);
     }
     return true;
@@ -345,7 +346,7 @@ void Game::standMode0(CObject* player) {
     const int32_t consumed = playerGroundInput(player, true);
     if (consumed == kInputNone && (keys().s_keysHeld & kFireKeys)) scanForAnchor(player, cs().s_inputDirection);
     if (consumed != kInputDirection) return;
-    if ((keys().s_keysPressed & kAnyDirectionKeys) && CObject::checkGroundBelow()) setPlayerState(17, 0, player);
+    if ((keys().s_keysPressed & kDirAny) && CObject::checkGroundBelow()) setPlayerState(17, 0, player);
     else setPlayerState(1, 0, player);
 }
 
@@ -355,14 +356,14 @@ void Game::standMode2(CObject* player) {
         return;
     }
     const GameInput::Statics& k = keys();
-    if (k.s_keysPressed & kDownKeys) {
-        if (CObject::isEdgeClear(player, CObject::kDown, false) && ledgeOpenBeside(player)) setPlayerState(16, 0, player);
+    if (k.s_keysPressed & kDirDown) {
+        if (CObject::isEdgeClear(player, kDirDown, false) && ledgeOpenBeside(player)) setPlayerState(16, 0, player);
         return;
     }
     if (playerJumpTest(player)) return;
     if (playerGroundInput(player, true) != kInputDirection) return;
     if (!unsupportedAhead(player)) setPlayerState(1, 0, player);
-    else if ((k.s_keysPressed | k.keysRepeat) & kAnyDirectionKeys) edgeStep(player);
+    else if ((k.s_keysPressed | k.keysRepeat) & kDirAny) edgeStep(player);
 }
 
 void Game::startPlayerMoving(CObject* player, int32_t direction) {
@@ -409,7 +410,7 @@ void Game::walkMode2(CObject* player) {
         setPlayerState(0, 0, player);
         return;
     }
-    if ((keys().keysRepeat & kAnyDirectionKeys) == 0 && unsupportedAhead(player)) {
+    if ((keys().keysRepeat & kDirAny) == 0 && unsupportedAhead(player)) {
         setPlayerState(0, 0, player);
         return;
     }
@@ -429,7 +430,7 @@ void Game::runMode2(CObject* player) {
         changePlayerDirection(player, heldDirection());
         return;
     }
-    keys().s_keysPressed = kUpKeys;
+    keys().s_keysPressed = kDirUp;
     takeOff(player, kJumpExtent, 5);
 }
 

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+#include "framework/core/directions.h"
 #include "game/objects/cobject.h"
+#include "game/support/cell_masks.h"
 #include "game/support/object_checks.h"
 
 class GameInput;
@@ -15,17 +17,12 @@ namespace player_movement {
 // Key bits of the frame's masks.
 constexpr int32_t kDirectionKeys = 0xF79E;  // what the direction remap reads
 constexpr int32_t kFireKeys = 0x820;
-constexpr int32_t kUpKeys = 0x102;
-constexpr int32_t kDownKeys = 0x4004;
-constexpr int32_t kAnyDirectionKeys = 0x551E;
 constexpr int32_t kJumpRightKey = 0x200, kJumpLeftKey = 0x80;
 constexpr int32_t kUpRightMask = 18, kUpLeftMask = 10;  // the arrows' own bits, up with right or left
 constexpr int32_t kItemKeys = 0x60;
 // Jumps and falls: horizontal extent and height in pixels; the take-off sound.
 constexpr int32_t kJumpExtent = 192, kJumpHeight = 128;
 constexpr int32_t kJumpSound = 9;
-constexpr int32_t kStandBit = 16;
-constexpr int32_t kPitMask = 0x2020;
 constexpr int32_t kLooseAttack = 8;  // the attack kind whose hit boxes do not follow the player
 constexpr int32_t kViewWidth = 800;
 
@@ -33,7 +30,6 @@ CObject::Statics& cs();
 PlayerStatics& ps();
 // The direction code of the keys of a mask, for the play mode.
 int32_t directionOf(int32_t keyMask);
-int32_t playMode();
 // Nothing would support the player's box moved dx pixels across.
 bool unsupportedAt(CObject* player, int32_t dx);
 // Leaves the ground: state 25 in the take-off sub-state, the motion cleared, the jump's sound.

@@ -3,6 +3,8 @@
 // animation restarted), the per-frame update of the player and its speed gears. Game thread only.
 #include <cstdlib>
 
+#include "framework/core/directions.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/player_statics.h"
 #include "game/flow/flow_statics.h"
@@ -31,10 +33,10 @@ PlayerStatics& ps() { return Game::playerStatics; }
 void startRunEffect() {
     int32_t anim;
     switch (cs().s_inputDirection) {
-        case CObject::kUp: anim = 8; break;
-        case CObject::kDown: anim = 9; break;
-        case CObject::kLeft: anim = 10; break;
-        case CObject::kRight: anim = 11; break;
+        case kDirUp: anim = 8; break;
+        case kDirDown: anim = 9; break;
+        case kDirLeft: anim = 10; break;
+        case kDirRight: anim = 11; break;
         default: return;
     }
     auto* effect = static_cast<ASpriteInstance*>(JArray::getRef(Game::stateStatics.hudInstances, kRunEffect));
@@ -154,7 +156,7 @@ void Game::initPlayerStatics() {
     p.s_groundY = -1;
     p.s_playerRegion = -1;
     p.s_attackReturnState = p.s_promptKeyTimer = -1;
-    p.s_savedFacing = CObject::kDown;
+    p.s_savedFacing = kDirDown;
     p.s_itemAreaRect = mrc::newIntArray(4);
 }
 
@@ -214,7 +216,7 @@ void Game::updatePlayerGear() {
         case 2: {
             if (s.s_stepIndex >= 3 || isNull(player) || isNull(player->m_sprite)) break;
             // The distances count from where the run began: gear g ends that many cells on.
-            const int32_t distance = JArray::getInt(s.s_stepTiles, s.s_stepIndex) << 19;
+            const int32_t distance = JArray::getInt(s.s_stepTiles, s.s_stepIndex) << (kCellShift + kFixed);
             if (std::abs(player->m_sprite->x - s.s_anchorX) < distance &&
                 std::abs(player->m_sprite->y - s.s_anchorY) < distance)
                 break;
@@ -223,9 +225,9 @@ void Game::updatePlayerGear() {
             break;
         }
         case 3:
-            s.s_stepSpeed -= (kBrakeDecel << 14) * frameTime / 1000;
+            s.s_stepSpeed -= (kBrakeDecel << kFixed) * frameTime / 1000;
             if (s.s_stepSpeed < 0) s.s_stepSpeed = 0;
-            if (s.s_stepIndex >= 1 && s.s_stepSpeed < JArray::getInt(s.s_stepSpeeds, s.s_stepIndex) << 14)
+            if (s.s_stepIndex >= 1 && s.s_stepSpeed < JArray::getInt(s.s_stepSpeeds, s.s_stepIndex) << kFixed)
                 --s.s_stepIndex;
             break;
         case 7:
@@ -235,7 +237,7 @@ void Game::updatePlayerGear() {
         case 13: {
             const int32_t sub = s.s_playerStateParam;
             if (sub != 0 && sub != 1 && sub != 3) break;
-            s.s_stepSpeed -= (kRecoverDecel << 14) * frameTime / 1000;
+            s.s_stepSpeed -= (kRecoverDecel << kFixed) * frameTime / 1000;
             if (s.s_stepSpeed < 0) s.s_stepSpeed = 0;
             break;
         }

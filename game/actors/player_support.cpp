@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "framework/core/directions.h"
 #include "framework/core/game_input.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/player_statics.h"
 #include "game/flow/cell_grid_statics.h"
@@ -17,6 +19,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/cell_masks.h"
 #include "game/support/interaction.h"
 #include "game/support/object_checks.h"
 #include "game/support/timer_slots.h"
@@ -26,9 +29,8 @@
 
 namespace {
 
-constexpr int32_t kCell = 32;
 constexpr int32_t kSnapReach = 96;     // an edge nearer to the ground than this is not hung from
-constexpr int32_t kTraverseCentre = 50 << 14;
+constexpr int32_t kTraverseCentre = 50 << kFixed;
 constexpr int32_t kItem5 = 5;
 constexpr int32_t kSettleCameraMs = 300;
 constexpr int32_t kCameraLocked = 99;
@@ -56,7 +58,7 @@ void showRangeProgress(CObject* vehicle) {
 // The player's x offset toward the side it faces (the grab offset).
 int32_t facingOffsetX() {
     const CObject::Statics& s = cs();
-    return s.s_inputDirection == CObject::kRight ? s.s_boxOffsetX : s.s_boxOffsetX - s.s_boxWidth;
+    return s.s_inputDirection == kDirRight ? s.s_boxOffsetX : s.s_boxOffsetX - s.s_boxWidth;
 }
 
 // The attack sequence record of the selected item and attack kind (a short[]), or null.
@@ -157,9 +159,9 @@ void CObject::tryMove(int32_t offsetX, int32_t offsetY, int32_t w, int32_t h, in
     if (isNull(m_sprite)) return;
     // Cells past the grid's last row read as blocked: stop there instead of falling for ever.
     const int32_t bottom = gridRows() * kCell;
-    while (!canMoveTo(this, offsetX, offsetY, w, h, mask) && (m_sprite->y >> 14) - offsetY < bottom)
-        m_sprite->y += kCell << 14;
-    m_sprite->y = Game::cellTopOf(m_sprite->x >> 14, m_sprite->y >> 14) << 14;
+    while (!canMoveTo(this, offsetX, offsetY, w, h, mask) && (m_sprite->y >> kFixed) - offsetY < bottom)
+        m_sprite->y += kCell << kFixed;
+    m_sprite->y = Game::cellTopOf(m_sprite->x >> kFixed, m_sprite->y >> kFixed) << kFixed;
 }
 
 void CObject::measureClimbSpace(CObject* o) {
@@ -170,7 +172,7 @@ void CObject::measureClimbSpace(CObject* o) {
     const bool reaching = statics.s_playerState == 7 || (Game::operations.s_interactionPending[0] &&
                                                          Game::isHeldObjectActive() && (item == 1 || item == 2));
     if (!reaching || !placed(o)) return;
-    const int32_t x = o->m_sprite->x >> 14, y = o->m_sprite->y >> 14;
+    const int32_t x = o->m_sprite->x >> kFixed, y = o->m_sprite->y >> kFixed;
     const int32_t left = std::min(Game::findBlockedCellLeft(x, y - 1), Game::findBlockedCellLeft(x, y - kSnapReach));
     const int32_t right =
         std::max(Game::findBlockedCellRight(x, y - 1), Game::findBlockedCellRight(x, y - kSnapReach));
@@ -188,13 +190,13 @@ bool CObject::checkGroundBelow() {
     if (!placed(player)) return false;
     const int32_t facing = s.s_inputDirection;
     if (!isNull(s.s_heldObject))
-        return probeCellForHeld(facing, 1) && Game::isPlayerBlockedInDirection(facing, 1, 8224);
+        return probeCellForHeld(facing, 1) && Game::isPlayerBlockedInDirection(facing, 1, kPitMask);
     // One cell on in the facing.
-    const int32_t x = (player->m_sprite->x >> 14) + (facing == kRight ? kCell : facing == kLeft ? -kCell : 0);
-    const int32_t y = (player->m_sprite->y >> 14) + (facing == kDown ? kCell : facing == kUp ? -kCell : 0);
+    const int32_t x = (player->m_sprite->x >> kFixed) + (facing == kDirRight ? kCell : facing == kDirLeft ? -kCell : 0);
+    const int32_t y = (player->m_sprite->y >> kFixed) + (facing == kDirDown ? kCell : facing == kDirUp ? -kCell : 0);
     if (Game::offsetByDirection(x, y, facing, s.s_boxWidth, s.s_boxHeight, s.s_boxOffsetX, s.s_boxOffsetY))
         return false;
-    return groundProbe(x, y, CObject::kDown, s.s_boxWidth, s.s_boxOffsetX, s.s_boxHeight, s.s_boxOffsetY) < 0;
+    return groundProbe(x, y, kDirDown, s.s_boxWidth, s.s_boxOffsetX, s.s_boxHeight, s.s_boxOffsetY) < 0;
 }
 
 // ---- edges and ground ----
@@ -205,10 +207,10 @@ bool Game::trySnapPlayerToTile(CObject* player, bool shift) {
     PlayerStatics& p = playerStatics;
     ASpriteInstance* at = player->m_sprite;
     const int32_t oldX = at->x, oldY = at->y;
-    const int32_t row = (at->y >> 14) - s.s_boxOffsetY - 1 + (shift ? 1 : 0);
-    if (shift) at->x += facingOffsetX() << 14;
-    const int32_t probeX = (at->x >> 14) - (shift && s.s_inputDirection == CObject::kLeft ? 1 : 0);
-    at->y = cellTopOf(probeX, row) << 14;
+    const int32_t row = (at->y >> kFixed) - s.s_boxOffsetY - 1 + (shift ? 1 : 0);
+    if (shift) at->x += facingOffsetX() << kFixed;
+    const int32_t probeX = (at->x >> kFixed) - (shift && s.s_inputDirection == kDirLeft ? 1 : 0);
+    at->y = cellTopOf(probeX, row) << kFixed;
     CObject* found = nullptr;
     if (shift) {
         found = findObjectInRange(probeX, row, flowStatics.s_frameObjects, 0, flowStatics.s_frameObjectCount, false,
@@ -219,7 +221,7 @@ bool Game::trySnapPlayerToTile(CObject* player, bool shift) {
     }
     p.s_traversePos = kTraverseCentre;
     CObject* held = s.s_heldObject;
-    if ((isNull(held) || held == found) && std::abs((at->y >> 14) - p.s_groundY) < kSnapReach) {
+    if ((isNull(held) || held == found) && std::abs((at->y >> kFixed) - p.s_groundY) < kSnapReach) {
         at->x = oldX;
         at->y = oldY;
         updatePlayerLink(nullptr);
@@ -236,14 +238,14 @@ void Game::settlePlayerOnGround(CObject* player) {
     PlayerStatics& p = playerStatics;
     const int32_t sub = s.s_playerStateParam;
     if (sub >= 4 && sub <= 6) {
-        player->m_sprite->x -= facingOffsetX() << 14;
+        player->m_sprite->x -= facingOffsetX() << kFixed;
     } else {
         s.s_state25Blocked = 1;
         p.s_landed = true;
     }
-    player->m_sprite->y = ((player->m_sprite->y >> 14) + s.s_boxHeight) << 14;
+    player->m_sprite->y = ((player->m_sprite->y >> kFixed) + s.s_boxHeight) << kFixed;
     p.s_groundObject = s.s_heldObject;
-    p.s_groundY = player->m_sprite->y >> 14;
+    p.s_groundY = player->m_sprite->y >> kFixed;
     CObject::enterPlayerState25(player, 0, 128);
     moveCameraTo(player, kSettleCameraMs);
     CameraStatics& c = camera;
@@ -260,7 +262,7 @@ void Game::settlePlayerOnGround(CObject* player) {
 void Game::updatePlayerCameraZone(CObject* player) {
     if (!placed(player)) return;
     const LevelDataStatics& d = levelData;
-    const int32_t x = player->m_sprite->x >> 14, y = player->m_sprite->y >> 14;
+    const int32_t x = player->m_sprite->x >> kFixed, y = player->m_sprite->y >> kFixed;
     if (d.s_cameraAreaActive == 0) {
         if (!findCameraZoneAt(x, y)) applyCameraZoneAt(x, y);
         return;
@@ -293,29 +295,29 @@ void Game::scriptMoveObjectToRangePoint(CObject* player, bool immediate, int32_t
     ASpriteInstance* at = player->m_sprite;
     if (stateStatics.s_playMode != 2) {
         if (!immediate) {
-            const int32_t route = requestRoute(at->x >> 14, at->y >> 14, cs().s_inputDirection, px, py);
+            const int32_t route = requestRoute(at->x >> kFixed, at->y >> kFixed, cs().s_inputDirection, px, py);
             player->setParam(21, route);
             if (route >= 0) {
                 setPlayerStateKeepParam(1, player);
                 return;
             }
         }
-        at->x = px << 14;
-        at->y = py << 14;
+        at->x = px << kFixed;
+        at->y = py << kFixed;
         return;
     }
     if (immediate) {
-        at->x = px << 14;
+        at->x = px << kFixed;
         return;
     }
     player->setParam(21, px);
     setPlayerStateKeepParam(1, player);
-    const int32_t facing = px < (at->x >> 14) ? CObject::kLeft : CObject::kRight;
+    const int32_t facing = px < (at->x >> kFixed) ? kDirLeft : kDirRight;
     if (facing != cs().s_inputDirection) {
         cs().s_inputDirection = cs().s_moveDirection = facing;
         CObject::selectAnimation(at, -1);
     }
-    player->setParam(22, facing == CObject::kLeft ? -(1 << 14) : 1 << 14);
+    player->setParam(22, facing == kDirLeft ? -(1 << kFixed) : 1 << kFixed);
     player->setParam(23, 0);
 }
 
@@ -327,10 +329,10 @@ void Game::setControlMode(int32_t m) {
     // The boss's finishing sequence follows the control modes of the finishing dialogue (steps 2
     // and 3 from the dialogue's first sub-state, 4 at the finish, 6 on failure): the step is the
     // mode while the device partner is the boss.
-    auto* partner = mrc::elementOrNull<CObject>(objects.s_templates, s.s_interactionTarget);
+    auto* partner = objectAtOrNull(objects.s_templates, s.s_interactionTarget);
     if (!isNull(partner) && partner->m_type == ObjectType::kBoss) s.s_finishStep = m;
     if (s.s_interactionKind == 0)
-        CObject::turnPlayer(m, static_cast<CObject*>(JArray::getRef(objects.s_templates, s.s_interactionTarget)));
+        CObject::turnPlayer(m, objectAtOrRaise(objects.s_templates, s.s_interactionTarget));
     if (CObject* player = objects.s_player; placed(player)) CObject::selectAnimation(player->m_sprite, -1);
 }
 
@@ -343,7 +345,7 @@ void CObject::updateControlledMode() {
         const bool forward = mode == 4;
         const bool sideOne = param(8) == 1;
         // Mode 4 pushes away from the vehicle's side, mode 5 pulls back toward it.
-        const int32_t key = forward == sideOne ? kLeft : kRight;
+        const int32_t key = forward == sideOne ? kDirLeft : kDirRight;
         const int32_t duration = param(forward ? 12 : 13);
         if ((keys.s_keysHeld & key) != 0) {
             // Without a duration nothing moves: no speed (and no step) rather than a division by 0.
@@ -351,7 +353,7 @@ void CObject::updateControlledMode() {
                 resetLinkedPosition();
                 s.s_stepSpeed = 0;
             } else {
-                s.s_stepSpeed = (param(16) << 14) / duration * 1000;
+                s.s_stepSpeed = (param(16) << kFixed) / duration * 1000;
                 showRangeProgress(this);
             }
         } else {
@@ -375,10 +377,12 @@ void CObject::emitStateEffect(CObject* source, CObject* target, int32_t state, i
     ASpriteInstance* instance = source->m_sprite;
     if (frameItemCount(instance) < 1) return;
     const int32_t tx = target->m_sprite->x, ty = target->m_sprite->y;
-    const int32_t angle = GameMath::degreesFromRatio((tx - instance->x) >> 14, (ty - instance->y) >> 14) >> 14;
+    const int32_t angle =
+        GameMath::degreesFromRatio((tx - instance->x) >> kFixed, (ty - instance->y) >> kFixed) >> kFixed;
     IntArray* r = Game::getSpriteRect(instance, 0, true);
     const int32_t rx = JArray::getInt(r, 0), ry = JArray::getInt(r, 1), w = JArray::getInt(r, 2),
                   h = JArray::getInt(r, 3);
     if (target->param(PARAM_KIND) == 8) return;
-    target->setParam(PARAM_TABLE_INDEX, Game::placeNewObject(tx, ty, n, target, angle, -w, -h, 0, w, rx << 14, ry << 14));
+    target->setParam(PARAM_TABLE_INDEX,
+                     Game::placeNewObject(tx, ty, n, target, angle, -w, -h, 0, w, rx << kFixed, ry << kFixed));
 }

@@ -2,25 +2,26 @@
 // flight data (direction, step, range, power, impact animation, owner, levels) and its animation;
 // the per-frame flight is the type-300 update. Angles are whole degrees read through the game's
 // angle table; direction codes 258 up, 1032 left, 4112 right, 16388 down. Game thread only.
+#include "framework/core/directions.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/motion_table_statics.h"
+#include "game/support/object_checks.h"
 
 namespace {
 
-constexpr int32_t kFixed = 14;
-constexpr int32_t kVerticalUp = 0x102, kVerticalDown = 0x4004, kHorizontalLeft = 0x408, kHorizontalRight = 0x1010;
 constexpr int32_t kRange = 500000;
 constexpr int32_t kFlagHoming = 1, kFlagNoLevels = 8, kFlagsRandom = 6;
 
 // The angle of a direction code; its horizontal bits win.
 int32_t baseAngle(int32_t direction) {
-    int32_t a = (direction & kVerticalUp) != 0 ? 90 : (direction & kVerticalDown) != 0 ? 270 : 0;
-    if ((direction & kHorizontalLeft) != 0) a = 0;
-    else if ((direction & kHorizontalRight) != 0) a = 180;
+    int32_t a = (direction & kDirUp) != 0 ? 90 : (direction & kDirDown) != 0 ? 270 : 0;
+    if ((direction & kDirLeft) != 0) a = 0;
+    else if ((direction & kDirRight) != 0) a = 180;
     return a;
 }
 
@@ -37,7 +38,7 @@ CObject* launch(ASprite* sprite, int32_t anim, int32_t x, int32_t y, int32_t tx,
                 int32_t power, bool aim, int32_t direction, int32_t arg7, int32_t arg11, int32_t speed,
                 int32_t impactAnim, int32_t arg17, int32_t arg18, int32_t& slot) {
     slot = Game::findFreeProjectileSlot();
-    CObject* shot = mrc::elementOrNull<CObject>(Game::objects.s_projectiles, slot);
+    CObject* shot = objectAtOrNull(Game::objects.s_projectiles, slot);
     if (shot == nullptr || isNull(shot->m_sprite)) {
         slot = -1;
         return nullptr;
@@ -137,16 +138,16 @@ void CObject::shootInDirection(int32_t anim, int32_t arg8, int32_t direction) {
     const int32_t h = box == nullptr || box->length < 4 ? 0 : box->elements()[3];
     int32_t dx = 0, dy = 0;
     switch (direction) {
-        case kUp: dy = -(h >> 1) - 1; break;
-        case kDown: dy = (h >> 1) - 1; break;
-        case kLeft: dx = -(w >> 1); break;
-        case kRight: dx = w >> 1; break;
+        case kDirUp: dy = -(h >> 1) - 1; break;
+        case kDirDown: dy = (h >> 1) - 1; break;
+        case kDirLeft: dx = -(w >> 1); break;
+        case kDirRight: dx = w >> 1; break;
         default: break;
     }
     const int32_t slot = Game::launchProjectileAngled(
-        m_sprite->sprite, anim, (m_sprite->x >> 14) + dx, (m_sprite->y >> 14) + dy, 0, 0, arg8, 5, false, direction, 0,
-        0, 150, -1, true, Game::getPackedShort(kind, 4), Game::getPackedShort(kind, 3));
-    CObject* shot = mrc::elementOrNull<CObject>(Game::objects.s_projectiles, slot);
+        m_sprite->sprite, anim, (m_sprite->x >> kFixed) + dx, (m_sprite->y >> kFixed) + dy, 0, 0, arg8, 5, false,
+        direction, 0, 0, 150, -1, true, Game::getPackedShort(kind, 4), Game::getPackedShort(kind, 3));
+    CObject* shot = objectAtOrNull(Game::objects.s_projectiles, slot);
     if (shot == nullptr) return;
     ObjectArray* actors = Game::objects.s_type5Objects;
     int32_t owner = -1;

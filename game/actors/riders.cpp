@@ -3,6 +3,7 @@
 // x, y in pixels, [2] the next point, [3] a wait in ms, [4] a speed factor, [6] the previous
 // point; -1 none). Route modes: 1 stopped at an end, 2 forward, 3 backward, 4 waiting. Game
 // thread only.
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/player_statics.h"
 #include "game/flow/cell_grid_statics.h"
@@ -12,13 +13,13 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/cell_masks.h"
 #include "game/support/timer_slots.h"
 
 namespace {
 
 constexpr int32_t kStopped = 1, kForward = 2, kBackward = 3, kWaiting = 4;
 constexpr int32_t kDropFactor = 200;  // a point's speed factor above this drops a riding player
-constexpr int32_t kWallMask = 8224;
 
 JArray* point(int32_t n) { return static_cast<JArray*>(JArray::getRef(Game::tables.s_rangeEntries, n)); }
 int32_t pointValue(int32_t n, int32_t i) { return JArray::getShort(point(n), i); }
@@ -77,7 +78,7 @@ void CObject::dropRiderPlayer(CObject* platform, CObject* player) {
     enterPlayerState25(player, 0, 128);
     PlayerStatics& p = Game::playerStatics;
     p.s_groundObject = carried;
-    p.s_groundY = player->m_sprite->y >> 14;
+    p.s_groundY = player->m_sprite->y >> kFixed;
     Game::updatePlayerLink(nullptr);
 }
 
@@ -93,7 +94,7 @@ void CObject::releaseRiders() {
             statics.s_heldObject = nullptr;
             if (sideView) enterPlayerState25(rider, 0, 128);
             else if (!isNull(rider->m_sprite) &&
-                     Game::isBlockedAt(rider->m_sprite->x >> 14, rider->m_sprite->y >> 14, kWallMask))
+                     Game::isBlockedAt(rider->m_sprite->x >> kFixed, rider->m_sprite->y >> kFixed, kPitMask))
                 Game::setPlayerStateKeepParam(6, rider);
             else Game::setPlayerStateKeepParam(0, rider);
         } else {
@@ -119,7 +120,7 @@ void CObject::stepPathSegment(int32_t n) {
     const RouteStep to = routeFrom(n, mode);
     setParam(10, to.mode);
     setParam(12, to.target);
-    moveTowards(pointValue(to.target, 0) << 14, pointValue(to.target, 1) << 14, 14, 15, 0);
+    moveTowards(pointValue(to.target, 0) << kFixed, pointValue(to.target, 1) << kFixed, 14, 15, 0);
     if (wait > 0) {
         setParam(10, kWaiting);
         setParam(13, Game::timerAlloc());
@@ -160,8 +161,8 @@ void Game::stepMoverRoute(CObject* mover, int32_t n, bool useWait) {
         auto* first = static_cast<JArray*>(JArray::getRef(footprint, 0));
         rows = isNull(first) ? 0 : first->length;
     }
-    mover->moveTowards((pointValue(target, 0) - columns * 16) << 14, (pointValue(target, 1) - rows * 16) << 14, 26,
-                       27, 0);
+    mover->moveTowards((pointValue(target, 0) - columns * 16) << kFixed, (pointValue(target, 1) - rows * 16) << kFixed,
+                       26, 27, 0);
     if (wait > 0) {
         restoreFootprint(mover, 19);
         mover->setParam(21, kWaiting);

@@ -8,6 +8,7 @@
 
 #include "framework/core/game_math.h"
 #include "framework/core/game_timers.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "framework/text/game_text.h"
 #include "game/actors/trigger_statics.h"
@@ -23,6 +24,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/interaction_statics.h"
+#include "game/support/object_checks.h"
 #include "game/support/timer_slots.h"
 #include "game/world/camera_statics.h"
 #include "host/core/log.h"
@@ -131,7 +133,7 @@ void Game::checkAlertObjectsInView() {
     ObjectArray* pool = objects.s_projectiles;
     const int32_t n = isNull(pool) ? 0 : pool->length;
     for (int32_t i = 0; i < n; ++i) {
-        auto* o = static_cast<CObject*>(JArray::getRef(pool, i));
+        auto* o = objectAtOrRaise(pool, i);
         if (isNull(o) || o->param(0) != 1 || o->param(kAlertParam) == 0 || !isInstanceOnScreen(o->m_sprite)) continue;
         triggers.s_alertSeen = 1;
         return;
@@ -141,7 +143,7 @@ void Game::checkAlertObjectsInView() {
 void Game::resetObjectRects(ObjectArray* list) {
     const int32_t n = isNull(list) ? 0 : list->length;
     for (int32_t i = 0; i < n; ++i) {
-        auto* o = static_cast<CObject*>(JArray::getRef(list, i));
+        auto* o = objectAtOrRaise(list, i);
         if (!isNull(o)) o->storeSpriteRect();
     }
 }
@@ -155,7 +157,7 @@ void Game::openTextPanel(int32_t mode, int32_t a, int32_t b, int32_t c, int32_t 
     const int32_t args[] = {kPanelOpen, a, b, c, pack, string};
     std::copy(std::begin(args), std::end(args), v);
     v[6] = panelWidth(kTextPanelFrame, pack, string);
-    v[7] = kScreenWidth << 14;
+    v[7] = kScreenWidth << kFixed;
     openPanelLimits();
 }
 
@@ -166,15 +168,15 @@ void Game::openCounterPanel() {
     const int32_t width = panelWidth(kCounterPanelFrame, kCounterPack, kCounterString);
     JArray::setInt(b, 0, kPanelOpen);
     JArray::setInt(b, 1, width);
-    JArray::setInt(b, 2, -(width << 14));
+    JArray::setInt(b, 2, -(width << kFixed));
     openPanelLimits();
 }
 
 void Game::setCameraTarget(CObject* obj, int32_t mode, int32_t a, int32_t b) {
     if (isNull(obj)) return;
     CameraStatics& c = camera;
-    c.s_transitionX = mathStatics.s_cameraX >> 14;
-    c.s_transitionY = mathStatics.s_cameraY >> 14;
+    c.s_transitionX = mathStatics.s_cameraX >> kFixed;
+    c.s_transitionY = mathStatics.s_cameraY >> kFixed;
     c.s_cameraTarget = obj;
     c.s_cameraTargetMode = mode;
     c.s_transitionTime = 0;

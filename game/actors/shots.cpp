@@ -4,6 +4,8 @@
 // until the player lifts it, flies in the player's facing and breaks where it lands, its breaking
 // frames hitting what they cover. Positions are fixed point with 14 fraction bits. Game thread
 // only.
+#include "framework/core/directions.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
@@ -11,12 +13,11 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/frame_state.h"
 #include "game/support/object_checks.h"
 #include "runtime/core/arrays.h"
 
 namespace {
-
-constexpr int32_t kFixed = 14;
 
 // Shot record.
 constexpr int32_t kActive = 0, kStepX = 3, kStepY = 4, kAimedType = 6, kPassType = 7, kImpactAnim = 12, kOwner = 13,
@@ -35,8 +36,6 @@ constexpr int32_t kArcSpan = 120, kArcScale = 180, kArcDivisor = 14400;  // high
 constexpr int32_t kPlayerLifting = 15, kLiftAnim = 179, kThrowAnim = 183;
 constexpr int32_t kBreakSound = 7;
 
-int32_t playMode() { return Game::stateStatics.s_playMode; }
-int32_t frameTime() { return static_cast<int32_t>(Game::stateStatics.s_frameTime); }
 int32_t facing() { return CObject::statics.s_inputDirection; }
 
 // The shot meets an object's collision rectangle.
@@ -92,7 +91,7 @@ void CObject::restartEffect() {
                                param(11), 0, 0, 0);
     }
     if (param(kOwner) >= 0) {
-        auto* owner = static_cast<CObject*>(JArray::getRef(Game::objects.s_type5Objects, param(kOwner)));
+        auto* owner = objectAtOrRaise(Game::objects.s_type5Objects, param(kOwner));
         if (placed(owner)) {
             owner->m_sprite->x = instance->x;
             owner->m_sprite->y = instance->y;
@@ -146,7 +145,7 @@ void CObject::updateProjectile() {
         const GameStatics::FlowStatics& f = Game::flowStatics;
         const ObjectType passType = ObjectType(param(kPassType));
         for (int32_t i = 0; i < f.s_hitListACount && !impact; ++i) {
-            auto* o = static_cast<CObject*>(JArray::getRef(f.s_hitListA, i));
+            auto* o = objectAtOrRaise(f.s_hitListA, i);
             if (!placed(o) || !shootable(o, passType) || !meets(shot, o)) continue;
             const ObjectType type = o->m_type;
             if (type == ObjectType(param(kAimedType)) || type == ObjectType::kLever || type == ObjectType::kHitArea ||
@@ -221,13 +220,13 @@ void CObject::updateThrowable() {
             int32_t x = param(kLaunchX), y = param(kLaunchY);
             const int32_t direction = param(kDirection);
             switch (direction) {
-                case kRight: x += d; break;
-                case kLeft: x -= d; break;
-                case kUp: y -= d; break;
-                case kDown: y += d; break;
+                case kDirRight: x += d; break;
+                case kDirLeft: x -= d; break;
+                case kDirUp: y -= d; break;
+                case kDirDown: y += d; break;
                 default: break;
             }
-            if (playMode() == 2 && (direction == kRight || direction == kLeft))
+            if (playMode() == 2 && (direction == kDirRight || direction == kDirLeft))
                 y -= (kArcSpan - d) * d * kArcScale / kArcDivisor;
             instance->x = x << kFixed;
             instance->y = y << kFixed;

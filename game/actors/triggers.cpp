@@ -2,10 +2,12 @@
 // starts event scripts (touch areas, timers, exits, counters, conditions, interaction zones,
 // enter/leave areas and pressure plates). Element 0 of every record is its switch (1 live); area
 // records keep in element 1 whether the player was inside last frame. Game thread only.
+#include "framework/core/directions.h"
 #include "framework/core/game_input.h"
 #include "framework/core/game_math.h"
 #include "framework/core/game_overlay.h"
 #include "framework/core/game_timers.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/player_statics.h"
 #include "game/actors/trigger_statics.h"
@@ -16,6 +18,8 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/frame_state.h"
+#include "game/support/object_checks.h"
 #include "game/support/pixel_rects.h"
 #include "game/world/camera_statics.h"
 #include "runtime/core/arrays.h"
@@ -29,7 +33,7 @@ constexpr int32_t kTopView = 0, kSideView = 2;
 constexpr int32_t kCameraLocked = 99, kCameraReturn = 3;
 constexpr int32_t kBlinkMs = 120;
 constexpr int32_t kHintInstance = 5, kReadHint = 24, kSideHint = 25, kTalkHint = 27;
-constexpr int32_t kReadKeys = 0x102, kTalkKeysSide = 0x382, kTalkKeysTop = 0x4004;
+constexpr int32_t kReadKeys = kDirUp, kTalkKeysSide = 0x382, kTalkKeysTop = kDirDown;
 constexpr int32_t kScreenW = 800, kScreenH = 480;
 constexpr int32_t kNothingToCountA = 163, kNothingToCountB = 162;
 // The watched element of each list's objects: a mover's and a path follower's current path point.
@@ -42,15 +46,14 @@ void set(IntArray* r, int32_t i, int32_t v) {
 void disable(IntArray* r) { set(r, kEnabled, 0); }
 
 CObject::Statics& cs() { return CObject::statics; }
-CObject* player() { return Game::objects.s_player; }
 int32_t subState() { return Game::overlayStatics.s_gameSubState; }
-int32_t playMode() { return Game::stateStatics.s_playMode; }
 
 // The 32 x 32 square around the player; none without a placed player.
 bool touchBox(PixelRect& box) {
     CObject* p = player();
     if (isNull(p) || isNull(p->m_sprite)) return false;
-    box = {(p->m_sprite->x >> 14) - kTouchHalf, (p->m_sprite->y >> 14) - kTouchHalf, 2 * kTouchHalf, 2 * kTouchHalf};
+    box = {(p->m_sprite->x >> kFixed) - kTouchHalf, (p->m_sprite->y >> kFixed) - kTouchHalf, 2 * kTouchHalf,
+           2 * kTouchHalf};
     return true;
 }
 
@@ -121,7 +124,7 @@ bool countReached(IntArray* record, ObjectArray* list, int32_t watched, int32_t 
     if (needed > 0) {
         int32_t count = 0;
         for (int32_t i = 0; i < length; ++i) {
-            auto* o = static_cast<CObject*>(JArray::getRef(list, i));
+            auto* o = objectAtOrRaise(list, i);
             if (!isNull(o) && o->param(watched) == value) ++count;
         }
         return count >= needed;
@@ -130,7 +133,7 @@ bool countReached(IntArray* record, ObjectArray* list, int32_t watched, int32_t 
         traceConstant(nothingText);
         return false;
     }
-    auto* o = mrc::elementOrNull<CObject>(list, index);
+    auto* o = objectAtOrNull(list, index);
     return o != nullptr && o->param(watched) == value;
 }
 
@@ -221,7 +224,8 @@ void CObject::updateInteractZone(IntArray* record, int32_t x, int32_t y) {
     bool inside = false;
     if (!isNull(p) && !isNull(p->m_sprite)) {
         const Statics& s = cs();
-        const int32_t left = (p->m_sprite->x >> 14) - s.s_boxOffsetX, top = (p->m_sprite->y >> 14) - s.s_boxOffsetY;
+        const int32_t left = (p->m_sprite->x >> kFixed) - s.s_boxOffsetX,
+                      top = (p->m_sprite->y >> kFixed) - s.s_boxOffsetY;
         inside = top >= y && top + s.s_boxHeight <= y + get(record, 3) && left >= x &&
                  left + s.s_boxWidth <= x + get(record, 2);
     }
@@ -231,7 +235,7 @@ void CObject::updateInteractZone(IntArray* record, int32_t x, int32_t y) {
     else updateTalkZone(record, x, y, firstFrame, inside);
     if (playMode() != kSideView) return;
     const GameMath::MathStatics& m = GameMath::mathStatics;
-    const PixelRect screen{m.s_cameraX >> 14, m.s_cameraY >> 14, kScreenW, kScreenH};
+    const PixelRect screen{m.s_cameraX >> kFixed, m.s_cameraY >> kFixed, kScreenW, kScreenH};
     if (overlaps(screen, {get(record, 11), get(record, 12), get(record, 13), get(record, 14)}))
         Game::setUpViewTracking(get(record, 4), get(record, 5), get(record, 11), get(record, 12), get(record, 13),
                                 get(record, 14));

@@ -4,6 +4,7 @@
 // a movement script places at level start; and the sequencer that releases seven objects one after
 // another. Positions are the instance's, 14 fraction bits; the frame time is in ms. Game thread
 // only.
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
@@ -13,21 +14,22 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/cell_masks.h"
+#include "game/support/frame_state.h"
+#include "game/support/object_checks.h"
+#include "game/support/timer_slots.h"
 #include "host/core/log.h"
 #include "runtime/core/jarith.h"
 
 namespace {
 
-constexpr int32_t kFixed = 14;
 constexpr int32_t kSlotCount = 3;
 constexpr int32_t kSweepPerSecond = 100 << kFixed;  // degrees
 constexpr int32_t kRunSpeed = 100;                  // px/s of a straight run's unit vector
 constexpr int32_t kSlotFlyerChild = 12, kSlotFlyerChildKind = 11;
 constexpr int32_t kReleaseCount = 7, kReleaseInterval = 150;
-constexpr int32_t kOverLedgeMask = 1690, kGroundMask = 9978, kLedgeCellBit = 64;
+constexpr int32_t kLedgeCellBit = 64;
 constexpr int32_t kMoverParams = 32;  // parameters 0-31 of a mover, its collision mask the last
-
-int32_t frameTime() { return static_cast<int32_t>(Game::stateStatics.s_frameTime); }
 
 // Where each kind of waypoint mover keeps its slot state.
 int32_t slotParam(CObject* o) { return o->m_type == ObjectType::kCirclingFlyer ? 19 : 6; }
@@ -57,12 +59,12 @@ ObjectArray* footprint(CObject* o) { return mrc::elementOrNull<ObjectArray>(CObj
 
 bool levelCellHas(int32_t x, int32_t y, int32_t bit) {
     if (x < 0 || y < 0) return false;
-    auto* column = mrc::elementOrNull<ShortArray>(Game::grids.s_levelGrid, x / Game::kCellSize);
-    const int32_t row = y / Game::kCellSize;
+    auto* column = mrc::elementOrNull<ShortArray>(Game::grids.s_levelGrid, x / kCell);
+    const int32_t row = y / kCell;
     return column != nullptr && row < column->length && (column->elements()[row] & bit) != 0;
 }
 
-CObject* templateAt(int32_t i) { return mrc::elementOrNull<CObject>(Game::objects.s_templates, i); }
+CObject* templateAt(int32_t i) { return objectAtOrNull(Game::objects.s_templates, i); }
 
 }  // namespace
 
@@ -224,7 +226,7 @@ void CObject::updateMovementScript(CObject* o) {
     ObjectArray* cells = footprint(o);
     const int32_t columns = isNull(cells) ? 0 : cells->length;
     auto* firstColumn = columns == 0 ? nullptr : mrc::elementOrNull<ShortArray>(cells, 0);
-    const int32_t w = columns * Game::kCellSize, h = (firstColumn == nullptr ? 0 : firstColumn->length) * Game::kCellSize;
+    const int32_t w = columns * kCell, h = (firstColumn == nullptr ? 0 : firstColumn->length) * kCell;
     placeAt(o, (JArray::getShort(start, 0) - w / 2) << kFixed, (JArray::getShort(start, 1) - h / 2) << kFixed);
     o->setParam(28, 0);
     o->setParam(29, 0);
@@ -234,7 +236,7 @@ void CObject::updateMovementScript(CObject* o) {
     o->m_sprite->setSprite(mrc::elementOrNull<ASprite>(statics.s_layerGroupValues, o->param(18)));
     if (o->param(1) == 1 && firstColumn != nullptr && firstColumn->length > 0) o->m_sprite->setAnim(firstColumn->elements()[0]);
     const bool overLedge = levelCellHas(o->m_sprite->x >> kFixed, o->m_sprite->y >> kFixed, kLedgeCellBit);
-    o->setParam(31, overLedge ? kOverLedgeMask : kGroundMask);
+    o->setParam(31, overLedge ? kStandingBlockMask : kBlockingMask);
     if (o->param(15) == 51) o->restoreActorAnim();
     else if (o->param(15) == 52) o->restoreActorAnimB();
 }
@@ -253,8 +255,7 @@ void CObject::updateLaunchSequence(CObject* o) {
         }
         o->setParam(29, released + 1);
         if (released + 1 < kReleaseCount) return;
-        Game::stopTimer(timer);
-        o->setParam(28, -1);
+        releaseTimer(o, 28);
         CObject* end = templateAt(o->param(20));
         if (end == nullptr) return;
         if (o->param(27) > 2) {

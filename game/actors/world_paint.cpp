@@ -5,6 +5,7 @@
 // thread only.
 #include <algorithm>
 
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/flow_statics.h"
@@ -17,7 +18,9 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/interaction_statics.h"
+#include "game/support/frame_state.h"
 #include "game/support/hud_instances.h"
+#include "game/support/object_checks.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/arrays.h"
 
@@ -32,19 +35,12 @@ constexpr int32_t kPlayerItemState = 11, kPlayerCarryState = 10;
 constexpr int32_t kFadeIn = 0, kFadeOut = 2;
 constexpr int32_t kFadeMax = 127;
 
-CObject* at(ObjectArray* list, int32_t i) {
-    if (isNull(list) || i < 0 || i >= list->length) return nullptr;
-    auto* o = static_cast<CObject*>(list->elements()[i]);
-    return isNull(o) ? nullptr : o;
-}
-
 bool smearOn() {
     return (GameBase::statics.paintEffectFlags & kSmearBit) != 0 && !isNull(ASprite::statics.effectPixelBuffer);
 }
 
 int32_t gameState() { return GameOverlay::overlayStatics.s_gameState; }
 int32_t subState() { return GameOverlay::overlayStatics.s_gameSubState; }
-int32_t playMode() { return Game::stateStatics.s_playMode; }
 
 // The objects that must come out above the smear (or the death scene): painted after it.
 bool paintedLater(CObject* o) {
@@ -88,7 +84,7 @@ void registerRegion(Graphics* t, CObject* o, int32_t r) {
     const int32_t* e = rect->elements();
     const int32_t left = e[0], top = e[1], right = e[2], bottom = e[3];
     const int32_t last = o->m_type == ObjectType::kActor ? o->param(40) : playMode();
-    Game::paintForegroundCells(t, left, top, right, bottom, instance->y >> 14, instance->x >> 14, r != 0, last);
+    Game::paintForegroundCells(t, left, top, right, bottom, instance->y >> kFixed, instance->x >> kFixed, r != 0, last);
 }
 
 }  // namespace
@@ -100,7 +96,7 @@ void Game::paintWorld(Graphics* g) {
     const bool defers = smearOn() || gameState() == kStateDeath || paintStatics.s_deferAll == 1;
     const FlowStatics& f = flowStatics;
     for (int32_t i = 0; i < f.s_displayCount; ++i) {
-        CObject* o = at(f.s_displayList, i);
+        CObject* o = objectAtOrNull(f.s_displayList, i);
         if (o == nullptr) continue;
         if (defers && paintedLater(o)) addSpark(i);
         else o->drawByKind(t, true);
@@ -111,13 +107,13 @@ void Game::paintWorld(Graphics* g) {
     if (CObject::statics.s_playerState == kPlayerItemState && objects.s_currentItem == 0)
         if (ASpriteInstance* item = hudInstance(kItemInstance)) item->paint(g);
 
-    const int32_t cx = mathStatics.s_cameraX >> 14, cy = mathStatics.s_cameraY >> 14;
+    const int32_t cx = mathStatics.s_cameraX >> kFixed, cy = mathStatics.s_cameraY >> kFixed;
     ObjectArray* effects = objects.s_scriptObjects;
     for (int32_t i = 0; !isNull(effects) && i < effects->length; ++i) {
-        CObject* e = at(effects, i);
+        CObject* e = objectAtOrNull(effects, i);
         if (e == nullptr) continue;
         if (e->m_type == ObjectType::kTouchTrigger && !isNull(e->m_sprite))
-            CObject::paintColourRect(t, e->m_params, (e->m_sprite->x >> 14) - cx, (e->m_sprite->y >> 14) - cy);
+            CObject::paintColourRect(t, e->m_params, (e->m_sprite->x >> kFixed) - cx, (e->m_sprite->y >> kFixed) - cy);
         else if (e->m_type == ObjectType::kInteractZone)
             paintHudObject(t, e);
     }
@@ -154,14 +150,14 @@ void Game::paintDeferredObjects(Graphics* g) {
     for (int32_t k = 0; k < s.s_sparkCount && k < s.s_sparkList->length; ++k) {
         const int32_t index = s.s_sparkList->elements()[k];
         if (index < 0) continue;
-        if (CObject* o = at(flowStatics.s_displayList, index)) o->drawByKind(g, true);
+        if (CObject* o = objectAtOrNull(flowStatics.s_displayList, index)) o->drawByKind(g, true);
     }
 }
 
 void Game::paintOverlayObjects(Graphics* g) {
     ObjectArray* list = objects.s_type69Objects;
     for (int32_t i = 0; !isNull(list) && i < list->length; ++i)
-        if (CObject* o = at(list, i); o != nullptr && o->param(4) == 1) o->drawByKind(g, true);
+        if (CObject* o = objectAtOrNull(list, i); o != nullptr && o->param(4) == 1) o->drawByKind(g, true);
 }
 
 void Game::paintHudLayer(Graphics* g) {
@@ -187,8 +183,8 @@ void Game::paintPlayerSpotOverlay(Graphics* g) {
         const int32_t d = h.s_overlayAnimDuration;
         const int32_t e = getTimerElapsed(h.s_overlayAnimTimer);
         // A fade without a length is complete at once.
-        const int32_t a = d <= 0 ? 1 << 14 : (std::min(e, d) << 14) / d;
-        const int32_t level = ((a * 100) >> 14) * kFadeMax / 100;
+        const int32_t a = d <= 0 ? 1 << kFixed : (std::min(e, d) << kFixed) / d;
+        const int32_t level = ((a * 100) >> kFixed) * kFadeMax / 100;
         h.s_fadeAlpha = (mode == kFadeIn ? level : kFadeMax - level) << 24;
     }
     if (mode < 0) return;

@@ -1,8 +1,10 @@
 // The draw-order keys by which objects are filed into the per-frame display lists.
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
+#include "game/support/object_checks.h"
 #include "runtime/core/arrays.h"
 
 namespace {
@@ -11,10 +13,7 @@ constexpr int32_t kTop = 11;                  // the priority of a part raised t
 constexpr int32_t kRaisedKey = 123680;        // the position key's offset of a raised part
 constexpr int32_t kOtherPriority = 1;
 
-CObject* attached(int32_t i) {
-    auto* o = static_cast<CObject*>(JArray::getRef(Game::objects.s_attachedObjects, i));
-    return isNull(o) ? nullptr : o;
-}
+CObject* attached(int32_t i) { return objectAtOrRaise(Game::objects.s_attachedObjects, i); }
 
 // A part's priority: the top when params[7] is 1, else params[8].
 int32_t partPriority(CObject* o) { return o->param(7) == 1 ? kTop : o->param(8); }
@@ -47,13 +46,11 @@ int32_t layeredPriority(CObject* o) {
     }
 }
 
-int32_t px(int32_t v) { return ASpriteInstance::toPixels(v); }
-
 }  // namespace
 
 int32_t Game::objectAnchorY(CObject* o, bool layered) {
     if (isNull(o) || isNull(o->m_sprite)) return 0;
-    const int32_t x = px(o->m_sprite->x), y = px(o->m_sprite->y);
+    const int32_t x = toPixels(o->m_sprite->x), y = toPixels(o->m_sprite->y);
     if (layered) return layeredPriority(o) * 16384 + x;
     const int32_t position = 256 * y + x;
     switch (o->m_type) {
@@ -64,7 +61,7 @@ int32_t Game::objectAnchorY(CObject* o, bool layered) {
         case ObjectType::kGaugePickup:
             if (o->param(3) >= 0)
                 if (CObject* link = attached(o->param(3)); link != nullptr && !isNull(link->m_sprite))
-                    return 256 * px(link->m_sprite->y) + px(link->m_sprite->x) + 1;
+                    return 256 * toPixels(link->m_sprite->y) + toPixels(link->m_sprite->x) + 1;
             return position;
         case ObjectType::kPressurePlate: return 2 * y + x + o->param(9);
         case ObjectType::kEffect: return o->param(3) == 1 ? 2 * y + x + o->param(9) : position;
@@ -72,7 +69,7 @@ int32_t Game::objectAnchorY(CObject* o, bool layered) {
         case ObjectType::kHitArea:
             if (o->param(9) <= 0 && o->param(19) == 1)
                 if (CObject* link = attached(o->param(0)); link != nullptr && !isNull(link->m_sprite)) {
-                    link->m_sortKey = px(link->m_sprite->x);
+                    link->m_sortKey = toPixels(link->m_sprite->x);
                     return link->m_sortKey;
                 }
             return position;

@@ -4,18 +4,21 @@
 // selection. Hot: movement and AI probe every frame; nothing here allocates.
 #include <utility>
 
+#include "framework/core/directions.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
+#include "game/support/cell_masks.h"
+#include "game/support/object_checks.h"
 #include "runtime/core/jarith.h"
 
 namespace {
 
 constexpr int32_t kLevelOnlyBits = 0x028A;  // a level cell with these never belongs to a layer
-constexpr int32_t kFootprintBit = 0x0010;
 
 // The cell word of the grid, or false when (column, row) lies outside it.
 bool cellOf(ObjectArray* grid, int32_t column, int32_t row, int32_t& value) {
@@ -69,9 +72,9 @@ int32_t Game::getTableCell(int32_t column, int32_t row) {
 
 void Game::selectGridAt(int32_t x, int32_t y, bool flag) {
     setCurrentRoom(nullptr);
-    if (testTableBit(x >> 5, y >> 5, kLevelOnlyBits)) return;
-    const int32_t cameraX = mathStatics.s_cameraX >> 14;
-    const int32_t cameraY = mathStatics.s_cameraY >> 14;
+    if (testTableBit(x >> kCellShift, y >> kCellShift, kLevelOnlyBits)) return;
+    const int32_t cameraX = mathStatics.s_cameraX >> kFixed;
+    const int32_t cameraY = mathStatics.s_cameraY >> kFixed;
     const bool inView = cameraY <= y && y < cameraY + kScreenHeight && cameraX <= x && x < cameraX + kScreenWidth;
     const FlowStatics& f = flowStatics;
     CObject* found = inView ? findObjectInRange(x, y, f.s_frameObjects, 0, f.s_frameObjectCount, flag, false)
@@ -138,11 +141,11 @@ bool Game::isSegmentBlocked(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int3
 
 bool Game::scanRowBlocked(int32_t x, int32_t y, int32_t length, int32_t offset, int32_t direction, int32_t mask,
                           bool all) {
-    const bool alongRow = (direction & 0x4106) != 0;
-    if (!alongRow && (direction & 0x1418) == 0) return false;
+    const bool alongRow = (direction & kDirVertical) != 0;
+    if (!alongRow && (direction & kDirHorizontal) == 0) return false;
     const int32_t start = alongRow ? x : y;
     const int64_t end = int64_t{start} + length;
-    for (int64_t p = start; p < end; p = p == start ? p + 31 : p + 32) {
+    for (int64_t p = start; p < end; p = p == start ? p + kCell - 1 : p + kCell) {
         const auto s = static_cast<int32_t>(p);
         const bool blocked = alongRow ? isBlockedAt(s, y + offset, mask) : isBlockedAt(x + offset, s, mask);
         if (blocked != all) return blocked;
@@ -162,7 +165,7 @@ void Game::markObjectFootprint(CObject* o, int32_t mode) {
     if (isNull(o) || o->m_type != ObjectType::kActor || isNull(o->m_sprite)) return;
     if (mode != 1 && !o->isSelectable()) return;
     const int32_t kind = o->param(CObject::PARAM_KIND);
-    const int32_t x = o->m_sprite->x >> 14, y = o->m_sprite->y >> 14;
+    const int32_t x = o->m_sprite->x >> kFixed, y = o->m_sprite->y >> kFixed;
     int32_t w, h, top;
     if (o->param(CObject::PARAM_BOX_KIND) != 0) {
         w = getPackedShort(kind, 33);
@@ -178,7 +181,7 @@ void Game::markObjectFootprint(CObject* o, int32_t mode) {
 
 void Game::resetObjects(ObjectArray* list) {
     const int32_t n = isNull(list) ? 0 : list->length;
-    for (int32_t i = 0; i < n; ++i) selectTarget(static_cast<CObject*>(JArray::getRef(list, i)), 1);
+    for (int32_t i = 0; i < n; ++i) selectTarget(objectAtOrRaise(list, i), 1);
 }
 
 int32_t Game::targetMaskForObject(CObject* o) {

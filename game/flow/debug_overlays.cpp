@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
 #include "game/flow/flow_statics.h"
@@ -13,6 +14,7 @@
 #include "game/flow/object_operation_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/object_checks.h"
 #include "platform/lcdui/font.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/arrays.h"
@@ -21,10 +23,10 @@
 
 namespace {
 using Graphics = javax_microedition_lcdui_Graphics;
+using mrc::stringConstantOrNull;
 constexpr int32_t kLabelText = 186;
 constexpr int32_t kLabelAnchor = 17;   // HCENTER | TOP
 constexpr int32_t kAboveAnchor = 33;   // HCENTER | BOTTOM
-constexpr int32_t kCell = 32;
 constexpr int32_t kRingColour = 0x0080FF;
 constexpr int32_t kCrossArm = 5;
 constexpr int32_t kGroups = 2;
@@ -37,10 +39,6 @@ constexpr int32_t kViewText = 434, kCommaText = 435, kObjectText = 436;
 constexpr int32_t kScriptsText = 437, kScriptText = 438, kScriptAtText = 439, kScriptCommandsText = 440,
                   kScriptWaitText = 441, kModifiersText = 442, kModifierText = 443, kModifierEntryText = 444,
                   kModifierAmountText = 445;
-
-String* constant(int32_t n) {
-    return mrc::stringConstantOrNull(n);
-}
 
 // The parts one after another; a missing constant counts as empty.
 String* join(std::initializer_list<String*> parts) {
@@ -80,17 +78,17 @@ void Game::drawDebugRect(Graphics* g, int32_t colour) {
     IntArray* r = CObject::statics.s_debugRect;
     if (isNull(g) || isNull(r)) return;
     g->setColor(colour);
-    g->drawRect(((JArray::getInt(r, 0) << 14) - mathStatics.s_cameraX) >> 14,
-                ((JArray::getInt(r, 1) << 14) - mathStatics.s_cameraY) >> 14, JArray::getInt(r, 2),
+    g->drawRect(((JArray::getInt(r, 0) << kFixed) - mathStatics.s_cameraX) >> kFixed,
+                ((JArray::getInt(r, 1) << kFixed) - mathStatics.s_cameraY) >> kFixed, JArray::getInt(r, 2),
                 JArray::getInt(r, 3));
 }
 
 void Game::paintWorldLabels(Graphics* g, ObjectArray* objects) {
     if (isNull(g) || isNull(objects)) return;
-    const int32_t cx = mathStatics.s_cameraX >> 14, cy = mathStatics.s_cameraY >> 14;
+    const int32_t cx = mathStatics.s_cameraX >> kFixed, cy = mathStatics.s_cameraY >> kFixed;
     String* prefix = mrc::stringConstant(kLabelText);
     for (int32_t i = 0; i < objects->length; ++i) {
-        auto* o = static_cast<CObject*>(JArray::getRef(objects, i));
+        auto* o = objectAtOrRaise(objects, i);
         if (isNull(o) || isNull(o->m_sprite)) continue;
         const int32_t x = o->m_sprite->getX(), y = o->m_sprite->getY();
         if (x < cx - 1 || x > cx + kScreenWidth + 1 || y < cy - 1 || y > cy + kScreenHeight + 1) continue;
@@ -135,7 +133,7 @@ void Game::paintFrameObjectOutlines(Graphics* g) {
 
 void Game::paintDebugOverlay(Graphics* g, bool printLists) {
     if (noGraphics(g)) return;
-    const int32_t cx = mathStatics.s_cameraX >> 14, cy = mathStatics.s_cameraY >> 14;
+    const int32_t cx = mathStatics.s_cameraX >> kFixed, cy = mathStatics.s_cameraY >> kFixed;
     ObjectOperationStatics& t = operations;
 
     // The rings of each group around the player, each entry's ring outside the ones before it:
@@ -150,9 +148,10 @@ void Game::paintDebugOverlay(Graphics* g, bool printLists) {
                 radius += tableByte(t.s_areaBytesA, group, j);
                 g->setColor(kRingColour);
                 g->drawArc(px - radius, py - radius, 2 * radius, 2 * radius, 0, 360);
-                String* label = join({constant(kRingText), number(j), constant(kRingLoadText),
-                                      number(tableByte(t.s_interactionLoad, group, j)), constant(kSlashText),
-                                      number(tableByte(t.s_interactionCapacity, group, j))});
+                String* label =
+                    join({stringConstantOrNull(kRingText), number(j), stringConstantOrNull(kRingLoadText),
+                          number(tableByte(t.s_interactionLoad, group, j)), stringConstantOrNull(kSlashText),
+                          number(tableByte(t.s_interactionCapacity, group, j))});
                 g->setColor(kRingColour);
                 g->drawString(label, px, group == 0 ? py - radius : py + radius, group == 0 ? kAboveAnchor : kLabelAnchor);
             }
@@ -162,21 +161,22 @@ void Game::paintDebugOverlay(Graphics* g, bool printLists) {
     // The view's centre, then every type-5 object, labelled with its map position or id.
     const int32_t vx = kScreenWidth / 2, vy = kScreenHeight / 2;
     crosshair(g, vx, vy);
-    boxedLabel(g, join({constant(kViewText), number(cx + vx), constant(kCommaText), number(cy + vy)}), vx,
-               vy - kCrossArm - 1);
+    boxedLabel(
+        g, join({stringConstantOrNull(kViewText), number(cx + vx), stringConstantOrNull(kCommaText), number(cy + vy)}),
+        vx, vy - kCrossArm - 1);
     ObjectArray* type5 = objects.s_type5Objects;
     for (int32_t i = 0; !isNull(type5) && i < type5->length; ++i) {
         auto* o = static_cast<CObject*>(type5->elements()[i]);
         if (isNull(o) || isNull(o->m_sprite)) continue;
         const int32_t x = o->m_sprite->getX() - cx, y = o->m_sprite->getY() - cy;
         crosshair(g, x, y);
-        boxedLabel(g, join({constant(kObjectText), number(o->m_id)}), x, y - kCrossArm - 1);
+        boxedLabel(g, join({stringConstantOrNull(kObjectText), number(o->m_id)}), x, y - kCrossArm - 1);
     }
 
     if (!printLists) return;
     // Each event script's start, command count and wait timer, then the used timed modifiers.
     LayoutStatics& l = layouts;
-    QXLib::dbgPrintln(join({constant(kScriptsText), number(l.s_scriptIndex)}));
+    QXLib::dbgPrintln(join({stringConstantOrNull(kScriptsText), number(l.s_scriptIndex)}));
     const int32_t scripts = isNull(l.s_scriptOffsets) ? 0 : l.s_scriptOffsets->length;
     for (int32_t i = 0; i < scripts; ++i) {
         const int32_t commands =
@@ -184,18 +184,19 @@ void Game::paintDebugOverlay(Graphics* g, bool printLists) {
                 ? 0
                 : l.s_scriptCommandCounts->elements()[i] & 0xFF;
         const int64_t wait = isNull(l.s_scriptTimers) || i >= l.s_scriptTimers->length ? -1 : l.s_scriptTimers->elements()[i];
-        QXLib::dbgPrintln(join({constant(kScriptText), number(i), constant(kScriptAtText),
-                                number(l.s_scriptOffsets->elements()[i]), constant(kScriptCommandsText),
-                                number(commands), constant(kScriptWaitText), number(wait)}));
+        QXLib::dbgPrintln(join({stringConstantOrNull(kScriptText), number(i), stringConstantOrNull(kScriptAtText),
+                                number(l.s_scriptOffsets->elements()[i]), stringConstantOrNull(kScriptCommandsText),
+                                number(commands), stringConstantOrNull(kScriptWaitText), number(wait)}));
     }
-    QXLib::dbgPrintln(join({constant(kModifiersText), number(t.s_timedModifierCount)}));
+    QXLib::dbgPrintln(join({stringConstantOrNull(kModifiersText), number(t.s_timedModifierCount)}));
     ByteArray* records = t.s_timedModifiers;
     const int32_t n = isNull(records) ? 0 : std::min(kModifierRecords, records->length / 4);
     for (int32_t r = 0; r < n; ++r) {
         const int8_t* rec = records->elements() + 4 * r;
         if ((rec[0] & 0xFF) == kFreeRecord) continue;
         const int32_t a = rec[0] & 0xFF, b = rec[1] & 0xFF, amount = rec[2];
-        QXLib::dbgPrintln(join({constant(kModifierText), number(a), constant(kModifierEntryText), number(b),
-                                constant(kModifierAmountText), number(amount)}));
+        QXLib::dbgPrintln(
+            join({stringConstantOrNull(kModifierText), number(a), stringConstantOrNull(kModifierEntryText), number(b),
+                  stringConstantOrNull(kModifierAmountText), number(amount)}));
     }
 }

@@ -1,10 +1,12 @@
 // Small painting operations of the screens and the HUD, and the paint-effect switches.
 #include <algorithm>
 
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
 #include "game/flow/state_statics.h"
+#include "game/support/object_checks.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "runtime/core/arrays.h"
@@ -82,7 +84,7 @@ void Game::drawOverlayImageAlpha(Graphics* g, int32_t alpha, int32_t) {
 
 void Game::drawDebugCross(Graphics* g, ASpriteInstance* instance, int32_t colour) {
     if (isNull(instance) || noGraphics(g)) return;
-    int32_t x = (instance->x - mathStatics.s_cameraX) >> 14, y = (instance->y - mathStatics.s_cameraY) >> 14;
+    int32_t x = (instance->x - mathStatics.s_cameraX) >> kFixed, y = (instance->y - mathStatics.s_cameraY) >> kFixed;
     g->setColor(colour);
     g->drawLine(x - kCrossArm, y, x + kCrossArm, y);
     g->drawLine(x, y - kCrossArm, x, y + kCrossArm);
@@ -109,7 +111,7 @@ void Game::clearFlag(int32_t bits) {
 void Game::setTableInt(int32_t row, int32_t i, int32_t v) {
     IntArray* r = paintEffectRow(row);
     if (isNull(r)) {
-        mrc::reportError("NullPointer");
+        reportNullPointer();
         return;
     }
     if (arrayAccessOk(r, i)) r->elements()[i] = v;

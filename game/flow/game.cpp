@@ -6,6 +6,7 @@
 #include "framework/sprite/sprite.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/state_statics.h"
+#include "game/support/object_checks.h"
 #include "platform/midlet/midlet.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/runtime_access.h"
@@ -15,7 +16,7 @@ Game::PromoHooks Game::promoHooks;
 
 void Game::readPropertyDigits(String* text, IntArray* digits) {
     if (isNull(text) || isNull(digits)) {
-        mrc::reportError("NullPointer");
+        reportNullPointer();
         return;
     }
     for (int32_t i = 0; i < text->count(); i += 2)
@@ -26,7 +27,7 @@ void Game::init(javax_microedition_midlet_MIDlet* midlet, javax_microedition_lcd
     QXLib::init(midlet, display);
     flowStatics.instance = this;
     if (isNull(midlet)) {
-        mrc::reportError("NullPointer");
+        reportNullPointer();
         return;
     }
     readPropertyDigits(midlet->getAppProperty(mrc::newString(kDigitsPropertyKey)), flowStatics.propertyDigits);

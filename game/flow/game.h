@@ -78,7 +78,6 @@ public:
     static constexpr int32_t kStateLevelPlan = 6;
     static constexpr int32_t kStateSubmenu = 10;
     static constexpr int32_t kConfirmMask = 0x820;
-    static constexpr int32_t kCellSize = 32;
     static constexpr int32_t kChildCount = 19;
 
     // The blocks of statics, each defined in its own header (named beside the struct's declaration at
@@ -1763,14 +1762,12 @@ public:
     static void grabBlock(CObject* block, CObject* player);
     static void updateBlockGrab(CObject* player);
 
-    // ---- actors/player_attacks.cpp: attacks, item specials, timed prompts, aiming, the device ----
+    // ---- actors/player_attacks.cpp: attacks, item specials, timed prompts ----
     // The fallback handler of the player's states (3, 6, 11, 12, 18 and 26; the others do
     // nothing); -1 without a player.
     static int32_t playerAction();
-    // The handlers of states 7, 20 and 24.
+    // The handler of state 7.
     static void updatePlayerAttack(CObject* player);
-    static void updatePlayerDevice(CObject* player);
-    static void updatePlayerAiming(CObject* player);
     // The special action of an item kind, from the common ground input.
     static void startItemSpecial(CObject* player, int32_t item);
     // The pending interaction of the selected item, each frame while it is pending.
@@ -1779,6 +1776,11 @@ public:
     // direction code.
     static void finishItemSpecial(CObject* player, int32_t item, int32_t param);
     static void updateItemUse(CObject* player, int32_t item, int32_t direction);
+
+    // ---- actors/player_aiming.cpp: aiming a mounted object, operating a device ----
+    // The handlers of states 24 and 20.
+    static void updatePlayerAiming(CObject* player);
+    static void updatePlayerDevice(CObject* player);
 
     // ---- actors/player_support.cpp: small operations on the player ----
     // The player's timer allocated, or restarted when set (three entry helpers of the states).

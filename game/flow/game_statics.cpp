@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <span>
 
+#include "framework/core/directions.h"
 #include "framework/core/game_base.h"
 #include "framework/core/game_input.h"
+#include "framework/core/world_units.h"
 #include "game/actors/player_statics.h"
 #include "game/actors/object_drawing_statics.h"
 #include "game/actors/trigger_statics.h"
@@ -145,7 +147,7 @@ constexpr int32_t kMenuTitleElement[] = {-1, -1, 2, 1, 1, -1, 2, 2, 1, 1, -1, 1,
 constexpr int32_t kMenuMessageElement[] = {-1, -1, 3, 2, 2, 1, 3, -1, 1, 1, -1, 2, 2, -1, 3, -1, -1};
 constexpr int32_t kInGameMenus[] = {1, 3, 4, 10, 12, 15};
 constexpr int32_t kItemMasks[] = {0x10000, 128, 512, 8192, 32768};
-constexpr int32_t kDirectionCodes[] = {258, 16388, 1032, 4112, 2080};
+constexpr int32_t kDirectionCodes[] = {kDirUp, kDirDown, kDirLeft, kDirRight, Game::kConfirmMask};
 
 // ---- builders (a failed allocation is traced by the heap and leaves the static null) ----------------
 
@@ -235,8 +237,8 @@ void GameStatics::clinit() {
 
     // Movement and camera.
     s.directionCodes = newInts(kDirectionCodes);
-    s.farDistance = 80 << 14;
-    s.nearDistance = 50 << 14;
+    s.farDistance = 80 << kFixed;
+    s.nearDistance = 50 << kFixed;
     s.moveDuration = 3000;
     Game::collisionRects.s_collisionRect = newInts(4);
     Game::camera.s_pendingLookObject = -1;

@@ -2,6 +2,7 @@
 // per-level progress bytes, the range records, the scene-effect parameters and the map
 // locations, with their one-line accessors and resets. The indexes are the game's own constants
 // and data: they are not checked beyond what every array access checks.
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
@@ -10,6 +11,7 @@
 #include "game/flow/object_list_statics.h"
 #include "game/flow/paint_statics.h"
 #include "game/objects/cobject.h"
+#include "game/support/object_checks.h"
 #include "runtime/core/runtime_access.h"
 
 namespace {
@@ -89,7 +91,7 @@ void Game::copyParam9To10() {
 }
 
 int32_t Game::percentOfMax() {
-    const int32_t p = JArray::getInt(paintStatics.s_sceneEffect, 3) >> 14;
+    const int32_t p = JArray::getInt(paintStatics.s_sceneEffect, 3) >> kFixed;
     return JArray::getInt(paintStatics.s_sceneEffect, 11) != 0 ? p : (100 - p) * 100 / 50;
 }
 
@@ -97,10 +99,10 @@ void Game::selectMapLocation(int32_t n) {
     auto* record = static_cast<JArray*>(JArray::getRef(layouts.s_defExtraRecords, n));
     ASpriteInstance* marker = tables.s_infoInstance;
     if (isNull(marker)) {
-        mrc::reportError("NullPointer");
+        reportNullPointer();
     } else {
-        marker->x = JArray::getInt(record, 1) << 14;
-        marker->y = JArray::getInt(record, 2) << 14;
+        marker->x = JArray::getInt(record, 1) << kFixed;
+        marker->y = JArray::getInt(record, 2) << kFixed;
     }
     tables.s_mapLocation = n;
 }

@@ -3,6 +3,7 @@
 // whole screen the touch controls lit by the pointer handling.
 #include <algorithm>
 
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "framework/tiles/game_tiles.h"
@@ -137,7 +138,7 @@ void Game::paintGameplay(Graphics* g) {
     g->setClip(0, top, kScreenWidth, windowHeight);
     if ((sub == 4 || stateStatics.s_playMode == 2) && popupActive(g))
         g->clipRect(0, regionViewTop(), kScreenWidth, regionViewRows());
-    const int32_t cx = mathStatics.s_cameraX >> 14, cy = mathStatics.s_cameraY >> 14;
+    const int32_t cx = mathStatics.s_cameraX >> kFixed, cy = mathStatics.s_cameraY >> kFixed;
     paintLevelBackground(g, cx, cy);
     if (sub == 4 && operations.s_meterHold == 0)
         GameTiles::paintTileLayerC(g, levelView.s_mapLayers, stateStatics.s_sprites, percentOfMax(), cx, cy, 0, 0,

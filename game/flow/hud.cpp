@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
@@ -36,8 +37,8 @@ constexpr int32_t kChainGeometrySprite = 7, kTargetSprite = 16;
 
 // value × width / maximum after the shift; an empty maximum fills nothing.
 int32_t share(int32_t width, int32_t value, int32_t maximum) {
-    const int32_t m = maximum >> 14;
-    return m == 0 ? 0 : static_cast<int32_t>(int64_t(width) * (value >> 14) / m);
+    const int32_t m = maximum >> kFixed;
+    return m == 0 ? 0 : static_cast<int32_t>(int64_t(width) * (value >> kFixed) / m);
 }
 
 int32_t panelX() { return Game::getTableEntry1(kHudLayout, kPanelElement); }
@@ -99,7 +100,7 @@ void Game::paintHealthBar(Graphics* g) {
     const int32_t x = panelX() + r.x, y = panelY() + r.y;
     const int32_t health = p->param(13), maximum = p->param(17);
     int32_t fill = share(r.w, health, maximum);
-    if (health > 0 && (maximum >> 14) != 0) fill = std::max(fill, 2);
+    if (health > 0 && (maximum >> kFixed) != 0) fill = std::max(fill, 2);
     int32_t& step = hudGauges.s_healthFlashStep;
     if (step != 0) {
         int32_t& level = h.s_healthFlashLevel;
@@ -111,10 +112,10 @@ void Game::paintHealthBar(Graphics* g) {
             level = 0;
             step = 0;
         }
-        h.s_barColour = ((level * 255 / 100) >> 14) << 16;
+        h.s_barColour = ((level * 255 / 100) >> kFixed) << 16;
         h.s_barOpacity = level;
-        fillFramedRect(g, h.s_barColour, h.s_barColour, maximum >> 14, (maximum >> 14) - (health >> 14), x, y, r.w,
-                       r.h, 0, 0, 17);
+        fillFramedRect(g, h.s_barColour, h.s_barColour, maximum >> kFixed, (maximum >> kFixed) - (health >> kFixed), x,
+                       y, r.w, r.h, 0, 0, 17);
     } else {
         g->setColor(0);
         g->fillRect(x + fill, y, r.w - fill, r.h + 5);
@@ -155,9 +156,9 @@ void Game::paintPointsGauge(Graphics* g) {
     CObject* p = player();
     if (noGraphics(g) || p == nullptr) return;
     const Rect r = frameRect(spriteSlot(kInterfaceSprite), kGaugeFrame, 0);
-    const int32_t maximum = p->param(19) >> 14;
-    const int32_t percent = maximum == 0 ? 0 : static_cast<int32_t>(int64_t(p->param(16) >> 14) * kFull / maximum);
-    const int32_t h = r.h * (percent >> 14) / 100;
+    const int32_t maximum = p->param(19) >> kFixed;
+    const int32_t percent = maximum == 0 ? 0 : static_cast<int32_t>(int64_t(p->param(16) >> kFixed) * kFull / maximum);
+    const int32_t h = r.h * (percent >> kFixed) / 100;
     const int32_t x = getTableEntry1(kHudLayout, kGaugeElement), y = getTableEntry2(kHudLayout, kGaugeElement);
     const ClipSaver saved(g);
     g->setClip(x + r.x, y + r.y + r.h - h, r.w, h);
@@ -206,7 +207,7 @@ void Game::paintTargetSign(Graphics* g) {
     if (noGraphics(g) || p == nullptr || hudStatics.s_targetSignFrame <= -1 || isNull(p->m_sprite)) return;
     const MathStatics& m = mathStatics;
     paintFrameWithGraphics(spriteSlot(kTargetSprite), g, hudStatics.s_targetSignFrame,
-                           (p->m_sprite->x - m.s_cameraX) >> 14, (p->m_sprite->y - m.s_cameraY) >> 14, 0);
+                           (p->m_sprite->x - m.s_cameraX) >> kFixed, (p->m_sprite->y - m.s_cameraY) >> kFixed, 0);
 }
 
 void Game::paintRandomParticles(Graphics* g) {
@@ -235,13 +236,13 @@ void Game::paintSidePanel(Graphics* g) {
     IntArray* args = textStatics.textArgs;
     JArray::setInt(args, 0, v[1]);
     JArray::setInt(args, 1, v[3]);
-    paintBanner(g, v[7] >> 14, 80, v[6], 5, 1, v[4], v[5]);
+    paintBanner(g, v[7] >> kFixed, 80, v[6], 5, 1, v[4], v[5]);
 }
 
 void Game::paintSlidingBanner(Graphics* g) {
     IntArray* b = layouts.s_slidingBanner;
     if (noGraphics(g) || isNull(b) || b->length < 3 || JArray::getInt(b, 0) == 0) return;
-    paintBanner(g, JArray::getInt(b, 2) >> 14, 85, JArray::getInt(b, 1), 8, 0, 1, 7);
+    paintBanner(g, JArray::getInt(b, 2) >> kFixed, 85, JArray::getInt(b, 1), 8, 0, 1, 7);
 }
 
 void Game::fillFramedRect(Graphics* g, int32_t fill, int32_t bar, int32_t max, int32_t value, int32_t x, int32_t y,
@@ -310,7 +311,7 @@ void Game::paintChainBanner(Graphics* g) {
     }
     const int32_t w = chainRect(3).w;
     int32_t o = 0;
-    if (h.s_chainBannerShown == 1) o = e > 0 ? w - (w * 16384) / ((h.s_chainBannerTime << 14) / e) : w;
+    if (h.s_chainBannerShown == 1) o = e > 0 ? w - (w * 16384) / ((h.s_chainBannerTime << kFixed) / e) : w;
     if (noGraphics(g)) return;
     const Rect r = chainRect(2);
     setTextStyleFlags(2);
@@ -365,7 +366,7 @@ void Game::paintChainCounter(Graphics* g) {
         }
         if (ASpriteInstance* i = hudInstance(kChainInstance)) {
             const int32_t x = i->x;
-            i->x = x - (o << 14);
+            i->x = x - (o << kFixed);
             i->updateAnim();
             i->paint(g);
             i->x = x;

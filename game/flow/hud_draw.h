@@ -11,6 +11,7 @@
 #include "game/flow/object_list_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/support/frame_state.h"
 #include "game/support/hud_instances.h"
 #include "game/support/pixel_rects.h"
 #include "platform/lcdui/graphics.h"
@@ -31,8 +32,6 @@ inline Rect frameRect(ASprite* sprite, int32_t frame, int32_t i) {
     const int8_t* b = r->elements();
     return {b[0], b[1], b[2] & 0xFF, b[3] & 0xFF};
 }
-
-inline CObject* player() { return isNull(Game::objects.s_player) ? nullptr : Game::objects.s_player; }
 
 // The clip as it was, put back at the end of the scope.
 class ClipSaver {

@@ -1,4 +1,5 @@
 // Touch input of the game canvas: the pending touch of the frame becomes key codes, by state.
+#include "framework/core/directions.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
 #include "game/flow/layout_statics.h"
@@ -13,8 +14,6 @@ namespace {
 constexpr int32_t kFire = -5;
 constexpr int32_t kLeftSoft = -6;
 constexpr int32_t kRightSoft = -7;
-constexpr int32_t kFacingLeft = 0x408;
-constexpr int32_t kFacingRight = 0x1010;
 constexpr int32_t kNone = Game::kNoPointerPosition;
 constexpr int32_t kMainMenu = 0, kChapterMenu = 9, kUpgradeMenu = 10;
 constexpr int32_t kFirstItem = 3;  // row index of a menu's first item
@@ -205,8 +204,8 @@ void padTouch(Game& game, const Touch& t, int32_t action, bool padWasHeld) {
         s.padHeld = 1;
         const int32_t key = Game::touchGridValueAt(t.pressX, t.pressY);
         if (t.pressX > 0 && !oneOf(action, {0, 9, 10, 12, 15, 21, 22})) {
-            if (oneOf(key, {'1', '4', '7'})) Game::turnPlayer(kFacingLeft);
-            else if (oneOf(key, {'3', '6', '9'})) Game::turnPlayer(kFacingRight);
+            if (oneOf(key, {'1', '4', '7'})) Game::turnPlayer(kDirLeft);
+            else if (oneOf(key, {'3', '6', '9'})) Game::turnPlayer(kDirRight);
         }
         // The cell's key is pressed when the pen comes onto it and then stays held until the pen
         // lifts, which releases it: pressed anew in every frame, it read as a fresh tap each frame
@@ -229,8 +228,8 @@ void gridTouch(Game& game, const Touch& t, int32_t action) {
     const int32_t left = s.touchColumnLeft, right = s.touchColumnRight;
     const int32_t top = s.touchRowTop, bottom = s.touchRowBottom;
     if (!oneOf(action, {0, 1, 9, 10, 12, 15, 21, 22})) {
-        if (x < left) Game::turnPlayer(kFacingLeft);
-        else if (x > right) Game::turnPlayer(kFacingRight);
+        if (x < left) Game::turnPlayer(kDirLeft);
+        else if (x > right) Game::turnPlayer(kDirRight);
     }
     const int32_t column = x < left ? 0 : x > right ? 2 : (x > left && x < right) ? 1 : -1;
     const int32_t row = (y >= 1 && y < top)                         ? 0

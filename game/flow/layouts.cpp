@@ -3,6 +3,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "framework/core/world_units.h"
 #include "framework/sound/sound_manager.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
@@ -13,6 +14,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/frame_state.h"
 #include "host/core/log.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/arrays.h"
@@ -77,11 +79,6 @@ ShortArray* ofKind(int32_t layout, int32_t element, int32_t kind, int32_t a, int
     if (field(e, 0) == kind) return e;
     traceElement(a, layout, b, element);
     return nullptr;
-}
-
-CObject* player() {
-    CObject* p = Game::objects.s_player;
-    return isNull(p) ? nullptr : p;
 }
 
 }  // namespace
@@ -407,7 +404,7 @@ void Game::paintPopupIcon(Graphics* g, int32_t a, int32_t b) {
     constexpr int32_t kIconInstance = 11, kThreeIcons = 63;
     auto* i = static_cast<ASpriteInstance*>(JArray::getRef(stateStatics.hudInstances, kIconInstance));
     if (isNull(i)) return;
-    const int32_t x = (i->x >> 14) + 20, y = (i->y >> 14) - 310;
+    const int32_t x = (i->x >> kFixed) + 20, y = (i->y >> kFixed) - 310;
     if (i->anim == kThreeIcons) {
         paintPopupIconFrame(g, a, 1, x, y);
         paintPopupIconFrame(g, objects.s_previousItem, 0, x, y);

@@ -4,6 +4,7 @@
 // buffer when entered and then blit it each frame with a small animated part.
 #include <algorithm>
 
+#include "framework/core/directions.h"
 #include "framework/sound/sound_manager.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
@@ -17,7 +18,9 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/frame_state.h"
 #include "game/support/hud_instances.h"
+#include "game/support/object_checks.h"
 #include "game/support/timer_slots.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
@@ -25,7 +28,7 @@
 
 namespace {
 
-constexpr int32_t kKeyConfirm = 0x820, kKeyConfirmOrSoft = 0x40820, kKeyBack = 0x80000, kKeyLeft = 0x408, kKeyRight = 0x1010;
+constexpr int32_t kKeyConfirm = 0x820, kKeyConfirmOrSoft = 0x40820, kKeyBack = 0x80000;
 constexpr int32_t kTopLeft = 20;
 constexpr int32_t kLabels = 0;      // text group of the screens' labels
 constexpr int32_t kStoryTexts = 3;  // text group of the story
@@ -71,11 +74,6 @@ constexpr int32_t kDeathInstance = 24, kSecondDeathInstance = 17;
 
 using Graphics = Game::Graphics;
 
-CObject* player() {
-    CObject* p = Game::objects.s_player;
-    return isNull(p) ? nullptr : p;
-}
-
 ASpriteInstance* playerInstance() {
     CObject* p = player();
     return p == nullptr || isNull(p->m_sprite) ? nullptr : p->m_sprite;
@@ -105,10 +103,8 @@ int32_t kindCount(int32_t kind) { return JArray::getByte(Game::stateStatics.kind
 // The sprite a collectible kind is drawn with: that of the first object of the kind.
 ASprite* kindSprite(int32_t kind) {
     const int32_t index = JArray::getShort(Game::stateStatics.kindIndex, kind) & 0xFFFF;
-    ObjectArray* objects = Game::objects.s_type5Objects;
-    if (isNull(objects) || index >= objects->length) return nullptr;
-    auto* o = static_cast<CObject*>(objects->elements()[index]);
-    if (isNull(o) || isNull(o->m_sprite) || isNull(o->m_sprite->sprite)) return nullptr;
+    CObject* o = objectAtOrNull(Game::objects.s_type5Objects, index);
+    if (!placed(o) || isNull(o->m_sprite->sprite)) return nullptr;
     return o->m_sprite->sprite;
 }
 
@@ -521,8 +517,8 @@ void Game::updateInfoPage() {
         if (tables.s_levelSelectBack) setNextMenuSelection(popMenuHistory());
         return;
     }
-    if (!map || (keys & (kKeyLeft | kKeyRight)) == 0) return;
-    const int32_t next = locationField(here, (keys & kKeyLeft) ? kPreviousLocation : kNextLocation);
+    if (!map || (keys & kDirHorizontal) == 0) return;
+    const int32_t next = locationField(here, (keys & kDirLeft) ? kPreviousLocation : kNextLocation);
     if (next < 0) return;
     setElementFrame(kInfoLayout, here + 1, 0);
     selectMapLocation(next);

@@ -2,12 +2,14 @@
 // timer, the script objects' loads, the switches of objects of types 1 and 15 with their per-frame
 // cycle, the placement and button forms, and the return from a dialogue to play.
 #include "framework/core/game_timers.h"
+#include "framework/core/world_units.h"
 #include "game/flow/game.h"
 #include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/object_checks.h"
 #include "game/support/timer_slots.h"
 #include "game/world/camera_statics.h"
 #include "game/world/level_data_statics.h"
@@ -24,11 +26,6 @@ constexpr int32_t kGameplayState = 7;
 constexpr int32_t kSideViewPlay = 2;
 constexpr int32_t kCameraLocked = 99, kCameraHold = 4;
 
-CObject* listed(ObjectArray* list, int32_t n) {
-    auto* o = static_cast<CObject*>(JArray::getRef(list, n));
-    return isNull(o) ? nullptr : o;
-}
-
 // params[j] = value; switching (j 8) an object whose params[11] is set starts or stops its timer,
 // with its state at `stateField`.
 void scriptSetParam(CObject* o, int32_t j, int32_t value, int32_t stateField) {
@@ -40,8 +37,7 @@ void scriptSetParam(CObject* o, int32_t j, int32_t value, int32_t stateField) {
         if (JArray::getInt(p, kTimer) == -1) JArray::setInt(p, kTimer, Game::timerAlloc());
         else Game::restartTimer(JArray::getInt(p, kTimer));
     } else {
-        Game::stopTimer(JArray::getInt(p, kTimer));
-        JArray::setInt(p, kTimer, -1);
+        releaseTimer(o, kTimer);
     }
 }
 
@@ -69,7 +65,8 @@ void Game::restartScriptTimer() {
 
 int32_t Game::addScriptObjectLoads(ByteArray* ids, int32_t nextSlot, ObjectArray* selectors, ObjectArray* objects) {
     for (int32_t i = 0; !isNull(objects) && i < objects->length; ++i)
-        if (CObject* o = listed(objects, i); o != nullptr && o->m_type == ObjectType::kArea && o->param(7) == 0)
+        if (CObject* o = objectAtOrRaise(objects, i);
+            o != nullptr && o->m_type == ObjectType::kArea && o->param(7) == 0)
             nextSlot = CObject::runScript(ids, nullptr, nextSlot, selectors, o);
     return nextSlot;
 }
@@ -79,17 +76,18 @@ int32_t Game::addScriptObjectLoads(ByteArray* ids, int32_t nextSlot, ObjectArray
 int32_t CObject::runScriptList(ByteArray* ids, ByteArray* flags, int32_t nextSlot, ObjectArray* selectors,
                                ObjectArray* objects) {
     for (int32_t i = 0; !isNull(objects) && i < objects->length; ++i)
-        if (CObject* o = listed(objects, i); o != nullptr) nextSlot = runScript(ids, flags, nextSlot, selectors, o);
+        if (CObject* o = objectAtOrRaise(objects, i); o != nullptr)
+            nextSlot = runScript(ids, flags, nextSlot, selectors, o);
     return nextSlot;
 }
 
 void Game::scriptSetType1ObjectParam(int32_t n, int32_t j, int32_t value) {
-    if (CObject* o = listed(objects.s_type1Objects, n)) scriptSetParam(o, j, value, kStateField1);
+    if (CObject* o = objectAtOrRaise(objects.s_type1Objects, n)) scriptSetParam(o, j, value, kStateField1);
 }
 
 // The type-15 state field is params[9]; the switch still tests params[11], as the level data expects.
 void Game::scriptSetType15ObjectParam(int32_t n, int32_t j, int32_t value) {
-    if (CObject* o = listed(objects.s_type15Objects, n); o != nullptr && o->m_type == ObjectType::kDoor)
+    if (CObject* o = objectAtOrRaise(objects.s_type15Objects, n); o != nullptr && o->m_type == ObjectType::kDoor)
         scriptSetParam(o, j, value, kStateField15);
 }
 
@@ -97,9 +95,9 @@ void CObject::updateCycleAndTimer(ObjectType type, IntArray* params) {
     if (isNull(params)) return;
     const bool door = type == ObjectType::kDoor;
     if (door && JArray::getInt(params, 11) == 0) {
-        const int32_t step = static_cast<int32_t>(Game::stateStatics.s_frameTime * (5 << 14) / 1000);
+        const int32_t step = static_cast<int32_t>(Game::stateStatics.s_frameTime * (5 << kFixed) / 1000);
         int32_t v = JArray::getInt(params, 24) + step;
-        if (v > JArray::getInt(params, 25) << 14) v = -20 << 14;
+        if (v > JArray::getInt(params, 25) << kFixed) v = -20 << kFixed;
         JArray::setInt(params, 24, v);
     }
     if (JArray::getInt(params, kSwitch) != 1) return;
@@ -109,8 +107,7 @@ void CObject::updateCycleAndTimer(ObjectType type, IntArray* params) {
         case 3:
             if (Game::isTimerElapsed(JArray::getInt(params, kTimer), period)) {
                 JArray::setInt(params, field, 1);
-                Game::stopTimer(JArray::getInt(params, kTimer));
-                JArray::setInt(params, kTimer, -1);
+                releaseTimer(params, kTimer);
             }
             break;
         case 2:
@@ -139,7 +136,7 @@ int32_t Game::placeObjectInSlot(int32_t x, int32_t y, int32_t type, CObject* rec
 }
 
 int32_t Game::placeObjectWithValue(int32_t x, int32_t y, int32_t type, CObject* record, int32_t slot, int32_t v) {
-    return placeNewObject(x, y, type, record, slot, v << 14, 0, 0, v, 0, 0);
+    return placeNewObject(x, y, type, record, slot, v << kFixed, 0, 0, v, 0, 0);
 }
 
 void Game::drawButtonLabel(Graphics* g, int32_t layout, int32_t element, int32_t a, int32_t b, int32_t c) {

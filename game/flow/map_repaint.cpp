@@ -4,11 +4,13 @@
 #include <cstdlib>
 
 #include "framework/core/game_hooks.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
 #include "game/flow/state_statics.h"
 #include "game/support/hud_instances.h"
+#include "game/support/object_checks.h"
 #include "game/world/level_view_statics.h"
 #include "host/core/log.h"
 #include "platform/lcdui/graphics.h"
@@ -18,7 +20,6 @@
 
 namespace {
 
-constexpr int32_t kCell = 32;
 constexpr int32_t kShadowInstance = 10;
 constexpr int32_t kOverlayInstance = 26, kOverlayInstanceSecond = 25;
 constexpr int32_t kOverlayAnim = 386, kOverlayAnimSecond = 382;
@@ -53,7 +54,7 @@ ASpriteInstance* objectInstance(Object* object) {
 
 bool Game::noGraphics(Graphics* g) {
     if (!isNull(g)) return false;
-    mrc::reportError("NullPointer");
+    reportNullPointer();
     return true;
 }
 

@@ -2,6 +2,7 @@
 // into a death), the death choice, the chapters (each a level played apart from the saved game),
 // the summary's offer and the leave-level confirmation; menu 10's walk over its (row, column)
 // places and its held purchase; and the ability flags of a completed game.
+#include "framework/core/directions.h"
 #include "framework/core/game_timers.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
@@ -12,11 +13,12 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/frame_state.h"
+#include "game/support/object_checks.h"
 #include "runtime/core/arrays.h"
 
 namespace {
 constexpr int32_t kFirstItem = 3;
-constexpr int32_t kUp = 0x102, kDown = 0x4004;
 constexpr int32_t kStateDeath = 12;
 constexpr int32_t kDeathPauseParam = 11;
 constexpr int32_t kUpgradeMenu = 10;
@@ -26,17 +28,13 @@ constexpr int32_t kChapterSetup = 2;  // the level set-up of a level chosen outs
 
 IntArray* menuRowOf(int32_t menu) { return static_cast<IntArray*>(JArray::getRef(Game::flowStatics.s_menuTable, menu)); }
 
-CObject* playerObject() {
-    CObject* p = Game::objects.s_player;
-    return isNull(p) ? nullptr : p;
-}
 }  // namespace
 
 void Game::resumeFromPauseMenu() {
     restoreBackground();
     popState();
     if (overlayStatics.s_gameState == kStateDeath) {
-        if (CObject* p = playerObject()) p->setParam(kDeathPauseParam, 1);
+        if (CObject* p = player()) p->setParam(kDeathPauseParam, 1);
         paintStatics.s_letterboxActive = 1;
         repaintBackgroundBuffer();
         paintDeathScene(stateStatics.s_bufferGraphics);
@@ -47,7 +45,7 @@ void Game::resumeFromPauseMenu() {
 void Game::chooseAfterDeath(int32_t item) {
     popState();
     CObject::statics.s_playerStateParam = item == 26 ? 6 : 7;
-    if (CObject* p = playerObject()) CObject::selectAnimation(p->m_sprite, -1);
+    if (CObject* p = player()) CObject::selectAnimation(p->m_sprite, -1);
     fillScreen(0);
     stopAllSounds();
 }
@@ -95,8 +93,8 @@ bool Game::upgradeMenuKeys() {
     // The hint sequence reads no keys; its steps come with the prompts.
     if (l.s_upgradeMode == 2) return true;
     const int32_t keys = inputStatics.s_keysPressed;
-    const bool down = (keys & kDown) != 0;
-    if (!down && (keys & kUp) == 0) return false;
+    const bool down = (keys & kDirDown) != 0;
+    if (!down && (keys & kDirUp) == 0) return false;
     IntArray* row = menuRowOf(kUpgradeMenu);
     const int32_t last = (isNull(row) ? 0 : row->length) - 3;
     const int32_t column = l.s_upgradeMode;

@@ -1,6 +1,7 @@
 // The menu system: opening a menu with its history and per-menu preparation, the opening
 // counter, key navigation over hidden items, the soft keys, the item actions and the sound
 // options.
+#include "framework/core/directions.h"
 #include "framework/sound/sound_manager.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/flow_statics.h"
@@ -20,7 +21,7 @@
 
 namespace {
 constexpr int32_t kFirstItem = 3;
-constexpr int32_t kUp = 0x102, kDown = 0x4004, kLeft = 0x408, kRight = 0x1010, kConfirm = 0x820;
+constexpr int32_t kConfirm = 0x820;
 constexpr int32_t kLeftSoft = 0x40000, kRightSoft = 0x80000;
 constexpr int32_t kMissingItemShift = 30;  // pixels per item the panel lacks
 constexpr int32_t kEraseItem = 16;
@@ -249,9 +250,9 @@ void Game::updateMainMenuInput() {
     LayoutStatics& l = layouts;
     IntArray* row = menuRowOf(l.s_menu);
     const int32_t n = rowLength(row), keys = inputStatics.s_keysPressed;
-    if (keys & kUp) {
+    if (keys & kDirUp) {
         l.s_menuCursor = l.s_menuCursor <= kFirstItem ? n - 3 : l.s_menuCursor - 1;
-    } else if (keys & kDown) {
+    } else if (keys & kDirDown) {
         l.s_menuCursor = l.s_menuCursor >= n - 3 ? kFirstItem : l.s_menuCursor + 1;
     } else if (keys & kLeftSoft) {
         if (rowAt(row, n - 2) >= 0) menuSoftKey(rowAt(row, n - 2));
@@ -303,15 +304,15 @@ void Game::updateMenuInput() {
 void Game::updateCommonMenuKeys() {
     IntArray* row = menuRowOf(layouts.s_menu);
     const int32_t n = rowLength(row), keys = inputStatics.s_keysPressed;
-    if (keys & kUp) moveMenuCursor(-1);
-    else if (keys & kDown) moveMenuCursor(1);
+    if (keys & kDirUp) moveMenuCursor(-1);
+    else if (keys & kDirDown) moveMenuCursor(1);
     else if (keys & kLeftSoft) {
         if (rowAt(row, n - 2) >= 0) menuSoftKey(rowAt(row, n - 2));
     } else if (keys & kRightSoft) {
         if (rowAt(row, n - 1) >= 0) menuSoftKey(rowAt(row, n - 1));
     } else if (keys & kConfirm) {
         confirmMenuItem();
-    } else if (keys & (kLeft | kRight)) {
+    } else if (keys & kDirHorizontal) {
         if (!toggleSoundItem() && isTouchControlsItem()) toggleTouchControls();
     }
 }

@@ -4,6 +4,7 @@
 // than failing.
 #include <initializer_list>
 
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
@@ -17,6 +18,7 @@
 #include "game/objects/object_types.h"
 #include "game/objects/path_finding_statics.h"
 #include "game/support/byte_reads.h"
+#include "game/support/object_checks.h"
 #include "game/world/level_view_statics.h"
 #include "runtime/core/runtime_access.h"
 
@@ -25,24 +27,15 @@ namespace {
 constexpr int32_t kNoKindIndex = -1;  // 0xFFFF as a short
 constexpr int32_t kCounterLimit = 250;
 
-CObject* at(ObjectArray* list, int32_t i) { return static_cast<CObject*>(JArray::getRef(list, i)); }
-
-// The object at i, without reports: null outside the list.
-CObject* slotOrNull(ObjectArray* list, int32_t i) {
-    if (isNull(list) || i < 0 || i >= list->length) return nullptr;
-    auto* o = static_cast<CObject*>(list->elements()[i]);
-    return isNull(o) ? nullptr : o;
-}
-
 int32_t sortKey(Object* o) {
     if (isNull(o)) {
-        mrc::reportError("NullPointer");
+        reportNullPointer();
         return 0;
     }
     return static_cast<CObject*>(o)->m_sortKey;
 }
 
-int32_t pixelKey(ASpriteInstance* s) { return isNull(s) ? 0 : (s->y >> 14) * 256 + (s->x >> 14); }
+int32_t pixelKey(ASpriteInstance* s) { return isNull(s) ? 0 : (s->y >> kFixed) * 256 + (s->x >> kFixed); }
 
 }  // namespace
 
@@ -64,14 +57,14 @@ CObject* Game::getEntryByType(int32_t code, int32_t i) {
     GameObjectStatics& g = objects;
     switch (code) {
         case 0: return g.s_player;
-        case 1: return at(g.s_type1Objects, i);
-        case 2: return at(g.s_type15Objects, i);
-        case 3: return at(g.s_type5Objects, i);
-        case 5: return at(g.s_type18Objects, i);
-        case 6: return at(g.s_templates, i);
-        case 7: return at(g.s_attachedObjects, i);
-        case 8: return at(g.s_type20Objects, i);
-        case 9: return at(g.s_type69Objects, i);
+        case 1: return objectAtOrRaise(g.s_type1Objects, i);
+        case 2: return objectAtOrRaise(g.s_type15Objects, i);
+        case 3: return objectAtOrRaise(g.s_type5Objects, i);
+        case 5: return objectAtOrRaise(g.s_type18Objects, i);
+        case 6: return objectAtOrRaise(g.s_templates, i);
+        case 7: return objectAtOrRaise(g.s_attachedObjects, i);
+        case 8: return objectAtOrRaise(g.s_type20Objects, i);
+        case 9: return objectAtOrRaise(g.s_type69Objects, i);
         default: return nullptr;
     }
 }
@@ -147,22 +140,22 @@ void Game::placePlayerBeside(int32_t side, int32_t n) {
     CObject* s = objects.s_selectedObject;
     CObject* player = objects.s_player;
     if (isNull(s) || isNull(s->m_sprite)) return;
-    const int32_t cx = (s->m_sprite->x >> 14) + 16, cy = (s->m_sprite->y >> 14) + 16;
+    const int32_t cx = (s->m_sprite->x >> kFixed) + 16, cy = (s->m_sprite->y >> kFixed) + 16;
     int32_t x = cx, y = cy;
     const bool door = s->m_type == ObjectType::kDoor;
     switch (side) {
-        case 0: x = cx + 32 * n, y = cy - 32; break;
-        case 1: x = cx + 32 * n, y = door ? cy + 32 * s->param(3) : cy; break;
-        case 2: x = cx - 32, y = cy + 32 * n; break;
-        case 3: x = door ? cx + 32 * s->param(2) : cx, y = cy + 32 * n; break;
+        case 0: x = cx + kCell * n, y = cy - kCell; break;
+        case 1: x = cx + kCell * n, y = door ? cy + kCell * s->param(3) : cy; break;
+        case 2: x = cx - kCell, y = cy + kCell * n; break;
+        case 3: x = door ? cx + kCell * s->param(2) : cx, y = cy + kCell * n; break;
         default: break;
     }
     if (isNull(player) || isNull(player->m_sprite)) {
-        mrc::reportError("NullPointer");
+        reportNullPointer();
         return;
     }
-    player->m_sprite->x = x << 14;
-    player->m_sprite->y = y << 14;
+    player->m_sprite->x = x << kFixed;
+    player->m_sprite->y = y << kFixed;
 }
 
 // ---- per-object parameters ----
@@ -198,7 +191,7 @@ void Game::setDirectionTowardsX(CObject* o, int32_t x, int32_t i, int32_t j, int
     if (isNull(o) || isNull(o->m_sprite)) return;
     int32_t s = o->m_sprite->x > x ? -1 : 1;
     if ((flags & 1) != 0) s = -s;
-    o->setParam(i, s << 14);
+    o->setParam(i, s << kFixed);
     o->setParam(j, 0);
 }
 
@@ -210,7 +203,7 @@ void Game::releasePoolSlot(int32_t slot) {
     if (isNull(g.s_levelPoolSlots) || slot < 0 || slot >= g.s_levelPoolSlots->length) return;
     const int32_t index = JArray::getInt(g.s_levelPoolSlots, slot);
     if (index < 0) return;
-    CObject* o = at(g.s_levelPool, index);
+    CObject* o = objectAtOrRaise(g.s_levelPool, index);
     if (!isNull(o)) o->m_type = ObjectType::kNone;
     JArray::setInt(g.s_levelPoolSlots, slot, -1);
 }
@@ -221,7 +214,7 @@ void Game::resetPooledObjects() {
         for (int32_t i = 0; i < g.s_levelPoolSlots->length; ++i) g.s_levelPoolSlots->elements()[i] = -1;
     if (!isNull(g.s_levelPool))
         for (int32_t i = 0; i < g.s_levelPool->length; ++i)
-            if (CObject* o = slotOrNull(g.s_levelPool, i)) o->m_type = ObjectType::kNone;
+            if (CObject* o = objectAtOrNull(g.s_levelPool, i)) o->m_type = ObjectType::kNone;
 }
 
 void Game::releaseLevelGrid() {
@@ -430,13 +423,13 @@ void Game::applyLayerPalettes() {
 void Game::freeSlotRecord(int32_t slot) {
     GameObjectStatics& g = objects;
     JArray::setInt(static_cast<JArray*>(JArray::getRef(g.s_slotRecords, slot)), 4, 0);
-    CObject* owner = at(g.s_slotOwners, slot);
+    CObject* owner = objectAtOrRaise(g.s_slotOwners, slot);
     if (!isNull(owner)) {
         if (owner->m_type == ObjectType::kEmitter) owner->clearLinkIfMatches(slot);
         else if (owner->m_type == ObjectType::kHomingPickup) owner->setParam(0, 0);
     }
     JArray::setRef(g.s_slotOwners, slot, nullptr);
-    if (CObject* emitter = at(g.s_emitterPool, slot)) emitter->setParam(0, -1);
+    if (CObject* emitter = objectAtOrRaise(g.s_emitterPool, slot)) emitter->setParam(0, -1);
 }
 
 namespace {
@@ -455,7 +448,7 @@ void Game::setEntry(int32_t slot, int32_t dx, int32_t dy) {
     if (isNull(r)) return;
     JArray::setInt(r, 0, JArray::getInt(r, 11) + dx);
     JArray::setInt(r, 1, JArray::getInt(r, 12) + dy);
-    CObject* emitter = slotOrNull(objects.s_emitterPool, slot);
+    CObject* emitter = objectAtOrNull(objects.s_emitterPool, slot);
     if (emitter && !isNull(emitter->m_sprite)) {
         emitter->m_sprite->x = JArray::getInt(r, 0);
         emitter->m_sprite->y = JArray::getInt(r, 1);
@@ -474,7 +467,7 @@ int32_t Game::slotDrawKey(CObject* emitter) {
     if (isNull(emitter)) return 0;
     const int32_t slot = emitter->param(0);
     int32_t key = pixelKey(emitter->m_sprite);
-    CObject* owner = slotOrNull(objects.s_slotOwners, slot);
+    CObject* owner = objectAtOrNull(objects.s_slotOwners, slot);
     if (!owner) return key;
     JArray* record = slotRecord(slot);
     if ((owner->m_type == ObjectType::kActor && owner->param(3) == 8) ||
@@ -513,7 +506,7 @@ void Game::tallyLevelCollectibles(ObjectArray* type5, ObjectArray* type69) {
     StateStatics& s = stateStatics;
     if (!isNull(type5)) {
         for (int32_t i = 0; i < type5->length; ++i) {
-            CObject* o = slotOrNull(type5, i);
+            CObject* o = objectAtOrNull(type5, i);
             if (!o) continue;
             const int32_t kind = o->param(3);
             if (kind == 9 || (JArray::getByte(s.kindCounts, kind) & 0xFF) != 255) continue;
@@ -524,7 +517,7 @@ void Game::tallyLevelCollectibles(ObjectArray* type5, ObjectArray* type69) {
     }
     if (!isNull(type69)) {
         for (int32_t i = 0; i < type69->length; ++i) {
-            CObject* o = slotOrNull(type69, i);
+            CObject* o = objectAtOrNull(type69, i);
             if (!o) continue;
             if (o->param(0) == 0) incSavedCounter(7);
             else if (o->param(0) == 1) incSavedCounter(9);

@@ -3,6 +3,7 @@
 // timed modifiers, hit steering, the scene effect's target line, the meter, the progress step and
 // the pending interaction.
 #include "framework/core/game_timers.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
@@ -14,6 +15,9 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/level_setup_statics.h"
+#include "game/support/cell_masks.h"
+#include "game/support/object_checks.h"
+#include "game/support/timer_slots.h"
 #include "host/core/log.h"
 #include "runtime/core/runtime_access.h"
 
@@ -42,8 +46,7 @@ void Game::placeObject(CObject* o, int32_t x, int32_t y) {
 bool Game::timerDone(int32_t ms) {
     LayoutStatics& l = layouts;
     if (!isTimerElapsed(l.s_scriptTimer, ms)) return false;
-    stopTimer(l.s_scriptTimer);
-    l.s_scriptTimer = -1;
+    freeTimer(l.s_scriptTimer);
     return true;
 }
 
@@ -180,7 +183,7 @@ void Game::collectPickup(CObject* o) {
     operations.s_lastPickup = o;
     // A pick-up without a record adds nothing to the gauges.
     if (record != nullptr && !isNull(objects.s_player))
-        for (int32_t k = 0; k < 3; ++k) CObject::addToGauge(objects.s_player, k, field(9 + k) << 14);
+        for (int32_t k = 0; k < 3; ++k) CObject::addToGauge(objects.s_player, k, field(9 + k) << kFixed);
     o->setParam(10, 1);
 }
 
@@ -190,8 +193,7 @@ void Game::resetScriptState() {
     layouts.s_scriptPos = 0;
     layouts.s_scriptLeft = 0;
     objects.s_selectedObject = nullptr;
-    stopTimer(l.s_scriptTimer);
-    l.s_scriptTimer = -1;
+    freeTimer(l.s_scriptTimer);
 }
 
 void Game::checkSelectedObject() {
@@ -224,13 +226,13 @@ void Game::trackObject(int32_t mode, bool vertical, int32_t a, int32_t b, bool a
         int32_t ox = 0, oy = 0;
         auto* room = static_cast<CObject*>(overlayStatics.currentRoom);
         if (!isNull(room) && !isNull(room->m_sprite)) {
-            ox = room->m_sprite->x >> 14;
-            oy = room->m_sprite->y >> 14;
+            ox = room->m_sprite->x >> kFixed;
+            oy = room->m_sprite->y >> kFixed;
         }
-        const int32_t c = ((player->m_sprite->x >> 14) - ox) / kCellSize;
-        int32_t r = ((player->m_sprite->y >> 14) - oy) / kCellSize;
-        while (r >= 0 && !testTableBit(c, r, 0x69A)) --r;
-        line = oy + kCellSize * r + kCellSize * player->param(9);
+        const int32_t c = ((player->m_sprite->x >> kFixed) - ox) / kCell;
+        int32_t r = ((player->m_sprite->y >> kFixed) - oy) / kCell;
+        while (r >= 0 && !testTableBit(c, r, kStandingBlockMask)) --r;
+        line = oy + kCell * r + kCell * player->param(9);
         anim = 0;
     } else if (mode == 0) {
         line = a + 16 * player->param(7) + 1;
@@ -238,10 +240,10 @@ void Game::trackObject(int32_t mode, bool vertical, int32_t a, int32_t b, bool a
     } else if (vertical) {
         line = a + b;
     } else {
-        line = a + kCellSize * player->param(9) + b;
+        line = a + kCell * player->param(9) + b;
         anim = 0;
     }
-    JArray::setInt(paintStatics.s_sceneEffect, 0, line << 14);
+    JArray::setInt(paintStatics.s_sceneEffect, 0, line << kFixed);
     if (animate && anim >= 0) CObject::setPlayerAnimFromPair(player, anim, -1);
 }
 
@@ -258,7 +260,7 @@ void Game::setMeterFrame(CObject* o) {
 void CObject::updateProgressStep(CObject* o) {
     if (isNull(o)) return;
     ObjectOperationStatics& s = Game::operations;
-    s.s_progressStep = (o->param(14) >> 14) / 3;
+    s.s_progressStep = (o->param(14) >> kFixed) / 3;
     if (s.s_progressStep - s.s_lastProgressStep > 6) {
         randomWander(o, 6);
         s.s_lastProgressStep = s.s_progressStep;
@@ -271,7 +273,7 @@ void Game::resetInteraction(CObject* o) {
     if (objects.s_currentItem == 4) {
         selectItem(o, 4, objects.s_nextItem, true);
         if (s.s_detachIndex >= 0) {
-            auto* held = static_cast<CObject*>(JArray::getRef(objects.s_attachedObjects, s.s_detachIndex));
+            auto* held = objectAtOrRaise(objects.s_attachedObjects, s.s_detachIndex);
             if (!isNull(held)) CObject::detach(held);
             s.s_detachIndex = -1;
             if (overlayStatics.s_gameState == 7) setState(7, 0);

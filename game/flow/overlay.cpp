@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/core/game_hooks.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "game/flow/cell_grid_statics.h"
 #include "game/flow/game.h"
@@ -85,7 +86,7 @@ void Game::drawTranslucentBox(Graphics* g, int32_t rgb, int32_t opacity, int32_t
     if (noGraphics(g)) return;
     IntArray* box = layoutBox(max, value, x, y, w, h, padX, padY, flags);
     if (isNull(box) || box->length < 4) return;
-    int32_t alpha = (opacity * 255 / 100) >> 14;
+    int32_t alpha = (opacity * 255 / 100) >> kFixed;
     const int32_t* b = box->elements();
     int32_t bx = b[0], by = b[1], bw = b[2], bh = b[3];
     fillOverlayBuffer(rgb | alpha << 24, bw, bh);
@@ -124,8 +125,8 @@ void Game::restoreBackground() {
         int32_t p6 = header->elements()[6], p7 = header->elements()[7];
         int32_t layers = t.mapLayerCount;
         if (layers > 1 && (p6 != 100 || p7 != 100)) t.mapLayerCount = 1;
-        repaintMapBuffer(levelView.s_mapLayers, s.s_sprites, (mathStatics.s_cameraX >> 14) * p6 / 100,
-                         (mathStatics.s_cameraY >> 14) * p7 / 100);
+        repaintMapBuffer(levelView.s_mapLayers, s.s_sprites, (mathStatics.s_cameraX >> kFixed) * p6 / 100,
+                         (mathStatics.s_cameraY >> kFixed) * p7 / 100);
         t.mapLayerCount = layers;
     }
     resumeAllTimers();
@@ -157,7 +158,7 @@ void Game::paintScreenEffect(Graphics* g) {
         return;
     int32_t p[17];
     std::copy_n(params->elements(), 17, p);
-    int32_t cx = mathStatics.s_cameraX >> 14, cy = mathStatics.s_cameraY >> 14;
+    int32_t cx = mathStatics.s_cameraX >> kFixed, cy = mathStatics.s_cameraY >> kFixed;
     int32_t sx = p[12], sw = p[13];
     int32_t bottom = p[1] - cy + p[2];
     if (cx > p[15]) {
@@ -176,12 +177,12 @@ void Game::paintScreenEffect(Graphics* g) {
         drawWrappedBackground(g, cx, cy, 0, 0);
     }
     g->setClip(0, 0, kScreenWidth, kScreenHeight);
-    int32_t wt = sw - (sw / 2) * (p[3] >> 14) / 100;
+    int32_t wt = sw - (sw / 2) * (p[3] >> kFixed) / 100;
     int32_t dx = p[15] - cx + sx - p[12];
     int32_t height = p[2];
-    int32_t ws = height > 0 ? jdiv((wt - sw) << 14, height) : 0;
-    int32_t os = height > 0 ? jdiv(((wt - sw) >> 1) << 14, height) : 0;
-    int32_t cw = sw << 14, co = 0;
+    int32_t ws = height > 0 ? jdiv((wt - sw) << kFixed, height) : 0;
+    int32_t os = height > 0 ? jdiv(((wt - sw) >> 1) << kFixed, height) : 0;
+    int32_t cw = sw << kFixed, co = 0;
     // The top P[14] mod 32 rows are never reached: the loop stops before a strip would begin
     // above row 0.
     for (int32_t r = p[14] - kRegionStrip; r >= 0 && bottom >= 0; r -= kRegionStrip) {
@@ -210,7 +211,7 @@ void Game::resampleRows(IntArray* src, int32_t stride, int32_t x0, int32_t y0, i
     int32_t w = widthStart, o = offsetStart;
     for (int32_t k = 0; k < rows; ++k, w += widthStep, o += offsetStep) {
         int32_t row = y0 + k * srcRows / rows;
-        int32_t span = w >> 14, shift = o >> 14;
+        int32_t span = w >> kFixed, shift = o >> kFixed;
         if (span == 0) {
             jdiv(width, span);  // the division by zero the data never asks for
             return;
@@ -239,7 +240,7 @@ void Game::paintCollisionOverlay(Graphics* g, int32_t mask) {
     if (noGraphics(g)) return;
     ObjectArray* grid = grids.s_levelGrid;
     if (isNull(grid)) return;
-    int32_t cx = mathStatics.s_cameraX >> 14, cy = mathStatics.s_cameraY >> 14;
+    int32_t cx = mathStatics.s_cameraX >> kFixed, cy = mathStatics.s_cameraY >> kFixed;
     // pixelToTile lays the grid from the current layer object (floor division).
     int32_t c0 = pixelToTileX(cx), c1 = pixelToTileX(cx + kScreenWidth + kCell);
     int32_t r0 = pixelToTileY(cy), r1 = pixelToTileY(cy + kScreenHeight + kCell);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "framework/core/game_hooks.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
@@ -91,7 +92,7 @@ void Game::drawRGBColumnBand(Graphics* g, int32_t x, int32_t y, IntArray* pixels
         arrayAccessOk(n > pixels->length ? pixels : out, std::min(pixels->length, out->length));
         return;
     }
-    int32_t s = rowValue(band, 0) >> 14, width = rowValue(band, 1), half = width / 2;
+    int32_t s = rowValue(band, 0) >> kFixed, width = rowValue(band, 1), half = width / 2;
     const int32_t* in = pixels->elements();
     int32_t* dst = out->elements();
     for (int32_t r = 0, i = 0; r < h; ++r)
@@ -148,7 +149,8 @@ void Game::emitQueuedParticleAt(Graphics*, int32_t x, int32_t y) {
     if (cursor < 0 || cursor >= kQueueCursor) return;
     int32_t kind = q->elements()[cursor];
     if (kind < 0) return;
-    setEntry(kind, ((mathStatics.s_cameraX >> 14) + x) << 14, ((mathStatics.s_cameraY >> 14) + y) << 14);
+    setEntry(kind, ((mathStatics.s_cameraX >> kFixed) + x) << kFixed,
+             ((mathStatics.s_cameraY >> kFixed) + y) << kFixed);
     ++q->elements()[kQueueCursor];
 }
 

@@ -2,6 +2,7 @@
 // picture), the item markers around the player, and the popup's icon by kind.
 #include <cstdint>
 
+#include "framework/core/world_units.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
 #include "game/flow/hud_draw.h"
@@ -101,7 +102,7 @@ void Game::paintPopupMarkers(Graphics* g) {
     if (noGraphics(g) || r == nullptr || p == nullptr || get(r, kCounter) != 1 || isNull(p->m_sprite)) return;
     // The screen position is read between placing and returning, so the player stays in the world.
     placePlayer(p, false);
-    const int32_t x = p->m_sprite->x >> 14, y = p->m_sprite->y >> 14;
+    const int32_t x = p->m_sprite->x >> kFixed, y = p->m_sprite->y >> kFixed;
     computeLayerOffsetAlt(p->m_sprite, p->m_type, 1, p->m_params);
     ASprite* markers = spriteSlot(kMarkerSprite);
     IntArray* bits = flowStatics.s_itemMasks;

@@ -10,6 +10,9 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/support/hud_instances.h"
+#include "game/support/object_checks.h"
+#include "game/support/string_constants.h"
+#include "game/support/timer_slots.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
@@ -25,11 +28,6 @@ constexpr int32_t kTimeLimit = 1, kPicture = 4, kMarkers = 5;
 constexpr int32_t kCounterInstance = 8, kTimeInstance = 9, kTimeAnim = 40;
 constexpr int32_t kWatchedParam = 22, kWatchedCount = 19;
 constexpr int32_t kFullText = 416, kBusyText = 417;
-
-String* constant(int32_t n) {
-    String* s = mrc::stringConstant(n);
-    return isNull(s) ? mrc::newString("") : s;
-}
 
 IntArray* record(int32_t i) {
     ObjectArray* table = Game::layouts.s_popups;
@@ -47,14 +45,8 @@ IntArray* filling() {
     return r != nullptr && get(r, kState) == kFilling ? r : nullptr;
 }
 
-CObject* listed(ObjectArray* list, int32_t i) {
-    if (isNull(list) || i < 0 || i >= list->length) return nullptr;
-    auto* o = static_cast<CObject*>(JArray::getRef(list, i));
-    return isNull(o) ? nullptr : o;
-}
-
 // The object a kind 4 counter watches.
-CObject* watched(IntArray* r) { return listed(Game::objects.s_scriptObjects, get(r, kWatched)); }
+CObject* watched(IntArray* r) { return objectAtOrNull(Game::objects.s_scriptObjects, get(r, kWatched)); }
 
 }  // namespace
 
@@ -81,9 +73,9 @@ int32_t Game::openPopup() {
     }
     // Full: the records and the current index stay as they were.
     if (IntArray* r = current())
-        dbgPrintln(constant(kBusyText)->concat(String::valueOfInt(get(r, kState))));
+        dbgPrintln(constantOrEmpty(kBusyText)->concat(String::valueOfInt(get(r, kState))));
     else
-        dbgPrintln(constant(kFullText));
+        dbgPrintln(constantOrEmpty(kFullText));
     return -1;
 }
 
@@ -109,7 +101,7 @@ void Game::setPopupTargetById(int32_t id) {
         default: return;
     }
     for (int32_t i = 0; !isNull(list) && i < list->length; ++i)
-        if (CObject* o = listed(list, i); o != nullptr && o->m_id == id) {
+        if (CObject* o = objectAtOrNull(list, i); o != nullptr && o->m_id == id) {
             popups.s_popupTarget = o;
             return;
         }
@@ -170,8 +162,7 @@ void Game::removePopup(int32_t index) {
     IntArray* r = record(index);
     if (r == nullptr || get(r, kState) == kStateFree) return;
     set(r, kState, kStateFree);
-    if (get(r, kTimer) != -1) stopTimer(get(r, kTimer));
-    set(r, kTimer, -1);
+    releaseTimer(r, kTimer);
     for (int32_t j = index + 1; j < kRecords; ++j) {
         Object* a = JArray::getRef(l.s_popups, j - 1);
         JArray::setRef(l.s_popups, j - 1, JArray::getRef(l.s_popups, j));

@@ -1,4 +1,6 @@
 // The timed two-choice prompt of the event scripts and the slide of the information banner.
+#include "framework/core/directions.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
 #include "game/flow/layout_statics.h"
@@ -7,10 +9,9 @@
 
 namespace {
 
-constexpr int32_t kUpKeys = 0x102, kDownKeys = 0x4004;
 constexpr int32_t kOpeningMs = 500, kChosenMs = 1000, kBlinkMs = 50;
 constexpr int32_t kPromptInstance = 4;
-constexpr int32_t kBannerSpeed = 150 << 14;  // pixels per second, 14 fraction bits
+constexpr int32_t kBannerSpeed = 150 << kFixed;  // pixels per second, 14 fraction bits
 constexpr int32_t kBannerHoldMs = 1000;
 
 int32_t byteOf(int32_t packed, int32_t i) { return (packed >> (8 * i)) & 0xFF; }
@@ -41,7 +42,7 @@ bool Game::updateTimedEffectSequence() {
             break;
         case 6: {
             const int32_t keys = inputStatics.s_keysPressed;
-            if ((keys & (kUpKeys | kDownKeys)) != 0)
+            if ((keys & kDirVertical) != 0)
                 l.s_promptPacked = withByte(l.s_promptPacked, 0, byteOf(l.s_promptPacked, 0) == 0 ? 1 : 0);
             if ((keys & kConfirmMask) != 0) {
                 l.s_promptPacked = withByte(l.s_promptPacked, 1, timerAlloc());
@@ -72,7 +73,7 @@ void Game::updateSlidingBanner() {
     if (isNull(b) || b->length < 4) return;
     int32_t* v = b->elements();
     const int32_t step = static_cast<int32_t>(stateStatics.s_frameTime * kBannerSpeed / 1000);
-    const int32_t hidden = -(v[1] << 14);
+    const int32_t hidden = -(v[1] << kFixed);
     switch (v[0]) {
         case 1:
             v[2] += step;

@@ -2,6 +2,7 @@
 // whose rows widen with depth, and the popup that opens it.
 #include <algorithm>
 
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "framework/tiles/game_tiles.h"
 #include "game/flow/game.h"
@@ -25,7 +26,7 @@ namespace {
 constexpr int32_t kViewRows = 32;      // band rows read per strip
 constexpr int32_t kViewWidth = 800;    // columns read from the band and drawn per row
 constexpr int32_t kOpaqueBlack = static_cast<int32_t>(0xFF000000);
-constexpr int32_t kFullScale = 100 << 14;
+constexpr int32_t kFullScale = 100 << kFixed;
 constexpr int32_t kCameraLocked = 99, kCameraHold = 4, kCameraToPoint = 5;
 
 int32_t effect(int32_t i) { return JArray::getInt(Game::paintStatics.s_sceneEffect, i); }
@@ -33,7 +34,7 @@ void setEffect(int32_t i, int32_t v) { JArray::setInt(Game::paintStatics.s_scene
 
 int32_t mapWidth() {
     auto* layer0 = static_cast<JArray*>(JArray::getRef(Game::levelView.s_mapLayers, 0));
-    return isNull(layer0) ? 0 : layer0->length * GameTiles::kCell;
+    return isNull(layer0) ? 0 : layer0->length * kCell;
 }
 
 // The band from map pixel (left, top): black where it lies outside the map's columns, then the
@@ -65,11 +66,11 @@ void aimCameraAtRegion(int32_t top, int32_t rows) {
     CameraStatics& c = Game::camera;
     CObject* player = Game::objects.s_player;
     if (!isNull(player) && !isNull(player->m_sprite)) c.s_cameraPointX = player->m_sprite->getX();
-    else c.s_cameraPointX = (GameMath::mathStatics.s_cameraX >> 14) + Game::kScreenWidth / 2;
-    const int32_t viewTop = GameMath::mathStatics.s_cameraY >> 14;
+    else c.s_cameraPointX = (GameMath::mathStatics.s_cameraX >> kFixed) + Game::kScreenWidth / 2;
+    const int32_t viewTop = GameMath::mathStatics.s_cameraY >> kFixed;
     // A region taller than the band keeps its lowest rows (as the band does).
     const int32_t middle = rows > Game::kRegionHeight ? top + rows - Game::kRegionHeight / 2 : top + rows / 2;
-    c.s_cameraPointY = viewTop + (middle - viewTop) / GameTiles::kCell * GameTiles::kCell;
+    c.s_cameraPointY = viewTop + (middle - viewTop) / kCell * kCell;
     if (c.s_cameraMode != kCameraLocked) setCameraMode(kCameraToPoint);
 }
 
@@ -85,7 +86,7 @@ void Game::showPopup(int32_t mode, int32_t, int32_t, int32_t, IntArray* record) 
         setEffect(5, 2456125);
         setEffect(3, mode == 1 ? kFullScale : kFullScale / 2);
         setEffect(6, mode == 1 ? kFullScale : effect(5));
-        setEffect(7, (((effect(5) >> 14) - 100) << 14) / 434);
+        setEffect(7, (((effect(5) >> kFixed) - 100) << kFixed) / 434);
         operations.s_meterHold = 0;
         setEffect(4, field(5));
     } else if (mode == 3) {
@@ -115,8 +116,8 @@ void Game::prepareRegionFromRecord(IntArray* record) {
     setEffect(8, mathStatics.s_cameraX);
     setEffect(1, top);
     if (stateStatics.s_playMode == 0)
-        setEffect(2, below == 0 ? (mathStatics.s_cameraY >> 14) - top + kScreenHeight : rows);
-    renderBand(mathStatics.s_cameraX >> 14, top);
+        setEffect(2, below == 0 ? (mathStatics.s_cameraY >> kFixed) - top + kScreenHeight : rows);
+    renderBand(mathStatics.s_cameraX >> kFixed, top);
 }
 
 void Game::prepareRegion(int32_t x, int32_t y, int32_t w, int32_t h) {
@@ -138,11 +139,11 @@ void Game::prepareRegion(int32_t x, int32_t y, int32_t w, int32_t h, int32_t a, 
 }
 
 int32_t Game::regionViewRows() {
-    const int32_t percent = effect(3) >> 14;
+    const int32_t percent = effect(3) >> kFixed;
     return percent < 1 ? 0 : std::max(effect(2) * percent / 100, 0);
 }
 
-int32_t Game::regionViewTop() { return effect(1) - (mathStatics.s_cameraY >> 14); }
+int32_t Game::regionViewTop() { return effect(1) - (mathStatics.s_cameraY >> kFixed); }
 
 void Game::paintRegionView(Graphics* g) {
     if (noGraphics(g) || isNull(paintStatics.s_sceneEffect) || isNull(paintStatics.s_regionImage)) return;
@@ -150,14 +151,14 @@ void Game::paintRegionView(Graphics* g) {
     const int32_t height = regionViewRows();
     if (height < 1) return;
     if (mathStatics.s_cameraX != effect(8)) {
-        renderBand(mathStatics.s_cameraX >> 14, effect(1));
+        renderBand(mathStatics.s_cameraX >> kFixed, effect(1));
         setEffect(8, mathStatics.s_cameraX);
     }
-    const int32_t percent = effect(3) >> 14;
+    const int32_t percent = effect(3) >> kFixed;
     const int32_t bandRows = std::min(effect(2), kRegionHeight);
-    const int32_t last = kViewWidth * (effect(6) >> 14) / 100;
-    const int32_t widthStep = jdiv((last - kViewWidth) << 14, height);
-    int32_t width = kViewWidth << 14, offset = 0;
+    const int32_t last = kViewWidth * (effect(6) >> kFixed) / 100;
+    const int32_t widthStep = jdiv((last - kViewWidth) << kFixed, height);
+    int32_t width = kViewWidth << kFixed, offset = 0;
     int32_t screenRow = regionViewTop(), carried = 0;
     const int32_t maxRows = kWorkBufferSize / kViewWidth;
     for (int32_t r = 0; r < bandRows && screenRow < kScreenHeight; r += kViewRows) {
@@ -186,7 +187,7 @@ void Game::scaleRows(IntArray* src, int32_t srcRows, IntArray* dst, int32_t rows
     int32_t w = widthStart, o = offsetStart;
     for (int32_t k = 0; k < rows; ++k, w += widthStep, o += offsetStep) {
         const int32_t* line = in + k * srcRows / rows * kViewWidth;
-        const int32_t span = w >> 14, shift = o >> 14;
+        const int32_t span = w >> kFixed, shift = o >> kFixed;
         for (int32_t c = 0; c < kViewWidth; ++c) {
             const int64_t column = span > 0 ? int64_t(shift + c) * kViewWidth / span : -1;
             out[k * kViewWidth + c] = column >= 0 && column < kViewWidth ? line[column] : kOpaqueBlack;

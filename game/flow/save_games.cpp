@@ -8,6 +8,7 @@
 // such an image with a new one instead of writing past its end.
 #include <string>
 
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
@@ -18,6 +19,8 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/support/byte_reads.h"
+#include "game/support/frame_state.h"
+#include "game/support/object_checks.h"
 #include "host/core/log.h"
 #include "platform/rms/record_store.h"
 #include "runtime/core/runtime_access.h"
@@ -76,7 +79,6 @@ void closeStore(Store* store, int32_t constant) {
 
 // ---- byte images ----
 
-int32_t s8(ByteArray* b, int32_t at) { return b->elements()[at]; }
 void put8(ByteArray* b, int32_t at, int32_t v) { b->elements()[at] = static_cast<int8_t>(v); }
 void put16(ByteArray* b, int32_t at, int32_t v) {
     b->elements()[at] = static_cast<int8_t>(v);
@@ -94,11 +96,6 @@ bool complete(ByteArray* image, int32_t length) { return !isNull(image) && image
 ByteArray* imageFor(ByteArray*& slot, int32_t length, bool fresh) {
     if (fresh || !complete(slot, length)) slot = mrc::newByteArray(length);
     return slot;
-}
-
-CObject* player() {
-    CObject* p = Game::objects.s_player;
-    return isNull(p) ? nullptr : p;
 }
 
 // The player's sprite instance, or null.
@@ -293,10 +290,10 @@ void Game::loadSavedGame(bool headerOnly) {
 
     if (CObject* p = player()) {
         if (ASpriteInstance* s = playerSprite()) {
-            s->x = s16(r, 6) << 14;
-            s->y = s16(r, 8) << 14;
+            s->x = s16(r, 6) << kFixed;
+            s->y = s16(r, 8) << kFixed;
         }
-        const int32_t energy = s16(r, 10) << 14, half = p->param(19) >> 1;
+        const int32_t energy = s16(r, 10) << kFixed, half = p->param(19) >> 1;
         p->setParam(13, energy > half ? energy : half);
     }
 
@@ -307,7 +304,7 @@ void Game::loadSavedGame(bool headerOnly) {
         for (int32_t b = 0; b < 8; ++b) {
             const int32_t index = 8 * i + b;
             if ((bits & (1 << b)) == 0 || index >= saves.s_switchableCount) continue;
-            auto* o = static_cast<CObject*>(JArray::getRef(objects.s_type5Objects, index));
+            auto* o = objectAtOrRaise(objects.s_type5Objects, index);
             if (isNull(o)) continue;
             o->setParam(14, 5);
             o->setParam(15, 2);
@@ -359,7 +356,7 @@ void Game::loadAndApplyProgressRecord() {
         for (int32_t c = 0; c < kUpgradeColumns; ++c)
             setUpgradeShort(k, c, s16(r, kUpgradesAt + 2 * (k * kUpgradeColumns + c)));
     if (CObject* p = player()) {
-        p->setParam(16, s16(r, kPlayerPointsAt) << 14);
+        p->setParam(16, s16(r, kPlayerPointsAt) << kFixed);
         p->setParam(20, JArray::getByte(flowStatics.s_settings, 5) == 2 ? 99 : s16(r, kPlayerParam20At));
     }
 }
@@ -412,7 +409,7 @@ void Game::saveGameState(bool fresh) {
         for (int32_t c = 0; c < kUpgradeColumns; ++c)
             put16(r, kUpgradesAt + 2 * (k * kUpgradeColumns + c), getUpgradeShort(k, c));
     if (CObject* p = player()) {
-        put16(r, kPlayerPointsAt, p->param(16) >> 14);
+        put16(r, kPlayerPointsAt, p->param(16) >> kFixed);
         put16(r, kPlayerParam20At, p->param(20));
     }
     if (saves.s_saveEnabled) rmsWrite(kStatsRecord, r);
@@ -438,11 +435,11 @@ void Game::syncSaveData(bool fresh, bool headerOnly) {
         // Without a player, bytes 6-11 keep what they hold.
         if (CObject* p = player()) {
             if (ASpriteInstance* s = playerSprite()) {
-                put16(r, 6, s->x >> 14);
-                put16(r, 8, s->y >> 14);
+                put16(r, 6, s->x >> kFixed);
+                put16(r, 8, s->y >> kFixed);
             }
             const int32_t energy = p->param(13), half = p->param(19) >> 1;
-            put16(r, 10, (energy > half ? energy : half) >> 14);
+            put16(r, 10, (energy > half ? energy : half) >> kFixed);
         }
 
         // Bits are only ever added; the record holds 80 objects.

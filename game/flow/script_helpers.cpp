@@ -1,6 +1,7 @@
 // What the event scripts do to objects: trigger zones, setting an object's parameter, placing an
 // object at a cell, a range point or another object, restarting a timed action, camera zones;
 // and the loading step that marks the sprite modules the level's objects can show.
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
@@ -11,6 +12,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/object_types.h"
+#include "game/support/object_checks.h"
 #include "game/world/level_data_statics.h"
 #include "runtime/core/array_base.h"
 
@@ -20,10 +22,6 @@ constexpr int32_t kZoneMargin = 16;
 constexpr int32_t kAreaRow = 6;  // a message area: x, y, w, h, its condition, its index
 
 int32_t p(IntArray* a, int32_t i) { return JArray::getInt(a, i); }
-
-CObject* listed(ObjectArray* list, int32_t i) {
-    return isNull(list) || i < 0 || i >= list->length ? nullptr : static_cast<CObject*>(list->elements()[i]);
-}
 
 // The modules of every frame of animation `anim` of the sprite marked as used.
 void markAnimation(BoolArray* used, ASprite* sprite, int32_t anim) { Game::copyFrameData(used, sprite, anim, -1); }
@@ -42,8 +40,8 @@ int32_t Game::spriteResourceOf(CObject* o) {
     // Reinforcements and hit areas show the sprite of their companion, which the placement puts in
     // the linked list.
     CObject* source = o;
-    if (o->m_type == ObjectType::kReinforcements) source = listed(Game::objects.s_attachedObjects, o->param(4));
-    else if (o->m_type == ObjectType::kHitArea) source = listed(Game::objects.s_attachedObjects, o->param(0));
+    if (o->m_type == ObjectType::kReinforcements) source = objectAtOrNull(Game::objects.s_attachedObjects, o->param(4));
+    else if (o->m_type == ObjectType::kHitArea) source = objectAtOrNull(Game::objects.s_attachedObjects, o->param(0));
     return isNull(source) ? -1 : 30 + source->param(1);
 }
 
@@ -51,7 +49,7 @@ void Game::checkTriggerZone(IntArray* params, int32_t x, int32_t y, CObject* o) 
     CObject* player = objects.s_player;
     bool inside = false;
     if (!isNull(player) && !isNull(player->m_sprite)) {
-        const int32_t px = player->m_sprite->x >> 14, py = player->m_sprite->y >> 14;
+        const int32_t px = player->m_sprite->x >> kFixed, py = player->m_sprite->y >> kFixed;
         inside = px >= x - kZoneMargin && px <= x + p(params, 2) + kZoneMargin && py >= y - kZoneMargin &&
                  py <= y + p(params, 3) + kZoneMargin;
     }
@@ -71,7 +69,7 @@ void Game::checkTriggerZone(IntArray* params, int32_t x, int32_t y, CObject* o) 
 }
 
 void Game::scriptSetObjectParam(int32_t i, int32_t v) {
-    CObject* o = listed(objects.s_scriptObjects, i);
+    CObject* o = objectAtOrNull(objects.s_scriptObjects, i);
     if (isNull(o)) return;
     o->setParam(o->m_type == ObjectType::kArea ? CObject::PARAM_KIND : 0, v);
     if (o->m_type == ObjectType::kTimerTrigger) o->initTimers();
@@ -94,16 +92,16 @@ void Game::scriptPlaceObject(int32_t list, int32_t i, int32_t cx, int32_t cy, in
         x = JArray::getShort(point, 0);
         y = JArray::getShort(point, 1);
     } else if (targetIndex < 0) {
-        x = cx * kCellSize + kCellSize / 2;
-        y = cy * kCellSize + kCellSize / 2;
+        x = cx * kCell + kCell / 2;
+        y = cy * kCell + kCell / 2;
     } else {
         CObject* target = getEntryByType(targetList, targetIndex);
         if (isNull(target) || isNull(target->m_sprite)) return;
-        x = (target->m_sprite->x >> 14) + (side == 1 ? 1 : -1);
-        y = target->m_sprite->y >> 14;
+        x = (target->m_sprite->x >> kFixed) + (side == 1 ? 1 : -1);
+        y = target->m_sprite->y >> kFixed;
     }
-    o->m_sprite->x = x << 14;
-    o->m_sprite->y = y << 14;
+    o->m_sprite->x = x << kFixed;
+    o->m_sprite->y = y << kFixed;
     if (o->m_type == ObjectType::kDoor) {
         o->setParam(CObject::PARAM_TARGET_X, attach ? targetIndex : -1);
         o->setParam(CObject::PARAM_TARGET_Y, attach ? targetList : -1);
@@ -140,7 +138,7 @@ void Game::markObjectModules(ObjectArray* used, ObjectArray* objectList, int32_t
     ASprite* sprite = spriteIn(stateStatics.s_sprites, JArray::getByte(objects.s_spriteSlots, slot));
     if (isNull(sprite)) return;
     for (int32_t i = 0; i < objectList->length; ++i) {
-        CObject* o = listed(objectList, i);
+        CObject* o = objectAtOrNull(objectList, i);
         if (isNull(o) || spriteResourceOf(o) != slot) continue;
         auto* u = static_cast<BoolArray*>(JArray::getRef(used, usedEntry(o)));
         if (isNull(u)) continue;

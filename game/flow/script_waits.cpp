@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "framework/core/directions.h"
+#include "framework/core/world_units.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
 #include "game/flow/hud_draw.h"
@@ -15,6 +17,7 @@
 #include "game/flow/prompt_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/support/frame_state.h"
 #include "game/support/timer_slots.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
@@ -35,8 +38,6 @@ constexpr int32_t kPanelSpeed = 2457600;  // 150 pixels per second
 constexpr int32_t kPanelOut = 0xC80000;   // 800 pixels
 constexpr int32_t kEnergyInstance = 19;
 
-int32_t frameTime() { return static_cast<int32_t>(Game::stateStatics.s_frameTime); }
-
 bool inside(int32_t px, int32_t py, int32_t x, int32_t y, int32_t w, int32_t h) {
     return px >= x && px < x + w && py >= y && py < y + h;
 }
@@ -54,8 +55,7 @@ bool Game::waitForConfirm(bool skip) {
             state = 1;
         } else if (isTimerElapsed(h.s_promptTimer, kPressDelayMs)) {
             state = 1;
-            stopTimer(h.s_promptTimer);
-            h.s_promptTimer = -1;
+            freeTimer(h.s_promptTimer);
         }
     } else if (state == 1) {
         if ((inputStatics.s_keysPressed & kConfirmMask) != 0) {
@@ -140,8 +140,7 @@ bool Game::runTimedOverlay() {
             return false;
         case 2:
             if (getTimerElapsed(h.s_overlayAnimTimer) < h.s_overlayAnimDuration) return false;
-            stopTimer(h.s_overlayAnimTimer);
-            h.s_overlayAnimTimer = -1;
+            freeTimer(h.s_overlayAnimTimer);
             h.s_overlayAnimPhase = -1;
             h.s_overlayAnimActive = 0;
             return true;
@@ -155,8 +154,7 @@ void Game::stopBlinkRect() {
     HudStatics& h = hudStatics;
     h.s_blinkValue = 0;
     h.s_blinkTarget = 0;
-    stopTimer(h.s_blinkTimer);
-    h.s_blinkTimer = -1;
+    freeTimer(h.s_blinkTimer);
 }
 
 void Game::paintBlinkRect(Graphics* g, int32_t flags) {
@@ -177,7 +175,7 @@ void Game::paintDimmedBackground(Graphics* g) {
     const int32_t timer = objects.s_levelTimer;
     const int64_t e = timer < 0 ? -1 : getTimerElapsed(timer);
     const int32_t f = static_cast<int32_t>(std::min<int64_t>(e * 16384, 8192000) / kDimMs);
-    const int32_t alpha = 128 + ((f * 127) >> 14);
+    const int32_t alpha = 128 + ((f * 127) >> kFixed);
     fillOverlay(alpha << 24);
     drawOverlayRect(g, 0, 0, kScreenWidth, kScreenHeight);
 }
@@ -191,8 +189,8 @@ bool Game::touchZone(bool keys) {
         else if (inside(px, py, 0, 240, 800, 180)) speed = kPointerSpeed;
     }
     if (keys) {
-        if ((in.s_keysHeld & 0x4004) != 0) speed = kKeySpeed;
-        else if ((in.s_keysHeld & 0x102) != 0) speed = -kKeySpeed;
+        if ((in.s_keysHeld & kDirDown) != 0) speed = kKeySpeed;
+        else if ((in.s_keysHeld & kDirUp) != 0) speed = -kKeySpeed;
     }
     MenuStatics& m = menuStatics;
     m.scrollY -= frameTime() * speed;
@@ -211,8 +209,8 @@ void Game::updatePanelSlide() {
     const int32_t step = frameTime() * kPanelSpeed / 1000;
     if (v[0] == 1) {
         v[7] -= step;
-        if (v[7] <= (800 - v[6]) << 14) {
-            v[7] = (800 - v[6]) << 14;
+        if (v[7] <= (800 - v[6]) << kFixed) {
+            v[7] = (800 - v[6]) << kFixed;
             v[0] = 2;
         }
     } else if (v[0] == 3) {

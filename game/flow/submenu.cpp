@@ -1,5 +1,7 @@
 // The sub-menu pages (state 10): the paged information list, the scrolling text and the
 // statistics page; and the promotion state (19), reached through the promotion hooks.
+#include "framework/core/directions.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "game/flow/game.h"
 #include "game/flow/game_table_statics.h"
@@ -15,8 +17,8 @@ namespace {
 constexpr int32_t kListLayout = 11, kStatsLayout = 13, kScrollLayout = 17;
 constexpr int32_t kPageTexts = 2, kScrollTexts = 4;
 constexpr int32_t kConfirm = 0x820, kLeftSoft = 0x40000, kBack = 0x80000, kHash = 0x20000;
-constexpr int32_t kNext = 0x820 | 0x1010, kPrevious = 0x408;
-constexpr int32_t kScrollStart = 360 << 14;
+constexpr int32_t kNext = 0x820 | kDirRight, kPrevious = kDirLeft;
+constexpr int32_t kScrollStart = 360 << kFixed;
 constexpr int32_t kScrollWidth = 780, kScrollX = 10, kScrollHeightLimit = 0x1E000;
 constexpr int32_t kScrollText = 2, kScrollTextElement = 2;
 constexpr int32_t kMayDash = 0x100, kMayClimb = 0x80, kMayGlide = 0x200;
@@ -44,7 +46,7 @@ void Game::openScrollingTextPage() {
     menuStatics.scrollY = kScrollStart;
     const int32_t height = measureTextPageHeight(stateStatics.fonts, spriteIn(stateStatics.s_sprites, 3), kScrollTexts,
                                                  kScrollText, 0, kScrollWidth, kScrollHeightLimit, 0);
-    menuStatics.scrollEnd = -(height << 14);
+    menuStatics.scrollEnd = -(height << kFixed);
 }
 
 void Game::handleCursorKeys() {
@@ -102,8 +104,8 @@ void Game::paintSubmenu(Graphics* g) {
             const int32_t cx = g->getClipX(), cy = g->getClipY(), cw = g->getClipWidth(), ch = g->getClipHeight();
             if (!isNull(e))
                 g->setClip(JArray::getShort(e, 1), JArray::getShort(e, 2), JArray::getShort(e, 3), JArray::getShort(e, 4));
-            drawString(g, s.fonts, 0, kScrollTexts, kScrollText, 0, kScrollX, menuStatics.scrollY >> 14, kScrollWidth,
-                       kScrollHeightLimit, 0, kTopLeft);
+            drawString(g, s.fonts, 0, kScrollTexts, kScrollText, 0, kScrollX, menuStatics.scrollY >> kFixed,
+                       kScrollWidth, kScrollHeightLimit, 0, kTopLeft);
             g->setClip(cx, cy, cw, ch);
             break;
         }
@@ -133,7 +135,8 @@ void Game::paintSubmenu(Graphics* g) {
 int32_t Game::promoKeyCode(int32_t keys) {
     static constexpr struct {
         int32_t mask, code;
-    } kCodes[] = {{0x102, 21}, {0x4004, 32}, {0x408, 23}, {0x1010, 24}, {kBack, 26}, {kConfirm | kLeftSoft, 25}};
+    } kCodes[] = {{kDirUp, 21}, {kDirDown, 32}, {kDirLeft, 23}, {kDirRight, 24}, {kBack, 26},
+                  {kConfirm | kLeftSoft, 25}};
     for (const auto& c : kCodes)
         if (keys & c.mask) return c.code;
     return 0;

@@ -2,6 +2,8 @@
 // before blocked cells, and which foreground cells to paint again over an object. Each axis is
 // sampled at its start, 31 pixels further and then every 32, so both edges of every 32-pixel cell
 // are reached with one sample per cell.
+#include "framework/core/directions.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
 #include "game/flow/flow_statics.h"
@@ -12,15 +14,13 @@
 namespace {
 
 // The sampling rule's next coordinate after p on an axis starting at s.
-int64_t nextSample(int64_t s, int64_t p) { return p == s ? p + 31 : p + 32; }
+int64_t nextSample(int64_t s, int64_t p) { return p == s ? p + kCell - 1 : p + kCell; }
 
-constexpr int32_t kMovesHorizontally = 0x1418, kMovesRight = 0x1010;
-constexpr int32_t kMovesVertically = 0x4106, kMovesDown = 0x4004;
 constexpr int32_t kMaxPushCells = 6;
 
 // Room for the samples of a span of `length` pixels (length / 32 + 2), the list grown on need.
 IntArray* sampleList(int32_t length) {
-    const int32_t need = length / Game::kCellSize + 2;
+    const int32_t need = length / kCell + 2;
     IntArray*& list = Game::grids.s_moveSamples;
     if (isNull(list) || list->length < need)
         list = mrc::newIntArray(need);
@@ -73,17 +73,17 @@ int32_t pushOut(const Push& p, int32_t offset, int32_t size) {
             if (!p.blocked(m, rows(i))) return false;
         return true;
     };
-    const int32_t step = p.forward ? Game::kCellSize : -Game::kCellSize;
-    int32_t m = p.forward ? p.lead + Game::kCellSize : p.lead - 31;
+    const int32_t step = p.forward ? kCell : -kCell;
+    int32_t m = p.forward ? p.lead + kCell : p.lead - 31;
     for (int32_t n = 1; n < kMaxPushCells && allBlocked(m); ++n) m += step;
 
-    if (!object) return p.forward ? p.cellEdge(m) + offset : p.cellEdge(m) - size + offset + Game::kCellSize;
+    if (!object) return p.forward ? p.cellEdge(m) + offset : p.cellEdge(m) - size + offset + kCell;
     int32_t edge = 0;
     for (int32_t i = 0; i < count; ++i) {
         const int32_t e = p.objectEdge(m - 2 * step, rows(i));
         if (i == 0 || (p.forward ? e > edge : e < edge)) edge = e;
     }
-    return p.forward ? edge + offset + Game::kCellSize : edge - size + offset;
+    return p.forward ? edge + offset + kCell : edge - size + offset;
 }
 
 }  // namespace
@@ -98,11 +98,11 @@ bool Game::scanAreaBlocked(int32_t x, int32_t y, int32_t w, int32_t h, int32_t m
 
 void Game::paintForegroundCells(javax_microedition_lcdui_Graphics* g, int32_t left, int32_t top, int32_t right,
                                 int32_t bottom, int32_t baseY, int32_t centreX, bool alternate, int32_t variant) {
-    const int32_t firstColumn = left / kCellSize, lastColumn = right / kCellSize;
-    const int32_t topRow = top / kCellSize, bottomRow = bottom / kCellSize;
-    const int32_t anchorRow = baseY / kCellSize;
+    const int32_t firstColumn = left / kCell, lastColumn = right / kCell;
+    const int32_t topRow = top / kCell, bottomRow = bottom / kCell;
+    const int32_t anchorRow = baseY / kCell;
     // Cells at or above this row that have nothing to paint cut the column off.
-    const int32_t cutRow = baseY % kCellSize == 0 ? anchorRow - 1 : anchorRow;
+    const int32_t cutRow = baseY % kCell == 0 ? anchorRow - 1 : anchorRow;
     int32_t tested = alternate ? 6 : 4;
     // For the masks the variant is a flag; the cell repaint reads it as its mode, where only 2
     // (side view) means the last frames: play mode 3 or move mode 1 still paint the first frames.
@@ -126,21 +126,21 @@ void Game::paintForegroundCells(javax_microedition_lcdui_Graphics* g, int32_t le
                 if (r <= cutRow) continuous = false;
                 continue;
             }
-            if (kCellSize * r + kCellSize >= baseY || continuous) {
+            if (kCell * r + kCell >= baseY || continuous) {
                 paintMapCells(g, left, top, right, bottom, c, r, variant);
                 if (switchesMask && !painted) tested = 70;
                 painted = true;
             }
         }
     };
-    const int32_t centreColumn = centreX / kCellSize;
+    const int32_t centreColumn = centreX / kCell;
     for (int32_t c = centreColumn; c <= lastColumn; ++c) column(c, c - 1);
     for (int32_t c = centreColumn - 1; c >= firstColumn; --c) column(c, c + 1);
 }
 
 int32_t Game::findMoveLimit(int32_t x, int32_t y, int32_t direction, int32_t mask, int32_t offset, int32_t offsetY,
                             int32_t w, int32_t h) {
-    if (direction & kMovesHorizontally) return pushOut({x, y, h, (direction & kMovesRight) != 0, false, mask}, offset, w);
-    if (direction & kMovesVertically) return pushOut({y, x, w, (direction & kMovesDown) != 0, true, mask}, offsetY, h);
+    if (direction & kDirHorizontal) return pushOut({x, y, h, (direction & kDirRight) != 0, false, mask}, offset, w);
+    if (direction & kDirVertical) return pushOut({y, x, w, (direction & kDirDown) != 0, true, mask}, offsetY, h);
     return x;
 }

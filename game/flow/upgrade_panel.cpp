@@ -1,11 +1,13 @@
 // The upgrade panel (layout 10): its two columns, the purchase that grows while the key is held,
 // and the level boxes and pips of each upgrade.
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "game/flow/game.h"
 #include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/support/frame_state.h"
 #include "host/core/log.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/arrays.h"
@@ -24,7 +26,6 @@ constexpr int32_t kInterfaceSprite = 3;
 constexpr int32_t kElementsA[] = {20};
 constexpr int32_t kElementsB[] = {26};
 
-CObject* player() { return isNull(Game::objects.s_player) ? nullptr : Game::objects.s_player; }
 int32_t points() { return player() == nullptr ? 0 : player()->param(kPointsGauge); }
 int32_t upgradeKind() { return Game::layouts.s_menuCursor - 3; }
 
@@ -70,7 +71,7 @@ void Game::stepUpgradePurchase() {
         return;
     }
     // The gap is in whole points; the step is fixed point.
-    const int32_t gap = getUpgradeCounterGap(kind, column) << 14;
+    const int32_t gap = getUpgradeCounterGap(kind, column) << kFixed;
     if (gap > 0 && gap < step) step = gap;
     l.s_upgradeStep = step;
     if (CObject::addToGauge(player(), 1, -step) == 0) addUpgradeProgress(kind, step, column);
@@ -90,7 +91,7 @@ void Game::paintUpgradeLevel(Graphics* g, int32_t kind, int32_t column, int32_t 
     IntArray* r = getSpriteFrameRect(sprite, frame, steps);
     const int32_t rx = px + JArray::getInt(r, 0), ry = py + JArray::getInt(r, 1);
     const int32_t rw = JArray::getInt(r, 2), rh = JArray::getInt(r, 3);
-    const int32_t max = player() == nullptr ? 0 : player()->param(kPointsMax) >> 14;
+    const int32_t max = player() == nullptr ? 0 : player()->param(kPointsMax) >> kFixed;
     const int32_t percent = max == 0 ? 0 : getUpgradeShort(kind, column + 4) * 100 / max;
     if (isNull(g)) return;
     const int32_t cx = g->getClipX(), cy = g->getClipY(), cw = g->getClipWidth(), ch = g->getClipHeight();

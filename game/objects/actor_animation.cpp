@@ -1,6 +1,8 @@
 // Animation choices of actors and level objects: the restart family, the selectors, the
 // operations that wait for an animation's end, and the phase machines of barriers, switches,
 // plates and leader actors, which are animation choices with a few parameter writes.
+#include "framework/core/directions.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
@@ -9,29 +11,29 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/cell_masks.h"
+#include "game/support/cell_math.h"
 #include "game/support/hud_instances.h"
+#include "game/support/object_checks.h"
+#include "game/support/timer_slots.h"
 
 namespace {
 
-constexpr int32_t kHiddenFixed = -1000 << 14;
+constexpr int32_t kHiddenFixed = -1000 << kFixed;
 
 int32_t animationCount(ASprite* sprite) {
     return isNull(sprite) || isNull(sprite->animFrameCount) ? 0 : sprite->animFrameCount->length;
 }
 
-CObject* objectAt(ObjectArray* list, int32_t i) { return static_cast<CObject*>(JArray::getRef(list, i)); }
-
 // The template the object stands on; none (null) for -1, a boss on the ground.
 CObject* templateOf(CObject* o) {
-    return mrc::elementOrNull<CObject>(Game::objects.s_templates, o->param(CObject::PARAM_RECORD));
+    return objectAtOrNull(Game::objects.s_templates, o->param(CObject::PARAM_RECORD));
 }
 
 // Restart once: the restart, then no repeats.
 void restartOnce(ASpriteInstance* instance, int32_t n) {
     if (!isNull(instance)) instance->setAnimLoop(n, 0);
 }
-
-int32_t floorDiv32(int32_t v) { return v >> 5; }
 
 }  // namespace
 
@@ -55,7 +57,7 @@ void CObject::setAnim2() { setAnim(2); }
 void CObject::setAnim58() {
     restartOnce(m_sprite, 58);
     for (int32_t i : {11, 12, 13}) {
-        CObject* hidden = objectAt(Game::objects.s_templates, param(i));
+        CObject* hidden = objectAtOrRaise(Game::objects.s_templates, param(i));
         if (isNull(hidden) || isNull(hidden->m_sprite)) continue;
         hidden->m_sprite->x = kHiddenFixed;
         hidden->m_sprite->y = kHiddenFixed;
@@ -150,7 +152,7 @@ void CObject::setSpriteEntry3() {
 }
 
 void CObject::placeLinked(int32_t base, int32_t offset, int32_t x, int32_t y, int32_t side) {
-    CObject* linked = objectAt(Game::objects.s_attachedObjects, param(24));
+    CObject* linked = objectAtOrRaise(Game::objects.s_attachedObjects, param(24));
     if (isNull(linked)) return;
     linked->setAnim(base + offset);
     if (!isNull(linked->m_sprite)) {
@@ -161,7 +163,7 @@ void CObject::placeLinked(int32_t base, int32_t offset, int32_t x, int32_t y, in
 }
 
 void CObject::placeLinkedAnim(int32_t base, int32_t offset, int32_t side) {
-    CObject* linked = objectAt(Game::objects.s_attachedObjects, param(23));
+    CObject* linked = objectAtOrRaise(Game::objects.s_attachedObjects, param(23));
     if (isNull(linked)) return;
     linked->setAnim(base + offset);
     if (!isNull(linked->m_sprite) && !isNull(m_sprite)) {
@@ -225,9 +227,9 @@ void CObject::setAnimForDirection(CObject* o, int32_t base) {
     if (isNull(o)) return;
     int32_t n = base;
     switch (o->param(PARAM_FACING)) {
-        case kDown: n = base + 1; break;
-        case kLeft: n = base + 2; break;
-        case kRight: n = base + 3; break;
+        case kDirDown: n = base + 1; break;
+        case kDirLeft: n = base + 2; break;
+        case kDirRight: n = base + 3; break;
         default: break;
     }
     guardedRestart(o->m_sprite, n);
@@ -236,10 +238,10 @@ void CObject::setAnimForDirection(CObject* o, int32_t base) {
 void CObject::animForDirection() {
     int32_t n;
     switch (statics.s_inputDirection) {
-        case kUp: n = 8; break;
-        case kDown: n = 9; break;
-        case kLeft: n = 10; break;
-        case kRight: n = 11; break;
+        case kDirUp: n = 8; break;
+        case kDirDown: n = 9; break;
+        case kDirLeft: n = 10; break;
+        case kDirRight: n = 11; break;
         default: return;
     }
     restartInstance(hudInstance(10), n);
@@ -250,10 +252,10 @@ int32_t CObject::showDirectionEffect(int32_t bits) {
     if (index < 0) return -1;
     const int32_t r = Game::random() & 3;
     auto* instance = static_cast<ASpriteInstance*>(JArray::getRef(statics.s_effectInstances, index));
-    if (bits & 0x102) restartOnce(instance, 4 * r + 1);
-    else if (bits & 0x4004) restartOnce(instance, 4 * r);
-    else if (bits & 0x408) restartOnce(instance, 4 * r + 3);
-    else if (bits & 0x1010) restartOnce(instance, 4 * r + 2);
+    if (bits & kDirUp) restartOnce(instance, 4 * r + 1);
+    else if (bits & kDirDown) restartOnce(instance, 4 * r);
+    else if (bits & kDirLeft) restartOnce(instance, 4 * r + 3);
+    else if (bits & kDirRight) restartOnce(instance, 4 * r + 2);
     return index;
 }
 
@@ -348,7 +350,7 @@ void CObject::animateUnlessPhase(CObject* o) {
 void CObject::updateGroup(ObjectArray* list) {
     if (isNull(list)) return;
     for (int32_t i = 0; i < list->length; ++i) {
-        CObject* o = objectAt(list, i);
+        CObject* o = objectAtOrRaise(list, i);
         if (isNull(o)) continue;
         o->setParam(13, 1);
         o->setParam(14, 2);
@@ -405,8 +407,8 @@ void CObject::clearGridUnderBarrier() {
         originY = previous->m_sprite->getY();
     }
     if (!isNull(m_sprite)) {
-        const int32_t column = floorDiv32(m_sprite->getX() - originX);
-        const int32_t row = floorDiv32(m_sprite->getY() - originY);
+        const int32_t column = floorDiv(m_sprite->getX() - originX, kCell);
+        const int32_t row = floorDiv(m_sprite->getY() - originY, kCell);
         ObjectArray* grid = Game::grids.s_currentGrid;
         const int32_t columns = isNull(grid) ? 0 : grid->length;
         for (int32_t c = column; c < column + param(8); ++c) {
@@ -462,7 +464,7 @@ void CObject::setState2B() {
 void Game::updateTriggerList(ObjectArray* list) {
     if (isNull(list)) return;
     for (int32_t i = 0; i < list->length; ++i) {
-        CObject* o = objectAt(list, i);
+        CObject* o = objectAtOrRaise(list, i);
         if (isNull(o)) continue;
         if (o->m_type == ObjectType::kLever) o->setState2();
         else if (o->m_type == ObjectType::kPressurePlate) o->setState2B();
@@ -474,15 +476,10 @@ void CObject::setSwitchPressed() {
     restartOnce(m_sprite, param(12));
     setParam(6, 0);
     setParam(18, 0);
-    Game::stopTimer(param(16));
-    setParam(16, -1);
+    releaseTimer(this, 16);
 }
 
-void CObject::stopParamTimer() {
-    if (param(16) < 0) return;
-    Game::stopTimer(param(16));
-    setParam(16, -1);
-}
+void CObject::stopParamTimer() { releaseTimerIfSet(this, 16); }
 
 void CObject::setPlateDown() {
     setParam(13, 3);
@@ -505,7 +502,7 @@ void CObject::updateBlockedPhase() {
     bool result = all;
     for (int32_t c = 0; c < param(2) && result == all; ++c) {
         for (int32_t r = 0; r < param(3); ++r) {
-            if (Game::isBlockedAt(x + c * 32, y + r * 32, 1024) != all) {
+            if (Game::isBlockedAt(x + c * kCell, y + r * kCell, kHeavyBit) != all) {
                 result = !all;
                 break;
             }
@@ -538,8 +535,7 @@ void CObject::restoreActorAnimB() { restoreActorAnim(); }
 
 void CObject::updateFlags() {
     if (param(21) == 0 || param(35) != 1 || param(22) != 10) return;
-    Game::stopTimer(param(41));
-    setParam(41, -1);
+    releaseTimer(this, 41);
     setActorAnim(param(19));
     setParam(22, 0);
 }

@@ -2,11 +2,15 @@
 
 #include <initializer_list>
 
+#include "framework/core/directions.h"
 #include "framework/core/game_hooks.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/cell_masks.h"
+#include "game/support/object_checks.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/core/static_class.h"
 #include "runtime/lang/construct.h"
@@ -102,9 +106,9 @@ void CObject::CObjectFromInstance(ASpriteInstance* instance, int32_t id, ObjectT
     m_type = type;
     m_params = params;
     if (!isNull(instance)) {
-        m_sortKey = (instance->y >> 14) * 256 + (instance->x >> 14);
+        m_sortKey = (instance->y >> kFixed) * 256 + (instance->x >> kFixed);
     } else {
-        mrc::reportError("NullPointer");
+        reportNullPointer();
     }
 }
 
@@ -112,7 +116,7 @@ void CObject::CObjectFromInstance(ASpriteInstance* instance, int32_t id, ObjectT
 
 void CObject::growParams(int32_t n) {
     if (isNull(m_params)) {
-        mrc::reportError("NullPointer");
+        reportNullPointer();
         return;
     }
     IntArray* grown = mrc::newIntArray(m_params->length + n);
@@ -174,11 +178,11 @@ void CObject::clinit() {
     s.s_itemAnims = newInts({1, 0, 2, 0, 0, 0, 0, 5, 4, 6, 4, 4, 4, 4});
     s.s_pair37 = newInts({3, 7});
     s.s_itemSpriteOffsets = newInts({1, 1, 1, 1, 1, 1, 1});
-    s.s_directions = newInts({kUp, kLeft, kDown, kRight});
+    s.s_directions = newInts({kDirUp, kDirLeft, kDirDown, kDirRight});
     s.s_playerState = 0;
     s.s_playerStateParam = -1;
-    s.s_inputDirection = kDown;
-    s.s_moveDirection = kDown;
+    s.s_inputDirection = kDirDown;
+    s.s_moveDirection = kDirDown;
     s.s_stepSpeed = 0;
     s.s_stepExtra = 0;
     g.s_levelTimer = -1;
@@ -199,7 +203,7 @@ void CObject::clinit() {
     s.s_itemSprites = mrc::newObjectArray(mrc::kClass_Object, 3);
     s.s_itemMarks = mrc::newByteArray(kItemCount);
     s.s_state25Blocked = 0;
-    s.s_playerCollisionMask = 0x26FA;
+    s.s_playerCollisionMask = kBlockingMask;
     s.s_cinematicAnim = -1;
     s.s_velocityX = s.s_velocityY = s.s_accelX = s.s_accelY = 0;
     s.s_arcDistance = s.s_arcHeight = 0;
@@ -224,7 +228,7 @@ void CObject::clinit() {
     s.s_lastActionKind = -1;
     s.s_actionPhase = 0;
     s.s_comboLevel = 0;
-    s.s_targetId = kDown;
+    s.s_targetId = kDirDown;
     s.s_refillDisplayTimer = -1;
     s.s_refillTimer = -1;
     s.s_actionTimer = s.s_comboTimer = s.s_itemTimer = -1;

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "framework/core/directions.h"
+#include "framework/core/world_units.h"
 #include "game/objects/object_types.h"
 #include "runtime/core/arrays.h"
 
@@ -48,11 +50,6 @@ public:
     static constexpr int32_t kPlayerPower = 15;
     static constexpr int32_t kPlayerHealthMax = 17;
     static constexpr int32_t kPlayerPowerMax = 18;
-    // Direction codes.
-    static constexpr int32_t kUp = 258;
-    static constexpr int32_t kLeft = 1032;
-    static constexpr int32_t kDown = 16388;
-    static constexpr int32_t kRight = 4112;
     static constexpr int32_t kItemCount = 7;
     static constexpr int32_t kEffectInstanceCount = 10;
     static constexpr int32_t kBaseItemSprite = 60;  // sprite resource of the base item sprite
@@ -192,7 +189,7 @@ public:
     static void clinit();
 
     // ---- objects/cobject_boxes.cpp ----
-    static constexpr int32_t kHiddenPosition = -100 << 14;
+    static constexpr int32_t kHiddenPosition = -100 << kFixed;
     // The object's box from its template record, in pixels, and its cell mask.
     struct Box {
         int32_t left, top, width, height, mask;

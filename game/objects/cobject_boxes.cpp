@@ -1,5 +1,7 @@
 // An object's box against the collision cells, placement beside the player, the attached parts
 // that follow an object, the range records and the routes of waypoints.
+#include "framework/core/directions.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
@@ -9,22 +11,14 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/cell_masks.h"
 #include "game/support/object_checks.h"
 #include "game/world/level_data_statics.h"
 #include "runtime/core/jarith.h"
 
 namespace {
 
-constexpr int32_t kStandingMask = 0x069A;  // boxes that stand on their position
-constexpr int32_t kCentredMask = 0x26FA;
 constexpr int32_t kSlotMask = 78;
-constexpr int32_t kFixedBits = 14;
-constexpr int32_t kFractionBits = (1 << kFixedBits) - 1;
-
-CObject* listed(ObjectArray* list, int32_t i) { return static_cast<CObject*>(JArray::getRef(list, i)); }
-
-int32_t pixelX(CObject* o) { return o->m_sprite->x >> kFixedBits; }
-int32_t pixelY(CObject* o) { return o->m_sprite->y >> kFixedBits; }
 
 void hide(CObject* part) {
     if (!placed(part)) return;
@@ -45,7 +39,7 @@ CellSpan standingCells(CObject* o) {
     const int32_t x = pixelX(o), y = pixelY(o);
     const int32_t left = x - w / 2, top = y - h;
     return {Game::cellLeftOf(left, top), Game::cellTopOf(left, top),
-            Game::cellLeftOf(left + w - 1, top) + Game::kCellSize, Game::cellTopOf(x, y) + Game::kCellSize};
+            Game::cellLeftOf(left + w - 1, top) + kCell, Game::cellTopOf(x, y) + kCell};
 }
 
 // The player's box placed at pixel (x, y) overlaps the span, edges touching included.
@@ -61,7 +55,7 @@ bool playerBoxMeets(int32_t x, int32_t y, const CellSpan& cells) {
 int32_t recordUnlocked(CObject* o, int32_t fallback) {
     const int32_t record = o->param(CObject::PARAM_RECORD);
     if (record < 0) return fallback;
-    CObject* t = listed(Game::objects.s_templates, record);
+    CObject* t = objectAtOrRaise(Game::objects.s_templates, record);
     if (isNull(t)) return 0;
     return t->param(8) == 0 ? 1 : 0;
 }
@@ -80,12 +74,12 @@ CObject::Box CObject::box() {
         b.width = Game::getPackedShort(kind, 33);
         b.height = Game::getPackedShort(kind, 34);
         b.top = y - b.height;
-        b.mask = kStandingMask;
+        b.mask = kStandingBlockMask;
     } else {
         b.width = Game::getPackedShort(kind, 31);
         b.height = Game::getPackedShort(kind, 32);
         b.top = y + Game::getPackedSigned(kind, 30) - b.height / 2;
-        b.mask = kCentredMask;
+        b.mask = kBlockingMask;
     }
     b.left = x - b.width / 2;
     return b;
@@ -96,7 +90,7 @@ bool CObject::probeTiles() {
     const int32_t x = pixelX(this), y = pixelY(this);
     for (int32_t dx = -32; dx <= 32; dx += 32)
         for (int32_t dy = -32; dy <= 32; dy += 32)
-            if (Game::isBlockedAt(x + dx, y + dy, 16)) return true;
+            if (Game::isBlockedAt(x + dx, y + dy, kFootprintBit)) return true;
     return false;
 }
 
@@ -109,8 +103,8 @@ bool CObject::hitTestRectB(CObject* player) {
     if (!placed(player)) return false;
     const Box b = box();
     const CellSpan cells{Game::cellLeftOf(b.left, b.top), Game::cellTopOf(b.left, b.top),
-                         Game::cellLeftOf(b.left + b.width - 1, b.top) + Game::kCellSize,
-                         Game::cellTopOf(b.left, b.top + b.height - 1) + Game::kCellSize};
+                         Game::cellLeftOf(b.left + b.width - 1, b.top) + kCell,
+                         Game::cellTopOf(b.left, b.top + b.height - 1) + kCell};
     return playerBoxMeets(pixelX(player), pixelY(player), cells);
 }
 
@@ -123,7 +117,7 @@ bool CObject::scriptRangeTest(int32_t x0, int32_t x1, int32_t y, CObject* o) {
     if (x0 >= x1 || !placed(o)) return false;
     const CellSpan cells = standingCells(o);
     if (y < cells.top || y >= cells.bottom) return false;
-    for (int64_t x = x0; x < x1; x = x == x0 ? x + 31 : x + 32)
+    for (int64_t x = x0; x < x1; x = x == x0 ? x + kCell - 1 : x + kCell)
         if (x >= cells.left && x < cells.right) return true;
     return false;
 }
@@ -132,7 +126,7 @@ bool CObject::isPlatformOnScreen() {
     if (m_type != ObjectType::kEmitter || param(PARAM_MODE) != 1 || isNull(m_sprite)) return false;
     const int32_t hw = param(1), hh = param(2);
     const int32_t left = pixelX(this) - hw, top = pixelY(this) - hh;
-    const int32_t viewX = Game::mathStatics.s_cameraX >> kFixedBits, viewY = Game::mathStatics.s_cameraY >> kFixedBits;
+    const int32_t viewX = Game::mathStatics.s_cameraX >> kFixed, viewY = Game::mathStatics.s_cameraY >> kFixed;
     return left <= viewX + Game::kScreenWidth && left + 2 * hw >= viewX && top <= viewY + Game::kScreenHeight &&
            top + 2 * hh >= viewY;
 }
@@ -166,7 +160,7 @@ bool CObject::placeOtherBeside(CObject* other, bool testOnly) {
     bool leftBlocked = Game::isRectBlocked(leftSlot, top, w, h, kSlotMask);
     const bool rightBlocked = Game::isRectBlocked(rightSlot, top, w, h, kSlotMask);
     // Pushing right with room on the right: the other goes there.
-    if (statics.s_inputDirection == kRight && !rightBlocked) leftBlocked = true;
+    if (statics.s_inputDirection == kDirRight && !rightBlocked) leftBlocked = true;
     if (testOnly) return !(leftBlocked && rightBlocked);
 
     Game::markObjectFootprint(other, 1);
@@ -176,13 +170,13 @@ bool CObject::placeOtherBeside(CObject* other, bool testOnly) {
         statics.s_anchorY = m_sprite->y;
         statics.s_inputDirection = statics.s_moveDirection = facing;
         other->setParam(PARAM_FACING, otherFacing);
-        other->m_sprite->x = (slotX + w / 2) << kFixedBits;
-        other->m_sprite->y = m_sprite->y & ~kFractionBits;
+        other->m_sprite->x = (slotX + w / 2) << kFixed;
+        other->m_sprite->y = m_sprite->y & ~kFraction;
     };
     if (!leftBlocked)
-        turn(kLeft, kRight, leftSlot);
+        turn(kDirLeft, kDirRight, leftSlot);
     else if (!rightBlocked)
-        turn(kRight, kLeft, rightSlot);
+        turn(kDirRight, kDirLeft, rightSlot);
     // Both blocked: nothing moves, yet the footprint stays cleared and the answer is true.
     return true;
 }
@@ -191,19 +185,19 @@ bool CObject::snapToTileEdge(int32_t direction, int32_t maxStep, CObject* other)
     if (!placed(other) || isNull(m_sprite)) return false;
     const int32_t kw = Game::getPackedShort(param(PARAM_KIND), 33);
     const int32_t half = (kw & ~1) / 2;
-    const bool right = (direction & 0x1010) != 0;
+    const bool right = (direction & kDirRight) != 0;
     const int32_t edge = pixelX(other) - statics.s_boxOffsetX;
     int32_t target;
     if (right) {
         const int32_t r = edge + statics.s_boxWidth;
-        target = half + 32 * ((r - 1) / 32 + 1);
+        target = half + kCell * ((r - 1) / kCell + 1);
     } else {
-        target = half + edge / 32 * 32 - kw;
+        target = half + edge / kCell * kCell - kw;
     }
     const int32_t x = m_sprite->x;
-    const int32_t step = Game::min(Game::abs((target << kFixedBits) - x), maxStep);
-    m_sprite->x = target << kFixedBits;
-    const bool blocked = hitTestRect(16);
+    const int32_t step = Game::min(Game::abs((target << kFixed) - x), maxStep);
+    m_sprite->x = target << kFixed;
+    const bool blocked = hitTestRect(kFootprintBit);
     m_sprite->x = x;
     if (blocked) return false;
     const int32_t speed = param(19);
@@ -218,7 +212,7 @@ bool CObject::snapToTileEdge(int32_t direction, int32_t maxStep, CObject* other)
 }
 
 bool CObject::moveTowardsRangeBase(bool fromOwn, int32_t duration) {
-    CObject* part = listed(Game::objects.s_type15Objects, param(PARAM_MODE));
+    CObject* part = objectAtOrRaise(Game::objects.s_type15Objects, param(PARAM_MODE));
     if (!placed(part)) return false;
     const int32_t own = param(PARAM_FLAGS);
     const int32_t base = JArray::getShort(rangeRecord(own), 2);
@@ -226,21 +220,21 @@ bool CObject::moveTowardsRangeBase(bool fromOwn, int32_t duration) {
     const int32_t baseX = JArray::getShort(rangeRecord(base), 0);
     const int32_t target = fromOwn ? baseX : ownX, origin = fromOwn ? ownX : baseX;
     const auto frameTime = static_cast<int32_t>(Game::stateStatics.s_frameTime);
-    int32_t step = mrc::jdiv((param(PARAM_FACING) * frameTime) << kFixedBits, duration);
+    int32_t step = mrc::jdiv((param(PARAM_FACING) * frameTime) << kFixed, duration);
     if (origin > target) step = -step;
     const int32_t x = part->m_sprite->x;
-    if ((target - ((x + step) >> kFixedBits)) * (target - (x >> kFixedBits)) > 0) {
+    if ((target - ((x + step) >> kFixed)) * (target - (x >> kFixed)) > 0) {
         part->m_sprite->x = x + step;
         return false;
     }
-    part->m_sprite->x = target << kFixedBits;
+    part->m_sprite->x = target << kFixed;
     return true;
 }
 
 // ---- attached parts ----
 
 void CObject::placeLinkedFrame(int32_t frame, int32_t x, int32_t y, int32_t v) {
-    CObject* part = listed(Game::objects.s_attachedObjects, param(PARAM_ATTACHED));
+    CObject* part = objectAtOrRaise(Game::objects.s_attachedObjects, param(PARAM_ATTACHED));
     if (!placed(part)) return;
     part->m_sprite->x = x;
     part->m_sprite->y = y;
@@ -248,10 +242,10 @@ void CObject::placeLinkedFrame(int32_t frame, int32_t x, int32_t y, int32_t v) {
     ASpriteInstance::showFrame(part->m_sprite, frame);
 }
 
-void CObject::resetLinkedTarget() { hide(listed(Game::objects.s_attachedObjects, param(23))); }
+void CObject::resetLinkedTarget() { hide(objectAtOrRaise(Game::objects.s_attachedObjects, param(23))); }
 
 void CObject::resetLinkedPosition() {
-    CObject* part = listed(Game::objects.s_attachedObjects, param(PARAM_ATTACHED));
+    CObject* part = objectAtOrRaise(Game::objects.s_attachedObjects, param(PARAM_ATTACHED));
     const int32_t mode = statics.s_interactionMode;
     if (!(mode == 4 || mode == 5 || mode == 7) || isNull(m_sprite)) {
         hide(part);
@@ -297,7 +291,7 @@ int32_t routePoint(int32_t route, int32_t ahead, ByteArray* axis) {
     int32_t point = (JArray::getByte(g.s_routePoint, route) & 0xFF) + ahead;
     if (point >= length) point = length - 1;
     const int32_t cell = JArray::getByte(axis, route * Game::kRoutePoints + point) & 0xFF;
-    return cell * Game::kCellSize + Game::kCellSize / 2;
+    return cell * kCell + kCell / 2;
 }
 
 }  // namespace
@@ -316,8 +310,8 @@ int32_t Game::directionToPathPoint(int32_t x, int32_t y, int32_t route, int32_t 
     if (routeLength(route) <= 0) return 0;
     const int32_t dx = routePoint(route, ahead, grids.s_routeX) - x;
     const int32_t dy = routePoint(route, ahead, grids.s_routeY) - y;
-    int32_t direction = dy < 0 ? CObject::kUp : dy > 0 ? CObject::kDown : 0;
-    if (dx < 0) direction |= CObject::kLeft;
-    if (dx > 0) direction |= CObject::kRight;
+    int32_t direction = dy < 0 ? kDirUp : dy > 0 ? kDirDown : 0;
+    if (dx < 0) direction |= kDirLeft;
+    if (dx > 0) direction |= kDirRight;
     return direction;
 }

@@ -1,5 +1,7 @@
 // Direction codes from keys and between objects, the player's ballistic arcs and falls, the two
 // blink pulses, and the per-state animation offsets of the player.
+#include "framework/core/directions.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
 #include "game/flow/object_list_statics.h"
@@ -7,17 +9,12 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/motion_table_statics.h"
+#include "game/support/frame_state.h"
 #include "runtime/core/jarith.h"
 
 using mrc::jdiv;
 
-
 namespace {
-
-constexpr int32_t kHorizontal = 0x1418;
-constexpr int32_t kUpBit = 0x102, kDownBit = 0x4004, kLeftBit = 0x408, kRightBit = 0x1010;
-
-int32_t frameTime() { return static_cast<int32_t>(Game::stateStatics.s_frameTime); }
 
 // Entry i of the short record `index` of a table of short[]; 0 outside.
 int32_t shortOf(ObjectArray* table, int32_t index, int32_t i) {
@@ -33,7 +30,7 @@ void startFallOver(int32_t span) {
     CObject::Statics& s = CObject::statics;
     const int32_t t = span - frameTime();
     s.s_velocityY = 0;
-    s.s_accelY = jdiv(jdiv(s.s_arcHeight * 2000000, t), t) << 14;
+    s.s_accelY = jdiv(jdiv(s.s_arcHeight * 2000000, t), t) << kFixed;
 }
 
 int32_t integrateAxis(int32_t v, int32_t a, int32_t t) {
@@ -47,62 +44,62 @@ int32_t integrateAxis(int32_t v, int32_t a, int32_t t) {
 
 int32_t CObject::oppositeDirectionOrSame(int32_t d) {
     switch (d) {
-        case kUp: return kDown;
-        case kDown: return kUp;
-        case kLeft: return kRight;
-        case kRight: return kLeft;
+        case kDirUp: return kDirDown;
+        case kDirDown: return kDirUp;
+        case kDirLeft: return kDirRight;
+        case kDirRight: return kDirLeft;
         default: return d;
     }
 }
 
 int32_t CObject::directionIndex(int32_t d) {
     switch (d) {
-        case kLeft: return 2;
-        case kRight: return 3;
-        case kDown: return 1;
+        case kDirLeft: return 2;
+        case kDirRight: return 3;
+        case kDirDown: return 1;
         default: return 0;
     }
 }
 
 int32_t CObject::facingOffsetX(int32_t d) {
-    return (d & kRightBit) != 0 ? statics.s_boxOffsetX : statics.s_boxOffsetX - statics.s_boxWidth;
+    return (d & kDirRight) != 0 ? statics.s_boxOffsetX : statics.s_boxOffsetX - statics.s_boxWidth;
 }
 
-int32_t CObject::negatedItemOffsetX(int32_t v) { return -(itemOffset(0) + v) << 14; }
-int32_t CObject::negatedItemOffsetY(int32_t v) { return -(itemOffset(1) + v) << 14; }
+int32_t CObject::negatedItemOffsetX(int32_t v) { return -(itemOffset(0) + v) << kFixed; }
+int32_t CObject::negatedItemOffsetY(int32_t v) { return -(itemOffset(1) + v) << kFixed; }
 
 int32_t Game::remapKeys(int32_t keys) {
     const int32_t mode = stateStatics.s_playMode;
-    if (mode == 2) return (keys & kLeftBit) ? kDirLeft : (keys & kRightBit) ? kDirRight : 0;
+    if (mode == 2) return (keys & kDirLeft) ? kDirLeft : (keys & kDirRight) ? kDirRight : 0;
     if (mode != 0) return 0;
     if (keys & 0x200) return 4370;
     if (keys & 0x80) return 1290;
     if (keys & 0x2000) return 17420;
     if (keys & 0x8000) return 20500;
-    const bool up = (keys & kUpBit) != 0, down = (keys & kDownBit) != 0;
-    if (!up && !down) return (keys & kLeftBit) ? kDirLeft : (keys & kRightBit) ? kDirRight : 0;
-    if (keys & kLeftBit) return up ? 1290 : 17420;
-    if (keys & kRightBit) return up ? 4370 : 20500;
+    const bool up = (keys & kDirUp) != 0, down = (keys & kDirDown) != 0;
+    if (!up && !down) return (keys & kDirLeft) ? kDirLeft : (keys & kDirRight) ? kDirRight : 0;
+    if (keys & kDirLeft) return up ? 1290 : 17420;
+    if (keys & kDirRight) return up ? 4370 : 20500;
     return up ? kDirUp : kDirDown;
 }
 
 int32_t CObject::directionToObject(CObject* other) {
-    if (isNull(m_sprite) || isNull(other) || isNull(other->m_sprite)) return kDown;
-    const int32_t ox = m_sprite->x + (itemOffset(0) << 14);
-    const int32_t oy = m_sprite->y + (itemOffset(1) << 14);
+    if (isNull(m_sprite) || isNull(other) || isNull(other->m_sprite)) return kDirDown;
+    const int32_t ox = m_sprite->x + (itemOffset(0) << kFixed);
+    const int32_t oy = m_sprite->y + (itemOffset(1) << kFixed);
     int32_t tx = other->m_sprite->x, ty = other->m_sprite->y;
     if (other->m_type == ObjectType::kActor) {
         auto* records = static_cast<ObjectArray*>(JArray::getRef(Game::motionTables.s_kindBoxes, other->param(PARAM_KIND)));
         const int32_t record = Game::stateStatics.s_playMode == 2 ? 1 : 0;
-        tx += (shortOf(records, record, 0) + shortOf(records, record, 2) / 2) << 14;
-        ty += (shortOf(records, record, 1) + shortOf(records, record, 3) / 2) << 14;
+        tx += (shortOf(records, record, 0) + shortOf(records, record, 2) / 2) << kFixed;
+        ty += (shortOf(records, record, 1) + shortOf(records, record, 3) / 2) << kFixed;
     } else if (other->m_type == ObjectType::kHitArea) {
-        tx += (other->param(2) * 16) << 14;
-        ty += (other->param(3) * 16) << 14;
+        tx += (other->param(2) * 16) << kFixed;
+        ty += (other->param(3) * 16) << kFixed;
     }
     const int32_t dx = tx - ox, dy = ty - oy;
-    if (dy >= dx) return dy >= -dx ? kDown : kLeft;
-    return dy >= -dx ? kRight : kUp;
+    if (dy >= dx) return dy >= -dx ? kDirDown : kDirLeft;
+    return dy >= -dx ? kDirRight : kDirUp;
 }
 
 int32_t CObject::getAnimForDirection(ObjectType type, CObject* o) {
@@ -111,21 +108,21 @@ int32_t CObject::getAnimForDirection(ObjectType type, CObject* o) {
     int32_t n = isNull(o) ? 0 : Game::getPackedSigned(o->param(PARAM_KIND), 28);
     if (n < 0) n = 0;
     const int32_t facing = isNull(o) ? 0 : o->param(PARAM_FACING);
-    if (facing & kDownBit) return 4 * n + 3;
-    if (facing & kLeftBit) return 4 * n + 4;
-    if (facing & kRightBit) return 4 * n + 5;
+    if (facing & kDirDown) return 4 * n + 3;
+    if (facing & kDirLeft) return 4 * n + 4;
+    if (facing & kDirRight) return 4 * n + 5;
     return 4 * n + 2;
 }
 
 void CObject::startArc() {
     Statics& s = statics;
     const int32_t h = s.s_arcHeight, w = s.s_arcDistance;
-    s.s_velocityY = (h * -2000 / 300) << 14;
+    s.s_velocityY = (h * -2000 / 300) << kFixed;
     s.s_accelY = (-s.s_velocityY / 300) * 1000;
     if (w <= 0) return;
     s.s_velocityX = 1638400;
-    s.s_accelX = (w * 2000000 / 900 / 900 - 222) << 14;
-    if (s.s_inputDirection & kLeftBit) {
+    s.s_accelX = (w * 2000000 / 900 / 900 - 222) << kFixed;
+    if (s.s_inputDirection & kDirLeft) {
         s.s_velocityX = -s.s_velocityX;
         s.s_accelX = -s.s_accelX;
     }
@@ -208,5 +205,3 @@ int32_t CObject::stateAnimOffset25(int32_t base, int32_t p) {
         default: return base;
     }
 }
-
-static_assert((CObject::kLeft | CObject::kRight) == kHorizontal);

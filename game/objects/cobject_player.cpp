@@ -3,12 +3,15 @@
 // interaction and the admission test of player states.
 #include <algorithm>
 
+#include "framework/core/directions.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/cell_masks.h"
 #include "game/world/level_data_statics.h"
 
 namespace {
@@ -123,10 +126,12 @@ void CObject::setCinematicPlayerAnim(int32_t code) {
 
 void CObject::setStep(int32_t n) {
     statics.s_stepIndex = n;
-    statics.s_stepSpeed = JArray::getInt(statics.s_stepSpeeds, n) << 14;
+    statics.s_stepSpeed = JArray::getInt(statics.s_stepSpeeds, n) << kFixed;
 }
 
-void CObject::loadStepValue() { statics.s_stepSpeed = JArray::getInt(statics.s_stepSpeeds, statics.s_stepIndex) << 14; }
+void CObject::loadStepValue() {
+    statics.s_stepSpeed = JArray::getInt(statics.s_stepSpeeds, statics.s_stepIndex) << kFixed;
+}
 
 void CObject::setAnchorAtObject(CObject* o) {
     loadStepValue();
@@ -137,15 +142,16 @@ void CObject::setAnchorAtObject(CObject* o) {
 
 void CObject::placeAnchorBehindPlayer() {
     Statics& s = statics;
-    const int32_t d = s.s_stepIndex == 0 ? 0 : JArray::getInt(s.s_stepTiles, s.s_stepIndex - 1) << 19;
+    const int32_t d =
+        s.s_stepIndex == 0 ? 0 : JArray::getInt(s.s_stepTiles, s.s_stepIndex - 1) << (kCellShift + kFixed);
     CObject* player = Game::objects.s_player;
     if (isNull(player) || isNull(player->m_sprite)) return;
     const int32_t x = player->m_sprite->x, y = player->m_sprite->y;
     switch (s.s_inputDirection) {
-        case kRight: s.s_anchorX = x - d, s.s_anchorY = y; break;
-        case kLeft: s.s_anchorX = x + d, s.s_anchorY = y; break;
-        case kUp: s.s_anchorX = x, s.s_anchorY = y + d; break;
-        case kDown: s.s_anchorX = x, s.s_anchorY = y - d; break;
+        case kDirRight: s.s_anchorX = x - d, s.s_anchorY = y; break;
+        case kDirLeft: s.s_anchorX = x + d, s.s_anchorY = y; break;
+        case kDirUp: s.s_anchorX = x, s.s_anchorY = y + d; break;
+        case kDirDown: s.s_anchorX = x, s.s_anchorY = y - d; break;
         default: break;
     }
 }
@@ -163,15 +169,15 @@ void CObject::setPlayerBox(CObject* o, bool alternative) {
     if (isNull(o)) return;
     // A box of no cells meets no cell at all, not even the outside of the map: a record that
     // gives a view no box size gets one cell, so walls and the map's edges still stop the player.
-    auto cells = [o](int32_t i) { return std::max(o->param(i), 1) << 5; };
+    auto cells = [o](int32_t i) { return std::max(o->param(i), 1) << kCellShift; };
     if (alternative) {
-        s.s_playerCollisionMask = 0x69A;
+        s.s_playerCollisionMask = kStandingBlockMask;
         s.s_boxWidth = cells(10);
         s.s_boxHeight = cells(9);
         s.s_boxOffsetX = s.s_boxWidth >> 1;
         s.s_boxOffsetY = s.s_boxHeight;
     } else {
-        s.s_playerCollisionMask = 0x26FA;
+        s.s_playerCollisionMask = kBlockingMask;
         s.s_boxWidth = cells(8);
         s.s_boxHeight = cells(7);
         s.s_boxOffsetX = s.s_boxWidth >> 1;

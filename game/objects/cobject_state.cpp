@@ -1,10 +1,13 @@
 // The questions the behaviours, the event scripts and the level placement ask of an object: its
 // state tests and the small accessors of its parameters. None allocates.
+#include "framework/core/directions.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/object_checks.h"
 #include "game/world/level_data_statics.h"
 
 namespace {
@@ -16,11 +19,9 @@ int32_t recordEntry(Object* record, int32_t i) {
     return JArray::getInt(a, i);
 }
 
-CObject* listed(ObjectArray* list, int32_t i) { return static_cast<CObject*>(JArray::getRef(list, i)); }
-
 // Params of element i of the script-object list (null reported as Java would).
 int32_t listedParam(int32_t i, int32_t k) {
-    CObject* o = listed(Game::objects.s_scriptObjects, i);
+    CObject* o = objectAtOrRaise(Game::objects.s_scriptObjects, i);
     return isNull(o) ? JArray::getInt(nullptr, k) : o->param(k);
 }
 
@@ -168,16 +169,16 @@ CObject* CObject::getLinkedByKind() {
     if (index < 0) return nullptr;
     const GameObjectStatics& g = Game::objects;
     switch (param(PARAM_KIND)) {
-        case 0: return listed(g.s_kind0Objects, index);
-        case 1: return listed(g.s_attachedObjects, index);
-        case 2: return listed(g.s_type5Objects, index);
-        case 3: return listed(g.s_type15Objects, index);
+        case 0: return objectAtOrRaise(g.s_kind0Objects, index);
+        case 1: return objectAtOrRaise(g.s_attachedObjects, index);
+        case 2: return objectAtOrRaise(g.s_type5Objects, index);
+        case 3: return objectAtOrRaise(g.s_type15Objects, index);
         default: return nullptr;
     }
 }
 
-CObject* CObject::getLinkedObjectA() { return listed(Game::objects.s_attachedObjects, param(23)); }
-CObject* CObject::getLinkedObjectB() { return listed(Game::objects.s_attachedObjects, param(24)); }
+CObject* CObject::getLinkedObjectA() { return objectAtOrRaise(Game::objects.s_attachedObjects, param(23)); }
+CObject* CObject::getLinkedObjectB() { return objectAtOrRaise(Game::objects.s_attachedObjects, param(24)); }
 
 int32_t CObject::getGaugeValue(int32_t k) {
     switch (k) {
@@ -205,7 +206,7 @@ bool CObject::isGaugeFull(int32_t k) {
 
 int32_t CObject::getScriptValue() { return Game::getPackedSigned(param(PARAM_KIND), 36); }
 
-int32_t CObject::getParamCellKey() { return (param(2) >> 14) * 256 + (param(1) >> 14); }
+int32_t CObject::getParamCellKey() { return (param(2) >> kFixed) * 256 + (param(1) >> kFixed); }
 
 void CObject::onScriptOpcode169(int32_t /*op*/, int32_t operand) {
     if (operand == 0 && param(18) == 0) Game::setObjectAiMode(this, 1);
@@ -249,22 +250,22 @@ int32_t CObject::actionAnimOffset(int32_t n, int32_t phase) {
 int32_t CObject::directionOfListed(int32_t i) {
     const int32_t side = listedParam(i, 6);
     switch (side) {
-        case 0: return kUp;
-        case 1: return kDown;
-        case 2: return kLeft;
-        case 3: return kRight;
+        case 0: return kDirUp;
+        case 1: return kDirDown;
+        case 2: return kDirLeft;
+        case 3: return kDirRight;
         default: return side;
     }
 }
 
 int32_t CObject::horizontalSpanOfListed(int32_t i, int32_t fallback) {
     const int32_t side = listedParam(i, 6);
-    return side == 2 || side == 3 ? listedParam(i, 8) << 19 : fallback;
+    return side == 2 || side == 3 ? listedParam(i, 8) << (kCellShift + kFixed) : fallback;
 }
 
 int32_t CObject::verticalSpanOfListed(int32_t i, int32_t /*fallback*/) {
     const int32_t side = listedParam(i, 6);
-    return side == 0 || side == 1 ? listedParam(i, 8) << 19 : 0;
+    return side == 0 || side == 1 ? listedParam(i, 8) << (kCellShift + kFixed) : 0;
 }
 
 int32_t CObject::findFreeEffectInstance() {

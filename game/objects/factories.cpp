@@ -13,12 +13,11 @@
 #include "game/objects/cobject_statics.h"
 #include "game/objects/level_setup_statics.h"
 #include "game/objects/object_types.h"
+#include "game/support/object_checks.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/lang/construct.h"
 
 namespace {
-
-void nullPointer() { mrc::reportError("NullPointer"); }
 
 // A copy of `source` lengthened by `extra` (new elements 0); null for a null source.
 // The timers of a parameter block (made by Game::createFromTemplate).
@@ -26,7 +25,7 @@ constexpr int32_t kMemberTimerA = 28, kMemberTimerB = 35;
 
 IntArray* copyLengthened(IntArray* source, int32_t extra) {
     if (isNull(source)) {
-        nullPointer();
+        reportNullPointer();
         return nullptr;
     }
     IntArray* copy = mrc::newIntArray(source->length + extra);
@@ -103,7 +102,7 @@ void Game::createObjectWithParams(int32_t id, ObjectType type, int32_t x, int32_
     set(params, 11, value);
     CObject* o = CObject::create(id, type, x, y, params);
     if (isNull(objects.s_type18Objects)) {
-        nullPointer();
+        reportNullPointer();
         return;
     }
     JArray::setRef(objects.s_type18Objects, index, o);
@@ -111,7 +110,7 @@ void Game::createObjectWithParams(int32_t id, ObjectType type, int32_t x, int32_
 
 CObject* Game::createObjectSimple(int32_t x, int32_t y, IntArray* templ) {
     if (isNull(templ)) {
-        nullPointer();
+        reportNullPointer();
         return nullptr;
     }
     const int32_t n = partLength();
@@ -123,7 +122,7 @@ CObject* Game::createObjectSimple(int32_t x, int32_t y, IntArray* templ) {
 
 CObject* Game::createObjectWithArray(int32_t x, int32_t y, IntArray* record) {
     if (isNull(record)) {
-        nullPointer();
+        reportNullPointer();
         return nullptr;
     }
     IntArray* params = mrc::newIntArray(partLength());
@@ -140,7 +139,7 @@ CObject* Game::createObjectWithParams7(int32_t id, int32_t x, int32_t y, IntArra
     if (isNull(params)) return nullptr;
     auto* record = static_cast<ShortArray*>(JArray::getRef(levelSetup.s_typeRecords, get(templ, 2)));
     if (isNull(record)) {
-        nullPointer();
+        reportNullPointer();
     } else {
         set(params, 0, JArray::getShort(record, 0));
         set(params, 1, JArray::getShort(record, 1));
@@ -153,7 +152,7 @@ CObject* Game::createObjectWithParams7(int32_t id, int32_t x, int32_t y, IntArra
 ObjectArray* Game::createObjectFromList(int32_t generator, ObjectArray* list, int32_t /*id*/, int32_t x, int32_t y,
                                         IntArray* record, int32_t counter) {
     if (isNull(list) || isNull(record)) {
-        nullPointer();
+        reportNullPointer();
         return nullptr;
     }
     const int32_t n = list->length;
@@ -202,7 +201,7 @@ ObjectArray* Game::createObjectPoolC() {
     CObject::statics.s_shadowIndex = -1;
     auto* instance = static_cast<ASpriteInstance*>(JArray::getRef(stateStatics.hudInstances, 13));
     if (isNull(instance))
-        nullPointer();
+        reportNullPointer();
     else
         instance->setAnim(2);
     return pool;
@@ -210,10 +209,10 @@ ObjectArray* Game::createObjectPoolC() {
 
 void Game::resetObjectArray(ObjectArray* objects) {
     if (isNull(objects)) {
-        nullPointer();
+        reportNullPointer();
         return;
     }
-    for (int32_t i = 0; i < objects->length; ++i) CObject::applyPathSegment(static_cast<CObject*>(JArray::getRef(objects, i)));
+    for (int32_t i = 0; i < objects->length; ++i) CObject::applyPathSegment(objectAtOrRaise(objects, i));
 }
 
 // ---- objects with grown params, parts and children -----------------------------------------------
@@ -267,7 +266,7 @@ void CObject::createChildren(IntArray* counts, ObjectArray* objects, int32_t fir
     int32_t index = firstIndex;
     setParam(69, firstRange);
     const int32_t kinds = isNull(counts) ? 0 : counts->length;
-    if (isNull(counts)) nullPointer();
+    if (isNull(counts)) reportNullPointer();
     for (int32_t k = 0; k < Game::kChildCount; ++k) {
         for (int32_t c = 0; c < kinds; ++c) {
             for (int32_t n = JArray::getInt(counts, c); n > 0; --n) {

@@ -2,6 +2,7 @@
 // and the release of the timers an object owns.
 #include <algorithm>
 
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
@@ -9,6 +10,7 @@
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/timer_slots.h"
 #include "runtime/core/array_base.h"
 
 
@@ -147,14 +149,14 @@ void CObject::startRefillDisplay(CObject* o) {
     if (isNull(player) || isNull(o->m_sprite)) return;
     const int32_t kind = which == 0 ? 0 : 2;
     const int32_t value = player->getGaugeValue(kind);
-    const int32_t divisor = (player->getGaugeMax(kind) - value) >> 14;
+    const int32_t divisor = (player->getGaugeMax(kind) - value) >> kFixed;
     // A full (or overfull) gauge has nothing to show and no rate to divide by.
     if (divisor <= 0) return;
     const int64_t duration = static_cast<int64_t>(o->m_sprite->getAnimDuration()) * 1000 / 16;
     Statics& s = statics;
     s.s_refillDisplayKind = kind;
     s.s_refillDisplayStart = value;
-    s.s_refillDisplayRate = static_cast<int32_t>((duration << 14) / divisor);
+    s.s_refillDisplayRate = static_cast<int32_t>((duration << kFixed) / divisor);
     if (s.s_refillDisplayTimer >= 0) Game::restartTimer(s.s_refillDisplayTimer);
 }
 
@@ -189,29 +191,21 @@ int32_t CObject::getTypeProperty(CObject* o) {
 int32_t Game::objectDepthKey(CObject* o) {
     if (o->m_type == ObjectType::kBarrier && o->param(10) == 5) return 0;
     ASpriteInstance* s = o->m_sprite;
-    return isNull(s) ? 0 : (s->y >> 14) * 256 + (s->x >> 14);
+    return isNull(s) ? 0 : (s->y >> kFixed) * 256 + (s->x >> kFixed);
 }
 
 // ---- Timers an object owns ----
 
 void CObject::releaseTimers() {
-    for (int32_t i : {28, 29, 35, 47}) {
-        if (!hasParam(this, i) || param(i) < 0) continue;
-        Game::stopTimer(param(i));
-        setParam(i, -1);
-    }
+    for (int32_t i : {28, 29, 35, 47})
+        if (hasParam(this, i)) releaseTimerIfSet(this, i);
     if (!hasParam(this, 48) || param(48) < 0) return;
     ByteArray* lengths = Game::objects.s_routeLength;
     if (!isNull(lengths) && param(48) < lengths->length) Game::clearByteAt(param(48));
     setParam(48, -1);
 }
 
-void CObject::clearSlot() {
-    GameTimers::TimerId& timer = Game::objects.s_levelTimer;
-    if (timer < 0) return;
-    Game::stopTimer(timer);
-    timer = -1;
-}
+void CObject::clearSlot() { freeTimer(Game::objects.s_levelTimer); }
 
 bool CObject::isLevelTimerElapsed(int32_t ms) { return Game::isTimerElapsed(Game::objects.s_levelTimer, ms); }
 

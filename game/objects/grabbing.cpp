@@ -3,6 +3,7 @@
 // on entering and leaving its states. Game thread only.
 #include <cstdint>
 
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
 #include "game/flow/game.h"
@@ -13,13 +14,13 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/motion_table_statics.h"
+#include "game/support/object_checks.h"
 #include "game/world/level_data_statics.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/runtime_access.h"
 
 namespace {
 
-constexpr int32_t kFixed = 14;
 constexpr int32_t kGrabAbility = 0x100;
 constexpr int32_t kReach = 32;          // pixels added to every side of the player's box
 constexpr int32_t kHoldRecordField = 29;  // packed: the held object's aux record, -1 none
@@ -30,13 +31,6 @@ constexpr int32_t kHoldCounter = 4;
 constexpr int32_t kPopupWaiting = 4;
 constexpr int32_t kSwingFull = 100 << kFixed;
 constexpr int32_t kReleaseEvent = 10;
-
-void nullPointer() { mrc::reportError("NullPointer"); }
-
-CObject* objectAt(ObjectArray* list, int32_t i) {
-    auto* o = static_cast<CObject*>(JArray::getRef(list, i));
-    return isNull(o) ? nullptr : o;
-}
 
 ShortArray* auxRecord(int32_t row) {
     auto* r = static_cast<ShortArray*>(JArray::getRef(Game::levelData.s_promptHeaders, row));
@@ -63,7 +57,7 @@ bool grabBoxMeets(CObject* o, int32_t left, int32_t top, int32_t right, int32_t 
 int32_t CObject::tryGrabObject(CObject* player, ObjectArray* list, int32_t count) {
     if ((Game::objects.s_playerFlags & kGrabAbility) == 0 || count < 1) return 0;
     if (isNull(player) || isNull(player->m_sprite)) {
-        nullPointer();
+        reportNullPointer();
         return 0;
     }
     const Statics& s = statics;
@@ -72,7 +66,7 @@ int32_t CObject::tryGrabObject(CObject* player, ObjectArray* list, int32_t count
     const int32_t top = (player->m_sprite->y >> kFixed) - s.s_boxOffsetY - kReach;
     const int32_t bottom = top + s.s_boxHeight + 2 * kReach;
     for (int32_t i = 0; i < count; ++i) {
-        CObject* o = objectAt(list, i);
+        CObject* o = objectAtOrRaise(list, i);
         if (o == nullptr || isNull(o->m_sprite) || o->m_type != ObjectType::kActor || !o->isFreeToMove() ||
             holdRecord(o) < 0 || !isFacing(player, o) || !grabBoxMeets(o, left, top, right, bottom))
             continue;
@@ -94,7 +88,7 @@ int32_t CObject::tryGrabObject(CObject* player, ObjectArray* list, int32_t count
 void Game::enterHoldState(CObject* player) {
     CObject* held = CObject::statics.s_effectObject;
     if (isNull(held) || isNull(player)) {
-        nullPointer();
+        reportNullPointer();
         return;
     }
     incSavedCounter(kHoldCounter);
@@ -127,7 +121,7 @@ void Game::enterHoldState(CObject* player) {
 void Game::leaveHoldState() {
     CObject* held = CObject::statics.s_effectObject;
     if (isNull(held)) {
-        nullPointer();
+        reportNullPointer();
         return;
     }
     held->setParam(38, held->param(38) - 1);
@@ -142,7 +136,7 @@ void Game::leaveHoldState() {
 
 void CObject::updateInMode4(CObject* player) {
     if (isNull(player) || isNull(player->m_sprite)) {
-        nullPointer();
+        reportNullPointer();
         return;
     }
     if (statics.s_playerStateParam == 4 && player->m_sprite->isAnimEnded()) {
@@ -159,7 +153,7 @@ void CObject::updateInMode4(CObject* player) {
 
 void Game::updateTimedMode(CObject* player) {
     if (isNull(player)) {
-        nullPointer();
+        reportNullPointer();
         return;
     }
     const int64_t rate = (stateStatics.s_playMode == 2 ? 600 : 300) * (int64_t{1} << kFixed);

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "framework/core/directions.h"
 #include "framework/core/game_math.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
@@ -18,16 +20,14 @@
 #include "game/objects/level_setup_statics.h"
 #include "game/objects/motion_table_statics.h"
 #include "game/support/hud_instances.h"
+#include "game/support/object_checks.h"
 #include "game/world/camera_statics.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/runtime_access.h"
 
 namespace {
 
-constexpr int32_t kCellPixels = 32;
 constexpr int32_t kFarKey = 123680;  // the key of the view's far corner
-// Facing codes (named apart from the text anchors Game inherits).
-constexpr int32_t kFaceUp = 0x102, kFaceRight = 0x1010, kFaceDown = 0x4004, kFaceLeft = 0x408;
 constexpr int32_t kMarkerInstance = 1, kArrowInstance = 14;
 constexpr int32_t kArrowSprite = 16, kArrowFrame = 68;
 constexpr int32_t kGameplay = 7;
@@ -51,36 +51,37 @@ void Game::selectInteractionTarget() {
     objects.s_selectedObject = nullptr;
     CObject* player = objects.s_player;
     if (isNull(player) || isNull(player->m_sprite)) return;
-    const int32_t px = (player->m_sprite->x >> 14) / kCellPixels, py = (player->m_sprite->y >> 14) / kCellPixels;
+    const int32_t px = (player->m_sprite->x >> kFixed) / kCell,
+                  py = (player->m_sprite->y >> kFixed) / kCell;
     const int32_t facing = CObject::statics.s_inputDirection;
     int32_t best = kFarKey, found = -1;
     // The objects in view that can be interacted with: the frame's special list.
     ObjectArray* const interactables = flowStatics.s_specialList;
     const int32_t count = isNull(interactables) ? 0 : std::min(flowStatics.s_specialCount, interactables->length);
     for (int32_t i = 0; i < count; ++i) {
-        CObject* o = mrc::elementOrNull<CObject>(interactables, i);
+        CObject* o = objectAtOrNull(interactables, i);
         if (o == nullptr || isNull(o->m_sprite)) continue;
         bool hit = false;
         if (o->m_type == ObjectType::kPushBlock) {
             hit = CObject::hitTestDirectional(o, player, facing) != 0;
         } else {
             if (o->m_type == ObjectType::kDelayedTrigger && o->param(14) == 0) continue;
-            const int32_t cx = (o->m_sprite->x >> 14) / kCellPixels, cy = (o->m_sprite->y >> 14) / kCellPixels;
+            const int32_t cx = (o->m_sprite->x >> kFixed) / kCell, cy = (o->m_sprite->y >> kFixed) / kCell;
             int32_t x1 = cx, y1 = cy, x2 = cx, y2 = cy;
             if (o->m_type < ObjectType::kLinkedPart) {  // props and actors by their frame, parts by their cells
                 IntArray* r = o->m_sprite->getRect();
                 const int32_t r0 = at(r, 0), r1 = at(r, 1), r2 = at(r, 2), r3 = at(r, 3);
                 if (r3 - r1 <= r2 - r0)
-                    x1 = r0 / kCellPixels, y1 = r1 / kCellPixels, x2 = r2 / kCellPixels, y2 = r3 / kCellPixels;
+                    x1 = r0 / kCell, y1 = r1 / kCell, x2 = r2 / kCell, y2 = r3 / kCell;
             } else {
                 x2 = cx + std::max(o->param(2), 1) - 1;
                 y2 = cy + std::max(o->param(3), 1) - 1;
             }
             // Up, right, down, left: a diagonal facing takes the first that applies.
-            if ((facing & kFaceUp) == kFaceUp && y1 <= py) hit = y2 >= py - 2 && x2 >= px - 1 && x1 <= px + 1;
-            else if ((facing & kFaceRight) == kFaceRight && x2 >= px) hit = y2 >= py - 1 && y1 <= py + 1 && x1 <= px + 2;
-            else if ((facing & kFaceDown) == kFaceDown && y2 >= py) hit = y1 <= py + 2 && x2 >= px - 1 && x1 <= px + 1;
-            else if ((facing & kFaceLeft) == kFaceLeft && x1 <= px) hit = y2 >= py - 1 && y1 <= py + 1 && x2 >= px - 2;
+            if ((facing & kDirUp) == kDirUp && y1 <= py) hit = y2 >= py - 2 && x2 >= px - 1 && x1 <= px + 1;
+            else if ((facing & kDirRight) == kDirRight && x2 >= px) hit = y2 >= py - 1 && y1 <= py + 1 && x1 <= px + 2;
+            else if ((facing & kDirDown) == kDirDown && y2 >= py) hit = y1 <= py + 2 && x2 >= px - 1 && x1 <= px + 1;
+            else if ((facing & kDirLeft) == kDirLeft && x1 <= px) hit = y2 >= py - 1 && y1 <= py + 1 && x2 >= px - 2;
             else continue;
         }
         if (!hit) continue;
@@ -88,14 +89,14 @@ void Game::selectInteractionTarget() {
         if (d < best) best = d, found = i;
     }
     if (found < 0) return;
-    CObject* chosen = mrc::elementOrNull<CObject>(interactables, found);
+    CObject* chosen = objectAtOrNull(interactables, found);
     objects.s_selectedObject = chosen;
     IntArray* f = instanceFrameRectTemp(chosen->m_sprite);
     const int32_t fx = (at(f, 0) + at(f, 2)) / 2, fy = at(f, 1);
     ASpriteInstance* marker = hudInstance(kMarkerInstance);
     if (marker == nullptr) return;
-    marker->x = (fx - (mathStatics.s_cameraX >> 14)) << 14;
-    marker->y = (fy - (mathStatics.s_cameraY >> 14)) << 14;
+    marker->x = (fx - (mathStatics.s_cameraX >> kFixed)) << kFixed;
+    marker->y = (fy - (mathStatics.s_cameraY >> kFixed)) << kFixed;
     showAnim(marker, chosen->m_type == ObjectType::kProp || chosen->m_type == ObjectType::kPropCopy ? 0 : 1);
 }
 
@@ -104,7 +105,7 @@ void Game::updateTargetIndicator() {
     CObject* target = isNull(s.s_indicatorTarget) ? nullptr : s.s_indicatorTarget;
     const bool noTarget = target == nullptr || target == objects.s_selectedObject;
     if ((noTarget && s.s_indicatorPointX < 0) || overlayStatics.s_gameState != kGameplay) return;
-    const int32_t cx = mathStatics.s_cameraX >> 14, cy = mathStatics.s_cameraY >> 14;
+    const int32_t cx = mathStatics.s_cameraX >> kFixed, cy = mathStatics.s_cameraY >> kFixed;
     IntArray*& rect = s.s_indicatorRect;
     if (isNull(rect)) rect = mrc::newIntArray(4);
     if (isNull(rect)) return;
@@ -159,7 +160,7 @@ void Game::updateTargetIndicator() {
     }
     ASpriteInstance* arrow = hudInstance(kArrowInstance);
     if (arrow == nullptr) return;
-    arrow->x = ax << 14, arrow->y = ay << 14;
+    arrow->x = ax << kFixed, arrow->y = ay << kFixed;
     if (anim != s.s_indicatorAnim) {
         s.s_indicatorAnim = anim;
         arrow->setAnim(anim);
@@ -175,22 +176,22 @@ void Game::updateCameraTargetOffset(int32_t a, int32_t b) {
     ASpriteInstance* i = target->m_sprite;
     if (target->m_type != ObjectType::kPlayer) {
         IntArray* r = i->getRect();
-        s.s_cameraTargetOffsetX = ((i->x >> 14) - (at(r, 0) + (at(r, 2) - at(r, 0)) / 2)) << 14;
-        s.s_cameraTargetOffsetY = (((i->y >> 14) & 0x3FFFF) - (at(r, 1) + (at(r, 3) - at(r, 1)) / 2)) << 14;
+        s.s_cameraTargetOffsetX = ((i->x >> kFixed) - (at(r, 0) + (at(r, 2) - at(r, 0)) / 2)) << kFixed;
+        s.s_cameraTargetOffsetY = (((i->y >> kFixed) & 0x3FFFF) - (at(r, 1) + (at(r, 3) - at(r, 1)) / 2)) << kFixed;
         return;
     }
     auto* q = mrc::elementOrNull<ShortArray>(motionTables.s_itemOffsets, objects.s_currentItem);
     const int32_t qx = isNull(q) || q->length < 1 ? 0 : q->elements()[0];
     const int32_t qy = isNull(q) || q->length < 2 ? 0 : q->elements()[1];
-    s.s_cameraTargetOffsetX = -(qx + a) << 14;
-    s.s_cameraTargetOffsetY = -(qy + b) << 14;
+    s.s_cameraTargetOffsetX = -(qx + a) << kFixed;
+    s.s_cameraTargetOffsetY = -(qy + b) << kFixed;
 }
 
 // ---- group signals ----
 
 void Game::signalGroup(int32_t group, int32_t event) {
     for (int32_t i = findType29ById(group, 0); i >= 0; i = findType29ById(group, i + 1))
-        signalLinkedRange(mrc::elementOrNull<CObject>(objects.s_scriptObjects, i), event);
+        signalLinkedRange(objectAtOrNull(objects.s_scriptObjects, i), event);
     InteractionStatics& s = interaction;
     auto* members = mrc::elementOrNull<ByteArray>(s.s_groupMembers, group);
     const int32_t count = at(s.s_groupCounts, group);
@@ -207,7 +208,7 @@ void Game::signalLinkedRange(CObject* generator, int32_t event) {
 }
 
 void Game::playObjectEvent(int32_t index, int32_t event) {
-    if (CObject* o = mrc::elementOrNull<CObject>(objects.s_type5Objects, index)) o->signalEvent(event);
+    if (CObject* o = objectAtOrNull(objects.s_type5Objects, index)) o->signalEvent(event);
 }
 
 void CObject::signalEvent(int32_t event) {
@@ -240,7 +241,7 @@ void CObject::randomizeOffset() {
     // The unsigned high bits of the seed: a negative seed must not put the offset below -20.
     const int32_t value = GameMath::random();
     const int32_t range = param(25) + 20;
-    setParam(24, ((range > 0 ? value % range : 0) - 20) << 14);
+    setParam(24, ((range > 0 ? value % range : 0) - 20) << kFixed);
 }
 
 void CObject::updateInView() {
@@ -266,11 +267,11 @@ void CObject::updateInView() {
 int32_t CObject::probeFront() {
     if (!isNull(statics.s_heldObject) || isNull(m_sprite)) return 0;
     const Statics& s = statics;
-    const int32_t x = (m_sprite->x >> 14) - s.s_boxOffsetX + (s.s_inputDirection == kFaceRight ? s.s_boxWidth : -1);
-    const int32_t y = (m_sprite->y >> 14) - s.s_boxOffsetY;
+    const int32_t x = (m_sprite->x >> kFixed) - s.s_boxOffsetX + (s.s_inputDirection == kDirRight ? s.s_boxWidth : -1);
+    const int32_t y = (m_sprite->y >> kFixed) - s.s_boxOffsetY;
     if (Game::isBlockedAt(x, y, s.s_playerCollisionMask)) return 1;
     const Game::FlowStatics& f = Game::flowStatics;
-    for (int32_t probe = y + kCellPixels - 1; probe < y + s.s_boxHeight; probe += kCellPixels) {
+    for (int32_t probe = y + kCell - 1; probe < y + s.s_boxHeight; probe += kCell) {
         CObject* found = Game::findObjectInRange(x, probe, f.s_frameObjects, 0, f.s_frameObjectCount, false, true);
         if (!isNull(found)) return Game::updatePlayerLink(found);
     }
@@ -279,7 +280,7 @@ int32_t CObject::probeFront() {
 
 void Game::attachFirstTouching(ObjectArray* list, int32_t count) {
     for (int32_t i = 0; i < count && !isNull(list) && i < list->length; ++i) {
-        CObject* o = mrc::elementOrNull<CObject>(list, i);
+        CObject* o = objectAtOrNull(list, i);
         if (o != nullptr && o->updatePlayerAttachment()) {
             updatePlayerLink(o);
             return;

@@ -3,6 +3,8 @@
 // angle and the event scripts' setters. Game thread only.
 #include <cstdint>
 
+#include "framework/core/directions.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
 #include "game/flow/layout_statics.h"
@@ -13,13 +15,15 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/support/byte_reads.h"
+#include "game/support/cell_masks.h"
+#include "game/support/object_checks.h"
+#include "game/support/timer_slots.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/jarith.h"
 #include "runtime/core/runtime_access.h"
 
 namespace {
 
-constexpr int32_t kFixed = 14;
 constexpr int32_t kNoEntry = -1;
 // Object parameters.
 constexpr int32_t kHitBits = 1, kRow = 3, kHitPoints = 9, kWeight = 13, kState = 14, kTimer = 15, kLinkBits = 18,
@@ -29,23 +33,15 @@ constexpr int32_t kLootFirst = 24, kNoCorrection = 27, kBoxY = 30, kBoxW = 31, k
 
 constexpr int32_t kFallSpeed = 0x230000;  // 140 pixels per second
 constexpr int32_t kMaxFallStep = 0x40000;  // 16 pixels
-constexpr int32_t kLandingMask = 1674;
 constexpr int32_t kEffectMask = 8422;
 constexpr int32_t kAreaFreeMask = 8288;
 constexpr int32_t kAreaExclude = -8289;
 constexpr int32_t kLandedEvent = 4;
 constexpr int32_t kHitSound = 7;
 
-void nullPointer() { mrc::reportError("NullPointer"); }
-
-CObject* objectAt(ObjectArray* list, int32_t i) {
-    auto* o = static_cast<CObject*>(JArray::getRef(list, i));
-    return isNull(o) ? nullptr : o;
-}
-
 ASpriteInstance* spriteOf(CObject* o) {
     if (isNull(o) || isNull(o->m_sprite)) {
-        nullPointer();
+        reportNullPointer();
         return nullptr;
     }
     return o->m_sprite;
@@ -80,13 +76,8 @@ int32_t hitBit(int32_t kind) {
 // The layer object whose member list is k.
 CObject* layerWithList(ObjectArray* layers, int32_t k) {
     for (int32_t i = 0; i < length(layers); ++i)
-        if (CObject* layer = objectAt(layers, i); layer != nullptr && layer->param(20) == k) return layer;
+        if (CObject* layer = objectAtOrRaise(layers, i); layer != nullptr && layer->param(20) == k) return layer;
     return nullptr;
-}
-
-void stopObjectTimer(CObject* o, int32_t at) {
-    Game::stopTimer(o->param(at));
-    o->setParam(at, -1);
 }
 
 void startAnim(CObject* o, int32_t anim, int32_t loops) {
@@ -99,7 +90,7 @@ void startAnim(CObject* o, int32_t anim, int32_t loops) {
 
 int32_t CObject::findAndOccupySlot(int32_t group, CObject* o, CObject* other) {
     if (isNull(o)) {
-        nullPointer();
+        reportNullPointer();
         return 0;
     }
     const int32_t held = o->param(kEntry);
@@ -116,7 +107,7 @@ int32_t CObject::findAndOccupySlot(int32_t group, CObject* o, CObject* other) {
 
 void CObject::occupySlot(int32_t group, int32_t entry, CObject* o) {
     if (isNull(o)) {
-        nullPointer();
+        reportNullPointer();
         return;
     }
     if (o->param(kEntry) != kNoEntry) Game::resetObjectAnim(group, o->param(kEntry), o);
@@ -153,13 +144,13 @@ void CObject::fallStep() {
         const int32_t w = packed(this, kLandingWidth);
         const int32_t cx = s->x >> kFixed, cy = s->y >> kFixed;
         int32_t shift;
-        if (!Game::isBlockedAt(cx - w / 2, cy, kLandingMask))
+        if (!Game::isBlockedAt(cx - w / 2, cy, kStandingSolidMask))
             shift = w / 2;
-        else if (Game::isBlockedAt(cx + w / 2, cy, kLandingMask))
+        else if (Game::isBlockedAt(cx + w / 2, cy, kStandingSolidMask))
             shift = 0;
         else
             shift = -(w / 2);
-        moveWithCollision(shift, 32, 1, 32, kDown, kLandingMask, 0);
+        moveWithCollision(shift, 32, 1, 32, kDirDown, kStandingSolidMask, 0);
     }
     onEvent(kLandedEvent, this);
 }
@@ -182,7 +173,7 @@ void CObject::moveCarried(int32_t dx, int32_t dy) {
 void CObject::moveRiders(int32_t dx, int32_t dy) {
     auto* riders = static_cast<ObjectArray*>(JArray::getRef(statics.s_kindHitTables, param(PARAM_SUBKIND)));
     for (int32_t i = length(riders) - 1; i >= 0; --i) {
-        CObject* o = objectAt(riders, i);
+        CObject* o = objectAtOrRaise(riders, i);
         if (o == nullptr || o->param(kState) == 5 || o->param(kState) == 6) continue;
         o->moveCarried(dx, dy);
     }
@@ -248,7 +239,7 @@ void CObject::takeHit(int32_t amount, CObject*, int32_t kind) {
     setParam(kHitBits, (param(kHitBits) | bit) & ~1);
     setParam(kHitPoints, param(kHitPoints) - amount);
     if (param(kHitPoints) > 0) return;
-    CObject* linked = objectAt(Game::objects.s_attachedObjects, param(0));
+    CObject* linked = objectAtOrRaise(Game::objects.s_attachedObjects, param(0));
     startAnim(linked, param(10), 0);
     if (ASpriteInstance* s = spriteOf(this)) {
         const int32_t x = s->x >> kFixed, y = s->y >> kFixed;
@@ -280,11 +271,11 @@ int32_t CObject::setChargeState(int32_t command, CObject* o) {
         if (command == 0) {
             dropByCharge(o);
             setParam(kState, 0);
-            stopObjectTimer(this, kTimer);
+            releaseTimer(this, kTimer);
             startAnim(this, param(11), -1);
         } else if (command == 2) {
             setParam(kState, 2);
-            stopObjectTimer(this, kTimer);
+            releaseTimer(this, kTimer);
             startAnim(this, param(10), -1);
         }
     }
@@ -293,7 +284,7 @@ int32_t CObject::setChargeState(int32_t command, CObject* o) {
 
 void CObject::dropByCharge(CObject* o) {
     if (isNull(o)) {
-        nullPointer();
+        reportNullPointer();
         return;
     }
     const int32_t kind = param(kHitPoints);
@@ -322,7 +313,7 @@ void CObject::dropByCharge(CObject* o) {
 
 void CObject::emitAtAngle(ASpriteInstance* instance, int32_t kind, int32_t angle) {
     if (isNull(instance)) {
-        nullPointer();
+        reportNullPointer();
         return;
     }
     const int32_t r1 = Game::random() & 31;
@@ -341,7 +332,7 @@ void CObject::emitAtAngle(ASpriteInstance* instance, int32_t kind, int32_t angle
         Game::launchProjectile(Game::getEmitterSprite(kind), direction, instance->x + (dx << kFixed),
                                instance->y + (dy << kFixed), Game::getEmitterTypeField2(kind), 1, 1, -1, 0, -1, 0, 1);
     if (slot < 0) return;
-    CObject* effect = objectAt(Game::objects.s_effectPool, slot);
+    CObject* effect = objectAtOrRaise(Game::objects.s_effectPool, slot);
     if (effect == nullptr || isNull(effect->m_sprite)) return;
     IntArray* r = Game::instanceRectTemp(effect->m_sprite);
     if (isNull(r) || r->length < 4) return;
@@ -350,7 +341,7 @@ void CObject::emitAtAngle(ASpriteInstance* instance, int32_t kind, int32_t angle
     effect->setParam(0, 0);
     effect->m_sprite->setSprite(nullptr);
     effect->setParam(3, 0);
-    if (effect->param(1) != -1) stopObjectTimer(effect, 1);
+    if (effect->param(1) != -1) releaseTimer(effect, 1);
 }
 
 // ---- setters of the event scripts ----
@@ -396,4 +387,4 @@ void Game::selectRecordFromParams(IntArray* params) {
     activatePopup();
 }
 
-void Game::detachEffect(int32_t index) { CObject::detach(objectAt(objects.s_effectPool, index)); }
+void Game::detachEffect(int32_t index) { CObject::detach(objectAtOrRaise(objects.s_effectPool, index)); }

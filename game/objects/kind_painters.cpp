@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "framework/tiles/game_tiles.h"
@@ -17,6 +18,7 @@
 #include "game/objects/kind_paint_statics.h"
 #include "game/objects/object_types.h"
 #include "game/support/hud_instances.h"
+#include "game/support/object_checks.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/runtime_access.h"
@@ -73,8 +75,8 @@ void CObject::drawByKind(Graphics* g, bool layered) {
         if (t == ObjectType::kPlayer && k.s_playerClipOn && !isNull(g) && !isNull(k.s_playerClipRect)) {
             clip[0] = g->getClipX(), clip[1] = g->getClipY(), clip[2] = g->getClipWidth(), clip[3] = g->getClipHeight();
             clipped = true;
-            g->clipRect(at(k.s_playerClipRect, 0) - (Game::mathStatics.s_cameraX >> 14),
-                        at(k.s_playerClipRect, 1) - (Game::mathStatics.s_cameraY >> 14), at(k.s_playerClipRect, 2),
+            g->clipRect(at(k.s_playerClipRect, 0) - (Game::mathStatics.s_cameraX >> kFixed),
+                        at(k.s_playerClipRect, 1) - (Game::mathStatics.s_cameraY >> kFixed), at(k.s_playerClipRect, 2),
                         at(k.s_playerClipRect, 3));
         }
         if (sprite != nullptr) sprite->setModuleMapping(param(2));
@@ -88,7 +90,8 @@ void CObject::drawByKind(Graphics* g, bool layered) {
         } else {
             region = isVisibleNotState5() && param(40) == 0;
         }
-        if (region) paintFrameAndCheckRegion(g, getAnimForDirection(t, this), instance->x >> 14, instance->y >> 14, 0);
+        if (region)
+            paintFrameAndCheckRegion(g, getAnimForDirection(t, this), instance->x >> kFixed, instance->y >> kFixed, 0);
         if (sprite != nullptr) sprite->setPalette(getTypeProperty(this));
     }
 
@@ -118,8 +121,8 @@ int32_t CObject::paintPart(int32_t i, int32_t x, int32_t y, Graphics* g) {
     if (e == nullptr) return i;
     ShortArray* r = mrc::elementOrNull<ShortArray>(Game::kindPaint.s_kindRects, param(3));
     auto rect = [&](int32_t k) { return isNull(r) || k >= r->length ? 0 : int32_t(r->elements()[k]); };
-    e->x = x + ((std::abs(rect(2) / 2) + rect(0)) << 14);
-    e->y = y + ((rect(1) - std::abs(rect(3) / 2)) << 14);
+    e->x = x + ((std::abs(rect(2) / 2) + rect(0)) << kFixed);
+    e->y = y + ((rect(1) - std::abs(rect(3) / 2)) << kFixed);
     paintShown(g, e);
     if (e->isAnimEnded()) {
         e->aframe = std::max(0, e->getCurrentAnimLastFrame() - e->getCurrentAnimFirstFrame());
@@ -139,10 +142,10 @@ void CObject::paintKind80(Graphics* g, CObject* o) {
     ASpriteInstance* instance = o->m_sprite;
     paintShown(g, instance);
     ASprite* sprite = isNull(instance->sprite) ? nullptr : instance->sprite;
-    const int32_t ox = instance->x >> 14, oy = instance->y >> 14;
+    const int32_t ox = instance->x >> kFixed, oy = instance->y >> kFixed;
     const int32_t kind = o->param(9);
     if (o->param(27) >= 0 && kind != 9 && kind != 10 && sprite != nullptr) {
-        CObject* templ = mrc::elementOrNull<CObject>(Game::objects.s_templates, o->param(27));
+        CObject* templ = objectAtOrNull(Game::objects.s_templates, o->param(27));
         const int32_t n = instance->getRectCount();
         IntArray* r = Game::getSpriteRect(instance, n - 1, true);
         if (templ != nullptr && !isNull(r)) {
@@ -157,7 +160,7 @@ void CObject::paintKind80(Graphics* g, CObject* o) {
         IntArray* top = instance->getFModuleRect(instance->aframe, 0, false);
         if (overlay != nullptr) {
             overlay->x = instance->x;
-            overlay->y = instance->y + (at(top, 1) << 14);
+            overlay->y = instance->y + (at(top, 1) << kFixed);
             paintShown(g, overlay);
         }
     }
@@ -167,11 +170,11 @@ void CObject::paintKind81(Graphics* g, CObject* o) {
     if (isNull(o)) return;
     paintInstance(g, o);
     ObjectArray* linked = Game::objects.s_type15Objects;
-    CObject* l = mrc::elementOrNull<CObject>(linked, o->param(9));
+    CObject* l = objectAtOrNull(linked, o->param(9));
     if (l == nullptr || isNull(l->m_sprite)) return;
     ASpriteInstance* li = l->m_sprite;
     if (o->param(15) != 0) {
-        CObject* place = mrc::elementOrNull<CObject>(linked, o->param(10));
+        CObject* place = objectAtOrNull(linked, o->param(10));
         if (place != nullptr && !isNull(place->m_sprite)) {
             li->x = place->m_sprite->x;
             li->y = place->m_sprite->y;
@@ -180,8 +183,8 @@ void CObject::paintKind81(Graphics* g, CObject* o) {
         const int32_t b = o->getBaseType();
         const int32_t linkedEntry = Game::getShortAt(b, 2);
         const int32_t e = linkedEntry >= 0 ? linkedEntry : b;
-        li->x = Game::getShortAt(e, 0) << 14;
-        li->y = Game::getShortAt(e, 1) << 14;
+        li->x = Game::getShortAt(e, 0) << kFixed;
+        li->y = Game::getShortAt(e, 1) << kFixed;
     }
     Game::computeLayerOffset(li, l->m_type, 1, l->m_params);
     paintShown(g, li);
@@ -200,7 +203,8 @@ void CObject::paintKind86(Graphics* g, CObject* o) {
     Game::clearFlag(kEffectParams);
     o->setPaintEffectParams(38, 39);
     ASpriteInstance* instance = o->m_sprite;
-    if (!isNull(instance->sprite)) paintFrameAt(g, instance->sprite, 0, instance->x >> 14, instance->y >> 14, 0);
+    if (!isNull(instance->sprite))
+        paintFrameAt(g, instance->sprite, 0, instance->x >> kFixed, instance->y >> kFixed, 0);
     Game::clearFlag(kEffectParams);
 }
 
@@ -241,7 +245,7 @@ void CObject::paintWithAttachments(Graphics* g, CObject* o, int32_t anim) {
     paintShown(g, instance);
     ASprite* sprite = isNull(instance->sprite) ? nullptr : instance->sprite;
     if (sprite == nullptr) return;
-    const int32_t ox = instance->x >> 14, oy = instance->y >> 14;
+    const int32_t ox = instance->x >> kFixed, oy = instance->y >> kFixed;
     const int32_t frame = o->param(0) + kAttachmentFrameBase;
     const int32_t markers = statics.s_markerCount;
     if (sprite->getFlippedItemCount(anim, instance->aframe) > 0 && markers > 0) {
@@ -265,11 +269,11 @@ void CObject::paintWithAttachments(Graphics* g, CObject* o, int32_t anim) {
 void CObject::paintRepeatedToScreenEdge(Graphics* g, ASpriteInstance* i, IntArray* p) {
     if (isNull(i)) return;
     paintShown(g, i);
-    const int32_t step = (at(p, 11) >> 14) - 1;
+    const int32_t step = (at(p, 11) >> kFixed) - 1;
     if (step < 1) return;  // a step below one pixel would never reach the edge
     const int32_t x = i->x;
-    for (int32_t px = (x >> 14) + step; px < kScreenWidth + 1; px += step) {
-        i->x = px << 14;
+    for (int32_t px = (x >> kFixed) + step; px < kScreenWidth + 1; px += step) {
+        i->x = px << kFixed;
         paintShown(g, i);
     }
     i->x = x;
@@ -286,9 +290,9 @@ void CObject::paintKind61(Graphics* g, ASpriteInstance* i, IntArray* p) {
     const int32_t anim = at(p, 5);
     const int32_t last = i->sprite->getAnimLength(anim) - 1;
     const int32_t elapsed = Game::getTimerElapsed(at(p, 15));
-    const int32_t d = elapsed > 0 ? (at(p, 8) << 14) / elapsed : 0;
+    const int32_t d = elapsed > 0 ? (at(p, 8) << kFixed) / elapsed : 0;
     const int32_t f = d > 0 ? (last * 16384) / d : 0;
-    i->sprite->paintAFrameWithGraphics(g, anim, std::min(last, f), i->x >> 14, i->y >> 14, 0);
+    i->sprite->paintAFrameWithGraphics(g, anim, std::min(last, f), i->x >> kFixed, i->y >> kFixed, 0);
 }
 
 void CObject::paintKind300(Graphics* g, ASpriteInstance* i, IntArray* p) {
@@ -336,9 +340,9 @@ void CObject::paintKind50(Graphics* g, ASpriteInstance* i, IntArray* p) {
     // A negative offset starts the source inside the layer; a positive one the screen.
     auto window = [](int32_t offset, int32_t screen, int32_t& src, int32_t& dst, int32_t& size) {
         if (offset < 0) {
-            src = -offset >> 14, dst = 0, size = screen;
+            src = -offset >> kFixed, dst = 0, size = screen;
         } else {
-            src = 0, dst = offset >> 14, size = screen - (offset >> 14);
+            src = 0, dst = offset >> kFixed, size = screen - (offset >> kFixed);
         }
     };
     int32_t sx, dx, w, sy, dy, h;
@@ -371,7 +375,7 @@ void Game::paintHudObject(Graphics* g, CObject* o) {
                        (mode == 2 && p(4) == 0 && p(10) == 1);
     ASpriteInstance* marker = hudInstance(kMarkerInstance);
     if (!shown || marker == nullptr) return;
-    marker->x = ((p(2) >> 1) << 14) - mathStatics.s_cameraX + o->m_sprite->x;
+    marker->x = ((p(2) >> 1) << kFixed) - mathStatics.s_cameraX + o->m_sprite->x;
     marker->y = o->m_sprite->y - mathStatics.s_cameraY;
     paintShown(g, marker);
 }

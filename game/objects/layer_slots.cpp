@@ -2,6 +2,7 @@
 // and the ids of level data resolved into list indices.
 #include <cstdint>
 
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
 #include "game/flow/game.h"
@@ -10,17 +11,16 @@
 #include "game/objects/cobject_statics.h"
 #include "game/objects/level_setup_statics.h"
 #include "game/support/byte_reads.h"
+#include "game/support/object_checks.h"
 #include "host/core/log.h"
 #include "runtime/core/runtime_access.h"
 
 namespace {
 
-CObject* objectAt(ObjectArray* list, int32_t i) { return static_cast<CObject*>(JArray::getRef(list, i)); }
-
 // The first index of the object with that id; -1 when none (or no list).
 int32_t indexOfId(ObjectArray* list, int32_t id) {
     for (int32_t i = 0; i < length(list); ++i) {
-        CObject* o = objectAt(list, i);
+        CObject* o = objectAtOrRaise(list, i);
         if (!isNull(o) && o->m_id == id) return i;
     }
     return -1;
@@ -65,7 +65,7 @@ void CObject::assignKindSlots(ObjectArray* layers) {
     int32_t slots = 0, groups = 0;
     const int32_t count = length(layers);
     for (int32_t i = 0; i < count; ++i) {
-        CObject* o = objectAt(layers, i);
+        CObject* o = objectAtOrRaise(layers, i);
         if (isNull(o)) continue;
         o->setParam(16, slotFor(o, o->param(3), keySlots, slots));
         o->setParam(19, o->param(16));
@@ -140,19 +140,19 @@ ObjectArray* CObject::getLayerGrid() { return mrc::elementOrNull<ObjectArray>(Ga
 int32_t CObject::getLayerWidth() {
     auto* map = mrc::elementOrNull<ObjectArray>(statics.s_layerMaps, param(16));
     if (isNull(map)) {
-        mrc::reportError("NullPointer");
+        reportNullPointer();
         return 0;
     }
-    return Game::kCellSize * map->length;
+    return kCell * map->length;
 }
 
 int32_t CObject::getLayerHeight() {
     auto* map = mrc::elementOrNull<ObjectArray>(statics.s_layerMaps, param(16));
     if (isNull(map)) {
-        mrc::reportError("NullPointer");
+        reportNullPointer();
         return 0;
     }
-    return Game::kCellSize * length(static_cast<JArray*>(JArray::getRef(map, 0)));
+    return kCell * length(static_cast<JArray*>(JArray::getRef(map, 0)));
 }
 
 // ---- member lists -------------------------------------------------------------------------------
@@ -160,7 +160,7 @@ int32_t CObject::getLayerHeight() {
 void CObject::removeMemberById(int32_t id, int32_t k) {
     auto* members = static_cast<ObjectArray*>(JArray::getRef(statics.s_layerMembers, k));
     for (int32_t i = length(members) - 1; i >= 0; --i) {
-        CObject* o = objectAt(members, i);
+        CObject* o = objectAtOrRaise(members, i);
         if (!isNull(o) && o->m_id == id) {
             JArray::setRef(members, i, nullptr);
             return;
@@ -170,12 +170,12 @@ void CObject::removeMemberById(int32_t id, int32_t k) {
 
 void CObject::removeFromOwnList(CObject* o, CObject* layer) {
     if (isNull(layer)) {
-        mrc::reportError("NullPointer");
+        reportNullPointer();
         return;
     }
     auto* members = static_cast<ObjectArray*>(JArray::getRef(statics.s_layerMembers, layer->param(20)));
     for (int32_t i = length(members) - 1; i >= 0; --i) {
-        if (objectAt(members, i) == o) {
+        if (objectAtOrRaise(members, i) == o) {
             JArray::setRef(members, i, nullptr);
             return;
         }
@@ -184,7 +184,7 @@ void CObject::removeFromOwnList(CObject* o, CObject* layer) {
 
 bool CObject::anyUsesKind(ObjectArray* list, int32_t n, int32_t b, int32_t a, int32_t k) {
     for (int32_t i = 0; i < n && i < length(list); ++i) {
-        CObject* o = objectAt(list, i);
+        CObject* o = objectAtOrRaise(list, i);
         if (isNull(o) || o->param(0) != b || o->param(2) != a) continue;
         if (o->param(3) == k || o->param(8) == k) return true;
         if (o->param(15) == 51 && (o->param(32) == k || o->param(33) == k)) return true;
@@ -200,15 +200,15 @@ int32_t CObject::nextDistinctGroup(int32_t b, ObjectArray* list, int32_t start, 
     for (;;) {
         int32_t j = from;
         while (j < n) {
-            CObject* o = objectAt(list, j);
+            CObject* o = objectAtOrRaise(list, j);
             if (!isNull(o) && o->param(0) == a && o->param(2) != b) break;
             ++j;
         }
         if (j >= n) return n;
-        const int32_t g = objectAt(list, j)->param(2);
+        const int32_t g = objectAtOrRaise(list, j)->param(2);
         bool seen = false;
         for (int32_t i = 0; i < from && !seen; ++i) {
-            CObject* o = objectAt(list, i);
+            CObject* o = objectAtOrRaise(list, i);
             seen = !isNull(o) && o->param(0) == a && o->param(2) == g;
         }
         if (!seen) return j;
@@ -218,7 +218,7 @@ int32_t CObject::nextDistinctGroup(int32_t b, ObjectArray* list, int32_t start, 
 
 void CObject::sealLinkedLayers() {
     for (int32_t k = 0; k < Game::kChildCount; ++k) {
-        CObject* layer = objectAt(Game::objects.s_layerObjects, param(50 + k));
+        CObject* layer = objectAtOrRaise(Game::objects.s_layerObjects, param(50 + k));
         if (isNull(layer)) continue;
         ObjectArray* grid = layer->getLayerGrid();
         for (int32_t c = 0; c < length(grid); ++c) {
@@ -227,7 +227,7 @@ void CObject::sealLinkedLayers() {
         }
         auto* members = static_cast<ObjectArray*>(JArray::getRef(statics.s_layerMembers, layer->param(20)));
         for (int32_t i = 0; i < length(members); ++i) {
-            CObject* member = objectAt(members, i);
+            CObject* member = objectAtOrRaise(members, i);
             if (isNull(member) || member->m_type != ObjectType::kDoor) continue;
             if (!isNull(member->m_sprite)) member->m_sprite->x = member->m_sprite->y = 0;
             removeMemberById(member->m_id, layer->param(20));
@@ -236,7 +236,7 @@ void CObject::sealLinkedLayers() {
     }
     ObjectArray* switchables = Game::objects.s_type5Objects;
     for (int32_t i = 0; i < length(switchables); ++i) {
-        CObject* o = objectAt(switchables, i);
+        CObject* o = objectAtOrRaise(switchables, i);
         if (isNull(o)) continue;
         if (o->isVisibleState()) Game::markObjectFootprint(o, 1);
         o->setParam(PARAM_STATE, 7);
@@ -277,7 +277,7 @@ int32_t CObject::countNeighbours() {
     auto* row = static_cast<ObjectArray*>(JArray::getRef(statics.s_kindTables, param(PARAM_SUBKIND)));
     int32_t n = 0;
     for (int32_t i = 0; i < length(row); ++i) {
-        CObject* o = objectAt(row, i);
+        CObject* o = objectAtOrRaise(row, i);
         if (!isNull(o) && (o->m_type != ObjectType::kHitArea || o->param(18) == 1)) ++n;
     }
     return n;
@@ -286,7 +286,7 @@ int32_t CObject::countNeighbours() {
 int32_t CObject::findFreeInPool15() {
     ObjectArray* pool = Game::objects.s_effectPool;
     for (int32_t i = 0; i < length(pool); ++i) {
-        CObject* o = objectAt(pool, i);
+        CObject* o = objectAtOrRaise(pool, i);
         if (!isNull(o) && o->param(PARAM_ENABLED) == 0) return i;
     }
     return -1;
@@ -294,9 +294,9 @@ int32_t CObject::findFreeInPool15() {
 
 void CObject::setSlotValue(int32_t i, int32_t t) {
     setParam(11 + i, t);
-    CObject* templ = objectAt(Game::objects.s_templates, t);
+    CObject* templ = objectAtOrRaise(Game::objects.s_templates, t);
     if (isNull(templ))
-        mrc::reportError("NullPointer");
+        reportNullPointer();
     else
         templ->setParam(11, i);
 }
@@ -305,7 +305,7 @@ void CObject::setSlotValue(int32_t i, int32_t t) {
 
 void Game::resolveLinkIds(ObjectArray* list) {
     for (int32_t i = 0; i < length(list); ++i) {
-        CObject* o = objectAt(list, i);
+        CObject* o = objectAtOrRaise(list, i);
         if (isNull(o)) continue;
         if (o->m_type == ObjectType::kPlatformPart) {
             for (int32_t p : {9, 10}) o->setParam(p, indexOfId(objects.s_type15Objects, o->param(p)));

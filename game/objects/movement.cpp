@@ -1,6 +1,8 @@
 // Movement toward targets: unit vectors to a point, steps along them, orbits, aiming set-ups,
 // the collision responses that undo or reroute a blocked move, and the approach of actors.
 // Products wrap as Java ints; the unit vectors divide 64-bit dividends.
+#include "framework/core/directions.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
@@ -8,20 +10,19 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/cell_masks.h"
+#include "game/support/frame_state.h"
 #include "game/world/level_data_statics.h"
 #include "runtime/core/jarith.h"
 
 using mrc::jdiv;
 using mrc::jmul;
 
-
 namespace {
 
 constexpr int32_t kPlainRootLimit = 32000;      // squared distances up to this take the root directly
 constexpr int32_t kScaledRootLimit = 32768000;  // from here on there is no vector at all
-constexpr int32_t kFullCircle = 360 << 14;
-
-int32_t frameTime() { return static_cast<int32_t>(Game::stateStatics.s_frameTime); }
+constexpr int32_t kFullCircle = 360 << kFixed;
 
 // v * frame time / 1000, the product wrapping as a Java int.
 int32_t perFrame(int32_t v) { return jmul(v, frameTime()) / 1000; }
@@ -44,7 +45,7 @@ bool isObstructed(CObject* o) { return o->hitTestRect(0) || o->hitTestRectB(Game
 
 void CObject::moveTowards(int32_t x, int32_t y, int32_t i, int32_t j, int32_t flags) {
     if (isNull(m_sprite)) return;
-    int32_t dx = (x - m_sprite->x) >> 14, dy = (y - m_sprite->y) >> 14;
+    int32_t dx = (x - m_sprite->x) >> kFixed, dy = (y - m_sprite->y) >> kFixed;
     if (flags & 1) {
         dx = -dx;
         dy = -dy;
@@ -92,25 +93,26 @@ void CObject::clearTargetAndStep(int32_t speed) {
 void CObject::setTargetInfo(int32_t x, int32_t y, int32_t d2) {
     setParam(22, x);
     setParam(23, y);
-    if (!isNull(m_sprite)) setParam(24, Game::degreesFromRatio((m_sprite->x - x) >> 14, (m_sprite->y - y) >> 14));
-    if (d2 <= kPlainRootLimit) setParam(27, Game::sqrtFixed(d2, true) >> 14);
-    else if (d2 < kScaledRootLimit) setParam(27, (Game::sqrtFixed(d2 >> 10, true) << 5) >> 14);
+    if (!isNull(m_sprite))
+        setParam(24, Game::degreesFromRatio((m_sprite->x - x) >> kFixed, (m_sprite->y - y) >> kFixed));
+    if (d2 <= kPlainRootLimit) setParam(27, Game::sqrtFixed(d2, true) >> kFixed);
+    else if (d2 < kScaledRootLimit) setParam(27, (Game::sqrtFixed(d2 >> 10, true) << 5) >> kFixed);
 }
 
 void CObject::orbitTarget(int32_t x, int32_t y, int32_t speed, int32_t d2) {
     if (isNull(m_sprite)) return;
     if (x != param(22) || y != param(23)) {
         setTargetInfo(x, y, d2);
-        setParam(25, (Game::random() % 360) << 14);
+        setParam(25, (Game::random() % 360) << kFixed);
         setParam(26, 0);
     }
     const int32_t r = Game::max(param(27), 1);
-    const int32_t w = jdiv(jmul(speed, kFullCircle), jmul(r, 102940) >> 14);
+    const int32_t w = jdiv(jmul(speed, kFullCircle), jmul(r, 102940) >> kFixed);
     setParam(24, param(24) + perFrame(w));
-    const int32_t a = param(24) >> 14;
+    const int32_t a = param(24) >> kFixed;
     m_sprite->x = x + jmul(jmul(Game::sin(a), r), 64);
     m_sprite->y = y + jmul(jmul(Game::sin(90 - a), r), 64);
-    const int32_t b = param(25) >> 14, m = param(26) >> 14;
+    const int32_t b = param(25) >> kFixed, m = param(26) >> kFixed;
     m_sprite->x += jmul(jmul(Game::sin(b), m), 64);
     m_sprite->y += jmul(jmul(Game::sin(90 - b), m), 64);
     if (param(26) < 0x20000) setParam(26, Game::min(param(26) + perFrame(0x28000), 0x20000));
@@ -132,15 +134,15 @@ void CObject::aimAlongAxisAtPlayer() {
     const int32_t h = kind == 9 || kind == 10 ? recordShort(record, 3) : 0;
     int32_t tx = player->m_sprite->getX(), ty = player->m_sprite->getY();
     const int32_t axis = param(41);
-    if (axis & (0x102 | 0x4004)) {
+    if (axis & kDirVertical) {
         ty = m_sprite->getY();
-    } else if (axis & (0x408 | 0x1010)) {
+    } else if (axis & kDirHorizontal) {
         tx = m_sprite->getX();
         ty += h / 2;
     }
     setParam(22, tx);
     setParam(23, ty);
-    moveTowards(tx << 14, ty << 14, 19, 20, 0);
+    moveTowards(tx << kFixed, ty << kFixed, 19, 20, 0);
 }
 
 void CObject::startStepInFacing() {
@@ -149,21 +151,21 @@ void CObject::startStepInFacing() {
     const int32_t s = recordShort(actionRecord(this), 14);
     int32_t tx = m_sprite->getX(), ty = m_sprite->getY();
     const int32_t facing = param(PARAM_FACING);
-    if (facing & 0x102) ty -= s;
-    else if (facing & 0x4004) ty += s;
-    if (facing & 0x408) tx -= s;
-    else if (facing & 0x1010) tx += s;
+    if (facing & kDirUp) ty -= s;
+    else if (facing & kDirDown) ty += s;
+    if (facing & kDirLeft) tx -= s;
+    else if (facing & kDirRight) tx += s;
     setParam(22, tx);
     setParam(23, ty);
-    moveTowards(tx << 14, ty << 14, 19, 20, 0);
+    moveTowards(tx << kFixed, ty << kFixed, 19, 20, 0);
 }
 
 void CObject::aimBetweenPoints() {
     SegmentStatics& g = segments;
     const int32_t sx = g.s_segmentStart[0], sy = g.s_segmentStart[1];
     const int32_t ex = g.s_segmentEnd[0], ey = g.s_segmentEnd[1];
-    const int32_t a = Game::degreesFromRatio(ex - sx, ey - sy) >> 14;
-    g.s_segmentAngle = a << 14;
+    const int32_t a = Game::degreesFromRatio(ex - sx, ey - sy) >> kFixed;
+    g.s_segmentAngle = a << kFixed;
     setParam(26, 0);
     auto* row = static_cast<JArray*>(JArray::getRef(statics.s_slotTriples, g.s_segmentIndex));
     const int32_t startKind = isNull(row) ? 0 : JArray::getInt(row, 0);
@@ -189,7 +191,7 @@ void CObject::aimBetweenPoints() {
     }
     if (isNull(m_sprite)) return;
     m_sprite->setPosition(g.s_segmentFrom[0], g.s_segmentFrom[1]);
-    moveTowards(g.s_segmentTo[0] << 14, g.s_segmentTo[1] << 14, 22, 23, 0);
+    moveTowards(g.s_segmentTo[0] << kFixed, g.s_segmentTo[1] << kFixed, 22, 23, 0);
     g.s_segmentDirection[0] = param(22);
     g.s_segmentDirection[1] = param(23);
     if (startKind != 0) m_sprite->setPosition(sx, sy);
@@ -198,7 +200,7 @@ void CObject::aimBetweenPoints() {
 bool CObject::isNearView() {
     if (param(0) < 0 || isNull(m_sprite)) return false;
     const int32_t px = m_sprite->getX(), py = m_sprite->getY();
-    const int32_t cx = Game::mathStatics.s_cameraX >> 14, cy = Game::mathStatics.s_cameraY >> 14;
+    const int32_t cx = Game::mathStatics.s_cameraX >> kFixed, cy = Game::mathStatics.s_cameraY >> kFixed;
     return cy + Game::kScreenHeight >= py - 60 && py + 60 >= cy && cx + Game::kScreenWidth >= px - 100 && px + 100 >= cx;
 }
 
@@ -216,15 +218,15 @@ int32_t CObject::directionTo(CObject* other, int32_t kind, int32_t x, int32_t y)
     if (kind == 13) {
         if (isNull(m_sprite)) return 0;
         const int32_t dx = m_sprite->getX() - x, dy = m_sprite->getY() - y;
-        if (Game::stateStatics.s_playMode == 2 || absolute(dx) > absolute(dy)) return dx > 0 ? kRight : kLeft;
-        return dy > 0 ? kDown : kUp;
+        if (Game::stateStatics.s_playMode == 2 || absolute(dx) > absolute(dy)) return dx > 0 ? kDirRight : kDirLeft;
+        return dy > 0 ? kDirDown : kDirUp;
     }
     if (isNull(other)) return 0;
     switch (other->m_type) {
         case ObjectType::kPlayer: return statics.s_inputDirection;
-        case ObjectType::kActor: return other->param(PARAM_KIND) == 9 ? kDown : other->param(PARAM_FACING);
+        case ObjectType::kActor: return other->param(PARAM_KIND) == 9 ? kDirDown : other->param(PARAM_FACING);
         case ObjectType::kShot: return getMoveDirectionCode(other, this);
-        case ObjectType::kAnimatedPart: return kLeft;
+        case ObjectType::kAnimatedPart: return kDirLeft;
         default: return 0;
     }
 }
@@ -250,12 +252,12 @@ int32_t CObject::moveWithCollision(int32_t offsetX, int32_t offsetY, int32_t w, 
                                    int32_t mask, int32_t flag) {
     constexpr int32_t kAhead = 0x200000;
     int32_t code = 0;
-    if (direction & 0x1010) code = 0x408;
-    else if (direction & 0x408) code = 0x1010;
-    if (direction & 0x4004) code |= 0x102;
-    else if (direction & 0x102) code |= 0x4004;
+    if (direction & kDirRight) code = kDirLeft;
+    else if (direction & kDirLeft) code = kDirRight;
+    if (direction & kDirDown) code |= kDirUp;
+    else if (direction & kDirUp) code |= kDirDown;
     int32_t r = clampMoveToBlocked(this, offsetX, offsetY, w, h, code, mask, flag);
-    const bool diagonal = (code & 0x1418) != 0 && (code & 0x4106) != 0;
+    const bool diagonal = (code & kDirHorizontal) != 0 && (code & kDirVertical) != 0;
     if (diagonal && (r & kAhead) == 0) r = clampMoveToBlocked(this, offsetX, offsetY, w, h, r, mask, flag);
     return r & kAhead;
 }
@@ -277,7 +279,7 @@ void CObject::moveTo(int32_t x, int32_t y) {
         setParam(30, -param(30));
         return;
     }
-    const int32_t s = perFrame(kindEntry(this, 20) << 14);
+    const int32_t s = perFrame(kindEntry(this, 20) << kFixed);
     const int32_t first = absolute(param(19)) < absolute(param(20)) ? 2 : 0;
     int32_t dx = 0, dy = 0;
     for (int32_t t = first; t < first + 4; ++t) {
@@ -299,18 +301,18 @@ void CObject::sameRowCheck(CObject* other, int32_t x0) {
     if (isNull(m_sprite)) return;
     bool meets = false;
     if (!isNull(other) && !isNull(other->m_sprite) && other->m_type == ObjectType::kPlayer &&
-        (m_sprite->y >> 14) == (other->m_sprite->y >> 14)) {
+        (m_sprite->y >> kFixed) == (other->m_sprite->y >> kFixed)) {
         const int32_t state = statics.s_playerState, p = statics.s_playerStateParam;
         if (!(state == 10 && p != 3 && p != 6)) {
-            const int32_t left = (other->m_sprite->x >> 14) - statics.s_boxOffsetX;
+            const int32_t left = (other->m_sprite->x >> kFixed) - statics.s_boxOffsetX;
             const int32_t right = left + statics.s_boxWidth;
-            const int32_t c0 = left / 32 * 32, c1 = ((right - 1) / 32 + 1) * 32;
+            const int32_t c0 = left / kCell * kCell, c1 = ((right - 1) / kCell + 1) * kCell;
             const int32_t w = kindEntry(this, 33);
-            const int32_t e0 = (m_sprite->x >> 14) - (w >> 1), e1 = e0 + w - 1;
+            const int32_t e0 = (m_sprite->x >> kFixed) - (w >> 1), e1 = e0 + w - 1;
             meets = (c0 <= e0 && e0 <= c1) || (c0 <= e1 && e1 <= c1);
         }
     }
-    if (!meets && !hitTestRect((param(18) & 0x10000) ? 16 : 0) && !canMoveWithBodyBox()) return;
+    if (!meets && !hitTestRect((param(18) & 0x10000) ? kFootprintBit : 0) && !canMoveWithBodyBox()) return;
     m_sprite->x = x0;
     setParam(19, -param(19));
 }
@@ -322,8 +324,8 @@ void CObject::updateBehaviour(CObject* target, int32_t mode) {
     const int32_t v = param(30);
     const int32_t dx = perFrame(jmul(param(19), v)), dy = perFrame(jmul(param(20), v));
     const int32_t x = m_sprite->x, y = m_sprite->y;
-    const int32_t ox = x >> 14, oy = y >> 14;
-    const int32_t nx = (x + dx) >> 14, ny = (y + dy) >> 14;
+    const int32_t ox = x >> kFixed, oy = y >> kFixed;
+    const int32_t nx = (x + dx) >> kFixed, ny = (y + dy) >> kFixed;
     // Never onto or past the target: the component stops short instead.
     if (jmul(tx - nx, tx - ox) > 0) m_sprite->x = x + dx;
     else setParam(19, 0);
@@ -348,8 +350,8 @@ void CObject::updateBehaviour(CObject* target, int32_t mode) {
         onEvent(5, this);
         return;
     }
-    if (absolute(param(19)) > absolute(param(20))) setParam(PARAM_FACING, nx < tx ? kRight : kLeft);
-    else setParam(PARAM_FACING, ny < ty ? kDown : kUp);
+    if (absolute(param(19)) > absolute(param(20))) setParam(PARAM_FACING, nx < tx ? kDirRight : kDirLeft);
+    else setParam(PARAM_FACING, ny < ty ? kDirDown : kDirUp);
     chooseAttack(target, mode);
     JArray* chosen = actionRecord(this);
     const int32_t kind = isNull(chosen) ? -1 : JArray::getShort(chosen, 4);

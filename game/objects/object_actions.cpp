@@ -1,9 +1,11 @@
 // Actions of actors and of the player's items: where an action's rectangle falls, the weighted
 // choice of an attack and its timing, the player's sideways push, pull-back, item use and side
 // step, and the end of an item action with its combo, sound cue and removal of the acting object.
+#include "framework/core/directions.h"
 #include "framework/core/game_math.h"
 #include "framework/core/game_overlay.h"
 #include "framework/core/qxlib.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
@@ -22,8 +24,6 @@
 namespace {
 
 constexpr int32_t kMaxActions = 32;
-constexpr int32_t kHorizontal = 0x1418;
-constexpr int32_t kVertical = 0x4106;
 constexpr int32_t kItemEnergy = 0x30000;  // 12 of gauge 2, 14 fraction bits
 
 ShortArray* shortRow(ObjectArray* table, int32_t i) {
@@ -37,16 +37,16 @@ ObjectArray* objectRow(ObjectArray* table, int32_t i) {
 ObjectArray* groupActions(int32_t group) { return objectRow(Game::levelData.s_actionTable, group); }
 ObjectArray* itemActions() { return objectRow(Game::levelData.s_attackRecords, Game::objects.s_currentItem); }
 
-bool isHorizontal(int32_t d) { return d == CObject::kLeft || d == CObject::kRight; }
-bool isVertical(int32_t d) { return d == CObject::kUp || d == CObject::kDown; }
+bool isHorizontal(int32_t d) { return d == kDirLeft || d == kDirRight; }
+bool isVertical(int32_t d) { return d == kDirUp || d == kDirDown; }
 
 // The opposite direction; the diagonals turn about both axes; other codes stay.
 int32_t reversed(int32_t d) {
     switch (d) {
-        case CObject::kRight: return CObject::kLeft;
-        case CObject::kLeft: return CObject::kRight;
-        case CObject::kUp: return CObject::kDown;
-        case CObject::kDown: return CObject::kUp;
+        case kDirRight: return kDirLeft;
+        case kDirLeft: return kDirRight;
+        case kDirUp: return kDirDown;
+        case kDirDown: return kDirUp;
         case 1290: return 20500;
         case 20500: return 1290;
         case 4370: return 17420;
@@ -79,10 +79,7 @@ bool instanceOnScreen(ASpriteInstance* instance) {
 // The action timer freed, then the item action ends by starting action `kind`.
 void endTimedAction(CObject* o, ObjectArray* list, int32_t count, int32_t kind) {
     GameTimers::TimerId& timer = CObject::statics.s_actionTimer;
-    if (timer >= 0) {
-        Game::stopTimer(timer);
-        timer = -1;
-    }
+    freeTimer(timer);
     CObject::finishPlayerAction(o, list, count, false, 1, kind);
 }
 
@@ -104,7 +101,7 @@ bool CObject::testActionArea(CObject* actor, CObject* target, int32_t action, in
     ShortArray* record = shortRow(groupActions(group), action);
     if (isNull(record)) return false;
     ShortArray* anchor = shortRow(Game::levelSetup.s_kindAnchors, group);
-    const ActionRect r = placeActionRect(actor->m_sprite->x >> 14, actor->m_sprite->y >> 14, shortAt(anchor, 0),
+    const ActionRect r = placeActionRect(actor->m_sprite->x >> kFixed, actor->m_sprite->y >> kFixed, shortAt(anchor, 0),
                                          shortAt(anchor, 1), record, actor->param(PARAM_FACING));
     return resolveContact(actor, target, nullptr, mode, r.x, r.y, r.w, r.h, 0) != 0;
 }
@@ -114,7 +111,7 @@ bool CObject::testPlayerActionArea(CObject* o, ObjectArray* list, int32_t count,
     ShortArray* record = shortRow(itemActions(), action);
     if (isNull(record)) return false;
     ShortArray* anchor = shortRow(Game::motionTables.s_itemOffsets, Game::objects.s_currentItem);
-    const ActionRect r = placeActionRect(o->m_sprite->x >> 14, o->m_sprite->y >> 14, shortAt(anchor, 0),
+    const ActionRect r = placeActionRect(o->m_sprite->x >> kFixed, o->m_sprite->y >> kFixed, shortAt(anchor, 0),
                                          shortAt(anchor, 1), record, statics.s_inputDirection);
     return resolveContact(o, nullptr, list, count, r.x, r.y, r.w, r.h, 1) != 0;
 }
@@ -250,11 +247,11 @@ int32_t CObject::moveWithSideStep(CObject* o, ObjectArray* list, int32_t count, 
     const int32_t input = s.s_inputDirection;
     int32_t sides[2];
     if (isHorizontal(input)) {
-        sides[0] = kUp;
-        sides[1] = kDown;
+        sides[0] = kDirUp;
+        sides[1] = kDirDown;
     } else if (isVertical(input)) {
-        sides[0] = kRight;
-        sides[1] = kLeft;
+        sides[0] = kDirRight;
+        sides[1] = kDirLeft;
     } else {
         return 0;
     }
@@ -300,10 +297,7 @@ void CObject::die(CObject* o, ObjectArray* list, int32_t count, bool flag) {
     Statics& s = statics;
     releaseGroupMembers(o);
     Game::updateAutoScroll(true);
-    if (s.s_itemTimer >= 0) {
-        Game::stopTimer(s.s_itemTimer);
-        s.s_itemTimer = -1;
-    }
+    freeTimer(s.s_itemTimer);
     const int32_t item = Game::objects.s_currentItem;
     if (item >= 0 && item < kItemCount && s.s_itemSequence == 0) {
         // Nothing else allocates the combo window's timer: without it every start would reset it.
@@ -371,5 +365,5 @@ void Game::killObject(CObject* o) {
 void CObject::advanceStep(CObject* o) {
     if (o->param(17) >= o->param(5) || o->param(18) >= o->param(4)) return;
     o->setParam(0, 1);
-    Game::runSequence(o->m_params, o->m_sprite->x >> 14, o->m_sprite->y >> 14);
+    Game::runSequence(o->m_params, o->m_sprite->x >> kFixed, o->m_sprite->y >> kFixed);
 }

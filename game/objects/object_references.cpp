@@ -5,6 +5,7 @@
 
 #include "framework/core/game_math.h"
 #include "framework/core/game_overlay.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
 #include "game/flow/flow_statics.h"
@@ -19,17 +20,16 @@
 #include "game/objects/cobject_statics.h"
 #include "game/support/byte_reads.h"
 #include "game/support/cell_math.h"
+#include "game/support/object_checks.h"
+#include "game/support/timer_slots.h"
 #include "game/world/level_data_statics.h"
 #include "host/core/log.h"
 #include "runtime/core/array_base.h"
 
 namespace {
 
-constexpr int32_t kPercent = 100 << 14;
+constexpr int32_t kPercent = 100 << kFixed;
 
-CObject* listed(ObjectArray* list, int32_t i) {
-    return isNull(list) || i < 0 || i >= list->length ? nullptr : static_cast<CObject*>(list->elements()[i]);
-}
 ShortArray* shortRow(ObjectArray* table, int32_t i) {
     return isNull(table) || i < 0 || i >= table->length ? nullptr : static_cast<ShortArray*>(table->elements()[i]);
 }
@@ -83,9 +83,8 @@ int32_t CObject::getProperty(CObject* o, int32_t n) {
 // ---- timers and popups an object owns ----
 
 void CObject::releaseSlot(CObject* o) {
-    if (o->param(20) >= 0) Game::stopTimer(o->param(20));
+    releaseTimer(o, 20);
     Game::objectActions.s_releaseFlag = 0;
-    o->setParam(20, -1);
     Game::removePopup(o->param(21));
 }
 
@@ -100,10 +99,7 @@ void CObject::initTimers() {
         Game::removePopup(param(9));
         setParam(9, -1);
     }
-    if (param(7) >= 0) {
-        Game::stopTimer(param(7));
-        setParam(7, -1);
-    }
+    releaseTimerIfSet(this, 7);
     if (param(0) != 1) return;
     setParam(7, Game::timerAlloc());
     int32_t period = param(1) * 1000;
@@ -134,17 +130,17 @@ void CObject::resumeObjectTimers(CObject* o) {
 void CObject::updatePosition(CObject* o) {
     ASpriteInstance* s = o->m_sprite;
     if (isNull(s)) return;
-    o->setParam(35, s->x >> 14);
-    o->setParam(34, s->y >> 14);
+    o->setParam(35, s->x >> kFixed);
+    o->setParam(34, s->y >> kFixed);
     // The bound, clamped into params[28]..params[29], is in pixels like the camera.
-    const int32_t cameraX = Game::mathStatics.s_cameraX >> 14;
-    o->setAnimOffset((s->x >> 14) < o->getParamRange(cameraX + Game::kScreenWidth / 2) ? 1 : 0, 0);
+    const int32_t cameraX = Game::mathStatics.s_cameraX >> kFixed;
+    o->setAnimOffset((s->x >> kFixed) < o->getParamRange(cameraX + Game::kScreenWidth / 2) ? 1 : 0, 0);
     o->setParam(15, cameraX);
     CObject* player = Game::objects.s_player;
     auto* layer = static_cast<CObject*>(GameOverlay::overlayStatics.currentRoom);
     if (!isNull(player) && !isNull(player->m_sprite)) {
-        const int32_t layerX = isNull(layer) || isNull(layer->m_sprite) ? 0 : layer->m_sprite->x >> 14;
-        o->setParam(17, floorDiv((player->m_sprite->x >> 14) - layerX, Game::kCellSize));
+        const int32_t layerX = isNull(layer) || isNull(layer->m_sprite) ? 0 : layer->m_sprite->x >> kFixed;
+        o->setParam(17, floorDiv((player->m_sprite->x >> kFixed) - layerX, kCell));
     }
     if (o->param(14) >= 0) Game::restartTimer(o->param(14));
     if (o->param(16) >= 0) Game::restartTimer(o->param(16));
@@ -186,8 +182,8 @@ void CObject::computeLinkOffset(CObject* o) {
         const int32_t frame = li->anim >= 0 ? li->sprite->getAnimFrameId(li->anim, li->aframe) : li->aframe;
         if (li->sprite->getFModuleCount(frame) > 0) {
             IntArray* r = Game::getSpriteRect(li, 0, true);
-            baseX += JArray::getInt(r, 0) << 14;
-            baseY += JArray::getInt(r, 1) << 14;
+            baseX += JArray::getInt(r, 0) << kFixed;
+            baseY += JArray::getInt(r, 1) << kFixed;
         }
     }
     o->setParam(8, s->x - baseX);
@@ -230,7 +226,7 @@ void Game::resolveRecordIdInData(ByteArray* reader, int32_t code, int32_t positi
 void Game::bindObjectArrays(CObject* o) {
     if (stateStatics.s_playMode != 0) return;
     for (int32_t i = 50; i < 50 + kChildCount; ++i) {
-        CObject* layer = listed(objects.s_layerObjects, o->param(i));
+        CObject* layer = objectAtOrNull(objects.s_layerObjects, o->param(i));
         if (!isNull(layer)) layer->m_sortKey = objectAnchorY(layer, true);
     }
 }
@@ -260,9 +256,9 @@ void CObject::setMode2(CObject* o) {
     o->setParam(PARAM_FACING, o->getBaseDistance());
     Statics& s = statics;
     s.s_stepIndex = 0;
-    s.s_stepSpeed = JArray::getInt(s.s_stepSpeeds, 0) << 14;
+    s.s_stepSpeed = JArray::getInt(s.s_stepSpeeds, 0) << kFixed;
     CObject* player = Game::objects.s_player;
-    CObject* rail = listed(Game::objects.s_type15Objects, o->param(PARAM_MODE));
+    CObject* rail = objectAtOrNull(Game::objects.s_type15Objects, o->param(PARAM_MODE));
     if (!isNull(player) && !isNull(player->m_sprite) && !isNull(rail) && !isNull(rail->m_sprite)) {
         player->m_sprite->x = rail->m_sprite->x;
     }
@@ -277,10 +273,10 @@ void CObject::setMode3(CObject* o) {
 
 void CObject::updateLinkedTable(CObject* o) {
     ShortArray* point = static_cast<ShortArray*>(JArray::getRef(Game::tables.s_rangeEntries, o->getBaseType()));
-    CObject* rail = listed(Game::objects.s_type15Objects, o->param(PARAM_MODE));
+    CObject* rail = objectAtOrNull(Game::objects.s_type15Objects, o->param(PARAM_MODE));
     if (isNull(point) || isNull(rail) || isNull(rail->m_sprite)) return;
-    rail->m_sprite->x = shortAt(point, 0) << 14;
-    rail->m_sprite->y = shortAt(point, 1) << 14;
+    rail->m_sprite->x = shortAt(point, 0) << kFixed;
+    rail->m_sprite->y = shortAt(point, 1) << kFixed;
     rail->setAnim(o->param(8) != 0 ? 17 : 16);
 }
 
@@ -291,7 +287,7 @@ void CObject::updateHeld(CObject*) {
     if (f == 0) return;
     const int32_t target = f > kPercent / 2 ? 0 : f < -kPercent / 2 ? kPercent : kPercent / 2 - f / 2;
     const int64_t magnitude = std::llabs(static_cast<int64_t>(f));
-    int64_t rate = kPercent + magnitude * (magnitude >> 14) / 100;
+    int64_t rate = kPercent + magnitude * (magnitude >> kFixed) / 100;
     if (rate > 2 * kPercent) rate = 2 * kPercent;
     const auto step = static_cast<int32_t>(static_cast<int64_t>(Game::stateStatics.s_frameTime) * rate / 1000);
     int32_t& level = statics.s_swingLevel;
@@ -311,5 +307,5 @@ void CObject::updateHeld(CObject*) {
         return;
     }
     held->setAnim(56);
-    setFrameByPercent(held->m_sprite, level >> 14);
+    setFrameByPercent(held->m_sprite, level >> kFixed);
 }

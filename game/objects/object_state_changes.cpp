@@ -1,9 +1,11 @@
 // Shared state changes of the per-type behaviours: death, scripted frames, the mode switch with
 // its animation, the wait for an animation's end, random actions, slot records and paint effects.
+#include "framework/core/directions.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
+#include "game/support/object_checks.h"
 #include "game/world/level_data_statics.h"
 
 namespace {
@@ -28,7 +30,7 @@ void settleAtLastFrame(CObject* o) {
 void CObject::startDeath() {
     setParam(PARAM_STATE, 5);
     setParam(PARAM_SUBSTATE, 0);
-    if (param(PARAM_FACING) == kDown) setParam(PARAM_FACING, (Game::random() & 1) == 0 ? kLeft : kRight);
+    if (param(PARAM_FACING) == kDirDown) setParam(PARAM_FACING, (Game::random() & 1) == 0 ? kDirLeft : kDirRight);
 }
 
 void CObject::startScriptedFrame() {
@@ -88,7 +90,7 @@ int32_t CObject::chooseRandomAction() {
     for (int32_t j = r; j <= r + 8; ++j) {
         c = j % 9;
         if (c == 0 || param(8 + c) == current) continue;
-        auto* t = static_cast<CObject*>(JArray::getRef(Game::objects.s_templates, param(8 + c)));
+        auto* t = objectAtOrRaise(Game::objects.s_templates, param(8 + c));
         if (isNull(t)) continue;
         const int32_t mode = t->param(PARAM_MODE);
         if (mode != 0 && mode != 3 && mode != 4) return c;

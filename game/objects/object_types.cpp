@@ -1,4 +1,5 @@
 // The table of object types: one row per type, in the order of their numbers.
+#include "framework/core/world_units.h"
 #include "game/objects/object_types.h"
 
 #include <array>
@@ -39,8 +40,8 @@ void updateGaugePickup(CObject* o) { o->updateInView(); }
 void updateSpikes(CObject* o) { o->updateHurtFrame(); }
 void updateHitArea(CObject* o) { o->updateLinkedHitBoxes(); }
 
-int32_t pixelX(CObject* o) { return isNull(o->m_sprite) ? 0 : o->m_sprite->x >> 14; }
-int32_t pixelY(CObject* o) { return isNull(o->m_sprite) ? 0 : o->m_sprite->y >> 14; }
+int32_t pixelX(CObject* o) { return isNull(o->m_sprite) ? 0 : o->m_sprite->x >> kFixed; }
+int32_t pixelY(CObject* o) { return isNull(o->m_sprite) ? 0 : o->m_sprite->y >> kFixed; }
 
 void updateTrigger(CObject* o) { o->updateTrigger(o->m_type, o->m_params, pixelX(o), pixelY(o), o->m_id); }
 void updateArea(CObject* o) { CObject::updateArea(o->m_params, pixelX(o), pixelY(o)); }

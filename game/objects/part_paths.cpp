@@ -3,6 +3,8 @@
 // effect instances.
 #include <cstdint>
 
+#include "framework/core/directions.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
@@ -12,14 +14,13 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/level_setup_statics.h"
+#include "game/support/object_checks.h"
 #include "game/world/level_data_statics.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/lang/construct.h"
 
 namespace {
-
-void nullPointer() { mrc::reportError("NullPointer"); }
 
 JArray* rangeRow(int32_t r) { return static_cast<JArray*>(JArray::getRef(Game::tables.s_rangeEntries, r)); }
 
@@ -43,7 +44,7 @@ int32_t partSpeed(int64_t dx, int64_t dy, int32_t t) {
 void CObject::buildPartPaths() {
     ASprite* sprite = isNull(m_sprite) ? nullptr : m_sprite->sprite;
     if (isNull(sprite)) {
-        nullPointer();
+        reportNullPointer();
         return;
     }
     const int32_t x = m_sprite->getX(), y = m_sprite->y;
@@ -52,9 +53,9 @@ void CObject::buildPartPaths() {
     for (int32_t a = 0; a < animations; ++a) {
         const int32_t n = sprite->getAnimLength(a);
         for (int32_t j = 0; j < Game::kChildCount; ++j) {
-            auto* part = static_cast<CObject*>(JArray::getRef(Game::objects.s_layerObjects, param(50 + j)));
+            auto* part = objectAtOrRaise(Game::objects.s_layerObjects, param(50 + j));
             if (isNull(part)) {
-                nullPointer();
+                reportNullPointer();
                 return;
             }
             const int32_t w = part->getLayerWidth(), h = part->getLayerHeight();
@@ -63,7 +64,7 @@ void CObject::buildPartPaths() {
                 const int32_t frame = sprite->getAnimFrameId(a, f);
                 JArray* entry = rangeRow(row + f);
                 JArray::setShort(entry, 0, x + w / 2 + sprite->getFModuleOffsetX(frame, j));
-                JArray::setShort(entry, 1, sprite->getFrameDataShort(frame, j) + h / 2 + (y >> 14));
+                JArray::setShort(entry, 1, sprite->getFrameDataShort(frame, j) + h / 2 + (y >> kFixed));
             }
             for (int32_t f = 0; f < n; ++f) {
                 JArray* entry = rangeRow(row + f);
@@ -81,14 +82,14 @@ IntArray* CObject::getFrameRectRecord(int32_t k) {
     IntArray* rect = ASprite::statics.sharedRect;
     ASprite* sprite = isNull(m_sprite) ? nullptr : m_sprite->sprite;
     if (isNull(sprite)) {
-        nullPointer();
+        reportNullPointer();
         return rect;
     }
     const int32_t anim = m_sprite->anim, aframe = m_sprite->aframe;
     const int32_t fi = JArray::getShort(sprite->animFirstFrame, anim) + aframe;
     ByteArray* record = sprite->getFrameRectRecord(sprite->getAnimFrameId(anim, aframe), k);
     if (isNull(record)) {
-        nullPointer();
+        reportNullPointer();
         return rect;
     }
     JArray::setInt(rect, 0, JArray::getShort(sprite->aframeOffsetX, fi) - ((-JArray::getByte(record, 0)) & 0xFF));
@@ -101,7 +102,7 @@ IntArray* CObject::getFrameRectRecord(int32_t k) {
 void CObject::paintColourRect(javax_microedition_lcdui_Graphics* g, IntArray* record, int32_t x, int32_t y) {
     if (JArray::getInt(record, 0) != 1 || JArray::getInt(record, 7) != 1 || JArray::getInt(record, 12) != 1) return;
     if (isNull(g)) {
-        nullPointer();
+        reportNullPointer();
         return;
     }
     g->setColorRGB(JArray::getInt(record, 8), JArray::getInt(record, 9), JArray::getInt(record, 10));
@@ -110,7 +111,7 @@ void CObject::paintColourRect(javax_microedition_lcdui_Graphics* g, IntArray* re
 
 void Game::paintObjectBoxes(Graphics* g, int32_t camX, int32_t camY, CObject* o, int32_t colour) {
     if (isNull(g) || isNull(o) || isNull(o->m_sprite)) {
-        nullPointer();
+        reportNullPointer();
         return;
     }
     const int32_t kind = o->param(CObject::PARAM_KIND);
@@ -124,10 +125,10 @@ void Game::paintObjectBoxes(Graphics* g, int32_t camX, int32_t camY, CObject* o,
     const int32_t px = x + ax, py = y + ay;
     int32_t rx = 0, ry = 0, rw = 0, rh = 0;
     switch (o->param(CObject::PARAM_FACING)) {
-        case CObject::kRight: rx = x + b0, ry = y + b1, rw = b2, rh = b3; break;
-        case CObject::kDown: rx = px - b3 / 2, ry = py + b0 - ax, rw = b3, rh = b2; break;
-        case CObject::kUp: rx = px - b3 / 2, ry = py + ax - b0 - b2, rw = b3, rh = b2; break;
-        case CObject::kLeft: rx = px + ax - b0 - b2, ry = y + b1, rw = b2, rh = b3; break;
+        case kDirRight: rx = x + b0, ry = y + b1, rw = b2, rh = b3; break;
+        case kDirDown: rx = px - b3 / 2, ry = py + b0 - ax, rw = b3, rh = b2; break;
+        case kDirUp: rx = px - b3 / 2, ry = py + ax - b0 - b2, rw = b3, rh = b2; break;
+        case kDirLeft: rx = px + ax - b0 - b2, ry = y + b1, rw = b2, rh = b3; break;
         default: break;
     }
     g->setColor(colour);

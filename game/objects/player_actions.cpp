@@ -2,6 +2,7 @@
 #include "framework/core/game_math.h"
 #include "framework/core/game_overlay.h"
 #include "framework/core/qxlib.h"
+#include "framework/core/world_units.h"
 #include "game/flow/game.h"
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
@@ -24,7 +25,7 @@ void CObject::startAction(int32_t k) {
         if (Game::isTimerElapsed(s.s_comboTimer, kComboWindowMs)) s.s_comboLevel = 0;
     } else if (k == 1) {
         if (s.s_itemSequence != 1) QXLib::resetKeys(0);
-        if (item == 3) addToGauge(player, 2, -(12 << 14));
+        if (item == 3) addToGauge(player, 2, -(12 << kFixed));
     } else if (k == 8) {
         startShortFall();
     }

@@ -1,5 +1,7 @@
 // The player's animation from its state, parameter, facing and item over the two-sprite set;
 // the facing from the requested direction; the step speeds taken from animation durations.
+#include "framework/core/directions.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
@@ -9,6 +11,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/motion_table_statics.h"
+#include "game/support/timer_slots.h"
 #include "game/world/level_data_statics.h"
 #include "runtime/core/jarith.h"
 
@@ -64,7 +67,7 @@ int32_t actionAnim(int32_t d, int32_t p) {
 }
 
 // Speed in fixed point per second for `dist` pixels over `t` ms, scaled as the player's steps are.
-int32_t speedOver(int32_t dist, int32_t t) { return t == 0 ? 0 : mrc::jdiv(dist << 14, t) * 1000; }
+int32_t speedOver(int32_t dist, int32_t t) { return t == 0 ? 0 : mrc::jdiv(dist << kFixed, t) * 1000; }
 
 }  // namespace
 
@@ -271,19 +274,17 @@ void Game::turnPlayer(int32_t direction) { CObject::setInput(direction); }
 void Game::getReverseFacing() {
     int32_t d = CObject::statics.s_inputDirection;
     switch (d) {
-        case CObject::kRight: d = CObject::kLeft; break;
-        case CObject::kLeft: d = CObject::kRight; break;
-        case CObject::kUp: d = CObject::kDown; break;
-        case CObject::kDown: d = CObject::kUp; break;
+        case kDirRight: d = kDirLeft; break;
+        case kDirLeft: d = kDirRight; break;
+        case kDirUp: d = kDirDown; break;
+        case kDirDown: d = kDirUp; break;
         default: break;  // no facing to reverse: fed back unchanged
     }
     CObject::setInput(d);
 }
 
 void CObject::restartTimer(CObject*, int32_t direction) {
-    GameTimers::TimerId& timer = Game::objects.s_levelTimer;
-    if (timer < 0) timer = Game::timerAlloc();
-    else if (Game::isTimerSet(timer)) Game::restartTimer(timer);
+    restartOrAllocTimer(Game::objects.s_levelTimer);
     animForDirection();
     setInput(direction);
     statics.s_stepSpeed = 0x500000;
@@ -291,7 +292,7 @@ void CObject::restartTimer(CObject*, int32_t direction) {
 
 void CObject::turnPlayer(int32_t kind, CObject* o) {
     const bool second = !isNull(o) && o->param(8) == 1;
-    setInput((second && kind == 4) || (!second && kind != 4) ? kLeft : kRight);
+    setInput((second && kind == 4) || (!second && kind != 4) ? kDirLeft : kDirRight);
 }
 
 void CObject::setJumpSpeeds() {

@@ -2,6 +2,8 @@
 // direction, ledges beneath the box, runs of blocked cells and the side-step that slides a blocked
 // move around a corner. All probes go through Game's cell tests, which leave the grid selection
 // as they found it.
+#include "framework/core/directions.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
 #include "game/flow/game.h"
@@ -9,13 +11,11 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/cell_masks.h"
 #include "runtime/core/jarith.h"
 
 namespace {
 
-constexpr int32_t kLedgeBit = 512;
-constexpr int32_t kHeavyBit = 1024;
-constexpr int32_t kStandBit = 16;
 
 CObject::Statics& st() { return CObject::statics; }
 
@@ -31,7 +31,7 @@ PlayerBox playerBoxAtPixels(int32_t x, int32_t y) {
 
 PlayerBox playerBoxAt(CObject* o) {
     if (isNull(o) || isNull(o->m_sprite)) return {};
-    return playerBoxAtPixels(o->m_sprite->x >> 14, o->m_sprite->y >> 14);
+    return playerBoxAtPixels(o->m_sprite->x >> kFixed, o->m_sprite->y >> kFixed);
 }
 
 bool boxBlocked(const PlayerBox& b, int32_t mask) {
@@ -81,8 +81,8 @@ bool CObject::isBoxBlockedMask(CObject* o, int32_t mask) { return boxBlocked(pla
 bool Game::isRectBlocked(int32_t x, int32_t y, int32_t w, int32_t h, int32_t mask) {
     if (h <= 0) return false;
     const int32_t lastRow = y + h - 1, lastColumn = x + w - 1;
-    for (int32_t cy = y;; cy = cy + kCellSize > lastRow ? lastRow : cy + kCellSize) {
-        for (int32_t cx = x;; cx = cx + kCellSize > lastColumn ? lastColumn : cx + kCellSize) {
+    for (int32_t cy = y;; cy = cy + kCell > lastRow ? lastRow : cy + kCell) {
+        for (int32_t cx = x;; cx = cx + kCell > lastColumn ? lastColumn : cx + kCell) {
             if (isBlockedAt(cx, cy, mask)) return true;
             if (cx >= lastColumn) break;
         }
@@ -93,7 +93,7 @@ bool Game::isRectBlocked(int32_t x, int32_t y, int32_t w, int32_t h, int32_t mas
 
 bool Game::isTileMaskAt(CObject* o) {
     if (isNull(o) || isNull(o->m_sprite)) return false;
-    return isBlockedAt(o->m_sprite->x >> 14, o->m_sprite->y >> 14, 0x2020);
+    return isBlockedAt(o->m_sprite->x >> kFixed, o->m_sprite->y >> kFixed, kPitMask);
 }
 
 // ---- edges and directions ----
@@ -101,20 +101,21 @@ bool Game::isTileMaskAt(CObject* o) {
 bool CObject::collidesInDirection(CObject* o, int32_t direction, int32_t mask, int32_t distance, bool all) {
     const PlayerBox b = playerBoxAt(o);
     if (!b.placed) return false;
-    if (direction & 0x408) return Game::scanRowBlocked(b.left, b.top, b.height, -distance, kLeft, mask, all);
-    if (direction & 0x1010)
-        return Game::scanRowBlocked(b.left + b.width - 1, b.top, b.height, distance, kRight, mask, all);
-    if (direction & 0x102) return Game::scanRowBlocked(b.left, b.top, b.width, -distance, kUp, mask, all);
-    if (direction & 0x4004)
-        return Game::scanRowBlocked(b.left, b.top + b.height - 1, b.width, distance, kDown, mask, all);
+    if (direction & kDirLeft) return Game::scanRowBlocked(b.left, b.top, b.height, -distance, kDirLeft, mask, all);
+    if (direction & kDirRight)
+        return Game::scanRowBlocked(b.left + b.width - 1, b.top, b.height, distance, kDirRight, mask, all);
+    if (direction & kDirUp) return Game::scanRowBlocked(b.left, b.top, b.width, -distance, kDirUp, mask, all);
+    if (direction & kDirDown)
+        return Game::scanRowBlocked(b.left, b.top + b.height - 1, b.width, distance, kDirDown, mask, all);
     return false;
 }
 
 int32_t CObject::hitTestDirectional(CObject* object, CObject* attacker, int32_t direction) {
     if ((direction & 0xF79E) == 0 || isNull(object) || isNull(object->m_sprite)) return 0;
     if (!collidesInDirection(attacker, direction, kHeavyBit, 32, false)) return 0;
-    return Game::computeBorderDistance(attacker, direction, 16, object->m_sprite->x >> 14, object->m_sprite->y >> 14,
-                                       object->param(2) * 32, object->param(3) * 32)
+    return Game::computeBorderDistance(attacker, direction, 16, object->m_sprite->x >> kFixed,
+                                       object->m_sprite->y >> kFixed, object->param(2) * kCell,
+                                       object->param(3) * kCell)
                ? 1
                : 0;
 }
@@ -123,12 +124,12 @@ bool Game::isPlayerBlockedInDirection(int32_t direction, int32_t n, int32_t mask
     if (isNull(CObject::statics.s_heldObject)) return false;
     const PlayerBox b = playerBoxAt(objects.s_player);
     if (!b.placed) return false;
-    const int32_t d = kCellSize * n;
+    const int32_t d = kCell * n;
     switch (direction) {
-        case CObject::kUp: return isBlockedAt(b.left, b.top - d, mask);
-        case CObject::kLeft: return isBlockedAt(b.left - d, b.top, mask);
-        case CObject::kRight: return isBlockedAt(b.left + b.width + d - 1, b.top, mask);
-        case CObject::kDown: return isBlockedAt(b.left, b.top + b.height + d - 1, mask);
+        case kDirUp: return isBlockedAt(b.left, b.top - d, mask);
+        case kDirLeft: return isBlockedAt(b.left - d, b.top, mask);
+        case kDirRight: return isBlockedAt(b.left + b.width + d - 1, b.top, mask);
+        case kDirDown: return isBlockedAt(b.left, b.top + b.height + d - 1, mask);
         default: return isBlockedAt(b.left, b.top, mask);
     }
 }
@@ -138,12 +139,12 @@ bool CObject::probeCellForHeld(int32_t direction, int32_t n) {
     const PlayerBox b = playerBoxAt(Game::objects.s_player);
     if (!b.placed) return false;
     int32_t x = b.left, y = b.top;
-    const int32_t d = 32 * n;
+    const int32_t d = kCell * n;
     switch (direction) {
-        case kRight: x += d; break;
-        case kUp: y -= d; break;
-        case kLeft: x -= d; break;
-        case kDown: y += d; break;
+        case kDirRight: x += d; break;
+        case kDirUp: y -= d; break;
+        case kDirLeft: x -= d; break;
+        case kDirDown: y += d; break;
         default: break;
     }
     return probeLeavesBox(direction, statics.s_heldObject, x, y, b.width, b.height);
@@ -153,16 +154,16 @@ void CObject::probeBoxShifted(CObject* o, int32_t direction) {
     if (isNull(o) || isNull(o->m_sprite)) return;
     ASpriteInstance* s = o->m_sprite;
     const int32_t x = s->x, y = s->y;
-    constexpr int32_t kCell = 32 << 14;
+    constexpr int32_t kFixedCell = kCell << kFixed;
     Game::clearTarget(o);
-    if (direction & 0x1010)
-        s->x += kCell;
-    else if (direction & 0x408)
-        s->x -= kCell;
-    else if (direction & 0x4004)
-        s->y += kCell;
-    else if (direction & 0x102)
-        s->y -= kCell;
+    if (direction & kDirRight)
+        s->x += kFixedCell;
+    else if (direction & kDirLeft)
+        s->x -= kFixedCell;
+    else if (direction & kDirDown)
+        s->y += kFixedCell;
+    else if (direction & kDirUp)
+        s->y -= kFixedCell;
     Game::selectTarget(o, 0);
     s->x = x;
     s->y = y;
@@ -174,14 +175,14 @@ bool CObject::isEdgeClear(CObject* o, int32_t direction, bool ignoreLevelMask) {
     const PlayerBox b = playerBoxAt(o);
     if (!b.placed) return false;
     int32_t row;
-    if (direction & 0x4004)
+    if (direction & kDirDown)
         row = b.top + b.height + 16;
-    else if (direction & 0x102)
+    else if (direction & kDirUp)
         row = b.top - 16;
     else
         return false;
     const int64_t end = int64_t{b.left} + b.width;
-    for (int64_t c = b.left; c < end; c = c == b.left ? c + 31 : c + 32) {
+    for (int64_t c = b.left; c < end; c = c == b.left ? c + kCell - 1 : c + kCell) {
         const auto ci = static_cast<int32_t>(c);
         if (Game::isBlockedAtB(ci, row, kLedgeBit)) continue;
         if (ignoreLevelMask || Game::isBlockedAtB(ci, row, statics.s_playerCollisionMask)) return false;
@@ -195,26 +196,26 @@ int32_t CObject::snapBeyondEdge(CObject* o) {
     const int32_t row = b.top + b.height + 16;
     int32_t c = b.left;
     while (Game::isBlockedAtB(c, row, kLedgeBit)) {
-        c += 32;
+        c += kCell;
         if (c > b.left + b.width) return -1;
     }
     const int32_t edge = Game::tileToPixelX(Game::pixelToTileX(c));
     const int32_t facing = o->param(PARAM_FACING);
-    if (facing == kRight)
-        o->m_sprite->x = (edge - b.width + statics.s_boxOffsetX) << 14;
-    else if (facing == kLeft)
-        o->m_sprite->x = (edge + 32 + statics.s_boxOffsetX) << 14;
+    if (facing == kDirRight)
+        o->m_sprite->x = (edge - b.width + statics.s_boxOffsetX) << kFixed;
+    else if (facing == kDirLeft)
+        o->m_sprite->x = (edge + kCell + statics.s_boxOffsetX) << kFixed;
     return edge;
 }
 
 bool CObject::canStandAfterStep(CObject* o, int32_t state, int32_t facing) {
     const int32_t saved = statics.s_playerCollisionMask;
-    statics.s_playerCollisionMask &= ~kStandBit;
+    statics.s_playerCollisionMask &= ~kFootprintBit;
     bool free = !isBoxBlocked(o);
     const PlayerBox b = playerBoxAt(o);
     if (free && state == 5 && b.placed) {
-        const int32_t x = o->m_sprite->x >> 14;
-        const int32_t left = facing == kRight ? x : x - b.width;
+        const int32_t x = o->m_sprite->x >> kFixed;
+        const int32_t left = facing == kDirRight ? x : x - b.width;
         free = !Game::scanAreaBlocked(left, b.top, b.width, b.height, statics.s_playerCollisionMask);
     }
     statics.s_playerCollisionMask = saved;
@@ -233,10 +234,10 @@ void CObject::slideAroundCorner(CObject* o) {
     };
     const int32_t right = b.left + b.width, bottom = b.top + b.height;
     const Slide slides[] = {
-        {kRight, right, b.top, right, bottom - 1, kUp, kDown},
-        {kLeft, b.left - 1, b.top, b.left - 1, bottom - 1, kUp, kDown},
-        {kUp, b.left, b.top - 1, right - 1, b.top - 1, kLeft, kRight},
-        {kDown, b.left, bottom, right - 1, bottom, kLeft, kRight},
+        {kDirRight, right, b.top, right, bottom - 1, kDirUp, kDirDown},
+        {kDirLeft, b.left - 1, b.top, b.left - 1, bottom - 1, kDirUp, kDirDown},
+        {kDirUp, b.left, b.top - 1, right - 1, b.top - 1, kDirLeft, kDirRight},
+        {kDirDown, b.left, bottom, right - 1, bottom, kDirLeft, kDirRight},
     };
     for (const Slide& s : slides) {
         if (statics.s_moveDirection != s.request) continue;
@@ -251,12 +252,12 @@ void CObject::slideAroundCorner(CObject* o) {
 void CObject::snapToCellEdge(CObject* o, int32_t direction) {
     const PlayerBox b = playerBoxAt(o);
     if (!b.placed) return;
-    if (direction == kRight) {
-        const int32_t e = Game::findOnScreenObject(b.left + b.width - 32, b.top + b.height, 1, 0, 0);
-        o->m_sprite->x = (e + 32 - b.width + statics.s_boxOffsetX) << 14;
-    } else if (direction == kLeft) {
-        const int32_t e = Game::findOnScreenObject(b.left + 32, b.top + b.height, 1, 1, 0);
-        o->m_sprite->x = (e + statics.s_boxOffsetX) << 14;
+    if (direction == kDirRight) {
+        const int32_t e = Game::findOnScreenObject(b.left + b.width - kCell, b.top + b.height, 1, 0, 0);
+        o->m_sprite->x = (e + kCell - b.width + statics.s_boxOffsetX) << kFixed;
+    } else if (direction == kDirLeft) {
+        const int32_t e = Game::findOnScreenObject(b.left + kCell, b.top + b.height, 1, 1, 0);
+        o->m_sprite->x = (e + statics.s_boxOffsetX) << kFixed;
     }
 }
 
@@ -266,39 +267,39 @@ int32_t Game::findBlockedCellLeft(int32_t x, int32_t y) {
     const RunBound bound;
     const int32_t mask = runMask();
     do {
-        x -= kCellSize;
+        x -= kCell;
         if (bound.outsideX(x)) return tileToPixelX(0);
     } while (!isBlockedAt(x, y, mask));
-    const int32_t c = x / kCellSize;
-    return c > 0 ? (c + 1) * kCellSize : c;
+    const int32_t c = x / kCell;
+    return c > 0 ? (c + 1) * kCell : c;
 }
 
 int32_t Game::findBlockedCellRight(int32_t x, int32_t y) {
     const RunBound bound;
     const int32_t mask = runMask();
     do {
-        x += kCellSize;
+        x += kCell;
         if (bound.outsideX(x)) return tileToPixelX(bound.columns);
     } while (!isBlockedAt(x, y, mask));
-    return x / kCellSize * kCellSize;
+    return x / kCell * kCell;
 }
 
 int32_t Game::findBlockedRunAbove(int32_t x, int32_t y) {
     const RunBound bound;
     const int32_t mask = stateStatics.s_playMode != 0 ? 0 : 0x40;
     for (int32_t run = 0; run < 5;) {
-        y -= kCellSize;
+        y -= kCell;
         if (bound.outsideY(y)) return tileToPixelY(0);
         run = isBlockedAt(x, y, mask) ? run + 1 : 0;
     }
-    return (y / kCellSize + 1) * kCellSize;
+    return (y / kCell + 1) * kCell;
 }
 
 int32_t Game::findBlockedCellBelow(int32_t x, int32_t y) {
     const RunBound bound;
     do {
-        y += kCellSize;
+        y += kCell;
         if (bound.outsideY(y)) return tileToPixelY(bound.rows);
     } while (!isBlockedAt(x, y, 2));
-    return y / kCellSize * kCellSize;
+    return y / kCell * kCell;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "framework/core/game_timers.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
@@ -16,17 +17,18 @@
 #include "game/objects/level_setup_statics.h"
 #include "game/support/byte_reads.h"
 #include "game/support/cell_math.h"
+#include "game/support/object_checks.h"
 #include "game/world/level_data_statics.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
 
 namespace {
 
-CObject* objectAt(ObjectArray* list, int32_t i) { return static_cast<CObject*>(JArray::getRef(list, i)); }
-String* constant(int32_t n) { return mrc::stringConstantOrNull(n); }
 
 // Full tables and pools: the game's debug text.
-void traceFull(int32_t text) { QXLib::debugText(Game::stateStatics.graphics, false, constant(text), 0, 0); }
+void traceFull(int32_t text) {
+    QXLib::debugText(Game::stateStatics.graphics, false, mrc::stringConstantOrNull(text), 0, 0);
+}
 
 constexpr int32_t kDirectionalFullText = 151, kTileFullText = 152, kTableFullText = 159, kProjectileFullText = 164;
 constexpr int32_t kGroupFullText = 149, kGroupUniqueFullText = 150, kMembersFullText = 158;
@@ -35,7 +37,7 @@ constexpr int32_t kNotAreaText = 160, kNotAreaSuffixText = 161;
 
 int32_t findFree(ObjectArray* pool, int32_t text) {
     for (int32_t i = 0; i < length(pool); ++i) {
-        CObject* o = objectAt(pool, i);
+        CObject* o = objectAtOrRaise(pool, i);
         if (!isNull(o) && o->param(0) == 0) return i;
     }
     traceFull(text);
@@ -44,7 +46,7 @@ int32_t findFree(ObjectArray* pool, int32_t text) {
 
 ObjectArray* groupRow(ObjectArray* table, CObject* owner) {
     if (isNull(owner)) {
-        mrc::reportError("NullPointer");
+        reportNullPointer();
         return nullptr;
     }
     return static_cast<ObjectArray*>(JArray::getRef(table, owner->param(CObject::PARAM_SUBKIND)));
@@ -90,7 +92,7 @@ int32_t Game::addLayerMember(CObject* o, int32_t n) {
 
 int32_t CObject::addToGroupSlot(CObject* o, CObject* owner) {
     if (isNull(o)) {
-        mrc::reportError("NullPointer");
+        reportNullPointer();
         return 1;
     }
     if (o->m_type == ObjectType::kActor && o->param(17) == 1) return 0;
@@ -107,12 +109,12 @@ int32_t CObject::addToGroupUnique(CObject* o, CObject* owner) {
     if (isNull(o) || o->m_type != ObjectType::kActor) return 0;
     ObjectArray* row = groupRow(statics.s_kindHitTables, owner);
     for (int32_t i = 0; i < length(row); ++i) {
-        CObject* member = objectAt(row, i);
+        CObject* member = objectAtOrRaise(row, i);
         if (!isNull(member) && member->m_id == o->m_id) return 0;
     }
     const int32_t slot = lastFree(row);
     if (slot < 0)
-        Game::drawStringAt(false, constant(kGroupUniqueFullText), 0, 0);
+        Game::drawStringAt(false, mrc::stringConstantOrNull(kGroupUniqueFullText), 0, 0);
     else
         JArray::setRef(row, slot, o);
     return 1;
@@ -140,7 +142,7 @@ CObject* CObject::findLastFinishable(CObject* o) {
     if (isNull(o) || o->countKindEntries() != 1) return nullptr;
     ObjectArray* row = groupRow(statics.s_kindTables, o);
     for (int32_t i = length(row) - 1; i >= 0; --i) {
-        CObject* member = objectAt(row, i);
+        CObject* member = objectAtOrRaise(row, i);
         if (!isNull(member) && member->m_type == ObjectType::kActor && isFinishedByAction(member)) return member;
     }
     return nullptr;
@@ -151,7 +153,7 @@ CObject* CObject::findReadyGroupMember(CObject* o) {
     const int32_t m = o->countKindEntries();
     ObjectArray* row = groupRow(statics.s_kindTables, o);
     for (int32_t i = length(row) - 1; i >= 0; --i) {
-        CObject* member = objectAt(row, i);
+        CObject* member = objectAtOrRaise(row, i);
         if (isNull(member) || member->m_type != ObjectType::kActor || !member->isBelowThreshold()) continue;
         if (m < 2 || member->isFlagsOne()) return member;
     }
@@ -191,7 +193,7 @@ void Game::loadLevelPart(ObjectArray* list, int32_t part, int32_t gridPart) {
 
     // Unshared objects (and later holders of a duplicate key) take the template of their key.
     for (int32_t i = 0; i < length(list); ++i) {
-        CObject* o = objectAt(list, i);
+        CObject* o = objectAtOrRaise(list, i);
         if (isNull(o) || o->param(CObject::PARAM_SUBKIND) != 1) continue;
         if (!isNull(JArray::getRef(CObject::statics.s_layerMaps, o->param(16)))) continue;
         int32_t at = -1;
@@ -211,7 +213,7 @@ void Game::loadLevelPart(ObjectArray* list, int32_t part, int32_t gridPart) {
     for (int32_t round = 0; round < slots; ++round) {
         CObject* picked = nullptr;
         for (int32_t i = 0; i < length(list); ++i) {
-            CObject* o = objectAt(list, i);
+            CObject* o = objectAtOrRaise(list, i);
             // A mover without a footprint slot (-1, its template absent) has no grid to load.
             if (isNull(o) || o->param(16) < 0 || !isNull(JArray::getRef(grids.s_layerGrids, o->param(16)))) continue;
             const int32_t v = o->param(0);
@@ -240,20 +242,20 @@ void Game::loadLevelPart(ObjectArray* list, int32_t part, int32_t gridPart) {
 
 int32_t Game::alignObjectToTile(ByteArray* data, int32_t p, CObject* o) {
     if (isNull(o) || isNull(o->m_sprite)) {
-        mrc::reportError("NullPointer");
+        reportNullPointer();
         return p;
     }
     ASpriteInstance* s = o->m_sprite;
-    const int32_t x = s->getX() / kCellSize * kCellSize;
-    const int32_t y = s->getY() / kCellSize * kCellSize;
+    const int32_t x = s->getX() / kCell * kCell;
+    const int32_t y = s->getY() / kCell * kCell;
     s->setPosition(x, y);
-    o->setParam(2, ((o->param(2) + x) / kCellSize + 1) * kCellSize - x);
-    o->setParam(3, ((o->param(3) + y) / kCellSize + 1 - y / kCellSize) * kCellSize);
+    o->setParam(2, ((o->param(2) + x) / kCell + 1) * kCell - x);
+    o->setParam(3, ((o->param(3) + y) / kCell + 1 - y / kCell) * kCell);
 
     if (ObjectType(JArray::getByte(data, p)) != ObjectType::kZoneArea) {
-        String* text = constant(kNotAreaText);
+        String* text = mrc::stringConstantOrNull(kNotAreaText);
         String* id = String::valueOfInt(o->m_id);
-        String* suffix = constant(kNotAreaSuffixText);
+        String* suffix = mrc::stringConstantOrNull(kNotAreaSuffixText);
         if (!isNull(text) && !isNull(id)) text = text->concat(id);
         if (!isNull(text) && !isNull(suffix)) text = text->concat(suffix);
         QXLib::debugText(stateStatics.graphics, false, text, 0, 0);
@@ -276,13 +278,13 @@ int32_t Game::alignObjectToTile(ByteArray* data, int32_t p, CObject* o) {
         ry = room->m_sprite->getY();
     }
     const int32_t x0 = o->param(11), y0 = o->param(12), w = o->param(13), h = o->param(14);
-    const int32_t cx0 = floorDiv(x0 - rx, kCellSize), cy0 = floorDiv(y0 - ry, kCellSize);
-    const int32_t cx1 = floorDiv(x0 + w - rx, kCellSize), cy1 = floorDiv(y0 + h - ry, kCellSize);
-    o->setParam(11, rx + kCellSize * cx0);
-    o->setParam(12, ry + kCellSize * cy0);
+    const int32_t cx0 = floorDiv(x0 - rx, kCell), cy0 = floorDiv(y0 - ry, kCell);
+    const int32_t cx1 = floorDiv(x0 + w - rx, kCell), cy1 = floorDiv(y0 + h - ry, kCell);
+    o->setParam(11, rx + kCell * cx0);
+    o->setParam(12, ry + kCell * cy0);
     // A width and a height: the layer's origin is not added to them.
-    o->setParam(13, kCellSize * (cx1 - cx0 + 1));
-    o->setParam(14, kCellSize * (cy1 - cy0 + 1));
+    o->setParam(13, kCell * (cx1 - cx0 + 1));
+    o->setParam(14, kCell * (cy1 - cy0 + 1));
     return p;
 }
 
@@ -290,7 +292,7 @@ int32_t Game::alignObjectToTile(ByteArray* data, int32_t p, CObject* o) {
 
 void Game::releaseObjectList(ObjectArray* list, bool freeSprites) {
     for (int32_t i = 0; i < length(list); ++i) {
-        CObject* o = objectAt(list, i);
+        CObject* o = objectAtOrRaise(list, i);
         if (isNull(o)) continue;
         if (o->m_type == ObjectType::kLever) o->stopParamTimer();
         ASpriteInstance* s = o->m_sprite;

@@ -9,8 +9,9 @@
 // The array's length; 0 for none.
 inline int32_t length(JArray* a) { return isNull(a) ? 0 : a->length; }
 
-// Byte `at` of d, unsigned.
+// Byte `at` of d, unsigned and signed.
 inline int32_t u8(ByteArray* d, int32_t at) { return JArray::getByte(d, at) & 0xFF; }
+inline int32_t s8(ByteArray* d, int32_t at) { return JArray::getByte(d, at); }
 
 // The signed little-endian 16-bit value at bytes `at` and `at` + 1 of d.
 inline int32_t s16(ByteArray* d, int32_t at) { return static_cast<int16_t>(u8(d, at) | u8(d, at + 1) << 8); }

@@ -4,11 +4,13 @@
 
 #include <cstdint>
 
+#include "framework/core/world_units.h"
+
 // a / b rounded down, for either sign of a and b.
 inline int32_t floorDiv(int32_t a, int32_t b) {
     const int32_t q = a / b;
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-// The left (or top) pixel of the 32-pixel cell that holds pixel v.
-inline int32_t floorToCell(int32_t v) { return floorDiv(v, 32) * 32; }
+// The left (or top) pixel of the cell that holds pixel v.
+inline int32_t floorToCell(int32_t v) { return floorDiv(v, kCell) * kCell; }

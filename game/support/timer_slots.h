@@ -1,27 +1,32 @@
-// A timer id held in a field or in an object's parameter, given back or started anew. Two rules
-// for each, kept apart because their owners differ in what a stale id means. Game thread only.
+// A timer id held in a field, in an object's parameter or in a record's entry, given back or
+// started anew. Two rules for each, kept apart because their owners differ in what a stale id
+// means. Game thread only.
 #pragma once
 
 #include <cstdint>
 
 #include "framework/core/game_timers.h"
 #include "game/objects/cobject.h"
+#include "runtime/core/arrays.h"
 
-// Frees the timer that params[i] names, if any; params[i] then names none (-1) in any case. For
-// the route walkers' wait timers, whose release always leaves the field cleared.
-inline void releaseTimer(CObject* o, int32_t i) {
-    const int32_t timer = o->param(i);
+// Frees the timer that entry i of a record names, if any; the entry then names none (-1) in any
+// case. For the route walkers' wait timers and the popups', whose release always leaves the entry
+// cleared.
+inline void releaseTimer(IntArray* record, int32_t i) {
+    const int32_t timer = JArray::getInt(record, i);
     if (timer >= 0) GameTimers::stopTimer(timer);
-    o->setParam(i, -1);
+    JArray::setInt(record, i, -1);
 }
+inline void releaseTimer(CObject* o, int32_t i) { releaseTimer(o->m_params, i); }
 
-// Frees the timer that params[i] names and clears it; a negative value is left as it is. For the
-// effect pool's entries, taken over with whatever their fields hold.
-inline void releaseTimerIfSet(CObject* o, int32_t i) {
-    if (o->param(i) < 0) return;
-    GameTimers::stopTimer(o->param(i));
-    o->setParam(i, -1);
+// Frees the timer that entry i of a record names and clears it; a negative value is left as it
+// is. For the effect pool's entries, taken over with whatever their fields hold.
+inline void releaseTimerIfSet(IntArray* record, int32_t i) {
+    if (JArray::getInt(record, i) < 0) return;
+    GameTimers::stopTimer(JArray::getInt(record, i));
+    JArray::setInt(record, i, -1);
 }
+inline void releaseTimerIfSet(CObject* o, int32_t i) { releaseTimerIfSet(o->m_params, i); }
 
 // Frees the timer the field names, if any; the field then names none.
 inline void freeTimer(GameTimers::TimerId& timer) {

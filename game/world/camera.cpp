@@ -5,32 +5,33 @@
 //
 // Speeds scale by the frame time as value x ms / 1000, taken in 64 bits: the frame step caps the
 // frame time at 100 ms, but a longer one (a test's, a script's) must not wrap.
+#include "framework/core/directions.h"
+#include "framework/core/world_units.h"
 #include "game/flow/game.h"
 #include "game/flow/object_action_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/frame_state.h"
 #include "game/world/camera_statics.h"
 #include "framework/sprite/sprite_instance.h"
 #include "runtime/core/arrays.h"
 
 namespace {
 
-constexpr int32_t kHalfViewX = 400 << 14, kHalfViewY = 240 << 14;
+constexpr int32_t kHalfViewX = 400 << kFixed, kHalfViewY = 240 << kFixed;
 constexpr int32_t kLookLimitX = 0x1E0000, kLookLimitY = 0x120000;  // 120 and 72 px
 constexpr int32_t kLookSpeedX = 0x36C000, kLookSpeedY = 0x20C000;  // 219 and 131 px/s
 constexpr int32_t kFollowSpeed = 0x8C0000;                          // 560 px/s
 constexpr int32_t kDeadZoneX = 0x214000, kDeadZoneY = 0x140000, kDeadZoneLatched = 1307443;
 constexpr int32_t kModeTransition = 0, kModeFollow = 1, kModeReturn = 2, kModeReturnSlow = 3, kModeHold = 4,
                   kModePoint = 5, kModeLocked = 99;
-constexpr int32_t kLookUp = GameMath::kDirUp, kLookDown = GameMath::kDirDown, kLookLeft = GameMath::kDirLeft,
-                  kLookRight = GameMath::kDirRight;
+constexpr int32_t kLookUp = kDirUp, kLookDown = kDirDown, kLookLeft = kDirLeft,
+                  kLookRight = kDirRight;
 constexpr int32_t kStateAttack = 7, kStateHang = 9, kStateCarry = 10, kStateClimb = 2;
 constexpr int32_t kAttackDetached = 8, kAttackFollowing = 2;
 constexpr int32_t kZoneStride = kCameraZoneFields;
-
-int32_t frameTime() { return static_cast<int32_t>(Game::stateStatics.s_frameTime); }
 
 // value per second over this frame.
 int32_t perFrame(int32_t perSecond) { return static_cast<int32_t>(int64_t(perSecond) * frameTime() / 1000); }
@@ -111,8 +112,8 @@ void Game::updateCamera() {
 
     int32_t baseX, baseY;
     if (c.s_cameraMode == kModePoint) {
-        baseX = (c.s_cameraPointX << 14) - kHalfViewX;
-        baseY = (c.s_cameraPointY << 14) - kHalfViewY;
+        baseX = (c.s_cameraPointX << kFixed) - kHalfViewX;
+        baseY = (c.s_cameraPointY << kFixed) - kHalfViewY;
     } else if (c.s_cameraMode == kModeFollow && followsPlayer) {
         cameraLookAhead();
         baseX = c.s_followX;
@@ -169,10 +170,10 @@ void Game::updateCamera() {
             easeY = absolute(c.s_lookAheadY);
         } else {
             const int64_t remaining = length - t;
-            const int64_t restX = absolute(c.s_transitionX - (viewX >> 14));
-            const int64_t restY = absolute(c.s_transitionY - (viewY >> 14));
-            easeX = static_cast<int32_t>(restX * frameTime() / remaining) << 14;
-            easeY = static_cast<int32_t>(restY * frameTime() / remaining) << 14;
+            const int64_t restX = absolute(c.s_transitionX - (viewX >> kFixed));
+            const int64_t restY = absolute(c.s_transitionY - (viewY >> kFixed));
+            easeX = static_cast<int32_t>(restX * frameTime() / remaining) << kFixed;
+            easeY = static_cast<int32_t>(restY * frameTime() / remaining) << kFixed;
         }
         c.s_transitionTime += frameTime();
         transitionOver = (c.s_lookAheadX == 0 && c.s_lookAheadY == 0) || c.s_transitionTime >= length;
@@ -200,15 +201,15 @@ void Game::clampCamera() {
     MathStatics& m = mathStatics;
     if (m.s_cameraX < 0) m.s_cameraX = 0;
     const int32_t mapWidth = getMapWidthPixels(), mapHeight = getMapHeightPixels();
-    if ((m.s_cameraX >> 14) + kScreenWidth > mapWidth) m.s_cameraX = (mapWidth - kScreenWidth) << 14;
+    if ((m.s_cameraX >> kFixed) + kScreenWidth > mapWidth) m.s_cameraX = (mapWidth - kScreenWidth) << kFixed;
     if (m.s_cameraY < 0) m.s_cameraY = 0;
-    if ((m.s_cameraY >> 14) + kScreenHeight > mapHeight) m.s_cameraY = (mapHeight - kScreenHeight) << 14;
+    if ((m.s_cameraY >> kFixed) + kScreenHeight > mapHeight) m.s_cameraY = (mapHeight - kScreenHeight) << kFixed;
 }
 
 void Game::shakeCamera() {
     MathStatics& m = mathStatics;
-    m.s_cameraX += ((random() & 15) - 8) << 14;
-    m.s_cameraY += ((random() & 15) - 8) << 14;
+    m.s_cameraX += ((random() & 15) - 8) << kFixed;
+    m.s_cameraY += ((random() & 15) - 8) << kFixed;
     clampCamera();
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
@@ -15,6 +16,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/object_checks.h"
 #include "game/world/cinematic_statics.h"
 #include "game/world/level_data_statics.h"
 #include "host/core/log.h"
@@ -38,14 +40,15 @@ void trace(String* text) { QXLib::debugText(Game::stateStatics.graphics, false, 
 
 CinematicStatics& cs() { return Game::cinematics; }
 
-// Checked reads of the block; 0 outside it.
+// Reads of the cinematic block, little-endian; 0 outside it and nothing raised, so that a block
+// cut short ends its tracks rather than the game.
 int32_t blockLength() { return isNull(cs().s_cineData) ? 0 : cs().s_cineData->length; }
-int32_t u8(int32_t at) {
+int32_t blockU8(int32_t at) {
     return at >= 0 && at < blockLength() ? static_cast<uint8_t>(cs().s_cineData->elements()[at]) : 0;
 }
-int32_t s8(int32_t at) { return static_cast<int8_t>(u8(at)); }
-int32_t u16(int32_t at) { return u8(at) | u8(at + 1) << 8; }
-int32_t s16(int32_t at) { return static_cast<int16_t>(u16(at)); }
+int32_t blockS8(int32_t at) { return static_cast<int8_t>(blockU8(at)); }
+int32_t blockU16(int32_t at) { return blockU8(at) | blockU8(at + 1) << 8; }
+int32_t blockS16(int32_t at) { return static_cast<int16_t>(blockU16(at)); }
 
 // The argument bytes of an opcode; opcodes outside 11-50 have none.
 int32_t argumentBytes(int32_t op) {
@@ -72,11 +75,7 @@ int32_t endOf(int32_t track) { return startOf(track) + (JArray::getShort(cs().s_
 int32_t groupTrackCount(int32_t group) { return JArray::getByte(cs().s_cineGroupTrackCounts, group) & 0xFF; }
 
 CObject* actorAt(int32_t index) {
-    if (index < 0 || index >= cs().s_cineActorCount || isNull(cs().s_cineActors) ||
-        index >= cs().s_cineActors->length)
-        return nullptr;
-    auto* o = static_cast<CObject*>(cs().s_cineActors->elements()[index]);
-    return isNull(o) ? nullptr : o;
+    return index < cs().s_cineActorCount ? objectAtOrNull(cs().s_cineActors, index) : nullptr;
 }
 CObject* actorOf(int32_t track) { return actorAt(trackInt(cs().s_cineTrackActor, track)); }
 
@@ -100,33 +99,33 @@ void setActorAnim(CObject* actor, int32_t a, bool playerExtras) {
 
 // Runs the commands of the key frame at pos on the track's actor; returns the offset past them.
 int32_t runKeyFrame(int32_t track, int32_t pos) {
-    const int32_t count = u8(pos + 2);
+    const int32_t count = blockU8(pos + 2);
     pos += 3;
     for (int32_t c = 0; c < count; ++c) {
-        const int32_t op = u8(pos);
+        const int32_t op = blockU8(pos);
         const int32_t args = pos + 1;
         pos = args + argumentBytes(op);
         CObject* actor = actorOf(track);  // an event script may have changed the list
         switch (op) {
             case 21:
-                Game::placeObject(actor, s16(args) << 14, s16(args + 2) << 14);
+                Game::placeObject(actor, blockS16(args) << kFixed, blockS16(args + 2) << kFixed);
                 break;
             case 22:
-                if (actor != nullptr) setActorAnim(actor, s16(args), true);
+                if (actor != nullptr) setActorAnim(actor, blockS16(args), true);
                 break;
             case 23:
             case 50:
                 setTrackInt(cs().s_cineTrackFlags, track, trackInt(cs().s_cineTrackFlags, track) | kLoops);
                 break;
-            case 37: Game::runCinematicScript(s16(args)); break;
+            case 37: Game::runCinematicScript(blockS16(args)); break;
             case 41:
                 if (actor != nullptr && !isNull(actor->m_sprite)) {
-                    actor->m_sprite->x = s16(args) << 14;
-                    actor->m_sprite->y = s16(args + 2) << 14;
+                    actor->m_sprite->x = blockS16(args) << kFixed;
+                    actor->m_sprite->y = blockS16(args + 2) << kFixed;
                 }
                 break;
             case 42:
-                if (actor != nullptr) setActorAnim(actor, s8(args), false);
+                if (actor != nullptr) setActorAnim(actor, blockS8(args), false);
                 break;
             default: break;  // the rest carry data the player does not use
         }
@@ -138,16 +137,16 @@ int32_t runKeyFrame(int32_t track, int32_t pos) {
 // 21, kind 3: opcode 41), so that the actor arrives as that key frame runs.
 void prepareMotion(int32_t track, int32_t pos) {
     const int32_t kind = kindOf(track);
-    const int32_t op = u8(pos + 2) > 0 ? u8(pos + 3) : -1;
+    const int32_t op = blockU8(pos + 2) > 0 ? blockU8(pos + 3) : -1;
     if (!((kind == 2 && op == 21) || (kind == 3 && op == 41))) return;
     CObject* actor = actorOf(track);
     if (actor == nullptr || isNull(actor->m_sprite)) return;
     const int32_t clock = trackInt(cs().s_cineTrackClock, track);
     // A key frame that is already due runs at once; the divisor stays positive for it.
-    int32_t span = u16(pos) * Game::kCineTimeUnitMs - clock + 1;
+    int32_t span = blockU16(pos) * Game::kCineTimeUnitMs - clock + 1;
     if (span < 1) span = 1;
-    setTrackInt(cs().s_cineTrackVx, track, ((s16(pos + 4) << 14) - actor->m_sprite->x) / span);
-    setTrackInt(cs().s_cineTrackVy, track, ((s16(pos + 6) << 14) - actor->m_sprite->y) / span);
+    setTrackInt(cs().s_cineTrackVx, track, ((blockS16(pos + 4) << kFixed) - actor->m_sprite->x) / span);
+    setTrackInt(cs().s_cineTrackVy, track, ((blockS16(pos + 6) << kFixed) - actor->m_sprite->y) / span);
 }
 
 // A type-5 actor shows an action animation: any of the four of an action b of its kind's
@@ -182,7 +181,7 @@ ByteArray* Game::loadCinematicTracks(ByteArray* data) {
     c.s_cineTrackCount = 0;
     const int32_t length = data->length;
     // The group count is a signed byte: a negative one loads no group.
-    int32_t groups = s8(0);
+    int32_t groups = blockS8(0);
     if (groups < 0) {
         mrc_log("Game::loadCinematicTracks: a group count of %d: no group loaded", groups);
         groups = 0;
@@ -194,8 +193,8 @@ ByteArray* Game::loadCinematicTracks(ByteArray* data) {
     std::vector<int32_t> ids, counts;
     int32_t total = 0;
     for (int32_t g = 0; g < groups; ++g) {
-        ids.push_back(s16(1 + 3 * g));
-        counts.push_back(u8(3 + 3 * g));
+        ids.push_back(blockS16(1 + 3 * g));
+        counts.push_back(blockU8(3 + 3 * g));
         total += counts.back();
     }
     c.s_cineGroupIds = mrc::newShortArray(groups);
@@ -224,23 +223,23 @@ ByteArray* Game::loadCinematicTracks(ByteArray* data) {
     int32_t walked = 0;
     for (; walked < total; ++walked) {
         const int32_t start = pos;
-        const int32_t kind = u8(pos);
-        const int32_t flags = u8(pos + 1);
+        const int32_t kind = blockU8(pos);
+        const int32_t flags = blockU8(pos + 1);
         pos += 2 + (kind == 2 || kind == 3 ? 2 : 0);
-        const int32_t keys = u16(pos);
+        const int32_t keys = blockU16(pos);
         pos += 2;
         bool whole = pos <= length;
         for (int32_t k = 0; k < keys && whole; ++k) {
-            const int32_t commands = u8(pos + 2);
+            const int32_t commands = blockU8(pos + 2);
             pos += 3;
             whole = pos <= length;
             for (int32_t n = 0; n < commands && whole; ++n) {
-                const int32_t op = u8(pos);
+                const int32_t op = blockU8(pos);
                 const int32_t args = pos + 1;
                 pos = args + argumentBytes(op);
                 whole = pos <= length;
                 if (whole && op == 37) {
-                    const int32_t index = findIndex(idTable, s16(args));
+                    const int32_t index = findIndex(idTable, blockS16(args));
                     data->elements()[args] = static_cast<int8_t>(index);
                     data->elements()[args + 1] = static_cast<int8_t>(index >> 8);
                 }
@@ -346,14 +345,14 @@ void Game::startCinematicTrack(int32_t track, bool loop, bool keepActor) {
     const int32_t kind = kindOf(track);
     int32_t pos = start + 2;
     if (kind == 2) {
-        const int32_t actor = findCinematicActor(s16(pos));
+        const int32_t actor = findCinematicActor(blockS16(pos));
         setTrackInt(c.s_cineTrackActor, track, actor);
         if (CObject* o = actorAt(actor)) CObject::setCinematicTrack(o, track);
         pos += 2;
     } else if (kind == 3 && keepActor && actorOf(track) != nullptr) {
         pos += 2;
     } else if (kind == 3) {
-        ASprite* sprite = getCinematicSprite(s16(pos));
+        ASprite* sprite = getCinematicSprite(blockS16(pos));
         ASpriteInstance* instance = mrc::newConstructed<ASpriteInstance>(sprite, 0, 0,
                                                                          static_cast<ASpriteInstance*>(nullptr));
         CObject* o = mrc::newObject<CObject>();
@@ -388,7 +387,7 @@ void Game::updateCinematicTrack(int32_t track) {
         while (stepping) {
             int32_t pos = trackInt(c.s_cineTrackPos, track);
             if (pos >= endOf(track)) pos = -1;  // never a key frame outside the track
-            int32_t k = u16(pos) * kCineTimeUnitMs;
+            int32_t k = blockU16(pos) * kCineTimeUnitMs;
             while (pos != -1 && t >= k) {
                 setTrackInt(c.s_cineTrackClock, track, k);
                 const int32_t next = runKeyFrame(track, pos);
@@ -408,7 +407,7 @@ void Game::updateCinematicTrack(int32_t track) {
                     prepareMotion(track, pos);
                 }
                 setTrackInt(c.s_cineTrackPos, track, pos);
-                if (pos != -1) k = u16(pos) * kCineTimeUnitMs;
+                if (pos != -1) k = blockU16(pos) * kCineTimeUnitMs;
             }
             if (!stepping || pos == -1) break;
             const int32_t clock = trackInt(c.s_cineTrackClock, track);

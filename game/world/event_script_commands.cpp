@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "framework/core/game_math.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
@@ -16,6 +17,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/object_checks.h"
 #include "game/world/camera_statics.h"
 #include "game/world/event_script_ops.h"
 #include "game/world/world_operation_statics.h"
@@ -30,7 +32,6 @@ constexpr int32_t kFilterFlag = 128;
 constexpr int32_t kGroupEntries = 10;
 constexpr int32_t kItemBits = 1023, kKeyItemBits = 0x380;
 
-CObject* listed(ObjectArray* list, int32_t i) { return mrc::elementOrNull<CObject>(list, i); }
 bool present(CObject* o) { return o != nullptr && !isNull(o); }
 
 // Every setPlayerState of the commands keeps the current state parameter.
@@ -150,7 +151,8 @@ After runImmediate(int32_t op, int32_t pos, bool skip) {
             return Game::scriptCompareAndJump(0, 0, o(0), o(1), o(2), o(3), o(4)) ? After::kJumped : After::kNext;
         case 123: Game::setPlayerParam(o(0), o(1)); break;
         case 124:
-            if (CObject* r = listed(l.s_layerObjects, o(0)); o(0) >= 0 && present(r)) r->scriptRestartMovement(o(1), o(2));
+            if (CObject* r = objectAtOrNull(l.s_layerObjects, o(0)); o(0) >= 0 && present(r))
+                r->scriptRestartMovement(o(1), o(2));
             break;
         case 125: Game::scriptSetType15ObjectParam(o(0), o(1), o(2)); break;
         case 126:
@@ -196,7 +198,7 @@ After runImmediate(int32_t op, int32_t pos, bool skip) {
         case 139: Game::removeSelectableItem(o(0)); break;
         case 140:
             if (present(l.s_player)) {
-                CObject::addToGauge(l.s_player, o(0), o(1) << 14);
+                CObject::addToGauge(l.s_player, o(0), o(1) << kFixed);
                 if (l.s_player->param(13) < 1) setPlayerState(6);
             }
             break;
@@ -205,10 +207,10 @@ After runImmediate(int32_t op, int32_t pos, bool skip) {
             Game::openCounterPanel();
             break;
         case 142:
-            if (CObject* r = listed(l.s_layerObjects, o(0)); present(r)) r->triggerKind51Hit();
+            if (CObject* r = objectAtOrNull(l.s_layerObjects, o(0)); present(r)) r->triggerKind51Hit();
             break;
         case 143:
-            if (CObject* r = listed(l.s_layerObjects, o(0)); present(r)) CObject::applyScriptHit(r, o(1));
+            if (CObject* r = objectAtOrNull(l.s_layerObjects, o(0)); present(r)) CObject::applyScriptHit(r, o(1));
             break;
         case 144: switchScreenMode(o(0), o(1)); break;
         case 145: Game::targetObjectOfList(o(0), o(1)); break;
@@ -224,19 +226,19 @@ After runImmediate(int32_t op, int32_t pos, bool skip) {
             else Game::setMenu(12, 1, -1);
             return After::kReturn;
         case 150:
-            if (CObject* t = listed(l.s_type20Objects, o(0)); present(t)) t->startPath(o(1));
+            if (CObject* t = objectAtOrNull(l.s_type20Objects, o(0)); present(t)) t->startPath(o(1));
             break;
         case 151:
-            if (CObject* t = listed(l.s_type62Objects, o(0)); present(t)) t->setParam5(o(1));
+            if (CObject* t = objectAtOrNull(l.s_type62Objects, o(0)); present(t)) t->setParam5(o(1));
             break;
         case 152: setPlayerState(19); break;
         case 153: setPlayerState(o(0)); break;
         case 156: Game::scriptSetCameraZoneValue(o(0), o(1)); break;
         case 157:
-            if (CObject* t = listed(l.s_scriptObjects, o(0)); !skip && present(t)) CObject::advanceStep(t);
+            if (CObject* t = objectAtOrNull(l.s_scriptObjects, o(0)); !skip && present(t)) CObject::advanceStep(t);
             break;
         case 158:
-            if (CObject* t = listed(l.s_scriptObjects, o(0)); present(t)) t->setParam23To1();
+            if (CObject* t = objectAtOrNull(l.s_scriptObjects, o(0)); present(t)) t->setParam23To1();
             break;
         case 159: Game::scriptSetLinkedObjectParam(o(0), o(1), o(2)); break;
         case 160:
@@ -342,7 +344,7 @@ void Game::scriptSetObjectParam6(int32_t kind, int32_t index, int32_t value) {
 }
 
 void Game::scriptSetListedObjectValue(int32_t i, int32_t value) {
-    CObject* o = listed(objects.s_scriptObjects, i);
+    CObject* o = objectAtOrNull(objects.s_scriptObjects, i);
     if (!present(o)) return;
     switch (o->m_type) {
         case ObjectType::kTouchTrigger: o->setParam(5, value); break;
@@ -353,7 +355,7 @@ void Game::scriptSetListedObjectValue(int32_t i, int32_t value) {
 }
 
 void Game::scriptAddToParam(int32_t i, int32_t j, int32_t delta) {
-    if (CObject* o = listed(objects.s_type1Objects, i); present(o)) o->setParam(j, o->param(j) + delta);
+    if (CObject* o = objectAtOrNull(objects.s_type1Objects, i); present(o)) o->setParam(j, o->param(j) + delta);
 }
 
 void Game::setPlayerParam(int32_t i, int32_t value) {
@@ -368,7 +370,7 @@ void Game::addToPlayerParam(int32_t i, int32_t delta) {
 }
 
 void Game::scriptSetLinkedObjectParam(int32_t i, int32_t j, int32_t value) {
-    CObject* o = listed(objects.s_attachedObjects, i);
+    CObject* o = objectAtOrNull(objects.s_attachedObjects, i);
     if (!present(o) || j < 0) return;
     o->setParam(j, value);
     CObject::Statics& s = CObject::statics;
@@ -407,7 +409,7 @@ void Game::resetInteractionSlots() {
     t.s_slotCount = 0;
     ObjectArray* list = objects.s_type5Objects;
     for (int32_t i = 0; !isNull(list) && i < list->length; ++i)
-        if (CObject* o = listed(list, i); present(o)) o->setParam(21, -1);
+        if (CObject* o = objectAtOrNull(list, i); present(o)) o->setParam(21, -1);
 }
 
 void Game::setupLetterbox(int32_t tall, int32_t instant, int32_t skippable) {

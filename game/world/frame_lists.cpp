@@ -3,6 +3,7 @@
 // list, the frame's active objects, the group counters of the level placement and the two ambient
 // animations thrown at random screen positions. Every list has a fixed capacity: a full one drops
 // the new entry, traces a string constant and the frame goes on. Game thread only.
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/flow_statics.h"
@@ -109,8 +110,8 @@ void Game::emitRandomParticles() {
         auto* i = static_cast<ASpriteInstance*>(ambient->elements()[k]);
         if (isNull(i) || i->anim >= 0) continue;
         const int32_t r1 = random(), r2 = random(), r3 = random();
-        i->x = (r1 % kAmbientWidth) << 14;
-        i->y = (r2 % kAmbientRows + kAmbientTop) << 14;
+        i->x = (r1 % kAmbientWidth) << kFixed;
+        i->y = (r2 % kAmbientRows + kAmbientTop) << kFixed;
         i->anim = (r3 & 3) + kAmbientFirstAnim;
         i->aframe = 0;
         i->time = 0;

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "framework/core/directions.h"
 #include "framework/core/game_timers.h"
+#include "framework/core/world_units.h"
 #include "framework/sound/sound_manager.h"
 #include "framework/sprite/sprite_instance.h"
 #include "framework/tiles/game_tiles.h"
@@ -22,6 +24,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/frame_state.h"
 #include "game/support/object_checks.h"
 #include "game/world/camera_statics.h"
 #include "game/world/level_view_statics.h"
@@ -38,20 +41,18 @@ constexpr int32_t kGameplay = Game::kStateGameplay;
 constexpr int32_t kTopView = 0, kSideView = 2, kHangView = 3;
 constexpr int32_t kSettleSubstate = 5, kPresentSubstate = 2;
 constexpr int32_t kPauseKey = 0x40000, kBackKey = 0x80000, kMenuKey = 0x20000, kParamCopyKey = 0x2000;
-constexpr int32_t kUpKeys = 0x102, kDownKeys = 0x4004;
 constexpr int32_t kCameraLocked = 99, kCameraHold = 4;
 constexpr int32_t kFull = 100;  // the scroll factors' and the progress' whole
 // The transfer sequence, in 14-bit fixed point: the platform offset's bounds and speeds per second.
-constexpr int32_t kOffsetLow = 50 << 14, kOffsetHigh = 100 << 14;
-constexpr int32_t kOffsetSpeed = 230 << 14, kClimbSpeed = 170 << 14;
-constexpr int32_t kCellDrop = 32 << 14;
+constexpr int32_t kOffsetLow = 50 << kFixed, kOffsetHigh = 100 << kFixed;
+constexpr int32_t kOffsetSpeed = 230 << kFixed, kClimbSpeed = 170 << kFixed;
+constexpr int32_t kCellDrop = kCell << kFixed;
 constexpr int32_t kReturnMoveMs = 300;
 // Elements of s_trackState (the scene effect's parameters).
 constexpr int32_t kTrackTarget = 0, kTrackOffset = 3, kTrackFar = 5, kTrackScale = 6, kTrackReturn = 11;
 
 bool inPlay() { return Game::overlayStatics.s_gameState == kGameplay; }
 int32_t subState() { return Game::overlayStatics.s_gameSubState; }
-CObject* player() { return Game::objects.s_player; }
 
 // Whether the game is still in the state a pass began in (7, or the title card's 14 that runs the
 // same passes under its picture).
@@ -63,7 +64,7 @@ template <class Each>
 void walk(ObjectArray* const& list, Each each) {
     const int32_t state = Game::overlayStatics.s_gameState;
     for (int32_t i = 0; unchanged(state) && !isNull(list) && i < list->length; ++i)
-        if (CObject* o = entry(list, i); !isNull(o)) each(o);
+        if (CObject* o = objectAtOrNull(list, i); !isNull(o)) each(o);
 }
 void updateAll(ObjectArray* const& list) {
     walk(list, [](CObject* o) { o->update(); });
@@ -119,7 +120,7 @@ void storeGrab(int32_t direction) { CObject::setInput(direction); }
 
 // Hanging on: facing right, a cell lower, onto the edge tile.
 void hangOn(CObject* p) {
-    storeGrab(CObject::kRight);
+    storeGrab(kDirRight);
     if (!isNull(p->m_sprite)) p->m_sprite->y += kCellDrop;
     Game::trySnapPlayerToTile(p, false);
 }
@@ -163,7 +164,8 @@ void Game::updateGameplay(int32_t skipKeys) {
             case 4: {
                 ObjectArray* const& active = flowStatics.s_frameActiveObjects;
                 for (int32_t i = 0; inPlay() && !isNull(active) && i < std::min(flowStatics.s_frameActiveCount, active->length); ++i)
-                    if (CObject* o = entry(active, i); !isNull(o) && o->m_type == ObjectType::kActor) o->update();
+                    if (CObject* o = objectAtOrNull(active, i); !isNull(o) && o->m_type == ObjectType::kActor)
+                        o->update();
                 if (inPlay()) updateTransferSequence();
                 break;
             }
@@ -234,8 +236,8 @@ void Game::updateGameplay(int32_t skipKeys) {
     int32_t& layers = GameTiles::tileStatics.mapLayerCount;
     const int32_t saved = layers;
     if (layers > 1 && (fx != kFull || fy != kFull)) layers = 1;
-    repaintMapBuffer(levelView.s_mapLayers, stateStatics.s_sprites, jdiv((mathStatics.s_cameraX >> 14) * fx, kFull),
-                     jdiv((mathStatics.s_cameraY >> 14) * fy, kFull));
+    repaintMapBuffer(levelView.s_mapLayers, stateStatics.s_sprites, jdiv((mathStatics.s_cameraX >> kFixed) * fx, kFull),
+                     jdiv((mathStatics.s_cameraY >> kFixed) * fy, kFull));
     layers = saved;
 }
 
@@ -270,7 +272,7 @@ void Game::updateVisibleAndType62() {
     ObjectArray* const& active = flowStatics.s_frameActiveObjects;
     const int32_t state = overlayStatics.s_gameState;
     for (int32_t i = 0; unchanged(state) && !isNull(active) && i < std::min(flowStatics.s_frameActiveCount, active->length); ++i)
-        updateIfPresent(entry(active, i));
+        updateIfPresent(objectAtOrNull(active, i));
     updateAll(objects.s_type62Objects);
 }
 
@@ -278,7 +280,7 @@ void Game::updateSettlePass() {
     ObjectArray* const& active = flowStatics.s_frameActiveObjects;
     const int32_t state = overlayStatics.s_gameState;
     for (int32_t i = 0; unchanged(state) && !isNull(active) && i < std::min(flowStatics.s_frameActiveCount, active->length); ++i) {
-        CObject* o = entry(active, i);
+        CObject* o = objectAtOrNull(active, i);
         if (isNull(o) || o->m_type != ObjectType::kActor) continue;
         const int32_t state = o->param(CObject::PARAM_STATE);
         if (state == 11 || state == 5) o->update();
@@ -300,7 +302,7 @@ void Game::updateGenericObjects() {
     for (int32_t i = 0; !isNull(list) && i < list->length; ++i) {
         const int32_t sub = subState();
         if (!inPlay() || (sub != 0 && sub != kSettleSubstate)) break;
-        CObject* o = entry(list, i);
+        CObject* o = objectAtOrNull(list, i);
         if (isNull(o)) continue;
         if (sub == kSettleSubstate && (o->m_type != ObjectType::kTouchTrigger || o->param(CObject::PARAM_STATE) == 0))
             continue;
@@ -320,14 +322,14 @@ void Game::updateTransferSequence() {
             else transferMoveStep(stateStatics.s_playMode == 1);
             break;
         case 1:
-            if ((keys & kUpKeys) != 0) {
+            if ((keys & kDirUp) != 0) {
                 if (stateStatics.s_playMode == kSideView) {
                     stateStatics.s_playMode = kHangView;
                     setTrack(kTrackOffset, kOffsetHigh);
                 }
                 CObject::setPlayerAnimFromPair(p, 55, 0);
                 phase() = 0;
-            } else if ((keys & kDownKeys) != 0) {
+            } else if ((keys & kDirDown) != 0) {
                 settlePlayerOnGround(p);
                 returnToPlay();
             }
@@ -355,10 +357,10 @@ void Game::transferMoveStep(bool direction) {
     if (!isNull(p) && !isNull(p->m_sprite)) {
         // The pan's area reaches from the target line to the player: a player below the camera's
         // area falls out of the level, and one on its way up to the line is still below it.
-        const int32_t y = p->m_sprite->getY(), line = track(kTrackTarget) >> 14;
+        const int32_t y = p->m_sprite->getY(), line = track(kTrackTarget) >> kFixed;
         setCameraOnObject(p->m_sprite->getX(), std::min(y, line), 1, std::abs(y - line) + 1, 1, 0, 0);
     }
-    const int32_t percent = jdiv(((offset >> 14) - 50) * kFull, 50);
+    const int32_t percent = jdiv(((offset >> kFixed) - 50) * kFull, 50);
     setTrack(kTrackScale, kOffsetHigh + static_cast<int32_t>(static_cast<int64_t>(track(kTrackFar) - kOffsetHigh) *
                                                              (kFull - percent) / kFull));
     if (offset != (direction ? kOffsetLow : kOffsetHigh)) return;
@@ -370,7 +372,7 @@ void Game::transferMoveStep(bool direction) {
         copyParam9To10();
         updateCameraPan();
         followObject(p);
-        storeGrab(CObject::kDown);
+        storeGrab(kDirDown);
         setPlayerState(0, CObject::statics.s_playerStateParam, p);
         auto* i = static_cast<ASpriteInstance*>(JArray::getRef(stateStatics.hudInstances, 5));
         if (!isNull(i)) i->setAnim(24);
@@ -392,7 +394,7 @@ void Game::transferReturnStep() {
         if (arrived && s->anim == 13) {
             CObject::setPlayerAnimFromPair(p, 55, 0);
         } else if (arrived && s->anim == 55 && s->isAnimEnded()) {
-            storeGrab(CObject::kRight);
+            storeGrab(kDirRight);
             trySnapPlayerToTile(p, false);
             s->y = track(kTrackTarget);
             CObject::setPlayerAnimFromPair(p, 53, -1);
@@ -407,10 +409,10 @@ void Game::transferReturnStep() {
     if (!up) {
         copyParam9To10();
         stateStatics.s_playMode = kTopView;
-        storeGrab(CObject::kDown);
+        storeGrab(kDirDown);
         setPlayerState(0, CObject::statics.s_playerStateParam, p);
         CObject::setPlayerBox(p, false);
-        if (!isNull(p) && !isNull(p->m_sprite)) p->m_sprite->y -= footOffset() << 14;
+        if (!isNull(p) && !isNull(p->m_sprite)) p->m_sprite->y -= footOffset() << kFixed;
         setSubstate(0);
     } else {
         stateStatics.s_playMode = kSideView;

@@ -6,6 +6,7 @@
 #include "game/flow/game.h"
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
+#include "game/support/object_checks.h"
 #include "game/world/cinematic_statics.h"
 #include "host/core/log.h"
 #include "runtime/core/arrays.h"
@@ -125,7 +126,7 @@ void Game::buildGrid() {
 
 void Game::resolveObjectKeyParam(ObjectArray* objects, ObjectArray* keys, int32_t i, int32_t j, int32_t k, int32_t m,
                                  int32_t f) {
-    auto* o = static_cast<CObject*>(JArray::getRef(objects, i));
+    auto* o = objectAtOrRaise(objects, i);
     if (isNull(o) || isNull(o->m_params)) return;
     // An object whose values stop before the link's parameters has no such link.
     if (std::max({j, k, m, f}) >= o->m_params->length) {

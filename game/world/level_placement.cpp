@@ -20,6 +20,7 @@
 #include "game/objects/interaction_statics.h"
 #include "game/objects/level_setup_statics.h"
 #include "game/support/byte_reads.h"
+#include "game/support/object_checks.h"
 #include "game/world/cinematic_statics.h"
 #include "game/world/level_data_statics.h"
 #include "game/world/level_placement_passes.h"
@@ -44,8 +45,6 @@ constexpr int32_t kSavedStateSummary = 15;
 constexpr int32_t kFirstLoadScript = 6, kRestartLoadScript = 8;
 constexpr int32_t kTitleLayout = 16, kTitleShown = 2, kTitleButton = 3, kLevelNameText = 29;
 constexpr int32_t kCollectibleStat = 2, kMaxCollectibles = 250;
-
-CObject* objectAt(ObjectArray* list, int32_t i) { return mrc::elementOrNull<CObject>(list, i); }
 
 // Sets element i of a table row that may be missing (a short or absent table changes nothing).
 void setIfPresent(IntArray* row, int32_t i, int32_t v) {
@@ -203,9 +202,9 @@ void Game::placeLevelObjects(int32_t level) {
     // that names none (its record damaged) has no decor's values to act on: it stays a plain
     // animated object.
     for (int32_t i = 0; i < length(g.s_type1Objects); ++i) {
-        CObject* o = objectAt(g.s_type1Objects, i);
+        CObject* o = objectAtOrNull(g.s_type1Objects, i);
         if (isNull(o) || o->m_type != ObjectType::kPropCopy) continue;
-        CObject* named = objectAt(g.s_type1Objects, o->param(4));
+        CObject* named = objectAtOrNull(g.s_type1Objects, o->param(4));
         if (isNull(named) || named->m_type != ObjectType::kProp) continue;
         o->m_params = named->m_params;
         o->m_type = ObjectType::kProp;

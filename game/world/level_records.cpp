@@ -4,6 +4,7 @@
 // event-script call stack's pop.
 #include <algorithm>
 
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
 #include "game/flow/game_table_statics.h"
@@ -13,6 +14,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/interaction_statics.h"
 #include "game/support/byte_reads.h"
+#include "game/support/object_checks.h"
 #include "game/world/cinematic_statics.h"
 #include "game/world/level_data_statics.h"
 #include "host/core/log.h"
@@ -44,8 +46,6 @@ int32_t clampAxis(int32_t camera, int32_t start, int32_t extent, int32_t view) {
     if (view >= extent) return start + (extent - view) / 2;
     return keepWithin(camera, start, start + extent - view);
 }
-
-CObject* objectAt(ObjectArray* list, int32_t i) { return static_cast<CObject*>(JArray::getRef(list, i)); }
 
 void resolveParam(CObject* o, int32_t p, ObjectArray* keys) {
     if (!isNull(o)) o->setParam(p, Game::findIndex(keys, o->param(p)));
@@ -84,10 +84,10 @@ void Game::clampCameraToArea() {
     LevelDataStatics& s = levelData;
     if (s.s_cameraAreaActive == 0 || length(s.s_cameraArea) < 4) return;
     IntArray* insets = s.s_viewInsets;
-    const int32_t viewW = (kViewWidth - value(insets, 2)) << 14, viewH = (kViewHeight - value(insets, 3)) << 14;
+    const int32_t viewW = (kViewWidth - value(insets, 2)) << kFixed, viewH = (kViewHeight - value(insets, 3)) << kFixed;
     ShortArray* a = s.s_cameraArea;
-    const int32_t x = JArray::getShort(a, 0) << 14, y = JArray::getShort(a, 1) << 14;
-    const int32_t w = JArray::getShort(a, 2) << 14, h = JArray::getShort(a, 3) << 14;
+    const int32_t x = JArray::getShort(a, 0) << kFixed, y = JArray::getShort(a, 1) << kFixed;
+    const int32_t w = JArray::getShort(a, 2) << kFixed, h = JArray::getShort(a, 3) << kFixed;
     mathStatics.s_cameraX = clampAxis(mathStatics.s_cameraX, x, w, viewW);
     mathStatics.s_cameraY = clampAxis(mathStatics.s_cameraY, y, h, viewH);
 }
@@ -116,7 +116,8 @@ void Game::allocRegionTable(int32_t n) {
 void Game::setRegionRect(int32_t n, int32_t x, int32_t y, IntArray* size) {
     auto* r = mrc::elementOrNull<ShortArray>(levelData.s_regions, n);
     if (r == nullptr) return;
-    const int32_t rect[4] = {x / 32 * 32, y / 32 * 32, value(size, 0) / 32 * 32 + 31, value(size, 1) / 32 * 32 + 31};
+    const int32_t rect[4] = {x / kCell * kCell, y / kCell * kCell, value(size, 0) / kCell * kCell + kCell - 1,
+                             value(size, 1) / kCell * kCell + kCell - 1};
     for (int32_t i = 0; i < 4; ++i) JArray::setShort(r, i, rect[i]);
 }
 
@@ -195,11 +196,11 @@ void Game::resolveLayerLinks(ObjectArray* keys) {
 void Game::resolveLinkedIndices(ObjectArray* list) {
     ObjectArray* linked = objects.s_attachedObjects;
     for (int32_t i = 0; i < length(list); ++i) {
-        CObject* o = objectAt(list, i);
+        CObject* o = objectAtOrRaise(list, i);
         if (isNull(o) || o->param(3) < 0) continue;
         int32_t index = -1;
         for (int32_t j = 0; j < length(linked) && index < 0; ++j) {
-            CObject* l = objectAt(linked, j);
+            CObject* l = objectAtOrRaise(linked, j);
             if (!isNull(l) && l->m_id == o->param(3)) index = j;
         }
         o->setParam(3, index);
@@ -216,22 +217,23 @@ void Game::resolveLayerIndices(ObjectArray* keys) {
     for (int32_t i = 0; i < length(g.s_layerObjects); ++i) {
         // A mover's start point: one the level has not leaves it where its record puts it, unmoved.
         // (A character's places, made by the game, have no point of their own.)
-        CObject* o = objectAt(g.s_layerObjects, i);
+        CObject* o = objectAtOrRaise(g.s_layerObjects, i);
         const int32_t point = isNull(o) || o->m_id >= kFirstChildId ? -1 : o->param(6);
         resolveParam(o, 6, keys);
         if (point >= 0 && o->param(6) < 0)
             mrc_log("Game::resolveLayerIndices: mover %d starts on point %d, which the level has not: it does not "
                     "move", o->m_id, point);
     }
-    for (int32_t i = 0; i < length(g.s_type20Objects); ++i) resolveParam(objectAt(g.s_type20Objects, i), 3, keys);
+    for (int32_t i = 0; i < length(g.s_type20Objects); ++i)
+        resolveParam(objectAtOrRaise(g.s_type20Objects, i), 3, keys);
     for (int32_t i = 0; i < length(g.s_templates); ++i) {
-        CObject* o = objectAt(g.s_templates, i);
+        CObject* o = objectAtOrRaise(g.s_templates, i);
         if (isNull(o)) continue;
         if (o->m_type == ObjectType::kPlatformPart) resolveParam(o, 11, keys);
         if (o->m_type == ObjectType::kBoss) resolveParam(o, 7, keys);
     }
     for (int32_t i = 0; i < length(g.s_scriptObjects); ++i) {
-        CObject* o = objectAt(g.s_scriptObjects, i);
+        CObject* o = objectAtOrRaise(g.s_scriptObjects, i);
         if (!isNull(o) &&
             (o->m_type == ObjectType::kMoverCountTrigger || o->m_type == ObjectType::kFollowerCountTrigger))
             resolveParam(o, 4, keys);

@@ -28,6 +28,7 @@
 #include "game/objects/path_finding.h"
 #include "game/objects/path_finding_statics.h"
 #include "game/support/byte_reads.h"
+#include "game/support/object_checks.h"
 #include "game/world/camera_statics.h"
 #include "game/world/cinematic_statics.h"
 #include "game/world/level_data_statics.h"
@@ -44,8 +45,6 @@ constexpr int32_t kPlayerSprite = 10, kPlayerSecondSprite = 11;
 constexpr int32_t kFirstLevelSpriteSlot = 37;
 constexpr int32_t kLevelTextOffset = 7;  // text table slot of a level: the level + 7
 constexpr int32_t kSharesPlayerSprites = 6;  // params[0] of a type-5 object that takes slots 10 and 11
-
-CObject* objectAt(ObjectArray* list, int32_t i) { return mrc::elementOrNull<CObject>(list, i); }
 
 // A sprite the reset keeps loaded: one of the shared slots below 37 (the interface's, the
 // fonts', the player's) or the player's own two, wherever else they are held.
@@ -68,7 +67,7 @@ void unloadLevelSprite(CObject* o) {
 // `unload` (a full reset) unloads the level's sprites first; a shared sprite an object shows
 // stays loaded for the screens that show it too.
 void detach(ObjectArray* list, bool unload) {
-    for (int32_t i = 0; unload && i < length(list); ++i) unloadLevelSprite(objectAt(list, i));
+    for (int32_t i = 0; unload && i < length(list); ++i) unloadLevelSprite(objectAtOrNull(list, i));
     Game::releaseObjectList(list, false);
 }
 
@@ -88,7 +87,7 @@ void nullEntries(ObjectArray* list) {
 
 void dropInstances(ObjectArray* list) {
     for (int32_t i = 0; i < length(list); ++i)
-        if (CObject* o = objectAt(list, i)) o->m_sprite = nullptr;
+        if (CObject* o = objectAtOrNull(list, i)) o->m_sprite = nullptr;
 }
 
 // 1-2: sounds, the player at rest, the level's sprites and cell table, the scene tables.
@@ -141,14 +140,14 @@ void detachObjects(bool full) {
     detach(g.s_attachedObjects, full);
     detach(g.s_type21Objects, full);
     for (int32_t i = 0; i < length(g.s_type15Objects); ++i) {
-        CObject* o = objectAt(g.s_type15Objects, i);
+        CObject* o = objectAtOrNull(g.s_type15Objects, i);
         // A condition trigger's sprite would be dropped without unloading: the list holds doors only.
         if (o != nullptr) detachOne(o, full && o->m_type != ObjectType::kConditionTrigger);
     }
     detach(g.s_type16Objects, false);
     detach(g.s_type1Objects, full);
     for (int32_t i = 0; i < length(g.s_type5Objects); ++i) {
-        CObject* o = objectAt(g.s_type5Objects, i);
+        CObject* o = objectAtOrNull(g.s_type5Objects, i);
         if (o == nullptr) continue;
         if (o->param(0) == kSharesPlayerSprites) {
             emptySpriteSlot(kPlayerSprite);

@@ -1,6 +1,7 @@
 // The last steps of a level's loading script: the loaded world made ready for play (loader action
 // 2), the recorded event scripts replayed and play entered (loader action 5) with the level's title
 // card; and the collectibles a saved game has already taken.
+#include "framework/core/directions.h"
 #include "framework/core/game_timers.h"
 #include "framework/sound/sound_manager.h"
 #include "framework/sprite/sprite_instance.h"
@@ -14,6 +15,8 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/object_checks.h"
+#include "game/support/timer_slots.h"
 #include "game/world/camera_statics.h"
 #include "game/world/level_data_statics.h"
 #include "game/world/level_view_statics.h"
@@ -36,12 +39,10 @@ constexpr int32_t kSettingOn = 2;
 constexpr int32_t kStampInstance = 17;
 constexpr int32_t kReplayKeys = Game::kConfirmMask;
 
-CObject* at(ObjectArray* list, int32_t i) { return static_cast<CObject*>(list->elements()[i]); }
-
 template <class Each>
 void forEach(ObjectArray* list, Each each) {
     for (int32_t i = 0; !isNull(list) && i < list->length; ++i)
-        if (CObject* o = at(list, i); !isNull(o)) each(o);
+        if (CObject* o = objectAtOrRaise(list, i); !isNull(o)) each(o);
 }
 
 bool settingOn(int32_t byte) { return JArray::getByte(Game::flowStatics.s_settings, byte) == kSettingOn; }
@@ -71,8 +72,7 @@ void resetScreenBars() {
     h.s_overlayAnimActive = 0;
     h.s_overlayAnimPhase = -1;
     h.s_overlayAnimDuration = 0;
-    GameTimers::stopTimer(h.s_overlayAnimTimer);
-    h.s_overlayAnimTimer = -1;
+    freeTimer(h.s_overlayAnimTimer);
 }
 
 }  // namespace
@@ -188,7 +188,7 @@ void Game::setupPlayerForLevel(CObject* player) {
     const bool sideView = stateStatics.s_playMode == kSideView;
     CObject::setPlayerBox(player, sideView);
     if (sideView) player->tryMove(s.s_boxOffsetX, s.s_boxOffsetY, s.s_boxWidth, s.s_boxHeight, s.s_playerCollisionMask);
-    s.s_inputDirection = s.s_moveDirection = sideView ? CObject::kRight : CObject::kDown;
+    s.s_inputDirection = s.s_moveDirection = sideView ? kDirRight : kDirDown;
     if (!isNull(player->m_sprite)) {
         s.s_anchorX = player->m_sprite->x;
         s.s_anchorY = player->m_sprite->y;

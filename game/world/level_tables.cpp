@@ -7,6 +7,8 @@
 #include <tuple>
 #include <utility>
 
+#include "framework/core/directions.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
@@ -22,6 +24,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/support/byte_reads.h"
+#include "game/support/object_checks.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
@@ -32,8 +35,7 @@ constexpr int32_t kEmitterTableFullText = 451, kTooManyIdSlotsText = 453;
 constexpr int32_t kIdSlotLimit = 64;
 constexpr int32_t kNoScript = 0xFFFF;
 constexpr int32_t kLevelSprite = 10, kLevelSpriteB = 11;  // the level's two sprites in s_sprites
-constexpr int32_t kCellShift = 5;                 // 32-pixel cells
-constexpr int32_t kFixedCellShift = kCellShift + 14;
+constexpr int32_t kFixedCellShift = kCellShift + kFixed;
 constexpr int32_t kEdgeFlag = 0x100;
 
 // An emitter entry: position (offset included), the emission clock and active time the kind
@@ -134,7 +136,7 @@ int32_t Game::placeNewObject(int32_t x, int32_t y, int32_t kind, CObject* owner,
                                                 dx, dy, 0};
         std::copy(values, values + kEmitterFields, e->elements());
         if (i < length(g.s_slotOwners)) JArray::setRef(g.s_slotOwners, i, owner);
-        auto* emitter = mrc::elementOrNull<CObject>(g.s_emitterPool, i);
+        auto* emitter = objectAtOrNull(g.s_emitterPool, i);
         if (emitter != nullptr) {
             emitter->setParam(0, i);
             if (!isNull(emitter->m_sprite)) {
@@ -281,13 +283,13 @@ int32_t Game::snapXToCellColumn(int32_t x, int32_t y, int32_t smallest) { return
 void Game::updateDoors(ObjectArray* list) {
     constexpr int32_t kOpening = 14, kRoomMembers = 20, kFixedCell = 1 << kFixedCellShift;
     for (int32_t i = 0; i < length(list); ++i) {
-        auto* door = mrc::elementOrNull<CObject>(list, i);
+        auto* door = objectAtOrNull(list, i);
         if (door == nullptr || door->m_type != ObjectType::kDoor || door->param(kOpening) != 1 ||
             isNull(door->m_sprite))
             continue;
         ASpriteInstance* s = door->m_sprite;
         ObjectArray* rooms = objects.s_layerObjects;
-        CObject* room = findObjectInRange(s->x >> 14, s->y >> 14, rooms, 0, length(rooms), false, true);
+        CObject* room = findObjectInRange(s->x >> kFixed, s->y >> kFixed, rooms, 0, length(rooms), false, true);
         if (isNull(room) || room->m_type != ObjectType::kTileLayer || isNull(room->m_sprite)) continue;
         addLayerMember(door, room->param(kRoomMembers));
         // Floored, so that a door left of or above the room's origin keeps to the cell it is in.
@@ -303,10 +305,10 @@ void Game::updateDoors(ObjectArray* list) {
 bool Game::offsetByDirection(int32_t x, int32_t y, int32_t direction, int32_t w, int32_t h, int32_t offsetX,
                              int32_t offsetY) {
     switch (direction) {
-        case CObject::kUp: y -= offsetY; break;
-        case CObject::kLeft: x -= offsetX; break;
-        case CObject::kRight: x = x - offsetX + w - 1; break;
-        case CObject::kDown: y = y - offsetY + h - 1; break;
+        case kDirUp: y -= offsetY; break;
+        case kDirLeft: x -= offsetX; break;
+        case kDirRight: x = x - offsetX + w - 1; break;
+        case kDirDown: y = y - offsetY + h - 1; break;
         default: break;
     }
     const int16_t* cell = cellAt(grids.s_currentGrid, pixelToTileX(x), pixelToTileY(y));
@@ -315,7 +317,7 @@ bool Game::offsetByDirection(int32_t x, int32_t y, int32_t direction, int32_t w,
 
 int32_t Game::findOnScreenObject(int32_t x, int32_t y, int32_t option, int32_t smallest, int32_t vertical) {
     const FlowStatics& f = flowStatics;
-    const int32_t cameraX = mathStatics.s_cameraX >> 14, cameraY = mathStatics.s_cameraY >> 14;
+    const int32_t cameraX = mathStatics.s_cameraX >> kFixed, cameraY = mathStatics.s_cameraY >> kFixed;
     const bool inView = cameraX <= x && x < cameraX + kScreenWidth && cameraY <= y && y < cameraY + kScreenHeight;
     ObjectArray* candidates = inView ? f.s_frameObjects : objects.s_layerObjects;
     const int32_t count = inView ? std::min(f.s_frameObjectCount, length(f.s_frameObjects)) : length(candidates);
@@ -348,9 +350,9 @@ namespace {
 void stampCells(ObjectArray* stamps) {
     constexpr int32_t kWidth = 0, kHeight = 1, kValue = 2, kHeightBits = 0xC000, kHeightShift = 14;
     for (int32_t i = 0; i < length(stamps); ++i) {
-        auto* o = mrc::elementOrNull<CObject>(stamps, i);
+        auto* o = objectAtOrNull(stamps, i);
         if (o == nullptr || isNull(o->m_sprite) || o->param(kWidth) <= 0 || o->param(kHeight) <= 0) continue;
-        const int32_t x = o->m_sprite->x >> 14, y = o->m_sprite->y >> 14;
+        const int32_t x = o->m_sprite->x >> kFixed, y = o->m_sprite->y >> kFixed;
         const int32_t bits = (o->param(kValue) << kHeightShift) & kHeightBits;
         ObjectArray* grid = Game::grids.s_currentGrid;
         const int32_t lastColumn = std::min(Game::pixelToTileX(lastPixel(x, o->param(kWidth))), length(grid) - 1);
@@ -370,7 +372,7 @@ void Game::stampType67Cells() {
     ObjectArray* regions = objects.s_type67Objects;
     stampCells(regions);
     for (int32_t i = 0; i < length(regions); ++i) {
-        auto* o = mrc::elementOrNull<CObject>(regions, i);
+        auto* o = objectAtOrNull(regions, i);
         if (o != nullptr && !isNull(o->m_sprite) && !isNull(o->m_sprite->sprite)) o->m_sprite->sprite->unload();
     }
 }
@@ -384,7 +386,7 @@ void Game::stampObjectSprites() {
                               g.s_type16Objects, g.s_type18Objects, g.s_type20Objects, g.s_type21Objects,
                               g.s_scriptObjects, g.s_layerObjects, g.s_type61Objects, g.s_type62Objects,
                               g.s_type66Objects, g.s_type67Objects, g.s_type69Objects, g.s_templates})
-        for (int32_t i = 0; i < length(list); ++i) applySpriteToObject(mrc::elementOrNull<CObject>(list, i));
+        for (int32_t i = 0; i < length(list); ++i) applySpriteToObject(objectAtOrNull(list, i));
     CObject::refreshItemSprites();
 }
 
@@ -487,14 +489,14 @@ void Game::initPlayerParams(IntArray* params) {
     // indexed by it.
     const int32_t row = std::max(valueInside(params, CObject::kPlayerBoxIndex), 0);
     setInside(params, CObject::kPlayerBoxIndex, row);
-    const int32_t health = kindValue(row, kHealthColumn) << 14, power = kindValue(row, kPowerColumn) << 14;
+    const int32_t health = kindValue(row, kHealthColumn) << kFixed, power = kindValue(row, kPowerColumn) << kFixed;
     setInside(params, kHealth, health);
     setInside(params, kHealthMax, health);
     setInside(params, kPower, power);
     setInside(params, kPowerMax, power);
     setInside(params, kCharge, 0);
     setInside(params, kPoints, 0);
-    setInside(params, kPointsMax, valueInside(params, kPointsMax) << 14);
+    setInside(params, kPointsMax, valueInside(params, kPointsMax) << kFixed);
 }
 
 void Game::markParam11(IntArray* params) {
@@ -610,18 +612,18 @@ bool Game::popupActive(Graphics* g) {
 
 void CObject::touches(CObject* a, CObject* b) {
     if (isNull(a) || isNull(a->m_sprite) || isNull(b) || isNull(b->m_sprite)) return;
-    const int32_t dx = (b->m_sprite->x - a->m_sprite->x) >> 14, dy = (b->m_sprite->y - a->m_sprite->y) >> 14;
+    const int32_t dx = (b->m_sprite->x - a->m_sprite->x) >> kFixed, dy = (b->m_sprite->y - a->m_sprite->y) >> kFixed;
     const bool vertical = std::abs(dx) < std::abs(dy);
-    a->setParam(PARAM_FACING, vertical ? (dy < 0 ? kUp : kDown) : (dx < 0 ? kLeft : kRight));
+    a->setParam(PARAM_FACING, vertical ? (dy < 0 ? kDirUp : kDirDown) : (dx < 0 ? kDirLeft : kDirRight));
     selectAnimByState(a, -1);
 }
 
 void CObject::sameRowReact(CObject* a, CObject* b) {
     if (isNull(a) || isNull(a->m_sprite)) return;
     if (Game::isSameRowForPlayer(a, b))
-        a->setParam(PARAM_FACING, b->m_sprite->x < a->m_sprite->x ? kLeft : kRight);
+        a->setParam(PARAM_FACING, b->m_sprite->x < a->m_sprite->x ? kDirLeft : kDirRight);
     else
-        a->setParam(PARAM_FACING, a->param(19) >= 0 ? kRight : kLeft);
+        a->setParam(PARAM_FACING, a->param(19) >= 0 ? kDirRight : kDirLeft);
     selectAnimByState(a, -1);
 }
 
@@ -644,22 +646,22 @@ void CObject::followPathStep(int32_t x, int32_t y) {
             case 2: std::tie(ux, uy) = std::pair(uy, -ux); break;
             default: break;
         }
-        const int32_t gx = (x >> 14) + static_cast<int32_t>(static_cast<int64_t>(ux) * reach >> 14);
-        const int32_t gy = (y >> 14) + static_cast<int32_t>(static_cast<int64_t>(uy) * reach >> 14);
-        setParam(kRoute, Game::requestRoute(m_sprite->x >> 14, m_sprite->y >> 14, param(PARAM_FACING), gx, gy));
+        const int32_t gx = (x >> kFixed) + static_cast<int32_t>(static_cast<int64_t>(ux) * reach >> kFixed);
+        const int32_t gy = (y >> kFixed) + static_cast<int32_t>(static_cast<int64_t>(uy) * reach >> kFixed);
+        setParam(kRoute, Game::requestRoute(m_sprite->x >> kFixed, m_sprite->y >> kFixed, param(PARAM_FACING), gx, gy));
         return;
     }
     const int32_t px = Game::getPathPointX(route), py = Game::getPathPointY(route);
     // An empty route has no point to walk to: it ends as a finished one does.
     const bool empty = px == Game::kNoPathPoint;
-    const bool inCell = !empty && (m_sprite->x >> (14 + kCellShift)) == (px >> kCellShift) &&
-                        (m_sprite->y >> (14 + kCellShift)) == (py >> kCellShift);
+    const bool inCell = !empty && (m_sprite->x >> kFixedCellShift) == (px >> kCellShift) &&
+                        (m_sprite->y >> kFixedCellShift) == (py >> kCellShift);
     if (empty || (inCell && Game::advancePathPoint(route))) {
         Game::clearByteAt(route);
         setParam(kRoute, -1);
         return;
     }
     if (inCell) return;
-    moveToPoint(px << 14, py << 14, 0);
+    moveToPoint(px << kFixed, py << kFixed, 0);
     stepAlongVelocity(Game::getPackedShort(param(PARAM_KIND), kSpeedColumn));
 }

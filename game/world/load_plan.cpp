@@ -12,6 +12,7 @@
 #include "game/objects/cobject_statics.h"
 #include "game/objects/level_setup_statics.h"
 #include "game/support/byte_reads.h"
+#include "game/support/object_checks.h"
 #include "game/world/cinematic_statics.h"
 #include "game/world/level_view_statics.h"
 #include "host/core/log.h"
@@ -183,11 +184,11 @@ bool playerSpritesReload() {
     }
     ObjectArray* actors = Game::objects.s_type5Objects;
     for (int32_t i = 0; i < length(actors); ++i)
-        if (auto* o = mrc::elementOrNull<CObject>(actors, i); o != nullptr && o->param(0) == kPlayerGroup) return true;
+        if (auto* o = objectAtOrNull(actors, i); o != nullptr && o->param(0) == kPlayerGroup) return true;
     return false;
 }
 
-// The script, built in a growable list (the counted length of the text can fall short).
+// The script, built in a growable list: how many commands it takes is known only once it is built.
 class ScriptBuilder {
 public:
     explicit ScriptBuilder(java_util_Vector* commands) : m_commands(commands) {}

@@ -3,6 +3,8 @@
 // fixed point (14 bits) on the sprite instance; boxes and cells are in pixels.
 #include <cstdlib>
 
+#include "framework/core/directions.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
 #include "game/flow/game.h"
@@ -14,12 +16,7 @@
 
 namespace {
 
-constexpr int32_t kFixed = 14;
-constexpr int32_t kHorizontal = 0x1418, kVertical = 0x4106;
-constexpr int32_t kToRight = 0x1010, kToLeft = 0x408, kToBottom = 0x4004, kToTop = 0x102;
 constexpr int32_t kAhead = 0x200000;
-
-int32_t px(int32_t fixed) { return fixed >> kFixed; }
 
 // The world grid's size in pixels, fixed point: an axis that is not moved starts at it, so it never
 // counts as the nearer move.
@@ -31,7 +28,7 @@ int32_t worldSpan(bool rows) {
         auto* column = grid->length > 0 ? static_cast<ShortArray*>(grid->elements()[0]) : nullptr;
         cells = isNull(column) ? 0 : column->length;
     }
-    return (cells * Game::kCellSize) << kFixed;
+    return (cells * kCell) << kFixed;
 }
 
 // The arc's y for the offset u (pixels from its middle): a parabola through the start at both ends
@@ -50,25 +47,25 @@ int32_t arcRise(int32_t u) {
 int32_t stepAlongArc(CObject* o, int32_t mask, int32_t step, bool moveX, int32_t& u) {
     MapMovementStatics& m = Game::mapMovement;
     const int32_t extent = m.s_moveExtentX << kFixed;
-    if (mask & kToRight) {
+    if (mask & kDirRight) {
         const int64_t room = int64_t{m.s_climbStartX} + extent - m.s_climbAxisPos;
         if (step > room) step = static_cast<int32_t>(room);
         m.s_climbAxisPos += step;
         if (moveX) o->m_sprite->x += step;
-        u = px(m.s_climbAxisPos) - m.s_moveExtentX / 2 - px(m.s_climbStartX);
-        return kToRight;
+        u = toPixels(m.s_climbAxisPos) - m.s_moveExtentX / 2 - toPixels(m.s_climbStartX);
+        return kDirRight;
     }
     const int64_t room = int64_t{m.s_climbAxisPos} - (int64_t{m.s_climbStartX} - extent);
     if (step > room) step = static_cast<int32_t>(room);
     m.s_climbAxisPos -= step;
     if (moveX) o->m_sprite->x -= step;
-    u = px(m.s_climbStartX) - m.s_moveExtentX / 2 - px(m.s_climbAxisPos);
-    return kToLeft;
+    u = toPixels(m.s_climbStartX) - m.s_moveExtentX / 2 - toPixels(m.s_climbAxisPos);
+    return kDirLeft;
 }
 
 int32_t arcDistance() {
     const MapMovementStatics& m = Game::mapMovement;
-    return std::abs(px(m.s_climbAxisPos - m.s_climbStartX));
+    return std::abs(toPixels(m.s_climbAxisPos - m.s_climbStartX));
 }
 
 }  // namespace
@@ -78,31 +75,31 @@ int32_t arcDistance() {
 bool CObject::canMoveTo(CObject* o, int32_t a, int32_t c, int32_t w, int32_t h, int32_t flags) {
     if (isNull(o) || isNull(o->m_sprite)) return false;
     const int32_t mask = flags & ~0x10000;
-    const int32_t x = px(o->m_sprite->x), y = px(o->m_sprite->y);
+    const int32_t x = toPixels(o->m_sprite->x), y = toPixels(o->m_sprite->y);
     const int32_t left = x - a, top = y - c, bottom = top + h;
-    if (Game::scanRowBlockedTo(left, bottom, w, 0, kToBottom, mask)) return false;
-    if (!Game::scanRowBlockedFrom(left, bottom, w, 0, kToBottom, mask)) return true;
+    if (Game::scanRowBlockedTo(left, bottom, w, 0, kDirDown, mask)) return false;
+    if (!Game::scanRowBlockedFrom(left, bottom, w, 0, kDirDown, mask)) return true;
     if (!Game::isBlockedAt(left, bottom, mask)) {
         const int32_t t = Game::cellLeftOf(left + 31, bottom) - x + a;
-        if (Game::scanRowBlockedFrom(left, top, h, t - 32, kToLeft, mask)) return false;
+        if (Game::scanRowBlockedFrom(left, top, h, t - 32, kDirLeft, mask)) return false;
     }
     if (Game::isBlockedAt(left + w - 1, bottom, mask)) return true;
     const int32_t offset = Game::cellLeftOf(left + w - 32, bottom) - x - w + a + 63;
-    return !Game::scanRowBlockedFrom(left + w, top, h, offset, kToRight, mask);
+    return !Game::scanRowBlockedFrom(left + w, top, h, offset, kDirRight, mask);
 }
 
 int32_t CObject::groundProbe(int32_t x, int32_t y, int32_t dir, int32_t w, int32_t a, int32_t h, int32_t c) {
     switch (dir) {
-        case kToRight: {
+        case kDirRight: {
             const int32_t e = x - a + w;
             return Game::getCellHeight(e + 31, y) - Game::getCellHeight(e - 1, y);
         }
-        case kToLeft: return Game::getCellHeight(x - a - 32, y) - Game::getCellHeight(x - a, y);
-        case kToTop: {
+        case kDirLeft: return Game::getCellHeight(x - a - 32, y) - Game::getCellHeight(x - a, y);
+        case kDirUp: {
             const int32_t t = y - c;
             return Game::getCellHeight(x, t - 32) - Game::getCellHeight(x, t);
         }
-        case kToBottom: {
+        case kDirDown: {
             const int32_t b = y - c + h;
             return Game::getCellHeight(x, b + 31) - Game::getCellHeight(x, b - 1);
         }
@@ -115,14 +112,14 @@ int32_t CObject::clampMoveToBlocked(CObject* o, int32_t a, int32_t c, int32_t w,
     if (isNull(o) || isNull(o->m_sprite)) return mask;
     ASpriteInstance* s = o->m_sprite;
     const int32_t oldX = s->x, oldY = s->y;
-    const int32_t left = px(oldX) - a, top = px(oldY) - c;
+    const int32_t left = toPixels(oldX) - a, top = toPixels(oldY) - c;
     int32_t dx = worldSpan(false), dy = worldSpan(true);
     int32_t newX = oldX, newY = oldY;
 
     // The sweep starts at the box's edge on the far side of the push and answers the object's x (or y).
-    if (mask & kHorizontal) {
-        const bool right = (mask & kToRight) != 0;
-        const int32_t code = right ? kToRight : kToLeft;
+    if (mask & kDirHorizontal) {
+        const bool right = (mask & kDirRight) != 0;
+        const int32_t code = right ? kDirRight : kDirLeft;
         const int32_t lead = right ? left : left + w - 1;
         const bool ahead = checkAhead != 0 && (right ? Game::scanRowBlocked(left + w - 1, top, h, 1, 16, layer, false)
                                                      : Game::scanRowBlocked(left, top, h, -1, 8, layer, false));
@@ -138,9 +135,9 @@ int32_t CObject::clampMoveToBlocked(CObject* o, int32_t a, int32_t c, int32_t w,
             }
         }
     }
-    if (mask & kVertical) {
-        const bool down = (mask & kToBottom) != 0;
-        const int32_t code = down ? kToBottom : kToTop;
+    if (mask & kDirVertical) {
+        const bool down = (mask & kDirDown) != 0;
+        const int32_t code = down ? kDirDown : kDirUp;
         const int32_t lead = down ? top : top + h - 1;
         const bool ahead = checkAhead != 0 && (down ? Game::scanRowBlocked(left, top + h - 1, w, 1, 4, layer, false)
                                                     : Game::scanRowBlocked(left, top, w, -1, 2, layer, false));
@@ -159,12 +156,12 @@ int32_t CObject::clampMoveToBlocked(CObject* o, int32_t a, int32_t c, int32_t w,
     if (dy >= 0 && (dy < dx || dx < 0)) {
         s->x = oldX;
         s->y = newY;
-        mask &= ~kVertical;
+        mask &= ~kDirVertical;
         if (newY != oldY) mask &= ~kAhead;
     } else {
         s->x = newX;
         s->y = oldY;
-        mask &= ~kHorizontal;
+        mask &= ~kDirHorizontal;
         if (newX != oldX) mask &= ~kAhead;
     }
     return mask;
@@ -183,37 +180,37 @@ bool Game::scanRowBlockedTo(int32_t x, int32_t y, int32_t length, int32_t offset
 int32_t Game::movePlayer(CObject* o, int32_t mask, int32_t step, int32_t outMask) {
     if (isNull(o) || isNull(o->m_sprite)) return outMask;
     MapMovementStatics& m = mapMovement;
-    if (mask & kHorizontal) {
-        const bool falling = (CObject::statics.s_moveDirection & kToBottom) != 0;
+    if (mask & kDirHorizontal) {
+        const bool falling = (CObject::statics.s_moveDirection & kDirDown) != 0;
         int32_t u = 0;
         outMask |= stepAlongArc(o, mask, step, !falling, u);
         const int32_t d = arcDistance();
-        outMask |= falling || d > m.s_moveExtentX / 2 ? kToBottom : kToTop;
+        outMask |= falling || d > m.s_moveExtentX / 2 ? kDirDown : kDirUp;
         if (d < m.s_moveExtentX) {
             const int32_t y = m.s_arcStartY - arcRise(u);
             o->m_sprite->y = y > m.s_arcStartY ? m.s_arcStartY : y;
         } else {
             o->m_sprite->y = m.s_arcStartY;
         }
-    } else if (mask & kToTop) {
+    } else if (mask & kDirUp) {
         o->m_sprite->y -= step;
         m.s_climbAxisPos -= step;
-        outMask |= kToTop;
-    } else if (mask & kToBottom) {
+        outMask |= kDirUp;
+    } else if (mask & kDirDown) {
         o->m_sprite->y += step;
         m.s_climbAxisPos += step;
-        outMask |= kToBottom;
+        outMask |= kDirDown;
     }
     return outMask;
 }
 
 int32_t Game::clampPlayerMove(CObject* o, int32_t mask, int32_t step, int32_t outMask) {
-    if (isNull(o) || isNull(o->m_sprite) || (mask & kHorizontal) == 0) return outMask;
+    if (isNull(o) || isNull(o->m_sprite) || (mask & kDirHorizontal) == 0) return outMask;
     MapMovementStatics& m = mapMovement;
     int32_t u = 0;
     outMask |= stepAlongArc(o, mask, step, true, u);
     const int32_t d = arcDistance();
-    outMask |= d > m.s_moveExtentX / 2 ? kToTop : kToBottom;
+    outMask |= d > m.s_moveExtentX / 2 ? kDirUp : kDirDown;
     if (d < m.s_moveExtentX) {
         const int32_t y = m.s_arcStartY + arcRise(u);
         o->m_sprite->y = y < m.s_arcStartY ? m.s_arcStartY : y;
@@ -228,12 +225,12 @@ int32_t Game::clampPlayerMoveAlt(CObject* o, int32_t mask, int32_t step, int32_t
     const MapMovementStatics& m = mapMovement;
     const CObject::Statics& s = CObject::statics;
     ASpriteInstance* sprite = o->m_sprite;
-    const int32_t x = px(sprite->x), y = px(sprite->y);
+    const int32_t x = toPixels(sprite->x), y = toPixels(sprite->y);
     int32_t tx = x, ty = y;
-    if (mask & kToRight) tx = s.s_boxOffsetX - s.s_boxWidth + m.s_chainTargetX - 16;
-    else if (mask & kToLeft) tx = s.s_boxOffsetX + m.s_chainTargetX + 16;
-    if (mask & kToBottom) ty = s.s_boxOffsetY - s.s_boxHeight + m.s_chainTargetY - 16;
-    else if (mask & kToTop) ty = s.s_boxOffsetY + m.s_chainTargetY + 16;
+    if (mask & kDirRight) tx = s.s_boxOffsetX - s.s_boxWidth + m.s_chainTargetX - 16;
+    else if (mask & kDirLeft) tx = s.s_boxOffsetX + m.s_chainTargetX + 16;
+    if (mask & kDirDown) ty = s.s_boxOffsetY - s.s_boxHeight + m.s_chainTargetY - 16;
+    else if (mask & kDirUp) ty = s.s_boxOffsetY + m.s_chainTargetY + 16;
     const int32_t dx = tx - x, dy = ty - y;
     const int32_t d = std::abs(dx) + std::abs(dy);
     if (d <= 0) return outMask;
@@ -248,8 +245,8 @@ int32_t Game::clampPlayerMoveAlt(CObject* o, int32_t mask, int32_t step, int32_t
         sprite->x = goalX;
         sprite->y = goalY;
     }
-    if (mx != 0) outMask |= mx > 0 ? kToRight : kToLeft;
-    if (my != 0) outMask |= my > 0 ? kToBottom : kToTop;
+    if (mx != 0) outMask |= mx > 0 ? kDirRight : kDirLeft;
+    if (my != 0) outMask |= my > 0 ? kDirDown : kDirUp;
     return outMask;
 }
 
@@ -259,8 +256,8 @@ void Game::initCameraFromObject(CObject* o) {
     const int32_t x = o->m_sprite->x, y = o->m_sprite->y;
     m.s_climbStartX = m.s_climbAxisPos = x;
     m.s_arcStartY = y;
-    m.s_moveExtentX = std::abs(m.s_chainTargetX - px(x)) + 128;
-    m.s_moveExtentY = m.s_chainTargetY - px(y) + 192;
+    m.s_moveExtentX = std::abs(m.s_chainTargetX - toPixels(x)) + 128;
+    m.s_moveExtentY = m.s_chainTargetY - toPixels(y) + 192;
     CObject::statics.s_stepSpeed = ((m.s_moveExtentX << kFixed) / 500) * 1000;
 }
 
@@ -272,23 +269,23 @@ void Game::setDelayFromValue(int32_t, int32_t v) {
 bool Game::canMoveInDirection(CObject* o, int32_t mask) {
     if (isNull(o) || isNull(o->m_sprite)) return false;
     // The run start is kept in fixed point with the player's other anchors; compared in pixels.
-    const int32_t startX = px(CObject::statics.s_anchorX), startY = px(CObject::statics.s_anchorY);
+    const int32_t startX = toPixels(CObject::statics.s_anchorX), startY = toPixels(CObject::statics.s_anchorY);
     ASpriteInstance* s = o->m_sprite;
-    const int32_t x = px(s->x), y = px(s->y);
+    const int32_t x = toPixels(s->x), y = toPixels(s->y);
     switch (mask) {
-        case kToRight:
+        case kDirRight:
             if (x < startX + 32) return false;
             s->x = (startX + 1) << kFixed;
             return true;
-        case kToLeft:
+        case kDirLeft:
             if (x > startX - 32) return false;
             s->x = (startX - 1) << kFixed;
             return true;
-        case kToBottom:
+        case kDirDown:
             if (y < startY + 32) return false;
             s->y = (startY + 1) << kFixed;
             return true;
-        case kToTop:
+        case kDirUp:
             if (y > startY - 32) return false;
             s->y = (startY - 1) << kFixed;
             return true;
@@ -300,22 +297,22 @@ bool Game::computeBorderDistance(CObject* o, int32_t mask, int32_t reach, int32_
                                  int32_t rh) {
     if (isNull(o) || isNull(o->m_sprite)) return false;
     const CObject::Statics& s = CObject::statics;
-    const int32_t x = px(o->m_sprite->x), y = px(o->m_sprite->y);
+    const int32_t x = toPixels(o->m_sprite->x), y = toPixels(o->m_sprite->y);
     int32_t probeX, probeY;
     switch (mask) {
-        case kToLeft:
+        case kDirLeft:
             probeX = x - s.s_boxOffsetX - reach;
             probeY = y - s.s_boxOffsetY + s.s_boxHeight / 2;
             break;
-        case kToRight:
+        case kDirRight:
             probeX = x + s.s_boxWidth - s.s_boxOffsetX + reach;
             probeY = y - s.s_boxOffsetY + s.s_boxHeight / 2;
             break;
-        case kToTop:
+        case kDirUp:
             probeX = x - s.s_boxOffsetX + s.s_boxWidth / 2;
             probeY = y - s.s_boxOffsetY - reach;
             break;
-        case kToBottom:
+        case kDirDown:
             probeX = x - s.s_boxOffsetX + s.s_boxWidth / 2;
             probeY = y - s.s_boxOffsetY + s.s_boxHeight + reach;
             break;

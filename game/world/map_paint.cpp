@@ -4,6 +4,7 @@
 // placement of sprite instances between map and screen. Game thread only.
 #include <algorithm>
 
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/flow_statics.h"
@@ -59,8 +60,8 @@ int32_t paramOf(IntArray* params, int32_t i) {
 // The parallax object's wrap term: where the object stands in its period at the scrolled camera,
 // minus the scroll. A period of 0 does not wrap.
 int32_t parallaxTerm(IntArray* params) {
-    const int32_t s = (Game::mathStatics.s_cameraX >> 14) * paramOf(params, kParallaxPercent) / 100;
-    const int32_t scrolled = s << 14, period = paramOf(params, kParallaxPeriod);
+    const int32_t s = (Game::mathStatics.s_cameraX >> kFixed) * paramOf(params, kParallaxPercent) / 100;
+    const int32_t scrolled = s << kFixed, period = paramOf(params, kParallaxPeriod);
     if (period == 0) return -scrolled;
     const int32_t q = scrolled > 0 ? scrolled / period : 0;
     return q * period - scrolled;
@@ -80,7 +81,7 @@ void Game::repaintBackgroundBuffer() {
     StateStatics& s = stateStatics;
     Graphics* target = smearTarget(s.s_bufferGraphics);
     if (isNull(target)) return;
-    const int32_t cx = mathStatics.s_cameraX >> 14, cy = mathStatics.s_cameraY >> 14;
+    const int32_t cx = mathStatics.s_cameraX >> kFixed, cy = mathStatics.s_cameraY >> kFixed;
     const int32_t px = headerByte(kParallaxX), py = headerByte(kParallaxY);
     const int32_t mode = s.s_playMode == 2 ? 100 : 0;
     TileStatics& t = tileStatics;
@@ -109,7 +110,7 @@ void Game::repaintBackgroundBuffer() {
 void Game::paintMapCells(Graphics* g, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t column,
                          int32_t row, int32_t mode) {
     if (noGraphics(g)) return;
-    const int32_t cx = mathStatics.s_cameraX >> 14, cy = mathStatics.s_cameraY >> 14;
+    const int32_t cx = mathStatics.s_cameraX >> kFixed, cy = mathStatics.s_cameraY >> kFixed;
     const int32_t clipX = g->getClipX(), clipY = g->getClipY(), clipW = g->getClipWidth(), clipH = g->getClipHeight();
     g->clipRect(left - cx, top - cy, right - left, bottom - top);
     for (int32_t l = 0; l < tileStatics.mapLayerCount; ++l) {
@@ -119,7 +120,7 @@ void Game::paintMapCells(Graphics* g, int32_t left, int32_t top, int32_t right, 
         const int32_t anim = cell & 0xFFFF;
         const int32_t frame = mode == kLastFrameMode ? sprite->getAnimLength(anim) - 1 : 0;
         ASprite::setGraphics(g);
-        sprite->paintAFrame(anim, frame, column * kCellSize - cx, row * kCellSize - cy, 0);
+        sprite->paintAFrame(anim, frame, column * kCell - cx, row * kCell - cy, 0);
     }
     g->setClip(clipX, clipY, clipW, clipH);
 }

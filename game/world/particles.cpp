@@ -5,6 +5,7 @@
 // may build a sprite's cache.
 #include <algorithm>
 
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
@@ -30,7 +31,6 @@ namespace {
 constexpr int32_t kSlots = Game::kParticleSlots;
 constexpr int32_t kGraphics = 7;      // particle graphics 0-6
 constexpr int32_t kFirstSprite = 24;  // s_sprites of graphic 0
-constexpr int32_t kFixed = 14;
 
 // Emitter record, emitter kind, particle type and particle record fields.
 enum : int32_t { kX = 0, kY = 1, kLife = 3, kInUse = 4, kKind = 5, kSpreadDiv = 6, kSpreadFall = 7, kSpreadTop = 8,

@@ -5,6 +5,8 @@
 // distance against the rings of its interaction group.
 #include <algorithm>
 
+#include "framework/core/directions.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
 #include "game/flow/game.h"
@@ -15,6 +17,7 @@
 #include "game/objects/path_finding.h"
 #include "game/objects/path_finding_statics.h"
 #include "game/support/byte_reads.h"
+#include "game/support/cell_masks.h"
 #include "host/core/log.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/jarith.h"
@@ -26,17 +29,15 @@ namespace {
 
 constexpr int32_t kColumns = 50, kRows = 30;  // the window
 constexpr int32_t kSlots = 20, kLiveLimit = 10;
-constexpr int32_t kCell = 32;
-constexpr int32_t kBlockingBits = 0x26FA;
 constexpr int32_t kReach = 800, kReachRows = 480;  // how far the window reaches back from the start
 
 // The finder's start direction of a direction code; other codes are passed on unchanged.
 int32_t finderDirection(int32_t direction) {
     switch (direction) {
-        case GameMath::kDirUp: return 0;
-        case GameMath::kDirDown: return 1;
-        case GameMath::kDirLeft: return 2;
-        case GameMath::kDirRight: return 3;
+        case kDirUp: return 0;
+        case kDirDown: return 1;
+        case kDirLeft: return 2;
+        case kDirRight: return 3;
         default: return direction;
     }
 }
@@ -61,7 +62,7 @@ void fillWindow(ByteArray* window, ObjectArray* grid, int32_t c0, int32_t r0) {
     for (int32_t r = 0; r < kRows; ++r)
         for (int32_t c = 0; c < kColumns; ++c) {
             const int32_t word = mapCell(grid, c0 + c, r0 + r);
-            JArray::setByte(window, r * kColumns + c, word < 0 || (word & kBlockingBits) != 0 ? 1 : 0);
+            JArray::setByte(window, r * kColumns + c, word < 0 || (word & kBlockingMask) != 0 ? 1 : 0);
         }
 }
 

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "framework/core/directions.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
 #include "game/actors/player_statics.h"
@@ -160,10 +162,10 @@ Body grammarC(int32_t t) { return t == '.' || t == '/' ? Body::Values : Body::No
 int32_t directionCode(int32_t v) {
     switch (v) {
         case 0: return 0x820;
-        case 1: return Game::kDirUp;
-        case 2: return Game::kDirDown;
-        case 3: return Game::kDirLeft;
-        case 4: return Game::kDirRight;
+        case 1: return kDirUp;
+        case 2: return kDirDown;
+        case 3: return kDirLeft;
+        case 4: return kDirRight;
         default: return v;
     }
 }
@@ -412,7 +414,7 @@ void Game::alignRangeRecords() {
     ObjectArray* records = tables.s_rangeEntries;
     if (isNull(records)) return;
     auto* owner = static_cast<CObject*>(overlayStatics.currentRoom);
-    const int32_t originX = isNull(owner) || isNull(owner->m_sprite) ? 0 : owner->m_sprite->x >> 14;
+    const int32_t originX = isNull(owner) || isNull(owner->m_sprite) ? 0 : owner->m_sprite->x >> kFixed;
     const int32_t n = records->length;
     for (int32_t i = 0; i < n; ++i) {
         JArray* r = row(records, i);
@@ -421,6 +423,6 @@ void Game::alignRangeRecords() {
         JArray* head = row(records, JArray::getShort(r, 2));
         if (head != nullptr && head->length >= 7 && JArray::getShort(head, 6) == -1) JArray::setShort(head, 6, i);
         for (int32_t e = 0; e < 2; ++e)
-            JArray::setShort(r, e, originX + floorDiv(JArray::getShort(r, e) - originX, 32) * 32);
+            JArray::setShort(r, e, originX + floorToCell(JArray::getShort(r, e) - originX));
     }
 }

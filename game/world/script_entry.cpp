@@ -1,5 +1,6 @@
 // Around the event-script interpreter: a script started by number, the rest of a scripted scene
 // skipped with the back key, and the player's scripted walk along its route.
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
 #include "game/flow/layout_statics.h"
@@ -21,7 +22,7 @@ constexpr int32_t kRoute = 21, kVelocityX = 22, kVelocityY = 23;
 
 void stand(CObject* player) { Game::setPlayerState(0, CObject::statics.s_playerStateParam, player); }
 
-int32_t cellOf(int32_t fixed) { return (fixed >> 14) / Game::kCellSize; }
+int32_t cellOf(int32_t fixed) { return (fixed >> kFixed) / kCell; }
 
 void step(CObject* player) {
     const int64_t ms = Game::stateStatics.s_frameTime;
@@ -71,7 +72,7 @@ bool Game::walkPlayerAlongRoute(CObject* player) {
     if (isNull(player) || isNull(player->m_sprite)) return true;
     ASpriteInstance* at = player->m_sprite;
     if (stateStatics.s_playMode == kSideView) {
-        if (player->param(kRoute) / kCellSize == cellOf(at->x)) {
+        if (player->param(kRoute) / kCell == cellOf(at->x)) {
             stand(player);
             return true;
         }
@@ -83,7 +84,7 @@ bool Game::walkPlayerAlongRoute(CObject* player) {
         stand(player);
         return true;
     }
-    if (cellOf(at->x) == getPathPointX(route) / kCellSize && cellOf(at->y) == getPathPointY(route) / kCellSize) {
+    if (cellOf(at->x) == getPathPointX(route) / kCell && cellOf(at->y) == getPathPointY(route) / kCell) {
         if (advancePathPoint(route)) {
             clearByteAt(route);
             player->setParam(kRoute, -1);
@@ -93,13 +94,13 @@ bool Game::walkPlayerAlongRoute(CObject* player) {
         CObject::Statics& s = CObject::statics;
         // Facing the point the walk now heads for: one further on would give a turn's diagonal
         // code, which no facing animation has, while the player still walks straight.
-        const int32_t facing = directionToPathPoint(at->x >> 14, at->y >> 14, route, 0);
+        const int32_t facing = directionToPathPoint(at->x >> kFixed, at->y >> kFixed, route, 0);
         if (facing != 0 && facing != s.s_inputDirection) {
             s.s_inputDirection = s.s_moveDirection = facing;
             CObject::selectAnimation(at, -1);
         }
     }
-    player->moveTowards(getPathPointX(route) << 14, getPathPointY(route) << 14, kVelocityX, kVelocityY, 0);
+    player->moveTowards(getPathPointX(route) << kFixed, getPathPointY(route) << kFixed, kVelocityX, kVelocityY, 0);
     step(player);
     return false;
 }

@@ -7,6 +7,7 @@
 #include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
+#include "game/support/object_checks.h"
 #include "game/world/level_data_statics.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/runtime_access.h"
@@ -15,8 +16,6 @@ namespace {
 
 constexpr int32_t kCallStackFull = 449;
 constexpr int32_t kFrames = 10;
-
-CObject* listed(ObjectArray* list, int32_t i) { return mrc::elementOrNull<CObject>(list, i); }
 
 // Mode 0 unmarks the object's cells, mode 1 marks them (without snapping); others nothing.
 void target(CObject* o, int32_t mode) {
@@ -51,12 +50,14 @@ void Game::restoreScriptAnim() {
 }
 
 void Game::setListedObjectLink(int32_t i, int32_t a, int32_t b) {
-    CObject::setLinkState(listed(objects.s_type18Objects, i), a, b);
+    CObject::setLinkState(objectAtOrNull(objects.s_type18Objects, i), a, b);
 }
 
-void Game::targetObjectOfList(int32_t i, int32_t mode) { target(listed(objects.s_type15Objects, i), mode); }
+void Game::targetObjectOfList(int32_t i, int32_t mode) { target(objectAtOrNull(objects.s_type15Objects, i), mode); }
 
-void Game::targetObjectOfSecondList(int32_t i, int32_t mode) { target(listed(objects.s_type62Objects, i), mode); }
+void Game::targetObjectOfSecondList(int32_t i, int32_t mode) {
+    target(objectAtOrNull(objects.s_type62Objects, i), mode);
+}
 
 bool Game::isEntryAnimFinished(int32_t type, int32_t id) {
     CObject* e = getEntryByType(type, id);

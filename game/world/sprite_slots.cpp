@@ -30,8 +30,6 @@ constexpr int32_t kSetResource = 60, kSetPlanRow = 30, kSpriteSets = 9;
 constexpr int32_t kAbilityA = 0x80, kAbilityAPending = 0x400;
 constexpr int32_t kItemRow = 3, kAbilityRow = 7;
 
-int32_t lengthOf(JArray* a) { return isNull(a) || a->data == nullptr ? 0 : a->length; }
-
 // The first slot from `from` on that holds no sprite (the table's length when none).
 int32_t firstEmptySlot(ObjectArray* sprites, int32_t from) {
     const int32_t n = lengthOf(sprites);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
@@ -14,6 +15,8 @@
 #include "game/objects/cobject_statics.h"
 #include "game/support/byte_reads.h"
 #include "game/support/cell_math.h"
+#include "game/support/object_checks.h"
+#include "game/support/string_constants.h"
 #include "game/world/level_view_statics.h"
 #include "host/core/log.h"
 #include "runtime/core/arrays.h"
@@ -22,23 +25,18 @@
 
 namespace {
 
-constexpr int32_t kCell = 32;
 constexpr int32_t kLayer0Sprite = 18, kLayer1Sprite = 19;
 constexpr int32_t kSizesDifferText = 494, kSizeWidthText = 495, kSizeHeightText = 496;
 // The trace of a cell outside the grid: "<420>x<26>y<44>".
 constexpr int32_t kOutsideText = 420, kOutsideSeparatorText = 26, kOutsideEndText = 44;
 constexpr int32_t kCacheMode = 2;
 
-String* constant(int32_t n) {
-    String* s = mrc::stringConstantOrNull(n);
-    return isNull(s) ? mrc::newString("") : s;
-}
 constexpr int32_t kNoNumber = INT32_MIN;
 // The string constants, each with its number, as one debug line.
 void trace(std::initializer_list<std::pair<int32_t, int32_t>> parts) {
     String* line = mrc::newString("");
     for (const auto& [text, number] : parts) {
-        line = line->concat(constant(text));
+        line = line->concat(quietConstantOrEmpty(text));
         if (number != kNoNumber) line = line->concat(String::valueOfInt(number));
     }
     Game::debugText(Game::stateStatics.graphics, false, line, 0, 0);
@@ -134,8 +132,8 @@ void origin(int32_t& x, int32_t& y) {
     auto* owner = static_cast<CObject*>(Game::overlayStatics.currentRoom);
     x = y = 0;
     if (isNull(owner) || isNull(owner->m_sprite)) return;
-    x = owner->m_sprite->x >> 14;
-    y = owner->m_sprite->y >> 14;
+    x = owner->m_sprite->x >> kFixed;
+    y = owner->m_sprite->y >> kFixed;
 }
 
 // Drops the palette's module images that `used` does not mark and builds the marked ones it lacks:
@@ -264,7 +262,7 @@ int32_t Game::getCellHeight(int32_t x, int32_t y) {
 void Game::markObjectTileModules(ByteArray* used, ObjectArray* objects, ASprite* sprite, int32_t spriteIndex,
                                  int32_t palette) {
     for (int32_t i = 0; i < length(objects); ++i) {
-        auto* o = static_cast<CObject*>(JArray::getRef(objects, i));
+        auto* o = objectAtOrRaise(objects, i);
         if (isNull(o) || o->param(0) != spriteIndex || o->param(2) != palette) continue;
         auto* layer = mrc::elementOrNull<ObjectArray>(CObject::statics.s_layerMaps, o->param(16));
         if (layer != nullptr) markUsedTileModules(layer, sprite, true, palette, used);
@@ -290,7 +288,7 @@ void Game::buildTileCache(ObjectArray* map, ObjectArray* objects, ASprite* sprit
     // Every other palette the room objects of this sprite use, once each.
     for (int32_t at = CObject::nextDistinctGroup(palette, objects, 0, spriteIndex); at < length(objects);
          at = CObject::nextDistinctGroup(palette, objects, at + 1, spriteIndex)) {
-        const int32_t p = static_cast<CObject*>(JArray::getRef(objects, at))->param(2);
+        const int32_t p = objectAtOrRaise(objects, at)->param(2);
         for (int32_t m = 0; m < used->length; ++m) JArray::setByte(used, m, 0);
         markObjectTileModules(used, objects, sprite, spriteIndex, p);
         trimPalette(sprite, p, used);

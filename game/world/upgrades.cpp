@@ -4,6 +4,8 @@
 // Integer arithmetic throughout, divisions truncating toward zero. Game thread only.
 #include <algorithm>
 
+#include "framework/core/directions.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/player_statics.h"
 #include "game/flow/game.h"
@@ -27,7 +29,6 @@ constexpr int32_t kItemEffectSlots = 7;
 constexpr int32_t kColumns = 2;
 constexpr int32_t kHudLayout = 6, kFirstStepsElement = 9;  // the HUD layout's elements 9 and 10
 constexpr int32_t kPointsMax = 19;                          // the player's points maximum, fixed point
-constexpr int32_t kFixed = 14;
 
 bool isUpgrade(int32_t kind, int32_t column) {
     return kind >= 0 && kind < kUpgradeKinds && column >= 0 && column < kColumns;
@@ -57,9 +58,9 @@ int32_t plusFifthPerLevel(int32_t level, int32_t v) { return level >= 1 ? v + le
 
 int32_t animForFacing(int32_t left, int32_t right, int32_t down, int32_t other) {
     switch (CObject::statics.s_inputDirection) {
-        case CObject::kLeft: return left;
-        case CObject::kRight: return right;
-        case CObject::kDown: return down;
+        case kDirLeft: return left;
+        case kDirRight: return right;
+        case kDirDown: return down;
         default: return other;
     }
 }
@@ -76,8 +77,8 @@ int32_t Game::computeViewCenter() {
     p.s_powerBarStep = tables.s_counterB / 10 / 2;
     if (CObject* player = objects.s_player; !isNull(player)) {
         const int32_t row = player->param(CObject::kPlayerBoxIndex);
-        player->setParam(CObject::kPlayerHealthMax, (getPackedShort(row, 3) + 50 * p.s_healthBarStep) << 14);
-        player->setParam(CObject::kPlayerPowerMax, (getPackedShort(row, 5) + 50 * p.s_powerBarStep) << 14);
+        player->setParam(CObject::kPlayerHealthMax, (getPackedShort(row, 3) + 50 * p.s_healthBarStep) << kFixed);
+        player->setParam(CObject::kPlayerPowerMax, (getPackedShort(row, 5) + 50 * p.s_powerBarStep) << kFixed);
     }
     return 50;
 }

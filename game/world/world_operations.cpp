@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "framework/core/directions.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
 #include "framework/core/game_input.h"
@@ -19,6 +21,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/motion_table_statics.h"
+#include "game/support/object_checks.h"
 #include "game/world/level_data_statics.h"
 #include "game/world/world_operation_statics.h"
 #include "host/core/log.h"
@@ -32,7 +35,7 @@ namespace {
 constexpr int32_t kMoverRecord = '3', kPlatformRecord = '4';
 constexpr int32_t kActionFields = 17, kMoverFields = 3;
 constexpr int32_t kTargetInstance = 6, kTargetAnim = 3;
-constexpr int32_t kScrollStep = 5 << 14;
+constexpr int32_t kScrollStep = 5 << kFixed;
 constexpr int32_t kOverlaySprite = 24;
 constexpr int32_t kFadeStep = 20;  // pixels of the box per logic step
 constexpr int32_t kMarkerInstance = 2;
@@ -56,8 +59,8 @@ bool onScreen(int32_t x, int32_t y) { return x >= 0 && x < Game::kScreenWidth &&
 void Game::addToCounter(int32_t n, int32_t v) {
     if (!isScriptObjectFree() || n < 0 || n >= HudStatics::kGauges) return;
     HudStatics& h = hudStatics;
-    h.s_refillPending[n] += std::abs(v) << 14;
-    h.s_refillRate[n] = (v << 14) / 1000;  // per millisecond of the frame
+    h.s_refillPending[n] += std::abs(v) << kFixed;
+    h.s_refillRate[n] = (v << kFixed) / 1000;  // per millisecond of the frame
 }
 
 // ---- sounds ----
@@ -127,13 +130,13 @@ void Game::setPlayerAnimTarget(int32_t id, int32_t index) {
     if (id == -1) {
         target = l.s_selectedObject;
     } else if (index >= 0) {
-        target = mrc::elementOrNull<CObject>(l.s_type1Objects, index);
+        target = objectAtOrNull(l.s_type1Objects, index);
     } else if (!isNull(l.s_player) && l.s_player->param(6) == id) {
         target = l.s_player;
     } else {
         const int32_t n = isNull(l.s_type1Objects) ? 0 : l.s_type1Objects->length;
         for (int32_t i = 0; i < n && isNull(target); ++i) {
-            CObject* o = mrc::elementOrNull<CObject>(l.s_type1Objects, i);
+            CObject* o = objectAtOrNull(l.s_type1Objects, i);
             if (!isNull(o) && o->param(4) == id) target = o;
         }
     }
@@ -213,8 +216,8 @@ void Game::paintFadeOverlay(Graphics* g) {
     const int32_t mode = hudStatics.s_overlayAnimPhase;
     fillOverlay(mode == 0 || mode == 1 ? kFadeColours[mode] : kFadeOtherColour);
     // The player's place on the screen: the boxes hang from the screen's top down to it.
-    const int32_t x = player->m_sprite->getX() - (mathStatics.s_cameraX >> 14);
-    const int32_t y = player->m_sprite->getY() - (mathStatics.s_cameraY >> 14);
+    const int32_t x = player->m_sprite->getX() - (mathStatics.s_cameraX >> kFixed);
+    const int32_t y = player->m_sprite->getY() - (mathStatics.s_cameraY >> kFixed);
     const int32_t* box = worldOperations.s_fadeBox;
     const int32_t h = y + box[1] - box[3];
     drawOverlayRect(g, x - box[0] / 2, 0, box[0], h);
@@ -279,33 +282,32 @@ void Game::setKeyFlags(int32_t bit) {
 
 void Game::placeMovedObjectBesidePlayer(CObject* player, int32_t a, int32_t c, int32_t w, int32_t h, int32_t state,
                                         int32_t dir) {
-    constexpr int32_t kPushing = 5, kPulling = 7, kCell = 32;
+    constexpr int32_t kPushing = 5, kPulling = 7;
     CObject* block = CObject::statics.s_grabbedBlock;
     if (isNull(block) || isNull(block->m_sprite) || isNull(player) || isNull(player->m_sprite)) return;
     if (state == kPulling) dir = CObject::oppositeDirectionOrSame(dir);
     else if (state != kPushing) return;
     // The player's box is (x - a, y - c, w, h); the block's size is its columns and rows of cells.
-    const int32_t x = player->m_sprite->x >> 14, y = player->m_sprite->y >> 14;
+    const int32_t x = player->m_sprite->x >> kFixed, y = player->m_sprite->y >> kFixed;
     switch (dir) {
-        case CObject::kRight: block->m_sprite->x = (x - a + w) << 14; break;
-        case CObject::kLeft: block->m_sprite->x = (x - block->param(2) * kCell - a) << 14; break;
-        case CObject::kDown: block->m_sprite->y = (y - c + h) << 14; break;
-        case CObject::kUp: block->m_sprite->y = (y - block->param(3) * kCell - c) << 14; break;
+        case kDirRight: block->m_sprite->x = (x - a + w) << kFixed; break;
+        case kDirLeft: block->m_sprite->x = (x - block->param(2) * kCell - a) << kFixed; break;
+        case kDirDown: block->m_sprite->y = (y - c + h) << kFixed; break;
+        case kDirUp: block->m_sprite->y = (y - block->param(3) * kCell - c) << kFixed; break;
         default: break;
     }
 }
 
 void Game::resetPlayerMotion() {
-    CObject::Statics& s = CObject::statics;
-    playerStatics.s_savedFacing = s.s_inputDirection;
-    s.s_stepSpeed = s.s_stepExtra = s.s_stepIndex = 0;
+    playerStatics.s_savedFacing = CObject::statics.s_inputDirection;
+    resetPlayerSpeed();
 }
 
 // ---- the view tracking of the side view's camera rectangles ----
 
 void Game::setUpViewTracking(int32_t mode, int32_t noTrack, int32_t a, int32_t b, int32_t c, int32_t d) {
     enum : int32_t { kTarget = 0, kTop = 1, kRows = 2, kOffset = 3, kFar = 5, kScale = 6, kShown = 9, kBusy = 10, kKind = 11 };
-    constexpr int32_t kFarScale = 2456125, kNear = 50 << 14, kFarOffset = 100 << 14;
+    constexpr int32_t kFarScale = 2456125, kNear = 50 << kFixed, kFarOffset = 100 << kFixed;
     constexpr int32_t kHalfHeight = 240;
     IntArray* t = paintStatics.s_sceneEffect;
     if (isNull(t) || t->length <= kKind) return;
@@ -320,7 +322,7 @@ void Game::setUpViewTracking(int32_t mode, int32_t noTrack, int32_t a, int32_t b
             trackObject(0, true, b, d, false);
             auto* anchor = mrc::elementOrNull<ShortArray>(motionTables.s_itemOffsets, objects.s_currentItem);
             const int32_t anchorY = anchor == nullptr || anchor->length < 2 ? 0 : JArray::getShort(anchor, 1);
-            set(kRows, anchorY + (JArray::getInt(t, kTarget) >> 14) - kHalfHeight - b + Game::kScreenHeight);
+            set(kRows, anchorY + (JArray::getInt(t, kTarget) >> kFixed) - kHalfHeight - b + Game::kScreenHeight);
         }
         set(kFar, kFarScale);
         set(kScale, kFarScale);
@@ -341,7 +343,7 @@ void Game::paintScriptText(Graphics* g, int32_t camX, int32_t camY, CObject* o, 
     auto* anchor = mrc::elementOrNull<ShortArray>(motionTables.s_itemOffsets, item);
     const int32_t ox = anchor == nullptr || anchor->length < 2 ? 0 : JArray::getShort(anchor, 0);
     const int32_t oy = anchor == nullptr || anchor->length < 2 ? 0 : JArray::getShort(anchor, 1);
-    const int32_t x = o->m_sprite->x >> 14, y = o->m_sprite->y >> 14;
+    const int32_t x = o->m_sprite->x >> kFixed, y = o->m_sprite->y >> kFixed;
     if (entry >= 0) {
         auto* record = mrc::elementOrNull<ShortArray>(mrc::elementOrNull<ObjectArray>(levelData.s_attackRecords, item), entry);
         if (record != nullptr && record->length >= 4) {

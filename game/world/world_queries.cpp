@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "framework/core/directions.h"
+#include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
 #include "game/flow/flow_statics.h"
@@ -15,13 +17,13 @@
 #include "game/objects/cobject_statics.h"
 #include "game/objects/interaction_statics.h"
 #include "game/support/byte_reads.h"
+#include "game/support/object_checks.h"
 #include "game/world/level_data_statics.h"
 #include "game/world/world_operation_statics.h"
 #include "runtime/core/arrays.h"
 
 namespace {
 
-constexpr int32_t kFixed = 14;
 constexpr int32_t kLayerKey = 123680;  // after every key of the ground layer
 constexpr int32_t kHangingState = 12;
 
@@ -29,7 +31,7 @@ constexpr int32_t kHangingState = 12;
 int32_t indexOfId(ObjectArray* list, int32_t id) {
     const int32_t n = isNull(list) ? 0 : list->length;
     for (int32_t i = 0; i < n; ++i) {
-        auto* o = static_cast<CObject*>(JArray::getRef(list, i));
+        auto* o = objectAtOrRaise(list, i);
         if (!isNull(o) && o->m_id == id) return i;
     }
     return -1;
@@ -39,8 +41,6 @@ void resolveId(IntArray* params, ObjectArray* list) {
     const int32_t id = JArray::getInt(params, 3);
     if (id >= 1) JArray::setInt(params, 3, indexOfId(list, id));
 }
-
-CObject* objectAt(ObjectArray* list, int32_t i) { return mrc::elementOrNull<CObject>(list, i); }
 
 // An object's cell box in pixels: its position and its footprint grid (params[16]) of 32-pixel cells.
 struct CellBox {
@@ -59,7 +59,7 @@ CellBox cellBox(CObject* o) {
     auto* grid = mrc::elementOrNull<ObjectArray>(CObject::statics.s_layerMaps, o->param(16));
     const int32_t columns = length(grid);
     const int32_t rows = columns == 0 ? 0 : length(static_cast<JArray*>(JArray::getRef(grid, 0)));
-    return {o->m_sprite->x >> kFixed, o->m_sprite->y >> kFixed, columns * Game::kCellSize, rows * Game::kCellSize};
+    return {o->m_sprite->x >> kFixed, o->m_sprite->y >> kFixed, columns * kCell, rows * kCell};
 }
 
 // Objects without a collision kind (params[21] 0) or with subkind 99 take part in no search.
@@ -71,7 +71,7 @@ template <typename Test>
 CObject* firstBoxOf(ObjectArray* list, int32_t count, Test test) {
     const int32_t n = std::min(count, length(list));
     for (int32_t i = 0; i < n; ++i) {
-        CObject* o = objectAt(list, i);
+        CObject* o = objectAtOrNull(list, i);
         if (searchable(o) && test(cellBox(o))) return o;
     }
     return nullptr;
@@ -89,15 +89,15 @@ CObject* Game::findObjectInRange(int32_t x, int32_t y, ObjectArray* objects, int
     CObject* candidate = nullptr;
     const int32_t end = std::min(to, length(objects));
     for (int32_t i = std::max(from, 0); i < end; ++i) {
-        CObject* o = objectAt(objects, i);
+        CObject* o = objectAtOrNull(objects, i);
         if (!searchable(o)) continue;
         const int32_t mask = o->param(31);
         if ((mask & cell) != 0) continue;
         const CellBox box = cellBox(o);
         if (!box.contains(x, y)) continue;
         auto* flags = mrc::elementOrNull<ObjectArray>(grids.s_layerGrids, o->param(19));
-        auto* column = mrc::elementOrNull<ShortArray>(flags, (x - box.x) >> 5);
-        const int32_t row = (y - box.y) >> 5;
+        auto* column = mrc::elementOrNull<ShortArray>(flags, (x - box.x) >> kCellShift);
+        const int32_t row = (y - box.y) >> kCellShift;
         cell = column != nullptr && row < column->length ? JArray::getShort(column, row) : 0;
         if ((cell & mask) != 0) return o;
         if (maskOnly) continue;
@@ -138,7 +138,7 @@ bool Game::isPointNearObject(CObject* o, int32_t x, int32_t y, int32_t w, int32_
 CObject* Game::findInList(int32_t id, int32_t list) {
     GameObjectStatics& o = objects;
     ObjectArray* lists[] = {o.s_type16Objects, o.s_attachedObjects, o.s_type5Objects, o.s_type15Objects};
-    if (list >= 0 && list < 4) return objectAt(lists[list], indexOfId(lists[list], id));
+    if (list >= 0 && list < 4) return objectAtOrNull(lists[list], indexOfId(lists[list], id));
     if (list == 4) {
         auto* point = mrc::elementOrNull<ShortArray>(tables.s_rangeEntries, id);
         // The highlighted point is the goal arrow's point (x < 0: none).
@@ -165,7 +165,7 @@ int32_t Game::findRegionAt(ASpriteInstance* instance) {
 
 void Game::linkObjectsToPartners(ObjectArray* list) {
     for (int32_t i = 0; i < length(list); ++i) {
-        CObject* o = objectAt(list, i);
+        CObject* o = objectAtOrNull(list, i);
         if (!isNull(o)) o->setParam(5, indexOfId(objects.s_scriptObjects, o->param(5)));
     }
 }
@@ -173,7 +173,7 @@ void Game::linkObjectsToPartners(ObjectArray* list) {
 bool Game::triggerObjectsById(int32_t group) {
     ObjectArray* scripts = objects.s_scriptObjects;
     for (int32_t i = 0; i < length(scripts); ++i) {
-        CObject* o = objectAt(scripts, i);
+        CObject* o = objectAtOrNull(scripts, i);
         if (!isNull(o) && o->m_type == ObjectType::kSquad && o->m_id == group && o->param(19) < o->param(4))
             return false;
     }
@@ -181,7 +181,7 @@ bool Game::triggerObjectsById(int32_t group) {
     auto* members = mrc::elementOrNull<ByteArray>(s.s_groupMembers, group);
     const int32_t n = group >= 0 && group < length(s.s_groupCounts) ? JArray::getInt(s.s_groupCounts, group) : 0;
     for (int32_t i = 0; i < std::min(n, length(members)); ++i) {
-        CObject* m = objectAt(objects.s_type5Objects, JArray::getByte(members, i));
+        CObject* m = objectAtOrNull(objects.s_type5Objects, JArray::getByte(members, i));
         if (isNull(m)) return false;
         const int32_t state = m->param(CObject::PARAM_STATE);
         if (state != 7 && !(state == 5 && m->param(CObject::PARAM_SUBSTATE) == 2)) return false;
@@ -195,8 +195,8 @@ int32_t CObject::getFacingTile() {
     if (isNull(m_sprite)) return 0;
     int32_t y = m_sprite->y >> kFixed;
     if (statics.s_playerState == kHangingState) {
-        if (statics.s_inputDirection == kUp) y += 1;
-        else if (statics.s_inputDirection == kDown) y -= 1;
+        if (statics.s_inputDirection == kDirUp) y += 1;
+        else if (statics.s_inputDirection == kDirDown) y -= 1;
     }
     return (m_sprite->x >> kFixed) + y * 256;
 }
@@ -226,10 +226,10 @@ bool CObject::probeLeavesBox(int32_t direction, CObject* o, int32_t x, int32_t y
     const int32_t right = x + w - 1, bottom = y + h - 1;
     int32_t ax = x, ay = y, bx = right, by = bottom;
     switch (direction) {
-        case kUp: by = y; break;
-        case kDown: ay = bottom; break;
-        case kLeft: bx = x; break;
-        case kRight: ax = right; break;
+        case kDirUp: by = y; break;
+        case kDirDown: ay = bottom; break;
+        case kDirLeft: bx = x; break;
+        case kDirRight: ax = right; break;
         default: break;
     }
     const CellBox box = cellBox(o);
@@ -245,17 +245,17 @@ int32_t Game::getModeFlag(int32_t key) { return stateStatics.s_playMode != 0 || 
 int32_t CObject::getMoveDirectionCode(CObject* o, CObject* other) {
     if (isNull(o) || o->param(0) != 1) return 0;
     if ((o->param(14) & 4) != 0 && Game::stateStatics.s_playMode == 2)
-        return !isNull(other) && other->param(PARAM_FACING) == kRight ? kLeft : kRight;
+        return !isNull(other) && other->param(PARAM_FACING) == kDirRight ? kDirLeft : kDirRight;
     const int32_t vx = o->param(3), vy = o->param(4);
-    if (std::abs(vx) >= std::abs(vy)) return vx >= 0 ? kRight : kLeft;
-    return vy < 0 ? kUp : kDown;
+    if (std::abs(vx) >= std::abs(vy)) return vx >= 0 ? kDirRight : kDirLeft;
+    return vy < 0 ? kDirUp : kDirDown;
 }
 
 bool CObject::getNextFrameIndex(CObject* o, ObjectType key) {
     if (isNull(o)) return false;
     auto* members = static_cast<ObjectArray*>(JArray::getRef(statics.s_kindTables, o->param(PARAM_SUBKIND)));
     for (int32_t i = (isNull(members) ? 0 : members->length) - 1; i >= 0; --i) {
-        auto* member = static_cast<CObject*>(JArray::getRef(members, i));
+        auto* member = objectAtOrRaise(members, i);
         if (!isNull(member) && member->m_type == key && isFacing(o, member)) return true;
     }
     return false;

@@ -54,6 +54,10 @@ public:
     String* toString() override;
 };
 
+// The elements a read can reach: 0 for no array, and for one left without a buffer (made with a
+// negative length).
+inline int32_t lengthOf(const JArray* a) { return isNull(a) || !a->data ? 0 : a->length; }
+
 namespace mrc {
 
 // Element i of a reference array as T, or null when the array is null, i lies outside it or the

@@ -71,8 +71,9 @@ public:
     // must not claim the heaps).
     static constexpr int32_t kMaxConstants = 1 << 16;
 
-    // Steps 1, 2 and 4 of start-up: the registered blocks zeroed, the class records filled, the
-    // roots gathered. The store must be installed in the Application before initialize().
+    // Start-up's first part: the registered blocks zeroed, the class records filled and the roots
+    // gathered; the string constants and the static initialisers follow in initialize(). The store
+    // must be installed in the Application before initialize().
     StaticClass();
     ~StaticClass();
     StaticClass(const StaticClass&) = delete;

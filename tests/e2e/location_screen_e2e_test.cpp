@@ -42,7 +42,7 @@ TEST_F(VeltranoLocationScreen, ContinueOpensTheLevelSelectionAtTheNextLocation) 
                        {"--screenshot", shot.string()});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_TRUE(r.inOrder({"state 4.0 -> 5.0", "state 5.0 -> 2.0", "state 2.0 -> 18.0 (map page)"})) << r.output;
-    EXPECT_EQ(r.count("not built yet: Game::loadStep action 17"), 0u) << r.output;
+    EXPECT_EQ(r.count("Game::loadStep"), 0u) << "every loading command finds its pack and entry\n" << r.output;
 
     // The saved location is the first; the screen selects the one it leads to, at (100, 280).
     Screenshot s(shot);

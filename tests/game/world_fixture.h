@@ -82,7 +82,9 @@ protected:
         CObject::clinit();
         GameStatics::clinit();
         registerObjectClasses();
-        // What start-up allocates for these Parts (initResources does it in the game).
+        // What start-up allocates before any level (initResources in the game): the progress flags
+        // and their counters, the upgrade table, the collectible kinds' counts and first objects, and
+        // the saved counters.
         Game::initList40();
         Game::initSlots3440();
         Game::stateStatics.kindCounts = om()->newByteArray(Game::kKindCount);

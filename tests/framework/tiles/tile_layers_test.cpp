@@ -14,7 +14,6 @@ namespace {
 using namespace formats;
 using Image = javax_microedition_lcdui_Image;
 using Graphics = javax_microedition_lcdui_Graphics;
-constexpr int32_t kCell = 32;
 
 // Tile sprites of 32 x 32 image modules, frame f showing module f. In the base sprite every
 // pixel is opaque and each module has its own pattern; in the overlay sprite a fifth of the

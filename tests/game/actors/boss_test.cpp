@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "framework/core/directions.h"
 #include "framework/core/game_input.h"
 #include "framework/core/game_overlay.h"
 #include "framework/sprite/sprite_instance.h"
@@ -526,7 +527,7 @@ TEST_F(BossTest, TheFinishStepsFollowTheKeysAndTheControlModes) {
     // Step 2: five right presses take the animation back one, down to 88.
     cs().s_finishStep = 2;
     for (int32_t press = 0; press < 10; ++press) {
-        GameInput::inputStatics.s_keysPressed = CObject::kRight;
+        GameInput::inputStatics.s_keysPressed = kDirRight;
         boss->updateKind80();
     }
     EXPECT_EQ(boss->m_sprite->anim, 88);
@@ -538,7 +539,7 @@ TEST_F(BossTest, TheFinishStepsFollowTheKeysAndTheControlModes) {
     // Step 4: two down presses advance a frame; at the last frame but one, animation 81.
     cs().s_finishStep = 4;
     for (int32_t press = 0; press < 4; ++press) {
-        GameInput::inputStatics.s_keysPressed = CObject::kDown;
+        GameInput::inputStatics.s_keysPressed = kDirDown;
         boss->updateKind80();
     }
     EXPECT_EQ(boss->m_sprite->aframe, 2);

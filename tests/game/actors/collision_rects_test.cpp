@@ -2,6 +2,7 @@
 // contact, and the platform the player stands on.
 #include <gtest/gtest.h>
 
+#include "framework/core/directions.h"
 #include "framework/core/game_math.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
@@ -95,7 +96,7 @@ TEST_F(CollisionRectTest, ThePlayersBoxDropsByItsHeightInSomeSubStatesOfStateTen
     CObject* player = object(1, ObjectType::kPlayer, {{4, 0}}, 50, 100, 200);  // box (103, 204, 30, 40)
     auto& s = CObject::statics;
     s.s_playerState = 10;
-    s.s_inputDirection = CObject::kLeft;
+    s.s_inputDirection = kDirLeft;
     struct Case {
         int32_t sub;
         Rect left, right;  // facing left, facing right
@@ -110,9 +111,9 @@ TEST_F(CollisionRectTest, ThePlayersBoxDropsByItsHeightInSomeSubStatesOfStateTen
     };
     for (const Case& c : cases) {
         s.s_playerStateParam = c.sub;
-        s.s_inputDirection = CObject::kLeft;
+        s.s_inputDirection = kDirLeft;
         EXPECT_EQ(rect(player), c.left) << c.sub;
-        s.s_inputDirection = CObject::kRight;
+        s.s_inputDirection = kDirRight;
         EXPECT_EQ(rect(player), c.right) << c.sub;
     }
     // In the transfer sequence of play its height doubles.

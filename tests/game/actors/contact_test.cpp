@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/directions.h"
 #include "game/actors/player_statics.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/object_list_statics.h"
@@ -79,8 +80,8 @@ TEST_F(ContactTest, WeaponBoxesTurnWithTheDirection) {
     struct Case {
         int32_t direction, x, y, w, h;
     } cases[] = {
-        {CObject::kRight, 120, 96, 30, 8}, {CObject::kLeft, 70, 96, 30, 8},   {CObject::kDown, 106, 115, 8, 30},
-        {CObject::kUp, 106, 65, 8, 30},    {0x408 | 0x102, 110, 105, 0, 0},
+        {kDirRight, 120, 96, 30, 8}, {kDirLeft, 70, 96, 30, 8},   {kDirDown, 106, 115, 8, 30},
+        {kDirUp, 106, 65, 8, 30},    {0x408 | 0x102, 110, 105, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.direction);
@@ -90,10 +91,10 @@ TEST_F(ContactTest, WeaponBoxesTurnWithTheDirection) {
         EXPECT_EQ(CObject::onHitBy(player, actor(4, c.x, c.y - 2), 0, c.direction), 0);
     }
     // A dying actor cannot be hit.
-    EXPECT_EQ(CObject::onHitBy(player, actor(5, 120, 96, {{14, 5}}), 0, CObject::kRight), 0);
+    EXPECT_EQ(CObject::onHitBy(player, actor(5, 120, 96, {{14, 5}}), 0, kDirRight), 0);
     // From the front: only what the player faces, step 1 after step 0.
     Game::levelData.s_attackRecords = rows({rows({shorts({500, 0, 1, 1}), shorts({20, -4, 30, 8})})});
-    CObject::statics.s_inputDirection = CObject::kRight;
+    CObject::statics.s_inputDirection = kDirRight;
     EXPECT_EQ(CObject::resolveHitFromFront(player, actor(6, 140, 100)), 1);
     EXPECT_EQ(CObject::resolveHitFromFront(player, actor(7, 60, 100)), 0) << "behind the player";
 }

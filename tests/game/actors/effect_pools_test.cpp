@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/directions.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/world/level_data_statics.h"
@@ -80,7 +81,7 @@ TEST_F(EffectPoolsTest, AThrownObjectFacesItsDirectionAndRidesItsList) {
     struct Case {
         int32_t direction, anim;
     };
-    const Case cases[] = {{CObject::kUp, 40}, {0, 40}, {CObject::kDown, 41}, {CObject::kLeft, 42}, {CObject::kRight, 43}};
+    const Case cases[] = {{kDirUp, 40}, {0, 40}, {kDirDown, 41}, {kDirLeft, 42}, {kDirRight, 43}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.direction);
         EXPECT_EQ(Game::launchDirectional(sprite, 40, 1, 2, 12, 30, 40, c.direction, 8, -1), 1);

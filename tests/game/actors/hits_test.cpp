@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/directions.h"
 #include "framework/sprite/sprite_instance.h"
 #include "tests/game/actors/player_fixture.h"
 #include "tools/formats/sprite_file.h"
@@ -23,7 +24,7 @@ protected:
     int32_t health() const { return player->param(CObject::kPlayerHealth) >> 14; }
     // A hit of `damage` whole points from the source, coming from the right.
     void hit(int32_t damage, int32_t mode, int32_t kind = 1) {
-        CObject::damagePlayer(player, source, damage, CObject::kRight, kind, mode);
+        CObject::damagePlayer(player, source, damage, kDirRight, kind, mode);
     }
     CObject* source = nullptr;
 };
@@ -55,7 +56,7 @@ TEST_F(PlayerDamageTest, AHeldItemOneIgnoresHits) {
 
 TEST_F(PlayerDamageTest, AFrontalHitOnAGuardingPlayer) {
     Game::objects.s_currentItem = 0;
-    cs().s_inputDirection = CObject::kLeft;  // facing the hit, which comes from the right
+    cs().s_inputDirection = kDirLeft;  // facing the hit, which comes from the right
     // Mode 0: the guard holds, nothing is taken.
     hit(3, 0);
     EXPECT_EQ(cs().s_playerState, 23);
@@ -70,7 +71,7 @@ TEST_F(PlayerDamageTest, AFrontalHitOnAGuardingPlayer) {
     EXPECT_EQ(cs().s_playerStateParam, 3);
     EXPECT_EQ(g_sounds, std::vector<int32_t>{8}) << "no hurt sound for nothing taken";
     // Kind 13 is never guarded; neither is a hit in the back.
-    for (auto [facing, kind] : {std::pair{CObject::kLeft, 13}, std::pair{CObject::kRight, 1}}) {
+    for (auto [facing, kind] : {std::pair{kDirLeft, 13}, std::pair{kDirRight, 1}}) {
         cs().s_playerState = 0;
         cs().s_inputDirection = facing;
         step(1001);
@@ -92,7 +93,7 @@ TEST_F(PlayerDamageTest, TheGuardHoldsInItsStatesOnly) {
         player->setParam(CObject::kPlayerHealth, 10 << 14);
         cs().s_playerState = state;
         cs().s_playerStateParam = 0;
-        cs().s_inputDirection = CObject::kLeft;
+        cs().s_inputDirection = kDirLeft;
         g_sounds.clear();
         step(1001);
         hit(3, 0);
@@ -147,11 +148,11 @@ TEST_F(PlayerDamageTest, TopViewRecoilByStateAndMode) {
     }
     // Kinds 6, 11 and 13 turn the player away from the hit's direction.
     cs().s_playerState = 0;
-    cs().s_inputDirection = CObject::kUp;
+    cs().s_inputDirection = kDirUp;
     step(1001);
     hit(1, 0, 11);
-    EXPECT_EQ(ps().s_savedFacing, CObject::kUp);
-    EXPECT_EQ(cs().s_inputDirection, CObject::kLeft);
+    EXPECT_EQ(ps().s_savedFacing, kDirUp);
+    EXPECT_EQ(cs().s_inputDirection, kDirLeft);
 }
 
 TEST_F(PlayerDamageTest, SideViewRecoilByState) {
@@ -222,7 +223,7 @@ TEST_F(PlayerDamageTest, ParametersFromTheKindsColumns) {
     EXPECT_EQ(block->elements()[37], col(10) * 50 / 100);
     EXPECT_EQ(block->elements()[32], col(11) * block->elements()[37] / 100);
     EXPECT_EQ(block->elements()[14], 77);
-    EXPECT_EQ(block->elements()[16], CObject::kLeft);
+    EXPECT_EQ(block->elements()[16], kDirLeft);
     EXPECT_EQ(block->elements()[36], -1);
     for (int32_t i : {21, 22, 23, 29, 39, 43, 44, 47, 48, 49, 50, 51, 52}) EXPECT_EQ(block->elements()[i], -1) << i;
     EXPECT_GE(block->elements()[28], 0);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/directions.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/object_list_statics.h"
@@ -107,7 +108,7 @@ TEST_F(LinkedPartsTest, AnActionStartsItsStepOrItsTimerAndTheTimedStateItsOwn) {
     step->elements()[4] = 11;
     step->elements()[14] = 40;
     Game::levelData.s_actionTable = rows({rows({step, shorts({0, 0, 0, 0, 12}), shorts({0, 0, 0, 0, 3})})});
-    CObject* stepping = shown(1, ObjectType::kActor, {{42, 0}, {47, -1}, {CObject::PARAM_FACING, CObject::kRight}});
+    CObject* stepping = shown(1, ObjectType::kActor, {{42, 0}, {47, -1}, {CObject::PARAM_FACING, kDirRight}});
     stepping->startAction();
     EXPECT_EQ(stepping->param(CObject::PARAM_STATE), 1);
     EXPECT_EQ((Ints{stepping->param(22), stepping->param(23)}), (Ints{140, 100})) << "its step's target";
@@ -260,10 +261,10 @@ TEST_F(LinkedPartsTest, TheShakeTheArmedHitAndThePlayersValue) {
     CObject::stopShake();
     EXPECT_EQ(Game::camera.s_cameraFlags & 1, 0);
 
-    CObject* armed = shown(71, ObjectType::kCirclingFlyer, {{21, 1}, {22, 0}, {39, CObject::kLeft}, {41, -1}});
+    CObject* armed = shown(71, ObjectType::kCirclingFlyer, {{21, 1}, {22, 0}, {39, kDirLeft}, {41, -1}});
     armed->armLinkedHit();
     EXPECT_EQ(armed->param(22), 10);
-    EXPECT_EQ(armed->param(CObject::PARAM_FACING), CObject::kLeft);
+    EXPECT_EQ(armed->param(CObject::PARAM_FACING), kDirLeft);
     const int32_t timer = armed->param(41);
     EXPECT_GE(timer, 0);
     armed->armLinkedHit();

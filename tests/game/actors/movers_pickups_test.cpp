@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/directions.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/layout_statics.h"
@@ -174,7 +175,7 @@ TEST_F(MoversTest, AHangingPlayerIsPushedByTheBoxUnderItsHands) {
         player->m_sprite->setPosition(kX, c.y);
         cs().s_playerState = 10;
         cs().s_playerStateParam = 0;
-        EXPECT_EQ(CObject::pushPlayer(player, CObject::kRight, true), c.blocked)
+        EXPECT_EQ(CObject::pushPlayer(player, kDirRight, true), c.blocked)
             << "anchor y " << c.y << ", a wall in row " << c.wallRow;
     }
 }
@@ -197,10 +198,10 @@ TEST_F(PropCellsTest, OnlyThePropsOwnCellsCrushThePlayer) {
     for (int32_t c = 8; c <= 11; ++c)
         for (int32_t r = 4; r <= 8; ++r) wall(c, r);
     cs().s_stepIndex = 2;
-    mover->crushCheck(CObject::kRight);
+    mover->crushCheck(kDirRight);
     EXPECT_EQ(cs().s_playerState, 0);
     propOverPlayer();
-    mover->crushCheck(CObject::kRight);
+    mover->crushCheck(kDirRight);
     EXPECT_EQ(cs().s_playerState, 6) << "against the prop with nowhere to go";
     EXPECT_EQ(cs().s_stepIndex, 0) << "the run values cleared";
 }
@@ -218,7 +219,7 @@ TEST_F(PropCellsTest, APropPushesAFreePlayerOnAndCrushesAStuckOneInEveryState) {
             cs().s_playerStateParam = sub;
             player->m_sprite->setPosition(kX, kY);
             propOverPlayer();
-            mover->crushCheck(CObject::kRight);
+            mover->crushCheck(kDirRight);
             EXPECT_EQ(cs().s_playerState == 6, walled);
         }
     }
@@ -228,19 +229,19 @@ TEST_F(PropCellsTest, TheResultOfAPushIsWhetherItWasBlocked) {
     cs().s_playerState = 10;
     cs().s_playerStateParam = 0;
     propOverPlayer();
-    EXPECT_FALSE(CObject::pushPlayer(player, CObject::kRight, true)) << "pushed clear";
+    EXPECT_FALSE(CObject::pushPlayer(player, kDirRight, true)) << "pushed clear";
     grid(40, 30);
     for (int32_t c = 8; c <= 13; ++c)
         for (int32_t r = 4; r <= 9; ++r) wall(c, r);
     player->m_sprite->setPosition(kX, kY);
     cs().s_playerState = 10;
     cs().s_playerStateParam = 0;
-    EXPECT_TRUE(CObject::pushPlayer(player, CObject::kRight, true)) << "nowhere to go";
+    EXPECT_TRUE(CObject::pushPlayer(player, kDirRight, true)) << "nowhere to go";
 }
 
 TEST_F(PropCellsTest, AClimbThePropRunsIntoMovesWithIt) {
     MapMovementStatics& m = Game::mapMovement;
-    for (auto [facing, axisMoves] : {std::pair{CObject::kRight, 5}, std::pair{CObject::kDown, 7}}) {
+    for (auto [facing, axisMoves] : {std::pair{kDirRight, 5}, std::pair{kDirDown, 7}}) {
         SCOPED_TRACE(facing);
         Game::stateStatics.s_playMode = 0;
         cs().s_playerState = 9;
@@ -252,10 +253,10 @@ TEST_F(PropCellsTest, AClimbThePropRunsIntoMovesWithIt) {
         m.s_climbAxisPos = 310 << 14;
         player->m_sprite->setPosition(kX, kY);
         mover->m_sprite->setPosition(500, 500);
-        mover->crushCheck(CObject::kRight | CObject::kDown, 5, 7);
+        mover->crushCheck(kDirRight | kDirDown, 5, 7);
         EXPECT_EQ(m.s_climbStartX, 300 << 14) << "not touched: nothing moves";
         propOverPlayer();
-        mover->crushCheck(CObject::kRight | CObject::kDown, 5, 7);
+        mover->crushCheck(kDirRight | kDirDown, 5, 7);
         EXPECT_EQ(cs().s_playerState, 9);
         EXPECT_EQ(m.s_climbStartX, 305 << 14);
         EXPECT_EQ(m.s_arcStartY, 207 << 14);
@@ -434,7 +435,7 @@ protected:
 };
 
 TEST_F(PickupTest, TouchingAnItemStartsItsPresentation) {
-    cs().s_inputDirection = CObject::kUp;
+    cs().s_inputDirection = kDirUp;
     Game::tables.s_counterB = 7;
     item->setParam(0, 1);
     cs().s_playerStateParam = 3;
@@ -443,7 +444,7 @@ TEST_F(PickupTest, TouchingAnItemStartsItsPresentation) {
     EXPECT_EQ(item->param(5), 0);
     EXPECT_EQ(cs().s_playerState, 15);
     EXPECT_EQ(cs().s_playerStateParam, 3) << "the scripted frame keeps the sub-state";
-    EXPECT_EQ(cs().s_inputDirection, CObject::kLeft) << "not facing right: turned left";
+    EXPECT_EQ(cs().s_inputDirection, kDirLeft) << "not facing right: turned left";
     EXPECT_EQ(player->m_sprite->anim, 220 + 2);
     EXPECT_EQ(Game::overlayStatics.s_gameSubState, 2);
     EXPECT_EQ(position(item), (std::vector<int32_t>{kX, kY + 1}));

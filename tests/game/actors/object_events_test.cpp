@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/directions.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/object_drawing_statics.h"
@@ -50,7 +51,7 @@ protected:
     // An actor of the kind at (100, 200) facing right: health 20, flags 1, speed 5, no timers,
     // no group and no direction marker.
     CObject* actor(int32_t kind = 0, std::map<int32_t, int32_t> values = {}) {
-        std::map<int32_t, int32_t> v = {{CObject::PARAM_KIND, kind}, {kFacing, CObject::kRight}, {kFlags, 1},
+        std::map<int32_t, int32_t> v = {{CObject::PARAM_KIND, kind}, {kFacing, kDirRight}, {kFlags, 1},
                                         {kHealth, 20}, {kSpeed, 5}, {28, -1}, {29, -1}, {kStaggerTimer, -1},
                                         {kGroup, -1}, {39, -1}, {43, -1}, {kTimer, -1}, {48, -1}};
         for (const auto& [i, x] : values) v[i] = x;
@@ -183,7 +184,7 @@ TEST_F(ObjectEventsTest, EachHitKindCountsOncePerSwing) {
         {0, 8, 2},       // and kind 0 counts again
     };
     for (const Step& s : steps) {
-        CObject::takeHit(o, 3, player, s.kind, 0, CObject::kLeft);
+        CObject::takeHit(o, 3, player, s.kind, 0, kDirLeft);
         EXPECT_EQ(o->param(kHealth), s.health) << s.kind;
         EXPECT_EQ(o->param(kFlags), s.flags) << s.kind;
         EXPECT_EQ(o->param(kState), 1) << s.kind;
@@ -196,7 +197,7 @@ TEST_F(ObjectEventsTest, EachHitKindCountsOncePerSwing) {
 TEST_F(ObjectEventsTest, OnlyRestingActingAlertedAndTimedObjectsTakeDamage) {
     for (int32_t state = 0; state <= 15; ++state) {
         CObject* o = actor(0, {{kState, state}});
-        CObject::takeHit(o, 3, player, 0, 0, CObject::kLeft);
+        CObject::takeHit(o, 3, player, 0, 0, kDirLeft);
         const bool takes = state == 0 || state == 1 || state == 2 || state == 14;
         EXPECT_EQ(o->param(kHealth), takes ? (state == 14 ? 0 : 17) : 20) << state;
         if (!takes) {
@@ -206,12 +207,12 @@ TEST_F(ObjectEventsTest, OnlyRestingActingAlertedAndTimedObjectsTakeDamage) {
     // A hit on a rest hurts (state 4) and, from the player, counts and charges its gauge.
     CObject* o = actor(0);
     player->setParam(18, 100 << 14);
-    CObject::takeHit(o, 10, player, 0, 0, CObject::kLeft);
+    CObject::takeHit(o, 10, player, 0, 0, kDirLeft);
     EXPECT_EQ(o->param(kState), 4);
     EXPECT_EQ(player->param(15), 1 << 14) << "a tenth of the damage";
     // The timed state dies from any damage.
     CObject* timed = actor(0, {{kState, 14}});
-    CObject::takeHit(timed, 1, player, 0, 0, CObject::kLeft);
+    CObject::takeHit(timed, 1, player, 0, 0, kDirLeft);
     EXPECT_EQ(stateOf(timed), (Ints{5, 0}));
 }
 
@@ -231,25 +232,25 @@ TEST_F(ObjectEventsTest, DamageGatheredWithinTheWindowStaggers) {
     };
     for (const Case& c : cases) {
         CObject* o = actor(0, {{kState, 1}, {kSub, 3}, {kStaggerLimit, c.limit}, {kStaggerTimer, Game::timerAlloc()}});
-        CObject::takeHit(o, 3, player, 0, 0, CObject::kLeft);
+        CObject::takeHit(o, 3, player, 0, 0, kDirLeft);
         EXPECT_EQ(stateOf(o), (Ints{1, 3})) << c.name;
         advance(c.gapMs);
-        CObject::takeHit(o, 3, player, 6, c.mode, CObject::kLeft);
+        CObject::takeHit(o, 3, player, 6, c.mode, kDirLeft);
         EXPECT_EQ(stateOf(o), c.state) << c.name;
         EXPECT_EQ(o->param(kStaggerDamage), c.gathered) << c.name;
         if (c.mode == 2 && c.limit > 0) {
-            EXPECT_EQ(o->param(kFacing), CObject::kRight) << c.name;
+            EXPECT_EQ(o->param(kFacing), kDirRight) << c.name;
         }
     }
 }
 
 TEST_F(ObjectEventsTest, TheLastHitKillsOrLaunchesAndAKillOnAHurtObjectOnlyMarksIt) {
     CObject* dies = actor(0, {{kHealth, 2}});
-    CObject::takeHit(dies, 3, player, 0, 0, CObject::kLeft);
+    CObject::takeHit(dies, 3, player, 0, 0, kDirLeft);
     EXPECT_EQ(stateOf(dies), (Ints{5, 0}));
     // Launched 50 pixels over the 2000-ms animation: ((819200 / 2000) * 1000) >> 14.
     CObject* flies = actor(0, {{kHealth, 2}, {kFlags, 0x401}});
-    CObject::takeHit(flies, 3, player, 0, 0, CObject::kLeft);
+    CObject::takeHit(flies, 3, player, 0, 0, kDirLeft);
     EXPECT_EQ(flies->param(kState), 15);
     EXPECT_EQ(flies->param(kSpeed), ((819200 / 2000) * 1000) >> 14);
     EXPECT_EQ((Ints{flies->param(22), flies->param(23)}), (Ints{300 << 14, 200 << 14})) << "toward the attacker";
@@ -278,7 +279,7 @@ TEST_F(ObjectEventsTest, AHitSelectsItsGroupsRecord) {
     CObject* group = object(30, ObjectType::kSquad, {{22, 4}});
     Game::objects.s_scriptObjects = list({object(31, ObjectType::kSquad, {{22, 2}}), group});
     CObject* o = actor(0, {{kGroup, 1}});
-    CObject::takeHit(o, 3, player, 0, 0, CObject::kLeft);
+    CObject::takeHit(o, 3, player, 0, 0, kDirLeft);
     EXPECT_EQ(Game::layouts.s_currentPopup, 4);
 }
 

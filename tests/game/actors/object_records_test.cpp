@@ -2,6 +2,7 @@
 // movers, riders, the movers in view and the drop pacing tables.
 #include <gtest/gtest.h>
 
+#include "framework/core/directions.h"
 #include "framework/core/game_math.h"
 #include "framework/core/game_timers.h"
 #include "game/flow/flow_statics.h"
@@ -126,13 +127,13 @@ TEST_F(ObjectRecordsTest, EdgeTestsLookBeyondTheFootprintAndOverGapsInSideView) 
     };
     // The mover at (96, 64): cells (3..4, 2).
     const Case cases[] = {
-        {CObject::kRight, 0, {{5, 2}}, true},  {CObject::kRight, 0, {}, false},
-        {CObject::kRight, 2, {}, true},        // a gap below the front in side view
-        {CObject::kRight, 2, {{5, 3}}, false}, // ground below the front
-        {CObject::kLeft, 0, {{2, 2}}, true},   {CObject::kLeft, 0, {{5, 2}}, false},
-        {CObject::kLeft, 2, {{2, 3}}, false},  {CObject::kLeft, 2, {{5, 3}}, true},
-        {CObject::kDown, 0, {{4, 3}}, true},   {CObject::kDown, 2, {}, false},
-        {CObject::kUp, 0, {{3, 1}}, true},     {CObject::kUp, 0, {{3, 3}}, false},
+        {kDirRight, 0, {{5, 2}}, true},  {kDirRight, 0, {}, false},
+        {kDirRight, 2, {}, true},        // a gap below the front in side view
+        {kDirRight, 2, {{5, 3}}, false}, // ground below the front
+        {kDirLeft, 0, {{2, 2}}, true},   {kDirLeft, 0, {{5, 2}}, false},
+        {kDirLeft, 2, {{2, 3}}, false},  {kDirLeft, 2, {{5, 3}}, true},
+        {kDirDown, 0, {{4, 3}}, true},   {kDirDown, 2, {}, false},
+        {kDirUp, 0, {{3, 1}}, true},     {kDirUp, 0, {{3, 3}}, false},
         {0, 0, {}, true},
     };
     for (const Case& c : cases) {

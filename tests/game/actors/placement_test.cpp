@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/directions.h"
 #include "framework/core/game_math.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/player_statics.h"
@@ -153,11 +154,11 @@ TEST_F(Placement, AnObjectIsPutAPixelOffThePlayerOrBesideItAndAlerted) {
     struct Case {
         int32_t facing, dx, dy, faces;
     };
-    const Case cases[] = {{CObject::kRight, -1, 0, CObject::kLeft},
-                          {CObject::kLeft, 1, 0, CObject::kRight},
-                          {CObject::kUp, 0, 1, CObject::kDown},
-                          {CObject::kDown, 0, -1, CObject::kUp},
-                          {0, 0, -1, CObject::kUp}};  // no facing: as down
+    const Case cases[] = {{kDirRight, -1, 0, kDirLeft},
+                          {kDirLeft, 1, 0, kDirRight},
+                          {kDirUp, 0, 1, kDirDown},
+                          {kDirDown, 0, -1, kDirUp},
+                          {0, 0, -1, kDirUp}};  // no facing: as down
     CObject* p = placePlayer(160, 160);
     for (const Case& c : cases) {
         CObject* o = object(2, ObjectType::kActor, {}, 50, 40, 40);
@@ -172,7 +173,7 @@ TEST_F(Placement, AnObjectIsPutAPixelOffThePlayerOrBesideItAndAlerted) {
             << "alerted";
     }
     // Mode 2: beside the player's box (140-180) on the side it faces.
-    CObject::statics.s_inputDirection = CObject::kRight;
+    CObject::statics.s_inputDirection = kDirRight;
     CObject* o = object(2, ObjectType::kActor, {}, 50, 40, 40);
     CObject::positionRelativeTo(p, o, 2, 4);
     EXPECT_EQ(at(o), (std::vector<int32_t>{212, 160}));  // its 32-px box clear of the player's
@@ -190,15 +191,15 @@ TEST_F(Placement, TheHeldBlockIsPushedOrPulledWhenItAndThePlayerMayMove) {
     const char* full = "FFFFFFFFFF";
     const char* gap = "FFFF.FFFFF";  // no floor at 128-159, behind a player pulling left
     const Case cases[] = {
-        {0, 200, 1, 0, CObject::kRight, full, 4},  // push
-        {0, 200, 0, 1, CObject::kRight, full, 0},  // not a pushable block
-        {0, 200, 0, 1, CObject::kLeft, full, 6},   // pull
-        {0, 200, 1, 0, CObject::kLeft, full, 0},   // not a pullable block
-        {0, 200, 1, 1, CObject::kUp, full, 0},     // across the facing: nothing
-        {0, 12, 0, 1, CObject::kLeft, full, 0},    // within 16 px of the screen's edge
-        {2, 200, 0, 1, CObject::kLeft, full, 6},   // side view: floor behind
-        {2, 200, 0, 1, CObject::kLeft, gap, 0},    // side view: none
-        {0, 200, 0, 1, CObject::kLeft, gap, 6},    // the top view needs none
+        {0, 200, 1, 0, kDirRight, full, 4},  // push
+        {0, 200, 0, 1, kDirRight, full, 0},  // not a pushable block
+        {0, 200, 0, 1, kDirLeft, full, 6},   // pull
+        {0, 200, 1, 0, kDirLeft, full, 0},   // not a pullable block
+        {0, 200, 1, 1, kDirUp, full, 0},     // across the facing: nothing
+        {0, 12, 0, 1, kDirLeft, full, 0},    // within 16 px of the screen's edge
+        {2, 200, 0, 1, kDirLeft, full, 6},   // side view: floor behind
+        {2, 200, 0, 1, kDirLeft, gap, 0},    // side view: none
+        {0, 200, 0, 1, kDirLeft, gap, 6},    // the top view needs none
     };
     for (const Case& c : cases) {
         auto rows = empty();
@@ -211,12 +212,12 @@ TEST_F(Placement, TheHeldBlockIsPushedOrPulledWhenItAndThePlayerMayMove) {
         CObject::statics.s_grabbedBlock = b;
         auto& s = CObject::statics;
         s.s_playerStateParam = 0;
-        s.s_inputDirection = CObject::kRight;
+        s.s_inputDirection = kDirRight;
         s.s_anchorX = s.s_anchorY = 0;
-        Game::pushOrPullBlock(p, CObject::kRight, c.input, 0x2000);
+        Game::pushOrPullBlock(p, kDirRight, c.input, 0x2000);
         EXPECT_EQ(s.s_playerStateParam, c.sub) << c.mode << " " << c.px << " " << c.input << " " << c.floor;
         if (c.sub == 6) {
-            EXPECT_EQ(s.s_inputDirection, CObject::kLeft);
+            EXPECT_EQ(s.s_inputDirection, kDirLeft);
             EXPECT_EQ((std::vector<int32_t>{s.s_anchorX, s.s_anchorY}), (std::vector<int32_t>{c.px << 14, 160 << 14}));
         }
         EXPECT_EQ(at(b), (std::vector<int32_t>{c.px + 20, 64})) << "the block's move is its target's";
@@ -229,15 +230,15 @@ TEST_F(Placement, TheHeldBlockIsPushedOrPulledWhenItAndThePlayerMayMove) {
 TEST_F(Placement, AHeldBlockWithoutAFootprintTemplateStays) {
     auto rows = empty();
     rows[5] = rows[6] = rows[7] = "FFFFFFFFFF";
-    for (const int32_t input : {CObject::kRight, CObject::kLeft}) {
+    for (const int32_t input : {kDirRight, kDirLeft}) {
         CObject* p = placePlayer(200, 160);
         useLevel(rows);
         Game::stateStatics.s_playMode = 2;
         CObject* b = object(2, ObjectType::kActor, {{9, 1}, {10, 1}, {16, 99}}, 50, 220, 64);
         CObject::statics.s_grabbedBlock = b;
         CObject::statics.s_playerStateParam = 3;
-        CObject::statics.s_inputDirection = CObject::kRight;
-        Game::pushOrPullBlock(p, CObject::kRight, input, 0x2000);
+        CObject::statics.s_inputDirection = kDirRight;
+        Game::pushOrPullBlock(p, kDirRight, input, 0x2000);
         EXPECT_EQ(CObject::statics.s_playerStateParam, 3) << input;
         EXPECT_EQ(at(b), (std::vector<int32_t>{220, 64})) << input;
         EXPECT_TRUE(isNull(ApplicationImpl::getApplication()->getPendingException())) << input;
@@ -273,7 +274,7 @@ TEST_F(Placement, ASideViewBlockIsPushedOverAGapAsDeepAsItselfAndDropsIn) {
         auto& s = CObject::statics;
         s.s_grabbedBlock = b;
         s.s_playerStateParam = 3;
-        Game::pushOrPullBlock(p, CObject::kRight, CObject::kRight, 0x2402);
+        Game::pushOrPullBlock(p, kDirRight, kDirRight, 0x2402);
         EXPECT_EQ(s.s_playerStateParam, c.pushed ? 4 : 3) << i;
         if (!c.pushed) continue;
         EXPECT_EQ(cellsWith(Game::grids.s_levelGrid, 0x400), (Cells{{4, 4}})) << i << ": the footprint went ahead";

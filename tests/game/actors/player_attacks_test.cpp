@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/directions.h"
 #include "framework/core/game_input.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
@@ -150,7 +151,7 @@ TEST_F(PlayerAttacksTest, TheAttackHandlerByKind) {
         cs().s_itemSequence = c.kind;
         cs().s_actionPhase = 0;
         cs().s_comboLevel = c.combo;
-        cs().s_inputDirection = CObject::kRight;
+        cs().s_inputDirection = kDirRight;
         keys(c.held, c.pressed, c.heldSince);
         Game::updatePlayerAttack(player);
         EXPECT_EQ(cs().s_actionPhase != 0, c.queued);
@@ -159,7 +160,7 @@ TEST_F(PlayerAttacksTest, TheAttackHandlerByKind) {
         }
         EXPECT_EQ(cs().s_playerState, c.state);
         if (c.state == 1) {
-            EXPECT_EQ(cs().s_inputDirection, CObject::kLeft);
+            EXPECT_EQ(cs().s_inputDirection, kDirLeft);
         }
     }
 }
@@ -222,7 +223,7 @@ protected:
     void slam(bool areaActive) {
         putIn(7, 0);
         cs().s_itemSequence = 8;
-        cs().s_inputDirection = cs().s_moveDirection = CObject::kRight;
+        cs().s_inputDirection = cs().s_moveDirection = kDirRight;
         Game::levelData.s_cameraAreaActive = areaActive ? 1 : 0;
         Game::levelData.s_cameraArea = shorts({0, 0, 800, 100, 1, -1});  // bottom 100 + 32 px
     }
@@ -247,16 +248,16 @@ TEST_F(SlamTest, APitKillsAFreeBoxSlidesOffTheEdgeItHoldsElseTheCameraZoneTest) 
         int32_t state, sub, facing;
     };
     const Case cases[] = {
-        {"a pit under the anchor", 10, "S", kX, false, 6, 90, CObject::kRight},
+        {"a pit under the anchor", 10, "S", kX, false, 6, 90, kDirRight},
         {"held on the left: slides off facing left", 0, std::string(10, '2'), 320, false, 25, 9,
-         CObject::kLeft},
+         kDirLeft},
         {"held on the right: slides off facing right", 10, std::string(30, '2'), 310, false, 25, 9,
-         CObject::kRight},
-        {"free: the camera zone test", 0, "", kX, true, 6, 90, CObject::kRight},
-        {"free without an area: the attack goes on", 0, "", kX, false, 7, 0, CObject::kRight},
-        {"on the floor: the camera zone test", 0, std::string(40, '2'), kX, true, 6, 90, CObject::kRight},
+         kDirRight},
+        {"free: the camera zone test", 0, "", kX, true, 6, 90, kDirRight},
+        {"free without an area: the attack goes on", 0, "", kX, false, 7, 0, kDirRight},
+        {"on the floor: the camera zone test", 0, std::string(40, '2'), kX, true, 6, 90, kDirRight},
         {"on the floor without an area: the attack goes on", 0, std::string(40, '2'), kX, false, 7, 0,
-         CObject::kRight},
+         kDirRight},
     };
     for (const Case& c : cases) {
         level(c.first, c.floor, c.x);
@@ -433,7 +434,7 @@ TEST_F(PlayerAttacksTest, ItemInteractionsWhileTheChargeLasts) {
     keys(kLeftKey, 0);
     Game::runItemInteraction(player);
     EXPECT_EQ(cs().s_playerState, 18);
-    EXPECT_EQ(cs().s_inputDirection, CObject::kLeft);
+    EXPECT_EQ(cs().s_inputDirection, kDirLeft);
     EXPECT_FALSE(ps().s_itemBusy);
     EXPECT_TRUE(o.s_interactionPending[0]);
     // Item 2 holds through the contact code: no item use begins.
@@ -615,7 +616,7 @@ protected:
         CObject::statics.s_itemSprites = om()->newObjectArray(kClass_ASprite, 3);
         CObject::statics.s_itemSprites->elements()[0] = sprite;
         player->m_sprite->setSprite(sprite);
-        CObject::setInput(CObject::kRight);
+        CObject::setInput(kDirRight);
     }
     void start(int32_t mode, int32_t required) {
         Game::levelData.s_promptHeaders = rows({shorts({int16_t(mode), 1, 7, 3, 1, 4, 2, 2, int16_t(required), 0,
@@ -684,7 +685,7 @@ TEST_F(PlayerAttacksTest, AimingTurnsTheMountedObjectAndFires) {
     CellGridTest::packedKinds({{{29, 0}}});
     Game::levelData.s_promptHeaders = rows({shorts({0, 20, 0, 44})});
     cs().s_directions = om()->newIntArray(4);
-    const int32_t order[] = {CObject::kUp, CObject::kLeft, CObject::kDown, CObject::kRight};
+    const int32_t order[] = {kDirUp, kDirLeft, kDirDown, kDirRight};
     for (int32_t i = 0; i < 4; ++i) cs().s_directions->elements()[i] = order[i];
     CObject* mounted = object(41, ObjectType::kActor, {{CObject::PARAM_KIND, 0}}, 50, kX + 40, kY);
     cs().s_effectObject = mounted;
@@ -694,7 +695,7 @@ TEST_F(PlayerAttacksTest, AimingTurnsTheMountedObjectAndFires) {
     animEnds();
     Game::updatePlayerAiming(player);
     EXPECT_EQ(cs().s_playerStateParam, 1);
-    EXPECT_EQ(ps().s_aimDirection, CObject::kRight);
+    EXPECT_EQ(ps().s_aimDirection, kDirRight);
     keys(0, kRightKey);
     Game::updatePlayerAiming(player);
     EXPECT_EQ(cs().s_playerStateParam, 1) << "the facing is no new direction";
@@ -704,8 +705,8 @@ TEST_F(PlayerAttacksTest, AimingTurnsTheMountedObjectAndFires) {
     keys(0, 0);
     Game::updatePlayerAiming(player);
     EXPECT_EQ(cs().s_playerStateParam, 3);
-    EXPECT_EQ(cs().s_inputDirection, CObject::kUp);
-    EXPECT_EQ(mounted->param(CObject::PARAM_FACING), CObject::kUp);
+    EXPECT_EQ(cs().s_inputDirection, kDirUp);
+    EXPECT_EQ(mounted->param(CObject::PARAM_FACING), kDirUp);
     EXPECT_EQ(player->m_sprite->aframe, 3) << "from the facing's frame";
     EXPECT_EQ(ps().s_aimDirection, 8) << "up (0) is not above right (3)";
     player->m_sprite->ended = 0;
@@ -742,10 +743,10 @@ protected:
         CellGridTest::packedKinds({{{29, 0}}});
         Game::levelData.s_promptHeaders = rows({shorts({0, 20, 0, 44, 0, 0, 0, 0, 0, 0, kMount, 0, kAim, kLoose})});
         cs().s_directions = om()->newIntArray(4);
-        const int32_t order[] = {CObject::kUp, CObject::kLeft, CObject::kDown, CObject::kRight};
+        const int32_t order[] = {kDirUp, kDirLeft, kDirDown, kDirRight};
         for (int32_t i = 0; i < 4; ++i) cs().s_directions->elements()[i] = order[i];
         cs().s_effectObject = object(41, ObjectType::kActor, {{CObject::PARAM_KIND, 0}}, 50, kX + 40, kY);
-        CObject::setInput(CObject::kRight);
+        CObject::setInput(kDirRight);
         putIn(24, 0);
         CObject::selectAnimation(player->m_sprite, -1);
     }

@@ -2,6 +2,7 @@
 // under the player and its health, the phases to menu 8, and menu 8's retry and way out.
 #include <gtest/gtest.h>
 
+#include "framework/core/directions.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/layout_statics.h"
@@ -106,11 +107,11 @@ TEST_F(PlayerDeathTest, TheFirstFrameChoosesTheAnimationByTheCellAndTheHealth) {
         int32_t cells, health, facing, phase, anim;
     };
     const Case cases[] = {
-        {0x2000, 0, CObject::kUp, 0, 187},
+        {0x2000, 0, kDirUp, 0, 187},
         {0x2000, 5, 999, 0, 187},  // any other facing counts as up
-        {0x20, 5, CObject::kDown, 1, 209},
-        {0, 1 << 14, CObject::kLeft, 1, 214},
-        {0, 0, CObject::kRight, 1, 190},
+        {0x20, 5, kDirDown, 1, 209},
+        {0, 1 << 14, kDirLeft, 1, 214},
+        {0, 0, kDirRight, 1, 190},
     };
     GameMath::mathStatics.s_cameraX = (100 << 14) + 5;
     GameMath::mathStatics.s_cameraY = 50 << 14;

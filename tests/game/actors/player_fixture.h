@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "framework/core/directions.h"
 #include "framework/core/game_math.h"
 #include "framework/core/game_overlay.h"
 #include "framework/core/game_timers.h"
@@ -50,7 +51,7 @@ protected:
         ApplicationImpl::getApplication()->staticClass->addRoot(&player);  // the fixture is on the heap
         CObject::statics.s_playerState = 0;
         CObject::statics.s_playerStateParam = 0;
-        CObject::statics.s_inputDirection = CObject::statics.s_moveDirection = CObject::kRight;
+        CObject::statics.s_inputDirection = CObject::statics.s_moveDirection = kDirRight;
     }
 
     // Moves the frame clock on by ms.

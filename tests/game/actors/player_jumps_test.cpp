@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/directions.h"
 #include "framework/core/game_input.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/world/map_movement_statics.h"
@@ -157,7 +158,7 @@ TEST_F(PlayerJumpsTest, TheOppositeKeyTurnsAMovingJumpVertical) {
     for (const Case& c : {Case{6, 1}, Case{7, 2}, Case{8, 3}}) {
         cs().s_playerState = 25;
         cs().s_playerStateParam = c.from;
-        cs().s_inputDirection = cs().s_moveDirection = CObject::kRight;
+        cs().s_inputDirection = cs().s_moveDirection = kDirRight;
         cs().s_velocityX = 1638400;
         cs().s_accelX = 100;
         cs().s_velocityY = -100;  // still rising: no sub-state step
@@ -167,14 +168,14 @@ TEST_F(PlayerJumpsTest, TheOppositeKeyTurnsAMovingJumpVertical) {
         keys(0x0408, 0);
         Game::updateAirborne(player);
         EXPECT_EQ(sub(), c.to) << c.from;
-        EXPECT_EQ(cs().s_inputDirection, CObject::kLeft);
+        EXPECT_EQ(cs().s_inputDirection, kDirLeft);
         EXPECT_EQ(cs().s_velocityX, 0);
         EXPECT_EQ(cs().s_accelX, 0);
     }
     // In the vertical jump the keys steer; none stops the drift; a pending script hides the keys.
     keys(0x1010, 0);
     Game::updateAirborne(player);
-    EXPECT_EQ(cs().s_inputDirection, CObject::kRight);
+    EXPECT_EQ(cs().s_inputDirection, kDirRight);
     EXPECT_EQ(cs().s_velocityX, 1638400);
     EXPECT_EQ(cs().s_accelX, 983040);
     ps().s_pendingScript = 3;
@@ -209,10 +210,10 @@ TEST_F(PlayerJumpsTest, TheEdgeSlideNeedsExactlyOneSupportedCorner) {
         int32_t facing;
     };
     const Case cases[] = {
-        {"none", false, false, false, CObject::kDown},
-        {"left", true, false, true, CObject::kLeft},
-        {"right", false, true, true, CObject::kRight},
-        {"both", true, true, false, CObject::kDown},
+        {"none", false, false, false, kDirDown},
+        {"left", true, false, true, kDirLeft},
+        {"right", false, true, true, kDirRight},
+        {"both", true, true, false, kDirDown},
     };
     for (const Case& c : cases) {
         std::vector<std::string> rows(12, std::string(40, '.'));
@@ -223,7 +224,7 @@ TEST_F(PlayerJumpsTest, TheEdgeSlideNeedsExactlyOneSupportedCorner) {
         place(kX, kY);
         cs().s_playerState = 25;
         cs().s_playerStateParam = 8;
-        cs().s_inputDirection = cs().s_moveDirection = CObject::kDown;
+        cs().s_inputDirection = cs().s_moveDirection = kDirDown;
         EXPECT_EQ(Game::tryEdgeSlide(player), c.slides) << c.name;
         EXPECT_EQ(cs().s_inputDirection, c.facing) << c.name;
         EXPECT_EQ(sub(), c.slides ? 9 : 8) << c.name;
@@ -255,8 +256,8 @@ TEST_F(PlayerJumpsTest, TheEdgeStepSnapsToTheColumnOfTheRoomUnderIt) {
     const struct {
         int32_t facing, x, boxLeft;
     } cases[] = {
-        {CObject::kRight, 230, 238},  // the right edge, 245, over column 4 (238-269)
-        {CObject::kLeft, 180, 142},   // the left edge, 164, over column 1 (142-173)
+        {kDirRight, 230, 238},  // the right edge, 245, over column 4 (238-269)
+        {kDirLeft, 180, 142},   // the left edge, 164, over column 1 (142-173)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.facing);
@@ -286,7 +287,7 @@ TEST_F(PlayerJumpsTest, ARisingJumpCatchesARockEdgeAboveItsBox) {
         level(rows);
         place(320, 180);                 // the box 304-335 x 148-179; its front x 336, a cell up y 116
         cs().s_playerCollisionMask = 0x69A | mark;
-        cs().s_inputDirection = CObject::kRight;
+        cs().s_inputDirection = kDirRight;
         cs().s_playerState = 25;
         cs().s_playerStateParam = 6;
         Game::playerStatics.s_groundY = -1;
@@ -303,7 +304,7 @@ TEST_F(PlayerJumpsTest, AnEdgeStepStoppedByAWallLandsOnTheLedge) {
     rows[6][11] = '2';  // a wall at the feet, right of column 10
     level(rows);
     place(kX, kY);
-    cs().s_inputDirection = cs().s_moveDirection = CObject::kRight;
+    cs().s_inputDirection = cs().s_moveDirection = kDirRight;
     Game::startStandingJump(player, 2);
     ASSERT_EQ(sub(), 9);
     Game::updateAirborne(player);
@@ -322,17 +323,17 @@ TEST_F(PlayerJumpsTest, TheAnchorScanNeverLooksOutsideTheView) {
     level();
     setCell(25, 6, 0x1040);  // x 800-831: just right of the view at camera x 0
     place(700, kY);          // the box's right edge at 716; the window reaches 940
-    cs().s_inputDirection = CObject::kRight;
+    cs().s_inputDirection = kDirRight;
     cs().s_playerState = 0;
-    EXPECT_FALSE(Game::scanForAnchor(player, CObject::kRight));
+    EXPECT_FALSE(Game::scanForAnchor(player, kDirRight));
     EXPECT_EQ(state(), 0);
     GameMath::mathStatics.s_cameraX = 100 << 14;
     Game::objects.s_playerFlags = 0;
-    EXPECT_FALSE(Game::scanForAnchor(player, CObject::kRight)) << "anchors not in use";
+    EXPECT_FALSE(Game::scanForAnchor(player, kDirRight)) << "anchors not in use";
     Game::objects.s_playerFlags = 0x2000;
-    EXPECT_FALSE(Game::scanForAnchor(player, CObject::kLeft)) << "behind the player";
+    EXPECT_FALSE(Game::scanForAnchor(player, kDirLeft)) << "behind the player";
     ps().s_traversePos = 5;
-    EXPECT_TRUE(Game::scanForAnchor(player, CObject::kRight));
+    EXPECT_TRUE(Game::scanForAnchor(player, kDirRight));
     EXPECT_EQ(state(), 22);
     EXPECT_EQ(sub(), 0);
     EXPECT_EQ(mm().s_chainTargetX, 816);
@@ -340,7 +341,7 @@ TEST_F(PlayerJumpsTest, TheAnchorScanNeverLooksOutsideTheView) {
     EXPECT_EQ(ps().s_traversePos, 0);
     // The top view wants the anchor bit without 64.
     Game::stateStatics.s_playMode = 0;
-    EXPECT_FALSE(Game::scanForAnchor(player, CObject::kRight));
+    EXPECT_FALSE(Game::scanForAnchor(player, kDirRight));
 }
 
 // ---- the climb ----
@@ -348,7 +349,7 @@ TEST_F(PlayerJumpsTest, TheAnchorScanNeverLooksOutsideTheView) {
 TEST_F(PlayerJumpsTest, AClimbRunsItsSubStatesAndLandsInSideView) {
     level();
     place(kX, kY);
-    Game::startClimb(player, CObject::kRight, 64, 32, true);
+    Game::startClimb(player, kDirRight, 64, 32, true);
     EXPECT_EQ(state(), 9);
     EXPECT_EQ(sub(), 0);
     EXPECT_EQ(mm().s_moveExtentX, 64 + 16) << "the box's right edge (336) brought to 352";
@@ -381,7 +382,7 @@ TEST_F(PlayerJumpsTest, AClimbRunsItsSubStatesAndLandsInSideView) {
 TEST_F(PlayerJumpsTest, AClimbEndsOnACellEdgeOfTheRoomAhead) {
     const struct {
         int32_t direction, extent;
-    } cases[] = {{CObject::kRight, 64 + 22}, {CObject::kLeft, 64 + 10}, {CObject::kDown, 64 + 28}, {CObject::kUp, 64 + 4}};
+    } cases[] = {{kDirRight, 64 + 22}, {kDirLeft, 64 + 10}, {kDirDown, 64 + 28}, {kDirUp, 64 + 4}};
     for (const auto& c : cases) {
         offGridRoom();
         place(200, 170);
@@ -400,16 +401,16 @@ TEST_F(PlayerJumpsTest, TheTopViewFinishTestsTheTargetWithoutTheSoftCells) {
         level();
         Game::stateStatics.s_playMode = 0;
         place(kX, 200);
-        cs().s_inputDirection = cs().s_moveDirection = CObject::kRight;
-        Game::startClimb(player, CObject::kRight, 64, 32, false);
+        cs().s_inputDirection = cs().s_moveDirection = kDirRight;
+        Game::startClimb(player, kDirRight, 64, 32, false);
         setCell(12, 5, c.targetCell);  // the target box 368-399 x 168-199
         endAnimation();
         Game::updateClimb(player);
         EXPECT_EQ(sub(), 2);
-        EXPECT_EQ((cs().s_moveDirection & CObject::kDown) == CObject::kDown, c.steersDown) << c.targetCell;
+        EXPECT_EQ((cs().s_moveDirection & kDirDown) == kDirDown, c.steersDown) << c.targetCell;
     }
     // At the end with a free target: no way out of the map found, so the landing shows.
-    cs().s_moveDirection = CObject::kRight;
+    cs().s_moveDirection = kDirRight;
     cs().s_playerStateParam = 5;
     mm().s_climbAxisPos = mm().s_climbStartX + (64 << 14);
     Game::updateClimb(player);
@@ -432,11 +433,11 @@ TEST_F(PlayerJumpsTest, TheHangTraversesAt160PixelsASecond) {
     Game::updateHang(player);
     EXPECT_EQ(sub(), 7);
     EXPECT_EQ(cs().s_stepSpeed, 2621440);
-    EXPECT_EQ(cs().s_inputDirection, CObject::kLeft);
+    EXPECT_EQ(cs().s_inputDirection, kDirLeft);
     keys(0x1010, 0);
     Game::updateHang(player);
     EXPECT_EQ(sub(), 7);
-    EXPECT_EQ(cs().s_inputDirection, CObject::kRight) << "turned";
+    EXPECT_EQ(cs().s_inputDirection, kDirRight) << "turned";
     keys(0, 0);
     Game::updateHang(player);
     EXPECT_EQ(sub(), 2);
@@ -462,7 +463,7 @@ TEST_F(PlayerJumpsTest, ThePullUpChoosesByTheView) {
         place(kX, 100);
         cs().s_playerState = 10;
         cs().s_playerStateParam = c.from;
-        cs().s_inputDirection = CObject::kRight;
+        cs().s_inputDirection = kDirRight;
         if (!c.roomAbove) {
             setCell(9, 2, 0x0002);  // the box (and the side box beside x) overlap it
             setCell(10, 2, 0x0002);
@@ -510,7 +511,7 @@ TEST_F(PlayerJumpsTest, ASidePullUpStandsOnTheEdgesTop) {
     place(320, 224);
     cs().s_playerState = 10;
     cs().s_playerStateParam = 6;
-    cs().s_inputDirection = CObject::kRight;
+    cs().s_inputDirection = kDirRight;
     keys(0, 0);
     endAnimation();
     Game::updateHang(player);
@@ -527,13 +528,13 @@ TEST_F(PlayerJumpsTest, LettingGoAwayFromTheTraverseCentreFallsSideways) {
         int32_t extent;
         int32_t sub;
     };
-    for (const Case& c : {Case{80 << 14, CObject::kRight, 30, 8}, Case{20 << 14, CObject::kLeft, 30, 8},
-                          Case{50 << 14, CObject::kDown, 0, 3}}) {
+    for (const Case& c : {Case{80 << 14, kDirRight, 30, 8}, Case{20 << 14, kDirLeft, 30, 8},
+                          Case{50 << 14, kDirDown, 0, 3}}) {
         level();
         place(kX, 100);
         cs().s_playerState = 10;
         cs().s_playerStateParam = 1;
-        cs().s_inputDirection = CObject::kDown;
+        cs().s_inputDirection = kDirDown;
         ps().s_traversePos = c.pos;
         keys(0, 0x4004);
         Game::updateHang(player);
@@ -576,7 +577,7 @@ TEST_F(PlayerJumpsTest, TheTraverseFollowsItsEdgeAndStopsAtItsEnd) {
     keys(0, 0x4004);
     Game::updateHang(player);
     EXPECT_EQ(state(), 25);
-    EXPECT_EQ(cs().s_inputDirection, CObject::kRight);
+    EXPECT_EQ(cs().s_inputDirection, kDirRight);
     EXPECT_EQ(cs().s_arcDistance, 48);
 }
 
@@ -606,9 +607,9 @@ TEST_F(PlayerJumpsTest, GrabbingABlockLinesThePlayerUpWithIt) {
         int32_t alignedX, alignedY;
     };
     const Case cases[] = {
-        {CObject::kRight, 300, 300, 300, 224}, {CObject::kRight, 300, 100, 300, 160},
-        {CObject::kLeft, 500, 200, 500, 200},  {CObject::kDown, 380, 100, 400, 100},
-        {CObject::kUp, 480, 300, 464, 300},
+        {kDirRight, 300, 300, 300, 224}, {kDirRight, 300, 100, 300, 160},
+        {kDirLeft, 500, 200, 500, 200},  {kDirDown, 380, 100, 400, 100},
+        {kDirUp, 480, 300, 464, 300},
     };
     for (const Case& c : cases) {
         cs().s_playerState = 0;
@@ -630,7 +631,7 @@ TEST_F(PlayerJumpsTest, GrabbingABlockLinesThePlayerUpWithIt) {
 TEST_F(PlayerJumpsTest, TheGrabHoldsPushesAndLetsGo) {
     level();
     CObject* block = object(7, ObjectType::kPushBlock, {{2, 1}, {3, 1}, {9, 1}, {10, 1}}, 50, 336, 192);
-    cs().s_inputDirection = CObject::kRight;
+    cs().s_inputDirection = kDirRight;
     Game::grabBlock(block, player);
     ps().s_playerBlocked = false;
     Game::updateBlockGrab(player);
@@ -693,10 +694,10 @@ TEST_F(PlayerJumpsTest, ABlockRemovedDuringTheMoveEndsTheGrabWhenItStops) {
         int32_t state;
         int32_t facing;
     };
-    for (const Case& c : {Case{5, 0, 21, CObject::kRight}, Case{5, -1, 0, CObject::kRight},
-                          Case{7, 0, 21, CObject::kLeft}, Case{7, -1, 0, CObject::kLeft}}) {
+    for (const Case& c : {Case{5, 0, 21, kDirRight}, Case{5, -1, 0, kDirRight},
+                          Case{7, 0, 21, kDirLeft}, Case{7, -1, 0, kDirLeft}}) {
         cs().s_playerState = 0;
-        cs().s_inputDirection = CObject::kRight;
+        cs().s_inputDirection = kDirRight;
         place(kX, kY);
         Game::grabBlock(block, player);
         cs().s_playerStateParam = c.sub;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/directions.h"
 #include "framework/core/game_input.h"
 #include "framework/core/qxlib.h"
 #include "framework/sprite/sprite_instance.h"
@@ -16,7 +17,6 @@
 namespace mrc::test {
 namespace {
 
-constexpr int32_t kCell = 32;
 constexpr int32_t kPx = 1 << 14;
 // Key bits: the arrows through the game keys 2 (up), 4 (left), 6 (right), 8 (down).
 constexpr int32_t kUp = 0x102, kDown = 0x4004, kLeft = 0x408, kRight = 0x1010, kFire = 0x820;
@@ -92,7 +92,7 @@ TEST_F(PlayerMovementTest, NoSubStepMovesMoreThan16Pixels) {
     for (auto& r : rows) r[6] = '2';
     level(rows);
     placeAt(100, 100);
-    putIn(1, CObject::kRight, 2000);
+    putIn(1, kDirRight, 2000);
     keys(kRight, 0);
     frames(1);
     EXPECT_EQ(x() >> 14, 6 * kCell - 16) << "the box's right edge stops on the wall";
@@ -135,7 +135,7 @@ TEST_F(PlayerMovementTest, TheMapsEdgesStopThePlayerInEitherView) {
 
 TEST_F(PlayerMovementTest, GearsShiftAt2And3And5CellsFromTheStart) {
     placeAt(100, 100);
-    cs().s_inputDirection = cs().s_moveDirection = CObject::kRight;
+    cs().s_inputDirection = cs().s_moveDirection = kDirRight;
     keys(kRight, kRight);
     frames(1);  // the stand state starts the walk
     ASSERT_EQ(cs().s_playerState, 1);
@@ -155,7 +155,7 @@ TEST_F(PlayerMovementTest, ABlockedWalkKeepsResettingTheRunStart) {
     for (auto& r : rows) r[5] = '2';
     level(rows);
     placeAt(5 * kCell - 16, 100);  // the box touches the wall
-    putIn(1, CObject::kRight, 80);
+    putIn(1, kDirRight, 80);
     keys(kRight, 0);
     for (int32_t i = 0; i < 30; ++i) {
         frames(1);
@@ -170,7 +170,7 @@ TEST_F(PlayerMovementTest, ABlockedWalkKeepsResettingTheRunStart) {
 TEST_F(PlayerMovementTest, ThePushOutNeverCountsAsBlocked) {
     level(std::vector<std::string>(8, std::string(40, '2')));
     placeAt(100, 100);
-    putIn(14, CObject::kRight, 80);
+    putIn(14, kDirRight, 80);
     cs().s_playerStateParam = 64;
     cs().s_anchorX = x();
     cs().s_anchorY = y();
@@ -181,7 +181,7 @@ TEST_F(PlayerMovementTest, ThePushOutNeverCountsAsBlocked) {
 
 TEST_F(PlayerMovementTest, BrakingLosesSpeedDownTo0ThenStands) {
     placeAt(100, 100);
-    putIn(3, CObject::kRight, 200);
+    putIn(3, kDirRight, 200);
     std::vector<int32_t> speeds;
     while (cs().s_playerState == 3 && speeds.size() < 10) {
         frames(1);
@@ -199,18 +199,18 @@ TEST_F(PlayerMovementTest, PushOutFindsTheFirstFreeDirectionAndWalksThere) {
         int32_t facing, distance;
     };
     const Case cases[] = {
-        {{"22222", "22.22", "22222", "22222", "22222"}, CObject::kUp, 32},
-        {{"22222", "22222", "22222", "22.22", "22222"}, CObject::kDown, 32},
-        {{"22222", "22222", "2.222", "22222", "22222"}, CObject::kLeft, 32},
-        {{"22222", "22222", "222.2", "22222", "22222"}, CObject::kRight, 32},
-        {{"22222", "22.22", "222.2", "22.22", "22222"}, CObject::kUp, 32},  // up is tried first
-        {{"22222", "22222", "22222", "22222", "22.22"}, CObject::kDown, 64},
+        {{"22222", "22.22", "22222", "22222", "22222"}, kDirUp, 32},
+        {{"22222", "22222", "22222", "22.22", "22222"}, kDirDown, 32},
+        {{"22222", "22222", "2.222", "22222", "22222"}, kDirLeft, 32},
+        {{"22222", "22222", "222.2", "22222", "22222"}, kDirRight, 32},
+        {{"22222", "22.22", "222.2", "22.22", "22222"}, kDirUp, 32},  // up is tried first
+        {{"22222", "22222", "22222", "22222", "22.22"}, kDirDown, 64},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rows[1] + "/" + c.rows[2] + "/" + c.rows[3] + "/" + c.rows[4]);
         level(c.rows);
         placeInCell(2, 2);
-        putIn(0, CObject::kRight, 0);
+        putIn(0, kDirRight, 0);
         const int32_t x0 = x(), y0 = y();
         ASSERT_TRUE(Game::startPlayerPushOut(player));
         EXPECT_EQ(cs().s_playerState, 14);
@@ -218,8 +218,8 @@ TEST_F(PlayerMovementTest, PushOutFindsTheFirstFreeDirectionAndWalksThere) {
         EXPECT_EQ(cs().s_playerStateParam, c.distance);
         for (int32_t i = 0; i < 20 && cs().s_playerState == 14; ++i) frames(1);
         EXPECT_EQ(cs().s_playerState, 0);
-        const int32_t dx = c.facing == CObject::kLeft ? -c.distance : c.facing == CObject::kRight ? c.distance : 0;
-        const int32_t dy = c.facing == CObject::kUp ? -c.distance : c.facing == CObject::kDown ? c.distance : 0;
+        const int32_t dx = c.facing == kDirLeft ? -c.distance : c.facing == kDirRight ? c.distance : 0;
+        const int32_t dy = c.facing == kDirUp ? -c.distance : c.facing == kDirDown ? c.distance : 0;
         EXPECT_EQ(x(), x0 + dx * kPx);
         EXPECT_EQ(y(), y0 + dy * kPx);
     }
@@ -229,10 +229,10 @@ TEST_F(PlayerMovementTest, PushOutFindsTheFirstFreeDirectionAndWalksThere) {
 TEST_F(PlayerMovementTest, PushOutFailsWithoutAFreePlaceInTheGrid) {
     level(std::vector<std::string>(5, "22222"));
     placeInCell(2, 2);
-    putIn(0, CObject::kRight, 0);
+    putIn(0, kDirRight, 0);
     EXPECT_FALSE(Game::startPlayerPushOut(player));
     EXPECT_EQ(cs().s_playerState, 0);
-    EXPECT_EQ(cs().s_inputDirection, CObject::kRight);
+    EXPECT_EQ(cs().s_inputDirection, kDirRight);
     // The fall check then shows the landing sub-state instead.
     cs().s_playerState = 9;
     Game::checkPlayerFall(player, true);
@@ -244,9 +244,9 @@ TEST_F(PlayerMovementTest, APitUnderThePushOutKills) {
     // The box leaves its cell to the right; its position (the bottom middle) crosses the pit.
     level({"22222", "22222", "22.22", "22S22", "22222"});
     placeInCell(1, 2);
-    putIn(0, CObject::kRight, 0);
+    putIn(0, kDirRight, 0);
     ASSERT_TRUE(Game::startPlayerPushOut(player));
-    ASSERT_EQ(cs().s_inputDirection, CObject::kRight);
+    ASSERT_EQ(cs().s_inputDirection, kDirRight);
     frames(3);
     EXPECT_EQ(cs().s_playerState, 6);
     EXPECT_EQ(player->param(CObject::kPlayerDead), 1) << "the player died";
@@ -261,7 +261,7 @@ TEST_F(PlayerMovementTest, ATopViewFallEndsAtOnceInThePitOrOnTheFloor) {
         SCOPED_TRACE(overThePit ? "over the pit" : "over the floor");
         level({".....", ".SSS.", "....."});
         placeAt((overThePit ? 2 : 0) * kCell + 16, kCell + 16);  // its position inside row 1
-        putIn(0, CObject::kDown, 0);
+        putIn(0, kDirDown, 0);
         Game::setPlayerStateKeepParam(25, player);
         ASSERT_EQ(cs().s_playerState, 25);
         frames(1);
@@ -292,7 +292,7 @@ TEST_F(PlayerMovementTest, TheGroundInputTakesTheFirstThatApplies) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         takePendingCalls();
-        putIn(0, CObject::kRight, 0);
+        putIn(0, kDirRight, 0);
         cs().s_interactionMode = 0;
         player->m_sprite->x = (kX + (c.nearDevice ? 5 : 100)) * kPx;
         keys(c.held, c.pressed);
@@ -306,7 +306,7 @@ TEST_F(PlayerMovementTest, TheGroundInputTakesTheFirstThatApplies) {
         EXPECT_EQ(Game::playerGroundInput(player, true), c.result);
         EXPECT_EQ(cs().s_playerState, c.state);
         if (c.held == kUp) {
-            EXPECT_EQ(cs().s_inputDirection, CObject::kUp);
+            EXPECT_EQ(cs().s_inputDirection, kDirUp);
         }
     }
 }
@@ -334,7 +334,7 @@ TEST_F(PlayerMovementTest, AKeyboardPressGrabsAtAnyFrameRateAndAHoldStartsTheSpe
     for (const Case& c : cases) {
         SCOPED_TRACE("key " + std::to_string(c.code) + " held " + std::to_string(c.heldMs) + " ms at frames of " +
                      std::to_string(c.frameMs) + " ms");
-        putIn(0, CObject::kRight, 0);
+        putIn(0, kDirRight, 0);
         cs().s_interactionMode = 0;
         Game::objects.s_selectedObject = c.code == '0' ? nullptr : block;
         QXLib::resetKeys(0);
@@ -360,7 +360,7 @@ TEST_F(PlayerMovementTest, AKeyboardPressGrabsAtAnyFrameRateAndAHoldStartsTheSpe
 // Charging: entered with a key held, the player waits a second, swings over 400 ms and waits
 // again while the key stays down; let go, it climbs the step ahead.
 TEST_F(PlayerMovementTest, TheChargeWaitsASecondSwingsAndClimbsWhenLetGo) {
-    putIn(0, CObject::kRight, 0);
+    putIn(0, kDirRight, 0);
     keys(kRight, 0);
     Game::setPlayerState(17, 0, player);
     ASSERT_EQ(cs().s_playerState, 17);
@@ -385,7 +385,7 @@ TEST_F(PlayerMovementTest, TheChargesSwingRunsForwardWithAKeyHeldAndBackWithout)
     ASprite* frames = newSprite(steppedFrames(1, 8, 1));  // eight frames of a 62-ms logic step
     for (auto [held, frame] : {std::pair{kRight, 1}, std::pair{0, 4}}) {
         SCOPED_TRACE(held);
-        putIn(0, CObject::kRight, 0);
+        putIn(0, kDirRight, 0);
         keys(kRight, 0);
         Game::setPlayerState(17, 0, player);
         player->m_sprite->setSprite(frames);
@@ -419,7 +419,7 @@ TEST_F(PlayerMovementTest, AFireTapActsOnTheTargetAheadByItsType) {
                           {ObjectType::kUnplacedHoldable, 0, false, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        putIn(0, CObject::kRight, 0);
+        putIn(0, kDirRight, 0);
         cs().s_interactionMode = 0;
         CObject* target = object(72, c.type, {{2, -1}, {3, 1}, {6, 3}, {10, 0}}, 30, kX + 40, kY);
         Game::objects.s_selectedObject = target;
@@ -448,7 +448,7 @@ TEST_F(PlayerMovementTest, OneShotsAndTheRecoveryEndWithTheirAnimationAndAScript
                           {13, 1, Game::updatePlayerRecover, 1}, {13, 0, Game::updatePlayerRecover, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.state) + " -> " + std::to_string(c.after));
-        putIn(c.state, CObject::kRight, 0);
+        putIn(c.state, kDirRight, 0);
         ps().s_recoverState = c.recoverTo;
         player->m_sprite->ended = 0;
         c.handler(player);
@@ -457,7 +457,7 @@ TEST_F(PlayerMovementTest, OneShotsAndTheRecoveryEndWithTheirAnimationAndAScript
         c.handler(player);
         EXPECT_EQ(cs().s_playerState, c.after);
     }
-    putIn(0, CObject::kRight, 0);
+    putIn(0, kDirRight, 0);
     Game::showScriptedPlayerFrame(player, 0);
     EXPECT_EQ(cs().s_playerState, 15);
 }
@@ -488,7 +488,7 @@ TEST_F(PlayerMovementTest, FireAtAChargeColumnPaysOutWhatItGathered) {
         CObject* column = object(90, ObjectType::kDelayedTrigger,
                                  {{8, 2000}, {9, 1}, {10, 3}, {11, 4}, {14, c.state}, {15, -1}}, 50, kX + 40, kY);
         Game::objects.s_selectedObject = column;
-        putIn(0, CObject::kRight, 0);
+        putIn(0, kDirRight, 0);
         fireTap();
         EXPECT_EQ(Game::playerGroundInput(player, true), Game::kInputOther);
         EXPECT_EQ(drops(), c.drops);
@@ -505,14 +505,14 @@ TEST_F(PlayerMovementTest, TheJumpKeysTakeOff) {
         int32_t sub, facing, extent;
     };
     const Case cases[] = {
-        {0x200, CObject::kLeft, true, 5, CObject::kRight, 192},
-        {18, CObject::kRight, true, 5, CObject::kRight, 192},
-        {0x80, CObject::kRight, true, 5, CObject::kLeft, 192},
-        {10, CObject::kLeft, true, 5, CObject::kLeft, 192},
-        {0x280, CObject::kLeft, true, 5, CObject::kRight, 192},  // jump-right goes first
-        {kUp, CObject::kLeft, true, 0, CObject::kLeft, 0},
-        {kRight, CObject::kLeft, false, 0, CObject::kLeft, 0},
-        {0, CObject::kRight, false, 0, CObject::kRight, 0},
+        {0x200, kDirLeft, true, 5, kDirRight, 192},
+        {18, kDirRight, true, 5, kDirRight, 192},
+        {0x80, kDirRight, true, 5, kDirLeft, 192},
+        {10, kDirLeft, true, 5, kDirLeft, 192},
+        {0x280, kDirLeft, true, 5, kDirRight, 192},  // jump-right goes first
+        {kUp, kDirLeft, true, 0, kDirLeft, 0},
+        {kRight, kDirLeft, false, 0, kDirLeft, 0},
+        {0, kDirRight, false, 0, kDirRight, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pressed);
@@ -544,7 +544,7 @@ TEST_F(PlayerMovementTest, TheGroundHandlersOfBothViewsFollowTheKeysAndTheGround
         bool floor;
         int32_t held, pressed, after, facing, sub;
     };
-    const int32_t kR = CObject::kRight, kL = CObject::kLeft;
+    const int32_t kR = kDirRight, kL = kDirLeft;
     const Case cases[] = {
         {"stand, top view, no key", 0, 0, Game::standMode0, true, 0, 0, 0, kR, -1},
         {"stand, top view, a new press walks", 0, 0, Game::standMode0, true, 0, kRight, 1, kR, -1},
@@ -596,16 +596,16 @@ TEST_F(PlayerMovementTest, ARunsChangeOfDirectionStandsRunsOnBrakesOrTurns) {
         int32_t after, facing;
     };
     const Case cases[] = {
-        {"blocked", true, CObject::kRight, false, 0, CObject::kRight},
-        {"the same way", false, CObject::kRight, false, 2, CObject::kRight},
-        {"no way", false, 0, false, 3, CObject::kRight},
-        {"another way", false, CObject::kUp, false, 3, CObject::kRight},
-        {"another way, the timer paused", false, CObject::kUp, true, 1, CObject::kUp},
+        {"blocked", true, kDirRight, false, 0, kDirRight},
+        {"the same way", false, kDirRight, false, 2, kDirRight},
+        {"no way", false, 0, false, 3, kDirRight},
+        {"another way", false, kDirUp, false, 3, kDirRight},
+        {"another way, the timer paused", false, kDirUp, true, 1, kDirUp},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         placeAt(kX, kY);
-        putIn(2, CObject::kRight, 80);
+        putIn(2, kDirRight, 80);
         GameTimers::stopTimer(ps().s_playerTimer);
         ps().s_playerTimer = GameTimers::timerAlloc();
         ps().s_idleTimer = -1;
@@ -640,7 +640,7 @@ TEST_F(PlayerMovementTest, CentringEndsOnArrivalInTheTopViewAndDropsOnDownInTheS
         Game::stateStatics.s_playMode = c.mode;
         level({".....", c.pit ? ".SSS." : ".....", "....."});
         placeAt(2 * kCell + 16, kCell + 16);
-        putIn(22, CObject::kRight, 0);
+        putIn(22, kDirRight, 0);
         cs().s_playerStateParam = 1;
         Game::mapMovement.s_climbAxisPos = Game::mapMovement.s_climbStartX = player->m_sprite->x;
         Game::mapMovement.s_moveExtentX = 128;
@@ -669,7 +669,7 @@ TEST_F(PlayerMovementTest, TheTablesServeTheirStatesAndFallBackOnTheSharedHandle
         SCOPED_TRACE(std::to_string(c.mode) + "/" + std::to_string(c.state));
         Game::stateStatics.s_playMode = c.mode;
         placeAt(100, 100);
-        putIn(c.state, CObject::kRight, 0);
+        putIn(c.state, kDirRight, 0);
         cs().s_itemSequence = -1;  // the attack has ended
         cs().s_interactionKind = 0;
         cs().s_interactionMode = 3;  // the device is let go
@@ -678,7 +678,7 @@ TEST_F(PlayerMovementTest, TheTablesServeTheirStatesAndFallBackOnTheSharedHandle
         EXPECT_EQ(cs().s_playerState, c.after);
     }
     Game::stateStatics.s_playMode = 1;
-    putIn(11, CObject::kRight, 0);
+    putIn(11, kDirRight, 0);
     frames(1);
     EXPECT_EQ(cs().s_playerState, 11) << "play mode 1 has no table";
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/directions.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/state_statics.h"
 #include "host/core/log_sinks.h"
@@ -58,7 +59,7 @@ TEST_F(PlayerStatesTest, LeaveActions) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
         putIn(c.from, c.sub);
-        cs().s_inputDirection = CObject::kUp;
+        cs().s_inputDirection = kDirUp;
         const int32_t timer = ps().s_playerTimer;
         Game::setPlayerState(c.to, 4, player);
         EXPECT_EQ(cs().s_playerState, c.to);
@@ -67,7 +68,7 @@ TEST_F(PlayerStatesTest, LeaveActions) {
         EXPECT_EQ(ps().s_playerTimer == timer && Game::isTimerSet(timer), c.timerKept);
         EXPECT_EQ(ps().s_idleTimer >= 0, c.idleKept);
         if (c.from == 13) {
-            EXPECT_EQ(ps().s_savedFacing, CObject::kUp);
+            EXPECT_EQ(ps().s_savedFacing, kDirUp);
         }
     }
 }
@@ -135,7 +136,7 @@ TEST_F(PlayerStatesTest, TheRunEffectShowsTheFacing) {
     effect->init(nullptr, 0, 0, nullptr);
     Game::stateStatics.hudInstances->elements()[10] = effect;
     const std::pair<int32_t, int32_t> facings[] = {
-        {CObject::kUp, 8}, {CObject::kDown, 9}, {CObject::kLeft, 10}, {CObject::kRight, 11}};
+        {kDirUp, 8}, {kDirDown, 9}, {kDirLeft, 10}, {kDirRight, 11}};
     for (const auto& [facing, anim] : facings) {
         putIn(1, 0);
         cs().s_inputDirection = facing;

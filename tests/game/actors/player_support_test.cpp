@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "framework/core/directions.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/object_action_statics.h"
@@ -237,17 +238,17 @@ TEST_F(CameraZoneTest, APlayerFallenBelowTheActiveAreaDies) {
 TEST_F(PlayerSupportTest, AControlModeTurnsThePlayerAsATurnDoes) {
     const struct {
         int32_t side, mode, kind, facing;
-    } cases[] = {{1, 4, 0, CObject::kLeft},
-                 {1, 2, 0, CObject::kRight},
-                 {0, 4, 0, CObject::kRight},
-                 {0, 5, 0, CObject::kLeft},
-                 {1, 4, 1, CObject::kDown}};
+    } cases[] = {{1, 4, 0, kDirLeft},
+                 {1, 2, 0, kDirRight},
+                 {0, 4, 0, kDirRight},
+                 {0, 5, 0, kDirLeft},
+                 {1, 4, 1, kDirDown}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "side " << c.side << ", mode " << c.mode << ", kind " << c.kind);
         Game::objects.s_templates = list({object(51, ObjectType::kAnimatedPart, {{8, c.side}}, 50, kX + 64, kY)});
         cs().s_interactionKind = c.kind;
         cs().s_interactionTarget = 0;
-        cs().s_inputDirection = cs().s_moveDirection = CObject::kDown;
+        cs().s_inputDirection = cs().s_moveDirection = kDirDown;
         cs().s_stepIndex = 2;
         cs().s_anchorX = cs().s_anchorY = 0;
         Game::setControlMode(c.mode);
@@ -273,7 +274,7 @@ TEST_F(PlayerSupportTest, APushedVehicleAlignsItsPartOnArrivalAndWhenLetGo) {
                                {CObject::PARAM_FACING, 10}, {CObject::PARAM_ATTACHED, 0}},
                               50, 60, 30);
     cs().s_interactionMode = 4;
-    GameInput::inputStatics.s_keysHeld = CObject::kLeft;
+    GameInput::inputStatics.s_keysHeld = kDirLeft;
     vehicle->updateControlledMode();
     EXPECT_EQ(cart->m_sprite->x, 91 << 14);
     EXPECT_EQ(cs().s_stepSpeed, (10 << 14) / 1000 * 1000) << "the player keeps pace with the cart";
@@ -314,7 +315,7 @@ TEST_F(PlayerSupportTest, APushedVehicleAlignsItsPartOnArrivalAndWhenLetGo) {
 TEST_F(PlayerSupportTest, APushedVehicleWithoutADurationGivesNoSpeed) {
     CObject* vehicle = object(4, ObjectType::kBoss, {{8, 1}, {12, 0}, {13, 0}, {16, 64}}, 50, 0, 0);
     cs().s_interactionMode = 4;
-    GameInput::inputStatics.s_keysHeld = CObject::kLeft;
+    GameInput::inputStatics.s_keysHeld = kDirLeft;
     cs().s_stepSpeed = 99;
     vehicle->updateControlledMode();
     EXPECT_EQ(cs().s_stepSpeed, 0);

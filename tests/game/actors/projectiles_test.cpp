@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/directions.h"
 #include "framework/core/game_math.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/object_list_statics.h"
@@ -51,7 +52,7 @@ TEST_F(ProjectilesTest, AShotFliesAtItsDirectionsAngleWithTheHorizontalBitsWinni
         int32_t direction, angle, index;
     };
     const Case cases[] = {
-        {CObject::kUp, 90, 0},   {CObject::kDown, 270, 1}, {CObject::kLeft, 0, 2}, {CObject::kRight, 180, 3},
+        {kDirUp, 90, 0},   {kDirDown, 270, 1}, {kDirLeft, 0, 2}, {kDirRight, 180, 3},
         {0x102 | 0x408, 0, 2},  // up-left: as plain left
         {0x4004 | 0x1010, 180, 3}, {0, 0, 2},
     };
@@ -67,7 +68,7 @@ TEST_F(ProjectilesTest, AShotFliesAtItsDirectionsAngleWithTheHorizontalBitsWinni
         EXPECT_EQ(Ints({s->m_sprite->anim, s->m_sprite->x, s->m_sprite->y}), Ints({30 + c.index, 12 << 14, 34 << 14}));
     }
     // Without an impact animation it stays -1; without the flag no flags.
-    const int32_t slot = Game::launchProjectileAngled(nullptr, 30, 0, 0, 0, 0, 0, 0, false, CObject::kRight, 0, 0, 0, -1,
+    const int32_t slot = Game::launchProjectileAngled(nullptr, 30, 0, 0, 0, 0, 0, 0, false, kDirRight, 0, 0, 0, -1,
                                                       false, 0, 0);
     EXPECT_EQ(Ints({shot(slot)->param(12), shot(slot)->param(14)}), Ints({-1, 0}));
 }
@@ -84,7 +85,7 @@ TEST_F(ProjectilesTest, AnAimedShotTakesTheAngleToItsTargetAndItsQuarter) {
                 if ((x != 0 || y != 0) && GameMath::degreesFromRatio(x, y) >> 14 == degrees) dx = x, dy = y, found = true;
         ASSERT_TRUE(found);
         Game::objects.s_projectiles = Game::createObjectPool20();
-        Game::launchProjectileAngled(nullptr, 30, 500, 500, 500 - dx, 500 - dy, 0, 0, true, CObject::kUp, 0, 0, 150, 40,
+        Game::launchProjectileAngled(nullptr, 30, 500, 500, 500 - dx, 500 - dy, 0, 0, true, kDirUp, 0, 0, 150, 40,
                                      false, 0, 0);
         CObject* s = shot(0);
         EXPECT_EQ(flight(s), expected(90, degrees, 150, 0, 0, 0, 0, 40 + index, -1, 0, -1, -1, 0, 0))
@@ -113,7 +114,7 @@ TEST_F(ProjectilesTest, ShotsFlyAtTheirTargetsAndTheirNamedDirections) {
         }
     const struct {
         int32_t direction, dx, dy, index;
-    } named[] = {{CObject::kUp, 0, -1, 0}, {CObject::kDown, 0, 1, 1}, {CObject::kLeft, -1, 0, 2}, {CObject::kRight, 1, 0, 3}};
+    } named[] = {{kDirUp, 0, -1, 0}, {kDirDown, 0, 1, 1}, {kDirLeft, -1, 0, 2}, {kDirRight, 1, 0, 3}};
     for (const auto& c : named) {
         SCOPED_TRACE(c.direction);
         Game::objects.s_projectiles = Game::createObjectPool20();
@@ -197,8 +198,8 @@ TEST_F(ProjectilesTest, AShooterFiresFromItsBoxEdgeAndOwnsTheShot) {
         int32_t playMode, direction, x, y, a0;
     };
     const Case cases[] = {
-        {0, CObject::kUp, 200, 84, 90},   {0, CObject::kDown, 200, 114, 270}, {0, CObject::kLeft, 190, 100, 0},
-        {0, CObject::kRight, 210, 100, 180}, {2, CObject::kUp, 200, 74, 90},  {0, 0, 200, 100, 0},
+        {0, kDirUp, 200, 84, 90},   {0, kDirDown, 200, 114, 270}, {0, kDirLeft, 190, 100, 0},
+        {0, kDirRight, 210, 100, 180}, {2, kDirUp, 200, 74, 90},  {0, 0, 200, 100, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.playMode) + " " + std::to_string(c.direction));
@@ -212,7 +213,7 @@ TEST_F(ProjectilesTest, AShooterFiresFromItsBoxEdgeAndOwnsTheShot) {
     // A shooter outside the type-5 list owns no shot.
     Game::objects.s_type5Objects = list({other});
     Game::objects.s_projectiles = Game::createObjectPool20();
-    shooter->shootInDirection(50, 8, CObject::kUp);
+    shooter->shootInDirection(50, 8, kDirUp);
     EXPECT_EQ(shot(0)->param(CObject::P_SHOT_OWNER), -1);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/directions.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/objects/motion_table_statics.h"
@@ -220,10 +221,10 @@ TEST_F(ShotsTest, AShotFiredEachWayFliesThatWayAndStrikesWhatStandsThere) {
     constexpr int32_t kFromX = 300, kFromY = 300;
     const struct {
         int32_t direction, away, dx, dy;
-    } cases[] = {{CObject::kUp, CObject::kDown, 0, -1},
-                 {CObject::kDown, CObject::kUp, 0, 1},
-                 {CObject::kLeft, CObject::kRight, -1, 0},
-                 {CObject::kRight, CObject::kLeft, 1, 0}};
+    } cases[] = {{kDirUp, kDirDown, 0, -1},
+                 {kDirDown, kDirUp, 0, 1},
+                 {kDirLeft, kDirRight, -1, 0},
+                 {kDirRight, kDirLeft, 1, 0}};
     for (const auto& c : cases) {
         for (const bool toward : {true, false}) {
             SCOPED_TRACE(testing::Message() << c.direction << (toward ? " toward the player" : " away from it"));
@@ -319,10 +320,10 @@ TEST_F(ShotsTest, TheOrbsSwingLoosesABoltTheWayThePlayerFacesWithTheBoltRecordsD
     constexpr int32_t kStep = 256 * 400 * 64 / 1000;
     const struct {
         int32_t facing, stepX, stepY, index;
-    } cases[] = {{CObject::kUp, 0, -kStep, 0},
-                 {CObject::kDown, 0, kStep, 1},
-                 {CObject::kLeft, -kStep, 0, 2},
-                 {CObject::kRight, kStep, 0, 3}};
+    } cases[] = {{kDirUp, 0, -kStep, 0},
+                 {kDirDown, 0, kStep, 1},
+                 {kDirLeft, -kStep, 0, 2},
+                 {kDirRight, kStep, 0, 3}};
     for (const auto& c : cases) {
         cs().s_inputDirection = c.facing;
         CObject::actOnList(player, list({}), 1, 0, 0);
@@ -379,7 +380,7 @@ protected:
 };
 
 TEST_F(ThrowablesTest, ThePlayerLiftsAndThrowsInItsFacing) {
-    cs().s_inputDirection = CObject::kLeft;
+    cs().s_inputDirection = kDirLeft;
     pot->update();
     EXPECT_EQ(pot->param(3), 2);
     EXPECT_EQ(cs().s_playerState, 15);
@@ -389,11 +390,11 @@ TEST_F(ThrowablesTest, ThePlayerLiftsAndThrowsInItsFacing) {
     pot->updateThrowable();
     EXPECT_EQ(pot->param(3), 2);
     player->m_sprite->ended = 1;
-    cs().s_inputDirection = CObject::kDown;
+    cs().s_inputDirection = kDirDown;
     pot->updateThrowable();
     EXPECT_EQ(pot->param(3), 3);
     EXPECT_EQ(player->m_sprite->anim, 183);
-    EXPECT_EQ(pot->param(7), CObject::kDown);
+    EXPECT_EQ(pot->param(7), kDirDown);
     EXPECT_EQ(pot->param(9), 3112);
     EXPECT_EQ(pot->m_sprite->anim, 1 + 1);
     EXPECT_EQ(pot->param(4), kX + 8);
@@ -424,7 +425,7 @@ TEST_F(ThrowablesTest, ATopViewThrowFallsOnceItsSpeedIsSpent) {
     // 3112 less 3 per ms falls below 327 past 928 1/3 ms of flight.
     for (auto [frame, falls] : {std::pair{1, 929}, std::pair{16, 944}}) {
         rest();
-        throwIt(CObject::kRight);
+        throwIt(kDirRight);
         Game::stateStatics.s_frameTime = frame;
         int32_t flown = 0;
         while (pot->param(3) == 3 && flown < 2000) {
@@ -445,7 +446,7 @@ TEST_F(ThrowablesTest, ASideViewThrowArcsOnlyWhenHorizontal) {
     const struct {
         int32_t facing, dx, dy;
     } cases[] = {
-        {CObject::kRight, 60, -45}, {CObject::kLeft, -60, -45}, {CObject::kUp, 0, -60}, {CObject::kDown, 0, 60}};
+        {kDirRight, 60, -45}, {kDirLeft, -60, -45}, {kDirUp, 0, -60}, {kDirDown, 0, 60}};
     for (const auto& c : cases) {
         rest();
         throwIt(c.facing);
@@ -459,7 +460,7 @@ TEST_F(ThrowablesTest, ASideViewThrowArcsOnlyWhenHorizontal) {
 
 TEST_F(ThrowablesTest, ASideViewThrowFallsBelowItsStartAndBreaksOnTheMap) {
     Game::stateStatics.s_playMode = 2;
-    throwIt(CObject::kRight);
+    throwIt(kDirRight);
     const int32_t lx = pot->param(4), ly = pot->param(5);
     Game::stateStatics.s_frameTime = 686;  // to d = 130
     pot->updateThrowable();

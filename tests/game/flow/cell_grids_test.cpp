@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "framework/core/directions.h"
 #include "game/flow/cell_grid_statics.h"
 #include "game/flow/flow_statics.h"
 #include "tests/game/cell_grid_fixture.h"
@@ -142,20 +143,20 @@ TEST_F(CellGrids, SegmentsAreSampledEvery16PixelsAlongTheLongerAxis) {
 TEST_F(CellGrids, RowScansSampleTheEdgeAndCombineBySetting) {
     // The samples of a row: (0, 40), (31, 40), (63, 40), each met by a blocked cell holding it
     // alone; nothing at 64 and beyond.
-    EXPECT_FALSE(Game::scanRowBlocked(0, 40, 64, 0, CObject::kUp, 0x0002, false));
+    EXPECT_FALSE(Game::scanRowBlocked(0, 40, 64, 0, kDirUp, 0x0002, false));
     for (int32_t left : {-31, 1, 33}) {
         standardLevel();
         blockCellAt(left, 40);
-        EXPECT_TRUE(Game::scanRowBlocked(0, 40, 64, 0, CObject::kUp, 0x0002, false)) << left;
+        EXPECT_TRUE(Game::scanRowBlocked(0, 40, 64, 0, kDirUp, 0x0002, false)) << left;
     }
     standardLevel();
     blockCellAt(64, 40);
-    EXPECT_FALSE(Game::scanRowBlocked(0, 40, 64, 0, CObject::kUp, 0x0002, false));
+    EXPECT_FALSE(Game::scanRowBlocked(0, 40, 64, 0, kDirUp, 0x0002, false));
     // A column 30 to the right of x 40: (70, 40) and (70, 71), not (70, 72).
     for (auto [y, blocked] : {std::pair{40 - 31, true}, std::pair{71, true}, std::pair{72, false}}) {
         standardLevel();
         blockCellAt(70, y);
-        EXPECT_EQ(Game::scanRowBlocked(40, 40, 40, 30, CObject::kRight, 0x0002, false), blocked) << y;
+        EXPECT_EQ(Game::scanRowBlocked(40, 40, 40, 30, kDirRight, 0x0002, false), blocked) << y;
     }
     standardLevel();
 
@@ -164,13 +165,13 @@ TEST_F(CellGrids, RowScansSampleTheEdgeAndCombineBySetting) {
         bool all, blocked;
     };
     const Case cases[] = {
-        {0, 0, 64, 0, CObject::kUp, 0x0002, false, true},        // (0, 0) blocks
-        {0, 0, 64, 0, CObject::kUp, 0x0002, true, false},        // (63, 0) is clear
-        {0, 216, 96, 8, CObject::kDown, 0x2000, true, true},     // the whole floor
-        {0, 0, 64, 0, CObject::kLeft, 0x0002, false, true},      // a column: (0, 0), (0, 31), (0, 63)
-        {32, 0, 64, 0, CObject::kLeft, 0x0002, false, false},
-        {0, 0, 0, 0, CObject::kUp, 0xFFFF, true, true},          // no samples: the setting
-        {0, 0, -5, 0, CObject::kUp, 0xFFFF, false, false},
+        {0, 0, 64, 0, kDirUp, 0x0002, false, true},        // (0, 0) blocks
+        {0, 0, 64, 0, kDirUp, 0x0002, true, false},        // (63, 0) is clear
+        {0, 216, 96, 8, kDirDown, 0x2000, true, true},     // the whole floor
+        {0, 0, 64, 0, kDirLeft, 0x0002, false, true},      // a column: (0, 0), (0, 31), (0, 63)
+        {32, 0, 64, 0, kDirLeft, 0x0002, false, false},
+        {0, 0, 0, 0, kDirUp, 0xFFFF, true, true},          // no samples: the setting
+        {0, 0, -5, 0, kDirUp, 0xFFFF, false, false},
         {0, 0, 64, 0, 0, 0xFFFF, true, false},                   // no direction
         {0, 0, 64, 0, 0x0020, 0xFFFF, true, false},
     };

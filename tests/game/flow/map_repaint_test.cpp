@@ -13,7 +13,6 @@
 namespace {
 
 using namespace formats;
-constexpr int32_t kCell = 32;
 constexpr int32_t kViewW = 800, kViewH = 480;
 
 // Six 32 x 32 tiles, each a diagonal stripe pattern of its own two colours; the second sprite's

@@ -4,11 +4,14 @@
 #include <utility>
 #include <vector>
 
+#include "game/flow/cell_grid_statics.h"
 #include "game/flow/game_table_statics.h"
 #include "game/flow/layout_statics.h"
+#include "game/flow/object_list_statics.h"
 #include "game/flow/object_operation_statics.h"
 #include "game/objects/cobject.h"
 #include "host/core/log_sinks.h"
+#include "tests/game/cell_grid_fixture.h"
 #include "tests/game/world_fixture.h"
 
 namespace {
@@ -47,7 +50,32 @@ TEST_F(ObjectOperationsTest, ScriptTimerIsFreedWhenDone) {
     EXPECT_EQ(l.s_scriptTimer, -1);
 }
 
-TEST_F(ObjectOperationsTest, PlacingNullDoesNothing) { Game::placeObject(nullptr, 1, 2); }
+// A null object is passed over: no cell of the level's grid and no object list changes, no object
+// moves, and nothing is reported or left pending.
+TEST_F(ObjectOperationsTest, PlacingNullDoesNothing) {
+    Game::grids.s_levelGrid = mrc::test::CellGridTest::grid({"2M", "F."});
+    CObject* player = object(1, ObjectType::kPlayer, {}, 50, 40, 50);
+    CObject* actor = object(2, ObjectType::kActor, {}, 50, 70, 20);
+    Game::objects.s_player = player;
+    Game::objects.s_type5Objects = list({actor});
+    const auto cells = [] {
+        ObjectArray* grid = Game::grids.s_levelGrid;
+        return std::vector{mrc::test::rowValues(grid, 0), mrc::test::rowValues(grid, 1)};
+    };
+    const auto before = cells();
+    log.clear();
+
+    Game::placeObject(nullptr, 1 << 14, 2 << 14);
+
+    EXPECT_EQ(cells(), before);
+    EXPECT_EQ(Game::objects.s_player, player);
+    EXPECT_EQ(Game::objects.s_type5Objects->length, 1);
+    EXPECT_EQ(Game::objects.s_type5Objects->elements()[0], actor);
+    EXPECT_EQ(std::pair(player->m_sprite->getX(), player->m_sprite->getY()), std::pair(40, 50));
+    EXPECT_EQ(std::pair(actor->m_sprite->getX(), actor->m_sprite->getY()), std::pair(70, 20));
+    EXPECT_EQ(mrc::ApplicationImpl::getApplication()->getPendingException(), nullptr);
+    EXPECT_FALSE(log.contains("NullPointer"));
+}
 
 class TimedModifiersTest : public ObjectOperationsTest {
 protected:

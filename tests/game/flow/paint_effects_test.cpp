@@ -5,6 +5,7 @@
 #include <tuple>
 #include <vector>
 
+#include "framework/core/directions.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/paint_statics.h"
 #include "game/flow/state_statics.h"
@@ -228,7 +229,7 @@ TEST_F(PaintEffects, HooksThroughTheSpritePainter) {
     IntArray* edges = Game::paintEffectRow(13);
     edges->elements()[0] = int32_t(0xFFFF0000);  // A
     edges->elements()[1] = int32_t(0xFF0000FF);  // B
-    edges->elements()[2] = GameMath::kDirLeft;
+    edges->elements()[2] = kDirLeft;
     int32_t* queue = Game::paintEffectRow(11)->elements();
     queue[0] = 3, queue[1] = 5, queue[2] = -1, queue[6] = 0;
     int32_t* frame = Game::paintEffectRow(3)->elements();
@@ -277,10 +278,10 @@ struct EdgeCase {
 
 TEST_F(PaintEffects, GradientEdgesByFacing) {
     const EdgeCase cases[] = {
-        {GameMath::kDirLeft, {20, 20, 30, 6}},
-        {GameMath::kDirRight, {10, 20, 30, 6}},
-        {GameMath::kDirUp, {20, 20, 20, 16}},
-        {GameMath::kDirDown, {20, 20, 20, 10}},  // the extra rows lie inside, past the rectangle's end
+        {kDirLeft, {20, 20, 30, 6}},
+        {kDirRight, {10, 20, 30, 6}},
+        {kDirUp, {20, 20, 20, 16}},
+        {kDirDown, {20, 20, 20, 10}},  // the extra rows lie inside, past the rectangle's end
         {2080, {0, 0, 0, 0}},
     };
     for (const EdgeCase& c : cases) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/core/directions.h"
 #include "framework/sprite/sprite.h"
 #include "framework/tiles/game_tiles.h"
 #include "game/flow/state_statics.h"
@@ -181,16 +182,16 @@ TEST_F(TileSweeps, MoveLimitsPushOutOfBlockedCells) {
     };
     const Case cases[] = {
         // Right from column 3: columns 4, 5 blocked in both rows, column 6 free in row 2.
-        {100, 40, CObject::kRight, 5, 0, 20, 40, 192 + 5},
+        {100, 40, kDirRight, 5, 0, 20, 40, 192 + 5},
         // Left from column 5: column 4 and 3 blocked, column 2 free: its edge - w + offset + 32.
-        {170, 40, CObject::kLeft, 5, 0, 20, 40, 64 - 20 + 5 + 32},
+        {170, 40, kDirLeft, 5, 0, 20, 40, 64 - 20 + 5 + 32},
         // No blocked row at the leading edge.
-        {40, 40, CObject::kRight, 5, 0, 20, 40, 40 + 5},
-        {40, 40, CObject::kLeft, 5, 0, 20, 40, 40 + 1 - 20 + 5},
+        {40, 40, kDirRight, 5, 0, 20, 40, 40 + 5},
+        {40, 40, kDirLeft, 5, 0, 20, 40, 40 + 1 - 20 + 5},
         // Down from row 1 at column 3-4: row 2 blocked in both columns, row 3 free.
-        {100, 40, CObject::kDown, 0, 3, 40, 20, 96 + 3},
+        {100, 40, kDirDown, 0, 3, 40, 20, 96 + 3},
         // Up from row 2: row 1 blocked, row 0 free: its top - h + offsetY + 32.
-        {100, 80, CObject::kUp, 0, 3, 40, 20, 0 - 20 + 3 + 32},
+        {100, 80, kDirUp, 0, 3, 40, 20, 0 - 20 + 3 + 32},
         {100, 40, 0x0020, 5, 3, 20, 40, 100},
     };
     for (const Case& c : cases) {
@@ -201,8 +202,8 @@ TEST_F(TileSweeps, MoveLimitsPushOutOfBlockedCells) {
 
 TEST_F(TileSweeps, MoveLimitsStopAfterSixCells) {
     useLevel({"XXXXXXXXXXX", "XXXXXXXXXXX"});
-    EXPECT_EQ(Game::findMoveLimit(6, 0, CObject::kRight, 0xFFFF, 0, 0, 20, 40), 192);
-    EXPECT_EQ(Game::findMoveLimit(300, 0, CObject::kLeft, 0xFFFF, 0, 0, 20, 40), 96 - 20 + 32);
+    EXPECT_EQ(Game::findMoveLimit(6, 0, kDirRight, 0xFFFF, 0, 0, 20, 40), 192);
+    EXPECT_EQ(Game::findMoveLimit(300, 0, kDirLeft, 0xFFFF, 0, 0, 20, 40), 96 - 20 + 32);
 }
 
 TEST_F(TileSweeps, MoveLimitsAgainstObjectsUseTheCellEdgesThere) {
@@ -211,15 +212,15 @@ TEST_F(TileSweeps, MoveLimitsAgainstObjectsUseTheCellEdgesThere) {
     useLevel(kWall);
     blockCellAt(100, 71, ObjectType::kLinkedPart);
     // Right: the largest edge two cells before the free column 6 (x = 132: 128), plus offset and a cell.
-    EXPECT_EQ(Game::findMoveLimit(100, 40, CObject::kRight, 0xFFFF, 5, 0, 20, 40), 128 + 5 + 32);
+    EXPECT_EQ(Game::findMoveLimit(100, 40, kDirRight, 0xFFFF, 5, 0, 20, 40), 128 + 5 + 32);
     useLevel(kWall);
     blockCellAt(170, 40, ObjectType::kLinkedPart);
     // Left: the smallest edge two cells before the free column 2 (x = 139: 128), minus w, plus offset.
-    EXPECT_EQ(Game::findMoveLimit(170, 40, CObject::kLeft, 0xFFFF, 5, 0, 20, 40), 128 - 20 + 5);
+    EXPECT_EQ(Game::findMoveLimit(170, 40, kDirLeft, 0xFFFF, 5, 0, 20, 40), 128 - 20 + 5);
     // Down from row 1 over columns 3-4: the row edge of y = 40 (32), plus offset and a cell.
     useLevel(kWall);
     blockCellAt(100, 40, ObjectType::kLinkedPart);
-    EXPECT_EQ(Game::findMoveLimit(100, 40, CObject::kDown, 0xFFFF, 5, 3, 40, 20), 32 + 3 + 32);
+    EXPECT_EQ(Game::findMoveLimit(100, 40, kDirDown, 0xFFFF, 5, 3, 40, 20), 32 + 3 + 32);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "framework/core/directions.h"
 #include "game/flow/cell_grid_statics.h"
 #include "game/flow/game_table_statics.h"
 #include "game/flow/object_list_statics.h"
@@ -137,16 +138,16 @@ TEST_F(ObjectBoxes, PlacingBesideThePlayer) {
         int32_t playerFacing, otherFacing, otherX;
     };
     const Case cases[] = {
-        {"both free: left", {}, 0, true, CObject::kLeft, CObject::kRight, 104},
-        {"pushing right: right", {}, CObject::kRight, true, CObject::kRight, CObject::kLeft, 216},
-        {"left blocked: right", {{3, 4}}, 0, true, CObject::kRight, CObject::kLeft, 216},
-        {"right blocked: left", {{6, 4}}, CObject::kRight, true, CObject::kLeft, CObject::kRight, 104},
-        {"both blocked", {{3, 4}, {6, 4}}, 0, false, 0, CObject::kUp, 300},
+        {"both free: left", {}, 0, true, kDirLeft, kDirRight, 104},
+        {"pushing right: right", {}, kDirRight, true, kDirRight, kDirLeft, 216},
+        {"left blocked: right", {{3, 4}}, 0, true, kDirRight, kDirLeft, 216},
+        {"right blocked: left", {{6, 4}}, kDirRight, true, kDirLeft, kDirRight, 104},
+        {"both blocked", {{3, 4}, {6, 4}}, 0, false, 0, kDirUp, 300},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         useLevel(levelWith(c.blocked));
-        CObject* other = object(5, ObjectType::kActor, {{44, -1}, {CObject::PARAM_FACING, CObject::kUp}}, 50, 300, 40);
+        CObject* other = object(5, ObjectType::kActor, {{44, -1}, {CObject::PARAM_FACING, kDirUp}}, 50, 300, 40);
         player->m_sprite->y = (160 << 14) + 123;
         CObject::statics.s_inputDirection = c.input;
         CObject::statics.s_moveDirection = 0;
@@ -211,20 +212,20 @@ TEST_F(ObjectBoxes, SnappingToTheTileEdgeBesideThePlayer) {
     CObject* o =
         object(2, ObjectType::kActor, {{CObject::PARAM_KIND, 1}, {CObject::PARAM_BOX_KIND, 1}, {19, -3}}, 50, 50, 100);
     at(player, 44, 160);
-    EXPECT_TRUE(o->snapToTileEdge(CObject::kRight, 100 << 14, player));
+    EXPECT_TRUE(o->snapToTileEdge(kDirRight, 100 << 14, player));
     EXPECT_EQ(o->m_sprite->x, 74 << 14);
     EXPECT_EQ(o->param(19), 3);
     // The step is limited; left: L = 100, target 10 + 96 - 20 = 86.
     at(o, 100, 100);
     at(player, 120, 160);
     o->setParam(19, 2);
-    EXPECT_TRUE(o->snapToTileEdge(CObject::kLeft, 5 << 14, player));
+    EXPECT_TRUE(o->snapToTileEdge(kDirLeft, 5 << 14, player));
     EXPECT_EQ(o->m_sprite->x, 95 << 14);
     EXPECT_EQ(o->param(19), -2);
     // Blocked at the target: nothing moves.
     useLevel(levelWith({{2, 2}}));  // the box at x 86: 76-95, y 80-99
     at(o, 100, 100);
-    EXPECT_FALSE(o->snapToTileEdge(CObject::kLeft, 5 << 14, player));
+    EXPECT_FALSE(o->snapToTileEdge(kDirLeft, 5 << 14, player));
     EXPECT_EQ(o->m_sprite->x, 100 << 14);
     EXPECT_EQ(o->param(19), -2);
 }
@@ -334,13 +335,13 @@ TEST_F(ObjectBoxes, RoutesWrapAndAimAtTheirPoints) {
     };
     const Case cases[] = {
         {48, 48, 0, 0},                                  // on the point
-        {0, 0, 0, CObject::kDown | CObject::kRight},
-        {100, 100, 0, CObject::kUp | CObject::kLeft},
-        {48, 0, 0, CObject::kDown},
-        {0, 48, 0, CObject::kRight},
+        {0, 0, 0, kDirDown | kDirRight},
+        {100, 100, 0, kDirUp | kDirLeft},
+        {48, 0, 0, kDirDown},
+        {0, 48, 0, kDirRight},
         {80, 48, 1, 0},
         {80, 112, 9, 0},                                 // past the end: the last point
-        {80, 0, 9, CObject::kDown},
+        {80, 0, 9, kDirDown},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Game::directionToPathPoint(c.x, c.y, 1, c.ahead), c.direction) << c.x << ", " << c.y << " +" << c.ahead;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 
+#include "framework/core/directions.h"
 #include "game/flow/cell_grid_statics.h"
 #include "game/flow/hud_statics.h"
 #include "game/flow/layout_statics.h"
@@ -38,7 +39,7 @@ protected:
         player = placePlayer(160, 160);
         Game::objects.s_playerFlags = 0x100;
         Game::stateStatics.s_playMode = 0;
-        CObject::statics.s_inputDirection = CObject::kRight;
+        CObject::statics.s_inputDirection = kDirRight;
         CObject::statics.s_effectObject = nullptr;
     }
     static ShortArray* shorts(std::initializer_list<int16_t> values) {
@@ -79,7 +80,7 @@ TEST_F(Grabbing, OnlyAFacedFreeObjectWithAHoldRecordInTheWindowIsGrabbed) {
     EXPECT_EQ(CObject::statics.s_alarmAll, 1) << "the grab alarms the level";
     EXPECT_EQ(std::vector<int32_t>({edge->param(14), edge->param(15), edge->param(16), edge->m_sprite->x >> 14,
                                     edge->m_sprite->y >> 14}),
-              std::vector<int32_t>({2, 0, CObject::kRight, 161, 160}));
+              std::vector<int32_t>({2, 0, kDirRight, 161, 160}));
     EXPECT_EQ(std::vector<int32_t>({CObject::statics.s_stepIndex, CObject::statics.s_stepSpeed,
                                     CObject::statics.s_stepExtra}),
               std::vector<int32_t>({0, 0, 0}));

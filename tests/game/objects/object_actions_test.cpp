@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/directions.h"
 #include "framework/core/game_math.h"
 #include "framework/core/game_overlay.h"
 #include "framework/core/game_timers.h"
@@ -75,7 +76,7 @@ protected:
         s.s_itemSequence = s.s_lastActionKind = -1;
         s.s_actionPhase = 0;
         s.s_comboLevel = 0;
-        s.s_inputDirection = CObject::kRight;
+        s.s_inputDirection = kDirRight;
         neighbours(false);
         itemActions({0, 0, 0, 0, 0, 0});
     }
@@ -136,7 +137,7 @@ protected:
     }
     static CObject* actor(int32_t id = 20) {
         return object(id, ObjectType(7),
-                      {{CObject::PARAM_KIND, 0}, {CObject::PARAM_FACING, CObject::kRight}, {28, -1}, {29, -1}}, 50, 100,
+                      {{CObject::PARAM_KIND, 0}, {CObject::PARAM_FACING, kDirRight}, {28, -1}, {29, -1}}, 50, 100,
                       100);
     }
     void advance(int32_t ms) {
@@ -259,21 +260,21 @@ TEST_F(ObjectActionsTest, RestAttackAndRestAgain) {
 
 TEST_F(ObjectActionsTest, AStraightPushDoesNotRedirect) {
     CObject* block = object(30, ObjectType::kActor, {}, 50, 340, 300);  // right of the player
-    CObject::statics.s_inputDirection = CObject::kRight;
-    ASSERT_EQ(player->directionToObject(block), CObject::kRight);
+    CObject::statics.s_inputDirection = kDirRight;
+    ASSERT_EQ(player->directionToObject(block), kDirRight);
     CObject::reactToHit(player, block, list({block}), 1);
     EXPECT_TRUE(g_log.empty());
-    EXPECT_EQ(CObject::statics.s_inputDirection, CObject::kRight);
+    EXPECT_EQ(CObject::statics.s_inputDirection, kDirRight);
     // Pushing it from the side turns the input toward it once the weapon box meets it.
-    CObject::statics.s_inputDirection = CObject::kUp;
+    CObject::statics.s_inputDirection = kDirUp;
     const int32_t d = player->directionToObject(block);
     CObject::reactToHit(player, block, list({block}), 1);
-    EXPECT_EQ(CObject::statics.s_inputDirection, CObject::kUp) << "the weapon box misses";
+    EXPECT_EQ(CObject::statics.s_inputDirection, kDirUp) << "the weapon box misses";
     touching(1u << 8);
     // An actor the player faces and hits from the front keeps the input.
     CObject* faced = object(31, ObjectType::kActor, {}, 50, 300, 260);
     CObject::reactToHit(player, block, list({faced, block}), 2);
-    EXPECT_EQ(CObject::statics.s_inputDirection, CObject::kUp);
+    EXPECT_EQ(CObject::statics.s_inputDirection, kDirUp);
     CObject::reactToHit(player, block, list({block}), 1);
     EXPECT_EQ(CObject::statics.s_inputDirection, d);
     EXPECT_TRUE(g_log.empty());
@@ -451,14 +452,14 @@ TEST_F(ObjectActionsTest, PullBackNeedsATargetBehindAndItsArea) {
     CObject* o = object(60, ObjectType::kEffect, {}, 50, 300, 300);
     ObjectArray* blocks = list({object(61, ObjectType::kActor, {}, 50, 260, 300)});  // left of o
     EXPECT_FALSE(CObject::tryPullBack(o, blocks, 1));  // area 5 misses
-    EXPECT_EQ(CObject::statics.s_inputDirection, CObject::kRight);
+    EXPECT_EQ(CObject::statics.s_inputDirection, kDirRight);
     EXPECT_TRUE(g_log.empty());
     touching(1u << 13);
     // The pull-back's area reaches behind the acting object too.
     mrc::elementOrNull<ShortArray>(mrc::elementOrNull<ObjectArray>(Game::levelData.s_attackRecords, 0), 5)->elements()[0] = -2000;
     CObject::statics.s_stepIndex = 4;
     EXPECT_TRUE(CObject::tryPullBack(o, blocks, 1));
-    EXPECT_EQ(CObject::statics.s_inputDirection, CObject::kRight);
+    EXPECT_EQ(CObject::statics.s_inputDirection, kDirRight);
     EXPECT_EQ(CObject::statics.s_stepIndex, 0);
     EXPECT_EQ(CObject::statics.s_anchorX, player->m_sprite->x);
     EXPECT_EQ(CObject::statics.s_itemSequence, 5);
@@ -475,18 +476,18 @@ TEST_F(ObjectActionsTest, SideStepsTryUpThenDownAndKeepTheNewInput) {
     ObjectArray* blocks = list({object(63, ObjectType::kActor, {}, 50, 300, 340)});  // below o
     // The repeated move misses: the input comes back.
     EXPECT_EQ(CObject::moveWithSideStep(o, blocks, 1, 0), 0);
-    EXPECT_EQ(CObject::statics.s_inputDirection, CObject::kRight);
+    EXPECT_EQ(CObject::statics.s_inputDirection, kDirRight);
     touching(1u << 8);  // item area 0 touches
     EXPECT_EQ(CObject::moveWithSideStep(o, blocks, 1, 0), 1);
-    EXPECT_EQ(CObject::statics.s_inputDirection, CObject::kDown);
+    EXPECT_EQ(CObject::statics.s_inputDirection, kDirDown);
     // Ahead: the move itself succeeds (a block is met once a swing; the next swing starts anew).
     static_cast<CObject*>(blocks->elements()[0])->setParam(17, 0);
     EXPECT_EQ(CObject::moveWithSideStep(o, blocks, 1, 0), 1);
     // In another play mode there is no side step.
-    CObject::statics.s_inputDirection = CObject::kRight;
+    CObject::statics.s_inputDirection = kDirRight;
     Game::stateStatics.s_playMode = 2;
     EXPECT_EQ(CObject::moveWithSideStep(o, blocks, 1, 0), 0);
-    EXPECT_EQ(CObject::statics.s_inputDirection, CObject::kRight);
+    EXPECT_EQ(CObject::statics.s_inputDirection, kDirRight);
 }
 
 TEST_F(ObjectActionsTest, FinishingWithTheFlagEndsAsKindFourAndRefreshesTheGauges) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/directions.h"
 #include "framework/core/game_math.h"
 #include "framework/core/game_overlay.h"
 #include "framework/core/game_timers.h"
@@ -102,18 +103,18 @@ TEST_F(ObjectReferencesTest, PowerByTypeAndThePlayersUpgradedItem) {
 }
 
 TEST_F(ObjectReferencesTest, FacingTargetsAreType5AndTheInputComesBack) {
-    CObject::statics.s_inputDirection = CObject::kLeft;
+    CObject::statics.s_inputDirection = kDirLeft;
     CObject* o = object(1, ObjectType::kPlayer, {}, 50, 100, 100);
     // Right of o a type-7 object and a type-5 one; above it another type-5 one.
     ObjectArray* l = list({object(5, ObjectType(7), {}, 50, 200, 100), object(2, ObjectType::kActor, {}, 50, 100, 20),
                            object(3, ObjectType::kActor, {}, 50, 200, 100)});
-    EXPECT_FALSE(CObject::hasFacingTarget(o, CObject::kUp, l, 0));
-    EXPECT_FALSE(CObject::hasFacingTarget(o, CObject::kRight, l, 1));  // not type 5: not asked
-    EXPECT_TRUE(CObject::hasFacingTarget(o, CObject::kUp, l, 3));      // the test faces the direction given
-    EXPECT_TRUE(CObject::hasFacingTarget(o, CObject::kRight, l, 3));
-    EXPECT_FALSE(CObject::hasFacingTarget(o, CObject::kRight, l, 2));
-    EXPECT_FALSE(CObject::hasFacingTarget(o, CObject::kDown, l, 3));
-    EXPECT_EQ(CObject::statics.s_inputDirection, CObject::kLeft);
+    EXPECT_FALSE(CObject::hasFacingTarget(o, kDirUp, l, 0));
+    EXPECT_FALSE(CObject::hasFacingTarget(o, kDirRight, l, 1));  // not type 5: not asked
+    EXPECT_TRUE(CObject::hasFacingTarget(o, kDirUp, l, 3));      // the test faces the direction given
+    EXPECT_TRUE(CObject::hasFacingTarget(o, kDirRight, l, 3));
+    EXPECT_FALSE(CObject::hasFacingTarget(o, kDirRight, l, 2));
+    EXPECT_FALSE(CObject::hasFacingTarget(o, kDirDown, l, 3));
+    EXPECT_EQ(CObject::statics.s_inputDirection, kDirLeft);
 }
 
 TEST_F(ObjectReferencesTest, TheHeldSwingShowsItsFrameOnlyWhileFalling) {

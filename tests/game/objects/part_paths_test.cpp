@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "framework/core/directions.h"
 #include "framework/sprite/sprite.h"
 #include "game/flow/game_table_statics.h"
 #include "game/flow/object_list_statics.h"
@@ -152,10 +153,10 @@ TEST_F(PartPathsTest, ObjectBoxesTurnAroundTheAnchorByFacing) {
         int32_t cornerX, cornerY, farX, farY;
     };
     const Case cases[] = {
-        {CObject::kRight, 52, 63, 62, 83},
-        {CObject::kLeft, 46, 63, 56, 83},  // mirrored around the anchor
-        {CObject::kDown, 44, 64, 64, 74},
-        {CObject::kUp, 44, 58, 64, 68},
+        {kDirRight, 52, 63, 62, 83},
+        {kDirLeft, 46, 63, 56, 83},  // mirrored around the anchor
+        {kDirDown, 44, 64, 64, 74},
+        {kDirUp, 44, 58, 64, 68},
     };
     IntArray* pixels = om()->newIntArray(120 * 120);
     auto at = [&](int32_t x, int32_t y) { return static_cast<uint32_t>(pixels->elements()[y * 120 + x]); };

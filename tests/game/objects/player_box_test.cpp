@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "framework/core/directions.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject_statics.h"
 #include "tests/game/cell_grid_fixture.h"
@@ -75,11 +76,11 @@ TEST_F(PlayerBox, LeadingEdgesByDirection) {
         Points points;
     };
     const Case cases[] = {
-        {CObject::kLeft, {{8, 64}, {8, 95}}},
-        {CObject::kRight, {{111, 64}, {111, 95}}},
-        {CObject::kUp, {{40, 32}, {71, 32}}},
-        {CObject::kDown, {{40, 155}, {71, 155}}},
-        {CObject::kLeft | CObject::kUp, {{8, 64}, {8, 95}}},  // left is tested first
+        {kDirLeft, {{8, 64}, {8, 95}}},
+        {kDirRight, {{111, 64}, {111, 95}}},
+        {kDirUp, {{40, 32}, {71, 32}}},
+        {kDirDown, {{40, 155}, {71, 155}}},
+        {kDirLeft | kDirUp, {{8, 64}, {8, 95}}},  // left is tested first
         {0x0020, {}},
     };
     // Each probe meets a blocked cell holding it; a cell a pixel inside the edge is not met.
@@ -108,18 +109,18 @@ TEST_F(PlayerBox, DirectionalHitsMeasureTheBorderDistanceOnlyAgainstHeavyCells) 
     // 16 pixels right of the box, at half its height: (96, 94).
     CObject* near = object(2, ObjectType::kActor, {{2, 2}, {3, 1}}, 50, 90, 80);
     CObject* far = object(3, ObjectType::kActor, {{2, 2}, {3, 1}}, 50, 97, 80);
-    EXPECT_EQ(CObject::hitTestDirectional(near, player, CObject::kRight), 0);
+    EXPECT_EQ(CObject::hitTestDirectional(near, player, kDirRight), 0);
     useLevel(levelWith({{3, 2}}, 'H'));
-    EXPECT_EQ(CObject::hitTestDirectional(near, player, CObject::kRight), 1);
-    EXPECT_EQ(CObject::hitTestDirectional(far, player, CObject::kRight), 0);
+    EXPECT_EQ(CObject::hitTestDirectional(near, player, kDirRight), 1);
+    EXPECT_EQ(CObject::hitTestDirectional(far, player, kDirRight), 0);
     EXPECT_EQ(CObject::hitTestDirectional(near, player, 0x0020), 0);
 }
 
 TEST_F(PlayerBox, HeldObjectProbesLookBeyondTheBox) {
     // Nothing held: nothing is blocked, nothing leaves.
     blockCellAt(40, 32);
-    EXPECT_FALSE(Game::isPlayerBlockedInDirection(CObject::kUp, 1, 0xFFFF));
-    EXPECT_FALSE(CObject::probeCellForHeld(CObject::kRight, 2));
+    EXPECT_FALSE(Game::isPlayerBlockedInDirection(kDirUp, 1, 0xFFFF));
+    EXPECT_FALSE(CObject::probeCellForHeld(kDirRight, 2));
     // The cell one cell beyond the box, and the box two cells on: its leading edge (its corners
     // without a direction) against the held object's 64 x 64 area at `held`.
     struct Case {
@@ -127,10 +128,10 @@ TEST_F(PlayerBox, HeldObjectProbesLookBeyondTheBox) {
         std::pair<int32_t, int32_t> cell, held, away;  // away: the area moved a pixel off the edge
     };
     const Case cases[] = {
-        {CObject::kUp, {40, 32}, {40, -63}, {40, -64}},     // the box at (40, 0): edge y 0
-        {CObject::kLeft, {8, 64}, {-24, 64}, {-23, 64}},     // at (-24, 64): edge x -24
-        {CObject::kRight, {111, 64}, {80, 64}, {79, 64}},    // at (104, 64): edge x 143
-        {CObject::kDown, {40, 155}, {40, 124}, {40, 123}},   // at (40, 128): edge y 187
+        {kDirUp, {40, 32}, {40, -63}, {40, -64}},     // the box at (40, 0): edge y 0
+        {kDirLeft, {8, 64}, {-24, 64}, {-23, 64}},     // at (-24, 64): edge x -24
+        {kDirRight, {111, 64}, {80, 64}, {79, 64}},    // at (104, 64): edge x 143
+        {kDirDown, {40, 155}, {40, 124}, {40, 123}},   // at (40, 128): edge y 187
         {0, {40, 64}, {40, 64}, {41, 64}},                   // in place: corners (40, 64), (79, 123)
     };
     for (const Case& c : cases) {
@@ -157,8 +158,8 @@ TEST_F(PlayerBox, ShiftedProbesMarkTheNextCellAndKeepThePosition) {
     struct Case {
         int32_t direction, column, row;
     };
-    for (const Case& c : {Case{CObject::kRight, 4, 3}, Case{CObject::kLeft, 2, 3}, Case{CObject::kDown, 3, 4},
-                          Case{CObject::kUp, 3, 2}, Case{0, 3, 3}}) {
+    for (const Case& c : {Case{kDirRight, 4, 3}, Case{kDirLeft, 2, 3}, Case{kDirDown, 3, 4},
+                          Case{kDirUp, 3, 2}, Case{0, 3, 3}}) {
         useLevel(empty());
         Game::selectTarget(crate, 0);
         CObject::probeBoxShifted(crate, c.direction);
@@ -175,16 +176,16 @@ TEST_F(PlayerBox, EdgesBelowAndAboveNeedTheLedgeBitInEveryColumn) {
         bool ignoreLevelMask, clear;
     };
     const Case cases[] = {
-        {{{1, 4}, {2, 4}}, {}, 40, CObject::kDown, true, true},
-        {{{1, 4}}, {}, 40, CObject::kDown, true, false},       // x 71: column 2 has no ledge
-        {{{1, 4}}, {}, 40, CObject::kDown, false, true},       // ...but it is not blocked either
-        {{{1, 4}}, {{2, 4}}, 40, CObject::kDown, false, false},
-        {{{1, 4}}, {}, 31, CObject::kDown, true, true},        // one column only
-        {{{1, 4}}, {}, 32, CObject::kDown, true, false},       // x 71 again
-        {{}, {}, 0, CObject::kDown, true, true},               // no column at all
-        {{{1, 1}, {2, 1}}, {}, 40, CObject::kUp, true, true},  // 16 above the box: row 1
-        {{{1, 4}, {2, 4}}, {}, 40, CObject::kUp, true, false},
-        {{{1, 4}, {2, 4}}, {}, 40, CObject::kLeft, true, false},
+        {{{1, 4}, {2, 4}}, {}, 40, kDirDown, true, true},
+        {{{1, 4}}, {}, 40, kDirDown, true, false},       // x 71: column 2 has no ledge
+        {{{1, 4}}, {}, 40, kDirDown, false, true},       // ...but it is not blocked either
+        {{{1, 4}}, {{2, 4}}, 40, kDirDown, false, false},
+        {{{1, 4}}, {}, 31, kDirDown, true, true},        // one column only
+        {{{1, 4}}, {}, 32, kDirDown, true, false},       // x 71 again
+        {{}, {}, 0, kDirDown, true, true},               // no column at all
+        {{{1, 1}, {2, 1}}, {}, 40, kDirUp, true, true},  // 16 above the box: row 1
+        {{{1, 4}, {2, 4}}, {}, 40, kDirUp, true, false},
+        {{{1, 4}, {2, 4}}, {}, 40, kDirLeft, true, false},
     };
     for (const Case& c : cases) {
         auto rows = levelWith(c.ledges, 'L');
@@ -198,11 +199,11 @@ TEST_F(PlayerBox, EdgesBelowAndAboveNeedTheLedgeBitInEveryColumn) {
 
 TEST_F(PlayerBox, SnappingBeyondALedgeEnd) {
     useLevel(levelWith({{1, 4}}, 'L'));
-    player->setParam(CObject::PARAM_FACING, CObject::kRight);
+    player->setParam(CObject::PARAM_FACING, kDirRight);
     EXPECT_EQ(CObject::snapBeyondEdge(player), 64);
     EXPECT_EQ(playerX(), 64 - 40 + 20);  // the box's right edge on x 64
     player->m_sprite->x = 60 << 14;
-    player->setParam(CObject::PARAM_FACING, CObject::kLeft);
+    player->setParam(CObject::PARAM_FACING, kDirLeft);
     EXPECT_EQ(CObject::snapBeyondEdge(player), 64);
     EXPECT_EQ(playerX(), 64 + 32 + 20);  // the box's left edge on x 96
     // The ledge runs past the box: nothing moves.
@@ -217,14 +218,14 @@ TEST_F(PlayerBox, SnappingBeyondALedgeEnd) {
 TEST_F(PlayerBox, StandingAfterAStepIgnoresBit16AndTestsTheSideInState5) {
     CObject::statics.s_playerCollisionMask = 0x0012;
     useLevel(levelWith({{1, 2}}, 'M'));  // bit 16 only, inside the box
-    EXPECT_TRUE(CObject::canStandAfterStep(player, 4, CObject::kRight));
+    EXPECT_TRUE(CObject::canStandAfterStep(player, 4, kDirRight));
     EXPECT_EQ(CObject::statics.s_playerCollisionMask, 0x0012);
     useLevel(levelWith({{0, 2}}));  // left of the box
-    EXPECT_TRUE(CObject::canStandAfterStep(player, 4, CObject::kLeft));
-    EXPECT_TRUE(CObject::canStandAfterStep(player, 5, CObject::kRight));   // x 60-99
-    EXPECT_FALSE(CObject::canStandAfterStep(player, 5, CObject::kLeft));   // x 20-59
+    EXPECT_TRUE(CObject::canStandAfterStep(player, 4, kDirLeft));
+    EXPECT_TRUE(CObject::canStandAfterStep(player, 5, kDirRight));   // x 60-99
+    EXPECT_FALSE(CObject::canStandAfterStep(player, 5, kDirLeft));   // x 20-59
     useLevel(levelWith({{2, 2}}));
-    EXPECT_FALSE(CObject::canStandAfterStep(player, 4, CObject::kRight));
+    EXPECT_FALSE(CObject::canStandAfterStep(player, 4, kDirRight));
     EXPECT_EQ(CObject::statics.s_playerCollisionMask, 0x0012);
 }
 
@@ -235,19 +236,19 @@ TEST_F(PlayerBox, CornersAddTheSideStepTowardsTheFreeCorner) {
         int32_t added;
     };
     const Case cases[] = {
-        {CObject::kRight, {{2, 3}}, CObject::kUp},  // (80, 64) free, (80, 123) blocked
-        {CObject::kRight, {{2, 2}}, CObject::kDown},
-        {CObject::kRight, {{2, 2}, {2, 3}}, 0},
-        {CObject::kRight, {}, 0},
-        {CObject::kLeft, {{1, 3}}, CObject::kUp},   // x 39: column 1
-        {CObject::kLeft, {{1, 2}}, CObject::kDown},
-        {CObject::kUp, {{2, 1}}, CObject::kLeft},   // (40, 63) free, (79, 63) blocked
-        {CObject::kUp, {{1, 1}}, CObject::kRight},
-        {CObject::kDown, {{2, 3}}, CObject::kLeft},  // y 124: row 3
-        {CObject::kDown, {{1, 3}}, CObject::kRight},
+        {kDirRight, {{2, 3}}, kDirUp},  // (80, 64) free, (80, 123) blocked
+        {kDirRight, {{2, 2}}, kDirDown},
+        {kDirRight, {{2, 2}, {2, 3}}, 0},
+        {kDirRight, {}, 0},
+        {kDirLeft, {{1, 3}}, kDirUp},   // x 39: column 1
+        {kDirLeft, {{1, 2}}, kDirDown},
+        {kDirUp, {{2, 1}}, kDirLeft},   // (40, 63) free, (79, 63) blocked
+        {kDirUp, {{1, 1}}, kDirRight},
+        {kDirDown, {{2, 3}}, kDirLeft},  // y 124: row 3
+        {kDirDown, {{1, 3}}, kDirRight},
         // Diagonal requests are not slid.
-        {CObject::kRight | CObject::kUp, {{2, 3}}, 0},
-        {CObject::kDown | CObject::kLeft, {{1, 3}}, 0},
+        {kDirRight | kDirUp, {{2, 3}}, 0},
+        {kDirDown | kDirLeft, {{1, 3}}, 0},
     };
     for (const Case& c : cases) {
         useLevel(levelWith(c.blocked));
@@ -259,10 +260,10 @@ TEST_F(PlayerBox, CornersAddTheSideStepTowardsTheFreeCorner) {
 
 TEST_F(PlayerBox, SnappingToTheEdgeOfTheCellAhead) {
     // No room at the probed points: the level grid's cell edges (x 48 -> 32, x 72 -> 64).
-    CObject::snapToCellEdge(player, CObject::kRight);
+    CObject::snapToCellEdge(player, kDirRight);
     EXPECT_EQ(playerX(), 32 + 32 - 40 + 20);
     player->m_sprite->x = 60 << 14;
-    CObject::snapToCellEdge(player, CObject::kLeft);
+    CObject::snapToCellEdge(player, kDirLeft);
     EXPECT_EQ(playerX(), 64 + 20);
 }
 

@@ -80,14 +80,43 @@ TEST_F(GameHelpersTest, HudInstancesOutsideTheTableOrEmptyAreNull) {
 
 TEST_F(GameHelpersTest, AnObjectIsPlacedWithItsSpriteInstance) {
     CObject* o = CObject::create(1, ObjectType::kPlayer, 0, 0, om()->newIntArray(30));
+    ASSERT_FALSE(isNull(o->m_sprite)) << "created with its sprite instance";
+    EXPECT_TRUE(placed(o));
+    EXPECT_EQ(pixelX(o), 0);
+    o->m_sprite->x = (12 << 14) + 1;
+    o->m_sprite->y = -(3 << 14) - 1;
+    EXPECT_EQ(pixelX(o), 12);
+    EXPECT_EQ(pixelY(o), -4) << "rounded down";
+    o->m_sprite = nullptr;
+    EXPECT_FALSE(placed(o));
+    EXPECT_FALSE(placed(nullptr));
+}
+
+// Both reads give the entry, and null for an empty one. Outside the list one raises the array's
+// exception (and reports a null list), the other answers null and raises nothing.
+TEST_F(GameHelpersTest, AListEntryOutsideTheListRaisesOrReadsNull) {
+    CObject* o = CObject::create(1, ObjectType::kPlayer, 0, 0, om()->newIntArray(30));
     ObjectArray* list = om()->newObjectArray(kClass_CObject, 2);
     list->elements()[0] = o;
-    EXPECT_FALSE(placed(nullptr));
-    EXPECT_EQ(placed(o), !isNull(o->m_sprite));
-    EXPECT_EQ(entry(list, 0), o);
-    EXPECT_EQ(entry(list, 1), nullptr);
-    EXPECT_EQ(entry(list, 2), nullptr);
-    EXPECT_EQ(entry(nullptr, 0), nullptr);
+    EXPECT_EQ(objectAtOrNull(list, 0), o);
+    EXPECT_EQ(objectAtOrRaise(list, 0), o);
+    EXPECT_EQ(objectAtOrNull(list, 1), nullptr);
+    EXPECT_EQ(objectAtOrRaise(list, 1), nullptr);
+    Application* a = ApplicationImpl::getApplication();
+    log.clear();
+    for (const int32_t i : {-1, 2}) {
+        EXPECT_EQ(objectAtOrNull(list, i), nullptr) << i;
+        EXPECT_EQ(a->getPendingException(), nullptr) << i;
+        EXPECT_EQ(objectAtOrRaise(list, i), nullptr) << i;
+        Object* e = a->getPendingException();
+        ASSERT_NE(e, nullptr) << i;
+        EXPECT_EQ(e->m_classId, kClass_java_lang_ArrayIndexOutOfBoundsException) << i;
+        a->clearPendingException();
+    }
+    EXPECT_EQ(objectAtOrNull(nullptr, 0), nullptr);
+    EXPECT_FALSE(log.contains("NullPointer"));
+    EXPECT_EQ(objectAtOrRaise(nullptr, 0), nullptr);
+    EXPECT_TRUE(log.contains("NullPointer"));
 }
 
 // The route walkers' release always leaves the field cleared; the effect pool's leaves a negative

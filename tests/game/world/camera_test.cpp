@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "framework/core/directions.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
 #include "game/flow/object_action_statics.h"
@@ -204,10 +205,10 @@ TEST_F(CameraTest, HangingSidewaysHoldsTheViewVerticallyByTheFacingNotTheInput) 
         int32_t facing, requested;
         bool follows;
     } cases[] = {
-        {CObject::kLeft, CObject::kUp, false},
-        {CObject::kRight, CObject::kDown, false},
-        {CObject::kUp, CObject::kLeft, true},
-        {CObject::kDown, CObject::kRight, true},
+        {kDirLeft, kDirUp, false},
+        {kDirRight, kDirDown, false},
+        {kDirUp, kDirLeft, true},
+        {kDirDown, kDirRight, true},
     };
     for (const auto& c : cases) {
         Game::camera = CameraStatics{};

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/core/directions.h"
 #include "framework/core/game_timers.h"
 #include "framework/sprite/sprite_instance.h"
 #include "framework/tiles/game_tiles.h"
@@ -415,7 +416,7 @@ TEST_F(TransferTest, TheClimbSnapsToTheTargetAndHoldsTheCameraUnlessLocked) {
         EXPECT_EQ(phase(), 2);
         Game::updateTransferSequence();
         EXPECT_EQ(phase(), 1);
-        EXPECT_EQ(CObject::statics.s_inputDirection, CObject::kRight);
+        EXPECT_EQ(CObject::statics.s_inputDirection, kDirRight);
         EXPECT_EQ(Game::camera.s_cameraMode, mode == 99 ? 99 : 4);
         if (mode != 99) {
             EXPECT_EQ(Game::camera.s_savedCameraX, 123 * kPx);
@@ -443,9 +444,9 @@ TEST_F(TransferTest, TheMoveStepEndsInTheViewOfItsDirection) {
         int32_t endMode, endCamera, facing;
     };
     const Case cases[] = {
-        {1, 100 * kPx, 1, 2, 1, CObject::kRight},
-        {0, 50 * kPx, 5, 0, 1, CObject::kDown},
-        {0, 50 * kPx, 99, 0, 99, CObject::kDown},
+        {1, 100 * kPx, 1, 2, 1, kDirRight},
+        {0, 50 * kPx, 5, 0, 1, kDirDown},
+        {0, 50 * kPx, 99, 0, 99, kDirDown},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.playMode * 1000 + c.camera);

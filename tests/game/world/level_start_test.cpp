@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/directions.h"
 #include "framework/core/game_timers.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/player_statics.h"
@@ -105,7 +106,7 @@ TEST_F(LevelStartTest, TheCameraAndThePlayerAreMadeReady) {
     EXPECT_EQ(c.s_transitionY, 0);
     EXPECT_EQ(c.s_cameraTargetMode, 0);
     EXPECT_EQ(CObject::statics.s_playerState, 0);
-    EXPECT_EQ(CObject::statics.s_inputDirection, CObject::kDown);
+    EXPECT_EQ(CObject::statics.s_inputDirection, kDirDown);
     EXPECT_EQ(CObject::statics.s_anchorX, 200 * kPx);
     EXPECT_EQ(CObject::statics.s_anchorY, 100 * kPx);
     EXPECT_TRUE(GameTimers::isTimerSet(Game::playerStatics.s_playerTimerC));

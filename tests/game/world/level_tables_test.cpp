@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "framework/core/directions.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "framework/core/game_math.h"
@@ -286,13 +287,13 @@ TEST_F(LevelTables, TheLeadingEdgeProbeLooksAtTheCellAheadOnly) {
         int32_t x, direction;
         bool blocked;
     } cases[] = {
-        {100, CObject::kUp, false},    // (100, 50): cell (3, 1)
-        {100, CObject::kLeft, false},  // (90, 80): cell (2, 2)
-        {100, CObject::kRight, true},  // (109, 80)
-        {100, CObject::kDown, true},   // (100, 79)
+        {100, kDirUp, false},    // (100, 50): cell (3, 1)
+        {100, kDirLeft, false},  // (90, 80): cell (2, 2)
+        {100, kDirRight, true},  // (109, 80)
+        {100, kDirDown, true},   // (100, 79)
         {100, 0, true},                // no direction: the point itself
         {-5, 0, false},                // left of the grid
-        {106, CObject::kLeft, true},   // (96, 80)
+        {106, kDirLeft, true},   // (96, 80)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Game::offsetByDirection(c.x, 80, c.direction, 20, 30, 10, 30), c.blocked) << c.x << " " << c.direction;
@@ -432,17 +433,17 @@ TEST_F(LevelTables, ObjectsTurnTowardOthers) {
     CObject* a = object(1, ObjectType::kActor, {}, 50, 100, 100);
     const struct {
         int32_t x, y, facing;
-    } toward[] = {{130, 110, CObject::kRight}, {70, 90, CObject::kLeft}, {105, 60, CObject::kUp},
-                  {95, 140, CObject::kDown}, {120, 120, CObject::kRight}};  // equal axes: horizontal
+    } toward[] = {{130, 110, kDirRight}, {70, 90, kDirLeft}, {105, 60, kDirUp},
+                  {95, 140, kDirDown}, {120, 120, kDirRight}};  // equal axes: horizontal
     for (const auto& c : toward) {
         CObject::touches(a, object(2, ObjectType::kActor, {}, 50, c.x, c.y));
         EXPECT_EQ(a->param(CObject::PARAM_FACING), c.facing) << c.x << "," << c.y;
     }
     CObject::sameRowReact(a, object(3, ObjectType::kActor, {}, 50, 40, 100));
-    EXPECT_EQ(a->param(CObject::PARAM_FACING), CObject::kLeft) << "on its row, to the left";
+    EXPECT_EQ(a->param(CObject::PARAM_FACING), kDirLeft) << "on its row, to the left";
     a->setParam(19, -5);
     CObject::sameRowReact(a, object(4, ObjectType::kActor, {}, 50, 400, 101));
-    EXPECT_EQ(a->param(CObject::PARAM_FACING), CObject::kLeft) << "off the row: by its velocity";
+    EXPECT_EQ(a->param(CObject::PARAM_FACING), kDirLeft) << "off the row: by its velocity";
     CObject* player = object(5, ObjectType::kPlayer, {}, 50, 300, 100);
     for (const auto& c : std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {10, 0}, {10, 3}}) {
         CObject::statics.s_playerState = c.first;
@@ -450,7 +451,7 @@ TEST_F(LevelTables, ObjectsTurnTowardOthers) {
         a->setParam(19, -5);
         CObject::sameRowReact(a, player);
         const bool met = c.first != 10 || c.second == 3;
-        EXPECT_EQ(a->param(CObject::PARAM_FACING), met ? CObject::kRight : CObject::kLeft) << c.first << "." << c.second;
+        EXPECT_EQ(a->param(CObject::PARAM_FACING), met ? kDirRight : kDirLeft) << c.first << "." << c.second;
     }
 }
 
@@ -612,7 +613,7 @@ TEST_F(LevelTables, AnObjectFollowsARouteToItsGoal) {
         SCOPED_TRACE(seed);
         Game::initPathFinding();
         CObject* o =
-            object(1, ObjectType::kActor, {{3, 0}, {48, -1}, {16, CObject::kRight}}, 50, 2 * 32 + 16, 4 * 32 + 16);
+            object(1, ObjectType::kActor, {{3, 0}, {48, -1}, {16, kDirRight}}, 50, 2 * 32 + 16, 4 * 32 + 16);
         GameMath::mathStatics.s_randomSeed = seed;
         const int32_t variant = GameMath::random() % 3;
         GameMath::mathStatics.s_randomSeed = seed;

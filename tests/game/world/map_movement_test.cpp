@@ -1,6 +1,7 @@
 // Boxes against hand-drawn cell grids, and the player's arc, approach and limit moves.
 #include <gtest/gtest.h>
 
+#include "framework/core/directions.h"
 #include "game/objects/cobject_statics.h"
 #include "game/world/map_movement_statics.h"
 #include "tests/game/cell_grid_fixture.h"
@@ -60,11 +61,11 @@ TEST_F(MapMovementTest, GroundProbesCompareTheCellsOnBothSidesOfTheEdge) {
     struct Case {
         int32_t dir, expected;
     };
-    for (const Case& c : {Case{CObject::kRight, 1},  // columns 4 (159) and 3 (127), row 3
-                          Case{CObject::kLeft, -2},  // columns 1 (56) and 2 (88), row 3
-                          Case{CObject::kUp, 3},     // rows 0 (8) and 1 (40), column 3
-                          Case{CObject::kDown, -1},  // rows 4 (131) and 3 (99), column 3
-                          Case{0, 0}, Case{CObject::kRight | CObject::kDown, 0}})
+    for (const Case& c : {Case{kDirRight, 1},  // columns 4 (159) and 3 (127), row 3
+                          Case{kDirLeft, -2},  // columns 1 (56) and 2 (88), row 3
+                          Case{kDirUp, 3},     // rows 0 (8) and 1 (40), column 3
+                          Case{kDirDown, -1},  // rows 4 (131) and 3 (99), column 3
+                          Case{0, 0}, Case{kDirRight | kDirDown, 0}})
         EXPECT_EQ(CObject::groundProbe(100, 100, c.dir, 40, 12, 60, 60), c.expected) << c.dir;
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/core/directions.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
 #include "game/flow/game_table_statics.h"
@@ -64,21 +65,21 @@ protected:
 // is given back, by the slot release or by the object's timers' release.
 TEST_F(RouteRequestsTest, AtMostTenRoutesLiveAndAReleaseMakesRoom) {
     map(60, 40);
-    for (int32_t k = 0; k < 10; ++k) EXPECT_EQ(Game::requestRoute(px(1), px(1), GameMath::kDirRight, px(5), px(1)), k);
+    for (int32_t k = 0; k < 10; ++k) EXPECT_EQ(Game::requestRoute(px(1), px(1), kDirRight, px(5), px(1)), k);
     EXPECT_EQ(live(), 10);
     EXPECT_EQ(Game::objects.s_freeRoutes, 10);
-    EXPECT_EQ(Game::requestRoute(px(1), px(1), GameMath::kDirRight, px(5), px(1)), -1);
+    EXPECT_EQ(Game::requestRoute(px(1), px(1), kDirRight, px(5), px(1)), -1);
 
     Game::clearByteAt(3);
     EXPECT_EQ(live(), 9);
-    EXPECT_EQ(Game::requestRoute(px(1), px(1), GameMath::kDirRight, px(5), px(1)), 3);
-    EXPECT_EQ(Game::requestRoute(px(1), px(1), GameMath::kDirRight, px(5), px(1)), -1);
+    EXPECT_EQ(Game::requestRoute(px(1), px(1), kDirRight, px(5), px(1)), 3);
+    EXPECT_EQ(Game::requestRoute(px(1), px(1), kDirRight, px(5), px(1)), -1);
 
     CObject* walker = object(1, ObjectType::kActor, {{28, -1}, {29, -1}, {35, -1}, {47, -1}, {48, 7}});
     walker->releaseTimers();
     EXPECT_EQ(walker->param(48), -1);
     EXPECT_EQ(live(), 9);
-    EXPECT_EQ(Game::requestRoute(px(1), px(1), GameMath::kDirRight, px(5), px(1)), 7);
+    EXPECT_EQ(Game::requestRoute(px(1), px(1), kDirRight, px(5), px(1)), 7);
 
     // Giving back a free slot frees no live count.
     Game::clearByteAt(15);
@@ -102,7 +103,7 @@ TEST_F(RouteRequestsTest, NoFreeSlotRefusesAndCountsNone) {
 TEST_F(RouteRequestsTest, ATargetOutsideTheWindowIsClampedToItsBorder) {
     map(60, 40);
     cell(59, 0, kWall);
-    const int32_t slot = Game::requestRoute(px(45), px(0), GameMath::kDirRight, 5000, -700);
+    const int32_t slot = Game::requestRoute(px(45), px(0), kDirRight, 5000, -700);
     ASSERT_EQ(slot, 0);
     Cells expected;
     for (int32_t c = 45; c <= 59; ++c) expected.emplace_back(c, 0);
@@ -117,7 +118,7 @@ TEST_F(RouteRequestsTest, ALongPathKeepsItsFirstTwentyFivePointsFromTheStart) {
     map(70, 40, kWall | kHarmless);
     for (int32_t c = 0; c < 70; ++c) cell(c, 5, 0);
     Game::objects.s_routeLength->elements()[0] = 1;  // slot 0 held by the level
-    const int32_t slot = Game::requestRoute(px(2), px(5), GameMath::kDirLeft, px(41), px(5));
+    const int32_t slot = Game::requestRoute(px(2), px(5), kDirLeft, px(41), px(5));
     ASSERT_EQ(slot, 1);
     EXPECT_EQ(length(slot), 25);
     Cells expected;
@@ -131,12 +132,12 @@ TEST_F(RouteRequestsTest, CellsBeyondTheMapAndWallsBlock) {
     map(6, 3);
     for (int32_t c = 2; c <= 4; ++c)
         for (int32_t r = 0; r < 2; ++r) cell(c, r, kWall);
-    const int32_t slot = Game::requestRoute(px(1), px(0), GameMath::kDirDown, px(5), px(0));
+    const int32_t slot = Game::requestRoute(px(1), px(0), kDirDown, px(5), px(0));
     ASSERT_EQ(slot, 0);
     EXPECT_EQ(points(slot), (Cells{{1, 0}, {1, 1}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}, {5, 1}, {5, 0}}));
 
     cell(3, 2, kWall);
-    EXPECT_EQ(Game::requestRoute(px(1), px(0), GameMath::kDirDown, px(5), px(0)), -1);
+    EXPECT_EQ(Game::requestRoute(px(1), px(0), kDirDown, px(5), px(0)), -1);
     EXPECT_EQ(live(), 1);
     EXPECT_EQ(Game::objects.s_freeRoutes, 19);
 }
@@ -147,7 +148,7 @@ TEST_F(RouteRequestsTest, AStartOutsideTheWindowIsRefused) {
     const std::pair<int32_t, int32_t> starts[] = {{-100, px(3)}, {px(3), -40}, {px(70), px(3)}, {px(3), px(45)}};
     for (auto [x, y] : starts) {
         SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
-        EXPECT_EQ(Game::requestRoute(x, y, GameMath::kDirUp, px(4), px(4)), -1);
+        EXPECT_EQ(Game::requestRoute(x, y, kDirUp, px(4), px(4)), -1);
     }
     EXPECT_EQ(live(), 0);
     EXPECT_EQ(Game::objects.s_freeRoutes, 20);

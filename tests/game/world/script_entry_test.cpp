@@ -1,6 +1,7 @@
 // The scripted walk of the player: in side view to an x position, in top view along its route.
 #include <gtest/gtest.h>
 
+#include "framework/core/directions.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/cell_grid_statics.h"
 #include "game/flow/object_list_statics.h"
@@ -70,15 +71,15 @@ TEST_F(ScriptEntryTest, ATopViewWalkFollowsItsRouteToTheLastPointAndReleasesIt) 
     Game::objects.s_freeRoutes = kSlots - 1;
     CObject* p = object(1, ObjectType::kPlayer, {{21, kSlot}}, 30, 3 * 32 + 16, 3 * 32 + 16);
     Game::objects.s_player = p;
-    CObject::statics.s_inputDirection = CObject::kDown;
+    CObject::statics.s_inputDirection = kDirDown;
     // On the first point: toward the second, to the right.
     EXPECT_FALSE(Game::walkPlayerAlongRoute(p));
-    EXPECT_EQ(CObject::statics.s_inputDirection, CObject::kRight);
+    EXPECT_EQ(CObject::statics.s_inputDirection, kDirRight);
     int32_t calls = 1;
     bool turnedDown = false;
     while (!Game::walkPlayerAlongRoute(p) && calls < 500) {
         ++calls;
-        turnedDown = turnedDown || (CObject::statics.s_inputDirection & CObject::kDown) == CObject::kDown;
+        turnedDown = turnedDown || (CObject::statics.s_inputDirection & kDirDown) == kDirDown;
         ASSERT_EQ(CObject::statics.s_playerState, 1) << "walking, call " << calls;
     }
     ASSERT_LT(calls, 500) << "the walk never ended";

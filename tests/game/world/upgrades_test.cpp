@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "framework/core/directions.h"
 #include "framework/sprite/sprite_instance.h"
 #include "tests/game/actors/player_fixture.h"
 
@@ -135,8 +136,8 @@ TEST_F(UpgradesTest, TheItemEffectFollowsThePlayersFacing) {
     EXPECT_EQ(ps().s_itemEffectScale, 32768);
     auto* effect = static_cast<ASpriteInstance*>(Game::stateStatics.hudInstances->elements()[25]);
     ASSERT_NE(effect, nullptr);
-    for (auto [facing, anim] : {std::pair{CObject::kLeft, 6}, std::pair{CObject::kRight, 7},
-                                std::pair{CObject::kDown, 5}, std::pair{CObject::kUp, 4}}) {
+    for (auto [facing, anim] : {std::pair{kDirLeft, 6}, std::pair{kDirRight, 7},
+                                std::pair{kDirDown, 5}, std::pair{kDirUp, 4}}) {
         cs().s_inputDirection = facing;
         Game::startDirectionalEffectAt(player);
         EXPECT_EQ(effect->anim, anim) << facing;

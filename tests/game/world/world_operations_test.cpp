@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "framework/core/directions.h"
 #include "framework/core/game_input.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/actors/player_statics.h"
@@ -395,10 +396,10 @@ TEST_F(WorldOperationsTest, TheMovedBlockLiesAgainstTheSideOfThePlayersBox) {
     const struct {
         int32_t state, dir, x, y;
     } cases[] = {
-        {5, CObject::kRight, 200 - 10 + 30, 500}, {5, CObject::kLeft, 200 - 64 - 10, 500},
-        {5, CObject::kDown, 600, 300 - 20 + 40},  {5, CObject::kUp, 600, 300 - 96 - 20},
-        {7, CObject::kLeft, 200 - 10 + 30, 500},  {7, CObject::kUp, 600, 300 - 20 + 40},
-        {6, CObject::kRight, 600, 500},           {5, 0x1418, 600, 500},  // another sub-state, a diagonal
+        {5, kDirRight, 200 - 10 + 30, 500}, {5, kDirLeft, 200 - 64 - 10, 500},
+        {5, kDirDown, 600, 300 - 20 + 40},  {5, kDirUp, 600, 300 - 96 - 20},
+        {7, kDirLeft, 200 - 10 + 30, 500},  {7, kDirUp, 600, 300 - 20 + 40},
+        {6, kDirRight, 600, 500},           {5, 0x1418, 600, 500},  // another sub-state, a diagonal
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.state << " " << c.dir);
@@ -409,22 +410,22 @@ TEST_F(WorldOperationsTest, TheMovedBlockLiesAgainstTheSideOfThePlayersBox) {
         EXPECT_EQ(block->m_sprite->y, c.y << 14);
     }
     CObject::statics.s_grabbedBlock = nullptr;
-    Game::placeMovedObjectBesidePlayer(player, 10, 20, 30, 40, 5, CObject::kRight);  // no block: nothing
+    Game::placeMovedObjectBesidePlayer(player, 10, 20, 30, 40, 5, kDirRight);  // no block: nothing
 }
 
 TEST_F(WorldOperationsTest, ThePlayersMotionResetKeepsTheFacing) {
     CObject::Statics& s = CObject::statics;
-    s.s_inputDirection = CObject::kLeft;
+    s.s_inputDirection = kDirLeft;
     s.s_stepSpeed = 5 << 14;
     s.s_stepExtra = 7;
     s.s_stepIndex = 2;
-    Game::playerStatics.s_savedFacing = CObject::kDown;
+    Game::playerStatics.s_savedFacing = kDirDown;
     Game::resetPlayerMotion();
-    EXPECT_EQ(Game::playerStatics.s_savedFacing, CObject::kLeft);
+    EXPECT_EQ(Game::playerStatics.s_savedFacing, kDirLeft);
     EXPECT_EQ(s.s_stepSpeed, 0);
     EXPECT_EQ(s.s_stepExtra, 0);
     EXPECT_EQ(s.s_stepIndex, 0);
-    EXPECT_EQ(s.s_inputDirection, CObject::kLeft);
+    EXPECT_EQ(s.s_inputDirection, kDirLeft);
 }
 
 // The tracking table of a side-view camera rectangle (a, b, c, d) = (100, 200, 300, 64): shown; its
@@ -464,7 +465,7 @@ TEST_F(WorldOperationsTest, TheAttackOutlineShowsTheRecordAndTheAnchor) {
     Game::objects.s_currentItem = 0;
     Game::motionTables.s_itemOffsets = rows({shorts({10, -20})});
     Game::levelData.s_attackRecords = rows({rows({shorts({30, -5, 40, 12})})});
-    CObject::statics.s_inputDirection = CObject::kRight;
+    CObject::statics.s_inputDirection = kDirRight;
     CObject* o = object(1, ObjectType::kPlayer, {}, 20, 150, 160);
     // The colour at a pixel, to the screen's 5-6-5 precision.
     auto pixel = [image](int32_t x, int32_t y) {

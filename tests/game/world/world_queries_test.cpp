@@ -2,6 +2,7 @@
 // facing test of a group, the refill counters and object sounds.
 #include <gtest/gtest.h>
 
+#include "framework/core/directions.h"
 #include "game/flow/cell_grid_statics.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game_table_statics.h"
@@ -48,8 +49,8 @@ TEST_F(WorldQueriesTest, DrawOrderKeysGoByRowThenColumnWithTheUpperLayerLast) {
     struct Case {
         int32_t state, facing, key;
     };
-    for (const Case& c : {Case{0, CObject::kUp, 522}, Case{12, CObject::kUp, 778}, Case{12, CObject::kDown, 266},
-                          Case{12, CObject::kLeft, 522}}) {
+    for (const Case& c : {Case{0, kDirUp, 522}, Case{12, kDirUp, 778}, Case{12, kDirDown, 266},
+                          Case{12, kDirLeft, 522}}) {
         s.s_playerState = c.state;
         s.s_inputDirection = c.facing;
         EXPECT_EQ(player->getFacingTile(), c.key) << c.state << " " << c.facing;
@@ -80,12 +81,12 @@ TEST_F(WorldQueriesTest, MovingObjectsGoAlongTheirLargerVelocityAxis) {
         int32_t enabled, flags, vx, vy, mode, otherFacing, code;
     };
     const Case cases[] = {
-        {1, 0, 5, 3, 0, 0, CObject::kRight},     {1, 0, -5, 3, 0, 0, CObject::kLeft},
-        {1, 0, 3, -3, 0, 0, CObject::kRight},    // a tie is horizontal
-        {1, 0, 0, 0, 0, 0, CObject::kRight},     {1, 0, 2, -3, 0, 0, CObject::kUp},
-        {1, 0, 2, 3, 0, 0, CObject::kDown},      {1, 4, 2, 3, 0, 0, CObject::kDown},  // flag 4 counts in mode 2
-        {1, 4, 2, 3, 2, CObject::kRight, CObject::kLeft},
-        {1, 4, -9, 3, 2, CObject::kLeft, CObject::kRight},
+        {1, 0, 5, 3, 0, 0, kDirRight},     {1, 0, -5, 3, 0, 0, kDirLeft},
+        {1, 0, 3, -3, 0, 0, kDirRight},    // a tie is horizontal
+        {1, 0, 0, 0, 0, 0, kDirRight},     {1, 0, 2, -3, 0, 0, kDirUp},
+        {1, 0, 2, 3, 0, 0, kDirDown},      {1, 4, 2, 3, 0, 0, kDirDown},  // flag 4 counts in mode 2
+        {1, 4, 2, 3, 2, kDirRight, kDirLeft},
+        {1, 4, -9, 3, 2, kDirLeft, kDirRight},
         {0, 0, 5, 3, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -106,11 +107,11 @@ TEST_F(WorldQueriesTest, TheFacingTestTakesTheDirectionFromTheObjectToAnInteract
         bool faced;
     };
     const Case cases[] = {
-        {200, 100, 0, CObject::kRight, true}, {200, 100, 0, CObject::kLeft, false},
-        {20, 110, 0, CObject::kLeft, true},   {110, 20, 0, CObject::kUp, true},
-        {90, 180, 0, CObject::kDown, true},   {90, 180, 0, CObject::kUp, false},
-        {200, 100, 5, CObject::kRight, false},  // state 5: cannot be interacted with
-        {200, 100, 7, CObject::kRight, false},  // state 7: not visible
+        {200, 100, 0, kDirRight, true}, {200, 100, 0, kDirLeft, false},
+        {20, 110, 0, kDirLeft, true},   {110, 20, 0, kDirUp, true},
+        {90, 180, 0, kDirDown, true},   {90, 180, 0, kDirUp, false},
+        {200, 100, 5, kDirRight, false},  // state 5: cannot be interacted with
+        {200, 100, 7, kDirRight, false},  // state 7: not visible
     };
     for (const Case& c : cases) {
         CObject::statics.s_inputDirection = c.facing;
@@ -127,10 +128,10 @@ TEST_F(WorldQueriesTest, AGroupMemberOfTheTypeIsFoundOnlyWhenFaced) {
     CObject::statics.s_kindTables = om()->newObjectArray(kClass_ObjectArray, 2);
     CObject::statics.s_kindTables->elements()[1] = row;
     CObject* o = object(1, ObjectType::kActor, {{CObject::PARAM_SUBKIND, 1}}, 50, 100, 100);
-    CObject::statics.s_inputDirection = CObject::kRight;
+    CObject::statics.s_inputDirection = kDirRight;
     EXPECT_TRUE(CObject::getNextFrameIndex(o, ObjectType(8)));
     EXPECT_FALSE(CObject::getNextFrameIndex(o, ObjectType(7)));
-    CObject::statics.s_inputDirection = CObject::kLeft;
+    CObject::statics.s_inputDirection = kDirLeft;
     EXPECT_TRUE(CObject::getNextFrameIndex(o, ObjectType(7)));
     EXPECT_FALSE(CObject::getNextFrameIndex(object(4, ObjectType::kActor, {{CObject::PARAM_SUBKIND, 0}}),
                                             ObjectType(7)));  // an empty row
@@ -228,18 +229,18 @@ TEST_F(WorldQueriesTest, HeldBoxProbesTestTheLeadingEdgeByDirection) {
     };
     // A 10 x 20 box: its edge in the direction (both corners without one) must lie in the area.
     const Case cases[] = {
-        {CObject::kRight, 150, 140, false}, {CObject::kRight, 155, 140, true},  // x 164 is past
-        {CObject::kRight, 90, 140, true},   {CObject::kLeft, 90, 140, true},
-        {CObject::kLeft, 100, 144, false},  {CObject::kLeft, 100, 145, true},   // y 164
-        {CObject::kUp, 154, 150, false},    {CObject::kUp, 154, 99, true},
-        {CObject::kDown, 100, 144, false},  {CObject::kDown, 100, 90, false},   // only its bottom edge
-        {CObject::kDown, 100, 145, true},   {0, 100, 100, false},
+        {kDirRight, 150, 140, false}, {kDirRight, 155, 140, true},  // x 164 is past
+        {kDirRight, 90, 140, true},   {kDirLeft, 90, 140, true},
+        {kDirLeft, 100, 144, false},  {kDirLeft, 100, 145, true},   // y 164
+        {kDirUp, 154, 150, false},    {kDirUp, 154, 99, true},
+        {kDirDown, 100, 144, false},  {kDirDown, 100, 90, false},   // only its bottom edge
+        {kDirDown, 100, 145, true},   {0, 100, 100, false},
         {0, 100, 145, true},                {0, 154, 100, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CObject::probeLeavesBox(c.direction, held, c.x, c.y, 10, 20), c.leaves)
             << c.direction << " at " << c.x << "," << c.y;
-    EXPECT_TRUE(CObject::probeLeavesBox(CObject::kUp, nullptr, 100, 100, 10, 20));
+    EXPECT_TRUE(CObject::probeLeavesBox(kDirUp, nullptr, 100, 100, 10, 20));
 }
 
 TEST_F(WorldQueriesTest, PointTestsAgainstTheBoxAndNearThePosition) {
