@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "game/objects/object_fields.h"
 #include "game/world/level_placement_passes.h"
 
 class CObject;
