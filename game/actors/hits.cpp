@@ -69,7 +69,7 @@ void recoilOnGround(CObject* player, CObject* source, int32_t damage, int32_t ta
     int32_t sub = s.s_playerStateParam;
     if (s.s_playerState == 26 && damage > 0) {
         Game::setPlayerStateKeepParam(6, player);
-    } else if (player->param(CObject::kPlayerHealth) < 1) {
+    } else if (player->param(PlayerField::kHealth) < 1) {
         Game::setPlayerStateKeepParam(6, player);
     } else {
         switch (mode) {
@@ -265,7 +265,7 @@ void CObject::hurtPlayerSideView(CObject* player, CObject* source, int32_t damag
     }
     if (state == 9 || state == 25) {
         addToGauge(player, 0, -damage << kFixed);
-        if (player->param(kPlayerHealth) >= 1) {
+        if (player->param(PlayerField::kHealth) >= 1) {
             enterPlayerState25(player, 0, 128);
             restartInstance(player->m_sprite, 97);
             p.s_recoverState = 25;
@@ -279,7 +279,7 @@ void CObject::hurtPlayerSideView(CObject* player, CObject* source, int32_t damag
         if (Game::stateStatics.s_playMode != 3 && Game::overlayStatics.s_gameSubState == 4) Game::returnToPlay();
         addToGauge(player, 0, -damage << kFixed);
         restartOrAllocTimer(ps().s_playerTimerC);
-        if (player->param(kPlayerHealth) < 1) Game::setPlayerStateKeepParam(6, player);
+        if (player->param(PlayerField::kHealth) < 1) Game::setPlayerStateKeepParam(6, player);
         p.s_recoverState = 0;
         Game::requestEffectSound(4);
     }

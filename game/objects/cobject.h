@@ -40,16 +40,7 @@ public:
     static constexpr int32_t PARAM_ATTACHED = 25;
     static constexpr int32_t PARAM_RECORD = 27;
     static constexpr int32_t PARAM_TABLE_INDEX = 39;
-    static constexpr int32_t PARAM_BOX_KIND = 40;
-    static constexpr int32_t PARAM_SAVED_FACING = 41;
-    // The player's parameters.
-    static constexpr int32_t kPlayerBoxIndex = 4;
-    static constexpr int32_t kPlayerDead = 11;
-    static constexpr int32_t kPlayerHealth = 13;
-    static constexpr int32_t kPlayerCharge = 14;
-    static constexpr int32_t kPlayerPower = 15;
-    static constexpr int32_t kPlayerHealthMax = 17;
-    static constexpr int32_t kPlayerPowerMax = 18;
+    // The fields of one type alone are named in object_fields.h (PlayerField, ActorField, ...).
     static constexpr int32_t kItemCount = 7;
     static constexpr int32_t kEffectInstanceCount = 10;
     static constexpr int32_t kBaseItemSprite = 60;  // sprite resource of the base item sprite

@@ -70,7 +70,7 @@ CObject::Box CObject::box() {
     const int32_t kind = param(PARAM_KIND);
     const int32_t x = isNull(m_sprite) ? 0 : pixelX(this), y = isNull(m_sprite) ? 0 : pixelY(this);
     Box b{};
-    if (param(PARAM_BOX_KIND) != 0) {
+    if (param(ActorField::kMoveMode) != 0) {
         b.width = Game::getPackedShort(kind, 33);
         b.height = Game::getPackedShort(kind, 34);
         b.top = y - b.height;
@@ -152,7 +152,7 @@ bool CObject::placeOtherBeside(CObject* other, bool testOnly) {
     const int32_t x = pixelX(this), y = pixelY(this);
     const Box ob = other->box();
     const int32_t w = ob.width + 32, h = ob.height + 32;
-    const int32_t top = other->param(PARAM_BOX_KIND) != 0
+    const int32_t top = other->param(ActorField::kMoveMode) != 0
                             ? y - 32 - ob.height
                             : y + Game::getPackedSigned(other->param(PARAM_KIND), 30) - h / 2;
     const int32_t px = x - statics.s_boxOffsetX;

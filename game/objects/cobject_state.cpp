@@ -144,10 +144,10 @@ void CObject::resetParam11Flags() { setParam(PARAM_FLAGS, 1); }
 void CObject::resetParam1Flags() { setParam(1, 1); }
 
 void CObject::restoreParam16AndUnlink() {
-    setParam(PARAM_FACING, param(PARAM_SAVED_FACING));
+    setParam(PARAM_FACING, param(ActorField::kSavedFacing));
     setParam(22, -1);
     setParam(23, -1);
-    setParam(PARAM_SAVED_FACING, 0);
+    setParam(ActorField::kSavedFacing, 0);
 }
 
 void CObject::markRemoved() { setParam(31, (param(31) | 0x400) & ~0x1); }

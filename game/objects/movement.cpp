@@ -74,14 +74,14 @@ void CObject::moveTowards(int32_t x, int32_t y, int32_t i, int32_t j, int32_t fl
 }
 
 void CObject::moveToPoint(int32_t x, int32_t y, int32_t flags) {
-    if (param(PARAM_BOX_KIND) == 0) moveTowards(x, y, 19, 20, flags);
+    if (param(ActorField::kMoveMode) == 0) moveTowards(x, y, 19, 20, flags);
     else Game::setDirectionTowardsX(this, x, 19, 20, flags);
 }
 
 void CObject::stepAlongVelocity(int32_t speed) {
     if (isNull(m_sprite)) return;
     m_sprite->x += jmul(jmul(param(19), frameTime()), speed) / 1000;
-    if (param(PARAM_BOX_KIND) != 2) m_sprite->y += jmul(jmul(param(20), frameTime()), speed) / 1000;
+    if (param(ActorField::kMoveMode) != 2) m_sprite->y += jmul(jmul(param(20), frameTime()), speed) / 1000;
 }
 
 void CObject::clearTargetAndStep(int32_t speed) {
@@ -205,12 +205,12 @@ bool CObject::isNearView() {
 }
 
 bool CObject::isWithinTouchRadius(CObject* other, int32_t a, int32_t b, int32_t c) {
-    return param(PARAM_BOX_KIND) == 0 ? Game::isWithinRadius(a, b, c)
+    return param(ActorField::kMoveMode) == 0 ? Game::isWithinRadius(a, b, c)
                                       : Game::isWithinRadiusOnLayer(this, other, a, b, c);
 }
 
 bool CObject::isWithinReach(CObject* other, int32_t a, int32_t b) {
-    return param(PARAM_BOX_KIND) == 0 ? Game::isWithinTableLimit(this, a, b)
+    return param(ActorField::kMoveMode) == 0 ? Game::isWithinTableLimit(this, a, b)
                                       : Game::isWithinTableLimitOnLayer(this, other, a, b);
 }
 
@@ -263,7 +263,7 @@ int32_t CObject::moveWithCollision(int32_t offsetX, int32_t offsetY, int32_t w, 
 }
 
 void CObject::moveOnTouch(int32_t x, int32_t y) {
-    if (param(PARAM_BOX_KIND) != 0) stepAlongVelocity(kindEntry(this, 20));
+    if (param(ActorField::kMoveMode) != 0) stepAlongVelocity(kindEntry(this, 20));
     else followPathStep(x, y);
 }
 

@@ -7,6 +7,66 @@
 
 // ---- The player and the actors ----
 
+// The player (type 0): its record's values 0-10, then the game's own (placement appends 13).
+// Its state, facing and speed are statics of CObject, not fields.
+struct PlayerField {
+    static constexpr int32_t kModuleMapping = 2;  // the selected item's module mapping
+    static constexpr int32_t kPalette = 3;        // 2 once the third ability is applied
+    static constexpr int32_t kKindRow = 4;        // its row of the kind tables (gauge maxima, boxes)
+    static constexpr int32_t kPanelCount = 5;     // the count the text panel shows; scripts add to it
+    static constexpr int32_t kAnimTargetId = 6;   // the id the prompts' animation target names it by
+    // Its box in cells: the top view's, then the side view's.
+    static constexpr int32_t kBoxHeight = 7, kBoxWidth = 8, kSideBoxHeight = 9, kSideBoxWidth = 10;
+    static constexpr int32_t kPaintedAbove = 11;  // not 0: painted after the smear and the death scene
+    // The gauges, fixed point: health, the item's charge, power, points, and their maxima.
+    static constexpr int32_t kHealth = 13, kCharge = 14, kPower = 15, kPoints = 16;
+    static constexpr int32_t kHealthMax = 17, kPowerMax = 18, kPointsMax = 19;
+    static constexpr int32_t kPointsFilled = 20;  // the times the points gauge ran over (at most 99)
+    // A scripted walk: top view, its route slot (-1 none); side view, the x to reach (pixels).
+    static constexpr int32_t kRoute = 21;
+    static constexpr int32_t kVelocityX = 22, kVelocityY = 23;  // the scripted walk's unit vector
+};
+
+// An actor (type 5): its record's values 0-12, then the fields Game::createFromTemplate fills from
+// its kind's columns (36 more, 40 for kind 8). Its kind (3), state (14), sub-state (15), facing (16),
+// target point (22, 23, pixels, -1 none) and first animation (5) are CObject's PARAM_ names.
+struct ActorField {
+    static constexpr int32_t kPalette = 2;         // kind column 4
+    static constexpr int32_t kGroup = 4;           // the group of actors it is listed in, -1 none
+    static constexpr int32_t kHealthPercent = 6;   // of its kind's health (column 10)
+    static constexpr int32_t kFirstState = 8;      // the state it is placed in
+    static constexpr int32_t kLevel = 9;           // 1-based: the level of what it launches and drops
+    static constexpr int32_t kCollectible = 12;    // 1: counted among the level's collectibles
+    static constexpr int32_t kWeight = 13;         // its load on an entry of an interaction ring (column 25)
+    static constexpr int32_t kAlerted = 17;        // 1 once alerted, or met by the player's swing
+    // Low half: its state about the player's ring (1 closing in, 2 circling); bit 16: touched.
+    static constexpr int32_t kRingState = 18;
+    static constexpr int32_t kVelocityX = 19, kVelocityY = 20;  // a unit vector, or a push's velocity
+    static constexpr int32_t kRingEntry = 21;      // its entry in an interaction ring, -1 none
+    // Circling a point: the angle to it, the wobble's angle and radius, the distance (pixels).
+    static constexpr int32_t kOrbitAngle = 24, kWobbleAngle = 25, kWobbleRadius = 26, kTargetDistance = 27;
+    // One timer, kept in the first field while the actor looks for an attack (kind column 22 ms
+    // between looks) and in the second while the chosen attack winds up (column 21 ms).
+    static constexpr int32_t kAttackTimer = 28, kWindUpTimer = 29;
+    static constexpr int32_t kSpeed = 30;          // pixels per second along its velocity (column 20)
+    static constexpr int32_t kFlags = 31;          // bit 0 ready; the bits of the hit kinds taken
+    static constexpr int32_t kLowHealth = 32;      // the health at which it counts as weak (column 11 %)
+    static constexpr int32_t kStaggerLimit = 33, kStaggerDamage = 34, kStaggerTimer = 35;
+    static constexpr int32_t kGroupCounter = 36;   // its group counter in the script objects, -1 none
+    static constexpr int32_t kHealth = 37;
+    static constexpr int32_t kLowHealthRule = 38;  // 1: weak below half of kLowHealth, 2: below it
+    static constexpr int32_t kEmitter = 39;        // its particle emitter's slot, -1 none
+    static constexpr int32_t kMoveMode = 40;       // 0 on the ground, 2 the side view's moves and boxes
+    static constexpr int32_t kSavedFacing = 41;    // its facing before a scripted frame
+    static constexpr int32_t kAction = 42;         // its current record of the kind's action records
+    static constexpr int32_t kDirectionEffect = 43;  // the effect instance of the hit's direction, -1 none
+    static constexpr int32_t kRiddenList = 44;     // the member list of the layer it rides, -1 none
+    static constexpr int32_t kPaintedAbove = 46;   // not 0: painted after the smear and the death scene
+    static constexpr int32_t kTimer = 47;          // a timed action's or wait's timer, -1 none
+    static constexpr int32_t kRouteSlot = 48;      // its route slot, -1 none
+    static constexpr int32_t kFirstMarker = 49;    // kind 8: four marker emitters' slots, -1 none
+};
+
 
 // ---- Parts, tile layers, characters and the pools' objects ----
 

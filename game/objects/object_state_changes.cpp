@@ -38,7 +38,7 @@ void CObject::startScriptedFrame() {
     setParam(PARAM_SUBSTATE, isNull(record) ? 0 : JArray::getShort(record, 4));
     setParam(PARAM_STATE, 12);
     setParam(30, Game::getPackedShort(param(PARAM_KIND), 20));
-    setParam(PARAM_SAVED_FACING, param(PARAM_FACING));
+    setParam(ActorField::kSavedFacing, param(PARAM_FACING));
 }
 
 void CObject::setAnimFromState(int32_t m) {

@@ -487,8 +487,8 @@ void Game::initPlayerParams(IntArray* params) {
     if (isNull(params)) return;
     // A player whose record lacks its kind row (absent, -1) is of the first: every kind table is
     // indexed by it.
-    const int32_t row = std::max(valueInside(params, CObject::kPlayerBoxIndex), 0);
-    setInside(params, CObject::kPlayerBoxIndex, row);
+    const int32_t row = std::max(valueInside(params, PlayerField::kKindRow), 0);
+    setInside(params, PlayerField::kKindRow, row);
     const int32_t health = kindValue(row, kHealthColumn) << kFixed, power = kindValue(row, kPowerColumn) << kFixed;
     setInside(params, kHealth, health);
     setInside(params, kHealthMax, health);

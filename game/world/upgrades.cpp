@@ -76,9 +76,9 @@ int32_t Game::computeViewCenter() {
     p.s_healthBarStep = tables.s_counterA / 10 / 2;
     p.s_powerBarStep = tables.s_counterB / 10 / 2;
     if (CObject* player = objects.s_player; !isNull(player)) {
-        const int32_t row = player->param(CObject::kPlayerBoxIndex);
-        player->setParam(CObject::kPlayerHealthMax, (getPackedShort(row, 3) + 50 * p.s_healthBarStep) << kFixed);
-        player->setParam(CObject::kPlayerPowerMax, (getPackedShort(row, 5) + 50 * p.s_powerBarStep) << kFixed);
+        const int32_t row = player->param(PlayerField::kKindRow);
+        player->setParam(PlayerField::kHealthMax, (getPackedShort(row, 3) + 50 * p.s_healthBarStep) << kFixed);
+        player->setParam(PlayerField::kPowerMax, (getPackedShort(row, 5) + 50 * p.s_powerBarStep) << kFixed);
     }
     return 50;
 }
@@ -90,7 +90,7 @@ int32_t Game::scaleByUpgradeLevel(int32_t kind, int32_t v) {
 
 int32_t Game::reduceWhileHolding(int32_t kind, int32_t v) {
     CObject* player = objects.s_player;
-    if (!operations.s_interactionPending[0] || isNull(player) || player->param(CObject::kPlayerCharge) <= 0) return v;
+    if (!operations.s_interactionPending[0] || isNull(player) || player->param(PlayerField::kCharge) <= 0) return v;
     return lessTenthPerLevel(getUpgradeLevelAlt(kind), v);
 }
 
