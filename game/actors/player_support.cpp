@@ -99,8 +99,8 @@ void Game::selectItem(CObject* o, int32_t n, int32_t /*next: the ring's next ite
     CObject::selectAnimation(o->m_sprite, -1);
     if (!keepOverlay) startOverlayAnimation();
     const bool secondSet = (g.s_playerFlags & CObject::kAbilityA) != 0;
-    if (n == 4 && interactionPendingOrHeld()) o->setParam(2, secondSet ? 7 : 3);
-    else o->setParam(2, JArray::getInt(cs().s_itemAnims, n + (secondSet ? 7 : 0)));
+    if (n == 4 && interactionPendingOrHeld()) o->setParam(CObject::PARAM_MODULE_MAPPING, secondSet ? 7 : 3);
+    else o->setParam(CObject::PARAM_MODULE_MAPPING, JArray::getInt(cs().s_itemAnims, n + (secondSet ? 7 : 0)));
     CObject::refreshItemSprites();
 }
 
@@ -122,7 +122,7 @@ void Game::removeSelectableItem(int32_t n) {
     g.s_nextItem = CObject::nextEnabledItem(kItem5);
     if (!placed(player)) return;
     const bool secondSet = (g.s_playerFlags & CObject::kAbilityA) != 0;
-    player->setParam(2, JArray::getInt(cs().s_itemAnims, secondSet ? 12 : 5));
+    player->setParam(CObject::PARAM_MODULE_MAPPING, JArray::getInt(cs().s_itemAnims, secondSet ? 12 : 5));
     CObject::selectAnimation(player->m_sprite, -1);
     setPlayerStateKeepParam(0, player);
 }
@@ -296,7 +296,7 @@ void Game::scriptMoveObjectToRangePoint(CObject* player, bool immediate, int32_t
     if (stateStatics.s_playMode != 2) {
         if (!immediate) {
             const int32_t route = requestRoute(at->x >> kFixed, at->y >> kFixed, cs().s_inputDirection, px, py);
-            player->setParam(21, route);
+            player->setParam(PlayerField::kRoute, route);
             if (route >= 0) {
                 setPlayerStateKeepParam(1, player);
                 return;
@@ -310,15 +310,15 @@ void Game::scriptMoveObjectToRangePoint(CObject* player, bool immediate, int32_t
         at->x = px << kFixed;
         return;
     }
-    player->setParam(21, px);
+    player->setParam(PlayerField::kRoute, px);
     setPlayerStateKeepParam(1, player);
     const int32_t facing = px < (at->x >> kFixed) ? kDirLeft : kDirRight;
     if (facing != cs().s_inputDirection) {
         cs().s_inputDirection = cs().s_moveDirection = facing;
         CObject::selectAnimation(at, -1);
     }
-    player->setParam(22, facing == kDirLeft ? -(1 << kFixed) : 1 << kFixed);
-    player->setParam(23, 0);
+    player->setParam(PlayerField::kVelocityX, facing == kDirLeft ? -(1 << kFixed) : 1 << kFixed);
+    player->setParam(PlayerField::kVelocityY, 0);
 }
 
 // ---- the pushed vehicle ----

@@ -25,6 +25,9 @@ public:
     static constexpr int32_t PARAM_ENABLED = 0;
     static constexpr int32_t PARAM_TIMER_PERIOD = 1;
     static constexpr int32_t PARAM_TIMER_RANDOM = 2;
+    // The sprite an object takes from the level's sprite groups (Game::applySpriteToObject): its
+    // group and entry; the module mapping the player, props and actors paint with.
+    static constexpr int32_t PARAM_SPRITE_GROUP = 0, PARAM_SPRITE_ENTRY = 1, PARAM_MODULE_MAPPING = 2;
     static constexpr int32_t PARAM_KIND = 3;
     static constexpr int32_t PARAM_LIST_INDEX = 4;
     static constexpr int32_t PARAM_ANIM = 5;

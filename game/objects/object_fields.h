@@ -7,10 +7,10 @@
 
 // ---- The player and the actors ----
 
-// The player (type 0): its record's values 0-10, then the game's own (placement appends 13).
-// Its state, facing and speed are statics of CObject, not fields.
+// The player (type 0): its record's values 0-10, then the game's own (placement appends 13). Its
+// sprite and module mapping (0-2, the mapping that of the selected item) are CObject's PARAM_
+// names; its state, facing and speed are statics of CObject, not fields.
 struct PlayerField {
-    static constexpr int32_t kModuleMapping = 2;  // the selected item's module mapping
     static constexpr int32_t kPalette = 3;        // 2 once the third ability is applied
     static constexpr int32_t kKindRow = 4;        // its row of the kind tables (gauge maxima, boxes)
     static constexpr int32_t kPanelCount = 5;     // the count the text panel shows; scripts add to it
@@ -28,10 +28,10 @@ struct PlayerField {
 };
 
 // An actor (type 5): its record's values 0-12, then the fields Game::createFromTemplate fills from
-// its kind's columns (36 more, 40 for kind 8). Its kind (3), state (14), sub-state (15), facing (16),
-// target point (22, 23, pixels, -1 none) and first animation (5) are CObject's PARAM_ names.
+// its kind's columns (36 more, 40 for kind 8). Its sprite and module mapping (0-2), kind (3),
+// first animation (5), state (14), sub-state (15), facing (16) and target point (22, 23, -1 none)
+// are CObject's PARAM_ names.
 struct ActorField {
-    static constexpr int32_t kPalette = 2;         // kind column 4
     static constexpr int32_t kGroup = 4;           // the group of actors it is listed in, -1 none
     static constexpr int32_t kHealthPercent = 6;   // of its kind's health (column 10)
     static constexpr int32_t kFirstState = 8;      // the state it is placed in
@@ -61,10 +61,12 @@ struct ActorField {
     static constexpr int32_t kAction = 42;         // its current record of the kind's action records
     static constexpr int32_t kDirectionEffect = 43;  // the effect instance of the hit's direction, -1 none
     static constexpr int32_t kRiddenList = 44;     // the member list of the layer it rides, -1 none
+    static constexpr int32_t kOtherTarget = 45;    // not 0: aims at an object other than the player
     static constexpr int32_t kPaintedAbove = 46;   // not 0: painted after the smear and the death scene
     static constexpr int32_t kTimer = 47;          // a timed action's or wait's timer, -1 none
     static constexpr int32_t kRouteSlot = 48;      // its route slot, -1 none
-    static constexpr int32_t kFirstMarker = 49;    // kind 8: four marker emitters' slots, -1 none
+    // Kind 8: the slots of its kMarkers marker emitters, -1 none.
+    static constexpr int32_t kFirstMarker = 49, kMarkers = 4;
 };
 
 
