@@ -296,7 +296,7 @@ int32_t Game::getSpriteSlot(int32_t group, int32_t index) {
 
 void Game::applySpriteToObject(CObject* o) {
     if (isNull(o) || isNull(o->m_params) || o->m_params->length < 2) return;
-    const int32_t group = o->param(0), i = o->param(1);
+    const int32_t group = o->param(CObject::PARAM_SPRITE_GROUP), i = o->param(CObject::PARAM_SPRITE_ENTRY);
     int32_t slot = i;
     if (group != 26) {
         // Objects whose first values are not a sprite (a stamp's size, a pickup's kind) name no

@@ -207,7 +207,7 @@ bool CObject::tryPullBack(CObject* o, ObjectArray* list, int32_t count) {
 int32_t CObject::useItemOnTarget(CObject* o, ObjectArray* list, int32_t count, int32_t mode) {
     const int32_t item = Game::objects.s_currentItem;
     CObject* player = Game::objects.s_player;
-    const bool energy = item != 3 || (!isNull(player) && player->param(15) >= kItemEnergy);
+    const bool energy = item != 3 || (!isNull(player) && player->param(PlayerField::kPower) >= kItemEnergy);
     if (mode == 0) {
         if (testPlayerActionArea(o, list, count, 0)) {
             startAction(0);

@@ -28,7 +28,6 @@ constexpr int32_t kItemEffectSlots = 7;
 
 constexpr int32_t kColumns = 2;
 constexpr int32_t kHudLayout = 6, kFirstStepsElement = 9;  // the HUD layout's elements 9 and 10
-constexpr int32_t kPointsMax = 19;                          // the player's points maximum, fixed point
 
 bool isUpgrade(int32_t kind, int32_t column) {
     return kind >= 0 && kind < kUpgradeKinds && column >= 0 && column < kColumns;
@@ -43,7 +42,7 @@ int32_t offeredLevel(int32_t kind, int32_t column) {
 // The points that complete one step: the player's points maximum, whole points.
 int32_t playerValue() {
     CObject* player = Game::objects.s_player;
-    return isNull(player) ? 0 : player->param(kPointsMax) >> kFixed;
+    return isNull(player) ? 0 : player->param(PlayerField::kPointsMax) >> kFixed;
 }
 
 // Element `column` of the owned levels of kind, capped at the offered level once complete.
