@@ -484,7 +484,7 @@ IntArray* Game::createFromTemplate(IntArray* params, bool copy) {
     set(F::kStaggerLimit, column(14) * get(F::kHealth) / 100);
     set(F::kStaggerDamage, 0);
     set(CObject::PARAM_FACING, kDirLeft);
-    set(F::kLowHealthRule, 2);
+    set(F::kGrabsLeft, 2);
     set(F::kEmitter, -1);
     set(F::kSavedFacing, 0);
     set(F::kAction, 0);

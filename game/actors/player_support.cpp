@@ -373,7 +373,7 @@ void CObject::updateControlledMode() {
 void CObject::emitStateEffect(CObject* source, CObject* target, int32_t state, int32_t n) {
     if (isNull(target)) return;
     selectAnimByState(target, state);
-    if (n < 0 || !placed(source) || !placed(target) || target->param(PARAM_TABLE_INDEX) >= 0) return;
+    if (n < 0 || !placed(source) || !placed(target) || target->param(ActorField::kEmitter) >= 0) return;
     ASpriteInstance* instance = source->m_sprite;
     if (frameItemCount(instance) < 1) return;
     const int32_t tx = target->m_sprite->x, ty = target->m_sprite->y;
@@ -383,6 +383,6 @@ void CObject::emitStateEffect(CObject* source, CObject* target, int32_t state, i
     const int32_t rx = JArray::getInt(r, 0), ry = JArray::getInt(r, 1), w = JArray::getInt(r, 2),
                   h = JArray::getInt(r, 3);
     if (target->param(PARAM_KIND) == 8) return;
-    target->setParam(PARAM_TABLE_INDEX,
+    target->setParam(ActorField::kEmitter,
                      Game::placeNewObject(tx, ty, n, target, angle, -w, -h, 0, w, rx << kFixed, ry << kFixed));
 }

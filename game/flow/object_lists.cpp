@@ -168,8 +168,8 @@ int32_t Game::getTypeKeyParam(CObject* o) {
 
 void Game::setParamForType(IntArray* params, int32_t value, ObjectType type) {
     switch (type) {
-        case ObjectType::kPlayer: JArray::setInt(params, 11, value); break;
-        case ObjectType::kActor: JArray::setInt(params, 46, value); break;
+        case ObjectType::kPlayer: JArray::setInt(params, PlayerField::kPaintedAbove, value); break;
+        case ObjectType::kActor: JArray::setInt(params, ActorField::kPaintedAbove, value); break;
         case ObjectType::kUnplacedHoldable: JArray::setInt(params, 33, value); break;
         default: break;
     }

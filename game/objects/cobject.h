@@ -42,7 +42,6 @@ public:
     static constexpr int32_t PARAM_TARGET_Y = 23;
     static constexpr int32_t PARAM_ATTACHED = 25;
     static constexpr int32_t PARAM_RECORD = 27;
-    static constexpr int32_t PARAM_TABLE_INDEX = 39;
     // The fields of one type alone are named in object_fields.h (PlayerField, ActorField, ...).
     static constexpr int32_t kItemCount = 7;
     static constexpr int32_t kEffectInstanceCount = 10;

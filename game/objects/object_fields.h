@@ -36,10 +36,12 @@ struct ActorField {
     static constexpr int32_t kHealthPercent = 6;   // of its kind's health (column 10)
     static constexpr int32_t kFirstState = 8;      // the state it is placed in
     static constexpr int32_t kLevel = 9;           // 1-based: the level of what it launches and drops
+    static constexpr int32_t kCinematic = 10;      // 1: it may act in the cinematics
     static constexpr int32_t kCollectible = 12;    // 1: counted among the level's collectibles
     static constexpr int32_t kWeight = 13;         // its load on an entry of an interaction ring (column 25)
     static constexpr int32_t kAlerted = 17;        // 1 once alerted, or met by the player's swing
-    // Low half: its state about the player's ring (1 closing in, 2 circling); bit 16: touched.
+    // Low half: its state about the player's ring (1 closing in, 2 circling); bit 16: pushed
+    // aside, which lets it through others' footprints until it next looks for the player.
     static constexpr int32_t kRingState = 18;
     static constexpr int32_t kVelocityX = 19, kVelocityY = 20;  // a unit vector, or a push's velocity
     static constexpr int32_t kRingEntry = 21;      // its entry in an interaction ring, -1 none
@@ -49,12 +51,15 @@ struct ActorField {
     // between looks) and in the second while the chosen attack winds up (column 21 ms).
     static constexpr int32_t kAttackTimer = 28, kWindUpTimer = 29;
     static constexpr int32_t kSpeed = 30;          // pixels per second along its velocity (column 20)
-    static constexpr int32_t kFlags = 31;          // bit 0 ready; the bits of the hit kinds taken
-    static constexpr int32_t kLowHealth = 32;      // the health at which it counts as weak (column 11 %)
+    // Bit 0 ready; the bits of the kinds of hit taken (2, 4, 8, 16); 0x400 launched when it dies.
+    static constexpr int32_t kFlags = 31;
+    static constexpr int32_t kLowHealth = 32;      // weak, and so grabbed, below it (column 11 %)
     static constexpr int32_t kStaggerLimit = 33, kStaggerDamage = 34, kStaggerTimer = 35;
     static constexpr int32_t kGroupCounter = 36;   // its group counter in the script objects, -1 none
     static constexpr int32_t kHealth = 37;
-    static constexpr int32_t kLowHealthRule = 38;  // 1: weak below half of kLowHealth, 2: below it
+    // Grabs left: with 2 weak below kLowHealth, with 1 below half of it, with none never; a
+    // grab takes one.
+    static constexpr int32_t kGrabsLeft = 38;
     static constexpr int32_t kEmitter = 39;        // its particle emitter's slot, -1 none
     static constexpr int32_t kMoveMode = 40;       // 0 on the ground, 2 the side view's moves and boxes
     static constexpr int32_t kSavedFacing = 41;    // its facing before a scripted frame
