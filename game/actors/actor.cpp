@@ -200,10 +200,10 @@ void CObject::updateDeath() {
             Game::placeAtTile(m_sprite->x >> kFixed, m_sprite->y >> kFixed, kindColumn(this, kDropKind));
         }
         if (param(ActorField::kRingEntry) != -1) Game::resetObjectAnim(0, param(ActorField::kRingEntry), this);
-        CObject* group = param(ActorField::kGroupCounter) > -1
-                             ? objectAtOrNull(Game::objects.s_scriptObjects, param(ActorField::kGroupCounter))
+        CObject* group = param(ActorField::kGroup) > -1
+                             ? objectAtOrNull(Game::objects.s_scriptObjects, param(ActorField::kGroup))
                              : nullptr;
-        if (param(ActorField::kGroupCounter) > -1) {
+        if (param(ActorField::kGroup) > -1) {
             if (group != nullptr) group->decrementGroup();
             setParam(PARAM_STATE, 7);
             setParam(PARAM_SUBSTATE, -1);

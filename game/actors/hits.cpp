@@ -495,7 +495,7 @@ IntArray* Game::createFromTemplate(IntArray* params, bool copy) {
         for (int32_t i = F::kFirstMarker; i < F::kFirstMarker + F::kMarkers; ++i) set(i, -1);
     set(F::kTimer, -1);
     set(F::kRouteSlot, -1);
-    if (copy) set(F::kGroupCounter, -1);
+    if (copy) set(F::kGroup, -1);
     set(F::kPaintedAbove, 0);
     return p;
 }

@@ -277,7 +277,7 @@ int32_t hitBit(int32_t kind) {
 }
 
 void selectGroupRecord(CObject* o) {
-    const int32_t group = o->param(ActorField::kGroupCounter);
+    const int32_t group = o->param(ActorField::kGroup);
     if (group <= -1) return;
     CObject* record = objectAtOrNull(Game::objects.s_scriptObjects, group);
     if (!isNull(record)) Game::selectRecordFromParams(record->m_params);

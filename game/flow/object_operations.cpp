@@ -261,7 +261,7 @@ void Game::setMeterFrame(CObject* o) {
 void CObject::updateProgressStep(CObject* o) {
     if (isNull(o)) return;
     ObjectOperationStatics& s = Game::operations;
-    s.s_progressStep = (o->param(14) >> kFixed) / 3;
+    s.s_progressStep = (o->param(PlayerField::kCharge) >> kFixed) / 3;
     if (s.s_progressStep - s.s_lastProgressStep > 6) {
         randomWander(o, 6);
         s.s_lastProgressStep = s.s_progressStep;

@@ -72,7 +72,7 @@ public:
     static void updateCycleAndTimer(ObjectType type, IntArray* params);
 
     // ---- flow/object_operations.cpp ----
-    // The moving object's progress step (thirds of params[14]); more than 6 on, it wanders.
+    // The player's progress step (thirds of its item's charge); more than 6 on, it wanders.
     static void updateProgressStep(CObject* o);
 
     // ---- objects/action_areas.cpp: where an action record's rectangle lies for each facing ----

@@ -156,7 +156,7 @@ ObjectArray* Game::createObjectFromList(int32_t generator, ObjectArray* list, in
     IntArray* templ = mrc::newIntArray(13);
     if (isNull(templ)) return nullptr;
     set(templ, CObject::PARAM_KIND, get(record, 8));
-    set(templ, ActorField::kGroup, get(record, 9));
+    set(templ, ActorField::kGroupList, get(record, 9));
     set(templ, ActorField::kHealthPercent, get(record, 10));
     set(templ, 7, get(record, 11));
     set(templ, ActorField::kLevel, get(record, 15));
@@ -165,7 +165,7 @@ ObjectArray* Game::createObjectFromList(int32_t generator, ObjectArray* list, in
     IntArray* block = createFromTemplate(templ, true);
     set(block, CObject::PARAM_STATE, 7);
     set(block, ActorField::kFirstState, 7);
-    set(block, ActorField::kGroupCounter, generator);
+    set(block, ActorField::kGroup, generator);
     const int32_t added = std::max(get(record, 5), 0);  // an absent count (-1) adds none
     ObjectArray* grown = mrc::newObjectArray(mrc::kClass_CObject, n + added);
     if (isNull(grown)) return nullptr;

@@ -32,10 +32,10 @@ struct PlayerField {
 // first animation (5), state (14), sub-state (15), facing (16) and target point (22, 23, -1 none)
 // are CObject's PARAM_ names.
 struct ActorField {
-    static constexpr int32_t kGroup = 4;           // the group of actors it is listed in, -1 none
+    static constexpr int32_t kGroupList = 4;       // the actor group whose member list names it, -1 none
     static constexpr int32_t kHealthPercent = 6;   // of its kind's health (column 10)
     static constexpr int32_t kFirstState = 8;      // the state it is placed in
-    static constexpr int32_t kLevel = 9;           // 1-based: the level of what it launches and drops
+    static constexpr int32_t kLevel = 9;           // 1-based: its draw priority in the side view, its burst's too
     static constexpr int32_t kCinematic = 10;      // 1: it may act in the cinematics
     static constexpr int32_t kCollectible = 12;    // 1: counted among the level's collectibles
     static constexpr int32_t kWeight = 13;         // its load on an entry of an interaction ring (column 25)
@@ -55,7 +55,7 @@ struct ActorField {
     static constexpr int32_t kFlags = 31;
     static constexpr int32_t kLowHealth = 32;      // weak, and so grabbed, below it (column 11 %)
     static constexpr int32_t kStaggerLimit = 33, kStaggerDamage = 34, kStaggerTimer = 35;
-    static constexpr int32_t kGroupCounter = 36;   // its group counter in the script objects, -1 none
+    static constexpr int32_t kGroup = 36;          // its group's counter among the script objects, -1 none
     static constexpr int32_t kHealth = 37;
     // Grabs left: with 2 weak below kLowHealth, with 1 below half of it, with none never; a
     // grab takes one.

@@ -409,7 +409,7 @@ void Game::resetInteractionSlots() {
     t.s_slotCount = 0;
     ObjectArray* list = objects.s_type5Objects;
     for (int32_t i = 0; !isNull(list) && i < list->length; ++i)
-        if (CObject* o = objectAtOrNull(list, i); present(o)) o->setParam(21, -1);
+        if (CObject* o = objectAtOrNull(list, i); present(o)) o->setParam(ActorField::kRingEntry, -1);
 }
 
 void Game::setupLetterbox(int32_t tall, int32_t instant, int32_t skippable) {

@@ -295,7 +295,7 @@ void Placement::placeActor(const Record& r, int32_t&) {
     const int32_t place = put(kType5, o);
     if (valueAt(params, ActorField::kCollectible) == 1 && valueAt(params, CObject::PARAM_KIND) != 9) ++collectibles;
     // A group the counting refused (20 or more) has no member list.
-    const int32_t group = valueAt(params, ActorField::kGroup);
+    const int32_t group = valueAt(params, ActorField::kGroupList);
     if (group >= 0 && group < kGroups) Game::appendGroupByte(group, place);
 }
 
