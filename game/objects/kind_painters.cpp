@@ -119,7 +119,7 @@ int32_t CObject::paintPart(int32_t i, int32_t x, int32_t y, Graphics* g) {
     if (i < 0) return i;
     ASpriteInstance* e = mrc::elementOrNull<ASpriteInstance>(statics.s_effectInstances, i);
     if (e == nullptr) return i;
-    ShortArray* r = mrc::elementOrNull<ShortArray>(Game::kindPaint.s_kindRects, param(3));
+    ShortArray* r = mrc::elementOrNull<ShortArray>(Game::kindPaint.s_kindRects, param(PARAM_KIND));
     auto rect = [&](int32_t k) { return isNull(r) || k >= r->length ? 0 : int32_t(r->elements()[k]); };
     e->x = x + ((std::abs(rect(2) / 2) + rect(0)) << kFixed);
     e->y = y + ((rect(1) - std::abs(rect(3) / 2)) << kFixed);
