@@ -8,8 +8,8 @@
 // ---- The player and the actors ----
 
 // The player (type 0): its record's values 0-10, then the game's own (placement appends 13). Its
-// sprite and module mapping (0-2, the mapping that of the selected item) are CObject's PARAM_
-// names; its state, facing and speed are statics of CObject, not fields.
+// sprite (0, 1) and module mapping (2, the selected item's) are CObject's PARAM_ names; its state,
+// facing and speed are statics of CObject, not fields.
 struct PlayerField {
     static constexpr int32_t kPalette = 3;        // 2 once the third ability is applied
     static constexpr int32_t kKindRow = 4;        // its row of the kind tables (gauge maxima, boxes)
@@ -61,7 +61,9 @@ struct ActorField {
     // grab takes one.
     static constexpr int32_t kGrabsLeft = 38;
     static constexpr int32_t kEmitter = 39;        // its particle emitter's slot, -1 none
-    static constexpr int32_t kMoveMode = 40;       // 0 on the ground, 2 the side view's moves and boxes
+    // The play mode it moves, falls and is boxed by: 0 the top view's, 2 the side view's (given to
+    // an actor placed on water cells).
+    static constexpr int32_t kMoveMode = 40;
     static constexpr int32_t kSavedFacing = 41;    // its facing before a scripted frame
     static constexpr int32_t kAction = 42;         // its current record of the kind's action records
     static constexpr int32_t kDirectionEffect = 43;  // the effect instance of the hit's direction, -1 none
