@@ -38,7 +38,8 @@ struct ActorField {
     static constexpr int32_t kLevel = 9;           // 1-based: its draw priority in the side view, its burst's too
     static constexpr int32_t kCinematic = 10;      // 1: it may act in the cinematics
     static constexpr int32_t kCollectible = 12;    // 1: counted among the level's collectibles
-    static constexpr int32_t kWeight = 13;         // its load on an entry of an interaction ring (column 25)
+    // Its weight (column 25): its load on an interaction ring's entry; it damps a player's push.
+    static constexpr int32_t kWeight = 13;
     static constexpr int32_t kAlerted = 17;        // 1 once alerted, or met by the player's swing
     // Low half: its state about the player's ring (1 closing in, 2 circling); bit 16: pushed
     // aside, which lets it through others' footprints until it next looks for the player.
