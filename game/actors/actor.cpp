@@ -20,15 +20,9 @@
 
 namespace {
 
-// The actor record's indices used here.
-enum : int32_t {
-    kKind = 3, kLevel = 9, kState = 14, kSubState = 15, kFacing = 16, kPushVx = 19, kPushVy = 20, kAnimLink = 21,
-    kTargetX = 22, kTargetY = 23, kAiParam = 30, kGroup = 36, kEmitter = 39, kMoveMode = 40, kAction = 42,
-    kNotify = 44, kTimer = 47,
-};
 // Columns of the actor kind table.
 enum : int32_t {
-    kDropKind = 3, kAiReset = 20, kDeathKind = 27, kHurtWithoutAttack = 35,
+    kDropKind = 3, kSpeedColumn = 20, kDeathKind = 27, kHurtWithoutAttack = 35,
 };
 // A group counter record (a type-29 record of the script objects).
 enum : int32_t {
@@ -39,12 +33,12 @@ constexpr int32_t kPushScale = 320;   // raw units per velocity unit and second
 constexpr int32_t kBurstAnim = 72, kBurstA = 77, kBurstB = 76;
 constexpr int32_t kTimedWaitMs = 10000;
 
-int32_t kindColumn(CObject* o, int32_t column) { return Game::getPackedShort(o->param(kKind), column); }
+int32_t kindColumn(CObject* o, int32_t column) { return Game::getPackedShort(o->param(CObject::PARAM_KIND), column); }
 
-// The current action record: element P_ACTION of the actor kind's action records.
+// The current action record: its kAction of the actor kind's action records.
 ShortArray* actionRecord(CObject* o) {
-    auto* records = mrc::elementOrNull<ObjectArray>(Game::levelData.s_actionTable, o->param(kKind));
-    return mrc::elementOrNull<ShortArray>(records, o->param(kAction));
+    auto* records = mrc::elementOrNull<ObjectArray>(Game::levelData.s_actionTable, o->param(CObject::PARAM_KIND));
+    return mrc::elementOrNull<ShortArray>(records, o->param(ActorField::kAction));
 }
 int32_t actionValue(CObject* o, int32_t i) {
     ShortArray* r = actionRecord(o);
@@ -64,9 +58,10 @@ void reselect(CObject* o) { CObject::selectAnimByState(o, -1); }
 // The idle actor's sub-state: 1 while it has the player in sight or on a route to it.
 void setIdleSubState(CObject* o, int32_t sub) {
     if (host::traceStates())
-        mrc_log("object %d state 0.%d -> 0.%d (%s the player) at frame %lld", o->m_id, o->param(kSubState), sub,
-                sub == 1 ? "closes in on" : "lost", static_cast<long long>(Game::stateStatics.frameNumber));
-    o->setParam(kSubState, sub);
+        mrc_log("object %d state 0.%d -> 0.%d (%s the player) at frame %lld", o->m_id,
+                o->param(CObject::PARAM_SUBSTATE), sub, sub == 1 ? "closes in on" : "lost",
+                static_cast<long long>(Game::stateStatics.frameNumber));
+    o->setParam(CObject::PARAM_SUBSTATE, sub);
     reselect(o);
 }
 
@@ -83,10 +78,10 @@ bool canPursue(CObject* o, ObjectArray* listB, int32_t countB) {
 }
 
 int32_t pushDirection(CObject* o) {
-    if (o->param(kPushVx) > 0) return kDirRight;
-    if (o->param(kPushVx) < 0) return kDirLeft;
-    if (o->param(kPushVy) > 0) return kDirDown;
-    if (o->param(kPushVy) < 0) return kDirUp;
+    if (o->param(ActorField::kVelocityX) > 0) return kDirRight;
+    if (o->param(ActorField::kVelocityX) < 0) return kDirLeft;
+    if (o->param(ActorField::kVelocityY) > 0) return kDirDown;
+    if (o->param(ActorField::kVelocityY) < 0) return kDirUp;
     return 0;
 }
 
@@ -105,22 +100,23 @@ void pushAxis(CObject* o, int32_t& position, int32_t d, int32_t target, int32_t 
 void CObject::updateActor(ObjectArray* listB, int32_t countB, ObjectArray* listA, int32_t countA) {
     if (!placed(this)) return;
     // 1. The emitter follows the actor while its entry is in use.
-    if (param(kEmitter) >= 0) {
-        auto* entry = mrc::elementOrNull<IntArray>(Game::objects.s_slotRecords, param(kEmitter));
-        if (entry != nullptr && JArray::getInt(entry, kEmitterInUse) != 0) Game::setEntry(param(kEmitter), m_sprite->x, m_sprite->y);
-        else setParam(kEmitter, -1);
+    if (param(ActorField::kEmitter) >= 0) {
+        auto* entry = mrc::elementOrNull<IntArray>(Game::objects.s_slotRecords, param(ActorField::kEmitter));
+        if (entry != nullptr && JArray::getInt(entry, kEmitterInUse) != 0)
+            Game::setEntry(param(ActorField::kEmitter), m_sprite->x, m_sprite->y);
+        else setParam(ActorField::kEmitter, -1);
     }
     m_sprite->updateAnim();
     if (!isVisibleState()) return;
-    if (statics.s_alarmAll != 0 && param(kState) != 2) alert(this, false);
+    if (statics.s_alarmAll != 0 && param(PARAM_STATE) != 2) alert(this, false);
     Game::markObjectFootprint(this, 1);
-    switch (param(kState)) {
+    switch (param(PARAM_STATE)) {
         case 0: {
             const bool free = canPursue(this, listB, countB);
-            if (param(kState) != 0) break;
-            if (param(kSubState) == 0) {
+            if (param(PARAM_STATE) != 0) break;
+            if (param(PARAM_SUBSTATE) == 0) {
                 if (free && Game::handleObjectTouch(0, this)) setIdleSubState(this, 1);
-            } else if (param(kSubState) == 1 && !Game::handleObjectTouch(0, this)) {
+            } else if (param(PARAM_SUBSTATE) == 1 && !Game::handleObjectTouch(0, this)) {
                 setIdleSubState(this, 0);
             }
             break;
@@ -129,17 +125,17 @@ void CObject::updateActor(ObjectArray* listB, int32_t countB, ObjectArray* listA
             if (doActorAction(listB, countB, listA, countA)) onEvent(6, this);
             break;
         case 3: case 15: {
-            const int32_t state = param(kState);
+            const int32_t state = param(PARAM_STATE);
             const int32_t x = m_sprite->x, y = m_sprite->y;
-            stepAlongVelocity(param(kAiParam));
+            stepAlongVelocity(param(ActorField::kSpeed));
             int32_t moved = 1;
-            if (param(kMoveMode) == 0) moved = fallCheck(this, x, y);
-            else if (param(kMoveMode) == 2) moved = fallCheckSwim(this, x, y);
+            if (param(ActorField::kMoveMode) == 0) moved = fallCheck(this, x, y);
+            else if (param(ActorField::kMoveMode) == 2) moved = fallCheckSwim(this, x, y);
             if (moved == 0 && animEnded(this)) {
                 onEvent(state == 3 ? 7 : 4, this);
-                setParam(kTargetX, -1);
-                setParam(kTargetY, -1);
-                setParam(kAiParam, kindColumn(this, kAiReset));
+                setParam(PARAM_TARGET_X, -1);
+                setParam(PARAM_TARGET_Y, -1);
+                setParam(ActorField::kSpeed, kindColumn(this, kSpeedColumn));
             }
             break;
         }
@@ -150,10 +146,10 @@ void CObject::updateActor(ObjectArray* listB, int32_t countB, ObjectArray* listA
         case 5: updateDeath(); break;
         case 6:
             if (!animEnded(this)) break;
-            if (param(kSubState) == 0) {
-                setParam(kSubState, 1);
+            if (param(PARAM_SUBSTATE) == 0) {
+                setParam(PARAM_SUBSTATE, 1);
                 reselect(this);
-            } else if (param(kSubState) == 1) {
+            } else if (param(PARAM_SUBSTATE) == 1) {
                 onEvent(7, this);
             }
             break;
@@ -161,62 +157,63 @@ void CObject::updateActor(ObjectArray* listB, int32_t countB, ObjectArray* listA
             if (animEnded(this)) onEvent(7, this);
             break;
         case 11:
-            if (param(kSubState) == 0) fallStep();
+            if (param(PARAM_SUBSTATE) == 0) fallStep();
             break;
         case 12:
             updateBehaviour(firstOf(listB, countB), countB);
             reselect(this);
             break;
         case 14:
-            if (GameTimers::getTimerElapsed(param(kTimer)) > Game::scaleByUpgrade2(kTimedWaitMs)) {
+            if (GameTimers::getTimerElapsed(param(ActorField::kTimer)) > Game::scaleByUpgrade2(kTimedWaitMs)) {
                 onEvent(7, this);
-                releaseTimer(this, kTimer);
+                releaseTimer(this, ActorField::kTimer);
             }
             break;
         default: break;
     }
     // The handlers may have replaced the params: everything below reads them afresh.
-    if (param(kState) != 11 && !isState7Or5Sub2()) {
-        if (param(kMoveMode) == 0) checkAreaTrigger();
-    } else if (param(kNotify) >= 0) {
-        removeMemberById(m_id, param(kNotify));
-        setParam(kNotify, -1);
+    if (param(PARAM_STATE) != 11 && !isState7Or5Sub2()) {
+        if (param(ActorField::kMoveMode) == 0) checkAreaTrigger();
+    } else if (param(ActorField::kRiddenList) >= 0) {
+        removeMemberById(m_id, param(ActorField::kRiddenList));
+        setParam(ActorField::kRiddenList, -1);
     }
     if (isSelectable()) Game::markObjectFootprint(this, 0);
-    if (param(kState) == 1 && actionValue(this, 17) >= 0) statics.s_objectsChanged = 1;
+    if (param(PARAM_STATE) == 1 && actionValue(this, 17) >= 0) statics.s_objectsChanged = 1;
 }
 
 void CObject::updateDeath() {
     const int32_t k = kindColumn(this, kDeathKind);
     if (k == 2) {
         Game::launchDirectional(m_sprite->sprite, kBurstAnim, kBurstA, kBurstB, getProperty(this, 0),
-                                m_sprite->x >> kFixed, m_sprite->y >> kFixed, param(kFacing), param(kLevel),
-                                param(kNotify));
+                                m_sprite->x >> kFixed, m_sprite->y >> kFixed, param(PARAM_FACING),
+                                param(ActorField::kLevel), param(ActorField::kRiddenList));
     }
     // An actor that bursts finishes in the frame it bursts (its finished state is never updated
     // again): one burst per death. Any other finishes once its animation has ended.
     if (k == 2 || animEnded(this)) {
-        dropLoot(param(kSubState) == 3);
+        dropLoot(param(PARAM_SUBSTATE) == 3);
         if (k == 1 && !intersectsAreaList(this)) {
             // One pick-up of the kind's item: a burst that flies to the player. It carries no level
             // and is never merged with a pick-up it lands on: each is collected, and its item
             // granted, by its own flight.
             Game::placeAtTile(m_sprite->x >> kFixed, m_sprite->y >> kFixed, kindColumn(this, kDropKind));
         }
-        if (param(kAnimLink) != -1) Game::resetObjectAnim(0, param(kAnimLink), this);
-        CObject* group = param(kGroup) > -1 ? objectAtOrNull(Game::objects.s_scriptObjects, param(kGroup))
-                                            : nullptr;
-        if (param(kGroup) > -1) {
+        if (param(ActorField::kRingEntry) != -1) Game::resetObjectAnim(0, param(ActorField::kRingEntry), this);
+        CObject* group = param(ActorField::kGroup) > -1
+                             ? objectAtOrNull(Game::objects.s_scriptObjects, param(ActorField::kGroup))
+                             : nullptr;
+        if (param(ActorField::kGroup) > -1) {
             if (group != nullptr) group->decrementGroup();
-            setParam(kState, 7);
-            setParam(kSubState, -1);
+            setParam(PARAM_STATE, 7);
+            setParam(PARAM_SUBSTATE, -1);
         } else {
-            setParam(kSubState, 2);
+            setParam(PARAM_SUBSTATE, 2);
         }
         Game::incKindCount(this);
         releaseTimers();
     }
-    if (k == 1 && param(kMoveMode) == 2 && !intersectsAreaList(this)) nudgeOffLedge(this);
+    if (k == 1 && param(ActorField::kMoveMode) == 2 && !intersectsAreaList(this)) nudgeOffLedge(this);
 }
 
 // ---- the action of state 1 ----
@@ -225,7 +222,7 @@ bool CObject::doActorAction(ObjectArray* listB, int32_t countB, ObjectArray* lis
     const int32_t code = actionValue(this, 4), argument = actionValue(this, 6);
     switch (code) {
         case 9: case 10:
-            if (Game::stateStatics.s_playMode != param(kMoveMode)) return true;
+            if (Game::stateStatics.s_playMode != param(ActorField::kMoveMode)) return true;
             if (!animEnded(this)) return false;
             actOnList(this, listB, 9, argument, countB);
             return true;
@@ -238,9 +235,9 @@ bool CObject::doActorAction(ObjectArray* listB, int32_t countB, ObjectArray* lis
         case 12: {
             CObject* player = Game::objects.s_player;
             if (!collideWith(this, player)) {
-                if (param(kTimer) < 0) setParam(kTimer, GameTimers::timerAlloc());
-                else GameTimers::restartTimer(param(kTimer));
-            } else if (GameTimers::getTimerElapsed(param(kTimer)) >= actionValue(this, 7)) {
+                if (param(ActorField::kTimer) < 0) setParam(ActorField::kTimer, GameTimers::timerAlloc());
+                else GameTimers::restartTimer(param(ActorField::kTimer));
+            } else if (GameTimers::getTimerElapsed(param(ActorField::kTimer)) >= actionValue(this, 7)) {
                 actOnList(this, listB, 0, argument, countB);
             }
             return animEnded(this);
@@ -252,31 +249,33 @@ bool CObject::doActorAction(ObjectArray* listB, int32_t countB, ObjectArray* lis
 }
 
 bool CObject::pushStep() {
-    if (param(kSubState) == 0) {
+    if (param(PARAM_SUBSTATE) == 0) {
         if (holdLastFrame(this)) {
-            setParam(kSubState, 1);
+            setParam(PARAM_SUBSTATE, 1);
             reselect(this);
         }
         return false;
     }
-    if (param(kSubState) != 1) return false;
+    if (param(PARAM_SUBSTATE) != 1) return false;
     const int32_t t = static_cast<int32_t>(Game::stateStatics.s_frameTime);
-    const int32_t dx = static_cast<int32_t>(static_cast<int64_t>(param(kPushVx)) * t * kPushScale / 1000);
-    const int32_t dy = static_cast<int32_t>(static_cast<int64_t>(param(kPushVy)) * t * kPushScale / 1000);
+    const int32_t dx =
+        static_cast<int32_t>(static_cast<int64_t>(param(ActorField::kVelocityX)) * t * kPushScale / 1000);
+    const int32_t dy =
+        static_cast<int32_t>(static_cast<int64_t>(param(ActorField::kVelocityY)) * t * kPushScale / 1000);
     const int32_t oldX = m_sprite->x, oldY = m_sprite->y;
-    pushAxis(this, m_sprite->x, dx, param(kTargetX), kPushVx);
-    pushAxis(this, m_sprite->y, dy, param(kTargetY), kPushVy);
+    pushAxis(this, m_sprite->x, dx, param(PARAM_TARGET_X), ActorField::kVelocityX);
+    pushAxis(this, m_sprite->y, dy, param(PARAM_TARGET_Y), ActorField::kVelocityY);
     bool stopped = false;
     if (hitTestRect(0)) {
         m_sprite->x = oldX;
         m_sprite->y = oldY;
         stopped = true;
-    } else if (param(kPushVx) == 0 && param(kPushVy) == 0) {
+    } else if (param(ActorField::kVelocityX) == 0 && param(ActorField::kVelocityY) == 0) {
         stopped = true;
     }
     if (stopped) {
-        setParam(kTargetX, -1);
-        setParam(kTargetY, -1);
+        setParam(PARAM_TARGET_X, -1);
+        setParam(PARAM_TARGET_Y, -1);
     }
     CObject* player = Game::objects.s_player;
     if ((statics.s_playerState != 13 || stopped) && placed(player)) {

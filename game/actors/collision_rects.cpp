@@ -93,7 +93,7 @@ IntArray* CObject::getCollisionRect(CObject* o) {
     if (isNull(o) || isNull(o->m_sprite)) return out;
     switch (o->m_type) {
         case ObjectType::kPlayer:
-            kindBox(out, o, o->param(4));
+            kindBox(out, o, o->param(PlayerField::kKindRow));
             adjustPlayerBox(out);
             break;
         case ObjectType::kActor: kindBox(out, o, o->param(PARAM_KIND)); break;

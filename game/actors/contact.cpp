@@ -31,11 +31,6 @@ namespace {
 constexpr int32_t kGroups = 2, kGroupEntries = 10, kRadiusValues = 3, kScratchBytes = 120;
 constexpr int32_t kRadiusIndex = 2;
 constexpr int32_t kSightExtra = 32;
-constexpr int32_t kWeight = 13;      // an object's load on a perception entry
-constexpr int32_t kFlagged = 17;     // an actor's template flag (met by this swing, or alerted)
-constexpr int32_t kAnimLink = 21;    // an actor's perception entry, -1 none
-constexpr int32_t kMark = 48;        // an actor's route slot, -1 none
-constexpr int32_t kTouchBits = 18;   // an actor's move flags
 constexpr int32_t kTouchedBit = 0x10000;
 constexpr int32_t kHoldEvent = 16;
 constexpr int32_t kHoldItem = 2;
@@ -110,7 +105,7 @@ bool Game::isWithinRadius(int32_t group, int32_t distanceSquared, int32_t extra)
 bool Game::isWithinTableLimit(CObject* o, int32_t group, int32_t entry) {
     if (isNull(o)) return false;
     const ObjectOperationStatics& t = operations;
-    return tableByte(t.s_interactionLoad, group, entry) + o->param(kWeight) <=
+    return tableByte(t.s_interactionLoad, group, entry) + o->param(ActorField::kWeight) <=
            tableByte(t.s_interactionCapacity, group, entry);
 }
 
@@ -134,7 +129,7 @@ bool Game::isWithinTableLimitOnLayer(CObject* o, CObject* other, int32_t group, 
 
 bool CObject::hasLineOfSight(CObject* a, CObject* b) {
     if (!placed(a) || !placed(b)) return false;
-    if (a->param(PARAM_BOX_KIND) == 2) {
+    if (a->param(ActorField::kMoveMode) == 2) {
         const PixelRect ra = collisionRect(a);
         const PixelRect rb = collisionRect(b);
         return !Game::isSegmentBlocked(ra.x + ra.w / 2, ra.y + ra.h / 2, rb.x + rb.w / 2, rb.y + rb.h / 2,
@@ -193,7 +188,7 @@ int32_t CObject::resolveContact(CObject* actor, CObject* target, ObjectArray* li
         }
         // Filed into the actor's hit row once per swing; an actor so met is flagged.
         if (addToGroupSlot(e, actor) != 0) {
-            if (e->m_type == ObjectType::kActor) e->setParam(kFlagged, 1);
+            if (e->m_type == ObjectType::kActor) e->setParam(ActorField::kAlerted, 1);
             result = 1;
         }
     }
@@ -229,7 +224,7 @@ bool CObject::collideWith(CObject* a, CObject* b) {
     if (b->m_type == ObjectType::kPlayer && statics.s_playerState == 26) return false;
     // The item-2 hold reaches only the free space its effect measured.
     const bool clipped = a->m_type == ObjectType::kPlayer && Game::operations.s_interactionPending[0] &&
-                         a->param(kPlayerCharge) > 0 && Game::objects.s_currentItem == kHoldItem;
+                         a->param(PlayerField::kCharge) > 0 && Game::objects.s_currentItem == kHoldItem;
     IntArray* area = Game::playerStatics.s_itemAreaRect;
     const PixelRect target = collisionRect(b);
     for (int32_t i = 0, n = frameBoxCount(a); i < n; ++i) {
@@ -316,27 +311,28 @@ bool Game::handleObjectTouch(int32_t group, CObject* actor) {
     bool result = true;
     if (seen) {
         CObject::findAndOccupySlot(group, actor, player);
-        if (actor->param(kAnimLink) >= 0) {
+        if (actor->param(ActorField::kRingEntry) >= 0) {
             // An actor holding a ring keeps to it about the player, on a side drawn at random.
             reactToPlayerRange(group, actor, d2);
         } else if (actor->isWithinTouchRadius(player, group, d2, 0)) {
-            if (actor->param(kMark) >= 0) clearByteAt(actor->param(kMark));
-            actor->setParam(kMark, -1);
+            if (actor->param(ActorField::kRouteSlot) >= 0) clearByteAt(actor->param(ActorField::kRouteSlot));
+            actor->setParam(ActorField::kRouteSlot, -1);
             hitObject(actor, player->m_sprite->x, player->m_sprite->y, 1);
         }
     } else {
-        if (actor->param(kAnimLink) >= 0) resetObjectAnim(group, actor->param(kAnimLink), actor);
+        if (actor->param(ActorField::kRingEntry) >= 0)
+            resetObjectAnim(group, actor->param(ActorField::kRingEntry), actor);
         actor->moveOnTouch(player->m_sprite->x, player->m_sprite->y);
-        if (actor->param(CObject::PARAM_BOX_KIND) == 0 && actor->param(kMark) < 0) result = false;
+        if (actor->param(ActorField::kMoveMode) == 0 && actor->param(ActorField::kRouteSlot) < 0) result = false;
     }
-    if (actor->param(CObject::PARAM_BOX_KIND) == 2) {
+    if (actor->param(ActorField::kMoveMode) == 2) {
         actor->sameRowCheck(player, oldX);
         CObject::sameRowReact(actor, player);
     } else {
         actor->moveTo(oldX, oldY);
         CObject::touches(actor, player);
     }
-    actor->setParam(kTouchBits, actor->param(kTouchBits) & ~kTouchedBit);
+    actor->setParam(ActorField::kRingState, actor->param(ActorField::kRingState) & ~kTouchedBit);
     return result;
 }
 
@@ -370,8 +366,8 @@ void CObject::clearInteraction(CObject* player) {
     PlayerStatics& p = Game::playerStatics;
     p.s_itemBusy = false;
     if (isNull(player)) return;
-    player->setParam(kPlayerPower, player->param(kPlayerPower) - player->param(kPlayerCharge));
-    player->setParam(kPlayerCharge, p.s_savedCharge);
+    player->setParam(PlayerField::kPower, player->param(PlayerField::kPower) - player->param(PlayerField::kCharge));
+    player->setParam(PlayerField::kCharge, p.s_savedCharge);
 }
 
 void Game::checkInteraction() {

@@ -87,8 +87,8 @@ int32_t Game::createFromTable(CObject* source, int32_t x, int32_t y) {
     if (o == nullptr || isNull(o->m_sprite)) return -1;
     int32_t ox = 0, oy = 0, hw = 0, hh = 0;
     if (!isNull(source) && source->m_type == ObjectType::kActor) {
-        // params[39] is the actor's emitter entry, often -1: no hit effect then.
-        const int32_t index = source->param(CObject::PARAM_TABLE_INDEX);
+        // The actor's emitter slot names its hit effect here; often -1: no hit effect then.
+        const int32_t index = source->param(ActorField::kEmitter);
         ShortArray* e = mrc::elementOrNull<ShortArray>(levelData.s_hitEffectTable, index);
         if (e == nullptr || e->length < 4) {
             mrc_debug("Game::createFromTable: object %d has no hit effect %d: none shown", source->m_id, index);

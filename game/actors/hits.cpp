@@ -69,7 +69,7 @@ void recoilOnGround(CObject* player, CObject* source, int32_t damage, int32_t ta
     int32_t sub = s.s_playerStateParam;
     if (s.s_playerState == 26 && damage > 0) {
         Game::setPlayerStateKeepParam(6, player);
-    } else if (player->param(CObject::kPlayerHealth) < 1) {
+    } else if (player->param(PlayerField::kHealth) < 1) {
         Game::setPlayerStateKeepParam(6, player);
     } else {
         switch (mode) {
@@ -265,7 +265,7 @@ void CObject::hurtPlayerSideView(CObject* player, CObject* source, int32_t damag
     }
     if (state == 9 || state == 25) {
         addToGauge(player, 0, -damage << kFixed);
-        if (player->param(kPlayerHealth) >= 1) {
+        if (player->param(PlayerField::kHealth) >= 1) {
             enterPlayerState25(player, 0, 128);
             restartInstance(player->m_sprite, 97);
             p.s_recoverState = 25;
@@ -279,7 +279,7 @@ void CObject::hurtPlayerSideView(CObject* player, CObject* source, int32_t damag
         if (Game::stateStatics.s_playMode != 3 && Game::overlayStatics.s_gameSubState == 4) Game::returnToPlay();
         addToGauge(player, 0, -damage << kFixed);
         restartOrAllocTimer(ps().s_playerTimerC);
-        if (player->param(kPlayerHealth) < 1) Game::setPlayerStateKeepParam(6, player);
+        if (player->param(PlayerField::kHealth) < 1) Game::setPlayerStateKeepParam(6, player);
         p.s_recoverState = 0;
         Game::requestEffectSound(4);
     }
@@ -463,38 +463,39 @@ IntArray* Game::createFromTemplate(IntArray* params, bool copy) {
     auto column = [kind](int32_t c) { return getPackedShort(kind, c) & 0xFFFF; };
     auto set = [p](int32_t i, int32_t v) { JArray::setInt(p, i, v); };
     auto get = [p](int32_t i) { return JArray::getInt(p, i); };
-    set(0, column(1));
-    set(1, column(2));
-    set(2, column(4));
-    set(5, column(5));
-    set(37, column(10) * get(6) / 100);
-    set(21, -1);
-    set(18, 0);
-    set(22, -1);
-    set(23, -1);
-    set(25, 0);
-    set(13, std::max(column(25), 1));
-    set(28, timerAlloc());
-    set(29, -1);
-    set(35, timerAlloc());
-    set(30, column(20));
-    set(31, 1);
-    set(32, column(11) * get(37) / 100);
-    set(33, column(14) * get(37) / 100);
-    set(34, 0);
-    set(16, kDirLeft);
-    set(38, 2);
-    set(39, -1);
-    set(41, 0);
-    set(42, 0);
-    set(43, -1);
-    set(14, get(8));
-    set(44, -1);
+    using F = ActorField;
+    set(CObject::PARAM_SPRITE_GROUP, column(1));
+    set(CObject::PARAM_SPRITE_ENTRY, column(2));
+    set(CObject::PARAM_MODULE_MAPPING, column(4));
+    set(CObject::PARAM_ANIM, column(5));
+    set(F::kHealth, column(10) * get(F::kHealthPercent) / 100);
+    set(F::kRingEntry, -1);
+    set(F::kRingState, 0);
+    set(CObject::PARAM_TARGET_X, -1);
+    set(CObject::PARAM_TARGET_Y, -1);
+    set(F::kWobbleAngle, 0);
+    set(F::kWeight, std::max(column(25), 1));
+    set(F::kAttackTimer, timerAlloc());
+    set(F::kWindUpTimer, -1);
+    set(F::kStaggerTimer, timerAlloc());
+    set(F::kSpeed, column(20));
+    set(F::kFlags, 1);
+    set(F::kLowHealth, column(11) * get(F::kHealth) / 100);
+    set(F::kStaggerLimit, column(14) * get(F::kHealth) / 100);
+    set(F::kStaggerDamage, 0);
+    set(CObject::PARAM_FACING, kDirLeft);
+    set(F::kGrabsLeft, 2);
+    set(F::kEmitter, -1);
+    set(F::kSavedFacing, 0);
+    set(F::kAction, 0);
+    set(F::kDirectionEffect, -1);
+    set(CObject::PARAM_STATE, get(F::kFirstState));
+    set(F::kRiddenList, -1);
     if (kind == 8)
-        for (int32_t i = 49; i <= 52; ++i) set(i, -1);
-    set(47, -1);
-    set(48, -1);
-    if (copy) set(36, -1);
-    set(46, 0);
+        for (int32_t i = F::kFirstMarker; i < F::kFirstMarker + F::kMarkers; ++i) set(i, -1);
+    set(F::kTimer, -1);
+    set(F::kRouteSlot, -1);
+    if (copy) set(F::kGroup, -1);
+    set(F::kPaintedAbove, 0);
     return p;
 }

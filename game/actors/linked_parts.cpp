@@ -22,9 +22,6 @@ constexpr int32_t kLinkA = 11, kLinkB = 12, kLinkC = 13, kControllerSub = CObjec
 // A part's state.
 constexpr int32_t kPartState = 12;
 constexpr int32_t kAlternativePart = 10;
-// An actor's fields.
-constexpr int32_t kState = CObject::PARAM_STATE, kSub = CObject::PARAM_SUBSTATE, kKind = CObject::PARAM_KIND;
-constexpr int32_t kAction = 42, kTimer = 47;
 constexpr int32_t kCodeLinked = 11, kCodeTimed = 12;
 constexpr int32_t kTimedState = 14;
 constexpr int32_t kStageMs = 750;
@@ -101,19 +98,19 @@ int32_t CObject::commandLinkedParts(int32_t mode) {
 }
 
 void CObject::startAction() {
-    setParam(kState, 1);
-    setParam(kSub, 1);
-    auto* records = mrc::elementOrNull<ObjectArray>(Game::levelData.s_actionTable, param(kKind));
-    auto* record = mrc::elementOrNull<ShortArray>(records, param(kAction));
+    setParam(PARAM_STATE, 1);
+    setParam(PARAM_SUBSTATE, 1);
+    auto* records = mrc::elementOrNull<ObjectArray>(Game::levelData.s_actionTable, param(PARAM_KIND));
+    auto* record = mrc::elementOrNull<ShortArray>(records, param(ActorField::kAction));
     const int32_t code = isNull(record) || record->length <= 4 ? -1 : record->elements()[4];
     if (code == kCodeLinked) startStepInFacing();
-    else if (code == kCodeTimed) restartOrAllocTimer(this, kTimer);
+    else if (code == kCodeTimed) restartOrAllocTimer(this, ActorField::kTimer);
 }
 
 void CObject::startTimedState() {
-    if (param(kState) == kTimedState) return;
-    setParam(kState, kTimedState);
-    restartOrAllocTimer(this, kTimer);
+    if (param(PARAM_STATE) == kTimedState) return;
+    setParam(PARAM_STATE, kTimedState);
+    restartOrAllocTimer(this, ActorField::kTimer);
 }
 
 void CObject::advanceStage() {

@@ -49,9 +49,6 @@ constexpr int32_t kTintA = 33292270, kTintB = -16365546;
 constexpr int32_t kChainSprite = 9, kRegionSprite = 22, kGlowSprite = 33, kItemGlowSprite = 34, kBarSprite = 4;
 constexpr int32_t kRunEffectInstance = 10, kCombatMarkerInstance = 12;
 
-// Actor parameters.
-constexpr int32_t kKind = CObject::PARAM_KIND, kState = CObject::PARAM_STATE, kFacing = CObject::PARAM_FACING;
-constexpr int32_t kAction = 42, kDirectionEffect = 43, kFirstMarker = 49, kMarkers = 4;
 // Action record elements, and where an action's effect animations start.
 constexpr int32_t kActionCode = 4, kActionEffect = 17, kFirstColumn = 11, kActionAnimBase = 58;
 
@@ -104,7 +101,7 @@ void setFrameEffect(ASpriteInstance* instance, int32_t effectSprite, int32_t ani
 // The effect animation of an actor in state 10 whose animation belongs to one of its kind's
 // action columns; false when none does.
 bool setHitColumnEffect(CObject* o, ASpriteInstance* instance) {
-    ObjectArray* records = actionRecords(o->param(kKind));
+    ObjectArray* records = actionRecords(o->param(CObject::PARAM_KIND));
     const int32_t anim = instance->anim;
     for (int32_t i = 0; !isNull(records) && i < records->length; ++i) {
         ShortArray* r = mrc::elementOrNull<ShortArray>(records, i);
@@ -142,24 +139,25 @@ void cutToItemArea(int32_t& l, int32_t& t, int32_t& r, int32_t& b) {
 void CObject::paintByType(Graphics* g) {
     ASpriteInstance* instance = isNull(m_sprite) ? nullptr : m_sprite;
     if (instance == nullptr || Game::noGraphics(g)) return;
-    const int32_t kind = param(kKind), state = param(kState);
-    ShortArray* action = actionRecord(kind, param(kAction));
+    const int32_t kind = param(PARAM_KIND), state = param(PARAM_STATE);
+    ShortArray* action = actionRecord(kind, param(ActorField::kAction));
 
-    const bool markerColours = kind == 8 && param(kFirstMarker) >= 0;
+    const bool markerColours = kind == 8 && param(ActorField::kFirstMarker) >= 0;
     if (markerColours) {
         Game::setTableInt(kMarkerRow, 6, 0);
         Game::setFlags(kMarkerColours);
-        for (int32_t k = 0; k < kMarkers; ++k) Game::setTableInt(kMarkerRow, k, param(kFirstMarker + k));
+        for (int32_t k = 0; k < ActorField::kMarkers; ++k)
+            Game::setTableInt(kMarkerRow, k, param(ActorField::kFirstMarker + k));
     }
     const bool tint = kind == 4 && state == 1 && shortAt(action, kActionCode, -1) == 12;
     if (tint) {
         Game::setFlags(kTint);
-        setRow(kTintRow, {kTintA, kTintB, param(kFacing)});
+        setRow(kTintRow, {kTintA, kTintB, param(PARAM_FACING)});
     }
     bool frameEffect = false;
     const int32_t effect = shortAt(action, kActionEffect, -1);
     if (state == 1 && effect >= 0) {
-        const int32_t t = actionAnimOffset(param(kAction), 0);
+        const int32_t t = actionAnimOffset(param(ActorField::kAction), 0);
         setFrameEffect(instance, kGlowSprite, instance->anim - t - kActionAnimBase + effect);
         frameEffect = true;
     } else if (state == 10) {
@@ -173,8 +171,9 @@ void CObject::paintByType(Graphics* g) {
     if (state == 14) Game::clearFlag(kGrey);
     if (markerColours) Game::clearFlag(kMarkerColours);
 
-    if (param(kDirectionEffect) > -1)
-        setParam(kDirectionEffect, paintPart(param(kDirectionEffect), instance->x, instance->y, g));
+    if (param(ActorField::kDirectionEffect) > -1)
+        setParam(ActorField::kDirectionEffect,
+                 paintPart(param(ActorField::kDirectionEffect), instance->x, instance->y, g));
     if (isBelowThreshold() && state != 2) {
         if (ASpriteInstance* marker = hudInstance(kCombatMarkerInstance)) {
             IntArray* top = isNull(instance->sprite) ? nullptr : Game::getFrameRectSimple(instance->sprite, 1);
@@ -379,15 +378,15 @@ void CObject::updateMarkers(CObject* o) {
     if (isNull(o)) return;
     ASpriteInstance* instance = isNull(o->m_sprite) ? nullptr : o->m_sprite;
     const bool onScreen = instance != nullptr && Game::isInstanceOnScreen(instance);
-    const bool exist = o->param(kFirstMarker) >= 0;
-    if (exist && (!onScreen || o->param(kState) == 5 || !o->isVisibleState())) {
-        for (int32_t k = kFirstMarker; k < kFirstMarker + kMarkers; ++k) {
+    const bool exist = o->param(ActorField::kFirstMarker) >= 0;
+    if (exist && (!onScreen || o->param(PARAM_STATE) == 5 || !o->isVisibleState())) {
+        for (int32_t k = ActorField::kFirstMarker; k < ActorField::kFirstMarker + ActorField::kMarkers; ++k) {
             IntArray* marker = mrc::elementOrNull<IntArray>(Game::objects.s_slotRecords, o->param(k));
             if (marker != nullptr && marker->length > kEmitterLife) marker->elements()[kEmitterLife] = 0;
             o->setParam(k, -1);
         }
     } else if (!exist && onScreen && o->isVisibleNotState5()) {
-        for (int32_t k = kFirstMarker; k < kFirstMarker + kMarkers; ++k)
+        for (int32_t k = ActorField::kFirstMarker; k < ActorField::kFirstMarker + ActorField::kMarkers; ++k)
             o->setParam(k, Game::placeNewObject(instance->x, instance->y, kMarkerKind, o, -1, 0, 0, 0, 0, 0, 0));
     }
 }

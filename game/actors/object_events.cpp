@@ -24,12 +24,6 @@
 
 namespace {
 
-// Object parameters.
-constexpr int32_t kKind = CObject::PARAM_KIND, kState = CObject::PARAM_STATE, kSub = CObject::PARAM_SUBSTATE,
-                  kFacing = CObject::PARAM_FACING;
-constexpr int32_t kRecoilFactor = 13, kAlerted = 17, kRecoilDamping = 27, kSpeed = 30, kFlags = 31;
-constexpr int32_t kStaggerLimit = 33, kStaggerDamage = 34, kStaggerTimer = 35, kGroup = 36, kHealth = 37;
-constexpr int32_t kEmitter = 39, kMoveMode = 40, kAction = 42, kDirectionEffect = 43, kTimer = 47;
 // Template fields of the kind.
 constexpr int32_t kStaggerWindow = 15, kStateSpeed = 20, kReactsWhileActing = 35;
 // Action codes of an action entry (its element 4).
@@ -39,13 +33,17 @@ constexpr int32_t kLaunchOnDeath = 0x400;
 constexpr int32_t kNoEmitKind = 8, kNoTableKind = 5;
 constexpr int32_t kPushByte = 18;
 
-bool reactsWhileActing(CObject* o) { return Game::getPackedShort(o->param(kKind), kReactsWhileActing) == 1; }
-void takeStateSpeed(CObject* o) { o->setParam(kSpeed, Game::getPackedShort(o->param(kKind), kStateSpeed)); }
+bool reactsWhileActing(CObject* o) {
+    return Game::getPackedShort(o->param(CObject::PARAM_KIND), kReactsWhileActing) == 1;
+}
+void takeStateSpeed(CObject* o) {
+    o->setParam(ActorField::kSpeed, Game::getPackedShort(o->param(CObject::PARAM_KIND), kStateSpeed));
+}
 
-void setState(CObject* o, int32_t state) { o->setParam(kState, state); }
+void setState(CObject* o, int32_t state) { o->setParam(CObject::PARAM_STATE, state); }
 void setState(CObject* o, int32_t state, int32_t sub) {
-    o->setParam(kState, state);
-    o->setParam(kSub, sub);
+    o->setParam(CObject::PARAM_STATE, state);
+    o->setParam(CObject::PARAM_SUBSTATE, sub);
 }
 
 // Events 12 and 13: the fall state with its sub-state.
@@ -56,7 +54,7 @@ void fallSetUp(CObject* o, int32_t event) {
 
 // Out of a reaction: alerted objects go back to state 2, others rest.
 void leaveReaction(CObject* o) {
-    if (o->param(kAlerted) != 0) setState(o, 2);
+    if (o->param(ActorField::kAlerted) != 0) setState(o, 2);
     else setState(o, 0, 0);
 }
 void backToRest(CObject* o) {
@@ -75,8 +73,8 @@ void renew(CObject* o) {
 }
 
 int32_t actionCode(CObject* o) {
-    auto* records = mrc::elementOrNull<ObjectArray>(Game::levelData.s_actionTable, o->param(kKind));
-    auto* record = mrc::elementOrNull<ShortArray>(records, o->param(kAction));
+    auto* records = mrc::elementOrNull<ObjectArray>(Game::levelData.s_actionTable, o->param(CObject::PARAM_KIND));
+    auto* record = mrc::elementOrNull<ShortArray>(records, o->param(ActorField::kAction));
     return isNull(record) || record->length <= 4 ? -1 : record->elements()[4];
 }
 
@@ -96,7 +94,7 @@ bool commonReaction(CObject* o, int32_t event) {
 
 // Returns whether the params array was replaced.
 bool react(CObject* o, int32_t event) {
-    switch (o->param(kState)) {
+    switch (o->param(CObject::PARAM_STATE)) {
         case 0:
             switch (event) {
                 case 0: setState(o, 2, 0); break;
@@ -126,7 +124,7 @@ bool react(CObject* o, int32_t event) {
             }
             if (!handled) return false;
             // Leaving the action stops a timed action's timer.
-            if (actionCode(o) == kCodeTimed) releaseTimer(o, kTimer);
+            if (actionCode(o) == kCodeTimed) releaseTimer(o, ActorField::kTimer);
             if (event == 16) o->startTimedState();
             return false;
         }
@@ -145,7 +143,7 @@ bool react(CObject* o, int32_t event) {
             return false;
         case 3:
         case 4: {
-            const bool recoiling = o->param(kState) == 3;
+            const bool recoiling = o->param(CObject::PARAM_STATE) == 3;
             switch (event) {
                 case 0:
                     setState(o, 2, 0);
@@ -178,7 +176,7 @@ bool react(CObject* o, int32_t event) {
             return false;
         }
         case 5:
-            if (event != 9 || o->param(kSub) != 2) return false;
+            if (event != 9 || o->param(CObject::PARAM_SUBSTATE) != 2) return false;
             renew(o);
             return true;
         case 6:
@@ -196,7 +194,7 @@ bool react(CObject* o, int32_t event) {
         case 11:
             if (event == 4) o->startDeath();
             else if (event == 7) setState(o, 0, 0);
-            else if (event == 12) o->setParam(kSub, 0);
+            else if (event == 12) o->setParam(CObject::PARAM_SUBSTATE, 0);
             return false;
         case 12:
             if (event == 5) o->startAction();
@@ -244,12 +242,12 @@ void setSpeedOver(CObject* o, int32_t distance) {
     if (isNull(o->m_sprite)) return;
     const int32_t d = animMillis(o);
     if (d <= 0) return;
-    o->setParam(kSpeed, ((distance / d) * 1000) >> kFixed);
+    o->setParam(ActorField::kSpeed, ((distance / d) * 1000) >> kFixed);
 }
 
 // The push of a player's hit: its attack's push value and the player's strength, each at most 100.
 int32_t playerRecoilBase(CObject* o) {
-    const int32_t factor = o->param(kRecoilFactor);
+    const int32_t factor = o->param(ActorField::kWeight);
     if (factor == 0) return -1;
     int32_t push = 0;
     const int32_t attack = CObject::statics.s_itemSequence;
@@ -279,20 +277,21 @@ int32_t hitBit(int32_t kind) {
 }
 
 void selectGroupRecord(CObject* o) {
-    const int32_t group = o->param(kGroup);
+    const int32_t group = o->param(ActorField::kGroup);
     if (group <= -1) return;
     CObject* record = objectAtOrNull(Game::objects.s_scriptObjects, group);
     if (!isNull(record)) Game::selectRecordFromParams(record->m_params);
 }
 
 void showDirectionEffectOnce(CObject* o) {
-    if (o->param(kDirectionEffect) < 0) o->setParam(kDirectionEffect, CObject::showDirectionEffect(o->param(kFacing)));
+    if (o->param(ActorField::kDirectionEffect) < 0)
+        o->setParam(ActorField::kDirectionEffect, CObject::showDirectionEffect(o->param(CObject::PARAM_FACING)));
 }
 
 void stagger(CObject* o) {
     CObject::onEvent(8, o);
-    o->setParam(kStaggerDamage, 0);
-    Game::restartTimer(o->param(kStaggerTimer));
+    o->setParam(ActorField::kStaggerDamage, 0);
+    Game::restartTimer(o->param(ActorField::kStaggerTimer));
 }
 
 // The hit-effect emitter at the object, turned away from the attacker.
@@ -302,39 +301,39 @@ void emitHitEffect(CObject* o, CObject* attacker) {
     const int32_t angle =
         Game::degreesFromRatio(toPixels(s->x - attacker->m_sprite->x), toPixels(s->y - attacker->m_sprite->y)) >>
         kFixed;
-    auto* row = mrc::elementOrNull<ShortArray>(Game::levelData.s_hitEffectTable, o->param(kKind));
+    auto* row = mrc::elementOrNull<ShortArray>(Game::levelData.s_hitEffectTable, o->param(CObject::PARAM_KIND));
     int32_t t[6] = {};
     for (int32_t i = 0; i < 6 && !isNull(row) && i < row->length; ++i) t[i] = row->elements()[i];
     const int32_t emitter =
         Game::placeNewObject(s->x, s->y, 0, o, angle, t[2], t[3], t[4], t[5], t[0] << kFixed, t[1] << kFixed);
-    o->setParam(kEmitter, emitter);
-    if (emitter >= 0 && o->param(kMoveMode) == 0) CObject::emitAtAngle(o->m_sprite, emitter, angle);
+    o->setParam(ActorField::kEmitter, emitter);
+    if (emitter >= 0 && o->param(ActorField::kMoveMode) == 0) CObject::emitAtAngle(o->m_sprite, emitter, angle);
 }
 
 }  // namespace
 
 bool CObject::onEvent(int32_t event, CObject* o) {
     if (isNull(o)) return false;
-    const int32_t state = o->param(kState), sub = o->param(kSub);
+    const int32_t state = o->param(PARAM_STATE), sub = o->param(PARAM_SUBSTATE);
     const bool replaced = react(o, event);
     selectAnimByState(o, -1);
-    if (host::traceStates() && (o->param(kState) != state || o->param(kSub) != sub))
-        mrc_log("object %d state %d.%d -> %d.%d (event %d) at frame %lld", o->m_id, state, sub, o->param(kState),
-                o->param(kSub), event, static_cast<long long>(Game::stateStatics.frameNumber));
+    if (host::traceStates() && (o->param(PARAM_STATE) != state || o->param(PARAM_SUBSTATE) != sub))
+        mrc_log("object %d state %d.%d -> %d.%d (event %d) at frame %lld", o->m_id, state, sub, o->param(PARAM_STATE),
+                o->param(PARAM_SUBSTATE), event, static_cast<long long>(Game::stateStatics.frameNumber));
     return replaced;
 }
 
 void CObject::alert(CObject* o, bool restricted) {
     if (isNull(o)) return;
     if (restricted && !reactsWhileActing(o)) return;
-    o->setParam(kAlerted, 1);
+    o->setParam(ActorField::kAlerted, 1);
     onEvent(0, o);
 }
 
 void CObject::calm(CObject* o) {
     if (isNull(o)) return;
-    o->setParam(kFlags, (o->param(kFlags) & ~(2 | 4)) | 1);
-    o->setParam(kAlerted, 0);
+    o->setParam(ActorField::kFlags, (o->param(ActorField::kFlags) & ~(2 | 4)) | 1);
+    o->setParam(ActorField::kAlerted, 0);
     onEvent(1, o);
 }
 
@@ -364,7 +363,7 @@ void Game::runOnActiveObjects(CObject* attacker) {
 
 void CObject::recoilFrom(CObject* o, CObject* attacker) {
     if (isNull(o) || isNull(attacker)) return;
-    if (o->param(kState) == 2 && o->param(kSub) != 0) return;
+    if (o->param(PARAM_STATE) == 2 && o->param(PARAM_SUBSTATE) != 0) return;
     onEvent(3, o);
     headFor(o, attacker);
     int32_t k = 40;
@@ -373,9 +372,9 @@ void CObject::recoilFrom(CObject* o, CObject* attacker) {
         // A recoil factor of 0 in the level data gives no distance: the speed stays.
         if (k < 0) return;
     }
-    // Read after the move toward the attacker: setTargetInfo keeps the distance to it (pixels) in
-    // this same slot, so the level's damping holds only for an attacker beyond that reach.
-    const int32_t r = o->param(kRecoilDamping);
+    // The damping is the distance to the attacker (pixels) that the move toward it has just kept;
+    // an attacker too far to measure leaves what the field held before.
+    const int32_t r = o->param(ActorField::kTargetDistance);
     const int32_t distance = r < k + 10 ? k - (k * r) / (k + 10) + 10 : 10;
     setSpeedOver(o, distance << kFixed);
 }
@@ -395,48 +394,50 @@ void CObject::signalWithAnim(CObject* o, int32_t anim) {
 void CObject::takeHit(CObject* o, int32_t damage, CObject* attacker, int32_t hitKind, int32_t mode,
                       int32_t direction) {
     if (isNull(o) || (!isNull(attacker) && attacker->m_id == o->m_id)) return;
-    const int32_t state = o->param(kState);
+    const int32_t state = o->param(PARAM_STATE);
     if (state != 0 && state != 1 && state != 2 && state != 14) return;
     const int32_t bit = hitBit(hitKind);
-    if ((o->param(kFlags) & bit) != 0) return;
-    o->setParam(kFlags, (o->param(kFlags) | bit) & ~1);
-    o->setParam(kHealth, o->param(kHealth) - damage);
+    if ((o->param(ActorField::kFlags) & bit) != 0) return;
+    o->setParam(ActorField::kFlags, (o->param(ActorField::kFlags) | bit) & ~1);
+    o->setParam(ActorField::kHealth, o->param(ActorField::kHealth) - damage);
     const bool byPlayer = !isNull(attacker) && attacker->m_type == ObjectType::kPlayer;
     if (byPlayer) addToGauge(attacker, 2, (damage / 10) << kFixed);
-    if (state == 14 && o->param(kHealth) > 0) o->setParam(kHealth, 0);
+    if (state == 14 && o->param(ActorField::kHealth) > 0) o->setParam(ActorField::kHealth, 0);
     if (byPlayer) Game::countChainHit();
-    if (o->param(kKind) != kNoEmitKind && !isNull(attacker) && !isNull(attacker->m_sprite)) emitHitEffect(o, attacker);
+    if (o->param(PARAM_KIND) != kNoEmitKind && !isNull(attacker) && !isNull(attacker->m_sprite))
+        emitHitEffect(o, attacker);
     selectGroupRecord(o);
 
-    if (o->param(kHealth) > 0) {
+    if (o->param(ActorField::kHealth) > 0) {
         // A dying object takes none of the live reactions: an object hurt (state 4) ignores the
         // death event that follows.
-        o->setParam(kStaggerDamage, o->param(kStaggerDamage) + damage);
-        const bool windowOver =
-            Game::isTimerElapsed(o->param(kStaggerTimer), Game::getPackedShort(o->param(kKind), kStaggerWindow));
+        o->setParam(ActorField::kStaggerDamage, o->param(ActorField::kStaggerDamage) + damage);
+        const bool windowOver = Game::isTimerElapsed(o->param(ActorField::kStaggerTimer),
+                                                     Game::getPackedShort(o->param(PARAM_KIND), kStaggerWindow));
         bool staggered = false;
         if (windowOver) {
-            o->setParam(kStaggerDamage, damage);
-        } else if (o->param(kStaggerLimit) >= 1 && o->param(kStaggerDamage) > o->param(kStaggerLimit)) {
+            o->setParam(ActorField::kStaggerDamage, damage);
+        } else if (o->param(ActorField::kStaggerLimit) >= 1 &&
+                   o->param(ActorField::kStaggerDamage) > o->param(ActorField::kStaggerLimit)) {
             stagger(o);
             staggered = true;
         }
         if (!staggered) {
             if (mode == 1) {
                 recoilFrom(o, attacker);
-            } else if (mode == 2 && o->param(kStaggerLimit) > 0) {
-                o->setParam(kFacing, Game::oppositeDirection(direction));
+            } else if (mode == 2 && o->param(ActorField::kStaggerLimit) > 0) {
+                o->setParam(PARAM_FACING, Game::oppositeDirection(direction));
                 stagger(o);
             } else {
                 onEvent(2, o);
                 showDirectionEffectOnce(o);
             }
         }
-        if (o->param(kKind) != kNoTableKind && !isNull(o->m_sprite))
+        if (o->param(PARAM_KIND) != kNoTableKind && !isNull(o->m_sprite))
             Game::createFromTable(o, o->m_sprite->x, o->m_sprite->y);
         return;
     }
-    if ((o->param(kFlags) & kLaunchOnDeath) != 0) {
+    if ((o->param(ActorField::kFlags) & kLaunchOnDeath) != 0) {
         launchFrom(o, attacker);
         Game::emitRandomParticles();
     } else {
@@ -448,9 +449,9 @@ void CObject::takeHit(CObject* o, int32_t damage, CObject* attacker, int32_t hit
 void CObject::kill(CObject* o, int32_t anim) {
     if (isNull(o)) return;
     selectGroupRecord(o);
-    o->setParam(kHealth, -1);
+    o->setParam(ActorField::kHealth, -1);
     onEvent(4, o);
-    o->setParam(kSub, 3);
+    o->setParam(PARAM_SUBSTATE, 3);
     selectAnimByState(o, anim);
 }
 

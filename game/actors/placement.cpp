@@ -29,8 +29,6 @@
 
 namespace {
 
-// Object parameters.
-constexpr int32_t kKind = CObject::PARAM_KIND, kMoveMode = CObject::PARAM_BOX_KIND, kRoute = 48;
 constexpr int32_t kGridBlock = 9;  // a block kind that snaps to the cells and is never pushed
 // Packed template fields: the body box's vertical offset (signed), width and height.
 constexpr int32_t kBodyY = 30, kBodyW = 31, kBodyH = 32;
@@ -167,7 +165,9 @@ int32_t pushBlocks(CObject* pusher, Touches touches) {
     int32_t pushed = 0;
     for (int32_t i = 0; i < Game::flowStatics.s_hitListACount; ++i) {
         CObject* b = objectAtOrNull(Game::flowStatics.s_hitListA, i);
-        if (b == nullptr || b->m_type != ObjectType::kActor || b->param(kKind) == kGridBlock || !touches(b)) continue;
+        if (b == nullptr || b->m_type != ObjectType::kActor || b->param(CObject::PARAM_KIND) == kGridBlock ||
+            !touches(b))
+            continue;
         CObject::pushAway(b, pusher);
         ++pushed;
     }
@@ -232,9 +232,9 @@ void Game::displaceKind5Objects(ObjectArray* list, CObject* o) {
     for (int32_t i = 0; i < length(list); ++i) {
         CObject* a = objectAtOrNull(list, i);
         if (a == nullptr || a == o || a->m_type != ObjectType::kActor || isNull(a->m_sprite) || !a->isVisibleState() ||
-            a->param(kMoveMode) != 0)
+            a->param(ActorField::kMoveMode) != 0)
             continue;
-        const int32_t kind = a->param(kKind);
+        const int32_t kind = a->param(CObject::PARAM_KIND);
         const int32_t w = getPackedShort(kind, kBodyW), h = getPackedShort(kind, kBodyH);
         const int32_t offset = getPackedSigned(kind, kBodyY);
         const int32_t left = toPixels(a->m_sprite->x) - w / 2, top = toPixels(a->m_sprite->y) - h / 2 + offset;
@@ -338,8 +338,8 @@ void CObject::updateMoveMode(CObject* o) {
     if (!placed(o)) return;
     ASpriteInstance* s = o->m_sprite;
     if (Game::isBlockedAt(toPixels(s->x), toPixels(s->y), kWaterBit)) {
-        o->setParam(kMoveMode, 2);
-        if (o->param(kKind) == kGridBlock) {
+        o->setParam(ActorField::kMoveMode, 2);
+        if (o->param(PARAM_KIND) == kGridBlock) {
             auto* room = static_cast<CObject*>(GameOverlay::overlayStatics.currentRoom);
             const bool hasOrigin = placed(room);
             const int32_t ox = hasOrigin ? toPixels(room->m_sprite->x) : 0,
@@ -349,17 +349,17 @@ void CObject::updateMoveMode(CObject* o) {
         } else {
             o->tryMove(16, 32, 32, 32, kStandingBlockMask);
         }
-        o->setParam(19, 16384);
-        o->setParam(20, 0);
+        o->setParam(ActorField::kVelocityX, 1 << kFixed);
+        o->setParam(ActorField::kVelocityY, 0);
     } else {
-        o->setParam(kMoveMode, 0);
+        o->setParam(ActorField::kMoveMode, 0);
     }
     const int32_t state = o->param(PARAM_STATE);
     if (state != 7 && !(state == 5 && o->param(PARAM_SUBSTATE) == 2)) {
         o->checkAreaTrigger();
         Game::markObjectFootprint(o, 1);
     }
-    o->setParam(kRoute, -1);
+    o->setParam(ActorField::kRouteSlot, -1);
     cs().s_alarmAll = 0;
 }
 
@@ -381,7 +381,7 @@ void CObject::nudgeOffLedge(CObject* o) {
 // ---- placing in an area ----
 
 bool Game::isPlaceFree(IntArray* area, int32_t x, int32_t y, CObject* o) {
-    if (!placed(o) || o->param(kMoveMode) != stateStatics.s_playMode || o->probeTiles() ||
+    if (!placed(o) || o->param(ActorField::kMoveMode) != stateStatics.s_playMode || o->probeTiles() ||
         o->hitTestRectB(objects.s_player))
         return false;
     return finalPlaceTest(area, x, y, o);
@@ -398,7 +398,7 @@ bool Game::placeInArea(IntArray* area, int32_t x, int32_t y, CObject* o) {
         putAt(o, (x + rx) << kFixed, (y + ry) << kFixed);
         CObject::updateMoveMode(o);
         const bool free = t == 0 ? isPlaceFree(area, x, y, o)
-                                 : o->param(kMoveMode) == stateStatics.s_playMode && clearOfFootprints(o) &&
+                                 : o->param(ActorField::kMoveMode) == stateStatics.s_playMode && clearOfFootprints(o) &&
                                        !o->hitTestRectB(objects.s_player) && finalPlaceTest(area, x, y, o);
         if (free) return true;
     }

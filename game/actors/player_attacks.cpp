@@ -109,7 +109,7 @@ bool chargedAttack(CObject* player) {
 
 // ---- item specials, interactions and item use ----
 
-int32_t charge(CObject* player) { return player->param(CObject::kPlayerCharge); }
+int32_t charge(CObject* player) { return player->param(PlayerField::kCharge); }
 
 void resetInteractionAndAnim(CObject* player) {
     Game::resetInteraction(player);
@@ -443,7 +443,7 @@ void Game::updatePlayerAttack(CObject* player) {
 
 void Game::startItemSpecial(CObject* player, int32_t item) {
     if (!placed(player) || item < 0 || item > 4 || interactionPendingOrHeld()) return;
-    if (player->param(CObject::kPlayerPower) <= kMinPower) return;
+    if (player->param(PlayerField::kPower) <= kMinPower) return;
     PlayerStatics& p = playerStatics;
     p.s_itemBusy = true;
     setPlayerState(11, 0, player);
@@ -451,7 +451,7 @@ void Game::startItemSpecial(CObject* player, int32_t item) {
     // The orb's wander mark starts below the first step, so a fresh charge wanders from its first
     // sixth however far the last special got.
     if (item == 3) operations.s_lastProgressStep = -1;
-    p.s_savedCharge = player->param(CObject::kPlayerCharge);
+    p.s_savedCharge = player->param(PlayerField::kCharge);
     // While the special is held its charge fills from the power (the gauge's fill mode); a hurt
     // puts the saved charge back. Without the fill no item's special ever has a charge to use.
     hudStatics.s_energyMode = 1;
@@ -467,7 +467,7 @@ void Game::finishItemSpecial(CObject* player, int32_t item, int32_t) {
     restartIndexedTimer();
     if (animEnded(player)) setSub(1);
     const bool charging = (keys().s_keysHeld & kItemKeys) != 0 &&
-                          player->param(CObject::kPlayerCharge) != player->param(CObject::kPlayerPower);
+                          player->param(PlayerField::kCharge) != player->param(PlayerField::kPower);
     if (!charging) {
         hudStatics.s_energyMode = 0;  // let go: the charge drains into the item's use
         operations.s_interactionPending[0] = true;
@@ -480,14 +480,14 @@ void Game::finishItemSpecial(CObject* player, int32_t item, int32_t) {
             operations.s_interactionPending[1] = false;
             setPlayerState(18, 0, player);
         } else if (item == 3) {
-            p.s_chargeSteps = (player->param(CObject::kPlayerCharge) >> kFixed) / chargeDivisor();
+            p.s_chargeSteps = (player->param(PlayerField::kCharge) >> kFixed) / chargeDivisor();
             setPlayerState(18, 0, player);
         }
     }
     if (playMode() == 2 && !supported(player)) {
         p.s_itemBusy = false;
         hudStatics.s_energyMode = 0;
-        player->setParam(CObject::kPlayerCharge, p.s_savedCharge);
+        player->setParam(PlayerField::kCharge, p.s_savedCharge);
         fall(player);
     }
 }

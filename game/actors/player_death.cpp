@@ -77,7 +77,7 @@ void chooseDeathAnimation(CObject* player) {
     } else {
         phase() = kFalling;
         if (Game::isTileMaskAt(player)) frames = kPitFrames;
-        else if (player->param(CObject::kPlayerHealth) >= 1) frames = kPushedOffFrames;
+        else if (player->param(PlayerField::kHealth) >= 1) frames = kPushedOffFrames;
     }
     CObject::setPlayerAnimFromPair(player, frames + d, 0);
 }
@@ -138,7 +138,7 @@ void finishChoice(CObject* player) {
 
 void Game::killPlayer() {
     phase() = kJustDied;
-    if (CObject* p = objects.s_player; !isNull(p)) p->setParam(CObject::kPlayerDead, 1);
+    if (CObject* p = objects.s_player; !isNull(p)) p->setParam(PlayerField::kPaintedAbove, 1);
     setState(kStateDeath, 0);
     paintStatics.s_letterboxActive = 1;
     repaintBackgroundBuffer();

@@ -99,8 +99,8 @@ void Game::selectItem(CObject* o, int32_t n, int32_t /*next: the ring's next ite
     CObject::selectAnimation(o->m_sprite, -1);
     if (!keepOverlay) startOverlayAnimation();
     const bool secondSet = (g.s_playerFlags & CObject::kAbilityA) != 0;
-    if (n == 4 && interactionPendingOrHeld()) o->setParam(2, secondSet ? 7 : 3);
-    else o->setParam(2, JArray::getInt(cs().s_itemAnims, n + (secondSet ? 7 : 0)));
+    if (n == 4 && interactionPendingOrHeld()) o->setParam(CObject::PARAM_MODULE_MAPPING, secondSet ? 7 : 3);
+    else o->setParam(CObject::PARAM_MODULE_MAPPING, JArray::getInt(cs().s_itemAnims, n + (secondSet ? 7 : 0)));
     CObject::refreshItemSprites();
 }
 
@@ -122,7 +122,7 @@ void Game::removeSelectableItem(int32_t n) {
     g.s_nextItem = CObject::nextEnabledItem(kItem5);
     if (!placed(player)) return;
     const bool secondSet = (g.s_playerFlags & CObject::kAbilityA) != 0;
-    player->setParam(2, JArray::getInt(cs().s_itemAnims, secondSet ? 12 : 5));
+    player->setParam(CObject::PARAM_MODULE_MAPPING, JArray::getInt(cs().s_itemAnims, secondSet ? 12 : 5));
     CObject::selectAnimation(player->m_sprite, -1);
     setPlayerStateKeepParam(0, player);
 }
@@ -296,7 +296,7 @@ void Game::scriptMoveObjectToRangePoint(CObject* player, bool immediate, int32_t
     if (stateStatics.s_playMode != 2) {
         if (!immediate) {
             const int32_t route = requestRoute(at->x >> kFixed, at->y >> kFixed, cs().s_inputDirection, px, py);
-            player->setParam(21, route);
+            player->setParam(PlayerField::kRoute, route);
             if (route >= 0) {
                 setPlayerStateKeepParam(1, player);
                 return;
@@ -310,15 +310,15 @@ void Game::scriptMoveObjectToRangePoint(CObject* player, bool immediate, int32_t
         at->x = px << kFixed;
         return;
     }
-    player->setParam(21, px);
+    player->setParam(PlayerField::kRoute, px);
     setPlayerStateKeepParam(1, player);
     const int32_t facing = px < (at->x >> kFixed) ? kDirLeft : kDirRight;
     if (facing != cs().s_inputDirection) {
         cs().s_inputDirection = cs().s_moveDirection = facing;
         CObject::selectAnimation(at, -1);
     }
-    player->setParam(22, facing == kDirLeft ? -(1 << kFixed) : 1 << kFixed);
-    player->setParam(23, 0);
+    player->setParam(PlayerField::kVelocityX, facing == kDirLeft ? -(1 << kFixed) : 1 << kFixed);
+    player->setParam(PlayerField::kVelocityY, 0);
 }
 
 // ---- the pushed vehicle ----
@@ -373,7 +373,7 @@ void CObject::updateControlledMode() {
 void CObject::emitStateEffect(CObject* source, CObject* target, int32_t state, int32_t n) {
     if (isNull(target)) return;
     selectAnimByState(target, state);
-    if (n < 0 || !placed(source) || !placed(target) || target->param(PARAM_TABLE_INDEX) >= 0) return;
+    if (n < 0 || !placed(source) || !placed(target) || target->param(ActorField::kEmitter) >= 0) return;
     ASpriteInstance* instance = source->m_sprite;
     if (frameItemCount(instance) < 1) return;
     const int32_t tx = target->m_sprite->x, ty = target->m_sprite->y;
@@ -383,6 +383,6 @@ void CObject::emitStateEffect(CObject* source, CObject* target, int32_t state, i
     const int32_t rx = JArray::getInt(r, 0), ry = JArray::getInt(r, 1), w = JArray::getInt(r, 2),
                   h = JArray::getInt(r, 3);
     if (target->param(PARAM_KIND) == 8) return;
-    target->setParam(PARAM_TABLE_INDEX,
+    target->setParam(ActorField::kEmitter,
                      Game::placeNewObject(tx, ty, n, target, angle, -w, -h, 0, w, rx << kFixed, ry << kFixed));
 }

@@ -45,8 +45,8 @@ int32_t subState() { return GameOverlay::overlayStatics.s_gameSubState; }
 // The objects that must come out above the smear (or the death scene): painted after it.
 bool paintedLater(CObject* o) {
     switch (o->m_type) {
-        case ObjectType::kPlayer: return o->param(11) != 0;
-        case ObjectType::kActor: return o->param(46) != 0;
+        case ObjectType::kPlayer: return o->param(PlayerField::kPaintedAbove) != 0;
+        case ObjectType::kActor: return o->param(ActorField::kPaintedAbove) != 0;
         case ObjectType::kBoss: return o->param(33) != 0;
         default: return false;
     }
@@ -66,7 +66,7 @@ bool skipsRegion(CObject* o) {
 // Whether the object's box repaints the foreground cells over it with the alternate masks.
 int32_t regionFlag(CObject* o) {
     const ObjectType type = o->m_type;
-    if (type == ObjectType::kActor) return o->param(40) == 2 || playMode() == 2 ? 0 : 1;
+    if (type == ObjectType::kActor) return o->param(ActorField::kMoveMode) == 2 || playMode() == 2 ? 0 : 1;
     if (playMode() == 2) return 0;
     return type == ObjectType::kPlayer || type == ObjectType::kEffect ? 1 : 0;
 }
@@ -83,7 +83,7 @@ void registerRegion(Graphics* t, CObject* o, int32_t r) {
     // The instance's own array, recomputed by every call: read before anything measures again.
     const int32_t* e = rect->elements();
     const int32_t left = e[0], top = e[1], right = e[2], bottom = e[3];
-    const int32_t last = o->m_type == ObjectType::kActor ? o->param(40) : playMode();
+    const int32_t last = o->m_type == ObjectType::kActor ? o->param(ActorField::kMoveMode) : playMode();
     Game::paintForegroundCells(t, left, top, right, bottom, instance->y >> kFixed, instance->x >> kFixed, r != 0, last);
 }
 

@@ -23,7 +23,7 @@ int32_t layeredPriority(CObject* o) {
         case ObjectType::kPlayer: return 5;
         case ObjectType::kProp:
         case ObjectType::kPropCopy: return o->param(15);
-        case ObjectType::kActor: return o->param(9);
+        case ObjectType::kActor: return o->param(ActorField::kLevel);
         case ObjectType::kLinkedPart: case ObjectType::kMeter: case ObjectType::kParallaxStrip:
         case ObjectType::kPushBlock: case ObjectType::kHook: return partPriority(o);
         case ObjectType::kDoor: return o->param(15) == 1 ? kTop : o->param(12);

@@ -167,7 +167,7 @@ void Game::markObjectFootprint(CObject* o, int32_t mode) {
     const int32_t kind = o->param(CObject::PARAM_KIND);
     const int32_t x = o->m_sprite->x >> kFixed, y = o->m_sprite->y >> kFixed;
     int32_t w, h, top;
-    if (o->param(CObject::PARAM_BOX_KIND) != 0) {
+    if (o->param(ActorField::kMoveMode) != 0) {
         w = getPackedShort(kind, 33);
         h = getPackedShort(kind, 34);
         top = y - h;

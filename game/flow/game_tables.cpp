@@ -77,7 +77,7 @@ void Game::clearSavedObjectBytes() {
 
 bool Game::isHeldObjectActive() {
     CObject* player = objects.s_player;
-    return !isNull(player) && player->param(14) > 0;
+    return !isNull(player) && player->param(PlayerField::kCharge) > 0;
 }
 
 int32_t Game::getShortAt(int32_t a, int32_t b) {

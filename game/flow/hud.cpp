@@ -98,7 +98,7 @@ void Game::paintHealthBar(Graphics* g) {
     HudStatics& h = hudStatics;
     const Rect r = frameRect(spriteSlot(kInterfaceSprite), kHealthFrame + h.s_healthPanelStyle, 0);
     const int32_t x = panelX() + r.x, y = panelY() + r.y;
-    const int32_t health = p->param(13), maximum = p->param(17);
+    const int32_t health = p->param(PlayerField::kHealth), maximum = p->param(PlayerField::kHealthMax);
     int32_t fill = share(r.w, health, maximum);
     if (health > 0 && (maximum >> kFixed) != 0) fill = std::max(fill, 2);
     int32_t& step = hudGauges.s_healthFlashStep;
@@ -137,11 +137,11 @@ void Game::paintEnergyPanel(Graphics* g) {
     const int32_t frame = kEnergyFrame + hudStatics.s_energyPanelStyle;
     const Rect r = frameRect(spriteSlot(kInterfaceSprite), frame, 0);
     const int32_t x = panelX() + r.x, y = panelY() + r.y;
-    const int32_t a = share(r.w, p->param(15), p->param(18));
+    const int32_t a = share(r.w, p->param(PlayerField::kPower), p->param(PlayerField::kPowerMax));
     g->setColor(0);
     g->fillRect(x + a, y, r.w - a, r.h);
     if (a > 0) fillGradient(g, x, y, a, r.h, 0x024AB8, 0x06F9C4);
-    const int32_t b = share(r.w, p->param(14), p->param(18));
+    const int32_t b = share(r.w, p->param(PlayerField::kCharge), p->param(PlayerField::kPowerMax));
     if (b > 0) {
         fillGradient(g, x, y, b, r.h, 0xF9F102, 0xFFFFFF);
         if (ASpriteInstance* m = hudInstance(kMarkerInstance); m != nullptr && hudStatics.s_energyMode == 1) {
@@ -156,8 +156,9 @@ void Game::paintPointsGauge(Graphics* g) {
     CObject* p = player();
     if (noGraphics(g) || p == nullptr) return;
     const Rect r = frameRect(spriteSlot(kInterfaceSprite), kGaugeFrame, 0);
-    const int32_t maximum = p->param(19) >> kFixed;
-    const int32_t percent = maximum == 0 ? 0 : static_cast<int32_t>(int64_t(p->param(16) >> kFixed) * kFull / maximum);
+    const int32_t maximum = p->param(PlayerField::kPointsMax) >> kFixed;
+    const int32_t percent =
+        maximum == 0 ? 0 : static_cast<int32_t>(int64_t(p->param(PlayerField::kPoints) >> kFixed) * kFull / maximum);
     const int32_t h = r.h * (percent >> kFixed) / 100;
     const int32_t x = getTableEntry1(kHudLayout, kGaugeElement), y = getTableEntry2(kHudLayout, kGaugeElement);
     const ClipSaver saved(g);
@@ -232,7 +233,7 @@ void Game::paintSidePanel(Graphics* g) {
     int32_t* v = hudStatics.s_sidePanel;
     if (noGraphics(g) || v[0] == 0) return;
     if (v[2] == 0)
-        if (CObject* p = player()) v[1] = p->param(5);
+        if (CObject* p = player()) v[1] = p->param(PlayerField::kPanelCount);
     IntArray* args = textStatics.textArgs;
     JArray::setInt(args, 0, v[1]);
     JArray::setInt(args, 1, v[3]);
@@ -290,7 +291,7 @@ void Game::paintPointsPanel(Graphics* g) {
     CObject* p = player();
     if (noGraphics(g) || p == nullptr) return;
     const Rect r = frameRect(spriteSlot(kInterfaceSprite), kGaugeFrame, 1);
-    JArray::setInt(textStatics.textArgs, 0, p->param(20));
+    JArray::setInt(textStatics.textArgs, 0, p->param(PlayerField::kPointsFilled));
     const FontPalette palette(0, 0);
     drawString(g, stateStatics.fonts, 0, kHudTexts, kPointsText, 0, r.x + panelX(), r.y + panelY(), r.w, r.h, 0, 3);
 }

@@ -271,7 +271,7 @@ void Game::paintLayoutSprite(Graphics* g, int32_t layout, int32_t element, int32
         CObject* p = player();
         ASprite* s = i->sprite;
         if (p != nullptr && (objects.s_playerFlags & kPlayerPaletteFlag) != 0) {
-            if (p->param(3) < s->paletteCount) s->setPalette(p->param(3));
+            if (p->param(PlayerField::kPalette) < s->paletteCount) s->setPalette(p->param(PlayerField::kPalette));
         } else if (s->paletteCount > 0) {
             s->setPalette(0);
         }
@@ -295,7 +295,9 @@ void Game::paintLayoutSprite(Graphics* g, int32_t layout, int32_t element, int32
     if (i == nullptr) return;
     if (slot == kPlayerSpriteSlot && !isNull(i->sprite)) {
         CObject* p = player();
-        i->sprite->setModuleMapping(p != nullptr && (objects.s_playerFlags & kPlayerMarkerFlag) != 0 ? p->param(2) : 1);
+        i->sprite->setModuleMapping(p != nullptr && (objects.s_playerFlags & kPlayerMarkerFlag) != 0
+                                        ? p->param(CObject::PARAM_MODULE_MAPPING)
+                                        : 1);
     }
     i->setPosition(x, y);
     if (!isNull(g)) i->paint(g);

@@ -20,7 +20,6 @@
 namespace {
 constexpr int32_t kFirstItem = 3;
 constexpr int32_t kStateDeath = 12;
-constexpr int32_t kDeathPauseParam = 11;
 constexpr int32_t kUpgradeMenu = 10;
 constexpr int32_t kAbilityCount = 7;
 constexpr int32_t kSecondAbilityExtra = 0x2000;
@@ -34,7 +33,7 @@ void Game::resumeFromPauseMenu() {
     restoreBackground();
     popState();
     if (overlayStatics.s_gameState == kStateDeath) {
-        if (CObject* p = player()) p->setParam(kDeathPauseParam, 1);
+        if (CObject* p = player()) p->setParam(PlayerField::kPaintedAbove, 1);
         paintStatics.s_letterboxActive = 1;
         repaintBackgroundBuffer();
         paintDeathScene(stateStatics.s_bufferGraphics);

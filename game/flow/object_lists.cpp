@@ -168,8 +168,8 @@ int32_t Game::getTypeKeyParam(CObject* o) {
 
 void Game::setParamForType(IntArray* params, int32_t value, ObjectType type) {
     switch (type) {
-        case ObjectType::kPlayer: JArray::setInt(params, 11, value); break;
-        case ObjectType::kActor: JArray::setInt(params, 46, value); break;
+        case ObjectType::kPlayer: JArray::setInt(params, PlayerField::kPaintedAbove, value); break;
+        case ObjectType::kActor: JArray::setInt(params, ActorField::kPaintedAbove, value); break;
         case ObjectType::kUnplacedHoldable: JArray::setInt(params, 33, value); break;
         default: break;
     }
@@ -296,7 +296,7 @@ int32_t Game::getSpriteSlot(int32_t group, int32_t index) {
 
 void Game::applySpriteToObject(CObject* o) {
     if (isNull(o) || isNull(o->m_params) || o->m_params->length < 2) return;
-    const int32_t group = o->param(0), i = o->param(1);
+    const int32_t group = o->param(CObject::PARAM_SPRITE_GROUP), i = o->param(CObject::PARAM_SPRITE_ENTRY);
     int32_t slot = i;
     if (group != 26) {
         // Objects whose first values are not a sprite (a stamp's size, a pickup's kind) name no
@@ -470,7 +470,7 @@ int32_t Game::slotDrawKey(CObject* emitter) {
     CObject* owner = objectAtOrNull(objects.s_slotOwners, slot);
     if (!owner) return key;
     JArray* record = slotRecord(slot);
-    if ((owner->m_type == ObjectType::kActor && owner->param(3) == 8) ||
+    if ((owner->m_type == ObjectType::kActor && owner->param(CObject::PARAM_KIND) == 8) ||
         (owner->m_type == ObjectType::kCirclingFlyer && JArray::getInt(record, 5) == 12))
         return key + 123680;
     if (owner->m_type == ObjectType::kCirclingFlyer || owner->m_type == ObjectType::kSlotFlyer)
@@ -508,7 +508,7 @@ void Game::tallyLevelCollectibles(ObjectArray* type5, ObjectArray* type69) {
         for (int32_t i = 0; i < type5->length; ++i) {
             CObject* o = objectAtOrNull(type5, i);
             if (!o) continue;
-            const int32_t kind = o->param(3);
+            const int32_t kind = o->param(CObject::PARAM_KIND);
             if (kind == 9 || (JArray::getByte(s.kindCounts, kind) & 0xFF) != 255) continue;
             JArray::setByte(s.kindCounts, kind, 0);
             JArray::setShort(s.kindIndex, kind, i);
@@ -551,7 +551,7 @@ int32_t Game::findNextPresentKind(int32_t start) {
 
 void Game::incKindCount(CObject* o) {
     if (isNull(o)) return;
-    const int32_t kind = o->param(3);
+    const int32_t kind = o->param(CObject::PARAM_KIND);
     const int32_t count = JArray::getByte(stateStatics.kindCounts, kind) & 0xFF;
     if (count <= 254) JArray::setByte(stateStatics.kindCounts, kind, count + 1);
 }

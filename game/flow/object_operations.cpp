@@ -205,14 +205,15 @@ void Game::checkSelectedObject() {
 // The speed is moveTowards' flags: bit 0 steers away from the point.
 void Game::hitObject(CObject* o, int32_t x, int32_t y, int32_t flags) {
     if (isNull(o)) return;
-    if (o->param(40) != 0) setDirectionTowardsX(o, x, 19, 20, flags);
-    else o->moveTowards(x, y, 19, 20, flags);
-    o->stepAlongVelocity(getPackedSigned(o->param(3), 20));
+    if (o->param(ActorField::kMoveMode) != 0)
+        setDirectionTowardsX(o, x, ActorField::kVelocityX, ActorField::kVelocityY, flags);
+    else o->moveTowards(x, y, ActorField::kVelocityX, ActorField::kVelocityY, flags);
+    o->stepAlongVelocity(getPackedSigned(o->param(CObject::PARAM_KIND), 20));
 }
 
 void Game::clearHit(CObject* o, int32_t x, int32_t y, int32_t value, int32_t speed) {
     if (isNull(o)) return;
-    if (o->param(40) != 0) o->clearTargetAndStep(value);
+    if (o->param(ActorField::kMoveMode) != 0) o->clearTargetAndStep(value);
     else o->orbitTarget(x, y, value, speed);
 }
 
@@ -232,15 +233,15 @@ void Game::trackObject(int32_t mode, bool vertical, int32_t a, int32_t b, bool a
         const int32_t c = ((player->m_sprite->x >> kFixed) - ox) / kCell;
         int32_t r = ((player->m_sprite->y >> kFixed) - oy) / kCell;
         while (r >= 0 && !testTableBit(c, r, kStandingBlockMask)) --r;
-        line = oy + kCell * r + kCell * player->param(9);
+        line = oy + kCell * r + kCell * player->param(PlayerField::kSideBoxHeight);
         anim = 0;
     } else if (mode == 0) {
-        line = a + 16 * player->param(7) + 1;
+        line = a + 16 * player->param(PlayerField::kBoxHeight) + 1;
         anim = 13;
     } else if (vertical) {
         line = a + b;
     } else {
-        line = a + kCell * player->param(9) + b;
+        line = a + kCell * player->param(PlayerField::kSideBoxHeight) + b;
         anim = 0;
     }
     JArray::setInt(paintStatics.s_sceneEffect, 0, line << kFixed);
@@ -260,7 +261,7 @@ void Game::setMeterFrame(CObject* o) {
 void CObject::updateProgressStep(CObject* o) {
     if (isNull(o)) return;
     ObjectOperationStatics& s = Game::operations;
-    s.s_progressStep = (o->param(14) >> kFixed) / 3;
+    s.s_progressStep = (o->param(PlayerField::kCharge) >> kFixed) / 3;
     if (s.s_progressStep - s.s_lastProgressStep > 6) {
         randomWander(o, 6);
         s.s_lastProgressStep = s.s_progressStep;

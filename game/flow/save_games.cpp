@@ -44,7 +44,7 @@ constexpr int32_t kDoneBitsAt = 12, kDoneBitsLength = 10, kType29At = 22, kType2
                   kCountersAt = 107;
 // Record 5.
 constexpr int32_t kCountersABCAt = 80, kStatsItemsAt = 83, kStatsFlagsAt = 85, kUpgradesAt = 87, kPlayerPointsAt = 147,
-                  kPlayerParam20At = 149;
+                  kPlayerPointsFilledAt = 149;
 
 // Takes a pending exception, tracing it under the constant (a debug line when it was to be
 // expected); true when there was one. Each class of exception is said once a run: a store that
@@ -293,8 +293,8 @@ void Game::loadSavedGame(bool headerOnly) {
             s->x = s16(r, 6) << kFixed;
             s->y = s16(r, 8) << kFixed;
         }
-        const int32_t energy = s16(r, 10) << kFixed, half = p->param(19) >> 1;
-        p->setParam(13, energy > half ? energy : half);
+        const int32_t energy = s16(r, 10) << kFixed, half = p->param(PlayerField::kPointsMax) >> 1;
+        p->setParam(PlayerField::kHealth, energy > half ? energy : half);
     }
 
     // One bit per switchable object: 80 objects at most.
@@ -306,8 +306,8 @@ void Game::loadSavedGame(bool headerOnly) {
             if ((bits & (1 << b)) == 0 || index >= saves.s_switchableCount) continue;
             auto* o = objectAtOrRaise(objects.s_type5Objects, index);
             if (isNull(o)) continue;
-            o->setParam(14, 5);
-            o->setParam(15, 2);
+            o->setParam(CObject::PARAM_STATE, 5);
+            o->setParam(CObject::PARAM_SUBSTATE, 2);
             o->releaseTimers();
         }
     }
@@ -356,8 +356,9 @@ void Game::loadAndApplyProgressRecord() {
         for (int32_t c = 0; c < kUpgradeColumns; ++c)
             setUpgradeShort(k, c, s16(r, kUpgradesAt + 2 * (k * kUpgradeColumns + c)));
     if (CObject* p = player()) {
-        p->setParam(16, s16(r, kPlayerPointsAt) << kFixed);
-        p->setParam(20, JArray::getByte(flowStatics.s_settings, 5) == 2 ? 99 : s16(r, kPlayerParam20At));
+        p->setParam(PlayerField::kPoints, s16(r, kPlayerPointsAt) << kFixed);
+        p->setParam(PlayerField::kPointsFilled,
+                    JArray::getByte(flowStatics.s_settings, 5) == 2 ? 99 : s16(r, kPlayerPointsFilledAt));
     }
 }
 
@@ -409,8 +410,8 @@ void Game::saveGameState(bool fresh) {
         for (int32_t c = 0; c < kUpgradeColumns; ++c)
             put16(r, kUpgradesAt + 2 * (k * kUpgradeColumns + c), getUpgradeShort(k, c));
     if (CObject* p = player()) {
-        put16(r, kPlayerPointsAt, p->param(16) >> kFixed);
-        put16(r, kPlayerParam20At, p->param(20));
+        put16(r, kPlayerPointsAt, p->param(PlayerField::kPoints) >> kFixed);
+        put16(r, kPlayerPointsFilledAt, p->param(PlayerField::kPointsFilled));
     }
     if (saves.s_saveEnabled) rmsWrite(kStatsRecord, r);
 }
@@ -419,7 +420,7 @@ void Game::syncSaveData(bool fresh, bool headerOnly) {
     saves.s_lastSaveStored = false;
     if (fresh || !complete(saves.s_gameRecord, kGameRecordLength)) {
         imageFor(saves.s_gameRecord, kGameRecordLength, true);
-        if (CObject* p = player()) p->setParam(16, 0);
+        if (CObject* p = player()) p->setParam(PlayerField::kPoints, 0);
         clearSavedObjectBytes();
     }
     ByteArray* r = saves.s_gameRecord;
@@ -438,7 +439,7 @@ void Game::syncSaveData(bool fresh, bool headerOnly) {
                 put16(r, 6, s->x >> kFixed);
                 put16(r, 8, s->y >> kFixed);
             }
-            const int32_t energy = p->param(13), half = p->param(19) >> 1;
+            const int32_t energy = p->param(PlayerField::kHealth), half = p->param(PlayerField::kPointsMax) >> 1;
             put16(r, 10, (energy > half ? energy : half) >> kFixed);
         }
 
@@ -448,7 +449,7 @@ void Game::syncSaveData(bool fresh, bool headerOnly) {
         const int32_t bitCount = 8 * kDoneBitsLength;
         for (int32_t i = 0; !isNull(switchables) && !isNull(done) && i < switchables->length && i < bitCount; ++i) {
             auto* o = static_cast<CObject*>(switchables->elements()[i]);
-            if (isNull(o) || o->param(14) != 5 || o->param(15) != 2) continue;
+            if (isNull(o) || o->param(CObject::PARAM_STATE) != 5 || o->param(CObject::PARAM_SUBSTATE) != 2) continue;
             JArray::setByte(done, i >> 3, JArray::getByte(done, i >> 3) | (1 << (i & 7)));
         }
         copyBytes(done, 0, r, kDoneBitsAt, kDoneBitsLength);

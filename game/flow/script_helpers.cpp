@@ -116,9 +116,9 @@ void Game::scriptPlaceObject(int32_t list, int32_t i, int32_t cx, int32_t cy, in
 }
 
 void Game::resetObjectAnim(int32_t, int32_t, CObject* o) {
-    o->setParam(21, -1);
-    o->setParam(18, o->param(18) & ~0xFFFF);
-    o->setAnim(o->param(13));
+    o->setParam(ActorField::kRingEntry, -1);
+    o->setParam(ActorField::kRingState, o->param(ActorField::kRingState) & ~0xFFFF);
+    o->setAnim(o->param(ActorField::kWeight));
 }
 
 void Game::applyCameraZoneAt(int32_t x, int32_t y) {

@@ -228,27 +228,32 @@ void Game::updatePlayerEnergy() {
     if (p == nullptr) return;
     const HudStatics& h = hudStatics;
     const int64_t ms = frameTime();
-    if (h.s_energyMode == 0 && p->param(14) > 0) {
+    if (h.s_energyMode == 0 && p->param(PlayerField::kCharge) > 0) {
         int32_t k = 25;
         if (h.s_energyUpgradeOn && isHeldObjectActive()) {
             const int32_t level = getUpgradeLevelAlt(objects.s_currentItem);
             if (level > 0) k = 25 - level * 25 / 10;
         }
-        const int64_t drain = (int64_t(getPackedShort(p->param(4), 5)) * 16384 * k / 100) * ms / 1000;
-        p->setParam(15, static_cast<int32_t>(std::max<int64_t>(p->param(15) - drain, 0)));
-        p->setParam(14, static_cast<int32_t>(std::max<int64_t>(p->param(14) - drain, 0)));
+        const int64_t drain =
+            (int64_t(getPackedShort(p->param(PlayerField::kKindRow), 5)) * 16384 * k / 100) * ms / 1000;
+        p->setParam(PlayerField::kPower,
+                    static_cast<int32_t>(std::max<int64_t>(p->param(PlayerField::kPower) - drain, 0)));
+        p->setParam(PlayerField::kCharge,
+                    static_cast<int32_t>(std::max<int64_t>(p->param(PlayerField::kCharge) - drain, 0)));
     } else if (h.s_energyMode == 0) {
         const int32_t rate = (JArray::getByte(flowStatics.s_settings, 3) == 2) ? 1000 : 5;
-        const int64_t add = (int64_t(p->param(18)) * rate / 100) * ms / 1000;
-        p->setParam(15, static_cast<int32_t>(std::min<int64_t>(p->param(15) + add, p->param(18))));
+        const int64_t add = (int64_t(p->param(PlayerField::kPowerMax)) * rate / 100) * ms / 1000;
+        p->setParam(PlayerField::kPower, static_cast<int32_t>(std::min<int64_t>(p->param(PlayerField::kPower) + add,
+                                                                                p->param(PlayerField::kPowerMax))));
     } else if (h.s_energyMode == 1) {
         const int32_t rate = (objects.s_playerFlags & 0x80) != 0 ? 200 : 100;
-        const int64_t add = (int64_t(p->param(18)) * rate / 100) * ms / 1000;
-        p->setParam(14, static_cast<int32_t>(std::min<int64_t>(p->param(14) + add, p->param(15))));
+        const int64_t add = (int64_t(p->param(PlayerField::kPowerMax)) * rate / 100) * ms / 1000;
+        p->setParam(PlayerField::kCharge, static_cast<int32_t>(std::min<int64_t>(p->param(PlayerField::kCharge) + add,
+                                                                                 p->param(PlayerField::kPower))));
     }
 }
 
 void Game::restoreObjectState(CObject* o) {
     hudStatics.s_energyMode = 0;
-    if (!isNull(o)) o->setParam(14, hudStatics.s_savedEnergy);
+    if (!isNull(o)) o->setParam(PlayerField::kCharge, hudStatics.s_savedEnergy);
 }

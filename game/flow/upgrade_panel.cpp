@@ -17,7 +17,6 @@ namespace {
 
 constexpr int32_t kPanel = 10;
 constexpr int32_t kMarkers[] = {22, 23, 28, 29};
-constexpr int32_t kPointsGauge = 16, kPointsMax = 19;
 constexpr int32_t kStepUnit = 163840;   // 10 points, 14 fraction bits
 constexpr int32_t kStepMax = 3276800;   // 200 points
 constexpr int32_t kStepMs = 300;
@@ -26,7 +25,7 @@ constexpr int32_t kInterfaceSprite = 3;
 constexpr int32_t kElementsA[] = {20};
 constexpr int32_t kElementsB[] = {26};
 
-int32_t points() { return player() == nullptr ? 0 : player()->param(kPointsGauge); }
+int32_t points() { return player() == nullptr ? 0 : player()->param(PlayerField::kPoints); }
 int32_t upgradeKind() { return Game::layouts.s_menuCursor - 3; }
 
 IntArray* ints(const int32_t* values, int32_t n) {
@@ -91,7 +90,7 @@ void Game::paintUpgradeLevel(Graphics* g, int32_t kind, int32_t column, int32_t 
     IntArray* r = getSpriteFrameRect(sprite, frame, steps);
     const int32_t rx = px + JArray::getInt(r, 0), ry = py + JArray::getInt(r, 1);
     const int32_t rw = JArray::getInt(r, 2), rh = JArray::getInt(r, 3);
-    const int32_t max = player() == nullptr ? 0 : player()->param(kPointsMax) >> kFixed;
+    const int32_t max = player() == nullptr ? 0 : player()->param(PlayerField::kPointsMax) >> kFixed;
     const int32_t percent = max == 0 ? 0 : getUpgradeShort(kind, column + 4) * 100 / max;
     if (isNull(g)) return;
     const int32_t cx = g->getClipX(), cy = g->getClipY(), cw = g->getClipWidth(), ch = g->getClipHeight();

@@ -204,7 +204,7 @@ void CObject::selectAnimByState(CObject* o, int32_t offset) {
     } else {
         switch (o->param(PARAM_STATE)) {
             case 0: n = sub == 1 ? d + 12 : d; break;
-            case 1: n = d + 58 + o->actionAnimOffset(o->param(42), sub); break;
+            case 1: n = d + 58 + o->actionAnimOffset(o->param(ActorField::kAction), sub); break;
             case 3:
             case 4: n = d + 16; break;
             case 5:

@@ -25,6 +25,9 @@ public:
     static constexpr int32_t PARAM_ENABLED = 0;
     static constexpr int32_t PARAM_TIMER_PERIOD = 1;
     static constexpr int32_t PARAM_TIMER_RANDOM = 2;
+    // The sprite an object takes from the level's sprite groups (Game::applySpriteToObject): its
+    // group and entry; the module mapping the player, props and actors paint with.
+    static constexpr int32_t PARAM_SPRITE_GROUP = 0, PARAM_SPRITE_ENTRY = 1, PARAM_MODULE_MAPPING = 2;
     static constexpr int32_t PARAM_KIND = 3;
     static constexpr int32_t PARAM_LIST_INDEX = 4;
     static constexpr int32_t PARAM_ANIM = 5;
@@ -39,17 +42,7 @@ public:
     static constexpr int32_t PARAM_TARGET_Y = 23;
     static constexpr int32_t PARAM_ATTACHED = 25;
     static constexpr int32_t PARAM_RECORD = 27;
-    static constexpr int32_t PARAM_TABLE_INDEX = 39;
-    static constexpr int32_t PARAM_BOX_KIND = 40;
-    static constexpr int32_t PARAM_SAVED_FACING = 41;
-    // The player's parameters.
-    static constexpr int32_t kPlayerBoxIndex = 4;
-    static constexpr int32_t kPlayerDead = 11;
-    static constexpr int32_t kPlayerHealth = 13;
-    static constexpr int32_t kPlayerCharge = 14;
-    static constexpr int32_t kPlayerPower = 15;
-    static constexpr int32_t kPlayerHealthMax = 17;
-    static constexpr int32_t kPlayerPowerMax = 18;
+    // The fields of one type alone are named in object_fields.h (PlayerField, ActorField, ...).
     static constexpr int32_t kItemCount = 7;
     static constexpr int32_t kEffectInstanceCount = 10;
     static constexpr int32_t kBaseItemSprite = 60;  // sprite resource of the base item sprite
@@ -79,7 +72,7 @@ public:
     static void updateCycleAndTimer(ObjectType type, IntArray* params);
 
     // ---- flow/object_operations.cpp ----
-    // The moving object's progress step (thirds of params[14]); more than 6 on, it wanders.
+    // The player's progress step (thirds of its item's charge); more than 6 on, it wanders.
     static void updateProgressStep(CObject* o);
 
     // ---- objects/action_areas.cpp: where an action record's rectangle lies for each facing ----

@@ -70,7 +70,7 @@ CObject::Box CObject::box() {
     const int32_t kind = param(PARAM_KIND);
     const int32_t x = isNull(m_sprite) ? 0 : pixelX(this), y = isNull(m_sprite) ? 0 : pixelY(this);
     Box b{};
-    if (param(PARAM_BOX_KIND) != 0) {
+    if (param(ActorField::kMoveMode) != 0) {
         b.width = Game::getPackedShort(kind, 33);
         b.height = Game::getPackedShort(kind, 34);
         b.top = y - b.height;
@@ -132,9 +132,9 @@ bool CObject::isPlatformOnScreen() {
 }
 
 bool CObject::isBelowThreshold() {
-    const int32_t value = param(37), state = param(PARAM_STATE);
+    const int32_t value = param(ActorField::kHealth), state = param(PARAM_STATE);
     if (value <= 0 || state == 5 || state == 6 || state == 11 || state == 14) return false;
-    const int32_t rule = param(38), full = param(32);
+    const int32_t rule = param(ActorField::kGrabsLeft), full = param(ActorField::kLowHealth);
     const bool below = rule == 1 ? value < full / 2 : rule > 1 && value < full;
     if (!below) return false;
     const int32_t aux = Game::getPackedSigned(param(PARAM_KIND), 12);
@@ -152,7 +152,7 @@ bool CObject::placeOtherBeside(CObject* other, bool testOnly) {
     const int32_t x = pixelX(this), y = pixelY(this);
     const Box ob = other->box();
     const int32_t w = ob.width + 32, h = ob.height + 32;
-    const int32_t top = other->param(PARAM_BOX_KIND) != 0
+    const int32_t top = other->param(ActorField::kMoveMode) != 0
                             ? y - 32 - ob.height
                             : y + Game::getPackedSigned(other->param(PARAM_KIND), 30) - h / 2;
     const int32_t px = x - statics.s_boxOffsetX;
@@ -200,13 +200,13 @@ bool CObject::snapToTileEdge(int32_t direction, int32_t maxStep, CObject* other)
     const bool blocked = hitTestRect(kFootprintBit);
     m_sprite->x = x;
     if (blocked) return false;
-    const int32_t speed = param(19);
+    const int32_t speed = param(ActorField::kVelocityX);
     if (right) {
         m_sprite->x = x + step;
-        if (speed < 0) setParam(19, -speed);
+        if (speed < 0) setParam(ActorField::kVelocityX, -speed);
     } else {
         m_sprite->x = x - step;
-        if (speed >= 1) setParam(19, -speed);
+        if (speed >= 1) setParam(ActorField::kVelocityX, -speed);
     }
     return true;
 }

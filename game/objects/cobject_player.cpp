@@ -73,8 +73,9 @@ void CObject::applyAbilityFlags(int32_t n) {
     CObject* player = Game::objects.s_player;
     if (n >= 0 || isNull(player)) return;
     const int32_t flags = Game::objects.s_playerFlags;
-    if ((flags & kAbilityA) != 0) player->setParam(2, JArray::getInt(statics.s_itemAnims, Game::objects.s_currentItem + 7));
-    if ((flags & kAbilityC) != 0) player->setParam(3, 2);
+    if ((flags & kAbilityA) != 0)
+        player->setParam(PARAM_MODULE_MAPPING, JArray::getInt(statics.s_itemAnims, Game::objects.s_currentItem + 7));
+    if ((flags & kAbilityC) != 0) player->setParam(PlayerField::kPalette, 2);
 }
 
 void CObject::refreshItemSprites() {
@@ -172,14 +173,14 @@ void CObject::setPlayerBox(CObject* o, bool alternative) {
     auto cells = [o](int32_t i) { return std::max(o->param(i), 1) << kCellShift; };
     if (alternative) {
         s.s_playerCollisionMask = kStandingBlockMask;
-        s.s_boxWidth = cells(10);
-        s.s_boxHeight = cells(9);
+        s.s_boxWidth = cells(PlayerField::kSideBoxWidth);
+        s.s_boxHeight = cells(PlayerField::kSideBoxHeight);
         s.s_boxOffsetX = s.s_boxWidth >> 1;
         s.s_boxOffsetY = s.s_boxHeight;
     } else {
         s.s_playerCollisionMask = kBlockingMask;
-        s.s_boxWidth = cells(8);
-        s.s_boxHeight = cells(7);
+        s.s_boxWidth = cells(PlayerField::kBoxWidth);
+        s.s_boxHeight = cells(PlayerField::kBoxHeight);
         s.s_boxOffsetX = s.s_boxWidth >> 1;
         s.s_boxOffsetY = s.s_boxHeight >> 1;
     }

@@ -144,16 +144,16 @@ void CObject::resetParam11Flags() { setParam(PARAM_FLAGS, 1); }
 void CObject::resetParam1Flags() { setParam(1, 1); }
 
 void CObject::restoreParam16AndUnlink() {
-    setParam(PARAM_FACING, param(PARAM_SAVED_FACING));
-    setParam(22, -1);
-    setParam(23, -1);
-    setParam(PARAM_SAVED_FACING, 0);
+    setParam(PARAM_FACING, param(ActorField::kSavedFacing));
+    setParam(PARAM_TARGET_X, -1);
+    setParam(PARAM_TARGET_Y, -1);
+    setParam(ActorField::kSavedFacing, 0);
 }
 
-void CObject::markRemoved() { setParam(31, (param(31) | 0x400) & ~0x1); }
+void CObject::markRemoved() { setParam(ActorField::kFlags, (param(ActorField::kFlags) | 0x400) & ~0x1); }
 
 void CObject::reactivateFlags() {
-    if ((param(31) & (0x8 | 0x10)) != 0) setParam(31, 0x1);
+    if ((param(ActorField::kFlags) & (0x8 | 0x10)) != 0) setParam(ActorField::kFlags, 0x1);
 }
 
 void CObject::clearLinkIfMatches(int32_t id) {
@@ -182,25 +182,25 @@ CObject* CObject::getLinkedObjectB() { return objectAtOrRaise(Game::objects.s_at
 
 int32_t CObject::getGaugeValue(int32_t k) {
     switch (k) {
-        case 0: return param(13);
-        case 1: return param(16);
-        case 2: return param(15);
+        case 0: return param(PlayerField::kHealth);
+        case 1: return param(PlayerField::kPoints);
+        case 2: return param(PlayerField::kPower);
         default: return 0;
     }
 }
 
 int32_t CObject::getGaugeMax(int32_t k) {
     switch (k) {
-        case 0: return param(17);
-        case 1: return param(19);
-        case 2: return param(18);
+        case 0: return param(PlayerField::kHealthMax);
+        case 1: return param(PlayerField::kPointsMax);
+        case 2: return param(PlayerField::kPowerMax);
         default: return 0;
     }
 }
 
 bool CObject::isGaugeFull(int32_t k) {
-    if (k == 0) return param(13) >= param(17);
-    if (k == 2) return param(15) >= param(18);
+    if (k == 0) return param(PlayerField::kHealth) >= param(PlayerField::kHealthMax);
+    if (k == 2) return param(PlayerField::kPower) >= param(PlayerField::kPowerMax);
     return false;
 }
 

@@ -20,9 +20,6 @@
 namespace {
 
 // A copy of `source` lengthened by `extra` (new elements 0); null for a null source.
-// The timers of a parameter block (made by Game::createFromTemplate).
-constexpr int32_t kMemberTimerA = 28, kMemberTimerB = 35;
-
 IntArray* copyLengthened(IntArray* source, int32_t extra) {
     if (isNull(source)) {
         reportNullPointer();
@@ -158,17 +155,17 @@ ObjectArray* Game::createObjectFromList(int32_t generator, ObjectArray* list, in
     const int32_t n = list->length;
     IntArray* templ = mrc::newIntArray(13);
     if (isNull(templ)) return nullptr;
-    set(templ, 3, get(record, 8));
-    set(templ, 4, get(record, 9));
-    set(templ, 6, get(record, 10));
+    set(templ, CObject::PARAM_KIND, get(record, 8));
+    set(templ, ActorField::kGroupList, get(record, 9));
+    set(templ, ActorField::kHealthPercent, get(record, 10));
     set(templ, 7, get(record, 11));
-    set(templ, 9, get(record, 15));
-    set(templ, 11, 0);
+    set(templ, ActorField::kLevel, get(record, 15));
+    set(templ, CObject::PARAM_FLAGS, 0);
     set(record, 20, n);
     IntArray* block = createFromTemplate(templ, true);
-    set(block, 14, 7);
-    set(block, 8, 7);
-    set(block, 36, generator);
+    set(block, CObject::PARAM_STATE, 7);
+    set(block, ActorField::kFirstState, 7);
+    set(block, ActorField::kGroup, generator);
     const int32_t added = std::max(get(record, 5), 0);  // an absent count (-1) adds none
     ObjectArray* grown = mrc::newObjectArray(mrc::kClass_CObject, n + added);
     if (isNull(grown)) return nullptr;
@@ -178,7 +175,7 @@ ObjectArray* Game::createObjectFromList(int32_t generator, ObjectArray* list, in
         // Each member owns its timers: members sharing the block's would free each other's when one
         // is renewed or dies, and with them the timer of whoever took the slot next.
         if (k > n && !isNull(copy))
-            for (int32_t t : {kMemberTimerA, kMemberTimerB}) set(copy, t, timerAlloc());
+            for (int32_t t : {ActorField::kAttackTimer, ActorField::kStaggerTimer}) set(copy, t, timerAlloc());
         JArray::setRef(grown, k, CObject::create(counter + 1, ObjectType::kActor, x, y, copy));
         ++counter;
     }

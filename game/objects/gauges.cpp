@@ -19,8 +19,13 @@ namespace {
 constexpr int32_t kScheduleSlots = 45;
 constexpr int32_t kMaxOverflow = 99;
 
-int32_t gaugeIndex(int32_t kind) { return kind == 0 ? 13 : kind == 1 ? 16 : 15; }
-int32_t gaugeMaxIndex(int32_t kind) { return kind == 0 ? 17 : kind == 1 ? 19 : 18; }
+// The player's gauges by kind: 0 health, 1 points, 2 power.
+int32_t gaugeIndex(int32_t kind) {
+    return kind == 0 ? PlayerField::kHealth : kind == 1 ? PlayerField::kPoints : PlayerField::kPower;
+}
+int32_t gaugeMaxIndex(int32_t kind) {
+    return kind == 0 ? PlayerField::kHealthMax : kind == 1 ? PlayerField::kPointsMax : PlayerField::kPowerMax;
+}
 bool isGaugeKind(int32_t kind) { return kind >= 0 && kind <= 2; }
 
 // Whether the object's params reach index i (objects of other kinds carry fewer).
@@ -29,8 +34,8 @@ bool hasParam(CObject* o, int32_t i) { return !isNull(o->m_params) && i < o->m_p
 // A value below 0: kind 1 borrows one overflow while it has one; otherwise the value stops at 0
 // and the bound is reported.
 bool underflow(CObject* o, int32_t kind, int32_t maximum, int64_t& value) {
-    if (kind == 1 && o->param(20) > 0) {
-        o->setParam(20, o->param(20) - 1);
+    if (kind == 1 && o->param(PlayerField::kPointsFilled) > 0) {
+        o->setParam(PlayerField::kPointsFilled, o->param(PlayerField::kPointsFilled) - 1);
         value += maximum;
         return false;
     }
@@ -69,13 +74,13 @@ bool CObject::addToGauge(CObject* o, int32_t kind, int32_t delta) {
             value = std::max(maximum, 0);
         } else {
             const int64_t overflows = (value - 1) / maximum;
-            const int64_t count = o->param(20) + overflows;
+            const int64_t count = o->param(PlayerField::kPointsFilled) + overflows;
             value -= overflows * maximum;
             if (count <= kMaxOverflow) {
-                o->setParam(20, static_cast<int32_t>(count));
+                o->setParam(PlayerField::kPointsFilled, static_cast<int32_t>(count));
                 hud.s_gaugeOverflow = 1;
             } else {
-                o->setParam(20, kMaxOverflow);
+                o->setParam(PlayerField::kPointsFilled, kMaxOverflow);
                 value = maximum;
             }
         }
@@ -100,7 +105,7 @@ bool CObject::setGauge(CObject* o, int32_t kind, int32_t value) {
                 value = maximum;
                 hitBound = true;
             } else {
-                o->setParam(20, o->param(20) + 1);
+                o->setParam(PlayerField::kPointsFilled, o->param(PlayerField::kPointsFilled) + 1);
                 value = 0;
                 Game::hudGauges.s_gaugeOverflow = 1;
             }
@@ -180,10 +185,10 @@ int32_t Game::scanCyclicTableForLimit(int32_t kind, int32_t delta) {
 
 int32_t CObject::getTypeProperty(CObject* o) {
     switch (o->m_type) {
-        case ObjectType::kPlayer: return o->param(3);
+        case ObjectType::kPlayer: return o->param(PlayerField::kPalette);
         case ObjectType::kProp: return o->param(13);
         case ObjectType::kPropCopy: return o->param(6);
-        case ObjectType::kActor: return Game::getPackedShort(o->param(3), 3);
+        case ObjectType::kActor: return Game::getPackedShort(o->param(PARAM_KIND), 3);
         default: return 0;
     }
 }
@@ -197,12 +202,13 @@ int32_t Game::objectDepthKey(CObject* o) {
 // ---- Timers an object owns ----
 
 void CObject::releaseTimers() {
-    for (int32_t i : {28, 29, 35, 47})
+    using F = ActorField;
+    for (int32_t i : {F::kAttackTimer, F::kWindUpTimer, F::kStaggerTimer, F::kTimer})
         if (hasParam(this, i)) releaseTimerIfSet(this, i);
-    if (!hasParam(this, 48) || param(48) < 0) return;
+    if (!hasParam(this, F::kRouteSlot) || param(F::kRouteSlot) < 0) return;
     ByteArray* lengths = Game::objects.s_routeLength;
-    if (!isNull(lengths) && param(48) < lengths->length) Game::clearByteAt(param(48));
-    setParam(48, -1);
+    if (!isNull(lengths) && param(F::kRouteSlot) < lengths->length) Game::clearByteAt(param(F::kRouteSlot));
+    setParam(F::kRouteSlot, -1);
 }
 
 void CObject::clearSlot() { freeTimer(Game::objects.s_levelTimer); }

@@ -124,7 +124,7 @@ void Game::leaveHoldState() {
         reportNullPointer();
         return;
     }
-    held->setParam(38, held->param(38) - 1);
+    held->setParam(ActorField::kGrabsLeft, held->param(ActorField::kGrabsLeft) - 1);
     removePopup(CObject::statics.s_popupIndex);
     CObject::statics.s_popupIndex = -1;
     updateAllObjectsB();

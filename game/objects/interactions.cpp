@@ -26,9 +26,8 @@ namespace {
 
 constexpr int32_t kNoEntry = -1;
 // Object parameters.
-constexpr int32_t kHitBits = 1, kRow = 3, kHitPoints = 9, kWeight = 13, kState = 14, kTimer = 15, kLinkBits = 18,
-                  kEntry = 21, kBoxKind = 40, kLayer = 44, kRoute = 48;
-// Packed per-template fields.
+constexpr int32_t kHitBits = 1, kRow = 3, kHitPoints = 9, kWeight = 13, kState = 14, kTimer = 15;
+// Columns of the actor kind table.
 constexpr int32_t kLootFirst = 24, kNoCorrection = 27, kBoxY = 30, kBoxW = 31, kBoxH = 32, kLandingWidth = 33;
 
 constexpr int32_t kFallSpeed = 0x230000;  // 140 pixels per second
@@ -47,14 +46,14 @@ ASpriteInstance* spriteOf(CObject* o) {
     return o->m_sprite;
 }
 
-int32_t packed(CObject* o, int32_t field) { return Game::getPackedShort(o->param(kRow), field); }
+int32_t packed(CObject* o, int32_t field) { return Game::getPackedShort(o->param(CObject::PARAM_KIND), field); }
 
-// The route the object holds, freed.
+// The actor's route, freed.
 void freeRoute(CObject* o) {
-    const int32_t route = o->param(kRoute);
+    const int32_t route = o->param(ActorField::kRouteSlot);
     if (route < 0) return;
     Game::clearByteAt(route);
-    o->setParam(kRoute, -1);
+    o->setParam(ActorField::kRouteSlot, -1);
 }
 
 void placeLoot(int32_t x, int32_t y, int32_t kind, int32_t count) {
@@ -93,10 +92,10 @@ int32_t CObject::findAndOccupySlot(int32_t group, CObject* o, CObject* other) {
         reportNullPointer();
         return 0;
     }
-    const int32_t held = o->param(kEntry);
+    const int32_t held = o->param(ActorField::kRingEntry);
     const int32_t n = held != kNoEntry ? held : JArray::getByte(Game::operations.s_interactionCounts, group);
     for (int32_t j = 0; j < n; ++j) {
-        const bool fits = o->param(kBoxKind) != 0 ? Game::isWithinTableLimitOnLayer(o, other, group, j)
+        const bool fits = o->param(ActorField::kMoveMode) != 0 ? Game::isWithinTableLimitOnLayer(o, other, group, j)
                                                   : Game::isWithinTableLimit(o, group, j);
         if (!fits) continue;
         occupySlot(group, j, o);
@@ -110,17 +109,18 @@ void CObject::occupySlot(int32_t group, int32_t entry, CObject* o) {
         reportNullPointer();
         return;
     }
-    if (o->param(kEntry) != kNoEntry) Game::resetObjectAnim(group, o->param(kEntry), o);
+    if (o->param(ActorField::kRingEntry) != kNoEntry) Game::resetObjectAnim(group, o->param(ActorField::kRingEntry), o);
     freeRoute(o);
-    o->setParam(kEntry, entry);
-    o->setParam(kLinkBits, static_cast<int32_t>((static_cast<uint32_t>(o->param(kLinkBits)) & 0xFFFF0000u) | 1u));
+    o->setParam(ActorField::kRingEntry, entry);
+    o->setParam(ActorField::kRingState,
+                static_cast<int32_t>((static_cast<uint32_t>(o->param(ActorField::kRingState)) & 0xFFFF0000u) | 1u));
     auto* loads = static_cast<ByteArray*>(JArray::getRef(Game::operations.s_interactionLoad, group));
-    JArray::setByte(loads, entry, JArray::getByte(loads, entry) + o->param(kWeight));
+    JArray::setByte(loads, entry, JArray::getByte(loads, entry) + o->param(ActorField::kWeight));
 }
 
 void CObject::releaseSlots() {
     freeRoute(this);
-    if (param(kEntry) != kNoEntry) Game::resetObjectAnim(0, param(kEntry), this);
+    if (param(ActorField::kRingEntry) != kNoEntry) Game::resetObjectAnim(0, param(ActorField::kRingEntry), this);
 }
 
 // ---- falling and carrying ----
@@ -162,7 +162,7 @@ void CObject::moveCarried(int32_t dx, int32_t dy) {
     const int32_t oldX = s->x, oldY = s->y;
     s->x += dx;
     s->y += dy;
-    switch (param(kBoxKind)) {
+    switch (param(ActorField::kMoveMode)) {
         case 2: fallCheckSwim(this, oldX, oldY); break;
         case 0: fallCheck(this, oldX, oldY); break;
         default: break;
@@ -174,7 +174,7 @@ void CObject::moveRiders(int32_t dx, int32_t dy) {
     auto* riders = static_cast<ObjectArray*>(JArray::getRef(statics.s_kindHitTables, param(PARAM_SUBKIND)));
     for (int32_t i = length(riders) - 1; i >= 0; --i) {
         CObject* o = objectAtOrRaise(riders, i);
-        if (o == nullptr || o->param(kState) == 5 || o->param(kState) == 6) continue;
+        if (o == nullptr || o->param(PARAM_STATE) == 5 || o->param(PARAM_STATE) == 6) continue;
         o->moveCarried(dx, dy);
     }
 }
@@ -188,17 +188,17 @@ void CObject::checkAreaTrigger() {
     const int32_t x = s->x >> kFixed, y = s->y >> kFixed;
     if (CObject* under = Game::findObjectInRange(x, y, layers, 0, length(layers), false, true)) {
         // Already in that list: storing it again would leave a copy behind when it leaves.
-        if (param(kLayer) == under->param(20)) return;
+        if (param(ActorField::kRiddenList) == under->param(20)) return;
         if (Game::addLayerMember(this, under->param(20)) != 0) {
-            setParam(kLayer, under->param(20));
+            setParam(ActorField::kRiddenList, under->param(20));
             return;
         }
     }
     const int32_t w = packed(this, kBoxW), h = packed(this, kBoxH);
-    const int32_t boxY = Game::getPackedSigned(param(kRow), kBoxY);
+    const int32_t boxY = Game::getPackedSigned(param(PARAM_KIND), kBoxY);
     const int32_t left = x - w / 2, top = y - h / 2 + boxY;
-    if (param(kLayer) >= 0) {
-        CObject* layer = layerWithList(layers, param(kLayer));
+    if (param(ActorField::kRiddenList) >= 0) {
+        CObject* layer = layerWithList(layers, param(ActorField::kRiddenList));
         bool inside = false;
         if (layer != nullptr && !isNull(layer->m_sprite)) {
             const int32_t lx = layer->m_sprite->x >> kFixed, ly = layer->m_sprite->y >> kFixed;
@@ -206,13 +206,13 @@ void CObject::checkAreaTrigger() {
                      left + w <= lx + layer->getLayerWidth();
         }
         if (!inside) {
-            removeMemberById(m_id, param(kLayer));
-            setParam(kLayer, -1);
+            removeMemberById(m_id, param(ActorField::kRiddenList));
+            setParam(ActorField::kRiddenList, -1);
         }
     }
-    if (param(kLayer) >= 0) return;
+    if (param(ActorField::kRiddenList) >= 0) return;
     if (CObject* holder = Game::findObjectContainingRect(left, top, w, h, layers, length(layers))) {
-        if (Game::addLayerMember(this, holder->param(20)) != 0) setParam(kLayer, holder->param(20));
+        if (Game::addLayerMember(this, holder->param(20)) != 0) setParam(ActorField::kRiddenList, holder->param(20));
     } else if (hitTestRect(kAreaExclude)) {
         findFreeCellAround(this, w / 2, h / 2 - boxY, w, h, kAreaFreeMask);
     }

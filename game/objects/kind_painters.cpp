@@ -79,7 +79,7 @@ void CObject::drawByKind(Graphics* g, bool layered) {
                         at(k.s_playerClipRect, 1) - (Game::mathStatics.s_cameraY >> kFixed), at(k.s_playerClipRect, 2),
                         at(k.s_playerClipRect, 3));
         }
-        if (sprite != nullptr) sprite->setModuleMapping(param(2));
+        if (sprite != nullptr) sprite->setModuleMapping(param(PARAM_MODULE_MAPPING));
         bool region = false;
         if (t == ObjectType::kPlayer) {
             const int32_t state = statics.s_playerState, sequence = statics.s_itemSequence;
@@ -88,7 +88,7 @@ void CObject::drawByKind(Graphics* g, bool layered) {
         } else if (t == ObjectType::kProp) {
             region = param(10) == 1 && Game::stateStatics.s_playMode == 0;
         } else {
-            region = isVisibleNotState5() && param(40) == 0;
+            region = isVisibleNotState5() && param(ActorField::kMoveMode) == 0;
         }
         if (region)
             paintFrameAndCheckRegion(g, getAnimForDirection(t, this), instance->x >> kFixed, instance->y >> kFixed, 0);
@@ -119,7 +119,7 @@ int32_t CObject::paintPart(int32_t i, int32_t x, int32_t y, Graphics* g) {
     if (i < 0) return i;
     ASpriteInstance* e = mrc::elementOrNull<ASpriteInstance>(statics.s_effectInstances, i);
     if (e == nullptr) return i;
-    ShortArray* r = mrc::elementOrNull<ShortArray>(Game::kindPaint.s_kindRects, param(3));
+    ShortArray* r = mrc::elementOrNull<ShortArray>(Game::kindPaint.s_kindRects, param(PARAM_KIND));
     auto rect = [&](int32_t k) { return isNull(r) || k >= r->length ? 0 : int32_t(r->elements()[k]); };
     e->x = x + ((std::abs(rect(2) / 2) + rect(0)) << kFixed);
     e->y = y + ((rect(1) - std::abs(rect(3) / 2)) << kFixed);

@@ -29,7 +29,7 @@ int32_t perFrame(int32_t v) { return jmul(v, frameTime()) / 1000; }
 
 JArray* actionRecord(CObject* o) {
     auto* records = static_cast<ObjectArray*>(JArray::getRef(Game::levelData.s_actionTable, o->param(CObject::PARAM_KIND)));
-    return static_cast<JArray*>(JArray::getRef(records, o->param(42)));
+    return static_cast<JArray*>(JArray::getRef(records, o->param(ActorField::kAction)));
 }
 
 int32_t recordShort(JArray* record, int32_t i) { return isNull(record) ? 0 : JArray::getShort(record, i); }
@@ -74,75 +74,80 @@ void CObject::moveTowards(int32_t x, int32_t y, int32_t i, int32_t j, int32_t fl
 }
 
 void CObject::moveToPoint(int32_t x, int32_t y, int32_t flags) {
-    if (param(PARAM_BOX_KIND) == 0) moveTowards(x, y, 19, 20, flags);
-    else Game::setDirectionTowardsX(this, x, 19, 20, flags);
+    if (param(ActorField::kMoveMode) == 0) moveTowards(x, y, ActorField::kVelocityX, ActorField::kVelocityY, flags);
+    else Game::setDirectionTowardsX(this, x, ActorField::kVelocityX, ActorField::kVelocityY, flags);
 }
 
 void CObject::stepAlongVelocity(int32_t speed) {
     if (isNull(m_sprite)) return;
-    m_sprite->x += jmul(jmul(param(19), frameTime()), speed) / 1000;
-    if (param(PARAM_BOX_KIND) != 2) m_sprite->y += jmul(jmul(param(20), frameTime()), speed) / 1000;
+    m_sprite->x += jmul(jmul(param(ActorField::kVelocityX), frameTime()), speed) / 1000;
+    if (param(ActorField::kMoveMode) != 2)
+        m_sprite->y += jmul(jmul(param(ActorField::kVelocityY), frameTime()), speed) / 1000;
 }
 
 void CObject::clearTargetAndStep(int32_t speed) {
-    setParam(22, -1);
-    setParam(23, -1);
+    setParam(PARAM_TARGET_X, -1);
+    setParam(PARAM_TARGET_Y, -1);
     stepAlongVelocity(speed);
 }
 
 void CObject::setTargetInfo(int32_t x, int32_t y, int32_t d2) {
-    setParam(22, x);
-    setParam(23, y);
+    setParam(PARAM_TARGET_X, x);
+    setParam(PARAM_TARGET_Y, y);
     if (!isNull(m_sprite))
-        setParam(24, Game::degreesFromRatio((m_sprite->x - x) >> kFixed, (m_sprite->y - y) >> kFixed));
-    if (d2 <= kPlainRootLimit) setParam(27, Game::sqrtFixed(d2, true) >> kFixed);
-    else if (d2 < kScaledRootLimit) setParam(27, (Game::sqrtFixed(d2 >> 10, true) << 5) >> kFixed);
+        setParam(ActorField::kOrbitAngle,
+                 Game::degreesFromRatio((m_sprite->x - x) >> kFixed, (m_sprite->y - y) >> kFixed));
+    if (d2 <= kPlainRootLimit) setParam(ActorField::kTargetDistance, Game::sqrtFixed(d2, true) >> kFixed);
+    else if (d2 < kScaledRootLimit)
+        setParam(ActorField::kTargetDistance, (Game::sqrtFixed(d2 >> 10, true) << 5) >> kFixed);
 }
 
 void CObject::orbitTarget(int32_t x, int32_t y, int32_t speed, int32_t d2) {
     if (isNull(m_sprite)) return;
-    if (x != param(22) || y != param(23)) {
+    if (x != param(PARAM_TARGET_X) || y != param(PARAM_TARGET_Y)) {
         setTargetInfo(x, y, d2);
-        setParam(25, (Game::random() % 360) << kFixed);
-        setParam(26, 0);
+        setParam(ActorField::kWobbleAngle, (Game::random() % 360) << kFixed);
+        setParam(ActorField::kWobbleRadius, 0);
     }
-    const int32_t r = Game::max(param(27), 1);
+    const int32_t r = Game::max(param(ActorField::kTargetDistance), 1);
     const int32_t w = jdiv(jmul(speed, kFullCircle), jmul(r, 102940) >> kFixed);
-    setParam(24, param(24) + perFrame(w));
-    const int32_t a = param(24) >> kFixed;
+    setParam(ActorField::kOrbitAngle, param(ActorField::kOrbitAngle) + perFrame(w));
+    const int32_t a = param(ActorField::kOrbitAngle) >> kFixed;
     m_sprite->x = x + jmul(jmul(Game::sin(a), r), 64);
     m_sprite->y = y + jmul(jmul(Game::sin(90 - a), r), 64);
-    const int32_t b = param(25) >> kFixed, m = param(26) >> kFixed;
+    const int32_t b = param(ActorField::kWobbleAngle) >> kFixed, m = param(ActorField::kWobbleRadius) >> kFixed;
     m_sprite->x += jmul(jmul(Game::sin(b), m), 64);
     m_sprite->y += jmul(jmul(Game::sin(90 - b), m), 64);
-    if (param(26) < 0x20000) setParam(26, Game::min(param(26) + perFrame(0x28000), 0x20000));
-    int32_t wobble = param(25) + perFrame(2048000);
+    if (param(ActorField::kWobbleRadius) < 0x20000)
+        setParam(ActorField::kWobbleRadius, Game::min(param(ActorField::kWobbleRadius) + perFrame(0x28000), 0x20000));
+    int32_t wobble = param(ActorField::kWobbleAngle) + perFrame(2048000);
     if (wobble > kFullCircle) wobble -= kFullCircle;
-    setParam(25, wobble);
+    setParam(ActorField::kWobbleAngle, wobble);
 }
 
 void CObject::aimAlongAxisAtPlayer() {
     CObject* player = Game::objects.s_player;
-    // Without a target object (params[45]) there is nothing to aim at.
-    if (param(45) != 0 || isNull(player) || isNull(player->m_sprite) || isNull(m_sprite)) {
-        setParam(19, 0);
-        setParam(20, 0);
+    // An actor told to aim at another object than the player (which the game never names) aims at
+    // nothing.
+    if (param(ActorField::kOtherTarget) != 0 || isNull(player) || isNull(player->m_sprite) || isNull(m_sprite)) {
+        setParam(ActorField::kVelocityX, 0);
+        setParam(ActorField::kVelocityY, 0);
         return;
     }
     JArray* record = actionRecord(this);
     const int32_t kind = recordShort(record, 4);
     const int32_t h = kind == 9 || kind == 10 ? recordShort(record, 3) : 0;
     int32_t tx = player->m_sprite->getX(), ty = player->m_sprite->getY();
-    const int32_t axis = param(41);
+    const int32_t axis = param(ActorField::kSavedFacing);  // its facing before the scripted frame
     if (axis & kDirVertical) {
         ty = m_sprite->getY();
     } else if (axis & kDirHorizontal) {
         tx = m_sprite->getX();
         ty += h / 2;
     }
-    setParam(22, tx);
-    setParam(23, ty);
-    moveTowards(tx << kFixed, ty << kFixed, 19, 20, 0);
+    setParam(PARAM_TARGET_X, tx);
+    setParam(PARAM_TARGET_Y, ty);
+    moveTowards(tx << kFixed, ty << kFixed, ActorField::kVelocityX, ActorField::kVelocityY, 0);
 }
 
 void CObject::startStepInFacing() {
@@ -155,9 +160,9 @@ void CObject::startStepInFacing() {
     else if (facing & kDirDown) ty += s;
     if (facing & kDirLeft) tx -= s;
     else if (facing & kDirRight) tx += s;
-    setParam(22, tx);
-    setParam(23, ty);
-    moveTowards(tx << kFixed, ty << kFixed, 19, 20, 0);
+    setParam(PARAM_TARGET_X, tx);
+    setParam(PARAM_TARGET_Y, ty);
+    moveTowards(tx << kFixed, ty << kFixed, ActorField::kVelocityX, ActorField::kVelocityY, 0);
 }
 
 void CObject::aimBetweenPoints() {
@@ -205,12 +210,12 @@ bool CObject::isNearView() {
 }
 
 bool CObject::isWithinTouchRadius(CObject* other, int32_t a, int32_t b, int32_t c) {
-    return param(PARAM_BOX_KIND) == 0 ? Game::isWithinRadius(a, b, c)
+    return param(ActorField::kMoveMode) == 0 ? Game::isWithinRadius(a, b, c)
                                       : Game::isWithinRadiusOnLayer(this, other, a, b, c);
 }
 
 bool CObject::isWithinReach(CObject* other, int32_t a, int32_t b) {
-    return param(PARAM_BOX_KIND) == 0 ? Game::isWithinTableLimit(this, a, b)
+    return param(ActorField::kMoveMode) == 0 ? Game::isWithinTableLimit(this, a, b)
                                       : Game::isWithinTableLimitOnLayer(this, other, a, b);
 }
 
@@ -263,7 +268,7 @@ int32_t CObject::moveWithCollision(int32_t offsetX, int32_t offsetY, int32_t w, 
 }
 
 void CObject::moveOnTouch(int32_t x, int32_t y) {
-    if (param(PARAM_BOX_KIND) != 0) stepAlongVelocity(kindEntry(this, 20));
+    if (param(ActorField::kMoveMode) != 0) stepAlongVelocity(kindEntry(this, 20));
     else followPathStep(x, y);
 }
 
@@ -271,16 +276,16 @@ void CObject::moveTo(int32_t x, int32_t y) {
     if (isNull(m_sprite) || !isObstructed(this)) return;
     m_sprite->x = x;
     m_sprite->y = y;
-    if (param(48) >= 0) {
-        Game::clearByteAt(param(48));
-        setParam(48, -1);
+    if (param(ActorField::kRouteSlot) >= 0) {
+        Game::clearByteAt(param(ActorField::kRouteSlot));
+        setParam(ActorField::kRouteSlot, -1);
     }
-    if ((param(18) & 0xFFFF) == 2) {
-        setParam(30, -param(30));
+    if ((param(ActorField::kRingState) & 0xFFFF) == 2) {
+        setParam(ActorField::kSpeed, -param(ActorField::kSpeed));
         return;
     }
     const int32_t s = perFrame(kindEntry(this, 20) << kFixed);
-    const int32_t first = absolute(param(19)) < absolute(param(20)) ? 2 : 0;
+    const int32_t first = absolute(param(ActorField::kVelocityX)) < absolute(param(ActorField::kVelocityY)) ? 2 : 0;
     int32_t dx = 0, dy = 0;
     for (int32_t t = first; t < first + 4; ++t) {
         switch (t % 4) {
@@ -312,25 +317,27 @@ void CObject::sameRowCheck(CObject* other, int32_t x0) {
             meets = (c0 <= e0 && e0 <= c1) || (c0 <= e1 && e1 <= c1);
         }
     }
-    if (!meets && !hitTestRect((param(18) & 0x10000) ? kFootprintBit : 0) && !canMoveWithBodyBox()) return;
+    if (!meets && !hitTestRect((param(ActorField::kRingState) & 0x10000) ? kFootprintBit : 0) && !canMoveWithBodyBox())
+        return;
     m_sprite->x = x0;
-    setParam(19, -param(19));
+    setParam(ActorField::kVelocityX, -param(ActorField::kVelocityX));
 }
 
 void CObject::updateBehaviour(CObject* target, int32_t mode) {
     if (isNull(m_sprite)) return;
     aimAlongAxisAtPlayer();
-    const int32_t tx = param(22), ty = param(23);
-    const int32_t v = param(30);
-    const int32_t dx = perFrame(jmul(param(19), v)), dy = perFrame(jmul(param(20), v));
+    const int32_t tx = param(PARAM_TARGET_X), ty = param(PARAM_TARGET_Y);
+    const int32_t v = param(ActorField::kSpeed);
+    const int32_t dx = perFrame(jmul(param(ActorField::kVelocityX), v)),
+                  dy = perFrame(jmul(param(ActorField::kVelocityY), v));
     const int32_t x = m_sprite->x, y = m_sprite->y;
     const int32_t ox = x >> kFixed, oy = y >> kFixed;
     const int32_t nx = (x + dx) >> kFixed, ny = (y + dy) >> kFixed;
     // Never onto or past the target: the component stops short instead.
     if (jmul(tx - nx, tx - ox) > 0) m_sprite->x = x + dx;
-    else setParam(19, 0);
+    else setParam(ActorField::kVelocityX, 0);
     if (jmul(ty - ny, ty - oy) > 0) m_sprite->y = y + dy;
-    else setParam(20, 0);
+    else setParam(ActorField::kVelocityY, 0);
     bool arrived;
     if (hitTestRect(0)) {
         m_sprite->x = x;
@@ -341,7 +348,7 @@ void CObject::updateBehaviour(CObject* target, int32_t mode) {
             onEvent(7, this);
         }
     } else {
-        arrived = param(19) == 0 && param(20) == 0;
+        arrived = param(ActorField::kVelocityX) == 0 && param(ActorField::kVelocityY) == 0;
     }
     if (arrived) {
         restoreParam16AndUnlink();
@@ -350,7 +357,8 @@ void CObject::updateBehaviour(CObject* target, int32_t mode) {
         onEvent(5, this);
         return;
     }
-    if (absolute(param(19)) > absolute(param(20))) setParam(PARAM_FACING, nx < tx ? kDirRight : kDirLeft);
+    if (absolute(param(ActorField::kVelocityX)) > absolute(param(ActorField::kVelocityY)))
+        setParam(PARAM_FACING, nx < tx ? kDirRight : kDirLeft);
     else setParam(PARAM_FACING, ny < ty ? kDirDown : kDirUp);
     chooseAttack(target, mode);
     JArray* chosen = actionRecord(this);

@@ -138,7 +138,7 @@ int32_t CObject::chooseAttack(CObject* target, int32_t mode) {
         if ((candidates & (1u << i)) == 0) continue;
         const int32_t weight = shortAt(shortRow(actions, i), 8);
         if (sum + weight >= pick) {
-            setParam(42, i);
+            setParam(ActorField::kAction, i);
             return 1;
         }
         sum += weight;
@@ -149,25 +149,25 @@ int32_t CObject::chooseAttack(CObject* target, int32_t mode) {
 int32_t CObject::attackCheck(CObject* actor, CObject* target, int32_t mode) {
     if (!instanceOnScreen(actor->m_sprite)) return 1;
     const int32_t group = actor->param(PARAM_KIND);
-    if (actor->param(28) < 0) {
-        const int32_t timer = actor->param(29);
+    if (actor->param(ActorField::kAttackTimer) < 0) {
+        const int32_t timer = actor->param(ActorField::kWindUpTimer);
         if (!Game::isTimerElapsed(timer, Game::getPackedShort(group, 21))) return 0;
         const bool chosen = actor->chooseAttack(target, mode) != 0;
         if (chosen) {
-            const int32_t kind = shortAt(shortRow(groupActions(group), actor->param(42)), 4);
+            const int32_t kind = shortAt(shortRow(groupActions(group), actor->param(ActorField::kAction)), 4);
             onEvent(kind == 10 || kind == 11 ? 14 : 5, actor);
-            actor->setParam(28, timer);
-            actor->setParam(29, -1);
+            actor->setParam(ActorField::kAttackTimer, timer);
+            actor->setParam(ActorField::kWindUpTimer, -1);
         }
         Game::restartTimer(timer);
         return chosen ? 0 : 1;
     }
-    const int32_t timer = actor->param(28);
+    const int32_t timer = actor->param(ActorField::kAttackTimer);
     if (!Game::isTimerElapsed(timer, Game::getPackedShort(group, 22))) return 0;
     if (actor->chooseAttack(target, mode) == 0) return 1;
     Game::restartTimer(timer);
-    actor->setParam(28, -1);
-    actor->setParam(29, timer);
+    actor->setParam(ActorField::kAttackTimer, -1);
+    actor->setParam(ActorField::kWindUpTimer, timer);
     return 0;
 }
 
@@ -207,7 +207,7 @@ bool CObject::tryPullBack(CObject* o, ObjectArray* list, int32_t count) {
 int32_t CObject::useItemOnTarget(CObject* o, ObjectArray* list, int32_t count, int32_t mode) {
     const int32_t item = Game::objects.s_currentItem;
     CObject* player = Game::objects.s_player;
-    const bool energy = item != 3 || (!isNull(player) && player->param(15) >= kItemEnergy);
+    const bool energy = item != 3 || (!isNull(player) && player->param(PlayerField::kPower) >= kItemEnergy);
     if (mode == 0) {
         if (testPlayerActionArea(o, list, count, 0)) {
             startAction(0);

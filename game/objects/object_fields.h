@@ -7,6 +7,76 @@
 
 // ---- The player and the actors ----
 
+// The player (type 0): its record's values 0-10, then the game's own (placement appends 13). Its
+// sprite (0, 1) and module mapping (2, the selected item's) are CObject's PARAM_ names; its state,
+// facing and speed are statics of CObject, not fields.
+struct PlayerField {
+    static constexpr int32_t kPalette = 3;        // 2 once the third ability is applied
+    static constexpr int32_t kKindRow = 4;        // its row of the kind tables (gauge maxima, boxes)
+    static constexpr int32_t kPanelCount = 5;     // the count the text panel shows; scripts add to it
+    static constexpr int32_t kAnimTargetId = 6;   // the id the prompts' animation target names it by
+    // Its box in cells: the top view's, then the side view's.
+    static constexpr int32_t kBoxHeight = 7, kBoxWidth = 8, kSideBoxHeight = 9, kSideBoxWidth = 10;
+    static constexpr int32_t kPaintedAbove = 11;  // not 0: painted after the smear and the death scene
+    // The gauges, fixed point: health, the item's charge, power, points, and their maxima.
+    static constexpr int32_t kHealth = 13, kCharge = 14, kPower = 15, kPoints = 16;
+    static constexpr int32_t kHealthMax = 17, kPowerMax = 18, kPointsMax = 19;
+    static constexpr int32_t kPointsFilled = 20;  // the times the points gauge ran over (at most 99)
+    // A scripted walk: top view, its route slot (-1 none); side view, the x to reach (pixels).
+    static constexpr int32_t kRoute = 21;
+    static constexpr int32_t kVelocityX = 22, kVelocityY = 23;  // the scripted walk's unit vector
+};
+
+// An actor (type 5): its record's values 0-12, then the fields Game::createFromTemplate fills from
+// its kind's columns (36 more, 40 for kind 8). Its sprite and module mapping (0-2), kind (3),
+// first animation (5), state (14), sub-state (15), facing (16) and target point (22, 23, -1 none)
+// are CObject's PARAM_ names.
+struct ActorField {
+    static constexpr int32_t kGroupList = 4;       // the actor group whose member list names it, -1 none
+    static constexpr int32_t kHealthPercent = 6;   // of its kind's health (column 10)
+    static constexpr int32_t kFirstState = 8;      // the state it is placed in
+    static constexpr int32_t kLevel = 9;           // 1-based: its draw priority in the side view, its burst's too
+    static constexpr int32_t kCinematic = 10;      // 1: it may act in the cinematics
+    static constexpr int32_t kCollectible = 12;    // 1: counted among the level's collectibles
+    // Its weight (column 25): its load on an interaction ring's entry; it damps a player's push.
+    static constexpr int32_t kWeight = 13;
+    static constexpr int32_t kAlerted = 17;        // 1 once alerted, or met by the player's swing
+    // Low half: its state about the player's ring (1 closing in, 2 circling); bit 16: pushed
+    // aside, which lets it through others' footprints until it next looks for the player.
+    static constexpr int32_t kRingState = 18;
+    static constexpr int32_t kVelocityX = 19, kVelocityY = 20;  // a unit vector, or a push's velocity
+    static constexpr int32_t kRingEntry = 21;      // its entry in an interaction ring, -1 none
+    // Circling a point: the angle to it, the wobble's angle and radius, the distance (pixels).
+    static constexpr int32_t kOrbitAngle = 24, kWobbleAngle = 25, kWobbleRadius = 26, kTargetDistance = 27;
+    // One timer, kept in the first field while the actor looks for an attack (kind column 22 ms
+    // between looks) and in the second while the chosen attack winds up (column 21 ms).
+    static constexpr int32_t kAttackTimer = 28, kWindUpTimer = 29;
+    static constexpr int32_t kSpeed = 30;          // pixels per second along its velocity (column 20)
+    // Bit 0 ready; the bits of the kinds of hit taken (2, 4, 8, 16); 0x400 launched when it dies.
+    static constexpr int32_t kFlags = 31;
+    static constexpr int32_t kLowHealth = 32;      // weak, and so grabbed, below it (column 11 %)
+    static constexpr int32_t kStaggerLimit = 33, kStaggerDamage = 34, kStaggerTimer = 35;
+    static constexpr int32_t kGroup = 36;          // its group's counter among the script objects, -1 none
+    static constexpr int32_t kHealth = 37;
+    // Grabs left: with 2 weak below kLowHealth, with 1 below half of it, with none never; a
+    // grab takes one.
+    static constexpr int32_t kGrabsLeft = 38;
+    static constexpr int32_t kEmitter = 39;        // its particle emitter's slot, -1 none
+    // The play mode it moves, falls and is boxed by: 0 the top view's, 2 the side view's (given to
+    // an actor placed on water cells).
+    static constexpr int32_t kMoveMode = 40;
+    static constexpr int32_t kSavedFacing = 41;    // its facing before a scripted frame
+    static constexpr int32_t kAction = 42;         // its current record of the kind's action records
+    static constexpr int32_t kDirectionEffect = 43;  // the effect instance of the hit's direction, -1 none
+    static constexpr int32_t kRiddenList = 44;     // the member list of the layer it rides, -1 none
+    static constexpr int32_t kOtherTarget = 45;    // not 0: aims at an object other than the player
+    static constexpr int32_t kPaintedAbove = 46;   // not 0: painted after the smear and the death scene
+    static constexpr int32_t kTimer = 47;          // a timed action's or wait's timer, -1 none
+    static constexpr int32_t kRouteSlot = 48;      // its route slot, -1 none
+    // Kind 8: the slots of its kMarkers marker emitters, -1 none.
+    static constexpr int32_t kFirstMarker = 49, kMarkers = 4;
+};
+
 
 // ---- Parts, tile layers, characters and the pools' objects ----
 

@@ -55,7 +55,8 @@ int32_t CObject::getProperty(CObject* o, int32_t n) {
     switch (o->m_type) {
         case ObjectType::kTileLayer: return o->param(36);
         case ObjectType::kActor: {
-            ShortArray* record = shortRow(objectRow(Game::levelData.s_actionTable, o->param(PARAM_KIND)), o->param(42));
+            ShortArray* record =
+                shortRow(objectRow(Game::levelData.s_actionTable, o->param(PARAM_KIND)), o->param(ActorField::kAction));
             return shortAt(record, 5);
         }
         case ObjectType::kBoss: case ObjectType::kShot: case ObjectType::kArea: return o->param(8);

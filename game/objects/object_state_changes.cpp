@@ -14,7 +14,7 @@ constexpr int32_t kKeptMode = 10;
 
 JArray* currentActionRecord(CObject* o) {
     auto* records = static_cast<ObjectArray*>(JArray::getRef(Game::levelData.s_actionTable, o->param(CObject::PARAM_KIND)));
-    return static_cast<JArray*>(JArray::getRef(records, o->param(42)));
+    return static_cast<JArray*>(JArray::getRef(records, o->param(ActorField::kAction)));
 }
 
 // Pins the ended animation to its last frame and goes back to mode 1 (unless kept in mode 10).
@@ -37,8 +37,8 @@ void CObject::startScriptedFrame() {
     JArray* record = currentActionRecord(this);
     setParam(PARAM_SUBSTATE, isNull(record) ? 0 : JArray::getShort(record, 4));
     setParam(PARAM_STATE, 12);
-    setParam(30, Game::getPackedShort(param(PARAM_KIND), 20));
-    setParam(PARAM_SAVED_FACING, param(PARAM_FACING));
+    setParam(ActorField::kSpeed, Game::getPackedShort(param(PARAM_KIND), 20));
+    setParam(ActorField::kSavedFacing, param(PARAM_FACING));
 }
 
 void CObject::setAnimFromState(int32_t m) {

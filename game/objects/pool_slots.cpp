@@ -95,7 +95,7 @@ int32_t CObject::addToGroupSlot(CObject* o, CObject* owner) {
         reportNullPointer();
         return 1;
     }
-    if (o->m_type == ObjectType::kActor && o->param(17) == 1) return 0;
+    if (o->m_type == ObjectType::kActor && o->param(ActorField::kAlerted) == 1) return 0;
     ObjectArray* row = groupRow(statics.s_kindTables, owner);
     const int32_t slot = lastFree(row);
     if (slot < 0)
@@ -124,7 +124,7 @@ int32_t CObject::addToGroupUnique(CObject* o, CObject* owner) {
 
 bool CObject::isFinishedByAction(CObject* o) {
     if (isNull(o)) return false;
-    const int32_t strength = o->param(37), state = o->param(PARAM_STATE);
+    const int32_t strength = o->param(ActorField::kHealth), state = o->param(PARAM_STATE);
     if (strength <= 0 || state == 5 || state == 6 || state == 11) return false;
     const int32_t j = o->getScriptValue();
     if (j < 0) return false;

@@ -500,7 +500,7 @@ void Game::gatherCinematicActors() {
     };
     addWhere(g.s_attachedObjects, 6, 1);
     addWhere(g.s_type15Objects, 13, 1);
-    addWhere(g.s_type5Objects, 10, 1);
+    addWhere(g.s_type5Objects, ActorField::kCinematic, 1);
     addCinematicActor(g.s_player);
 }
 

@@ -162,7 +162,7 @@ After runImmediate(int32_t op, int32_t pos, bool skip) {
         case 128: Game::playEventSoundUnlessSkipped(o(0), o(1), skip); break;
         case 129: Game::addToPlayerParam(o(0), o(1)); break;
         case 130: {
-            const int32_t a = present(l.s_player) ? l.s_player->param(5) : 0;
+            const int32_t a = present(l.s_player) ? l.s_player->param(PlayerField::kPanelCount) : 0;
             Game::openTextPanel(o(0), a, 0, o(1), o(2), o(3));
             break;
         }
@@ -199,7 +199,7 @@ After runImmediate(int32_t op, int32_t pos, bool skip) {
         case 140:
             if (present(l.s_player)) {
                 CObject::addToGauge(l.s_player, o(0), o(1) << kFixed);
-                if (l.s_player->param(13) < 1) setPlayerState(6);
+                if (l.s_player->param(PlayerField::kHealth) < 1) setPlayerState(6);
             }
             break;
         case 141:
@@ -409,7 +409,7 @@ void Game::resetInteractionSlots() {
     t.s_slotCount = 0;
     ObjectArray* list = objects.s_type5Objects;
     for (int32_t i = 0; !isNull(list) && i < list->length; ++i)
-        if (CObject* o = objectAtOrNull(list, i); present(o)) o->setParam(21, -1);
+        if (CObject* o = objectAtOrNull(list, i); present(o)) o->setParam(ActorField::kRingEntry, -1);
 }
 
 void Game::setupLetterbox(int32_t tall, int32_t instant, int32_t skippable) {

@@ -46,7 +46,7 @@ void Game::addToObjectLists(CObject* o) {
         trace(kDisplayFull);
         return;
     }
-    const int32_t key = o->m_type == ObjectType::kActor ? o->param(40) : stateStatics.s_playMode;
+    const int32_t key = o->m_type == ObjectType::kActor ? o->param(ActorField::kMoveMode) : stateStatics.s_playMode;
     o->m_sortKey = objectAnchorY(o, key != 0);
     if (o->m_type != ObjectType::kHitArea) f.s_displayList->elements()[f.s_displayCount++] = o;
     if (o->m_type == ObjectType::kSpikes) ++f.s_type20Count;

@@ -210,7 +210,7 @@ void Game::updateGameplay(int32_t skipKeys) {
     // 8. Held, the key copies the player's maximum health into its health.
     CObject* p = player();
     if (s_paramCopyEnabled && (in.s_keysPressed & kParamCopyKey) != 0 && !isNull(p))
-        p->setParam(CObject::kPlayerHealth, p->param(CObject::kPlayerHealthMax));
+        p->setParam(PlayerField::kHealth, p->param(PlayerField::kHealthMax));
     // 9. Keys.
     if (!inPlay()) return;
     if (skipKeys == 0) {

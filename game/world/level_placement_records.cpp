@@ -293,9 +293,9 @@ void Placement::placeActor(const Record& r, int32_t&) {
     IntArray* params = Game::createFromTemplate(valuesOf(data, r, 0), true);
     CObject* o = CObject::create(r.id, ObjectType::kActor, r.x, r.y, params);
     const int32_t place = put(kType5, o);
-    if (valueAt(params, 12) == 1 && valueAt(params, 3) != 9) ++collectibles;
+    if (valueAt(params, ActorField::kCollectible) == 1 && valueAt(params, CObject::PARAM_KIND) != 9) ++collectibles;
     // A group the counting refused (20 or more) has no member list.
-    const int32_t group = valueAt(params, 4);
+    const int32_t group = valueAt(params, ActorField::kGroupList);
     if (group >= 0 && group < kGroups) Game::appendGroupByte(group, place);
 }
 

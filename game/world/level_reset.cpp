@@ -44,7 +44,7 @@ constexpr int32_t kRetryGridBits = 0x418;  // the cells' marks of objects, clear
 constexpr int32_t kPlayerSprite = 10, kPlayerSecondSprite = 11;
 constexpr int32_t kFirstLevelSpriteSlot = 37;
 constexpr int32_t kLevelTextOffset = 7;  // text table slot of a level: the level + 7
-constexpr int32_t kSharesPlayerSprites = 6;  // params[0] of a type-5 object that takes slots 10 and 11
+constexpr int32_t kSharesPlayerSprites = 6;  // the sprite group of an actor that takes slots 10 and 11
 
 // A sprite the reset keeps loaded: one of the shared slots below 37 (the interface's, the
 // fonts', the player's) or the player's own two, wherever else they are held.
@@ -149,7 +149,7 @@ void detachObjects(bool full) {
     for (int32_t i = 0; i < length(g.s_type5Objects); ++i) {
         CObject* o = objectAtOrNull(g.s_type5Objects, i);
         if (o == nullptr) continue;
-        if (o->param(0) == kSharesPlayerSprites) {
+        if (o->param(CObject::PARAM_SPRITE_GROUP) == kSharesPlayerSprites) {
             emptySpriteSlot(kPlayerSprite);
             emptySpriteSlot(kPlayerSecondSprite);
         }

@@ -198,7 +198,7 @@ void Game::setupPlayerForLevel(CObject* player) {
     GameTimers::stopTimer(p.s_effectTimer);
     p.s_effectTimer = GameTimers::timerAlloc();
     const int32_t set = g.s_currentItem + ((g.s_playerFlags & kSecondAnimSet) != 0 ? 7 : 0);
-    player->setParam(2, JArray::getInt(s.s_itemAnims, set));
+    player->setParam(CObject::PARAM_MODULE_MAPPING, JArray::getInt(s.s_itemAnims, set));
     // The stand state entered afresh, its enter action included.
     if (s.s_playerState == 0) s.s_playerState = -1;
     setPlayerState(0, s.s_playerStateParam, player);

@@ -462,9 +462,8 @@ void Game::updateOverlayAnimation() {
 
 namespace {
 
-// The player's gauges (fixed point) and the columns of its kind record that give two maxima.
-enum : int32_t { kHealth = 13, kCharge = 14, kPower = 15, kPoints = 16, kHealthMax = 17, kPowerMax = 18, kPointsMax = 19 };
-enum : int32_t { kPlayerDeferred = 11, kHealthColumn = 3, kPowerColumn = 5 };
+// The columns of the player's kind record that give two maxima.
+enum : int32_t { kHealthColumn = 3, kPowerColumn = 5 };
 
 void setInside(IntArray* a, int32_t i, int32_t v) {
     if (i < a->length) JArray::setInt(a, i, v);
@@ -487,20 +486,20 @@ void Game::initPlayerParams(IntArray* params) {
     if (isNull(params)) return;
     // A player whose record lacks its kind row (absent, -1) is of the first: every kind table is
     // indexed by it.
-    const int32_t row = std::max(valueInside(params, CObject::kPlayerBoxIndex), 0);
-    setInside(params, CObject::kPlayerBoxIndex, row);
+    const int32_t row = std::max(valueInside(params, PlayerField::kKindRow), 0);
+    setInside(params, PlayerField::kKindRow, row);
     const int32_t health = kindValue(row, kHealthColumn) << kFixed, power = kindValue(row, kPowerColumn) << kFixed;
-    setInside(params, kHealth, health);
-    setInside(params, kHealthMax, health);
-    setInside(params, kPower, power);
-    setInside(params, kPowerMax, power);
-    setInside(params, kCharge, 0);
-    setInside(params, kPoints, 0);
-    setInside(params, kPointsMax, valueInside(params, kPointsMax) << kFixed);
+    setInside(params, PlayerField::kHealth, health);
+    setInside(params, PlayerField::kHealthMax, health);
+    setInside(params, PlayerField::kPower, power);
+    setInside(params, PlayerField::kPowerMax, power);
+    setInside(params, PlayerField::kCharge, 0);
+    setInside(params, PlayerField::kPoints, 0);
+    setInside(params, PlayerField::kPointsMax, valueInside(params, PlayerField::kPointsMax) << kFixed);
 }
 
 void Game::markParam11(IntArray* params) {
-    if (!isNull(params)) setInside(params, kPlayerDeferred, 1);
+    if (!isNull(params)) setInside(params, PlayerField::kPaintedAbove, 1);
 }
 
 // ---- the popup record cursor ----
@@ -623,24 +622,24 @@ void CObject::sameRowReact(CObject* a, CObject* b) {
     if (Game::isSameRowForPlayer(a, b))
         a->setParam(PARAM_FACING, b->m_sprite->x < a->m_sprite->x ? kDirLeft : kDirRight);
     else
-        a->setParam(PARAM_FACING, a->param(19) >= 0 ? kDirRight : kDirLeft);
+        a->setParam(PARAM_FACING, a->param(ActorField::kVelocityX) >= 0 ? kDirRight : kDirLeft);
     selectAnimByState(a, -1);
 }
 
 // ---- following a route ----
 
 void CObject::followPathStep(int32_t x, int32_t y) {
-    constexpr int32_t kRoute = 48, kSpeedX = 19, kSpeedY = 20, kSpeedColumn = 20;
+    constexpr int32_t kSpeedColumn = 20;
     constexpr int32_t kReachGroup = 0, kReachIndex = 2;
     if (isNull(m_sprite)) return;
-    const int32_t route = param(kRoute);
+    const int32_t route = param(ActorField::kRouteSlot);
     if (route < 0) {
         moveToPoint(x, y, 0);
         // The route's goal lies half the reach of interaction group 0 from the point: on along the
-        // direction just taken (parameters 19 and 20, a unit vector) or across it to either side.
+        // direction just taken (the velocity, a unit vector) or across it to either side.
         auto* reaches = mrc::elementOrNull<IntArray>(Game::operations.s_areaRadius, kReachGroup);
         const int32_t reach = reaches == nullptr ? 0 : JArray::getInt(reaches, kReachIndex) / 2;
-        int32_t ux = param(kSpeedX), uy = param(kSpeedY);
+        int32_t ux = param(ActorField::kVelocityX), uy = param(ActorField::kVelocityY);
         switch (Game::random() % 3) {
             case 1: std::tie(ux, uy) = std::pair(-uy, ux); break;
             case 2: std::tie(ux, uy) = std::pair(uy, -ux); break;
@@ -648,7 +647,8 @@ void CObject::followPathStep(int32_t x, int32_t y) {
         }
         const int32_t gx = (x >> kFixed) + static_cast<int32_t>(static_cast<int64_t>(ux) * reach >> kFixed);
         const int32_t gy = (y >> kFixed) + static_cast<int32_t>(static_cast<int64_t>(uy) * reach >> kFixed);
-        setParam(kRoute, Game::requestRoute(m_sprite->x >> kFixed, m_sprite->y >> kFixed, param(PARAM_FACING), gx, gy));
+        setParam(ActorField::kRouteSlot,
+                 Game::requestRoute(m_sprite->x >> kFixed, m_sprite->y >> kFixed, param(PARAM_FACING), gx, gy));
         return;
     }
     const int32_t px = Game::getPathPointX(route), py = Game::getPathPointY(route);
@@ -658,7 +658,7 @@ void CObject::followPathStep(int32_t x, int32_t y) {
                         (m_sprite->y >> kFixedCellShift) == (py >> kCellShift);
     if (empty || (inCell && Game::advancePathPoint(route))) {
         Game::clearByteAt(route);
-        setParam(kRoute, -1);
+        setParam(ActorField::kRouteSlot, -1);
         return;
     }
     if (inCell) return;

@@ -27,7 +27,7 @@ constexpr int32_t kSelectorRows = 60, kMappings = 10, kPalettes = 3;
 constexpr int32_t kFirstGroup = 4, kPlayerGroup = 6, kHudGroup = 8, kDirectSlotGroup = 26;
 constexpr int32_t kFirstLevelSlot = 37;
 constexpr int32_t kPlayerSlot = 10, kPlayerSlotB = 11, kPlayerId = 60, kPlayerIdB = 61;
-constexpr int32_t kPlayerPalette = 3, kSavedPalette = 2;
+constexpr int32_t kSavedPalette = 2;
 constexpr int32_t kRestartMode = 4;
 constexpr int32_t kReleasedSelector = -2;
 constexpr int32_t kLoadFlagDefault = 2, kLoadWhole = 4;
@@ -115,15 +115,15 @@ ObjectArray* Game::newSelectorTable() {
 // sprite; past the 60 sprite slots the id is refused (traced). Selectors are set only when unset.
 int32_t CObject::runScript(ByteArray* ids, ByteArray* flags, int32_t nextSlot, ObjectArray* selectors, CObject* o) {
     if (isNull(ids) || isNull(o)) return nextSlot;
-    const int32_t group = o->param(0);
+    const int32_t group = o->param(PARAM_SPRITE_GROUP);
     if (group == kHudGroup || group == kDirectSlotGroup) return nextSlot;
     if (group == kPlayerGroup && o->m_type == ObjectType::kPlayer)
         return Game::planObjectSpriteSlots(ids, flags, nextSlot, selectors, o);
     if (group < kFirstGroup || group >= kFirstGroup + kSpriteIds / kIdsPerGroup) return nextSlot;
-    const int32_t id = (group - kFirstGroup) * kIdsPerGroup + o->param(1);
+    const int32_t id = (group - kFirstGroup) * kIdsPerGroup + o->param(PARAM_SPRITE_ENTRY);
     if (id < 0 || id >= std::min(kSpriteIds, ids->length)) {
         mrc_log("CObject::runScript: object %d shows sprite %d of group %d, which does not exist", o->m_id,
-                o->param(1), group);
+                o->param(PARAM_SPRITE_ENTRY), group);
         return nextSlot;
     }
     int32_t slot = ids->elements()[id];
@@ -139,7 +139,7 @@ int32_t CObject::runScript(ByteArray* ids, ByteArray* flags, int32_t nextSlot, O
     if (o->m_type == ObjectType::kDoor && o->param(kSwitchTimer) != 0 && id >= kIdsPerGroup && id < 2 * kIdsPerGroup)
         setByteAt(flags, id, kLoadWhole);
     if (o->m_type == ObjectType::kPlayer || o->m_type == ObjectType::kProp || o->m_type == ObjectType::kActor) {
-        ByteArray* palettes = selectorPalettes(selectors, selectorRowOfId(id), o->param(2));
+        ByteArray* palettes = selectorPalettes(selectors, selectorRowOfId(id), o->param(PARAM_MODULE_MAPPING));
         const int32_t palette = getTypeProperty(o);
         if (byteAt(palettes, palette) < 0 && palette >= 0) setByteAt(palettes, palette, slot);
     }
@@ -176,7 +176,7 @@ int32_t collectLevelNeeds(ByteArray* ids, ByteArray* flags, int32_t nextSlot, Ob
 bool playerSpritesReload() {
     CObject* player = Game::objects.s_player;
     ASprite* sprite = spriteAt(kPlayerSlot);
-    if (!isNull(player) && player->param(kPlayerPalette) == kSavedPalette && sprite != nullptr) {
+    if (!isNull(player) && player->param(PlayerField::kPalette) == kSavedPalette && sprite != nullptr) {
         auto* images = mrc::elementOrNull<ObjectArray>(sprite->moduleImageCache, kSavedPalette);
         const bool cached = images != nullptr && std::any_of(images->elements(), images->elements() + images->length,
                                                              [](Object* image) { return !isNull(image); });
@@ -184,7 +184,8 @@ bool playerSpritesReload() {
     }
     ObjectArray* actors = Game::objects.s_type5Objects;
     for (int32_t i = 0; i < length(actors); ++i)
-        if (auto* o = objectAtOrNull(actors, i); o != nullptr && o->param(0) == kPlayerGroup) return true;
+        if (auto* o = objectAtOrNull(actors, i); o != nullptr && o->param(CObject::PARAM_SPRITE_GROUP) == kPlayerGroup)
+            return true;
     return false;
 }
 

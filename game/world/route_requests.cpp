@@ -119,18 +119,19 @@ void Game::reactToPlayerRange(int32_t group, CObject* o, int32_t d2) {
     if (isNull(o) || isNull(player) || isNull(player->m_sprite)) return;
     const int32_t px = player->m_sprite->x, py = player->m_sprite->y;
     auto setState = [o](int32_t state) {
-        if (host::traceStates() && (o->param(18) & 0xFFFF) != state)
-            mrc_log("object %d ring %d: %s the player at frame %lld", o->m_id, o->param(21),
+        if (host::traceStates() && (o->param(ActorField::kRingState) & 0xFFFF) != state)
+            mrc_log("object %d ring %d: %s the player at frame %lld", o->m_id, o->param(ActorField::kRingEntry),
                     state == 2 ? "circles" : "heads for", static_cast<long long>(stateStatics.frameNumber));
-        o->setParam(18, (o->param(18) & ~0xFFFF) | state);
+        o->setParam(ActorField::kRingState, (o->param(ActorField::kRingState) & ~0xFFFF) | state);
     };
-    if ((o->param(18) & 0xFFFF) == 2 && o->param(22) == px && o->param(23) == py) {
-        clearHit(o, px, py, o->param(30), d2);
+    if ((o->param(ActorField::kRingState) & 0xFFFF) == 2 && o->param(CObject::PARAM_TARGET_X) == px &&
+        o->param(CObject::PARAM_TARGET_Y) == py) {
+        clearHit(o, px, py, o->param(ActorField::kSpeed), d2);
         return;
     }
     auto* rings = mrc::elementOrNull<ByteArray>(operations.s_areaBytesA, group);
     auto ring = [rings](int32_t j) { return j >= 0 && j < length(rings) ? JArray::getByte(rings, j) & 0xFF : 0; };
-    const int32_t ringIndex = o->param(21);
+    const int32_t ringIndex = o->param(ActorField::kRingEntry);
     int32_t inner = 0;
     for (int32_t j = 0; j < std::min(ringIndex, length(rings)); ++j) inner += ring(j);
     const int32_t outer = inner + ring(ringIndex);
@@ -139,8 +140,9 @@ void Game::reactToPlayerRange(int32_t group, CObject* o, int32_t d2) {
         hitObject(o, px, py, 1);
     } else if (d2 < jmul(outer, outer)) {
         setState(2);
-        if (o->param(40) == 0 && (random() & 1) != 0) o->setParam(30, -o->param(30));
-        clearHit(o, px, py, o->param(30), d2);
+        if (o->param(ActorField::kMoveMode) == 0 && (random() & 1) != 0)
+            o->setParam(ActorField::kSpeed, -o->param(ActorField::kSpeed));
+        clearHit(o, px, py, o->param(ActorField::kSpeed), d2);
     } else {
         setState(1);
         hitObject(o, px, py, 0);

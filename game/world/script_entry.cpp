@@ -18,7 +18,6 @@ namespace {
 constexpr int32_t kBackKey = 0x80000;
 constexpr int32_t kSideView = 2, kTopView = 0;
 constexpr int32_t kWalkSpeed = 280;  // of the velocity, per second
-constexpr int32_t kRoute = 21, kVelocityX = 22, kVelocityY = 23;
 
 void stand(CObject* player) { Game::setPlayerState(0, CObject::statics.s_playerStateParam, player); }
 
@@ -27,9 +26,9 @@ int32_t cellOf(int32_t fixed) { return (fixed >> kFixed) / kCell; }
 void step(CObject* player) {
     const int64_t ms = Game::stateStatics.s_frameTime;
     ASpriteInstance* at = player->m_sprite;
-    at->x += static_cast<int32_t>(player->param(kVelocityX) * ms * kWalkSpeed / 1000);
+    at->x += static_cast<int32_t>(player->param(PlayerField::kVelocityX) * ms * kWalkSpeed / 1000);
     if (Game::stateStatics.s_playMode == kTopView)
-        at->y += static_cast<int32_t>(player->param(kVelocityY) * ms * kWalkSpeed / 1000);
+        at->y += static_cast<int32_t>(player->param(PlayerField::kVelocityY) * ms * kWalkSpeed / 1000);
 }
 
 }  // namespace
@@ -72,14 +71,14 @@ bool Game::walkPlayerAlongRoute(CObject* player) {
     if (isNull(player) || isNull(player->m_sprite)) return true;
     ASpriteInstance* at = player->m_sprite;
     if (stateStatics.s_playMode == kSideView) {
-        if (player->param(kRoute) / kCell == cellOf(at->x)) {
+        if (player->param(PlayerField::kRoute) / kCell == cellOf(at->x)) {
             stand(player);
             return true;
         }
         step(player);
         return false;
     }
-    const int32_t route = player->param(kRoute);
+    const int32_t route = player->param(PlayerField::kRoute);
     if (route < 0) {
         stand(player);
         return true;
@@ -87,7 +86,7 @@ bool Game::walkPlayerAlongRoute(CObject* player) {
     if (cellOf(at->x) == getPathPointX(route) / kCell && cellOf(at->y) == getPathPointY(route) / kCell) {
         if (advancePathPoint(route)) {
             clearByteAt(route);
-            player->setParam(kRoute, -1);
+            player->setParam(PlayerField::kRoute, -1);
             stand(player);
             return true;
         }
@@ -100,7 +99,8 @@ bool Game::walkPlayerAlongRoute(CObject* player) {
             CObject::selectAnimation(at, -1);
         }
     }
-    player->moveTowards(getPathPointX(route) << kFixed, getPathPointY(route) << kFixed, kVelocityX, kVelocityY, 0);
+    player->moveTowards(getPathPointX(route) << kFixed, getPathPointY(route) << kFixed, PlayerField::kVelocityX,
+                        PlayerField::kVelocityY, 0);
     step(player);
     return false;
 }

@@ -59,7 +59,7 @@ struct SpriteSet {
 // Set i of the object: 0 its own, 1 the item sprite, 2-8 from the player's set tables (rows:
 // set, row, second row).
 SpriteSet spriteSet(CObject* o, int32_t i) {
-    if (i == 0) return {0, o->param(2), -1};
+    if (i == 0) return {0, o->param(CObject::PARAM_MODULE_MAPPING), -1};
     const int32_t flags = Game::objects.s_playerFlags;
     if (i == 1) return {1, (flags & kAbilityA) != 0 ? kAbilityRow : kItemRow, (flags & kAbilityAPending) != 0 ? kAbilityRow : -1};
     ObjectArray* tables = CObject::statics.s_rowTable3x9;

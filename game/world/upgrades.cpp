@@ -28,7 +28,6 @@ constexpr int32_t kItemEffectSlots = 7;
 
 constexpr int32_t kColumns = 2;
 constexpr int32_t kHudLayout = 6, kFirstStepsElement = 9;  // the HUD layout's elements 9 and 10
-constexpr int32_t kPointsMax = 19;                          // the player's points maximum, fixed point
 
 bool isUpgrade(int32_t kind, int32_t column) {
     return kind >= 0 && kind < kUpgradeKinds && column >= 0 && column < kColumns;
@@ -43,7 +42,7 @@ int32_t offeredLevel(int32_t kind, int32_t column) {
 // The points that complete one step: the player's points maximum, whole points.
 int32_t playerValue() {
     CObject* player = Game::objects.s_player;
-    return isNull(player) ? 0 : player->param(kPointsMax) >> kFixed;
+    return isNull(player) ? 0 : player->param(PlayerField::kPointsMax) >> kFixed;
 }
 
 // Element `column` of the owned levels of kind, capped at the offered level once complete.
@@ -76,9 +75,9 @@ int32_t Game::computeViewCenter() {
     p.s_healthBarStep = tables.s_counterA / 10 / 2;
     p.s_powerBarStep = tables.s_counterB / 10 / 2;
     if (CObject* player = objects.s_player; !isNull(player)) {
-        const int32_t row = player->param(CObject::kPlayerBoxIndex);
-        player->setParam(CObject::kPlayerHealthMax, (getPackedShort(row, 3) + 50 * p.s_healthBarStep) << kFixed);
-        player->setParam(CObject::kPlayerPowerMax, (getPackedShort(row, 5) + 50 * p.s_powerBarStep) << kFixed);
+        const int32_t row = player->param(PlayerField::kKindRow);
+        player->setParam(PlayerField::kHealthMax, (getPackedShort(row, 3) + 50 * p.s_healthBarStep) << kFixed);
+        player->setParam(PlayerField::kPowerMax, (getPackedShort(row, 5) + 50 * p.s_powerBarStep) << kFixed);
     }
     return 50;
 }
@@ -90,7 +89,7 @@ int32_t Game::scaleByUpgradeLevel(int32_t kind, int32_t v) {
 
 int32_t Game::reduceWhileHolding(int32_t kind, int32_t v) {
     CObject* player = objects.s_player;
-    if (!operations.s_interactionPending[0] || isNull(player) || player->param(CObject::kPlayerCharge) <= 0) return v;
+    if (!operations.s_interactionPending[0] || isNull(player) || player->param(PlayerField::kCharge) <= 0) return v;
     return lessTenthPerLevel(getUpgradeLevelAlt(kind), v);
 }
 

@@ -131,7 +131,7 @@ void Game::setPlayerAnimTarget(int32_t id, int32_t index) {
         target = l.s_selectedObject;
     } else if (index >= 0) {
         target = objectAtOrNull(l.s_type1Objects, index);
-    } else if (!isNull(l.s_player) && l.s_player->param(6) == id) {
+    } else if (!isNull(l.s_player) && l.s_player->param(PlayerField::kAnimTargetId) == id) {
         target = l.s_player;
     } else {
         const int32_t n = isNull(l.s_type1Objects) ? 0 : l.s_type1Objects->length;

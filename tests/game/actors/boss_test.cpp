@@ -56,8 +56,8 @@ protected:
         // The player's box: 20 x 40 standing on its anchor.
         Game::motionTables.s_kindBoxes = rows({rows({shorts({-10, -40, 20, 40}), shorts({-10, -40, 20, 40})})});
         player->m_sprite->setPosition(kX, kGround);
-        player->setParam(CObject::kPlayerHealth, 100 << 14);
-        player->setParam(CObject::kPlayerHealthMax, 100 << 14);
+        player->setParam(PlayerField::kHealth, 100 << 14);
+        player->setParam(PlayerField::kHealthMax, 100 << 14);
         ps().s_playerTimerC = Game::timerAlloc();
         step(1001);
         Game::objects.s_currentItem = 1;  // no guard
@@ -84,7 +84,7 @@ protected:
     }
     int32_t phase() const { return boss->param(kPhase); }
     int32_t x() const { return boss->m_sprite->x >> 14; }
-    int32_t health() const { return player->param(CObject::kPlayerHealth) >> 14; }
+    int32_t health() const { return player->param(PlayerField::kHealth) >> 14; }
     // A platform part (type 81) over pixel x, showing a frame with boxes or without.
     CObject* part(int32_t x, bool boxes) {
         CObject* p = shownObject(sprite, 81, ObjectType::kPlatformPart, x, kGround, {}, 60);

@@ -42,8 +42,8 @@ protected:
         sprite = newSprite(characterSprite());
         app()->staticClass->addRoot(&sprite);
         Game::objects.s_currentItem = 1;  // no guard
-        player->setParam(CObject::kPlayerHealth, 100 << 14);
-        player->setParam(CObject::kPlayerHealthMax, 100 << 14);
+        player->setParam(PlayerField::kHealth, 100 << 14);
+        player->setParam(PlayerField::kHealthMax, 100 << 14);
         ps().s_playerTimerC = Game::timerAlloc();
         step(1001);
     }
@@ -56,7 +56,7 @@ protected:
     CObject* shown(int32_t id, ObjectType type, int32_t x, int32_t y, std::map<int32_t, int32_t> values = {}) {
         return shownObject(sprite, id, type, x, y, std::move(values), 80);
     }
-    int32_t health() const { return player->param(CObject::kPlayerHealth) >> 14; }
+    int32_t health() const { return player->param(PlayerField::kHealth) >> 14; }
     static IntArray* ints(std::initializer_list<int32_t> values) {
         IntArray* a = om()->newIntArray(static_cast<int32_t>(values.size()));
         int32_t i = 0;
@@ -103,7 +103,7 @@ TEST_F(CharacterTest, FrameBoxesAndModulesHurtThePlayerTheyTouch) {
     for (const auto& c : cases) {
         hurter->m_sprite->setPosition(c.x, c.y);
         for (bool modules : {false, true}) {
-            player->setParam(CObject::kPlayerHealth, 100 << 14);
+            player->setParam(PlayerField::kHealth, 100 << 14);
             cs().s_playerState = cs().s_playerStateParam = 0;
             step(1001);
             if (modules) hurter->hurtPlayerByModules();

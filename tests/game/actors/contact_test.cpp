@@ -131,8 +131,8 @@ TEST_F(ContactTest, StunnedPlayersAndEmptyListsMeetNothing) {
 }
 
 TEST_F(ContactTest, CheckingTheInteractionEndsItAndGivesBackThePreviousItem) {
-    player->setParam(CObject::kPlayerPower, 50);
-    player->setParam(CObject::kPlayerCharge, 20);
+    player->setParam(PlayerField::kPower, 50);
+    player->setParam(PlayerField::kCharge, 20);
     Game::playerStatics.s_savedCharge = 5;
     Game::playerStatics.s_itemBusy = true;
     Game::operations.s_interactionPending[1] = true;
@@ -142,8 +142,8 @@ TEST_F(ContactTest, CheckingTheInteractionEndsItAndGivesBackThePreviousItem) {
     Game::checkInteraction();
     EXPECT_FALSE(Game::operations.s_interactionPending[1]);
     EXPECT_FALSE(Game::playerStatics.s_itemBusy);
-    EXPECT_EQ(player->param(CObject::kPlayerPower), 30);
-    EXPECT_EQ(player->param(CObject::kPlayerCharge), 5);
+    EXPECT_EQ(player->param(PlayerField::kPower), 30);
+    EXPECT_EQ(player->param(PlayerField::kCharge), 5);
     EXPECT_EQ(Game::objects.s_currentItem, 2);
     // A previous item no longer owned stays unselected.
     Game::objects.s_previousItem = 3;

@@ -116,7 +116,7 @@ TEST_F(EffectPoolsTest, AHitEffectLiesOnTheActorsHitEffectEntry) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(typeCode(c.type)) + " entry " + std::to_string(c.entry));
-        CObject* source = object(2, c.type, {{CObject::PARAM_TABLE_INDEX, c.entry}});
+        CObject* source = object(2, c.type, {{ActorField::kEmitter, c.entry}});
         const int32_t slot = Game::createFromTable(source, 100 << 14, 50 << 14);
         EXPECT_EQ(slot, c.slot);
         if (slot < 0) continue;

@@ -30,7 +30,7 @@ protected:
         ASpriteInstance::statics.logicStepsThisFrame = 0;
         PlayerTest::TearDown();
     }
-    int32_t health() const { return player->param(CObject::kPlayerHealth) >> 14; }
+    int32_t health() const { return player->param(PlayerField::kHealth) >> 14; }
     // A sprite of `frames` frames shown one step each, every frame with a 10 x 10 box at its anchor.
     ASprite* boxSprite(int32_t frames) {
         formats::SpriteData d;
@@ -59,7 +59,7 @@ TEST_F(HazardsTest, TheHurtingFrameHurtsAndHoldsStillInTheSettleFrame) {
     ASprite* sprite = boxSprite(2);
     for (int32_t sub : {0, 5}) {
         SCOPED_TRACE(sub);
-        player->setParam(CObject::kPlayerHealth, 10 << 14);
+        player->setParam(PlayerField::kHealth, 10 << 14);
         cs().s_playerState = 0;  // standing again after the last recoil
         step(1001);
         Game::overlayStatics.s_gameSubState = sub;

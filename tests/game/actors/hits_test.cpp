@@ -21,7 +21,7 @@ protected:
         ps().s_playerTimerC = Game::timerAlloc();
         step(1001);
     }
-    int32_t health() const { return player->param(CObject::kPlayerHealth) >> 14; }
+    int32_t health() const { return player->param(PlayerField::kHealth) >> 14; }
     // A hit of `damage` whole points from the source, coming from the right.
     void hit(int32_t damage, int32_t mode, int32_t kind = 1) {
         CObject::damagePlayer(player, source, damage, kDirRight, kind, mode);
@@ -90,7 +90,7 @@ TEST_F(PlayerDamageTest, TheGuardHoldsInItsStatesOnly) {
         SCOPED_TRACE(state);
         const bool guards = state == 0 || state == 3 || state == 13 || state == 14 || state == 18 || state == 19 ||
                             state == 23;
-        player->setParam(CObject::kPlayerHealth, 10 << 14);
+        player->setParam(PlayerField::kHealth, 10 << 14);
         cs().s_playerState = state;
         cs().s_playerStateParam = 0;
         cs().s_inputDirection = kDirLeft;
@@ -131,7 +131,7 @@ TEST_F(PlayerDamageTest, TopViewRecoilByStateAndMode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
-        player->setParam(CObject::kPlayerHealth, 10 << 14);
+        player->setParam(PlayerField::kHealth, 10 << 14);
         cs().s_playerState = c.state;
         cs().s_playerStateParam = 0;
         step(1001);
@@ -170,7 +170,7 @@ TEST_F(PlayerDamageTest, SideViewRecoilByState) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
-        player->setParam(CObject::kPlayerHealth, 10 << 14);
+        player->setParam(PlayerField::kHealth, 10 << 14);
         cs().s_playerState = c.state;
         ps().s_recoverState = 0;
         step(1001);

@@ -519,7 +519,7 @@ TEST_F(PickupTest, AFifthPieceCompletesTheGauge) {
     Game::tables.s_summaryTable = om()->newShortArray(30);
     Game::tables.s_summaryTable->elements()[3] = Game::tables.s_summaryTable->elements()[5] = 10;
     Game::tables.s_counterA = 4;
-    player->setParam(CObject::kPlayerHealth, 4 << 14);
+    player->setParam(PlayerField::kHealth, 4 << 14);
     item->updatePickup();
     for (int32_t phase : {1, 2, 3}) {
         untilPhaseChanges(100);
@@ -535,7 +535,7 @@ TEST_F(PickupTest, AFifthPieceCompletesTheGauge) {
     EXPECT_EQ(Game::tables.s_counterA, 5);
     item->updatePickup();
     EXPECT_EQ(item->param(5), 7);
-    EXPECT_EQ(player->param(CObject::kPlayerHealth), 10 << 14) << "filled";
+    EXPECT_EQ(player->param(PlayerField::kHealth), 10 << 14) << "filled";
     // A tenth piece completes without a message.
     Game::layouts.s_promptState = 0;
     Game::tables.s_counterA = 9;

@@ -23,7 +23,7 @@ namespace {
 class PlayerAttacksTest : public PlayerTest {
 protected:
     static constexpr int32_t kFire = 0x820, kLeftKey = 0x408, kUpKey = 0x102, kRightKey = 0x1010;
-    static constexpr int32_t kPower = CObject::kPlayerPower, kCharge = CObject::kPlayerCharge;
+    static constexpr int32_t kPower = PlayerField::kPower, kCharge = PlayerField::kCharge;
 
     void SetUp() override {
         PlayerTest::SetUp();
@@ -558,7 +558,7 @@ TEST_F(TimedPromptTest, FailureKindZeroHurtsThePlayerFromTheTarget) {
     frame(1001);
     frame(501);
     EXPECT_EQ(cs().s_playerState, 13) << "the recoil of the hit";
-    EXPECT_EQ(player->param(CObject::kPlayerHealth), 8 << 14) << "failure argument 2";
+    EXPECT_EQ(player->param(PlayerField::kHealth), 8 << 14) << "failure argument 2";
     EXPECT_EQ(target->param(CObject::PARAM_STATE), 9) << "the target hears of the miss (its event 10)";
 }
 

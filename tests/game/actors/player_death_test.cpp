@@ -46,7 +46,7 @@ protected:
 
     // A player of the fixture's sprite, at the start; a reset takes the player's instance.
     void freshPlayer() {
-        player = object(1, ObjectType::kPlayer, {{CObject::kPlayerHealth, 10 << 14}}, 60, kX, kY);
+        player = object(1, ObjectType::kPlayer, {{PlayerField::kHealth, 10 << 14}}, 60, kX, kY);
         Game::objects.s_player = player;
         player->m_sprite->setSprite(sprite);
         cs().s_playerState = 0;
@@ -83,7 +83,7 @@ TEST_F(PlayerDeathTest, DyingEntersTheDeathStateWithItsSoundAndTheDeadMark) {
     GameOverlay::overlayStatics.stateHistoryIndex = 9;
     Game::setPlayerState(6, 0, player);
     EXPECT_EQ(phase(), 90);
-    EXPECT_EQ(player->param(CObject::kPlayerDead), 1);
+    EXPECT_EQ(player->param(PlayerField::kPaintedAbove), 1);
     EXPECT_EQ(GameOverlay::overlayStatics.s_gameState, kDeathState);
     EXPECT_EQ(GameOverlay::overlayStatics.s_gameSubState, 0);
     // The ring of states wraps from its last entry to its first before the entry is written.
@@ -118,7 +118,7 @@ TEST_F(PlayerDeathTest, TheFirstFrameChoosesTheAnimationByTheCellAndTheHealth) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cells * 10 + c.phase);
         fillGrid(c.cells);
-        player->setParam(CObject::kPlayerHealth, c.health);
+        player->setParam(PlayerField::kHealth, c.health);
         cs().s_moveDirection = c.facing;
         hud(24)->anim = -1;
         cs().s_playerState = 0;

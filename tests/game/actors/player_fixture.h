@@ -46,7 +46,7 @@ protected:
         Game::menuStatics.soundEffectsOn = 1;
         RecordedSound::install([](int32_t s) { g_sounds.push_back(s); });
         player = object(1, ObjectType::kPlayer,
-                        {{CObject::kPlayerHealth, 10 << 14}, {CObject::kPlayerHealthMax, 10 << 14}}, 60, kX, kY);
+                        {{PlayerField::kHealth, 10 << 14}, {PlayerField::kHealthMax, 10 << 14}}, 60, kX, kY);
         Game::objects.s_player = player;
         ApplicationImpl::getApplication()->staticClass->addRoot(&player);  // the fixture is on the heap
         CObject::statics.s_playerState = 0;

@@ -249,7 +249,7 @@ TEST_F(PlayerMovementTest, APitUnderThePushOutKills) {
     ASSERT_EQ(cs().s_inputDirection, kDirRight);
     frames(3);
     EXPECT_EQ(cs().s_playerState, 6);
-    EXPECT_EQ(player->param(CObject::kPlayerDead), 1) << "the player died";
+    EXPECT_EQ(player->param(PlayerField::kPaintedAbove), 1) << "the player died";
     EXPECT_EQ(Game::overlayStatics.s_gameState, 12) << "the death screen";
 }
 
@@ -266,8 +266,8 @@ TEST_F(PlayerMovementTest, ATopViewFallEndsAtOnceInThePitOrOnTheFloor) {
         ASSERT_EQ(cs().s_playerState, 25);
         frames(1);
         EXPECT_EQ(cs().s_playerState, overThePit ? 6 : 0);
-        EXPECT_EQ(player->param(CObject::kPlayerDead), overThePit ? 1 : 0);
-        player->setParam(CObject::kPlayerDead, 0);
+        EXPECT_EQ(player->param(PlayerField::kPaintedAbove), overThePit ? 1 : 0);
+        player->setParam(PlayerField::kPaintedAbove, 0);
     }
 }
 
@@ -288,7 +288,7 @@ TEST_F(PlayerMovementTest, TheGroundInputTakesTheFirstThatApplies) {
         {"the item key starts the item's special", 0x40, 0, 0x40, false, false, Game::kInputOther, 11},
         {"nothing", 0, 0, 0, false, false, Game::kInputNone, 0},
     };
-    player->setParam(CObject::kPlayerPower, 11 << 14);
+    player->setParam(PlayerField::kPower, 11 << 14);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         takePendingCalls();
@@ -328,7 +328,7 @@ TEST_F(PlayerMovementTest, AKeyboardPressGrabsAtAnyFrameRateAndAHoldStartsTheSpe
         cases.push_back({'0', frameMs, 100, 11});
         cases.push_back({-5, frameMs, 700, 11});
     }
-    player->setParam(CObject::kPlayerPower, 11 << 14);
+    player->setParam(PlayerField::kPower, 11 << 14);
     QXLib::initKeyTable();
     GameInput::Statics& k = GameInput::inputStatics;
     for (const Case& c : cases) {
@@ -645,7 +645,7 @@ TEST_F(PlayerMovementTest, CentringEndsOnArrivalInTheTopViewAndDropsOnDownInTheS
         Game::mapMovement.s_climbAxisPos = Game::mapMovement.s_climbStartX = player->m_sprite->x;
         Game::mapMovement.s_moveExtentX = 128;
         ps().s_stepMoved = c.moved;
-        player->setParam(CObject::kPlayerDead, 0);
+        player->setParam(PlayerField::kPaintedAbove, 0);
         keys(0, c.pressed);
         Game::updatePlayerCentring(player);
         EXPECT_EQ(cs().s_playerState, c.after);

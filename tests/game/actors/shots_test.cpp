@@ -57,7 +57,7 @@ protected:
     static void wall(int32_t column, int32_t row, int16_t bits) {
         static_cast<ShortArray*>(Game::grids.s_levelGrid->elements()[column])->elements()[row] = bits;
     }
-    int32_t health() const { return player->param(CObject::kPlayerHealth) >> 14; }
+    int32_t health() const { return player->param(PlayerField::kHealth) >> 14; }
     static std::vector<int32_t> position(CObject* o) { return {o->m_sprite->x >> 14, o->m_sprite->y >> 14}; }
 
     ASprite* sprite = nullptr;
@@ -201,7 +201,7 @@ TEST_F(ShotsTest, AShotAimedAtThePlayerEndsOnItAtAnyStrength) {
         {{{6, 5}}, 10, 1},           // aimed at type 5: flies past the player
     };
     for (const Case& c : cases) {
-        player->setParam(CObject::kPlayerHealth, 10 << 14);
+        player->setParam(PlayerField::kHealth, 10 << 14);
         cs().s_playerState = 0;
         step(1001);
         CObject* s = shot(326, 200, 0, 0, c.values);
@@ -230,7 +230,7 @@ TEST_F(ShotsTest, AShotFiredEachWayFliesThatWayAndStrikesWhatStandsThere) {
             SCOPED_TRACE(testing::Message() << c.direction << (toward ? " toward the player" : " away from it"));
             // The player's box (20 x 40 up-left of its anchor) 60 pixels off, across the shot's line.
             player->m_sprite->setPosition(kFromX + 60 * c.dx, kFromY + 60 * c.dy + (c.dy == 0 ? 20 : 0));
-            player->setParam(CObject::kPlayerHealth, 10 << 14);
+            player->setParam(PlayerField::kHealth, 10 << 14);
             cs().s_playerState = 0;
             step(1001);
             Game::objects.s_projectiles = Game::createObjectPool20();

@@ -209,7 +209,7 @@ TEST_F(CellGrids, FootprintsOfType5ObjectsGoToTheLevelGridAndTheRoomThere) {
     Game::markObjectFootprint(nullptr, 1);
     EXPECT_EQ(cellsWith(Game::grids.s_levelGrid, 0x10), (Cells{{5, 4}, {6, 4}}));
     // ...and the standing box 175..224 x 90..149 clears every cell it covers, in the room too.
-    Game::markObjectFootprint(object(4, ObjectType::kActor, {{44, -1}, {CObject::PARAM_BOX_KIND, 1}}, 50, 200, 150), 1);
+    Game::markObjectFootprint(object(4, ObjectType::kActor, {{44, -1}, {ActorField::kMoveMode, 1}}, 50, 200, 150), 1);
     EXPECT_TRUE(cellsWith(Game::grids.s_levelGrid, 0x10).empty());
     EXPECT_TRUE(cellsWith(roomGrid(), 0x10).empty());
 }

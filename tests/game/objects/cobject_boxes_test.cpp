@@ -35,7 +35,7 @@ protected:
 
 TEST_F(ObjectBoxes, BoxesByKindAndTheirMasks) {
     CObject* centred = object(2, ObjectType::kActor, {}, 50, 200, 100);
-    CObject* standing = object(3, ObjectType::kActor, {{CObject::PARAM_BOX_KIND, 1}}, 50, 200, 100);
+    CObject* standing = object(3, ObjectType::kActor, {{ActorField::kMoveMode, 1}}, 50, 200, 100);
     const CObject::Box a = centred->box(), b = standing->box();
     EXPECT_EQ(std::vector<int32_t>({a.left, a.top, a.width, a.height, a.mask}),
               std::vector<int32_t>({180, 82, 40, 20, 0x26FA}));
@@ -210,7 +210,7 @@ TEST_F(ObjectBoxes, LowValuesAskWhetherTheObjectCanBePlacedBeside) {
 TEST_F(ObjectBoxes, SnappingToTheTileEdgeBesideThePlayer) {
     // Kind 1: 20 wide, standing. The player box's right edge R = 64 snaps to 64 + 10.
     CObject* o =
-        object(2, ObjectType::kActor, {{CObject::PARAM_KIND, 1}, {CObject::PARAM_BOX_KIND, 1}, {19, -3}}, 50, 50, 100);
+        object(2, ObjectType::kActor, {{CObject::PARAM_KIND, 1}, {ActorField::kMoveMode, 1}, {19, -3}}, 50, 50, 100);
     at(player, 44, 160);
     EXPECT_TRUE(o->snapToTileEdge(kDirRight, 100 << 14, player));
     EXPECT_EQ(o->m_sprite->x, 74 << 14);

@@ -261,7 +261,7 @@ TEST_F(MotionTest, ScriptedFramesSlotsAndPaintEffectParameters) {
     EXPECT_EQ(o->param(CObject::PARAM_STATE), 12);
     EXPECT_EQ(o->param(CObject::PARAM_SUBSTATE), 6);
     EXPECT_EQ(o->param(30), 0xFFFF);  // unsigned
-    EXPECT_EQ(o->param(CObject::PARAM_SAVED_FACING), kRight);
+    EXPECT_EQ(o->param(ActorField::kSavedFacing), kRight);
 
     ObjectArray* slots = om()->newObjectArray(kClass_IntArray, 2);
     Game::objects.s_slotRecords = slots;
@@ -466,7 +466,7 @@ TEST_F(MoveToTest, SideWalkersTurnAtThePlayerOnTheirRow) {
     for (const Case& c : cases) {
         CObject::statics.s_playerState = c.state;
         CObject::statics.s_playerStateParam = c.param;
-        CObject* o = walker(c.x, c.y, {{CObject::PARAM_BOX_KIND, 1}, {19, 700}});
+        CObject* o = walker(c.x, c.y, {{ActorField::kMoveMode, 1}, {19, 700}});
         o->m_sprite->y += 100;  // the fraction does not count
         o->sameRowCheck(Game::objects.s_player, 17 << 14);
         const bool turned = px(o) == 17;
@@ -475,7 +475,7 @@ TEST_F(MoveToTest, SideWalkersTurnAtThePlayerOnTheirRow) {
     }
     // Away from the player it turns only where it is blocked or the body box says so.
     CObject::statics.s_playerState = 0;
-    CObject* o = walker(200, 250, {{CObject::PARAM_BOX_KIND, 1}, {19, 700}});
+    CObject* o = walker(200, 250, {{ActorField::kMoveMode, 1}, {19, 700}});
     o->sameRowCheck(Game::objects.s_player, 17 << 14);
     EXPECT_EQ(px(o), 200);
     useLevel(wide());  // no floor: the body box may move
@@ -613,7 +613,7 @@ TEST_F(MotionTest, ViewMarginsStepsAndNearbyTemplates) {
     o->stepAlongVelocity(50);
     EXPECT_EQ(px(o), 105);
     EXPECT_EQ(py(o), 95);
-    o->setParam(CObject::PARAM_BOX_KIND, 2);
+    o->setParam(ActorField::kMoveMode, 2);
     o->clearTargetAndStep(50);
     EXPECT_EQ(px(o), 110);
     EXPECT_EQ(py(o), 95);

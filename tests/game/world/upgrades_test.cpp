@@ -32,7 +32,7 @@ TEST_F(UpgradesTest, ModifiersByLevel) {
         {3, 160, 70, 2, 160, 70, 160},   {4, 180, 60, 1, 180, 60, 180},
     };
     Game::operations.s_interactionPending[0] = true;
-    player->setParam(CObject::kPlayerCharge, 1);
+    player->setParam(PlayerField::kCharge, 1);
     Game::objects.s_currentItem = 3;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
@@ -51,7 +51,7 @@ TEST_F(UpgradesTest, ModifiersByLevel) {
     ownLevels(4);
     Game::objects.s_currentItem = 2;
     EXPECT_EQ(Game::scaleBySelectedUpgrade(100), 100);
-    player->setParam(CObject::kPlayerCharge, 0);
+    player->setParam(PlayerField::kCharge, 0);
     EXPECT_EQ(Game::reduceWhileHolding(1, 100), 100);
     EXPECT_EQ(Game::chargeDivisor(), 1) << "level 4: never below 1";
 }
@@ -118,15 +118,15 @@ TEST_F(UpgradesTest, StatisticsGiveTheMaximaAndBarSteps) {
     Game::tables.s_summaryTable = om()->newShortArray(8);
     Game::tables.s_summaryTable->elements()[3] = 100;
     Game::tables.s_summaryTable->elements()[5] = 60;
-    player->setParam(CObject::kPlayerBoxIndex, 2);
+    player->setParam(PlayerField::kKindRow, 2);
     for (auto [level, barStep] : {std::pair{19, 0}, std::pair{20, 1}, std::pair{59, 2}, std::pair{60, 3}}) {
         Game::tables.s_counterA = level;
         Game::tables.s_counterB = level;
         EXPECT_EQ(Game::computeViewCenter(), 50);
         EXPECT_EQ(ps().s_healthBarStep, barStep) << level;
         EXPECT_EQ(ps().s_powerBarStep, barStep) << level;
-        EXPECT_EQ(player->param(CObject::kPlayerHealthMax), (100 + 50 * barStep) << 14) << level;
-        EXPECT_EQ(player->param(CObject::kPlayerPowerMax), (60 + 50 * barStep) << 14) << level;
+        EXPECT_EQ(player->param(PlayerField::kHealthMax), (100 + 50 * barStep) << 14) << level;
+        EXPECT_EQ(player->param(PlayerField::kPowerMax), (60 + 50 * barStep) << 14) << level;
     }
 }
 
