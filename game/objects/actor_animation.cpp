@@ -25,10 +25,8 @@ int32_t animationCount(ASprite* sprite) {
     return isNull(sprite) || isNull(sprite->animFrameCount) ? 0 : sprite->animFrameCount->length;
 }
 
-// The template the object stands on; none (null) for -1, a boss on the ground.
-CObject* templateOf(CObject* o) {
-    return objectAtOrNull(Game::objects.s_templates, o->param(CObject::PARAM_RECORD));
-}
+// The platform part the boss stands on; none (null) for -1, a boss on the ground.
+CObject* templateOf(CObject* o) { return objectAtOrNull(Game::objects.s_templates, o->param(BossField::kCurrentPart)); }
 
 // Restart once: the restart, then no repeats.
 void restartOnce(ASpriteInstance* instance, int32_t n) {
@@ -113,13 +111,13 @@ void CObject::setAnimFacing(int32_t base) { setAnim(param(8) == 1 ? base + 4 : b
 void CObject::setAnimFacing1() { setAnimFacing(1); }
 
 void CObject::setAnimOffset(int32_t state, int32_t base) {
-    const bool hasTemplate = param(PARAM_RECORD) >= 0;
+    const bool hasTemplate = param(BossField::kCurrentPart) >= 0;
     int32_t stored = state;
     if (hasTemplate) {
         CObject* t = templateOf(this);
-        stored = !isNull(t) && t->param(8) == 0 ? 1 : 0;
+        stored = !isNull(t) && t->param(PlatformPartField::kSide) == 0 ? 1 : 0;
     }
-    setParam(PARAM_MODE, stored);
+    setParam(BossField::kAnimBase, stored);
     if (hasTemplate) {
         switch (base) {
             case 0:
@@ -143,7 +141,7 @@ void CObject::setAnimOffsetB(int32_t state, int32_t base) {
 }
 
 void CObject::setStateIfChanged(int32_t state, int32_t base) {
-    if (param(PARAM_MODE) != state) setAnimOffset(state, base);
+    if (param(BossField::kAnimBase) != state) setAnimOffset(state, base);
 }
 
 void CObject::setSpriteEntry3() {
@@ -152,35 +150,35 @@ void CObject::setSpriteEntry3() {
 }
 
 void CObject::placeLinked(int32_t base, int32_t offset, int32_t x, int32_t y, int32_t side) {
-    CObject* linked = objectAtOrRaise(Game::objects.s_attachedObjects, param(24));
+    CObject* linked = objectAtOrRaise(Game::objects.s_attachedObjects, param(BossField::kEdgePart));
     if (isNull(linked)) return;
     linked->setAnim(base + offset);
     if (!isNull(linked->m_sprite)) {
         linked->m_sprite->x = x;
         linked->m_sprite->y = y;
     }
-    linked->setParam(8, side);
+    linked->setParam(PartField::kDrawLayer, side);
 }
 
 void CObject::placeLinkedAnim(int32_t base, int32_t offset, int32_t side) {
-    CObject* linked = objectAtOrRaise(Game::objects.s_attachedObjects, param(23));
+    CObject* linked = objectAtOrRaise(Game::objects.s_attachedObjects, param(BossField::kBodyPart));
     if (isNull(linked)) return;
     linked->setAnim(base + offset);
     if (!isNull(linked->m_sprite) && !isNull(m_sprite)) {
         linked->m_sprite->x = m_sprite->x;
         linked->m_sprite->y = m_sprite->y;
     }
-    linked->setParam(8, side);
+    linked->setParam(PartField::kDrawLayer, side);
 }
 
 void CObject::faceLeftAnim() {
-    setAnimOffsetB(param(18), param(PARAM_RECORD) >= 0 ? 48 : 16);
-    placeLinkedAnim(param(18), 18, 6);
+    setAnimOffsetB(param(BossField::kFacing), param(BossField::kCurrentPart) >= 0 ? 48 : 16);
+    placeLinkedAnim(param(BossField::kFacing), 18, 6);
 }
 
 void CObject::faceRightAnim() {
-    setAnimOffsetB(param(18), param(PARAM_RECORD) >= 0 ? 56 : 24);
-    placeLinkedAnim(param(18), 26, 6);
+    setAnimOffsetB(param(BossField::kFacing), param(BossField::kCurrentPart) >= 0 ? 56 : 24);
+    placeLinkedAnim(param(BossField::kFacing), 26, 6);
 }
 
 void CObject::setActorAnim(int32_t record) {
@@ -262,7 +260,7 @@ int32_t CObject::showDirectionEffect(int32_t bits) {
 void CObject::linkedCheck(CObject* o) {
     if (isNull(o)) return;
     CObject* t = templateOf(o);
-    o->setAnim(!isNull(t) && t->param(8) != 0 ? 98 : 99);
+    o->setAnim(!isNull(t) && t->param(PlatformPartField::kSide) != 0 ? 98 : 99);
 }
 
 // ---- end-of-animation chains ---------------------------------------------------------------------
@@ -323,7 +321,8 @@ bool CObject::isFrameEmpty(CObject* o) {
 }
 
 void CObject::syncInstance() {
-    if (!isNull(m_sprite) && !(param(9) == 10 && statics.s_interactionMode == 4)) m_sprite->updateAnim();
+    if (!isNull(m_sprite) && !(param(BossField::kPhase) == 10 && statics.s_interactionMode == 4))
+        m_sprite->updateAnim();
     if (ASpriteInstance* overlay = hudInstance(15); !isNull(overlay)) overlay->updateAnim();
 }
 

@@ -74,7 +74,9 @@ bool CObject::isParam12Mode1Or3() {
     return sub == 1 || sub == 3;
 }
 
-bool CObject::matchesParam27(int32_t v) { return param(9) == 10 || param(PARAM_RECORD) == v; }
+bool CObject::matchesParam27(int32_t v) {
+    return param(BossField::kPhase) == 10 || param(BossField::kCurrentPart) == v;
+}
 
 bool CObject::hasParam9() { return param(9) > 0; }
 
@@ -110,11 +112,14 @@ static int32_t clampInto(int32_t v, int32_t low, int32_t high) {
 }
 
 int32_t CObject::getParamRange(int32_t v) {
-    return param(PARAM_RECORD) < 0 ? v : clampInto(v, param(28), param(29));
+    return param(BossField::kCurrentPart) < 0 ? v
+                                              : clampInto(v, param(BossField::kPatrolA), param(BossField::kPatrolB));
 }
 
 int32_t CObject::clampToLimits(int32_t v) {
-    return param(PARAM_RECORD) < 0 ? v : clampInto(v, param(30), param(31));
+    return param(BossField::kCurrentPart) < 0
+               ? v
+               : clampInto(v, param(BossField::kPatrolInnerA), param(BossField::kPatrolInnerB));
 }
 
 int32_t CObject::recordAnimOffset(int32_t v) {
@@ -177,8 +182,12 @@ CObject* CObject::getLinkedByKind() {
     }
 }
 
-CObject* CObject::getLinkedObjectA() { return objectAtOrRaise(Game::objects.s_attachedObjects, param(23)); }
-CObject* CObject::getLinkedObjectB() { return objectAtOrRaise(Game::objects.s_attachedObjects, param(24)); }
+CObject* CObject::getLinkedObjectA() {
+    return objectAtOrRaise(Game::objects.s_attachedObjects, param(BossField::kBodyPart));
+}
+CObject* CObject::getLinkedObjectB() {
+    return objectAtOrRaise(Game::objects.s_attachedObjects, param(BossField::kEdgePart));
+}
 
 int32_t CObject::getGaugeValue(int32_t k) {
     switch (k) {

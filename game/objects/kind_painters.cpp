@@ -143,19 +143,20 @@ void CObject::paintKind80(Graphics* g, CObject* o) {
     paintShown(g, instance);
     ASprite* sprite = isNull(instance->sprite) ? nullptr : instance->sprite;
     const int32_t ox = instance->x >> kFixed, oy = instance->y >> kFixed;
-    const int32_t kind = o->param(9);
-    if (o->param(27) >= 0 && kind != 9 && kind != 10 && sprite != nullptr) {
-        CObject* templ = objectAtOrNull(Game::objects.s_templates, o->param(27));
+    const int32_t phase = o->param(BossField::kPhase);
+    if (o->param(BossField::kCurrentPart) >= 0 && phase != 9 && phase != 10 && sprite != nullptr) {
+        CObject* templ = objectAtOrNull(Game::objects.s_templates, o->param(BossField::kCurrentPart));
         const int32_t n = instance->getRectCount();
         IntArray* r = Game::getSpriteRect(instance, n - 1, true);
         if (templ != nullptr && !isNull(r)) {
             const int32_t rx = r->elements()[0] + ox, ry = r->elements()[1] + oy;
-            const int32_t side = templ->param(8);
+            const int32_t side = templ->param(PlatformPartField::kSide);
             if (side == 0 || side == 1)
-                sprite->paintAFrameWithGraphics(g, side == 0 ? 74 : 75, o->param(32), rx, ry, instance->flags);
+                sprite->paintAFrameWithGraphics(g, side == 0 ? 74 : 75, o->param(BossField::kStretchFrame), rx, ry,
+                                                instance->flags);
         }
     }
-    if (kind == 10 && statics.s_interactionMode == 0) {
+    if (phase == 10 && statics.s_interactionMode == 0) {
         ASpriteInstance* overlay = hudInstance(kTemplateOverlayInstance);
         IntArray* top = instance->getFModuleRect(instance->aframe, 0, false);
         if (overlay != nullptr) {

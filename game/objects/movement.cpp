@@ -247,7 +247,8 @@ CObject* CObject::findNearType80() {
     if (statics.s_interactionMode != 0 || isNull(templates) || isNull(m_sprite)) return nullptr;
     for (int32_t i = 0; i < templates->length; ++i) {
         auto* o = static_cast<CObject*>(templates->elements()[i]);
-        if (isNull(o) || o->m_type != ObjectType::kBoss || o->param(9) != 10 || isNull(o->m_sprite)) continue;
+        if (isNull(o) || o->m_type != ObjectType::kBoss || o->param(BossField::kPhase) != 10 || isNull(o->m_sprite))
+            continue;
         if (absolute(o->m_sprite->getX() - m_sprite->getX()) < 20) return o;
     }
     return nullptr;
