@@ -87,8 +87,8 @@ struct PartSpriteField {
     static constexpr int32_t kStillFrame = 4, kAnim = 5;
 };
 
-// The cells a part or a door (types 10-13, 15, 17) blocks: columns by rows from the cell under its
-// position.
+// The cells a part or a door (types 10-13, 15, 17) blocks, and those a hit area's box (21) covers:
+// columns by rows from the cell under its position.
 struct CellBlockField {
     static constexpr int32_t kColumns = 2, kRows = 3;
 };
@@ -271,12 +271,17 @@ struct PlatformPartField : CharacterField {
     static constexpr int32_t kHandle = 25;       // the handle it shows while the player works it (attached objects)
 };
 
+// The roost (type 82): a waypoint the circling flyer runs between.
+struct RoostField : CharacterField {
+    static constexpr int32_t kMark = 10;  // set by the flyer: 1 its run's start, 2 its end, 2-4 its launches
+};
+
 // The scripted character (type 83): the serpent, its 19 movers the scales.
 struct ScriptedCharacterField : CharacterField {
     static constexpr int32_t kScaleGroup = 7;         // its scales' tile group
     static constexpr int32_t kScaleTemplates = 8;     // scale k's template key at 8 + 2k
     static constexpr int32_t kScaleLayers = 9;        // scale k's draw layer at 9 + 2k
-    static constexpr int32_t kGoals = 46;             // 46-49: the doors (type 15) of its goals, -1 none
+    static constexpr int32_t kGoals = 46, kGoalCount = 4;  // the doors (type 15) of its goals, -1 none
     static constexpr int32_t kMovers = 50;            // 50-68: its movers in the tile layers
     static constexpr int32_t kFirstPoint = 69;        // the first path point of its block
     static constexpr int32_t kStep = 70;              // the frame its movers stand on
