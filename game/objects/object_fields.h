@@ -221,7 +221,8 @@ struct TileLayerField {
 // What the characters of types 80-87 share.
 struct CharacterField {
     static constexpr int32_t kSpriteGroup = 0, kSpriteEntry = 1;  // its sprite: its pack's group, the entry in it
-    static constexpr int32_t kDrawLayer = 5;                      // its order in the layered view
+    static constexpr int32_t kStartAnim = 4;
+    static constexpr int32_t kDrawLayer = 5;  // its order in the layered view
 };
 
 // The boss (type 80). Positions are pixels unless named fixed point.
