@@ -41,7 +41,8 @@ int32_t Game::spriteResourceOf(CObject* o) {
     // the linked list.
     CObject* source = o;
     if (o->m_type == ObjectType::kReinforcements) source = objectAtOrNull(Game::objects.s_attachedObjects, o->param(4));
-    else if (o->m_type == ObjectType::kHitArea) source = objectAtOrNull(Game::objects.s_attachedObjects, o->param(0));
+    else if (o->m_type == ObjectType::kHitArea)
+        source = objectAtOrNull(Game::objects.s_attachedObjects, o->param(HitAreaField::kCompanion));
     return isNull(source) ? -1 : 30 + source->param(1);
 }
 
@@ -154,7 +155,7 @@ void Game::markObjectModules(ObjectArray* used, ObjectArray* objectList, int32_t
                 break;
             }
             case ObjectType::kArea: markAnimation(u, sprite, o->param(2)); break;
-            case ObjectType::kHitArea: markAnimation(u, sprite, o->param(10)); break;
+            case ObjectType::kHitArea: markAnimation(u, sprite, o->param(HitAreaField::kBrokenAnim)); break;
             case ObjectType::kDelayedTrigger:
                 for (int32_t k : {5, 10, 11}) markAnimation(u, sprite, o->param(k));
                 break;
@@ -163,12 +164,13 @@ void Game::markObjectModules(ObjectArray* used, ObjectArray* objectList, int32_t
                 break;
             case ObjectType::kPressurePlate: markAnimation(u, sprite, o->param(8)); break;
             case ObjectType::kSpikes:
-                if (o->param(0) == 26) break;
+                if (o->param(PartSpriteField::kSpriteGroup) == 26) break;
                 [[fallthrough]];
             case ObjectType::kLinkedPart: case ObjectType::kMeter: case ObjectType::kParallaxStrip:
             case ObjectType::kPushBlock: case ObjectType::kDoor: case ObjectType::kHook:
-                if (o->param(4) >= 0) copyFrameRects(u, sprite, o->param(4), -1);
-                else markAnimation(u, sprite, o->param(5));
+                if (o->param(PartSpriteField::kStillFrame) >= 0)
+                    copyFrameRects(u, sprite, o->param(PartSpriteField::kStillFrame), -1);
+                else markAnimation(u, sprite, o->param(PartSpriteField::kAnim));
                 break;
             default: break;
         }
