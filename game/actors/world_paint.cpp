@@ -57,7 +57,8 @@ bool skipsRegion(CObject* o) {
     switch (o->m_type) {
         case ObjectType::kTileLayer: return true;
         case ObjectType::kLinkedPart: case ObjectType::kMeter: case ObjectType::kParallaxStrip:
-        case ObjectType::kPushBlock: case ObjectType::kHook: return o->param(7) != 0;
+        case ObjectType::kPushBlock:
+        case ObjectType::kHook: return o->param(PartField::kRaised) != 0;
         case ObjectType::kGaugePickup: return gameState() == GameInput::kStateGameplay && subState() == 2;
         default: return false;
     }

@@ -104,8 +104,8 @@ void Game::scriptPlaceObject(int32_t list, int32_t i, int32_t cx, int32_t cy, in
     o->m_sprite->x = x << kFixed;
     o->m_sprite->y = y << kFixed;
     if (o->m_type == ObjectType::kDoor) {
-        o->setParam(CObject::PARAM_TARGET_X, attach ? targetIndex : -1);
-        o->setParam(CObject::PARAM_TARGET_Y, attach ? targetList : -1);
+        o->setParam(DoorField::kAttachedEntry, attach ? targetIndex : -1);
+        o->setParam(DoorField::kAttachedList, attach ? targetList : -1);
     }
     if (!blocking) return;
     if (o->m_type == ObjectType::kActor) {

@@ -281,7 +281,7 @@ void CObject::createChildren(IntArray* counts, ObjectArray* objects, int32_t fir
         set(params, TileLayerField::kGroupKey, param(ScriptedCharacterField::kScaleGroup));
         set(params, TileLayerField::kAnimated, 1);
         set(params, TileLayerField::kTemplate, param(ScriptedCharacterField::kScaleTemplates + 2 * k));
-        set(params, CObject::PARAM_LINK_ID, -1);
+        set(params, TileLayerField::kLookAhead, -1);
         set(params, TileLayerField::kMovingTemplate, -1);
         set(params, TileLayerField::kKeepsMoving, 1);
         set(params, TileLayerField::kDrawLayer, param(ScriptedCharacterField::kScaleLayers + 2 * k));

@@ -127,7 +127,7 @@ struct DoorField {
     static constexpr int32_t kPalette = 16;
     static constexpr int32_t kMarker = 17;       // the cell mark it sets: 1 and 2 its own, else the common one
     static constexpr int32_t kTimer = 18;
-    static constexpr int32_t kLinkedId = 22, kLinkedType = 23;  // the entry it is kept on, -1 none
+    static constexpr int32_t kAttachedEntry = 22, kAttachedList = 23;  // the entry it is kept on, -1 none
     static constexpr int32_t kGlintX = 24;       // fixed point
     static constexpr int32_t kGlintRange = 25;   // pixels
 };
@@ -191,6 +191,8 @@ struct TileLayerField {
     static constexpr int32_t kPalette = 2;
     static constexpr int32_t kTemplate = 3;      // its template's key, 0-109
     static constexpr int32_t kStartPoint = 6;    // the path point its route starts on, -1 none
+    static constexpr int32_t kLookAhead = 7;     // the camera's look-ahead while the player rides it: 0 up,
+                                                 // 1 down, 2 left, 3 right, -1 none
     static constexpr int32_t kMovingTemplate = 8;  // the key while it moves, -1 the same
     static constexpr int32_t kKeepsMoving = 9;   // 1: goes on from its start
     static constexpr int32_t kDrawLayer = 10;
@@ -366,7 +368,7 @@ struct ShotField {
     static constexpr int32_t kAimedType = 6;     // the type whose objects it hits (0 the player)
     static constexpr int32_t kPassType = 7;      // the type it flies through
     static constexpr int32_t kDamage = 8;
-    static constexpr int32_t kTinted = 11;       // not 0: drawn tinted, and so is its impact
+    static constexpr int32_t kTinted = 11;       // not 0: drawn tinted, as its impact is; in view it alerts
     static constexpr int32_t kImpactAnim = 12;   // -1 none
     static constexpr int32_t kOwner = 13;        // the shooter in the type-5 list, -1 none: then a strong hit
     static constexpr int32_t kFlags = 14;        // bit 1 the map stops it, 2 not once, 4 strong, 8 no objects

@@ -59,7 +59,8 @@ void Game::addToObjectLists(CObject* o) {
         append(f.s_type0List, f.s_type0Count, kType0Capacity, o, kType0Full);
     } else if (o->m_type == ObjectType::kTileLayer) {
         if (f.s_frameObjectCount >= kFrameObjectCapacity) trace(kFrameObjectsFull);
-        else if (o->param(21) != 0) append(f.s_frameObjects, f.s_frameObjectCount, kFrameObjectCapacity, o, kFrameObjectsFull);
+        else if (o->param(TileLayerField::kMode) != 0)
+            append(f.s_frameObjects, f.s_frameObjectCount, kFrameObjectCapacity, o, kFrameObjectsFull);
         else f.s_displayList->elements()[--f.s_displayCount] = nullptr;
     } else if (isSpecialListedObject(o)) {
         append(f.s_specialList, f.s_specialCount, kSpecialCapacity, o, kSpecialFull);

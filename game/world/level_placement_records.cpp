@@ -327,7 +327,7 @@ void Placement::placeHitArea(const Record& r, int32_t&) {
     IntArray* values = valuesOf(data, r, 0);
     CObject* companion = Game::createObjectSimple(r.x, r.y, values);
     const int32_t place = put(kLinked, companion);
-    if (!isNull(companion)) companion->setParam(9, valueAt(values, 17));
+    if (!isNull(companion)) companion->setParam(PartField::kPalette, valueAt(values, HitAreaField::kPalette));
     setIfPresent(values, 0, place);
     setIfPresent(values, 1, 0);
     put(kType21, CObject::create(r.id, ObjectType::kHitArea, r.x, r.y, values));
