@@ -151,7 +151,7 @@ void CObject::followBoss() {
                 dropPlatform(boss, this);
                 if (CObject* slab = objectAtOrNull(Game::objects.s_type15Objects, param(PlatformPartField::kSlab));
                     !isNull(slab))
-                    slab->setParam(DoorField::kSwitch, 0);
+                    slab->setParam(DoorField::kSwitchedOn, 0);
             }
         }
     }

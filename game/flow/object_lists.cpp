@@ -106,7 +106,7 @@ bool Game::isSpecialListedObject(CObject* o) {
     if (isNull(o)) return false;
     switch (o->m_type) {
         case ObjectType::kProp: return o->param(8) == 1;
-        case ObjectType::kDoor: return o->param(DoorField::kSwitch) == 1;
+        case ObjectType::kDoor: return o->param(DoorField::kSwitchedOn) == 1;
         case ObjectType::kDelayedTrigger: return o->param(13) == 1;
         case ObjectType::kPushBlock: return CObject::isEnabledUnlessPending(o);
         default: return false;

@@ -235,7 +235,7 @@ void CObject::storeSpriteRect() {
 }
 
 void CObject::randomizeOffset() {
-    if (param(DoorField::kPlain) != 0 || isNull(m_sprite)) return;
+    if (param(DoorField::kSwitchable) != 0 || isNull(m_sprite)) return;
     IntArray* r = m_sprite->getRect();
     setParam(DoorField::kGlintRange, std::abs(at(r, 0) - at(r, 2)));
     // The unsigned high bits of the seed: a negative seed must not put the offset below -20.

@@ -104,7 +104,7 @@ void CObject::drawByKind(Graphics* g, bool layered) {
 
 void CObject::paintDoor(Graphics* g, CObject* o) {
     if (isNull(o) || isNull(o->m_sprite)) return;
-    if (o->param(DoorField::kPlain) != 0) {
+    if (o->param(DoorField::kSwitchable) != 0) {
         paintShown(g, o->m_sprite);
         return;
     }

@@ -104,7 +104,7 @@ struct PartField {
 struct StripField {
     static constexpr int32_t kScrollPercent = 9;  // how far it scrolls with the camera
     static constexpr int32_t kPalette = 10;
-    static constexpr int32_t kWidth = 11;         // its frame's width, fixed point: the repeat's step
+    static constexpr int32_t kWidth = 11;         // its frame's width, fixed point: its repeat's step and period
 };
 
 // The block the player pushes and pulls (type 13).
@@ -117,10 +117,10 @@ struct PushBlockField {
 
 // Doors, gates and slabs (type 15).
 struct DoorField {
-    static constexpr int32_t kSwitch = 8;        // 1: switched, its timer cycling the state
+    static constexpr int32_t kSwitchedOn = 8;    // 1: its state cycles on its timer
     static constexpr int32_t kState = 9;         // 1 shut, 2 opening, 3 open until the period ends
     static constexpr int32_t kPeriod = 10;       // seconds it stays open
-    static constexpr int32_t kPlain = 11;        // 0: drawn with the glint (and its switch not timed)
+    static constexpr int32_t kSwitchable = 11;   // not 0: switched on a timer, its picture changing; 0: glinting
     static constexpr int32_t kDrawLayer = 12;
     static constexpr int32_t kUnsnapped = 14;    // 1: sits in the room it stands in, not on a level cell
     static constexpr int32_t kRaised = 15;       // 1: drawn above everything else

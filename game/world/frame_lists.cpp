@@ -51,7 +51,7 @@ void Game::addToObjectLists(CObject* o) {
     if (o->m_type != ObjectType::kHitArea) f.s_displayList->elements()[f.s_displayCount++] = o;
     if (o->m_type == ObjectType::kSpikes) ++f.s_type20Count;
     // The hit list holds the hittable objects but the player, whose list is its own, and the hit
-    // areas that are off.
+    // areas that cannot be broken (no hit points left).
     if (o->m_type != ObjectType::kPlayer && hitsReach(o, kHitAreaActive)) {
         append(f.s_hitListA, f.s_hitListACount, kHitListCapacity, o, kHitListFull);
         if (o->m_type == ObjectType::kActor) ++f.s_frontType5Count;

@@ -66,7 +66,9 @@ void Game::addToCounter(int32_t n, int32_t v) {
 // ---- sounds ----
 
 void Game::startObjectSound(Graphics*, ASpriteInstance*, IntArray* record) {
-    if (JArray::getInt(record, 0) == 1) setEntryValue(JArray::getInt(record, 3), JArray::getInt(record, 4));
+    if (JArray::getInt(record, HomingPickupField::kLive) == 1)
+        setEntryValue(JArray::getInt(record, HomingPickupField::kEmitterSlot),
+                      JArray::getInt(record, HomingPickupField::kItem));
 }
 
 // ---- action records ----
