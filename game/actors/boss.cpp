@@ -477,7 +477,7 @@ void CObject::resetForLevelStart() {
     setParam(BossField::kAttackMask, 3);
     setParam(BossField::kCurrentPart, -1);
     restartInstance(m_sprite, 1);
-    setParam(BossField::kPaintedLast, 0);
+    setParam(BossField::kPaintedAbove, 0);
     for (int32_t link : {BossField::kBodyPart, BossField::kEdgePart, BossField::kFinishPart}) {
         CObject* part = objectAtOrNull(Game::objects.s_attachedObjects, param(link));
         if (!placed(part)) continue;

@@ -117,8 +117,7 @@ void CObject::reappear() {
     if (Game::openPopup() < 0) return;
     Game::setPopupArg1(kCountdownDisplay);
     Game::setPopupArg2(kCountdownCounter);
-    Game::updateRecord(param(PartControllerField::kSpriteGroup), param(PartControllerField::kSpriteEntry), kTodoIcon,
-                       kDoneIcon);
+    Game::updateRecord(param(CObject::PARAM_SPRITE_GROUP), param(CObject::PARAM_SPRITE_ENTRY), kTodoIcon, kDoneIcon);
     Game::activatePopup();
 }
 

@@ -141,7 +141,7 @@ void showGoalMessage(CObject* o) {
     Game::setPopupArg2(kGoalPopupCounter);
     CObject* goal = goalDoor(o->param(ScriptedCharacterField::kGoals));
     if (!isNull(goal))
-        Game::updateRecord(goal->param(PartSpriteField::kSpriteGroup), goal->param(PartSpriteField::kSpriteEntry),
+        Game::updateRecord(goal->param(CObject::PARAM_SPRITE_GROUP), goal->param(CObject::PARAM_SPRITE_ENTRY),
                            kGoalTodoIcon, kGoalDoneIcon);
     Game::activatePopup();
 }

@@ -47,7 +47,7 @@ bool paintedLater(CObject* o) {
     switch (o->m_type) {
         case ObjectType::kPlayer: return o->param(PlayerField::kPaintedAbove) != 0;
         case ObjectType::kActor: return o->param(ActorField::kPaintedAbove) != 0;
-        case ObjectType::kBoss: return o->param(BossField::kPaintedLast) != 0;
+        case ObjectType::kBoss: return o->param(BossField::kPaintedAbove) != 0;
         default: return false;
     }
 }

@@ -164,13 +164,13 @@ void Game::markObjectModules(ObjectArray* used, ObjectArray* objectList, int32_t
                 break;
             case ObjectType::kPressurePlate: markAnimation(u, sprite, o->param(8)); break;
             case ObjectType::kSpikes:
-                if (o->param(PartSpriteField::kSpriteGroup) == 26) break;
+                if (o->param(CObject::PARAM_SPRITE_GROUP) == 26) break;
                 [[fallthrough]];
             case ObjectType::kLinkedPart: case ObjectType::kMeter: case ObjectType::kParallaxStrip:
             case ObjectType::kPushBlock: case ObjectType::kDoor: case ObjectType::kHook:
                 if (o->param(PartSpriteField::kStillFrame) >= 0)
                     copyFrameRects(u, sprite, o->param(PartSpriteField::kStillFrame), -1);
-                else markAnimation(u, sprite, o->param(PartSpriteField::kAnim));
+                else markAnimation(u, sprite, o->param(CObject::PARAM_ANIM));
                 break;
             default: break;
         }

@@ -41,10 +41,10 @@ int32_t partLength() { return objectType(ObjectType::kLinkedPart).made; }
 IntArray* partParams(CObject* owner, int32_t still, int32_t anim) {
     IntArray* params = mrc::newIntArray(partLength());
     if (isNull(params)) return nullptr;
-    set(params, PartSpriteField::kSpriteGroup, owner->param(BossField::kSpriteGroup));
-    set(params, PartSpriteField::kSpriteEntry, owner->param(BossField::kSpriteEntry));
+    set(params, CObject::PARAM_SPRITE_GROUP, owner->param(CObject::PARAM_SPRITE_GROUP));
+    set(params, CObject::PARAM_SPRITE_ENTRY, owner->param(CObject::PARAM_SPRITE_ENTRY));
     set(params, PartSpriteField::kStillFrame, still);
-    set(params, PartSpriteField::kAnim, anim);
+    set(params, CObject::PARAM_ANIM, anim);
     set(params, PartField::kDrawLayer, 6);
     return params;
 }
@@ -129,10 +129,10 @@ CObject* Game::createObjectWithArray(int32_t x, int32_t y, IntArray* record) {
     }
     IntArray* params = mrc::newIntArray(partLength());
     if (isNull(params)) return nullptr;
-    set(params, PartSpriteField::kSpriteGroup, get(record, 4));
-    set(params, PartSpriteField::kSpriteEntry, get(record, 5));
+    set(params, CObject::PARAM_SPRITE_GROUP, get(record, 4));
+    set(params, CObject::PARAM_SPRITE_ENTRY, get(record, 5));
     set(params, PartSpriteField::kStillFrame, -1);
-    set(params, PartSpriteField::kAnim, get(record, 6));
+    set(params, CObject::PARAM_ANIM, get(record, 6));
     return CObject::create(-1, ObjectType::kLinkedPart, x + (get(record, 2) >> 1), y + (get(record, 3) >> 1), params);
 }
 
@@ -144,8 +144,8 @@ CObject* Game::createObjectWithParams7(int32_t id, int32_t x, int32_t y, IntArra
     if (isNull(record)) {
         reportNullPointer();
     } else {
-        set(params, PartSpriteField::kSpriteGroup, JArray::getShort(record, 0));
-        set(params, PartSpriteField::kSpriteEntry, JArray::getShort(record, 1));
+        set(params, CObject::PARAM_SPRITE_GROUP, JArray::getShort(record, 0));
+        set(params, CObject::PARAM_SPRITE_ENTRY, JArray::getShort(record, 1));
         set(params, GaugePickupField::kOn, 1);
         JArray::setShort(record, 15, JArray::getShort(record, 15) + 1);
     }

@@ -80,11 +80,11 @@ struct ActorField {
 
 // ---- Parts, tile layers, characters and the pools' objects ----
 
-// The sprite of a placed part, door, gauge pickup, spikes or hit area's companion (types 10-17, 20,
-// 21): the group of its pack and the entry in it, a still frame (-1: animated) and its animation.
+// The still frame a part, door, gauge pickup, spikes or hit area's companion (types 10-17, 20, 21)
+// shows, -1: it plays its animation (PARAM_ANIM). Its sprite is PARAM_SPRITE_GROUP's and
+// PARAM_SPRITE_ENTRY's.
 struct PartSpriteField {
-    static constexpr int32_t kSpriteGroup = 0, kSpriteEntry = 1;
-    static constexpr int32_t kStillFrame = 4, kAnim = 5;
+    static constexpr int32_t kStillFrame = 4;
 };
 
 // The cells a part or a door (types 10-13, 15, 17) blocks, and those a hit area's box (21) covers:
@@ -222,8 +222,7 @@ struct TileLayerField {
 
 // What the characters of types 80-87 share.
 struct CharacterField {
-    static constexpr int32_t kSpriteGroup = 0, kSpriteEntry = 1;  // its sprite: its pack's group, the entry in it
-    static constexpr int32_t kStartAnim = 4;
+    static constexpr int32_t kStartAnim = 4;  // the animation it starts with
     static constexpr int32_t kDrawLayer = 5;  // its order in the layered view
 };
 
@@ -254,7 +253,7 @@ struct BossField : CharacterField {
     static constexpr int32_t kPatrolA = 28, kPatrolB = 29;            // inner edges of the two parts, fixed point
     static constexpr int32_t kPatrolInnerA = 30, kPatrolInnerB = 31;  // 35 pixels inside them
     static constexpr int32_t kStretchFrame = 32;     // the frame of the stretch between it and its part
-    static constexpr int32_t kPaintedLast = 33;      // not 0: painted after the smear and the death scene
+    static constexpr int32_t kPaintedAbove = 33;     // not 0: painted after the smear and the death scene
     static constexpr int32_t kGroundY = 34;
     static constexpr int32_t kLeapStartX = 35;
     static constexpr int32_t kLeapWidth = 36;

@@ -468,8 +468,8 @@ void Placement::placeBoss(const Record& r, int32_t&) {
 void Placement::placeScriptedCharacter(const Record& r, int32_t&) {
     CObject* o = putCharacter(r);
     if (o == nullptr) return;
-    IntArray* frames = Game::loadAnimFrameCounts(r.value(data, ScriptedCharacterField::kSpriteGroup),
-                                                 r.value(data, ScriptedCharacterField::kSpriteEntry));
+    IntArray* frames = Game::loadAnimFrameCounts(r.value(data, CObject::PARAM_SPRITE_GROUP),
+                                                 r.value(data, CObject::PARAM_SPRITE_ENTRY));
     o->createChildren(frames, Game::objects.s_layerObjects, filled[kRooms], filled[kRanges]);
     filled[kRooms] += Game::kChildCount;
     filled[kRanges] += Game::kChildCount * sum(frames);
