@@ -43,7 +43,7 @@ int32_t Game::spriteResourceOf(CObject* o) {
     if (o->m_type == ObjectType::kReinforcements) source = objectAtOrNull(Game::objects.s_attachedObjects, o->param(4));
     else if (o->m_type == ObjectType::kHitArea)
         source = objectAtOrNull(Game::objects.s_attachedObjects, o->param(HitAreaField::kCompanion));
-    return isNull(source) ? -1 : 30 + source->param(1);
+    return isNull(source) ? -1 : 30 + source->param(CObject::PARAM_SPRITE_ENTRY);
 }
 
 void Game::checkTriggerZone(IntArray* params, int32_t x, int32_t y, CObject* o) {

@@ -118,11 +118,11 @@ struct PushBlockField {
 // Doors, gates and slabs (type 15).
 struct DoorField {
     static constexpr int32_t kSwitchedOn = 8;    // 1: its state cycles on its timer
-    static constexpr int32_t kState = 9;         // 1 shut, 2 opening, 3 open until the period ends
+    static constexpr int32_t kState = 9;         // its switch's: 2 starts the timer, 3 runs the period, then 1
     static constexpr int32_t kPeriod = 10;       // seconds it stays open
     static constexpr int32_t kSwitchable = 11;   // not 0: switched on a timer, its picture changing; 0: glinting
     static constexpr int32_t kDrawLayer = 12;
-    static constexpr int32_t kUnsnapped = 14;    // 1: sits in the room it stands in, not on a level cell
+    static constexpr int32_t kUnsnapped = 14;    // 1: kept in the room it stands in, not snapped to a level cell
     static constexpr int32_t kRaised = 15;       // 1: drawn above everything else
     static constexpr int32_t kPalette = 16;
     static constexpr int32_t kMarker = 17;       // the cell mark it sets: 1 and 2 its own, else the common one
