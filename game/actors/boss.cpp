@@ -50,12 +50,12 @@ bool inStates(int32_t mask, int32_t state) { return state >= 0 && state < 31 && 
 // The animation has come to its end (a looping one at each wrap); its last frame then shows.
 
 // One of the boss's own animations, by its offset from the base.
-void show(CObject* o, int32_t offset) { o->setAnim(o->param(kAnimBase) + offset); }
+void show(CObject* o, int32_t offset) { o->setAnim(o->param(BossField::kAnimBase) + offset); }
 
 // The boss's linked part shows part animation n.
-void partAnim(CObject* o, int32_t n) { o->placeLinkedAnim(o->param(kPartLink), n, 6); }
+void partAnim(CObject* o, int32_t n) { o->placeLinkedAnim(o->param(BossField::kFacing), n, 6); }
 
-bool onPart(CObject* o) { return o->param(kCurrentPart) >= 0; }
+bool onPart(CObject* o) { return o->param(BossField::kCurrentPart) >= 0; }
 
 // The landing after a missed grab or a struggle run out: the landing animation of the ground or of
 // a part (the data model's sets; the grab's "facing" reads the same field), its part animation,
@@ -90,7 +90,7 @@ void CObject::noteStruggleKeys() {
 }
 
 void CObject::updateKind80() {
-    const int32_t phase = param(kPhase);
+    const int32_t phase = param(BossField::kPhase);
     if (phase == 6 || phase == 10) noteStruggleKeys();
     switch (phase) {
         case 1:
@@ -114,27 +114,27 @@ void CObject::updateKind80() {
 void CObject::bossLeap() {
     if (isNull(m_sprite)) return;
     const int32_t t = frameTime();
-    const int32_t ground = param(kGroundY) << kFixed;
-    if (param(kPhase) == 11) {
+    const int32_t ground = param(BossField::kGroundY) << kFixed;
+    if (param(BossField::kPhase) == 11) {
         m_sprite->y -= static_cast<int32_t>(static_cast<int64_t>(kRiseSpeed) * t / 1000);
         if (m_sprite->y <= ground) {
             m_sprite->y = ground;
-            setParam(kPhase, 1);
+            setParam(BossField::kPhase, 1);
         }
         return;
     }
     const int32_t oldX = m_sprite->x;
-    m_sprite->x = oldX + param(kLeapSpeed) * t;
+    m_sprite->x = oldX + param(BossField::kLeapSpeed) * t;
     // The arc dips below the ground line by (w - d) d 120 / w^2 pixels (kept as the game has it).
-    const int64_t d = Game::abs(param(kLeapStartX) - (oldX >> kFixed));
-    const int64_t w = param(kLeapWidth);
+    const int64_t d = Game::abs(param(BossField::kLeapStartX) - (oldX >> kFixed));
+    const int64_t w = param(BossField::kLeapWidth);
     const int64_t dip = w == 0 ? 0 : (w - d) * d * 120 / (w * w);
-    m_sprite->y = static_cast<int32_t>((param(kGroundY) + dip) << kFixed);
-    const int64_t target = static_cast<int64_t>(param(kLeapTargetX)) << kFixed;
+    m_sprite->y = static_cast<int32_t>((param(BossField::kGroundY) + dip) << kFixed);
+    const int64_t target = static_cast<int64_t>(param(BossField::kLeapTargetX)) << kFixed;
     if ((target - oldX) * (target - m_sprite->x) > 0) return;
     m_sprite->x = static_cast<int32_t>(target);
     m_sprite->y = ground;
-    const int32_t landing = param(kLandingPhase);
+    const int32_t landing = param(BossField::kLandingPhase);
     if ((landing == 4 || landing == 5) && barePartAt(m_sprite->x >> kFixed)) setPhase80(7);
     else setPhase80(landing);
 }
@@ -154,10 +154,10 @@ bool CObject::barePartAt(int32_t x) {
 
 void CObject::bossApproach(int32_t range) {
     if (isNull(m_sprite)) return;
-    if (param(kPhase) == 8) {
+    if (param(BossField::kPhase) == 8) {
         CObject* p = player();
         if (!placed(p)) return;
-        const int32_t a = param(kPatrolA), b = param(kPatrolB);
+        const int32_t a = param(BossField::kPatrolA), b = param(BossField::kPatrolB);
         const int32_t middle = static_cast<int32_t>((static_cast<int64_t>(a) + b) / 2);
         const int32_t px = p->m_sprite->x, x = m_sprite->x;
         if (px > middle && x < middle) {
@@ -174,7 +174,7 @@ void CObject::bossApproach(int32_t range) {
     const int32_t wanted = getParamRange(Game::mathStatics.s_cameraX + range);
     const int32_t step = static_cast<int32_t>(static_cast<int64_t>(range) * frameTime() / 1000);
     const int32_t x = m_sprite->x;
-    const int32_t base = param(kAnimBase);
+    const int32_t base = param(BossField::kAnimBase);
     // Walk, turn and idle by the direction of motion (walking toward the player is walking in) and
     // by the ground or part the boss stands on.
     const int32_t idle = onPart(this) ? 44 : 0, walk = onPart(this) ? 44 : 14, turn = onPart(this) ? 48 : 16;
@@ -193,16 +193,18 @@ void CObject::bossApproach(int32_t range) {
 void CObject::bossChooseAttack() {
     CObject* p = player();
     if (!placed(p)) return;
-    setParam(kPlayerColumn, static_cast<int16_t>((p->m_sprite->x >> kFixed) / kCell));
-    if (Game::isTimerSet(param(kAimTimer))) Game::restartTimer(param(kAimTimer));
-    if (!Game::isTimerSet(param(kAttackTimer)) || !Game::isTimerElapsed(param(kAttackTimer), kAttackPeriod)) return;
-    const int32_t ground = param(kGroundY);
+    setParam(BossField::kPlayerColumn, static_cast<int16_t>((p->m_sprite->x >> kFixed) / kCell));
+    if (Game::isTimerSet(param(BossField::kAimTimer))) Game::restartTimer(param(BossField::kAimTimer));
+    if (!Game::isTimerSet(param(BossField::kAttackTimer)) ||
+        !Game::isTimerElapsed(param(BossField::kAttackTimer), kAttackPeriod))
+        return;
+    const int32_t ground = param(BossField::kGroundY);
     const int32_t py = p->m_sprite->y >> kFixed, y = m_sprite->y >> kFixed;
     const int32_t state = playerState();
-    const bool charge = (param(kAttackMask) & 1) != 0 && inStates(kChargeStates, state) && py >= ground - 5 &&
-                        ground <= y + 5;
+    const bool charge = (param(BossField::kAttackMask) & 1) != 0 && inStates(kChargeStates, state) &&
+                        py >= ground - 5 && ground <= y + 5;
     const int32_t kind = statics.s_itemSequence;
-    const bool stomp = (param(kAttackMask) & 2) != 0 && kind != 7 && kind != 8 &&
+    const bool stomp = (param(BossField::kAttackMask) & 2) != 0 && kind != 7 && kind != 8 &&
                        (isEdgeClear(p, kDirDown, true) || state == 10);
     const int32_t total = (charge ? kChargeWeight : 0) + (stomp ? kStompWeight : 0);
     if (total <= 0) return;
@@ -229,18 +231,18 @@ void CObject::bossGrab() {
         return;
     }
     statics.s_grabActive = 1;
-    setParam(kStruggleMessage, Game::openPopup());
+    setParam(BossField::kStruggleMessage, Game::openPopup());
     Game::setPopupStyle(1);
     Game::setPopupArg1(1);
     Game::setPopupArg2(1);
     Game::setRecordValue(kGrabPeriod);  // the time bar of the grab
     Game::setPopupItemMaskA(kDirUp);
     Game::levelSetup.s_eventFlagCount = 0;
-    setParam(kStruggleCount, 0);
-    setParam(kStruggleTimer, Game::timerAlloc());
+    setParam(BossField::kStruggleCount, 0);
+    setParam(BossField::kStruggleTimer, Game::timerAlloc());
     Game::activatePopup();
     Game::resetAllObjects();
-    setAnim(param(kAnimBase) + 28);
+    setAnim(param(BossField::kAnimBase) + 28);
     partAnim(this, 30);
     setPhase80(6);
     if (playerState() == 11) clearInteraction(p);
@@ -258,14 +260,14 @@ void CObject::bossStruggle() {
     // Counts the up presses into params[19], clears the list and shows the prompt's style.
     consumeEventFlags(kDirUp);
     CObject* p = player();
-    if (param(kStruggleCount) >= kReleaseCount) {
+    if (param(BossField::kStruggleCount) >= kReleaseCount) {
         if (placed(p)) Game::setPlayerState(0, 0, p);
         show(this, onPart(this) ? 64 : 32);
         partAnim(this, 34);
         setPhase80(3);
         return;
     }
-    const int32_t timer = param(kStruggleTimer);
+    const int32_t timer = param(BossField::kStruggleTimer);
     if (!Game::isTimerSet(timer) || Game::getTimerElapsed(timer) < kGrabPeriod) return;
     if (placed(p)) {
         const int32_t x = m_sprite->x, y = m_sprite->y;
@@ -284,7 +286,7 @@ void CObject::bossStruggle() {
 
 void CObject::bossSmash() {
     if (!animEnded(this)) return;
-    CObject* source = objectAtOrNull(Game::objects.s_attachedObjects, param(kSmashSource));
+    CObject* source = objectAtOrNull(Game::objects.s_attachedObjects, param(BossField::kBodyPart));
     if (placed(source)) {
         IntArray* r = Game::instanceRectTemp(source->m_sprite);
         const int32_t x = JArray::getInt(r, 0), y = JArray::getInt(r, 1);
@@ -301,9 +303,9 @@ void CObject::bossSmash() {
     if (Game::layouts.s_scriptIndex >= 0 && !isNull(code) && pos >= 0 && pos < code->length &&
         (code->elements()[pos] & 0xFF) == kWaitOpcode)
         Game::setSubstate(0);
-    if (param(kLeapKind) >= 0) {
-        Game::fireTriggerScriptDeferred(param(kLeapKind));
-        setParam(kLeapKind, -1);
+    if (param(BossField::kDeferredScript) >= 0) {
+        Game::fireTriggerScriptDeferred(param(BossField::kDeferredScript));
+        setParam(BossField::kDeferredScript, -1);
     }
     show(this, 20);
     partAnim(this, 22);
@@ -345,9 +347,9 @@ void CObject::bossStomp() {
         if (playerState() == 10) Game::settlePlayerOnGround(p);
         else if (isEdgeClear(p, kDirDown, true) && ledgeOpenBeside(p)) Game::setPlayerState(10, 0, p);
     }
-    if (param(kLeapKind) >= 0) {
-        if (!anyPartInMode(3)) Game::fireTriggerScriptDeferred(param(kLeapKind));
-        setParam(kLeapKind, -1);
+    if (param(BossField::kDeferredScript) >= 0) {
+        if (!anyPartInMode(3)) Game::fireTriggerScriptDeferred(param(BossField::kDeferredScript));
+        setParam(BossField::kDeferredScript, -1);
     }
     statics.s_bossFlags &= ~kFinishBit;
 }
@@ -356,7 +358,7 @@ bool CObject::anyPartInMode(int32_t mode) {
     ObjectArray* list = Game::objects.s_templates;
     for (int32_t i = 0; !isNull(list) && i < list->length; ++i)
         if (CObject* part = objectAtOrNull(list, i);
-            !isNull(part) && part->m_type == ObjectType::kPlatformPart && part->param(15) == mode)
+            !isNull(part) && part->m_type == ObjectType::kPlatformPart && part->param(PlatformPartField::kMode) == mode)
             return true;
     return false;
 }
@@ -406,7 +408,7 @@ void CObject::bossFinish() {
     if (!dialogue) {
         bossFinishFailed();
     } else {
-        const int32_t timer = param(kStruggleTimer);
+        const int32_t timer = param(BossField::kStruggleTimer);
         if (Game::isTimerSet(timer) && Game::getTimerElapsed(timer) >= kFinishPeriod) bossFinishFailed();
     }
     resetLinkedPosition();
@@ -419,8 +421,8 @@ void CObject::finishKeySteps(int32_t direction) {
     const int32_t anim = m_sprite->anim;
     if (anim != 88 && anim != 93) {
         consumeEventFlags(direction);
-        if (param(kStruggleCount) >= 5) {
-            setParam(kStruggleCount, 0);
+        if (param(BossField::kStruggleCount) >= 5) {
+            setParam(BossField::kStruggleCount, 0);
             setAnim(anim - 1);
         }
         return;
@@ -428,8 +430,8 @@ void CObject::finishKeySteps(int32_t direction) {
     Game::setPopupItemMaskA(kDirDown);
     setAnim(79);
     Game::setControlMode(4);
-    Game::restartTimer(param(kStruggleTimer));
-    setParam(kStruggleCount, 0);
+    Game::restartTimer(param(BossField::kStruggleTimer));
+    setParam(BossField::kStruggleCount, 0);
     ASprite* s = m_sprite->sprite;
     if (!isNull(s)) placeLinkedFrame4(this, s->getAnimFrameId(80, 0), m_sprite->x, m_sprite->y);
 }
@@ -446,8 +448,8 @@ bool CObject::finishLastSteps() {
         return true;
     }
     consumeEventFlags(kDirDown);
-    if (param(kStruggleCount) >= 2) {
-        setParam(kStruggleCount, 0);
+    if (param(BossField::kStruggleCount) >= 2) {
+        setParam(BossField::kStruggleCount, 0);
         m_sprite->aframe = std::min(m_sprite->aframe + 1, frames - 1);
     }
     return false;
@@ -469,14 +471,14 @@ void CObject::bossFinishFailed() {
 
 void CObject::resetForLevelStart() {
     setPhase80(0);
-    setParam(kLeapKind, -1);
-    setParam(kAttackTimer, Game::timerAlloc());
-    setParam(kAimTimer, Game::timerAlloc());
-    setParam(kAttackMask, 3);
-    setParam(kCurrentPart, -1);
+    setParam(BossField::kDeferredScript, -1);
+    setParam(BossField::kAttackTimer, Game::timerAlloc());
+    setParam(BossField::kAimTimer, Game::timerAlloc());
+    setParam(BossField::kAttackMask, 3);
+    setParam(BossField::kCurrentPart, -1);
     restartInstance(m_sprite, 1);
-    setParam(kStretchFrame, 0);
-    for (int32_t link : {23, 24, PARAM_ATTACHED}) {
+    setParam(BossField::kPaintedAbove, 0);
+    for (int32_t link : {BossField::kBodyPart, BossField::kEdgePart, BossField::kFinishPart}) {
         CObject* part = objectAtOrNull(Game::objects.s_attachedObjects, param(link));
         if (!placed(part)) continue;
         part->m_sprite->x = kHiddenPosition;

@@ -26,7 +26,7 @@ constexpr int32_t kShakeBit = 1;
 constexpr int32_t kWalkAnim = 16, kPartWalkAnim = 48, kStandAnim = 0, kPartStandAnim = 44;
 
 // Entry i of a list, null outside it (the indices come from level data).
-bool onPart(CObject* o) { return o->param(kCurrentPart) >= 0; }
+bool onPart(CObject* o) { return o->param(BossField::kCurrentPart) >= 0; }
 
 // The view's left edge, fixed point: the camera plus its shake.
 int32_t viewLeft() { return Game::mathStatics.s_cameraX + Game::camera.s_cameraShakeX; }
@@ -45,21 +45,21 @@ int32_t leapSpeed(int32_t dx, int32_t duration) {
 // ---- phase changes ----
 
 void CObject::setPhase80(int32_t m) {
-    switch (param(kPhase)) {
+    switch (param(BossField::kPhase)) {
         case 1:
         case 2:
         case 8:
         case 11:
-            if (!isNull(m_sprite)) m_sprite->y = param(kGroundY) << kFixed;
+            if (!isNull(m_sprite)) m_sprite->y = param(BossField::kGroundY) << kFixed;
             break;
         case 6: leaveGrab(); break;
         case 7: Game::camera.s_cameraFlags &= ~kShakeBit; break;
         default: break;
     }
-    if (host::traceStates() && param(kPhase) != m)
-        mrc_log("object %d phase %d -> %d at frame %lld", m_id, param(kPhase), m,
+    if (host::traceStates() && param(BossField::kPhase) != m)
+        mrc_log("object %d phase %d -> %d at frame %lld", m_id, param(BossField::kPhase), m,
                 static_cast<long long>(Game::stateStatics.frameNumber));
-    setParam(kPhase, m);
+    setParam(BossField::kPhase, m);
     switch (m) {
         case 1: trackHeight(this); break;
         case 2:
@@ -76,8 +76,8 @@ void CObject::setPhase80(int32_t m) {
 void CObject::leaveGrab() {
     Game::updateAllObjectsB();
     statics.s_grabActive = 0;
-    releaseTimer(this, kStruggleTimer);
-    Game::removePopup(param(kStruggleMessage));
+    releaseTimer(this, BossField::kStruggleTimer);
+    Game::removePopup(param(BossField::kStruggleMessage));
     CObject* p = Game::objects.s_player;
     if (placed(p) && statics.s_playerState == 15) Game::setPlayerState(0, 0, p);
 }
@@ -103,26 +103,26 @@ void CObject::leapToX(int32_t x, int32_t duration, int32_t landingPhase, int32_t
         left = JArray::getInt(r, 0);
         width = JArray::getInt(r, 2) - left;
     }
-    setParam(kLeapTargetX, cx - (left + width / 2));
-    setParam(kLandingPhase, landingPhase);
+    setParam(BossField::kLeapTargetX, cx - (left + width / 2));
+    setParam(BossField::kLandingPhase, landingPhase);
     if (duration <= 0) {
         // No time to cover the distance in: on the target at once, as a leap without speed lands.
-        m_sprite->x = param(kLeapTargetX) << kFixed;
+        m_sprite->x = param(BossField::kLeapTargetX) << kFixed;
         setPhase80(landingPhase);
         return;
     }
-    setParam(kLeapSpeed, leapSpeed(param(kLeapTargetX) - (m_sprite->x >> kFixed), duration));
-    setAnimOffset(param(kLeapSpeed) >= 0 ? 1 : 0, 14);
+    setParam(BossField::kLeapSpeed, leapSpeed(param(BossField::kLeapTargetX) - (m_sprite->x >> kFixed), duration));
+    setAnimOffset(param(BossField::kLeapSpeed) >= 0 ? 1 : 0, 14);
     setPhase80(1);
 }
 
 void CObject::leapToPoint(int32_t point, int32_t duration, int32_t kind, int32_t side) {
-    setParam(kLeapKind, kind);
+    setParam(BossField::kDeferredScript, kind);
     leapToX(pathPointX(point), duration, 4, side);
 }
 
 void CObject::leapToPlayer(int32_t kind) {
-    setParam(kLeapKind, kind);
+    setParam(BossField::kDeferredScript, kind);
     CObject* p = Game::objects.s_player;
     if (placed(p)) leapToXAvoiding(p->m_sprite->x >> kFixed, 500, 7);
 }
@@ -153,9 +153,9 @@ void CObject::leapToXAvoiding(int32_t x, int32_t duration, int32_t landingPhase)
         setPhase80(landingPhase);
         return;
     }
-    setParam(kLeapTargetX, tx);
-    setParam(kLeapSpeed, speed);
-    setParam(kLandingPhase, landingPhase);
+    setParam(BossField::kLeapTargetX, tx);
+    setParam(BossField::kLeapSpeed, speed);
+    setParam(BossField::kLandingPhase, landingPhase);
     setAnimOffset(speed >= 0 ? 1 : 0, 14);
     setPhase80(1);
 }
@@ -164,7 +164,7 @@ void CObject::leapToXAvoiding(int32_t x, int32_t duration, int32_t landingPhase)
 
 void CObject::scriptBossCommand(int32_t script, int32_t command, int32_t p, bool immediate) {
     (void)script;
-    const int32_t phase = param(kPhase);
+    const int32_t phase = param(BossField::kPhase);
     if (phase == 9 || phase == 10 || command > 3 || command < 0) return;
     ByteArray* code = Game::layouts.s_scriptBytes;
     auto operand = [&](int32_t k) { return Game::readShortLE(code, p + k); };

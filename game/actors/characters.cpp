@@ -31,10 +31,8 @@
 namespace {
 
 constexpr int32_t kDegree = 1 << kFixed;
-constexpr int32_t kMovers = 19, kFirstMover = 50;
-constexpr int32_t kStep = 70, kLoop = 71, kPendingAnim = 72, kPendingLoop = 73, kFirstPoint = 69;
 constexpr int32_t kRefusedTextA = 147, kRefusedTextB = 148;
-constexpr int32_t kFirstCommandRow = 21, kCommandRows = 4;
+constexpr int32_t kMaxCommandRows = 4;
 constexpr int32_t kReplanState = 5, kScriptedState = 6;
 constexpr int32_t kChasePeriod = 2000;
 
@@ -67,7 +65,7 @@ bool playerBox(PixelRect& out) {
 
 void Game::setObjectAiMode(CObject* o, int32_t mode) {
     if (isNull(o)) return;
-    o->setParam(18, mode);
+    o->setParam(CirclingFlyerField::kAiMode, mode);
     switch (mode) {
         case 0: o->restartAnim(); break;
         case 1: CObject::startWaypointRun(o); break;
@@ -79,11 +77,12 @@ void Game::setObjectAiMode(CObject* o, int32_t mode) {
 
 // The re-plan script is element 17 (the one the data model and the re-plan use).
 void CObject::runReplanScript() {
-    if (param(17) >= 1) Game::runEventScript(param(17), true);
+    if (param(CirclingFlyerField::kReplanScript) >= 1)
+        Game::runEventScript(param(CirclingFlyerField::kReplanScript), true);
 }
 
 void CObject::resetAiMode() {
-    setParam(18, 0);
+    setParam(CirclingFlyerField::kAiMode, 0);
     restartAnim();
 }
 
@@ -127,7 +126,7 @@ void CObject::hurtPlayerByModules() {
 void CObject::updatePlatformPart() {
     // Mode 3 (set by applyValue, left by notify when the player steps off) is the player's device:
     // the player on its slab works it (updateControlledMode) until the confirm key lets go.
-    switch (param(15)) {
+    switch (param(PlatformPartField::kMode)) {
         case 1: followBoss(); break;
         case 3: updateControlledMode(); break;
         default: break;
@@ -135,7 +134,7 @@ void CObject::updatePlatformPart() {
 }
 
 void CObject::followBoss() {
-    CObject* boss = objectAtOrNull(Game::objects.s_templates, param(7));
+    CObject* boss = objectAtOrNull(Game::objects.s_templates, param(PlatformPartField::kBoss));
     if (placed(boss) && !isNull(m_sprite) && frameItemCount(m_sprite) > 0) {
         IntArray* b = getLinkedRect(boss);
         IntArray* r = Game::getSpriteRect(m_sprite, 0, true);
@@ -147,18 +146,19 @@ void CObject::followBoss() {
             const int32_t bw = JArray::getInt(r, 2), bh = JArray::getInt(r, 3);
             const bool overlap = left <= bx + bw && bx <= right && top <= by + bh && by <= bottom;
             const bool below = (boss->m_sprite->y >> kFixed) > by;
-            const bool inside = param(8) == 0 ? bx + bw > right : bx < left;
+            const bool inside = param(PlatformPartField::kSide) == 0 ? bx + bw > right : bx < left;
             if (overlap && below && inside) {
                 dropPlatform(boss, this);
-                if (CObject* platform = objectAtOrNull(Game::objects.s_type15Objects, param(10)); !isNull(platform))
-                    platform->setParam(8, 0);
+                if (CObject* slab = objectAtOrNull(Game::objects.s_type15Objects, param(PlatformPartField::kSlab));
+                    !isNull(slab))
+                    slab->setParam(DoorField::kSwitchedOn, 0);
             }
         }
     }
-    const bool changed = moveTowardsRangeBase(false, param(14));
+    const bool changed = moveTowardsRangeBase(false, param(PlatformPartField::kSlideMs));
     // The frame at the share of the way its platform has covered between its two points.
-    CObject* platform = objectAtOrNull(Game::objects.s_type15Objects, param(10));
-    JArray* own = pathPoint(param(PARAM_FLAGS));
+    CObject* platform = objectAtOrNull(Game::objects.s_type15Objects, param(PlatformPartField::kSlab));
+    JArray* own = pathPoint(param(PlatformPartField::kOwnPoint));
     JArray* base = isNull(own) ? nullptr : pathPoint(JArray::getShort(own, 2));
     if (placed(platform) && !isNull(base) && !isNull(m_sprite) && !isNull(m_sprite->sprite)) {
         const int32_t total = Game::abs(JArray::getShort(own, 0) - JArray::getShort(base, 0));
@@ -167,7 +167,7 @@ void CObject::followBoss() {
         m_sprite->aframe = m_sprite->sprite->getAnimFrame(m_sprite->anim, percent);
     }
     if (changed) {
-        setParam(15, 2);
+        setParam(PlatformPartField::kMode, 2);
         setAnimFacing1();
     }
 }
@@ -179,40 +179,42 @@ void CObject::dropPlatform(CObject* boss, CObject* part) {
     for (int32_t i = 0; !isNull(templates) && i < templates->length && index < 0; ++i)
         if (CObject* o = objectAtOrNull(templates, i); !isNull(o) && o->m_id == part->m_id) index = i;
     ObjectArray* attached = Game::objects.s_attachedObjects;
-    const int32_t current = boss->param(boss::kCurrentPart);
+    const int32_t current = boss->param(BossField::kCurrentPart);
     const int32_t y = boss->m_sprite->y;
     if (current >= 0 && current != index) {
         // From one part onto the other: the finish.
-        boss->m_sprite->x = Game::getShortAt(boss->param(7), 0) << kFixed;
+        boss->m_sprite->x = Game::getShortAt(boss->param(BossField::kFinishPoint), 0) << kFixed;
         boss->setPhase80(9);
-        boss->placeLinked(0, 72, boss->param(boss::kPatrolA), y, part->param(8));
-        if (CObject* first = objectAtOrNull(attached, boss->param(PARAM_ATTACHED)); placed(first)) {
+        boss->placeLinked(0, 72, boss->param(BossField::kPatrolA), y, part->param(PlatformPartField::kSide));
+        if (CObject* first = objectAtOrNull(attached, boss->param(BossField::kFinishPart)); placed(first)) {
             first->setAnim(73);
-            first->m_sprite->x = boss->param(boss::kPatrolB);
+            first->m_sprite->x = boss->param(BossField::kPatrolB);
             first->m_sprite->y = y;
         }
-        const int32_t source = part->param(8) == 0 ? boss->param(boss::kSmashSource) : boss->param(PARAM_ATTACHED);
+        const int32_t source = part->param(PlatformPartField::kSide) == 0 ? boss->param(BossField::kBodyPart)
+                                                                          : boss->param(BossField::kFinishPart);
         CObject* items = objectAtOrNull(attached, source);
         if (placed(items)) createAtFrameItems(items);
         return;
     }
-    boss->setParam(boss::kCurrentPart, index);
+    boss->setParam(BossField::kCurrentPart, index);
     boss->setPhase80(2);
     for (int32_t i = 0; !isNull(templates) && i < templates->length; ++i) {
         CObject* o = objectAtOrNull(templates, i);
         if (!placed(o) || o->m_type != ObjectType::kPlatformPart) continue;
         IntArray* r = Game::instanceRectTemp(o->m_sprite);
-        if (o->param(8) == 0) {
-            boss->setParam(boss::kPatrolA, JArray::getInt(r, 2) << kFixed);
-            boss->setParam(boss::kPatrolInnerA, boss->param(boss::kPatrolA) - boss::kPartInset);
+        if (o->param(PlatformPartField::kSide) == 0) {
+            boss->setParam(BossField::kPatrolA, JArray::getInt(r, 2) << kFixed);
+            boss->setParam(BossField::kPatrolInnerA, boss->param(BossField::kPatrolA) - boss::kPartInset);
         } else {
-            boss->setParam(boss::kPatrolB, JArray::getInt(r, 0) << kFixed);
-            boss->setParam(boss::kPatrolInnerB, boss->param(boss::kPatrolB) + boss::kPartInset);
+            boss->setParam(BossField::kPatrolB, JArray::getInt(r, 0) << kFixed);
+            boss->setParam(BossField::kPatrolInnerB, boss->param(BossField::kPatrolB) + boss::kPartInset);
         }
     }
-    const int32_t side = part->param(8);
-    boss->placeLinked(0, 72, boss->param(side == 0 ? boss::kPatrolA : boss::kPatrolB), y, side);
-    if (CObject* linked = objectAtOrNull(attached, boss->param(24)); placed(linked)) createAtFrameItems(linked);
+    const int32_t side = part->param(PlatformPartField::kSide);
+    boss->placeLinked(0, 72, boss->param(side == 0 ? BossField::kPatrolA : BossField::kPatrolB), y, side);
+    if (CObject* linked = objectAtOrNull(attached, boss->param(BossField::kEdgePart)); placed(linked))
+        createAtFrameItems(linked);
     boss->resetLinkedTarget();
 }
 
@@ -220,68 +222,69 @@ void CObject::dropPlatform(CObject* boss, CObject* part) {
 
 void CObject::updateScriptedCharacter() {
     bool ready = true;
-    for (int32_t i = 0; i < kMovers && ready; ++i) {
-        CObject* mover = objectAtOrNull(Game::objects.s_layerObjects, param(kFirstMover + i));
+    for (int32_t i = 0; i < Game::kChildCount && ready; ++i) {
+        CObject* mover = objectAtOrNull(Game::objects.s_layerObjects, param(ScriptedCharacterField::kMovers + i));
         if (isNull(mover)) continue;
-        JArray* point = pathPoint(mover->param(23));
-        ready = mover->param(21) == 1 || (!isNull(point) && JArray::getShort(point, 4) == 0);
+        JArray* point = pathPoint(mover->param(TileLayerField::kPoint));
+        ready = mover->param(TileLayerField::kMode) == 1 || (!isNull(point) && JArray::getShort(point, 4) == 0);
     }
     if (ready) stepMovers(false);
-    if (param(kPendingAnim) < 0 || isNull(m_sprite)) return;
-    const int32_t frames = frameCount(m_sprite, m_sprite->anim), step = param(kStep);
-    if (frames == 1 || step == 1 || (param(kLoop) == 0 && step == frames - 1)) {
-        resetScriptedObject(param(kPendingAnim), param(kPendingLoop));
-        setParam(kPendingAnim, -1);
+    if (param(ScriptedCharacterField::kPendingAnim) < 0 || isNull(m_sprite)) return;
+    const int32_t frames = frameCount(m_sprite, m_sprite->anim), step = param(ScriptedCharacterField::kStep);
+    if (frames == 1 || step == 1 || (param(ScriptedCharacterField::kLoop) == 0 && step == frames - 1)) {
+        resetScriptedObject(param(ScriptedCharacterField::kPendingAnim), param(ScriptedCharacterField::kPendingLoop));
+        setParam(ScriptedCharacterField::kPendingAnim, -1);
     }
 }
 
 void CObject::stepMovers(bool reset) {
     if (isNull(m_sprite)) return;
-    const int32_t step = param(kStep);
+    const int32_t step = param(ScriptedCharacterField::kStep);
     int32_t next = step + 1;
     if (next >= frameCount(m_sprite, m_sprite->anim)) {
-        if (param(kLoop) == 0) return;
+        if (param(ScriptedCharacterField::kLoop) == 0) return;
         next = 0;
     }
     // Each mover by index, its params re-read after every step: a step moves other objects.
-    for (int32_t i = 0; i < kMovers; ++i) {
-        CObject* mover = objectAtOrNull(Game::objects.s_layerObjects, param(kFirstMover + i));
+    for (int32_t i = 0; i < Game::kChildCount; ++i) {
+        CObject* mover = objectAtOrNull(Game::objects.s_layerObjects, param(ScriptedCharacterField::kMovers + i));
         if (!placed(mover)) continue;
-        const int32_t first = mover->param(6);
+        const int32_t first = mover->param(TileLayerField::kStartPoint);
         if (JArray* p = pathPoint(first + step); !isNull(p)) JArray::setShort(p, 2, first + next);
         if (JArray* p = pathPoint(first + next); !isNull(p)) JArray::setShort(p, 2, first + next);
         if (reset) {
             const int32_t x = mover->m_sprite->x, y = mover->m_sprite->y;
             updateMovementScript(mover);
-            mover->moveMover((mover->m_sprite->x - x) >> kFixed, (mover->m_sprite->y - y) >> kFixed, mover->param(20));
+            mover->moveMover((mover->m_sprite->x - x) >> kFixed, (mover->m_sprite->y - y) >> kFixed,
+                             mover->param(TileLayerField::kRiders));
         }
         mover->moverForward();
     }
-    setParam(kStep, next);
+    setParam(ScriptedCharacterField::kStep, next);
 }
 
 void CObject::resetScriptedObject(int32_t anim, int32_t loop) {
     // Per animation, 19 consecutive blocks (one per mover) of as many points as it has frames.
-    int32_t base = param(kFirstPoint);
-    for (int32_t a = 0; a < anim; ++a) base += kMovers * frameCount(m_sprite, a);
+    int32_t base = param(ScriptedCharacterField::kFirstPoint);
+    for (int32_t a = 0; a < anim; ++a) base += Game::kChildCount * frameCount(m_sprite, a);
     const int32_t frames = frameCount(m_sprite, anim);
-    for (int32_t i = 0; i < kMovers; ++i) {
-        CObject* mover = objectAtOrNull(Game::objects.s_layerObjects, param(kFirstMover + i));
+    for (int32_t i = 0; i < Game::kChildCount; ++i) {
+        CObject* mover = objectAtOrNull(Game::objects.s_layerObjects, param(ScriptedCharacterField::kMovers + i));
         if (isNull(mover)) continue;
-        mover->setParam(6, base + i * frames);
-        mover->setParam(9, 0);
+        mover->setParam(TileLayerField::kStartPoint, base + i * frames);
+        mover->setParam(TileLayerField::kKeepsMoving, 0);
     }
-    setParam(kLoop, 1);
-    setParam(kStep, 0);
+    setParam(ScriptedCharacterField::kLoop, 1);
+    setParam(ScriptedCharacterField::kStep, 0);
     restartInstance(m_sprite, anim);
     stepMovers(true);
-    setParam(kLoop, loop);
+    setParam(ScriptedCharacterField::kLoop, loop);
 }
 
 void CObject::setUpScriptedCharacter() {
     buildPartPaths();
     resetScriptedObject(isNull(m_sprite) ? 0 : m_sprite->anim, 1);
-    setParam(kPendingAnim, -1);
+    setParam(ScriptedCharacterField::kPendingAnim, -1);
     statics.s_encounterState = 4;
     statics.s_encounterStep = 4;
 }
@@ -289,34 +292,34 @@ void CObject::setUpScriptedCharacter() {
 // ---- type 84: the part controller ----
 
 void CObject::updatePartController() {
-    if (param(14) == 1) partControllerStep();
-    else if (param(14) == 2) partControllerDie();
-    if (param(14) == 1 && param(20) <= 0) {
+    if (param(PartControllerField::kState) == 1) partControllerStep();
+    else if (param(PartControllerField::kState) == 2) partControllerDie();
+    if (param(PartControllerField::kState) == 1 && param(PartControllerField::kHealth) <= 0) {
         statics.s_encounterState = 3;
         statics.s_encounterStep = 0;
-        setParam(14, 2);
+        setParam(PartControllerField::kState, 2);
         setAnim58();
     }
 }
 
 void CObject::partControllerStep() {
     hurtPlayerByModules();
-    const int32_t sub = param(15);
+    const int32_t sub = param(PartControllerField::kSubState);
     if (sub >= 1 && sub <= 4 && animEnded(this)) {
-        setParam(15, 0);
+        setParam(PartControllerField::kSubState, 0);
         setAnim(2);
-        Game::restartTimer(param(17));
+        Game::restartTimer(param(PartControllerField::kCommandTimer));
     }
-    if (param(15) != 0) return;
-    if (!Game::isTimerSet(param(17))) {
+    if (param(PartControllerField::kSubState) != 0) return;
+    if (!Game::isTimerSet(param(PartControllerField::kCommandTimer))) {
         // The command clock starts with the first idle frame.
-        setParam(17, Game::timerAlloc());
+        setParam(PartControllerField::kCommandTimer, Game::timerAlloc());
         return;
     }
-    if (!Game::isTimerElapsed(param(17), param(16))) return;
+    if (!Game::isTimerElapsed(param(PartControllerField::kCommandTimer), param(PartControllerField::kPeriod))) return;
     auto* rows = mrc::elementOrNull<ObjectArray>(statics.s_commandTable,
                                                  Game::findObjectIndexById(ObjectType::kPartController, m_id));
-    auto* row = mrc::elementOrNull<IntArray>(rows, 3 - param(19));
+    auto* row = mrc::elementOrNull<IntArray>(rows, 3 - param(PartControllerField::kStage));
     const int32_t length = isNull(row) ? 0 : row->length;
     if (length == 0) {
         // An empty row: no command (the next index would be taken modulo 0).
@@ -325,9 +328,9 @@ void CObject::partControllerStep() {
         return;
     }
     // The index survives a stage change while the new row may be shorter.
-    const int32_t index = ((param(18) % length) + length) % length;
+    const int32_t index = ((param(PartControllerField::kNextCommand) % length) + length) % length;
     const int32_t command = JArray::getInt(row, index);
-    setParam(18, (index + 1) % length);
+    setParam(PartControllerField::kNextCommand, (index + 1) % length);
     if (commandLinkedParts(command) == 0)
         Game::debugText(
             Game::stateStatics.graphics, false,
@@ -348,13 +351,13 @@ void CObject::loadCommandRows(int32_t place) {
     if (isNull(s.s_commandTable) || s.s_commandTable->length != places)
         s.s_commandTable = mrc::newObjectArray(mrc::kClass_ObjectArray, places);
     const int32_t end = isNull(m_params) ? 0 : m_params->length;
-    int32_t at = kFirstCommandRow;
+    int32_t at = PartControllerField::kCommandRows;
     const int32_t count = at < end ? param(at++) : 0;
-    if (count < 0 || count > kCommandRows)
-        mrc_log("part controller %d: %d command rows, only 0-%d are read", m_id, count, kCommandRows);
-    ObjectArray* rows = mrc::newObjectArray(mrc::kClass_IntArray, kCommandRows);
+    if (count < 0 || count > kMaxCommandRows)
+        mrc_log("part controller %d: %d command rows, only 0-%d are read", m_id, count, kMaxCommandRows);
+    ObjectArray* rows = mrc::newObjectArray(mrc::kClass_IntArray, kMaxCommandRows);
     JArray::setRef(s.s_commandTable, place, rows);  // reachable while its rows are made
-    for (int32_t r = 0; r < count && r < kCommandRows; ++r) {
+    for (int32_t r = 0; r < count && r < kMaxCommandRows; ++r) {
         const int32_t length = at < end ? param(at++) : -1;
         if (length < 0 || at + length > end) {
             mrc_log("part controller %d: command row %d runs past its record; it and the rows after it stay empty",
@@ -368,13 +371,13 @@ void CObject::loadCommandRows(int32_t place) {
 }
 
 void CObject::partControllerDie() {
-    if (animEnded(this)) Game::runEventScript(param(6), true);
+    if (animEnded(this)) Game::runEventScript(param(PartControllerField::kDeathScript), true);
 }
 
 // ---- type 85: the animated part ----
 
 void CObject::updateAnimatedPart() {
-    switch (param(12)) {
+    switch (param(AnimatedPartField::kState)) {
         case 2: partIntro(); break;
         case 3: lastFrameA(); break;
         case 5: partStrike(); break;
@@ -387,13 +390,13 @@ void CObject::updateAnimatedPart() {
 }
 
 void CObject::partIntro() {
-    if (param(13) == 0) {
+    if (param(AnimatedPartField::kSubState) == 0) {
         if (!animEnded(this)) return;
-        setParam(13, 1);
+        setParam(AnimatedPartField::kSubState, 1);
         setAnimVariant(16);
         return;
     }
-    if (param(13) != 1) return;
+    if (param(AnimatedPartField::kSubState) != 1) return;
     hurtPlayerByModules();
     if (animEnded(this)) setAnimFromState(1);
 }
@@ -401,7 +404,7 @@ void CObject::partIntro() {
 void CObject::partStrikeB() {
     hurtPlayerByModules();
     if (!animEnded(this)) return;
-    setParam(13, 1);
+    setParam(AnimatedPartField::kSubState, 1);
     setAnimVariant(21);
     setAnimFromState(1);
 }
@@ -409,7 +412,7 @@ void CObject::partStrikeB() {
 void CObject::partStrike() {
     if (!animEnded(this)) return;
     actOnList(this, Game::flowStatics.s_type0List, 9, 0, Game::flowStatics.s_type0Count);
-    setParam(13, 1);
+    setParam(AnimatedPartField::kSubState, 1);
     setAnimVariant(18);
     setAnimFromState(1);
 }
@@ -417,7 +420,7 @@ void CObject::partStrike() {
 // ---- types 86 and 88: the flyers ----
 
 void CObject::updateCirclingFlyer() {
-    switch (param(18)) {
+    switch (param(CirclingFlyerField::kAiMode)) {
         case 1: circleBySlot(); break;
         case 2: timedChase(); break;
         default: break;
@@ -426,15 +429,15 @@ void CObject::updateCirclingFlyer() {
 }
 
 void CObject::updateSlotFlyer() {
-    if (param(5) == 1) circleBySlotB();
+    if (param(SlotFlyerField::kFlying) == 1) circleBySlotB();
 }
 
 void CObject::circleBySlot() {
-    if (param(10) == kReplanState) replan();
-    flySlotPattern(param(19));
+    if (param(CirclingFlyerField::kAiState) == kReplanState) replan();
+    flySlotPattern(param(CirclingFlyerField::kSlot));
 }
 
-void CObject::circleBySlotB() { flySlotPattern(param(6)); }
+void CObject::circleBySlotB() { flySlotPattern(param(SlotFlyerField::kSlot)); }
 
 // One frame of the slot's pattern; the player is hurt by the frame's boxes whatever the pattern.
 void CObject::flySlotPattern(int32_t slot) {
@@ -448,10 +451,14 @@ void CObject::flySlotPattern(int32_t slot) {
         case 1: moveBySpeed(this, 360 * kDegree, 1, base + 90 * kDegree, 0, -70, sx, sy); break;
         case 2: moveBySpeed(this, 540 * kDegree, 1, base + 270 * kDegree, 0, -70, sx, sy); break;
         case 3: moveBySpeed(this, 1080 * kDegree, 1, base + 270 * kDegree, 0, -140, sx, sy); break;
-        case 4: moveStep(this, param(22), param(23), g.s_segmentTo[0], g.s_segmentTo[1]); break;
+        case 4:
+            moveStep(this, param(CirclingFlyerField::kRunX), param(CirclingFlyerField::kRunY), g.s_segmentTo[0],
+                     g.s_segmentTo[1]);
+            break;
         case 5:
             if (m_type == ObjectType::kSlotFlyer)
-                moveStep(this, param(10), param(11), g.s_slotReturn[0], g.s_slotReturn[1]);
+                moveStep(this, param(SlotFlyerField::kSpeedX), param(SlotFlyerField::kSpeedY), g.s_slotReturn[0],
+                         g.s_slotReturn[1]);
             break;
         case 6: moveBySpeed(this, 360 * kDegree, -1, base - 90 * kDegree, 70, 0, ax, ay); break;
         case 7: moveBySpeed(this, 540 * kDegree, -1, base - 90 * kDegree, 70, 0, ax, ay); break;
@@ -464,53 +471,56 @@ void CObject::flySlotPattern(int32_t slot) {
 void CObject::replan() {
     ObjectArray* table = Game::objects.s_templates;
     int32_t replanning = 0;
-    for (int32_t i = 8; i <= 16; ++i)
-        if (CObject* o = objectAtOrNull(table, param(i)); !isNull(o) && o->param(10) == kReplanState) ++replanning;
-    setParam(27, 9 - replanning);
-    if (param(27) == 1) {
+    for (int32_t i = 0; i < CirclingFlyerField::kListedCount; ++i)
+        if (CObject* o = objectAtOrNull(table, param(CirclingFlyerField::kListed + i));
+            !isNull(o) && o->param(CirclingFlyerField::kAiState) == kReplanState)
+            ++replanning;
+    setParam(CirclingFlyerField::kNotReplanning, CirclingFlyerField::kListedCount - replanning);
+    if (param(CirclingFlyerField::kNotReplanning) == 1) {
         runReplanScript();
         chooseRandomAction();
     }
-    setParam(24, 0);
-    setParam(19, 0);
+    setParam(CirclingFlyerField::kArrived, 0);
+    setParam(CirclingFlyerField::kSlot, 0);
     SegmentStatics& g = segments;
     g.s_segmentIndex = 0;
     if (!isNull(m_sprite)) {
         g.s_segmentStart[0] = m_sprite->x >> kFixed;
         g.s_segmentStart[1] = m_sprite->y >> kFixed;
     }
-    if (CObject* first = objectAtOrNull(table, param(8)); placed(first)) {
+    if (CObject* first = objectAtOrNull(table, param(CirclingFlyerField::kListed)); placed(first)) {
         g.s_segmentEnd[0] = first->m_sprite->x >> kFixed;
         g.s_segmentEnd[1] = (first->m_sprite->y >> kFixed) + 1;
     }
     aimBetweenPoints();
     updateSlots(this, 1);
-    setParam(10, 2);
+    setParam(CirclingFlyerField::kAiState, 2);
     setAnim14Or16();
-    for (int32_t i = 8; i <= 16; ++i) {
-        CObject* o = objectAtOrNull(table, param(i));
+    for (int32_t i = 0; i < CirclingFlyerField::kListedCount; ++i) {
+        CObject* o = objectAtOrNull(table, param(CirclingFlyerField::kListed + i));
         if (isNull(o)) continue;
-        o->moveTowards(g.s_slotReturn[0] << kFixed, g.s_slotReturn[1] << kFixed, 10, 11, 0);
+        o->moveTowards(g.s_slotReturn[0] << kFixed, g.s_slotReturn[1] << kFixed, SlotFlyerField::kSpeedX,
+                       SlotFlyerField::kSpeedY, 0);
         updateSlots(o, 0);
     }
 }
 
 void CObject::timedChase() {
-    const int32_t timer = param(25);
-    if (param(29) > 0) {
+    const int32_t timer = param(CirclingFlyerField::kChaseTimer);
+    if (param(CirclingFlyerField::kLaunched) > 0) {
         if (Game::isTimerSet(timer)) Game::restartTimer(timer);
         return;
     }
-    if (param(27) == 1) {
-        releaseTimer(this, 25);
-        setParam(18, 3);
+    if (param(CirclingFlyerField::kNotReplanning) == 1) {
+        releaseTimer(this, CirclingFlyerField::kChaseTimer);
+        setParam(CirclingFlyerField::kAiMode, 3);
         runReplanScript();
-        if (CObject* o = objectAtOrNull(Game::objects.s_templates, param(8)); !isNull(o))
-            o->setParam(10, kScriptedState);
+        if (CObject* o = objectAtOrNull(Game::objects.s_templates, param(CirclingFlyerField::kListed)); !isNull(o))
+            o->setParam(CirclingFlyerField::kAiState, kScriptedState);
         return;
     }
     if (!Game::isTimerSet(timer) || Game::getTimerElapsed(timer) < kChasePeriod) return;
-    releaseTimer(this, 25);
-    setParam(18, 1);
+    releaseTimer(this, CirclingFlyerField::kChaseTimer);
+    setParam(CirclingFlyerField::kAiMode, 1);
     startWaypointRun(this);
 }

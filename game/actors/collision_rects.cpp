@@ -79,8 +79,9 @@ void adjustPlayerBox(IntArray* out) {
     if (o.s_gameState == Game::kStateGameplay && o.s_gameSubState == 4) JArray::setInt(out, 3, h * 2);
 }
 
+// A hit area's companion's instance.
 ASpriteInstance* linkedInstance(CObject* o) {
-    auto* linked = objectAtOrRaise(Game::objects.s_attachedObjects, o->param(0));
+    auto* linked = objectAtOrRaise(Game::objects.s_attachedObjects, o->param(HitAreaField::kCompanion));
     return isNull(linked) ? nullptr : linked->m_sprite;
 }
 
@@ -100,8 +101,8 @@ IntArray* CObject::getCollisionRect(CObject* o) {
         case ObjectType::kHitArea: {
             ASpriteInstance* linked = linkedInstance(o);
             if (linked == nullptr) break;
-            setRect(out, linked->x >> kFixed, linked->y >> kFixed, o->param(2) * kCell,
-                    o->param(3) * kCell);
+            setRect(out, linked->x >> kFixed, linked->y >> kFixed, o->param(CellBlockField::kColumns) * kCell,
+                    o->param(CellBlockField::kRows) * kCell);
             break;
         }
         case ObjectType::kLever:
@@ -151,7 +152,7 @@ bool CObject::isLinkedNearView(CObject* o) { return !isNull(o) && Game::isObject
 bool CObject::isLinkedOnScreen(CObject* o) { return !isNull(o) && Game::isInstanceOnScreen(linkedInstance(o)); }
 
 bool CObject::isEnabledNearView(CObject* o) {
-    return !isNull(o) && o->param(0) == 1 && Game::isObjectOnScreen(o->m_sprite);
+    return !isNull(o) && o->param(PARAM_ENABLED) == 1 && Game::isObjectOnScreen(o->m_sprite);
 }
 
 // ---- contact ----
@@ -214,11 +215,11 @@ bool CObject::spansPathPointX(CObject* o, int32_t n) {
 // ---- the platform the player stands on ----
 
 bool CObject::updatePlayerAttachment() {
-    if (param(21) == 0 || isNull(m_sprite)) return false;
+    if (param(TileLayerField::kMode) == 0 || isNull(m_sprite)) return false;
     CObject* player = Game::objects.s_player;
     if (isNull(player) || isNull(player->m_sprite)) return false;
     Statics& s = statics;
-    auto* map = static_cast<ObjectArray*>(JArray::getRef(s.s_layerMaps, param(16)));
+    auto* map = static_cast<ObjectArray*>(JArray::getRef(s.s_layerMaps, param(TileLayerField::kSlot)));
     const int32_t w = (isNull(map) ? 0 : map->length) * kCell;
     auto* column = isNull(map) ? nullptr : static_cast<JArray*>(JArray::getRef(map, 0));
     const int32_t h = (isNull(column) ? 0 : column->length) * kCell;
@@ -252,15 +253,15 @@ int32_t Game::updatePlayerLink(CObject* o) {
     CObject* player = objects.s_player;
     const int32_t playerId = isNull(player) ? -1 : player->m_id;
     if (CObject* held = s.s_heldObject; !isNull(held)) {
-        if (held->param(15) == kPlatformKindA) held->updateFlags();
-        else if (held->param(15) == kPlatformKindB) held->moverBackward();
-        CObject::removeMemberById(playerId, held->param(20));
+        if (held->param(TileLayerField::kKind) == kPlatformKindA) held->updateFlags();
+        else if (held->param(TileLayerField::kKind) == kPlatformKindB) held->moverBackward();
+        CObject::removeMemberById(playerId, held->param(TileLayerField::kRiders));
     }
     if (!isNull(o)) {
-        addLayerMember(player, o->param(20));
+        addLayerMember(player, o->param(TileLayerField::kRiders));
         // Stepped on, a crumbling mover is armed: it gives way once its delay has run.
-        if (o->param(15) == kPlatformKindA) o->armLinkedHit();
-        else if (o->param(15) == kPlatformKindB) o->moverForward();
+        if (o->param(TileLayerField::kKind) == kPlatformKindA) o->armLinkedHit();
+        else if (o->param(TileLayerField::kKind) == kPlatformKindB) o->moverForward();
     }
     s.s_heldObject = o;
     return isNull(o) ? 0 : 1;

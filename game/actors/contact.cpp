@@ -179,7 +179,8 @@ int32_t CObject::resolveContact(CObject* actor, CObject* target, ObjectArray* li
     int32_t result = 0;
     for (int32_t i = 0; i < n; ++i) {
         CObject* e = isNull(list) ? target : objectAtOrNull(list, i);
-        // The hittable objects, but the actors that cannot be interacted with and the hit areas that are off.
+        // The hittable objects, but the actors that cannot be interacted with and the hit areas that
+        // cannot be broken.
         if (isNull(e) || !hitsReach(e, kActorCanInteract | kHitAreaActive) || !overlaps(area, collisionRect(e)))
             continue;
         if (check == 0) {

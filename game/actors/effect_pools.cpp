@@ -19,9 +19,9 @@ constexpr int32_t kHitEffectAnim = 432;
 
 }  // namespace
 
-int32_t Game::launchProjectile(ASprite* sprite, int32_t anim, int32_t x, int32_t y, int32_t duration1, int32_t flag,
-                               int32_t animate, int32_t duration2, int32_t value6, int32_t value7, int32_t value8,
-                               int32_t value9) {
+int32_t Game::launchProjectile(ASprite* sprite, int32_t anim, int32_t x, int32_t y, int32_t startDelay, int32_t layered,
+                               int32_t animate, int32_t life, int32_t paintFlags, int32_t moduleMapping,
+                               int32_t palette, int32_t drawDepth) {
     ObjectArray* pool = objects.s_effectPool;
     int32_t slot = CObject::findFreeInPool15();
     if (slot < 0 && !isNull(pool) && pool->length > 0) {
@@ -34,45 +34,45 @@ int32_t Game::launchProjectile(ASprite* sprite, int32_t anim, int32_t x, int32_t
         mrc_log("Game::launchProjectile: no effect pool (outside a level): nothing launched");
         return -1;
     }
-    o->setParam(10, -1);
-    o->setParam(CObject::PARAM_ENABLED, 1);
+    o->setParam(EffectField::kMover, -1);
+    o->setParam(EffectField::kActive, 1);
     o->setSprite(sprite, 0);
     ASpriteInstance* instance = o->m_sprite;
     instance->setAnimLoop(anim, 0);
     if (animate == 0) instance->aframe = instance->lastFrame;
     instance->x = x;
     instance->y = y;
-    o->setParam(9, value9);
-    o->setParam(3, flag != 0 ? 1 : 0);
+    o->setParam(EffectField::kDrawDepth, drawDepth);
+    o->setParam(EffectField::kLayered, layered != 0 ? 1 : 0);
     // A taken-over entry's timers, both of them, are given back before new ones are taken.
-    releaseTimerIfSet(o, 1);
-    releaseTimerIfSet(o, 5);
-    if (duration1 > 0) {
-        o->setParam(1, timerAlloc());
-        o->setParam(2, duration1);
+    releaseTimerIfSet(o, EffectField::kStartTimer);
+    releaseTimerIfSet(o, EffectField::kLifeTimer);
+    if (startDelay > 0) {
+        o->setParam(EffectField::kStartTimer, timerAlloc());
+        o->setParam(EffectField::kStartDelay, startDelay);
     }
-    if (duration2 > 0) {
-        o->setParam(5, timerAlloc());
-        o->setParam(4, duration2);
+    if (life > 0) {
+        o->setParam(EffectField::kLifeTimer, timerAlloc());
+        o->setParam(EffectField::kLifeLength, life);
     }
-    o->setParam(6, value6);
-    o->setParam(7, value7);
-    o->setParam(8, value8);
+    o->setParam(EffectField::kPaintFlags, paintFlags);
+    o->setParam(EffectField::kModuleMapping, moduleMapping);
+    o->setParam(EffectField::kPalette, palette);
     return slot;
 }
 
-int32_t Game::launchDirectional(ASprite* sprite, int32_t anim, int32_t value1, int32_t value2, int32_t value12,
-                                int32_t x, int32_t y, int32_t direction, int32_t value8, int32_t route) {
+int32_t Game::launchDirectional(ASprite* sprite, int32_t anim, int32_t flightAnim, int32_t breakAnim, int32_t damage,
+                                int32_t x, int32_t y, int32_t direction, int32_t drawLayer, int32_t route) {
     const int32_t slot = findFreeDirectionalSlot();
     CObject* o = objectAtOrNull(objects.s_directionalPool, slot);
     if (o == nullptr || isNull(o->m_sprite)) return -1;
-    o->setParam(CObject::PARAM_ENABLED, 1);
-    o->setParam(3, 0);
-    o->setParam(1, value1);
-    o->setParam(2, value2);
-    o->setParam(8, value8);
-    o->setParam(11, route);
-    o->setParam(12, value12);
+    o->setParam(ThrowableField::kEnabled, 1);
+    o->setParam(ThrowableField::kState, 0);
+    o->setParam(ThrowableField::kFlightAnim, flightAnim);
+    o->setParam(ThrowableField::kBreakAnim, breakAnim);
+    o->setParam(ThrowableField::kDrawLayer, drawLayer);
+    o->setParam(ThrowableField::kRiders, route);
+    o->setParam(ThrowableField::kDamage, damage);
     o->setSprite(sprite, 0);
     int32_t result = o->m_sprite->setAnim(anim + CObject::directionIndex(direction));
     o->m_sprite->x = x << kFixed;
@@ -101,9 +101,9 @@ int32_t Game::createFromTable(CObject* source, int32_t x, int32_t y) {
     }
     o->m_sprite->x = x + ((hw + ox) << kFixed);
     o->m_sprite->y = y + ((oy - hh) << kFixed);
-    o->setParam(CObject::PARAM_ENABLED, 1);
-    o->setParam(1, x);
-    o->setParam(2, y + (1 << kFixed));
+    o->setParam(HitEffectField::kActive, 1);
+    o->setParam(HitEffectField::kX, x);
+    o->setParam(HitEffectField::kY, y + (1 << kFixed));
     o->m_sprite->setAnimLoop(kHitEffectAnim, 0);
     return slot;
 }

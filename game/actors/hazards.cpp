@@ -35,8 +35,6 @@ void forEachFrameBox(ASpriteInstance* instance, Visit visit) {
 }
 
 // Elements of the records.
-constexpr int32_t kHurtTopViewBox = 7;                          // type 20
-constexpr int32_t kCarrier = 0, kAreaOff = 9, kActiveCount = 16;  // type 21
 constexpr int32_t kAreaEnabled = 3, kAreaWidth = 4, kAreaHeight = 5, kAreaKind = 7, kAreaValue = 11;  // type 34
 constexpr int32_t kZoneKind = 2, kHitKind = 3, kZoneMargin = 16;
 
@@ -68,7 +66,7 @@ void CObject::updateHurtFrame() {
     CObject* player = Game::objects.s_player;
     if (!isNull(player) && !isNull(player->m_sprite)) {
         int32_t px, py, pw, ph;
-        if (Game::stateStatics.s_playMode == 0 && param(kHurtTopViewBox) == 1) {
+        if (Game::stateStatics.s_playMode == 0 && param(SpikesField::kTopViewBox) == 1) {
             const Statics& s = statics;
             px = (player->m_sprite->x >> kFixed) - s.s_boxOffsetX;
             py = (player->m_sprite->y >> kFixed) - s.s_boxOffsetY;
@@ -87,16 +85,16 @@ void CObject::updateHurtFrame() {
 }
 
 void CObject::updateLinkedHitBoxes() {
-    if (param(kAreaOff) > 0 || param(kActiveCount) < 1) return;
+    if (param(HitAreaField::kHitPoints) > 0 || param(HitAreaField::kActive) < 1) return;
     // The carrier is the companion the level placement made for the record, kept among the
     // attached objects.
-    CObject* carrier = objectAtOrNull(Game::objects.s_attachedObjects, param(kCarrier));
+    CObject* carrier = objectAtOrNull(Game::objects.s_attachedObjects, param(HitAreaField::kCompanion));
     if (carrier == nullptr || isNull(carrier->m_sprite)) return;
     forEachFrameBox(carrier->m_sprite,
                     [&](int32_t x, int32_t y, int32_t w, int32_t h) { hitObjectsInRect(x, y, w, h, this); });
     if (carrier->m_sprite->isAnimEnded()) {
         ASpriteInstance::jumpToLastFrame(carrier->m_sprite);
-        setParam(kActiveCount, 0);
+        setParam(HitAreaField::kActive, 0);
     }
 }
 

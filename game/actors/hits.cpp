@@ -353,7 +353,7 @@ void CObject::enterPlayerState25(CObject* player, int32_t a, int32_t b) {
         const int32_t kind = held->param(PARAM_SUBSTATE);
         if (kind == 51) held->updateFlags();
         else if (kind == 52) held->moverBackward();
-        removeMemberById(player->m_id, held->param(20));
+        removeMemberById(player->m_id, held->param(TileLayerField::kRiders));
     }
     s.s_heldObject = nullptr;
     s.s_velocityX = s.s_velocityY = s.s_accelX = s.s_accelY = 0;

@@ -21,19 +21,18 @@
 
 namespace {
 
-// ---- the staged countdown (parameters of the controlling object) ----
-constexpr int32_t kStageTotal = 10, kFirstPart = 11, kPartCount = 3, kStageTimer = 17, kStageTimeLeft = 16;
-constexpr int32_t kStageCount = 19, kStageValue = 20, kStageElapsed = 18, kStageFlag = 15;
+// ---- the staged countdown of the part controller (type 84) over its pistons (type 85) ----
+constexpr int32_t kPartCount = 3;
 constexpr int32_t kStageMs = 750;
-// A part's mode (its parameter 12): 10 finished, 1 and 3 open to damage, 8 hurt.
-constexpr int32_t kPartMode = 12, kPartDone = 10, kPartHurt = 8;
+// A piston's state: 10 finished, 1 and 3 open to damage, 8 hurt.
+constexpr int32_t kPartDone = 10, kPartHurt = 8;
 constexpr int32_t kCountdownDisplay = 4, kCountdownCounter = 6, kTodoIcon = 59, kDoneIcon = 60;
 
-CObject* part(CObject* o, int32_t k) { return objectAtOrNull(Game::objects.s_templates, o->param(kFirstPart + k)); }
+CObject* part(CObject* o, int32_t k) {
+    return objectAtOrNull(Game::objects.s_templates, o->param(PartControllerField::kPistons + k));
+}
 
 // ---- the pick-up (type 301) ----
-constexpr int32_t kPickupLive = 0, kPickupEntry = 3, kPickupItem = 4, kPickupPhase = 5, kPickupSpeed = 6,
-                  kPickupAngle = 7;
 constexpr int32_t kBurst = 0, kHoming = 1, kCollected = 2;
 constexpr int32_t kBurstDecel = 5734400;     // 350 px/s² per second, fixed point
 constexpr int32_t kHomingSpeed = 3276800;    // 200 px/s
@@ -68,8 +67,8 @@ bool sweptIntoPlayer(CObject* pickup, int32_t x0, int32_t y0) {
 }
 
 void collectPickup(CObject* o, int32_t previousY) {
-    o->setParam(kPickupPhase, kCollected);
-    Game::clearEntry(o->param(kPickupEntry));
+    o->setParam(HomingPickupField::kPhase, kCollected);
+    Game::clearEntry(o->param(HomingPickupField::kEmitterSlot));
     GameObjectStatics& g = Game::objects;
     CObject* player = g.s_player;
     if (g.s_pickupFlash < 0 && placed(player) && previousY >= player->m_sprite->y) {
@@ -80,9 +79,9 @@ void collectPickup(CObject* o, int32_t previousY) {
             g.s_pickupFlash = 0;
         }
     }
-    Game::collectItem(o->param(kPickupItem));
+    Game::collectItem(o->param(HomingPickupField::kItem));
     if (host::traceStates())
-        mrc_log("pick-up of item %d collected at frame %lld", o->param(kPickupItem),
+        mrc_log("pick-up of item %d collected at frame %lld", o->param(HomingPickupField::kItem),
                 static_cast<long long>(Game::stateStatics.frameNumber));
 }
 
@@ -101,29 +100,29 @@ int32_t projectilePower(CObject* o, int32_t property) {
 // ---- the staged countdown of three linked objects ----
 
 void CObject::reappear() {
-    setParam(kStageValue, param(kStageTotal));
+    setParam(PartControllerField::kHealth, param(PartControllerField::kFullHealth));
     if (!isNull(m_sprite)) restartInstance(m_sprite, 2);
     for (int32_t k = 0; k < kPartCount; ++k) {
         CObject* p = part(this, k);
-        if (p == nullptr || p->param(kPartMode) == kPartDone) continue;
-        p->setParam(kPartMode, 1);
+        if (p == nullptr || p->param(AnimatedPartField::kState) == kPartDone) continue;
+        p->setParam(AnimatedPartField::kState, 1);
         p->setAnimVariant(6);
     }
-    setParam(kStageTimer, Game::timerAlloc());
-    setParam(kStageCount, kPartCount);
-    setParam(kStageTimeLeft, kPartCount * kStageMs);
-    setParam(kStageElapsed, 0);
-    setParam(kStageFlag, 0);
+    setParam(PartControllerField::kCommandTimer, Game::timerAlloc());
+    setParam(PartControllerField::kStage, kPartCount);
+    setParam(PartControllerField::kPeriod, kPartCount * kStageMs);
+    setParam(PartControllerField::kNextCommand, 0);
+    setParam(PartControllerField::kSubState, 0);
     // The countdown's panel: an icon row counting the stages.
     if (Game::openPopup() < 0) return;
     Game::setPopupArg1(kCountdownDisplay);
     Game::setPopupArg2(kCountdownCounter);
-    Game::updateRecord(param(0), param(1), kTodoIcon, kDoneIcon);
+    Game::updateRecord(param(CObject::PARAM_SPRITE_GROUP), param(CObject::PARAM_SPRITE_ENTRY), kTodoIcon, kDoneIcon);
     Game::activatePopup();
 }
 
 void CObject::applyStagedDamage(CObject* o, int32_t amount) {
-    if (isNull(o) || o->param(PARAM_STATE) != 1) return;
+    if (isNull(o) || o->param(PartControllerField::kState) != 1) return;
     bool open = false;
     for (int32_t k = 0; k < kPartCount; ++k)
         if (CObject* p = part(o, k); p != nullptr && p->isParam12Mode1Or3()) open = true;
@@ -131,14 +130,16 @@ void CObject::applyStagedDamage(CObject* o, int32_t amount) {
         for (int32_t k = 0; k < kPartCount; ++k) {
             CObject* p = part(o, k);
             if (p == nullptr) continue;
-            const int32_t mode = p->param(kPartMode);
+            const int32_t mode = p->param(AnimatedPartField::kState);
             if (mode != 1 && mode != 3) continue;
-            p->setParam(kPartMode, kPartHurt);
+            p->setParam(AnimatedPartField::kState, kPartHurt);
             if (mode == 1) p->setAnimVariant15();
         }
     }
-    o->setParam(kStageValue, o->param(kStageValue) - amount);
-    if (o->param(kStageValue) < (o->param(kStageCount) - 1) * (o->param(kStageTotal) / 3)) o->advanceStage();
+    o->setParam(PartControllerField::kHealth, o->param(PartControllerField::kHealth) - amount);
+    if (o->param(PartControllerField::kHealth) <
+        (o->param(PartControllerField::kStage) - 1) * (o->param(PartControllerField::kFullHealth) / 3))
+        o->advanceStage();
 }
 
 void Game::notifyNearestObject() {
@@ -176,19 +177,19 @@ void CObject::createAtFrameItems(CObject* o) {
 
 void CObject::createAtLinkedFrameItems(CObject* o) {
     if (isNull(o)) return;
-    if (CObject* linked = objectAtOrNull(Game::objects.s_attachedObjects, o->param(PARAM_ATTACHED)))
+    if (CObject* linked = objectAtOrNull(Game::objects.s_attachedObjects, o->param(BossField::kFinishPart)))
         createAtItems(linked->m_sprite, true);
 }
 
 void CObject::findTemplateIndex(CObject* o) {
     if (isNull(o)) return;
-    const int32_t id = o->param(PARAM_LINK_ID);
+    const int32_t id = o->param(PlatformPartField::kBoss);
     int32_t found = -1;
     ObjectArray* table = Game::objects.s_templates;
     for (int32_t i = 0; !isNull(table) && i < table->length && found < 0; ++i)
         if (CObject* t = objectAtOrNull(table, i); t != nullptr && t->m_id == id) found = i;
-    o->setParam(PARAM_LINK_ID, found);
-    o->setParam(PARAM_SUBSTATE, 0);
+    o->setParam(PlatformPartField::kBoss, found);
+    o->setParam(PlatformPartField::kMode, 0);
     o->setAnimFacing(0);
 }
 
@@ -201,10 +202,9 @@ void CObject::applyScriptWord(CObject* o, ByteArray* bytes, int32_t flag, int32_
 // ---- the attached emitter (type 18) ----
 
 void CObject::updateAttachedEmitter(CObject* o) {
-    if (isNull(o) || o->param(PARAM_MODE) != 1) return;
-    constexpr int32_t kOn = 5, kEffect = 7, kOffsetX = 8, kOffsetY = 9, kSpread = 6, kValue = 11;
-    if (o->param(kOn) == 1 && o->param(kEffect) >= 0) {
-        int32_t x = o->param(kOffsetX), y = o->param(kOffsetY);
+    if (isNull(o) || o->param(EmitterField::kShown) != 1) return;
+    if (o->param(EmitterField::kOn) == 1 && o->param(EmitterField::kSlot) >= 0) {
+        int32_t x = o->param(EmitterField::kOffsetX), y = o->param(EmitterField::kOffsetY);
         CObject* linked = o->getLinkedByKind();
         if (placed(linked)) {
             x += linked->m_sprite->x;
@@ -215,22 +215,22 @@ void CObject::updateAttachedEmitter(CObject* o) {
                 y += JArray::getInt(r, 1) << kFixed;
             }
         }
-        Game::setEntry(o->param(kEffect), x, y);
+        Game::setEntry(o->param(EmitterField::kSlot), x, y);
         if (o->param(PARAM_KIND) == 0 && linked != nullptr &&
             (linked->param(PARAM_LIST_INDEX) == 0 || linked->param(PARAM_MODE) == 1)) {
-            o->setParam(PARAM_MODE, 0);
-            Game::clearEntry(o->param(kEffect));
-            o->setParam(kEffect, -1);
-            o->setParam(kOn, 0);
+            o->setParam(EmitterField::kShown, 0);
+            Game::clearEntry(o->param(EmitterField::kSlot));
+            o->setParam(EmitterField::kSlot, -1);
+            o->setParam(EmitterField::kOn, 0);
         }
         return;
     }
-    if (o->param(kEffect) >= 0 || !o->isPlatformOnScreen() || o->param(kOn) != 1) return;
-    const int32_t s = o->param(kSpread) == 1 ? o->param(1) : 0;
-    const int32_t slot = Game::placeNewObject(o->m_sprite->x, o->m_sprite->y, o->param(0), o, -1, s << kFixed, 0, 0,
-                                              s, 0, 0);
-    o->setParam(kEffect, slot);
-    Game::setEntryValue(slot, o->param(kValue));
+    if (o->param(EmitterField::kSlot) >= 0 || !o->isPlatformOnScreen() || o->param(EmitterField::kOn) != 1) return;
+    const int32_t s = o->param(EmitterField::kSpread) == 1 ? o->param(EmitterField::kHalfWidth) : 0;
+    const int32_t slot = Game::placeNewObject(o->m_sprite->x, o->m_sprite->y, o->param(EmitterField::kKind), o, -1,
+                                              s << kFixed, 0, 0, s, 0, 0);
+    o->setParam(EmitterField::kSlot, slot);
+    Game::setEntryValue(slot, o->param(EmitterField::kValue));
 }
 
 // ---- group release ----
@@ -299,11 +299,11 @@ int32_t Game::launchAnimatedFromInstance(ASpriteInstance* instance, int32_t anim
 
 void CObject::detach(CObject* o) {
     if (isNull(o)) return;
-    o->setParam(0, 0);
+    o->setParam(EffectField::kActive, 0);
     if (!isNull(o->m_sprite)) o->m_sprite->setSprite(nullptr);
-    o->setParam(PARAM_KIND, 0);
-    releaseTimerIfSet(o, 1);
-    releaseTimerIfSet(o, 5);
+    o->setParam(EffectField::kLayered, 0);
+    releaseTimerIfSet(o, EffectField::kStartTimer);
+    releaseTimerIfSet(o, EffectField::kLifeTimer);
     o->attachToMover(nullptr);
 }
 
@@ -319,21 +319,21 @@ void CObject::updateGroupCounted(CObject* o) {
 }
 
 void CObject::updateHomingPickup(CObject* o) {
-    if (!placed(o) || o->param(kPickupLive) != 1) return;
+    if (!placed(o) || o->param(HomingPickupField::kLive) != 1) return;
     ASpriteInstance* s = o->m_sprite;
     const int32_t f = static_cast<int32_t>(Game::stateStatics.s_frameTime);
-    switch (o->param(kPickupPhase)) {
+    switch (o->param(HomingPickupField::kPhase)) {
         case kBurst: {
-            int32_t v = o->param(kPickupSpeed);
-            advance(s, v, o->param(kPickupAngle), f);
+            int32_t v = o->param(HomingPickupField::kSpeed);
+            advance(s, v, o->param(HomingPickupField::kAngle), f);
             v -= f * kBurstDecel / 1000;
-            o->setParam(kPickupSpeed, v);
+            o->setParam(HomingPickupField::kSpeed, v);
             if (v < 1) {
-                o->setParam(kPickupPhase, kHoming);
-                o->setParam(kPickupSpeed, kHomingSpeed);
-                o->setParam(kPickupAngle, kHomingOffset);
+                o->setParam(HomingPickupField::kPhase, kHoming);
+                o->setParam(HomingPickupField::kSpeed, kHomingSpeed);
+                o->setParam(HomingPickupField::kAngle, kHomingOffset);
             }
-            Game::setEntry(o->param(kPickupEntry), s->x, s->y);
+            Game::setEntry(o->param(HomingPickupField::kEmitterSlot), s->x, s->y);
             return;
         }
         case kHoming: {
@@ -343,21 +343,23 @@ void CObject::updateHomingPickup(CObject* o) {
                                                    (player->m_sprite->y - s->y) >> kFixed) >>
                         kFixed;
             b = (b % 360 + 360) % 360;
-            const int32_t offset = o->param(kPickupAngle);
+            const int32_t offset = o->param(HomingPickupField::kAngle);
             int32_t next = offset - f * kOffsetTurn / 1000;
-            o->setParam(kPickupAngle, next < 0 ? 0 : next);
+            o->setParam(HomingPickupField::kAngle, next < 0 ? 0 : next);
             const int32_t x0 = s->x >> kFixed, y0 = s->y >> kFixed, previousY = s->y;
             Game::scrollLeft(s);
-            advance(s, o->param(kPickupSpeed), b - (offset >> kFixed), f);
+            advance(s, o->param(HomingPickupField::kSpeed), b - (offset >> kFixed), f);
             Game::scrollRight(s);
-            o->setParam(kPickupSpeed, o->param(kPickupSpeed) + f * kHomingAccel / 1000);
-            Game::setEntry(o->param(kPickupEntry), s->x, s->y);
+            o->setParam(HomingPickupField::kSpeed, o->param(HomingPickupField::kSpeed) + f * kHomingAccel / 1000);
+            Game::setEntry(o->param(HomingPickupField::kEmitterSlot), s->x, s->y);
             if (sweptIntoPlayer(o, x0, y0)) collectPickup(o, previousY);
             return;
         }
         case kCollected: {
-            auto* effect = mrc::elementOrNull<IntArray>(Game::objects.s_slotRecords, o->param(kPickupEntry));
-            if (effect == nullptr || JArray::getInt(effect, kEmitterInUse) == 0) o->setParam(kPickupLive, 0);
+            auto* effect =
+                mrc::elementOrNull<IntArray>(Game::objects.s_slotRecords, o->param(HomingPickupField::kEmitterSlot));
+            if (effect == nullptr || JArray::getInt(effect, kEmitterInUse) == 0)
+                o->setParam(HomingPickupField::kLive, 0);
             return;
         }
         default: return;
@@ -383,19 +385,20 @@ void CObject::updateActivation(CObject* o) {
 void CObject::payOutCharge(CObject* player) { setChargeState(0, player); }
 
 void CObject::updateWhenVisible(CObject* o) {
-    if (!placed(o) || o->param(0) != 1) return;
-    constexpr int32_t kStartTimer = 1, kStartDelay = 2, kLifeLength = 4, kLifeTimer = 5;
+    if (!placed(o) || o->param(EffectField::kActive) != 1) return;
     if (!Game::isInstanceOnScreen(o->m_sprite)) {
         detach(o);
         return;
     }
-    if (o->param(kStartTimer) >= 0) {
-        if (Game::getTimerElapsed(o->param(kStartTimer)) < o->param(kStartDelay)) return;
-        releaseTimerIfSet(o, kStartTimer);
+    if (o->param(EffectField::kStartTimer) >= 0) {
+        if (Game::getTimerElapsed(o->param(EffectField::kStartTimer)) < o->param(EffectField::kStartDelay)) return;
+        releaseTimerIfSet(o, EffectField::kStartTimer);
     } else {
         o->m_sprite->updateAnim();
     }
-    if (o->param(kLifeTimer) >= 0 && Game::getTimerElapsed(o->param(kLifeTimer)) >= o->param(kLifeLength)) detach(o);
+    if (o->param(EffectField::kLifeTimer) >= 0 &&
+        Game::getTimerElapsed(o->param(EffectField::kLifeTimer)) >= o->param(EffectField::kLifeLength))
+        detach(o);
 }
 
 // ---- other operations ----
@@ -411,44 +414,48 @@ void CObject::applyScriptHit(CObject* o, int32_t kind) {
 
 void CObject::updateStretchFrame(CObject* o) {
     if (!placed(o) || isNull(o->m_sprite->sprite)) return;
-    constexpr int32_t kRail = 27, kLeftEnd = 28, kRightEnd = 29, kFrame = 32, kStretchAnim = 74;
-    if (o->param(kRail) < 0 || o->param(9) == 9 || o->param(9) == 10) return;
-    CObject* rail = objectAtOrNull(Game::objects.s_templates, o->param(kRail));
-    const int32_t m = rail == nullptr ? 0 : rail->param(8);
+    constexpr int32_t kStretchAnim = 74;
+    const int32_t phase = o->param(BossField::kPhase);
+    if (o->param(BossField::kCurrentPart) < 0 || phase == 9 || phase == 10) return;
+    CObject* part = objectAtOrNull(Game::objects.s_templates, o->param(BossField::kCurrentPart));
+    const int32_t m = part == nullptr ? 0 : part->param(PlatformPartField::kSide);
     ASprite* sprite = o->m_sprite->sprite;
     const int32_t last = sprite->getAnimLength(kStretchAnim) - 1;
     const int32_t w = last < 0 ? 0 : JArray::getInt(ASprite::getAFrameRectTemp(sprite, kStretchAnim, last, 0, false), 2);
     const int32_t x = o->m_sprite->x;
-    const int32_t d = m == 0 ? (x - o->param(kLeftEnd)) >> kFixed : m == 1 ? (o->param(kRightEnd) - x) >> kFixed : 0;
+    const int32_t d = m == 0   ? (x - o->param(BossField::kPatrolA)) >> kFixed
+                      : m == 1 ? (o->param(BossField::kPatrolB) - x) >> kFixed
+                               : 0;
     int32_t k = 0;
     if (w >= 1 && d >= 1 && ((w << kFixed) / d) != 0) k = 1638400 / ((w << kFixed) / d);
-    o->setParam(kFrame, sprite->getAnimFrame(kStretchAnim, k));
+    o->setParam(BossField::kStretchFrame, sprite->getAnimFrame(kStretchAnim, k));
 }
 
 void CObject::trackHeight(CObject* o) {
     if (!placed(o)) return;
     ASpriteInstance* s = o->m_sprite;
-    o->setParam(34, s->y >> kFixed);
+    o->setParam(BossField::kGroundY, s->y >> kFixed);
     if (Game::isInstanceOnScreen(s)) {
-        o->setParam(35, s->x >> kFixed);
-        const int32_t d = o->param(12) - o->param(35);
-        o->setParam(36, d < 0 ? -d : d);
+        o->setParam(BossField::kLeapStartX, s->x >> kFixed);
+        const int32_t d = o->param(BossField::kLeapTargetX) - o->param(BossField::kLeapStartX);
+        o->setParam(BossField::kLeapWidth, d < 0 ? -d : d);
         return;
     }
     IntArray* r = Game::instanceRectTemp(s);
     s->y += (JArray::getInt(r, 3) - JArray::getInt(r, 1)) << kFixed;
-    s->x = o->param(12) << kFixed;
-    o->setParam(9, 11);
+    s->x = o->param(BossField::kLeapTargetX) << kFixed;
+    o->setParam(BossField::kPhase, 11);
 }
 
 IntArray* CObject::getLinkedRect(CObject* o) {
-    CObject* linked = isNull(o) ? nullptr : objectAtOrNull(Game::objects.s_attachedObjects, o->param(PARAM_TARGET_Y));
+    CObject* linked =
+        isNull(o) ? nullptr : objectAtOrNull(Game::objects.s_attachedObjects, o->param(BossField::kBodyPart));
     return placed(linked) ? Game::instanceRectTemp(linked->m_sprite) : nullptr;
 }
 
 void CObject::resetState(CObject* o) {
     if (isNull(o)) return;
-    o->setParam(PARAM_STATE, 0);
+    o->setParam(PartControllerField::kState, 0);
     o->setAnim2();
 }
 

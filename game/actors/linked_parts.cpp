@@ -17,10 +17,7 @@
 
 namespace {
 
-// The controller's links to its parts (indices in the template objects) and its sub-state.
-constexpr int32_t kLinkA = 11, kLinkB = 12, kLinkC = 13, kControllerSub = CObject::PARAM_SUBSTATE;
-// A part's state.
-constexpr int32_t kPartState = 12;
+// A part's state that takes the alternative reactions.
 constexpr int32_t kAlternativePart = 10;
 constexpr int32_t kCodeLinked = 11, kCodeTimed = 12;
 constexpr int32_t kTimedState = 14;
@@ -34,7 +31,7 @@ CObject* templateAt(int32_t i) { return objectAtOrNull(Game::objects.s_templates
 // reactions (or none), so it never blocks one.
 bool isReady(CObject* part) {
     if (isNull(part)) return false;
-    const int32_t s = part->param(kPartState);
+    const int32_t s = part->param(AnimatedPartField::kState);
     return s == 1 || s == 8 || s == kAlternativePart;
 }
 
@@ -52,7 +49,9 @@ int32_t ownTemplateIndex(CObject* o) {
 }  // namespace
 
 int32_t CObject::commandLinkedParts(int32_t mode) {
-    CObject* parts[3] = {templateAt(param(kLinkA)), templateAt(param(kLinkB)), templateAt(param(kLinkC))};
+    CObject* parts[3] = {templateAt(param(PartControllerField::kPistons)),
+                         templateAt(param(PartControllerField::kPistons + 1)),
+                         templateAt(param(PartControllerField::kPistons + 2))};
     const bool ready[3] = {isReady(parts[0]), isReady(parts[1]), isReady(parts[2])};
     CObject *&a = parts[0], *&b = parts[1], *&c = parts[2];
     int32_t sub = 0, anim = 0;
@@ -92,7 +91,7 @@ int32_t CObject::commandLinkedParts(int32_t mode) {
             break;
         default: return 1;
     }
-    setParam(kControllerSub, sub);
+    setParam(PartControllerField::kSubState, sub);
     setAnim(anim);
     return 1;
 }
@@ -115,36 +114,36 @@ void CObject::startTimedState() {
 
 void CObject::advanceStage() {
     CObject::Statics& s = statics;
-    if (param(19) <= 1) {
+    if (param(PartControllerField::kStage) <= 1) {
         s.s_encounterStep = 0;
         s.s_encounterState = 3;
         return;
     }
-    const int32_t n = param(19) - 1;
-    setParam(19, n);
+    const int32_t n = param(PartControllerField::kStage) - 1;
+    setParam(PartControllerField::kStage, n);
     // The link offsets {2, 1}: the part that stages 2 and 1 change, from the first part's place.
     IntArray* offsets = s.s_pair21;
     if (!isNull(offsets) && n - 1 < offsets->length) {
-        CObject* part = templateAt(param(11) + offsets->elements()[n - 1]);
-        if (!isNull(part) && part->param(kPartState) != kAlternativePart) {
-            part->setParam(kPartState, kAlternativePart);
+        CObject* part = templateAt(param(PartControllerField::kPistons) + offsets->elements()[n - 1]);
+        if (!isNull(part) && part->param(AnimatedPartField::kState) != kAlternativePart) {
+            part->setParam(AnimatedPartField::kState, kAlternativePart);
             part->setAnim12();
         }
     }
-    setParam(16, n * kStageMs);
-    setParam(18, 0);
-    if (param(17) >= 0) Game::restartTimer(param(17));
+    setParam(PartControllerField::kPeriod, n * kStageMs);
+    setParam(PartControllerField::kNextCommand, 0);
+    if (param(PartControllerField::kCommandTimer) >= 0) Game::restartTimer(param(PartControllerField::kCommandTimer));
     s.s_encounterStep = n;
     s.s_encounterState = 3;
 }
 
 void CObject::advanceAnimation() {
-    setParam(5, param(11) + 2);
+    setParam(AnimatedPartField::kDrawLayer, param(AnimatedPartField::kPlace) + 2);
     setAnimFromState(0);
 }
 
 void CObject::startShake() {
-    setAnimOffsetB(param(18), param(27) < 0 ? 2 : 46);
+    setAnimOffsetB(param(BossField::kFacing), param(BossField::kCurrentPart) < 0 ? 2 : 46);
     Game::camera.s_cameraFlags |= kShakeBit;
     Game::refreshBacklight();
 }
@@ -152,7 +151,7 @@ void CObject::startShake() {
 void CObject::stopShake() { Game::camera.s_cameraFlags &= ~kShakeBit; }
 
 void CObject::setPhase(int32_t p) {
-    setParam(15, p);
+    setParam(PlatformPartField::kMode, p);
     switch (p) {
         case 0: setAnimFacing(0); break;
         case 1: setMode3(this); break;
@@ -163,33 +162,33 @@ void CObject::setPhase(int32_t p) {
 }
 
 void CObject::notify() {
-    if (param(15) != 3) return;
-    setParam(15, 1);
+    if (param(PlatformPartField::kMode) != 3) return;
+    setParam(PlatformPartField::kMode, 1);
     setMode3(this);
 }
 
 void CObject::applyValue(int32_t e) {
-    if (e == 1 && param(15) == 0) {
+    if (e == 1 && param(PlatformPartField::kMode) == 0) {
         updateLinkedTable(this);
-        setParam(15, 1);
+        setParam(PlatformPartField::kMode, 1);
         setMode3(this);
-    } else if (e == 2 && param(15) == 2) {
-        CObject* partner = templateAt(param(7));
+    } else if (e == 2 && param(PlatformPartField::kMode) == 2) {
+        CObject* partner = templateAt(param(PlatformPartField::kBoss));
         if (!isNull(partner) && partner->matchesParam27(ownTemplateIndex(this))) return;
-        setParam(15, 3);
+        setParam(PlatformPartField::kMode, 3);
         setMode2(this);
     }
 }
 
 void CObject::enterLinkedMode() {
-    setParam(25, Game::timerAlloc());
-    CObject* linked = templateAt(param(21));
+    setParam(CirclingFlyerField::kChaseTimer, Game::timerAlloc());
+    CObject* linked = templateAt(param(CirclingFlyerField::kRunEnd));
     if (!isNull(linked)) {
-        linked->setParam(10, 1);
+        linked->setParam(RoostField::kMark, 1);
         linked->setAnimIndex(!isNull(linked->m_sprite) && linked->m_sprite->anim == 15 ? 16 : 14);
     }
     ObjectArray* emitters = Game::objects.s_slotRecords;
-    for (int32_t i = 37; i <= 39; ++i) {
+    for (int32_t i = CirclingFlyerField::kEffects; i < CirclingFlyerField::kEffects + 3; ++i) {
         auto* e = mrc::elementOrNull<IntArray>(emitters, param(i));
         if (e != nullptr) JArray::setInt(e, kEmitterLife, 0);
         setParam(i, -1);
@@ -266,8 +265,8 @@ void CObject::bindIfType83() {
 }
 
 void CObject::armLinkedHit() {
-    if (param(21) == 0 || param(22) != 0) return;
-    setActorAnim(param(39));
-    setParam(41, Game::timerAlloc());
-    setParam(22, 10);
+    if (param(TileLayerField::kMode) == 0 || param(TileLayerField::kState) != 0) return;
+    setActorAnim(param(TileLayerField::kCrackedSlot));
+    setParam(TileLayerField::kCrumbleTimer, Game::timerAlloc());
+    setParam(TileLayerField::kState, 10);
 }

@@ -25,10 +25,6 @@
 
 namespace {
 
-// Mover record.
-constexpr int32_t kAnimated = 1, kKind = 15, kFootprint = 16, kRiders = 20, kMode = 21, kState = 22, kPoint = 23,
-                  kNextPoint = 24, kSpeedX = 26, kSpeedY = 27, kRestX = 28, kRestY = 29, kArrived = 30,
-                  kCrumbleDelay = 34, kHitsBelow = 36, kDebrisKind = 37, kDebrisEdge = 38, kCrumbleTimer = 41;
 constexpr int32_t kArrivedX = 1, kArrivedY = 2;
 constexpr int32_t kForward = 2, kBackward = 3, kWaiting = 4, kStopped = 1;
 constexpr int32_t kCrumbling = 51;
@@ -48,7 +44,7 @@ struct Footprint {
     int32_t columns, rows;
 };
 Footprint footprintOf(CObject* o) {
-    auto* map = mrc::elementOrNull<ObjectArray>(CObject::statics.s_layerMaps, o->param(kFootprint));
+    auto* map = mrc::elementOrNull<ObjectArray>(CObject::statics.s_layerMaps, o->param(TileLayerField::kSlot));
     if (isNull(map)) return {0, 0};
     auto* column = static_cast<JArray*>(JArray::getRef(map, 0));
     return {map->length, isNull(column) ? 0 : column->length};
@@ -106,42 +102,44 @@ void shiftClimbAnchor(int32_t dx, int32_t dy) {
 }  // namespace
 
 void CObject::updatePathProp() {
-    if (param(kMode) == 0) return;
+    if (param(TileLayerField::kMode) == 0) return;
     if (statics.s_propsMoving) movePropOnPath();
-    if (param(kKind) == kCrumbling) updateCrumbling();
-    if (param(kAnimated) == 1 && !isNull(m_sprite)) m_sprite->updateAnim();
+    if (param(TileLayerField::kKind) == kCrumbling) updateCrumbling();
+    if (param(TileLayerField::kAnimated) == 1 && !isNull(m_sprite)) m_sprite->updateAnim();
 }
 
 void CObject::movePropOnPath() {
-    const int32_t mode = param(kMode);
+    const int32_t mode = param(TileLayerField::kMode);
     if (mode == kWaiting) {
-        Game::stepMoverRoute(this, param(kPoint), true);
+        Game::stepMoverRoute(this, param(TileLayerField::kPoint), true);
         return;
     }
     if ((mode != kForward && mode != kBackward) || isNull(m_sprite)) return;
-    const int32_t factor = pointValue(param(kPoint), 4);
+    const int32_t factor = pointValue(param(TileLayerField::kPoint), 4);
     const int32_t t = static_cast<int32_t>(Game::stateStatics.s_frameTime);
-    int32_t dx = stepAxis(this, kRestX, kSpeedX, factor, t);
-    int32_t dy = stepAxis(this, kRestY, kSpeedY, factor, t);
+    int32_t dx = stepAxis(this, TileLayerField::kRestX, TileLayerField::kSpeedX, factor, t);
+    int32_t dy = stepAxis(this, TileLayerField::kRestY, TileLayerField::kSpeedY, factor, t);
     // The anchor travels to the next point less half the footprint.
     const Footprint f = footprintOf(this);
-    const int32_t next = param(kNextPoint);
+    const int32_t next = param(TileLayerField::kNextPoint);
     const int32_t tx = pointValue(next, 0) - f.columns * 16, ty = pointValue(next, 1) - f.rows * 16;
-    if (arrives(m_sprite->x >> kFixed, tx, dx)) setParam(kArrived, param(kArrived) | kArrivedX);
-    if (arrives(m_sprite->y >> kFixed, ty, dy)) setParam(kArrived, param(kArrived) | kArrivedY);
+    if (arrives(m_sprite->x >> kFixed, tx, dx))
+        setParam(TileLayerField::kArrived, param(TileLayerField::kArrived) | kArrivedX);
+    if (arrives(m_sprite->y >> kFixed, ty, dy))
+        setParam(TileLayerField::kArrived, param(TileLayerField::kArrived) | kArrivedY);
     moveBy(m_sprite, dx, dy);
-    if ((param(kArrived) & (kArrivedX | kArrivedY)) == (kArrivedX | kArrivedY)) {
-        setParam(kArrived, 0);
+    if ((param(TileLayerField::kArrived) & (kArrivedX | kArrivedY)) == (kArrivedX | kArrivedY)) {
+        setParam(TileLayerField::kArrived, 0);
         Game::stepMoverRoute(this, next, true);
     }
     const int32_t direction = directionOf(dx, dy);
     // A crumbling platform leaves its riders behind on the axis it falls along.
-    if (param(kKind) == kCrumbling && param(kState) == kFalling) {
+    if (param(TileLayerField::kKind) == kCrumbling && param(TileLayerField::kState) == kFalling) {
         const int32_t view = Game::stateStatics.s_playMode;
         if (view == 0) dx /= 2;
         else if (view == 2) dy /= 2;
     }
-    moveMover(dx, dy, param(kRiders));
+    moveMover(dx, dy, param(TileLayerField::kRiders));
     crushCheck(direction, dx, dy);
 }
 
@@ -190,19 +188,20 @@ void CObject::crushCheck(int32_t direction, int32_t dx, int32_t dy) {
 }
 
 void CObject::updateCrumbling() {
-    switch (param(kState)) {
+    switch (param(TileLayerField::kState)) {
         case kArmed:
-            if (Game::getTimerElapsed(param(kCrumbleTimer)) >= param(kCrumbleDelay)) triggerKind51Hit();
+            if (Game::getTimerElapsed(param(TileLayerField::kCrumbleTimer)) >= param(TileLayerField::kCrumbleDelay))
+                triggerKind51Hit();
             return;
         case kFalling: {
             if (isNull(m_sprite) || !m_sprite->isAnimEnded()) return;
-            if (param(kMode) == kStopped) {
+            if (param(TileLayerField::kMode) == kStopped) {
                 crumbleImpact();
-                setParam(kMode, 0);
+                setParam(TileLayerField::kMode, 0);
                 releaseRiders();
                 return;
             }
-            ObjectArray* riders = riderList(param(kRiders));
+            ObjectArray* riders = riderList(param(TileLayerField::kRiders));
             for (int32_t i = 0; !isNull(riders) && i < riders->length; ++i) {
                 auto* rider = static_cast<CObject*>(riders->elements()[i]);
                 if (isNull(rider) || rider->m_type != ObjectType::kPlayer) continue;
@@ -220,13 +219,13 @@ void CObject::crumbleImpact() {
     const Footprint f = footprintOf(this);
     const int32_t x = m_sprite->x >> kFixed, y = m_sprite->y >> kFixed;
     const int32_t w = f.columns * kCell, h = f.rows * kCell;
-    if (param(kHitsBelow) > 0) {
+    if (param(TileLayerField::kDamage) > 0) {
         hitObjectsInRect(x, y, w, h, this);
         Game::requestEffectSound(kLandingSound);
     }
-    const int32_t kind = param(kDebrisKind);
+    const int32_t kind = param(TileLayerField::kDebrisKind);
     if (kind <= 0) return;
-    IntArray* edge = GameMath::getRectEdgeSegment(x, y, w, h, param(kDebrisEdge));
+    IntArray* edge = GameMath::getRectEdgeSegment(x, y, w, h, param(TileLayerField::kDebrisEdge));
     const int32_t x0 = JArray::getInt(edge, 0), y0 = JArray::getInt(edge, 1);
     const int32_t x1 = JArray::getInt(edge, 2), y1 = JArray::getInt(edge, 3);
     Game::launchProjectile(Game::getEmitterSprite(kind), kDebrisAnimA, x0 << kFixed, y0 << kFixed, 0, 0, 1, 0, 0, 0, 0,

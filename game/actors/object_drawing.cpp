@@ -359,14 +359,15 @@ void CObject::filterDisplayList(ObjectArray* objects, int32_t count) {
         if (!passes && (instance == nullptr || !Game::isInstanceOnScreen(instance))) continue;
         switch (t) {
             case ObjectType::kActor: passes = o->isVisibleState(); break;
-            case ObjectType::kGaugePickup: passes = o->param(4) == 1; break;
+            case ObjectType::kGaugePickup: passes = o->param(GaugePickupField::kOn) == 1; break;
             case ObjectType::kEmitter: passes = releaseEmitterUnlessLanding(o); break;
             case ObjectType::kHitArea: passes = isLinkedOnScreen(o); break;
             case ObjectType::kPickup: passes = o->param(4) != 1; break;
             case ObjectType::kShot:
-                passes = o->param(0) == 1 && instance != nullptr && Game::isObjectOnScreen(instance);
+                passes = o->param(ShotField::kActive) == 1 && instance != nullptr && Game::isObjectOnScreen(instance);
                 break;
-            case ObjectType::kHomingPickup: case ObjectType::kThrowable: passes = o->param(0) == 1; break;
+            case ObjectType::kHomingPickup: passes = o->param(HomingPickupField::kLive) == 1; break;
+            case ObjectType::kThrowable: passes = o->param(ThrowableField::kEnabled) == 1; break;
             case ObjectType::kParticleEmitter: passes = o->isNearView(); break;
             default: passes = true; break;
         }

@@ -349,7 +349,7 @@ void Game::updateAllObjectsB() {
         CObject::calm(objectAtOrNull(objects.s_type5Objects, i));
     for (int32_t i = 0; !isNull(objects.s_type21Objects) && i < objects.s_type21Objects->length; ++i) {
         CObject* o = objectAtOrNull(objects.s_type21Objects, i);
-        if (!isNull(o)) o->setParam(1, 1);
+        if (!isNull(o)) o->setParam(HitAreaField::kHitKinds, 1);
     }
     CObject::statics.s_alarmAll = 0;
 }

@@ -98,7 +98,8 @@ void Game::addVisibleMovers(ObjectArray* list) {
     for (int32_t i = 0; i < length(list); ++i) {
         CObject* mover = objectAtOrRaise(list, i);
         if (isNull(mover) || isNull(mover->m_sprite)) continue;
-        auto* map = static_cast<ObjectArray*>(JArray::getRef(CObject::statics.s_layerMaps, mover->param(16)));
+        auto* map = static_cast<ObjectArray*>(
+            JArray::getRef(CObject::statics.s_layerMaps, mover->param(TileLayerField::kSlot)));
         if (isNull(map)) continue;
         const int32_t x = mover->m_sprite->x >> kFixed, y = mover->m_sprite->y >> kFixed;
         const int32_t w = map->length * kCell;
@@ -117,7 +118,7 @@ bool CObject::canMoveWithBodyBox() {
 }
 
 void CObject::stampFootprint() {
-    setParam(10, 0);
+    setParam(BarrierField::kMode, 0);
     setAnimTo12();
     resetParam11Flags();
     Object* previous = Game::overlayStatics.currentRoom;
@@ -126,8 +127,8 @@ void CObject::stampFootprint() {
     if (!isNull(m_sprite) && !isNull(grid)) {
         // The anchor's cell, rounded down also left of and above the origin.
         const int32_t cx = (m_sprite->x >> kFixed) >> kCellShift, cy = (m_sprite->y >> kFixed) >> kCellShift;
-        for (int32_t i = 0; i < param(8); ++i) {
-            for (int32_t j = -param(9); j < 0; ++j) {
+        for (int32_t i = 0; i < param(BarrierField::kColumns); ++i) {
+            for (int32_t j = -param(BarrierField::kRows); j < 0; ++j) {
                 const int32_t c = cx + i, r = cy + j;
                 auto* cells = c >= 0 && c < grid->length ? static_cast<ShortArray*>(grid->elements()[c]) : nullptr;
                 if (isNull(cells) || r < 0 || r >= cells->length) continue;
@@ -140,13 +141,13 @@ void CObject::stampFootprint() {
 }
 
 void CObject::attachToMover(CObject* mover) {
-    if (param(10) >= 0) {
-        removeFromOwnList(this, objectAtOrRaise(Game::objects.s_layerObjects, param(10)));
-        setParam(10, -1);
+    if (param(EffectField::kMover) >= 0) {
+        removeFromOwnList(this, objectAtOrRaise(Game::objects.s_layerObjects, param(EffectField::kMover)));
+        setParam(EffectField::kMover, -1);
     }
     if (isNull(mover)) return;
-    setParam(10, mover->param(20));
-    Game::addLayerMember(this, mover->param(20));
+    setParam(EffectField::kMover, mover->param(TileLayerField::kRiders));
+    Game::addLayerMember(this, mover->param(TileLayerField::kRiders));
 }
 
 bool CObject::isAreaPlaceFree(IntArray* rect, int32_t x, int32_t y, CObject* o) {

@@ -228,7 +228,8 @@ void Game::displaceKind5Objects(ObjectArray* list, CObject* o) {
     if (!placed(o)) return;
     const int32_t ox = toPixels(o->m_sprite->x), oy = toPixels(o->m_sprite->y);
     const int32_t c0 = floorDiv(ox, kCell), r0 = floorDiv(oy, kCell);
-    const int32_t c1 = floorDiv(ox + o->param(2) * kCell - 1, kCell), r1 = floorDiv(oy + o->param(3) * kCell - 1, kCell);
+    const int32_t c1 = floorDiv(ox + o->param(CellBlockField::kColumns) * kCell - 1, kCell);
+    const int32_t r1 = floorDiv(oy + o->param(CellBlockField::kRows) * kCell - 1, kCell);
     for (int32_t i = 0; i < length(list); ++i) {
         CObject* a = objectAtOrNull(list, i);
         if (a == nullptr || a == o || a->m_type != ObjectType::kActor || isNull(a->m_sprite) || !a->isVisibleState() ||
@@ -280,14 +281,15 @@ void Game::pushOrPullBlock(CObject* player, int32_t facing, int32_t input, int32
     if (!placed(player) || !placed(block)) return;
     CObject::Statics& s = cs();
     if (input == facing) {
-        if (block->param(9) == 1 && (!block->isBlockedFor(input, mask) || gapAheadFits(block, input, mask))) {
+        if (block->param(PushBlockField::kPushes) == 1 &&
+            (!block->isBlockedFor(input, mask) || gapAheadFits(block, input, mask))) {
             CObject::probeBoxShifted(block, input);
             s.s_playerStateParam = 4;
         }
     } else if (input == CObject::oppositeDirectionOrSame(facing)) {
-        if (block->param(10) == 1 && !block->isBlockedFor(input, mask) &&
-            !CObject::collidesInDirection(player, input, mask, 1, false) &&
-            !nearScreenEdge(player, kScreenEdge) && hasFloorBehind(player, input, mask)) {
+        if (block->param(PushBlockField::kPulls) == 1 && !block->isBlockedFor(input, mask) &&
+            !CObject::collidesInDirection(player, input, mask, 1, false) && !nearScreenEdge(player, kScreenEdge) &&
+            hasFloorBehind(player, input, mask)) {
             CObject::probeBoxShifted(block, input);
             CObject::setInput(input);
             s.s_anchorX = player->m_sprite->x;
@@ -413,7 +415,7 @@ void Game::placeAtTile(int32_t x, int32_t y, int32_t kind) {
     CObject* o = objectAtOrNull(objects.s_tileObjects, slot);
     if (o == nullptr) return;
     const int32_t emitter = placeNewObject(x, y, 2, o, -1, 0, 0, 0, 0, 0, 0);
-    o->setParam(3, emitter);
+    o->setParam(HomingPickupField::kEmitterSlot, emitter);
     if (emitter < 0) return;
     const int32_t values[] = {1, 5, 5, emitter, kind, 0, kPushSpeed, GameMath::random() % 360, slot};
     for (int32_t i = 0; i < static_cast<int32_t>(sizeof values / sizeof values[0]); ++i) o->setParam(i, values[i]);

@@ -40,21 +40,19 @@ constexpr int32_t kActorRange = 20, kActorCount = 5, kBudget = 7, kRunCount = 17
 constexpr int32_t kReached = 5, kShownObject = 4, kShownAnim = 7, kReachMargin = 16;
 constexpr int32_t kWanderState = 7, kWaitState = 5, kWaitSubState = 2, kRenewEvent = 9;
 constexpr int32_t kSideView = 2, kEffectNow = 9, kEffectBefore = 10;
-constexpr int32_t kEventResetAnim = 0, kResetAnimParam = 72, kResetLoopParam = 73;
+constexpr int32_t kEventResetAnim = 0;
 constexpr int32_t kEventUpdateFrame = 1, kEventGoalDone = 2, kEventGoalMessage = 3;
-// The four goal slots and the goal lists they are selected from. A slot holds its door's position
-// in the door list (type 15), -1 empty, as the script event that removes a goal names it: the
-// level's linking turns both ids into positions.
-constexpr int32_t kGoalSlot = 46, kGoalSlots = 4, kGoalObjectList = 3, kGoalPointList = 4;
+// The scripted character's four goal slots and the goal lists they are selected from. A slot holds
+// its door's position in the door list (type 15), -1 empty, as the script event that removes a goal
+// names it: the level's linking turns both ids into positions.
+constexpr int32_t kGoalObjectList = 3, kGoalPointList = 4;
 constexpr int32_t kGoalPopupDisplay = 4, kGoalPopupCounter = 6, kGoalTodoIcon = 32, kGoalDoneIcon = 39;
-// The circling flyer's parameters.
-constexpr int32_t kFlyerSlot = 19, kFlyerArrived = 24, kFlyerSweep = 26, kFlyerScripted = 27, kFlyerTimer = 28,
-                  kFlyerReleased = 29, kFlyerCurrent = 20, kFlyerAlternate = 21, kFlyerFirstListed = 8;
-constexpr int32_t kPointMode = 10, kPointStart = 1, kPointEnd = 2, kPointAnimAt = 15, kPointAnimFrom15 = 16,
-                  kPointAnim = 14;
+// The marks of the circling flyer's waypoints (roosts), and their animations.
+constexpr int32_t kPointStart = 1, kPointEnd = 2, kPointAnimAt = 15, kPointAnimFrom15 = 16, kPointAnim = 14;
 constexpr int32_t kSlotRows = 10, kArcRadius = 70;
 constexpr int32_t kLabelAnchor = 0x20 | 0x04;  // bottom left: the label sits on the box
-constexpr int32_t kChildA = 37, kChildB = 38, kChildC = 39, kChildKindA = 11, kChildKindB = 12;
+// The kinds of the circling flyer's three effects (its first, and the other two).
+constexpr int32_t kChildKindA = 11, kChildKindB = 12;
 
 int32_t at(IntArray* a, int32_t i) { return i < length(a) ? JArray::getInt(a, i) : 0; }
 
@@ -95,7 +93,7 @@ bool showsAnim(CObject* o, int32_t anim) { return !isNull(o) && !isNull(o->m_spr
 // `from15`: the object showed animation 15 before either point was marked.
 void markWaypoint(CObject* o, int32_t mark, bool from15) {
     if (isNull(o)) return;
-    o->setParam(kPointMode, mark);
+    o->setParam(RoostField::kMark, mark);
     if (!isNull(o->m_sprite)) o->m_sprite->setAnim(from15 ? kPointAnimFrom15 : kPointAnim);
 }
 
@@ -107,7 +105,8 @@ CObject* goalDoor(int32_t position) { return objectAtOrNull(Game::objects.s_type
 // cleared and, as with more left, takes the path point numbered by the goals held before (n - 1).
 void removeGoal(CObject* o, int32_t goal) {
     int32_t held = 0, at = -1;
-    for (int32_t k = kGoalSlot; k < kGoalSlot + kGoalSlots; ++k) {
+    for (int32_t k = ScriptedCharacterField::kGoals;
+         k < ScriptedCharacterField::kGoals + ScriptedCharacterField::kGoalCount; ++k) {
         if (o->param(k) == -1) continue;
         ++held;
         if (at < 0 && o->param(k) == goal) at = k;
@@ -118,7 +117,8 @@ void removeGoal(CObject* o, int32_t goal) {
     }
     o->setParam(at, -1);
     if (held == 2) {
-        for (int32_t k = kGoalSlot; k < kGoalSlot + kGoalSlots; ++k) {
+        for (int32_t k = ScriptedCharacterField::kGoals;
+             k < ScriptedCharacterField::kGoals + ScriptedCharacterField::kGoalCount; ++k) {
             if (o->param(k) == -1) continue;
             if (CObject* door = goalDoor(o->param(k)); !isNull(door)) {
                 Game::selectMapObject(kGoalObjectList, door->m_id);
@@ -139,8 +139,10 @@ void showGoalMessage(CObject* o) {
     if (Game::openPopup() < 0) return;
     Game::setPopupArg1(kGoalPopupDisplay);
     Game::setPopupArg2(kGoalPopupCounter);
-    CObject* goal = goalDoor(o->param(kGoalSlot));
-    if (!isNull(goal)) Game::updateRecord(goal->param(0), goal->param(1), kGoalTodoIcon, kGoalDoneIcon);
+    CObject* goal = goalDoor(o->param(ScriptedCharacterField::kGoals));
+    if (!isNull(goal))
+        Game::updateRecord(goal->param(CObject::PARAM_SPRITE_GROUP), goal->param(CObject::PARAM_SPRITE_ENTRY),
+                           kGoalTodoIcon, kGoalDoneIcon);
     Game::activatePopup();
 }
 
@@ -197,8 +199,8 @@ void Game::updateCameraShake() {
 void CObject::handleEvent(CObject* o, ByteArray* script, int32_t event, int32_t offset) {
     if (isNull(o)) return;
     if (event == kEventResetAnim) {
-        o->setParam(kResetAnimParam, shortLE(script, offset + 4));
-        o->setParam(kResetLoopParam, shortLE(script, offset + 6));
+        o->setParam(ScriptedCharacterField::kPendingAnim, shortLE(script, offset + 4));
+        o->setParam(ScriptedCharacterField::kPendingLoop, shortLE(script, offset + 6));
         return;
     }
     if (event == kEventUpdateFrame) {
@@ -218,18 +220,20 @@ void CObject::handleEvent(CObject* o, ByteArray* script, int32_t event, int32_t 
 
 void CObject::startWaypointRun(CObject* o) {
     if (isNull(o)) return;
-    const int32_t timer = o->param(kFlyerTimer);
-    if (timer < 0) o->setParam(kFlyerTimer, GameTimers::timerAlloc());
+    const int32_t timer = o->param(CirclingFlyerField::kLaunchTimer);
+    if (timer < 0) o->setParam(CirclingFlyerField::kLaunchTimer, GameTimers::timerAlloc());
     else GameTimers::restartTimer(timer);
-    for (int32_t p : {kFlyerSlot, kFlyerArrived, kFlyerSweep, kFlyerReleased}) o->setParam(p, 0);
+    for (int32_t p : {CirclingFlyerField::kSlot, CirclingFlyerField::kArrived, CirclingFlyerField::kSweep,
+                      CirclingFlyerField::kLaunched})
+        o->setParam(p, 0);
     SegmentStatics& s = segments;
-    s.s_segmentIndex = kSlotRows - o->param(kFlyerScripted);
-    o->setParam(kFlyerCurrent, o->param(kFlyerScripted) == 1
-                                   ? o->param(kFlyerFirstListed + o->chooseRandomAction())
-                                   : o->param(kFlyerAlternate));
+    s.s_segmentIndex = kSlotRows - o->param(CirclingFlyerField::kNotReplanning);
+    o->setParam(CirclingFlyerField::kRunStart, o->param(CirclingFlyerField::kNotReplanning) == 1
+                                                   ? o->param(CirclingFlyerField::kListed + o->chooseRandomAction())
+                                                   : o->param(CirclingFlyerField::kRunEnd));
     ObjectArray* table = Game::objects.s_templates;
-    CObject* start = objectAtOrNull(table, o->param(kFlyerCurrent));
-    CObject* end = objectAtOrNull(table, o->param(kFlyerAlternate));
+    CObject* start = objectAtOrNull(table, o->param(CirclingFlyerField::kRunStart));
+    CObject* end = objectAtOrNull(table, o->param(CirclingFlyerField::kRunEnd));
     takeWaypoint(start, s.s_segmentStart);
     takeWaypoint(end, s.s_segmentEnd);
     o->aimBetweenPoints();
@@ -239,8 +243,10 @@ void CObject::startWaypointRun(CObject* o) {
     markWaypoint(start, kPointStart, startFrom15);
     // The children are made once: their entries stay in 37-39 (-1 none), which is also how a
     // later run knows them; no other value is written over those entries.
-    if (o->param(kChildA) == -1) createKindObjects(o, kChildA, kChildA, kChildKindA);
-    if (o->param(kChildB) == -1 && o->param(kChildC) == -1) createKindObjects(o, kChildB, kChildC, kChildKindB);
+    constexpr int32_t kFirst = CirclingFlyerField::kEffects, kSecond = CirclingFlyerField::kEffects + 1,
+                      kThird = CirclingFlyerField::kEffects + 2;
+    if (o->param(kFirst) == -1) createKindObjects(o, kFirst, kFirst, kChildKindA);
+    if (o->param(kSecond) == -1 && o->param(kThird) == -1) createKindObjects(o, kSecond, kThird, kChildKindB);
 }
 
 void CObject::moveAtSpeed70(CObject* o, int32_t limit, int32_t sign, int32_t startAngle, int32_t shrink, int32_t cx,

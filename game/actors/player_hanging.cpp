@@ -190,9 +190,8 @@ void Game::grabBlock(CObject* block, CObject* player) {
     ASpriteInstance* at = player->m_sprite;
     const int32_t bx = block->m_sprite->x >> kFixed, by = block->m_sprite->y >> kFixed;
     if (s.s_inputDirection & kDirHorizontal)
-        at->y = clamp(at->y >> kFixed, by, by + block->param(3) * kCell) << kFixed;
-    else
-        at->x = clamp(at->x >> kFixed, bx, bx + block->param(2) * kCell) << kFixed;
+        at->y = clamp(at->y >> kFixed, by, by + block->param(CellBlockField::kRows) * kCell) << kFixed;
+    else at->x = clamp(at->x >> kFixed, bx, bx + block->param(CellBlockField::kColumns) * kCell) << kFixed;
     setPlayerState(21, 0, player);
 }
 

@@ -343,17 +343,17 @@ void CObject::updateControlledMode() {
     if ((keys.s_keysPressed & Game::kConfirmMask) != 0 && mode != 0 && mode != 1 && mode != 3) mode = 3;
     if (mode == 4 || mode == 5) {
         const bool forward = mode == 4;
-        const bool sideOne = param(8) == 1;
+        const bool sideOne = param(PlatformPartField::kSide) == 1;
         // Mode 4 pushes away from the vehicle's side, mode 5 pulls back toward it.
         const int32_t key = forward == sideOne ? kDirLeft : kDirRight;
-        const int32_t duration = param(forward ? 12 : 13);
+        const int32_t duration = param(forward ? PlatformPartField::kPushMs : PlatformPartField::kPullMs);
         if ((keys.s_keysHeld & key) != 0) {
             // Without a duration nothing moves: no speed (and no step) rather than a division by 0.
             if (duration == 0 || moveTowardsRangeBase(forward, duration)) {
                 resetLinkedPosition();
                 s.s_stepSpeed = 0;
             } else {
-                s.s_stepSpeed = (param(16) << kFixed) / duration * 1000;
+                s.s_stepSpeed = (param(PlatformPartField::kDistance) << kFixed) / duration * 1000;
                 showRangeProgress(this);
             }
         } else {
@@ -363,7 +363,7 @@ void CObject::updateControlledMode() {
             Game::requestEffectSound(10);
         }
     } else if (mode == 6) {
-        setParam(15, 1);
+        setParam(PlatformPartField::kMode, 1);
         setMode3(this);
     }
 }

@@ -1,7 +1,8 @@
 // The launch side of shots: a free entry of the level's pool of 20 type-300 objects gets its
-// flight data (direction, step, range, power, impact animation, owner, levels) and its animation;
-// the per-frame flight is the type-300 update. Angles are whole degrees read through the game's
-// angle table; direction codes 258 up, 1032 left, 4112 right, 16388 down. Game thread only.
+// flight data (direction, step, range, the type it hits, damage, impact animation, owner, levels)
+// and its animation; the per-frame flight is the type-300 update. Angles are whole degrees read
+// through the game's angle table; direction codes 258 up, 1032 left, 4112 right, 16388 down. Game
+// thread only.
 #include "framework/core/directions.h"
 #include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
@@ -34,9 +35,9 @@ int32_t angleIndex(int32_t a) {
 }
 
 // The launch both launchers share; the shot, or null when the pool is full.
-CObject* launch(ASprite* sprite, int32_t anim, int32_t x, int32_t y, int32_t tx, int32_t ty, int32_t arg8,
-                int32_t power, bool aim, int32_t direction, int32_t arg7, int32_t arg11, int32_t speed,
-                int32_t impactAnim, int32_t arg17, int32_t arg18, int32_t& slot) {
+CObject* launch(ASprite* sprite, int32_t anim, int32_t x, int32_t y, int32_t tx, int32_t ty, int32_t damage,
+                int32_t aimedType, bool aim, int32_t direction, int32_t passType, int32_t tinted, int32_t speed,
+                int32_t impactAnim, int32_t moduleMapping, int32_t palette, int32_t& slot) {
     slot = Game::findFreeProjectileSlot();
     CObject* shot = objectAtOrNull(Game::objects.s_projectiles, slot);
     if (shot == nullptr || isNull(shot->m_sprite)) {
@@ -44,28 +45,28 @@ CObject* launch(ASprite* sprite, int32_t anim, int32_t x, int32_t y, int32_t tx,
         return nullptr;
     }
     const int32_t a0 = baseAngle(direction);
-    shot->setParam(CObject::P_SHOT_ACTIVE, 1);
+    shot->setParam(ShotField::kActive, 1);
     // Angles name the way back from the target to the shooter (0 left, 90 up: see angleIndex), the
     // reverse of the table's unit step (cos, sin): the shot's heading and its velocity below are
     // that step reversed.
-    shot->setParam(CObject::P_SHOT_DIR_A, (-Game::sin(a0) * 30) >> 8);
-    shot->setParam(CObject::P_SHOT_DIR_B, (-Game::sin(90 - a0) * 30) >> 8);
+    shot->setParam(ShotField::kHeadingX, (-Game::sin(a0) * 30) >> 8);
+    shot->setParam(ShotField::kHeadingY, (-Game::sin(90 - a0) * 30) >> 8);
     int32_t a = a0;
     if (aim) {
         const int32_t d = Game::degreesFromRatio(x - tx, y - ty) >> kFixed;
         a = Game::abs(d - (d / 360) * 360);
     }
     const int32_t index = angleIndex(a);
-    shot->setParam(CObject::P_SHOT_ARG17, arg17);
-    shot->setParam(CObject::P_SHOT_ARG18, arg18);
-    shot->setParam(CObject::P_SHOT_STEP_A, -(Game::sin(a) * speed * 64 / 1000));
-    shot->setParam(CObject::P_SHOT_STEP_B, -(Game::sin(90 - a) * speed * 64 / 1000));
-    shot->setParam(CObject::P_SHOT_RANGE, kRange);
-    shot->setParam(CObject::P_SHOT_POWER, power);
-    shot->setParam(CObject::P_SHOT_ARG7, arg7);
-    shot->setParam(CObject::P_SHOT_ARG8, arg8);
-    shot->setParam(CObject::P_SHOT_ARG11, arg11);
-    shot->setParam(CObject::P_SHOT_IMPACT_ANIM, impactAnim >= 0 ? impactAnim + index : impactAnim);
+    shot->setParam(ShotField::kModuleMapping, moduleMapping);
+    shot->setParam(ShotField::kPalette, palette);
+    shot->setParam(ShotField::kStepX, -(Game::sin(a) * speed * 64 / 1000));
+    shot->setParam(ShotField::kStepY, -(Game::sin(90 - a) * speed * 64 / 1000));
+    shot->setParam(ShotField::kRange, kRange);
+    shot->setParam(ShotField::kAimedType, aimedType);
+    shot->setParam(ShotField::kPassType, passType);
+    shot->setParam(ShotField::kDamage, damage);
+    shot->setParam(ShotField::kTinted, tinted);
+    shot->setParam(ShotField::kImpactAnim, impactAnim >= 0 ? impactAnim + index : impactAnim);
     shot->m_sprite->setSprite(sprite);
     shot->m_sprite->setAnim(anim + index);
     shot->m_sprite->x = x << kFixed;
@@ -74,37 +75,37 @@ CObject* launch(ASprite* sprite, int32_t anim, int32_t x, int32_t y, int32_t tx,
 }
 
 void noLevels(CObject* shot) {
-    shot->setParam(CObject::P_SHOT_LEVEL_A, -1);
-    shot->setParam(CObject::P_SHOT_LEVEL_B, -1);
+    shot->setParam(ShotField::kLowerLimit, -1);
+    shot->setParam(ShotField::kUpperLimit, -1);
 }
 
 }  // namespace
 
 int32_t Game::launchProjectileAngled(ASprite* sprite, int32_t anim, int32_t x, int32_t y, int32_t tx, int32_t ty,
-                                     int32_t arg8, int32_t power, bool aim, int32_t direction, int32_t arg7,
-                                     int32_t arg11, int32_t speed, int32_t impactAnim, bool flag, int32_t arg17,
-                                     int32_t arg18) {
+                                     int32_t damage, int32_t aimedType, bool aim, int32_t direction, int32_t passType,
+                                     int32_t tinted, int32_t speed, int32_t impactAnim, bool flag,
+                                     int32_t moduleMapping, int32_t palette) {
     int32_t slot;
-    CObject* shot = launch(sprite, anim, x, y, tx, ty, arg8, power, aim, direction, arg7, arg11, speed, impactAnim,
-                           arg17, arg18, slot);
+    CObject* shot = launch(sprite, anim, x, y, tx, ty, damage, aimedType, aim, direction, passType, tinted, speed,
+                           impactAnim, moduleMapping, palette, slot);
     if (shot == nullptr) return -1;
     noLevels(shot);
-    shot->setParam(CObject::P_SHOT_OWNER, -1);
-    shot->setParam(CObject::P_SHOT_FLAGS, flag ? kFlagHoming : 0);
+    shot->setParam(ShotField::kOwner, -1);
+    shot->setParam(ShotField::kFlags, flag ? kFlagHoming : 0);
     return slot;
 }
 
-int32_t Game::launchProjectileAngledRandom(ASprite* sprite, int32_t anim, int32_t x, int32_t y, int32_t tx,
-                                           int32_t ty, int32_t arg8, int32_t power, bool aim, int32_t direction,
-                                           int32_t arg7, int32_t arg11, int32_t speed, int32_t impactAnim, bool flag,
-                                           bool withoutLevels) {
+int32_t Game::launchProjectileAngledRandom(ASprite* sprite, int32_t anim, int32_t x, int32_t y, int32_t tx, int32_t ty,
+                                           int32_t damage, int32_t aimedType, bool aim, int32_t direction,
+                                           int32_t passType, int32_t tinted, int32_t speed, int32_t impactAnim,
+                                           bool flag, bool withoutLevels) {
     int32_t slot;
-    CObject* shot =
-        launch(sprite, anim, x, y, tx, ty, arg8, power, aim, direction, arg7, arg11, speed, impactAnim, 0, 0, slot);
+    CObject* shot = launch(sprite, anim, x, y, tx, ty, damage, aimedType, aim, direction, passType, tinted, speed,
+                           impactAnim, 0, 0, slot);
     if (shot == nullptr) return -1;
-    shot->setParam(CObject::P_SHOT_FLAGS, 0);
+    shot->setParam(ShotField::kFlags, 0);
     if (stateStatics.s_playMode != 0) {
-        shot->setParam(CObject::P_SHOT_FLAGS, flag ? kFlagHoming : 0);
+        shot->setParam(ShotField::kFlags, flag ? kFlagHoming : 0);
         noLevels(shot);
     } else if (withoutLevels) {
         noLevels(shot);
@@ -118,18 +119,18 @@ int32_t Game::launchProjectileAngledRandom(ASprite* sprite, int32_t anim, int32_
             noLevels(shot);
         } else {
             const int32_t levelA = y + h / 3 + first % (2 * h / 3);
-            shot->setParam(CObject::P_SHOT_LEVEL_A, levelA);
-            shot->setParam(CObject::P_SHOT_LEVEL_B, y + second % (levelA - y));
+            shot->setParam(ShotField::kLowerLimit, levelA);
+            shot->setParam(ShotField::kUpperLimit, y + second % (levelA - y));
         }
     }
-    shot->setParam(CObject::P_SHOT_OWNER, -1);
-    int32_t flags = shot->param(CObject::P_SHOT_FLAGS);
+    shot->setParam(ShotField::kOwner, -1);
+    int32_t flags = shot->param(ShotField::kFlags);
     if (withoutLevels) flags |= kFlagNoLevels;
-    shot->setParam(CObject::P_SHOT_FLAGS, flags | kFlagsRandom);
+    shot->setParam(ShotField::kFlags, flags | kFlagsRandom);
     return slot;
 }
 
-void CObject::shootInDirection(int32_t anim, int32_t arg8, int32_t direction) {
+void CObject::shootInDirection(int32_t anim, int32_t damage, int32_t direction) {
     if (isNull(m_sprite)) return;
     const int32_t kind = param(PARAM_KIND);
     auto* boxes = mrc::elementOrNull<ObjectArray>(Game::motionTables.s_kindBoxes, kind);
@@ -145,7 +146,7 @@ void CObject::shootInDirection(int32_t anim, int32_t arg8, int32_t direction) {
         default: break;
     }
     const int32_t slot = Game::launchProjectileAngled(
-        m_sprite->sprite, anim, (m_sprite->x >> kFixed) + dx, (m_sprite->y >> kFixed) + dy, 0, 0, arg8, 5, false,
+        m_sprite->sprite, anim, (m_sprite->x >> kFixed) + dx, (m_sprite->y >> kFixed) + dy, 0, 0, damage, 5, false,
         direction, 0, 0, 150, -1, true, Game::getPackedShort(kind, 4), Game::getPackedShort(kind, 3));
     CObject* shot = objectAtOrNull(Game::objects.s_projectiles, slot);
     if (shot == nullptr) return;
@@ -155,5 +156,5 @@ void CObject::shootInDirection(int32_t anim, int32_t arg8, int32_t direction) {
         auto* o = static_cast<CObject*>(actors->elements()[i]);
         if (!isNull(o) && o->m_id == m_id) owner = i;
     }
-    shot->setParam(P_SHOT_OWNER, owner);
+    shot->setParam(ShotField::kOwner, owner);
 }

@@ -26,12 +26,13 @@ int32_t pointValue(int32_t n, int32_t i) { return JArray::getShort(point(n), i);
 
 // The mover's rider list (25 entries), or null.
 ObjectArray* riders(CObject* mover) {
-    return static_cast<ObjectArray*>(JArray::getRef(CObject::statics.s_layerMembers, mover->param(20)));
+    return static_cast<ObjectArray*>(
+        JArray::getRef(CObject::statics.s_layerMembers, mover->param(TileLayerField::kRiders)));
 }
 
-// The footprint index params[16] given back its saved value params[from] when they differ.
+// The template slot given back its saved value params[from] when they differ.
 void restoreFootprint(CObject* o, int32_t from) {
-    if (o->param(16) != o->param(from)) o->setActorAnim(o->param(from));
+    if (o->param(TileLayerField::kSlot) != o->param(from)) o->setActorAnim(o->param(from));
 }
 
 // Where a route going forward or backward leads from point n: the end of the route stops it, a
@@ -73,7 +74,7 @@ void CObject::dropRiderPlayer(CObject* platform, CObject* player) {
         if (statics.s_playerState != 25) Game::setPlayerStateKeepParam(25, player);
         return;
     }
-    if (pointValue(platform->param(23), 4) <= kDropFactor || statics.s_playerState == 25) return;
+    if (pointValue(platform->param(TileLayerField::kPoint), 4) <= kDropFactor || statics.s_playerState == 25) return;
     CObject* carried = statics.s_heldObject;
     enterPlayerState25(player, 0, 128);
     PlayerStatics& p = Game::playerStatics;
@@ -107,54 +108,55 @@ void CObject::releaseRiders() {
 // ---- route steps ----
 
 void CObject::stepPathSegment(int32_t n) {
-    setParam(11, n);
+    setParam(SpikesField::kPoint, n);
     const int32_t wait = pointValue(n, 3);
-    const int32_t mode = param(10);
+    const int32_t mode = param(SpikesField::kRoute);
     if (mode == kWaiting) {
-        if (Game::getTimerElapsed(param(13)) < wait) return;
-        releaseTimer(this, 13);
-        setParam(10, param(12) == pointValue(n, 2) ? kForward : kBackward);
+        if (Game::getTimerElapsed(param(SpikesField::kWaitTimer)) < wait) return;
+        releaseTimer(this, SpikesField::kWaitTimer);
+        setParam(SpikesField::kRoute, param(SpikesField::kNextPoint) == pointValue(n, 2) ? kForward : kBackward);
         return;
     }
     if (mode != kForward && mode != kBackward) return;
     const RouteStep to = routeFrom(n, mode);
-    setParam(10, to.mode);
-    setParam(12, to.target);
-    moveTowards(pointValue(to.target, 0) << kFixed, pointValue(to.target, 1) << kFixed, 14, 15, 0);
+    setParam(SpikesField::kRoute, to.mode);
+    setParam(SpikesField::kNextPoint, to.target);
+    moveTowards(pointValue(to.target, 0) << kFixed, pointValue(to.target, 1) << kFixed, SpikesField::kSpeedX,
+                SpikesField::kSpeedY, 0);
     if (wait > 0) {
-        setParam(10, kWaiting);
-        setParam(13, Game::timerAlloc());
+        setParam(SpikesField::kRoute, kWaiting);
+        setParam(SpikesField::kWaitTimer, Game::timerAlloc());
     }
 }
 
 void Game::stepMoverRoute(CObject* mover, int32_t n, bool useWait) {
     if (isNull(mover)) return;
-    mover->setParam(23, n);
+    mover->setParam(TileLayerField::kPoint, n);
     int32_t wait = useWait ? pointValue(n, 3) : 0;
-    const int32_t mode = mover->param(21);
+    const int32_t mode = mover->param(TileLayerField::kMode);
     if (mode == kWaiting) {
-        if (getTimerElapsed(mover->param(25)) < pointValue(n, 3)) return;
-        releaseTimer(mover, 25);
-        const bool onward = mover->param(24) == pointValue(n, 2);
+        if (getTimerElapsed(mover->param(TileLayerField::kWaitTimer)) < pointValue(n, 3)) return;
+        releaseTimer(mover, TileLayerField::kWaitTimer);
+        const bool onward = mover->param(TileLayerField::kNextPoint) == pointValue(n, 2);
         mover->onHit(onward ? 2 : 3);
-        mover->setParam(21, onward ? kForward : kBackward);
+        mover->setParam(TileLayerField::kMode, onward ? kForward : kBackward);
         return;
     }
     if (mode != kForward && mode != kBackward) return;
     const RouteStep to = routeFrom(n, mode);
-    if (to.mode == kStopped) restoreFootprint(mover, 19);
+    if (to.mode == kStopped) restoreFootprint(mover, TileLayerField::kRestingSlot);
     if (to.turned) {
         mover->onHit(mode == kForward ? 3 : 2);
-        if (useWait && mover->param(15) == 52) {
+        if (useWait && mover->param(TileLayerField::kKind) == 52) {
             mover->onHit(1);
             wait = 0;
         }
     }
     const int32_t target = to.target;
-    mover->setParam(21, to.mode);
-    mover->setParam(24, target);
+    mover->setParam(TileLayerField::kMode, to.mode);
+    mover->setParam(TileLayerField::kNextPoint, target);
     // The mover's anchor is its footprint's centre.
-    auto* footprint = mrc::elementOrNull<ObjectArray>(grids.s_layerGrids, mover->param(16));
+    auto* footprint = mrc::elementOrNull<ObjectArray>(grids.s_layerGrids, mover->param(TileLayerField::kSlot));
     int32_t columns = 0, rows = 0;
     if (!isNull(footprint)) {
         columns = footprint->length;
@@ -162,60 +164,63 @@ void Game::stepMoverRoute(CObject* mover, int32_t n, bool useWait) {
         rows = isNull(first) ? 0 : first->length;
     }
     mover->moveTowards((pointValue(target, 0) - columns * 16) << kFixed, (pointValue(target, 1) - rows * 16) << kFixed,
-                       26, 27, 0);
+                       TileLayerField::kSpeedX, TileLayerField::kSpeedY, 0);
     if (wait > 0) {
-        restoreFootprint(mover, 19);
-        mover->setParam(21, kWaiting);
-        mover->setParam(25, timerAlloc());
+        restoreFootprint(mover, TileLayerField::kRestingSlot);
+        mover->setParam(TileLayerField::kMode, kWaiting);
+        mover->setParam(TileLayerField::kWaitTimer, timerAlloc());
     }
 }
 
 void CObject::moverForward() {
-    const int32_t mode = param(21);
-    const bool waitingBack = mode == kWaiting && param(24) != pointValue(param(23), 2);
+    const int32_t mode = param(TileLayerField::kMode);
+    const bool waitingBack =
+        mode == kWaiting && param(TileLayerField::kNextPoint) != pointValue(param(TileLayerField::kPoint), 2);
     if (mode == kBackward || waitingBack) {
-        if (mode == kWaiting) releaseTimer(this, 25);
-        restoreFootprint(this, 17);
-        setParam(21, kForward);
-        Game::stepMoverRoute(this, param(24), false);
+        if (mode == kWaiting) releaseTimer(this, TileLayerField::kWaitTimer);
+        restoreFootprint(this, TileLayerField::kMovingSlot);
+        setParam(TileLayerField::kMode, kForward);
+        Game::stepMoverRoute(this, param(TileLayerField::kNextPoint), false);
     } else if (mode == kStopped) {
         onHit(2);
     }
 }
 
 void CObject::moverBackward() {
-    const int32_t mode = param(21);
-    const bool waitingOn = mode == kWaiting && param(24) == pointValue(param(23), 2);
+    const int32_t mode = param(TileLayerField::kMode);
+    const bool waitingOn =
+        mode == kWaiting && param(TileLayerField::kNextPoint) == pointValue(param(TileLayerField::kPoint), 2);
     if (mode == kForward || waitingOn) {
-        if (mode == kWaiting) releaseTimer(this, 25);
-        restoreFootprint(this, 17);
-        setParam(21, kBackward);
-        Game::stepMoverRoute(this, param(24), false);
-        restoreFootprint(this, 17);
-        setParam(21, kBackward);
+        if (mode == kWaiting) releaseTimer(this, TileLayerField::kWaitTimer);
+        restoreFootprint(this, TileLayerField::kMovingSlot);
+        setParam(TileLayerField::kMode, kBackward);
+        Game::stepMoverRoute(this, param(TileLayerField::kNextPoint), false);
+        restoreFootprint(this, TileLayerField::kMovingSlot);
+        setParam(TileLayerField::kMode, kBackward);
     } else if (mode == kStopped) {
-        restoreFootprint(this, 17);
-        setParam(21, kBackward);
+        restoreFootprint(this, TileLayerField::kMovingSlot);
+        setParam(TileLayerField::kMode, kBackward);
     }
 }
 
 void CObject::triggerKind51Hit() {
-    if (param(15) != 51) return;
-    releaseTimer(this, 41);
+    if (param(TileLayerField::kKind) != 51) return;
+    releaseTimer(this, TileLayerField::kCrumbleTimer);
     onHit(2);
-    Game::stepMoverRoute(this, param(23), false);
-    setActorAnim(param(40));
-    setParam(22, 11);
+    Game::stepMoverRoute(this, param(TileLayerField::kPoint), false);
+    setActorAnim(param(TileLayerField::kBrokenSlot));
+    setParam(TileLayerField::kState, 11);
     dropRiders();
 }
 
 void CObject::scriptRestartMovement(int32_t script, int32_t value) {
     releaseRiders();
-    if (param(21) == kWaiting) releaseTimer(this, 25);
-    if (param(17) != param(19)) setActorAnim(param(19));
-    setParam(21, kStopped);
-    setParam(30, 0);
-    setParam(6, script);
-    setParam(9, value);
+    if (param(TileLayerField::kMode) == kWaiting) releaseTimer(this, TileLayerField::kWaitTimer);
+    if (param(TileLayerField::kMovingSlot) != param(TileLayerField::kRestingSlot))
+        setActorAnim(param(TileLayerField::kRestingSlot));
+    setParam(TileLayerField::kMode, kStopped);
+    setParam(TileLayerField::kArrived, 0);
+    setParam(TileLayerField::kStartPoint, script);
+    setParam(TileLayerField::kKeepsMoving, value);
     updateMovementScript(this);
 }

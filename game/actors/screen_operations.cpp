@@ -43,7 +43,6 @@ constexpr int32_t kCounterPack = 1, kCounterString = 7;
 constexpr int32_t kPanelOpen = 1, kPanelClosed = 0, kPanelClosing = 3;
 constexpr int32_t kNoLimit = 99;
 constexpr int32_t kCameraLocked = 99;
-constexpr int32_t kAlertParam = 11;
 // The script menu: the bottom panel's page marker, text height and reveal step, and the voice
 // (element 2 of the speaker's row) that changes the step or shakes the panel.
 constexpr int32_t kMarkerInstance = 2, kMarkerAnim = 2, kMarkerBase = 462;
@@ -134,7 +133,9 @@ void Game::checkAlertObjectsInView() {
     const int32_t n = isNull(pool) ? 0 : pool->length;
     for (int32_t i = 0; i < n; ++i) {
         auto* o = objectAtOrRaise(pool, i);
-        if (isNull(o) || o->param(0) != 1 || o->param(kAlertParam) == 0 || !isInstanceOnScreen(o->m_sprite)) continue;
+        if (isNull(o) || o->param(ShotField::kActive) != 1 || o->param(ShotField::kTinted) == 0 ||
+            !isInstanceOnScreen(o->m_sprite))
+            continue;
         triggers.s_alertSeen = 1;
         return;
     }

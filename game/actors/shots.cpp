@@ -19,17 +19,11 @@
 
 namespace {
 
-// Shot record.
-constexpr int32_t kActive = 0, kStepX = 3, kStepY = 4, kAimedType = 6, kPassType = 7, kImpactAnim = 12, kOwner = 13,
-                  kFlags = 14, kLowerLimit = 15, kUpperLimit = 16;
 constexpr int32_t kFlagMap = 1, kFlagSkipMap = 2, kFlagStrong = 4, kFlagNoObjects = 8;
 constexpr int32_t kShotEvent = 9;
 constexpr int32_t kWaterMask = 64;  // the top view's deep cells a low shot flies over
 constexpr int32_t kTopViewOwnedMask = 66, kWallMask = 2;
 
-// Throwable record.
-constexpr int32_t kEnabled = 0, kFlightAnim = 1, kBreakAnim = 2, kState = 3, kLaunchX = 4, kLaunchY = 5,
-                  kDistance = 6, kDirection = 7, kSpeed = 9, kCleared = 10, kNotify = 11;
 constexpr int32_t kResting = 0, kBreaking = 1, kLifted = 2, kFlying = 3;
 constexpr int32_t kThrowSpeed = 3112, kMinSpeed = 327, kTopViewDrag = 3;
 constexpr int32_t kArcSpan = 120, kArcScale = 180, kArcDivisor = 14400;  // highest 45 px at d = 60
@@ -49,7 +43,7 @@ bool meets(ASpriteInstance* shot, CObject* o) {
 bool shootable(CObject* o, ObjectType passType) {
     switch (o->m_type) {
         case ObjectType::kActor: return o->isActive();
-        case ObjectType::kHitArea: return o->param(9) >= 1;
+        case ObjectType::kHitArea: return o->param(HitAreaField::kHitPoints) >= 1;
         case ObjectType::kLever: return o->isStateSetOrSub2();
         case ObjectType::kPartController: return passType != ObjectType::kAnimatedPart;
         default: return false;
@@ -63,12 +57,12 @@ bool liftDone(CObject* player) {
 
 // The notify record (a rider list) loses this object.
 void notifyRecord(CObject* o) {
-    if (o->param(kNotify) >= 0) CObject::removeMemberById(o->m_id, o->param(kNotify));
+    if (o->param(ThrowableField::kRiders) >= 0) CObject::removeMemberById(o->m_id, o->param(ThrowableField::kRiders));
 }
 
 void startBreaking(CObject* o) {
-    o->setParam(kState, kBreaking);
-    o->m_sprite->setAnim(o->param(kBreakAnim));
+    o->setParam(ThrowableField::kState, kBreaking);
+    o->m_sprite->setAnim(o->param(ThrowableField::kBreakAnim));
     Game::requestEffectSound(kBreakSound);
 }
 
@@ -81,17 +75,17 @@ void CObject::hitObject(CObject* target, CObject* source, int32_t event, int32_t
 }
 
 void CObject::restartEffect() {
-    setParam(kActive, 0);
+    setParam(ShotField::kActive, 0);
     ASpriteInstance* instance = m_sprite;
     if (isNull(instance)) return;
-    if (param(kImpactAnim) > -1) {
+    if (param(ShotField::kImpactAnim) > -1) {
         // The impact shows for as long as the shot's own animation runs (logic steps of 1/16 s).
         const int32_t lifeMs = instance->getAnimDuration() * 1000 / 16;
-        Game::launchProjectile(instance->sprite, param(kImpactAnim), instance->x, instance->y, 0, 0, 1, lifeMs,
-                               param(11), 0, 0, 0);
+        Game::launchProjectile(instance->sprite, param(ShotField::kImpactAnim), instance->x, instance->y, 0, 0, 1,
+                               lifeMs, param(ShotField::kTinted), 0, 0, 0);
     }
-    if (param(kOwner) >= 0) {
-        auto* owner = objectAtOrRaise(Game::objects.s_type5Objects, param(kOwner));
+    if (param(ShotField::kOwner) >= 0) {
+        auto* owner = objectAtOrRaise(Game::objects.s_type5Objects, param(ShotField::kOwner));
         if (placed(owner)) {
             owner->m_sprite->x = instance->x;
             owner->m_sprite->y = instance->y;
@@ -102,7 +96,7 @@ void CObject::restartEffect() {
 }
 
 void CObject::updateProjectile() {
-    if (param(kActive) != 1 || isNull(m_sprite)) return;
+    if (param(ShotField::kActive) != 1 || isNull(m_sprite)) return;
     ASpriteInstance* shot = m_sprite;
     if (!Game::isObjectOnScreen(shot)) {
         restartEffect();
@@ -110,9 +104,9 @@ void CObject::updateProjectile() {
     }
     shot->updateAnim();
     const int32_t x = shot->x >> kFixed, y = shot->y >> kFixed;
-    const int32_t vx = param(kStepX), vy = param(kStepY);
-    const bool owned = param(kOwner) >= 0;
-    const int32_t strength = owned || (param(kFlags) & kFlagStrong) != 0 ? 2 : 0;
+    const int32_t vx = param(ShotField::kStepX), vy = param(ShotField::kStepY);
+    const bool owned = param(ShotField::kOwner) >= 0;
+    const int32_t strength = owned || (param(ShotField::kFlags) & kFlagStrong) != 0 ? 2 : 0;
     bool impact = false, hitsObjects = true;
     int32_t dx = 0, dy = 0;
     if (playMode() == 0) {
@@ -120,11 +114,11 @@ void CObject::updateProjectile() {
         impact = true;
         for (int32_t i = 0; i < 4 && impact; ++i) impact = Game::isBlockedAt(x, y + i * 32, kWaterMask);
     }
-    if ((param(kFlags) & kFlagMap) != 0) {
+    if ((param(ShotField::kFlags) & kFlagMap) != 0) {
         const int32_t mask = owned && playMode() == 0 ? kTopViewOwnedMask : kWallMask;
         const bool blocked = Game::isBlockedAt(x, y, mask);
-        if ((param(kFlags) & kFlagSkipMap) != 0) {
-            setParam(kFlags, param(kFlags) & ~kFlagSkipMap);
+        if ((param(ShotField::kFlags) & kFlagSkipMap) != 0) {
+            setParam(ShotField::kFlags, param(ShotField::kFlags) & ~kFlagSkipMap);
         } else if (blocked) {
             if (playMode() == 2) {
                 // Back off to the edge of the cell it flew into.
@@ -134,22 +128,22 @@ void CObject::updateProjectile() {
             impact = true;
         }
     }
-    if (param(kLowerLimit) != -1 && y > param(kLowerLimit)) impact = true;
-    if (param(kUpperLimit) != -1 && y < param(kUpperLimit)) hitsObjects = false;
+    if (param(ShotField::kLowerLimit) != -1 && y > param(ShotField::kLowerLimit)) impact = true;
+    if (param(ShotField::kUpperLimit) != -1 && y < param(ShotField::kUpperLimit)) hitsObjects = false;
     CObject* player = Game::objects.s_player;
-    if (ObjectType(param(kAimedType)) == ObjectType::kPlayer && placed(player) && meets(shot, player)) {
+    if (ObjectType(param(ShotField::kAimedType)) == ObjectType::kPlayer && placed(player) && meets(shot, player)) {
         hitObject(player, this, kShotEvent, strength, false);
         impact = true;
     }
-    if (!impact && hitsObjects && (param(kFlags) & kFlagNoObjects) == 0) {
+    if (!impact && hitsObjects && (param(ShotField::kFlags) & kFlagNoObjects) == 0) {
         const GameStatics::FlowStatics& f = Game::flowStatics;
-        const ObjectType passType = ObjectType(param(kPassType));
+        const ObjectType passType = ObjectType(param(ShotField::kPassType));
         for (int32_t i = 0; i < f.s_hitListACount && !impact; ++i) {
             auto* o = objectAtOrRaise(f.s_hitListA, i);
             if (!placed(o) || !shootable(o, passType) || !meets(shot, o)) continue;
             const ObjectType type = o->m_type;
-            if (type == ObjectType(param(kAimedType)) || type == ObjectType::kLever || type == ObjectType::kHitArea ||
-                type == ObjectType::kPartController)
+            if (type == ObjectType(param(ShotField::kAimedType)) || type == ObjectType::kLever ||
+                type == ObjectType::kHitArea || type == ObjectType::kPartController)
                 hitObject(o, this, kShotEvent, strength, false);
             if (type != passType) impact = true;
         }
@@ -168,26 +162,26 @@ void CObject::updateProjectile() {
 // ---- throwables ----
 
 void CObject::liftThrowable(CObject* player) {
-    if (param(kState) != kResting || !placed(player) || isNull(m_sprite)) return;
+    if (param(ThrowableField::kState) != kResting || !placed(player) || isNull(m_sprite)) return;
     Game::setPlayerStateKeepParam(kPlayerLifting, player);
     player->m_sprite->setAnim(kLiftAnim);
-    setParam(kState, kLifted);
-    m_sprite->setAnim(param(kFlightAnim) + directionIndex(facing()));
+    setParam(ThrowableField::kState, kLifted);
+    m_sprite->setAnim(param(ThrowableField::kFlightAnim) + directionIndex(facing()));
 }
 
 void CObject::updateThrowable() {
-    if (param(kEnabled) != 1 || isNull(m_sprite)) return;
+    if (param(ThrowableField::kEnabled) != 1 || isNull(m_sprite)) return;
     ASpriteInstance* instance = m_sprite;
     instance->updateAnim();
     CObject* player = Game::objects.s_player;
-    switch (param(kState)) {
+    switch (param(ThrowableField::kState)) {
         case kResting:
             if (instance->isAnimEnded()) startBreaking(this);
             else if (isTouchingPlayer(this)) liftThrowable(player);
             return;
         case kBreaking:
             if (instance->isAnimEnded()) {
-                setParam(kEnabled, 0);
+                setParam(ThrowableField::kEnabled, 0);
                 notifyRecord(this);
             } else if (frameItemCount(instance) > 0) {
                 IntArray* box = Game::getSpriteRect(instance, 0, true);
@@ -201,24 +195,24 @@ void CObject::updateThrowable() {
             if (lifting && !player->m_sprite->isAnimEnded()) return;
             if (lifting) player->m_sprite->setAnim(kThrowAnim);
             notifyRecord(this);
-            setParam(kLaunchX, instance->x >> kFixed);
-            setParam(kLaunchY, instance->y >> kFixed);
-            setParam(kDistance, 0);
-            setParam(kState, kFlying);
-            setParam(kSpeed, kThrowSpeed);
-            setParam(kDirection, facing());
-            setParam(kCleared, 0);
-            instance->setAnim(param(kFlightAnim) + directionIndex(facing()));
+            setParam(ThrowableField::kLaunchX, instance->x >> kFixed);
+            setParam(ThrowableField::kLaunchY, instance->y >> kFixed);
+            setParam(ThrowableField::kDistance, 0);
+            setParam(ThrowableField::kState, kFlying);
+            setParam(ThrowableField::kSpeed, kThrowSpeed);
+            setParam(ThrowableField::kDirection, facing());
+            setParam(ThrowableField::kCleared, 0);
+            instance->setAnim(param(ThrowableField::kFlightAnim) + directionIndex(facing()));
             return;
         }
         case kFlying: {
             if (liftDone(player)) Game::setPlayerStateKeepParam(0, player);
             const int32_t t = frameTime();
-            setParam(kDistance, param(kDistance) + param(kSpeed) * t);
-            if (playMode() == 0) setParam(kSpeed, param(kSpeed) - kTopViewDrag * t);
-            const int32_t d = param(kDistance) >> kFixed;
-            int32_t x = param(kLaunchX), y = param(kLaunchY);
-            const int32_t direction = param(kDirection);
+            setParam(ThrowableField::kDistance, param(ThrowableField::kDistance) + param(ThrowableField::kSpeed) * t);
+            if (playMode() == 0) setParam(ThrowableField::kSpeed, param(ThrowableField::kSpeed) - kTopViewDrag * t);
+            const int32_t d = param(ThrowableField::kDistance) >> kFixed;
+            int32_t x = param(ThrowableField::kLaunchX), y = param(ThrowableField::kLaunchY);
+            const int32_t direction = param(ThrowableField::kDirection);
             switch (direction) {
                 case kDirRight: x += d; break;
                 case kDirLeft: x -= d; break;
@@ -230,7 +224,7 @@ void CObject::updateThrowable() {
                 y -= (kArcSpan - d) * d * kArcScale / kArcDivisor;
             instance->x = x << kFixed;
             instance->y = y << kFixed;
-            if (!isBlockedOrCrowded(this) && param(kSpeed) >= kMinSpeed) return;
+            if (!isBlockedOrCrowded(this) && param(ThrowableField::kSpeed) >= kMinSpeed) return;
             startBreaking(this);
             if (statics.s_playerState == kPlayerLifting) Game::setPlayerStateKeepParam(0, player);
             return;

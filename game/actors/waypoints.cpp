@@ -26,16 +26,25 @@ namespace {
 constexpr int32_t kSlotCount = 3;
 constexpr int32_t kSweepPerSecond = 100 << kFixed;  // degrees
 constexpr int32_t kRunSpeed = 100;                  // px/s of a straight run's unit vector
-constexpr int32_t kSlotFlyerChild = 12, kSlotFlyerChildKind = 11;
+constexpr int32_t kSlotFlyerEffectKind = 11;
 constexpr int32_t kReleaseCount = 7, kReleaseInterval = 150;
 constexpr int32_t kLedgeCellBit = 64;
 constexpr int32_t kMoverParams = 32;  // parameters 0-31 of a mover, its collision mask the last
 
-// Where each kind of waypoint mover keeps its slot state.
-int32_t slotParam(CObject* o) { return o->m_type == ObjectType::kCirclingFlyer ? 19 : 6; }
-int32_t sweepParam(CObject* o) { return o->m_type == ObjectType::kSlotFlyer ? 9 : 26; }
-int32_t selectorParam(CObject* o) { return o->m_type == ObjectType::kSlotFlyer ? 6 : 19; }
-int32_t arrivalParam(CObject* o) { return o->m_type == ObjectType::kSlotFlyer ? 8 : 24; }
+// Where each kind of waypoint mover keeps its slot state: the slot flyer its own fields, the leader and
+// the objects the chase drives the leader's.
+int32_t slotParam(CObject* o) {
+    return o->m_type == ObjectType::kCirclingFlyer ? CirclingFlyerField::kSlot : SlotFlyerField::kSlot;
+}
+int32_t sweepParam(CObject* o) {
+    return o->m_type == ObjectType::kSlotFlyer ? SlotFlyerField::kSweep : CirclingFlyerField::kSweep;
+}
+int32_t selectorParam(CObject* o) {
+    return o->m_type == ObjectType::kSlotFlyer ? SlotFlyerField::kSlot : CirclingFlyerField::kSlot;
+}
+int32_t arrivalParam(CObject* o) {
+    return o->m_type == ObjectType::kSlotFlyer ? SlotFlyerField::kArrived : CirclingFlyerField::kArrived;
+}
 
 // A path point (x, y in pixels, [2] next, [3] wait, [4] speed factor, [6] previous); null for -1,
 // the "no point" of the table, or any other index outside it.
@@ -55,7 +64,9 @@ bool arrives(int32_t target, int32_t from, int32_t delta, int32_t bound) {
 
 // The footprint of a mover: its template table, whose columns and rows are 32-pixel cells and
 // whose first element is the animation it shows.
-ObjectArray* footprint(CObject* o) { return mrc::elementOrNull<ObjectArray>(CObject::statics.s_layerMaps, o->param(16)); }
+ObjectArray* footprint(CObject* o) {
+    return mrc::elementOrNull<ObjectArray>(CObject::statics.s_layerMaps, o->param(TileLayerField::kSlot));
+}
 
 bool levelCellHas(int32_t x, int32_t y, int32_t bit) {
     if (x < 0 || y < 0) return false;
@@ -83,7 +94,7 @@ void CObject::updateSlots(CObject* o, int32_t first) {
         Game::setObjectAiMode(o, 2);
         return;
     }
-    o->setParam(PARAM_ANIM, 2);
+    o->setParam(SlotFlyerField::kFlying, 2);
     o->detachFromTable();
 }
 
@@ -125,18 +136,19 @@ void CObject::moveStep(CObject* o, int32_t vx, int32_t vy, int32_t tx, int32_t t
 // ---- resets ----
 
 void CObject::clearTimers() {
-    for (int32_t i : {8, 6, 9}) setParam(i, 0);
+    for (int32_t i : {SlotFlyerField::kArrived, SlotFlyerField::kSlot, SlotFlyerField::kSweep}) setParam(i, 0);
     if (!isNull(m_sprite)) placeAtPixel(this, segments.s_segmentStart);
     updateSlots(this, 0);
-    if (param(kSlotFlyerChild) == -1) createKindObjects(this, kSlotFlyerChild, kSlotFlyerChild, kSlotFlyerChildKind);
+    if (param(SlotFlyerField::kEffect) == -1)
+        createKindObjects(this, SlotFlyerField::kEffect, SlotFlyerField::kEffect, kSlotFlyerEffectKind);
 }
 
 void CObject::resetSlots(CObject* o) {
     if (isNull(o)) return;
-    o->setParam(8, 0);
-    o->setParam(6, 0);
+    o->setParam(SlotFlyerField::kArrived, 0);
+    o->setParam(SlotFlyerField::kSlot, 0);
     const int32_t(&back)[2] = segments.s_slotReturn;
-    o->moveTowards(back[0] << kFixed, back[1] << kFixed, 10, 11, 0);
+    o->moveTowards(back[0] << kFixed, back[1] << kFixed, SlotFlyerField::kSpeedX, SlotFlyerField::kSpeedY, 0);
     updateSlots(o, 0);
 }
 
@@ -147,16 +159,16 @@ void CObject::createKindObjects(CObject* o, int32_t from, int32_t to, int32_t ki
 
 void CObject::clearTarget(CObject* o) {
     if (isNull(o)) return;
-    o->setParam(PARAM_ANIM, 0);
+    o->setParam(SlotFlyerField::kFlying, 0);
     o->setAnim(0);
 }
 
 void CObject::fitWidthToFrame(CObject* o) {
     if (isNull(o) || isNull(o->m_sprite)) return;
     ASprite* sprite = o->m_sprite->sprite;
-    IntArray* r = isNull(sprite) ? nullptr : Game::getFrameRectSimple(sprite, o->param(4));
+    IntArray* r = isNull(sprite) ? nullptr : Game::getFrameRectSimple(sprite, o->param(PartSpriteField::kStillFrame));
     const int32_t width = isNull(r) || r->length < 4 ? 0 : r->elements()[2] - r->elements()[0];
-    o->setParam(11, width << kFixed);
+    o->setParam(StripField::kWidth, width << kFixed);
     o->m_sprite->x = 0;
 }
 
@@ -164,7 +176,7 @@ void CObject::fitWidthToFrame(CObject* o) {
 
 void CObject::applyPathSegment(CObject* o) {
     if (isNull(o) || isNull(o->m_sprite)) return;
-    const int32_t n = o->param(PARAM_KIND);
+    const int32_t n = o->param(SpikesField::kStartPoint);
     ShortArray* p = pathPoint(n);
     if (p == nullptr) return;  // no path: the object stays where it was placed
     placeAt(o, JArray::getShort(p, 0) << kFixed, JArray::getShort(p, 1) << kFixed);
@@ -173,26 +185,27 @@ void CObject::applyPathSegment(CObject* o) {
 
 void CObject::followPathSegment(CObject* o) {
     if (isNull(o) || isNull(o->m_sprite)) return;
-    const int32_t mode = o->param(PARAM_MODE);
+    const int32_t mode = o->param(SpikesField::kRoute);
     if (mode == 4) {
-        o->stepPathSegment(o->param(11));
+        o->stepPathSegment(o->param(SpikesField::kPoint));
         return;
     }
     if (mode != 2 && mode != 3) return;
-    ShortArray* from = pathPoint(o->param(11));
-    ShortArray* to = pathPoint(o->param(12));
+    ShortArray* from = pathPoint(o->param(SpikesField::kPoint));
+    ShortArray* to = pathPoint(o->param(SpikesField::kNextPoint));
     if (from == nullptr || to == nullptr) return;
     const int32_t speed = JArray::getShort(from, 4);
-    const int32_t dx = o->param(14) * speed * frameTime() / 1000, dy = o->param(15) * speed * frameTime() / 1000;
+    const int32_t dx = o->param(SpikesField::kSpeedX) * speed * frameTime() / 1000;
+    const int32_t dy = o->param(SpikesField::kSpeedY) * speed * frameTime() / 1000;
     const int32_t tx = JArray::getShort(to, 0), ty = JArray::getShort(to, 1);
-    int32_t arrived = o->param(16);
+    int32_t arrived = o->param(SpikesField::kArrived);
     if (arrives(tx, o->m_sprite->x, dx, 1)) arrived |= 1;
     if (arrives(ty, o->m_sprite->y, dy, 1)) arrived |= 2;
-    o->setParam(16, arrived);
+    o->setParam(SpikesField::kArrived, arrived);
     if (arrived == 3) {
         placeAt(o, tx << kFixed, ty << kFixed);
-        o->setParam(16, 0);
-        o->stepPathSegment(o->param(12));
+        o->setParam(SpikesField::kArrived, 0);
+        o->stepPathSegment(o->param(SpikesField::kNextPoint));
         return;
     }
     placeAt(o, o->m_sprite->x + dx, o->m_sprite->y + dy);
@@ -204,7 +217,7 @@ void Game::startMovementScripts(ObjectArray* list) {
     if (isNull(list)) return;
     for (int32_t i = 0; i < list->length; ++i) {
         auto* o = static_cast<CObject*>(list->elements()[i]);
-        if (!isNull(o) && o->param(6) >= 0) CObject::updateMovementScript(o);
+        if (!isNull(o) && o->param(TileLayerField::kStartPoint) >= 0) CObject::updateMovementScript(o);
     }
 }
 
@@ -217,10 +230,10 @@ void CObject::updateMovementScript(CObject* o) {
                 o->m_id, isNull(o->m_params) ? 0 : o->m_params->length, kMoverParams);
         return;
     }
-    ShortArray* start = pathPoint(o->param(6));
+    ShortArray* start = pathPoint(o->param(TileLayerField::kStartPoint));
     if (start == nullptr) {
         mrc_log("CObject::updateMovementScript: object %d starts on point %d, which the level has not", o->m_id,
-                o->param(6));
+                o->param(TileLayerField::kStartPoint));
         return;
     }
     ObjectArray* cells = footprint(o);
@@ -228,53 +241,54 @@ void CObject::updateMovementScript(CObject* o) {
     auto* firstColumn = columns == 0 ? nullptr : mrc::elementOrNull<ShortArray>(cells, 0);
     const int32_t w = columns * kCell, h = (firstColumn == nullptr ? 0 : firstColumn->length) * kCell;
     placeAt(o, (JArray::getShort(start, 0) - w / 2) << kFixed, (JArray::getShort(start, 1) - h / 2) << kFixed);
-    o->setParam(28, 0);
-    o->setParam(29, 0);
+    o->setParam(TileLayerField::kRestX, 0);
+    o->setParam(TileLayerField::kRestY, 0);
     o->onHit(2);
-    Game::stepMoverRoute(o, o->param(6), false);
-    if (o->param(9) == 0) o->restoreActorAnim();
-    o->m_sprite->setSprite(mrc::elementOrNull<ASprite>(statics.s_layerGroupValues, o->param(18)));
-    if (o->param(1) == 1 && firstColumn != nullptr && firstColumn->length > 0) o->m_sprite->setAnim(firstColumn->elements()[0]);
+    Game::stepMoverRoute(o, o->param(TileLayerField::kStartPoint), false);
+    if (o->param(TileLayerField::kKeepsMoving) == 0) o->restoreActorAnim();
+    o->m_sprite->setSprite(mrc::elementOrNull<ASprite>(statics.s_layerGroupValues, o->param(TileLayerField::kGroup)));
+    if (o->param(TileLayerField::kAnimated) == 1 && firstColumn != nullptr && firstColumn->length > 0)
+        o->m_sprite->setAnim(firstColumn->elements()[0]);
     const bool overLedge = levelCellHas(o->m_sprite->x >> kFixed, o->m_sprite->y >> kFixed, kLedgeCellBit);
-    o->setParam(31, overLedge ? kStandingBlockMask : kBlockingMask);
-    if (o->param(15) == 51) o->restoreActorAnim();
-    else if (o->param(15) == 52) o->restoreActorAnimB();
+    o->setParam(TileLayerField::kCellMask, overLedge ? kStandingBlockMask : kBlockingMask);
+    if (o->param(TileLayerField::kKind) == 51) o->restoreActorAnim();
+    else if (o->param(TileLayerField::kKind) == 52) o->restoreActorAnimB();
 }
 
 // ---- the launch sequencer ----
 
 void CObject::updateLaunchSequence(CObject* o) {
     if (isNull(o)) return;
-    const int32_t timer = o->param(28);
+    const int32_t timer = o->param(CirclingFlyerField::kLaunchTimer);
     if (timer >= 0) {
         if (!Game::isTimerElapsed(timer, kReleaseInterval)) return;
-        const int32_t released = o->param(29);
-        if (CObject* next = templateAt(o->param(30 + released)); next != nullptr) {
-            next->setParam(PARAM_ANIM, 1);
+        const int32_t released = o->param(CirclingFlyerField::kLaunched);
+        if (CObject* next = templateAt(o->param(CirclingFlyerField::kFollowers + released)); next != nullptr) {
+            next->setParam(SlotFlyerField::kFlying, 1);
             next->clearTimers();
         }
-        o->setParam(29, released + 1);
+        o->setParam(CirclingFlyerField::kLaunched, released + 1);
         if (released + 1 < kReleaseCount) return;
-        releaseTimer(o, 28);
-        CObject* end = templateAt(o->param(20));
-        if (end == nullptr) return;
-        if (o->param(27) > 2) {
-            end->setParam(PARAM_MODE, 3);
-            end->setAnimTo17();
+        releaseTimer(o, CirclingFlyerField::kLaunchTimer);
+        CObject* from = templateAt(o->param(CirclingFlyerField::kRunStart));
+        if (from == nullptr) return;
+        if (o->param(CirclingFlyerField::kNotReplanning) > 2) {
+            from->setParam(RoostField::kMark, 3);
+            from->setAnimTo17();
         } else {
-            end->setParam(PARAM_MODE, 2);
-            end->setAnim14Or16();
+            from->setParam(RoostField::kMark, 2);
+            from->setAnim14Or16();
         }
         return;
     }
-    if (o->param(29) < 1) return;
+    if (o->param(CirclingFlyerField::kLaunched) < 1) return;
     for (int32_t k = 0; k < kReleaseCount; ++k) {
-        CObject* listed = templateAt(o->param(30 + k));
-        if (listed != nullptr && listed->param(PARAM_ANIM) == 1) return;
+        CObject* listed = templateAt(o->param(CirclingFlyerField::kFollowers + k));
+        if (listed != nullptr && listed->param(SlotFlyerField::kFlying) == 1) return;
     }
-    o->setParam(29, 0);
-    if (CObject* start = templateAt(o->param(21)); start != nullptr) {
-        start->setParam(PARAM_MODE, 4);
-        start->setAnimTo17();
+    o->setParam(CirclingFlyerField::kLaunched, 0);
+    if (CObject* to = templateAt(o->param(CirclingFlyerField::kRunEnd)); to != nullptr) {
+        to->setParam(RoostField::kMark, 4);
+        to->setAnimTo17();
     }
 }

@@ -47,7 +47,7 @@ bool paintedLater(CObject* o) {
     switch (o->m_type) {
         case ObjectType::kPlayer: return o->param(PlayerField::kPaintedAbove) != 0;
         case ObjectType::kActor: return o->param(ActorField::kPaintedAbove) != 0;
-        case ObjectType::kBoss: return o->param(33) != 0;
+        case ObjectType::kBoss: return o->param(BossField::kPaintedAbove) != 0;
         default: return false;
     }
 }
@@ -57,7 +57,8 @@ bool skipsRegion(CObject* o) {
     switch (o->m_type) {
         case ObjectType::kTileLayer: return true;
         case ObjectType::kLinkedPart: case ObjectType::kMeter: case ObjectType::kParallaxStrip:
-        case ObjectType::kPushBlock: case ObjectType::kHook: return o->param(7) != 0;
+        case ObjectType::kPushBlock:
+        case ObjectType::kHook: return o->param(PartField::kRaised) != 0;
         case ObjectType::kGaugePickup: return gameState() == GameInput::kStateGameplay && subState() == 2;
         default: return false;
     }

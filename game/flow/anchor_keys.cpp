@@ -15,8 +15,8 @@ constexpr int32_t kOtherPriority = 1;
 
 CObject* attached(int32_t i) { return objectAtOrRaise(Game::objects.s_attachedObjects, i); }
 
-// A part's priority: the top when params[7] is 1, else params[8].
-int32_t partPriority(CObject* o) { return o->param(7) == 1 ? kTop : o->param(8); }
+// A part's priority: the top when it is raised, else its draw layer.
+int32_t partPriority(CObject* o) { return o->param(PartField::kRaised) == 1 ? kTop : o->param(PartField::kDrawLayer); }
 
 int32_t layeredPriority(CObject* o) {
     switch (o->m_type) {
@@ -26,22 +26,23 @@ int32_t layeredPriority(CObject* o) {
         case ObjectType::kActor: return o->param(ActorField::kLevel);
         case ObjectType::kLinkedPart: case ObjectType::kMeter: case ObjectType::kParallaxStrip:
         case ObjectType::kPushBlock: case ObjectType::kHook: return partPriority(o);
-        case ObjectType::kDoor: return o->param(15) == 1 ? kTop : o->param(12);
+        case ObjectType::kDoor: return o->param(DoorField::kRaised) == 1 ? kTop : o->param(DoorField::kDrawLayer);
         case ObjectType::kGaugePickup:
-            if (o->param(3) >= 0)
-                if (CObject* link = attached(o->param(3))) return partPriority(link);
+            if (o->param(GaugePickupField::kAttachedPart) >= 0)
+                if (CObject* link = attached(o->param(GaugePickupField::kAttachedPart))) return partPriority(link);
             return kOtherPriority;
-        case ObjectType::kSpikes: return o->param(8);
-        case ObjectType::kTileLayer: return o->param(10);
+        case ObjectType::kSpikes: return o->param(SpikesField::kDrawLayer);
+        case ObjectType::kTileLayer: return o->param(TileLayerField::kDrawLayer);
         case ObjectType::kLever: case ObjectType::kPressurePlate: return o->param(4);
         case ObjectType::kPickup: return o->param(1);
         case ObjectType::kBoss: case ObjectType::kPlatformPart: case ObjectType::kRoost:
         case ObjectType::kScriptedCharacter: case ObjectType::kPartController: case ObjectType::kAnimatedPart:
-        case ObjectType::kCirclingFlyer: case ObjectType::kBarrier: return o->param(5);
+        case ObjectType::kCirclingFlyer:
+        case ObjectType::kBarrier: return o->param(CharacterField::kDrawLayer);
         case ObjectType::kShot: case ObjectType::kParticleEmitter: case ObjectType::kHitEffect: return 8;
         case ObjectType::kHomingPickup: return 6;
-        case ObjectType::kEffect: return o->param(9);
-        case ObjectType::kThrowable: return o->param(8);
+        case ObjectType::kEffect: return o->param(EffectField::kDrawDepth);
+        case ObjectType::kThrowable: return o->param(ThrowableField::kDrawLayer);
         default: return kOtherPriority;
     }
 }
@@ -54,21 +55,24 @@ int32_t Game::objectAnchorY(CObject* o, bool layered) {
     if (layered) return layeredPriority(o) * 16384 + x;
     const int32_t position = 256 * y + x;
     switch (o->m_type) {
-        case ObjectType::kLinkedPart: case ObjectType::kMeter: case ObjectType::kPushBlock: case ObjectType::kHook:
-            return o->param(7) == 1 ? position + kRaisedKey : position;
-        case ObjectType::kDoor: return o->param(15) == 1 ? position + kRaisedKey : position;
+        case ObjectType::kLinkedPart: case ObjectType::kMeter: case ObjectType::kPushBlock:
+        case ObjectType::kHook: return o->param(PartField::kRaised) == 1 ? position + kRaisedKey : position;
+        case ObjectType::kDoor: return o->param(DoorField::kRaised) == 1 ? position + kRaisedKey : position;
         case ObjectType::kShot: return position + kRaisedKey;
         case ObjectType::kGaugePickup:
-            if (o->param(3) >= 0)
-                if (CObject* link = attached(o->param(3)); link != nullptr && !isNull(link->m_sprite))
+            if (o->param(GaugePickupField::kAttachedPart) >= 0)
+                if (CObject* link = attached(o->param(GaugePickupField::kAttachedPart));
+                    link != nullptr && !isNull(link->m_sprite))
                     return 256 * toPixels(link->m_sprite->y) + toPixels(link->m_sprite->x) + 1;
             return position;
         case ObjectType::kPressurePlate: return 2 * y + x + o->param(9);
-        case ObjectType::kEffect: return o->param(3) == 1 ? 2 * y + x + o->param(9) : position;
+        case ObjectType::kEffect:
+            return o->param(EffectField::kLayered) == 1 ? 2 * y + x + o->param(EffectField::kDrawDepth) : position;
         case ObjectType::kPlayer: return o->getFacingTile();
         case ObjectType::kHitArea:
-            if (o->param(9) <= 0 && o->param(19) == 1)
-                if (CObject* link = attached(o->param(0)); link != nullptr && !isNull(link->m_sprite)) {
+            if (o->param(HitAreaField::kHitPoints) <= 0 && o->param(HitAreaField::kDrawnWithCompanion) == 1)
+                if (CObject* link = attached(o->param(HitAreaField::kCompanion));
+                    link != nullptr && !isNull(link->m_sprite)) {
                     link->m_sortKey = toPixels(link->m_sprite->x);
                     return link->m_sortKey;
                 }

@@ -189,7 +189,7 @@ int32_t Game::targetMaskForObject(CObject* o) {
     switch (o->m_type) {
         case ObjectType::kPushBlock: return 0x0400;
         case ObjectType::kDoor: {
-            const int32_t v = o->param(17);
+            const int32_t v = o->param(DoorField::kMarker);
             return v == 1 ? 0x0040 : v == 2 ? 0x0080 : 0x0008;
         }
         case ObjectType::kHook: return 0x1000;

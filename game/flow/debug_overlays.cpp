@@ -108,7 +108,7 @@ void Game::paintFrameObjectOutlines(Graphics* g) {
         if (isNull(o) || isNull(o->m_sprite)) continue;
         ASpriteInstance* instance = o->m_sprite;
         computeLayerOffset(instance, o->m_type, 1, o->m_params);
-        const int32_t layer = o->param(19);
+        const int32_t layer = o->param(TileLayerField::kRestingSlot);
         Object* grid = isNull(s.s_layerGrids) || layer < 0 || layer >= s.s_layerGrids->length
                            ? nullptr
                            : s.s_layerGrids->elements()[layer];

@@ -1971,17 +1971,18 @@ public:
 
     // ---- actors/effect_pools.cpp: the effect pools' generators ----
     // A short-lived effect (type 302) at (x, y) (fixed point) showing anim (its end at once unless
-    // animate), with a start timer of duration1 and a life timer of duration2 ms (none when not
-    // above 0); the pool index. Never refused: with every entry in use the oldest round-robin entry
-    // is taken over.
-    static int32_t launchProjectile(ASprite* sprite, int32_t anim, int32_t x, int32_t y, int32_t duration1,
-                                    int32_t flag, int32_t animate, int32_t duration2, int32_t value6, int32_t value7,
-                                    int32_t value8, int32_t value9);
+    // animate), with a start timer of startDelay and a life timer of life ms (none when not above
+    // 0); the pool index. Never refused: with every entry in use the oldest round-robin entry is
+    // taken over.
+    static int32_t launchProjectile(ASprite* sprite, int32_t anim, int32_t x, int32_t y, int32_t startDelay,
+                                    int32_t layered, int32_t animate, int32_t life, int32_t paintFlags,
+                                    int32_t moduleMapping, int32_t palette, int32_t drawDepth);
     // A thrown object (type 305) at pixel (x, y) showing anim plus the direction's index, filed as a
     // rider of list `route` (>= 0); -1 when the pool is full, else the last step's result (the
     // rider filing's, or 1).
-    static int32_t launchDirectional(ASprite* sprite, int32_t anim, int32_t value1, int32_t value2, int32_t value12,
-                                     int32_t x, int32_t y, int32_t direction, int32_t value8, int32_t route);
+    static int32_t launchDirectional(ASprite* sprite, int32_t anim, int32_t flightAnim, int32_t breakAnim,
+                                     int32_t damage, int32_t x, int32_t y, int32_t direction, int32_t drawLayer,
+                                     int32_t route);
     // A hit effect (type 306) at (x, y) (fixed point), moved by the actor source's hit-effect
     // entry; the pool index, -1 when the pool is full or the entry does not exist.
     static int32_t createFromTable(CObject* source, int32_t x, int32_t y);
@@ -1990,14 +1991,14 @@ public:
     // A shot from pixel (x, y) in the direction code's angle, or aimed at (tx, ty); the pool index,
     // -1 when the pool is full.
     static int32_t launchProjectileAngled(ASprite* sprite, int32_t anim, int32_t x, int32_t y, int32_t tx, int32_t ty,
-                                          int32_t arg8, int32_t power, bool aim, int32_t direction, int32_t arg7,
-                                          int32_t arg11, int32_t speed, int32_t impactAnim, bool flag, int32_t arg17,
-                                          int32_t arg18);
+                                          int32_t damage, int32_t aimedType, bool aim, int32_t direction,
+                                          int32_t passType, int32_t tinted, int32_t speed, int32_t impactAnim,
+                                          bool flag, int32_t moduleMapping, int32_t palette);
     // The same with two random levels between y and ty (none with noLevels or outside play mode 0).
     static int32_t launchProjectileAngledRandom(ASprite* sprite, int32_t anim, int32_t x, int32_t y, int32_t tx,
-                                                int32_t ty, int32_t arg8, int32_t power, bool aim, int32_t direction,
-                                                int32_t arg7, int32_t arg11, int32_t speed, int32_t impactAnim,
-                                                bool flag, bool noLevels);
+                                                int32_t ty, int32_t damage, int32_t aimedType, bool aim,
+                                                int32_t direction, int32_t passType, int32_t tinted, int32_t speed,
+                                                int32_t impactAnim, bool flag, bool noLevels);
 
     // ---- actors/hits.cpp: trigger scripts and an actor's parameters from its kind ----
     // Event script n, ending a pending interaction first when the script has no level entries.

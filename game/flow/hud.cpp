@@ -221,9 +221,9 @@ void Game::paintRandomParticles(Graphics* g) {
 }
 
 void Game::paintListInstance(Graphics* g, CObject* o) {
-    if (noGraphics(g) || isNull(o) || o->param(10) != 1 || isNull(o->m_sprite)) return;
+    if (noGraphics(g) || isNull(o) || o->param(GaugePickupField::kMode) != 1 || isNull(o->m_sprite)) return;
     ASprite* s = o->m_sprite->sprite;
-    auto* record = static_cast<JArray*>(JArray::getRef(levelSetup.s_typeRecords, o->param(2)));
+    auto* record = static_cast<JArray*>(JArray::getRef(levelSetup.s_typeRecords, o->param(GaugePickupField::kRecord)));
     const int32_t palette = isNull(record) ? 0 : JArray::getShort(record, 13);
     if (!isNull(s) && palette < s->paletteCount) s->setPalette(palette);
     o->m_sprite->paint(g);

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int32_t kScriptTimerText = 450;
 constexpr int32_t kScriptWaits = 10;
-constexpr int32_t kStateField1 = 11, kStateField15 = 9;
+constexpr int32_t kStateField1 = 11;
 constexpr int32_t kSwitch = 8, kTimer = 18;
 constexpr int32_t kGameplayState = 7;
 constexpr int32_t kSideViewPlay = 2;
@@ -88,21 +88,21 @@ void Game::scriptSetType1ObjectParam(int32_t n, int32_t j, int32_t value) {
 // The type-15 state field is params[9]; the switch still tests params[11], as the level data expects.
 void Game::scriptSetType15ObjectParam(int32_t n, int32_t j, int32_t value) {
     if (CObject* o = objectAtOrRaise(objects.s_type15Objects, n); o != nullptr && o->m_type == ObjectType::kDoor)
-        scriptSetParam(o, j, value, kStateField15);
+        scriptSetParam(o, j, value, DoorField::kState);
 }
 
 void CObject::updateCycleAndTimer(ObjectType type, IntArray* params) {
     if (isNull(params)) return;
     const bool door = type == ObjectType::kDoor;
-    if (door && JArray::getInt(params, 11) == 0) {
+    if (door && JArray::getInt(params, DoorField::kSwitchable) == 0) {
         const int32_t step = static_cast<int32_t>(Game::stateStatics.s_frameTime * (5 << kFixed) / 1000);
-        int32_t v = JArray::getInt(params, 24) + step;
-        if (v > JArray::getInt(params, 25) << kFixed) v = -20 << kFixed;
-        JArray::setInt(params, 24, v);
+        int32_t v = JArray::getInt(params, DoorField::kGlintX) + step;
+        if (v > JArray::getInt(params, DoorField::kGlintRange) << kFixed) v = -20 << kFixed;
+        JArray::setInt(params, DoorField::kGlintX, v);
     }
     if (JArray::getInt(params, kSwitch) != 1) return;
-    const int32_t field = door ? kStateField15 : kStateField1;
-    const int32_t period = JArray::getInt(params, door ? 10 : 12) * 1000;
+    const int32_t field = door ? DoorField::kState : kStateField1;
+    const int32_t period = JArray::getInt(params, door ? DoorField::kPeriod : 12) * 1000;
     switch (JArray::getInt(params, field)) {
         case 3:
             if (Game::isTimerElapsed(JArray::getInt(params, kTimer), period)) {

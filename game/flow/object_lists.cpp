@@ -105,8 +105,8 @@ int32_t Game::findIndex(ObjectArray* records, int32_t key) {
 bool Game::isSpecialListedObject(CObject* o) {
     if (isNull(o)) return false;
     switch (o->m_type) {
-        case ObjectType::kProp:
-        case ObjectType::kDoor: return o->param(8) == 1;
+        case ObjectType::kProp: return o->param(8) == 1;
+        case ObjectType::kDoor: return o->param(DoorField::kSwitchedOn) == 1;
         case ObjectType::kDelayedTrigger: return o->param(13) == 1;
         case ObjectType::kPushBlock: return CObject::isEnabledUnlessPending(o);
         default: return false;
@@ -116,8 +116,8 @@ bool Game::isSpecialListedObject(CObject* o) {
 bool Game::isScriptObjectFree() {
     CObject* s = objects.s_selectedObject;
     if (isNull(s) || !objects.s_selectedObjectFlag) return true;
-    const bool held =
-        (s->m_type == ObjectType::kProp && s->param(11) == 3) || (s->m_type == ObjectType::kDoor && s->param(9) == 3);
+    const bool held = (s->m_type == ObjectType::kProp && s->param(11) == 3) ||
+                      (s->m_type == ObjectType::kDoor && s->param(DoorField::kState) == 3);
     return !held;
 }
 
@@ -145,9 +145,9 @@ void Game::placePlayerBeside(int32_t side, int32_t n) {
     const bool door = s->m_type == ObjectType::kDoor;
     switch (side) {
         case 0: x = cx + kCell * n, y = cy - kCell; break;
-        case 1: x = cx + kCell * n, y = door ? cy + kCell * s->param(3) : cy; break;
+        case 1: x = cx + kCell * n, y = door ? cy + kCell * s->param(CellBlockField::kRows) : cy; break;
         case 2: x = cx - kCell, y = cy + kCell * n; break;
-        case 3: x = door ? cx + kCell * s->param(2) : cx, y = cy + kCell * n; break;
+        case 3: x = door ? cx + kCell * s->param(CellBlockField::kColumns) : cx, y = cy + kCell * n; break;
         default: break;
     }
     if (isNull(player) || isNull(player->m_sprite)) {
@@ -426,10 +426,10 @@ void Game::freeSlotRecord(int32_t slot) {
     CObject* owner = objectAtOrRaise(g.s_slotOwners, slot);
     if (!isNull(owner)) {
         if (owner->m_type == ObjectType::kEmitter) owner->clearLinkIfMatches(slot);
-        else if (owner->m_type == ObjectType::kHomingPickup) owner->setParam(0, 0);
+        else if (owner->m_type == ObjectType::kHomingPickup) owner->setParam(HomingPickupField::kLive, 0);
     }
     JArray::setRef(g.s_slotOwners, slot, nullptr);
-    if (CObject* emitter = objectAtOrRaise(g.s_emitterPool, slot)) emitter->setParam(0, -1);
+    if (CObject* emitter = objectAtOrRaise(g.s_emitterPool, slot)) emitter->setParam(ParticleEmitterField::kSlot, -1);
 }
 
 namespace {
@@ -465,7 +465,7 @@ void Game::setEntryValue(int32_t slot, int32_t v) {
 
 int32_t Game::slotDrawKey(CObject* emitter) {
     if (isNull(emitter)) return 0;
-    const int32_t slot = emitter->param(0);
+    const int32_t slot = emitter->param(ParticleEmitterField::kSlot);
     int32_t key = pixelKey(emitter->m_sprite);
     CObject* owner = objectAtOrNull(objects.s_slotOwners, slot);
     if (!owner) return key;

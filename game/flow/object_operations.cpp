@@ -168,7 +168,7 @@ void Game::initObjectOperations() {
 
 void Game::collectPickup(CObject* o) {
     if (isNull(o)) return;
-    const int32_t index = o->param(2);
+    const int32_t index = o->param(GaugePickupField::kRecord);
     auto* record = index == -1 ? nullptr : static_cast<ShortArray*>(JArray::getRef(levelSetup.s_typeRecords, index));
     if (isNull(record)) record = nullptr;
     auto field = [record](int32_t i) { return static_cast<int32_t>(JArray::getShort(record, i)); };
@@ -179,12 +179,12 @@ void Game::collectPickup(CObject* o) {
             if (!isNull(s->sprite) && field(13) < s->sprite->paletteCount) s->sprite->setPalette(field(13));
         }
     }
-    o->setParam(3, -1);
+    o->setParam(GaugePickupField::kAttachedPart, -1);
     operations.s_lastPickup = o;
     // A pick-up without a record adds nothing to the gauges.
     if (record != nullptr && !isNull(objects.s_player))
         for (int32_t k = 0; k < 3; ++k) CObject::addToGauge(objects.s_player, k, field(9 + k) << kFixed);
-    o->setParam(10, 1);
+    o->setParam(GaugePickupField::kMode, 1);
 }
 
 void Game::resetScriptState() {

@@ -41,8 +41,9 @@ int32_t Game::spriteResourceOf(CObject* o) {
     // the linked list.
     CObject* source = o;
     if (o->m_type == ObjectType::kReinforcements) source = objectAtOrNull(Game::objects.s_attachedObjects, o->param(4));
-    else if (o->m_type == ObjectType::kHitArea) source = objectAtOrNull(Game::objects.s_attachedObjects, o->param(0));
-    return isNull(source) ? -1 : 30 + source->param(1);
+    else if (o->m_type == ObjectType::kHitArea)
+        source = objectAtOrNull(Game::objects.s_attachedObjects, o->param(HitAreaField::kCompanion));
+    return isNull(source) ? -1 : 30 + source->param(CObject::PARAM_SPRITE_ENTRY);
 }
 
 void Game::checkTriggerZone(IntArray* params, int32_t x, int32_t y, CObject* o) {
@@ -103,8 +104,8 @@ void Game::scriptPlaceObject(int32_t list, int32_t i, int32_t cx, int32_t cy, in
     o->m_sprite->x = x << kFixed;
     o->m_sprite->y = y << kFixed;
     if (o->m_type == ObjectType::kDoor) {
-        o->setParam(CObject::PARAM_TARGET_X, attach ? targetIndex : -1);
-        o->setParam(CObject::PARAM_TARGET_Y, attach ? targetList : -1);
+        o->setParam(DoorField::kAttachedEntry, attach ? targetIndex : -1);
+        o->setParam(DoorField::kAttachedList, attach ? targetList : -1);
     }
     if (!blocking) return;
     if (o->m_type == ObjectType::kActor) {
@@ -154,7 +155,7 @@ void Game::markObjectModules(ObjectArray* used, ObjectArray* objectList, int32_t
                 break;
             }
             case ObjectType::kArea: markAnimation(u, sprite, o->param(2)); break;
-            case ObjectType::kHitArea: markAnimation(u, sprite, o->param(10)); break;
+            case ObjectType::kHitArea: markAnimation(u, sprite, o->param(HitAreaField::kBrokenAnim)); break;
             case ObjectType::kDelayedTrigger:
                 for (int32_t k : {5, 10, 11}) markAnimation(u, sprite, o->param(k));
                 break;
@@ -163,12 +164,13 @@ void Game::markObjectModules(ObjectArray* used, ObjectArray* objectList, int32_t
                 break;
             case ObjectType::kPressurePlate: markAnimation(u, sprite, o->param(8)); break;
             case ObjectType::kSpikes:
-                if (o->param(0) == 26) break;
+                if (o->param(CObject::PARAM_SPRITE_GROUP) == 26) break;
                 [[fallthrough]];
             case ObjectType::kLinkedPart: case ObjectType::kMeter: case ObjectType::kParallaxStrip:
             case ObjectType::kPushBlock: case ObjectType::kDoor: case ObjectType::kHook:
-                if (o->param(4) >= 0) copyFrameRects(u, sprite, o->param(4), -1);
-                else markAnimation(u, sprite, o->param(5));
+                if (o->param(PartSpriteField::kStillFrame) >= 0)
+                    copyFrameRects(u, sprite, o->param(PartSpriteField::kStillFrame), -1);
+                else markAnimation(u, sprite, o->param(CObject::PARAM_ANIM));
                 break;
             default: break;
         }

@@ -25,10 +25,8 @@ int32_t animationCount(ASprite* sprite) {
     return isNull(sprite) || isNull(sprite->animFrameCount) ? 0 : sprite->animFrameCount->length;
 }
 
-// The template the object stands on; none (null) for -1, a boss on the ground.
-CObject* templateOf(CObject* o) {
-    return objectAtOrNull(Game::objects.s_templates, o->param(CObject::PARAM_RECORD));
-}
+// The platform part the boss stands on; none (null) for -1, a boss on the ground.
+CObject* templateOf(CObject* o) { return objectAtOrNull(Game::objects.s_templates, o->param(BossField::kCurrentPart)); }
 
 // Restart once: the restart, then no repeats.
 void restartOnce(ASpriteInstance* instance, int32_t n) {
@@ -56,34 +54,34 @@ void CObject::setAnim2() { setAnim(2); }
 
 void CObject::setAnim58() {
     restartOnce(m_sprite, 58);
-    for (int32_t i : {11, 12, 13}) {
-        CObject* hidden = objectAtOrRaise(Game::objects.s_templates, param(i));
+    for (int32_t i = 0; i < 3; ++i) {
+        CObject* hidden = objectAtOrRaise(Game::objects.s_templates, param(PartControllerField::kPistons + i));
         if (isNull(hidden) || isNull(hidden->m_sprite)) continue;
         hidden->m_sprite->x = kHiddenFixed;
         hidden->m_sprite->y = kHiddenFixed;
     }
 }
 
-void CObject::setAnimVariant(int32_t n) { setAnim(n + 16 * param(PARAM_FLAGS)); }
+void CObject::setAnimVariant(int32_t n) { setAnim(n + 16 * param(AnimatedPartField::kPlace)); }
 void CObject::setAnimVariant6() { setAnimVariant(6); }
 void CObject::setAnimVariant9() { setAnimVariant(9); }
 void CObject::setAnimVariant15() { setAnimVariant(15); }
 void CObject::setAnimVariant19() { setAnimVariant(19); }
 
 void CObject::setAnim12() {
-    setParam(13, 0);
+    setParam(AnimatedPartField::kSubState, 0);
     setAnimVariant(12);
 }
 void CObject::setAnim17() {
-    setParam(13, 0);
+    setParam(AnimatedPartField::kSubState, 0);
     setAnimVariant(17);
 }
 void CObject::setAnim20() {
-    setParam(13, 0);
+    setParam(AnimatedPartField::kSubState, 0);
     setAnimVariant(20);
 }
 void CObject::setAnim7() {
-    setParam(13, 0);
+    setParam(AnimatedPartField::kSubState, 0);
     setAnimVariant(7);
 }
 
@@ -91,7 +89,7 @@ void CObject::setAnimTo12() { setAnim(12); }
 void CObject::setAnimTo17() { setAnim(17); }
 void CObject::setAnim0() {
     setAnim(0);
-    setParam(12, -1);
+    setParam(SlotFlyerField::kEffect, -1);
 }
 
 void CObject::setAnim14Or16() { setAnim(!isNull(m_sprite) && m_sprite->anim == 15 ? 16 : 14); }
@@ -103,23 +101,23 @@ void CObject::setAnim76() {
 
 void CObject::restartAnim() {
     setAnim(0);
-    setParam(21, param(8));
-    setParam(27, 9);
-    setParam(28, -1);
-    for (int32_t i : {37, 38, 39}) setParam(i, -1);
+    setParam(CirclingFlyerField::kRunEnd, param(CirclingFlyerField::kListed));
+    setParam(CirclingFlyerField::kNotReplanning, CirclingFlyerField::kListedCount);
+    setParam(CirclingFlyerField::kLaunchTimer, -1);
+    for (int32_t i = CirclingFlyerField::kEffects; i < CirclingFlyerField::kEffects + 3; ++i) setParam(i, -1);
 }
 
-void CObject::setAnimFacing(int32_t base) { setAnim(param(8) == 1 ? base + 4 : base); }
+void CObject::setAnimFacing(int32_t base) { setAnim(param(PlatformPartField::kSide) == 1 ? base + 4 : base); }
 void CObject::setAnimFacing1() { setAnimFacing(1); }
 
 void CObject::setAnimOffset(int32_t state, int32_t base) {
-    const bool hasTemplate = param(PARAM_RECORD) >= 0;
+    const bool hasTemplate = param(BossField::kCurrentPart) >= 0;
     int32_t stored = state;
     if (hasTemplate) {
         CObject* t = templateOf(this);
-        stored = !isNull(t) && t->param(8) == 0 ? 1 : 0;
+        stored = !isNull(t) && t->param(PlatformPartField::kSide) == 0 ? 1 : 0;
     }
-    setParam(PARAM_MODE, stored);
+    setParam(BossField::kAnimBase, stored);
     if (hasTemplate) {
         switch (base) {
             case 0:
@@ -143,7 +141,7 @@ void CObject::setAnimOffsetB(int32_t state, int32_t base) {
 }
 
 void CObject::setStateIfChanged(int32_t state, int32_t base) {
-    if (param(PARAM_MODE) != state) setAnimOffset(state, base);
+    if (param(BossField::kAnimBase) != state) setAnimOffset(state, base);
 }
 
 void CObject::setSpriteEntry3() {
@@ -152,40 +150,40 @@ void CObject::setSpriteEntry3() {
 }
 
 void CObject::placeLinked(int32_t base, int32_t offset, int32_t x, int32_t y, int32_t side) {
-    CObject* linked = objectAtOrRaise(Game::objects.s_attachedObjects, param(24));
+    CObject* linked = objectAtOrRaise(Game::objects.s_attachedObjects, param(BossField::kEdgePart));
     if (isNull(linked)) return;
     linked->setAnim(base + offset);
     if (!isNull(linked->m_sprite)) {
         linked->m_sprite->x = x;
         linked->m_sprite->y = y;
     }
-    linked->setParam(8, side);
+    linked->setParam(PartField::kDrawLayer, side);
 }
 
 void CObject::placeLinkedAnim(int32_t base, int32_t offset, int32_t side) {
-    CObject* linked = objectAtOrRaise(Game::objects.s_attachedObjects, param(23));
+    CObject* linked = objectAtOrRaise(Game::objects.s_attachedObjects, param(BossField::kBodyPart));
     if (isNull(linked)) return;
     linked->setAnim(base + offset);
     if (!isNull(linked->m_sprite) && !isNull(m_sprite)) {
         linked->m_sprite->x = m_sprite->x;
         linked->m_sprite->y = m_sprite->y;
     }
-    linked->setParam(8, side);
+    linked->setParam(PartField::kDrawLayer, side);
 }
 
 void CObject::faceLeftAnim() {
-    setAnimOffsetB(param(18), param(PARAM_RECORD) >= 0 ? 48 : 16);
-    placeLinkedAnim(param(18), 18, 6);
+    setAnimOffsetB(param(BossField::kFacing), param(BossField::kCurrentPart) >= 0 ? 48 : 16);
+    placeLinkedAnim(param(BossField::kFacing), 18, 6);
 }
 
 void CObject::faceRightAnim() {
-    setAnimOffsetB(param(18), param(PARAM_RECORD) >= 0 ? 56 : 24);
-    placeLinkedAnim(param(18), 26, 6);
+    setAnimOffsetB(param(BossField::kFacing), param(BossField::kCurrentPart) >= 0 ? 56 : 24);
+    placeLinkedAnim(param(BossField::kFacing), 26, 6);
 }
 
 void CObject::setActorAnim(int32_t record) {
-    setParam(PARAM_FACING, record);
-    if (param(1) != 1) return;
+    setParam(TileLayerField::kSlot, record);
+    if (param(TileLayerField::kAnimated) != 1) return;
     auto* maps = static_cast<ObjectArray*>(JArray::getRef(statics.s_layerMaps, record));
     auto* first = static_cast<ShortArray*>(JArray::getRef(maps, 0));
     if (isNull(first)) return;
@@ -262,7 +260,7 @@ int32_t CObject::showDirectionEffect(int32_t bits) {
 void CObject::linkedCheck(CObject* o) {
     if (isNull(o)) return;
     CObject* t = templateOf(o);
-    o->setAnim(!isNull(t) && t->param(8) != 0 ? 98 : 99);
+    o->setAnim(!isNull(t) && t->param(PlatformPartField::kSide) != 0 ? 98 : 99);
 }
 
 // ---- end-of-animation chains ---------------------------------------------------------------------
@@ -277,7 +275,7 @@ int32_t currentAnim(ASpriteInstance* instance) { return isNull(instance) ? -1 : 
 }  // namespace
 
 void CObject::onStateAnim() {
-    const int32_t phase = param(13);
+    const int32_t phase = param(AnimatedPartField::kSubState);
     if (phase != 1 && phase != 2 && phase != 7) return;
     if (endedPinned(m_sprite)) setAnim12();
 }
@@ -295,9 +293,9 @@ void CObject::ifAnim18() {
 }
 
 void CObject::finishOnce() {
-    if (param(0) != 1 || isNull(m_sprite)) return;
+    if (param(HitEffectField::kActive) != 1 || isNull(m_sprite)) return;
     if (endedPinned(m_sprite)) {
-        setParam(0, 0);
+        setParam(HitEffectField::kActive, 0);
         Game::stateStatics.s_redraw = 1;
     } else {
         m_sprite->updateAnim();
@@ -323,7 +321,8 @@ bool CObject::isFrameEmpty(CObject* o) {
 }
 
 void CObject::syncInstance() {
-    if (!isNull(m_sprite) && !(param(9) == 10 && statics.s_interactionMode == 4)) m_sprite->updateAnim();
+    if (!isNull(m_sprite) && !(param(BossField::kPhase) == 10 && statics.s_interactionMode == 4))
+        m_sprite->updateAnim();
     if (ASpriteInstance* overlay = hudInstance(15); !isNull(overlay)) overlay->updateAnim();
 }
 
@@ -343,8 +342,8 @@ void CObject::setFrameByPercent(ASpriteInstance* instance, int32_t percent) {
 
 void CObject::animateUnlessPhase(CObject* o) {
     if (isNull(o) || isNull(o->m_sprite)) return;
-    const int32_t phase = o->param(PARAM_SUBSTATE);
-    if (phase != 1 && phase != 3) o->m_sprite->updateAnim();
+    const int32_t mode = o->param(PlatformPartField::kMode);
+    if (mode != 1 && mode != 3) o->m_sprite->updateAnim();
 }
 
 void CObject::updateGroup(ObjectArray* list) {
@@ -362,7 +361,7 @@ void CObject::updateGroup(ObjectArray* list) {
 // ---- barriers -------------------------------------------------------------------------------------
 
 void CObject::setBarrierMode(int32_t m) {
-    setParam(PARAM_MODE, m);
+    setParam(BarrierField::kMode, m);
     switch (m) {
         case 0: setAnimTo12(); break;
         case 1:
@@ -375,7 +374,7 @@ void CObject::setBarrierMode(int32_t m) {
 }
 
 void CObject::updateBarrierMode() {
-    switch (param(PARAM_MODE)) {
+    switch (param(BarrierField::kMode)) {
         case 1:
         case 2: ifAnim14(); break;
         case 3:
@@ -386,14 +385,14 @@ void CObject::updateBarrierMode() {
 }
 
 void CObject::hitBarrier(int32_t damage, int32_t, int32_t kind) {
-    if (param(PARAM_MODE) != 2 || param(7) >= 101) return;
+    if (param(BarrierField::kMode) != 2 || param(BarrierField::kHealth) >= 101) return;
     int32_t bit = 4;
     if (kind == 0 || kind == 1 || kind == 5) bit = 2;
     else if (kind == 9 || kind == 10) bit = 8;
-    if (param(PARAM_FLAGS) & bit) return;
-    setParam(PARAM_FLAGS, (param(PARAM_FLAGS) | bit) & ~1);
-    setParam(7, param(7) - damage);
-    if (param(7) <= 0) setBarrierMode(5);
+    if (param(BarrierField::kHitKinds) & bit) return;
+    setParam(BarrierField::kHitKinds, (param(BarrierField::kHitKinds) | bit) & ~1);
+    setParam(BarrierField::kHealth, param(BarrierField::kHealth) - damage);
+    if (param(BarrierField::kHealth) <= 0) setBarrierMode(5);
 }
 
 void CObject::clearGridUnderBarrier() {
@@ -411,11 +410,11 @@ void CObject::clearGridUnderBarrier() {
         const int32_t row = floorDiv(m_sprite->getY() - originY, kCell);
         ObjectArray* grid = Game::grids.s_currentGrid;
         const int32_t columns = isNull(grid) ? 0 : grid->length;
-        for (int32_t c = column; c < column + param(8); ++c) {
+        for (int32_t c = column; c < column + param(BarrierField::kColumns); ++c) {
             if (c < 0 || c >= columns) continue;
             auto* cells = static_cast<ShortArray*>(grid->elements()[c]);
             if (isNull(cells)) continue;
-            for (int32_t r = row - param(9); r < row; ++r) {
+            for (int32_t r = row - param(BarrierField::kRows); r < row; ++r) {
                 if (r >= 0 && r < cells->length) cells->elements()[r] = static_cast<int16_t>(cells->elements()[r] & ~8);
             }
         }
@@ -519,23 +518,28 @@ void CObject::updateBlockedPhase() {
 
 void CObject::onHit(int32_t kind) {
     if (kind == 2 || kind == 3) {
-        if (param(17) != param(16)) setActorAnim(param(17));
+        if (param(TileLayerField::kMovingSlot) != param(TileLayerField::kSlot))
+            setActorAnim(param(TileLayerField::kMovingSlot));
     } else if (kind == 1 || kind == 4) {
-        if (param(17) != param(19)) setActorAnim(param(19));
+        if (param(TileLayerField::kMovingSlot) != param(TileLayerField::kRestingSlot))
+            setActorAnim(param(TileLayerField::kRestingSlot));
     }
-    setParam(21, kind);
+    setParam(TileLayerField::kMode, kind);
 }
 
 void CObject::restoreActorAnim() {
-    if (param(17) != param(19)) setActorAnim(param(19));
-    setParam(21, 1);
+    if (param(TileLayerField::kMovingSlot) != param(TileLayerField::kRestingSlot))
+        setActorAnim(param(TileLayerField::kRestingSlot));
+    setParam(TileLayerField::kMode, 1);
 }
 
 void CObject::restoreActorAnimB() { restoreActorAnim(); }
 
 void CObject::updateFlags() {
-    if (param(21) == 0 || param(35) != 1 || param(22) != 10) return;
-    releaseTimer(this, 41);
-    setActorAnim(param(19));
-    setParam(22, 0);
+    if (param(TileLayerField::kMode) == 0 || param(TileLayerField::kDisarmOnLeave) != 1 ||
+        param(TileLayerField::kState) != 10)
+        return;
+    releaseTimer(this, TileLayerField::kCrumbleTimer);
+    setActorAnim(param(TileLayerField::kRestingSlot));
+    setParam(TileLayerField::kState, 0);
 }

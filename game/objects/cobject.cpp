@@ -156,7 +156,7 @@ void CObject::growParamsWithListIndex() {
     }
 }
 
-void CObject::setLimitParam(int32_t value, int32_t i) { setParam(30 + i, value); }
+void CObject::setLimitParam(int32_t value, int32_t i) { setParam(CirclingFlyerField::kFollowers + i, value); }
 
 // ---- the static initialiser ---------------------------------------------------------------------
 

@@ -731,19 +731,8 @@ public:
     static void updateLaunchSequence(CObject* o);
 
     // ---- actors/projectiles.cpp: shots launched into the projectile pool ----
-    // The shot record (params of a type-300 object) as the launchers fill it.
-    static constexpr int32_t P_SHOT_ACTIVE = 0;
-    static constexpr int32_t P_SHOT_DIR_A = 1, P_SHOT_DIR_B = 2;    // of the unaimed angle
-    static constexpr int32_t P_SHOT_STEP_A = 3, P_SHOT_STEP_B = 4;  // of the flight's angle and speed
-    static constexpr int32_t P_SHOT_RANGE = 5;
-    static constexpr int32_t P_SHOT_POWER = 6, P_SHOT_ARG7 = 7, P_SHOT_ARG8 = 8, P_SHOT_ARG11 = 11;
-    static constexpr int32_t P_SHOT_IMPACT_ANIM = 12;
-    static constexpr int32_t P_SHOT_OWNER = 13;  // index in the type-5 list, -1 none
-    static constexpr int32_t P_SHOT_FLAGS = 14;
-    static constexpr int32_t P_SHOT_LEVEL_A = 15, P_SHOT_LEVEL_B = 16;  // y levels, -1 none
-    static constexpr int32_t P_SHOT_ARG17 = 17, P_SHOT_ARG18 = 18;
     // A shot from this object's box edge in the direction code's direction.
-    void shootInDirection(int32_t anim, int32_t arg8, int32_t direction);
+    void shootInDirection(int32_t anim, int32_t damage, int32_t direction);
 
     // ---- actors/collision_rects.cpp: collision rectangles by type, contact and span tests ----
     // Game::collisionRects.s_collisionRect, filled for types 0, 5, 21, 62, 84 and 87; any other type

@@ -50,14 +50,13 @@ bool playerBoxMeets(int32_t x, int32_t y, const CellSpan& cells) {
     return left + s.s_boxWidth >= cells.left && left <= cells.right;
 }
 
-// 1 when the template the object's record names has params[8] == 0, else 0; `fallback` without a
-// record.
+// 1 when the boss stands on a platform part of side 0, else 0; `fallback` on no part.
 int32_t recordUnlocked(CObject* o, int32_t fallback) {
-    const int32_t record = o->param(CObject::PARAM_RECORD);
+    const int32_t record = o->param(BossField::kCurrentPart);
     if (record < 0) return fallback;
     CObject* t = objectAtOrRaise(Game::objects.s_templates, record);
     if (isNull(t)) return 0;
-    return t->param(8) == 0 ? 1 : 0;
+    return t->param(PlatformPartField::kSide) == 0 ? 1 : 0;
 }
 
 ShortArray* rangeRecord(int32_t i) { return static_cast<ShortArray*>(JArray::getRef(Game::tables.s_rangeEntries, i)); }
@@ -123,8 +122,8 @@ bool CObject::scriptRangeTest(int32_t x0, int32_t x1, int32_t y, CObject* o) {
 }
 
 bool CObject::isPlatformOnScreen() {
-    if (m_type != ObjectType::kEmitter || param(PARAM_MODE) != 1 || isNull(m_sprite)) return false;
-    const int32_t hw = param(1), hh = param(2);
+    if (m_type != ObjectType::kEmitter || param(EmitterField::kShown) != 1 || isNull(m_sprite)) return false;
+    const int32_t hw = param(EmitterField::kHalfWidth), hh = param(EmitterField::kHalfHeight);
     const int32_t left = pixelX(this) - hw, top = pixelY(this) - hh;
     const int32_t viewX = Game::mathStatics.s_cameraX >> kFixed, viewY = Game::mathStatics.s_cameraY >> kFixed;
     return left <= viewX + Game::kScreenWidth && left + 2 * hw >= viewX && top <= viewY + Game::kScreenHeight &&
@@ -234,18 +233,20 @@ bool CObject::moveTowardsRangeBase(bool fromOwn, int32_t duration) {
 // ---- attached parts ----
 
 void CObject::placeLinkedFrame(int32_t frame, int32_t x, int32_t y, int32_t v) {
-    CObject* part = objectAtOrRaise(Game::objects.s_attachedObjects, param(PARAM_ATTACHED));
+    CObject* part = objectAtOrRaise(Game::objects.s_attachedObjects, param(BossField::kFinishPart));
     if (!placed(part)) return;
     part->m_sprite->x = x;
     part->m_sprite->y = y;
-    part->setParam(8, v);
+    part->setParam(PartField::kDrawLayer, v);
     ASpriteInstance::showFrame(part->m_sprite, frame);
 }
 
-void CObject::resetLinkedTarget() { hide(objectAtOrRaise(Game::objects.s_attachedObjects, param(23))); }
+void CObject::resetLinkedTarget() {
+    hide(objectAtOrRaise(Game::objects.s_attachedObjects, param(BossField::kBodyPart)));
+}
 
 void CObject::resetLinkedPosition() {
-    CObject* part = objectAtOrRaise(Game::objects.s_attachedObjects, param(PARAM_ATTACHED));
+    CObject* part = objectAtOrRaise(Game::objects.s_attachedObjects, param(BossField::kFinishPart));
     const int32_t mode = statics.s_interactionMode;
     if (!(mode == 4 || mode == 5 || mode == 7) || isNull(m_sprite)) {
         hide(part);
@@ -259,7 +260,9 @@ void CObject::resetLinkedPosition() {
     ASpriteInstance::showFrame(part->m_sprite, frame);
 }
 
-void CObject::setParam18(int32_t fallback, int32_t value) { setParam(18, getFlagOrDefault(fallback, value)); }
+void CObject::setParam18(int32_t fallback, int32_t value) {
+    setParam(BossField::kFacing, getFlagOrDefault(fallback, value));
+}
 
 int32_t CObject::getFlagOrDefault(int32_t fallback, int32_t value) {
     return value >= 0 ? value : recordUnlocked(this, fallback);

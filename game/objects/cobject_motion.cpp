@@ -94,8 +94,8 @@ int32_t CObject::directionToObject(CObject* other) {
         tx += (shortOf(records, record, 0) + shortOf(records, record, 2) / 2) << kFixed;
         ty += (shortOf(records, record, 1) + shortOf(records, record, 3) / 2) << kFixed;
     } else if (other->m_type == ObjectType::kHitArea) {
-        tx += (other->param(2) * 16) << kFixed;
-        ty += (other->param(3) * 16) << kFixed;
+        tx += (other->param(CellBlockField::kColumns) * 16) << kFixed;
+        ty += (other->param(CellBlockField::kRows) * 16) << kFixed;
     }
     const int32_t dx = tx - ox, dy = ty - oy;
     if (dy >= dx) return dy >= -dx ? kDirDown : kDirLeft;

@@ -74,9 +74,11 @@ bool CObject::isParam12Mode1Or3() {
     return sub == 1 || sub == 3;
 }
 
-bool CObject::matchesParam27(int32_t v) { return param(9) == 10 || param(PARAM_RECORD) == v; }
+bool CObject::matchesParam27(int32_t v) {
+    return param(BossField::kPhase) == 10 || param(BossField::kCurrentPart) == v;
+}
 
-bool CObject::hasParam9() { return param(9) > 0; }
+bool CObject::hasParam9() { return param(HitAreaField::kHitPoints) > 0; }
 
 bool CObject::isEnabledUnlessPending(CObject* o) {
     if (!isNull(statics.s_grabbedBlock)) return false;
@@ -93,14 +95,14 @@ bool CObject::isObjectScriptOpcode(int32_t op) { return (op >= 165 && op <= 169)
 
 int32_t CObject::getParamByType() {
     if (m_type == ObjectType::kAnimatedPart) {
-        switch (param(PARAM_SUBKIND)) {
-            case 2: return param(7);
-            case 5: return param(8);
-            case 6: return param(9);
+        switch (param(AnimatedPartField::kState)) {
+            case 2: return param(AnimatedPartField::kStrikeDamage);
+            case 5: return param(AnimatedPartField::kBracedDamage);
+            case 6: return param(AnimatedPartField::kAllDamage);
             default: return 0;
         }
     }
-    return m_type == ObjectType::kPartController ? param(9) : 0;
+    return m_type == ObjectType::kPartController ? param(PartControllerField::kAllDamage) : 0;
 }
 
 static int32_t clampInto(int32_t v, int32_t low, int32_t high) {
@@ -110,11 +112,14 @@ static int32_t clampInto(int32_t v, int32_t low, int32_t high) {
 }
 
 int32_t CObject::getParamRange(int32_t v) {
-    return param(PARAM_RECORD) < 0 ? v : clampInto(v, param(28), param(29));
+    return param(BossField::kCurrentPart) < 0 ? v
+                                              : clampInto(v, param(BossField::kPatrolA), param(BossField::kPatrolB));
 }
 
 int32_t CObject::clampToLimits(int32_t v) {
-    return param(PARAM_RECORD) < 0 ? v : clampInto(v, param(30), param(31));
+    return param(BossField::kCurrentPart) < 0
+               ? v
+               : clampInto(v, param(BossField::kPatrolInnerA), param(BossField::kPatrolInnerB));
 }
 
 int32_t CObject::recordAnimOffset(int32_t v) {
@@ -135,13 +140,13 @@ int32_t CObject::recordAnimOffset(int32_t v) {
 
 void CObject::setParam26FromCode(int32_t c) {
     static constexpr int32_t kValues[] = {3, 1, 2, 0};
-    if (c >= 0 && c <= 3) setParam(26, kValues[c]);
+    if (c >= 0 && c <= 3) setParam(BossField::kAttackMask, kValues[c]);
 }
 
 void CObject::setParam5(int32_t v) { setParam(PARAM_ANIM, v); }
 void CObject::setParam23To1() { setParam(23, 1); }
-void CObject::resetParam11Flags() { setParam(PARAM_FLAGS, 1); }
-void CObject::resetParam1Flags() { setParam(1, 1); }
+void CObject::resetParam11Flags() { setParam(BarrierField::kHitKinds, 1); }
+void CObject::resetParam1Flags() { setParam(HitAreaField::kHitKinds, 1); }
 
 void CObject::restoreParam16AndUnlink() {
     setParam(PARAM_FACING, param(ActorField::kSavedFacing));
@@ -177,8 +182,12 @@ CObject* CObject::getLinkedByKind() {
     }
 }
 
-CObject* CObject::getLinkedObjectA() { return objectAtOrRaise(Game::objects.s_attachedObjects, param(23)); }
-CObject* CObject::getLinkedObjectB() { return objectAtOrRaise(Game::objects.s_attachedObjects, param(24)); }
+CObject* CObject::getLinkedObjectA() {
+    return objectAtOrRaise(Game::objects.s_attachedObjects, param(BossField::kBodyPart));
+}
+CObject* CObject::getLinkedObjectB() {
+    return objectAtOrRaise(Game::objects.s_attachedObjects, param(BossField::kEdgePart));
+}
 
 int32_t CObject::getGaugeValue(int32_t k) {
     switch (k) {
@@ -206,10 +215,12 @@ bool CObject::isGaugeFull(int32_t k) {
 
 int32_t CObject::getScriptValue() { return Game::getPackedSigned(param(PARAM_KIND), 36); }
 
-int32_t CObject::getParamCellKey() { return (param(2) >> kFixed) * 256 + (param(1) >> kFixed); }
+int32_t CObject::getParamCellKey() {
+    return (param(HitEffectField::kY) >> kFixed) * 256 + (param(HitEffectField::kX) >> kFixed);
+}
 
 void CObject::onScriptOpcode169(int32_t /*op*/, int32_t operand) {
-    if (operand == 0 && param(18) == 0) Game::setObjectAiMode(this, 1);
+    if (operand == 0 && param(CirclingFlyerField::kAiMode) == 0) Game::setObjectAiMode(this, 1);
 }
 
 void CObject::countIfMatches(CObject* other) {

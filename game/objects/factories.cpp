@@ -37,15 +37,15 @@ int32_t get(IntArray* a, int32_t i) { return JArray::getInt(a, i); }
 // The values of the linked parts (and companions) the game makes.
 int32_t partLength() { return objectType(ObjectType::kLinkedPart).made; }
 
-// The params of the owner's parts: [0], [1] from the owner, [4] still frame, [5] animation.
+// The params of the boss's parts: its sprite, the still frame and animation, the draw layer 6.
 IntArray* partParams(CObject* owner, int32_t still, int32_t anim) {
     IntArray* params = mrc::newIntArray(partLength());
     if (isNull(params)) return nullptr;
-    set(params, 0, owner->param(0));
-    set(params, 1, owner->param(1));
-    set(params, 4, still);
-    set(params, 5, anim);
-    set(params, 8, 6);
+    set(params, CObject::PARAM_SPRITE_GROUP, owner->param(CObject::PARAM_SPRITE_GROUP));
+    set(params, CObject::PARAM_SPRITE_ENTRY, owner->param(CObject::PARAM_SPRITE_ENTRY));
+    set(params, PartSpriteField::kStillFrame, still);
+    set(params, CObject::PARAM_ANIM, anim);
+    set(params, PartField::kDrawLayer, 6);
     return params;
 }
 
@@ -75,8 +75,13 @@ constexpr PoolLayout kProjectiles = {20, ObjectType::kShot, {{-1, 0}}};
 constexpr PoolLayout kDirectional = {5, ObjectType::kThrowable, {{-1, 0}}};
 constexpr PoolLayout kTileObjects = {30, ObjectType::kHomingPickup, {{-1, 0}}};
 constexpr PoolLayout kTableObjects = {10, ObjectType::kHitEffect, {{-1, 0}}};
-constexpr PoolLayout kEffects = {15, ObjectType::kEffect, {{0, 0}, {1, -1}, {3, 0}, {5, -1}}};
-constexpr PoolLayout kEmitters = {30, ObjectType::kParticleEmitter, {{0, -1}, {-1, 0}}};
+constexpr PoolLayout kEffects = {15,
+                                 ObjectType::kEffect,
+                                 {{EffectField::kActive, 0},
+                                  {EffectField::kStartTimer, -1},
+                                  {EffectField::kLayered, 0},
+                                  {EffectField::kLifeTimer, -1}}};
+constexpr PoolLayout kEmitters = {30, ObjectType::kParticleEmitter, {{ParticleEmitterField::kSlot, -1}, {-1, 0}}};
 
 }  // namespace
 
@@ -95,8 +100,8 @@ void Game::createObjectWithParams(int32_t id, ObjectType type, int32_t x, int32_
                                   int32_t value) {
     IntArray* params = copyLengthened(templ, 5);
     if (isNull(params)) return;
-    set(params, 7, -1);
-    set(params, 11, value);
+    set(params, EmitterField::kSlot, -1);
+    set(params, EmitterField::kValue, value);
     CObject* o = CObject::create(id, type, x, y, params);
     if (isNull(objects.s_type18Objects)) {
         reportNullPointer();
@@ -124,23 +129,24 @@ CObject* Game::createObjectWithArray(int32_t x, int32_t y, IntArray* record) {
     }
     IntArray* params = mrc::newIntArray(partLength());
     if (isNull(params)) return nullptr;
-    set(params, 0, get(record, 4));
-    set(params, 1, get(record, 5));
-    set(params, 4, -1);
-    set(params, 5, get(record, 6));
+    set(params, CObject::PARAM_SPRITE_GROUP, get(record, 4));
+    set(params, CObject::PARAM_SPRITE_ENTRY, get(record, 5));
+    set(params, PartSpriteField::kStillFrame, -1);
+    set(params, CObject::PARAM_ANIM, get(record, 6));
     return CObject::create(-1, ObjectType::kLinkedPart, x + (get(record, 2) >> 1), y + (get(record, 3) >> 1), params);
 }
 
 CObject* Game::createObjectWithParams7(int32_t id, int32_t x, int32_t y, IntArray* templ) {
     IntArray* params = copyLengthened(templ, 7);
     if (isNull(params)) return nullptr;
-    auto* record = static_cast<ShortArray*>(JArray::getRef(levelSetup.s_typeRecords, get(templ, 2)));
+    auto* record =
+        static_cast<ShortArray*>(JArray::getRef(levelSetup.s_typeRecords, get(templ, GaugePickupField::kRecord)));
     if (isNull(record)) {
         reportNullPointer();
     } else {
-        set(params, 0, JArray::getShort(record, 0));
-        set(params, 1, JArray::getShort(record, 1));
-        set(params, 4, 1);
+        set(params, CObject::PARAM_SPRITE_GROUP, JArray::getShort(record, 0));
+        set(params, CObject::PARAM_SPRITE_ENTRY, JArray::getShort(record, 1));
+        set(params, GaugePickupField::kOn, 1);
         JArray::setShort(record, 15, JArray::getShort(record, 15) + 1);
     }
     return CObject::create(id, ObjectType::kGaugePickup, x, y, params);
@@ -240,19 +246,19 @@ CObject* CObject::newWithOneExtraParam(int32_t id, ObjectType type, int32_t x, i
 
 CObject* CObject::createPartsA(int32_t value) {
     IntArray* params = partParams(this, 0, -1);
-    setParam(25, value);
+    setParam(BossField::kFinishPart, value);
     return create(m_id, ObjectType::kLinkedPart, -100, -100, params);
 }
 
 CObject* CObject::createPartsB(int32_t value) {
-    IntArray* params = partParams(this, -1, param(4));
-    setParam(24, value);
+    IntArray* params = partParams(this, -1, param(BossField::kStartAnim));
+    setParam(BossField::kEdgePart, value);
     return create(m_id, ObjectType::kLinkedPart, -100, -100, params);
 }
 
 CObject* CObject::createPartsC(int32_t value) {
-    IntArray* params = partParams(this, -1, param(4));
-    setParam(23, value);
+    IntArray* params = partParams(this, -1, param(BossField::kStartAnim));
+    setParam(BossField::kBodyPart, value);
     const bool placed = !isNull(m_sprite);
     return create(m_id, ObjectType::kLinkedPart, placed ? m_sprite->getX() : 0, placed ? m_sprite->getY() : 0, params);
 }
@@ -261,7 +267,7 @@ void CObject::createChildren(IntArray* counts, ObjectArray* objects, int32_t fir
     int32_t id = Game::kFirstChildId;
     int32_t range = firstRange;
     int32_t index = firstIndex;
-    setParam(69, firstRange);
+    setParam(ScriptedCharacterField::kFirstPoint, firstRange);
     const int32_t kinds = isNull(counts) ? 0 : counts->length;
     if (isNull(counts)) reportNullPointer();
     for (int32_t k = 0; k < Game::kChildCount; ++k) {
@@ -272,18 +278,18 @@ void CObject::createChildren(IntArray* counts, ObjectArray* objects, int32_t fir
             }
         }
         IntArray* params = mrc::newIntArray(objectType(ObjectType::kTileLayer).made);
-        set(params, 0, param(7));
-        set(params, 1, 1);
-        set(params, 3, param(8 + 2 * k));
-        set(params, 7, -1);
-        set(params, 8, -1);
-        set(params, 9, 1);
-        set(params, 10, param(9 + 2 * k));
-        set(params, 11, 1);
+        set(params, TileLayerField::kGroupKey, param(ScriptedCharacterField::kScaleGroup));
+        set(params, TileLayerField::kAnimated, 1);
+        set(params, TileLayerField::kTemplate, param(ScriptedCharacterField::kScaleTemplates + 2 * k));
+        set(params, TileLayerField::kLookAhead, -1);
+        set(params, TileLayerField::kMovingTemplate, -1);
+        set(params, TileLayerField::kKeepsMoving, 1);
+        set(params, TileLayerField::kDrawLayer, param(ScriptedCharacterField::kScaleLayers + 2 * k));
+        set(params, CObject::PARAM_FLAGS, 1);
         CObject* child = newBare(id++, ObjectType::kTileLayer, params);
         JArray::setRef(objects, index, child);
         parseActionData(child, index, nullptr, 0);
-        setParam(50 + k, index);
+        setParam(ScriptedCharacterField::kMovers + k, index);
         ++index;
     }
 }

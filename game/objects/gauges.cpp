@@ -194,7 +194,7 @@ int32_t CObject::getTypeProperty(CObject* o) {
 }
 
 int32_t Game::objectDepthKey(CObject* o) {
-    if (o->m_type == ObjectType::kBarrier && o->param(10) == 5) return 0;
+    if (o->m_type == ObjectType::kBarrier && o->param(BarrierField::kMode) == 5) return 0;
     ASpriteInstance* s = o->m_sprite;
     return isNull(s) ? 0 : (s->y >> kFixed) * 256 + (s->x >> kFixed);
 }
@@ -222,9 +222,9 @@ int32_t CObject::getLevelTimerElapsed() {
 
 bool CObject::releaseEmitterUnlessLanding(CObject* o) {
     if (o->isPlatformOnScreen()) return true;
-    if (o->param(7) >= 0) {
-        Game::clearEntry(o->param(7));
-        o->setParam(7, -1);
+    if (o->param(EmitterField::kSlot) >= 0) {
+        Game::clearEntry(o->param(EmitterField::kSlot));
+        o->setParam(EmitterField::kSlot, -1);
     }
     return false;
 }

@@ -74,8 +74,8 @@ void Game::selectInteractionTarget() {
                 if (r3 - r1 <= r2 - r0)
                     x1 = r0 / kCell, y1 = r1 / kCell, x2 = r2 / kCell, y2 = r3 / kCell;
             } else {
-                x2 = cx + std::max(o->param(2), 1) - 1;
-                y2 = cy + std::max(o->param(3), 1) - 1;
+                x2 = cx + std::max(o->param(CellBlockField::kColumns), 1) - 1;
+                y2 = cy + std::max(o->param(CellBlockField::kRows), 1) - 1;
             }
             // Up, right, down, left: a diagonal facing takes the first that applies.
             if ((facing & kDirUp) == kDirUp && y1 <= py) hit = y2 >= py - 2 && x2 >= px - 1 && x1 <= px + 1;
@@ -224,32 +224,33 @@ void CObject::storeSpriteRect() {
     if (isNull(m_sprite)) return;
     IntArray* r = m_sprite->getRect();
     const int32_t r0 = at(r, 0), r1 = at(r, 1), r2 = at(r, 2), r3 = at(r, 3);
-    setParam(5, r0);
-    setParam(6, r1);
-    setParam(7, r2 - r0);
-    setParam(8, r3 - r1);
-    auto* record = mrc::elementOrNull<ShortArray>(Game::levelSetup.s_typeRecords, param(2));
+    setParam(GaugePickupField::kLeft, r0);
+    setParam(GaugePickupField::kTop, r1);
+    setParam(GaugePickupField::kWidth, r2 - r0);
+    setParam(GaugePickupField::kHeight, r3 - r1);
+    auto* record = mrc::elementOrNull<ShortArray>(Game::levelSetup.s_typeRecords, param(GaugePickupField::kRecord));
     const int32_t anim = isNull(record) || record->length < 4 ? 0 : record->elements()[3];
     m_sprite->setAnimLoop(anim, -1);
-    setParam(10, 0);
+    setParam(GaugePickupField::kMode, 0);
 }
 
 void CObject::randomizeOffset() {
-    if (param(11) != 0 || isNull(m_sprite)) return;
+    if (param(DoorField::kSwitchable) != 0 || isNull(m_sprite)) return;
     IntArray* r = m_sprite->getRect();
-    setParam(25, std::abs(at(r, 0) - at(r, 2)));
+    setParam(DoorField::kGlintRange, std::abs(at(r, 0) - at(r, 2)));
     // The unsigned high bits of the seed: a negative seed must not put the offset below -20.
     const int32_t value = GameMath::random();
-    const int32_t range = param(25) + 20;
-    setParam(24, ((range > 0 ? value % range : 0) - 20) << kFixed);
+    const int32_t range = param(DoorField::kGlintRange) + 20;
+    setParam(DoorField::kGlintX, ((range > 0 ? value % range : 0) - 20) << kFixed);
 }
 
 void CObject::updateInView() {
-    if (param(4) == 1 && !isNull(m_sprite)) m_sprite->updateAnim();
-    if (Game::overlayStatics.s_gameState != kGameplay || Game::overlayStatics.s_gameSubState != 0 || param(4) != 1)
+    if (param(GaugePickupField::kOn) == 1 && !isNull(m_sprite)) m_sprite->updateAnim();
+    if (Game::overlayStatics.s_gameState != kGameplay || Game::overlayStatics.s_gameSubState != 0 ||
+        param(GaugePickupField::kOn) != 1)
         return;
-    if (param(10) == 0) {
-        auto* record = mrc::elementOrNull<ShortArray>(Game::levelSetup.s_typeRecords, param(2));
+    if (param(GaugePickupField::kMode) == 0) {
+        auto* record = mrc::elementOrNull<ShortArray>(Game::levelSetup.s_typeRecords, param(GaugePickupField::kRecord));
         CObject* player = Game::objects.s_player;
         if (isNull(record) || record->length <= 8 || record->elements()[8] != 1 || isNull(player) ||
             isNull(player->m_sprite))
@@ -257,10 +258,13 @@ void CObject::updateInView() {
         IntArray* p = player->m_sprite->getRect();
         const int32_t p0 = at(p, 0), p1 = at(p, 1), p2 = at(p, 2), p3 = at(p, 3);
         const int32_t top = p3 - (2 * (p3 - p1)) / 3;  // the lower two thirds begin here
-        if (param(6) + param(8) >= top && param(6) <= p3 && param(5) + param(7) >= p0 && param(5) <= p2)
+        if (param(GaugePickupField::kTop) + param(GaugePickupField::kHeight) >= top &&
+            param(GaugePickupField::kTop) <= p3 &&
+            param(GaugePickupField::kLeft) + param(GaugePickupField::kWidth) >= p0 &&
+            param(GaugePickupField::kLeft) <= p2)
             Game::collectPickup(this);
-    } else if (param(10) == 1 && !isNull(m_sprite) && m_sprite->isAnimEnded()) {
-        setParam(4, 0);
+    } else if (param(GaugePickupField::kMode) == 1 && !isNull(m_sprite) && m_sprite->isAnimEnded()) {
+        setParam(GaugePickupField::kOn, 0);
     }
 }
 

@@ -26,7 +26,7 @@ namespace {
 
 constexpr int32_t kNoEntry = -1;
 // Object parameters.
-constexpr int32_t kHitBits = 1, kRow = 3, kHitPoints = 9, kWeight = 13, kState = 14, kTimer = 15;
+constexpr int32_t kHitPoints = 9, kState = 14, kTimer = 15;
 // Columns of the actor kind table.
 constexpr int32_t kLootFirst = 24, kNoCorrection = 27, kBoxY = 30, kBoxW = 31, kBoxH = 32, kLandingWidth = 33;
 
@@ -75,7 +75,8 @@ int32_t hitBit(int32_t kind) {
 // The layer object whose member list is k.
 CObject* layerWithList(ObjectArray* layers, int32_t k) {
     for (int32_t i = 0; i < length(layers); ++i)
-        if (CObject* layer = objectAtOrRaise(layers, i); layer != nullptr && layer->param(20) == k) return layer;
+        if (CObject* layer = objectAtOrRaise(layers, i); layer != nullptr && layer->param(TileLayerField::kRiders) == k)
+            return layer;
     return nullptr;
 }
 
@@ -188,9 +189,9 @@ void CObject::checkAreaTrigger() {
     const int32_t x = s->x >> kFixed, y = s->y >> kFixed;
     if (CObject* under = Game::findObjectInRange(x, y, layers, 0, length(layers), false, true)) {
         // Already in that list: storing it again would leave a copy behind when it leaves.
-        if (param(ActorField::kRiddenList) == under->param(20)) return;
-        if (Game::addLayerMember(this, under->param(20)) != 0) {
-            setParam(ActorField::kRiddenList, under->param(20));
+        if (param(ActorField::kRiddenList) == under->param(TileLayerField::kRiders)) return;
+        if (Game::addLayerMember(this, under->param(TileLayerField::kRiders)) != 0) {
+            setParam(ActorField::kRiddenList, under->param(TileLayerField::kRiders));
             return;
         }
     }
@@ -212,7 +213,8 @@ void CObject::checkAreaTrigger() {
     }
     if (param(ActorField::kRiddenList) >= 0) return;
     if (CObject* holder = Game::findObjectContainingRect(left, top, w, h, layers, length(layers))) {
-        if (Game::addLayerMember(this, holder->param(20)) != 0) setParam(ActorField::kRiddenList, holder->param(20));
+        if (Game::addLayerMember(this, holder->param(TileLayerField::kRiders)) != 0)
+            setParam(ActorField::kRiddenList, holder->param(TileLayerField::kRiders));
     } else if (hitTestRect(kAreaExclude)) {
         findFreeCellAround(this, w / 2, h / 2 - boxY, w, h, kAreaFreeMask);
     }
@@ -231,30 +233,29 @@ void CObject::dropLoot(bool doubled) {
 }
 
 void CObject::takeHit(int32_t amount, CObject*, int32_t kind) {
-    const int32_t required = param(kTimer);
+    const int32_t required = param(HitAreaField::kBreakingHit);
     if (required >= 0 && (kind != required || (kind == 6 && Game::objects.s_currentItem != 0))) return;
-    if (param(kHitPoints) < 1) return;
+    if (param(HitAreaField::kHitPoints) < 1) return;
     const int32_t bit = hitBit(kind);
-    if (param(kHitBits) & bit) return;
-    setParam(kHitBits, (param(kHitBits) | bit) & ~1);
-    setParam(kHitPoints, param(kHitPoints) - amount);
-    if (param(kHitPoints) > 0) return;
-    CObject* linked = objectAtOrRaise(Game::objects.s_attachedObjects, param(0));
-    startAnim(linked, param(10), 0);
+    if (param(HitAreaField::kHitKinds) & bit) return;
+    setParam(HitAreaField::kHitKinds, (param(HitAreaField::kHitKinds) | bit) & ~1);
+    setParam(HitAreaField::kHitPoints, param(HitAreaField::kHitPoints) - amount);
+    if (param(HitAreaField::kHitPoints) > 0) return;
+    CObject* linked = objectAtOrRaise(Game::objects.s_attachedObjects, param(HitAreaField::kCompanion));
+    startAnim(linked, param(HitAreaField::kBrokenAnim), 0);
     if (ASpriteInstance* s = spriteOf(this)) {
         const int32_t x = s->x >> kFixed, y = s->y >> kFixed;
-        placeLoot(x, y, 0, param(12));
-        placeLoot(x, y, 1, param(13));
-        placeLoot(x, y, 2, param(14));
+        for (int32_t gauge = 0; gauge < 3; ++gauge) placeLoot(x, y, gauge, param(HitAreaField::kLoot + gauge));
     }
-    if (param(11) == 1) {
+    if (param(HitAreaField::kUnblocks) == 1) {
         Game::clearTarget(linked);
         if (linked != nullptr) {
-            linked->setParam(2, 0);
-            linked->setParam(3, 0);
+            linked->setParam(CellBlockField::kColumns, 0);
+            linked->setParam(CellBlockField::kRows, 0);
         }
     }
-    if ((param(PARAM_FACING) >= 1 || param(kTimer) == 6) && Game::menuStatics.soundEffectsOn)
+    if ((param(HitAreaField::kActive) >= 1 || param(HitAreaField::kBreakingHit) == 6) &&
+        Game::menuStatics.soundEffectsOn)
         Game::requestEffectSound(kHitSound);
 }
 
@@ -338,10 +339,10 @@ void CObject::emitAtAngle(ASpriteInstance* instance, int32_t kind, int32_t angle
     if (isNull(r) || r->length < 4) return;
     const int32_t* b = r->elements();
     if (!Game::isPixelAreaBlocked(b[0], b[1], b[2] - b[0], b[3] - b[1], kEffectMask)) return;
-    effect->setParam(0, 0);
+    effect->setParam(EffectField::kActive, 0);
     effect->m_sprite->setSprite(nullptr);
-    effect->setParam(3, 0);
-    if (effect->param(1) != -1) releaseTimer(effect, 1);
+    effect->setParam(EffectField::kLayered, 0);
+    if (effect->param(EffectField::kStartTimer) != -1) releaseTimer(effect, EffectField::kStartTimer);
 }
 
 // ---- setters of the event scripts ----
@@ -373,10 +374,10 @@ void CObject::activate(int32_t, int32_t b, int32_t) {
 }
 
 void CObject::startPath(int32_t path) {
-    setParam(kRow, path);
-    setParam(PARAM_MODE, 2);
-    setParam(kWeight, -1);
-    setParam(PARAM_FACING, 0);
+    setParam(SpikesField::kStartPoint, path);
+    setParam(SpikesField::kRoute, 2);
+    setParam(SpikesField::kWaitTimer, -1);
+    setParam(SpikesField::kArrived, 0);
     applyPathSegment(this);
 }
 

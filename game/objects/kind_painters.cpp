@@ -104,12 +104,12 @@ void CObject::drawByKind(Graphics* g, bool layered) {
 
 void CObject::paintDoor(Graphics* g, CObject* o) {
     if (isNull(o) || isNull(o->m_sprite)) return;
-    if (o->param(11) != 0) {
+    if (o->param(DoorField::kSwitchable) != 0) {
         paintShown(g, o->m_sprite);
         return;
     }
     Game::setFlags(kEffectGlint);
-    Game::setTableInt(kGlintRow, 0, o->param(24));
+    Game::setTableInt(kGlintRow, 0, o->param(DoorField::kGlintX));
     Game::setTableInt(kGlintRow, 1, kGlintWidth);
     paintShown(g, o->m_sprite);
     Game::clearFlag(kEffectGlint);
@@ -143,19 +143,20 @@ void CObject::paintKind80(Graphics* g, CObject* o) {
     paintShown(g, instance);
     ASprite* sprite = isNull(instance->sprite) ? nullptr : instance->sprite;
     const int32_t ox = instance->x >> kFixed, oy = instance->y >> kFixed;
-    const int32_t kind = o->param(9);
-    if (o->param(27) >= 0 && kind != 9 && kind != 10 && sprite != nullptr) {
-        CObject* templ = objectAtOrNull(Game::objects.s_templates, o->param(27));
+    const int32_t phase = o->param(BossField::kPhase);
+    if (o->param(BossField::kCurrentPart) >= 0 && phase != 9 && phase != 10 && sprite != nullptr) {
+        CObject* templ = objectAtOrNull(Game::objects.s_templates, o->param(BossField::kCurrentPart));
         const int32_t n = instance->getRectCount();
         IntArray* r = Game::getSpriteRect(instance, n - 1, true);
         if (templ != nullptr && !isNull(r)) {
             const int32_t rx = r->elements()[0] + ox, ry = r->elements()[1] + oy;
-            const int32_t side = templ->param(8);
+            const int32_t side = templ->param(PlatformPartField::kSide);
             if (side == 0 || side == 1)
-                sprite->paintAFrameWithGraphics(g, side == 0 ? 74 : 75, o->param(32), rx, ry, instance->flags);
+                sprite->paintAFrameWithGraphics(g, side == 0 ? 74 : 75, o->param(BossField::kStretchFrame), rx, ry,
+                                                instance->flags);
         }
     }
-    if (kind == 10 && statics.s_interactionMode == 0) {
+    if (phase == 10 && statics.s_interactionMode == 0) {
         ASpriteInstance* overlay = hudInstance(kTemplateOverlayInstance);
         IntArray* top = instance->getFModuleRect(instance->aframe, 0, false);
         if (overlay != nullptr) {
@@ -170,11 +171,11 @@ void CObject::paintKind81(Graphics* g, CObject* o) {
     if (isNull(o)) return;
     paintInstance(g, o);
     ObjectArray* linked = Game::objects.s_type15Objects;
-    CObject* l = objectAtOrNull(linked, o->param(9));
+    CObject* l = objectAtOrNull(linked, o->param(PlatformPartField::kShownSlab));
     if (l == nullptr || isNull(l->m_sprite)) return;
     ASpriteInstance* li = l->m_sprite;
-    if (o->param(15) != 0) {
-        CObject* place = objectAtOrNull(linked, o->param(10));
+    if (o->param(PlatformPartField::kMode) != 0) {
+        CObject* place = objectAtOrNull(linked, o->param(PlatformPartField::kSlab));
         if (place != nullptr && !isNull(place->m_sprite)) {
             li->x = place->m_sprite->x;
             li->y = place->m_sprite->y;
@@ -193,15 +194,15 @@ void CObject::paintKind81(Graphics* g, CObject* o) {
 
 void CObject::paintKind86(Graphics* g, CObject* o) {
     if (isNull(o) || isNull(o->m_sprite)) return;
-    // params[18] packs two halves: Game::setParam18Low writes the low one, Game::orParam18High ORs
-    // flags such as 0x10000 (the movement's cell exclusion) into the high one. The state is the
-    // low half, so a flag in the high half does not hide the object.
-    const int32_t state = o->param(18) & 0xFFFF;
+    // The AI mode's field packs two halves: Game::setParam18Low writes the low one,
+    // Game::orParam18High ORs flags such as 0x10000 (the movement's cell exclusion) into the high
+    // one. The mode is the low half, so a flag in the high half does not hide the object.
+    const int32_t state = o->param(CirclingFlyerField::kAiMode) & 0xFFFF;
     if (state != 1 && state != 2) return;
-    o->setPaintEffectParams(37, 37);
+    o->setPaintEffectParams(CirclingFlyerField::kEffects, CirclingFlyerField::kEffects);
     paintShown(g, o->m_sprite);
     Game::clearFlag(kEffectParams);
-    o->setPaintEffectParams(38, 39);
+    o->setPaintEffectParams(CirclingFlyerField::kEffects + 1, CirclingFlyerField::kEffects + 2);
     ASpriteInstance* instance = o->m_sprite;
     if (!isNull(instance->sprite))
         paintFrameAt(g, instance->sprite, 0, instance->x >> kFixed, instance->y >> kFixed, 0);
@@ -209,12 +210,12 @@ void CObject::paintKind86(Graphics* g, CObject* o) {
 }
 
 void CObject::paintKind87(Graphics* g, CObject* o) {
-    if (!isNull(o) && o->param(10) != 6) paintInstance(g, o);
+    if (!isNull(o) && o->param(BarrierField::kMode) != 6) paintInstance(g, o);
 }
 
 void CObject::paintKind88(Graphics* g, CObject* o) {
-    if (isNull(o) || o->param(5) != 1) return;
-    o->setPaintEffectParams(12, 12);
+    if (isNull(o) || o->param(SlotFlyerField::kFlying) != 1) return;
+    o->setPaintEffectParams(SlotFlyerField::kEffect, SlotFlyerField::kEffect);
     paintInstance(g, o);
     Game::clearFlag(kEffectParams);
 }
@@ -269,7 +270,7 @@ void CObject::paintWithAttachments(Graphics* g, CObject* o, int32_t anim) {
 void CObject::paintRepeatedToScreenEdge(Graphics* g, ASpriteInstance* i, IntArray* p) {
     if (isNull(i)) return;
     paintShown(g, i);
-    const int32_t step = (at(p, 11) >> kFixed) - 1;
+    const int32_t step = (at(p, StripField::kWidth) >> kFixed) - 1;
     if (step < 1) return;  // a step below one pixel would never reach the edge
     const int32_t x = i->x;
     for (int32_t px = (x >> kFixed) + step; px < kScreenWidth + 1; px += step) {
@@ -296,31 +297,31 @@ void CObject::paintKind61(Graphics* g, ASpriteInstance* i, IntArray* p) {
 }
 
 void CObject::paintKind300(Graphics* g, ASpriteInstance* i, IntArray* p) {
-    if (isNull(i) || at(p, 0) != 1) return;
-    const bool tint = at(p, 11) != 0;
+    if (isNull(i) || at(p, ShotField::kActive) != 1) return;
+    const bool tint = at(p, ShotField::kTinted) != 0;
     if (tint) Game::setFlags(kEffectTint);
     if (!isNull(i->sprite)) {
-        i->sprite->setModuleMapping(at(p, 17));
-        i->sprite->setPalette(at(p, 18));
+        i->sprite->setModuleMapping(at(p, ShotField::kModuleMapping));
+        i->sprite->setPalette(at(p, ShotField::kPalette));
     }
     paintShown(g, i);
     if (tint) Game::clearFlag(kEffectTint);
 }
 
 void CObject::paintKind302(Graphics* g, ASpriteInstance* i, IntArray* p) {
-    if (isNull(i) || at(p, 0) != 1 || at(p, 1) >= 0) return;
-    const bool tint = (at(p, 6) & kEffectTint) != 0;
+    if (isNull(i) || at(p, EffectField::kActive) != 1 || at(p, EffectField::kStartTimer) >= 0) return;
+    const bool tint = (at(p, EffectField::kPaintFlags) & kEffectTint) != 0;
     if (tint) Game::setFlags(kEffectTint);
     if (!isNull(i->sprite)) {
-        if (at(p, 8) >= 0) i->sprite->setPalette(at(p, 8));
-        if (at(p, 7) >= 0) i->sprite->setModuleMapping(at(p, 7));
+        if (at(p, EffectField::kPalette) >= 0) i->sprite->setPalette(at(p, EffectField::kPalette));
+        if (at(p, EffectField::kModuleMapping) >= 0) i->sprite->setModuleMapping(at(p, EffectField::kModuleMapping));
     }
     paintShown(g, i);
     if (tint) Game::clearFlag(kEffectTint);
 }
 
 void CObject::paintKind306Effects(Graphics* g, ASpriteInstance* i, IntArray* p) {
-    if (isNull(i) || at(p, 0) != 1) return;
+    if (isNull(i) || at(p, HitEffectField::kActive) != 1) return;
     Game::setFlags(kEffectTint | kEffectLevel);
     Game::setTableInt(kLevelRow, 0, 2 * Game::hudStatics.s_chainCount);
     paintShown(g, i);
@@ -328,15 +329,15 @@ void CObject::paintKind306Effects(Graphics* g, ASpriteInstance* i, IntArray* p) 
 }
 
 void CObject::paintEmitterParticles(Graphics* g, ASpriteInstance*, IntArray* p) {
-    if (at(p, 0) >= 0) Game::paintEmitter(g, at(p, 0));
+    if (at(p, ParticleEmitterField::kSlot) >= 0) Game::paintEmitter(g, at(p, ParticleEmitterField::kSlot));
 }
 
 void CObject::paintKind50(Graphics* g, ASpriteInstance* i, IntArray* p) {
     if (isNull(i)) return;
-    auto* grid = mrc::elementOrNull<ObjectArray>(statics.s_layerMaps, at(p, 16));
-    auto* sprite = mrc::elementOrNull<ASprite>(statics.s_layerGroupValues, at(p, 18));
+    auto* grid = mrc::elementOrNull<ObjectArray>(statics.s_layerMaps, at(p, TileLayerField::kSlot));
+    auto* sprite = mrc::elementOrNull<ASprite>(statics.s_layerGroupValues, at(p, TileLayerField::kGroup));
     if (grid == nullptr || sprite == nullptr) return;
-    sprite->setPalette(at(p, 2));
+    sprite->setPalette(at(p, TileLayerField::kPalette));
     // A negative offset starts the source inside the layer; a positive one the screen.
     auto window = [](int32_t offset, int32_t screen, int32_t& src, int32_t& dst, int32_t& size) {
         if (offset < 0) {

@@ -37,7 +37,7 @@ void writeU16(ByteArray* data, int32_t at, int32_t v) {
 // The slot of template key `key` for object o: unshared objects always get a new one. A key
 // outside the table is refused (traced) with no slot, -1: slot 0 belongs to another template.
 int32_t slotFor(CObject* o, int32_t key, IntArray* keySlots, int32_t& slots) {
-    if (o->param(CObject::PARAM_SUBKIND) == 1) return slots++;
+    if (o->param(TileLayerField::kUnshared) == 1) return slots++;
     if (key < 0 || key >= CObject::kLayerKeys) {
         mrc_log("CObject::assignKindSlots: object %d: template key %d is outside 0-%d; no slot", o->m_id, key,
                 CObject::kLayerKeys - 1);
@@ -67,18 +67,23 @@ void CObject::assignKindSlots(ObjectArray* layers) {
     for (int32_t i = 0; i < count; ++i) {
         CObject* o = objectAtOrRaise(layers, i);
         if (isNull(o)) continue;
-        o->setParam(16, slotFor(o, o->param(3), keySlots, slots));
-        o->setParam(19, o->param(16));
-        o->setParam(17, o->param(8) < 0 ? o->param(16) : slotFor(o, o->param(8), keySlots, slots));
-        if (o->param(15) == 51) {
-            o->setParam(39, slotFor(o, o->param(32), keySlots, slots));
-            o->setParam(40, slotFor(o, o->param(33), keySlots, slots));
+        o->setParam(TileLayerField::kSlot, slotFor(o, o->param(TileLayerField::kTemplate), keySlots, slots));
+        o->setParam(TileLayerField::kRestingSlot, o->param(TileLayerField::kSlot));
+        o->setParam(TileLayerField::kMovingSlot,
+                    o->param(TileLayerField::kMovingTemplate) < 0
+                        ? o->param(TileLayerField::kSlot)
+                        : slotFor(o, o->param(TileLayerField::kMovingTemplate), keySlots, slots));
+        if (o->param(TileLayerField::kKind) == 51) {
+            o->setParam(TileLayerField::kCrackedSlot,
+                        slotFor(o, o->param(TileLayerField::kCrackedTemplate), keySlots, slots));
+            o->setParam(TileLayerField::kBrokenSlot,
+                        slotFor(o, o->param(TileLayerField::kBrokenTemplate), keySlots, slots));
         }
-        const int32_t key = o->param(0);
+        const int32_t key = o->param(TileLayerField::kGroupKey);
         if (key < 0 || key >= kLayerGroups) {
             mrc_log("CObject::assignKindSlots: object %d: group key %d is outside 0-%d; no group", o->m_id, key,
                     kLayerGroups - 1);
-            o->setParam(18, -1);
+            o->setParam(TileLayerField::kGroup, -1);
             continue;
         }
         int32_t group = JArray::getInt(groupNumbers, key);
@@ -86,7 +91,7 @@ void CObject::assignKindSlots(ObjectArray* layers) {
             group = groups++;
             JArray::setInt(groupNumbers, key, group);
         }
-        o->setParam(18, group);
+        o->setParam(TileLayerField::kGroup, group);
     }
     if (Game::levelSetup.s_levelSetupKind == 4) return;
 
@@ -134,11 +139,13 @@ int32_t CObject::countKeysExcept(int32_t a, int32_t b) {
 }
 
 // Null for a room without a grid slot (-1, its template absent).
-ObjectArray* CObject::getLayerGrid() { return mrc::elementOrNull<ObjectArray>(Game::grids.s_layerGrids, param(19)); }
+ObjectArray* CObject::getLayerGrid() {
+    return mrc::elementOrNull<ObjectArray>(Game::grids.s_layerGrids, param(TileLayerField::kRestingSlot));
+}
 
 // An index past the templates (a block placed without one) has none either: reported, size 0.
 int32_t CObject::getLayerWidth() {
-    auto* map = mrc::elementOrNull<ObjectArray>(statics.s_layerMaps, param(16));
+    auto* map = mrc::elementOrNull<ObjectArray>(statics.s_layerMaps, param(TileLayerField::kSlot));
     if (isNull(map)) {
         reportNullPointer();
         return 0;
@@ -147,7 +154,7 @@ int32_t CObject::getLayerWidth() {
 }
 
 int32_t CObject::getLayerHeight() {
-    auto* map = mrc::elementOrNull<ObjectArray>(statics.s_layerMaps, param(16));
+    auto* map = mrc::elementOrNull<ObjectArray>(statics.s_layerMaps, param(TileLayerField::kSlot));
     if (isNull(map)) {
         reportNullPointer();
         return 0;
@@ -173,7 +180,8 @@ void CObject::removeFromOwnList(CObject* o, CObject* layer) {
         reportNullPointer();
         return;
     }
-    auto* members = static_cast<ObjectArray*>(JArray::getRef(statics.s_layerMembers, layer->param(20)));
+    auto* members =
+        static_cast<ObjectArray*>(JArray::getRef(statics.s_layerMembers, layer->param(TileLayerField::kRiders)));
     for (int32_t i = length(members) - 1; i >= 0; --i) {
         if (objectAtOrRaise(members, i) == o) {
             JArray::setRef(members, i, nullptr);
@@ -185,9 +193,11 @@ void CObject::removeFromOwnList(CObject* o, CObject* layer) {
 bool CObject::anyUsesKind(ObjectArray* list, int32_t n, int32_t b, int32_t a, int32_t k) {
     for (int32_t i = 0; i < n && i < length(list); ++i) {
         CObject* o = objectAtOrRaise(list, i);
-        if (isNull(o) || o->param(0) != b || o->param(2) != a) continue;
-        if (o->param(3) == k || o->param(8) == k) return true;
-        if (o->param(15) == 51 && (o->param(32) == k || o->param(33) == k)) return true;
+        if (isNull(o) || o->param(TileLayerField::kGroupKey) != b || o->param(TileLayerField::kPalette) != a) continue;
+        if (o->param(TileLayerField::kTemplate) == k || o->param(TileLayerField::kMovingTemplate) == k) return true;
+        if (o->param(TileLayerField::kKind) == 51 &&
+            (o->param(TileLayerField::kCrackedTemplate) == k || o->param(TileLayerField::kBrokenTemplate) == k))
+            return true;
     }
     return false;
 }
@@ -201,15 +211,16 @@ int32_t CObject::nextDistinctGroup(int32_t b, ObjectArray* list, int32_t start, 
         int32_t j = from;
         while (j < n) {
             CObject* o = objectAtOrRaise(list, j);
-            if (!isNull(o) && o->param(0) == a && o->param(2) != b) break;
+            if (!isNull(o) && o->param(TileLayerField::kGroupKey) == a && o->param(TileLayerField::kPalette) != b)
+                break;
             ++j;
         }
         if (j >= n) return n;
-        const int32_t g = objectAtOrRaise(list, j)->param(2);
+        const int32_t g = objectAtOrRaise(list, j)->param(TileLayerField::kPalette);
         bool seen = false;
         for (int32_t i = 0; i < from && !seen; ++i) {
             CObject* o = objectAtOrRaise(list, i);
-            seen = !isNull(o) && o->param(0) == a && o->param(2) == g;
+            seen = !isNull(o) && o->param(TileLayerField::kGroupKey) == a && o->param(TileLayerField::kPalette) == g;
         }
         if (!seen) return j;
         from = j + 1;
@@ -218,21 +229,22 @@ int32_t CObject::nextDistinctGroup(int32_t b, ObjectArray* list, int32_t start, 
 
 void CObject::sealLinkedLayers() {
     for (int32_t k = 0; k < Game::kChildCount; ++k) {
-        CObject* layer = objectAtOrRaise(Game::objects.s_layerObjects, param(50 + k));
+        CObject* layer = objectAtOrRaise(Game::objects.s_layerObjects, param(ScriptedCharacterField::kMovers + k));
         if (isNull(layer)) continue;
         ObjectArray* grid = layer->getLayerGrid();
         for (int32_t c = 0; c < length(grid); ++c) {
             auto* column = static_cast<ShortArray*>(JArray::getRef(grid, c));
             for (int32_t r = 0; r < length(column); ++r) JArray::setShort(column, r, 1);
         }
-        auto* members = static_cast<ObjectArray*>(JArray::getRef(statics.s_layerMembers, layer->param(20)));
+        auto* members =
+            static_cast<ObjectArray*>(JArray::getRef(statics.s_layerMembers, layer->param(TileLayerField::kRiders)));
         for (int32_t i = 0; i < length(members); ++i) {
             CObject* member = objectAtOrRaise(members, i);
             if (isNull(member) || member->m_type != ObjectType::kDoor) continue;
             if (!isNull(member->m_sprite)) member->m_sprite->x = member->m_sprite->y = 0;
-            removeMemberById(member->m_id, layer->param(20));
+            removeMemberById(member->m_id, layer->param(TileLayerField::kRiders));
         }
-        layer->setParam(22, 99);
+        layer->setParam(TileLayerField::kState, 99);
     }
     ObjectArray* switchables = Game::objects.s_type5Objects;
     for (int32_t i = 0; i < length(switchables); ++i) {
@@ -278,7 +290,7 @@ int32_t CObject::countNeighbours() {
     int32_t n = 0;
     for (int32_t i = 0; i < length(row); ++i) {
         CObject* o = objectAtOrRaise(row, i);
-        if (!isNull(o) && (o->m_type != ObjectType::kHitArea || o->param(18) == 1)) ++n;
+        if (!isNull(o) && (o->m_type != ObjectType::kHitArea || o->param(HitAreaField::kCounted) == 1)) ++n;
     }
     return n;
 }
@@ -293,12 +305,11 @@ int32_t CObject::findFreeInPool15() {
 }
 
 void CObject::setSlotValue(int32_t i, int32_t t) {
-    setParam(11 + i, t);
+    setParam(PartControllerField::kPistons + i, t);
     CObject* templ = objectAtOrRaise(Game::objects.s_templates, t);
     if (isNull(templ))
         reportNullPointer();
-    else
-        templ->setParam(11, i);
+    else templ->setParam(AnimatedPartField::kPlace, i);
 }
 
 // ---- ids of level data resolved into indices -----------------------------------------------------
@@ -308,12 +319,15 @@ void Game::resolveLinkIds(ObjectArray* list) {
         CObject* o = objectAtOrRaise(list, i);
         if (isNull(o)) continue;
         if (o->m_type == ObjectType::kPlatformPart) {
-            for (int32_t p : {9, 10}) o->setParam(p, indexOfId(objects.s_type15Objects, o->param(p)));
+            for (int32_t p : {PlatformPartField::kShownSlab, PlatformPartField::kSlab})
+                o->setParam(p, indexOfId(objects.s_type15Objects, o->param(p)));
         } else if (o->m_type == ObjectType::kScriptedCharacter) {
-            for (int32_t p = 46; p <= 49; ++p)
+            for (int32_t p = ScriptedCharacterField::kGoals;
+                 p < ScriptedCharacterField::kGoals + ScriptedCharacterField::kGoalCount; ++p)
                 if (o->param(p) >= 0) o->setParam(p, indexOfId(objects.s_type15Objects, o->param(p)));
         } else if (o->m_type == ObjectType::kCirclingFlyer) {
-            for (int32_t p = 8; p <= 16; ++p)
+            for (int32_t p = CirclingFlyerField::kListed;
+                 p < CirclingFlyerField::kListed + CirclingFlyerField::kListedCount; ++p)
                 if (o->param(p) >= 0) o->setParam(p, indexOfId(objects.s_templates, o->param(p)));
         }
     }
@@ -338,7 +352,7 @@ void CObject::consumeEventFlags(int32_t mask) {
     for (int32_t i = 0; i < Game::levelSetup.s_eventFlagCount; ++i) {
         const int32_t e = JArray::getInt(flags, i);
         if ((e & mask) != 0) {
-            setParam(19, param(19) + 1);
+            setParam(BossField::kStruggleCount, param(BossField::kStruggleCount) + 1);
             hit = true;
         } else if ((e & kOtherEventBits) != 0) {
             other = true;

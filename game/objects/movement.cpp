@@ -171,7 +171,7 @@ void CObject::aimBetweenPoints() {
     const int32_t ex = g.s_segmentEnd[0], ey = g.s_segmentEnd[1];
     const int32_t a = Game::degreesFromRatio(ex - sx, ey - sy) >> kFixed;
     g.s_segmentAngle = a << kFixed;
-    setParam(26, 0);
+    setParam(CirclingFlyerField::kSweep, 0);
     auto* row = static_cast<JArray*>(JArray::getRef(statics.s_slotTriples, g.s_segmentIndex));
     const int32_t startKind = isNull(row) ? 0 : JArray::getInt(row, 0);
     const int32_t endKind = isNull(row) ? 0 : JArray::getInt(row, 2);
@@ -196,14 +196,15 @@ void CObject::aimBetweenPoints() {
     }
     if (isNull(m_sprite)) return;
     m_sprite->setPosition(g.s_segmentFrom[0], g.s_segmentFrom[1]);
-    moveTowards(g.s_segmentTo[0] << kFixed, g.s_segmentTo[1] << kFixed, 22, 23, 0);
-    g.s_segmentDirection[0] = param(22);
-    g.s_segmentDirection[1] = param(23);
+    moveTowards(g.s_segmentTo[0] << kFixed, g.s_segmentTo[1] << kFixed, CirclingFlyerField::kRunX,
+                CirclingFlyerField::kRunY, 0);
+    g.s_segmentDirection[0] = param(CirclingFlyerField::kRunX);
+    g.s_segmentDirection[1] = param(CirclingFlyerField::kRunY);
     if (startKind != 0) m_sprite->setPosition(sx, sy);
 }
 
 bool CObject::isNearView() {
-    if (param(0) < 0 || isNull(m_sprite)) return false;
+    if (param(ParticleEmitterField::kSlot) < 0 || isNull(m_sprite)) return false;
     const int32_t px = m_sprite->getX(), py = m_sprite->getY();
     const int32_t cx = Game::mathStatics.s_cameraX >> kFixed, cy = Game::mathStatics.s_cameraY >> kFixed;
     return cy + Game::kScreenHeight >= py - 60 && py + 60 >= cy && cx + Game::kScreenWidth >= px - 100 && px + 100 >= cx;
@@ -247,7 +248,8 @@ CObject* CObject::findNearType80() {
     if (statics.s_interactionMode != 0 || isNull(templates) || isNull(m_sprite)) return nullptr;
     for (int32_t i = 0; i < templates->length; ++i) {
         auto* o = static_cast<CObject*>(templates->elements()[i]);
-        if (isNull(o) || o->m_type != ObjectType::kBoss || o->param(9) != 10 || isNull(o->m_sprite)) continue;
+        if (isNull(o) || o->m_type != ObjectType::kBoss || o->param(BossField::kPhase) != 10 || isNull(o->m_sprite))
+            continue;
         if (absolute(o->m_sprite->getX() - m_sprite->getX()) < 20) return o;
     }
     return nullptr;

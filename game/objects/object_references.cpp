@@ -53,18 +53,21 @@ int32_t readU16(ByteArray* data, int32_t at) { return Game::readShortLE(data, at
 
 int32_t CObject::getProperty(CObject* o, int32_t n) {
     switch (o->m_type) {
-        case ObjectType::kTileLayer: return o->param(36);
+        case ObjectType::kTileLayer: return o->param(TileLayerField::kDamage);
         case ObjectType::kActor: {
             ShortArray* record =
                 shortRow(objectRow(Game::levelData.s_actionTable, o->param(PARAM_KIND)), o->param(ActorField::kAction));
             return shortAt(record, 5);
         }
-        case ObjectType::kBoss: case ObjectType::kShot: case ObjectType::kArea: return o->param(8);
-        case ObjectType::kSpikes: return o->param(6);
+        case ObjectType::kBoss: return o->param(BossField::kDamage);
+        case ObjectType::kShot: return o->param(ShotField::kDamage);
+        case ObjectType::kArea: return o->param(8);
+        case ObjectType::kSpikes: return o->param(SpikesField::kDamage);
         case ObjectType::kAnimatedPart: return o->getParamByType();
-        case ObjectType::kThrowable: return o->param(12);
-        case ObjectType::kHitArea: return o->param(16);
-        case ObjectType::kCirclingFlyer: case ObjectType::kSlotFlyer: return o->param(7);
+        case ObjectType::kThrowable: return o->param(ThrowableField::kDamage);
+        case ObjectType::kHitArea: return o->param(HitAreaField::kActive);
+        case ObjectType::kCirclingFlyer: return o->param(CirclingFlyerField::kDamage);
+        case ObjectType::kSlotFlyer: return o->param(SlotFlyerField::kDamage);
         case ObjectType::kPlayer: break;
         default: return 0;
     }
@@ -84,9 +87,9 @@ int32_t CObject::getProperty(CObject* o, int32_t n) {
 // ---- timers and popups an object owns ----
 
 void CObject::releaseSlot(CObject* o) {
-    releaseTimer(o, 20);
+    releaseTimer(o, BossField::kStruggleTimer);
     Game::objectActions.s_releaseFlag = 0;
-    Game::removePopup(o->param(21));
+    Game::removePopup(o->param(BossField::kStruggleMessage));
 }
 
 void CObject::releasePopupSlot() {
@@ -131,21 +134,21 @@ void CObject::resumeObjectTimers(CObject* o) {
 void CObject::updatePosition(CObject* o) {
     ASpriteInstance* s = o->m_sprite;
     if (isNull(s)) return;
-    o->setParam(35, s->x >> kFixed);
-    o->setParam(34, s->y >> kFixed);
+    o->setParam(BossField::kLeapStartX, s->x >> kFixed);
+    o->setParam(BossField::kGroundY, s->y >> kFixed);
     // The bound, clamped into params[28]..params[29], is in pixels like the camera.
     const int32_t cameraX = Game::mathStatics.s_cameraX >> kFixed;
     o->setAnimOffset((s->x >> kFixed) < o->getParamRange(cameraX + Game::kScreenWidth / 2) ? 1 : 0, 0);
-    o->setParam(15, cameraX);
+    o->setParam(BossField::kViewLeft, cameraX);
     CObject* player = Game::objects.s_player;
     auto* layer = static_cast<CObject*>(GameOverlay::overlayStatics.currentRoom);
     if (!isNull(player) && !isNull(player->m_sprite)) {
         const int32_t layerX = isNull(layer) || isNull(layer->m_sprite) ? 0 : layer->m_sprite->x >> kFixed;
-        o->setParam(17, floorDiv((player->m_sprite->x >> kFixed) - layerX, kCell));
+        o->setParam(BossField::kPlayerColumn, floorDiv((player->m_sprite->x >> kFixed) - layerX, kCell));
     }
-    if (o->param(14) >= 0) Game::restartTimer(o->param(14));
-    if (o->param(16) >= 0) Game::restartTimer(o->param(16));
-    if (o->param(PARAM_RECORD) >= 0) o->setParam(9, 8);
+    if (o->param(BossField::kAttackTimer) >= 0) Game::restartTimer(o->param(BossField::kAttackTimer));
+    if (o->param(BossField::kAimTimer) >= 0) Game::restartTimer(o->param(BossField::kAimTimer));
+    if (o->param(BossField::kCurrentPart) >= 0) o->setParam(BossField::kPhase, 8);
 }
 
 void CObject::computeLinkOffset(CObject* o) {
@@ -153,8 +156,8 @@ void CObject::computeLinkOffset(CObject* o) {
     o->setParam(PARAM_MODE, 1);
     if (isNull(s)) return;
     if (o->param(PARAM_LIST_INDEX) < 0) {
-        o->setParam(8, s->x);
-        o->setParam(9, s->y);
+        o->setParam(EmitterField::kOffsetX, s->x);
+        o->setParam(EmitterField::kOffsetY, s->y);
         return;
     }
     const GameObjectStatics& g = Game::objects;
@@ -187,8 +190,8 @@ void CObject::computeLinkOffset(CObject* o) {
             baseY += JArray::getInt(r, 1) << kFixed;
         }
     }
-    o->setParam(8, s->x - baseX);
-    o->setParam(9, s->y - baseY);
+    o->setParam(EmitterField::kOffsetX, s->x - baseX);
+    o->setParam(EmitterField::kOffsetY, s->y - baseY);
 }
 
 void CObject::updateList(ObjectArray* list) {
@@ -226,8 +229,8 @@ void Game::resolveRecordIdInData(ByteArray* reader, int32_t code, int32_t positi
 
 void Game::bindObjectArrays(CObject* o) {
     if (stateStatics.s_playMode != 0) return;
-    for (int32_t i = 50; i < 50 + kChildCount; ++i) {
-        CObject* layer = objectAtOrNull(objects.s_layerObjects, o->param(i));
+    for (int32_t i = 0; i < kChildCount; ++i) {
+        CObject* layer = objectAtOrNull(objects.s_layerObjects, o->param(ScriptedCharacterField::kMovers + i));
         if (!isNull(layer)) layer->m_sortKey = objectAnchorY(layer, true);
     }
 }
@@ -254,12 +257,12 @@ CObject* CObject::findObjectInView(int32_t a, int32_t b, bool flag) {
 
 void CObject::setMode2(CObject* o) {
     o->setAnimFacing(2);
-    o->setParam(PARAM_FACING, o->getBaseDistance());
+    o->setParam(PlatformPartField::kDistance, o->getBaseDistance());
     Statics& s = statics;
     s.s_stepIndex = 0;
     s.s_stepSpeed = JArray::getInt(s.s_stepSpeeds, 0) << kFixed;
     CObject* player = Game::objects.s_player;
-    CObject* rail = objectAtOrNull(Game::objects.s_type15Objects, o->param(PARAM_MODE));
+    CObject* rail = objectAtOrNull(Game::objects.s_type15Objects, o->param(PlatformPartField::kSlab));
     if (!isNull(player) && !isNull(player->m_sprite) && !isNull(rail) && !isNull(rail->m_sprite)) {
         player->m_sprite->x = rail->m_sprite->x;
     }
@@ -268,17 +271,17 @@ void CObject::setMode2(CObject* o) {
 
 void CObject::setMode3(CObject* o) {
     o->setAnimFacing(3);
-    o->setParam(PARAM_FACING, o->getBaseDistance());
+    o->setParam(PlatformPartField::kDistance, o->getBaseDistance());
     Game::requestEffectSound(10);
 }
 
 void CObject::updateLinkedTable(CObject* o) {
     ShortArray* point = static_cast<ShortArray*>(JArray::getRef(Game::tables.s_rangeEntries, o->getBaseType()));
-    CObject* rail = objectAtOrNull(Game::objects.s_type15Objects, o->param(PARAM_MODE));
+    CObject* rail = objectAtOrNull(Game::objects.s_type15Objects, o->param(PlatformPartField::kSlab));
     if (isNull(point) || isNull(rail) || isNull(rail->m_sprite)) return;
     rail->m_sprite->x = shortAt(point, 0) << kFixed;
     rail->m_sprite->y = shortAt(point, 1) << kFixed;
-    rail->setAnim(o->param(8) != 0 ? 17 : 16);
+    rail->setAnim(o->param(PlatformPartField::kSide) != 0 ? 17 : 16);
 }
 
 void CObject::updateHeld(CObject*) {

@@ -20,8 +20,8 @@ JArray* currentActionRecord(CObject* o) {
 // Pins the ended animation to its last frame and goes back to mode 1 (unless kept in mode 10).
 void settleAtLastFrame(CObject* o) {
     if (isNull(o->m_sprite) || !o->m_sprite->isAnimEnded()) return;
-    if (o->param(CObject::PARAM_SUBKIND) == kKeptMode) return;
-    o->setParam(CObject::PARAM_SUBKIND, 1);
+    if (o->param(AnimatedPartField::kState) == kKeptMode) return;
+    o->setParam(AnimatedPartField::kState, 1);
     o->setAnimVariant(6);
 }
 
@@ -42,26 +42,26 @@ void CObject::startScriptedFrame() {
 }
 
 void CObject::setAnimFromState(int32_t m) {
-    const int32_t old = param(PARAM_SUBKIND);
+    const int32_t old = param(AnimatedPartField::kState);
     if (old == kKeptMode) {
         switch (m) {
             case 3:
-                setParam(13, 1);
+                setParam(AnimatedPartField::kSubState, 1);
                 setAnimVariant(10);
                 break;
             case 6:
-                setParam(13, 2);
+                setParam(AnimatedPartField::kSubState, 2);
                 setAnimVariant(14);
                 break;
             case 7:
-                setParam(13, 3);
+                setParam(AnimatedPartField::kSubState, 3);
                 setAnimVariant(13);
                 break;
             default: break;
         }
         return;
     }
-    setParam(PARAM_SUBKIND, m);
+    setParam(AnimatedPartField::kState, m);
     switch (m) {
         case 0:
         case 1: setAnimVariant6(); break;
@@ -72,7 +72,7 @@ void CObject::setAnimFromState(int32_t m) {
         case 7: setAnimVariant19(); break;
         case 8:
             if (old == 1) setAnimVariant15();
-            else if (old != 3) setParam(PARAM_SUBKIND, old);
+            else if (old != 3) setParam(AnimatedPartField::kState, old);
             break;
         case 10: setAnim12(); break;
         default: break;
@@ -85,26 +85,26 @@ void CObject::lastFrameC() { settleAtLastFrame(this); }
 
 int32_t CObject::chooseRandomAction() {
     const int32_t r = (Game::random() & 7) + 1;
-    const int32_t current = param(20);
+    const int32_t current = param(CirclingFlyerField::kRunStart);
     int32_t c = 0;
     for (int32_t j = r; j <= r + 8; ++j) {
         c = j % 9;
-        if (c == 0 || param(8 + c) == current) continue;
-        auto* t = objectAtOrRaise(Game::objects.s_templates, param(8 + c));
+        if (c == 0 || param(CirclingFlyerField::kListed + c) == current) continue;
+        auto* t = objectAtOrRaise(Game::objects.s_templates, param(CirclingFlyerField::kListed + c));
         if (isNull(t)) continue;
-        const int32_t mode = t->param(PARAM_MODE);
+        const int32_t mode = t->param(RoostField::kMark);
         if (mode != 0 && mode != 3 && mode != 4) return c;
     }
     return c;
 }
 
 void CObject::detachFromTable() {
-    const int32_t slot = param(PARAM_SUBKIND);
+    const int32_t slot = param(SlotFlyerField::kEffect);
     ObjectArray* records = Game::objects.s_slotRecords;
     if (slot >= 0 && !isNull(records) && slot < records->length) {
         JArray::setInt(static_cast<JArray*>(records->elements()[slot]), 3, 0);
     }
-    setParam(PARAM_SUBKIND, -1);
+    setParam(SlotFlyerField::kEffect, -1);
 }
 
 void CObject::setPaintEffectParams(int32_t a, int32_t b) {

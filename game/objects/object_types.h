@@ -150,7 +150,7 @@ inline bool has(ObjectType type, TypeTrait trait) { return (objectType(type).tra
 enum HitTest : uint32_t {
     kAnyHittable = 0,
     kActorCanInteract = 1u << 0,  // an actor only while it can be interacted with
-    kHitAreaActive = 1u << 1,     // a hit area only while it is on (params[9] > 0)
+    kHitAreaActive = 1u << 1,     // a hit area only while it can be broken (hit points left)
 };
 // Whether hits reach o: its type is hittable and it passes the tests asked for.
 bool hitsReach(CObject* o, uint32_t tests);

@@ -49,11 +49,11 @@ void CObject::buildPartPaths() {
     }
     const int32_t x = m_sprite->getX(), y = m_sprite->y;
     const int32_t animations = isNull(sprite->animFrameCount) ? 0 : sprite->animFrameCount->length;
-    int32_t row = param(69);
+    int32_t row = param(ScriptedCharacterField::kFirstPoint);
     for (int32_t a = 0; a < animations; ++a) {
         const int32_t n = sprite->getAnimLength(a);
         for (int32_t j = 0; j < Game::kChildCount; ++j) {
-            auto* part = objectAtOrRaise(Game::objects.s_layerObjects, param(50 + j));
+            auto* part = objectAtOrRaise(Game::objects.s_layerObjects, param(ScriptedCharacterField::kMovers + j));
             if (isNull(part)) {
                 reportNullPointer();
                 return;

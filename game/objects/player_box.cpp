@@ -114,8 +114,8 @@ int32_t CObject::hitTestDirectional(CObject* object, CObject* attacker, int32_t 
     if ((direction & 0xF79E) == 0 || isNull(object) || isNull(object->m_sprite)) return 0;
     if (!collidesInDirection(attacker, direction, kHeavyBit, 32, false)) return 0;
     return Game::computeBorderDistance(attacker, direction, 16, object->m_sprite->x >> kFixed,
-                                       object->m_sprite->y >> kFixed, object->param(2) * kCell,
-                                       object->param(3) * kCell)
+                                       object->m_sprite->y >> kFixed, object->param(CellBlockField::kColumns) * kCell,
+                                       object->param(CellBlockField::kRows) * kCell)
                ? 1
                : 0;
 }

@@ -38,7 +38,7 @@ constexpr int32_t kNotAreaText = 160, kNotAreaSuffixText = 161;
 int32_t findFree(ObjectArray* pool, int32_t text) {
     for (int32_t i = 0; i < length(pool); ++i) {
         CObject* o = objectAtOrRaise(pool, i);
-        if (!isNull(o) && o->param(0) == 0) return i;
+        if (!isNull(o) && o->param(CObject::PARAM_ENABLED) == 0) return i;
     }
     traceFull(text);
     return -1;
@@ -194,16 +194,17 @@ void Game::loadLevelPart(ObjectArray* list, int32_t part, int32_t gridPart) {
     // Unshared objects (and later holders of a duplicate key) take the template of their key.
     for (int32_t i = 0; i < length(list); ++i) {
         CObject* o = objectAtOrRaise(list, i);
-        if (isNull(o) || o->param(CObject::PARAM_SUBKIND) != 1) continue;
-        if (!isNull(JArray::getRef(CObject::statics.s_layerMaps, o->param(16)))) continue;
+        if (isNull(o) || o->param(TileLayerField::kUnshared) != 1) continue;
+        if (!isNull(JArray::getRef(CObject::statics.s_layerMaps, o->param(TileLayerField::kSlot)))) continue;
         int32_t at = -1;
         for (int32_t k = 0; k < slots && at < 0; ++k)
-            if ((JArray::getByte(keys, k) & 0xFF) == o->param(3)) at = k;
+            if ((JArray::getByte(keys, k) & 0xFF) == o->param(TileLayerField::kTemplate)) at = k;
         if (at < 0) {
             traceFull(kMissingKeyText);
             continue;
         }
-        JArray::setRef(CObject::statics.s_layerMaps, o->param(16), JArray::getRef(CObject::statics.s_layerMaps, at));
+        JArray::setRef(CObject::statics.s_layerMaps, o->param(TileLayerField::kSlot),
+                       JArray::getRef(CObject::statics.s_layerMaps, at));
     }
 
     // Grids, by group key in ascending order.
@@ -215,22 +216,24 @@ void Game::loadLevelPart(ObjectArray* list, int32_t part, int32_t gridPart) {
         for (int32_t i = 0; i < length(list); ++i) {
             CObject* o = objectAtOrRaise(list, i);
             // A mover without a footprint slot (-1, its template absent) has no grid to load.
-            if (isNull(o) || o->param(16) < 0 || !isNull(JArray::getRef(grids.s_layerGrids, o->param(16)))) continue;
-            const int32_t v = o->param(0);
-            if (v <= 20 && (isNull(picked) || v <= picked->param(0))) picked = o;
+            if (isNull(o) || o->param(TileLayerField::kSlot) < 0 ||
+                !isNull(JArray::getRef(grids.s_layerGrids, o->param(TileLayerField::kSlot))))
+                continue;
+            const int32_t v = o->param(TileLayerField::kGroupKey);
+            if (v <= 20 && (isNull(picked) || v <= picked->param(TileLayerField::kGroupKey))) picked = o;
         }
         if (isNull(picked)) {
             traceFull(kNoGridText);
             continue;
         }
-        const int32_t v = picked->param(0);
+        const int32_t v = picked->param(TileLayerField::kGroupKey);
         if (v >= 20) continue;
         if (v != lastGroup || isNull(entry)) entry = readLoaderEntry(gridPart, 2 * v + 1);
         lastGroup = v;
-        ObjectArray* grid =
-            buildShortTable(static_cast<ObjectArray*>(JArray::getRef(CObject::statics.s_layerMaps, picked->param(16))),
-                            entry);
-        JArray::setRef(grids.s_layerGrids, picked->param(16), grid);
+        ObjectArray* grid = buildShortTable(static_cast<ObjectArray*>(JArray::getRef(
+                                                CObject::statics.s_layerMaps, picked->param(TileLayerField::kSlot))),
+                                            entry);
+        JArray::setRef(grids.s_layerGrids, picked->param(TileLayerField::kSlot), grid);
     }
     // Closed: the loader's next read must open its pack again.
     closePack();

@@ -54,7 +54,7 @@ void setMode(int32_t mode) {
 int32_t heldLookDirection() {
     CObject* held = CObject::statics.s_heldObject;
     if (isNull(held)) return 0;
-    switch (held->param(7)) {
+    switch (held->param(TileLayerField::kLookAhead)) {
         case 0: return kLookUp;
         case 1: return kLookDown;
         case 2: return kLookLeft;
@@ -65,7 +65,7 @@ int32_t heldLookDirection() {
 
 bool heldLookSource() {
     CObject* held = CObject::statics.s_heldObject;
-    return !isNull(held) && held->param(7) != -1;
+    return !isNull(held) && held->param(TileLayerField::kLookAhead) != -1;
 }
 
 int32_t capped(int32_t v, int32_t limit) { return v > limit ? limit : v < -limit ? -limit : v; }

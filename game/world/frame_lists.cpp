@@ -51,7 +51,7 @@ void Game::addToObjectLists(CObject* o) {
     if (o->m_type != ObjectType::kHitArea) f.s_displayList->elements()[f.s_displayCount++] = o;
     if (o->m_type == ObjectType::kSpikes) ++f.s_type20Count;
     // The hit list holds the hittable objects but the player, whose list is its own, and the hit
-    // areas that are off.
+    // areas that cannot be broken (no hit points left).
     if (o->m_type != ObjectType::kPlayer && hitsReach(o, kHitAreaActive)) {
         append(f.s_hitListA, f.s_hitListACount, kHitListCapacity, o, kHitListFull);
         if (o->m_type == ObjectType::kActor) ++f.s_frontType5Count;
@@ -59,7 +59,8 @@ void Game::addToObjectLists(CObject* o) {
         append(f.s_type0List, f.s_type0Count, kType0Capacity, o, kType0Full);
     } else if (o->m_type == ObjectType::kTileLayer) {
         if (f.s_frameObjectCount >= kFrameObjectCapacity) trace(kFrameObjectsFull);
-        else if (o->param(21) != 0) append(f.s_frameObjects, f.s_frameObjectCount, kFrameObjectCapacity, o, kFrameObjectsFull);
+        else if (o->param(TileLayerField::kMode) != 0)
+            append(f.s_frameObjects, f.s_frameObjectCount, kFrameObjectCapacity, o, kFrameObjectsFull);
         else f.s_displayList->elements()[--f.s_displayCount] = nullptr;
     } else if (isSpecialListedObject(o)) {
         append(f.s_specialList, f.s_specialCount, kSpecialCapacity, o, kSpecialFull);

@@ -302,17 +302,18 @@ void Placement::placeActor(const Record& r, int32_t&) {
 void Placement::placeParallaxStrip(const Record& r, int32_t&) { putNew(r, 1); }
 
 void Placement::placeDoor(const Record& r, int32_t&) {
-    IntArray* params = valuesOf(data, r, r.value(data, 11) == 0 ? 8 : 6);
-    for (int32_t i : {18, 22, 23}) setIfPresent(params, i, -1);
+    IntArray* params = valuesOf(data, r, r.value(data, DoorField::kSwitchable) == 0 ? 8 : 6);
+    for (int32_t i : {DoorField::kTimer, DoorField::kAttachedEntry, DoorField::kAttachedList})
+        setIfPresent(params, i, -1);
     put(kType15, CObject::create(r.id, ObjectType::kDoor, r.x, r.y, params));
 }
 
 void Placement::placeGaugePickup(const Record& r, int32_t&) {
     IntArray* values = valuesOf(data, r, 0);
     put(kType16, Game::createObjectWithParams7(r.id, r.x, r.y, values));
-    const int32_t sign = signOfGroup(valueAt(values, 2));
+    const int32_t sign = signOfGroup(valueAt(values, GaugePickupField::kRecord));
     if (sign >= 0) {
-        ShortArray* group = groupRecord(valueAt(values, 2));
+        ShortArray* group = groupRecord(valueAt(values, GaugePickupField::kRecord));
         const int32_t place = counts[kType18] + signsPlaced++;
         Game::createSignObject(r.id, ObjectType::kGaugePickup, sign, r.x, r.y, place,
                                length(group) > 13 ? JArray::getShort(group, 13) : 0);
@@ -327,9 +328,9 @@ void Placement::placeHitArea(const Record& r, int32_t&) {
     IntArray* values = valuesOf(data, r, 0);
     CObject* companion = Game::createObjectSimple(r.x, r.y, values);
     const int32_t place = put(kLinked, companion);
-    if (!isNull(companion)) companion->setParam(9, valueAt(values, 17));
-    setIfPresent(values, 0, place);
-    setIfPresent(values, 1, 0);
+    if (!isNull(companion)) companion->setParam(PartField::kPalette, valueAt(values, HitAreaField::kPalette));
+    setIfPresent(values, HitAreaField::kCompanion, place);
+    setIfPresent(values, HitAreaField::kHitKinds, 0);
     put(kType21, CObject::create(r.id, ObjectType::kHitArea, r.x, r.y, values));
 }
 
@@ -467,7 +468,8 @@ void Placement::placeBoss(const Record& r, int32_t&) {
 void Placement::placeScriptedCharacter(const Record& r, int32_t&) {
     CObject* o = putCharacter(r);
     if (o == nullptr) return;
-    IntArray* frames = Game::loadAnimFrameCounts(r.value(data, 0), r.value(data, 1));
+    IntArray* frames = Game::loadAnimFrameCounts(r.value(data, CObject::PARAM_SPRITE_GROUP),
+                                                 r.value(data, CObject::PARAM_SPRITE_ENTRY));
     o->createChildren(frames, Game::objects.s_layerObjects, filled[kRooms], filled[kRanges]);
     filled[kRooms] += Game::kChildCount;
     filled[kRanges] += Game::kChildCount * sum(frames);

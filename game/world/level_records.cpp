@@ -218,19 +218,19 @@ void Game::resolveLayerIndices(ObjectArray* keys) {
         // A mover's start point: one the level has not leaves it where its record puts it, unmoved.
         // (A character's places, made by the game, have no point of their own.)
         CObject* o = objectAtOrRaise(g.s_layerObjects, i);
-        const int32_t point = isNull(o) || o->m_id >= kFirstChildId ? -1 : o->param(6);
-        resolveParam(o, 6, keys);
-        if (point >= 0 && o->param(6) < 0)
+        const int32_t point = isNull(o) || o->m_id >= kFirstChildId ? -1 : o->param(TileLayerField::kStartPoint);
+        resolveParam(o, TileLayerField::kStartPoint, keys);
+        if (point >= 0 && o->param(TileLayerField::kStartPoint) < 0)
             mrc_log("Game::resolveLayerIndices: mover %d starts on point %d, which the level has not: it does not "
                     "move", o->m_id, point);
     }
     for (int32_t i = 0; i < length(g.s_type20Objects); ++i)
-        resolveParam(objectAtOrRaise(g.s_type20Objects, i), 3, keys);
+        resolveParam(objectAtOrRaise(g.s_type20Objects, i), SpikesField::kStartPoint, keys);
     for (int32_t i = 0; i < length(g.s_templates); ++i) {
         CObject* o = objectAtOrRaise(g.s_templates, i);
         if (isNull(o)) continue;
-        if (o->m_type == ObjectType::kPlatformPart) resolveParam(o, 11, keys);
-        if (o->m_type == ObjectType::kBoss) resolveParam(o, 7, keys);
+        if (o->m_type == ObjectType::kPlatformPart) resolveParam(o, PlatformPartField::kOwnPoint, keys);
+        if (o->m_type == ObjectType::kBoss) resolveParam(o, BossField::kFinishPoint, keys);
     }
     for (int32_t i = 0; i < length(g.s_scriptObjects); ++i) {
         CObject* o = objectAtOrRaise(g.s_scriptObjects, i);

@@ -138,7 +138,7 @@ void Game::startLevel() {
         // A slot flyer enters the level without its child (setAnim0 clears the reference), so
         // that its launch makes a fresh one; the set-up table's rewind keeps the old reference.
         if (o->m_type == ObjectType::kSlotFlyer) {
-            o->setParam(CObject::PARAM_ANIM, 0);
+            o->setParam(SlotFlyerField::kFlying, 0);
             o->setAnim0();
         } else {
             o->setUpCharacter();

@@ -101,13 +101,15 @@ void markFootprint(CObject* o, bool set, bool snap) {
             // Clipped to the grid first: a damaged record may name a footprint of thousands of cells.
             const int32_t bits = Game::targetMaskForObject(o);
             ObjectArray* grid = Game::grids.s_currentGrid;
-            const int64_t lastColumn = std::min<int64_t>(int64_t(column) + o->param(2), length(grid));
+            const int64_t lastColumn =
+                std::min<int64_t>(int64_t(column) + o->param(CellBlockField::kColumns), length(grid));
             for (int32_t c = std::max(column, 0); c < lastColumn; ++c) {
-                const int64_t lastRow = std::min<int64_t>(int64_t(row) + o->param(3), length(static_cast<JArray*>(grid->elements()[c])));
+                const int64_t lastRow = std::min<int64_t>(int64_t(row) + o->param(CellBlockField::kRows),
+                                                          length(static_cast<JArray*>(grid->elements()[c])));
                 for (int32_t r = std::max(row, 0); r < lastRow; ++r) applyBits(cellAt(grid, c, r), bits, set);
             }
         }
-        if (snap && !(o->m_type == ObjectType::kDoor && o->param(14) != 0)) {
+        if (snap && !(o->m_type == ObjectType::kDoor && o->param(DoorField::kUnsnapped) != 0)) {
             s->x = column << kFixedCellShift;
             s->y = row << kFixedCellShift;
         }
@@ -138,7 +140,7 @@ int32_t Game::placeNewObject(int32_t x, int32_t y, int32_t kind, CObject* owner,
         if (i < length(g.s_slotOwners)) JArray::setRef(g.s_slotOwners, i, owner);
         auto* emitter = objectAtOrNull(g.s_emitterPool, i);
         if (emitter != nullptr) {
-            emitter->setParam(0, i);
+            emitter->setParam(ParticleEmitterField::kSlot, i);
             if (!isNull(emitter->m_sprite)) {
                 emitter->m_sprite->x = x + dx;
                 emitter->m_sprite->y = y + dy;

@@ -31,7 +31,6 @@ constexpr int32_t kSavedPalette = 2;
 constexpr int32_t kRestartMode = 4;
 constexpr int32_t kReleasedSelector = -2;
 constexpr int32_t kLoadFlagDefault = 2, kLoadWhole = 4;
-constexpr int32_t kSwitchTimer = 11;  // a door's params[11]: it switches (its picture changes)
 constexpr int32_t kLevelTail = 7, kRestartTail = 9;
 constexpr int32_t kFirstTileSlot = 18, kSecondTileSlot = 19;
 
@@ -136,7 +135,8 @@ int32_t CObject::runScript(ByteArray* ids, ByteArray* flags, int32_t nextSlot, O
         ids->elements()[id] = static_cast<int8_t>(slot);
         nextSlot = firstEmptySlot(slot + 1);
     }
-    if (o->m_type == ObjectType::kDoor && o->param(kSwitchTimer) != 0 && id >= kIdsPerGroup && id < 2 * kIdsPerGroup)
+    if (o->m_type == ObjectType::kDoor && o->param(DoorField::kSwitchable) != 0 && id >= kIdsPerGroup &&
+        id < 2 * kIdsPerGroup)
         setByteAt(flags, id, kLoadWhole);
     if (o->m_type == ObjectType::kPlayer || o->m_type == ObjectType::kProp || o->m_type == ObjectType::kActor) {
         ByteArray* palettes = selectorPalettes(selectors, selectorRowOfId(id), o->param(PARAM_MODULE_MAPPING));

@@ -20,7 +20,6 @@ namespace {
 constexpr int32_t kTopLeft = 20;
 constexpr int32_t kSmearBit = 0x80;
 constexpr int32_t kParallaxX = 6, kParallaxY = 7, kLayer1Palette = 10;
-constexpr int32_t kParallaxPercent = 9, kParallaxPeriod = 11;
 constexpr int32_t kWholePixels = ~0x3FFF;
 constexpr int32_t kLastFrameMode = 2;  // the side view's cells show their animations' last frames
 
@@ -60,8 +59,8 @@ int32_t paramOf(IntArray* params, int32_t i) {
 // The parallax object's wrap term: where the object stands in its period at the scrolled camera,
 // minus the scroll. A period of 0 does not wrap.
 int32_t parallaxTerm(IntArray* params) {
-    const int32_t s = (Game::mathStatics.s_cameraX >> kFixed) * paramOf(params, kParallaxPercent) / 100;
-    const int32_t scrolled = s << kFixed, period = paramOf(params, kParallaxPeriod);
+    const int32_t s = (Game::mathStatics.s_cameraX >> kFixed) * paramOf(params, StripField::kScrollPercent) / 100;
+    const int32_t scrolled = s << kFixed, period = paramOf(params, StripField::kWidth);
     if (period == 0) return -scrolled;
     const int32_t q = scrolled > 0 ? scrolled / period : 0;
     return q * period - scrolled;

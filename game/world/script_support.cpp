@@ -67,7 +67,7 @@ bool Game::isEntryAnimFinished(int32_t type, int32_t id) {
 
 void CObject::warpToLinkedEntry(CObject* o) {
     if (isNull(o) || isNull(o->m_sprite)) return;
-    const int32_t id = o->param(22), type = o->param(23);
+    const int32_t id = o->param(DoorField::kAttachedEntry), type = o->param(DoorField::kAttachedList);
     if (id < 0 || type < 0) return;
     CObject* e = Game::getEntryByType(type, id);
     if (isNull(e) || isNull(e->m_sprite)) return;

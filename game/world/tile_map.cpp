@@ -263,8 +263,10 @@ void Game::markObjectTileModules(ByteArray* used, ObjectArray* objects, ASprite*
                                  int32_t palette) {
     for (int32_t i = 0; i < length(objects); ++i) {
         auto* o = objectAtOrRaise(objects, i);
-        if (isNull(o) || o->param(0) != spriteIndex || o->param(2) != palette) continue;
-        auto* layer = mrc::elementOrNull<ObjectArray>(CObject::statics.s_layerMaps, o->param(16));
+        if (isNull(o) || o->param(TileLayerField::kGroupKey) != spriteIndex ||
+            o->param(TileLayerField::kPalette) != palette)
+            continue;
+        auto* layer = mrc::elementOrNull<ObjectArray>(CObject::statics.s_layerMaps, o->param(TileLayerField::kSlot));
         if (layer != nullptr) markUsedTileModules(layer, sprite, true, palette, used);
     }
 }
@@ -288,7 +290,7 @@ void Game::buildTileCache(ObjectArray* map, ObjectArray* objects, ASprite* sprit
     // Every other palette the room objects of this sprite use, once each.
     for (int32_t at = CObject::nextDistinctGroup(palette, objects, 0, spriteIndex); at < length(objects);
          at = CObject::nextDistinctGroup(palette, objects, at + 1, spriteIndex)) {
-        const int32_t p = objectAtOrRaise(objects, at)->param(2);
+        const int32_t p = objectAtOrRaise(objects, at)->param(TileLayerField::kPalette);
         for (int32_t m = 0; m < used->length; ++m) JArray::setByte(used, m, 0);
         markObjectTileModules(used, objects, sprite, spriteIndex, p);
         trimPalette(sprite, p, used);

@@ -66,7 +66,9 @@ void Game::addToCounter(int32_t n, int32_t v) {
 // ---- sounds ----
 
 void Game::startObjectSound(Graphics*, ASpriteInstance*, IntArray* record) {
-    if (JArray::getInt(record, 0) == 1) setEntryValue(JArray::getInt(record, 3), JArray::getInt(record, 4));
+    if (JArray::getInt(record, HomingPickupField::kLive) == 1)
+        setEntryValue(JArray::getInt(record, HomingPickupField::kEmitterSlot),
+                      JArray::getInt(record, HomingPickupField::kItem));
 }
 
 // ---- action records ----
@@ -100,26 +102,26 @@ int32_t CObject::parseActionData(CObject* o, int32_t kind, ByteArray* data, int3
     for (int32_t i = 0; i < old; ++i) grown->elements()[i] = o->m_params->elements()[i];
     for (int32_t i = 0; i < n; ++i) grown->elements()[old + kActionFields + i] = values[static_cast<std::size_t>(i)];
     o->m_params = grown;
-    o->setParam(20, kind);
-    o->setParam(22, 0);
-    o->setParam(25, -1);
-    o->setParam(30, 0);
-    o->setParam(15, code);
-    if (code == kMoverRecord) o->setParam(41, -1);
+    o->setParam(TileLayerField::kRiders, kind);
+    o->setParam(TileLayerField::kState, 0);
+    o->setParam(TileLayerField::kWaitTimer, -1);
+    o->setParam(TileLayerField::kArrived, 0);
+    o->setParam(TileLayerField::kKind, code);
+    if (code == kMoverRecord) o->setParam(TileLayerField::kCrumbleTimer, -1);
     return code == 0 ? offset : offset + 2 + 2 * n;
 }
 
 void CObject::setLinkState(CObject* o, int32_t mode, int32_t value) {
     if (isNull(o)) return;
-    const int32_t entry = o->param(7);
+    const int32_t entry = o->param(EmitterField::kSlot);
     if (mode == 0) {
         if (entry >= 0) Game::clearEntry(entry);
-        o->setParam(5, value);
+        o->setParam(EmitterField::kOn, value);
     } else if (mode == 1) {
         if (entry >= 0) Game::stopEmitter(entry);
-        o->setParam(5, 0);
+        o->setParam(EmitterField::kOn, 0);
     }
-    o->setParam(7, -1);
+    o->setParam(EmitterField::kSlot, -1);
 }
 
 // ---- the animation target of the prompts ----
@@ -291,9 +293,9 @@ void Game::placeMovedObjectBesidePlayer(CObject* player, int32_t a, int32_t c, i
     const int32_t x = player->m_sprite->x >> kFixed, y = player->m_sprite->y >> kFixed;
     switch (dir) {
         case kDirRight: block->m_sprite->x = (x - a + w) << kFixed; break;
-        case kDirLeft: block->m_sprite->x = (x - block->param(2) * kCell - a) << kFixed; break;
+        case kDirLeft: block->m_sprite->x = (x - block->param(CellBlockField::kColumns) * kCell - a) << kFixed; break;
         case kDirDown: block->m_sprite->y = (y - c + h) << kFixed; break;
-        case kDirUp: block->m_sprite->y = (y - block->param(3) * kCell - c) << kFixed; break;
+        case kDirUp: block->m_sprite->y = (y - block->param(CellBlockField::kRows) * kCell - c) << kFixed; break;
         default: break;
     }
 }

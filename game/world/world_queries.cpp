@@ -56,15 +56,16 @@ struct CellBox {
 };
 
 CellBox cellBox(CObject* o) {
-    auto* grid = mrc::elementOrNull<ObjectArray>(CObject::statics.s_layerMaps, o->param(16));
+    auto* grid = mrc::elementOrNull<ObjectArray>(CObject::statics.s_layerMaps, o->param(TileLayerField::kSlot));
     const int32_t columns = length(grid);
     const int32_t rows = columns == 0 ? 0 : length(static_cast<JArray*>(JArray::getRef(grid, 0)));
     return {o->m_sprite->x >> kFixed, o->m_sprite->y >> kFixed, columns * kCell, rows * kCell};
 }
 
-// Objects without a collision kind (params[21] 0) or with subkind 99 take part in no search.
+// Rooms without a route mode (0) or sealed (state 99) take part in no search.
 bool searchable(CObject* o) {
-    return !isNull(o) && !isNull(o->m_sprite) && o->param(21) != 0 && o->param(22) != 99;
+    return !isNull(o) && !isNull(o->m_sprite) && o->param(TileLayerField::kMode) != 0 &&
+           o->param(TileLayerField::kState) != 99;
 }
 
 template <typename Test>
@@ -91,11 +92,11 @@ CObject* Game::findObjectInRange(int32_t x, int32_t y, ObjectArray* objects, int
     for (int32_t i = std::max(from, 0); i < end; ++i) {
         CObject* o = objectAtOrNull(objects, i);
         if (!searchable(o)) continue;
-        const int32_t mask = o->param(31);
+        const int32_t mask = o->param(TileLayerField::kCellMask);
         if ((mask & cell) != 0) continue;
         const CellBox box = cellBox(o);
         if (!box.contains(x, y)) continue;
-        auto* flags = mrc::elementOrNull<ObjectArray>(grids.s_layerGrids, o->param(19));
+        auto* flags = mrc::elementOrNull<ObjectArray>(grids.s_layerGrids, o->param(TileLayerField::kRestingSlot));
         auto* column = mrc::elementOrNull<ShortArray>(flags, (x - box.x) >> kCellShift);
         const int32_t row = (y - box.y) >> kCellShift;
         cell = column != nullptr && row < column->length ? JArray::getShort(column, row) : 0;
@@ -243,10 +244,10 @@ int32_t Game::getModeOffset(int32_t base, int32_t key) {
 int32_t Game::getModeFlag(int32_t key) { return stateStatics.s_playMode != 0 || key != 0 ? -1 : 0; }
 
 int32_t CObject::getMoveDirectionCode(CObject* o, CObject* other) {
-    if (isNull(o) || o->param(0) != 1) return 0;
-    if ((o->param(14) & 4) != 0 && Game::stateStatics.s_playMode == 2)
+    if (isNull(o) || o->param(ShotField::kActive) != 1) return 0;
+    if ((o->param(ShotField::kFlags) & 4) != 0 && Game::stateStatics.s_playMode == 2)
         return !isNull(other) && other->param(PARAM_FACING) == kDirRight ? kDirLeft : kDirRight;
-    const int32_t vx = o->param(3), vy = o->param(4);
+    const int32_t vx = o->param(ShotField::kStepX), vy = o->param(ShotField::kStepY);
     if (std::abs(vx) >= std::abs(vy)) return vx >= 0 ? kDirRight : kDirLeft;
     return vy < 0 ? kDirUp : kDirDown;
 }
@@ -264,7 +265,8 @@ bool CObject::getNextFrameIndex(CObject* o, ObjectType key) {
 // ---- ranges ----
 
 int32_t CObject::getRangeFactor(CObject* o) {
-    if (isNull(o) || (o->param(21) != 2 && o->param(21) != 3)) return 0;
-    auto* point = static_cast<ShortArray*>(JArray::getRef(Game::tables.s_rangeEntries, o->param(23)));
-    return o->param(26) * JArray::getShort(point, 4);
+    if (isNull(o) || (o->param(TileLayerField::kMode) != 2 && o->param(TileLayerField::kMode) != 3)) return 0;
+    auto* point =
+        static_cast<ShortArray*>(JArray::getRef(Game::tables.s_rangeEntries, o->param(TileLayerField::kPoint)));
+    return o->param(TileLayerField::kSpeedX) * JArray::getShort(point, 4);
 }

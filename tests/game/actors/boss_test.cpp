@@ -49,8 +49,9 @@ protected:
         Game::createRecordTable();
         sprite = newSprite(bossSprite());
         app()->staticClass->addRoot(&sprite);
-        boss = shownObject(sprite, 80, ObjectType::kBoss, 600, kGround,
-                           {{kGroundY, kGround}, {kCurrentPart, -1}, {kLeapKind, -1}}, 60);
+        boss = shownObject(
+            sprite, 80, ObjectType::kBoss, 600, kGround,
+            {{BossField::kGroundY, kGround}, {BossField::kCurrentPart, -1}, {BossField::kDeferredScript, -1}}, 60);
         app()->staticClass->addRoot(&boss);
         Game::objects.s_templates = list({boss});
         // The player's box: 20 x 40 standing on its anchor.
@@ -82,7 +83,7 @@ protected:
         Game::interaction.s_cameraTargetOffsetX = 0;
         PlayerTest::TearDown();
     }
-    int32_t phase() const { return boss->param(kPhase); }
+    int32_t phase() const { return boss->param(BossField::kPhase); }
     int32_t x() const { return boss->m_sprite->x >> 14; }
     int32_t health() const { return player->param(PlayerField::kHealth) >> 14; }
     // A platform part (type 81) over pixel x, showing a frame with boxes or without.
@@ -106,21 +107,21 @@ protected:
 TEST_F(BossTest, LeavingAPhaseAndEnteringOneRunTheirActions) {
     // Leaving the leaps, the approach and the patrol puts the boss back on its ground line.
     for (int32_t from : {1, 2, 8, 11}) {
-        boss->setParam(kPhase, from);
+        boss->setParam(BossField::kPhase, from);
         boss->m_sprite->y = (kGround - 50) << 14;
         boss->setPhase80(3);
         EXPECT_EQ(boss->m_sprite->y >> 14, kGround) << from;
         EXPECT_EQ(phase(), 3);
     }
     for (int32_t from : {3, 4, 5, 9}) {
-        boss->setParam(kPhase, from);
+        boss->setParam(BossField::kPhase, from);
         boss->m_sprite->y = (kGround - 50) << 14;
         boss->setPhase80(3);
         EXPECT_EQ(boss->m_sprite->y >> 14, kGround - 50) << from;
     }
     // Leaving the stomp stops the camera's shake.
     Game::camera.s_cameraFlags = 3;
-    boss->setParam(kPhase, 7);
+    boss->setParam(BossField::kPhase, 7);
     boss->setPhase80(3);
     EXPECT_EQ(Game::camera.s_cameraFlags, 2);
     // Entering 10 shows animation 76 and ends the control mode; 9 the linked check's animation.
@@ -140,7 +141,7 @@ TEST_F(BossTest, LeavingAPhaseAndEnteringOneRunTheirActions) {
 }
 
 TEST_F(BossTest, ThePreFinishOnTheGroundStaggersWithoutAPart) {
-    boss->setParam(kCurrentPart, -1);
+    boss->setParam(BossField::kCurrentPart, -1);
     boss->setPhase80(9);
     EXPECT_EQ(boss->m_sprite->anim, 99);
     EXPECT_EQ(app()->getPendingException(), nullptr);
@@ -151,13 +152,13 @@ TEST_F(BossTest, ThePreFinishOnTheGroundStaggersWithoutAPart) {
 }
 
 TEST_F(BossTest, LeavingTheGrabLetsThePlayerGo) {
-    boss->setParam(kPhase, 6);
-    boss->setParam(kStruggleTimer, Game::timerAlloc());
+    boss->setParam(BossField::kPhase, 6);
+    boss->setParam(BossField::kStruggleTimer, Game::timerAlloc());
     cs().s_grabActive = 1;
     cs().s_playerState = 15;
     boss->setPhase80(3);
     EXPECT_EQ(cs().s_grabActive, 0);
-    EXPECT_EQ(boss->param(kStruggleTimer), -1);
+    EXPECT_EQ(boss->param(BossField::kStruggleTimer), -1);
     EXPECT_EQ(cs().s_playerState, 0);
 }
 
@@ -166,10 +167,10 @@ TEST_F(BossTest, LeavingTheGrabLetsThePlayerGo) {
 TEST_F(BossTest, ALeapLandsExactlyOnItsTargetAtGroundHeight) {
     for (int32_t target : {200, 900, 601}) {
         boss->m_sprite->setPosition(600, kGround);
-        boss->setParam(kPhase, 3);
+        boss->setParam(BossField::kPhase, 3);
         boss->leapToX(target, 500, 2, -1);
         ASSERT_EQ(phase(), 1) << target;
-        EXPECT_EQ(boss->param(kLeapTargetX), target) << "the body's centre is on the anchor";
+        EXPECT_EQ(boss->param(BossField::kLeapTargetX), target) << "the body's centre is on the anchor";
         runWhile(1);
         EXPECT_EQ(phase(), 2) << target;
         EXPECT_EQ(boss->m_sprite->x, target << 14) << target;
@@ -178,11 +179,11 @@ TEST_F(BossTest, ALeapLandsExactlyOnItsTargetAtGroundHeight) {
 }
 
 TEST_F(BossTest, TheLeapArcDipsBelowTheGroundLineMidway) {
-    boss->setParam(kPhase, 1);
-    boss->setParam(kLeapTargetX, 1000);
-    boss->setParam(kLeapSpeed, (100 << 14) / 100);  // 100 px per 100-ms frame
-    boss->setParam(kLeapStartX, 600);
-    boss->setParam(kLeapWidth, 400);
+    boss->setParam(BossField::kPhase, 1);
+    boss->setParam(BossField::kLeapTargetX, 1000);
+    boss->setParam(BossField::kLeapSpeed, (100 << 14) / 100);  // 100 px per 100-ms frame
+    boss->setParam(BossField::kLeapStartX, 600);
+    boss->setParam(BossField::kLeapWidth, 400);
     boss->m_sprite->setPosition(800, kGround);
     boss->updateKind80();
     EXPECT_EQ(x(), 900);
@@ -190,7 +191,7 @@ TEST_F(BossTest, TheLeapArcDipsBelowTheGroundLineMidway) {
 }
 
 TEST_F(BossTest, RisingReachesTheGroundAndLeaps) {
-    boss->setParam(kPhase, 11);
+    boss->setParam(BossField::kPhase, 11);
     boss->m_sprite->setPosition(600, kGround + 30);
     boss->updateKind80();
     EXPECT_EQ(boss->m_sprite->y >> 14, kGround + 10) << "200 px a second";
@@ -209,7 +210,7 @@ TEST_F(BossTest, ALandingOnAPartWithoutBoxesStomps) {
     for (const auto& c : cases) {
         Game::objects.s_templates = list({boss, part(800, c.boxes)});
         boss->m_sprite->setPosition(600, kGround);
-        boss->setParam(kPhase, 3);
+        boss->setParam(BossField::kPhase, 3);
         boss->leapToX(800, 200, c.landing, -1);
         runWhile(1);
         EXPECT_EQ(phase(), c.expected) << c.landing << " " << c.boxes;
@@ -219,14 +220,14 @@ TEST_F(BossTest, ALandingOnAPartWithoutBoxesStomps) {
 TEST_F(BossTest, ALeapWithoutDurationLandsAtOnce) {
     for (int32_t duration : {0, -5}) {
         boss->m_sprite->setPosition(600, kGround);
-        boss->setParam(kPhase, 3);
+        boss->setParam(BossField::kPhase, 3);
         boss->leapToX(700, duration, 2, -1);
         EXPECT_EQ(phase(), 2) << duration;
         EXPECT_EQ(x(), 700) << duration;
     }
     // A leap too short for any speed lands where the boss stands.
     boss->m_sprite->setPosition(600, kGround);
-    boss->setParam(kPhase, 3);
+    boss->setParam(BossField::kPhase, 3);
     boss->leapToXAvoiding(600, 500, 7);
     EXPECT_EQ(phase(), 7);
     EXPECT_EQ(x(), 600);
@@ -236,8 +237,8 @@ TEST_F(BossTest, ALeapWithoutDurationLandsAtOnce) {
 
 TEST_F(BossTest, TheApproachStopsTenPixelsShortOfItsRange) {
     Game::mathStatics.s_cameraX = 100 << 14;  // wanted: 500
-    boss->setParam(kPhase, 2);
-    boss->setParam(kAttackTimer, -1);
+    boss->setParam(BossField::kPhase, 2);
+    boss->setParam(BossField::kAttackTimer, -1);
     const struct {
         int32_t from, after;
     } cases[] = {{700, 660}, {515, 510}, {505, 505}, {490, 490}, {300, 340}, {489, 490}};
@@ -249,14 +250,14 @@ TEST_F(BossTest, TheApproachStopsTenPixelsShortOfItsRange) {
 }
 
 TEST_F(BossTest, TheAttackChoiceDrawsChargeAndStompNinetyOneToNine) {
-    boss->setParam(kAttackMask, 3);
-    boss->setParam(kAttackTimer, Game::timerAlloc());
+    boss->setParam(BossField::kAttackMask, 3);
+    boss->setParam(BossField::kAttackTimer, Game::timerAlloc());
     GameMath::mathStatics.s_randomSeed = 12345;
     int32_t charges = 0, stomps = 0, draws90 = 0;
     for (int32_t i = 0; i < 1000; ++i) {
         step(3000);
         boss->m_sprite->setPosition(600, kGround);
-        boss->setParam(kPhase, 2);
+        boss->setParam(BossField::kPhase, 2);
         // The draw the choice will make: 0-90 charge (91 of 100), 91-99 stomp.
         const int32_t seed = GameMath::mathStatics.s_randomSeed;
         const int32_t r = GameMath::random() % 100;
@@ -274,26 +275,26 @@ TEST_F(BossTest, TheAttackChoiceDrawsChargeAndStompNinetyOneToNine) {
     charges = 0;
     for (int32_t i = 0; i < 100; ++i) {
         step(3000);
-        boss->setParam(kPhase, 2);
+        boss->setParam(BossField::kPhase, 2);
         boss->bossChooseAttack();
         if (phase() == 1) ++charges;
     }
     EXPECT_EQ(charges, 100);
     // The timer holds the next choice back for 3000 ms.
-    boss->setParam(kPhase, 2);
+    boss->setParam(BossField::kPhase, 2);
     step(2999);
     boss->bossChooseAttack();
     EXPECT_EQ(phase(), 2);
 }
 
 TEST_F(BossTest, TheChargeIsChosenOnlyInTheStatesOfItsMask) {
-    boss->setParam(kAttackMask, 1);  // the charge only
-    boss->setParam(kAttackTimer, Game::timerAlloc());
+    boss->setParam(BossField::kAttackMask, 1);  // the charge only
+    boss->setParam(BossField::kAttackTimer, Game::timerAlloc());
     for (int32_t state = 0; state < 27; ++state) {
         step(3000);
         cs().s_playerState = state;
         boss->m_sprite->setPosition(600, kGround);
-        boss->setParam(kPhase, 2);
+        boss->setParam(BossField::kPhase, 2);
         boss->bossChooseAttack();
         EXPECT_EQ(phase() == 1, ((kChargeStates >> state) & 1) != 0) << state;
     }
@@ -302,7 +303,7 @@ TEST_F(BossTest, TheChargeIsChosenOnlyInTheStatesOfItsMask) {
     cs().s_playerState = 0;
     player->m_sprite->setPosition(kX, kGround - 6);
     step(3000);
-    boss->setParam(kPhase, 2);
+    boss->setParam(BossField::kPhase, 2);
     boss->bossChooseAttack();
     EXPECT_EQ(phase(), 2);
 }
@@ -311,8 +312,8 @@ TEST_F(BossTest, TheChargeIsChosenOnlyInTheStatesOfItsMask) {
 
 TEST_F(BossTest, AGrabTakesThePlayerOnlyOnContact) {
     // No contact: the landing, phase 3 and the smash's sound.
-    boss->setParam(kPhase, 5);
-    boss->setParam(kAnimBase, 0);
+    boss->setParam(BossField::kPhase, 5);
+    boss->setParam(BossField::kAnimBase, 0);
     endAnimation();
     boss->bossGrab();
     EXPECT_EQ(phase(), 3);
@@ -320,17 +321,17 @@ TEST_F(BossTest, AGrabTakesThePlayerOnlyOnContact) {
     EXPECT_EQ(g_sounds, std::vector<int32_t>{kSmashSound});
     // Contact: the struggle.
     player->m_sprite->setPosition(610, kGround);
-    boss->setParam(kPhase, 5);
+    boss->setParam(BossField::kPhase, 5);
     endAnimation();
     boss->bossGrab();
     EXPECT_EQ(phase(), 6);
     EXPECT_EQ(boss->m_sprite->anim, 28);
     EXPECT_EQ(cs().s_playerState, 15);
     EXPECT_EQ(cs().s_grabActive, 1);
-    EXPECT_TRUE(Game::isTimerSet(boss->param(kStruggleTimer)));
-    EXPECT_GE(boss->param(kStruggleMessage), 0);
+    EXPECT_TRUE(Game::isTimerSet(boss->param(BossField::kStruggleTimer)));
+    EXPECT_GE(boss->param(BossField::kStruggleMessage), 0);
     // Contact while the player is in a state outside the mask (a jump, 5): no grab.
-    boss->setParam(kPhase, 5);
+    boss->setParam(BossField::kPhase, 5);
     cs().s_playerState = 5;
     endAnimation();
     boss->bossGrab();
@@ -349,7 +350,7 @@ TEST_F(BossTest, AGrabLeavesAPlayerStandingOnTheGroundWhereItStands) {
         for (int32_t c = 0; c < 40; ++c) groundCell(c) = ground;
         player->m_sprite->setPosition(610, kGround);
         cs().s_playerState = 0;
-        boss->setParam(kPhase, 5);
+        boss->setParam(BossField::kPhase, 5);
         endAnimation();
         boss->bossGrab();
         ASSERT_EQ(phase(), 6) << ground;
@@ -360,7 +361,7 @@ TEST_F(BossTest, AGrabLeavesAPlayerStandingOnTheGroundWhereItStands) {
 
 TEST_F(BossTest, FifteenUpPressesBreakTheGrab) {
     player->m_sprite->setPosition(610, kGround);
-    boss->setParam(kPhase, 5);
+    boss->setParam(BossField::kPhase, 5);
     endAnimation();
     boss->bossGrab();
     ASSERT_EQ(phase(), 6);
@@ -382,7 +383,7 @@ TEST_F(BossTest, FifteenUpPressesBreakTheGrab) {
 
 TEST_F(BossTest, AGrabHeldForThreeSecondsCostsFiftyHealth) {
     player->m_sprite->setPosition(610, kGround);
-    boss->setParam(kPhase, 5);
+    boss->setParam(BossField::kPhase, 5);
     endAnimation();
     boss->bossGrab();
     step(2999);
@@ -411,7 +412,7 @@ TEST_F(BossTest, TheStompKnocksDownAPlayerWithin800Pixels) {
         boss->m_sprite->setPosition(c.bossX, kGround);
         cs().s_playerState = c.state;
         cs().s_playerStateParam = 0;
-        boss->setParam(kPhase, 7);
+        boss->setParam(BossField::kPhase, 7);
         cs().s_bossFlags = 1;
         endAnimation();
         boss->bossStomp();
@@ -440,7 +441,7 @@ TEST_F(BossTest, TheStompHangsAPlayerOnlyAtALedgesEdge) {
         boss->m_sprite->setPosition(800, kGround);
         cs().s_playerState = 0;
         cs().s_playerStateParam = 0;
-        boss->setParam(kPhase, 7);
+        boss->setParam(BossField::kPhase, 7);
         endAnimation();
         boss->bossStomp();
         EXPECT_EQ(phase(), 3) << c.ground;
@@ -454,8 +455,8 @@ TEST_F(BossTest, TheSmashHitsAndScattersDebrisFromItsSource) {
     CObject* source = shownObject(sprite, 9, ObjectType::kLinkedPart, 700, kGround, {}, 30);
     source->m_sprite->setAnim(2);
     Game::objects.s_attachedObjects = list({source});
-    boss->setParam(kSmashSource, 0);
-    boss->setParam(kPhase, 4);
+    boss->setParam(BossField::kBodyPart, 0);
+    boss->setParam(BossField::kPhase, 4);
     boss->bossSmash();
     EXPECT_EQ(phase(), 4) << "its animation still runs";
     // A script waiting on command 181 under its cursor gets the game back to sub-state 0.
@@ -489,20 +490,20 @@ TEST_F(BossTest, TheSmashHitsAndScattersDebrisFromItsSource) {
 
 TEST_F(BossTest, TheRecoveryLeapsBackToTheMiddleOfTheView) {
     Game::mathStatics.s_cameraX = 100 << 14;
-    boss->setParam(kPhase, 3);
+    boss->setParam(BossField::kPhase, 3);
     boss->bossRecover();
     EXPECT_EQ(phase(), 3) << "its animation still runs";
     endAnimation();
     boss->bossRecover();
     EXPECT_EQ(phase(), 1);
-    EXPECT_EQ(boss->param(kLeapTargetX), 500);
-    EXPECT_EQ(boss->param(kLandingPhase), 2);
+    EXPECT_EQ(boss->param(BossField::kLeapTargetX), 500);
+    EXPECT_EQ(boss->param(BossField::kLandingPhase), 2);
 }
 
 // ---- the finishing sequence ----
 
 TEST_F(BossTest, TheFinishFailsOutsideTheDialogue) {
-    boss->setParam(kPhase, 10);
+    boss->setParam(BossField::kPhase, 10);
     for (int32_t step : {1, 2, 3, 4}) {
         cs().s_finishStep = step;
         cs().s_playerState = 0;
@@ -515,8 +516,8 @@ TEST_F(BossTest, TheFinishFailsOutsideTheDialogue) {
 }
 
 TEST_F(BossTest, TheFinishStepsFollowTheKeysAndTheControlModes) {
-    boss->setParam(kPhase, 10);
-    boss->setParam(kStruggleTimer, Game::timerAlloc());
+    boss->setParam(BossField::kPhase, 10);
+    boss->setParam(BossField::kStruggleTimer, Game::timerAlloc());
     cs().s_playerState = 20;
     cs().s_interactionKind = 1;
     // Step 1 waits in the dialogue.
@@ -558,8 +559,8 @@ TEST_F(BossTest, TheFinishStepsFollowTheKeysAndTheControlModes) {
 }
 
 TEST_F(BossTest, TheFinishFailsAfterSevenSeconds) {
-    boss->setParam(kPhase, 10);
-    boss->setParam(kStruggleTimer, Game::timerAlloc());
+    boss->setParam(BossField::kPhase, 10);
+    boss->setParam(BossField::kStruggleTimer, Game::timerAlloc());
     cs().s_playerState = 20;
     cs().s_finishStep = 3;
     boss->m_sprite->setAnim(95);
@@ -575,8 +576,8 @@ TEST_F(BossTest, TheFinishFailsAfterSevenSeconds) {
 // The collapse (animation 81) ends the last step: the finish's seven seconds running out in the
 // same frame do not turn it into a failed finish.
 TEST_F(BossTest, TheCollapseAtTheSevenSecondMarkIsNoFailedFinish) {
-    boss->setParam(kPhase, 10);
-    boss->setParam(kStruggleTimer, Game::timerAlloc());
+    boss->setParam(BossField::kPhase, 10);
+    boss->setParam(BossField::kStruggleTimer, Game::timerAlloc());
     cs().s_playerState = 20;
     cs().s_finishStep = 4;
     boss->m_sprite->setAnim(79);
@@ -603,16 +604,16 @@ TEST_F(BossTest, TheLevelStartResetsTheBoss) {
     CObject* linked = object(5, ObjectType::kLinkedPart, {}, 30, 50, 50);
     Game::objects.s_attachedObjects = list({linked});
     boss->setParam(23, 0);
-    boss->setParam(kAttackMask, 0);
-    boss->setParam(kCurrentPart, 1);
+    boss->setParam(BossField::kAttackMask, 0);
+    boss->setParam(BossField::kCurrentPart, 1);
     boss->resetForLevelStart();
     EXPECT_EQ(phase(), 0);
-    EXPECT_EQ(boss->param(kLeapKind), -1);
-    EXPECT_EQ(boss->param(kAttackMask), 3);
-    EXPECT_EQ(boss->param(kCurrentPart), -1);
+    EXPECT_EQ(boss->param(BossField::kDeferredScript), -1);
+    EXPECT_EQ(boss->param(BossField::kAttackMask), 3);
+    EXPECT_EQ(boss->param(BossField::kCurrentPart), -1);
     EXPECT_EQ(boss->m_sprite->anim, 1);
-    EXPECT_TRUE(Game::isTimerSet(boss->param(kAttackTimer)));
-    EXPECT_TRUE(Game::isTimerSet(boss->param(kAimTimer)));
+    EXPECT_TRUE(Game::isTimerSet(boss->param(BossField::kAttackTimer)));
+    EXPECT_TRUE(Game::isTimerSet(boss->param(BossField::kAimTimer)));
     EXPECT_EQ(linked->m_sprite->x, -100 << 14);
     EXPECT_EQ(linked->m_sprite->y, -100 << 14);
 }
@@ -642,18 +643,18 @@ TEST_F(BossScriptTest, CommandsSetThePhaseLeapAndChooseAttacks) {
     run(165, 0, {8});
     EXPECT_EQ(phase(), 8);
     run(165, 3, {1});
-    EXPECT_EQ(boss->param(kAttackMask), 1);
+    EXPECT_EQ(boss->param(BossField::kAttackMask), 1);
     // Command 1 leaps to point 0 with its kind; command 2 passes -1.
-    boss->setParam(kPhase, 2);
+    boss->setParam(BossField::kPhase, 2);
     run(165, 1, {0, 500, 42, -1, 0});
     EXPECT_EQ(phase(), 1);
-    EXPECT_EQ(boss->param(kLeapTargetX), 700);
-    EXPECT_EQ(boss->param(kLeapKind), 42);
-    EXPECT_EQ(boss->param(kLandingPhase), 4);
-    boss->setParam(kPhase, 2);
+    EXPECT_EQ(boss->param(BossField::kLeapTargetX), 700);
+    EXPECT_EQ(boss->param(BossField::kDeferredScript), 42);
+    EXPECT_EQ(boss->param(BossField::kLandingPhase), 4);
+    boss->setParam(BossField::kPhase, 2);
     run(181, 2, {1, 500, 42, -1, 0});
-    EXPECT_EQ(boss->param(kLeapTargetX), 300);
-    EXPECT_EQ(boss->param(kLeapKind), -1);
+    EXPECT_EQ(boss->param(BossField::kLeapTargetX), 300);
+    EXPECT_EQ(boss->param(BossField::kDeferredScript), -1);
     // Immediate: on the point at once, approaching.
     run(165, 1, {1, 500, 42, -1, 0}, true);
     EXPECT_EQ(phase(), 2);
@@ -663,30 +664,30 @@ TEST_F(BossScriptTest, CommandsSetThePhaseLeapAndChooseAttacks) {
 TEST_F(BossScriptTest, BusyPhasesIgnoreCommandsThatWouldLeap) {
     // Phases 9 and 10 ignore every command.
     for (int32_t busy : {9, 10}) {
-        boss->setParam(kPhase, busy);
+        boss->setParam(BossField::kPhase, busy);
         run(165, 0, {2});
         run(165, 1, {0, 500, 1, -1, 1});
         EXPECT_EQ(phase(), busy);
     }
     // Phases 4-7 ignore a leap that is not forced, not a forced one.
-    boss->setParam(kPhase, 5);
+    boss->setParam(BossField::kPhase, 5);
     run(165, 1, {0, 500, 1, -1, 0});
     EXPECT_EQ(phase(), 5);
     run(165, 1, {0, 500, 1, -1, 1});
     EXPECT_EQ(phase(), 1);
     // Commands above 3 do nothing.
-    boss->setParam(kPhase, 2);
+    boss->setParam(BossField::kPhase, 2);
     run(165, 4, {7});
     EXPECT_EQ(phase(), 2);
 }
 
 TEST_F(BossScriptTest, APointOverABarePartTurnsTheLeapOnThePlayer) {
     Game::objects.s_templates = list({boss, part(700, false)});
-    boss->setParam(kPhase, 2);
+    boss->setParam(BossField::kPhase, 2);
     run(165, 1, {0, 500, 9, -1, 0});
-    EXPECT_EQ(boss->param(kLeapKind), 9);
-    EXPECT_EQ(boss->param(kLeapTargetX), kX) << "toward the player";
-    EXPECT_EQ(boss->param(kLandingPhase), 7);
+    EXPECT_EQ(boss->param(BossField::kDeferredScript), 9);
+    EXPECT_EQ(boss->param(BossField::kLeapTargetX), kX) << "toward the player";
+    EXPECT_EQ(boss->param(BossField::kLandingPhase), 7);
 }
 
 TEST_F(BossScriptTest, OtherObjectCommandsReachTheirTargets) {
@@ -699,7 +700,7 @@ TEST_F(BossScriptTest, OtherObjectCommandsReachTheirTargets) {
     run(169, 0, {});
     EXPECT_EQ(boss->param(18), 1);
     // Opcodes outside 165-169 and 181 do nothing; a target index outside the list neither.
-    boss->setParam(kPhase, 2);
+    boss->setParam(BossField::kPhase, 2);
     run(170, 0, {8});
     EXPECT_EQ(phase(), 2);
     ByteArray* code = Game::layouts.s_scriptBytes;

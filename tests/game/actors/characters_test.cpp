@@ -149,7 +149,7 @@ protected:
         points(4);
         JArray::setShort(static_cast<JArray*>(JArray::getRef(Game::tables.s_rangeEntries, 3)), 0, 450);
         boss = shown(80, ObjectType::kBoss, 400, 300,
-                     {{boss::kPhase, 3}, {boss::kCurrentPart, -1}, {boss::kGroundY, 300}, {7, 3}});
+                     {{BossField::kPhase, 3}, {BossField::kCurrentPart, -1}, {BossField::kGroundY, 300}, {7, 3}});
         left = shown(81, ObjectType::kPlatformPart, 300, 300, {{8, 0}});
         right = shown(82, ObjectType::kPlatformPart, 600, 300, {{8, 1}});
         Game::objects.s_templates = list({boss, left, right});
@@ -161,24 +161,24 @@ protected:
 
 TEST_F(PlatformPartTest, TheFirstPartLetsTheBossLandAndMarksBothEdges) {
     CObject::dropPlatform(boss, right);
-    EXPECT_EQ(boss->param(boss::kCurrentPart), 2);
-    EXPECT_EQ(boss->param(boss::kPhase), 8) << "its approach (2), on a part the patrol between them";
+    EXPECT_EQ(boss->param(BossField::kCurrentPart), 2);
+    EXPECT_EQ(boss->param(BossField::kPhase), 8) << "its approach (2), on a part the patrol between them";
     // The parts' 20-pixel bodies: the left one's right edge at 310, the right one's left edge at 590.
-    EXPECT_EQ(boss->param(boss::kPatrolA), 310 << 14);
-    EXPECT_EQ(boss->param(boss::kPatrolInnerA), (310 - 35) << 14);
-    EXPECT_EQ(boss->param(boss::kPatrolB), 590 << 14);
-    EXPECT_EQ(boss->param(boss::kPatrolInnerB), (590 + 35) << 14);
+    EXPECT_EQ(boss->param(BossField::kPatrolA), 310 << 14);
+    EXPECT_EQ(boss->param(BossField::kPatrolInnerA), (310 - 35) << 14);
+    EXPECT_EQ(boss->param(BossField::kPatrolB), 590 << 14);
+    EXPECT_EQ(boss->param(BossField::kPatrolInnerB), (590 + 35) << 14);
     // Landing on the same part again: the patrol again.
-    boss->setParam(boss::kPhase, 3);
+    boss->setParam(BossField::kPhase, 3);
     CObject::dropPlatform(boss, right);
-    EXPECT_EQ(boss->param(boss::kCurrentPart), 2);
-    EXPECT_EQ(boss->param(boss::kPhase), 8);
+    EXPECT_EQ(boss->param(BossField::kCurrentPart), 2);
+    EXPECT_EQ(boss->param(BossField::kPhase), 8);
 }
 
 TEST_F(PlatformPartTest, TheOtherPartStartsTheFinish) {
-    boss->setParam(boss::kCurrentPart, 2);
+    boss->setParam(BossField::kCurrentPart, 2);
     CObject::dropPlatform(boss, left);
-    EXPECT_EQ(boss->param(boss::kPhase), 9);
+    EXPECT_EQ(boss->param(BossField::kPhase), 9);
     EXPECT_EQ(boss->m_sprite->x, 450 << 14) << "on the x of the point its element 7 names";
 }
 
@@ -226,7 +226,7 @@ TEST_F(PlatformPartTest, AWorkedPartIsThePlayersDevice) {
     left->updatePlatformPart();
     EXPECT_EQ(cs().s_interactionMode, 4) << "no key held: the device falls back";
     EXPECT_EQ(handle->m_sprite->x, left->m_sprite->x) << "the handle on the part";
-    EXPECT_EQ(boss->param(boss::kCurrentPart), -1) << "no landing";
+    EXPECT_EQ(boss->param(BossField::kCurrentPart), -1) << "no landing";
     // The confirm key lets go.
     GameInput::inputStatics.s_keysPressed = Game::kConfirmMask;
     left->updatePlatformPart();

@@ -109,7 +109,7 @@ TEST_F(ProjectilesTest, ShotsFlyAtTheirTargetsAndTheirNamedDirections) {
             Game::objects.s_projectiles = Game::createObjectPool20();
             Game::launchProjectileAngled(nullptr, 30, 500, 500, 500 + 200 * dx, 500 + 200 * dy, 0, 0, true, 0, 0, 0,
                                          150, -1, false, 0, 0);
-            EXPECT_EQ(Ints({sign(shot(0)->param(CObject::P_SHOT_STEP_A)), sign(shot(0)->param(CObject::P_SHOT_STEP_B))}),
+            EXPECT_EQ(Ints({sign(shot(0)->param(ShotField::kStepX)), sign(shot(0)->param(ShotField::kStepY))}),
                       Ints({dx, dy}));
         }
     const struct {
@@ -119,11 +119,11 @@ TEST_F(ProjectilesTest, ShotsFlyAtTheirTargetsAndTheirNamedDirections) {
         SCOPED_TRACE(c.direction);
         Game::objects.s_projectiles = Game::createObjectPool20();
         Game::launchProjectileAngled(nullptr, 30, 500, 500, 0, 0, 0, 0, false, c.direction, 0, 0, 150, -1, false, 0, 0);
-        EXPECT_EQ(Ints({sign(shot(0)->param(CObject::P_SHOT_STEP_A)), sign(shot(0)->param(CObject::P_SHOT_STEP_B)),
+        EXPECT_EQ(Ints({sign(shot(0)->param(ShotField::kStepX)), sign(shot(0)->param(ShotField::kStepY)),
                         shot(0)->m_sprite->anim}),
                   Ints({c.dx, c.dy, 30 + c.index}));
         // Its heading is the way it flies.
-        EXPECT_EQ(Ints({shot(0)->param(CObject::P_SHOT_DIR_A), shot(0)->param(CObject::P_SHOT_DIR_B)}),
+        EXPECT_EQ(Ints({shot(0)->param(ShotField::kHeadingX), shot(0)->param(ShotField::kHeadingY)}),
                   Ints({30 * c.dx, 30 * c.dy}));
     }
 }
@@ -214,7 +214,7 @@ TEST_F(ProjectilesTest, AShooterFiresFromItsBoxEdgeAndOwnsTheShot) {
     Game::objects.s_type5Objects = list({other});
     Game::objects.s_projectiles = Game::createObjectPool20();
     shooter->shootInDirection(50, 8, kDirUp);
-    EXPECT_EQ(shot(0)->param(CObject::P_SHOT_OWNER), -1);
+    EXPECT_EQ(shot(0)->param(ShotField::kOwner), -1);
 }
 
 }  // namespace

@@ -328,16 +328,16 @@ TEST_F(ShotsTest, TheOrbsSwingLoosesABoltTheWayThePlayerFacesWithTheBoltRecordsD
         cs().s_inputDirection = c.facing;
         CObject::actOnList(player, list({}), 1, 0, 0);
         auto* bolt = static_cast<CObject*>(Game::objects.s_projectiles->elements()[0]);
-        ASSERT_EQ(bolt->param(CObject::P_SHOT_ACTIVE), 1) << c.facing;
+        ASSERT_EQ(bolt->param(ShotField::kActive), 1) << c.facing;
         EXPECT_EQ(bolt->m_sprite->sprite, boltSprite);
         EXPECT_EQ(bolt->m_sprite->anim, 12 + c.index) << c.facing;
-        EXPECT_EQ(bolt->param(CObject::P_SHOT_IMPACT_ANIM), 16 + c.index) << c.facing;
-        EXPECT_EQ(bolt->param(CObject::P_SHOT_STEP_A), c.stepX) << c.facing;
-        EXPECT_EQ(bolt->param(CObject::P_SHOT_STEP_B), c.stepY) << c.facing;
-        EXPECT_EQ(bolt->param(CObject::P_SHOT_ARG8), 7) << "the bolt record's damage";
+        EXPECT_EQ(bolt->param(ShotField::kImpactAnim), 16 + c.index) << c.facing;
+        EXPECT_EQ(bolt->param(ShotField::kStepX), c.stepX) << c.facing;
+        EXPECT_EQ(bolt->param(ShotField::kStepY), c.stepY) << c.facing;
+        EXPECT_EQ(bolt->param(ShotField::kDamage), 7) << "the bolt record's damage";
         EXPECT_EQ(bolt->param(6), 5) << "aimed at the actors";
         EXPECT_EQ(position(bolt), (std::vector<int32_t>{kX, kY})) << "from the player's place";
-        bolt->setParam(CObject::P_SHOT_ACTIVE, 0);
+        bolt->setParam(ShotField::kActive, 0);
     }
 }
 
