@@ -22,7 +22,7 @@ int32_t layeredPriority(CObject* o) {
     switch (o->m_type) {
         case ObjectType::kPlayer: return 5;
         case ObjectType::kProp:
-        case ObjectType::kPropCopy: return o->param(15);
+        case ObjectType::kPropCopy: return o->param(PropField::kPriority);
         case ObjectType::kActor: return o->param(ActorField::kLevel);
         case ObjectType::kLinkedPart: case ObjectType::kMeter: case ObjectType::kParallaxStrip:
         case ObjectType::kPushBlock: case ObjectType::kHook: return partPriority(o);

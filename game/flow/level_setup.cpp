@@ -20,8 +20,9 @@ namespace {
 
 constexpr int32_t kScriptTimerText = 450;
 constexpr int32_t kScriptWaits = 10;
-constexpr int32_t kStateField1 = 11, kStateField15 = 9;
-constexpr int32_t kSwitch = 8, kTimer = 18;
+constexpr int32_t kStateField1 = PropField::kCycle, kStateField15 = 9;
+// A door switches and keeps the cycle's timer at a prop's places.
+constexpr int32_t kSwitch = PropField::kOn, kTimer = PropField::kTimer;
 constexpr int32_t kGameplayState = 7;
 constexpr int32_t kSideViewPlay = 2;
 constexpr int32_t kCameraLocked = 99, kCameraHold = 4;
@@ -102,7 +103,7 @@ void CObject::updateCycleAndTimer(ObjectType type, IntArray* params) {
     }
     if (JArray::getInt(params, kSwitch) != 1) return;
     const int32_t field = door ? kStateField15 : kStateField1;
-    const int32_t period = JArray::getInt(params, door ? 10 : 12) * 1000;
+    const int32_t period = JArray::getInt(params, door ? 10 : PropField::kCycleSeconds) * 1000;
     switch (JArray::getInt(params, field)) {
         case 3:
             if (Game::isTimerElapsed(JArray::getInt(params, kTimer), period)) {

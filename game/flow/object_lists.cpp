@@ -116,8 +116,8 @@ bool Game::isSpecialListedObject(CObject* o) {
 bool Game::isScriptObjectFree() {
     CObject* s = objects.s_selectedObject;
     if (isNull(s) || !objects.s_selectedObjectFlag) return true;
-    const bool held =
-        (s->m_type == ObjectType::kProp && s->param(11) == 3) || (s->m_type == ObjectType::kDoor && s->param(9) == 3);
+    const bool held = (s->m_type == ObjectType::kProp && s->param(PropField::kCycle) == 3) ||
+                      (s->m_type == ObjectType::kDoor && s->param(9) == 3);
     return !held;
 }
 
@@ -176,7 +176,7 @@ void Game::setParamForType(IntArray* params, int32_t value, ObjectType type) {
 }
 
 void Game::clearParamLinks(IntArray* params) {
-    for (int32_t i : {16, 18, 19}) JArray::setInt(params, i, -1);
+    for (int32_t i : {PropField::kCinematicTrack, PropField::kTimer, PropField::kLink}) JArray::setInt(params, i, -1);
 }
 
 void Game::setParam18Low(CObject* o, int32_t v) {

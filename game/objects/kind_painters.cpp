@@ -86,7 +86,7 @@ void CObject::drawByKind(Graphics* g, bool layered) {
             region = state != 9 && state != 10 && state != 25 && !(state == 7 && (sequence == 7 || sequence == 8)) &&
                      Game::stateStatics.s_playMode == 0;
         } else if (t == ObjectType::kProp) {
-            region = param(10) == 1 && Game::stateStatics.s_playMode == 0;
+            region = param(PropField::kRegionFrame) == 1 && Game::stateStatics.s_playMode == 0;
         } else {
             region = isVisibleNotState5() && param(ActorField::kMoveMode) == 0;
         }

@@ -83,3 +83,22 @@ struct ActorField {
 
 // ---- Props, doors, pickups, triggers and the other level records ----
 
+// A prop (kProp). A prop copy (kPropCopy) reads its two fields below until the placement makes it
+// the prop it names; its draw priority is a prop's.
+struct PropField {
+    static constexpr int32_t kSpeakerId = 4;       // the id a dialogue names it by
+    static constexpr int32_t kOn = 8;              // 1: switched on, its timed cycle runs
+    static constexpr int32_t kRegionFrame = 10;    // 1: painted with its region frame in the top view
+    static constexpr int32_t kCycle = 11;          // its timed cycle: 0 none, 1 at rest, 2 starts in play, 3 timing
+    static constexpr int32_t kCycleSeconds = 12;   // how long the cycle times
+    static constexpr int32_t kPalette = 13;
+    static constexpr int32_t kPriority = 15;       // its place in the layered paint order
+    static constexpr int32_t kCinematicTrack = 16; // the track that drives it, -1 none
+    static constexpr int32_t kTimerState = 17;
+    static constexpr int32_t kTimer = 18;          // the cycle's timer, -1 none
+    static constexpr int32_t kLink = 19;           // -1 none
+    // A prop copy's.
+    static constexpr int32_t kCopiedProp = 4;  // the named prop's place in the props' list
+    static constexpr int32_t kCopyPalette = 6;
+};
+

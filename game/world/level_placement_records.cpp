@@ -285,7 +285,7 @@ void Placement::placePlayer(const Record& r, int32_t&) {
 void Placement::placeProp(const Record& r, int32_t&) {
     IntArray* params = valuesOf(data, r, 6);
     Game::clearParamLinks(params);
-    setIfPresent(params, 17, 0);
+    setIfPresent(params, PropField::kTimerState, 0);
     put(kType1And3, CObject::create(r.id, ObjectType::kProp, r.x, r.y, params));
 }
 
