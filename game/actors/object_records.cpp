@@ -55,11 +55,12 @@ IntArray* Game::extendObjectRecord(IntArray* record) {
 }
 
 void Game::startRecordTimer(IntArray* record) {
-    if (JArray::getInt(record, 7) != 1) return;
-    if (JArray::getInt(record, 11) < 0) JArray::setInt(record, 11, timerAlloc());
-    const int32_t timer = JArray::getInt(record, 11);
+    using F = TouchTriggerField;
+    if (JArray::getInt(record, F::kBlinks) != 1) return;
+    if (JArray::getInt(record, F::kBlinkTimer) < 0) JArray::setInt(record, F::kBlinkTimer, timerAlloc());
+    const int32_t timer = JArray::getInt(record, F::kBlinkTimer);
     if (timer >= 0) restartTimer(timer);
-    JArray::setInt(record, 12, 0);
+    JArray::setInt(record, F::kBlinkPhase, 0);
 }
 
 void Game::pauseTimersOfType23Objects(ObjectArray* list) { forType23(list, CObject::pauseObjectTimers); }

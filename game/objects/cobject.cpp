@@ -80,7 +80,7 @@ void CObject::init(int32_t id, ObjectType type, int32_t x, int32_t y, IntArray* 
         m_sprite->setAnim(param(PARAM_LIST_INDEX));
     } else if (type == ObjectType::kTimerTrigger) {
         initTimers();
-        Game::pauseTimer(param(PARAM_LINK_ID));
+        Game::pauseTimer(param(TimerTriggerField::kTimer));
     }
 }
 
@@ -130,8 +130,8 @@ void CObject::growParams(int32_t n) {
 
 void CObject::growParams2() {
     growParams(2);
-    setParam(10, 0);
-    setParam(11, 0);
+    setParam(PlateGroupField::kCount, 0);
+    setParam(PlateGroupField::kPressed, 0);
 }
 
 void CObject::growParams7() {

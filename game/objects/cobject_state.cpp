@@ -84,7 +84,9 @@ bool CObject::isEnabledUnlessPending(CObject* o) {
 }
 
 bool CObject::isRecordFlagged(IntArray* record) {
-    return JArray::getInt(record, 0) == 1 && (JArray::getInt(record, 5) == 1 || JArray::getInt(record, 6) == 1);
+    using F = TimerTriggerField;
+    return JArray::getInt(record, PARAM_ENABLED) == 1 &&
+           (JArray::getInt(record, F::kCountdown) == 1 || JArray::getInt(record, F::kFlagged) == 1);
 }
 
 bool CObject::isObjectScriptOpcode(int32_t op) { return (op >= 165 && op <= 169) || op == 181; }
@@ -213,11 +215,12 @@ void CObject::onScriptOpcode169(int32_t /*op*/, int32_t operand) {
 }
 
 void CObject::countIfMatches(CObject* other) {
+    using F = PlateGroupField;
     if (m_type != ObjectType::kPlateGroup || param(PARAM_ENABLED) != 1) return;
     if (isNull(other)) return;
-    const int32_t k = param(3), v = param(5);
+    const int32_t k = param(F::kMatchedParam), v = param(F::kMatchedValue);
     bool match = false;
-    switch (param(4)) {
+    switch (param(F::kMatch)) {
         case 0: match = other->param(k) == v; break;
         case 1: match = other->param(k) == v && other->param(17) != v; break;
         default: break;

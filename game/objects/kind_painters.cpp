@@ -368,14 +368,16 @@ void Game::paintPlayerShadow(Graphics* g) {
 void Game::paintHudObject(Graphics* g, CObject* o) {
     if (isNull(o) || isNull(o->m_sprite)) return;
     const int32_t mode = stateStatics.s_playMode;
+    using F = InteractZoneField;
     auto p = [&](int32_t i) { return o->param(i); };
     const KindPaintStatics& k = kindPaint;
-    const bool shown = (p(0) == 1 && p(1) == 1 && mode == 0 && !k.s_markerBlockA && !k.s_markerBlockB) ||
-                       (p(0) == 1 && p(1) == 1 && mode == 2 && p(4) == 1 && CObject::statics.s_playerState == 0) ||
-                       (mode == 2 && p(4) == 0 && p(10) == 1);
+    const bool live = p(CObject::PARAM_ENABLED) == 1 && p(F::kWasInside) == 1;
+    const bool shown = (live && mode == 0 && !k.s_markerBlockA && !k.s_markerBlockB) ||
+                       (live && mode == 2 && p(F::kKind) == 1 && CObject::statics.s_playerState == 0) ||
+                       (mode == 2 && p(F::kKind) == 0 && p(F::kInHint) == 1);
     ASpriteInstance* marker = hudInstance(kMarkerInstance);
     if (!shown || marker == nullptr) return;
-    marker->x = ((p(2) >> 1) << kFixed) - mathStatics.s_cameraX + o->m_sprite->x;
+    marker->x = ((p(F::kWidth) >> 1) << kFixed) - mathStatics.s_cameraX + o->m_sprite->x;
     marker->y = o->m_sprite->y - mathStatics.s_cameraY;
     paintShown(g, marker);
 }

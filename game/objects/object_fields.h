@@ -102,3 +102,101 @@ struct PropField {
     static constexpr int32_t kCopyPalette = 6;
 };
 
+// What the trigger records share: element 0 is their switch (CObject::PARAM_ENABLED, 1 live; a
+// record that disables itself writes 0), and an area record (touch, exit, interaction zone,
+// enter/leave) keeps in element 1 whether the player was inside last frame.
+struct TriggerField {
+    static constexpr int32_t kWasInside = 1;
+};
+
+// A touch trigger (kTouchTrigger): a rectangle at its position, and the blinking marker it may show.
+struct TouchTriggerField : TriggerField {
+    static constexpr int32_t kWidth = 2, kHeight = 3;
+    static constexpr int32_t kUses = 4;  // uses left, 0 unlimited
+    static constexpr int32_t kScript = 5, kScriptKey = 6;
+    static constexpr int32_t kBlinks = 7;  // 1: its marker blinks
+    static constexpr int32_t kRed = 8, kGreen = 9, kBlue = 10;  // the marker's colour
+    static constexpr int32_t kBlinkTimer = 11;
+    static constexpr int32_t kBlinkPhase = 12;  // 1: the marker shows
+    // Read by the settle frame's pass; a complete record ends before it.
+    static constexpr int32_t kSettleRuns = 14;
+};
+
+// A timer trigger (kTimerTrigger): fires its script once its timer has run the period.
+struct TimerTriggerField {
+    static constexpr int32_t kPeriodSeconds = 1;
+    static constexpr int32_t kRandomMs = 2;  // > 0: up to this much more, at random
+    static constexpr int32_t kScript = 3, kScriptKey = 4;
+    static constexpr int32_t kCountdown = 5;  // 1: its time counts down in a message
+    static constexpr int32_t kFlagged = 6;    // like kCountdown, flags the record; nothing shows for it
+    static constexpr int32_t kTimer = 7;
+    static constexpr int32_t kPeriodMs = 8;  // the period drawn when its timer started
+    static constexpr int32_t kMessage = 9;   // the countdown's message, -1 none
+};
+
+// An exit (kExit): a rectangle offset from its position that ends the level.
+struct ExitField : TriggerField {
+    static constexpr int32_t kDestination = 4;  // the level it leads to
+    static constexpr int32_t kOffsetX = 5, kOffsetY = 6, kWidth = 7, kHeight = 8;
+    static constexpr int32_t kScript = 12;  // -1 none
+    static constexpr int32_t kEntryPoint = 13;
+    static constexpr int32_t kOption = 14;  // -1 none
+};
+
+// A count trigger (kMoverCountTrigger over the movers, kFollowerCountTrigger over the spikes that
+// ride a path): fires when enough of them stand at a path point, or the one it watches does.
+struct CountTriggerField {
+    static constexpr int32_t kScript = 1, kScriptKey = 2;
+    static constexpr int32_t kWatched = 3;  // the one object watched (its id until linked), -1 none
+    static constexpr int32_t kPoint = 4;    // the path point looked for (its key until linked)
+    static constexpr int32_t kNeeded = 5;   // how many must stand there; 0: the watched one
+};
+
+// A condition trigger (kConditionTrigger): fires every frame its condition holds.
+struct ConditionTriggerField {
+    static constexpr int32_t kScript = 1, kScriptKey = 2;
+    static constexpr int32_t kTested = 3;  // 1: the condition is tested, else it always holds
+    // The condition: an entry's parameter compared with a value.
+    static constexpr int32_t kParam = 4, kCompare = 5, kValue = 6;
+};
+
+// An interaction zone (kInteractZone): reading or talking where the player stands wholly inside
+// it, with a hint rectangle (side view) and the rectangle the camera shows; its zone area's record
+// follows its own.
+struct InteractZoneField : TriggerField {
+    static constexpr int32_t kWidth = 2, kHeight = 3;
+    static constexpr int32_t kKind = 4;       // 0 read, else talk; the camera's first value
+    static constexpr int32_t kCameraArg = 5;  // the camera's second value
+    static constexpr int32_t kHintX = 6, kHintY = 7, kHintWidth = 8, kHintHeight = 9;  // offset from it
+    static constexpr int32_t kInHint = 10;  // 1: the player is in the hint rectangle
+    static constexpr int32_t kCameraX = 11, kCameraY = 12, kCameraWidth = 13, kCameraHeight = 14;  // pixels
+};
+
+// An enter/leave trigger (kEnterLeaveTrigger): fires one script as the player comes in, another as
+// it goes out.
+struct EnterLeaveTriggerField : TriggerField {
+    static constexpr int32_t kWidth = 2, kHeight = 3;
+    static constexpr int32_t kUses = 4;  // uses left, 0 unlimited
+    static constexpr int32_t kEnterScript = 5, kEnterScriptKey = 6, kLeaveScript = 7, kLeaveScriptKey = 8;
+};
+
+// A squad trigger (kSquadTrigger): fires once the squad of its id is down.
+struct SquadTriggerField {
+    static constexpr int32_t kScript = 1, kScriptKey = 2;
+    static constexpr int32_t kDisabled = 4;  // non-zero: never fires
+};
+
+// A plate group (kPlateGroup): counts each frame the levers and plates of its group that match,
+// and fires as the count reaches or leaves its threshold.
+struct PlateGroupField {
+    static constexpr int32_t kOnScript = 1, kOnScriptKey = 2;  // -1 none
+    static constexpr int32_t kMatchedParam = 3;  // the member's parameter it compares
+    static constexpr int32_t kMatch = 4;         // 0 equal; 1 equal and changed this frame
+    static constexpr int32_t kMatchedValue = 5;
+    static constexpr int32_t kThreshold = 6;
+    static constexpr int32_t kOneShot = 7;  // 1: off after its on script
+    static constexpr int32_t kOffScript = 8, kOffScriptKey = 9;  // -1 none
+    static constexpr int32_t kCount = 10;   // this frame's
+    static constexpr int32_t kPressed = 11;
+};
+

@@ -236,7 +236,7 @@ void Game::resolveLayerIndices(ObjectArray* keys) {
         CObject* o = objectAtOrRaise(g.s_scriptObjects, i);
         if (!isNull(o) &&
             (o->m_type == ObjectType::kMoverCountTrigger || o->m_type == ObjectType::kFollowerCountTrigger))
-            resolveParam(o, 4, keys);
+            resolveParam(o, CountTriggerField::kPoint, keys);
     }
 }
 

@@ -37,9 +37,10 @@ int32_t indexOfId(ObjectArray* list, int32_t id) {
     return -1;
 }
 
+// A count trigger's watched object: its id becomes its index in the list.
 void resolveId(IntArray* params, ObjectArray* list) {
-    const int32_t id = JArray::getInt(params, 3);
-    if (id >= 1) JArray::setInt(params, 3, indexOfId(list, id));
+    const int32_t id = JArray::getInt(params, CountTriggerField::kWatched);
+    if (id >= 1) JArray::setInt(params, CountTriggerField::kWatched, indexOfId(list, id));
 }
 
 // An object's cell box in pixels: its position and its footprint grid (params[16]) of 32-pixel cells.
