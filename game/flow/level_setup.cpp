@@ -67,7 +67,7 @@ void Game::restartScriptTimer() {
 int32_t Game::addScriptObjectLoads(ByteArray* ids, int32_t nextSlot, ObjectArray* selectors, ObjectArray* objects) {
     for (int32_t i = 0; !isNull(objects) && i < objects->length; ++i)
         if (CObject* o = objectAtOrRaise(objects, i);
-            o != nullptr && o->m_type == ObjectType::kArea && o->param(7) == 0)
+            o != nullptr && o->m_type == ObjectType::kArea && o->param(AreaField::kKind) == 0)
             nextSlot = CObject::runScript(ids, nullptr, nextSlot, selectors, o);
     return nextSlot;
 }

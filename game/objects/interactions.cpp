@@ -381,7 +381,7 @@ void CObject::startPath(int32_t path) {
 }
 
 void Game::selectRecordFromParams(IntArray* params) {
-    const int32_t m = JArray::getInt(params, 22);
+    const int32_t m = JArray::getInt(params, SquadField::kPopup);
     if (m < 0 || m >= 10 || m == layouts.s_currentPopup) return;
     layouts.s_currentPopup = m;
     activatePopup();

@@ -172,6 +172,56 @@ struct InteractZoneField : TriggerField {
     static constexpr int32_t kCameraX = 11, kCameraY = 12, kCameraWidth = 13, kCameraHeight = 14;  // pixels
 };
 
+// A squad (kSquad): its group of actors, made after its record, and the checkpoint it makes while
+// it is on. Elements 4, 5 and 7 are read under two meanings: the group's and the checkpoint's.
+struct SquadField {
+    static constexpr int32_t kWidth = 2, kHeight = 3;
+    static constexpr int32_t kNeeded = 4;         // members down for it to count as down
+    static constexpr int32_t kShownObject = 4;    // the checkpoint's: the script object it shows
+    static constexpr int32_t kMembers = 5;        // the actors made for it
+    static constexpr int32_t kReached = 5;        // the checkpoint's: 1 once reached
+    static constexpr int32_t kShownAnim = 7;      // the checkpoint's: the animation it loops
+    // Its members' values.
+    static constexpr int32_t kMemberKind = 8;
+    static constexpr int32_t kGroup = 9;  // its id among the groups
+    static constexpr int32_t kMemberHealthPercent = 10;
+    static constexpr int32_t kMemberElement7 = 11;  // the members' element 7
+    static constexpr int32_t kScript = 13, kScriptKey = 14;  // run when it is down
+    static constexpr int32_t kMemberLevel = 15;
+    static constexpr int32_t kPlayerOneShot = 16;  // 1: the player plays its one-shot pose when it is down
+    // The game's fields.
+    static constexpr int32_t kAlive = 17;
+    static constexpr int32_t kSavedDown = 18;  // the down count a saved game restored
+    static constexpr int32_t kDown = 19;       // kept in the saved game
+    static constexpr int32_t kFirstMember = 20;  // in the actors' list
+    static constexpr int32_t kTimer = 21;
+    static constexpr int32_t kPopup = 22;  // released when it is down, -1 none
+    static constexpr int32_t kSpare = 23;  // 0 when placed; nothing reads it
+};
+
+// Reinforcements (kReinforcements): actors sent into its rectangle, run by run, while the player is
+// near; a companion part shows it. Elements 4-6 hold the companion's values until the placement
+// makes it, then its place and 0, and are read as the run's values as well; so is element 7.
+struct ReinforcementsField {
+    static constexpr int32_t kNear = 1;  // non-zero: runs while the player is near
+    static constexpr int32_t kWidth = 2, kHeight = 3;
+    static constexpr int32_t kCompanionSpriteGroup = 4, kCompanionSpriteEntry = 5, kCompanionAnim = 6;  // as placed
+    static constexpr int32_t kCompanion = 4;  // the companion's place in the linked list
+    static constexpr int32_t kRunLimit = 4;   // actors sent in one run
+    static constexpr int32_t kActors = 5;     // actors it has, from kFirstActor
+    static constexpr int32_t kRunDelayMs = 6;
+    static constexpr int32_t kBudget = 7;     // actors it may still send
+    static constexpr int32_t kSecondAnim = 7;  // the loading marks it beside kCompanionAnim
+    static constexpr int32_t kShowsPopup = 12;  // 1: a popup opens while it can send
+    static constexpr int32_t kSent = 17;        // of its actors
+    static constexpr int32_t kSentInRun = 18;
+    static constexpr int32_t kDown = 19;        // compared with kRunLimit for its popup
+    static constexpr int32_t kFirstActor = 20;  // in the actors' list
+    static constexpr int32_t kTimer = 21;
+    static constexpr int32_t kPopup = 22;   // -1 none
+    static constexpr int32_t kForced = 23;  // 1: runs wherever the player is
+};
+
 // An enter/leave trigger (kEnterLeaveTrigger): fires one script as the player comes in, another as
 // it goes out.
 struct EnterLeaveTriggerField : TriggerField {
@@ -198,5 +248,18 @@ struct PlateGroupField {
     static constexpr int32_t kOffScript = 8, kOffScriptKey = 9;  // -1 none
     static constexpr int32_t kCount = 10;   // this frame's
     static constexpr int32_t kPressed = 11;
+};
+
+// An area (kArea): a rectangle that sets a zone value while the player stands in it, or hits what
+// is in it.
+struct AreaField {
+    static constexpr int32_t kAnim = 2;
+    static constexpr int32_t kOn = 3;
+    static constexpr int32_t kWidth = 4, kHeight = 5;
+    static constexpr int32_t kKind = 7;   // 0 runs a load script, 2 zone value, 3 hits
+    static constexpr int32_t kPower = 8;  // of its hits
+    // The zone value (kind 2), the place of the hits' source in the scripts' list (kind 3); an
+    // area of kind 2 or 3 grows when placed and takes its own place there.
+    static constexpr int32_t kValue = 11;
 };
 

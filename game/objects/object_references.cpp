@@ -59,7 +59,8 @@ int32_t CObject::getProperty(CObject* o, int32_t n) {
                 shortRow(objectRow(Game::levelData.s_actionTable, o->param(PARAM_KIND)), o->param(ActorField::kAction));
             return shortAt(record, 5);
         }
-        case ObjectType::kBoss: case ObjectType::kShot: case ObjectType::kArea: return o->param(8);
+        case ObjectType::kBoss: case ObjectType::kShot: return o->param(8);
+        case ObjectType::kArea: return o->param(AreaField::kPower);
         case ObjectType::kSpikes: return o->param(6);
         case ObjectType::kAnimatedPart: return o->getParamByType();
         case ObjectType::kThrowable: return o->param(12);

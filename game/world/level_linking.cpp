@@ -189,12 +189,18 @@ void Game::linkObjectKeys(ObjectArray* objects, ObjectArray* keys) {
             case ObjectType::kExit: link(objects, keys, i, {-1, ExitField::kScript, ExitField::kScript, -1}); break;
             // The count, condition and squad triggers keep their script and key at the same places.
             case ObjectType::kMoverCountTrigger: case ObjectType::kConditionTrigger: case ObjectType::kSquadTrigger:
-            case ObjectType::kFollowerCountTrigger: link(objects, keys, i, {1, 2, 1, 0}); break;
-            case ObjectType::kPlateGroup:
-                link(objects, keys, i, {1, 2, 1, 0});
-                link(objects, keys, i, {8, 9, 8, -1});
+            case ObjectType::kFollowerCountTrigger:
+                link(objects, keys, i, scriptLink(CountTriggerField::kScript, CountTriggerField::kScriptKey, kOn));
                 break;
-            case ObjectType::kSquad: link(objects, keys, i, {13, 14, 13, 0}); break;
+            case ObjectType::kPlateGroup: {
+                using F = PlateGroupField;
+                link(objects, keys, i, scriptLink(F::kOnScript, F::kOnScriptKey, kOn));
+                link(objects, keys, i, scriptLink(F::kOffScript, F::kOffScriptKey, -1));
+                break;
+            }
+            case ObjectType::kSquad:
+                link(objects, keys, i, scriptLink(SquadField::kScript, SquadField::kScriptKey, kOn));
+                break;
             case ObjectType::kPickup:
                 if (o->param(2) >= 2) link(objects, keys, i, {-1, 2, 2, -1});
                 else link(objects, keys, i, {6, 7, 6, 8});
