@@ -33,8 +33,9 @@ int32_t layeredPriority(CObject* o) {
             return kOtherPriority;
         case ObjectType::kSpikes: return o->param(8);
         case ObjectType::kTileLayer: return o->param(10);
-        case ObjectType::kLever: case ObjectType::kPressurePlate: return o->param(4);
-        case ObjectType::kPickup: return o->param(1);
+        case ObjectType::kLever: return o->param(LeverField::kPriority);
+        case ObjectType::kPressurePlate: return o->param(PressurePlateField::kPriority);
+        case ObjectType::kPickup: return o->param(PickupField::kPriority);
         case ObjectType::kBoss: case ObjectType::kPlatformPart: case ObjectType::kRoost:
         case ObjectType::kScriptedCharacter: case ObjectType::kPartController: case ObjectType::kAnimatedPart:
         case ObjectType::kCirclingFlyer: case ObjectType::kBarrier: return o->param(5);
@@ -63,7 +64,7 @@ int32_t Game::objectAnchorY(CObject* o, bool layered) {
                 if (CObject* link = attached(o->param(3)); link != nullptr && !isNull(link->m_sprite))
                     return 256 * toPixels(link->m_sprite->y) + toPixels(link->m_sprite->x) + 1;
             return position;
-        case ObjectType::kPressurePlate: return 2 * y + x + o->param(9);
+        case ObjectType::kPressurePlate: return 2 * y + x + o->param(PressurePlateField::kDrawKeyOffset);
         case ObjectType::kEffect: return o->param(3) == 1 ? 2 * y + x + o->param(9) : position;
         case ObjectType::kPlayer: return o->getFacingTile();
         case ObjectType::kHitArea:

@@ -26,6 +26,9 @@ namespace {
 
 constexpr int32_t kNoKindIndex = -1;  // 0xFFFF as a short
 constexpr int32_t kCounterLimit = 250;
+// The unplaced holdable's flag that the screen filter sets where it sets the player's and an
+// actor's painted-above flag (nothing paints one).
+constexpr int32_t kHoldablePaintedAbove = 33;
 
 int32_t sortKey(Object* o) {
     if (isNull(o)) {
@@ -105,9 +108,9 @@ int32_t Game::findIndex(ObjectArray* records, int32_t key) {
 bool Game::isSpecialListedObject(CObject* o) {
     if (isNull(o)) return false;
     switch (o->m_type) {
-        case ObjectType::kProp:
-        case ObjectType::kDoor: return o->param(8) == 1;
-        case ObjectType::kDelayedTrigger: return o->param(13) == 1;
+        case ObjectType::kProp:  // a door's switch is at a prop's place
+        case ObjectType::kDoor: return o->param(PropField::kOn) == 1;
+        case ObjectType::kDelayedTrigger: return o->param(DelayedTriggerField::kSelectable) == 1;
         case ObjectType::kPushBlock: return CObject::isEnabledUnlessPending(o);
         default: return false;
     }
@@ -170,7 +173,7 @@ void Game::setParamForType(IntArray* params, int32_t value, ObjectType type) {
     switch (type) {
         case ObjectType::kPlayer: JArray::setInt(params, PlayerField::kPaintedAbove, value); break;
         case ObjectType::kActor: JArray::setInt(params, ActorField::kPaintedAbove, value); break;
-        case ObjectType::kUnplacedHoldable: JArray::setInt(params, 33, value); break;
+        case ObjectType::kUnplacedHoldable: JArray::setInt(params, kHoldablePaintedAbove, value); break;
         default: break;
     }
 }
@@ -519,8 +522,9 @@ void Game::tallyLevelCollectibles(ObjectArray* type5, ObjectArray* type69) {
         for (int32_t i = 0; i < type69->length; ++i) {
             CObject* o = objectAtOrNull(type69, i);
             if (!o) continue;
-            if (o->param(0) == 0) incSavedCounter(7);
-            else if (o->param(0) == 1) incSavedCounter(9);
+            const int32_t kind = o->param(PickupField::kItemKind);
+            if (kind == 0) incSavedCounter(7);
+            else if (kind == 1) incSavedCounter(9);
         }
     }
 }

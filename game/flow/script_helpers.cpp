@@ -158,13 +158,18 @@ void Game::markObjectModules(ObjectArray* used, ObjectArray* objectList, int32_t
             }
             case ObjectType::kArea: markAnimation(u, sprite, o->param(AreaField::kAnim)); break;
             case ObjectType::kHitArea: markAnimation(u, sprite, o->param(10)); break;
-            case ObjectType::kDelayedTrigger:
-                for (int32_t k : {5, 10, 11}) markAnimation(u, sprite, o->param(k));
+            case ObjectType::kDelayedTrigger: {
+                using F = DelayedTriggerField;
+                for (int32_t k : {F::kChargeAnim, F::kFullAnim, F::kEmptyAnim}) markAnimation(u, sprite, o->param(k));
                 break;
-            case ObjectType::kLever:
-                for (int32_t k = 9; k <= 12; ++k) markAnimation(u, sprite, o->param(k));
+            }
+            case ObjectType::kLever: {
+                using F = LeverField;
+                for (int32_t k : {F::kOffAnim, F::kTurningOnAnim, F::kOnAnim, F::kTurningOffAnim})
+                    markAnimation(u, sprite, o->param(k));
                 break;
-            case ObjectType::kPressurePlate: markAnimation(u, sprite, o->param(8)); break;
+            }
+            case ObjectType::kPressurePlate: markAnimation(u, sprite, o->param(PressurePlateField::kUpAnim)); break;
             case ObjectType::kSpikes:
                 if (o->param(0) == 26) break;
                 [[fallthrough]];

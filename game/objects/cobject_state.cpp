@@ -47,7 +47,9 @@ bool CObject::isState11Or5Sub0() {
     return state == 11 || (state == 5 && param(PARAM_SUBSTATE) == 0);
 }
 
-bool CObject::isStateSetOrSub2() { return param(PARAM_SUBSTATE) == 2 || param(PARAM_STATE) != 0; }
+bool CObject::isStateSetOrSub2() {
+    return param(LeverField::kPhase) == 2 || param(LeverField::kAlwaysShootable) != 0;
+}
 
 bool CObject::canInteract() { return param(PARAM_KIND) != 9 && isVisibleState() && param(PARAM_STATE) != 5; }
 
@@ -140,8 +142,9 @@ void CObject::setParam26FromCode(int32_t c) {
     if (c >= 0 && c <= 3) setParam(26, kValues[c]);
 }
 
-void CObject::setParam5(int32_t v) { setParam(PARAM_ANIM, v); }
-void CObject::setParam23To1() { setParam(23, 1); }
+// A lever's or a plate's group; reinforcements sent in wherever the player is.
+void CObject::setParam5(int32_t v) { setParam(LeverField::kGroup, v); }
+void CObject::setParam23To1() { setParam(ReinforcementsField::kForced, 1); }
 void CObject::resetParam11Flags() { setParam(PARAM_FLAGS, 1); }
 void CObject::resetParam1Flags() { setParam(1, 1); }
 
@@ -222,10 +225,11 @@ void CObject::countIfMatches(CObject* other) {
     bool match = false;
     switch (param(F::kMatch)) {
         case 0: match = other->param(k) == v; break;
-        case 1: match = other->param(k) == v && other->param(17) != v; break;
+        // Of the members, only a lever keeps its settled value.
+        case 1: match = other->param(k) == v && other->param(LeverField::kSettledOn) != v; break;
         default: break;
     }
-    if (match) setParam(10, param(10) + 1);
+    if (match) setParam(F::kCount, param(F::kCount) + 1);
 }
 
 int32_t CObject::actionAnimOffset(int32_t n, int32_t phase) {

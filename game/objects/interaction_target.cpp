@@ -65,7 +65,7 @@ void Game::selectInteractionTarget() {
         if (o->m_type == ObjectType::kPushBlock) {
             hit = CObject::hitTestDirectional(o, player, facing) != 0;
         } else {
-            if (o->m_type == ObjectType::kDelayedTrigger && o->param(14) == 0) continue;
+            if (o->m_type == ObjectType::kDelayedTrigger && o->param(DelayedTriggerField::kState) == 0) continue;
             const int32_t cx = (o->m_sprite->x >> kFixed) / kCell, cy = (o->m_sprite->y >> kFixed) / kCell;
             int32_t x1 = cx, y1 = cy, x2 = cx, y2 = cy;
             if (o->m_type < ObjectType::kLinkedPart) {  // props and actors by their frame, parts by their cells

@@ -221,12 +221,12 @@ void CObject::paintKind88(Graphics* g, CObject* o) {
 
 void CObject::paintKind69(Graphics* g, CObject* o) {
     if (isNull(o)) return;
-    if (o->param(4) == 0) {
+    if (o->param(PickupField::kMode) == 0) {
         paintInstance(g, o);
         return;
     }
-    if (o->param(4) != 1) return;
-    switch (o->param(5)) {
+    if (o->param(PickupField::kMode) != 1) return;
+    switch (o->param(PickupField::kPhase)) {
         case 1: case 2: paintInstance(g, o); break;
         case 3: paintWithAttachments(g, o, 37); break;
         case 4: case 5:
@@ -246,7 +246,7 @@ void CObject::paintWithAttachments(Graphics* g, CObject* o, int32_t anim) {
     ASprite* sprite = isNull(instance->sprite) ? nullptr : instance->sprite;
     if (sprite == nullptr) return;
     const int32_t ox = instance->x >> kFixed, oy = instance->y >> kFixed;
-    const int32_t frame = o->param(0) + kAttachmentFrameBase;
+    const int32_t frame = o->param(PickupField::kItemKind) + kAttachmentFrameBase;
     const int32_t markers = statics.s_markerCount;
     if (sprite->getFlippedItemCount(anim, instance->aframe) > 0 && markers > 0) {
         ASprite::setGraphics(g);
@@ -280,17 +280,18 @@ void CObject::paintRepeatedToScreenEdge(Graphics* g, ASpriteInstance* i, IntArra
 }
 
 void CObject::paintKind61(Graphics* g, ASpriteInstance* i, IntArray* p) {
+    using F = DelayedTriggerField;
     if (isNull(i)) return;
-    const int32_t state = at(p, 14);
+    const int32_t state = at(p, F::kState);
     if (state == 2) {
         paintShown(g, i);
         return;
     }
     if (state != 1 || isNull(i->sprite)) return;
-    const int32_t anim = at(p, 5);
+    const int32_t anim = at(p, F::kChargeAnim);
     const int32_t last = i->sprite->getAnimLength(anim) - 1;
-    const int32_t elapsed = Game::getTimerElapsed(at(p, 15));
-    const int32_t d = elapsed > 0 ? (at(p, 8) << kFixed) / elapsed : 0;
+    const int32_t elapsed = Game::getTimerElapsed(at(p, F::kTimer));
+    const int32_t d = elapsed > 0 ? (at(p, F::kChargeMs) << kFixed) / elapsed : 0;
     const int32_t f = d > 0 ? (last * 16384) / d : 0;
     i->sprite->paintAFrameWithGraphics(g, anim, std::min(last, f), i->x >> kFixed, i->y >> kFixed, 0);
 }

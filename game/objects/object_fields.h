@@ -263,3 +263,71 @@ struct AreaField {
     static constexpr int32_t kValue = 11;
 };
 
+// A delayed trigger (kDelayedTrigger): a charge column that fills once armed, then glows full; the
+// player acting on it takes its loot.
+struct DelayedTriggerField {
+    static constexpr int32_t kChargeAnim = 5;
+    static constexpr int32_t kArmed = 7;
+    static constexpr int32_t kChargeMs = 8;   // how long it fills
+    static constexpr int32_t kGauge = 9;      // the gauge its loot refills
+    static constexpr int32_t kFullAnim = 10, kEmptyAnim = 11;
+    static constexpr int32_t kPalette = 12;
+    static constexpr int32_t kSelectable = 13;
+    static constexpr int32_t kState = 14;  // 0 empty, 1 filling, 2 full
+    static constexpr int32_t kTimer = 15;
+};
+
+// A lever (kLever): a hit turns it on; one that returns turns off again after its time.
+struct LeverField {
+    static constexpr int32_t kCellsWide = 2, kCellsHigh = 3;
+    static constexpr int32_t kPriority = 4;
+    static constexpr int32_t kGroup = 5;  // its plate group's place in the scripts' list (id until linked), -1 none
+    static constexpr int32_t kOn = 6;
+    static constexpr int32_t kReturns = 7;  // 1: turns off after kOnMs
+    static constexpr int32_t kOnMs = 8;
+    static constexpr int32_t kOffAnim = 9, kTurningOnAnim = 10, kOnAnim = 11, kTurningOffAnim = 12;
+    static constexpr int32_t kPalette = 13;
+    static constexpr int32_t kAlwaysShootable = 14;  // non-zero: shots hit it in any phase
+    static constexpr int32_t kPhase = 15;  // 0 on, 1 turning off, 2 off, 3 turning on
+    static constexpr int32_t kTimer = 16;
+    static constexpr int32_t kSettledOn = 17;    // kOn a frame late: what its group compares
+    static constexpr int32_t kSettleFrames = 18;
+};
+
+// A pressure plate (kPressurePlate): weighed down by what stands on its cells.
+struct PressurePlateField {
+    static constexpr int32_t kCellsWide = 2, kCellsHigh = 3;
+    static constexpr int32_t kPriority = 4;
+    static constexpr int32_t kGroup = 5;  // as a lever's
+    static constexpr int32_t kDown = 6;
+    static constexpr int32_t kHeavy = 7;  // 1: down only with every cell weighed, and then stays down
+    static constexpr int32_t kUpAnim = 8, kPressingAnim = 9, kDownAnim = 10, kRisingAnim = 11;
+    // Read by the draw order too, as the offset of its key.
+    static constexpr int32_t kDrawKeyOffset = 9;
+    static constexpr int32_t kPalette = 12;
+    static constexpr int32_t kPhase = 13;  // 0 down, 1 rising, 2 up, 3 pressing
+};
+
+// A cell stamp (kCellStamp) or a stamped region (kStampedRegion): a height stamped into the cells
+// of its rectangle.
+struct CellStampField {
+    static constexpr int32_t kWidth = 0, kHeight = 1;  // pixels
+    static constexpr int32_t kCellHeight = 2;          // -2 to 1
+};
+
+// A pickup (kPickup): an item the player holds up when it is taken.
+struct PickupField {
+    static constexpr int32_t kItemKind = 0;  // 0 health, 1 power, 2 pieces
+    static constexpr int32_t kPriority = 1;
+    static constexpr int32_t kOwnKey = 2;   // 2 and above: an event key its linking makes an index in place
+    static constexpr int32_t kFlagBit = 3;  // its place in the list: its bit in the level's flags
+    static constexpr int32_t kMode = 4;     // 0 waiting, 1 presented, 2 taken
+    static constexpr int32_t kPhase = 5;    // of the presentation, 0-9
+    static constexpr int32_t kScript = 6, kScriptKey = 7, kScriptOn = 8;
+};
+
+// A no-loot area (kNoLootArea): its int[4] in the areas' list.
+struct NoLootAreaField {
+    static constexpr int32_t kX = 0, kY = 1, kWidth = 2, kHeight = 3;
+};
+

@@ -202,8 +202,11 @@ void Game::linkObjectKeys(ObjectArray* objects, ObjectArray* keys) {
                 link(objects, keys, i, scriptLink(SquadField::kScript, SquadField::kScriptKey, kOn));
                 break;
             case ObjectType::kPickup:
-                if (o->param(2) >= 2) link(objects, keys, i, {-1, 2, 2, -1});
-                else link(objects, keys, i, {6, 7, 6, 8});
+                if (o->param(PickupField::kOwnKey) >= 2)
+                    link(objects, keys, i, {-1, PickupField::kOwnKey, PickupField::kOwnKey, -1});
+                else
+                    link(objects, keys, i,
+                         scriptLink(PickupField::kScript, PickupField::kScriptKey, PickupField::kScriptOn));
                 break;
             case ObjectType::kBoss: case ObjectType::kScriptedCharacter: case ObjectType::kPartController:
                 link(objects, keys, i, {-1, 6, 6, -1}); break;

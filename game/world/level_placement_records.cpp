@@ -426,16 +426,18 @@ void Placement::placePlayerClip(const Record& r, int32_t&) {
 
 void Placement::placePickup(const Record& r, int32_t&) {
     IntArray* params = valuesOf(data, r, 3);
-    setIfPresent(params, 3, filled[kType69]);
+    setIfPresent(params, PickupField::kFlagBit, filled[kType69]);
     put(kType69, CObject::create(r.id, ObjectType::kPickup, r.x, r.y, params));
 }
 
 void Placement::placeNoLootArea(const Record& r, int32_t&) {
+    using F = NoLootAreaField;
     IntArray* record = mrc::newIntArray(4);
-    JArray::setInt(record, 0, r.x);
-    JArray::setInt(record, 1, r.y);
-    JArray::setInt(record, 2, r.value(data, 0));
-    JArray::setInt(record, 3, r.value(data, 1));
+    JArray::setInt(record, F::kX, r.x);
+    JArray::setInt(record, F::kY, r.y);
+    // Its record's two values: the width and the height.
+    JArray::setInt(record, F::kWidth, r.value(data, 0));
+    JArray::setInt(record, F::kHeight, r.value(data, 1));
     put(kType70, record);
 }
 

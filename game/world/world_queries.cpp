@@ -164,10 +164,12 @@ int32_t Game::findRegionAt(ASpriteInstance* instance) {
     return -1;
 }
 
+// A lever's or a plate's group: its id becomes its place in the scripts' list.
 void Game::linkObjectsToPartners(ObjectArray* list) {
     for (int32_t i = 0; i < length(list); ++i) {
         CObject* o = objectAtOrNull(list, i);
-        if (!isNull(o)) o->setParam(5, indexOfId(objects.s_scriptObjects, o->param(5)));
+        if (!isNull(o))
+            o->setParam(LeverField::kGroup, indexOfId(objects.s_scriptObjects, o->param(LeverField::kGroup)));
     }
 }
 
@@ -206,7 +208,7 @@ int32_t CObject::getFacingTile() {
 int32_t CObject::getDrawOrderKey() {
     if (isNull(m_sprite)) return 0;
     const int32_t key = (m_sprite->y >> kFixed) * 256 + (m_sprite->x >> kFixed);
-    return param(4) == 1 ? key + kLayerKey : key;
+    return param(PickupField::kMode) == 1 ? key + kLayerKey : key;
 }
 
 // ---- ids after loading ----
