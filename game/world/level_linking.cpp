@@ -172,41 +172,40 @@ void Game::linkObjectKeys(ObjectArray* objects, ObjectArray* keys) {
     for (int32_t i = 0; i < objects->length; ++i) {
         auto* o = static_cast<CObject*>(objects->elements()[i]);
         if (isNull(o)) continue;
+        // The script in `script` and its key in `key`; a key not found turns `off` off.
+        auto linkScript = [&](int32_t script, int32_t key, int32_t off) {
+            link(objects, keys, i, scriptLink(script, key, off));
+        };
         switch (o->m_type) {
             case ObjectType::kTouchTrigger:
-                link(objects, keys, i, scriptLink(TouchTriggerField::kScript, TouchTriggerField::kScriptKey, kOn));
+                linkScript(TouchTriggerField::kScript, TouchTriggerField::kScriptKey, kOn);
                 break;
             case ObjectType::kEnterLeaveTrigger: {
                 using F = EnterLeaveTriggerField;
-                link(objects, keys, i, scriptLink(F::kEnterScript, F::kEnterScriptKey, kOn));
-                link(objects, keys, i, scriptLink(F::kLeaveScript, F::kLeaveScriptKey, kOn));
+                linkScript(F::kEnterScript, F::kEnterScriptKey, kOn);
+                linkScript(F::kLeaveScript, F::kLeaveScriptKey, kOn);
                 break;
             }
             case ObjectType::kTimerTrigger:
-                link(objects, keys, i, scriptLink(TimerTriggerField::kScript, TimerTriggerField::kScriptKey, kOn));
+                linkScript(TimerTriggerField::kScript, TimerTriggerField::kScriptKey, kOn);
                 break;
             // The exit's script holds its key until it is linked.
             case ObjectType::kExit: link(objects, keys, i, {-1, ExitField::kScript, ExitField::kScript, -1}); break;
             // The count, condition and squad triggers keep their script and key at the same places.
             case ObjectType::kMoverCountTrigger: case ObjectType::kConditionTrigger: case ObjectType::kSquadTrigger:
             case ObjectType::kFollowerCountTrigger:
-                link(objects, keys, i, scriptLink(CountTriggerField::kScript, CountTriggerField::kScriptKey, kOn));
+                linkScript(CountTriggerField::kScript, CountTriggerField::kScriptKey, kOn);
                 break;
-            case ObjectType::kPlateGroup: {
-                using F = PlateGroupField;
-                link(objects, keys, i, scriptLink(F::kOnScript, F::kOnScriptKey, kOn));
-                link(objects, keys, i, scriptLink(F::kOffScript, F::kOffScriptKey, -1));
+            case ObjectType::kPlateGroup:
+                linkScript(PlateGroupField::kOnScript, PlateGroupField::kOnScriptKey, kOn);
+                linkScript(PlateGroupField::kOffScript, PlateGroupField::kOffScriptKey, -1);
                 break;
-            }
-            case ObjectType::kSquad:
-                link(objects, keys, i, scriptLink(SquadField::kScript, SquadField::kScriptKey, kOn));
-                break;
+            case ObjectType::kSquad: linkScript(SquadField::kScript, SquadField::kScriptKey, kOn); break;
             case ObjectType::kPickup:
                 if (o->param(PickupField::kOwnKey) >= 2)
                     link(objects, keys, i, {-1, PickupField::kOwnKey, PickupField::kOwnKey, -1});
                 else
-                    link(objects, keys, i,
-                         scriptLink(PickupField::kScript, PickupField::kScriptKey, PickupField::kScriptOn));
+                    linkScript(PickupField::kScript, PickupField::kScriptKey, PickupField::kScriptOn);
                 break;
             case ObjectType::kBoss: case ObjectType::kScriptedCharacter: case ObjectType::kPartController:
                 link(objects, keys, i, {-1, 6, 6, -1}); break;
