@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int32_t kEnabled = CObject::PARAM_ENABLED, kWasInside = TriggerField::kWasInside;
 constexpr int32_t kTouchHalf = 16;
 constexpr int32_t kTopView = 0, kSideView = 2;
 constexpr int32_t kCameraLocked = 99, kCameraReturn = 3;
@@ -43,7 +42,7 @@ int32_t get(IntArray* r, int32_t i) { return i >= 0 && i < r->length ? JArray::g
 void set(IntArray* r, int32_t i, int32_t v) {
     if (i >= 0 && i < r->length) JArray::setInt(r, i, v);
 }
-void disable(IntArray* r) { set(r, kEnabled, 0); }
+void disable(IntArray* r) { set(r, CObject::PARAM_ENABLED, 0); }
 
 CObject::Statics& cs() { return CObject::statics; }
 int32_t subState() { return Game::overlayStatics.s_gameSubState; }
@@ -67,8 +66,8 @@ struct Crossing {
     bool entered, left;
 };
 Crossing cross(IntArray* record, bool inside) {
-    const bool was = get(record, kWasInside) != 0;
-    set(record, kWasInside, inside ? 1 : 0);
+    const bool was = get(record, TriggerField::kWasInside) != 0;
+    set(record, TriggerField::kWasInside, inside ? 1 : 0);
     return {inside && !was, was && !inside};
 }
 
@@ -141,7 +140,7 @@ bool countReached(IntArray* record, ObjectArray* list, int32_t watched, int32_t 
 }  // namespace
 
 void CObject::updateTrigger(ObjectType type, IntArray* params, int32_t x, int32_t y, int32_t id) {
-    if (isNull(params) || get(params, kEnabled) != 1) return;
+    if (isNull(params) || get(params, PARAM_ENABLED) != 1) return;
     switch (type) {
     case ObjectType::kTouchTrigger: updateTouchTrigger(params, x, y); break;
     case ObjectType::kTimerTrigger: updateTimerTrigger(params); break;
@@ -167,7 +166,7 @@ void CObject::updateTouchTrigger(IntArray* record, int32_t x, int32_t y) {
         Game::fireTriggerScriptDeferred(get(record, F::kScript));
         spendUse(record, F::kUses);
     }
-    if (get(record, kEnabled) == 1 && get(record, F::kBlinks) == 1 &&
+    if (get(record, PARAM_ENABLED) == 1 && get(record, F::kBlinks) == 1 &&
         Game::getTimerElapsed(get(record, F::kBlinkTimer)) >= kBlinkMs) {
         Game::restartTimer(get(record, F::kBlinkTimer));
         set(record, F::kBlinkPhase, get(record, F::kBlinkPhase) == 0 ? 1 : 0);
@@ -238,7 +237,7 @@ void CObject::updateInteractZone(IntArray* record, int32_t x, int32_t y) {
         inside = top >= y && top + s.s_boxHeight <= y + get(record, F::kHeight) && left >= x &&
                  left + s.s_boxWidth <= x + get(record, F::kWidth);
     }
-    const bool firstFrame = get(record, kWasInside) == 0;
+    const bool firstFrame = get(record, F::kWasInside) == 0;
     cross(record, inside);
     if (get(record, F::kKind) == 0) updateReadZone(record, x, y, firstFrame, inside);
     else updateTalkZone(record, x, y, firstFrame, inside);
