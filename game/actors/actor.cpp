@@ -24,10 +24,6 @@ namespace {
 enum : int32_t {
     kDropKind = 3, kSpeedColumn = 20, kDeathKind = 27, kHurtWithoutAttack = 35,
 };
-// A group counter record (a type-29 record of the script objects).
-enum : int32_t {
-    kNeeded = 4, kScript = 13, kPlayerFlag = 16, kAlive = 17, kGone = 19, kLevelObject = 22,
-};
 constexpr int32_t kEmitterInUse = 4;  // element of an emitter-table entry: not 0 while in use
 constexpr int32_t kPushScale = 320;   // raw units per velocity unit and second
 constexpr int32_t kBurstAnim = 72, kBurstA = 77, kBurstB = 76;
@@ -289,25 +285,27 @@ bool CObject::pushStep() {
 // ---- group counters ----
 
 void CObject::decrementGroup() {
-    setParam(kAlive, param(kAlive) - 1);
-    setParam(kGone, param(kGone) + 1);
-    if (param(kGone) >= param(kNeeded)) completeGroup(this);
+    using F = SquadField;
+    setParam(F::kAlive, param(F::kAlive) - 1);
+    setParam(F::kDown, param(F::kDown) + 1);
+    if (param(F::kDown) >= param(F::kNeeded)) completeGroup(this);
 }
 
 void CObject::completeGroup(CObject* record) {
     if (isNull(record)) return;
     if (host::traceStates())
         mrc_log("group %d complete at frame %lld", record->m_id, static_cast<long long>(Game::stateStatics.frameNumber));
+    using F = SquadField;
     CObject* player = Game::objects.s_player;
-    const int32_t script = record->param(kScript);
+    const int32_t script = record->param(F::kScript);
     if (script >= 0) {
         if (!Game::countLevelEntries(script) && !isNull(player))
             Game::setPlayerState(0, statics.s_playerStateParam, player);
         Game::runEventScript(script, true);
     }
-    if (record->param(kLevelObject) >= 0) {
-        Game::removePopup(record->param(kLevelObject));
-        record->setParam(kLevelObject, -1);
+    if (record->param(F::kPopup) >= 0) {
+        Game::removePopup(record->param(F::kPopup));
+        record->setParam(F::kPopup, -1);
     }
-    if (record->param(kPlayerFlag) == 1 && !isNull(player)) Game::setPlayerState(19, 0, player);
+    if (record->param(F::kPlayerOneShot) == 1 && !isNull(player)) Game::setPlayerState(19, 0, player);
 }

@@ -106,8 +106,8 @@ IntArray* CObject::getCollisionRect(CObject* o) {
             break;
         }
         case ObjectType::kLever:
-            setRect(out, o->m_sprite->x >> kFixed, o->m_sprite->y >> kFixed, o->param(2) * kCell,
-                    o->param(3) * kCell);
+            setRect(out, o->m_sprite->x >> kFixed, o->m_sprite->y >> kFixed, o->param(LeverField::kCellsWide) * kCell,
+                    o->param(LeverField::kCellsHigh) * kCell);
             break;
         case ObjectType::kPartController:
         case ObjectType::kBarrier: {
@@ -193,9 +193,10 @@ bool CObject::intersectsAreaList(CObject* o) {
     const int32_t n = isNull(areas) ? 0 : areas->length;
     for (int32_t i = 0; i < n; ++i) {
         auto* a = mrc::elementOrNull<IntArray>(areas, i);
+        using F = NoLootAreaField;
         if (a != nullptr && a->length >= 4 &&
-            Game::rectIntersectsInstance(o->m_sprite, JArray::getInt(a, 0), JArray::getInt(a, 1), JArray::getInt(a, 2),
-                                         JArray::getInt(a, 3)))
+            Game::rectIntersectsInstance(o->m_sprite, JArray::getInt(a, F::kX), JArray::getInt(a, F::kY),
+                                         JArray::getInt(a, F::kWidth), JArray::getInt(a, F::kHeight)))
             return true;
     }
     return false;

@@ -35,7 +35,6 @@ void forEachFrameBox(ASpriteInstance* instance, Visit visit) {
 }
 
 // Elements of the records.
-constexpr int32_t kAreaEnabled = 3, kAreaWidth = 4, kAreaHeight = 5, kAreaKind = 7, kAreaValue = 11;  // type 34
 constexpr int32_t kZoneKind = 2, kHitKind = 3, kZoneMargin = 16;
 
 }  // namespace
@@ -99,21 +98,22 @@ void CObject::updateLinkedHitBoxes() {
 }
 
 void CObject::updateArea(IntArray* record, int32_t x, int32_t y) {
-    if (JArray::getInt(record, kAreaEnabled) != 1) return;
-    const int32_t w = JArray::getInt(record, kAreaWidth), h = JArray::getInt(record, kAreaHeight);
-    switch (JArray::getInt(record, kAreaKind)) {
+    using F = AreaField;
+    if (JArray::getInt(record, F::kOn) != 1) return;
+    const int32_t w = JArray::getInt(record, F::kWidth), h = JArray::getInt(record, F::kHeight);
+    switch (JArray::getInt(record, F::kKind)) {
         case kZoneKind: {
             CObject* player = Game::objects.s_player;
             if (isNull(player) || isNull(player->m_sprite)) return;
             const int32_t px = player->m_sprite->x >> kFixed, py = player->m_sprite->y >> kFixed;
             if (x - kZoneMargin <= px && px <= x + w + kZoneMargin && y - kZoneMargin <= py &&
                 py <= y + h + kZoneMargin)
-                Game::objects.s_zoneValue = JArray::getInt(record, kAreaValue);
+                Game::objects.s_zoneValue = JArray::getInt(record, F::kValue);
             return;
         }
         case kHitKind:
             hitObjectsInRect(x, y, w, h,
-                             objectAtOrNull(Game::objects.s_scriptObjects, JArray::getInt(record, kAreaValue)));
+                             objectAtOrNull(Game::objects.s_scriptObjects, JArray::getInt(record, F::kValue)));
             return;
         default: return;
     }

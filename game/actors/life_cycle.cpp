@@ -314,8 +314,10 @@ void CObject::updateGroupCounted(CObject* o) {
     stepAnimation(o);
     if (o->m_type == ObjectType::kLever) o->updatePhaseA();
     else o->updatePhaseC();
-    if (o->param(5) < 0) return;
-    if (CObject* group = objectAtOrNull(Game::objects.s_scriptObjects, o->param(5))) group->countIfMatches(o);
+    // A plate keeps its group at a lever's place.
+    const int32_t group = o->param(LeverField::kGroup);
+    if (group < 0) return;
+    if (CObject* plates = objectAtOrNull(Game::objects.s_scriptObjects, group)) plates->countIfMatches(o);
 }
 
 void CObject::updateHomingPickup(CObject* o) {
@@ -368,15 +370,15 @@ void CObject::updateHomingPickup(CObject* o) {
 
 void CObject::updateActivation(CObject* o) {
     if (isNull(o)) return;
-    constexpr int32_t kArmed = 7, kDelay = 8, kTimer = 15;
-    switch (o->param(PARAM_STATE)) {
+    using F = DelayedTriggerField;
+    switch (o->param(F::kState)) {
         case 0:
-            if (o->param(kArmed) != 1) return;
-            o->setParam(PARAM_STATE, 1);
-            o->setParam(kTimer, Game::timerAlloc());
+            if (o->param(F::kArmed) != 1) return;
+            o->setParam(F::kState, 1);
+            o->setParam(F::kTimer, Game::timerAlloc());
             return;
         case 1:
-            if (Game::getTimerElapsed(o->param(kTimer)) >= o->param(kDelay)) o->setChargeState(2, o);
+            if (Game::getTimerElapsed(o->param(F::kTimer)) >= o->param(F::kChargeMs)) o->setChargeState(2, o);
             return;
         default: return;
     }

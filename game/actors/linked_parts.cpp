@@ -200,38 +200,40 @@ void Game::setPlayerStateValue(int32_t v, CObject* object, bool reanimate) {
     if (reanimate && !isNull(object)) CObject::selectAnimation(object->m_sprite, -1);
 }
 
-void CObject::restartTimer16() { restartOrAllocTimer(this, 16); }
+void CObject::restartTimer16() { restartOrAllocTimer(this, LeverField::kTimer); }
 
 void CObject::startPhaseTimer(CObject* o) {
+    using F = LeverField;
     if (isNull(o)) return;
-    const int32_t phase = o->param(15);
+    const int32_t phase = o->param(F::kPhase);
     if (phase == 1 || phase == 2) {
-        o->setParam(15, 3);
-        if (!isNull(o->m_sprite)) o->m_sprite->setAnimLoop(o->param(10), 0);
+        o->setParam(F::kPhase, 3);
+        if (!isNull(o->m_sprite)) o->m_sprite->setAnimLoop(o->param(F::kTurningOnAnim), 0);
     } else if (phase == 0) {
         o->restartTimer16();
     }
 }
 
 void CObject::updatePhaseA() {
-    if (param(17) != param(6)) {
-        if (param(18) >= 1) setParam(17, param(6));
-        else setParam(18, param(18) + 1);
+    using F = LeverField;
+    if (param(F::kSettledOn) != param(F::kOn)) {
+        if (param(F::kSettleFrames) >= 1) setParam(F::kSettledOn, param(F::kOn));
+        else setParam(F::kSettleFrames, param(F::kSettleFrames) + 1);
     }
-    switch (param(15)) {
+    switch (param(F::kPhase)) {
         case 0:
-            if (param(7) == 1 && Game::isTimerElapsed(param(16), param(8))) setSwitchPressed();
+            if (param(F::kReturns) == 1 && Game::isTimerElapsed(param(F::kTimer), param(F::kOnMs))) setSwitchPressed();
             break;
         case 1:
             if (!animEnded(this)) break;
-            setParam(15, 2);
-            setAnim(param(9));
+            setParam(F::kPhase, 2);
+            setAnim(param(F::kOffAnim));
             break;
         case 3:
             if (!animEnded(this)) break;
             setSwitchPhase(0);
-            setParam(6, 1);
-            setParam(18, 0);
+            setParam(F::kOn, 1);
+            setParam(F::kSettleFrames, 0);
             restartTimer16();
             break;
         default: break;
@@ -239,18 +241,19 @@ void CObject::updatePhaseA() {
 }
 
 void CObject::updatePhaseC() {
-    switch (param(13)) {
+    using F = PressurePlateField;
+    switch (param(F::kPhase)) {
         case 0:
         case 2: updateBlockedPhase(); break;
         case 1:
             if (!animEnded(this)) break;
-            setParam(13, 2);
-            setAnim(param(8));
+            setParam(F::kPhase, 2);
+            setAnim(param(F::kUpAnim));
             break;
         case 3:
             if (!animEnded(this)) break;
             setPlatePhase(0);
-            setParam(6, 1);
+            setParam(F::kDown, 1);
             break;
         default: break;
     }

@@ -236,13 +236,10 @@ void CObject::crumbleImpact() {
 
 // ---- item pickups ----
 //
-// Type 69: params[0] the item kind (0 health, 1 power, 2 pieces), [3] its flag bit in the level's
-// entry of the flag list, [4] mode (0 waiting, 1 presented), [5] the presentation's phase. While
-// it is presented the game runs in sub-state 2 (only the player and the pickups).
+// While a pickup is presented the game runs in sub-state 2 (only the player and the pickups).
 
 namespace {
 
-constexpr int32_t kItemKind = 0, kFlagBit = 3, kPickupMode = 4, kPhase = 5, kPickupScript = 6;
 constexpr int32_t kWaiting0 = 0, kPresented = 1;
 constexpr int32_t kHoldFrames = 220, kShowFrames = 240;
 constexpr int32_t kRiseMs = 400, kGrowMs = 500, kPauseMs = 400;
@@ -278,7 +275,7 @@ void setGlow(int32_t e) {
 }  // namespace
 
 void CObject::updatePickup() {
-    switch (param(kPickupMode)) {
+    switch (param(PickupField::kMode)) {
         case kWaiting0: waitForPickup(); return;
         case kPresented: presentPickup(); return;
         default: return;
@@ -286,7 +283,7 @@ void CObject::updatePickup() {
 }
 
 void CObject::setPickupMode(int32_t mode) {
-    setParam(kPickupMode, mode);
+    setParam(PickupField::kMode, mode);
     if (mode == kWaiting0) setSpriteEntry3();
     else if (mode == kPresented) startPickup();
 }
@@ -303,7 +300,7 @@ void CObject::waitForPickup() {
     if (!Game::rectIntersectsInstance(m_sprite, JArray::getInt(r, 0), JArray::getInt(r, 1), JArray::getInt(r, 2),
                                       JArray::getInt(r, 3)))
         return;
-    setParam(kPickupMode, kPresented);
+    setParam(PickupField::kMode, kPresented);
     startPickup();
 }
 
@@ -311,7 +308,7 @@ void CObject::startPickup() {
     CObject* player = Game::objects.s_player;
     if (!placed(player) || isNull(m_sprite)) return;
     PlayerStatics& p = pickup();
-    const int32_t kind = param(kItemKind);
+    const int32_t kind = param(PickupField::kItemKind);
     int32_t* counter = counterOf(kind);
     p.s_pickupCount = counter == nullptr ? 0 : *counter;
     if (counter != nullptr) Game::incSavedCounter(6 + 2 * kind);
@@ -328,7 +325,7 @@ void CObject::startPickup() {
     Game::setState(Game::overlayStatics.s_gameState, kPresentationSubState);
     restartPickupTimer();
     p.s_pickupTimerRestarted = false;
-    setParam(kPhase, 0);
+    setParam(PickupField::kPhase, 0);
     p.s_pickupGlowW = p.s_pickupGlowH = 0;
     p.s_pickupBaseY = m_sprite->y >> kFixed;
     p.s_pickupLift = statics.s_boxHeight;
@@ -349,11 +346,12 @@ void CObject::presentPickup() {
     m_sprite->updateAnim();
     const int32_t e = Game::getTimerElapsed(p.s_pickupTimer);
     auto setFlag = [this] {
-        Game::setFlagBits(Game::stateStatics.s_currentLevel, param(kFlagBit), 1, param(kItemKind));
+        Game::setFlagBits(Game::stateStatics.s_currentLevel, param(PickupField::kFlagBit), 1,
+                          param(PickupField::kItemKind));
     };
     auto close = [&](int32_t phase) {
         m_sprite->setAnimLoop(kClosingAnim, 0);
-        setParam(kPhase, phase);
+        setParam(PickupField::kPhase, phase);
         setFlag();
     };
     auto complete = [&] {
@@ -362,25 +360,25 @@ void CObject::presentPickup() {
     };
     auto message = [&](int32_t text, int32_t phase) {
         Game::openMenu(Game::stateStatics.fonts, 0, 1, kMessageGroup, text, 0, 4);
-        setParam(kPhase, phase);
+        setParam(PickupField::kPhase, phase);
     };
-    switch (param(kPhase)) {
+    switch (param(PickupField::kPhase)) {
         case 0:
             if (e < kRiseMs) break;
-            setParam(kPhase, 1);
+            setParam(PickupField::kPhase, 1);
             m_sprite->setAnim(p.s_pickupKind + kItemAnimBase);
             restartPickupTimer();
             break;
         case 1:
             m_sprite->y = (p.s_pickupBaseY - p.s_pickupLift * std::min(e, kRiseMs) / kRiseMs) << kFixed;
             if (e < kRiseMs) break;
-            setParam(kPhase, 2);
+            setParam(PickupField::kPhase, 2);
             restartPickupTimer();
             break;
         case 2:
             setGlow(std::min(e, kGrowMs));
             if (e < kGrowMs) break;
-            setParam(kPhase, 3);
+            setParam(PickupField::kPhase, 3);
             m_sprite->setAnimLoop(kFlashAnim, 0);
             restartPickupTimer();
             break;
@@ -411,19 +409,19 @@ void CObject::presentPickup() {
                 break;
             }
             m_sprite->setAnimLoop(kClosingAnim, 0);
-            setParam(kPhase, 7);
+            setParam(PickupField::kPhase, 7);
             addToGauge(player, s.s_refillDisplayKind, player->getGaugeMax(s.s_refillDisplayKind));
             break;
         }
         case 7:
             if (!m_sprite->isAnimEnded()) break;
             restartPickupTimer();
-            setParam(kPhase, 8);
+            setParam(PickupField::kPhase, 8);
             break;
         case 8:
             setGlow(kGrowMs - std::min(e, kGrowMs));
             if (e < kGrowMs) break;
-            setParam(kPhase, 9);
+            setParam(PickupField::kPhase, 9);
             restartPickupTimer();
             break;
         case 9:
@@ -432,8 +430,8 @@ void CObject::presentPickup() {
             Game::setPlayerStateKeepParam(0, player);
             Game::setState(Game::overlayStatics.s_gameState, 0);
             Game::setCameraTarget(player, 0, 0, 0);
-            setParam(kPickupMode, 2);
-            if (param(kPickupScript) >= 0) Game::runEventScript(param(kPickupScript), true);
+            setParam(PickupField::kMode, 2);
+            if (param(PickupField::kScript) >= 0) Game::runEventScript(param(PickupField::kScript), true);
             break;
         default: break;
     }

@@ -362,7 +362,7 @@ void CObject::filterDisplayList(ObjectArray* objects, int32_t count) {
             case ObjectType::kGaugePickup: passes = o->param(GaugePickupField::kOn) == 1; break;
             case ObjectType::kEmitter: passes = releaseEmitterUnlessLanding(o); break;
             case ObjectType::kHitArea: passes = isLinkedOnScreen(o); break;
-            case ObjectType::kPickup: passes = o->param(4) != 1; break;
+            case ObjectType::kPickup: passes = o->param(PickupField::kMode) != 1; break;
             case ObjectType::kShot:
                 passes = o->param(ShotField::kActive) == 1 && instance != nullptr && Game::isObjectOnScreen(instance);
                 break;

@@ -45,21 +45,23 @@ IntArray* Game::extendObjectRecord(IntArray* record) {
     IntArray* extended = mrc::newIntArray(n + kRecordExtension);
     if (isNull(extended)) return nullptr;
     for (int32_t i = 0; i < n; ++i) extended->elements()[i] = record->elements()[i];
-    JArray::setInt(extended, 17, 0);
-    JArray::setInt(extended, 18, 0);
-    JArray::setInt(extended, 19, 0);
-    JArray::setInt(extended, 21, timerAlloc());
-    JArray::setInt(extended, 22, -1);
-    JArray::setInt(extended, 23, 0);
+    using F = SquadField;
+    JArray::setInt(extended, F::kAlive, 0);
+    JArray::setInt(extended, F::kSavedDown, 0);
+    JArray::setInt(extended, F::kDown, 0);
+    JArray::setInt(extended, F::kTimer, timerAlloc());
+    JArray::setInt(extended, F::kPopup, -1);
+    JArray::setInt(extended, F::kSpare, 0);
     return extended;
 }
 
 void Game::startRecordTimer(IntArray* record) {
-    if (JArray::getInt(record, 7) != 1) return;
-    if (JArray::getInt(record, 11) < 0) JArray::setInt(record, 11, timerAlloc());
-    const int32_t timer = JArray::getInt(record, 11);
+    using F = TouchTriggerField;
+    if (JArray::getInt(record, F::kBlinks) != 1) return;
+    if (JArray::getInt(record, F::kBlinkTimer) < 0) JArray::setInt(record, F::kBlinkTimer, timerAlloc());
+    const int32_t timer = JArray::getInt(record, F::kBlinkTimer);
     if (timer >= 0) restartTimer(timer);
-    JArray::setInt(record, 12, 0);
+    JArray::setInt(record, F::kBlinkPhase, 0);
 }
 
 void Game::pauseTimersOfType23Objects(ObjectArray* list) { forType23(list, CObject::pauseObjectTimers); }
@@ -154,7 +156,8 @@ bool CObject::isAreaPlaceFree(IntArray* rect, int32_t x, int32_t y, CObject* o) 
     if (isNull(o) || isNull(o->m_sprite)) return false;
     const int32_t ax = o->m_sprite->x >> kFixed, ay = o->m_sprite->y >> kFixed;
     const int32_t left = ax - 16, top = ay - 16;
-    const int32_t w = JArray::getInt(rect, 2), h = JArray::getInt(rect, 3);
+    using F = ReinforcementsField;
+    const int32_t w = JArray::getInt(rect, F::kWidth), h = JArray::getInt(rect, F::kHeight);
     const bool overlaps = !(x + w < left || left + 32 < x || y + h < top || top + 32 < y);
     return overlaps && !Game::isBlockedAt(ax, ay - 1, kStandingBlockMask) && !o->hitTestRect(0);
 }

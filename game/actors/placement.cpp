@@ -390,7 +390,8 @@ bool Game::isPlaceFree(IntArray* area, int32_t x, int32_t y, CObject* o) {
 }
 
 bool Game::placeInArea(IntArray* area, int32_t x, int32_t y, CObject* o) {
-    const int32_t w = JArray::getInt(area, 2), h = JArray::getInt(area, 3);
+    using F = ReinforcementsField;
+    const int32_t w = JArray::getInt(area, F::kWidth), h = JArray::getInt(area, F::kHeight);
     // No width or height: no place (and no modulo by zero).
     if (!placed(o) || w == 0 || h == 0) return false;
     const int32_t keptX = o->m_sprite->x, keptY = o->m_sprite->y;

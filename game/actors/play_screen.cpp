@@ -36,8 +36,7 @@ constexpr int32_t kLocked = 99, kModeMove = 0, kModeFollow = 1, kModePoint = 5;
 constexpr int32_t kPanKind = 1, kPanMs = 1000, kPathPointKind = 4;
 constexpr int32_t kLoadingState = 2;
 constexpr int32_t kBlockBytes = 64, kMaxRecordedIndex = 127;
-constexpr int32_t kActorRange = 20, kActorCount = 5, kBudget = 7, kRunCount = 17, kRunLimit = 4, kRunAdded = 18;
-constexpr int32_t kReached = 5, kShownObject = 4, kShownAnim = 7, kReachMargin = 16;
+constexpr int32_t kReachMargin = 16;
 constexpr int32_t kWanderState = 7, kWaitState = 5, kWaitSubState = 2, kRenewEvent = 9;
 constexpr int32_t kSideView = 2, kEffectNow = 9, kEffectBefore = 10;
 constexpr int32_t kEventResetAnim = 0;
@@ -342,11 +341,12 @@ void Game::saveWithLevel(int32_t level) {
 }
 
 void Game::runSequence(IntArray* area, int32_t x, int32_t y) {
+    using F = ReinforcementsField;
     ObjectArray* actors = objects.s_type5Objects;
-    const int32_t first = at(area, kActorRange), count = at(area, kActorCount);
+    const int32_t first = at(area, F::kFirstActor), count = at(area, F::kActors);
     for (int32_t i = first; i < first + count && i < length(actors); ++i) {
-        if (at(area, kBudget) <= 0 || at(area, kRunCount) >= at(area, kActorCount) ||
-            at(area, kRunAdded) >= at(area, kRunLimit))
+        if (at(area, F::kBudget) <= 0 || at(area, F::kSent) >= at(area, F::kActors) ||
+            at(area, F::kSentInRun) >= at(area, F::kRunLimit))
             return;
         auto* o = objectAtOrRaise(actors, i);
         if (i < 0 || isNull(o)) continue;
@@ -355,22 +355,23 @@ void Game::runSequence(IntArray* area, int32_t x, int32_t y) {
         if (!placeInArea(area, x, y, o)) continue;
         CObject::onEvent(kRenewEvent, o);
         markObjectFootprint(o, 0);
-        JArray::setInt(area, kRunCount, at(area, kRunCount) + 1);
-        JArray::setInt(area, kRunAdded, at(area, kRunAdded) + 1);
-        JArray::setInt(area, kBudget, at(area, kBudget) - 1);
+        JArray::setInt(area, F::kSent, at(area, F::kSent) + 1);
+        JArray::setInt(area, F::kSentInRun, at(area, F::kSentInRun) + 1);
+        JArray::setInt(area, F::kBudget, at(area, F::kBudget) - 1);
     }
 }
 
 void Game::checkpointReached(IntArray* record, int32_t x, int32_t y) {
+    using F = SquadField;
     CObject* player = objects.s_player;
-    if (at(record, kReached) == 1 || isNull(player) || isNull(player->m_sprite)) return;
+    if (at(record, F::kReached) == 1 || isNull(player) || isNull(player->m_sprite)) return;
     const int32_t px = player->m_sprite->x >> kFixed, py = player->m_sprite->y >> kFixed;
-    if (px < x - kReachMargin || px > x + at(record, 2) + kReachMargin || py < y - kReachMargin ||
-        py > y + at(record, 3) + kReachMargin)
+    if (px < x - kReachMargin || px > x + at(record, F::kWidth) + kReachMargin || py < y - kReachMargin ||
+        py > y + at(record, F::kHeight) + kReachMargin)
         return;
-    JArray::setInt(record, kReached, 1);
-    auto* shown = objectAtOrNull(objects.s_scriptObjects, at(record, kShownObject));
-    if (shown != nullptr && !isNull(shown->m_sprite)) shown->m_sprite->setAnimLoop(at(record, kShownAnim), -1);
+    JArray::setInt(record, F::kReached, 1);
+    auto* shown = objectAtOrNull(objects.s_scriptObjects, at(record, F::kShownObject));
+    if (shown != nullptr && !isNull(shown->m_sprite)) shown->m_sprite->setAnimLoop(at(record, F::kShownAnim), -1);
     // Saved whenever saving is on: the test "not in mode one" (a game record already stored) held
     // from the new game's first record on, so no checkpoint ever saved while its panel said so.
     syncSaveData(false, false);

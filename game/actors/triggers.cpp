@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int32_t kEnabled = 0, kWasInside = 1;
 constexpr int32_t kTouchHalf = 16;
 constexpr int32_t kTopView = 0, kSideView = 2;
 constexpr int32_t kCameraLocked = 99, kCameraReturn = 3;
@@ -43,7 +42,7 @@ int32_t get(IntArray* r, int32_t i) { return i >= 0 && i < r->length ? JArray::g
 void set(IntArray* r, int32_t i, int32_t v) {
     if (i >= 0 && i < r->length) JArray::setInt(r, i, v);
 }
-void disable(IntArray* r) { set(r, kEnabled, 0); }
+void disable(IntArray* r) { set(r, CObject::PARAM_ENABLED, 0); }
 
 CObject::Statics& cs() { return CObject::statics; }
 int32_t subState() { return Game::overlayStatics.s_gameSubState; }
@@ -67,8 +66,8 @@ struct Crossing {
     bool entered, left;
 };
 Crossing cross(IntArray* record, bool inside) {
-    const bool was = get(record, kWasInside) != 0;
-    set(record, kWasInside, inside ? 1 : 0);
+    const bool was = get(record, TriggerField::kWasInside) != 0;
+    set(record, TriggerField::kWasInside, inside ? 1 : 0);
     return {inside && !was, was && !inside};
 }
 
@@ -116,10 +115,11 @@ void traceConstant(int32_t n) {
                     mrc::stringConstant(n), 0, 0);
 }
 
-// Whether a count record (25 or 36) over `list` (element `watched` of its objects) fires; traces
+// Whether a count record over `list` (element `watched` of its objects) fires; traces
 // `nothingText` when it has nothing to count.
 bool countReached(IntArray* record, ObjectArray* list, int32_t watched, int32_t nothingText) {
-    const int32_t index = get(record, 3), value = get(record, 4), needed = get(record, 5);
+    using F = CountTriggerField;
+    const int32_t index = get(record, F::kWatched), value = get(record, F::kPoint), needed = get(record, F::kNeeded);
     const int32_t length = isNull(list) ? 0 : list->length;
     if (needed > 0) {
         int32_t count = 0;
@@ -140,7 +140,7 @@ bool countReached(IntArray* record, ObjectArray* list, int32_t watched, int32_t 
 }  // namespace
 
 void CObject::updateTrigger(ObjectType type, IntArray* params, int32_t x, int32_t y, int32_t id) {
-    if (isNull(params) || get(params, kEnabled) != 1) return;
+    if (isNull(params) || get(params, PARAM_ENABLED) != 1) return;
     switch (type) {
     case ObjectType::kTouchTrigger: updateTouchTrigger(params, x, y); break;
     case ObjectType::kTimerTrigger: updateTimerTrigger(params); break;
@@ -159,34 +159,39 @@ void CObject::updateTrigger(ObjectType type, IntArray* params, int32_t x, int32_
 }
 
 void CObject::updateTouchTrigger(IntArray* record, int32_t x, int32_t y) {
-    const Crossing c = cross(record, ::touches(x, y, get(record, 2), get(record, 3)));
+    using F = TouchTriggerField;
+    const Crossing c = cross(record, ::touches(x, y, get(record, F::kWidth), get(record, F::kHeight)));
     if (Game::playerStatics.s_pendingScript < 0 && c.entered) {
         // An airborne player keeps the script until it lands.
-        Game::fireTriggerScriptDeferred(get(record, 5));
-        spendUse(record, 4);
+        Game::fireTriggerScriptDeferred(get(record, F::kScript));
+        spendUse(record, F::kUses);
     }
-    if (get(record, kEnabled) == 1 && get(record, 7) == 1 && Game::getTimerElapsed(get(record, 11)) >= kBlinkMs) {
-        Game::restartTimer(get(record, 11));
-        set(record, 12, get(record, 12) == 0 ? 1 : 0);
+    if (get(record, PARAM_ENABLED) == 1 && get(record, F::kBlinks) == 1 &&
+        Game::getTimerElapsed(get(record, F::kBlinkTimer)) >= kBlinkMs) {
+        Game::restartTimer(get(record, F::kBlinkTimer));
+        set(record, F::kBlinkPhase, get(record, F::kBlinkPhase) == 0 ? 1 : 0);
     }
 }
 
 void CObject::updateTimerTrigger(IntArray* record) {
     Game::triggers.s_timerTriggerSeen = 1;
-    if (subState() != 0 || Game::getTimerElapsed(get(record, 7)) < get(record, 8)) return;
+    using F = TimerTriggerField;
+    if (subState() != 0 || Game::getTimerElapsed(get(record, F::kTimer)) < get(record, F::kPeriodMs)) return;
     disable(record);
     initTimers();
-    const int32_t script = get(record, 3);
+    const int32_t script = get(record, F::kScript);
     if (script >= 0) Game::fireTriggerScript(script);
 }
 
 void CObject::updateExitTrigger(IntArray* record, int32_t x, int32_t y) {
-    const Crossing c = cross(record, ::touches(x + get(record, 5), y + get(record, 6), get(record, 7), get(record, 8)));
+    using F = ExitField;
+    const Crossing c = cross(record, ::touches(x + get(record, F::kOffsetX), y + get(record, F::kOffsetY),
+                                               get(record, F::kWidth), get(record, F::kHeight)));
     if (!c.entered) return;
     TriggerStatics& t = Game::triggers;
-    const int32_t option = get(record, 14), script = get(record, 12);
-    Game::saves.s_nextLevel = get(record, 4);
-    t.s_exitEntryPoint = get(record, 13);
+    const int32_t option = get(record, F::kOption), script = get(record, F::kScript);
+    Game::saves.s_nextLevel = get(record, F::kDestination);
+    t.s_exitEntryPoint = get(record, F::kEntryPoint);
     if (option >= 0) t.s_exitOption = option;
     if (script >= 0) {
         if (t.s_exitCounterA > 0 && t.s_exitCounterB > 0) t.s_exitBonus = 1;
@@ -200,45 +205,49 @@ void CObject::updateExitTrigger(IntArray* record, int32_t x, int32_t y) {
 
 void CObject::updateCountTrigger(IntArray* record) {
     if (!countReached(record, Game::objects.s_layerObjects, kMoverPoint, kNothingToCountA)) return;
-    Game::fireTriggerScript(get(record, 1));
+    Game::fireTriggerScript(get(record, CountTriggerField::kScript));
     disable(record);
 }
 
 void CObject::updateCountTriggerB(IntArray* record) {
     if (!countReached(record, Game::objects.s_type20Objects, kFollowerPoint, kNothingToCountB)) return;
     disable(record);
-    Game::fireTriggerScript(get(record, 1));
+    Game::fireTriggerScript(get(record, CountTriggerField::kScript));
 }
 
 void CObject::updateConditionTrigger(IntArray* record) {
+    using F = ConditionTriggerField;
     if (subState() != 0) return;
-    const int32_t script = get(record, 1);
-    if (get(record, 3) == 1 &&
-        !Game::scriptCompareAndJump(0, -1, get(record, 4), get(record, 5), get(record, 6), 0, script))
+    const int32_t script = get(record, F::kScript);
+    if (get(record, F::kTested) == 1 &&
+        !Game::scriptCompareAndJump(0, -1, get(record, F::kParam), get(record, F::kCompare), get(record, F::kValue), 0,
+                                    script))
         return;
     Game::fireTriggerScript(script);
 }
 
 void CObject::updateInteractZone(IntArray* record, int32_t x, int32_t y) {
+    using F = InteractZoneField;
     CObject* p = player();
     bool inside = false;
     if (!isNull(p) && !isNull(p->m_sprite)) {
         const Statics& s = cs();
         const int32_t left = (p->m_sprite->x >> kFixed) - s.s_boxOffsetX,
                       top = (p->m_sprite->y >> kFixed) - s.s_boxOffsetY;
-        inside = top >= y && top + s.s_boxHeight <= y + get(record, 3) && left >= x &&
-                 left + s.s_boxWidth <= x + get(record, 2);
+        inside = top >= y && top + s.s_boxHeight <= y + get(record, F::kHeight) && left >= x &&
+                 left + s.s_boxWidth <= x + get(record, F::kWidth);
     }
-    const bool firstFrame = get(record, kWasInside) == 0;
+    const bool firstFrame = get(record, F::kWasInside) == 0;
     cross(record, inside);
-    if (get(record, 4) == 0) updateReadZone(record, x, y, firstFrame, inside);
+    if (get(record, F::kKind) == 0) updateReadZone(record, x, y, firstFrame, inside);
     else updateTalkZone(record, x, y, firstFrame, inside);
     if (playMode() != kSideView) return;
     const GameMath::MathStatics& m = GameMath::mathStatics;
     const PixelRect screen{m.s_cameraX >> kFixed, m.s_cameraY >> kFixed, kScreenW, kScreenH};
-    if (overlaps(screen, {get(record, 11), get(record, 12), get(record, 13), get(record, 14)}))
-        Game::setUpViewTracking(get(record, 4), get(record, 5), get(record, 11), get(record, 12), get(record, 13),
-                                get(record, 14));
+    const PixelRect shown{get(record, F::kCameraX), get(record, F::kCameraY), get(record, F::kCameraWidth),
+                          get(record, F::kCameraHeight)};
+    if (overlaps(screen, shown))
+        Game::setUpViewTracking(get(record, F::kKind), get(record, F::kCameraArg), shown.x, shown.y, shown.w, shown.h);
 }
 
 void CObject::updateReadZone(IntArray* record, int32_t x, int32_t y, bool entered, bool inside) {
@@ -259,17 +268,19 @@ void CObject::updateReadZone(IntArray* record, int32_t x, int32_t y, bool entere
         return;
     }
     if (playMode() != kSideView) return;
-    const int32_t height = get(record, 3);
+    using F = InteractZoneField;
+    const int32_t height = get(record, F::kHeight);
     PixelRect box{};
     if (!touchBox(box)) return;
-    if (overlaps(box, {get(record, 11), y, get(record, 13), height})) {
+    if (overlaps(box, {get(record, F::kCameraX), y, get(record, F::kCameraWidth), height})) {
         Game::showPopup(3, x, y, y + height, record);
         return;
     }
     // The hint rectangle takes its left and top edges, not its right and bottom ones.
-    const int32_t hx = x + get(record, 6), hy = y + get(record, 7);
-    const bool inHint = box.x >= hx && box.x < hx + get(record, 8) && box.y >= hy && box.y < hy + get(record, 9);
-    set(record, 10, inHint ? 1 : 0);
+    const int32_t hx = x + get(record, F::kHintX), hy = y + get(record, F::kHintY);
+    const bool inHint = box.x >= hx && box.x < hx + get(record, F::kHintWidth) && box.y >= hy &&
+                        box.y < hy + get(record, F::kHintHeight);
+    set(record, F::kInHint, inHint ? 1 : 0);
     if (inHint) keepHint(kSideHint);
 }
 
@@ -282,36 +293,39 @@ void CObject::updateTalkZone(IntArray* record, int32_t x, int32_t y, bool entere
     else keepHint(hint);
     const int32_t keys = Game::inputStatics.s_keysPressed & (side ? kTalkKeysSide : kTalkKeysTop);
     if (keys == 0) return;
-    if (side && cs().s_playerState != 10) openZonePopup(3, x, y, y + get(record, 3), record);
+    if (side && cs().s_playerState != 10) openZonePopup(3, x, y, y + get(record, InteractZoneField::kHeight), record);
     else if (!side && !stateIsOneOf({9, 12, 25, 26})) openZonePopup(1, x, y, y, record);
 }
 
 void CObject::updateEnterLeaveTrigger(IntArray* record, int32_t x, int32_t y) {
-    const Crossing c = cross(record, ::touches(x, y, get(record, 2), get(record, 3)));
+    using F = EnterLeaveTriggerField;
+    const Crossing c = cross(record, ::touches(x, y, get(record, F::kWidth), get(record, F::kHeight)));
     if (!c.entered && !c.left) return;
-    Game::fireTriggerScript(get(record, c.entered ? 5 : 7));
-    spendUse(record, 4);
+    Game::fireTriggerScript(get(record, c.entered ? F::kEnterScript : F::kLeaveScript));
+    spendUse(record, F::kUses);
 }
 
 void CObject::updateIdTrigger(IntArray* record, int32_t id) {
-    if (get(record, 4) != 0 || !Game::triggerObjectsById(id)) return;
-    Game::fireTriggerScript(get(record, 1));
+    if (get(record, SquadTriggerField::kDisabled) != 0 || !Game::triggerObjectsById(id)) return;
+    Game::fireTriggerScript(get(record, SquadTriggerField::kScript));
     disable(record);
 }
 
 void CObject::updatePlateTrigger(IntArray* record) {
+    using F = PlateGroupField;
     const Statics& s = cs();
     const bool frozen = s.s_playerState == 21 && (s.s_playerStateParam == 7 || s.s_playerStateParam == 5);
     if (!frozen) {
-        const bool pressed = get(record, 11) != 0, loaded = get(record, 10) >= get(record, 6);
+        const bool pressed = get(record, F::kPressed) != 0;
+        const bool loaded = get(record, F::kCount) >= get(record, F::kThreshold);
         if (pressed && !loaded) {
-            if (get(record, 8) >= 0) Game::fireTriggerScript(get(record, 8));
-            set(record, 11, 0);
+            if (get(record, F::kOffScript) >= 0) Game::fireTriggerScript(get(record, F::kOffScript));
+            set(record, F::kPressed, 0);
         } else if (!pressed && loaded) {
-            if (get(record, 1) >= 0) Game::fireTriggerScript(get(record, 1));
-            if (get(record, 7) == 1) disable(record);
-            set(record, 11, 1);
+            if (get(record, F::kOnScript) >= 0) Game::fireTriggerScript(get(record, F::kOnScript));
+            if (get(record, F::kOneShot) == 1) disable(record);
+            set(record, F::kPressed, 1);
         }
     }
-    set(record, 10, 0);
+    set(record, F::kCount, 0);
 }

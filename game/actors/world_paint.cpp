@@ -158,7 +158,8 @@ void Game::paintDeferredObjects(Graphics* g) {
 void Game::paintOverlayObjects(Graphics* g) {
     ObjectArray* list = objects.s_type69Objects;
     for (int32_t i = 0; !isNull(list) && i < list->length; ++i)
-        if (CObject* o = objectAtOrNull(list, i); o != nullptr && o->param(4) == 1) o->drawByKind(g, true);
+        if (CObject* o = objectAtOrNull(list, i); o != nullptr && o->param(PickupField::kMode) == 1)
+            o->drawByKind(g, true);
 }
 
 void Game::paintHudLayer(Graphics* g) {

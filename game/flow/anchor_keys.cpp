@@ -22,7 +22,7 @@ int32_t layeredPriority(CObject* o) {
     switch (o->m_type) {
         case ObjectType::kPlayer: return 5;
         case ObjectType::kProp:
-        case ObjectType::kPropCopy: return o->param(15);
+        case ObjectType::kPropCopy: return o->param(PropField::kPriority);
         case ObjectType::kActor: return o->param(ActorField::kLevel);
         case ObjectType::kLinkedPart: case ObjectType::kMeter: case ObjectType::kParallaxStrip:
         case ObjectType::kPushBlock: case ObjectType::kHook: return partPriority(o);
@@ -33,8 +33,9 @@ int32_t layeredPriority(CObject* o) {
             return kOtherPriority;
         case ObjectType::kSpikes: return o->param(SpikesField::kDrawLayer);
         case ObjectType::kTileLayer: return o->param(TileLayerField::kDrawLayer);
-        case ObjectType::kLever: case ObjectType::kPressurePlate: return o->param(4);
-        case ObjectType::kPickup: return o->param(1);
+        case ObjectType::kLever: return o->param(LeverField::kPriority);
+        case ObjectType::kPressurePlate: return o->param(PressurePlateField::kPriority);
+        case ObjectType::kPickup: return o->param(PickupField::kPriority);
         case ObjectType::kBoss: case ObjectType::kPlatformPart: case ObjectType::kRoost:
         case ObjectType::kScriptedCharacter: case ObjectType::kPartController: case ObjectType::kAnimatedPart:
         case ObjectType::kCirclingFlyer:
@@ -65,7 +66,7 @@ int32_t Game::objectAnchorY(CObject* o, bool layered) {
                     link != nullptr && !isNull(link->m_sprite))
                     return 256 * toPixels(link->m_sprite->y) + toPixels(link->m_sprite->x) + 1;
             return position;
-        case ObjectType::kPressurePlate: return 2 * y + x + o->param(9);
+        case ObjectType::kPressurePlate: return 2 * y + x + o->param(PressurePlateField::kDrawKeyOffset);
         case ObjectType::kEffect:
             return o->param(EffectField::kLayered) == 1 ? 2 * y + x + o->param(EffectField::kDrawDepth) : position;
         case ObjectType::kPlayer: return o->getFacingTile();

@@ -20,8 +20,9 @@ namespace {
 
 constexpr int32_t kScriptTimerText = 450;
 constexpr int32_t kScriptWaits = 10;
-constexpr int32_t kStateField1 = 11;
-constexpr int32_t kSwitch = 8, kTimer = 18;
+constexpr int32_t kStateField1 = PropField::kCycle;
+// A door switches and keeps the cycle's timer at a prop's places.
+constexpr int32_t kSwitch = PropField::kOn, kTimer = PropField::kTimer;
 constexpr int32_t kGameplayState = 7;
 constexpr int32_t kSideViewPlay = 2;
 constexpr int32_t kCameraLocked = 99, kCameraHold = 4;
@@ -66,7 +67,7 @@ void Game::restartScriptTimer() {
 int32_t Game::addScriptObjectLoads(ByteArray* ids, int32_t nextSlot, ObjectArray* selectors, ObjectArray* objects) {
     for (int32_t i = 0; !isNull(objects) && i < objects->length; ++i)
         if (CObject* o = objectAtOrRaise(objects, i);
-            o != nullptr && o->m_type == ObjectType::kArea && o->param(7) == 0)
+            o != nullptr && o->m_type == ObjectType::kArea && o->param(AreaField::kKind) == 0)
             nextSlot = CObject::runScript(ids, nullptr, nextSlot, selectors, o);
     return nextSlot;
 }
@@ -101,8 +102,8 @@ void CObject::updateCycleAndTimer(ObjectType type, IntArray* params) {
         JArray::setInt(params, DoorField::kGlintX, v);
     }
     if (JArray::getInt(params, kSwitch) != 1) return;
-    const int32_t field = door ? DoorField::kState : kStateField1;
-    const int32_t period = JArray::getInt(params, door ? DoorField::kPeriod : 12) * 1000;
+    const int32_t field = door ? DoorField::kState : PropField::kCycle;
+    const int32_t period = JArray::getInt(params, door ? DoorField::kPeriod : PropField::kCycleSeconds) * 1000;
     switch (JArray::getInt(params, field)) {
         case 3:
             if (Game::isTimerElapsed(JArray::getInt(params, kTimer), period)) {

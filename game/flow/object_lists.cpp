@@ -26,6 +26,9 @@ namespace {
 
 constexpr int32_t kNoKindIndex = -1;  // 0xFFFF as a short
 constexpr int32_t kCounterLimit = 250;
+// The unplaced holdable's flag that the screen filter sets where it sets the player's and an
+// actor's painted-above flag (nothing paints one).
+constexpr int32_t kHoldablePaintedAbove = 33;
 
 int32_t sortKey(Object* o) {
     if (isNull(o)) {
@@ -85,7 +88,7 @@ int32_t Game::findType29ById(int32_t id, int32_t start) {
     }
     for (int32_t i = start; i < list->length; ++i) {
         auto* o = static_cast<CObject*>(list->elements()[i]);
-        if (!isNull(o) && o->m_type == ObjectType::kSquad && o->param(9) == id) return i;
+        if (!isNull(o) && o->m_type == ObjectType::kSquad && o->param(SquadField::kGroup) == id) return i;
     }
     return -1;
 }
@@ -105,9 +108,9 @@ int32_t Game::findIndex(ObjectArray* records, int32_t key) {
 bool Game::isSpecialListedObject(CObject* o) {
     if (isNull(o)) return false;
     switch (o->m_type) {
-        case ObjectType::kProp: return o->param(8) == 1;
+        case ObjectType::kProp: return o->param(PropField::kOn) == 1;
         case ObjectType::kDoor: return o->param(DoorField::kSwitchedOn) == 1;
-        case ObjectType::kDelayedTrigger: return o->param(13) == 1;
+        case ObjectType::kDelayedTrigger: return o->param(DelayedTriggerField::kSelectable) == 1;
         case ObjectType::kPushBlock: return CObject::isEnabledUnlessPending(o);
         default: return false;
     }
@@ -116,7 +119,7 @@ bool Game::isSpecialListedObject(CObject* o) {
 bool Game::isScriptObjectFree() {
     CObject* s = objects.s_selectedObject;
     if (isNull(s) || !objects.s_selectedObjectFlag) return true;
-    const bool held = (s->m_type == ObjectType::kProp && s->param(11) == 3) ||
+    const bool held = (s->m_type == ObjectType::kProp && s->param(PropField::kCycle) == 3) ||
                       (s->m_type == ObjectType::kDoor && s->param(DoorField::kState) == 3);
     return !held;
 }
@@ -170,13 +173,13 @@ void Game::setParamForType(IntArray* params, int32_t value, ObjectType type) {
     switch (type) {
         case ObjectType::kPlayer: JArray::setInt(params, PlayerField::kPaintedAbove, value); break;
         case ObjectType::kActor: JArray::setInt(params, ActorField::kPaintedAbove, value); break;
-        case ObjectType::kUnplacedHoldable: JArray::setInt(params, 33, value); break;
+        case ObjectType::kUnplacedHoldable: JArray::setInt(params, kHoldablePaintedAbove, value); break;
         default: break;
     }
 }
 
 void Game::clearParamLinks(IntArray* params) {
-    for (int32_t i : {16, 18, 19}) JArray::setInt(params, i, -1);
+    for (int32_t i : {PropField::kCinematicTrack, PropField::kTimer, PropField::kLink}) JArray::setInt(params, i, -1);
 }
 
 void Game::setParam18Low(CObject* o, int32_t v) {
@@ -519,8 +522,9 @@ void Game::tallyLevelCollectibles(ObjectArray* type5, ObjectArray* type69) {
         for (int32_t i = 0; i < type69->length; ++i) {
             CObject* o = objectAtOrNull(type69, i);
             if (!o) continue;
-            if (o->param(0) == 0) incSavedCounter(7);
-            else if (o->param(0) == 1) incSavedCounter(9);
+            const int32_t kind = o->param(PickupField::kItemKind);
+            if (kind == 0) incSavedCounter(7);
+            else if (kind == 1) incSavedCounter(9);
         }
     }
 }

@@ -199,7 +199,7 @@ void Game::resetScriptState() {
 void Game::checkSelectedObject() {
     CObject* o = objects.s_selectedObject;
     if (isNull(o) || (o->m_type != ObjectType::kProp && o->m_type != ObjectType::kPropCopy)) return;
-    activateMarkedEntry(o->param(16));
+    activateMarkedEntry(o->param(PropField::kCinematicTrack));
 }
 
 // The speed is moveTowards' flags: bit 0 steers away from the point.

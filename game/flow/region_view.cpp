@@ -77,18 +77,19 @@ void aimCameraAtRegion(int32_t top, int32_t rows) {
 }  // namespace
 
 void Game::showPopup(int32_t mode, int32_t, int32_t, int32_t, IntArray* record) {
-    if (isNull(record) || record->length < 15) return;
+    using F = InteractZoneField;
+    if (isNull(record) || record->length <= F::kCameraHeight) return;
     auto field = [record](int32_t i) { return record->elements()[i]; };
-    trackObject(field(4), mode != 0, field(12), field(14), true);
-    setEffect(11, field(4));
-    if (field(4) == 0) {
+    trackObject(field(F::kKind), mode != 0, field(F::kCameraY), field(F::kCameraHeight), true);
+    setEffect(11, field(F::kKind));
+    if (field(F::kKind) == 0) {
         prepareRegionFromRecord(record);
         setEffect(5, 2456125);
         setEffect(3, mode == 1 ? kFullScale : kFullScale / 2);
         setEffect(6, mode == 1 ? kFullScale : effect(5));
         setEffect(7, (((effect(5) >> kFixed) - 100) << kFixed) / 434);
         operations.s_meterHold = 0;
-        setEffect(4, field(5));
+        setEffect(4, field(F::kCameraArg));
     } else if (mode == 3) {
         if (camera.s_cameraMode != kCameraLocked) {
             camera.s_savedCameraX = mathStatics.s_cameraX;
@@ -97,12 +98,12 @@ void Game::showPopup(int32_t mode, int32_t, int32_t, int32_t, IntArray* record) 
         }
         operations.s_meterHold = 2;
     } else {
-        prepareRegion(field(11), field(12), field(13), field(14));
-        aimCameraAtRegion(field(12), field(14));
+        prepareRegion(field(F::kCameraX), field(F::kCameraY), field(F::kCameraWidth), field(F::kCameraHeight));
+        aimCameraAtRegion(field(F::kCameraY), field(F::kCameraHeight));
         operations.s_meterHold = 3;
-        setEffect(1, field(12));
+        setEffect(1, field(F::kCameraY));
         setEffect(3, 0);
-        setEffect(2, field(14));
+        setEffect(2, field(F::kCameraHeight));
     }
     CObject::statics.s_moveDirection = 0;
     stateStatics.s_playMode = mode;
@@ -110,9 +111,10 @@ void Game::showPopup(int32_t mode, int32_t, int32_t, int32_t, IntArray* record) 
 }
 
 void Game::prepareRegionFromRecord(IntArray* record) {
-    if (isNull(record) || record->length < 15) return;
-    const int32_t top = record->elements()[12];
-    const int32_t rows = record->elements()[14], below = record->elements()[5];
+    using F = InteractZoneField;
+    if (isNull(record) || record->length <= F::kCameraHeight) return;
+    const int32_t top = record->elements()[F::kCameraY];
+    const int32_t rows = record->elements()[F::kCameraHeight], below = record->elements()[F::kCameraArg];
     setEffect(8, mathStatics.s_cameraX);
     setEffect(1, top);
     if (stateStatics.s_playMode == 0)

@@ -319,8 +319,8 @@ void Game::loadSavedGame(bool headerOnly) {
         auto* o = static_cast<CObject*>(list->elements()[i]);
         if (isNull(o) || o->m_type != ObjectType::kSquad) continue;
         const int32_t v = s8(r, kType29At + k++);
-        o->setParam(18, v);
-        o->setParam(19, v);
+        o->setParam(SquadField::kSavedDown, v);
+        o->setParam(SquadField::kDown, v);
     }
 
     for (int32_t i = 0; i < kKindCount; ++i) {
@@ -459,7 +459,7 @@ void Game::syncSaveData(bool fresh, bool headerOnly) {
         for (int32_t i = 0, k = 0; !isNull(list) && i < list->length && k < kType29Length; ++i) {
             auto* o = static_cast<CObject*>(list->elements()[i]);
             if (isNull(o) || o->m_type != ObjectType::kSquad) continue;
-            JArray::setByte(flowStatics.s_type29Values, k++, o->param(19));
+            JArray::setByte(flowStatics.s_type29Values, k++, o->param(SquadField::kDown));
         }
         copyBytes(flowStatics.s_type29Values, 0, r, kType29At, kType29Length);
 

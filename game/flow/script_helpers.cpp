@@ -40,21 +40,24 @@ int32_t Game::spriteResourceOf(CObject* o) {
     // Reinforcements and hit areas show the sprite of their companion, which the placement puts in
     // the linked list.
     CObject* source = o;
-    if (o->m_type == ObjectType::kReinforcements) source = objectAtOrNull(Game::objects.s_attachedObjects, o->param(4));
+    if (o->m_type == ObjectType::kReinforcements)
+        source = objectAtOrNull(Game::objects.s_attachedObjects, o->param(ReinforcementsField::kCompanion));
     else if (o->m_type == ObjectType::kHitArea)
         source = objectAtOrNull(Game::objects.s_attachedObjects, o->param(HitAreaField::kCompanion));
     return isNull(source) ? -1 : 30 + source->param(CObject::PARAM_SPRITE_ENTRY);
 }
 
 void Game::checkTriggerZone(IntArray* params, int32_t x, int32_t y, CObject* o) {
+    using F = ReinforcementsField;
     CObject* player = objects.s_player;
     bool inside = false;
     if (!isNull(player) && !isNull(player->m_sprite)) {
         const int32_t px = player->m_sprite->x >> kFixed, py = player->m_sprite->y >> kFixed;
-        inside = px >= x - kZoneMargin && px <= x + p(params, 2) + kZoneMargin && py >= y - kZoneMargin &&
-                 py <= y + p(params, 3) + kZoneMargin;
+        inside = px >= x - kZoneMargin && px <= x + p(params, F::kWidth) + kZoneMargin && py >= y - kZoneMargin &&
+                 py <= y + p(params, F::kHeight) + kZoneMargin;
     }
-    if (p(params, 17) > 0 && p(params, 12) == 1 && p(params, 22) < 0 && p(params, 19) < p(params, 4)) {
+    if (p(params, F::kSent) > 0 && p(params, F::kShowsPopup) == 1 && p(params, F::kPopup) < 0 &&
+        p(params, F::kDown) < p(params, F::kRunLimit)) {
         if (openPopup() >= 0) {
             setPopupArg1(4);
             setPopupArg2(4);
@@ -62,9 +65,9 @@ void Game::checkTriggerZone(IntArray* params, int32_t x, int32_t y, CObject* o) 
             activatePopup();
         }
     }
-    if (!((p(params, 1) != 0 && inside) || p(params, 23) == 1)) return;
-    if (p(params, 17) < p(params, 5) && p(params, 18) < p(params, 4) && CObject::statics.s_objectsReset == 0 &&
-        isTimerElapsed(p(params, 21), p(params, 6))) {
+    if (!((p(params, F::kNear) != 0 && inside) || p(params, F::kForced) == 1)) return;
+    if (p(params, F::kSent) < p(params, F::kActors) && p(params, F::kSentInRun) < p(params, F::kRunLimit) &&
+        CObject::statics.s_objectsReset == 0 && isTimerElapsed(p(params, F::kTimer), p(params, F::kRunDelayMs))) {
         runSequence(params, x, y);
     }
 }
@@ -72,9 +75,9 @@ void Game::checkTriggerZone(IntArray* params, int32_t x, int32_t y, CObject* o) 
 void Game::scriptSetObjectParam(int32_t i, int32_t v) {
     CObject* o = objectAtOrNull(objects.s_scriptObjects, i);
     if (isNull(o)) return;
-    o->setParam(o->m_type == ObjectType::kArea ? CObject::PARAM_KIND : 0, v);
+    o->setParam(o->m_type == ObjectType::kArea ? AreaField::kOn : CObject::PARAM_ENABLED, v);
     if (o->m_type == ObjectType::kTimerTrigger) o->initTimers();
-    else if (o->m_type == ObjectType::kArea && o->param(7) == 3) requestEffectSound(7);
+    else if (o->m_type == ObjectType::kArea && o->param(AreaField::kKind) == 3) requestEffectSound(7);
 }
 
 void Game::scriptPlaceObject(int32_t list, int32_t i, int32_t cx, int32_t cy, int32_t targetList,
@@ -145,8 +148,8 @@ void Game::markObjectModules(ObjectArray* used, ObjectArray* objectList, int32_t
         if (isNull(u)) continue;
         switch (o->m_type) {
             case ObjectType::kReinforcements:
-                markAnimation(u, sprite, o->param(6));
-                markAnimation(u, sprite, o->param(7));
+                markAnimation(u, sprite, o->param(ReinforcementsField::kCompanionAnim));
+                markAnimation(u, sprite, o->param(ReinforcementsField::kSecondAnim));
                 break;
             case ObjectType::kGaugePickup: {
                 const int32_t anim = getPackedShort(o->param(CObject::PARAM_KIND), 3);
@@ -154,15 +157,20 @@ void Game::markObjectModules(ObjectArray* used, ObjectArray* objectList, int32_t
                 markAnimation(u, sprite, anim + 1);
                 break;
             }
-            case ObjectType::kArea: markAnimation(u, sprite, o->param(2)); break;
+            case ObjectType::kArea: markAnimation(u, sprite, o->param(AreaField::kAnim)); break;
             case ObjectType::kHitArea: markAnimation(u, sprite, o->param(HitAreaField::kBrokenAnim)); break;
-            case ObjectType::kDelayedTrigger:
-                for (int32_t k : {5, 10, 11}) markAnimation(u, sprite, o->param(k));
+            case ObjectType::kDelayedTrigger: {
+                using F = DelayedTriggerField;
+                for (int32_t k : {F::kChargeAnim, F::kFullAnim, F::kEmptyAnim}) markAnimation(u, sprite, o->param(k));
                 break;
-            case ObjectType::kLever:
-                for (int32_t k = 9; k <= 12; ++k) markAnimation(u, sprite, o->param(k));
+            }
+            case ObjectType::kLever: {
+                using F = LeverField;
+                for (int32_t k : {F::kOffAnim, F::kTurningOnAnim, F::kOnAnim, F::kTurningOffAnim})
+                    markAnimation(u, sprite, o->param(k));
                 break;
-            case ObjectType::kPressurePlate: markAnimation(u, sprite, o->param(8)); break;
+            }
+            case ObjectType::kPressurePlate: markAnimation(u, sprite, o->param(PressurePlateField::kUpAnim)); break;
             case ObjectType::kSpikes:
                 if (o->param(CObject::PARAM_SPRITE_GROUP) == 26) break;
                 [[fallthrough]];

@@ -146,7 +146,7 @@ void CObject::setStateIfChanged(int32_t state, int32_t base) {
 
 void CObject::setSpriteEntry3() {
     setSprite(static_cast<ASprite*>(JArray::getRef(Game::stateStatics.s_sprites, 3)), 0);
-    setAnim(param(0) + 17);
+    setAnim(param(PickupField::kItemKind) + 17);
 }
 
 void CObject::placeLinked(int32_t base, int32_t offset, int32_t x, int32_t y, int32_t side) {
@@ -348,13 +348,14 @@ void CObject::animateUnlessPhase(CObject* o) {
 
 void CObject::updateGroup(ObjectArray* list) {
     if (isNull(list)) return;
+    using F = DelayedTriggerField;
     for (int32_t i = 0; i < list->length; ++i) {
         CObject* o = objectAtOrRaise(list, i);
         if (isNull(o)) continue;
-        o->setParam(13, 1);
-        o->setParam(14, 2);
-        o->setParam(15, -1);
-        o->setAnim(o->param(PARAM_MODE));
+        o->setParam(F::kSelectable, 1);
+        o->setParam(F::kState, 2);
+        o->setParam(F::kTimer, -1);
+        o->setAnim(o->param(F::kFullAnim));
     }
 }
 
@@ -425,39 +426,43 @@ void CObject::clearGridUnderBarrier() {
 // ---- switches and plates --------------------------------------------------------------------------
 
 void CObject::setSwitchPhase(int32_t p) {
-    setParam(PARAM_SUBSTATE, p);
+    using F = LeverField;
+    setParam(F::kPhase, p);
     switch (p) {
-        case 0: setAnim(param(11)); break;
-        case 1: restartOnce(m_sprite, param(12)); break;
-        case 2: setAnim(param(9)); break;
-        case 3: restartOnce(m_sprite, param(10)); break;
+        case 0: setAnim(param(F::kOnAnim)); break;
+        case 1: restartOnce(m_sprite, param(F::kTurningOffAnim)); break;
+        case 2: setAnim(param(F::kOffAnim)); break;
+        case 3: restartOnce(m_sprite, param(F::kTurningOnAnim)); break;
         default: break;
     }
 }
 
 void CObject::setPlatePhase(int32_t p) {
-    setParam(13, p);
+    using F = PressurePlateField;
+    setParam(F::kPhase, p);
     switch (p) {
-        case 0: setAnim(param(10)); break;
-        case 1: restartOnce(m_sprite, param(11)); break;
-        case 2: setAnim(param(8)); break;
-        case 3: restartOnce(m_sprite, param(9)); break;
+        case 0: setAnim(param(F::kDownAnim)); break;
+        case 1: restartOnce(m_sprite, param(F::kRisingAnim)); break;
+        case 2: setAnim(param(F::kUpAnim)); break;
+        case 3: restartOnce(m_sprite, param(F::kPressingAnim)); break;
         default: break;
     }
 }
 
 void CObject::setState2() {
-    setParam(6, 0);
-    setParam(17, 0);
-    setParam(15, 2);
-    setAnim(param(9));
-    setParam(16, -1);
+    using F = LeverField;
+    setParam(F::kOn, 0);
+    setParam(F::kSettledOn, 0);
+    setParam(F::kPhase, 2);
+    setAnim(param(F::kOffAnim));
+    setParam(F::kTimer, -1);
 }
 
 void CObject::setState2B() {
-    setParam(6, 0);
-    setParam(13, 2);
-    setAnim(param(8));
+    using F = PressurePlateField;
+    setParam(F::kDown, 0);
+    setParam(F::kPhase, 2);
+    setAnim(param(F::kUpAnim));
 }
 
 void Game::updateTriggerList(ObjectArray* list) {
@@ -471,43 +476,46 @@ void Game::updateTriggerList(ObjectArray* list) {
 }
 
 void CObject::setSwitchPressed() {
-    setParam(15, 1);
-    restartOnce(m_sprite, param(12));
-    setParam(6, 0);
-    setParam(18, 0);
-    releaseTimer(this, 16);
+    using F = LeverField;
+    setParam(F::kPhase, 1);
+    restartOnce(m_sprite, param(F::kTurningOffAnim));
+    setParam(F::kOn, 0);
+    setParam(F::kSettleFrames, 0);
+    releaseTimer(this, F::kTimer);
 }
 
-void CObject::stopParamTimer() { releaseTimerIfSet(this, 16); }
+void CObject::stopParamTimer() { releaseTimerIfSet(this, LeverField::kTimer); }
 
 void CObject::setPlateDown() {
-    setParam(13, 3);
-    restartOnce(m_sprite, param(9));
+    setParam(PressurePlateField::kPhase, 3);
+    restartOnce(m_sprite, param(PressurePlateField::kPressingAnim));
 }
 
 void CObject::setPlateUp() {
-    setParam(13, 1);
-    restartOnce(m_sprite, param(11));
-    setParam(6, 0);
+    using F = PressurePlateField;
+    setParam(F::kPhase, 1);
+    restartOnce(m_sprite, param(F::kRisingAnim));
+    setParam(F::kDown, 0);
 }
 
 void CObject::updateBlockedPhase() {
+    using F = PressurePlateField;
     const int32_t playerParam = statics.s_playerStateParam;
     if (statics.s_playerState != 21 || (playerParam != 5 && playerParam != 7)) return;
-    if (param(6) != 0 && param(7) != 0) return;
+    if (param(F::kDown) != 0 && param(F::kHeavy) != 0) return;
     if (isNull(m_sprite)) return;
     const int32_t x = m_sprite->getX(), y = m_sprite->getY();
-    const bool all = param(7) == 1;
+    const bool all = param(F::kHeavy) == 1;
     bool result = all;
-    for (int32_t c = 0; c < param(2) && result == all; ++c) {
-        for (int32_t r = 0; r < param(3); ++r) {
+    for (int32_t c = 0; c < param(F::kCellsWide) && result == all; ++c) {
+        for (int32_t r = 0; r < param(F::kCellsHigh); ++r) {
             if (Game::isBlockedAt(x + c * kCell, y + r * kCell, kHeavyBit) != all) {
                 result = !all;
                 break;
             }
         }
     }
-    if (param(6) == 1) {
+    if (param(F::kDown) == 1) {
         if (!result) setPlateUp();
     } else if (result) {
         setPlateDown();

@@ -80,7 +80,7 @@ void CObject::init(int32_t id, ObjectType type, int32_t x, int32_t y, IntArray* 
         m_sprite->setAnim(param(PARAM_LIST_INDEX));
     } else if (type == ObjectType::kTimerTrigger) {
         initTimers();
-        Game::pauseTimer(param(PARAM_LINK_ID));
+        Game::pauseTimer(param(TimerTriggerField::kTimer));
     }
 }
 
@@ -130,8 +130,8 @@ void CObject::growParams(int32_t n) {
 
 void CObject::growParams2() {
     growParams(2);
-    setParam(10, 0);
-    setParam(11, 0);
+    setParam(PlateGroupField::kCount, 0);
+    setParam(PlateGroupField::kPressed, 0);
 }
 
 void CObject::growParams7() {
@@ -142,15 +142,15 @@ void CObject::growParams7() {
 }
 
 void CObject::growParamsWithListIndex() {
-    const int32_t link = param(PARAM_LINK_ID);
-    if (link != 2 && link != 3) return;
+    const int32_t kind = param(AreaField::kKind);
+    if (kind != 2 && kind != 3) return;
     growParams(1);
     ObjectArray* list = Game::objects.s_scriptObjects;
     if (isNull(list)) return;
     for (int32_t i = 0; i < list->length; ++i) {
         auto* o = static_cast<CObject*>(list->elements()[i]);
         if (!isNull(o) && o->m_id == m_id) {
-            setParam(PARAM_FLAGS, i);
+            setParam(AreaField::kValue, i);
             return;
         }
     }

@@ -47,7 +47,9 @@ bool CObject::isState11Or5Sub0() {
     return state == 11 || (state == 5 && param(PARAM_SUBSTATE) == 0);
 }
 
-bool CObject::isStateSetOrSub2() { return param(PARAM_SUBSTATE) == 2 || param(PARAM_STATE) != 0; }
+bool CObject::isStateSetOrSub2() {
+    return param(LeverField::kPhase) == 2 || param(LeverField::kAlwaysShootable) != 0;
+}
 
 bool CObject::canInteract() { return param(PARAM_KIND) != 9 && isVisibleState() && param(PARAM_STATE) != 5; }
 
@@ -86,7 +88,9 @@ bool CObject::isEnabledUnlessPending(CObject* o) {
 }
 
 bool CObject::isRecordFlagged(IntArray* record) {
-    return JArray::getInt(record, 0) == 1 && (JArray::getInt(record, 5) == 1 || JArray::getInt(record, 6) == 1);
+    using F = TimerTriggerField;
+    return JArray::getInt(record, PARAM_ENABLED) == 1 &&
+           (JArray::getInt(record, F::kCountdown) == 1 || JArray::getInt(record, F::kFlagged) == 1);
 }
 
 bool CObject::isObjectScriptOpcode(int32_t op) { return (op >= 165 && op <= 169) || op == 181; }
@@ -143,8 +147,9 @@ void CObject::setParam26FromCode(int32_t c) {
     if (c >= 0 && c <= 3) setParam(BossField::kAttackMask, kValues[c]);
 }
 
-void CObject::setParam5(int32_t v) { setParam(PARAM_ANIM, v); }
-void CObject::setParam23To1() { setParam(23, 1); }
+// A lever's or a plate's group; reinforcements sent in wherever the player is.
+void CObject::setParam5(int32_t v) { setParam(LeverField::kGroup, v); }
+void CObject::setParam23To1() { setParam(ReinforcementsField::kForced, 1); }
 void CObject::resetParam11Flags() { setParam(BarrierField::kHitKinds, 1); }
 void CObject::resetParam1Flags() { setParam(HitAreaField::kHitKinds, 1); }
 
@@ -224,16 +229,18 @@ void CObject::onScriptOpcode169(int32_t /*op*/, int32_t operand) {
 }
 
 void CObject::countIfMatches(CObject* other) {
+    using F = PlateGroupField;
     if (m_type != ObjectType::kPlateGroup || param(PARAM_ENABLED) != 1) return;
     if (isNull(other)) return;
-    const int32_t k = param(3), v = param(5);
+    const int32_t k = param(F::kMatchedParam), v = param(F::kMatchedValue);
     bool match = false;
-    switch (param(4)) {
+    switch (param(F::kMatch)) {
         case 0: match = other->param(k) == v; break;
-        case 1: match = other->param(k) == v && other->param(17) != v; break;
+        // Of the members, only a lever keeps its settled value.
+        case 1: match = other->param(k) == v && other->param(LeverField::kSettledOn) != v; break;
         default: break;
     }
-    if (match) setParam(10, param(10) + 1);
+    if (match) setParam(F::kCount, param(F::kCount) + 1);
 }
 
 int32_t CObject::actionAnimOffset(int32_t n, int32_t phase) {

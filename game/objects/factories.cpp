@@ -129,11 +129,13 @@ CObject* Game::createObjectWithArray(int32_t x, int32_t y, IntArray* record) {
     }
     IntArray* params = mrc::newIntArray(partLength());
     if (isNull(params)) return nullptr;
-    set(params, CObject::PARAM_SPRITE_GROUP, get(record, 4));
-    set(params, CObject::PARAM_SPRITE_ENTRY, get(record, 5));
+    using F = ReinforcementsField;
+    set(params, CObject::PARAM_SPRITE_GROUP, get(record, F::kCompanionSpriteGroup));
+    set(params, CObject::PARAM_SPRITE_ENTRY, get(record, F::kCompanionSpriteEntry));
     set(params, PartSpriteField::kStillFrame, -1);
-    set(params, CObject::PARAM_ANIM, get(record, 6));
-    return CObject::create(-1, ObjectType::kLinkedPart, x + (get(record, 2) >> 1), y + (get(record, 3) >> 1), params);
+    set(params, CObject::PARAM_ANIM, get(record, F::kCompanionAnim));
+    return CObject::create(-1, ObjectType::kLinkedPart, x + (get(record, F::kWidth) >> 1),
+                           y + (get(record, F::kHeight) >> 1), params);
 }
 
 CObject* Game::createObjectWithParams7(int32_t id, int32_t x, int32_t y, IntArray* templ) {
@@ -161,18 +163,19 @@ ObjectArray* Game::createObjectFromList(int32_t generator, ObjectArray* list, in
     const int32_t n = list->length;
     IntArray* templ = mrc::newIntArray(13);
     if (isNull(templ)) return nullptr;
-    set(templ, CObject::PARAM_KIND, get(record, 8));
-    set(templ, ActorField::kGroupList, get(record, 9));
-    set(templ, ActorField::kHealthPercent, get(record, 10));
-    set(templ, 7, get(record, 11));
-    set(templ, ActorField::kLevel, get(record, 15));
+    using F = SquadField;
+    set(templ, CObject::PARAM_KIND, get(record, F::kMemberKind));
+    set(templ, ActorField::kGroupList, get(record, F::kGroup));
+    set(templ, ActorField::kHealthPercent, get(record, F::kMemberHealthPercent));
+    set(templ, 7, get(record, F::kMemberElement7));
+    set(templ, ActorField::kLevel, get(record, F::kMemberLevel));
     set(templ, CObject::PARAM_FLAGS, 0);
-    set(record, 20, n);
+    set(record, F::kFirstMember, n);
     IntArray* block = createFromTemplate(templ, true);
     set(block, CObject::PARAM_STATE, 7);
     set(block, ActorField::kFirstState, 7);
     set(block, ActorField::kGroup, generator);
-    const int32_t added = std::max(get(record, 5), 0);  // an absent count (-1) adds none
+    const int32_t added = std::max(get(record, F::kMembers), 0);  // an absent count (-1) adds none
     ObjectArray* grown = mrc::newObjectArray(mrc::kClass_CObject, n + added);
     if (isNull(grown)) return nullptr;
     for (int32_t i = 0; i < n; ++i) JArray::setRef(grown, i, JArray::getRef(list, i));

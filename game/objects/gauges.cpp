@@ -186,8 +186,8 @@ int32_t Game::scanCyclicTableForLimit(int32_t kind, int32_t delta) {
 int32_t CObject::getTypeProperty(CObject* o) {
     switch (o->m_type) {
         case ObjectType::kPlayer: return o->param(PlayerField::kPalette);
-        case ObjectType::kProp: return o->param(13);
-        case ObjectType::kPropCopy: return o->param(6);
+        case ObjectType::kProp: return o->param(PropField::kPalette);
+        case ObjectType::kPropCopy: return o->param(PropField::kCopyPalette);
         case ObjectType::kActor: return Game::getPackedShort(o->param(PARAM_KIND), 3);
         default: return 0;
     }

@@ -65,7 +65,7 @@ void Game::selectInteractionTarget() {
         if (o->m_type == ObjectType::kPushBlock) {
             hit = CObject::hitTestDirectional(o, player, facing) != 0;
         } else {
-            if (o->m_type == ObjectType::kDelayedTrigger && o->param(14) == 0) continue;
+            if (o->m_type == ObjectType::kDelayedTrigger && o->param(DelayedTriggerField::kState) == 0) continue;
             const int32_t cx = (o->m_sprite->x >> kFixed) / kCell, cy = (o->m_sprite->y >> kFixed) / kCell;
             int32_t x1 = cx, y1 = cy, x2 = cx, y2 = cy;
             if (o->m_type < ObjectType::kLinkedPart) {  // props and actors by their frame, parts by their cells
@@ -203,7 +203,7 @@ void Game::signalGroupB(int32_t group, int32_t event) { signalGroup(group, event
 
 void Game::signalLinkedRange(CObject* generator, int32_t event) {
     if (isNull(generator)) return;
-    const int32_t first = generator->param(20), n = generator->param(5);
+    const int32_t first = generator->param(SquadField::kFirstMember), n = generator->param(SquadField::kMembers);
     for (int32_t k = first; k < first + n; ++k) playObjectEvent(k, event);
 }
 

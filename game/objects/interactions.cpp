@@ -262,33 +262,35 @@ void CObject::takeHit(int32_t amount, CObject*, int32_t kind) {
 // ---- the timed charge ----
 
 int32_t CObject::setChargeState(int32_t command, CObject* o) {
-    const int32_t state = param(kState);
+    using F = DelayedTriggerField;
+    const int32_t state = param(F::kState);
     if (state == 0) {
         if (command == 1) {
-            setParam(kState, 1);
-            setParam(kTimer, Game::timerAlloc());
+            setParam(F::kState, 1);
+            setParam(F::kTimer, Game::timerAlloc());
         }
     } else if (state == 1 || state == 2) {
         if (command == 0) {
             dropByCharge(o);
-            setParam(kState, 0);
-            releaseTimer(this, kTimer);
-            startAnim(this, param(11), -1);
+            setParam(F::kState, 0);
+            releaseTimer(this, F::kTimer);
+            startAnim(this, param(F::kEmptyAnim), -1);
         } else if (command == 2) {
-            setParam(kState, 2);
-            releaseTimer(this, kTimer);
-            startAnim(this, param(10), -1);
+            setParam(F::kState, 2);
+            releaseTimer(this, F::kTimer);
+            startAnim(this, param(F::kFullAnim), -1);
         }
     }
     return 1;
 }
 
 void CObject::dropByCharge(CObject* o) {
+    using F = DelayedTriggerField;
     if (isNull(o)) {
         reportNullPointer();
         return;
     }
-    const int32_t kind = param(kHitPoints);
+    const int32_t kind = param(F::kGauge);
     const int32_t d = o->getGaugeMax(kind) >> kFixed;
     int32_t count;
     switch (kind) {
@@ -297,12 +299,12 @@ void CObject::dropByCharge(CObject* o) {
         case 2: count = d / 15; break;
         default: return;
     }
-    if (param(kState) == 1) {
-        const int32_t e = Game::getTimerElapsed(param(kTimer));
-        const int32_t rate = e > 0 ? mrc::jdiv(param(8) << kFixed, e) : 0;
+    if (param(F::kState) == 1) {
+        const int32_t e = Game::getTimerElapsed(param(F::kTimer));
+        const int32_t rate = e > 0 ? mrc::jdiv(param(F::kChargeMs) << kFixed, e) : 0;
         if (rate <= 0) return;
         count = mrc::jdiv(count << kFixed, rate);
-    } else if (param(kState) != 2) {
+    } else if (param(F::kState) != 2) {
         return;
     }
     ASpriteInstance* s = spriteOf(this);
@@ -382,7 +384,7 @@ void CObject::startPath(int32_t path) {
 }
 
 void Game::selectRecordFromParams(IntArray* params) {
-    const int32_t m = JArray::getInt(params, 22);
+    const int32_t m = JArray::getInt(params, SquadField::kPopup);
     if (m < 0 || m >= 10 || m == layouts.s_currentPopup) return;
     layouts.s_currentPopup = m;
     activatePopup();

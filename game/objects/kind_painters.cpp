@@ -86,7 +86,7 @@ void CObject::drawByKind(Graphics* g, bool layered) {
             region = state != 9 && state != 10 && state != 25 && !(state == 7 && (sequence == 7 || sequence == 8)) &&
                      Game::stateStatics.s_playMode == 0;
         } else if (t == ObjectType::kProp) {
-            region = param(10) == 1 && Game::stateStatics.s_playMode == 0;
+            region = param(PropField::kRegionFrame) == 1 && Game::stateStatics.s_playMode == 0;
         } else {
             region = isVisibleNotState5() && param(ActorField::kMoveMode) == 0;
         }
@@ -222,12 +222,12 @@ void CObject::paintKind88(Graphics* g, CObject* o) {
 
 void CObject::paintKind69(Graphics* g, CObject* o) {
     if (isNull(o)) return;
-    if (o->param(4) == 0) {
+    if (o->param(PickupField::kMode) == 0) {
         paintInstance(g, o);
         return;
     }
-    if (o->param(4) != 1) return;
-    switch (o->param(5)) {
+    if (o->param(PickupField::kMode) != 1) return;
+    switch (o->param(PickupField::kPhase)) {
         case 1: case 2: paintInstance(g, o); break;
         case 3: paintWithAttachments(g, o, 37); break;
         case 4: case 5:
@@ -247,7 +247,7 @@ void CObject::paintWithAttachments(Graphics* g, CObject* o, int32_t anim) {
     ASprite* sprite = isNull(instance->sprite) ? nullptr : instance->sprite;
     if (sprite == nullptr) return;
     const int32_t ox = instance->x >> kFixed, oy = instance->y >> kFixed;
-    const int32_t frame = o->param(0) + kAttachmentFrameBase;
+    const int32_t frame = o->param(PickupField::kItemKind) + kAttachmentFrameBase;
     const int32_t markers = statics.s_markerCount;
     if (sprite->getFlippedItemCount(anim, instance->aframe) > 0 && markers > 0) {
         ASprite::setGraphics(g);
@@ -281,17 +281,18 @@ void CObject::paintRepeatedToScreenEdge(Graphics* g, ASpriteInstance* i, IntArra
 }
 
 void CObject::paintKind61(Graphics* g, ASpriteInstance* i, IntArray* p) {
+    using F = DelayedTriggerField;
     if (isNull(i)) return;
-    const int32_t state = at(p, 14);
+    const int32_t state = at(p, F::kState);
     if (state == 2) {
         paintShown(g, i);
         return;
     }
     if (state != 1 || isNull(i->sprite)) return;
-    const int32_t anim = at(p, 5);
+    const int32_t anim = at(p, F::kChargeAnim);
     const int32_t last = i->sprite->getAnimLength(anim) - 1;
-    const int32_t elapsed = Game::getTimerElapsed(at(p, 15));
-    const int32_t d = elapsed > 0 ? (at(p, 8) << kFixed) / elapsed : 0;
+    const int32_t elapsed = Game::getTimerElapsed(at(p, F::kTimer));
+    const int32_t d = elapsed > 0 ? (at(p, F::kChargeMs) << kFixed) / elapsed : 0;
     const int32_t f = d > 0 ? (last * 16384) / d : 0;
     i->sprite->paintAFrameWithGraphics(g, anim, std::min(last, f), i->x >> kFixed, i->y >> kFixed, 0);
 }
@@ -369,14 +370,16 @@ void Game::paintPlayerShadow(Graphics* g) {
 void Game::paintHudObject(Graphics* g, CObject* o) {
     if (isNull(o) || isNull(o->m_sprite)) return;
     const int32_t mode = stateStatics.s_playMode;
+    using F = InteractZoneField;
     auto p = [&](int32_t i) { return o->param(i); };
     const KindPaintStatics& k = kindPaint;
-    const bool shown = (p(0) == 1 && p(1) == 1 && mode == 0 && !k.s_markerBlockA && !k.s_markerBlockB) ||
-                       (p(0) == 1 && p(1) == 1 && mode == 2 && p(4) == 1 && CObject::statics.s_playerState == 0) ||
-                       (mode == 2 && p(4) == 0 && p(10) == 1);
+    const bool live = p(CObject::PARAM_ENABLED) == 1 && p(F::kWasInside) == 1;
+    const bool shown = (live && mode == 0 && !k.s_markerBlockA && !k.s_markerBlockB) ||
+                       (live && mode == 2 && p(F::kKind) == 1 && CObject::statics.s_playerState == 0) ||
+                       (mode == 2 && p(F::kKind) == 0 && p(F::kInHint) == 1);
     ASpriteInstance* marker = hudInstance(kMarkerInstance);
     if (!shown || marker == nullptr) return;
-    marker->x = ((p(2) >> 1) << kFixed) - mathStatics.s_cameraX + o->m_sprite->x;
+    marker->x = ((p(F::kWidth) >> 1) << kFixed) - mathStatics.s_cameraX + o->m_sprite->x;
     marker->y = o->m_sprite->y - mathStatics.s_cameraY;
     paintShown(g, marker);
 }

@@ -363,7 +363,8 @@ void Game::killObject(CObject* o) {
 }
 
 void CObject::advanceStep(CObject* o) {
-    if (o->param(17) >= o->param(5) || o->param(18) >= o->param(4)) return;
-    o->setParam(0, 1);
+    using F = ReinforcementsField;
+    if (o->param(F::kSent) >= o->param(F::kActors) || o->param(F::kSentInRun) >= o->param(F::kRunLimit)) return;
+    o->setParam(PARAM_ENABLED, 1);
     Game::runSequence(o->m_params, o->m_sprite->x >> kFixed, o->m_sprite->y >> kFixed);
 }

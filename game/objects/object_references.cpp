@@ -61,7 +61,7 @@ int32_t CObject::getProperty(CObject* o, int32_t n) {
         }
         case ObjectType::kBoss: return o->param(BossField::kDamage);
         case ObjectType::kShot: return o->param(ShotField::kDamage);
-        case ObjectType::kArea: return o->param(8);
+        case ObjectType::kArea: return o->param(AreaField::kPower);
         case ObjectType::kSpikes: return o->param(SpikesField::kDamage);
         case ObjectType::kAnimatedPart: return o->getParamByType();
         case ObjectType::kThrowable: return o->param(ThrowableField::kDamage);
@@ -98,35 +98,38 @@ void CObject::releasePopupSlot() {
 }
 
 void CObject::initTimers() {
+    using F = TimerTriggerField;
     // A timer or message still held goes first: restarting would otherwise lose it for good.
-    if (param(9) > -1) {
-        Game::removePopup(param(9));
-        setParam(9, -1);
+    if (param(F::kMessage) > -1) {
+        Game::removePopup(param(F::kMessage));
+        setParam(F::kMessage, -1);
     }
-    releaseTimerIfSet(this, 7);
-    if (param(0) != 1) return;
-    setParam(7, Game::timerAlloc());
-    int32_t period = param(1) * 1000;
-    if (param(2) > 0) period += GameMath::random() % param(2);
-    setParam(8, period);
-    // Of the flagged records (5 or 6 set), one flagged by 5 counts its time down in a message.
-    if (!isRecordFlagged(m_params) || param(5) != 1) return;
-    setParam(9, Game::openPopup());
+    releaseTimerIfSet(this, F::kTimer);
+    if (param(PARAM_ENABLED) != 1) return;
+    setParam(F::kTimer, Game::timerAlloc());
+    int32_t period = param(F::kPeriodSeconds) * 1000;
+    if (param(F::kRandomMs) > 0) period += GameMath::random() % param(F::kRandomMs);
+    setParam(F::kPeriodMs, period);
+    // Of the flagged records, one flagged by its countdown counts its time down in a message.
+    if (!isRecordFlagged(m_params) || param(F::kCountdown) != 1) return;
+    setParam(F::kMessage, Game::openPopup());
     Game::setPopupStyle(0);
     Game::setPopupArg1(1);
     Game::setPopupArg2(0);
-    Game::setPopupArg3(param(8));
+    Game::setPopupArg3(param(F::kPeriodMs));
     Game::activatePopup();
 }
 
 void CObject::pauseObjectTimers(CObject* o) {
-    Game::pauseTimer(o->param(7));
-    if (o->param(9) >= 0) Game::pauseTimer(popupTimer(o->param(9)));
+    using F = TimerTriggerField;
+    Game::pauseTimer(o->param(F::kTimer));
+    if (o->param(F::kMessage) >= 0) Game::pauseTimer(popupTimer(o->param(F::kMessage)));
 }
 
 void CObject::resumeObjectTimers(CObject* o) {
-    Game::resumeTimer(o->param(7));
-    if (o->param(9) >= 0) Game::resumeTimer(popupTimer(o->param(9)));
+    using F = TimerTriggerField;
+    Game::resumeTimer(o->param(F::kTimer));
+    if (o->param(F::kMessage) >= 0) Game::resumeTimer(popupTimer(o->param(F::kMessage)));
 }
 
 // ---- placement values ----

@@ -100,13 +100,17 @@ IntArray* CObject::getFrameRectRecord(int32_t k) {
 }
 
 void CObject::paintColourRect(javax_microedition_lcdui_Graphics* g, IntArray* record, int32_t x, int32_t y) {
-    if (JArray::getInt(record, 0) != 1 || JArray::getInt(record, 7) != 1 || JArray::getInt(record, 12) != 1) return;
+    using F = TouchTriggerField;
+    if (JArray::getInt(record, PARAM_ENABLED) != 1 || JArray::getInt(record, F::kBlinks) != 1 ||
+        JArray::getInt(record, F::kBlinkPhase) != 1)
+        return;
     if (isNull(g)) {
         reportNullPointer();
         return;
     }
-    g->setColorRGB(JArray::getInt(record, 8), JArray::getInt(record, 9), JArray::getInt(record, 10));
-    g->fillRect(x, y, JArray::getInt(record, 2), JArray::getInt(record, 3));
+    g->setColorRGB(JArray::getInt(record, F::kRed), JArray::getInt(record, F::kGreen),
+                   JArray::getInt(record, F::kBlue));
+    g->fillRect(x, y, JArray::getInt(record, F::kWidth), JArray::getInt(record, F::kHeight));
 }
 
 void Game::paintObjectBoxes(Graphics* g, int32_t camX, int32_t camY, CObject* o, int32_t colour) {

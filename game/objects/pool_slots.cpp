@@ -252,8 +252,9 @@ int32_t Game::alignObjectToTile(ByteArray* data, int32_t p, CObject* o) {
     const int32_t x = s->getX() / kCell * kCell;
     const int32_t y = s->getY() / kCell * kCell;
     s->setPosition(x, y);
-    o->setParam(2, ((o->param(2) + x) / kCell + 1) * kCell - x);
-    o->setParam(3, ((o->param(3) + y) / kCell + 1 - y / kCell) * kCell);
+    using F = InteractZoneField;
+    o->setParam(F::kWidth, ((o->param(F::kWidth) + x) / kCell + 1) * kCell - x);
+    o->setParam(F::kHeight, ((o->param(F::kHeight) + y) / kCell + 1 - y / kCell) * kCell);
 
     if (ObjectType(JArray::getByte(data, p)) != ObjectType::kZoneArea) {
         String* text = mrc::stringConstantOrNull(kNotAreaText);
@@ -280,14 +281,15 @@ int32_t Game::alignObjectToTile(ByteArray* data, int32_t p, CObject* o) {
         rx = room->m_sprite->getX();
         ry = room->m_sprite->getY();
     }
-    const int32_t x0 = o->param(11), y0 = o->param(12), w = o->param(13), h = o->param(14);
+    const int32_t x0 = o->param(F::kCameraX), y0 = o->param(F::kCameraY);
+    const int32_t w = o->param(F::kCameraWidth), h = o->param(F::kCameraHeight);
     const int32_t cx0 = floorDiv(x0 - rx, kCell), cy0 = floorDiv(y0 - ry, kCell);
     const int32_t cx1 = floorDiv(x0 + w - rx, kCell), cy1 = floorDiv(y0 + h - ry, kCell);
-    o->setParam(11, rx + kCell * cx0);
-    o->setParam(12, ry + kCell * cy0);
+    o->setParam(F::kCameraX, rx + kCell * cx0);
+    o->setParam(F::kCameraY, ry + kCell * cy0);
     // A width and a height: the layer's origin is not added to them.
-    o->setParam(13, kCell * (cx1 - cx0 + 1));
-    o->setParam(14, kCell * (cy1 - cy0 + 1));
+    o->setParam(F::kCameraWidth, kCell * (cx1 - cx0 + 1));
+    o->setParam(F::kCameraHeight, kCell * (cy1 - cy0 + 1));
     return p;
 }
 

@@ -554,5 +554,6 @@ void Game::clearCinematicSprites() {
 }
 
 void CObject::setCinematicTrack(CObject* o, int32_t track) {
-    if (!isNull(o) && (o->m_type == ObjectType::kProp || o->m_type == ObjectType::kPropCopy)) o->setParam(16, track);
+    if (!isNull(o) && (o->m_type == ObjectType::kProp || o->m_type == ObjectType::kPropCopy))
+        o->setParam(PropField::kCinematicTrack, track);
 }

@@ -347,9 +347,9 @@ void Game::scriptSetListedObjectValue(int32_t i, int32_t value) {
     CObject* o = objectAtOrNull(objects.s_scriptObjects, i);
     if (!present(o)) return;
     switch (o->m_type) {
-        case ObjectType::kTouchTrigger: o->setParam(5, value); break;
-        case ObjectType::kTimerTrigger: o->setParam(3, value); break;
-        case ObjectType::kConditionTrigger: o->setParam(1, value); break;
+        case ObjectType::kTouchTrigger: o->setParam(TouchTriggerField::kScript, value); break;
+        case ObjectType::kTimerTrigger: o->setParam(TimerTriggerField::kScript, value); break;
+        case ObjectType::kConditionTrigger: o->setParam(ConditionTriggerField::kScript, value); break;
         default: break;
     }
 }

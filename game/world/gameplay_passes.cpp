@@ -304,7 +304,8 @@ void Game::updateGenericObjects() {
         if (!inPlay() || (sub != 0 && sub != kSettleSubstate)) break;
         CObject* o = objectAtOrNull(list, i);
         if (isNull(o)) continue;
-        if (sub == kSettleSubstate && (o->m_type != ObjectType::kTouchTrigger || o->param(CObject::PARAM_STATE) == 0))
+        if (sub == kSettleSubstate &&
+            (o->m_type != ObjectType::kTouchTrigger || o->param(TouchTriggerField::kSettleRuns) == 0))
             continue;
         o->update();
     }

@@ -89,9 +89,20 @@ int32_t kindOf(const Command& c, int32_t& operand) {
     }
 }
 
+// A link of an object's parameters: unless `j` is already set (not negative), `m` takes the index
+// of the key in `k`; a key not found turns `f` (the script's switch) off instead, or, for an exit
+// and a squad, leaves -1 in `m`.
 struct Link {
     int32_t j, k, m, f;
 };
+
+// The script an object runs and its key (kept in the script's place once found).
+constexpr Link scriptLink(int32_t script, int32_t key, int32_t off) { return {script, key, script, off}; }
+constexpr int32_t kOn = CObject::PARAM_ENABLED;
+// What most objects hold (a prop, an actor, a door, ...): their script, its key, and the switch
+// that a key not found turns off.
+constexpr int32_t kScript = 6, kScriptKey = 7, kScriptOn = 8;
+constexpr Link kObjectScript = scriptLink(kScript, kScriptKey, kScriptOn);
 
 void link(ObjectArray* objects, ObjectArray* keys, int32_t i, Link l) {
     Game::resolveObjectKeyParam(objects, keys, i, l.j, l.k, l.m, l.f);
@@ -161,24 +172,40 @@ void Game::linkObjectKeys(ObjectArray* objects, ObjectArray* keys) {
     for (int32_t i = 0; i < objects->length; ++i) {
         auto* o = static_cast<CObject*>(objects->elements()[i]);
         if (isNull(o)) continue;
+        // The script in `script` and its key in `key`; a key not found turns `off` off.
+        auto linkScript = [&](int32_t script, int32_t key, int32_t off) {
+            link(objects, keys, i, scriptLink(script, key, off));
+        };
         switch (o->m_type) {
-            case ObjectType::kTouchTrigger: link(objects, keys, i, {5, 6, 5, 0}); break;
-            case ObjectType::kEnterLeaveTrigger:
-                link(objects, keys, i, {5, 6, 5, 0});
-                link(objects, keys, i, {7, 8, 7, 0});
+            case ObjectType::kTouchTrigger:
+                linkScript(TouchTriggerField::kScript, TouchTriggerField::kScriptKey, kOn);
                 break;
-            case ObjectType::kTimerTrigger: link(objects, keys, i, {3, 4, 3, 0}); break;
-            case ObjectType::kExit: link(objects, keys, i, {-1, 12, 12, -1}); break;
+            case ObjectType::kEnterLeaveTrigger: {
+                using F = EnterLeaveTriggerField;
+                linkScript(F::kEnterScript, F::kEnterScriptKey, kOn);
+                linkScript(F::kLeaveScript, F::kLeaveScriptKey, kOn);
+                break;
+            }
+            case ObjectType::kTimerTrigger:
+                linkScript(TimerTriggerField::kScript, TimerTriggerField::kScriptKey, kOn);
+                break;
+            // The exit's script holds its key until it is linked.
+            case ObjectType::kExit: link(objects, keys, i, {-1, ExitField::kScript, ExitField::kScript, -1}); break;
+            // The count, condition and squad triggers keep their script and key at the same places.
             case ObjectType::kMoverCountTrigger: case ObjectType::kConditionTrigger: case ObjectType::kSquadTrigger:
-            case ObjectType::kFollowerCountTrigger: link(objects, keys, i, {1, 2, 1, 0}); break;
-            case ObjectType::kPlateGroup:
-                link(objects, keys, i, {1, 2, 1, 0});
-                link(objects, keys, i, {8, 9, 8, -1});
+            case ObjectType::kFollowerCountTrigger:
+                linkScript(CountTriggerField::kScript, CountTriggerField::kScriptKey, kOn);
                 break;
-            case ObjectType::kSquad: link(objects, keys, i, {13, 14, 13, 0}); break;
+            case ObjectType::kPlateGroup:
+                linkScript(PlateGroupField::kOnScript, PlateGroupField::kOnScriptKey, kOn);
+                linkScript(PlateGroupField::kOffScript, PlateGroupField::kOffScriptKey, -1);
+                break;
+            case ObjectType::kSquad: linkScript(SquadField::kScript, SquadField::kScriptKey, kOn); break;
             case ObjectType::kPickup:
-                if (o->param(2) >= 2) link(objects, keys, i, {-1, 2, 2, -1});
-                else link(objects, keys, i, {6, 7, 6, 8});
+                if (o->param(PickupField::kOwnKey) >= 2)
+                    link(objects, keys, i, {-1, PickupField::kOwnKey, PickupField::kOwnKey, -1});
+                else
+                    linkScript(PickupField::kScript, PickupField::kScriptKey, PickupField::kScriptOn);
                 break;
             case ObjectType::kBoss: case ObjectType::kScriptedCharacter: case ObjectType::kPartController:
                 link(objects, keys, i, {-1, 6, 6, -1}); break;
@@ -186,7 +213,7 @@ void Game::linkObjectKeys(ObjectArray* objects, ObjectArray* keys) {
                 link(objects, keys, i, {-1, 6, 6, -1});
                 link(objects, keys, i, {-1, 17, 17, -1});
                 break;
-            default: link(objects, keys, i, {6, 7, 6, 8}); break;
+            default: link(objects, keys, i, kObjectScript); break;
         }
     }
 }

@@ -204,7 +204,7 @@ void Game::placeLevelObjects(int32_t level) {
     for (int32_t i = 0; i < length(g.s_type1Objects); ++i) {
         CObject* o = objectAtOrNull(g.s_type1Objects, i);
         if (isNull(o) || o->m_type != ObjectType::kPropCopy) continue;
-        CObject* named = objectAtOrNull(g.s_type1Objects, o->param(4));
+        CObject* named = objectAtOrNull(g.s_type1Objects, o->param(PropField::kCopiedProp));
         if (isNull(named) || named->m_type != ObjectType::kProp) continue;
         o->m_params = named->m_params;
         o->m_type = ObjectType::kProp;

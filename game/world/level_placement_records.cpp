@@ -221,7 +221,7 @@ void Placement::countPass() {
                 if (r.value(data, 4) >= 0) Game::listIndexSet(r.value(data, 4));
                 break;
             case ObjectType::kSquad:
-                if (r.value(data, 9) >= 0) Game::listIndexMax(r.value(data, 9));
+                if (r.value(data, SquadField::kGroup) >= 0) Game::listIndexMax(r.value(data, SquadField::kGroup));
                 break;
             case ObjectType::kGaugePickup:
                 if (signOfGroup(r.value(data, 2)) >= 0) ++signs;
@@ -285,7 +285,7 @@ void Placement::placePlayer(const Record& r, int32_t&) {
 void Placement::placeProp(const Record& r, int32_t&) {
     IntArray* params = valuesOf(data, r, 6);
     Game::clearParamLinks(params);
-    setIfPresent(params, 17, 0);
+    setIfPresent(params, PropField::kTimerState, 0);
     put(kType1And3, CObject::create(r.id, ObjectType::kProp, r.x, r.y, params));
 }
 
@@ -347,8 +347,9 @@ void Placement::placeSquad(const Record& r, int32_t&) {
     IntArray* params = Game::extendObjectRecord(valuesOf(data, r, 0));
     const int32_t place = put(kGeneric, CObject::create(r.id, ObjectType::kSquad, r.x, r.y, params));
     // A group the counting refused has no member list: its objects are not made.
-    if (valueAt(params, 9) >= kGroups) {
-        mrc_log("Game::placeLevelObjects: type-29 object %d names group %d: no objects made", r.id, valueAt(params, 9));
+    if (valueAt(params, SquadField::kGroup) >= kGroups) {
+        mrc_log("Game::placeLevelObjects: type-29 object %d names group %d: no objects made", r.id,
+                valueAt(params, SquadField::kGroup));
         return;
     }
     const int32_t before = length(g.s_type5Objects);
@@ -357,14 +358,14 @@ void Placement::placeSquad(const Record& r, int32_t&) {
         g.s_type5Objects = grown;
         highestId += grown->length - before;
     }
-    collectibles += std::max(valueAt(params, 4), 0);
+    collectibles += std::max(valueAt(params, SquadField::kNeeded), 0);
 }
 
 void Placement::placeReinforcements(const Record& r, int32_t&) {
     IntArray* values = valuesOf(data, r, 0);
     const int32_t place = put(kLinked, Game::createObjectWithArray(r.x, r.y, values));
-    setIfPresent(values, 4, place);
-    setIfPresent(values, 5, 0);
+    setIfPresent(values, ReinforcementsField::kCompanion, place);
+    setIfPresent(values, ReinforcementsField::kCompanionSpriteEntry, 0);
     put(kGeneric, CObject::create(r.id, ObjectType::kReinforcements, r.x, r.y, values));
 }
 
@@ -426,16 +427,18 @@ void Placement::placePlayerClip(const Record& r, int32_t&) {
 
 void Placement::placePickup(const Record& r, int32_t&) {
     IntArray* params = valuesOf(data, r, 3);
-    setIfPresent(params, 3, filled[kType69]);
+    setIfPresent(params, PickupField::kFlagBit, filled[kType69]);
     put(kType69, CObject::create(r.id, ObjectType::kPickup, r.x, r.y, params));
 }
 
 void Placement::placeNoLootArea(const Record& r, int32_t&) {
+    using F = NoLootAreaField;
     IntArray* record = mrc::newIntArray(4);
-    JArray::setInt(record, 0, r.x);
-    JArray::setInt(record, 1, r.y);
-    JArray::setInt(record, 2, r.value(data, 0));
-    JArray::setInt(record, 3, r.value(data, 1));
+    JArray::setInt(record, F::kX, r.x);
+    JArray::setInt(record, F::kY, r.y);
+    // Its record's two values: the width and the height.
+    JArray::setInt(record, F::kWidth, r.value(data, 0));
+    JArray::setInt(record, F::kHeight, r.value(data, 1));
     put(kType70, record);
 }
 

@@ -116,8 +116,9 @@ void Game::allocRegionTable(int32_t n) {
 void Game::setRegionRect(int32_t n, int32_t x, int32_t y, IntArray* size) {
     auto* r = mrc::elementOrNull<ShortArray>(levelData.s_regions, n);
     if (r == nullptr) return;
-    const int32_t rect[4] = {x / kCell * kCell, y / kCell * kCell, value(size, 0) / kCell * kCell + kCell - 1,
-                             value(size, 1) / kCell * kCell + kCell - 1};
+    const int32_t rect[4] = {x / kCell * kCell, y / kCell * kCell,
+                             value(size, CellStampField::kWidth) / kCell * kCell + kCell - 1,
+                             value(size, CellStampField::kHeight) / kCell * kCell + kCell - 1};
     for (int32_t i = 0; i < 4; ++i) JArray::setShort(r, i, rect[i]);
 }
 
@@ -236,7 +237,7 @@ void Game::resolveLayerIndices(ObjectArray* keys) {
         CObject* o = objectAtOrRaise(g.s_scriptObjects, i);
         if (!isNull(o) &&
             (o->m_type == ObjectType::kMoverCountTrigger || o->m_type == ObjectType::kFollowerCountTrigger))
-            resolveParam(o, 4, keys);
+            resolveParam(o, CountTriggerField::kPoint, keys);
     }
 }
 

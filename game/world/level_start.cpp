@@ -33,7 +33,7 @@ constexpr int32_t kGameplay = Game::kStateGameplay;
 constexpr int32_t kTopView = 0, kSideView = 2;
 constexpr int32_t kStartScriptByte = 11, kLevelPaletteByte = 2;
 constexpr int32_t kLevelSpriteSlot = 18;
-constexpr int32_t kTakenMark = 2;      // a collectible's params[4] once taken
+constexpr int32_t kTakenMark = 2;      // a pickup's mode once taken
 constexpr int32_t kSecondAnimSet = 0x80;  // of the progress flags: the player's second animation set
 constexpr int32_t kSettingOn = 2;
 constexpr int32_t kStampInstance = 17;
@@ -263,12 +263,12 @@ void Game::applyLevelProgress() {
 
 void Game::markTakenCollectible(CObject* o) {
     if (isNull(o)) return;
-    const bool taken = testFlagListBit(stateStatics.s_currentLevel, o->param(3)) ||
-                       (settingOn(6) && o->param(0) != 2);
+    const bool taken = testFlagListBit(stateStatics.s_currentLevel, o->param(PickupField::kFlagBit)) ||
+                       (settingOn(6) && o->param(PickupField::kItemKind) != 2);
     if (taken) {
-        o->setParam(4, kTakenMark);
+        o->setParam(PickupField::kMode, kTakenMark);
     } else {
-        o->setParam(4, 0);
+        o->setParam(PickupField::kMode, 0);
         o->setSpriteEntry3();
     }
 }

@@ -347,19 +347,21 @@ int32_t Game::findOnScreenObject(int32_t x, int32_t y, int32_t option, int32_t s
 namespace {
 
 // Writes the stamp objects' values into the cells of the grid in use that each covers: an
-// object's params[0] x params[1] pixels from its position, its value (params[2], a cell height
-// of -2 to 1) in the cell's bits 14-15, the flag bits below them kept.
+// object's rectangle from its position, its cell height in the cell's bits 14-15, the flag bits
+// below them kept.
 void stampCells(ObjectArray* stamps) {
-    constexpr int32_t kWidth = 0, kHeight = 1, kValue = 2, kHeightBits = 0xC000, kHeightShift = 14;
+    using F = CellStampField;
+    constexpr int32_t kHeightBits = 0xC000, kHeightShift = 14;
     for (int32_t i = 0; i < length(stamps); ++i) {
         auto* o = objectAtOrNull(stamps, i);
-        if (o == nullptr || isNull(o->m_sprite) || o->param(kWidth) <= 0 || o->param(kHeight) <= 0) continue;
+        if (o == nullptr || isNull(o->m_sprite) || o->param(F::kWidth) <= 0 || o->param(F::kHeight) <= 0) continue;
         const int32_t x = o->m_sprite->x >> kFixed, y = o->m_sprite->y >> kFixed;
-        const int32_t bits = (o->param(kValue) << kHeightShift) & kHeightBits;
+        const int32_t bits = (o->param(F::kCellHeight) << kHeightShift) & kHeightBits;
         ObjectArray* grid = Game::grids.s_currentGrid;
-        const int32_t lastColumn = std::min(Game::pixelToTileX(lastPixel(x, o->param(kWidth))), length(grid) - 1);
+        const int32_t lastColumn = std::min(Game::pixelToTileX(lastPixel(x, o->param(F::kWidth))), length(grid) - 1);
         for (int32_t c = std::max(Game::pixelToTileX(x), 0); c <= lastColumn; ++c)
-            for (int32_t r = std::max(Game::pixelToTileY(y), 0); r <= Game::pixelToTileY(lastPixel(y, o->param(kHeight))); ++r)
+            for (int32_t r = std::max(Game::pixelToTileY(y), 0);
+                 r <= Game::pixelToTileY(lastPixel(y, o->param(F::kHeight))); ++r)
                 if (int16_t* cell = cellAt(grid, c, r)) *cell = static_cast<int16_t>((*cell & ~kHeightBits) | bits);
                 else break;  // past the column's last row
     }

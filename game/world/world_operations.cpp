@@ -139,7 +139,7 @@ void Game::setPlayerAnimTarget(int32_t id, int32_t index) {
         const int32_t n = isNull(l.s_type1Objects) ? 0 : l.s_type1Objects->length;
         for (int32_t i = 0; i < n && isNull(target); ++i) {
             CObject* o = objectAtOrNull(l.s_type1Objects, i);
-            if (!isNull(o) && o->param(4) == id) target = o;
+            if (!isNull(o) && o->param(PropField::kSpeakerId) == id) target = o;
         }
     }
     worldOperations.s_animTarget = isNull(target) ? nullptr : target;

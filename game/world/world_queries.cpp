@@ -37,9 +37,10 @@ int32_t indexOfId(ObjectArray* list, int32_t id) {
     return -1;
 }
 
+// A count trigger's watched object: its id becomes its index in the list.
 void resolveId(IntArray* params, ObjectArray* list) {
-    const int32_t id = JArray::getInt(params, 3);
-    if (id >= 1) JArray::setInt(params, 3, indexOfId(list, id));
+    const int32_t id = JArray::getInt(params, CountTriggerField::kWatched);
+    if (id >= 1) JArray::setInt(params, CountTriggerField::kWatched, indexOfId(list, id));
 }
 
 // An object's cell box in pixels: its position and its footprint grid (params[16]) of 32-pixel cells.
@@ -164,10 +165,12 @@ int32_t Game::findRegionAt(ASpriteInstance* instance) {
     return -1;
 }
 
+// A lever's or a plate's group: its id becomes its place in the scripts' list.
 void Game::linkObjectsToPartners(ObjectArray* list) {
     for (int32_t i = 0; i < length(list); ++i) {
         CObject* o = objectAtOrNull(list, i);
-        if (!isNull(o)) o->setParam(5, indexOfId(objects.s_scriptObjects, o->param(5)));
+        if (!isNull(o))
+            o->setParam(LeverField::kGroup, indexOfId(objects.s_scriptObjects, o->param(LeverField::kGroup)));
     }
 }
 
@@ -175,7 +178,8 @@ bool Game::triggerObjectsById(int32_t group) {
     ObjectArray* scripts = objects.s_scriptObjects;
     for (int32_t i = 0; i < length(scripts); ++i) {
         CObject* o = objectAtOrNull(scripts, i);
-        if (!isNull(o) && o->m_type == ObjectType::kSquad && o->m_id == group && o->param(19) < o->param(4))
+        if (!isNull(o) && o->m_type == ObjectType::kSquad && o->m_id == group &&
+            o->param(SquadField::kDown) < o->param(SquadField::kNeeded))
             return false;
     }
     const InteractionStatics& s = interaction;
@@ -205,7 +209,7 @@ int32_t CObject::getFacingTile() {
 int32_t CObject::getDrawOrderKey() {
     if (isNull(m_sprite)) return 0;
     const int32_t key = (m_sprite->y >> kFixed) * 256 + (m_sprite->x >> kFixed);
-    return param(4) == 1 ? key + kLayerKey : key;
+    return param(PickupField::kMode) == 1 ? key + kLayerKey : key;
 }
 
 // ---- ids after loading ----
