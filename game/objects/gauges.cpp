@@ -148,7 +148,7 @@ void CObject::stepRefillSchedule() {
 }
 
 void CObject::startRefillDisplay(CObject* o) {
-    const int32_t which = o->param(0);
+    const int32_t which = o->param(PickupField::kItemKind);
     if (which != 0 && which != 1) return;
     CObject* player = Game::objects.s_player;
     if (isNull(player) || isNull(o->m_sprite)) return;

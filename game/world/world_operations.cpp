@@ -266,7 +266,8 @@ void Game::checkAllTriggered() {
     for (int32_t k = 0; k < n; ++k) {
         auto* o = static_cast<CObject*>(watched->elements()[k]);
         if (isNull(o) || isNull(o->m_params) || o->m_params->length < 7) continue;
-        if (o->param(0) == 1 && o->param(1) < 0 && (o->param(6) & kWatchedFlag) != 0) {
+        if (o->param(EffectField::kActive) == 1 && o->param(EffectField::kStartTimer) < 0 &&
+            (o->param(EffectField::kPaintFlags) & kWatchedFlag) != 0) {
             worldOperations.s_alertSeen = 1;
             return;
         }
