@@ -46,9 +46,28 @@ public:
     // A release store: the structure's accesses stay before it.
     void leave(HeldLocks&) const { m_busy.store(false, std::memory_order_release); }
 
-    // Whether the thread of `locks` is inside a bracket of a gate; true also when the list of
-    // gates cannot be read now (a gate is being made or unmade), so that the caller tries again.
+    // Whether the thread of `locks` is inside a bracket of a gate. Exact for the calling thread's
+    // own record: a thread about to block asks it of itself, and a wrong yes would keep its wait
+    // from counting as parked, so that a stop of the world waited for it for ever. For another
+    // thread's record, true also when the list cannot be read now (a gate is being made or
+    // unmade, perhaps by that very thread, stopped halfway), so that the caller tries again.
     static bool busyFor(const HeldLocks& locks);
+
+    // A read of the list of gates, for as long as it lives; busyFor reads through one. Readers
+    // never keep one another out, so one that is stopped or waits for a processor while it reads
+    // holds up nobody. A gate being made or unmade keeps them out for that moment: a read that
+    // may not wait for it gives up (read() false).
+    class ListRead {
+    public:
+        explicit ListRead(bool mayWait);
+        ~ListRead();
+        ListRead(const ListRead&) = delete;
+        ListRead& operator=(const ListRead&) = delete;
+        bool read() const { return m_read; }
+
+    private:
+        bool m_read = false;
+    };
 
     // Before the calling thread takes the structure's lock: claims the structure when nobody has,
     // else ends the owner path unless the caller is the owner.

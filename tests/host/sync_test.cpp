@@ -127,6 +127,39 @@ TEST(HeldLocksTest, AnOwnerGateBracketCountsAsHeldByItsOwner) {
     EXPECT_FALSE(host::holdsLocks(mine));
 }
 
+// A thread reading the list of gates, as one stopped or kept from a processor halfway through the
+// question would, leaves every answer exact: above all the calling thread's own, which decides
+// whether a blocking call of it counts as parked.
+TEST(HeldLocksTest, AReadOfTheGateListElsewhereLeavesTheAnswersExact) {
+    host::HeldLocks& mine = host::heldLocks();
+    host::OwnerGate gate;  // made before the read: a change of the list waits for its readers
+    if (!gate.enter(mine)) GTEST_SKIP() << "no process-wide barrier here: gates are shared from the start";
+    gate.leave(mine);
+    host::CriticalSection lock;
+    std::atomic<const host::HeldLocks*> theirs{nullptr};
+    std::atomic<bool> reading{false};
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        theirs = &host::heldLocks();
+        host::OwnerGate::ListRead read(true);
+        reading = read.read();
+        while (!done) std::this_thread::yield();
+    });
+    ASSERT_TRUE(eventually([&] { return reading.load(); }));
+
+    EXPECT_FALSE(host::holdsLocks(mine));
+    ASSERT_TRUE(gate.enter(mine));
+    EXPECT_TRUE(host::holdsLocks(mine));
+    gate.leave(mine);
+    lock.enter();
+    EXPECT_TRUE(host::holdsLocks(mine));
+    lock.leave();
+    EXPECT_FALSE(host::holdsLocks(mine));
+    EXPECT_FALSE(host::holdsLocks(*theirs.load()));
+    done = true;
+    reader.join();
+}
+
 std::atomic<int> g_enterTaking{0};
 std::atomic<int> g_leaves{0};
 std::atomic<int> g_takings{0};

@@ -12,6 +12,7 @@
 
 #include "host/core/clock.h"
 #include "host/core/log_sinks.h"
+#include "host/core/owner_gate.h"
 #include "host/core/sync.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/object_manager.h"
@@ -109,6 +110,45 @@ TEST_P(StopWorld, ThreadInABlockingCallCountsAsParkedAndStaysWhenItReturns) {
     impl()->resumeOtherThreads();
     ASSERT_TRUE(joinJavaThread(thread));
     EXPECT_TRUE(returned.load());
+}
+
+// Whether a thread about to block holds a lock is read from the list of the heaps' owner gates.
+// Another thread reading that list at the same time (one stopped or kept from a processor halfway
+// through the same question) must not make the answer a guess: a thread that blocked for a
+// monitor uncounted would hold up every stop that needs it, and with it the monitor's owner.
+TEST_P(StopWorld, ThreadBlockedWhileTheGateListIsReadCountsAsParked) {
+    Watchdog watchdog;
+    Object* object = mrc::newObject<Object>();
+    std::atomic<bool> reading{false};
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        host::OwnerGate::ListRead read(true);
+        reading = read.read();
+        while (!done) std::this_thread::yield();
+    });
+    ASSERT_TRUE(waitUntil([&] { return reading.load(); }));
+    std::atomic<bool> entered{false};
+    auto body = [&] {
+        impl()->monitors.enter(object);
+        entered = true;
+        impl()->monitors.exit(object);
+    };
+    impl()->monitors.enter(object);
+    java_lang_Thread* thread = startJavaThread(body);
+    int slot = impl()->findThreadSlot(thread);
+    bool parked = waitUntil([&] {
+        return impl()->monitors.enteringCount(object) == 1 && impl()->threads[slot].parked.load() == mrc::kParkedAtSafePoint;
+    });
+    EXPECT_TRUE(parked);
+    if (parked) {
+        impl()->suspendOtherThreadsAtSafePoints();  // would wait for ever if it did not count
+        impl()->resumeOtherThreads();
+    }
+    done = true;
+    reader.join();
+    impl()->monitors.exit(object);
+    ASSERT_TRUE(joinJavaThread(thread));
+    EXPECT_TRUE(entered.load());
 }
 
 TEST_P(StopWorld, NoThreadIsStoppedInsideARuntimeLock) {
