@@ -24,7 +24,7 @@ set_tests_properties(FrameworkSound.UnderCollectionStress PROPERTIES
 # The canvas's game thread against the UI thread: key events against the frames, pause and resume
 # repaints, the loop's end; also under the thread sanitizer.
 add_test(NAME FrameworkCanvas.UiThreadAgainstFrames
-         COMMAND $<TARGET_FILE:${name}> --gtest_filter=CanvasKeyThreads.*:GameCanvas*.*)
+         COMMAND $<TARGET_FILE:${name}> --gtest_filter=CanvasKeyThreads.*:GameCanvas*.*:Throwables/GameCanvas*.*)
 set_tests_properties(FrameworkCanvas.UiThreadAgainstFrames PROPERTIES LABELS "${name};tsan" TIMEOUT 60)
 
 # The sound channels' own thread draining the rings against the game thread's queueing; also

@@ -88,7 +88,8 @@ public:
             g->setColor(kFrameColour);
             g->fillRect(0, 0, getWidth(), getHeight());
         }
-        if (n == s.repaintAt) {
+        // Once, at the first frame from the one asked for: the asking thread may come late.
+        if (int at = s.repaintAt.load(); at >= 0 && n >= at && s.repaintAt.compare_exchange_strong(at, -1)) {
             paint(canvasStatics.currentGraphics);
             s.repaintReturned = true;
         }
@@ -267,29 +268,44 @@ TEST_F(GameCanvasPaced, PassesLastAtLeastTheFrameBudget) {
 class GameCanvasTraced : public GameCanvas {
 protected:
     void configure() override { captureOut(); }
+};
 
-    void expectLoopEndsOn(uint16_t classId, const std::string& line) {
-        script.throwClass = classId;
+struct FrameThrow {
+    uint16_t classId;
+    const char* line;  // what the loop prints as it ends
+};
+
+// A frame that throws ends the loop with the throwable's text after the prefix of the place it
+// passed through: an Exception is caught by the frame driver, any other throwable by the loop.
+// The throw is set before the game thread starts, so the frame it comes at is never passed.
+class GameCanvasThrowing : public GameCanvasTraced, public ::testing::WithParamInterface<FrameThrow> {
+protected:
+    void configure() override {
+        GameCanvasTraced::configure();
+        script.throwClass = GetParam().classId;
         script.throwAt = 3;
-        ASSERT_TRUE(waitForGameThreadEnd());
-        EXPECT_EQ(script.frames.load(), 3);
-        EXPECT_EQ(canvas().runState.load(), QXLib::kStopped);
-        EXPECT_EQ(impl()->running.load(), 0) << "the application stops";
-        std::string out = printed();
-        EXPECT_THAT(out, HasSubstr("\n" + line + "\n"));
-        EXPECT_THAT(out, HasSubstr("QXLib: game loop ended\n"));
-        EXPECT_EQ(count(line), 1u) << "and in the log";
     }
 };
 
-TEST_F(GameCanvasTraced, ExceptionOfAFrameEndsTheLoopWithItsTextAfterThePrefix) {
-    expectLoopEndsOn(kClass_java_lang_IllegalStateException, "QXLib.paint: boom at frame 3");
+TEST_P(GameCanvasThrowing, AThrowInAFrameEndsTheLoopWithItsText) {
+    const std::string line = GetParam().line;
+    ASSERT_TRUE(waitForGameThreadEnd());
+    EXPECT_EQ(script.frames.load(), 3);
+    EXPECT_EQ(canvas().runState.load(), QXLib::kStopped);
+    EXPECT_EQ(impl()->running.load(), 0) << "the application stops";
+    std::string out = printed();
+    EXPECT_THAT(out, HasSubstr("\n" + line + "\n"));
+    EXPECT_THAT(out, HasSubstr("QXLib: game loop ended\n"));
+    EXPECT_EQ(count(line), 1u) << "and in the log";
 }
 
-// Not an Exception: it passes the frame driver, and the loop ends on it as well.
-TEST_F(GameCanvasTraced, ThrowableThatIsNoExceptionEndsTheLoopToo) {
-    expectLoopEndsOn(kClass_java_lang_Error, "QXLib.run: boom at frame 3");
-}
+INSTANTIATE_TEST_SUITE_P(Throwables, GameCanvasThrowing,
+                         ::testing::Values(FrameThrow{kClass_java_lang_IllegalStateException, "QXLib.paint: boom at frame 3"},
+                                           FrameThrow{kClass_java_lang_Error, "QXLib.run: boom at frame 3"}),
+                         [](const ::testing::TestParamInfo<FrameThrow>& info) {
+                             return info.param.classId == kClass_java_lang_Error ? std::string("Error")
+                                                                                  : std::string("Exception");
+                         });
 
 TEST_F(GameCanvasTraced, SizeChangesAndKeyRepeatsChangeNothingTheFrameReads) {
     ASSERT_TRUE(waitForFrames(1));
@@ -340,20 +356,25 @@ TEST_F(GameCanvasBackBuffer, FramesDrawIntoTheBackBufferThatIsDrawnOntoTheScreen
 }
 
 // A paint long after the previous one pauses and resumes, which restarts the pacing clock.
+// The clock stands at 0 until the start is over: a first paint after a long gap would pause and
+// resume on the game thread while startApp, on the test's, looks at the pause too.
 class GameCanvasLongGaps : public GameCanvas {
 protected:
     void configure() override {
         captureOut();
-        clock.emplace(100000);
+        clock.emplace(0);
         QXLibConfig::statics.DETECT_LONG_GAPS = 1;
     }
     std::optional<host::ManualClock> clock;
 };
 
 TEST_F(GameCanvasLongGaps, OnlyAGapLongerThanTheLimitPausesAndResumes) {
-    ASSERT_TRUE(waitForFrames(2));  // the first paint finds the previous one at tick 0
-    clock->advance(3000);           // not longer than LONG_GAP_MS
+    ASSERT_TRUE(waitForFrames(2));
+    clock->advance(100000);  // the previous paint at tick 0
     int at = script.frames;
+    ASSERT_TRUE(waitForFrames(at + 2));
+    clock->advance(3000);  // not longer than LONG_GAP_MS
+    at = script.frames;
     ASSERT_TRUE(waitForFrames(at + 2));
     clock->advance(3001);
     at = script.frames;
