@@ -220,7 +220,7 @@ bool CObject::updatePlayerAttachment() {
     CObject* player = Game::objects.s_player;
     if (isNull(player) || isNull(player->m_sprite)) return false;
     Statics& s = statics;
-    auto* map = static_cast<ObjectArray*>(JArray::getRef(s.s_layerMaps, param(TileLayerField::kSlot)));
+    auto* map = mrc::elementOrNull<ObjectArray>(s.s_layerMaps, param(TileLayerField::kSlot));  // none without a slot
     const int32_t w = (isNull(map) ? 0 : map->length) * kCell;
     auto* column = isNull(map) ? nullptr : static_cast<JArray*>(JArray::getRef(map, 0));
     const int32_t h = (isNull(column) ? 0 : column->length) * kCell;

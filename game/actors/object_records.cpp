@@ -100,8 +100,8 @@ void Game::addVisibleMovers(ObjectArray* list) {
     for (int32_t i = 0; i < length(list); ++i) {
         CObject* mover = objectAtOrRaise(list, i);
         if (isNull(mover) || isNull(mover->m_sprite)) continue;
-        auto* map = static_cast<ObjectArray*>(
-            JArray::getRef(CObject::statics.s_layerMaps, mover->param(TileLayerField::kSlot)));
+        // A mover without a footprint slot (-1, its template absent) covers nothing.
+        auto* map = mrc::elementOrNull<ObjectArray>(CObject::statics.s_layerMaps, mover->param(TileLayerField::kSlot));
         if (isNull(map)) continue;
         const int32_t x = mover->m_sprite->x >> kFixed, y = mover->m_sprite->y >> kFixed;
         const int32_t w = map->length * kCell;

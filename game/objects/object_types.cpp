@@ -149,7 +149,7 @@ constexpr ObjectTypeRow kRows[] = {
      .paletteParam = HitAreaField::kPalette, .update = updateHitArea, .paint = kPlain,
      .traits = kHittable | kLevelRecord | kListedOffScreen},
 
-    trigger(ObjectType::kTouchTrigger, 13, &Placement::placeTouchTrigger),
+    trigger(ObjectType::kTouchTrigger, 15, &Placement::placeTouchTrigger),  // the settle pass reads 14
     trigger(ObjectType::kTimerTrigger, 10, &Placement::placePlain),
     trigger(ObjectType::kExit, 15, &Placement::placePlain),
     trigger(ObjectType::kMoverCountTrigger, 6, &Placement::placePlain),
@@ -195,7 +195,7 @@ constexpr ObjectTypeRow kRows[] = {
     // The characters: their factory appends their own fields (the boss's 12-39).
     character(ObjectType::kBoss, 12, &Placement::placeBoss, 28, kFound),
     character(ObjectType::kPlatformPart, 26, &Placement::placeCharacter, 2, kFound),  // the handle's place 25
-    character(ObjectType::kRoost, 5, &Placement::placeCharacter, 0, kFound, kPlain),
+    character(ObjectType::kRoost, 11, &Placement::placeCharacter, 0, kFound, kPlain),  // its layer 5, its mark 10
     // The movers 50-68, the steps 69-73 follow.
     character(ObjectType::kScriptedCharacter, 50, &Placement::placeScriptedCharacter, 24, kFound),
     // Its command rows from element 21 on.

@@ -200,12 +200,15 @@ void Game::placeLevelObjects(int32_t level) {
 
     // 6. A type-3 object shares the parameter array of the object it names and becomes type 1. One
     // that names none (its record damaged) has no decor's values to act on: it stays a plain
-    // animated object.
+    // animated object, its values made as long as the painters read a copy's (its priority 15).
     for (int32_t i = 0; i < length(g.s_type1Objects); ++i) {
         CObject* o = objectAtOrNull(g.s_type1Objects, i);
         if (isNull(o) || o->m_type != ObjectType::kPropCopy) continue;
         CObject* named = objectAtOrNull(g.s_type1Objects, o->param(PropField::kCopiedProp));
-        if (isNull(named) || named->m_type != ObjectType::kProp) continue;
+        if (isNull(named) || named->m_type != ObjectType::kProp) {
+            if (const int32_t n = length(o->m_params); n <= PropField::kPriority) o->growParams(PropField::kPriority + 1 - n);
+            continue;
+        }
         o->m_params = named->m_params;
         o->m_type = ObjectType::kProp;
     }

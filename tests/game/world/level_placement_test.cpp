@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -564,6 +565,33 @@ TEST_F(OneValueRecordsTest, EveryTypeOfRecordWithOneValueIsPlacedAndUpdates) {
     app()->clearPendingException();
     st.s_frameTime = 33;
     ov.s_gameState = Game::kStateGameplay;
+    // Records placed as they are, completed to their full length with absent values.
+    const std::map<ObjectType, int32_t> kCompleteLengths = {
+        {ObjectType::kConditionTrigger, 7}, {ObjectType::kExit, 15}, {ObjectType::kDoor, 18}};
+    std::set<ObjectType> completed;
+    for (CObject* o : placedObjects()) {
+        auto length = kCompleteLengths.find(o->m_type);
+        if (length == kCompleteLengths.end()) continue;
+        SCOPED_TRACE("type " + std::to_string(typeCode(o->m_type)));
+        completed.insert(o->m_type);
+        ASSERT_GE(o->m_params->length, length->second);
+        for (int32_t i = 1; i < length->second; ++i) EXPECT_EQ(o->param(i), -1) << "value " << i;
+    }
+    EXPECT_EQ(completed.size(), kCompleteLengths.size());
+    // Each record is as long as its readers: the fields read beyond a short record's values.
+    const std::map<ObjectType, std::vector<int32_t>> kReadFields = {
+        {ObjectType::kTouchTrigger, {TouchTriggerField::kSettleRuns}},
+        {ObjectType::kRoost, {CharacterField::kDrawLayer, RoostField::kMark}},
+        {ObjectType::kPropCopy, {PropField::kCopyPalette, PropField::kPriority}}};
+    for (CObject* o : placedObjects()) {
+        auto fields = kReadFields.find(o->m_type);
+        if (fields == kReadFields.end()) continue;
+        for (int32_t field : fields->second) {
+            o->param(field);
+            EXPECT_TRUE(isNull(app()->getPendingException())) << "type " << typeCode(o->m_type) << " field " << field;
+            app()->clearPendingException();
+        }
+    }
     std::set<ObjectType> updated;
     for (CObject* o : placedObjects()) {
         SCOPED_TRACE("object " + std::to_string(o->m_id) + " of type " + std::to_string(typeCode(o->m_type)));
@@ -582,6 +610,20 @@ TEST_F(OneValueRecordsTest, EveryTypeOfRecordWithOneValueIsPlacedAndUpdates) {
     }
     for (ObjectType type : {ObjectType::kAnimatedPart, ObjectType::kSlotFlyer})
         EXPECT_EQ(updated.count(type), 1u) << type;
+    // The frame's display lists take the movers by their footprints: one without a slot (its
+    // template absent, as the loading finds) covers nothing, nor carries the player.
+    CObject::assignKindSlots(Game::objects.s_layerObjects);
+    app()->clearPendingException();
+    Game::buildDisplayLists();
+    EXPECT_TRUE(isNull(app()->getPendingException())) << "display lists built";
+    app()->clearPendingException();
+    for (CObject* o : placedObjects()) {
+        if (o->m_type != ObjectType::kTileLayer) continue;
+        o->setParam(TileLayerField::kMode, 1);
+        EXPECT_FALSE(o->updatePlayerAttachment());
+        EXPECT_TRUE(isNull(app()->getPendingException())) << "a mover without a footprint carries nobody";
+        app()->clearPendingException();
+    }
 }
 
 }  // namespace
