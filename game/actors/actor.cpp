@@ -231,8 +231,7 @@ bool CObject::doActorAction(ObjectArray* listB, int32_t countB, ObjectArray* lis
         case 12: {
             CObject* player = Game::objects.s_player;
             if (!collideWith(this, player)) {
-                if (param(ActorField::kTimer) < 0) setParam(ActorField::kTimer, GameTimers::timerAlloc());
-                else GameTimers::restartTimer(param(ActorField::kTimer));
+                restartOrAllocTimer(this, ActorField::kTimer);
             } else if (GameTimers::getTimerElapsed(param(ActorField::kTimer)) >= actionValue(this, 7)) {
                 actOnList(this, listB, 0, argument, countB);
             }

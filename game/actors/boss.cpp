@@ -43,11 +43,8 @@ constexpr int32_t kWaitOpcode = 181;
 constexpr int32_t kStruggleKeyCapacity = 16;
 constexpr int32_t kFinishBit = 1;
 
-// Entry i of a list, null outside it (the indices come from level data).
 int32_t playerState() { return CObject::statics.s_playerState; }
 bool inStates(int32_t mask, int32_t state) { return state >= 0 && state < 31 && ((mask >> state) & 1) != 0; }
-
-// The animation has come to its end (a looping one at each wrap); its last frame then shows.
 
 // One of the boss's own animations, by its offset from the base.
 void show(CObject* o, int32_t offset) { o->setAnim(o->param(BossField::kAnimBase) + offset); }

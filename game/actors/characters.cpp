@@ -36,8 +36,6 @@ constexpr int32_t kMaxCommandRows = 4;
 constexpr int32_t kReplanState = 5, kScriptedState = 6;
 constexpr int32_t kChasePeriod = 2000;
 
-// Entry i of a list, null outside it (the indices come from level data).
-
 JArray* pathPoint(int32_t n) {
     ObjectArray* points = Game::tables.s_rangeEntries;
     if (isNull(points) || n < 0 || n >= points->length) return nullptr;

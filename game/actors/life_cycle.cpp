@@ -263,8 +263,8 @@ void CObject::dropFromSky(CObject* o, int32_t property) {
     const int32_t x = cx + static_cast<int32_t>(static_cast<uint32_t>(Game::random()) % kViewWidth);
     const int32_t power = projectilePower(o, property);
     const int32_t bit = Game::random() & 1;
-    Game::launchProjectileAngledRandom(Game::spriteSlot(kSkySprite), kSkyKind, x, cy, x, cy + kViewHeight, power, 5,
-                                       1, 0, typeCode(o->m_type), 16, 400, 16, bit, 0);
+    Game::launchProjectileAngledRandom(Game::spriteSlot(kSkySprite), kSkyKind, x, cy, x, cy + kViewHeight, power,
+                                       typeCode(ObjectType::kActor), 1, 0, typeCode(o->m_type), 16, 400, 16, bit, 0);
 }
 
 void CObject::randomWander(CObject* o, int32_t property) {

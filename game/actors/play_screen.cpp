@@ -21,6 +21,7 @@
 #include "game/objects/cobject_statics.h"
 #include "game/support/byte_reads.h"
 #include "game/support/object_checks.h"
+#include "game/support/timer_slots.h"
 #include "game/world/camera_statics.h"
 #include "game/world/cinematic_statics.h"
 #include "game/world/level_data_statics.h"
@@ -219,9 +220,7 @@ void CObject::handleEvent(CObject* o, ByteArray* script, int32_t event, int32_t 
 
 void CObject::startWaypointRun(CObject* o) {
     if (isNull(o)) return;
-    const int32_t timer = o->param(CirclingFlyerField::kLaunchTimer);
-    if (timer < 0) o->setParam(CirclingFlyerField::kLaunchTimer, GameTimers::timerAlloc());
-    else GameTimers::restartTimer(timer);
+    restartOrAllocTimer(o, CirclingFlyerField::kLaunchTimer);
     for (int32_t p : {CirclingFlyerField::kSlot, CirclingFlyerField::kArrived, CirclingFlyerField::kSweep,
                       CirclingFlyerField::kLaunched})
         o->setParam(p, 0);

@@ -29,8 +29,7 @@ namespace {
 constexpr int32_t kHoldRecordField = 29;  // packed kind record: the mounted object's record
 constexpr int32_t kShotSpeed = 30;
 constexpr int32_t kFireEvent = 15;
-// Device partner (type 80) fields and animations.
-constexpr int32_t kPartnerScript = 6, kPartnerCount = 19, kPartnerTimer = 20, kPartnerMessage = 21;
+// The device partner's animations (the partner is the boss: its fields are BossField's).
 constexpr int32_t kRightAnim = 88, kLeftAnim = 93, kReleasedAnim = 83;
 constexpr int32_t kDevicePopupMs = 3000;
 
@@ -74,7 +73,7 @@ void startStruggle(CObject* player, CObject* partner) {
     ASpriteInstance* body = partner->m_sprite;
     player->m_sprite->x = body->x;
     const int32_t popup = Game::openPopup();
-    partner->setParam(kPartnerMessage, popup);
+    partner->setParam(BossField::kStruggleMessage, popup);
     Game::setPopupStyle(1);
     Game::setPopupArg1(1);
     Game::setPopupArg2(1);
@@ -94,8 +93,8 @@ void startStruggle(CObject* player, CObject* partner) {
         CObject::restartInstance(body, kLeftAnim + frame - half);
         Game::setControlMode(3);
     }
-    partner->setParam(kPartnerCount, 0);
-    partner->setParam(kPartnerTimer, Game::timerAlloc());
+    partner->setParam(BossField::kStruggleCount, 0);
+    partner->setParam(BossField::kStruggleTimer, Game::timerAlloc());
 }
 
 void updateStruggle(CObject* player, CObject* partner) {
@@ -115,7 +114,7 @@ void updateStruggle(CObject* player, CObject* partner) {
             CObject::createAtLinkedFrameItems(partner);
             // The partner record's own script is element 6 (the script the level links for a
             // type-80 record; element 27 is the part it stands on); -1 runs none.
-            if (partner->param(kPartnerScript) >= 0) Game::fireTriggerScriptDeferred(partner->param(kPartnerScript));
+            if (partner->param(BossField::kFinishScript) >= 0) Game::fireTriggerScriptDeferred(partner->param(BossField::kFinishScript));
             break;
         default: break;
     }

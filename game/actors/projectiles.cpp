@@ -146,8 +146,9 @@ void CObject::shootInDirection(int32_t anim, int32_t damage, int32_t direction) 
         default: break;
     }
     const int32_t slot = Game::launchProjectileAngled(
-        m_sprite->sprite, anim, (m_sprite->x >> kFixed) + dx, (m_sprite->y >> kFixed) + dy, 0, 0, damage, 5, false,
-        direction, 0, 0, 150, -1, true, Game::getPackedShort(kind, 4), Game::getPackedShort(kind, 3));
+        m_sprite->sprite, anim, (m_sprite->x >> kFixed) + dx, (m_sprite->y >> kFixed) + dy, 0, 0, damage,
+        typeCode(ObjectType::kActor), false, direction, 0, 0, 150, -1, true, Game::getPackedShort(kind, 4),
+        Game::getPackedShort(kind, 3));
     CObject* shot = objectAtOrNull(Game::objects.s_projectiles, slot);
     if (shot == nullptr) return;
     ObjectArray* actors = Game::objects.s_type5Objects;

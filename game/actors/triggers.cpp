@@ -35,8 +35,6 @@ constexpr int32_t kHintInstance = 5, kReadHint = 24, kSideHint = 25, kTalkHint =
 constexpr int32_t kReadKeys = kDirUp, kTalkKeysSide = 0x382, kTalkKeysTop = kDirDown;
 constexpr int32_t kScreenW = 800, kScreenH = 480;
 constexpr int32_t kNothingToCountA = 163, kNothingToCountB = 162;
-// The watched element of each list's objects: a mover's and a path follower's current path point.
-constexpr int32_t kMoverPoint = 23, kFollowerPoint = 11;
 
 int32_t get(IntArray* r, int32_t i) { return i >= 0 && i < r->length ? JArray::getInt(r, i) : 0; }
 void set(IntArray* r, int32_t i, int32_t v) {
@@ -204,13 +202,13 @@ void CObject::updateExitTrigger(IntArray* record, int32_t x, int32_t y) {
 }
 
 void CObject::updateCountTrigger(IntArray* record) {
-    if (!countReached(record, Game::objects.s_layerObjects, kMoverPoint, kNothingToCountA)) return;
+    if (!countReached(record, Game::objects.s_layerObjects, TileLayerField::kPoint, kNothingToCountA)) return;
     Game::fireTriggerScript(get(record, CountTriggerField::kScript));
     disable(record);
 }
 
 void CObject::updateCountTriggerB(IntArray* record) {
-    if (!countReached(record, Game::objects.s_type20Objects, kFollowerPoint, kNothingToCountB)) return;
+    if (!countReached(record, Game::objects.s_type20Objects, SpikesField::kPoint, kNothingToCountB)) return;
     disable(record);
     Game::fireTriggerScript(get(record, CountTriggerField::kScript));
 }

@@ -31,8 +31,9 @@ constexpr int32_t kReleaseCount = 7, kReleaseInterval = 150;
 constexpr int32_t kLedgeCellBit = 64;
 constexpr int32_t kMoverParams = 32;  // parameters 0-31 of a mover, its collision mask the last
 
-// Where each kind of waypoint mover keeps its slot state: the slot flyer its own fields, the leader and
-// the objects the chase drives the leader's.
+// Where each kind of waypoint mover keeps its slot state. The slot: the leader its own field, every
+// other mover the slot flyer's. The sweep and the others below: the slot flyer its own fields, the
+// leader and the objects the chase drives the leader's.
 int32_t slotParam(CObject* o) {
     return o->m_type == ObjectType::kCirclingFlyer ? CirclingFlyerField::kSlot : SlotFlyerField::kSlot;
 }

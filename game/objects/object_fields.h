@@ -321,7 +321,10 @@ struct CirclingFlyerField : CharacterField {
     static constexpr int32_t kDamage = 7;
     static constexpr int32_t kListed = 8;             // 8-16: the waypoints and flyers it runs between
     static constexpr int32_t kListedCount = 9;
-    static constexpr int32_t kAiState = 10;           // 2 flying, 5 re-planning, 6 scripted (a listed object's too)
+    // 2 flying, 5 re-planning, 6 scripted. The flyer reads and writes field 10 of its listed objects
+    // too, under three names as the code uses it: this state, a roost's mark (RoostField::kMark), and
+    // a slot flyer's step (SlotFlyerField::kSpeedX), which its re-planning writes into every one.
+    static constexpr int32_t kAiState = 10;
     static constexpr int32_t kReplanScript = 17;
     static constexpr int32_t kAiMode = 18;            // 0-3, in the low half
     static constexpr int32_t kSlot = 19;              // of the slot row
@@ -463,7 +466,7 @@ struct TouchTriggerField : TriggerField {
     static constexpr int32_t kRed = 8, kGreen = 9, kBlue = 10;  // the marker's colour
     static constexpr int32_t kBlinkTimer = 11;
     static constexpr int32_t kBlinkPhase = 12;  // 1: the marker shows
-    // Read by the settle frame's pass; a complete record ends before it.
+    // Read by the settle frame's pass.
     static constexpr int32_t kSettleRuns = 14;
 };
 

@@ -67,7 +67,7 @@ enum class ObjectType : int32_t {
     kPickup = 69,          // an item the player holds up when it is taken
     kNoLootArea = 70,      // a rectangle where actors drop no loot and are not nudged off a ledge, no object
 
-    // The characters: the boss and the encounter's pieces.
+    // The characters: the boss and the parts of its encounter.
     kBoss = 80,
     kPlatformPart = 81,       // a stone ledge over the slab that slides under it
     kRoost = 82,

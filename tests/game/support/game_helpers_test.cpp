@@ -92,6 +92,20 @@ TEST_F(GameHelpersTest, AnObjectIsPlacedWithItsSpriteInstance) {
     EXPECT_FALSE(placed(nullptr));
 }
 
+// An object with no sprite instance has no animation to have ended (three of the files that now
+// share this read went through the instance unchecked).
+TEST_F(GameHelpersTest, AnAnimationHasEndedOnlyOnAPlacedObject) {
+    CObject* o = CObject::create(1, ObjectType::kPlayer, 0, 0, om()->newIntArray(30));
+    ASSERT_FALSE(isNull(o->m_sprite));
+    o->m_sprite->ended = 0;
+    EXPECT_FALSE(animEnded(o)) << "running";
+    o->m_sprite->ended = 1;
+    EXPECT_TRUE(animEnded(o)) << "ended";
+    o->m_sprite = nullptr;
+    EXPECT_FALSE(animEnded(o)) << "no sprite instance";
+    EXPECT_FALSE(animEnded(nullptr));
+}
+
 // Both reads give the entry, and null for an empty one. Outside the list one raises the array's
 // exception (and reports a null list), the other answers null and raises nothing.
 TEST_F(GameHelpersTest, AListEntryOutsideTheListRaisesOrReadsNull) {
