@@ -46,12 +46,9 @@ int32_t rangeX(int32_t record) {
 // The pushed part shows the frame of its place between the vehicle's range point and its base's:
 // the first frame at the vehicle's own point, the last at the base's.
 void showRangeProgress(CObject* vehicle) {
-    ObjectArray* parts = Game::objects.s_type15Objects;
-    const int32_t i = vehicle->param(CObject::PARAM_MODE);
-    auto* part = i >= 0 && i < (isNull(parts) ? 0 : parts->length) ? static_cast<CObject*>(parts->elements()[i])
-                                                                   : nullptr;
+    CObject* part = objectAtOrNull(Game::objects.s_type15Objects, vehicle->param(PlatformPartField::kSlab));
     if (!placed(part)) return;
-    const int32_t own = rangeX(vehicle->param(CObject::PARAM_FLAGS)), base = rangeX(vehicle->getBaseType());
+    const int32_t own = rangeX(vehicle->param(PlatformPartField::kOwnPoint)), base = rangeX(vehicle->getBaseType());
     part->setFrameByProgress(std::abs(base - own), std::abs(part->m_sprite->getX() - own));
 }
 

@@ -99,7 +99,6 @@ void Game::paintWorldLabels(Graphics* g, ObjectArray* objects) {
 
 void Game::paintFrameObjectOutlines(Graphics* g) {
     if (noGraphics(g)) return;
-    CellGridStatics& s = grids;
     const FlowStatics& f = flowStatics;
     if (isNull(f.s_frameObjects)) return;
     const int32_t count = std::min(f.s_frameObjectCount, f.s_frameObjects->length);
@@ -108,12 +107,7 @@ void Game::paintFrameObjectOutlines(Graphics* g) {
         if (isNull(o) || isNull(o->m_sprite)) continue;
         ASpriteInstance* instance = o->m_sprite;
         computeLayerOffset(instance, o->m_type, 1, o->m_params);
-        const int32_t layer = o->param(TileLayerField::kRestingSlot);
-        Object* grid = isNull(s.s_layerGrids) || layer < 0 || layer >= s.s_layerGrids->length
-                           ? nullptr
-                           : s.s_layerGrids->elements()[layer];
-        if (!isNull(grid) && grid->classId() == mrc::kClass_ObjectArray) {
-            auto* columns = static_cast<ObjectArray*>(grid);
+        if (ObjectArray* columns = o->getLayerGrid(); !isNull(columns)) {
             const int32_t x0 = instance->getX(), y0 = instance->getY();
             for (int32_t c = 0; c < columns->length; ++c) {
                 const int32_t x = x0 + c * kCell;

@@ -47,7 +47,7 @@ constexpr std::initializer_list<std::initializer_list<int32_t>> kSlotTriples = {
 void CObject::initFields() {
     m_sprite = nullptr;
     m_id = 0;
-    m_type = ObjectType::kPlayer;
+    m_type = ObjectType::kPlayer;  // the zero every field starts from
     m_sortKey = 0;
     m_params = nullptr;
 }

@@ -12,6 +12,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/support/cell_masks.h"
+#include "game/support/frame_state.h"
 #include "game/support/object_checks.h"
 #include "game/world/level_data_statics.h"
 #include "runtime/core/jarith.h"
@@ -211,15 +212,14 @@ bool CObject::snapToTileEdge(int32_t direction, int32_t maxStep, CObject* other)
 }
 
 bool CObject::moveTowardsRangeBase(bool fromOwn, int32_t duration) {
-    CObject* part = objectAtOrRaise(Game::objects.s_type15Objects, param(PARAM_MODE));
+    CObject* part = objectAtOrRaise(Game::objects.s_type15Objects, param(PlatformPartField::kSlab));
     if (!placed(part)) return false;
-    const int32_t own = param(PARAM_FLAGS);
+    const int32_t own = param(PlatformPartField::kOwnPoint);
     const int32_t base = JArray::getShort(rangeRecord(own), 2);
     const int32_t ownX = JArray::getShort(rangeRecord(own), 0);
     const int32_t baseX = JArray::getShort(rangeRecord(base), 0);
     const int32_t target = fromOwn ? baseX : ownX, origin = fromOwn ? ownX : baseX;
-    const auto frameTime = static_cast<int32_t>(Game::stateStatics.s_frameTime);
-    int32_t step = mrc::jdiv((param(PARAM_FACING) * frameTime) << kFixed, duration);
+    int32_t step = mrc::jdiv((param(PlatformPartField::kDistance) * frameTime()) << kFixed, duration);
     if (origin > target) step = -step;
     const int32_t x = part->m_sprite->x;
     if ((target - ((x + step) >> kFixed)) * (target - (x >> kFixed)) > 0) {
@@ -245,7 +245,9 @@ void CObject::resetLinkedTarget() {
     hide(objectAtOrRaise(Game::objects.s_attachedObjects, param(BossField::kBodyPart)));
 }
 
+// The boss's finish part or a platform part's handle: the same field of both.
 void CObject::resetLinkedPosition() {
+    static_assert(BossField::kFinishPart == PlatformPartField::kHandle);
     CObject* part = objectAtOrRaise(Game::objects.s_attachedObjects, param(BossField::kFinishPart));
     const int32_t mode = statics.s_interactionMode;
     if (!(mode == 4 || mode == 5 || mode == 7) || isNull(m_sprite)) {
@@ -272,10 +274,10 @@ int32_t CObject::checkUnlocked(int32_t fallback) { return recordUnlocked(this, f
 
 // ---- range records ----
 
-int32_t CObject::getBaseType() { return JArray::getShort(rangeRecord(param(PARAM_FLAGS)), 2); }
+int32_t CObject::getBaseType() { return JArray::getShort(rangeRecord(param(PlatformPartField::kOwnPoint)), 2); }
 
 int32_t CObject::getBaseDistance() {
-    const int32_t own = JArray::getShort(rangeRecord(param(PARAM_FLAGS)), 0);
+    const int32_t own = JArray::getShort(rangeRecord(param(PlatformPartField::kOwnPoint)), 0);
     return Game::abs(own - JArray::getShort(rangeRecord(getBaseType()), 0));
 }
 

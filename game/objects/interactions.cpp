@@ -25,8 +25,6 @@
 namespace {
 
 constexpr int32_t kNoEntry = -1;
-// Object parameters.
-constexpr int32_t kHitPoints = 9, kState = 14, kTimer = 15;
 // Columns of the actor kind table.
 constexpr int32_t kLootFirst = 24, kNoCorrection = 27, kBoxY = 30, kBoxW = 31, kBoxH = 32, kLandingWidth = 33;
 
@@ -350,7 +348,7 @@ void CObject::emitAtAngle(ASpriteInstance* instance, int32_t kind, int32_t angle
 // ---- setters of the event scripts ----
 
 void CObject::setStateA(int32_t mode) {
-    setParam(kState, mode);
+    setParam(PARAM_STATE, mode);
     switch (mode) {
         case 0: setAnim2(); break;
         case 1: reappear(); break;
@@ -371,7 +369,7 @@ void CObject::setModeB(int32_t mode) {
 
 void CObject::activate(int32_t, int32_t b, int32_t) {
     if (b != 0) return;
-    setParam(kState, 1);
+    setParam(PARAM_STATE, 1);
     reappear();
 }
 

@@ -80,15 +80,17 @@ struct ActorField {
 
 // ---- Parts, tile layers, characters and the pools' objects ----
 
-// The still frame a part, door, gauge pickup, spikes or hit area's companion (types 10-17, 20, 21)
-// shows, -1: it plays its animation (PARAM_ANIM). Its sprite is PARAM_SPRITE_GROUP's and
+// The still frame a part, door, spikes or hit area's companion (types 10-13, 15, 17, 20, 21) shows,
+// -1: it plays its animation (PARAM_ANIM); a gauge pickup (16) keeps its GaugePickupField::kOn there,
+// which its making sets to 1 (still frame 1). Its sprite is PARAM_SPRITE_GROUP's and
 // PARAM_SPRITE_ENTRY's.
 struct PartSpriteField {
     static constexpr int32_t kStillFrame = 4;
 };
 
 // The cells a part or a door (types 10-13, 15, 17) blocks, and those a hit area's box (21) covers:
-// columns by rows from the cell under its position.
+// columns by rows from the cell under its position. A target marked among types 61-63 is read at
+// the same fields (a lever's and a plate's kCellsWide, kCellsHigh).
 struct CellBlockField {
     static constexpr int32_t kColumns = 2, kRows = 3;
 };
@@ -297,7 +299,7 @@ struct PartControllerField : CharacterField {
     static constexpr int32_t kDeathScript = 6;        // run when it has broken
     static constexpr int32_t kStrikeDamage = 7, kBracedDamage = 8, kAllDamage = 9;  // its pistons' harm
     static constexpr int32_t kFullHealth = 10;        // the health its activation gives it
-    static constexpr int32_t kPistons = 11;           // 11-13: its pistons in the templates
+    static constexpr int32_t kPistons = 11, kPistonCount = 3;  // 11-13: its pistons in the templates
     static constexpr int32_t kState = 14;             // 0 idle, 1 active, 2 breaking
     static constexpr int32_t kSubState = 15;          // 1-4 a command's one-shot animation
     static constexpr int32_t kPeriod = 16;            // ms between commands
@@ -319,8 +321,9 @@ struct AnimatedPartField : CharacterField {
 // The circling flyer (type 86), the bats' leader.
 struct CirclingFlyerField : CharacterField {
     static constexpr int32_t kDamage = 7;
-    static constexpr int32_t kListed = 8;             // 8-16: the waypoints and flyers it runs between
-    static constexpr int32_t kListedCount = 9;
+    // 8-16: the waypoints and flyers it runs between. Its own field 10 (kAiState) lies among them:
+    // re-planning writes the state and then reads the third listed entry from the same field.
+    static constexpr int32_t kListed = 8, kListedCount = 9;
     // 2 flying, 5 re-planning, 6 scripted. The flyer reads and writes field 10 of its listed objects
     // too, under three names as the code uses it: this state, a roost's mark (RoostField::kMark), and
     // a slot flyer's step (SlotFlyerField::kSpeedX), which its re-planning writes into every one.
@@ -336,7 +339,7 @@ struct CirclingFlyerField : CharacterField {
     static constexpr int32_t kNotReplanning = 27;     // of its listed objects (9 at rest); the slot row is 10 less
     static constexpr int32_t kLaunchTimer = 28;       // -1 no launch sequence
     static constexpr int32_t kLaunched = 29;          // followers launched; above 0 its chase is timed
-    static constexpr int32_t kFollowers = 30;         // 30-36: its followers in the templates
+    static constexpr int32_t kFollowers = 30, kFollowerCount = 7;  // 30-36: its followers in the templates
     static constexpr int32_t kEffects = 37;           // 37-39: its effects' emitter slots, -1 none
 };
 
@@ -665,7 +668,7 @@ struct CellStampField {
 
 // A pickup (kPickup): an item the player holds up when it is taken.
 struct PickupField {
-    static constexpr int32_t kItemKind = 0;  // 0 health, 1 power, 2 pieces
+    static constexpr int32_t kItemKind = 0;  // 0 health, 1 power, 2 the third collectible (counters A, B, C)
     static constexpr int32_t kPriority = 1;
     static constexpr int32_t kOwnKey = 2;   // 2 and above: an event key its linking makes an index in place
     static constexpr int32_t kFlagBit = 3;  // its place in the list: its bit in the level's flags

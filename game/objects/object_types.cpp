@@ -1,5 +1,4 @@
 // The table of object types: one row per type, in the order of their numbers.
-#include "framework/core/world_units.h"
 #include "game/objects/object_types.h"
 
 #include <array>
@@ -8,6 +7,7 @@
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
 #include "game/objects/cobject.h"
+#include "game/support/object_checks.h"
 
 namespace {
 
@@ -40,11 +40,12 @@ void updateGaugePickup(CObject* o) { o->updateInView(); }
 void updateSpikes(CObject* o) { o->updateHurtFrame(); }
 void updateHitArea(CObject* o) { o->updateLinkedHitBoxes(); }
 
-int32_t pixelX(CObject* o) { return isNull(o->m_sprite) ? 0 : o->m_sprite->x >> kFixed; }
-int32_t pixelY(CObject* o) { return isNull(o->m_sprite) ? 0 : o->m_sprite->y >> kFixed; }
+// A record's position: 0, 0 for one that has no sprite instance.
+int32_t placeX(CObject* o) { return placed(o) ? pixelX(o) : 0; }
+int32_t placeY(CObject* o) { return placed(o) ? pixelY(o) : 0; }
 
-void updateTrigger(CObject* o) { o->updateTrigger(o->m_type, o->m_params, pixelX(o), pixelY(o), o->m_id); }
-void updateArea(CObject* o) { CObject::updateArea(o->m_params, pixelX(o), pixelY(o)); }
+void updateTrigger(CObject* o) { o->updateTrigger(o->m_type, o->m_params, placeX(o), placeY(o), o->m_id); }
+void updateArea(CObject* o) { CObject::updateArea(o->m_params, placeX(o), placeY(o)); }
 void updateTileLayer(CObject* o) { o->updatePathProp(); }
 void updatePickup(CObject* o) { o->updatePickup(); }
 void updateCharacter(CObject* o) { o->updateCharacter(); }
@@ -108,7 +109,7 @@ constexpr ObjectTypeRow kRows[] = {
     // The box 7-10; the 13 game fields (11, the gauges 13-19, 20) follow.
     {.type = ObjectType::kPlayer, .record = {11}, .place = &Placement::placePlayer, .update = updatePlayer,
      .paint = paintPlayer, .traits = kHittable | kLevelRecord},
-    // The 6 game fields follow: the links 16, 18, 19, the timer state 17.
+    // The game fields follow: the cinematic track 16, the timer state 17, the timer 18, the link 19.
     {.type = ObjectType::kProp, .record = {14}, .list = kType1And3, .place = &Placement::placeProp,
      .update = updateProp, .paint = kPlain, .traits = kFound},
     // The prop it names 4, its animation 5.
@@ -157,7 +158,7 @@ constexpr ObjectTypeRow kRows[] = {
     trigger(ObjectType::kInteractZone, 15, &Placement::placeInteractZone),  // its area record follows
     {.type = ObjectType::kZoneArea, .update = kAnimated, .paint = kPlain, .traits = kLevelRecord},
     trigger(ObjectType::kSquad, 17, &Placement::placeSquad, kLevelRecord),  // the game fields 17-23 follow
-    // The counts 17-19, the timer 21, 22, 23 and its range 20.
+    // The counts 17-19, the first actor 20, the timer 21, the popup 22, forced 23.
     trigger(ObjectType::kReinforcements, 24, &Placement::placeReinforcements, kLevelRecord),
     trigger(ObjectType::kEnterLeaveTrigger, 8, &Placement::placePlain),
     trigger(ObjectType::kSquadTrigger, 5, &Placement::placePlain),

@@ -10,8 +10,7 @@
 #include "runtime/core/arrays.h"
 
 // Frees the timer that entry i of a record names, if any; the entry then names none (-1) in any
-// case. For the route walkers' wait timers and the popups', whose release always leaves the entry
-// cleared.
+// case: for the timers whose release always leaves the entry cleared.
 inline void releaseTimer(IntArray* record, int32_t i) {
     const int32_t timer = JArray::getInt(record, i);
     if (timer >= 0) GameTimers::stopTimer(timer);

@@ -99,8 +99,9 @@ struct Link {
 // The script an object runs and its key (kept in the script's place once found).
 constexpr Link scriptLink(int32_t script, int32_t key, int32_t off) { return {script, key, script, off}; }
 constexpr int32_t kOn = CObject::PARAM_ENABLED;
-// What most objects hold (a prop, an actor, a door, ...): their script, its key, and the switch
-// that a key not found turns off.
+// What the objects linked by the default arm hold (a door, and the script and template objects
+// without a shape of their own): their script, its key, and the switch that a key not found turns
+// off.
 constexpr int32_t kScript = 6, kScriptKey = 7, kScriptOn = 8;
 constexpr Link kObjectScript = scriptLink(kScript, kScriptKey, kScriptOn);
 
@@ -192,6 +193,10 @@ void Game::linkObjectKeys(ObjectArray* objects, ObjectArray* keys) {
             // The exit's script holds its key until it is linked.
             case ObjectType::kExit: link(objects, keys, i, {-1, ExitField::kScript, ExitField::kScript, -1}); break;
             // The count, condition and squad triggers keep their script and key at the same places.
+            static_assert(ConditionTriggerField::kScript == CountTriggerField::kScript &&
+                          ConditionTriggerField::kScriptKey == CountTriggerField::kScriptKey &&
+                          SquadTriggerField::kScript == CountTriggerField::kScript &&
+                          SquadTriggerField::kScriptKey == CountTriggerField::kScriptKey);
             case ObjectType::kMoverCountTrigger: case ObjectType::kConditionTrigger: case ObjectType::kSquadTrigger:
             case ObjectType::kFollowerCountTrigger:
                 linkScript(CountTriggerField::kScript, CountTriggerField::kScriptKey, kOn);

@@ -46,7 +46,6 @@ namespace {
 constexpr int32_t kUnknownTypeText = 423, kUnknownTypeSuffixText = 424;
 constexpr int32_t kHeaderRecord = 200, kFlagRecord = 201, kFirstTag = 101, kLastTag = 199, kLastObjectType = 100;
 constexpr int32_t kMoverRecordA = 51, kMoverRecordB = 52;
-constexpr int32_t kPistons = 3, kFollowers = 7;  // the part controller's and the circling flyer's
 constexpr int32_t kFlagMask = 1023, kItemFlags = 0x380;
 constexpr int32_t kSettingAllAbilities = 4, kSettingFullStats = 6, kSettingOn = 2;
 
@@ -228,8 +227,8 @@ void Placement::countPass() {
                 break;
             case ObjectType::kHitArea: case ObjectType::kReinforcements: ++counts[kLinked]; break;  // the companion
             case ObjectType::kBoss: counts[kLinked] += 3; break;  // the three parts
-            case ObjectType::kPartController: counts[kTemplates] += kPistons; break;
-            case ObjectType::kCirclingFlyer: counts[kTemplates] += kFollowers; break;
+            case ObjectType::kPartController: counts[kTemplates] += PartControllerField::kPistonCount; break;
+            case ObjectType::kCirclingFlyer: counts[kTemplates] += CirclingFlyerField::kFollowerCount; break;
             case ObjectType::kTileLayer:
                 // The mover record that follows a room: a code, a count and twice that many bytes.
                 if (at < size && (u8(data, at) == kMoverRecordA || u8(data, at) == kMoverRecordB)) {
@@ -482,7 +481,7 @@ void Placement::placePartController(const Record& r, int32_t&) {
     const int32_t own = filled[kTemplates];
     CObject* o = putCharacter(r);
     if (o == nullptr) return;
-    putFollowers(o, r, ObjectType::kAnimatedPart, kPistons,
+    putFollowers(o, r, ObjectType::kAnimatedPart, PartControllerField::kPistonCount,
                  [o](int32_t k, int32_t place) { o->setSlotValue(k, place); });
     o->loadCommandRows(own);
 }
@@ -490,7 +489,8 @@ void Placement::placePartController(const Record& r, int32_t&) {
 void Placement::placeCirclingFlyer(const Record& r, int32_t&) {
     CObject* o = putCharacter(r);
     if (o == nullptr) return;
-    putFollowers(o, r, ObjectType::kSlotFlyer, kFollowers, [o](int32_t k, int32_t place) { o->setLimitParam(place, k); });
+    putFollowers(o, r, ObjectType::kSlotFlyer, CirclingFlyerField::kFollowerCount,
+                 [o](int32_t k, int32_t place) { o->setLimitParam(place, k); });
 }
 
 void Placement::createPass() {
