@@ -130,11 +130,18 @@ TEST_F(VeltranoFolders, TwoRunsSideBySideOnOneSaveFolderPlayTheSameSound) {
             VELTRANO_EXECUTABLE,
             args("", {"--headless", "--fixed-step", "33", "--frames", "100", "--record-audio", (m_dir / sound).string()}),
             env(), output()));
+    // Each run has a folder of its own, whether or not the two overlap in time.
+    std::set<std::string> folders;
     for (auto& run : runs) {
         EXPECT_EQ(run->wait(kRunTimeout), 0) << run->output();
         EXPECT_THAT(run->output(), Not(HasSubstr("cannot write the temporary file")));
         EXPECT_THAT(run->output(), Not(HasSubstr("MediaGraph: cannot read")));
+        const std::string out = run->output(), made = "media: temporary files in ";
+        const std::size_t at = out.find(made);
+        ASSERT_NE(at, std::string::npos) << out;
+        folders.insert(out.substr(at + made.size(), out.find('\n', at) - at - made.size()));
     }
+    EXPECT_EQ(folders.size(), 2u);
     EXPECT_GT(peak(m_dir / "first.wav"), 500);
     EXPECT_EQ(test_support::readBytes(m_dir / "first.wav"), test_support::readBytes(m_dir / "second.wav"));
     EXPECT_EQ(tmpEntries(), std::set<std::string>{});
