@@ -125,6 +125,14 @@ void hangOn(CObject* p) {
     Game::trySnapPlayerToTile(p, false);
 }
 
+// A player that arrives in the top view standing in a wall (a side hang holds its edge with the box
+// over the edge's cell, and the top view keeps that place) walks out to the nearest free place in
+// the grid: the push back of a move only undoes what the move ran into, and from inside a wall it
+// would carry the player on through the wall and off the map.
+void leaveTheWall(CObject* p) {
+    if (CObject::isBoxBlocked(p)) Game::startPlayerPushOut(p);
+}
+
 // The distance in pixels from the player's anchor down to the foot of its box.
 int32_t footOffset() { return CObject::statics.s_boxOffsetY + CObject::statics.s_boxHeight; }
 
@@ -377,6 +385,7 @@ void Game::transferMoveStep(bool direction) {
         setPlayerState(0, CObject::statics.s_playerStateParam, p);
         auto* i = static_cast<ASpriteInstance*>(JArray::getRef(stateStatics.hudInstances, 5));
         if (!isNull(i)) i->setAnim(24);
+        leaveTheWall(p);
     }
     setSubstate(0);
 }
@@ -414,6 +423,7 @@ void Game::transferReturnStep() {
         setPlayerState(0, CObject::statics.s_playerStateParam, p);
         CObject::setPlayerBox(p, false);
         if (!isNull(p) && !isNull(p->m_sprite)) p->m_sprite->y -= footOffset() << kFixed;
+        leaveTheWall(p);
         setSubstate(0);
     } else {
         stateStatics.s_playMode = kSideView;

@@ -183,4 +183,42 @@ TEST_F(VeltranoCliffs, LeftHeldInTheTopViewStopsAtTheWall) {
     EXPECT_EQ(count(s, 0x2F6FB0u, 80, 0, 720, 480), 0) << "nowhere else";
 }
 
+// Hostile input from the save the game leaves at the cliffs' start: a pen pressed on the pad and
+// never lifted, keys held over one another. Walking left into the wall, the player jumps straight
+// up beside it and catches the wall as an edge in the frame its rise enters the zone's strip: the
+// side hang holds the wall with its box over the wall's column, and the zone carries it so into the
+// top view. There it walks out of the wall, a cell to the right, and goes on over the map on the
+// pad's direction, never off it: it stays on the screen, and no cell outside the map is asked for.
+TEST_F(VeltranoCliffs, HangingOnTheWallIntoTheTopViewTheHostilePadKeepsThePlayerInTheMap) {
+    RunResult saved = game(kIntoTheCliffs, {"--frames", "740"});  // the save at the cliffs' start
+    ASSERT_EQ(saved.exitCode, 0) << saved.output;
+    ASSERT_TRUE(saved.inOrder({"player state 25.4 -> 0.0 at frame 728"})) << saved.output;
+    constexpr const char* kHostile =
+        "50 key tap RETURN\n100 key tap DOWN\n110 key tap RETURN\n214 key tap RETURN\n"  // Continue, the loading
+        "240 key tap NUMPAD1\n241 key tap NUMPAD1\n"
+        "249 pen down 731 386\n250 key down F6\n255 pen move 780 384\n256 key down SPACE\n257 key up SPACE\n"
+        "264 key tap LEFT\n277 pen move 181 308\n278 key up F6\n281 key tap RIGHT\n283 key tap RETURN\n"
+        "373 key tap 9\n393 pen move 631 351\n398 pen move 656 322\n488 key down RETURN\n521 pen move 795 381\n"
+        "534 key up RETURN\n547 key tap LEFT\n552 key tap DOWN\n554 key down RETURN\n555 key down LEFT\n"
+        "557 key tap UP\n560 key up LEFT\n580 key up RETURN\n585 key tap LEFT\n";
+    const FrameShots shots(m_dir.path(), {600, 700});
+    RunResult r = game(kHostile, shots.options({"--frames", "1000"}));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(r.inOrder({
+        "player state 1.0 -> 25.0 at frame 557",                                   // up, against the wall
+        "player state 25.1 -> 10.4 at frame 563", "state 7.0 -> 7.4 (gameplay) at frame 563",  // hung on it
+        "player state 10.4 -> 0.4 at frame 570",                                   // in the top view
+        "player state 0.4 -> 14.32 at frame 570", "player state 14.32 -> 0.0",     // out of the wall
+    })) << r.output;
+    EXPECT_EQ(r.count("tile map:"), 0u) << "no cell outside the grid\n" << r.output;
+    for (const char* fault : {"NullPointer", "stacktrace", "uncaught", "runs past", "(death)"})
+        EXPECT_EQ(r.count(fault), 0u) << fault << "\n" << r.output;
+    const Screenshot walking = shots.at(600);
+    ASSERT_EQ(walking.width, 800);
+    EXPECT_GT(count(walking, 0x2F6FB0u, 0, 0, 800, 480), 200) << "the player's clothes, on the screen";
+    const Screenshot corner = shots.at(700);
+    ASSERT_EQ(corner.width, 800);
+    EXPECT_GT(count(corner, 0x2F6FB0u, 0, 0, 800, 480), 20) << "the player, at the map's top";
+}
+
 }  // namespace

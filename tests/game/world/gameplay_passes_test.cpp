@@ -31,6 +31,7 @@
 #include "game/world/camera_statics.h"
 #include "game/world/level_data_statics.h"
 #include "game/world/level_view_statics.h"
+#include "tests/game/cell_grid_fixture.h"
 #include "tests/game/stepped_sprite.h"
 #include "tests/game/world/script_tables.h"
 #include "tests/game/world_fixture.h"
@@ -469,6 +470,50 @@ TEST_F(TransferTest, TheMoveStepEndsInTheViewOfItsDirection) {
         EXPECT_EQ(Game::overlayStatics.s_gameSubState, 0);
         EXPECT_EQ(CObject::statics.s_inputDirection, c.facing);
         EXPECT_EQ(Game::camera.s_cameraMode, c.endCamera);
+    }
+}
+
+// A side hang holds its edge with the box over the edge's cell. Carried into the top view there
+// (the move step, or the way back down), the box stands in the wall: the player walks out to the
+// nearest free place in the grid, a cell to the right, instead of standing in it, where a move's
+// push back would carry it on through the wall and off the map. A box that arrives free stands.
+TEST_F(TransferTest, AtTheTopViewAPlayerInAWallWalksOutToTheNearestFreeCell) {
+    struct Case {
+        bool back;   // the way back down (the return step) instead of the move step
+        int32_t x;   // the player's x; the wall is column 0, its cells 0-31
+    };
+    const Case cases[] = {{false, 32}, {false, 48}, {true, 32}, {true, 48}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.back ? "the return step" : "the move step") << ", x " << c.x);
+        mrc::test::CellGridTest::useLevel(std::vector<std::string>(8, "2........."));
+        enter(4);
+        phase() = 0;
+        Game::stateStatics.s_playMode = c.back ? 2 : 0;
+        Game::camera.s_cameraMode = 1;
+        CObject::statics.s_playerState = 10;
+        CObject::statics.s_playerStateParam = 4;
+        CObject::setPlayerBox(m_player, true);
+        m_player->m_sprite->x = c.x * kPx;
+        // The box's top in row 2 in the top view.
+        m_player->m_sprite->y = (c.back ? 128 : 80) * kPx;
+        track(11, c.back ? 1 : 0);
+        track(3, c.back ? 10 * kPx : 50 * kPx);
+        track(5, 150 * kPx);
+        track(0, m_player->m_sprite->y);
+        for (int32_t i = 0; i < 3 && Game::overlayStatics.s_gameSubState == 4; ++i) Game::updateTransferSequence();
+        ASSERT_EQ(Game::stateStatics.s_playMode, 0);
+        ASSERT_EQ(Game::overlayStatics.s_gameSubState, 0);
+        const int32_t x = m_player->m_sprite->x >> 14, y = m_player->m_sprite->y >> 14;
+        ASSERT_EQ(y, 80);
+        if (c.x == 48) {
+            EXPECT_EQ(CObject::statics.s_playerState, 0) << "free: it stands";
+            continue;
+        }
+        EXPECT_EQ(CObject::statics.s_playerState, 14) << "in the wall: the push out";
+        EXPECT_EQ(CObject::statics.s_playerStateParam, kCell) << "a cell";
+        EXPECT_EQ(CObject::statics.s_inputDirection, kDirRight);
+        EXPECT_TRUE(CObject::isBoxBlockedAt(x, y));
+        EXPECT_FALSE(CObject::isBoxBlockedAt(x + kCell, y)) << "the cell it walks to is free";
     }
 }
 
