@@ -1017,6 +1017,7 @@ public:
     // ---- objects/interactions.cpp: object operations the per-type behaviours share ----
     // Makes popup params[22] (0-9) current and activates it, unless it already is.
     static void selectRecordFromParams(IntArray* params);
+    // Lets go effect `index` of the effect pool with its timers (item 4's thrown effect).
     static void detachEffect(int32_t index);
 
     // ---- objects/kind_painters.cpp: the per-kind object painters ----

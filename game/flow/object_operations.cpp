@@ -16,7 +16,6 @@
 #include "game/objects/cobject.h"
 #include "game/objects/level_setup_statics.h"
 #include "game/support/cell_masks.h"
-#include "game/support/object_checks.h"
 #include "game/support/timer_slots.h"
 #include "host/core/log.h"
 #include "runtime/core/runtime_access.h"
@@ -273,9 +272,9 @@ void Game::resetInteraction(CObject* o) {
     s.s_interactionPending[0] = s.s_interactionPending[1] = false;
     if (objects.s_currentItem == 4) {
         selectItem(o, 4, objects.s_nextItem, true);
+        // The index is the throw's slot in the effect pool: that effect is let go, not a part.
         if (s.s_detachIndex >= 0) {
-            auto* held = objectAtOrRaise(objects.s_attachedObjects, s.s_detachIndex);
-            if (!isNull(held)) CObject::detach(held);
+            detachEffect(s.s_detachIndex);
             s.s_detachIndex = -1;
             if (overlayStatics.s_gameState == 7) setState(7, 0);
         }

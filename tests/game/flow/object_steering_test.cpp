@@ -11,12 +11,15 @@
 #include "game/flow/paint_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/level_setup_statics.h"
+#include "game/objects/object_fields.h"
 #include "game/world/cinematic_statics.h"
+#include "host/core/log_sinks.h"
 #include "runtime/io/byte_array_output_stream.h"
 #include "runtime/io/print_stream.h"
 #include "runtime/lang/system_class.h"
 #include "tests/game/cell_grid_fixture.h"
 #include "tests/game/game_fixture.h"
+#include "tests/game/stepped_sprite.h"
 
 namespace mrc::test {
 namespace {
@@ -194,17 +197,18 @@ TEST_F(ObjectSteeringTest, ResettingTheScriptFreesItsTimerAndSelection) {
     EXPECT_EQ(Game::objects.s_selectedObject, nullptr);
 }
 
-TEST_F(ObjectSteeringTest, ResettingTheInteractionLetsTheHeldObjectGo) {
+// Item 4's throw keeps its effect's slot in the effect pool: the reset lets that effect go.
+TEST_F(ObjectSteeringTest, ResettingTheInteractionLetsTheThrownEffectGo) {
     ObjectOperationStatics& s = Game::operations;
-    Game::objects.s_attachedObjects = list({object(1, ObjectType::kLinkedPart), object(2, ObjectType::kLinkedPart)});
-    CObject* held = static_cast<CObject*>(Game::objects.s_attachedObjects->elements()[1]);
+    Game::objects.s_effectPool = list({object(1, ObjectType::kEffect), object(2, ObjectType::kEffect)});
+    CObject* thrown = static_cast<CObject*>(Game::objects.s_effectPool->elements()[1]);
     const struct {
         int32_t item, detach, state;
         int selects, detaches, newState;
     } cases[] = {{4, 1, 7, 1, 1, 0}, {4, -1, 7, 1, 0, 3}, {2, 1, 7, 0, 0, 3}};
     for (const auto& c : cases) {
         g_pendingCalls.clear();
-        held->setParam(0, 1);
+        thrown->setParam(EffectField::kActive, 1);
         s.s_interactionPending[0] = s.s_interactionPending[1] = true;
         s.s_interactionObject = object(3, ObjectType(7));
         s.s_detachIndex = c.detach;
@@ -218,11 +222,55 @@ TEST_F(ObjectSteeringTest, ResettingTheInteractionLetsTheHeldObjectGo) {
         EXPECT_EQ(Game::objects.s_previousItem, c.selects ? CObject::previousEnabledItem(4) : 99)
             << c.item << " " << c.detach;
         EXPECT_EQ(Game::objects.s_currentItem, c.item);
-        EXPECT_EQ(held->param(0), c.detaches ? 0 : 1) << c.item << " " << c.detach;
+        EXPECT_EQ(thrown->param(EffectField::kActive), c.detaches ? 0 : 1) << c.item << " " << c.detach;
         EXPECT_EQ(GameOverlay::overlayStatics.s_gameSubState, c.newState) << c.item << " " << c.detach;
         if (c.item == 4) {
             EXPECT_EQ(s.s_detachIndex, -1);
         }
+    }
+}
+
+// The throw's slot k names an effect, never entry k of the attached list: with a part there, or no
+// entry k at all (the courtyard), the effect ends with its timers, the part keeps its values and
+// picture, and no exception is left pending or taken and logged on the way.
+TEST_F(ObjectSteeringTest, ResettingTheInteractionEndsTheThrownEffectNotThePartAtItsSlot) {
+    ObjectOperationStatics& s = Game::operations;
+    ASprite* sprite = newSprite(test::steppedFrames(1, 4, 1));
+    constexpr int32_t kSlot = 2;
+    for (bool partAtSlot : {true, false}) {
+        SCOPED_TRACE(partAtSlot ? "a part at the slot's index" : "no entry at the slot's index");
+        host::LogCapture log;
+        Game::initTimers(0);
+        const int32_t startTimer = Game::timerAlloc(), lifeTimer = Game::timerAlloc();
+        CObject* effect = shownObject(sprite, 3, ObjectType::kEffect, 100, 100,
+                                      {{EffectField::kActive, 1},
+                                       {EffectField::kStartTimer, startTimer},
+                                       {EffectField::kLayered, 1},
+                                       {EffectField::kLifeTimer, lifeTimer}});
+        Game::objects.s_effectPool = list({object(1, ObjectType::kEffect), object(2, ObjectType::kEffect), effect});
+        CObject* part = shownObject(sprite, 12, ObjectType::kLinkedPart, 200, 100, {{0, 1}, {1, 5}, {3, 1}, {5, 7}});
+        Game::objects.s_attachedObjects =
+            partAtSlot ? list({object(10, ObjectType::kLinkedPart), object(11, ObjectType::kLinkedPart), part})
+                       : list({object(10, ObjectType::kLinkedPart)});
+        const std::vector<int32_t> partValues = paramsOf(part);
+        s.s_detachIndex = kSlot;
+        Game::objects.s_currentItem = 4;
+        GameOverlay::overlayStatics.s_gameState = 7;
+        app()->clearPendingException();
+
+        Game::resetInteraction(Game::objects.s_player);
+
+        EXPECT_TRUE(isNull(app()->getPendingException())) << "nothing pending";
+        EXPECT_FALSE(log.contains("Exception")) << "nothing raised, taken and logged";
+        app()->clearPendingException();
+        EXPECT_EQ(effect->param(EffectField::kActive), 0);
+        EXPECT_EQ(effect->param(EffectField::kLayered), 0);
+        EXPECT_TRUE(isNull(effect->m_sprite->sprite));
+        EXPECT_FALSE(Game::isTimerSet(startTimer));
+        EXPECT_FALSE(Game::isTimerSet(lifeTimer));
+        EXPECT_EQ(paramsOf(part), partValues);
+        EXPECT_EQ(part->m_sprite->sprite, sprite);
+        EXPECT_EQ(s.s_detachIndex, -1);
     }
 }
 
