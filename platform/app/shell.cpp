@@ -148,6 +148,10 @@ void onPen(const host::Message& m) {
         s.penIgnore = false;
         return;
     }
+    // A press after the focus loss means the one from before it is over: this press's release is
+    // its own (swallowed, the game would hold the press for good and every screen waiting for a
+    // tap would take it).
+    if (m.id == host::MessageId::PenDown) s.penIgnore = false;
     javax_microedition_lcdui_Displayable* current = currentOf(shellApplication());
     if (!current) return;
     int x = scaled(m.x, s.sx);

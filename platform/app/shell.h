@@ -67,7 +67,7 @@ struct ShellState {
     std::string programFolder;  // folder of the executable, with its trailing separator
     bool penScaling = false;    // nothing sets it
     bool smoothScaling = false;  // nothing sets it
-    bool penIgnore = false;     // the next pen-up after a focus loss is swallowed
+    bool penIgnore = false;     // the next pen-up after a focus loss is swallowed, unless a pen-down comes first
     bool logToFile = false;     // nothing sets it: "log.txt" in the program folder
     Application* application = nullptr;
     std::unique_ptr<host::Window> window;

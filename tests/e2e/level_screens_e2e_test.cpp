@@ -320,10 +320,11 @@ protected:
         jad->data.assign(kept.begin(), kept.end());
         ASSERT_TRUE(archive.save(m_dir / "data" / formats::kArchiveFileName));
     }
-    Played play(const Moves& more, int closeAt, const char* name) {
+    Played play(const Moves& more, int closeAt, const char* name) { return play(fight(17, closeAt, more), name); }
+    Played play(const std::string& script, const char* name) {
         saveAtTheBarracks();
         const std::filesystem::path shot = m_dir / name;
-        RunResult r = game(fight(17, closeAt, more), {"--screenshot", shot.string()});
+        RunResult r = game(script, {"--screenshot", shot.string()});
         EXPECT_EQ(r.exitCode, 0) << r.output;
         EXPECT_TRUE(r.inOrder({"state 7.0 -> 16.0 (story text)", "state 16.1 -> 17.0 (game end) at frame " + std::to_string(kEnd)})) << r.output;
         EXPECT_EQ(r.count("uncaught"), 0u) << r.output;
@@ -332,6 +333,13 @@ protected:
     // The game's state changes (not the objects' or the player's) traced from `from`.
     static std::size_t gameStateLines(const RunResult& r, const std::string& from) {
         return std::count_if(r.lines.begin(), r.lines.end(), [&](const std::string& l) { return l.rfind("state " + from, 0) == 0; });
+    }
+    // The frame of the game's first state change from `from` ("state 17.0 -> ... at frame F"); -1 for none.
+    static int gameStateFrame(const RunResult& r, const std::string& from) {
+        const std::regex at("^state " + from + " -> .* at frame ([0-9]+)$");
+        for (const std::string& l : r.lines)
+            if (std::smatch m; std::regex_match(l, m, at)) return std::stoi(m[1]);
+        return -1;
     }
     // The pixels of the box's text row.
     static std::vector<uint32_t> message(const Screenshot& s) {
@@ -370,6 +378,28 @@ TEST_F(VeltranoGameEnd, TheGameEndsWithItsMessageThenTheOfferWhenThePromotionHas
     Played plain = play(kTap, kEnd + 40, "end_plain.png");
     EXPECT_TRUE(plain.result.inOrder({"state 16.1 -> 17.0", "state 17.0 -> 2.0 (loading)"})) << plain.result.output;
     EXPECT_EQ(plain.result.count("(promotion offer)"), 0u) << "no offer without pages\n" << plain.result.output;
+}
+
+// Escape while the end is up steps aside; the focus comes back a while later. The first tap after
+// that passes the end alone, and the offer waits for a tap of its own: the focus loss swallows the
+// release only of a press from before it, never of this tap, whose press would otherwise be held
+// for good and pass the offer as soon as its box has opened.
+TEST_F(VeltranoGameEnd, AfterAStepAsideEachScreenTakesATapOfItsOwn) {
+    constexpr int kAside = kEnd + 20, kFirstTap = kEnd + 60, kSecondTap = kEnd + 100;
+    const Moves moves = {{kAside, "key tap ESCAPE"},
+                         {kFirstTap, "pen down 400 240"}, {kFirstTap + 2, "pen up 400 240"},
+                         {kSecondTap, "pen down 400 240"}, {kSecondTap + 2, "pen up 400 240"}};
+    // The focus back by the clock (no frame runs while the game stands aside), 3 s after the Escape.
+    std::string script = fight(17, kSecondTap + 40, moves);
+    const std::string escape = std::to_string(kAside) + " key tap ESCAPE\n";
+    script.insert(script.find(escape) + escape.size(), std::to_string((kAside + 1) * 33 + 3000) + "ms focus gained\n");
+
+    Played run = play(script, "aside.png");
+    const int offered = gameStateFrame(run.result, "17.0"), taken = gameStateFrame(run.result, "20.0");
+    EXPECT_TRUE(run.result.inOrder({"state 17.0 -> 20.0 (promotion offer)", "state 20.0 -> 2.0 (loading)"})) << run.result.output;
+    EXPECT_GE(offered, kFirstTap) << run.result.output;
+    EXPECT_LT(offered, kSecondTap) << "the first tap passes the end\n" << run.result.output;
+    EXPECT_GE(taken, kSecondTap) << "the offer waits for the second\n" << run.result.output;
 }
 
 }  // namespace

@@ -154,6 +154,48 @@ TEST_F(ShellTest, PenMovesAreDroppedUntilTheSwallowedPenUp) {
     EXPECT_THAT(pen, ElementsAre("pointerDragged(5,6)"));
 }
 
+// The pen-up swallowed after a focus loss is that of a press from before it: a pen-down coming
+// after the loss (while away or once the focus is back) starts a press of its own, delivered whole,
+// or the game would hold that press for good.
+TEST_F(ShellTest, APressAfterAFocusLossIsDeliveredWithItsMovesAndItsRelease) {
+    using host::PenAction;
+    const struct {
+        bool focusBack;
+        std::vector<host::Message> pen;
+        Lines delivered;
+    } cases[] = {
+        {true,
+         {host::penMessage(PenAction::Down, 1, 2), host::penMessage(PenAction::Up, 3, 4)},
+         {"pointerPressed(1,2)", "pointerReleased(3,4)"}},
+        {true,
+         {host::penMessage(PenAction::Down, 1, 2), host::penMessage(PenAction::Move, 5, 6), host::penMessage(PenAction::Up, 7, 8)},
+         {"pointerPressed(1,2)", "pointerDragged(5,6)", "pointerReleased(7,8)"}},
+        {false,
+         {host::penMessage(PenAction::Down, 1, 2), host::penMessage(PenAction::Up, 3, 4)},
+         {"pointerPressed(1,2)", "pointerReleased(3,4)"}},
+        // The press from before the loss ends first: its moves and release are dropped.
+        {true,
+         {host::penMessage(PenAction::Move, 1, 2), host::penMessage(PenAction::Up, 3, 4),
+          host::penMessage(PenAction::Down, 5, 6), host::penMessage(PenAction::Up, 7, 8)},
+         {"pointerPressed(5,6)", "pointerReleased(7,8)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.delivered));
+        window().injectFocus(false);
+        if (c.focusBack) window().injectFocus(true);
+        for (const host::Message& m : c.pen) post(m);
+        pump();
+        Lines pen;
+        for (const std::string& l : standIn())
+            if (l.rfind("pointer", 0) == 0) pen.push_back(l);
+        EXPECT_EQ(pen, c.delivered);
+        EXPECT_FALSE(shellState().penIgnore) << "nothing left to swallow";
+        if (!c.focusBack) window().injectFocus(true);
+        pump();
+        log.clear();
+    }
+}
+
 TEST_F(ShellTest, OrientationChangePausesAndHoldsFramesUntilRestored) {
     host::setDisplayOrientation(host::orientation::Default);
     mrc_restoreDisplayMode();
