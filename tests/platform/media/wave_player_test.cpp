@@ -283,6 +283,12 @@ TEST_F(WavePlayerTest, AFileClaimingGigabytesPlaysItsDataThenSilenceInLittleMemo
         EXPECT_EQ(p->getState(), 400) << "the silence goes on";
         EXPECT_NEAR(double(p->getMediaTime()), 100000.0, 1000.0);
         p->close();
+        // The parent shows what the child says on its standard error.
+        const testing::TestResult* result = testing::UnitTest::GetInstance()->current_test_info()->result();
+        for (int i = 0; i < result->total_part_count(); ++i)
+            if (result->GetTestPartResult(i).failed())
+                std::fprintf(stderr, "%s:%d: %s\n", result->GetTestPartResult(i).file_name(),
+                             result->GetTestPartResult(i).line_number(), result->GetTestPartResult(i).message());
         return testing::Test::HasFailure() ? 1 : 0;
     };
     // In a child started afresh, where the limit stays.
