@@ -112,6 +112,16 @@ uint32_t mixPcm(const uint8_t* data, uint32_t sourceFrames, PcmLayout layout, ui
     return 0;
 }
 
+uint32_t skipPcm(uint32_t sourceFrames, uint64_t& pos, uint64_t step, uint32_t frames) {
+    const uint64_t end = uint64_t(sourceFrames) << 32;
+    if (step == 0 || pos >= end) return 0;
+    const uint64_t left = end - pos;
+    const uint64_t reaching = left / step + (left % step != 0);  // the steps that take pos to the end
+    const uint32_t passed = uint32_t(std::min<uint64_t>(frames, reaching));
+    pos += uint64_t(passed) * step;
+    return passed;
+}
+
 void mixScaled(const int16_t* samples, int32_t gain, int32_t* acc, uint32_t frames) {
     for (uint32_t i = 0; i < 2 * frames; ++i)
         acc[i] += int32_t((int64_t(samples[i]) * gain + 0x8000) >> 16);

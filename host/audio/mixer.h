@@ -74,6 +74,11 @@ uint64_t resampleStep(uint32_t sourceRate, uint32_t outputRate, uint32_t speed =
 uint32_t mixPcm(const uint8_t* data, uint32_t sourceFrames, PcmLayout layout, uint64_t& pos,
                 uint64_t step, int32_t gain, int32_t* acc, uint32_t frames);
 
+// Advances `pos` over silent source frames as mixPcm would over as many frames of zeros, without
+// reading any: until `frames` output frames pass or the position reaches `sourceFrames`. Returns
+// the output frames passed.
+uint32_t skipPcm(uint32_t sourceFrames, uint64_t& pos, uint64_t step, uint32_t frames);
+
 // Adds interleaved stereo 16-bit samples scaled by a Q16 gain.
 void mixScaled(const int16_t* samples, int32_t gain, int32_t* acc, uint32_t frames);
 

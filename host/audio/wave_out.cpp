@@ -53,6 +53,10 @@ struct Stream final : MixSource {
     Stream* nextScheduled = nullptr;
 
     uint32_t frameCount(const WaveHeader* h) const { return h->bufferLength / blockAlign; }
+    // The frames data holds; a frame that its silent tail cuts plays as silence.
+    uint32_t heldFrames(const WaveHeader* h) const {
+        return (h->bufferLength - std::min(h->silentLength, h->bufferLength)) / blockAlign;
+    }
     void mixInto(int32_t* acc, uint32_t frames) override;
     void enter(WaveHeader* h);
     void finishCurrent();
@@ -151,9 +155,10 @@ void Stream::mixInto(int32_t* acc, uint32_t frames) {
     const uint64_t step = resampleStep(format.samplesPerSec, mixer().rate(), speed);
     uint32_t made = 0;
     while (made < frames && current) {
-        uint32_t n = frameCount(current);
-        made += mixPcm(current->data, n, layout, pos, step, kUnityGain, acc + 2 * made,
-                       frames - made);
+        const uint32_t n = frameCount(current), held = heldFrames(current);
+        if ((pos >> 32) < held)
+            made += mixPcm(current->data, held, layout, pos, step, kUnityGain, acc + 2 * made, frames - made);
+        if ((pos >> 32) >= held) made += skipPcm(n, pos, step, frames - made);
         if ((pos >> 32) < n) break;
         finishCurrent();
     }

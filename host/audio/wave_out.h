@@ -35,8 +35,8 @@ struct WaveFormat {
 };
 inline constexpr uint16_t kWaveFormatPcm = 1;
 
-// A buffer handed to the device. The owner fills data, bufferLength, flags (loop bits), loops and
-// user; the device owns `next` and `reserved` while the header is queued.
+// A buffer handed to the device. The owner fills data, bufferLength, flags (loop bits), loops,
+// user and silentLength; the device owns `next` and `reserved` while the header is queued.
 struct WaveHeader {
     uint8_t* data = nullptr;
     uint32_t bufferLength = 0;  // bytes; a trailing partial frame is not played
@@ -46,6 +46,9 @@ struct WaveHeader {
     uint32_t loops = 0;  // on the loop's first buffer: times the loop plays (0 plays it once)
     WaveHeader* next = nullptr;
     uintptr_t reserved = 0;
+    // The last bytes of bufferLength, which data does not hold: they play as silence. A sound
+    // may claim far more than it carries, and silence needs no memory.
+    uint32_t silentLength = 0;
 };
 
 // Header flags.

@@ -97,15 +97,19 @@ int32_t SoundPlayerWAVE::readSoundFilePcmData(uint8_t** pcm) {
         mrc_log("SoundPlayerWAVE::readSoundFilePcmData(): m_pcmDataLength <= 0\n");
         return -1;
     }
-    // A length the returned count cannot carry fails like memory that is not there.
-    uint8_t* buffer = m_pcmDataLength <= INT32_MAX ? static_cast<uint8_t*>(std::calloc(m_pcmDataLength, 1)) : nullptr;
+    // Only the bytes the data holds are kept: the rest of the length claimed plays as the header's
+    // silent tail, so a header claiming gigabytes costs what its file carries. A length the returned
+    // count cannot carry fails like memory that is not there.
+    const uint32_t held = std::min(m_pcmDataLength, m_dataLength - kWaveHeaderSize);
+    uint8_t* buffer = m_pcmDataLength <= INT32_MAX ? static_cast<uint8_t*>(std::malloc(std::max<uint32_t>(held, 1)))
+                                                   : nullptr;
     if (!buffer) {
         mrc_log("SoundPlayerWAVE::readSoundFilePcmData(): *ppData == NULL\n  tried to calloc %u bytes",
                 m_pcmDataLength);
         return -1;
     }
-    std::memcpy(buffer, m_pSoundFileData + kWaveHeaderSize,
-                std::min(m_pcmDataLength, m_dataLength - kWaveHeaderSize));
+    if (held) std::memcpy(buffer, m_pSoundFileData + kWaveHeaderSize, held);
+    m_waveHeader.silentLength = m_pcmDataLength - held;
     *pcm = buffer;
     return static_cast<int32_t>(m_pcmDataLength);
 }

@@ -1,6 +1,7 @@
 // SoundPlayerWAVE: a whole PCM sound played from memory through the wave-out device. Realize takes
-// the format from the canonical 44-byte RIFF/WAVE header, copies the PCM into one buffer and opens
-// the device; prefetch prepares that buffer as one looping header; start writes it once and the
+// the format from the canonical 44-byte RIFF/WAVE header, copies the PCM into one buffer (a length
+// the header claims past the data plays as the buffer's silent tail, which takes no memory) and
+// opens the device; prefetch prepares that buffer as one looping header; start writes it once and the
 // device repeats it as often as the loop count asked. The wave-out machinery here (prefetch to
 // close, volume, rate) is shared by SoundPlayerOGG, which replaces only the reading steps.
 //

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdlib>
@@ -8,6 +9,9 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "host/audio/wave_out.h"
 #include "host/core/sync.h"
@@ -265,6 +269,86 @@ TEST_F(WaveOutTest, PositionCountsSourceDataAcrossRatesAndLayouts) {
         EXPECT_EQ(left(out, 1000), 16384);
         EXPECT_EQ(right(out, 1000), c.channels == 2 ? -16384 : 16384);
     }
+}
+
+// A buffer's silent tail plays as the zeros it stands for, frame for frame and to the same end, and
+// is never read: the held bytes end at a page no read may touch. A tail of four gigabytes, which no
+// memory holds, plays on too.
+TEST_F(WaveOutTest, ASilentTailPlaysAsZerosWithoutBeingRead) {
+    const long page = ::sysconf(_SC_PAGESIZE);
+    auto* pages = static_cast<uint8_t*>(::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(pages, MAP_FAILED);
+    ASSERT_EQ(::mprotect(pages + page, page, PROT_NONE), 0);
+    struct Case {
+        uint32_t rate;
+        uint16_t channels, bits;
+        uint32_t speed;
+    } cases[] = {{kRate, 2, 16, 0x10000}, {22050, 1, 16, 0x10000}, {8000, 1, 8, 0x8000}, {11025, 2, 8, 0x20000},
+                 {48000, 1, 16, 0x18000}};
+    constexpr uint32_t kHeld = 100, kSilent = 900;  // frames; the held ones end in a zero frame
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.channels << " ch, " << c.bits << " bits, speed "
+                                        << c.speed);
+        const WaveFormat f = pcm(c.rate, c.channels, c.bits);
+        Buffer zeros(f, kHeld + kSilent, 0);
+        Buffer tone(f, kHeld - 1, 12000, -9000);
+        std::copy(tone.bytes.begin(), tone.bytes.end(), zeros.bytes.begin());
+        uint8_t* held = pages + page - kHeld * f.blockAlign;
+        std::copy_n(zeros.bytes.begin(), kHeld * f.blockAlign, held);
+        WaveHeader tailed;
+        tailed.data = held;
+        tailed.bufferLength = (kHeld + kSilent) * f.blockAlign;
+        tailed.silentLength = kSilent * f.blockAlign;
+        // Each played alone, by the same steps: the same output, position and end.
+        auto playInSteps = [&](WaveHeader& h, std::vector<uint32_t>& positions, std::size_t& endedAt) {
+            Stream s(f);
+            EXPECT_EQ(waveOutSetPlaybackRate(s.handle, c.speed), WaveResult::Ok);
+            EXPECT_EQ(waveOutPrepareHeader(s.handle, &h), WaveResult::Ok);
+            EXPECT_EQ(waveOutWrite(s.handle, &h), WaveResult::Ok);
+            std::vector<int16_t> out;
+            for (std::size_t step = 0; step < 200 && endedAt == 0; ++step) {
+                std::vector<int16_t> part = play(97);
+                out.insert(out.end(), part.begin(), part.end());
+                positions.push_back(s.position(WaveTimeFormat::Samples));
+                waveOutWaitForCallbacks();
+                if (!s.callbacks.done().empty()) endedAt = step + 1;
+            }
+            return out;
+        };
+        std::vector<uint32_t> tailedAt, zerosAt;
+        std::size_t tailedEnd = 0, zerosEnd = 0;
+        const std::vector<int16_t> fromTail = playInSteps(tailed, tailedAt, tailedEnd);
+        const std::vector<int16_t> fromZeros = playInSteps(zeros.header, zerosAt, zerosEnd);
+        ASSERT_EQ(fromTail.size(), fromZeros.size());
+        EXPECT_TRUE(fromTail == fromZeros)
+            << "first difference at sample " << (std::mismatch(fromTail.begin(), fromTail.end(), fromZeros.begin()).first - fromTail.begin());
+        EXPECT_EQ(tailedAt, zerosAt);
+        EXPECT_EQ(tailedEnd, zerosEnd);
+        EXPECT_GT(zerosEnd, 0u);
+        EXPECT_GT(rms(fromTail, 0, 10), 9000.0);
+    }
+    // Two held frames and a tail as long as a header can say: a second plays, its first frames the
+    // held ones, then silence, and the position runs on.
+    const WaveFormat f = pcm(kRate, 2, 16);
+    Buffer two(f, 2, 8000, 8000);
+    uint8_t* held = pages + page - two.bytes.size();
+    std::copy(two.bytes.begin(), two.bytes.end(), held);
+    WaveHeader vast;
+    vast.data = held;
+    vast.bufferLength = 0xFFFFFFFCu;
+    vast.silentLength = vast.bufferLength - uint32_t(two.bytes.size());
+    Stream s(f);
+    ASSERT_EQ(waveOutPrepareHeader(s.handle, &vast), WaveResult::Ok);
+    ASSERT_EQ(waveOutWrite(s.handle, &vast), WaveResult::Ok);
+    const std::vector<int16_t> out = play(kRate);
+    EXPECT_EQ(left(out, 0), 8000);
+    EXPECT_EQ(left(out, 1), 8000);
+    EXPECT_EQ(rms(out, 2, kRate), 0.0);
+    EXPECT_EQ(s.position(WaveTimeFormat::Samples), kRate);
+    waveOutWaitForCallbacks();
+    EXPECT_TRUE(s.callbacks.done().empty());
+    waveOutReset(s.handle);
+    ::munmap(pages, 2 * page);
 }
 
 TEST_F(WaveOutTest, PlaybackRateScalesSpeedAndEndsTheBufferSooner) {

@@ -283,12 +283,28 @@ TEST_F(ObjectDrawingTest, TheDisplayListTakesEachTypeByItsOwnTest) {
         {ObjectType::kShot, {{0, 1}}, kNear, true},
         {ObjectType::kShot, {{0, 1}}, kOff, false},
         {ObjectType::kShot, {{0, 0}}, 100, false},
+        // The flyers are listed wherever they are; the particles while near the view.
+        {ObjectType::kCirclingFlyer, {}, kOff, true},
+        {ObjectType::kSlotFlyer, {}, kOff, true},
+        {ObjectType::kParticleEmitter, {{0, 2}}, 880, true},
+        {ObjectType::kParticleEmitter, {{0, 2}}, kOff, false},
+        {ObjectType::kParticleEmitter, {{0, -1}}, 880, false},
+        // An emitter is listed while its area is in view, and lets its particle slot go once it is not.
+        {ObjectType::kEmitter, {{1, 10}, {2, 10}, {7, 2}, {10, 1}}, 100, true},
+        {ObjectType::kEmitter, {{1, 10}, {2, 10}, {7, 2}, {10, 1}}, kOff, false},
     };
     GameStatics::FlowStatics& f = Game::flowStatics;
+    Game::objects.s_slotRecords = om()->newObjectArray(kClass_IntArray, 4);
     for (const auto& c : cases) {
+        for (int32_t i = 0; i < 4; ++i) Game::objects.s_slotRecords->elements()[i] = params(4, {{0, 1}, {3, 500}});
         f.s_displayCount = 0;
-        CObject::filterDisplayList(list({shown(c.type, c.params, c.x)}), 1);
+        CObject* o = shown(c.type, c.params, c.x);
+        CObject::filterDisplayList(list({o}), 1);
         EXPECT_EQ(f.s_displayCount, c.listed ? 1 : 0) << c.type << " at " << c.x;
+        if (c.type != ObjectType::kEmitter) continue;
+        const int32_t life = static_cast<IntArray*>(Game::objects.s_slotRecords->elements()[2])->elements()[3];
+        EXPECT_EQ(o->param(7), c.listed ? 2 : -1) << "the emitter's slot at " << c.x;
+        EXPECT_EQ(life, c.listed ? 500 : 0) << "its particles' life at " << c.x;
     }
     // Type 21 reaches only the hit list, and only while what carries it is on screen.
     for (int32_t x : {100, kOff}) {

@@ -50,6 +50,20 @@ protected:
         actor->setParam(CObject::PARAM_STATE, 7);
         return renewed;
     }
+    // A level of 4 x 4 cells, unmarked.
+    static void useFourByFourLevel() {
+        Game::grids.s_levelGrid = om()->newObjectArray(kClass_ShortArray, 4);
+        for (int32_t c = 0; c < 4; ++c) Game::grids.s_levelGrid->elements()[c] = om()->newShortArray(4);
+    }
+    // The cells of that level holding the mark, as column * 10 + row.
+    static std::vector<int32_t> cellsMarked(int32_t mark = 0x0008) {
+        std::vector<int32_t> cells;
+        for (int32_t c = 0; c < 4; ++c)
+            for (int32_t r = 0; r < 4; ++r)
+                if (static_cast<ShortArray*>(Game::grids.s_levelGrid->elements()[c])->elements()[r] & mark)
+                    cells.push_back(c * 10 + r);
+        return cells;
+    }
 };
 
 TEST_F(ScriptHelpersTest, TriggerZonesOpenTheirPopupAndRunWhenThePlayerIsInside) {
@@ -175,17 +189,9 @@ TEST_F(ScriptHelpersTest, ScriptParamsBySoundAndTimer) {
 }
 
 TEST_F(ScriptHelpersTest, PlacingABlockingObjectLiftsAndSetsItsMarks) {
-    // A level of 4 x 4 cells; the one-cell rail marks cell (0, 0).
-    Game::grids.s_levelGrid = om()->newObjectArray(kClass_ShortArray, 4);
-    for (int32_t c = 0; c < 4; ++c) Game::grids.s_levelGrid->elements()[c] = om()->newShortArray(4);
-    const auto marked = [] {
-        std::vector<int32_t> cells;
-        for (int32_t c = 0; c < 4; ++c)
-            for (int32_t r = 0; r < 4; ++r)
-                if (static_cast<ShortArray*>(Game::grids.s_levelGrid->elements()[c])->elements()[r] & 0x0008)
-                    cells.push_back(c * 10 + r);
-        return cells;
-    };
+    // The one-cell rail marks cell (0, 0).
+    useFourByFourLevel();
+    const auto marked = [] { return cellsMarked(); };
     CObject* rail = object(5, ObjectType::kDoor, {{2, 1}, {3, 1}, {22, 9}, {23, 9}}, 50, 0, 0);
     CObject* post = object(6, ObjectType::kDoor, {}, 50, 300, 40);
     Game::objects.s_type15Objects = list({rail, post});
@@ -218,6 +224,37 @@ TEST_F(ScriptHelpersTest, PlacingABlockingObjectLiftsAndSetsItsMarks) {
     Game::scriptPlaceObject(2, 0, 0, 0, 4, 0, 1, false);
     EXPECT_EQ(rail->m_sprite->x, 64 << 14);
     EXPECT_EQ(rail->m_sprite->y, 32 << 14);
+}
+
+// Each type that blocks the cells under it takes its mark along when a script places it; the
+// others leave the grid as it is. The lists by their codes: 1 the props, 2 the doors, 7 the linked
+// parts (push blocks, hooks, handles), 8 the spikes.
+TEST_F(ScriptHelpersTest, AScriptPlacesEachBlockingTypeWithItsMarkAndNoOtherMovesAMark) {
+    const struct {
+        int32_t list;
+        ObjectType type;
+        int32_t mark;
+        bool blocks;
+    } cases[] = {
+        {2, ObjectType::kDoor, 0x0008, true},        {7, ObjectType::kPushBlock, 0x0400, true},
+        {7, ObjectType::kHook, 0x1000, true},        {7, ObjectType::kLinkedPart, 0x0008, true},
+        {7, ObjectType::kMeter, 0x0008, true},       {7, ObjectType::kParallaxStrip, 0x0008, true},
+        {8, ObjectType::kSpikes, 0x0008, false},     {1, ObjectType::kProp, 0x0008, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " in list " << c.list);
+        useFourByFourLevel();
+        CObject* o = object(5, c.type, {{2, 1}, {3, 1}}, 50, 0, 0);
+        ObjectArray* holding = list({o});
+        Game::objects.s_type15Objects = Game::objects.s_attachedObjects = Game::objects.s_type20Objects =
+            Game::objects.s_type1Objects = holding;
+        Game::selectTarget(o, 0);
+        ASSERT_EQ(cellsMarked(c.mark), std::vector<int32_t>{0});
+        Game::scriptPlaceObject(c.list, 0, 2, 3, 2, -1, 0, false);
+        EXPECT_EQ(o->m_sprite->x, 80 << 14);
+        EXPECT_EQ(o->m_sprite->y, 112 << 14);
+        EXPECT_EQ(cellsMarked(c.mark), std::vector<int32_t>{c.blocks ? 23 : 0});
+    }
 }
 
 TEST_F(ScriptHelpersTest, ObjectAnimResetClearsTheLowHalfAndRestarts) {

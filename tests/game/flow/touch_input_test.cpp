@@ -188,6 +188,77 @@ TEST_F(TouchInputTest, TheAttackButtonPressedAgainReleasesThePreviousKeyFirst) {
     EXPECT_EQ(st.padKey5Held, 0) << "a handled release clears the pad's flags";
 }
 
+// Each zone of the screen by its edges: a touch on any of its four edges is the zone's, one pixel
+// beyond them is not. Each zone is probed where it alone acts: the soft keys out of play, where
+// they take a press (a release elsewhere then fires nothing); the right one's corner presses its
+// key on a release; the pause button on a release in play and the pause strip on one in a waiting
+// screen (the left soft key); the interaction button ends a pending interaction on a release; the
+// key-5 and key-0 buttons press their keys.
+TEST_F(TouchInputTest, EachZoneTakesTheTouchesOnItsEdgesAndNoneBeyond) {
+    enum Probe { kPressOutOfPlay, kCornerRelease, kPauseRelease, kWaitingRelease, kInteractionRelease, kPress5, kPress0 };
+    const struct {
+        const char* zone;
+        int32_t x0, x1, y0, y1;  // edges included
+        Probe probe;
+    } zones[] = {
+        {"left soft key", 1, 249, 421, 479, kPressOutOfPlay},
+        {"right soft key", 551, 799, 421, 479, kPressOutOfPlay},
+        {"right soft key's corner", 751, 799, 421, 479, kCornerRelease},
+        {"pause button", 741, 799, 1, 59, kPauseRelease},
+        {"pause strip", 551, 799, 1, 59, kWaitingRelease},
+        {"interaction button", 741, 799, 101, 199, kInteractionRelease},
+        {"key-5 button", 621, 699, 381, 479, kPress5},
+        {"key-0 button", 701, 799, 321, 399, kPress0},
+    };
+    const int32_t leftSoftKey = QXLib::getGameKey(-6);
+    ASSERT_GT(leftSoftKey, 0);
+    Game::objects.s_player = CObject::create(1, ObjectType::kPlayer, 100, 100, om()->newIntArray(50));
+    // Whether the zone probed took a touch at (x, y).
+    const auto takes = [&](Probe probe, int32_t x, int32_t y) {
+        QXLib::clearKeys();
+        st.padShown = 1;
+        switch (probe) {
+            case kPressOutOfPlay:
+                state(2, 0);
+                touch({{x, y}}, true, {{400, 240}});
+                return in.s_lastKeyCode.load() == kNothing;
+            case kCornerRelease:
+                state(2, 0);
+                touch({}, false, {{x, y}});
+                return in.s_lastKeyCode.load() == -7;
+            case kPauseRelease:
+                state(7, 0);
+                touch({}, false, {{x, y}});
+                return in.s_lastKeyCode.load() == -6;
+            case kWaitingRelease:
+                state(7, 1);
+                touch({}, false, {{x, y}});
+                return (QXLib::keyStatics.keysPressedPending.load() & (1 << leftSoftKey)) != 0;
+            case kInteractionRelease:
+                state(7, 0);
+                Game::operations.s_interactionPending[0] = true;
+                touch({}, false, {{x, y}});
+                return !Game::operations.s_interactionPending[0];
+            case kPress5:
+            case kPress0:
+                state(7, 0);
+                touch({{x, y}}, true, {});
+                return in.s_lastKeyCode.load() == (probe == kPress5 ? '5' : '0');
+        }
+        return false;
+    };
+    for (const auto& z : zones) {
+        const int32_t midX = (z.x0 + z.x1) / 2, midY = (z.y0 + z.y1) / 2;
+        const struct {
+            int32_t x, y;
+            bool inside;
+        } points[] = {{z.x0, midY, true},      {z.x1, midY, true},      {midX, z.y0, true},      {midX, z.y1, true},
+                      {z.x0 - 1, midY, false}, {z.x1 + 1, midY, false}, {midX, z.y0 - 1, false}, {midX, z.y1 + 1, false}};
+        for (const auto& p : points)
+            EXPECT_EQ(takes(z.probe, p.x, p.y), p.inside) << z.zone << " at (" << p.x << ", " << p.y << ")";
+    }
+}
+
 // A pen resting on a pad cell presses its key in the frame it comes down and holds it after: a
 // press in every frame read as a new tap each frame, and at a step the player charged and stood
 // by turns instead of walking. The frame that reads the lift presses nothing more; a new touch

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/objects/cobject.h"
+#include "game/objects/object_fields.h"
 #include "tests/game/world_fixture.h"
 
 namespace {
@@ -36,6 +37,56 @@ TEST_F(ObjectTypesTest, EachTypeFindsItsRowAndEveryOtherNumberTheRowOfNoType) {
         EXPECT_NE(row.update, nullptr) << code;
         EXPECT_NE(row.paint, nullptr) << code;
     }
+}
+
+// A complete record ends at the last value its readers take from it: a shorter row completes a
+// short record too short, and the fields the placement appends land on values the record's readers
+// take (the plate group's count and pressed flag among them). The characters' records end where
+// their factories' own fields begin.
+TEST_F(ObjectTypesTest, EachRecordIsAsLongAsTheValuesItsReadersTake) {
+    using enum ObjectType;
+    const struct {
+        ObjectType type;
+        int32_t last;  // the last value read from the record
+    } rows[] = {
+        {kPlayer, PlayerField::kSideBoxWidth},
+        {kProp, PropField::kPalette},
+        {kActor, ActorField::kCollectible},
+        {kLinkedPart, PartField::kPalette},
+        {kMeter, PartField::kPalette},
+        {kParallaxStrip, StripField::kPalette},
+        {kPushBlock, PushBlockField::kTemplateSlot},
+        {kDoor, DoorField::kMarker},
+        {kGaugePickup, GaugePickupField::kMode},
+        {kHook, PartField::kPalette},
+        {kEmitter, EmitterField::kValue},
+        {kSpikes, SpikesField::kArrived},
+        {kHitArea, HitAreaField::kDrawnWithCompanion},
+        {kTouchTrigger, TouchTriggerField::kSettleRuns},
+        {kTimerTrigger, TimerTriggerField::kMessage},
+        {kExit, ExitField::kOption},
+        {kMoverCountTrigger, CountTriggerField::kNeeded},
+        {kConditionTrigger, ConditionTriggerField::kValue},
+        {kInteractZone, InteractZoneField::kCameraHeight},
+        {kSquad, SquadField::kPlayerOneShot},
+        {kReinforcements, ReinforcementsField::kForced},
+        {kSquadTrigger, SquadTriggerField::kDisabled},
+        {kPlateGroup, PlateGroupField::kPressed},
+        {kArea, AreaField::kValue},
+        {kFollowerCountTrigger, CountTriggerField::kNeeded},
+        {kTileLayer, TileLayerField::kCrumbleTimer},
+        {kDelayedTrigger, DelayedTriggerField::kTimer},
+        {kLever, LeverField::kSettleFrames},
+        {kPressurePlate, PressurePlateField::kPhase},
+        {kCellStamp, CellStampField::kCellHeight},
+        {kStampedRegion, CellStampField::kCellHeight},
+        {kBoss, BossField::kLeapSpeed},
+        {kRoost, RoostField::kMark},
+        {kPartController, PartControllerField::kHealth},
+        {kCirclingFlyer, CirclingFlyerField::kLaunched},
+        {kBarrier, BarrierField::kMode},
+    };
+    for (const auto& r : rows) EXPECT_EQ(objectType(r.type).record.length, r.last + 1) << r.type;
 }
 
 // The hittable types, and what each caller's tests spare besides: an actor that cannot be

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "platform/media/sound_player_wave.h"
@@ -229,6 +234,8 @@ TEST_F(WavePlayerTest, AClaimedLengthPastTheDataPlaysASilentTail) {
     p->setLoopCount(3);
     p->start();
     EXPECT_EQ(w->pcmDataLength(), 8820u);
+    EXPECT_EQ(w->waveHeader().bufferLength, 8820u);
+    EXPECT_EQ(w->waveHeader().silentLength, 4410u) << "the silence takes no memory";
     std::vector<int16_t> mixed;
     EXPECT_NEAR(double(framesUntilEnd(p, kSoundFrames * 10, &mixed)), double(6 * kSoundFrames), double(kTenMs));
     for (uint32_t round = 0; round < 3; ++round) {
@@ -242,6 +249,59 @@ TEST_F(WavePlayerTest, AClaimedLengthPastTheDataPlaysASilentTail) {
     player(huge)->realize();
     EXPECT_EQ(player(huge)->getState(), 100);
     EXPECT_TRUE(log.contains("tried to calloc 4294967295 bytes"));
+}
+
+// A hostile file: 60 bytes whose header claims 1,594,163,452 bytes of PCM. Under a 512 MB limit of
+// address space the player realizes, its buffer the file's 16 bytes, and plays them, then the
+// silence it claims; the duration is the data's. (A buffer of the claimed length failed under the
+// limit, and without one every page of it became resident as it played.)
+TEST_F(WavePlayerTest, AFileClaimingGigabytesPlaysItsDataThenSilenceInLittleMemory) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit under the limit";
+#endif
+    static constexpr uint32_t kClaim = 1594163452;
+    const auto playsUnderTheLimit = [this] {
+        rlimit limit{};
+        if (::getrlimit(RLIMIT_AS, &limit) != 0) return 3;
+        limit.rlim_cur = rlim_t{512} << 20;
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) return 3;
+        const std::vector<uint8_t> file = formats::waveFile(std::vector<int16_t>(8, 12000), 1, 22050, kClaim);
+        EXPECT_EQ(file.size(), 60u);
+        SoundPlayerWAVE* w = newPlayer(file);
+        javax_microedition_media_Player* p = player(w);
+        p->realize();
+        EXPECT_EQ(p->getState(), 200);
+        EXPECT_EQ(w->pcmDataLength(), kClaim);
+        EXPECT_EQ(w->waveHeader().bufferLength, kClaim);
+        EXPECT_EQ(w->waveHeader().silentLength, kClaim - 16);
+        EXPECT_EQ(p->getDuration(), 1000) << "60 bytes at 44 a millisecond";
+        p->start();
+        EXPECT_EQ(p->getState(), 400);
+        const std::vector<int16_t> mixed = pump(kSoundFrames);
+        EXPECT_GT(rms(mixed, 0, 14), 11000.0) << "its 8 samples, at twice their rate";
+        EXPECT_EQ(rms(mixed, 17, kSoundFrames), 0.0) << "then silence";
+        EXPECT_EQ(p->getState(), 400) << "the silence goes on";
+        EXPECT_NEAR(double(p->getMediaTime()), 100000.0, 1000.0);
+        p->close();
+        // The parent shows what the child says on its standard error.
+        const testing::TestResult* result = testing::UnitTest::GetInstance()->current_test_info()->result();
+        for (int i = 0; i < result->total_part_count(); ++i)
+            if (result->GetTestPartResult(i).failed())
+                std::fprintf(stderr, "%s:%d: %s\n", result->GetTestPartResult(i).file_name(),
+                             result->GetTestPartResult(i).line_number(), result->GetTestPartResult(i).message());
+        return testing::Test::HasFailure() ? 1 : 0;
+    };
+    // In a child started afresh, where the limit stays.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const int failed = playsUnderTheLimit();
+            std::fflush(nullptr);
+            std::_Exit(failed);
+        },
+        testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST_F(WavePlayerTest, MediaTimeFollowsTheDeviceAndSetMediaTimeOnlyRestarts) {
