@@ -413,6 +413,16 @@ TEST_F(PlayerJumpsTest, AClimbEndsOnACellEdgeOfTheRoomAhead) {
     }
 }
 
+// A box already on cell edges (192-223 x 192-223) climbs its extent and no more, every way.
+TEST_F(PlayerJumpsTest, AClimbFromACellEdgeKeepsItsExtent) {
+    for (const int32_t direction : {kDirRight, kDirLeft, kDirDown, kDirUp}) {
+        level();
+        place(208, 224);
+        Game::startClimb(player, direction, 64, 32, true);
+        EXPECT_EQ(mm().s_moveExtentX, 64) << direction;
+    }
+}
+
 TEST_F(PlayerJumpsTest, TheTopViewFinishTestsTheTargetWithoutTheSoftCells) {
     struct Case {
         int32_t targetCell;
