@@ -70,8 +70,9 @@ void followEdge(CObject* player) {
     const int32_t below = (at->y >> kFixed) - s.s_boxOffsetY + s.s_boxHeight;
     const int32_t lead = sign > 0 ? left + s.s_boxWidth - 1 : left;
     if (Game::isBlockedAt(lead, below, s.s_playerCollisionMask)) return;
-    // The free column in the grid just tested; where rooms overlap, the one that keeps the most edge.
-    const int32_t column = Game::snapXToCellColumn(lead, below, sign > 0 ? 1 : 0);
+    // The free column's boundary toward the edge; where rooms overlap, the one that keeps the most
+    // edge (the farthest along the move), which is where the edge step off this edge would begin.
+    const int32_t column = Game::snapXToCellColumn(lead, below, sign > 0 ? 0 : 1);
     const int32_t back = ((sign > 0 ? column - s.s_boxWidth : column + kCell) - left) << kFixed;
     at->x += back;
     ps().s_traversePos += back;

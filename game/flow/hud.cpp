@@ -160,9 +160,9 @@ void Game::paintPointsGauge(Graphics* g) {
     const int32_t percent =
         maximum == 0 ? 0 : static_cast<int32_t>(int64_t(p->param(PlayerField::kPoints) >> kFixed) * kFull / maximum);
     const int32_t h = r.h * (percent >> kFixed) / 100;
-    const int32_t x = getTableEntry1(kHudLayout, kGaugeElement), y = getTableEntry2(kHudLayout, kGaugeElement);
+    // Frame 33's rectangles are measured from the panels' element, as the points number's is.
     const ClipSaver saved(g);
-    g->setClip(x + r.x, y + r.y + r.h - h, r.w, h);
+    g->setClip(panelX() + r.x, panelY() + r.y + r.h - h, r.w, h);
     paintLayoutSprite(g, kHudLayout, kGaugeElement, 0, 0, false);
 }
 

@@ -71,11 +71,16 @@ int32_t Game::openPopup() {
         set(r, kStyle, 0);
         return i;
     }
-    // Full: the records and the current index stay as they were.
-    if (IntArray* r = current())
-        dbgPrintln(constantOrEmpty(kBusyText)->concat(String::valueOfInt(get(r, kState))));
-    else
+    // Full: the records stay as they were, and a current index past the table or on a record
+    // steps back by one, so the setters and the activation that follow act on the record before
+    // it. With no current record (-1) it stays none.
+    if (l.s_currentPopup >= kRecords) {
         dbgPrintln(constantOrEmpty(kFullText));
+        --l.s_currentPopup;
+    } else if (IntArray* r = current()) {
+        dbgPrintln(constantOrEmpty(kBusyText)->concat(String::valueOfInt(get(r, kState))));
+        --l.s_currentPopup;
+    }
     return -1;
 }
 

@@ -183,11 +183,11 @@ void Game::paintDimmedBackground(Graphics* g) {
 bool Game::touchZone(bool keys) {
     int32_t speed = kTextSpeed;
     const GameInput::Statics& in = inputStatics;
-    if (in.pointerDown) {
-        const int32_t px = in.pointerPressX, py = in.pointerPressY;
-        if (inside(px, py, 0, 0, 800, 240)) speed = -kPointerSpeed;
-        else if (inside(px, py, 0, 240, 800, 180)) speed = kPointerSpeed;
-    }
+    // The press or drag position, kept until its release is handled (-1000 none): a pen lifted
+    // since the frame's touch handling still counts for this step.
+    const int32_t px = in.pointerPressX, py = in.pointerPressY;
+    if (inside(px, py, 0, 0, 800, 240)) speed = -kPointerSpeed;
+    else if (inside(px, py, 0, 240, 800, 180)) speed = kPointerSpeed;
     if (keys) {
         if ((in.s_keysHeld & kDirDown) != 0) speed = kKeySpeed;
         else if ((in.s_keysHeld & kDirUp) != 0) speed = -kKeySpeed;

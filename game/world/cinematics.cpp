@@ -40,15 +40,15 @@ void trace(String* text) { QXLib::debugText(Game::stateStatics.graphics, false, 
 
 CinematicStatics& cs() { return Game::cinematics; }
 
-// Reads of the cinematic block, little-endian; 0 outside it and nothing raised, so that a block
-// cut short ends its tracks rather than the game.
+// Reads of the cinematic block, little-endian, its 16-bit values signed (key counts and times
+// too: a count past 32767 is no key at all, a time past it is already due); 0 outside the block
+// and nothing raised, so that a block cut short ends its tracks rather than the game.
 int32_t blockLength() { return isNull(cs().s_cineData) ? 0 : cs().s_cineData->length; }
 int32_t blockU8(int32_t at) {
     return at >= 0 && at < blockLength() ? static_cast<uint8_t>(cs().s_cineData->elements()[at]) : 0;
 }
 int32_t blockS8(int32_t at) { return static_cast<int8_t>(blockU8(at)); }
-int32_t blockU16(int32_t at) { return blockU8(at) | blockU8(at + 1) << 8; }
-int32_t blockS16(int32_t at) { return static_cast<int16_t>(blockU16(at)); }
+int32_t blockS16(int32_t at) { return static_cast<int16_t>(blockU8(at) | blockU8(at + 1) << 8); }
 
 // The argument bytes of an opcode; opcodes outside 11-50 have none.
 int32_t argumentBytes(int32_t op) {
@@ -143,7 +143,7 @@ void prepareMotion(int32_t track, int32_t pos) {
     if (actor == nullptr || isNull(actor->m_sprite)) return;
     const int32_t clock = trackInt(cs().s_cineTrackClock, track);
     // A key frame that is already due runs at once; the divisor stays positive for it.
-    int32_t span = blockU16(pos) * Game::kCineTimeUnitMs - clock + 1;
+    int32_t span = blockS16(pos) * Game::kCineTimeUnitMs - clock + 1;
     if (span < 1) span = 1;
     setTrackInt(cs().s_cineTrackVx, track, ((blockS16(pos + 4) << kFixed) - actor->m_sprite->x) / span);
     setTrackInt(cs().s_cineTrackVy, track, ((blockS16(pos + 6) << kFixed) - actor->m_sprite->y) / span);
@@ -226,7 +226,7 @@ ByteArray* Game::loadCinematicTracks(ByteArray* data) {
         const int32_t kind = blockU8(pos);
         const int32_t flags = blockU8(pos + 1);
         pos += 2 + (kind == 2 || kind == 3 ? 2 : 0);
-        const int32_t keys = blockU16(pos);
+        const int32_t keys = blockS16(pos);
         pos += 2;
         bool whole = pos <= length;
         for (int32_t k = 0; k < keys && whole; ++k) {
@@ -387,7 +387,7 @@ void Game::updateCinematicTrack(int32_t track) {
         while (stepping) {
             int32_t pos = trackInt(c.s_cineTrackPos, track);
             if (pos >= endOf(track)) pos = -1;  // never a key frame outside the track
-            int32_t k = blockU16(pos) * kCineTimeUnitMs;
+            int32_t k = blockS16(pos) * kCineTimeUnitMs;
             while (pos != -1 && t >= k) {
                 setTrackInt(c.s_cineTrackClock, track, k);
                 const int32_t next = runKeyFrame(track, pos);
@@ -407,7 +407,7 @@ void Game::updateCinematicTrack(int32_t track) {
                     prepareMotion(track, pos);
                 }
                 setTrackInt(c.s_cineTrackPos, track, pos);
-                if (pos != -1) k = blockU16(pos) * kCineTimeUnitMs;
+                if (pos != -1) k = blockS16(pos) * kCineTimeUnitMs;
             }
             if (!stepping || pos == -1) break;
             const int32_t clock = trackInt(c.s_cineTrackClock, track);

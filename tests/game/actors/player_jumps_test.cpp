@@ -53,28 +53,53 @@ protected:
     void endAnimation() { player->m_sprite->ended = 1; }
     // A room (a type-50 layer) whose own grid starts at pixel (110, 70), off the world's 32-pixel
     // grid: its cells are x 110 + 32c, y 70 + 32r, 8 x 5 of them. Its floor, row 3 (y 166-197),
-    // spans columns 2-3 (x 174-237); the level around it is free.
+    // spans columns 2-3 (x 174-237); the level around it is free. Overlapped, a second room with
+    // a free grid stands over it 10 px to the right (cells x 120 + 32c); listed first, it leaves
+    // the probes to the first room's grid wherever both stand, while the column snap measures in
+    // both. Out of view, the camera stands far off and only the level's room list holds the rooms.
     static constexpr int32_t kRoomFloorY = 166;
-    static void offGridRoom() {
+    enum class Rooms { kOne, kOverlapped, kOutOfView };
+    static void offGridRoom(Rooms which = Rooms::kOne) {
         level(std::vector<std::string>(12, std::string(40, '.')));
         std::vector<std::string> rows(5, std::string(8, '.'));
         rows[3][2] = rows[3][3] = '2';
-        Game::grids.s_layerGrids = om()->newObjectArray(kClass_ObjectArray, 1);
+        const std::vector<std::string> free(5, std::string(8, '.'));
+        Game::grids.s_layerGrids = om()->newObjectArray(kClass_ObjectArray, 2);
         Game::grids.s_layerGrids->elements()[0] = CellGridTest::grid(rows);
-        CObject::statics.s_layerMaps = om()->newObjectArray(kClass_ObjectArray, 1);
-        CObject::statics.s_layerMaps->elements()[0] = CellGridTest::grid(std::vector<std::string>(5, "........"));
+        Game::grids.s_layerGrids->elements()[1] = CellGridTest::grid(free);
+        CObject::statics.s_layerMaps = om()->newObjectArray(kClass_ObjectArray, 2);
+        CObject::statics.s_layerMaps->elements()[0] = CellGridTest::grid(free);
+        CObject::statics.s_layerMaps->elements()[1] = CellGridTest::grid(free);
         CObject* room = object(2, ObjectType::kTileLayer, {{16, 0}, {19, 0}, {21, 1}}, 50, 110, 70);
-        Game::objects.s_layerObjects = list({room});
-        Game::flowStatics.s_frameObjects = list({room});
-        Game::flowStatics.s_frameObjectCount = 1;
+        CObject* over = object(3, ObjectType::kTileLayer, {{16, 1}, {19, 1}, {21, 1}}, 50, 120, 70);
+        const bool overlapped = which == Rooms::kOverlapped, inView = which != Rooms::kOutOfView;
+        ObjectArray* rooms = overlapped ? list({over, room}) : list({room});
+        Game::objects.s_layerObjects = rooms;
+        Game::flowStatics.s_frameObjects = inView ? rooms : list({});
+        Game::flowStatics.s_frameObjectCount = inView ? rooms->length : 0;
+        GameMath::mathStatics.s_cameraX = (inView ? 0 : 2000) << 14;
+        GameMath::mathStatics.s_cameraY = 0;
     }
-    // Hanging at the traverse's centre, frames of 100 ms, right held: the traverse starts.
-    void startTraverseRight() {
+    // A move off the room's floor to the right (the player at x 230, the box's right edge 245) and
+    // to the left (x 180, the left edge 164), in every arrangement of the rooms, and where the box
+    // must end up: the same left edge in each.
+    struct RoomMove {
+        Rooms rooms;
+        int32_t facing, x, boxLeft;
+    };
+    static std::vector<RoomMove> roomMoves(int32_t rightwardLeft, int32_t leftwardLeft) {
+        std::vector<RoomMove> moves;
+        for (Rooms r : {Rooms::kOne, Rooms::kOverlapped, Rooms::kOutOfView})
+            moves.insert(moves.end(), {{r, kDirRight, 230, rightwardLeft}, {r, kDirLeft, 180, leftwardLeft}});
+        return moves;
+    }
+    // Hanging at the traverse's centre, frames of 100 ms, a direction held: the traverse starts.
+    void startTraverse(int32_t direction = kDirRight) {
         Game::stateStatics.s_frameTime = 100;
         cs().s_playerState = 10;
         cs().s_playerStateParam = 1;
         ps().s_traversePos = 50 << 14;
-        keys(0x1010, 0);
+        keys(direction, 0);
         Game::updateHang(player);
     }
     static MapMovementStatics& mm() { return Game::mapMovement; }
@@ -251,17 +276,14 @@ TEST_F(PlayerJumpsTest, TheEdgeStepFallsOnceTheLeadingEdgeIsOffTheLedge) {
 }
 
 // Off a room's ledge the box moves into the free column of the room's own grid, which the step
-// has just tested; the world's column would leave it over the ledge (224 and 160 here).
+// has just tested; the world's column would leave it over the ledge (224 and 160 here). Where a
+// second room overlaps (its columns at 216 and 152 here), the column farthest off the ledge; out
+// of view the rooms are the level's.
 TEST_F(PlayerJumpsTest, TheEdgeStepSnapsToTheColumnOfTheRoomUnderIt) {
-    const struct {
-        int32_t facing, x, boxLeft;
-    } cases[] = {
-        {kDirRight, 230, 238},  // the right edge, 245, over column 4 (238-269)
-        {kDirLeft, 180, 142},   // the left edge, 164, over column 1 (142-173)
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.facing);
-        offGridRoom();
+    // Rightward over column 4 (238-269), leftward over column 1 (142-173).
+    for (const RoomMove& c : roomMoves(238, 142)) {
+        SCOPED_TRACE(testing::Message() << int(c.rooms) << " " << c.facing);
+        offGridRoom(c.rooms);
         place(200, kRoomFloorY);
         cs().s_inputDirection = cs().s_moveDirection = c.facing;
         Game::startStandingJump(player, 2);
@@ -388,6 +410,16 @@ TEST_F(PlayerJumpsTest, AClimbEndsOnACellEdgeOfTheRoomAhead) {
         place(200, 170);
         Game::startClimb(player, c.direction, 64, 32, true);
         EXPECT_EQ(mm().s_moveExtentX, c.extent) << c.direction;
+    }
+}
+
+// A box already on cell edges (192-223 x 192-223) climbs its extent and no more, every way.
+TEST_F(PlayerJumpsTest, AClimbFromACellEdgeKeepsItsExtent) {
+    for (const int32_t direction : {kDirRight, kDirLeft, kDirDown, kDirUp}) {
+        level();
+        place(208, 224);
+        Game::startClimb(player, direction, 64, 32, true);
+        EXPECT_EQ(mm().s_moveExtentX, 64) << direction;
     }
 }
 
@@ -554,7 +586,7 @@ TEST_F(PlayerJumpsTest, TheTraverseFollowsItsEdgeAndStopsAtItsEnd) {
     for (std::size_t c = 8; c < 12; ++c) rows[7][c] = '2';
     level(rows);
     place(kX, kY);
-    startTraverseRight();
+    startTraverse();
     ASSERT_EQ(sub(), 7);
     struct Step {
         int32_t x;        // where the frame's move put the player
@@ -582,17 +614,22 @@ TEST_F(PlayerJumpsTest, TheTraverseFollowsItsEdgeAndStopsAtItsEnd) {
 }
 
 // The traverse along a room's edge stops with the box's leading edge on the edge's last cell of
-// the room's grid (x 206-237), not of the world's (192-223).
+// the room's grid (x 206-237 rightward, 174-205 leftward), not of the world's (192-223, 160-191).
+// Where a second room overlaps (its cells end at 215 and begin at 184 there), the stop that keeps
+// the most edge, where the edge step off it would begin; out of view the rooms are the level's.
 TEST_F(PlayerJumpsTest, TheTraverseEndsOnTheLastCellOfTheRoomsEdge) {
-    offGridRoom();
-    place(200, kRoomFloorY);
-    startTraverseRight();
-    ASSERT_EQ(sub(), 7);
-    place(230, kRoomFloorY);  // the leading edge, 245, past the edge
-    ps().s_stepMoved = true;
-    Game::updateHang(player);
-    EXPECT_EQ(sub(), 2);
-    EXPECT_EQ((player->m_sprite->x >> 14) + 16, 238) << "the box's right edge";
+    for (const RoomMove& c : roomMoves(206, 174)) {
+        SCOPED_TRACE(testing::Message() << int(c.rooms) << " " << c.facing);
+        offGridRoom(c.rooms);
+        place(200, kRoomFloorY);
+        startTraverse(c.facing);
+        ASSERT_EQ(sub(), 7);
+        place(c.x, kRoomFloorY);
+        ps().s_stepMoved = true;
+        Game::updateHang(player);
+        EXPECT_EQ(sub(), 2);
+        EXPECT_EQ((player->m_sprite->x >> 14) - 16, c.boxLeft);
+    }
 }
 
 // ---- the block ----

@@ -76,7 +76,10 @@ TEST_F(HudTest, TheEnergyPanelShowsEnergyAndItsAvailablePartAndAnEmptyMaximumNot
 }
 
 TEST_F(HudTest, ThePointsGaugeShowsItsPictureFromTheBottomUpToItsLevel) {
-    // Element 5 at (300, 50) shows the 8 x 40 block; rectangle 0 of frame 33 is the whole block.
+    // Element 5 at (300, 50) shows the 8 x 40 block; rectangle 0 of frame 33, from element 4 at the
+    // same place, is the whole block.
+    Game::setLayoutElementX(6, 4, kGaugeX);
+    Game::setLayoutElementY(6, 4, kGaugeY);
     const struct {
         int32_t points, topPainted;
     } cases[] = {{0, -1}, {50, 70}, {100, 50}};
@@ -92,6 +95,20 @@ TEST_F(HudTest, ThePointsGaugeShowsItsPictureFromTheBottomUpToItsLevel) {
     clear();
     Game::paintPointsGauge(g);
     EXPECT_FALSE(is(kGaugeX + 2, kGaugeY + 39, kRed)) << "a maximum of 0 shows nothing";
+}
+
+// The gauge's clip is measured from the panels' element (4), as the points number beside it is;
+// the picture (element 5) shows only through it. Element 4 four pixels right of and ten below
+// element 5: the full gauge shows the block's part from (304, 60).
+TEST_F(HudTest, ThePointsGaugeClipsFromThePanelsElement) {
+    Game::setLayoutElementX(6, 4, kGaugeX + 4);
+    Game::setLayoutElementY(6, 4, kGaugeY + 10);
+    setGauges({{16, 100}, {19, 100}});
+    Game::paintPointsGauge(g);
+    EXPECT_TRUE(is(kGaugeX + 5, kGaugeY + 20, kRed));
+    EXPECT_TRUE(is(kGaugeX + 1, kGaugeY + 20, kWhite)) << "left of the clip";
+    EXPECT_TRUE(is(kGaugeX + 5, kGaugeY + 5, kWhite)) << "above the clip";
+    EXPECT_TRUE(is(kGaugeX + 5, kGaugeY + 39, kRed));
 }
 
 TEST_F(HudTest, BannerAFollowsTheParameterOnlyWhenAsked) {

@@ -39,18 +39,27 @@ protected:
     }
 };
 
-TEST_F(PopupsTest, AnEleventhOpenFailsAndChangesNothing) {
+// A full table keeps its records; a current index on a record or past the table steps back by
+// one, and none stays none.
+TEST_F(PopupsTest, AnEleventhOpenFailsAndStepsTheCurrentIndexBack) {
     for (int32_t i = 0; i < 10; ++i) EXPECT_EQ(show(100 + i), i);
     const std::vector<int32_t> before = states();
     EXPECT_EQ(before, (std::vector<int32_t>{4, 4, 4, 4, 4, 4, 4, 4, 4, 2}));
+    const struct {
+        int32_t current, after;
+    } cases[] = {{9, 8}, {3, 2}, {0, -1}, {-1, -1}, {10, 9}, {12, 11}};
+    for (const auto& c : cases) {
+        Game::layouts.s_currentPopup = c.current;
+        EXPECT_EQ(Game::openPopup(), -1) << c.current;
+        EXPECT_EQ(Game::layouts.s_currentPopup, c.after) << c.current;
+        EXPECT_EQ(states(), before) << c.current;
+    }
+    // What a caller does next lands on the record before: its activation shows record 8.
+    Game::layouts.s_currentPopup = 9;
     EXPECT_EQ(Game::openPopup(), -1);
-    EXPECT_EQ(states(), before);
-    EXPECT_EQ(Game::layouts.s_currentPopup, 9);
-    // Also with no current record.
-    Game::layouts.s_currentPopup = -1;
-    EXPECT_EQ(Game::openPopup(), -1);
-    EXPECT_EQ(Game::layouts.s_currentPopup, -1);
-    EXPECT_EQ(states(), before);
+    Game::activatePopup();
+    EXPECT_EQ(states(), (std::vector<int32_t>{4, 4, 4, 4, 4, 4, 4, 4, 2, 4}));
+    EXPECT_EQ(field(8, 3), 108);
 }
 
 TEST_F(PopupsTest, OpeningResetsTheFieldsOfAReusedRecord) {

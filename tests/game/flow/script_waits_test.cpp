@@ -209,6 +209,7 @@ TEST_F(ScriptWaitsTest, ThePointerScrollsTheTextBackAndItJumpsToItsEnd) {
     EXPECT_EQ(m.scrollY, m.scrollEnd) << "back past 480: to the end";
     EXPECT_EQ(st.s_redraw, 1);
     in.pointerDown = 0;
+    in.pointerPressX = in.pointerPressY = -1000;  // the release handled
     EXPECT_TRUE(Game::touchZone(false)) << "below its end it has run through";
     EXPECT_EQ(m.scrollY, 480 << 14);
     // Keys only count when asked: down speeds it up, up turns it back.
@@ -218,6 +219,28 @@ TEST_F(ScriptWaitsTest, ThePointerScrollsTheTextBackAndItJumpsToItsEnd) {
     in.s_keysHeld = 0x102;
     Game::touchZone(false);
     EXPECT_EQ(m.scrollY, (480 << 14) - 10 * 1638 - 10 * 491);
+}
+
+// The scroll reads the press-or-drag position, whatever the down flag says: a pen lifted after
+// the frame's touch handling still steers this step; a position cleared with its release (-1000)
+// steers nothing, even with the flag left up (a release in play leaves it).
+TEST_F(ScriptWaitsTest, TheScrollFollowsThePressPositionUntilItsReleaseIsHandled) {
+    Game::MenuStatics& m = Game::menuStatics;
+    m.scrollEnd = -(1000 << 14);
+    const struct {
+        uint8_t down;
+        int32_t x, y, speed;
+    } cases[] = {{1, 400, 100, -3276}, {0, 400, 100, -3276}, {0, 10, 300, 3276}, {1, 799, 419, 3276},
+                 {1, 400, 420, 491},   {1, -1000, -1000, 491}, {0, -1000, -1000, 491}};
+    step(10);
+    for (const auto& c : cases) {
+        m.scrollY = 0;
+        in.pointerDown = c.down;
+        in.pointerPressX = c.x;
+        in.pointerPressY = c.y;
+        Game::touchZone(false);
+        EXPECT_EQ(m.scrollY, -10 * c.speed) << int(c.down) << " " << c.x << "," << c.y;
+    }
 }
 
 TEST_F(ScriptWaitsTest, TheSidePanelSlidesInStopsAndSlidesOut) {

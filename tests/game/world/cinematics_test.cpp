@@ -233,6 +233,29 @@ TEST_F(CinematicsTest, KeyFramesRunWhenDueAndInOrder) {
     EXPECT_TRUE(Game::isCinematicGroupDone(4));
 }
 
+// The block's 16-bit values are signed, key times and counts too: a time of 0xFFFF or 0x8000 is
+// before the track's start and runs with it; a key count of 0xFFFF is no key, and the next track
+// follows the header.
+TEST_F(CinematicsTest, KeyTimesAndCountsAreSigned) {
+    actor(1);
+    load({{1, {{0, 1, 0, {{0xFFFF, {script(10)}}, {0x8000, {script(11)}}, {3, {script(12)}}}}}}});
+    ASSERT_TRUE(Game::startCinematicGroup(0));
+    EXPECT_EQ(ran(), (std::vector<int32_t>{10, 11}));
+    frames(2);  // 300 ms: the key at 228 ms
+    EXPECT_EQ(ran(), (std::vector<int32_t>{10, 11, 12}));
+    EXPECT_TRUE(Game::isCinematicGroupDone(0));
+
+    const std::vector<uint8_t> block = {1, 5, 0, 2,              // group 5 of two tracks
+                                        0, 1, 0xFF, 0xFF,        // kind 0, 0xFFFF keys
+                                        0, 1, 1, 0, 0, 0, 1, 37, 7, 0};  // one key at 0: script 7
+    Game::loadCinematicTracks(bytes(block));
+    ASSERT_EQ(c.s_cineTrackCount, 2);
+    EXPECT_EQ(JArray::getShort(c.s_cineTrackLength, 0), 4);
+    ASSERT_TRUE(Game::startCinematicGroup(0));
+    EXPECT_EQ(track(c.s_cineTrackPos, 0), -1) << "no key: finished at once";
+    EXPECT_EQ(ran(), (std::vector<int32_t>{10, 11, 12, 7}));
+}
+
 TEST_F(CinematicsTest, AKindTwoActorMovedByPlacementsLandsOnThePixel) {
     CObject* o = actor(7, 3, 4);
     load({{1, {{2, 1, 7, {{0, {place(10, 20)}}, {10, {place(86, 58)}}}}}}});
