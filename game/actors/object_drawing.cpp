@@ -73,14 +73,26 @@ ObjectArray* actionRecords(int32_t kind) {
 }
 ShortArray* actionRecord(int32_t kind, int32_t n) { return mrc::elementOrNull<ShortArray>(actionRecords(kind), n); }
 
-// Width and height of a frame's bounds.
-int32_t frameWidth(ASprite* s, int32_t frame) {
+// A frame's bounds; all 0 for a frame without any.
+struct FrameBounds {
+    int32_t left = 0, top = 0, width = 0, height = 0;
+};
+FrameBounds frameBounds(ASprite* s, int32_t frame) {
     IntArray* r = s == nullptr ? nullptr : Game::getFrameRectSimple(s, frame);
-    return isNull(r) || r->length < 4 ? 0 : r->elements()[2] - r->elements()[0];
+    if (isNull(r) || r->length < 4) return {};
+    const int32_t* e = r->elements();
+    return {e[0], e[1], e[2] - e[0], e[3] - e[1]};
 }
-int32_t frameHeight(ASprite* s, int32_t frame) {
-    IntArray* r = s == nullptr ? nullptr : Game::getFrameRectSimple(s, frame);
-    return isNull(r) || r->length < 4 ? 0 : r->elements()[3] - r->elements()[1];
+int32_t frameWidth(ASprite* s, int32_t frame) { return frameBounds(s, frame).width; }
+int32_t frameHeight(ASprite* s, int32_t frame) { return frameBounds(s, frame).height; }
+
+// The flags of the box over a gauge's empty part: laid out from the gauge's other end, without
+// a backing over the whole box (that is the housing's) and without the marks' segment.
+int32_t boxStyle(int32_t flags) {
+    constexpr int32_t kNoBacking = 16;
+    if (flags & GameOverlay::kBoxVertical) return kNoBacking | GameOverlay::kBoxFromBottom;
+    if (flags & GameOverlay::kBoxFromBottom) return kNoBacking | GameOverlay::kBoxVertical;
+    return (flags & GameOverlay::kBoxFromRight) == 0 ? kNoBacking | GameOverlay::kBoxFromRight : kNoBacking;
 }
 
 void paintFrame(Graphics* g, ASprite* s, int32_t frame, int32_t x, int32_t y) {
@@ -442,4 +454,39 @@ void Game::paintGaugeStrip(Graphics* g, ASprite* s, int32_t frame, int32_t x, in
         g->setClip(0, 0, kScreenWidth, kScreenHeight);
     }
     if (h.s_blinkCount > h.s_blinkLimit) stopBlinkRect();
+}
+
+void Game::drawGauge(Graphics* g, ASprite* s, int32_t frame, int32_t fill, int32_t strip, int32_t x, int32_t y,
+                     int32_t w, int32_t h, int32_t padX, int32_t padY, int32_t max, int32_t value, int32_t boxColour,
+                     int32_t boxOpacity, int32_t flags) {
+    if (isNull(s) || noGraphics(g)) return;
+    if ((flags & kGaugeNoHousing) == 0) {
+        const FrameBounds housing = frameBounds(s, frame);
+        paintFrame(g, s, frame, x - housing.left, y - housing.top);
+    }
+    // Without a scale there is nothing to measure the value against: the housing alone.
+    if (max <= 0) return;
+    IntArray* r = layoutBox(max, value, x, y, w, h, padX, padY, flags);
+    const int32_t rx = intAt(r, 0), ry = intAt(r, 1), rw = intAt(r, 2), rh = intAt(r, 3);
+    const bool downwards = (flags & (GameOverlay::kBoxVertical | GameOverlay::kBoxFromBottom)) != 0;
+    const FrameBounds tile = frameBounds(s, fill);
+    const int32_t step = downwards ? tile.height : tile.width;
+    if (rw > 0 && rh > 0 && step > 0) {
+        g->setClip(rx, ry, rw, rh);
+        for (int32_t offset = 0; offset < (downwards ? rh : rw); offset += step)
+            paintFrame(g, s, fill, rx - tile.left + (downwards ? 0 : offset), ry - tile.top + (downwards ? offset : 0));
+        g->setClip(0, 0, kScreenWidth, kScreenHeight);
+    }
+    if (flags & (kGaugeFramedBox | kGaugeTranslucentBox)) {
+        // The box takes what the fill leaves.
+        const int32_t style = boxStyle(flags);
+        if (flags & kGaugeFramedBox)
+            fillFramedRect(g, boxColour, boxColour, max, max - value, x, y, w, h, padX, padY, style);
+        if (flags & kGaugeTranslucentBox)
+            drawTranslucentBox(g, boxColour, boxOpacity, max, max - value, x, y, w, h, padX, padY, style);
+        // The box's layout replaced the gauge's own: the strip needs the marks' segment back.
+        r = layoutBox(max, value, x, y, w, h, padX, padY, flags);
+    }
+    const FrameBounds mark = frameBounds(s, strip);
+    paintGaugeStrip(g, s, strip, intAt(r, 4) - mark.left, intAt(r, 5) - mark.top, flags);
 }

@@ -865,6 +865,7 @@ public:
     static constexpr int32_t kLoadBudgetMs = 1000;
     static constexpr int32_t kStartupNoticeMs = 2000;
     static constexpr int32_t kGaugeSprite = 20;
+    static constexpr int32_t kGaugeHousing = 0, kGaugeFill = 1;
     static constexpr int32_t kStartupSprite = 0;
     static constexpr int32_t kStartupSpriteFrame = 18;
     // Allocates the game's tables and buffers, in this order (later features insert their own
@@ -890,9 +891,6 @@ public:
     static void paintBackground(Graphics* g);
     // The loading gauge: sprite 20's frames when it is loaded, else a framed red bar.
     static void paintBossGauge(Graphics* g);
-    // Frame 0 of the sprite along the box's bottom, frame 1 tiled over value / max of its width
-    // under a clip (the clip returns to the whole screen).
-    static void drawGauge(Graphics* g, ASprite* sprite, int32_t x, int32_t y, int32_t w, int32_t max, int32_t value);
     static void markInstanceDirty(ASpriteInstance* instance);
 
     // ---- flow/submenu.cpp: the sub-menu pages (state 10) ----
@@ -1897,6 +1895,17 @@ public:
     // The blinking gauge rectangle filled with a sprite frame (flag 8 switches it on; flags 2 or 4
     // repeat it downwards, otherwise rightwards).
     static void paintGaugeStrip(Graphics* g, ASprite* sprite, int32_t frame, int32_t x, int32_t y, int32_t flags);
+    // A gauge in the box (x, y, w, h) less its pads, value of max filled (layoutBox's flags 1, 2, 4
+    // and 8): the housing frame with its bounds at (x, y) unless kGaugeNoHousing; the fill frame
+    // tiled over the filled part, downwards for flags 2 or 4, else rightwards; with
+    // kGaugeFramedBox (fillFramedRect) or kGaugeTranslucentBox (drawTranslucentBox, at
+    // boxOpacity: a percentage with 14 fraction bits) the rest of the box covered in boxColour,
+    // laid from the other end; then the strip frame blinking over the marks' segment (flag 8).
+    // The clip returns to the whole screen.
+    static void drawGauge(Graphics* g, ASprite* sprite, int32_t frame, int32_t fill, int32_t strip, int32_t x,
+                          int32_t y, int32_t w, int32_t h, int32_t padX, int32_t padY, int32_t max, int32_t value,
+                          int32_t boxColour, int32_t boxOpacity, int32_t flags);
+    static constexpr int32_t kGaugeNoHousing = 16, kGaugeFramedBox = 32, kGaugeTranslucentBox = 64;
     static IntArray* getFrameRectSimple(ASprite* sprite, int32_t frame);
 
     // ---- actors/placement.cpp: pushing, freeing and placing objects ----

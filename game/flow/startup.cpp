@@ -245,7 +245,13 @@ void Game::paintBossGauge(Graphics* g) {
     const int32_t max = s.s_loadProgressTotal;
     const int32_t value = s.s_loadProgressBase + s.s_loadIndex;
     if (ASprite* sprite = spriteIn(s.s_sprites, kGaugeSprite); sprite != nullptr && sprite->moduleCount > 0) {
-        drawGauge(g, sprite, 0, kScreenHeight, kScreenWidth, max, value);
+        // The housing along the bottom edge, filled from the left; a loading bar has no marks to
+        // blink and its housing is the only backing it needs.
+        IntArray* housing = getFrameRectSimple(sprite, kGaugeHousing);
+        if (isNull(housing) || housing->length < 4) return;
+        const int32_t h = housing->elements()[3] - housing->elements()[1];
+        drawGauge(g, sprite, kGaugeHousing, kGaugeFill, kGaugeFill, 0, kScreenHeight - h, kScreenWidth, h, 0, 0, max,
+                  value, 0, 0, 0);
         return;
     }
     g->setColor(0xFFFFFF);
@@ -253,27 +259,6 @@ void Game::paintBossGauge(Graphics* g) {
     g->setColor(0xFF0000);
     const int32_t filled = max > 0 ? (kScreenWidth - 2) * std::min(value, max) / max : 0;
     if (filled > 0) g->fillRect(1, 421, filled, 3);
-}
-
-void Game::drawGauge(Graphics* g, ASprite* sprite, int32_t x, int32_t bottom, int32_t w, int32_t max, int32_t value) {
-    if (isNull(sprite)) return;
-    IntArray* bounds = getFrameRectTemp(sprite, 0, 0, 0, 0);
-    if (isNull(bounds) || bounds->length < 4) return;
-    const int32_t frameLeft = bounds->elements()[0], frameTop = bounds->elements()[1];
-    const int32_t top = bottom - (bounds->elements()[3] - frameTop);
-    ASprite::setGraphics(g);
-    sprite->paintFrame(0, x - frameLeft, top - frameTop, 0);
-    if (max <= 0 || value <= 0) return;
-    bounds = getFrameRectTemp(sprite, 1, 0, 0, 0);
-    if (isNull(bounds) || bounds->length < 4) return;
-    const int32_t tileLeft = bounds->elements()[0], tileTop = bounds->elements()[1];
-    const int32_t tileWidth = bounds->elements()[2] - tileLeft;
-    if (tileWidth <= 0) return;
-    const int32_t filled = static_cast<int32_t>(int64_t(w) * std::min(value, max) / max);
-    g->setClip(x, top, filled, bottom - top);
-    ASprite::setGraphics(g);
-    for (int32_t tx = x; tx < x + filled; tx += tileWidth) sprite->paintFrame(1, tx - tileLeft, top - tileTop, 0);
-    g->setClip(0, 0, kScreenWidth, kScreenHeight);
 }
 
 void Game::markInstanceDirty(ASpriteInstance* instance) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "framework/core/game_base.h"
@@ -421,5 +422,91 @@ TEST_F(ObjectDrawingTest, TheGaugeStripBlinksInsideTheGaugeRectangleUntilItsLimi
     EXPECT_EQ(countOf(kYellow), 0);
 }
 
+// Frame 0 a 12 x 6 blue housing whose bounds start at (-3, -2); frame 1 a 4 x 3 green fill tile
+// whose bounds start at (1, 1); frame 2 a 2 x 2 yellow strip tile.
+formats::SpriteData gaugePieces() {
+    formats::SpriteData s;
+    s.modules.push_back({formats::ModuleKind::Filled, 12, 6, 0, 0, kBlue, {}, {}});
+    s.modules.push_back({formats::ModuleKind::Filled, 4, 3, 0, 0, kGreen, {}, {}});
+    s.modules.push_back({formats::ModuleKind::Filled, 2, 2, 0, 0, kYellow, {}, {}});
+    s.frames.push_back({{{0, -3, -2, 0}}, {}, {}});
+    s.frames.push_back({{{1, 1, 1, 0}}, {}, {}});
+    s.frames.push_back({{{2, 0, 0, 0}}, {}, {}});
+    s.palettes = {{0xFF000000u}};
+    return s;
+}
+
+// A gauge of 6 in 10 in the box (2, 1, 12, 6) with 1-px pads, its marks at 6 and 8, on a 16 x 8
+// picture: H housing, F fill, S strip, B the framed box (red), t the translucent one (red over
+// the housing), . nothing.
+TEST_F(ObjectDrawingTest, AGaugeDrawsItsHousingFillBoxAndStripAsItsFlagsSay) {
+    constexpr int32_t kWidth = 16, kHeight = 8;
+    ASprite* gauge = newSprite(gaugePieces());
+    gauge->buildModuleCache(0, 0, -1, -1, -1, ASprite::kCacheImages);
+    Image* small = Image::createBlankImage(kWidth, kHeight);
+    Graphics* g = small->getGraphics();
+    Game::createOverlayBuffer();
+    Game::initTimers(0);
+    Game::timerStatics.gameTime = 1000;
+    GameOverlay::overlayStatics.gaugeSecondStart = 6;
+    GameOverlay::overlayStatics.gaugeSecondEnd = 8;
+    HudStatics& h = Game::hudStatics;
+    h.s_blinkTimer = Game::timerAlloc();  // the clock stands still: the strip stays on
+    const std::map<uint16_t, char> names = {
+        {0, '.'}, {rgb(kBlue), 'H'}, {rgb(kGreen), 'F'}, {rgb(kYellow), 'S'}, {rgb(kRed), 'B'}};
+    auto picture = [&] {
+        std::vector<std::string> rows;
+        for (int32_t y = 0; y < kHeight; ++y) {
+            std::string row;
+            for (int32_t x = 0; x < kWidth; ++x) {
+                const auto name = names.find(small->pixels16()[y * (small->stride / 2) + x]);
+                row += name == names.end() ? 't' : name->second;
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    };
+    const std::string none = "................", housing = "..HHHHHHHHHHHH..";
+    const struct {
+        int32_t flags, max, value;
+        std::vector<std::string> rows;  // 1 to 6
+    } cases[] = {
+        // Filled rightwards from the left: the tile's bounds at the filled part's corner.
+        {0, 10, 6, {housing, "..HFFFFFFHHHHH..", "..HFFFFFFHHHHH..", "..HFFFFFFHHHHH..", housing, housing}},
+        {Game::kGaugeNoHousing, 10, 6, {none, "...FFFFFF.......", "...FFFFFF.......", "...FFFFFF.......", none, none}},
+        {1, 10, 6, {housing, "..HHHHHFFFFFFH..", "..HHHHHFFFFFFH..", "..HHHHHFFFFFFH..", housing, housing}},
+        // Flags 2 and 4 tile downwards: one column of tiles, from the top or from the bottom.
+        {2, 10, 6, {housing, "..HFFFFHHHHHHH..", "..HFFFFHHHHHHH..", housing, housing, housing}},
+        {4, 10, 6, {housing, housing, housing, "..HFFFFHHHHHHH..", "..HFFFFHHHHHHH..", housing}},
+        // The box covers the rest from the other end: solid, or shaded over the housing.
+        {Game::kGaugeFramedBox, 10, 6,
+         {housing, "..HFFFFFFBBBBH..", "..HFFFFFFBBBBH..", "..HFFFFFFBBBBH..", "..HHHHHHHBBBBH..", housing}},
+        {Game::kGaugeTranslucentBox, 10, 6,
+         {housing, "..HFFFFFFttttH..", "..HFFFFFFttttH..", "..HFFFFFFttttH..", "..HHHHHHHttttH..", housing}},
+        {Game::kGaugeFramedBox | 2, 10, 6,
+         {housing, "..HFFFFHHHHHHH..", "..HFFFFHHHHHHH..", housing, "..HBBBBBBBBBBH..", housing}},
+        {Game::kGaugeFramedBox | 1, 10, 6,
+         {housing, "..HBBBBFFFFFFH..", "..HBBBBFFFFFFH..", "..HBBBBFFFFFFH..", "..HBBBBHHHHHHH..", housing}},
+        // Flag 8: the strip over the marks' segment, above the box too.
+        {8, 10, 6, {housing, "..HFFFFFFSSHHH..", "..HFFFFFFSSHHH..", "..HFFFFFFHHHHH..", housing, housing}},
+        {8 | Game::kGaugeFramedBox, 10, 6,
+         {housing, "..HFFFFFFSSBBH..", "..HFFFFFFSSBBH..", "..HFFFFFFBBBBH..", "..HHHHHHHBBBBH..", housing}},
+        // A value past the scale fills it; no scale, the housing alone.
+        {0, 10, 15, {housing, "..HFFFFFFFFFFH..", "..HFFFFFFFFFFH..", "..HFFFFFFFFFFH..", housing, housing}},
+        {Game::kGaugeFramedBox | 8, 0, 6, {housing, housing, housing, housing, housing, housing}},
+    };
+    for (const auto& c : cases) {
+        g->setClip(0, 0, kWidth, kHeight);
+        g->setColor(0);
+        g->fillRect(0, 0, kWidth, kHeight);
+        h.s_blinkValue = 1, h.s_blinkTarget = 2, h.s_blinkCount = 0, h.s_blinkLimit = 9, h.s_blinkPeriod = 100;
+        Game::drawGauge(g, gauge, 0, 1, 2, 2, 1, 12, 6, 1, 1, c.max, c.value, 0xFF0000, 50 << 14, c.flags);
+        std::vector<std::string> expected = {none};
+        expected.insert(expected.end(), c.rows.begin(), c.rows.end());
+        expected.push_back(none);
+        EXPECT_EQ(picture(), expected) << "flags " << c.flags << ", " << c.value << " of " << c.max;
+        EXPECT_EQ(g->getClipWidth() * g->getClipHeight(), kWidth * kHeight) << "the clip back to the screen";
+    }
+}
 
 }  // namespace
