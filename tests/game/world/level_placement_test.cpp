@@ -569,6 +569,30 @@ TEST_F(CourtyardPlacementTest, TheCourtyardPlacesItsObjects) {
     EXPECT_EQ(Game::stateStatics.s_playMode, 0);
 }
 
+// The barracks' groups are live from the start and wait for the scripts that call them: the
+// player standing in one's area neither saves the game nor brings its members in.
+TEST_F(CourtyardPlacementTest, TheBarracksGroupsAreLiveAndWaitForTheirScripts) {
+    GameObjectStatics& g = Game::objects;
+    Game::levelSetup.s_levelSetupKind = 0;
+    Game::placeLevelObjects(2);
+    ASSERT_FALSE(isNull(g.s_player));
+    int32_t groups = 0;
+    for (int32_t i = 0; i < g.s_scriptObjects->length; ++i) {
+        auto* squad = static_cast<CObject*>(g.s_scriptObjects->elements()[i]);
+        if (isNull(squad) || squad->m_type != ObjectType::kAmbushSquad) continue;
+        SCOPED_TRACE(squad->m_id);
+        ++groups;
+        EXPECT_EQ(squad->param(CObject::PARAM_ENABLED), 1);
+        g.s_player->m_sprite->x = squad->m_sprite->x + (8 << 14);
+        g.s_player->m_sprite->y = squad->m_sprite->y + (8 << 14);
+        Game::saves.s_gameRecord = nullptr;
+        squad->update();
+        EXPECT_TRUE(isNull(Game::saves.s_gameRecord)) << "not saved";
+        EXPECT_EQ(squad->param(AmbushSquadField::kSent), 0) << "none sent";
+    }
+    EXPECT_EQ(groups, 4) << "the recruits, two archers and the crossbow";
+}
+
 }  // namespace
 
 namespace {
