@@ -284,8 +284,8 @@ bool CObject::pushStep() {
 // ---- group counters ----
 
 void CObject::decrementGroup() {
-    using F = SquadField;
-    setParam(F::kAlive, param(F::kAlive) - 1);
+    using F = AmbushSquadField;
+    setParam(F::kOut, param(F::kOut) - 1);
     setParam(F::kDown, param(F::kDown) + 1);
     if (param(F::kDown) >= param(F::kNeeded)) completeGroup(this);
 }
@@ -294,7 +294,7 @@ void CObject::completeGroup(CObject* record) {
     if (isNull(record)) return;
     if (host::traceStates())
         mrc_log("group %d complete at frame %lld", record->m_id, static_cast<long long>(Game::stateStatics.frameNumber));
-    using F = SquadField;
+    using F = AmbushSquadField;
     CObject* player = Game::objects.s_player;
     const int32_t script = record->param(F::kScript);
     if (script >= 0) {

@@ -45,13 +45,13 @@ IntArray* Game::extendObjectRecord(IntArray* record) {
     IntArray* extended = mrc::newIntArray(n + kRecordExtension);
     if (isNull(extended)) return nullptr;
     for (int32_t i = 0; i < n; ++i) extended->elements()[i] = record->elements()[i];
-    using F = SquadField;
-    JArray::setInt(extended, F::kAlive, 0);
-    JArray::setInt(extended, F::kSavedDown, 0);
+    using F = AmbushSquadField;
+    JArray::setInt(extended, F::kOut, 0);
+    JArray::setInt(extended, F::kSent, 0);
     JArray::setInt(extended, F::kDown, 0);
     JArray::setInt(extended, F::kTimer, timerAlloc());
     JArray::setInt(extended, F::kPopup, -1);
-    JArray::setInt(extended, F::kSpare, 0);
+    JArray::setInt(extended, F::kForced, 0);
     return extended;
 }
 
@@ -156,7 +156,7 @@ bool CObject::isAreaPlaceFree(IntArray* rect, int32_t x, int32_t y, CObject* o) 
     if (isNull(o) || isNull(o->m_sprite)) return false;
     const int32_t ax = o->m_sprite->x >> kFixed, ay = o->m_sprite->y >> kFixed;
     const int32_t left = ax - 16, top = ay - 16;
-    using F = ReinforcementsField;
+    using F = AmbushSquadField;
     const int32_t w = JArray::getInt(rect, F::kWidth), h = JArray::getInt(rect, F::kHeight);
     const bool overlaps = !(x + w < left || left + 32 < x || y + h < top || top + 32 < y);
     return overlaps && !Game::isBlockedAt(ax, ay - 1, kStandingBlockMask) && !o->hitTestRect(0);

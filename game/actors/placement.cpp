@@ -390,7 +390,7 @@ bool Game::isPlaceFree(IntArray* area, int32_t x, int32_t y, CObject* o) {
 }
 
 bool Game::placeInArea(IntArray* area, int32_t x, int32_t y, CObject* o) {
-    using F = ReinforcementsField;
+    using F = AmbushSquadField;
     const int32_t w = JArray::getInt(area, F::kWidth), h = JArray::getInt(area, F::kHeight);
     // No width or height: no place (and no modulo by zero).
     if (!placed(o) || w == 0 || h == 0) return false;

@@ -1,7 +1,7 @@
 // Play-screen services shared by the gameplay passes, the event scripts and the behaviours: the
 // per-frame display lists, camera requests (follow, smooth moves, pans toward an area), the
 // object events of the scripts, the circling flyer's waypoint run, recorded progress events, the
-// reinforcement run of an area record, and the debug overlay. The camera that carries the
+// ambush squads' sending, the checkpoints, and the debug overlay. The camera that carries the
 // requests out reads the fields they store.
 #include <algorithm>
 #include <cstdio>
@@ -340,12 +340,12 @@ void Game::saveWithLevel(int32_t level) {
 }
 
 void Game::runSequence(IntArray* area, int32_t x, int32_t y) {
-    using F = ReinforcementsField;
+    using F = AmbushSquadField;
     ObjectArray* actors = objects.s_type5Objects;
-    const int32_t first = at(area, F::kFirstActor), count = at(area, F::kActors);
+    const int32_t first = at(area, F::kFirstMember), count = at(area, F::kMembers);
     for (int32_t i = first; i < first + count && i < length(actors); ++i) {
-        if (at(area, F::kBudget) <= 0 || at(area, F::kSent) >= at(area, F::kActors) ||
-            at(area, F::kSentInRun) >= at(area, F::kRunLimit))
+        if (at(area, F::kBudget) <= 0 || at(area, F::kOut) >= at(area, F::kMembers) ||
+            at(area, F::kSent) >= at(area, F::kNeeded))
             return;
         auto* o = objectAtOrRaise(actors, i);
         if (i < 0 || isNull(o)) continue;
@@ -354,14 +354,14 @@ void Game::runSequence(IntArray* area, int32_t x, int32_t y) {
         if (!placeInArea(area, x, y, o)) continue;
         CObject::onEvent(kRenewEvent, o);
         markObjectFootprint(o, 0);
+        JArray::setInt(area, F::kOut, at(area, F::kOut) + 1);
         JArray::setInt(area, F::kSent, at(area, F::kSent) + 1);
-        JArray::setInt(area, F::kSentInRun, at(area, F::kSentInRun) + 1);
         JArray::setInt(area, F::kBudget, at(area, F::kBudget) - 1);
     }
 }
 
 void Game::checkpointReached(IntArray* record, int32_t x, int32_t y) {
-    using F = SquadField;
+    using F = CheckpointField;
     CObject* player = objects.s_player;
     if (at(record, F::kReached) == 1 || isNull(player) || isNull(player->m_sprite)) return;
     const int32_t px = player->m_sprite->x >> kFixed, py = player->m_sprite->y >> kFixed;
@@ -369,8 +369,9 @@ void Game::checkpointReached(IntArray* record, int32_t x, int32_t y) {
         py > y + at(record, F::kHeight) + kReachMargin)
         return;
     JArray::setInt(record, F::kReached, 1);
-    auto* shown = objectAtOrNull(objects.s_scriptObjects, at(record, F::kShownObject));
-    if (shown != nullptr && !isNull(shown->m_sprite)) shown->m_sprite->setAnimLoop(at(record, F::kShownAnim), -1);
+    // Its companion is where the placement put it, beside the other parts and companions.
+    auto* shown = objectAtOrNull(objects.s_attachedObjects, at(record, F::kCompanion));
+    if (shown != nullptr && !isNull(shown->m_sprite)) shown->m_sprite->setAnimLoop(at(record, F::kReachedAnim), -1);
     // Saved whenever saving is on: the test "not in mode one" (a game record already stored) held
     // from the new game's first record on, so no checkpoint ever saved while its panel said so.
     syncSaveData(false, false);

@@ -146,8 +146,10 @@ void CObject::updateTrigger(ObjectType type, IntArray* params, int32_t x, int32_
     case ObjectType::kMoverCountTrigger: updateCountTrigger(params); break;
     case ObjectType::kConditionTrigger: updateConditionTrigger(params); break;
     case ObjectType::kInteractZone: updateInteractZone(params, x, y); break;
-    case ObjectType::kSquad: Game::checkpointReached(params, x, y); break;
-    case ObjectType::kReinforcements: Game::checkTriggerZone(params, x, y, this); break;
+    // Each record runs the routine that reads what its placement builds: a squad's grown record
+    // and its members, a checkpoint's companion.
+    case ObjectType::kAmbushSquad: Game::checkTriggerZone(params, x, y, this); break;
+    case ObjectType::kCheckpoint: Game::checkpointReached(params, x, y); break;
     case ObjectType::kEnterLeaveTrigger: updateEnterLeaveTrigger(params, x, y); break;
     case ObjectType::kSquadTrigger: updateIdTrigger(params, id); break;
     case ObjectType::kPlateGroup: updatePlateTrigger(params); break;

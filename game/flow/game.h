@@ -813,6 +813,8 @@ public:
     static void resetSaveData();
 
     // ---- flow/script_helpers.cpp: what the event scripts do to objects ----
+    // An ambush squad's step (the type-29 trigger routine): sends its waiting members into its area
+    // while the player is near, or wherever the player is once forced.
     static void checkTriggerZone(IntArray* p, int32_t x, int32_t y, CObject* o);
     // The sprite resource an object draws from: 30 + params[1] of itself, or of its companion in the
     // linked list for types 30 and 21; -1 when the link is missing.
@@ -1825,7 +1827,8 @@ public:
     static void paintSceneWithText(Graphics* g);
     // The listed objects' frame outlines with their type and id, and the player's box.
     static void paintDebugBoxes(Graphics* g);
-    // The reinforcement run of an area record (int[]) over its range of the type-5 objects.
+    // An ambush squad's record (int[]) sends its waiting members, of its range of the type-5
+    // objects, into its area.
     static void runSequence(IntArray* area, int32_t x, int32_t y);
     // Kind 1: a pan request toward the area (x, y, w, h) carrying value; move: the camera goes there now.
     static void setCameraOnObject(int32_t x, int32_t y, int32_t w, int32_t h, int32_t kind, int32_t value, int32_t move);
@@ -1837,8 +1840,9 @@ public:
     // Enters the recordable slots of the event id into the current level's progress block.
     static void recordProgressEvent(int32_t id);
     static void saveWithLevel(int32_t level);
-    // A checkpoint record (int[]) at (x, y) that the player comes within 16 px of is reached: its
-    // display object (element 4 of the trigger list) loops animation element 7 and the game is saved.
+    // A checkpoint record (int[]) at (x, y) that the player comes within 16 px of is reached (the
+    // type-30 trigger routine): its companion (element 4 of the linked list) loops animation
+    // element 7 and the game is saved.
     static void checkpointReached(IntArray* record, int32_t x, int32_t y);
     // Each frame: the display list and the side lists rebuilt from the level's lists, then sorted.
     static void buildDisplayLists();

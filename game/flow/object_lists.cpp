@@ -88,7 +88,7 @@ int32_t Game::findType29ById(int32_t id, int32_t start) {
     }
     for (int32_t i = start; i < list->length; ++i) {
         auto* o = static_cast<CObject*>(list->elements()[i]);
-        if (!isNull(o) && o->m_type == ObjectType::kSquad && o->param(SquadField::kGroup) == id) return i;
+        if (!isNull(o) && o->m_type == ObjectType::kAmbushSquad && o->param(AmbushSquadField::kGroup) == id) return i;
     }
     return -1;
 }

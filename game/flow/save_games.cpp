@@ -317,10 +317,10 @@ void Game::loadSavedGame(bool headerOnly) {
     ObjectArray* list = objects.s_scriptObjects;
     for (int32_t i = 0, k = 0; !isNull(list) && i < list->length && k < kType29Length; ++i) {
         auto* o = static_cast<CObject*>(list->elements()[i]);
-        if (isNull(o) || o->m_type != ObjectType::kSquad) continue;
+        if (isNull(o) || o->m_type != ObjectType::kAmbushSquad) continue;
         const int32_t v = s8(r, kType29At + k++);
-        o->setParam(SquadField::kSavedDown, v);
-        o->setParam(SquadField::kDown, v);
+        o->setParam(AmbushSquadField::kSent, v);
+        o->setParam(AmbushSquadField::kDown, v);
     }
 
     for (int32_t i = 0; i < kKindCount; ++i) {
@@ -458,8 +458,8 @@ void Game::syncSaveData(bool fresh, bool headerOnly) {
         ObjectArray* list = objects.s_scriptObjects;
         for (int32_t i = 0, k = 0; !isNull(list) && i < list->length && k < kType29Length; ++i) {
             auto* o = static_cast<CObject*>(list->elements()[i]);
-            if (isNull(o) || o->m_type != ObjectType::kSquad) continue;
-            JArray::setByte(flowStatics.s_type29Values, k++, o->param(SquadField::kDown));
+            if (isNull(o) || o->m_type != ObjectType::kAmbushSquad) continue;
+            JArray::setByte(flowStatics.s_type29Values, k++, o->param(AmbushSquadField::kDown));
         }
         copyBytes(flowStatics.s_type29Values, 0, r, kType29At, kType29Length);
 

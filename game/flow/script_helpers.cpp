@@ -37,18 +37,18 @@ int32_t usedEntry(CObject* o) {
 
 int32_t Game::spriteResourceOf(CObject* o) {
     if (isNull(o)) return -1;
-    // Reinforcements and hit areas show the sprite of their companion, which the placement puts in
-    // the linked list.
+    // Checkpoints and hit areas show the sprite of their companion, which the placement puts in the
+    // linked list.
     CObject* source = o;
-    if (o->m_type == ObjectType::kReinforcements)
-        source = objectAtOrNull(Game::objects.s_attachedObjects, o->param(ReinforcementsField::kCompanion));
+    if (o->m_type == ObjectType::kCheckpoint)
+        source = objectAtOrNull(Game::objects.s_attachedObjects, o->param(CheckpointField::kCompanion));
     else if (o->m_type == ObjectType::kHitArea)
         source = objectAtOrNull(Game::objects.s_attachedObjects, o->param(HitAreaField::kCompanion));
     return isNull(source) ? -1 : 30 + source->param(CObject::PARAM_SPRITE_ENTRY);
 }
 
 void Game::checkTriggerZone(IntArray* params, int32_t x, int32_t y, CObject* o) {
-    using F = ReinforcementsField;
+    using F = AmbushSquadField;
     CObject* player = objects.s_player;
     bool inside = false;
     if (!isNull(player) && !isNull(player->m_sprite)) {
@@ -56,8 +56,8 @@ void Game::checkTriggerZone(IntArray* params, int32_t x, int32_t y, CObject* o) 
         inside = px >= x - kZoneMargin && px <= x + p(params, F::kWidth) + kZoneMargin && py >= y - kZoneMargin &&
                  py <= y + p(params, F::kHeight) + kZoneMargin;
     }
-    if (p(params, F::kSent) > 0 && p(params, F::kShowsPopup) == 1 && p(params, F::kPopup) < 0 &&
-        p(params, F::kDown) < p(params, F::kRunLimit)) {
+    if (p(params, F::kOut) > 0 && p(params, F::kShowsPopup) == 1 && p(params, F::kPopup) < 0 &&
+        p(params, F::kDown) < p(params, F::kNeeded)) {
         if (openPopup() >= 0) {
             setPopupArg1(4);
             setPopupArg2(4);
@@ -66,8 +66,8 @@ void Game::checkTriggerZone(IntArray* params, int32_t x, int32_t y, CObject* o) 
         }
     }
     if (!((p(params, F::kNear) != 0 && inside) || p(params, F::kForced) == 1)) return;
-    if (p(params, F::kSent) < p(params, F::kActors) && p(params, F::kSentInRun) < p(params, F::kRunLimit) &&
-        CObject::statics.s_objectsReset == 0 && isTimerElapsed(p(params, F::kTimer), p(params, F::kRunDelayMs))) {
+    if (p(params, F::kOut) < p(params, F::kMembers) && p(params, F::kSent) < p(params, F::kNeeded) &&
+        CObject::statics.s_objectsReset == 0 && isTimerElapsed(p(params, F::kTimer), p(params, F::kSendDelayMs))) {
         runSequence(params, x, y);
     }
 }
@@ -147,9 +147,9 @@ void Game::markObjectModules(ObjectArray* used, ObjectArray* objectList, int32_t
         auto* u = static_cast<BoolArray*>(JArray::getRef(used, usedEntry(o)));
         if (isNull(u)) continue;
         switch (o->m_type) {
-            case ObjectType::kReinforcements:
-                markAnimation(u, sprite, o->param(ReinforcementsField::kCompanionAnim));
-                markAnimation(u, sprite, o->param(ReinforcementsField::kSecondAnim));
+            case ObjectType::kCheckpoint:
+                markAnimation(u, sprite, o->param(CheckpointField::kCompanionAnim));
+                markAnimation(u, sprite, o->param(CheckpointField::kReachedAnim));
                 break;
             case ObjectType::kGaugePickup: {
                 const int32_t anim = getPackedShort(o->param(CObject::PARAM_KIND), 3);

@@ -147,9 +147,9 @@ void CObject::setParam26FromCode(int32_t c) {
     if (c >= 0 && c <= 3) setParam(BossField::kAttackMask, kValues[c]);
 }
 
-// A lever's or a plate's group; reinforcements sent in wherever the player is.
+// A lever's or a plate's group; an ambush squad that sends wherever the player is.
 void CObject::setParam5(int32_t v) { setParam(LeverField::kGroup, v); }
-void CObject::setParam23To1() { setParam(ReinforcementsField::kForced, 1); }
+void CObject::setParam23To1() { setParam(AmbushSquadField::kForced, 1); }
 void CObject::resetParam11Flags() { setParam(BarrierField::kHitKinds, 1); }
 void CObject::resetParam1Flags() { setParam(HitAreaField::kHitKinds, 1); }
 

@@ -129,7 +129,7 @@ CObject* Game::createObjectWithArray(int32_t x, int32_t y, IntArray* record) {
     }
     IntArray* params = mrc::newIntArray(partLength());
     if (isNull(params)) return nullptr;
-    using F = ReinforcementsField;
+    using F = CheckpointField;
     set(params, CObject::PARAM_SPRITE_GROUP, get(record, F::kCompanionSpriteGroup));
     set(params, CObject::PARAM_SPRITE_ENTRY, get(record, F::kCompanionSpriteEntry));
     set(params, PartSpriteField::kStillFrame, -1);
@@ -163,7 +163,7 @@ ObjectArray* Game::createObjectFromList(int32_t generator, ObjectArray* list, in
     const int32_t n = list->length;
     IntArray* templ = mrc::newIntArray(13);
     if (isNull(templ)) return nullptr;
-    using F = SquadField;
+    using F = AmbushSquadField;
     set(templ, CObject::PARAM_KIND, get(record, F::kMemberKind));
     set(templ, ActorField::kGroupList, get(record, F::kGroup));
     set(templ, ActorField::kHealthPercent, get(record, F::kMemberHealthPercent));

@@ -203,7 +203,8 @@ void Game::signalGroupB(int32_t group, int32_t event) { signalGroup(group, event
 
 void Game::signalLinkedRange(CObject* generator, int32_t event) {
     if (isNull(generator)) return;
-    const int32_t first = generator->param(SquadField::kFirstMember), n = generator->param(SquadField::kMembers);
+    using F = AmbushSquadField;
+    const int32_t first = generator->param(F::kFirstMember), n = generator->param(F::kMembers);
     for (int32_t k = first; k < first + n; ++k) playObjectEvent(k, event);
 }
 

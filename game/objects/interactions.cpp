@@ -382,7 +382,7 @@ void CObject::startPath(int32_t path) {
 }
 
 void Game::selectRecordFromParams(IntArray* params) {
-    const int32_t m = JArray::getInt(params, SquadField::kPopup);
+    const int32_t m = JArray::getInt(params, AmbushSquadField::kPopup);
     if (m < 0 || m >= 10 || m == layouts.s_currentPopup) return;
     layouts.s_currentPopup = m;
     activatePopup();

@@ -363,8 +363,8 @@ void Game::killObject(CObject* o) {
 }
 
 void CObject::advanceStep(CObject* o) {
-    using F = ReinforcementsField;
-    if (o->param(F::kSent) >= o->param(F::kActors) || o->param(F::kSentInRun) >= o->param(F::kRunLimit)) return;
+    using F = AmbushSquadField;
+    if (o->param(F::kOut) >= o->param(F::kMembers) || o->param(F::kSent) >= o->param(F::kNeeded)) return;
     o->setParam(PARAM_ENABLED, 1);
     Game::runSequence(o->m_params, o->m_sprite->x >> kFixed, o->m_sprite->y >> kFixed);
 }

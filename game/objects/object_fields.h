@@ -523,54 +523,44 @@ struct InteractZoneField : TriggerField {
     static constexpr int32_t kCameraX = 11, kCameraY = 12, kCameraWidth = 13, kCameraHeight = 14;  // pixels
 };
 
-// A squad (kSquad): its group of actors, made after its record, and the checkpoint it makes while
-// it is on. Elements 4, 5 and 7 are read under two meanings: the group's and the checkpoint's.
-struct SquadField {
+// An ambush squad (kAmbushSquad): a group of actors made with the level, waiting off the field
+// until they are sent into its area, a few at a time, while the player is near (or when a script
+// calls them); it is down once enough of its members are.
+struct AmbushSquadField {
+    static constexpr int32_t kNear = 1;  // non-zero: sends while the player is near
     static constexpr int32_t kWidth = 2, kHeight = 3;
-    static constexpr int32_t kNeeded = 4;         // members down for it to count as down
-    static constexpr int32_t kShownObject = 4;    // the checkpoint's: the script object it shows
-    static constexpr int32_t kMembers = 5;        // the actors made for it
-    static constexpr int32_t kReached = 5;        // the checkpoint's: 1 once reached
-    static constexpr int32_t kShownAnim = 7;      // the checkpoint's: the animation it loops
+    static constexpr int32_t kNeeded = 4;      // members down for it to be down; never more are sent
+    static constexpr int32_t kMembers = 5;     // the actors made for it
+    static constexpr int32_t kSendDelayMs = 6;  // between two sendings
+    static constexpr int32_t kBudget = 7;      // actors it may still send
     // Its members' values.
     static constexpr int32_t kMemberKind = 8;
     static constexpr int32_t kGroup = 9;  // its id among the groups
     static constexpr int32_t kMemberHealthPercent = 10;
     static constexpr int32_t kMemberElement7 = 11;  // the members' element 7
+    static constexpr int32_t kShowsPopup = 12;      // 1: a popup opens once it has sent someone
     static constexpr int32_t kScript = 13, kScriptKey = 14;  // run when it is down
     static constexpr int32_t kMemberLevel = 15;
     static constexpr int32_t kPlayerOneShot = 16;  // 1: the player plays its one-shot pose when it is down
     // The game's fields.
-    static constexpr int32_t kAlive = 17;
-    static constexpr int32_t kSavedDown = 18;  // the down count a saved game restored
-    static constexpr int32_t kDown = 19;       // kept in the saved game
+    static constexpr int32_t kOut = 17;   // sent and still standing
+    static constexpr int32_t kSent = 18;  // all told; a restored game counts its fallen as sent
+    static constexpr int32_t kDown = 19;  // kept in the saved game
     static constexpr int32_t kFirstMember = 20;  // in the actors' list
     static constexpr int32_t kTimer = 21;
-    static constexpr int32_t kPopup = 22;  // released when it is down, -1 none
-    static constexpr int32_t kSpare = 23;  // 0 when placed; nothing reads it
+    static constexpr int32_t kPopup = 22;   // released when it is down, -1 none
+    static constexpr int32_t kForced = 23;  // 1: sends wherever the player is
 };
 
-// Reinforcements (kReinforcements): actors sent into its rectangle, run by run, while the player is
-// near; a companion part shows it. Elements 4-6 hold the companion's values until the placement
-// makes it, then its place and 0, and are read as the run's values as well; so is element 7.
-struct ReinforcementsField {
-    static constexpr int32_t kNear = 1;  // non-zero: runs while the player is near
+// A checkpoint (kCheckpoint): the player coming within 16 px of its rectangle saves the game once,
+// and its companion, the display object the placement makes from elements 4-6, loops its reached
+// animation from then on.
+struct CheckpointField {
     static constexpr int32_t kWidth = 2, kHeight = 3;
     static constexpr int32_t kCompanionSpriteGroup = 4, kCompanionSpriteEntry = 5, kCompanionAnim = 6;  // as placed
     static constexpr int32_t kCompanion = 4;  // the companion's place in the linked list
-    static constexpr int32_t kRunLimit = 4;   // actors sent in one run
-    static constexpr int32_t kActors = 5;     // actors it has, from kFirstActor
-    static constexpr int32_t kRunDelayMs = 6;
-    static constexpr int32_t kBudget = 7;     // actors it may still send
-    static constexpr int32_t kSecondAnim = 7;  // the loading marks it beside kCompanionAnim
-    static constexpr int32_t kShowsPopup = 12;  // 1: a popup opens while it can send
-    static constexpr int32_t kSent = 17;        // of its actors
-    static constexpr int32_t kSentInRun = 18;
-    static constexpr int32_t kDown = 19;        // compared with kRunLimit for its popup
-    static constexpr int32_t kFirstActor = 20;  // in the actors' list
-    static constexpr int32_t kTimer = 21;
-    static constexpr int32_t kPopup = 22;   // -1 none
-    static constexpr int32_t kForced = 23;  // 1: runs wherever the player is
+    static constexpr int32_t kReached = 5;    // 0 when placed, 1 once reached
+    static constexpr int32_t kReachedAnim = 7;
 };
 
 // An enter/leave trigger (kEnterLeaveTrigger): fires one script as the player comes in, another as
@@ -581,7 +571,7 @@ struct EnterLeaveTriggerField : TriggerField {
     static constexpr int32_t kEnterScript = 5, kEnterScriptKey = 6, kLeaveScript = 7, kLeaveScriptKey = 8;
 };
 
-// A squad trigger (kSquadTrigger): fires once the squad of its id is down.
+// A squad trigger (kSquadTrigger): fires once the ambush squad of its id is down.
 struct SquadTriggerField {
     static constexpr int32_t kScript = 1, kScriptKey = 2;
     static constexpr int32_t kDisabled = 4;  // non-zero: never fires

@@ -157,9 +157,10 @@ constexpr ObjectTypeRow kRows[] = {
     trigger(ObjectType::kConditionTrigger, 7, &Placement::placePlain),
     trigger(ObjectType::kInteractZone, 15, &Placement::placeInteractZone),  // its area record follows
     {.type = ObjectType::kZoneArea, .update = kAnimated, .paint = kPlain, .traits = kLevelRecord},
-    trigger(ObjectType::kSquad, 17, &Placement::placeSquad, kLevelRecord),  // the game fields 17-23 follow
-    // The counts 17-19, the first actor 20, the timer 21, the popup 22, forced 23.
-    trigger(ObjectType::kReinforcements, 24, &Placement::placeReinforcements, kLevelRecord),
+    // The game fields 17-23 follow: the counts 17-19, the first member 20, the timer 21, the popup 22,
+    // forced 23.
+    trigger(ObjectType::kAmbushSquad, 17, &Placement::placeAmbushSquad, kLevelRecord),
+    trigger(ObjectType::kCheckpoint, 8, &Placement::placeCheckpoint, kLevelRecord),
     trigger(ObjectType::kEnterLeaveTrigger, 8, &Placement::placePlain),
     trigger(ObjectType::kSquadTrigger, 5, &Placement::placePlain),
     trigger(ObjectType::kPlateGroup, 12, &Placement::placePlateGroup),

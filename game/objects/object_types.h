@@ -43,10 +43,10 @@ enum class ObjectType : int32_t {
     kConditionTrigger = 26,
     kInteractZone = 27,          // a zone that offers reading or talking to the player who faces it
     kZoneArea = 28,              // the area record that follows an interaction zone's record: no object
-    kSquad = 29,                 // a group of actors mustered in an area; a checkpoint while it is on
-    kReinforcements = 30,        // an area that sends waiting actors in, run by run, while the player is near
+    kAmbushSquad = 29,           // waiting actors sent into its area while the player is near
+    kCheckpoint = 30,            // saves the game once the player comes near; its companion shows it
     kEnterLeaveTrigger = 31,
-    kSquadTrigger = 32,          // fires once the squad of its id is down
+    kSquadTrigger = 32,          // fires once the ambush squad of its id is down
     kPlateGroup = 33,            // counts the levers and plates of its group that are down
     kArea = 34,                  // a rectangle that sets a zone value, or hits what is in it (a burning grate)
     kFollowerCountTrigger = 36,  // fires when enough path-riding spikes stand at their path point

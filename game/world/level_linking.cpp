@@ -150,10 +150,10 @@ void Game::resolveObjectKeyParam(ObjectArray* objects, ObjectArray* keys, int32_
     const int32_t index = findIndex(keys, o->param(k));
     // A negative id names nothing: not found, as it should be, and not worth a trace.
     const bool named = o->param(k) >= 0;
-    if (index < 0 && named && (o->m_type == ObjectType::kExit || o->m_type == ObjectType::kSquad))
+    if (index < 0 && named && (o->m_type == ObjectType::kExit || o->m_type == ObjectType::kAmbushSquad))
         mrc_log("Game::linkObjectKeys: object %d (type %d): script id %d of parameter %d not found: no script runs",
                 o->m_id, typeCode(o->m_type), o->param(k), k);
-    if (index < 0 && o->m_type != ObjectType::kExit && o->m_type != ObjectType::kSquad) {
+    if (index < 0 && o->m_type != ObjectType::kExit && o->m_type != ObjectType::kAmbushSquad) {
         if (f >= 0) {
             o->setParam(f, 0);
         } else if (m == k) {
@@ -205,7 +205,9 @@ void Game::linkObjectKeys(ObjectArray* objects, ObjectArray* keys) {
                 linkScript(PlateGroupField::kOnScript, PlateGroupField::kOnScriptKey, kOn);
                 linkScript(PlateGroupField::kOffScript, PlateGroupField::kOffScriptKey, -1);
                 break;
-            case ObjectType::kSquad: linkScript(SquadField::kScript, SquadField::kScriptKey, kOn); break;
+            case ObjectType::kAmbushSquad:
+                linkScript(AmbushSquadField::kScript, AmbushSquadField::kScriptKey, kOn);
+                break;
             case ObjectType::kPickup:
                 if (o->param(PickupField::kOwnKey) >= 2)
                     link(objects, keys, i, {-1, PickupField::kOwnKey, PickupField::kOwnKey, -1});

@@ -63,8 +63,8 @@ struct Placement {
     void placeHitArea(const Record& r, int32_t& at);
     void placeTouchTrigger(const Record& r, int32_t& at);
     void placeInteractZone(const Record& r, int32_t& at);
-    void placeSquad(const Record& r, int32_t& at);
-    void placeReinforcements(const Record& r, int32_t& at);
+    void placeAmbushSquad(const Record& r, int32_t& at);
+    void placeCheckpoint(const Record& r, int32_t& at);
     void placePlateGroup(const Record& r, int32_t& at);
     void placeArea(const Record& r, int32_t& at);
     void placeTileLayer(const Record& r, int32_t& at);

@@ -219,13 +219,14 @@ void Placement::countPass() {
             case ObjectType::kActor:
                 if (r.value(data, 4) >= 0) Game::listIndexSet(r.value(data, 4));
                 break;
-            case ObjectType::kSquad:
-                if (r.value(data, SquadField::kGroup) >= 0) Game::listIndexMax(r.value(data, SquadField::kGroup));
+            case ObjectType::kAmbushSquad:
+                if (const int32_t group = r.value(data, AmbushSquadField::kGroup); group >= 0)
+                    Game::listIndexMax(group);
                 break;
             case ObjectType::kGaugePickup:
                 if (signOfGroup(r.value(data, 2)) >= 0) ++signs;
                 break;
-            case ObjectType::kHitArea: case ObjectType::kReinforcements: ++counts[kLinked]; break;  // the companion
+            case ObjectType::kHitArea: case ObjectType::kCheckpoint: ++counts[kLinked]; break;  // the companion
             case ObjectType::kBoss: counts[kLinked] += 3; break;  // the three parts
             case ObjectType::kPartController: counts[kTemplates] += PartControllerField::kPistonCount; break;
             case ObjectType::kCirclingFlyer: counts[kTemplates] += CirclingFlyerField::kFollowerCount; break;
@@ -341,14 +342,14 @@ void Placement::placeInteractZone(const Record& r, int32_t& at) {
     if (CObject* o = putNew(r, 0); !isNull(o)) at = Game::alignObjectToTile(data, at, o);
 }
 
-void Placement::placeSquad(const Record& r, int32_t&) {
+void Placement::placeAmbushSquad(const Record& r, int32_t&) {
     GameObjectStatics& g = Game::objects;
     IntArray* params = Game::extendObjectRecord(valuesOf(data, r, 0));
-    const int32_t place = put(kGeneric, CObject::create(r.id, ObjectType::kSquad, r.x, r.y, params));
+    const int32_t place = put(kGeneric, CObject::create(r.id, ObjectType::kAmbushSquad, r.x, r.y, params));
     // A group the counting refused has no member list: its objects are not made.
-    if (valueAt(params, SquadField::kGroup) >= kGroups) {
+    if (valueAt(params, AmbushSquadField::kGroup) >= kGroups) {
         mrc_log("Game::placeLevelObjects: type-29 object %d names group %d: no objects made", r.id,
-                valueAt(params, SquadField::kGroup));
+                valueAt(params, AmbushSquadField::kGroup));
         return;
     }
     const int32_t before = length(g.s_type5Objects);
@@ -357,15 +358,15 @@ void Placement::placeSquad(const Record& r, int32_t&) {
         g.s_type5Objects = grown;
         highestId += grown->length - before;
     }
-    collectibles += std::max(valueAt(params, SquadField::kNeeded), 0);
+    collectibles += std::max(valueAt(params, AmbushSquadField::kNeeded), 0);
 }
 
-void Placement::placeReinforcements(const Record& r, int32_t&) {
+void Placement::placeCheckpoint(const Record& r, int32_t&) {
     IntArray* values = valuesOf(data, r, 0);
     const int32_t place = put(kLinked, Game::createObjectWithArray(r.x, r.y, values));
-    setIfPresent(values, ReinforcementsField::kCompanion, place);
-    setIfPresent(values, ReinforcementsField::kCompanionSpriteEntry, 0);
-    put(kGeneric, CObject::create(r.id, ObjectType::kReinforcements, r.x, r.y, values));
+    setIfPresent(values, CheckpointField::kCompanion, place);
+    setIfPresent(values, CheckpointField::kReached, 0);
+    put(kGeneric, CObject::create(r.id, ObjectType::kCheckpoint, r.x, r.y, values));
 }
 
 void Placement::placePlateGroup(const Record& r, int32_t&) {

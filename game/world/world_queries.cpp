@@ -178,8 +178,8 @@ bool Game::triggerObjectsById(int32_t group) {
     ObjectArray* scripts = objects.s_scriptObjects;
     for (int32_t i = 0; i < length(scripts); ++i) {
         CObject* o = objectAtOrNull(scripts, i);
-        if (!isNull(o) && o->m_type == ObjectType::kSquad && o->m_id == group &&
-            o->param(SquadField::kDown) < o->param(SquadField::kNeeded))
+        if (!isNull(o) && o->m_type == ObjectType::kAmbushSquad && o->m_id == group &&
+            o->param(AmbushSquadField::kDown) < o->param(AmbushSquadField::kNeeded))
             return false;
     }
     const InteractionStatics& s = interaction;

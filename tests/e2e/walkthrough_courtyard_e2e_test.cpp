@@ -191,7 +191,7 @@ TEST_F(VeltranoCourtyard, TheBackKeySkipsTheIntroAndTheCheckpointSavesThePlayers
     EXPECT_EQ(r.count("state 7.0 -> 7.1"), 1u) << "no scene waits before the exit\n" << r.output;
     const auto [x, y] = savedPlace();
     EXPECT_GE(x, 704 - 16) << "saved where the checkpoint was reached";
-    EXPECT_LE(x, 704 + 32 + 16);
+    EXPECT_LE(x, 704 + 64 + 16);
     EXPECT_EQ(y, 320);
     Screenshot s(file("checkpoint.png"));
     ASSERT_EQ(s.width, 800);

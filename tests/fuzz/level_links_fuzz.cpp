@@ -18,7 +18,7 @@ namespace {
 using enum ObjectType;
 constexpr std::array<ObjectType, 19> kTypes = {
     kPlayer, kProp, kActor, kDoor, kTouchTrigger, kTimerTrigger, kExit, kMoverCountTrigger, kConditionTrigger,
-    kSquad, kEnterLeaveTrigger, kSquadTrigger, kPlateGroup, kFollowerCountTrigger, kPickup, kBoss,
+    kAmbushSquad, kEnterLeaveTrigger, kSquadTrigger, kPlateGroup, kFollowerCountTrigger, kPickup, kBoss,
     kScriptedCharacter, kPartController, kCirclingFlyer};
 constexpr int32_t kParams = 20, kMaxObjects = 16, kMaxKeys = 8;
 

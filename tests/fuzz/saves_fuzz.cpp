@@ -69,7 +69,7 @@ void makeLevel() {
     g.s_scriptObjects = om()->newObjectArray(mrc::kClass_CObject, 2);
     for (int32_t i = 0; i < 2; ++i)
         JArray::setRef(Game::objects.s_scriptObjects, i,
-                       CObject::create(200 + i, ObjectType::kSquad, 0, 0, om()->newIntArray(30)));
+                       CObject::create(200 + i, ObjectType::kAmbushSquad, 0, 0, om()->newIntArray(30)));
 }
 
 // A new process starting: nothing cached, no saved game known.

@@ -230,13 +230,15 @@ void addBarracksAltar(LevelRecords& r) {
                  {{0, 1}, {2, kCell + 16}, {3, 2 * kCell}, {4, 1}, {5, -1}, {6, kAltarScript + (item == 1 ? 0 : 1)}});
     }
     // The crossbow between the south pillars, set up when item 3 is taken from the altar: a group
-    // record (type 29, off until called, [0] 0) of one member ([4], [5], [7]) of the crossbow's
-    // kind ([8]) in group [9] at full health ([10]), in a one-cell area ([2] x [3]) at level [15].
+    // record (type 29, on, [0], sending only when called, [1] 0) of one member ([4], [5], [7]) of the
+    // crossbow's kind ([8]) in group [9] at full health ([10]), in a one-cell area ([2] x [3]) at
+    // level [15].
     // An actor placed with the level would change the guards' fight (it would take one of the
     // places about the player they close in to). Grabbing it needs the grab ability (flag 8).
     r.flag(8, 0, 1);
     r.object(29, kCrossbowId, 10 * kCell, 20 * kCell, 17,
-             {{2, kCell}, {3, kCell}, {4, 1}, {5, 1}, {7, 1}, {8, kCrossbowKind}, {9, 1}, {10, 100}, {13, -1}, {14, -1}, {15, 1}});
+             {{0, 1}, {2, kCell}, {3, kCell}, {4, 1}, {5, 1}, {7, 1}, {8, kCrossbowKind}, {9, 1}, {10, 100}, {13, -1},
+              {14, -1}, {15, 1}});
     // A lever beyond the south pillars, in the crossbow's line when it aims down, and a plate in
     // the hall's south-east that sinks under the block pushed onto it (barracks_plate.cpp),
     // counted by a group (type 33) that raises the storeroom's gate once both are down: each member
@@ -271,8 +273,8 @@ void addBarracksAltar(LevelRecords& r) {
     r.object(1, kAltarFirstId + 20, 17 * kCell + 16, 6 * kCell, 14, {{0, kObjectGroup}, {1, kPropEntry}, {5, kChestAnim}});
     // Taken, the item leaves its stone empty.
     r.script(kAltarScript, {{138, {1}}, {110, {1, kAltarFirstId, kAltarEmptyAnim, 0}}});
-    // Item 3's stone also sets the crossbow up (its record goes back off, never a checkpoint).
-    r.script(kAltarScript + 1, {{138, {3}}, {110, {1, kAltarFirstId + 1, kAltarEmptyAnim, 0}}, {157, {kCrossbowId}}, {114, {kCrossbowId, 0}}});
+    // Item 3's stone also sets the crossbow up.
+    r.script(kAltarScript + 1, {{138, {3}}, {110, {1, kAltarFirstId + 1, kAltarEmptyAnim, 0}}, {157, {kCrossbowId}}});
     // The gate moves up into the wall above the doorway (cells 15, 0-3), its sparks on (146: the
     // emitter, mode 0, [5] 1).
     r.script(kAltarScript + 2, {{118, {kDoorList, kStoreGateId, 15, 0, -1, -1, 0, 0, 0}}, {146, {kGateSparksId, 0, 1}}});

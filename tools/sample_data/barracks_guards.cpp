@@ -152,11 +152,12 @@ void addBarracksGuards(LevelRecords& r) {
     // Walking down the hall's runner calls the recruits from the yard (once).
     r.object(kTouch, 101, 9 * kCell, 13 * kCell, 20,
              {{0, 1}, {2, kCell}, {3, 4 * kCell}, {4, 1}, {5, -1}, {6, kMusterScript}});
-    // The recruits' group (type 29): off until called ([0] 0; on it would be a checkpoint), its
-    // muster area [2] x [3], all three [4] needed, [5] members, [7] placed at once, of kind [8] in
-    // group [9] at full health [10], raising the gate [13] when the last one falls, level [15].
+    // The recruits' group (type 29): on ([0]) but sending no one of itself as the player comes near
+    // ([1] 0), only when its script calls it into its muster area [2] x [3]; all three [4] needed,
+    // [5] members, [7] placed at once, of kind [8] in group [9] at full health [10], raising the
+    // gate [13] when the last one falls, level [15].
     r.object(kGroupRecord, kGroupId, kMusterX, kMusterY, 17,
-             {{2, kMusterW}, {3, kMusterH}, {4, kRecruits}, {5, kRecruits}, {7, kRecruits}, {8, kRecruit},
+             {{0, 1}, {2, kMusterW}, {3, kMusterH}, {4, kRecruits}, {5, kRecruits}, {7, kRecruits}, {8, kRecruit},
               {9, kGroupIndex}, {10, 100}, {13, -1}, {14, kGateScript}, {15, 1}});
     // The gate (a door, type 15) closes the armoury's doorway: its footprint [2] x [3] cells blocks it.
     r.object(kGate, kGateId, 40 * kCell, 13 * kCell, 18,
@@ -171,8 +172,8 @@ void addBarracksGuards(LevelRecords& r) {
     // The same script fills the player's health (gauge 0) for the fight.
     r.script(kSightScript,
              {{135, {2}}, {136, {0, 0, 0, 12, 0}}, {136, {1, 0, 0, 12, 0}}, {137, {}}, {140, {0, 100}}});
-    // The recruits rise in the yard; their record goes back off, so that it never acts as a checkpoint.
-    r.script(kMusterScript, {{157, {kGroupId}}, {114, {kGroupId, 0}}});
+    // The recruits rise in the yard.
+    r.script(kMusterScript, {{157, {kGroupId}}});
     // The gate moves up into the wall above the doorway (cells 40, 9-12).
     r.script(kGateScript, {{118, {kGateList, kGateId, 40, 9, -1, -1, 0, 0, 0}}});
     for (int id = kGateScript + 1; id <= kLastScript; ++id) r.script(id, {});

@@ -166,19 +166,18 @@ void addBarracksShots(LevelRecords& r) {
     r.object(21, 600, 31 * kCell + 16, 3 * kCell, 20,
              {{0, kObjectGroup}, {1, kYardEntry}, {4, -1}, {5, kBladeAnim}, {16, 1}});
     // Two archers in the yard's north-west corner, each the one member of a group (type 29) like the
-    // recruits': off until called ([0] 0), its place a 32 x 32 area ([2], [3]), one member needed
-    // and made ([4], [5], [7]), of kind [8] in group [9] at full health [10], no script when it
-    // falls ([13], [14] -1), level [15]. Stepping north past the blade calls them (once): they
-    // rise and shoot at the player below them.
+    // recruits': on ([0]) and sending only when called ([1] 0), its place a 32 x 32 area ([2], [3]),
+    // one member needed and made ([4], [5], [7]), of kind [8] in group [9] at full health [10], no
+    // script when it falls ([13], [14] -1), level [15]. Stepping north past the blade calls them
+    // (once): they rise and shoot at the player below them.
     for (int k = 0; k < 2; ++k)
         r.object(29, kArcherGroup + k, (21 + 2 * k) * kCell, 2 * kCell, 17,
-                 {{2, kCell}, {3, kCell}, {4, 1}, {5, 1}, {7, 1}, {8, kArcher}, {9, kFirstArcherGroup + k},
+                 {{0, 1}, {2, kCell}, {3, kCell}, {4, 1}, {5, 1}, {7, 1}, {8, kArcher}, {9, kFirstArcherGroup + k},
                   {10, 100}, {13, -1}, {14, -1}, {15, 1}});
     r.object(22, 630, 20 * kCell, 9 * kCell, 20,
              {{0, 1}, {2, 6 * kCell}, {3, 2 * kCell}, {4, 1}, {5, -1}, {6, kCallArchersScript}});
-    // The archers rise; their records go back off, so that they never act as checkpoints.
-    r.script(kCallArchersScript, {{157, {kArcherGroup}}, {114, {kArcherGroup, 0}}, {157, {kArcherGroup + 1}},
-                                  {114, {kArcherGroup + 1, 0}}});
+    // The archers rise.
+    r.script(kCallArchersScript, {{157, {kArcherGroup}}, {157, {kArcherGroup + 1}}});
 }
 
 }  // namespace sample_data

@@ -37,7 +37,7 @@ void courtyardObjects(LevelRecords& r) {
     // so the walls stop it (and a pit's edge, unless a climb lands it there).
     r.object(0, kPlayerId, 320, 320, 20, {{0, kPlayerGroup}, {7, 1}, {8, 1}, {19, kCourtyardPointsMaximum}});
     // Decor (type 1, the courtyard's sprite): the well, the signpost, a second well sharing the
-    // first one's values (type 3), the keeper, the fountain, the plate's picture and the banner.
+    // first one's values (type 3), the keeper, the fountain and the plate's picture.
     auto decor = [&r](int id, int x, int y, int anim) {
         r.object(1, id, x, y, 14, {{0, kObjectGroup}, {1, kCourtyardSpriteEntry}, {5, anim}});
     };
@@ -47,7 +47,6 @@ void courtyardObjects(LevelRecords& r) {
     decor(kKeeperId, 448, 224, kKeeperAnim);
     decor(14, 1088, 464, kFountainAnim);
     decor(kPlateId, 544, 336, kPlateUpAnim);
-    decor(16, 736, 304, kBannerAnim);
     // The door in the east wall (type 15): closed until the plate opens it.
     r.object(15, kDoorId, 896, 352, 18,
              {{0, kObjectGroup}, {1, kCourtyardSpriteEntry}, {4, -1}, {5, kDoorClosedAnim}, {11, 1}});
@@ -81,9 +80,13 @@ void courtyardObjects(LevelRecords& r) {
     // (The plate records of type 33 weigh only the group-counted objects of types 62 and 63, which
     // the courtyard has none of; a player's step counts on a touch area.)
     r.object(22, 60, 528, kCellTop, 20, {{0, 1}, {2, 32}, {3, 32}, {4, 1}, {5, kPlateScript}});
-    // A checkpoint (type 29) before the door: reached within 16 px of its 32 x 32 area it saves
-    // the game; no object of its own to show.
-    r.object(29, 61, 704, kCellTop, 17, {{0, 1}, {2, 32}, {3, 32}, {4, -1}, {7, 0}});
+    // A checkpoint (type 30) before the door: reached within 16 px of its 64 x 96 area about the
+    // row it saves the game. Its companion, the banner, is made from [4]-[6] (the courtyard's
+    // sprite, hanging still) at the area's centre, which the level start puts on the cell corner
+    // (736, 288); once reached it waves ([7]) for good.
+    r.object(30, 61, 704, kCellTop - 64, 8,
+             {{0, 1}, {2, 64}, {3, 96}, {4, kObjectGroup}, {5, kCourtyardSpriteEntry}, {6, kBannerAnim},
+              {7, kBannerWavingAnim}});
     // The exit (type 24) beyond the door: its 32 x 64 area runs the way-out script, which ends in
     // the level's end and its summary; then level 1's entry point 0.
     r.object(24, 58, 960, 288, 20, {{0, 1}, {4, 1}, {7, 32}, {8, 64}, {12, eventId(kLevelEndScript)}, {13, 0}, {14, -1}});
@@ -196,12 +199,21 @@ SpriteData courtyardSprite() {
         {kChildAnim, -7, -28, 14, 22, kChildDress},     {kChildAnim, -5, -40, 10, 12, 0xFFE8C39Eu},
         {kChildAnim, -6, -43, 12, 4, 0xFF5A3A1Au},       {kChildAnim, -6, -6, 4, 6, 0xFF3A2A1Au},
         {kChildAnim, 2, -6, 4, 6, 0xFF3A2A1Au},
+        // The banner's ripple: the cloth in two halves, the outer one a little lower.
+        {kBannerWavingAnim, -2, -56, 3, 56, 0xFF8A8A96u}, {kBannerWavingAnim, 1, -54, 11, 16, 0xFFD03030u},
+        {kBannerWavingAnim, 12, -51, 11, 16, 0xFFD03030u}, {kBannerWavingAnim, 1, -46, 11, 2, 0xFFF0D040u},
+        {kBannerWavingAnim, 12, -43, 11, 2, 0xFFF0D040u},
     };
     SpriteData s;
     s.palettes = {{0x00000000u}};
     s.frames.resize(kCourtyardAnims);
     for (const Bar& b : bars) addBar(s, s.frames[std::size_t(b.anim)], b.x, b.y, b.w, b.h, b.colour);
-    for (int a = 0; a < kCourtyardAnims; ++a) s.animations.push_back({{a, 1, 0, 0, 0}});
+    // Each animation its own frame; the waving banner the still banner's and its own in turn.
+    for (int a = 0; a < kCourtyardAnims; ++a)
+        s.animations.push_back(a == kBannerWavingAnim
+                                   ? std::vector<formats::SpriteAnimFrame>{{kBannerAnim, kBannerWaveTime, 0, 0, 0},
+                                                                           {a, kBannerWaveTime, 0, 0, 0}}
+                                   : std::vector<formats::SpriteAnimFrame>{{a, 1, 0, 0, 0}});
     return s;
 }
 

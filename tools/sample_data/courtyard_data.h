@@ -32,10 +32,12 @@ std::vector<std::string> courtyardTexts();
 
 // Pack 5's entry after the object sprites: the fountain, the well, the door closed and open, the plate up
 // and down, the keeper, the signpost, the checkpoint's banner, the keeper's grandchild (whom the
-// intro makes); one animation each.
+// intro makes), one animation of one frame each (the frame of the animation's number); then the
+// checkpoint's banner waving once reached: the still banner's frame and its own, the ripple, in turn.
 inline constexpr int kCourtyardSpriteEntry = kObjectSpriteCount;
 enum CourtyardAnim { kFountainAnim, kWellAnim, kDoorClosedAnim, kDoorOpenAnim, kPlateUpAnim, kPlateDownAnim,
-                     kKeeperAnim, kSignAnim, kBannerAnim, kChildAnim, kCourtyardAnims };
+                     kKeeperAnim, kSignAnim, kBannerAnim, kChildAnim, kBannerWavingAnim, kCourtyardAnims };
+inline constexpr int kBannerWaveTime = 6;  // the game's frames each of its two frames shows
 inline constexpr uint32_t kPlateColour = 0xFFB8B0A0u, kPlatePressedColour = 0xFF6E6A60u;
 inline constexpr uint32_t kDoorColour = 0xFF7A4A22u, kWaterColour = 0xFF3C8CD8u, kKeeperRobe = 0xFF7A2E8Cu;
 inline constexpr uint32_t kChildDress = 0xFF2E9A5Au;

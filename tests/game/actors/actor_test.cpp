@@ -69,7 +69,7 @@ protected:
     }
     // A group counter record: members needed, alive, and the player flag.
     static CObject* group(int32_t needed, int32_t alive, int32_t playerFlag = 0) {
-        return object(50, ObjectType::kSquad,
+        return object(50, ObjectType::kAmbushSquad,
                       {{4, needed}, {13, -1}, {16, playerFlag}, {17, alive}, {19, 0}, {22, -1}});
     }
 };

@@ -276,8 +276,8 @@ TEST_F(ObjectEventsTest, TheLastHitKillsOrLaunchesAndAKillOnAHurtObjectOnlyMarks
 
 TEST_F(ObjectEventsTest, AHitSelectsItsGroupsRecord) {
     Game::createRecordTable();
-    CObject* group = object(30, ObjectType::kSquad, {{22, 4}});
-    Game::objects.s_scriptObjects = list({object(31, ObjectType::kSquad, {{22, 2}}), group});
+    CObject* group = object(30, ObjectType::kAmbushSquad, {{22, 4}});
+    Game::objects.s_scriptObjects = list({object(31, ObjectType::kAmbushSquad, {{22, 2}}), group});
     CObject* o = actor(0, {{kGroup, 1}});
     CObject::takeHit(o, 3, player, 0, 0, kDirLeft);
     EXPECT_EQ(Game::layouts.s_currentPopup, 4);

@@ -516,8 +516,9 @@ TEST_F(PlayScreenTest, AnAreaRunRenewsTheActorsItsTimerPlacesWithinItsBudget) {
 
 TEST_F(PlayScreenTest, ACheckpointIsReachedOnceWithinSixteenPixels) {
     Game::objects.s_player = object(1, ObjectType::kPlayer, {}, 20, 100, 100);
-    CObject* flag = object(2, ObjectType::kSquad, {}, 20, 0, 0);
-    Game::objects.s_scriptObjects = list({object(3, ObjectType::kTouchTrigger), flag});
+    // Its companion in the linked list, where the placement puts it.
+    CObject* flag = object(2, ObjectType::kLinkedPart, {}, 20, 0, 0);
+    Game::objects.s_attachedObjects = list({object(3, ObjectType::kLinkedPart), flag});
     IntArray* record = om()->newIntArray(8);
     record->elements()[2] = 40;  // 40 x 20 at (110, 60): the player inside it across, 20 px below
     record->elements()[3] = 20;
@@ -539,7 +540,7 @@ TEST_F(PlayScreenTest, ACheckpointIsReachedOnceWithinSixteenPixels) {
 // checkpoint from saving: the game record takes the player's place there.
 TEST_F(PlayScreenTest, ACheckpointSavesTheGameAlsoWhenAGameIsAlreadySaved) {
     Game::objects.s_player = object(1, ObjectType::kPlayer, {}, 20, 120, 70);
-    Game::objects.s_scriptObjects = list({object(2, ObjectType::kSquad)});
+    Game::objects.s_attachedObjects = list({object(2, ObjectType::kLinkedPart)});
     Game::tables.s_hasSavedGame = 1;
     IntArray* record = om()->newIntArray(8);
     record->elements()[2] = record->elements()[3] = 32;

@@ -269,7 +269,7 @@ TEST_F(TriggerTest, AnIdTriggerFiresOnceItsGroupIsDone) {
     } cases[] = {{0, 2, 3}, {0, 1, -1}, {1, 2, -1}};
     for (const auto& c : cases) {
         // The group's type-29 counter: c.counted of 2 counted.
-        Game::objects.s_scriptObjects = list({object(40, ObjectType::kSquad, {{4, 2}, {19, c.counted}})});
+        Game::objects.s_scriptObjects = list({object(40, ObjectType::kAmbushSquad, {{4, 2}, {19, c.counted}})});
         CObject* o = record(ObjectType::kSquadTrigger, {{1, 3}, {4, c.disabledFlag}});
         EXPECT_EQ(update(o), c.fired) << c.disabledFlag << " " << c.counted;
         EXPECT_EQ(p(o, 0), c.fired >= 0 ? 0 : 1);

@@ -66,7 +66,7 @@ TEST_F(UpdateDispatchTest, EachTypeReachesItsBehaviourAndIsAnimatedOnlyWhereTheT
         {ObjectType::kGaugePickup, false},  // a touch trigger animates itself only while enabled
         {ObjectType::kTouchTrigger, false},
         {ObjectType::kInteractZone, false},
-        {ObjectType::kSquad, false},
+        {ObjectType::kAmbushSquad, false},
         {ObjectType::kPlateGroup, false},
         {ObjectType::kFollowerCountTrigger, false},  // records switched off
         {ObjectType::kTileLayer, false},             // a mover at rest (mode 0)

@@ -27,7 +27,7 @@ protected:
     static void fillDisplayList(const Ints& keys) {
         ObjectArray* d = Game::flowStatics.s_displayList;
         for (std::size_t i = 0; i < keys.size(); ++i) {
-            CObject* o = object(static_cast<int32_t>(i), ObjectType::kSquad);
+            CObject* o = object(static_cast<int32_t>(i), ObjectType::kAmbushSquad);
             o->m_sortKey = keys[i];
             d->elements()[i] = o;
         }
@@ -42,7 +42,7 @@ TEST_F(ObjectListsTest, FindsObjectsByTypeAndId) {
     GameObjectStatics& g = Game::objects;
     g.s_attachedObjects = list({object(4, ObjectType::kParallaxStrip), nullptr, object(9, ObjectType::kPushBlock),
                                 object(9, ObjectType::kHook)});
-    g.s_scriptObjects = list({object(9, ObjectType::kSquad), object(9, ObjectType::kExit)});
+    g.s_scriptObjects = list({object(9, ObjectType::kAmbushSquad), object(9, ObjectType::kExit)});
     g.s_templates = list({object(3, ObjectType::kBoss)});
     EXPECT_EQ(Game::findObjectIndexById(ObjectType::kPlayer, 1234), 0);
     EXPECT_EQ(Game::findObjectIndexById(ObjectType::kMeter, 9), 2);
@@ -51,7 +51,7 @@ TEST_F(ObjectListsTest, FindsObjectsByTypeAndId) {
     EXPECT_EQ(Game::findObjectIndexById(ObjectType::kCirclingFlyer, 3), 0);
     EXPECT_EQ(Game::findObjectIndexById(ObjectType::kAnimatedPart, 3), -1);  // 85 has no list
     EXPECT_EQ(Game::findObjectIndexById(ObjectType::kSlotFlyer, 3), -1);
-    EXPECT_EQ(Game::findObjectIndexById(ObjectType::kSquad, 9), -1);  // not among the listed types
+    EXPECT_EQ(Game::findObjectIndexById(ObjectType::kAmbushSquad, 9), -1);  // not among the listed types
     EXPECT_EQ(Game::findObjectIndexById(ObjectType::kActor, 9), -1);  // no list
     EXPECT_EQ(Game::findObjectIndexById(ObjectType::kParallaxStrip, 5), -1);
 
@@ -66,8 +66,8 @@ TEST_F(ObjectListsTest, FindsObjectsByTypeAndId) {
                                 kBoss,   kPushBlock, kSpikes, kPickup, kNone};
     for (int32_t code = 0; code <= 10; ++code) EXPECT_EQ(Game::listCodeToType(code), types[code]);
 
-    g.s_scriptObjects = list({object(1, ObjectType::kSquad, {{9, 4}}), object(2, ObjectType::kExit, {{9, 4}}),
-                              object(3, ObjectType::kSquad, {{9, 4}})});
+    g.s_scriptObjects = list({object(1, ObjectType::kAmbushSquad, {{9, 4}}), object(2, ObjectType::kExit, {{9, 4}}),
+                              object(3, ObjectType::kAmbushSquad, {{9, 4}})});
     EXPECT_EQ(Game::findType29ById(4, 0), 0);
     EXPECT_EQ(Game::findType29ById(4, 1), 2);
     EXPECT_EQ(Game::findType29ById(4, 3), -1);
@@ -301,7 +301,7 @@ TEST_F(ObjectListsTest, SpriteSlotsGiveObjectsTheirSprites) {
         int32_t sprite;  // -1: none given
     };
     for (const Case& c : {Case{6, 3, 2}, Case{8, 1, 4}, Case{26, 5, 5}, Case{5, 3, -1}}) {
-        CObject* o = object(1, ObjectType::kSquad, {{0, c.group}, {1, c.index}});
+        CObject* o = object(1, ObjectType::kAmbushSquad, {{0, c.group}, {1, c.index}});
         Game::applySpriteToObject(o);
         EXPECT_EQ(o->m_sprite->sprite, c.sprite < 0 ? nullptr : Game::stateStatics.s_sprites->elements()[c.sprite])
             << c.group;

@@ -53,7 +53,7 @@ protected:
         Game::saves.s_switchableCount = switchables;
         g.s_scriptObjects = om()->newObjectArray(mrc::kClass_CObject, 2 * type29s);
         for (int32_t i = 0; i < type29s; ++i) {
-            g.s_scriptObjects->elements()[2 * i] = object(200 + i, ObjectType::kSquad, {{18, 0}, {19, 0}});
+            g.s_scriptObjects->elements()[2 * i] = object(200 + i, ObjectType::kAmbushSquad, {{18, 0}, {19, 0}});
             g.s_scriptObjects->elements()[2 * i + 1] = object(300 + i, ObjectType::kExit);
         }
     }

@@ -127,8 +127,8 @@ TEST_F(ScriptHelpersTest, ABoundRecordTakesTheIconsOfTheObjectsSprite) {
     } cases[] = {
         {ObjectType::kEnterLeaveTrigger, 2, 0, 7},   // its own params[1]
         {ObjectType::kEnterLeaveTrigger, 5, 0, -1},  // resource 35: not loaded
-        {ObjectType::kReinforcements, 0, 1, 7},      // the companion's params[1]
-        {ObjectType::kReinforcements, 2, 0, -1},     // a companion whose sprite is not loaded
+        {ObjectType::kCheckpoint, 0, 1, 7},          // the companion's params[1]
+        {ObjectType::kCheckpoint, 2, 0, -1},         // a companion whose sprite is not loaded
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << " " << c.ownSprite << " " << c.companion);
@@ -298,7 +298,7 @@ TEST_F(ScriptHelpersTest, ModulesAreMarkedByTypeForTheLoadingSlotOnly) {
     for (int32_t i = 0; i < 4; ++i) used->elements()[i] = om()->newBoolArray(16);
     ObjectArray* objects = list({
         object(1, ObjectType(99), {{1, 5}}),                                    // its own slot, nothing to mark
-        object(2, ObjectType::kReinforcements, {{4, 0}, {6, 1}, {7, 3}}),       // slot of object 0: animations 1 and 3
+        object(2, ObjectType::kCheckpoint, {{4, 0}, {6, 1}, {7, 3}}),           // slot of object 0: animations 1 and 3
         object(3, ObjectType::kLinkedPart, {{1, 5}, {9, 2}, {4, -1}, {5, 4}}),  // entry 2, animation 4
         object(4, ObjectType::kMeter, {{1, 5}, {9, 1}, {4, 7}}),                // entry 1, still frame 7
         object(5, ObjectType::kSpikes, {{0, 26}, {1, 5}, {9, 1}, {4, 3}}),      // type 20 of kind 26: nothing

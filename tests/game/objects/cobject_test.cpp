@@ -42,7 +42,7 @@ TEST_F(CObjectTest, ConstructorChoosesTheStartAnimationByType) {
         {ObjectType::kHitArea, 2, 9, false, -1, 2, -1},
         {ObjectType::kEmitter, 3, 9, false, 0, 0, 0},           // type 18: nothing at all
         {ObjectType::kScriptedCharacter, 4, 9, true, 4, 0, 0},  // types 80-87: params[4]
-        {ObjectType::kSquad, 4, 9, false, 0, 0, 0},             // other types from 22 up: nothing
+        {ObjectType::kAmbushSquad, 4, 9, false, 0, 0, 0},       // other types from 22 up: nothing
         {ObjectType::kShot, 4, 9, false, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -102,7 +102,7 @@ TEST_F(CObjectTest, TheOtherConstructorsSetTheirFixedValues) {
 
 TEST_F(CObjectTest, SetSpriteNeedsAnInstanceAndASprite) {
     ASprite* sprite = mrc::newObject<ASprite>();
-    CObject* o = object(1, ObjectType::kSquad);
+    CObject* o = object(1, ObjectType::kAmbushSquad);
     o->setSprite(nullptr, 0);
     EXPECT_EQ(o->m_sprite->sprite, nullptr);
     o->setSprite(sprite, 1);
@@ -117,7 +117,7 @@ TEST_F(CObjectTest, GrowersKeepOldValuesAndSetTheirOwn) {
     auto make = [&] {
         IntArray* p = params(static_cast<int32_t>(old.size()));
         for (std::size_t i = 0; i < old.size(); ++i) p->elements()[i] = old[i];
-        return CObject::create(5, ObjectType::kSquad, 0, 0, p);
+        return CObject::create(5, ObjectType::kAmbushSquad, 0, 0, p);
     };
     CObject* a = make();
     a->growParams(3);
@@ -143,8 +143,8 @@ TEST_F(CObjectTest, GrowersKeepOldValuesAndSetTheirOwn) {
 }
 
 TEST_F(CObjectTest, GrowParamsWithListIndexFindsItsScriptObject) {
-    Game::objects.s_scriptObjects =
-        list({nullptr, object(3, ObjectType::kExit), object(8, ObjectType::kSquad), object(8, ObjectType::kSquad)});
+    Game::objects.s_scriptObjects = list({nullptr, object(3, ObjectType::kExit), object(8, ObjectType::kAmbushSquad),
+                                          object(8, ObjectType::kAmbushSquad)});
     struct Case {
         int32_t link, id;
         int32_t length, param11;
@@ -194,7 +194,7 @@ TEST_F(CObjectTest, InitialiserSetsEveryTableAndStartValue) {
 }
 
 TEST_F(CObjectTest, FrameworkReachesTheObjectsInstance) {
-    CObject* o = object(1, ObjectType::kSquad);
+    CObject* o = object(1, ObjectType::kAmbushSquad);
     ASSERT_NE(gameHooks().objectInstance, nullptr);
     EXPECT_EQ(gameHooks().objectInstance(o), o->m_sprite);
     EXPECT_EQ(gameHooks().objectInstance(om()->newIntArray(2)), nullptr);

@@ -260,8 +260,8 @@ TEST_F(InteractionTest, GroupSignalsMapTheirEventsAndReachGeneratedBlocksAndMemb
     CObject* b = at(11, ObjectType::kActor, 0, 0);
     CObject* c = at(12, ObjectType::kActor, 0, 0);
     Game::objects.s_type5Objects = list({a, b, c, nullptr});
-    Game::objects.s_scriptObjects =
-        list({at(20, ObjectType::kSquad, 0, 0, {{9, 2}, {20, 0}, {5, 2}}), at(21, ObjectType::kSquad, 0, 0, {{9, 3}})});
+    Game::objects.s_scriptObjects = list({at(20, ObjectType::kAmbushSquad, 0, 0, {{9, 2}, {20, 0}, {5, 2}}),
+                                          at(21, ObjectType::kAmbushSquad, 0, 0, {{9, 3}})});
     Game::interaction.s_groupMembers = om()->newObjectArray(kClass_ByteArray, 3);
     ByteArray* members = om()->newByteArray(2);
     members->elements()[0] = 2;
@@ -294,17 +294,17 @@ TEST_F(InteractionTest, AGeneratorSignalsExactlyItsBlockAndEveryGeneratorOfTheGr
         {0, 5, 9, {}},         // an event the signals do not carry
     };
     for (const auto& c : cases) {
-        CObject* generator = at(20, ObjectType::kSquad, 0, 0, {{20, c.first}, {5, c.count}});
+        CObject* generator = at(20, ObjectType::kAmbushSquad, 0, 0, {{20, c.first}, {5, c.count}});
         EXPECT_EQ(reached(c.event, [&] { Game::signalLinkedRange(generator, c.event); }), c.reached)
             << c.first << " " << c.count << " " << c.event;
     }
     EXPECT_TRUE(reached(0, [] { Game::signalLinkedRange(nullptr, 0); }).empty());
 
     // Two generators of group 4 around one of another group and an object of another type.
-    Game::objects.s_scriptObjects = list({at(20, ObjectType::kSquad, 0, 0, {{9, 4}, {20, 4}, {5, 1}}),
-                                          at(21, ObjectType::kSquad, 0, 0, {{9, 5}, {5, 4}}),
+    Game::objects.s_scriptObjects = list({at(20, ObjectType::kAmbushSquad, 0, 0, {{9, 4}, {20, 4}, {5, 1}}),
+                                          at(21, ObjectType::kAmbushSquad, 0, 0, {{9, 5}, {5, 4}}),
                                           at(22, ObjectType::kGaugePickup, 0, 0, {{9, 4}, {5, 4}}),
-                                          at(23, ObjectType::kSquad, 0, 0, {{9, 4}, {20, 0}, {5, 2}})});
+                                          at(23, ObjectType::kAmbushSquad, 0, 0, {{9, 4}, {20, 0}, {5, 2}})});
     Game::interaction.s_groupCounts = params(6);
     Game::interaction.s_groupMembers = om()->newObjectArray(kClass_ByteArray, 6);
     EXPECT_EQ(reached(0, [] { Game::signalGroup(4, 0); }), (Ids{10, 11, 14}));

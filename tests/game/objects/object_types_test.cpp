@@ -17,7 +17,7 @@ TEST_F(ObjectTypesTest, EachTypeFindsItsRowAndEveryOtherNumberTheRowOfNoType) {
     const ObjectType withRows[] = {
         kPlayer, kProp, kPropCopy, kActor, kLinkedPart, kMeter, kParallaxStrip, kPushBlock, kDoor, kGaugePickup, kHook,
         kEmitter, kSpikes, kHitArea, kTouchTrigger, kTimerTrigger, kExit, kMoverCountTrigger, kConditionTrigger,
-        kInteractZone, kZoneArea, kSquad, kReinforcements, kEnterLeaveTrigger, kSquadTrigger, kPlateGroup, kArea,
+        kInteractZone, kZoneArea, kAmbushSquad, kCheckpoint, kEnterLeaveTrigger, kSquadTrigger, kPlateGroup, kArea,
         kFollowerCountTrigger, kTileLayer, kRangePoint, kDelayedTrigger, kLever, kPressurePlate, kMessage, kCameraZone,
         kCellStamp, kStampedRegion, kPlayerClip, kPickup, kNoLootArea, kBoss, kPlatformPart, kRoost, kScriptedCharacter,
         kPartController, kAnimatedPart, kCirclingFlyer, kBarrier, kSlotFlyer, kShot, kHomingPickup, kEffect,

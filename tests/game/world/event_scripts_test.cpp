@@ -261,7 +261,7 @@ TEST_F(EventScriptsTest, TheQuestionCallsTheScriptOfItsAnswer) {
 // Opcode 171 opens the dialogue menu (operands below 0 from the script object) with its flag kept
 // while the menu is open; the confirm step closes it and the script goes on.
 TEST_F(EventScriptsTest, TheDialogueOpensTheScriptMenuUntilItIsConfirmed) {
-    Game::objects.s_selectedObject = object(40, ObjectType::kSquad, {{3, 16}, {4, 2}});
+    Game::objects.s_selectedObject = object(40, ObjectType::kAmbushSquad, {{3, 16}, {4, 2}});
     struct Case {
         int32_t o1, o2, flag, text, speaker;
     };

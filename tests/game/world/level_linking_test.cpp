@@ -82,7 +82,7 @@ TEST_F(LevelLinkingTest, EachObjectTypeResolvesItsLinks) {
         {ObjectType::kSquadTrigger, {}, {{1, 2, 1, 0}}},
         {ObjectType::kFollowerCountTrigger, {}, {{1, 2, 1, 0}}},
         {ObjectType::kPlateGroup, {}, {{1, 2, 1, 0}, {8, 9, 8, -1}}},
-        {ObjectType::kSquad, {}, {{13, 14, 13, 0}}},
+        {ObjectType::kAmbushSquad, {}, {{13, 14, 13, 0}}},
         {ObjectType::kPickup, {{2, 1}}, {{6, 7, 6, 8}}},
         {ObjectType::kPickup, {}, {{-1, 2, 2, -1}}},  // params[2] holds the id (>= 2)
         {ObjectType::kBoss, {}, {{-1, 6, 6, -1}}},
@@ -122,7 +122,7 @@ TEST_F(LevelLinkingTest, SetTargetsStayAndMissingKeysFallBackByType) {
         {ObjectType::kCirclingFlyer, {{6, 999}, {17, 200}}, {{6, -1}, {17, 8}}},
         {ObjectType::kPickup, {{2, 999}}, {{2, -1}}},
         {ObjectType::kExit, {{12, 999}, {0, 9}}, {{12, -1}}},  // types 24 and 29 store -1
-        {ObjectType::kSquad, {{0, 9}, {13, -2}, {14, 999}}, {{13, -1}}},
+        {ObjectType::kAmbushSquad, {{0, 9}, {13, -2}, {14, 999}}, {{13, -1}}},
         {ObjectType::kPlateGroup, {{1, 2}, {8, -1}, {9, 999}}, {}},
     };
     for (const auto& c : cases) {
@@ -136,7 +136,7 @@ TEST_F(LevelLinkingTest, SetTargetsStayAndMissingKeysFallBackByType) {
     }
     Game::linkObjectKeys(nullptr, keys);
     EXPECT_TRUE(log.contains("object 1 (type 80): id 999 of parameter 6 not found: no link"));
-    // An exit's or a checkpoint's script id that misses is -1 too, but said: no script will run.
+    // An exit's or an ambush squad's script id that misses is -1 too, but said: no script will run.
     EXPECT_TRUE(log.contains("object 1 (type 24): script id 999 of parameter 12 not found: no script runs"));
     EXPECT_TRUE(log.contains("object 1 (type 29): script id 999 of parameter 14 not found: no script runs"));
     // An id of -1 names nothing (a part controller without a death script): no link, no trace.
@@ -144,7 +144,7 @@ TEST_F(LevelLinkingTest, SetTargetsStayAndMissingKeysFallBackByType) {
     for (const auto& [type, k] : {std::pair{ObjectType::kPartController, 6},
                                   {ObjectType::kBoss, 6},
                                   {ObjectType::kExit, 12},
-                                  {ObjectType::kSquad, 14}}) {
+                                  {ObjectType::kAmbushSquad, 14}}) {
         CObject* o = object(3, type, {{k, -1}, {13, -1}}, 20);
         Game::linkObjectKeys(list({o}), keys);
         EXPECT_EQ(o->param(k), -1) << "type " << type;

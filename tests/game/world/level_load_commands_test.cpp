@@ -367,7 +367,7 @@ TEST_F(LevelLoadTest, EveryListOfShownObjectsKeepsItsModuleImages) {
     } cases[] = {
         {&GameObjectStatics::s_attachedObjects, ObjectType::kLinkedPart, {{1, 1}, {4, 0}}},
         {&GameObjectStatics::s_type15Objects, ObjectType::kDoor, {{1, 1}, {4, 0}}},
-        {&GameObjectStatics::s_scriptObjects, ObjectType::kReinforcements, {{1, 5}, {4, 0}, {6, 0}, {7, 0}}},
+        {&GameObjectStatics::s_scriptObjects, ObjectType::kCheckpoint, {{1, 5}, {4, 0}, {6, 0}, {7, 0}}},
         {&GameObjectStatics::s_type20Objects, ObjectType::kSpikes, {{1, 1}, {4, 0}}},
         {&GameObjectStatics::s_type61Objects, ObjectType::kDelayedTrigger, {{1, 1}}},
         {&GameObjectStatics::s_type62Objects, ObjectType::kLever, {{1, 1}}},
@@ -388,7 +388,7 @@ TEST_F(LevelLoadTest, EveryListOfShownObjectsKeepsItsModuleImages) {
         IntArray* values = om()->newIntArray(30);
         for (const auto& [i, v] : c.params) values->elements()[i] = v;
         g.*c.list = test::objectList({CObject::create(1, c.type, 0, 0, values)});
-        if (c.type == ObjectType::kHitArea || c.type == ObjectType::kReinforcements) {
+        if (c.type == ObjectType::kHitArea || c.type == ObjectType::kCheckpoint) {
             // The companion names sprite id 31 and marks nothing of its own.
             IntArray* companion = om()->newIntArray(30);
             companion->elements()[1] = 1;

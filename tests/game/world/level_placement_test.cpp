@@ -33,6 +33,7 @@
 #include "runtime/io/print_stream.h"
 #include "runtime/lang/system_class.h"
 #include "tests/game/archive_game_fixture.h"
+#include "tests/game/cell_grid_fixture.h"
 #include "tests/game/world/level_data_stream.h"
 #include "tools/formats/archive_file.h"
 #include "tools/formats/constants_file.h"
@@ -90,7 +91,7 @@ std::vector<uint8_t> fixtureLevel() {
     object(s, kActor, 20, 200, 96, with(zeros(13), {{3, 1}, {4, 2}, {12, 1}}));            // group 2, collectible
     object(s, kActor, 21, 240, 96, with(zeros(13), {{3, 1}, {4, 25}}));                    // a refused group
     object(s, kHitArea, 30, 300, 100, with(zeros(18), {{17, 9}}));                         // with a companion
-    object(s, kReinforcements, 31, 320, 100, with(zeros(7), {{2, 40}, {3, 20}, {6, 3}}));  // with a companion
+    object(s, kCheckpoint, 31, 320, 100, with(zeros(8), {{0, 1}, {2, 40}, {3, 20}, {6, 3}, {7, 5}}));  // a companion
     object(s, kPartController, 40, 400, 100, with(zeros(5), {{0, 4}, {1, 1}}));            // three pistons follow
     object(s, kCirclingFlyer, 41, 420, 100, with(zeros(15), {{0, 4}, {1, 2}}));            // seven followers follow
     object(s, kTileLayer, 50, 0, 0, zeros(22));                                            // a room ...
@@ -107,7 +108,9 @@ std::vector<uint8_t> fixtureLevel() {
     object(s, kTouchTrigger, 76, 10, 10, with(zeros(13), {{7, 1}, {11, -1}}));
     object(s, kInteractZone, 77, 40, 40, zeros(15));                                       // its area record follows
     object(s, kZoneArea, 0, 0, 0, {0, 0, 64, 64});
-    object(s, kSquad, 78, 50, 50, with(zeros(16), {{4, 2}, {5, 2}, {9, 1}}));              // two actors from its list
+    // Two actors from its list, sent into its 128 x 128 area while the player is near.
+    object(s, kAmbushSquad, 78, 50, 50,
+           with(zeros(16), {{0, 1}, {1, 1}, {2, 128}, {3, 128}, {4, 2}, {5, 2}, {7, 2}, {9, 1}}));
     s.u8(101).s16(7).u8(1).u8(0).u8(102).u8(0);                                            // a tagged run
     object(s, kExit, 79, 60, 60, zeros(13));
     return s.bytes;
@@ -220,7 +223,7 @@ TEST_F(LevelPlacementTest, EveryListIsSizedByTheCountAndFilledByTheRecords) {
     EXPECT_EQ(types(g.s_attachedObjects), (std::vector<ObjectType>{ObjectType::kLinkedPart, ObjectType::kLinkedPart}));
     EXPECT_EQ(at(g.s_attachedObjects, 0)->param(9), 9);
     EXPECT_EQ(ints(at(g.s_type21Objects, 0)->m_params)[0], 0);
-    EXPECT_EQ(at(g.s_scriptObjects, 0)->m_type, ObjectType::kReinforcements);
+    EXPECT_EQ(at(g.s_scriptObjects, 0)->m_type, ObjectType::kCheckpoint);
     EXPECT_EQ(at(g.s_scriptObjects, 0)->param(4), 1);
     EXPECT_EQ(at(g.s_scriptObjects, 0)->param(5), 0);
     // The 84 with its three 85s, the 86 with its seven 88s, each bound to its place.
@@ -303,6 +306,61 @@ TEST_F(LevelPlacementTest, EveryListIsSizedByTheCountAndFilledByTheRecords) {
     const std::string out = printed();
     EXPECT_NE(out.find("unknown object type 90!"), std::string::npos) << out;
     EXPECT_NE(out.find("group out of range"), std::string::npos) << out;
+}
+
+TEST_F(LevelPlacementTest, ACheckpointSavesOnceAsThePlayerComesNearAndItsCompanionLoopsItsAnimation) {
+    place(0, 0);
+    CObject* checkpoint = at(g.s_scriptObjects, 0);
+    ASSERT_EQ(checkpoint->m_type, ObjectType::kCheckpoint);
+    CObject* companion = at(g.s_attachedObjects, checkpoint->param(CheckpointField::kCompanion));
+    ASSERT_EQ(companion->m_type, ObjectType::kLinkedPart);
+    EXPECT_EQ(companion->m_sprite->anim, 3) << "until it is reached, the animation of its record";
+    auto playerAt = [&](int32_t x, int32_t y) {
+        g.s_player->m_sprite->x = x << 14;
+        g.s_player->m_sprite->y = y << 14;
+    };
+    auto savedX = [] {
+        ByteArray* r = Game::saves.s_gameRecord;
+        return isNull(r) ? -1 : (r->elements()[6] & 0xFF) | (r->elements()[7] & 0xFF) << 8;
+    };
+    Game::saves.s_gameRecord = nullptr;
+    checkpoint->update();  // the player at its start, far away
+    EXPECT_EQ(savedX(), -1) << "not reached";
+    playerAt(330, 135);  // 15 px below its 40 x 20 rectangle at (320, 100)
+    checkpoint->update();
+    EXPECT_EQ(savedX(), 330) << "saved where it was reached";
+    EXPECT_EQ(checkpoint->param(CheckpointField::kReached), 1);
+    EXPECT_EQ(companion->m_sprite->anim, 5);
+    EXPECT_EQ(companion->m_sprite->loops, -1);
+    Game::saves.s_gameRecord = nullptr;
+    playerAt(340, 110);
+    for (int frame = 0; frame < 3; ++frame) checkpoint->update();
+    EXPECT_EQ(savedX(), -1) << "saved once";
+}
+
+// The player inside a live squad's area: its members come in, and the game is not saved.
+TEST_F(LevelPlacementTest, AnAmbushSquadWithThePlayerInsideSendsItsMembersInAndNeverSaves) {
+    place(0, 0);
+    test::CellGridTest::useLevel(test::CellGridTest::empty());
+    CObject* squad = at(g.s_scriptObjects, 3);
+    ASSERT_EQ(squad->m_type, ObjectType::kAmbushSquad);
+    ASSERT_EQ(squad->param(AmbushSquadField::kFirstMember), 2);
+    g.s_player->m_sprite->x = 60 << 14;
+    g.s_player->m_sprite->y = 60 << 14;
+    Game::saves.s_gameRecord = nullptr;
+    for (int frame = 0; frame < 3; ++frame) squad->update();
+    EXPECT_TRUE(isNull(Game::saves.s_gameRecord)) << "never saved";
+    EXPECT_EQ(squad->param(AmbushSquadField::kMembers), 2) << "its member count kept";
+    EXPECT_EQ((std::vector<int32_t>{squad->param(AmbushSquadField::kOut), squad->param(AmbushSquadField::kSent),
+                                    squad->param(AmbushSquadField::kBudget)}),
+              (std::vector<int32_t>{2, 2, 0}));
+    for (int32_t i = 2; i < 4; ++i) {
+        CObject* member = at(g.s_type5Objects, i);
+        SCOPED_TRACE(member->m_id);
+        EXPECT_EQ(member->param(CObject::PARAM_STATE), 8) << "renewed";
+        const int32_t x = member->m_sprite->x >> 14, y = member->m_sprite->y >> 14;
+        EXPECT_TRUE(x >= 50 && x < 50 + 128 && y >= 50 && y < 50 + 128) << "put in its area at " << x << ", " << y;
+    }
 }
 
 TEST_F(LevelPlacementTest, ATypeThreeObjectSharesTheArrayOfTheObjectItNames) {
@@ -481,7 +539,7 @@ TEST_F(CourtyardPlacementTest, TheCourtyardPlacesItsObjects) {
     EXPECT_TRUE(isNull(ApplicationImpl::getApplication()->getPendingException())) << "no exception raised while placing";
     ASSERT_FALSE(isNull(g.s_player));
     auto count = [](ObjectArray* list) { return isNull(list) ? -1 : list->length; };
-    EXPECT_EQ(count(g.s_type1Objects), 9);  // the wells, signpost, keeper, fountain, plate, banner, crate and chest
+    EXPECT_EQ(count(g.s_type1Objects), 8);  // the wells, signpost, keeper, fountain, plate, crate and chest
     EXPECT_EQ(count(g.s_type15Objects), 2);  // the east door and the corner door
     EXPECT_EQ(count(g.s_type5Objects), 2);
     EXPECT_EQ(count(g.s_type66Objects), 1);
@@ -490,6 +548,16 @@ TEST_F(CourtyardPlacementTest, TheCourtyardPlacesItsObjects) {
     // Touch, enter/leave, plate, checkpoint, exit, the intro's timer, the garden's way out, the
     // two goal areas below the start.
     EXPECT_EQ(count(g.s_scriptObjects), 9);
+    // The checkpoint's banner is its companion, made by its placement.
+    CObject* checkpoint = nullptr;
+    for (int32_t i = 0; i < count(g.s_scriptObjects); ++i)
+        if (auto* o = static_cast<CObject*>(g.s_scriptObjects->elements()[i]); o->m_type == ObjectType::kCheckpoint)
+            checkpoint = o;
+    ASSERT_NE(checkpoint, nullptr);
+    auto* banner =
+        static_cast<CObject*>(g.s_attachedObjects->elements()[checkpoint->param(CheckpointField::kCompanion)]);
+    EXPECT_EQ(banner->m_sprite->anim, sample_data::kBannerAnim);
+    EXPECT_EQ(checkpoint->param(CheckpointField::kReachedAnim), sample_data::kBannerWavingAnim);
     // Scripts 1-7 after the typed tables' script 0: the intro (the sentries' ring first), the
     // signpost (bars, notice, question, bars), the fountain's enter and leave, the plate, the way
     // out, the signpost's second line.
@@ -499,6 +567,30 @@ TEST_F(CourtyardPlacementTest, TheCourtyardPlacesItsObjects) {
     EXPECT_EQ(Game::levelData.s_messages->length, 2 * 6);
     EXPECT_EQ(Game::objectActions.s_cameraZones->length, 6);
     EXPECT_EQ(Game::stateStatics.s_playMode, 0);
+}
+
+// The barracks' groups are live from the start and wait for the scripts that call them: the
+// player standing in one's area neither saves the game nor brings its members in.
+TEST_F(CourtyardPlacementTest, TheBarracksGroupsAreLiveAndWaitForTheirScripts) {
+    GameObjectStatics& g = Game::objects;
+    Game::levelSetup.s_levelSetupKind = 0;
+    Game::placeLevelObjects(2);
+    ASSERT_FALSE(isNull(g.s_player));
+    int32_t groups = 0;
+    for (int32_t i = 0; i < g.s_scriptObjects->length; ++i) {
+        auto* squad = static_cast<CObject*>(g.s_scriptObjects->elements()[i]);
+        if (isNull(squad) || squad->m_type != ObjectType::kAmbushSquad) continue;
+        SCOPED_TRACE(squad->m_id);
+        ++groups;
+        EXPECT_EQ(squad->param(CObject::PARAM_ENABLED), 1);
+        g.s_player->m_sprite->x = squad->m_sprite->x + (8 << 14);
+        g.s_player->m_sprite->y = squad->m_sprite->y + (8 << 14);
+        Game::saves.s_gameRecord = nullptr;
+        squad->update();
+        EXPECT_TRUE(isNull(Game::saves.s_gameRecord)) << "not saved";
+        EXPECT_EQ(squad->param(AmbushSquadField::kSent), 0) << "none sent";
+    }
+    EXPECT_EQ(groups, 4) << "the recruits, two archers and the crossbow";
 }
 
 }  // namespace
@@ -512,7 +604,7 @@ constexpr ObjectType kOneValueTypes[] = {
     ObjectType::kMeter, ObjectType::kParallaxStrip, ObjectType::kPushBlock, ObjectType::kDoor, ObjectType::kGaugePickup,
     ObjectType::kHook, ObjectType::kEmitter, ObjectType::kSpikes, ObjectType::kHitArea, ObjectType::kTouchTrigger,
     ObjectType::kTimerTrigger, ObjectType::kExit, ObjectType::kMoverCountTrigger, ObjectType::kConditionTrigger,
-    ObjectType::kInteractZone, ObjectType::kSquad, ObjectType::kReinforcements, ObjectType::kEnterLeaveTrigger,
+    ObjectType::kInteractZone, ObjectType::kAmbushSquad, ObjectType::kCheckpoint, ObjectType::kEnterLeaveTrigger,
     ObjectType::kSquadTrigger, ObjectType::kPlateGroup, ObjectType::kArea, ObjectType::kFollowerCountTrigger,
     ObjectType::kTileLayer, ObjectType::kRangePoint, ObjectType::kDelayedTrigger, ObjectType::kLever,
     ObjectType::kPressurePlate, ObjectType::kMessage, ObjectType::kCameraZone, ObjectType::kCellStamp,

@@ -301,8 +301,9 @@ TEST_F(WorldQueriesTest, RegionsHoldInstancesButNarrowOnesAtTheLeftAnswerNone) {
 
 TEST_F(WorldQueriesTest, PartnersAndGroupTriggers) {
     GameObjectStatics& g = Game::objects;
-    g.s_scriptObjects = list({object(7, ObjectType::kTouchTrigger), object(8, ObjectType::kSquad, {{4, 2}, {19, 1}}),
-                              object(9, ObjectType::kSquad, {{4, 1}, {19, 1}})});
+    g.s_scriptObjects = list({object(7, ObjectType::kTouchTrigger),
+                              object(8, ObjectType::kAmbushSquad, {{4, 2}, {19, 1}}),
+                              object(9, ObjectType::kAmbushSquad, {{4, 1}, {19, 1}})});
     ObjectArray* l = list({object(1, ObjectType::kActor, {{5, 9}}), object(2, ObjectType::kActor, {{5, 4}}), nullptr});
     Game::linkObjectsToPartners(l);
     EXPECT_EQ(static_cast<CObject*>(l->elements()[0])->param(5), 2);
