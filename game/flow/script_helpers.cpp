@@ -20,17 +20,21 @@ namespace {
 
 constexpr int32_t kZoneMargin = 16;
 constexpr int32_t kAreaRow = 6;  // a message area: x, y, w, h, its condition, its index
+// A gauge pickup's type record: the animation it lies in (the next one plays when it is taken)
+// and its palette.
+constexpr int32_t kRecordAnim = 3, kRecordPalette = 13;
 
 int32_t p(IntArray* a, int32_t i) { return JArray::getInt(a, i); }
 
 // The modules of every frame of animation `anim` of the sprite marked as used.
 void markAnimation(BoolArray* used, ASprite* sprite, int32_t anim) { Game::copyFrameData(used, sprite, anim, -1); }
 
-// The part of the used-module tables an object's frames belong to: its palette's, a gauge
-// pickup's its kind's.
+// The part of the used-module tables an object's frames belong to: its palette's; a gauge
+// pickup's the palette of its type record (-1 without one: it shows nothing to mark).
 int32_t usedEntry(CObject* o) {
-    if (o->m_type == ObjectType::kGaugePickup) return Game::getPackedShort(o->param(CObject::PARAM_KIND), 13);
-    return Game::getTypeKeyParam(o);
+    if (o->m_type != ObjectType::kGaugePickup) return Game::getTypeKeyParam(o);
+    ShortArray* record = Game::pickupRecordOf(o);
+    return record == nullptr ? -1 : JArray::getShort(record, kRecordPalette);
 }
 
 }  // namespace
@@ -144,7 +148,9 @@ void Game::markObjectModules(ObjectArray* used, ObjectArray* objectList, int32_t
     for (int32_t i = 0; i < objectList->length; ++i) {
         CObject* o = objectAtOrNull(objectList, i);
         if (isNull(o) || spriteResourceOf(o) != slot) continue;
-        auto* u = static_cast<BoolArray*>(JArray::getRef(used, usedEntry(o)));
+        const int32_t entry = usedEntry(o);
+        if (entry < 0) continue;
+        auto* u = static_cast<BoolArray*>(JArray::getRef(used, entry));
         if (isNull(u)) continue;
         switch (o->m_type) {
             case ObjectType::kReinforcements:
@@ -152,7 +158,7 @@ void Game::markObjectModules(ObjectArray* used, ObjectArray* objectList, int32_t
                 markAnimation(u, sprite, o->param(ReinforcementsField::kSecondAnim));
                 break;
             case ObjectType::kGaugePickup: {
-                const int32_t anim = getPackedShort(o->param(CObject::PARAM_KIND), 3);
+                const int32_t anim = JArray::getShort(pickupRecordOf(o), kRecordAnim);
                 markAnimation(u, sprite, anim);
                 markAnimation(u, sprite, anim + 1);
                 break;
