@@ -1,5 +1,5 @@
 // What the event scripts do to objects: trigger zones, setting an object's parameter, placing an
-// object at a cell, a range point or another object, restarting a timed action, camera zones;
+// object at a cell, a range point or another object, letting go of a ring entry, camera zones;
 // and the loading step that marks the sprite modules the level's objects can show.
 #include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
@@ -123,10 +123,12 @@ void Game::scriptPlaceObject(int32_t list, int32_t i, int32_t cx, int32_t cy, in
     }
 }
 
-void Game::resetObjectAnim(int32_t, int32_t, CObject* o) {
+// Lets go of entry b of ring a. Taking it added the object's weight to the entry's load; the weight
+// comes back as a timed modifier, so the entry fills again only once its hold time has run.
+void Game::resetObjectAnim(int32_t a, int32_t b, CObject* o) {
     o->setParam(ActorField::kRingEntry, -1);
     o->setParam(ActorField::kRingState, o->param(ActorField::kRingState) & ~0xFFFF);
-    o->setAnim(o->param(ActorField::kWeight));
+    addTimedModifier(a, b, o->param(ActorField::kWeight));
 }
 
 void Game::applyCameraZoneAt(int32_t x, int32_t y) {

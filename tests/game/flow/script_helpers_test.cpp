@@ -223,12 +223,24 @@ TEST_F(ScriptHelpersTest, PlacingABlockingObjectLiftsAndSetsItsMarks) {
     EXPECT_EQ(rail->m_sprite->y, 32 << 14);
 }
 
-TEST_F(ScriptHelpersTest, ObjectAnimResetClearsTheLowHalfAndRestarts) {
-    CObject* o = object(1, ObjectType::kEnterLeaveTrigger, {{21, 4}, {18, 0x30005}, {13, 2}});
-    Game::resetObjectAnim(0, 0, o);
+// Letting go of an entry clears the holder's entry and the low half of its ring state; its weight
+// (params[13]) comes back to the entry's load at the next effects update, its animation untouched.
+TEST_F(ScriptHelpersTest, LettingGoOfARingEntryClearsTheLowHalfAndGivesTheWeightBack) {
+    Game::operations = ObjectOperationStatics{};
+    Game::allocInteractionTables();
+    Game::setInteractionEntry(1, 4, 9, 0, 0, 0);
+    auto* loads = static_cast<ByteArray*>(Game::operations.s_interactionLoad->elements()[1]);
+    loads->elements()[4] = 7;
+    CObject* o = object(1, ObjectType::kActor, {{21, 4}, {18, 0x30005}, {13, 2}});
+    o->m_sprite->setAnim(5);
+    Game::resetObjectAnim(1, 4, o);
     EXPECT_EQ(o->param(21), -1);
     EXPECT_EQ(o->param(18), 0x30000);
-    EXPECT_EQ(o->m_sprite->anim, 2);
+    EXPECT_EQ(loads->elements()[4], 7);
+    Game::updateEffects();
+    EXPECT_EQ(loads->elements()[4], 5);
+    EXPECT_EQ(o->m_sprite->anim, 5);
+    EXPECT_EQ(Game::operations.s_timedModifierCount, 0);
 }
 
 // ---- module marks ----
