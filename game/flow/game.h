@@ -604,6 +604,8 @@ public:
     static void initObjectOperations();
     // A pick-up (type 16) the player touched: counted, animated, its gains added to the gauges.
     static void collectPickup(CObject* o);
+    // A gauge pickup's type record (its gauges, its animation, its palette); null when it has none.
+    static ShortArray* pickupRecordOf(CObject* o);
     // The running event script, its selected object and its timer let go.
     static void resetScriptState();
     // Releases the cinematic track of the selected object (types 1 and 3).

@@ -165,11 +165,15 @@ void Game::initObjectOperations() {
     s.s_meterHold = 0;
 }
 
-void Game::collectPickup(CObject* o) {
-    if (isNull(o)) return;
+ShortArray* Game::pickupRecordOf(CObject* o) {
     const int32_t index = o->param(GaugePickupField::kRecord);
     auto* record = index == -1 ? nullptr : static_cast<ShortArray*>(JArray::getRef(levelSetup.s_typeRecords, index));
-    if (isNull(record)) record = nullptr;
+    return isNull(record) ? nullptr : record;
+}
+
+void Game::collectPickup(CObject* o) {
+    if (isNull(o)) return;
+    ShortArray* record = pickupRecordOf(o);
     auto field = [record](int32_t i) { return static_cast<int32_t>(JArray::getShort(record, i)); };
     if (record != nullptr) {
         JArray::setShort(record, 14, field(14) + 1);

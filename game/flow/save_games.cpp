@@ -6,6 +6,7 @@
 // with its string constant and the game goes on with the images in memory. A record shorter
 // than its layout (a one-byte record never rewritten) restores nothing, and a writer replaces
 // such an image with a new one instead of writing past its end.
+#include <algorithm>
 #include <string>
 
 #include "framework/core/world_units.h"
@@ -102,6 +103,15 @@ ByteArray* imageFor(ByteArray*& slot, int32_t length, bool fresh) {
 ASpriteInstance* playerSprite() {
     CObject* p = player();
     return p && !isNull(p->m_sprite) ? p->m_sprite : nullptr;
+}
+
+// The health a save keeps and a Continue gives back: at least half the points gauge's maximum, as
+// the record always held, but never past the end of the health bar. Where the points gauge is
+// the larger (the courtyard's 1000 against a bar of 100) that floor alone would hand back five
+// bars; a record already holding more comes back full.
+int32_t savedHealth(CObject* p, int32_t health) {
+    const int32_t floor = p->param(PlayerField::kPointsMax) >> 1;
+    return std::min(std::max(health, floor), p->param(PlayerField::kHealthMax));
 }
 
 }  // namespace
@@ -293,8 +303,10 @@ void Game::loadSavedGame(bool headerOnly) {
             s->x = s16(r, 6) << kFixed;
             s->y = s16(r, 8) << kFixed;
         }
-        const int32_t energy = s16(r, 10) << kFixed, half = p->param(PlayerField::kPointsMax) >> 1;
-        p->setParam(PlayerField::kHealth, energy > half ? energy : half);
+        // The bar's end as play will have it: the counters of record 5 are back, and the level
+        // start has not yet sized the gauges from them.
+        computeViewCenter();
+        p->setParam(PlayerField::kHealth, savedHealth(p, s16(r, 10) << kFixed));
     }
 
     // One bit per switchable object: 80 objects at most.
@@ -439,8 +451,7 @@ void Game::syncSaveData(bool fresh, bool headerOnly) {
                 put16(r, 6, s->x >> kFixed);
                 put16(r, 8, s->y >> kFixed);
             }
-            const int32_t energy = p->param(PlayerField::kHealth), half = p->param(PlayerField::kPointsMax) >> 1;
-            put16(r, 10, (energy > half ? energy : half) >> kFixed);
+            put16(r, 10, savedHealth(p, p->param(PlayerField::kHealth)) >> kFixed);
         }
 
         // Bits are only ever added; the record holds 80 objects.

@@ -1,5 +1,5 @@
 // What the event scripts do to objects: trigger zones, setting an object's parameter, placing an
-// object at a cell, a range point or another object, restarting a timed action, camera zones;
+// object at a cell, a range point or another object, letting go of a ring entry, camera zones;
 // and the loading step that marks the sprite modules the level's objects can show.
 #include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
@@ -20,17 +20,21 @@ namespace {
 
 constexpr int32_t kZoneMargin = 16;
 constexpr int32_t kAreaRow = 6;  // a message area: x, y, w, h, its condition, its index
+// A gauge pickup's type record: the animation it lies in (the next one plays when it is taken)
+// and its palette.
+constexpr int32_t kRecordAnim = 3, kRecordPalette = 13;
 
 int32_t p(IntArray* a, int32_t i) { return JArray::getInt(a, i); }
 
 // The modules of every frame of animation `anim` of the sprite marked as used.
 void markAnimation(BoolArray* used, ASprite* sprite, int32_t anim) { Game::copyFrameData(used, sprite, anim, -1); }
 
-// The part of the used-module tables an object's frames belong to: its palette's, a gauge
-// pickup's its kind's.
+// The part of the used-module tables an object's frames belong to: its palette's; a gauge
+// pickup's the palette of its type record (-1 without one: it shows nothing to mark).
 int32_t usedEntry(CObject* o) {
-    if (o->m_type == ObjectType::kGaugePickup) return Game::getPackedShort(o->param(CObject::PARAM_KIND), 13);
-    return Game::getTypeKeyParam(o);
+    if (o->m_type != ObjectType::kGaugePickup) return Game::getTypeKeyParam(o);
+    ShortArray* record = Game::pickupRecordOf(o);
+    return record == nullptr ? -1 : JArray::getShort(record, kRecordPalette);
 }
 
 }  // namespace
@@ -119,10 +123,12 @@ void Game::scriptPlaceObject(int32_t list, int32_t i, int32_t cx, int32_t cy, in
     }
 }
 
-void Game::resetObjectAnim(int32_t, int32_t, CObject* o) {
+// Lets go of entry b of ring a. Taking it added the object's weight to the entry's load; the weight
+// comes back as a timed modifier, so the entry fills again only once its hold time has run.
+void Game::resetObjectAnim(int32_t a, int32_t b, CObject* o) {
     o->setParam(ActorField::kRingEntry, -1);
     o->setParam(ActorField::kRingState, o->param(ActorField::kRingState) & ~0xFFFF);
-    o->setAnim(o->param(ActorField::kWeight));
+    addTimedModifier(a, b, o->param(ActorField::kWeight));
 }
 
 void Game::applyCameraZoneAt(int32_t x, int32_t y) {
@@ -144,7 +150,9 @@ void Game::markObjectModules(ObjectArray* used, ObjectArray* objectList, int32_t
     for (int32_t i = 0; i < objectList->length; ++i) {
         CObject* o = objectAtOrNull(objectList, i);
         if (isNull(o) || spriteResourceOf(o) != slot) continue;
-        auto* u = static_cast<BoolArray*>(JArray::getRef(used, usedEntry(o)));
+        const int32_t entry = usedEntry(o);
+        if (entry < 0) continue;
+        auto* u = static_cast<BoolArray*>(JArray::getRef(used, entry));
         if (isNull(u)) continue;
         switch (o->m_type) {
             case ObjectType::kCheckpoint:
@@ -152,7 +160,7 @@ void Game::markObjectModules(ObjectArray* used, ObjectArray* objectList, int32_t
                 markAnimation(u, sprite, o->param(CheckpointField::kReachedAnim));
                 break;
             case ObjectType::kGaugePickup: {
-                const int32_t anim = getPackedShort(o->param(CObject::PARAM_KIND), 3);
+                const int32_t anim = JArray::getShort(pickupRecordOf(o), kRecordAnim);
                 markAnimation(u, sprite, anim);
                 markAnimation(u, sprite, anim + 1);
                 break;

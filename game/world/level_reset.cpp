@@ -128,6 +128,9 @@ void stopCinematicsAndRoutes() {
     c.s_levelKeyTables = nullptr;
     ObjectOperationStatics& o = Game::operations;
     o.s_interactionLoad = o.s_modifierDurations = o.s_interactionCapacity = o.s_areaBytesA = nullptr;
+    // A modifier still waiting would give its amount back to the next level's loads, on a timer
+    // the reset hands out again.
+    Game::initTimedModifiers();
     // The finder's search state goes with it: a finder still held elsewhere is not ready.
     Game::releasePathFinder();
     Game::pathFinding.s_routeRequests = 0;

@@ -43,11 +43,20 @@ protected:
     static Ints bytesOf(ByteArray* a) { return isNull(a) ? Ints{} : Ints(a->elements(), a->elements() + a->length); }
     static int32_t le16(const Bytes& b, std::size_t at) { return static_cast<int16_t>(b[at] | b[at + 1] << 8); }
 
-    // A level with a player, switchable objects and type-29 script objects.
+    // The player's kind record: its health bar `health` long before the counters add to it.
+    static void playerKind(int32_t health) {
+        Game::tables.s_summaryIndex = om()->newShortArray(1);
+        Game::tables.s_summaryTable = om()->newShortArray(40);
+        Game::tables.s_summaryTable->elements()[3] = static_cast<int16_t>(health);
+    }
+
+    // A level with a player (of kind 0, a health bar of 100), switchable objects and type-29
+    // script objects.
     void makeLevel(int32_t switchables, int32_t type29s) {
         GameObjectStatics& g = Game::objects;
+        playerKind(100);
         // Each object goes into its list (a root) as soon as it is made.
-        g.s_player = object(0, ObjectType::kPlayer, {}, 30);
+        g.s_player = object(0, ObjectType::kPlayer, {{17, 100 << 14}}, 30);
         g.s_type5Objects = om()->newObjectArray(mrc::kClass_CObject, switchables);
         for (int32_t i = 0; i < switchables; ++i) g.s_type5Objects->elements()[i] = object(100 + i, ObjectType::kActor);
         Game::saves.s_switchableCount = switchables;
@@ -322,7 +331,7 @@ TEST_F(SaveGamesTest, GameRecordRoundTripKeepsSignsAndObjects) {
     p->m_sprite->x = -40 << 14;  // negative in pixels
     p->m_sprite->y = 1000 << 14;
     p->setParam(13, 30 << 14);
-    p->setParam(19, 100 << 14);  // half of it, 50, wins
+    p->setParam(19, 100 << 14);  // half of it, 50, wins: within the bar of 100
     switchable(1)->setParam(14, 5), switchable(1)->setParam(15, 2);
     switchable(9)->setParam(14, 5), switchable(9)->setParam(15, 2);
     switchable(10)->setParam(14, 5);  // dying, not done
@@ -377,6 +386,60 @@ TEST_F(SaveGamesTest, GameRecordRoundTripKeepsSignsAndObjects) {
     EXPECT_EQ(Game::stateStatics.kindCounts->elements()[3], 4);
     EXPECT_EQ(Game::stateStatics.kindIndex->elements()[3], -2);
     EXPECT_EQ(Game::stateStatics.savedCounters->elements()[10] & 0xFF, 250);
+}
+
+// The health kept is at least half the points gauge's maximum but never past the end of the
+// health bar, the bar that play gives the counters restored with it; a record holding more (the
+// courtyard's first checkpoint held 500 against a bar of 100) comes back full.
+TEST_F(SaveGamesTest, TheHealthSavedAndRestoredStaysWithinTheBar) {
+    struct Case {
+        int32_t bar, counterA, pointsMax, health;  // the kind's bar, plus 50 per 20 of counter A
+        int32_t saved, recorded, restored;         // recorded: what the record holds when it is read, -1 as saved
+    };
+    const Case cases[] = {
+        {100, 0, 1000, 30, 100, -1, 100},   // the courtyard: the floor of 500 stops at the bar
+        {100, 0, 1000, 100, 100, 500, 100}, // a record of the old five bars comes back full
+        {100, 0, 250, 100, 100, -1, 100},   // a floor of 125 past the bar
+        {100, 0, 100, 30, 50, -1, 50},      // a floor within the bar holds
+        {100, 0, 100, 80, 80, -1, 80},
+        {100, 0, 0, 30, 30, -1, 30},
+        {100, 0, 0, 30, 30, 150, 100},      // more than the bar
+        {100, 0, 100, 30, 50, -20, 50},     // a negative field comes back as the floor
+        {100, 20, 1000, 130, 150, -1, 150}, // the bar grown by the counters
+        {100, 20, 0, 130, 130, -1, 130},    // restored before the level start grows the bar again
+    };
+    firstStart();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "bar " << c.bar << " counter A " << c.counterA << " points max "
+                                          << c.pointsMax << " health " << c.health);
+        makeLevel(1, 1);
+        playerKind(c.bar);
+        Game::tables.s_counterA = c.counterA;
+        CObject* p = Game::objects.s_player;
+        Game::computeViewCenter();  // the bar as play has it
+        p->setParam(13, c.health << 14);
+        p->setParam(19, c.pointsMax << 14);
+        Game::syncSaveData(true, false);
+        EXPECT_EQ(le16(record(2), 10), c.saved);
+        if (c.recorded != -1) {
+            ByteArray* r = Game::saves.s_gameRecord;
+            r->elements()[10] = static_cast<int8_t>(c.recorded & 0xFF);
+            r->elements()[11] = static_cast<int8_t>(c.recorded >> 8);
+            Game::rmsWrite(2, r);
+        }
+
+        // A Continue: the new player's bar is the kind's own, the counters are back.
+        makeLevel(1, 1);
+        playerKind(c.bar);
+        CObject* q = Game::objects.s_player;
+        q->setParam(17, c.bar << 14);
+        q->setParam(13, c.bar << 14);
+        q->setParam(19, c.pointsMax << 14);
+        Game::loadSavedGame(false);
+        EXPECT_EQ(q->param(13), c.restored << 14);
+        EXPECT_LE(q->param(13), q->param(17));
+        EXPECT_EQ(mrc::ApplicationImpl::getApplication()->getPendingException(), nullptr);
+    }
 }
 
 // The record holds 80 switchable objects and 40 type-29 objects: the others are neither saved

@@ -11,8 +11,11 @@
 #include "game/flow/menu_statics.h"
 #include "game/flow/object_action_statics.h"
 #include "game/flow/object_list_statics.h"
+#include "game/flow/object_operation_statics.h"
 #include "game/flow/state_statics.h"
+#include "game/objects/level_setup_statics.h"
 #include "game/world/level_data_statics.h"
+#include "runtime/core/runtime_access.h"
 #include "tests/game/cell_grid_fixture.h"
 #include "tests/game/recorded_sound.h"
 #include "tests/game/world_fixture.h"
@@ -257,12 +260,24 @@ TEST_F(ScriptHelpersTest, AScriptPlacesEachBlockingTypeWithItsMarkAndNoOtherMove
     }
 }
 
-TEST_F(ScriptHelpersTest, ObjectAnimResetClearsTheLowHalfAndRestarts) {
-    CObject* o = object(1, ObjectType::kEnterLeaveTrigger, {{21, 4}, {18, 0x30005}, {13, 2}});
-    Game::resetObjectAnim(0, 0, o);
+// Letting go of an entry clears the holder's entry and the low half of its ring state; its weight
+// (params[13]) comes back to the entry's load at the next effects update, its animation untouched.
+TEST_F(ScriptHelpersTest, LettingGoOfARingEntryClearsTheLowHalfAndGivesTheWeightBack) {
+    Game::operations = ObjectOperationStatics{};
+    Game::allocInteractionTables();
+    Game::setInteractionEntry(1, 4, 9, 0, 0, 0);
+    auto* loads = static_cast<ByteArray*>(Game::operations.s_interactionLoad->elements()[1]);
+    loads->elements()[4] = 7;
+    CObject* o = object(1, ObjectType::kActor, {{21, 4}, {18, 0x30005}, {13, 2}});
+    o->m_sprite->setAnim(5);
+    Game::resetObjectAnim(1, 4, o);
     EXPECT_EQ(o->param(21), -1);
     EXPECT_EQ(o->param(18), 0x30000);
-    EXPECT_EQ(o->m_sprite->anim, 2);
+    EXPECT_EQ(loads->elements()[4], 7);
+    Game::updateEffects();
+    EXPECT_EQ(loads->elements()[4], 5);
+    EXPECT_EQ(o->m_sprite->anim, 5);
+    EXPECT_EQ(Game::operations.s_timedModifierCount, 0);
 }
 
 // ---- module marks ----
@@ -288,14 +303,20 @@ std::vector<int32_t> marked(ObjectArray* used, int32_t entry) {
     return modules;
 }
 
-TEST_F(ScriptHelpersTest, ModulesAreMarkedByTypeForTheLoadingSlotOnly) {
-    ASprite* sprite = newSprite(twoFramesPerAnimation(8));
-    Game::stateStatics.s_sprites = om()->newObjectArray(kClass_ObjectArray, 2);
+// Sprite slot 35 (sprite id 5) loading the sprite; the used-module tables of its four parts, none
+// marked.
+ObjectArray* loadingSlot35(ASprite* sprite) {
+    Game::stateStatics.s_sprites = mrc::newObjectArray(kClass_ObjectArray, 2);
     Game::stateStatics.s_sprites->elements()[1] = sprite;
-    Game::objects.s_spriteSlots = om()->newByteArray(60);
+    Game::objects.s_spriteSlots = mrc::newByteArray(60);
     Game::objects.s_spriteSlots->elements()[35] = 1;
-    ObjectArray* used = om()->newObjectArray(kClass_BoolArray, 4);
-    for (int32_t i = 0; i < 4; ++i) used->elements()[i] = om()->newBoolArray(16);
+    ObjectArray* used = mrc::newObjectArray(kClass_BoolArray, 4);
+    for (int32_t i = 0; i < 4; ++i) used->elements()[i] = mrc::newBoolArray(16);
+    return used;
+}
+
+TEST_F(ScriptHelpersTest, ModulesAreMarkedByTypeForTheLoadingSlotOnly) {
+    ObjectArray* used = loadingSlot35(newSprite(twoFramesPerAnimation(8)));
     ObjectArray* objects = list({
         object(1, ObjectType(99), {{1, 5}}),                                    // its own slot, nothing to mark
         object(2, ObjectType::kCheckpoint, {{4, 0}, {6, 1}, {7, 3}}),           // slot of object 0: animations 1 and 3
@@ -312,6 +333,33 @@ TEST_F(ScriptHelpersTest, ModulesAreMarkedByTypeForTheLoadingSlotOnly) {
     EXPECT_EQ(marked(used, 1), (std::vector<int32_t>{7}));
     EXPECT_EQ(marked(used, 2), (std::vector<int32_t>{8, 9}));
     EXPECT_EQ(marked(used, 3), (std::vector<int32_t>{0, 1, 4, 5}));
+}
+
+// A gauge pickup's modules follow its type record (animation element 3 and the next, in the part
+// of its palette, element 13), not the kind table of its attached part; one without a record
+// marks nothing.
+TEST_F(ScriptHelpersTest, AGaugePickupMarksTheModulesOfItsTypeRecord) {
+    ObjectArray* used = loadingSlot35(newSprite(twoFramesPerAnimation(8)));
+    // Kind 1 (the attached part's row): animation 5, palette 2.
+    Game::tables.s_summaryIndex = om()->newShortArray(2);
+    Game::tables.s_summaryTable = om()->newShortArray(80);
+    Game::tables.s_summaryIndex->elements()[1] = 40;
+    Game::tables.s_summaryTable->elements()[40 + 3] = 5;
+    Game::tables.s_summaryTable->elements()[40 + 13] = 2;
+    // Type record 1: animation 1, palette 3.
+    ShortArray* record = om()->newShortArray(15);
+    record->elements()[3] = 1;
+    record->elements()[13] = 3;
+    Game::levelSetup.s_typeRecords = om()->newObjectArray(kClass_ShortArray, 2);
+    Game::levelSetup.s_typeRecords->elements()[1] = record;
+    ObjectArray* objects = list({
+        object(1, ObjectType::kGaugePickup, {{1, 5}, {2, 1}, {3, 1}}),
+        object(2, ObjectType::kGaugePickup, {{1, 5}, {2, -1}, {3, 1}}),  // no record
+    });
+    Game::markObjectModules(used, objects, 35);
+    EXPECT_EQ(marked(used, 3), (std::vector<int32_t>{2, 3, 4, 5}));
+    for (int32_t entry : {0, 1, 2}) EXPECT_EQ(marked(used, entry), std::vector<int32_t>{}) << entry;
+    EXPECT_EQ(app()->getPendingException(), nullptr);
 }
 
 }  // namespace

@@ -287,6 +287,46 @@ TEST_F(ObjectActions, InteractionEntriesAreTakenFirstFitFreeingTheOldOnes) {
     EXPECT_EQ(o->param(18) & 0xFFFF, 0);
 }
 
+// An entry of room 1: A takes it and lets go; B fits once the next effects update has given A's
+// weight back, and letting go leaves A's animation as it was. A lets go by dying (group 0) or by
+// moving to a lower entry of its ring (group 1).
+TEST_F(ObjectActions, AnEntryLetGoIsGivenBackForTheNextActor) {
+    struct Case {
+        const char* how;
+        int32_t group, entries;
+        void (*letGo)(CObject* a, int32_t group);
+    };
+    const Case cases[] = {
+        {"released", 0, 1, [](CObject* a, int32_t) { a->releaseSlots(); }},
+        {"moved down", 1, 2, [](CObject* a, int32_t g) {
+             // Entry 0 fills only now: A took entry 1 while it was full.
+             Game::setInteractionEntry(g, 0, 1, 0, 0, 0);
+             EXPECT_EQ(CObject::findAndOccupySlot(g, a, nullptr), 1);
+             EXPECT_EQ(a->param(21), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        Game::operations = ObjectOperationStatics{};
+        Game::allocInteractionTables();
+        Game::setInteractionCount(c.group, c.entries);
+        for (int32_t j = 0; j < c.entries; ++j) Game::setInteractionEntry(c.group, j, j + 1 == c.entries ? 1 : 0, 0, 0, 0);
+        CObject* a = object(1, ObjectType::kActor, {{13, 1}, {21, -1}, {48, -1}});
+        CObject* b = object(2, ObjectType::kActor, {{13, 1}, {21, -1}, {48, -1}});
+        a->m_sprite->setAnim(6);
+        EXPECT_EQ(CObject::findAndOccupySlot(c.group, a, nullptr), 1);
+        EXPECT_EQ(a->param(21), c.entries - 1);
+        EXPECT_EQ(CObject::findAndOccupySlot(c.group, b, nullptr), 0);
+        c.letGo(a, c.group);
+        EXPECT_EQ(a->m_sprite->anim, 6);
+        EXPECT_EQ(CObject::findAndOccupySlot(c.group, b, nullptr), 0) << "given back by the update, not before";
+        Game::updateEffects();
+        EXPECT_EQ(CObject::findAndOccupySlot(c.group, b, nullptr), 1);
+        EXPECT_EQ(b->param(21), c.entries - 1);
+        EXPECT_EQ(a->m_sprite->anim, 6);
+    }
+}
+
 TEST_F(ObjectActions, SettersOfTheEventScripts) {
     // The slot flyer's start point; path point 1 (x, y, next, wait, factor, -, previous) leads on to 2.
     CObject::segments.s_segmentStart[0] = 40;

@@ -371,14 +371,14 @@ TEST_F(LevelLoadTest, EveryListOfShownObjectsKeepsItsModuleImages) {
         {&GameObjectStatics::s_type20Objects, ObjectType::kSpikes, {{1, 1}, {4, 0}}},
         {&GameObjectStatics::s_type61Objects, ObjectType::kDelayedTrigger, {{1, 1}}},
         {&GameObjectStatics::s_type62Objects, ObjectType::kLever, {{1, 1}}},
-        {&GameObjectStatics::s_type16Objects, ObjectType::kGaugePickup, {{1, 1}}},
+        {&GameObjectStatics::s_type16Objects, ObjectType::kGaugePickup, {{1, 1}, {2, 0}}},
         {&GameObjectStatics::s_type21Objects, ObjectType::kHitArea, {{1, 5}, {0, 0}, {10, 0}}},
     };
     GameObjectStatics& g = Game::objects;
     Game::objects.s_spriteSlots->elements()[31] = 7;
-    // Type 16's record: its animation (element 3) 0 and its palette row (element 13) 0.
-    Game::tables.s_summaryIndex = om()->newShortArray(1);
-    Game::tables.s_summaryTable = om()->newShortArray(16);
+    // Type 16's type record (record 0): its animation (element 3) 0 and its palette row (element 13) 0.
+    Game::levelSetup.s_typeRecords = om()->newObjectArray(kClass_ShortArray, 1);
+    Game::levelSetup.s_typeRecords->elements()[0] = om()->newShortArray(15);
     for (const auto& c : cases) {
         for (List l : {&GameObjectStatics::s_attachedObjects, &GameObjectStatics::s_type15Objects,
                        &GameObjectStatics::s_scriptObjects, &GameObjectStatics::s_type20Objects,

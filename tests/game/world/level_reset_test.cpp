@@ -11,6 +11,7 @@
 #include "game/actors/player_statics.h"
 #include "game/flow/cell_grid_statics.h"
 #include "game/flow/object_list_statics.h"
+#include "game/flow/object_operation_statics.h"
 #include "game/flow/save_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
@@ -126,6 +127,25 @@ TEST_F(LevelResetTest, TheResetReleasesTheRouteFinderAndItsTables) {
     EXPECT_FALSE(finder->m_ready);
     EXPECT_EQ(finder->m_pathLast, -1);
     EXPECT_TRUE(isNull(finder->m_grid));
+}
+
+// A ring entry let go just before the reset would give its weight back to the next level's loads:
+// the modifiers waiting go with the loads and the timers.
+TEST_F(LevelResetTest, AModifierStillWaitingGoesWithTheLevel) {
+    placeCourtyard(0);
+    Game::allocInteractionTables();
+    Game::setInteractionEntry(0, 0, 5, 0, 0, 0);
+    auto load = [] { return static_cast<ByteArray*>(Game::operations.s_interactionLoad->elements()[0])->elements(); };
+    load()[0] = 2;
+    Game::addTimedModifier(0, 0, 2);
+    ASSERT_EQ(Game::operations.s_timedModifierCount, 1);
+    Game::resetLevel(false);
+    EXPECT_EQ(Game::operations.s_timedModifierCount, 0);
+    Game::allocInteractionTables();
+    Game::setInteractionEntry(0, 0, 5, 0, 0, 0);
+    load()[0] = 3;
+    Game::updateEffects();
+    EXPECT_EQ(load()[0], 3);
 }
 
 TEST_F(LevelResetTest, AFullResetDropsTheMapAndUnloadsTheLevelsSpritesButThePlayers) {
