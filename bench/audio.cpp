@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "bench/ratio_report.h"
 #include "host/audio/audio.h"
 #include "platform/media/media_support.h"
 #include "platform/media/sound_player_ogg.h"
@@ -37,7 +38,7 @@ const std::vector<uint8_t>& oggFile() {
 bool haveOgg(benchmark::State& state) {
     std::string why;
     if (fixtures::vorbisReferenceAvailable(&why) && !oggFile().empty()) return true;
-    state.SkipWithError(("no reference Vorbis codec: " + why).c_str());
+    bench::skipOnThisHost(state, "no reference Vorbis codec: " + why);
     return false;
 }
 
@@ -140,4 +141,4 @@ BENCHMARK(BM_MixOneSecond)->Arg(0)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::runWithRatios(argc, argv); }

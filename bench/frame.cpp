@@ -394,7 +394,7 @@ void BM_SdlPresent(benchmark::State& state) {
 void BM_SdlFrame(benchmark::State& state, bool present) {
     int actorCount = int(state.range(0));
     if (SDL_Init(0) != 0) {
-        state.SkipWithError("SDL_Init");
+        bench::skipOnThisHost(state, std::string("SDL_Init: ") + SDL_GetError());
         return;
     }
     std::vector<uint16_t> screenPixels(std::size_t(kScreenW) * kScreenH);
@@ -471,5 +471,5 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     stopProgram();
     benchmark::Shutdown();
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "bench/headless_program.h"
+#include "bench/ratio_report.h"
 #include "framework/core/framework_statics.h"
 #include "framework/core/game_hooks.h"
 #include "framework/core/game_overlay.h"
@@ -346,11 +347,12 @@ int main(int argc, char** argv) {
     }
     benchmark::RegisterBenchmark("gameplay/level0", BM_Gameplay, 0)->Iterations(kTimedFrames)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("gameplay/crowded", BM_Gameplay, 1)->Iterations(kTimedFrames)->Unit(benchmark::kMicrosecond);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nShares of the frame budget (CPU time of the whole frame; collections in wall time):\n");
     report("level 0", g_summary[0]);
     report("level 0, 200 more crates in view and the particles at their cap", g_summary[1]);
     stopProgram();
     benchmark::Shutdown();
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }

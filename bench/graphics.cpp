@@ -95,7 +95,7 @@ enum class SdlMode { KeyRle, Argb8888, Copy };
 // The same picture as ourBlit's, in the form SDL's fast path takes.
 void sdlBlit(benchmark::State& state, SdlMode mode, int n) {
     if (SDL_Init(0) != 0) {
-        state.SkipWithError("SDL_Init");
+        bench::skipOnThisHost(state, std::string("SDL_Init: ") + SDL_GetError());
         return;
     }
     Screen screen;

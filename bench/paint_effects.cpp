@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/ratio_report.h"
 #include "framework/config/qxlib_config.h"
 #include "framework/core/framework_statics.h"
 #include "framework/sprite/sprite.h"
@@ -195,4 +196,4 @@ BENCHMARK_CAPTURE(mapRepaint, whole, true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::runWithRatios(argc, argv); }

@@ -187,7 +187,7 @@ void BM_Ours(benchmark::State& state) {
 void BM_Sdl(benchmark::State& state) {
     setUp();
     if (SDL_Init(0) != 0) {
-        state.SkipWithError("SDL_Init");
+        bench::skipOnThisHost(state, std::string("SDL_Init: ") + SDL_GetError());
         return;
     }
     auto* sprite = static_cast<ASprite*>(Game::stateStatics.s_sprites->elements()[24]);

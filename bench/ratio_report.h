@@ -32,6 +32,13 @@ inline double minTime(double seconds) { return std::getenv("VELTRANO_BENCH_SMOKE
 // Which time of a run: CPU time of the benchmark's thread, or real (wall) time.
 enum class Clock { Cpu, Real };
 
+// A case this host cannot run (no display driver, no reference codec): skipped, not failed. Every
+// other case that stops with an error fails its program (a nonzero exit), so the tests see it.
+inline constexpr const char* kHostSkip = "not on this host: ";
+inline void skipOnThisHost(benchmark::State& state, const std::string& why) {
+    state.SkipWithError((kHostSkip + why).c_str());
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     explicit RatioReporter(Clock pairClock = Clock::Cpu) : m_pairClock(pairClock) {}
@@ -39,6 +46,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
+            if (run.error_occurred && !run.error_message.starts_with(kHostSkip)) m_failed.push_back(run.benchmark_name());
             if (run.error_occurred) continue;
             bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (run.run_type == Run::RT_Aggregate && !median) continue;
@@ -57,6 +65,7 @@ public:
 
     void Finalize() override {
         ConsoleReporter::Finalize();
+        for (const std::string& name : m_failed) std::fprintf(stderr, "failed: %s\n", name.c_str());
         std::map<std::string, std::vector<std::pair<std::string, double>>> cases;
         for (const auto& [name, times] : m_byFunction) {
             std::size_t slash = name.rfind('/');
@@ -98,6 +107,9 @@ public:
         auto c = it->second.find(key);
         return c == it->second.end() ? 0 : std::max(c->second.value(), 0.0);
     }
+
+    // Whether a case stopped with an error, other than the host's skips.
+    bool failed() const { return !m_failed.empty(); }
 
     // The names that time() knows, in order.
     std::vector<std::string> names() const {
@@ -143,19 +155,20 @@ private:
         }
     }
     Clock m_pairClock;
+    std::vector<std::string> m_failed;
     std::map<std::string, Times> m_byName;
     std::map<std::string, Times> m_byFunction;
     std::map<std::string, std::map<std::string, Timing>> m_counters;
 };
 
 // Initialises the library, runs the benchmarks the command line picks with `reporter` and shuts
-// the library down; false when the command line has arguments it does not know.
+// the library down; false when the command line has arguments it does not know or a case failed.
 inline bool runBenchmarks(int argc, char** argv, RatioReporter& reporter) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return true;
+    return !reporter.failed();
 }
 
 // main() of a benchmark program whose pairs are reported as ratios (CPU time).

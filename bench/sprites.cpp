@@ -155,7 +155,7 @@ void BM_SdlBlitFrame(benchmark::State& state) {
     setUp();
     int count = int(state.range(0));
     if (SDL_Init(0) != 0) {
-        state.SkipWithError("SDL_Init");
+        bench::skipOnThisHost(state, std::string("SDL_Init: ") + SDL_GetError());
         return;
     }
     ASprite* sprite = g_sprites[0];

@@ -26,8 +26,10 @@ function(veltrano_reach program)
     get_target_property(dir ${lib} SOURCE_DIR)
     foreach(source IN LISTS sources)
       cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir})
-      # A class or struct with a body (not a declaration), or the word inline.
-      file(STRINGS ${source} own REGEX "^[ \t]*(class|struct)[ \t]+[A-Za-z_][A-Za-z_0-9]*[^;]*$|(^|[ \t])inline[ \t]")
+      # A class or struct with a body (not a declaration), its head starting a line or following
+      # a brace, a semicolon or a template's parameters, its body on the same line or below; or
+      # the word inline.
+      file(STRINGS ${source} own REGEX "(^|[{;>])[ \t]*(class|struct)[ \t]+[A-Za-z_][A-Za-z_0-9]*([^;]*$|[^;]*{)|(^|[ \t])inline[ \t]")
       if(own)
         list(APPEND keep ${source})
       endif()

@@ -61,9 +61,10 @@ AudioBackend audioInit(AudioBackend backend, const AudioConfig& config) {
     }
     bool realtime = config.realtime;
     if (backend == AudioBackend::Sdl) {
-        a.sdl = SdlAudioOutput::open(mixer(), mixer().rate());
+        std::string why;
+        a.sdl = SdlAudioOutput::open(mixer(), mixer().rate(), why);
         if (!a.sdl) {
-            mrc_log("audio: no sound device, using the headless sink");
+            mrc_log("audio: no sound device (%s), using the headless sink", why.c_str());
             backend = AudioBackend::Headless;
             realtime = true;
         }

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "host/core/sync.h"
 
@@ -19,6 +21,7 @@ struct LogState {
     bool verbose = false;
     FILE* file = nullptr;
     std::set<std::string, std::less<>> kindsSaid;  // of mrc_logOnce
+    std::vector<std::string> kindPrefixesSaid;     // of sayKindsAsDebug
 };
 
 LogState& state() {
@@ -50,6 +53,11 @@ void setLogEcho(bool echo) {
 void setLogVerbose(bool verbose) {
     LogLock lock;
     state().verbose = verbose;
+}
+
+void sayKindsAsDebug(std::string_view kindPrefix) {
+    LogLock lock;
+    state().kindPrefixesSaid.emplace_back(kindPrefix);
 }
 
 namespace {
@@ -153,7 +161,9 @@ void mrc_logOnce(const char* kind, const char* format, ...) {
     bool repeat;
     {
         host::LogLock lock;
-        repeat = !host::state().kindsSaid.emplace(kind).second;
+        auto& s = host::state();
+        repeat = !s.kindsSaid.emplace(kind).second;
+        for (const std::string& prefix : s.kindPrefixesSaid) repeat = repeat || std::string_view(kind).starts_with(prefix);
     }
     va_list args;
     va_start(args, format);

@@ -9,6 +9,7 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <string_view>
 
 // Formats into a bounded buffer (longer lines are cut, never overflow) and prints "%s\n".
 void mrc_log(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -31,5 +32,9 @@ void setLogVerbose(bool verbose);
 // Diagnostic switch of `--trace-states`: the game logs a line at each change of its state.
 void setTraceStates(bool on);
 bool traceStates();
+// The mrc_logOnce lines of kinds that begin with `kindPrefix` are debug lines from now on: for
+// failures that follow from one already said in other words (the save folder that cannot be
+// written, said once at start-up, fails every layer that writes a save).
+void sayKindsAsDebug(std::string_view kindPrefix);
 
 }  // namespace host

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace host {
 
@@ -10,8 +11,8 @@ class Mixer;
 
 class SdlAudioOutput {
 public:
-    // Null (with a log line naming SDL's reason) when no audio device can be opened.
-    static std::unique_ptr<SdlAudioOutput> open(Mixer& mixer, uint32_t sampleRate);
+    // Null when no audio device can be opened, with SDL's reason in `why`.
+    static std::unique_ptr<SdlAudioOutput> open(Mixer& mixer, uint32_t sampleRate, std::string& why);
     ~SdlAudioOutput();
     SdlAudioOutput(const SdlAudioOutput&) = delete;
     SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;

@@ -97,7 +97,7 @@ std::unique_ptr<InstanceLock> InstanceLock::acquire(const std::string& name, std
             mrc_log("InstanceLock: cannot lock %s: %s", lock->m_lockPath.c_str(), std::strerror(errno));
             return nullptr;
         }
-        mrc_log("InstanceLock: another instance is running; asking it to come to the front");
+        mrc_debug("InstanceLock: another instance is running; asking it to come to the front");
         signalHolder(lock->m_socketPath);
         report(Result::AnotherRunning);
         return nullptr;

@@ -86,7 +86,13 @@ const char* parseEvent(const std::vector<std::string_view>& w, ScriptEvent& e, b
         else if (motion == "up") e.pen = PenAction::Up;
         else if (motion == "move") e.pen = PenAction::Move;
         else return "pen motion is not down, up or move";
-        if (!number(w[3], e.x) || !number(w[4], e.y)) return "pen position is not two numbers";
+        if (!number(w[3], e.x) || !number(w[4], e.y)) {
+            uint32_t magnitude = 0;
+            auto negative = [&](std::string_view t) { return t.starts_with('-') && number(t.substr(1), magnitude); };
+            if ((negative(w[3]) || number(w[3], magnitude)) && (negative(w[4]) || number(w[4], magnitude)))
+                return "pen position outside the 800x480 screen";
+            return "pen position is not two numbers";
+        }
         if (e.x >= kScreenWidth || e.y >= kScreenHeight) return "pen position outside the 800x480 screen";
         e.kind = ScriptEvent::Kind::Pen;
         return nullptr;

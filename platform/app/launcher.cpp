@@ -423,8 +423,11 @@ int veltranoMain(int argc, char** argv) {
     if (std::string why = checkDataArchive(options->dataDir); !why.empty()) return fail(kExitNoData, why);
     const std::string saveDir =
         options->saveDir.empty() ? host::fs::defaultSaveFolder().string() : options->saveDir;
-    if (std::string why = checkWritableFolder(saveDir); !why.empty())
+    if (std::string why = checkWritableFolder(saveDir); !why.empty()) {
         std::fprintf(stderr, "veltrano: the save folder %s %s; nothing will be saved\n", saveDir.c_str(), why.c_str());
+        // Each layer that writes a save then fails in its own words: the line above says it all.
+        for (const char* kind : {"fs: ", "record store: ", "saves: "}) host::sayKindsAsDebug(kind);
+    }
 
     // The log: standard error unless --log or --quiet; its debug lines there only with --verbose.
     host::setLogEcho(!options->quiet && options->logFile.empty());

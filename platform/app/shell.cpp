@@ -451,6 +451,7 @@ int WinMain(const ShellOptions& options) {
         }
     }
     std::set_new_handler(&mrc_onOutOfStore);
+    media::removeFoldersOfEndedRuns();
 
     s.window = openMainWindow(options);
     if (!s.window) {

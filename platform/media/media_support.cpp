@@ -57,8 +57,11 @@ std::filesystem::path systemTemporaryFolder() {
     return tmp && *tmp ? std::filesystem::path(tmp) : std::filesystem::path("/tmp");
 }
 
+}  // namespace
+
 // The folders of this user's runs that ended without removing theirs.
-void removeFoldersOfEndedRuns(const std::filesystem::path& base) {
+void removeFoldersOfEndedRuns() {
+    const std::filesystem::path base = systemTemporaryFolder();
     std::error_code error;
     std::vector<std::filesystem::path> ended;
     for (std::filesystem::directory_iterator it(base, error), end; !error && it != end; it.increment(error)) {
@@ -76,6 +79,8 @@ void removeFoldersOfEndedRuns(const std::filesystem::path& base) {
     }
 }
 
+namespace {
+
 // The lock of a new run folder: taken, then given its name. -1 on failure.
 int lockRunFolder(const std::filesystem::path& folder) {
     const std::filesystem::path fresh = folder / "lock.new";
@@ -92,7 +97,6 @@ int lockRunFolder(const std::filesystem::path& folder) {
 std::filesystem::path runFolder() {
     if (!g_runFolder.empty() || g_runFolderFailed) return g_runFolder;
     const std::filesystem::path base = systemTemporaryFolder();
-    removeFoldersOfEndedRuns(base);
     std::string pattern = (base / (kRunFolderPrefix + std::to_string(::getpid()) + "-XXXXXX")).string();
     if (!::mkdtemp(pattern.data())) {
         mrc_log("media: cannot make a folder for the sounds' temporary files in %s: %s", base.c_str(),

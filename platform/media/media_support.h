@@ -48,6 +48,9 @@ void setTemporaryFolder(const std::filesystem::path& folder);
 // Empty when the run's folder cannot be made.
 std::filesystem::path temporaryFolder();
 void removeTemporaryFolder();
+// Removes the folders that runs which ended without their exit sequence (a crash, a kill) left
+// under the system's temporary folder; a run calls it as it starts.
+void removeFoldersOfEndedRuns();
 // "\temp\sound<number>.<extension>", as long as the number needs.
 std::string temporaryFileName(int32_t number, const char* extension);
 // The real file of a name made by temporaryFileName; its folder is created when missing. Empty

@@ -64,12 +64,8 @@ TEST_F(VeltranoFolders, AnUnwritableSaveFolderKeepsTheMusicAndSaysEachFailureOnc
     RunResult r = courtyard(m_dir / "blocker" / "save", m_dir / "blocked.wav");
     ASSERT_EQ(r.exitCode, 0) << r.errors;
     EXPECT_EQ(r.errors, "veltrano: the save folder " + blocked +
-                            " cannot be created: Not a directory; nothing will be saved\n"
-                            "fs: cannot create the save folder " + blocked + "\n"
-                            "record store: cannot write " + blocked + "/rms_veltrano.dat\n"
-                            "Saves: the store could not be closed after reading: "
-                            "javax_microedition_rms_RecordStoreException: The record store could not be written\n"
-                            "Saves: a record could not be written: javax_microedition_rms_InvalidRecordIDException: 1\n");
+                            " cannot be created: Not a directory; nothing will be saved\n")
+        << "one line says it all: each layer's failure that follows from it is a debug line";
     EXPECT_GT(peak(m_dir / "blocked.wav"), 500) << "the music plays";
     EXPECT_EQ(test_support::readBytes(m_dir / "blocked.wav"), test_support::readBytes(m_dir / "saved.wav"));
 
@@ -79,10 +75,16 @@ TEST_F(VeltranoFolders, AnUnwritableSaveFolderKeepsTheMusicAndSaysEachFailureOnc
     ASSERT_EQ(logged.exitCode, 0) << logged.errors;
     EXPECT_EQ(logged.errors,
               "veltrano: the save folder " + blocked + " cannot be created: Not a directory; nothing will be saved\n");
-    std::size_t repeats = 0;
+    std::size_t repeats = 0, folder = 0, written = 0;
     std::ifstream lines(log);
-    for (std::string line; std::getline(lines, line);) repeats += line.rfind("record store: cannot write ", 0) == 0;
+    for (std::string line; std::getline(lines, line);) {
+        repeats += line.rfind("record store: cannot write ", 0) == 0;
+        folder += line == "fs: cannot create the save folder " + blocked;
+        written += line.rfind("Saves: a record could not be written: ", 0) == 0;
+    }
     EXPECT_GE(repeats, 10u);
+    EXPECT_GE(folder, 1u);
+    EXPECT_GE(written, 1u);
 }
 
 // Each run's folder is gone at its end, however the run ends; at its start a run removes the
@@ -121,6 +123,17 @@ TEST_F(VeltranoFolders, TheSoundsTemporaryFolderGoesWithItsRun) {
         EXPECT_EQ(tmpEntries(), kept);
     }
     ::close(alive);
+}
+
+// The ended run's folder goes at the start, not when the next run first makes a sound: a run that
+// ends before its start-up load leaves none behind either.
+TEST_F(VeltranoFolders, AnEndedRunsFolderGoesAtTheNextStart) {
+    std::filesystem::create_directories(tmp() / "veltrano-sounds-1-ended");
+    test_support::writeText(tmp() / "veltrano-sounds-1-ended" / "lock", "");
+    RunResult r = run(VELTRANO_EXECUTABLE, args("", {"--headless", "--fixed-step", "62", "--frames", "2"}), env());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.count("media: temporary files in"), 0u) << "the run made no sound";
+    EXPECT_EQ(tmpEntries(), std::set<std::string>{});
 }
 
 TEST_F(VeltranoFolders, TwoRunsSideBySideOnOneSaveFolderPlayTheSameSound) {

@@ -204,6 +204,30 @@ TEST_F(VeltranoWindow, PresentsFramesInARealWindow) {
     expectStandInPicture(shot);
 }
 
+// A host without a sound card: the window run says so in one line of its own, none of the sound
+// library's probes (this test's machine has no sound device; where one is found, no line at all).
+TEST_F(VeltranoWindow, NoSoundDeviceIsOneLine) {
+    if (!std::getenv("VELTRANO_TEST_VIDEO") || !std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs an X server (run by VeltranoWindow.OnXvfb)";
+    m_verbose = false;
+    RunResult r = finish(e2e::ChildProcess(VELTRANO_STAND_IN, args("", {"--frames", "30"}), windowEnv(), output(), output()));
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    std::istringstream lines(r.errors);
+    std::vector<std::string> audio;
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_EQ(line.rfind("ALSA lib", 0), std::string::npos) << line;
+        if (line.rfind("audio: ", 0) == 0) audio.push_back(line);
+    }
+    if (std::filesystem::exists("/dev/snd")) {
+        EXPECT_LE(audio.size(), 1u) << r.errors;
+    } else {
+        ASSERT_EQ(audio.size(), 1u) << r.errors;
+    }
+    if (!audio.empty()) {
+        EXPECT_THAT(audio[0], ::testing::StartsWith("audio: no sound device ("));
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -216,11 +240,11 @@ TEST_F(VeltranoWindow, ASecondWindowRunSaysSoAndExits) {
     e2e::ChildProcess first(VELTRANO_STAND_IN, args("", {}), windowEnv(), output());
     ASSERT_TRUE(first.waitForLine("StandIn run", kRunTimeout)) << first.output();
 
+    m_verbose = false;
     e2e::ChildProcess second(VELTRANO_STAND_IN, args("", {}), windowEnv(), output(), output());
     EXPECT_EQ(second.wait(kRunTimeout), 4) << second.output() << second.errors();
-    EXPECT_THAT(second.errors(), ::testing::EndsWith("\nveltrano: another instance is running (its lock is in " +
-                                                    (m_dir / "runtime").string() +
-                                                    "); it was asked to come to the front\n"));
+    EXPECT_EQ(second.errors(), "veltrano: another instance is running (its lock is in " + (m_dir / "runtime").string() +
+                                   "); it was asked to come to the front\n");
     EXPECT_THAT(second.output(), Not(HasSubstr("Application::startApp")));
 
     first.signal(SIGTERM);

@@ -1,9 +1,12 @@
+#include "checked/cube.h"
 #include "checked/ruler.h"
 #include "checked/shapes.h"
 
 int main(int argc, char**) {
     Shape shape(argc);
     OtherBox box;
-    box.value = twiceArea(shape) + shape.perimeter() + Ruler{}.mark(argc);
+    Block block;
+    const Solid& solid = block;
+    box.value = twiceArea(shape) + shape.perimeter() + Ruler{}.mark(argc) + cubeOf(argc) + solid.volume();
     return otherUsed(box.twice()) == 0 ? 0 : 1;
 }
