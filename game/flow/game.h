@@ -1378,7 +1378,9 @@ public:
     // Unless a script holds the object: counter n grows by |amount| (fixed point) at amount per
     // second.
     static void addToCounter(int32_t n, int32_t amount);
-    // A record whose [0] is 1 sets entry [3] of the sound table to [4].
+    // Plays no sound: while the homing pickup's record is live ([0] is 1), its item [4] becomes
+    // value 13 of its emitter slot [3]'s record (setEntryValue), the palette the slot's particles
+    // are painted in.
     static void startObjectSound(Graphics* g, ASpriteInstance* instance, IntArray* record);
     // Selects the animation target (id -1: the script's object; else entry index of the type-1/3
     // list, or with index < 0 the player or the first such object with that id) and starts

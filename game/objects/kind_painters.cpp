@@ -194,9 +194,9 @@ void CObject::paintKind81(Graphics* g, CObject* o) {
 
 void CObject::paintKind86(Graphics* g, CObject* o) {
     if (isNull(o) || isNull(o->m_sprite)) return;
-    // The AI mode's field packs two halves: Game::setParam18Low writes the low one,
-    // Game::orParam18High ORs flags such as 0x10000 (the movement's cell exclusion) into the high
-    // one. The mode is the low half, so a flag in the high half does not hide the object.
+    // The mode comes from the level record and is then written whole, 0-3, by Game::setObjectAiMode
+    // and the flyer's own reset and chase. Nothing sets the field's high half on a flyer (the
+    // pushed-aside bit Game::orParam18High sets there is an actor's); the mode is its low half.
     const int32_t state = o->param(CirclingFlyerField::kAiMode) & 0xFFFF;
     if (state != 1 && state != 2) return;
     o->setPaintEffectParams(CirclingFlyerField::kEffects, CirclingFlyerField::kEffects);

@@ -110,14 +110,14 @@ constexpr ObjectTypeRow kRows[] = {
     {.type = ObjectType::kPlayer, .record = {11}, .place = &Placement::placePlayer, .update = updatePlayer,
      .paint = paintPlayer, .traits = kHittable | kLevelRecord},
     // The game fields follow: the cinematic track 16, the timer state 17, the timer 18, the link 19.
-    {.type = ObjectType::kProp, .record = {14}, .list = kType1And3, .place = &Placement::placeProp,
+    {.type = ObjectType::kProp, .record = {14}, .list = kProps, .place = &Placement::placeProp,
      .update = updateProp, .paint = kPlain, .traits = kFound},
     // The prop it names 4, its animation 5.
-    {.type = ObjectType::kPropCopy, .record = {6}, .list = kType1And3, .place = &Placement::placePlain,
+    {.type = ObjectType::kPropCopy, .record = {6}, .list = kProps, .place = &Placement::placePlain,
      .update = kAnimated, .paint = kPlain, .traits = kLevelRecord},
     // The actor's record 0-12; its kind's columns follow.
-    {.type = ObjectType::kActor, .record = {13}, .list = kType5, .place = &Placement::placeActor, .update = updateActor,
-     .paint = paintActor, .traits = kHittable | kFound | kBlocksCells},
+    {.type = ObjectType::kActor, .record = {13}, .list = kActors, .place = &Placement::placeActor,
+     .update = updateActor, .paint = paintActor, .traits = kHittable | kFound | kBlocksCells},
 
     // The key 9. The game makes parts and companions of 10 values.
     {.type = ObjectType::kLinkedPart, .record = {10}, .list = kLinked, .place = &Placement::placePlain, .made = 10,
@@ -133,20 +133,20 @@ constexpr ObjectTypeRow kRows[] = {
     {.type = ObjectType::kPushBlock, .record = {17}, .list = kLinked, .place = &Placement::placePlain,
      .paletteParam = PushBlockField::kPalette, .update = kAnimated, .paint = kPlain, .traits = kFound | kBlocksCells},
     // The game fields 18-23, the scroll 24-25 follow.
-    {.type = ObjectType::kDoor, .record = {18}, .list = kType15, .place = &Placement::placeDoor,
+    {.type = ObjectType::kDoor, .record = {18}, .list = kDoors, .place = &Placement::placeDoor,
      .paletteParam = DoorField::kPalette, .update = updateDoor, .paint = CObject::paintDoor,
      .traits = kFound | kBlocksCells},
     // The group 2, the on flag 4, the rectangle 5-8, the mode 10.
-    {.type = ObjectType::kGaugePickup, .record = {11}, .list = kType16, .place = &Placement::placeGaugePickup,
+    {.type = ObjectType::kGaugePickup, .record = {11}, .list = kGaugePickups, .place = &Placement::placeGaugePickup,
      .update = updateGaugePickup, .paint = Game::paintListInstance, .traits = kLevelRecord | kListedOffScreen},
     {.type = ObjectType::kHook, .record = {10}, .list = kLinked, .place = &Placement::placePlain,
      .paletteParam = PartField::kPalette, .update = kAnimated, .paint = kPlain, .traits = kFound | kBlocksCells},
-    {.type = ObjectType::kEmitter, .record = {12}, .list = kType18, .place = &Placement::placeEmitter,
+    {.type = ObjectType::kEmitter, .record = {12}, .list = kEmitters, .place = &Placement::placeEmitter,
      .update = CObject::updateAttachedEmitter, .paint = kPlain, .traits = kFound | kListedOffScreen},
     // The path 10-16.
-    {.type = ObjectType::kSpikes, .record = {17}, .list = kType20, .place = &Placement::placePlain,
+    {.type = ObjectType::kSpikes, .record = {17}, .list = kSpikeTraps, .place = &Placement::placePlain,
      .paletteParam = SpikesField::kPalette, .update = updateSpikes, .paint = kPlain, .traits = kFound},
-    {.type = ObjectType::kHitArea, .record = {20, 0}, .list = kType21, .place = &Placement::placeHitArea,
+    {.type = ObjectType::kHitArea, .record = {20, 0}, .list = kHitAreas, .place = &Placement::placeHitArea,
      .paletteParam = HitAreaField::kPalette, .update = updateHitArea, .paint = kPlain,
      .traits = kHittable | kLevelRecord | kListedOffScreen},
 
@@ -174,25 +174,25 @@ constexpr ObjectTypeRow kRows[] = {
      .update = updateTileLayer, .paint = paintTileLayer, .traits = kFound | kPaintsWithoutSprite},
 
     tableEntry(ObjectType::kRangePoint, kRanges, &Placement::placeRangePoint),
-    {.type = ObjectType::kDelayedTrigger, .record = {16}, .list = kType61, .place = &Placement::placePlain,
+    {.type = ObjectType::kDelayedTrigger, .record = {16}, .list = kChargeColumns, .place = &Placement::placePlain,
      .paletteParam = DelayedTriggerField::kPalette, .update = CObject::updateActivation, .paint = paintChargeColumn,
      .traits = kLevelRecord},
-    {.type = ObjectType::kLever, .record = {19}, .list = kType62, .place = &Placement::placeSwitch,
+    {.type = ObjectType::kLever, .record = {19}, .list = kSwitches, .place = &Placement::placeSwitch,
      .paletteParam = LeverField::kPalette, .update = CObject::updateGroupCounted, .paint = kPlain,
      .traits = kHittable | kFound},
-    {.type = ObjectType::kPressurePlate, .record = {14}, .list = kType62, .place = &Placement::placeSwitch,
+    {.type = ObjectType::kPressurePlate, .record = {14}, .list = kSwitches, .place = &Placement::placeSwitch,
      .paletteParam = PressurePlateField::kPalette, .update = CObject::updateGroupCounted, .paint = kPlain,
      .traits = kFound},
     tableEntry(ObjectType::kMessage, kMessages, &Placement::placeMessage),
     tableEntry(ObjectType::kCameraZone, kZones, &Placement::placeCameraZone),
-    {.type = ObjectType::kCellStamp, .record = {3}, .list = kType66, .place = &Placement::placePlain,
+    {.type = ObjectType::kCellStamp, .record = {3}, .list = kCellStamps, .place = &Placement::placePlain,
      .update = kAnimated, .paint = kPlain, .traits = kLevelRecord},
-    {.type = ObjectType::kStampedRegion, .record = {3}, .list = kType67, .place = &Placement::placeStampedRegion,
-     .update = kAnimated, .paint = kPlain, .traits = kLevelRecord},
+    {.type = ObjectType::kStampedRegion, .record = {3}, .list = kStampedRegions,
+     .place = &Placement::placeStampedRegion, .update = kAnimated, .paint = kPlain, .traits = kLevelRecord},
     tableEntry(ObjectType::kPlayerClip, kListCount, &Placement::placePlayerClip),
-    {.type = ObjectType::kPickup, .record = {7}, .list = kType69, .place = &Placement::placePickup,
+    {.type = ObjectType::kPickup, .record = {7}, .list = kPickups, .place = &Placement::placePickup,
      .update = updatePickup, .paint = CObject::paintKind69, .traits = kFound},
-    tableEntry(ObjectType::kNoLootArea, kType70, &Placement::placeNoLootArea),
+    tableEntry(ObjectType::kNoLootArea, kNoLootAreas, &Placement::placeNoLootArea),
 
     // The characters: their factory appends their own fields (the boss's 12-39).
     character(ObjectType::kBoss, 12, &Placement::placeBoss, 28, kFound),
@@ -222,6 +222,20 @@ constexpr ObjectTypeRow kRows[] = {
     {.type = ObjectType::kThrowable, .made = 13, .update = updateThrowable, .paint = kPlain},
     {.type = ObjectType::kHitEffect, .made = 3, .update = updateHitEffect, .paint = paintHitEffect},
 };
+
+// The number of the first type without exactly one row of its own, kAllRowed when there is none:
+// a type added without its row would otherwise be placed, updated and painted as no type. The
+// holdable no level places and nothing makes takes kNone's row on purpose, and has none.
+constexpr int32_t kAllRowed = -1000;
+constexpr int32_t firstMisrowedType() {
+    for (ObjectType type : kObjectTypes) {
+        int32_t rows = 0;
+        for (const ObjectTypeRow& row : kRows) rows += row.type == type ? 1 : 0;
+        if (rows != (type == ObjectType::kUnplacedHoldable ? 0 : 1)) return typeCode(type);
+    }
+    return kAllRowed;
+}
+static_assert(firstMisrowedType() == kAllRowed, "each object type needs its row in kRows");
 
 // The level's types 0-88 and the pools' 300-306 by row; any other type takes row 0.
 constexpr int32_t kLevelTypes = 89, kFirstPoolType = 300, kPoolTypes = 7;

@@ -144,19 +144,19 @@ void Game::placeLevelObjects(int32_t level) {
 
     // 3. The tables, sized.
     levelView.s_levelHeader = mrc::newByteArray(kHeaderSize);
-    for (int32_t l = 0; l < kType70; ++l) {
+    for (int32_t l = 0; l < kNoLootAreas; ++l) {
         if (l == kRanges || l == kMessages || l == kZones) continue;
-        listStorage(List(l)) = mrc::newObjectArray(mrc::kClass_CObject, p.counts[l] + (l == kType18 ? p.signs : 0));
+        listStorage(List(l)) = mrc::newObjectArray(mrc::kClass_CObject, p.counts[l] + (l == kEmitters ? p.signs : 0));
     }
-    g.s_type70Objects = mrc::newObjectArray(mrc::kClass_IntArray, p.counts[kType70]);
-    g.s_type5Count = p.counts[kType5];
+    g.s_type70Objects = mrc::newObjectArray(mrc::kClass_IntArray, p.counts[kNoLootAreas]);
+    g.s_type5Count = p.counts[kActors];
     allocGroupByteArrays();
     levelData.s_messages = mrc::newShortArray(kMessageRow * p.counts[kMessages]);
     // Sized by the zones themselves, with or without messages.
     objectActions.s_cameraZones = mrc::newShortArray(kZoneRow * p.counts[kZones]);
     levelData.s_cameraArea = mrc::newShortArray(6);
     levelData.s_cameraAreaActive = 0;
-    allocRegionTable(p.counts[kType67]);
+    allocRegionTable(p.counts[kStampedRegions]);
     newKeyTables(JArray::getInt(p.counters, 2), JArray::getInt(p.counters, 1), p.counts[kRanges]);
     allocRangeTable(p.counts[kRanges]);
     allocScriptTables(p.counters);

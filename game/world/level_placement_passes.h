@@ -19,11 +19,30 @@ struct Record;
 
 // The lists the records fill, in the order of the level placement's table.
 enum List : int32_t {
-    kLinked, kType21, kType18, kType15, kType16, kType1And3, kType5, kTemplates, kGeneric, kRooms, kType20,
-    kType61, kType62, kType66, kType67, kType69, kType70, kRanges, kMessages, kZones, kListCount
+    kLinked,          // the parts other objects place and address
+    kHitAreas,
+    kEmitters,        // and after them the gauge pickups' signs
+    kDoors,
+    kGaugePickups,
+    kProps,           // props and prop copies
+    kActors,
+    kTemplates,       // the characters and their followers
+    kGeneric,         // the triggers and areas the scripts find
+    kRooms,           // the tile layers
+    kSpikeTraps,
+    kChargeColumns,   // the delayed triggers
+    kSwitches,        // levers and pressure plates
+    kCellStamps,
+    kStampedRegions,
+    kPickups,
+    kNoLootAreas,     // their int[4] rectangles
+    kRanges,
+    kMessages,
+    kZones,           // the camera zones
+    kListCount
 };
 
-// The storage of each object list (the records' values of type 70, int[4] each, included).
+// The storage of each object list (the no-loot areas' int[4] rectangles included).
 ObjectArray*& listStorage(List l);
 
 // The placement's state: the record bytes, each list's size and fill position, the highest id
@@ -36,7 +55,7 @@ struct Placement {
     int32_t filled[kListCount] = {};
     int32_t highestId = 0;
     int32_t collectibles = 0;
-    int32_t signs = 0;        // type-16 signs: in the type-18 list after the type-18 records
+    int32_t signs = 0;        // the gauge pickups' signs, in kEmitters after the emitters
     int32_t signsPlaced = 0;
     IntArray* counters = nullptr;  // the six tag counters
     std::bitset<128> shortTypes;   // the object types whose short records were reported

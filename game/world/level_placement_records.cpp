@@ -163,22 +163,22 @@ ObjectArray*& listStorage(List l) {
     static ObjectArray* none = nullptr;
     switch (l) {
         case kLinked: return g.s_attachedObjects;
-        case kType21: return g.s_type21Objects;
-        case kType18: return g.s_type18Objects;
-        case kType15: return g.s_type15Objects;
-        case kType16: return g.s_type16Objects;
-        case kType1And3: return g.s_type1Objects;
-        case kType5: return g.s_type5Objects;
+        case kHitAreas: return g.s_type21Objects;
+        case kEmitters: return g.s_type18Objects;
+        case kDoors: return g.s_type15Objects;
+        case kGaugePickups: return g.s_type16Objects;
+        case kProps: return g.s_type1Objects;
+        case kActors: return g.s_type5Objects;
         case kTemplates: return g.s_templates;
         case kGeneric: return g.s_scriptObjects;
         case kRooms: return g.s_layerObjects;
-        case kType20: return g.s_type20Objects;
-        case kType61: return g.s_type61Objects;
-        case kType62: return g.s_type62Objects;
-        case kType66: return g.s_type66Objects;
-        case kType67: return g.s_type67Objects;
-        case kType69: return g.s_type69Objects;
-        case kType70: return g.s_type70Objects;
+        case kSpikeTraps: return g.s_type20Objects;
+        case kChargeColumns: return g.s_type61Objects;
+        case kSwitches: return g.s_type62Objects;
+        case kCellStamps: return g.s_type66Objects;
+        case kStampedRegions: return g.s_type67Objects;
+        case kPickups: return g.s_type69Objects;
+        case kNoLootAreas: return g.s_type70Objects;
         default: none = nullptr; return none;
     }
 }
@@ -286,13 +286,13 @@ void Placement::placeProp(const Record& r, int32_t&) {
     IntArray* params = valuesOf(data, r, 6);
     Game::clearParamLinks(params);
     setIfPresent(params, PropField::kTimerState, 0);
-    put(kType1And3, CObject::create(r.id, ObjectType::kProp, r.x, r.y, params));
+    put(kProps, CObject::create(r.id, ObjectType::kProp, r.x, r.y, params));
 }
 
 void Placement::placeActor(const Record& r, int32_t&) {
     IntArray* params = Game::createFromTemplate(valuesOf(data, r, 0), true);
     CObject* o = CObject::create(r.id, ObjectType::kActor, r.x, r.y, params);
-    const int32_t place = put(kType5, o);
+    const int32_t place = put(kActors, o);
     if (valueAt(params, ActorField::kCollectible) == 1 && valueAt(params, CObject::PARAM_KIND) != 9) ++collectibles;
     // A group the counting refused (20 or more) has no member list.
     const int32_t group = valueAt(params, ActorField::kGroupList);
@@ -305,23 +305,23 @@ void Placement::placeDoor(const Record& r, int32_t&) {
     IntArray* params = valuesOf(data, r, r.value(data, DoorField::kSwitchable) == 0 ? 8 : 6);
     for (int32_t i : {DoorField::kTimer, DoorField::kAttachedEntry, DoorField::kAttachedList})
         setIfPresent(params, i, -1);
-    put(kType15, CObject::create(r.id, ObjectType::kDoor, r.x, r.y, params));
+    put(kDoors, CObject::create(r.id, ObjectType::kDoor, r.x, r.y, params));
 }
 
 void Placement::placeGaugePickup(const Record& r, int32_t&) {
     IntArray* values = valuesOf(data, r, 0);
-    put(kType16, Game::createObjectWithParams7(r.id, r.x, r.y, values));
+    put(kGaugePickups, Game::createObjectWithParams7(r.id, r.x, r.y, values));
     const int32_t sign = signOfGroup(valueAt(values, GaugePickupField::kRecord));
     if (sign >= 0) {
         ShortArray* group = groupRecord(valueAt(values, GaugePickupField::kRecord));
-        const int32_t place = counts[kType18] + signsPlaced++;
+        const int32_t place = counts[kEmitters] + signsPlaced++;
         Game::createSignObject(r.id, ObjectType::kGaugePickup, sign, r.x, r.y, place,
                                length(group) > 13 ? JArray::getShort(group, 13) : 0);
     }
 }
 
 void Placement::placeEmitter(const Record& r, int32_t&) {
-    Game::createObjectWithParams(r.id, ObjectType::kEmitter, r.x, r.y, valuesOf(data, r, 0), filled[kType18]++, 0);
+    Game::createObjectWithParams(r.id, ObjectType::kEmitter, r.x, r.y, valuesOf(data, r, 0), filled[kEmitters]++, 0);
 }
 
 void Placement::placeHitArea(const Record& r, int32_t&) {
@@ -331,7 +331,7 @@ void Placement::placeHitArea(const Record& r, int32_t&) {
     if (!isNull(companion)) companion->setParam(PartField::kPalette, valueAt(values, HitAreaField::kPalette));
     setIfPresent(values, HitAreaField::kCompanion, place);
     setIfPresent(values, HitAreaField::kHitKinds, 0);
-    put(kType21, CObject::create(r.id, ObjectType::kHitArea, r.x, r.y, values));
+    put(kHitAreas, CObject::create(r.id, ObjectType::kHitArea, r.x, r.y, values));
 }
 
 void Placement::placeTouchTrigger(const Record& r, int32_t&) {
@@ -402,7 +402,7 @@ void Placement::placeRangePoint(const Record& r, int32_t&) {
 }
 
 void Placement::placeSwitch(const Record& r, int32_t&) {
-    put(kType62, Game::createSwitchObject(r.id, ObjectType(r.type), r.x, r.y, valuesOf(data, r, 0)));
+    put(kSwitches, Game::createSwitchObject(r.id, ObjectType(r.type), r.x, r.y, valuesOf(data, r, 0)));
 }
 
 void Placement::placeMessage(const Record& r, int32_t&) {
@@ -415,8 +415,8 @@ void Placement::placeCameraZone(const Record& r, int32_t&) {
 
 void Placement::placeStampedRegion(const Record& r, int32_t&) {
     IntArray* values = valuesOf(data, r, 0);
-    Game::setRegionRect(filled[kType67], r.x, r.y, values);
-    put(kType67, CObject::create(r.id, ObjectType::kStampedRegion, r.x, r.y, values));
+    Game::setRegionRect(filled[kStampedRegions], r.x, r.y, values);
+    put(kStampedRegions, CObject::create(r.id, ObjectType::kStampedRegion, r.x, r.y, values));
 }
 
 void Placement::placePlayerClip(const Record& r, int32_t&) {
@@ -427,8 +427,8 @@ void Placement::placePlayerClip(const Record& r, int32_t&) {
 
 void Placement::placePickup(const Record& r, int32_t&) {
     IntArray* params = valuesOf(data, r, 3);
-    setIfPresent(params, PickupField::kFlagBit, filled[kType69]);
-    put(kType69, CObject::create(r.id, ObjectType::kPickup, r.x, r.y, params));
+    setIfPresent(params, PickupField::kFlagBit, filled[kPickups]);
+    put(kPickups, CObject::create(r.id, ObjectType::kPickup, r.x, r.y, params));
 }
 
 void Placement::placeNoLootArea(const Record& r, int32_t&) {
@@ -439,7 +439,7 @@ void Placement::placeNoLootArea(const Record& r, int32_t&) {
     // Its record's two values: the width and the height.
     JArray::setInt(record, F::kWidth, r.value(data, 0));
     JArray::setInt(record, F::kHeight, r.value(data, 1));
-    put(kType70, record);
+    put(kNoLootAreas, record);
 }
 
 CObject* Placement::putCharacter(const Record& r) {

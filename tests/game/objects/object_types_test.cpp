@@ -14,15 +14,8 @@ class ObjectTypesTest : public mrc::test::WorldTest {};
 // the type no level places, takes the row of no type: nothing placed, animated and painted plainly.
 TEST_F(ObjectTypesTest, EachTypeFindsItsRowAndEveryOtherNumberTheRowOfNoType) {
     using enum ObjectType;
-    const ObjectType withRows[] = {
-        kPlayer, kProp, kPropCopy, kActor, kLinkedPart, kMeter, kParallaxStrip, kPushBlock, kDoor, kGaugePickup, kHook,
-        kEmitter, kSpikes, kHitArea, kTouchTrigger, kTimerTrigger, kExit, kMoverCountTrigger, kConditionTrigger,
-        kInteractZone, kZoneArea, kAmbushSquad, kCheckpoint, kEnterLeaveTrigger, kSquadTrigger, kPlateGroup, kArea,
-        kFollowerCountTrigger, kTileLayer, kRangePoint, kDelayedTrigger, kLever, kPressurePlate, kMessage, kCameraZone,
-        kCellStamp, kStampedRegion, kPlayerClip, kPickup, kNoLootArea, kBoss, kPlatformPart, kRoost, kScriptedCharacter,
-        kPartController, kAnimatedPart, kCirclingFlyer, kBarrier, kSlotFlyer, kShot, kHomingPickup, kEffect,
-        kParticleEmitter, kThrowable, kHitEffect};
-    for (ObjectType type : withRows) {
+    for (ObjectType type : kObjectTypes) {
+        if (type == kUnplacedHoldable) continue;
         const ObjectTypeRow& row = objectType(type);
         EXPECT_EQ(row.type, type);
         EXPECT_NE(row.update, nullptr) << type;
