@@ -85,7 +85,7 @@ int32_t GameMath::atanFixed(int32_t x) {
 
 int32_t GameMath::degreesFromRatio(int32_t dx, int32_t dy) {
     if (dx == 0) return dy < 0 ? 270 * kDeg : 90 * kDeg;
-    int32_t r = clampSlope(jdiv(jshl(dy, 14), dx));
+    int32_t r = clampSlope(jdiv(jshl(dy, kFixed), dx));
     int32_t t = jmul(atanFixed(r), 57);
     if (t < 0) return t + (dx >= 0 ? 360 * kDeg : 180 * kDeg);
     return dx >= 0 && dy >= 0 ? t : t + 180 * kDeg;
@@ -195,8 +195,8 @@ IntArray* GameMath::getRectEdgeSegment(int32_t x, int32_t y, int32_t w, int32_t 
 
 void GameMath::setInstancePosition(ASpriteInstance* instance, int32_t x, int32_t y) {
     if (isNull(instance)) return;
-    instance->x = jshl(x, 14);
-    instance->y = jshl(y, 14);
+    instance->x = jshl(x, kFixed);
+    instance->y = jshl(y, kFixed);
 }
 
 int32_t GameMath::oppositeDirection(int32_t code) {

@@ -23,7 +23,6 @@
 namespace {
 
 constexpr int32_t kRecordExtension = 7;
-constexpr int32_t kOccupiedBit = 0x0008;  // a cell an object stands on
 constexpr int32_t kBodyBoxMask = 9914;
 constexpr int32_t kCyclicLength = 45;
 

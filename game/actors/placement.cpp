@@ -34,8 +34,6 @@ constexpr int32_t kGridBlock = 9;  // a block kind that snaps to the cells and i
 constexpr int32_t kBodyY = 30, kBodyW = 31, kBodyH = 32;
 // Events.
 constexpr int32_t kCrushed = 4, kMayMove = 12;
-// Cell bits and masks.
-constexpr int32_t kWaterBit = 64;
 constexpr int32_t kPushSpeed = 4096000;  // 250 pixels per second
 constexpr int32_t kPlaceTries = 8;
 constexpr int32_t kScreenEdge = 16;
@@ -339,7 +337,7 @@ int32_t CObject::fallCheckSwim(CObject* o, int32_t oldX, int32_t oldY) {
 void CObject::updateMoveMode(CObject* o) {
     if (!placed(o)) return;
     ASpriteInstance* s = o->m_sprite;
-    if (Game::isBlockedAt(toPixels(s->x), toPixels(s->y), kWaterBit)) {
+    if (Game::isBlockedAt(toPixels(s->x), toPixels(s->y), kSideOnBit)) {
         o->setParam(ActorField::kMoveMode, 2);
         if (o->param(PARAM_KIND) == kGridBlock) {
             auto* room = static_cast<CObject*>(GameOverlay::overlayStatics.currentRoom);

@@ -13,6 +13,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/cell_masks.h"
 #include "game/support/hud_instances.h"
 #include "runtime/core/arrays.h"
 
@@ -38,8 +39,6 @@ constexpr int32_t kSplashAnim = 1, kMenuAnim = 195;
 // The death animations by direction: in the open (or on water), over a pit, and the fall of a
 // player who still has health left (pushed off the map).
 constexpr int32_t kDeathFrames = 187, kPitFrames = 208, kPushedOffFrames = 212;
-// Bit of a cell the splash belongs to (water); the pit test is Game::isTileMaskAt.
-constexpr int32_t kWaterMask = 0x2000;
 constexpr int32_t kLastWait = 1000;  // ms of the still death pose before the last animation
 constexpr int32_t kRetrySetup = 4;   // the level set-up that keeps the level's sprites
 constexpr int32_t kWholePixels = ~0x3FFF;
@@ -65,7 +64,7 @@ int32_t& phase() { return CObject::statics.s_playerStateParam; }
 void chooseDeathAnimation(CObject* player) {
     const int32_t d = CObject::directionIndex(CObject::statics.s_moveDirection);
     int32_t frames = kDeathFrames;
-    if (CObject::isBoxBlockedMask(player, kWaterMask)) {
+    if (CObject::isBoxBlockedMask(player, kWaterBit)) {
         phase() = kSplashing;
         ASpriteInstance* splash = hudInstance(kSplashInstance);
         if (splash != nullptr && !isNull(player->m_sprite)) {

@@ -30,7 +30,6 @@ constexpr int32_t kJumpWidth = 192, kJumpHeight = 128;
 constexpr int32_t kAirAttackDelayMs = 400;
 constexpr int32_t kAirAttackKind = 7;
 constexpr int32_t kAnchorFlag = 0x2000;
-constexpr int32_t kAnchorBit = 0x1000, kAnchorSideBit = 64;
 constexpr int32_t kViewWidth = 800, kViewHeight = 480;
 constexpr int32_t kLandingCameraMs = 300;
 constexpr int32_t kCameraFollowsPlayer = 4;
@@ -455,11 +454,11 @@ bool Game::scanForAnchor(CObject* player, int32_t direction) {
     if (y0 < viewY) y0 = viewY;
     if (x1 > viewX + kViewWidth) x1 = viewX + kViewWidth;
     if (y1 > viewY + kViewHeight) y1 = viewY + kViewHeight;
-    const int32_t side = sideView ? kAnchorSideBit : 0;
+    const int32_t side = sideView ? kSideOnBit : 0;
     for (int32_t y = y0; y < y1; y += 32) {
         for (int32_t x = x0; x < x1; x += 32) {
             const int32_t cell = cellValueAt(x, y);
-            if ((cell & kAnchorBit) == 0 || (cell & kAnchorSideBit) != side) continue;
+            if ((cell & kHookBit) == 0 || (cell & kSideOnBit) != side) continue;
             MapMovementStatics& m = mm();
             m.s_chainTargetX = cellLeftOf(x, y) + 16;
             m.s_chainTargetY = cellTopOf(x, y) + 16;

@@ -13,6 +13,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/cell_masks.h"
 #include "game/support/frame_state.h"
 #include "game/support/object_checks.h"
 #include "runtime/core/arrays.h"
@@ -21,8 +22,8 @@ namespace {
 
 constexpr int32_t kFlagMap = 1, kFlagSkipMap = 2, kFlagStrong = 4, kFlagNoObjects = 8;
 constexpr int32_t kShotEvent = 9;
-constexpr int32_t kWaterMask = 64;  // the top view's deep cells a low shot flies over
-constexpr int32_t kTopViewOwnedMask = 66, kWallMask = 2;
+// What an owned shot stops at in the top view: walls, and the faces of side-on cells.
+constexpr int32_t kTopViewOwnedMask = kWallBit | kSideOnBit;
 
 constexpr int32_t kResting = 0, kBreaking = 1, kLifted = 2, kFlying = 3;
 constexpr int32_t kThrowSpeed = 3112, kMinSpeed = 327, kTopViewDrag = 3;
@@ -110,12 +111,12 @@ void CObject::updateProjectile() {
     bool impact = false, hitsObjects = true;
     int32_t dx = 0, dy = 0;
     if (playMode() == 0) {
-        // A shot over four deep cells in a column has come down in them.
+        // A shot over four side-on cells in a column has dropped down their face.
         impact = true;
-        for (int32_t i = 0; i < 4 && impact; ++i) impact = Game::isBlockedAt(x, y + i * 32, kWaterMask);
+        for (int32_t i = 0; i < 4 && impact; ++i) impact = Game::isBlockedAt(x, y + i * 32, kSideOnBit);
     }
     if ((param(ShotField::kFlags) & kFlagMap) != 0) {
-        const int32_t mask = owned && playMode() == 0 ? kTopViewOwnedMask : kWallMask;
+        const int32_t mask = owned && playMode() == 0 ? kTopViewOwnedMask : kWallBit;
         const bool blocked = Game::isBlockedAt(x, y, mask);
         if ((param(ShotField::kFlags) & kFlagSkipMap) != 0) {
             setParam(ShotField::kFlags, param(ShotField::kFlags) & ~kFlagSkipMap);

@@ -28,7 +28,6 @@ constexpr int32_t kSweepPerSecond = 100 << kFixed;  // degrees
 constexpr int32_t kRunSpeed = 100;                  // px/s of a straight run's unit vector
 constexpr int32_t kSlotFlyerEffectKind = 11;
 constexpr int32_t kReleaseCount = 7, kReleaseInterval = 150;
-constexpr int32_t kLedgeCellBit = 64;
 constexpr int32_t kMoverParams = 32;  // parameters 0-31 of a mover, its collision mask the last
 
 // Where each kind of waypoint mover keeps its slot state. The slot: the leader its own field, every
@@ -250,8 +249,8 @@ void CObject::updateMovementScript(CObject* o) {
     o->m_sprite->setSprite(mrc::elementOrNull<ASprite>(statics.s_layerGroupValues, o->param(TileLayerField::kGroup)));
     if (o->param(TileLayerField::kAnimated) == 1 && firstColumn != nullptr && firstColumn->length > 0)
         o->m_sprite->setAnim(firstColumn->elements()[0]);
-    const bool overLedge = levelCellHas(o->m_sprite->x >> kFixed, o->m_sprite->y >> kFixed, kLedgeCellBit);
-    o->setParam(TileLayerField::kCellMask, overLedge ? kStandingBlockMask : kBlockingMask);
+    const bool sideOn = levelCellHas(o->m_sprite->x >> kFixed, o->m_sprite->y >> kFixed, kSideOnBit);
+    o->setParam(TileLayerField::kCellMask, sideOn ? kStandingBlockMask : kBlockingMask);
     if (o->param(TileLayerField::kKind) == 51) o->restoreActorAnim();
     else if (o->param(TileLayerField::kKind) == 52) o->restoreActorAnimB();
 }

@@ -185,15 +185,15 @@ void Game::resetObjects(ObjectArray* list) {
 }
 
 int32_t Game::targetMaskForObject(CObject* o) {
-    if (isNull(o)) return 0x0008;
+    if (isNull(o)) return kOccupiedBit;
     switch (o->m_type) {
-        case ObjectType::kPushBlock: return 0x0400;
+        case ObjectType::kPushBlock: return kHeavyBit;
         case ObjectType::kDoor: {
             const int32_t v = o->param(DoorField::kMarker);
-            return v == 1 ? 0x0040 : v == 2 ? 0x0080 : 0x0008;
+            return v == 1 ? kSideOnBit : v == 2 ? kBarrierBit : kOccupiedBit;
         }
-        case ObjectType::kHook: return 0x1000;
-        case ObjectType::kPressurePlate: return 0x0800;
-        default: return 0x0008;
+        case ObjectType::kHook: return kHookBit;
+        case ObjectType::kPressurePlate: return kPlateBit;
+        default: return kOccupiedBit;
     }
 }

@@ -187,7 +187,8 @@ void Game::setParam18Low(CObject* o, int32_t v) {
 }
 
 void Game::orParam18High(CObject* o, int32_t v) {
-    if (!isNull(o)) o->setParam(18, o->param(18) | (v & static_cast<int32_t>(0xFFFF0000)));
+    if (isNull(o)) return;
+    o->setParam(ActorField::kRingState, o->param(ActorField::kRingState) | (v & static_cast<int32_t>(0xFFFF0000)));
 }
 
 void Game::setDirectionTowardsX(CObject* o, int32_t x, int32_t i, int32_t j, int32_t flags) {

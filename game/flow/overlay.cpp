@@ -9,6 +9,7 @@
 #include "game/flow/game.h"
 #include "game/flow/paint_statics.h"
 #include "game/flow/state_statics.h"
+#include "game/support/cell_masks.h"
 #include "game/world/level_view_statics.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
@@ -227,9 +228,9 @@ void Game::resampleRows(IntArray* src, int32_t stride, int32_t x0, int32_t y0, i
 
 int32_t Game::cellFlagColour(int32_t value) {
     static constexpr int32_t kFlagColours[][2] = {
-        {0x10, 0xFF8040},  {0x2, 0xFF0000},   {0x4, 0x00FF00},    {0x8, 0x0000FF},
-        {0x400, 0x00FFFF}, {0x800, 0x00FF80}, {0x200, 0xFF00FF},  {0x20, 0xDABA05},
-        {0x2000, 0xDAB000}, {0x1000, 0x808080}, {0x80, 0x20FF20},
+        {kFootprintBit, 0xFF8040}, {kWallBit, 0xFF0000},  {kForegroundBit, 0x00FF00}, {kOccupiedBit, 0x0000FF},
+        {kHeavyBit, 0x00FFFF},     {kPlateBit, 0x00FF80}, {kLedgeBit, 0xFF00FF},      {kPitBit, 0xDABA05},
+        {kWaterBit, 0xDAB000},     {kHookBit, 0x808080},  {kBarrierBit, 0x20FF20},
     };
     for (const auto& fc : kFlagColours)
         if (value & fc[0]) return fc[1];

@@ -9,6 +9,7 @@
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
 #include "game/objects/cobject.h"
+#include "game/support/cell_masks.h"
 #include "runtime/core/runtime_access.h"
 
 namespace {
@@ -103,10 +104,11 @@ void Game::paintForegroundCells(javax_microedition_lcdui_Graphics* g, int32_t le
     const int32_t anchorRow = baseY / kCell;
     // Cells at or above this row that have nothing to paint cut the column off.
     const int32_t cutRow = baseY % kCell == 0 ? anchorRow - 1 : anchorRow;
-    int32_t tested = alternate ? 6 : 4;
+    int32_t tested = alternate ? kWallBit | kForegroundBit : kForegroundBit;
     // For the masks the variant is a flag; the cell repaint reads it as its mode, where only 2
     // (side view) means the last frames: play mode 3 or move mode 1 still paint the first frames.
-    const int32_t edgeMask = alternate ? (variant != 0 ? 6 : 70) : tested;
+    constexpr int32_t kWithSideOn = kWallBit | kForegroundBit | kSideOnBit;
+    const int32_t edgeMask = alternate ? (variant != 0 ? kWallBit | kForegroundBit : kWithSideOn) : tested;
     const bool switchesMask = alternate && variant == 0;
     bool painted = false;
 
@@ -128,7 +130,7 @@ void Game::paintForegroundCells(javax_microedition_lcdui_Graphics* g, int32_t le
             }
             if (kCell * r + kCell >= baseY || continuous) {
                 paintMapCells(g, left, top, right, bottom, c, r, variant);
-                if (switchesMask && !painted) tested = 70;
+                if (switchesMask && !painted) tested = kWithSideOn;
                 painted = true;
             }
         }

@@ -794,7 +794,7 @@ public:
     // to (oldX, oldY) (fixed point).
     static int32_t fallCheck(CObject* o, int32_t oldX, int32_t oldY);
     static int32_t fallCheckSwim(CObject* o, int32_t oldX, int32_t oldY);
-    // The move mode from the cell under o (bit 64: 2, snapped or moved free; else 0).
+    // The move mode from the cell under o (a side-on cell: 2, snapped or moved free; else 0).
     static void updateMoveMode(CObject* o);
     // Off the ledge edge its instance overhangs.
     static void nudgeOffLedge(CObject* o);

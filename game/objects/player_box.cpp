@@ -60,7 +60,7 @@ struct RunBound {
     }
 };
 
-int32_t runMask() { return Game::stateStatics.s_playMode != 0 ? 2 : 0x42; }
+int32_t runMask() { return Game::stateStatics.s_playMode != 0 ? kWallBit : kWallBit | kSideOnBit; }
 
 }  // namespace
 
@@ -286,7 +286,7 @@ int32_t Game::findBlockedCellRight(int32_t x, int32_t y) {
 
 int32_t Game::findBlockedRunAbove(int32_t x, int32_t y) {
     const RunBound bound;
-    const int32_t mask = stateStatics.s_playMode != 0 ? 0 : 0x40;
+    const int32_t mask = stateStatics.s_playMode != 0 ? 0 : kSideOnBit;
     for (int32_t run = 0; run < 5;) {
         y -= kCell;
         if (bound.outsideY(y)) return tileToPixelY(0);
@@ -300,6 +300,6 @@ int32_t Game::findBlockedCellBelow(int32_t x, int32_t y) {
     do {
         y += kCell;
         if (bound.outsideY(y)) return tileToPixelY(bound.rows);
-    } while (!isBlockedAt(x, y, 2));
+    } while (!isBlockedAt(x, y, kWallBit));
     return y / kCell * kCell;
 }

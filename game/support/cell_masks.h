@@ -1,28 +1,50 @@
 // Bits of the collision grids' cell words, and the masks the movement, placement and sight tests
-// read them with. The level's tiles give 0x0002 (wall), 0x0004, 0x0020, 0x0040, 0x0080, 0x0200
-// (ledge) and 0x2000; a placed object marks its cells with 0x0008, 0x0040, 0x0080, 0x0400, 0x0800
-// or 0x1000 by its type, and an actor with its footprint.
+// read them with. The level's tiles give walls, foreground, pits, side-on cells, barriers, ledges
+// and water; a placed object marks its cells by its type (Game::targetMaskForObject), and an actor with
+// its footprint.
 #pragma once
 
 #include <cstdint>
 
+// A wall: it stops boxes, shots and sight in both views.
+constexpr int32_t kWallBit = 0x0002;
+// A foreground tile: repainted over whatever stands behind it.
+constexpr int32_t kForegroundBit = 0x0004;
+// A placed object stands on the cell (the mark of every type without a bit of its own).
+constexpr int32_t kOccupiedBit = 0x0008;
 // An actor (type 5) stands on the cell. Left out of a mask, the player walks out of an actor it
 // overlaps instead of sticking to it.
 constexpr int32_t kFootprintBit = 0x0010;
+// A pit: what stands on it falls in.
+constexpr int32_t kPitBit = 0x0020;
+// A cell played side-on inside the top view: an actor on it moves as in the side view and a mover
+// takes the side view's masks, a low shot over four of them in a column has dropped down their
+// face, and only the side view's anchors carry it. The level's tiles give it, and so does a door
+// of marker 1.
+constexpr int32_t kSideOnBit = 0x0040;
+// A barrier: it stops boxes and sight as a wall does, but shots fly through it. The level's tiles
+// give it, and so does a door of marker 2.
+constexpr int32_t kBarrierBit = 0x0080;
 // A ledge: a jump grabs it, a hang holds it, the ground check stands on it.
 constexpr int32_t kLedgeBit = 0x0200;
 // The cells of heavy objects (type 13): what a directional hit and a block's phase test for.
 constexpr int32_t kHeavyBit = 0x0400;
+// A pressure plate (type 63) lies on the cell.
+constexpr int32_t kPlateBit = 0x0800;
+// A hook (type 17) hangs on the cell: the anchor the player's chain jump looks for.
+constexpr int32_t kHookBit = 0x1000;
+// Water: what falls in drowns, with a splash.
+constexpr int32_t kWaterBit = 0x2000;
 
 // Pits and water: a player or an object whose position lies on one falls in or drowns.
-constexpr int32_t kPitMask = 0x2020;
+constexpr int32_t kPitMask = kPitBit | kWaterBit;
 // What a box may not be moved into in the top view, actors' footprints aside.
 constexpr int32_t kSolidMask = 0x26EA;
 // What stops a box in the top view (the player's box, route finding, objects moving freely):
 // walls, placed objects, pits and water, and the actors' footprints.
 constexpr int32_t kBlockingMask = kSolidMask | kFootprintBit;
 // What stops a box that stands on its position (the side view's player, objects moving over
-// cells of bit 0x0040): pits and water do not; the box falls into them instead.
+// side-on cells): pits and water do not; the box falls into them instead.
 constexpr int32_t kStandingBlockMask = 0x069A;
 // The same, actors' footprints aside: the side view's line of sight, landings and nudges.
 constexpr int32_t kStandingSolidMask = kStandingBlockMask & ~kFootprintBit;
