@@ -481,9 +481,8 @@ void Game::gatherCinematicActors() {
     GameObjectStatics& g = objects;
     // The list is made here, as large as the level needs: every object that can act plus one
     // made actor per track (a looping track keeps its own). Without it no track found its actor.
-    auto length = [](ObjectArray* list) { return isNull(list) ? 0 : list->length; };
-    const int32_t capacity = length(g.s_type1Objects) + length(g.s_templates) + length(g.s_attachedObjects) +
-                             length(g.s_type15Objects) + length(g.s_type5Objects) + 1 +
+    const int32_t capacity = lengthOf(g.s_type1Objects) + lengthOf(g.s_templates) + lengthOf(g.s_attachedObjects) +
+                             lengthOf(g.s_type15Objects) + lengthOf(g.s_type5Objects) + 1 +
                              std::max(cinematics.s_cineTrackCount, 0);
     CinematicStatics& c = cinematics;
     if (isNull(c.s_cineActors) || c.s_cineActors->length < capacity) {
