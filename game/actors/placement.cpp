@@ -25,6 +25,7 @@
 #include "game/support/cell_masks.h"
 #include "game/support/cell_math.h"
 #include "game/support/object_checks.h"
+#include "game/support/statics_access.h"
 #include "runtime/core/arrays.h"
 
 namespace {
@@ -39,8 +40,6 @@ constexpr int32_t kWaterBit = 64;
 constexpr int32_t kPushSpeed = 4096000;  // 250 pixels per second
 constexpr int32_t kPlaceTries = 8;
 constexpr int32_t kScreenEdge = 16;
-
-CObject::Statics& cs() { return CObject::statics; }
 
 void putAt(CObject* o, int32_t x, int32_t y) {
     o->m_sprite->x = x;
