@@ -41,7 +41,7 @@ constexpr const char* kFrameExceptionPrefix = "QXLib.paint: ";
 constexpr int32_t kTopLeft = 20;  // Graphics.TOP | Graphics.LEFT
 
 const QXLibConfig::Statics& config() { return QXLibConfig::statics; }
-QXLib::CanvasStatics& cs() { return QXLib::canvasStatics; }
+QXLib::CanvasStatics& canvasState() { return QXLib::canvasStatics; }
 mrc::Application* app() { return mrc::ApplicationImpl::getApplication(); }
 
 bool pendingIsException() {
@@ -66,7 +66,7 @@ void sleepIgnoringExceptions(int64_t ms) {
 // Only a change is written: the game thread makes the canvas current again as its loop begins,
 // while the UI thread reads the current Displayable for every event.
 void makeCurrent(QXLib* canvas) {
-    QXLib::Display* display = cs().display;
+    QXLib::Display* display = canvasState().display;
     if (isNull(display)) {
         app()->reportError("NullPointer");
         return;
@@ -95,7 +95,7 @@ void traceThrowable(const char* prefix, Object* throwable) {
 }  // namespace
 
 void QXLib::clinit() {
-    CanvasStatics& s = cs();
+    CanvasStatics& s = canvasState();
     s.currentGraphics = nullptr;
     s.runState = kStopped;
     keyStatics.heldKeyCode = kNoHeldKey;
@@ -114,7 +114,7 @@ void QXLib::init(MIDlet* midlet, Display* display) {
     backBufferGraphics = nullptr;
     dbgPrintln(kTraceConstructed);
     QXLibConfig::dump();
-    CanvasStatics& s = cs();
+    CanvasStatics& s = canvasState();
     s.runState = kStopped;
     s.inFrame = true;
     s.midlet = midlet;
@@ -127,7 +127,7 @@ void QXLib::init(MIDlet* midlet, Display* display) {
 
 void QXLib::start() {
     dbgPrintln(kTraceStart);
-    CanvasStatics& s = cs();
+    CanvasStatics& s = canvasState();
     if (s.runState >= 0) return;
     if (config().KEYS_AS_HELD_COUNTS != 0) allocKeyCounts();
     if (config().USE_BACK_BUFFER != 0) {
@@ -150,7 +150,7 @@ void QXLib::start() {
 }
 
 void QXLib::run() {
-    CanvasStatics& s = cs();
+    CanvasStatics& s = canvasState();
     const bool serial = config().USE_SERIAL_CALLS != 0;
     if (!serial) {
         dbgPrintln(kTraceLoopBegins);
@@ -187,7 +187,7 @@ int64_t QXLib::pacingSleep(int64_t frameStartTime, int32_t budget, int64_t now) 
 }
 
 void QXLib::pace() {
-    const int32_t budget = cs().frameBudget;
+    const int32_t budget = canvasState().frameBudget;
     int64_t now = host::tickCount64();
     lowerTo(frameStartTime, now);
     // A fixed-step clock moves only as frames are presented: a sleep would only slow the run, and
@@ -220,7 +220,7 @@ bool QXLib::endLoopOnPending(const char* prefix, bool anyThrowable) {
     mrc::ApplicationImpl::getInstance()->noteRunFailure(
         std::string("an uncaught ") + (id < mrc::kClassCount ? mrc::kClassNames[id] : "exception") + " in " + where);
     traceThrowable(prefix, pending);
-    cs().runState = kStopped;
+    canvasState().runState = kStopped;
     return true;
 }
 
@@ -238,13 +238,13 @@ void QXLib::releaseLoop() {
     serviceStatics.textTable = nullptr;
     if (config().GC_AFTER_RELEASE != 0) java_lang_System::gc();
     if (config().KEEP_RUNNING_AFTER_LOOP != 0) return;
-    MIDlet* midlet = cs().midlet;
+    MIDlet* midlet = canvasState().midlet;
     if (!isNull(midlet)) midlet->notifyDestroyed();
     else mrc::ApplicationImpl::getInstance()->stop();
 }
 
 void QXLib::paint(Graphics* g) {
-    CanvasStatics& s = cs();
+    CanvasStatics& s = canvasState();
     if (config().DETECT_LONG_GAPS != 0) {
         int64_t now = host::tickCount64();
         int64_t gap = now - s.lastPaintTime;
@@ -279,7 +279,7 @@ void QXLib::paint(Graphics* g) {
 }
 
 void QXLib::pause() {
-    CanvasStatics& s = cs();
+    CanvasStatics& s = canvasState();
     s.paused = true;
     dbgPrintln(kTracePause);
     // The channel layer also runs its queued stops at once while the game is paused.
@@ -288,24 +288,24 @@ void QXLib::pause() {
 
 void QXLib::resume() {
     dbgPrintln(kTraceResume);
-    if (cs().paused) resumeFrames();
+    if (canvasState().paused) resumeFrames();
 }
 
 void QXLib::resumeFrames() {
-    cs().resuming = true;
+    canvasState().resuming = true;
     GameInput::forgetPointer();
     frameStartTime = host::tickCount64();
-    cs().paused = false;
+    canvasState().paused = false;
     dbgPrintln(kTraceResumed);
     makeCurrent(this);
     mrc::ApplicationImpl::getInstance()->flushScreen();
     clearKeys();
-    cs().resuming = false;
+    canvasState().resuming = false;
 }
 
 void QXLib::sizeChanged(int32_t w, int32_t h) {
-    cs().sizeWidth = w;
-    cs().sizeHeight = h;
+    canvasState().sizeWidth = w;
+    canvasState().sizeHeight = h;
 }
 
 void QXLib::pointerPressed(int32_t x, int32_t y) { GameInput::onPointerPressed(x, y); }

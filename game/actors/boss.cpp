@@ -24,6 +24,7 @@
 #include "game/support/ledges.h"
 #include "game/support/object_checks.h"
 #include "game/support/pixel_rects.h"
+#include "game/support/statics_access.h"
 #include "runtime/core/runtime_access.h"
 
 using namespace boss;
@@ -43,7 +44,6 @@ constexpr int32_t kWaitOpcode = 181;
 constexpr int32_t kStruggleKeyCapacity = 16;
 constexpr int32_t kFinishBit = 1;
 
-int32_t playerState() { return CObject::statics.s_playerState; }
 bool inStates(int32_t mask, int32_t state) { return state >= 0 && state < 31 && ((mask >> state) & 1) != 0; }
 
 // One of the boss's own animations, by its offset from the base.
@@ -51,8 +51,6 @@ void show(CObject* o, int32_t offset) { o->setAnim(o->param(BossField::kAnimBase
 
 // The boss's linked part shows part animation n.
 void partAnim(CObject* o, int32_t n) { o->placeLinkedAnim(o->param(BossField::kFacing), n, 6); }
-
-bool onPart(CObject* o) { return o->param(BossField::kCurrentPart) >= 0; }
 
 // The landing after a missed grab or a struggle run out: the landing animation of the ground or of
 // a part (the data model's sets; the grab's "facing" reads the same field), its part animation,

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "framework/core/directions.h"
+#include "game/objects/cobject.h"
 #include "game/objects/object_fields.h"
 
 namespace boss {
@@ -14,5 +15,8 @@ constexpr int32_t kChargeStates = 0x689f;
 constexpr int32_t kStompStates = 0x6c9f;
 constexpr int32_t kSmashSound = 7;
 constexpr int32_t kPartInset = 573440;  // 35 pixels, fixed point
+
+// The boss stands on one of the platform parts.
+inline bool onPart(CObject* o) { return o->param(BossField::kCurrentPart) >= 0; }
 
 }  // namespace boss

@@ -25,8 +25,6 @@ constexpr int32_t kViewColumns = 25;
 constexpr int32_t kShakeBit = 1;
 constexpr int32_t kWalkAnim = 16, kPartWalkAnim = 48, kStandAnim = 0, kPartStandAnim = 44;
 
-bool onPart(CObject* o) { return o->param(BossField::kCurrentPart) >= 0; }
-
 // The view's left edge, fixed point: the camera plus its shake.
 int32_t viewLeft() { return Game::mathStatics.s_cameraX + Game::camera.s_cameraShakeX; }
 

@@ -22,6 +22,7 @@
 #include "game/support/interaction.h"
 #include "game/support/object_checks.h"
 #include "game/support/pixel_rects.h"
+#include "game/support/statics_access.h"
 #include "game/support/timer_slots.h"
 #include "game/world/level_data_statics.h"
 #include "runtime/core/runtime_access.h"
@@ -33,9 +34,6 @@ constexpr int32_t kTimedStepMs = 400;
 constexpr int32_t kTimedStep = 2;
 constexpr int32_t kSlamAttack = 8;
 constexpr int32_t kOffScreenBit = 0x10000;
-
-CObject::Statics& cs() { return CObject::statics; }
-PlayerStatics& ps() { return Game::playerStatics; }
 
 // Step `step` of the selected item's attack records (a short[]), or null.
 JArray* attackRecord(int32_t step) {

@@ -10,6 +10,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/support/object_checks.h"
+#include "game/support/statics_access.h"
 #include "game/support/timer_slots.h"
 #include "game/world/camera_statics.h"
 #include "game/world/level_data_statics.h"
@@ -24,8 +25,6 @@ constexpr int32_t kTimedState = 14;
 constexpr int32_t kStageMs = 750;
 constexpr int32_t kShakeBit = 1;
 constexpr int32_t kEmitterLife = 3;
-
-CObject* templateAt(int32_t i) { return objectAtOrNull(Game::objects.s_templates, i); }
 
 // Ready at rest (1 or 8); a part kept in state 10 takes every command through its alternative
 // reactions (or none), so it never blocks one.

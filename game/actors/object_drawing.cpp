@@ -28,6 +28,7 @@
 #include "game/objects/object_types.h"
 #include "game/support/frame_state.h"
 #include "game/support/object_checks.h"
+#include "game/support/statics_access.h"
 #include "game/world/level_data_statics.h"
 #include "game/world/map_movement_statics.h"
 #include "platform/lcdui/graphics.h"
@@ -58,8 +59,6 @@ constexpr int32_t kFullyExtended = 100;
 
 int32_t cameraX() { return Game::mathStatics.s_cameraX >> kFixed; }
 int32_t cameraY() { return Game::mathStatics.s_cameraY >> kFixed; }
-
-ASprite* sprite(int32_t slot) { return Game::spriteIn(Game::stateStatics.s_sprites, slot); }
 
 int32_t shortAt(ShortArray* a, int32_t i, int32_t missing) {
     return isNull(a) || i < 0 || i >= a->length ? missing : a->elements()[i];

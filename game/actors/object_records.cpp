@@ -29,7 +29,7 @@ constexpr int32_t kCyclicLength = 45;
 // Every object of type 23 in the list gets `apply`.
 template <class Apply>
 void forType23(ObjectArray* list, Apply apply) {
-    for (int32_t i = 0; i < length(list); ++i) {
+    for (int32_t i = 0; i < lengthOf(list); ++i) {
         CObject* o = objectAtOrRaise(list, i);
         if (!isNull(o) && o->m_type == ObjectType::kTimerTrigger) apply(o);
     }
@@ -40,7 +40,7 @@ void forType23(ObjectArray* list, Apply apply) {
 // ---- records and their timers ----
 
 IntArray* Game::extendObjectRecord(IntArray* record) {
-    const int32_t n = length(record);
+    const int32_t n = lengthOf(record);
     IntArray* extended = mrc::newIntArray(n + kRecordExtension);
     if (isNull(extended)) return nullptr;
     for (int32_t i = 0; i < n; ++i) extended->elements()[i] = record->elements()[i];
@@ -70,7 +70,7 @@ void Game::resumeTimersOfType23Objects(ObjectArray* list) { forType23(list, CObj
 IntArray* Game::loadAnimFrameCounts(int32_t pack, int32_t entry) {
     ASprite* sprite = loadSprite(nullptr, pack, entry, 0, 1, true);
     if (isNull(sprite)) return nullptr;
-    const int32_t anims = length(sprite->animFrameCount);
+    const int32_t anims = lengthOf(sprite->animFrameCount);
     IntArray* counts = mrc::newIntArray(anims);
     // Re-read after the allocation: it may have moved the sprite's tables.
     for (int32_t i = 0; i < anims && !isNull(counts); ++i)
@@ -96,7 +96,7 @@ void Game::collectItem(int32_t k) {
 
 void Game::addVisibleMovers(ObjectArray* list) {
     const int32_t cx = mathStatics.s_cameraX >> kFixed, cy = mathStatics.s_cameraY >> kFixed;
-    for (int32_t i = 0; i < length(list); ++i) {
+    for (int32_t i = 0; i < lengthOf(list); ++i) {
         CObject* mover = objectAtOrRaise(list, i);
         if (isNull(mover) || isNull(mover->m_sprite)) continue;
         // A mover without a footprint slot (-1, its template absent) covers nothing.
@@ -104,7 +104,7 @@ void Game::addVisibleMovers(ObjectArray* list) {
         if (isNull(map)) continue;
         const int32_t x = mover->m_sprite->x >> kFixed, y = mover->m_sprite->y >> kFixed;
         const int32_t w = map->length * kCell;
-        const int32_t h = length(static_cast<JArray*>(JArray::getRef(map, 0))) * kCell;
+        const int32_t h = lengthOf(static_cast<JArray*>(JArray::getRef(map, 0))) * kCell;
         if (x + w < cx || cx + kScreenWidth < x || y + h < cy || cy + kScreenHeight < y) continue;
         addToObjectLists(mover);
     }

@@ -25,6 +25,7 @@
 #include "game/support/cell_masks.h"
 #include "game/support/cell_math.h"
 #include "game/support/object_checks.h"
+#include "game/support/statics_access.h"
 #include "runtime/core/arrays.h"
 
 namespace {
@@ -38,8 +39,6 @@ constexpr int32_t kPushSpeed = 4096000;  // 250 pixels per second
 constexpr int32_t kPlaceTries = 8;
 constexpr int32_t kScreenEdge = 16;
 
-CObject::Statics& cs() { return CObject::statics; }
-
 void putAt(CObject* o, int32_t x, int32_t y) {
     o->m_sprite->x = x;
     o->m_sprite->y = y;
@@ -48,9 +47,9 @@ void putAt(CObject* o, int32_t x, int32_t y) {
 // Whether the pixel lies inside the level grid (whose edge is a wall).
 bool insideLevel(int32_t x, int32_t y) {
     ObjectArray* grid = Game::grids.s_levelGrid;
-    const int32_t columns = length(grid);
+    const int32_t columns = lengthOf(grid);
     if (columns == 0 || x < 0 || y < 0) return false;
-    const int32_t rows = length(static_cast<JArray*>(JArray::getRef(grid, 0)));
+    const int32_t rows = lengthOf(static_cast<JArray*>(JArray::getRef(grid, 0)));
     return x / kCell < columns && y / kCell < rows;
 }
 
@@ -228,7 +227,7 @@ void Game::displaceKind5Objects(ObjectArray* list, CObject* o) {
     const int32_t c0 = floorDiv(ox, kCell), r0 = floorDiv(oy, kCell);
     const int32_t c1 = floorDiv(ox + o->param(CellBlockField::kColumns) * kCell - 1, kCell);
     const int32_t r1 = floorDiv(oy + o->param(CellBlockField::kRows) * kCell - 1, kCell);
-    for (int32_t i = 0; i < length(list); ++i) {
+    for (int32_t i = 0; i < lengthOf(list); ++i) {
         CObject* a = objectAtOrNull(list, i);
         if (a == nullptr || a == o || a->m_type != ObjectType::kActor || isNull(a->m_sprite) || !a->isVisibleState() ||
             a->param(ActorField::kMoveMode) != 0)

@@ -54,15 +54,15 @@ constexpr int32_t kLabelAnchor = 0x20 | 0x04;  // bottom left: the label sits on
 // The kinds of the circling flyer's three effects (its first, and the other two).
 constexpr int32_t kChildKindA = 11, kChildKindB = 12;
 
-int32_t at(IntArray* a, int32_t i) { return i < length(a) ? JArray::getInt(a, i) : 0; }
+int32_t at(IntArray* a, int32_t i) { return i < lengthOf(a) ? JArray::getInt(a, i) : 0; }
 
 int32_t shortLE(ByteArray* bytes, int32_t at) {
-    if (at < 0 || at + 1 >= length(bytes)) return 0;
+    if (at < 0 || at + 1 >= lengthOf(bytes)) return 0;
     return static_cast<int16_t>((JArray::getByte(bytes, at) & 0xFF) | (JArray::getByte(bytes, at + 1) & 0xFF) << 8);
 }
 
 // Every listed object lets the display list take what of it is visible.
-void filter(ObjectArray* list) { CObject::filterDisplayList(list, length(list)); }
+void filter(ObjectArray* list) { CObject::filterDisplayList(list, lengthOf(list)); }
 
 void setMode(int32_t mode) {
     CameraStatics& c = Game::camera;
@@ -151,7 +151,7 @@ void showGoalMessage(CObject* o) {
 void Game::buildDisplayLists() {
     GameObjectStatics& g = objects;
     clearObjectLists(false);
-    collectActiveObjects(g.s_type5Objects, length(g.s_type5Objects));
+    collectActiveObjects(g.s_type5Objects, lengthOf(g.s_type5Objects));
     // The actors are filed as well: the active list only updates them, and an actor that is on no
     // display list is neither painted nor in the hit list the player's attacks reach.
     filter(g.s_type5Objects);
@@ -160,14 +160,14 @@ void Game::buildDisplayLists() {
                               g.s_type69Objects, g.s_type62Objects, g.s_templates, g.s_emitterPool, g.s_type21Objects})
         filter(list);
     // The cinematic actors are the level's list with a count of its own.
-    CObject::filterDisplayList(cinematics.s_cineActors, std::min(cinematics.s_cineActorCount, length(cinematics.s_cineActors)));
+    CObject::filterDisplayList(cinematics.s_cineActors, std::min(cinematics.s_cineActorCount, lengthOf(cinematics.s_cineActors)));
     filter(g.s_type16Objects);
     // The rooms by their grids: one whose cells reach into the view is listed, and its grid probed,
     // also while its picture is out of it.
     addVisibleMovers(g.s_layerObjects);
     if (!isNull(g.s_player) && isInstanceOnScreen(g.s_player->m_sprite)) addToObjectLists(g.s_player);
     for (ObjectArray* list : {g.s_tileObjects, g.s_effectPool, g.s_tableObjects}) filter(list);
-    for (int32_t i = 0; i < length(g.s_templates); ++i) {
+    for (int32_t i = 0; i < lengthOf(g.s_templates); ++i) {
         CObject* o = objectAtOrNull(g.s_templates, i);
         if (!isNull(o) && o->m_type == ObjectType::kScriptedCharacter) bindObjectArrays(o);
     }
@@ -175,7 +175,7 @@ void Game::buildDisplayLists() {
 }
 
 void Game::collectActiveObjects(ObjectArray* list, int32_t count) {
-    for (int32_t i = 0; i < count && i < length(list); ++i) {
+    for (int32_t i = 0; i < count && i < lengthOf(list); ++i) {
         CObject* o = objectAtOrNull(list, i);
         if (isNull(o)) continue;
         if (o->m_type == ObjectType::kActor) {
@@ -190,7 +190,7 @@ void Game::collectActiveObjects(ObjectArray* list, int32_t count) {
 
 void Game::updateCameraShake() {
     IntArray* effect = paintStatics.s_sceneEffect;
-    if (stateStatics.s_playMode != kSideView || length(effect) <= kEffectBefore) return;
+    if (stateStatics.s_playMode != kSideView || lengthOf(effect) <= kEffectBefore) return;
     if (JArray::getInt(effect, kEffectBefore) == 1 && JArray::getInt(effect, kEffectNow) == 0 &&
         levelData.s_cameraAreaActive != 0)
         updateCameraPan();
@@ -290,7 +290,7 @@ void Game::moveCameraToEntry(int32_t kind, int32_t index, int32_t ms) {
 void Game::setCameraOnObject(int32_t x, int32_t y, int32_t w, int32_t h, int32_t kind, int32_t value, int32_t move) {
     if (kind != kPanKind) return;
     LevelDataStatics& s = levelData;
-    if (length(s.s_cameraArea) < 6) s.s_cameraArea = mrc::newShortArray(6);
+    if (lengthOf(s.s_cameraArea) < 6) s.s_cameraArea = mrc::newShortArray(6);
     if (isNull(s.s_cameraArea)) return;
     const int32_t request[6] = {x, y, w, h, 1, value};
     for (int32_t i = 0; i < 6; ++i) JArray::setShort(s.s_cameraArea, i, request[i]);
@@ -308,7 +308,7 @@ void Game::recordProgressEvent(int32_t id) {
     ByteArray* progress = flowStatics.s_levelProgress;
     const int32_t block = stateStatics.s_currentLevel * kBlockBytes;
     if (isNull(progress) || block < 0 || block + kBlockBytes > progress->length) return;
-    for (int32_t i = 0; i < length(s.s_eventScriptOfId); ++i) {
+    for (int32_t i = 0; i < lengthOf(s.s_eventScriptOfId); ++i) {
         if (JArray::getShort(s.s_eventScriptOfId, i) != id) continue;
         if (i > kMaxRecordedIndex) {
             // A byte above 127 reads back negative, which the block takes for a free entry.
@@ -324,7 +324,7 @@ void Game::recordProgressEvent(int32_t id) {
         }
         if (present || free < 0) continue;
         JArray::setByte(progress, block + free, i);
-        if (i < length(s.s_eventSaveFlags) && JArray::getByte(s.s_eventSaveFlags, i) == 1) {
+        if (i < lengthOf(s.s_eventSaveFlags) && JArray::getByte(s.s_eventSaveFlags, i) == 1) {
             syncSaveData(false, false);
             openCounterPanel();
         }
@@ -343,7 +343,7 @@ void Game::runSequence(IntArray* area, int32_t x, int32_t y) {
     using F = AmbushSquadField;
     ObjectArray* actors = objects.s_type5Objects;
     const int32_t first = at(area, F::kFirstMember), count = at(area, F::kMembers);
-    for (int32_t i = first; i < first + count && i < length(actors); ++i) {
+    for (int32_t i = first; i < first + count && i < lengthOf(actors); ++i) {
         if (at(area, F::kBudget) <= 0 || at(area, F::kOut) >= at(area, F::kMembers) ||
             at(area, F::kSent) >= at(area, F::kNeeded))
             return;
@@ -385,7 +385,7 @@ void Game::paintSceneWithText(Graphics* g) {
     const int32_t cameraX = mathStatics.s_cameraX >> kFixed, cameraY = mathStatics.s_cameraY >> kFixed;
     ObjectArray* grid = grids.s_currentGrid;
     g->setColor(0x00FF00);
-    for (int32_t cx = std::max(cameraX / kCell, 0); cx <= (cameraX + kScreenWidth) / kCell && cx < length(grid); ++cx) {
+    for (int32_t cx = std::max(cameraX / kCell, 0); cx <= (cameraX + kScreenWidth) / kCell && cx < lengthOf(grid); ++cx) {
         auto* column = mrc::elementOrNull<ShortArray>(grid, cx);
         for (int32_t cy = std::max(cameraY / kCell, 0); column != nullptr && cy <= (cameraY + kScreenHeight) / kCell &&
                                                        cy < column->length;
@@ -411,11 +411,11 @@ void Game::paintDebugBoxes(Graphics* g) {
     const int32_t cameraX = mathStatics.s_cameraX >> kFixed, cameraY = mathStatics.s_cameraY >> kFixed;
     const FlowStatics& f = flowStatics;
     g->setColor(0xFFFF00);
-    for (int32_t i = 0; i < f.s_displayCount && i < length(f.s_displayList); ++i) {
+    for (int32_t i = 0; i < f.s_displayCount && i < lengthOf(f.s_displayList); ++i) {
         CObject* o = objectAtOrNull(f.s_displayList, i);
         if (isNull(o) || isNull(o->m_sprite)) continue;
         IntArray* r = instanceRectTemp(o->m_sprite);
-        if (length(r) < 4) continue;
+        if (lengthOf(r) < 4) continue;
         const int32_t left = JArray::getInt(r, 0) - cameraX, top = JArray::getInt(r, 1) - cameraY;
         g->drawRect(left, top, JArray::getInt(r, 2) - JArray::getInt(r, 0), JArray::getInt(r, 3) - JArray::getInt(r, 1));
         char text[24];

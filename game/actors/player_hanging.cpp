@@ -13,6 +13,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/support/object_checks.h"
+#include "game/support/statics_access.h"
 
 namespace {
 
@@ -21,9 +22,6 @@ constexpr int32_t kMoveSpeed = 2621440;  // 160 px/s: a traverse, a push or a pu
 constexpr int32_t kFire = 0x820;
 constexpr int32_t kJumpLeft = 0x80, kJumpRight = 0x200;
 constexpr int32_t kPullUpCameraMs = 800;
-
-CObject::Statics& cs() { return CObject::statics; }
-PlayerStatics& ps() { return Game::playerStatics; }
 
 void showSubState(CObject* player, int32_t sub) {
     cs().s_playerStateParam = sub;

@@ -18,6 +18,7 @@
 #include "game/objects/cobject_statics.h"
 #include "game/support/cell_masks.h"
 #include "game/support/object_checks.h"
+#include "game/support/statics_access.h"
 #include "game/world/camera_statics.h"
 #include "game/world/map_movement_statics.h"
 
@@ -34,8 +35,6 @@ constexpr int32_t kViewWidth = 800, kViewHeight = 480;
 constexpr int32_t kLandingCameraMs = 300;
 constexpr int32_t kCameraFollowsPlayer = 4;
 
-CObject::Statics& cs() { return CObject::statics; }
-PlayerStatics& ps() { return Game::playerStatics; }
 MapMovementStatics& mm() { return Game::mapMovement; }
 
 void showSubState(CObject* player, int32_t sub) {

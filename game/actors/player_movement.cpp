@@ -22,14 +22,13 @@
 #include "game/support/frame_state.h"
 #include "game/support/ledges.h"
 #include "game/support/object_checks.h"
+#include "game/support/statics_access.h"
 #include "game/support/timer_slots.h"
 #include "game/world/level_data_statics.h"
 #include "host/core/clock.h"
 
 namespace player_movement {
 
-CObject::Statics& cs() { return CObject::statics; }
-PlayerStatics& ps() { return Game::playerStatics; }
 GameInput::Statics& keys() { return GameInput::inputStatics; }
 
 int32_t directionOf(int32_t keyMask) { return Game::remapKeys(keyMask & kDirectionKeys); }

@@ -8,9 +8,9 @@
 #include "game/objects/cobject.h"
 #include "game/support/cell_masks.h"
 #include "game/support/object_checks.h"
+#include "game/support/statics_access.h"
 
 class GameInput;
-struct PlayerStatics;
 
 namespace player_movement {
 
@@ -26,8 +26,6 @@ constexpr int32_t kJumpSound = 9;
 constexpr int32_t kLooseAttack = 8;  // the attack kind whose hit boxes do not follow the player
 constexpr int32_t kViewWidth = 800;
 
-CObject::Statics& cs();
-PlayerStatics& ps();
 // The direction code of the keys of a mask, for the play mode.
 int32_t directionOf(int32_t keyMask);
 // Nothing would support the player's box moved dx pixels across.

@@ -16,6 +16,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/support/interaction.h"
+#include "game/support/statics_access.h"
 #include "game/support/timer_slots.h"
 #include "host/core/log.h"
 #include "runtime/core/runtime_access.h"
@@ -25,9 +26,6 @@ namespace {
 constexpr int32_t kRunEffect = 10;  // element of the HUD instances that shows the run's dust
 constexpr int32_t kBrakeDecel = 640;
 constexpr int32_t kRecoverDecel = 512;
-
-CObject::Statics& cs() { return CObject::statics; }
-PlayerStatics& ps() { return Game::playerStatics; }
 
 // The run effect shows the animation of the player's facing.
 void startRunEffect() {

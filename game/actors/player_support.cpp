@@ -22,6 +22,7 @@
 #include "game/support/cell_masks.h"
 #include "game/support/interaction.h"
 #include "game/support/object_checks.h"
+#include "game/support/statics_access.h"
 #include "game/support/timer_slots.h"
 #include "game/world/camera_statics.h"
 #include "game/world/level_data_statics.h"
@@ -36,8 +37,6 @@ constexpr int32_t kSettleCameraMs = 300;
 constexpr int32_t kCameraLocked = 99;
 constexpr int32_t kAreaTop = 1, kAreaHeight = 3, kAreaMessage = 5;
 constexpr int32_t kMessageRow = 6, kMessageCondition = 4;
-
-CObject::Statics& cs() { return CObject::statics; }
 
 int32_t rangeX(int32_t record) {
     return JArray::getShort(static_cast<ShortArray*>(JArray::getRef(Game::tables.s_rangeEntries, record)), 0);

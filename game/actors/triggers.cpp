@@ -21,6 +21,7 @@
 #include "game/support/frame_state.h"
 #include "game/support/object_checks.h"
 #include "game/support/pixel_rects.h"
+#include "game/support/statics_access.h"
 #include "game/world/camera_statics.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/runtime_access.h"
@@ -42,7 +43,6 @@ void set(IntArray* r, int32_t i, int32_t v) {
 }
 void disable(IntArray* r) { set(r, CObject::PARAM_ENABLED, 0); }
 
-CObject::Statics& cs() { return CObject::statics; }
 int32_t subState() { return Game::overlayStatics.s_gameSubState; }
 
 // The 32 x 32 square around the player; none without a placed player.

@@ -17,6 +17,7 @@
 #include "game/support/cell_masks.h"
 #include "game/support/frame_state.h"
 #include "game/support/object_checks.h"
+#include "game/support/statics_access.h"
 #include "game/support/timer_slots.h"
 #include "host/core/log.h"
 #include "runtime/core/jarith.h"
@@ -74,8 +75,6 @@ bool levelCellHas(int32_t x, int32_t y, int32_t bit) {
     const int32_t row = y / kCell;
     return column != nullptr && row < column->length && (column->elements()[row] & bit) != 0;
 }
-
-CObject* templateAt(int32_t i) { return objectAtOrNull(Game::objects.s_templates, i); }
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "game/flow/paint_statics.h"
 #include "game/flow/prompt_statics.h"
 #include "game/flow/state_statics.h"
+#include "game/support/statics_access.h"
 #include "game/world/level_view_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
@@ -38,8 +39,6 @@ enum ControlImage { kPad, kKey5, kKey5Pressed, kKey0, kKey0Pressed, kKey5Off, kK
 
 using Graphics = Game::Graphics;
 using Image = javax_microedition_lcdui_Image;
-
-ASprite* sprite(int32_t slot) { return Game::spriteIn(Game::stateStatics.s_sprites, slot); }
 
 void drawControl(Graphics* g, int32_t which, int32_t x, int32_t y) {
     auto* image = static_cast<Image*>(JArray::getRef(Game::stateStatics.hudImages, which));

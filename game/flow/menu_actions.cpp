@@ -15,6 +15,7 @@
 #include "game/objects/cobject_statics.h"
 #include "game/support/frame_state.h"
 #include "game/support/object_checks.h"
+#include "game/support/statics_access.h"
 #include "runtime/core/arrays.h"
 
 namespace {
@@ -24,8 +25,6 @@ constexpr int32_t kUpgradeMenu = 10;
 constexpr int32_t kAbilityCount = 7;
 constexpr int32_t kSecondAbilityExtra = 0x2000;
 constexpr int32_t kChapterSetup = 2;  // the level set-up of a level chosen outside the story
-
-IntArray* menuRowOf(int32_t menu) { return static_cast<IntArray*>(JArray::getRef(Game::flowStatics.s_menuTable, menu)); }
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/statics_access.h"
 #include "host/core/clock.h"
 #include "host/core/log.h"
 #include "platform/lcdui/graphics.h"
@@ -29,7 +30,6 @@ constexpr int32_t kUpgradeMenu = 10;
 constexpr int32_t kDeathMenu = 8;  // opened over the death scene, which goes on under it
 constexpr int32_t kMusicSound = 5, kEffectSample = 3;
 
-IntArray* menuRowOf(int32_t menu) { return static_cast<IntArray*>(JArray::getRef(Game::flowStatics.s_menuTable, menu)); }
 int32_t rowAt(IntArray* row, int32_t i) { return JArray::getInt(row, i); }
 int32_t rowLength(IntArray* row) { return isNull(row) ? 0 : row->length; }
 }  // namespace

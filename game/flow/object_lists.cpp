@@ -127,7 +127,7 @@ bool Game::isScriptObjectFree() {
 bool Game::countLevelEntries(int32_t script) {
     LayoutStatics& g = layouts;
     // A script the level lacks (an absent one, -1) has no commands.
-    if (script < 0 || script >= length(g.s_scriptOffsets) || script >= length(g.s_scriptCommandCounts)) return true;
+    if (script < 0 || script >= lengthOf(g.s_scriptOffsets) || script >= lengthOf(g.s_scriptCommandCounts)) return true;
     int32_t pos = JArray::getInt(g.s_scriptOffsets, script);
     const int32_t count = JArray::getByte(g.s_scriptCommandCounts, script);
     for (int32_t c = 0; c < count; ++c) {

@@ -12,6 +12,7 @@
 #include "game/flow/prompt_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/support/hud_instances.h"
+#include "game/support/statics_access.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/arrays.h"
 
@@ -38,8 +39,6 @@ constexpr int32_t kTopLeft = 20;
 
 // Prompt flags.
 constexpr int32_t kPaged = 2, kNoBox = 4, kRestartOnce = 8, kJitter = 16;
-
-ASprite* sprite(int32_t slot) { return Game::spriteIn(Game::stateStatics.s_sprites, slot); }
 
 // Bounds (min x, min y, max x, max y) of a frame painted at the origin.
 int32_t frameExtent(ASprite* s, int32_t frame, int32_t axis) {

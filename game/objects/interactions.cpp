@@ -72,7 +72,7 @@ int32_t hitBit(int32_t kind) {
 
 // The layer object whose member list is k.
 CObject* layerWithList(ObjectArray* layers, int32_t k) {
-    for (int32_t i = 0; i < length(layers); ++i)
+    for (int32_t i = 0; i < lengthOf(layers); ++i)
         if (CObject* layer = objectAtOrRaise(layers, i); layer != nullptr && layer->param(TileLayerField::kRiders) == k)
             return layer;
     return nullptr;
@@ -171,7 +171,7 @@ void CObject::moveCarried(int32_t dx, int32_t dy) {
 
 void CObject::moveRiders(int32_t dx, int32_t dy) {
     auto* riders = static_cast<ObjectArray*>(JArray::getRef(statics.s_kindHitTables, param(PARAM_SUBKIND)));
-    for (int32_t i = length(riders) - 1; i >= 0; --i) {
+    for (int32_t i = lengthOf(riders) - 1; i >= 0; --i) {
         CObject* o = objectAtOrRaise(riders, i);
         if (o == nullptr || o->param(PARAM_STATE) == 5 || o->param(PARAM_STATE) == 6) continue;
         o->moveCarried(dx, dy);
@@ -185,7 +185,7 @@ void CObject::checkAreaTrigger() {
     if (s == nullptr) return;
     ObjectArray* layers = Game::objects.s_layerObjects;
     const int32_t x = s->x >> kFixed, y = s->y >> kFixed;
-    if (CObject* under = Game::findObjectInRange(x, y, layers, 0, length(layers), false, true)) {
+    if (CObject* under = Game::findObjectInRange(x, y, layers, 0, lengthOf(layers), false, true)) {
         // Already in that list: storing it again would leave a copy behind when it leaves.
         if (param(ActorField::kRiddenList) == under->param(TileLayerField::kRiders)) return;
         if (Game::addLayerMember(this, under->param(TileLayerField::kRiders)) != 0) {
@@ -210,7 +210,7 @@ void CObject::checkAreaTrigger() {
         }
     }
     if (param(ActorField::kRiddenList) >= 0) return;
-    if (CObject* holder = Game::findObjectContainingRect(left, top, w, h, layers, length(layers))) {
+    if (CObject* holder = Game::findObjectContainingRect(left, top, w, h, layers, lengthOf(layers))) {
         if (Game::addLayerMember(this, holder->param(TileLayerField::kRiders)) != 0)
             setParam(ActorField::kRiddenList, holder->param(TileLayerField::kRiders));
     } else if (hitTestRect(kAreaExclude)) {

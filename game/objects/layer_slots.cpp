@@ -19,7 +19,7 @@ namespace {
 
 // The first index of the object with that id; -1 when none (or no list).
 int32_t indexOfId(ObjectArray* list, int32_t id) {
-    for (int32_t i = 0; i < length(list); ++i) {
+    for (int32_t i = 0; i < lengthOf(list); ++i) {
         CObject* o = objectAtOrRaise(list, i);
         if (!isNull(o) && o->m_id == id) return i;
     }
@@ -63,7 +63,7 @@ void CObject::assignKindSlots(ObjectArray* layers) {
     for (int32_t i = 0; i < kLayerKeys; ++i) JArray::setInt(keySlots, i, -1);
     for (int32_t i = 0; i < kLayerGroups; ++i) JArray::setInt(groupNumbers, i, -1);
     int32_t slots = 0, groups = 0;
-    const int32_t count = length(layers);
+    const int32_t count = lengthOf(layers);
     for (int32_t i = 0; i < count; ++i) {
         CObject* o = objectAtOrRaise(layers, i);
         if (isNull(o)) continue;
@@ -118,7 +118,7 @@ void CObject::assignKindSlots(ObjectArray* layers) {
 
 int32_t CObject::indexOfKey(int32_t k) {
     ByteArray* keys = statics.s_layerGroupKeys;
-    for (int32_t i = 0; i < length(keys); ++i)
+    for (int32_t i = 0; i < lengthOf(keys); ++i)
         if (JArray::getByte(keys, i) == k) return i;
     return -1;
 }
@@ -131,7 +131,7 @@ Object* CObject::lookupKeyedValue(int32_t k) {
 int32_t CObject::countKeysExcept(int32_t a, int32_t b) {
     ByteArray* keys = statics.s_layerGroupKeys;
     int32_t n = 0;
-    for (int32_t i = 0; i < length(keys); ++i) {
+    for (int32_t i = 0; i < lengthOf(keys); ++i) {
         const int32_t key = JArray::getByte(keys, i);
         if (key != a && key != b) ++n;
     }
@@ -159,14 +159,14 @@ int32_t CObject::getLayerHeight() {
         reportNullPointer();
         return 0;
     }
-    return kCell * length(static_cast<JArray*>(JArray::getRef(map, 0)));
+    return kCell * lengthOf(static_cast<JArray*>(JArray::getRef(map, 0)));
 }
 
 // ---- member lists -------------------------------------------------------------------------------
 
 void CObject::removeMemberById(int32_t id, int32_t k) {
     auto* members = static_cast<ObjectArray*>(JArray::getRef(statics.s_layerMembers, k));
-    for (int32_t i = length(members) - 1; i >= 0; --i) {
+    for (int32_t i = lengthOf(members) - 1; i >= 0; --i) {
         CObject* o = objectAtOrRaise(members, i);
         if (!isNull(o) && o->m_id == id) {
             JArray::setRef(members, i, nullptr);
@@ -182,7 +182,7 @@ void CObject::removeFromOwnList(CObject* o, CObject* layer) {
     }
     auto* members =
         static_cast<ObjectArray*>(JArray::getRef(statics.s_layerMembers, layer->param(TileLayerField::kRiders)));
-    for (int32_t i = length(members) - 1; i >= 0; --i) {
+    for (int32_t i = lengthOf(members) - 1; i >= 0; --i) {
         if (objectAtOrRaise(members, i) == o) {
             JArray::setRef(members, i, nullptr);
             return;
@@ -191,7 +191,7 @@ void CObject::removeFromOwnList(CObject* o, CObject* layer) {
 }
 
 bool CObject::anyUsesKind(ObjectArray* list, int32_t n, int32_t b, int32_t a, int32_t k) {
-    for (int32_t i = 0; i < n && i < length(list); ++i) {
+    for (int32_t i = 0; i < n && i < lengthOf(list); ++i) {
         CObject* o = objectAtOrRaise(list, i);
         if (isNull(o) || o->param(TileLayerField::kGroupKey) != b || o->param(TileLayerField::kPalette) != a) continue;
         if (o->param(TileLayerField::kTemplate) == k || o->param(TileLayerField::kMovingTemplate) == k) return true;
@@ -204,7 +204,7 @@ bool CObject::anyUsesKind(ObjectArray* list, int32_t n, int32_t b, int32_t a, in
 
 // The first index at or after start that opens a new params[2] (other than b) in group a.
 int32_t CObject::nextDistinctGroup(int32_t b, ObjectArray* list, int32_t start, int32_t a) {
-    const int32_t n = length(list);
+    const int32_t n = lengthOf(list);
     if (start >= n) return start;
     int32_t from = start;
     for (;;) {
@@ -232,13 +232,13 @@ void CObject::sealLinkedLayers() {
         CObject* layer = objectAtOrRaise(Game::objects.s_layerObjects, param(ScriptedCharacterField::kMovers + k));
         if (isNull(layer)) continue;
         ObjectArray* grid = layer->getLayerGrid();
-        for (int32_t c = 0; c < length(grid); ++c) {
+        for (int32_t c = 0; c < lengthOf(grid); ++c) {
             auto* column = static_cast<ShortArray*>(JArray::getRef(grid, c));
-            for (int32_t r = 0; r < length(column); ++r) JArray::setShort(column, r, 1);
+            for (int32_t r = 0; r < lengthOf(column); ++r) JArray::setShort(column, r, 1);
         }
         auto* members =
             static_cast<ObjectArray*>(JArray::getRef(statics.s_layerMembers, layer->param(TileLayerField::kRiders)));
-        for (int32_t i = 0; i < length(members); ++i) {
+        for (int32_t i = 0; i < lengthOf(members); ++i) {
             CObject* member = objectAtOrRaise(members, i);
             if (isNull(member) || member->m_type != ObjectType::kDoor) continue;
             if (!isNull(member->m_sprite)) member->m_sprite->x = member->m_sprite->y = 0;
@@ -247,7 +247,7 @@ void CObject::sealLinkedLayers() {
         layer->setParam(TileLayerField::kState, 99);
     }
     ObjectArray* switchables = Game::objects.s_type5Objects;
-    for (int32_t i = 0; i < length(switchables); ++i) {
+    for (int32_t i = 0; i < lengthOf(switchables); ++i) {
         CObject* o = objectAtOrRaise(switchables, i);
         if (isNull(o)) continue;
         if (o->isVisibleState()) Game::markObjectFootprint(o, 1);
@@ -273,14 +273,14 @@ void CObject::allocTypeLists() {
 void CObject::clearKindRows() {
     for (ObjectArray* table : {statics.s_kindTables, statics.s_kindHitTables}) {
         auto* row = static_cast<ObjectArray*>(JArray::getRef(table, param(PARAM_SUBKIND)));
-        for (int32_t i = length(row) - 1; i >= 0; --i) JArray::setRef(row, i, nullptr);
+        for (int32_t i = lengthOf(row) - 1; i >= 0; --i) JArray::setRef(row, i, nullptr);
     }
 }
 
 int32_t CObject::countKindEntries() {
     auto* row = static_cast<ObjectArray*>(JArray::getRef(statics.s_kindTables, param(PARAM_SUBKIND)));
     int32_t n = 0;
-    for (int32_t i = 0; i < length(row); ++i)
+    for (int32_t i = 0; i < lengthOf(row); ++i)
         if (!isNull(JArray::getRef(row, i))) ++n;
     return n;
 }
@@ -288,7 +288,7 @@ int32_t CObject::countKindEntries() {
 int32_t CObject::countNeighbours() {
     auto* row = static_cast<ObjectArray*>(JArray::getRef(statics.s_kindTables, param(PARAM_SUBKIND)));
     int32_t n = 0;
-    for (int32_t i = 0; i < length(row); ++i) {
+    for (int32_t i = 0; i < lengthOf(row); ++i) {
         CObject* o = objectAtOrRaise(row, i);
         if (!isNull(o) && (o->m_type != ObjectType::kHitArea || o->param(HitAreaField::kCounted) == 1)) ++n;
     }
@@ -297,7 +297,7 @@ int32_t CObject::countNeighbours() {
 
 int32_t CObject::findFreeInPool15() {
     ObjectArray* pool = Game::objects.s_effectPool;
-    for (int32_t i = 0; i < length(pool); ++i) {
+    for (int32_t i = 0; i < lengthOf(pool); ++i) {
         CObject* o = objectAtOrRaise(pool, i);
         if (!isNull(o) && o->param(PARAM_ENABLED) == 0) return i;
     }
@@ -315,7 +315,7 @@ void CObject::setSlotValue(int32_t i, int32_t t) {
 // ---- ids of level data resolved into indices -----------------------------------------------------
 
 void Game::resolveLinkIds(ObjectArray* list) {
-    for (int32_t i = 0; i < length(list); ++i) {
+    for (int32_t i = 0; i < lengthOf(list); ++i) {
         CObject* o = objectAtOrRaise(list, i);
         if (isNull(o)) continue;
         if (o->m_type == ObjectType::kPlatformPart) {

@@ -36,7 +36,7 @@ constexpr int32_t kNoKeyText = 155, kMissingKeyText = 156, kNoGridText = 157;
 constexpr int32_t kNotAreaText = 160, kNotAreaSuffixText = 161;
 
 int32_t findFree(ObjectArray* pool, int32_t text) {
-    for (int32_t i = 0; i < length(pool); ++i) {
+    for (int32_t i = 0; i < lengthOf(pool); ++i) {
         CObject* o = objectAtOrRaise(pool, i);
         if (!isNull(o) && o->param(CObject::PARAM_ENABLED) == 0) return i;
     }
@@ -54,7 +54,7 @@ ObjectArray* groupRow(ObjectArray* table, CObject* owner) {
 
 // The highest-index free slot: the scan starts at the end and stops at the first free one.
 int32_t lastFree(ObjectArray* row) {
-    for (int32_t i = length(row) - 1; i >= 0; --i)
+    for (int32_t i = lengthOf(row) - 1; i >= 0; --i)
         if (isNull(JArray::getRef(row, i))) return i;
     return -1;
 }
@@ -108,7 +108,7 @@ int32_t CObject::addToGroupSlot(CObject* o, CObject* owner) {
 int32_t CObject::addToGroupUnique(CObject* o, CObject* owner) {
     if (isNull(o) || o->m_type != ObjectType::kActor) return 0;
     ObjectArray* row = groupRow(statics.s_kindHitTables, owner);
-    for (int32_t i = 0; i < length(row); ++i) {
+    for (int32_t i = 0; i < lengthOf(row); ++i) {
         CObject* member = objectAtOrRaise(row, i);
         if (!isNull(member) && member->m_id == o->m_id) return 0;
     }
@@ -141,7 +141,7 @@ bool CObject::isFinishedByAction(CObject* o) {
 CObject* CObject::findLastFinishable(CObject* o) {
     if (isNull(o) || o->countKindEntries() != 1) return nullptr;
     ObjectArray* row = groupRow(statics.s_kindTables, o);
-    for (int32_t i = length(row) - 1; i >= 0; --i) {
+    for (int32_t i = lengthOf(row) - 1; i >= 0; --i) {
         CObject* member = objectAtOrRaise(row, i);
         if (!isNull(member) && member->m_type == ObjectType::kActor && isFinishedByAction(member)) return member;
     }
@@ -152,7 +152,7 @@ CObject* CObject::findReadyGroupMember(CObject* o) {
     if (isNull(o)) return nullptr;
     const int32_t m = o->countKindEntries();
     ObjectArray* row = groupRow(statics.s_kindTables, o);
-    for (int32_t i = length(row) - 1; i >= 0; --i) {
+    for (int32_t i = lengthOf(row) - 1; i >= 0; --i) {
         CObject* member = objectAtOrRaise(row, i);
         if (isNull(member) || member->m_type != ObjectType::kActor || !member->isBelowThreshold()) continue;
         if (m < 2 || member->isFlagsOne()) return member;
@@ -165,7 +165,7 @@ CObject* CObject::findReadyGroupMember(CObject* o) {
 void Game::loadLevelPart(ObjectArray* list, int32_t part, int32_t gridPart) {
     if (levelSetup.s_levelSetupKind == 4) return;
     ByteArray* keys = CObject::statics.s_layerSlotKinds;
-    const int32_t slots = length(keys);
+    const int32_t slots = lengthOf(keys);
 
     // Templates: one round per key, keys in ascending order so that the pack is read forward.
     openLoaderPack(part);
@@ -192,7 +192,7 @@ void Game::loadLevelPart(ObjectArray* list, int32_t part, int32_t gridPart) {
     }
 
     // Unshared objects (and later holders of a duplicate key) take the template of their key.
-    for (int32_t i = 0; i < length(list); ++i) {
+    for (int32_t i = 0; i < lengthOf(list); ++i) {
         CObject* o = objectAtOrRaise(list, i);
         if (isNull(o) || o->param(TileLayerField::kUnshared) != 1) continue;
         if (!isNull(JArray::getRef(CObject::statics.s_layerMaps, o->param(TileLayerField::kSlot)))) continue;
@@ -213,7 +213,7 @@ void Game::loadLevelPart(ObjectArray* list, int32_t part, int32_t gridPart) {
     ByteArray* entry = nullptr;
     for (int32_t round = 0; round < slots; ++round) {
         CObject* picked = nullptr;
-        for (int32_t i = 0; i < length(list); ++i) {
+        for (int32_t i = 0; i < lengthOf(list); ++i) {
             CObject* o = objectAtOrRaise(list, i);
             // A mover without a footprint slot (-1, its template absent) has no grid to load.
             if (isNull(o) || o->param(TileLayerField::kSlot) < 0 ||
@@ -268,7 +268,7 @@ int32_t Game::alignObjectToTile(ByteArray* data, int32_t p, CObject* o) {
     const int32_t a = readU16(data, p + 3);
     const int32_t b = readU16(data, p + 5);
     const int32_t n = JArray::getByte(data, p + 7) & 0xFF;
-    const int32_t old = length(o->m_params);
+    const int32_t old = lengthOf(o->m_params);
     o->growParams(n + 2);
     o->setParam(old, a);
     o->setParam(old + 1, b);
@@ -296,7 +296,7 @@ int32_t Game::alignObjectToTile(ByteArray* data, int32_t p, CObject* o) {
 // ---- release --------------------------------------------------------------------------------------------
 
 void Game::releaseObjectList(ObjectArray* list, bool freeSprites) {
-    for (int32_t i = 0; i < length(list); ++i) {
+    for (int32_t i = 0; i < lengthOf(list); ++i) {
         CObject* o = objectAtOrRaise(list, i);
         if (isNull(o)) continue;
         if (o->m_type == ObjectType::kLever) o->stopParamTimer();

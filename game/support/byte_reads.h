@@ -6,9 +6,6 @@
 
 #include "runtime/core/arrays.h"
 
-// The array's length; 0 for none.
-inline int32_t length(JArray* a) { return isNull(a) ? 0 : a->length; }
-
 // Byte `at` of d, unsigned and signed.
 inline int32_t u8(ByteArray* d, int32_t at) { return JArray::getByte(d, at) & 0xFF; }
 inline int32_t s8(ByteArray* d, int32_t at) { return JArray::getByte(d, at); }

@@ -14,6 +14,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/support/frame_state.h"
+#include "game/support/statics_access.h"
 #include "game/world/camera_statics.h"
 #include "framework/sprite/sprite_instance.h"
 #include "runtime/core/arrays.h"
@@ -39,7 +40,6 @@ int32_t perFrame(int32_t perSecond) { return static_cast<int32_t>(int64_t(perSec
 int32_t targetX(CObject* o) { return isNull(o) || isNull(o->m_sprite) ? 0 : o->m_sprite->x; }
 int32_t targetY(CObject* o) { return isNull(o) || isNull(o->m_sprite) ? 0 : o->m_sprite->y; }
 
-int32_t playerState() { return CObject::statics.s_playerState; }
 int32_t attackKind() { return CObject::statics.s_itemSequence; }
 int32_t playerFacing() { return CObject::statics.s_inputDirection; }
 

@@ -38,14 +38,14 @@ constexpr int32_t kMaxTrackOffset = 0xFFFF;  // track starts and lengths are uns
 
 void trace(String* text) { QXLib::debugText(Game::stateStatics.graphics, false, text, 0, 0); }
 
-CinematicStatics& cs() { return Game::cinematics; }
+CinematicStatics& cine() { return Game::cinematics; }
 
 // Reads of the cinematic block, little-endian, its 16-bit values signed (key counts and times
 // too: a count past 32767 is no key at all, a time past it is already due); 0 outside the block
 // and nothing raised, so that a block cut short ends its tracks rather than the game.
-int32_t blockLength() { return isNull(cs().s_cineData) ? 0 : cs().s_cineData->length; }
+int32_t blockLength() { return isNull(cine().s_cineData) ? 0 : cine().s_cineData->length; }
 int32_t blockU8(int32_t at) {
-    return at >= 0 && at < blockLength() ? static_cast<uint8_t>(cs().s_cineData->elements()[at]) : 0;
+    return at >= 0 && at < blockLength() ? static_cast<uint8_t>(cine().s_cineData->elements()[at]) : 0;
 }
 int32_t blockS8(int32_t at) { return static_cast<int8_t>(blockU8(at)); }
 int32_t blockS16(int32_t at) { return static_cast<int16_t>(blockU8(at) | blockU8(at + 1) << 8); }
@@ -64,20 +64,20 @@ int32_t argumentBytes(int32_t op) {
     }
 }
 
-bool validTrack(int32_t track) { return track >= 0 && track < cs().s_cineTrackCount; }
-bool validGroup(int32_t group) { return group >= 0 && group < cs().s_cineGroupCount; }
+bool validTrack(int32_t track) { return track >= 0 && track < cine().s_cineTrackCount; }
+bool validGroup(int32_t group) { return group >= 0 && group < cine().s_cineGroupCount; }
 
 int32_t trackInt(IntArray* table, int32_t track) { return JArray::getInt(table, track); }
 void setTrackInt(IntArray* table, int32_t track, int32_t v) { JArray::setInt(table, track, v); }
-int32_t kindOf(int32_t track) { return JArray::getByte(cs().s_cineTrackKind, track); }
-int32_t startOf(int32_t track) { return JArray::getShort(cs().s_cineTrackStart, track) & 0xFFFF; }
-int32_t endOf(int32_t track) { return startOf(track) + (JArray::getShort(cs().s_cineTrackLength, track) & 0xFFFF); }
-int32_t groupTrackCount(int32_t group) { return JArray::getByte(cs().s_cineGroupTrackCounts, group) & 0xFF; }
+int32_t kindOf(int32_t track) { return JArray::getByte(cine().s_cineTrackKind, track); }
+int32_t startOf(int32_t track) { return JArray::getShort(cine().s_cineTrackStart, track) & 0xFFFF; }
+int32_t endOf(int32_t track) { return startOf(track) + (JArray::getShort(cine().s_cineTrackLength, track) & 0xFFFF); }
+int32_t groupTrackCount(int32_t group) { return JArray::getByte(cine().s_cineGroupTrackCounts, group) & 0xFF; }
 
 CObject* actorAt(int32_t index) {
-    return index < cs().s_cineActorCount ? objectAtOrNull(cs().s_cineActors, index) : nullptr;
+    return index < cine().s_cineActorCount ? objectAtOrNull(cine().s_cineActors, index) : nullptr;
 }
-CObject* actorOf(int32_t track) { return actorAt(trackInt(cs().s_cineTrackActor, track)); }
+CObject* actorOf(int32_t track) { return actorAt(trackInt(cine().s_cineTrackActor, track)); }
 
 int32_t animationCount(ASprite* sprite) {
     return isNull(sprite) || isNull(sprite->animFrameCount) ? 0 : sprite->animFrameCount->length;
@@ -115,7 +115,7 @@ int32_t runKeyFrame(int32_t track, int32_t pos) {
                 break;
             case 23:
             case 50:
-                setTrackInt(cs().s_cineTrackFlags, track, trackInt(cs().s_cineTrackFlags, track) | kLoops);
+                setTrackInt(cine().s_cineTrackFlags, track, trackInt(cine().s_cineTrackFlags, track) | kLoops);
                 break;
             case 37: Game::runCinematicScript(blockS16(args)); break;
             case 41:
@@ -141,12 +141,12 @@ void prepareMotion(int32_t track, int32_t pos) {
     if (!((kind == 2 && op == 21) || (kind == 3 && op == 41))) return;
     CObject* actor = actorOf(track);
     if (actor == nullptr || isNull(actor->m_sprite)) return;
-    const int32_t clock = trackInt(cs().s_cineTrackClock, track);
+    const int32_t clock = trackInt(cine().s_cineTrackClock, track);
     // A key frame that is already due runs at once; the divisor stays positive for it.
     int32_t span = blockS16(pos) * Game::kCineTimeUnitMs - clock + 1;
     if (span < 1) span = 1;
-    setTrackInt(cs().s_cineTrackVx, track, ((blockS16(pos + 4) << kFixed) - actor->m_sprite->x) / span);
-    setTrackInt(cs().s_cineTrackVy, track, ((blockS16(pos + 6) << kFixed) - actor->m_sprite->y) / span);
+    setTrackInt(cine().s_cineTrackVx, track, ((blockS16(pos + 4) << kFixed) - actor->m_sprite->x) / span);
+    setTrackInt(cine().s_cineTrackVy, track, ((blockS16(pos + 6) << kFixed) - actor->m_sprite->y) / span);
 }
 
 // A type-5 actor shows an action animation: any of the four of an action b of its kind's
@@ -481,9 +481,8 @@ void Game::gatherCinematicActors() {
     GameObjectStatics& g = objects;
     // The list is made here, as large as the level needs: every object that can act plus one
     // made actor per track (a looping track keeps its own). Without it no track found its actor.
-    auto length = [](ObjectArray* list) { return isNull(list) ? 0 : list->length; };
-    const int32_t capacity = length(g.s_type1Objects) + length(g.s_templates) + length(g.s_attachedObjects) +
-                             length(g.s_type15Objects) + length(g.s_type5Objects) + 1 +
+    const int32_t capacity = lengthOf(g.s_type1Objects) + lengthOf(g.s_templates) + lengthOf(g.s_attachedObjects) +
+                             lengthOf(g.s_type15Objects) + lengthOf(g.s_type5Objects) + 1 +
                              std::max(cinematics.s_cineTrackCount, 0);
     CinematicStatics& c = cinematics;
     if (isNull(c.s_cineActors) || c.s_cineActors->length < capacity) {

@@ -48,7 +48,7 @@ constexpr int32_t kCollectibleStat = 2, kMaxCollectibles = 250;
 
 // Sets element i of a table row that may be missing (a short or absent table changes nothing).
 void setIfPresent(IntArray* row, int32_t i, int32_t v) {
-    if (i < length(row)) JArray::setInt(row, i, v);
+    if (i < lengthOf(row)) JArray::setInt(row, i, v);
 }
 
 // The level's key tables: event ids of the level's own tables (0) and of its object records (1)
@@ -74,15 +74,15 @@ ObjectArray* newKeyTables(int32_t table0, int32_t table1, int32_t ranges) {
 void indexEventKeys(ObjectArray* tables) {
     auto* table0 = mrc::elementOrNull<ObjectArray>(tables, 0);
     auto* table1 = mrc::elementOrNull<ObjectArray>(tables, 1);
-    for (int32_t i = 0; i < length(table0); ++i) setIfPresent(mrc::elementOrNull<IntArray>(table0, i), 1, i);
-    for (int32_t j = 0; j < length(table1); ++j) setIfPresent(mrc::elementOrNull<IntArray>(table1, j), 1, length(table0) + j);
+    for (int32_t i = 0; i < lengthOf(table0); ++i) setIfPresent(mrc::elementOrNull<IntArray>(table0, i), 1, i);
+    for (int32_t j = 0; j < lengthOf(table1); ++j) setIfPresent(mrc::elementOrNull<IntArray>(table1, j), 1, lengthOf(table0) + j);
 }
 
 // The first row of the script whose command is `command`.
 IntArray* commandRow(ObjectArray* script, int32_t command) {
-    for (int32_t i = 0; i < length(script); ++i) {
+    for (int32_t i = 0; i < lengthOf(script); ++i) {
         auto* row = mrc::elementOrNull<IntArray>(script, i);
-        if (length(row) > 0 && JArray::getInt(row, 0) == command) return row;
+        if (lengthOf(row) > 0 && JArray::getInt(row, 0) == command) return row;
     }
     return nullptr;
 }
@@ -195,18 +195,18 @@ void Game::placeLevelObjects(int32_t level) {
     g.s_emitterPool = createObjectPool30();
     // The emitter table beside pool 30, one entry and one owner per pool object; the entries are
     // made as emitters are placed.
-    g.s_slotRecords = mrc::newObjectArray(mrc::kClass_IntArray, length(g.s_emitterPool));
-    g.s_slotOwners = mrc::newObjectArray(mrc::kClass_CObject, length(g.s_emitterPool));
+    g.s_slotRecords = mrc::newObjectArray(mrc::kClass_IntArray, lengthOf(g.s_emitterPool));
+    g.s_slotOwners = mrc::newObjectArray(mrc::kClass_CObject, lengthOf(g.s_emitterPool));
 
     // 6. A type-3 object shares the parameter array of the object it names and becomes type 1. One
     // that names none (its record damaged) has no decor's values to act on: it stays a plain
     // animated object, its values made as long as the painters read a copy's (its priority 15).
-    for (int32_t i = 0; i < length(g.s_type1Objects); ++i) {
+    for (int32_t i = 0; i < lengthOf(g.s_type1Objects); ++i) {
         CObject* o = objectAtOrNull(g.s_type1Objects, i);
         if (isNull(o) || o->m_type != ObjectType::kPropCopy) continue;
         CObject* named = objectAtOrNull(g.s_type1Objects, o->param(PropField::kCopiedProp));
         if (isNull(named) || named->m_type != ObjectType::kProp) {
-            if (const int32_t n = length(o->m_params); n <= PropField::kPriority) o->growParams(PropField::kPriority + 1 - n);
+            if (const int32_t n = lengthOf(o->m_params); n <= PropField::kPriority) o->growParams(PropField::kPriority + 1 - n);
             continue;
         }
         o->m_params = named->m_params;
@@ -278,7 +278,7 @@ void Game::placeLevelObjects(int32_t level) {
         hud->x = hud->y = 0;
         hud->aframe = hud->time = 0;
         hud->anim = -1;
-        hud->lastFrame = isNull(hud->sprite) ? 0 : length(hud->sprite->animFrameCount) - 1;
+        hud->lastFrame = isNull(hud->sprite) ? 0 : lengthOf(hud->sprite->animFrameCount) - 1;
     }
     createItemEffectInstances();
     clearSparks();

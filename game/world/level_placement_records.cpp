@@ -51,7 +51,7 @@ constexpr int32_t kSettingAllAbilities = 4, kSettingFullStats = 6, kSettingOn = 
 
 // Reads the record at `at`; false when it runs past the data (the pass stops there).
 bool readRecord(ByteArray* d, int32_t at, Record& r) {
-    const int32_t size = length(d);
+    const int32_t size = lengthOf(d);
     r.type = u8(d, at);
     if (r.type == kHeaderRecord || r.type == kFlagRecord) {
         if (at + 2 > size) return false;
@@ -101,20 +101,20 @@ IntArray* valuesOf(ByteArray* d, const Record& r, int32_t extra) {
 
 // Sets element i of a table row that may be missing (a short or absent table changes nothing).
 void setIfPresent(IntArray* row, int32_t i, int32_t v) {
-    if (i < length(row)) JArray::setInt(row, i, v);
+    if (i < lengthOf(row)) JArray::setInt(row, i, v);
 }
 
-int32_t valueAt(IntArray* a, int32_t i) { return i >= 0 && i < length(a) ? JArray::getInt(a, i) : 0; }
+int32_t valueAt(IntArray* a, int32_t i) { return i >= 0 && i < lengthOf(a) ? JArray::getInt(a, i) : 0; }
 
 IntArray* copyOf(IntArray* a) {
-    IntArray* c = mrc::newIntArray(length(a));
-    for (int32_t i = 0; i < length(a) && !isNull(c); ++i) JArray::setInt(c, i, JArray::getInt(a, i));
+    IntArray* c = mrc::newIntArray(lengthOf(a));
+    for (int32_t i = 0; i < lengthOf(a) && !isNull(c); ++i) JArray::setInt(c, i, JArray::getInt(a, i));
     return c;
 }
 
 int32_t sum(IntArray* a) {
     int32_t total = 0;
-    for (int32_t i = 0; i < length(a); ++i) total += JArray::getInt(a, i);
+    for (int32_t i = 0; i < lengthOf(a); ++i) total += JArray::getInt(a, i);
     return total;
 }
 
@@ -122,7 +122,7 @@ int32_t sum(IntArray* a) {
 ShortArray* groupRecord(int32_t group) { return mrc::elementOrNull<ShortArray>(Game::levelSetup.s_typeRecords, group); }
 int32_t signOfGroup(int32_t group) {
     ShortArray* g = groupRecord(group);
-    return length(g) > 12 ? JArray::getShort(g, 12) : -1;
+    return lengthOf(g) > 12 ? JArray::getShort(g, 12) : -1;
 }
 
 // Walks the records from the start: a run of tagged records goes to `tagged`, which answers the
@@ -131,7 +131,7 @@ int32_t signOfGroup(int32_t group) {
 // past the data stops the walk.
 template <class Tagged, class Each>
 void walkRecords(ByteArray* data, Tagged tagged, Each each) {
-    const int32_t size = length(data);
+    const int32_t size = lengthOf(data);
     int32_t at = 0;
     while (at < size) {
         const int32_t type = u8(data, at);
@@ -186,12 +186,12 @@ ObjectArray*& listStorage(List l) {
 int32_t Placement::put(List l, Object* o) {
     const int32_t place = filled[l]++;
     ObjectArray* list = listStorage(l);
-    if (place < length(list)) JArray::setRef(list, place, o);
+    if (place < lengthOf(list)) JArray::setRef(list, place, o);
     return place;
 }
 
 void Placement::countPass() {
-    const int32_t size = length(data);
+    const int32_t size = lengthOf(data);
     ByteArray* settings = Game::flowStatics.s_settings;
     GameObjectStatics& g = Game::objects;
     auto tagged = [&](int32_t at) { return Game::countLevelDataRecords(data, at, counters, true); };
@@ -316,7 +316,7 @@ void Placement::placeGaugePickup(const Record& r, int32_t&) {
         ShortArray* group = groupRecord(valueAt(values, GaugePickupField::kRecord));
         const int32_t place = counts[kEmitters] + signsPlaced++;
         Game::createSignObject(r.id, ObjectType::kGaugePickup, sign, r.x, r.y, place,
-                               length(group) > 13 ? JArray::getShort(group, 13) : 0);
+                               lengthOf(group) > 13 ? JArray::getShort(group, 13) : 0);
     }
 }
 
@@ -352,7 +352,7 @@ void Placement::placeAmbushSquad(const Record& r, int32_t&) {
                 valueAt(params, AmbushSquadField::kGroup));
         return;
     }
-    const int32_t before = length(g.s_type5Objects);
+    const int32_t before = lengthOf(g.s_type5Objects);
     ObjectArray* grown = Game::createObjectFromList(place, g.s_type5Objects, r.id, r.x, r.y, params, highestId);
     if (!isNull(grown)) {
         g.s_type5Objects = grown;
@@ -382,7 +382,7 @@ void Placement::placeTileLayer(const Record& r, int32_t& at) {
     const int32_t place = put(kRooms, o);
     // Its mover record (codes 51 and 52) is read by the room's own reader; one that reads
     // nothing leaves the record skipped by its length, so the stream stays framed.
-    if (at < length(data) && (u8(data, at) == kMoverRecordA || u8(data, at) == kMoverRecordB)) {
+    if (at < lengthOf(data) && (u8(data, at) == kMoverRecordA || u8(data, at) == kMoverRecordB)) {
         const int32_t next = CObject::parseActionData(o, place, data, at);
         at = next > at ? next : at + 2 + 2 * u8(data, at + 1);
     }

@@ -28,7 +28,7 @@ constexpr int32_t kFirstTag = 101, kLastTag = 199, kFlagTag = 101;
 constexpr int32_t kScriptEndTagFirst = 102, kScriptEndTagLast = 109;
 constexpr int32_t kViewWidth = 800, kViewHeight = 480;
 
-int32_t value(IntArray* values, int32_t i) { return i < length(values) ? JArray::getInt(values, i) : 0; }
+int32_t value(IntArray* values, int32_t i) { return i < lengthOf(values) ? JArray::getInt(values, i) : 0; }
 
 // Row n of a flat table of `stride` shorts: x, y, then the values while inside the row.
 void setFlatRow(ShortArray* table, int32_t stride, int32_t n, int32_t x, int32_t y, IntArray* values, int32_t last) {
@@ -36,7 +36,7 @@ void setFlatRow(ShortArray* table, int32_t stride, int32_t n, int32_t x, int32_t
     if (isNull(table) || n < 0 || at + stride > table->length) return;
     JArray::setShort(table, at, x);
     JArray::setShort(table, at + 1, y);
-    for (int32_t i = 2; i <= last && i - 2 < length(values); ++i) JArray::setShort(table, at + i, value(values, i - 2));
+    for (int32_t i = 2; i <= last && i - 2 < lengthOf(values); ++i) JArray::setShort(table, at + i, value(values, i - 2));
 }
 
 int32_t keepWithin(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
@@ -61,19 +61,19 @@ void Game::setMessageEntry(int32_t n, int32_t x, int32_t y, IntArray* values, in
 
 int32_t Game::findMessageEntryById(int32_t id) {
     ShortArray* t = levelData.s_messages;
-    for (int32_t n = 0; (n + 1) * kMessageRow <= length(t); ++n)
+    for (int32_t n = 0; (n + 1) * kMessageRow <= lengthOf(t); ++n)
         if (JArray::getShort(t, n * kMessageRow + 5) == id) return n;
     return -1;
 }
 
 void Game::resetMessageIds() {
     ShortArray* t = levelData.s_messages;
-    for (int32_t n = 0; (n + 1) * kMessageRow <= length(t); ++n) JArray::setShort(t, n * kMessageRow + 5, n);
+    for (int32_t n = 0; (n + 1) * kMessageRow <= lengthOf(t); ++n) JArray::setShort(t, n * kMessageRow + 5, n);
 }
 
 bool Game::isMessageConditionOne(int32_t n) {
     ShortArray* t = levelData.s_messages;
-    return n >= 0 && (n + 1) * kMessageRow <= length(t) && JArray::getShort(t, n * kMessageRow + 4) == 1;
+    return n >= 0 && (n + 1) * kMessageRow <= lengthOf(t) && JArray::getShort(t, n * kMessageRow + 4) == 1;
 }
 
 void Game::setCameraZoneRect(int32_t n, int32_t x, int32_t y, IntArray* values) {
@@ -82,7 +82,7 @@ void Game::setCameraZoneRect(int32_t n, int32_t x, int32_t y, IntArray* values) 
 
 void Game::clampCameraToArea() {
     LevelDataStatics& s = levelData;
-    if (s.s_cameraAreaActive == 0 || length(s.s_cameraArea) < 4) return;
+    if (s.s_cameraAreaActive == 0 || lengthOf(s.s_cameraArea) < 4) return;
     IntArray* insets = s.s_viewInsets;
     const int32_t viewW = (kViewWidth - value(insets, 2)) << kFixed, viewH = (kViewHeight - value(insets, 3)) << kFixed;
     ShortArray* a = s.s_cameraArea;
@@ -101,7 +101,7 @@ void Game::allocGroupByteArrays() {
         if (members == nullptr) return;
         JArray::setRef(s.s_groupMembers, g, members);
     }
-    for (int32_t g = 0; g < length(s.s_groupCounts); ++g) JArray::setInt(s.s_groupCounts, g, 0);
+    for (int32_t g = 0; g < lengthOf(s.s_groupCounts); ++g) JArray::setInt(s.s_groupCounts, g, 0);
 }
 
 void Game::allocRegionTable(int32_t n) {
@@ -136,15 +136,15 @@ void Game::setRangeEntry(int32_t n, int32_t x, int32_t y, IntArray* values) {
     if (r == nullptr || r->length < kRangeRow) return;
     JArray::setShort(r, 0, x);
     JArray::setShort(r, 1, y);
-    for (int32_t i = 2; i <= 5 && i - 2 < length(values); ++i) JArray::setShort(r, i, value(values, i - 2));
+    for (int32_t i = 2; i <= 5 && i - 2 < lengthOf(values); ++i) JArray::setShort(r, i, value(values, i - 2));
     JArray::setShort(r, 6, -1);
 }
 
 int32_t Game::countLevelDataRecords(ByteArray* data, int32_t start, IntArray* counters, bool inObjectStream) {
-    const int32_t size = length(data);
+    const int32_t size = lengthOf(data);
     auto u8 = [&](int32_t at) { return at < size ? JArray::getByte(data, at) & 0xFF : 0; };
     auto count = [&](int32_t i, int32_t by) {
-        if (i < length(counters)) JArray::setInt(counters, i, JArray::getInt(counters, i) + by);
+        if (i < lengthOf(counters)) JArray::setInt(counters, i, JArray::getInt(counters, i) + by);
     };
     int32_t at = std::max(start, 0);
     while (at < size) {
@@ -172,7 +172,7 @@ void Game::scriptReturn() {
     LayoutStatics& l = layouts;
     while (l.s_scriptLeft <= 0 && s.s_scriptCallDepth >= 0) {
         const int32_t k = s.s_scriptCallDepth;
-        if (k >= length(l.s_scriptTimers)) {
+        if (k >= lengthOf(l.s_scriptTimers)) {
             s.s_scriptCallDepth = -1;
             return;
         }
@@ -187,7 +187,7 @@ void Game::scriptReturn() {
 
 void Game::resolveLayerLinks(ObjectArray* keys) {
     ObjectArray* entries = levelData.s_paintEntries;
-    for (int32_t i = 0; i < length(entries); ++i) {
+    for (int32_t i = 0; i < lengthOf(entries); ++i) {
         auto* r = mrc::elementOrNull<ShortArray>(entries, i);
         for (int32_t e : {4, 7})
             if (r != nullptr && e < r->length) JArray::setShort(r, e, findIndex(keys, JArray::getShort(r, e)));
@@ -196,11 +196,11 @@ void Game::resolveLayerLinks(ObjectArray* keys) {
 
 void Game::resolveLinkedIndices(ObjectArray* list) {
     ObjectArray* linked = objects.s_attachedObjects;
-    for (int32_t i = 0; i < length(list); ++i) {
+    for (int32_t i = 0; i < lengthOf(list); ++i) {
         CObject* o = objectAtOrRaise(list, i);
         if (isNull(o) || o->param(3) < 0) continue;
         int32_t index = -1;
-        for (int32_t j = 0; j < length(linked) && index < 0; ++j) {
+        for (int32_t j = 0; j < lengthOf(linked) && index < 0; ++j) {
             CObject* l = objectAtOrRaise(linked, j);
             if (!isNull(l) && l->m_id == o->param(3)) index = j;
         }
@@ -210,12 +210,12 @@ void Game::resolveLinkedIndices(ObjectArray* list) {
 
 void Game::resolveLayerIndices(ObjectArray* keys) {
     ObjectArray* ranges = tables.s_rangeEntries;
-    for (int32_t i = 0; i < length(ranges); ++i) {
+    for (int32_t i = 0; i < lengthOf(ranges); ++i) {
         auto* r = mrc::elementOrNull<ShortArray>(ranges, i);
         if (r != nullptr && r->length > 2) JArray::setShort(r, 2, findIndex(keys, JArray::getShort(r, 2)));
     }
     GameObjectStatics& g = objects;
-    for (int32_t i = 0; i < length(g.s_layerObjects); ++i) {
+    for (int32_t i = 0; i < lengthOf(g.s_layerObjects); ++i) {
         // A mover's start point: one the level has not leaves it where its record puts it, unmoved.
         // (A character's places, made by the game, have no point of their own.)
         CObject* o = objectAtOrRaise(g.s_layerObjects, i);
@@ -225,15 +225,15 @@ void Game::resolveLayerIndices(ObjectArray* keys) {
             mrc_log("Game::resolveLayerIndices: mover %d starts on point %d, which the level has not: it does not "
                     "move", o->m_id, point);
     }
-    for (int32_t i = 0; i < length(g.s_type20Objects); ++i)
+    for (int32_t i = 0; i < lengthOf(g.s_type20Objects); ++i)
         resolveParam(objectAtOrRaise(g.s_type20Objects, i), SpikesField::kStartPoint, keys);
-    for (int32_t i = 0; i < length(g.s_templates); ++i) {
+    for (int32_t i = 0; i < lengthOf(g.s_templates); ++i) {
         CObject* o = objectAtOrRaise(g.s_templates, i);
         if (isNull(o)) continue;
         if (o->m_type == ObjectType::kPlatformPart) resolveParam(o, PlatformPartField::kOwnPoint, keys);
         if (o->m_type == ObjectType::kBoss) resolveParam(o, BossField::kFinishPoint, keys);
     }
-    for (int32_t i = 0; i < length(g.s_scriptObjects); ++i) {
+    for (int32_t i = 0; i < lengthOf(g.s_scriptObjects); ++i) {
         CObject* o = objectAtOrRaise(g.s_scriptObjects, i);
         if (!isNull(o) &&
             (o->m_type == ObjectType::kMoverCountTrigger || o->m_type == ObjectType::kFollowerCountTrigger))
@@ -266,6 +266,6 @@ void Game::resolveObjectLinks() {
     // The group-counted objects (types 62 and 63) name their group object by id.
     linkObjectsToPartners(g.s_type62Objects);
     resetMessageIds();
-    for (int32_t t = 0; t < length(tables); ++t) JArray::setRef(tables, t, nullptr);
+    for (int32_t t = 0; t < lengthOf(tables); ++t) JArray::setRef(tables, t, nullptr);
     cinematics.s_levelKeyTables = nullptr;
 }

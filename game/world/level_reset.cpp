@@ -52,7 +52,7 @@ bool isSharedSprite(ASprite* sprite) {
     ObjectArray* sprites = Game::stateStatics.s_sprites;
     if (sprite == JArray::getRef(sprites, kPlayerSprite) || sprite == JArray::getRef(sprites, kPlayerSecondSprite))
         return true;
-    for (int32_t slot = 0; slot < kFirstLevelSpriteSlot && slot < length(sprites); ++slot)
+    for (int32_t slot = 0; slot < kFirstLevelSpriteSlot && slot < lengthOf(sprites); ++slot)
         if (JArray::getRef(sprites, slot) == sprite) return true;
     return false;
 }
@@ -67,7 +67,7 @@ void unloadLevelSprite(CObject* o) {
 // `unload` (a full reset) unloads the level's sprites first; a shared sprite an object shows
 // stays loaded for the screens that show it too.
 void detach(ObjectArray* list, bool unload) {
-    for (int32_t i = 0; unload && i < length(list); ++i) unloadLevelSprite(objectAtOrNull(list, i));
+    for (int32_t i = 0; unload && i < lengthOf(list); ++i) unloadLevelSprite(objectAtOrNull(list, i));
     Game::releaseObjectList(list, false);
 }
 
@@ -82,11 +82,11 @@ void detachOne(CObject* o, bool unload) {
 void emptySpriteSlot(int32_t slot) { JArray::setRef(Game::stateStatics.s_sprites, slot, nullptr); }
 
 void nullEntries(ObjectArray* list) {
-    for (int32_t i = 0; i < length(list); ++i) JArray::setRef(list, i, nullptr);
+    for (int32_t i = 0; i < lengthOf(list); ++i) JArray::setRef(list, i, nullptr);
 }
 
 void dropInstances(ObjectArray* list) {
-    for (int32_t i = 0; i < length(list); ++i)
+    for (int32_t i = 0; i < lengthOf(list); ++i)
         if (CObject* o = objectAtOrNull(list, i)) o->m_sprite = nullptr;
 }
 
@@ -142,14 +142,14 @@ void detachObjects(bool full) {
     GameObjectStatics& g = Game::objects;
     detach(g.s_attachedObjects, full);
     detach(g.s_type21Objects, full);
-    for (int32_t i = 0; i < length(g.s_type15Objects); ++i) {
+    for (int32_t i = 0; i < lengthOf(g.s_type15Objects); ++i) {
         CObject* o = objectAtOrNull(g.s_type15Objects, i);
         // A condition trigger's sprite would be dropped without unloading: the list holds doors only.
         if (o != nullptr) detachOne(o, full && o->m_type != ObjectType::kConditionTrigger);
     }
     detach(g.s_type16Objects, false);
     detach(g.s_type1Objects, full);
-    for (int32_t i = 0; i < length(g.s_type5Objects); ++i) {
+    for (int32_t i = 0; i < lengthOf(g.s_type5Objects); ++i) {
         CObject* o = objectAtOrNull(g.s_type5Objects, i);
         if (o == nullptr) continue;
         if (o->param(CObject::PARAM_SPRITE_GROUP) == kSharesPlayerSprites) {
@@ -241,7 +241,7 @@ void forgetLevelObjects() {
 void unloadLevelSpriteSlots() {
     ObjectArray* sprites = Game::stateStatics.s_sprites;
     Object* keep[] = {JArray::getRef(sprites, kPlayerSprite), JArray::getRef(sprites, kPlayerSecondSprite)};
-    for (int32_t slot = kFirstLevelSpriteSlot; slot < length(sprites); ++slot) {
+    for (int32_t slot = kFirstLevelSpriteSlot; slot < lengthOf(sprites); ++slot) {
         auto* sprite = mrc::elementOrNull<ASprite>(sprites, slot);
         if (sprite == nullptr || sprite == keep[0] || sprite == keep[1]) continue;
         sprite->unload();

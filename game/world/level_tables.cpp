@@ -50,7 +50,7 @@ enum : int32_t { kKindAngle = 0, kKindInterval = 7, kKindLife = 9 };
 void trace(String* text) { QXLib::debugText(Game::stateStatics.graphics, false, text, 0, 0); }
 void traceConstant(int32_t n) { trace(mrc::stringConstantOrNull(n)); }
 
-int32_t kindValue(JArray* kind, int32_t i) { return i < length(kind) ? JArray::getShort(kind, i) : 0; }
+int32_t kindValue(JArray* kind, int32_t i) { return i < lengthOf(kind) ? JArray::getShort(kind, i) : 0; }
 
 // The cell of a pixel coordinate, floored (a point left of the origin lies in cell -1).
 int32_t cellOfPixel(int32_t p) { return p >> kCellShift; }
@@ -62,7 +62,7 @@ int32_t lastPixel(int32_t from, int32_t size) {
 
 // The cell word of the grid at (column, row), or null when it lies outside.
 int16_t* cellAt(ObjectArray* grid, int32_t column, int32_t row) {
-    if (column < 0 || column >= length(grid)) return nullptr;
+    if (column < 0 || column >= lengthOf(grid)) return nullptr;
     auto* cells = static_cast<ShortArray*>(grid->elements()[column]);
     if (isNull(cells) || row < 0 || row >= cells->length) return nullptr;
     return &cells->elements()[row];
@@ -76,7 +76,7 @@ void applyBits(int16_t* cell, int32_t bits, bool set) {
 // The room (type-50 object with a grid of its own) standing at the pixel point, or null.
 CObject* roomWithGridAt(int32_t x, int32_t y) {
     ObjectArray* rooms = Game::objects.s_layerObjects;
-    CObject* room = Game::findObjectInRange(x, y, rooms, 0, length(rooms), false, true);
+    CObject* room = Game::findObjectInRange(x, y, rooms, 0, lengthOf(rooms), false, true);
     if (isNull(room) || room->m_type != ObjectType::kTileLayer) return nullptr;
     return isNull(room->getLayerGrid()) ? nullptr : room;
 }
@@ -102,10 +102,10 @@ void markFootprint(CObject* o, bool set, bool snap) {
             const int32_t bits = Game::targetMaskForObject(o);
             ObjectArray* grid = Game::grids.s_currentGrid;
             const int64_t lastColumn =
-                std::min<int64_t>(int64_t(column) + o->param(CellBlockField::kColumns), length(grid));
+                std::min<int64_t>(int64_t(column) + o->param(CellBlockField::kColumns), lengthOf(grid));
             for (int32_t c = std::max(column, 0); c < lastColumn; ++c) {
                 const int64_t lastRow = std::min<int64_t>(int64_t(row) + o->param(CellBlockField::kRows),
-                                                          length(static_cast<JArray*>(grid->elements()[c])));
+                                                          lengthOf(static_cast<JArray*>(grid->elements()[c])));
                 for (int32_t r = std::max(row, 0); r < lastRow; ++r) applyBits(cellAt(grid, c, r), bits, set);
             }
         }
@@ -124,7 +124,7 @@ int32_t Game::placeNewObject(int32_t x, int32_t y, int32_t kind, CObject* owner,
                              int32_t c, int32_t d, int32_t dx, int32_t dy) {
     GameObjectStatics& g = objects;
     ObjectArray* entries = g.s_slotRecords;
-    for (int32_t i = 0; i < length(entries); ++i) {
+    for (int32_t i = 0; i < lengthOf(entries); ++i) {
         auto* e = static_cast<IntArray*>(entries->elements()[i]);
         if (!isNull(e) && JArray::getInt(e, kInUse) != 0) continue;
         if (isNull(e) || e->length < kEmitterFields) {
@@ -137,7 +137,7 @@ int32_t Game::placeNewObject(int32_t x, int32_t y, int32_t kind, CObject* owner,
                                                 1, kind, a, b, c, d, angle < 0 ? kindValue(k, kKindAngle) : angle,
                                                 dx, dy, 0};
         std::copy(values, values + kEmitterFields, e->elements());
-        if (i < length(g.s_slotOwners)) JArray::setRef(g.s_slotOwners, i, owner);
+        if (i < lengthOf(g.s_slotOwners)) JArray::setRef(g.s_slotOwners, i, owner);
         auto* emitter = objectAtOrNull(g.s_emitterPool, i);
         if (emitter != nullptr) {
             emitter->setParam(ParticleEmitterField::kSlot, i);
@@ -166,14 +166,14 @@ void Game::updateEmitterTable() {
     p.s_liveParticleCount = 0;
     p.s_particleSlotLimit = kParticleSlots;
     int32_t live = 0;
-    for (int32_t i = 0; i < length(entries); ++i)
+    for (int32_t i = 0; i < lengthOf(entries); ++i)
         if (inUse(i)) {
             ++live;
             countLiveParticles(i);
         }
     if (p.s_liveParticleCount > kBudget && live > 0) p.s_particleSlotLimit = kBudget / live;
     p.s_liveParticleCount = 0;
-    for (int32_t i = 0; i < length(objects.s_slotRecords); ++i)
+    for (int32_t i = 0; i < lengthOf(objects.s_slotRecords); ++i)
         if (inUse(i)) updateParticleEmitter(i);
     p.s_liveParticleCount = 0;
 }
@@ -206,7 +206,7 @@ void Game::createLevelObjects() {
     constexpr int32_t kPoolObjects = 17, kPoolSlots = 13, kPoolParams = 31, kNoSlot = -1;
     GameObjectStatics& g = objects;
     g.s_levelPool = mrc::newObjectArray(mrc::kClass_CObject, kPoolObjects);
-    for (int32_t i = 0; i < length(g.s_levelPool); ++i) {
+    for (int32_t i = 0; i < lengthOf(g.s_levelPool); ++i) {
         CObject* o = mrc::newObject<CObject>();
         if (o == nullptr) continue;
         // Made free: a pooled object is taken by giving it a type.
@@ -221,15 +221,15 @@ void Game::createLevelObjects() {
 
 void Game::setGridFlagsInRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t flags, int32_t mode) {
     ObjectArray* level = grids.s_levelGrid;
-    if (w <= 0 || h <= 0 || length(level) == 0) return;
+    if (w <= 0 || h <= 0 || lengthOf(level) == 0) return;
     const bool set = mode == 0;
     const int32_t right = lastPixel(x, w), bottom = lastPixel(y, h);
     // The level's cells, and the rooms standing at any of them (a room lies inside the level).
     constexpr int32_t kMaxRooms = 8;
     CObject* rooms[kMaxRooms];
     int32_t roomCount = 0;
-    const int32_t rows = length(static_cast<JArray*>(level->elements()[0]));
-    const int32_t lastColumn = std::min(cellOfPixel(right), length(level) - 1);
+    const int32_t rows = lengthOf(static_cast<JArray*>(level->elements()[0]));
+    const int32_t lastColumn = std::min(cellOfPixel(right), lengthOf(level) - 1);
     const int32_t lastRow = std::min(cellOfPixel(bottom), rows - 1);
     for (int32_t c = std::max(cellOfPixel(x), 0); c <= lastColumn; ++c)
         for (int32_t r = std::max(cellOfPixel(y), 0); r <= lastRow; ++r) {
@@ -271,7 +271,7 @@ bool Game::isRectInsideTargetGrid(int32_t x, int32_t y, int32_t w, int32_t h) {
     ObjectArray* grid = grids.s_currentGrid;
     const int32_t c0 = pixelToTileX(x), c1 = pixelToTileX(lastPixel(x, w));
     const int32_t r0 = pixelToTileY(y), r1 = pixelToTileY(lastPixel(y, h));
-    if (c0 < 0 || c1 >= length(grid) || r0 < 0) return false;
+    if (c0 < 0 || c1 >= lengthOf(grid) || r0 < 0) return false;
     // Every column the rectangle covers must reach its last row (columns may differ in length).
     for (int32_t c = c0; c <= c1; ++c)
         if (cellAt(grid, c, r1) == nullptr) return false;
@@ -284,14 +284,14 @@ int32_t Game::snapXToCellColumn(int32_t x, int32_t y, int32_t smallest) { return
 // on a whole cell of that room's grid.
 void Game::updateDoors(ObjectArray* list) {
     constexpr int32_t kOpening = 14, kRoomMembers = 20, kFixedCell = 1 << kFixedCellShift;
-    for (int32_t i = 0; i < length(list); ++i) {
+    for (int32_t i = 0; i < lengthOf(list); ++i) {
         auto* door = objectAtOrNull(list, i);
         if (door == nullptr || door->m_type != ObjectType::kDoor || door->param(kOpening) != 1 ||
             isNull(door->m_sprite))
             continue;
         ASpriteInstance* s = door->m_sprite;
         ObjectArray* rooms = objects.s_layerObjects;
-        CObject* room = findObjectInRange(s->x >> kFixed, s->y >> kFixed, rooms, 0, length(rooms), false, true);
+        CObject* room = findObjectInRange(s->x >> kFixed, s->y >> kFixed, rooms, 0, lengthOf(rooms), false, true);
         if (isNull(room) || room->m_type != ObjectType::kTileLayer || isNull(room->m_sprite)) continue;
         addLayerMember(door, room->param(kRoomMembers));
         // Floored, so that a door left of or above the room's origin keeps to the cell it is in.
@@ -322,7 +322,7 @@ int32_t Game::findOnScreenObject(int32_t x, int32_t y, int32_t option, int32_t s
     const int32_t cameraX = mathStatics.s_cameraX >> kFixed, cameraY = mathStatics.s_cameraY >> kFixed;
     const bool inView = cameraX <= x && x < cameraX + kScreenWidth && cameraY <= y && y < cameraY + kScreenHeight;
     ObjectArray* candidates = inView ? f.s_frameObjects : objects.s_layerObjects;
-    const int32_t count = inView ? std::min(f.s_frameObjectCount, length(f.s_frameObjects)) : length(candidates);
+    const int32_t count = inView ? std::min(f.s_frameObjectCount, lengthOf(f.s_frameObjects)) : lengthOf(candidates);
     const auto edgeIn = [&](CObject* room) {
         int32_t edge = 0;
         withGridSelection(room, [&] {
@@ -352,13 +352,13 @@ namespace {
 void stampCells(ObjectArray* stamps) {
     using F = CellStampField;
     constexpr int32_t kHeightBits = 0xC000, kHeightShift = 14;
-    for (int32_t i = 0; i < length(stamps); ++i) {
+    for (int32_t i = 0; i < lengthOf(stamps); ++i) {
         auto* o = objectAtOrNull(stamps, i);
         if (o == nullptr || isNull(o->m_sprite) || o->param(F::kWidth) <= 0 || o->param(F::kHeight) <= 0) continue;
         const int32_t x = o->m_sprite->x >> kFixed, y = o->m_sprite->y >> kFixed;
         const int32_t bits = (o->param(F::kCellHeight) << kHeightShift) & kHeightBits;
         ObjectArray* grid = Game::grids.s_currentGrid;
-        const int32_t lastColumn = std::min(Game::pixelToTileX(lastPixel(x, o->param(F::kWidth))), length(grid) - 1);
+        const int32_t lastColumn = std::min(Game::pixelToTileX(lastPixel(x, o->param(F::kWidth))), lengthOf(grid) - 1);
         for (int32_t c = std::max(Game::pixelToTileX(x), 0); c <= lastColumn; ++c)
             for (int32_t r = std::max(Game::pixelToTileY(y), 0);
                  r <= Game::pixelToTileY(lastPixel(y, o->param(F::kHeight))); ++r)
@@ -375,7 +375,7 @@ void Game::stampType66Cells() { stampCells(objects.s_type66Objects); }
 void Game::stampType67Cells() {
     ObjectArray* regions = objects.s_type67Objects;
     stampCells(regions);
-    for (int32_t i = 0; i < length(regions); ++i) {
+    for (int32_t i = 0; i < lengthOf(regions); ++i) {
         auto* o = objectAtOrNull(regions, i);
         if (o != nullptr && !isNull(o->m_sprite) && !isNull(o->m_sprite->sprite)) o->m_sprite->sprite->unload();
     }
@@ -390,7 +390,7 @@ void Game::stampObjectSprites() {
                               g.s_type16Objects, g.s_type18Objects, g.s_type20Objects, g.s_type21Objects,
                               g.s_scriptObjects, g.s_layerObjects, g.s_type61Objects, g.s_type62Objects,
                               g.s_type66Objects, g.s_type67Objects, g.s_type69Objects, g.s_templates})
-        for (int32_t i = 0; i < length(list); ++i) applySpriteToObject(objectAtOrNull(list, i));
+        for (int32_t i = 0; i < lengthOf(list); ++i) applySpriteToObject(objectAtOrNull(list, i));
     CObject::refreshItemSprites();
 }
 
@@ -407,13 +407,13 @@ void Game::shareSpriteDataOf(int32_t id) {
 void Game::releaseModuleImages() {
     constexpr int32_t kIdsPerRow = 30, kReleased = -2;
     ObjectArray* selectors = objects.s_mappingSelectors;
-    for (int32_t r = 0; r < length(selectors); ++r) {
+    for (int32_t r = 0; r < lengthOf(selectors); ++r) {
         auto* row = mrc::elementOrNull<ObjectArray>(selectors, r);
         const int32_t id = r < kIdsPerRow ? r : r + kIdsPerRow;
         ASprite* sprite = spriteSlot(JArray::getByte(objects.s_spriteSlots, id));
         for (int32_t k = 0; k < 3; ++k) {
             bool marked = false;
-            for (int32_t j = 0; j < length(row); ++j)
+            for (int32_t j = 0; j < lengthOf(row); ++j)
                 if (auto* p = mrc::elementOrNull<ByteArray>(row, j); p != nullptr && k < p->length && p->elements()[k] == kReleased) {
                     p->elements()[k] = -1;
                     marked = true;
@@ -428,12 +428,12 @@ void Game::releaseModuleImages() {
 void Game::updateAnimatedTiles() {
     const LayoutStatics& l = layouts;
     ASprite* level = spriteSlot(kLevelSprite);
-    const int32_t count = isNull(level) ? 0 : length(level->animFrameCount);
-    for (int32_t n = 0; n < length(l.s_layoutInstances); ++n) {
+    const int32_t count = isNull(level) ? 0 : lengthOf(level->animFrameCount);
+    for (int32_t n = 0; n < lengthOf(l.s_layoutInstances); ++n) {
         auto* instances = mrc::elementOrNull<ObjectArray>(l.s_layoutInstances, n);
         auto* sprites = mrc::elementOrNull<JArray>(l.s_layoutValuesA, n);
         auto* anims = mrc::elementOrNull<JArray>(l.s_layoutValuesB, n);
-        const int32_t entries = std::min({length(instances), length(sprites), length(anims)});
+        const int32_t entries = std::min({lengthOf(instances), lengthOf(sprites), lengthOf(anims)});
         for (int32_t i = 0; i < entries; ++i) {
             auto* instance = static_cast<ASpriteInstance*>(instances->elements()[i]);
             if (isNull(instance) || JArray::getShort(sprites, i) != kLevelSprite) continue;
@@ -548,7 +548,7 @@ void Game::bindCurrentRecordToObject(int32_t id) {
     IntArray* r = currentRecord();
     if (r == nullptr || JArray::getInt(r, kRecordState) != kRecordFilling) return;
     ObjectArray* list = objects.s_scriptObjects;
-    for (int32_t i = 0; i < length(list); ++i) {
+    for (int32_t i = 0; i < lengthOf(list); ++i) {
         auto* o = static_cast<CObject*>(list->elements()[i]);
         if (isNull(o) || o->m_id != id) continue;
         JArray::setInt(r, kRecordWatched, i);
@@ -558,7 +558,7 @@ void Game::bindCurrentRecordToObject(int32_t id) {
         // level's sprite slot table; -1 while that sprite is not loaded.
         const int32_t resource = spriteResourceOf(o);
         ByteArray* slots = objects.s_spriteSlots;
-        const int32_t slot = resource >= 0 && resource < length(slots) ? JArray::getByte(slots, resource) : -1;
+        const int32_t slot = resource >= 0 && resource < lengthOf(slots) ? JArray::getByte(slots, resource) : -1;
         JArray::setInt(r, kRecordIcons, slot < 0 ? -1 : slot);
         JArray::setInt(r, kRecordTodoFrame, kTodoIconFrame);
         JArray::setInt(r, kRecordDoneFrame, kDoneIconFrame);
@@ -576,7 +576,7 @@ void Game::updateRecord(int32_t group, int32_t index, int32_t todoFrame, int32_t
     if (r == nullptr || JArray::getInt(r, kRecordState) != kRecordFilling) return;
     const int32_t id = (group - kFirstSpriteGroup) * kSpritesPerGroup + index;
     ByteArray* slots = objects.s_spriteSlots;
-    const bool named = group >= kFirstSpriteGroup && index >= 0 && index < kSpritesPerGroup && id < length(slots);
+    const bool named = group >= kFirstSpriteGroup && index >= 0 && index < kSpritesPerGroup && id < lengthOf(slots);
     JArray::setInt(r, kRecordIcons, named ? getSpriteSlot(group, index) : -1);
     JArray::setInt(r, kRecordTodoFrame, todoFrame);
     JArray::setInt(r, kRecordDoneFrame, doneFrame);
@@ -591,11 +591,11 @@ int32_t Game::loadSummaryEntryValue(int32_t n) {
     // summary's object table names (unsigned, as the summary reads both).
     constexpr int32_t kSummaryValueParam = 25;
     const auto& st = stateStatics;
-    if (n < 0 || n >= length(st.kindCounts) || n >= length(st.kindIndex)) return 0;
+    if (n < 0 || n >= lengthOf(st.kindCounts) || n >= lengthOf(st.kindIndex)) return 0;
     const int32_t value = JArray::getByte(st.kindCounts, n) & 0xFF;
     const int32_t index = JArray::getShort(st.kindIndex, n) & 0xFFFF;
     ObjectArray* kinds = objects.s_type5Objects;
-    if (index < length(kinds))
+    if (index < lengthOf(kinds))
         if (auto* o = static_cast<CObject*>(kinds->elements()[index]); !isNull(o)) o->setParam(kSummaryValueParam, value);
     return value;
 }
@@ -603,10 +603,10 @@ int32_t Game::loadSummaryEntryValue(int32_t n) {
 bool Game::popupActive(Graphics* g) {
     IntArray* view = paintStatics.s_sceneEffect;
     constexpr int32_t kShown = 9, kKind = 11;
-    const bool shown = overlayStatics.s_gameSubState == 4 || (length(view) > kShown && JArray::getInt(view, kShown) == 1);
+    const bool shown = overlayStatics.s_gameSubState == 4 || (lengthOf(view) > kShown && JArray::getInt(view, kShown) == 1);
     if (!shown) return false;
     // Kind 0 is the region band seen as a plane; any other kind is the plane around the camera.
-    if (length(view) > kKind && JArray::getInt(view, kKind) == 0) paintRegionView(g);
+    if (lengthOf(view) > kKind && JArray::getInt(view, kKind) == 0) paintRegionView(g);
     else paintScreenEffect(g);
     return true;
 }

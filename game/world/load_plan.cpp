@@ -34,10 +34,10 @@ constexpr int32_t kLoadFlagDefault = 2, kLoadWhole = 4;
 constexpr int32_t kLevelTail = 7, kRestartTail = 9;
 constexpr int32_t kFirstTileSlot = 18, kSecondTileSlot = 19;
 
-int32_t byteAt(ByteArray* a, int32_t i) { return i >= 0 && i < length(a) ? a->elements()[i] : -1; }
+int32_t byteAt(ByteArray* a, int32_t i) { return i >= 0 && i < lengthOf(a) ? a->elements()[i] : -1; }
 
 void setByteAt(ByteArray* a, int32_t i, int32_t v) {
-    if (i >= 0 && i < length(a)) a->elements()[i] = static_cast<int8_t>(v);
+    if (i >= 0 && i < lengthOf(a)) a->elements()[i] = static_cast<int8_t>(v);
 }
 
 ByteArray* filledBytes(int32_t n, int32_t v) {
@@ -68,7 +68,7 @@ int32_t idOfSelectorRow(int32_t row) { return row < kIdsPerGroup ? row : row + k
 // The first slot from `from` on that holds no sprite (the table's length when none).
 int32_t firstEmptySlot(int32_t from) {
     ObjectArray* sprites = Game::stateStatics.s_sprites;
-    while (from < length(sprites) && !isNull(sprites->elements()[from])) ++from;
+    while (from < lengthOf(sprites) && !isNull(sprites->elements()[from])) ++from;
     return from;
 }
 
@@ -127,7 +127,7 @@ int32_t CObject::runScript(ByteArray* ids, ByteArray* flags, int32_t nextSlot, O
     }
     int32_t slot = ids->elements()[id];
     if (slot < 0) {
-        if (nextSlot < 0 || nextSlot >= std::min(Game::kSpriteSlots, length(Game::stateStatics.s_sprites))) {
+        if (nextSlot < 0 || nextSlot >= std::min(Game::kSpriteSlots, lengthOf(Game::stateStatics.s_sprites))) {
             mrc_log("CObject::runScript: no sprite slot left for sprite id %d (object %d)", id, o->m_id);
             return nextSlot;
         }
@@ -183,7 +183,7 @@ bool playerSpritesReload() {
         if (!cached) return true;
     }
     ObjectArray* actors = Game::objects.s_type5Objects;
-    for (int32_t i = 0; i < length(actors); ++i)
+    for (int32_t i = 0; i < lengthOf(actors); ++i)
         if (auto* o = objectAtOrNull(actors, i); o != nullptr && o->param(CObject::PARAM_SPRITE_GROUP) == kPlayerGroup)
             return true;
     return false;
@@ -203,7 +203,7 @@ public:
     // The commands of preset script n themselves (a later rewrite of one shows in every copy).
     void addPreset(int32_t n) {
         auto* preset = mrc::elementOrNull<ObjectArray>(Game::overlayStatics.eventActions, n);
-        for (int32_t i = 0; i < length(preset); ++i) m_commands->addElement(preset->elements()[i]);
+        for (int32_t i = 0; i < lengthOf(preset); ++i) m_commands->addElement(preset->elements()[i]);
     }
     ObjectArray* script() {
         ObjectArray* s = mrc::newObjectArray(mrc::kClass_IntArray, m_commands->size());
@@ -251,7 +251,7 @@ int32_t compareSelectors(PlanTables& t) {
                 }
             }
             if (!anyNeeded) {
-                if (ASprite* s = spriteAt(released); s != nullptr && j < length(s->moduleMappings))
+                if (ASprite* s = spriteAt(released); s != nullptr && j < lengthOf(s->moduleMappings))
                     s->moduleMappings->elements()[j] = nullptr;
                 continue;
             }
@@ -385,7 +385,7 @@ void Game::buildLevelLoadList() {
         b.add({16, keyB, 1});
     }
     ByteArray* keys = CObject::statics.s_layerGroupKeys;
-    for (int32_t i = 0; i < length(keys); ++i) {
+    for (int32_t i = 0; i < lengthOf(keys); ++i) {
         const int32_t k = keys->elements()[i];
         if (k == keyA || k == keyB) continue;
         b.add({3, 18, 2 * k, -1, 0, 9});

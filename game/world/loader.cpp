@@ -265,7 +265,7 @@ void applyModuleMapping(IntArray* c, bool release) {
     ObjectArray* selectors = Game::objects.s_mappingSelectors;
     for (int32_t id = 0; !isNull(slotOfId) && id < slotOfId->length; ++id) {
         if (slotOfId->elements()[id] != slot) continue;
-        if (id < kSelectorRows && id < length(selectors))
+        if (id < kSelectorRows && id < lengthOf(selectors))
             Game::releaseUnmappedModuleImages(static_cast<ObjectArray*>(slotOf(selectors, id)), sprite, palette);
         return;
     }

@@ -39,12 +39,12 @@ enum : int32_t { kAngleRange = 1, kSpeed = 4, kPerEmission = 6, kSlotLimit = 8 }
 enum : int32_t { kGraphic = 0, kAnim = 1, kBaseLife = 2, kLifeRange = 3, kBaseAccel = 4, kAccelRange = 5 };
 enum : int32_t { kPX, kPY, kPVx, kPVy, kPAx, kPAy, kPLife, kPAnim, kPAge, kPFrameMs, kParticleFields };
 
-int32_t emitterCount() { return length(Game::objects.s_slotRecords); }
+int32_t emitterCount() { return lengthOf(Game::objects.s_slotRecords); }
 
 // Emitter e's record, or null for an e outside the table.
 JArray* emitter(int32_t e) { return mrc::elementOrNull<JArray>(Game::objects.s_slotRecords, e); }
 int32_t field(JArray* a, int32_t i) {
-    if (i >= length(a)) return 0;
+    if (i >= lengthOf(a)) return 0;
     return a->elementSize() == 2 ? JArray::getShort(a, i) : JArray::getInt(a, i);
 }
 
@@ -138,7 +138,7 @@ void Game::createParticleInstances() {
         ps.s_particleInstances = mrc::newObjectArray(mrc::kClass_ObjectArray, kGraphics);
         for (int32_t g = 0; g < kGraphics && !isNull(ps.s_particleInstances); ++g) {
             ASprite* sprite = spriteSlot(kFirstSprite + g);
-            const int32_t anims = isNull(sprite) ? 0 : length(sprite->animFrameCount);
+            const int32_t anims = isNull(sprite) ? 0 : lengthOf(sprite->animFrameCount);
             ObjectArray* row = mrc::newObjectArray(mrc::kClass_ASpriteInstance, anims);
             if (isNull(row)) return;
             JArray::setRef(ps.s_particleInstances, g, row);
@@ -159,7 +159,7 @@ void Game::createParticleInstances() {
     }
     // The pool itself, once for the emitter table's size: every record cleared.
     const int32_t records = emitterCount() * kSlots;
-    if (length(ps.s_particles) < records) {
+    if (lengthOf(ps.s_particles) < records) {
         ps.s_particles = mrc::newObjectArray(mrc::kClass_IntArray, records);
         for (int32_t i = 0; i < records && !isNull(ps.s_particles); ++i) {
             IntArray* r = mrc::newIntArray(kParticleFields);
@@ -168,7 +168,7 @@ void Game::createParticleInstances() {
         }
     }
     for (int32_t e = 0; e < emitterCount(); ++e) {
-        if (JArray* record = emitter(e); length(record) > kInUse) JArray::setInt(record, kInUse, 0);
+        if (JArray* record = emitter(e); lengthOf(record) > kInUse) JArray::setInt(record, kInUse, 0);
         clearEmitterParticles(e);
     }
 }
@@ -229,7 +229,7 @@ void Game::clearEmitterParticles(int32_t e) {
 void Game::stopEmitter(int32_t e) {
     JArray* record = emitter(e);
     if (record == nullptr) return;
-    if (length(record) > kLife) JArray::setInt(record, kLife, 0);
+    if (lengthOf(record) > kLife) JArray::setInt(record, kLife, 0);
     eachSlot(e, [](int32_t* p) {
         if (p[kPLife] >= 0) p[kPLife] = -1;
     });

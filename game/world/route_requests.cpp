@@ -74,14 +74,14 @@ int32_t Game::requestRoute(int32_t x, int32_t y, int32_t direction, int32_t targ
     ByteArray* window = pf.s_routeGrid;
     QXLibPathFinding* finder = pf.s_pathFinder;
     if (g.s_freeRoutes <= 0 || pf.s_routeRequests >= kLiveLimit) return -1;
-    if (isNull(window) || window->length < kColumns * kRows || isNull(finder) || length(g.s_routeLength) < kSlots ||
-        length(grids.s_routeX) < kSlots * kRoutePoints || length(grids.s_routeY) < kSlots * kRoutePoints ||
-        length(grids.s_routePoint) < kSlots)
+    if (isNull(window) || window->length < kColumns * kRows || isNull(finder) || lengthOf(g.s_routeLength) < kSlots ||
+        lengthOf(grids.s_routeX) < kSlots * kRoutePoints || lengthOf(grids.s_routeY) < kSlots * kRoutePoints ||
+        lengthOf(grids.s_routePoint) < kSlots)
         return -1;
 
     ObjectArray* grid = grids.s_levelGrid;
-    const int32_t mapColumns = length(grid);
-    const int32_t mapRows = length(mrc::elementOrNull<ShortArray>(grid, 0));
+    const int32_t mapColumns = lengthOf(grid);
+    const int32_t mapRows = lengthOf(mrc::elementOrNull<ShortArray>(grid, 0));
     const int32_t c0 = windowStart(x, kReach, kColumns, mapColumns);
     const int32_t r0 = windowStart(y, kReachRows, kRows, mapRows);
     // A start outside the window (an object past the map's edge) has no cell to search from.
@@ -130,10 +130,10 @@ void Game::reactToPlayerRange(int32_t group, CObject* o, int32_t d2) {
         return;
     }
     auto* rings = mrc::elementOrNull<ByteArray>(operations.s_areaBytesA, group);
-    auto ring = [rings](int32_t j) { return j >= 0 && j < length(rings) ? JArray::getByte(rings, j) & 0xFF : 0; };
+    auto ring = [rings](int32_t j) { return j >= 0 && j < lengthOf(rings) ? JArray::getByte(rings, j) & 0xFF : 0; };
     const int32_t ringIndex = o->param(ActorField::kRingEntry);
     int32_t inner = 0;
-    for (int32_t j = 0; j < std::min(ringIndex, length(rings)); ++j) inner += ring(j);
+    for (int32_t j = 0; j < std::min(ringIndex, lengthOf(rings)); ++j) inner += ring(j);
     const int32_t outer = inner + ring(ringIndex);
     if (d2 < jmul(inner, inner)) {
         setState(1);

@@ -47,7 +47,7 @@ JArray* column(ObjectArray* grid, int32_t c) { return mrc::elementOrNull<JArray>
 
 // A layer's size header: columns and rows; false without one.
 bool layerSize(ByteArray* size, int32_t& w, int32_t& h) {
-    if (length(size) < 2) return false;
+    if (lengthOf(size) < 2) return false;
     w = u8(size, 0);
     h = u8(size, 1);
     return true;
@@ -56,9 +56,9 @@ bool layerSize(ByteArray* size, int32_t& w, int32_t& h) {
 // Whether the cells hold the w x h cells their header claims (traced when they do not).
 bool holdsCells(ByteArray* cells, int32_t w, int32_t h, int32_t layer) {
     const int32_t need = 2 * w * h;
-    if (length(cells) >= need) return true;
+    if (lengthOf(cells) >= need) return true;
     mrc_log("Game: map layer %d claims %d x %d cells in %d bytes, %d needed: the layer is left out", layer, w, h,
-            length(cells), need);
+            lengthOf(cells), need);
     return false;
 }
 
@@ -91,7 +91,7 @@ void keepLayers(int32_t n) {
 
 // A new short[columns][rows of column 0] flag grid for a layer; null without one.
 ObjectArray* newGridLike(ObjectArray* layer) {
-    const int32_t w = length(layer), h = length(column(layer, 0));
+    const int32_t w = lengthOf(layer), h = lengthOf(column(layer, 0));
     ObjectArray* grid = mrc::newObjectArray(mrc::kClass_ShortArray, w);
     for (int32_t x = 0; x < w && !isNull(grid); ++x) {
         ShortArray* c = mrc::newShortArray(h);
@@ -105,7 +105,7 @@ ObjectArray* newGridLike(ObjectArray* layer) {
 int32_t typeOf(int32_t cell, ByteArray* types) {
     if (cell < 0) return -1;
     const int32_t anim = cell & 0xFFFF;
-    return anim < length(types) ? JArray::getByte(types, anim) : -1;
+    return anim < lengthOf(types) ? JArray::getByte(types, anim) : -1;
 }
 
 // The flag of a type byte; 0 for a type that has none of its own.
@@ -214,7 +214,7 @@ ObjectArray* Game::buildShortTableFromLayers(ObjectArray* layers, ByteArray* typ
 }
 
 void Game::clearGridBits(ObjectArray* grid, int32_t mask) {
-    for (int32_t x = 0; x < length(grid); ++x) {
+    for (int32_t x = 0; x < lengthOf(grid); ++x) {
         JArray* c = column(grid, x);
         for (int32_t y = 0; c != nullptr && y < c->length; ++y) JArray::setShort(c, y, JArray::getShort(c, y) & ~mask);
     }
@@ -222,8 +222,8 @@ void Game::clearGridBits(ObjectArray* grid, int32_t mask) {
 
 bool Game::isInsideGrid(ObjectArray* grid, int32_t x, int32_t y) {
     const int32_t cx = x / kCell, cy = y / kCell;
-    if (cx < 0 || cy < 0 || cx >= length(grid)) return false;
-    return cy < length(column(grid, cx));
+    if (cx < 0 || cy < 0 || cx >= lengthOf(grid)) return false;
+    return cy < lengthOf(column(grid, cx));
 }
 
 int32_t Game::getMapWidthPixels() {
@@ -239,7 +239,7 @@ int32_t Game::getMapHeightPixels() {
     if (layer == nullptr) return 0;
     int32_t x, y;
     origin(x, y);
-    return length(column(layer, 0)) * kCell + y;
+    return lengthOf(column(layer, 0)) * kCell + y;
 }
 
 int32_t Game::getCellHeight(int32_t x, int32_t y) {
@@ -261,7 +261,7 @@ int32_t Game::getCellHeight(int32_t x, int32_t y) {
 // are marked.
 void Game::markObjectTileModules(ByteArray* used, ObjectArray* objects, ASprite* sprite, int32_t spriteIndex,
                                  int32_t palette) {
-    for (int32_t i = 0; i < length(objects); ++i) {
+    for (int32_t i = 0; i < lengthOf(objects); ++i) {
         auto* o = objectAtOrRaise(objects, i);
         if (isNull(o) || o->param(TileLayerField::kGroupKey) != spriteIndex ||
             o->param(TileLayerField::kPalette) != palette)
@@ -277,7 +277,7 @@ void Game::buildTileCache(ObjectArray* map, ObjectArray* objects, ASprite* sprit
     if (used == nullptr) return;
     ByteArray* header = levelView.s_levelHeader;
     int32_t palette = -1;
-    if (length(header) > 10) {
+    if (lengthOf(header) > 10) {
         // The header keeps the tile sets' keys in bytes 0 and 8 and their palettes in 2 and 10.
         const int32_t layer = spriteIndex == u8(header, 0) ? 0 : spriteIndex == u8(header, 8) ? 1 : -1;
         if (layer >= 0) {
@@ -288,7 +288,7 @@ void Game::buildTileCache(ObjectArray* map, ObjectArray* objects, ASprite* sprit
         }
     }
     // Every other palette the room objects of this sprite use, once each.
-    for (int32_t at = CObject::nextDistinctGroup(palette, objects, 0, spriteIndex); at < length(objects);
+    for (int32_t at = CObject::nextDistinctGroup(palette, objects, 0, spriteIndex); at < lengthOf(objects);
          at = CObject::nextDistinctGroup(palette, objects, at + 1, spriteIndex)) {
         const int32_t p = objectAtOrRaise(objects, at)->param(TileLayerField::kPalette);
         for (int32_t m = 0; m < used->length; ++m) JArray::setByte(used, m, 0);

@@ -58,8 +58,8 @@ struct CellBox {
 
 CellBox cellBox(CObject* o) {
     auto* grid = mrc::elementOrNull<ObjectArray>(CObject::statics.s_layerMaps, o->param(TileLayerField::kSlot));
-    const int32_t columns = length(grid);
-    const int32_t rows = columns == 0 ? 0 : length(static_cast<JArray*>(JArray::getRef(grid, 0)));
+    const int32_t columns = lengthOf(grid);
+    const int32_t rows = columns == 0 ? 0 : lengthOf(static_cast<JArray*>(JArray::getRef(grid, 0)));
     return {o->m_sprite->x >> kFixed, o->m_sprite->y >> kFixed, columns * kCell, rows * kCell};
 }
 
@@ -71,7 +71,7 @@ bool searchable(CObject* o) {
 
 template <typename Test>
 CObject* firstBoxOf(ObjectArray* list, int32_t count, Test test) {
-    const int32_t n = std::min(count, length(list));
+    const int32_t n = std::min(count, lengthOf(list));
     for (int32_t i = 0; i < n; ++i) {
         CObject* o = objectAtOrNull(list, i);
         if (searchable(o) && test(cellBox(o))) return o;
@@ -89,7 +89,7 @@ CObject* Game::findObjectInRange(int32_t x, int32_t y, ObjectArray* objects, int
     // passed over unread, as the game always did.
     int32_t cell = 1;
     CObject* candidate = nullptr;
-    const int32_t end = std::min(to, length(objects));
+    const int32_t end = std::min(to, lengthOf(objects));
     for (int32_t i = std::max(from, 0); i < end; ++i) {
         CObject* o = objectAtOrNull(objects, i);
         if (!searchable(o)) continue;
@@ -155,7 +155,7 @@ int32_t Game::findRegionAt(ASpriteInstance* instance) {
     if (isNull(instance)) return -1;
     const int32_t px = instance->x >> kFixed, py = instance->y >> kFixed;
     ObjectArray* regions = levelData.s_regions;
-    for (int32_t i = 0; i < length(regions); ++i) {
+    for (int32_t i = 0; i < lengthOf(regions); ++i) {
         auto* r = mrc::elementOrNull<ShortArray>(regions, i);
         if (r == nullptr || r->length < 4) continue;
         const int32_t x = JArray::getShort(r, 0), y = JArray::getShort(r, 1);
@@ -167,7 +167,7 @@ int32_t Game::findRegionAt(ASpriteInstance* instance) {
 
 // A lever's or a plate's group: its id becomes its place in the scripts' list.
 void Game::linkObjectsToPartners(ObjectArray* list) {
-    for (int32_t i = 0; i < length(list); ++i) {
+    for (int32_t i = 0; i < lengthOf(list); ++i) {
         CObject* o = objectAtOrNull(list, i);
         if (!isNull(o))
             o->setParam(LeverField::kGroup, indexOfId(objects.s_scriptObjects, o->param(LeverField::kGroup)));
@@ -176,7 +176,7 @@ void Game::linkObjectsToPartners(ObjectArray* list) {
 
 bool Game::triggerObjectsById(int32_t group) {
     ObjectArray* scripts = objects.s_scriptObjects;
-    for (int32_t i = 0; i < length(scripts); ++i) {
+    for (int32_t i = 0; i < lengthOf(scripts); ++i) {
         CObject* o = objectAtOrNull(scripts, i);
         if (!isNull(o) && o->m_type == ObjectType::kAmbushSquad && o->m_id == group &&
             o->param(AmbushSquadField::kDown) < o->param(AmbushSquadField::kNeeded))
@@ -184,8 +184,8 @@ bool Game::triggerObjectsById(int32_t group) {
     }
     const InteractionStatics& s = interaction;
     auto* members = mrc::elementOrNull<ByteArray>(s.s_groupMembers, group);
-    const int32_t n = group >= 0 && group < length(s.s_groupCounts) ? JArray::getInt(s.s_groupCounts, group) : 0;
-    for (int32_t i = 0; i < std::min(n, length(members)); ++i) {
+    const int32_t n = group >= 0 && group < lengthOf(s.s_groupCounts) ? JArray::getInt(s.s_groupCounts, group) : 0;
+    for (int32_t i = 0; i < std::min(n, lengthOf(members)); ++i) {
         CObject* m = objectAtOrNull(objects.s_type5Objects, JArray::getByte(members, i));
         if (isNull(m)) return false;
         const int32_t state = m->param(CObject::PARAM_STATE);

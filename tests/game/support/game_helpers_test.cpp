@@ -57,8 +57,8 @@ TEST_F(GameHelpersTest, ArrayReadsAreLittleEndianAndCheckedAgainstTheArray) {
     d->elements()[0] = static_cast<int8_t>(0xFE);
     d->elements()[1] = static_cast<int8_t>(0xFF);
     d->elements()[2] = 0x12;
-    EXPECT_EQ(length(d), 3);
-    EXPECT_EQ(length(nullptr), 0);
+    EXPECT_EQ(lengthOf(d), 3);
+    EXPECT_EQ(lengthOf(nullptr), 0);
     EXPECT_EQ(u8(d, 0), 0xFE);
     EXPECT_EQ(s16(d, 0), -2);
     EXPECT_EQ(s16(d, 1), 0x12FF);
