@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,8 +33,9 @@ inline double minTime(double seconds) { return std::getenv("VELTRANO_BENCH_SMOKE
 // Which time of a run: CPU time of the benchmark's thread, or real (wall) time.
 enum class Clock { Cpu, Real };
 
-// A case this host cannot run (no display driver, no reference codec): skipped, not failed. Every
-// other case that stops with an error fails its program (a nonzero exit), so the tests see it.
+// A case this host cannot run (no display driver, no reference codec): skipped, not failed, and
+// printed as "SKIPPED" where the library would print an error. Every other case that stops with an
+// error fails its program (a nonzero exit), so the tests see it.
 inline constexpr const char* kHostSkip = "not on this host: ";
 inline void skipOnThisHost(benchmark::State& state, const std::string& why) {
     state.SkipWithError((kHostSkip + why).c_str());
@@ -46,7 +48,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred && !run.error_message.starts_with(kHostSkip)) m_failed.push_back(run.benchmark_name());
+            if (run.error_occurred && !isHostSkip(run)) m_failed.push_back(run.benchmark_name());
             if (run.error_occurred) continue;
             bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (run.run_type == Run::RT_Aggregate && !median) continue;
@@ -119,7 +121,19 @@ public:
         return out;
     }
 
+protected:
+    // The library (1.7) has no skip of its own but an error: a host's skip is printed as a skip.
+    void PrintRunData(const Run& run) override {
+        if (!isHostSkip(run)) return ConsoleReporter::PrintRunData(run);
+        std::string name = run.benchmark_name();
+        name.resize(std::max(name.size(), name_field_width_), ' ');
+        bool colour = (output_options_ & OO_Color) != 0;
+        GetOutputStream() << (colour ? "\033[0;32m" + name + "\033[m" : name) << " SKIPPED: '" << run.error_message
+                          << "'\n";
+    }
+
 private:
+    static bool isHostSkip(const Run& run) { return run.error_occurred && run.error_message.starts_with(kHostSkip); }
     struct Timing {
         double median = -1;
         std::vector<double> samples;

@@ -88,6 +88,245 @@ int32_t colourBytes(int32_t format) {
     return format == ASprite::kColors8888 ? 4 : format == ASprite::kColors4444 || format == ASprite::kColors565 ? 2 : 0;
 }
 
+// The sections of the sprite data, each read in its order by a reader of its own into the
+// sprite's tables. A reader is false when the data ends inside its section or a table cannot be
+// allocated; what was read before stays.
+class Loader {
+public:
+    Loader(ASprite& sprite, ByteArray* data, int32_t offset) : s(sprite), heap(om()), r(data, int64_t(offset) + 2) {}
+
+    // True when every section the data holds was read.
+    bool read() {
+        if (!header() || !modules() || !frameModules() || !frameRects() || !frames() || !animationFrames() ||
+            !animations())
+            return false;
+        // The palettes and the pixel data are there when the data goes on.
+        return !r.more() || (palettes() && pixelData());
+    }
+
+private:
+    bool withRects() const { return (s.dataFlags & ASprite::kHasFrameRects) != 0; }
+
+    bool header() {
+        if (!r.need(4, "header")) return false;
+        s.dataFlags = static_cast<int32_t>(r.u32());
+        return true;
+    }
+
+    bool modules() {
+        int32_t m = 0;
+        if (s.dataFlags & ASprite::kHasModules) {
+            if (!r.need(2, "module count")) return false;
+            m = static_cast<int32_t>(r.u16());
+            if (!r.need(int64_t(m) * 7, "modules")) return false;
+            if (m > 0) {
+                s.moduleX = heap->newShortArray(m);
+                s.moduleY = heap->newShortArray(m);
+                s.moduleWidth = heap->newShortArray(m);
+                s.moduleHeight = heap->newShortArray(m);
+                s.moduleKind = heap->newByteArray(m);
+                s.moduleColor = heap->newIntArray(m);
+                if (!s.moduleX || !s.moduleY || !s.moduleWidth || !s.moduleHeight || !s.moduleKind || !s.moduleColor)
+                    return false;
+                for (int32_t i = 0; i < m; ++i) {
+                    if (!r.need(1, "modules")) return false;
+                    uint32_t marker = r.u8();
+                    if (marker == 0xFF || marker == 0xFE) {
+                        if (!r.need(6, "modules")) return false;
+                        s.moduleKind->elements()[i] = marker == 0xFF ? ASprite::kOutlineModule : ASprite::kFilledModule;
+                        s.moduleColor->elements()[i] = static_cast<int32_t>(r.u32());
+                        s.moduleWidth->elements()[i] = static_cast<int16_t>(r.u8());
+                        s.moduleHeight->elements()[i] = static_cast<int16_t>(r.u8());
+                    } else {
+                        if (!r.need(8, "modules")) return false;
+                        s.moduleKind->elements()[i] = ASprite::kImageModule;
+                        s.moduleX->elements()[i] = static_cast<int16_t>(r.s16());
+                        s.moduleY->elements()[i] = static_cast<int16_t>(r.s16());
+                        s.moduleWidth->elements()[i] = static_cast<int16_t>(r.u16());
+                        s.moduleHeight->elements()[i] = static_cast<int16_t>(r.u16());
+                    }
+                }
+            }
+        }
+        s.moduleCount = m;
+        return true;
+    }
+
+    bool frameModules() {
+        if (!r.need(2, "frame-module count")) return false;
+        int32_t f = static_cast<int32_t>(r.u16());
+        if (!r.need(int64_t(f) * 6, "frame modules")) return false;
+        if (f > 0) {
+            s.fmModule = heap->newByteArray(f);
+            s.fmOffsetX = heap->newShortArray(f);
+            s.fmOffsetY = heap->newShortArray(f);
+            s.fmFlags = heap->newByteArray(f);
+            if (!s.fmModule || !s.fmOffsetX || !s.fmOffsetY || !s.fmFlags) return false;
+            for (int32_t i = 0; i < f; ++i) {
+                s.fmModule->elements()[i] = static_cast<int8_t>(r.u8());
+                s.fmOffsetX->elements()[i] = static_cast<int16_t>(r.s16());
+                s.fmOffsetY->elements()[i] = static_cast<int16_t>(r.s16());
+                s.fmFlags->elements()[i] = static_cast<int8_t>(r.u8());
+            }
+        }
+        return true;
+    }
+
+    bool frameRects() {
+        if (!withRects()) return true;
+        if (!r.need(2, "rectangle count")) return false;
+        int32_t rectTotal = static_cast<int32_t>(r.u16());
+        if (!r.need(int64_t(rectTotal) * 4, "frame rectangles")) return false;
+        if (rectTotal > 0) {
+            s.frameRects = heap->newObjectArray(mrc::kClass_ByteArray, rectTotal);
+            if (!s.frameRects) return false;
+            for (int32_t i = 0; i < rectTotal; ++i) {
+                ByteArray* record = heap->newByteArray(4);
+                if (!record) return false;
+                std::memcpy(record->elements(), r.at(), 4);
+                r.skip(4);
+                s.frameRects->elements()[i] = record;
+            }
+        }
+        return true;
+    }
+
+    bool frames() {
+        if (!r.need(2, "frame count")) return false;
+        int32_t n = static_cast<int32_t>(r.u16());
+        if (!r.need(int64_t(n) * (withRects() ? 4 : 3), "frames")) return false;
+        if (n > 0) {
+            s.frameModuleCount = heap->newByteArray(n);
+            s.frameFirstModule = heap->newShortArray(n);
+            if (withRects()) {
+                s.frameRectCount = heap->newByteArray(n);
+                s.frameFirstRect = heap->newShortArray(n);
+                if (!s.frameRectCount || !s.frameFirstRect) return false;
+            }
+            if (!s.frameModuleCount || !s.frameFirstModule) return false;
+            int32_t firstRect = 0;
+            for (int32_t i = 0; i < n; ++i) {
+                s.frameModuleCount->elements()[i] = static_cast<int8_t>(r.u8());
+                s.frameFirstModule->elements()[i] = static_cast<int16_t>(r.s16());
+                if (withRects()) {
+                    int32_t count = r.s8();
+                    s.frameRectCount->elements()[i] = static_cast<int8_t>(count);
+                    s.frameFirstRect->elements()[i] = static_cast<int16_t>(firstRect);
+                    if (count > 0) firstRect += count;
+                }
+            }
+        }
+        return true;
+    }
+
+    bool animationFrames() {
+        if (!r.need(2, "animation-frame count")) return false;
+        int32_t a = static_cast<int32_t>(r.u16());
+        if (!r.need(int64_t(a) * 7, "animation frames")) return false;
+        if (a > 0) {
+            s.aframeFrame = heap->newByteArray(a);
+            s.aframeTime = heap->newByteArray(a);
+            s.aframeOffsetX = heap->newShortArray(a);
+            s.aframeOffsetY = heap->newShortArray(a);
+            s.aframeFlags = heap->newByteArray(a);
+            if (!s.aframeFrame || !s.aframeTime || !s.aframeOffsetX || !s.aframeOffsetY || !s.aframeFlags)
+                return false;
+            for (int32_t i = 0; i < a; ++i) {
+                s.aframeFrame->elements()[i] = static_cast<int8_t>(r.u8());
+                s.aframeTime->elements()[i] = static_cast<int8_t>(r.u8());
+                s.aframeOffsetX->elements()[i] = static_cast<int16_t>(r.s16());
+                s.aframeOffsetY->elements()[i] = static_cast<int16_t>(r.s16());
+                s.aframeFlags->elements()[i] = static_cast<int8_t>(r.u8());
+            }
+        }
+        return true;
+    }
+
+    bool animations() {
+        if (!r.need(2, "animation count")) return false;
+        int32_t k = static_cast<int32_t>(r.u16());
+        if (!r.need(int64_t(k) * 3, "animations")) return false;
+        if (k > 0) {
+            s.animFrameCount = heap->newByteArray(k);
+            s.animFirstFrame = heap->newShortArray(k);
+            if (!s.animFrameCount || !s.animFirstFrame) return false;
+            for (int32_t i = 0; i < k; ++i) {
+                s.animFrameCount->elements()[i] = static_cast<int8_t>(r.u8());
+                s.animFirstFrame->elements()[i] = static_cast<int16_t>(r.s16());
+            }
+        }
+        return true;
+    }
+
+    bool palettes() {
+        if (!r.need(4, "palette header")) return false;
+        int32_t colourFormat = static_cast<int32_t>(r.u16());
+        int32_t stored = static_cast<int32_t>(r.u8());
+        int32_t colours = static_cast<int32_t>(r.u8());
+        if (colours == 0) colours = 256;
+        if (stored > ASprite::kMaxPalettes)
+            mrc_log("ASprite::load: %d palettes; the first %d are kept", stored, ASprite::kMaxPalettes);
+        int32_t width = colourBytes(colourFormat);
+        if (!r.need(int64_t(stored) * colours * width, "palettes")) return false;
+        s.palettes = heap->newObjectArray(mrc::kClass_IntArray, ASprite::kMaxPalettes);
+        if (!s.palettes) return false;
+        s.paletteCount = std::min(stored, ASprite::kMaxPalettes);
+        s.colorsPerPalette = colours;
+        for (int32_t p = 0; p < stored; ++p) {
+            if (p >= ASprite::kMaxPalettes) {
+                r.skip(int64_t(colours) * width);
+                continue;
+            }
+            IntArray* palette = heap->newIntArray(colours);
+            if (!palette) return false;
+            s.palettes->elements()[p] = palette;
+            if (width == 0) continue;
+            int32_t* c = palette->elements();
+            for (int32_t i = 0; i < colours; ++i) {
+                bool translucent = false;
+                c[i] = static_cast<int32_t>(colourToArgb(colourFormat, width == 4 ? r.u32() : r.u16(), translucent));
+                if (translucent) s.hasAlpha = 1;
+            }
+        }
+        return true;
+    }
+
+    // The pixel format, then each module's packed pixels.
+    bool pixelData() {
+        if (!r.need(2, "pixel format")) return false;
+        s.pixelFormat = static_cast<int16_t>(r.u16());
+        mrc::sprite::runPackedIndexBits(s.colorsPerPalette, s.bitsPerPixel, s.pixelMask);
+        int32_t m = s.moduleCount;
+        if (m <= 0) return true;
+        // Two passes: the lengths give the offsets and the total, then the bytes are copied.
+        std::vector<int32_t> starts(std::size_t(m), 0);
+        int64_t begin = r.pos(), total = 0;
+        for (int32_t i = 0; i < m; ++i) {
+            if (!r.need(2, "module pixel data")) return false;
+            int32_t length = static_cast<int32_t>(r.u16());
+            if (!r.need(length, "module pixel data")) return false;
+            r.skip(length);
+            starts[std::size_t(i)] = static_cast<int32_t>(total);
+            total += length;
+        }
+        s.moduleDataOffset = heap->newIntArray(m);
+        s.pixelData = heap->newByteArray(static_cast<int32_t>(total));
+        if (!s.moduleDataOffset || !s.pixelData) return false;
+        std::copy(starts.begin(), starts.end(), s.moduleDataOffset->elements());
+        r.seek(begin);
+        for (int32_t i = 0; i < m; ++i) {
+            int32_t length = static_cast<int32_t>(r.u16());
+            if (length > 0) std::memcpy(s.pixelData->elements() + starts[std::size_t(i)], r.at(), std::size_t(length));
+            r.skip(length);
+        }
+        return true;
+    }
+
+    ASprite& s;
+    mrc::ObjectManager* heap;
+    Reader r;
+};
+
 }  // namespace
 
 void ASprite::clinit() {
@@ -102,225 +341,23 @@ bool ASprite::load(ByteArray* data, int32_t offset) {
         report("NullPointer");
         return false;
     }
-    mrc::ObjectManager* heap = om();
-    Reader r(data, int64_t(offset) + 2);
     bool complete = false;
-    // Whatever was read, the sprite gets its cache modes and mapping slots.
-    auto finish = [&] {
-        if (isNull(paletteCacheMode)) {
-            paletteCacheMode = heap->newIntArray(paletteCount);
-            if (paletteCacheMode) std::fill_n(paletteCacheMode->elements(), paletteCount, kCacheNone);
-        }
-        if (isNull(moduleMappings)) {
-            moduleMappings = heap->newObjectArray(mrc::kClass_ShortArray, kMappingSlots);
-            currentMapping = -1;
-        }
-        return complete;
-    };
     if (offset < 0) {
         mrc_log("ASprite::load: offset %d", offset);
-        return finish();
+    } else {
+        complete = Loader(*this, data, offset).read();
     }
-    if (!r.need(4, "header")) return finish();
-    dataFlags = static_cast<int32_t>(r.u32());
-
-    // 1. Modules.
-    int32_t m = 0;
-    if (dataFlags & kHasModules) {
-        if (!r.need(2, "module count")) return finish();
-        m = static_cast<int32_t>(r.u16());
-        if (!r.need(int64_t(m) * 7, "modules")) return finish();
-        if (m > 0) {
-            moduleX = heap->newShortArray(m);
-            moduleY = heap->newShortArray(m);
-            moduleWidth = heap->newShortArray(m);
-            moduleHeight = heap->newShortArray(m);
-            moduleKind = heap->newByteArray(m);
-            moduleColor = heap->newIntArray(m);
-            if (!moduleX || !moduleY || !moduleWidth || !moduleHeight || !moduleKind || !moduleColor) return finish();
-            for (int32_t i = 0; i < m; ++i) {
-                if (!r.need(1, "modules")) return finish();
-                uint32_t marker = r.u8();
-                if (marker == 0xFF || marker == 0xFE) {
-                    if (!r.need(6, "modules")) return finish();
-                    moduleKind->elements()[i] = marker == 0xFF ? kOutlineModule : kFilledModule;
-                    moduleColor->elements()[i] = static_cast<int32_t>(r.u32());
-                    moduleWidth->elements()[i] = static_cast<int16_t>(r.u8());
-                    moduleHeight->elements()[i] = static_cast<int16_t>(r.u8());
-                } else {
-                    if (!r.need(8, "modules")) return finish();
-                    moduleKind->elements()[i] = kImageModule;
-                    moduleX->elements()[i] = static_cast<int16_t>(r.s16());
-                    moduleY->elements()[i] = static_cast<int16_t>(r.s16());
-                    moduleWidth->elements()[i] = static_cast<int16_t>(r.u16());
-                    moduleHeight->elements()[i] = static_cast<int16_t>(r.u16());
-                }
-            }
-        }
+    // Whatever was read, the sprite gets its cache modes and mapping slots.
+    mrc::ObjectManager* heap = om();
+    if (isNull(paletteCacheMode)) {
+        paletteCacheMode = heap->newIntArray(paletteCount);
+        if (paletteCacheMode) std::fill_n(paletteCacheMode->elements(), paletteCount, kCacheNone);
     }
-    moduleCount = m;
-
-    // 2. Frame modules.
-    if (!r.need(2, "frame-module count")) return finish();
-    int32_t f = static_cast<int32_t>(r.u16());
-    if (!r.need(int64_t(f) * 6, "frame modules")) return finish();
-    if (f > 0) {
-        fmModule = heap->newByteArray(f);
-        fmOffsetX = heap->newShortArray(f);
-        fmOffsetY = heap->newShortArray(f);
-        fmFlags = heap->newByteArray(f);
-        if (!fmModule || !fmOffsetX || !fmOffsetY || !fmFlags) return finish();
-        for (int32_t i = 0; i < f; ++i) {
-            fmModule->elements()[i] = static_cast<int8_t>(r.u8());
-            fmOffsetX->elements()[i] = static_cast<int16_t>(r.s16());
-            fmOffsetY->elements()[i] = static_cast<int16_t>(r.s16());
-            fmFlags->elements()[i] = static_cast<int8_t>(r.u8());
-        }
+    if (isNull(moduleMappings)) {
+        moduleMappings = heap->newObjectArray(mrc::kClass_ShortArray, kMappingSlots);
+        currentMapping = -1;
     }
-
-    // 3. Frame rectangles.
-    bool withRects = (dataFlags & kHasFrameRects) != 0;
-    int32_t rectTotal = 0;
-    if (withRects) {
-        if (!r.need(2, "rectangle count")) return finish();
-        rectTotal = static_cast<int32_t>(r.u16());
-        if (!r.need(int64_t(rectTotal) * 4, "frame rectangles")) return finish();
-        if (rectTotal > 0) {
-            frameRects = heap->newObjectArray(mrc::kClass_ByteArray, rectTotal);
-            if (!frameRects) return finish();
-            for (int32_t i = 0; i < rectTotal; ++i) {
-                ByteArray* record = heap->newByteArray(4);
-                if (!record) return finish();
-                std::memcpy(record->elements(), r.at(), 4);
-                r.skip(4);
-                frameRects->elements()[i] = record;
-            }
-        }
-    }
-
-    // 4. Frames.
-    if (!r.need(2, "frame count")) return finish();
-    int32_t n = static_cast<int32_t>(r.u16());
-    if (!r.need(int64_t(n) * (withRects ? 4 : 3), "frames")) return finish();
-    if (n > 0) {
-        frameModuleCount = heap->newByteArray(n);
-        frameFirstModule = heap->newShortArray(n);
-        if (withRects) {
-            frameRectCount = heap->newByteArray(n);
-            frameFirstRect = heap->newShortArray(n);
-            if (!frameRectCount || !frameFirstRect) return finish();
-        }
-        if (!frameModuleCount || !frameFirstModule) return finish();
-        int32_t firstRect = 0;
-        for (int32_t i = 0; i < n; ++i) {
-            frameModuleCount->elements()[i] = static_cast<int8_t>(r.u8());
-            frameFirstModule->elements()[i] = static_cast<int16_t>(r.s16());
-            if (withRects) {
-                int32_t count = r.s8();
-                frameRectCount->elements()[i] = static_cast<int8_t>(count);
-                frameFirstRect->elements()[i] = static_cast<int16_t>(firstRect);
-                if (count > 0) firstRect += count;
-            }
-        }
-    }
-
-    // 5. Animation frames.
-    if (!r.need(2, "animation-frame count")) return finish();
-    int32_t a = static_cast<int32_t>(r.u16());
-    if (!r.need(int64_t(a) * 7, "animation frames")) return finish();
-    if (a > 0) {
-        aframeFrame = heap->newByteArray(a);
-        aframeTime = heap->newByteArray(a);
-        aframeOffsetX = heap->newShortArray(a);
-        aframeOffsetY = heap->newShortArray(a);
-        aframeFlags = heap->newByteArray(a);
-        if (!aframeFrame || !aframeTime || !aframeOffsetX || !aframeOffsetY || !aframeFlags) return finish();
-        for (int32_t i = 0; i < a; ++i) {
-            aframeFrame->elements()[i] = static_cast<int8_t>(r.u8());
-            aframeTime->elements()[i] = static_cast<int8_t>(r.u8());
-            aframeOffsetX->elements()[i] = static_cast<int16_t>(r.s16());
-            aframeOffsetY->elements()[i] = static_cast<int16_t>(r.s16());
-            aframeFlags->elements()[i] = static_cast<int8_t>(r.u8());
-        }
-    }
-
-    // 6. Animations.
-    if (!r.need(2, "animation count")) return finish();
-    int32_t k = static_cast<int32_t>(r.u16());
-    if (!r.need(int64_t(k) * 3, "animations")) return finish();
-    if (k > 0) {
-        animFrameCount = heap->newByteArray(k);
-        animFirstFrame = heap->newShortArray(k);
-        if (!animFrameCount || !animFirstFrame) return finish();
-        for (int32_t i = 0; i < k; ++i) {
-            animFrameCount->elements()[i] = static_cast<int8_t>(r.u8());
-            animFirstFrame->elements()[i] = static_cast<int16_t>(r.s16());
-        }
-    }
-
-    // 7. Palettes and pixel data, when the data goes on.
-    if (!r.more()) {
-        complete = true;
-        return finish();
-    }
-    if (!r.need(4, "palette header")) return finish();
-    int32_t colourFormat = static_cast<int32_t>(r.u16());
-    int32_t stored = static_cast<int32_t>(r.u8());
-    int32_t colours = static_cast<int32_t>(r.u8());
-    if (colours == 0) colours = 256;
-    if (stored > kMaxPalettes)
-        mrc_log("ASprite::load: %d palettes; the first %d are kept", stored, kMaxPalettes);
-    int32_t width = colourBytes(colourFormat);
-    if (!r.need(int64_t(stored) * colours * width, "palettes")) return finish();
-    palettes = heap->newObjectArray(mrc::kClass_IntArray, kMaxPalettes);
-    if (!palettes) return finish();
-    paletteCount = std::min(stored, kMaxPalettes);
-    colorsPerPalette = colours;
-    for (int32_t p = 0; p < stored; ++p) {
-        if (p >= kMaxPalettes) {
-            r.skip(int64_t(colours) * width);
-            continue;
-        }
-        IntArray* palette = heap->newIntArray(colours);
-        if (!palette) return finish();
-        palettes->elements()[p] = palette;
-        if (width == 0) continue;
-        int32_t* c = palette->elements();
-        for (int32_t i = 0; i < colours; ++i) {
-            bool translucent = false;
-            c[i] = static_cast<int32_t>(colourToArgb(colourFormat, width == 4 ? r.u32() : r.u16(), translucent));
-            if (translucent) hasAlpha = 1;
-        }
-    }
-    if (!r.need(2, "pixel format")) return finish();
-    pixelFormat = static_cast<int16_t>(r.u16());
-    mrc::sprite::runPackedIndexBits(colours, bitsPerPixel, pixelMask);
-
-    if (m > 0) {
-        // Two passes: the lengths give the offsets and the total, then the bytes are copied.
-        std::vector<int32_t> starts(std::size_t(m), 0);
-        int64_t begin = r.pos(), total = 0;
-        for (int32_t i = 0; i < m; ++i) {
-            if (!r.need(2, "module pixel data")) return finish();
-            int32_t length = static_cast<int32_t>(r.u16());
-            if (!r.need(length, "module pixel data")) return finish();
-            r.skip(length);
-            starts[std::size_t(i)] = static_cast<int32_t>(total);
-            total += length;
-        }
-        moduleDataOffset = heap->newIntArray(m);
-        pixelData = heap->newByteArray(static_cast<int32_t>(total));
-        if (!moduleDataOffset || !pixelData) return finish();
-        std::copy(starts.begin(), starts.end(), moduleDataOffset->elements());
-        r.seek(begin);
-        for (int32_t i = 0; i < m; ++i) {
-            int32_t length = static_cast<int32_t>(r.u16());
-            if (length > 0) std::memcpy(pixelData->elements() + starts[std::size_t(i)], r.at(), std::size_t(length));
-            r.skip(length);
-        }
-    }
-    complete = true;
-    return finish();
+    return complete;
 }
 
 void ASprite::unload() {

@@ -48,27 +48,8 @@ public:
     ~DShowPlayer() override;  // closes
     void* getInterface(int32_t interfaceId) override;
 
-    // Player.
-    Object* getControl(String* controlType) override;
-    ObjectArray* getControls() override;
-    void realize() override;
-    void prefetch() override;
-    void start() override;
-    void stop() override;
-    void deallocate() override;
-    void close() override;
-    int64_t setMediaTime(int64_t now) override;
-    int64_t getMediaTime() override;
-    int32_t getState() override;
-    int64_t getDuration() override;
-    String* getContentType() override;
-    void setLoopCount(int32_t count) override;
-
-    // VolumeControl, in hundredths of a decibel (0 loudest, -10000 silent).
-    int32_t getLevel() override;
-    bool isMuted() override;
-    int32_t setLevel(int32_t level) override;
-    void setMute(bool mute) override;
+    // Player, and VolumeControl in hundredths of a decibel (0 loudest, -10000 silent).
+    MRC_PLAYER_AND_VOLUME_OVERRIDES;
 
     // The file extension of a content type: its part after the first '/', or all of it.
     static const char* extensionOf(const char* contentType);

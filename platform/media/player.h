@@ -63,6 +63,29 @@ protected:
     ~javax_microedition_media_control_VolumeControl() = default;
 };
 
+// The Player's and the VolumeControl's operations as a player object that carries both words
+// overrides them, declared in its class body. Each player implements them all on its own device
+// (a media graph, the wave-out device), so they share the declarations and nothing else.
+#define MRC_PLAYER_AND_VOLUME_OVERRIDES                            \
+    Object* getControl(String* controlType) override;              \
+    ObjectArray* getControls() override;                           \
+    void realize() override;                                       \
+    void prefetch() override;                                      \
+    void start() override;                                         \
+    void stop() override;                                          \
+    void deallocate() override;                                    \
+    void close() override;                                         \
+    int64_t setMediaTime(int64_t now) override;                    \
+    int64_t getMediaTime() override;                               \
+    int32_t getState() override;                                   \
+    int64_t getDuration() override;                                \
+    String* getContentType() override;                             \
+    void setLoopCount(int32_t count) override;                     \
+    int32_t getLevel() override;                                   \
+    bool isMuted() override;                                       \
+    int32_t setLevel(int32_t level) override;                      \
+    void setMute(bool mute) override
+
 // Interface 97. Rates in milli-percent: 100000 is normal speed.
 class javax_microedition_media_control_RateControl {
 public:

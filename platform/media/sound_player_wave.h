@@ -56,28 +56,9 @@ public:
     virtual int32_t parseWaveHeader();
     virtual int32_t readSoundFilePcmData(uint8_t** pcm);
 
-    // Player. getMediaTime and getDuration raise java_lang_IllegalStateException on a closed
-    // player, getContentType also on an unrealized one.
-    Object* getControl(String* controlType) override;
-    ObjectArray* getControls() override;
-    void realize() override;
-    void prefetch() override;
-    void start() override;
-    void stop() override;
-    void deallocate() override;
-    void close() override;
-    int64_t setMediaTime(int64_t now) override;
-    int64_t getMediaTime() override;
-    int32_t getState() override;
-    int64_t getDuration() override;
-    String* getContentType() override;
-    void setLoopCount(int32_t count) override;
-
-    // VolumeControl: levels 0..100.
-    int32_t getLevel() override;
-    bool isMuted() override;
-    int32_t setLevel(int32_t level) override;
-    void setMute(bool mute) override;
+    // Player, and VolumeControl with levels 0..100. getMediaTime and getDuration raise
+    // java_lang_IllegalStateException on a closed player, getContentType also on an unrealized one.
+    MRC_PLAYER_AND_VOLUME_OVERRIDES;
 
     // RateControl and TempoControl (milli-percent).
     int32_t getMinRate() override;

@@ -1,4 +1,5 @@
 #include "checked/cube.h"
+#include "checked/forms.h"
 #include "checked/ruler.h"
 #include "checked/shapes.h"
 
@@ -8,5 +9,6 @@ int main(int argc, char**) {
     Block block;
     const Solid& solid = block;
     box.value = twiceArea(shape) + shape.perimeter() + Ruler{}.mark(argc) + cubeOf(argc) + solid.volume();
+    box.value += tripled(argc) + counted() + pairSum(argc) + lowByte(argc) + hiddenShown();
     return otherUsed(box.twice()) == 0 ? 0 : 1;
 }
