@@ -96,8 +96,9 @@ TEST_F(VeltranoCourtyard, TheIntroThePlateTheCheckpointAndTheExitIntoTheSummaryF
                                "state 7.1 -> 7.0 (gameplay) at frame 480", "state 7.0 -> 13.0 (level end) at frame 480",
                                "state 13.0 -> 15.0 (level summary) at frame 496"}))
         << first.output;
-    // (Each frame the checkpoint's banner showed once asked for a text its table did not hold.)
-    for (const char* fault : {"uncaught", "NullPointer", "no actor", "Unknown object type", "no string"})
+    // (Each frame the checkpoint's banner showed once asked for a text its table did not hold; the
+    // checkpoint's eight values were once read past for a link they do not take.)
+    for (const char* fault : {"uncaught", "NullPointer", "no actor", "Unknown object type", "no string", "no link at"})
         EXPECT_EQ(first.count(fault), 0u) << fault << "\n" << first.output;
 
     Screenshot s(file("summary.png"));
