@@ -140,13 +140,15 @@ void Game::resolveObjectKeyParam(ObjectArray* objects, ObjectArray* keys, int32_
                                  int32_t f) {
     auto* o = objectAtOrRaise(objects, i);
     if (isNull(o) || isNull(o->m_params)) return;
+    // A target already set ends the link before any other value is read: a record shorter than the
+    // link's other parameters (a checkpoint's eight values, its [6] the banner's animation) is whole.
+    if (j >= 0 && j < o->m_params->length && o->param(j) >= 0) return;
     // An object whose values stop before the link's parameters has no such link.
     if (std::max({j, k, m, f}) >= o->m_params->length) {
         mrc_debug("Game::linkObjectKeys: object %d (type %d) has %d parameters: no link at %d", o->m_id,
                   typeCode(o->m_type), o->m_params->length, std::max({j, k, m, f}));
         return;
     }
-    if (j >= 0 && o->param(j) >= 0) return;
     const int32_t index = findIndex(keys, o->param(k));
     // A negative id names nothing: not found, as it should be, and not worth a trace.
     const bool named = o->param(k) >= 0;

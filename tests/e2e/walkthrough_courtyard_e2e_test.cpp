@@ -6,6 +6,7 @@
 // its summary. A second run skips the intro with the back key at once. The same script gives the
 // same frames, and chosen frames match the recorded baseline (VELTRANO_REBASELINE=1 records it
 // anew after an intended change of the pictures).
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -95,8 +96,9 @@ TEST_F(VeltranoCourtyard, TheIntroThePlateTheCheckpointAndTheExitIntoTheSummaryF
                                "state 7.1 -> 7.0 (gameplay) at frame 480", "state 7.0 -> 13.0 (level end) at frame 480",
                                "state 13.0 -> 15.0 (level summary) at frame 496"}))
         << first.output;
-    // (Each frame the checkpoint's banner showed once asked for a text its table did not hold.)
-    for (const char* fault : {"uncaught", "NullPointer", "no actor", "Unknown object type", "no string"})
+    // (Each frame the checkpoint's banner showed once asked for a text its table did not hold; the
+    // checkpoint's eight values were once read past for a link they do not take.)
+    for (const char* fault : {"uncaught", "NullPointer", "no actor", "Unknown object type", "no string", "no link at"})
         EXPECT_EQ(first.count(fault), 0u) << fault << "\n" << first.output;
 
     Screenshot s(file("summary.png"));
@@ -198,6 +200,45 @@ TEST_F(VeltranoCourtyard, TheBackKeySkipsTheIntroAndTheCheckpointSavesThePlayers
     EXPECT_GT(count(s, 0xE7A621u, 0, 80, 100, 50), 300) << "the checkpoint's banner slides in: its gold edge";
     EXPECT_GT(count(s, 0xF0F0F0u, 0, 90, 100, 30), 40) << "with its words, \"Progress saved\"";
     EXPECT_EQ(r.count("no string"), 0u) << r.output;
+}
+
+// A game continued from the checkpoint's save goes on at the checkpoint: the loading puts the player
+// at the saved place, and nothing of the intro plays again (the intro's timer was started anew, and
+// its scene put the player back at the start, watched or skipped). The view shows the player by
+// the checkpoint's banner, the plate down and the door open as they were saved; the walk east from
+// there reaches the exit's scene, the first scene of the run. With the first run's save folder: the
+// main menu's "Continue" (the second item), the loading confirmed at 460.
+TEST_F(VeltranoCourtyard, AGameContinuedFromTheCheckpointGoesOnThereWithoutTheIntro) {
+    RunResult saved = game(skipScript(190, 345));
+    ASSERT_EQ(saved.exitCode, 0) << saved.output;
+    ASSERT_GE(savedPlace().first, 704 - 16) << "saved at the checkpoint\n" << saved.output;
+
+    constexpr int kLooked = 539;  // the frame before the walk east
+    const FrameShots shots(m_dir.path(), {kLooked});
+    RunResult r = game(inputScript({{50, "key tap RETURN"}, {53, "key tap DOWN"}, {56, "key tap RETURN"},
+                                    {460, "key tap RETURN"}, {540, "key down RIGHT"}, {570, "key up RIGHT"}},
+                                   700),
+                       shots.options());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(r.inOrder({"level set-up, reason 1", "level 0 placed", "state 14.1 -> 7.0 (gameplay) at frame 523",
+                           "player state 0.-1 -> 1.0 at frame 540"}))
+        << r.output;
+    const Lines states = traced(r);
+    const auto scene = std::find_if(states.begin(), states.end(),
+                                    [](const std::string& l) { return l.rfind("state 7.0 -> 7.1", 0) == 0; });
+    ASSERT_NE(scene, states.end()) << r.output;
+    EXPECT_EQ(*scene, "state 7.0 -> 7.1 (gameplay) at frame 568") << "the exit's scene the first\n" << r.output;
+
+    // The view follows the player: the player in its middle, the checkpoint's banner a step right
+    // and up of it, the open door further right.
+    const Screenshot s = shots.at(kLooked);
+    ASSERT_EQ(s.width, 800);
+    EXPECT_GT(count(s, 0xE7C394u, 370, 160, 60, 80), 100) << "the player in the middle of the view";
+    EXPECT_GT(count(s, 0xD03030u, 446, 150, 28, 24), 150) << "the checkpoint's banner beside the player";
+    constexpr uint32_t kDoor = sample_data::kDoorColour & 0xFFFFFF;
+    const int leaf = count(s, kDoor, 586, 208, 14, 64);
+    EXPECT_GT(leaf, 200) << "the door's leaf";
+    EXPECT_EQ(count(s, kDoor, 586, 208, 44, 64), leaf) << "the door open: only its leaf's edge";
 }
 
 // The health flask, a step down and left of the start: taken at 215, the player holds it up while

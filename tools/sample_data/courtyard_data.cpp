@@ -22,12 +22,12 @@ enum Text {
     kSignQuestionText, kReadOnText, kLeaveItText, kSignMoreText
 };
 // Objects the scripts and the intro's tracks name by id (the level's linking turns them into list places).
-constexpr int kPlayerId = 1, kKeeperId = 13, kPlateId = 15, kDoorId = 20, kFirstRangePointId = 40;
+constexpr int kPlayerId = 1, kKeeperId = 13, kPlateId = 15, kDoorId = 20, kFirstRangePointId = 40, kIntroTimerId = 62;
 constexpr int kCellTop = 304;  // the top of the row the player walks from the gate to the exit
 constexpr int kSentryRing = 40;  // the width of the sentries' ring about the player, px
 // The event id of a script's record. The scripts take their places in reading order (the level's own
 // tables hold place 0); the exit names its way-out script by this id, the other triggers by place.
-constexpr int eventId(CourtyardScript script) { return script + 1; }
+constexpr int eventId(int script) { return script + 1; }
 
 // A line of speech in the bottom box: the text of group 5, the speaker, confirmed with any key.
 std::pair<int, std::vector<int>> say(int text, int speaker) { return speechLine(kSpeechGroup, text, speaker); }
@@ -92,8 +92,9 @@ void courtyardObjects(LevelRecords& r) {
     r.object(24, 58, 960, 288, 20, {{0, 1}, {4, 1}, {7, 32}, {8, 64}, {12, eventId(kLevelEndScript)}, {13, 0}, {14, -1}});
     // The intro: a timer trigger (type 23) at the player's start, its period 2 s ([1] seconds, no
     // random part [2]): the level starts it, the title card takes the first second and more, and
-    // the intro then starts in play.
-    r.object(23, 62, 320, 320, 10, {{0, 1}, {1, 2}, {3, kIntroScript}, {7, -1}, {9, -1}});
+    // the intro then starts in play. Once the intro has begun, a game loaded from a later save finds
+    // it off (the intro's recorded first call).
+    r.object(23, kIntroTimerId, 320, 320, 10, {{0, 1}, {1, 2}, {3, kIntroScript}, {7, -1}, {9, -1}});
     addCourtyardStoryExit(r);
     addHudRunObjects(r);
 }
@@ -109,12 +110,9 @@ std::vector<uint8_t> courtyardRecords() {
     // The intro: the bars close to a band (skippable with the back key), the keeper walks up while
     // the player steps forward, the camera shows the first range point and comes back to the
     // player, the keeper speaks and the player answers in the bottom box, the bars open.
-    // Before it, the yard's sight: one ring of 40 px about the player, which a sentry that sees the
-    // player (within 72 px: the ring and the sight margin) holds and keeps to, circling the player
-    // once within the ring.
-    r.script(eventId(kIntroScript), {{135, {1}},
-                 {136, {0, 255, 0, kSentryRing, 0}},
-                 {137, {}},
+    // Before it, the call of the script the level's progress keeps (below): it has run to its end
+    // before the back key can skip anything.
+    r.script(eventId(kIntroScript), {{120, {-1, eventId(kIntroBegunScript)}},
                  {176, {0, 0, 1}},
                  {172, {0}},
                  // The range point by its place: path points have no object list to find an id in.
@@ -133,11 +131,19 @@ std::vector<uint8_t> courtyardRecords() {
                                     {177, {}}});
     r.script(eventId(kFountainEnterScript), {say(kFountainText, kKeeperSpeaker)});
     r.script(eventId(kFountainLeaveScript), {say(kFountainLeaveText, kKeeperSpeaker)});
-    // The plate sinks and the door opens; no wait, the walk goes on.
-    r.script(eventId(kPlateScript), {{110, {kType1Kind, kPlateId, kPlateDownAnim, -1}}, {110, {kDoorKind, kDoorId, kDoorOpenAnim, -1}}});
+    // The plate sinks and the door opens; no wait, the walk goes on. Recorded: a game loaded from the
+    // checkpoint's save, made past the plate, finds the door open.
+    r.script(eventId(kPlateScript),
+             {{110, {kType1Kind, kPlateId, kPlateDownAnim, -1}}, {110, {kDoorKind, kDoorId, kDoorOpenAnim, -1}}}, true);
     r.script(eventId(kLevelEndScript), {{176, {0, 0, 1}}, say(kGateText, kKeeperSpeaker), {177, {}}});
     r.script(eventId(kSignReadScript), {say(kSignMoreText, kPlayerSpeaker)});
     addHudRunScripts(r);
+    // The intro begun: the yard's sight, one ring of 40 px about the player, which a sentry that
+    // sees the player (within 72 px: the ring and the sight margin) holds and keeps to, circling the
+    // player once within the ring; and the intro's timer off. Recorded, so that the loading of a
+    // later save runs it again: the ring is there, and the intro does not start over.
+    r.script(eventId(kIntroBegunScript),
+             {{135, {1}}, {136, {0, 255, 0, kSentryRing, 0}}, {137, {}}, {114, {kIntroTimerId, 0}}}, true);
     return r.bytes();
 }
 

@@ -20,6 +20,11 @@ inline constexpr int kCourtyardEntry = 7;  // level 0's records: entry level + 7
 enum CourtyardScript {
     kIntroScript = 1, kSignScript, kFountainEnterScript, kFountainLeaveScript, kPlateScript, kLevelEndScript, kSignReadScript
 };
+// Script 10, after the HUD runs' (8, 9): the intro's first command calls it, and the game keeps it
+// in the level's saved progress; it sets up the yard's sight and turns the intro's timer off, so
+// that a game continued from a save made after the intro began (the checkpoint's) goes on where it
+// was saved, while a new game, or one saved before the intro, plays the intro.
+inline constexpr int kIntroBegunScript = 10;
 std::vector<uint8_t> courtyardRecords();
 
 // The intro's cinematic group 0 (pack 20 entry 0): the keeper walks up to the player, who steps

@@ -52,11 +52,14 @@ public:
         for (int v : values) m_w.writeI16LE(int16_t(v));
         return *this;
     }
-    // An event script as typed records: its event record (not recorded as played), its commands
-    // (opcode, signed 16-bit operands) and the end record of the run. The operands are owned, so
-    // that a helper may make a command.
-    LevelRecords& script(int id, const std::vector<std::pair<int, std::vector<int>>>& commands) {
-        m_w.writeU8(101).writeI16LE(int16_t(id)).writeU8(0);
+    // An event script as typed records: its event record, its commands (opcode, signed 16-bit
+    // operands) and the end record of the run. The operands are owned, so that a helper may make a
+    // command. A `recorded` script is kept in the level's saved progress once it has run to its
+    // end (not in a skip), and the level's loading from a save runs it again; it saves nothing itself.
+    LevelRecords& script(int id, const std::vector<std::pair<int, std::vector<int>>>& commands, bool recorded = false) {
+        m_w.writeU8(101).writeI16LE(int16_t(id));
+        if (recorded) m_w.writeU8(2).writeU8(1).writeU8(0);  // in the id slots; no save of its own
+        else m_w.writeU8(0);
         for (const auto& [op, operands] : commands) {
             m_w.writeU8(uint8_t(op)).writeU8(uint8_t(operands.size()));
             for (int v : operands) m_w.writeI16LE(int16_t(v));

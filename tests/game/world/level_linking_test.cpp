@@ -162,6 +162,24 @@ TEST_F(LevelLinkingTest, SetTargetsStayAndMissingKeysFallBackByType) {
     }
 }
 
+// A checkpoint's eight values take the default link, whose fallback [8] lies past them: its [6],
+// the banner's animation, is set, so the link ends there, unsaid; only one whose [6] is unset would
+// read past its values, and says so.
+TEST_F(LevelLinkingTest, AShortRecordWhoseTargetIsSetEndsItsLinkThere) {
+    const struct {
+        int32_t target;
+        bool said;
+    } cases[] = {{8, false}, {0, false}, {-1, true}};
+    for (const auto& c : cases) {
+        host::LogCapture log;
+        CObject* o = object(4, ObjectType::kCheckpoint, {{6, c.target}, {7, 100}}, 8);
+        const std::vector<int32_t> before = paramsOf(o);
+        Game::linkObjectKeys(list({o}), keys);
+        EXPECT_EQ(paramsOf(o), before) << "[6] " << c.target;
+        EXPECT_EQ(log.contains("object 4 (type 30) has 8 parameters: no link at 8"), c.said) << "[6] " << c.target;
+    }
+}
+
 TEST_F(LevelLinkingTest, EventScriptOperandsAreLinkedByOpcode) {
     GameObjectStatics& g = Game::objects;
     g.s_type1Objects = list({object(11, ObjectType::kProp), object(12, ObjectType::kProp)});

@@ -558,12 +558,22 @@ TEST_F(CourtyardPlacementTest, TheCourtyardPlacesItsObjects) {
         static_cast<CObject*>(g.s_attachedObjects->elements()[checkpoint->param(CheckpointField::kCompanion)]);
     EXPECT_EQ(banner->m_sprite->anim, sample_data::kBannerAnim);
     EXPECT_EQ(checkpoint->param(CheckpointField::kReachedAnim), sample_data::kBannerWavingAnim);
-    // Scripts 1-7 after the typed tables' script 0: the intro (the sentries' ring first), the
+    // Scripts 1-7 after the typed tables' script 0: the intro (its recorded first call first), the
     // signpost (bars, notice, question, bars), the fountain's enter and leave, the plate, the way
-    // out, the signpost's second line.
+    // out, the signpost's second line; 8 and 9 the goal areas'; 10 the intro's first call (the
+    // sentries' ring, the intro's timer off).
     std::vector<int> commands;
-    for (int n = 1; n <= 7; ++n) commands.push_back(JArray::getByte(Game::layouts.s_scriptCommandCounts, n));
-    EXPECT_EQ(commands, (std::vector<int>{10, 4, 1, 1, 2, 3, 1}));
+    for (int n = 1; n <= 10; ++n) commands.push_back(JArray::getByte(Game::layouts.s_scriptCommandCounts, n));
+    EXPECT_EQ(commands, (std::vector<int>{8, 4, 1, 1, 2, 3, 1, 2, 1, 4}));
+    // The scripts the level's saved progress keeps, none saving of itself: the plate's and the
+    // intro's first call.
+    std::vector<int> recorded, saving;
+    for (int32_t i = 0; !isNull(Game::layouts.s_eventScriptOfId) && i < Game::layouts.s_eventScriptOfId->length; ++i) {
+        recorded.push_back(JArray::getShort(Game::layouts.s_eventScriptOfId, i));
+        saving.push_back(JArray::getByte(Game::layouts.s_eventSaveFlags, i));
+    }
+    EXPECT_EQ(recorded, (std::vector<int>{sample_data::kPlateScript, sample_data::kIntroBegunScript}));
+    EXPECT_EQ(saving, (std::vector<int>{0, 0}));
     EXPECT_EQ(Game::levelData.s_messages->length, 2 * 6);
     EXPECT_EQ(Game::objectActions.s_cameraZones->length, 6);
     EXPECT_EQ(Game::stateStatics.s_playMode, 0);
