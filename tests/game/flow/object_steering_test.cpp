@@ -274,6 +274,32 @@ TEST_F(ObjectSteeringTest, ResettingTheInteractionEndsTheThrownEffectNotThePartA
     }
 }
 
+// The reset ends the throw's effect only while its slot still holds it: once the effect has ended by
+// itself and its slot was handed to another effect, that other effect lives on.
+TEST_F(ObjectSteeringTest, ResettingTheInteractionLeavesAnotherEffectInTheThrowsSlot) {
+    ObjectOperationStatics& s = Game::operations;
+    ASprite* sprite = newSprite(test::steppedFrames(1, 4, 1));
+    CObject* thrower = shownObject(sprite, 5, ObjectType::kActor, 100, 100);
+    for (bool handedOn : {false, true}) {
+        SCOPED_TRACE(handedOn ? "the slot handed to another effect" : "the throw's effect in its slot");
+        Game::initTimers(0);
+        Game::objects.s_effectPool = list({object(1, ObjectType::kEffect), object(2, ObjectType::kEffect)});
+        s.s_detachIndex = Game::launchAnimatedFromInstance(thrower->m_sprite, 0, 0, 0);
+        ASSERT_EQ(s.s_detachIndex, 0);
+        CObject* slot = static_cast<CObject*>(Game::objects.s_effectPool->elements()[0]);
+        if (handedOn) {
+            CObject::detach(slot);  // the thrown effect ended
+            ASSERT_EQ(Game::launchProjectile(sprite, 0, 0, 0, -1, 0, 1, -1, 0, -1, 0, 1), 0);
+        }
+        Game::objects.s_currentItem = 4;
+        GameOverlay::overlayStatics.s_gameState = 7;
+        Game::resetInteraction(Game::objects.s_player);
+        EXPECT_EQ(slot->param(EffectField::kActive), handedOn ? 1 : 0);
+        EXPECT_EQ(slot->m_sprite->sprite, handedOn ? sprite : nullptr);
+        EXPECT_EQ(s.s_detachIndex, -1);
+    }
+}
+
 TEST_F(ObjectSteeringTest, AFullModifierTableTracesItsText) {
     installConstants({{452, "modifier table full"}});
     auto* captured = java_io_ByteArrayOutputStream::newInstance(256);
