@@ -7,6 +7,7 @@
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
 #include "game/flow/object_list_statics.h"
+#include "game/flow/object_operation_statics.h"
 #include "game/objects/cobject.h"
 #include "game/support/object_checks.h"
 #include "game/support/timer_slots.h"
@@ -34,6 +35,8 @@ int32_t Game::launchProjectile(ASprite* sprite, int32_t anim, int32_t x, int32_t
         mrc_log("Game::launchProjectile: no effect pool (outside a level): nothing launched");
         return -1;
     }
+    // The entry now holds another effect: an item-4 throw that kept it has no effect left to end.
+    if (slot == operations.s_detachIndex) operations.s_detachIndex = -1;
     o->setParam(EffectField::kMover, -1);
     o->setParam(EffectField::kActive, 1);
     o->setSprite(sprite, 0);

@@ -276,7 +276,8 @@ void Game::resetInteraction(CObject* o) {
     s.s_interactionPending[0] = s.s_interactionPending[1] = false;
     if (objects.s_currentItem == 4) {
         selectItem(o, 4, objects.s_nextItem, true);
-        // The index is the throw's slot in the effect pool: that effect is let go, not a part.
+        // The index is the throw's slot in the effect pool, kept while the slot holds the throw's
+        // effect (a launch into it drops it): that effect is let go, not a part.
         if (s.s_detachIndex >= 0) {
             detachEffect(s.s_detachIndex);
             s.s_detachIndex = -1;

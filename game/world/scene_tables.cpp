@@ -53,12 +53,16 @@ bool readEntry(ByteArray* d, int32_t at, Grammar grammar, const char* stream, En
     e.tag = u8(d, at);
     e.count = 0;
     int32_t p = at + 1;
+    bool whole = true;  // false for a pair cut short: its bytes are no count
     switch (grammar(e.tag)) {
         case Body::None: e.end = p; return true;
         case Body::Values: break;
         case Body::Pair:
         case Body::PairValues:
-            if (p + 4 > length) break;
+            if (p + 4 > length) {
+                whole = false;
+                break;
+            }
             e.a = s16(d, p);
             e.b = s16(d, p + 2);
             p += 4;
@@ -68,7 +72,7 @@ bool readEntry(ByteArray* d, int32_t at, Grammar grammar, const char* stream, En
             }
             break;
     }
-    if (p < length) {
+    if (whole && p < length) {
         e.count = u8(d, p);
         e.values = p + 1;
         e.end = e.values + 2 * e.count;

@@ -4,6 +4,8 @@
 // flags.
 #include "promo/igp.h"
 #include "runtime/core/application.h"
+#include "runtime/core/arrays.h"
+#include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
 #include "tests/fuzz/fuzz.h"
 #include "tests/fuzz/promo_screen.h"
@@ -16,17 +18,19 @@ VELTRANO_FUZZ_TARGET(promo_properties) {
     fuzz::promo::install(jad);
     IGP::anyEntryMatches();
     fuzz::promo::drive(size > 0 ? data[0] : 0);
-    std::vector<String*> lines;
-    for (int32_t from = 0; lines.size() < 3 && !isNull(jad) && from <= jad->count();) {
+    // The lines in a String[] held by a local, as the game keeps strings: the collector scans the
+    // stack, not a C++ container's buffer, and a substring may collect.
+    ObjectArray* lines = mrc::newObjectArray(mrc::kClass_String, 3);
+    for (int32_t n = 0, from = 0; n < 3 && !isNull(jad) && from <= jad->count(); ++n) {
         int32_t end = jad->indexOf(u'\n', from);
         if (end < 0) end = jad->count();
-        lines.push_back(jad->substring(from, end));
+        JArray::setRef(lines, n, jad->substring(from, end));
         from = end + 1;
     }
-    while (lines.size() < 3) lines.push_back(nullptr);
-    String* value = IGP::parseProperty(lines[0], lines[1], lines[2]);
+    auto line = [&](int32_t n) { return static_cast<String*>(JArray::getRef(lines, n)); };
+    String* value = IGP::parseProperty(line(0), line(1), line(2));
     IGP::checkProperty(value, size > 1 ? data[1] & 7 : 7);
-    IGP::substituteLanguage(lines[0]);
+    IGP::substituteLanguage(line(0));
     fuzz::settle();
 }
 

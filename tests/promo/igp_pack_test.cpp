@@ -88,7 +88,7 @@ TEST_F(IgpPackTest, PrimitivesReadLittleEndianAndStopAtTheEntrysEnd) {
 TEST_F(IgpPackTest, TheHeaderSetsUpThePagesAndTheLanguagesBlocksAreSkippedBySize) {
     installSmall();
     const auto& s = igp();
-    EXPECT_TRUE(s.s_ready);
+    ASSERT_TRUE(s.s_ready) << "the header loaded";
     EXPECT_EQ(s.s_catalogPageCount, 3);
     EXPECT_EQ(s.s_pageCount, 7) << "catalogue pages + 4 without the option";
     EXPECT_EQ((std::vector<int32_t>{s.s_titlePage, s.s_firstListPage, s.s_secondListPage, s.s_imagePage, s.s_lastPage}),
@@ -113,7 +113,8 @@ TEST_F(IgpPackTest, TheOptionAddsTheLastPage) {
     formats::PromoPack p = smallPack();
     p.option = true;
     install(formats::promoPack(p), smallProperties());
-    EXPECT_EQ(igp().s_pageCount, 8);
+    ASSERT_TRUE(igp().s_ready) << "the header loaded";
+    ASSERT_EQ(igp().s_pageCount, 8);
     EXPECT_TRUE(igp().s_pageEnabled->elements()[7]) << "the last page's link";
     EXPECT_FALSE(igp().s_pageEnabled->elements()[4]) << "no lists with the option";
     ASSERT_TRUE(enterAndLoad());

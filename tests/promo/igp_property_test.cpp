@@ -67,6 +67,7 @@ TEST_F(IgpPropertyTest, CataloguePageLinksCarryTheirNumberInTwoDigits) {
     Properties properties = smallProperties(12);
     properties["Promo-Catalogue"] = games + "G4=del";  // the first G4 wins
     install(formats::promoPack(smallPack(12)), properties);
+    ASSERT_TRUE(igp().s_ready) << "the header loaded";
     auto link = [](int32_t page) { return utf8(mrc::elementOrNull<String>(IGP::statics.s_pageLinks, page)); };
     EXPECT_EQ(link(0), "https://example.org/g0?lang=XX&page=01");
     EXPECT_EQ(link(8), "https://example.org/g8?lang=XX&page=09");

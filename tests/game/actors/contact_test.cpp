@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/core/directions.h"
@@ -12,6 +13,7 @@
 #include "game/objects/motion_table_statics.h"
 #include "game/world/level_data_statics.h"
 #include "tests/game/cell_grid_fixture.h"
+#include "tools/formats/sprite_file.h"
 
 namespace {
 
@@ -120,9 +122,20 @@ TEST_F(ContactTest, ListTestsFlagEachActorOnceOrNeedASightLine) {
     EXPECT_EQ(CObject::resolveContact(a, player, nullptr, 0, 95, 95, 10, 10, 0), 1);
 }
 
+// The actor's frame box (10 x 10 at its position) covers the player's box: only a stunned player
+// (state 26) is not met.
 TEST_F(ContactTest, StunnedPlayersAndEmptyListsMeetNothing) {
-    CObject::statics.s_playerState = 26;
-    EXPECT_FALSE(CObject::collideWith(actor(2, 100, 100), player));
+    formats::SpriteData d;
+    d.rectSection = true;
+    d.modules.push_back({formats::ModuleKind::Filled, 10, 10, 0, 0, 0xFFFF0000u, {}, {}});
+    d.frames.push_back({{{0, 0, 0, 0}}, {{0, 0, 10, 10}}, {}});
+    d.animations.push_back({{0, 1, 0, 0, 0}});
+    d.palettes = {{0}};
+    CObject* a = shownObject(newSprite(d), 2, ObjectType::kActor, 95, 95, {}, 60);
+    for (const auto& [state, met] : {std::pair{0, true}, {25, true}, {26, false}, {27, true}}) {
+        CObject::statics.s_playerState = state;
+        EXPECT_EQ(CObject::collideWith(a, player), met) << "player state " << state;
+    }
     Game::flowStatics.s_hitListACount = 0;
     CObject::statics.s_playerState = 0;
     EXPECT_EQ(CObject::findNearestHit(player, list({}), 0), nullptr);

@@ -274,6 +274,40 @@ TEST_F(ObjectSteeringTest, ResettingTheInteractionEndsTheThrownEffectNotThePartA
     }
 }
 
+// The reset ends the throw's effect only while its slot still holds it: once the slot was handed to
+// another effect (the thrown one ended by itself, or a full pool took its entry over), that other
+// effect lives on.
+TEST_F(ObjectSteeringTest, ResettingTheInteractionLeavesAnotherEffectInTheThrowsSlot) {
+    ObjectOperationStatics& s = Game::operations;
+    ASprite* sprite = newSprite(test::steppedFrames(1, 4, 1));
+    CObject* thrower = shownObject(sprite, 5, ObjectType::kActor, 100, 100);
+    enum class Slot { Kept, EndedAndHandedOn, TakenOver };
+    for (Slot c : {Slot::Kept, Slot::EndedAndHandedOn, Slot::TakenOver}) {
+        SCOPED_TRACE(static_cast<int>(c));
+        const bool handedOn = c != Slot::Kept;
+        Game::initTimers(0);
+        Game::objects.s_effectPool = list({object(1, ObjectType::kEffect), object(2, ObjectType::kEffect)});
+        Game::objects.s_pool15Next = 0;
+        s.s_detachIndex = Game::launchAnimatedFromInstance(thrower->m_sprite, 0, 0, 0);
+        ASSERT_EQ(s.s_detachIndex, 0);
+        CObject* slot = static_cast<CObject*>(Game::objects.s_effectPool->elements()[0]);
+        if (c == Slot::EndedAndHandedOn) CObject::detach(slot);  // the thrown effect ended
+        auto launch = [&] { return Game::launchProjectile(sprite, 0, 0, 0, -1, 0, 1, -1, 0, -1, 0, 1); };
+        if (c == Slot::TakenOver) {
+            EXPECT_EQ(launch(), 1) << "the free entry";
+        }
+        if (handedOn) {
+            EXPECT_EQ(launch(), 0) << "the throw's entry";
+        }
+        Game::objects.s_currentItem = 4;
+        GameOverlay::overlayStatics.s_gameState = 7;
+        Game::resetInteraction(Game::objects.s_player);
+        EXPECT_EQ(slot->param(EffectField::kActive), handedOn ? 1 : 0);
+        EXPECT_EQ(slot->m_sprite->sprite, handedOn ? sprite : nullptr);
+        EXPECT_EQ(s.s_detachIndex, -1);
+    }
+}
+
 TEST_F(ObjectSteeringTest, AFullModifierTableTracesItsText) {
     installConstants({{452, "modifier table full"}});
     auto* captured = java_io_ByteArrayOutputStream::newInstance(256);

@@ -165,16 +165,20 @@ TEST_F(Grabbing, TheSwingFillsBy600Or300PerSecond) {
         int frames;  // until full at 100 ms a frame
         bool arc;    // an arc starts at the player, its speed from the arc's length
         int32_t stepSpeed;
+        int32_t extent;  // the arc's length, or the extent as it was (kPriorExtent)
     };
     // The target 72 pixels right of the player: an arc of 72 + 128 pixels.
     const int32_t arcSpeed = ((200 << 14) / 500) * 1000;
-    for (const Case& c : {Case{2, 2, true, arcSpeed}, Case{1, 4, true, arcSpeed}, Case{0, 4, false, 0x320000}}) {
+    constexpr int32_t kPriorExtent = 37;
+    for (const Case& c : {Case{2, 2, true, arcSpeed, 200}, Case{1, 4, true, arcSpeed, 200},
+                          Case{0, 4, false, 0x320000, kPriorExtent}}) {
         Game::stateStatics.s_playMode = c.playMode;
         CObject::statics.s_swingLevel = 0;
         CObject::statics.s_stepSpeed = 0;
         CObject::statics.s_playerStateParam = 7;
         MapMovementStatics& m = Game::mapMovement;
         m.s_climbStartX = -1;
+        m.s_moveExtentX = kPriorExtent;
         m.s_chainTargetX = (player->m_sprite->x >> 14) + 72;
         frame(100);
         for (int f = 1; f < c.frames; ++f) {
@@ -186,7 +190,7 @@ TEST_F(Grabbing, TheSwingFillsBy600Or300PerSecond) {
         EXPECT_EQ(CObject::statics.s_swingLevel, 100 << 14) << c.playMode;
         EXPECT_EQ(CObject::statics.s_playerStateParam, 1);
         EXPECT_EQ(m.s_climbStartX, c.arc ? player->m_sprite->x : -1) << c.playMode;
-        EXPECT_EQ(m.s_moveExtentX, c.arc ? 200 : m.s_moveExtentX) << c.playMode;
+        EXPECT_EQ(m.s_moveExtentX, c.extent) << c.playMode;
         EXPECT_EQ(CObject::statics.s_stepSpeed, c.stepSpeed) << c.playMode;
         m.s_moveExtentX = 0;
     }

@@ -665,12 +665,28 @@ TEST_F(OneValueRecordsTest, EveryTypeOfRecordWithOneValueIsPlacedAndUpdates) {
     EXPECT_TRUE(isNull(app()->getPendingException())) << "placed without an exception";
     // An exception one record leaves pending is taken by whatever catches next: the save code logs
     // it, the pack reader fails its next read with it. So the log holds nothing but the notes of the
-    // short records and the runtime's reports of a null met.
+    // short records (each naming its type) and the runtime's reports of a null met, each with its
+    // trace, after the note of the type that met it: two each from types 16 and 87.
+    std::map<int32_t, int32_t> nullsByType;
+    int32_t type = -1;
+    bool traceDue = false;
     for (const std::string& line : log.lines()) {
-        const bool shortRecord = line.find(" holds 1 of its ") != std::string::npos;
-        const bool nullReport = line.rfind("NullPointer", 0) == 0 || line.rfind("stacktrace:", 0) == 0;
-        EXPECT_TRUE(shortRecord || nullReport) << "placed without an exception: " << line;
+        int32_t noted = -1;
+        if (traceDue) {
+            EXPECT_EQ(line.rfind("stacktrace:", 0), 0u) << "a null report's trace: " << line;
+            traceDue = false;
+        } else if (line.rfind("NullPointer", 0) == 0) {
+            ++nullsByType[type];
+            traceDue = true;
+        } else if (line.find(" holds 1 of its ") != std::string::npos &&
+                   std::sscanf(line.c_str(), "Game::placeLevelObjects: type-%d", &noted) == 1) {
+            type = noted;
+        } else {
+            ADD_FAILURE() << "placed without an exception: " << line;
+        }
     }
+    EXPECT_FALSE(traceDue) << "the last null report's trace";
+    EXPECT_EQ(nullsByType, (std::map<int32_t, int32_t>{{16, 2}, {87, 2}}));
     app()->clearPendingException();
     st.s_frameTime = 33;
     ov.s_gameState = Game::kStateGameplay;

@@ -58,13 +58,14 @@ protected:
         auto* c = static_cast<IntArray*>(JArray::getRef(script, i));
         return isNull(c) ? std::vector<int32_t>{} : std::vector<int32_t>(c->elements(), c->elements() + c->length);
     }
-    // A map and a level grid of one cell (the loading script, not run here, reads them).
+    // A map and a level grid of one cell (the loading script, not run here, reads them); the cell
+    // holds the objects' marks (0x418) and every other bit.
     static ObjectArray* mapOfOneCell() {
         ObjectArray* grid = om()->newObjectArray(kClass_ShortArray, 1);
         Game::grids.s_levelGrid = grid;
         ShortArray* column = om()->newShortArray(1);
         grid->elements()[0] = column;
-        column->elements()[0] = 0x7BE7;
+        column->elements()[0] = 0x7FFF;
         Game::levelView.s_mapLayers = om()->newObjectArray(kClass_ShortArray, 1);
         return grid;
     }
@@ -88,8 +89,8 @@ TEST_F(LevelResetTest, ARetryKeepsTheSpritesAndTheMapSoItsSetUpLoadsNothing) {
     ObjectArray* map = Game::levelView.s_mapLayers;
     Game::resetLevel(false);
     EXPECT_EQ(Game::levelView.s_mapLayers, map);
-    EXPECT_EQ(JArray::getShort(static_cast<ShortArray*>(grid->elements()[0]), 0), 0x7BE7 & ~0x418)
-        << "the objects' marks cleared";
+    EXPECT_EQ(JArray::getShort(static_cast<ShortArray*>(grid->elements()[0]), 0), 0x7BE7)
+        << "the objects' marks cleared, the other bits kept";
     EXPECT_TRUE(isNull(g.s_player));
     EXPECT_TRUE(isNull(g.s_type5Objects));
     EXPECT_EQ(g.s_spriteSlots, slots);

@@ -38,6 +38,7 @@ TEST_F(SceneTablesTest, StreamAFillsEachKindsTablesShapedByTheWidestEntries) {
     a.u8('*').pair(30, 31).values({32});
     a.u8('-').pair(40, 41).values({-7, 3});
     a.u8('\'').values({9});
+    a.u8('-').pair(80, 81).values({4, -5});  // a negative second value keeps its sign
     a.u8(')').pair(50, 51).values({52, 53, 54});  // wider than the first group's
     a.u8('*').pair(60, 61).values({62, 63});
     a.u8('*').pair(70, 71).values({});
@@ -59,6 +60,7 @@ TEST_F(SceneTablesTest, StreamAFillsEachKindsTablesShapedByTheWidestEntries) {
     EXPECT_EQ(rowValues(s.s_actionTable, 1, 0), (Ints{60, 61, 62, 63}));
     EXPECT_EQ(rowValues(s.s_actionTable, 1, 1), (Ints{70, 71, 0, 0}));
     EXPECT_EQ(rowValues(s.s_hitEffectTable, 0), (Ints{40, 41, -7, -3, 0, -7}));
+    EXPECT_EQ(rowValues(s.s_hitEffectTable, 1), (Ints{80, 81, -4, -5, 0, 4}));
 }
 
 TEST_F(SceneTablesTest, EmptyAndMalformedStreamsKeepWhatTheyHold) {
@@ -90,6 +92,30 @@ TEST_F(SceneTablesTest, EmptyAndMalformedStreamsKeepWhatTheyHold) {
     Game::parsePaintEntries(LevelStream{}.values({1, 2}).u8(4).s16(1).array());
     ASSERT_EQ(lengthOf(s.s_paintEntries), 1);
     EXPECT_EQ(rowValues(s.s_paintEntries, 0), (Ints{1, 2, 0, 0}));
+}
+
+// A pair cut short by the stream's end (0 to 3 bytes of its 4) is no entry: it ends the walk like
+// any entry that runs past the end, rather than being read as a whole one that keeps the pair
+// before it.
+TEST_F(SceneTablesTest, APairCutShortByTheEndEndsTheWalk) {
+    for (int32_t left : {0, 1, 2, 3}) {
+        SCOPED_TRACE(left);
+        LevelStream a;
+        a.u8('%').values({4}).u8('+').pair(1, 2).u8('%').values({5}).u8('+');
+        LevelStream b;
+        b.u8(',').pair(3, 4).u8(',');
+        for (int32_t i = 0; i < left; ++i) {
+            a.u8(0);
+            b.u8(0);
+        }
+        Game::parseSceneData(a.array());
+        EXPECT_EQ(valuesOf(Game::tables.s_summaryTable), (Ints{4, 5}));
+        EXPECT_EQ(rowValues(s.s_scenePairs, 0), (Ints{1, 2}));
+        EXPECT_EQ(rowValues(s.s_scenePairs, 1), (Ints{0, 0})) << "group 5 has no pair";
+        Game::parseSceneDataB(b.array());
+        ASSERT_EQ(lengthOf(Game::playerStatics.s_upgradeOffered), 1) << "one item";
+        EXPECT_EQ(rowValues(Game::playerStatics.s_upgradeOffered, 0), (Ints{3, 4}));
+    }
 }
 
 TEST_F(SceneTablesTest, StreamBGroupsItemsWithAttacksAnchorsAndOffers) {
