@@ -20,11 +20,9 @@
 #include "runtime/lang/string.h"
 #include "runtime/lang/system.h"
 
-using mrc::ApplicationImpl;
-
 namespace {
 
-mrc::Application* app() { return ApplicationImpl::getApplication(); }
+using mrc::app;
 
 // After a stream call: false when it left an exception. An Exception is caught here (and traced
 // by the caller); anything else stays pending for the game's handlers.

@@ -60,7 +60,7 @@ std::string& inputName() {
     return name;
 }
 
-mrc::Application* app() { return mrc::ApplicationImpl::getApplication(); }
+using mrc::app;
 
 // A fresh folder for this process, removed at its exit.
 std::filesystem::path makeRoot() {

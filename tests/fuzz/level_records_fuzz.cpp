@@ -14,7 +14,7 @@
 
 namespace {
 
-mrc::Application* app() { return mrc::ApplicationImpl::getApplication(); }
+using mrc::app;
 constexpr int32_t kMaxRanges = 24;
 
 }  // namespace

@@ -19,7 +19,7 @@ using mrc::test::rowValues;
 using mrc::test::valuesOf;
 using Ints = std::vector<int32_t>;
 
-mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
+using mrc::om;
 
 IntArray* intArray(std::initializer_list<int32_t> v) {
     IntArray* a = om()->newIntArray(int32_t(v.size()));

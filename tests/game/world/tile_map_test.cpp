@@ -23,7 +23,7 @@ using mrc::test::lengthOf;
 using mrc::test::rowValues;
 using Ints = std::vector<int32_t>;
 
-mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
+using mrc::om;
 
 // A layer of w x h cells, each cell(x, y); its cells entry and size header.
 template <class F>
