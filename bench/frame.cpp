@@ -75,7 +75,7 @@ constexpr int kTileKinds = 12;
 constexpr int kTopLeft = 20;
 
 mrc::ApplicationImpl* impl() { return mrc::ApplicationImpl::getInstance(); }
-mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
+using mrc::om;
 
 // ---- level data, made once as a level load would ----------------------------------------------
 

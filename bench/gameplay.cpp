@@ -74,8 +74,8 @@ constexpr double kBudgetNs = 33e6;
 constexpr int32_t kCrowd = 200;
 
 mrc::ApplicationImpl* impl() { return mrc::ApplicationImpl::getInstance(); }
-mrc::Application* app() { return impl()->application; }
-mrc::ObjectManager* om() { return app()->objectManager; }
+using mrc::app;
+using mrc::om;
 
 int64_t nowNs(clockid_t clock) {
     timespec t{};

@@ -39,7 +39,7 @@ Image* g_screen = nullptr;
 ObjectArray* g_map = nullptr;
 ObjectArray* g_tiles = nullptr;
 
-mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
+using mrc::om;
 
 struct Runtime {
     Runtime() {

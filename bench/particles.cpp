@@ -54,7 +54,7 @@ constexpr int32_t kGravity = 300, kDrag = 40;
 Image* g_screen = nullptr;
 Graphics* g_graphics = nullptr;
 
-mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
+using mrc::om;
 
 // One animation of four frames, each a different 8 x 8 disc.
 formats::SpriteData particleSprite() {

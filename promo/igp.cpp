@@ -20,8 +20,8 @@ IGP::Statics IGP::statics;
 
 namespace {
 
-mrc::Application* app() { return mrc::ApplicationImpl::getApplication(); }
-mrc::ObjectManager* om() { return app()->objectManager; }
+using mrc::app;
+using mrc::om;
 
 // The events of the UI thread, in the order they came. Plain values under a lock that is never
 // held across an allocation, so that neither thread can stop the other at a safe point inside it.

@@ -23,7 +23,7 @@ namespace {
 
 using Image = IGP::Image;
 
-mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
+using mrc::om;
 
 // When the stream cannot tell how much follows the index, no entry may claim more than this.
 constexpr int32_t kMaxUnknownEntry = 1 << 24;

@@ -16,8 +16,8 @@
 namespace {
 
 using MIDlet = javax_microedition_midlet_MIDlet;
+using mrc::om;
 
-mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
 String* constant(int32_t n) { return IGP::constant(n); }
 String* empty() { return constant(IGP::kEmptyText); }
 

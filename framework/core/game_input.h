@@ -80,3 +80,6 @@ public:
     // press's) are dropped.
     static void forgetPointer();
 };
+
+// The key and pointer state, as the key handlers and the player's moves read it.
+inline GameInput::Statics& keys() { return GameInput::inputStatics; }

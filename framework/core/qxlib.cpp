@@ -42,7 +42,7 @@ constexpr int32_t kTopLeft = 20;  // Graphics.TOP | Graphics.LEFT
 
 const QXLibConfig::Statics& config() { return QXLibConfig::statics; }
 QXLib::CanvasStatics& canvasState() { return QXLib::canvasStatics; }
-mrc::Application* app() { return mrc::ApplicationImpl::getApplication(); }
+using mrc::app;
 
 bool pendingIsException() {
     Object* pending = app()->getPendingException();

@@ -17,7 +17,6 @@ QXLib::KeyStatics QXLib::keyStatics;
 namespace {
 
 QXLib::KeyStatics& ks() { return QXLib::keyStatics; }
-GameInput::Statics& gs() { return GameInput::inputStatics; }
 bool countMode() { return QXLibConfig::statics.KEYS_AS_HELD_COUNTS != 0; }
 int32_t bitOf(int32_t k) { return k >= 0 && k < 32 ? static_cast<int32_t>(1u << k) : 0; }
 bool bitSet(int32_t mask, int32_t k) { return (mask & bitOf(k)) != 0; }
@@ -179,7 +178,7 @@ int32_t QXLib::firstReleasedKey() {
 }
 
 void QXLib::computeKeyMasks(Canvas* canvas) {
-    GameInput::Statics& g = gs();
+    GameInput::Statics& g = keys();
     g.s_keysHeld = 0;
     g.s_keysPressed = 0;
     for (int32_t k = 1; k < kGameKeyCount; ++k) {
@@ -218,14 +217,14 @@ void QXLib::computeKeyMasks(Canvas* canvas) {
 }
 
 void QXLib::resetKeys(int32_t lockFrames) {
-    GameInput::Statics& g = gs();
+    GameInput::Statics& g = keys();
     g.s_keysPressed = g.s_keysHeld = g.keysRepeat = g.keysDoublePressed = g.lastPressMask = g.stickyKeys = 0;
     g.keyLockFrames = lockFrames;
     clearKeys();
 }
 
 bool QXLib::wasKeyPressedWithin(int32_t mask, int32_t ms) {
-    const GameInput::Statics& g = gs();
+    const GameInput::Statics& g = keys();
     if (g.keyLockFrames != 0 || g.lastPressMask == 0 || (g.lastPressMask & mask) == 0) return false;
     const int64_t now = host::tickCount64();
     for (int32_t k = 1; k < kGameKeyCount; ++k)
@@ -249,7 +248,7 @@ int32_t QXLib::keyCodeToMask(int32_t code) {
 }
 
 void QXLib::pushKeyQueue(int32_t mask) {
-    GameInput::Statics& g = gs();
+    GameInput::Statics& g = keys();
     IntArray* queue = g.keyQueue;
     if (queue == nullptr || g.keyQueueCount < 0 || g.keyQueueCount >= queue->length) return;
     queue->elements()[g.keyQueueCount++] = mask;
@@ -260,7 +259,7 @@ bool QXLib::isPointInRect(int32_t x, int32_t y, int32_t rx, int32_t ry, int32_t 
 }
 
 int32_t QXLib::touchGridValueAt(int32_t x, int32_t y) {
-    const GameInput::Statics& g = gs();
+    const GameInput::Statics& g = keys();
     for (int32_t c = 0; c < 3; ++c) {
         for (int32_t r = 0; r < 3; ++r) {
             const int32_t top = g.touchGridTop + r * g.touchCellHeight;
@@ -276,7 +275,7 @@ int32_t QXLib::touchGridValueAt(int32_t x, int32_t y) {
 }
 
 void QXLib::pointerReleaseAsFire(Canvas* canvas, bool fullScreen) {
-    const GameInput::Statics& g = gs();
+    const GameInput::Statics& g = keys();
     if (g.pointerReleased == 0 || canvas == nullptr) return;
     const int32_t x = g.pointerReleaseX, y = g.pointerReleaseY;
     const bool inY = fullScreen ? (y >= 1 && y <= 479) : (y >= 1 && y < 480 - g.softKeyBarHeight);
@@ -284,7 +283,7 @@ void QXLib::pointerReleaseAsFire(Canvas* canvas, bool fullScreen) {
 }
 
 void QXLib::pointerAsKey5(Canvas* canvas) {
-    const GameInput::Statics& g = gs();
+    const GameInput::Statics& g = keys();
     if (canvas == nullptr) return;
     const int32_t x = g.pointerReleaseX, y = g.pointerReleaseY;
     if (x >= 1 && x <= 799 && y >= 1 && y <= 459) canvas->keyPressed(kFiveCode);

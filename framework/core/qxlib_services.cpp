@@ -24,7 +24,7 @@ constexpr const char* kDebugPrefix = "DBG: ";
 constexpr int32_t kScreenWidth = 800;
 constexpr int32_t kDebugBarHeight = 10;
 
-mrc::Application* app() { return mrc::ApplicationImpl::getApplication(); }
+using mrc::app;
 
 // The stream's own failures are of no interest to a trace.
 void dropPending() {

@@ -20,11 +20,10 @@
 #include "runtime/lang/string.h"
 #include "runtime/lang/system.h"
 
-using mrc::ApplicationImpl;
-
 namespace {
 
-mrc::Application* app() { return ApplicationImpl::getApplication(); }
+using mrc::app;
+using mrc::om;
 
 // After a stream call: false when it left an exception. An Exception is caught here (and traced
 // by the caller); anything else stays pending for the game's handlers.
@@ -96,7 +95,7 @@ void GameBase::loadResourceFile(String* name) {
         return;
     }
     s.packCompressed = flag == 1;
-    IntArray* offsets = app()->objectManager->newIntArray(count);
+    IntArray* offsets = om()->newIntArray(count);
     if (!offsets) return;
     for (int32_t i = 0; i < count; ++i) {
         uint32_t value = 0;
@@ -155,7 +154,7 @@ ByteArray* QXLibBase::readPackEntry(int32_t n) {
     };
     if (gap > 0 && !skipFully(stream, gap)) return fail("skipping to");
     s.packNextEntry = n;
-    ByteArray* bytes = app()->objectManager->newByteArray(static_cast<int32_t>(size));
+    ByteArray* bytes = om()->newByteArray(static_cast<int32_t>(size));
     if (!bytes) return nullptr;
     if (!readFully(stream, bytes)) return fail("reading");
     s.packNextEntry = n + 1;
@@ -200,7 +199,7 @@ void QXLibBase::lzmaUnpack(ByteArray* data) {
         mrc_log("QXLib::lzmaUnpack: the stream claims %u bytes", size);
         return;
     }
-    ByteArray* out = app()->objectManager->newByteArray(static_cast<int32_t>(size));
+    ByteArray* out = om()->newByteArray(static_cast<int32_t>(size));
     if (!out) return;
     // The allocation may have moved the input: its bytes are taken from the array now.
     const auto* body = reinterpret_cast<const uint8_t*>(data->elements()) + mrc::packs::kLzmaHeaderSize;

@@ -18,7 +18,6 @@
 QXLibPlayer::Statics QXLibPlayer::statics;
 
 using mrc::sound::callFailed;
-using mrc::sound::objects;
 using Player = javax_microedition_media_Player;
 
 namespace {

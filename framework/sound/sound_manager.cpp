@@ -12,11 +12,11 @@
 WM_JSound_SND::Statics WM_JSound_SND::statics;
 
 using mrc::sound::callFailed;
-using mrc::sound::objects;
+using mrc::om;
 using Player = javax_microedition_media_Player;
 
 void WM_JSound_SND::clinit() {
-    IntArray* ids = objects()->newIntArray(1);
+    IntArray* ids = om()->newIntArray(1);
     if (ids) ids->elements()[0] = -1;
     statics.rebuildIds = ids;
 }
@@ -30,7 +30,7 @@ void WM_JSound::init() {
     enabled = false;
     lastRequest = 0;
     io = mrc::newObject<WM_JSound_IO>();
-    sounds = objects()->newObjectArray(mrc::kClass_WM_JSound_SND, kSoundCount);
+    sounds = om()->newObjectArray(mrc::kClass_WM_JSound_SND, kSoundCount);
     if (isNull(sounds)) return;
     for (int32_t i = 0; i < kSoundCount; ++i) sounds->elements()[i] = mrc::newObject<WM_JSound_SND>();
 }
@@ -95,7 +95,7 @@ void WM_JSound::reload(String* packName) {
         if (!s) continue;
         int32_t size = io->seekEntry(i);
         // The pack lacks the entry, or claims a negative size: the slot stays empty.
-        ByteArray* data = size < 0 ? nullptr : objects()->newByteArray(size);
+        ByteArray* data = size < 0 ? nullptr : om()->newByteArray(size);
         if (data) io->readBytes(data, 0, size);
         s->data = data;
         if (isNull(s->data)) mrc_log("WM_JSound: sound %d has no data", i);

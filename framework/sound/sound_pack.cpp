@@ -13,7 +13,7 @@
 WM_JSound_IO::Statics WM_JSound_IO::statics;
 
 using mrc::sound::callFailed;
-using mrc::sound::objects;
+using mrc::om;
 
 namespace {
 
@@ -56,7 +56,7 @@ void WM_JSound_IO::open(String* packName) {
         mrc_log("WM_JSound_IO::open: %s declares %d parts", textOf(packName).c_str(), partCount);
         return;
     }
-    ShortArray* starts = objects()->newShortArray(partCount);
+    ShortArray* starts = om()->newShortArray(partCount);
     if (!starts) return;
     statics.partStarts = starts;
     for (int32_t k = 0; k < partCount; ++k) starts->elements()[k] = static_cast<int16_t>(readU16());
@@ -143,7 +143,7 @@ int32_t WM_JSound_IO::seekEntry(int32_t n) {
 ByteArray* WM_JSound_IO::readEntry(int32_t n) {
     int32_t size = seekEntry(n);
     if (size < 0) return nullptr;
-    ByteArray* bytes = objects()->newByteArray(size);
+    ByteArray* bytes = om()->newByteArray(size);
     if (!bytes) return nullptr;
     readBytes(bytes, 0, size);
     return bytes;
@@ -229,7 +229,7 @@ void WM_JSound_IO::seek(int32_t pos) {
 void WM_JSound_IO::readIntTable() {
     int32_t count = entriesOfPart(statics.currentPart) + 1;
     if (count > kMaxTable) count = kMaxTable;
-    IntArray* table = objects()->newIntArray(count);
+    IntArray* table = om()->newIntArray(count);
     partOffsets = table;
     if (!table) return;
     for (int32_t i = 0; i < count; ++i) table->elements()[i] = readInt();

@@ -8,9 +8,6 @@
 
 namespace mrc::sound {
 
-inline Application* app() { return ApplicationImpl::getApplication(); }
-inline ObjectManager* objects() { return app()->objectManager; }
-
 // After a stream or player call: true when it left an Exception, which is then caught (the
 // caller traces it). Anything else stays pending for the game's handlers.
 inline bool callFailed() {

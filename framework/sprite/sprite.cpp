@@ -20,7 +20,7 @@ ASprite::Statics ASprite::statics;
 
 namespace {
 
-mrc::ObjectManager* om() { return ApplicationImpl::getApplication()->objectManager; }
+using mrc::om;
 void report(const char* tag) { ApplicationImpl::getApplication()->reportError(tag); }
 
 // Little-endian fields of the sprite data. Every read is checked against the array; the bytes are

@@ -16,7 +16,7 @@ GameText::TextStatics GameText::textStatics;
 
 namespace {
 
-mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
+using mrc::om;
 
 IntArray* newArray(int32_t length, IntArray*) { return om()->newIntArray(length); }
 ByteArray* newArray(int32_t length, ByteArray*) { return om()->newByteArray(length); }

@@ -19,6 +19,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/support/object_checks.h"
+#include "game/support/statics_access.h"
 #include "game/support/timer_slots.h"
 #include "game/world/map_movement_statics.h"
 #include "runtime/core/arrays.h"
@@ -249,8 +250,6 @@ constexpr int32_t kMessageGroup = 6, kFirstFindMessage = 16, kFullSetMessage = 1
 constexpr int32_t kCameraMs = 1000, kCameraEvent = 55;
 constexpr int32_t kPresentationSubState = 2;
 
-PlayerStatics& pickup() { return Game::playerStatics; }
-
 // The statistic each kind counts and the counter it reads.
 int32_t* counterOf(int32_t kind) {
     GameTableStatics& t = Game::tables;
@@ -263,13 +262,13 @@ int32_t* counterOf(int32_t kind) {
 }
 
 void restartPickupTimer() {
-    GameTimers::TimerId& timer = pickup().s_pickupTimer;
+    GameTimers::TimerId& timer = ps().s_pickupTimer;
     restartOrAllocTimer(timer);
 }
 
 void setGlow(int32_t e) {
-    pickup().s_pickupGlowW = e * 68 / 1000 + 2;
-    pickup().s_pickupGlowH = e * 38 / 1000 + 2;
+    ps().s_pickupGlowW = e * 68 / 1000 + 2;
+    ps().s_pickupGlowH = e * 38 / 1000 + 2;
 }
 
 }  // namespace
@@ -307,7 +306,7 @@ void CObject::waitForPickup() {
 void CObject::startPickup() {
     CObject* player = Game::objects.s_player;
     if (!placed(player) || isNull(m_sprite)) return;
-    PlayerStatics& p = pickup();
+    PlayerStatics& p = ps();
     const int32_t kind = param(PickupField::kItemKind);
     int32_t* counter = counterOf(kind);
     p.s_pickupCount = counter == nullptr ? 0 : *counter;
@@ -336,7 +335,7 @@ void CObject::startPickup() {
 void CObject::presentPickup() {
     CObject* player = Game::objects.s_player;
     if (!placed(player) || isNull(m_sprite)) return;
-    PlayerStatics& p = pickup();
+    PlayerStatics& p = ps();
     const int32_t facing = directionIndex(statics.s_inputDirection);
     if (player->m_sprite->isAnimEnded()) setPlayerAnimFromPair(player, kShowFrames + facing, 0);
     if (!p.s_pickupTimerRestarted && Game::isTimerSet(p.s_pickupTimer)) {

@@ -1,5 +1,5 @@
-// The small helpers the player's attack files share: the key state, the player's sub-state, the
-// standing transition and reads of the level's short records. Game thread only.
+// The small helpers the player's attack files share: the player's sub-state, the standing
+// transition and reads of the level's short records. Game thread only.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +19,6 @@ namespace player_attacks {
 using namespace player_movement;
 
 inline constexpr int32_t kPopupTime = 4;         // popup record: the time value in ms
-inline GameInput::Statics& keys() { return GameInput::inputStatics; }
 inline int32_t sub() { return cs().s_playerStateParam; }
 inline void setSub(int32_t v) { cs().s_playerStateParam = v; }
 inline void stand(CObject* player) { Game::setPlayerState(0, 0, player); }

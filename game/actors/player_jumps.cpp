@@ -35,8 +35,6 @@ constexpr int32_t kViewWidth = 800, kViewHeight = 480;
 constexpr int32_t kLandingCameraMs = 300;
 constexpr int32_t kCameraFollowsPlayer = 4;
 
-MapMovementStatics& mm() { return Game::mapMovement; }
-
 void showSubState(CObject* player, int32_t sub) {
     cs().s_playerStateParam = sub;
     CObject::selectAnimation(player->m_sprite, -1);

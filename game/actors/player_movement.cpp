@@ -29,8 +29,6 @@
 
 namespace player_movement {
 
-GameInput::Statics& keys() { return GameInput::inputStatics; }
-
 int32_t directionOf(int32_t keyMask) { return Game::remapKeys(keyMask & kDirectionKeys); }
 
 bool unsupportedAt(CObject* player, int32_t dx) {

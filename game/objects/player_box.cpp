@@ -12,12 +12,10 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/support/cell_masks.h"
+#include "game/support/statics_access.h"
 #include "runtime/core/jarith.h"
 
 namespace {
-
-
-CObject::Statics& st() { return CObject::statics; }
 
 // The player's box placed at an object's position, in pixels; false without a position.
 struct PlayerBox {
@@ -26,7 +24,7 @@ struct PlayerBox {
 };
 
 PlayerBox playerBoxAtPixels(int32_t x, int32_t y) {
-    return {x - st().s_boxOffsetX, y - st().s_boxOffsetY, st().s_boxWidth, st().s_boxHeight, true};
+    return {x - cs().s_boxOffsetX, y - cs().s_boxOffsetY, cs().s_boxWidth, cs().s_boxHeight, true};
 }
 
 PlayerBox playerBoxAt(CObject* o) {

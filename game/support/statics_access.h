@@ -12,11 +12,15 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/support/object_checks.h"
+#include "game/world/map_movement_statics.h"
 #include "runtime/core/arrays.h"
 
 // The objects' and the player's blocks.
 inline CObject::Statics& cs() { return CObject::statics; }
 inline PlayerStatics& ps() { return Game::playerStatics; }
+
+// The climbing arc's extent, position and target.
+inline MapMovementStatics& mm() { return Game::mapMovement; }
 
 // The player's state, as CObject's block holds it.
 inline int32_t playerState() { return CObject::statics.s_playerState; }

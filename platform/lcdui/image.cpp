@@ -17,7 +17,7 @@ namespace gfx = mrc::gfx;
 
 namespace {
 
-mrc::ObjectManager* om() { return ApplicationImpl::getApplication()->objectManager; }
+using mrc::om;
 void report(const char* tag) { ApplicationImpl::getApplication()->reportError(tag); }
 
 bool sizeAllowed(int64_t w, int64_t h) {

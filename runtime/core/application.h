@@ -320,4 +320,8 @@ private:
     std::vector<DataBlock> m_dataBlocks;  // reserved before each stop: a stopped world never allocates
 };
 
+// The running application and its ObjectManager, the two objects every native reaches for.
+inline Application* app() { return ApplicationImpl::getApplication(); }
+inline ObjectManager* om() { return app()->getObjectManager(); }
+
 }  // namespace mrc

@@ -20,9 +20,6 @@ constexpr int32_t kElementSizes[] = {
 
 constexpr int kMaxDimensions = 255;  // the class-file limit of multianewarray
 
-Application* app() { return ApplicationImpl::getApplication(); }
-ObjectManager* om() { return app()->objectManager; }
-
 template <class A>
 A* newArray(int32_t length) {
     A* array = newObject<A>();

@@ -14,8 +14,6 @@ namespace mrc {
 
 namespace {
 
-Application* app() { return ApplicationImpl::getApplication(); }
-
 uint32_t floatBits(float f) {
     uint32_t u;
     std::memcpy(&u, &f, 4);

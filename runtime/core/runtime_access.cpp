@@ -5,28 +5,23 @@
 
 namespace mrc {
 
-namespace {
-Application* running() { return ApplicationImpl::getApplication(); }
-}  // namespace
-
 ObjectArray* newObjectArray(int32_t elementClass, int32_t length) {
-    return running()->objectManager->newObjectArray(elementClass, length);
+    return om()->newObjectArray(elementClass, length);
 }
-BoolArray* newBoolArray(int32_t length) { return running()->objectManager->newBoolArray(length); }
-ByteArray* newByteArray(int32_t length) { return running()->objectManager->newByteArray(length); }
-ShortArray* newShortArray(int32_t length) { return running()->objectManager->newShortArray(length); }
-IntArray* newIntArray(int32_t length) { return running()->objectManager->newIntArray(length); }
-Long64Array* newLongArray(int32_t length) { return running()->objectManager->newLongArray(length); }
+BoolArray* newBoolArray(int32_t length) { return om()->newBoolArray(length); }
+ByteArray* newByteArray(int32_t length) { return om()->newByteArray(length); }
+ShortArray* newShortArray(int32_t length) { return om()->newShortArray(length); }
+IntArray* newIntArray(int32_t length) { return om()->newIntArray(length); }
+Long64Array* newLongArray(int32_t length) { return om()->newLongArray(length); }
 
-String* stringConstant(int32_t n) { return running()->staticClass->getStringConstant(n); }
-String* stringConstantOrNull(int32_t n) { return running()->staticClass->stringConstantOrNull(n); }
+String* stringConstant(int32_t n) { return app()->staticClass->getStringConstant(n); }
+String* stringConstantOrNull(int32_t n) { return app()->staticClass->stringConstantOrNull(n); }
 
-void reportError(const char* tag) { running()->reportError(tag); }
+void reportError(const char* tag) { app()->reportError(tag); }
 
 Object* takePendingException() {
-    Application* app = running();
-    Object* e = app->getPendingException();
-    if (e != nullptr) app->clearPendingException();
+    Object* e = app()->getPendingException();
+    if (e != nullptr) app()->clearPendingException();
     return e;
 }
 

@@ -15,11 +15,8 @@
 
 namespace {
 
-using mrc::Application;
-using mrc::ObjectManager;
-
-Application* app() { return mrc::ApplicationImpl::getApplication(); }
-ObjectManager* om() { return app()->objectManager; }
+using mrc::app;
+using mrc::om;
 
 constexpr int32_t kDecodeCapacity = 256;
 // A decode buffer grown past this for one long text is dropped afterwards, not kept as a root.

@@ -16,8 +16,8 @@
 
 namespace {
 
-mrc::Application* app() { return mrc::ApplicationImpl::getApplication(); }
-mrc::ObjectManager* om() { return app()->objectManager; }
+using mrc::app;
+using mrc::om;
 
 void copyUnits(char16_t* to, const char16_t* from, int32_t n) {
     if (n > 0) std::memmove(to, from, static_cast<std::size_t>(n) * sizeof(char16_t));

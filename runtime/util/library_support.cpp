@@ -8,10 +8,6 @@
 
 namespace mrc::lib {
 
-namespace {
-Application* app() { return ApplicationImpl::getApplication(); }
-}  // namespace
-
 bool exceptionPending() { return app()->getPendingException() != nullptr; }
 
 bool dropPending(uint16_t classId) {

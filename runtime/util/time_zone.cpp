@@ -29,8 +29,6 @@ namespace {
 
 constexpr int8_t kMonthLengths[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
-ObjectManager* om() { return ApplicationImpl::getApplication()->objectManager; }
-
 // IllegalArgumentException whose message is string constant n followed by the value.
 void raiseWithValue(int32_t n, int32_t value) {
     StringBuffer* text = newStringBuffer();

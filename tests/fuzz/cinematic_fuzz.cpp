@@ -19,7 +19,7 @@ namespace {
 
 constexpr int32_t kMaxGroups = 6, kFrames = 30, kIds = 10;
 
-mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
+using mrc::om;
 
 void addActor(int32_t id, ObjectType type, int32_t x, int32_t y) {
     Game::addCinematicActor(CObject::create(id, type, x << 14, y << 14, om()->newIntArray(50)));

@@ -25,7 +25,7 @@ constexpr int32_t kPlayState = 7;
 constexpr std::size_t kMaxCommands = 64;
 constexpr int32_t kWaitFrames = 24;
 
-mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
+using mrc::om;
 
 // Where each command starts: one more than the commands when the last is cut short.
 std::vector<int32_t> commandStarts(const fuzz::Bytes& bytes) {

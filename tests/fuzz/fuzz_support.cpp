@@ -60,7 +60,8 @@ std::string& inputName() {
     return name;
 }
 
-mrc::Application* app() { return mrc::ApplicationImpl::getApplication(); }
+using mrc::app;
+using mrc::om;
 
 // A fresh folder for this process, removed at its exit.
 std::filesystem::path makeRoot() {
@@ -138,7 +139,7 @@ void settle() {
 }
 
 ByteArray* byteArray(const uint8_t* data, std::size_t size) {
-    ByteArray* a = app()->objectManager->newByteArray(static_cast<int32_t>(size));
+    ByteArray* a = om()->newByteArray(static_cast<int32_t>(size));
     if (a && data && size) std::memcpy(a->elements(), data, size);
     return a;
 }

@@ -22,7 +22,7 @@ constexpr std::array<ObjectType, 19> kTypes = {
     kScriptedCharacter, kPartController, kCirclingFlyer};
 constexpr int32_t kParams = 20, kMaxObjects = 16, kMaxKeys = 8;
 
-mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
+using mrc::om;
 
 // The slots of an object's links that hold their own id (target and key are one parameter).
 std::vector<int32_t> ownSlots(ObjectType type, int32_t param2) {

@@ -14,7 +14,8 @@
 
 namespace {
 
-mrc::Application* app() { return mrc::ApplicationImpl::getApplication(); }
+using mrc::app;
+using mrc::om;
 constexpr int32_t kMaxRanges = 24;
 
 }  // namespace
@@ -25,7 +26,7 @@ VELTRANO_FUZZ_TARGET(level_records) {
     const int32_t start = in.u8();
     const fuzz::Bytes rest = in.rest();
     ByteArray* bytes = fuzz::byteArray(rest);
-    IntArray* counters = app()->objectManager->newIntArray(6);
+    IntArray* counters = om()->newIntArray(6);
     const bool objectStream = start % 2 == 1;
     const int32_t end = Game::countLevelDataRecords(bytes, start, counters, objectStream);
     FUZZ_CHECK(app()->getPendingException() == nullptr, "counting left an exception pending");
@@ -42,7 +43,7 @@ VELTRANO_FUZZ_TARGET(level_records) {
     const int32_t n = std::min<int32_t>(int32_t(rest.size() / 14), kMaxRanges);
     Game::allocRangeTable(n);
     for (int32_t r = 0; r < n; ++r) {
-        IntArray* v = app()->objectManager->newIntArray(5);
+        IntArray* v = om()->newIntArray(5);
         const int32_t x = values.s16(), y = values.s16();
         for (int32_t k = 0; k < 5; ++k) v->elements()[k] = values.s16();
         Game::setRangeEntry(r, x, y, v);

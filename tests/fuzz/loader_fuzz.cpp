@@ -32,7 +32,7 @@ constexpr std::array<int32_t, 6> kGameActions = {12, 15, 3, 11, 10, 14};
 constexpr int32_t kSpriteIds = 120, kSelectorRows = 60, kMappings = 10, kSelectorPalettes = 3;
 constexpr int32_t kMaxCommands = 48, kMaxSteps = 96;
 
-mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
+using mrc::om;
 
 // The script as the loader holds it: one int[] per command.
 ObjectArray* decode(fuzz::Reader& in) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-mrc::Application* app() { return mrc::ApplicationImpl::getApplication(); }
+using mrc::app;
 
 bool isFlag(int32_t v) {
     for (int32_t f : {1, 2, 4, 32, 64, 128, 512, 8192})

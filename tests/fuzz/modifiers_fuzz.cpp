@@ -15,7 +15,7 @@ namespace {
 
 constexpr int32_t kMaxRows = 4, kMaxEntries = 8, kMaxSteps = 64;
 
-mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
+using mrc::om;
 
 // A table of rows in the static `root`, each missing (shape bit 7) or of a length the input gives.
 template <class Row>

@@ -21,7 +21,7 @@ namespace {
 constexpr int32_t kWidth = 800;
 constexpr int32_t kHeight = 480;
 
-mrc::Application* app() { return mrc::ApplicationImpl::getApplication(); }
+using mrc::app;
 
 // The canvas the screen is shown over, a static root from its first use.
 javax_microedition_lcdui_Canvas* canvas() {

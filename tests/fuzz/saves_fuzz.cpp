@@ -35,7 +35,7 @@ constexpr int32_t kRecords = 5;
 constexpr std::size_t kMaxIndexBytes = 8 + 4 * 64;
 constexpr uint8_t kIndexTag = 0, kKillTag = 8, kTags = 9;
 
-mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
+using mrc::om;
 
 std::string recordName(int32_t id) { return "rms_veltrano.dat_" + std::to_string(id) + ".dat"; }
 const char* const kIndexName = "rms_veltrano.dat";

@@ -13,7 +13,7 @@
 
 namespace {
 
-mrc::Application* app() { return mrc::ApplicationImpl::getApplication(); }
+using mrc::app;
 
 void checkClean(const char* reader) {
     FUZZ_CHECK(app()->getPendingException() == nullptr, "%s left an exception pending", reader);

@@ -16,7 +16,7 @@ namespace {
 constexpr int32_t kCounters = 6;
 constexpr int32_t kScripts = 0, kTable1 = 1, kTable0 = 2, kBytes = 4, kIdSlots = 5;
 
-mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
+using mrc::om;
 
 // Event-id tables 0 and 1 of the counted entries.
 ObjectArray* idTables(IntArray* counters) {

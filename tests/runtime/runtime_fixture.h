@@ -23,8 +23,6 @@ protected:
     virtual uint32_t dataHeapSize() const { return 2u << 20; }
 
     static ApplicationImpl* impl() { return ApplicationImpl::getInstance(); }
-    static Application* app() { return ApplicationImpl::getApplication(); }
-    static ObjectManager* om() { return app()->objectManager; }
     static StaticClass* statics() { return app()->staticClass; }
 };
 
@@ -37,3 +35,7 @@ __attribute__((noinline, no_sanitize("address"))) inline void scrubStack() {
 }
 
 }  // namespace mrc::test
+
+// Test bodies outside the runtime's namespace reach the running application as the natives do.
+using mrc::app;
+using mrc::om;

@@ -20,6 +20,7 @@
 #include "game/flow/object_operation_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/statics_access.h"
 #include "runtime/core/application.h"
 #include "runtime/core/static_class.h"
 #include "tests/game/recorded_sound.h"
@@ -59,14 +60,12 @@ protected:
         clock.advance(ms);
         GameTimers::updateGameTime();
     }
-    static CObject::Statics& cs() { return CObject::statics; }
     // A 32 x 32 box standing on the player's anchor: left = x - 16, bottom = y.
     static void standingBox() {
         cs().s_boxOffsetX = 16;
         cs().s_boxOffsetY = 32;
         cs().s_boxWidth = cs().s_boxHeight = 32;
     }
-    static PlayerStatics& ps() { return Game::playerStatics; }
     // A free level grid of columns x rows cells, current.
     static void grid(int32_t columns, int32_t rowCount) {
         ObjectArray* g = om()->newObjectArray(kClass_ShortArray, columns);

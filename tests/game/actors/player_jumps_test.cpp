@@ -102,7 +102,6 @@ protected:
         keys(direction, 0);
         Game::updateHang(player);
     }
-    static MapMovementStatics& mm() { return Game::mapMovement; }
     int32_t sub() const { return cs().s_playerStateParam; }
     int32_t state() const { return cs().s_playerState; }
 };

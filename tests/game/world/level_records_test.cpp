@@ -6,6 +6,7 @@
 #include "game/flow/layout_statics.h"
 #include "game/flow/object_action_statics.h"
 #include "game/flow/object_list_statics.h"
+#include "game/objects/object_fields.h"
 #include "game/world/cinematic_statics.h"
 #include "game/world/level_data_statics.h"
 #include "host/core/log_sinks.h"
@@ -18,8 +19,6 @@ using mrc::test::LevelStream;
 using mrc::test::rowValues;
 using mrc::test::valuesOf;
 using Ints = std::vector<int32_t>;
-
-mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
 
 IntArray* intArray(std::initializer_list<int32_t> v) {
     IntArray* a = om()->newIntArray(int32_t(v.size()));
@@ -175,15 +174,19 @@ TEST_F(LevelRecordsTest, LinkPassesTurnKeysAndIdsIntoIndices) {
     paint->elements()[4] = 100;
     paint->elements()[7] = 5;
     GameObjectStatics& g = Game::objects;
-    g.s_layerObjects = list(
-        {object(1, ObjectType::kTileLayer, {{6, 100}}), object(11, ObjectType::kTileLayer, {{6, 0}}),
-         object(12, ObjectType::kTileLayer, {{6, -1}}), object(Game::kFirstChildId, ObjectType::kTileLayer, {{6, 0}})});
-    g.s_type20Objects = list({object(2, ObjectType::kSpikes, {{3, 200}})});
-    g.s_templates = list({object(3, ObjectType::kPlatformPart, {{11, 100}, {7, 100}}),
-                          object(4, ObjectType::kBoss, {{11, 100}, {7, 200}})});
-    g.s_scriptObjects =
-        list({object(5, ObjectType::kMoverCountTrigger, {{4, 200}}),
-              object(6, ObjectType::kFollowerCountTrigger, {{4, 1}}), object(7, ObjectType::kExit, {{4, 100}})});
+    using Layer = TileLayerField;
+    using Part = PlatformPartField;
+    using Count = CountTriggerField;
+    g.s_layerObjects = list({object(1, ObjectType::kTileLayer, {{Layer::kStartPoint, 100}}),
+                             object(11, ObjectType::kTileLayer, {{Layer::kStartPoint, 0}}),
+                             object(12, ObjectType::kTileLayer, {{Layer::kStartPoint, -1}}),
+                             object(Game::kFirstChildId, ObjectType::kTileLayer, {{Layer::kStartPoint, 0}})});
+    g.s_type20Objects = list({object(2, ObjectType::kSpikes, {{SpikesField::kStartPoint, 200}})});
+    g.s_templates = list({object(3, ObjectType::kPlatformPart, {{Part::kOwnPoint, 100}, {Part::kBoss, 100}}),
+                          object(4, ObjectType::kBoss, {{BossField::kLeapSpeed, 100}, {BossField::kFinishPoint, 200}})});
+    g.s_scriptObjects = list({object(5, ObjectType::kMoverCountTrigger, {{Count::kPoint, 200}}),
+                              object(6, ObjectType::kFollowerCountTrigger, {{Count::kPoint, 1}}),
+                              object(7, ObjectType::kExit, {{ExitField::kDestination, 100}})});
     host::LogCapture log;
     Game::resolveLayerIndices(keys);
     Game::resolveLayerLinks(keys);
@@ -192,22 +195,22 @@ TEST_F(LevelRecordsTest, LinkPassesTurnKeysAndIdsIntoIndices) {
     };
     EXPECT_EQ(rowValues(Game::tables.s_rangeEntries, 0)[2], 8);
     EXPECT_EQ(valuesOf(paint), (Ints{0, 0, 0, 0, 7, 0, 0, -1}));
-    EXPECT_EQ(param(g.s_layerObjects, 0, 6), 7);
+    EXPECT_EQ(param(g.s_layerObjects, 0, Layer::kStartPoint), 7);
     // A mover naming a point the level has not (id 0 here) does not move, and says so; one naming
     // none (-1), and a character's place, are quiet.
-    EXPECT_EQ(param(g.s_layerObjects, 1, 6), -1);
-    EXPECT_EQ(param(g.s_layerObjects, 2, 6), -1);
-    EXPECT_EQ(param(g.s_layerObjects, 3, 6), -1);
+    EXPECT_EQ(param(g.s_layerObjects, 1, Layer::kStartPoint), -1);
+    EXPECT_EQ(param(g.s_layerObjects, 2, Layer::kStartPoint), -1);
+    EXPECT_EQ(param(g.s_layerObjects, 3, Layer::kStartPoint), -1);
     EXPECT_TRUE(log.contains("mover 11 starts on point 0, which the level has not"));
     EXPECT_FALSE(log.contains("mover 12"));
     EXPECT_FALSE(log.contains("mover " + std::to_string(Game::kFirstChildId)));
-    EXPECT_EQ(param(g.s_type20Objects, 0, 3), 8);
-    EXPECT_EQ(param(g.s_templates, 0, 11), 7);
-    EXPECT_EQ(param(g.s_templates, 0, 7), 100) << "type 81 links by 11 only";
-    EXPECT_EQ(param(g.s_templates, 1, 7), 8);
-    EXPECT_EQ(param(g.s_scriptObjects, 0, 4), 8);
-    EXPECT_EQ(param(g.s_scriptObjects, 1, 4), -1);
-    EXPECT_EQ(param(g.s_scriptObjects, 2, 4), 100);
+    EXPECT_EQ(param(g.s_type20Objects, 0, SpikesField::kStartPoint), 8);
+    EXPECT_EQ(param(g.s_templates, 0, Part::kOwnPoint), 7);
+    EXPECT_EQ(param(g.s_templates, 0, Part::kBoss), 100) << "type 81 links by its own point only";
+    EXPECT_EQ(param(g.s_templates, 1, BossField::kFinishPoint), 8);
+    EXPECT_EQ(param(g.s_scriptObjects, 0, Count::kPoint), 8);
+    EXPECT_EQ(param(g.s_scriptObjects, 1, Count::kPoint), -1);
+    EXPECT_EQ(param(g.s_scriptObjects, 2, ExitField::kDestination), 100);
 
     g.s_attachedObjects = list({object(40, ObjectType::kProp), object(41, ObjectType::kProp)});
     ObjectArray* owners = list({object(8, ObjectType::kActor, {{3, 41}}), object(9, ObjectType::kActor, {{3, 99}}),
@@ -241,11 +244,17 @@ TEST_F(LevelRecordsTest, TheLoadedLevelsLinksAreResolvedOnceAndTheKeyTablesDropp
                              object(3, ObjectType::kActor, {{6, 2}, {7, 501}})});
     g.s_type15Objects = list({object(20, ObjectType::kDoor, {{6, -1}, {7, 501}})});
     g.s_layerObjects = list({object(60, ObjectType::kTileLayer), object(61, ObjectType::kTileLayer)});
-    g.s_scriptObjects = list({object(30, ObjectType::kTouchTrigger, {{5, -1}, {6, 500}}),
-                              object(31, ObjectType::kMoverCountTrigger, {{1, -1}, {2, 501}, {3, 61}, {4, 40}})});
-    g.s_type69Objects = list({object(55, ObjectType::kPickup, {{2, 0}, {6, -1}, {7, 501}})});
-    g.s_templates = list({object(70, ObjectType::kPlatformPart, {{6, -1}, {9, 20}, {10, 7}})});
-    g.s_type62Objects = list({object(80, ObjectType::kLever, {{5, 31}}), object(81, ObjectType::kLever, {{5, 5}})});
+    using Touch = TouchTriggerField;
+    using Count = CountTriggerField;
+    using Part = PlatformPartField;
+    g.s_scriptObjects = list({object(30, ObjectType::kTouchTrigger, {{Touch::kScript, -1}, {Touch::kScriptKey, 500}}),
+                              object(31, ObjectType::kMoverCountTrigger,
+                                     {{Count::kScript, -1}, {Count::kScriptKey, 501}, {Count::kWatched, 61}, {Count::kPoint, 40}})});
+    g.s_type69Objects = list({object(55, ObjectType::kPickup,
+                                     {{PickupField::kOwnKey, 0}, {PickupField::kScript, -1}, {PickupField::kScriptKey, 501}})});
+    g.s_templates = list({object(70, ObjectType::kPlatformPart, {{6, -1}, {Part::kShownSlab, 20}, {Part::kSlab, 7}})});
+    g.s_type62Objects = list({object(80, ObjectType::kLever, {{LeverField::kGroup, 31}}),
+                              object(81, ObjectType::kLever, {{LeverField::kGroup, 5}})});
     Game::levelData.s_messages = om()->newShortArray(12);
     Game::setMessageEntry(0, 0, 0, intArray({}), 88);
     Game::setMessageEntry(1, 0, 0, intArray({}), 77);
@@ -265,15 +274,15 @@ TEST_F(LevelRecordsTest, TheLoadedLevelsLinksAreResolvedOnceAndTheKeyTablesDropp
     EXPECT_EQ(param(g.s_type5Objects, 1, 8), 0) << "its flag cleared";
     EXPECT_EQ(param(g.s_type5Objects, 2, 6), 2) << "an index already given stays";
     EXPECT_EQ(param(g.s_type15Objects, 0, 6), 4);
-    EXPECT_EQ(param(g.s_scriptObjects, 0, 5), 3);
-    EXPECT_EQ(param(g.s_scriptObjects, 1, 1), 4);
-    EXPECT_EQ(param(g.s_scriptObjects, 1, 3), 1) << "the room of id 61";
-    EXPECT_EQ(param(g.s_scriptObjects, 1, 4), 0) << "range id 40";
-    EXPECT_EQ(param(g.s_type69Objects, 0, 6), 4);
-    EXPECT_EQ(param(g.s_templates, 0, 9), 0) << "the door of id 20";
-    EXPECT_EQ(param(g.s_templates, 0, 10), -1);
-    EXPECT_EQ(param(g.s_type62Objects, 0, 5), 1) << "its group object";
-    EXPECT_EQ(param(g.s_type62Objects, 1, 5), -1);
+    EXPECT_EQ(param(g.s_scriptObjects, 0, Touch::kScript), 3);
+    EXPECT_EQ(param(g.s_scriptObjects, 1, Count::kScript), 4);
+    EXPECT_EQ(param(g.s_scriptObjects, 1, Count::kWatched), 1) << "the room of id 61";
+    EXPECT_EQ(param(g.s_scriptObjects, 1, Count::kPoint), 0) << "range id 40";
+    EXPECT_EQ(param(g.s_type69Objects, 0, PickupField::kScript), 4);
+    EXPECT_EQ(param(g.s_templates, 0, Part::kShownSlab), 0) << "the door of id 20";
+    EXPECT_EQ(param(g.s_templates, 0, Part::kSlab), -1);
+    EXPECT_EQ(param(g.s_type62Objects, 0, LeverField::kGroup), 1) << "its group object";
+    EXPECT_EQ(param(g.s_type62Objects, 1, LeverField::kGroup), -1);
     EXPECT_EQ(script->elements()[2], 1) << "message 77 is row 1";
     EXPECT_EQ(script->elements()[3], 0);
     EXPECT_EQ(rowValues(Game::tables.s_rangeEntries, 0)[2], 0);
@@ -285,7 +294,7 @@ TEST_F(LevelRecordsTest, TheLoadedLevelsLinksAreResolvedOnceAndTheKeyTablesDropp
     // Without key tables (a second run) every id is unknown: indices given stay.
     Game::resolveObjectLinks();
     EXPECT_EQ(param(g.s_type5Objects, 0, 6), 3);
-    EXPECT_EQ(param(g.s_scriptObjects, 0, 5), 3);
+    EXPECT_EQ(param(g.s_scriptObjects, 0, Touch::kScript), 3);
 }
 
 }  // namespace

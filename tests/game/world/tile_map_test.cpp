@@ -23,8 +23,6 @@ using mrc::test::lengthOf;
 using mrc::test::rowValues;
 using Ints = std::vector<int32_t>;
 
-mrc::ObjectManager* om() { return mrc::ApplicationImpl::getApplication()->objectManager; }
-
 // A layer of w x h cells, each cell(x, y); its cells entry and size header.
 template <class F>
 std::pair<ByteArray*, ByteArray*> layer(int w, int h, F cell) {

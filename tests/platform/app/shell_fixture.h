@@ -56,7 +56,6 @@ protected:
     virtual StandInConfig standInConfig() const { return {}; }
 
     static ApplicationImpl* impl() { return ApplicationImpl::getInstance(); }
-    static Application* app() { return ApplicationImpl::getApplication(); }
     static host::Window& window() { return *shellState().window; }
     static host::HeadlessWindow& headless() { return static_cast<host::HeadlessWindow&>(window()); }
 

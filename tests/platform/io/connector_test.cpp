@@ -42,8 +42,6 @@ public:
         return java_io_DataOutputStream::newInstance(openOutputStream());
     }
 
-    static ObjectManager* om() { return ApplicationImpl::getApplication()->objectManager; }
-
     bool writable;
     bool closed;
 };
