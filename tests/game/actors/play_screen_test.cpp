@@ -504,14 +504,18 @@ TEST_F(PlayScreenTest, AnAreaRunRenewsTheActorsItsTimerPlacesWithinItsBudget) {
     area->elements()[5] = 5;
     area->elements()[4] = 3;
     area->elements()[7] = 2;
-    area->elements()[2] = area->elements()[3] = 64;  // 64 x 64 pixels at (0, 0)
+    area->elements()[2] = 288, area->elements()[3] = 224;  // the level but its last cells: room for every member
     Game::runSequence(area, 0, 0);
     EXPECT_EQ(renewed(), (Ints{1, 2})) << "state 5 renews only in sub-state 2";
     EXPECT_EQ((Ints{area->elements()[7], area->elements()[17], area->elements()[18]}), (Ints{0, 2, 2}));
     area->elements()[7] = 5;
     Game::runSequence(area, 0, 0);
     EXPECT_EQ(area->elements()[18], 3) << "stops when [18] reaches [4]";
-    EXPECT_EQ(renewed(), (Ints{1, 2, 4}));
+    EXPECT_EQ(renewed(), (Ints{1, 2, 4})) << "the fifth member is not needed";
+    // It had its place: one more needed sends it.
+    area->elements()[AmbushSquadField::kNeeded] = 4;
+    Game::runSequence(area, 0, 0);
+    EXPECT_EQ(renewed(), (Ints{1, 2, 4, 5}));
 }
 
 TEST_F(PlayScreenTest, ACheckpointIsReachedOnceWithinSixteenPixels) {
