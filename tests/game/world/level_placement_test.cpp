@@ -576,6 +576,8 @@ TEST_F(CourtyardPlacementTest, TheBarracksGroupsAreLiveAndWaitForTheirScripts) {
     Game::levelSetup.s_levelSetupKind = 0;
     Game::placeLevelObjects(2);
     ASSERT_FALSE(isNull(g.s_player));
+    // An open floor over the whole level: a member sent would find its place.
+    test::CellGridTest::useLevel(std::vector<std::string>(30, std::string(60, '.')));
     int32_t groups = 0;
     for (int32_t i = 0; i < g.s_scriptObjects->length; ++i) {
         auto* squad = static_cast<CObject*>(g.s_scriptObjects->elements()[i]);
@@ -589,6 +591,11 @@ TEST_F(CourtyardPlacementTest, TheBarracksGroupsAreLiveAndWaitForTheirScripts) {
         squad->update();
         EXPECT_TRUE(isNull(Game::saves.s_gameRecord)) << "not saved";
         EXPECT_EQ(squad->param(AmbushSquadField::kSent), 0) << "none sent";
+        // Called by its script, it sends wherever the player is (here out of the members' way).
+        g.s_player->m_sprite->x = squad->m_sprite->x + (1000 << 14);
+        squad->setParam(AmbushSquadField::kForced, 1);
+        squad->update();
+        EXPECT_GT(squad->param(AmbushSquadField::kSent), 0) << "sent when called";
     }
     EXPECT_EQ(groups, 4) << "the recruits, two archers and the crossbow";
 }
