@@ -540,6 +540,29 @@ TEST_F(PlayScreenTest, ACheckpointIsReachedOnceWithinSixteenPixels) {
     EXPECT_EQ(flag->m_sprite->anim, 0) << "reached once";
 }
 
+// The reach is 16 px on every side of the rectangle, the 16th pixel in, the 17th out.
+TEST_F(PlayScreenTest, ACheckpointReachesSixteenPixelsOnEverySide) {
+    using F = CheckpointField;
+    struct Row {
+        int32_t x, y;
+        bool reached;
+    };
+    // The rectangle: 40 x 20 at (110, 60).
+    const Row rows[] = {{130, 44, true}, {130, 43, false}, {130, 96, true},  {130, 97, false},
+                        {94, 70, true},  {93, 70, false},  {166, 70, true}, {167, 70, false}};
+    Game::objects.s_attachedObjects = list({object(2, ObjectType::kLinkedPart)});
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.x << ", " << r.y);
+        Game::objects.s_player = object(1, ObjectType::kPlayer, {}, 20, r.x, r.y);
+        IntArray* record = om()->newIntArray(8);
+        record->elements()[F::kWidth] = 40;
+        record->elements()[F::kHeight] = 20;
+        record->elements()[F::kCompanion] = -1;
+        Game::checkpointReached(record, 110, 60);
+        EXPECT_EQ(record->elements()[F::kReached], r.reached ? 1 : 0);
+    }
+}
+
 // A game already saved (as every new game is from its first record on) does not keep the
 // checkpoint from saving: the game record takes the player's place there.
 TEST_F(PlayScreenTest, ACheckpointSavesTheGameAlsoWhenAGameIsAlreadySaved) {
