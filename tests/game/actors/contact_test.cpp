@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "framework/core/directions.h"
+#include "framework/core/game_timers.h"
+#include "framework/sprite/sprite_instance.h"
 #include "game/actors/player_statics.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/object_list_statics.h"
@@ -189,6 +191,65 @@ TEST_F(ContactTest, ARingedActorThatSeesThePlayerKeepsToItsRing) {
         EXPECT_EQ(a->param(18) & 0xFFFF, c.state) << "ring " << c.ring;
         EXPECT_EQ(a->param(21), c.ring);
     }
+}
+
+// The player's frame carries one 20 x 20 box from its anchor (100, 100).
+class FrameBoxContactTest : public ContactTest {
+protected:
+    void SetUp() override {
+        ContactTest::SetUp();
+        formats::SpriteData d;
+        d.rectSection = true;
+        d.modules.push_back({formats::ModuleKind::Filled, 4, 4, 0, 0, 0xFFFF0000u, {}, {}});
+        d.frames.push_back({{{0, 0, 0, 0}}, {{0, 0, 20, 20}}, {}});
+        d.animations.push_back({{0, 1, 0, 0, 0}});
+        d.palettes = {{0}};
+        player->m_sprite->setSprite(newSprite(d));
+        player->m_sprite->setAnim(0);
+    }
+};
+
+// Measured from the box's corner: the nearest actor wins wherever it is listed, the first of two
+// as near.
+TEST_F(FrameBoxContactTest, TheNearestHitIsTheClosestActorAndTheFirstOfATie) {
+    CObject* across = actor(2, 110, 100);  // 10 px from the corner
+    CObject* below = actor(3, 100, 110);   // 10 px too
+    CObject* far = actor(4, 115, 115);
+    const struct {
+        std::vector<CObject*> listed;
+        CObject* nearest;
+    } cases[] = {
+        {{far, across}, across}, {{across, far}, across}, {{far, across, below}, across}, {{far, below, across}, below},
+    };
+    for (const auto& c : cases) {
+        ObjectArray* hits = om()->newObjectArray(kClass_CObject, static_cast<int32_t>(c.listed.size()));
+        for (std::size_t i = 0; i < c.listed.size(); ++i) hits->elements()[i] = c.listed[i];
+        EXPECT_EQ(CObject::findNearestHit(player, hits, hits->length), c.nearest) << c.nearest->m_id;
+    }
+}
+
+// The item's hold time (300 ms) must pass: at 300 ms the actor is still held, at 301 it gets the
+// hold's event and is let go.
+TEST_F(FrameBoxContactTest, TheHoldFiresOnceItsTimeHasPassed) {
+    GameTimers::initTimers(0);
+    Game::timerStatics.gameTime = 1000;
+    Game::playerStatics.s_effectTimer = Game::timerAlloc();
+    std::vector<ShortArray*> records(6, shorts({0}));
+    records.push_back(shorts({0, 0, 0, 0, 0, 0, 0, 300}));
+    ObjectArray* item = om()->newObjectArray(kClass_ShortArray, 7);
+    for (int32_t i = 0; i < 7; ++i) item->elements()[i] = records[std::size_t(i)];
+    Game::levelData.s_attackRecords = rows({item});
+    CObject* held = actor(2, 110, 110);
+    Game::flowStatics.s_hitListA = list({held});
+    Game::flowStatics.s_hitListACount = 1;
+    Game::commitInteraction(player, 0, 0);
+    ASSERT_EQ(Game::operations.s_interactionObject, held);
+    Game::timerStatics.gameTime = 1300;
+    Game::commitInteraction(player, 0, 0);
+    EXPECT_EQ(Game::operations.s_interactionObject, held) << "300 ms: still held";
+    Game::timerStatics.gameTime = 1301;
+    Game::commitInteraction(player, 0, 0);
+    EXPECT_EQ(Game::operations.s_interactionObject, nullptr) << "301 ms: let go";
 }
 
 }  // namespace

@@ -485,6 +485,12 @@ TEST_F(ObjectDrawingTest, AGaugeDrawsItsHousingFillBoxAndStripAsItsFlagsSay) {
          {housing, "..HFFFFFFttttH..", "..HFFFFFFttttH..", "..HFFFFFFttttH..", "..HHHHHHHttttH..", housing}},
         {Game::kGaugeFramedBox | 2, 10, 6,
          {housing, "..HFFFFHHHHHHH..", "..HFFFFHHHHHHH..", housing, "..HBBBBBBBBBBH..", housing}},
+        {Game::kGaugeFramedBox | 4, 10, 6,
+         {housing, "..HBBBBBBBBBBH..", housing, "..HFFFFHHHHHHH..", "..HFFFFHHHHHHH..", housing}},
+        {Game::kGaugeTranslucentBox | 2, 10, 6,
+         {housing, "..HFFFFHHHHHHH..", "..HFFFFHHHHHHH..", housing, "..HttttttttttH..", housing}},
+        {Game::kGaugeTranslucentBox | 4, 10, 6,
+         {housing, "..HttttttttttH..", housing, "..HFFFFHHHHHHH..", "..HFFFFHHHHHHH..", housing}},
         {Game::kGaugeFramedBox | 1, 10, 6,
          {housing, "..HBBBBFFFFFFH..", "..HBBBBFFFFFFH..", "..HBBBBFFFFFFH..", "..HBBBBHHHHHHH..", housing}},
         // Flag 8: the strip over the marks' segment, above the box too.

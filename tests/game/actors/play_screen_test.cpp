@@ -504,14 +504,18 @@ TEST_F(PlayScreenTest, AnAreaRunRenewsTheActorsItsTimerPlacesWithinItsBudget) {
     area->elements()[5] = 5;
     area->elements()[4] = 3;
     area->elements()[7] = 2;
-    area->elements()[2] = area->elements()[3] = 64;  // 64 x 64 pixels at (0, 0)
+    area->elements()[2] = 288, area->elements()[3] = 224;  // the level but its last cells: room for every member
     Game::runSequence(area, 0, 0);
     EXPECT_EQ(renewed(), (Ints{1, 2})) << "state 5 renews only in sub-state 2";
     EXPECT_EQ((Ints{area->elements()[7], area->elements()[17], area->elements()[18]}), (Ints{0, 2, 2}));
     area->elements()[7] = 5;
     Game::runSequence(area, 0, 0);
     EXPECT_EQ(area->elements()[18], 3) << "stops when [18] reaches [4]";
-    EXPECT_EQ(renewed(), (Ints{1, 2, 4}));
+    EXPECT_EQ(renewed(), (Ints{1, 2, 4})) << "the fifth member is not needed";
+    // It had its place: one more needed sends it.
+    area->elements()[AmbushSquadField::kNeeded] = 4;
+    Game::runSequence(area, 0, 0);
+    EXPECT_EQ(renewed(), (Ints{1, 2, 4, 5}));
 }
 
 TEST_F(PlayScreenTest, ACheckpointIsReachedOnceWithinSixteenPixels) {
@@ -534,6 +538,29 @@ TEST_F(PlayScreenTest, ACheckpointIsReachedOnceWithinSixteenPixels) {
     flag->m_sprite->setAnim(0);
     Game::checkpointReached(record, 110, 60);
     EXPECT_EQ(flag->m_sprite->anim, 0) << "reached once";
+}
+
+// The reach is 16 px on every side of the rectangle, the 16th pixel in, the 17th out.
+TEST_F(PlayScreenTest, ACheckpointReachesSixteenPixelsOnEverySide) {
+    using F = CheckpointField;
+    struct Row {
+        int32_t x, y;
+        bool reached;
+    };
+    // The rectangle: 40 x 20 at (110, 60).
+    const Row rows[] = {{130, 44, true}, {130, 43, false}, {130, 96, true},  {130, 97, false},
+                        {94, 70, true},  {93, 70, false},  {166, 70, true}, {167, 70, false}};
+    Game::objects.s_attachedObjects = list({object(2, ObjectType::kLinkedPart)});
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.x << ", " << r.y);
+        Game::objects.s_player = object(1, ObjectType::kPlayer, {}, 20, r.x, r.y);
+        IntArray* record = om()->newIntArray(8);
+        record->elements()[F::kWidth] = 40;
+        record->elements()[F::kHeight] = 20;
+        record->elements()[F::kCompanion] = -1;
+        Game::checkpointReached(record, 110, 60);
+        EXPECT_EQ(record->elements()[F::kReached], r.reached ? 1 : 0);
+    }
 }
 
 // A game already saved (as every new game is from its first record on) does not keep the

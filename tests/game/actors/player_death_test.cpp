@@ -111,6 +111,7 @@ TEST_F(PlayerDeathTest, TheFirstFrameChoosesTheAnimationByTheCellAndTheHealth) {
         {0x2000, 5, 999, 0, 187},  // any other facing counts as up
         {0x20, 5, kDirDown, 1, 209},
         {0, 1 << 14, kDirLeft, 1, 214},
+        {0, 1, kDirDown, 1, 213},  // the health compared raw: 1 is health left
         {0, 0, kDirRight, 1, 190},
     };
     GameMath::mathStatics.s_cameraX = (100 << 14) + 5;

@@ -58,6 +58,13 @@ protected:
         static_cast<ShortArray*>(Game::grids.s_levelGrid->elements()[column])->elements()[row] = bits;
     }
     int32_t health() const { return player->param(PlayerField::kHealth) >> 14; }
+    // The game's direction table: 256 x cos, angle 0 right, 90 down.
+    static void useDirectionTable() {
+        ShortArray* cosines = om()->newShortArray(181);
+        for (int32_t a = 0; a <= 180; ++a)
+            cosines->elements()[a] = static_cast<int16_t>(std::lround(256 * std::cos(a * std::numbers::pi / 180)));
+        Game::mathStatics.angleTable = cosines;
+    }
     static std::vector<int32_t> position(CObject* o) { return {o->m_sprite->x >> 14, o->m_sprite->y >> 14}; }
 
     ASprite* sprite = nullptr;
@@ -215,9 +222,7 @@ TEST_F(ShotsTest, AShotAimedAtThePlayerEndsOnItAtAnyStrength) {
 // right, 90 down), a shot fired by direction code flies that way frame by frame and strikes the
 // player standing that way, 60 pixels off; a shot fired the other way never reaches it.
 TEST_F(ShotsTest, AShotFiredEachWayFliesThatWayAndStrikesWhatStandsThere) {
-    ShortArray* cosines = om()->newShortArray(181);
-    for (int32_t a = 0; a <= 180; ++a) cosines->elements()[a] = static_cast<int16_t>(std::lround(256 * std::cos(a * std::numbers::pi / 180)));
-    Game::mathStatics.angleTable = cosines;
+    useDirectionTable();
     constexpr int32_t kFromX = 300, kFromY = 300;
     const struct {
         int32_t direction, away, dx, dy;
@@ -314,9 +319,7 @@ TEST_F(ShotsTest, TheOrbsSwingLoosesABoltTheWayThePlayerFacesWithTheBoltRecordsD
     Game::objects.s_currentItem = 3;
     // With nobody struck before (an empty list) the bolt flies the way the player faces: 400 px/s
     // along the direction table (256 x cos), head first.
-    ShortArray* cosines = om()->newShortArray(181);
-    for (int32_t a = 0; a <= 180; ++a) cosines->elements()[a] = static_cast<int16_t>(std::lround(256 * std::cos(a * std::numbers::pi / 180)));
-    Game::mathStatics.angleTable = cosines;
+    useDirectionTable();
     constexpr int32_t kStep = 256 * 400 * 64 / 1000;
     const struct {
         int32_t facing, stepX, stepY, index;
@@ -338,6 +341,36 @@ TEST_F(ShotsTest, TheOrbsSwingLoosesABoltTheWayThePlayerFacesWithTheBoltRecordsD
         EXPECT_EQ(bolt->param(6), 5) << "aimed at the actors";
         EXPECT_EQ(position(bolt), (std::vector<int32_t>{kX, kY})) << "from the player's place";
         bolt->setParam(ShotField::kActive, 0);
+    }
+}
+
+// With nobody in its list an actor fires the way it faces, at 150 px/s, its own sprite's shot
+// animation (58 on) and no strike animation.
+TEST_F(ShotsTest, AnActorWithNoTargetFiresTheWayItFacesAtItsShotSpeed) {
+    Game::objects.s_projectiles = Game::createObjectPool20();
+    useDirectionTable();
+    formats::SpriteData withShots = shotSprite();
+    withShots.animations.resize(62, {{0, 1, 0, 0, 0}});
+    ASprite* shooterSprite = newSprite(withShots);
+    owner->m_sprite->setSprite(shooterSprite);
+    owner->m_sprite->setPosition(300, 300);
+    constexpr int32_t kStep = 256 * 150 * 64 / 1000;
+    const struct {
+        int32_t facing, stepX, stepY, index;
+    } cases[] = {{kDirUp, 0, -kStep, 0}, {kDirDown, 0, kStep, 1}, {kDirLeft, -kStep, 0, 2}, {kDirRight, kStep, 0, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.facing);
+        owner->setParam(CObject::PARAM_FACING, c.facing);
+        CObject::shootAtNearest(owner, list({}), 9, 0);
+        auto* s = static_cast<CObject*>(Game::objects.s_projectiles->elements()[0]);
+        ASSERT_EQ(s->param(ShotField::kActive), 1);
+        EXPECT_EQ(s->m_sprite->sprite, shooterSprite);
+        EXPECT_EQ(s->m_sprite->anim, 58 + c.index);
+        EXPECT_EQ(s->param(ShotField::kImpactAnim), -1);
+        EXPECT_EQ((std::vector<int32_t>{s->param(ShotField::kStepX), s->param(ShotField::kStepY)}),
+                  (std::vector<int32_t>{c.stepX, c.stepY}));
+        EXPECT_EQ(position(s), (std::vector<int32_t>{300, 300})) << "from the shooter's place";
+        s->setParam(ShotField::kActive, 0);
     }
 }
 

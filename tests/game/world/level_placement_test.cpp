@@ -91,7 +91,8 @@ std::vector<uint8_t> fixtureLevel() {
     object(s, kActor, 20, 200, 96, with(zeros(13), {{3, 1}, {4, 2}, {12, 1}}));            // group 2, collectible
     object(s, kActor, 21, 240, 96, with(zeros(13), {{3, 1}, {4, 25}}));                    // a refused group
     object(s, kHitArea, 30, 300, 100, with(zeros(18), {{17, 9}}));                         // with a companion
-    object(s, kCheckpoint, 31, 320, 100, with(zeros(8), {{0, 1}, {2, 40}, {3, 20}, {6, 3}, {7, 5}}));  // a companion
+    // A companion; reached in the data ([5]): the placement clears it.
+    object(s, kCheckpoint, 31, 320, 100, with(zeros(8), {{0, 1}, {2, 40}, {3, 20}, {5, 1}, {6, 3}, {7, 5}}));
     object(s, kPartController, 40, 400, 100, with(zeros(5), {{0, 4}, {1, 1}}));            // three pistons follow
     object(s, kCirclingFlyer, 41, 420, 100, with(zeros(15), {{0, 4}, {1, 2}}));            // seven followers follow
     object(s, kTileLayer, 50, 0, 0, zeros(22));                                            // a room ...
@@ -225,7 +226,7 @@ TEST_F(LevelPlacementTest, EveryListIsSizedByTheCountAndFilledByTheRecords) {
     EXPECT_EQ(ints(at(g.s_type21Objects, 0)->m_params)[0], 0);
     EXPECT_EQ(at(g.s_scriptObjects, 0)->m_type, ObjectType::kCheckpoint);
     EXPECT_EQ(at(g.s_scriptObjects, 0)->param(4), 1);
-    EXPECT_EQ(at(g.s_scriptObjects, 0)->param(5), 0);
+    EXPECT_EQ(at(g.s_scriptObjects, 0)->param(CheckpointField::kReached), 0) << "not reached whatever the data says";
     // The 84 with its three 85s, the 86 with its seven 88s, each bound to its place.
     EXPECT_EQ(
         types(g.s_templates),
@@ -586,6 +587,8 @@ TEST_F(CourtyardPlacementTest, TheBarracksGroupsAreLiveAndWaitForTheirScripts) {
     Game::levelSetup.s_levelSetupKind = 0;
     Game::placeLevelObjects(2);
     ASSERT_FALSE(isNull(g.s_player));
+    // An open floor over the whole level: a member sent would find its place.
+    test::CellGridTest::useLevel(std::vector<std::string>(30, std::string(60, '.')));
     int32_t groups = 0;
     for (int32_t i = 0; i < g.s_scriptObjects->length; ++i) {
         auto* squad = static_cast<CObject*>(g.s_scriptObjects->elements()[i]);
@@ -599,6 +602,11 @@ TEST_F(CourtyardPlacementTest, TheBarracksGroupsAreLiveAndWaitForTheirScripts) {
         squad->update();
         EXPECT_TRUE(isNull(Game::saves.s_gameRecord)) << "not saved";
         EXPECT_EQ(squad->param(AmbushSquadField::kSent), 0) << "none sent";
+        // Called by its script, it sends wherever the player is (here out of the members' way).
+        g.s_player->m_sprite->x = squad->m_sprite->x + (1000 << 14);
+        squad->setParam(AmbushSquadField::kForced, 1);
+        squad->update();
+        EXPECT_GT(squad->param(AmbushSquadField::kSent), 0) << "sent when called";
     }
     EXPECT_EQ(groups, 4) << "the recruits, two archers and the crossbow";
 }

@@ -61,10 +61,10 @@ protected:
         Game::overlayStatics.s_gameState = Game::kStateLoading;
     }
     static void header(int32_t i, int32_t v) { JArray::setByte(Game::levelView.s_levelHeader, i, static_cast<int8_t>(v)); }
-    // Scripts 3 and 6 each set the value of the first script object (a type-22 trigger) to their
-    // number, and do not wait.
+    // Scripts 0, 3 and 6 each set the value of the first script object (a type-22 trigger) to
+    // their number, and do not wait.
     static void oneScript() {
-        test::installScripts({{}, {}, {}, {{113, {0, 3}}}, {}, {}, {{113, {0, 6}}}});
+        test::installScripts({{{113, {0, 0}}}, {}, {}, {{113, {0, 3}}}, {}, {}, {{113, {0, 6}}}});
         Game::objects.s_scriptObjects = list({object(9, ObjectType::kTouchTrigger, {{5, -1}})});
     }
     static int32_t shown() { return static_cast<CObject*>(Game::objects.s_scriptObjects->elements()[0])->param(5); }
@@ -79,6 +79,10 @@ TEST_F(LevelStartTest, TheStartScriptRunsOnlyWhenHeaderByte11NamesOne) {
     oneScript();
     Game::startLevel();
     EXPECT_EQ(shown(), -1);
+
+    header(11, 0);
+    Game::startLevel();
+    EXPECT_EQ(shown(), 0) << "script 0 is a start script too";
 
     header(11, 3);
     Game::stateStatics.s_redraw = 1;

@@ -119,6 +119,7 @@ TEST_F(ParticlesTest, TheInstancesAreBuiltOnceAndEveryEmitterStartsEmpty) {
 TEST_F(ParticlesTest, ABurstLaunchesTheKindsCountIntoFreeSlotsWithTheSeedsDraws) {
     place(0, 100, 50, {2, 3, 10, 20}, 30);
     particle(0)[6] = 7;  // alive: skipped
+    particle(1)[6] = 0;  // its life run out to the millisecond: free
     Game::emitParticles(0);
 
     Lcg lcg{kSeed};
