@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "framework/core/game_math.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/object_operation_statics.h"
+#include "game/objects/path_finding.h"
 #include "host/core/log_sinks.h"
 #include "tests/game/actors/player_fixture.h"
+#include "tests/game/cell_grid_fixture.h"
 
 namespace mrc::test {
 namespace {
@@ -297,6 +302,75 @@ TEST_F(WaypointsTest, TheSequencerReleasesSevenObjects150MsApartThenTheEndPoints
         listed(3)->setParam(5, 0);
         CObject::updateLaunchSequence(o);
         EXPECT_EQ(Ints({o->param(29), listed(8)->param(10), listed(8)->m_sprite->anim}), Ints({0, 4, 17}));
+    }
+}
+
+}  // namespace
+}  // namespace mrc::test
+
+namespace mrc::test {
+namespace {
+
+class RouteFollowing : public CellGridTest {};
+
+// Following a goal: without a route the object heads for the goal and asks for a route to a cell
+// half of group 0's reach beyond or beside it (by the random generator); with a route it walks
+// from point to point, stopping once in each point's cell, and lets the route go at its end.
+TEST_F(RouteFollowing, AnObjectFollowsARouteToItsGoal) {
+    QXLibPathFinding::clinit();
+    Game::initPathFinding();
+    ObjectArray* grid = om()->newObjectArray(kClass_ShortArray, 20);
+    for (int32_t c = 0; c < 20; ++c) grid->elements()[c] = om()->newShortArray(10);
+    Game::grids.s_levelGrid = grid;
+    ObjectArray* reach = om()->newObjectArray(kClass_IntArray, 2);
+    reach->elements()[0] = params(3, {{2, 64}});  // half: 32 pixels, one cell
+    Game::operations.s_areaRadius = reach;
+    Game::tables.s_summaryIndex = om()->newShortArray(1);
+    Game::tables.s_summaryTable = om()->newShortArray(21);
+    Game::tables.s_summaryTable->elements()[20] = 1000;  // the kind's speed
+    Game::stateStatics.s_frameTime = 20;
+    const int32_t goalX = (10 * 32 + 16) << 14, goalY = (4 * 32 + 16) << 14;
+    // The cell each of the three variants aims at: on along the way, to its left, to its right.
+    const std::pair<int32_t, int32_t> aims[] = {{11, 4}, {10, 5}, {10, 3}};
+    for (int32_t seed : {1, 2, 3, 4, 5, 6}) {
+        SCOPED_TRACE(seed);
+        Game::initPathFinding();
+        CObject* o =
+            object(1, ObjectType::kActor, {{3, 0}, {48, -1}, {16, kDirRight}}, 50, 2 * 32 + 16, 4 * 32 + 16);
+        GameMath::mathStatics.s_randomSeed = seed;
+        const int32_t variant = GameMath::random() % 3;
+        GameMath::mathStatics.s_randomSeed = seed;
+        o->followPathStep(goalX, goalY);
+        EXPECT_EQ(o->param(19), 1 << 14) << "heading right at the goal";
+        EXPECT_EQ(o->param(20), 0);
+        const int32_t route = o->param(48);
+        ASSERT_GE(route, 0);
+        const int32_t n = Game::objects.s_routeLength->elements()[route];
+        ASSERT_GE(n, 2);
+        EXPECT_EQ(Game::grids.s_routeX->elements()[route * 25 + n - 1], aims[variant].first);
+        EXPECT_EQ(Game::grids.s_routeY->elements()[route * 25 + n - 1], aims[variant].second);
+
+        // Point 0 is the object's own cell: it moves on to point 1 without a step.
+        const int32_t x = o->m_sprite->x;
+        o->followPathStep(goalX, goalY);
+        EXPECT_EQ(o->m_sprite->x, x);
+        EXPECT_EQ(Game::grids.s_routePoint->elements()[route], 1);
+        // Out of point 1's cell it steps toward its centre at the kind's speed (20 ms of 1000 px/s).
+        const int32_t px = Game::getPathPointX(route) << 14, py = Game::getPathPointY(route) << 14;
+        auto distance = [&] {
+            const double dx = (px - o->m_sprite->x) / 16384.0, dy = (py - o->m_sprite->y) / 16384.0;
+            return std::sqrt(dx * dx + dy * dy);
+        };
+        const double before = distance();
+        o->followPathStep(goalX, goalY);
+        EXPECT_NEAR(before - distance(), 20.0, 0.5);
+        // Standing on the last point ends the route.
+        Game::grids.s_routePoint->elements()[route] = int8_t(n - 1);
+        o->m_sprite->x = Game::getPathPointX(route) << 14;
+        o->m_sprite->y = Game::getPathPointY(route) << 14;
+        o->followPathStep(goalX, goalY);
+        EXPECT_EQ(o->param(48), -1);
+        EXPECT_EQ(Game::objects.s_routeLength->elements()[route], 0);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject_statics.h"
 #include "game/world/camera_statics.h"
+#include "tests/game/cell_grid_fixture.h"
 #include "tests/game/world_fixture.h"
 
 namespace {
@@ -112,3 +113,21 @@ TEST_F(LevelSetupTest, ReturningToPlayHoldsTheCameraUnlessItIsLocked) {
 }
 
 }  // namespace
+
+namespace mrc::test {
+namespace {
+
+class IdSlotTables : public CellGridTest {};
+
+TEST_F(IdSlotTables, IdSlotTablesStartWithoutScripts) {
+    for (int32_t n : {5, 64}) {
+        Game::allocIdSlotTables(n);
+        const LayoutStatics& t = Game::layouts;
+        ASSERT_EQ(t.s_eventScriptOfId->length, n);
+        ASSERT_EQ(t.s_eventSaveFlags->length, n);  // 64 is reported, and allocated all the same
+        for (int32_t i = 0; i < n; ++i) EXPECT_EQ(t.s_eventScriptOfId->elements()[i] & 0xFFFF, 0xFFFF);
+    }
+}
+
+}  // namespace
+}  // namespace mrc::test

@@ -27,6 +27,7 @@
 #include "game/world/camera_statics.h"
 #include "game/world/level_view_statics.h"
 #include "host/core/log_sinks.h"
+#include "tests/game/cell_grid_fixture.h"
 #include "tests/game/world/script_tables.h"
 #include "tests/game/world_fixture.h"
 
@@ -376,3 +377,66 @@ TEST_F(LevelStartTest, ATimerStaticNoListNamesIsRenewedToo) {
 }
 
 }  // namespace level_start_test
+
+namespace mrc::test {
+namespace {
+
+class LevelStartObjects : public CellGridTest {};
+
+// An opening door joins the members of the room it stands in and moves to the corner of its cell
+// in that room's grid (cells counted from the room's origin); closed doors and doors outside every
+// room stay where they are.
+TEST_F(LevelStartObjects, OpeningDoorsJoinTheirRoomOnAWholeCell) {
+    CObject::statics.s_layerMembers = om()->newObjectArray(kClass_ObjectArray, 1);
+    CObject::statics.s_layerMembers->elements()[0] = om()->newObjectArray(kClass_CObject, 3);
+    layer->setParam(20, 0);
+    CObject* opening = object(5, ObjectType::kDoor, {{14, 1}}, 20, kLayerX + 50, kLayerY + 30);
+    CObject* closed = object(6, ObjectType::kDoor, {{14, 0}}, 20, kLayerX + 50, kLayerY + 30);
+    CObject* outside = object(7, ObjectType::kDoor, {{14, 1}}, 20, 20, 20);
+    Game::updateDoors(list({opening, closed, outside}));
+    EXPECT_EQ(opening->m_sprite->x, (kLayerX + 32) << 14);
+    EXPECT_EQ(opening->m_sprite->y, kLayerY << 14);
+    auto* members = static_cast<ObjectArray*>(CObject::statics.s_layerMembers->elements()[0]);
+    EXPECT_EQ(members->elements()[2], opening) << "the last free member slot";
+    EXPECT_EQ(members->elements()[1], nullptr);
+    EXPECT_EQ(closed->m_sprite->x, (kLayerX + 50) << 14);
+    EXPECT_EQ(outside->m_sprite->x, 20 << 14);
+}
+
+// A new player's gauges start full from its kind record (row params[4]) and its points empty under
+// the record's own maximum; the record's box (7-10) and other values stay; element 11 is set.
+TEST_F(LevelStartObjects, ANewPlayerStartsWithFullGaugesFromItsKindRecord) {
+    // Kind records: row 0 empty, row 1 at offset 6 with health 100 (3) and power 60 (5).
+    Game::tables.s_summaryIndex = om()->newShortArray(2);
+    Game::tables.s_summaryIndex->elements()[1] = 6;
+    Game::tables.s_summaryTable = om()->newShortArray(12);
+    Game::tables.s_summaryTable->elements()[6 + 3] = 100;
+    Game::tables.s_summaryTable->elements()[6 + 5] = 60;
+    const struct {
+        int32_t row, length;
+        bool tables;
+        std::vector<int32_t> expected;  // elements 0-20
+    } cases[] = {
+        {1, 33, true, {6, 0, 0, 0, 1, 0, 0, 24, 44, -2, 3, 1, 0, 100 << 14, 0, 60 << 14, 0, 100 << 14, 60 << 14, 200 << 14, 9}},
+        {0, 33, true, {6, 0, 0, 0, 0, 0, 0, 24, 44, -2, 3, 1, 0, 0, 0, 0, 0, 0, 0, 200 << 14, 9}},
+        {5, 33, true, {6, 0, 0, 0, 5, 0, 0, 24, 44, -2, 3, 1, 0, 0, 0, 0, 0, 0, 0, 200 << 14, 9}},   // no such row
+        {1, 33, false, {6, 0, 0, 0, 1, 0, 0, 24, 44, -2, 3, 1, 0, 0, 0, 0, 0, 0, 0, 200 << 14, 9}},  // no tables
+        {1, 12, true, {6, 0, 0, 0, 1, 0, 0, 24, 44, -2, 3, 1}},  // a short array: what it holds
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.row << " " << c.length << " " << c.tables);
+        if (!c.tables) Game::tables.s_summaryTable = nullptr;
+        // The record's values, some of them where the gauges go (overwritten).
+        IntArray* p = params(c.length, {{0, 6}, {4, c.row}, {7, 24}, {8, 44}, {9, -2}, {10, 3}});
+        for (auto [i, v] : {std::pair{13, 7}, {15, 7}, {16, 5}, {19, 200}, {20, 9}})
+            if (i < c.length) p->elements()[i] = v;
+        Game::initPlayerParams(p);
+        Game::markParam11(p);
+        EXPECT_EQ(std::vector<int32_t>(p->elements(), p->elements() + c.expected.size()), c.expected);
+    }
+    Game::initPlayerParams(nullptr);
+    Game::markParam11(nullptr);
+}
+
+}  // namespace
+}  // namespace mrc::test
