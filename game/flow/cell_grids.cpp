@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int32_t kLevelOnlyBits = 0x028A;  // a level cell with these never belongs to a layer
-
 // The cell word of the grid, or false when (column, row) lies outside it.
 bool cellOf(ObjectArray* grid, int32_t column, int32_t row, int32_t& value) {
     if (isNull(grid) || column < 0 || column >= grid->length) return false;
@@ -70,13 +68,13 @@ bool Game::testTableBitInside(int32_t column, int32_t row, int32_t mask) {
 
 int32_t Game::getTableCell(int32_t column, int32_t row) {
     int32_t cell;
-    if (!cellOf(grids.s_currentGrid, column, row, cell)) return levelGridCurrent() ? 2 : 0;
+    if (!cellOf(grids.s_currentGrid, column, row, cell)) return levelGridCurrent() ? kWallBit : 0;
     return cell;
 }
 
 void Game::selectGridAt(int32_t x, int32_t y, bool flag) {
     setCurrentRoom(nullptr);
-    if (testTableBit(x >> kCellShift, y >> kCellShift, kLevelOnlyBits)) return;
+    if (testTableBit(x >> kCellShift, y >> kCellShift, kLevelOnlyMask)) return;
     const int32_t cameraX = mathStatics.s_cameraX >> kFixed;
     const int32_t cameraY = mathStatics.s_cameraY >> kFixed;
     const bool inView = cameraY <= y && y < cameraY + kScreenHeight && cameraX <= x && x < cameraX + kScreenWidth;
@@ -203,8 +201,6 @@ int32_t Game::targetMaskForObject(CObject* o) {
 }
 
 namespace {
-
-constexpr int32_t kEdgeFlag = 0x100;
 
 // The cell of a pixel coordinate, floored (a point left of the origin lies in cell -1).
 int32_t cellOfPixel(int32_t p) { return p >> kCellShift; }
@@ -343,7 +339,7 @@ bool Game::offsetByDirection(int32_t x, int32_t y, int32_t direction, int32_t w,
         default: break;
     }
     const int16_t* cell = cellAt(grids.s_currentGrid, pixelToTileX(x), pixelToTileY(y));
-    return cell != nullptr && (*cell & kEdgeFlag) != 0;
+    return cell != nullptr && (*cell & kEdgeBit) != 0;
 }
 
 int32_t Game::findOnScreenObject(int32_t x, int32_t y, int32_t option, int32_t smallest, int32_t vertical) {
@@ -378,18 +374,17 @@ namespace {
 // below them kept.
 void stampCells(ObjectArray* stamps) {
     using F = CellStampField;
-    constexpr int32_t kHeightBits = 0xC000, kHeightShift = 14;
     for (int32_t i = 0; i < lengthOf(stamps); ++i) {
         auto* o = objectAtOrNull(stamps, i);
         if (o == nullptr || isNull(o->m_sprite) || o->param(F::kWidth) <= 0 || o->param(F::kHeight) <= 0) continue;
         const int32_t x = o->m_sprite->x >> kFixed, y = o->m_sprite->y >> kFixed;
-        const int32_t bits = (o->param(F::kCellHeight) << kHeightShift) & kHeightBits;
+        const int32_t bits = (o->param(F::kCellHeight) << kCellHeightShift) & kCellHeightMask;
         ObjectArray* grid = Game::grids.s_currentGrid;
         const int32_t lastColumn = std::min(Game::pixelToTileX(lastPixel(x, o->param(F::kWidth))), lengthOf(grid) - 1);
         for (int32_t c = std::max(Game::pixelToTileX(x), 0); c <= lastColumn; ++c)
             for (int32_t r = std::max(Game::pixelToTileY(y), 0);
                  r <= Game::pixelToTileY(lastPixel(y, o->param(F::kHeight))); ++r)
-                if (int16_t* cell = cellAt(grid, c, r)) *cell = static_cast<int16_t>((*cell & ~kHeightBits) | bits);
+                if (int16_t* cell = cellAt(grid, c, r)) *cell = static_cast<int16_t>((*cell & ~kCellHeightMask) | bits);
                 else break;  // past the column's last row
     }
 }

@@ -131,8 +131,8 @@ public:
     static bool testTableBitInside(int32_t column, int32_t row, int32_t mask);
     // The cell, sign-extended; outside: 2 in the level grid, 0 in a layer grid.
     static int32_t getTableCell(int32_t column, int32_t row);
-    // Makes current the grid that owns the point: the level grid where its cell has a bit of 0x28A
-    // or lies outside, else the layer object found there, else the level grid.
+    // Makes current the grid that owns the point: the level grid where its cell has a bit of
+    // kLevelOnlyMask or lies outside, else the layer object found there, else the level grid.
     static void selectGridAt(int32_t x, int32_t y, bool flag);
     static bool isBlockedAt(int32_t x, int32_t y, int32_t mask);
     static bool isBlockedAtB(int32_t x, int32_t y, int32_t mask);
@@ -172,7 +172,7 @@ public:
     // or the largest of them; the level grid's when no room stands there.
     static int32_t findOnScreenObject(int32_t x, int32_t y, int32_t option, int32_t smallest, int32_t vertical);
     // Whether the cell of the grid in use at the leading edge of the box (pixels; the box's offset
-    // subtracted) in the direction has flag 0x100; false outside the grid.
+    // subtracted) in the direction has kEdgeBit; false outside the grid.
     static bool offsetByDirection(int32_t x, int32_t y, int32_t direction, int32_t w, int32_t h, int32_t offsetX,
                                   int32_t offsetY);
     // The cell heights of the stamp objects (66) and regions (67) into the grid in use.

@@ -21,6 +21,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/motion_table_statics.h"
+#include "game/support/cell_masks.h"
 #include "game/support/object_checks.h"
 #include "game/world/level_data_statics.h"
 #include "game/world/world_operation_statics.h"
@@ -365,11 +366,10 @@ void Game::paintScriptText(Graphics* g, int32_t camX, int32_t camY, CObject* o, 
 // ---- the level's parts ----
 
 void Game::releaseLevelPart(bool all) {
-    constexpr int32_t kObjectMarks = 0x418;  // the cells' marks of objects
     ObjectArray* parts = grids.s_layerGrids;
     if (!all) {
         for (int32_t i = 0; !isNull(parts) && i < parts->length; ++i)
-            clearGridBits(mrc::elementOrNull<ObjectArray>(parts, i), kObjectMarks);
+            clearGridBits(mrc::elementOrNull<ObjectArray>(parts, i), kObjectMarkMask);
         return;
     }
     grids.s_layerGrids = nullptr;
