@@ -1311,7 +1311,7 @@ public:
     static void reloadProgressRecord() { loadAndApplyProgressRecord(); }
     // An event script to run when play begins; -1 none.
     static int32_t s_pendingStartScript;
-    // Opening doors (type 15, params[14] = 1) join their room's members, snapped to its cells.
+    // Unsnapped doors (type 15, params[14] = 1) join their room's members, snapped to its cells.
     static void updateDoors(ObjectArray* list);
     // A new player's gauges from its kind record (the record's own values kept); its element 11 set.
     static void initPlayerParams(IntArray* params);
@@ -1447,7 +1447,7 @@ public:
     static bool computeBorderDistance(CObject* o, int32_t mask, int32_t reach, int32_t rx, int32_t ry, int32_t rw,
                                       int32_t rh);
 
-    // ---- world/world_operations.cpp: the refill counters, object sounds, the prompt's animation target ----
+    // ---- world/world_operations.cpp: the refill counters, a homing pickup's emitter palette, the prompt's animation target ----
     // Unless a script holds the object: counter n grows by |amount| (fixed point) at amount per
     // second.
     static void addToCounter(int32_t n, int32_t amount);

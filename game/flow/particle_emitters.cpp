@@ -25,10 +25,11 @@ namespace {
 constexpr int32_t kEmitterTableFullText = 451;
 
 // An emitter entry: position (offset included), the emission clock and active time the kind
-// starts it with, in use, kind, the caller's four values, base angle, offset, a value of its own.
+// starts it with, in use, kind, the caller's four values, base angle, offset, the palette
+// its particles are painted in (a homing pickup sets it).
 enum : int32_t {
     kEntryX, kEntryY, kClock, kLife, kInUse, kKind, kValueA, kValueB, kValueC, kValueD, kAngle, kOffsetX, kOffsetY,
-    kValue, kEmitterFields
+    kPalette, kEmitterFields
 };
 // The particle record's fields.
 enum : int32_t { kX, kY, kVx, kVy, kAx, kAy, kParticleLife };

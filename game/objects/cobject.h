@@ -610,8 +610,8 @@ public:
     // data[offset] (code '3' or '4', count n, n little-endian shorts); returns the offset after it.
     // Replaces the params array: re-read it afterwards.
     static int32_t parseActionData(CObject* o, int32_t kind, ByteArray* data, int32_t offset);
-    // Mode 0: o's sound entry (params[7]) is cleared and params[5] = value; mode 1: its emitter
-    // (params[7]) stops and params[5] = 0. Either way params[7] becomes -1.
+    // Mode 0: the active time of o's emitter entry (params[7]) ends and params[5] = value; mode 1:
+    // that emitter stops and params[5] = 0. Either way params[7] becomes -1.
     static void setLinkState(CObject* o, int32_t mode, int32_t value);
 
     // ---- world/load_plan.cpp: the collecting mode of the objects' load scripts ----

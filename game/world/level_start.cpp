@@ -1,6 +1,6 @@
 // The last steps of a level's loading script: the loaded world made ready for play (loader action
 // 2), the recorded event scripts replayed and play entered (loader action 5) with the level's title
-// card; the collectibles a saved game has already taken; the opening doors joined to their rooms;
+// card; the collectibles a saved game has already taken; the unsnapped doors joined to their rooms;
 // and a new player's parameters from its kind record.
 #include "framework/core/directions.h"
 #include "framework/core/game_timers.h"
@@ -275,20 +275,20 @@ void Game::markTakenCollectible(CObject* o) {
     }
 }
 
-// An opening door (type 15, params[14] = 1) joins the members of the room it stands in and sits
+// An unsnapped door (type 15, params[14] = 1) joins the members of the room it stands in and sits
 // on a whole cell of that room's grid.
 void Game::updateDoors(ObjectArray* list) {
-    constexpr int32_t kOpening = 14, kRoomMembers = 20, kFixedCell = 1 << kFixedCellShift;
+    constexpr int32_t kFixedCell = 1 << kFixedCellShift;
     for (int32_t i = 0; i < lengthOf(list); ++i) {
         auto* door = objectAtOrNull(list, i);
-        if (door == nullptr || door->m_type != ObjectType::kDoor || door->param(kOpening) != 1 ||
+        if (door == nullptr || door->m_type != ObjectType::kDoor || door->param(DoorField::kUnsnapped) != 1 ||
             isNull(door->m_sprite))
             continue;
         ASpriteInstance* s = door->m_sprite;
         ObjectArray* rooms = objects.s_layerObjects;
         CObject* room = findObjectInRange(s->x >> kFixed, s->y >> kFixed, rooms, 0, lengthOf(rooms), false, true);
         if (isNull(room) || room->m_type != ObjectType::kTileLayer || isNull(room->m_sprite)) continue;
-        addLayerMember(door, room->param(kRoomMembers));
+        addLayerMember(door, room->param(TileLayerField::kRiders));
         // Floored, so that a door left of or above the room's origin keeps to the cell it is in.
         const auto snap = [](int32_t v, int32_t origin) {
             const int64_t offset = int64_t{v} - origin;

@@ -1,6 +1,6 @@
 // Operations the level, script and behaviour code share on the game's state: the HUD counters that
-// refills fill, the sound entries of objects, the action records that grow an object's parameters,
-// the animation target of the script prompts, and small steps on instances.
+// refills fill, the palette a homing pickup gives its emitter, the action records that grow an
+// object's parameters, the animation target of the script prompts, and small steps on instances.
 #include <cstdlib>
 #include <vector>
 
@@ -64,7 +64,7 @@ void Game::addToCounter(int32_t n, int32_t v) {
     h.s_refillRate[n] = (v << kFixed) / 1000;  // per millisecond of the frame
 }
 
-// ---- sounds ----
+// ---- a homing pickup's emitter palette ----
 
 void Game::startObjectSound(Graphics*, ASpriteInstance*, IntArray* record) {
     if (JArray::getInt(record, HomingPickupField::kLive) == 1)

@@ -383,23 +383,23 @@ namespace {
 
 class LevelStartObjects : public CellGridTest {};
 
-// An opening door joins the members of the room it stands in and moves to the corner of its cell
-// in that room's grid (cells counted from the room's origin); closed doors and doors outside every
+// An unsnapped door joins the members of the room it stands in and moves to the corner of its cell
+// in that room's grid (cells counted from the room's origin); snapped doors and doors outside every
 // room stay where they are.
-TEST_F(LevelStartObjects, OpeningDoorsJoinTheirRoomOnAWholeCell) {
+TEST_F(LevelStartObjects, UnsnappedDoorsJoinTheirRoomOnAWholeCell) {
     CObject::statics.s_layerMembers = om()->newObjectArray(kClass_ObjectArray, 1);
     CObject::statics.s_layerMembers->elements()[0] = om()->newObjectArray(kClass_CObject, 3);
     layer->setParam(20, 0);
-    CObject* opening = object(5, ObjectType::kDoor, {{14, 1}}, 20, kLayerX + 50, kLayerY + 30);
-    CObject* closed = object(6, ObjectType::kDoor, {{14, 0}}, 20, kLayerX + 50, kLayerY + 30);
+    CObject* unsnapped = object(5, ObjectType::kDoor, {{14, 1}}, 20, kLayerX + 50, kLayerY + 30);
+    CObject* snapped = object(6, ObjectType::kDoor, {{14, 0}}, 20, kLayerX + 50, kLayerY + 30);
     CObject* outside = object(7, ObjectType::kDoor, {{14, 1}}, 20, 20, 20);
-    Game::updateDoors(list({opening, closed, outside}));
-    EXPECT_EQ(opening->m_sprite->x, (kLayerX + 32) << 14);
-    EXPECT_EQ(opening->m_sprite->y, kLayerY << 14);
+    Game::updateDoors(list({unsnapped, snapped, outside}));
+    EXPECT_EQ(unsnapped->m_sprite->x, (kLayerX + 32) << 14);
+    EXPECT_EQ(unsnapped->m_sprite->y, kLayerY << 14);
     auto* members = static_cast<ObjectArray*>(CObject::statics.s_layerMembers->elements()[0]);
-    EXPECT_EQ(members->elements()[2], opening) << "the last free member slot";
+    EXPECT_EQ(members->elements()[2], unsnapped) << "the last free member slot";
     EXPECT_EQ(members->elements()[1], nullptr);
-    EXPECT_EQ(closed->m_sprite->x, (kLayerX + 50) << 14);
+    EXPECT_EQ(snapped->m_sprite->x, (kLayerX + 50) << 14);
     EXPECT_EQ(outside->m_sprite->x, 20 << 14);
 }
 
