@@ -200,14 +200,14 @@ TEST_F(Facing, ObjectsTurnTowardOthers) {
     }
     CObject::sameRowReact(a, object(3, ObjectType::kActor, {}, 50, 40, 100));
     EXPECT_EQ(a->param(CObject::PARAM_FACING), kDirLeft) << "on its row, to the left";
-    a->setParam(19, -5);
+    a->setParam(ActorField::kVelocityX, -5);
     CObject::sameRowReact(a, object(4, ObjectType::kActor, {}, 50, 400, 101));
     EXPECT_EQ(a->param(CObject::PARAM_FACING), kDirLeft) << "off the row: by its velocity";
     CObject* player = object(5, ObjectType::kPlayer, {}, 50, 300, 100);
     for (const auto& c : std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {10, 0}, {10, 3}}) {
         CObject::statics.s_playerState = c.first;
         CObject::statics.s_playerStateParam = c.second;
-        a->setParam(19, -5);
+        a->setParam(ActorField::kVelocityX, -5);
         CObject::sameRowReact(a, player);
         const bool met = c.first != 10 || c.second == 3;
         EXPECT_EQ(a->param(CObject::PARAM_FACING), met ? kDirRight : kDirLeft) << c.first << "." << c.second;

@@ -116,7 +116,7 @@ TEST_F(HudTest, BannerAFollowsTheParameterOnlyWhenAsked) {
     int32_t* v = Game::hudStatics.s_sidePanel;
     const int32_t start[8] = {1, 7, 0, 9, 1, 0, 200, 300 << 14};
     std::copy(start, start + 8, v);
-    player->setParam(5, 42);
+    player->setParam(PlayerField::kPanelCount, 42);
     Game::paintSidePanel(g);
     EXPECT_EQ(v[1], 42);
     EXPECT_EQ(Game::textStatics.textArgs->elements()[0], 42);

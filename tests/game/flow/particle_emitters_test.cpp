@@ -195,7 +195,7 @@ TEST_F(EmitterTable, EmittersTakeTheFirstFreeEntry) {
     EXPECT_EQ(entry(1), (std::vector<int32_t>{108 << 14, 46 << 14, 300, 2000, 1, 0, 1, 2, 3, 4, 90, 8 << 14,
                                               -(4 << 14), 0}));
     EXPECT_EQ(Game::objects.s_slotOwners->elements()[1], owner);
-    EXPECT_EQ(emitterObject(1)->param(0), 1);
+    EXPECT_EQ(emitterObject(1)->param(ParticleEmitterField::kSlot), 1);
     EXPECT_EQ(emitterObject(1)->m_sprite->x, 108 << 14);
     EXPECT_EQ(emitterObject(1)->m_sprite->y, 46 << 14);
     // Without an angle the kind's default applies.
@@ -209,7 +209,7 @@ TEST_F(EmitterTable, AFullOrMissingEmitterTableRefusesAndChangesNothing) {
     const std::vector<int32_t> before = entry(1);
     EXPECT_EQ(Game::placeNewObject(1, 2, 0, nullptr, 10, 0, 0, 0, 0, 0, 0), -1);
     EXPECT_EQ(entry(1), before);
-    EXPECT_EQ(emitterObject(1)->param(0), -1);
+    EXPECT_EQ(emitterObject(1)->param(ParticleEmitterField::kSlot), -1);
     Game::objects.s_slotRecords = nullptr;
     EXPECT_EQ(Game::placeNewObject(1, 2, 0, nullptr, 10, 0, 0, 0, 0, 0, 0), -1);
 }

@@ -66,9 +66,12 @@ protected:
     // number, and do not wait.
     static void oneScript() {
         test::installScripts({{}, {}, {}, {{113, {0, 3}}}, {}, {}, {{113, {0, 6}}}});
-        Game::objects.s_scriptObjects = list({object(9, ObjectType::kTouchTrigger, {{5, -1}})});
+        Game::objects.s_scriptObjects =
+            list({object(9, ObjectType::kTouchTrigger, {{TouchTriggerField::kScript, -1}})});
     }
-    static int32_t shown() { return static_cast<CObject*>(Game::objects.s_scriptObjects->elements()[0])->param(5); }
+    static int32_t shown() {
+        return static_cast<CObject*>(Game::objects.s_scriptObjects->elements()[0])->param(TouchTriggerField::kScript);
+    }
     static CObject* player() {
         CObject* p = object(1, ObjectType::kPlayer, {}, 60, 200, 100);
         Game::objects.s_player = p;
@@ -125,7 +128,8 @@ TEST_F(LevelStartTest, PathPointsSnapToTheMapAndLinkBackBeforeTheirObjectsStart)
     Game::setRangeEntry(0, 45, 70, params(1, {{0, 1}}));
     Game::setRangeEntry(1, 100, -5, params(1, {{0, 0}}));
     Game::setRangeEntry(2, 720, 892, params(1, {{0, -1}}));
-    CObject* spikes = object(91, ObjectType::kSpikes, {{3, 0}, {10, 2}, {13, -1}});
+    CObject* spikes = object(91, ObjectType::kSpikes,
+                            {{SpikesField::kStartPoint, 0}, {SpikesField::kRoute, 2}, {SpikesField::kWaitTimer, -1}});
     Game::objects.s_type20Objects = list({spikes});
     Game::startLevel();
     ObjectArray* points = Game::tables.s_rangeEntries;
@@ -133,7 +137,8 @@ TEST_F(LevelStartTest, PathPointsSnapToTheMapAndLinkBackBeforeTheirObjectsStart)
     EXPECT_EQ(test::rowValues(points, 1), (Ints{96, -32, 0, 0, 0, 0, 0}));
     EXPECT_EQ(test::rowValues(points, 2), (Ints{704, 864, 2, 0, 0, 0, 2}));
     EXPECT_EQ(Ints({spikes->m_sprite->x, spikes->m_sprite->y}), Ints({32 * kPx, 64 * kPx}));
-    EXPECT_EQ(Ints({spikes->param(10), spikes->param(12)}), Ints({3, 1})) << "backward, toward point 1";
+    EXPECT_EQ(Ints({spikes->param(SpikesField::kRoute), spikes->param(SpikesField::kNextPoint)}), Ints({3, 1}))
+        << "backward, toward point 1";
 }
 
 // The characters' set-up at the level start: a slot flyer (88) drops the child it held, so that
@@ -247,21 +252,22 @@ TEST_F(LevelStartTest, RecordedEventsReplayTheirScriptsBounded) {
 // A collectible counts as taken by its bit in the level's flag-list entry, or with settings byte 6
 // on unless its params[0] is 2; the others show again.
 TEST_F(LevelStartTest, CollectiblesTakenByFlagBitOrBySettingSix) {
-    CObject* byBit = object(1, ObjectType::kPickup, {{3, 4}, {4, 7}});
-    CObject* free = object(2, ObjectType::kPickup, {{3, 5}, {4, 7}});
-    CObject* kept = object(3, ObjectType::kPickup, {{0, 2}, {3, 6}, {4, 7}});
+    using F = PickupField;
+    CObject* byBit = object(1, ObjectType::kPickup, {{F::kFlagBit, 4}, {F::kMode, 7}});
+    CObject* free = object(2, ObjectType::kPickup, {{F::kFlagBit, 5}, {F::kMode, 7}});
+    CObject* kept = object(3, ObjectType::kPickup, {{F::kItemKind, 2}, {F::kFlagBit, 6}, {F::kMode, 7}});
     Game::objects.s_type69Objects = list({byBit, free, kept});
     JArray::setInt(Game::tables.s_flagList, 1, 1 << 4);
     JArray::setByte(Game::flowStatics.s_settings, 6, 0);
     Game::applyLevelProgress();
-    EXPECT_EQ(byBit->param(4), 2);
-    EXPECT_EQ(free->param(4), 0);
-    EXPECT_EQ(kept->param(4), 0);
+    EXPECT_EQ(byBit->param(F::kMode), 2);
+    EXPECT_EQ(free->param(F::kMode), 0);
+    EXPECT_EQ(kept->param(F::kMode), 0);
 
     JArray::setByte(Game::flowStatics.s_settings, 6, 2);
     Game::applyLevelProgress();
-    EXPECT_EQ(free->param(4), 2);
-    EXPECT_EQ(kept->param(4), 0);
+    EXPECT_EQ(free->param(F::kMode), 2);
+    EXPECT_EQ(kept->param(F::kMode), 0);
 }
 
 // A level after another: the timer ids the last level left in the statics (the player's hurt
@@ -389,10 +395,10 @@ class LevelStartObjects : public CellGridTest {};
 TEST_F(LevelStartObjects, UnsnappedDoorsJoinTheirRoomOnAWholeCell) {
     CObject::statics.s_layerMembers = om()->newObjectArray(kClass_ObjectArray, 1);
     CObject::statics.s_layerMembers->elements()[0] = om()->newObjectArray(kClass_CObject, 3);
-    layer->setParam(20, 0);
-    CObject* unsnapped = object(5, ObjectType::kDoor, {{14, 1}}, 20, kLayerX + 50, kLayerY + 30);
-    CObject* snapped = object(6, ObjectType::kDoor, {{14, 0}}, 20, kLayerX + 50, kLayerY + 30);
-    CObject* outside = object(7, ObjectType::kDoor, {{14, 1}}, 20, 20, 20);
+    layer->setParam(TileLayerField::kRiders, 0);
+    CObject* unsnapped = object(5, ObjectType::kDoor, {{DoorField::kUnsnapped, 1}}, 20, kLayerX + 50, kLayerY + 30);
+    CObject* snapped = object(6, ObjectType::kDoor, {{DoorField::kUnsnapped, 0}}, 20, kLayerX + 50, kLayerY + 30);
+    CObject* outside = object(7, ObjectType::kDoor, {{DoorField::kUnsnapped, 1}}, 20, 20, 20);
     Game::updateDoors(list({unsnapped, snapped, outside}));
     EXPECT_EQ(unsnapped->m_sprite->x, (kLayerX + 32) << 14);
     EXPECT_EQ(unsnapped->m_sprite->y, kLayerY << 14);
