@@ -14,3 +14,5 @@ inline constexpr int32_t toPixels(int32_t fixed) { return fixed >> kFixed; }
 // The map and the collision grids are made of square cells of kCell pixels.
 inline constexpr int32_t kCellShift = 5;
 inline constexpr int32_t kCell = 1 << kCellShift;
+// A fixed-point position's cell is position >> kFixedCellShift.
+inline constexpr int32_t kFixedCellShift = kCellShift + kFixed;

@@ -1,7 +1,7 @@
 // Geometric tests between objects: the player's weapon box, frame boxes against collision
 // rectangles, the nearest hit, an actor's perception of the player (sight line, radius, the
-// perception groups' limits), the item-2 hold and the shot aimed at the nearest target. All in
-// world pixels unless named fixed point. Game thread only.
+// perception groups' limits), the item-2 hold, the shot aimed at the nearest target and an object
+// turned to face another. All in world pixels unless named fixed point. Game thread only.
 #include <algorithm>
 #include <cstdint>
 
@@ -378,4 +378,21 @@ void Game::checkInteraction() {
     const int32_t previous = g.s_previousItem;
     if (previous >= 0 && previous < 32 && (g.s_playerFlags & (1 << previous)) != 0)
         selectItem(player, previous, g.s_currentItem, false);
+}
+
+void CObject::touches(CObject* a, CObject* b) {
+    if (isNull(a) || isNull(a->m_sprite) || isNull(b) || isNull(b->m_sprite)) return;
+    const int32_t dx = (b->m_sprite->x - a->m_sprite->x) >> kFixed, dy = (b->m_sprite->y - a->m_sprite->y) >> kFixed;
+    const bool vertical = std::abs(dx) < std::abs(dy);
+    a->setParam(PARAM_FACING, vertical ? (dy < 0 ? kDirUp : kDirDown) : (dx < 0 ? kDirLeft : kDirRight));
+    selectAnimByState(a, -1);
+}
+
+void CObject::sameRowReact(CObject* a, CObject* b) {
+    if (isNull(a) || isNull(a->m_sprite)) return;
+    if (Game::isSameRowForPlayer(a, b))
+        a->setParam(PARAM_FACING, b->m_sprite->x < a->m_sprite->x ? kDirLeft : kDirRight);
+    else
+        a->setParam(PARAM_FACING, a->param(ActorField::kVelocityX) >= 0 ? kDirRight : kDirLeft);
+    selectAnimByState(a, -1);
 }

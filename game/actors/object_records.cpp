@@ -23,7 +23,6 @@
 namespace {
 
 constexpr int32_t kRecordExtension = 7;
-constexpr int32_t kBodyBoxMask = 9914;
 constexpr int32_t kCyclicLength = 45;
 
 // Every object of type 23 in the list gets `apply`.

@@ -20,6 +20,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/support/byte_reads.h"
+#include "game/support/cell_masks.h"
 #include "game/support/object_checks.h"
 #include "game/support/timer_slots.h"
 #include "game/world/camera_statics.h"
@@ -390,7 +391,7 @@ void Game::paintSceneWithText(Graphics* g) {
         for (int32_t cy = std::max(cameraY / kCell, 0); column != nullptr && cy <= (cameraY + kScreenHeight) / kCell &&
                                                        cy < column->length;
              ++cy)
-            if ((JArray::getShort(column, cy) & 0x2821) != 0)
+            if ((JArray::getShort(column, cy) & kDebugOverlayMask) != 0)
                 g->drawRect(cx * kCell - cameraX, cy * kCell - cameraY, kCell - 1, kCell - 1);
     }
     CObject* player = objects.s_player;

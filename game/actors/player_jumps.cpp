@@ -404,9 +404,9 @@ void Game::finishClimb(CObject* player, bool atEnd) {
     const int32_t targetY = horizontal ? m.s_climbStartY : m.s_climbStartY + unitY(facing) * m.s_moveExtentX;
     const auto moveOut = [&] {
         player->moveWithCollision(s.s_boxOffsetX, s.s_boxOffsetY, s.s_boxWidth, s.s_boxHeight, facing,
-                                  s.s_playerCollisionMask & ~0x2030, 0);
+                                  s.s_playerCollisionMask & ~kClimbOutExempt, 0);
     };
-    if (CObject::isBoxBlockedAtMask(targetX, targetY, s.s_playerCollisionMask & ~0x20F0)) {
+    if (CObject::isBoxBlockedAtMask(targetX, targetY, s.s_playerCollisionMask & ~kClimbTargetExempt)) {
         if (!atEnd) {
             s.s_moveDirection |= kDirDown;
             return;

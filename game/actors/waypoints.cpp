@@ -1,8 +1,8 @@
 // Objects that move along fixed routes instead of walking under AI control: the waypoint movers
 // (types 86 and 88 and the objects the chase behaviour drives) through the three slots of a slot
 // row, on arcs and straight runs; the path-segment followers between the path points; the movers
-// a movement script places at level start; and the sequencer that releases seven objects one after
-// another. Positions are the instance's, 14 fraction bits; the frame time is in ms. Game thread
+// a movement script places at level start; the sequencer that releases seven objects one after
+// another; and an object following a requested route toward a goal. Positions are the instance's, 14 fraction bits; the frame time is in ms. Game thread
 // only.
 #include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
@@ -11,6 +11,7 @@
 #include "game/flow/game.h"
 #include "game/flow/game_table_statics.h"
 #include "game/flow/object_list_statics.h"
+#include "game/flow/object_operation_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
@@ -290,4 +291,42 @@ void CObject::updateLaunchSequence(CObject* o) {
         to->setParam(RoostField::kMark, 4);
         to->setAnimTo17();
     }
+}
+
+void CObject::followPathStep(int32_t x, int32_t y) {
+    constexpr int32_t kSpeedColumn = 20;
+    constexpr int32_t kReachGroup = 0, kReachIndex = 2;
+    if (isNull(m_sprite)) return;
+    const int32_t route = param(ActorField::kRouteSlot);
+    if (route < 0) {
+        moveToPoint(x, y, 0);
+        // The route's goal lies half the reach of interaction group 0 from the point: on along the
+        // direction just taken (the velocity, a unit vector) or across it to either side.
+        auto* reaches = mrc::elementOrNull<IntArray>(Game::operations.s_areaRadius, kReachGroup);
+        const int32_t reach = reaches == nullptr ? 0 : JArray::getInt(reaches, kReachIndex) / 2;
+        int32_t ux = param(ActorField::kVelocityX), uy = param(ActorField::kVelocityY);
+        switch (Game::random() % 3) {
+            case 1: std::tie(ux, uy) = std::pair(-uy, ux); break;
+            case 2: std::tie(ux, uy) = std::pair(uy, -ux); break;
+            default: break;
+        }
+        const int32_t gx = (x >> kFixed) + static_cast<int32_t>(static_cast<int64_t>(ux) * reach >> kFixed);
+        const int32_t gy = (y >> kFixed) + static_cast<int32_t>(static_cast<int64_t>(uy) * reach >> kFixed);
+        setParam(ActorField::kRouteSlot,
+                 Game::requestRoute(m_sprite->x >> kFixed, m_sprite->y >> kFixed, param(PARAM_FACING), gx, gy));
+        return;
+    }
+    const int32_t px = Game::getPathPointX(route), py = Game::getPathPointY(route);
+    // An empty route has no point to walk to: it ends as a finished one does.
+    const bool empty = px == Game::kNoPathPoint;
+    const bool inCell = !empty && (m_sprite->x >> kFixedCellShift) == (px >> kCellShift) &&
+                        (m_sprite->y >> kFixedCellShift) == (py >> kCellShift);
+    if (empty || (inCell && Game::advancePathPoint(route))) {
+        Game::clearByteAt(route);
+        setParam(ActorField::kRouteSlot, -1);
+        return;
+    }
+    if (inCell) return;
+    moveToPoint(px << kFixed, py << kFixed, 0);
+    stepAlongVelocity(Game::getPackedShort(param(PARAM_KIND), kSpeedColumn));
 }

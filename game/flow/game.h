@@ -119,7 +119,7 @@ public:
     // by position.
     static int32_t objectAnchorY(CObject* o, bool layered);
 
-    // ---- flow/cell_grids.cpp: the cell grids and the tile probes ----
+    // ---- flow/cell_grids.cpp: the cell grids, the tile probes and the marks objects leave in the grids ----
     // Pixel points in level space; a probe finds the grid that owns the point (the level grid or a
     // layer object's) and leaves the grid selection as it found it. Game thread only.
     // A type-50 object becomes the current room with its grid; anything else selects the level grid.
@@ -131,8 +131,8 @@ public:
     static bool testTableBitInside(int32_t column, int32_t row, int32_t mask);
     // The cell, sign-extended; outside: 2 in the level grid, 0 in a layer grid.
     static int32_t getTableCell(int32_t column, int32_t row);
-    // Makes current the grid that owns the point: the level grid where its cell has a bit of 0x28A
-    // or lies outside, else the layer object found there, else the level grid.
+    // Makes current the grid that owns the point: the level grid where its cell has a bit of
+    // kLevelOnlyMask or lies outside, else the layer object found there, else the level grid.
     static void selectGridAt(int32_t x, int32_t y, bool flag);
     static bool isBlockedAt(int32_t x, int32_t y, int32_t mask);
     static bool isBlockedAtB(int32_t x, int32_t y, int32_t mask);
@@ -152,6 +152,32 @@ public:
     static void markObjectFootprint(CObject* o, int32_t mode);
     static void resetObjects(ObjectArray* objects);
     static int32_t targetMaskForObject(CObject* o);
+    // Sets (mode 0) or clears (mode 1) flag bits in every level cell the pixel rectangle covers, and
+    // in the matching cell of a room's grid where one stands.
+    static void setGridFlagsInRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t flags, int32_t mode);
+    // Mark or unmark an object's cells in the level grid (selectTarget may snap it to its cell).
+    static void selectTarget(CObject* o, int32_t snap);
+    static void clearTarget(CObject* o);
+    // Whether a cell of the pixel rectangle has a bit of `mask`, read in the grid of `room` (a
+    // type-50 room; any other object, or null, reads the level grid), cells outside that grid as the
+    // grid's own outside reads. The grid in use is put back.
+    static bool rectHasMaskBits(CObject* room, int32_t x, int32_t y, int32_t w, int32_t h, int32_t mask);
+    // Whether every cell of the pixel rectangle lies inside the grid in use (cells counted from its
+    // room's origin).
+    static bool isRectInsideTargetGrid(int32_t x, int32_t y, int32_t w, int32_t h);
+    // The x of the cell column at a point, in the grid of each room there (the smallest or the
+    // largest), the level grid's when no room stands there.
+    static int32_t snapXToCellColumn(int32_t x, int32_t y, int32_t smallest);
+    // The cell edge (x, or y when vertical) at a point in the grid of each room there, the smallest
+    // or the largest of them; the level grid's when no room stands there.
+    static int32_t findOnScreenObject(int32_t x, int32_t y, int32_t option, int32_t smallest, int32_t vertical);
+    // Whether the cell of the grid in use at the leading edge of the box (pixels; the box's offset
+    // subtracted) in the direction has kEdgeBit; false outside the grid.
+    static bool offsetByDirection(int32_t x, int32_t y, int32_t direction, int32_t w, int32_t h, int32_t offsetX,
+                                  int32_t offsetY);
+    // The cell heights of the stamp objects (66) and regions (67) into the grid in use.
+    static void stampType66Cells();
+    static void stampType67Cells();
 
     // ---- flow/debug_overlays.cpp: development aids ----
     // Debug: CObject's debug rectangle outlined in view; the ids of the objects in view.
@@ -311,6 +337,10 @@ public:
     static void paintPointsPanel(Graphics* g);
     static void paintChainCounter(Graphics* g);
     static void paintChainBanner(Graphics* g);
+    // The item overlay's animation: the ring, or the empty slot without an item.
+    static void startOverlayAnimation();
+    // The item overlay (HUD instance 11) advanced, held on its last frame once it has ended.
+    static void updateOverlayAnimation();
 
     // ---- flow/input.cpp: touch input of the game canvas ----
     static constexpr int32_t kStateTitle = 3;
@@ -365,6 +395,9 @@ public:
     static void startListAnim(int32_t n);
     static void fillPairsDefault(int32_t n);
     static bool isElementVisible(int32_t layout, int32_t element);
+    // Restarts every layout animation drawn with the level's sprite (slot 10) on that sprite, or on
+    // slot 11 for the numbers past its animations.
+    static void updateAnimatedTiles();
 
     // ---- flow/level_screens.cpp: the full-screen states around a level ----
     static constexpr int32_t kStateDeath = 12;
@@ -411,6 +444,9 @@ public:
     static void finishGameEnd();
     static void updateInfoPage();
     static void paintInfoPage(Graphics* g);
+    // Copies the summary's found count n into parameter 25 of the first object of kind n (the
+    // summary's object table) and returns it.
+    static int32_t loadSummaryEntryValue(int32_t n);
 
     // ---- flow/level_setup.cpp: level set-up routines the event scripts and loading steps call ----
     static void allocScriptTables(IntArray* header);
@@ -431,6 +467,8 @@ public:
     // The end of a dialogue: side-view play, no move pending, the camera held where it is (unless
     // locked), sub-step 0 of the current state.
     static void returnToPlay();
+    // The event scripts' id slot tables (ids slots, every one without a script).
+    static void allocIdSlotTables(int32_t ids);
 
     // ---- flow/loading_starters.cpp: loading starters ----
     static constexpr int32_t kSoundStartText = 458;
@@ -592,6 +630,8 @@ public:
     static int32_t incSavedCounter(int32_t i);
     static int32_t findNextPresentKind(int32_t start);
     static void incKindCount(CObject* o);
+    // The level pool: 17 free objects (31 parameters each) and its 13 slots, none holding one.
+    static void createLevelObjects();
 
     // ---- flow/object_operations.cpp ----
     // Position (x, y) in fixed point; targets and footprints follow the move. Null does nothing.
@@ -685,10 +725,16 @@ public:
     // Row `row` of the effect state (an int[]), or null.
     static IntArray* paintEffectRow(int32_t row);
 
-    // ---- flow/particle_emitters.cpp: the per-frame step of one particle emitter ----
+    // ---- flow/particle_emitters.cpp: the emitter table and the per-frame step of one particle emitter ----
     static constexpr int32_t kParticleSlots = 150;  // particle records per emitter
     // One frame of emitter n: its life, its particles' motion, its emissions, its release.
     static void updateParticleEmitter(int32_t n);
+    // An emitter of `kind` at (x + dx, y + dy) in the first free entry of the emitter table, owned by
+    // `owner`, with its base angle (the kind's when negative) and four values; its index, or -1.
+    static int32_t placeNewObject(int32_t x, int32_t y, int32_t kind, CObject* owner, int32_t angle, int32_t a,
+                                  int32_t b, int32_t c, int32_t d, int32_t dx, int32_t dy);
+    // The frame's particle budget shared among the emitter entries in use, then each one stepped.
+    static void updateEmitterTable();
 
     // ---- flow/popup_paint.cpp: what the current popup draws ----
     // The popups' bodies: the icon row, the time bar or picture, the player placed for the camera
@@ -718,6 +764,16 @@ public:
     static void setPopupItemMaskA(int32_t mask);
     static void setPopupItemMaskB(int32_t mask);
     static void setPopupItemMaskC(int32_t mask);
+    // The current popup record: its timer restarted and its idle flag (128) cleared; bound, while it
+    // is being filled, to the first script object with the id (index, done and total counts, and
+    // the icons of the object's sprite).
+    static void restartTimerOf();
+    static void bindCurrentRecordToObject(int32_t id);
+    // The record being filled gets the icons of sprite id (group, index) with the two frames; a
+    // goal-count row also its counts from the goal counters.
+    static void updateRecord(int32_t group, int32_t index, int32_t todoFrame, int32_t doneFrame);
+    // The value of the record being filled: its time limit in ms; a running limit starts again.
+    static void setRecordValue(int32_t value);
 
     // ---- flow/prompt_banner.cpp ----
     // The two-choice prompt's step (true when it is over) and the banner's slide, once a frame.
@@ -782,6 +838,9 @@ public:
     // (14 fraction bits); a column outside its row gives opaque black.
     static void scaleRows(IntArray* src, int32_t srcRows, IntArray* dst, int32_t rows, int32_t widthStart,
                           int32_t offsetStart, int32_t widthStep, int32_t offsetStep);
+    // In gameplay sub-state 4, or while the view is shown (scene effect element 9), paints it (the
+    // region band, or the screen plane when element 11 is set) and answers true.
+    static bool popupActive(Graphics* g);
 
     // ---- flow/save_games.cpp: the save games ----
     static constexpr int32_t kSavedCounterCount = 11;
@@ -860,6 +919,9 @@ public:
     // Sound `sound` once on the first channel, when sound effects are on.
     static void requestEffectSound(int32_t sound);
     static void stopAllSounds();
+    // The sound of a game event, unless the script is being skipped; the middle value, the
+    // command's second operand, is not read.
+    static void playEventSoundUnlessSkipped(int32_t event, int32_t, bool skip);
 
     // ---- flow/startup.cpp: start-up and loading states ----
     static constexpr int32_t kSpriteSlots = 60;
@@ -1195,6 +1257,12 @@ public:
     // mapping remap when it is 0 or more and the sprite has it.
     static void copyFrameData(BoolArray* used, ASprite* sprite, int32_t anim, int32_t remap);
     static void copyFrameRects(BoolArray* used, ASprite* sprite, int32_t frame, int32_t remap);
+    // The sprites of the player and of every level object applied again from their slots.
+    static void stampObjectSprites();
+    // The mappings given up by the level plan (selectors -2): their images released, selectors freed.
+    static void releaseModuleImages();
+    // Sprite id + 1 shares the data of sprite id.
+    static void shareSpriteDataOf(int32_t id);
 
     // ---- world/load_plan.cpp ----
     // The update of state 6 and loader action 4: from the placed level's objects, the sprites and
@@ -1243,6 +1311,11 @@ public:
     static void reloadProgressRecord() { loadAndApplyProgressRecord(); }
     // An event script to run when play begins; -1 none.
     static int32_t s_pendingStartScript;
+    // Unsnapped doors (type 15, params[14] = 1) join their room's members, snapped to its cells.
+    static void updateDoors(ObjectArray* list);
+    // A new player's gauges from its kind record (the record's own values kept); its element 11 set.
+    static void initPlayerParams(IntArray* params);
+    static void markParam11(IntArray* params);
 
     // ---- world/level_reset.cpp: the level torn down, and play again from a level ----
     // Ends in preset script 4 (the loading state), which releases the level's resources. `full`
@@ -1374,7 +1447,7 @@ public:
     static bool computeBorderDistance(CObject* o, int32_t mask, int32_t reach, int32_t rx, int32_t ry, int32_t rw,
                                       int32_t rh);
 
-    // ---- world/world_operations.cpp: the refill counters, object sounds, the prompt's animation target ----
+    // ---- world/world_operations.cpp: the refill counters, a homing pickup's emitter palette, the prompt's animation target ----
     // Unless a script holds the object: counter n grows by |amount| (fixed point) at amount per
     // second.
     static void addToCounter(int32_t n, int32_t amount);
@@ -1469,84 +1542,6 @@ public:
     static void transferMoveStep(bool direction);
     static void transferReturnStep();
     static void transferClimbStep();
-
-    // ---- world/level_tables.cpp ----
-    // The event scripts' id slot tables (ids slots, every one without a script).
-    static void allocIdSlotTables(int32_t ids);
-    // The level pool: 17 free objects (31 parameters each) and its 13 slots, none holding one.
-    static void createLevelObjects();
-    // The sound of a game event, unless the script is being skipped; the middle value, the
-    // command's second operand, is not read.
-    static void playEventSoundUnlessSkipped(int32_t event, int32_t, bool skip);
-    // An emitter of `kind` at (x + dx, y + dy) in the first free entry of the emitter table, owned by
-    // `owner`, with its base angle (the kind's when negative) and four values; its index, or -1.
-    static int32_t placeNewObject(int32_t x, int32_t y, int32_t kind, CObject* owner, int32_t angle, int32_t a,
-                                  int32_t b, int32_t c, int32_t d, int32_t dx, int32_t dy);
-    // Sets (mode 0) or clears (mode 1) flag bits in every level cell the pixel rectangle covers, and
-    // in the matching cell of a room's grid where one stands.
-    static void setGridFlagsInRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t flags, int32_t mode);
-    // Mark or unmark an object's cells in the level grid (selectTarget may snap it to its cell).
-    static void selectTarget(CObject* o, int32_t snap);
-    static void clearTarget(CObject* o);
-    // Whether a cell of the pixel rectangle has a bit of `mask`, read in the grid of `room` (a
-    // type-50 room; any other object, or null, reads the level grid), cells outside that grid as the
-    // grid's own outside reads. The grid in use is put back.
-    static bool rectHasMaskBits(CObject* room, int32_t x, int32_t y, int32_t w, int32_t h, int32_t mask);
-    // Whether every cell of the pixel rectangle lies inside the grid in use (cells counted from its
-    // room's origin).
-    static bool isRectInsideTargetGrid(int32_t x, int32_t y, int32_t w, int32_t h);
-    // The x of the cell column at a point, in the grid of each room there (the smallest or the
-    // largest), the level grid's when no room stands there.
-    static int32_t snapXToCellColumn(int32_t x, int32_t y, int32_t smallest);
-    // The cell edge (x, or y when vertical) at a point in the grid of each room there, the smallest
-    // or the largest of them; the level grid's when no room stands there.
-    static int32_t findOnScreenObject(int32_t x, int32_t y, int32_t option, int32_t smallest, int32_t vertical);
-    // Restarts every layout animation drawn with the level's sprite (slot 10) on that sprite, or on
-    // slot 11 for the numbers past its animations.
-    static void updateAnimatedTiles();
-    // The current popup record: its timer restarted and its idle flag (128) cleared; bound, while it
-    // is being filled, to the first script object with the id (index, done and total counts, and
-    // the icons of the object's sprite).
-    static void restartTimerOf();
-    static void bindCurrentRecordToObject(int32_t id);
-    // Copies the summary's found count n into parameter 25 of the first object of kind n (the
-    // summary's object table) and returns it.
-    static int32_t loadSummaryEntryValue(int32_t n);
-    // In gameplay sub-state 4, or while the view is shown (scene effect element 9), paints it (the
-    // region band, or the screen plane when element 11 is set) and answers true.
-    static bool popupActive(Graphics* g);
-
-    // Whether the cell of the grid in use at the leading edge of the box (pixels; the box's offset
-    // subtracted) in the direction has flag 0x100; false outside the grid.
-    static bool offsetByDirection(int32_t x, int32_t y, int32_t direction, int32_t w, int32_t h, int32_t offsetX,
-                                  int32_t offsetY);
-    // The item overlay's animation: the ring, or the empty slot without an item.
-    static void startOverlayAnimation();
-    // The cell heights of the stamp objects (66) and regions (67) into the grid in use.
-    static void stampType66Cells();
-    static void stampType67Cells();
-    // The sprites of the player and of every level object applied again from their slots.
-    static void stampObjectSprites();
-    // The mappings given up by the level plan (selectors -2): their images released, selectors freed.
-    static void releaseModuleImages();
-    // Sprite id + 1 shares the data of sprite id.
-    static void shareSpriteDataOf(int32_t id);
-    // The frame's particle budget shared among the emitter entries in use, then each one stepped.
-    static void updateEmitterTable();
-    // Opening doors (type 15, params[14] = 1) join their room's members, snapped to its cells.
-    static void updateDoors(ObjectArray* list);
-
-    // ---- world/level_tables.cpp: the player's parameters, the item overlay, the popup record's icons ----
-    // A new player's gauges from its kind record (the record's own values kept); its element 11 set.
-    static void initPlayerParams(IntArray* params);
-    static void markParam11(IntArray* params);
-    // The item overlay (HUD instance 11) advanced, held on its last frame once it has ended.
-    static void updateOverlayAnimation();
-    // The record being filled gets the icons of sprite id (group, index) with the two frames; a
-    // goal-count row also its counts from the goal counters.
-    static void updateRecord(int32_t group, int32_t index, int32_t todoFrame, int32_t doneFrame);
-    // The value of the record being filled: its time limit in ms; a running limit starts again.
-    static void setRecordValue(int32_t value);
 
     // ---- world/route_requests.cpp: routes over the tile map and the reaction to the player's range ----
     // The route slot (0-19) of a walk from (x, y) to the target (pixels), or -1.

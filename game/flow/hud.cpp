@@ -1,6 +1,7 @@
 // The in-game HUD over the world: the health and energy panels, the points gauge with its number,
-// the two information banners, the target sign, and the chain counter with its banner. Player
-// values carry 14 fraction bits and are shifted before they become pixels or ratios.
+// the two information banners, the target sign, the chain counter with its banner, and the item
+// overlay's animation. Player values carry 14 fraction bits and are shifted before they become
+// pixels or ratios.
 #include <algorithm>
 #include <cstdint>
 
@@ -399,4 +400,20 @@ void Game::paintHudPanel(Graphics* g, int32_t x, int32_t y, bool full) {
     paintLayoutSprite(g, kHudLayout, kPanelElement, 0, 0, false);
     paintPointsGauge(g);
     paintPointsPanel(g);
+}
+
+// The item overlay (interface instance 11) shows the three items of the ring, or the empty slot
+// when no item is selected; it plays once and holds its last frame.
+void Game::startOverlayAnimation() {
+    constexpr int32_t kOverlay = 11, kNoItem = 64, kItems = 63;
+    auto* i = mrc::elementOrNull<ASpriteInstance>(stateStatics.hudInstances, kOverlay);
+    if (i != nullptr) i->setAnimLoop(objects.s_currentItem < 0 ? kNoItem : kItems, 0);
+}
+
+void Game::updateOverlayAnimation() {
+    constexpr int32_t kOverlay = 11;
+    auto* i = mrc::elementOrNull<ASpriteInstance>(stateStatics.hudInstances, kOverlay);
+    if (i == nullptr) return;
+    if (i->isAnimEnded()) ASpriteInstance::jumpToLastFrame(i);
+    else i->updateAnim();
 }

@@ -1,5 +1,7 @@
 // Interface layouts: the record accessors, the kind-checked element accessors, the layout
-// painter and the sprite-element painter, the row layout of the upgrade list and the start cue.
+// painter and the sprite-element painter, the row layout of the upgrade list and the start cue,
+// and the layout animations drawn with the level's sprites restarted on them.
+#include <algorithm>
 #include <string>
 #include <unordered_set>
 
@@ -422,3 +424,30 @@ void Game::startListAnim(int32_t n) {
 }
 
 void Game::fillPairsDefault(int32_t n) { fillFromPairs(static_cast<ObjectArray*>(JArray::getRef(layouts.s_layouts, n)), true); }
+
+namespace {
+
+constexpr int32_t kLevelSprite = 10, kLevelSpriteB = 11;  // the level's two sprites in s_sprites
+
+}  // namespace
+
+void Game::updateAnimatedTiles() {
+    const LayoutStatics& l = layouts;
+    ASprite* level = spriteSlot(kLevelSprite);
+    const int32_t count = isNull(level) ? 0 : lengthOf(level->animFrameCount);
+    for (int32_t n = 0; n < lengthOf(l.s_layoutInstances); ++n) {
+        auto* instances = mrc::elementOrNull<ObjectArray>(l.s_layoutInstances, n);
+        auto* sprites = mrc::elementOrNull<JArray>(l.s_layoutValuesA, n);
+        auto* anims = mrc::elementOrNull<JArray>(l.s_layoutValuesB, n);
+        const int32_t entries = std::min({lengthOf(instances), lengthOf(sprites), lengthOf(anims)});
+        for (int32_t i = 0; i < entries; ++i) {
+            auto* instance = static_cast<ASpriteInstance*>(instances->elements()[i]);
+            if (isNull(instance) || JArray::getShort(sprites, i) != kLevelSprite) continue;
+            // Numbers past the level sprite's animations continue on the second level sprite.
+            const int32_t anim = JArray::getShort(anims, i);
+            const bool first = anim < count;
+            instance->setSprite(first ? level : spriteSlot(kLevelSpriteB));
+            instance->setAnimWithStep(first ? anim : anim - count, 1, -1);
+        }
+    }
+}

@@ -1,7 +1,8 @@
 // The full-screen states around a level: the death picture, the level end and its summary, the
 // level's title card, the story text, the end of the game with the promotion offer, and the
-// information page of the map locations. Most draw their picture once into the background
-// buffer when entered and then blit it each frame with a small animated part.
+// information page of the map locations; a summary count handed to its kind's first object. Most
+// draw their picture once into the background buffer when entered and then blit it each frame with
+// a small animated part.
 #include <algorithm>
 
 #include "framework/core/directions.h"
@@ -553,4 +554,18 @@ void Game::paintInfoPage(Graphics* g) {
     paintLayout(g, kInfoLayout, 0, 0, false, -1, kSubId);
     if (picture != nullptr) picture->paint(g);
     if (blinkOn()) label(g, kInfoLayout, 20, 95);
+}
+
+int32_t Game::loadSummaryEntryValue(int32_t n) {
+    // Entry n of the summary's found counts goes to the first object of kind n, the one the
+    // summary's object table names (unsigned, as the summary reads both).
+    constexpr int32_t kSummaryValueParam = 25;
+    const auto& st = stateStatics;
+    if (n < 0 || n >= lengthOf(st.kindCounts) || n >= lengthOf(st.kindIndex)) return 0;
+    const int32_t value = JArray::getByte(st.kindCounts, n) & 0xFF;
+    const int32_t index = JArray::getShort(st.kindIndex, n) & 0xFFFF;
+    ObjectArray* kinds = objects.s_type5Objects;
+    if (index < lengthOf(kinds))
+        if (auto* o = static_cast<CObject*>(kinds->elements()[index]); !isNull(o)) o->setParam(kSummaryValueParam, value);
+    return value;
 }

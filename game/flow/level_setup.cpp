@@ -1,5 +1,5 @@
-// Level set-up routines the event scripts and loading steps call: the event-script tables and
-// timer, the script objects' loads, the switches of objects of types 1 and 15 with their per-frame
+// Level set-up routines the event scripts and loading steps call: the event-script tables (the
+// id slot tables among them) and timer, the script objects' loads, the switches of objects of types 1 and 15 with their per-frame
 // cycle, the placement and button forms, and the return from a dialogue to play.
 #include "framework/core/game_timers.h"
 #include "framework/core/world_units.h"
@@ -15,6 +15,7 @@
 #include "game/world/level_data_statics.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/runtime_access.h"
+#include "runtime/lang/string.h"
 
 namespace {
 
@@ -165,4 +166,25 @@ void Game::returnToPlay() {
         c.s_cameraModeStep = 0;
     }
     setSubstate(0);
+}
+
+namespace {
+
+constexpr int32_t kTooManyIdSlotsText = 453;
+constexpr int32_t kIdSlotLimit = 64;
+constexpr int32_t kNoScript = 0xFFFF;
+
+}  // namespace
+
+void Game::allocIdSlotTables(int32_t ids) {
+    LayoutStatics& t = layouts;
+    t.s_eventScriptOfId = mrc::newShortArray(std::max(ids, 0));
+    t.s_eventSaveFlags = mrc::newByteArray(std::max(ids, 0));
+    if (!isNull(t.s_eventScriptOfId))
+        std::fill_n(t.s_eventScriptOfId->elements(), t.s_eventScriptOfId->length, static_cast<int16_t>(kNoScript));
+    if (ids >= kIdSlotLimit) {
+        String* text = mrc::stringConstantOrNull(kTooManyIdSlotsText);
+        String* n = String::valueOfInt(ids);
+        debugText(stateStatics.graphics, false, !isNull(text) && !isNull(n) ? text->concat(n) : n, 0, 0);
+    }
 }

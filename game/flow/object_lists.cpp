@@ -1,7 +1,7 @@
-// The level's objects in their per-type lists and pools: look-ups, pool and slot releases, the
-// painter's display-list sort, the collectible tallies kept for the save game, and small
-// per-object parameter operations shared by many behaviours. Look-ups answer -1 or null rather
-// than failing.
+// The level's objects in their per-type lists and pools: look-ups, the level pool made, pool and
+// slot releases, the painter's display-list sort, the collectible tallies kept for the save game,
+// and small per-object parameter operations shared by many behaviours. Look-ups answer -1 or null
+// rather than failing.
 #include <initializer_list>
 
 #include "framework/core/world_units.h"
@@ -559,4 +559,19 @@ void Game::incKindCount(CObject* o) {
     const int32_t kind = o->param(CObject::PARAM_KIND);
     const int32_t count = JArray::getByte(stateStatics.kindCounts, kind) & 0xFF;
     if (count <= 254) JArray::setByte(stateStatics.kindCounts, kind, count + 1);
+}
+
+void Game::createLevelObjects() {
+    constexpr int32_t kPoolObjects = 17, kPoolSlots = 13, kPoolParams = 31, kNoSlot = -1;
+    GameObjectStatics& g = objects;
+    g.s_levelPool = mrc::newObjectArray(mrc::kClass_CObject, kPoolObjects);
+    for (int32_t i = 0; i < lengthOf(g.s_levelPool); ++i) {
+        CObject* o = mrc::newObject<CObject>();
+        if (o == nullptr) continue;
+        // Made free: a pooled object is taken by giving it a type.
+        o->CObjectWithSprite(ObjectType::kNone, 0, 0, nullptr, mrc::newIntArray(kPoolParams));
+        JArray::setRef(g.s_levelPool, i, o);
+    }
+    g.s_levelPoolSlots = mrc::newIntArray(kPoolSlots);
+    if (!isNull(g.s_levelPoolSlots)) std::fill_n(g.s_levelPoolSlots->elements(), kPoolSlots, kNoSlot);
 }

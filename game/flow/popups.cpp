@@ -1,5 +1,6 @@
 // The popup records: at most ten panels about running tasks, one of them current (on screen).
 // A record is filled while in state 1, shown in state 2, waits in state 4 and is free in state 0.
+// The current record while it is filled: its time limit, its icons, the object it watches.
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/game.h"
@@ -222,4 +223,82 @@ void Game::updatePopupGoal() {
         else counter->updateAnim();
     }
     if (get(r, kDone) >= get(r, kTotal)) removePopup(layouts.s_currentPopup);
+}
+
+namespace {
+
+// Fields of a popup record: its state (flag 128: waiting for activity), its counter kind, the
+// watched object's index in the script objects, done and total counts, the icons' sprite slot and
+// their frames (still to do, done), the time limit's timer.
+enum : int32_t {
+    kRecordState = 0, kRecordCounter = 2, kRecordLimit = 4, kRecordWatched = 5, kRecordDone = 6, kRecordTotal = 7,
+    kRecordIcons = 10, kRecordTodoFrame = 13, kRecordDoneFrame = 14, kRecordTimer = 18
+};
+// The frames of a bound object's sprite that its row shows for a count still to do and done.
+constexpr int32_t kTodoIconFrame = 29, kDoneIconFrame = 85;
+constexpr int32_t kRecordFilling = 1;
+constexpr int32_t kRecordIdle = 128;
+// The object's parameter that keeps the index of the record bound to it, and those the record shows.
+constexpr int32_t kBoundRecordParam = 22, kDoneParam = 18, kTotalParam = 4;
+
+IntArray* currentRecord() {
+    return mrc::elementOrNull<IntArray>(Game::layouts.s_popups, Game::layouts.s_currentPopup);
+}
+
+}  // namespace
+
+void Game::restartTimerOf() {
+    IntArray* r = currentRecord();
+    if (r == nullptr) return;
+    restartTimer(JArray::getInt(r, kRecordTimer));
+    JArray::setInt(r, kRecordState, JArray::getInt(r, kRecordState) & ~kRecordIdle);
+}
+
+void Game::setRecordValue(int32_t value) {
+    IntArray* r = currentRecord();
+    if (r == nullptr || JArray::getInt(r, kRecordState) != kRecordFilling) return;
+    JArray::setInt(r, kRecordLimit, value);
+    if (isTimerSet(JArray::getInt(r, kRecordTimer))) restartTimer(JArray::getInt(r, kRecordTimer));
+}
+
+void Game::bindCurrentRecordToObject(int32_t id) {
+    IntArray* r = currentRecord();
+    if (r == nullptr || JArray::getInt(r, kRecordState) != kRecordFilling) return;
+    ObjectArray* list = objects.s_scriptObjects;
+    for (int32_t i = 0; i < lengthOf(list); ++i) {
+        auto* o = static_cast<CObject*>(list->elements()[i]);
+        if (isNull(o) || o->m_id != id) continue;
+        JArray::setInt(r, kRecordWatched, i);
+        JArray::setInt(r, kRecordDone, o->param(kDoneParam));
+        JArray::setInt(r, kRecordTotal, o->param(kTotalParam));
+        // The row's icons are frames of the sprite the object draws from, found through the
+        // level's sprite slot table; -1 while that sprite is not loaded.
+        const int32_t resource = spriteResourceOf(o);
+        ByteArray* slots = objects.s_spriteSlots;
+        const int32_t slot = resource >= 0 && resource < lengthOf(slots) ? JArray::getByte(slots, resource) : -1;
+        JArray::setInt(r, kRecordIcons, slot < 0 ? -1 : slot);
+        JArray::setInt(r, kRecordTodoFrame, kTodoIconFrame);
+        JArray::setInt(r, kRecordDoneFrame, kDoneIconFrame);
+        o->setParam(kBoundRecordParam, layouts.s_currentPopup);
+        return;
+    }
+}
+
+void Game::updateRecord(int32_t group, int32_t index, int32_t todoFrame, int32_t doneFrame) {
+    // The record being filled shows its icon row with the sprite of sprite id (group, index) and
+    // the two icon frames; a goal-count row (counter kind 6) takes its counts from the goal counters
+    // (done = goal - still to do) at once, so that the row has its total before its first update.
+    constexpr int32_t kGoalCounter = 6, kFirstSpriteGroup = 4, kSpritesPerGroup = 30;
+    IntArray* r = currentRecord();
+    if (r == nullptr || JArray::getInt(r, kRecordState) != kRecordFilling) return;
+    const int32_t id = (group - kFirstSpriteGroup) * kSpritesPerGroup + index;
+    ByteArray* slots = objects.s_spriteSlots;
+    const bool named = group >= kFirstSpriteGroup && index >= 0 && index < kSpritesPerGroup && id < lengthOf(slots);
+    JArray::setInt(r, kRecordIcons, named ? getSpriteSlot(group, index) : -1);
+    JArray::setInt(r, kRecordTodoFrame, todoFrame);
+    JArray::setInt(r, kRecordDoneFrame, doneFrame);
+    if (JArray::getInt(r, kRecordCounter) != kGoalCounter) return;
+    const CObject::Statics& s = CObject::statics;
+    JArray::setInt(r, kRecordTotal, s.s_goalCountA);
+    JArray::setInt(r, kRecordDone, s.s_goalCountA - s.s_goalCountB);
 }

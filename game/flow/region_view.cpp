@@ -1,5 +1,5 @@
 // The region view: a part of the map rendered into the off-screen band and drawn as a plane
-// whose rows widen with depth, and the popup that opens it.
+// whose rows widen with depth, the popup that opens it, and its paint while it is shown.
 #include <algorithm>
 
 #include "framework/core/world_units.h"
@@ -195,4 +195,15 @@ void Game::scaleRows(IntArray* src, int32_t srcRows, IntArray* dst, int32_t rows
             out[k * kViewWidth + c] = column >= 0 && column < kViewWidth ? line[column] : kOpaqueBlack;
         }
     }
+}
+
+bool Game::popupActive(Graphics* g) {
+    IntArray* view = paintStatics.s_sceneEffect;
+    constexpr int32_t kShown = 9, kKind = 11;
+    const bool shown = overlayStatics.s_gameSubState == 4 || (lengthOf(view) > kShown && JArray::getInt(view, kShown) == 1);
+    if (!shown) return false;
+    // Kind 0 is the region band seen as a plane; any other kind is the plane around the camera.
+    if (lengthOf(view) > kKind && JArray::getInt(view, kKind) == 0) paintRegionView(g);
+    else paintScreenEffect(g);
+    return true;
 }

@@ -1,4 +1,5 @@
-// Sound cues: game events mapped onto the sound bank, each entry point gated by its switch.
+// Sound cues: game events mapped onto the sound bank, each entry point gated by its switch; an
+// event script's sounds stay silent while the script is skipped.
 #include "framework/sound/sound_manager.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
@@ -47,4 +48,9 @@ void Game::requestSound(int32_t index) {
 void Game::stopAllSounds() {
     WM_JSound* sound = flowStatics.sound;
     if (!isNull(sound)) sound->forEachSound();
+}
+
+void Game::playEventSoundUnlessSkipped(int32_t event, int32_t, bool skip) {
+    // A skipped script runs its commands silently.
+    if (!skip) playSoundForEvent(event);
 }

@@ -610,21 +610,9 @@ public:
     // data[offset] (code '3' or '4', count n, n little-endian shorts); returns the offset after it.
     // Replaces the params array: re-read it afterwards.
     static int32_t parseActionData(CObject* o, int32_t kind, ByteArray* data, int32_t offset);
-    // Mode 0: o's sound entry (params[7]) is cleared and params[5] = value; mode 1: its emitter
-    // (params[7]) stops and params[5] = 0. Either way params[7] becomes -1.
+    // Mode 0: the active time of o's emitter entry (params[7]) ends and params[5] = value; mode 1:
+    // that emitter stops and params[5] = 0. Either way params[7] becomes -1.
     static void setLinkState(CObject* o, int32_t mode, int32_t value);
-
-    // ---- world/level_tables.cpp ----
-    // One step toward (x, y) (fixed point): without a route (params[48] < 0) straight at it and a
-    // route requested to a goal near it; with one along its points, released at its end.
-    void followPathStep(int32_t x, int32_t y);
-
-    // ---- world/level_tables.cpp: facing an object ----
-    // a turns toward b by the larger axis of their distance, then takes its state's animation.
-    static void touches(CObject* a, CObject* b);
-    // a faces b along their common row (the player only where it can be met there), else by the
-    // sign of its velocity (params[19]); then its state's animation.
-    static void sameRowReact(CObject* a, CObject* b);
 
     // ---- world/load_plan.cpp: the collecting mode of the objects' load scripts ----
     // Marks in `ids` (byte[120]: per sprite id its slot) and `selectors` (byte[60][10][3]) what the
@@ -677,6 +665,11 @@ public:
     static CObject* findNearestHit(CObject* o, ObjectArray* list, int32_t count);
     // A frame box of a meets b's collision rectangle.
     static bool collideWith(CObject* a, CObject* b);
+    // a turns toward b by the larger axis of their distance, then takes its state's animation.
+    static void touches(CObject* a, CObject* b);
+    // a faces b along their common row (the player only where it can be met there), else by the
+    // sign of its velocity (params[19]); then its state's animation.
+    static void sameRowReact(CObject* a, CObject* b);
 
     // ---- actors/object_events.cpp: the event handler of fighting objects and the damage they take ----
     // Moves o's state (params[14], [15]) on the event and re-selects its animation; true only when
@@ -729,6 +722,9 @@ public:
     static void updateMovementScript(CObject* o);
     // Releases the seven listed objects 150 ms apart, then the end points react.
     static void updateLaunchSequence(CObject* o);
+    // One step toward (x, y) (fixed point): without a route (params[48] < 0) straight at it and a
+    // route requested to a goal near it; with one along its points, released at its end.
+    void followPathStep(int32_t x, int32_t y);
 
     // ---- actors/projectiles.cpp: shots launched into the projectile pool ----
     // A shot from this object's box edge in the direction code's direction.

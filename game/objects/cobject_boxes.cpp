@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int32_t kSlotMask = 78;
-
 void hide(CObject* part) {
     if (!placed(part)) return;
     part->m_sprite->x = CObject::kHiddenPosition;

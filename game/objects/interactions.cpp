@@ -30,9 +30,7 @@ constexpr int32_t kLootFirst = 24, kNoCorrection = 27, kBoxY = 30, kBoxW = 31, k
 
 constexpr int32_t kFallSpeed = 0x230000;  // 140 pixels per second
 constexpr int32_t kMaxFallStep = 0x40000;  // 16 pixels
-constexpr int32_t kEffectMask = 8422;
-constexpr int32_t kAreaFreeMask = 8288;
-constexpr int32_t kAreaExclude = -8289;
+constexpr int32_t kAreaExclude = ~kAreaFreeMask;
 constexpr int32_t kLandedEvent = 4;
 constexpr int32_t kHitSound = 7;
 

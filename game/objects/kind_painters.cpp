@@ -45,8 +45,9 @@ void paintFrameAt(Graphics* g, ASprite* s, int32_t frame, int32_t x, int32_t y, 
     Game::paintFrameWithGraphics(s, g, frame, x, y, flags);
 }
 
-// Element 13 of emitter slot n's record.
-int32_t emitterLimit(int32_t n) {
+// The palette emitter slot n's particles are painted in: element 13 of its record, which a homing
+// pickup sets (Game::startObjectSound).
+int32_t emitterPalette(int32_t n) {
     return at(mrc::elementOrNull<IntArray>(Game::objects.s_slotRecords, n), 13);
 }
 
@@ -356,7 +357,7 @@ void CObject::paintKind50(Graphics* g, ASpriteInstance* i, IntArray* p) {
 
 // ---- Game's painters of objects ----
 
-void Game::paintEmitter(Graphics* g, int32_t n) { paintParticles(g, n, emitterLimit(n)); }
+void Game::paintEmitter(Graphics* g, int32_t n) { paintParticles(g, n, emitterPalette(n)); }
 
 void Game::paintPlayerShadow(Graphics* g) {
     if (CObject::statics.s_shadowIndex < 0) return;

@@ -223,19 +223,26 @@ constexpr ObjectTypeRow kRows[] = {
     {.type = ObjectType::kHitEffect, .made = 3, .update = updateHitEffect, .paint = paintHitEffect},
 };
 
-// The number of the first type without exactly one row of its own, kAllRowed when there is none:
-// a type added without its row would otherwise be placed, updated and painted as no type. The
-// holdable no level places and nothing makes takes kNone's row on purpose, and has none.
-constexpr int32_t kAllRowed = -1000;
-constexpr int32_t firstMisrowedType() {
+// The first type without exactly one row of its own, kAllRowed when there is none: a type added
+// without its row would otherwise be placed, updated and painted as no type. The holdable no level
+// places and nothing makes takes kNone's row on purpose, and has none.
+constexpr ObjectType kAllRowed = static_cast<ObjectType>(-1000);
+constexpr ObjectType firstMisrowedType() {
     for (ObjectType type : kObjectTypes) {
         int32_t rows = 0;
         for (const ObjectTypeRow& row : kRows) rows += row.type == type ? 1 : 0;
-        if (rows != (type == ObjectType::kUnplacedHoldable ? 0 : 1)) return typeCode(type);
+        if (rows != (type == ObjectType::kUnplacedHoldable ? 0 : 1)) return type;
     }
     return kAllRowed;
 }
-static_assert(firstMisrowedType() == kAllRowed, "each object type needs its row in kRows");
+// Instantiated with that type, so that the compiler's message names it ("with ObjectType Type =
+// ObjectType::kDoor").
+template <ObjectType Type>
+constexpr bool everyTypeRowed() {
+    static_assert(Type == kAllRowed, "this object type needs exactly one row in kRows");
+    return true;
+}
+static_assert(everyTypeRowed<firstMisrowedType()>());
 
 // The level's types 0-88 and the pools' 300-306 by row; any other type takes row 0.
 constexpr int32_t kLevelTypes = 89, kFirstPoolType = 300, kPoolTypes = 7;

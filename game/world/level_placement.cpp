@@ -94,6 +94,63 @@ void setRow(IntArray* row, int32_t a, int32_t b) {
 
 }  // namespace
 
+namespace level_placement {
+
+void Placement::sizeTables() {
+    GameObjectStatics& g = Game::objects;
+    Game::levelView.s_levelHeader = mrc::newByteArray(kHeaderSize);
+    for (int32_t l = 0; l < kNoLootAreas; ++l) {
+        if (l == kRanges || l == kMessages || l == kZones) continue;
+        listStorage(List(l)) = mrc::newObjectArray(mrc::kClass_CObject, counts[l] + (l == kEmitters ? signs : 0));
+    }
+    g.s_type70Objects = mrc::newObjectArray(mrc::kClass_IntArray, counts[kNoLootAreas]);
+    g.s_type5Count = counts[kActors];
+    Game::allocGroupByteArrays();
+    Game::levelData.s_messages = mrc::newShortArray(kMessageRow * counts[kMessages]);
+    // Sized by the zones themselves, with or without messages.
+    Game::objectActions.s_cameraZones = mrc::newShortArray(kZoneRow * counts[kZones]);
+    Game::levelData.s_cameraArea = mrc::newShortArray(6);
+    Game::levelData.s_cameraAreaActive = 0;
+    Game::allocRegionTable(counts[kStampedRegions]);
+    newKeyTables(JArray::getInt(counters, 2), JArray::getInt(counters, 1), counts[kRanges]);
+    Game::allocRangeTable(counts[kRanges]);
+    Game::allocScriptTables(counters);
+    if (mode != kKeepsSprites) {
+        Game::allocSpriteSlotTables();
+        ObjectArray* rows = mrc::newObjectArray(mrc::kClass_ObjectArray, kSpriteRows);
+        g.s_mappingSelectors = rows;
+        for (int32_t r = 0; r < kSpriteRows && !isNull(rows); ++r) {
+            ObjectArray* mappings = mrc::newObjectArray(mrc::kClass_ByteArray, kMappings);
+            JArray::setRef(rows, r, mappings);
+            for (int32_t j = 0; j < kMappings && !isNull(mappings); ++j) {
+                ByteArray* palettes = mrc::newByteArray(kPalettes);
+                JArray::setRef(mappings, j, palettes);
+                for (int32_t k = 0; k < kPalettes; ++k) JArray::setByte(palettes, k, -1);
+            }
+        }
+    }
+}
+
+// A type-3 object shares the parameter array of the object it names and becomes type 1. One
+// that names none (its record damaged) has no decor's values to act on: it stays a plain
+// animated object, its values made as long as the painters read a copy's (its priority 15).
+void Placement::resolvePropCopies() {
+    ObjectArray* props = Game::objects.s_type1Objects;
+    for (int32_t i = 0; i < lengthOf(props); ++i) {
+        CObject* o = objectAtOrNull(props, i);
+        if (isNull(o) || o->m_type != ObjectType::kPropCopy) continue;
+        CObject* named = objectAtOrNull(props, o->param(PropField::kCopiedProp));
+        if (isNull(named) || named->m_type != ObjectType::kProp) {
+            if (const int32_t n = lengthOf(o->m_params); n <= PropField::kPriority) o->growParams(PropField::kPriority + 1 - n);
+            continue;
+        }
+        o->m_params = named->m_params;
+        o->m_type = ObjectType::kProp;
+    }
+}
+
+}  // namespace level_placement
+
 void Game::updateLevelLoad() {
     if (host::traceStates())
         mrc_log("level %d placed at frame %lld", stateStatics.s_currentLevel,
@@ -143,37 +200,7 @@ void Game::placeLevelObjects(int32_t level) {
     p.countPass();
 
     // 3. The tables, sized.
-    levelView.s_levelHeader = mrc::newByteArray(kHeaderSize);
-    for (int32_t l = 0; l < kNoLootAreas; ++l) {
-        if (l == kRanges || l == kMessages || l == kZones) continue;
-        listStorage(List(l)) = mrc::newObjectArray(mrc::kClass_CObject, p.counts[l] + (l == kEmitters ? p.signs : 0));
-    }
-    g.s_type70Objects = mrc::newObjectArray(mrc::kClass_IntArray, p.counts[kNoLootAreas]);
-    g.s_type5Count = p.counts[kActors];
-    allocGroupByteArrays();
-    levelData.s_messages = mrc::newShortArray(kMessageRow * p.counts[kMessages]);
-    // Sized by the zones themselves, with or without messages.
-    objectActions.s_cameraZones = mrc::newShortArray(kZoneRow * p.counts[kZones]);
-    levelData.s_cameraArea = mrc::newShortArray(6);
-    levelData.s_cameraAreaActive = 0;
-    allocRegionTable(p.counts[kStampedRegions]);
-    newKeyTables(JArray::getInt(p.counters, 2), JArray::getInt(p.counters, 1), p.counts[kRanges]);
-    allocRangeTable(p.counts[kRanges]);
-    allocScriptTables(p.counters);
-    if (p.mode != kKeepsSprites) {
-        allocSpriteSlotTables();
-        ObjectArray* rows = mrc::newObjectArray(mrc::kClass_ObjectArray, kSpriteRows);
-        g.s_mappingSelectors = rows;
-        for (int32_t r = 0; r < kSpriteRows && !isNull(rows); ++r) {
-            ObjectArray* mappings = mrc::newObjectArray(mrc::kClass_ByteArray, kMappings);
-            JArray::setRef(rows, r, mappings);
-            for (int32_t j = 0; j < kMappings && !isNull(mappings); ++j) {
-                ByteArray* palettes = mrc::newByteArray(kPalettes);
-                JArray::setRef(mappings, j, palettes);
-                for (int32_t k = 0; k < kPalettes; ++k) JArray::setByte(palettes, k, -1);
-            }
-        }
-    }
+    p.sizeTables();
     renewLevelTimers();
     if (!isNull(tagged)) readTypedRecords(tagged, 0, p.counters, false, cinematics.s_levelKeyTables);
     // The groups of three and four ints that follow the player's statics: the step anchor and
@@ -198,20 +225,8 @@ void Game::placeLevelObjects(int32_t level) {
     g.s_slotRecords = mrc::newObjectArray(mrc::kClass_IntArray, lengthOf(g.s_emitterPool));
     g.s_slotOwners = mrc::newObjectArray(mrc::kClass_CObject, lengthOf(g.s_emitterPool));
 
-    // 6. A type-3 object shares the parameter array of the object it names and becomes type 1. One
-    // that names none (its record damaged) has no decor's values to act on: it stays a plain
-    // animated object, its values made as long as the painters read a copy's (its priority 15).
-    for (int32_t i = 0; i < lengthOf(g.s_type1Objects); ++i) {
-        CObject* o = objectAtOrNull(g.s_type1Objects, i);
-        if (isNull(o) || o->m_type != ObjectType::kPropCopy) continue;
-        CObject* named = objectAtOrNull(g.s_type1Objects, o->param(PropField::kCopiedProp));
-        if (isNull(named) || named->m_type != ObjectType::kProp) {
-            if (const int32_t n = lengthOf(o->m_params); n <= PropField::kPriority) o->growParams(PropField::kPriority + 1 - n);
-            continue;
-        }
-        o->m_params = named->m_params;
-        o->m_type = ObjectType::kProp;
-    }
+    // 6. The prop copies resolved.
+    p.resolvePropCopies();
 
     // 7. The key tables, the screen clip and the letterbox.
     indexEventKeys(cinematics.s_levelKeyTables);

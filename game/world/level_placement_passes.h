@@ -65,8 +65,14 @@ struct Placement {
 
     // The counting pass: the counts, the groups and the flag record's resets.
     void countPass();
+    // The tables as the counting pass sized them: the level header, the lists, the group, message,
+    // zone, region, key, range and script tables, and, unless the level keeps its sprites, the
+    // sprite slot tables and the mapping selectors.
+    void sizeTables();
     // The creating pass: every object made and put in its place, the header and flags applied.
     void createPass();
+    // The prop copies made the props they name (their parameters shared).
+    void resolvePropCopies();
 
     // The makers of the objects and table entries of each type from its record, as the table of
     // object types names them; `at` is the position after the record, moved on past a record read

@@ -28,6 +28,7 @@
 #include "game/objects/path_finding.h"
 #include "game/objects/path_finding_statics.h"
 #include "game/support/byte_reads.h"
+#include "game/support/cell_masks.h"
 #include "game/support/object_checks.h"
 #include "game/world/camera_statics.h"
 #include "game/world/cinematic_statics.h"
@@ -40,7 +41,6 @@ namespace {
 
 constexpr int32_t kResetScript = 4;
 constexpr int32_t kFinalLevel = 13, kFinalLevelSetup = 3;
-constexpr int32_t kRetryGridBits = 0x418;  // the cells' marks of objects, cleared for a retry
 constexpr int32_t kPlayerSprite = 10, kPlayerSecondSprite = 11;
 constexpr int32_t kFirstLevelSpriteSlot = 37;
 constexpr int32_t kLevelTextOffset = 7;  // text table slot of a level: the level + 7
@@ -186,7 +186,7 @@ void dropListsAndPools(bool full) {
         Game::levelView.s_mapLayers = nullptr;
         Game::grids.s_levelGrid = nullptr;
     } else {
-        Game::clearGridBits(Game::grids.s_levelGrid, kRetryGridBits);
+        Game::clearGridBits(Game::grids.s_levelGrid, kObjectMarkMask);
     }
     nullEntries(g.s_projectiles);
     nullEntries(g.s_directionalPool);

@@ -1,6 +1,7 @@
 // The last steps of a level's loading script: the loaded world made ready for play (loader action
 // 2), the recorded event scripts replayed and play entered (loader action 5) with the level's title
-// card; and the collectibles a saved game has already taken.
+// card; the collectibles a saved game has already taken; the unsnapped doors joined to their rooms;
+// and a new player's parameters from its kind record.
 #include "framework/core/directions.h"
 #include "framework/core/game_timers.h"
 #include "framework/sound/sound_manager.h"
@@ -8,6 +9,7 @@
 #include "game/actors/player_statics.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/game_table_statics.h"
 #include "game/flow/hud_statics.h"
 #include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
@@ -271,4 +273,70 @@ void Game::markTakenCollectible(CObject* o) {
         o->setParam(PickupField::kMode, 0);
         o->setSpriteEntry3();
     }
+}
+
+// An unsnapped door (type 15, params[14] = 1) joins the members of the room it stands in and sits
+// on a whole cell of that room's grid.
+void Game::updateDoors(ObjectArray* list) {
+    constexpr int32_t kFixedCell = 1 << kFixedCellShift;
+    for (int32_t i = 0; i < lengthOf(list); ++i) {
+        auto* door = objectAtOrNull(list, i);
+        if (door == nullptr || door->m_type != ObjectType::kDoor || door->param(DoorField::kUnsnapped) != 1 ||
+            isNull(door->m_sprite))
+            continue;
+        ASpriteInstance* s = door->m_sprite;
+        ObjectArray* rooms = objects.s_layerObjects;
+        CObject* room = findObjectInRange(s->x >> kFixed, s->y >> kFixed, rooms, 0, lengthOf(rooms), false, true);
+        if (isNull(room) || room->m_type != ObjectType::kTileLayer || isNull(room->m_sprite)) continue;
+        addLayerMember(door, room->param(TileLayerField::kRiders));
+        // Floored, so that a door left of or above the room's origin keeps to the cell it is in.
+        const auto snap = [](int32_t v, int32_t origin) {
+            const int64_t offset = int64_t{v} - origin;
+            return static_cast<int32_t>(origin + (offset - ((offset % kFixedCell) + kFixedCell) % kFixedCell));
+        };
+        s->x = snap(s->x, room->m_sprite->x);
+        s->y = snap(s->y, room->m_sprite->y);
+    }
+}
+
+namespace {
+
+// The columns of the player's kind record that give two maxima.
+enum : int32_t { kHealthColumn = 3, kPowerColumn = 5 };
+
+void setInside(IntArray* a, int32_t i, int32_t v) {
+    if (i < a->length) JArray::setInt(a, i, v);
+}
+int32_t valueInside(IntArray* a, int32_t i) { return i < a->length ? JArray::getInt(a, i) : 0; }
+
+// Column c of kind record `row` in whole points; 0 without the level's kind records.
+int32_t kindValue(int32_t row, int32_t column) {
+    ShortArray* index = Game::tables.s_summaryIndex;
+    if (isNull(index) || isNull(Game::tables.s_summaryTable) || row < 0 || row >= index->length) return 0;
+    return Game::getPackedShort(row, column);
+}
+
+}  // namespace
+
+void Game::initPlayerParams(IntArray* params) {
+    // The record's own values (its sprite, its box at elements 7-10) stay as placed. The gauges
+    // start full from the player's kind record (row element 4); the points gauge starts empty under
+    // the record's maximum, given in whole points.
+    if (isNull(params)) return;
+    // A player whose record lacks its kind row (absent, -1) is of the first: every kind table is
+    // indexed by it.
+    const int32_t row = std::max(valueInside(params, PlayerField::kKindRow), 0);
+    setInside(params, PlayerField::kKindRow, row);
+    const int32_t health = kindValue(row, kHealthColumn) << kFixed, power = kindValue(row, kPowerColumn) << kFixed;
+    setInside(params, PlayerField::kHealth, health);
+    setInside(params, PlayerField::kHealthMax, health);
+    setInside(params, PlayerField::kPower, power);
+    setInside(params, PlayerField::kPowerMax, power);
+    setInside(params, PlayerField::kCharge, 0);
+    setInside(params, PlayerField::kPoints, 0);
+    setInside(params, PlayerField::kPointsMax, valueInside(params, PlayerField::kPointsMax) << kFixed);
+}
+
+void Game::markParam11(IntArray* params) {
+    if (!isNull(params)) setInside(params, PlayerField::kPaintedAbove, 1);
 }

@@ -1,7 +1,9 @@
 // The level's sprite slot tables: per sprite resource the slot of the sprite table it was loaded
 // into, the next free slot and the slot loaded last. Built on them: the interface sprite kept in
 // its recorded slot, and the slot plan of the player's sprite sets. And the marking of the
-// modules an animation's or a frame's pictures use, so that only those are decoded.
+// modules an animation's or a frame's pictures use, so that only those are decoded. And the
+// level's objects given their sprites again from the slots, a sprite sharing its neighbour's data,
+// and the images of the mappings the level plan gave up released.
 #include <algorithm>
 
 #include "framework/sprite/sprite.h"
@@ -11,6 +13,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
+#include "game/support/object_checks.h"
 #include "host/core/log.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/runtime_access.h"
@@ -177,4 +180,44 @@ int32_t Game::planObjectSpriteSlots(ByteArray* slotMap, ByteArray* /*loadFlags*/
         if (s.secondRow >= 0) planSlot(plan, kSetPlanRow + s.set, s.secondRow, palette, slot);
     }
     return nextSlot;
+}
+
+void Game::stampObjectSprites() {
+    GameObjectStatics& g = objects;
+    applySpriteToObject(g.s_player);
+    for (ObjectArray* list : {g.s_type1Objects, g.s_type5Objects, g.s_attachedObjects, g.s_type15Objects,
+                              g.s_type16Objects, g.s_type18Objects, g.s_type20Objects, g.s_type21Objects,
+                              g.s_scriptObjects, g.s_layerObjects, g.s_type61Objects, g.s_type62Objects,
+                              g.s_type66Objects, g.s_type67Objects, g.s_type69Objects, g.s_templates})
+        for (int32_t i = 0; i < lengthOf(list); ++i) applySpriteToObject(objectAtOrNull(list, i));
+    CObject::refreshItemSprites();
+}
+
+// Sprite `id + 1` takes over the data of sprite `id` (the player's second sprite is its first's,
+// in another palette).
+void Game::shareSpriteDataOf(int32_t id) {
+    const int32_t source = JArray::getByte(objects.s_spriteSlots, id);
+    if (source < 0 || isNull(spriteSlot(source))) return;
+    shareSpriteData(source, id + 1, id + 2, false);
+}
+
+// The mappings the level plan gave up (selectors marked -2): the images that no mapping still
+// selected reaches are released from their sprite's palette, and the selectors become free (-1).
+void Game::releaseModuleImages() {
+    constexpr int32_t kIdsPerRow = 30, kReleased = -2;
+    ObjectArray* selectors = objects.s_mappingSelectors;
+    for (int32_t r = 0; r < lengthOf(selectors); ++r) {
+        auto* row = mrc::elementOrNull<ObjectArray>(selectors, r);
+        const int32_t id = r < kIdsPerRow ? r : r + kIdsPerRow;
+        ASprite* sprite = spriteSlot(JArray::getByte(objects.s_spriteSlots, id));
+        for (int32_t k = 0; k < 3; ++k) {
+            bool marked = false;
+            for (int32_t j = 0; j < lengthOf(row); ++j)
+                if (auto* p = mrc::elementOrNull<ByteArray>(row, j); p != nullptr && k < p->length && p->elements()[k] == kReleased) {
+                    p->elements()[k] = -1;
+                    marked = true;
+                }
+            if (marked && sprite != nullptr) releaseUnmappedModuleImages(row, sprite, k);
+        }
+    }
 }

@@ -14,6 +14,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/support/byte_reads.h"
+#include "game/support/cell_masks.h"
 #include "game/support/cell_math.h"
 #include "game/support/object_checks.h"
 #include "game/support/string_constants.h"
@@ -111,13 +112,13 @@ int32_t typeOf(int32_t cell, ByteArray* types) {
 // The flag of a type byte; 0 for a type that has none of its own.
 int32_t flagOfType(int32_t type) {
     switch (type) {
-        case 4: return 4;
-        case 6: return 32;
-        case 7: return 8192;
-        case 8: return 128;
-        case 10: return 64;
-        case 12: return 2;
-        case 14: return 512;
+        case 4: return kForegroundBit;
+        case 6: return kPitBit;
+        case 7: return kWaterBit;
+        case 8: return kBarrierBit;
+        case 10: return kSideOnBit;
+        case 12: return kWallBit;
+        case 14: return kLedgeBit;
         default: return 0;
     }
 }

@@ -1,6 +1,6 @@
 // Operations the level, script and behaviour code share on the game's state: the HUD counters that
-// refills fill, the sound entries of objects, the action records that grow an object's parameters,
-// the animation target of the script prompts, and small steps on instances.
+// refills fill, the palette a homing pickup gives its emitter, the action records that grow an
+// object's parameters, the animation target of the script prompts, and small steps on instances.
 #include <cstdlib>
 #include <vector>
 
@@ -21,6 +21,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "game/objects/motion_table_statics.h"
+#include "game/support/cell_masks.h"
 #include "game/support/object_checks.h"
 #include "game/world/level_data_statics.h"
 #include "game/world/world_operation_statics.h"
@@ -63,7 +64,7 @@ void Game::addToCounter(int32_t n, int32_t v) {
     h.s_refillRate[n] = (v << kFixed) / 1000;  // per millisecond of the frame
 }
 
-// ---- sounds ----
+// ---- a homing pickup's emitter palette ----
 
 void Game::startObjectSound(Graphics*, ASpriteInstance*, IntArray* record) {
     if (JArray::getInt(record, HomingPickupField::kLive) == 1)
@@ -365,11 +366,10 @@ void Game::paintScriptText(Graphics* g, int32_t camX, int32_t camY, CObject* o, 
 // ---- the level's parts ----
 
 void Game::releaseLevelPart(bool all) {
-    constexpr int32_t kObjectMarks = 0x418;  // the cells' marks of objects
     ObjectArray* parts = grids.s_layerGrids;
     if (!all) {
         for (int32_t i = 0; !isNull(parts) && i < parts->length; ++i)
-            clearGridBits(mrc::elementOrNull<ObjectArray>(parts, i), kObjectMarks);
+            clearGridBits(mrc::elementOrNull<ObjectArray>(parts, i), kObjectMarkMask);
         return;
     }
     grids.s_layerGrids = nullptr;

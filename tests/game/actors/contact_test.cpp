@@ -253,3 +253,40 @@ TEST_F(FrameBoxContactTest, TheHoldFiresOnceItsTimeHasPassed) {
 }
 
 }  // namespace
+
+namespace mrc::test {
+namespace {
+
+class Facing : public CellGridTest {};
+
+// An object turns toward another by the larger axis of their distance; along a row it faces the
+// other, off the row it faces by the sign of its velocity (the player meets it on its row only
+// outside state 10, or in its sub-states 3 and 6).
+TEST_F(Facing, ObjectsTurnTowardOthers) {
+    CObject* a = object(1, ObjectType::kActor, {}, 50, 100, 100);
+    const struct {
+        int32_t x, y, facing;
+    } toward[] = {{130, 110, kDirRight}, {70, 90, kDirLeft}, {105, 60, kDirUp},
+                  {95, 140, kDirDown}, {120, 120, kDirRight}};  // equal axes: horizontal
+    for (const auto& c : toward) {
+        CObject::touches(a, object(2, ObjectType::kActor, {}, 50, c.x, c.y));
+        EXPECT_EQ(a->param(CObject::PARAM_FACING), c.facing) << c.x << "," << c.y;
+    }
+    CObject::sameRowReact(a, object(3, ObjectType::kActor, {}, 50, 40, 100));
+    EXPECT_EQ(a->param(CObject::PARAM_FACING), kDirLeft) << "on its row, to the left";
+    a->setParam(ActorField::kVelocityX, -5);
+    CObject::sameRowReact(a, object(4, ObjectType::kActor, {}, 50, 400, 101));
+    EXPECT_EQ(a->param(CObject::PARAM_FACING), kDirLeft) << "off the row: by its velocity";
+    CObject* player = object(5, ObjectType::kPlayer, {}, 50, 300, 100);
+    for (const auto& c : std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {10, 0}, {10, 3}}) {
+        CObject::statics.s_playerState = c.first;
+        CObject::statics.s_playerStateParam = c.second;
+        a->setParam(ActorField::kVelocityX, -5);
+        CObject::sameRowReact(a, player);
+        const bool met = c.first != 10 || c.second == 3;
+        EXPECT_EQ(a->param(CObject::PARAM_FACING), met ? kDirRight : kDirLeft) << c.first << "." << c.second;
+    }
+}
+
+}  // namespace
+}  // namespace mrc::test

@@ -235,5 +235,175 @@ TEST_F(CellGrids, MarkerBitsByTypeAndResetMarksEveryObject) {
     EXPECT_EQ(pinned->m_sprite->x, 70 << 14);
 }
 
+TEST_F(CellGrids, FlagRectanglesCoverEveryCellTheyTouchAndNoMore) {
+    struct Case {
+        int32_t x, y, w, h;
+        Cells level, room;
+    };
+    // The room at (100, 70) holds points in x 68..227, y 38..197 (the fixture's query).
+    const Case cases[] = {
+        // Ends exactly on a cell border: 0..31 x 0..31 is one cell.
+        {0, 0, 32, 32, {{0, 0}}, {}},
+        // One pixel more reaches the next column.
+        {0, 0, 33, 32, {{0, 0}, {1, 0}}, {}},
+        // Partial edge cells count; the room's cells are those of the same points.
+        {110, 80, 30, 10, {{3, 2}, {4, 2}}, {{0, 0}, {1, 0}}},
+        // Outside the level: clipped; empty rectangles touch nothing.
+        {-40, -40, 50, 50, {{0, 0}}, {}},
+        {64, 64, 0, 10, {}, {}},
+    };
+    for (const Case& c : cases) {
+        standardLevel();
+        Game::setGridFlagsInRect(c.x, c.y, c.w, c.h, 0x0100, 0);
+        EXPECT_EQ(cellsWith(Game::grids.s_levelGrid, 0x0100), c.level) << c.x << "," << c.y;
+        EXPECT_EQ(cellsWith(roomGrid(), 0x0100), c.room) << c.x << "," << c.y;
+        Game::setGridFlagsInRect(c.x, c.y, c.w, c.h, 0x0100, 1);
+        EXPECT_TRUE(cellsWith(Game::grids.s_levelGrid, 0x0100).empty());
+        EXPECT_TRUE(cellsWith(roomGrid(), 0x0100).empty());
+    }
+    // Clearing leaves the other bits of a cell: the floor row keeps 0x2000.
+    Game::setGridFlagsInRect(0, 224, 320, 32, 0x2100, 0);
+    Game::setGridFlagsInRect(0, 224, 320, 32, 0x0100, 1);
+    EXPECT_EQ(cellsWith(Game::grids.s_levelGrid, 0x2000).size(), 10U);
+}
+
+TEST_F(CellGrids, TargetsMarkTheLevelGridAndRestoreTheSelection) {
+    Game::setCurrentRoom(layer);
+    CObject* block = object(2, ObjectType::kHook, {{2, 2}, {3, 2}}, 50, 150, 100);  // cell (4, 3), 2 x 2 cells
+    Game::selectTarget(block, 0);
+    EXPECT_EQ(cellsWith(Game::grids.s_levelGrid, 0x1000), (Cells{{4, 3}, {4, 4}, {5, 3}, {5, 4}}));
+    EXPECT_TRUE(cellsWith(roomGrid(), 0x1000).empty());
+    EXPECT_EQ(Game::overlayStatics.currentRoom, layer);
+    EXPECT_EQ(Game::grids.s_currentGrid, roomGrid());
+    EXPECT_EQ(block->m_sprite->x, 150 << 14);  // no snap asked
+    Game::clearTarget(block);
+    EXPECT_TRUE(cellsWith(Game::grids.s_levelGrid, 0x1000).empty());
+    EXPECT_EQ(cellsWith(Game::grids.s_levelGrid, 0x0200), (Cells{{4, 3}}));  // the level's own bit stays
+    EXPECT_EQ(Game::overlayStatics.currentRoom, layer);
+    // Type 16 marks nothing but still snaps; cells outside the grid are skipped.
+    CObject* sign = object(3, ObjectType::kGaugePickup, {{2, 1}, {3, 1}}, 50, 40, 40);
+    Game::selectTarget(sign, 1);
+    EXPECT_TRUE(cellsWith(Game::grids.s_levelGrid, 0x0008).empty());
+    EXPECT_EQ(sign->m_sprite->x, 32 << 14);
+    CObject* edge = object(4, ObjectType::kLinkedPart, {{2, 3}, {3, 3}}, 50, 300, 240);
+    Game::selectTarget(edge, 0);
+    EXPECT_EQ(cellsWith(Game::grids.s_levelGrid, 0x0008), (Cells{{9, 7}}));
+}
+
+TEST_F(CellGrids, AFootprintFarLargerThanTheGridMarksTheGridsCellsOnly) {
+    // From cell (-2, -1), 2^31 - 1 cells each way: every cell of the 10 x 8 grid and no other work
+    // (cell by cell, the footprint would take years).
+    Game::setCurrentRoom(layer);
+    CObject* huge = object(2, ObjectType::kHook, {{2, 0x7FFFFFFF}, {3, 0x7FFFFFFF}}, 50, -64, -32);
+    Game::selectTarget(huge, 0);
+    EXPECT_EQ(cellsWith(Game::grids.s_levelGrid, 0x1000).size(), 80U);
+    Game::clearTarget(huge);
+    EXPECT_TRUE(cellsWith(Game::grids.s_levelGrid, 0x1000).empty());
+    // Clipped on the far sides only: from cell (8, 6), 5 x 5 cells give the corner's 2 x 2.
+    CObject* corner = object(3, ObjectType::kHook, {{2, 5}, {3, 5}}, 50, 8 * 32, 6 * 32);
+    Game::selectTarget(corner, 0);
+    EXPECT_EQ(cellsWith(Game::grids.s_levelGrid, 0x1000), (Cells{{8, 6}, {8, 7}, {9, 6}, {9, 7}}));
+    EXPECT_EQ(Game::overlayStatics.currentRoom, layer);
+}
+
+TEST_F(CellGrids, CellEdgesAtAPointAreMeasuredInTheRoomsThere) {
+    // A second room at (110, 60) over the first one at (100, 70).
+    CObject* second = object(2, ObjectType::kTileLayer, {{19, 0}, {21, 1}}, 50, 110, 60);
+    Game::objects.s_layerObjects = list({layer, second});
+    Game::flowStatics.s_frameObjects = list({layer, second});
+    Game::flowStatics.s_frameObjectCount = 2;
+    // At (150, 100): column edges 132 (first room) and 142 (second); row edges 70 and 92.
+    EXPECT_EQ(Game::findOnScreenObject(150, 100, 0, 0, 0), 142);
+    EXPECT_EQ(Game::findOnScreenObject(150, 100, 0, 1, 0), 132);
+    EXPECT_EQ(Game::findOnScreenObject(150, 100, 0, 0, 1), 92);
+    EXPECT_EQ(Game::findOnScreenObject(150, 100, 0, 1, 1), 70);
+    // Outside every room: the level grid's edge.
+    EXPECT_EQ(Game::findOnScreenObject(300, 230, 0, 0, 0), 288);
+    // Out of view the rooms come from the level's room list: here none.
+    Game::objects.s_layerObjects = list({});
+    EXPECT_EQ(Game::findOnScreenObject(900, 100, 0, 0, 0), 896);
+    EXPECT_EQ(Game::overlayStatics.currentRoom, nullptr);
+}
+
+TEST_F(CellGrids, TheCellColumnAtAPointIsTheCellEdgeOfTheRoomsThere) {
+    CObject* second = object(2, ObjectType::kTileLayer, {{19, 0}, {21, 1}}, 50, 110, 60);
+    Game::objects.s_layerObjects = list({layer, second});
+    Game::flowStatics.s_frameObjects = list({layer, second});
+    Game::flowStatics.s_frameObjectCount = 2;
+    EXPECT_EQ(Game::snapXToCellColumn(150, 100, 0), 142);
+    EXPECT_EQ(Game::snapXToCellColumn(150, 100, 1), 132);
+    EXPECT_EQ(Game::snapXToCellColumn(300, 230, 1), 288) << "no room there: the level grid";
+}
+
+TEST_F(CellGrids, ARectangleIsInsideTheGridInUseWhenEveryCellItCoversIs) {
+    // The level grid is 10 x 8 cells (320 x 256 px); the room at (100, 70) has 3 x 3 cells.
+    const struct {
+        CObject* room;
+        int32_t x, y, w, h;
+        bool inside;
+    } cases[] = {
+        {nullptr, 0, 0, 320, 256, true},  {nullptr, 1, 0, 320, 1, false}, {nullptr, -1, 0, 4, 4, false},
+        {nullptr, 0, 250, 10, 6, true},   {nullptr, 0, 250, 10, 7, false}, {nullptr, 0, 0, 0, 5, false},
+        {layer, 100, 70, 96, 96, true},   {layer, 99, 70, 8, 8, false},    {layer, 150, 120, 46, 46, true},
+        {layer, 150, 120, 47, 46, false},
+    };
+    for (const auto& c : cases) {
+        Game::setCurrentRoom(c.room);
+        EXPECT_EQ(Game::isRectInsideTargetGrid(c.x, c.y, c.w, c.h), c.inside)
+            << (c.room ? "room " : "level ") << c.x << "," << c.y << " " << c.w << "x" << c.h;
+    }
+}
+
+// The leading edge of a box (offset subtracted) in each direction probes one cell for 0x0100;
+// outside the grid there is nothing.
+TEST_F(CellGrids, TheLeadingEdgeProbeLooksAtTheCellAheadOnly) {
+    useLevel(empty());
+    static_cast<ShortArray*>(Game::grids.s_levelGrid->elements()[3])->elements()[2] = 0x0100;  // cell (3, 2)
+    // The box: 20 x 30 with offset (10, 30), at (100, 80).
+    const struct {
+        int32_t x, direction;
+        bool blocked;
+    } cases[] = {
+        {100, kDirUp, false},    // (100, 50): cell (3, 1)
+        {100, kDirLeft, false},  // (90, 80): cell (2, 2)
+        {100, kDirRight, true},  // (109, 80)
+        {100, kDirDown, true},   // (100, 79)
+        {100, 0, true},                // no direction: the point itself
+        {-5, 0, false},                // left of the grid
+        {106, kDirLeft, true},   // (96, 80)
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Game::offsetByDirection(c.x, 80, c.direction, 20, 30, 10, 30), c.blocked) << c.x << " " << c.direction;
+}
+
+// Stamps write their value into bits 14-15 of every cell they cover (edges included, clipped to
+// the grid), keeping the flags below; the regions' sprites lose their data afterwards.
+TEST_F(CellGrids, StampsWriteTheirCellHeights) {
+    useLevel(levelWith({{1, 2}}, 'F'));
+    auto cell = [](int32_t c, int32_t r) {
+        return static_cast<uint16_t>(static_cast<ShortArray*>(Game::grids.s_levelGrid->elements()[c])->elements()[r]);
+    };
+    static_cast<ShortArray*>(Game::grids.s_levelGrid->elements()[2])->elements()[2] = int16_t(0x4000);
+    // 40 x 32 at (30, 64): columns 0-2 of row 2, value -1 (0xC000).
+    Game::objects.s_type66Objects = list({object(1, ObjectType::kCellStamp, {{0, 40}, {1, 32}, {2, -1}}, 50, 30, 64)});
+    // 64 x 64 at (-40, 200): columns 0-0 (the rest outside), rows 6-7, value 1; with a sprite.
+    CObject* region = object(2, ObjectType::kStampedRegion, {{0, 64}, {1, 64}, {2, 1}}, 50, -40, 200);
+    ASprite* sprite = newObject<ASprite>();
+    sprite->palettes = om()->newObjectArray(kClass_IntArray, 1);
+    region->m_sprite->sprite = sprite;
+    Game::objects.s_type67Objects = list({region});
+    Game::stampType66Cells();
+    Game::stampType67Cells();
+    EXPECT_EQ(cell(0, 2), 0xC000);
+    EXPECT_EQ(cell(1, 2), 0xC000 | 0x2000) << "the flags stay";
+    EXPECT_EQ(cell(2, 2), 0xC000) << "the old height is replaced";
+    EXPECT_EQ(cell(3, 2), 0);
+    EXPECT_EQ(cell(0, 6), 0x4000);
+    EXPECT_EQ(cell(0, 7), 0x4000);
+    EXPECT_EQ(cell(1, 7), 0);
+    EXPECT_EQ(cellsWith(Game::grids.s_levelGrid, 0xC000).size(), 5U);
+    EXPECT_TRUE(isNull(sprite->palettes)) << "released";
+}
+
 }  // namespace
 }  // namespace mrc::test

@@ -9,6 +9,7 @@
 #include "game/flow/hud_gauge_statics.h"
 #include "game/flow/hud_statics.h"
 #include "game/flow/object_list_statics.h"
+#include "tests/game/cell_grid_fixture.h"
 #include "tests/game/flow/hud_fixture.h"
 
 namespace mrc::test {
@@ -115,7 +116,7 @@ TEST_F(HudTest, BannerAFollowsTheParameterOnlyWhenAsked) {
     int32_t* v = Game::hudStatics.s_sidePanel;
     const int32_t start[8] = {1, 7, 0, 9, 1, 0, 200, 300 << 14};
     std::copy(start, start + 8, v);
-    player->setParam(5, 42);
+    player->setParam(PlayerField::kPanelCount, 42);
     Game::paintSidePanel(g);
     EXPECT_EQ(v[1], 42);
     EXPECT_EQ(Game::textStatics.textArgs->elements()[0], 42);
@@ -266,6 +267,54 @@ TEST_F(HudTest, ThePanelAnimationsRunToTheirEndAndThenLoopTheirBase) {
         Game::updateHudBars();
     }
     EXPECT_EQ(health->anim, 41);
+}
+
+}  // namespace
+}  // namespace mrc::test
+
+namespace mrc::test {
+namespace {
+
+class ItemOverlay : public CellGridTest {};
+
+// The item overlay plays the ring's animation (63), or the empty slot's (64) without an item.
+TEST_F(ItemOverlay, TheItemOverlayShowsTheRingOrTheEmptySlot) {
+    formats::SpriteData data;
+    data.modules.push_back({formats::ModuleKind::Image, 2, 2, 0, 0, 0, {0, 0, 0, 0}, {}});
+    data.frames.push_back({{{0, 0, 0, 0}}, {}, {}});
+    data.animations.assign(65, {{0, 1, 0, 0, 0}});
+    data.palettes = {{0xFFFF0000u}};
+    Game::stateStatics.hudInstances = om()->newObjectArray(kClass_ASpriteInstance, 12);
+    auto* overlay = newObject<ASpriteInstance>();
+    overlay->init(newSprite(data), 0, 0, nullptr);
+    Game::stateStatics.hudInstances->elements()[11] = overlay;
+    for (auto [item, anim] : {std::pair{-1, 64}, {2, 63}}) {
+        Game::objects.s_currentItem = item;
+        Game::startOverlayAnimation();
+        EXPECT_EQ(overlay->anim, anim) << item;
+    }
+}
+
+// The item overlay advances until its animation has ended, then holds its last frame.
+TEST_F(ItemOverlay, TheItemOverlayPlaysOnceAndHoldsItsLastFrame) {
+    formats::SpriteData data;
+    data.modules.push_back({formats::ModuleKind::Image, 2, 2, 0, 0, 0, {0, 0, 0, 0}, {}});
+    data.frames.push_back({{{0, 0, 0, 0}}, {}, {}});
+    data.animations.assign(64, {{0, 1, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 1, 0, 0, 0}});
+    data.palettes = {{0xFFFF0000u}};
+    Game::stateStatics.hudInstances = om()->newObjectArray(kClass_ASpriteInstance, 12);
+    Game::updateOverlayAnimation();  // no overlay: nothing
+    auto* overlay = newObject<ASpriteInstance>();
+    overlay->init(newSprite(data), 0, 0, nullptr);
+    Game::stateStatics.hudInstances->elements()[11] = overlay;
+    overlay->setAnimLoop(63, 0);
+    ASpriteInstance::statics.logicStepsThisFrame = 1;
+    for (int32_t frame : {1, 2, 2, 2, 2}) {
+        Game::updateOverlayAnimation();
+        EXPECT_EQ(overlay->aframe, frame);
+        EXPECT_EQ(overlay->anim, 63);
+    }
+    EXPECT_TRUE(overlay->isAnimEnded());
 }
 
 }  // namespace

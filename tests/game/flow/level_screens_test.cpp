@@ -16,6 +16,7 @@
 #include "platform/graphics/pixels.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
+#include "tests/game/cell_grid_fixture.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/stepped_sprite.h"
 #include "tools/formats/dot_font.h"
@@ -473,3 +474,30 @@ TEST_F(LevelScreensTest, TheInformationPageBrowsesToItsNeighboursOnTheMapOnly) {
 }
 
 }  // namespace
+
+namespace mrc::test {
+namespace {
+
+class SummaryEntry : public CellGridTest {};
+
+// A summary entry goes to parameter 25 of the first object of its kind, read unsigned; a kind
+// past the tables or naming no object changes nothing and reads 0 or its count.
+TEST_F(SummaryEntry, ASummaryEntryIsCopiedToTheFirstObjectOfItsKind) {
+    auto& st = Game::stateStatics;
+    st.kindCounts = om()->newByteArray(15);
+    st.kindIndex = om()->newShortArray(15);
+    Game::objects.s_type5Objects = list({object(1, ObjectType::kActor, {}), object(2, ObjectType::kActor, {})});
+    JArray::setByte(st.kindCounts, 3, 200);
+    JArray::setShort(st.kindIndex, 3, 1);
+    JArray::setByte(st.kindCounts, 4, 7);
+    JArray::setShort(st.kindIndex, 4, 9);  // no such object
+    EXPECT_EQ(Game::loadSummaryEntryValue(3), 200);
+    EXPECT_EQ(static_cast<CObject*>(Game::objects.s_type5Objects->elements()[1])->param(25), 200);
+    EXPECT_EQ(static_cast<CObject*>(Game::objects.s_type5Objects->elements()[0])->param(25), 0);
+    EXPECT_EQ(Game::loadSummaryEntryValue(4), 7);
+    EXPECT_EQ(Game::loadSummaryEntryValue(15), 0);
+    EXPECT_EQ(Game::loadSummaryEntryValue(-1), 0);
+}
+
+}  // namespace
+}  // namespace mrc::test

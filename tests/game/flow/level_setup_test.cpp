@@ -7,6 +7,7 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject_statics.h"
 #include "game/world/camera_statics.h"
+#include "tests/game/cell_grid_fixture.h"
 #include "tests/game/world_fixture.h"
 
 namespace {
@@ -23,28 +24,29 @@ protected:
 };
 
 TEST_F(LevelSetupTest, SwitchingAnObjectStartsAndStopsItsTimer) {
-    CObject* one = object(1, ObjectType::kProp, {{11, 2}, {18, -1}});
-    CObject* fifteen = object(2, ObjectType::kDoor, {{11, 5}, {9, 0}, {18, -1}});
-    CObject* plain = object(3, ObjectType::kProp, {{11, 0}, {18, -1}});
+    CObject* one = object(1, ObjectType::kProp, {{PropField::kCycle, 2}, {PropField::kTimer, -1}});
+    CObject* fifteen =
+        object(2, ObjectType::kDoor, {{DoorField::kSwitchable, 5}, {DoorField::kState, 0}, {DoorField::kTimer, -1}});
+    CObject* plain = object(3, ObjectType::kProp, {{PropField::kCycle, 0}, {PropField::kTimer, -1}});
     Game::objects.s_type1Objects = list({one, plain});
     Game::objects.s_type15Objects = list({fifteen});
-    Game::scriptSetType1ObjectParam(0, 8, 1);
-    EXPECT_EQ(one->param(8), 1);
-    EXPECT_EQ(one->param(11), 1);
-    EXPECT_NE(one->param(18), -1);
-    EXPECT_TRUE(Game::isTimerSet(one->param(18)));
-    const int32_t timer = one->param(18);
-    Game::scriptSetType1ObjectParam(0, 8, 0);
-    EXPECT_EQ(one->param(18), -1);
+    Game::scriptSetType1ObjectParam(0, PropField::kOn, 1);
+    EXPECT_EQ(one->param(PropField::kOn), 1);
+    EXPECT_EQ(one->param(PropField::kCycle), 1);
+    EXPECT_NE(one->param(PropField::kTimer), -1);
+    EXPECT_TRUE(Game::isTimerSet(one->param(PropField::kTimer)));
+    const int32_t timer = one->param(PropField::kTimer);
+    Game::scriptSetType1ObjectParam(0, PropField::kOn, 0);
+    EXPECT_EQ(one->param(PropField::kTimer), -1);
     EXPECT_FALSE(Game::isTimerSet(timer));
-    Game::scriptSetType1ObjectParam(1, 8, 1);
-    EXPECT_EQ(plain->param(18), -1) << "an object without a state takes the value only";
-    Game::scriptSetType15ObjectParam(0, 8, 1);
-    EXPECT_EQ(fifteen->param(9), 1) << "the type-15 state field";
-    EXPECT_EQ(fifteen->param(11), 5);
-    EXPECT_NE(fifteen->param(18), -1);
-    Game::scriptSetType1ObjectParam(0, 3, 7);
-    EXPECT_EQ(one->param(3), 7);
+    Game::scriptSetType1ObjectParam(1, PropField::kOn, 1);
+    EXPECT_EQ(plain->param(PropField::kTimer), -1) << "an object without a state takes the value only";
+    Game::scriptSetType15ObjectParam(0, DoorField::kSwitchedOn, 1);
+    EXPECT_EQ(fifteen->param(DoorField::kState), 1) << "the type-15 state field";
+    EXPECT_EQ(fifteen->param(DoorField::kSwitchable), 5);
+    EXPECT_NE(fifteen->param(DoorField::kTimer), -1);
+    Game::scriptSetType1ObjectParam(0, CObject::PARAM_KIND, 7);
+    EXPECT_EQ(one->param(CObject::PARAM_KIND), 7);
 }
 
 TEST_F(LevelSetupTest, TheCycleScrollsType15AndTimesTheSwitchedState) {
@@ -112,3 +114,21 @@ TEST_F(LevelSetupTest, ReturningToPlayHoldsTheCameraUnlessItIsLocked) {
 }
 
 }  // namespace
+
+namespace mrc::test {
+namespace {
+
+class IdSlotTables : public CellGridTest {};
+
+TEST_F(IdSlotTables, IdSlotTablesStartWithoutScripts) {
+    for (int32_t n : {5, 64}) {
+        Game::allocIdSlotTables(n);
+        const LayoutStatics& t = Game::layouts;
+        ASSERT_EQ(t.s_eventScriptOfId->length, n);
+        ASSERT_EQ(t.s_eventSaveFlags->length, n);  // 64 is reported, and allocated all the same
+        for (int32_t i = 0; i < n; ++i) EXPECT_EQ(t.s_eventScriptOfId->elements()[i] & 0xFFFF, 0xFFFF);
+    }
+}
+
+}  // namespace
+}  // namespace mrc::test

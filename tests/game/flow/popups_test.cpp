@@ -9,6 +9,7 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "runtime/core/arrays.h"
+#include "tests/game/cell_grid_fixture.h"
 #include "tests/game/game_fixture.h"
 
 namespace mrc::test {
@@ -161,6 +162,72 @@ TEST_F(PopupsTest, ClearingFreesEveryRecord) {
     Game::clearPopups(false);
     EXPECT_EQ(states(), std::vector<int32_t>(10, 0));
     EXPECT_EQ(Game::layouts.s_currentPopup, -1);
+}
+
+}  // namespace
+}  // namespace mrc::test
+
+namespace mrc::test {
+namespace {
+
+class PopupRecordCursor : public CellGridTest {};
+
+// The popup being filled takes the icons of sprite id (group, index) and the two frames; a
+// goal-count row also its counts. Records not being filled, and ids outside the sprite table, keep
+// or clear their icons.
+TEST_F(PopupRecordCursor, ThePopupRecordTakesTheIconsOfItsSpriteId) {
+    Game::objects.s_spriteSlots = om()->newByteArray(120);
+    for (int32_t i = 0; i < 120; ++i) Game::objects.s_spriteSlots->elements()[i] = int8_t(i % 50);
+    CObject::statics.s_goalCountA = 3;
+    CObject::statics.s_goalCountB = 1;
+    const struct {
+        int32_t counter, group, index;
+        int32_t sprite, done, total;
+    } cases[] = {
+        {6, 5, 3, 33, 2, 3},   // id 33
+        {6, 7, 29, 19, 2, 3},  // id 119, the last
+        {6, 8, 0, -1, 2, 3},   // id 120: past the table
+        {6, 3, 5, -1, 2, 3},   // below the first sprite group
+        {6, 5, 30, -1, 2, 3},  // past a group's 30 sprites
+        {4, 5, 3, 33, -1, -1}, // another counter kind keeps its counts
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.counter << " " << c.group << " " << c.index);
+        Game::createRecordTable();
+        ASSERT_EQ(Game::openPopup(), 0);
+        Game::setPopupArg1(4);
+        Game::setPopupArg2(c.counter);
+        Game::updateRecord(c.group, c.index, 59, 60);
+        auto* r = static_cast<IntArray*>(Game::layouts.s_popups->elements()[0])->elements();
+        EXPECT_EQ(r[10], c.sprite);
+        EXPECT_EQ(r[13], 59);
+        EXPECT_EQ(r[14], 60);
+        EXPECT_EQ(r[6], c.done);
+        EXPECT_EQ(r[7], c.total);
+    }
+    // Once shown it is not being filled: nothing changes.
+    Game::activatePopup();
+    Game::updateRecord(5, 4, 1, 2);
+    auto* r = static_cast<IntArray*>(Game::layouts.s_popups->elements()[0])->elements();
+    EXPECT_EQ(r[10], 33);
+    EXPECT_EQ(r[13], 59);
+    Game::layouts.s_currentPopup = -1;
+    Game::updateRecord(5, 4, 1, 2);  // no current record
+}
+
+// A record's value is its time limit, the scale of its time bar (the boss's grab sets 3000 ms);
+// a record no longer being filled keeps its own.
+TEST_F(PopupRecordCursor, TheRecordValueIsTheTimeLimitOfTheRecordBeingFilled) {
+    Game::createRecordTable();
+    ASSERT_EQ(Game::openPopup(), 0);
+    Game::setPopupArg1(1);
+    Game::setRecordValue(3000);
+    auto* r = static_cast<IntArray*>(Game::layouts.s_popups->elements()[0])->elements();
+    EXPECT_EQ(r[4], 3000);
+    EXPECT_EQ(r[3], -1) << "argument 3 is another field";
+    Game::activatePopup();
+    Game::setRecordValue(500);
+    EXPECT_EQ(r[4], 3000);
 }
 
 }  // namespace

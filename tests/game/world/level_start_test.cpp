@@ -27,6 +27,7 @@
 #include "game/world/camera_statics.h"
 #include "game/world/level_view_statics.h"
 #include "host/core/log_sinks.h"
+#include "tests/game/cell_grid_fixture.h"
 #include "tests/game/world/script_tables.h"
 #include "tests/game/world_fixture.h"
 
@@ -65,9 +66,12 @@ protected:
     // their number, and do not wait.
     static void oneScript() {
         test::installScripts({{{113, {0, 0}}}, {}, {}, {{113, {0, 3}}}, {}, {}, {{113, {0, 6}}}});
-        Game::objects.s_scriptObjects = list({object(9, ObjectType::kTouchTrigger, {{5, -1}})});
+        Game::objects.s_scriptObjects =
+            list({object(9, ObjectType::kTouchTrigger, {{TouchTriggerField::kScript, -1}})});
     }
-    static int32_t shown() { return static_cast<CObject*>(Game::objects.s_scriptObjects->elements()[0])->param(5); }
+    static int32_t shown() {
+        return static_cast<CObject*>(Game::objects.s_scriptObjects->elements()[0])->param(TouchTriggerField::kScript);
+    }
     static CObject* player() {
         CObject* p = object(1, ObjectType::kPlayer, {}, 60, 200, 100);
         Game::objects.s_player = p;
@@ -128,7 +132,8 @@ TEST_F(LevelStartTest, PathPointsSnapToTheMapAndLinkBackBeforeTheirObjectsStart)
     Game::setRangeEntry(0, 45, 70, params(1, {{0, 1}}));
     Game::setRangeEntry(1, 100, -5, params(1, {{0, 0}}));
     Game::setRangeEntry(2, 720, 892, params(1, {{0, -1}}));
-    CObject* spikes = object(91, ObjectType::kSpikes, {{3, 0}, {10, 2}, {13, -1}});
+    CObject* spikes = object(91, ObjectType::kSpikes,
+                            {{SpikesField::kStartPoint, 0}, {SpikesField::kRoute, 2}, {SpikesField::kWaitTimer, -1}});
     Game::objects.s_type20Objects = list({spikes});
     Game::startLevel();
     ObjectArray* points = Game::tables.s_rangeEntries;
@@ -136,7 +141,8 @@ TEST_F(LevelStartTest, PathPointsSnapToTheMapAndLinkBackBeforeTheirObjectsStart)
     EXPECT_EQ(test::rowValues(points, 1), (Ints{96, -32, 0, 0, 0, 0, 0}));
     EXPECT_EQ(test::rowValues(points, 2), (Ints{704, 864, 2, 0, 0, 0, 2}));
     EXPECT_EQ(Ints({spikes->m_sprite->x, spikes->m_sprite->y}), Ints({32 * kPx, 64 * kPx}));
-    EXPECT_EQ(Ints({spikes->param(10), spikes->param(12)}), Ints({3, 1})) << "backward, toward point 1";
+    EXPECT_EQ(Ints({spikes->param(SpikesField::kRoute), spikes->param(SpikesField::kNextPoint)}), Ints({3, 1}))
+        << "backward, toward point 1";
 }
 
 // The characters' set-up at the level start: a slot flyer (88) drops the child it held, so that
@@ -250,21 +256,22 @@ TEST_F(LevelStartTest, RecordedEventsReplayTheirScriptsBounded) {
 // A collectible counts as taken by its bit in the level's flag-list entry, or with settings byte 6
 // on unless its params[0] is 2; the others show again.
 TEST_F(LevelStartTest, CollectiblesTakenByFlagBitOrBySettingSix) {
-    CObject* byBit = object(1, ObjectType::kPickup, {{3, 4}, {4, 7}});
-    CObject* free = object(2, ObjectType::kPickup, {{3, 5}, {4, 7}});
-    CObject* kept = object(3, ObjectType::kPickup, {{0, 2}, {3, 6}, {4, 7}});
+    using F = PickupField;
+    CObject* byBit = object(1, ObjectType::kPickup, {{F::kFlagBit, 4}, {F::kMode, 7}});
+    CObject* free = object(2, ObjectType::kPickup, {{F::kFlagBit, 5}, {F::kMode, 7}});
+    CObject* kept = object(3, ObjectType::kPickup, {{F::kItemKind, 2}, {F::kFlagBit, 6}, {F::kMode, 7}});
     Game::objects.s_type69Objects = list({byBit, free, kept});
     JArray::setInt(Game::tables.s_flagList, 1, 1 << 4);
     JArray::setByte(Game::flowStatics.s_settings, 6, 0);
     Game::applyLevelProgress();
-    EXPECT_EQ(byBit->param(4), 2);
-    EXPECT_EQ(free->param(4), 0);
-    EXPECT_EQ(kept->param(4), 0);
+    EXPECT_EQ(byBit->param(F::kMode), 2);
+    EXPECT_EQ(free->param(F::kMode), 0);
+    EXPECT_EQ(kept->param(F::kMode), 0);
 
     JArray::setByte(Game::flowStatics.s_settings, 6, 2);
     Game::applyLevelProgress();
-    EXPECT_EQ(free->param(4), 2);
-    EXPECT_EQ(kept->param(4), 0);
+    EXPECT_EQ(free->param(F::kMode), 2);
+    EXPECT_EQ(kept->param(F::kMode), 0);
 }
 
 // A level after another: the timer ids the last level left in the statics (the player's hurt
@@ -380,3 +387,66 @@ TEST_F(LevelStartTest, ATimerStaticNoListNamesIsRenewedToo) {
 }
 
 }  // namespace level_start_test
+
+namespace mrc::test {
+namespace {
+
+class LevelStartObjects : public CellGridTest {};
+
+// An unsnapped door joins the members of the room it stands in and moves to the corner of its cell
+// in that room's grid (cells counted from the room's origin); snapped doors and doors outside every
+// room stay where they are.
+TEST_F(LevelStartObjects, UnsnappedDoorsJoinTheirRoomOnAWholeCell) {
+    CObject::statics.s_layerMembers = om()->newObjectArray(kClass_ObjectArray, 1);
+    CObject::statics.s_layerMembers->elements()[0] = om()->newObjectArray(kClass_CObject, 3);
+    layer->setParam(TileLayerField::kRiders, 0);
+    CObject* unsnapped = object(5, ObjectType::kDoor, {{DoorField::kUnsnapped, 1}}, 20, kLayerX + 50, kLayerY + 30);
+    CObject* snapped = object(6, ObjectType::kDoor, {{DoorField::kUnsnapped, 0}}, 20, kLayerX + 50, kLayerY + 30);
+    CObject* outside = object(7, ObjectType::kDoor, {{DoorField::kUnsnapped, 1}}, 20, 20, 20);
+    Game::updateDoors(list({unsnapped, snapped, outside}));
+    EXPECT_EQ(unsnapped->m_sprite->x, (kLayerX + 32) << 14);
+    EXPECT_EQ(unsnapped->m_sprite->y, kLayerY << 14);
+    auto* members = static_cast<ObjectArray*>(CObject::statics.s_layerMembers->elements()[0]);
+    EXPECT_EQ(members->elements()[2], unsnapped) << "the last free member slot";
+    EXPECT_EQ(members->elements()[1], nullptr);
+    EXPECT_EQ(snapped->m_sprite->x, (kLayerX + 50) << 14);
+    EXPECT_EQ(outside->m_sprite->x, 20 << 14);
+}
+
+// A new player's gauges start full from its kind record (row params[4]) and its points empty under
+// the record's own maximum; the record's box (7-10) and other values stay; element 11 is set.
+TEST_F(LevelStartObjects, ANewPlayerStartsWithFullGaugesFromItsKindRecord) {
+    // Kind records: row 0 empty, row 1 at offset 6 with health 100 (3) and power 60 (5).
+    Game::tables.s_summaryIndex = om()->newShortArray(2);
+    Game::tables.s_summaryIndex->elements()[1] = 6;
+    Game::tables.s_summaryTable = om()->newShortArray(12);
+    Game::tables.s_summaryTable->elements()[6 + 3] = 100;
+    Game::tables.s_summaryTable->elements()[6 + 5] = 60;
+    const struct {
+        int32_t row, length;
+        bool tables;
+        std::vector<int32_t> expected;  // elements 0-20
+    } cases[] = {
+        {1, 33, true, {6, 0, 0, 0, 1, 0, 0, 24, 44, -2, 3, 1, 0, 100 << 14, 0, 60 << 14, 0, 100 << 14, 60 << 14, 200 << 14, 9}},
+        {0, 33, true, {6, 0, 0, 0, 0, 0, 0, 24, 44, -2, 3, 1, 0, 0, 0, 0, 0, 0, 0, 200 << 14, 9}},
+        {5, 33, true, {6, 0, 0, 0, 5, 0, 0, 24, 44, -2, 3, 1, 0, 0, 0, 0, 0, 0, 0, 200 << 14, 9}},   // no such row
+        {1, 33, false, {6, 0, 0, 0, 1, 0, 0, 24, 44, -2, 3, 1, 0, 0, 0, 0, 0, 0, 0, 200 << 14, 9}},  // no tables
+        {1, 12, true, {6, 0, 0, 0, 1, 0, 0, 24, 44, -2, 3, 1}},  // a short array: what it holds
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.row << " " << c.length << " " << c.tables);
+        if (!c.tables) Game::tables.s_summaryTable = nullptr;
+        // The record's values, some of them where the gauges go (overwritten).
+        IntArray* p = params(c.length, {{0, 6}, {4, c.row}, {7, 24}, {8, 44}, {9, -2}, {10, 3}});
+        for (auto [i, v] : {std::pair{13, 7}, {15, 7}, {16, 5}, {19, 200}, {20, 9}})
+            if (i < c.length) p->elements()[i] = v;
+        Game::initPlayerParams(p);
+        Game::markParam11(p);
+        EXPECT_EQ(std::vector<int32_t>(p->elements(), p->elements() + c.expected.size()), c.expected);
+    }
+    Game::initPlayerParams(nullptr);
+    Game::markParam11(nullptr);
+}
+
+}  // namespace
+}  // namespace mrc::test

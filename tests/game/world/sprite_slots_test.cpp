@@ -16,6 +16,7 @@
 #include "runtime/io/print_stream.h"
 #include "runtime/lang/system_class.h"
 #include "tests/game/archive_game_fixture.h"
+#include "tests/game/cell_grid_fixture.h"
 #include "tests/game/world_fixture.h"
 #include "tools/formats/archive_file.h"
 #include "tools/formats/constants_file.h"
@@ -394,3 +395,91 @@ TEST_F(SampleInterfaceSpriteTest, TheSampleInterfaceSpriteIsLoaded) {
 }
 
 }  // namespace
+
+namespace mrc::test {
+namespace {
+
+class LevelObjectSprites : public CellGridTest {};
+
+// The level's objects take their sprites from the slots of their ids again; the player's
+// second sprite shares its first's data.
+TEST_F(LevelObjectSprites, ObjectSpritesComeFromTheirIdsSlots) {
+    GameObjectStatics& g = Game::objects;
+    Game::stateStatics.s_sprites = om()->newObjectArray(kClass_ASprite, Game::kSpriteSlots);
+    g.s_spriteSlots = om()->newByteArray(120);
+    std::fill_n(g.s_spriteSlots->elements(), 120, int8_t(-1));
+    for (auto [id, slot] : {std::pair{2, 40}, {60, 10}, {61, 11}, {35, 41}}) {
+        g.s_spriteSlots->elements()[id] = int8_t(slot);
+        JArray::setRef(Game::stateStatics.s_sprites, slot, newSprite(formats::SpriteData{}));
+    }
+    auto sprite = [](int32_t slot) { return Game::spriteSlot(slot); };
+    g.s_player = object(1, ObjectType::kPlayer, {{0, 6}, {1, 0}});
+    g.s_type1Objects = list({object(2, ObjectType::kProp, {{0, 4}, {1, 2}})});
+    g.s_type67Objects = list({object(3, ObjectType::kStampedRegion, {{0, 5}, {1, 5}})});
+    Game::stampObjectSprites();
+    EXPECT_EQ(g.s_player->m_sprite->sprite, sprite(10));
+    EXPECT_EQ(static_cast<CObject*>(g.s_type1Objects->elements()[0])->m_sprite->sprite, sprite(40));
+    EXPECT_EQ(static_cast<CObject*>(g.s_type67Objects->elements()[0])->m_sprite->sprite, sprite(41));
+    // Objects whose first values are no sprite id (a pickup's kind, a stamp's size) keep their
+    // sprite, and nothing is read outside the slot table.
+    CObject* pickup = object(4, ObjectType::kPickup, {{0, 1}, {1, 0}});
+    CObject* stamp = object(5, ObjectType::kCellStamp, {{0, 64}, {1, 64}});
+    CObject* past = object(6, ObjectType::kProp, {{0, 7}, {1, 200}});
+    ASprite* before = pickup->m_sprite->sprite;
+    g.s_type69Objects = list({pickup});
+    g.s_type66Objects = list({stamp});
+    g.s_type1Objects = list({past});
+    Game::stampObjectSprites();
+    EXPECT_EQ(pickup->m_sprite->sprite, before);
+    EXPECT_EQ(ApplicationImpl::getApplication()->getPendingException(), nullptr);
+
+    Game::shareSpriteDataOf(60);
+    EXPECT_EQ(sprite(11)->fmModule, sprite(10)->fmModule);
+    EXPECT_EQ(sprite(11)->moduleImageCache, sprite(10)->moduleImageCache);
+    EXPECT_NE(sprite(40)->moduleImageCache, sprite(10)->moduleImageCache) << "only the next id";
+    Game::shareSpriteDataOf(3);  // no slot: nothing
+}
+
+// Selectors marked -2 by the level plan are freed, and their sprite's images that no selected
+// mapping still reaches are released from that palette.
+TEST_F(LevelObjectSprites, GivenUpMappingsReleaseTheirImages) {
+    GameObjectStatics& g = Game::objects;
+    Game::stateStatics.s_sprites = om()->newObjectArray(kClass_ASprite, Game::kSpriteSlots);
+    g.s_spriteSlots = om()->newByteArray(120);
+    std::fill_n(g.s_spriteSlots->elements(), 120, int8_t(-1));
+    g.s_mappingSelectors = Game::newSelectorTable();
+    // Sprite id 4 in slot 40: one frame of module 0; mapping 0 shows module 1 instead, mapping 1
+    // keeps module 0. Both mappings' images are cached in palette 0.
+    formats::SpriteData data;
+    data.modules.assign(2, {formats::ModuleKind::Image, 2, 2, 0, 0, 0, {0, 0, 0, 0}, {}});
+    data.frames.push_back({{{0, 0, 0, 0}}, {}, {}});
+    data.animations.push_back({{0, 1, 0, 0, 0}});
+    data.palettes = {{0xFFFF0000u}};
+    ASprite* sprite = newSprite(data);
+    JArray::setRef(Game::stateStatics.s_sprites, 40, sprite);
+    g.s_spriteSlots->elements()[4] = 40;
+    sprite->applyModuleMapping(0, bytes({0, 0, 1, 0}));
+    sprite->applyModuleMapping(1, bytes({0, 0, 0, 0}));
+    for (int32_t m = 0; m < 2; ++m) sprite->buildModuleCache(0, 0, -1, -1, m, ASprite::kCacheImages);
+    auto cached = [&](int32_t module) {
+        auto* images = static_cast<ObjectArray*>(JArray::getRef(sprite->moduleImageCache, 0));
+        return !isNull(images) && !isNull(JArray::getRef(images, module));
+    };
+    ASSERT_TRUE(cached(0));
+    ASSERT_TRUE(cached(1));
+    auto palettes = [](int32_t row, int32_t mapping) {
+        return static_cast<ByteArray*>(static_cast<ObjectArray*>(Game::objects.s_mappingSelectors->elements()[row])->elements()[mapping]);
+    };
+    palettes(4, 0)->elements()[0] = -2;  // given up
+    palettes(4, 1)->elements()[0] = 40;  // still selected
+    palettes(7, 2)->elements()[1] = -2;  // id 7 has no sprite: only freed
+    Game::releaseModuleImages();
+    EXPECT_EQ(palettes(4, 0)->elements()[0], -1);
+    EXPECT_EQ(palettes(4, 1)->elements()[0], 40);
+    EXPECT_EQ(palettes(7, 2)->elements()[1], -1);
+    EXPECT_TRUE(cached(0)) << "mapping 1 still shows it";
+    EXPECT_FALSE(cached(1));
+}
+
+}  // namespace
+}  // namespace mrc::test
