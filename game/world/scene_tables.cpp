@@ -52,17 +52,18 @@ bool readEntry(ByteArray* d, int32_t at, Grammar grammar, const char* stream, En
     if (at >= length) return false;
     e.tag = u8(d, at);
     e.count = 0;
+    const auto runsPast = [&] {
+        mrc_log("Game::%s: the entry of tag %d at byte %d runs past the stream's %d bytes: the rest is skipped",
+                stream, e.tag, at, length);
+        return false;
+    };
     int32_t p = at + 1;
-    bool whole = true;  // false for a pair cut short: its bytes are no count
     switch (grammar(e.tag)) {
         case Body::None: e.end = p; return true;
         case Body::Values: break;
         case Body::Pair:
         case Body::PairValues:
-            if (p + 4 > length) {
-                whole = false;
-                break;
-            }
+            if (p + 4 > length) return runsPast();
             e.a = s16(d, p);
             e.b = s16(d, p + 2);
             p += 4;
@@ -72,15 +73,11 @@ bool readEntry(ByteArray* d, int32_t at, Grammar grammar, const char* stream, En
             }
             break;
     }
-    if (whole && p < length) {
-        e.count = u8(d, p);
-        e.values = p + 1;
-        e.end = e.values + 2 * e.count;
-        if (e.end <= length) return true;
-    }
-    mrc_log("Game::%s: the entry of tag %d at byte %d runs past the stream's %d bytes: the rest is skipped", stream,
-            e.tag, at, length);
-    return false;
+    if (p >= length) return runsPast();
+    e.count = u8(d, p);
+    e.values = p + 1;
+    e.end = e.values + 2 * e.count;
+    return e.end <= length || runsPast();
 }
 
 // Walks the entries of a stream, calling f(entry) for each.
