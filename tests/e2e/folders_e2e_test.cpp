@@ -166,9 +166,9 @@ TEST_F(VeltranoFolders, TheSoundsTemporaryFolderGoesWithItsRun) {
         more.insert(more.end(), c.options.begin(), c.options.end());
         e2e::ChildProcess child(VELTRANO_EXECUTABLE, args(c.script, more), env(), output());
         const std::string made = "media: temporary files in " + (tmp() / "veltrano-sounds-").string();
-        ASSERT_TRUE(child.waitForLine(made, kRunTimeout)) << child.output();
+        ASSERT_TRUE(child.waitForLine(made, kRunLimits)) << child.output();
         if (std::string(c.end) == "SIGTERM") child.signal(SIGTERM);
-        EXPECT_EQ(child.wait(kRunTimeout), c.exitCode) << child.output();
+        EXPECT_EQ(child.wait(kRunLimits), c.exitCode) << child.output();
         EXPECT_EQ(tmpEntries(), kept);
     }
     ::close(alive);
@@ -195,7 +195,7 @@ TEST_F(VeltranoFolders, TwoRunsSideBySideOnOneSaveFolderPlayTheSameSound) {
     // Each run has a folder of its own, whether or not the two overlap in time.
     std::set<std::string> folders;
     for (auto& run : runs) {
-        EXPECT_EQ(run->wait(kRunTimeout), 0) << run->output();
+        EXPECT_EQ(run->wait(kRunLimits), 0) << run->output();
         EXPECT_THAT(run->output(), Not(HasSubstr("cannot write the temporary file")));
         EXPECT_THAT(run->output(), Not(HasSubstr("MediaGraph: cannot read")));
         const std::string out = run->output(), made = "media: temporary files in ";
