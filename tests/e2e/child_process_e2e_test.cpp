@@ -20,8 +20,10 @@ TEST(ChildProcessWait, AnEndedChildGivesItsCodeAndAHungOneNone) {
         std::optional<int> exitCode;
     } cases[] = {
         {"ends", "exit 3", {60s, 60s}, 3},
-        {"waits for nothing: no processor time used", "exec sleep 600", {300ms, 60s}, std::nullopt},
-        {"spins", "while :; do :; done", {60s, 300ms}, std::nullopt},
+        // Each would end (with 0) long after its limit, so that a limit not kept fails the test
+        // instead of stopping it.
+        {"waits: no processor time used", "exec sleep 20", {300ms, 60s}, std::nullopt},
+        {"spins", "i=0; while [ $i -lt 50000000 ]; do i=$((i + 1)); done", {60s, 300ms}, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
