@@ -106,14 +106,27 @@ std::string checkWritableFile(const std::string& path) {
     return "";
 }
 
-// "" when the folder exists or can be made, and a file can be written in it.
+// Why a save cannot be written, as the line about the save folder ends.
+std::string writeFailure(const char* what, int error) {
+    return error == ENOSPC ? "is full" : std::string(what) + ": " + reasonOf(error);
+}
+
+// "" when the folder exists or can be made, and a file can be written in it. A byte is written,
+// as a save would write it, into a file of the check's own whose name goes at once (a crash leaves
+// nothing): permissions alone pass a full file system. The saves there are never touched.
 std::string checkWritableFolder(const std::string& dir) {
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (ec) return "cannot be created: " + ec.message();
+    if (ec) return writeFailure("cannot be created", ec.value());
     if (!fs::is_directory(dir, ec)) return "is not a folder";
-    if (::access(dir.c_str(), W_OK | X_OK) != 0) return "cannot be written: " + reasonOf(errno);
-    return "";
+    std::string probe = joinAsGiven(dir, ".veltrano-write-check-XXXXXX");
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) return writeFailure("cannot be written", errno);
+    ::unlink(probe.c_str());
+    const char byte = 0;
+    int error = ::write(fd, &byte, 1) == 1 ? 0 : errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    return error == 0 ? "" : writeFailure("cannot be written", error);
 }
 
 // Big-endian fields of the archive index; any short read marks the reader as cut.
@@ -423,17 +436,24 @@ int veltranoMain(int argc, char** argv) {
     if (std::string why = checkDataArchive(options->dataDir); !why.empty()) return fail(kExitNoData, why);
     const std::string saveDir =
         options->saveDir.empty() ? host::fs::defaultSaveFolder().string() : options->saveDir;
+    std::string unusableSaves;
     if (std::string why = checkWritableFolder(saveDir); !why.empty()) {
-        std::fprintf(stderr, "veltrano: the save folder %s %s; nothing will be saved\n", saveDir.c_str(), why.c_str());
-        // Each layer that writes a save then fails in its own words: the line above says it all.
+        unusableSaves = "veltrano: the save folder " + saveDir + " " + why + "; nothing will be saved";
+        // Each layer that writes a save then fails in its own words: the line says it all.
         for (const char* kind : {"fs: ", "record store: ", "saves: "}) host::sayKindsAsDebug(kind);
     }
 
     // The log: standard error unless --log or --quiet; its debug lines there only with --verbose.
-    host::setLogEcho(!options->quiet && options->logFile.empty());
+    const bool echo = !options->quiet && options->logFile.empty();
+    host::setLogEcho(echo);
     host::setLogVerbose(options->verbose);
     if (!options->logFile.empty() && !host::setLogFile(options->logFile))
         return fail(kExitUsage, "cannot write the log " + options->logFile + ": " + reasonOf(errno));
+    // On standard error whatever the log's options, and in the log file beside the lines it explains.
+    if (!unusableSaves.empty()) {
+        if (!echo) std::fprintf(stderr, "%s\n", unusableSaves.c_str());
+        mrc_log("%s", unusableSaves.c_str());
+    }
     if (!options->inputFile.empty()) {
         options->shell.script = host::ScriptedInput::load(options->inputFile);
         if (!options->shell.script) return fail(kExitUsage, "cannot read the input script " + options->inputFile);

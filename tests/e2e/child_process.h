@@ -1,6 +1,6 @@
 // Runs an executable as a child process with a changed environment, its standard output and error
-// going to a file (or its error to a second file), in a given working folder; waits for it with a
-// time-out, or signals it.
+// going to a file (or its error to a second file), in a given working folder; waits for it until
+// it ends or hangs, or signals it.
 #pragma once
 
 #include <fcntl.h>
@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,15 @@ namespace e2e {
 
 // Environment changes: a value sets the variable, nullopt removes it.
 using EnvChanges = std::map<std::string, std::optional<std::string>>;
+
+// When a child that has not ended counts as hung, judged by its own progress rather than by the
+// clock: it has used no processor time for `idle` (it waits for what never comes), or `busy` in
+// all (it spins, or runs on for ever). A machine whose few cores are loaded slows a child many
+// times over, but it keeps using the processor while it is slowed.
+struct HangLimits {
+    std::chrono::milliseconds idle;
+    std::chrono::milliseconds busy;
+};
 
 class ChildProcess {
 public:
@@ -79,18 +89,13 @@ public:
 
     bool started() const { return m_pid > 0; }
 
-    // The exit code (128 + n for a signal n), or nullopt when it is still running at the time-out.
-    std::optional<int> wait(std::chrono::milliseconds timeout) {
-        if (m_exitCode) return m_exitCode;
-        auto deadline = std::chrono::steady_clock::now() + timeout;
+    // The exit code (128 + n for a signal n), or nullopt once the child hangs.
+    std::optional<int> wait(HangLimits limits) {
+        if (!started()) return std::nullopt;
+        Progress progress(*this);
         for (;;) {
-            int status = 0;
-            pid_t r = ::waitpid(m_pid, &status, WNOHANG);
-            if (r == m_pid) {
-                m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-                return m_exitCode;
-            }
-            if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+            if (ended()) return m_exitCode;
+            if (progress.hung(limits)) return std::nullopt;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
@@ -111,18 +116,68 @@ public:
         return out;
     }
 
-    // Waits until the output holds a line containing `needle`.
-    bool waitForLine(const std::string& needle, std::chrono::milliseconds timeout) {
-        auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < deadline) {
+    // Waits until the output holds a line containing `needle`; false when the child ends or
+    // hangs first.
+    bool waitForLine(const std::string& needle, HangLimits limits) {
+        if (!started()) return false;
+        Progress progress(*this);
+        for (;;) {
             if (output().find(needle) != std::string::npos) return true;
-            if (wait(std::chrono::milliseconds(0))) return output().find(needle) != std::string::npos;
+            if (ended()) return output().find(needle) != std::string::npos;
+            if (progress.hung(limits)) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        return false;
     }
 
 private:
+    // Whether the child has ended (its exit code kept).
+    bool ended() {
+        if (m_exitCode) return true;
+        int status = 0;
+        if (::waitpid(m_pid, &status, WNOHANG) != m_pid) return false;
+        m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return true;
+    }
+
+    // The processor time the child's threads have used, in clock ticks (0 when it cannot be read).
+    uint64_t processorTicks() const {
+        std::ifstream in("/proc/" + std::to_string(m_pid) + "/stat");
+        std::string text;
+        std::getline(in, text);
+        // The fields after the name, which may hold blanks: state first, utime and stime 12th and 13th.
+        const std::size_t end = text.rfind(')');
+        if (end == std::string::npos) return 0;
+        std::istringstream fields(text.substr(end + 1));
+        std::string skipped;
+        for (int i = 0; i < 11; ++i) fields >> skipped;
+        uint64_t user = 0, system = 0;
+        fields >> user >> system;
+        return user + system;
+    }
+
+    // The child's use of the processor since a wait began.
+    class Progress {
+    public:
+        explicit Progress(const ChildProcess& child)
+            : m_child(child), m_ticks(child.processorTicks()), m_since(std::chrono::steady_clock::now()) {}
+        bool hung(HangLimits limits) {
+            const uint64_t ticks = m_child.processorTicks();
+            const auto now = std::chrono::steady_clock::now();
+            if (ticks != m_ticks) {
+                m_ticks = ticks;
+                m_since = now;
+            }
+            static const long perSecond = ::sysconf(_SC_CLK_TCK);
+            return now - m_since >= limits.idle ||
+                   std::chrono::milliseconds(ticks * 1000 / uint64_t(perSecond)) >= limits.busy;
+        }
+
+    private:
+        const ChildProcess& m_child;
+        uint64_t m_ticks;
+        std::chrono::steady_clock::time_point m_since;
+    };
+
     static std::string read(const std::filesystem::path& path) {
         std::ifstream in(path);
         std::stringstream text;

@@ -1,6 +1,7 @@
 // The save folder holds saves only. One that cannot be written (made here under a regular file:
 // the tests may run as root, whom a folder's permissions do not stop) leaves the music as it is
-// and says each kind of failure once on standard error, every one in the --log file. The sounds'
+// and says each kind of failure once on standard error, every one in the --log file; a full one
+// (a real full file system: a tmpfs) is said in one line and keeps the saves it holds. The sounds'
 // temporary files live in a folder of the run's own under $TMPDIR, gone at the end of every run,
 // a failed one or one ended by SIGTERM too; the folders of runs that ended without their exit
 // sequence are removed by the next run, those of live runs kept. Two runs side by side on one
@@ -10,9 +11,11 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <map>
 #include <set>
 
 #include "tests/e2e/veltrano_run.h"
+#include "tests/support/full_disk.h"
 
 namespace {
 
@@ -75,16 +78,62 @@ TEST_F(VeltranoFolders, AnUnwritableSaveFolderKeepsTheMusicAndSaysEachFailureOnc
     ASSERT_EQ(logged.exitCode, 0) << logged.errors;
     EXPECT_EQ(logged.errors,
               "veltrano: the save folder " + blocked + " cannot be created: Not a directory; nothing will be saved\n");
-    std::size_t repeats = 0, folder = 0, written = 0;
+    std::size_t said = 0, repeats = 0, folder = 0, written = 0;
     std::ifstream lines(log);
     for (std::string line; std::getline(lines, line);) {
+        said += line == "veltrano: the save folder " + blocked + " cannot be created: Not a directory; nothing will be saved";
         repeats += line.rfind("record store: cannot write ", 0) == 0;
         folder += line == "fs: cannot create the save folder " + blocked;
         written += line.rfind("Saves: a record could not be written: ", 0) == 0;
     }
+    EXPECT_EQ(said, 1u) << "the log file says it too";
     EXPECT_GE(repeats, 10u);
     EXPECT_GE(folder, 1u);
     EXPECT_GE(written, 1u);
+}
+
+// The writable check writes: a full file system passes every permission. What each layer then
+// fails in its own words is kept by the log file only.
+TEST_F(VeltranoFolders, AFullSaveFolderIsOneLineAndKeepsItsSaves) {
+    m_verbose = false;
+    RunResult saved = courtyard(m_dir / "save", m_dir / "saved.wav");
+    ASSERT_EQ(saved.exitCode, 0) << saved.errors;
+    test_support::MountedTmpfs disk(m_dir / "disk", "64k");
+    if (!disk.mounted()) GTEST_SKIP() << disk.refusal();
+    const std::filesystem::path fresh = m_dir / "disk" / "fresh", kept = m_dir / "disk" / "kept";
+    std::filesystem::create_directories(fresh);
+    std::filesystem::copy(m_dir / "save", kept);
+    ASSERT_GT(test_support::fillUp(m_dir / "disk" / "filler"), 0u);
+    ASSERT_EQ(test_support::fillUp(m_dir / "disk" / "filler"), 0u) << "the disk is full";
+
+    for (const std::filesystem::path& folder : {fresh, kept}) {
+        SCOPED_TRACE(folder.filename().string());
+        std::map<std::string, std::vector<uint8_t>> before;
+        for (const std::string& name : test_support::folderEntries(folder)) before[name] = test_support::readBytes(folder / name);
+        const std::string line = "veltrano: the save folder " + folder.string() + " is full; nothing will be saved";
+
+        RunResult r = courtyard(folder, m_dir / "full.wav");
+        ASSERT_EQ(r.exitCode, 0) << r.errors;
+        EXPECT_EQ(r.errors, line + "\n");
+
+        const std::filesystem::path log = m_dir / (folder.filename().string() + ".log");
+        RunResult logged = courtyard(folder, m_dir / "logged.wav", {"--log", log.string()});
+        ASSERT_EQ(logged.exitCode, 0) << logged.errors;
+        EXPECT_EQ(logged.errors, line + "\n");
+        std::size_t said = 0, unwritten = 0;
+        std::ifstream lines(log);
+        for (std::string l; std::getline(lines, l);) {
+            said += l == line;
+            unwritten += l.rfind("fs: cannot write " + folder.string() + "/", 0) == 0 &&
+                         l.ends_with(": No space left on device");
+        }
+        EXPECT_EQ(said, 1u);
+        EXPECT_GE(unwritten, 2u) << "the log file keeps the repeats";
+
+        std::map<std::string, std::vector<uint8_t>> after;
+        for (const std::string& name : test_support::folderEntries(folder)) after[name] = test_support::readBytes(folder / name);
+        EXPECT_EQ(after, before) << "the saves are kept, and the check leaves nothing";
+    }
 }
 
 // Each run's folder is gone at its end, however the run ends; at its start a run removes the
@@ -117,9 +166,9 @@ TEST_F(VeltranoFolders, TheSoundsTemporaryFolderGoesWithItsRun) {
         more.insert(more.end(), c.options.begin(), c.options.end());
         e2e::ChildProcess child(VELTRANO_EXECUTABLE, args(c.script, more), env(), output());
         const std::string made = "media: temporary files in " + (tmp() / "veltrano-sounds-").string();
-        ASSERT_TRUE(child.waitForLine(made, kRunTimeout)) << child.output();
+        ASSERT_TRUE(child.waitForLine(made, kRunLimits)) << child.output();
         if (std::string(c.end) == "SIGTERM") child.signal(SIGTERM);
-        EXPECT_EQ(child.wait(kRunTimeout), c.exitCode) << child.output();
+        EXPECT_EQ(child.wait(kRunLimits), c.exitCode) << child.output();
         EXPECT_EQ(tmpEntries(), kept);
     }
     ::close(alive);
@@ -146,7 +195,7 @@ TEST_F(VeltranoFolders, TwoRunsSideBySideOnOneSaveFolderPlayTheSameSound) {
     // Each run has a folder of its own, whether or not the two overlap in time.
     std::set<std::string> folders;
     for (auto& run : runs) {
-        EXPECT_EQ(run->wait(kRunTimeout), 0) << run->output();
+        EXPECT_EQ(run->wait(kRunLimits), 0) << run->output();
         EXPECT_THAT(run->output(), Not(HasSubstr("cannot write the temporary file")));
         EXPECT_THAT(run->output(), Not(HasSubstr("MediaGraph: cannot read")));
         const std::string out = run->output(), made = "media: temporary files in ";

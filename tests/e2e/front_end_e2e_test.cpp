@@ -99,10 +99,10 @@ TEST_F(VeltranoFrontEnd, AScreenshotThatCannotBeWrittenAtTheEndFailsTheRun) {
     e2e::ChildProcess child(VELTRANO_STAND_IN,
                             args("3 focus lost\n3600000ms close\n", {"--headless", "--screenshot", path("shots/s.png")}),
                             env(), output());
-    ASSERT_TRUE(child.waitForLine("StandIn hideNotify", kRunTimeout)) << child.output();
+    ASSERT_TRUE(child.waitForLine("StandIn hideNotify", kRunLimits)) << child.output();
     std::filesystem::remove_all(m_dir / "shots");
     child.signal(SIGTERM);
-    EXPECT_EQ(child.wait(kRunTimeout), 1);
+    EXPECT_EQ(child.wait(kRunLimits), 1);
     EXPECT_THAT(child.output(), HasSubstr("veltrano: cannot write the screenshot " + path("shots/s.png") + ": no folder " +
                                           path("shots") + "\n"));
 }

@@ -106,9 +106,9 @@ TEST_F(VeltranoRun, FrameLimitEndsTheRunWithAScreenshot) {
 
 TEST_F(VeltranoRun, TermSignalClosesThroughTheExitSequence) {
     e2e::ChildProcess child(VELTRANO_STAND_IN, args("", {"--headless"}), env(), output());
-    ASSERT_TRUE(child.waitForLine("StandIn run", kRunTimeout)) << child.output();
+    ASSERT_TRUE(child.waitForLine("StandIn run", kRunLimits)) << child.output();
     child.signal(SIGTERM);
-    EXPECT_EQ(child.wait(kRunTimeout), 0) << child.output();
+    EXPECT_EQ(child.wait(kRunLimits), 0) << child.output();
     std::string out = child.output();
     EXPECT_THAT(out, HasSubstr("StandIn destroyApp(true)"));
 }
@@ -117,7 +117,7 @@ TEST_F(VeltranoRun, TermSignalClosesThroughTheExitSequence) {
 TEST_F(VeltranoRun, TwoHeadlessRunsGoSideBySideAndTakeNoLock) {
     // Without focus until the signal: a later line in milliseconds keeps the script going.
     e2e::ChildProcess first(VELTRANO_STAND_IN, args("3 focus lost\n3600000ms close\n", {"--headless"}), env(), output());
-    ASSERT_TRUE(first.waitForLine("StandIn hideNotify", kRunTimeout)) << first.output();
+    ASSERT_TRUE(first.waitForLine("StandIn hideNotify", kRunLimits)) << first.output();
 
     RunResult second = standIn("3 close\n");
     EXPECT_EQ(second.exitCode, 0) << second.output;
@@ -126,7 +126,7 @@ TEST_F(VeltranoRun, TwoHeadlessRunsGoSideBySideAndTakeNoLock) {
     EXPECT_FALSE(std::filesystem::exists(m_dir / "runtime" / "veltrano.lock"));
 
     first.signal(SIGTERM);
-    EXPECT_EQ(first.wait(kRunTimeout), 0) << first.output();
+    EXPECT_EQ(first.wait(kRunLimits), 0) << first.output();
     EXPECT_THAT(first.output(), HasSubstr("StandIn destroyApp(true)"));
 }
 
@@ -238,17 +238,17 @@ TEST_F(VeltranoWindow, ASecondWindowRunSaysSoAndExits) {
     if (!std::getenv("VELTRANO_TEST_VIDEO") || !std::getenv("DISPLAY"))
         GTEST_SKIP() << "needs an X server (run by VeltranoWindow.OnXvfb)";
     e2e::ChildProcess first(VELTRANO_STAND_IN, args("", {}), windowEnv(), output());
-    ASSERT_TRUE(first.waitForLine("StandIn run", kRunTimeout)) << first.output();
+    ASSERT_TRUE(first.waitForLine("StandIn run", kRunLimits)) << first.output();
 
     m_verbose = false;
     e2e::ChildProcess second(VELTRANO_STAND_IN, args("", {}), windowEnv(), output(), output());
-    EXPECT_EQ(second.wait(kRunTimeout), 4) << second.output() << second.errors();
+    EXPECT_EQ(second.wait(kRunLimits), 4) << second.output() << second.errors();
     EXPECT_EQ(second.errors(), "veltrano: another instance is running (its lock is in " + (m_dir / "runtime").string() +
                                    "); it was asked to come to the front\n");
     EXPECT_THAT(second.output(), Not(HasSubstr("Application::startApp")));
 
     first.signal(SIGTERM);
-    EXPECT_EQ(first.wait(kRunTimeout), 0) << first.output();
+    EXPECT_EQ(first.wait(kRunLimits), 0) << first.output();
 }
 
 }  // namespace
@@ -264,7 +264,7 @@ TEST_F(VeltranoWindow, StarAndPoundTypedOnTheMainKeyboardAreThePhonesKeys) {
     const char* xdotool = std::getenv("VELTRANO_TEST_XDOTOOL");
     ASSERT_TRUE(xdotool && *xdotool) << "no xdotool to type with (scripts/setup installs it)";
     e2e::ChildProcess game(VELTRANO_STAND_IN, args("", {}), windowEnv(), output());
-    ASSERT_TRUE(game.waitForLine("StandIn run", kRunTimeout)) << game.output();
+    ASSERT_TRUE(game.waitForLine("StandIn run", kRunLimits)) << game.output();
     // The window found by its title and given the keyboard, then the keys: pressed, typed as text
     // (xdotool's "type" takes the rest of its line), and Return last, to wait for.
     const std::vector<std::vector<std::string>> commands = {
@@ -277,9 +277,9 @@ TEST_F(VeltranoWindow, StarAndPoundTypedOnTheMainKeyboardAreThePhonesKeys) {
         RunResult typed = run(xdotool, command, windowEnv());
         ASSERT_EQ(typed.exitCode, 0) << typed.output;
     }
-    ASSERT_TRUE(game.waitForLine("StandIn keyReleased(-5)", kRunTimeout)) << game.output();
+    ASSERT_TRUE(game.waitForLine("StandIn keyReleased(-5)", kRunLimits)) << game.output();
     game.signal(SIGTERM);
-    EXPECT_EQ(game.wait(kRunTimeout), 0) << game.output();
+    EXPECT_EQ(game.wait(kRunLimits), 0) << game.output();
     Lines keys;
     for (const std::string& l : game.lines())
         if (l.rfind("StandIn key", 0) == 0) keys.push_back(l.substr(8, l.find(')') - 7));

@@ -29,7 +29,10 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using Lines = std::vector<std::string>;
 
-constexpr auto kRunTimeout = 60s;
+// A run hangs when it has used no processor time for a minute, or five minutes of it in all; the
+// longest run takes a few seconds of it under the address sanitizer, and any number of copies side
+// by side on two loaded cores slow the clock but not the count.
+constexpr HangLimits kRunLimits{60s, 300s};
 
 struct RunResult {
     std::optional<int> exitCode;
@@ -119,7 +122,7 @@ protected:
     static RunResult finish(e2e::ChildProcess&& child) {
         EXPECT_TRUE(child.started());
         RunResult r;
-        r.exitCode = child.wait(kRunTimeout);
+        r.exitCode = child.wait(kRunLimits);
         r.output = child.output();
         r.errors = child.errors();
         r.lines = child.lines();

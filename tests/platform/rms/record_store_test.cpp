@@ -1,6 +1,5 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include "runtime/util/vector.h"
 #include "tools/formats/byte_writer.h"
 #include "tests/platform/io/files_fixture.h"
+#include "tests/support/full_disk.h"
 
 namespace mrc::test {
 namespace {
@@ -430,42 +430,14 @@ TEST_F(RecordStoreTest, FailureAtAnyWriteStepLosesNothingStored) {
     EXPECT_EQ(add(s, "kept"), 3);
 }
 
-// A real full disk: a small tmpfs as the save folder (where this process may mount one; the
-// fault-injected equivalents are in the files' own tests).
-class MountedTmpfs {
-public:
-    explicit MountedTmpfs(const std::filesystem::path& at, const char* size) : m_at(at) {
-        std::filesystem::create_directories(at);
-        std::string options = std::string("size=") + size;
-        m_mounted = ::mount("tmpfs", at.c_str(), "tmpfs", 0, options.c_str()) == 0;
-    }
-    ~MountedTmpfs() {
-        if (m_mounted) ::umount2(m_at.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return m_mounted; }
-
-private:
-    std::filesystem::path m_at;
-    bool m_mounted = false;
-};
-
-// Bytes written to `file` until the disk refuses more.
-std::size_t fillUp(const std::filesystem::path& file) {
-    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    if (fd < 0) return 0;
-    std::vector<char> block(512, 'f');
-    std::size_t total = 0;
-    for (ssize_t n; (n = ::write(fd, block.data(), block.size())) > 0;) total += std::size_t(n);
-    ::close(fd);
-    return total;
-}
-
+// A real full disk: a small tmpfs as the save folder (the fault-injected equivalents are in the
+// files' own tests).
 TEST_F(RecordStoreTest, AFullDiskKeepsTheStoreUsable) {
     std::filesystem::path volume = saveDir().parent_path() / "tmpfs";
     // 25 pages: seven 10 KB records (three pages each) and the index leave room for the eighth
     // record's file but not for the index's new copy.
-    MountedTmpfs disk(volume, "100k");
-    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+    test_support::MountedTmpfs disk(volume, "100k");
+    if (!disk.mounted()) GTEST_SKIP() << disk.refusal();
     host::fs::setFolders({dataDir(), volume});
     Store* s = open();
     const std::string ten(10 * 1024, 'r');
@@ -482,7 +454,7 @@ TEST_F(RecordStoreTest, AFullDiskKeepsTheStoreUsable) {
     EXPECT_EQ(onDisk().ids.size(), std::size_t(added));
 
     // Full to the last byte: a delete still goes through and makes room.
-    fillUp(volume / "filler");
+    test_support::fillUp(volume / "filler");
     EXPECT_EQ(add(s, "x"), 0);
     EXPECT_EQ(takePending(), kClass_javax_microedition_rms_RecordStoreException);
     s->deleteRecord(1);
@@ -493,7 +465,7 @@ TEST_F(RecordStoreTest, AFullDiskKeepsTheStoreUsable) {
     EXPECT_EQ(record(s, added + 1), "small");
 
     // A delete that cannot be written raises and keeps the record, here and on disk.
-    fillUp(volume / "filler");
+    test_support::fillUp(volume / "filler");
     host::fs::setFaultHook([](host::fs::WriteStep step, const std::filesystem::path& file) {
         return step == host::fs::WriteStep::Open && file.filename() == "rms_game.dat" ? Fault::Fail : Fault::None;
     });
