@@ -296,7 +296,11 @@ TEST_P(GameCanvasThrowing, AThrowInAFrameEndsTheLoopWithItsText) {
     std::string out = printed();
     EXPECT_THAT(out, HasSubstr("\n" + line + "\n"));
     EXPECT_THAT(out, HasSubstr("QXLib: game loop ended\n"));
-    EXPECT_EQ(count(line), 1u) << "and in the log";
+    // The throw may come while the shell is still starting, before the fixture sets the start's
+    // lines apart: the line counts wherever it was logged.
+    const auto inStartup = std::count_if(startup.begin(), startup.end(),
+                                         [&](const std::string& l) { return l.find(line) != std::string::npos; });
+    EXPECT_EQ(count(line) + static_cast<std::size_t>(inStartup), 1u) << "and in the log";
 }
 
 INSTANTIATE_TEST_SUITE_P(Throwables, GameCanvasThrowing,
