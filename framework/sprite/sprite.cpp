@@ -10,18 +10,19 @@
 #include "host/core/log.h"
 #include "platform/lcdui/image.h"
 #include "runtime/core/application.h"
+#include "runtime/core/runtime_access.h"
 #include "runtime/core/object_manager.h"
 
-using mrc::ApplicationImpl;
 using mrc::sprite::Checked;
 using mrc::sprite::slotOrNull;
 
 ASprite::Statics ASprite::statics;
 
+using mrc::reportError;
+
 namespace {
 
 using mrc::om;
-void report(const char* tag) { ApplicationImpl::getApplication()->reportError(tag); }
 
 // Little-endian fields of the sprite data. Every read is checked against the array; the bytes are
 // re-read from the array at each call, since the tables allocated in between may move them.
@@ -338,7 +339,7 @@ void ASprite::clinit() {
 
 bool ASprite::load(ByteArray* data, int32_t offset) {
     if (isNull(data)) {
-        report("NullPointer");
+        reportError("NullPointer");
         return false;
     }
     bool complete = false;

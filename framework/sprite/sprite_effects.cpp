@@ -13,15 +13,14 @@
 #include "host/core/log.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
-#include "runtime/core/application.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/lang/throwable.h"
 
 using mrc::sprite::Checked;
 
-namespace {
+using mrc::reportError;
 
-void report(const char* tag) { mrc::ApplicationImpl::getApplication()->reportError(tag); }
+namespace {
 
 constexpr int32_t kEffectBlendAdd = 0x0010;
 constexpr int32_t kEffectBlendMultiply = 0x0020;
@@ -46,7 +45,7 @@ const int32_t* setAside(const int32_t* pixels, int64_t count) {
 // in the translated code) and the effect buffer (else the result cannot be held; traced).
 bool effectFits(const char* name, IntArray* src, int64_t n, IntArray* out) {
     if (isNull(src)) {
-        report("NullPointer");
+        reportError("NullPointer");
         return false;
     }
     if (n > src->length) {
@@ -104,7 +103,7 @@ int32_t blendPixels(const int32_t* src, int64_t srcLength, int64_t si, int64_t s
 template <class Op>
 int32_t blendArrays(IntArray* src, int64_t si, int64_t step, IntArray* dst, int32_t di, int32_t count, Op op) {
     if (isNull(src) || isNull(dst)) {
-        report("NullPointer");
+        reportError("NullPointer");
         return di;
     }
     return blendPixels(src->elements(), src->length, si, step, dst->elements(), dst->length, di, count, op);
@@ -128,7 +127,7 @@ IntArray* GameBase::scalePixels(IntArray* src, int32_t w, int32_t h) {
     int64_t w2 = int64_t(w) * s / 100, h2 = int64_t(h) * s / 100;
     if (w2 < 1 || h2 < 1) return out;
     if (isNull(src)) {
-        report("NullPointer");
+        reportError("NullPointer");
         return nullptr;
     }
     // Each side first: the product of two sides far beyond the buffer would overflow.
@@ -226,7 +225,7 @@ int32_t GameBase::blendRowMultiply(IntArray* src, int32_t srcIndex, IntArray* ds
 void GameBase::blendModuleOntoScreen(Graphics* g, int32_t x, int32_t y, IntArray* src, int32_t w, int32_t h,
                                      int32_t flags) {
     if (isNull(g) || isNull(src)) {
-        report("NullPointer");
+        reportError("NullPointer");
         return;
     }
     int32_t effects = statics.paintEffectFlags;
@@ -252,7 +251,7 @@ void GameBase::blendModuleOntoScreen(Graphics* g, int32_t x, int32_t y, IntArray
         return;
     javax_microedition_lcdui_Image* picture = gameHooks().offScreenImage ? gameHooks().offScreenImage() : nullptr;
     if (isNull(picture)) {
-        report("NullPointer");
+        reportError("NullPointer");
         return;
     }
     // The screen read below fills the start of the buffer: a module held in the buffer itself moves

@@ -8,10 +8,12 @@
 #include "host/core/log.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
-#include "runtime/core/application.h"
+#include "runtime/core/runtime_access.h"
 
 using mrc::sprite::Checked;
 using mrc::sprite::slotOrNull;
+
+using mrc::reportError;
 
 namespace {
 
@@ -21,7 +23,6 @@ Checked paintChecked() {
     return Checked{true, st.paintDepth > 0 ? &st.paintFaulted : nullptr};
 }
 
-void report(const char* tag) { mrc::ApplicationImpl::getApplication()->reportError(tag); }
 
 constexpr int32_t kMarkerColour = 0xFF00FF;     // outline module: the game's attachment
 constexpr int32_t kGradientColour = 0xFF01FF;   // filled module: the game's gradient bands
@@ -189,7 +190,7 @@ void ASprite::drawModule(int32_t module, int32_t x, int32_t y, int32_t flags) {
 
     Graphics* g = statics.currentGraphics;
     if (isNull(g)) {
-        if (!statics.paintFaulted) report("NullPointer");
+        if (!statics.paintFaulted) reportError("NullPointer");
         statics.paintFaulted = true;
         return;
     }
@@ -294,7 +295,7 @@ void ASprite::getModuleBounds(IntArray* out, int32_t module, int32_t x, int32_t 
 
 void GameBase::getFrameRect(ASprite* sprite, IntArray* out, int32_t frame, int32_t x, int32_t y, int32_t flags) {
     if (isNull(sprite)) {
-        report("NullPointer");
+        reportError("NullPointer");
         return;
     }
     sprite->beginMeasure(26214400);
@@ -306,7 +307,7 @@ void GameBase::paintFrameWithGraphics(ASprite* sprite, Graphics* g, int32_t fram
                                       int32_t flags) {
     ASprite::statics.currentGraphics = g;
     if (isNull(sprite)) {
-        report("NullPointer");
+        reportError("NullPointer");
         return;
     }
     sprite->paintFrame(frame, x, y, flags);
@@ -353,7 +354,7 @@ IntArray* GameBase::getSpriteFrameRect(ASprite* sprite, int32_t frame, int32_t i
 
 void GameBase::releaseUnmappedModuleImages(ObjectArray* selectors, ASprite* sprite, int32_t palette) {
     if (isNull(sprite) || isNull(selectors)) {
-        report("NullPointer");
+        reportError("NullPointer");
         return;
     }
     if (isNull(sprite->paletteCacheMode) || palette < 0 || palette >= sprite->paletteCacheMode->length) return;

@@ -10,18 +10,19 @@
 #include "host/core/log.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
-#include "runtime/core/application.h"
+#include "runtime/core/runtime_access.h"
 #include "runtime/core/arrays.h"
 #include "runtime/lang/system.h"
 
 GameTiles::TileStatics GameTiles::tileStatics;
+
+using mrc::reportError;
 
 namespace {
 
 using Graphics = javax_microedition_lcdui_Graphics;
 using Image = javax_microedition_lcdui_Image;
 
-void report(const char* tag) { mrc::ApplicationImpl::getApplication()->reportError(tag); }
 
 template <class T>
 T* elementAs(ObjectArray* a, int32_t i, uint16_t classId) {
@@ -100,7 +101,7 @@ private:
 
 bool usable(Graphics* g, ObjectArray* layer) {
     if (isNull(g) || isNull(layer)) {
-        report("NullPointer");
+        reportError("NullPointer");
         return false;
     }
     return true;
@@ -234,7 +235,7 @@ void GameTiles::paintMapToBuffer(ObjectArray* layers, ObjectArray* sprites, int3
 void GameTiles::markUsedTileModules(ObjectArray* layer, ASprite* sprite, bool animated, int32_t /*unused*/,
                                     ByteArray* used) {
     if (isNull(layer) || isNull(sprite) || isNull(used)) {
-        report("NullPointer");
+        reportError("NullPointer");
         return;
     }
     int32_t frames = std::min(lengthOf(sprite->frameModuleCount), lengthOf(sprite->frameFirstModule));

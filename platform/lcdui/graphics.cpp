@@ -6,18 +6,13 @@
 
 #include "platform/graphics/font_engine.h"
 #include "platform/lcdui/image.h"
-#include "runtime/core/application.h"
+#include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
 #include "runtime/lang/throwable.h"
 
-using mrc::ApplicationImpl;
 namespace gfx = mrc::gfx;
 
-namespace {
-
-void report(const char* tag) { ApplicationImpl::getApplication()->reportError(tag); }
-
-}  // namespace
+using mrc::reportError;
 
 javax_microedition_lcdui_Graphics* javax_microedition_lcdui_Graphics::newGraphics(
     javax_microedition_lcdui_Image* image) {
@@ -36,9 +31,9 @@ void javax_microedition_lcdui_Graphics::Graphics(javax_microedition_lcdui_Image*
 }
 
 void javax_microedition_lcdui_Graphics::setColorRGB(int32_t r, int32_t g, int32_t b) {
-    if (r < 0 || r > 255) report("setColor r");
-    if (g < 0 || g > 255) report("setColor g");
-    if (b < 0 || b > 255) report("setColor b");
+    if (r < 0 || r > 255) reportError("setColor r");
+    if (g < 0 || g > 255) reportError("setColor g");
+    if (b < 0 || b > 255) reportError("setColor b");
     colour = 0xFF000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
 }
 
@@ -63,11 +58,11 @@ void javax_microedition_lcdui_Graphics::clipRect(int32_t x, int32_t y, int32_t w
 
 bool javax_microedition_lcdui_Graphics::canvas(gfx::Canvas& out) {
     if (isNull(target)) {
-        report("NullPointer");
+        reportError("NullPointer");
         return false;
     }
     if (!target->canvas(out)) {
-        if (target->pixelType < gfx::kRgb565 || target->pixelType > gfx::kArgb4444) report("m_pixelType");
+        if (target->pixelType < gfx::kRgb565 || target->pixelType > gfx::kArgb4444) reportError("m_pixelType");
         return false;
     }
     out.clipLeft = clipLeft;
@@ -131,7 +126,7 @@ void javax_microedition_lcdui_Graphics::fillTriangle(int32_t x1, int32_t y1, int
 void javax_microedition_lcdui_Graphics::drawImage(javax_microedition_lcdui_Image* image, int32_t x, int32_t y,
                                                   int32_t anchor) {
     if (isNull(image)) {
-        report("drawRegion pSrc");
+        reportError("drawRegion pSrc");
         return;
     }
     drawRegion(image, 0, 0, image->width, image->height, gfx::kTransNone, x, y, anchor);
@@ -155,13 +150,13 @@ void javax_microedition_lcdui_Graphics::drawRegion(javax_microedition_lcdui_Imag
                  {gfx::kCheckTransform, "drawRegion transform"},
                  {gfx::kCheckPixelType, "m_pixelType"}};
     for (const auto& t : kTags)
-        if (failed & t.bit) report(t.tag);
+        if (failed & t.bit) reportError(t.tag);
 }
 
 void javax_microedition_lcdui_Graphics::drawRGB(IntArray* rgb, int32_t offset, int32_t scanLength, int32_t x,
                                                 int32_t y, int32_t w, int32_t h, bool processAlpha) {
     if (isNull(rgb)) {
-        report("drawRGB rgbData");
+        reportError("drawRGB rgbData");
         return;
     }
     gfx::Canvas c;
@@ -175,7 +170,7 @@ void javax_microedition_lcdui_Graphics::drawRGB(IntArray* rgb, int32_t offset, i
 
 void javax_microedition_lcdui_Graphics::drawString(String* s, int32_t x, int32_t y, int32_t anchor) {
     if (isNull(s)) {
-        report("NullPointer");
+        reportError("NullPointer");
         return;
     }
     paintText(s->chars, s->count(), x, y, anchor);
@@ -184,7 +179,7 @@ void javax_microedition_lcdui_Graphics::drawString(String* s, int32_t x, int32_t
 void javax_microedition_lcdui_Graphics::drawSubstring(String* s, int32_t offset, int32_t length, int32_t x,
                                                       int32_t y, int32_t anchor) {
     if (isNull(s)) {
-        report("NullPointer");
+        reportError("NullPointer");
         return;
     }
     if (offset < 0 || length < 0 || int64_t(offset) + length > s->count()) return;
@@ -198,7 +193,7 @@ void javax_microedition_lcdui_Graphics::drawChar(char16_t ch, int32_t x, int32_t
 void javax_microedition_lcdui_Graphics::drawChars(CharArray* chars, int32_t offset, int32_t length, int32_t x,
                                                   int32_t y, int32_t anchor) {
     if (isNull(chars)) {
-        report("NullPointer");
+        reportError("NullPointer");
         return;
     }
     if (offset < 0 || length < 0 || int64_t(offset) + length > chars->length) return;

@@ -7,18 +7,19 @@
 #include "platform/io/file.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/application.h"
+#include "runtime/core/runtime_access.h"
 #include "runtime/core/object_manager.h"
 #include "runtime/io/byte_array_output_stream.h"
 #include "runtime/io/input_stream.h"
 #include "runtime/lang/throwable.h"
 
-using mrc::ApplicationImpl;
 namespace gfx = mrc::gfx;
+
+using mrc::reportError;
 
 namespace {
 
 using mrc::om;
-void report(const char* tag) { ApplicationImpl::getApplication()->reportError(tag); }
 
 bool sizeAllowed(int64_t w, int64_t h) {
     return w > 0 && h > 0 && w * h <= gfx::kMaxImagePixels && w < gfx::kMaxImageWidth;
@@ -47,7 +48,7 @@ bool javax_microedition_lcdui_Image::allocPixels(int32_t w, int32_t h, int32_t t
     int32_t type = typeAndFlags & ~kMutableFlag;
     if (typeAndFlags & kMutableFlag) {
         if (type == gfx::kRgb565) mutableFlag = 1;
-        else report("imagetype");
+        else reportError("imagetype");
     }
     width = w;
     height = h;
@@ -81,7 +82,7 @@ javax_microedition_lcdui_Image* javax_microedition_lcdui_Image::createBlankImage
 javax_microedition_lcdui_Image* javax_microedition_lcdui_Image::createImage(ByteArray* data, int32_t offset,
                                                                             int32_t length) {
     if (isNull(data)) {
-        report("NullPointer");
+        reportError("NullPointer");
         return nullptr;
     }
     if (offset < 0 || length < 0 || int64_t(offset) + length > data->length) {
@@ -110,7 +111,7 @@ javax_microedition_lcdui_Image* javax_microedition_lcdui_Image::createImage(Byte
 
 javax_microedition_lcdui_Image* javax_microedition_lcdui_Image::readAllBytes(java_io_InputStream* stream) {
     if (isNull(stream)) {
-        report("NullPointer");
+        reportError("NullPointer");
         return nullptr;
     }
     // To the end that available() promises: an archive entry's stream raises at its end rather
@@ -133,14 +134,14 @@ javax_microedition_lcdui_Image* javax_microedition_lcdui_Image::createImage(java
 
 javax_microedition_lcdui_Image* javax_microedition_lcdui_Image::createRGBImage(IntArray* rgb, int32_t w, int32_t h,
                                                                                bool processAlpha) {
-    if (isNull(rgb)) report("createRGBImage rgbData");
+    if (isNull(rgb)) reportError("createRGBImage rgbData");
     if (w <= 0 || h <= 0) {
-        report("createRGBImage width, height");
+        reportError("createRGBImage width, height");
         return nullptr;  // no image to make
     }
     int32_t rows = h;
     if (!isNull(rgb) && int64_t(rgb->length) < int64_t(w) * h) {
-        report("createRGBImage length");
+        reportError("createRGBImage length");
         rows = rgb->length / w;  // only the rows the array has
     }
 
@@ -201,14 +202,14 @@ void javax_microedition_lcdui_Image::scanColorKey() {
 void javax_microedition_lcdui_Image::getRGB(IntArray* argb, int32_t offset, int32_t scanLength, int32_t x,
                                             int32_t y, int32_t w, int32_t h) {
     if (isNull(argb)) {
-        report("getRGB argb null");
+        reportError("getRGB argb null");
         return;
     }
-    if (int64_t(argb->length) < int64_t(offset) + int64_t(scanLength) * h) report("getRGB length");
-    if (x < 0 || y < 0) report("getRGB x,y outside");
-    if (int64_t(x) + w > width || int64_t(y) + h > height) report("getRGB width,height outside");
+    if (int64_t(argb->length) < int64_t(offset) + int64_t(scanLength) * h) reportError("getRGB length");
+    if (x < 0 || y < 0) reportError("getRGB x,y outside");
+    if (int64_t(x) + w > width || int64_t(y) + h > height) reportError("getRGB width,height outside");
     if (pixelType < gfx::kRgb565 || pixelType > gfx::kArgb4444) {
-        report("m_pixelType");
+        reportError("m_pixelType");
         return;
     }
     const uint16_t* px = pixels16();
@@ -234,7 +235,7 @@ void javax_microedition_lcdui_Image::getRGB(IntArray* argb, int32_t offset, int3
 }
 
 javax_microedition_lcdui_Graphics* javax_microedition_lcdui_Image::getGraphics() {
-    if (!mutableFlag) report("!mutable");
+    if (!mutableFlag) reportError("!mutable");
     return javax_microedition_lcdui_Graphics::newGraphics(this);
 }
 
