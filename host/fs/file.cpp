@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "host/core/log.h"
 #include "host/core/sync.h"
@@ -192,6 +193,31 @@ constexpr std::size_t kTempTail = 7;
 
 std::string temporaryName(const stdfs::path& target) { return "." + target.filename().string() + ".XXXXXX"; }
 
+struct FullDisk {
+    std::mutex mutex;
+    std::function<void(const stdfs::path& folder)> handler;
+};
+
+FullDisk& fullDisk() {
+    static FullDisk state;
+    return state;
+}
+
+// A step of replaceFile failed with errno set: a disk out of room goes to the handler, once, before
+// the step's own line (errno is kept for it).
+void noteFailure(const stdfs::path& folder) {
+    const int error = errno;
+    if (error == ENOSPC) {
+        std::function<void(const stdfs::path&)> handler;
+        {
+            std::lock_guard lock(fullDisk().mutex);
+            handler = std::exchange(fullDisk().handler, nullptr);
+        }
+        if (handler) handler(folder);
+    }
+    errno = error;
+}
+
 }  // namespace
 
 std::vector<std::string> savedFileNames(std::string_view devicePath) {
@@ -233,6 +259,7 @@ bool replaceFile(std::string_view devicePath, const void* data, std::size_t size
     std::string temp = (folder / temporaryName(*target)).string();
     int fd = ::mkstemp(temp.data());
     if (fd < 0) {
+        noteFailure(folder);
         mrc_logOnce("fs: cannot create a file beside", "fs: cannot create a file beside %s: %s", target->c_str(), std::strerror(errno));
         return false;
     }
@@ -248,6 +275,7 @@ bool replaceFile(std::string_view devicePath, const void* data, std::size_t size
         case Fault::Crash: writeAll(fd, bytes, size / 2); return fail(false);
     }
     if (!writeAll(fd, bytes, size)) {
+        noteFailure(folder);
         mrc_logOnce("fs: cannot write", "fs: cannot write %s: %s", temp.c_str(), std::strerror(errno));
         return fail(true);
     }
@@ -255,21 +283,31 @@ bool replaceFile(std::string_view devicePath, const void* data, std::size_t size
     {
         BlockingRegion blocking;
         if (::fsync(fd) != 0) {
+            noteFailure(folder);
             mrc_logOnce("fs: cannot sync", "fs: cannot sync %s: %s", temp.c_str(), std::strerror(errno));
             return fail(true);
         }
     }
     bool closed = ::close(fd) == 0;
     fd = -1;
-    if (!closed) return fail(true);
+    if (!closed) {
+        noteFailure(folder);
+        return fail(true);
+    }
     if (Fault f = checkStep(WriteStep::Rename, *target); f != Fault::None) return fail(f == Fault::Fail);
     if (::rename(temp.c_str(), target->c_str()) != 0) {
+        noteFailure(folder);
         mrc_logOnce("fs: cannot replace", "fs: cannot replace %s: %s", target->c_str(), std::strerror(errno));
         return fail(true);
     }
     BlockingRegion blocking;
     syncFolder(folder);
     return true;
+}
+
+void setFullDiskHandler(std::function<void(const stdfs::path& folder)> handler) {
+    std::lock_guard lock(fullDisk().mutex);
+    fullDisk().handler = std::move(handler);
 }
 
 // ---- Fault injection --------------------------------------------------------------------------

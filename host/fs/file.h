@@ -82,6 +82,11 @@ inline bool replaceFile(std::string_view devicePath, const std::vector<uint8_t>&
     return replaceFile(devicePath, bytes.data(), bytes.size());
 }
 
+// Called the first time, after it is set, that replaceFile finds no room left on the disk (ENOSPC),
+// with the file's folder, before the failure is logged: whoever set it says so once in its own
+// words, and may make the lines each layer then writes debug lines. Null: none.
+void setFullDiskHandler(std::function<void(const std::filesystem::path& folder)> handler);
+
 // The names of the regular files in the save folder's folder of the device path's file (as they
 // are on disk), in no particular order; none when the save folder lacks that folder.
 std::vector<std::string> savedFileNames(std::string_view devicePath);

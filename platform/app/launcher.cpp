@@ -16,6 +16,7 @@
 
 #include "host/core/clock.h"
 #include "host/core/log_sinks.h"
+#include "host/fs/file.h"
 #include "host/fs/paths.h"
 #include "host/window/instance_lock.h"
 #include "platform/io/archive_index.h"
@@ -436,23 +437,26 @@ int veltranoMain(int argc, char** argv) {
     if (std::string why = checkDataArchive(options->dataDir); !why.empty()) return fail(kExitNoData, why);
     const std::string saveDir =
         options->saveDir.empty() ? host::fs::defaultSaveFolder().string() : options->saveDir;
-    std::string unusableSaves;
-    if (std::string why = checkWritableFolder(saveDir); !why.empty()) {
-        unusableSaves = "veltrano: the save folder " + saveDir + " " + why + "; nothing will be saved";
-        // Each layer that writes a save then fails in its own words: the line says it all.
+    const std::string unusableSaves = checkWritableFolder(saveDir);
+    // Each layer that writes a save then fails in its own words: the line says it all.
+    const auto sayNothingSaved = [saveDir, echo = !options->quiet && options->logFile.empty()](const std::string& why) {
         for (const char* kind : {"fs: ", "record store: ", "saves: "}) host::sayKindsAsDebug(kind);
-    }
+        const std::string line = "veltrano: the save folder " + saveDir + " " + why + "; nothing will be saved";
+        // On standard error whatever the log's options, and in the log file beside the lines it explains.
+        if (!echo) std::fprintf(stderr, "%s\n", line.c_str());
+        mrc_log("%s", line.c_str());
+    };
 
     // The log: standard error unless --log or --quiet; its debug lines there only with --verbose.
-    const bool echo = !options->quiet && options->logFile.empty();
-    host::setLogEcho(echo);
+    host::setLogEcho(!options->quiet && options->logFile.empty());
     host::setLogVerbose(options->verbose);
     if (!options->logFile.empty() && !host::setLogFile(options->logFile))
         return fail(kExitUsage, "cannot write the log " + options->logFile + ": " + reasonOf(errno));
-    // On standard error whatever the log's options, and in the log file beside the lines it explains.
     if (!unusableSaves.empty()) {
-        if (!echo) std::fprintf(stderr, "%s\n", unusableSaves.c_str());
-        mrc_log("%s", unusableSaves.c_str());
+        sayNothingSaved(unusableSaves);
+    } else {
+        // A disk with room for the check but not for the saves, or one that fills during the run.
+        host::fs::setFullDiskHandler([sayNothingSaved](const std::filesystem::path&) { sayNothingSaved("is full"); });
     }
     if (!options->inputFile.empty()) {
         options->shell.script = host::ScriptedInput::load(options->inputFile);

@@ -93,7 +93,7 @@ TEST_F(VeltranoFolders, AnUnwritableSaveFolderKeepsTheMusicAndSaysEachFailureOnc
 }
 
 // The writable check writes: a full file system passes every permission. What each layer then
-// fails in its own words is kept by the log file only.
+// fails in its own words is kept by the log file only, and so it is when the disk fills later.
 TEST_F(VeltranoFolders, AFullSaveFolderIsOneLineAndKeepsItsSaves) {
     m_verbose = false;
     RunResult saved = courtyard(m_dir / "save", m_dir / "saved.wav");
@@ -134,6 +134,24 @@ TEST_F(VeltranoFolders, AFullSaveFolderIsOneLineAndKeepsItsSaves) {
         for (const std::string& name : test_support::folderEntries(folder)) after[name] = test_support::readBytes(folder / name);
         EXPECT_EQ(after, before) << "the saves are kept, and the check leaves nothing";
     }
+
+    // Room for the check's byte but not for a store: the first save that finds the disk full says
+    // the same line, once, and the layers' failures after it go to the log file.
+    const std::filesystem::path roomy = m_dir / "disk" / "roomy", filler = m_dir / "disk" / "filler";
+    std::filesystem::resize_file(filler, std::filesystem::file_size(filler) - 8 * 1024);
+    const std::filesystem::path log = m_dir / "roomy.log";
+    RunResult r = courtyard(roomy, m_dir / "roomy.wav", {"--log", log.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    const std::string line = "veltrano: the save folder " + roomy.string() + " is full; nothing will be saved";
+    EXPECT_EQ(r.errors, line + "\n");
+    std::size_t said = 0, unwritten = 0;
+    std::ifstream lines(log);
+    for (std::string l; std::getline(lines, l);) {
+        said += l == line;
+        unwritten += l.ends_with(": No space left on device");
+    }
+    EXPECT_EQ(said, 1u);
+    EXPECT_GE(unwritten, 1u) << "the log file keeps the failures";
 }
 
 // Each run's folder is gone at its end, however the run ends; at its start a run removes the

@@ -3,7 +3,9 @@
 #include <utility>
 
 #include <functional>
+#include "host/core/log_sinks.h"
 #include "tests/host/fs_test_support.h"
+#include "tests/support/full_disk.h"
 
 namespace {
 
@@ -178,6 +180,34 @@ TEST_F(FsFile, FoldersAreNeitherReadNorReplaced) {
     EXPECT_FALSE(fs::replaceFile(device("folder.dat"), bytesOf("x")));  // a folder stands there
     EXPECT_FALSE(File::open(device("folder.dat"), File::Mode::Write));
     EXPECT_FALSE(File::open(device("folder.dat"), File::Mode::Read));
+}
+
+// A real full disk (a small tmpfs as the save folder): its handler hears of it once, with the
+// folder, before the failure's own line; a failure of another kind is not a full disk.
+TEST_F(FsFile, AFullDiskGoesToItsHandlerOnceBeforeItsLine) {
+    const std::filesystem::path volume = m_root.path() / "tmpfs";
+    test_support::MountedTmpfs disk(volume, "16k");
+    if (!disk.mounted()) GTEST_SKIP() << disk.refusal();
+    fs::setFolders({dataDir(), volume});
+    host::LogCapture log;
+    const auto said = [&] {
+        std::size_t n = 0;
+        for (const std::string& line : log.lines()) n += line.rfind("fs: cannot write " + volume.string(), 0) == 0;
+        return n;
+    };
+    std::vector<std::pair<std::string, std::size_t>> calls;  // the folder, and the lines said by then
+    fs::setFullDiskHandler([&](const std::filesystem::path& folder) { calls.emplace_back(folder.string(), said()); });
+
+    std::filesystem::create_directories(volume / "folder.dat");
+    EXPECT_FALSE(fs::replaceFile(device("folder.dat"), bytesOf("x")));
+    EXPECT_TRUE(calls.empty()) << "a folder in the way is not a full disk";
+
+    ASSERT_GT(test_support::fillUp(volume / "filler"), 0u);
+    EXPECT_FALSE(fs::replaceFile(device("a.dat"), Bytes(4096, 'a')));
+    EXPECT_FALSE(fs::replaceFile(device("b.dat"), Bytes(4096, 'b')));
+    EXPECT_EQ(calls, (std::vector<std::pair<std::string, std::size_t>>{{volume.string(), 0}}));
+    EXPECT_EQ(said(), 2u);
+    fs::setFullDiskHandler(nullptr);
 }
 
 }  // namespace
