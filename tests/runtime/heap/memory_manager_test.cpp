@@ -543,6 +543,7 @@ TEST(MemoryManager, InvariantCheckerNamesEachKindOfDamage) {
         {"used block grown past its neighbour", 0, 0, -56, "has size"},
         {"used block shrunk below the minimum", 0, 0, -16, "has size"},
         {"used block marked free", 0, 0, 48, "ends in the tag"},
+        {"used block after a free one marked free", 2, 0, 48, "follows another free block"},
         {"free block given a parent in the size index", 3, 2, 5, "root has a parent"},
         {"free block of one size marked outside its slot", 1, 1, 5, "slot holds a block"},
         {"free block's index child inside a used block", 3, 1, 2, "child links back wrongly"},
