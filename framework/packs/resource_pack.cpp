@@ -14,6 +14,7 @@
 #include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/object_manager.h"
+#include "runtime/core/runtime_access.h"
 #include "runtime/core/static_class.h"
 #include "runtime/heap/memory_manager.h"
 #include "runtime/io/input_stream.h"
@@ -23,22 +24,9 @@
 namespace {
 
 using mrc::app;
+using mrc::callFailed;
+using mrc::fitsDataHeap;
 using mrc::om;
-
-// After a stream call: false when it left an exception. An Exception is caught here (and traced
-// by the caller); anything else stays pending for the game's handlers.
-bool streamOk() {
-    Object* pending = app()->getPendingException();
-    if (!pending) return true;
-    if (Object::instanceOf(pending, mrc::kClass_java_lang_Exception)) app()->clearPendingException();
-    return false;
-}
-
-// Sizes a pack claims are trusted only as far as the data heap could hold them.
-bool fitsDataHeap(int64_t size) {
-    mrc::MemoryManager* heap = app()->dataHeap;
-    return heap && size <= int64_t(heap->size()) - heap->used();
-}
 
 std::string nameOf(String* name) { return isNull(name) ? std::string("(null)") : name->toUtf8(); }
 
@@ -46,13 +34,13 @@ std::string nameOf(String* name) { return isNull(name) ? std::string("(null)") :
 bool skipFully(java_io_InputStream* stream, int64_t n) {
     while (n > 0) {
         int64_t skipped = stream->skip(n);
-        if (!streamOk()) return false;
+        if (callFailed()) return false;
         if (skipped > 0) {
             n -= std::min(skipped, n);
             continue;
         }
         int32_t b = stream->read();
-        if (!streamOk() || b < 0) return false;
+        if (callFailed() || b < 0) return false;
         --n;
     }
     return true;
@@ -63,7 +51,7 @@ bool readFully(java_io_InputStream* stream, ByteArray* bytes) {
     int32_t got = 0;
     while (got < bytes->length) {
         int32_t n = stream->read(bytes, got, bytes->length - got);
-        if (!streamOk() || n <= 0) return false;
+        if (callFailed() || n <= 0) return false;
         got += n;
     }
     return true;
@@ -85,12 +73,12 @@ void GameBase::loadResourceFile(String* name) {
     }
     java_io_InputStream* stream = s.packStream;
     int32_t flag = stream->read();
-    if (!streamOk()) {
+    if (callFailed()) {
         mrc_log("Game::loadResourceFile: %s: reading the header failed", nameOf(name).c_str());
         return;
     }
     int32_t count = flag < 0 ? -1 : stream->read();
-    if (!streamOk() || count < 0) {
+    if (callFailed() || count < 0) {
         mrc_log("Game::loadResourceFile: %s ends inside its header", nameOf(name).c_str());
         return;
     }
@@ -101,7 +89,7 @@ void GameBase::loadResourceFile(String* name) {
         uint32_t value = 0;
         for (int shift = 0; shift < 32; shift += 8) {
             int32_t b = stream->read();
-            if (!streamOk() || b < 0) {
+            if (callFailed() || b < 0) {
                 // No table at all rather than one of guessed offsets.
                 mrc_log("Game::loadResourceFile: %s ends inside its table (%d of %d offsets)", nameOf(name).c_str(),
                         i, count);
@@ -173,7 +161,7 @@ void QXLibBase::closePack() {
     GameBase::Statics& s = GameBase::statics;
     if (!isNull(s.packStream)) {
         s.packStream->close();
-        if (streamOk()) s.packStream = nullptr;
+        if (!callFailed()) s.packStream = nullptr;
         else mrc_log("QXLib::closePack: closing %s failed", nameOf(s.packName).c_str());
     }
     s.packName = nullptr;

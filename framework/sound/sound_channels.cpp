@@ -2,11 +2,11 @@
 
 #include "framework/config/qxlib_config.h"
 #include "framework/sound/sound_manager.h"
-#include "framework/sound/sound_support.h"
 #include "host/core/clock.h"
 #include "host/core/log.h"
 #include "platform/media/manager.h"
 #include "platform/media/player.h"
+#include "runtime/core/runtime_access.h"
 #include "runtime/core/synchronized.h"
 #include "runtime/io/byte_array_input_stream.h"
 #include "runtime/lang/string.h"
@@ -17,7 +17,7 @@
 
 QXLibPlayer::Statics QXLibPlayer::statics;
 
-using mrc::sound::callFailed;
+using mrc::callFailed;
 using Player = javax_microedition_media_Player;
 
 namespace {

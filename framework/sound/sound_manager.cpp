@@ -2,16 +2,18 @@
 
 #include <cstring>
 
-#include "framework/sound/sound_support.h"
 #include "host/core/log.h"
 #include "platform/media/manager.h"
 #include "platform/media/player.h"
+#include "runtime/core/application.h"
+#include "runtime/core/object_manager.h"
+#include "runtime/core/runtime_access.h"
 #include "runtime/io/byte_array_input_stream.h"
 #include "runtime/lang/string.h"
 
 WM_JSound_SND::Statics WM_JSound_SND::statics;
 
-using mrc::sound::callFailed;
+using mrc::callFailed;
 using mrc::om;
 using Player = javax_microedition_media_Player;
 

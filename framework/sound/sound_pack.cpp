@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "framework/sound/sound_support.h"
 #include "host/core/log.h"
+#include "runtime/core/application.h"
+#include "runtime/core/object_manager.h"
+#include "runtime/core/runtime_access.h"
 #include "runtime/core/static_class.h"
 #include "runtime/io/input_stream.h"
 #include "runtime/lang/string.h"
@@ -12,7 +14,7 @@
 
 WM_JSound_IO::Statics WM_JSound_IO::statics;
 
-using mrc::sound::callFailed;
+using mrc::callFailed;
 using mrc::om;
 
 namespace {
@@ -130,7 +132,7 @@ int32_t WM_JSound_IO::seekEntry(int32_t n) {
     }
     int32_t start = offsets->elements()[j];
     int32_t size = offsets->elements()[j + 1] - start;
-    if (!mrc::sound::fitsDataHeap(size)) {
+    if (!mrc::fitsDataHeap(size)) {
         mrc_log("WM_JSound_IO::seekEntry: entry %d of %s claims %d bytes", n, textOf(name).c_str(), size);
         return -1;
     }

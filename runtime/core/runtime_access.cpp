@@ -1,6 +1,8 @@
 #include "runtime/core/runtime_access.h"
 
 #include "runtime/core/application.h"
+#include "runtime/core/object.h"
+#include "runtime/heap/memory_manager.h"
 #include "runtime/core/static_class.h"
 
 namespace mrc {
@@ -23,6 +25,18 @@ Object* takePendingException() {
     Object* e = app()->getPendingException();
     if (e != nullptr) app()->clearPendingException();
     return e;
+}
+
+bool callFailed() {
+    Object* pending = app()->getPendingException();
+    if (pending == nullptr) return false;
+    if (Object::instanceOf(pending, kClass_java_lang_Exception)) app()->clearPendingException();
+    return true;
+}
+
+bool fitsDataHeap(int64_t size) {
+    MemoryManager* heap = app()->dataHeap;
+    return heap != nullptr && size <= int64_t(heap->size()) - heap->used();
 }
 
 }  // namespace mrc

@@ -37,4 +37,13 @@ void reportError(const char* tag);
 // The exception the current thread left pending, cleared; null when none was.
 Object* takePendingException();
 
+// After a call that may throw (a stream's, a player's): true when it left a throwable pending. An
+// Exception is caught here (the caller traces it); anything else stays pending for the game's
+// handlers.
+bool callFailed();
+
+// Whether `size` bytes could still be had from the data heap: sizes read from data (a pack's, a
+// sound's) are trusted only that far.
+bool fitsDataHeap(int64_t size);
+
 }  // namespace mrc
