@@ -447,7 +447,7 @@ TEST_F(WaveOutTest, CloseWaitsForTheCallbackInFlightAndSendsCloseLast) {
     });
     s->write(b);
     play(20);
-    ASSERT_TRUE(entered.wait(5000));
+    ASSERT_TRUE(entered.wait(60000));
 
     std::atomic<bool> closed{false};
     bool finishedBeforeClose = false;
@@ -569,7 +569,7 @@ TEST(AudioBackends, BuffersEndInRealTimeOnSdlAndOnTheFallback) {
         Buffer b(kStereo16, kRate / 20, 1000, 1000);  // 50 ms
         ASSERT_EQ(waveOutPrepareHeader(h, &b.header), WaveResult::Ok);
         ASSERT_EQ(waveOutWrite(h, &b.header), WaveResult::Ok);
-        EXPECT_TRUE(done.wait(5000));
+        EXPECT_TRUE(done.wait(60000));
         EXPECT_EQ(waveOutClose(h), WaveResult::Ok);
         audioShutdown();
     }

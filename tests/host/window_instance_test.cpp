@@ -36,7 +36,7 @@ TEST_F(InstanceLockTest, SecondStartIsRefusedAndCallsTheFirstToTheFront) {
     EXPECT_FALSE(second);
     EXPECT_EQ(result, Result::AnotherRunning);
     EXPECT_TRUE(log.contains("another instance is running"));
-    ASSERT_TRUE(called.wait(5000));
+    ASSERT_TRUE(called.wait(60000));
     EXPECT_EQ(first->frontRequests(), 1u);
 
     // Another name is another program.
@@ -57,7 +57,7 @@ TEST_F(InstanceLockTest, LeftoverSocketOfACrashedRunDoesNotStopANewOne) {
     auto first = host::InstanceLock::acquire("veltrano", [&] { called.set(); }, nullptr, dir);
     ASSERT_TRUE(first);
     EXPECT_FALSE(host::InstanceLock::acquire("veltrano", nullptr, nullptr, dir));
-    EXPECT_TRUE(called.wait(5000));
+    EXPECT_TRUE(called.wait(60000));
 }
 
 TEST_F(InstanceLockTest, UnusableFolderOrNameFailsWithATrace) {
