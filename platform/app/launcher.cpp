@@ -438,8 +438,9 @@ int veltranoMain(int argc, char** argv) {
     const std::string saveDir =
         options->saveDir.empty() ? host::fs::defaultSaveFolder().string() : options->saveDir;
     const std::string unusableSaves = checkWritableFolder(saveDir);
+    const bool echo = !options->quiet && options->logFile.empty();
     // Each layer that writes a save then fails in its own words: the line says it all.
-    const auto sayNothingSaved = [saveDir, echo = !options->quiet && options->logFile.empty()](const std::string& why) {
+    const auto sayNothingSaved = [saveDir, echo](const std::string& why) {
         for (const char* kind : {"fs: ", "record store: ", "saves: "}) host::sayKindsAsDebug(kind);
         const std::string line = "veltrano: the save folder " + saveDir + " " + why + "; nothing will be saved";
         // On standard error whatever the log's options, and in the log file beside the lines it explains.
@@ -448,7 +449,7 @@ int veltranoMain(int argc, char** argv) {
     };
 
     // The log: standard error unless --log or --quiet; its debug lines there only with --verbose.
-    host::setLogEcho(!options->quiet && options->logFile.empty());
+    host::setLogEcho(echo);
     host::setLogVerbose(options->verbose);
     if (!options->logFile.empty() && !host::setLogFile(options->logFile))
         return fail(kExitUsage, "cannot write the log " + options->logFile + ": " + reasonOf(errno));
