@@ -23,6 +23,9 @@ struct JavaRun {
 // input, inside a temporary folder that is removed afterwards. Empty without a launcher.
 std::optional<JavaRun> runJavaProgram(const std::filesystem::path& source, std::string_view input = {});
 
+// A boolean as Java prints it, for our side of a case.
+inline std::string javaBoolean(bool b) { return b ? "true" : "false"; }
+
 // One question put to an oracle (a line of its input) and our own answer to it.
 struct OracleCase {
     std::string line;

@@ -274,9 +274,12 @@ TEST_F(Facing, ObjectsTurnTowardOthers) {
     }
     CObject::sameRowReact(a, object(3, ObjectType::kActor, {}, 50, 40, 100));
     EXPECT_EQ(a->param(CObject::PARAM_FACING), kDirLeft) << "on its row, to the left";
-    a->setParam(ActorField::kVelocityX, -5);
-    CObject::sameRowReact(a, object(4, ObjectType::kActor, {}, 50, 400, 101));
-    EXPECT_EQ(a->param(CObject::PARAM_FACING), kDirLeft) << "off the row: by its velocity";
+    // Off the row by the sign of its velocity; a still object faces right.
+    for (auto [velocity, facing] : {std::pair{5, kDirRight}, {-5, kDirLeft}, {0, kDirRight}}) {
+        a->setParam(ActorField::kVelocityX, velocity);
+        CObject::sameRowReact(a, object(4, ObjectType::kActor, {}, 50, 400, 101));
+        EXPECT_EQ(a->param(CObject::PARAM_FACING), facing) << "off the row, velocity " << velocity;
+    }
     CObject* player = object(5, ObjectType::kPlayer, {}, 50, 300, 100);
     for (const auto& c : std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {10, 0}, {10, 3}}) {
         CObject::statics.s_playerState = c.first;

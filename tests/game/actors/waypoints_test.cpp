@@ -345,7 +345,7 @@ TEST_F(RouteFollowing, AnObjectFollowsARouteToItsGoal) {
     QXLibPathFinding::clinit();
     Game::initPathFinding();
     ObjectArray* grid = om()->newObjectArray(kClass_ShortArray, 20);
-    for (int32_t c = 0; c < 20; ++c) grid->elements()[c] = om()->newShortArray(10);
+    for (int32_t c = 0; c < 20; ++c) grid->elements()[c] = om()->newShortArray(12);
     Game::grids.s_levelGrid = grid;
     ObjectArray* reach = om()->newObjectArray(kClass_IntArray, 2);
     reach->elements()[0] = params(3, {{2, 64}});  // half: 32 pixels, one cell
@@ -354,51 +354,63 @@ TEST_F(RouteFollowing, AnObjectFollowsARouteToItsGoal) {
     Game::tables.s_summaryTable = om()->newShortArray(21);
     Game::tables.s_summaryTable->elements()[20] = 1000;  // the kind's speed
     Game::stateStatics.s_frameTime = 20;
-    const int32_t goalX = (10 * 32 + 16) << 14, goalY = (4 * 32 + 16) << 14;
-    // The cell each of the three variants aims at: on along the way, to its left, to its right.
-    const std::pair<int32_t, int32_t> aims[] = {{11, 4}, {10, 5}, {10, 3}};
-    for (int32_t seed : {1, 2, 3, 4, 5, 6}) {
-        SCOPED_TRACE(seed);
-        Game::initPathFinding();
-        CObject* o =
-            object(1, ObjectType::kActor,
-                   {{CObject::PARAM_KIND, 0}, {ActorField::kRouteSlot, -1}, {CObject::PARAM_FACING, kDirRight}}, 50,
-                   2 * 32 + 16, 4 * 32 + 16);
-        GameMath::mathStatics.s_randomSeed = seed;
-        const int32_t variant = GameMath::random() % 3;
-        GameMath::mathStatics.s_randomSeed = seed;
-        o->followPathStep(goalX, goalY);
-        EXPECT_EQ(o->param(ActorField::kVelocityX), 1 << 14) << "heading right at the goal";
-        EXPECT_EQ(o->param(ActorField::kVelocityY), 0);
-        const int32_t route = o->param(ActorField::kRouteSlot);
-        ASSERT_GE(route, 0);
-        const int32_t n = Game::objects.s_routeLength->elements()[route];
-        ASSERT_GE(n, 2);
-        EXPECT_EQ(Game::grids.s_routeX->elements()[route * 25 + n - 1], aims[variant].first);
-        EXPECT_EQ(Game::grids.s_routeY->elements()[route * 25 + n - 1], aims[variant].second);
+    // Heading right and heading down, each with the cells its three variants aim at: on along the
+    // way, a quarter turn clockwise on the screen, a quarter turn counter-clockwise. (Heading right,
+    // a turn's mirror image, (uy, ux) for (-uy, ux), lands on the same cell: only heading down tells.)
+    const struct {
+        const char* heading;
+        int32_t fromColumn, fromRow, goalColumn, goalRow, facing, vx, vy;
+        std::pair<int32_t, int32_t> aims[3];
+    } headings[] = {
+        {"right", 2, 4, 10, 4, kDirRight, 1 << 14, 0, {{11, 4}, {10, 5}, {10, 3}}},
+        {"down", 5, 1, 5, 9, kDirDown, 0, 1 << 14, {{5, 10}, {4, 9}, {6, 9}}},
+    };
+    auto centre = [](int32_t cell) { return cell * 32 + 16; };
+    for (const auto& h : headings)
+        for (int32_t seed : {1, 2, 3, 4, 5, 6}) {
+            SCOPED_TRACE(std::string(h.heading) + ", seed " + std::to_string(seed));
+            const int32_t goalX = centre(h.goalColumn) << 14, goalY = centre(h.goalRow) << 14;
+            Game::initPathFinding();
+            CObject* o = object(1, ObjectType::kActor,
+                                {{CObject::PARAM_KIND, 0}, {ActorField::kRouteSlot, -1},
+                                 {CObject::PARAM_FACING, h.facing}},
+                                50, centre(h.fromColumn), centre(h.fromRow));
+            GameMath::mathStatics.s_randomSeed = seed;
+            const int32_t variant = GameMath::random() % 3;
+            GameMath::mathStatics.s_randomSeed = seed;
+            o->followPathStep(goalX, goalY);
+            EXPECT_EQ(o->param(ActorField::kVelocityX), h.vx) << "heading at the goal";
+            EXPECT_EQ(o->param(ActorField::kVelocityY), h.vy);
+            const int32_t route = o->param(ActorField::kRouteSlot);
+            ASSERT_GE(route, 0);
+            const int32_t n = Game::objects.s_routeLength->elements()[route];
+            ASSERT_GE(n, 2);
+            const int32_t last = route * 25 + n - 1;
+            EXPECT_EQ(Game::grids.s_routeX->elements()[last], h.aims[variant].first) << "variant " << variant;
+            EXPECT_EQ(Game::grids.s_routeY->elements()[last], h.aims[variant].second) << "variant " << variant;
 
-        // Point 0 is the object's own cell: it moves on to point 1 without a step.
-        const int32_t x = o->m_sprite->x;
-        o->followPathStep(goalX, goalY);
-        EXPECT_EQ(o->m_sprite->x, x);
-        EXPECT_EQ(Game::grids.s_routePoint->elements()[route], 1);
-        // Out of point 1's cell it steps toward its centre at the kind's speed (20 ms of 1000 px/s).
-        const int32_t px = Game::getPathPointX(route) << 14, py = Game::getPathPointY(route) << 14;
-        auto distance = [&] {
-            const double dx = (px - o->m_sprite->x) / 16384.0, dy = (py - o->m_sprite->y) / 16384.0;
-            return std::sqrt(dx * dx + dy * dy);
-        };
-        const double before = distance();
-        o->followPathStep(goalX, goalY);
-        EXPECT_NEAR(before - distance(), 20.0, 0.5);
-        // Standing on the last point ends the route.
-        Game::grids.s_routePoint->elements()[route] = int8_t(n - 1);
-        o->m_sprite->x = Game::getPathPointX(route) << 14;
-        o->m_sprite->y = Game::getPathPointY(route) << 14;
-        o->followPathStep(goalX, goalY);
-        EXPECT_EQ(o->param(ActorField::kRouteSlot), -1);
-        EXPECT_EQ(Game::objects.s_routeLength->elements()[route], 0);
-    }
+            // Point 0 is the object's own cell: it moves on to point 1 without a step.
+            const int32_t x = o->m_sprite->x;
+            o->followPathStep(goalX, goalY);
+            EXPECT_EQ(o->m_sprite->x, x);
+            EXPECT_EQ(Game::grids.s_routePoint->elements()[route], 1);
+            // Out of point 1's cell it steps toward its centre at the kind's speed (20 ms of 1000 px/s).
+            const int32_t px = Game::getPathPointX(route) << 14, py = Game::getPathPointY(route) << 14;
+            auto distance = [&] {
+                const double dx = (px - o->m_sprite->x) / 16384.0, dy = (py - o->m_sprite->y) / 16384.0;
+                return std::sqrt(dx * dx + dy * dy);
+            };
+            const double before = distance();
+            o->followPathStep(goalX, goalY);
+            EXPECT_NEAR(before - distance(), 20.0, 0.5);
+            // Standing on the last point ends the route.
+            Game::grids.s_routePoint->elements()[route] = int8_t(n - 1);
+            o->m_sprite->x = Game::getPathPointX(route) << 14;
+            o->m_sprite->y = Game::getPathPointY(route) << 14;
+            o->followPathStep(goalX, goalY);
+            EXPECT_EQ(o->param(ActorField::kRouteSlot), -1);
+            EXPECT_EQ(Game::objects.s_routeLength->elements()[route], 0);
+        }
 }
 
 }  // namespace

@@ -371,6 +371,7 @@ TEST_F(CellGrids, TheLeadingEdgeProbeLooksAtTheCellAheadOnly) {
         {100, 0, true},                // no direction: the point itself
         {-5, 0, false},                // left of the grid
         {106, kDirLeft, true},   // (96, 80)
+        {118, kDirRight, true},  // (127, 80): the cell's last pixel
     };
     for (const auto& c : cases)
         EXPECT_EQ(Game::offsetByDirection(c.x, 80, c.direction, 20, 30, 10, 30), c.blocked) << c.x << " " << c.direction;
@@ -384,6 +385,8 @@ TEST_F(CellGrids, StampsWriteTheirCellHeights) {
         return static_cast<uint16_t>(static_cast<ShortArray*>(Game::grids.s_levelGrid->elements()[c])->elements()[r]);
     };
     static_cast<ShortArray*>(Game::grids.s_levelGrid->elements()[2])->elements()[2] = int16_t(0x4000);
+    // Height 2 under the stamp of height 1: a bit the new height lacks.
+    static_cast<ShortArray*>(Game::grids.s_levelGrid->elements()[0])->elements()[6] = int16_t(0x8000);
     // 40 x 32 at (30, 64): columns 0-2 of row 2, value -1 (0xC000).
     Game::objects.s_type66Objects = list({object(1, ObjectType::kCellStamp, {{0, 40}, {1, 32}, {2, -1}}, 50, 30, 64)});
     // 64 x 64 at (-40, 200): columns 0-0 (the rest outside), rows 6-7, value 1; with a sprite.
@@ -396,9 +399,9 @@ TEST_F(CellGrids, StampsWriteTheirCellHeights) {
     Game::stampType67Cells();
     EXPECT_EQ(cell(0, 2), 0xC000);
     EXPECT_EQ(cell(1, 2), 0xC000 | 0x2000) << "the flags stay";
-    EXPECT_EQ(cell(2, 2), 0xC000) << "the old height is replaced";
+    EXPECT_EQ(cell(2, 2), 0xC000) << "a lower height is raised";
     EXPECT_EQ(cell(3, 2), 0);
-    EXPECT_EQ(cell(0, 6), 0x4000);
+    EXPECT_EQ(cell(0, 6), 0x4000) << "the old height is replaced";
     EXPECT_EQ(cell(0, 7), 0x4000);
     EXPECT_EQ(cell(1, 7), 0);
     EXPECT_EQ(cellsWith(Game::grids.s_levelGrid, 0xC000).size(), 5U);

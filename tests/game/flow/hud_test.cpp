@@ -277,7 +277,8 @@ namespace {
 
 class ItemOverlay : public CellGridTest {};
 
-// The item overlay plays the ring's animation (63), or the empty slot's (64) without an item.
+// The item overlay plays the ring's animation (63), or the empty slot's (64) without an item
+// (-1); item 0 is an item.
 TEST_F(ItemOverlay, TheItemOverlayShowsTheRingOrTheEmptySlot) {
     formats::SpriteData data;
     data.modules.push_back({formats::ModuleKind::Image, 2, 2, 0, 0, 0, {0, 0, 0, 0}, {}});
@@ -288,7 +289,7 @@ TEST_F(ItemOverlay, TheItemOverlayShowsTheRingOrTheEmptySlot) {
     auto* overlay = newObject<ASpriteInstance>();
     overlay->init(newSprite(data), 0, 0, nullptr);
     Game::stateStatics.hudInstances->elements()[11] = overlay;
-    for (auto [item, anim] : {std::pair{-1, 64}, {2, 63}}) {
+    for (auto [item, anim] : {std::pair{-1, 64}, {0, 63}, {-1, 64}, {2, 63}}) {
         Game::objects.s_currentItem = item;
         Game::startOverlayAnimation();
         EXPECT_EQ(overlay->anim, anim) << item;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
@@ -142,6 +144,30 @@ protected:
         Game::flowStatics.s_layoutSelection->elements()[kTestLayout] = -1;
     }
     static constexpr int32_t kTestLayout = 19;
+
+    // Layout 0's sprite instances, each drawn with sprite number `sprite` in animation `anim` (the
+    // layout values that the animated tiles read); the other layouts have none.
+    static ObjectArray* animatedTiles(const std::vector<std::pair<int16_t, int16_t>>& entries) {
+        LayoutStatics& l = Game::layouts;
+        for (ObjectArray** table : {&l.s_layoutInstances, &l.s_layoutValuesA, &l.s_layoutValuesB})
+            *table = om()->newObjectArray(kClass_Object, 21);
+        const auto n = int32_t(entries.size());
+        ObjectArray* instances = om()->newObjectArray(kClass_Object, n);
+        l.s_layoutInstances->elements()[0] = instances;
+        ShortArray* sprites = om()->newShortArray(n);
+        l.s_layoutValuesA->elements()[0] = sprites;
+        ShortArray* anims = om()->newShortArray(n);
+        l.s_layoutValuesB->elements()[0] = anims;
+        int32_t i = 0;
+        for (auto [sprite, anim] : entries) {
+            auto* instance = mrc::newObject<ASpriteInstance>();
+            instance->init(nullptr, 0, 0, nullptr);
+            instances->elements()[i] = instance;
+            sprites->elements()[i] = sprite;
+            anims->elements()[i++] = anim;
+        }
+        return instances;
+    }
 };
 
 TEST_F(LayoutTest, TheLayoutActionReadsEachSetIntoRecordsDefaultsAndInstances) {
@@ -480,18 +506,7 @@ TEST_F(LayoutTest, LevelSpritesTakeOnlyTheMappingsTheLevelUses) {
     CObject::statics.s_pair37->elements()[0] = 7;
     CObject::statics.s_pair37->elements()[1] = 12;  // not a mapping
     // A layout animation drawn with the level sprite: it restarts on the sprite just loaded.
-    LayoutStatics& l = Game::layouts;
-    for (ObjectArray** table : {&l.s_layoutInstances, &l.s_layoutValuesA, &l.s_layoutValuesB})
-        *table = om()->newObjectArray(kClass_Object, 21);
-    auto* instance = mrc::newObject<ASpriteInstance>();
-    instance->init(nullptr, 0, 0, nullptr);
-    ObjectArray* instances = om()->newObjectArray(kClass_Object, 1);
-    instances->elements()[0] = instance;
-    l.s_layoutInstances->elements()[0] = instances;
-    ShortArray* sprites = om()->newShortArray(1);
-    sprites->elements()[0] = 10;
-    l.s_layoutValuesA->elements()[0] = sprites;
-    l.s_layoutValuesB->elements()[0] = om()->newShortArray(1);
+    auto* instance = static_cast<ASpriteInstance*>(animatedTiles({{10, 0}})->elements()[0]);
     Game::startSequence(script({{18, 15}}), false, 0, 100);
     Game::loadStep();
     EXPECT_EQ(instance->sprite, Game::spriteSlot(10));
@@ -500,6 +515,33 @@ TEST_F(LayoutTest, LevelSpritesTakeOnlyTheMappingsTheLevelUses) {
     ASSERT_NE(Game::spriteSlot(10), nullptr);
     for (int32_t m = 0; m < 10; ++m) EXPECT_EQ(ASprite::hasModuleMapping(b, m), m == 3 || m == 7) << m;
     EXPECT_EQ(b->getModuleMapping(), 0);
+}
+
+// Animated tiles drawn with the level sprite (10) play their animation on it, and numbers past its
+// animations on the second level sprite (11), counted from its first; those of other sprites are
+// left alone.
+TEST_F(LayoutTest, AnimatedTilesPastTheLevelSpritesAnimationsPlayOnTheSecond) {
+    formats::SpriteData data = blockSprite();
+    data.animations.push_back(data.animations[0]);  // two animations
+    ASprite* level = newSprite(data);
+    st.s_sprites->elements()[10] = level;
+    ASprite* second = newSprite(data);
+    st.s_sprites->elements()[11] = second;
+    const struct {
+        int16_t sprite, anim;
+        ASprite* playsOn;
+        int32_t playing;
+    } cases[] = {{10, 0, level, 0}, {10, 1, level, 1}, {10, 2, second, 0}, {10, 3, second, 1}, {3, 1, nullptr, 0}};
+    std::vector<std::pair<int16_t, int16_t>> entries;
+    for (const auto& c : cases) entries.emplace_back(c.sprite, c.anim);
+    ObjectArray* instances = animatedTiles(entries);
+    Game::updateAnimatedTiles();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE("sprite " + std::to_string(cases[i].sprite) + ", animation " + std::to_string(cases[i].anim));
+        auto* instance = static_cast<ASpriteInstance*>(instances->elements()[i]);
+        EXPECT_EQ(instance->sprite, cases[i].playsOn);
+        EXPECT_EQ(instance->anim, cases[i].playing);
+    }
 }
 
 }  // namespace

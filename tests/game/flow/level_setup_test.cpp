@@ -2,6 +2,9 @@
 // per-frame cycle, the event-script tables, and the return from a dialogue to play.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "game/flow/layout_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/state_statics.h"
@@ -9,6 +12,7 @@
 #include "game/world/camera_statics.h"
 #include "tests/game/cell_grid_fixture.h"
 #include "tests/game/world_fixture.h"
+#include "tests/runtime/io/captured_out.h"
 
 namespace {
 
@@ -120,13 +124,24 @@ namespace {
 
 class IdSlotTables : public CellGridTest {};
 
+// Every id starts without a script; from 64 ids on the count is reported, and the tables are made
+// all the same.
 TEST_F(IdSlotTables, IdSlotTablesStartWithoutScripts) {
-    for (int32_t n : {5, 64}) {
+    constexpr int32_t kTooManyIds = 453;
+    auto texts = saveConstants();
+    texts[kTooManyIds] = "id slots: ";
+    installConstants(texts);
+    CapturedOut out;
+    const std::pair<int32_t, std::string> cases[] = {
+        {5, ""}, {63, ""}, {64, "DBG: id slots: 64\n"}, {70, "DBG: id slots: 70\n"}};
+    for (const auto& [n, report] : cases) {
+        SCOPED_TRACE(n);
         Game::allocIdSlotTables(n);
         const LayoutStatics& t = Game::layouts;
         ASSERT_EQ(t.s_eventScriptOfId->length, n);
-        ASSERT_EQ(t.s_eventSaveFlags->length, n);  // 64 is reported, and allocated all the same
+        ASSERT_EQ(t.s_eventSaveFlags->length, n);
         for (int32_t i = 0; i < n; ++i) EXPECT_EQ(t.s_eventScriptOfId->elements()[i] & 0xFFFF, 0xFFFF);
+        EXPECT_EQ(out.take(), report);
     }
 }
 

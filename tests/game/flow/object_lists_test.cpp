@@ -153,6 +153,8 @@ TEST_F(ObjectListsTest, TalliesCountKindsAndCountersUpTo250) {
 
 TEST_F(ObjectListsTest, PoolsSlotsSparksAndTheCellTable) {
     GameObjectStatics& g = Game::objects;
+    ASSERT_EQ(mrc::test::lengthOf(g.s_levelPool), 17);
+    ASSERT_EQ(mrc::test::lengthOf(g.s_levelPoolSlots), 13);
     for (int32_t i = 0; i < 17; ++i) g.s_levelPool->elements()[i] = object(i, ObjectType::kActor);
     g.s_levelPoolSlots->elements()[2] = 5;
     g.s_levelPoolSlots->elements()[3] = -1;
@@ -161,6 +163,7 @@ TEST_F(ObjectListsTest, PoolsSlotsSparksAndTheCellTable) {
     EXPECT_EQ(g.s_levelPoolSlots->elements()[2], -1);
     Game::releasePoolSlot(3);
     EXPECT_EQ(static_cast<CObject*>(g.s_levelPool->elements()[0])->m_type, ObjectType::kActor);
+    for (int32_t i = 0; i < 13; ++i) g.s_levelPoolSlots->elements()[i] = i;  // every slot held
     Game::resetPooledObjects();
     for (int32_t i = 0; i < 17; ++i)
         EXPECT_EQ(static_cast<CObject*>(g.s_levelPool->elements()[i])->m_type, ObjectType::kNone);

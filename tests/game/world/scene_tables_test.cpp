@@ -96,25 +96,28 @@ TEST_F(SceneTablesTest, EmptyAndMalformedStreamsKeepWhatTheyHold) {
 
 // A pair cut short by the stream's end (0 to 3 bytes of its 4) is no entry: it ends the walk like
 // any entry that runs past the end, rather than being read as a whole one that keeps the pair
-// before it.
+// before it. A whole pair that ends the stream is read.
 TEST_F(SceneTablesTest, APairCutShortByTheEndEndsTheWalk) {
-    for (int32_t left : {0, 1, 2, 3}) {
+    const std::vector<uint8_t> last = LevelStream{}.pair(7, 8).bytes;
+    for (int32_t left : {0, 1, 2, 3, 4}) {
         SCOPED_TRACE(left);
+        const bool whole = left == 4;
         LevelStream a;
         a.u8('%').values({4}).u8('+').pair(1, 2).u8('%').values({5}).u8('+');
         LevelStream b;
         b.u8(',').pair(3, 4).u8(',');
-        for (int32_t i = 0; i < left; ++i) {
-            a.u8(0);
-            b.u8(0);
-        }
+        a.bytes.insert(a.bytes.end(), last.begin(), last.begin() + left);
+        b.bytes.insert(b.bytes.end(), last.begin(), last.begin() + left);
         Game::parseSceneData(a.array());
         EXPECT_EQ(valuesOf(Game::tables.s_summaryTable), (Ints{4, 5}));
         EXPECT_EQ(rowValues(s.s_scenePairs, 0), (Ints{1, 2}));
-        EXPECT_EQ(rowValues(s.s_scenePairs, 1), (Ints{0, 0})) << "group 5 has no pair";
+        EXPECT_EQ(rowValues(s.s_scenePairs, 1), whole ? (Ints{7, 8}) : (Ints{0, 0})) << "group 5's pair";
         Game::parseSceneDataB(b.array());
-        ASSERT_EQ(lengthOf(Game::playerStatics.s_upgradeOffered), 1) << "one item";
+        ASSERT_EQ(lengthOf(Game::playerStatics.s_upgradeOffered), whole ? 2 : 1) << "items";
         EXPECT_EQ(rowValues(Game::playerStatics.s_upgradeOffered, 0), (Ints{3, 4}));
+        if (whole) {
+            EXPECT_EQ(rowValues(Game::playerStatics.s_upgradeOffered, 1), (Ints{7, 8}));
+        }
     }
 }
 

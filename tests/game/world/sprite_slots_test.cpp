@@ -441,44 +441,48 @@ TEST_F(LevelObjectSprites, ObjectSpritesComeFromTheirIdsSlots) {
 }
 
 // Selectors marked -2 by the level plan are freed, and their sprite's images that no selected
-// mapping still reaches are released from that palette.
+// mapping still reaches are released from that palette. Selector rows 0-29 stand for sprite ids
+// 0-29, rows 30 on for ids 60 on.
 TEST_F(LevelObjectSprites, GivenUpMappingsReleaseTheirImages) {
     GameObjectStatics& g = Game::objects;
-    Game::stateStatics.s_sprites = om()->newObjectArray(kClass_ASprite, Game::kSpriteSlots);
-    g.s_spriteSlots = om()->newByteArray(120);
-    std::fill_n(g.s_spriteSlots->elements(), 120, int8_t(-1));
-    g.s_mappingSelectors = Game::newSelectorTable();
-    // Sprite id 4 in slot 40: one frame of module 0; mapping 0 shows module 1 instead, mapping 1
-    // keeps module 0. Both mappings' images are cached in palette 0.
+    // One frame of module 0; mapping 0 shows module 1 instead, mapping 1 keeps module 0.
     formats::SpriteData data;
     data.modules.assign(2, {formats::ModuleKind::Image, 2, 2, 0, 0, 0, {0, 0, 0, 0}, {}});
     data.frames.push_back({{{0, 0, 0, 0}}, {}, {}});
     data.animations.push_back({{0, 1, 0, 0, 0}});
     data.palettes = {{0xFFFF0000u}};
-    ASprite* sprite = newSprite(data);
-    JArray::setRef(Game::stateStatics.s_sprites, 40, sprite);
-    g.s_spriteSlots->elements()[4] = 40;
-    sprite->applyModuleMapping(0, bytes({0, 0, 1, 0}));
-    sprite->applyModuleMapping(1, bytes({0, 0, 0, 0}));
-    for (int32_t m = 0; m < 2; ++m) sprite->buildModuleCache(0, 0, -1, -1, m, ASprite::kCacheImages);
-    auto cached = [&](int32_t module) {
-        auto* images = static_cast<ObjectArray*>(JArray::getRef(sprite->moduleImageCache, 0));
-        return !isNull(images) && !isNull(JArray::getRef(images, module));
-    };
-    ASSERT_TRUE(cached(0));
-    ASSERT_TRUE(cached(1));
     auto palettes = [](int32_t row, int32_t mapping) {
         return static_cast<ByteArray*>(static_cast<ObjectArray*>(Game::objects.s_mappingSelectors->elements()[row])->elements()[mapping]);
     };
-    palettes(4, 0)->elements()[0] = -2;  // given up
-    palettes(4, 1)->elements()[0] = 40;  // still selected
-    palettes(7, 2)->elements()[1] = -2;  // id 7 has no sprite: only freed
-    Game::releaseModuleImages();
-    EXPECT_EQ(palettes(4, 0)->elements()[0], -1);
-    EXPECT_EQ(palettes(4, 1)->elements()[0], 40);
-    EXPECT_EQ(palettes(7, 2)->elements()[1], -1);
-    EXPECT_TRUE(cached(0)) << "mapping 1 still shows it";
-    EXPECT_FALSE(cached(1));
+    for (auto [row, id] : {std::pair{4, 4}, {30, 60}}) {
+        SCOPED_TRACE(row);
+        Game::stateStatics.s_sprites = om()->newObjectArray(kClass_ASprite, Game::kSpriteSlots);
+        g.s_spriteSlots = om()->newByteArray(120);
+        std::fill_n(g.s_spriteSlots->elements(), 120, int8_t(-1));
+        g.s_mappingSelectors = Game::newSelectorTable();
+        // The row's sprite in slot 40, both mappings' images cached in palette 0.
+        ASprite* sprite = newSprite(data);
+        JArray::setRef(Game::stateStatics.s_sprites, 40, sprite);
+        g.s_spriteSlots->elements()[id] = 40;
+        sprite->applyModuleMapping(0, bytes({0, 0, 1, 0}));
+        sprite->applyModuleMapping(1, bytes({0, 0, 0, 0}));
+        for (int32_t m = 0; m < 2; ++m) sprite->buildModuleCache(0, 0, -1, -1, m, ASprite::kCacheImages);
+        auto cached = [&](int32_t module) {
+            auto* images = static_cast<ObjectArray*>(JArray::getRef(sprite->moduleImageCache, 0));
+            return !isNull(images) && !isNull(JArray::getRef(images, module));
+        };
+        ASSERT_TRUE(cached(0));
+        ASSERT_TRUE(cached(1));
+        palettes(row, 0)->elements()[0] = -2;      // given up
+        palettes(row, 1)->elements()[0] = 40;      // still selected
+        palettes(row + 3, 2)->elements()[1] = -2;  // no sprite: only freed
+        Game::releaseModuleImages();
+        EXPECT_EQ(palettes(row, 0)->elements()[0], -1);
+        EXPECT_EQ(palettes(row, 1)->elements()[0], 40);
+        EXPECT_EQ(palettes(row + 3, 2)->elements()[1], -1);
+        EXPECT_TRUE(cached(0)) << "mapping 1 still shows it";
+        EXPECT_FALSE(cached(1));
+    }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 namespace {
 
 using Case = test_support::OracleCase;
+using test_support::javaBoolean;
 using mrc::test::RuntimeTest;
 
 class LangVsJdk : public RuntimeTest {};
@@ -32,8 +33,6 @@ std::u16string generated(int i) {
     for (int k = 0; k < length; ++k) s.push_back(units[(i * 7 + k * 13) % 16]);
     return s;
 }
-
-std::string yes(bool b) { return b ? "true" : "false"; }
 
 std::string hex(const std::vector<uint8_t>& bytes) {
     std::string out;
@@ -59,8 +58,8 @@ void addIntegerCases(std::vector<Case>& cases) {
         java_lang_Integer* o = mrc::newInteger(v);
         std::string ours = o->toString()->toStdString() + " " + std::to_string(o->byteValue()) + " " +
                            std::to_string(o->shortValue()) + " " + std::to_string(o->longValue()) + " " +
-                           std::to_string(o->hashCode()) + " " + yes(o->equals(mrc::newInteger(v))) + " " +
-                           yes(o->equals(mrc::newLong(v)));
+                           std::to_string(o->hashCode()) + " " + javaBoolean(o->equals(mrc::newInteger(v))) + " " +
+                           javaBoolean(o->equals(mrc::newLong(v)));
         cases.push_back({"int " + std::to_string(v), ours});
     }
     const int64_t longs[] = {0,          1,          -1,         2147483647LL, 2147483648LL, -2147483649LL,
@@ -69,8 +68,8 @@ void addIntegerCases(std::vector<Case>& cases) {
     for (int64_t v : longs) {
         java_lang_Long* o = mrc::newLong(v);
         std::string ours = o->toString()->toStdString() + " " + std::to_string(o->longValue()) + " " +
-                           yes(o->equals(mrc::newLong(v))) + " " +
-                           yes(o->equals(mrc::newInteger(static_cast<int32_t>(v))));
+                           javaBoolean(o->equals(mrc::newLong(v))) + " " +
+                           javaBoolean(o->equals(mrc::newInteger(static_cast<int32_t>(v))));
         cases.push_back({"long " + std::to_string(v), ours});
     }
 }

@@ -22,9 +22,9 @@ using namespace mrc::test;
 class TextVsJdk : public RuntimeTest {};
 
 using Case = test_support::OracleCase;
+using test_support::javaBoolean;
 
 std::string dec(int64_t v) { return std::to_string(v); }
-std::string yes(bool b) { return b ? "true" : "false"; }
 
 std::string hexBytes(ByteArray* bytes) {
     std::string out;
@@ -89,19 +89,19 @@ void addStringCases(std::vector<Case>& cases) {
         for (const auto& b : kPairTexts) {
             const std::string ab = hexUnits(a) + " " + hexUnits(b);
             add("cmp " + ab, dec(str(a)->compareTo(str(b))));
-            add("eqic " + ab, yes(str(a)->equalsIgnoreCase(str(b))));
-            add("ew " + ab, yes(str(a)->endsWith(str(b))));
+            add("eqic " + ab, javaBoolean(str(a)->equalsIgnoreCase(str(b))));
+            add("ew " + ab, javaBoolean(str(a)->endsWith(str(b))));
             add("concat " + ab, hexUnits(units(str(a)->concat(str(b)))));
             for (int32_t from : {-1, 0, 2, 50})
                 add("sidx " + ab + " " + dec(from), dec(str(a)->indexOfString(str(b), from)));
             for (int32_t off : {-1, 0, 1, 3})
-                add("sw " + ab + " " + dec(off), yes(str(a)->startsWith(str(b), off)));
+                add("sw " + ab + " " + dec(off), javaBoolean(str(a)->startsWith(str(b), off)));
             const int32_t regions[][3] = {{0, 0, 0}, {0, 0, 2}, {1, 0, 2}, {0, 1, 3}, {-1, 0, 1}, {2, 2, -1}, {0, 0, 100}};
             for (bool ic : {false, true})
                 for (const auto& r : regions)
                     add("rm " + hexUnits(a) + " " + (ic ? "1 " : "0 ") + dec(r[0]) + " " + hexUnits(b) + " " +
                             dec(r[1]) + " " + dec(r[2]),
-                        yes(str(a)->regionMatches(ic, r[0], str(b), r[1], r[2])));
+                        javaBoolean(str(a)->regionMatches(ic, r[0], str(b), r[1], r[2])));
         }
     }
     // Modified UTF-8 (DataOutputStream.writeUTF without its length) is what getBytes("UTF-8") writes.
