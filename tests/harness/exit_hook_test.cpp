@@ -1,5 +1,7 @@
 // The test programs' own harness: a program that ends before its last test fails and names the
-// test (the common main's exit hook). Tried on the probe below, run as a child of this program.
+// test (the common main's exit hook), and a whole run fails a program that stops early, fails a
+// test or leaves tests unrun (cmake/WholeRun.cmake). Both are tried on the probe below, run as a
+// child of this program.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -89,6 +91,30 @@ TEST(ExitHook, ADeathTestsChildEndsWithItsOwnStatus) {
         EXPECT_EXIT(std::exit(3), ::testing::ExitedWithCode(3), "");
     }
     GTEST_FLAG_SET(death_test_style, style);
+}
+
+TEST(WholeRun, FailsAProgramThatStopsEarlyFailsOrLeavesTestsUnrun) {
+    struct Case {
+        const char* mode;
+        bool passes;
+        const char* said;  // in the output, after the program's name
+    } cases[] = {
+        {"pass", true, ": all 3 tests ran (seed 7)"},
+        {"fail", false, " ended with 1 (seed 7): 3 of its 3 tests ran"},
+        {"exit", false, " ended with 1 (seed 7) before its summary: it stopped early"},
+        {"_exit", false, " ran 0 of its 3 tests (seed 7), though it ended with 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Outcome o = run(probeEnvironment(c.mode) + "'" VELTRANO_CMAKE_COMMAND "' '-DEXE=" + self() +
+                        "' '-DFILTER=ExitHookProbe.*' -DSEED=7 -P '" VELTRANO_SOURCE_DIR "/cmake/WholeRun.cmake'");
+        EXPECT_EQ(o.status == 0, c.passes) << o.output;
+        EXPECT_NE(o.output.find(self() + c.said), std::string::npos) << o.output;
+        EXPECT_NE(o.output.find("the same order again: " + self() +
+                                " --gtest_shuffle --gtest_random_seed=7 --gtest_filter=ExitHookProbe.*"),
+                  std::string::npos)
+            << o.output;
+    }
 }
 
 }  // namespace
