@@ -48,7 +48,13 @@ struct Response {
 
 class HttpClient : public ::testing::Test {
 protected:
-    void TearDown() override { host::clearPortRemaps(); }
+    // Transfers stay aborted until cleared: a test that stops between its abort and its clearing
+    // must not leave the next one's requests failing.
+    void SetUp() override { host::abortHttpTransfers(false); }
+    void TearDown() override {
+        host::clearPortRemaps();
+        host::abortHttpTransfers(false);
+    }
 
     // Opens, sends and drains a request the way the device's client does: ask what is
     // available, read that much, stop at a read of 0.
@@ -354,6 +360,22 @@ TEST_F(HttpClient, StalledServerTimesOut) {
             EXPECT_EQ(r.sendError, host::kErrInternetTimeout);
         }
     }
+}
+
+// An abort left on by a test that stopped before clearing it does not reach the next test.
+class HttpClientAfterALeftAbort : public HttpClient {
+protected:
+    void SetUp() override {
+        host::abortHttpTransfers(true);
+        HttpClient::SetUp();
+    }
+};
+
+TEST_F(HttpClientAfterALeftAbort, RequestsGoThrough) {
+    LoopbackServer ok(answer({"HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok"}));
+    Response r = fetch(ok.port());
+    ASSERT_TRUE(r.sent);
+    EXPECT_EQ(r.body, "ok");
 }
 
 // The runtime's end aborts a transfer that waits on a silent server, and every later one, long

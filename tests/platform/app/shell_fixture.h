@@ -32,6 +32,10 @@ protected:
         s.penIgnore = false;
         s.orientationPending = false;
         s.systemKeyDelayMs = 0;
+        // Requests are process-wide and served by the next pump: one left by an earlier test (a
+        // lost archive entry closes the run) would close this shell at its first pump.
+        s.closeRequested.store(false);
+        s.minimizeRequested.store(false);
         host::WindowConfig config;
         config.backend = host::Backend::Headless;
         s.window = host::openWindow(config, mrc_WndProc);

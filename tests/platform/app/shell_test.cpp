@@ -365,5 +365,23 @@ TEST_F(ShellWithoutMidletTest, RunsWithoutAMidletAndSaysSo) {
     EXPECT_TRUE(log.contains("m_midlet is already NULL."));
 }
 
+// Close and minimise requests are process-wide and served by the next pump: one left by an earlier
+// test (a lost archive entry asks to close the run) must not close or hide the next test's shell.
+class ShellAfterALeftRequestTest : public ShellTest, public ::testing::WithParamInterface<void (*)()> {
+protected:
+    void SetUp() override {
+        GetParam()();
+        ShellTest::SetUp();
+    }
+};
+
+TEST_P(ShellAfterALeftRequestTest, StartsOpenAndShown) {
+    pump();
+    ASSERT_TRUE(shellState().window);
+    EXPECT_FALSE(window().isMinimized());
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, ShellAfterALeftRequestTest, ::testing::Values(&mrc_requestClose, &mrc_requestMinimize));
+
 }  // namespace
 }  // namespace mrc::test

@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,6 +51,29 @@ TEST_F(HttpConnectionTest, GetOf200ServesTheBodyAndSendsOneRequest) {
     for (const char* line : {"\r\nHost: 127.0.0.1\r\n", "\r\nUser-Agent: CeHttp\r\n", "\r\nPragma: no-cache\r\n"})
         EXPECT_NE(request.find(line), std::string::npos) << line << " in " << request;
     EXPECT_EQ(request.find("Accept:"), std::string::npos) << request;
+}
+
+// A runtime's end leaves every transfer aborted until the next start (a shell test's shutdown):
+// the next test's requests still go through.
+class HttpAfterARuntimeEndTest : public HttpConnectionTest {
+protected:
+    void SetUp() override {
+        host::abortHttpTransfers(true);
+        HttpConnectionTest::SetUp();
+    }
+};
+
+TEST_F(HttpAfterARuntimeEndTest, RequestsGoThrough) {
+    LoopbackServer server(answer("HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok"));
+    Http* http = connect(server);
+    ASSERT_NE(http, nullptr);
+    EXPECT_EQ(http->getResponseCode(), 200);
+    EXPECT_EQ(readAll(http->openInputStream()), "ok");
+}
+
+// A failed request has no stream: reading it fails the test instead of crashing the program.
+TEST_F(HttpConnectionTest, ReadingTheMissingStreamOfAFailedRequestFailsTheTest) {
+    EXPECT_NONFATAL_FAILURE(readAll(nullptr), "no stream to read: the request failed");
 }
 
 TEST_F(HttpConnectionTest, AccessorsGiveTheParsedUrl) {

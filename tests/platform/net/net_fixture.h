@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/net/connmgr.h"
+#include "host/net/http.h"
 #include "host/net/net.h"
 #include "host/net/socket.h"
 #include "platform/io/connector.h"
@@ -30,6 +31,9 @@ protected:
     void SetUp() override {
         m_socketsBefore = host::openSocketCount();
         m_connectionsBefore = host::heldConnectionCount();
+        // A runtime's end aborts every transfer until the next start clears it: a test that
+        // ended a runtime (the shell's) must not leave the next requests aborted.
+        host::abortHttpTransfers(false);
         FilesTest::SetUp();
         net::registerConnectionSchemes();
     }
@@ -66,8 +70,13 @@ protected:
         return isNull(connection) ? nullptr : static_cast<Interface*>(connection->getInterface(interfaceId));
     }
 
-    // Every byte through read() until -1 (bounded).
+    // Every byte through read() until -1 (bounded). A failed request's missing stream fails the
+    // test here, not by a crash.
     static std::string readAll(java_io_InputStream* in) {
+        if (isNull(in)) {
+            ADD_FAILURE() << "no stream to read: the request failed";
+            return "(no stream)";
+        }
         std::string out;
         for (int guard = 0; guard < (1 << 22); ++guard) {
             int32_t c = in->read();
