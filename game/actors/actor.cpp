@@ -273,7 +273,7 @@ bool CObject::pushStep() {
         setParam(PARAM_TARGET_Y, -1);
     }
     CObject* player = Game::objects.s_player;
-    if ((statics.s_playerState != 13 || stopped) && placed(player)) {
+    if ((statics.s_playerState != PlayerState::kRecover || stopped) && placed(player)) {
         Game::markObjectFootprint(this, 0);
         if (hitTestRectB(player)) pushPlayer(player, pushDirection(this), false);
         Game::markObjectFootprint(this, 1);
@@ -299,12 +299,13 @@ void CObject::completeGroup(CObject* record) {
     const int32_t script = record->param(F::kScript);
     if (script >= 0) {
         if (!Game::countLevelEntries(script) && !isNull(player))
-            Game::setPlayerState(0, statics.s_playerStateParam, player);
+            Game::setPlayerState(PlayerState::kStand, statics.s_playerStateParam, player);
         Game::runEventScript(script, true);
     }
     if (record->param(F::kPopup) >= 0) {
         Game::removePopup(record->param(F::kPopup));
         record->setParam(F::kPopup, -1);
     }
-    if (record->param(F::kPlayerOneShot) == 1 && !isNull(player)) Game::setPlayerState(19, 0, player);
+    if (record->param(F::kPlayerOneShot) == 1 && !isNull(player))
+        Game::setPlayerState(PlayerState::kOneShot, 0, player);
 }

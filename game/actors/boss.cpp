@@ -200,7 +200,7 @@ void CObject::bossChooseAttack() {
                         py >= ground - 5 && ground <= y + 5;
     const int32_t kind = statics.s_itemSequence;
     const bool stomp = (param(BossField::kAttackMask) & 2) != 0 && kind != 7 && kind != 8 &&
-                       (isEdgeClear(p, kDirDown, true) || state == 10);
+                       (isEdgeClear(p, kDirDown, true) || state == PlayerState::kHang);
     const int32_t total = (charge ? kChargeWeight : 0) + (stomp ? kStompWeight : 0);
     if (total <= 0) return;
     const int32_t r = GameMath::random() % total;
@@ -240,14 +240,14 @@ void CObject::bossGrab() {
     setAnim(param(BossField::kAnimBase) + 28);
     partAnim(this, 30);
     setPhase80(6);
-    if (playerState() == 11) clearInteraction(p);
-    Game::setPlayerState(0, 0, p);
+    if (playerState() == PlayerState::kSpecial) clearInteraction(p);
+    Game::setPlayerState(PlayerState::kStand, 0, p);
     // A player standing on the ground (ledge or solid rock) is already in its box there: the move
     // down to a free box would read the ground under its feet as in the way and push it through.
     if (!standsOnGround(p))
         p->tryMove(statics.s_boxOffsetX, statics.s_boxOffsetY, statics.s_boxWidth, statics.s_boxHeight,
                    statics.s_playerCollisionMask);
-    Game::setPlayerState(15, 0, p);
+    Game::setPlayerState(PlayerState::kScriptedAnim, 0, p);
     selectAnimation(p->m_sprite, statics.s_inputDirection == kDirRight ? 102 : 101);
 }
 
@@ -256,7 +256,7 @@ void CObject::bossStruggle() {
     consumeEventFlags(kDirUp);
     CObject* p = player();
     if (param(BossField::kStruggleCount) >= kReleaseCount) {
-        if (placed(p)) Game::setPlayerState(0, 0, p);
+        if (placed(p)) Game::setPlayerState(PlayerState::kStand, 0, p);
         show(this, onPart(this) ? 64 : 32);
         partAnim(this, 34);
         setPhase80(3);
@@ -268,7 +268,7 @@ void CObject::bossStruggle() {
         const int32_t x = m_sprite->x, y = m_sprite->y;
         m_sprite->x = p->m_sprite->x;
         m_sprite->y = p->m_sprite->y;
-        Game::setPlayerState(0, 0, p);
+        Game::setPlayerState(PlayerState::kStand, 0, p);
         damagePlayer(p, this, kGrabDamage, statics.s_inputDirection, 0, 2);
         m_sprite->x = x;
         m_sprite->y = y;
@@ -339,8 +339,8 @@ void CObject::bossStomp() {
     const int64_t view = static_cast<int64_t>(Game::mathStatics.s_cameraX) + Game::interaction.s_cameraTargetOffsetX;
     if (placed(p) && m_sprite->x - view <= kStompReach && inStates(kStompStates, playerState())) {
         // The knock-down is a hang (state 10): only at a ledge's real edge, never inside solid floor.
-        if (playerState() == 10) Game::settlePlayerOnGround(p);
-        else if (isEdgeClear(p, kDirDown, true) && ledgeOpenBeside(p)) Game::setPlayerState(10, 0, p);
+        if (playerState() == PlayerState::kHang) Game::settlePlayerOnGround(p);
+        else if (isEdgeClear(p, kDirDown, true) && ledgeOpenBeside(p)) Game::setPlayerState(PlayerState::kHang, 0, p);
     }
     if (param(BossField::kDeferredScript) >= 0) {
         if (!anyPartInMode(3)) Game::fireTriggerScriptDeferred(param(BossField::kDeferredScript));
@@ -372,7 +372,7 @@ void CObject::bossPreFinish() {
 
 void CObject::bossFinish() {
     const int32_t step = statics.s_finishStep;
-    const bool dialogue = playerState() == 20;
+    const bool dialogue = playerState() == PlayerState::kDevice;
     switch (step) {
         case 1:
             if (!dialogue) bossFinishFailed();
@@ -456,7 +456,7 @@ void CObject::bossFinishFailed() {
     statics.s_bossFlags |= kFinishBit;
     Game::refreshBacklight();
     if (CObject* p = player(); placed(p)) {
-        Game::setPlayerState(0, 0, p);
+        Game::setPlayerState(PlayerState::kStand, 0, p);
         damagePlayer(p, this, getProperty(this, 0), statics.s_inputDirection, 0, 2);
     }
     releaseSlot(this);

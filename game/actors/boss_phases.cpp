@@ -76,7 +76,8 @@ void CObject::leaveGrab() {
     releaseTimer(this, BossField::kStruggleTimer);
     Game::removePopup(param(BossField::kStruggleMessage));
     CObject* p = Game::objects.s_player;
-    if (placed(p) && statics.s_playerState == 15) Game::setPlayerState(0, 0, p);
+    if (placed(p) && statics.s_playerState == PlayerState::kScriptedAnim)
+        Game::setPlayerState(PlayerState::kStand, 0, p);
 }
 
 // ---- leaps ----

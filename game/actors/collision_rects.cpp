@@ -68,7 +68,7 @@ void kindBox(IntArray* out, CObject* o, int32_t row) {
 void adjustPlayerBox(IntArray* out) {
     const CObject::Statics& s = CObject::statics;
     const int32_t sub = s.s_playerStateParam & 0xFF;
-    if (s.s_playerState != 10 || sub > 7 || ((kDroppedSubStates >> sub) & 1) == 0) return;
+    if (s.s_playerState != PlayerState::kHang || sub > 7 || ((kDroppedSubStates >> sub) & 1) == 0) return;
     const int32_t w = JArray::getInt(out, 2), h = JArray::getInt(out, 3);
     JArray::setInt(out, 1, JArray::getInt(out, 1) + h);
     if (sub == 4 || sub == 5) {
@@ -160,7 +160,9 @@ bool CObject::isEnabledNearView(CObject* o) {
 bool CObject::isTouchingPlayer(CObject* o) {
     const int32_t state = statics.s_playerState;
     const GameOverlay::OverlayStatics& overlay = Game::overlayStatics;
-    if (state < 0 || state > 2 || overlay.s_gameState != Game::kStateGameplay || overlay.s_gameSubState != 0) return false;
+    if (state < PlayerState::kStand || state > PlayerState::kRun || overlay.s_gameState != Game::kStateGameplay ||
+        overlay.s_gameSubState != 0)
+        return false;
     CObject* player = Game::objects.s_player;
     if (isNull(o) || isNull(o->m_sprite) || isNull(player) || isNull(player->m_sprite)) return false;
     IntArray* p = getCollisionRect(player);

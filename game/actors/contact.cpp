@@ -114,7 +114,7 @@ bool Game::isSameRowForPlayer(CObject* a, CObject* b) {
     if (pixelY(a) != pixelY(b)) return false;
     if (b->m_type != ObjectType::kPlayer) return true;
     const CObject::Statics& s = CObject::statics;
-    return s.s_playerState != 10 || s.s_playerStateParam == 3 || s.s_playerStateParam == 6;
+    return s.s_playerState != PlayerState::kHang || s.s_playerStateParam == 3 || s.s_playerStateParam == 6;
 }
 
 bool Game::isWithinRadiusOnLayer(CObject* o, CObject* other, int32_t group, int32_t distanceSquared, int32_t extra) {
@@ -222,7 +222,7 @@ CObject* CObject::findNearestHit(CObject* o, ObjectArray* list, int32_t count) {
 bool CObject::collideWith(CObject* a, CObject* b) {
     if (!placed(a) || !placed(b)) return false;
     if (b->m_type == ObjectType::kActor && b->param(PARAM_STATE) == 14) return false;
-    if (b->m_type == ObjectType::kPlayer && statics.s_playerState == 26) return false;
+    if (b->m_type == ObjectType::kPlayer && statics.s_playerState == PlayerState::kStunned) return false;
     // The item-2 hold reaches only the free space its effect measured.
     const bool clipped = a->m_type == ObjectType::kPlayer && Game::operations.s_interactionPending[0] &&
                          a->param(PlayerField::kCharge) > 0 && Game::objects.s_currentItem == kHoldItem;
@@ -340,7 +340,7 @@ bool Game::handleObjectTouch(int32_t group, CObject* actor) {
 // ---- the item-2 hold ----
 
 void Game::commitInteraction(CObject* player, int32_t playerState, int32_t /*keys*/) {
-    if (playerState != 0 || isNull(player)) return;
+    if (playerState != PlayerState::kStand || isNull(player)) return;
     CObject*& pending = operations.s_interactionObject;
     const int32_t timer = playerStatics.s_effectTimer;
     if (isNull(pending)) {

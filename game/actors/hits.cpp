@@ -51,8 +51,19 @@ bool horizontal(int32_t direction) { return direction == kDirLeft || direction =
 // The states in which a hit on the ground makes the player recoil.
 bool recoilState(int32_t state) {
     switch (state) {
-        case 0: case 1: case 2: case 3: case 4: case 7: case 11: case 12: case 19: case 20: case 23: case 24: case 26:
-            return true;
+        case PlayerState::kStand:
+        case PlayerState::kWalk:
+        case PlayerState::kRun:
+        case PlayerState::kBrake:
+        case PlayerState::kUnused4:
+        case PlayerState::kAttack:
+        case PlayerState::kSpecial:
+        case PlayerState::kTimedPrompt:
+        case PlayerState::kOneShot:
+        case PlayerState::kDevice:
+        case PlayerState::kOneShotB:
+        case PlayerState::kAim:
+        case PlayerState::kStunned: return true;
         default: return false;
     }
 }
@@ -65,26 +76,26 @@ void recoilOnGround(CObject* player, CObject* source, int32_t damage, int32_t ta
     CObject::Statics& s = cs();
     CObject::addToGauge(player, 0, -damage << kFixed);
     int32_t sub = s.s_playerStateParam;
-    if (s.s_playerState == 26 && damage > 0) {
-        Game::setPlayerStateKeepParam(6, player);
+    if (s.s_playerState == PlayerState::kStunned && damage > 0) {
+        Game::setPlayerStateKeepParam(PlayerState::kDying, player);
     } else if (player->param(PlayerField::kHealth) < 1) {
-        Game::setPlayerStateKeepParam(6, player);
+        Game::setPlayerStateKeepParam(PlayerState::kDying, player);
     } else {
         switch (mode) {
             case 1: sub = guarded ? 3 : 0; break;
             case 2: sub = 1; break;
             case 3:
-                Game::setPlayerStateKeepParam(26, player);
+                Game::setPlayerStateKeepParam(PlayerState::kStunned, player);
                 restartOrAllocTimer(ps().s_playerTimerC);
                 break;
             default: sub = 2; break;
         }
     }
-    if (s.s_playerState != 6 && s.s_playerState != 26) {
+    if (s.s_playerState != PlayerState::kDying && s.s_playerState != PlayerState::kStunned) {
         if (sideView) restartOrAllocTimer(ps().s_playerTimerC);
         CObject::reactToHit(player, source, Game::flowStatics.s_hitListA, Game::flowStatics.s_hitListACount);
         s.s_playerStateParam = sub;
-        Game::setPlayerState(13, sub, player);
+        Game::setPlayerState(PlayerState::kRecover, sub, player);
         if (sub == 0 || sub == 1 || sub == 3) CObject::setTargetSpeed(player->m_sprite, source, target);
         if (!sideView) restartOrAllocTimer(ps().s_playerTimerC);
     }
@@ -106,9 +117,10 @@ void CObject::applyAttackBoxes(CObject* attacker, ASpriteInstance* instance, Obj
                                int32_t strength, int32_t count, bool flag) {
     if (isNull(list) || isNull(instance)) return;
     const int32_t boxes = frameItemCount(instance);
-    const bool clipped = !isNull(attacker) && attacker->m_type == ObjectType::kPlayer &&
-                         (statics.s_playerState == 7 || (Game::operations.s_interactionPending[0] &&
-                                                         Game::isHeldObjectActive() && Game::objects.s_currentItem == 1));
+    const bool clipped =
+        !isNull(attacker) && attacker->m_type == ObjectType::kPlayer &&
+        (statics.s_playerState == PlayerState::kAttack ||
+         (Game::operations.s_interactionPending[0] && Game::isHeldObjectActive() && Game::objects.s_currentItem == 1));
     IntArray* area = Game::playerStatics.s_itemAreaRect;
     for (int32_t i = 0; i < boxes; ++i) {
         IntArray* r = Game::getSpriteRect(instance, i, true);
@@ -162,7 +174,7 @@ void CObject::actOnList(CObject* attacker, ObjectArray* list, int32_t event, int
 void CObject::playerAttackStep(CObject* player, ObjectArray* list, int32_t count, int32_t step) {
     if (isNull(player)) return;
     const int32_t strength =
-        step == 0 && statics.s_playerState == 24 ? 2 : JArray::getShort(attackRecord(step), 6);
+        step == 0 && statics.s_playerState == PlayerState::kAim ? 2 : JArray::getShort(attackRecord(step), 6);
     if (Game::objects.s_currentItem == 3 && step != 6) {
         // The thrown item hits what the player's target keeps in its route table row.
         auto* kept = static_cast<ObjectArray*>(JArray::getRef(statics.s_kindHitTables, player->param(PARAM_SUBKIND)));
@@ -211,22 +223,30 @@ void CObject::damagePlayer(CObject* player, CObject* source, int32_t damage, int
     bool guarded = false;
     if ((item == 0 || item == 2 || item == 6) && dir == oppositeDirectionOrSame(s.s_inputDirection) && kind != 13) {
         switch (state) {
-            case 0: case 3: case 13: case 14: case 18: case 19: case 23: guarded = true; break;
+            case PlayerState::kStand:
+            case PlayerState::kBrake:
+            case PlayerState::kRecover:
+            case PlayerState::kPushedOut:
+            case PlayerState::kItemUse:
+            case PlayerState::kOneShot:
+            case PlayerState::kOneShotB: guarded = true; break;
             default: break;
         }
     }
     if (guarded) {
-        if (state == 0 || state == 3) Game::setPlayerStateKeepParam(23, player);
+        if (state == PlayerState::kStand || state == PlayerState::kBrake)
+            Game::setPlayerStateKeepParam(PlayerState::kOneShotB, player);
         if (mode == 1) damage = 0;
         Game::requestEffectSound(8);
         if (mode != 1) return;
     }
-    if (s.s_playerState == 21 && s.s_playerStateParam >= 4 && s.s_playerStateParam <= 7) {
+    if (s.s_playerState == PlayerState::kGrab && s.s_playerStateParam >= 4 && s.s_playerStateParam <= 7) {
         p.s_grabEndPending = damage;
         return;
     }
-    if (s.s_playerState == 11 || s.s_playerState == 18) Game::restoreObjectState(player);
-    else if (s.s_playerState == 21) cancelPendingRelease(player);
+    if (s.s_playerState == PlayerState::kSpecial || s.s_playerState == PlayerState::kItemUse)
+        Game::restoreObjectState(player);
+    else if (s.s_playerState == PlayerState::kGrab) cancelPendingRelease(player);
     const int32_t m = kind == 6 ? 2 : mode;
     p.s_savedFacing = s.s_inputDirection;
     switch (Game::stateStatics.s_playMode) {
@@ -240,7 +260,7 @@ void CObject::damagePlayer(CObject* player, CObject* source, int32_t damage, int
 void CObject::hurtPlayerTopView(CObject* player, CObject* source, int32_t damage, int32_t dir, int32_t kind,
                                 int32_t mode, bool guarded) {
     if (!placed(player) || !recoilState(statics.s_playerState)) return;
-    Game::playerStatics.s_recoverState = 0;
+    Game::playerStatics.s_recoverState = PlayerState::kStand;
     if (kind == 6 || kind == 11 || kind == 13) face(oppositeDirectionOrSame(dir));
     recoilOnGround(player, source, damage, dir, mode, guarded, false);
 }
@@ -257,28 +277,28 @@ void CObject::hurtPlayerSideView(CObject* player, CObject* source, int32_t damag
     }
     const int32_t state = s.s_playerState;
     if (recoilState(state)) {
-        p.s_recoverState = 0;
+        p.s_recoverState = PlayerState::kStand;
         recoilOnGround(player, source, damage, target, mode, guarded, true);
         return;
     }
-    if (state == 9 || state == 25) {
+    if (state == PlayerState::kClimb || state == PlayerState::kAirborne) {
         addToGauge(player, 0, -damage << kFixed);
         if (player->param(PlayerField::kHealth) >= 1) {
             enterPlayerState25(player, 0, 128);
             restartInstance(player->m_sprite, 97);
-            p.s_recoverState = 25;
+            p.s_recoverState = PlayerState::kAirborne;
         } else {
-            Game::setPlayerStateKeepParam(6, player);
+            Game::setPlayerStateKeepParam(PlayerState::kDying, player);
         }
         restartOrAllocTimer(ps().s_playerTimerC);
         Game::requestEffectSound(4);
-    } else if (state == 10) {
+    } else if (state == PlayerState::kHang) {
         Game::settlePlayerOnGround(player);
         if (Game::stateStatics.s_playMode != 3 && Game::overlayStatics.s_gameSubState == 4) Game::returnToPlay();
         addToGauge(player, 0, -damage << kFixed);
         restartOrAllocTimer(ps().s_playerTimerC);
-        if (player->param(PlayerField::kHealth) < 1) Game::setPlayerStateKeepParam(6, player);
-        p.s_recoverState = 0;
+        if (player->param(PlayerField::kHealth) < 1) Game::setPlayerStateKeepParam(PlayerState::kDying, player);
+        p.s_recoverState = PlayerState::kStand;
         Game::requestEffectSound(4);
     }
 }
@@ -294,19 +314,19 @@ namespace {
 // the attack.
 bool checkSlamGround(CObject* player) {
     if (Game::isTileMaskAt(player)) {
-        Game::setPlayerStateKeepParam(6, player);
+        Game::setPlayerStateKeepParam(PlayerState::kDying, player);
         return true;
     }
     if (!Game::isPlayerSupported(player) && Game::tryEdgeSlide(player)) return true;
     Game::updatePlayerCameraZone(player);
-    return cs().s_playerState != 7;
+    return cs().s_playerState != PlayerState::kAttack;
 }
 
 }  // namespace
 
 void CObject::finishPlayerAttack(CObject* player, ObjectArray* list, int32_t count) {
     Statics& s = statics;
-    if (s.s_playerState != 7 || !placed(player)) return;
+    if (s.s_playerState != PlayerState::kAttack || !placed(player)) return;
     PlayerStatics& p = Game::playerStatics;
     const int32_t attack = s.s_itemSequence;
     const int32_t sub = s.s_playerStateParam;
@@ -357,7 +377,7 @@ void CObject::enterPlayerState25(CObject* player, int32_t a, int32_t b) {
     s.s_velocityX = s.s_velocityY = s.s_accelX = s.s_accelY = 0;
     s.s_arcDistance = a;
     s.s_arcHeight = b;
-    Game::setPlayerState(25, a < 1 ? 0 : 5, player);
+    Game::setPlayerState(PlayerState::kAirborne, a < 1 ? 0 : 5, player);
     startArc();
     const int32_t t = static_cast<int32_t>(Game::stateStatics.s_frameTime);
     s.s_velocityY = 0;
@@ -375,7 +395,7 @@ bool CObject::pushPlayer(CObject* player, int32_t dir, bool settle) {
     if (canPlayerMoveInState(s.s_playerState, s.s_playerStateParam))
         return player->moveWithCollision(s.s_boxOffsetX, s.s_boxOffsetY, s.s_boxWidth, s.s_boxHeight, dir,
                                          s.s_playerCollisionMask, settle) != 0;
-    if (!settle || s.s_playerState != 10) return false;
+    if (!settle || s.s_playerState != PlayerState::kHang) return false;
     const int32_t sub = s.s_playerStateParam;
     int32_t ox, oy, h = s.s_boxHeight;
     switch (sub) {
@@ -421,7 +441,7 @@ namespace {
 
 bool fireTrigger(int32_t n) {
     CObject* player = Game::objects.s_player;
-    if (!Game::countLevelEntries(n) && cs().s_playerState != 6 &&
+    if (!Game::countLevelEntries(n) && cs().s_playerState != PlayerState::kDying &&
         (interactionPendingOrHeld() || Game::isHeldObjectActive()))
         CObject::clearInteraction(player);
     return Game::runEventScript(n, true);
@@ -432,7 +452,7 @@ bool fireTrigger(int32_t n) {
 void Game::fireTriggerScript(int32_t n) { fireTrigger(n); }
 
 bool Game::fireTriggerScriptDeferred(int32_t n) {
-    if (overlayStatics.s_gameState == 7 && !countLevelEntries(n) && cs().s_playerState == 25) {
+    if (overlayStatics.s_gameState == 7 && !countLevelEntries(n) && cs().s_playerState == PlayerState::kAirborne) {
         CObject::enterPlayerState25(objects.s_player, 0, 128);
         playerStatics.s_pendingScript = n;
         return false;

@@ -161,8 +161,10 @@ void CObject::moveMover(int32_t dx, int32_t dy, int32_t list) {
             moveBy(rider->m_sprite, dx, dy);
             // Carried into the map, it is pushed back out; nowhere to go is death.
             if (isBoxBlocked(rider) && pushPlayer(rider, direction, true)) {
-                if (statics.s_playerState != 14) Game::setPlayerStateKeepParam(6, rider);
-            } else if ((view == kSideView && (statics.s_playerState == 1 || statics.s_playerState == 5)) ||
+                if (statics.s_playerState != PlayerState::kPushedOut)
+                    Game::setPlayerStateKeepParam(PlayerState::kDying, rider);
+            } else if ((view == kSideView && (statics.s_playerState == PlayerState::kWalk ||
+                                              statics.s_playerState == PlayerState::kUnused5)) ||
                        ((view == kSideView || view == kSideViewB) && playerBoxMeets(nullptr, rider))) {
                 // Only the side views have a ground to settle on: a top-view rider walks on. One
                 // carried onto what another object marks in the level grid is set down there.
@@ -174,18 +176,18 @@ void CObject::moveMover(int32_t dx, int32_t dy, int32_t list) {
 
 void CObject::crushCheck(int32_t direction, int32_t dx, int32_t dy) {
     CObject* player = Game::objects.s_player;
-    if (!placed(player) || isNull(m_sprite) || statics.s_playerState == 6) return;
+    if (!placed(player) || isNull(m_sprite) || statics.s_playerState == PlayerState::kDying) return;
     // Only this prop's own cells count: the player's box meets them when the prop moved into it.
     if (!playerBoxMeets(this, player)) return;
     if (pushPlayer(player, direction, true)) {
         setStep(0);
         setAnchorAtObject(player);
         Game::settlePlayerOnGround(player);
-        Game::setPlayerStateKeepParam(6, player);
+        Game::setPlayerStateKeepParam(PlayerState::kDying, player);
         return;
     }
     // A climb the prop runs into goes on from where the prop takes it.
-    if (statics.s_playerState == 9) shiftClimbAnchor(dx << kFixed, dy << kFixed);
+    if (statics.s_playerState == PlayerState::kClimb) shiftClimbAnchor(dx << kFixed, dy << kFixed);
 }
 
 void CObject::updateCrumbling() {
@@ -293,7 +295,8 @@ void CObject::waitForPickup() {
     const int32_t state = statics.s_playerState;
     const GameOverlay::OverlayStatics& o = Game::overlayStatics;
     CObject* player = Game::objects.s_player;
-    if (state == 25 || state == 9 || o.s_gameState != Game::kStateGameplay || o.s_gameSubState != 0 || !placed(player))
+    if (state == PlayerState::kAirborne || state == PlayerState::kClimb || o.s_gameState != Game::kStateGameplay ||
+        o.s_gameSubState != 0 || !placed(player))
         return;
     IntArray* r = getCollisionRect(player);
     if (!Game::rectIntersectsInstance(m_sprite, JArray::getInt(r, 0), JArray::getInt(r, 1), JArray::getInt(r, 2),
@@ -426,7 +429,7 @@ void CObject::presentPickup() {
         case 9:
             if (e < kPauseMs) break;
             freeTimer(p.s_pickupTimer);
-            Game::setPlayerStateKeepParam(0, player);
+            Game::setPlayerStateKeepParam(PlayerState::kStand, player);
             Game::setState(Game::overlayStatics.s_gameState, 0);
             Game::setCameraTarget(player, 0, 0, 0);
             setParam(PickupField::kMode, 2);

@@ -220,18 +220,18 @@ void CObject::paintWithShadow(Graphics* g) {
     const ClipSaver clip(g);
     const int32_t state = statics.s_playerState, item = Game::objects.s_currentItem;
     const bool pending = Game::operations.s_interactionPending[0];
-    if (state == 7 || (pending && Game::isHeldObjectActive() && (item == 1 || item == 2)))
+    if (state == PlayerState::kAttack || (pending && Game::isHeldObjectActive() && (item == 1 || item == 2)))
         clipToWorldRect(g, Game::playerStatics.s_itemAreaRect);
 
-    if (state == 3) {
+    if (state == PlayerState::kBrake) {
         if (ASpriteInstance* run = hudInstance(kRunEffectInstance)) {
             run->x = instance->x;
             run->y = instance->y;
             run->paint(g);
         }
-    } else if (state == 18 && item == 0) {
+    } else if (state == PlayerState::kItemUse && item == 0) {
         Game::paintObjectShadow(g, this);
-    } else if (state == 22) {
+    } else if (state == PlayerState::kCentreOnTile) {
         paintChain(g, this);
     }
     if (pending && item == 1) Game::paintObjectOverlayInstance(g, this, true);  // behind the player
@@ -249,18 +249,19 @@ void CObject::paintWithShadow(Graphics* g) {
         setRow(kFrameRow, {instance->x >> kFixed, instance->y >> kFixed, effectSprite, effectAnim, instance->aframe,
                            isNull(instance->sprite) ? -1 : instance->sprite->getModuleMapping()});
     }
-    const bool tint = pending && item == 2 && state == 0;
+    const bool tint = pending && item == 2 && state == PlayerState::kStand;
     if (tint) {
         Game::setFlags(kTint);
         setRow(kTintRow, {kTintA, kTintB, statics.s_inputDirection});
     }
-    if (state == 26) Game::setFlags(kGrey);
+    if (state == PlayerState::kStunned) Game::setFlags(kGrey);
 
     instance->paint(g);
 
-    if (state == 26) Game::clearFlag(kGrey);
+    if (state == PlayerState::kStunned) Game::clearFlag(kGrey);
     if (glow >= 0) Game::clearFlag(kFrameEffect | kFrameEffectLevel);
-    if (state != 11 && pending && item == 1) Game::paintObjectOverlayInstance(g, this, false);  // in front
+    if (state != PlayerState::kSpecial && pending && item == 1)
+        Game::paintObjectOverlayInstance(g, this, false);  // in front
     if (tint) Game::clearFlag(kTint);
 
     int32_t* p = Game::objectDrawing.s_proximity;
@@ -313,13 +314,15 @@ void CObject::paintChain(Graphics* g, CObject* o) {
 void CObject::paintLayered(Graphics* g, int32_t region) {
     ASpriteInstance* instance = isNull(m_sprite) ? nullptr : m_sprite;
     const int32_t state = statics.s_playerState;
-    if (instance == nullptr || Game::noGraphics(g) || state == 6 || (state == 9 && playMode() == 0)) return;
+    if (instance == nullptr || Game::noGraphics(g) || state == PlayerState::kDying ||
+        (state == PlayerState::kClimb && playMode() == 0))
+        return;
     const ClipSaver clip(g);
     const KindPaintStatics& k = Game::kindPaint;
     if (k.s_playerClipOn) clipToWorldRect(g, k.s_playerClipRect);
     const int32_t x = instance->x >> kFixed, y = instance->y >> kFixed;
     auto registerBox = [&](int32_t l, int32_t t, int32_t r, int32_t b) {
-        if (state == 7) cutToItemArea(l, t, r, b);
+        if (state == PlayerState::kAttack) cutToItemArea(l, t, r, b);
         Game::paintForegroundCells(g, l, t, r, b, y, x, region != 0, playMode());
     };
     IntArray* rect = instance->getRect();
@@ -338,7 +341,7 @@ void CObject::paintLayered(Graphics* g, int32_t region) {
         registerBox(std::min(l, x + intAt(gr, 0)), std::min(t, y + intAt(gr, 1)), std::max(r, x + intAt(gr, 2)),
                     std::max(b, y + intAt(gr, 3)));
     }
-    if (state == 2 && statics.s_stepIndex == 3) {
+    if (state == PlayerState::kRun && statics.s_stepIndex == 3) {
         if (ASpriteInstance* run = hudInstance(kRunEffectInstance)) {
             run->x = instance->x;
             run->y = instance->y;

@@ -37,7 +37,6 @@ constexpr int32_t kBodyY = 30, kBodyW = 31, kBodyH = 32;
 constexpr int32_t kCrushed = 4, kMayMove = 12;
 constexpr int32_t kPushSpeed = 4096000;  // 250 pixels per second
 constexpr int32_t kPlaceTries = 8;
-constexpr int32_t kScreenEdge = 16;
 
 void putAt(CObject* o, int32_t x, int32_t y) {
     o->m_sprite->x = x;
@@ -61,12 +60,6 @@ PlayerBox playerBoxAt(CObject* o) {
     const CObject::Statics& s = cs();
     return {toPixels(o->m_sprite->x) - s.s_boxOffsetX, toPixels(o->m_sprite->y) - s.s_boxOffsetY, s.s_boxWidth,
             s.s_boxHeight};
-}
-
-// Within `margin` pixels of the view's left or right edge, or outside it.
-bool nearScreenEdge(CObject* o, int32_t margin) {
-    const int32_t x = toPixels(o->m_sprite->x), viewX = toPixels(Game::mathStatics.s_cameraX);
-    return x < viewX + margin || x >= viewX + Game::kScreenWidth - margin;
 }
 
 // In the side view a pull needs floor where the player steps back: the cell at the box's bottom,
@@ -284,8 +277,10 @@ void Game::pushOrPullBlock(CObject* player, int32_t facing, int32_t input, int32
             s.s_playerStateParam = 4;
         }
     } else if (input == CObject::oppositeDirectionOrSame(facing)) {
+        // A player standing in an actor's footprint may walk out of it, but not pull a block there.
         if (block->param(PushBlockField::kPulls) == 1 && !block->isBlockedFor(input, mask) &&
-            !CObject::collidesInDirection(player, input, mask, 1, false) && !nearScreenEdge(player, kScreenEdge) &&
+            !CObject::collidesInDirection(player, input, mask, 1, false) &&
+            !CObject::isBoxBlockedMask(player, kFootprintBit) &&
             hasFloorBehind(player, input, mask)) {
             CObject::probeBoxShifted(block, input);
             CObject::setInput(input);

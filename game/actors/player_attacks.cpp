@@ -84,7 +84,7 @@ void generalAttackRule(CObject* player, int32_t kind) {
     if (const int32_t side = directionOf(k.s_keysHeld & kDirHorizontal); side != 0) {
         CObject::setInput(side);
         CObject::selectAnimation(player->m_sprite, -1);
-        Game::setPlayerState(1, 0, player);
+        Game::setPlayerState(PlayerState::kWalk, 0, player);
     }
 }
 
@@ -129,7 +129,7 @@ void useItem0(CObject* player, int32_t direction) {
     PlayerStatics& p = Game::playerStatics;
     if (charge(player) <= 0) {
         resetInteractionAndAnim(player);
-        Game::setPlayerState(3, 0, player);
+        Game::setPlayerState(PlayerState::kBrake, 0, player);
         return;
     }
     if (playMode() == 2 && !supported(player)) {
@@ -369,14 +369,14 @@ int32_t Game::playerAction() {
     if (!placed(player)) return -1;
     const int32_t direction = directionOf(keys().s_keysHeld);
     switch (cs().s_playerState) {
-        case 3: updatePlayerBrake(player); break;
-        case 6:
+        case PlayerState::kBrake: updatePlayerBrake(player); break;
+        case PlayerState::kDying:
             if (animEnded(player)) openDeathMenu();
             break;
-        case 11: finishItemSpecial(player, objects.s_currentItem, 0); break;
-        case 12: updatePrompt(player); break;
-        case 18: updateItemUse(player, objects.s_currentItem, direction); break;
-        case 26:
+        case PlayerState::kSpecial: finishItemSpecial(player, objects.s_currentItem, 0); break;
+        case PlayerState::kTimedPrompt: updatePrompt(player); break;
+        case PlayerState::kItemUse: updateItemUse(player, objects.s_currentItem, direction); break;
+        case PlayerState::kStunned:
             if (getTimerElapsed(playerStatics.s_playerTimer) >= kStunnedMs) stand(player);
             break;
         default: break;
@@ -397,12 +397,12 @@ void CObject::remove(CObject* player) {
             startAction(finisher);
         }
     }
-    if (statics.s_playerState == 7) {
+    if (statics.s_playerState == PlayerState::kAttack) {
         resetSequence();
         selectAnimation(player->m_sprite, -1);
         replayAnim(player);
     } else {
-        Game::setPlayerState(7, 0, player);
+        Game::setPlayerState(PlayerState::kAttack, 0, player);
     }
     if (interactionPendingOrHeld()) clearInteraction(player);
     refreshGaugeDisplay();
@@ -415,7 +415,7 @@ void Game::updatePlayerAttack(CObject* player) {
     const int32_t kind = s.s_itemSequence;
     switch (kind) {
         case -1:
-            if (p.s_attackReturnState == 7) fall(player);
+            if (p.s_attackReturnState == PlayerState::kAttack) fall(player);
             else stand(player);
             p.s_attackReturnState = -1;
             return;
@@ -446,7 +446,7 @@ void Game::startItemSpecial(CObject* player, int32_t item) {
     if (player->param(PlayerField::kPower) <= kMinPower) return;
     PlayerStatics& p = playerStatics;
     p.s_itemBusy = true;
-    setPlayerState(11, 0, player);
+    setPlayerState(PlayerState::kSpecial, 0, player);
     if (item == 0) startDirectionalEffectAt(player);
     // The orb's wander mark starts below the first step, so a fresh charge wanders from its first
     // sixth however far the last special got.
@@ -478,10 +478,10 @@ void Game::finishItemSpecial(CObject* player, int32_t item, int32_t) {
         } else if (item == 4) {
             p.s_itemBusy = true;
             operations.s_interactionPending[1] = false;
-            setPlayerState(18, 0, player);
+            setPlayerState(PlayerState::kItemUse, 0, player);
         } else if (item == 3) {
             p.s_chargeSteps = (player->param(PlayerField::kCharge) >> kFixed) / chargeDivisor();
-            setPlayerState(18, 0, player);
+            setPlayerState(PlayerState::kItemUse, 0, player);
         }
     }
     if (playMode() == 2 && !supported(player)) {
@@ -500,13 +500,13 @@ void Game::runItemInteraction(CObject* player) {
         restartIndexedTimer();
         switch (objects.s_currentItem) {
             case 0: {
-                if (cs().s_playerState != 0) break;
+                if (cs().s_playerState != PlayerState::kStand) break;
                 const int32_t direction = directionOf(keys().s_keysHeld);
                 if (!o.s_interactionPending[1] && direction == 0) break;
                 if (direction != 0) CObject::setInput(direction);
                 restartPlayerTimerForDirection();
                 o.s_interactionPending[1] = false;
-                setPlayerState(18, 0, player);
+                setPlayerState(PlayerState::kItemUse, 0, player);
                 break;
             }
             case 1: applyItemEffect(player); break;
@@ -526,7 +526,8 @@ void Game::updateItemUse(CObject* player, int32_t item, int32_t direction) {
         case 4: useItem4(player); break;
         default: break;
     }
-    if (playMode() == 2 && !operations.s_interactionPending[1] && cs().s_playerState == 18 && !supported(player)) {
+    if (playMode() == 2 && !operations.s_interactionPending[1] && cs().s_playerState == PlayerState::kItemUse &&
+        !supported(player)) {
         operations.s_interactionPending[0] = false;
         fall(player);
     }

@@ -21,7 +21,7 @@ using namespace player_movement;
 inline constexpr int32_t kPopupTime = 4;         // popup record: the time value in ms
 inline int32_t sub() { return cs().s_playerStateParam; }
 inline void setSub(int32_t v) { cs().s_playerStateParam = v; }
-inline void stand(CObject* player) { Game::setPlayerState(0, 0, player); }
+inline void stand(CObject* player) { Game::setPlayerState(PlayerState::kStand, 0, player); }
 inline ObjectArray* hitList() { return Game::flowStatics.s_hitListA; }
 inline int32_t hitCount() { return Game::flowStatics.s_hitListACount; }
 inline JArray* row(ObjectArray* table, int32_t i) { return mrc::elementOrNull<JArray>(table, i); }

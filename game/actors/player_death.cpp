@@ -125,7 +125,7 @@ void finishChoice(CObject* player) {
     player->update();
     if (phase() == kMenuOpen || !animEndedOrNone(player)) return;
     if (phase() == kRetrying) {
-        Game::setPlayerState(0, phase(), player);
+        Game::setPlayerState(PlayerState::kStand, phase(), player);
         Game::resetLevel(false);
         Game::enterLevelSetup(kRetrySetup);
     } else {

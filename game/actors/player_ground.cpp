@@ -72,8 +72,8 @@ bool Game::startPlayerPushOut(CObject* player) {
             inside = true;
             if (CObject::isBoxBlockedAt(x, y)) continue;
             CObject::setInput(direction);
-            setPlayerState(14, d, player);
-            return cs().s_playerState == 14;
+            setPlayerState(PlayerState::kPushedOut, d, player);
+            return cs().s_playerState == PlayerState::kPushedOut;
         }
         if (!inside) return false;
     }
@@ -90,18 +90,18 @@ void Game::updatePlayerPushOut(CObject* player) {
         offset(s.s_inputDirection, distance, x, y);
         at->x = x;
         at->y = y;
-        setPlayerState(0, 0, player);
+        setPlayerState(PlayerState::kStand, 0, player);
     } else if (isTileMaskAt(player)) {
-        setPlayerState(6, 0, player);
+        setPlayerState(PlayerState::kDying, 0, player);
     }
 }
 
 void Game::checkPlayerFall(CObject* player, bool searchPushOut) {
     if (!placed(player)) return;
     if (isTileMaskAt(player)) {
-        setPlayerState(6, 0, player);
+        setPlayerState(PlayerState::kDying, 0, player);
     } else if (!searchPushOut) {
-        setPlayerState(0, 0, player);
+        setPlayerState(PlayerState::kStand, 0, player);
     } else if (!CObject::isBoxBlocked(player) || !startPlayerPushOut(player)) {
         cs().s_playerStateParam = 6;
         CObject::selectAnimation(player->m_sprite, -1);
@@ -114,15 +114,16 @@ void Game::updatePlayerRecover(CObject* player) {
     CObject::Statics& s = cs();
     const int32_t sub = s.s_playerStateParam;
     if (sub >= 0 && sub <= 3 && animEnded(player)) setPlayerState(playerStatics.s_recoverState, 0, player);
-    if (playMode() != 2 || s.s_playerState != 13 || sub == 2 || sub < 0 || sub > 3) return;
+    if (playMode() != 2 || s.s_playerState != PlayerState::kRecover || sub == 2 || sub < 0 || sub > 3) return;
     if (!unsupportedAt(player, 0)) return;
-    if (playerStatics.s_recoverState == 6) setPlayerState(6, 0, player);
+    if (playerStatics.s_recoverState == PlayerState::kDying) setPlayerState(PlayerState::kDying, 0, player);
     else startStandingJump(player, 0);
 }
 
 void Game::endOneShot(CObject* player) {
     const int32_t state = cs().s_playerState;
-    if ((state == 19 || state == 23) && animEnded(player)) setPlayerState(0, 0, player);
+    if ((state == PlayerState::kOneShot || state == PlayerState::kOneShotB) && animEnded(player))
+        setPlayerState(PlayerState::kStand, 0, player);
 }
 
 // ---- centring on a tile ----
@@ -178,7 +179,7 @@ void Game::updatePlayerCharge(CObject* player) {
             break;
         default:
             freeTimer(timer);
-            setPlayerState(0, 0, player);
+            setPlayerState(PlayerState::kStand, 0, player);
             break;
     }
 }
@@ -186,6 +187,6 @@ void Game::updatePlayerCharge(CObject* player) {
 // ---- scripted frames ----
 
 void Game::showScriptedPlayerFrame(CObject* player, int32_t entry) {
-    setPlayerState(15, cs().s_playerStateParam, player);
+    setPlayerState(PlayerState::kScriptedAnim, cs().s_playerStateParam, player);
     CObject::setPlayerAnimFromPair(player, entry, 0);
 }

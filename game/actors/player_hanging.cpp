@@ -94,7 +94,7 @@ void standOnTheEdge(CObject* player, bool side) {
         player->m_sprite->x += CObject::facingOffsetX(cs().s_inputDirection) << kFixed;
         player->m_sprite->y -= kCell << kFixed;
     }
-    Game::setPlayerState(0, 0, player);
+    Game::setPlayerState(PlayerState::kStand, 0, player);
     Game::followObject(player);
 }
 
@@ -102,7 +102,7 @@ void standOnTheEdge(CObject* player, bool side) {
 void dropBlock(CObject* player) {
     Game::resetPlayerSpeed();
     cs().s_grabbedBlock = nullptr;
-    Game::setPlayerState(0, 0, player);
+    Game::setPlayerState(PlayerState::kStand, 0, player);
     CObject::enterPlayerState25(player, 0, 128);
 }
 
@@ -115,7 +115,7 @@ int32_t clamp(int32_t v, int32_t low, int32_t high) { return v < low ? low : v >
 void Game::updateHangDrop(CObject* player) {
     if (isNull(player) || isNull(player->m_sprite) || !animEnded(player)) return;
     ps().s_traversePos = kTraverseCentre;
-    setPlayerState(10, 1, player);
+    setPlayerState(PlayerState::kHang, 1, player);
 }
 
 void Game::updateHang(CObject* player) {
@@ -191,7 +191,7 @@ void Game::grabBlock(CObject* block, CObject* player) {
     if (s.s_inputDirection & kDirHorizontal)
         at->y = clamp(at->y >> kFixed, by, by + block->param(CellBlockField::kRows) * kCell) << kFixed;
     else at->x = clamp(at->x >> kFixed, bx, bx + block->param(CellBlockField::kColumns) * kCell) << kFixed;
-    setPlayerState(21, 0, player);
+    setPlayerState(PlayerState::kGrab, 0, player);
 }
 
 void Game::updateBlockGrab(CObject* player) {
@@ -246,7 +246,7 @@ void Game::updateBlockGrab(CObject* player) {
         s.s_velocityX = s.s_velocityY = s.s_accelX = s.s_accelY = 0;
         s.s_arcDistance = 0;
         s.s_arcHeight = 128;
-        setPlayerState(25, 0, player);
+        setPlayerState(PlayerState::kAirborne, 0, player);
         requestEffectSound(9);
         return;
     }

@@ -67,7 +67,7 @@ int32_t unitY(int32_t d) { return (d & kDirDown) ? 1 : (d & kDirUp) ? -1 : 0; }
 // Side view: a pit kills; an unsupported box falls on; a supported one lands (sub-state 6).
 void landAfterClimbSideView(CObject* player) {
     if (Game::isTileMaskAt(player)) {
-        Game::setPlayerState(6, 0, player);
+        Game::setPlayerState(PlayerState::kDying, 0, player);
         return;
     }
     if (!Game::isPlayerSupported(player)) {
@@ -186,7 +186,7 @@ void Game::updateAirborne(CObject* player) {
             break;
         case 4:
             if (!animEnded(player)) break;
-            setPlayerState(0, 0, player);
+            setPlayerState(PlayerState::kStand, 0, player);
             if (camera.s_cameraMode == kCameraFollowsPlayer) moveCameraTo(player, kLandingCameraMs);
             return;
         case 9: {
@@ -215,10 +215,10 @@ void Game::updateAirborne(CObject* player) {
         }
         default: break;
     }
-    if (s.s_playerState != 25) return;
+    if (s.s_playerState != PlayerState::kAirborne) return;
 
     if (isTileMaskAt(player)) {
-        setPlayerState(6, 0, player);
+        setPlayerState(PlayerState::kDying, 0, player);
         return;
     }
     if (s.s_state25Blocked != 0) {
@@ -256,8 +256,8 @@ void Game::updateAirborne(CObject* player) {
         }
     }
 
-    if (p.s_recoverState == 25 && animEnded(player)) {
-        p.s_recoverState = 0;
+    if (p.s_recoverState == PlayerState::kAirborne && animEnded(player)) {
+        p.s_recoverState = PlayerState::kStand;
         CObject::selectAnimation(player->m_sprite, -1);
     }
 
@@ -278,9 +278,9 @@ void Game::updateAirborne(CObject* player) {
         }
     }
 
-    if (scripted || (held & kFire) == 0 || s.s_playerState != 25) return;
+    if (scripted || (held & kFire) == 0 || s.s_playerState != PlayerState::kAirborne) return;
     scanForAnchor(player, s.s_inputDirection);
-    if (s.s_playerState == 25 && p.s_playerTimer >= 0 &&
+    if (s.s_playerState == PlayerState::kAirborne && p.s_playerTimer >= 0 &&
         GameTimers::isTimerElapsed(p.s_playerTimer, kAirAttackDelayMs))
         startAirAttack(player);
 }
@@ -298,7 +298,7 @@ void Game::startStandingJump(CObject* player, int32_t kind) {
 bool Game::tryEdgeSlide(CObject* player) {
     if (isNull(player) || isNull(player->m_sprite)) return false;
     CObject::Statics& s = cs();
-    if (s.s_playerState == 25 && s.s_playerStateParam == 9) return false;
+    if (s.s_playerState == PlayerState::kAirborne && s.s_playerStateParam == 9) return false;
     const int32_t left = toPixels(player->m_sprite->x) - s.s_boxOffsetX;
     const int32_t below = toPixels(player->m_sprite->y) - s.s_boxOffsetY + s.s_boxHeight;
     const bool leftSupported = isBlockedAt(left, below, s.s_playerCollisionMask);
@@ -337,7 +337,7 @@ void Game::startClimb(CObject* player, int32_t direction, int32_t extentA, int32
     m.s_moveExtentX = extentA;
     resetPlayerSpeed();
     if (aligned) requestEffectSound(9);
-    setPlayerState(9, 0, player);
+    setPlayerState(PlayerState::kClimb, 0, player);
 }
 
 void Game::updateClimb(CObject* player) {
@@ -365,11 +365,11 @@ void Game::updateClimb(CObject* player) {
             else finishClimb(player, true);
             return;
         case 6:
-            if (animEnded(player)) setPlayerState(0, 0, player);
+            if (animEnded(player)) setPlayerState(PlayerState::kStand, 0, player);
             return;
         default: break;
     }
-    if (s.s_playerState != 9) return;
+    if (s.s_playerState != PlayerState::kClimb) return;
     const int32_t now = s.s_playerStateParam;
     if (!sideView) {
         if (now != 0 && now != 6) finishClimb(player, false);
@@ -390,7 +390,7 @@ void Game::updateClimb(CObject* player) {
     } else if (blockedAbove(player)) {
         startAirborne(player, 0, kJumpHeight);
     }
-    if (s.s_playerState == 9 && (GameInput::inputStatics.s_keysHeld & kFire) != 0)
+    if (s.s_playerState == PlayerState::kClimb && (GameInput::inputStatics.s_keysHeld & kFire) != 0)
         scanForAnchor(player, s.s_inputDirection);
 }
 
@@ -461,8 +461,8 @@ bool Game::scanForAnchor(CObject* player, int32_t direction) {
             m.s_chainTargetY = cellTopOf(x, y) + 16;
             ps().s_traversePos = 0;
             resetPlayerSpeed();
-            if (s.s_playerState == 22) showSubState(player, 0);
-            else setPlayerState(22, 0, player);
+            if (s.s_playerState == PlayerState::kCentreOnTile) showSubState(player, 0);
+            else setPlayerState(PlayerState::kCentreOnTile, 0, player);
             return true;
         }
     }

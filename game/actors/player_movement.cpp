@@ -48,7 +48,7 @@ void takeOff(CObject* player, int32_t extentX, int32_t subState) {
     CObject::Statics& s = cs();
     s.s_arcDistance = extentX;
     s.s_arcHeight = kJumpHeight;
-    Game::setPlayerState(25, subState, player);
+    Game::setPlayerState(PlayerState::kAirborne, subState, player);
     s.s_velocityX = s.s_velocityY = s.s_accelX = s.s_accelY = 0;
     Game::requestEffectSound(kJumpSound);
 }
@@ -98,9 +98,9 @@ void updateCollisionMask(CObject* player) {
 void subStep(CObject* player, int32_t direction, int32_t step) {
     CObject::Statics& s = cs();
     const int32_t state = s.s_playerState;
-    if (state == 9) {
+    if (state == PlayerState::kClimb) {
         Game::movePlayer(player, direction, step, 0);
-    } else if (state == 22) {
+    } else if (state == PlayerState::kCentreOnTile) {
         if (s.s_playerStateParam != 1) return;
         if (playMode() == 2) Game::clampPlayerMove(player, direction, step, 0);
         else Game::clampPlayerMoveAlt(player, direction, step, 0);
@@ -112,14 +112,14 @@ void subStep(CObject* player, int32_t direction, int32_t step) {
         if (direction & kDirDown) at->y += d;
         else if (direction & kDirUp) at->y -= d;
     }
-    if (state != 14 && CObject::isBoxBlocked(player)) {
+    if (state != PlayerState::kPushedOut && CObject::isBoxBlocked(player)) {
         ps().s_playerBlocked = true;
         CObject::pushPlayer(player, direction, false);
     }
-    if (state == 21 && s.s_playerStateParam == 7 &&
+    if (state == PlayerState::kGrab && s.s_playerStateParam == 7 &&
         CObject::collidesInDirection(player, direction, s.s_playerCollisionMask, 1, false))
         ps().s_playerBlocked = true;
-    if (state == 10 && s.s_playerStateParam == 7) {
+    if (state == PlayerState::kHang && s.s_playerStateParam == 7) {
         ASpriteInstance* at = player->m_sprite;
         const int32_t left = GameMath::mathStatics.s_cameraX + (s.s_boxOffsetX << kFixed);
         const int32_t right =
@@ -143,9 +143,14 @@ void groundMove(CObject* player, int32_t direction, int32_t speed) {
 int32_t travelDirection() {
     CObject::Statics& s = cs();
     switch (s.s_playerState) {
-        case 0: case 1: case 2: case 3: case 19: case 23: return s.s_moveDirection;
-        case 13: return ps().s_savedFacing;
-        case 20:
+        case PlayerState::kStand:
+        case PlayerState::kWalk:
+        case PlayerState::kRun:
+        case PlayerState::kBrake:
+        case PlayerState::kOneShot:
+        case PlayerState::kOneShotB: return s.s_moveDirection;
+        case PlayerState::kRecover: return ps().s_savedFacing;
+        case PlayerState::kDevice:
             if (s.s_stepSpeed < 0) {
                 s.s_stepSpeed = -s.s_stepSpeed;
                 return CObject::oppositeDirectionOrSame(s.s_inputDirection);
@@ -193,33 +198,34 @@ void oneShot2(CObject* p) {
 void landTopView(CObject* p) { Game::checkPlayerFall(p, false); }
 
 constexpr HandlerRow kHandlers[] = {
-    {Game::standMode0, Game::standMode2},                       // 0
-    {Game::walkMode0, Game::walkMode2},                         // 1
-    {Game::runMode0, Game::runMode2},                           // 2
-    {Game::updatePlayerBrake, Game::updatePlayerBrake},         // 3
-    {shared, shared},                                           // 4
-    {shared, shared},                                           // 5
-    {shared, shared},                                           // 6
-    {Game::updatePlayerAttack, Game::updatePlayerAttack},       // 7
-    {shared, shared},                                           // 8
-    {Game::updateClimb, Game::updateClimb},                     // 9
-    {shared, Game::updateHang},                                 // 10
-    {shared, shared},                                           // 11
-    {shared, shared},                                           // 12
-    {Game::updatePlayerRecover, Game::updatePlayerRecover},     // 13
-    {Game::updatePlayerPushOut, shared},                        // 14
-    {shared, shared},                                           // 15
-    {shared, Game::updateHangDrop},                             // 16
-    {Game::updatePlayerCharge, shared},                         // 17
-    {shared, shared},                                           // 18
-    {oneShot0, oneShot2},                                       // 19
-    {Game::updatePlayerDevice, Game::updatePlayerDevice},       // 20
-    {Game::updateBlockGrab, Game::updateBlockGrab},             // 21
-    {Game::updatePlayerCentring, Game::updatePlayerCentring},   // 22
-    {oneShot0, oneShot2},                                       // 23
-    {Game::updatePlayerAiming, Game::updatePlayerAiming},       // 24
-    {landTopView, Game::updateAirborne},                        // 25
+    {Game::standMode0, Game::standMode2},                      // kStand
+    {Game::walkMode0, Game::walkMode2},                        // kWalk
+    {Game::runMode0, Game::runMode2},                          // kRun
+    {Game::updatePlayerBrake, Game::updatePlayerBrake},        // kBrake
+    {shared, shared},                                          // kUnused4
+    {shared, shared},                                          // kUnused5
+    {shared, shared},                                          // kDying
+    {Game::updatePlayerAttack, Game::updatePlayerAttack},      // kAttack
+    {shared, shared},                                          // kUnused8
+    {Game::updateClimb, Game::updateClimb},                    // kClimb
+    {shared, Game::updateHang},                                // kHang
+    {shared, shared},                                          // kSpecial
+    {shared, shared},                                          // kTimedPrompt
+    {Game::updatePlayerRecover, Game::updatePlayerRecover},    // kRecover
+    {Game::updatePlayerPushOut, shared},                       // kPushedOut
+    {shared, shared},                                          // kScriptedAnim
+    {shared, Game::updateHangDrop},                            // kDrop
+    {Game::updatePlayerCharge, shared},                        // kCharge
+    {shared, shared},                                          // kItemUse
+    {oneShot0, oneShot2},                                      // kOneShot
+    {Game::updatePlayerDevice, Game::updatePlayerDevice},      // kDevice
+    {Game::updateBlockGrab, Game::updateBlockGrab},            // kGrab
+    {Game::updatePlayerCentring, Game::updatePlayerCentring},  // kCentreOnTile
+    {oneShot0, oneShot2},                                      // kOneShotB
+    {Game::updatePlayerAiming, Game::updatePlayerAiming},      // kAim
+    {landTopView, Game::updateAirborne},                       // kAirborne
 };
+static_assert(std::size(kHandlers) == PlayerState::kAirborne + 1, "a row per state up to the air; the rest is shared");
 
 Handler handlerOf(int32_t state, int32_t column) {
     if (state < 0 || state >= static_cast<int32_t>(std::size(kHandlers))) return shared;
@@ -250,7 +256,8 @@ void Game::updatePlayerMovement(CObject* player) {
     ps().s_playerBlocked = false;
     const int32_t direction = travelDirection();
     const int32_t x = player->m_sprite->x, y = player->m_sprite->y;
-    const bool airborne = s.s_playerState == 25 || (s.s_playerState == 7 && s.s_itemSequence == kLooseAttack);
+    const bool airborne = s.s_playerState == PlayerState::kAirborne ||
+                          (s.s_playerState == PlayerState::kAttack && s.s_itemSequence == kLooseAttack);
     if (!airborne) {
         groundMove(player, direction, s.s_stepSpeed);
         updatePlayerGear();
@@ -258,13 +265,13 @@ void Game::updatePlayerMovement(CObject* player) {
         moveAirborne(player);
         CObject::integrateVelocity();
     }
-    if (s.s_playerState == 21)
+    if (s.s_playerState == PlayerState::kGrab)
         placeMovedObjectBesidePlayer(player, s.s_boxOffsetX, s.s_boxOffsetY, s.s_boxWidth, s.s_boxHeight,
                                      s.s_playerStateParam, direction);
     ps().s_stepMoved = player->m_sprite->x != x || player->m_sprite->y != y;
     if (playMode() == 0) playerHandlerMode0(player);
     else if (playMode() == 2) playerHandlerMode2(player);
-    if (s.s_playerState == 7 && s.s_itemSequence != kLooseAttack && placed(player))
+    if (s.s_playerState == PlayerState::kAttack && s.s_itemSequence != kLooseAttack && placed(player))
         player->moveRiders(player->m_sprite->x - x, player->m_sprite->y - y);
 }
 
@@ -292,7 +299,7 @@ int32_t Game::playerGroundInput(CObject* player, bool turns) {
     }
     const int32_t tapped = directionOf(k.keysDoublePressed);
     if (tapped != 0 && tapped == s.s_inputDirection && pathStep(player)) {
-        setPlayerState(24, 0, player);
+        setPlayerState(PlayerState::kAim, 0, player);
         return kInputOther;
     }
     if (const int32_t direction = heldDirection(); direction != 0) {
@@ -304,7 +311,7 @@ int32_t Game::playerGroundInput(CObject* player, bool turns) {
     }
     if (QXLib::wasKeyPressedWithin(kFireKeys, kFirePressWindowMs)) {
         if (p.s_idleTimer >= 0 && pathStep(player)) {
-            setPlayerState(24, 0, player);
+            setPlayerState(PlayerState::kAim, 0, player);
         } else if (CObject* target = objects.s_selectedObject; isNull(target)) {
             applyDamageTo(player, flowStatics.s_hitListA, flowStatics.s_hitListACount, false);
         } else {
@@ -343,8 +350,9 @@ void Game::standMode0(CObject* player) {
     const int32_t consumed = playerGroundInput(player, true);
     if (consumed == kInputNone && (keys().s_keysHeld & kFireKeys)) scanForAnchor(player, cs().s_inputDirection);
     if (consumed != kInputDirection) return;
-    if ((keys().s_keysPressed & kDirAny) && CObject::checkGroundBelow()) setPlayerState(17, 0, player);
-    else setPlayerState(1, 0, player);
+    if ((keys().s_keysPressed & kDirAny) && CObject::checkGroundBelow())
+        setPlayerState(PlayerState::kCharge, 0, player);
+    else setPlayerState(PlayerState::kWalk, 0, player);
 }
 
 void Game::standMode2(CObject* player) {
@@ -354,12 +362,13 @@ void Game::standMode2(CObject* player) {
     }
     const GameInput::Statics& k = keys();
     if (k.s_keysPressed & kDirDown) {
-        if (CObject::isEdgeClear(player, kDirDown, false) && ledgeOpenBeside(player)) setPlayerState(16, 0, player);
+        if (CObject::isEdgeClear(player, kDirDown, false) && ledgeOpenBeside(player))
+            setPlayerState(PlayerState::kDrop, 0, player);
         return;
     }
     if (playerJumpTest(player)) return;
     if (playerGroundInput(player, true) != kInputDirection) return;
-    if (!unsupportedAhead(player)) setPlayerState(1, 0, player);
+    if (!unsupportedAhead(player)) setPlayerState(PlayerState::kWalk, 0, player);
     else if ((k.s_keysPressed | k.keysRepeat) & kDirAny) edgeStep(player);
 }
 
@@ -367,8 +376,8 @@ void Game::startPlayerMoving(CObject* player, int32_t direction) {
     CObject::setInput(direction);
     CObject::setStep(0);
     CObject::placeAnchorBehindPlayer();
-    if (cs().s_stepIndex < 2) setPlayerState(1, 0, player);
-    else if (cs().s_playerState != 2) setPlayerState(2, 0, player);
+    if (cs().s_stepIndex < 2) setPlayerState(PlayerState::kWalk, 0, player);
+    else if (cs().s_playerState != PlayerState::kRun) setPlayerState(PlayerState::kRun, 0, player);
     CObject::selectAnimation(player->m_sprite, -1);
 }
 
@@ -376,11 +385,11 @@ void Game::changePlayerDirection(CObject* player, int32_t direction) {
     PlayerStatics& p = ps();
     if (p.s_playerBlocked) {
         restartOrAllocTimer(p.s_idleTimer);
-        setPlayerState(0, 0, player);
+        setPlayerState(PlayerState::kStand, 0, player);
         return;
     }
     if (direction != 0 && (direction & cs().s_inputDirection) != 0) return;
-    if (direction == 0 || isTimerElapsed(p.s_playerTimer, 0)) setPlayerState(3, 0, player);
+    if (direction == 0 || isTimerElapsed(p.s_playerTimer, 0)) setPlayerState(PlayerState::kBrake, 0, player);
     else startPlayerMoving(player, direction);
 }
 
@@ -388,7 +397,7 @@ void Game::walkMode0(CObject* player) {
     if (playerGroundInput(player, false) == kInputOther) return;
     const int32_t direction = heldDirection();
     if (direction == 0) {
-        setPlayerState(0, 0, player);
+        setPlayerState(PlayerState::kStand, 0, player);
         return;
     }
     keepWalking(player, direction);
@@ -404,11 +413,11 @@ void Game::walkMode2(CObject* player) {
     if (playerGroundInput(player, false) == kInputOther) return;
     const int32_t direction = heldDirection();
     if (direction == 0) {
-        setPlayerState(0, 0, player);
+        setPlayerState(PlayerState::kStand, 0, player);
         return;
     }
     if ((keys().keysRepeat & kDirAny) == 0 && unsupportedAhead(player)) {
-        setPlayerState(0, 0, player);
+        setPlayerState(PlayerState::kStand, 0, player);
         return;
     }
     keepWalking(player, direction);
@@ -434,7 +443,7 @@ void Game::runMode2(CObject* player) {
 void Game::updatePlayerBrake(CObject* player) {
     const GameInput::Statics& k = keys();
     if ((k.s_keysHeld & kFireKeys) && pathStep(player)) {
-        setPlayerState(24, 0, player);
+        setPlayerState(PlayerState::kAim, 0, player);
         return;
     }
     if (ps().s_playerBlocked) return;
@@ -443,6 +452,6 @@ void Game::updatePlayerBrake(CObject* player) {
     } else if (k.s_keysPressed & kFireKeys) {
         applyDamageTo(player, flowStatics.s_hitListA, flowStatics.s_hitListACount, true);
     } else if (!playerJumpTest(player) && cs().s_stepSpeed == 0) {
-        setPlayerState(0, 0, player);
+        setPlayerState(PlayerState::kStand, 0, player);
     }
 }

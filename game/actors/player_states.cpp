@@ -53,39 +53,39 @@ void endSpecialCharge(CObject* player) {
 bool leave(int32_t old, int32_t next, CObject* player) {
     CObject::Statics& s = cs();
     switch (old) {
-        case 0: freeTimer(ps().s_idleTimer); break;
-        case 1:
-            if (next != 2) {
+        case PlayerState::kStand: freeTimer(ps().s_idleTimer); break;
+        case PlayerState::kWalk:
+            if (next != PlayerState::kRun) {
                 Game::resetPlayerSpeed();
                 freeTimer(ps().s_playerTimer);
             }
             break;
-        case 2:
-            if (next != 3) Game::resetPlayerSpeed();
+        case PlayerState::kRun:
+            if (next != PlayerState::kBrake) Game::resetPlayerSpeed();
             break;
-        case 3:
-        case 18: Game::resetPlayerSpeed(); break;
-        case 7:
+        case PlayerState::kBrake:
+        case PlayerState::kItemUse: Game::resetPlayerSpeed(); break;
+        case PlayerState::kAttack:
             Game::killObject(player);
             Game::resetPlayerSpeed();
             break;
-        case 11: endSpecialCharge(player); break;
-        case 12: Game::leaveHoldState(); break;
-        case 13: Game::resetPlayerMotion(); break;
-        case 17:
-        case 26: freeTimer(ps().s_playerTimer); break;
-        case 20:
+        case PlayerState::kSpecial: endSpecialCharge(player); break;
+        case PlayerState::kTimedPrompt: Game::leaveHoldState(); break;
+        case PlayerState::kRecover: Game::resetPlayerMotion(); break;
+        case PlayerState::kCharge:
+        case PlayerState::kStunned: freeTimer(ps().s_playerTimer); break;
+        case PlayerState::kDevice:
             Game::resetPlayerSpeed();
             Game::notifyNearestObject();
             break;
-        case 21:
+        case PlayerState::kGrab:
             if (s.s_playerStateParam >= 4 && s.s_playerStateParam <= 7) return false;
             CObject::cancelPendingRelease(player);
             break;
-        case 24:
+        case PlayerState::kAim:
             if (s.s_playerStateParam == 4) CObject::updateInMode4(player);
             break;
-        case 25:
+        case PlayerState::kAirborne:
             freeTimer(ps().s_playerTimer);
             s.s_velocityX = s.s_velocityY = s.s_accelX = s.s_accelY = 0;
             ps().s_groundY = -1;
@@ -99,47 +99,47 @@ bool leave(int32_t old, int32_t next, CObject* player) {
 void enter(int32_t state, int32_t old, CObject* player) {
     CObject::Statics& s = cs();
     switch (state) {
-        case 0:
-        case 23: Game::resetPlayerSpeed(); break;
-        case 1:
-            if (old == 3) CObject::loadStepValue();
+        case PlayerState::kStand:
+        case PlayerState::kOneShotB: Game::resetPlayerSpeed(); break;
+        case PlayerState::kWalk:
+            if (old == PlayerState::kBrake) CObject::loadStepValue();
             else CObject::setAnchorAtObject(player);
             break;
-        case 2:
+        case PlayerState::kRun:
             Game::ensureTimerStarted();
             startRunEffect();
             break;
-        case 3: startRunEffect(); break;
-        case 6:
+        case PlayerState::kBrake: startRunEffect(); break;
+        case PlayerState::kDying:
             if (interactionPendingOrHeld()) CObject::clearInteraction(player);
             Game::killPlayer();
             break;
-        case 7: CObject::resetSequence(); break;
-        case 10:
+        case PlayerState::kAttack: CObject::resetSequence(); break;
+        case PlayerState::kHang:
             if (interactionPendingOrHeld() || Game::isHeldObjectActive()) CObject::clearInteraction(player);
             break;
-        case 12:
+        case PlayerState::kTimedPrompt:
             if (interactionPendingOrHeld()) CObject::clearInteraction(player);
             Game::enterHoldState(player);
             break;
-        case 14: CObject::setStep(0); break;
-        case 16: s.s_playerStateParam = 0; break;
-        case 17:
+        case PlayerState::kPushedOut: CObject::setStep(0); break;
+        case PlayerState::kDrop: s.s_playerStateParam = 0; break;
+        case PlayerState::kCharge:
             // The charge opens on its wait (sub-state 1): the charge handler stands a player in any
             // sub-state but its wait and its swing, so an opening on 0 ended every charge at once.
             s.s_playerStateParam = 1;
             Game::ensureTimerStarted();
             break;
-        case 19:
+        case PlayerState::kOneShot:
             if (interactionPendingOrHeld() || Game::isHeldObjectActive()) CObject::clearInteraction(player);
             Game::resetPlayerSpeed();
             break;
-        case 24:
+        case PlayerState::kAim:
             if (interactionPendingOrHeld()) CObject::clearInteraction(player);
             s.s_playerStateParam = 0;
             break;
-        case 25:
-        case 26: Game::ensureTimerStarted(); break;
+        case PlayerState::kAirborne:
+        case PlayerState::kStunned: Game::ensureTimerStarted(); break;
         default: break;
     }
 }
@@ -162,10 +162,10 @@ void Game::setPlayerState(int32_t state, int32_t subState, CObject* player) {
     CObject::Statics& s = cs();
     const int32_t old = s.s_playerState;
     if (state == old) return;
-    const bool known = state <= 26;
+    const bool known = state <= PlayerState::kStunned;  // the last of the table
     if (known && !leave(old, state, player)) return;
     // A state beyond the table has no leave action, but a script can still end a special with one.
-    if (!known && old == 11) endSpecialCharge(player);
+    if (!known && old == PlayerState::kSpecial) endSpecialCharge(player);
     if (host::traceStates())
         mrc_log("player state %d.%d -> %d.%d at frame %lld", old, s.s_playerStateParam, state, subState,
                 static_cast<long long>(stateStatics.frameNumber));
@@ -198,7 +198,7 @@ bool Game::updatePlayer(CObject* player) {
     updatePlayerMovement(player);
     CObject::measureClimbSpace(player);
     PlayerStatics& p = playerStatics;
-    if (p.s_pendingScript >= 0 && s.s_playerState != 25) {
+    if (p.s_pendingScript >= 0 && s.s_playerState != PlayerState::kAirborne) {
         fireTriggerScript(p.s_pendingScript);
         p.s_pendingScript = -1;
     }
@@ -210,8 +210,8 @@ void Game::updatePlayerGear() {
     CObject* player = objects.s_player;
     const int32_t frameTime = static_cast<int32_t>(stateStatics.s_frameTime);
     switch (s.s_playerState) {
-        case 1:
-        case 2: {
+        case PlayerState::kWalk:
+        case PlayerState::kRun: {
             if (s.s_stepIndex >= 3 || isNull(player) || isNull(player->m_sprite)) break;
             // The distances count from where the run began: gear g ends that many cells on.
             const int32_t distance = JArray::getInt(s.s_stepTiles, s.s_stepIndex) << (kCellShift + kFixed);
@@ -219,27 +219,28 @@ void Game::updatePlayerGear() {
                 std::abs(player->m_sprite->y - s.s_anchorY) < distance)
                 break;
             CObject::setStep(s.s_stepIndex + 1);
-            if (s.s_playerState == 1 && s.s_stepIndex == 2) setPlayerStateKeepParam(2, player);
+            if (s.s_playerState == PlayerState::kWalk && s.s_stepIndex == 2)
+                setPlayerStateKeepParam(PlayerState::kRun, player);
             break;
         }
-        case 3:
+        case PlayerState::kBrake:
             s.s_stepSpeed -= (kBrakeDecel << kFixed) * frameTime / 1000;
             if (s.s_stepSpeed < 0) s.s_stepSpeed = 0;
             if (s.s_stepIndex >= 1 && s.s_stepSpeed < JArray::getInt(s.s_stepSpeeds, s.s_stepIndex) << kFixed)
                 --s.s_stepIndex;
             break;
-        case 7:
+        case PlayerState::kAttack:
             s.s_stepSpeed -= s.s_stepExtra * frameTime / 1000;
             if (s.s_stepSpeed <= 0) s.s_stepSpeed = 0;
             break;
-        case 13: {
+        case PlayerState::kRecover: {
             const int32_t sub = s.s_playerStateParam;
             if (sub != 0 && sub != 1 && sub != 3) break;
             s.s_stepSpeed -= (kRecoverDecel << kFixed) * frameTime / 1000;
             if (s.s_stepSpeed < 0) s.s_stepSpeed = 0;
             break;
         }
-        case 20:
+        case PlayerState::kDevice:
             if (s.s_interactionKind == 0 && s.s_interactionMode != 4 && s.s_interactionMode != 5) s.s_stepSpeed = 0;
             break;
         default: break;

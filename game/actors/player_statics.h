@@ -43,7 +43,7 @@ struct PlayerStatics {
     bool s_stepMoved;        // the player's position changed in this frame's move
     int32_t s_playerRegion;  // the map region the player entered, -1 none
     // Attacks, item specials and timed prompts.
-    int32_t s_attackReturnState;  // 7: the ended attack falls (an air attack); -1 stands
+    int32_t s_attackReturnState;  // PlayerState::kAttack: the ended attack falls (an air attack); -1 stands
     GameTimers::TimerId s_promptKeyTimer;  // the timed prompt's key window
     bool s_itemBusy;              // an item's special action runs
     int32_t s_savedCharge;        // the charge when the special began

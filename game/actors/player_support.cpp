@@ -120,7 +120,7 @@ void Game::removeSelectableItem(int32_t n) {
     const bool secondSet = (g.s_playerFlags & CObject::kAbilityA) != 0;
     player->setParam(CObject::PARAM_MODULE_MAPPING, JArray::getInt(cs().s_itemAnims, secondSet ? 12 : 5));
     CObject::selectAnimation(player->m_sprite, -1);
-    setPlayerStateKeepParam(0, player);
+    setPlayerStateKeepParam(PlayerState::kStand, player);
 }
 
 void CObject::resetSequence() {
@@ -139,9 +139,10 @@ bool CObject::canPlayerMoveSide() {
     const Statics& s = statics;
     if (Game::stateStatics.s_playMode != 2) return false;
     const int32_t state = s.s_playerState;
-    const bool moving = state == 3 || state == 7 ||
-                        (state == 1 && Game::remapKeys(GameInput::inputStatics.keysRepeat & 0xF79E) == 0) ||
-                        (state == 18 && Game::objects.s_currentItem != 0);
+    const bool moving =
+        state == PlayerState::kBrake || state == PlayerState::kAttack ||
+        (state == PlayerState::kWalk && Game::remapKeys(GameInput::inputStatics.keysRepeat & 0xF79E) == 0) ||
+        (state == PlayerState::kItemUse && Game::objects.s_currentItem != 0);
     return moving && canPlayerFit();
 }
 
@@ -165,8 +166,9 @@ void CObject::measureClimbSpace(CObject* o) {
     if (isNull(rect)) return;
     for (int32_t i = 0; i < rect->length; ++i) rect->elements()[i] = 0;
     const int32_t item = Game::objects.s_currentItem;
-    const bool reaching = statics.s_playerState == 7 || (Game::operations.s_interactionPending[0] &&
-                                                         Game::isHeldObjectActive() && (item == 1 || item == 2));
+    const bool reaching =
+        statics.s_playerState == PlayerState::kAttack ||
+        (Game::operations.s_interactionPending[0] && Game::isHeldObjectActive() && (item == 1 || item == 2));
     if (!reaching || !placed(o)) return;
     const int32_t x = o->m_sprite->x >> kFixed, y = o->m_sprite->y >> kFixed;
     const int32_t left = std::min(Game::findBlockedCellLeft(x, y - 1), Game::findBlockedCellLeft(x, y - kSnapReach));
@@ -223,7 +225,7 @@ bool Game::trySnapPlayerToTile(CObject* player, bool shift) {
         updatePlayerLink(nullptr);
         return false;
     }
-    setPlayerState(10, shift ? 4 : 0, player);
+    setPlayerState(PlayerState::kHang, shift ? 4 : 0, player);
     CObject::clearInteraction(player);
     return true;
 }
@@ -268,7 +270,8 @@ void Game::updatePlayerCameraZone(CObject* player) {
     const int32_t message = JArray::getShort(area, kAreaMessage);
     if (findCameraZoneAt(x, y) || (message >= 0 && !isMessageConditionOne(message))) updateCameraPan();
     const int32_t bottom = JArray::getShort(area, kAreaTop) + JArray::getShort(area, kAreaHeight) + cs().s_boxHeight;
-    if (player->m_type == ObjectType::kPlayer && y > bottom && cs().s_playerState != 6) setPlayerState(6, 0, player);
+    if (player->m_type == ObjectType::kPlayer && y > bottom && cs().s_playerState != PlayerState::kDying)
+        setPlayerState(PlayerState::kDying, 0, player);
 }
 
 void Game::scriptSetCameraZoneValue(int32_t n, int32_t value) {
@@ -294,7 +297,7 @@ void Game::scriptMoveObjectToRangePoint(CObject* player, bool immediate, int32_t
             const int32_t route = requestRoute(at->x >> kFixed, at->y >> kFixed, cs().s_inputDirection, px, py);
             player->setParam(PlayerField::kRoute, route);
             if (route >= 0) {
-                setPlayerStateKeepParam(1, player);
+                setPlayerStateKeepParam(PlayerState::kWalk, player);
                 return;
             }
         }
@@ -307,7 +310,7 @@ void Game::scriptMoveObjectToRangePoint(CObject* player, bool immediate, int32_t
         return;
     }
     player->setParam(PlayerField::kRoute, px);
-    setPlayerStateKeepParam(1, player);
+    setPlayerStateKeepParam(PlayerState::kWalk, player);
     const int32_t facing = px < (at->x >> kFixed) ? kDirLeft : kDirRight;
     if (facing != cs().s_inputDirection) {
         cs().s_inputDirection = cs().s_moveDirection = facing;

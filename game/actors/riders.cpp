@@ -71,10 +71,13 @@ void CObject::dropRiders() {
 void CObject::dropRiderPlayer(CObject* platform, CObject* player) {
     if (isNull(platform) || isNull(player) || isNull(player->m_sprite)) return;
     if (Game::stateStatics.s_playMode != 2) {
-        if (statics.s_playerState != 25) Game::setPlayerStateKeepParam(25, player);
+        if (statics.s_playerState != PlayerState::kAirborne)
+            Game::setPlayerStateKeepParam(PlayerState::kAirborne, player);
         return;
     }
-    if (pointValue(platform->param(TileLayerField::kPoint), 4) <= kDropFactor || statics.s_playerState == 25) return;
+    if (pointValue(platform->param(TileLayerField::kPoint), 4) <= kDropFactor ||
+        statics.s_playerState == PlayerState::kAirborne)
+        return;
     CObject* carried = statics.s_heldObject;
     enterPlayerState25(player, 0, 128);
     PlayerStatics& p = Game::playerStatics;
@@ -96,8 +99,8 @@ void CObject::releaseRiders() {
             if (sideView) enterPlayerState25(rider, 0, 128);
             else if (!isNull(rider->m_sprite) &&
                      Game::isBlockedAt(rider->m_sprite->x >> kFixed, rider->m_sprite->y >> kFixed, kPitMask))
-                Game::setPlayerStateKeepParam(6, rider);
-            else Game::setPlayerStateKeepParam(0, rider);
+                Game::setPlayerStateKeepParam(PlayerState::kDying, rider);
+            else Game::setPlayerStateKeepParam(PlayerState::kStand, rider);
         } else {
             Game::markObjectFootprint(rider, 1);
             onEvent(sideView ? 12 : 7, rider);

@@ -28,7 +28,7 @@ constexpr int32_t kTopViewOwnedMask = kWallBit | kSideOnBit;
 constexpr int32_t kResting = 0, kBreaking = 1, kLifted = 2, kFlying = 3;
 constexpr int32_t kThrowSpeed = 3112, kMinSpeed = 327, kTopViewDrag = 3;
 constexpr int32_t kArcSpan = 120, kArcScale = 180, kArcDivisor = 14400;  // highest 45 px at d = 60
-constexpr int32_t kPlayerLifting = 15, kLiftAnim = 179, kThrowAnim = 183;
+constexpr int32_t kLiftAnim = 179, kThrowAnim = 183;
 constexpr int32_t kBreakSound = 7;
 
 int32_t facing() { return CObject::statics.s_inputDirection; }
@@ -53,7 +53,8 @@ bool shootable(CObject* o, ObjectType passType) {
 
 // The player lifting (state 15) whose animation has played out.
 bool liftDone(CObject* player) {
-    return CObject::statics.s_playerState == kPlayerLifting && placed(player) && player->m_sprite->isAnimEnded();
+    return CObject::statics.s_playerState == PlayerState::kScriptedAnim && placed(player) &&
+           player->m_sprite->isAnimEnded();
 }
 
 // The notify record (a rider list) loses this object.
@@ -164,7 +165,8 @@ void CObject::updateProjectile() {
 
 void CObject::liftThrowable(CObject* player) {
     if (param(ThrowableField::kState) != kResting || !placed(player) || isNull(m_sprite)) return;
-    Game::setPlayerStateKeepParam(kPlayerLifting, player);
+    // The lift plays as the player's scripted animation.
+    Game::setPlayerStateKeepParam(PlayerState::kScriptedAnim, player);
     player->m_sprite->setAnim(kLiftAnim);
     setParam(ThrowableField::kState, kLifted);
     m_sprite->setAnim(param(ThrowableField::kFlightAnim) + directionIndex(facing()));
@@ -192,7 +194,7 @@ void CObject::updateThrowable() {
             }
             return;
         case kLifted: {
-            const bool lifting = statics.s_playerState == kPlayerLifting && placed(player);
+            const bool lifting = statics.s_playerState == PlayerState::kScriptedAnim && placed(player);
             if (lifting && !player->m_sprite->isAnimEnded()) return;
             if (lifting) player->m_sprite->setAnim(kThrowAnim);
             notifyRecord(this);
@@ -207,7 +209,7 @@ void CObject::updateThrowable() {
             return;
         }
         case kFlying: {
-            if (liftDone(player)) Game::setPlayerStateKeepParam(0, player);
+            if (liftDone(player)) Game::setPlayerStateKeepParam(PlayerState::kStand, player);
             const int32_t t = frameTime();
             setParam(ThrowableField::kDistance, param(ThrowableField::kDistance) + param(ThrowableField::kSpeed) * t);
             if (playMode() == 0) setParam(ThrowableField::kSpeed, param(ThrowableField::kSpeed) - kTopViewDrag * t);
@@ -227,7 +229,8 @@ void CObject::updateThrowable() {
             instance->y = y << kFixed;
             if (!isBlockedOrCrowded(this) && param(ThrowableField::kSpeed) >= kMinSpeed) return;
             startBreaking(this);
-            if (statics.s_playerState == kPlayerLifting) Game::setPlayerStateKeepParam(0, player);
+            if (statics.s_playerState == PlayerState::kScriptedAnim)
+                Game::setPlayerStateKeepParam(PlayerState::kStand, player);
             return;
         }
         default: return;

@@ -77,7 +77,7 @@ void spendUse(IntArray* record, int32_t usesAt) {
     if (uses == 1) disable(record);
 }
 
-void setPlayerStateZero() { Game::setPlayerStateKeepParam(0, player()); }
+void setPlayerStateZero() { Game::setPlayerStateKeepParam(PlayerState::kStand, player()); }
 
 ASpriteInstance* hintIcon() { return mrc::elementOrNull<ASpriteInstance>(Game::stateStatics.hudInstances, kHintInstance); }
 
@@ -102,10 +102,15 @@ void openZonePopup(int32_t kind, int32_t x, int32_t y, int32_t y2, IntArray* rec
     Game::showPopup(kind, x, y, y2, record);
 }
 
-bool stateIsOneOf(std::initializer_list<int32_t> states) {
-    for (int32_t s : states)
-        if (cs().s_playerState == s) return true;
-    return false;
+// Climbing, in a timed prompt, in the air or stunned, the player opens no zone's popup.
+bool busyForPopups() {
+    switch (cs().s_playerState) {
+        case PlayerState::kClimb:
+        case PlayerState::kTimedPrompt:
+        case PlayerState::kAirborne:
+        case PlayerState::kStunned: return true;
+        default: return false;
+    }
 }
 
 void traceConstant(int32_t n) {
@@ -263,8 +268,7 @@ void CObject::updateReadZone(IntArray* record, int32_t x, int32_t y, bool entere
         // The camera's pan is its look-ahead offset.
         if (c.s_lookAheadX != 0 || c.s_lookAheadY != 0 || entered) return;
         animateHint();
-        if ((Game::inputStatics.s_keysPressed & kReadKeys) != 0 && !stateIsOneOf({9, 12, 25, 26}))
-            openZonePopup(1, x, y, y, record);
+        if ((Game::inputStatics.s_keysPressed & kReadKeys) != 0 && !busyForPopups()) openZonePopup(1, x, y, y, record);
         return;
     }
     if (playMode() != kSideView) return;
@@ -293,8 +297,9 @@ void CObject::updateTalkZone(IntArray* record, int32_t x, int32_t y, bool entere
     else keepHint(hint);
     const int32_t keys = Game::inputStatics.s_keysPressed & (side ? kTalkKeysSide : kTalkKeysTop);
     if (keys == 0) return;
-    if (side && cs().s_playerState != 10) openZonePopup(3, x, y, y + get(record, InteractZoneField::kHeight), record);
-    else if (!side && !stateIsOneOf({9, 12, 25, 26})) openZonePopup(1, x, y, y, record);
+    if (side && cs().s_playerState != PlayerState::kHang)
+        openZonePopup(3, x, y, y + get(record, InteractZoneField::kHeight), record);
+    else if (!side && !busyForPopups()) openZonePopup(1, x, y, y, record);
 }
 
 void CObject::updateEnterLeaveTrigger(IntArray* record, int32_t x, int32_t y) {
@@ -314,7 +319,8 @@ void CObject::updateIdTrigger(IntArray* record, int32_t id) {
 void CObject::updatePlateTrigger(IntArray* record) {
     using F = PlateGroupField;
     const Statics& s = cs();
-    const bool frozen = s.s_playerState == 21 && (s.s_playerStateParam == 7 || s.s_playerStateParam == 5);
+    const bool frozen =
+        s.s_playerState == PlayerState::kGrab && (s.s_playerStateParam == 7 || s.s_playerStateParam == 5);
     if (!frozen) {
         const bool pressed = get(record, F::kPressed) != 0;
         const bool loaded = get(record, F::kCount) >= get(record, F::kThreshold);

@@ -31,7 +31,6 @@ using Graphics = Game::Graphics;
 constexpr int32_t kSmearBit = 0x80;
 constexpr int32_t kHudLayout = 6, kHudTextA = 2, kHudTextB = 3, kPanelRow = 10;
 constexpr int32_t kItemInstance = 25, kGoalArrowInstance = 14, kSpotInstance = 22;
-constexpr int32_t kPlayerItemState = 11, kPlayerCarryState = 10;
 constexpr int32_t kFadeIn = 0, kFadeOut = 2;
 constexpr int32_t kFadeMax = 127;
 
@@ -105,7 +104,7 @@ void Game::paintWorld(Graphics* g) {
         registerRegion(t, o, regionFlag(o));
     }
 
-    if (CObject::statics.s_playerState == kPlayerItemState && objects.s_currentItem == 0)
+    if (CObject::statics.s_playerState == PlayerState::kSpecial && objects.s_currentItem == 0)
         if (ASpriteInstance* item = hudInstance(kItemInstance)) item->paint(g);
 
     const int32_t cx = mathStatics.s_cameraX >> kFixed, cy = mathStatics.s_cameraY >> kFixed;
@@ -126,7 +125,7 @@ void Game::paintWorld(Graphics* g) {
     paintOverlayObjects(g);
     if (paintStatics.s_letterboxActive == 0) paintHudLayer(g);
     CObject* selected = isNull(objects.s_selectedObject) ? nullptr : objects.s_selectedObject;
-    if (selected != nullptr && subState() == 0 && CObject::statics.s_playerState != kPlayerCarryState)
+    if (selected != nullptr && subState() == 0 && CObject::statics.s_playerState != PlayerState::kHang)
         paintHudInstance(g);
     paintSidePanel(g);
     paintSlidingBanner(g);

@@ -121,7 +121,8 @@ void paintControls(Graphics* g) {
     if (sub == 0) {
         const int32_t action = CObject::statics.s_playerState;
         auto* hint = static_cast<ASpriteInstance*>(JArray::getRef(s.hudInstances, kNextItemInstance));
-        if ((action == 0 || action == 3) && Game::objects.s_nextItem >= 0 && !isNull(hint) && hint->isAnimEnded())
+        if ((action == PlayerState::kStand || action == PlayerState::kBrake) && Game::objects.s_nextItem >= 0 &&
+            !isNull(hint) && hint->isAnimEnded())
             Game::paintLayoutFrame(g, kNextItemLayout, 8);
     }
 }

@@ -50,6 +50,13 @@ bool oneOf(int32_t v, std::initializer_list<int32_t> set) {
     return false;
 }
 
+// The player's states a touch beside it does not turn it in.
+bool touchKeepsFacing(int32_t state) {
+    using S = PlayerState;
+    return oneOf(state,
+                 {S::kStand, S::kClimb, S::kHang, S::kTimedPrompt, S::kScriptedAnim, S::kGrab, S::kCentreOnTile});
+}
+
 // The touch of this frame as the game thread read it once.
 struct Touch {
     int32_t pressX, pressY;
@@ -203,7 +210,7 @@ void padTouch(Game& game, const Touch& t, int32_t action, bool padWasHeld) {
     if (t.pressX != kNone && Game::isPointInRect(t.pressX, t.pressY, 0, s.padTop, kPadWidth, kPadHeight)) {
         s.padHeld = 1;
         const int32_t key = Game::touchGridValueAt(t.pressX, t.pressY);
-        if (t.pressX > 0 && !oneOf(action, {0, 9, 10, 12, 15, 21, 22})) {
+        if (t.pressX > 0 && !touchKeepsFacing(action)) {
             if (oneOf(key, {'1', '4', '7'})) Game::turnPlayer(kDirLeft);
             else if (oneOf(key, {'3', '6', '9'})) Game::turnPlayer(kDirRight);
         }
@@ -227,7 +234,7 @@ void gridTouch(Game& game, const Touch& t, int32_t action) {
     if (x <= 0) return;
     const int32_t left = s.touchColumnLeft, right = s.touchColumnRight;
     const int32_t top = s.touchRowTop, bottom = s.touchRowBottom;
-    if (!oneOf(action, {0, 1, 9, 10, 12, 15, 21, 22})) {
+    if (action != PlayerState::kWalk && !touchKeepsFacing(action)) {
         if (x < left) Game::turnPlayer(kDirLeft);
         else if (x > right) Game::turnPlayer(kDirRight);
     }
@@ -238,7 +245,7 @@ void gridTouch(Game& game, const Touch& t, int32_t action) {
                                                                     : -1;
     if (column < 0 || row < 0) return;
     int32_t key = '1' + row * 3 + column;
-    const bool sideways = action == 12 || (row == 2 && s.s_playMode != 0);
+    const bool sideways = action == PlayerState::kTimedPrompt || (row == 2 && s.s_playMode != 0);
     if (column != 1 && row != 1 && sideways) key = column == 0 ? '4' : '6';
     game.keyPressed(key);
 }
@@ -250,7 +257,7 @@ void gameplayTouch(Game& game, const Touch& t, int32_t sub, bool padWasHeld) {
     const int32_t action = CObject::statics.s_playerState;
     // The first level's prompt at a door waits for a tap like the waiting screens.
     const bool levelZeroPrompt = sub == 0 && s.s_currentLevel == 0 && !isNull(facing) &&
-                                 facing->m_type == ObjectType::kDoor && action != 10;
+                                 facing->m_type == ObjectType::kDoor && action != PlayerState::kHang;
     if (sub == 1 || sub == 2 || levelZeroPrompt) {
         QXLib::pointerAsKey5(&game);
         s.touchIsAction = 1;

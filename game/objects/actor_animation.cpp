@@ -501,7 +501,7 @@ void CObject::setPlateUp() {
 void CObject::updateBlockedPhase() {
     using F = PressurePlateField;
     const int32_t playerParam = statics.s_playerStateParam;
-    if (statics.s_playerState != 21 || (playerParam != 5 && playerParam != 7)) return;
+    if (statics.s_playerState != PlayerState::kGrab || (playerParam != 5 && playerParam != 7)) return;
     if (param(F::kDown) != 0 && param(F::kHeavy) != 0) return;
     if (isNull(m_sprite)) return;
     const int32_t x = m_sprite->getX(), y = m_sprite->getY();

@@ -179,7 +179,7 @@ void CObject::clinit() {
     s.s_pair37 = newInts({3, 7});
     s.s_itemSpriteOffsets = newInts({1, 1, 1, 1, 1, 1, 1});
     s.s_directions = newInts({kDirUp, kDirLeft, kDirDown, kDirRight});
-    s.s_playerState = 0;
+    s.s_playerState = PlayerState::kStand;
     s.s_playerStateParam = -1;
     s.s_inputDirection = kDirDown;
     s.s_moveDirection = kDirDown;

@@ -136,7 +136,7 @@ void CObject::integrateVelocity() {
     const int32_t t = frameTime();
     s.s_velocityX = integrateAxis(s.s_velocityX, s.s_accelX, t);
     s.s_velocityY = integrateAxis(s.s_velocityY, s.s_accelY, t);
-    if (s.s_playerState == 25) {
+    if (s.s_playerState == PlayerState::kAirborne) {
         constexpr int32_t kLimit = 3276800;  // 200 px/s
         if (s.s_velocityY > kLimit) s.s_velocityY = kLimit;
         if (s.s_velocityX > kLimit) s.s_velocityX = kLimit;

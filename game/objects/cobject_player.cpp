@@ -162,7 +162,7 @@ void CObject::cancelPendingRelease(CObject* o) {
     if (isNull(s.s_grabbedBlock)) return;
     s.s_grabbedBlock = nullptr;
     Game::resetPlayerSpeed();
-    Game::setPlayerState(0, s.s_playerStateParam, o);
+    Game::setPlayerState(PlayerState::kStand, s.s_playerStateParam, o);
 }
 
 void CObject::setPlayerBox(CObject* o, bool alternative) {
@@ -201,7 +201,7 @@ void CObject::startInteraction(int32_t kind, int32_t mode, CObject* o) {
     }
     s.s_interactionKind = kind;
     s.s_interactionMode = mode;
-    Game::setPlayerState(20, s.s_playerStateParam, Game::objects.s_player);
+    Game::setPlayerState(PlayerState::kDevice, s.s_playerStateParam, Game::objects.s_player);
 }
 
 int32_t CObject::interactionAnimOffset(int32_t v) {
@@ -231,12 +231,12 @@ int32_t CObject::interactionAnimOffset(int32_t v) {
 
 bool CObject::canPlayerMoveInState(int32_t state, int32_t sub) {
     switch (state) {
-        case 6:
-        case 10:
-        case 22: return false;
-        case 9: return Game::stateStatics.s_playMode != 0;
-        case 21: return sub != 7;
-        case 25: return statics.s_state25Blocked == 0;
+        case PlayerState::kDying:
+        case PlayerState::kHang:
+        case PlayerState::kCentreOnTile: return false;
+        case PlayerState::kClimb: return Game::stateStatics.s_playMode != 0;
+        case PlayerState::kGrab: return sub != 7;
+        case PlayerState::kAirborne: return statics.s_state25Blocked == 0;
         default: return true;
     }
 }

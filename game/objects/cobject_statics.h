@@ -7,6 +7,41 @@
 #include "framework/core/game_timers.h"
 #include "game/objects/cobject.h"
 
+// The player's states (s_playerState), by the numbers the saves and the state traces show.
+struct PlayerState {
+    enum : int32_t {
+        kStand = 0,
+        kWalk = 1,
+        kRun = 2,
+        kBrake = 3,
+        // 4, 5 and 8 are no state of the game's: only a script's state command enters one, and none
+        // has an action of its own; the few state checks that list one keep it.
+        kUnused4 = 4,
+        kUnused5 = 5,
+        kDying = 6,
+        kAttack = 7,
+        kUnused8 = 8,
+        kClimb = 9,
+        kHang = 10,
+        kSpecial = 11,
+        kTimedPrompt = 12,
+        kRecover = 13,
+        kPushedOut = 14,
+        kScriptedAnim = 15,
+        kDrop = 16,
+        kCharge = 17,
+        kItemUse = 18,
+        kOneShot = 19,
+        kDevice = 20,
+        kGrab = 21,
+        kCentreOnTile = 22,
+        kOneShotB = 23,
+        kAim = 24,
+        kAirborne = 25,
+        kStunned = 26,
+    };
+};
+
 struct CObject::Statics {
     int32_t s_objectsReset;
     ObjectArray* s_effectInstances;  // ASpriteInstance[10]
@@ -22,7 +57,7 @@ struct CObject::Statics {
     IntArray* s_pair37;
     IntArray* s_itemSpriteOffsets;  // int[7]: added to 60, the item's sprite resource
     IntArray* s_directions;         // int[4]: up, left, down, right
-    int32_t s_playerState, s_playerStateParam;
+    int32_t s_playerState, s_playerStateParam;  // a PlayerState, and its sub-state
     // The player's facing, one of the four direction codes, never a diagonal (the animations follow
     // it), and the direction of its current move, the last one asked for, diagonals included.
     int32_t s_inputDirection, s_moveDirection;

@@ -296,12 +296,12 @@ void Game::attachFirstTouching(ObjectArray* list, int32_t count) {
 void Game::checkPlayerCollision(CObject* o) {
     const CObject::Statics& s = CObject::statics;
     const int32_t state = s.s_playerState;
-    if (state == 10) return;
-    if (state == 9 || state == 25) {
+    if (state == PlayerState::kHang) return;
+    if (state == PlayerState::kClimb || state == PlayerState::kAirborne) {
         if (CObject::canMoveTo(o, s.s_boxOffsetX, s.s_boxOffsetY, s.s_boxWidth, s.s_boxHeight, s.s_playerCollisionMask))
             return;
         const int32_t p = s.s_playerStateParam;
-        if (state == 25 && (p == 1 || p == 6 || p == 9)) return;
+        if (state == PlayerState::kAirborne && (p == 1 || p == 6 || p == 9)) return;
     }
     CObject::findNearestInView(o);
 }

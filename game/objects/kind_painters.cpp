@@ -84,7 +84,8 @@ void CObject::drawByKind(Graphics* g, bool layered) {
         bool region = false;
         if (t == ObjectType::kPlayer) {
             const int32_t state = statics.s_playerState, sequence = statics.s_itemSequence;
-            region = state != 9 && state != 10 && state != 25 && !(state == 7 && (sequence == 7 || sequence == 8)) &&
+            region = state != PlayerState::kClimb && state != PlayerState::kHang && state != PlayerState::kAirborne &&
+                     !(state == PlayerState::kAttack && (sequence == 7 || sequence == 8)) &&
                      Game::stateStatics.s_playMode == 0;
         } else if (t == ObjectType::kProp) {
             region = param(PropField::kRegionFrame) == 1 && Game::stateStatics.s_playMode == 0;
@@ -375,9 +376,10 @@ void Game::paintHudObject(Graphics* g, CObject* o) {
     auto p = [&](int32_t i) { return o->param(i); };
     const KindPaintStatics& k = kindPaint;
     const bool live = p(CObject::PARAM_ENABLED) == 1 && p(F::kWasInside) == 1;
-    const bool shown = (live && mode == 0 && !k.s_markerBlockA && !k.s_markerBlockB) ||
-                       (live && mode == 2 && p(F::kKind) == 1 && CObject::statics.s_playerState == 0) ||
-                       (mode == 2 && p(F::kKind) == 0 && p(F::kInHint) == 1);
+    const bool shown =
+        (live && mode == 0 && !k.s_markerBlockA && !k.s_markerBlockB) ||
+        (live && mode == 2 && p(F::kKind) == 1 && CObject::statics.s_playerState == PlayerState::kStand) ||
+        (mode == 2 && p(F::kKind) == 0 && p(F::kInHint) == 1);
     ASpriteInstance* marker = hudInstance(kMarkerInstance);
     if (!shown || marker == nullptr) return;
     marker->x = ((p(F::kWidth) >> 1) << kFixed) - mathStatics.s_cameraX + o->m_sprite->x;

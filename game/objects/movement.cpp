@@ -310,7 +310,7 @@ void CObject::sameRowCheck(CObject* other, int32_t x0) {
     if (!isNull(other) && !isNull(other->m_sprite) && other->m_type == ObjectType::kPlayer &&
         (m_sprite->y >> kFixed) == (other->m_sprite->y >> kFixed)) {
         const int32_t state = statics.s_playerState, p = statics.s_playerStateParam;
-        if (!(state == 10 && p != 3 && p != 6)) {
+        if (!(state == PlayerState::kHang && p != 3 && p != 6)) {
             const int32_t left = (other->m_sprite->x >> kFixed) - statics.s_boxOffsetX;
             const int32_t right = left + statics.s_boxWidth;
             const int32_t c0 = left / kCell * kCell, c1 = ((right - 1) / kCell + 1) * kCell;

@@ -287,7 +287,8 @@ void CObject::finishPlayerAction(CObject* o, ObjectArray* list, int32_t count, b
     } else {
         CObject* member = findReadyGroupMember(o);
         s.s_effectObject = member;
-        if (s.s_itemSequence == 0 && !isNull(member)) Game::setPlayerState(12, s.s_playerStateParam, o);
+        if (s.s_itemSequence == 0 && !isNull(member))
+            Game::setPlayerState(PlayerState::kTimedPrompt, s.s_playerStateParam, o);
         else remove(o);
     }
     refreshGaugeDisplay();

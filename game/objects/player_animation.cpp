@@ -104,7 +104,7 @@ void CObject::selectAnimation(ASpriteInstance* instance, int32_t offset) {
     const int32_t state = s.s_playerState, p = s.s_playerStateParam;
     const int32_t item = Game::objects.s_currentItem;
     int32_t d = directionIndex(s.s_inputDirection);
-    if (state == 10 || state == 16) d -= 2;
+    if (state == PlayerState::kHang || state == PlayerState::kDrop) d -= 2;
     int32_t loop = -1;
     bool itemSet = true;
     bool keepCurrent = false;
@@ -114,29 +114,29 @@ void CObject::selectAnimation(ASpriteInstance* instance, int32_t offset) {
         itemSet = false;
     } else {
         switch (state) {
-            case 0: n = itemAnimBase(0, 0, d); break;
-            case 1: n = d + 4; break;
-            case 2: n = itemAnimBase(8, 2, d); break;
-            case 3: n = d + 12; break;
-            case 6: {
+            case PlayerState::kStand: n = itemAnimBase(0, 0, d); break;
+            case PlayerState::kWalk: n = d + 4; break;
+            case PlayerState::kRun: n = itemAnimBase(8, 2, d); break;
+            case PlayerState::kBrake: n = d + 12; break;
+            case PlayerState::kDying: {
                 static constexpr int32_t kOffsets[] = {0, 187, 196, 196, 191, 196, 200, 204};
                 n = p >= 1 && p <= 7 ? d + kOffsets[p] : d;
                 itemSet = false;
                 break;
             }
-            case 7: n = item >= 0 && item <= 6 ? actionAnim(d, p) : d; break;
-            case 9:
+            case PlayerState::kAttack: n = item >= 0 && item <= 6 ? actionAnim(d, p) : d; break;
+            case PlayerState::kClimb:
                 n = stateAnimOffset9(d, p);
                 itemSet = false;
                 break;
-            case 10: {
+            case PlayerState::kHang: {
                 static constexpr int32_t kOffsets[] = {50, 52, 52, 54, 36, 38, 40, 128, 52, 38};
                 n = p >= 0 && p <= 9 ? d + kOffsets[p] : d;
                 itemSet = false;
                 break;
             }
-            case 11: n = Game::itemAnimOffset(d, item, p); break;
-            case 12: {
+            case PlayerState::kSpecial: n = Game::itemAnimOffset(d, item, p); break;
+            case PlayerState::kTimedPrompt: {
                 const int32_t r = Game::getPackedShort(effectKind(), 12);
                 int32_t v = 0;
                 switch (p) {
@@ -156,33 +156,33 @@ void CObject::selectAnimation(ASpriteInstance* instance, int32_t offset) {
                 itemSet = p < 0 || p > 8;
                 break;
             }
-            case 13:
+            case PlayerState::kRecover:
                 n = (p == 0 || p == 2) ? d + 97 : p == 1 ? d + 20 : p == 3 ? d + 130 : d;
                 itemSet = p == 3;
                 break;
-            case 14:
+            case PlayerState::kPushedOut:
                 n = d + 97;
                 itemSet = false;
                 break;
-            case 16:
+            case PlayerState::kDrop:
                 n = p == 0 ? d + 226 : d;
                 itemSet = false;
                 break;
-            case 17:
+            case PlayerState::kCharge:
                 n = (p == 0 || p == 2) ? d + 120 : p == 1 ? d + 124 : d;
                 itemSet = false;
                 break;
-            case 18: n = Game::itemAnimOffsetB(d, item, p); break;
-            case 19: n = d + 106; break;
-            case 20:
+            case PlayerState::kItemUse: n = Game::itemAnimOffsetB(d, item, p); break;
+            case PlayerState::kOneShot: n = d + 106; break;
+            case PlayerState::kDevice:
                 n = interactionAnimOffset(d);
                 itemSet = false;
                 break;
-            case 21:
+            case PlayerState::kGrab:
                 n = stateAnimOffset21(d, p);
                 itemSet = false;
                 break;
-            case 22: {
+            case PlayerState::kCentreOnTile: {
                 const int32_t mode = Game::stateStatics.s_playMode;
                 const bool forward = mode == 2 ? (p == 0 || p == 1) : p == 1;
                 n = forward ? d + 4 : d;
@@ -190,8 +190,8 @@ void CObject::selectAnimation(ASpriteInstance* instance, int32_t offset) {
                 itemSet = false;
                 break;
             }
-            case 23: n = d + 130; break;
-            case 24: {
+            case PlayerState::kOneShotB: n = d + 130; break;
+            case PlayerState::kAim: {
                 const int32_t r = Game::getPackedSigned(effectKind(), 29);
                 switch (p) {
                     case 0: n = d + auxRecord(r, 10); break;
@@ -203,11 +203,11 @@ void CObject::selectAnimation(ASpriteInstance* instance, int32_t offset) {
                 itemSet = false;
                 break;
             }
-            case 25:
+            case PlayerState::kAirborne:
                 n = stateAnimOffset25(d, p);
                 itemSet = false;
                 break;
-            case 26:
+            case PlayerState::kStunned:
                 n = d + 216;
                 itemSet = false;
                 break;

@@ -28,9 +28,7 @@ constexpr int32_t kFollowSpeed = 0x8C0000;                          // 560 px/s
 constexpr int32_t kDeadZoneX = 0x214000, kDeadZoneY = 0x140000, kDeadZoneLatched = 1307443;
 constexpr int32_t kModeTransition = 0, kModeFollow = 1, kModeReturn = 2, kModeReturnSlow = 3, kModeHold = 4,
                   kModePoint = 5, kModeLocked = 99;
-constexpr int32_t kLookUp = kDirUp, kLookDown = kDirDown, kLookLeft = kDirLeft,
-                  kLookRight = kDirRight;
-constexpr int32_t kStateAttack = 7, kStateHang = 9, kStateCarry = 10, kStateClimb = 2;
+constexpr int32_t kLookUp = kDirUp, kLookDown = kDirDown, kLookLeft = kDirLeft, kLookRight = kDirRight;
 constexpr int32_t kAttackDetached = 8, kAttackFollowing = 2;
 constexpr int32_t kZoneStride = kCameraZoneFields;
 
@@ -104,7 +102,7 @@ void Game::updateCamera() {
     const bool followsPlayer = !isNull(target) && target->m_type == ObjectType::kPlayer;
     const int32_t state = playerState();
     if ((c.s_cameraMode == kModeFollow && followsPlayer &&
-         ((state == kStateAttack && attackKind() != kAttackDetached) || state == kStateCarry)) ||
+         ((state == PlayerState::kAttack && attackKind() != kAttackDetached) || state == PlayerState::kHang)) ||
         c.s_pendingLookObject >= 0 || heldLookSource()) {
         updateAutoScroll(false);
         setMode(kModeReturn);
@@ -219,8 +217,8 @@ void Game::cameraFollowTarget() {
     const int32_t dt = frameTime();
     int32_t limitX, limitY;
     const int32_t state = playerState();
-    if (c.s_pendingLookObject < 0 && !heldLookSource() && state != kStateCarry && c.s_cameraMode != kModeReturnSlow &&
-        (state != kStateAttack || attackKind() == kAttackFollowing)) {
+    if (c.s_pendingLookObject < 0 && !heldLookSource() && state != PlayerState::kHang &&
+        c.s_cameraMode != kModeReturnSlow && (state != PlayerState::kAttack || attackKind() == kAttackFollowing)) {
         limitX = c.s_camSpeedX * dt;
         limitY = c.s_camSpeedY * dt;
     } else {
@@ -274,16 +272,16 @@ void Game::cameraLookAhead() {
     };
     follow(dx, latched ? kDeadZoneLatched : kDeadZoneX, c.s_followX, kLookRight, kLookLeft);
     const int32_t facing = playerFacing();
-    if (playMode0 && !(playerState() == kStateHang && (facing == kLookLeft || facing == kLookRight)))
+    if (playMode0 && !(playerState() == PlayerState::kClimb && (facing == kLookLeft || facing == kLookRight)))
         follow(dy, latched ? kDeadZoneLatched : kDeadZoneY, c.s_followY, kLookDown, kLookUp);
 
     if (latched && c.s_camLatchedDir != 0 && dir != 0 && (dir & c.s_camLatchedDir) == 0 &&
-        playerState() != kStateClimb) {
+        playerState() != PlayerState::kRun) {
         c.s_camLatchedDir = 0;
         c.s_cameraModeStep = 0;
         dir = 0;
     } else if (dir != 0) {
-        if (playerState() != kStateClimb || !latched) {
+        if (playerState() != PlayerState::kRun || !latched) {
             c.s_cameraModeStep = 1;
             c.s_camLatchedDir = dir;
         }

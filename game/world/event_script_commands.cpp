@@ -199,7 +199,7 @@ After runImmediate(int32_t op, int32_t pos, bool skip) {
         case 140:
             if (present(l.s_player)) {
                 CObject::addToGauge(l.s_player, o(0), o(1) << kFixed);
-                if (l.s_player->param(PlayerField::kHealth) < 1) setPlayerState(6);
+                if (l.s_player->param(PlayerField::kHealth) < 1) setPlayerState(PlayerState::kDying);
             }
             break;
         case 141:
@@ -221,7 +221,7 @@ After runImmediate(int32_t op, int32_t pos, bool skip) {
             break;
         case 148: Game::scriptSelectFocusEntry(o(0), o(1), o(2)); break;
         case 149:
-            setPlayerState(0);
+            setPlayerState(PlayerState::kStand);
             if (o(0) == 0) Game::enterLevelSummary();
             else Game::setMenu(12, 1, -1);
             return After::kReturn;
@@ -231,7 +231,7 @@ After runImmediate(int32_t op, int32_t pos, bool skip) {
         case 151:
             if (CObject* t = objectAtOrNull(l.s_type62Objects, o(0)); present(t)) t->setParam5(o(1));
             break;
-        case 152: setPlayerState(19); break;
+        case 152: setPlayerState(PlayerState::kOneShot); break;
         case 153: setPlayerState(o(0)); break;
         case 156: Game::scriptSetCameraZoneValue(o(0), o(1)); break;
         case 157:
@@ -247,7 +247,7 @@ After runImmediate(int32_t op, int32_t pos, bool skip) {
             Game::openOptionList();
             return After::kKeepSubState;
         case 161: Game::targetObjectOfSecondList(o(0), o(1)); break;
-        case 162: setPlayerState(6); break;
+        case 162: setPlayerState(PlayerState::kDying); break;
         default: break;  // 154, 155, 163, 164 and the object opcodes: counted only
     }
     return After::kNext;
@@ -375,7 +375,8 @@ void Game::scriptSetLinkedObjectParam(int32_t i, int32_t j, int32_t value) {
     o->setParam(j, value);
     CObject::Statics& s = CObject::statics;
     if (j != 11 || value != 0 || o != s.s_heldObject) return;
-    if (s.s_playerState == 21 && s.s_playerStateParam >= 4 && s.s_playerStateParam <= 7) s.s_heldObject = nullptr;
+    if (s.s_playerState == PlayerState::kGrab && s.s_playerStateParam >= 4 && s.s_playerStateParam <= 7)
+        s.s_heldObject = nullptr;
     else CObject::cancelPendingRelease(objects.s_player);
 }
 

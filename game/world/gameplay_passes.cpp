@@ -231,8 +231,9 @@ void Game::updateGameplay(int32_t skipKeys) {
         } else {
             auto* prompt = static_cast<ASpriteInstance*>(JArray::getRef(stateStatics.hudInstances, 11));
             const int32_t state = CObject::statics.s_playerState;
-            if ((in.s_keysPressed & kBackKey) != 0 && subState() == 0 && (state == 0 || state == 3) &&
-                !isNull(prompt) && prompt->isAnimEnded())
+            if ((in.s_keysPressed & kBackKey) != 0 && subState() == 0 &&
+                (state == PlayerState::kStand || state == PlayerState::kBrake) && !isNull(prompt) &&
+                prompt->isAnimEnded())
                 checkInteraction();
             if ((in.s_keysPressed & kMenuKey) != 0) enterMenuState(0);
         }
@@ -382,7 +383,7 @@ void Game::transferMoveStep(bool direction) {
         updateCameraPan();
         followObject(p);
         storeGrab(kDirDown);
-        setPlayerState(0, CObject::statics.s_playerStateParam, p);
+        setPlayerState(PlayerState::kStand, CObject::statics.s_playerStateParam, p);
         auto* i = static_cast<ASpriteInstance*>(JArray::getRef(stateStatics.hudInstances, 5));
         if (!isNull(i)) i->setAnim(24);
         leaveTheWall(p);
@@ -420,7 +421,7 @@ void Game::transferReturnStep() {
         copyParam9To10();
         stateStatics.s_playMode = kTopView;
         storeGrab(kDirDown);
-        setPlayerState(0, CObject::statics.s_playerStateParam, p);
+        setPlayerState(PlayerState::kStand, CObject::statics.s_playerStateParam, p);
         CObject::setPlayerBox(p, false);
         if (!isNull(p) && !isNull(p->m_sprite)) p->m_sprite->y -= footOffset() << kFixed;
         leaveTheWall(p);

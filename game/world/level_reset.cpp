@@ -94,7 +94,8 @@ void dropInstances(ObjectArray* list) {
 void stopPlay(bool full) {
     if (!isNull(Game::flowStatics.sound)) Game::flowStatics.sound->forEachSound();
     Game::objectDrawing.s_playerStrength = 0;
-    if (CObject* p = Game::objects.s_player; !isNull(p)) Game::setPlayerState(0, CObject::statics.s_playerStateParam, p);
+    if (CObject* p = Game::objects.s_player; !isNull(p))
+        Game::setPlayerState(PlayerState::kStand, CObject::statics.s_playerStateParam, p);
     Game::releaseLevelSprites(full);
     Game::releaseLevelGrid();
     LevelDataStatics& d = Game::levelData;

@@ -202,8 +202,8 @@ void Game::setupPlayerForLevel(CObject* player) {
     const int32_t set = g.s_currentItem + ((g.s_playerFlags & kSecondAnimSet) != 0 ? 7 : 0);
     player->setParam(CObject::PARAM_MODULE_MAPPING, JArray::getInt(s.s_itemAnims, set));
     // The stand state entered afresh, its enter action included.
-    if (s.s_playerState == 0) s.s_playerState = -1;
-    setPlayerState(0, s.s_playerStateParam, player);
+    if (s.s_playerState == PlayerState::kStand) s.s_playerState = -1;
+    setPlayerState(PlayerState::kStand, s.s_playerStateParam, player);
     auto* stamp = mrc::newObject<ASpriteInstance>();
     if (!isNull(stamp)) JArray::setRef(stateStatics.hudInstances, kStampInstance, stamp);
     selectItem(player, g.s_currentItem, g.s_nextItem, true);

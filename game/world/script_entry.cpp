@@ -19,7 +19,7 @@ constexpr int32_t kBackKey = 0x80000;
 constexpr int32_t kSideView = 2, kTopView = 0;
 constexpr int32_t kWalkSpeed = 280;  // of the velocity, per second
 
-void stand(CObject* player) { Game::setPlayerState(0, CObject::statics.s_playerStateParam, player); }
+void stand(CObject* player) { Game::setPlayerState(PlayerState::kStand, CObject::statics.s_playerStateParam, player); }
 
 int32_t cellOf(int32_t fixed) { return (fixed >> kFixed) / kCell; }
 

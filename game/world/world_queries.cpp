@@ -25,7 +25,6 @@
 namespace {
 
 constexpr int32_t kLayerKey = 123680;  // after every key of the ground layer
-constexpr int32_t kHangingState = 12;
 
 // The index in the list of the object whose id is `id`, -1 when none.
 int32_t indexOfId(ObjectArray* list, int32_t id) {
@@ -199,7 +198,7 @@ bool Game::triggerObjectsById(int32_t group) {
 int32_t CObject::getFacingTile() {
     if (isNull(m_sprite)) return 0;
     int32_t y = m_sprite->y >> kFixed;
-    if (statics.s_playerState == kHangingState) {
+    if (statics.s_playerState == PlayerState::kTimedPrompt) {
         if (statics.s_inputDirection == kDirUp) y += 1;
         else if (statics.s_inputDirection == kDirDown) y -= 1;
     }

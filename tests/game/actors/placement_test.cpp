@@ -182,32 +182,43 @@ TEST_F(Placement, AnObjectIsPutAPixelOffThePlayerOrBesideItAndAlerted) {
 }
 
 TEST_F(Placement, TheHeldBlockIsPushedOrPulledWhenItAndThePlayerMayMove) {
-    // The block (footprint 0: 96 x 96) right of the player's box (180-220), both on the floor of row 5.
+    // The block (footprint 0: 96 x 96) right of the player's box (180-220, cells 5-6 of rows 3-4),
+    // both on the floor of row 5.
     struct Case {
         int32_t mode, px, push, pull, input;
         const char* floor;
-        int32_t sub;  // the player's sub-state after; 0: refused
+        int32_t sub;                       // the player's sub-state after; 0: refused
+        const char* body = "..........";  // row 4, where the player's box stands
+        int32_t viewX = 0;                 // the camera's left edge
     };
     const char* full = "FFFFFFFFFF";
     const char* gap = "FFFF.FFFFF";  // no floor at 128-159, behind a player pulling left
     const Case cases[] = {
-        {0, 200, 1, 0, kDirRight, full, 4},  // push
-        {0, 200, 0, 1, kDirRight, full, 0},  // not a pushable block
-        {0, 200, 0, 1, kDirLeft, full, 6},   // pull
-        {0, 200, 1, 0, kDirLeft, full, 0},   // not a pullable block
-        {0, 200, 1, 1, kDirUp, full, 0},     // across the facing: nothing
-        {0, 12, 0, 1, kDirLeft, full, 0},    // within 16 px of the screen's edge
-        {2, 200, 0, 1, kDirLeft, full, 6},   // side view: floor behind
-        {2, 200, 0, 1, kDirLeft, gap, 0},    // side view: none
-        {0, 200, 0, 1, kDirLeft, gap, 6},    // the top view needs none
+        {0, 200, 1, 0, kDirRight, full, 4},                 // push
+        {0, 200, 0, 1, kDirRight, full, 0},                 // not a pushable block
+        {0, 200, 0, 1, kDirLeft, full, 6},                  // pull
+        {0, 200, 1, 0, kDirLeft, full, 0},                  // not a pullable block
+        {0, 200, 1, 1, kDirUp, full, 0},                    // across the facing: nothing
+        {0, 12, 0, 1, kDirLeft, full, 0},                   // the box past the level's edge, a wall
+        {0, 200, 0, 1, kDirLeft, full, 0, ".....M...."},    // the box in an actor's footprint
+        {0, 200, 1, 0, kDirRight, full, 4, ".....M...."},   // which does not stop a push
+        {0, 200, 0, 1, kDirLeft, full, 6, "....M....."},    // a footprint beside the box
+        {0, 200, 0, 1, kDirLeft, full, 6, ".....B...."},    // the box on another bit
+        {0, 200, 0, 1, kDirLeft, full, 6, "..........", 190},  // at the view's edge: the view has no say
+        {2, 200, 0, 1, kDirLeft, full, 6},                  // side view: floor behind
+        {2, 200, 0, 1, kDirLeft, gap, 0},                   // side view: none
+        {2, 200, 0, 1, kDirLeft, full, 0, "......M..."},    // side view: the box in a footprint
+        {0, 200, 0, 1, kDirLeft, gap, 6},                   // the top view needs none
     };
     for (const Case& c : cases) {
         auto rows = empty();
+        rows[4] = c.body;
         rows[5] = c.floor;
         rows[6] = rows[7] = full;
         CObject* p = placePlayer(c.px, 160);
         useLevel(rows);
         Game::stateStatics.s_playMode = c.mode;
+        Game::mathStatics.s_cameraX = c.viewX << 14;
         CObject* b = object(2, ObjectType::kActor, {{9, c.push}, {10, c.pull}, {16, 0}}, 50, c.px + 20, 64);
         CObject::statics.s_grabbedBlock = b;
         auto& s = CObject::statics;
@@ -215,7 +226,8 @@ TEST_F(Placement, TheHeldBlockIsPushedOrPulledWhenItAndThePlayerMayMove) {
         s.s_inputDirection = kDirRight;
         s.s_anchorX = s.s_anchorY = 0;
         Game::pushOrPullBlock(p, kDirRight, c.input, 0x2000);
-        EXPECT_EQ(s.s_playerStateParam, c.sub) << c.mode << " " << c.px << " " << c.input << " " << c.floor;
+        EXPECT_EQ(s.s_playerStateParam, c.sub)
+            << c.mode << " " << c.px << " " << c.input << " " << c.floor << " " << c.body << " " << c.viewX;
         if (c.sub == 6) {
             EXPECT_EQ(s.s_inputDirection, kDirLeft);
             EXPECT_EQ((std::vector<int32_t>{s.s_anchorX, s.s_anchorY}), (std::vector<int32_t>{c.px << 14, 160 << 14}));
