@@ -11,6 +11,7 @@
 #include "game/objects/cobject_statics.h"
 #include "game/objects/level_setup_statics.h"
 #include "game/support/byte_reads.h"
+#include "game/support/cell_masks.h"
 #include "game/support/object_checks.h"
 #include "host/core/log.h"
 #include "runtime/core/runtime_access.h"
@@ -234,7 +235,7 @@ void CObject::sealLinkedLayers() {
         ObjectArray* grid = layer->getLayerGrid();
         for (int32_t c = 0; c < lengthOf(grid); ++c) {
             auto* column = static_cast<ShortArray*>(JArray::getRef(grid, c));
-            for (int32_t r = 0; r < lengthOf(column); ++r) JArray::setShort(column, r, 1);
+            for (int32_t r = 0; r < lengthOf(column); ++r) JArray::setShort(column, r, kPlainCellBit);
         }
         auto* members =
             static_cast<ObjectArray*>(JArray::getRef(statics.s_layerMembers, layer->param(TileLayerField::kRiders)));

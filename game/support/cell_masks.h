@@ -1,13 +1,15 @@
 // Bits of the collision grids' cell words, and the masks the movement, placement and sight tests
 // read them with. The level's tiles give walls, foreground, pits, side-on cells, barriers, ledges
-// and water; a placed object marks its cells by its type (Game::targetMaskForObject), and an actor with
-// its footprint.
+// and water, and every other cell is plain; a placed object marks its cells by its type
+// (Game::targetMaskForObject), and an actor with its footprint.
 #pragma once
 
 #include <cstdint>
 
-// Bit 0: no tile, object or script of the game sets it; the debug overlay still shows it.
-constexpr int32_t kUnassignedBit = 0x0001;
+// A plain cell: no tile with a flag of its own covers it. The flag grid gives it to every such cell
+// (an empty one too), and a sealed layer (CObject::sealLinkedLayers) to every cell of its grid. No
+// mask reads it: it stops nothing; the debug overlay outlines it.
+constexpr int32_t kPlainCellBit = 0x0001;
 // A wall: it stops boxes, shots and sight in both views.
 constexpr int32_t kWallBit = 0x0002;
 // A foreground tile: repainted over whatever stands behind it.
@@ -86,8 +88,8 @@ static_assert(kAreaFreeMask == 8288);
 // What keeps an object from being placed beside the player (CObject::placeOtherBeside).
 constexpr int32_t kSlotMask = kWallBit | kForegroundBit | kOccupiedBit | kSideOnBit;
 static_assert(kSlotMask == 78);
-// The cells the debug overlay outlines: pits, water, plates and bit 0.
-constexpr int32_t kDebugOverlayMask = kUnassignedBit | kPitBit | kPlateBit | kWaterBit;
+// The cells the debug overlay outlines: pits, water, plates and plain cells.
+constexpr int32_t kDebugOverlayMask = kPlainCellBit | kPitBit | kPlateBit | kWaterBit;
 static_assert(kDebugOverlayMask == 0x2821);
 // What a climb's move out leaves aside of the player's mask: pits, water, footprints; and what
 // its target test leaves aside: those, barriers and side-on cells.

@@ -192,7 +192,7 @@ ObjectArray* Game::buildShortTable(ObjectArray* layer, ByteArray* types) {
         JArray* c = column(grid, x);
         for (int32_t y = 0; y < c->length; ++y) {
             const int32_t flag = flagOfType(typeOf(cellAt(layer, x, y), types));
-            JArray::setShort(c, y, flag != 0 ? flag : 1);
+            JArray::setShort(c, y, flag != 0 ? flag : kPlainCellBit);
         }
     }
     return grid;

@@ -222,10 +222,12 @@ std::string usageText() {
             "F6, F7 (volume); Escape, Home, F3, F4 (the system's: the game steps aside). The mouse is\n"
             "the pen. Closing the window, Ctrl+C or SIGTERM end the run.\n"
             "\n"
-            "Exit codes: 0 done; 1 the run failed (window, display or runtime could not start, a\n"
-            "screenshot or the sound recording could not be written, or a frame of --screenshot-at never\n"
-            "came); 2 bad command line, or a file it names cannot be used; 3 no data.bar in the data\n"
-            "folder, its index cannot be read, or it is cut short; 4 another window run is running.\n";
+            "Exit codes: 0 done; 1 the run failed (window, display or runtime could not start, the\n"
+            "game stopped on an exception it did not handle, a screenshot or the sound recording could\n"
+            "not be written, a frame of --screenshot-at never came, the input script stalled, or an\n"
+            "entry of data.bar could no longer be read); 2 bad command line, or a file it names cannot\n"
+            "be used; 3 no data.bar in the data folder, its index cannot be read, or it is cut short;\n"
+            "4 another window run is running.\n";
     return text;
 }
 

@@ -99,17 +99,17 @@ inline constexpr const char* kWindowTitle = "Veltrano - Wrath Of Kelos";
 
 // Exit codes of the program (the launcher adds its own for the command line and the data).
 inline constexpr int kExitOk = 0;
-// The window, the display or the runtime could not start, or a screenshot or the sound recording
-// asked for could not be written.
+// The window, the display or the runtime could not start, the game stopped on an exception it did
+// not handle or on a data entry it could no longer read, a screenshot or the sound recording asked
+// for could not be written, or the input script stalled.
 inline constexpr int kExitFailed = 1;
 // A window run found another instance running (and asked it to come to the front).
 inline constexpr int kExitAnotherInstance = 4;
 
-// The entry: kExitOk after a normal run, kExitAnotherInstance, or kExitFailed when the window, the
-// display or the runtime cannot be set up or the screenshot could not be written. A window run
-// holds the single-instance lock; a headless run neither takes nor honours it, so that unattended
-// runs go side by side. A run that ends through a Quit message exits the process from the pump
-// with the same codes.
+// The entry: kExitOk after a normal run, kExitAnotherInstance, or kExitFailed for any of its causes
+// above. A window run holds the single-instance lock; a headless run neither takes nor honours it,
+// so that unattended runs go side by side. A run that ends through a Quit message exits the process
+// from the pump with the same codes.
 int WinMain(const ShellOptions& options);
 
 // The window procedure of the main window.

@@ -9,6 +9,6 @@ int main(int argc, char**) {
     Block block;
     const Solid& solid = block;
     box.value = twiceArea(shape) + shape.perimeter() + Ruler{}.mark(argc) + cubeOf(argc) + solid.volume();
-    box.value += tripled(argc) + counted() + pairSum(argc) + lowByte(argc) + hiddenShown();
+    box.value += tripled(argc) + counted() + pairSum(argc) + lowByte(argc) + hiddenShown() + tallied(argc);
     return otherUsed(box.twice()) == 0 ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // The command line of the executable and the localized start-up texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -141,6 +142,17 @@ TEST(LauncherTest, HelpGivesEveryOptionTheDefaultsTheKeysAndTheExitCodes) {
         EXPECT_NE(help.find(needle), std::string::npos) << needle;
     EXPECT_NE(help.find(host::fs::defaultSaveFolder().string()), std::string::npos);
     EXPECT_NE(help.find(host::defaultRuntimeDir()), std::string::npos) << "the lock's folder";
+}
+
+// Each cause of a failed run (exit 1) that the README lists, in its words.
+TEST(LauncherTest, HelpNamesEveryCauseOfAFailedRun) {
+    std::string help = usageText();
+    std::replace(help.begin(), help.end(), '\n', ' ');
+    for (const char* cause : {"window, display or runtime could not start", "an exception it did not handle",
+                              "a screenshot or the sound recording could not be written",
+                              "a frame of --screenshot-at never came", "the input script stalled",
+                              "an entry of data.bar could no longer be read"})
+        EXPECT_NE(help.find(cause), std::string::npos) << cause << "\n" << help;
 }
 
 // An archive whose index reads whole passes; each way of failing names the archive as given.

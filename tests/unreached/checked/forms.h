@@ -7,5 +7,6 @@ int tripled(int x);  // checked/constants.cpp: constexpr functions
 int counted();       // checked/counter.cpp: a one-line static struct
 int pairSum(int x);  // checked/pair.cpp: a struct with an attribute
 int lowByte(int x);  // checked/word.cpp: a union
+int tallied(int x);  // checked/tally.cpp: a struct without a name
 // checked/hidden.cpp: a class the scan does not see, in a file whose comment says inline
 int hiddenShown();
