@@ -15,6 +15,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -28,13 +29,22 @@ namespace e2e {
 using EnvChanges = std::map<std::string, std::optional<std::string>>;
 
 // When a child that has not ended counts as hung, judged by its own progress rather than by the
-// clock: it has used no processor time for `idle` (it waits for what never comes), or `busy` in
-// all (it spins, or runs on for ever). A machine whose few cores are loaded slows a child many
-// times over, but it keeps using the processor while it is slowed.
+// processor time it uses: nothing it writes (its output, and the file its --frame-hashes names,
+// which grows a line per frame presented) has grown for `stalled`; or, as a backstop, it has run
+// for `overall` since it started. A child asleep for ever while another of its threads wakes on timed waits
+// keeps using the processor, and a spinning one uses all it gets, but neither writes; a loaded
+// machine slows a healthy child, but it keeps writing.
 struct HangLimits {
-    std::chrono::milliseconds idle;
-    std::chrono::milliseconds busy;
+    std::chrono::milliseconds stalled;
+    std::chrono::milliseconds overall;
 };
+
+// Which limit a hung child reached.
+enum class Hang { Stalled, Overran };
+
+inline std::ostream& operator<<(std::ostream& out, Hang hang) {
+    return out << (hang == Hang::Stalled ? "stalled" : "overran");
+}
 
 class ChildProcess {
 public:
@@ -42,7 +52,7 @@ public:
     ChildProcess(const std::string& executable, const std::vector<std::string>& args, const EnvChanges& env,
                  const std::filesystem::path& output, const std::filesystem::path& errors = {},
                  const std::filesystem::path& workingDir = {})
-        : m_output(output), m_errors(errors) {
+        : m_output(output), m_errors(errors), m_frames(framesFile(args, workingDir)) {
         std::vector<std::string> argStrings{executable};
         argStrings.insert(argStrings.end(), args.begin(), args.end());
         std::vector<std::string> envStrings;
@@ -89,7 +99,7 @@ public:
 
     bool started() const { return m_pid > 0; }
 
-    // The exit code (128 + n for a signal n), or nullopt once the child hangs.
+    // The exit code (128 + n for a signal n), or nullopt once the child hangs (hang() says how).
     std::optional<int> wait(HangLimits limits) {
         if (!started()) return std::nullopt;
         Progress progress(*this);
@@ -99,6 +109,9 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
+
+    // The limit the last wait found the child past; nullopt while none has.
+    std::optional<Hang> hang() const { return m_hang; }
 
     void signal(int sig) {
         if (m_pid > 0 && !m_exitCode) ::kill(m_pid, sig);
@@ -139,42 +152,58 @@ private:
         return true;
     }
 
-    // The processor time the child's threads have used, in clock ticks (0 when it cannot be read).
-    uint64_t processorTicks() const {
-        std::ifstream in("/proc/" + std::to_string(m_pid) + "/stat");
-        std::string text;
-        std::getline(in, text);
-        // The fields after the name, which may hold blanks: state first, utime and stime 12th and 13th.
-        const std::size_t end = text.rfind(')');
-        if (end == std::string::npos) return 0;
-        std::istringstream fields(text.substr(end + 1));
-        std::string skipped;
-        for (int i = 0; i < 11; ++i) fields >> skipped;
-        uint64_t user = 0, system = 0;
-        fields >> user >> system;
-        return user + system;
+    // The file named by the last --frame-hashes of `args` (either option form), taken from
+    // `workingDir` when relative; "" when none is named.
+    static std::filesystem::path framesFile(const std::vector<std::string>& args,
+                                            const std::filesystem::path& workingDir) {
+        static const std::string option = "--frame-hashes";
+        std::filesystem::path file;
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            if (args[i] == option && i + 1 < args.size())
+                file = args[++i];
+            else if (args[i].rfind(option + "=", 0) == 0)
+                file = args[i].substr(option.size() + 1);
+        }
+        if (file.empty() || file.is_absolute()) return file;
+        return (workingDir.empty() ? std::filesystem::current_path() : workingDir) / file;
     }
 
-    // The child's use of the processor since a wait began.
+    // How much the child has written: its output, its errors and its frames.
+    uintmax_t written() const {
+        uintmax_t total = 0;
+        for (const std::filesystem::path* file : {&m_output, &m_errors, &m_frames}) {
+            std::error_code ec;
+            if (file->empty()) continue;
+            const uintmax_t size = std::filesystem::file_size(*file, ec);
+            if (!ec) total += size;
+        }
+        return total;
+    }
+
+    // What the child has written since a wait began, and when it last grew.
     class Progress {
     public:
-        explicit Progress(const ChildProcess& child)
-            : m_child(child), m_ticks(child.processorTicks()), m_since(std::chrono::steady_clock::now()) {}
+        explicit Progress(ChildProcess& child)
+            : m_child(child), m_written(child.written()), m_since(std::chrono::steady_clock::now()) {
+            m_child.m_hang.reset();
+        }
         bool hung(HangLimits limits) {
-            const uint64_t ticks = m_child.processorTicks();
+            const uintmax_t written = m_child.written();
             const auto now = std::chrono::steady_clock::now();
-            if (ticks != m_ticks) {
-                m_ticks = ticks;
+            if (written != m_written) {
+                m_written = written;
                 m_since = now;
             }
-            static const long perSecond = ::sysconf(_SC_CLK_TCK);
-            return now - m_since >= limits.idle ||
-                   std::chrono::milliseconds(ticks * 1000 / uint64_t(perSecond)) >= limits.busy;
+            if (now - m_child.m_started >= limits.overall)
+                m_child.m_hang = Hang::Overran;
+            else if (now - m_since >= limits.stalled)
+                m_child.m_hang = Hang::Stalled;
+            return m_child.m_hang.has_value();
         }
 
     private:
-        const ChildProcess& m_child;
-        uint64_t m_ticks;
+        ChildProcess& m_child;
+        uintmax_t m_written;
         std::chrono::steady_clock::time_point m_since;
     };
 
@@ -189,6 +218,9 @@ private:
     std::optional<int> m_exitCode;
     std::filesystem::path m_output;
     std::filesystem::path m_errors;
+    std::filesystem::path m_frames;
+    std::chrono::steady_clock::time_point m_started = std::chrono::steady_clock::now();
+    std::optional<Hang> m_hang;
 };
 
 }  // namespace e2e

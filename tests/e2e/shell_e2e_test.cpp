@@ -104,6 +104,25 @@ TEST_F(VeltranoRun, FrameLimitEndsTheRunWithAScreenshot) {
     expectStandInPicture(shot);
 }
 
+// Every run presents into a frames file of its own, where its wait sees it progress (HangLimits),
+// unless the test names one.
+TEST_F(VeltranoRun, EachRunPresentsIntoAFramesFileOfItsOwn) {
+    std::vector<std::filesystem::path> files;
+    for (const char* frames : {"5", "3"}) {
+        RunResult r = standIn("", {"--headless", "--frames", frames});
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        files.push_back(m_framesFile);
+    }
+    std::vector<std::size_t> presented;
+    for (const auto& file : files) {
+        std::ifstream in(file);
+        presented.push_back(std::count(std::istreambuf_iterator<char>(in), {}, '\n'));
+    }
+    // Each file holds its own run's frames: two more in the first.
+    EXPECT_GE(presented[1], 3u);
+    EXPECT_EQ(presented[0], presented[1] + 2);
+}
+
 TEST_F(VeltranoRun, TermSignalClosesThroughTheExitSequence) {
     e2e::ChildProcess child(VELTRANO_STAND_IN, args("", {"--headless"}), env(), output());
     ASSERT_TRUE(child.waitForLine("StandIn run", kRunLimits)) << child.output();

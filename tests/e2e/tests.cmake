@@ -6,12 +6,18 @@ target_link_libraries(veltrano_stand_in PRIVATE promo)
 # are the real ones.
 add_executable(veltrano_game_stand_in ${PROJECT_SOURCE_DIR}/tests/support/game_stand_in_main.cpp)
 target_link_libraries(veltrano_game_stand_in PRIVATE veltrano_wiring)
-add_dependencies(${name} veltrano veltrano_stand_in veltrano_game_stand_in)
+# A child that presents frames, then hangs as told: the runs' hang judge is tested on it.
+add_executable(run_stand_in ${PROJECT_SOURCE_DIR}/tests/support/run_stand_in_main.cpp)
+add_dependencies(${name} veltrano veltrano_stand_in veltrano_game_stand_in run_stand_in)
 # The game's own runs build the sample data they start on.
 target_link_libraries(${name} PRIVATE sample_data)
 target_compile_definitions(${name} PRIVATE VELTRANO_EXECUTABLE="$<TARGET_FILE:veltrano>"
                                            VELTRANO_STAND_IN="$<TARGET_FILE:veltrano_stand_in>"
-                                           VELTRANO_GAME_STAND_IN="$<TARGET_FILE:veltrano_game_stand_in>")
+                                           VELTRANO_GAME_STAND_IN="$<TARGET_FILE:veltrano_game_stand_in>"
+                                           RUN_STAND_IN="$<TARGET_FILE:run_stand_in>")
+
+# Each entry below has the time limit of the program's own tests (T_TIMEOUT): their runs are judged
+# hung by their progress, the limit is the backstop.
 
 # The window back end once more on a real X server: Xvfb started by xvfb-run, the x11 driver
 # required. SDL's GL and D-Bus libraries keep allocations past their unloading, which the leak
@@ -29,31 +35,31 @@ if(XVFB_RUN)
            COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24"
                    $<TARGET_FILE:${name}> --gtest_filter=VeltranoWindow.*)
   set_tests_properties(VeltranoWindow.OnXvfb PROPERTIES
-                       ENVIRONMENT "VELTRANO_TEST_VIDEO=x11;VELTRANO_TEST_XDOTOOL=${xdotool_path};ASAN_OPTIONS=detect_leaks=0" LABELS ${name} RESOURCE_LOCK xvfb TIMEOUT 120)
+                       ENVIRONMENT "VELTRANO_TEST_VIDEO=x11;VELTRANO_TEST_XDOTOOL=${xdotool_path};ASAN_OPTIONS=detect_leaks=0" LABELS ${name} RESOURCE_LOCK xvfb TIMEOUT ${T_TIMEOUT})
 endif()
 
 # The UI and game threads meeting in the runs (paints from both, presents, pause and resume, the
 # stop of the game thread at shutdown) under the thread sanitizer too.
 add_test(NAME ShellThreads.EndToEnd COMMAND $<TARGET_FILE:${name}> --gtest_filter=VeltranoRun.*)
-set_tests_properties(ShellThreads.EndToEnd PROPERTIES LABELS "${name};tsan" TIMEOUT 300)
+set_tests_properties(ShellThreads.EndToEnd PROPERTIES LABELS "${name};tsan" TIMEOUT ${T_TIMEOUT})
 
 # The game thread of veltrano's own canvas against the UI thread (pause and resume repaints, the
 # loop's end by an exception) under the thread sanitizer too.
 add_test(NAME GameThreads.EndToEnd COMMAND $<TARGET_FILE:${name}> --gtest_filter=VeltranoGame.*)
-set_tests_properties(GameThreads.EndToEnd PROPERTIES LABELS "${name};tsan" TIMEOUT 300)
+set_tests_properties(GameThreads.EndToEnd PROPERTIES LABELS "${name};tsan" TIMEOUT ${T_TIMEOUT})
 
 # The game's start-up on the sample data with pen events from the UI thread, under the thread
 # sanitizer too.
 add_test(NAME GameStart.EndToEnd COMMAND $<TARGET_FILE:${name}> --gtest_filter=VeltranoStart.*)
-set_tests_properties(GameStart.EndToEnd PROPERTIES LABELS "${name};tsan" TIMEOUT 300)
+set_tests_properties(GameStart.EndToEnd PROPERTIES LABELS "${name};tsan" TIMEOUT ${T_TIMEOUT})
 
 # The menus on the sample data with its sounds loaded and played (the game thread's requests
 # against the mixer's thread), under the thread sanitizer too.
 add_test(NAME MenuSounds.EndToEnd COMMAND $<TARGET_FILE:${name}> --gtest_filter=VeltranoMenus.*)
-set_tests_properties(MenuSounds.EndToEnd PROPERTIES LABELS "${name};tsan" TIMEOUT 300)
+set_tests_properties(MenuSounds.EndToEnd PROPERTIES LABELS "${name};tsan" TIMEOUT ${T_TIMEOUT})
 # The same menus by pen: the UI thread's pen events against the game thread's frames.
 add_test(NAME MenuTouch.EndToEnd COMMAND $<TARGET_FILE:${name}> --gtest_filter=VeltranoMenuTouch.*)
-set_tests_properties(MenuTouch.EndToEnd PROPERTIES LABELS "${name};tsan" TIMEOUT 300)
+set_tests_properties(MenuTouch.EndToEnd PROPERTIES LABELS "${name};tsan" TIMEOUT ${T_TIMEOUT})
 
 # The sample data's tunes start FluidSynth, whose OpenMP runtime (not built for the sanitizer)
 # would otherwise report its own barriers as races: one OpenMP thread in the game runs.
@@ -62,7 +68,7 @@ set_tests_properties(GameStart.EndToEnd MenuSounds.EndToEnd MenuTouch.EndToEnd P
 # The promotion screen's run: the pen and the focus on the UI thread, the screen in the game's frames
 # (one OpenMP thread, as above).
 add_test(NAME PromoScreen.EndToEnd COMMAND $<TARGET_FILE:${name}> --gtest_filter=VeltranoPromo.*)
-set_tests_properties(PromoScreen.EndToEnd PROPERTIES LABELS "${name};tsan" TIMEOUT 300 ENVIRONMENT "OMP_NUM_THREADS=1")
+set_tests_properties(PromoScreen.EndToEnd PROPERTIES LABELS "${name};tsan" TIMEOUT ${T_TIMEOUT} ENVIRONMENT "OMP_NUM_THREADS=1")
 
 # The barracks' fight (two long runs and a short one) builds on its own, so that the other runs'
 # unity batches stay as they are.

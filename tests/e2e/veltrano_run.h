@@ -29,10 +29,11 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using Lines = std::vector<std::string>;
 
-// A run hangs when it has used no processor time for a minute, or five minutes of it in all; the
-// longest run takes a few seconds of it under the address sanitizer, and any number of copies side
-// by side on two loaded cores slow the clock but not the count.
-constexpr HangLimits kRunLimits{60s, 300s};
+// A run hangs when it has written nothing (no frame presented, no line) for two minutes, or once it
+// has run for twenty. Its longest silence lasted 2 s under the address sanitizer on two cores that
+// 35 other busy processes shared: the limit leaves room many times over for the thread sanitizer
+// and a more crowded machine, and a hang still ends in minutes, whatever processor time it uses.
+constexpr HangLimits kRunLimits{120s, 1200s};
 
 struct RunResult {
     std::optional<int> exitCode;
@@ -96,9 +97,16 @@ protected:
     }
 
     // The runs' options: the fixture's folders, the script, `more`; and --verbose while m_verbose, so
-    // that the log holds the system's own lines too.
+    // that the log holds the system's own lines too. The frames presented go to a file of the run's
+    // own unless `more` names one: the wait sees the run's progress there (HangLimits).
     std::vector<std::string> args(const std::string& script, std::vector<std::string> more = {}) {
         std::vector<std::string> a = {"--data", (m_dir / "data").string(), "--save-dir", (m_dir / "save").string()};
+        if (std::none_of(more.begin(), more.end(),
+                         [](const std::string& m) { return m.rfind("--frame-hashes", 0) == 0; })) {
+            std::filesystem::create_directories(m_dir / "frames");
+            m_framesFile = m_dir / "frames" / (std::to_string(++m_frameFiles) + ".txt");
+            a.insert(a.end(), {"--frame-hashes", m_framesFile.string()});
+        }
         if (m_verbose) a.push_back("--verbose");
         if (!script.empty()) {
             std::filesystem::path path = m_dir / ("script" + std::to_string(++m_scripts) + ".txt");
@@ -123,6 +131,10 @@ protected:
         EXPECT_TRUE(child.started());
         RunResult r;
         r.exitCode = child.wait(kRunLimits);
+        if (child.hang())
+            ADD_FAILURE() << "the run hung (" << *child.hang() << "): nothing written for "
+                          << kRunLimits.stalled.count() / 1000 << " s, or running for "
+                          << kRunLimits.overall.count() / 1000 << " s";
         r.output = child.output();
         r.errors = child.errors();
         r.lines = child.lines();
@@ -140,6 +152,8 @@ protected:
     bool m_verbose = true;
     int m_scripts = 0;
     int m_outputs = 0;
+    int m_frameFiles = 0;
+    std::filesystem::path m_framesFile;  // the last one args() gave a run
 };
 
 // Runs over the sample data, headless at a fixed step (so that a run repeats exactly), with the

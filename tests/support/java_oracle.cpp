@@ -20,8 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A JVM that has not answered by then is stuck; the whole test program must stay well under a minute.
-constexpr auto kTimeout = std::chrono::seconds(45);
+// A JVM that has not answered by then is stuck: it compiles and runs an oracle in a second or two
+// of the processor, which a crowded two-core machine can stretch past a minute.
+constexpr auto kTimeout = std::chrono::seconds(300);
 
 bool isExecutable(const fs::path& p) {
     std::error_code ec;
