@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "host/core/clock.h"
@@ -11,6 +13,7 @@
 #include "runtime/core/arrays.h"
 #include "runtime/lang/string.h"
 #include "runtime/lang/throwable.h"
+#include "runtime/util/library_support.h"
 #include "tests/runtime/core/java_threads.h"
 #include "tests/runtime/runtime_fixture.h"
 
@@ -347,6 +350,62 @@ TEST_F(Collector, NewObjectsStartZeroedWhereDeadOnesWere) {
         for (int32_t v : o->values) dirty += v != 0;
     }
     EXPECT_EQ(dirty, 0);
+}
+
+// A reference kept where the collector does not look (a C++ container, filled on a thread without
+// a slot) outlives its object: the runtime reads the swept object as null, and under the collection
+// stress the read stops the program, naming its place, the caller's for the helpers that check on
+// its behalf. Each in a child started afresh, which reads MRC_GC_STRESS as its runtime starts. Of
+// dead neighbours, the heap's free index takes the first one's header words: the others keep the
+// swept id until their storage is used again.
+TEST_F(Collector, ASweptObjectReadsAsNullAndUnderTheStressStopsTheProgramThere) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the undefined-behaviour sanitizer of this build stops at any read of a destroyed object";
+#endif
+    using Read = bool (*)(ObjectArray*);  // true when the swept array reads as no array
+    const struct {
+        const char* name;
+        Read read;
+    } reads[] = {
+        {"isNull", [](ObjectArray* a) { return isNull(a); }},
+        {"lengthOf", [](ObjectArray* a) { return lengthOf(a) == 0; }},
+        {"elementOrNull", [](ObjectArray* a) { return mrc::elementOrNull<Object>(a, 0) == nullptr; }},
+        {"lib::isNullReported", [](ObjectArray* a) { return mrc::lib::isNullReported(a); }},
+    };
+    static Read s_read;
+    auto readAfterSweep = [] {
+        std::vector<ObjectArray*> kept;
+        mrc::test::runOnThreadWithoutSlot([&kept] {
+            for (int i = 0; i < 4; ++i) kept.push_back(newObjectArray(1));
+        });
+        scrubStack();
+        om()->gc(mrc::kGcForced);
+        int swept = 0;
+        for (ObjectArray* a : kept) {
+            if (!a->isSwept()) continue;
+            if (!s_read(a)) std::_Exit(1);
+            ++swept;
+        }
+        return swept > 0 ? 0 : 2;
+    };
+    const char* stress = std::getenv("MRC_GC_STRESS");
+    const std::string saved = stress ? stress : "";
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const auto& r : reads) {
+        SCOPED_TRACE(r.name);
+        s_read = r.read;
+        ::setenv("MRC_GC_STRESS", "0", 1);
+        EXPECT_EXIT(std::_Exit(readAfterSweep()), testing::ExitedWithCode(0), "");
+        ::setenv("MRC_GC_STRESS", "1", 1);
+        EXPECT_DEATH(readAfterSweep(), "MRC_GC_STRESS: swept object 0x[0-9a-f]+ read at [^ ]*collector_test\\.cpp:[0-9]+: "
+                                       "its reference was kept where the collector does not look");
+    }
+    GTEST_FLAG_SET(death_test_style, style);
+    if (stress)
+        ::setenv("MRC_GC_STRESS", saved.c_str(), 1);
+    else
+        ::unsetenv("MRC_GC_STRESS");
 }
 
 TEST_F(Collector, UnforcedCollectionsArePacedBy200ms) {
