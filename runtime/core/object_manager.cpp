@@ -7,6 +7,8 @@
 #include <cstring>
 #include <new>
 
+#include <execinfo.h>
+
 #include "host/core/clock.h"
 #include "host/core/log.h"
 #include "runtime/core/application.h"
@@ -42,6 +44,10 @@ bool stressMode() {
     }();
     return on;
 }
+
+// How many native frames a swept read prints: the check's callers, far enough to reach the code
+// that kept the reference.
+constexpr int kSweptReadFrames = 24;
 
 // Bytes an object owns outside itself, as the statistics and the heap dump count them.
 int64_t dataBytesOf(Object* o) {
@@ -100,6 +106,26 @@ ObjectManager::~ObjectManager() {
 }
 
 void ObjectManager::collectorHook(void* self) { static_cast<ObjectManager*>(self)->gc(kGcForced | kGcKeepNewest); }
+
+// Under the stress every allocation collects, so a reference kept where the collector does not
+// look (a C++ container, the stack of a thread without a slot) soon meets its swept object; read
+// as null it would pass unseen. The program stops with the place, the runtime's call names and
+// the native frames. Written straight to standard error: the tests turn the log's echo off.
+bool sweptReadAsNull(const Object* object, SourcePlace where) {
+    if (!stressMode()) return true;
+    std::fprintf(stderr,
+                 "MRC_GC_STRESS: swept object %p read at %s:%u: its reference was kept where the "
+                 "collector does not look\n",
+                 static_cast<const void*>(object), where.file, where.line);
+    if (ApplicationImpl* impl = ApplicationImpl::getInstance(); impl && impl->application) {
+        char names[512];
+        impl->application->stackTraceText(names, sizeof names);
+        std::fputs(names, stderr);
+    }
+    void* frames[kSweptReadFrames];
+    backtrace_symbols_fd(frames, backtrace(frames, kSweptReadFrames), 2);
+    std::abort();
+}
 
 // ---- allocation ---------------------------------------------------------------------------
 

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <utility>
+
+#include "host/core/sync.h"
 #include "runtime/core/application.h"
 #include "runtime/core/object_manager.h"
 #include "runtime/core/static_class.h"
@@ -32,6 +36,18 @@ protected:
 __attribute__((noinline, no_sanitize("address"))) inline void scrubStack() {
     volatile char scrub[16384];
     for (auto& c : scrub) c = 0;
+}
+
+// Runs `body` on a native thread without a thread slot, whose stack is gone once it returns: what
+// it made is then held by nothing but what it stored. The caller, the runtime's UI thread, waits
+// inside a blocking call, so that a collection the thread starts (every allocation under
+// MRC_GC_STRESS) counts the caller as parked instead of waiting for it for ever. The thread's own
+// collections scan its own stack; no other thread may allocate meanwhile (it would not stop it).
+template <class F>
+void runOnThreadWithoutSlot(F&& body) {
+    std::thread thread(std::forward<F>(body));
+    host::BlockingRegion blocking;
+    thread.join();
 }
 
 }  // namespace mrc::test

@@ -17,6 +17,14 @@ set_tests_properties(runtime_library_gc_stress PROPERTIES ENVIRONMENT MRC_GC_STR
 add_test(NAME runtime_library_threads COMMAND ${name} --gtest_filter=*LibraryThreads*)
 set_tests_properties(runtime_library_threads PROPERTIES LABELS "${name};tsan" TIMEOUT 120)
 
+# The collector itself under the same stress: objects made on threads of their own (with a slot,
+# or without one while the UI thread waits in a blocking call), cycles, random graphs and reused
+# storage. The long chain is left out: a hundred thousand collections of a growing chain take
+# half a minute and show nothing that one does not.
+add_test(NAME runtime_collector_gc_stress
+         COMMAND ${name} --gtest_filter=Collector.*:LargeHeapCollector.*:-LargeHeapCollector.LongChainIsMarkedWithoutOverflow)
+set_tests_properties(runtime_collector_gc_stress PROPERTIES ENVIRONMENT MRC_GC_STRESS=1 LABELS "${name}" TIMEOUT 120)
+
 # Java threads, monitors and the stops of the world, in the cooperative and the suspend mode,
 # with the four-thread stress test; under the thread sanitizer too.
 add_test(NAME runtime_threads

@@ -199,13 +199,13 @@ TEST_F(DShowPlayerTest, FileExtensionsOfContentTypes) {
 }
 
 TEST_F(DShowPlayerTest, LoopingPlayersAreFreedWithTheirThreads) {
-    std::thread([&] {  // made off the scanned stacks
+    runOnThreadWithoutSlot([&] {  // made off the scanned stacks
         for (int i = 0; i < 6; ++i) {
             DShowPlayer* d = newPlayer();
             player(d)->setLoopCount(-1);
             player(d)->start();
         }
-    }).join();
+    });
     scrubStack();
     om()->gc(kGcForced);  // each destructor ends and joins its loop thread, and deletes its file
     auto files = std::distance(std::filesystem::directory_iterator(m_dir), std::filesystem::directory_iterator());

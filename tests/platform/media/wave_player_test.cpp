@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "platform/media/sound_player_wave.h"
 #include "tests/platform/media/media_fixture.h"
@@ -332,13 +331,13 @@ TEST_F(WavePlayerTest, MediaTimeIsNotCutToThirtyTwoBits) {
 
 TEST_F(WavePlayerTest, PlayersAreClosedWhenTheCollectorFreesThem) {
     std::vector<host::WaveOutHandle> devices;
-    std::thread([&] {  // made off the scanned stacks: nothing refers to them afterwards
+    runOnThreadWithoutSlot([&] {  // made off the scanned stacks: nothing refers to them afterwards
         for (int i = 0; i < 8; ++i) {
             SoundPlayerWAVE* w = newPlayer();
             player(w)->start();
             devices.push_back(w->device());
         }
-    }).join();
+    });
     scrubStack();
     om()->gc(kGcForced);
     int closed = 0;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <random>
 #include <set>
-#include <thread>
+#include <string>
 #include <vector>
 
 #include "host/core/clock.h"
@@ -11,6 +13,8 @@
 #include "runtime/core/arrays.h"
 #include "runtime/lang/string.h"
 #include "runtime/lang/throwable.h"
+#include "runtime/util/library_support.h"
+#include "tests/runtime/core/java_threads.h"
 #include "tests/runtime/runtime_fixture.h"
 
 namespace {
@@ -104,12 +108,12 @@ bool registered(Object* o) {
 // Built on a thread of its own, whose stack is gone before the collection, so no stale copy of
 // a reference can keep the cycle (a thread without a slot is not scanned).
 void makeCycle() {
-    std::thread([] {
+    mrc::test::runOnThreadWithoutSlot([] {
         auto* a = mrc::newObject<Node>();
         auto* b = mrc::newObject<Node>();
         a->next = b;
         b->next = a;
-    }).join();
+    });
 }
 
 class Collector : public RuntimeTest {
@@ -181,7 +185,14 @@ TEST_F(Collector, LocalReferencesSurviveIncludingInteriorPointers) {
 
 class LargeHeapCollector : public Collector {
 protected:
+    void SetUp() override {
+        Collector::SetUp();
+        building = nullptr;
+        statics()->addRoot(&building);
+    }
     uint32_t objectHeapSize() const override { return 8u << 20; }
+    // Holds what a test builds while it builds it: any allocation may collect (MRC_GC_STRESS).
+    Object* building = nullptr;
 };
 
 TEST_F(LargeHeapCollector, LongChainIsMarkedWithoutOverflow) {
@@ -214,10 +225,14 @@ TEST_F(LargeHeapCollector, SurvivorsAreExactlyWhatTheRootReaches) {
         std::vector<std::vector<int>> edges(kObjects);
         std::vector<bool> reached(kObjects);
         // Built on a thread of its own: no stale copy of a reference stays on a scanned stack.
-        std::thread([&] {
+        // Until the edges are drawn, the objects are held by an array that the build's end drops.
+        mrc::test::runOnThreadWithoutSlot([&] {
             std::mt19937 random(seed);
             auto pick = [&](int limit) { return static_cast<int>(random() % static_cast<uint32_t>(limit)); };
-            for (auto& o : objects) {
+            building = newObjectArray(kObjects);
+            ASSERT_NE(building, nullptr);
+            for (std::size_t i = 0; i < objects.size(); ++i) {
+                Object*& o = objects[i];
                 int kind = pick(10);
                 if (kind < 4) o = mrc::newObject<Node>();
                 else if (kind < 5) o = mrc::newObject<Link>();
@@ -225,6 +240,7 @@ TEST_F(LargeHeapCollector, SurvivorsAreExactlyWhatTheRootReaches) {
                 else if (kind < 8) o = mrc::newObject<FarNode>();
                 else o = newObjectArray(pick(6));
                 ASSERT_NE(o, nullptr);
+                JArray::setRef(static_cast<JArray*>(building), static_cast<int32_t>(i), o);
             }
             // Mostly to a near neighbour (chains), sometimes anywhere; a third of the slots stay null.
             auto target = [&](int from) {
@@ -262,7 +278,8 @@ TEST_F(LargeHeapCollector, SurvivorsAreExactlyWhatTheRootReaches) {
                 reached[static_cast<std::size_t>(i)] = true;
                 for (int t : edges[static_cast<std::size_t>(i)]) todo.push_back(t);
             }
-        }).join();
+            building = nullptr;
+        });
         scrubStack();
         om()->gc(mrc::kGcForced);
         std::set<Object*> survivors;
@@ -275,42 +292,54 @@ TEST_F(LargeHeapCollector, SurvivorsAreExactlyWhatTheRootReaches) {
 }
 
 // The test's thread registers first, and so owns the registry until the others arrive: none of
-// anyone's objects is lost or registered twice across that handover.
+// anyone's objects is lost or registered twice across that handover. Each thread chains what it
+// makes from a root of its own (any allocation may collect: MRC_GC_STRESS), and the others are
+// Java threads, stopped and scanned by a collection that another starts.
 TEST_F(Collector, ObjectsOfSeveralThreadsAreEachRegisteredOnce) {
     constexpr int kThreads = 4;
     constexpr int kEach = 1500;
+    Object* chains[kThreads + 1] = {};
+    for (Object*& chain : chains) statics()->addRoot(&chain);
+    auto make = [&chains](int chain, int count) {
+        for (int i = 0; i < count; ++i) {
+            auto* n = mrc::newObject<Node>();
+            ASSERT_NE(n, nullptr);
+            n->next = chains[chain];
+            chains[chain] = n;
+        }
+    };
+    // The start-up's garbage would die at the first allocation under the stress.
+    om()->gc(mrc::kGcForced);
     const int32_t before = om()->objectCount();
-    std::vector<std::vector<Object*>> made(kThreads + 1);
-    std::vector<Object*>& own = made[kThreads];
-    for (int i = 0; i < 100; ++i) own.push_back(mrc::newObject<Node>());
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([&list = made[static_cast<std::size_t>(t)]] {
-            for (int i = 0; i < kEach; ++i) list.push_back(mrc::newObject<Node>());
-        });
-    for (int i = 0; i < kEach; ++i) own.push_back(mrc::newObject<Node>());
-    for (auto& thread : threads) thread.join();
+    make(kThreads, 100);
+    std::vector<std::function<void()>> bodies;
+    for (int t = 0; t < kThreads; ++t) bodies.emplace_back([&make, t] { make(t, kEach); });
+    java_lang_Thread* threads[kThreads];
+    for (int t = 0; t < kThreads; ++t) threads[t] = mrc::test::startJavaThread(bodies[static_cast<std::size_t>(t)]);
+    make(kThreads, kEach);
+    for (java_lang_Thread* thread : threads) ASSERT_TRUE(mrc::test::joinJavaThread(thread));
     std::set<Object*> registry;
     for (int32_t i = 0; i < om()->objectCount(); ++i) registry.insert(om()->objectAt(i));
-    EXPECT_EQ(om()->objectCount(), before + kThreads * kEach + kEach + 100);
+    // Each thread's Runnable and Thread besides the nodes.
+    EXPECT_EQ(om()->objectCount(), before + kThreads * kEach + kEach + 100 + 2 * kThreads);
     EXPECT_EQ(registry.size(), static_cast<std::size_t>(om()->objectCount()));
-    for (const auto& list : made)
-        for (Object* o : list) {
-            ASSERT_NE(o, nullptr);
-            EXPECT_EQ(registry.count(o), 1u);
-        }
+    for (int c = 0; c <= kThreads; ++c) {
+        int length = 0;
+        for (Object* o = chains[c]; o; o = static_cast<Node*>(o)->next, ++length) ASSERT_EQ(registry.count(o), 1u);
+        EXPECT_EQ(length, c == kThreads ? kEach + 100 : kEach) << "chain " << c;
+    }
 }
 
 // Storage that held dead objects' values comes back cleared for the new objects made there.
 TEST_F(Collector, NewObjectsStartZeroedWhereDeadOnesWere) {
     constexpr int kObjects = 2000;
-    std::thread([] {
+    mrc::test::runOnThreadWithoutSlot([] {
         for (int i = 0; i < kObjects; ++i) {
             auto* o = mrc::newObject<Uninitialised>();
             ASSERT_NE(o, nullptr);
             std::fill(std::begin(o->values), std::end(o->values), -1);
         }
-    }).join();
+    });
     scrubStack();
     om()->gc(mrc::kGcForced);
     ASSERT_EQ(om()->objectCount(), 0);
@@ -321,6 +350,62 @@ TEST_F(Collector, NewObjectsStartZeroedWhereDeadOnesWere) {
         for (int32_t v : o->values) dirty += v != 0;
     }
     EXPECT_EQ(dirty, 0);
+}
+
+// A reference kept where the collector does not look (a C++ container, filled on a thread without
+// a slot) outlives its object: the runtime reads the swept object as null, and under the collection
+// stress the read stops the program, naming its place, the caller's for the helpers that check on
+// its behalf. Each in a child started afresh, which reads MRC_GC_STRESS as its runtime starts. Of
+// dead neighbours, the heap's free index takes the first one's header words: the others keep the
+// swept id until their storage is used again.
+TEST_F(Collector, ASweptObjectReadsAsNullAndUnderTheStressStopsTheProgramThere) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the undefined-behaviour sanitizer of this build stops at any read of a destroyed object";
+#endif
+    using Read = bool (*)(ObjectArray*);  // true when the swept array reads as no array
+    const struct {
+        const char* name;
+        Read read;
+    } reads[] = {
+        {"isNull", [](ObjectArray* a) { return isNull(a); }},
+        {"lengthOf", [](ObjectArray* a) { return lengthOf(a) == 0; }},
+        {"elementOrNull", [](ObjectArray* a) { return mrc::elementOrNull<Object>(a, 0) == nullptr; }},
+        {"lib::isNullReported", [](ObjectArray* a) { return mrc::lib::isNullReported(a); }},
+    };
+    static Read s_read;
+    auto readAfterSweep = [] {
+        std::vector<ObjectArray*> kept;
+        mrc::test::runOnThreadWithoutSlot([&kept] {
+            for (int i = 0; i < 4; ++i) kept.push_back(newObjectArray(1));
+        });
+        scrubStack();
+        om()->gc(mrc::kGcForced);
+        int swept = 0;
+        for (ObjectArray* a : kept) {
+            if (!a->isSwept()) continue;
+            if (!s_read(a)) std::_Exit(1);
+            ++swept;
+        }
+        return swept > 0 ? 0 : 2;
+    };
+    const char* stress = std::getenv("MRC_GC_STRESS");
+    const std::string saved = stress ? stress : "";
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const auto& r : reads) {
+        SCOPED_TRACE(r.name);
+        s_read = r.read;
+        ::setenv("MRC_GC_STRESS", "0", 1);
+        EXPECT_EXIT(std::_Exit(readAfterSweep()), testing::ExitedWithCode(0), "");
+        ::setenv("MRC_GC_STRESS", "1", 1);
+        EXPECT_DEATH(readAfterSweep(), "MRC_GC_STRESS: swept object 0x[0-9a-f]+ read at [^ ]*collector_test\\.cpp:[0-9]+: "
+                                       "its reference was kept where the collector does not look");
+    }
+    GTEST_FLAG_SET(death_test_style, style);
+    if (stress)
+        ::setenv("MRC_GC_STRESS", saved.c_str(), 1);
+    else
+        ::unsetenv("MRC_GC_STRESS");
 }
 
 TEST_F(Collector, UnforcedCollectionsArePacedBy200ms) {

@@ -4,11 +4,9 @@
 
 #include <algorithm>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "host/core/log_sinks.h"
-#include "host/core/sync.h"
 #include "runtime/core/static_class.h"
 #include "runtime/core/array_base.h"
 #include "runtime/lang/boolean.h"
@@ -117,14 +115,11 @@ public:
 // Made on a thread of its own, whose stack is gone before the collection, so that only the
 // statics hold the probes.
 void makeProbes() {
-    std::thread maker([] {
+    mrc::test::runOnThreadWithoutSlot([] {
         auto* head = mrc::newObject<Probe>();
         head->next = mrc::newObject<Probe>();
         g_sample.first = head;
     });
-    // Parked meanwhile: an allocation of the maker may stop the world.
-    host::BlockingRegion blocking;
-    maker.join();
 }
 
 TEST_F(StaticStore, ObjectsHeldByStaticsSurviveCollection) {

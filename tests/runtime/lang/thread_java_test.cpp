@@ -5,7 +5,6 @@
 #include <string>
 #include <thread>
 
-#include "host/core/sync.h"
 #include "runtime/lang/string.h"
 #include "runtime/lang/thread.h"
 #include "runtime/lang/throwable.h"
@@ -47,11 +46,7 @@ TEST_F(ThreadJava, ANewThreadTakesItsMakersPriority) {
 
 TEST_F(ThreadJava, AThreadMadeOutsideJavaThreadsGetsTheNormalPriority) {
     java_lang_Thread* made = nullptr;
-    std::thread maker([&] { made = mrc::newThread(nullptr); });
-    {
-        host::BlockingRegion blocking;
-        maker.join();
-    }
+    mrc::test::runOnThreadWithoutSlot([&] { made = mrc::newThread(nullptr); });
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->getPriority(), java_lang_Thread::kNormalPriority);
 }
