@@ -11,7 +11,7 @@ if(XVFB_RUN)
            COMMAND ${XVFB_RUN} -a -s "-screen 0 1920x1080x24"
                    $<TARGET_FILE:${name}> --gtest_filter=SdlWindowTest.*)
   set_tests_properties(SdlWindowTest.OnXvfb PROPERTIES
-                       ENVIRONMENT "VELTRANO_TEST_VIDEO=x11;ASAN_OPTIONS=detect_leaks=0" LABELS ${name} RESOURCE_LOCK xvfb TIMEOUT 600)
+                       ENVIRONMENT "VELTRANO_TEST_VIDEO=x11;ASAN_OPTIONS=detect_leaks=0" LABELS ${name} RESOURCE_LOCK xvfb TIMEOUT ${veltrano_test_timeout})
 endif()
 
 # The window's cross-thread paths (posting, presenting from the game thread, the instance lock's
@@ -19,7 +19,7 @@ endif()
 add_test(NAME WindowThreads.CrossThreadPaths
          COMMAND $<TARGET_FILE:${name}>
                  --gtest_filter=WindowQueue.Posting*:WindowQueue.PresentsFrom*:WindowQueue.Minimising*:InstanceLockTest.*:ScriptedInputTest.AFixedStep*)
-set_tests_properties(WindowThreads.CrossThreadPaths PROPERTIES LABELS "${name};tsan" TIMEOUT 60)
+set_tests_properties(WindowThreads.CrossThreadPaths PROPERTIES LABELS "${name};tsan" TIMEOUT ${veltrano_test_timeout})
 
 # The audio callback thread, the output threads and the media graphs under the thread sanitizer.
 # FluidSynth loads SoundFonts on an OpenMP pool, whose uninstrumented locking the sanitizer cannot
@@ -27,13 +27,13 @@ set_tests_properties(WindowThreads.CrossThreadPaths PROPERTIES LABELS "${name};t
 add_test(NAME AudioThreads.CallbacksAndGraphs
          COMMAND $<TARGET_FILE:${name}> --gtest_filter=WaveOutTest.*:MediaGraphTest.*:AudioBackends.*:PacedSink.*:AudioPacing.*)
 set_tests_properties(AudioThreads.CallbacksAndGraphs PROPERTIES
-                     ENVIRONMENT "OMP_NUM_THREADS=1" LABELS "${name};tsan" TIMEOUT 120)
+                     ENVIRONMENT "OMP_NUM_THREADS=1" LABELS "${name};tsan" TIMEOUT ${veltrano_test_timeout})
 
 # Thread creation, suspension, self-suspension and joining under the thread sanitizer too.
 add_test(NAME HostThreads.SuspendAndResume COMMAND $<TARGET_FILE:${name}> --gtest_filter=Thread*)
-set_tests_properties(HostThreads.SuspendAndResume PROPERTIES LABELS "${name};tsan" TIMEOUT 120)
+set_tests_properties(HostThreads.SuspendAndResume PROPERTIES LABELS "${name};tsan" TIMEOUT ${veltrano_test_timeout})
 
 # What counts as a held lock for the stopper of the world (critical sections, scopes, owner
 # gates' brackets) under the thread sanitizer too.
 add_test(NAME HostLocks.HeldLocks COMMAND $<TARGET_FILE:${name}> --gtest_filter=HeldLocksTest.*)
-set_tests_properties(HostLocks.HeldLocks PROPERTIES LABELS "${name};tsan" TIMEOUT 60)
+set_tests_properties(HostLocks.HeldLocks PROPERTIES LABELS "${name};tsan" TIMEOUT ${veltrano_test_timeout})
