@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "framework/core/game_math.h"
 #include "framework/core/game_overlay.h"
@@ -126,6 +127,9 @@ public:
     // an entry outside the table, empty, behind the cursor, of negative size, or that cannot be
     // read whole. A failed read leaves nothing readable behind it.
     static ByteArray* readPackEntry(int32_t n);
+    // The entry readPackEntry last gave, as the log names it ("entry 4 of /pack09"), for a reader
+    // of its bytes to say where a fault lies; empty when no pack is open or nothing of it was read.
+    static std::string lastEntryName();
     // Closes the stream and forgets the pack.
     static void closePack();
     // Unpacks one LZMA-alone stream into GameBase::statics.lzmaOutput (left null when the LZMA

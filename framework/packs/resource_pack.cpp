@@ -157,6 +157,13 @@ ByteArray* QXLibBase::readPackEntry(int32_t n) {
     return result;
 }
 
+std::string QXLibBase::lastEntryName() {
+    const GameBase::Statics& s = GameBase::statics;
+    const int32_t n = s.packNextEntry - 1;
+    if (n < 0 || n >= s.packOffsetCount - 1) return {};
+    return "entry " + std::to_string(n) + " of " + nameOf(s.packName);
+}
+
 void QXLibBase::closePack() {
     GameBase::Statics& s = GameBase::statics;
     if (!isNull(s.packStream)) {

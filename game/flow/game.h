@@ -853,10 +853,12 @@ public:
     // Start values of the object, table and save statics that Game's initialiser gives: saving on,
     // the one-byte content of new records, the level pool and the scene-effect parameters.
     static void initWorldStatics();
+    // The record's bytes; null, without a trace, for a record the store does not list.
     static ByteArray* loadSaveData(int32_t id);
     // Makes the store hold records 1..count (1 byte each when new): a new store gets them, a
     // store whose missing ids were never given out is completed, and any other store without
-    // them all is made anew with every record still readable copied to its id (one log line).
+    // them all is made anew with every record still readable copied to its id (one log line). A
+    // listed record whose file is gone gets the new record's byte again (one log line, naming it).
     // True when the store holds them all afterwards.
     static bool rmsWriteNew(int32_t count);
     // False (traced) when the record could not be written.

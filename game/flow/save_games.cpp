@@ -47,10 +47,9 @@ constexpr int32_t kDoneBitsAt = 12, kDoneBitsLength = 10, kType29At = 22, kType2
 constexpr int32_t kCountersABCAt = 80, kStatsItemsAt = 83, kStatsFlagsAt = 85, kUpgradesAt = 87, kPlayerPointsAt = 147,
                   kPlayerPointsFilledAt = 149;
 
-// Takes a pending exception, tracing it under the constant (a debug line when it was to be
-// expected); true when there was one. Each class of exception is said once a run: a store that
-// cannot be written fails every save alike.
-bool caught(int32_t constant, bool expected = false) {
+// Takes a pending exception, tracing it under the constant; true when there was one. Each class
+// of exception is said once a run: a store that cannot be written fails every save alike.
+bool caught(int32_t constant) {
     Object* e = mrc::takePendingException();
     if (e == nullptr) return false;
     String* text = mrc::stringConstantOrNull(constant);
@@ -60,8 +59,7 @@ bool caught(int32_t constant, bool expected = false) {
                                                                           : nullptr;
     if (!isNull(message)) what += ": " + message->toUtf8();
     const std::string prefix = isNull(text) ? "" : text->toUtf8();
-    if (expected) mrc_debug("%s %s", prefix.c_str(), what.c_str());
-    else mrc_logOnce(kind.c_str(), "%s %s", prefix.c_str(), what.c_str());
+    mrc_logOnce(kind.c_str(), "%s %s", prefix.c_str(), what.c_str());
     return true;
 }
 
@@ -76,6 +74,12 @@ Store* openStore(int32_t constant) {
 void closeStore(Store* store, int32_t constant) {
     store->closeRecordStore();
     caught(constant);
+}
+
+bool lists(Store* store, int32_t id) {
+    for (int32_t i = 0; i < store->getNumRecords(); ++i)
+        if (store->idAt(i) == id) return true;
+    return false;
 }
 
 // ---- byte images ----
@@ -121,12 +125,12 @@ int32_t savedHealth(CObject* p, int32_t health) {
 ByteArray* Game::loadSaveData(int32_t id) {
     Store* store = openStore(kReadFailed);
     if (!store) return nullptr;
-    // A store without records was made by this open: the first start, whose records are written
-    // after this read misses.
-    const bool fresh = store->getNumRecords() == 0;
+    // A record the store does not list is not read: a first start's new store lists none, and
+    // what a damaged one lacks is told by the start's check of the store (rmsWriteNew).
+    const bool listed = lists(store, id);
     caught(kReadFailed);
-    ByteArray* data = store->getRecord(id);
-    if (caught(kReadFailed, fresh)) data = nullptr;
+    ByteArray* data = listed ? store->getRecord(id) : nullptr;
+    if (caught(kReadFailed)) data = nullptr;
     closeStore(store, kReadCloseFailed);
     return isNull(data) ? nullptr : data;
 }
@@ -150,6 +154,36 @@ std::string idList(uint32_t bits, int32_t count) {
     for (int32_t id = 1; id <= count; ++id)
         if (bits & (1u << id)) text += (text.empty() ? "" : " ") + std::to_string(id);
     return text.empty() ? "none" : text;
+}
+
+// The listed ids among `listed` whose record file is missing, as bits: a file removed by hand
+// while the index still lists it. Such a record reads as null with a size of 0 (a file that is
+// there but cannot be read has its size, and is left alone).
+uint32_t missingFiles(Store* store, uint32_t listed, int32_t count) {
+    uint32_t missing = 0;
+    for (int32_t id = 1; id <= count; ++id) {
+        if (!(listed & (1u << id)) || store->getRecordSize(id) != 0) continue;
+        const bool none = isNull(store->getRecord(id));
+        if (!caught(kReadFailed) && none) missing |= 1u << id;
+    }
+    return missing;
+}
+
+// Gives each id of `missing` the one zero byte of a new record, so that the store lists no record
+// without its file. False at a write that fails (traced).
+bool writeAnew(Store* store, uint32_t missing, int32_t count) {
+    ByteArray* bytes = Game::saves.s_oneByte;
+    for (int32_t id = 1; id <= count; ++id) {
+        if (!(missing & (1u << id))) continue;
+        store->setRecord(id, bytes, 0, isNull(bytes) ? 0 : bytes->length);
+        if (caught(kWriteFailed)) return false;
+    }
+    return true;
+}
+
+std::string missingText(uint32_t missing, int32_t count, bool written) {
+    return "no file for records " + idList(missing, count) +
+           (written ? ", new ones written" : ", no new ones could be written");
 }
 
 enum class Added { All, Failed, OtherId };
@@ -178,9 +212,15 @@ bool Game::rmsWriteNew(int32_t count) {
     bool others = false;
     uint32_t listed = listedRecords(store, count, others);
     const uint32_t all = ((2u << count) - 1) & ~1u;
+    const uint32_t missing = missingFiles(store, listed, count);
     if (listed == all) {
+        const bool written = writeAnew(store, missing, count);
+        if (missing)
+            mrc_log("Saves: the store listed records %s of %d (last id %d): %s, records %s kept",
+                    idList(listed, count).c_str(), count, store->lastId, missingText(missing, count, written).c_str(),
+                    idList(listed & ~missing, count).c_str());
         closeStore(store, kAddCloseFailed);
-        return true;
+        return written;
     }
     // Records 1..k with no id after them ever given out (a first start, or one stopped after k
     // adds): the missing ones are added.
@@ -189,11 +229,13 @@ bool Game::rmsWriteNew(int32_t count) {
     if (!others && listed == (((2u << k) - 1) & ~1u) && store->getNextRecordID() == k + 1) {
         const Added added = addRecords(store, k + 1, count, nullptr);
         if (added != Added::OtherId) {
+            const bool written = added == Added::All && writeAnew(store, missing, count);
+            const std::string alsoMissing = missing ? ", " + missingText(missing, count, written) : "";
             if (k > 0)
-                mrc_log("Saves: the store held records %s of %d: the others %s", idList(listed, count).c_str(), count,
-                        added == Added::All ? "are added" : "could not be added");
+                mrc_log("Saves: the store held records %s of %d: the others %s%s", idList(listed, count).c_str(), count,
+                        added == Added::All ? "are added" : "could not be added", alsoMissing.c_str());
             closeStore(store, kAddCloseFailed);
-            return added == Added::All;
+            return added == Added::All && written;
         }
         listed = listedRecords(store, count, others);  // made anew below, with what was added
     }

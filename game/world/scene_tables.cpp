@@ -6,9 +6,11 @@
 // Shapes take the largest count of each kind and group, so that a stream whose entries differ in
 // length never writes past a row (well-formed level data gives every entry of a kind one count).
 // An entry that runs past the end of its stream ends the walk; entries that need a group and come
-// before the first group tag are skipped.
+// before the first group tag are skipped. Each fault is told once, by the counting walk, naming the
+// pack entry the stream was read from (the level pack's, read just before its parser runs).
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "framework/core/directions.h"
@@ -45,16 +47,23 @@ struct Entry {
 
 using Grammar = Body (*)(int32_t tag);
 
+// How a parser's traces begin: "Game::parser", then the pack entry its stream came from.
+std::string traceName(const char* parser) {
+    const std::string entry = QXLibBase::lastEntryName();
+    return "Game::" + std::string(parser) + (entry.empty() ? "" : ": " + entry);
+}
+
 // Reads the entry at `at`; false at the end of the stream or for an entry that runs past it
-// (traced with the stream's name).
-bool readEntry(ByteArray* d, int32_t at, Grammar grammar, const char* stream, Entry& e) {
+// (traced under `trace`; a null trace says nothing).
+bool readEntry(ByteArray* d, int32_t at, Grammar grammar, const std::string* trace, Entry& e) {
     const int32_t length = isNull(d) ? 0 : d->length;
     if (at >= length) return false;
     e.tag = u8(d, at);
     e.count = 0;
     const auto runsPast = [&] {
-        mrc_log("Game::%s: the entry of tag %d at byte %d runs past the stream's %d bytes: the rest is skipped",
-                stream, e.tag, at, length);
+        if (trace)
+            mrc_log("%s: the entry of tag %d at byte %d runs past the stream's %d bytes: the rest is skipped",
+                    trace->c_str(), e.tag, at, length);
         return false;
     };
     int32_t p = at + 1;
@@ -80,11 +89,17 @@ bool readEntry(ByteArray* d, int32_t at, Grammar grammar, const char* stream, En
     return e.end <= length || runsPast();
 }
 
-// Walks the entries of a stream, calling f(entry) for each.
+// Walks the entries of a stream, calling f(entry) for each: the counting walk, which tells of an
+// entry that ends it, and the filling walk, which meets that entry again and says nothing.
 template <class F>
-void walk(ByteArray* d, Grammar grammar, const char* stream, F f) {
+void countWalk(ByteArray* d, Grammar grammar, const std::string& trace, F f) {
     Entry e;
-    for (int32_t at = 0; readEntry(d, at, grammar, stream, e); at = e.end) f(e);
+    for (int32_t at = 0; readEntry(d, at, grammar, &trace, e); at = e.end) f(e);
+}
+template <class F>
+void fillWalk(ByteArray* d, Grammar grammar, F f) {
+    Entry e;
+    for (int32_t at = 0; readEntry(d, at, grammar, nullptr, e); at = e.end) f(e);
 }
 
 // Division rounding toward negative infinity (the grid snap of positions left of the origin).
@@ -133,8 +148,8 @@ void putRecord(ByteArray* d, const Entry& e, JArray* target) {
     putValues(d, e, target, 2);
 }
 
-void traceOrphans(const char* stream, int32_t orphans) {
-    if (orphans > 0) mrc_log("Game::%s: %d entries before the first group skipped", stream, orphans);
+void traceOrphans(const std::string& trace, int32_t orphans) {
+    if (orphans > 0) mrc_log("%s: %d entries before the first group skipped", trace.c_str(), orphans);
 }
 
 // ---- stream A ----
@@ -179,12 +194,12 @@ Body grammarD(int32_t t) { return t == '0' || t == '1' ? Body::Values : Body::No
 
 void Game::parseSceneData(ByteArray* data) {
     LevelDataStatics& s = levelData;
-    constexpr const char* kName = "parseSceneData";
+    const std::string trace = traceName("parseSceneData");
     // Counting: groups, their values, and per group its ")" and "*" entries and widest counts.
     int32_t groups = 0, values = 0, boxes = 0, boxWidth = 0, orphans = 0;
     std::vector<int32_t> actions, actionWidth;
     int32_t groupBoxes = 0;
-    walk(data, grammarA, kName, [&](const Entry& e) {
+    countWalk(data, grammarA, trace, [&](const Entry& e) {
         if (isGroupA(e.tag)) {
             ++groups;
             values += e.count;
@@ -201,7 +216,7 @@ void Game::parseSceneData(ByteArray* data) {
             actionWidth.back() = std::max(actionWidth.back(), e.count);
         }
     });
-    traceOrphans(kName, orphans);
+    traceOrphans(trace, orphans);
 
     // The kinds' values are the packed kind records that getPackedShort reads: one storage.
     Game::tables.s_summaryTable = newShorts(values);
@@ -217,7 +232,7 @@ void Game::parseSceneData(ByteArray* data) {
             return;
 
     int32_t g = -1, k = 0, j = 0, filled = 0;
-    walk(data, grammarA, kName, [&](const Entry& e) {
+    fillWalk(data, grammarA, [&](const Entry& e) {
         if (isGroupA(e.tag)) {
             ++g;
             k = j = 0;
@@ -247,9 +262,9 @@ void Game::parseSceneData(ByteArray* data) {
 
 void Game::parseSceneDataB(ByteArray* data) {
     LevelDataStatics& s = levelData;
-    constexpr const char* kName = "parseSceneDataB";
+    const std::string trace = traceName("parseSceneDataB");
     int32_t groups = 0, attacks = 0, width = 0, orphans = 0, groupAttacks = 0;
-    walk(data, grammarB, kName, [&](const Entry& e) {
+    countWalk(data, grammarB, trace, [&](const Entry& e) {
         if (e.tag == ',') {
             ++groups;
             groupAttacks = 0;
@@ -260,7 +275,7 @@ void Game::parseSceneDataB(ByteArray* data) {
             width = std::max(width, e.count);
         }
     });
-    traceOrphans(kName, orphans);
+    traceOrphans(trace, orphans);
 
     newShortTable(groups, 2, Game::playerStatics.s_upgradeOffered);
     newShortTable(groups, 2, motionTables.s_itemOffsets);
@@ -269,7 +284,7 @@ void Game::parseSceneDataB(ByteArray* data) {
         if (newShortTableIn(s.s_attackRecords, g, attacks, width + 2) == nullptr) return;
 
     int32_t g = -1, k = 0;
-    walk(data, grammarB, kName, [&](const Entry& e) {
+    fillWalk(data, grammarB, [&](const Entry& e) {
         if (e.tag == ',') {
             ++g;
             k = 0;
@@ -284,10 +299,10 @@ void Game::parseSceneDataB(ByteArray* data) {
 
 void Game::parseSceneDataC(ByteArray* data) {
     LevelDataStatics& s = levelData;
-    constexpr const char* kName = "parseSceneDataC";
+    const std::string trace = traceName("parseSceneDataC");
     int32_t groups = 0, width = 0, orphans = 0;
     std::vector<int32_t> steps;
-    walk(data, grammarC, kName, [&](const Entry& e) {
+    countWalk(data, grammarC, trace, [&](const Entry& e) {
         if (e.tag == '.') {
             ++groups;
             width = std::max(width, e.count);
@@ -297,7 +312,7 @@ void Game::parseSceneDataC(ByteArray* data) {
             else ++steps.back();
         }
     });
-    traceOrphans(kName, orphans);
+    traceOrphans(trace, orphans);
 
     newShortTable(groups, width, s.s_promptHeaders);
     s.s_promptSteps = mrc::newObjectArray(mrc::kClass_ObjectArray, groups);
@@ -307,7 +322,7 @@ void Game::parseSceneDataC(ByteArray* data) {
             JArray::setRef(s.s_promptSteps, g, mrc::newObjectArray(mrc::kClass_ShortArray, steps[std::size_t(g)]));
 
     int32_t g = -1, j = 0;
-    walk(data, grammarC, kName, [&](const Entry& e) {
+    fillWalk(data, grammarC, [&](const Entry& e) {
         if (e.tag == '.') {
             ++g;
             j = 0;
@@ -327,9 +342,9 @@ void Game::parseSceneDataC(ByteArray* data) {
 
 void Game::parseParticleTypes(ByteArray* data) {
     LevelDataStatics& s = levelData;
-    constexpr const char* kName = "parseParticleTypes";
+    const std::string trace = traceName("parseParticleTypes");
     int32_t types = 0, kindWidth = 0, typeWidth = 0, orphans = 0;
-    walk(data, grammarD, kName, [&](const Entry& e) {
+    countWalk(data, grammarD, trace, [&](const Entry& e) {
         if (e.tag == '0') {
             ++types;
             kindWidth = std::max(kindWidth, e.count);
@@ -338,13 +353,13 @@ void Game::parseParticleTypes(ByteArray* data) {
             else typeWidth = std::max(typeWidth, e.count);
         }
     });
-    traceOrphans(kName, orphans);
+    traceOrphans(trace, orphans);
 
     newShortTable(types, kindWidth, particles.s_emitterKinds);
     newShortTable(types, typeWidth, s.s_particleTypes);
 
     int32_t t = -1;
-    walk(data, grammarD, kName, [&](const Entry& e) {
+    fillWalk(data, grammarD, [&](const Entry& e) {
         if (e.tag == '0') {
             putValues(data, e, row(particles.s_emitterKinds, ++t), 0);
             return;
@@ -361,9 +376,10 @@ void Game::parseParticleTypes(ByteArray* data) {
 
 void Game::parsePaintEntries(ByteArray* data) {
     LevelDataStatics& s = levelData;
+    const std::string trace = traceName("parsePaintEntries");
     int32_t rows = 0, width = 0;
-    // No tags: every entry is a count and its values.
-    auto counted = [&](auto f) {
+    // No tags: every entry is a count and its values. The counting walk tells of a group cut short.
+    auto counted = [&](bool tell, auto f) {
         const int32_t length = isNull(data) ? 0 : data->length;
         for (int32_t at = 0; at < length;) {
             Entry e;
@@ -371,21 +387,22 @@ void Game::parsePaintEntries(ByteArray* data) {
             e.values = at + 1;
             e.end = e.values + 2 * e.count;
             if (e.end > length) {
-                mrc_log("Game::parsePaintEntries: the group at byte %d runs past the stream's %d bytes: the rest is "
-                        "skipped", at, length);
+                if (tell)
+                    mrc_log("%s: the group at byte %d runs past the stream's %d bytes: the rest is skipped",
+                            trace.c_str(), at, length);
                 return;
             }
             f(e);
             at = e.end;
         }
     };
-    counted([&](const Entry& e) {
+    counted(true, [&](const Entry& e) {
         ++rows;
         width = std::max(width, e.count);
     });
     newShortTable(rows, width + 2, s.s_paintEntries);
     int32_t r = 0;
-    counted([&](const Entry& e) {
+    counted(false, [&](const Entry& e) {
         JArray* target = row(s.s_paintEntries, r++);
         putValues(data, e, target, 0);
         // The two trailing shorts are state that starts at 0, where the row has them.

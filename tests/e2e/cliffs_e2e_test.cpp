@@ -128,7 +128,7 @@ TEST_F(VeltranoCliffs, JumpHangPushABlockIntoAGapTraversePullUpAndDieInAPitTwice
                                                           << first.output;
     for (const char* fault : {"NullPointer", "stacktrace", "uncaught", "no resource", "runs past"})
         EXPECT_EQ(first.count(fault), 0u) << fault << "\n" << first.output;
-    EXPECT_EQ(first.count("Exception"), first.count("Saves: a record could not be read")) << first.output;
+    EXPECT_EQ(first.count("Exception"), 0u) << first.output;
 
     expectASecondRunAlike(first, kScript, kChosenFrames, "cliffs.hashes");
 }

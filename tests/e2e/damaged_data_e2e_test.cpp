@@ -11,6 +11,8 @@
 
 #include "tests/e2e/veltrano_run.h"
 #include "tools/formats/byte_writer.h"
+#include "tools/formats/pack_file.h"
+#include "tools/sample_data/prompt_data.h"
 #include "tools/sample_data/sample_data.h"
 
 namespace {
@@ -105,6 +107,32 @@ TEST_F(VeltranoRun, AnArchiveCutShortIsRefusedNamingItsFirstCutEntry) {
         EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << "one line\n" << r.errors;
         EXPECT_EQ(r.output, "");
     }
+}
+
+// The level pack's stream of actor kinds (its entry 4) cut short: the game plays on, and the one
+// line that tells of it names the pack entry.
+TEST_F(VeltranoRun, ASceneStreamCutShortIsToldOnceNamingItsPackEntry) {
+    formats::ArchiveWriter archive = sample_data::buildArchive();
+    formats::ArchiveEntry* pack = archive.find("pack09");
+    ASSERT_NE(pack, nullptr);
+    std::vector<std::vector<uint8_t>> entries = sample_data::packEntries(pack->data);
+    ASSERT_GT(entries.size(), 4u);
+    entries[4].resize(entries[4].size() - 3);
+    formats::PackWriter cut;
+    for (const auto& e : entries) cut.add(e);
+    pack->data = cut.build();
+    ASSERT_TRUE(archive.save(m_dir / "data" / formats::kArchiveFileName));
+
+    // The title at 50, "New game" at 55, the loading confirmed at 120: the courtyard is placed and played.
+    RunResult r = run(VELTRANO_EXECUTABLE,
+                      args("50 key tap RETURN\n55 key tap RETURN\n120 key tap RETURN\n",
+                           {"--headless", "--fixed-step", "33", "--frames", "150", "--trace-states"}),
+                      env());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    ASSERT_TRUE(r.inOrder({"level 0 placed", "state 2.0 -> 7.0 (gameplay)"})) << r.output;
+    EXPECT_EQ(r.count("Game::parseSceneData"), 1u) << r.output;
+    EXPECT_EQ(r.count("Game::parseSceneData: entry 4 of /pack09: the entry of tag "), 1u) << r.output;
+    EXPECT_EQ(r.count("150 frames presented, closing"), 1u) << r.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, VeltranoDamagedData,

@@ -253,7 +253,7 @@ TEST_F(VeltranoMenuScreens, TheFirstKeysOnTheMainMenuAreNotLost) {
 }
 
 // A first start with an empty save folder says nothing on standard error: the system's own lines
-// and the first start's missing record are debug lines, which the log file keeps.
+// are debug lines, which the log file keeps; the new store lacks nothing, so no log tells of it.
 TEST_F(VeltranoMenuScreens, AFirstStartIsQuietOnStandardError) {
     m_verbose = false;
     std::filesystem::remove_all(m_dir / "save");
@@ -269,7 +269,7 @@ TEST_F(VeltranoMenuScreens, AFirstStartIsQuietOnStandardError) {
     const std::vector<uint8_t> text = test_support::readBytes(log);
     const std::string logText(text.begin(), text.end());
     EXPECT_THAT(logText, HasSubstr("\nInitInstance: SHFullscreen returned 1.\n"));
-    EXPECT_THAT(logText, HasSubstr("Saves: a record could not be read"));
+    EXPECT_THAT(logText, ::testing::Not(HasSubstr("Saves:")));
 }
 
 // The information pages (Options, Information; Enter turns the page) keep their text inside the

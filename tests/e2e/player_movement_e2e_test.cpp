@@ -113,7 +113,7 @@ TEST_F(VeltranoMovement, TheCourtyardsExitLeadsThroughTheSummaryAndTheMapToTheCl
                            "state 18.0 -> 5.0 (level set-up)", "state 2.0 -> 7.0 (gameplay)", "player state 0.-1 -> 25.0",
                            "player state 25.4 -> 0.0"}))
         << r.output;
-    EXPECT_EQ(r.count("Exception"), r.count("Saves: a record could not be read")) << r.output;
+    EXPECT_EQ(r.count("Exception"), 0u) << r.output;
     Screenshot s(shot);
     ASSERT_EQ(s.width, 800);
     constexpr uint32_t kSkin = 0xE7C394, kGrass = 0x3B7B2E;

@@ -47,8 +47,8 @@ TEST_F(TitleCard, ANewGameReachesTheCourtyardsTitleCardWithACleanLogAndTheBaseli
     for (const char* fault :
          {"NullPointer", "stacktrace", "uncaught", "no resource", "failed", "runs past", "has no entry", "no slot"})
         EXPECT_EQ(r.count(fault), 0u) << fault << "\n" << r.output;
-    // The only exception met is the first start's empty record store.
-    EXPECT_EQ(r.count("Exception"), r.count("Saves: a record could not be read")) << r.output;
+    // No exception is met: the first start's new record store is not read.
+    EXPECT_EQ(r.count("Exception"), 0u) << r.output;
 
     Screenshot s(shot);
     ASSERT_EQ(s.width, 800);

@@ -169,6 +169,29 @@ TEST_F(ResourcePacks, EntriesReadForwardSkippingExactlyTheBytesBetween) {
     EXPECT_TRUE(readsNull(3)) << "an entry reads once";
 }
 
+// The entry last read, as a reader of its bytes names it: nothing before the first read, after a
+// read that failed, or once the pack is closed.
+TEST_F(ResourcePacks, TheLastEntryReadIsNamedUntilAReadFailsOrThePackCloses) {
+    std::vector<uint8_t> file = sixEntries().build();
+    savePacks({{"pack", file}, {"cut", std::vector<uint8_t>(file.begin(), file.begin() + kSixTable + 5 + 9 + 4)}});
+    open("/pack");
+    EXPECT_EQ(QXLibBase::lastEntryName(), "");
+    EXPECT_EQ(read(1), sixEntry(1));
+    EXPECT_EQ(QXLibBase::lastEntryName(), "entry 1 of /pack");
+    EXPECT_TRUE(readsNull(2));
+    EXPECT_EQ(QXLibBase::lastEntryName(), "entry 1 of /pack") << "an empty entry is no read";
+    EXPECT_EQ(read(5), sixEntry(5));
+    EXPECT_EQ(QXLibBase::lastEntryName(), "entry 5 of /pack");
+    QXLibBase::closePack();
+    EXPECT_EQ(QXLibBase::lastEntryName(), "");
+
+    open("/cut");
+    EXPECT_EQ(read(0), sixEntry(0));
+    EXPECT_EQ(QXLibBase::lastEntryName(), "entry 0 of /cut");
+    EXPECT_TRUE(readsNull(3));
+    EXPECT_EQ(QXLibBase::lastEntryName(), "");
+}
+
 TEST_F(ResourcePacks, ReadsAndSkipsLoopUntilDone) {
     savePacks({{"pack", sixEntries().build()}});
     struct Case {

@@ -79,9 +79,8 @@ protected:
 TEST_F(SaveGamesTest, FirstStartLeavesFiveRecordsAndASecondReadsThem) {
     log.clear();
     firstStart();
-    // Record 1 is missing from the new store: the read's failure is the only trace.
-    ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_NE(log.lines()[0].find("save: cannot read"), std::string::npos) << log.lines()[0];
+    // Nothing is missing from a store that never held a game: the start says nothing.
+    EXPECT_TRUE(log.lines().empty()) << testing::PrintToString(log.lines());
     log.clear();
     for (int32_t id = 1; id <= 5; ++id) EXPECT_EQ(record(id).size(), std::size_t(kSizes[id - 1])) << id;
     EXPECT_EQ(record(4), Bytes(1280, 0xFF));
@@ -151,6 +150,12 @@ TEST_F(SaveStoreRepairTest, TheNextStartMendsTheStore) {
              t.write(recordName(2), {0});
          },
          false, {2}, "the others are added"},
+        {"records 1 and 2 listed, the others never added, record 2's file removed",
+         [](SaveStoreRepairTest& t) {
+             t.write("rms_veltrano.dat", indexOf(2, {1, 2}));
+             t.write(recordName(1), {0});
+         },
+         false, {}, "held records 1 2 of 5: the others are added, no file for records 2, new ones written"},
         {"record 2 deleted",
          [](SaveStoreRepairTest& t) {
              t.saveAGame();
@@ -172,6 +177,26 @@ TEST_F(SaveStoreRepairTest, TheNextStartMendsTheStore) {
              std::filesystem::remove(t.saveDir() / "rms_veltrano.dat");
          },
          false, {}, "made anew, records 1 kept"},
+        // Record files removed by hand, the index still listing them: the others are left as they are.
+        {"record 2's file removed",
+         [](SaveStoreRepairTest& t) {
+             t.saveAGame();
+             std::filesystem::remove(t.saveDir() / recordName(2));
+         },
+         false, {1, 3, 4, 5}, "(last id 5): no file for records 2, new ones written, records 1 3 4 5 kept"},
+        {"record 1's file removed",
+         [](SaveStoreRepairTest& t) {
+             t.saveAGame();
+             std::filesystem::remove(t.saveDir() / recordName(1));
+         },
+         false, {2, 3, 4, 5}, "(last id 5): no file for records 1, new ones written, records 2 3 4 5 kept"},
+        {"the files of records 2 and 3 removed",
+         [](SaveStoreRepairTest& t) {
+             t.saveAGame();
+             std::filesystem::remove(t.saveDir() / recordName(2));
+             std::filesystem::remove(t.saveDir() / recordName(3));
+         },
+         false, {1, 4, 5}, "no file for records 2 3, new ones written, records 1 4 5 kept"},
         {"record 2 cut short",
          [](SaveStoreRepairTest& t) {
              t.saveAGame();
@@ -203,13 +228,10 @@ TEST_F(SaveStoreRepairTest, TheNextStartMendsTheStore) {
                                   before.at(recordName(1))[0] == 1;
             EXPECT_EQ(record(1)[0] == 1, flagKept);
         }
-        // Besides the trace of a record 1 that cannot be read, one line tells what was mended.
-        std::vector<std::string> told;
-        for (const std::string& line : lines)
-            if (line.find("save: cannot read") == std::string::npos) told.push_back(line);
+        // One line tells what was mended, and nothing else is traced.
         if (c.line) {
-            ASSERT_EQ(told.size(), 1u) << testing::PrintToString(lines);
-            EXPECT_NE(told[0].find(c.line), std::string::npos) << told[0];
+            ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
+            EXPECT_NE(lines[0].find(c.line), std::string::npos) << lines[0];
         } else {
             EXPECT_TRUE(lines.empty()) << testing::PrintToString(lines);
         }
@@ -259,6 +281,28 @@ TEST_F(SaveStoreRepairTest, AFirstStartKilledAtAnyAddIsMendedByTheNext) {
         EXPECT_EQ(folder(), clean);
         EXPECT_FALSE(Game::isModeOne());
     }
+}
+
+// A record file removed by hand on a disk that takes no write: the line says the record could not
+// be made again, and every other file stays as it was.
+TEST_F(SaveStoreRepairTest, ARemovedRecordThatCannotBeWrittenAgainIsToldAndNothingElseMoves) {
+    saveAGame();
+    std::filesystem::remove(saveDir() / recordName(2));
+    const Folder before = folder();
+    host::fs::setFaultHook([](host::fs::WriteStep, const std::filesystem::path&) { return host::fs::Fault::Fail; });
+    const std::vector<std::string> lines = nextStart();
+    host::fs::clearFaults();
+    EXPECT_EQ(folder(), before);
+    EXPECT_FALSE(Game::isModeOne());
+    const auto said = std::count_if(lines.begin(), lines.end(),
+                                    [](const std::string& l) { return l.find("Saves:") != std::string::npos; });
+    EXPECT_EQ(said, 1) << testing::PrintToString(lines);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find("no file for records 2, no new ones could be written, records 1 3 4 5 kept") != std::string::npos;
+    })) << testing::PrintToString(lines);
+    // Once the disk takes writes again, the next start makes it.
+    EXPECT_EQ(nextStart().size(), 1u);
+    EXPECT_EQ(record(2), Bytes{0});
 }
 
 // A game record that cannot be written is not offered to continue; the settings say so.

@@ -8,8 +8,12 @@
 #include "game/objects/interaction_statics.h"
 #include "game/objects/motion_table_statics.h"
 #include "game/world/level_data_statics.h"
+#include "host/core/log_sinks.h"
+#include "runtime/lang/string.h"
 #include "tests/game/world/level_data_stream.h"
 #include "tests/game/world_fixture.h"
+#include "tools/formats/archive_file.h"
+#include "tools/formats/pack_file.h"
 
 namespace {
 
@@ -92,6 +96,53 @@ TEST_F(SceneTablesTest, EmptyAndMalformedStreamsKeepWhatTheyHold) {
     Game::parsePaintEntries(LevelStream{}.values({1, 2}).u8(4).s16(1).array());
     ASSERT_EQ(lengthOf(s.s_paintEntries), 1);
     EXPECT_EQ(rowValues(s.s_paintEntries, 0), (Ints{1, 2, 0, 0}));
+}
+
+// A stream cut short inside an entry of the level pack: each parser walks it twice (to count, then
+// to fill) but tells of it once, naming the pack entry it was read from; outside a pack, the line
+// names the parser alone.
+TEST_F(SceneTablesTest, AStreamCutShortIsToldOnceNamingItsPackEntry) {
+    struct Case {
+        void (*parse)(ByteArray*);
+        LevelStream stream;
+        const char* line;  // after "Game::"
+    };
+    const Case cases[] = {
+        {Game::parsePaintEntries, LevelStream{}.values({1, 2}).u8(4).s16(1),
+         "parsePaintEntries: entry 0 of /lvl: the group at byte 5 runs past the stream's 8 bytes"},
+        {Game::parseSceneDataB, LevelStream{}.u8(',').pair(1, 2).u8('*').pair(3, 4).u8(2).s16(5),
+         "parseSceneDataB: entry 1 of /lvl: the entry of tag 42 at byte 5 runs past the stream's 13 bytes"},
+        {Game::parseSceneData, LevelStream{}.u8('%').values({4}).u8(')').pair(5, 6).u8(3).s16(1),
+         "parseSceneData: entry 2 of /lvl: the entry of tag 41 at byte 4 runs past the stream's 12 bytes"},
+        {Game::parseSceneDataC, LevelStream{}.u8('.').values({1}).u8('/').u8(2),
+         "parseSceneDataC: entry 3 of /lvl: the entry of tag 47 at byte 4 runs past the stream's 6 bytes"},
+        {Game::parseParticleTypes, LevelStream{}.u8('0').values({1}).u8('1'),
+         "parseParticleTypes: entry 4 of /lvl: the entry of tag 49 at byte 4 runs past the stream's 5 bytes"},
+    };
+    formats::PackWriter pack;
+    for (const Case& c : cases) pack.add(c.stream.bytes);
+    formats::ArchiveWriter archive;
+    archive.add("lvl", pack.build());
+    std::filesystem::create_directories(m_root.path() / "data");
+    ASSERT_TRUE(archive.save(m_root.path() / "data" / formats::kArchiveFileName));
+
+    host::LogCapture log;
+    Game::loadResourceFile(mrc::newString("/lvl"));
+    for (int32_t n = 0; const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        log.clear();
+        c.parse(Game::readPackEntry(n++));
+        ASSERT_EQ(log.lines().size(), 1u) << testing::PrintToString(log.lines());
+        EXPECT_NE(log.lines()[0].find(std::string("Game::") + c.line + ": the rest is skipped"), std::string::npos)
+            << log.lines()[0];
+    }
+    Game::closePack();
+    for (const Case& c : cases) {
+        log.clear();
+        c.parse(c.stream.array());
+        ASSERT_EQ(log.lines().size(), 1u) << testing::PrintToString(log.lines());
+        EXPECT_EQ(log.lines()[0].find(" of /lvl"), std::string::npos) << log.lines()[0];
+    }
 }
 
 // A pair cut short by the stream's end (0 to 3 bytes of its 4) is no entry: it ends the walk like
