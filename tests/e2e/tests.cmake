@@ -61,9 +61,11 @@ set_tests_properties(MenuSounds.EndToEnd PROPERTIES LABELS "${name};tsan" TIMEOU
 add_test(NAME MenuTouch.EndToEnd COMMAND $<TARGET_FILE:${name}> --gtest_filter=VeltranoMenuTouch.*)
 set_tests_properties(MenuTouch.EndToEnd PROPERTIES LABELS "${name};tsan" TIMEOUT ${T_TIMEOUT})
 
-# The sample data's tunes start FluidSynth, whose OpenMP runtime (not built for the sanitizer)
-# would otherwise report its own barriers as races: one OpenMP thread in the game runs.
-set_tests_properties(GameStart.EndToEnd MenuSounds.EndToEnd MenuTouch.EndToEnd PROPERTIES ENVIRONMENT "OMP_NUM_THREADS=1")
+# The sample data's tunes start FluidSynth (in the menus and in a level), whose OpenMP runtime
+# (not built for the sanitizer) would otherwise report its own barriers as races: one OpenMP
+# thread in the game runs.
+set_tests_properties(ShellThreads.EndToEnd GameStart.EndToEnd MenuSounds.EndToEnd MenuTouch.EndToEnd
+                     PROPERTIES ENVIRONMENT "OMP_NUM_THREADS=1")
 
 # The promotion screen's run: the pen and the focus on the UI thread, the screen in the game's frames
 # (one OpenMP thread, as above).
