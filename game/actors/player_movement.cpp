@@ -117,9 +117,6 @@ void subStep(CObject* player, int32_t direction, int32_t step) {
         ps().s_playerBlocked = true;
         CObject::pushPlayer(player, direction, false);
     }
-    if (state == PlayerState::kGrab && s.s_playerStateParam == 7 &&
-        CObject::collidesInDirection(player, direction, s.s_playerCollisionMask, 1, false))
-        ps().s_playerBlocked = true;
     if (state == PlayerState::kHang && s.s_playerStateParam == 7) {
         ASpriteInstance* at = player->m_sprite;
         const int32_t left = GameMath::mathStatics.s_cameraX + (s.s_boxOffsetX << kFixed);
@@ -130,14 +127,40 @@ void subStep(CObject* player, int32_t direction, int32_t step) {
     }
 }
 
+bool pulling() { return cs().s_playerState == PlayerState::kGrab && cs().s_playerStateParam == 7; }
+
+// A pull has covered its cell once the player is a cell from where it began: it stops there
+// exactly, so that the block beside it stands on the cell its move marked.
+bool pullCoveredItsCell(CObject* player) {
+    const CObject::Statics& s = cs();
+    constexpr int32_t kFixedCell = kCell << kFixed;
+    ASpriteInstance* at = player->m_sprite;
+    const int32_t dx = at->x - s.s_anchorX, dy = at->y - s.s_anchorY;
+    if (std::abs(dx) < kFixedCell && std::abs(dy) < kFixedCell) return false;
+    if (std::abs(dx) >= kFixedCell) at->x = s.s_anchorX + (dx < 0 ? -kFixedCell : kFixedCell);
+    if (std::abs(dy) >= kFixedCell) at->y = s.s_anchorY + (dy < 0 ? -kFixedCell : kFixedCell);
+    return true;
+}
+
 void groundMove(CObject* player, int32_t direction, int32_t speed) {
     updateCollisionMask(player);
+    CObject::Statics& s = cs();
+    // The pull has marked the block's next cell, the one the player stands in: the player walks out
+    // of that mark, and only the way behind it, or a cell covered, ends the pull.
+    const int32_t mask = s.s_playerCollisionMask;
+    const bool pull = pulling();
+    if (pull) s.s_playerCollisionMask &= ~kHeavyBit;
     auto distance = static_cast<int32_t>(int64_t{speed} * Game::stateStatics.s_frameTime / 1000);
     while (distance > 0) {
         const int32_t step = distance < kMaxSubStep ? distance : kMaxSubStep;
         distance -= step;
         subStep(player, direction, step);
+        if (pull && (CObject::collidesInDirection(player, direction, mask, 1, false) || pullCoveredItsCell(player))) {
+            ps().s_playerBlocked = true;
+            break;
+        }
     }
+    s.s_playerCollisionMask = mask;
 }
 
 // The direction of travel of the movement step.

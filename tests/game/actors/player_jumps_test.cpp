@@ -754,5 +754,52 @@ TEST_F(PlayerJumpsTest, ABlockRemovedDuringTheMoveEndsTheGrabWhenItStops) {
     }
 }
 
+// A pull marks the block's next cell, the one the player stands in: the player walks out of that
+// mark and stops a cell back, the block beside it on the cell it marked. A push stops where the
+// player meets the mark ahead. At either frame length each move takes the block one cell and its
+// mark with it, so that pulls and pushes go on as long as the keys ask for them.
+TEST_F(PlayerJumpsTest, EachPullOrPushTakesTheBlockOneCellAndItsMarkWithIt) {
+    CObject::statics.s_layerMaps = om()->newObjectArray(kClass_ObjectArray, 1);
+    CObject::statics.s_layerMaps->elements()[0] = CellGridTest::grid({"."});  // a one-cell block
+    for (const int64_t frameTime : {33, 100}) {
+        SCOPED_TRACE(frameTime);
+        level();
+        Game::stateStatics.s_frameTime = frameTime;
+        cs().s_playerCollisionMask = 0x69A;
+        CObject* block = object(7, ObjectType::kPushBlock, {{2, 1}, {3, 1}, {9, 1}, {10, 1}}, 50, 320, 192);
+        Game::selectTarget(block, 0);
+        place(304, 224);  // the box (288-319) against the block, both on the floor of row 7
+        cs().s_playerState = PlayerState::kStand;
+        cs().s_inputDirection = kDirRight;
+        Game::grabBlock(block, player);
+        cs().s_playerStateParam = 3;
+        const struct {
+            int32_t key, blockX;
+        } moves[] = {{kDirLeft, 288}, {kDirLeft, 256}, {kDirRight, 288}, {kDirRight, 320}, {kDirRight, 352}};
+        for (const auto& m : moves) {
+            SCOPED_TRACE(testing::Message() << m.key << " to " << m.blockX);
+            keys(m.key, m.key);
+            endAnimation();
+            Game::updatePlayerMovement(player);
+            ASSERT_NE(sub(), 3) << "the move starts";
+            keys(0, 0);
+            for (int32_t frame = 0; frame < 40 && sub() != 3; ++frame) {
+                endAnimation();
+                Game::updatePlayerMovement(player);
+            }
+            ASSERT_EQ(state(), PlayerState::kGrab);
+            ASSERT_EQ(sub(), 3) << "the move ends";
+            EXPECT_EQ(block->m_sprite->x >> 14, m.blockX);
+            EXPECT_EQ(block->m_sprite->y >> 14, 192);
+            EXPECT_EQ((player->m_sprite->x >> 14) + 16, m.blockX) << "the player's box against the block";
+            EXPECT_EQ(cs().s_inputDirection, kDirRight) << "facing the block";
+            EXPECT_EQ(CellGridTest::cellsWith(Game::grids.s_levelGrid, 0x400),
+                      (std::vector<std::pair<int32_t, int32_t>>{{m.blockX / 32, 6}}))
+                << "the mark under the block alone";
+        }
+        CObject::statics.s_grabbedBlock = nullptr;
+    }
+}
+
 }  // namespace
 }  // namespace mrc::test
