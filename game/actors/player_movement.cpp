@@ -129,16 +129,17 @@ void subStep(CObject* player, int32_t direction, int32_t step) {
 
 bool pulling() { return cs().s_playerState == PlayerState::kGrab && cs().s_playerStateParam == 7; }
 
-// A pull has covered its cell once the player is a cell from where it began: it stops there
-// exactly, so that the block beside it stands on the cell its move marked.
+// A pull has covered its cell once the player is a cell from where it began, or within a pixel of
+// it (where the look behind already meets whatever shuts the way): it stops at the cell exactly,
+// so that the block beside it stands on the cell its move marked.
 bool pullCoveredItsCell(CObject* player) {
     const CObject::Statics& s = cs();
-    constexpr int32_t kFixedCell = kCell << kFixed;
+    constexpr int32_t kFixedCell = kCell << kFixed, kNearlyACell = kFixedCell - (1 << kFixed);
     ASpriteInstance* at = player->m_sprite;
     const int32_t dx = at->x - s.s_anchorX, dy = at->y - s.s_anchorY;
-    if (std::abs(dx) < kFixedCell && std::abs(dy) < kFixedCell) return false;
-    if (std::abs(dx) >= kFixedCell) at->x = s.s_anchorX + (dx < 0 ? -kFixedCell : kFixedCell);
-    if (std::abs(dy) >= kFixedCell) at->y = s.s_anchorY + (dy < 0 ? -kFixedCell : kFixedCell);
+    if (std::abs(dx) <= kNearlyACell && std::abs(dy) <= kNearlyACell) return false;
+    if (std::abs(dx) > kNearlyACell) at->x = s.s_anchorX + (dx < 0 ? -kFixedCell : kFixedCell);
+    if (std::abs(dy) > kNearlyACell) at->y = s.s_anchorY + (dy < 0 ? -kFixedCell : kFixedCell);
     return true;
 }
 
@@ -146,7 +147,7 @@ void groundMove(CObject* player, int32_t direction, int32_t speed) {
     updateCollisionMask(player);
     CObject::Statics& s = cs();
     // The pull has marked the block's next cell, the one the player stands in: the player walks out
-    // of that mark, and only the way behind it, or a cell covered, ends the pull.
+    // of that mark, and only a cell covered, or the way behind it shut, ends the pull.
     const int32_t mask = s.s_playerCollisionMask;
     const bool pull = pulling();
     if (pull) s.s_playerCollisionMask &= ~kHeavyBit;
@@ -155,7 +156,7 @@ void groundMove(CObject* player, int32_t direction, int32_t speed) {
         const int32_t step = distance < kMaxSubStep ? distance : kMaxSubStep;
         distance -= step;
         subStep(player, direction, step);
-        if (pull && (CObject::collidesInDirection(player, direction, mask, 1, false) || pullCoveredItsCell(player))) {
+        if (pull && (pullCoveredItsCell(player) || CObject::collidesInDirection(player, direction, mask, 1, false))) {
             ps().s_playerBlocked = true;
             break;
         }

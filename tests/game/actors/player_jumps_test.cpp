@@ -789,9 +789,9 @@ TEST_F(PlayerJumpsTest, EachPullOrPushTakesTheBlockOneCellAndItsMarkWithIt) {
             }
             ASSERT_EQ(state(), PlayerState::kGrab);
             ASSERT_EQ(sub(), 3) << "the move ends";
-            EXPECT_EQ(block->m_sprite->x >> 14, m.blockX);
-            EXPECT_EQ(block->m_sprite->y >> 14, 192);
-            EXPECT_EQ((player->m_sprite->x >> 14) + 16, m.blockX) << "the player's box against the block";
+            EXPECT_EQ(block->m_sprite->x, m.blockX << 14) << "exactly on its cell";
+            EXPECT_EQ(block->m_sprite->y, 192 << 14);
+            EXPECT_EQ(player->m_sprite->x + (16 << 14), m.blockX << 14) << "the player's box against the block";
             EXPECT_EQ(cs().s_inputDirection, kDirRight) << "facing the block";
             EXPECT_EQ(CellGridTest::cellsWith(Game::grids.s_levelGrid, 0x400),
                       (std::vector<std::pair<int32_t, int32_t>>{{m.blockX / 32, 6}}))
@@ -799,6 +799,40 @@ TEST_F(PlayerJumpsTest, EachPullOrPushTakesTheBlockOneCellAndItsMarkWithIt) {
         }
         CObject::statics.s_grabbedBlock = nullptr;
     }
+}
+
+// With another block's mark just behind the cell the pull covers, the pull still stops at one cell
+// exactly: the look behind meets the mark a fraction of a pixel before the cell is covered.
+TEST_F(PlayerJumpsTest, APullStopsAtItsCellWithAnotherBlockJustBehind) {
+    CObject::statics.s_layerMaps = om()->newObjectArray(kClass_ObjectArray, 1);
+    CObject::statics.s_layerMaps->elements()[0] = CellGridTest::grid({"."});
+    level();
+    Game::stateStatics.s_frameTime = 33;
+    cs().s_playerCollisionMask = 0x69A;
+    CObject* other = object(8, ObjectType::kPushBlock, {{2, 1}, {3, 1}}, 50, 224, 192);
+    Game::selectTarget(other, 0);
+    CObject* block = object(7, ObjectType::kPushBlock, {{2, 1}, {3, 1}, {9, 1}, {10, 1}}, 50, 320, 192);
+    Game::selectTarget(block, 0);
+    place(304, 224);
+    cs().s_playerState = PlayerState::kStand;
+    cs().s_inputDirection = kDirRight;
+    Game::grabBlock(block, player);
+    cs().s_playerStateParam = 3;
+    keys(kDirLeft, kDirLeft);
+    endAnimation();
+    Game::updatePlayerMovement(player);
+    ASSERT_EQ(sub(), 6) << "the pull starts";
+    keys(0, 0);
+    for (int32_t frame = 0; frame < 40 && sub() != 3; ++frame) {
+        endAnimation();
+        Game::updatePlayerMovement(player);
+    }
+    ASSERT_EQ(sub(), 3) << "the pull ends";
+    EXPECT_EQ(player->m_sprite->x, 272 << 14) << "exactly";
+    EXPECT_EQ(block->m_sprite->x, 288 << 14);
+    EXPECT_EQ(CellGridTest::cellsWith(Game::grids.s_levelGrid, 0x400),
+              (std::vector<std::pair<int32_t, int32_t>>{{7, 6}, {9, 6}}));
+    CObject::statics.s_grabbedBlock = nullptr;
 }
 
 }  // namespace
