@@ -1,6 +1,7 @@
 // The player's movement step and the handler tables of the two play modes: the ground move in
 // sub-steps against the map, the common ground input, standing, walking, running, braking and the
 // jump test. The other ground states' handlers are in player_ground.cpp. Game thread only.
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
@@ -116,9 +117,6 @@ void subStep(CObject* player, int32_t direction, int32_t step) {
         ps().s_playerBlocked = true;
         CObject::pushPlayer(player, direction, false);
     }
-    if (state == PlayerState::kGrab && s.s_playerStateParam == 7 &&
-        CObject::collidesInDirection(player, direction, s.s_playerCollisionMask, 1, false))
-        ps().s_playerBlocked = true;
     if (state == PlayerState::kHang && s.s_playerStateParam == 7) {
         ASpriteInstance* at = player->m_sprite;
         const int32_t left = GameMath::mathStatics.s_cameraX + (s.s_boxOffsetX << kFixed);
@@ -129,14 +127,41 @@ void subStep(CObject* player, int32_t direction, int32_t step) {
     }
 }
 
+bool pulling() { return cs().s_playerState == PlayerState::kGrab && cs().s_playerStateParam == 7; }
+
+// A pull has covered its cell once the player is a cell from where it began, or within a pixel of
+// it (where the look behind already meets whatever shuts the way): it stops at the cell exactly,
+// so that the block beside it stands on the cell its move marked.
+bool pullCoveredItsCell(CObject* player) {
+    const CObject::Statics& s = cs();
+    constexpr int32_t kFixedCell = kCell << kFixed, kNearlyACell = kFixedCell - (1 << kFixed);
+    ASpriteInstance* at = player->m_sprite;
+    const int32_t dx = at->x - s.s_anchorX, dy = at->y - s.s_anchorY;
+    if (std::abs(dx) <= kNearlyACell && std::abs(dy) <= kNearlyACell) return false;
+    if (std::abs(dx) > kNearlyACell) at->x = s.s_anchorX + (dx < 0 ? -kFixedCell : kFixedCell);
+    if (std::abs(dy) > kNearlyACell) at->y = s.s_anchorY + (dy < 0 ? -kFixedCell : kFixedCell);
+    return true;
+}
+
 void groundMove(CObject* player, int32_t direction, int32_t speed) {
     updateCollisionMask(player);
+    CObject::Statics& s = cs();
+    // The pull has marked the block's next cell, the one the player stands in: the player walks out
+    // of that mark, and only a cell covered, or the way behind it shut, ends the pull.
+    const int32_t mask = s.s_playerCollisionMask;
+    const bool pull = pulling();
+    if (pull) s.s_playerCollisionMask &= ~kHeavyBit;
     auto distance = static_cast<int32_t>(int64_t{speed} * Game::stateStatics.s_frameTime / 1000);
     while (distance > 0) {
         const int32_t step = distance < kMaxSubStep ? distance : kMaxSubStep;
         distance -= step;
         subStep(player, direction, step);
+        if (pull && (pullCoveredItsCell(player) || CObject::collidesInDirection(player, direction, mask, 1, false))) {
+            ps().s_playerBlocked = true;
+            break;
+        }
     }
+    s.s_playerCollisionMask = mask;
 }
 
 // The direction of travel of the movement step.
@@ -197,39 +222,52 @@ void oneShot2(CObject* p) {
 // lands at once, into the pit or water under it (death), else on the floor.
 void landTopView(CObject* p) { Game::checkPlayerFall(p, false); }
 
-constexpr HandlerRow kHandlers[] = {
-    {Game::standMode0, Game::standMode2},                      // kStand
-    {Game::walkMode0, Game::walkMode2},                        // kWalk
-    {Game::runMode0, Game::runMode2},                          // kRun
-    {Game::updatePlayerBrake, Game::updatePlayerBrake},        // kBrake
-    {shared, shared},                                          // kUnused4
-    {shared, shared},                                          // kUnused5
-    {shared, shared},                                          // kDying
-    {Game::updatePlayerAttack, Game::updatePlayerAttack},      // kAttack
-    {shared, shared},                                          // kUnused8
-    {Game::updateClimb, Game::updateClimb},                    // kClimb
-    {shared, Game::updateHang},                                // kHang
-    {shared, shared},                                          // kSpecial
-    {shared, shared},                                          // kTimedPrompt
-    {Game::updatePlayerRecover, Game::updatePlayerRecover},    // kRecover
-    {Game::updatePlayerPushOut, shared},                       // kPushedOut
-    {shared, shared},                                          // kScriptedAnim
-    {shared, Game::updateHangDrop},                            // kDrop
-    {Game::updatePlayerCharge, shared},                        // kCharge
-    {shared, shared},                                          // kItemUse
-    {oneShot0, oneShot2},                                      // kOneShot
-    {Game::updatePlayerDevice, Game::updatePlayerDevice},      // kDevice
-    {Game::updateBlockGrab, Game::updateBlockGrab},            // kGrab
-    {Game::updatePlayerCentring, Game::updatePlayerCentring},  // kCentreOnTile
-    {oneShot0, oneShot2},                                      // kOneShotB
-    {Game::updatePlayerAiming, Game::updatePlayerAiming},      // kAim
-    {landTopView, Game::updateAirborne},                       // kAirborne
+// The states with a handler of their own in either view, by name, so that a row cannot slip onto
+// another state's place; the others (braking among them) run the shared one.
+struct StateHandlers {
+    int32_t state;
+    HandlerRow row;
 };
-static_assert(std::size(kHandlers) == PlayerState::kAirborne + 1, "a row per state up to the air; the rest is shared");
+constexpr StateHandlers kOwnHandlers[] = {
+    {PlayerState::kStand, {Game::standMode0, Game::standMode2}},
+    {PlayerState::kWalk, {Game::walkMode0, Game::walkMode2}},
+    {PlayerState::kRun, {Game::runMode0, Game::runMode2}},
+    {PlayerState::kAttack, {Game::updatePlayerAttack, Game::updatePlayerAttack}},
+    {PlayerState::kClimb, {Game::updateClimb, Game::updateClimb}},
+    {PlayerState::kHang, {shared, Game::updateHang}},
+    {PlayerState::kRecover, {Game::updatePlayerRecover, Game::updatePlayerRecover}},
+    {PlayerState::kPushedOut, {Game::updatePlayerPushOut, shared}},
+    {PlayerState::kDrop, {shared, Game::updateHangDrop}},
+    {PlayerState::kCharge, {Game::updatePlayerCharge, shared}},
+    {PlayerState::kOneShot, {oneShot0, oneShot2}},
+    {PlayerState::kDevice, {Game::updatePlayerDevice, Game::updatePlayerDevice}},
+    {PlayerState::kGrab, {Game::updateBlockGrab, Game::updateBlockGrab}},
+    {PlayerState::kCentreOnTile, {Game::updatePlayerCentring, Game::updatePlayerCentring}},
+    {PlayerState::kOneShotB, {oneShot0, oneShot2}},
+    {PlayerState::kAim, {Game::updatePlayerAiming, Game::updatePlayerAiming}},
+    {PlayerState::kAirborne, {landTopView, Game::updateAirborne}},
+};
+
+constexpr bool eachStateNamedOnce() {
+    for (std::size_t i = 0; i < std::size(kOwnHandlers); ++i)
+        for (std::size_t j = i + 1; j < std::size(kOwnHandlers); ++j)
+            if (kOwnHandlers[i].state == kOwnHandlers[j].state) return false;
+    return true;
+}
+static_assert(eachStateNamedOnce(), "a state named twice would lose one of its rows");
+
+// Every state indexes the table; one not named above falls back on the shared handler.
+constexpr std::array<HandlerRow, PlayerState::kStunned + 1> kHandlers = [] {
+    std::array<HandlerRow, PlayerState::kStunned + 1> table{};
+    for (HandlerRow& row : table) row = {shared, shared};
+    for (const StateHandlers& own : kOwnHandlers) table.at(static_cast<std::size_t>(own.state)) = own.row;
+    return table;
+}();
 
 Handler handlerOf(int32_t state, int32_t column) {
-    if (state < 0 || state >= static_cast<int32_t>(std::size(kHandlers))) return shared;
-    return column == 0 ? kHandlers[state].mode0 : kHandlers[state].mode2;
+    if (state < 0 || state >= static_cast<int32_t>(kHandlers.size())) return shared;
+    const HandlerRow& row = kHandlers[static_cast<std::size_t>(state)];
+    return column == 0 ? row.mode0 : row.mode2;
 }
 
 // A walking player follows the held direction; while it is blocked its run start stays where it

@@ -17,6 +17,7 @@
 
 #include "tests/e2e/level_input.h"
 #include "tests/e2e/veltrano_run.h"
+#include "tools/sample_data/object_paint_data.h"
 
 namespace {
 
@@ -160,6 +161,38 @@ TEST_F(VeltranoCliffs, ATenthOfASecondsEnterAfterAPauseGrabsTheBlock) {
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_TRUE(r.inOrder({"player state 10.6 -> 0.0", "player state 0.0 -> 21.0 at frame 91"})) << r.output;
     EXPECT_EQ(r.count("player state 0.0 -> 11.0"), 0u) << "no special instead\n" << r.output;
+}
+
+// The block grabbed and pulled back (LEFT) twice before it is pushed (RIGHT): each pull takes it
+// a whole cell, from 480-511 on the screen to 448-479 and then 416-447, and four pushes take it
+// back and on over the gap, where it drops and crushes the sentry, and the grab ends.
+TEST_F(VeltranoCliffs, ABlockPulledBackTwiceIsPushedOnIntoTheGap) {
+    const std::string route(kScript, std::string_view(kScript).find("905 key down RIGHT"));
+    const FrameShots shots(m_dir.path(), {900, 924, 945});
+    RunResult r = game(std::string(kIntoTheCliffs) + route +
+                           "905 key down LEFT\n910 key up LEFT\n925 key down LEFT\n930 key up LEFT\n"
+                           "950 key down RIGHT\n1015 key up RIGHT\n1030 close\n",
+                       shots.options());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(r.inOrder({
+        "player state 0.0 -> 21.0 at frame 890",     // grabbed
+        "object 20 state 0.1 -> 5.0 (event 4)",      // dropped into the gap: the sentry crushed
+        "player state 21.3 -> 0.3",                  // the grab ends
+    })) << r.output;
+    EXPECT_EQ(r.count("player state 21."), 1u) << "held from the first pull to the drop\n" << r.output;
+    const uint32_t crate = sample_data::kCrateColour & 0xFFFFFF;
+    const struct {
+        int frame, cellX;
+    } steps[] = {{900, 480}, {924, 448}, {945, 416}};
+    for (const auto& step : steps) {
+        const Screenshot s = shots.at(step.frame);
+        ASSERT_EQ(s.width, 800) << step.frame;
+        for (int x = 384; x < 544; x += 32) {
+            const int pixels = count(s, crate, x, 208, 32, 32);
+            if (x == step.cellX) EXPECT_GT(pixels, 400) << step.frame << ": the block in the cell at " << x;
+            else EXPECT_EQ(pixels, 0) << step.frame << ": none in the cell at " << x;
+        }
+    }
 }
 
 // In the zone's top view the player's box is one cell: LEFT held for 280 frames walks it up to

@@ -51,6 +51,35 @@ protected:
         player->m_sprite->y = y << 14;
     }
     void endAnimation() { player->m_sprite->ended = 1; }
+    // A one-cell block (footprint template 0) on the floor at pixel (320, 192), its mark in the
+    // grid, held by the player standing against its left (its box 288-319) and facing it.
+    CObject* holdABlock() {
+        CObject::statics.s_layerMaps = om()->newObjectArray(kClass_ObjectArray, 1);
+        CObject::statics.s_layerMaps->elements()[0] = CellGridTest::grid({"."});
+        cs().s_playerCollisionMask = 0x69A;
+        CObject* block = object(7, ObjectType::kPushBlock, {{2, 1}, {3, 1}, {9, 1}, {10, 1}}, 50, 320, 192);
+        Game::selectTarget(block, 0);
+        place(304, 224);
+        cs().s_playerState = PlayerState::kStand;
+        cs().s_inputDirection = kDirRight;
+        Game::grabBlock(block, player);
+        cs().s_playerStateParam = 3;
+        return block;
+    }
+    // One move of the held block: the key pressed for a frame starts it, frames follow until it ends.
+    void moveHeldBlock(int32_t key) {
+        keys(key, key);
+        endAnimation();
+        Game::updatePlayerMovement(player);
+        ASSERT_NE(sub(), 3) << "the move starts";
+        keys(0, 0);
+        for (int32_t frame = 0; frame < 40 && sub() != 3; ++frame) {
+            endAnimation();
+            Game::updatePlayerMovement(player);
+        }
+        ASSERT_EQ(state(), PlayerState::kGrab);
+        ASSERT_EQ(sub(), 3) << "the move ends";
+    }
     // A room (a type-50 layer) whose own grid starts at pixel (110, 70), off the world's 32-pixel
     // grid: its cells are x 110 + 32c, y 70 + 32r, 8 x 5 of them. Its floor, row 3 (y 166-197),
     // spans columns 2-3 (x 174-237); the level around it is free. Overlapped, a second room with
@@ -752,6 +781,49 @@ TEST_F(PlayerJumpsTest, ABlockRemovedDuringTheMoveEndsTheGrabWhenItStops) {
             EXPECT_EQ(sub(), 3);
         }
     }
+}
+
+// A pull marks the block's next cell, the one the player stands in: the player walks out of that
+// mark and stops a cell back, the block beside it on the cell it marked. A push stops where the
+// player meets the mark ahead. At either frame length each move takes the block one cell and its
+// mark with it, so that pulls and pushes go on as long as the keys ask for them.
+TEST_F(PlayerJumpsTest, EachPullOrPushTakesTheBlockOneCellAndItsMarkWithIt) {
+    for (const int64_t frameTime : {33, 100}) {
+        SCOPED_TRACE(frameTime);
+        level();
+        Game::stateStatics.s_frameTime = frameTime;
+        CObject* block = holdABlock();
+        const struct {
+            int32_t key, blockX;
+        } moves[] = {{kDirLeft, 288}, {kDirLeft, 256}, {kDirRight, 288}, {kDirRight, 320}, {kDirRight, 352}};
+        for (const auto& m : moves) {
+            SCOPED_TRACE(testing::Message() << m.key << " to " << m.blockX);
+            ASSERT_NO_FATAL_FAILURE(moveHeldBlock(m.key));
+            EXPECT_EQ(block->m_sprite->x, m.blockX << 14) << "exactly on its cell";
+            EXPECT_EQ(block->m_sprite->y, 192 << 14);
+            EXPECT_EQ(player->m_sprite->x + (16 << 14), m.blockX << 14) << "the player's box against the block";
+            EXPECT_EQ(cs().s_inputDirection, kDirRight) << "facing the block";
+            EXPECT_EQ(CellGridTest::cellsWith(Game::grids.s_levelGrid, 0x400),
+                      (std::vector<std::pair<int32_t, int32_t>>{{m.blockX / 32, 6}}))
+                << "the mark under the block alone";
+        }
+        CObject::statics.s_grabbedBlock = nullptr;
+    }
+}
+
+// With another block's mark just behind the cell the pull covers, the pull still stops at one cell
+// exactly: the look behind meets the mark a fraction of a pixel before the cell is covered.
+TEST_F(PlayerJumpsTest, APullStopsAtItsCellWithAnotherBlockJustBehind) {
+    level();
+    Game::stateStatics.s_frameTime = 33;
+    CObject* block = holdABlock();
+    Game::selectTarget(object(8, ObjectType::kPushBlock, {{2, 1}, {3, 1}}, 50, 224, 192), 0);
+    ASSERT_NO_FATAL_FAILURE(moveHeldBlock(kDirLeft));
+    EXPECT_EQ(player->m_sprite->x, 272 << 14) << "exactly";
+    EXPECT_EQ(block->m_sprite->x, 288 << 14);
+    EXPECT_EQ(CellGridTest::cellsWith(Game::grids.s_levelGrid, 0x400),
+              (std::vector<std::pair<int32_t, int32_t>>{{7, 6}, {9, 6}}));
+    CObject::statics.s_grabbedBlock = nullptr;
 }
 
 }  // namespace

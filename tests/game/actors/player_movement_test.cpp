@@ -656,26 +656,75 @@ TEST_F(PlayerMovementTest, CentringEndsOnArrivalInTheTopViewAndDropsOnDownInTheS
 // The handler of each state in each play mode that the attacks serve, seen through its effect:
 // an ended attack, a device let go and a special without the item key end in state 0; states the
 // fallback handler ignores stay (the jumps', climbs' and hangs' handlers are tested with their own
-// effects).
+// effects). The top view's charge in no sub-state of its own stands, while the side view leaves it
+// to the fallback, which ignores it; the use of an item without an action of its own (the third)
+// goes on in the top view and falls from under the player in the side view, through the fallback
+// in both. Every other state with a handler of its own in a view shows it by a step the fallback
+// never takes, the player in the air of an empty level: standing, a one-shot or a walk falls or
+// steps off in the side view; a held direction walks from a stand; a walk without one stands, a
+// run brakes; a climb, a hang, a drop, a grab and a take-off go on at the end of their
+// animations, and so does the side view's centring at the end of its wait; the recovery ends on
+// its own, or falls in the side view; a push-out of no distance, the top view's centring approach
+// and the aiming of nothing stand. Braking, the fallback's own, stands at
+// no speed.
 TEST_F(PlayerMovementTest, TheTablesServeTheirStatesAndFallBackOnTheSharedHandler) {
     struct Case {
         int32_t mode, state, after;
+        int32_t sub = 0, held = 0;
+        bool ended = false;     // the animation has ended
+        int32_t afterSub = -1;  // -1: any
     };
+    using PS = PlayerState;
     const Case cases[] = {
         {0, 7, 0},  {2, 7, 0},   {0, 10, 10}, {2, 14, 14}, {0, 16, 16},
         {0, 20, 0}, {0, 25, 0},  {0, 11, 0},
+        {0, PS::kCharge, PS::kStand},     {2, PS::kCharge, PS::kCharge},
+        {0, PS::kItemUse, PS::kItemUse},  {2, PS::kItemUse, PS::kAirborne},
+        {0, PS::kStand, PS::kWalk, 0, kRight},
+        {2, PS::kStand, PS::kAirborne, 0, 0, false, 3},
+        {0, PS::kWalk, PS::kStand},
+        {2, PS::kWalk, PS::kAirborne, 0, 0, false, 9},
+        {0, PS::kRun, PS::kBrake},
+        {2, PS::kRun, PS::kAirborne, 0, 0, false, 5},
+        {0, PS::kClimb, PS::kClimb, 0, 0, true, 2},
+        {2, PS::kClimb, PS::kClimb, 0, 0, true, 2},
+        {2, PS::kHang, PS::kHang, 0, 0, true, 1},
+        {0, PS::kRecover, PS::kStand, 0, 0, true},
+        {2, PS::kRecover, PS::kAirborne},
+        {0, PS::kPushedOut, PS::kStand},
+        {2, PS::kDrop, PS::kHang, 0, 0, true, 1},
+        {0, PS::kOneShot, PS::kStand, 0, 0, true},
+        {2, PS::kOneShot, PS::kAirborne},
+        {2, PS::kDevice, PS::kStand},
+        {0, PS::kGrab, PS::kGrab, 1, 0, true, 3},
+        {2, PS::kGrab, PS::kGrab, 1, 0, true, 3},
+        {0, PS::kCentreOnTile, PS::kStand, 1},
+        {2, PS::kCentreOnTile, PS::kCentreOnTile, 0, 0, false, 1},
+        {0, PS::kOneShotB, PS::kStand, 0, 0, true},
+        {2, PS::kOneShotB, PS::kAirborne},
+        {0, PS::kAim, PS::kStand},
+        {2, PS::kAim, PS::kStand},
+        {2, PS::kAirborne, PS::kAirborne, 0, 0, true, 1},
+        {0, PS::kBrake, PS::kStand},
     };
+    Game::objects.s_currentItem = 2;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.mode) + "/" + std::to_string(c.state));
+        SCOPED_TRACE(std::to_string(c.mode) + "/" + std::to_string(c.state) + "." + std::to_string(c.sub));
         Game::stateStatics.s_playMode = c.mode;
         placeAt(100, 100);
         putIn(c.state, kDirRight, 0);
+        cs().s_playerStateParam = c.sub;
         cs().s_itemSequence = -1;  // the attack has ended
         cs().s_interactionKind = 0;
         cs().s_interactionMode = 3;  // the device is let go
-        keys(0, 0);
+        cs().s_swingLevel = 50 << 14;  // half way: the side view's centring wait ends in the frame
+        keys(c.held, 0);
+        player->m_sprite->ended = c.ended ? 1 : 0;
         frames(1);
         EXPECT_EQ(cs().s_playerState, c.after);
+        if (c.afterSub >= 0) {
+            EXPECT_EQ(cs().s_playerStateParam, c.afterSub);
+        }
     }
     Game::stateStatics.s_playMode = 1;
     putIn(11, kDirRight, 0);

@@ -17,6 +17,7 @@
 #include "game/flow/paint_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
+#include "game/objects/cobject_statics.h"
 #include "game/world/level_view_statics.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
@@ -97,6 +98,20 @@ protected:
         IntArray* one = om()->newIntArray(1);
         m_image->getRGB(one, 0, 1, x, y, 1, 1);
         return uint32_t(one->elements()[0]) & 0xFFFFFFu;
+    }
+    // HUD instance `index`: a red 20 x 20 square at (400, 300) on the screen.
+    static void hudSquare(int32_t index) {
+        formats::SpriteData d;
+        d.modules.push_back({formats::ModuleKind::Filled, 20, 20, 0, 0, 0xFF000000u | kRed, {}, {}});
+        d.frames.push_back({{{0, 0, 0, 0}}, {}, {}});
+        d.animations.push_back({{0, 1, 0, 0, 0}});
+        d.palettes = {{0}};
+        auto* square = newObject<ASpriteInstance>();
+        Game::stateStatics.hudInstances->elements()[index] = square;
+        square->setSprite(newSprite(d));
+        square->setAnim(0);
+        square->x = 400 << 14;
+        square->y = 300 << 14;
     }
     std::vector<int32_t> deferred() {
         std::vector<int32_t> v;
@@ -188,17 +203,7 @@ TEST_F(WorldPaintTest, DeferredObjectsArePaintedOnlyWhileTheSmearRuns) {
 // While the player uses the first item (state 11, item 0) the item's HUD instance is painted
 // over the world; in any other state or with another item it is not.
 TEST_F(WorldPaintTest, TheFirstItemInUseIsPaintedOverTheWorld) {
-    formats::SpriteData d;
-    d.modules.push_back({formats::ModuleKind::Filled, 20, 20, 0, 0, 0xFF000000u | kRed, {}, {}});
-    d.frames.push_back({{{0, 0, 0, 0}}, {}, {}});
-    d.animations.push_back({{0, 1, 0, 0, 0}});
-    d.palettes = {{0}};
-    auto* item = newObject<ASpriteInstance>();
-    Game::stateStatics.hudInstances->elements()[25] = item;
-    item->setSprite(newSprite(d));
-    item->setAnim(0);
-    item->x = 400 << 14;
-    item->y = 300 << 14;
+    hudSquare(25);
     const int32_t savedState = CObject::statics.s_playerState, savedItem = Game::objects.s_currentItem;
     for (const auto& [state, current, shown] : {std::tuple{11, 0, true}, std::tuple{10, 0, false},
                                                 std::tuple{11, 1, false}}) {
@@ -211,6 +216,34 @@ TEST_F(WorldPaintTest, TheFirstItemInUseIsPaintedOverTheWorld) {
     }
     CObject::statics.s_playerState = savedState;
     Game::objects.s_currentItem = savedItem;
+}
+
+// The selected object's marker (HUD instance 1) is painted in game sub-state 0 unless the player
+// hangs from an edge; climbing or dropping to a hang it is painted, and never in another sub-state
+// or without a selected object.
+TEST_F(WorldPaintTest, TheSelectedObjectsMarkerIsPaintedUnlessThePlayerHangs) {
+    hudSquare(1);
+    CObject* selected = standing(ObjectType::kActor, {}, 600, 400);
+    const struct {
+        int32_t playerState, subState;
+        bool selects, shown;
+    } cases[] = {
+        {PlayerState::kStand, 0, true, true},  {PlayerState::kClimb, 0, true, true},
+        {PlayerState::kDrop, 0, true, true},   {PlayerState::kHang, 0, true, false},
+        {PlayerState::kStand, 2, true, false}, {PlayerState::kStand, 0, false, false},
+    };
+    for (const auto& c : cases) {
+        blank();
+        state(7, c.subState);
+        CObject::statics.s_playerState = c.playerState;
+        Game::objects.s_selectedObject = c.selects ? selected : nullptr;
+        list({});
+        Game::paintWorld(m_g);
+        EXPECT_EQ(pixel(410, 310), c.shown ? kRed : 0xFFFFFFu)
+            << "player state " << c.playerState << ", sub-state " << c.subState << ", selected " << c.selects;
+    }
+    Game::objects.s_selectedObject = nullptr;
+    CObject::statics.s_playerState = PlayerState::kStand;
 }
 
 TEST_F(WorldPaintTest, RaisedTabletsArePaintedOverTheWorld) {

@@ -267,6 +267,24 @@ TEST_F(MenuScreensTest, AChapterPlaysItsLevelWithoutTouchingTheSaves) {
     Game::saves.s_saveEnabled = true;
 }
 
+// Each chapter of menu 9, items 29 to 42, plays level item - 29, the last one's as well; the items
+// round them play none.
+TEST_F(MenuScreensTest, EachChapterItemPlaysItsOwnLevel) {
+    const struct {
+        int32_t item, level;  // -1: none
+    } cases[] = {{28, -1}, {29, 0}, {35, 6}, {41, 12}, {42, 13}, {43, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        st.s_currentLevel = 99;
+        state(4, 9);
+        Game::setMenu(9, 1, -1);
+        Game::menuAction(c.item);
+        EXPECT_EQ(st.s_currentLevel, c.level < 0 ? 99 : c.level);
+        EXPECT_EQ(ov.s_gameState, c.level < 0 ? 4 : 5) << "level set-up";
+    }
+    Game::saves.s_saveEnabled = true;
+}
+
 TEST_F(MenuScreensTest, EachSwitchGatesItsEntryPoint) {
     ASSERT_NE(sound(), nullptr);
     sound()->enabled = true;

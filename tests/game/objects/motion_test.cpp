@@ -304,6 +304,27 @@ TEST_F(MotionTest, RandomActionsSkipTheCurrentAndPassiveTemplates) {
     }
 }
 
+// A listed roost is a choice unless its mark is 0, 3 or 4 (spent): one roost of each mark among
+// spent ones is picked whatever the draw, or, when spent itself, every try fails and the last try's
+// choice stands.
+TEST_F(MotionTest, RandomActionsPassOverRoostsMarked0_3Or4) {
+    ObjectArray* templates = om()->newObjectArray(kClass_CObject, 6);
+    Game::objects.s_templates = templates;
+    // Linked templates in params[9..16]; template 5 is listed at c = 4, the others are spent.
+    CObject* o =
+        object(1, ObjectType::kActor, {{9, 0}, {10, 1}, {11, 2}, {12, 5}, {13, 3}, {14, 4}, {15, 0}, {16, 1}, {20, 0}});
+    for (int32_t mark = 0; mark <= 6; ++mark) {
+        for (int32_t i = 0; i < 6; ++i)
+            templates->elements()[i] = object(10 + i, ObjectType::kBoss, {{RoostField::kMark, i == 5 ? mark : 4}});
+        const bool choice = mark != 0 && mark != 3 && mark != 4;
+        for (int32_t seed : {0, 1, 2, 3, 4, 5, 6, 7}) {
+            Game::mathStatics.s_randomSeed = seed;
+            const int32_t r = (nextRandom(seed) & 7) + 1;
+            EXPECT_EQ(o->chooseRandomAction(), choice ? 4 : (r + 8) % 9) << "mark " << mark << ", seed " << seed;
+        }
+    }
+}
+
 // ---- movement toward targets --------------------------------------------------------------------
 
 TEST_F(MotionTest, UnitVectorsInTheirDistanceBands) {

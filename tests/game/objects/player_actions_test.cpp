@@ -65,7 +65,7 @@ TEST_F(PlayerActionsTest, CuesByKindItemAndComboLevel) {
     const Case cases[] = {
         {0, 0, 1, "sound 3"}, {0, 0, 2, "sound 3"}, {0, 2, 0, "sound 3"}, {0, 3, 0, "sound 3"}, {4, 2, 0, nullptr},
         {4, 3, 0, nullptr},   {1, 1, 0, nullptr},   {1, 0, 2, nullptr},   {0, 5, 0, "sound 3"}, {0, 7, 0, "sound 3"},
-        {0, 4, 0, nullptr},   {0, 6, 0, nullptr},   {0, 9, 0, nullptr},
+        {0, 4, 0, nullptr},   {0, 6, 0, nullptr},   {0, 9, 0, nullptr},   {0, 8, 0, "sound 3"}, {4, 8, 0, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "item " << c.item << " kind " << c.kind << " combo " << c.combo);
@@ -96,6 +96,26 @@ TEST_F(PlayerActionsTest, AloneThePlayerHearsSoundFiveOrTheSwing) {
     EXPECT_TRUE(g_sounds.empty()) << "the swing's events, 30 and 31, play nothing";
     EXPECT_NE(GameMath::mathStatics.s_randomSeed, seed) << "the swing drew its event";
     EXPECT_EQ(player->param(15), 18 << 14);  // the swing spends 12 of gauge 2
+}
+
+// Alone, the player hears sound 5 for every action but item 3's swings, kinds 1 and 7, which draw
+// one of their two events (30 and 31, which play nothing).
+TEST_F(PlayerActionsTest, AloneOnlyItemThreesSwingsDrawTheirEvent) {
+    neighbours(false);
+    const struct {
+        int32_t item, kind;
+        bool swing;
+    } cases[] = {{3, 1, true}, {3, 7, true}, {3, 0, false}, {3, 2, false}, {3, 8, false},
+                 {0, 1, false}, {0, 7, false}, {4, 7, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "item " << c.item << " kind " << c.kind);
+        g_sounds.clear();
+        Game::objects.s_currentItem = c.item;
+        const int32_t seed = GameMath::mathStatics.s_randomSeed;
+        CObject::startAction(c.kind);
+        EXPECT_EQ(g_sounds, c.swing ? std::vector<std::string>{} : std::vector<std::string>{"sound 5"});
+        EXPECT_EQ(GameMath::mathStatics.s_randomSeed != seed, c.swing) << "the swing draws its event";
+    }
 }
 
 TEST_F(PlayerActionsTest, ComboWindowClosesAfter500Ms) {

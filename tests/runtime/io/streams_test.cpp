@@ -300,6 +300,46 @@ TEST_F(DataStreams, ReadersOfTheDocumentedCases) {
     EXPECT_EQ(takePending(), "EOFException");
 }
 
+// Each kind of sequence readUTF meets, decoded, and each malformed one refused with
+// UTFDataFormatException: a lone continuation byte or a lead byte of four, a second or third byte
+// that is no continuation, a sequence cut short by the length.
+TEST_F(DataStreams, ReadUtfDecodesEachSequenceAndRefusesEachMalformedOne) {
+    using namespace std::literals;
+    const struct {
+        std::string_view raw;
+        std::u16string text;  // empty: refused
+    } cases[] = {
+        {"\x00\x01\x7F"sv, u"\x7F"},
+        {"\x00\x02\xC0\x80"sv, std::u16string(1, u'\0')},
+        {"\x00\x02\xDF\xBF"sv, u"\u07FF"},
+        {"\x00\x03\xE2\x82\xAC"sv, u"\u20AC"},
+        {"\x00\x04\xEF\xBF\xBF\x41"sv, u"\uFFFFA"},
+        {"\x00\x01\x80"sv, u""},              // a continuation byte alone
+        {"\x00\x01\xBF"sv, u""},
+        {"\x00\x04\xF0\x90\x80\x80"sv, u""},  // high bits 15: four bytes
+        {"\x00\x02\xC3\xC3"sv, u""},          // two bytes, the second no continuation
+        {"\x00\x03\xE2\x41\xAC"sv, u""},      // three bytes, the second no continuation
+        {"\x00\x03\xE2\x82\x41"sv, u""},      // three bytes, the third no continuation
+        {"\x00\x03\xE2\x82\xC2"sv, u""},
+        {"\x00\x03\xE2\xC2\x82"sv, u""},
+        {"\x00\x02\xE2\x82"sv, u""},          // three bytes cut short by the length
+        {"\x00\x03\x41\xE2\x82"sv, u""},
+        {"\x00\x01\xC3"sv, u""},              // two bytes cut short
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.raw)));
+        auto* in = java_io_DataInputStream::newInstance(java_io_ByteArrayInputStream::newInstance(byteArray(c.raw)));
+        String* read = in->readUTF();
+        if (c.text.empty()) {
+            EXPECT_EQ(read, nullptr);
+            EXPECT_EQ(takePending(), "UTFDataFormatException");
+        } else {
+            EXPECT_EQ(units(read), c.text);
+            EXPECT_EQ(takePending(), "");
+        }
+    }
+}
+
 TEST_F(DataStreams, ReadFullyEndsWithEofAndSkipBytesStopsAtTheEnd) {
     auto* data = java_io_DataInputStream::newInstance(java_io_ByteArrayInputStream::newInstance(byteArray("abcde")));
     ByteArray* dest = om()->newByteArray(8);
