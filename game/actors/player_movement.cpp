@@ -248,7 +248,7 @@ constexpr StateHandlers kOwnHandlers[] = {
     {PlayerState::kAirborne, {landTopView, Game::updateAirborne}},
 };
 
-constexpr bool eachStateNamedOnce() {
+consteval bool eachStateNamedOnce() {
     for (std::size_t i = 0; i < std::size(kOwnHandlers); ++i)
         for (std::size_t j = i + 1; j < std::size(kOwnHandlers); ++j)
             if (kOwnHandlers[i].state == kOwnHandlers[j].state) return false;
