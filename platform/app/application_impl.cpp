@@ -288,6 +288,8 @@ bool ApplicationImpl::init() {
     host::abortHttpTransfers(false);
     if (!initRuntime(isPocketPC())) return false;
     application->staticClass->initialize();
+    // The game cannot start on what the start-up could not read.
+    if (dataStopped()) return false;
     g_powerPaused = false;
     g_shuttingDown.store(false);
     g_framesPresented.store(0);
@@ -353,8 +355,6 @@ void ApplicationImpl::run() {
     }
     shutdown();
 }
-
-void ApplicationImpl::stop() { running.store(0); }
 
 void ApplicationImpl::shutdown() {
     running.store(0);
