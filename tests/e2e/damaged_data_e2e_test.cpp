@@ -135,6 +135,63 @@ TEST_F(VeltranoRun, ASceneStreamCutShortIsToldOnceNamingItsPackEntry) {
     EXPECT_EQ(r.count("150 frames presented, closing"), 1u) << r.output;
 }
 
+// Damage the start-up cannot go on with: the run ends at once with one line naming the archive as
+// given, the entry and what is wrong with it, and code 3, instead of waiting in the start-up for
+// ever. With a display, the window run closes itself the same way.
+struct StartDamage {
+    const char* name;
+    void (*damage)(formats::ArchiveWriter&);
+    const char* line;  // after "veltrano: <data>/data.bar cannot be used: "
+};
+
+const StartDamage kStartDamage[] = {
+    {"ConstantsCutShort",
+     [](formats::ArchiveWriter& archive) {
+         formats::ArchiveEntry* constants = archive.find("constants.bin");
+         constants->data.resize(constants->data.size() / 2);
+     },
+     "StaticClass: /constants.bin: holds "},
+};
+
+void PrintTo(const StartDamage& damage, std::ostream* out) { *out << damage.name; }
+
+class VeltranoStartDamage : public VeltranoRun, public ::testing::WithParamInterface<StartDamage> {
+protected:
+    void SetUp() override {
+        VeltranoRun::SetUp();
+        formats::ArchiveWriter archive = sample_data::buildArchive();
+        GetParam().damage(archive);
+        ASSERT_TRUE(archive.save(m_dir / "data" / formats::kArchiveFileName));
+        m_verbose = false;
+    }
+    std::string expectedStart() const {
+        return "veltrano: " + (m_dir / "data").string() + "/data.bar cannot be used: " + GetParam().line;
+    }
+};
+
+TEST_P(VeltranoStartDamage, EndsAtOnceWithOneLineAndCodeThree) {
+    RunResult r = runSplit(VELTRANO_EXECUTABLE, args("", {"--headless", "--fixed-step", "33", "--frames", "600"}));
+    EXPECT_EQ(r.exitCode, 3) << r.errors;
+    EXPECT_EQ(r.errors.rfind(expectedStart(), 0), 0u) << r.errors;
+    EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << "one line\n" << r.errors;
+}
+
+TEST_P(VeltranoStartDamage, InAWindowClosesItself) {
+    if (!std::getenv("VELTRANO_TEST_VIDEO") || !std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs an X server (run by VeltranoWindow.OnXvfb)";
+    e2e::EnvChanges changes = env();
+    changes.erase("DISPLAY");
+    RunResult r = finish(e2e::ChildProcess(VELTRANO_EXECUTABLE, args("", {}), changes, output(), output()));
+    EXPECT_EQ(r.exitCode, 3) << r.errors;
+    // After the line of a host without a sound device, if it has none.
+    EXPECT_THAT("\n" + r.errors, HasSubstr("\n" + expectedStart())) << r.errors;
+    EXPECT_EQ(r.errors.back(), '\n');
+    EXPECT_EQ(r.errors.find('\n', r.errors.find(expectedStart())), r.errors.size() - 1) << "the last line\n" << r.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, VeltranoStartDamage, ::testing::ValuesIn(kStartDamage),
+                         [](const ::testing::TestParamInfo<StartDamage>& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Seeds, VeltranoDamagedData,
                          ::testing::Values(DamageCase{Damage::Index, 1, 1}, DamageCase{Damage::Index, 2, 8},
                                            DamageCase{Damage::Entries, 3, 4}, DamageCase{Damage::Entries, 4, 32},

@@ -33,7 +33,7 @@ endif()
 if(XVFB_RUN)
   add_test(NAME VeltranoWindow.OnXvfb
            COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24"
-                   $<TARGET_FILE:${name}> --gtest_filter=VeltranoWindow.*)
+                   $<TARGET_FILE:${name}> --gtest_filter=VeltranoWindow.*:*.InAWindow*)
   set_tests_properties(VeltranoWindow.OnXvfb PROPERTIES
                        ENVIRONMENT "VELTRANO_TEST_VIDEO=x11;VELTRANO_TEST_XDOTOOL=${xdotool_path};ASAN_OPTIONS=detect_leaks=0" LABELS ${name} RESOURCE_LOCK xvfb TIMEOUT ${T_TIMEOUT})
 endif()
