@@ -151,6 +151,15 @@ const StartDamage kStartDamage[] = {
          constants->data.resize(constants->data.size() / 2);
      },
      "StaticClass: /constants.bin: holds "},
+    {"EmblemDamaged",
+     [](formats::ArchiveWriter& archive) {
+         formats::ArchiveEntry* pack = archive.find("pack01");
+         std::vector<uint8_t> emblem = sample_data::packEntries(pack->data).at(0);
+         std::mt19937 random(5);
+         for (std::size_t i = 2; i < 64; ++i) emblem[i] = static_cast<uint8_t>(random());
+         sample_data::setPackEntry(archive, sample_data::kStartupPack, 0, emblem);
+     },
+     "ASprite::load: entry 0 of /pack01: "},
 };
 
 void PrintTo(const StartDamage& damage, std::ostream* out) { *out << damage.name; }
