@@ -1,11 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "host/core/log_sinks.h"
+#include "host/fs/paths.h"
+#include "platform/io/files.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/io/byte_array_output_stream.h"
 #include "runtime/io/print_stream.h"
 #include "runtime/lang/system_class.h"
 #include "tests/framework/input/spine_fixture.h"
+#include "tests/support/temp_folder.h"
+#include "tools/formats/archive_file.h"
+#include "tools/formats/png_file.h"
 
 namespace {
 
@@ -71,6 +80,43 @@ TEST_F(FrameworkServices, OnScreenDebugTextDrawsTheBlackBandAtItsRow) {
     QXLib::debugText(g, true, string("x"), 5, 470);
     EXPECT_EQ(inkBox(image, 0xFFFF), (std::array<int32_t, 4>{0, 470, 800, 10}));
     EXPECT_EQ(printed(), "");
+}
+
+// An image entry of data.bar that is damaged is said naming the entry, once per run.
+class FrameworkServicesWithData : public FrameworkServices {
+protected:
+    void SetUp() override {
+        m_previous = host::fs::folders();
+        std::filesystem::create_directories(m_root / "data");
+        mrc::platform::initFiles(m_root / "data", m_root / "save");
+        FrameworkServices::SetUp();
+    }
+    void TearDown() override {
+        FrameworkServices::TearDown();
+        host::fs::setFolders(m_previous);
+    }
+    test_support::TempFolder m_root{"services"};
+    host::fs::Folders m_previous;
+};
+
+TEST_F(FrameworkServicesWithData, ADamagedImageIsSaidOnceNamingItsEntry) {
+    std::vector<uint32_t> pixels(16 * 16, 0xFF336699);
+    std::vector<uint8_t> png = formats::pngFile(16, 16, pixels);
+    formats::ArchiveWriter archive;
+    archive.add("ui/noise.png", std::vector<uint8_t>(64, 0x5A));
+    archive.add("ui/cut.png", std::vector<uint8_t>(png.begin(), png.begin() + 60));
+    ASSERT_TRUE(archive.save(m_root / "data" / "data.bar"));
+    host::LogCapture echoed(/*echo=*/true);
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(QXLib::loadImage(string("/ui/noise.png")), nullptr);
+        EXPECT_NE(QXLib::loadImage(string("/ui/cut.png")), nullptr) << "what could be read of it";
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Image::createImage: /ui/noise.png: no PNG image in 64 bytes\n"
+              "decodePng: /ui/cut.png: data ends before the image\n");
+    EXPECT_EQ(app()->getPendingException(), nullptr);
+    EXPECT_EQ(mrc::currentDataEntry(), "");
 }
 
 TEST_F(FrameworkServices, MissingImageResourceGivesNull) {
