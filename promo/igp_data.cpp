@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <string>
 
 #include "host/core/log.h"
 #include "platform/lcdui/command.h"
@@ -13,6 +14,7 @@
 #include "platform/lcdui/image.h"
 #include "promo/igp.h"
 #include "runtime/core/application.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/core/object_manager.h"
 #include "runtime/core/static_class.h"
 #include "runtime/io/input_stream.h"
@@ -95,6 +97,15 @@ ObjectArray* imageRows(const int32_t* lengths, int32_t rows) {
 }
 
 int32_t lengthOf(ObjectArray* a) { return isNull(a) ? 0 : a->length; }
+
+// "entry k of /promo.bar", as a fault names the pack's entry (its resource, as the archive's
+// other entries are named).
+std::string entryName(int32_t k) {
+    String* pack = IGP::constant(IGP::kPackName);
+    std::string name = isNull(pack) ? std::string("the promotion pack") : pack->toUtf8();
+    if (!isNull(pack) && name.rfind('/', 0) != 0) name.insert(0, "/");
+    return "entry " + std::to_string(k) + " of " + name;
+}
 
 // ---- entries --------------------------------------------------------------------------------
 
@@ -382,7 +393,8 @@ void IGP::loadHeader() {
     s.s_formatVersion = readString(header);
     if (!complete || option < 0 || isNull(s.s_formatVersion)) {
         s.s_languages = s.s_catalogNames = s.s_listNames = nullptr;
-        trace({constant(kTraceNoPack)});
+        // The pack opened: its header is damaged, not missing.
+        mrc::reportDataFault("IGP::loadHeader", entryName(0), "the header cannot be read: the screen is not offered");
         return;
     }
     s.s_glyphRecordSize = s.s_formatVersion->equals(constant(kWideGlyphVersion)) ? 6 : 4;
@@ -436,10 +448,12 @@ void IGP::loadStep(int32_t k) {
     if (k < 0 || k > kLastPageEntry) return;
     ByteArray* data = readEntry(k);
     s.s_readPos = 0;
+    // The pictures' decoder names the entry it decodes.
+    mrc::DataEntryScope named(entryName(k));
     // Without the font or the interface pictures every page would be blank, its arrows and its
     // back button unseen while its keys still open links: the screen leaves instead.
     auto unreadable = [&](const char* what) {
-        mrc_log("IGP: the promotion pack's entry %d (%s) cannot be read; leaving the screen", k, what);
+        mrc::reportDataFault("IGP", entryName(k), "%s cannot be read; leaving the screen", what);
         setState(kStateLeaving);
     };
     switch (k) {
