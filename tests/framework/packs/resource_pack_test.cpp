@@ -298,7 +298,8 @@ TEST_F(ResourcePacks, AShortReadGivesNullAndNothingAfterIt) {
         log.clear();
         EXPECT_EQ(read(0), sixEntry(0));
         EXPECT_TRUE(readsNull(3));
-        EXPECT_TRUE(log.contains("entry 3 of " + std::string(name) + " failed"));
+        EXPECT_TRUE(log.contains("QXLib::readPackEntry: entry 3 of " + std::string(name) + ": "));
+        EXPECT_TRUE(log.contains(" it failed"));
         EXPECT_FALSE(app()->getPendingException()) << "the reader catches what the stream raised";
         EXPECT_TRUE(readsNull(4));
         EXPECT_TRUE(readsNull(5));
@@ -315,7 +316,8 @@ TEST_F(ResourcePacks, AnIOExceptionGivesNullAndNothingAfterIt) {
         log.clear();
         EXPECT_EQ(read(0), sixEntry(0));
         EXPECT_TRUE(readsNull(3));
-        EXPECT_TRUE(log.contains("entry 3 of /pack failed"));
+        EXPECT_TRUE(log.contains("QXLib::readPackEntry: entry 3 of /pack: "));
+        EXPECT_TRUE(log.contains(" it failed"));
         EXPECT_FALSE(app()->getPendingException());
         EXPECT_TRUE(readsNull(5));
     }
@@ -415,6 +417,7 @@ TEST_F(ResourcePacks, BadLzmaStreamsGiveNull) {
         log.clear();
         EXPECT_TRUE(readsNull(0));
         EXPECT_TRUE(log.contains(c.trace));
+        EXPECT_TRUE(log.contains("QXLib::lzmaUnpack: entry 0 of " + std::string(c.name) + ": ")) << "its entry named";
         EXPECT_EQ(read(1), entryBytes(1, 10)) << "the stream stays where the next entry begins";
     }
 }
