@@ -98,14 +98,15 @@ ObjectArray* imageRows(const int32_t* lengths, int32_t rows) {
 
 int32_t lengthOf(ObjectArray* a) { return isNull(a) ? 0 : a->length; }
 
-// "entry k of /promo.bar", as a fault names the pack's entry (its resource, as the archive's
-// other entries are named).
-std::string entryName(int32_t k) {
+// The pack as a fault names it: its resource, as the archive's other entries are named
+// ("/promo.bar"); and its entry k ("entry k of /promo.bar").
+std::string packName() {
     String* pack = IGP::constant(IGP::kPackName);
-    std::string name = isNull(pack) ? std::string("the promotion pack") : pack->toUtf8();
-    if (!isNull(pack) && name.rfind('/', 0) != 0) name.insert(0, "/");
-    return "entry " + std::to_string(k) + " of " + name;
+    if (isNull(pack)) return "the promotion pack";
+    std::string name = pack->toUtf8();
+    return name.rfind('/', 0) == 0 ? name : "/" + name;
 }
+std::string entryName(int32_t k) { return "entry " + std::to_string(k) + " of " + packName(); }
 
 // ---- entries --------------------------------------------------------------------------------
 
@@ -228,6 +229,7 @@ void makeCommands() {
 bool IGP::loadResources() {
     Statics& s = statics;
     releasePackIndex();
+    s.s_packIndexDamaged = false;
     java_io_InputStream* stream = openPack();
     if (!stream) return false;
     ByteArray* head = om()->newByteArray(2);
@@ -245,6 +247,9 @@ bool IGP::loadResources() {
         s.s_packDataSize = caught() || available <= 0 ? -1 : available;
         s.s_packOffsets = offsets;
         s.s_packOffsetCount = n;
+    } else {
+        s.s_packIndexDamaged = true;
+        mrc::reportDataFault("IGP::loadResources", packName(), "its index of %d entries cannot be read", n);
     }
     closeQuietly(stream);
     return ok;
@@ -371,7 +376,8 @@ void IGP::layoutTexts(ObjectArray* names) {
 void IGP::loadHeader() {
     Statics& s = statics;
     if (!loadResources()) {
-        trace({constant(kTraceNoPack)});
+        // A damaged index was said by the reader, naming the pack.
+        if (!s.s_packIndexDamaged) trace({constant(kTraceNoPack)});
         return;
     }
     ByteArray* header = readEntry(0);

@@ -220,9 +220,21 @@ TEST_F(IgpPackTest, CutAndLyingPacksLeaveContentAbsentWithoutFailing) {
     EXPECT_EQ(IGP::glyphWidth('A'), 0) << "the table was allocated, the records were cut";
 }
 
-// What is damaged in the pack is said naming its entry: a header that does not read (the pack
-// itself is there), a page picture that is no PNG.
+// What is damaged in the pack is said naming it or its entry: an index or a header that does not
+// read (the pack itself is there), a page picture that is no PNG. A pack that is not there is
+// the screen's own line.
 TEST_F(IgpPackTest, FaultsNameThePacksEntry) {
+    Bytes cut = formats::promoContainer({0, 1, 2, 3}, {1, 2, 3});
+    cut.resize(9);
+    install(cut, smallProperties());
+    EXPECT_TRUE(log.contains("IGP::loadResources: /promo.bar: its index of 4 entries cannot be read"));
+    EXPECT_FALSE(log.contains("IGP: no promotion pack"));
+    std::filesystem::remove(packPath());
+    log.clear();
+    IGP::loadHeader();
+    EXPECT_TRUE(log.contains("IGP: no promotion pack"));
+
+    log.clear();
     std::vector<Bytes> e = formats::promoEntries(smallPack());
     std::vector<Bytes> damaged = e;
     damaged[0] = {1, 0, 9};
