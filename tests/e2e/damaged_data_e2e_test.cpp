@@ -1,10 +1,11 @@
 // veltrano on damaged sample data: bytes of data.bar overwritten in its index or in the entries
-// the start-up, the menus and the first level read, or the file cut short. A run may refuse the
-// data (exit 3, naming the file), play on with what it can read, to the frames asked and a
-// normal close, or stop on an exception the damage raised in the game, as a failed run (exit 1,
-// naming the exception); it never crashes, hangs or reports the stop as success. The damage is drawn from fixed seeds, so each case
-// repeats exactly (the seeds here meet cut entries, missing sprites and constants, a failing
-// class initialiser, and a sprite whose frames index past their tables).
+// the start-up, the menus and the first level read, or the file cut short. A run refuses the data
+// it cannot go on with (exit 3, one line naming the file and what is wrong), or plays on with what
+// it can read, to the frames asked and a normal close; it never stops on an exception the damage
+// raised (exit 1), crashes, hangs or reports a stop as success. The damage is drawn from fixed
+// seeds, so each case repeats exactly (the seeds here meet cut entries, missing sprites and
+// constants, and a sprite whose frames index past their tables). The sweep over every entry is
+// data_sweep_e2e_test.cpp.
 #include <algorithm>
 #include <fstream>
 #include <random>
@@ -75,11 +76,6 @@ TEST_P(VeltranoDamagedData, EndsWithAMessageOrPlaysOnNeverCrashes) {
     ASSERT_TRUE(r.exitCode.has_value()) << "still running at the time-out\n" << r.output;
     if (*r.exitCode == 3) {
         EXPECT_THAT(r.output, HasSubstr("data.bar")) << "a refusal names the file";
-        return;
-    }
-    if (*r.exitCode == 1) {
-        EXPECT_THAT(r.output, HasSubstr("veltrano: the game stopped on an uncaught java_lang_")) << r.output;
-        EXPECT_EQ(r.count("180 frames presented, closing"), 0u) << r.output;
         return;
     }
     ASSERT_EQ(r.exitCode, 0) << r.output;

@@ -38,6 +38,15 @@ if(XVFB_RUN)
                        ENVIRONMENT "VELTRANO_TEST_VIDEO=x11;VELTRANO_TEST_XDOTOOL=${xdotool_path};ASAN_OPTIONS=detect_leaks=0" LABELS ${name} RESOURCE_LOCK xvfb TIMEOUT ${T_TIMEOUT})
 endif()
 
+# The damage sweep (data_sweep_e2e_test.cpp): its cases dealt over eight tests that run side by side,
+# in the release pass only (label "sweep": the sanitizer passes leave its hundreds of runs out).
+# VELTRANO_SWEEP=whole and VELTRANO_SWEEP_SEED=N in their environment run the whole sweep
+# (scripts/sweep-data).
+foreach(shard RANGE 7)
+  add_test(NAME DataSweep.Share${shard} COMMAND $<TARGET_FILE:${name}> --gtest_filter=Shares/VeltranoDataSweep.*/${shard})
+  set_tests_properties(DataSweep.Share${shard} PROPERTIES LABELS "${name};sweep" TIMEOUT ${T_TIMEOUT})
+endforeach()
+
 # The UI and game threads meeting in the runs (paints from both, presents, pause and resume, the
 # stop of the game thread at shutdown) under the thread sanitizer too.
 add_test(NAME ShellThreads.EndToEnd COMMAND $<TARGET_FILE:${name}> --gtest_filter=VeltranoRun.*)
