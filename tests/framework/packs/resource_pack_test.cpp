@@ -88,17 +88,6 @@ std::vector<uint8_t> entryBytes(int i, std::size_t size) {
 // of the open pack's stream.
 class ResourcePacks : public mrc::test::FrameworkTest {
 protected:
-    void SetUp() override {
-        m_previous = host::fs::folders();
-        std::filesystem::create_directories(m_root / "data");
-        mrc::platform::initFiles(m_root / "data", m_root / "save");
-        FrameworkTest::SetUp();
-    }
-    void TearDown() override {
-        FrameworkTest::TearDown();
-        host::fs::setFolders(m_previous);
-        mrc::StaticClass::setResourceOpener(nullptr);
-    }
 
     // data.bar holding the packs; the archive's index is read at the first open.
     void savePacks(const std::map<std::string, std::vector<uint8_t>>& packs) {
@@ -137,10 +126,7 @@ protected:
     }
     static constexpr int32_t kSixTable = 2 + 4 * 7;
 
-    test_support::TempFolder m_root{"veltrano-packs"};
-
-private:
-    host::fs::Folders m_previous;
+    mrc::test::DataFolder m_root{"veltrano-packs"};
 };
 
 TEST_F(ResourcePacks, EntriesReadForwardSkippingExactlyTheBytesBetween) {

@@ -5,14 +5,12 @@
 #include <vector>
 
 #include "host/core/log_sinks.h"
-#include "host/fs/paths.h"
-#include "platform/io/files.h"
 #include "runtime/core/data_faults.h"
 #include "runtime/io/byte_array_output_stream.h"
 #include "runtime/io/print_stream.h"
 #include "runtime/lang/system_class.h"
+#include "tests/framework/framework_fixture.h"
 #include "tests/framework/input/spine_fixture.h"
-#include "tests/support/temp_folder.h"
 #include "tools/formats/archive_file.h"
 #include "tools/formats/png_file.h"
 
@@ -85,18 +83,7 @@ TEST_F(FrameworkServices, OnScreenDebugTextDrawsTheBlackBandAtItsRow) {
 // An image entry of data.bar that is damaged is said naming the entry, once per run.
 class FrameworkServicesWithData : public FrameworkServices {
 protected:
-    void SetUp() override {
-        m_previous = host::fs::folders();
-        std::filesystem::create_directories(m_root / "data");
-        mrc::platform::initFiles(m_root / "data", m_root / "save");
-        FrameworkServices::SetUp();
-    }
-    void TearDown() override {
-        FrameworkServices::TearDown();
-        host::fs::setFolders(m_previous);
-    }
-    test_support::TempFolder m_root{"services"};
-    host::fs::Folders m_previous;
+    mrc::test::DataFolder m_root{"services"};
 };
 
 TEST_F(FrameworkServicesWithData, ADamagedImageIsSaidOnceNamingItsEntry) {
