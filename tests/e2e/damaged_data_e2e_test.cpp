@@ -147,6 +147,10 @@ const StartDamage kStartDamage[] = {
          constants->data.resize(constants->data.size() / 2);
      },
      "StaticClass: /constants.bin: holds "},
+    // No constant at all: the start goes no further than the runtime (no MIDlet, no game).
+    {"ConstantsCountDamaged",
+     [](formats::ArchiveWriter& archive) { std::fill_n(archive.find("constants.bin")->data.begin(), 4, uint8_t(0xFF)); },
+     "StaticClass: /constants.bin: claims -1 constants; reading at most 0"},
     {"EmblemDamaged",
      [](formats::ArchiveWriter& archive) {
          formats::ArchiveEntry* pack = archive.find("pack01");
