@@ -13,6 +13,7 @@
 #include "platform/lcdui/image.h"
 #include "platform/midlet/midlet.h"
 #include "runtime/core/application.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/core/jarith.h"
 #include "runtime/core/static_class.h"
 #include "runtime/lang/runtime_class.h"
@@ -174,6 +175,11 @@ void QXLib::run() {
         // Whatever escaped the pass ends the loop, a throwable that is no Exception too: left
         // pending, it would end the thread without stopping the application.
         if (endLoopOnPending(kLoopExceptionPrefix, true)) break;
+        // The game cannot go on without an entry it read: no frame more.
+        if (mrc::dataStopped()) {
+            s.runState = kStopped;
+            break;
+        }
         if (serial) {
             if (!isNull(s.display)) s.display->callSerially(this);
             return;
@@ -212,15 +218,20 @@ bool QXLib::endLoopOnPending(const char* prefix, bool anyThrowable) {
     if (pending == nullptr) return false;
     if (!anyThrowable && !Object::instanceOf(pending, mrc::kClass_java_lang_Exception)) return false;
     app()->clearPendingException();
-    // The run ends as failed, named by the exception's class: its trace line may be empty, since
-    // an exception's text is its message alone.
+    canvasState().runState = kStopped;
     const uint16_t id = pending->classId();
+    const char* name = id < mrc::kClassCount ? mrc::kClassNames[id] : "exception";
     std::string where(prefix);
     where.erase(where.find_last_not_of(": ") + 1);
-    mrc::ApplicationImpl::getInstance()->noteRunFailure(
-        std::string("an uncaught ") + (id < mrc::kClassCount ? mrc::kClassNames[id] : "exception") + " in " + where);
+    // What a data stop left behind raises where the game read on: the stop has said it all.
+    if (mrc::dataStopped()) {
+        mrc_debug("%s: %s after the data stop", where.c_str(), name);
+        return true;
+    }
+    // The run ends as failed, named by the exception's class: its trace line may be empty, since
+    // an exception's text is its message alone.
+    mrc::ApplicationImpl::getInstance()->noteRunFailure(std::string("an uncaught ") + name + " in " + where);
     traceThrowable(prefix, pending);
-    canvasState().runState = kStopped;
     return true;
 }
 
@@ -254,7 +265,7 @@ void QXLib::paint(Graphics* g) {
             resume();
         }
     }
-    if (s.paused) return;
+    if (s.paused || mrc::dataStopped()) return;
     // Taken in one step: a repaint racing the game thread's must not run a second frame.
     bool idle = false;
     if (!s.inFrame.compare_exchange_strong(idle, true)) return;

@@ -119,7 +119,9 @@ void LogCapture::clear() {
 
 namespace {
 
-void logLine(bool debug, const char* format, va_list args) {
+enum class LineLevel { Debug, Line, Fatal };
+
+void logLine(LineLevel level, const char* format, va_list args) {
     char line[host::kLogLineMax];
     int n = std::vsnprintf(line, sizeof line, format, args);
     if (n < 0) return;
@@ -127,7 +129,7 @@ void logLine(bool debug, const char* format, va_list args) {
 
     auto& s = host::state();
     host::LogLock lock;
-    if (s.echo && (!debug || s.verbose)) {
+    if ((s.echo && (level != LineLevel::Debug || s.verbose)) || level == LineLevel::Fatal) {
         std::fwrite(line, 1, len, stderr);
         std::fputc('\n', stderr);
     }
@@ -141,19 +143,26 @@ void logLine(bool debug, const char* format, va_list args) {
 
 }  // namespace
 
-void mrc_vlog(const char* format, va_list args) { logLine(false, format, args); }
+void mrc_vlog(const char* format, va_list args) { logLine(LineLevel::Line, format, args); }
 
 void mrc_log(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    logLine(false, format, args);
+    logLine(LineLevel::Line, format, args);
     va_end(args);
 }
 
 void mrc_debug(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    logLine(true, format, args);
+    logLine(LineLevel::Debug, format, args);
+    va_end(args);
+}
+
+void mrc_logFatal(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    logLine(LineLevel::Fatal, format, args);
     va_end(args);
 }
 
@@ -167,6 +176,6 @@ void mrc_logOnce(const char* kind, const char* format, ...) {
     }
     va_list args;
     va_start(args, format);
-    logLine(repeat, format, args);
+    logLine(repeat ? LineLevel::Debug : LineLevel::Line, format, args);
     va_end(args);
 }

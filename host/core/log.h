@@ -19,6 +19,9 @@ void mrc_debug(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // save): the first line of each `kind` in a run as mrc_log, the repeats as mrc_debug, so standard
 // error says it once and --log keeps them all. Kinds are compared by their text.
 void mrc_logOnce(const char* kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// For the one line that says why a run ends: on standard error whatever the echo (--quiet, --log
+// FILE), and in the log file and the sink like every line.
+void mrc_logFatal(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 namespace host {
 

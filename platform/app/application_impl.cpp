@@ -266,6 +266,9 @@ void Application::close() {
     if (MIDlet* m = midletOf(this)) {
         m->destroyApp(true);
         endUiCallback("MIDlet::destroyApp");
+    } else if (ApplicationImpl::getInstance()->dataStopped()) {
+        // The start stopped on its data before the MIDlet was made.
+        mrc_debug("m_midlet is already NULL.");
     } else {
         mrc_log("m_midlet is already NULL.");
     }
@@ -288,6 +291,8 @@ bool ApplicationImpl::init() {
     host::abortHttpTransfers(false);
     if (!initRuntime(isPocketPC())) return false;
     application->staticClass->initialize();
+    // The game cannot start on what the start-up could not read.
+    if (dataStopped()) return false;
     g_powerPaused = false;
     g_shuttingDown.store(false);
     g_framesPresented.store(0);
@@ -353,8 +358,6 @@ void ApplicationImpl::run() {
     }
     shutdown();
 }
-
-void ApplicationImpl::stop() { running.store(0); }
 
 void ApplicationImpl::shutdown() {
     running.store(0);

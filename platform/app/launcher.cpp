@@ -21,6 +21,7 @@
 #include "host/window/instance_lock.h"
 #include "platform/io/archive_index.h"
 #include "platform/io/files.h"
+#include "runtime/core/data_faults.h"
 
 namespace mrc {
 
@@ -226,8 +227,9 @@ std::string usageText() {
             "game stopped on an exception it did not handle, a screenshot or the sound recording could\n"
             "not be written, a frame of --screenshot-at never came, the input script stalled, or an\n"
             "entry of data.bar could no longer be read); 2 bad command line, or a file it names cannot\n"
-            "be used; 3 no data.bar in the data folder, its index cannot be read, or it is cut short;\n"
-            "4 another window run is running.\n";
+            "be used; 3 the data cannot be used: no data.bar in the data folder, its index cannot be\n"
+            "read, it is cut short, or the game met an entry it cannot go on without (named on\n"
+            "standard error); 4 another window run is running.\n";
     return text;
 }
 
@@ -437,6 +439,7 @@ int veltranoMain(int argc, char** argv) {
             return fail(kExitUsage, "cannot write the frame hashes " + options->frameHashesFile + ": " + reasonOf(errno));
     }
     if (std::string why = checkDataArchive(options->dataDir); !why.empty()) return fail(kExitNoData, why);
+    setDataArchiveName(joinAsGiven(options->dataDir, kArchiveName));
     const std::string saveDir =
         options->saveDir.empty() ? host::fs::defaultSaveFolder().string() : options->saveDir;
     const std::string unusableSaves = checkWritableFolder(saveDir);

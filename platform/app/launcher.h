@@ -23,8 +23,9 @@ inline constexpr const char* kVersion = "0.1.0";
 // A bad command line, or a file it names cannot be used (input script, log, frame hashes,
 // screenshot).
 inline constexpr int kExitUsage = 2;
-// The data folder holds no data.bar, or its index cannot be read.
-inline constexpr int kExitNoData = 3;
+// The data folder holds no data.bar, or its index cannot be read (the shell's code for data the
+// game cannot use).
+inline constexpr int kExitNoData = kExitDataUnusable;
 
 struct LaunchOptions {
     ShellOptions shell;

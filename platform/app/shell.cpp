@@ -246,6 +246,8 @@ int exitCodeAfterRun(int code) {
     auto failed = [&code] {
         if (code == kExitOk) code = kExitFailed;
     };
+    // A data stop said its line as it stopped the game.
+    if (!ApplicationImpl::getInstance()->dataStop().empty()) code = kExitDataUnusable;
     if (std::string why = ApplicationImpl::getInstance()->runFailure(); !why.empty()) {
         std::fprintf(stderr, "veltrano: the game stopped on %s\n", why.c_str());
         failed();
@@ -497,7 +499,7 @@ int WinMain(const ShellOptions& options) {
     }
     if (!impl->init()) {
         mrc_exitSequence();
-        return kExitFailed;
+        return impl->dataStopped() ? kExitDataUnusable : kExitFailed;
     }
 
     s.application = impl->application;

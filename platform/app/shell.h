@@ -103,11 +103,15 @@ inline constexpr int kExitOk = 0;
 // not handle or on a data entry it could no longer read, a screenshot or the sound recording asked
 // for could not be written, or the input script stalled.
 inline constexpr int kExitFailed = 1;
+// The data cannot be used: the game met an entry of data.bar it cannot go on without
+// (stopOnDataFault, whose line says which); the launcher refuses an archive whose index is damaged
+// with it too.
+inline constexpr int kExitDataUnusable = 3;
 // A window run found another instance running (and asked it to come to the front).
 inline constexpr int kExitAnotherInstance = 4;
 
-// The entry: kExitOk after a normal run, kExitAnotherInstance, or kExitFailed for any of its causes
-// above. A window run holds the single-instance lock; a headless run neither takes nor honours it,
+// The entry: kExitOk after a normal run, kExitAnotherInstance, kExitDataUnusable, or kExitFailed
+// for any of its causes above. A window run holds the single-instance lock; a headless run neither takes nor honours it,
 // so that unattended runs go side by side. A run that ends through a Quit message exits the process
 // from the pump with the same codes.
 int WinMain(const ShellOptions& options);

@@ -9,6 +9,7 @@
 
 #include "host/core/clock.h"
 #include "host/core/log.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/core/object.h"
 #include "runtime/core/object_manager.h"
 #include "runtime/core/static_class.h"
@@ -182,7 +183,20 @@ ApplicationImpl* ApplicationImpl::firstInstance() {
 // The first failure is the one that stopped the game; later ones follow from it.
 void ApplicationImpl::noteRunFailure(std::string why) {
     host::CriticalSectionLock lock(m_runFailureLock);
-    if (m_runFailure.empty()) m_runFailure = why.empty() ? "an error" : std::move(why);
+    if (m_runFailure.empty() && m_dataStop.empty()) m_runFailure = why.empty() ? "an error" : std::move(why);
+}
+
+bool ApplicationImpl::noteDataStop(std::string line) {
+    host::CriticalSectionLock lock(m_runFailureLock);
+    if (!m_runFailure.empty() || !m_dataStop.empty()) return false;
+    m_dataStop = line.empty() ? "a data fault" : std::move(line);
+    m_dataStopped.store(true, std::memory_order_release);
+    return true;
+}
+
+std::string ApplicationImpl::dataStop() const {
+    host::CriticalSectionLock lock(m_runFailureLock);
+    return m_dataStop;
 }
 
 std::string ApplicationImpl::runFailure() const {
@@ -208,7 +222,12 @@ bool ApplicationImpl::initRuntime(bool suspendMode, uint32_t objectHeapSize, uin
     {
         host::CriticalSectionLock lock(m_runFailureLock);
         m_runFailure.clear();
+        m_dataStop.clear();
+        m_dataStopped.store(false);
     }
+    // A run starts running, whatever ended the one before in this process.
+    running.store(1);
+    forgetDataFaults();
     monitors.clear();
 
     // The UI thread's Thread object lives in plain native memory, never collected.

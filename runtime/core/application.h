@@ -199,6 +199,12 @@ public:
     // as failed, whatever the application does after it.
     void noteRunFailure(std::string why);
     std::string runFailure() const;
+    // The line of a fault of the game's data that the game cannot go on without ("" while none):
+    // the run then ends with code 3 (stopOnDataFault says the line and stops the main loop). The
+    // first of the two kinds is the one that ended the run; false when a failure came first.
+    bool noteDataStop(std::string line);
+    std::string dataStop() const;
+    bool dataStopped() const { return m_dataStopped.load(std::memory_order_acquire); }
 
     // The runtime part of start-up: thread table with the calling thread as the UI thread in
     // slot 0, then the Application (heaps, ObjectManager, StaticClass). `suspendMode` selects
@@ -256,10 +262,11 @@ public:
     // pointer into movable data.
     void enterAtSafePoint(host::CriticalSection& lock);
 
+    // Ends the main loop (the MIDlet's notifyDestroyed); any thread may call it.
+    void stop() { running.store(0); }
     // Defined by the platform layer.
     bool init();
     void run();
-    void stop();
     void shutdown();
     void flushScreen();
     void idleHook() {}
@@ -301,6 +308,8 @@ private:
 
     mutable host::CriticalSection m_runFailureLock;
     std::string m_runFailure;
+    std::string m_dataStop;
+    std::atomic<bool> m_dataStopped{false};
     std::shared_ptr<host::ThreadHandle> m_uiHandle;
     java_lang_Thread* m_uiThreadObject = nullptr;
     // The world's owner (the thread stopping it), its nesting depth, and a futex word that moves

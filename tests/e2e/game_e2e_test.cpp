@@ -205,4 +205,36 @@ TEST_F(VeltranoGame, AThrowableOfAFrameEndsTheLoopAndTheProgramExits) {
     }
 }
 
+// A frame that finds data it cannot go on without ends the run: one line naming the archive as
+// given, the reader and the entry, exit 3, and no frame after it. What the damage left behind (an
+// exception) says nothing more, and a fault the frames meet again and again is said once. With
+// the log in a file the line is on standard error all the same, and in the file.
+TEST_F(VeltranoGame, AFrameStoppedOnItsDataEndsTheRunWithCodeThreeAndOneLine) {
+    m_verbose = false;
+    const std::string stop = "veltrano: " + (m_dir / "data").string() +
+                             "/data.bar cannot be used: GameStandIn: entry 5 of /pack07: the data ends inside its table";
+    const EnvChanges stopAt7 = {{"VELTRANO_STAND_IN_DATA_STOP_AT", "7"}};
+    RunResult r = game("", {"--headless"}, stopAt7);
+    ASSERT_EQ(r.exitCode, 3) << r.output;
+    EXPECT_EQ(r.count(stop), 1u) << r.output;
+    EXPECT_EQ(r.count("GameStandIn: entry 3 of /pack07: a record of 12 bytes"), 1u) << "said once\n" << r.output;
+    EXPECT_EQ(r.count("uncaught"), 0u) << r.output;
+    EXPECT_EQ(r.count("QXLib.paint"), 0u) << r.output;
+    Lines frames = events(r);
+    ASSERT_FALSE(frames.empty()) << r.output;
+    EXPECT_EQ(frames.back(), "7 on the game thread") << "no frame after it\n" << r.output;
+    EXPECT_EQ(r.lines.back(), stop) << "the last line\n" << r.output;
+
+    const std::filesystem::path log = m_dir / "run.log";
+    EnvChanges changes = env();
+    changes.insert(stopAt7.begin(), stopAt7.end());
+    RunResult logged = finish(e2e::ChildProcess(VELTRANO_GAME_STAND_IN, args("", {"--headless", "--log", log.string()}),
+                                                changes, output(), output()));
+    EXPECT_EQ(logged.exitCode, 3);
+    EXPECT_EQ(logged.errors, stop + "\n");
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_THAT(text, HasSubstr("\n" + stop + "\n"));
+}
+
 }  // namespace

@@ -223,6 +223,19 @@ TEST_F(VeltranoWindow, PresentsFramesInARealWindow) {
     expectStandInPicture(shot);
 }
 
+// A window run whose game stops on its data closes its window on its own, with the stop's code:
+// nobody is there to close it.
+TEST_F(VeltranoWindow, AStopOnTheDataClosesTheWindow) {
+    if (!std::getenv("VELTRANO_TEST_VIDEO") || !std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs an X server (run by VeltranoWindow.OnXvfb)";
+    e2e::EnvChanges changes = windowEnv();
+    changes["VELTRANO_STAND_IN_DATA_STOP_AT"] = "5";
+    RunResult r = run(VELTRANO_GAME_STAND_IN, args("", {}), changes);
+    EXPECT_EQ(r.exitCode, 3) << r.output;
+    EXPECT_EQ(r.count("cannot be used: GameStandIn: entry 5 of /pack07: the data ends inside its table"), 1u) << r.output;
+    EXPECT_EQ(r.count("InitInstance: window on the "), 1u) << "a window run\n" << r.output;
+}
+
 // A host without a sound card: the window run says so in one line of its own, none of the sound
 // library's probes (this test's machine has no sound device; where one is found, no line at all).
 TEST_F(VeltranoWindow, NoSoundDeviceIsOneLine) {

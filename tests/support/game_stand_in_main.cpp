@@ -8,6 +8,9 @@
 //
 // Environment: VELTRANO_STAND_IN_THROW_AT=N raises an exception in frame N;
 // VELTRANO_STAND_IN_THROW=error makes it a java_lang_Error instead of a java_lang_IllegalStateException.
+// VELTRANO_STAND_IN_DATA_STOP_AT=N: every frame finds the same fault in "entry 3 of /pack07", and
+// frame N one it cannot go on without in "entry 5 of /pack07", then raises what such damage leaves
+// behind.
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +26,7 @@
 #include "platform/app/launcher.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/application.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/lang/throwable.h"
 
 namespace {
@@ -34,6 +38,7 @@ constexpr int32_t kCounterHeight = 10;
 
 std::atomic<int> g_frames{0};
 int g_throwAt = -1;
+int g_dataStopAt = -1;
 uint16_t g_throwClass = mrc::kClass_java_lang_IllegalStateException;
 void (*g_initGame)(QXLib*, javax_microedition_midlet_MIDlet*, javax_microedition_lcdui_Display*) = nullptr;
 
@@ -56,6 +61,11 @@ void standInFrame(Game*) {
             g->fillRect(380, 220, 40, 40);
         }
     }
+    if (g_dataStopAt > 0) mrc::reportDataFault("GameStandIn", "entry 3 of /pack07", "a record of %d bytes", 12);
+    if (n == g_dataStopAt) {
+        mrc::stopOnDataFault("GameStandIn", "entry 5 of /pack07", "the data ends inside its table");
+        mrc::raise(mrc::kClass_java_lang_ArrayIndexOutOfBoundsException);
+    }
     if (n == g_throwAt) {
         char text[48];
         std::snprintf(text, sizeof text, "stand-in failure in frame %d", n);
@@ -74,6 +84,7 @@ void initGame(QXLib* canvas, javax_microedition_midlet_MIDlet* midlet, javax_mic
 int main(int argc, char** argv) {
     mrc::wireVeltrano();
     if (const char* at = std::getenv("VELTRANO_STAND_IN_THROW_AT")) g_throwAt = std::atoi(at);
+    if (const char* at = std::getenv("VELTRANO_STAND_IN_DATA_STOP_AT")) g_dataStopAt = std::atoi(at);
     if (const char* kind = std::getenv("VELTRANO_STAND_IN_THROW"); kind && std::strcmp(kind, "error") == 0)
         g_throwClass = mrc::kClass_java_lang_Error;
     g_initGame = gameHooks().initGame;

@@ -21,6 +21,7 @@
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "runtime/core/arrays.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/core/object_manager.h"
 #include "runtime/io/byte_array_output_stream.h"
 #include "runtime/io/print_stream.h"
@@ -47,6 +48,8 @@ struct Script {
     std::atomic<int> depth{0};
     std::atomic<int> maxDepth{0};
     std::atomic<int> throwAt{-1};
+    std::atomic<int> dataStopAt{-1};
+    std::atomic<bool> raiseAfterStop{true};
     std::atomic<uint16_t> throwClass{kClass_java_lang_IllegalStateException};
     std::atomic<int> repaintAt{-1};
     std::atomic<bool> repaintReturned{false};
@@ -92,6 +95,10 @@ public:
         if (int at = s.repaintAt.load(); at >= 0 && n >= at && s.repaintAt.compare_exchange_strong(at, -1)) {
             paint(canvasStatics.currentGraphics);
             s.repaintReturned = true;
+        }
+        if (n == s.dataStopAt) {
+            stopOnDataFault("StandInGame", "entry 2 of /pack01", "frame %d names module 9 of 4", n);
+            if (s.raiseAfterStop) mrc::raise(kClass_java_lang_ArrayIndexOutOfBoundsException);
         }
         if (n == s.throwAt) {
             char text[32];
@@ -392,6 +399,52 @@ TEST_F(GameCanvasLongGaps, OnlyAGapLongerThanTheLimitPausesAndResumes) {
     std::size_t second = out.find(pauseResume, first + 1);
     ASSERT_NE(second, std::string::npos) << out;
     EXPECT_EQ(out.find(pauseResume, second + 1), std::string::npos) << out;
+}
+
+// A frame that stops on its data ends the loop after its pass and stops the application; what the
+// damage left behind (the exception the frame raised after the stop) ends nothing more and is not
+// traced, and the run is not a failed one but a stopped one.
+class GameCanvasStoppedOnData : public GameCanvasTraced {
+protected:
+    void configure() override {
+        GameCanvasTraced::configure();
+        script.dataStopAt = 3;
+    }
+};
+
+TEST_F(GameCanvasStoppedOnData, TheLoopEndsAfterTheFrameAndNothingMoreIsSaid) {
+    ASSERT_TRUE(waitForGameThreadEnd());
+    EXPECT_EQ(script.frames.load(), 3);
+    EXPECT_EQ(canvas().runState.load(), QXLib::kStopped);
+    EXPECT_EQ(impl()->running.load(), 0);
+    EXPECT_TRUE(dataStopped());
+    EXPECT_EQ(impl()->dataStop(), "StandInGame: entry 2 of /pack01: frame 3 names module 9 of 4");
+    EXPECT_EQ(impl()->runFailure(), "");
+    EXPECT_EQ(count("QXLib.paint: java_lang_ArrayIndexOutOfBoundsException after the data stop"), 1u) << "a debug line";
+    EXPECT_EQ(count("QXLib.paint"), 1u);
+    EXPECT_EQ(printed().find("QXLib.paint"), std::string::npos) << "no trace of it";
+    EXPECT_THAT(printed(), HasSubstr("QXLib: game loop ended\n"));
+    int last = script.frames;
+    canvas().inFrame = false;
+    game()->paint(nullptr);
+    EXPECT_EQ(script.frames.load(), last) << "the frame driver runs no frame after the stop";
+}
+
+// A stop that nothing raises after: the loop ends after the frame all the same.
+class GameCanvasStoppedQuietly : public GameCanvasStoppedOnData {
+protected:
+    void configure() override {
+        GameCanvasStoppedOnData::configure();
+        script.raiseAfterStop = false;
+    }
+};
+
+TEST_F(GameCanvasStoppedQuietly, TheLoopEndsAfterTheFrame) {
+    ASSERT_TRUE(waitForGameThreadEnd());
+    EXPECT_EQ(script.frames.load(), 3);
+    EXPECT_EQ(canvas().runState.load(), QXLib::kStopped);
+    EXPECT_THAT(printed(), HasSubstr("QXLib: game loop ended\n"));
+    EXPECT_EQ(count("after the data stop"), 0u);
 }
 
 class GameCanvasWithoutGame : public GameCanvas {

@@ -1,0 +1,96 @@
+#include "runtime/core/data_faults.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <set>
+#include <utility>
+
+#include "host/core/log.h"
+#include "host/core/sync.h"
+#include "runtime/core/application.h"
+
+namespace mrc {
+namespace {
+
+struct FaultState {
+    host::CriticalSection lock;
+    std::set<std::string> said;
+    std::string archive = "data.bar";
+};
+
+FaultState& faultState() {
+    static FaultState s;
+    return s;
+}
+
+thread_local std::string t_entry;
+
+std::string faultLine(const char* reader, const std::string& entry, const char* format, va_list args) {
+    char what[host::kLogLineMax];
+    std::vsnprintf(what, sizeof what, format, args);
+    std::string line = reader ? reader : "data";
+    if (!entry.empty()) line += ": " + entry;
+    return line + ": " + what;
+}
+
+// True the first time the line comes in this run.
+bool firstTime(const std::string& line) {
+    FaultState& s = faultState();
+    host::CriticalSectionLock lock(s.lock);
+    return s.said.insert(line).second;
+}
+
+}  // namespace
+
+void reportDataFault(const char* reader, const std::string& entry, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string line = faultLine(reader, entry, format, args);
+    va_end(args);
+    if (firstTime(line) && !dataStopped()) mrc_log("%s", line.c_str());
+    else mrc_debug("%s", line.c_str());
+}
+
+void stopOnDataFault(const char* reader, const std::string& entry, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string line = faultLine(reader, entry, format, args);
+    va_end(args);
+    ApplicationImpl* impl = ApplicationImpl::getInstance();
+    firstTime(line);
+    if (impl->noteDataStop(line)) {
+        std::string archive;
+        {
+            FaultState& s = faultState();
+            host::CriticalSectionLock lock(s.lock);
+            archive = s.archive;
+        }
+        mrc_logFatal("veltrano: %s cannot be used: %s", archive.c_str(), line.c_str());
+    } else {
+        // The run is ending on what came first: this follows from it.
+        mrc_debug("%s", line.c_str());
+    }
+    impl->stop();
+}
+
+bool dataStopped() { return ApplicationImpl::getInstance()->dataStopped(); }
+
+DataEntryScope::DataEntryScope(std::string entry) : m_outer(std::exchange(t_entry, std::move(entry))) {}
+
+DataEntryScope::~DataEntryScope() { t_entry = std::move(m_outer); }
+
+std::string currentDataEntry() { return t_entry; }
+
+void setDataArchiveName(std::string name) {
+    FaultState& s = faultState();
+    host::CriticalSectionLock lock(s.lock);
+    s.archive = std::move(name);
+}
+
+void forgetDataFaults() {
+    FaultState& s = faultState();
+    host::CriticalSectionLock lock(s.lock);
+    s.said.clear();
+}
+
+}  // namespace mrc

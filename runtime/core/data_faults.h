@@ -1,0 +1,44 @@
+// Faults found in the game's data (a damaged entry of data.bar): one line each, naming the entry,
+// said once per run, and the end of a run that cannot go on without an entry.
+//
+// The line is "<reader>: <entry>: <what>": the reader's name ("ASprite::load"), the entry
+// ("entry N of /packNN" for an entry of a resource pack, as QXLibBase::lastEntryName gives it, or
+// the archive's name of a file of data.bar, "/constants.bin") and what is wrong with it. A line
+// said before in the run is a debug line (--log FILE keeps it). A stop says the line once, after
+// "veltrano: <archive> cannot be used: ", on standard error whatever the log's options; the main
+// loop ends and the run exits with code 3. Faults after a stop follow from it: debug lines.
+#pragma once
+
+#include <string>
+
+namespace mrc {
+
+void reportDataFault(const char* reader, const std::string& entry, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+void stopOnDataFault(const char* reader, const std::string& entry, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+// Whether this run was stopped on a data fault: the game's loop ends instead of running on
+// through what the stop left behind.
+bool dataStopped();
+
+// The entry the calling thread is reading, for the readers below the one that knows its name (the
+// PNG decoder under the image loader): set while the scope lives; scopes nest.
+class DataEntryScope {
+public:
+    explicit DataEntryScope(std::string entry);
+    ~DataEntryScope();
+    DataEntryScope(const DataEntryScope&) = delete;
+    DataEntryScope& operator=(const DataEntryScope&) = delete;
+
+private:
+    std::string m_outer;
+};
+// The innermost scope's entry of the calling thread; "" outside any.
+std::string currentDataEntry();
+
+// The archive as the user named it ("data/data.bar"), for the stop's line; "data.bar" until set.
+void setDataArchiveName(std::string name);
+// Every run says its faults afresh (the runtime's start calls it).
+void forgetDataFaults();
+
+}  // namespace mrc
