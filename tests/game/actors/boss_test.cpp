@@ -46,13 +46,12 @@ class BossTest : public PlayerTest {
 protected:
     void SetUp() override {
         PlayerTest::SetUp();
+        root(sprite, boss);
         Game::createRecordTable();
         sprite = newSprite(bossSprite());
-        app()->staticClass->addRoot(&sprite);
         boss = shownObject(
             sprite, 80, ObjectType::kBoss, 600, kGround,
             {{BossField::kGroundY, kGround}, {BossField::kCurrentPart, -1}, {BossField::kDeferredScript, -1}}, 60);
-        app()->staticClass->addRoot(&boss);
         Game::objects.s_templates = list({boss});
         // The player's box: 20 x 40 standing on its anchor.
         Game::motionTables.s_kindBoxes = rows({rows({shorts({-10, -40, 20, 40}), shorts({-10, -40, 20, 40})})});

@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         PlayerTest::SetUp();
         source = object(2, ObjectType::kActor, {}, 50, kX + 40, kY);
-        ApplicationImpl::getApplication()->staticClass->addRoot(&source);
+        root(source);
         Game::objects.s_currentItem = 1;  // no guard
         ps().s_playerTimerC = Game::timerAlloc();
         step(1001);

@@ -24,6 +24,7 @@ class MoversTest : public PlayerTest {
 protected:
     void SetUp() override {
         PlayerTest::SetUp();
+        root(mover);
         grid(40, 30);
         // Points: x, y, next, wait, factor, -, previous. 0 -> 1 -> 2 -> 3; 3 ends the route.
         Game::tables.s_rangeEntries = rows({shorts({132, 116, 1, 0, 1000, 0, -1}), shorts({232, 116, 2, 0, 1000, 0, 0}),
@@ -34,7 +35,6 @@ protected:
         mover = object(7, ObjectType::kTileLayer,
                        {{15, 50}, {16, 0}, {20, 0}, {21, 2}, {22, 0}, {23, 0}, {24, 1}, {26, 0}, {27, 0}, {41, -1}}, 50,
                        100, 100);
-        ApplicationImpl::getApplication()->staticClass->addRoot(&mover);
         // The player's box: 20 x 40 up-left of its anchor, against walls (bit 2).
         cs().s_boxWidth = 20;
         cs().s_boxHeight = 40;
@@ -301,8 +301,8 @@ class CrumblingTest : public MoversTest {
 protected:
     void SetUp() override {
         MoversTest::SetUp();
+        root(sprite);
         sprite = newSprite(steppedFrames(1, 1, 1));
-        ApplicationImpl::getApplication()->staticClass->addRoot(&sprite);
         mover->m_sprite->setSprite(sprite);
         mover->m_sprite->setAnim(0);
         mover->setParam(1, 1);
@@ -399,17 +399,16 @@ class PickupTest : public PlayerTest {
 protected:
     void SetUp() override {
         PlayerTest::SetUp();
+        root(sprite, item);
         Game::overlayStatics.s_gameState = Game::kStateGameplay;
         Game::overlayStatics.s_gameSubState = 0;
         Game::motionTables.s_kindBoxes = rows({rows({shorts({-10, -40, 20, 40}), shorts({-10, -40, 20, 40})})});
         cs().s_boxHeight = 40;
         sprite = newSprite(steppedFrames(250, 1, 1));
-        ApplicationImpl::getApplication()->staticClass->addRoot(&sprite);
         cs().s_itemSprites = om()->newObjectArray(kClass_ASprite, 3);
         cs().s_itemSprites->elements()[0] = sprite;
         player->m_sprite->setSprite(sprite);
         item = shownObject(sprite, 30, ObjectType::kPickup, kX, kY - 8, {{0, 0}, {3, 5}, {4, 0}, {5, 0}, {6, -1}}, 20);
-        ApplicationImpl::getApplication()->staticClass->addRoot(&item);
         Game::tables.s_flagList = om()->newIntArray(40);
         Game::stateStatics.s_currentLevel = 2;
         Game::tables.s_counterA = Game::tables.s_counterB = Game::tables.s_counterC = 0;

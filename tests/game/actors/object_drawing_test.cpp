@@ -66,6 +66,7 @@ class ObjectDrawingTest : public test::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
+        root(m_sprite, m_image, m_graphics);
         Game::initPaintEffects();
         Game::stateStatics.s_sprites = om()->newObjectArray(kClass_ASprite, 40);
         m_sprite = newSprite(pieces());
@@ -74,8 +75,6 @@ protected:
         Game::stateStatics.hudInstances = om()->newObjectArray(kClass_ASpriteInstance, 34);
         m_image = Image::createBlankImage(800, 480);
         m_graphics = m_image->getGraphics();
-        app()->staticClass->addRoot(&m_image);
-        app()->staticClass->addRoot(&m_graphics);
         GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
         CObject::statics.s_playerState = 0;
         Game::stateStatics.s_playMode = 0;
@@ -113,11 +112,11 @@ class ChainTest : public ObjectDrawingTest {
 protected:
     void SetUp() override {
         ObjectDrawingTest::SetUp();
+        root(m_player);
         // Item 0 anchors the chain 2 px right of and 3 px below the player: at (100, 50).
         Game::motionTables.s_itemOffsets = rows({shorts({2, 3})});
         Game::objects.s_currentItem = 0;
         m_player = shown(ObjectType::kPlayer, {}, 98, 47);
-        app()->staticClass->addRoot(&m_player);
     }
     void chainTo(int32_t x, int32_t y, int32_t extension) {
         Game::mapMovement.s_chainTargetX = x;

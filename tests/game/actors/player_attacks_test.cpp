@@ -466,6 +466,7 @@ protected:
     static constexpr int32_t kTargetHealth = 37;
     void SetUp() override {
         PlayerAttacksTest::SetUp();
+        root(target);
         CellGridTest::packedKinds({{{12, 0}}});  // kind 0 uses prompt kind 0
         target =
             object(40, ObjectType::kActor, {{CObject::PARAM_KIND, 0}, {38, 1}, {kTargetHealth, 100}}, 50, kX + 40, kY);
@@ -611,8 +612,8 @@ protected:
     ASprite* sprite = nullptr;
     void SetUp() override {
         TimedPromptTest::SetUp();
+        root(sprite);
         sprite = newSprite(steppedFrames(28, 4, 1));
-        app()->staticClass->addRoot(&sprite);
         CObject::statics.s_itemSprites = om()->newObjectArray(kClass_ASprite, 3);
         CObject::statics.s_itemSprites->elements()[0] = sprite;
         player->m_sprite->setSprite(sprite);
@@ -735,8 +736,8 @@ protected:
     ASprite* sprite = nullptr;
     void SetUp() override {
         PlayerAttacksTest::SetUp();
+        root(sprite);
         sprite = newSprite(steppedFrames(32, kFrames, 1));
-        app()->staticClass->addRoot(&sprite);
         CObject::statics.s_itemSprites = om()->newObjectArray(kClass_ASprite, 3);
         CObject::statics.s_itemSprites->elements()[0] = sprite;
         player->m_sprite->setSprite(sprite);

@@ -21,9 +21,9 @@ class PlayerDeathTest : public PlayerTest {
 protected:
     void SetUp() override {
         PlayerTest::SetUp();
+        root(sprite);
         ASpriteInstance::statics.logicStepsThisFrame = 1;
         sprite = newSprite(steppedFrames(216, kAnimFrames, 1));
-        app()->staticClass->addRoot(&sprite);
         ObjectArray* itemSprites = om()->newObjectArray(kClass_ASprite, 3);
         CObject::statics.s_itemSprites = itemSprites;
         itemSprites->elements()[0] = sprite;

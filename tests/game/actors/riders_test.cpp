@@ -13,13 +13,13 @@ class RidersTest : public PlayerTest {
 protected:
     void SetUp() override {
         PlayerTest::SetUp();
+        root(follower);
         // Points: x, y, next, wait, factor, -, previous. 0 -> 1 -> 2 is a line; 3 is its own end;
         // 4 waits 500 ms on the way to 5.
         Game::tables.s_rangeEntries = rows({shorts({0, 0, 1, 0, 0, 0, -1}), shorts({100, 0, 2, 0, 0, 0, 0}),
                                             shorts({200, 0, -1, 0, 250, 0, 1}), shorts({300, 0, 3, 0, 0, 0, 2}),
                                             shorts({400, 0, 5, 500, 0, 0, 3}), shorts({500, 0, 6, 0, 0, 0, 4})});
         follower = object(5, ObjectType::kDelayedTrigger, {{10, 2}, {13, -1}}, 50, 100, 0);
-        ApplicationImpl::getApplication()->staticClass->addRoot(&follower);
     }
     CObject* follower = nullptr;
 };
@@ -69,6 +69,7 @@ class MoverRidersTest : public RidersTest {
 protected:
     void SetUp() override {
         RidersTest::SetUp();
+        root(riders, mover, actor);
         CObject::statics.s_layerMembers = om()->newObjectArray(kClass_ObjectArray, 1);
         riders = om()->newObjectArray(kClass_CObject, 25);
         CObject::statics.s_layerMembers->elements()[0] = riders;
@@ -77,9 +78,6 @@ protected:
         riders->elements()[3] = player;
         riders->elements()[9] = actor;
         CObject::statics.s_heldObject = mover;
-        for (Object** root : {reinterpret_cast<Object**>(&riders), reinterpret_cast<Object**>(&mover),
-                              reinterpret_cast<Object**>(&actor)})
-            ApplicationImpl::getApplication()->staticClass->addRoot(root);
     }
     // The actor rider's state and sub-state.
     std::vector<int32_t> actorState() const {

@@ -35,13 +35,12 @@ class ShotsTest : public PlayerTest {
 protected:
     void SetUp() override {
         PlayerTest::SetUp();
+        root(sprite, owner);
         grid(40, 30);
         // The player's box: 20 x 40 pixels up-left of its anchor, in both views.
         Game::motionTables.s_kindBoxes = rows({rows({shorts({-10, -40, 20, 40}), shorts({-10, -40, 20, 40})})});
         sprite = newSprite(shotSprite());
-        ApplicationImpl::getApplication()->staticClass->addRoot(&sprite);
         owner = object(3, ObjectType::kActor, {}, 50, 0, 0);
-        ApplicationImpl::getApplication()->staticClass->addRoot(&owner);
         Game::objects.s_type5Objects = list({owner});
         Game::flowStatics.s_hitListACount = 0;
         ps().s_playerTimerC = Game::timerAlloc();
@@ -380,6 +379,7 @@ class ThrowablesTest : public ShotsTest {
 protected:
     void SetUp() override {
         ShotsTest::SetUp();
+        root(pot);
         Game::overlayStatics.s_gameState = Game::kStateGameplay;
         Game::overlayStatics.s_gameSubState = 0;
         CObject::statics.s_layerMembers = om()->newObjectArray(kClass_ObjectArray, 1);
@@ -387,7 +387,6 @@ protected:
         // A pot beside the player: flight animations 1-4, breaking 5, notifying rider list 0.
         pot = shownObject(sprite, 12, ObjectType::kThrowable, kX + 8, kY - 10,
                           {{0, 1}, {1, 1}, {2, 5}, {3, 0}, {11, 0}}, 13);
-        ApplicationImpl::getApplication()->staticClass->addRoot(&pot);
         riders()->elements()[4] = pot;
         player->m_sprite->setSprite(sprite);
     }

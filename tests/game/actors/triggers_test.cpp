@@ -28,6 +28,7 @@ class TriggerTest : public PlayerTest {
 protected:
     static constexpr int32_t kRx = 100, kRy = 100, kWaiting = 6, kScripts = 10, kRan = 10;
 
+        root(m_record);
     void SetUp() override {
         PlayerTest::SetUp();
         std::map<int, std::string> texts = saveConstants();
@@ -43,7 +44,6 @@ protected:
         ps().s_pendingScript = -1;
         Game::overlayStatics.s_gameState = 7;
         Game::overlayStatics.s_gameSubState = 0;
-        ApplicationImpl::getApplication()->staticClass->addRoot(&m_record);  // the fixture is on the heap
     }
 
     CObject* record(ObjectType type, std::map<int32_t, int32_t> values) {

@@ -35,6 +35,7 @@ class WorldPaintTest : public CellGridTest {
 protected:
     void SetUp() override {
         CellGridTest::SetUp();
+        root(m_image, m_g);
         startWorldPaint();
         Game::paintStatics.s_deferAll = 0;
         Game::hudStatics.s_overlayAnimPhase = -1;

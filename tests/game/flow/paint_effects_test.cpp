@@ -218,7 +218,8 @@ SpriteData hookSprite() {
 
 TEST_F(PaintEffects, HooksThroughTheSpritePainter) {
     static ASprite* sprite;
-    statics()->addRoot(reinterpret_cast<Object**>(&sprite));
+    sprite = nullptr;  // a repeated run's last heap is gone
+    root(sprite);
     sprite = newSprite(hookSprite());
     Game::stateStatics.s_sprites = om()->newObjectArray(mrc::kClass_ASprite, 6);
     Game::stateStatics.s_sprites->elements()[5] = sprite;

@@ -22,6 +22,7 @@ class TouchInputTest : public test::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
+        root(game);
         game = newGame();
         st.touchColumnLeft = 330;
         st.touchColumnRight = 470;

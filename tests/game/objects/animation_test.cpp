@@ -357,6 +357,7 @@ protected:
     static constexpr int32_t kItemCount = 420;    // reaches 402 + the item-dependent numbers
     void SetUp() override {
         AnimationTest::SetUp();
+        root(common, items, player);
         // Each reachable from the statics before the next allocation (the fixture is not scanned).
         common = newSprite(spriteWith(kCommonCount, 2));
         CObject::statics.s_itemSprites->elements()[0] = common;

@@ -43,6 +43,7 @@ class InteractionTest : public test::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
+        root(m_sprite);
         Game::interaction = InteractionStatics{};
         Game::interaction.s_indicatorPointX = -1;
         // The sprite table roots the sprite before the next allocation can collect.

@@ -71,6 +71,7 @@ class KindPaintersTest : public test::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
+        root(m_sprite, m_image, g_graphics);
         GameOverlay::overlayStatics.boxRects = om()->newIntArray(8);
         Game::createOverlayBuffer();
         Game::initPaintEffects();
@@ -87,9 +88,6 @@ protected:
         Game::stateStatics.hudInstances = om()->newObjectArray(kClass_ASpriteInstance, 34);
         m_image = Image::createBlankImage(800, 100);
         g_graphics = m_image->getGraphics();
-        // The picture and its Graphics live in the fixture: roots of their own.
-        app()->staticClass->addRoot(&m_image);
-        app()->staticClass->addRoot(&g_graphics);
     }
     // A sprite made of the data in slot `slot` of the sprite table (which roots it).
     ASprite* load(int32_t slot, const formats::SpriteData& sprite) {

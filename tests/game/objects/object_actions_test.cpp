@@ -55,6 +55,7 @@ class ObjectActionsTest : public test::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
+        root(player);
         GameTimers::initTimers(0);
         GameTimers::updateGameTime();
         g_log.clear();

@@ -29,6 +29,7 @@ class CameraTest : public test::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
+        root(m_player);
         Game::camera = CameraStatics{};
         Game::camera.s_pendingLookObject = -1;
         GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;

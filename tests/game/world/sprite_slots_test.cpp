@@ -135,9 +135,7 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         // The fixture's tables and player outlive every allocation of a test.
-        app()->staticClass->addRoot(&slotMap);
-        app()->staticClass->addRoot(&plan);
-        app()->staticClass->addRoot(&player);
+        root(slotMap, plan, player);
         Game::stateStatics.s_sprites = om()->newObjectArray(kClass_ASprite, Game::kSpriteSlots);
         makeTables();
         // The player: its own row (params[2]) 4, palette (params[3]) 1.
