@@ -22,13 +22,11 @@
 #include "platform/lcdui/image.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/object_manager.h"
-#include "runtime/io/byte_array_output_stream.h"
-#include "runtime/io/print_stream.h"
-#include "runtime/lang/system_class.h"
 #include "runtime/lang/thread.h"
 #include "runtime/lang/throwable.h"
 #include "tests/framework/framework_fixture.h"
 #include "tests/platform/app/shell_fixture.h"
+#include "tests/runtime/io/captured_out.h"
 
 namespace {
 
@@ -166,16 +164,11 @@ protected:
 
     // System.out into a byte array (before the game thread starts: it writes the traces).
     void captureOut() {
-        captured = java_io_ByteArrayOutputStream::newInstance(1024);
-        systemStatics.out = java_io_PrintStream::newInstance(captured);
-    }
-    std::string printed() {
-        ByteArray* data = captured->toByteArray();
-        return std::string(reinterpret_cast<const char*>(data->elements()), data->length);
+        captured.emplace();
     }
 
     Script script;
-    java_io_ByteArrayOutputStream* captured = nullptr;
+    std::optional<test::CapturedOut> captured;
     static inline GameCanvas* s_fixture = nullptr;
 };
 
@@ -293,7 +286,7 @@ TEST_P(GameCanvasThrowing, AThrowInAFrameEndsTheLoopWithItsText) {
     EXPECT_EQ(script.frames.load(), 3);
     EXPECT_EQ(canvas().runState.load(), QXLib::kStopped);
     EXPECT_EQ(impl()->running.load(), 0) << "the application stops";
-    std::string out = printed();
+    std::string out = captured->text();
     EXPECT_THAT(out, HasSubstr("\n" + line + "\n"));
     EXPECT_THAT(out, HasSubstr("QXLib: game loop ended\n"));
     // The throw may come while the shell is still starting, before the fixture sets the start's
@@ -317,7 +310,7 @@ TEST_F(GameCanvasTraced, SizeChangesAndKeyRepeatsChangeNothingTheFrameReads) {
     game()->keyRepeated('5');
     EXPECT_EQ(canvas().sizeWidth, 480);
     EXPECT_EQ(QXLib::keyStatics.keysDown.load(), 0);
-    EXPECT_EQ(printed().find("QXLib: pause"), std::string::npos);
+    EXPECT_EQ(captured->text().find("QXLib: pause"), std::string::npos);
 }
 
 // No game thread: the canvas goes to the Display's serial-call slot, which nothing runs.
@@ -385,7 +378,7 @@ TEST_F(GameCanvasLongGaps, OnlyAGapLongerThanTheLimitPausesAndResumes) {
     ASSERT_TRUE(waitForFrames(at + 2));
     midlet()->destroyApp(true);
     ASSERT_TRUE(waitForGameThreadEnd());
-    std::string out = printed();
+    std::string out = captured->text();
     const std::string pauseResume = "QXLib: pause\nQXLib: resume\nQXLib: resumed, repainting\n";
     std::size_t first = out.find(pauseResume);
     ASSERT_NE(first, std::string::npos) << out;

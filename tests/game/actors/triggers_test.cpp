@@ -10,11 +10,9 @@
 #include "game/flow/layout_statics.h"
 #include "game/flow/save_statics.h"
 #include "game/world/camera_statics.h"
-#include "runtime/io/byte_array_output_stream.h"
-#include "runtime/io/print_stream.h"
-#include "runtime/lang/system_class.h"
 #include "tests/game/actors/player_fixture.h"
 #include "tests/game/world/script_tables.h"
+#include "tests/runtime/io/captured_out.h"
 
 namespace mrc::test {
 namespace {
@@ -28,9 +26,9 @@ class TriggerTest : public PlayerTest {
 protected:
     static constexpr int32_t kRx = 100, kRy = 100, kWaiting = 6, kScripts = 10, kRan = 10;
 
-        root(m_record);
     void SetUp() override {
         PlayerTest::SetUp();
+        root(m_record);
         std::map<int, std::string> texts = saveConstants();
         texts[162] = "watch list B: nothing to count";
         texts[163] = "room list: nothing to count";
@@ -231,17 +229,13 @@ TEST_F(TriggerTest, CountTriggersFireWhenEnoughWatchedObjectsShowTheValue) {
 }
 
 TEST_F(TriggerTest, ACountTriggerWithNothingToCountTracesEveryFrame) {
-    java_io_ByteArrayOutputStream* out = java_io_ByteArrayOutputStream::newInstance(256);
-    java_io_PrintStream* saved = systemStatics.out;
-    systemStatics.out = java_io_PrintStream::newInstance(out);
+    CapturedOut out;
     CObject* a = record(ObjectType::kMoverCountTrigger, {{1, 9}, {3, -1}, {4, 4}, {5, 0}});
     EXPECT_EQ(update(a), -1);
     EXPECT_EQ(update(a), -1);
     CObject* b = record(ObjectType::kFollowerCountTrigger, {{1, 9}, {3, -1}, {4, 4}, {5, 0}});
     EXPECT_EQ(update(b), -1);
-    systemStatics.out = saved;
-    ByteArray* bytes = out->toByteArray();
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes->elements()), bytes->length),
+    EXPECT_EQ(out.text(),
               "DBG: room list: nothing to count\nDBG: room list: nothing to count\n"
               "DBG: watch list B: nothing to count\n");
     EXPECT_EQ(p(a, 0), 1);

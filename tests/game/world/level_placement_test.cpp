@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,12 +30,10 @@
 #include "game/world/level_data_statics.h"
 #include "game/world/level_view_statics.h"
 #include "host/core/log_sinks.h"
-#include "runtime/io/byte_array_output_stream.h"
-#include "runtime/io/print_stream.h"
-#include "runtime/lang/system_class.h"
 #include "tests/game/archive_game_fixture.h"
 #include "tests/game/cell_grid_fixture.h"
 #include "tests/game/world/level_data_stream.h"
+#include "tests/runtime/io/captured_out.h"
 #include "tools/formats/archive_file.h"
 #include "tools/formats/constants_file.h"
 #include "tools/formats/pack_file.h"
@@ -161,19 +160,11 @@ protected:
 
     void SetUp() override {
         ArchiveGameTest::SetUp();
-        m_savedOut = systemStatics.out;
-        m_captured = java_io_ByteArrayOutputStream::newInstance(1024);
-        systemStatics.out = java_io_PrintStream::newInstance(m_captured);
+        captured.emplace();
     }
     void TearDown() override {
-        systemStatics.out = m_savedOut;
+        captured.reset();
         ArchiveGameTest::TearDown();
-    }
-    std::string printed() {
-        ByteArray* data = m_captured->toByteArray();
-        std::string all(reinterpret_cast<const char*>(data->elements()), std::size_t(data->length));
-        m_captured->reset();
-        return all;
     }
 
     void place(int32_t level, int32_t mode) {
@@ -206,8 +197,7 @@ protected:
 
 
     GameObjectStatics& g = Game::objects;
-    java_io_ByteArrayOutputStream* m_captured = nullptr;
-    java_io_PrintStream* m_savedOut = nullptr;
+    std::optional<test::CapturedOut> captured;
 };
 
 TEST_F(LevelPlacementTest, EveryListIsSizedByTheCountAndFilledByTheRecords) {
@@ -304,7 +294,7 @@ TEST_F(LevelPlacementTest, EveryListIsSizedByTheCountAndFilledByTheRecords) {
     EXPECT_EQ(g.s_slotOwners->length, 30);
     // The collectibles: one type-5 object and the type-29 record's two.
     EXPECT_EQ(JArray::getByte(st.savedCounters, 2), 3);
-    const std::string out = printed();
+    const std::string out = captured->take();
     EXPECT_NE(out.find("unknown object type 90!"), std::string::npos) << out;
     EXPECT_NE(out.find("group out of range"), std::string::npos) << out;
 }
