@@ -104,7 +104,8 @@ TEST_F(CharacterTest, FrameBoxesAndModulesHurtThePlayerTheyTouch) {
         hurter->m_sprite->setPosition(c.x, c.y);
         for (bool modules : {false, true}) {
             player->setParam(PlayerField::kHealth, 100 << 14);
-            cs().s_playerState = cs().s_playerStateParam = 0;
+            cs().s_playerState = PlayerState::kStand;
+            cs().s_playerStateParam = 0;
             step(1001);
             if (modules) hurter->hurtPlayerByModules();
             else hurter->hurtPlayerByFrame();

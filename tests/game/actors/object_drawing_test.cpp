@@ -76,7 +76,7 @@ protected:
         m_image = Image::createBlankImage(800, 480);
         m_graphics = m_image->getGraphics();
         GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
-        CObject::statics.s_playerState = 0;
+        CObject::statics.s_playerState = PlayerState::kStand;
         Game::stateStatics.s_playMode = 0;
     }
 
@@ -171,7 +171,7 @@ TEST_F(ChainTest, ADiagonalChainFollowsItsLineAndMeetingEndsShowTheEndPieceAlone
 }
 
 TEST_F(ChainTest, ThePlayerInItsChainStateDrawsTheChainBehindItself) {
-    CObject::statics.s_playerState = 22;
+    CObject::statics.s_playerState = PlayerState::kCentreOnTile;
     Game::mapMovement.s_chainTargetX = 160;
     Game::mapMovement.s_chainTargetY = 50;
     Game::playerStatics.s_traversePos = 100 << 14;
@@ -223,7 +223,7 @@ TEST_F(ObjectDrawingTest, ThePlayersGlowAndStateEffectsAreClearedAndItsProximity
     Game::objectDrawing.s_proximityRadius = 16;
     Game::objects.s_currentItem = 1;
     Game::playerStatics.s_upgradeOffered = rows({shorts({0, 0}), shorts({4, 0})});
-    for (int32_t state : {0, 26}) {
+    for (int32_t state : {PlayerState::kStand, PlayerState::kStunned}) {
         CObject::statics.s_playerState = state;
         CObject* player = shown(ObjectType::kPlayer, {}, 200, 150);
         clear();
@@ -240,7 +240,7 @@ TEST_F(ObjectDrawingTest, ThePlayersGlowAndStateEffectsAreClearedAndItsProximity
 }
 
 TEST_F(ObjectDrawingTest, InTheAttackStateThePlayerIsCutToTheItemArea) {
-    CObject::statics.s_playerState = 7;
+    CObject::statics.s_playerState = PlayerState::kAttack;
     IntArray* area = Game::playerStatics.s_itemAreaRect;
     area->elements()[0] = 205, area->elements()[1] = 150, area->elements()[2] = 100, area->elements()[3] = 100;
     GameMath::mathStatics.s_cameraX = 5 << 14;

@@ -50,7 +50,7 @@ protected:
         player = object(1, ObjectType::kPlayer,
                         {{PlayerField::kHealth, 10 << 14}, {PlayerField::kHealthMax, 10 << 14}}, 60, kX, kY);
         Game::objects.s_player = player;
-        CObject::statics.s_playerState = 0;
+        CObject::statics.s_playerState = PlayerState::kStand;
         CObject::statics.s_playerStateParam = 0;
         CObject::statics.s_inputDirection = CObject::statics.s_moveDirection = kDirRight;
     }

@@ -91,16 +91,16 @@ protected:
 TEST_F(MoverRidersTest, ADroppingMoverDropsItsRiders) {
     // Top view: the player falls whatever the point; the actor gets event 13.
     mover->dropRiders();
-    EXPECT_EQ(cs().s_playerState, 25);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kAirborne);
     EXPECT_EQ(actorState(), (std::vector<int32_t>{11, 1})) << "the actor falls (event 13)";
     // Side view: only a point whose factor is above 200 (point 2: 250) throws the player off.
     Game::stateStatics.s_playMode = 2;
     for (auto [point, falls] : {std::pair{1, false}, std::pair{2, true}}) {
-        cs().s_playerState = 0;
+        cs().s_playerState = PlayerState::kStand;
         CObject::statics.s_heldObject = mover;
         mover->setParam(23, point);
         mover->dropRiders();
-        EXPECT_EQ(cs().s_playerState, falls ? 25 : 0) << point;
+        EXPECT_EQ(cs().s_playerState, falls ? PlayerState::kAirborne : PlayerState::kStand) << point;
         if (falls) {
             EXPECT_EQ(ps().s_groundObject, mover) << "still carried";
             EXPECT_EQ(ps().s_groundY, kY);
@@ -112,7 +112,7 @@ TEST_F(MoverRidersTest, ADroppingMoverDropsItsRiders) {
 TEST_F(MoverRidersTest, AResetMoverReleasesAndForgetsItsRiders) {
     Game::stateStatics.s_playMode = 2;
     mover->releaseRiders();
-    EXPECT_EQ(cs().s_playerState, 25) << "side view: the player falls";
+    EXPECT_EQ(cs().s_playerState, PlayerState::kAirborne) << "side view: the player falls";
     EXPECT_EQ(cs().s_heldObject, nullptr);
     EXPECT_EQ(actorState(), (std::vector<int32_t>{11, 0})) << "the actor falls (event 12)";
     for (int32_t i = 0; i < riders->length; ++i) EXPECT_EQ(riders->elements()[i], nullptr) << i;
@@ -120,8 +120,8 @@ TEST_F(MoverRidersTest, AResetMoverReleasesAndForgetsItsRiders) {
     Game::stateStatics.s_playMode = 0;
     grid(20, 20);
     static_cast<ShortArray*>(Game::grids.s_levelGrid->elements()[kX / 32])->elements()[kY / 32] = int16_t(0x2000);
-    for (auto [x, state] : {std::pair{kX + 64, 0}, std::pair{kX, 6}}) {
-        cs().s_playerState = 3;
+    for (auto [x, state] : {std::pair{kX + 64, PlayerState::kStand}, std::pair{kX, PlayerState::kDying}}) {
+        cs().s_playerState = PlayerState::kBrake;
         player->m_sprite->x = x << 14;
         riders->elements()[0] = player;
         mover->releaseRiders();

@@ -78,7 +78,7 @@ protected:
         Game::kindPaint = KindPaintStatics{};
         Game::hudGauges = HudGaugeStatics{};
         Game::stateStatics.s_playMode = 0;
-        CObject::statics.s_playerState = 0;
+        CObject::statics.s_playerState = PlayerState::kStand;
         CObject::statics.s_itemSequence = 0;
         GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
         // The sprite table roots the sprite before the next allocation can collect.
@@ -176,9 +176,11 @@ TEST_F(KindPaintersTest, ThePlayersRegionFrameDependsOnItsStateAndThePlayMode) {
     const struct {
         int32_t playMode, state, sequence;
         bool region;
-    } cases[] = {{0, 0, 0, true}, {2, 0, 0, false}, {0, 9, 0, false}, {0, 10, 0, false}, {0, 25, 0, false},
-                 {0, 7, 7, false}, {0, 7, 8, false}, {0, 7, 3, true}};
-    // State 7 clips the player to the item area: all of the picture here.
+    } cases[] = {{0, PlayerState::kStand, 0, true},     {2, PlayerState::kStand, 0, false},
+                 {0, PlayerState::kClimb, 0, false},    {0, PlayerState::kHang, 0, false},
+                 {0, PlayerState::kAirborne, 0, false}, {0, PlayerState::kAttack, 7, false},
+                 {0, PlayerState::kAttack, 8, false},   {0, PlayerState::kAttack, 3, true}};
+    // The attack clips the player to the item area: all of the picture here.
     IntArray* area = Game::playerStatics.s_itemAreaRect;
     area->elements()[2] = 800, area->elements()[3] = 100;
     for (const auto& c : cases) {
@@ -372,7 +374,7 @@ TEST_F(KindPaintersTest, TheHudMarkerFollowsTheObjectsParametersAndThePlayMode) 
     for (const auto& c : cases) {
         Game::stateStatics.s_playMode = c.mode;
         Game::kindPaint.s_markerBlockA = c.blockA;
-        CObject::statics.s_playerState = c.state0 ? 0 : 3;
+        CObject::statics.s_playerState = c.state0 ? PlayerState::kStand : PlayerState::kBrake;
         auto params = c.params;
         params[2] = 40;  // the object's width
         CObject* o = shown(ObjectType::kPickup, params, 100, 30);

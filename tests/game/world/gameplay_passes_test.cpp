@@ -68,7 +68,7 @@ protected:
         Game::camera.s_pendingLookObject = -1;
         Game::stateStatics.s_playMode = 0;
         Game::stateStatics.s_frameTime = 100;
-        CObject::statics.s_playerState = 0;
+        CObject::statics.s_playerState = PlayerState::kStand;
         CObject::statics.s_heldObject = nullptr;
         CObject::statics.s_playerAnimArmed = true;
         Game::flowStatics.s_frameActiveCount = 0;
@@ -491,7 +491,7 @@ TEST_F(TransferTest, AtTheTopViewAPlayerInAWallWalksOutToTheNearestFreeCell) {
         phase() = 0;
         Game::stateStatics.s_playMode = c.back ? 2 : 0;
         Game::camera.s_cameraMode = 1;
-        CObject::statics.s_playerState = 10;
+        CObject::statics.s_playerState = PlayerState::kHang;
         CObject::statics.s_playerStateParam = 4;
         CObject::setPlayerBox(m_player, true);
         m_player->m_sprite->x = c.x * kPx;
@@ -507,10 +507,10 @@ TEST_F(TransferTest, AtTheTopViewAPlayerInAWallWalksOutToTheNearestFreeCell) {
         const int32_t x = m_player->m_sprite->x >> 14, y = m_player->m_sprite->y >> 14;
         ASSERT_EQ(y, 80);
         if (c.x == 48) {
-            EXPECT_EQ(CObject::statics.s_playerState, 0) << "free: it stands";
+            EXPECT_EQ(CObject::statics.s_playerState, PlayerState::kStand) << "free: it stands";
             continue;
         }
-        EXPECT_EQ(CObject::statics.s_playerState, 14) << "in the wall: the push out";
+        EXPECT_EQ(CObject::statics.s_playerState, PlayerState::kPushedOut) << "in the wall: the push out";
         EXPECT_EQ(CObject::statics.s_playerStateParam, kCell) << "a cell";
         EXPECT_EQ(CObject::statics.s_inputDirection, kDirRight);
         EXPECT_TRUE(CObject::isBoxBlockedAt(x, y));
@@ -530,7 +530,7 @@ TEST_F(TransferTest, TheMoveKeepsThePlayerInsideTheCameraAreaOnItsWayUpToTheLine
     track(5, 150 * kPx);
     track(0, 100 * kPx);
     m_player->m_sprite->y = 500 * kPx;
-    CObject::statics.s_playerState = 0;
+    CObject::statics.s_playerState = PlayerState::kStand;
     Game::updateTransferSequence();  // 100 ms: 17 px up
     ASSERT_EQ(m_player->m_sprite->y, 483 * kPx);
     ShortArray* area = Game::levelData.s_cameraArea;
@@ -538,7 +538,7 @@ TEST_F(TransferTest, TheMoveKeepsThePlayerInsideTheCameraAreaOnItsWayUpToTheLine
     EXPECT_EQ(JArray::getShort(area, 1), 100);
     EXPECT_EQ(JArray::getShort(area, 3), 384);
     Game::updatePlayerCameraZone(m_player);
-    EXPECT_NE(CObject::statics.s_playerState, 6) << "the player fell out of the level";
+    EXPECT_NE(CObject::statics.s_playerState, PlayerState::kDying) << "the player fell out of the level";
 }
 
 // Phase 1: up while hanging in the side view starts the hang (play mode 3, the offset at 100 px)
