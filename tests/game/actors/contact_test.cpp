@@ -236,10 +236,12 @@ TEST_F(FrameBoxContactTest, TheHoldFiresOnceItsTimeHasPassed) {
     GameTimers::initTimers(0);
     Game::timerStatics.gameTime = 1000;
     Game::playerStatics.s_effectTimer = Game::timerAlloc();
-    std::vector<ShortArray*> records(6, shorts({0}));
-    records.push_back(shorts({0, 0, 0, 0, 0, 0, 0, 300}));
+    // Made into the item's array at once: a C++ vector of them would hold them out of the collector's
+    // sight.
     ObjectArray* item = om()->newObjectArray(kClass_ShortArray, 7);
-    for (int32_t i = 0; i < 7; ++i) item->elements()[i] = records[std::size_t(i)];
+    ShortArray* none = shorts({0});
+    for (int32_t i = 0; i < 6; ++i) item->elements()[i] = none;
+    item->elements()[6] = shorts({0, 0, 0, 0, 0, 0, 0, 300});
     Game::levelData.s_attackRecords = rows({item});
     CObject* held = actor(2, 110, 110);
     Game::flowStatics.s_hitListA = list({held});

@@ -62,19 +62,6 @@ std::vector<int> with(std::vector<int> v, std::initializer_list<std::pair<int, i
     return v;
 }
 
-// Every object the level's placement made, the player first.
-std::vector<CObject*> placedObjects() {
-    const GameObjectStatics& g = Game::objects;
-    std::vector<CObject*> placed = {g.s_player};
-    for (ObjectArray* list : {g.s_type1Objects, g.s_type5Objects, g.s_attachedObjects, g.s_type15Objects,
-                              g.s_type16Objects, g.s_type18Objects, g.s_type20Objects, g.s_type21Objects,
-                              g.s_scriptObjects, g.s_layerObjects, g.s_type61Objects, g.s_type62Objects,
-                              g.s_type66Objects, g.s_type67Objects, g.s_type69Objects, g.s_templates})
-        for (int32_t i = 0; !isNull(list) && i < list->length; ++i)
-            if (auto* o = static_cast<CObject*>(list->elements()[i]); !isNull(o)) placed.push_back(o);
-    return placed;
-}
-
 // Level 0: a header, a flag record, the player, and one or more records of the kinds placement
 // builds itself, a refused group, a room with its mover record, an unknown type, a type-27 object
 // with its area record and a run of tagged records.
@@ -500,10 +487,29 @@ TEST_F(LevelPlacementTest, StateFiveMakesTheItemEffectInstancesOfTheLevel) {
 
 namespace {
 
-// The sample data's first level, placed from the archive the game ships.
-class CourtyardPlacementTest : public test::ArchiveGameTest {
+// A game over an archive whose placed objects a test walks.
+class PlacedObjectsTest : public test::ArchiveGameTest {
 protected:
-    CourtyardPlacementTest() : ArchiveGameTest("veltrano-courtyard") {}
+    using ArchiveGameTest::ArchiveGameTest;
+    // Every object the level's placement made, the player first; kept, also where an update takes
+    // one out of its list.
+    std::vector<CObject*> placedObjects() {
+        const GameObjectStatics& g = Game::objects;
+        std::vector<CObject*> placed = {keep(g.s_player)};
+        for (ObjectArray* list : {g.s_type1Objects, g.s_type5Objects, g.s_attachedObjects, g.s_type15Objects,
+                                  g.s_type16Objects, g.s_type18Objects, g.s_type20Objects, g.s_type21Objects,
+                                  g.s_scriptObjects, g.s_layerObjects, g.s_type61Objects, g.s_type62Objects,
+                                  g.s_type66Objects, g.s_type67Objects, g.s_type69Objects, g.s_templates})
+            for (int32_t i = 0; !isNull(list) && i < list->length; ++i)
+                if (auto* o = static_cast<CObject*>(list->elements()[i]); !isNull(o)) placed.push_back(keep(o));
+        return placed;
+    }
+};
+
+// The sample data's first level, placed from the archive the game ships.
+class CourtyardPlacementTest : public PlacedObjectsTest {
+protected:
+    CourtyardPlacementTest() : PlacedObjectsTest("veltrano-courtyard") {}
     void saveData() override {
         ASSERT_TRUE(sample_data::buildArchive().save(m_root / "data" / formats::kArchiveFileName));
     }
@@ -633,9 +639,9 @@ std::vector<uint8_t> oneValueLevel() {
 }
 
 // The sample data with the courtyard's records replaced by one record of each type holding one value.
-class OneValueRecordsTest : public test::ArchiveGameTest {
+class OneValueRecordsTest : public PlacedObjectsTest {
 protected:
-    OneValueRecordsTest() : ArchiveGameTest("veltrano-one-value") {}
+    OneValueRecordsTest() : PlacedObjectsTest("veltrano-one-value") {}
     void saveData() override {
         formats::ArchiveWriter archive = sample_data::buildArchive();
         char name[16];
