@@ -136,7 +136,8 @@ TEST_F(ContactTest, StunnedPlayersAndEmptyListsMeetNothing) {
     d.palettes = {{0}};
     CObject* a = shownObject(newSprite(d), 2, ObjectType::kActor, 95, 95, {}, 60);
     for (const auto& [state, met] : {std::pair<int32_t, bool>{PlayerState::kStand, true},
-                                     {PlayerState::kAirborne, true}, {PlayerState::kStunned, false}, {27, true}}) {
+                                     {PlayerState::kAirborne, true}, {PlayerState::kStunned, false},
+                                     {PlayerState::kStunned + 1, true}}) {
         CObject::statics.s_playerState = state;
         EXPECT_EQ(CObject::collideWith(a, player), met) << "player state " << state;
     }

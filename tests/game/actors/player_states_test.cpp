@@ -167,14 +167,17 @@ TEST_F(PlayerStatesTest, DeathKeepsTheSubStateTheDeathSet) {
     }
 }
 
+// States past the table's last have no name: only a script's state command sets one.
+constexpr int32_t kPastTheTable = PlayerState::kStunned + 1, kFarPastTheTable = PlayerState::kStunned + 4;
+
 TEST_F(PlayerStatesTest, StatesAbove26AreStoredWithoutActions) {
     putIn(PlayerState::kWalk, 0);
-    Game::setPlayerState(30, 3, player);
-    EXPECT_EQ(cs().s_playerState, 30);
+    Game::setPlayerState(kFarPastTheTable, 3, player);
+    EXPECT_EQ(cs().s_playerState, kFarPastTheTable);
     EXPECT_EQ(cs().s_playerStateParam, 3);
     EXPECT_EQ(cs().s_stepSpeed, 280 << 14) << "the walk was not left through its action";
-    Game::setPlayerState(27, 0, player);
-    EXPECT_EQ(cs().s_playerState, 27);
+    Game::setPlayerState(kPastTheTable, 0, player);
+    EXPECT_EQ(cs().s_playerState, kPastTheTable);
 }
 
 // With --trace-states each change is logged with the frame; the same state again and a refused
@@ -184,12 +187,12 @@ TEST_F(PlayerStatesTest, ChangesAreTracedWithTheirFrameWhenAsked) {
     host::setTraceStates(true);
     putIn(PlayerState::kWalk, 2);
     Game::stateStatics.frameNumber = 57;
-    Game::setPlayerState(30, 3, player);
-    Game::setPlayerState(30, 4, player);
+    Game::setPlayerState(kFarPastTheTable, 3, player);
+    Game::setPlayerState(kFarPastTheTable, 4, player);
     putIn(PlayerState::kGrab, 5);
     Game::setPlayerState(PlayerState::kStand, 0, player);
     host::setTraceStates(false);
-    Game::setPlayerState(30, 1, player);
+    Game::setPlayerState(kFarPastTheTable, 1, player);
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"player state 1.2 -> 30.3 at frame 57"}));
 }
 
