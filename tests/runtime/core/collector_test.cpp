@@ -196,9 +196,11 @@ protected:
 };
 
 TEST_F(LargeHeapCollector, LongChainIsMarkedWithoutOverflow) {
-    constexpr int kChain = 100000;
+    // Under the collection stress each link's allocation marks the chain so far (a hundred thousand
+    // collections, half a minute): there the chain is still ten times the mark stack's first size.
+    const int length = mrc::test::underCollectionStress() ? 5000 : 100000;
     Node* head = nullptr;
-    for (int i = 0; i < kChain; ++i) {
+    for (int i = 0; i < length; ++i) {
         auto* n = mrc::newObject<Node>();
         ASSERT_NE(n, nullptr) << i;
         n->next = head;
@@ -211,7 +213,7 @@ TEST_F(LargeHeapCollector, LongChainIsMarkedWithoutOverflow) {
     EXPECT_TRUE(g_destroyed.empty());
     int count = 0;
     for (auto* n = static_cast<Node*>(root); n; n = static_cast<Node*>(n->next)) ++count;
-    EXPECT_EQ(count, kChain);
+    EXPECT_EQ(count, length);
 }
 
 // Random graphs of nodes (two references, often one), links (one), derived nodes (three), far
