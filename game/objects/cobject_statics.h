@@ -7,7 +7,8 @@
 #include "framework/core/game_timers.h"
 #include "game/objects/cobject.h"
 
-// The player's states (s_playerState), by the numbers the saves and the state traces show.
+// The player's states (s_playerState). Their numbers reach outside the program through the level
+// data's event scripts (command 153 sets a state) and the --trace-states line, so they stay fixed.
 struct PlayerState {
     enum : int32_t {
         kStand = 0,

@@ -45,6 +45,9 @@ bool stressMode() {
     return on;
 }
 
+// Under the stress, swept storage is held back from reuse up to this share of the object heap.
+constexpr uint32_t kHeldShare = 4;
+
 // How many native frames a swept read prints: the check's callers, far enough to reach the code
 // that kept the reference.
 constexpr int kSweptReadFrames = 24;
@@ -88,6 +91,7 @@ ObjectManager::ObjectManager(Application* application, MemoryManager* objectHeap
     m_heapLo = reinterpret_cast<uintptr_t>(objectHeap->base());
     m_heapHi = m_heapLo + objectHeap->size();
     m_stress = stressMode();
+    m_heldLimit = objectHeap->size() / kHeldShare;
     m_startBits.assign((objectHeap->size() / kStartGranule + 63) / 64, 0);
     m_dead = objectHeap->blockMap();
     m_markStack.reserve(512);
@@ -105,6 +109,7 @@ ObjectManager::~ObjectManager() {
     std::free(m_objects);
 }
 
+// A heap found nothing: its collection returns the held storage too.
 void ObjectManager::collectorHook(void* self) { static_cast<ObjectManager*>(self)->gc(kGcForced | kGcKeepNewest); }
 
 // Under the stress every allocation collects, so a reference kept where the collector does not
@@ -132,7 +137,7 @@ bool sweptReadAsNull(const Object* object, SourcePlace where) {
 void* ObjectManager::allocObjectBlock(std::size_t size) {
     ApplicationImpl::getInstance()->safePoint();
     if (m_stress) [[unlikely]] {
-        gc(kGcForced);
+        gc(kGcForced | kGcStressed);
         m_dataHeap->compactAll();
     }
     if (size > UINT32_MAX) return nullptr;
@@ -155,7 +160,7 @@ void* ObjectManager::allocObject(std::size_t size, int kind) {
 void* ObjectManager::allocData(std::size_t size) {
     ApplicationImpl::getInstance()->safePoint();
     if (m_stress) {
-        gc(kGcForced);
+        gc(kGcForced | kGcStressed);
         m_dataHeap->compactAll();
     }
     void* p = size <= UINT32_MAX ? m_dataHeap->alloc(static_cast<uint32_t>(size)) : nullptr;
@@ -350,7 +355,7 @@ __attribute__((noinline)) void ObjectManager::gc(uint32_t flags) {
     impl->resumeOtherThreads();
     // The dead are unreachable, so their destructors may run while the others go on; the
     // collector lock keeps the next collection waiting until their storage is back.
-    destroySwept();
+    destroySwept(m_stress && (flags & kGcStressed));
     m_collections.fetch_add(1, std::memory_order_relaxed);
     impl->lastCollectionTick.store(host::tickCount());
     m_collectorLock.leave();
@@ -613,8 +618,12 @@ void ObjectManager::sweep() {
     m_marksClearedBelow = m_count;
 }
 
-// Runs the dead objects' destructors in the sweep's order, then returns their storage.
-void ObjectManager::destroySwept() {
+// Runs the dead objects' destructors in the sweep's order, then returns their storage, or, with
+// `hold` (the stress's own collections), holds it back until later sweeps have passed
+// m_heldLimit bytes. A collection without `hold` (asked for by the program, a heap that found
+// nothing, the shutdown) returns all that is held, so that what the heap holds after it is the
+// same with and without the stress.
+void ObjectManager::destroySwept(bool hold) {
     const uintptr_t base = m_heapLo;
     const uintptr_t end = m_heapHi;
     Object* const* swept = m_swept.data();
@@ -633,13 +642,34 @@ void ObjectManager::destroySwept() {
             releaseBuffer(object);
             continue;
         }
-        // Noted while the block's header is likely still cached with the object.
-        if (!m_objectHeap->note(m_dead, object))
-            mrc_log("ObjectManager: %p is not the data of a used block", static_cast<void*>(object));
+        if (hold) [[unlikely]] {
+            const uint32_t bytes = m_objectHeap->blockSize(object) + m_objectHeap->headerSize();
+            m_held.push_back(Held{object, bytes});
+            m_heldBytes += bytes;
+            continue;
+        }
+        noteDead(object);  // while the block's header is likely still cached with the object
     }
+    if (!m_held.empty()) releaseHeld(hold ? m_heldLimit : 0);
     // The storage goes back at once and in address order: the heap merges each run of dead
     // neighbours before it indexes the result, and ends as if each had been freed alone.
     m_objectHeap->freeMapped(m_dead);
+}
+
+// Notes the oldest held storage for freeing until at most `keep` bytes are held.
+void ObjectManager::releaseHeld(uint64_t keep) {
+    while (m_heldBytes > keep) {
+        const Held held = m_held.front();
+        m_held.pop_front();
+        m_heldBytes -= held.bytes;
+        noteDead(held.object);
+    }
+}
+
+// Notes a dead object's storage for the next freeMapped().
+void ObjectManager::noteDead(Object* object) {
+    if (!m_objectHeap->note(m_dead, object))
+        mrc_log("ObjectManager: %p is not the data of a used block", static_cast<void*>(object));
 }
 
 // ---- diagnostics --------------------------------------------------------------------------

@@ -1,7 +1,9 @@
 #include "runtime/core/static_class.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <string>
 
@@ -138,6 +140,15 @@ void StaticClass::rebuildRoots() {
 void StaticClass::addRoot(Object** field) {
     m_extraRoots.push_back(field);
     m_roots.push_back(field);
+}
+
+void StaticClass::removeRoot(Object** field) {
+    // The last one added first: a scope's roots go in the reverse order of their making.
+    auto extra = std::find(m_extraRoots.rbegin(), m_extraRoots.rend(), field);
+    if (extra == m_extraRoots.rend()) return;
+    m_extraRoots.erase(std::next(extra).base());
+    auto root = std::find(m_roots.rbegin(), m_roots.rend(), field);
+    if (root != m_roots.rend()) m_roots.erase(std::next(root).base());
 }
 
 int32_t StaticClass::checkRoots() const {

@@ -112,11 +112,17 @@ public:
     }
     static const std::vector<StaticBlock>& blocks();
 
-    // A root outside the blocks (tests, benchmarks); kept until the store is destroyed.
+    // A root outside the blocks (tests, benchmarks); kept until removed or the store is destroyed.
     void addRoot(Object** field);
     template <class T>
     void addRoot(T** field) {
         addRoot(reinterpret_cast<Object**>(field));
+    }
+    // Drops one root that addRoot added (for a field that dies before the store); else nothing.
+    void removeRoot(Object** field);
+    template <class T>
+    void removeRoot(T** field) {
+        removeRoot(reinterpret_cast<Object**>(field));
     }
     // The addresses of every static field that holds a reference.
     const std::vector<Object**>& roots() const { return m_roots; }

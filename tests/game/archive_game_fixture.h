@@ -35,6 +35,7 @@ protected:
         std::filesystem::create_directories(m_root / "data");
         platform::initFiles(m_root / "data", m_root / "save");
         GameTest::SetUp();
+        root(game);
         saveData();
         app()->staticClass->loadConstants();
         GameStatics::clinit();  // the pack names come from the constants

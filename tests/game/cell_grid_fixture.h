@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         // The fixture lives on the heap, out of the collector's sight.
-        ApplicationImpl::getApplication()->staticClass->addRoot(&layer);
+        root(layer);
         standardLevel();
     }
 

@@ -110,11 +110,9 @@ protected:
         ASSERT_TRUE(app()->staticClass->loadConstants());
         IGP::clearEvents();
         host::clearUrlRequests();
+        root(m_screen, m_graphics, m_canvas);
         m_screen = javax_microedition_lcdui_Image::createBlankImage(800, 480);
         m_graphics = javax_microedition_lcdui_Graphics::newGraphics(m_screen);
-        app()->staticClass->addRoot(&m_screen);
-        app()->staticClass->addRoot(&m_graphics);
-        app()->staticClass->addRoot(&m_canvas);
     }
     void TearDown() override {
         IGP::clearEvents();

@@ -19,10 +19,9 @@ set_tests_properties(runtime_library_threads PROPERTIES LABELS "${name};tsan" TI
 
 # The collector itself under the same stress: objects made on threads of their own (with a slot,
 # or without one while the UI thread waits in a blocking call), cycles, random graphs and reused
-# storage. The long chain is left out: a hundred thousand collections of a growing chain take
-# half a minute and show nothing that one does not.
+# storage (the long chain shortened there, as in the whole run under the stress).
 add_test(NAME runtime_collector_gc_stress
-         COMMAND ${name} --gtest_filter=Collector.*:LargeHeapCollector.*:-LargeHeapCollector.LongChainIsMarkedWithoutOverflow)
+         COMMAND ${name} --gtest_filter=Collector.*:LargeHeapCollector.*)
 set_tests_properties(runtime_collector_gc_stress PROPERTIES ENVIRONMENT MRC_GC_STRESS=1 LABELS "${name}" TIMEOUT ${veltrano_test_timeout})
 
 # Java threads, monitors and the stops of the world, in the cooperative and the suspend mode,

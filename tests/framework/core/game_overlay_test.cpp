@@ -150,7 +150,8 @@ TEST_F(GameOverlayTest, KeyFlagMaskTwoIsAlwaysSet) {
 ObjectArray* sprites;
 
 TEST_F(GameOverlayTest, AltPalettesSwapOnlyWithTheFlag) {
-    statics()->addRoot(&sprites);
+    sprites = nullptr;  // a repeated run's last heap is gone
+    root(sprites);
     sprites = om()->newObjectArray(mrc::kClass_ASprite, 40);
     for (int32_t n : {35, 24, 3}) {
         ASprite* s = mrc::newObject<ASprite>();
@@ -213,7 +214,8 @@ TEST_F(GameOverlayTest, CellsWithoutAndWithACurrentRoom) {
     }
     EXPECT_EQ(GameOverlay::tileToPixelX(-2), -64);
 
-    statics()->addRoot(&roomInstance);
+    roomInstance = nullptr;
+    root(roomInstance);
     roomInstance = mrc::newObject<ASpriteInstance>();
     roomInstance->x = 100 << 14;
     roomInstance->y = 40 << 14;

@@ -23,13 +23,11 @@
 #include "runtime/core/arrays.h"
 #include "runtime/core/data_faults.h"
 #include "runtime/core/object_manager.h"
-#include "runtime/io/byte_array_output_stream.h"
-#include "runtime/io/print_stream.h"
-#include "runtime/lang/system_class.h"
 #include "runtime/lang/thread.h"
 #include "runtime/lang/throwable.h"
 #include "tests/framework/framework_fixture.h"
 #include "tests/platform/app/shell_fixture.h"
+#include "tests/runtime/io/captured_out.h"
 
 namespace {
 
@@ -173,16 +171,11 @@ protected:
 
     // System.out into a byte array (before the game thread starts: it writes the traces).
     void captureOut() {
-        captured = java_io_ByteArrayOutputStream::newInstance(1024);
-        systemStatics.out = java_io_PrintStream::newInstance(captured);
-    }
-    std::string printed() {
-        ByteArray* data = captured->toByteArray();
-        return std::string(reinterpret_cast<const char*>(data->elements()), data->length);
+        captured.emplace();
     }
 
     Script script;
-    java_io_ByteArrayOutputStream* captured = nullptr;
+    std::optional<test::CapturedOut> captured;
     static inline GameCanvas* s_fixture = nullptr;
 };
 
@@ -300,7 +293,7 @@ TEST_P(GameCanvasThrowing, AThrowInAFrameEndsTheLoopWithItsText) {
     EXPECT_EQ(script.frames.load(), 3);
     EXPECT_EQ(canvas().runState.load(), QXLib::kStopped);
     EXPECT_EQ(impl()->running.load(), 0) << "the application stops";
-    std::string out = printed();
+    std::string out = captured->text();
     EXPECT_THAT(out, HasSubstr("\n" + line + "\n"));
     EXPECT_THAT(out, HasSubstr("QXLib: game loop ended\n"));
     // The throw may come while the shell is still starting, before the fixture sets the start's
@@ -324,7 +317,7 @@ TEST_F(GameCanvasTraced, SizeChangesAndKeyRepeatsChangeNothingTheFrameReads) {
     game()->keyRepeated('5');
     EXPECT_EQ(canvas().sizeWidth, 480);
     EXPECT_EQ(QXLib::keyStatics.keysDown.load(), 0);
-    EXPECT_EQ(printed().find("QXLib: pause"), std::string::npos);
+    EXPECT_EQ(captured->text().find("QXLib: pause"), std::string::npos);
 }
 
 // No game thread: the canvas goes to the Display's serial-call slot, which nothing runs.
@@ -392,7 +385,7 @@ TEST_F(GameCanvasLongGaps, OnlyAGapLongerThanTheLimitPausesAndResumes) {
     ASSERT_TRUE(waitForFrames(at + 2));
     midlet()->destroyApp(true);
     ASSERT_TRUE(waitForGameThreadEnd());
-    std::string out = printed();
+    std::string out = captured->text();
     const std::string pauseResume = "QXLib: pause\nQXLib: resume\nQXLib: resumed, repainting\n";
     std::size_t first = out.find(pauseResume);
     ASSERT_NE(first, std::string::npos) << out;
@@ -422,8 +415,8 @@ TEST_F(GameCanvasStoppedOnData, TheLoopEndsAfterTheFrameAndNothingMoreIsSaid) {
     EXPECT_EQ(impl()->runFailure(), "");
     EXPECT_EQ(count("QXLib.paint: java_lang_ArrayIndexOutOfBoundsException after the data stop"), 1u) << "a debug line";
     EXPECT_EQ(count("QXLib.paint"), 1u);
-    EXPECT_EQ(printed().find("QXLib.paint"), std::string::npos) << "no trace of it";
-    EXPECT_THAT(printed(), HasSubstr("QXLib: game loop ended\n"));
+    EXPECT_EQ(captured->text().find("QXLib.paint"), std::string::npos) << "no trace of it";
+    EXPECT_THAT(captured->text(), HasSubstr("QXLib: game loop ended\n"));
     int last = script.frames;
     canvas().inFrame = false;
     game()->paint(nullptr);
@@ -443,7 +436,7 @@ TEST_F(GameCanvasStoppedQuietly, TheLoopEndsAfterTheFrame) {
     ASSERT_TRUE(waitForGameThreadEnd());
     EXPECT_EQ(script.frames.load(), 3);
     EXPECT_EQ(canvas().runState.load(), QXLib::kStopped);
-    EXPECT_THAT(printed(), HasSubstr("QXLib: game loop ended\n"));
+    EXPECT_THAT(captured->text(), HasSubstr("QXLib: game loop ended\n"));
     EXPECT_EQ(count("after the data stop"), 0u);
 }
 

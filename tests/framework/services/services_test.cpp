@@ -1,16 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/core/log_sinks.h"
 #include "runtime/core/data_faults.h"
-#include "runtime/io/byte_array_output_stream.h"
-#include "runtime/io/print_stream.h"
-#include "runtime/lang/system_class.h"
 #include "tests/framework/framework_fixture.h"
 #include "tests/framework/input/spine_fixture.h"
+#include "tests/runtime/io/captured_out.h"
 #include "tools/formats/archive_file.h"
 #include "tools/formats/png_file.h"
 
@@ -21,45 +20,38 @@ class FrameworkServices : public mrc::test::SpineTest {
 protected:
     void SetUp() override {
         SpineTest::SetUp();
-        captured = java_io_ByteArrayOutputStream::newInstance(256);
-        saved = mrc::systemStatics.out;
-        mrc::systemStatics.out = java_io_PrintStream::newInstance(captured);
+        captured.emplace();
     }
     void TearDown() override {
-        mrc::systemStatics.out = saved;
+        captured.reset();
         SpineTest::TearDown();
-    }
-    std::string printed() {
-        ByteArray* data = captured->toByteArray();
-        return std::string(reinterpret_cast<const char*>(data->elements()), data->length);
     }
     static std::string text(String* s) {
         std::string out;
         for (int32_t i = 0; i + 1 < s->length; ++i) out += static_cast<char>(s->chars[i]);
         return out;
     }
-    java_io_ByteArrayOutputStream* captured = nullptr;
-    java_io_PrintStream* saved = nullptr;
+    std::optional<mrc::test::CapturedOut> captured;
 };
 
 TEST_F(FrameworkServices, TraceLinesEndInALineFeed) {
     QXLib::dbgPrintln(string("game loop"));
     QXLib::debugText(nullptr, false, string("x=3"), 0, 0);
-    EXPECT_EQ(printed(), "game loop\nDBG: x=3\n");
+    EXPECT_EQ(captured->text(), "game loop\nDBG: x=3\n");
 }
 
 TEST_F(FrameworkServices, AssertPrintsOnlyWhenTheConditionFailsAndReturns) {
     QXLib::Assert(true, string("fine"));
-    EXPECT_EQ(printed(), "");
+    EXPECT_EQ(captured->text(), "");
     QXLib::Assert(false, string("broken"));
     const std::string separator(40, '*');
-    EXPECT_EQ(printed(), separator + "\nASSERT FAILED: broken\n" + separator + "\n");
+    EXPECT_EQ(captured->text(), separator + "\nASSERT FAILED: broken\n" + separator + "\n");
     EXPECT_EQ(app()->getPendingException(), nullptr);
 }
 
 TEST_F(FrameworkServices, GetStringDecodesEntriesAndFallsBackPastTheEnd) {
     EXPECT_EQ(text(QXLib::getString(0)), "");  // no table: an assertion and the fixed text
-    EXPECT_NE(printed().find("no text table"), std::string::npos);
+    EXPECT_NE(captured->text().find("no text table"), std::string::npos);
     ObjectArray* table = om()->newObjectArray(mrc::kClass_ByteArray, 2);
     QXLib::serviceStatics.textTable = table;
     table->elements()[0] = bytes({'O', 'K'});
@@ -77,7 +69,7 @@ TEST_F(FrameworkServices, OnScreenDebugTextDrawsTheBlackBandAtItsRow) {
     g->fillRect(0, 0, 800, 480);
     QXLib::debugText(g, true, string("x"), 5, 470);
     EXPECT_EQ(inkBox(image, 0xFFFF), (std::array<int32_t, 4>{0, 470, 800, 10}));
-    EXPECT_EQ(printed(), "");
+    EXPECT_EQ(captured->text(), "");
 }
 
 // An image entry of data.bar that is damaged is said naming the entry, once per run.

@@ -193,10 +193,11 @@ TEST_F(SpriteDecoding, WhatDecodesToNull) {
 }
 
 TEST_F(SpriteDecoding, TheSharedBufferComesAndGoes) {
-    IntArray* work = om()->newIntArray(102400);
     static IntArray* s_work;
-    s_work = work;
-    statics()->addRoot(&s_work);
+    s_work = nullptr;  // a repeated run's last heap is gone
+    root(s_work);
+    s_work = om()->newIntArray(102400);
+    IntArray* work = s_work;
     gameHooks().pixelWorkBuffer = [] { return s_work; };
     EXPECT_EQ(ASprite::statics.sharedPixelBuffer, nullptr);
     ASprite* s = newSprite(oneModule(1, 1, 0x5602, greys()));

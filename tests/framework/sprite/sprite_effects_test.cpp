@@ -16,7 +16,7 @@ protected:
         FrameworkTest::SetUp();
         makeEffectParams();
         s_picture = nullptr;
-        statics()->addRoot(&s_picture);
+        root(s_picture);
         gameHooks().offScreenImage = [] { return s_picture; };
     }
 
@@ -168,11 +168,11 @@ protected:
 
     void SetUp() override {
         SpriteEffects::SetUp();
+        root(m_target);
         s_picture = Image::createBlankImage(12, 10);
         uint16_t* px = s_picture->pixels16();
         for (int32_t i = 0; i < 12 * 10; ++i) px[i] = static_cast<uint16_t>(0x0841 * (i % 7) + 0x1000 * (i % 3));
         m_target = Image::createBlankImage(12, 10);
-        statics()->addRoot(&m_target);  // the fixture is on the heap
     }
     // Area pixel (c, r) of the module drawn at (x, y): the picture under it plus its module pixel.
     uint16_t expected(int32_t x, int32_t y, int32_t c, int32_t r, int32_t flags) const {

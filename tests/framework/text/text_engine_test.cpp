@@ -48,8 +48,7 @@ protected:
         FrameworkTest::SetUp();
         fonts = nullptr;  // the last test's heap is gone
         icons = nullptr;
-        statics()->addRoot(&fonts);
-        statics()->addRoot(&icons);
+        root(fonts, icons);
         GameBase::initTextStatics();
         fonts = om()->newObjectArray(mrc::kClass_ASprite, 3);
         for (int32_t k = 0; k < 3; ++k) {

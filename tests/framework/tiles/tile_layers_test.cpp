@@ -46,9 +46,7 @@ class TileLayers : public mrc::test::FrameworkTest {
 protected:
     void SetUp() override {
         FrameworkTest::SetUp();
-        statics()->addRoot(&base);
-        statics()->addRoot(&overlay);
-        statics()->addRoot(&sprites);
+        root(base, overlay, sprites);
         base = newSprite(tileSprite(false));
         overlay = newSprite(tileSprite(true));
         for (ASprite* s : {base, overlay}) s->buildModuleCache(0, 0, -1, -1, -1, ASprite::kCacheImages);

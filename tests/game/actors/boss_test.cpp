@@ -46,13 +46,12 @@ class BossTest : public PlayerTest {
 protected:
     void SetUp() override {
         PlayerTest::SetUp();
+        root(sprite, boss);
         Game::createRecordTable();
         sprite = newSprite(bossSprite());
-        app()->staticClass->addRoot(&sprite);
         boss = shownObject(
             sprite, 80, ObjectType::kBoss, 600, kGround,
             {{BossField::kGroundY, kGround}, {BossField::kCurrentPart, -1}, {BossField::kDeferredScript, -1}}, 60);
-        app()->staticClass->addRoot(&boss);
         Game::objects.s_templates = list({boss});
         // The player's box: 20 x 40 standing on its anchor.
         Game::motionTables.s_kindBoxes = rows({rows({shorts({-10, -40, 20, 40}), shorts({-10, -40, 20, 40})})});
@@ -155,11 +154,11 @@ TEST_F(BossTest, LeavingTheGrabLetsThePlayerGo) {
     boss->setParam(BossField::kPhase, 6);
     boss->setParam(BossField::kStruggleTimer, Game::timerAlloc());
     cs().s_grabActive = 1;
-    cs().s_playerState = 15;
+    cs().s_playerState = PlayerState::kScriptedAnim;
     boss->setPhase80(3);
     EXPECT_EQ(cs().s_grabActive, 0);
     EXPECT_EQ(boss->param(BossField::kStruggleTimer), -1);
-    EXPECT_EQ(cs().s_playerState, 0);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kStand);
 }
 
 // ---- leaps ----
@@ -290,7 +289,7 @@ TEST_F(BossTest, TheAttackChoiceDrawsChargeAndStompNinetyOneToNine) {
 TEST_F(BossTest, TheChargeIsChosenOnlyInTheStatesOfItsMask) {
     boss->setParam(BossField::kAttackMask, 1);  // the charge only
     boss->setParam(BossField::kAttackTimer, Game::timerAlloc());
-    for (int32_t state = 0; state < 27; ++state) {
+    for (int32_t state = PlayerState::kStand; state <= PlayerState::kStunned; ++state) {
         step(3000);
         cs().s_playerState = state;
         boss->m_sprite->setPosition(600, kGround);
@@ -300,7 +299,7 @@ TEST_F(BossTest, TheChargeIsChosenOnlyInTheStatesOfItsMask) {
     }
     // Off the ground line (more than 5 pixels above it) the player is out of the charge's reach;
     // off the ledge, of the stomp's.
-    cs().s_playerState = 0;
+    cs().s_playerState = PlayerState::kStand;
     player->m_sprite->setPosition(kX, kGround - 6);
     step(3000);
     boss->setParam(BossField::kPhase, 2);
@@ -326,13 +325,13 @@ TEST_F(BossTest, AGrabTakesThePlayerOnlyOnContact) {
     boss->bossGrab();
     EXPECT_EQ(phase(), 6);
     EXPECT_EQ(boss->m_sprite->anim, 28);
-    EXPECT_EQ(cs().s_playerState, 15);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kScriptedAnim);
     EXPECT_EQ(cs().s_grabActive, 1);
     EXPECT_TRUE(Game::isTimerSet(boss->param(BossField::kStruggleTimer)));
     EXPECT_GE(boss->param(BossField::kStruggleMessage), 0);
     // Contact while the player is in a state outside the mask (a jump, 5): no grab.
     boss->setParam(BossField::kPhase, 5);
-    cs().s_playerState = 5;
+    cs().s_playerState = PlayerState::kUnused5;
     endAnimation();
     boss->bossGrab();
     EXPECT_EQ(phase(), 3);
@@ -349,7 +348,7 @@ TEST_F(BossTest, AGrabLeavesAPlayerStandingOnTheGroundWhereItStands) {
         cs().s_playerCollisionMask = mask;
         for (int32_t c = 0; c < 40; ++c) groundCell(c) = ground;
         player->m_sprite->setPosition(610, kGround);
-        cs().s_playerState = 0;
+        cs().s_playerState = PlayerState::kStand;
         boss->setParam(BossField::kPhase, 5);
         endAnimation();
         boss->bossGrab();
@@ -376,7 +375,7 @@ TEST_F(BossTest, FifteenUpPressesBreakTheGrab) {
     }
     EXPECT_EQ(phase(), 3);
     EXPECT_EQ(boss->m_sprite->anim, 32) << "the release";
-    EXPECT_EQ(cs().s_playerState, 0);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kStand);
     EXPECT_EQ(health(), 100);
     EXPECT_EQ(cs().s_grabActive, 0);
 }
@@ -403,7 +402,13 @@ TEST_F(BossTest, TheStompKnocksDownAPlayerWithin800Pixels) {
     const struct {
         int32_t bossX, state, expected;
         int32_t targetOffset = 0;  // pixels: the camera target's offset moves the reach with it
-    } cases[] = {{800, 0, 10}, {900, 0, 0}, {800, 5, 5}, {800, 13, 10}, {-100, 0, 10}, {900, 0, 10, 100}, {800, 0, 0, -1}};
+    } cases[] = {{800, PlayerState::kStand, PlayerState::kHang},
+                 {900, PlayerState::kStand, PlayerState::kStand},
+                 {800, PlayerState::kUnused5, PlayerState::kUnused5},
+                 {800, PlayerState::kRecover, PlayerState::kHang},
+                 {-100, PlayerState::kStand, PlayerState::kHang},
+                 {900, PlayerState::kStand, PlayerState::kHang, 100},
+                 {800, PlayerState::kStand, PlayerState::kStand, -1}};
     // The player at a ledge's edge: the ledge under its feet, open space beside it.
     for (int32_t c = 0; c < 40; ++c) groundCell(c) = c == (kX - 10) / 32 ? kLedge : 0;
     for (const auto& c : cases) {
@@ -432,14 +437,14 @@ TEST_F(BossTest, TheStompHangsAPlayerOnlyAtALedgesEdge) {
         const char* ground;
         int16_t under, beside;
         int32_t expected;
-    } cases[] = {{"a ledge's edge, open beside", kLedge, 0, 10},
-                 {"a floor that is ledge all along", kLedge | kSolid, kLedge | kSolid, 0},
-                 {"solid floor", kSolid, kSolid, 0}};
+    } cases[] = {{"a ledge's edge, open beside", kLedge, 0, PlayerState::kHang},
+                 {"a floor that is ledge all along", kLedge | kSolid, kLedge | kSolid, PlayerState::kStand},
+                 {"solid floor", kSolid, kSolid, PlayerState::kStand}};
     for (const auto& c : cases) {
         for (int32_t col = 0; col < 40; ++col) groundCell(col) = col == column ? c.under : c.beside;
         Game::mathStatics.s_cameraX = 0;
         boss->m_sprite->setPosition(800, kGround);
-        cs().s_playerState = 0;
+        cs().s_playerState = PlayerState::kStand;
         cs().s_playerStateParam = 0;
         boss->setParam(BossField::kPhase, 7);
         endAnimation();
@@ -506,7 +511,7 @@ TEST_F(BossTest, TheFinishFailsOutsideTheDialogue) {
     boss->setParam(BossField::kPhase, 10);
     for (int32_t step : {1, 2, 3, 4}) {
         cs().s_finishStep = step;
-        cs().s_playerState = 0;
+        cs().s_playerState = PlayerState::kStand;
         cs().s_bossFlags = 0;
         boss->m_sprite->setAnim(90);
         boss->updateKind80();
@@ -518,7 +523,7 @@ TEST_F(BossTest, TheFinishFailsOutsideTheDialogue) {
 TEST_F(BossTest, TheFinishStepsFollowTheKeysAndTheControlModes) {
     boss->setParam(BossField::kPhase, 10);
     boss->setParam(BossField::kStruggleTimer, Game::timerAlloc());
-    cs().s_playerState = 20;
+    cs().s_playerState = PlayerState::kDevice;
     cs().s_interactionKind = 1;
     // Step 1 waits in the dialogue.
     cs().s_finishStep = 1;
@@ -561,7 +566,7 @@ TEST_F(BossTest, TheFinishStepsFollowTheKeysAndTheControlModes) {
 TEST_F(BossTest, TheFinishFailsAfterSevenSeconds) {
     boss->setParam(BossField::kPhase, 10);
     boss->setParam(BossField::kStruggleTimer, Game::timerAlloc());
-    cs().s_playerState = 20;
+    cs().s_playerState = PlayerState::kDevice;
     cs().s_finishStep = 3;
     boss->m_sprite->setAnim(95);
     step(6999);
@@ -578,7 +583,7 @@ TEST_F(BossTest, TheFinishFailsAfterSevenSeconds) {
 TEST_F(BossTest, TheCollapseAtTheSevenSecondMarkIsNoFailedFinish) {
     boss->setParam(BossField::kPhase, 10);
     boss->setParam(BossField::kStruggleTimer, Game::timerAlloc());
-    cs().s_playerState = 20;
+    cs().s_playerState = PlayerState::kDevice;
     cs().s_finishStep = 4;
     boss->m_sprite->setAnim(79);
     boss->m_sprite->aframe = 2;  // the last frame but one of its four

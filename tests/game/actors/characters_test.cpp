@@ -38,9 +38,9 @@ class CharacterTest : public PlayerTest {
 protected:
     void SetUp() override {
         PlayerTest::SetUp();
+        root(sprite);
         Game::createRecordTable();
         sprite = newSprite(characterSprite());
-        app()->staticClass->addRoot(&sprite);
         Game::objects.s_currentItem = 1;  // no guard
         player->setParam(PlayerField::kHealth, 100 << 14);
         player->setParam(PlayerField::kHealthMax, 100 << 14);
@@ -104,7 +104,8 @@ TEST_F(CharacterTest, FrameBoxesAndModulesHurtThePlayerTheyTouch) {
         hurter->m_sprite->setPosition(c.x, c.y);
         for (bool modules : {false, true}) {
             player->setParam(PlayerField::kHealth, 100 << 14);
-            cs().s_playerState = cs().s_playerStateParam = 0;
+            cs().s_playerState = PlayerState::kStand;
+            cs().s_playerStateParam = 0;
             step(1001);
             if (modules) hurter->hurtPlayerByModules();
             else hurter->hurtPlayerByFrame();
@@ -146,6 +147,7 @@ class PlatformPartTest : public CharacterTest {
 protected:
     void SetUp() override {
         CharacterTest::SetUp();
+        root(boss, left, right);
         points(4);
         JArray::setShort(static_cast<JArray*>(JArray::getRef(Game::tables.s_rangeEntries, 3)), 0, 450);
         boss = shown(80, ObjectType::kBoss, 400, 300,
@@ -240,6 +242,7 @@ class ScriptedCharacterTest : public CharacterTest {
 protected:
     void SetUp() override {
         CharacterTest::SetUp();
+        root(character);
         points(400);
         ObjectArray* movers = om()->newObjectArray(kClass_CObject, 19);
         Game::objects.s_layerObjects = movers;
@@ -321,6 +324,7 @@ class PartControllerTest : public CharacterTest {
 protected:
     void SetUp() override {
         CharacterTest::SetUp();
+        root(controller);
         controller = shown(5, ObjectType::kPartController, 2000, 2000,
                            {{14, 1}, {15, 0}, {16, 500}, {17, -1}, {18, 0}, {19, 0}, {20, 10}});
         cs().s_commandTable = rows({rows({ints({}), ints({6}), ints({0, 1}), ints({3, 4, 5})})});

@@ -148,11 +148,11 @@ TEST_F(CliffsLevel, DownHangsOnlyAtALedgeNeverInsideSolidGround) {
         Game::grids.s_levelGrid = Game::grids.s_currentGrid = c.inLair ? lair : cliffs;
         player->m_sprite->x = (c.column * 32 + 16) << 14;
         player->m_sprite->y = (c.floorRow * 32) << 14;
-        s.s_playerState = 0;
+        s.s_playerState = PlayerState::kStand;
         s.s_playerStateParam = 0;
         k.s_keysPressed = k.s_keysHeld = 0x4004;
         Game::standMode2(player);
-        EXPECT_EQ(s.s_playerState, c.hangs ? 16 : 0);
+        EXPECT_EQ(s.s_playerState, c.hangs ? PlayerState::kDrop : PlayerState::kStand);
     }
     k.s_keysPressed = k.s_keysHeld = 0;
 }

@@ -59,7 +59,8 @@ protected:
     }
     void TearDown() override {
         GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
-        CObject::statics.s_playerState = CObject::statics.s_playerStateParam = 0;
+        CObject::statics.s_playerState = PlayerState::kStand;
+        CObject::statics.s_playerStateParam = 0;
         Game::stateStatics.s_playMode = 0;
         CellGridTest::TearDown();
     }
@@ -95,7 +96,7 @@ TEST_F(CollisionRectTest, RectanglesFollowTheObjectType) {
 TEST_F(CollisionRectTest, ThePlayersBoxDropsByItsHeightInSomeSubStatesOfStateTen) {
     CObject* player = object(1, ObjectType::kPlayer, {{4, 0}}, 50, 100, 200);  // box (103, 204, 30, 40)
     auto& s = CObject::statics;
-    s.s_playerState = 10;
+    s.s_playerState = PlayerState::kHang;
     s.s_inputDirection = kDirLeft;
     struct Case {
         int32_t sub;
@@ -121,7 +122,7 @@ TEST_F(CollisionRectTest, ThePlayersBoxDropsByItsHeightInSomeSubStatesOfStateTen
     Game::overlayStatics.s_gameState = 7;
     Game::overlayStatics.s_gameSubState = 4;
     EXPECT_EQ(rect(player), Rect({103, 244, 30, 80}));
-    s.s_playerState = 9;
+    s.s_playerState = PlayerState::kClimb;
     EXPECT_EQ(rect(player), Rect({103, 204, 30, 40}));
     Game::overlayStatics.s_gameSubState = 0;
 }
@@ -178,14 +179,14 @@ TEST_F(CollisionRectTest, PlayerContactCountsOnlyInPlayAndInTheFirstStates) {
     CObject* apart = shown(3, ObjectType::kPartController, 110, 111);
     Game::overlayStatics.s_gameState = 7;
     Game::overlayStatics.s_gameSubState = 0;
-    for (int32_t state : {0, 1, 2}) {
+    for (int32_t state : {PlayerState::kStand, PlayerState::kWalk, PlayerState::kRun}) {
         CObject::statics.s_playerState = state;
         EXPECT_TRUE(CObject::isTouchingPlayer(touching)) << state;
         EXPECT_FALSE(CObject::isTouchingPlayer(apart)) << state;
     }
-    CObject::statics.s_playerState = 3;
+    CObject::statics.s_playerState = PlayerState::kBrake;
     EXPECT_FALSE(CObject::isTouchingPlayer(touching));
-    CObject::statics.s_playerState = 0;
+    CObject::statics.s_playerState = PlayerState::kStand;
     Game::overlayStatics.s_gameSubState = 1;
     EXPECT_FALSE(CObject::isTouchingPlayer(touching));
     Game::overlayStatics.s_gameSubState = 0;

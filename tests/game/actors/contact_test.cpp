@@ -33,7 +33,7 @@ protected:
         ShortArray* box = shorts({0, 0, 1, 1});
         Game::motionTables.s_kindBoxes = rows({rows({box, box})});
         CObject::Statics& s = CObject::statics;
-        s.s_playerState = 0;
+        s.s_playerState = PlayerState::kStand;
         s.s_playerStateParam = 0;
         player = object(1, ObjectType::kPlayer, {}, 50, 100, 100);
         Game::objects.s_player = player;
@@ -65,15 +65,16 @@ TEST_F(ContactTest, TheRowTestComparesWholePixelsAndThePlayersClimb) {
     struct Case {
         int32_t state, sub, fraction;
         bool same;
-    } cases[] = {{0, 0, 0, true},  {0, 0, 16383, true}, {0, 0, 16384, false},
-                 {10, 3, 0, true}, {10, 6, 0, true},    {10, 2, 0, false}};
+    } cases[] = {{PlayerState::kStand, 0, 0, true}, {PlayerState::kStand, 0, 16383, true},
+                 {PlayerState::kStand, 0, 16384, false}, {PlayerState::kHang, 3, 0, true},
+                 {PlayerState::kHang, 6, 0, true}, {PlayerState::kHang, 2, 0, false}};
     for (const Case& c : cases) {
         CObject::statics.s_playerState = c.state;
         CObject::statics.s_playerStateParam = c.sub;
         player->m_sprite->y = (100 << 14) + c.fraction;
         EXPECT_EQ(Game::isSameRowForPlayer(a, player), c.same) << c.state << "." << c.sub << " +" << c.fraction;
     }
-    CObject::statics.s_playerState = 10;
+    CObject::statics.s_playerState = PlayerState::kHang;
     EXPECT_TRUE(Game::isSameRowForPlayer(player, a)) << "only the player as the second object climbs";
 }
 
@@ -125,7 +126,7 @@ TEST_F(ContactTest, ListTestsFlagEachActorOnceOrNeedASightLine) {
 }
 
 // The actor's frame box (10 x 10 at its position) covers the player's box: only a stunned player
-// (state 26) is not met.
+// is not met.
 TEST_F(ContactTest, StunnedPlayersAndEmptyListsMeetNothing) {
     formats::SpriteData d;
     d.rectSection = true;
@@ -134,14 +135,16 @@ TEST_F(ContactTest, StunnedPlayersAndEmptyListsMeetNothing) {
     d.animations.push_back({{0, 1, 0, 0, 0}});
     d.palettes = {{0}};
     CObject* a = shownObject(newSprite(d), 2, ObjectType::kActor, 95, 95, {}, 60);
-    for (const auto& [state, met] : {std::pair{0, true}, {25, true}, {26, false}, {27, true}}) {
+    for (const auto& [state, met] : {std::pair<int32_t, bool>{PlayerState::kStand, true},
+                                     {PlayerState::kAirborne, true}, {PlayerState::kStunned, false},
+                                     {PlayerState::kStunned + 1, true}}) {
         CObject::statics.s_playerState = state;
         EXPECT_EQ(CObject::collideWith(a, player), met) << "player state " << state;
     }
     Game::flowStatics.s_hitListACount = 0;
-    CObject::statics.s_playerState = 0;
+    CObject::statics.s_playerState = PlayerState::kStand;
     EXPECT_EQ(CObject::findNearestHit(player, list({}), 0), nullptr);
-    Game::commitInteraction(player, 0, 0);
+    Game::commitInteraction(player, PlayerState::kStand, 0);
     EXPECT_EQ(Game::operations.s_interactionObject, nullptr);
 }
 
@@ -234,21 +237,23 @@ TEST_F(FrameBoxContactTest, TheHoldFiresOnceItsTimeHasPassed) {
     GameTimers::initTimers(0);
     Game::timerStatics.gameTime = 1000;
     Game::playerStatics.s_effectTimer = Game::timerAlloc();
-    std::vector<ShortArray*> records(6, shorts({0}));
-    records.push_back(shorts({0, 0, 0, 0, 0, 0, 0, 300}));
+    // Made into the item's array at once: a C++ vector of them would hold them out of the collector's
+    // sight.
     ObjectArray* item = om()->newObjectArray(kClass_ShortArray, 7);
-    for (int32_t i = 0; i < 7; ++i) item->elements()[i] = records[std::size_t(i)];
+    ShortArray* none = shorts({0});
+    for (int32_t i = 0; i < 6; ++i) item->elements()[i] = none;
+    item->elements()[6] = shorts({0, 0, 0, 0, 0, 0, 0, 300});
     Game::levelData.s_attackRecords = rows({item});
     CObject* held = actor(2, 110, 110);
     Game::flowStatics.s_hitListA = list({held});
     Game::flowStatics.s_hitListACount = 1;
-    Game::commitInteraction(player, 0, 0);
+    Game::commitInteraction(player, PlayerState::kStand, 0);
     ASSERT_EQ(Game::operations.s_interactionObject, held);
     Game::timerStatics.gameTime = 1300;
-    Game::commitInteraction(player, 0, 0);
+    Game::commitInteraction(player, PlayerState::kStand, 0);
     EXPECT_EQ(Game::operations.s_interactionObject, held) << "300 ms: still held";
     Game::timerStatics.gameTime = 1301;
-    Game::commitInteraction(player, 0, 0);
+    Game::commitInteraction(player, PlayerState::kStand, 0);
     EXPECT_EQ(Game::operations.s_interactionObject, nullptr) << "301 ms: let go";
 }
 
@@ -281,12 +286,13 @@ TEST_F(Facing, ObjectsTurnTowardOthers) {
         EXPECT_EQ(a->param(CObject::PARAM_FACING), facing) << "off the row, velocity " << velocity;
     }
     CObject* player = object(5, ObjectType::kPlayer, {}, 50, 300, 100);
-    for (const auto& c : std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {10, 0}, {10, 3}}) {
+    for (const auto& c : std::vector<std::pair<int32_t, int32_t>>{
+             {PlayerState::kStand, 0}, {PlayerState::kHang, 0}, {PlayerState::kHang, 3}}) {
         CObject::statics.s_playerState = c.first;
         CObject::statics.s_playerStateParam = c.second;
         a->setParam(ActorField::kVelocityX, -5);
         CObject::sameRowReact(a, player);
-        const bool met = c.first != 10 || c.second == 3;
+        const bool met = c.first != PlayerState::kHang || c.second == 3;
         EXPECT_EQ(a->param(CObject::PARAM_FACING), met ? kDirRight : kDirLeft) << c.first << "." << c.second;
     }
 }

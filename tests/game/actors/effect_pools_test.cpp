@@ -29,7 +29,7 @@ protected:
         data.animations = {{{0, 1}}, {{0, 1}, {0, 1}, {0, 1}}};
         data.palettes = {{0xFF00FF00u}};
         sprite = newSprite(data);
-        ApplicationImpl::getApplication()->staticClass->addRoot(&sprite);
+        root(sprite);
     }
     static CObject* at(ObjectArray* pool, int32_t i) { return static_cast<CObject*>(pool->elements()[i]); }
     static int32_t timersSet() {

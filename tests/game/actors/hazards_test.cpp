@@ -60,7 +60,7 @@ TEST_F(HazardsTest, TheHurtingFrameHurtsAndHoldsStillInTheSettleFrame) {
     for (int32_t sub : {0, 5}) {
         SCOPED_TRACE(sub);
         player->setParam(PlayerField::kHealth, 10 << 14);
-        cs().s_playerState = 0;  // standing again after the last recoil
+        cs().s_playerState = PlayerState::kStand;  // standing again after the last recoil
         step(1001);
         Game::overlayStatics.s_gameSubState = sub;
         // Its box meets the player's box from the statics (element 7: the top view's box).
@@ -75,7 +75,7 @@ TEST_F(HazardsTest, TheHurtingFrameHurtsAndHoldsStillInTheSettleFrame) {
     }
     // Apart from the player: nothing.
     step(1001);
-    cs().s_playerState = 0;
+    cs().s_playerState = PlayerState::kStand;
     Game::overlayStatics.s_gameSubState = 0;
     CObject* far = object(21, ObjectType::kSpikes, {{6, 3}, {7, 1}}, 50, kX + 17, kY);
     far->m_sprite->setSprite(sprite);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ protected:
     void SetUp() override {
         PlayerTest::SetUp();
         source = object(2, ObjectType::kActor, {}, 50, kX + 40, kY);
-        ApplicationImpl::getApplication()->staticClass->addRoot(&source);
+        root(source);
         Game::objects.s_currentItem = 1;  // no guard
         ps().s_playerTimerC = Game::timerAlloc();
         step(1001);
@@ -59,20 +60,20 @@ TEST_F(PlayerDamageTest, AFrontalHitOnAGuardingPlayer) {
     cs().s_inputDirection = kDirLeft;  // facing the hit, which comes from the right
     // Mode 0: the guard holds, nothing is taken.
     hit(3, 0);
-    EXPECT_EQ(cs().s_playerState, 23);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kOneShotB);
     EXPECT_EQ(health(), 10);
     EXPECT_EQ(g_sounds, std::vector<int32_t>{8});
     // Mode 1: into the guard with damage 0, which then recoils as guarded (sub-state 3).
-    cs().s_playerState = 0;
+    cs().s_playerState = PlayerState::kStand;
     g_sounds.clear();
     hit(3, 1);
     EXPECT_EQ(health(), 10);
-    EXPECT_EQ(cs().s_playerState, 13);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kRecover);
     EXPECT_EQ(cs().s_playerStateParam, 3);
     EXPECT_EQ(g_sounds, std::vector<int32_t>{8}) << "no hurt sound for nothing taken";
     // Kind 13 is never guarded; neither is a hit in the back.
     for (auto [facing, kind] : {std::pair{kDirLeft, 13}, std::pair{kDirRight, 1}}) {
-        cs().s_playerState = 0;
+        cs().s_playerState = PlayerState::kStand;
         cs().s_inputDirection = facing;
         step(1001);
         const int32_t before = health();
@@ -81,15 +82,20 @@ TEST_F(PlayerDamageTest, AFrontalHitOnAGuardingPlayer) {
     }
 }
 
-// A frontal hit is guarded in the standing and moving states (0, 3), in the recoils (13, 14),
-// the item states 18 and 19 and the guard itself (23): nothing is taken and the guard sounds.
-// Any other state takes it.
+// A frontal hit is guarded standing and braking, in the recoils (the recovery and the push-out),
+// the item's use, the one-shot and the guard itself (the second one-shot): nothing is taken and
+// the guard sounds. Any other state takes it.
 TEST_F(PlayerDamageTest, TheGuardHoldsInItsStatesOnly) {
     Game::objects.s_currentItem = 0;
-    for (const int32_t state : {0, 3, 13, 14, 18, 19, 23, 1, 2, 4, 12}) {
+    const std::vector<int32_t> guarding = {PlayerState::kStand,     PlayerState::kBrake,   PlayerState::kRecover,
+                                           PlayerState::kPushedOut, PlayerState::kItemUse, PlayerState::kOneShot,
+                                           PlayerState::kOneShotB};
+    std::vector<int32_t> states = guarding;
+    for (int32_t other : {PlayerState::kWalk, PlayerState::kRun, PlayerState::kUnused4, PlayerState::kTimedPrompt})
+        states.push_back(other);
+    for (const int32_t state : states) {
         SCOPED_TRACE(state);
-        const bool guards = state == 0 || state == 3 || state == 13 || state == 14 || state == 18 || state == 19 ||
-                            state == 23;
+        const bool guards = std::find(guarding.begin(), guarding.end(), state) != guarding.end();
         player->setParam(PlayerField::kHealth, 10 << 14);
         cs().s_playerState = state;
         cs().s_playerStateParam = 0;
@@ -100,18 +106,19 @@ TEST_F(PlayerDamageTest, TheGuardHoldsInItsStatesOnly) {
         EXPECT_EQ(health(), guards ? 10 : 7);
         EXPECT_EQ(!g_sounds.empty() && g_sounds.front() == 8, guards);
         if (guards) {
-            EXPECT_EQ(cs().s_playerState, state == 0 || state == 3 ? 23 : state);
+            const bool standing = state == PlayerState::kStand || state == PlayerState::kBrake;
+            EXPECT_EQ(cs().s_playerState, standing ? int32_t(PlayerState::kOneShotB) : state);
         }
     }
 }
 
 TEST_F(PlayerDamageTest, APushedBlockStoresTheDamage) {
-    cs().s_playerState = 21;
+    cs().s_playerState = PlayerState::kGrab;
     cs().s_playerStateParam = 5;
     hit(4, 0);
     EXPECT_EQ(ps().s_grabEndPending, 4);
     EXPECT_EQ(health(), 10);
-    EXPECT_EQ(cs().s_playerState, 21);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kGrab);
 }
 
 TEST_F(PlayerDamageTest, TopViewRecoilByStateAndMode) {
@@ -120,14 +127,14 @@ TEST_F(PlayerDamageTest, TopViewRecoilByStateAndMode) {
         int32_t newState, newSub, health;
     };
     const Case cases[] = {
-        {0, 2, 0, 1, 13, 2, 8},    // a plain hit: recovery 2
-        {1, 2, 1, 1, 13, 0, 8},    // mode 1: recovery 0
-        {2, 2, 2, 1, 13, 1, 8},    // mode 2: recovery 1
-        {7, 2, 1, 6, 13, 1, 8},    // kind 6 hits as mode 2
-        {3, 2, 3, 1, 26, 0, 8},    // mode 3: stunned
-        {26, 1, 0, 1, 6, 0, 9},    // a stunned player dies of any damage
-        {0, 10, 0, 1, 6, 0, 0},    // no health left
-        {9, 2, 0, 1, 9, 0, 10},    // climbing: nothing in the top view
+        {PlayerState::kStand, 2, 0, 1, PlayerState::kRecover, 2, 8},   // a plain hit: recovery 2
+        {PlayerState::kWalk, 2, 1, 1, PlayerState::kRecover, 0, 8},    // mode 1: recovery 0
+        {PlayerState::kRun, 2, 2, 1, PlayerState::kRecover, 1, 8},     // mode 2: recovery 1
+        {PlayerState::kAttack, 2, 1, 6, PlayerState::kRecover, 1, 8},  // kind 6 hits as mode 2
+        {PlayerState::kBrake, 2, 3, 1, PlayerState::kStunned, 0, 8},   // mode 3: stunned
+        {PlayerState::kStunned, 1, 0, 1, PlayerState::kDying, 0, 9},   // a stunned player dies of any damage
+        {PlayerState::kStand, 10, 0, 1, PlayerState::kDying, 0, 0},    // no health left
+        {PlayerState::kClimb, 2, 0, 1, PlayerState::kClimb, 0, 10},    // climbing: nothing in the top view
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
@@ -138,16 +145,17 @@ TEST_F(PlayerDamageTest, TopViewRecoilByStateAndMode) {
         g_sounds.clear();
         hit(c.damage, c.mode, c.kind);
         EXPECT_EQ(cs().s_playerState, c.newState);
-        if (c.newState == 13) {
+        if (c.newState == PlayerState::kRecover) {
             EXPECT_EQ(cs().s_playerStateParam, c.newSub);
         }
         EXPECT_EQ(health(), c.health);
         // A death sounds first (the death's own sound), then the hurt.
-        const std::vector<int32_t> hurt = c.newState == 6 ? std::vector<int32_t>{1, 4} : std::vector<int32_t>{4};
+        const std::vector<int32_t> hurt =
+            c.newState == PlayerState::kDying ? std::vector<int32_t>{1, 4} : std::vector<int32_t>{4};
         EXPECT_EQ(g_sounds, c.health < 10 ? hurt : std::vector<int32_t>{});
     }
     // Kinds 6, 11 and 13 turn the player away from the hit's direction.
-    cs().s_playerState = 0;
+    cs().s_playerState = PlayerState::kStand;
     cs().s_inputDirection = kDirUp;
     step(1001);
     hit(1, 0, 11);
@@ -162,23 +170,23 @@ TEST_F(PlayerDamageTest, SideViewRecoilByState) {
         int32_t newState, recover, health;
     };
     const Case cases[] = {
-        {0, 2, 13, 0, 8},   // on the ground as in the top view
-        {25, 2, 25, 25, 8}, // in the air: knocked into a fall
-        {9, 2, 25, 25, 8},  // off the ladder
-        {25, 10, 6, 0, 0},  // no health left
-        {5, 2, 5, 0, 10},   // other states: nothing
+        {PlayerState::kStand, 2, PlayerState::kRecover, PlayerState::kStand, 8},         // on the ground: as above
+        {PlayerState::kAirborne, 2, PlayerState::kAirborne, PlayerState::kAirborne, 8},  // in the air: a fall
+        {PlayerState::kClimb, 2, PlayerState::kAirborne, PlayerState::kAirborne, 8},     // off the ladder
+        {PlayerState::kAirborne, 10, PlayerState::kDying, PlayerState::kStand, 0},       // no health left
+        {PlayerState::kUnused5, 2, PlayerState::kUnused5, PlayerState::kStand, 10},      // other states: nothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
         player->setParam(PlayerField::kHealth, 10 << 14);
         cs().s_playerState = c.state;
-        ps().s_recoverState = 0;
+        ps().s_recoverState = PlayerState::kStand;
         step(1001);
         hit(c.damage, 0);
         EXPECT_EQ(cs().s_playerState, c.newState);
         EXPECT_EQ(ps().s_recoverState, c.recover);
         EXPECT_EQ(health(), c.health);
-        if (c.newState == 25) {
+        if (c.newState == PlayerState::kAirborne) {
             EXPECT_EQ(cs().s_playerStateParam, 3) << "a fall";
             EXPECT_EQ(player->m_sprite->anim, 97);
         }
@@ -190,11 +198,11 @@ TEST_F(PlayerDamageTest, SideViewRecoilByState) {
 TEST_F(PlayerDamageTest, AirborneFromAJumpOrAFall) {
     Game::stateStatics.s_frameTime = 100;
     for (auto [a, sub] : {std::pair{0, 3}, std::pair{192, 8}}) {
-        cs().s_playerState = 0;
+        cs().s_playerState = PlayerState::kStand;
         cs().s_velocityX = 5;
         cs().s_heldObject = object(3, ObjectType(51));
         CObject::enterPlayerState25(player, a, 128);
-        EXPECT_EQ(cs().s_playerState, 25);
+        EXPECT_EQ(cs().s_playerState, PlayerState::kAirborne);
         EXPECT_EQ(cs().s_playerStateParam, sub);
         EXPECT_EQ(cs().s_heldObject, nullptr);
         EXPECT_EQ(cs().s_arcDistance, a);

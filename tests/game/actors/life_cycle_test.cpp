@@ -53,7 +53,6 @@ TEST_F(LifeCycleTest, ObjectsAreMadeAtTheFrameItemsAndTheLinkedOnesLastIsOfKind8
     data.rectSection = true;
     data.frames[0].rects = {{1, 2, 3, 4}, {5, 6, 7, 8}};
     ASprite* sprite = newSprite(data);
-    ApplicationImpl::getApplication()->staticClass->addRoot(&sprite);
     Game::particles.s_emitterKinds = om()->newObjectArray(kClass_ShortArray, 9);
     ShortArray* kind8 = om()->newShortArray(10);
     kind8->elements()[0] = 77;

@@ -28,8 +28,8 @@ class LinkedPartsTest : public ObjectActionsTest {
 protected:
     void SetUp() override {
         ObjectActionsTest::SetUp();
+        root(sprite);
         sprite = newSprite(steppedFrames(64, 2, 1));
-        app()->staticClass->addRoot(reinterpret_cast<Object**>(&sprite));
         Game::levelData.s_actionTable = nullptr;
         Game::camera.s_cameraFlags = 0;
     }

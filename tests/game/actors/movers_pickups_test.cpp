@@ -24,6 +24,7 @@ class MoversTest : public PlayerTest {
 protected:
     void SetUp() override {
         PlayerTest::SetUp();
+        root(mover);
         grid(40, 30);
         // Points: x, y, next, wait, factor, -, previous. 0 -> 1 -> 2 -> 3; 3 ends the route.
         Game::tables.s_rangeEntries = rows({shorts({132, 116, 1, 0, 1000, 0, -1}), shorts({232, 116, 2, 0, 1000, 0, 0}),
@@ -34,7 +35,6 @@ protected:
         mover = object(7, ObjectType::kTileLayer,
                        {{15, 50}, {16, 0}, {20, 0}, {21, 2}, {22, 0}, {23, 0}, {24, 1}, {26, 0}, {27, 0}, {41, -1}}, 50,
                        100, 100);
-        ApplicationImpl::getApplication()->staticClass->addRoot(&mover);
         // The player's box: 20 x 40 up-left of its anchor, against walls (bit 2).
         cs().s_boxWidth = 20;
         cs().s_boxHeight = 40;
@@ -133,7 +133,7 @@ TEST_F(MoversTest, RidersAreCarriedByTheStep) {
     mover->movePropOnPath();
     EXPECT_EQ(position(actor), (std::vector<int32_t>{210, 90}));
     EXPECT_EQ(position(player), (std::vector<int32_t>{kX + 60, kY}));
-    EXPECT_EQ(cs().s_playerState, 0);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kStand);
     // A crumbling platform that falls leaves its riders half a step behind on its axis.
     mover->setParam(15, 51);
     mover->setParam(22, 11);
@@ -149,10 +149,11 @@ TEST_F(MoversTest, RidersAreCarriedByTheStep) {
 
 TEST_F(MoversTest, ARiderCarriedIntoTheMapIsCrushed) {
     riders()->elements()[0] = player;
-    // Walled in where the step of 60 takes it, it has nowhere to go; state 14 survives it.
+    // Walled in where the step of 60 takes it, it has nowhere to go; the push-out survives it.
     for (int32_t c = 11; c <= 13; ++c)
         for (int32_t r = 4; r <= 8; ++r) wall(c, r);
-    for (auto [state, after] : {std::pair{14, 14}, std::pair{0, 6}}) {
+    for (auto [state, after] : {std::pair{PlayerState::kPushedOut, PlayerState::kPushedOut},
+                                std::pair{PlayerState::kStand, PlayerState::kDying}}) {
         cs().s_playerState = state;
         player->m_sprite->setPosition(kX, kY);
         mover->moveMover(60, 0, 0);
@@ -173,7 +174,7 @@ TEST_F(MoversTest, AHangingPlayerIsPushedByTheBoxUnderItsHands) {
         grid(40, 30);
         wall(9, c.wallRow);  // x 288-319, the box's left edge (310) inside it
         player->m_sprite->setPosition(kX, c.y);
-        cs().s_playerState = 10;
+        cs().s_playerState = PlayerState::kHang;
         cs().s_playerStateParam = 0;
         EXPECT_EQ(CObject::pushPlayer(player, kDirRight, true), c.blocked)
             << "anchor y " << c.y << ", a wall in row " << c.wallRow;
@@ -199,16 +200,17 @@ TEST_F(PropCellsTest, OnlyThePropsOwnCellsCrushThePlayer) {
         for (int32_t r = 4; r <= 8; ++r) wall(c, r);
     cs().s_stepIndex = 2;
     mover->crushCheck(kDirRight);
-    EXPECT_EQ(cs().s_playerState, 0);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kStand);
     propOverPlayer();
     mover->crushCheck(kDirRight);
-    EXPECT_EQ(cs().s_playerState, 6) << "against the prop with nowhere to go";
+    EXPECT_EQ(cs().s_playerState, PlayerState::kDying) << "against the prop with nowhere to go";
     EXPECT_EQ(cs().s_stepIndex, 0) << "the run values cleared";
 }
 
 TEST_F(PropCellsTest, APropPushesAFreePlayerOnAndCrushesAStuckOneInEveryState) {
-    // Hanging from an edge (state 10) or standing: pushed free it lives, walled in it dies.
-    for (auto [state, sub] : {std::pair{0, 0}, std::pair{10, 0}, std::pair{10, 4}}) {
+    // Hanging from an edge or standing: pushed free it lives, walled in it dies.
+    for (auto [state, sub] :
+         {std::pair{PlayerState::kStand, 0}, std::pair{PlayerState::kHang, 0}, std::pair{PlayerState::kHang, 4}}) {
         for (bool walled : {false, true}) {
             SCOPED_TRACE(testing::Message() << "state " << state << "." << sub << (walled ? " walled" : " free"));
             grid(40, 30);
@@ -220,13 +222,13 @@ TEST_F(PropCellsTest, APropPushesAFreePlayerOnAndCrushesAStuckOneInEveryState) {
             player->m_sprite->setPosition(kX, kY);
             propOverPlayer();
             mover->crushCheck(kDirRight);
-            EXPECT_EQ(cs().s_playerState == 6, walled);
+            EXPECT_EQ(cs().s_playerState == PlayerState::kDying, walled);
         }
     }
 }
 
 TEST_F(PropCellsTest, TheResultOfAPushIsWhetherItWasBlocked) {
-    cs().s_playerState = 10;
+    cs().s_playerState = PlayerState::kHang;
     cs().s_playerStateParam = 0;
     propOverPlayer();
     EXPECT_FALSE(CObject::pushPlayer(player, kDirRight, true)) << "pushed clear";
@@ -234,7 +236,7 @@ TEST_F(PropCellsTest, TheResultOfAPushIsWhetherItWasBlocked) {
     for (int32_t c = 8; c <= 13; ++c)
         for (int32_t r = 4; r <= 9; ++r) wall(c, r);
     player->m_sprite->setPosition(kX, kY);
-    cs().s_playerState = 10;
+    cs().s_playerState = PlayerState::kHang;
     cs().s_playerStateParam = 0;
     EXPECT_TRUE(CObject::pushPlayer(player, kDirRight, true)) << "nowhere to go";
 }
@@ -244,7 +246,7 @@ TEST_F(PropCellsTest, AClimbThePropRunsIntoMovesWithIt) {
     for (auto [facing, axisMoves] : {std::pair{kDirRight, 5}, std::pair{kDirDown, 7}}) {
         SCOPED_TRACE(facing);
         Game::stateStatics.s_playMode = 0;
-        cs().s_playerState = 9;
+        cs().s_playerState = PlayerState::kClimb;
         cs().s_playerStateParam = 2;
         cs().s_inputDirection = facing;
         m.s_climbStartX = 300 << 14;
@@ -257,7 +259,7 @@ TEST_F(PropCellsTest, AClimbThePropRunsIntoMovesWithIt) {
         EXPECT_EQ(m.s_climbStartX, 300 << 14) << "not touched: nothing moves";
         propOverPlayer();
         mover->crushCheck(kDirRight | kDirDown, 5, 7);
-        EXPECT_EQ(cs().s_playerState, 9);
+        EXPECT_EQ(cs().s_playerState, PlayerState::kClimb);
         EXPECT_EQ(m.s_climbStartX, 305 << 14);
         EXPECT_EQ(m.s_arcStartY, 207 << 14);
         EXPECT_EQ(m.s_climbStartY, 207);
@@ -270,10 +272,11 @@ TEST_F(MoversTest, ARiderCarriedOntoAnotherTargetIsSetDownInTheSideViews) {
     // A cell another object marks (bit 16 of the player's mask) under where the step takes it.
     cs().s_playerCollisionMask = 2 | 16;
     static_cast<ShortArray*>(Game::grids.s_levelGrid->elements()[10])->elements()[6] = 16;
-    for (auto [view, state] : {std::pair{0, 0}, std::pair{2, 25}, std::pair{3, 25}}) {
+    for (auto [view, state] : {std::pair{0, PlayerState::kStand}, std::pair{2, PlayerState::kAirborne},
+                               std::pair{3, PlayerState::kAirborne}}) {
         SCOPED_TRACE(view);
         Game::stateStatics.s_playMode = view;
-        cs().s_playerState = 0;
+        cs().s_playerState = PlayerState::kStand;
         player->m_sprite->setPosition(kX, kY - 40);
         mover->moveMover(0, 20, 0);
         EXPECT_EQ(cs().s_playerState, state);
@@ -301,8 +304,8 @@ class CrumblingTest : public MoversTest {
 protected:
     void SetUp() override {
         MoversTest::SetUp();
+        root(sprite);
         sprite = newSprite(steppedFrames(1, 1, 1));
-        ApplicationImpl::getApplication()->staticClass->addRoot(&sprite);
         mover->m_sprite->setSprite(sprite);
         mover->m_sprite->setAnim(0);
         mover->setParam(1, 1);
@@ -332,11 +335,11 @@ TEST_F(CrumblingTest, ItCrumblesAfterItsDelayAndBreaksWhereItStops) {
     cs().s_heldObject = mover;
     mover->setParam(21, 2);
     mover->updatePathProp();
-    EXPECT_EQ(cs().s_playerState, 0) << "the animation still runs";
+    EXPECT_EQ(cs().s_playerState, PlayerState::kStand) << "the animation still runs";
     ASpriteInstance::statics.logicStepsThisFrame = 1;
     mover->updatePathProp();  // the animation ends in this frame's step
     mover->updatePathProp();
-    EXPECT_EQ(cs().s_playerState, 25);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kAirborne);
     // Stopped: it lands, hits, sounds and lets its riders go.
     g_sounds.clear();
     mover->setParam(21, 1);
@@ -380,10 +383,10 @@ TEST_F(CrumblingTest, SteppedOnItCracksAndGivesWayOnlyOnceItsDelayHasRun) {
 
 TEST_F(MoversTest, ACarriedWalkerSettlesOnTheGroundOnlyInTheSideView) {
     riders()->elements()[0] = player;
-    for (auto [view, state] : {std::pair{0, 1}, std::pair{2, 25}}) {
+    for (auto [view, state] : {std::pair{0, PlayerState::kWalk}, std::pair{2, PlayerState::kAirborne}}) {
         Game::stateStatics.s_playMode = view;
-        cs().s_playerState = 0;
-        Game::setPlayerStateKeepParam(1, player);
+        cs().s_playerState = PlayerState::kStand;
+        Game::setPlayerStateKeepParam(PlayerState::kWalk, player);
         player->m_sprite->setPosition(kX, kY);
         mover->moveMover(0, 10, 0);
         EXPECT_EQ(cs().s_playerState, state) << "view " << view;
@@ -399,17 +402,16 @@ class PickupTest : public PlayerTest {
 protected:
     void SetUp() override {
         PlayerTest::SetUp();
+        root(sprite, item);
         Game::overlayStatics.s_gameState = Game::kStateGameplay;
         Game::overlayStatics.s_gameSubState = 0;
         Game::motionTables.s_kindBoxes = rows({rows({shorts({-10, -40, 20, 40}), shorts({-10, -40, 20, 40})})});
         cs().s_boxHeight = 40;
         sprite = newSprite(steppedFrames(250, 1, 1));
-        ApplicationImpl::getApplication()->staticClass->addRoot(&sprite);
         cs().s_itemSprites = om()->newObjectArray(kClass_ASprite, 3);
         cs().s_itemSprites->elements()[0] = sprite;
         player->m_sprite->setSprite(sprite);
         item = shownObject(sprite, 30, ObjectType::kPickup, kX, kY - 8, {{0, 0}, {3, 5}, {4, 0}, {5, 0}, {6, -1}}, 20);
-        ApplicationImpl::getApplication()->staticClass->addRoot(&item);
         Game::tables.s_flagList = om()->newIntArray(40);
         Game::stateStatics.s_currentLevel = 2;
         Game::tables.s_counterA = Game::tables.s_counterB = Game::tables.s_counterC = 0;
@@ -442,7 +444,7 @@ TEST_F(PickupTest, TouchingAnItemStartsItsPresentation) {
     item->update();
     EXPECT_EQ(item->param(4), 1);
     EXPECT_EQ(item->param(5), 0);
-    EXPECT_EQ(cs().s_playerState, 15);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kScriptedAnim);
     EXPECT_EQ(cs().s_playerStateParam, 3) << "the scripted frame keeps the sub-state";
     EXPECT_EQ(cs().s_inputDirection, kDirLeft) << "not facing right: turned left";
     EXPECT_EQ(player->m_sprite->anim, 220 + 2);
@@ -455,13 +457,14 @@ TEST_F(PickupTest, TouchingAnItemStartsItsPresentation) {
 }
 
 TEST_F(PickupTest, NoPickupWhileThePlayerClimbsOrTheGameIsElsewhere) {
-    for (auto [state, sub] : {std::pair{9, 0}, std::pair{25, 0}, std::pair{0, 1}}) {
+    for (auto [state, sub] :
+         {std::pair{PlayerState::kClimb, 0}, std::pair{PlayerState::kAirborne, 0}, std::pair{PlayerState::kStand, 1}}) {
         cs().s_playerState = state;
         Game::overlayStatics.s_gameSubState = sub;
         item->updatePickup();
         EXPECT_EQ(item->param(4), 0) << state << "." << sub;
     }
-    cs().s_playerState = 0;
+    cs().s_playerState = PlayerState::kStand;
     Game::overlayStatics.s_gameSubState = 0;
     item->m_sprite->setPosition(kX + 40, kY);
     item->updatePickup();
@@ -507,7 +510,7 @@ TEST_F(PickupTest, TheFirstFindRisesGrowsShowsItsMessageAndResumes) {
         item->updatePickup();
     }
     EXPECT_EQ(waited, 400);
-    EXPECT_EQ(cs().s_playerState, 0);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kStand);
     EXPECT_EQ(Game::overlayStatics.s_gameSubState, 0);
     EXPECT_EQ(item->param(4), 2) << "taken";
     EXPECT_EQ(ps().s_pickupTimer, -1);
@@ -541,7 +544,7 @@ TEST_F(PickupTest, AFifthPieceCompletesTheGauge) {
     Game::tables.s_counterA = 9;
     item->setParam(4, 0);
     item->m_sprite->setPosition(kX, kY - 8);
-    cs().s_playerState = 0;
+    cs().s_playerState = PlayerState::kStand;
     Game::overlayStatics.s_gameSubState = 0;
     item->updatePickup();
     for (int32_t i = 0; i < 3; ++i) untilPhaseChanges(100);

@@ -66,6 +66,7 @@ class ObjectDrawingTest : public test::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
+        root(m_sprite, m_image, m_graphics);
         Game::initPaintEffects();
         Game::stateStatics.s_sprites = om()->newObjectArray(kClass_ASprite, 40);
         m_sprite = newSprite(pieces());
@@ -74,10 +75,8 @@ protected:
         Game::stateStatics.hudInstances = om()->newObjectArray(kClass_ASpriteInstance, 34);
         m_image = Image::createBlankImage(800, 480);
         m_graphics = m_image->getGraphics();
-        app()->staticClass->addRoot(&m_image);
-        app()->staticClass->addRoot(&m_graphics);
         GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
-        CObject::statics.s_playerState = 0;
+        CObject::statics.s_playerState = PlayerState::kStand;
         Game::stateStatics.s_playMode = 0;
     }
 
@@ -113,11 +112,11 @@ class ChainTest : public ObjectDrawingTest {
 protected:
     void SetUp() override {
         ObjectDrawingTest::SetUp();
+        root(m_player);
         // Item 0 anchors the chain 2 px right of and 3 px below the player: at (100, 50).
         Game::motionTables.s_itemOffsets = rows({shorts({2, 3})});
         Game::objects.s_currentItem = 0;
         m_player = shown(ObjectType::kPlayer, {}, 98, 47);
-        app()->staticClass->addRoot(&m_player);
     }
     void chainTo(int32_t x, int32_t y, int32_t extension) {
         Game::mapMovement.s_chainTargetX = x;
@@ -172,7 +171,7 @@ TEST_F(ChainTest, ADiagonalChainFollowsItsLineAndMeetingEndsShowTheEndPieceAlone
 }
 
 TEST_F(ChainTest, ThePlayerInItsChainStateDrawsTheChainBehindItself) {
-    CObject::statics.s_playerState = 22;
+    CObject::statics.s_playerState = PlayerState::kCentreOnTile;
     Game::mapMovement.s_chainTargetX = 160;
     Game::mapMovement.s_chainTargetY = 50;
     Game::playerStatics.s_traversePos = 100 << 14;
@@ -224,7 +223,7 @@ TEST_F(ObjectDrawingTest, ThePlayersGlowAndStateEffectsAreClearedAndItsProximity
     Game::objectDrawing.s_proximityRadius = 16;
     Game::objects.s_currentItem = 1;
     Game::playerStatics.s_upgradeOffered = rows({shorts({0, 0}), shorts({4, 0})});
-    for (int32_t state : {0, 26}) {
+    for (int32_t state : {PlayerState::kStand, PlayerState::kStunned}) {
         CObject::statics.s_playerState = state;
         CObject* player = shown(ObjectType::kPlayer, {}, 200, 150);
         clear();
@@ -241,7 +240,7 @@ TEST_F(ObjectDrawingTest, ThePlayersGlowAndStateEffectsAreClearedAndItsProximity
 }
 
 TEST_F(ObjectDrawingTest, InTheAttackStateThePlayerIsCutToTheItemArea) {
-    CObject::statics.s_playerState = 7;
+    CObject::statics.s_playerState = PlayerState::kAttack;
     IntArray* area = Game::playerStatics.s_itemAreaRect;
     area->elements()[0] = 205, area->elements()[1] = 150, area->elements()[2] = 100, area->elements()[3] = 100;
     GameMath::mathStatics.s_cameraX = 5 << 14;

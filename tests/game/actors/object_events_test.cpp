@@ -37,9 +37,8 @@ class ObjectEventsTest : public ObjectActionsTest {
 protected:
     void SetUp() override {
         ObjectActionsTest::SetUp();
+        root(sprite, still, player);
         packedKinds({{{15, kWindowMs}, {20, kStateSpeed}}, {{15, kWindowMs}, {20, kStateSpeed}, {35, 1}}});
-        // Rooted before the first is made: the fixture lives on the heap, where no scan finds it.
-        for (ASprite** s : {&sprite, &still}) app()->staticClass->addRoot(reinterpret_cast<Object**>(s));
         sprite = newSprite(steppedFrames(64, 2, 16));
         still = newSprite(steppedFrames(64, 1, 0));
         player = placePlayer(300, 200);

@@ -85,6 +85,7 @@ class DisplayListTest : public PlayScreenTest {
 protected:
     void SetUp() override {
         PlayScreenTest::SetUp();
+        root(m_sprite);
         Game::mathStatics.s_cameraX = Game::mathStatics.s_cameraY = 0;
         Game::stateStatics.s_playMode = 0;
         Game::clearObjectLists(true);

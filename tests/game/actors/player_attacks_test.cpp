@@ -60,7 +60,7 @@ protected:
         player->setParam(kPower, 25 << 14);
         player->setParam(18, 100 << 14);
         Game::startItemSpecial(player, 3);
-        ASSERT_EQ(cs().s_playerState, 11);
+        ASSERT_EQ(cs().s_playerState, PlayerState::kSpecial);
         Game::updatePlayerEnergy();
     }
 };
@@ -72,7 +72,7 @@ TEST_F(PlayerAttacksTest, AnAttackStartsFromItsFirstStepAndRestartsInState7) {
     Game::hudGauges.s_hudPanelShown = 12;
     cs().s_itemSequence = 0;
     CObject::remove(player);
-    EXPECT_EQ(cs().s_playerState, 7);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kAttack);
     EXPECT_EQ(cs().s_playerStateParam, 0);
     EXPECT_EQ(Game::hudGauges.s_gaugeFillStep, 128) << "the gauge refilled";
     EXPECT_EQ(Game::hudGauges.s_hudPanelPos, 12);
@@ -80,7 +80,7 @@ TEST_F(PlayerAttacksTest, AnAttackStartsFromItsFirstStepAndRestartsInState7) {
     cs().s_playerStateParam = 2;
     cs().s_actionPhase = 1;
     CObject::remove(player);
-    EXPECT_EQ(cs().s_playerState, 7);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kAttack);
     EXPECT_EQ(cs().s_playerStateParam, 0);
     EXPECT_EQ(cs().s_actionPhase, 0);
 }
@@ -107,10 +107,10 @@ TEST_F(PlayerAttacksTest, AnAttackOnAFoeItCanFinishTakesItOutWithItsFinishingKin
         Game::tables.s_summaryTable->elements()[2 + 36] = static_cast<int16_t>(c.scriptValue);
         CObject* foe = object(5, ObjectType::kActor, {{3, 4}, {31, 1}, {37, c.strength}});
         group->elements()[12] = foe;
-        putIn(0, 0);
+        putIn(PlayerState::kStand, 0);
         cs().s_itemSequence = 0;
         CObject::remove(player);
-        EXPECT_EQ(cs().s_playerState, 7);
+        EXPECT_EQ(cs().s_playerState, PlayerState::kAttack);
         EXPECT_EQ(foe->param(31) & 0x401, c.finished ? 0x400 : 0x1) << "marked removed";
         EXPECT_EQ(cs().s_itemSequence, c.finished ? 2 : 0) << "the finishing kind";
     }
@@ -119,7 +119,7 @@ TEST_F(PlayerAttacksTest, AnAttackOnAFoeItCanFinishTakesItOutWithItsFinishingKin
     group->elements()[12] = first;
     group->elements()[3] = object(6, ObjectType::kActor, {{3, 4}, {31, 1}, {37, 30}});
     Game::tables.s_summaryTable->elements()[2 + 36] = 2;
-    putIn(0, 0);
+    putIn(PlayerState::kStand, 0);
     cs().s_itemSequence = 0;
     CObject::remove(player);
     EXPECT_EQ(first->param(31), 1);
@@ -134,20 +134,21 @@ TEST_F(PlayerAttacksTest, TheAttackHandlerByKind) {
         int32_t state;
     };
     const Case cases[] = {
-        {"kind 0 queues a press", 0, 0, 0, 0, kFire, 0, true, 7},
-        {"kind 0 after two combo steps: the general rule, not in step 0", 0, 0, 2, 0, kFire, 0, false, 7},
-        {"kind 0 after two combo steps queues in step 2", 0, 2, 2, 0, kFire, 0, true, 7},
-        {"kind 7 queues a hold", 7, 0, 0, 0, 0, kFire, true, 7},
-        {"kind 7 ignores a bare press", 7, 0, 0, 0, kFire, 0, false, 7},
-        {"kind 3 in step 2 queues a press", 3, 2, 0, 0, kFire, 0, true, 7},
-        {"kind 3 in step 0 ignores it", 3, 0, 0, 0, kFire, 0, false, 7},
-        {"kind 5 queues in any step", 5, 0, 0, 0, kFire, 0, true, 7},
-        {"a held side direction in step 2 walks", 3, 2, 0, kLeftKey, 0, 0, false, 1},
-        {"an up key does not", 3, 2, 0, kUpKey, 0, 0, false, 7},
+        {"kind 0 queues a press", 0, 0, 0, 0, kFire, 0, true, PlayerState::kAttack},
+        {"kind 0 after two combo steps: the general rule, not in step 0", 0, 0, 2, 0, kFire, 0, false,
+         PlayerState::kAttack},
+        {"kind 0 after two combo steps queues in step 2", 0, 2, 2, 0, kFire, 0, true, PlayerState::kAttack},
+        {"kind 7 queues a hold", 7, 0, 0, 0, 0, kFire, true, PlayerState::kAttack},
+        {"kind 7 ignores a bare press", 7, 0, 0, 0, kFire, 0, false, PlayerState::kAttack},
+        {"kind 3 in step 2 queues a press", 3, 2, 0, 0, kFire, 0, true, PlayerState::kAttack},
+        {"kind 3 in step 0 ignores it", 3, 0, 0, 0, kFire, 0, false, PlayerState::kAttack},
+        {"kind 5 queues in any step", 5, 0, 0, 0, kFire, 0, true, PlayerState::kAttack},
+        {"a held side direction in step 2 walks", 3, 2, 0, kLeftKey, 0, 0, false, PlayerState::kWalk},
+        {"an up key does not", 3, 2, 0, kUpKey, 0, 0, false, PlayerState::kAttack},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        putIn(7, c.step);
+        putIn(PlayerState::kAttack, c.step);
         cs().s_itemSequence = c.kind;
         cs().s_actionPhase = 0;
         cs().s_comboLevel = c.combo;
@@ -159,26 +160,26 @@ TEST_F(PlayerAttacksTest, TheAttackHandlerByKind) {
             EXPECT_TRUE(Game::isTimerSet(cs().s_actionTimer));
         }
         EXPECT_EQ(cs().s_playerState, c.state);
-        if (c.state == 1) {
+        if (c.state == PlayerState::kWalk) {
             EXPECT_EQ(cs().s_inputDirection, kDirLeft);
         }
     }
 }
 
 TEST_F(PlayerAttacksTest, AnEndedSequenceStandsOrFalls) {
-    putIn(7, 0);
+    putIn(PlayerState::kAttack, 0);
     Game::updatePlayerAttack(player);
-    EXPECT_EQ(cs().s_playerState, 0);
-    putIn(7, 0);
-    ps().s_attackReturnState = 7;
+    EXPECT_EQ(cs().s_playerState, PlayerState::kStand);
+    putIn(PlayerState::kAttack, 0);
+    ps().s_attackReturnState = PlayerState::kAttack;
     Game::updatePlayerAttack(player);
-    EXPECT_EQ(cs().s_playerState, 25) << "an air attack ends in a fall";
+    EXPECT_EQ(cs().s_playerState, PlayerState::kAirborne) << "an air attack ends in a fall";
     EXPECT_EQ(cs().s_arcDistance, 0);
     EXPECT_EQ(ps().s_attackReturnState, -1);
 }
 
 TEST_F(PlayerAttacksTest, AHoldStepIsKeptTo500MsAndReleasedAfter) {
-    putIn(7, 1);
+    putIn(PlayerState::kAttack, 1);
     cs().s_itemSequence = 1;
     keys(0, kFire);
     Game::updatePlayerAttack(player);
@@ -192,9 +193,9 @@ TEST_F(PlayerAttacksTest, AHoldStepIsKeptTo500MsAndReleasedAfter) {
     Game::updatePlayerAttack(player);
     EXPECT_EQ(cs().s_actionTimer, -1) << "released at 501 ms";
     EXPECT_EQ(cs().s_itemSequence, 2) << "as the charged hit";
-    EXPECT_EQ(cs().s_playerState, 7);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kAttack);
     // Fire held on the hold step ends it with a hit (kind 3).
-    putIn(7, 1);
+    putIn(PlayerState::kAttack, 1);
     cs().s_itemSequence = 1;
     keys(kFire, 0, kFire);
     Game::updatePlayerAttack(player);
@@ -202,12 +203,12 @@ TEST_F(PlayerAttacksTest, AHoldStepIsKeptTo500MsAndReleasedAfter) {
 }
 
 TEST_F(PlayerAttacksTest, KindEightClearsTheItemUseFlag) {
-    putIn(7, 0);
+    putIn(PlayerState::kAttack, 0);
     cs().s_itemSequence = 8;
     GameInput::inputStatics.keyReleasedFlag = 1;
     Game::updatePlayerAttack(player);
     EXPECT_EQ(GameInput::inputStatics.keyReleasedFlag, 0);
-    EXPECT_EQ(cs().s_playerState, 7);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kAttack);
 }
 
 // The slam (kind 8) in a side-view level of 40 x 12 cells: the player's 32 x 32 box stands on its
@@ -221,7 +222,7 @@ protected:
     }
     // The slam's first step, facing right, and the level's camera area.
     void slam(bool areaActive) {
-        putIn(7, 0);
+        putIn(PlayerState::kAttack, 0);
         cs().s_itemSequence = 8;
         cs().s_inputDirection = cs().s_moveDirection = kDirRight;
         Game::levelData.s_cameraAreaActive = areaActive ? 1 : 0;
@@ -248,16 +249,17 @@ TEST_F(SlamTest, APitKillsAFreeBoxSlidesOffTheEdgeItHoldsElseTheCameraZoneTest) 
         int32_t state, sub, facing;
     };
     const Case cases[] = {
-        {"a pit under the anchor", 10, "S", kX, false, 6, 90, kDirRight},
-        {"held on the left: slides off facing left", 0, std::string(10, '2'), 320, false, 25, 9,
-         kDirLeft},
-        {"held on the right: slides off facing right", 10, std::string(30, '2'), 310, false, 25, 9,
+        {"a pit under the anchor", 10, "S", kX, false, PlayerState::kDying, 90, kDirRight},
+        {"held on the left: slides off facing left", 0, std::string(10, '2'), 320, false, PlayerState::kAirborne,
+         9, kDirLeft},
+        {"held on the right: slides off facing right", 10, std::string(30, '2'), 310, false,
+         PlayerState::kAirborne, 9, kDirRight},
+        {"free: the camera zone test", 0, "", kX, true, PlayerState::kDying, 90, kDirRight},
+        {"free without an area: the attack goes on", 0, "", kX, false, PlayerState::kAttack, 0, kDirRight},
+        {"on the floor: the camera zone test", 0, std::string(40, '2'), kX, true, PlayerState::kDying, 90,
          kDirRight},
-        {"free: the camera zone test", 0, "", kX, true, 6, 90, kDirRight},
-        {"free without an area: the attack goes on", 0, "", kX, false, 7, 0, kDirRight},
-        {"on the floor: the camera zone test", 0, std::string(40, '2'), kX, true, 6, 90, kDirRight},
-        {"on the floor without an area: the attack goes on", 0, std::string(40, '2'), kX, false, 7, 0,
-         kDirRight},
+        {"on the floor without an area: the attack goes on", 0, std::string(40, '2'), kX, false,
+         PlayerState::kAttack, 0, kDirRight},
     };
     for (const Case& c : cases) {
         level(c.first, c.floor, c.x);
@@ -266,7 +268,7 @@ TEST_F(SlamTest, APitKillsAFreeBoxSlidesOffTheEdgeItHoldsElseTheCameraZoneTest) 
         EXPECT_EQ(cs().s_playerState, c.state) << c.name;
         EXPECT_EQ(cs().s_playerStateParam, c.sub) << c.name;
         EXPECT_EQ(cs().s_inputDirection, c.facing) << c.name;
-        if (c.state == 25) {
+        if (c.state == PlayerState::kAirborne) {
             EXPECT_EQ(cs().s_anchorX, player->m_sprite->x) << c.name << ": the run start";
         }
     }
@@ -278,20 +280,20 @@ TEST_F(PlayerAttacksTest, ASpecialNeedsMoreThanTenPower) {
     player->setParam(kCharge, 5 << 14);
     player->setParam(kPower, 10 << 14);
     Game::startItemSpecial(player, 1);
-    EXPECT_EQ(cs().s_playerState, 0) << "163840 is refused";
+    EXPECT_EQ(cs().s_playerState, PlayerState::kStand) << "163840 is refused";
     player->setParam(kPower, (10 << 14) + 1);
     Game::startItemSpecial(player, 5);
-    EXPECT_EQ(cs().s_playerState, 0) << "item 5 has no special";
+    EXPECT_EQ(cs().s_playerState, PlayerState::kStand) << "item 5 has no special";
     Game::startItemSpecial(player, 1);
-    EXPECT_EQ(cs().s_playerState, 11);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kSpecial);
     EXPECT_TRUE(ps().s_itemBusy);
     EXPECT_EQ(ps().s_savedCharge, 5 << 14);
     EXPECT_EQ(g_sounds, std::vector<int32_t>{6});
     // Not while an interaction is pending.
-    putIn(0, 0);
+    putIn(PlayerState::kStand, 0);
     Game::operations.s_interactionPending[0] = true;
     Game::startItemSpecial(player, 1);
-    EXPECT_EQ(cs().s_playerState, 0);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kStand);
 }
 
 // Held, a special's charge fills from the power, up to it (100 ms at the fill rate of the maximum,
@@ -304,7 +306,7 @@ TEST_F(PlayerAttacksTest, AHeldSpecialFillsItsChargeFromThePowerAndLettingGoDrai
     player->setParam(kPower, 25 << 14);
     player->setParam(18, 100 << 14);
     Game::startItemSpecial(player, 3);
-    ASSERT_EQ(cs().s_playerState, 11);
+    ASSERT_EQ(cs().s_playerState, PlayerState::kSpecial);
     EXPECT_EQ(Game::hudStatics.s_energyMode, 1);
     for (int32_t want : {10, 20, 25, 25}) {
         Game::updatePlayerEnergy();
@@ -312,7 +314,7 @@ TEST_F(PlayerAttacksTest, AHeldSpecialFillsItsChargeFromThePowerAndLettingGoDrai
     }
     keys(0, 0);
     Game::playerAction();
-    EXPECT_EQ(cs().s_playerState, 18);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kItemUse);
     EXPECT_EQ(Game::hudStatics.s_energyMode, 0);
     EXPECT_EQ(ps().s_chargeSteps, 25 / Game::chargeDivisor());
 }
@@ -322,9 +324,10 @@ TEST_F(PlayerAttacksTest, AHeldSpecialFillsItsChargeFromThePowerAndLettingGoDrai
 // had when it began.
 TEST_F(PlayerAttacksTest, ASpecialCutShortStopsFillingItsCharge) {
     Game::objects.s_currentItem = 3;
-    for (int32_t next : {0, 25, 13, 6, 30}) {
+    for (int32_t next : std::initializer_list<int32_t>{PlayerState::kStand, PlayerState::kAirborne,
+                                                       PlayerState::kRecover, PlayerState::kDying, 30}) {
         SCOPED_TRACE(next);
-        putIn(0, 0);
+        putIn(PlayerState::kStand, 0);
         startFillingSpecial();
         EXPECT_GT(player->param(kCharge), 4 << 14) << "filling";
         Game::setPlayerState(next, 0, player);
@@ -341,7 +344,7 @@ TEST_F(PlayerAttacksTest, ATriggersFallEndsASpecialsCharge) {
     Game::objects.s_currentItem = 3;
     startFillingSpecial();
     CObject::enterPlayerState25(player, 0, 128);
-    EXPECT_EQ(cs().s_playerState, 25);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kAirborne);
     EXPECT_EQ(Game::hudStatics.s_energyMode, 0);
     EXPECT_EQ(player->param(kCharge), 4 << 14);
 }
@@ -352,13 +355,13 @@ TEST_F(PlayerAttacksTest, TheOrbsSpecialResetsItsWanderMark) {
     player->setParam(kPower, 25 << 14);
     for (int32_t item : {3, 1}) {
         SCOPED_TRACE(item);
-        putIn(0, 0);
+        putIn(PlayerState::kStand, 0);
         Game::objects.s_currentItem = item;
         Game::operations.s_lastProgressStep = 20;
         Game::startItemSpecial(player, item);
-        ASSERT_EQ(cs().s_playerState, 11);
+        ASSERT_EQ(cs().s_playerState, PlayerState::kSpecial);
         EXPECT_EQ(Game::operations.s_lastProgressStep, item == 3 ? -1 : 20);
-        Game::setPlayerState(0, 0, player);
+        Game::setPlayerState(PlayerState::kStand, 0, player);
     }
 }
 
@@ -367,9 +370,10 @@ TEST_F(PlayerAttacksTest, TheSpecialEndsIntoItsItemsUse) {
         int32_t item, state;
         bool busy;
     };
-    for (const Case& c : {Case{1, 0, false}, Case{2, 0, false}, Case{3, 18, false}, Case{4, 18, true}}) {
+    for (const Case& c : {Case{1, PlayerState::kStand, false}, Case{2, PlayerState::kStand, false},
+                          Case{3, PlayerState::kItemUse, false}, Case{4, PlayerState::kItemUse, true}}) {
         SCOPED_TRACE(c.item);
-        putIn(11, 0);
+        putIn(PlayerState::kSpecial, 0);
         Game::operations.s_interactionPending[0] = Game::operations.s_interactionPending[1] = false;
         Game::objects.s_currentItem = c.item;
         player->setParam(kCharge, 9 << 14);
@@ -384,16 +388,16 @@ TEST_F(PlayerAttacksTest, TheSpecialEndsIntoItsItemsUse) {
         }
     }
     // The item key held while charging keeps the special.
-    putIn(11, 0);
+    putIn(PlayerState::kSpecial, 0);
     keys(0x40, 0);
     Game::playerAction();
-    EXPECT_EQ(cs().s_playerState, 11);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kSpecial);
 }
 
 TEST_F(PlayerAttacksTest, ItemUsePerItem) {
     // Item 3: a step while three steps exceed the charge, then the charge used up.
     Game::objects.s_currentItem = 3;
-    putIn(18, 0);
+    putIn(PlayerState::kItemUse, 0);
     player->setParam(kCharge, 5 << 14);
     ps().s_chargeSteps = 2;
     Game::playerAction();
@@ -402,27 +406,27 @@ TEST_F(PlayerAttacksTest, ItemUsePerItem) {
     EXPECT_EQ(ps().s_chargeSteps, 1) << "3 is not above 5";
     player->setParam(kCharge, 0);
     Game::playerAction();
-    EXPECT_EQ(cs().s_playerState, 0);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kStand);
     // Item 4: at the end of the animation the throw, the item selected again and not busy.
     Game::objects.s_currentItem = 4;
-    putIn(18, 0);
+    putIn(PlayerState::kItemUse, 0);
     player->setParam(kCharge, 1 << 14);
     ps().s_itemBusy = true;
     Game::objects.s_effectPool = Game::createObjectPool15();
     Game::playerAction();
-    EXPECT_EQ(cs().s_playerState, 18);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kItemUse);
     animEnds();
     Game::playerAction();
-    EXPECT_EQ(cs().s_playerState, 0);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kStand);
     EXPECT_EQ(static_cast<CObject*>(Game::objects.s_effectPool->elements()[0])->param(0), 1) << "the throw's effect";
     EXPECT_FALSE(ps().s_itemBusy);
     EXPECT_EQ(Game::overlayStatics.s_gameSubState, 5);
     // Item 0 with its charge used up brakes.
     Game::objects.s_currentItem = 0;
-    putIn(18, 0);
+    putIn(PlayerState::kItemUse, 0);
     player->setParam(kCharge, 0);
     Game::playerAction();
-    EXPECT_EQ(cs().s_playerState, 3);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kBrake);
 }
 
 TEST_F(PlayerAttacksTest, ItemInteractionsWhileTheChargeLasts) {
@@ -433,15 +437,15 @@ TEST_F(PlayerAttacksTest, ItemInteractionsWhileTheChargeLasts) {
     ps().s_itemBusy = true;
     keys(kLeftKey, 0);
     Game::runItemInteraction(player);
-    EXPECT_EQ(cs().s_playerState, 18);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kItemUse);
     EXPECT_EQ(cs().s_inputDirection, kDirLeft);
     EXPECT_FALSE(ps().s_itemBusy);
     EXPECT_TRUE(o.s_interactionPending[0]);
     // Item 2 holds through the contact code: no item use begins.
     Game::objects.s_currentItem = 2;
-    cs().s_playerState = 0;
+    cs().s_playerState = PlayerState::kStand;
     Game::runItemInteraction(player);
-    EXPECT_EQ(cs().s_playerState, 0);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kStand);
     EXPECT_TRUE(o.s_interactionPending[0]);
     // The charge used up ends the interaction.
     player->setParam(kCharge, 0);
@@ -450,13 +454,13 @@ TEST_F(PlayerAttacksTest, ItemInteractionsWhileTheChargeLasts) {
 }
 
 TEST_F(PlayerAttacksTest, StunnedFor3000Ms) {
-    Game::setPlayerState(26, 0, player);
+    Game::setPlayerState(PlayerState::kStunned, 0, player);
     step(2999);
     Game::playerAction();
-    EXPECT_EQ(cs().s_playerState, 26);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kStunned);
     step(1);
     Game::playerAction();
-    EXPECT_EQ(cs().s_playerState, 0);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kStand);
 }
 
 // ---- the timed prompt ----
@@ -466,6 +470,7 @@ protected:
     static constexpr int32_t kTargetHealth = 37;
     void SetUp() override {
         PlayerAttacksTest::SetUp();
+        root(target);
         CellGridTest::packedKinds({{{12, 0}}});  // kind 0 uses prompt kind 0
         target =
             object(40, ObjectType::kActor, {{CObject::PARAM_KIND, 0}, {38, 1}, {kTargetHealth, 100}}, 50, kX + 40, kY);
@@ -483,7 +488,7 @@ protected:
         for (int32_t i = 0; i < steps; ++i) list->elements()[i] = shorts({1000, 0, kFire, 300, -1, -1, 0});
         Game::levelData.s_promptSteps = rows({list});
         cs().s_effectObject = target;
-        putIn(12, 0);
+        putIn(PlayerState::kTimedPrompt, 0);
         animEnds();
         Game::playerAction();  // the first step begins
         player->m_sprite->ended = 0;
@@ -512,7 +517,7 @@ TEST_F(TimedPromptTest, ModeZeroAnsweredStepByStep) {
     Game::stateStatics.savedCounters = om()->newByteArray(8);
     animEnds();
     frame(0);
-    EXPECT_EQ(cs().s_playerState, 0);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kStand);
     EXPECT_EQ(Game::lookupByte(3), 1) << "successes counted";
 }
 
@@ -525,9 +530,9 @@ TEST_F(TimedPromptTest, AWrongKeyOrTheTimeRunningOutMisses) {
         else frame(1001);
         EXPECT_EQ(cs().s_playerStateParam, 7);
         frame(500);
-        EXPECT_EQ(cs().s_playerState, 12) << "the key window and 200 ms pass first";
+        EXPECT_EQ(cs().s_playerState, PlayerState::kTimedPrompt) << "the key window and 200 ms pass first";
         frame(1);
-        EXPECT_EQ(cs().s_playerState, 0) << "failure kind 2 stands";
+        EXPECT_EQ(cs().s_playerState, PlayerState::kStand) << "failure kind 2 stands";
     }
 }
 
@@ -546,7 +551,7 @@ TEST_F(TimedPromptTest, ATimerWhoseSlotAnotherOwnerLetGoIsTakenAnew) {
         else frame(1001);
         EXPECT_EQ(cs().s_playerStateParam, 7) << "missed";
         frame(501);
-        EXPECT_EQ(cs().s_playerState, 0) << "failure kind 2 stands: the player is let go";
+        EXPECT_EQ(cs().s_playerState, PlayerState::kStand) << "failure kind 2 stands: the player is let go";
     }
 }
 
@@ -557,7 +562,7 @@ TEST_F(TimedPromptTest, FailureKindZeroHurtsThePlayerFromTheTarget) {
     takePendingCalls();
     frame(1001);
     frame(501);
-    EXPECT_EQ(cs().s_playerState, 13) << "the recoil of the hit";
+    EXPECT_EQ(cs().s_playerState, PlayerState::kRecover) << "the recoil of the hit";
     EXPECT_EQ(player->param(PlayerField::kHealth), 8 << 14) << "failure argument 2";
     EXPECT_EQ(target->param(CObject::PARAM_STATE), 9) << "the target hears of the miss (its event 10)";
 }
@@ -573,7 +578,7 @@ TEST_F(TimedPromptTest, ModeOneSucceedsOnReachingTheCountAndFailsOnTime) {
         EXPECT_EQ(cs().s_playerStateParam, 3) << "the key window returns";
     }
     frame(100, kFire);
-    EXPECT_EQ(cs().s_playerState, 0) << "the count reached within 3000 ms";
+    EXPECT_EQ(cs().s_playerState, PlayerState::kStand) << "the count reached within 3000 ms";
     EXPECT_EQ(target->param(kTargetHealth), 100 - 4 * 3) << "action 1 hits with damage 4 per press";
     // Presses made, but the time runs out.
     cs().s_effectIndex = 0;
@@ -593,13 +598,13 @@ TEST_F(TimedPromptTest, ModeTwoCountsPressesUntilTheTimeRunsOut) {
     EXPECT_EQ(cs().s_effectIndex, 2);
     takePendingCalls();
     frame(1500);
-    EXPECT_EQ(cs().s_playerState, 0);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kStand);
     EXPECT_EQ(target->param(kTargetHealth), 100 - 4 * 2) << "action 1 hits with damage 4 per press";
 }
 
 TEST_F(TimedPromptTest, AKindWithoutStepsEndsAtOnce) {
     prompt(0, 2, 0, 0);
-    EXPECT_EQ(cs().s_playerState, 0);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kStand);
 }
 
 // The prompt's player animations, facing right (+3): the opening [10], the wait for a key [12],
@@ -611,8 +616,8 @@ protected:
     ASprite* sprite = nullptr;
     void SetUp() override {
         TimedPromptTest::SetUp();
+        root(sprite);
         sprite = newSprite(steppedFrames(28, 4, 1));
-        app()->staticClass->addRoot(&sprite);
         CObject::statics.s_itemSprites = om()->newObjectArray(kClass_ASprite, 3);
         CObject::statics.s_itemSprites->elements()[0] = sprite;
         player->m_sprite->setSprite(sprite);
@@ -626,7 +631,7 @@ protected:
         Game::levelData.s_promptSteps = rows({list});
         cs().s_effectObject = target;
         cs().s_effectIndex = 0;
-        putIn(12, 0);
+        putIn(PlayerState::kTimedPrompt, 0);
         CObject::selectAnimation(player->m_sprite, -1);
     }
     int32_t anim() const { return player->m_sprite->anim; }
@@ -654,10 +659,10 @@ TEST_F(PromptAnimationTest, EachSubStateShowsItsAnimationAndTheSuccessPlaysToIts
     expectShown(8, kSuccess);
     Game::stateStatics.savedCounters = om()->newByteArray(8);
     frame(10);
-    EXPECT_EQ(cs().s_playerState, 12) << "the success plays to its end";
+    EXPECT_EQ(cs().s_playerState, PlayerState::kTimedPrompt) << "the success plays to its end";
     animEnds();
     frame(10);
-    EXPECT_EQ(cs().s_playerState, 0);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kStand);
 
     start(0, 0);
     animEnds();
@@ -689,7 +694,7 @@ TEST_F(PlayerAttacksTest, AimingTurnsTheMountedObjectAndFires) {
     for (int32_t i = 0; i < 4; ++i) cs().s_directions->elements()[i] = order[i];
     CObject* mounted = object(41, ObjectType::kActor, {{CObject::PARAM_KIND, 0}}, 50, kX + 40, kY);
     cs().s_effectObject = mounted;
-    putIn(24, 0);
+    putIn(PlayerState::kAim, 0);
     Game::updatePlayerAiming(player);
     EXPECT_EQ(cs().s_playerStateParam, 0);
     animEnds();
@@ -723,7 +728,7 @@ TEST_F(PlayerAttacksTest, AimingTurnsTheMountedObjectAndFires) {
     EXPECT_TRUE(isNull(cs().s_effectObject));
     animEnds();
     Game::updatePlayerAiming(player);
-    EXPECT_EQ(cs().s_playerState, 0);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kStand);
 }
 
 // Each sub-state of the aim shows its own animation of the player's sprite (mounting [10] + d,
@@ -735,8 +740,8 @@ protected:
     ASprite* sprite = nullptr;
     void SetUp() override {
         PlayerAttacksTest::SetUp();
+        root(sprite);
         sprite = newSprite(steppedFrames(32, kFrames, 1));
-        app()->staticClass->addRoot(&sprite);
         CObject::statics.s_itemSprites = om()->newObjectArray(kClass_ASprite, 3);
         CObject::statics.s_itemSprites->elements()[0] = sprite;
         player->m_sprite->setSprite(sprite);
@@ -747,7 +752,7 @@ protected:
         for (int32_t i = 0; i < 4; ++i) cs().s_directions->elements()[i] = order[i];
         cs().s_effectObject = object(41, ObjectType::kActor, {{CObject::PARAM_KIND, 0}}, 50, kX + 40, kY);
         CObject::setInput(kDirRight);
-        putIn(24, 0);
+        putIn(PlayerState::kAim, 0);
         CObject::selectAnimation(player->m_sprite, -1);
     }
     int32_t anim() const { return player->m_sprite->anim; }
@@ -784,7 +789,7 @@ TEST_F(PlayerAttacksTest, TheDeviceStepsThroughItsControlModes) {
     Game::objects.s_templates = list({object(51, ObjectType::kAnimatedPart, {}, 50, kX + 64, kY)});
     cs().s_interactionKind = 0;
     cs().s_interactionTarget = 0;
-    putIn(20, 0);
+    putIn(PlayerState::kDevice, 0);
     cs().s_interactionMode = 0;
     cs().s_stepSpeed = 5 << 14;
     Game::updatePlayerDevice(player);
@@ -801,7 +806,7 @@ TEST_F(PlayerAttacksTest, TheDeviceStepsThroughItsControlModes) {
     cs().s_interactionMode = 3;
     Game::updatePlayerDevice(player);
     EXPECT_EQ(cs().s_interactionMode, 6);
-    EXPECT_EQ(cs().s_playerState, 0);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kStand);
 }
 
 TEST_F(PlayerAttacksTest, ATypeEightyPartnerStrugglesOnTheSideItsFrameLeansTo) {
@@ -812,7 +817,7 @@ TEST_F(PlayerAttacksTest, ATypeEightyPartnerStrugglesOnTheSideItsFrameLeansTo) {
     cs().s_interactionTarget = 0;
     cs().s_interactionKind = 1;
     cs().s_interactionMode = 1;
-    putIn(20, 0);
+    putIn(PlayerState::kDevice, 0);
     animEnds();
     Game::updatePlayerDevice(player);
     EXPECT_EQ(player->m_sprite->x, partner->m_sprite->x);
@@ -840,7 +845,7 @@ TEST_F(PlayerAttacksTest, AFinishedTypeEightyPartnerRunsTheScriptOfItsRecord) {
         cs().s_interactionTarget = 0;
         cs().s_interactionKind = 1;
         cs().s_interactionMode = 5;
-        putIn(20, 0);
+        putIn(PlayerState::kDevice, 0);
         animEnds();
         Game::updatePlayerDevice(player);
         EXPECT_EQ(cs().s_interactionMode, 7) << script;

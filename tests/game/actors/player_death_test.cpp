@@ -21,9 +21,9 @@ class PlayerDeathTest : public PlayerTest {
 protected:
     void SetUp() override {
         PlayerTest::SetUp();
+        root(sprite);
         ASpriteInstance::statics.logicStepsThisFrame = 1;
         sprite = newSprite(steppedFrames(216, kAnimFrames, 1));
-        app()->staticClass->addRoot(&sprite);
         ObjectArray* itemSprites = om()->newObjectArray(kClass_ASprite, 3);
         CObject::statics.s_itemSprites = itemSprites;
         itemSprites->elements()[0] = sprite;
@@ -49,7 +49,7 @@ protected:
         player = object(1, ObjectType::kPlayer, {{PlayerField::kHealth, 10 << 14}}, 60, kX, kY);
         Game::objects.s_player = player;
         player->m_sprite->setSprite(sprite);
-        cs().s_playerState = 0;
+        cs().s_playerState = PlayerState::kStand;
         // The level's sprites, which a reset lets go.
         CObject::statics.s_itemSprites->elements()[0] = sprite;
     }
@@ -72,7 +72,7 @@ protected:
         return n;
     }
     void die() {
-        Game::setPlayerState(6, 0, player);
+        Game::setPlayerState(PlayerState::kDying, 0, player);
         Game::updateDeath(player);
     }
 
@@ -81,7 +81,7 @@ protected:
 
 TEST_F(PlayerDeathTest, DyingEntersTheDeathStateWithItsSoundAndTheDeadMark) {
     GameOverlay::overlayStatics.stateHistoryIndex = 9;
-    Game::setPlayerState(6, 0, player);
+    Game::setPlayerState(PlayerState::kDying, 0, player);
     EXPECT_EQ(phase(), 90);
     EXPECT_EQ(player->param(PlayerField::kPaintedAbove), 1);
     EXPECT_EQ(GameOverlay::overlayStatics.s_gameState, kDeathState);
@@ -95,8 +95,8 @@ TEST_F(PlayerDeathTest, DyingEntersTheDeathStateWithItsSoundAndTheDeadMark) {
 
     g_sounds.clear();
     Game::menuStatics.soundEffectsOn = 0;
-    cs().s_playerState = 0;
-    Game::setPlayerState(6, 0, player);
+    cs().s_playerState = PlayerState::kStand;
+    Game::setPlayerState(PlayerState::kDying, 0, player);
     EXPECT_TRUE(g_sounds.empty()) << "sound effects off";
 }
 
@@ -122,7 +122,7 @@ TEST_F(PlayerDeathTest, TheFirstFrameChoosesTheAnimationByTheCellAndTheHealth) {
         player->setParam(PlayerField::kHealth, c.health);
         cs().s_moveDirection = c.facing;
         hud(24)->anim = -1;
-        cs().s_playerState = 0;
+        cs().s_playerState = PlayerState::kStand;
         player->m_sprite->x = (kX << 14) + 77;
         die();
         EXPECT_EQ(phase(), c.phase);
@@ -143,7 +143,7 @@ TEST_F(PlayerDeathTest, ThePhasesLeadThroughTheWaitAndTheLastAnimationToMenuEigh
     for (int32_t cells : {0x2000, 0}) {
         SCOPED_TRACE(cells);
         fillGrid(cells);
-        cs().s_playerState = 0;
+        cs().s_playerState = PlayerState::kStand;
         Game::layouts.s_menu = 0;
         die();
         const int32_t first = phase();
@@ -211,7 +211,7 @@ TEST_F(PlayerDeathTest, TheMenuRetriesOrLeavesOnceThePlayersAnimationEnds) {
         EXPECT_TRUE(isNull(Game::objects.s_player)) << "the level was reset";
         if (c.item == 26) {
             EXPECT_EQ(Game::levelSetup.s_levelSetupKind, 4);
-            EXPECT_EQ(cs().s_playerState, 0);
+            EXPECT_EQ(cs().s_playerState, PlayerState::kStand);
         }
     }
 }

@@ -36,6 +36,7 @@ protected:
 
     void SetUp() override {
         WorldTest::SetUp();
+        root(player);
         GameTimers::initTimers(0);
         GameTimers::updateGameTime();
         Game::stateStatics.s_playMode = 0;
@@ -49,8 +50,7 @@ protected:
         player = object(1, ObjectType::kPlayer,
                         {{PlayerField::kHealth, 10 << 14}, {PlayerField::kHealthMax, 10 << 14}}, 60, kX, kY);
         Game::objects.s_player = player;
-        ApplicationImpl::getApplication()->staticClass->addRoot(&player);  // the fixture is on the heap
-        CObject::statics.s_playerState = 0;
+        CObject::statics.s_playerState = PlayerState::kStand;
         CObject::statics.s_playerStateParam = 0;
         CObject::statics.s_inputDirection = CObject::statics.s_moveDirection = kDirRight;
     }

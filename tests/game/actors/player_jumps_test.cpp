@@ -125,7 +125,7 @@ protected:
     // Hanging at the traverse's centre, frames of 100 ms, a direction held: the traverse starts.
     void startTraverse(int32_t direction = kDirRight) {
         Game::stateStatics.s_frameTime = 100;
-        cs().s_playerState = 10;
+        cs().s_playerState = PlayerState::kHang;
         cs().s_playerStateParam = 1;
         ps().s_traversePos = 50 << 14;
         keys(direction, 0);
@@ -142,19 +142,19 @@ TEST_F(PlayerJumpsTest, AJumpPassesItsSubStatesAndLandsAtItsStartHeight) {
     Game::stateStatics.s_frameTime = 33;
     cs().s_arcDistance = 192;
     cs().s_arcHeight = 128;
-    Game::setPlayerState(25, 5, player);
+    Game::setPlayerState(PlayerState::kAirborne, 5, player);
     std::vector<int32_t> seen{sub()};
     int32_t top = kY;
-    for (int32_t frame = 0; frame < 200 && state() == 25; ++frame) {
+    for (int32_t frame = 0; frame < 200 && state() == PlayerState::kAirborne; ++frame) {
         Game::moveAirborne(player);
         CObject::integrateVelocity();
         endAnimation();
         Game::updateAirborne(player);
         top = std::min(top, player->m_sprite->y >> 14);
-        if (state() == 25 && sub() != seen.back()) seen.push_back(sub());
+        if (state() == PlayerState::kAirborne && sub() != seen.back()) seen.push_back(sub());
     }
     EXPECT_EQ(seen, (std::vector<int32_t>{5, 6, 7, 8, 4}));
-    EXPECT_EQ(state(), 0);
+    EXPECT_EQ(state(), PlayerState::kStand);
     EXPECT_EQ(player->m_sprite->y, kY << 14) << "back on the floor it left";
     EXPECT_NEAR(kY - top, 128, 8) << "the jump's height";
     EXPECT_GT(player->m_sprite->x >> 14, kX + 100) << "a moving jump";
@@ -163,7 +163,7 @@ TEST_F(PlayerJumpsTest, AJumpPassesItsSubStatesAndLandsAtItsStartHeight) {
 TEST_F(PlayerJumpsTest, NoSubStepMovesMoreThan16PixelsAndAStillPlayerTakesTheBoxTest) {
     level();
     place(kX, 100);  // in the air
-    cs().s_playerState = 25;
+    cs().s_playerState = PlayerState::kAirborne;
     Game::stateStatics.s_frameTime = 100;
     cs().s_velocityX = 0;
     cs().s_velocityY = 0;
@@ -191,7 +191,7 @@ TEST_F(PlayerJumpsTest, TheFallAccelerationFollowsTheFrameTime) {
     // ((128 x 2000000 / (600 - t)) / (600 - t)) << 14
     for (const Case& c : {Case{33, 796 << 14}, Case{100, 1024 << 14}}) {
         Game::stateStatics.s_frameTime = c.frameTime;
-        cs().s_playerState = 25;
+        cs().s_playerState = PlayerState::kAirborne;
         cs().s_playerStateParam = 6;
         cs().s_arcHeight = 128;
         cs().s_velocityY = 0;  // the top of the rise
@@ -209,7 +209,7 @@ TEST_F(PlayerJumpsTest, TheOppositeKeyTurnsAMovingJumpVertical) {
         int32_t from, to;
     };
     for (const Case& c : {Case{6, 1}, Case{7, 2}, Case{8, 3}}) {
-        cs().s_playerState = 25;
+        cs().s_playerState = PlayerState::kAirborne;
         cs().s_playerStateParam = c.from;
         cs().s_inputDirection = cs().s_moveDirection = kDirRight;
         cs().s_velocityX = 1638400;
@@ -240,19 +240,19 @@ TEST_F(PlayerJumpsTest, TheOppositeKeyTurnsAMovingJumpVertical) {
 TEST_F(PlayerJumpsTest, ThePitKillsAndTheSettleHoldWaitsForAFreeBox) {
     level();
     place(kX, 100);
-    cs().s_playerState = 25;
+    cs().s_playerState = PlayerState::kAirborne;
     cs().s_playerStateParam = 8;
     cs().s_state25Blocked = 1;  // settled onto a ledge: the box still overlaps it
     setCell(10, 2, 0x0002);
     Game::updateAirborne(player);
     EXPECT_EQ(cs().s_state25Blocked, 1);
-    EXPECT_EQ(state(), 25);
+    EXPECT_EQ(state(), PlayerState::kAirborne);
     setCell(10, 2, 0x0010);  // a screen-edge cell: ignored by the hold's test
     Game::updateAirborne(player);
     EXPECT_EQ(cs().s_state25Blocked, 0);
     setCell(10, 3, 0x2020);  // the cell at the player's anchor
     Game::updateAirborne(player);
-    EXPECT_EQ(state(), 6);
+    EXPECT_EQ(state(), PlayerState::kDying);
 }
 
 TEST_F(PlayerJumpsTest, TheEdgeSlideNeedsExactlyOneSupportedCorner) {
@@ -275,7 +275,7 @@ TEST_F(PlayerJumpsTest, TheEdgeSlideNeedsExactlyOneSupportedCorner) {
         if (c.right) rows[7][10] = '2';
         level(rows);
         place(kX, kY);
-        cs().s_playerState = 25;
+        cs().s_playerState = PlayerState::kAirborne;
         cs().s_playerStateParam = 8;
         cs().s_inputDirection = cs().s_moveDirection = kDirDown;
         EXPECT_EQ(Game::tryEdgeSlide(player), c.slides) << c.name;
@@ -292,13 +292,13 @@ TEST_F(PlayerJumpsTest, TheEdgeStepFallsOnceTheLeadingEdgeIsOffTheLedge) {
     level(rows);
     place(kX, kY);
     Game::startStandingJump(player, 2);
-    EXPECT_EQ(state(), 25);
+    EXPECT_EQ(state(), PlayerState::kAirborne);
     EXPECT_EQ(sub(), 9);
     Game::updateAirborne(player);
     EXPECT_EQ(sub(), 9) << "the leading edge is still on the ledge";
     place(350, kY);  // the right edge at 365, over column 11
     Game::updateAirborne(player);
-    EXPECT_EQ(state(), 25);
+    EXPECT_EQ(state(), PlayerState::kAirborne);
     EXPECT_EQ(sub(), 3) << "a fall";
     EXPECT_EQ((player->m_sprite->x >> 14) - 16, 352) << "the box wholly in the free column";
 }
@@ -320,7 +320,7 @@ TEST_F(PlayerJumpsTest, TheEdgeStepSnapsToTheColumnOfTheRoomUnderIt) {
         EXPECT_EQ(sub(), 9) << "the leading edge is still on the ledge";
         place(c.x, kRoomFloorY);
         Game::updateAirborne(player);
-        EXPECT_EQ(state(), 25);
+        EXPECT_EQ(state(), PlayerState::kAirborne);
         EXPECT_EQ(sub(), 3) << "a fall";
         EXPECT_EQ((player->m_sprite->x >> 14) - 16, c.boxLeft);
     }
@@ -338,11 +338,11 @@ TEST_F(PlayerJumpsTest, ARisingJumpCatchesARockEdgeAboveItsBox) {
         place(320, 180);                 // the box 304-335 x 148-179; its front x 336, a cell up y 116
         cs().s_playerCollisionMask = 0x69A | mark;
         cs().s_inputDirection = kDirRight;
-        cs().s_playerState = 25;
+        cs().s_playerState = PlayerState::kAirborne;
         cs().s_playerStateParam = 6;
         Game::playerStatics.s_groundY = -1;
         EXPECT_EQ(CObject::testLedge(player), mark == 0) << mark;
-        EXPECT_EQ(state(), mark == 0 ? 10 : 25) << mark;
+        EXPECT_EQ(state(), mark == 0 ? PlayerState::kHang : PlayerState::kAirborne) << mark;
     }
 }
 
@@ -361,7 +361,7 @@ TEST_F(PlayerJumpsTest, AnEdgeStepStoppedByAWallLandsOnTheLedge) {
     EXPECT_EQ(sub(), 9) << "the way ahead is open";
     place(336, kY);  // the box 320-351, against column 11
     Game::updateAirborne(player);
-    EXPECT_EQ(state(), 25);
+    EXPECT_EQ(state(), PlayerState::kAirborne);
     EXPECT_EQ(sub(), 4) << "the landing";
     EXPECT_EQ(cs().s_velocityX, 0);
     EXPECT_EQ(cs().s_velocityY, 0);
@@ -374,9 +374,9 @@ TEST_F(PlayerJumpsTest, TheAnchorScanNeverLooksOutsideTheView) {
     setCell(25, 6, 0x1040);  // x 800-831: just right of the view at camera x 0
     place(700, kY);          // the box's right edge at 716; the window reaches 940
     cs().s_inputDirection = kDirRight;
-    cs().s_playerState = 0;
+    cs().s_playerState = PlayerState::kStand;
     EXPECT_FALSE(Game::scanForAnchor(player, kDirRight));
-    EXPECT_EQ(state(), 0);
+    EXPECT_EQ(state(), PlayerState::kStand);
     GameMath::mathStatics.s_cameraX = 100 << 14;
     Game::objects.s_playerFlags = 0;
     EXPECT_FALSE(Game::scanForAnchor(player, kDirRight)) << "anchors not in use";
@@ -384,7 +384,7 @@ TEST_F(PlayerJumpsTest, TheAnchorScanNeverLooksOutsideTheView) {
     EXPECT_FALSE(Game::scanForAnchor(player, kDirLeft)) << "behind the player";
     ps().s_traversePos = 5;
     EXPECT_TRUE(Game::scanForAnchor(player, kDirRight));
-    EXPECT_EQ(state(), 22);
+    EXPECT_EQ(state(), PlayerState::kCentreOnTile);
     EXPECT_EQ(sub(), 0);
     EXPECT_EQ(mm().s_chainTargetX, 816);
     EXPECT_EQ(mm().s_chainTargetY, 208);
@@ -400,7 +400,7 @@ TEST_F(PlayerJumpsTest, AClimbRunsItsSubStatesAndLandsInSideView) {
     level();
     place(kX, kY);
     Game::startClimb(player, kDirRight, 64, 32, true);
-    EXPECT_EQ(state(), 9);
+    EXPECT_EQ(state(), PlayerState::kClimb);
     EXPECT_EQ(sub(), 0);
     EXPECT_EQ(mm().s_moveExtentX, 64 + 16) << "the box's right edge (336) brought to 352";
     EXPECT_EQ(mm().s_climbStartY, kY);
@@ -424,7 +424,7 @@ TEST_F(PlayerJumpsTest, AClimbRunsItsSubStatesAndLandsInSideView) {
     EXPECT_EQ(sub(), 6) << "supported: the landing";
     endAnimation();
     Game::updateClimb(player);
-    EXPECT_EQ(state(), 0);
+    EXPECT_EQ(state(), PlayerState::kStand);
 }
 
 // A climb ends on a cell edge of the room ahead, in the room's own grid: the box (184-215 x
@@ -474,7 +474,7 @@ TEST_F(PlayerJumpsTest, TheTopViewFinishTestsTheTargetWithoutTheSoftCells) {
     cs().s_playerStateParam = 5;
     mm().s_climbAxisPos = mm().s_climbStartX + (64 << 14);
     Game::updateClimb(player);
-    EXPECT_EQ(state(), 9);
+    EXPECT_EQ(state(), PlayerState::kClimb);
     EXPECT_EQ(sub(), 6);
 }
 
@@ -483,10 +483,10 @@ TEST_F(PlayerJumpsTest, TheTopViewFinishTestsTheTargetWithoutTheSoftCells) {
 TEST_F(PlayerJumpsTest, TheHangTraversesAt160PixelsASecond) {
     level();
     place(kX, kY);  // the hands on the floor row's edge
-    cs().s_playerState = 16;
+    cs().s_playerState = PlayerState::kDrop;
     endAnimation();
     Game::updateHangDrop(player);
-    EXPECT_EQ(state(), 10);
+    EXPECT_EQ(state(), PlayerState::kHang);
     EXPECT_EQ(sub(), 1);
     EXPECT_EQ(ps().s_traversePos, 50 << 14);
     keys(0x0408, 0);
@@ -521,7 +521,7 @@ TEST_F(PlayerJumpsTest, ThePullUpChoosesByTheView) {
     for (const Case& c : cases) {
         level();
         place(kX, 100);
-        cs().s_playerState = 10;
+        cs().s_playerState = PlayerState::kHang;
         cs().s_playerStateParam = c.from;
         cs().s_inputDirection = kDirRight;
         if (!c.roomAbove) {
@@ -537,8 +537,8 @@ TEST_F(PlayerJumpsTest, ThePullUpChoosesByTheView) {
     cs().s_playerStateParam = 3;
     keys(0, 0);
     Game::updateHang(player);
-    EXPECT_EQ(state(), 25) << "settled onto the ground";
-    cs().s_playerState = 10;
+    EXPECT_EQ(state(), PlayerState::kAirborne) << "settled onto the ground";
+    cs().s_playerState = PlayerState::kHang;
     cs().s_playerStateParam = 8;
     place(kX, 100);
     setCell(10, 2, 0x0002);
@@ -546,11 +546,11 @@ TEST_F(PlayerJumpsTest, ThePullUpChoosesByTheView) {
     EXPECT_EQ(sub(), 3) << "left the view";
     endAnimation();
     Game::updateHang(player);
-    EXPECT_EQ(state(), 0);
+    EXPECT_EQ(state(), PlayerState::kStand);
     // In view, the pull-up from under an edge stands where the player's place is, on its top, once
     // its animation has ended.
     level();
-    cs().s_playerState = 10;
+    cs().s_playerState = PlayerState::kHang;
     cs().s_playerStateParam = 8;
     place(kX, kY);
     player->m_sprite->ended = 0;
@@ -558,7 +558,7 @@ TEST_F(PlayerJumpsTest, ThePullUpChoosesByTheView) {
     EXPECT_EQ(sub(), 8) << "pulling up";
     endAnimation();
     Game::updateHang(player);
-    EXPECT_EQ(state(), 0);
+    EXPECT_EQ(state(), PlayerState::kStand);
     EXPECT_EQ((player->m_sprite->y >> 14), kY);
 }
 
@@ -569,13 +569,13 @@ TEST_F(PlayerJumpsTest, ASidePullUpStandsOnTheEdgesTop) {
     for (std::size_t c = 10; c < 40; ++c) rows[6][c] = '2';  // the edge's cells, x 320 on, y 192-223
     level(rows);
     place(320, 224);
-    cs().s_playerState = 10;
+    cs().s_playerState = PlayerState::kHang;
     cs().s_playerStateParam = 6;
     cs().s_inputDirection = kDirRight;
     keys(0, 0);
     endAnimation();
     Game::updateHang(player);
-    EXPECT_EQ(state(), 0);
+    EXPECT_EQ(state(), PlayerState::kStand);
     EXPECT_EQ(player->m_sprite->x >> 14, 336) << "moved onto the edge by the facing's offset";
     EXPECT_EQ(player->m_sprite->y >> 14, 192) << "standing on its top";
     EXPECT_FALSE(CObject::isBoxBlocked(player));
@@ -592,13 +592,13 @@ TEST_F(PlayerJumpsTest, LettingGoAwayFromTheTraverseCentreFallsSideways) {
                           Case{50 << 14, kDirDown, 0, 3}}) {
         level();
         place(kX, 100);
-        cs().s_playerState = 10;
+        cs().s_playerState = PlayerState::kHang;
         cs().s_playerStateParam = 1;
         cs().s_inputDirection = kDirDown;
         ps().s_traversePos = c.pos;
         keys(0, 0x4004);
         Game::updateHang(player);
-        EXPECT_EQ(state(), 25);
+        EXPECT_EQ(state(), PlayerState::kAirborne);
         EXPECT_EQ(sub(), c.sub);
         EXPECT_EQ(cs().s_inputDirection, c.facing);
         EXPECT_EQ(cs().s_arcDistance, c.extent);
@@ -636,7 +636,7 @@ TEST_F(PlayerJumpsTest, TheTraverseFollowsItsEdgeAndStopsAtItsEnd) {
     cs().s_playerStateParam = 1;
     keys(0, 0x4004);
     Game::updateHang(player);
-    EXPECT_EQ(state(), 25);
+    EXPECT_EQ(state(), PlayerState::kAirborne);
     EXPECT_EQ(cs().s_inputDirection, kDirRight);
     EXPECT_EQ(cs().s_arcDistance, 48);
 }
@@ -677,7 +677,7 @@ TEST_F(PlayerJumpsTest, GrabbingABlockLinesThePlayerUpWithIt) {
         {kDirUp, 480, 300, 464, 300},
     };
     for (const Case& c : cases) {
-        cs().s_playerState = 0;
+        cs().s_playerState = PlayerState::kStand;
         cs().s_inputDirection = c.facing;
         place(c.x, c.y);
         ps().s_grabEndPending = 3;
@@ -686,7 +686,7 @@ TEST_F(PlayerJumpsTest, GrabbingABlockLinesThePlayerUpWithIt) {
         EXPECT_EQ(player->m_sprite->y >> 14, c.alignedY) << c.facing;
         EXPECT_EQ(CObject::statics.s_grabbedBlock, block);
         EXPECT_EQ(ps().s_grabEndPending, 0);
-        EXPECT_EQ(state(), 21);
+        EXPECT_EQ(state(), PlayerState::kGrab);
         EXPECT_EQ(sub(), 0);
         cs().s_playerStateParam = 3;
         CObject::statics.s_grabbedBlock = nullptr;
@@ -725,7 +725,7 @@ TEST_F(PlayerJumpsTest, TheGrabHoldsPushesAndLetsGo) {
     keys(0, 0);
     endAnimation();
     Game::updateBlockGrab(player);
-    EXPECT_EQ(state(), 0);
+    EXPECT_EQ(state(), PlayerState::kStand);
     EXPECT_TRUE(isNull(CObject::statics.s_grabbedBlock));
     // Up in side view jumps off the block: a vertical take-off with sound 9.
     Game::grabBlock(block, player);
@@ -733,7 +733,7 @@ TEST_F(PlayerJumpsTest, TheGrabHoldsPushesAndLetsGo) {
     g_sounds.clear();
     keys(0, 0x102);
     Game::updateBlockGrab(player);
-    EXPECT_EQ(state(), 25);
+    EXPECT_EQ(state(), PlayerState::kAirborne);
     EXPECT_EQ(sub(), 0);
     EXPECT_EQ(cs().s_arcDistance, 0);
     EXPECT_EQ(cs().s_arcHeight, 128);
@@ -741,12 +741,12 @@ TEST_F(PlayerJumpsTest, TheGrabHoldsPushesAndLetsGo) {
     EXPECT_TRUE(isNull(CObject::statics.s_grabbedBlock));
     // Without a floor under the held block's player in side view, the player drops it and falls.
     keys(0, 0);
-    cs().s_playerState = 0;
+    cs().s_playerState = PlayerState::kStand;
     Game::grabBlock(block, player);
     cs().s_playerStateParam = 3;
     place(kX, 100);
     Game::updateBlockGrab(player);
-    EXPECT_EQ(state(), 25);
+    EXPECT_EQ(state(), PlayerState::kAirborne);
     EXPECT_TRUE(isNull(CObject::statics.s_grabbedBlock));
 }
 
@@ -759,9 +759,9 @@ TEST_F(PlayerJumpsTest, ABlockRemovedDuringTheMoveEndsTheGrabWhenItStops) {
         int32_t state;
         int32_t facing;
     };
-    for (const Case& c : {Case{5, 0, 21, kDirRight}, Case{5, -1, 0, kDirRight},
-                          Case{7, 0, 21, kDirLeft}, Case{7, -1, 0, kDirLeft}}) {
-        cs().s_playerState = 0;
+    for (const Case& c : {Case{5, 0, PlayerState::kGrab, kDirRight}, Case{5, -1, PlayerState::kStand, kDirRight},
+                          Case{7, 0, PlayerState::kGrab, kDirLeft}, Case{7, -1, PlayerState::kStand, kDirLeft}}) {
+        cs().s_playerState = PlayerState::kStand;
         cs().s_inputDirection = kDirRight;
         place(kX, kY);
         Game::grabBlock(block, player);

@@ -77,13 +77,13 @@ protected:
 
 TEST_F(PlayerMovementTest, ADiagonalMoves724Of1024OfTheDistanceOnEachAxis) {
     placeInCell(10, 4);
-    putIn(1, 20500, 100);  // down-right at 100 px/s: 10 px in the frame of 100 ms
+    putIn(PlayerState::kWalk, 20500, 100);  // down-right at 100 px/s: 10 px in the frame of 100 ms
     keys(kDown | kRight, 0);
     const int32_t x0 = x(), y0 = y();
     frames(1);
     EXPECT_EQ(x() - x0, (10 * kPx) * 724 / 1024);
     EXPECT_EQ(y() - y0, (10 * kPx) * 724 / 1024);
-    EXPECT_EQ(cs().s_playerState, 1);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kWalk);
 }
 
 // 200 px in one frame would carry the box over a one-cell wall; in steps of 16 px it stops there.
@@ -92,7 +92,7 @@ TEST_F(PlayerMovementTest, NoSubStepMovesMoreThan16Pixels) {
     for (auto& r : rows) r[6] = '2';
     level(rows);
     placeAt(100, 100);
-    putIn(1, kDirRight, 2000);
+    putIn(PlayerState::kWalk, kDirRight, 2000);
     keys(kRight, 0);
     frames(1);
     EXPECT_EQ(x() >> 14, 6 * kCell - 16) << "the box's right edge stops on the wall";
@@ -116,7 +116,7 @@ TEST_F(PlayerMovementTest, TheMapsEdgesStopThePlayerInEitherView) {
             EXPECT_EQ(cs().s_boxWidth, kCell);
             for (const auto& [direction, from] : {std::pair{kLeft, 3 * kCell}, std::pair{kRight, 37 * kCell}}) {
                 placeAt(from, feet);
-                putIn(1, direction, 2000);
+                putIn(PlayerState::kWalk, direction, 2000);
                 keys(direction, 0);
                 frames(40);
                 EXPECT_EQ(x() >> 14, direction == kLeft ? halfWidth : 40 * kCell - halfWidth) << "the map's edge";
@@ -124,7 +124,7 @@ TEST_F(PlayerMovementTest, TheMapsEdgesStopThePlayerInEitherView) {
             }
             if (view != 0) continue;
             placeAt(5 * kCell, 2 * kCell);
-            putIn(1, kUp, 2000);
+            putIn(PlayerState::kWalk, kUp, 2000);
             keys(kUp, 0);
             frames(40);
             EXPECT_EQ(y() >> 14, cs().s_boxHeight / 2) << "the top edge";
@@ -138,7 +138,7 @@ TEST_F(PlayerMovementTest, GearsShiftAt2And3And5CellsFromTheStart) {
     cs().s_inputDirection = cs().s_moveDirection = kDirRight;
     keys(kRight, kRight);
     frames(1);  // the stand state starts the walk
-    ASSERT_EQ(cs().s_playerState, 1);
+    ASSERT_EQ(cs().s_playerState, PlayerState::kWalk);
     keys(kRight, 0);
     std::vector<std::pair<int32_t, int32_t>> shifts;  // distance from the start, new gear
     int32_t gear = cs().s_stepIndex;
@@ -147,7 +147,7 @@ TEST_F(PlayerMovementTest, GearsShiftAt2And3And5CellsFromTheStart) {
         if (cs().s_stepIndex != gear) shifts.emplace_back((x() >> 14) - 100, gear = cs().s_stepIndex);
     }
     EXPECT_EQ(shifts, (std::vector<std::pair<int32_t, int32_t>>{{64, 1}, {96, 2}, {160, 3}}));
-    EXPECT_EQ(cs().s_playerState, 2) << "gear 2 runs";
+    EXPECT_EQ(cs().s_playerState, PlayerState::kRun) << "gear 2 runs";
 }
 
 TEST_F(PlayerMovementTest, ABlockedWalkKeepsResettingTheRunStart) {
@@ -155,14 +155,14 @@ TEST_F(PlayerMovementTest, ABlockedWalkKeepsResettingTheRunStart) {
     for (auto& r : rows) r[5] = '2';
     level(rows);
     placeAt(5 * kCell - 16, 100);  // the box touches the wall
-    putIn(1, kDirRight, 80);
+    putIn(PlayerState::kWalk, kDirRight, 80);
     keys(kRight, 0);
     for (int32_t i = 0; i < 30; ++i) {
         frames(1);
         EXPECT_TRUE(ps().s_playerBlocked);
         EXPECT_EQ(cs().s_anchorX, x());
         EXPECT_EQ(cs().s_stepIndex, 0);
-        EXPECT_EQ(cs().s_playerState, 1);
+        EXPECT_EQ(cs().s_playerState, PlayerState::kWalk);
     }
     EXPECT_EQ(x() >> 14, 5 * kCell - 16);
 }
@@ -170,7 +170,7 @@ TEST_F(PlayerMovementTest, ABlockedWalkKeepsResettingTheRunStart) {
 TEST_F(PlayerMovementTest, ThePushOutNeverCountsAsBlocked) {
     level(std::vector<std::string>(8, std::string(40, '2')));
     placeAt(100, 100);
-    putIn(14, kDirRight, 80);
+    putIn(PlayerState::kPushedOut, kDirRight, 80);
     cs().s_playerStateParam = 64;
     cs().s_anchorX = x();
     cs().s_anchorY = y();
@@ -181,14 +181,14 @@ TEST_F(PlayerMovementTest, ThePushOutNeverCountsAsBlocked) {
 
 TEST_F(PlayerMovementTest, BrakingLosesSpeedDownTo0ThenStands) {
     placeAt(100, 100);
-    putIn(3, kDirRight, 200);
+    putIn(PlayerState::kBrake, kDirRight, 200);
     std::vector<int32_t> speeds;
-    while (cs().s_playerState == 3 && speeds.size() < 10) {
+    while (cs().s_playerState == PlayerState::kBrake && speeds.size() < 10) {
         frames(1);
         speeds.push_back(cs().s_stepSpeed >> 14);
     }
     EXPECT_EQ(speeds, (std::vector<int32_t>{136, 72, 8, 0}));
-    EXPECT_EQ(cs().s_playerState, 0);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kStand);
     EXPECT_EQ(x() >> 14, 141) << "20 + 13.6 + 7.2 + 0.8 px";
 }
 
@@ -210,14 +210,14 @@ TEST_F(PlayerMovementTest, PushOutFindsTheFirstFreeDirectionAndWalksThere) {
         SCOPED_TRACE(c.rows[1] + "/" + c.rows[2] + "/" + c.rows[3] + "/" + c.rows[4]);
         level(c.rows);
         placeInCell(2, 2);
-        putIn(0, kDirRight, 0);
+        putIn(PlayerState::kStand, kDirRight, 0);
         const int32_t x0 = x(), y0 = y();
         ASSERT_TRUE(Game::startPlayerPushOut(player));
-        EXPECT_EQ(cs().s_playerState, 14);
+        EXPECT_EQ(cs().s_playerState, PlayerState::kPushedOut);
         EXPECT_EQ(cs().s_inputDirection, c.facing);
         EXPECT_EQ(cs().s_playerStateParam, c.distance);
-        for (int32_t i = 0; i < 20 && cs().s_playerState == 14; ++i) frames(1);
-        EXPECT_EQ(cs().s_playerState, 0);
+        for (int32_t i = 0; i < 20 && cs().s_playerState == PlayerState::kPushedOut; ++i) frames(1);
+        EXPECT_EQ(cs().s_playerState, PlayerState::kStand);
         const int32_t dx = c.facing == kDirLeft ? -c.distance : c.facing == kDirRight ? c.distance : 0;
         const int32_t dy = c.facing == kDirUp ? -c.distance : c.facing == kDirDown ? c.distance : 0;
         EXPECT_EQ(x(), x0 + dx * kPx);
@@ -229,14 +229,14 @@ TEST_F(PlayerMovementTest, PushOutFindsTheFirstFreeDirectionAndWalksThere) {
 TEST_F(PlayerMovementTest, PushOutFailsWithoutAFreePlaceInTheGrid) {
     level(std::vector<std::string>(5, "22222"));
     placeInCell(2, 2);
-    putIn(0, kDirRight, 0);
+    putIn(PlayerState::kStand, kDirRight, 0);
     EXPECT_FALSE(Game::startPlayerPushOut(player));
-    EXPECT_EQ(cs().s_playerState, 0);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kStand);
     EXPECT_EQ(cs().s_inputDirection, kDirRight);
     // The fall check then shows the landing sub-state instead.
-    cs().s_playerState = 9;
+    cs().s_playerState = PlayerState::kClimb;
     Game::checkPlayerFall(player, true);
-    EXPECT_EQ(cs().s_playerState, 9);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kClimb);
     EXPECT_EQ(cs().s_playerStateParam, 6);
 }
 
@@ -244,11 +244,11 @@ TEST_F(PlayerMovementTest, APitUnderThePushOutKills) {
     // The box leaves its cell to the right; its position (the bottom middle) crosses the pit.
     level({"22222", "22222", "22.22", "22S22", "22222"});
     placeInCell(1, 2);
-    putIn(0, kDirRight, 0);
+    putIn(PlayerState::kStand, kDirRight, 0);
     ASSERT_TRUE(Game::startPlayerPushOut(player));
     ASSERT_EQ(cs().s_inputDirection, kDirRight);
     frames(3);
-    EXPECT_EQ(cs().s_playerState, 6);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kDying);
     EXPECT_EQ(player->param(PlayerField::kPaintedAbove), 1) << "the player died";
     EXPECT_EQ(Game::overlayStatics.s_gameState, 12) << "the death screen";
 }
@@ -261,11 +261,11 @@ TEST_F(PlayerMovementTest, ATopViewFallEndsAtOnceInThePitOrOnTheFloor) {
         SCOPED_TRACE(overThePit ? "over the pit" : "over the floor");
         level({".....", ".SSS.", "....."});
         placeAt((overThePit ? 2 : 0) * kCell + 16, kCell + 16);  // its position inside row 1
-        putIn(0, kDirDown, 0);
-        Game::setPlayerStateKeepParam(25, player);
-        ASSERT_EQ(cs().s_playerState, 25);
+        putIn(PlayerState::kStand, kDirDown, 0);
+        Game::setPlayerStateKeepParam(PlayerState::kAirborne, player);
+        ASSERT_EQ(cs().s_playerState, PlayerState::kAirborne);
         frames(1);
-        EXPECT_EQ(cs().s_playerState, overThePit ? 6 : 0);
+        EXPECT_EQ(cs().s_playerState, overThePit ? PlayerState::kDying : PlayerState::kStand);
         EXPECT_EQ(player->param(PlayerField::kPaintedAbove), overThePit ? 1 : 0);
         player->setParam(PlayerField::kPaintedAbove, 0);
     }
@@ -281,18 +281,20 @@ TEST_F(PlayerMovementTest, TheGroundInputTakesTheFirstThatApplies) {
         int32_t result, state;
     };
     const Case cases[] = {
-        {"fire held by a device operates it", kFire | kLeft, 0, 0, true, true, Game::kInputOther, 20},
-        {"fire held without a device: the direction", kFire | kLeft, 0, 0, false, false, Game::kInputDirection, 0},
-        {"a direction turns the player", kUp, 0, 0, false, false, Game::kInputDirection, 0},
-        {"a recent fire press attacks", 0, 0, 0, true, false, Game::kInputOther, 7},
-        {"the item key starts the item's special", 0x40, 0, 0x40, false, false, Game::kInputOther, 11},
-        {"nothing", 0, 0, 0, false, false, Game::kInputNone, 0},
+        {"fire held by a device operates it", kFire | kLeft, 0, 0, true, true, Game::kInputOther, PlayerState::kDevice},
+        {"fire held without a device: the direction", kFire | kLeft, 0, 0, false, false, Game::kInputDirection,
+         PlayerState::kStand},
+        {"a direction turns the player", kUp, 0, 0, false, false, Game::kInputDirection, PlayerState::kStand},
+        {"a recent fire press attacks", 0, 0, 0, true, false, Game::kInputOther, PlayerState::kAttack},
+        {"the item key starts the item's special", 0x40, 0, 0x40, false, false, Game::kInputOther,
+         PlayerState::kSpecial},
+        {"nothing", 0, 0, 0, false, false, Game::kInputNone, PlayerState::kStand},
     };
     player->setParam(PlayerField::kPower, 11 << 14);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         takePendingCalls();
-        putIn(0, kDirRight, 0);
+        putIn(PlayerState::kStand, kDirRight, 0);
         cs().s_interactionMode = 0;
         player->m_sprite->x = (kX + (c.nearDevice ? 5 : 100)) * kPx;
         keys(c.held, c.pressed);
@@ -323,10 +325,10 @@ TEST_F(PlayerMovementTest, AKeyboardPressGrabsAtAnyFrameRateAndAHoldStartsTheSpe
     };
     std::vector<Case> cases;
     for (uint32_t frameMs : {5u, 16u, 33u}) {
-        for (uint32_t heldMs : {50u, 100u, 200u, 300u}) cases.push_back({-5, frameMs, heldMs, 21});
-        cases.push_back({'5', frameMs, 100, 21});
-        cases.push_back({'0', frameMs, 100, 11});
-        cases.push_back({-5, frameMs, 700, 11});
+        for (uint32_t heldMs : {50u, 100u, 200u, 300u}) cases.push_back({-5, frameMs, heldMs, PlayerState::kGrab});
+        cases.push_back({'5', frameMs, 100, PlayerState::kGrab});
+        cases.push_back({'0', frameMs, 100, PlayerState::kSpecial});
+        cases.push_back({-5, frameMs, 700, PlayerState::kSpecial});
     }
     player->setParam(PlayerField::kPower, 11 << 14);
     QXLib::initKeyTable();
@@ -334,7 +336,7 @@ TEST_F(PlayerMovementTest, AKeyboardPressGrabsAtAnyFrameRateAndAHoldStartsTheSpe
     for (const Case& c : cases) {
         SCOPED_TRACE("key " + std::to_string(c.code) + " held " + std::to_string(c.heldMs) + " ms at frames of " +
                      std::to_string(c.frameMs) + " ms");
-        putIn(0, kDirRight, 0);
+        putIn(PlayerState::kStand, kDirRight, 0);
         cs().s_interactionMode = 0;
         Game::objects.s_selectedObject = c.code == '0' ? nullptr : block;
         QXLib::resetKeys(0);
@@ -343,7 +345,7 @@ TEST_F(PlayerMovementTest, AKeyboardPressGrabsAtAnyFrameRateAndAHoldStartsTheSpe
             step(c.frameMs);
             QXLib::snapshotKeys();
             QXLib::computeKeyMasks(nullptr);
-            if (cs().s_playerState == 0) Game::playerGroundInput(player, true);
+            if (cs().s_playerState == PlayerState::kStand) Game::playerGroundInput(player, true);
         };
         for (uint32_t t = 0; t < 2000; t += c.frameMs) frame();  // no key down for two seconds
         QXLib::keyPressed(nullptr, c.code);
@@ -352,7 +354,7 @@ TEST_F(PlayerMovementTest, AKeyboardPressGrabsAtAnyFrameRateAndAHoldStartsTheSpe
         QXLib::keyReleased(c.code);
         for (int32_t f = 0; f < 3; ++f) frame();
         EXPECT_EQ(cs().s_playerState, c.state);
-        cs().s_playerState = 0;
+        cs().s_playerState = PlayerState::kStand;
     }
     Game::objects.s_selectedObject = nullptr;
 }
@@ -360,16 +362,19 @@ TEST_F(PlayerMovementTest, AKeyboardPressGrabsAtAnyFrameRateAndAHoldStartsTheSpe
 // Charging: entered with a key held, the player waits a second, swings over 400 ms and waits
 // again while the key stays down; let go, it climbs the step ahead.
 TEST_F(PlayerMovementTest, TheChargeWaitsASecondSwingsAndClimbsWhenLetGo) {
-    putIn(0, kDirRight, 0);
+    putIn(PlayerState::kStand, kDirRight, 0);
     keys(kRight, 0);
-    Game::setPlayerState(17, 0, player);
-    ASSERT_EQ(cs().s_playerState, 17);
+    Game::setPlayerState(PlayerState::kCharge, 0, player);
+    ASSERT_EQ(cs().s_playerState, PlayerState::kCharge);
     EXPECT_EQ(cs().s_playerStateParam, 1) << "the charge opens on its wait";
     const struct {
         uint32_t ms;
         int32_t held, state, sub;
-    } steps[] = {{500, kRight, 17, 1}, {600, kRight, 17, 2}, {200, kRight, 17, 2},
-                 {250, kRight, 17, 1}, {100, 0, 9, 0}};
+    } steps[] = {{500, kRight, PlayerState::kCharge, 1},
+                 {600, kRight, PlayerState::kCharge, 2},
+                 {200, kRight, PlayerState::kCharge, 2},
+                 {250, kRight, PlayerState::kCharge, 1},
+                 {100, 0, PlayerState::kClimb, 0}};
     for (const auto& st : steps) {
         step(st.ms);
         keys(st.held, 0);
@@ -385,9 +390,9 @@ TEST_F(PlayerMovementTest, TheChargesSwingRunsForwardWithAKeyHeldAndBackWithout)
     ASprite* frames = newSprite(steppedFrames(1, 8, 1));  // eight frames of a 62-ms logic step
     for (auto [held, frame] : {std::pair{kRight, 1}, std::pair{0, 4}}) {
         SCOPED_TRACE(held);
-        putIn(0, kDirRight, 0);
+        putIn(PlayerState::kStand, kDirRight, 0);
         keys(kRight, 0);
-        Game::setPlayerState(17, 0, player);
+        Game::setPlayerState(PlayerState::kCharge, 0, player);
         player->m_sprite->setSprite(frames);
         player->m_sprite->setAnim(0);
         step(1000);
@@ -413,13 +418,13 @@ TEST_F(PlayerMovementTest, AFireTapActsOnTheTargetAheadByItsType) {
         bool taken;
         int32_t script;
     };
-    const Case cases[] = {{ObjectType::kPushBlock, 21, false, -1},
-                          {ObjectType::kGaugePickup, 0, true, -1},
-                          {ObjectType::kActor, 0, false, 3},
-                          {ObjectType::kUnplacedHoldable, 0, false, 3}};
+    const Case cases[] = {{ObjectType::kPushBlock, PlayerState::kGrab, false, -1},
+                          {ObjectType::kGaugePickup, PlayerState::kStand, true, -1},
+                          {ObjectType::kActor, PlayerState::kStand, false, 3},
+                          {ObjectType::kUnplacedHoldable, PlayerState::kStand, false, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        putIn(0, kDirRight, 0);
+        putIn(PlayerState::kStand, kDirRight, 0);
         cs().s_interactionMode = 0;
         CObject* target = object(72, c.type, {{2, -1}, {3, 1}, {6, 3}, {10, 0}}, 30, kX + 40, kY);
         Game::objects.s_selectedObject = target;
@@ -429,23 +434,26 @@ TEST_F(PlayerMovementTest, AFireTapActsOnTheTargetAheadByItsType) {
         EXPECT_EQ(cs().s_playerState, c.state);
         EXPECT_EQ(target->param(10) == 1 && target->param(3) == -1, c.taken);
         EXPECT_EQ(l.s_scriptIndex, c.script);
-        cs().s_playerState = 0;
+        cs().s_playerState = PlayerState::kStand;
     }
     QXLib::keyStatics.keysReleasedSnapshot = 0;
     Game::objects.s_selectedObject = nullptr;
 }
 
-// The short ground states end at the end of their animation: the one-shots (19, 23) stand, the
-// recovery (13) goes on into the state it names; before that end they stay. A scripted frame puts
-// the player in state 15.
+// The short ground states end at the end of their animation: the one-shots stand, the recovery goes
+// on into the state it names; before that end they stay. A scripted frame puts the player in the
+// scripted animation.
 TEST_F(PlayerMovementTest, OneShotsAndTheRecoveryEndWithTheirAnimationAndAScriptedFrameShows) {
     struct Case {
         int32_t state, recoverTo;
         void (*handler)(CObject*);
         int32_t after;
     };
-    const Case cases[] = {{19, 0, Game::endOneShot, 0}, {23, 0, Game::endOneShot, 0},
-                          {13, 1, Game::updatePlayerRecover, 1}, {13, 0, Game::updatePlayerRecover, 0}};
+    const Case cases[] = {
+        {PlayerState::kOneShot, PlayerState::kStand, Game::endOneShot, PlayerState::kStand},
+        {PlayerState::kOneShotB, PlayerState::kStand, Game::endOneShot, PlayerState::kStand},
+        {PlayerState::kRecover, PlayerState::kWalk, Game::updatePlayerRecover, PlayerState::kWalk},
+        {PlayerState::kRecover, PlayerState::kStand, Game::updatePlayerRecover, PlayerState::kStand}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.state) + " -> " + std::to_string(c.after));
         putIn(c.state, kDirRight, 0);
@@ -457,9 +465,9 @@ TEST_F(PlayerMovementTest, OneShotsAndTheRecoveryEndWithTheirAnimationAndAScript
         c.handler(player);
         EXPECT_EQ(cs().s_playerState, c.after);
     }
-    putIn(0, kDirRight, 0);
+    putIn(PlayerState::kStand, kDirRight, 0);
     Game::showScriptedPlayerFrame(player, 0);
-    EXPECT_EQ(cs().s_playerState, 15);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kScriptedAnim);
 }
 
 TEST_F(PlayerMovementTest, FireAtAChargeColumnPaysOutWhatItGathered) {
@@ -488,7 +496,7 @@ TEST_F(PlayerMovementTest, FireAtAChargeColumnPaysOutWhatItGathered) {
         CObject* column = object(90, ObjectType::kDelayedTrigger,
                                  {{8, 2000}, {9, 1}, {10, 3}, {11, 4}, {14, c.state}, {15, -1}}, 50, kX + 40, kY);
         Game::objects.s_selectedObject = column;
-        putIn(0, kDirRight, 0);
+        putIn(PlayerState::kStand, kDirRight, 0);
         fireTap();
         EXPECT_EQ(Game::playerGroundInput(player, true), Game::kInputOther);
         EXPECT_EQ(drops(), c.drops);
@@ -516,13 +524,13 @@ TEST_F(PlayerMovementTest, TheJumpKeysTakeOff) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pressed);
-        putIn(0, c.facingBefore, 0);
+        putIn(PlayerState::kStand, c.facingBefore, 0);
         cs().s_velocityX = cs().s_accelY = 7;
         cs().s_arcDistance = -1;
         g_sounds.clear();
         keys(0, c.pressed);
         EXPECT_EQ(Game::playerJumpTest(player), c.jumps);
-        EXPECT_EQ(cs().s_playerState, c.jumps ? 25 : 0);
+        EXPECT_EQ(cs().s_playerState, c.jumps ? PlayerState::kAirborne : PlayerState::kStand);
         EXPECT_EQ(cs().s_inputDirection, c.facing);
         if (!c.jumps) continue;
         EXPECT_EQ(cs().s_playerStateParam, c.sub);
@@ -545,23 +553,25 @@ TEST_F(PlayerMovementTest, TheGroundHandlersOfBothViewsFollowTheKeysAndTheGround
         int32_t held, pressed, after, facing, sub;
     };
     const int32_t kR = kDirRight, kL = kDirLeft;
+    const int32_t kStand = PlayerState::kStand, kWalk = PlayerState::kWalk, kRun = PlayerState::kRun,
+                  kAirborne = PlayerState::kAirborne;
     const Case cases[] = {
-        {"stand, top view, no key", 0, 0, Game::standMode0, true, 0, 0, 0, kR, -1},
-        {"stand, top view, a new press walks", 0, 0, Game::standMode0, true, 0, kRight, 1, kR, -1},
-        {"stand, top view, another way turns and walks", 0, 0, Game::standMode0, true, kLeft, 0, 1, kL, -1},
-        {"stand, side view, on the floor", 2, 0, Game::standMode2, true, 0, 0, 0, kR, -1},
-        {"stand, side view, in the air falls", 2, 0, Game::standMode2, false, 0, 0, 25, kR, -1},
-        {"stand, side view, walks on the floor", 2, 0, Game::standMode2, true, kRight, 0, 1, kR, -1},
-        {"stand, side view, up jumps on the spot", 2, 0, Game::standMode2, true, 0, kUp, 25, kR, 0},
-        {"walk, top view, no key stands", 0, 1, Game::walkMode0, true, 0, 0, 0, kR, -1},
-        {"walk, top view, goes on", 0, 1, Game::walkMode0, true, kRight, 0, 1, kR, -1},
-        {"walk, side view, no key stands", 2, 1, Game::walkMode2, true, 0, 0, 0, kR, -1},
-        {"walk, side view, goes on", 2, 1, Game::walkMode2, true, kRight, 0, 1, kR, -1},
-        {"walk, side view, off the edge", 2, 1, Game::walkMode2, false, kRight, 0, 25, kR, -1},
-        {"walk, side view, jump-right", 2, 1, Game::walkMode2, true, kRight, 0x200, 25, kR, 5},
-        {"run, top view, goes on", 0, 2, Game::runMode0, true, kRight, 0, 2, kR, -1},
-        {"run, side view, goes on", 2, 2, Game::runMode2, true, kRight, 0, 2, kR, -1},
-        {"run, side view, off the edge leaps", 2, 2, Game::runMode2, false, kRight, 0, 25, kR, 5},
+        {"stand, top view, no key", 0, kStand, Game::standMode0, true, 0, 0, kStand, kR, -1},
+        {"stand, top view, a new press walks", 0, kStand, Game::standMode0, true, 0, kRight, kWalk, kR, -1},
+        {"stand, top view, another way turns and walks", 0, kStand, Game::standMode0, true, kLeft, 0, kWalk, kL, -1},
+        {"stand, side view, on the floor", 2, kStand, Game::standMode2, true, 0, 0, kStand, kR, -1},
+        {"stand, side view, in the air falls", 2, kStand, Game::standMode2, false, 0, 0, kAirborne, kR, -1},
+        {"stand, side view, walks on the floor", 2, kStand, Game::standMode2, true, kRight, 0, kWalk, kR, -1},
+        {"stand, side view, up jumps on the spot", 2, kStand, Game::standMode2, true, 0, kUp, kAirborne, kR, 0},
+        {"walk, top view, no key stands", 0, kWalk, Game::walkMode0, true, 0, 0, kStand, kR, -1},
+        {"walk, top view, goes on", 0, kWalk, Game::walkMode0, true, kRight, 0, kWalk, kR, -1},
+        {"walk, side view, no key stands", 2, kWalk, Game::walkMode2, true, 0, 0, kStand, kR, -1},
+        {"walk, side view, goes on", 2, kWalk, Game::walkMode2, true, kRight, 0, kWalk, kR, -1},
+        {"walk, side view, off the edge", 2, kWalk, Game::walkMode2, false, kRight, 0, kAirborne, kR, -1},
+        {"walk, side view, jump-right", 2, kWalk, Game::walkMode2, true, kRight, 0x200, kAirborne, kR, 5},
+        {"run, top view, goes on", 0, kRun, Game::runMode0, true, kRight, 0, kRun, kR, -1},
+        {"run, side view, goes on", 2, kRun, Game::runMode2, true, kRight, 0, kRun, kR, -1},
+        {"run, side view, off the edge leaps", 2, kRun, Game::runMode2, false, kRight, 0, kAirborne, kR, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -596,16 +606,16 @@ TEST_F(PlayerMovementTest, ARunsChangeOfDirectionStandsRunsOnBrakesOrTurns) {
         int32_t after, facing;
     };
     const Case cases[] = {
-        {"blocked", true, kDirRight, false, 0, kDirRight},
-        {"the same way", false, kDirRight, false, 2, kDirRight},
-        {"no way", false, 0, false, 3, kDirRight},
-        {"another way", false, kDirUp, false, 3, kDirRight},
-        {"another way, the timer paused", false, kDirUp, true, 1, kDirUp},
+        {"blocked", true, kDirRight, false, PlayerState::kStand, kDirRight},
+        {"the same way", false, kDirRight, false, PlayerState::kRun, kDirRight},
+        {"no way", false, 0, false, PlayerState::kBrake, kDirRight},
+        {"another way", false, kDirUp, false, PlayerState::kBrake, kDirRight},
+        {"another way, the timer paused", false, kDirUp, true, PlayerState::kWalk, kDirUp},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         placeAt(kX, kY);
-        putIn(2, kDirRight, 80);
+        putIn(PlayerState::kRun, kDirRight, 80);
         GameTimers::stopTimer(ps().s_playerTimer);
         ps().s_playerTimer = GameTimers::timerAlloc();
         ps().s_idleTimer = -1;
@@ -630,17 +640,17 @@ TEST_F(PlayerMovementTest, CentringEndsOnArrivalInTheTopViewAndDropsOnDownInTheS
         int32_t pressed, after;
     };
     const Case cases[] = {
-        {"top view, still approaching", 0, true, false, 0, 22},
-        {"top view, arrived", 0, false, false, 0, 0},
-        {"top view, arrived over a pit", 0, false, true, 0, 6},
-        {"side view, down", 2, false, false, kDown, 25},
+        {"top view, still approaching", 0, true, false, 0, PlayerState::kCentreOnTile},
+        {"top view, arrived", 0, false, false, 0, PlayerState::kStand},
+        {"top view, arrived over a pit", 0, false, true, 0, PlayerState::kDying},
+        {"side view, down", 2, false, false, kDown, PlayerState::kAirborne},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Game::stateStatics.s_playMode = c.mode;
         level({".....", c.pit ? ".SSS." : ".....", "....."});
         placeAt(2 * kCell + 16, kCell + 16);
-        putIn(22, kDirRight, 0);
+        putIn(PlayerState::kCentreOnTile, kDirRight, 0);
         cs().s_playerStateParam = 1;
         Game::mapMovement.s_climbAxisPos = Game::mapMovement.s_climbStartX = player->m_sprite->x;
         Game::mapMovement.s_moveExtentX = 128;
@@ -654,7 +664,7 @@ TEST_F(PlayerMovementTest, CentringEndsOnArrivalInTheTopViewAndDropsOnDownInTheS
 }
 
 // The handler of each state in each play mode that the attacks serve, seen through its effect:
-// an ended attack, a device let go and a special without the item key end in state 0; states the
+// an ended attack, a device let go and a special without the item key stand; states the
 // fallback handler ignores stay (the jumps', climbs' and hangs' handlers are tested with their own
 // effects). The top view's charge in no sub-state of its own stands, while the side view leaves it
 // to the fallback, which ignores it; the use of an item without an action of its own (the third)
@@ -676,8 +686,10 @@ TEST_F(PlayerMovementTest, TheTablesServeTheirStatesAndFallBackOnTheSharedHandle
     };
     using PS = PlayerState;
     const Case cases[] = {
-        {0, 7, 0},  {2, 7, 0},   {0, 10, 10}, {2, 14, 14}, {0, 16, 16},
-        {0, 20, 0}, {0, 25, 0},  {0, 11, 0},
+        {0, PS::kAttack, PS::kStand},     {2, PS::kAttack, PS::kStand},
+        {0, PS::kHang, PS::kHang},        {2, PS::kPushedOut, PS::kPushedOut},
+        {0, PS::kDrop, PS::kDrop},        {0, PS::kDevice, PS::kStand},
+        {0, PS::kAirborne, PS::kStand},   {0, PS::kSpecial, PS::kStand},
         {0, PS::kCharge, PS::kStand},     {2, PS::kCharge, PS::kCharge},
         {0, PS::kItemUse, PS::kItemUse},  {2, PS::kItemUse, PS::kAirborne},
         {0, PS::kStand, PS::kWalk, 0, kRight},
@@ -727,9 +739,9 @@ TEST_F(PlayerMovementTest, TheTablesServeTheirStatesAndFallBackOnTheSharedHandle
         }
     }
     Game::stateStatics.s_playMode = 1;
-    putIn(11, kDirRight, 0);
+    putIn(PlayerState::kSpecial, kDirRight, 0);
     frames(1);
-    EXPECT_EQ(cs().s_playerState, 11) << "play mode 1 has no table";
+    EXPECT_EQ(cs().s_playerState, PlayerState::kSpecial) << "play mode 1 has no table";
 }
 
 }  // namespace

@@ -29,8 +29,8 @@ protected:
 };
 
 TEST_F(PlayerStatesTest, TheSameStateAgainChangesNothing) {
-    putIn(13, 2);
-    Game::setPlayerState(13, 7, player);
+    putIn(PlayerState::kRecover, 2);
+    Game::setPlayerState(PlayerState::kRecover, 7, player);
     EXPECT_EQ(cs().s_playerStateParam, 2);
     EXPECT_EQ(cs().s_stepSpeed, 280 << 14);
 }
@@ -41,20 +41,20 @@ TEST_F(PlayerStatesTest, LeaveActions) {
         bool speedKept, timerKept, idleKept;
     };
     const Case cases[] = {
-        {0, 0, 11, true, true, false},   // the stand state lets its idle timer go
-        {1, 0, 2, true, true, true},     // walking into a run keeps the speed and the timer
-        {1, 0, 11, false, false, true},  // any other state resets both
-        {2, 0, 3, true, true, true},     // braking starts from the run's speed
-        {2, 0, 11, false, true, true},
-        {3, 0, 11, false, true, true},
-        {7, 0, 11, false, true, true},
-        {13, 0, 11, false, true, true},
-        {17, 0, 11, true, false, true},
-        {18, 0, 11, false, true, true},
-        {20, 0, 11, false, true, true},
-        {21, 3, 11, true, true, true},
-        {26, 0, 11, true, false, true},
-        {9, 0, 11, true, true, true},  // no leave action
+        {PlayerState::kStand, 0, PlayerState::kSpecial, true, true, false},  // the stand state lets its idle timer go
+        {PlayerState::kWalk, 0, PlayerState::kRun, true, true, true},        // a walk into a run keeps both
+        {PlayerState::kWalk, 0, PlayerState::kSpecial, false, false, true},  // any other state resets both
+        {PlayerState::kRun, 0, PlayerState::kBrake, true, true, true},       // braking starts from the run's speed
+        {PlayerState::kRun, 0, PlayerState::kSpecial, false, true, true},
+        {PlayerState::kBrake, 0, PlayerState::kSpecial, false, true, true},
+        {PlayerState::kAttack, 0, PlayerState::kSpecial, false, true, true},
+        {PlayerState::kRecover, 0, PlayerState::kSpecial, false, true, true},
+        {PlayerState::kCharge, 0, PlayerState::kSpecial, true, false, true},
+        {PlayerState::kItemUse, 0, PlayerState::kSpecial, false, true, true},
+        {PlayerState::kDevice, 0, PlayerState::kSpecial, false, true, true},
+        {PlayerState::kGrab, 3, PlayerState::kSpecial, true, true, true},
+        {PlayerState::kStunned, 0, PlayerState::kSpecial, true, false, true},
+        {PlayerState::kClimb, 0, PlayerState::kSpecial, true, true, true},   // no leave action
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
@@ -67,7 +67,7 @@ TEST_F(PlayerStatesTest, LeaveActions) {
         EXPECT_EQ(!speedReset(), c.speedKept);
         EXPECT_EQ(ps().s_playerTimer == timer && Game::isTimerSet(timer), c.timerKept);
         EXPECT_EQ(ps().s_idleTimer >= 0, c.idleKept);
-        if (c.from == 13) {
+        if (c.from == PlayerState::kRecover) {
             EXPECT_EQ(ps().s_savedFacing, kDirUp);
         }
     }
@@ -75,20 +75,20 @@ TEST_F(PlayerStatesTest, LeaveActions) {
 
 TEST_F(PlayerStatesTest, APushedBlockHoldsThePlayerUntilItStops) {
     for (int32_t sub = 0; sub <= 8; ++sub) {
-        putIn(21, sub);
-        Game::setPlayerState(0, 1, player);
+        putIn(PlayerState::kGrab, sub);
+        Game::setPlayerState(PlayerState::kStand, 1, player);
         const bool refused = sub >= 4 && sub <= 7;
-        EXPECT_EQ(cs().s_playerState, refused ? 21 : 0) << sub;
+        EXPECT_EQ(cs().s_playerState, refused ? PlayerState::kGrab : PlayerState::kStand) << sub;
         EXPECT_EQ(cs().s_playerStateParam, refused ? sub : 1) << sub;
     }
 }
 
 TEST_F(PlayerStatesTest, LeavingTheAirClearsItsMotion) {
-    putIn(25, 3);
+    putIn(PlayerState::kAirborne, 3);
     cs().s_velocityX = cs().s_velocityY = cs().s_accelX = cs().s_accelY = 9;
     ps().s_groundY = 40;
     ps().s_groundObject = object(2, ObjectType(51));
-    Game::setPlayerState(0, 0, player);
+    Game::setPlayerState(PlayerState::kStand, 0, player);
     EXPECT_EQ(cs().s_velocityX | cs().s_velocityY | cs().s_accelX | cs().s_accelY, 0);
     EXPECT_EQ(ps().s_groundY, -1);
     EXPECT_EQ(ps().s_groundObject, nullptr);
@@ -106,24 +106,31 @@ TEST_F(PlayerStatesTest, EnterActions) {
         EXPECT_EQ(cs().s_anchorY, player->m_sprite->y);
     };
     const Case cases[] = {
-        {11, 0, 9, [this] { EXPECT_TRUE(speedReset()); }},
-        {11, 23, 9, [this] { EXPECT_TRUE(speedReset()); }},
-        {3, 1, 9, [this] { EXPECT_EQ(cs().s_stepSpeed, 120 << 14); EXPECT_EQ(cs().s_anchorX, 7); }},
-        {11, 1, 9, [&] { EXPECT_EQ(cs().s_stepSpeed, 280 << 14); anchorAtPlayer(); }},
-        {11, 14, 9, [this] { EXPECT_EQ(cs().s_stepIndex, 0); EXPECT_EQ(cs().s_stepSpeed, 120 << 14); }},
-        {11, 16, 0, [] {}},
-        {11, 17, 1, [this] { EXPECT_TRUE(Game::isTimerSet(ps().s_playerTimer)); }},  // opens on its wait
-        {11, 24, 0, [] {}},
-        {11, 19, 9, [this] { EXPECT_TRUE(speedReset()); }},
-        {11, 25, 9, [this] { EXPECT_TRUE(Game::isTimerSet(ps().s_playerTimer)); }},
-        {11, 26, 9, [this] { EXPECT_TRUE(Game::isTimerSet(ps().s_playerTimer)); }},
+        {PlayerState::kSpecial, PlayerState::kStand, 9, [this] { EXPECT_TRUE(speedReset()); }},
+        {PlayerState::kSpecial, PlayerState::kOneShotB, 9, [this] { EXPECT_TRUE(speedReset()); }},
+        {PlayerState::kBrake, PlayerState::kWalk, 9,
+         [this] { EXPECT_EQ(cs().s_stepSpeed, 120 << 14); EXPECT_EQ(cs().s_anchorX, 7); }},
+        {PlayerState::kSpecial, PlayerState::kWalk, 9,
+         [&] { EXPECT_EQ(cs().s_stepSpeed, 280 << 14); anchorAtPlayer(); }},
+        {PlayerState::kSpecial, PlayerState::kPushedOut, 9,
+         [this] { EXPECT_EQ(cs().s_stepIndex, 0); EXPECT_EQ(cs().s_stepSpeed, 120 << 14); }},
+        {PlayerState::kSpecial, PlayerState::kDrop, 0, [] {}},
+        // opens on its wait
+        {PlayerState::kSpecial, PlayerState::kCharge, 1,
+         [this] { EXPECT_TRUE(Game::isTimerSet(ps().s_playerTimer)); }},
+        {PlayerState::kSpecial, PlayerState::kAim, 0, [] {}},
+        {PlayerState::kSpecial, PlayerState::kOneShot, 9, [this] { EXPECT_TRUE(speedReset()); }},
+        {PlayerState::kSpecial, PlayerState::kAirborne, 9,
+         [this] { EXPECT_TRUE(Game::isTimerSet(ps().s_playerTimer)); }},
+        {PlayerState::kSpecial, PlayerState::kStunned, 9,
+         [this] { EXPECT_TRUE(Game::isTimerSet(ps().s_playerTimer)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
         putIn(c.from, 0);
         ps().s_playerTimer = -1;
         cs().s_anchorX = cs().s_anchorY = 7;
-        if (c.from == 3) cs().s_stepIndex = 1, cs().s_stepSpeed = 5;
+        if (c.from == PlayerState::kBrake) cs().s_stepIndex = 1, cs().s_stepSpeed = 5;
         Game::setPlayerState(c.to, 9, player);
         EXPECT_EQ(cs().s_playerState, c.to);
         EXPECT_EQ(cs().s_playerStateParam, c.sub);
@@ -138,13 +145,13 @@ TEST_F(PlayerStatesTest, TheRunEffectShowsTheFacing) {
     const std::pair<int32_t, int32_t> facings[] = {
         {kDirUp, 8}, {kDirDown, 9}, {kDirLeft, 10}, {kDirRight, 11}};
     for (const auto& [facing, anim] : facings) {
-        putIn(1, 0);
+        putIn(PlayerState::kWalk, 0);
         cs().s_inputDirection = facing;
-        Game::setPlayerState(2, 0, player);
+        Game::setPlayerState(PlayerState::kRun, 0, player);
         EXPECT_EQ(effect->anim, anim) << facing;
         EXPECT_TRUE(Game::isTimerSet(ps().s_playerTimer));
         effect->anim = -1;
-        Game::setPlayerState(3, 0, player);
+        Game::setPlayerState(PlayerState::kBrake, 0, player);
         EXPECT_EQ(effect->anim, anim) << facing;
     }
 }
@@ -152,22 +159,25 @@ TEST_F(PlayerStatesTest, TheRunEffectShowsTheFacing) {
 TEST_F(PlayerStatesTest, DeathKeepsTheSubStateTheDeathSet) {
     // The death sets its own first phase; the request's sub-state never overwrites it.
     for (int32_t sub : {0, 5, 90, -1}) {
-        putIn(1, 0);
-        Game::setPlayerState(6, sub, player);
-        EXPECT_EQ(cs().s_playerState, 6);
+        putIn(PlayerState::kWalk, 0);
+        Game::setPlayerState(PlayerState::kDying, sub, player);
+        EXPECT_EQ(cs().s_playerState, PlayerState::kDying);
         EXPECT_EQ(cs().s_playerStateParam, 90) << sub;
         EXPECT_EQ(GameOverlay::overlayStatics.s_gameState, Game::kStateDeath) << sub;
     }
 }
 
+// States past the table's last have no name: only a script's state command sets one.
+constexpr int32_t kPastTheTable = PlayerState::kStunned + 1, kFarPastTheTable = PlayerState::kStunned + 4;
+
 TEST_F(PlayerStatesTest, StatesAbove26AreStoredWithoutActions) {
-    putIn(1, 0);
-    Game::setPlayerState(30, 3, player);
-    EXPECT_EQ(cs().s_playerState, 30);
+    putIn(PlayerState::kWalk, 0);
+    Game::setPlayerState(kFarPastTheTable, 3, player);
+    EXPECT_EQ(cs().s_playerState, kFarPastTheTable);
     EXPECT_EQ(cs().s_playerStateParam, 3);
-    EXPECT_EQ(cs().s_stepSpeed, 280 << 14) << "state 1 was not left through its action";
-    Game::setPlayerState(27, 0, player);
-    EXPECT_EQ(cs().s_playerState, 27);
+    EXPECT_EQ(cs().s_stepSpeed, 280 << 14) << "the walk was not left through its action";
+    Game::setPlayerState(kPastTheTable, 0, player);
+    EXPECT_EQ(cs().s_playerState, kPastTheTable);
 }
 
 // With --trace-states each change is logged with the frame; the same state again and a refused
@@ -175,14 +185,14 @@ TEST_F(PlayerStatesTest, StatesAbove26AreStoredWithoutActions) {
 TEST_F(PlayerStatesTest, ChangesAreTracedWithTheirFrameWhenAsked) {
     host::LogCapture log;
     host::setTraceStates(true);
-    putIn(1, 2);
+    putIn(PlayerState::kWalk, 2);
     Game::stateStatics.frameNumber = 57;
-    Game::setPlayerState(30, 3, player);
-    Game::setPlayerState(30, 4, player);
-    putIn(21, 5);
-    Game::setPlayerState(0, 0, player);
+    Game::setPlayerState(kFarPastTheTable, 3, player);
+    Game::setPlayerState(kFarPastTheTable, 4, player);
+    putIn(PlayerState::kGrab, 5);
+    Game::setPlayerState(PlayerState::kStand, 0, player);
     host::setTraceStates(false);
-    Game::setPlayerState(30, 1, player);
+    Game::setPlayerState(kFarPastTheTable, 1, player);
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"player state 1.2 -> 30.3 at frame 57"}));
 }
 
@@ -202,28 +212,30 @@ protected:
 };
 
 TEST_F(PlayerGearTest, ShiftsAt2And3And5CellsFromWhereTheRunBegan) {
-    Game::setPlayerState(1, 0, player);
+    Game::setPlayerState(PlayerState::kWalk, 0, player);
     ASSERT_EQ(cs().s_anchorX, kX << 14);
     struct Case {
         int32_t dx, gear, state;
     };
-    for (const Case& c : {Case{63, 0, 1}, Case{64, 1, 1}, Case{95, 1, 1}, Case{96, 2, 2}, Case{159, 2, 2},
-                          Case{160, 3, 2}, Case{1000, 3, 2}}) {
+    for (const Case& c : {Case{63, 0, PlayerState::kWalk}, Case{64, 1, PlayerState::kWalk},
+                          Case{95, 1, PlayerState::kWalk}, Case{96, 2, PlayerState::kRun},
+                          Case{159, 2, PlayerState::kRun}, Case{160, 3, PlayerState::kRun},
+                          Case{1000, 3, PlayerState::kRun}}) {
         walkTo(kX + c.dx);
         EXPECT_EQ(cs().s_stepIndex, c.gear) << c.dx;
         EXPECT_EQ(cs().s_stepSpeed, (100 * (c.gear + 1)) << 14) << c.dx;
         EXPECT_EQ(cs().s_playerState, c.state) << c.dx;
     }
     // Backwards and vertically count the same.
-    Game::setPlayerState(0, 0, player);
-    Game::setPlayerState(1, 0, player);
+    Game::setPlayerState(PlayerState::kStand, 0, player);
+    Game::setPlayerState(PlayerState::kWalk, 0, player);
     player->m_sprite->y -= 64 << 14;
     Game::updatePlayerGear();
     EXPECT_EQ(cs().s_stepIndex, 1);
 }
 
 TEST_F(PlayerGearTest, BrakingLosesSpeedAndAGearAFrame) {
-    cs().s_playerState = 3;
+    cs().s_playerState = PlayerState::kBrake;
     cs().s_stepIndex = 3;
     cs().s_stepSpeed = 400 << 14;
     // 640 px/s^2 over 100 ms: 64 px/s a frame.
@@ -236,7 +248,7 @@ TEST_F(PlayerGearTest, BrakingLosesSpeedAndAGearAFrame) {
 }
 
 TEST_F(PlayerGearTest, AttackAndRecoveryDecelerate) {
-    cs().s_playerState = 7;
+    cs().s_playerState = PlayerState::kAttack;
     cs().s_stepSpeed = 150 << 14;
     cs().s_stepExtra = 1000 << 14;
     Game::updatePlayerGear();
@@ -244,13 +256,13 @@ TEST_F(PlayerGearTest, AttackAndRecoveryDecelerate) {
     Game::updatePlayerGear();
     EXPECT_EQ(cs().s_stepSpeed, 0);
     for (int32_t sub : {0, 1, 2, 3}) {
-        cs().s_playerState = 13;
+        cs().s_playerState = PlayerState::kRecover;
         cs().s_playerStateParam = sub;
         cs().s_stepSpeed = 60 << 14;
         Game::updatePlayerGear();
         EXPECT_EQ(cs().s_stepSpeed, sub == 2 ? 60 << 14 : (60 << 14) - (512 << 14) / 10) << sub;
     }
-    cs().s_playerState = 20;
+    cs().s_playerState = PlayerState::kDevice;
     for (int32_t mode : {3, 4}) {
         cs().s_interactionMode = mode;
         cs().s_stepSpeed = 60 << 14;

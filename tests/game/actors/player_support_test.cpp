@@ -37,22 +37,22 @@ TEST_F(PlayerSupportTest, SelectingAnItemMovesTheRing) {
 TEST_F(PlayerSupportTest, GivingUpItemsKeepsANeighbourAndTheLastLeavesBareHands) {
     Game::objects.s_playerFlags = (1 << 1) | (1 << 2);
     Game::selectItem(player, 1, -1, true);
-    cs().s_playerState = 1;
+    cs().s_playerState = PlayerState::kWalk;
     Game::removeSelectableItem(1);
     EXPECT_EQ(Game::objects.s_currentItem, 2) << "the remaining neighbour";
-    EXPECT_EQ(cs().s_playerState, 1);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kWalk);
     Game::removeSelectableItem(2);
     EXPECT_EQ(Game::objects.s_playerFlags, 1 << 5);
     EXPECT_EQ(Game::objects.s_currentItem, 5);
     EXPECT_EQ(Game::objects.s_nextItem, -1);
     EXPECT_EQ(player->param(2), 0);
-    EXPECT_EQ(cs().s_playerState, 0);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kStand);
     // Bit 7 is not an item: nothing is re-selected.
     Game::objects.s_playerFlags = (1 << 7) | (1 << 2);
-    cs().s_playerState = 1;
+    cs().s_playerState = PlayerState::kWalk;
     Game::removeSelectableItem(7);
     EXPECT_EQ(Game::objects.s_playerFlags, 1 << 2);
-    EXPECT_EQ(cs().s_playerState, 1);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kWalk);
 }
 
 TEST_F(PlayerSupportTest, SnapsOntoAnEdgeOnlyWellAboveTheGround) {
@@ -60,12 +60,12 @@ TEST_F(PlayerSupportTest, SnapsOntoAnEdgeOnlyWellAboveTheGround) {
     cs().s_boxOffsetY = 16;
     player->m_sprite->y = (kY + 10) << 14;  // the probe row: 224 + 10 - 16 - 1 = 217, cell top 192
     for (auto [below, snapped] : {std::pair{95, false}, std::pair{96, true}}) {
-        cs().s_playerState = 0;
+        cs().s_playerState = PlayerState::kStand;
         player->m_sprite->x = kX << 14;
         player->m_sprite->y = (kY + 10) << 14;
         ps().s_groundY = 192 + below;
         EXPECT_EQ(Game::trySnapPlayerToTile(player, false), snapped) << below;
-        EXPECT_EQ(cs().s_playerState, snapped ? 10 : 0) << below;
+        EXPECT_EQ(cs().s_playerState, snapped ? PlayerState::kHang : PlayerState::kStand) << below;
         EXPECT_EQ(player->m_sprite->y, (snapped ? 192 : kY + 10) << 14) << below;
         EXPECT_EQ(ps().s_traversePos, 50 << 14);
     }
@@ -123,12 +123,12 @@ TEST_F(PlayerSupportTest, SettlingOnTheGroundGlidesTheCameraToThePlayerAndEndsTh
         c.s_cameraShakeX = 3 << 14;
         GameMath::mathStatics.s_cameraX = 70 << 14;
         GameMath::mathStatics.s_cameraY = 20 << 14;
-        cs().s_playerState = 10;
+        cs().s_playerState = PlayerState::kHang;
         cs().s_playerStateParam = 0;
         cs().s_boxHeight = 40;
         player->m_sprite->y = kY << 14;
         Game::settlePlayerOnGround(player);
-        EXPECT_EQ(cs().s_playerState, 25);
+        EXPECT_EQ(cs().s_playerState, PlayerState::kAirborne);
         EXPECT_EQ(ps().s_groundY, kY + 40);
         EXPECT_EQ(c.s_cameraTarget, player);
         EXPECT_EQ(c.s_cameraTargetMode, 300) << "the move's length";
@@ -195,7 +195,7 @@ TEST_F(CameraZoneTest, AnAreaPansUntilThePlayerReachesAZone) {
     // Each start and end of a pan glides the camera over a second.
     EXPECT_EQ(Game::camera.s_cameraMode, 0);
     EXPECT_EQ(Game::camera.s_cameraTargetMode, 1000);
-    EXPECT_EQ(cs().s_playerState, 0);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kStand);
 }
 
 TEST_F(CameraZoneTest, AScriptWithdrawsAndRestoresTheAreasCondition) {
@@ -221,15 +221,15 @@ TEST_F(CameraZoneTest, APlayerFallenBelowTheActiveAreaDies) {
     ASSERT_EQ(active(), 1);
     at(100, 340);  // the area's bottom (300) plus the box height (40): still alive
     Game::updatePlayerCameraZone(player);
-    EXPECT_EQ(cs().s_playerState, 0);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kStand);
     at(100, 341);
     Game::updatePlayerCameraZone(player);
-    EXPECT_EQ(cs().s_playerState, 6);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kDying);
     // Another target than the player never dies of it.
-    cs().s_playerState = 0;
+    cs().s_playerState = PlayerState::kStand;
     CObject* other = object(9, ObjectType::kActor, {}, 50, 100, 500);
     Game::updatePlayerCameraZone(other);
-    EXPECT_EQ(cs().s_playerState, 0);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kStand);
 }
 
 // A control mode turns the player toward the vehicle's side (mode 4) or away from it (the other

@@ -13,13 +13,13 @@ class RidersTest : public PlayerTest {
 protected:
     void SetUp() override {
         PlayerTest::SetUp();
+        root(follower);
         // Points: x, y, next, wait, factor, -, previous. 0 -> 1 -> 2 is a line; 3 is its own end;
         // 4 waits 500 ms on the way to 5.
         Game::tables.s_rangeEntries = rows({shorts({0, 0, 1, 0, 0, 0, -1}), shorts({100, 0, 2, 0, 0, 0, 0}),
                                             shorts({200, 0, -1, 0, 250, 0, 1}), shorts({300, 0, 3, 0, 0, 0, 2}),
                                             shorts({400, 0, 5, 500, 0, 0, 3}), shorts({500, 0, 6, 0, 0, 0, 4})});
         follower = object(5, ObjectType::kDelayedTrigger, {{10, 2}, {13, -1}}, 50, 100, 0);
-        ApplicationImpl::getApplication()->staticClass->addRoot(&follower);
     }
     CObject* follower = nullptr;
 };
@@ -69,6 +69,7 @@ class MoverRidersTest : public RidersTest {
 protected:
     void SetUp() override {
         RidersTest::SetUp();
+        root(riders, mover, actor);
         CObject::statics.s_layerMembers = om()->newObjectArray(kClass_ObjectArray, 1);
         riders = om()->newObjectArray(kClass_CObject, 25);
         CObject::statics.s_layerMembers->elements()[0] = riders;
@@ -77,9 +78,6 @@ protected:
         riders->elements()[3] = player;
         riders->elements()[9] = actor;
         CObject::statics.s_heldObject = mover;
-        for (Object** root : {reinterpret_cast<Object**>(&riders), reinterpret_cast<Object**>(&mover),
-                              reinterpret_cast<Object**>(&actor)})
-            ApplicationImpl::getApplication()->staticClass->addRoot(root);
     }
     // The actor rider's state and sub-state.
     std::vector<int32_t> actorState() const {
@@ -93,16 +91,16 @@ protected:
 TEST_F(MoverRidersTest, ADroppingMoverDropsItsRiders) {
     // Top view: the player falls whatever the point; the actor gets event 13.
     mover->dropRiders();
-    EXPECT_EQ(cs().s_playerState, 25);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kAirborne);
     EXPECT_EQ(actorState(), (std::vector<int32_t>{11, 1})) << "the actor falls (event 13)";
     // Side view: only a point whose factor is above 200 (point 2: 250) throws the player off.
     Game::stateStatics.s_playMode = 2;
     for (auto [point, falls] : {std::pair{1, false}, std::pair{2, true}}) {
-        cs().s_playerState = 0;
+        cs().s_playerState = PlayerState::kStand;
         CObject::statics.s_heldObject = mover;
         mover->setParam(23, point);
         mover->dropRiders();
-        EXPECT_EQ(cs().s_playerState, falls ? 25 : 0) << point;
+        EXPECT_EQ(cs().s_playerState, falls ? PlayerState::kAirborne : PlayerState::kStand) << point;
         if (falls) {
             EXPECT_EQ(ps().s_groundObject, mover) << "still carried";
             EXPECT_EQ(ps().s_groundY, kY);
@@ -114,7 +112,7 @@ TEST_F(MoverRidersTest, ADroppingMoverDropsItsRiders) {
 TEST_F(MoverRidersTest, AResetMoverReleasesAndForgetsItsRiders) {
     Game::stateStatics.s_playMode = 2;
     mover->releaseRiders();
-    EXPECT_EQ(cs().s_playerState, 25) << "side view: the player falls";
+    EXPECT_EQ(cs().s_playerState, PlayerState::kAirborne) << "side view: the player falls";
     EXPECT_EQ(cs().s_heldObject, nullptr);
     EXPECT_EQ(actorState(), (std::vector<int32_t>{11, 0})) << "the actor falls (event 12)";
     for (int32_t i = 0; i < riders->length; ++i) EXPECT_EQ(riders->elements()[i], nullptr) << i;
@@ -122,8 +120,8 @@ TEST_F(MoverRidersTest, AResetMoverReleasesAndForgetsItsRiders) {
     Game::stateStatics.s_playMode = 0;
     grid(20, 20);
     static_cast<ShortArray*>(Game::grids.s_levelGrid->elements()[kX / 32])->elements()[kY / 32] = int16_t(0x2000);
-    for (auto [x, state] : {std::pair{kX + 64, 0}, std::pair{kX, 6}}) {
-        cs().s_playerState = 3;
+    for (auto [x, state] : {std::pair{kX + 64, PlayerState::kStand}, std::pair{kX, PlayerState::kDying}}) {
+        cs().s_playerState = PlayerState::kBrake;
         player->m_sprite->x = x << 14;
         riders->elements()[0] = player;
         mover->releaseRiders();

@@ -35,13 +35,12 @@ class ShotsTest : public PlayerTest {
 protected:
     void SetUp() override {
         PlayerTest::SetUp();
+        root(sprite, owner);
         grid(40, 30);
         // The player's box: 20 x 40 pixels up-left of its anchor, in both views.
         Game::motionTables.s_kindBoxes = rows({rows({shorts({-10, -40, 20, 40}), shorts({-10, -40, 20, 40})})});
         sprite = newSprite(shotSprite());
-        ApplicationImpl::getApplication()->staticClass->addRoot(&sprite);
         owner = object(3, ObjectType::kActor, {}, 50, 0, 0);
-        ApplicationImpl::getApplication()->staticClass->addRoot(&owner);
         Game::objects.s_type5Objects = list({owner});
         Game::flowStatics.s_hitListACount = 0;
         ps().s_playerTimerC = Game::timerAlloc();
@@ -209,7 +208,7 @@ TEST_F(ShotsTest, AShotAimedAtThePlayerEndsOnItAtAnyStrength) {
     };
     for (const Case& c : cases) {
         player->setParam(PlayerField::kHealth, 10 << 14);
-        cs().s_playerState = 0;
+        cs().s_playerState = PlayerState::kStand;
         step(1001);
         CObject* s = shot(326, 200, 0, 0, c.values);
         s->updateProjectile();
@@ -236,7 +235,7 @@ TEST_F(ShotsTest, AShotFiredEachWayFliesThatWayAndStrikesWhatStandsThere) {
             // The player's box (20 x 40 up-left of its anchor) 60 pixels off, across the shot's line.
             player->m_sprite->setPosition(kFromX + 60 * c.dx, kFromY + 60 * c.dy + (c.dy == 0 ? 20 : 0));
             player->setParam(PlayerField::kHealth, 10 << 14);
-            cs().s_playerState = 0;
+            cs().s_playerState = PlayerState::kStand;
             step(1001);
             Game::objects.s_projectiles = Game::createObjectPool20();
             const int32_t slot = Game::launchProjectileAngled(sprite, 0, kFromX, kFromY, 0, 0, 2, 0, false,
@@ -380,6 +379,7 @@ class ThrowablesTest : public ShotsTest {
 protected:
     void SetUp() override {
         ShotsTest::SetUp();
+        root(pot);
         Game::overlayStatics.s_gameState = Game::kStateGameplay;
         Game::overlayStatics.s_gameSubState = 0;
         CObject::statics.s_layerMembers = om()->newObjectArray(kClass_ObjectArray, 1);
@@ -387,7 +387,6 @@ protected:
         // A pot beside the player: flight animations 1-4, breaking 5, notifying rider list 0.
         pot = shownObject(sprite, 12, ObjectType::kThrowable, kX + 8, kY - 10,
                           {{0, 1}, {1, 1}, {2, 5}, {3, 0}, {11, 0}}, 13);
-        ApplicationImpl::getApplication()->staticClass->addRoot(&pot);
         riders()->elements()[4] = pot;
         player->m_sprite->setSprite(sprite);
     }
@@ -397,7 +396,7 @@ protected:
         pot->setParam(0, 1);
         pot->setParam(3, 0);
         pot->m_sprite->setPosition(kX + 8, kY - 10);
-        cs().s_playerState = 0;
+        cs().s_playerState = PlayerState::kStand;
         player->m_sprite->ended = 0;
     }
     // Lifted and thrown: the lift's animation played out, then one frame.
@@ -416,7 +415,7 @@ TEST_F(ThrowablesTest, ThePlayerLiftsAndThrowsInItsFacing) {
     cs().s_inputDirection = kDirLeft;
     pot->update();
     EXPECT_EQ(pot->param(3), 2);
-    EXPECT_EQ(cs().s_playerState, 15);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kScriptedAnim);
     EXPECT_EQ(player->m_sprite->anim, 179);
     EXPECT_EQ(pot->m_sprite->anim, 1 + 2);
     // It waits for the lift's animation.
@@ -436,22 +435,22 @@ TEST_F(ThrowablesTest, ThePlayerLiftsAndThrowsInItsFacing) {
     // The throw's animation played out: the player stands again.
     player->m_sprite->ended = 1;
     pot->updateThrowable();
-    EXPECT_EQ(cs().s_playerState, 0);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kStand);
     EXPECT_EQ(pot->param(3), 3);
 }
 
 TEST_F(ThrowablesTest, ARestingPotOnlyLiftsForAPlayerOnFoot) {
-    cs().s_playerState = 7;
+    cs().s_playerState = PlayerState::kAttack;
     pot->updateThrowable();
     EXPECT_EQ(pot->param(3), 0);
-    cs().s_playerState = 0;
+    cs().s_playerState = PlayerState::kStand;
     pot->m_sprite->x = (kX + 40) << 14;  // beyond the player's box
     pot->updateThrowable();
     EXPECT_EQ(pot->param(3), 0);
     // A lift of a pot that is not resting does nothing.
     pot->setParam(3, 1);
     pot->liftThrowable(player);
-    EXPECT_EQ(cs().s_playerState, 0);
+    EXPECT_EQ(cs().s_playerState, PlayerState::kStand);
 }
 
 TEST_F(ThrowablesTest, ATopViewThrowFallsOnceItsSpeedIsSpent) {
@@ -503,13 +502,13 @@ TEST_F(ThrowablesTest, ASideViewThrowFallsBelowItsStartAndBreaksOnTheMap) {
     Game::stateStatics.s_frameTime = 100;
     while (pot->param(3) == 3 && pot->param(6) < (300 << 14)) pot->updateThrowable();
     EXPECT_EQ(pot->param(3), 1);
-    EXPECT_EQ(cs().s_playerState, 0) << "the thrower stands again";
+    EXPECT_EQ(cs().s_playerState, PlayerState::kStand) << "the thrower stands again";
 }
 
 TEST_F(ThrowablesTest, ABrokenPotIsGoneWhenItsAnimationEnds) {
     // A pot left resting breaks by itself when its animation ends.
     ASpriteInstance::statics.logicStepsThisFrame = 1;
-    cs().s_playerState = 7;
+    cs().s_playerState = PlayerState::kAttack;
     pot->updateThrowable();
     EXPECT_EQ(pot->param(3), 1);
     EXPECT_EQ(pot->m_sprite->anim, 5);

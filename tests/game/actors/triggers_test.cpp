@@ -10,11 +10,9 @@
 #include "game/flow/layout_statics.h"
 #include "game/flow/save_statics.h"
 #include "game/world/camera_statics.h"
-#include "runtime/io/byte_array_output_stream.h"
-#include "runtime/io/print_stream.h"
-#include "runtime/lang/system_class.h"
 #include "tests/game/actors/player_fixture.h"
 #include "tests/game/world/script_tables.h"
+#include "tests/runtime/io/captured_out.h"
 
 namespace mrc::test {
 namespace {
@@ -30,6 +28,7 @@ protected:
 
     void SetUp() override {
         PlayerTest::SetUp();
+        root(m_record);
         std::map<int, std::string> texts = saveConstants();
         texts[162] = "watch list B: nothing to count";
         texts[163] = "room list: nothing to count";
@@ -43,7 +42,6 @@ protected:
         ps().s_pendingScript = -1;
         Game::overlayStatics.s_gameState = 7;
         Game::overlayStatics.s_gameSubState = 0;
-        ApplicationImpl::getApplication()->staticClass->addRoot(&m_record);  // the fixture is on the heap
     }
 
     CObject* record(ObjectType type, std::map<int32_t, int32_t> values) {
@@ -95,9 +93,9 @@ TEST_F(TriggerTest, ATouchTriggerReachedAirborneKeepsItsScriptForTheLanding) {
         int32_t playerState, script;
         int32_t ran, pending;
     } cases[] = {
-        {25, kWaiting, -1, kWaiting},  // airborne, a script with no level entries: deferred
-        {0, kWaiting, kWaiting, -1},   // standing: runs now
-        {25, 2, 2, -1},                // a script with level entries runs at once
+        {PlayerState::kAirborne, kWaiting, -1, kWaiting},  // airborne, a script with no level entries: deferred
+        {PlayerState::kStand, kWaiting, kWaiting, -1},     // standing: runs now
+        {PlayerState::kAirborne, 2, 2, -1},                // a script with level entries runs at once
     };
     for (const auto& c : cases) {
         cs().s_playerState = c.playerState;
@@ -193,7 +191,8 @@ TEST_F(TriggerTest, APressurePlateIsFrozenWhileThePlayerPullsOrPushes) {
     const struct {
         int32_t state, param;
         int32_t fired;
-    } cases[] = {{21, 5, -1}, {21, 7, -1}, {21, 3, 4}, {0, 5, 4}};
+    } cases[] = {{PlayerState::kGrab, 5, -1}, {PlayerState::kGrab, 7, -1}, {PlayerState::kGrab, 3, 4},
+                 {PlayerState::kStand, 5, 4}};
     for (const auto& c : cases) {
         cs().s_playerState = c.state;
         cs().s_playerStateParam = c.param;
@@ -231,17 +230,13 @@ TEST_F(TriggerTest, CountTriggersFireWhenEnoughWatchedObjectsShowTheValue) {
 }
 
 TEST_F(TriggerTest, ACountTriggerWithNothingToCountTracesEveryFrame) {
-    java_io_ByteArrayOutputStream* out = java_io_ByteArrayOutputStream::newInstance(256);
-    java_io_PrintStream* saved = systemStatics.out;
-    systemStatics.out = java_io_PrintStream::newInstance(out);
+    CapturedOut out;
     CObject* a = record(ObjectType::kMoverCountTrigger, {{1, 9}, {3, -1}, {4, 4}, {5, 0}});
     EXPECT_EQ(update(a), -1);
     EXPECT_EQ(update(a), -1);
     CObject* b = record(ObjectType::kFollowerCountTrigger, {{1, 9}, {3, -1}, {4, 4}, {5, 0}});
     EXPECT_EQ(update(b), -1);
-    systemStatics.out = saved;
-    ByteArray* bytes = out->toByteArray();
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes->elements()), bytes->length),
+    EXPECT_EQ(out.text(),
               "DBG: room list: nothing to count\nDBG: room list: nothing to count\n"
               "DBG: watch list B: nothing to count\n");
     EXPECT_EQ(p(a, 0), 1);
@@ -330,7 +325,7 @@ TEST_F(TriggerTest, AnInteractionZoneTakesThePlayerInOnlyWhenItsBoxIsWhollyInsid
 
 // A talk zone (element 4 not 0) opens its words on the keys of its view: in the side view up and
 // the three action keys (0x382), in the top view down (0x4004); the side view's popup puts play
-// in view 3, the top view's in view 1. A player hanging (state 10) is not talked to.
+// in view 3, the top view's in view 1. A hanging player is not talked to.
 TEST_F(TriggerTest, ATalkZoneOpensOnTheKeysOfItsView) {
     CObject::Statics& s = cs();
     s.s_boxOffsetX = 10, s.s_boxOffsetY = 20, s.s_boxWidth = 20, s.s_boxHeight = 40;
@@ -338,9 +333,12 @@ TEST_F(TriggerTest, ATalkZoneOpensOnTheKeysOfItsView) {
         int32_t view, keys, playerState;
         int32_t viewAfter;
     } cases[] = {
-        {2, 0x80, 0, 3},   {2, 0x200, 0, 3}, {2, 0x100, 0, 3}, {2, 0x2, 0, 3},  {2, 0x4000, 0, 2},
-        {2, 0x1000, 0, 2}, {2, 0x80, 10, 2}, {0, 0x4000, 0, 1}, {0, 0x4, 0, 1}, {0, 0x80, 0, 0},
-        {0, 0x100, 0, 0},  {0, 0x4000, 9, 0},
+        {2, 0x80, PlayerState::kStand, 3},   {2, 0x200, PlayerState::kStand, 3},
+        {2, 0x100, PlayerState::kStand, 3},  {2, 0x2, PlayerState::kStand, 3},
+        {2, 0x4000, PlayerState::kStand, 2}, {2, 0x1000, PlayerState::kStand, 2},
+        {2, 0x80, PlayerState::kHang, 2},    {0, 0x4000, PlayerState::kStand, 1},
+        {0, 0x4, PlayerState::kStand, 1},    {0, 0x80, PlayerState::kStand, 0},
+        {0, 0x100, PlayerState::kStand, 0},  {0, 0x4000, PlayerState::kClimb, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "view " << c.view << " keys 0x" << std::hex << c.keys << std::dec

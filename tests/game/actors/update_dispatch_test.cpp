@@ -24,10 +24,10 @@ class UpdateDispatchTest : public test::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
+        root(m_sprite);
         ASpriteInstance::statics.logicStepsThisFrame = 1;
         // Two animations of two frames, each frame shown for five logic steps.
         m_sprite = newSprite(test::steppedFrames(2, 2, 5));
-        app()->staticClass->addRoot(&m_sprite);
     }
     void TearDown() override {
         ASpriteInstance::statics.logicStepsThisFrame = 0;

@@ -36,6 +36,7 @@ class WorldPaintTest : public CellGridTest {
 protected:
     void SetUp() override {
         CellGridTest::SetUp();
+        root(m_image, m_g);
         startWorldPaint();
         Game::paintStatics.s_deferAll = 0;
         Game::hudStatics.s_overlayAnimPhase = -1;
@@ -200,13 +201,14 @@ TEST_F(WorldPaintTest, DeferredObjectsArePaintedOnlyWhileTheSmearRuns) {
     ASprite::statics.effectPixelBuffer = nullptr;
 }
 
-// While the player uses the first item (state 11, item 0) the item's HUD instance is painted
+// While the player uses the first item (its special, item 0) the item's HUD instance is painted
 // over the world; in any other state or with another item it is not.
 TEST_F(WorldPaintTest, TheFirstItemInUseIsPaintedOverTheWorld) {
     hudSquare(25);
     const int32_t savedState = CObject::statics.s_playerState, savedItem = Game::objects.s_currentItem;
-    for (const auto& [state, current, shown] : {std::tuple{11, 0, true}, std::tuple{10, 0, false},
-                                                std::tuple{11, 1, false}}) {
+    for (const auto& [state, current, shown] : {std::tuple{PlayerState::kSpecial, 0, true},
+                                                std::tuple{PlayerState::kHang, 0, false},
+                                                std::tuple{PlayerState::kSpecial, 1, false}}) {
         blank();
         CObject::statics.s_playerState = state;
         Game::objects.s_currentItem = current;

@@ -384,8 +384,9 @@ TEST_F(CellGrids, StampsWriteTheirCellHeights) {
     auto cell = [](int32_t c, int32_t r) {
         return static_cast<uint16_t>(static_cast<ShortArray*>(Game::grids.s_levelGrid->elements()[c])->elements()[r]);
     };
+    // Height 1 under the stamp of height -1, height -2 under the stamp of height 1: each with a bit
+    // the new height lacks.
     static_cast<ShortArray*>(Game::grids.s_levelGrid->elements()[2])->elements()[2] = int16_t(0x4000);
-    // Height 2 under the stamp of height 1: a bit the new height lacks.
     static_cast<ShortArray*>(Game::grids.s_levelGrid->elements()[0])->elements()[6] = int16_t(0x8000);
     // 40 x 32 at (30, 64): columns 0-2 of row 2, value -1 (0xC000).
     Game::objects.s_type66Objects = list({object(1, ObjectType::kCellStamp, {{0, 40}, {1, 32}, {2, -1}}, 50, 30, 64)});
@@ -399,7 +400,7 @@ TEST_F(CellGrids, StampsWriteTheirCellHeights) {
     Game::stampType67Cells();
     EXPECT_EQ(cell(0, 2), 0xC000);
     EXPECT_EQ(cell(1, 2), 0xC000 | 0x2000) << "the flags stay";
-    EXPECT_EQ(cell(2, 2), 0xC000) << "a lower height is raised";
+    EXPECT_EQ(cell(2, 2), 0xC000) << "a higher cell is lowered";
     EXPECT_EQ(cell(3, 2), 0);
     EXPECT_EQ(cell(0, 6), 0x4000) << "the old height is replaced";
     EXPECT_EQ(cell(0, 7), 0x4000);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "game/flow/cell_grid_statics.h"
@@ -12,10 +13,8 @@
 #include "platform/graphics/pixels.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
-#include "runtime/io/byte_array_output_stream.h"
-#include "runtime/io/print_stream.h"
-#include "runtime/lang/system_class.h"
 #include "tests/game/world_fixture.h"
+#include "tests/runtime/io/captured_out.h"
 
 namespace {
 
@@ -51,22 +50,16 @@ protected:
                           {443, "modifier table "},
                           {444, " entry "},
                           {445, " amount "}});
-        captured = java_io_ByteArrayOutputStream::newInstance(256);
-        savedOut = systemStatics.out;
-        systemStatics.out = java_io_PrintStream::newInstance(captured);
+        captured.emplace();
     }
     void TearDown() override {
-        systemStatics.out = savedOut;
+        captured.reset();
         GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
         Game::grids = CellGridStatics{};
         Game::operations = ObjectOperationStatics{};
         WorldTest::TearDown();
     }
 
-    std::string printed() {
-        ByteArray* data = captured->toByteArray();
-        return std::string(reinterpret_cast<const char*>(data->elements()), std::size_t(data->length));
-    }
     static Image* white(int32_t colour = 0xFFFFFF) {
         Image* image = Image::createBlankImage(Game::kScreenWidth, Game::kScreenHeight);
         Graphics* g = image->getGraphics();
@@ -103,8 +96,7 @@ protected:
         return t;
     }
 
-    java_io_ByteArrayOutputStream* captured = nullptr;
-    java_io_PrintStream* savedOut = nullptr;
+    std::optional<test::CapturedOut> captured;
 };
 
 TEST_F(DebugPaintersTest, LayerObjectCellsAreOutlinedFromTheirScreenPlaceAndThePlaceIsUndone) {
@@ -177,7 +169,7 @@ TEST_F(DebugPaintersTest, CrosshairsMarkTheViewCentreAndEveryType5ObjectWithLabe
     }
     EXPECT_GT(count(image, 0x000000, 340, 200, 460, 234), 50) << "the view label's box above the centre";
     EXPECT_GT(count(image, 0x000000, 60, 60, 140, 94), 50) << "the object's label box";
-    EXPECT_EQ(printed(), "") << "nothing printed without the flag";
+    EXPECT_EQ(captured->text(), "") << "nothing printed without the flag";
 }
 
 TEST_F(DebugPaintersTest, TheListsArePrintedOnlyWithTheFlag) {
@@ -196,7 +188,7 @@ TEST_F(DebugPaintersTest, TheListsArePrintedOnlyWithTheFlag) {
     t.s_timedModifierCount = 1;
 
     Game::paintDebugOverlay(white()->getGraphics(), true);
-    EXPECT_EQ(printed(),
+    EXPECT_EQ(captured->text(),
               "running script 1\n"
               "script 0 at 0 commands 0 wait 1500\n"
               "script 1 at 12 commands 200 wait -1\n"
@@ -210,9 +202,9 @@ TEST_F(DebugPaintersTest, BeforeALevelLoadsTheOverlayDrawsOnlyTheViewCrosshair) 
     Game::paintDebugOverlay(image->getGraphics(), true);
     EXPECT_EQ(count(image, 0x0080FF, 0, 0, 800, 480), 0) << "no interaction tables, no rings";
     EXPECT_EQ(at(image, 395, 240), rgb(0xFFFFFF));
-    EXPECT_EQ(printed(), "running script -1\ntimed modifiers 0\n");
+    EXPECT_EQ(captured->text(), "running script -1\ntimed modifiers 0\n");
     Game::paintDebugOverlay(nullptr, true);  // reported, nothing drawn or printed
-    EXPECT_EQ(printed(), "running script -1\ntimed modifiers 0\n");
+    EXPECT_EQ(captured->text(), "running script -1\ntimed modifiers 0\n");
 }
 
 }  // namespace

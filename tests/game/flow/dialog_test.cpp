@@ -21,6 +21,7 @@ class DialogTest : public test::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
+        root(screen);
         Game::initResources();
         screen = javax_microedition_lcdui_Image::createBlankImage(200, 120);
         clear();

@@ -51,8 +51,7 @@ protected:
         Game::initResources();
         // The screen is its own picture: the background buffer is the map's ring that the paint
         // copies from.
-        statics()->addRoot(reinterpret_cast<Object**>(&screen_));
-        statics()->addRoot(reinterpret_cast<Object**>(&graphics_));
+        root(screen_, graphics_);
         screen_ = Image::createBlankImage(800, 480);
         graphics_ = screen_->getGraphics();
         Game::layouts.s_scriptIndex = -1;

@@ -43,6 +43,7 @@ protected:
 
     void SetUp() override {
         ArchiveGameTest::SetUp();
+        root(player, image, g);
         Game::initTimers(0);
         Game::timerStatics.gameTime = 10000;
         Game::initHud();

@@ -32,6 +32,7 @@ class LevelScreensTest : public test::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
+        root(screen);
         Game::initResources();
         Game::initTimers(0);
         Game::timerStatics.gameTime = 10000;

@@ -40,8 +40,7 @@ class MapRepaint : public mrc::test::PaintTest {
 protected:
     void SetUp() override {
         PaintTest::SetUp();
-        statics()->addRoot(reinterpret_cast<Object**>(&sprites));
-        statics()->addRoot(reinterpret_cast<Object**>(&map));
+        root(sprites, map);
         sprites = om()->newObjectArray(mrc::kClass_ASprite, 2);
         for (int32_t i = 0; i < 2; ++i) {
             ASprite* s = newSprite(stripeTiles(i == 1));
@@ -232,7 +231,8 @@ TEST_F(MapRepaint, InstanceRectanglesShareOneArray) {
 
 TEST_F(MapRepaint, SoftKeyCornerShowsItsPressedFrameOnlyWhileTouched) {
     static ASprite* keys;
-    statics()->addRoot(reinterpret_cast<Object**>(&keys));
+    keys = nullptr;  // a repeated run's last heap is gone
+    root(keys);
     SpriteData d = stripeTiles(false);
     for (auto& f : d.frames) f.modules[0].x = -32, f.modules[0].y = -32;  // anchored bottom-right
     keys = newSprite(d);
@@ -270,7 +270,8 @@ namespace {
 
 TEST_F(MapRepaint, StringsAreDrawnInTheFirstOrSecondFont) {
     static ObjectArray* fonts;
-    statics()->addRoot(reinterpret_cast<Object**>(&fonts));
+    fonts = nullptr;
+    root(fonts);
     GameBase::initTextStatics();
     fonts = om()->newObjectArray(mrc::kClass_ASprite, 2);
     std::vector<int32_t> codes;
@@ -326,7 +327,8 @@ SpriteData effectSprite() {
 
 TEST_F(MapRepaint, ShadowAndEffectInstancesFollowTheObject) {
     static ASpriteInstance* place;
-    statics()->addRoot(reinterpret_cast<Object**>(&place));
+    place = nullptr;
+    root(place);
     ASprite* s = newSprite(effectSprite());
     ObjectArray* instances = om()->newObjectArray(mrc::kClass_ASpriteInstance, 34);
     Game::stateStatics.hudInstances = instances;

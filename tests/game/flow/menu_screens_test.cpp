@@ -25,13 +25,11 @@
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "runtime/core/arrays.h"
-#include "runtime/io/byte_array_output_stream.h"
-#include "runtime/io/print_stream.h"
 #include "runtime/lang/string.h"
-#include "runtime/lang/system_class.h"
 #include "runtime/lang/throwable.h"
 #include "tests/game/archive_game_fixture.h"
 #include "tests/game/flow/menu_keys.h"
+#include "tests/runtime/io/captured_out.h"
 #include "tools/sample_data/prompt_data.h"
 #include "tools/sample_data/sample_data.h"
 #include "game/flow/state_statics.h"
@@ -335,9 +333,7 @@ TEST_F(MenuScreensTest, SwitchingTheEffectsOnPlaysTheSampleUnlessSoundFivePlays)
     fake->init();
     fake->enabled = true;
     Game::flowStatics.sound = fake;
-    java_io_ByteArrayOutputStream* printed = java_io_ByteArrayOutputStream::newInstance(256);
-    java_io_PrintStream* out = systemStatics.out;
-    systemStatics.out = java_io_PrintStream::newInstance(printed);
+    test::CapturedOut printed;
     state(4, 7);
     Game::setMenu(7, 1, -1);
     const struct {
@@ -356,10 +352,8 @@ TEST_F(MenuScreensTest, SwitchingTheEffectsOnPlaysTheSampleUnlessSoundFivePlays)
         EXPECT_EQ(fake->lastRequest, c.request) << c.playing << " " << c.fails;
         EXPECT_EQ(app()->getPendingException(), nullptr);
     }
-    ByteArray* text = printed->toByteArray();
-    const std::string line(reinterpret_cast<const char*>(text->elements()), std::size_t(text->length));
+    const std::string line = printed.text();
     EXPECT_EQ(line, app()->staticClass->getStringConstant(480)->toUtf8() + "\n");
-    systemStatics.out = out;
     Game::flowStatics.sound = real;
 }
 

@@ -45,6 +45,7 @@ protected:
     }
     void SetUp() override {
         ArchiveGameTest::SetUp();
+        root(screen);
         Game::initStateTables();
         // What start-up loads for the menus: the texts, the fonts and the layouts.
         st.s_loadScript = script({{0, 4, 3}, {0, 2, 2}, {0, 0, 1}, {2, 2, 1, 0, 0, 10}, {1, 2, 0}, {18, 12}});

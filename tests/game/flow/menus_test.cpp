@@ -23,6 +23,7 @@ class MenusTest : public test::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
+        root(game);
         Game::initStateTables();
         game = newGame();
         Game::tables.s_hasSavedGame = 0;

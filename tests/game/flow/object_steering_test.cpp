@@ -14,12 +14,10 @@
 #include "game/objects/object_fields.h"
 #include "game/world/cinematic_statics.h"
 #include "host/core/log_sinks.h"
-#include "runtime/io/byte_array_output_stream.h"
-#include "runtime/io/print_stream.h"
-#include "runtime/lang/system_class.h"
 #include "tests/game/cell_grid_fixture.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/stepped_sprite.h"
+#include "tests/runtime/io/captured_out.h"
 
 namespace mrc::test {
 namespace {
@@ -310,18 +308,14 @@ TEST_F(ObjectSteeringTest, ResettingTheInteractionLeavesAnotherEffectInTheThrows
 
 TEST_F(ObjectSteeringTest, AFullModifierTableTracesItsText) {
     installConstants({{452, "modifier table full"}});
-    auto* captured = java_io_ByteArrayOutputStream::newInstance(256);
-    java_io_PrintStream* saved = systemStatics.out;
-    systemStatics.out = java_io_PrintStream::newInstance(captured);
+    CapturedOut captured;
     Game::initTimers(0);
     Game::initTimedModifiers();
     ObjectOperationStatics& s = Game::operations;
     s.s_interactionLoad = om()->newObjectArray(kClass_ByteArray, 1);
     JArray::setRef(s.s_interactionLoad, 0, om()->newByteArray(2));
     for (int32_t i = 0; i <= Game::kTimedModifierRecords; ++i) Game::addTimedModifier(0, 1, 1);
-    systemStatics.out = saved;
-    ByteArray* out = captured->toByteArray();
-    const std::string printed(reinterpret_cast<const char*>(out->elements()), std::size_t(out->length));
+    const std::string printed = captured.text();
     EXPECT_NE(printed.find("modifier table full"), std::string::npos) << printed;
     EXPECT_EQ(JArray::getByte(static_cast<ByteArray*>(JArray::getRef(s.s_interactionLoad, 0)), 1), -1)
         << "the 31st amount is given back";

@@ -148,7 +148,7 @@ TEST_F(PaintEffects, GlowTooLargeForTheBufferIsRefusedAtCapture) {
     int32_t* r = Game::paintStatics.s_glowRect->elements();
     r[0] = 100, r[1] = 100, r[2] = 120, r[3] = 110;  // S = 18 x 50 = 900: 3 S > 1000
     Game::captureGlowFromRect();
-    EXPECT_EQ(printed(), "glow region too large\n");
+    EXPECT_EQ(captured->text(), "glow region too large\n");
     EXPECT_EQ(Game::paintStatics.s_glowMode, 2);
     Image* target = screen();
     Game::paintGlow(target->getGraphics());
@@ -160,7 +160,7 @@ TEST_F(PaintEffects, GlowTooLargeForTheBufferIsRefusedAtCapture) {
     IntArray* small = useEffectBuffer(100);
     small->elements()[0] = 5;
     Game::glowFilter(small, 0, 64, 64, 64);
-    EXPECT_EQ(printed(), "glow region too large\nglow region too large\n");
+    EXPECT_EQ(captured->text(), "glow region too large\nglow region too large\n");
     EXPECT_EQ(small->elements()[0], 5);
 }
 
@@ -218,7 +218,8 @@ SpriteData hookSprite() {
 
 TEST_F(PaintEffects, HooksThroughTheSpritePainter) {
     static ASprite* sprite;
-    statics()->addRoot(reinterpret_cast<Object**>(&sprite));
+    sprite = nullptr;  // a repeated run's last heap is gone
+    root(sprite);
     sprite = newSprite(hookSprite());
     Game::stateStatics.s_sprites = om()->newObjectArray(mrc::kClass_ASprite, 6);
     Game::stateStatics.s_sprites->elements()[5] = sprite;

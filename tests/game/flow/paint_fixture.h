@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,8 @@
 #include "platform/graphics/pixels.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
-#include "runtime/io/byte_array_output_stream.h"
-#include "runtime/io/print_stream.h"
-#include "runtime/lang/system_class.h"
 #include "tests/game/game_test_base.h"
+#include "tests/runtime/io/captured_out.h"
 #include "tests/runtime/lang/constants_support.h"
 
 namespace mrc::test {
@@ -45,20 +44,13 @@ protected:
         GameOverlay::overlayStatics.boxRects = om()->newIntArray(8);
         Game::createOverlayBuffer();
         Game::initPaintEffects();
-        captured = java_io_ByteArrayOutputStream::newInstance(256);
-        savedOut = mrc::systemStatics.out;
-        mrc::systemStatics.out = java_io_PrintStream::newInstance(captured);
+        captured.emplace();
     }
     void TearDown() override {
-        mrc::systemStatics.out = savedOut;
+        captured.reset();
         GameTestBase::TearDown();
     }
 
-    // What System.out received.
-    std::string printed() {
-        ByteArray* data = captured->toByteArray();
-        return std::string(reinterpret_cast<const char*>(data->elements()), std::size_t(data->length));
-    }
     // The sprite painter's pixel buffer, n ints.
     static IntArray* useEffectBuffer(int32_t n) {
         ASprite::statics.effectPixelBuffer = om()->newIntArray(n);
@@ -80,8 +72,7 @@ protected:
         return isNull(a) ? std::vector<int32_t>{} : std::vector<int32_t>(a->elements(), a->elements() + a->length);
     }
 
-    java_io_ByteArrayOutputStream* captured = nullptr;
-    java_io_PrintStream* savedOut = nullptr;
+    std::optional<CapturedOut> captured;
 };
 
 }  // namespace mrc::test

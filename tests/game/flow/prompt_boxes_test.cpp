@@ -32,6 +32,7 @@ class PromptBoxesTest : public test::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
+        root(font, screen);
         Game::initResources();
         font = newSprite(formats::dotMatrixFont(2, {0x0000FF, 0xFF0000}));
         font->buildModuleCache(0, 0, -1, -1, -1, ASprite::kCacheImages);

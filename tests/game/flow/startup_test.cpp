@@ -25,6 +25,7 @@ class StartupTest : public test::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
+        root(game);
         g_clock = &clock;
         game = newGame();
         Game::initResources();

@@ -27,6 +27,7 @@ class StateMachineTest : public test::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
+        root(game);
         game = newGame();
         state(kProbe, 0);
     }

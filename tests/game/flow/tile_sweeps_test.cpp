@@ -58,6 +58,10 @@ class ForegroundPaint : public CellGridTest {
 protected:
     static constexpr uint32_t kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu;
 
+    void SetUp() override {
+        CellGridTest::SetUp();
+        root(m_image);
+    }
     void paintOver(int32_t columns, int32_t rows) {
         formats::SpriteData d;
         for (uint32_t c : {kRed, kBlue}) {

@@ -16,12 +16,12 @@ namespace {
 using namespace mrc;
 using Point = std::optional<std::pair<int32_t, int32_t>>;
 constexpr int32_t kNothing = GameInput::kNoLastKeyCode;
-constexpr int32_t kWalking = 2;  // a player state in which a touch beside the player turns it
 
 class TouchInputTest : public test::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
+        root(game);
         game = newGame();
         st.touchColumnLeft = 330;
         st.touchColumnRight = 470;
@@ -98,25 +98,28 @@ TEST_F(TouchInputTest, KeysByStateSubStepPadAndPosition) {
         state(c.state, c.sub);
         st.padShown = c.pad;
         st.s_playMode = c.playMode;
-        CObject::statics.s_playerState = kWalking;
-        CObject::statics.s_inputDirection = 0;  // the player turns: the facing is set
-        QXLib::clearKeys();                     // a new touch: no key held from the case before
+        CObject::statics.s_playerState = PlayerState::kRun;  // a touch beside the player turns it
+        CObject::statics.s_inputDirection = 0;               // the player turns: the facing is set
+        QXLib::clearKeys();                                  // a new touch: no key held from the case before
         touch(c.press, c.down, c.release);
         EXPECT_EQ(in.s_lastKeyCode.load(), c.key) << c.why;
         EXPECT_EQ(CObject::statics.s_inputDirection != 0 ? 1 : 0, c.turns) << c.why;
     }
 }
 
-// The player's state decides whether a touch beside it turns it: never while it stands (0),
-// climbs (9), hangs (10), ...; with the pad, also state 1 turns it.
+// The player's state decides whether a touch beside it turns it: never while it stands, climbs,
+// hangs, ...; with the pad, also walking turns it.
 TEST_F(TouchInputTest, ThePlayersStateDecidesWhetherATouchTurnsIt) {
     state(7, 0);
     const struct {
         bool pad;
         int32_t playerState;
         bool turns;
-    } cases[] = {{false, 0, false}, {false, 1, false}, {false, 9, false}, {false, 12, false}, {false, 22, false},
-                 {false, 2, true},  {false, 7, true},  {true, 1, true},   {true, 10, false},  {true, 2, true}};
+    } cases[] = {{false, PlayerState::kStand, false}, {false, PlayerState::kWalk, false},
+                 {false, PlayerState::kClimb, false}, {false, PlayerState::kTimedPrompt, false},
+                 {false, PlayerState::kCentreOnTile, false}, {false, PlayerState::kRun, true},
+                 {false, PlayerState::kAttack, true}, {true, PlayerState::kWalk, true},
+                 {true, PlayerState::kHang, false}, {true, PlayerState::kRun, true}};
     for (const auto& c : cases) {
         st.padShown = c.pad;
         CObject::statics.s_playerState = c.playerState;
@@ -124,16 +127,16 @@ TEST_F(TouchInputTest, ThePlayersStateDecidesWhetherATouchTurnsIt) {
         touch(c.pad ? Point{{35, 300}} : Point{{320, 240}}, true, {});
         EXPECT_EQ(CObject::statics.s_inputDirection != 0, c.turns) << c.pad << " " << c.playerState;
     }
-    // In player state 12 the grid's corners are the middle row's keys.
+    // In the timed prompt the grid's corners are the middle row's keys.
     st.padShown = 0;
-    CObject::statics.s_playerState = 12;
+    CObject::statics.s_playerState = PlayerState::kTimedPrompt;
     QXLib::clearKeys();
     touch({{320, 100}}, true, {});
     EXPECT_EQ(in.s_lastKeyCode.load(), '4');
 }
 
 // Level 0's first prompt: a touch while the player faces a type-15 object is the action key,
-// unless the player is in state 10.
+// unless the player hangs.
 TEST_F(TouchInputTest, OnLevelZeroATouchFacingAType15ObjectIsTheActionKey) {
     state(7, 0);
     st.s_currentLevel = 0;
@@ -144,7 +147,9 @@ TEST_F(TouchInputTest, OnLevelZeroATouchFacingAType15ObjectIsTheActionKey) {
         int32_t playerState;
         int32_t key;
     } cases[] = {
-        {ObjectType::kDoor, 2, '5'}, {ObjectType::kDoor, 10, kNothing}, {ObjectType::kGaugePickup, 2, kNothing}};
+        {ObjectType::kDoor, PlayerState::kRun, '5'},
+        {ObjectType::kDoor, PlayerState::kHang, kNothing},
+        {ObjectType::kGaugePickup, PlayerState::kRun, kNothing}};
     for (const auto& c : cases) {
         facing->m_type = c.type;
         Game::objects.s_selectedObject = facing;

@@ -326,15 +326,15 @@ TEST_F(AnimationTest, PlatesFollowTheCellsUnderThemWhileThePlayerPushes) {
         int32_t all, up, state, param, phase;
     };
     const Case cases[] = {
-        {".HH.", 1, 0, 21, 5, 3},  // every cell: down
-        {".H..", 1, 0, 21, 5, 9},  // one is not enough
-        {".H..", 0, 0, 21, 7, 3},  // one is
-        {"....", 0, 0, 21, 7, 9},
-        {"....", 0, 1, 21, 5, 1},  // a raised plate with nothing on it goes up
-        {".H..", 0, 1, 21, 5, 9},
-        {".HH.", 1, 0, 21, 4, 9},  // the player is not pushing
-        {".HH.", 1, 0, 20, 5, 9},
-        {".HH.", 1, 1, 21, 5, 9},  // both set: left alone
+        {".HH.", 1, 0, PlayerState::kGrab, 5, 3},  // every cell: down
+        {".H..", 1, 0, PlayerState::kGrab, 5, 9},  // one is not enough
+        {".H..", 0, 0, PlayerState::kGrab, 7, 3},  // one is
+        {"....", 0, 0, PlayerState::kGrab, 7, 9},
+        {"....", 0, 1, PlayerState::kGrab, 5, 1},  // a raised plate with nothing on it goes up
+        {".H..", 0, 1, PlayerState::kGrab, 5, 9},
+        {".HH.", 1, 0, PlayerState::kGrab, 4, 9},  // the player is not pushing
+        {".HH.", 1, 0, PlayerState::kDevice, 5, 9},
+        {".HH.", 1, 1, PlayerState::kGrab, 5, 9},  // both set: left alone
     };
     for (const Case& c : cases) {
         std::vector<std::string> rows = empty();
@@ -357,6 +357,7 @@ protected:
     static constexpr int32_t kItemCount = 420;    // reaches 402 + the item-dependent numbers
     void SetUp() override {
         AnimationTest::SetUp();
+        root(common, items, player);
         // Each reachable from the statics before the next allocation (the fixture is not scanned).
         common = newSprite(spriteWith(kCommonCount, 2));
         CObject::statics.s_itemSprites->elements()[0] = common;
@@ -389,12 +390,16 @@ TEST_F(PlayerAnimationTest, NumbersByStateWithoutTheItemSet) {
         int32_t state, p, facing, anim;
     };
     const Case cases[] = {
-        {6, 1, kRight, 190},  {6, 3, kRight, 199}, {6, 4, kUp, 191},   {6, 7, kLeft, 206}, {6, 9, kRight, 3},
-        {9, 5, kDown, 13},    {10, 0, kRight, 51}, {10, 7, kLeft, 128}, {10, 9, kLeft, 38}, {13, 1, kRight, 23},
-        {13, 2, kRight, 100}, {14, 0, kLeft, 99},  {16, 0, kRight, 227}, {16, 1, kRight, 1}, {17, 2, kUp, 120},
-        {17, 1, kDown, 125},  {21, 3, kRight, 144}, {25, 8, kLeft, 14}, {26, 0, kDown, 217},
-        {10, 10, kUp, 0},     // index -2: the current animation stays
-        {16, 5, kDown, 0},
+        {PlayerState::kDying, 1, kRight, 190}, {PlayerState::kDying, 3, kRight, 199},
+        {PlayerState::kDying, 4, kUp, 191}, {PlayerState::kDying, 7, kLeft, 206}, {PlayerState::kDying, 9, kRight, 3},
+        {PlayerState::kClimb, 5, kDown, 13}, {PlayerState::kHang, 0, kRight, 51}, {PlayerState::kHang, 7, kLeft, 128},
+        {PlayerState::kHang, 9, kLeft, 38}, {PlayerState::kRecover, 1, kRight, 23},
+        {PlayerState::kRecover, 2, kRight, 100}, {PlayerState::kPushedOut, 0, kLeft, 99},
+        {PlayerState::kDrop, 0, kRight, 227}, {PlayerState::kDrop, 1, kRight, 1}, {PlayerState::kCharge, 2, kUp, 120},
+        {PlayerState::kCharge, 1, kDown, 125}, {PlayerState::kGrab, 3, kRight, 144},
+        {PlayerState::kAirborne, 8, kLeft, 14}, {PlayerState::kStunned, 0, kDown, 217},
+        {PlayerState::kHang, 10, kUp, 0},  // index -2: the current animation stays
+        {PlayerState::kDrop, 5, kDown, 0},
     };
     for (const Case& c : cases) {
         CObject::statics.s_inputDirection = c.facing;
@@ -403,23 +408,23 @@ TEST_F(PlayerAnimationTest, NumbersByStateWithoutTheItemSet) {
         EXPECT_EQ(player->m_sprite->anim, c.anim) << c.state << "/" << c.p;
         EXPECT_EQ(CObject::statics.s_cinematicAnim, -1);
     }
-    // Play mode decides the forward phases of state 22; mode 0 plays phase 0 once.
+    // Play mode decides the forward phases of the centring on a tile; mode 0 plays phase 0 once.
     CObject::statics.s_inputDirection = kRight;
     Game::stateStatics.s_playMode = 0;
-    select(22, 0);
+    select(PlayerState::kCentreOnTile, 0);
     EXPECT_EQ(player->m_sprite->anim, 3);
     EXPECT_EQ(player->m_sprite->loops, 0);
     player->m_sprite->time = 7;
     CObject::selectAnimation(player->m_sprite, -1);
     EXPECT_EQ(player->m_sprite->time, 7);  // the same number on the same sprite: no restart
-    select(22, 1);
+    select(PlayerState::kCentreOnTile, 1);
     EXPECT_EQ(player->m_sprite->anim, 7);
     Game::stateStatics.s_playMode = 2;
-    select(22, 0);
+    select(PlayerState::kCentreOnTile, 0);
     EXPECT_EQ(player->m_sprite->anim, 7);
     EXPECT_EQ(player->m_sprite->loops, -1);
     // An offset adds to the direction index, on sprite 0.
-    select(0, 0, 30);
+    select(PlayerState::kStand, 0, 30);
     EXPECT_EQ(player->m_sprite->anim, 33);
 }
 
@@ -429,12 +434,13 @@ TEST_F(PlayerAnimationTest, ItemSetStatesUseTheItemSpriteAndOffsets) {
         bool itemSprite;
     };
     const Case cases[] = {
-        {0, 1, 0, 7, -1, true},       {1, 1, 0, 271, -1, true},   {2, 1, 0, 7, -1, false},
-        {3, 3, 0, 161, -1, true},     {4, 2, 0, 413, -1, true},   {1, 11, 0, 377, 287, true},
-        {1, 11, 2, 3, -1, true},      // the item offset undoes the table's -264
-        {3, 18, 5, 3, -1, true},      {4, 18, 0, 531, 399, true},
-        {0, 19, 0, 109, 83, true},    {1, 23, 0, 397, 307, true}, {0, 13, 3, 133, 107, true},
-        {6, 7, 0, 29, 3, true},
+        {0, PlayerState::kWalk, 0, 7, -1, true}, {1, PlayerState::kWalk, 0, 271, -1, true},
+        {2, PlayerState::kWalk, 0, 7, -1, false}, {3, PlayerState::kBrake, 0, 161, -1, true},
+        {4, PlayerState::kRun, 0, 413, -1, true}, {1, PlayerState::kSpecial, 0, 377, 287, true},
+        {1, PlayerState::kSpecial, 2, 3, -1, true},  // the item offset undoes the table's -264
+        {3, PlayerState::kItemUse, 5, 3, -1, true}, {4, PlayerState::kItemUse, 0, 531, 399, true},
+        {0, PlayerState::kOneShot, 0, 109, 83, true}, {1, PlayerState::kOneShotB, 0, 397, 307, true},
+        {0, PlayerState::kRecover, 3, 133, 107, true}, {6, PlayerState::kAttack, 0, 29, 3, true},
     };
     for (const Case& c : cases) {
         Game::objects.s_currentItem = c.item;
@@ -449,14 +455,14 @@ TEST_F(PlayerAnimationTest, ItemSetStatesUseTheItemSpriteAndOffsets) {
 }
 
 TEST_F(PlayerAnimationTest, OverlayCodesAndSpriteChanges) {
-    // State 7, action kind 0, combo 0, facing left: number 28, overlay code 2 + the item's base.
+    // The attack, action kind 0, combo 0, facing left: number 28, overlay code 2 + the item's base.
     CObject::statics.s_inputDirection = kLeft;
     Game::objects.s_currentItem = 1;
-    select(7, 0);
+    select(PlayerState::kAttack, 0);
     EXPECT_EQ(CObject::statics.s_cinematicAnim, 202);
     EXPECT_EQ(player->m_sprite->anim, 28 + 264);
     Game::objects.s_currentItem = 2;
-    select(7, 0);
+    select(PlayerState::kAttack, 0);
     EXPECT_EQ(CObject::statics.s_cinematicAnim, 2);
     EXPECT_EQ(player->m_sprite->anim, 28);
     EXPECT_EQ(player->m_sprite->sprite, common);
@@ -468,12 +474,12 @@ TEST_F(PlayerAnimationTest, OverlayCodesAndSpriteChanges) {
                           Case{8, 0, 72}, Case{6, 0, 2}}) {
         CObject::statics.s_itemSequence = c.kind;
         CObject::statics.s_comboLevel = c.level;
-        select(7, 0);
+        select(PlayerState::kAttack, 0);
         EXPECT_EQ(player->m_sprite->anim, c.anim) << c.kind << " " << c.level;
     }
     // The same number on another sprite restarts.
     Game::objects.s_currentItem = 0;  // mark 1: the item sprite
-    CObject::statics.s_playerState = 1;
+    CObject::statics.s_playerState = PlayerState::kWalk;
     player->m_sprite->sprite = common;
     player->m_sprite->setAnim(6);
     player->m_sprite->time = 4;
@@ -486,7 +492,7 @@ TEST_F(PlayerAnimationTest, OverlayCodesAndSpriteChanges) {
     EXPECT_EQ(player->m_sprite->time, 4);
     // A number past the new sprite switches the sprite and keeps the animation.
     Game::objects.s_currentItem = 4;  // 109 + 402 on the item sprite of 420
-    CObject::statics.s_playerState = 19;
+    CObject::statics.s_playerState = PlayerState::kOneShot;
     player->m_sprite->sprite = common;
     player->m_sprite->setAnim(299);
     CObject::selectAnimation(player->m_sprite, -1);
@@ -494,7 +500,7 @@ TEST_F(PlayerAnimationTest, OverlayCodesAndSpriteChanges) {
     EXPECT_EQ(player->m_sprite->sprite, items);
     // Without the item set, sprite 0.
     CObject::statics.s_inputDirection = kRight;
-    CObject::statics.s_playerState = 10;
+    CObject::statics.s_playerState = PlayerState::kHang;
     CObject::statics.s_playerStateParam = 7;
     CObject::selectAnimation(player->m_sprite, -1);
     EXPECT_EQ(player->m_sprite->anim, 129);
@@ -506,8 +512,9 @@ TEST_F(PlayerAnimationTest, HeldObjectsAndTheEffectTables) {
     struct Case {
         int32_t item, state, anim;
     };
-    for (const Case& c : {Case{0, 0, 114 + 3}, Case{0, 2, 110 + 3}, Case{2, 0, 126 + 3}, Case{3, 0, 260 + 3 + 146},
-                          Case{3, 2, 11 + 146}, Case{1, 0, 3 + 264}}) {
+    for (const Case& c : {Case{0, PlayerState::kStand, 114 + 3}, Case{0, PlayerState::kRun, 110 + 3},
+                          Case{2, PlayerState::kStand, 126 + 3}, Case{3, PlayerState::kStand, 260 + 3 + 146},
+                          Case{3, PlayerState::kRun, 11 + 146}, Case{1, PlayerState::kStand, 3 + 264}}) {
         Game::objects.s_currentItem = c.item;
         select(c.state, 0);
         EXPECT_EQ(player->m_sprite->anim, c.anim) << c.item << " " << c.state;
@@ -547,10 +554,18 @@ TEST_F(PlayerAnimationTest, HeldObjectsAndTheEffectTables) {
         bool itemSprite;
     };
     const Row table[] = {
-        {12, 0, 23, false}, {12, 1, 0, false},   // a negative value keeps the animation
-        {12, 2, 93, false}, {12, 4, 83, false},  {12, 7, 43, false}, {12, 8, 33, false},
-        {12, 9, 3, true},   {24, 0, 53, false},  {24, 1, 63, false}, {24, 3, 64, false}, {24, 4, 73, false},
-        {24, 2, 3, false},
+        {PlayerState::kTimedPrompt, 0, 23, false},
+        {PlayerState::kTimedPrompt, 1, 0, false},  // a negative value keeps the animation
+        {PlayerState::kTimedPrompt, 2, 93, false},
+        {PlayerState::kTimedPrompt, 4, 83, false},
+        {PlayerState::kTimedPrompt, 7, 43, false},
+        {PlayerState::kTimedPrompt, 8, 33, false},
+        {PlayerState::kTimedPrompt, 9, 3, true},
+        {PlayerState::kAim, 0, 53, false},
+        {PlayerState::kAim, 1, 63, false},
+        {PlayerState::kAim, 3, 64, false},
+        {PlayerState::kAim, 4, 73, false},
+        {PlayerState::kAim, 2, 3, false},
     };
     for (const Row& r : table) {
         select(r.state, r.p);
@@ -559,9 +574,9 @@ TEST_F(PlayerAnimationTest, HeldObjectsAndTheEffectTables) {
     }
 }
 
-// Where the number stays as it is (a negative table value in state 12, an up or down facing in
-// states 10 and 16) but the sprite changes, the animation starts again on the new sprite: the old
-// sprite's frame and time mean nothing there.
+// Where the number stays as it is (a negative table value in the timed prompt, an up or down facing
+// hanging or dropping) but the sprite changes, the animation starts again on the new sprite: the
+// old sprite's frame and time mean nothing there.
 TEST_F(PlayerAnimationTest, AKeptNumberOnANewSpriteStartsAgain) {
     packedKinds({{{12, 1}, {29, 0}}});
     CObject::statics.s_effectObject = object(3, ObjectType::kActor, {{CObject::PARAM_KIND, 0}});
@@ -573,7 +588,8 @@ TEST_F(PlayerAnimationTest, AKeptNumberOnANewSpriteStartsAgain) {
     struct Case {
         int32_t state, p, facing;
     };
-    for (const Case& c : {Case{12, 1, kRight}, Case{10, 10, kUp}, Case{16, 5, kDown}}) {
+    for (const Case& c : {Case{PlayerState::kTimedPrompt, 1, kRight}, Case{PlayerState::kHang, 10, kUp},
+                          Case{PlayerState::kDrop, 5, kDown}}) {
         SCOPED_TRACE(c.state);
         CObject::statics.s_playerState = c.state;
         CObject::statics.s_playerStateParam = c.p;

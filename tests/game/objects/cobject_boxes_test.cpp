@@ -18,6 +18,7 @@ class ObjectBoxes : public CellGridTest {
 protected:
     void SetUp() override {
         CellGridTest::SetUp();
+        root(player);
         packedKinds({{{12, -1}, {30, -8}, {31, 40}, {32, 20}, {33, 50}, {34, 60}},
                      {{12, -1}, {30, 0}, {31, 20}, {32, 20}, {33, 20}, {34, 20}},
                      {{12, 0}, {30, -8}, {31, 40}, {32, 20}, {33, 50}, {34, 60}}});

@@ -202,9 +202,11 @@ TEST_F(PlayerItemsTest, StatesThePlayerMayMoveIn) {
         bool allowed;
     };
     const Case cases[] = {
-        {6, 0, 1, 0, false}, {10, 0, 1, 0, false}, {22, 0, 1, 0, false}, {9, 0, 0, 0, false}, {9, 0, 2, 0, true},
-        {21, 7, 0, 0, false}, {21, 6, 0, 0, true}, {21, 0, 0, 0, true}, {25, 0, 0, 1, false}, {25, 0, 0, 0, true},
-        {0, 7, 0, 1, true},
+        {PlayerState::kDying, 0, 1, 0, false}, {PlayerState::kHang, 0, 1, 0, false},
+        {PlayerState::kCentreOnTile, 0, 1, 0, false}, {PlayerState::kClimb, 0, 0, 0, false},
+        {PlayerState::kClimb, 0, 2, 0, true}, {PlayerState::kGrab, 7, 0, 0, false}, {PlayerState::kGrab, 6, 0, 0, true},
+        {PlayerState::kGrab, 0, 0, 0, true}, {PlayerState::kAirborne, 0, 0, 1, false},
+        {PlayerState::kAirborne, 0, 0, 0, true}, {PlayerState::kStand, 7, 0, 1, true},
     };
     for (const Case& c : cases) {
         Game::stateStatics.s_playMode = c.playMode;

@@ -22,6 +22,7 @@ class GaugesTest : public test::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
+        root(player);
         Game::hudGauges = {};
         GameTimers::initTimers(0);
         GameTimers::updateGameTime();

@@ -23,6 +23,7 @@ class Grabbing : public ObjectActionsTest {
 protected:
     void SetUp() override {
         ObjectActionsTest::SetUp();
+        root(player);
         packedKinds({{{12, 0}, {29, 1}}, {{12, 0}, {29, -1}}});
         ShortArray* aux0 = shorts({0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 0, 2});
         ShortArray* aux1 = shorts({0, 0, 0, 0, 0, 0, 0, 0, 0, 20, 0, 0});

@@ -43,6 +43,7 @@ class InteractionTest : public test::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
+        root(m_sprite);
         Game::interaction = InteractionStatics{};
         Game::interaction.s_indicatorPointX = -1;
         // The sprite table roots the sprite before the next allocation can collect.
@@ -445,8 +446,9 @@ TEST_F(InteractionTest, OnlyTheFirstAttachingObjectIsLinkedAndCollisionsFollowTh
     const struct {
         int32_t state, param;
         bool free, responds;
-    } cases[] = {{0, 0, true, true},  {10, 0, false, false}, {9, 0, true, false}, {9, 0, false, true},
-                 {25, 1, false, false}, {25, 2, false, true}};
+    } cases[] = {{PlayerState::kStand, 0, true, true},     {PlayerState::kHang, 0, false, false},
+                 {PlayerState::kClimb, 0, true, false},    {PlayerState::kClimb, 0, false, true},
+                 {PlayerState::kAirborne, 1, false, false}, {PlayerState::kAirborne, 2, false, true}};
     for (const auto& c : cases) {
         CObject::statics.s_playerState = c.state;
         CObject::statics.s_playerStateParam = c.param;
@@ -455,7 +457,7 @@ TEST_F(InteractionTest, OnlyTheFirstAttachingObjectIsLinkedAndCollisionsFollowTh
         Game::checkPlayerCollision(player);
         EXPECT_EQ(CObject::statics.s_heldObject == nullptr, c.responds) << c.state;
     }
-    CObject::statics.s_playerState = 0;
+    CObject::statics.s_playerState = PlayerState::kStand;
 }
 
 }  // namespace

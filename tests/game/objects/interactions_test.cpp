@@ -223,8 +223,9 @@ TEST_F(ObjectActions, EffectsLeaveByTheQuarterOfTheirAngle) {
 }
 
 TEST_F(ObjectActions, AnEffectLaunchedIntoBlockedCellsIsUndone) {
-    static CObject* effect = nullptr;
-    ApplicationImpl::getApplication()->staticClass->addRoot(&effect);
+    static CObject* effect;
+    effect = nullptr;  // a repeated run's last heap is gone
+    root(effect);
     CObject* source = object(1, ObjectType::kActor, {}, 50, 100, 100);
     for (const bool blocked : {false, true}) {
         useLevel(std::vector<std::string>(8, blocked ? "2222222222" : ".........."));

@@ -71,13 +71,14 @@ class KindPaintersTest : public test::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
+        root(m_sprite, m_image, g_graphics);
         GameOverlay::overlayStatics.boxRects = om()->newIntArray(8);
         Game::createOverlayBuffer();
         Game::initPaintEffects();
         Game::kindPaint = KindPaintStatics{};
         Game::hudGauges = HudGaugeStatics{};
         Game::stateStatics.s_playMode = 0;
-        CObject::statics.s_playerState = 0;
+        CObject::statics.s_playerState = PlayerState::kStand;
         CObject::statics.s_itemSequence = 0;
         GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
         // The sprite table roots the sprite before the next allocation can collect.
@@ -87,9 +88,6 @@ protected:
         Game::stateStatics.hudInstances = om()->newObjectArray(kClass_ASpriteInstance, 34);
         m_image = Image::createBlankImage(800, 100);
         g_graphics = m_image->getGraphics();
-        // The picture and its Graphics live in the fixture: roots of their own.
-        app()->staticClass->addRoot(&m_image);
-        app()->staticClass->addRoot(&g_graphics);
     }
     // A sprite made of the data in slot `slot` of the sprite table (which roots it).
     ASprite* load(int32_t slot, const formats::SpriteData& sprite) {
@@ -178,9 +176,11 @@ TEST_F(KindPaintersTest, ThePlayersRegionFrameDependsOnItsStateAndThePlayMode) {
     const struct {
         int32_t playMode, state, sequence;
         bool region;
-    } cases[] = {{0, 0, 0, true}, {2, 0, 0, false}, {0, 9, 0, false}, {0, 10, 0, false}, {0, 25, 0, false},
-                 {0, 7, 7, false}, {0, 7, 8, false}, {0, 7, 3, true}};
-    // State 7 clips the player to the item area: all of the picture here.
+    } cases[] = {{0, PlayerState::kStand, 0, true},     {2, PlayerState::kStand, 0, false},
+                 {0, PlayerState::kClimb, 0, false},    {0, PlayerState::kHang, 0, false},
+                 {0, PlayerState::kAirborne, 0, false}, {0, PlayerState::kAttack, 7, false},
+                 {0, PlayerState::kAttack, 8, false},   {0, PlayerState::kAttack, 3, true}};
+    // The attack clips the player to the item area: all of the picture here.
     IntArray* area = Game::playerStatics.s_itemAreaRect;
     area->elements()[2] = 800, area->elements()[3] = 100;
     for (const auto& c : cases) {
@@ -374,7 +374,7 @@ TEST_F(KindPaintersTest, TheHudMarkerFollowsTheObjectsParametersAndThePlayMode) 
     for (const auto& c : cases) {
         Game::stateStatics.s_playMode = c.mode;
         Game::kindPaint.s_markerBlockA = c.blockA;
-        CObject::statics.s_playerState = c.state0 ? 0 : 3;
+        CObject::statics.s_playerState = c.state0 ? PlayerState::kStand : PlayerState::kBrake;
         auto params = c.params;
         params[2] = 40;  // the object's width
         CObject* o = shown(ObjectType::kPickup, params, 100, 30);

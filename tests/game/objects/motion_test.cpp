@@ -133,11 +133,11 @@ TEST_F(MotionTest, IntegrationStopsAtTheTurningPointAndLimitsStateTwentyFive) {
         int32_t v, a, state, expected;
     };
     const Case cases[] = {
-        {100 << 14, -(40000 << 14), 0, 0},        // would reverse: stops
-        {-1000, 100000, 0, 0},                     // -1000 + 5000 >= 1: stops
-        {-10000, 100000, 0, -5000},
-        {100 << 14, 1000 << 14, 0, (100 << 14) + ((1000 << 14) / 1000) * 50},
-        {3276000, 1000 << 14, 25, 3276800},       // at most 200 px/s down in state 25
+        {100 << 14, -(40000 << 14), PlayerState::kStand, 0},     // would reverse: stops
+        {-1000, 100000, PlayerState::kStand, 0},                 // -1000 + 5000 >= 1: stops
+        {-10000, 100000, PlayerState::kStand, -5000},
+        {100 << 14, 1000 << 14, PlayerState::kStand, (100 << 14) + ((1000 << 14) / 1000) * 50},
+        {3276000, 1000 << 14, PlayerState::kAirborne, 3276800},  // at most 200 px/s down while airborne
     };
     for (const Case& c : cases) {
         s.s_playerState = c.state;
@@ -146,7 +146,7 @@ TEST_F(MotionTest, IntegrationStopsAtTheTurningPointAndLimitsStateTwentyFive) {
         CObject::integrateVelocity();
         EXPECT_EQ(s.s_velocityY, c.expected) << c.v;
     }
-    s.s_playerState = 25;
+    s.s_playerState = PlayerState::kAirborne;
     s.s_velocityX = -3276700;
     s.s_accelX = -(1000 << 14);
     CObject::integrateVelocity();
@@ -474,15 +474,15 @@ TEST_F(MoveToTest, SideWalkersTurnAtThePlayerOnTheirRow) {
     };
     useLevel(floored);
     const Case cases[] = {
-        {330, 250, 0, 0, true},    // left edge 320 on the cell edge
-        {340, 250, 0, 0, false},   // 330..349: past it
-        {246, 250, 0, 0, false},   // 236..255 ends before the cells
-        {250, 250, 0, 0, true},    // right edge 259
-        {330, 251, 0, 0, false},   // a pixel lower
-        {330, 249, 0, 0, false},
-        {330, 250, 10, 1, false},  // state 10 hides the player
-        {330, 250, 10, 3, true},
-        {330, 250, 10, 6, true},
+        {330, 250, PlayerState::kStand, 0, true},   // left edge 320 on the cell edge
+        {340, 250, PlayerState::kStand, 0, false},  // 330..349: past it
+        {246, 250, PlayerState::kStand, 0, false},  // 236..255 ends before the cells
+        {250, 250, PlayerState::kStand, 0, true},   // right edge 259
+        {330, 251, PlayerState::kStand, 0, false},  // a pixel lower
+        {330, 249, PlayerState::kStand, 0, false},
+        {330, 250, PlayerState::kHang, 1, false},   // hanging hides the player
+        {330, 250, PlayerState::kHang, 3, true},
+        {330, 250, PlayerState::kHang, 6, true},
     };
     for (const Case& c : cases) {
         CObject::statics.s_playerState = c.state;
@@ -495,7 +495,7 @@ TEST_F(MoveToTest, SideWalkersTurnAtThePlayerOnTheirRow) {
         EXPECT_EQ(o->param(19), turned ? -700 : 700);
     }
     // Away from the player it turns only where it is blocked or the body box says so.
-    CObject::statics.s_playerState = 0;
+    CObject::statics.s_playerState = PlayerState::kStand;
     CObject* o = walker(200, 250, {{ActorField::kMoveMode, 1}, {19, 700}});
     o->sameRowCheck(Game::objects.s_player, 17 << 14);
     EXPECT_EQ(px(o), 200);

@@ -55,6 +55,7 @@ class ObjectActionsTest : public test::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
+        root(player);
         GameTimers::initTimers(0);
         GameTimers::updateGameTime();
         g_log.clear();
@@ -299,7 +300,7 @@ TEST_F(ObjectActionsTest, EndingASpinAlwaysRemovesAndAloneDrawsOneNumber) {
         neighbours(c.neighbours);
         GameOverlay::overlayStatics.flagMask = c.flags;
         g_log.clear();
-        CObject::statics.s_playerState = 0;
+        CObject::statics.s_playerState = PlayerState::kStand;
         CObject::statics.s_itemSequence = 7;
         CObject::statics.s_actionPhase = 1;
         GameMath::mathStatics.s_randomSeed = 5;
@@ -314,7 +315,7 @@ TEST_F(ObjectActionsTest, EndingASpinAlwaysRemovesAndAloneDrawsOneNumber) {
         EXPECT_TRUE(groupOneReleased());
         std::vector<std::string> expected = c.sounds;
         EXPECT_EQ(g_log, expected);
-        EXPECT_EQ(CObject::statics.s_playerState, 7) << "the next attack starts";
+        EXPECT_EQ(CObject::statics.s_playerState, PlayerState::kAttack) << "the next attack starts";
         int32_t seed = 5;
         for (int32_t i = 0; i < c.draws; ++i) seed = static_cast<int32_t>(static_cast<uint32_t>(seed) * 1664525u + 1013904223u);
         EXPECT_EQ(GameMath::mathStatics.s_randomSeed, seed);
@@ -347,7 +348,7 @@ TEST_F(ObjectActionsTest, EndsWithThePhaseRaisedFinishTheAction) {
     CObject::statics.s_itemSequence = 0;
     CObject::statics.s_actionPhase = 1;
     CObject::die(o, nullptr, 0, false);
-    EXPECT_EQ(CObject::statics.s_playerState, 7) << "the next attack starts";
+    EXPECT_EQ(CObject::statics.s_playerState, PlayerState::kAttack) << "the next attack starts";
     EXPECT_TRUE(isNull(CObject::statics.s_effectObject));
     // Kind 1 with a timed release (short 12 of item record 1 is 2): the slot is released and
     // the action ends as kind 2 does.
@@ -357,12 +358,12 @@ TEST_F(ObjectActionsTest, EndsWithThePhaseRaisedFinishTheAction) {
     CObject::statics.s_itemSequence = 1;
     CObject::statics.s_actionPhase = 1;
     g_log.clear();
-    CObject::statics.s_playerState = 0;
+    CObject::statics.s_playerState = PlayerState::kStand;
     CObject::die(o, nullptr, 0, false);
     EXPECT_EQ(CObject::statics.s_actionTimer, -1);
     EXPECT_FALSE(Game::isTimerSet(timer));
     EXPECT_EQ(CObject::statics.s_itemSequence, 2);
-    EXPECT_EQ(CObject::statics.s_playerState, 7);
+    EXPECT_EQ(CObject::statics.s_playerState, PlayerState::kAttack);
     // Without the phase the action just ends.
     CObject::statics.s_itemSequence = 3;
     CObject::statics.s_actionPhase = 0;
@@ -465,7 +466,7 @@ TEST_F(ObjectActionsTest, PullBackNeedsATargetBehindAndItsArea) {
     EXPECT_EQ(CObject::statics.s_itemSequence, 5);
     EXPECT_EQ(CObject::statics.s_lastActionKind, 5);
     EXPECT_EQ(g_log, (std::vector<std::string>{"sound 5"}));
-    EXPECT_EQ(CObject::statics.s_playerState, 7) << "the pull-back is an attack";
+    EXPECT_EQ(CObject::statics.s_playerState, PlayerState::kAttack) << "the pull-back is an attack";
     // Nothing behind: no pull-back whatever the area.
     static_cast<CObject*>(blocks->elements()[0])->m_sprite->y = 200 << 14;  // above o
     EXPECT_FALSE(CObject::tryPullBack(o, blocks, 1));
@@ -501,14 +502,14 @@ TEST_F(ObjectActionsTest, FinishingWithTheFlagEndsAsKindFourAndRefreshesTheGauge
     EXPECT_EQ(Game::hudGauges.s_hudPanelPos, 33);
     // The move's own cue (kind 0 alone: sound 5), then the end's.
     EXPECT_EQ(g_log, (std::vector<std::string>{"sound 5", "sound 5"}));
-    EXPECT_EQ(CObject::statics.s_playerState, 7);
+    EXPECT_EQ(CObject::statics.s_playerState, PlayerState::kAttack);
     // A given kind starts that action instead.
     g_log.clear();
-    CObject::statics.s_playerState = 0;
+    CObject::statics.s_playerState = PlayerState::kStand;
     neighbours(true);
     Game::stopTimerAndApplyHit(o, nullptr, 0);
     EXPECT_EQ(CObject::statics.s_itemSequence, 3);
-    EXPECT_EQ(CObject::statics.s_playerState, 7);
+    EXPECT_EQ(CObject::statics.s_playerState, PlayerState::kAttack);
 }
 
 }  // namespace

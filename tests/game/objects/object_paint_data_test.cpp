@@ -41,6 +41,7 @@ protected:
     }
     void SetUp() override {
         ArchiveGameTest::SetUp();
+        root(m_image, m_g);
         // The layouts, the object sprites, then sprites 16, 22 and 35 and the HUD instances as
         // start-up's list loads them (each pack's entries in ascending order).
         std::vector<std::vector<int32_t>> commands = {{18, 12}};
@@ -57,8 +58,6 @@ protected:
         GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
         m_image = Image::createBlankImage(800, 480);
         m_g = m_image->getGraphics();
-        app()->staticClass->addRoot(&m_image);
-        app()->staticClass->addRoot(&m_g);
         clear();
     }
     void TearDown() override {

@@ -278,7 +278,7 @@ TEST_F(ObjectReferencesTest, RailModesAndTheLinkedTable) {
     EXPECT_EQ(CObject::statics.s_stepIndex, 0);
     EXPECT_EQ(CObject::statics.s_stepSpeed, 280 << 14);
     EXPECT_EQ(player->m_sprite->x, 7 << 14);
-    EXPECT_EQ(CObject::statics.s_playerState, 20);  // the interaction starts
+    EXPECT_EQ(CObject::statics.s_playerState, PlayerState::kDevice);  // the interaction starts
     EXPECT_TRUE(calls.empty());
     CObject::setMode3(o);
     EXPECT_EQ(o->m_sprite->anim, 7);

@@ -21,6 +21,7 @@ class PathFindingTest : public mrc::test::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
+        root(m_grid, m_finder);
         QXLibPathFinding::clinit();
     }
 

@@ -23,6 +23,7 @@ class PlayerActionsTest : public test::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
+        root(player);
         GameTimers::initTimers(0);
         GameTimers::updateGameTime();
         g_sounds.clear();

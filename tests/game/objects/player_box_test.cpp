@@ -14,6 +14,7 @@ class PlayerBox : public CellGridTest {
 protected:
     void SetUp() override {
         CellGridTest::SetUp();
+        root(player);
         CObject::statics.s_playerCollisionMask = 0x0002;
         player = placePlayer(60, 124);
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,11 +17,9 @@
 #include "host/fs/paths.h"
 #include "platform/io/files.h"
 #include "runtime/core/static_class.h"
-#include "runtime/io/byte_array_output_stream.h"
-#include "runtime/io/print_stream.h"
-#include "runtime/lang/system_class.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/world_fixture.h"
+#include "tests/runtime/io/captured_out.h"
 #include "tests/support/temp_folder.h"
 #include "tools/formats/archive_file.h"
 #include "tools/formats/constants_file.h"
@@ -47,8 +46,7 @@ protected:
         app()->staticClass->loadConstants();
         GameStatics::clinit();
         Game::levelSetup = {};
-        captured = java_io_ByteArrayOutputStream::newInstance(1024);
-        systemStatics.out = java_io_PrintStream::newInstance(captured);
+        captured.emplace();
         Game::initSlots3440();  // the owned upgrade levels
     }
     void TearDown() override {
@@ -77,12 +75,8 @@ protected:
         archive.add("pk/p" + std::to_string(kGridPack), grids.build());
         ASSERT_TRUE(archive.save(m_root.path() / "data" / "data.bar"));
     }
-    std::string printed() {
-        ByteArray* data = captured->toByteArray();
-        return std::string(reinterpret_cast<const char*>(data->elements()), data->length);
-    }
     int occurrences(const std::string& text) {
-        const std::string all = printed();
+        const std::string all = captured->text();
         int n = 0;
         for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) ++n;
         return n;
@@ -99,7 +93,7 @@ protected:
     }
     static ObjectArray* row(ObjectArray* table, int32_t r) { return static_cast<ObjectArray*>(table->elements()[r]); }
 
-    java_io_ByteArrayOutputStream* captured = nullptr;
+    std::optional<test::CapturedOut> captured;
     test_support::TempFolder m_root{"veltrano-pool-slots"};
 
 private:

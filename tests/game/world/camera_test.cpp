@@ -29,10 +29,11 @@ class CameraTest : public test::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
+        root(m_player);
         Game::camera = CameraStatics{};
         Game::camera.s_pendingLookObject = -1;
         GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
-        CObject::statics.s_playerState = 0;
+        CObject::statics.s_playerState = PlayerState::kStand;
         CObject::statics.s_itemSequence = -1;
         CObject::statics.s_heldObject = nullptr;
         Game::stateStatics.s_playMode = 0;
@@ -114,10 +115,10 @@ TEST_F(CameraTest, TheCentreFollowIsLimitedBySpeedOrCatchUp) {
         int32_t stepX;
         int32_t speedAfter;
     } cases[] = {
-        {3, 0, 0, 50, 458752, 0},      // the follow speed: 28 px in 50 ms
-        {2, 10, 0, 50, 458752, 0},     // player state 10 follows at the follow speed too
-        {2, 0, 1000, 50, 50000, 1000}, // the catch-up speed per millisecond
-        {2, 0, 0, 50, 0, 0},           // no catch-up speed: no move
+        {3, PlayerState::kStand, 0, 50, 458752, 0},       // the follow speed: 28 px in 50 ms
+        {2, PlayerState::kHang, 0, 50, 458752, 0},        // a hanging player is followed at the follow speed too
+        {2, PlayerState::kStand, 1000, 50, 50000, 1000},  // the catch-up speed per millisecond
+        {2, PlayerState::kStand, 0, 50, 0, 0},            // no catch-up speed: no move
     };
     for (const auto& c : cases) {
         Game::camera.s_cameraMode = c.mode;
@@ -198,8 +199,8 @@ TEST_F(CameraTest, TheLookAheadFollowKeepsTheTargetInItsDeadZoneAndLatches) {
     EXPECT_EQ(Game::camera.s_followY, (3000 - 240) * kPx);
 }
 
-TEST_F(CameraTest, HangingSidewaysHoldsTheViewVerticallyByTheFacingNotTheInput) {
-    // State 9 holds the vertical follow while the player faces left or right; the requested
+TEST_F(CameraTest, ClimbingSidewaysHoldsTheViewVerticallyByTheFacingNotTheInput) {
+    // The climb holds the vertical follow while the player faces left or right; the requested
     // direction (which may differ, or be a diagonal) plays no part.
     const struct {
         int32_t facing, requested;
@@ -215,7 +216,7 @@ TEST_F(CameraTest, HangingSidewaysHoldsTheViewVerticallyByTheFacingNotTheInput) 
         Game::camera.s_pendingLookObject = -1;
         Game::camera.s_cameraMode = 1;
         Game::camera.s_cameraTarget = m_player;
-        CObject::statics.s_playerState = 9;
+        CObject::statics.s_playerState = PlayerState::kClimb;
         CObject::statics.s_inputDirection = c.facing;
         CObject::statics.s_moveDirection = c.requested;
         targetAt(2000, 2000);
@@ -294,7 +295,7 @@ TEST_F(CameraTest, ALockedCameraNeverChangesMode) {
     Game::camera.s_savedCameraY = 200 * kPx;
     GameMath::mathStatics.s_cameraX = 50 * kPx;
     lookTo(2);  // a look source would enter mode 2
-    CObject::statics.s_playerState = 10;
+    CObject::statics.s_playerState = PlayerState::kHang;
     frameTime(50);
     Game::updateCamera();
     EXPECT_EQ(Game::camera.s_cameraMode, 99);

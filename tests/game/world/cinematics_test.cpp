@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,9 @@
 #include "game/objects/cobject_statics.h"
 #include "game/world/cinematic_statics.h"
 #include "host/core/log_sinks.h"
-#include "runtime/io/byte_array_output_stream.h"
-#include "runtime/io/print_stream.h"
-#include "runtime/lang/system_class.h"
 #include "tests/game/world/script_tables.h"
 #include "tests/game/world_fixture.h"
+#include "tests/runtime/io/captured_out.h"
 #include "tools/formats/cinematic_block.h"
 
 namespace {
@@ -40,8 +39,7 @@ protected:
         Game::cinematics = CinematicStatics{};
         Game::cinematics.s_cineActors = om()->newObjectArray(mrc::kClass_CObject, 8);
         Game::stateStatics.s_frameTime = 100;
-        captured = java_io_ByteArrayOutputStream::newInstance(1024);
-        mrc::systemStatics.out = java_io_PrintStream::newInstance(captured);
+        captured.emplace();
         // Script ids 0-39 map to themselves.
         ObjectArray* tables = om()->newObjectArray(mrc::kClass_ObjectArray, 3);
         c.s_levelKeyTables = tables;
@@ -68,13 +66,9 @@ protected:
     int32_t le16(int32_t at) const {
         return int16_t((JArray::getByte(c.s_cineData, at) & 0xFF) | JArray::getByte(c.s_cineData, at + 1) << 8);
     }
-    std::string printed() {
-        ByteArray* data = captured->toByteArray();
-        return std::string(reinterpret_cast<const char*>(data->elements()), data->length);
-    }
     static int32_t track(IntArray* table, int32_t t) { return JArray::getInt(table, t); }
     CinematicStatics& c = Game::cinematics;
-    java_io_ByteArrayOutputStream* captured = nullptr;
+    std::optional<mrc::test::CapturedOut> captured;
 };
 
 CinematicCommand place(int16_t x, int16_t y) { return cineCommand(21, {x, y}); }
@@ -324,9 +318,9 @@ TEST_F(CinematicsTest, ActorsAreFoundByIdOrMadeAndAFullListLeavesTheTrackWithout
     EXPECT_EQ(made->m_type, ObjectType::kNone);
     EXPECT_EQ(made->m_sprite->x, 30 << 14);
     EXPECT_EQ(track(c.s_cineTrackActor, 1), -1) << "dropped from the full list";
-    EXPECT_NE(printed().find("cinematic actors full"), std::string::npos);
+    EXPECT_NE(captured->text().find("cinematic actors full"), std::string::npos);
     EXPECT_EQ(track(c.s_cineTrackActor, 2), -1);
-    EXPECT_NE(printed().find("no actor <99>"), std::string::npos);
+    EXPECT_NE(captured->text().find("no actor <99>"), std::string::npos);
     EXPECT_TRUE(ran().empty()) << "a track without actor is not stepped";
     frames(2);
     EXPECT_TRUE(ran().empty());
@@ -345,7 +339,7 @@ TEST_F(CinematicsTest, ALoopingMadeActorIsTheSameAtEveryRestart) {
     EXPECT_EQ(c.s_cineActorCount, 1);
     EXPECT_EQ(track(c.s_cineTrackActor, 0), 0);
     EXPECT_EQ(made->m_sprite->x, 10 << 14) << "the restarts place the same actor";
-    EXPECT_EQ(printed().find("cinematic actors full"), std::string::npos);
+    EXPECT_EQ(captured->text().find("cinematic actors full"), std::string::npos);
     EXPECT_GE(ran().size(), 15u) << "the track keeps running";
     // A start of its group, not a restart, makes a new actor as before.
     Game::startCinematicGroup(0);
@@ -386,7 +380,7 @@ TEST_F(CinematicsTest, GatheringMakesTheActorListALevelLacks) {
     frames(1);
     auto* walker = static_cast<CObject*>(c.s_cineActors->elements()[0]);
     EXPECT_EQ(walker->m_sprite->x, 86 << 14) << "the track found object 11 and moved it";
-    EXPECT_EQ(printed().find("no actor"), std::string::npos);
+    EXPECT_EQ(captured->text().find("no actor"), std::string::npos);
 }
 
 TEST_F(CinematicsTest, AWaitingTrackRunsOnceReleased) {

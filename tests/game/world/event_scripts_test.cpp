@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -21,12 +22,10 @@
 #include "game/world/cinematic_statics.h"
 #include "game/world/level_data_statics.h"
 #include "host/core/log_sinks.h"
-#include "runtime/io/byte_array_output_stream.h"
-#include "runtime/io/print_stream.h"
-#include "runtime/lang/system_class.h"
 #include "tests/game/recorded_sound.h"
 #include "tests/game/world/script_tables.h"
 #include "tests/game/world_fixture.h"
+#include "tests/runtime/io/captured_out.h"
 #include "tools/formats/cinematic_block.h"
 
 namespace event_scripts_test {
@@ -41,8 +40,7 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         test::installConstants({{449, "call stack full"}});
-        captured = java_io_ByteArrayOutputStream::newInstance(256);
-        systemStatics.out = java_io_PrintStream::newInstance(captured);
+        captured.emplace();
         GameTimers::initTimers(0);
         Game::overlayStatics.s_gameState = Game::kStateGameplay;
         Game::overlayStatics.s_gameSubState = 0;
@@ -63,14 +61,10 @@ protected:
     static int32_t shown() { return Game::hudStatics.s_targetSignFrame; }
     static int32_t subState() { return Game::overlayStatics.s_gameSubState; }
     static int32_t left() { return Game::layouts.s_scriptLeft; }
-    std::string printed() {
-        ByteArray* data = captured->toByteArray();
-        return std::string(reinterpret_cast<const char*>(data->elements()), data->length);
-    }
     // Event slot 0 records script 0 in the level's progress block.
     static void recordScriptZero() { Game::layouts.s_eventScriptOfId = shorts({0}); }
     static int32_t firstProgressByte() { return JArray::getByte(Game::flowStatics.s_levelProgress, 0); }
-    java_io_ByteArrayOutputStream* captured = nullptr;
+    std::optional<test::CapturedOut> captured;
 };
 
 // A script without commands ends at once: it is recorded, the sub-state is back to 0 and its end
@@ -160,7 +154,7 @@ TEST_F(EventScriptsTest, TheEleventhPushIsRefused) {
     EXPECT_EQ(shown(), 11);
     EXPECT_EQ(Game::objects.s_player->param(0), 10) << "script 10 was not resumed";
     EXPECT_EQ(Game::levelData.s_scriptCallDepth, -1);
-    EXPECT_NE(printed().find("call stack full"), std::string::npos);
+    EXPECT_NE(captured->text().find("call stack full"), std::string::npos);
 
     // A frame whose low word is negative fills the high half with ones.
     Game::layouts.s_scriptIndex = 3;

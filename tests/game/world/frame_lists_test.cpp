@@ -2,6 +2,7 @@
 // group counters, and the ambient animations thrown at random places.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "framework/sprite/sprite.h"
@@ -12,10 +13,8 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/objects/interaction_statics.h"
-#include "runtime/io/byte_array_output_stream.h"
-#include "runtime/io/print_stream.h"
-#include "runtime/lang/system_class.h"
 #include "tests/game/world_fixture.h"
+#include "tests/runtime/io/captured_out.h"
 #include "tools/formats/sprite_file.h"
 
 namespace {
@@ -36,30 +35,21 @@ protected:
         texts[430] = "active list full";
         texts[431] = "group out of range";
         test::installConstants(texts);
-        m_savedOut = systemStatics.out;
-        m_captured = java_io_ByteArrayOutputStream::newInstance(1024);
-        systemStatics.out = java_io_PrintStream::newInstance(m_captured);
+        captured.emplace();
         Game::clearObjectLists(true);
         Game::clearSparks();
         Game::stateStatics.s_playMode = 0;
     }
     void TearDown() override {
-        systemStatics.out = m_savedOut;
+        captured.reset();
         WorldTest::TearDown();
-    }
-    std::string printed() {
-        ByteArray* data = m_captured->toByteArray();
-        std::string all(reinterpret_cast<const char*>(data->elements()), std::size_t(data->length));
-        m_captured->reset();
-        return all;
     }
     static const GameStatics::FlowStatics& lists() { return Game::flowStatics; }
     static CObject* displayed(int32_t i) {
         return static_cast<CObject*>(Game::flowStatics.s_displayList->elements()[i]);
     }
 
-    java_io_ByteArrayOutputStream* m_captured = nullptr;
-    java_io_PrintStream* m_savedOut = nullptr;
+    std::optional<test::CapturedOut> captured;
 };
 
 TEST_F(FrameListsTest, EachTypeGoesToTheDisplayListAndItsSideList) {
@@ -98,7 +88,7 @@ TEST_F(FrameListsTest, EachTypeGoesToTheDisplayListAndItsSideList) {
         EXPECT_EQ(f.s_specialCount, c.special) << c.type;
         EXPECT_EQ(f.s_type20Count, c.type20) << c.type;
     }
-    EXPECT_EQ(printed(), "");
+    EXPECT_EQ(captured->take(), "");
 }
 
 TEST_F(FrameListsTest, TheSortKeyIsTheAnchorByPositionOrLayer) {
@@ -116,25 +106,25 @@ TEST_F(FrameListsTest, TheSortKeyIsTheAnchorByPositionOrLayer) {
 
 TEST_F(FrameListsTest, FullListsDropTheEntryAndTrace) {
     for (int32_t i = 0; i < Game::kDisplayListLength; ++i) Game::addToObjectLists(object(i, ObjectType(2)));
-    EXPECT_EQ(printed(), "");
+    EXPECT_EQ(captured->take(), "");
     CObject* late = object(200, ObjectType::kActor);
     Game::addToObjectLists(late);
     EXPECT_EQ(lists().s_displayCount, 110);
     EXPECT_EQ(lists().s_hitListACount, 0) << "the 111th object reaches no side list";
     EXPECT_EQ(lists().s_frontType5Count, 0);
-    EXPECT_EQ(printed(), "DBG: display list full\n");
+    EXPECT_EQ(captured->take(), "DBG: display list full\n");
 
     // A full hit list still counts its type-5 objects; a full room list keeps the room displayed.
     Game::clearObjectLists(true);
     for (int32_t i = 0; i < 41; ++i) Game::addToObjectLists(object(i, ObjectType::kActor));
     EXPECT_EQ(lists().s_hitListACount, 40);
     EXPECT_EQ(lists().s_frontType5Count, 41);
-    EXPECT_EQ(printed(), "DBG: hit list full\n");
+    EXPECT_EQ(captured->take(), "DBG: hit list full\n");
     Game::clearObjectLists(true);
     for (int32_t i = 0; i < 21; ++i) Game::addToObjectLists(object(i, ObjectType::kTileLayer, {{21, 1}}));
     EXPECT_EQ(lists().s_frameObjectCount, 20);
     EXPECT_EQ(lists().s_displayCount, 21);
-    EXPECT_EQ(printed(), "DBG: platform list full\n");
+    EXPECT_EQ(captured->take(), "DBG: platform list full\n");
 
     // Sparks hold 49; the trace names the count the 50th would have made.
     for (int32_t i = 0; i < 49; ++i) Game::addSpark(i);
@@ -142,10 +132,10 @@ TEST_F(FrameListsTest, FullListsDropTheEntryAndTrace) {
     Game::addSpark(99);
     EXPECT_EQ(Game::objects.s_sparkCount, 49);
     EXPECT_EQ(Game::objects.s_sparkList->elements()[48], 48);
-    EXPECT_EQ(printed(), "DBG: sparks full: 50\n");
+    EXPECT_EQ(captured->take(), "DBG: sparks full: 50\n");
     for (int32_t i = 0; i < 61; ++i) Game::addActiveObject(object(i, ObjectType(2)));
     EXPECT_EQ(lists().s_frameActiveCount, 60);
-    EXPECT_EQ(printed(), "DBG: active list full\n");
+    EXPECT_EQ(captured->take(), "DBG: active list full\n");
 }
 
 TEST_F(FrameListsTest, GroupCountersTakeGroupsBelowTwenty) {
@@ -160,11 +150,11 @@ TEST_F(FrameListsTest, GroupCountersTakeGroupsBelowTwenty) {
     EXPECT_EQ(in.s_groupCounts->elements()[19], 1);
     EXPECT_EQ(in.s_groupCounts->elements()[7], 0) << "the maximum only raises the highest group";
     EXPECT_EQ(in.s_highestGroup, 19);
-    EXPECT_EQ(printed(), "");
+    EXPECT_EQ(captured->take(), "");
     Game::listIndexSet(20);
     Game::listIndexMax(25);
     EXPECT_EQ(in.s_highestGroup, 19);
-    EXPECT_EQ(printed(), "DBG: group out of range\nDBG: group out of range\n");
+    EXPECT_EQ(captured->take(), "DBG: group out of range\nDBG: group out of range\n");
 }
 
 TEST_F(FrameListsTest, TheAmbientAnimationsStartOnlyWhereFree) {

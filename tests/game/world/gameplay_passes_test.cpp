@@ -55,9 +55,9 @@ class GameplayPassesTest : public test::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
+        root(m_sprite, m_player, m_effect);
         ASpriteInstance::statics.logicStepsThisFrame = 1;
         m_sprite = newSprite(test::steppedFrames(1, 4, 1));
-        app()->staticClass->addRoot(&m_sprite);
         GameObjectStatics& g = Game::objects;
         g = GameObjectStatics{};
         Game::stateStatics.hudInstances = om()->newObjectArray(kClass_ASpriteInstance, Game::kInstanceSlots);
@@ -68,7 +68,7 @@ protected:
         Game::camera.s_pendingLookObject = -1;
         Game::stateStatics.s_playMode = 0;
         Game::stateStatics.s_frameTime = 100;
-        CObject::statics.s_playerState = 0;
+        CObject::statics.s_playerState = PlayerState::kStand;
         CObject::statics.s_heldObject = nullptr;
         CObject::statics.s_playerAnimArmed = true;
         Game::flowStatics.s_frameActiveCount = 0;
@@ -99,7 +99,7 @@ protected:
     CObject* trigger(int32_t id, ObjectType type, int32_t state) {
         CObject* o = animated(id, type, {{0, 1}, {1, 100}, {3, -1}, {CObject::PARAM_STATE, state}});
         o->m_sprite->x = o->m_sprite->y = 500 * kPx;
-        m_triggers.push_back(o);
+        m_triggers.push_back(keep(o));
         Game::triggers.s_timerTriggerSeen = 0;
         return o;
     }
@@ -124,7 +124,7 @@ protected:
         return watch(name, o);
     }
     CObject* watch(const std::string& name, CObject* o) {
-        m_watched.emplace_back(name, o);
+        m_watched.emplace_back(name, keep(o));
         return o;
     }
 
@@ -157,8 +157,8 @@ protected:
         g.s_scriptObjects = list(
             {trigger(36, ObjectType::kTouchTrigger, 1), trigger(37, ObjectType::kTimerTrigger, 0), ticker("generic")});
         ObjectArray* active = om()->newObjectArray(kClass_CObject, 60);
-        m_actors = {animated(40, ObjectType::kActor, {{CObject::PARAM_STATE, 11}}),
-                    animated(41, ObjectType::kActor, {{CObject::PARAM_STATE, 0}})};
+        m_actors = {keep(animated(40, ObjectType::kActor, {{CObject::PARAM_STATE, 11}})),
+                    keep(animated(41, ObjectType::kActor, {{CObject::PARAM_STATE, 0}}))};
         active->elements()[0] = m_actors[0];
         active->elements()[1] = m_actors[1];
         active->elements()[2] = ticker("active");
@@ -193,10 +193,11 @@ protected:
 
     ASprite* m_sprite = nullptr;
     CObject* m_player = nullptr;
-    CObject* m_effect = nullptr;  // held by the effect pool
+    CObject* m_effect = nullptr;
+    // Their objects kept (keep), also where an update takes one out of its list.
     std::vector<std::pair<std::string, CObject*>> m_watched;
-    std::vector<CObject*> m_triggers;  // held by the level's lists as well
-    std::vector<CObject*> m_actors;    // held by the frame's active objects as well
+    std::vector<CObject*> m_triggers;
+    std::vector<CObject*> m_actors;
 };
 
 // The general lists (player, pools, level lists, rooms) in their order, then what the sub-state
@@ -263,7 +264,7 @@ TEST_F(GameplayPassesTest, TheSettleFrameUpdatesSettlingActorsAndStartedTriggers
         m_triggers.clear();
         CObject* o = c.type == ObjectType::kActor ? animated(40, c.type, {{CObject::PARAM_STATE, c.state}})
                                                   : trigger(40, c.type, c.state);
-        m_actors = {o};
+        m_actors = {keep(o)};
         ObjectArray* active = list({o});
         Game::flowStatics.s_frameActiveObjects = c.type == ObjectType::kActor ? active : nullptr;
         Game::flowStatics.s_frameActiveCount = c.type == ObjectType::kActor ? 1 : 0;
@@ -490,7 +491,7 @@ TEST_F(TransferTest, AtTheTopViewAPlayerInAWallWalksOutToTheNearestFreeCell) {
         phase() = 0;
         Game::stateStatics.s_playMode = c.back ? 2 : 0;
         Game::camera.s_cameraMode = 1;
-        CObject::statics.s_playerState = 10;
+        CObject::statics.s_playerState = PlayerState::kHang;
         CObject::statics.s_playerStateParam = 4;
         CObject::setPlayerBox(m_player, true);
         m_player->m_sprite->x = c.x * kPx;
@@ -506,10 +507,10 @@ TEST_F(TransferTest, AtTheTopViewAPlayerInAWallWalksOutToTheNearestFreeCell) {
         const int32_t x = m_player->m_sprite->x >> 14, y = m_player->m_sprite->y >> 14;
         ASSERT_EQ(y, 80);
         if (c.x == 48) {
-            EXPECT_EQ(CObject::statics.s_playerState, 0) << "free: it stands";
+            EXPECT_EQ(CObject::statics.s_playerState, PlayerState::kStand) << "free: it stands";
             continue;
         }
-        EXPECT_EQ(CObject::statics.s_playerState, 14) << "in the wall: the push out";
+        EXPECT_EQ(CObject::statics.s_playerState, PlayerState::kPushedOut) << "in the wall: the push out";
         EXPECT_EQ(CObject::statics.s_playerStateParam, kCell) << "a cell";
         EXPECT_EQ(CObject::statics.s_inputDirection, kDirRight);
         EXPECT_TRUE(CObject::isBoxBlockedAt(x, y));
@@ -529,7 +530,7 @@ TEST_F(TransferTest, TheMoveKeepsThePlayerInsideTheCameraAreaOnItsWayUpToTheLine
     track(5, 150 * kPx);
     track(0, 100 * kPx);
     m_player->m_sprite->y = 500 * kPx;
-    CObject::statics.s_playerState = 0;
+    CObject::statics.s_playerState = PlayerState::kStand;
     Game::updateTransferSequence();  // 100 ms: 17 px up
     ASSERT_EQ(m_player->m_sprite->y, 483 * kPx);
     ShortArray* area = Game::levelData.s_cameraArea;
@@ -537,7 +538,7 @@ TEST_F(TransferTest, TheMoveKeepsThePlayerInsideTheCameraAreaOnItsWayUpToTheLine
     EXPECT_EQ(JArray::getShort(area, 1), 100);
     EXPECT_EQ(JArray::getShort(area, 3), 384);
     Game::updatePlayerCameraZone(m_player);
-    EXPECT_NE(CObject::statics.s_playerState, 6) << "the player fell out of the level";
+    EXPECT_NE(CObject::statics.s_playerState, PlayerState::kDying) << "the player fell out of the level";
 }
 
 // Phase 1: up while hanging in the side view starts the hang (play mode 3, the offset at 100 px)

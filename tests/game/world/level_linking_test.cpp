@@ -21,13 +21,13 @@ class LevelLinkingTest : public mrc::test::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
+        root(keys);
         Game::cinematics = CinematicStatics{};
         // Messages: row 2 carries id 33.
         Game::levelData = LevelDataStatics{};
         Game::levelData.s_messages = om()->newShortArray(18);
         JArray::setShort(Game::levelData.s_messages, 2 * 6 + 5, 33);
         // Keys: id 100 -> 7, id 200 -> 8.
-        app()->staticClass->addRoot(&keys);
         keys = om()->newObjectArray(mrc::kClass_IntArray, 2);
         JArray::setRef(keys, 0, JArray::fillInts(om()->newIntArray(2), {100, 7}));
         JArray::setRef(keys, 1, JArray::fillInts(om()->newIntArray(2), {200, 8}));

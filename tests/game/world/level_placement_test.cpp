@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,12 +30,10 @@
 #include "game/world/level_data_statics.h"
 #include "game/world/level_view_statics.h"
 #include "host/core/log_sinks.h"
-#include "runtime/io/byte_array_output_stream.h"
-#include "runtime/io/print_stream.h"
-#include "runtime/lang/system_class.h"
 #include "tests/game/archive_game_fixture.h"
 #include "tests/game/cell_grid_fixture.h"
 #include "tests/game/world/level_data_stream.h"
+#include "tests/runtime/io/captured_out.h"
 #include "tools/formats/archive_file.h"
 #include "tools/formats/constants_file.h"
 #include "tools/formats/pack_file.h"
@@ -61,19 +60,6 @@ std::vector<int> zeros(int n) { return std::vector<int>(std::size_t(n), 0); }
 std::vector<int> with(std::vector<int> v, std::initializer_list<std::pair<int, int>> set) {
     for (auto [i, value] : set) v[std::size_t(i)] = value;
     return v;
-}
-
-// Every object the level's placement made, the player first.
-std::vector<CObject*> placedObjects() {
-    const GameObjectStatics& g = Game::objects;
-    std::vector<CObject*> placed = {g.s_player};
-    for (ObjectArray* list : {g.s_type1Objects, g.s_type5Objects, g.s_attachedObjects, g.s_type15Objects,
-                              g.s_type16Objects, g.s_type18Objects, g.s_type20Objects, g.s_type21Objects,
-                              g.s_scriptObjects, g.s_layerObjects, g.s_type61Objects, g.s_type62Objects,
-                              g.s_type66Objects, g.s_type67Objects, g.s_type69Objects, g.s_templates})
-        for (int32_t i = 0; !isNull(list) && i < list->length; ++i)
-            if (auto* o = static_cast<CObject*>(list->elements()[i]); !isNull(o)) placed.push_back(o);
-    return placed;
 }
 
 // Level 0: a header, a flag record, the player, and one or more records of the kinds placement
@@ -161,19 +147,11 @@ protected:
 
     void SetUp() override {
         ArchiveGameTest::SetUp();
-        m_savedOut = systemStatics.out;
-        m_captured = java_io_ByteArrayOutputStream::newInstance(1024);
-        systemStatics.out = java_io_PrintStream::newInstance(m_captured);
+        captured.emplace();
     }
     void TearDown() override {
-        systemStatics.out = m_savedOut;
+        captured.reset();
         ArchiveGameTest::TearDown();
-    }
-    std::string printed() {
-        ByteArray* data = m_captured->toByteArray();
-        std::string all(reinterpret_cast<const char*>(data->elements()), std::size_t(data->length));
-        m_captured->reset();
-        return all;
     }
 
     void place(int32_t level, int32_t mode) {
@@ -206,8 +184,7 @@ protected:
 
 
     GameObjectStatics& g = Game::objects;
-    java_io_ByteArrayOutputStream* m_captured = nullptr;
-    java_io_PrintStream* m_savedOut = nullptr;
+    std::optional<test::CapturedOut> captured;
 };
 
 TEST_F(LevelPlacementTest, EveryListIsSizedByTheCountAndFilledByTheRecords) {
@@ -304,7 +281,7 @@ TEST_F(LevelPlacementTest, EveryListIsSizedByTheCountAndFilledByTheRecords) {
     EXPECT_EQ(g.s_slotOwners->length, 30);
     // The collectibles: one type-5 object and the type-29 record's two.
     EXPECT_EQ(JArray::getByte(st.savedCounters, 2), 3);
-    const std::string out = printed();
+    const std::string out = captured->take();
     EXPECT_NE(out.find("unknown object type 90!"), std::string::npos) << out;
     EXPECT_NE(out.find("group out of range"), std::string::npos) << out;
 }
@@ -510,10 +487,29 @@ TEST_F(LevelPlacementTest, StateFiveMakesTheItemEffectInstancesOfTheLevel) {
 
 namespace {
 
-// The sample data's first level, placed from the archive the game ships.
-class CourtyardPlacementTest : public test::ArchiveGameTest {
+// A game over an archive whose placed objects a test walks.
+class PlacedObjectsTest : public test::ArchiveGameTest {
 protected:
-    CourtyardPlacementTest() : ArchiveGameTest("veltrano-courtyard") {}
+    using ArchiveGameTest::ArchiveGameTest;
+    // Every object the level's placement made, the player first; kept, also where an update takes
+    // one out of its list.
+    std::vector<CObject*> placedObjects() {
+        const GameObjectStatics& g = Game::objects;
+        std::vector<CObject*> placed = {keep(g.s_player)};
+        for (ObjectArray* list : {g.s_type1Objects, g.s_type5Objects, g.s_attachedObjects, g.s_type15Objects,
+                                  g.s_type16Objects, g.s_type18Objects, g.s_type20Objects, g.s_type21Objects,
+                                  g.s_scriptObjects, g.s_layerObjects, g.s_type61Objects, g.s_type62Objects,
+                                  g.s_type66Objects, g.s_type67Objects, g.s_type69Objects, g.s_templates})
+            for (int32_t i = 0; !isNull(list) && i < list->length; ++i)
+                if (auto* o = static_cast<CObject*>(list->elements()[i]); !isNull(o)) placed.push_back(keep(o));
+        return placed;
+    }
+};
+
+// The sample data's first level, placed from the archive the game ships.
+class CourtyardPlacementTest : public PlacedObjectsTest {
+protected:
+    CourtyardPlacementTest() : PlacedObjectsTest("veltrano-courtyard") {}
     void saveData() override {
         ASSERT_TRUE(sample_data::buildArchive().save(m_root / "data" / formats::kArchiveFileName));
     }
@@ -643,9 +639,9 @@ std::vector<uint8_t> oneValueLevel() {
 }
 
 // The sample data with the courtyard's records replaced by one record of each type holding one value.
-class OneValueRecordsTest : public test::ArchiveGameTest {
+class OneValueRecordsTest : public PlacedObjectsTest {
 protected:
-    OneValueRecordsTest() : ArchiveGameTest("veltrano-one-value") {}
+    OneValueRecordsTest() : PlacedObjectsTest("veltrano-one-value") {}
     void saveData() override {
         formats::ArchiveWriter archive = sample_data::buildArchive();
         char name[16];

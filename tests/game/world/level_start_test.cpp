@@ -54,7 +54,7 @@ protected:
         Game::layouts.s_scriptLeft = 0;
         Game::s_pendingStartScript = -1;
         Game::stateStatics.s_playMode = 0;
-        CObject::statics.s_playerState = 3;
+        CObject::statics.s_playerState = PlayerState::kBrake;
         Game::camera.s_cameraMode = 5;
         Game::camera.s_savedCameraX = 77;
         GameMath::mathStatics.s_cameraX = 40 * kPx;
@@ -113,7 +113,7 @@ TEST_F(LevelStartTest, TheCameraAndThePlayerAreMadeReady) {
     EXPECT_EQ(c.s_transitionX, 0);
     EXPECT_EQ(c.s_transitionY, 0);
     EXPECT_EQ(c.s_cameraTargetMode, 0);
-    EXPECT_EQ(CObject::statics.s_playerState, 0);
+    EXPECT_EQ(CObject::statics.s_playerState, PlayerState::kStand);
     EXPECT_EQ(CObject::statics.s_inputDirection, kDirDown);
     EXPECT_EQ(CObject::statics.s_anchorX, 200 * kPx);
     EXPECT_EQ(CObject::statics.s_anchorY, 100 * kPx);
@@ -310,14 +310,14 @@ TEST_F(LevelStartTest, TheLastLevelsTimerIdsStopNoTimerOfTheNext) {
 TEST_F(LevelStartTest, WhatTheGameBeforeLeftIsNotCarriedIntoTheLevel) {
     player();
     CObject::Statics& s = CObject::statics;
-    s.s_playerState = 0;
+    s.s_playerState = PlayerState::kStand;
     s.s_playerStateParam = 8;
     s.s_arcDistance = 192;
     s.s_arcHeight = 128;
     s.s_cyclicPosition = 44;
     Game::playerStatics.s_traversePos = 50 << 14;
     Game::startLevel();
-    EXPECT_EQ(s.s_playerState, 0);
+    EXPECT_EQ(s.s_playerState, PlayerState::kStand);
     EXPECT_EQ(s.s_playerStateParam, -1);
     EXPECT_EQ(s.s_arcDistance, 0);
     EXPECT_EQ(s.s_arcHeight, 0);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "game/objects/cobject_statics.h"
@@ -20,9 +21,7 @@
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "runtime/core/static_class.h"
-#include "runtime/io/byte_array_output_stream.h"
-#include "runtime/io/print_stream.h"
-#include "runtime/lang/system_class.h"
+#include "tests/runtime/io/captured_out.h"
 #include "tests/runtime/lang/constants_support.h"
 #include "tests/game/archive_game_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -381,16 +380,11 @@ protected:
     }
     void SetUp() override {
         ArchiveGameTest::SetUp();
-        captured = java_io_ByteArrayOutputStream::newInstance(256);
-        systemStatics.out = java_io_PrintStream::newInstance(captured);
+        captured.emplace();
         Game::stateStatics.hudImages = nullptr;
     }
-    std::string printed() {
-        ByteArray* data = captured->toByteArray();
-        return std::string(reinterpret_cast<const char*>(data->elements()), data->length);
-    }
     static Object* image(int32_t i) { return Game::stateStatics.hudImages->elements()[i]; }
-    java_io_ByteArrayOutputStream* captured = nullptr;
+    std::optional<test::CapturedOut> captured;
 };
 
 TEST_F(DataStreamsTest, AMissingImageEndsTheLoadAndTheNextCallsTryAgainFromIt) {
@@ -399,18 +393,18 @@ TEST_F(DataStreamsTest, AMissingImageEndsTheLoadAndTheNextCallsTryAgainFromIt) {
     ASSERT_EQ(Game::stateStatics.hudImages->length, Game::kControlImageCount);
     Object* first[3] = {image(0), image(1), image(2)};
     for (int32_t i = 0; i < Game::kControlImageCount; ++i) EXPECT_EQ(isNull(image(i)), i >= 3) << i;
-    EXPECT_EQ(printed(), "control images failed\n");
+    EXPECT_EQ(captured->text(), "control images failed\n");
 
     Game::openDataStreams();
     for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(image(i), first[i]) << "kept, not read again";
     for (int32_t i = 3; i < Game::kControlImageCount; ++i) EXPECT_TRUE(isNull(image(i))) << i;
-    EXPECT_EQ(printed(), "control images failed\ncontrol images failed\n");
+    EXPECT_EQ(captured->text(), "control images failed\ncontrol images failed\n");
 
     ASSERT_TRUE(test::loadConstantsFile(formats::writeConstantsFile(constants("/ui/spare.png"))));
     Game::openDataStreams();
     for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(image(i), first[i]);
     for (int32_t i = 3; i < Game::kControlImageCount; ++i) EXPECT_FALSE(isNull(image(i))) << i;
-    EXPECT_EQ(printed(), "control images failed\ncontrol images failed\n") << "no failure this time";
+    EXPECT_EQ(captured->text(), "control images failed\ncontrol images failed\n") << "no failure this time";
     Object* all[7];
     for (int32_t i = 0; i < Game::kControlImageCount; ++i) all[i] = image(i);
     Game::openDataStreams();

@@ -125,6 +125,7 @@ protected:
     static constexpr int32_t kStartX = 1000, kStartY = 600;
     void SetUp() override {
         MapMovementTest::SetUp();
+        root(player);
         player = object(1, ObjectType::kPlayer, {}, 50, kStartX, kStartY);
         CObject::statics.s_moveDirection = 0;
     }

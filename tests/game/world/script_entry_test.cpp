@@ -20,7 +20,7 @@ protected:
         WorldTest::SetUp();
         Game::objects = GameObjectStatics{};
         Game::stateStatics.s_frameTime = 100;
-        CObject::statics.s_playerState = 1;
+        CObject::statics.s_playerState = PlayerState::kWalk;
     }
 };
 
@@ -36,9 +36,9 @@ TEST_F(ScriptEntryTest, ASideViewWalkEndsInTheTargetsColumn) {
         SCOPED_TRACE(c.target);
         CObject* p = object(1, ObjectType::kPlayer, {{21, c.target}, {22, 1 << 14}}, 30, c.x, 200);
         Game::objects.s_player = p;
-        CObject::statics.s_playerState = 1;
+        CObject::statics.s_playerState = PlayerState::kWalk;
         EXPECT_EQ(Game::walkPlayerAlongRoute(p), c.ends);
-        EXPECT_EQ(CObject::statics.s_playerState, c.ends ? 0 : 1);
+        EXPECT_EQ(CObject::statics.s_playerState, c.ends ? PlayerState::kStand : PlayerState::kWalk);
         EXPECT_EQ(p->m_sprite->x, c.ends ? c.x << 14 : (c.x << 14) + (1 << 14) * 100 * 280 / 1000);
         EXPECT_EQ(p->m_sprite->y, 200 << 14);
     }
@@ -50,7 +50,7 @@ TEST_F(ScriptEntryTest, ATopViewWalkWithoutARouteEndsAtOnce) {
     CObject* p = object(1, ObjectType::kPlayer, {{21, -1}}, 30, 100, 100);
     Game::objects.s_player = p;
     EXPECT_TRUE(Game::walkPlayerAlongRoute(p));
-    EXPECT_EQ(CObject::statics.s_playerState, 0);
+    EXPECT_EQ(CObject::statics.s_playerState, PlayerState::kStand);
 }
 
 // In top view the player walks its route point by point (cell centres) and stands on the last
@@ -80,13 +80,13 @@ TEST_F(ScriptEntryTest, ATopViewWalkFollowsItsRouteToTheLastPointAndReleasesIt) 
     while (!Game::walkPlayerAlongRoute(p) && calls < 500) {
         ++calls;
         turnedDown = turnedDown || (CObject::statics.s_inputDirection & kDirDown) == kDirDown;
-        ASSERT_EQ(CObject::statics.s_playerState, 1) << "walking, call " << calls;
+        ASSERT_EQ(CObject::statics.s_playerState, PlayerState::kWalk) << "walking, call " << calls;
     }
     ASSERT_LT(calls, 500) << "the walk never ended";
     EXPECT_TRUE(turnedDown) << "the second point turns the player toward the third";
     EXPECT_EQ((p->m_sprite->x >> 14) / 32, 6);
     EXPECT_EQ((p->m_sprite->y >> 14) / 32, 5);
-    EXPECT_EQ(CObject::statics.s_playerState, 0);
+    EXPECT_EQ(CObject::statics.s_playerState, PlayerState::kStand);
     EXPECT_EQ(p->param(21), -1);
     EXPECT_EQ(JArray::getByte(Game::objects.s_routeLength, kSlot), 0) << "the route is released";
     EXPECT_EQ(Game::objects.s_freeRoutes, kSlots);

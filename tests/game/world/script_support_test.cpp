@@ -25,8 +25,8 @@ class ScriptSupportTest : public test::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
+        root(m_sprite);
         m_sprite = newSprite(test::steppedFrames(4, 3, 1));
-        ApplicationImpl::getApplication()->staticClass->addRoot(&m_sprite);
         Game::objects = GameObjectStatics{};
         Game::overlayStatics.s_gameState = Game::kStateGameplay;
         ASpriteInstance::statics.logicStepsThisFrame = 1;

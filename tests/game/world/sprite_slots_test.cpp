@@ -3,6 +3,7 @@
 // over the sample data).
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,10 @@
 #include "game/objects/cobject.h"
 #include "game/objects/cobject_statics.h"
 #include "host/core/log_sinks.h"
-#include "runtime/io/byte_array_output_stream.h"
-#include "runtime/io/print_stream.h"
-#include "runtime/lang/system_class.h"
 #include "tests/game/archive_game_fixture.h"
 #include "tests/game/cell_grid_fixture.h"
 #include "tests/game/world_fixture.h"
+#include "tests/runtime/io/captured_out.h"
 #include "tools/formats/archive_file.h"
 #include "tools/formats/constants_file.h"
 #include "tools/formats/pack_file.h"
@@ -60,14 +59,9 @@ protected:
         texts[499] = "frame marks: used too short";
         texts[500] = "animation marks: used too short";
         test::installConstants(texts);
-        captured = java_io_ByteArrayOutputStream::newInstance(1024);
-        systemStatics.out = java_io_PrintStream::newInstance(captured);
+        captured.emplace();
     }
-    std::string printed() {
-        ByteArray* data = captured->toByteArray();
-        return std::string(reinterpret_cast<const char*>(data->elements()), std::size_t(data->length));
-    }
-    java_io_ByteArrayOutputStream* captured = nullptr;
+    std::optional<test::CapturedOut> captured;
 };
 
 TEST_F(SpriteMarksTest, FramesAndAnimationsMarkTheirModules) {
@@ -99,7 +93,7 @@ TEST_F(SpriteMarksTest, FramesAndAnimationsMarkTheirModules) {
         else Game::copyFrameRects(used, sprite, c.n, c.remap);
         EXPECT_EQ(marked(used), c.modules) << (c.animation ? "animation " : "frame ") << c.n << " remap " << c.remap;
     }
-    EXPECT_EQ(printed(), "");
+    EXPECT_EQ(captured->text(), "");
 
     // Marks add to what is marked already.
     BoolArray* used = om()->newBoolArray(300);
@@ -112,19 +106,19 @@ TEST_F(SpriteMarksTest, FlagsShorterThanTheModulesMarkNothing) {
     ASprite* sprite = newSprite(manyModules());
     BoolArray* shortFlags = om()->newBoolArray(299);
     Game::copyFrameRects(shortFlags, sprite, 5, -1);
-    EXPECT_EQ(printed(), "frame marks: used too short\n");
+    EXPECT_EQ(captured->text(), "frame marks: used too short\n");
     Game::copyFrameData(shortFlags, sprite, 1, -1);
-    EXPECT_EQ(printed(), "frame marks: used too short\nanimation marks: used too short\n");
+    EXPECT_EQ(captured->text(), "frame marks: used too short\nanimation marks: used too short\n");
     EXPECT_TRUE(marked(shortFlags).empty());
     Game::copyFrameData(nullptr, sprite, 1, -1);
-    EXPECT_EQ(printed(), "frame marks: used too short\nanimation marks: used too short\n"
+    EXPECT_EQ(captured->text(), "frame marks: used too short\nanimation marks: used too short\n"
                          "animation marks: used too short\n");
     Game::copyFrameData(om()->newBoolArray(300), nullptr, 1, -1);  // no sprite: nothing at all
     // Missing flags are refused also for a sprite without modules, whose frames may name some.
     SpriteData bare = manyModules();
     bare.modules.clear();
     Game::copyFrameRects(nullptr, newSprite(bare), 5, -1);
-    EXPECT_EQ(printed(), "frame marks: used too short\nanimation marks: used too short\n"
+    EXPECT_EQ(captured->text(), "frame marks: used too short\nanimation marks: used too short\n"
                          "animation marks: used too short\nframe marks: used too short\n");
 }
 
@@ -135,9 +129,7 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         // The fixture's tables and player outlive every allocation of a test.
-        app()->staticClass->addRoot(&slotMap);
-        app()->staticClass->addRoot(&plan);
-        app()->staticClass->addRoot(&player);
+        root(slotMap, plan, player);
         Game::stateStatics.s_sprites = om()->newObjectArray(kClass_ASprite, Game::kSpriteSlots);
         makeTables();
         // The player: its own row (params[2]) 4, palette (params[3]) 1.

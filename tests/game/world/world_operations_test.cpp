@@ -388,7 +388,7 @@ TEST_F(WorldOperationsTest, ALinkStateClearsTheSoundEntryOrStopsTheEmitter) {
 }
 
 
-// The block moved in state 21 lies against the side of the player's box (x - 10, y - 20, 30 x 40)
+// The block moved in the grab lies against the side of the player's box (x - 10, y - 20, 30 x 40)
 // that it moves toward: pushing (5) the way the player goes, pulling (7) the opposite way; a block
 // of 2 x 3 cells.
 TEST_F(WorldOperationsTest, TheMovedBlockLiesAgainstTheSideOfThePlayersBox) {

@@ -43,19 +43,20 @@ TEST_F(WorldQueriesTest, DrawOrderKeysGoByRowThenColumnWithTheUpperLayerLast) {
     EXPECT_EQ(object(1, ObjectType::kPickup, {{4, 0}}, 50, 10, 2)->getDrawOrderKey(), 522);
     EXPECT_EQ(object(2, ObjectType::kPickup, {{4, 1}}, 50, 10, 2)->getDrawOrderKey(), 522 + 123680);
     EXPECT_EQ(object(3, ObjectType::kPickup, {{4, 2}}, 50, 10, 2)->getDrawOrderKey(), 522);
-    // The player's key is its tile, one row on toward its facing while it hangs (state 12).
+    // The player's key is its tile, one row on toward its facing while in the timed prompt.
     CObject* player = object(4, ObjectType::kPlayer, {}, 50, 10, 2);
     auto& s = CObject::statics;
     struct Case {
         int32_t state, facing, key;
     };
-    for (const Case& c : {Case{0, kDirUp, 522}, Case{12, kDirUp, 778}, Case{12, kDirDown, 266},
-                          Case{12, kDirLeft, 522}}) {
+    for (const Case& c : {Case{PlayerState::kStand, kDirUp, 522}, Case{PlayerState::kTimedPrompt, kDirUp, 778},
+                          Case{PlayerState::kTimedPrompt, kDirDown, 266},
+                          Case{PlayerState::kTimedPrompt, kDirLeft, 522}}) {
         s.s_playerState = c.state;
         s.s_inputDirection = c.facing;
         EXPECT_EQ(player->getFacingTile(), c.key) << c.state << " " << c.facing;
     }
-    s.s_playerState = 0;
+    s.s_playerState = PlayerState::kStand;
 }
 
 TEST_F(WorldQueriesTest, IdsBecomeListIndicesAndOnlyPositiveIdsAreLookedUp) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 
 #include "runtime/core/application.h"
 #include "runtime/core/object.h"
@@ -62,6 +63,11 @@ inline constexpr bool kSanitized = true;
 #else
 inline constexpr bool kSanitized = false;
 #endif
+// Under MRC_GC_STRESS every allocation collects, which slows such work more still.
+inline bool underCollectionStress() {
+    const char* v = std::getenv("MRC_GC_STRESS");
+    return v && *v && *v != '0';
+}
 
 // Polls `condition` between Java sleeps of 1 ms, for at most `timeoutMs`.
 template <class Condition>

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <vector>
 
 #include "host/core/clock.h"
 #include "host/core/log_sinks.h"
@@ -78,8 +77,8 @@ TEST_P(Monitors, NotifyWakesExactlyTheNumberAskedAndKeepsTheOthers) {
             ++woken;
             exit(o);
         };
-        std::vector<java_lang_Thread*> waiters;
-        for (int i = 0; i < 3; ++i) waiters.push_back(startJavaThread(body));
+        java_lang_Thread* waiters[3];  // on the stack, where the collector's scan finds them
+        for (auto*& t : waiters) t = startJavaThread(body);
         ASSERT_TRUE(waitUntil([&] { return table().waitingCount(o) == 3; }));
 
         enter(o);
@@ -178,8 +177,8 @@ TEST_P(Monitors, ObjectsRacingForTheirFirstMonitorGetOneEach) {
             }
         }
     };
-    std::vector<java_lang_Thread*> threads;
-    for (int i = 0; i < 4; ++i) threads.push_back(startJavaThread(body));
+    java_lang_Thread* threads[4];  // on the stack, where the collector's scan finds them
+    for (auto*& t : threads) t = startJavaThread(body);
     for (auto* t : threads) ASSERT_TRUE(joinJavaThread(t));
     EXPECT_EQ(table().size(), kObjects);
     for (int i = 0; i < kObjects; ++i) EXPECT_EQ(counters[i], 80) << i;

@@ -136,6 +136,33 @@ TEST_F(StaticStore, ObjectsHeldByStaticsSurviveCollection) {
     EXPECT_EQ(head->next->m_classId, Probe::kClassId);
 }
 
+// A root added outside the blocks keeps its objects until it is removed; removing a field that was
+// never added changes nothing.
+Object* g_addedRoot = nullptr;
+
+TEST_F(StaticStore, AnAddedRootKeepsItsObjectsUntilItIsRemoved) {
+    g_probesFreed = 0;
+    g_addedRoot = nullptr;
+    const int32_t before = statics()->rootCount();
+    statics()->addRoot(&g_addedRoot);
+    mrc::test::runOnThreadWithoutSlot([] {
+        auto* head = mrc::newObject<Probe>();
+        head->next = mrc::newObject<Probe>();
+        g_addedRoot = head;
+    });
+    scrubStack();
+    om()->gc(mrc::kGcForced);
+    EXPECT_EQ(g_probesFreed, 0);
+    statics()->removeRoot(&g_forgetful.forgotten);
+    EXPECT_EQ(statics()->rootCount(), before + 1);
+    statics()->removeRoot(&g_addedRoot);
+    EXPECT_EQ(statics()->rootCount(), before);
+    scrubStack();
+    om()->gc(mrc::kGcForced);
+    EXPECT_EQ(g_probesFreed, 2);
+    g_addedRoot = nullptr;
+}
+
 TEST_F(StaticStore, AReferenceMissingFromItsBlocksListIsFound) {
     StaticClass::registerStatics("Forgetful", &g_forgetful);
     EXPECT_TRUE(isRoot(&g_forgetful.listed));  // joins the live store

@@ -216,8 +216,8 @@ TEST_P(StopWorld, RapidStopsNeverLeaveAThreadSuspended) {
         }
         ++finished;
     };
-    std::vector<java_lang_Thread*> threads;
-    for (int i = 0; i < 3; ++i) threads.push_back(startJavaThread(body));
+    java_lang_Thread* threads[3];  // on the stack, where the collector's scan finds them
+    for (auto*& t : threads) t = startJavaThread(body);
     int stops = 0;
     while (finished.load() < 3) {
         if (stops % 2) {
@@ -678,7 +678,7 @@ TEST_P(Stress, FourThreadsShareStructuresUnderMonitorsWhileCollectingAndCompacti
     s.graph = mrc::newObject<Graph>();
     root = s.graph;
     s.graph->listLock = mrc::newObject<Object>();
-    s.rounds = kSanitized ? 5000 : 40000;
+    s.rounds = kSanitized || underCollectionStress() ? 5000 : 40000;
 
     auto p1 = [&] { produce(s, 11); };
     auto p2 = [&] { produce(s, 23); };

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "host/core/clock.h"
 #include "host/core/log_sinks.h"
@@ -64,8 +63,8 @@ TEST_P(Threads, NinthThreadIsRefusedWithATraceAndNeverRuns) {
         ++runs;
         while (!release) java_lang_Thread::sleep(1);
     };
-    std::vector<java_lang_Thread*> started;
-    for (int i = 1; i < mrc::kThreadSlots; ++i) started.push_back(startJavaThread(body));
+    java_lang_Thread* started[mrc::kThreadSlots - 1];  // on the stack, where the collector's scan finds them
+    for (auto*& t : started) t = startJavaThread(body);
     EXPECT_EQ(java_lang_Thread::activeCount(), mrc::kThreadSlots);
 
     java_lang_Thread* ninth = newJavaThread(body);

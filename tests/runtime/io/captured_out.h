@@ -7,30 +7,39 @@
 #include "runtime/io/byte_array_output_stream.h"
 #include "runtime/io/print_stream.h"
 #include "runtime/lang/system_class.h"
+#include "tests/runtime/runtime_fixture.h"
 
 namespace mrc::test {
 
-// Kept on the test's stack, where the collector finds the stream it put aside; that stream is
-// System.out again when the scope ends.
+// On a test's stack, or a fixture's for the whole test (a std::optional made in SetUp, once the
+// runtime has started): the stream it put aside and its own are roots for its lifetime. The stream
+// put aside is System.out again when it ends, unless the runtime has ended before it.
 class CapturedOut {
 public:
     CapturedOut() : m_saved(systemStatics.out), m_bytes(java_io_ByteArrayOutputStream::newInstance(1024)) {
         systemStatics.out = java_io_PrintStream::newInstance(m_bytes);
     }
-    ~CapturedOut() { systemStatics.out = m_saved; }
+    ~CapturedOut() {
+        if (app()) systemStatics.out = m_saved;
+    }
     CapturedOut(const CapturedOut&) = delete;
     CapturedOut& operator=(const CapturedOut&) = delete;
 
-    // What was printed since the last call.
-    std::string take() {
+    // What was printed since the last take, kept for the next read.
+    std::string text() {
         ByteArray* data = m_bytes->toByteArray();
-        m_bytes->reset();
         return std::string(reinterpret_cast<const char*>(data->elements()), std::size_t(data->length));
+    }
+    // The same, then forgotten.
+    std::string take() {
+        std::string printed = text();
+        m_bytes->reset();
+        return printed;
     }
 
 private:
-    java_io_PrintStream* m_saved;
-    java_io_ByteArrayOutputStream* m_bytes;
+    Rooted<java_io_PrintStream> m_saved;
+    Rooted<java_io_ByteArrayOutputStream> m_bytes;
 };
 
 }  // namespace mrc::test

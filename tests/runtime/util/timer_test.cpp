@@ -79,9 +79,9 @@ public:  // the tasks' runs use the helpers too
     }
 
     java_util_Timer* newTimer() {
-        java_util_Timer* t = java_util_Timer::newInstance();
-        timers[timerCount] = t;
-        statics()->addRoot(&timers[timerCount++]);
+        java_util_Timer*& t = timers[timerCount++];
+        root(t);
+        t = java_util_Timer::newInstance();
         return t;
     }
     RecordingTask* task(int id = 0, RunLog* runs = nullptr) {
