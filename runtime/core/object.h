@@ -68,24 +68,18 @@ public:
 };
 
 namespace mrc {
-// A place in the source, taken where a function with a defaulted SourcePlace argument is called.
-// File and line only: a function's name at each of thousands of call sites would weigh.
-struct SourcePlace {
-    const char* file;
-    unsigned line;
-    constexpr SourcePlace(const char* f = __builtin_FILE(), unsigned l = __builtin_LINE()) : file(f), line(l) {}
-};
-
 // A swept object met where a reference is checked: read as null (true). Under the collection
-// stress (MRC_GC_STRESS) the program stops there instead, naming `where`: a reference outlived its
-// object, kept where the collector does not look, and reading it as null would hide that.
-[[gnu::cold]] bool sweptReadAsNull(const Object* object, SourcePlace where);
+// stress (MRC_GC_STRESS) the program stops there instead, naming the code that read it from its
+// native frames: a reference outlived its object, kept where the collector does not look, and
+// reading it as null would hide that.
+[[gnu::cold]] bool sweptReadAsNull(const Object* object);
 }  // namespace mrc
 
-// Null or swept: what the runtime treats as no object. `where` only names the place of a swept
-// read under the stress; a check of null costs what it did.
-inline bool isNull(const Object* o, mrc::SourcePlace where = {}) {
-    return o == nullptr || (o->m_classId == mrc::kSweptClassId && mrc::sweptReadAsNull(o, where));
+// Null or swept: what the runtime treats as no object. The check of null costs what it did; the
+// place of a swept read is found only once one is met. Reading the id of swept storage is its
+// purpose, so the undefined-behaviour sanitizer's test of the object's type is left out here.
+__attribute__((no_sanitize("vptr"))) inline bool isNull(const Object* o) {
+    return o == nullptr || (o->m_classId == mrc::kSweptClassId && mrc::sweptReadAsNull(o));
 }
 
 namespace mrc {

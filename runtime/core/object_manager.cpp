@@ -13,6 +13,7 @@
 #include "host/core/log.h"
 #include "runtime/core/application.h"
 #include "runtime/core/array_base.h"
+#include "runtime/core/code_places.h"
 #include "runtime/core/object.h"
 #include "runtime/core/native_stack.h"
 #include "runtime/core/static_class.h"
@@ -114,21 +115,28 @@ void ObjectManager::collectorHook(void* self) { static_cast<ObjectManager*>(self
 
 // Under the stress every allocation collects, so a reference kept where the collector does not
 // look (a C++ container, the stack of a thread without a slot) soon meets its swept object; read
-// as null it would pass unseen. The program stops with the place, the runtime's call names and
-// the native frames. Written straight to standard error: the tests turn the log's echo off.
-bool sweptReadAsNull(const Object* object, SourcePlace where) {
+// as null it would pass unseen. The program stops, naming the read (the first native frame
+// outside the checks that read on their callers' behalf), the runtime's call names and every
+// frame. Written straight to standard error: the tests turn the log's echo off.
+bool sweptReadAsNull(const Object* object) {
     if (!stressMode()) return true;
+    char place[512];
+    describeCall(outsideChecks(__builtin_return_address(0)), place, sizeof place);
     std::fprintf(stderr,
-                 "MRC_GC_STRESS: swept object %p read at %s:%u: its reference was kept where the "
-                 "collector does not look\n",
-                 static_cast<const void*>(object), where.file, where.line);
+                 "MRC_GC_STRESS: swept object %p read in %s: its reference was kept where the collector does "
+                 "not look\n",
+                 static_cast<const void*>(object), place);
     if (ApplicationImpl* impl = ApplicationImpl::getInstance(); impl && impl->application) {
         char names[512];
         impl->application->stackTraceText(names, sizeof names);
         std::fputs(names, stderr);
     }
     void* frames[kSweptReadFrames];
-    backtrace_symbols_fd(frames, backtrace(frames, kSweptReadFrames), 2);
+    const int count = backtrace(frames, kSweptReadFrames);
+    for (int i = 1; i < count; ++i) {  // frames[0] lies in this function
+        describeCall(frames[i], place, sizeof place);
+        std::fprintf(stderr, "  #%d %s\n", i, place);
+    }
     std::abort();
 }
 

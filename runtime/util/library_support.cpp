@@ -17,8 +17,8 @@ bool dropPending(uint16_t classId) {
     return true;
 }
 
-bool isNullReported(const Object* object, SourcePlace where) {
-    if (!isNull(object, where)) return false;
+bool isNullReported(const Object* object) {
+    if (!isNull(object)) return false;
     app()->reportError("NullPointer");
     return true;
 }

@@ -391,11 +391,12 @@ TEST_F(Collector, ASweptObjectReadsAsNullAndUnderTheStressStopsTheProgramThere) 
     const struct {
         const char* name;
         Read read;
+        int lambda;  // the reader's number among this body's lambdas, as the stop names it
     } reads[] = {
-        {"isNull", [](ObjectArray* a) { return isNull(a); }},
-        {"lengthOf", [](ObjectArray* a) { return lengthOf(a) == 0; }},
-        {"elementOrNull", [](ObjectArray* a) { return mrc::elementOrNull<Object>(a, 0) == nullptr; }},
-        {"lib::isNullReported", [](ObjectArray* a) { return mrc::lib::isNullReported(a); }},
+        {"isNull", [](ObjectArray* a) { return isNull(a); }, 1},
+        {"lengthOf", [](ObjectArray* a) { return lengthOf(a) == 0; }, 2},
+        {"elementOrNull", [](ObjectArray* a) { return mrc::elementOrNull<Object>(a, 0) == nullptr; }, 3},
+        {"lib::isNullReported", [](ObjectArray* a) { return mrc::lib::isNullReported(a); }, 4},
     };
     static Read s_read;
     auto readAfterSweep = [] {
@@ -420,8 +421,11 @@ TEST_F(Collector, ASweptObjectReadsAsNullAndUnderTheStressStopsTheProgramThere) 
         stress.set(false);
         EXPECT_EXIT(std::_Exit(readAfterSweep()), testing::ExitedWithCode(0), "");
         stress.set(true);
-        EXPECT_DEATH(readAfterSweep(), "MRC_GC_STRESS: swept object 0x[0-9a-f]+ read at [^ ]*collector_test\\.cpp:[0-9]+: "
-                                       "its reference was kept where the collector does not look");
+        // Named by the code that asked (the reader, not the check that read for it).
+        EXPECT_DEATH(readAfterSweep(), "MRC_GC_STRESS: swept object 0x[0-9a-f]+ read in .*ASweptObjectReadsAsNull.*TestBody\\(\\)::"
+                                       "\\{lambda\\(ObjectArray\\*\\)#" + std::to_string(r.lambda) +
+                                           "\\}::operator\\(\\)\\(ObjectArray\\*\\) const\\+0x[0-9a-f]+ \\(test_runtime\\+0x[0-9a-f]+\\): "
+                                           "its reference was kept where the collector does not look");
     }
 }
 
