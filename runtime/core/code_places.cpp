@@ -170,8 +170,10 @@ const void* HelperCalls::outside(const void* returnAddress) {
     if (!contains(returnAddress)) return returnAddress;
     void* frames[kOutwardFrames];
     const int count = ::backtrace(frames, kOutwardFrames);
+    // A frame interrupted by a signal holds the address of its instruction, one below the return
+    // address that stands for it.
     int k = 0;
-    while (k < count && frames[k] != returnAddress) ++k;
+    while (k < count && frames[k] != returnAddress && static_cast<const char*>(frames[k]) + 1 != returnAddress) ++k;
     while (++k < count)
         if (!contains(frames[k])) return frames[k];
     return returnAddress;  // beyond the frames looked at: the helper is named

@@ -68,18 +68,22 @@ public:
 };
 
 namespace mrc {
-// A swept object met where a reference is checked: read as null (true). Under the collection
-// stress (MRC_GC_STRESS) the program stops there instead, naming the code that read it from its
-// native frames: a reference outlived its object, kept where the collector does not look, and
-// reading it as null would hide that.
-[[gnu::cold]] bool sweptReadAsNull(const Object* object);
+// Set under the collection stress (MRC_GC_STRESS) as the runtime starts: a swept object met where
+// a reference is checked then stops the program instead of reading as null, since a reference
+// outlived its object, kept where the collector does not look. The stop is a trap, which the
+// runtime's handler names from the native frames (object_manager.cpp): a call there would make the
+// compiler inline less around every check, and the game run more instructions; so would an atomic
+// load, which it counts as one. Written once, before any other thread runs.
+extern bool g_sweptReadsStop;
 }  // namespace mrc
 
-// Null or swept: what the runtime treats as no object. The check of null costs what it did; the
-// place of a swept read is found only once one is met. Reading the id of swept storage is its
+// Null or swept: what the runtime treats as no object. Reading the id of swept storage is its
 // purpose, so the undefined-behaviour sanitizer's test of the object's type is left out here.
 __attribute__((no_sanitize("vptr"))) inline bool isNull(const Object* o) {
-    return o == nullptr || (o->m_classId == mrc::kSweptClassId && mrc::sweptReadAsNull(o));
+    if (o == nullptr) return true;
+    if (o->m_classId != mrc::kSweptClassId) return false;
+    if (__builtin_expect(mrc::g_sweptReadsStop, false)) __builtin_trap();
+    return true;
 }
 
 namespace mrc {

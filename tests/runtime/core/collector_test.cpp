@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <set>
@@ -352,6 +353,18 @@ TEST_F(Collector, NewObjectsStartZeroedWhereDeadOnesWere) {
     EXPECT_EQ(dirty, 0);
 }
 
+// Whether the storage at `o` carries the swept class id, read as bytes: no object lives there any
+// more, and a member access would be the undefined-behaviour sanitizer's to report.
+bool carriesSweptId(const Object* o) {
+    static const std::ptrdiff_t at = [] {
+        Object probe;
+        return reinterpret_cast<const char*>(&probe.m_classId) - reinterpret_cast<const char*>(&probe);
+    }();
+    uint16_t id;
+    std::memcpy(&id, reinterpret_cast<const char*>(o) + at, sizeof id);
+    return id == mrc::kSweptClassId;
+}
+
 // Sets MRC_GC_STRESS for the children a test starts afresh (each reads it as its runtime starts),
 // with the death-test style that starts them so; both put back at the end.
 class ChildrenStress {
@@ -384,9 +397,6 @@ private:
 // dead neighbours, the heap's free index takes the first one's header words: the others keep the
 // swept id until their storage is used again.
 TEST_F(Collector, ASweptObjectReadsAsNullAndUnderTheStressStopsTheProgramThere) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the undefined-behaviour sanitizer of this build stops at any read of a destroyed object";
-#endif
     using Read = bool (*)(ObjectArray*);  // true when the swept array reads as no array
     const struct {
         const char* name;
@@ -408,7 +418,7 @@ TEST_F(Collector, ASweptObjectReadsAsNullAndUnderTheStressStopsTheProgramThere) 
         om()->gc(mrc::kGcForced);
         int swept = 0;
         for (ObjectArray* a : kept) {
-            if (!a->isSwept()) continue;
+            if (!carriesSweptId(a)) continue;
             if (!s_read(a)) std::_Exit(1);
             ++swept;
         }
@@ -422,7 +432,7 @@ TEST_F(Collector, ASweptObjectReadsAsNullAndUnderTheStressStopsTheProgramThere) 
         EXPECT_EXIT(std::_Exit(readAfterSweep()), testing::ExitedWithCode(0), "");
         stress.set(true);
         // Named by the code that asked (the reader, not the check that read for it).
-        EXPECT_DEATH(readAfterSweep(), "MRC_GC_STRESS: swept object 0x[0-9a-f]+ read in .*ASweptObjectReadsAsNull.*TestBody\\(\\)::"
+        EXPECT_DEATH(readAfterSweep(), "MRC_GC_STRESS: a swept object read in .*ASweptObjectReadsAsNull.*TestBody\\(\\)::"
                                        "\\{lambda\\(ObjectArray\\*\\)#" + std::to_string(r.lambda) +
                                            "\\}::operator\\(\\)\\(ObjectArray\\*\\) const\\+0x[0-9a-f]+ \\(test_runtime\\+0x[0-9a-f]+\\): "
                                            "its reference was kept where the collector does not look");
