@@ -153,8 +153,9 @@ private:
 };
 
 bool HelperCalls::contains(const void* returnAddress) {
+    const auto call = reinterpret_cast<uintptr_t>(returnAddress);
     bool claimed = false;
-    const int slot = addressSlot(m_calls, kRemembered, reinterpret_cast<uintptr_t>(returnAddress), &claimed);
+    int slot = addressSlot(m_calls, kRemembered, call, &claimed, false);
     // A slot another thread claimed may not hold its answer yet: then this one looks it up too.
     if (slot >= 0)
         if (const uint8_t known = m_inHelper[slot].load(std::memory_order_acquire)) return known == 2;
@@ -162,6 +163,8 @@ bool HelperCalls::contains(const void* returnAddress) {
     bool in = false;
     for (const char* const* p = m_prefixes; code.mangled && *p && !in; ++p)
         in = std::strncmp(code.mangled, *p, std::strlen(*p)) == 0;
+    // Only code of a function is remembered: an address outside any would fill the table for good.
+    if (slot < 0 && code.mangled) slot = addressSlot(m_calls, kRemembered, call, &claimed);
     if (slot >= 0) m_inHelper[slot].store(in ? 2 : 1, std::memory_order_release);
     return in;
 }
@@ -181,13 +184,14 @@ const void* HelperCalls::outside(const void* returnAddress) {
 
 }  // namespace
 
-int addressSlot(std::atomic<uintptr_t>* slots, int count, uintptr_t address, bool* claimed) {
+int addressSlot(std::atomic<uintptr_t>* slots, int count, uintptr_t address, bool* claimed, bool claim) {
     *claimed = false;
     // Open addressing from the address's hash.
     const auto start = static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> 32);
     for (int probe = 0; probe < count; ++probe) {
         const int k = static_cast<int>((start + probe) % static_cast<std::size_t>(count));
         uintptr_t seen = slots[k].load(std::memory_order_acquire);
+        if (seen == 0 && !claim) return -1;
         if (seen == 0 && slots[k].compare_exchange_strong(seen, address, std::memory_order_acq_rel)) {
             *claimed = true;
             return k;

@@ -19,8 +19,8 @@ std::size_t describeCall(const void* returnAddress, char* out, std::size_t size)
 
 // A table of code addresses that threads fill at once, a slot each (0: free) kept for good: the slot
 // that holds `address`, claimed by this call when `*claimed` comes back true, or -1 when every slot
-// holds another address.
-int addressSlot(std::atomic<uintptr_t>* slots, int count, uintptr_t address, bool* claimed);
+// holds another address (or, with `claim` false, when none holds it).
+int addressSlot(std::atomic<uintptr_t>* slots, int count, uintptr_t address, bool* claimed, bool claim = true);
 
 // `returnAddress` (a return address on the calling thread's stack, or one past the instruction of a
 // frame that a signal interrupted), unless its call lies in one of
