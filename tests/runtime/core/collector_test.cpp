@@ -469,14 +469,19 @@ TEST_F(Collector, UnderTheStressHeldStorageIsBoundedAndACollectionAskedForReturn
         mrc::MemoryManager* heap = om()->objectHeap();
         om()->gc(mrc::kGcForced);
         const int64_t before = heap->used();
+        const int32_t objectsBefore = om()->objectCount();
         mrc::test::runOnThreadWithoutSlot([] {
             for (int i = 0; i < 2000; ++i) mrc::newObject<FarNode>();
         });
         scrubStack();
-        const int64_t held = heap->used() - before;  // the last node, not yet swept, among them
+        // Nodes not swept yet are used but not held: the last, and any that a stale word on a
+        // scanned stack keeps (the sanitizers' builds leave some).
+        const int64_t node = int64_t(sizeof(FarNode)) + heap->headerSize() + 16;
+        const int64_t live = om()->objectCount() - objectsBefore;
+        const int64_t held = heap->used() - before - live * node;
         const int64_t bound = heap->size() / 4;
-        if (held < bound - 2 * int64_t(sizeof(FarNode)) - 64) return 1;
-        if (held > bound + 2 * int64_t(sizeof(FarNode)) + 64) return 2;
+        if (held < bound - 2 * node) return 1;
+        if (held > bound + node) return 2;
         om()->gc(mrc::kGcForced);
         return heap->used() == before ? 0 : 3;
     };
