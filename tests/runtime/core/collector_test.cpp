@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <set>
@@ -354,6 +355,18 @@ TEST_F(Collector, NewObjectsStartZeroedWhereDeadOnesWere) {
     EXPECT_EQ(dirty, 0);
 }
 
+// Whether the storage at `o` carries the swept class id, read as bytes: no object lives there any
+// more, and a member access would be the undefined-behaviour sanitizer's to report.
+bool carriesSweptId(const Object* o) {
+    static const std::ptrdiff_t at = [] {
+        Object probe;
+        return reinterpret_cast<const char*>(&probe.m_classId) - reinterpret_cast<const char*>(&probe);
+    }();
+    uint16_t id;
+    std::memcpy(&id, reinterpret_cast<const char*>(o) + at, sizeof id);
+    return id == mrc::kSweptClassId;
+}
+
 // Sets MRC_GC_STRESS for the children a test starts afresh (each reads it as its runtime starts),
 // with the death-test style that starts them so; both put back at the end.
 class ChildrenStress {
@@ -386,18 +399,16 @@ private:
 // dead neighbours, the heap's free index takes the first one's header words: the others keep the
 // swept id until their storage is used again.
 TEST_F(Collector, ASweptObjectReadsAsNullAndUnderTheStressStopsTheProgramThere) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the undefined-behaviour sanitizer of this build stops at any read of a destroyed object";
-#endif
     using Read = bool (*)(ObjectArray*);  // true when the swept array reads as no array
     const struct {
         const char* name;
         Read read;
+        int lambda;  // the reader's number among this body's lambdas, as the stop names it
     } reads[] = {
-        {"isNull", [](ObjectArray* a) { return isNull(a); }},
-        {"lengthOf", [](ObjectArray* a) { return lengthOf(a) == 0; }},
-        {"elementOrNull", [](ObjectArray* a) { return mrc::elementOrNull<Object>(a, 0) == nullptr; }},
-        {"lib::isNullReported", [](ObjectArray* a) { return mrc::lib::isNullReported(a); }},
+        {"isNull", [](ObjectArray* a) { return isNull(a); }, 1},
+        {"lengthOf", [](ObjectArray* a) { return lengthOf(a) == 0; }, 2},
+        {"elementOrNull", [](ObjectArray* a) { return mrc::elementOrNull<Object>(a, 0) == nullptr; }, 3},
+        {"lib::isNullReported", [](ObjectArray* a) { return mrc::lib::isNullReported(a); }, 4},
     };
     static Read s_read;
     auto readAfterSweep = [] {
@@ -409,7 +420,7 @@ TEST_F(Collector, ASweptObjectReadsAsNullAndUnderTheStressStopsTheProgramThere) 
         om()->gc(mrc::kGcForced);
         int swept = 0;
         for (ObjectArray* a : kept) {
-            if (!a->isSwept()) continue;
+            if (!carriesSweptId(a)) continue;
             if (!s_read(a)) std::_Exit(1);
             ++swept;
         }
@@ -422,8 +433,11 @@ TEST_F(Collector, ASweptObjectReadsAsNullAndUnderTheStressStopsTheProgramThere) 
         stress.set(false);
         EXPECT_EXIT(std::_Exit(readAfterSweep()), testing::ExitedWithCode(0), "");
         stress.set(true);
-        EXPECT_DEATH(readAfterSweep(), "MRC_GC_STRESS: swept object 0x[0-9a-f]+ read at [^ ]*collector_test\\.cpp:[0-9]+: "
-                                       "its reference was kept where the collector does not look");
+        // Named by the code that asked (the reader, not the check that read for it).
+        EXPECT_DEATH(readAfterSweep(), "MRC_GC_STRESS: a swept object read in .*ASweptObjectReadsAsNull.*TestBody\\(\\)::"
+                                       "\\{lambda\\(ObjectArray\\*\\)#" + std::to_string(r.lambda) +
+                                           "\\}::operator\\(\\)\\(ObjectArray\\*\\) const\\+0x[0-9a-f]+ \\(test_runtime\\+0x[0-9a-f]+\\): "
+                                           "its reference was kept where the collector does not look");
     }
 }
 
@@ -457,14 +471,19 @@ TEST_F(Collector, UnderTheStressHeldStorageIsBoundedAndACollectionAskedForReturn
         mrc::MemoryManager* heap = om()->objectHeap();
         om()->gc(mrc::kGcForced);
         const int64_t before = heap->used();
+        const int32_t objectsBefore = om()->objectCount();
         mrc::test::runOnThreadWithoutSlot([] {
             for (int i = 0; i < 2000; ++i) mrc::newObject<FarNode>();
         });
         scrubStack();
-        const int64_t held = heap->used() - before;  // the last node, not yet swept, among them
+        // Nodes not swept yet are used but not held: the last, and any that a stale word on a
+        // scanned stack keeps (the sanitizers' builds leave some).
+        const int64_t node = int64_t(sizeof(FarNode)) + heap->headerSize() + 16;
+        const int64_t live = om()->objectCount() - objectsBefore;
+        const int64_t held = heap->used() - before - live * node;
         const int64_t bound = heap->size() / 4;
-        if (held < bound - 2 * int64_t(sizeof(FarNode)) - 64) return 1;
-        if (held > bound + 2 * int64_t(sizeof(FarNode)) + 64) return 2;
+        if (held < bound - 2 * node) return 1;
+        if (held > bound + node) return 2;
         om()->gc(mrc::kGcForced);
         return heap->used() == before ? 0 : 3;
     };
