@@ -170,13 +170,13 @@ TEST_F(SaveStoreRepairTest, TheNextStartMendsTheStore) {
              std::filesystem::remove(t.saveDir() / recordName(1));
          },
          false, {2, 3, 4, 5}, "made anew, records 2 3 4 5 kept"},
-        // The index deleted by hand: the record files no index lists are in the way of ids 2-5.
+        // The index deleted by hand: the store lists its record files again.
         {"record files without their index",
          [](SaveStoreRepairTest& t) {
              t.saveAGame();
              std::filesystem::remove(t.saveDir() / "rms_veltrano.dat");
          },
-         false, {}, "made anew, records 1 kept"},
+         true, {1, 2, 3, 4, 5}, nullptr},
         // Record files removed by hand, the index still listing them: the others are left as they are.
         {"record 2's file removed",
          [](SaveStoreRepairTest& t) {
@@ -222,7 +222,11 @@ TEST_F(SaveStoreRepairTest, TheNextStartMendsTheStore) {
             }
         }
         if (c.continues) {
-            EXPECT_EQ(folder(), before);
+            // The records as they were; the index is checked above.
+            Folder records = folder(), kept = before;
+            records.erase("rms_veltrano.dat");
+            kept.erase("rms_veltrano.dat");
+            EXPECT_EQ(records, kept);
         } else {
             const bool flagKept = std::find(c.kept.begin(), c.kept.end(), 1) != c.kept.end() &&
                                   before.at(recordName(1))[0] == 1;
