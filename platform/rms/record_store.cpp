@@ -188,23 +188,25 @@ std::optional<host::fs::Unreadable> Store::whyUnreadable(int32_t id, int* error)
     return f->whyUnreadable(id, error);
 }
 
-void Store::relistRecord(int32_t id, ByteArray* data) {
-    if (indexOfId(id) >= 0) return;
+bool Store::relistRecord(int32_t id, ByteArray* data) {
+    if (indexOfId(id) >= 0) return true;
     std::vector<uint8_t> bytes;
-    if (!recordBytes(data, 0, isNull(data) ? 0 : data->length, bytes)) return;
+    if (!recordBytes(data, 0, isNull(data) ? 0 : data->length, bytes)) return false;
     auto* boxed = newObject<java_lang_Integer>();
-    if (!boxed || lib::isNullReported(records)) return;
+    if (!boxed || lib::isNullReported(records)) return false;
     records->ensureCapacity(records->elementCount + 1);
     std::optional<rms::RecordStoreFiles> f;
-    if (!files(f)) return;
-    if (!f->relist(id, bytes)) {
+    if (!files(f)) return false;
+    const rms::Relisted relisted = f->relist(id, bytes);
+    if (relisted == rms::Relisted::Failed) {
         raiseStoreFailure();
-        return;
+        return false;
     }
     lastId = f->state().lastId;
     boxed->init(id);
     const std::vector<int32_t>& ids = f->state().ids;
     records->insertElementAt(boxed, static_cast<int32_t>(std::find(ids.begin(), ids.end(), id) - ids.begin()));
+    return relisted == rms::Relisted::FileKept;
 }
 
 // ---- instance operations --------------------------------------------------------------------

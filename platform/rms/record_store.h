@@ -88,8 +88,9 @@ public:
     std::optional<host::fs::Unreadable> whyUnreadable(int32_t id, int* error = nullptr);
     // Lists an id the store does not list, its file kept when it holds bytes, else `data` written
     // to it (see RecordStoreFiles::relist): for records addressed by fixed ids, which the MIDP
-    // operations never give out twice. RecordStoreException when its files cannot be written.
-    void relistRecord(int32_t id, ByteArray* data);
+    // operations never give out twice. True when its file was kept; RecordStoreException when
+    // its files cannot be written.
+    bool relistRecord(int32_t id, ByteArray* data);
 
     String* path;               // the index file's path, also the store's name
     java_util_Vector* records;  // java_lang_Integer ids, in the order they were added

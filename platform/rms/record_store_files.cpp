@@ -105,6 +105,15 @@ void RecordStoreFiles::load() {
     IndexFile file = readIndex();
     m_state = std::move(file.index);
     if (file.condition == IndexCondition::Whole) return;
+    // A cut index holds what it held so far; a damaged one only the ids that have a file.
+    if (file.condition == IndexCondition::Damaged) {
+        std::vector<int32_t> listed;
+        for (int32_t id : m_state.ids)
+            if (id >= 1 && std::find(listed.begin(), listed.end(), id) == listed.end() &&
+                whyUnreadable(id) != host::fs::Unreadable::Missing)
+                listed.push_back(id);
+        m_state = {0, std::move(listed)};
+    }
     for (int32_t id : storedRecordIds())
         if (!contains(id)) m_state.ids.push_back(id);
     m_state.lastId = std::max(m_state.lastId, 0);
@@ -173,15 +182,16 @@ std::optional<int32_t> RecordStoreFiles::add(const std::vector<uint8_t>& data) {
     return id;
 }
 
-bool RecordStoreFiles::relist(int32_t id, const std::vector<uint8_t>& data) {
-    if (contains(id)) return true;
-    if (recordSize(id).value_or(0) == 0 && !writeRecord(id, data)) return false;
+Relisted RecordStoreFiles::relist(int32_t id, const std::vector<uint8_t>& data) {
+    if (contains(id)) return Relisted::FileKept;
+    const bool kept = recordSize(id).value_or(0) > 0;
+    if (!kept && !writeRecord(id, data)) return Relisted::Failed;
     StoreIndex next = m_state;
     next.lastId = std::max(next.lastId, id);
     next.ids.insert(std::find_if(next.ids.begin(), next.ids.end(), [id](int32_t listed) { return listed > id; }), id);
-    if (!writeIndex(next)) return false;
+    if (!writeIndex(next)) return Relisted::Failed;
     m_state = std::move(next);
-    return true;
+    return kept ? Relisted::FileKept : Relisted::Written;
 }
 
 RecordStatus RecordStoreFiles::set(int32_t id, const std::vector<uint8_t>& data) {

@@ -65,6 +65,7 @@ std::u16string storePath(const StoreFileNames& names, std::u16string_view storeN
                          std::u16string_view suite = {});
 
 enum class RecordStatus { Ok, InvalidId, WriteFailed };
+enum class Relisted { Failed, FileKept, Written };
 
 // One store's state and its file operations. The paths are device paths (see devicePathOf).
 class RecordStoreFiles {
@@ -77,8 +78,9 @@ public:
     // The index file as it stands on disk.
     IndexFile readIndex() const;
     // The state the index gives when it is whole. Otherwise (missing, empty, cut or damaged) what
-    // it holds as far as it goes, and every record file of the store holding bytes that it does
-    // not list, in the order of their ids; the last id the greatest given out. Nothing is written.
+    // it holds as far as it goes (of a damaged one, only the ids that have a file), and every
+    // record file of the store holding bytes that it does not list, in the order of their ids;
+    // the last id the greatest of them (or a cut index's own). Nothing is written.
     void load();
     // The ids of the store's record files in the save folder that hold bytes, in order.
     std::vector<int32_t> storedRecordIds() const;
@@ -100,8 +102,8 @@ public:
     // Lists an id the state does not list, for a caller that addresses its records by fixed ids
     // (ids are otherwise never given out twice): the record file as it is when it holds bytes,
     // else `data` written to it first; then the index, the id in the order of ids and the last id
-    // at least the id. False when a file could not be written: the state is as before.
-    bool relist(int32_t id, const std::vector<uint8_t>& data);
+    // at least the id. Failed when a file could not be written: the state is as before.
+    Relisted relist(int32_t id, const std::vector<uint8_t>& data);
     // Replaces the record file, then rewrites the index. When the index cannot be written the
     // record's old bytes are put back, as far as the disk allows.
     RecordStatus set(int32_t id, const std::vector<uint8_t>& data);

@@ -248,6 +248,7 @@ TEST_F(RecordStoreFilesTest, AnUnlistedRecordFileIsARecordOnlyWhereTheIndexWasLo
         {"an index cut to nothing", Bytes{0, 0, 0}, Bytes{9}, {1, {1}}, 2},
         {"an index with a count but no id", Bytes{0, 0, 0, 0, 0, 0, 0, 1}, Bytes{9}, {1, {1}}, 2},
         {"an index of random bytes", Bytes{0x8C, 0x11, 7, 0xF0, 0x3D, 0x3D, 1, 2, 3}, Bytes{9}, {1, {1}}, 2},
+        {"an index of ids never given out, twice, or without a file", indexBytes(1, {77, 1, 1, 0}), Bytes{9}, {1, {1}}, 2},
         {"a deleted store", Bytes{}, Bytes{}, {}, 1},
     };
     for (const Case& c : cases) {

@@ -360,9 +360,9 @@ TEST_F(RecordStoreTest, AnIdListedAgainKeepsItsFileOrGetsTheBytesGiven) {
     s->deleteRecord(2);
     test_support::writeText(saveDir() / "rms_game.dat_6.dat", "six");
     std::filesystem::create_directories(saveDir() / "rms_game.dat_7.dat");
-    s->relistRecord(2, array(bytesOf("new")));
-    s->relistRecord(6, array(bytesOf("new")));
-    s->relistRecord(1, array(bytesOf("new")));  // listed: nothing changes
+    EXPECT_FALSE(s->relistRecord(2, array(bytesOf("new"))));
+    EXPECT_TRUE(s->relistRecord(6, array(bytesOf("new"))));
+    EXPECT_TRUE(s->relistRecord(1, array(bytesOf("new"))));  // listed: nothing changes
     EXPECT_EQ(takePending(), 0);
     EXPECT_EQ(state(s), (State{6, {1, 2, 3, 6},
                                {{1, bytesOf("one")}, {2, bytesOf("new")}, {3, bytesOf("three")}, {6, bytesOf("six")}}}));
