@@ -529,14 +529,14 @@ void Game::loadSavedGame(bool headerOnly) {
         p->setParam(PlayerField::kHealth, savedHealth(p, s16(r, 10) << kFixed));
     }
 
-    // One bit per switchable object: 80 objects at most.
+    // One bit per switchable object: 80 objects at most, and no more than the level has.
     copyBytes(r, kDoneBitsAt, flowStatics.s_doneObjectBits, 0, kDoneBitsLength);
     for (int32_t i = 0; i < kDoneBitsLength; ++i) {
         const int32_t bits = u8(r, kDoneBitsAt + i);
         for (int32_t b = 0; b < 8; ++b) {
             const int32_t index = 8 * i + b;
             if ((bits & (1 << b)) == 0 || index >= saves.s_switchableCount) continue;
-            auto* o = objectAtOrRaise(objects.s_type5Objects, index);
+            auto* o = objectAtOrNull(objects.s_type5Objects, index);
             if (isNull(o)) continue;
             o->setParam(CObject::PARAM_STATE, 5);
             o->setParam(CObject::PARAM_SUBSTATE, 2);

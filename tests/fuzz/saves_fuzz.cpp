@@ -1,8 +1,8 @@
 // Saves: the input is the save folder as a start finds it, as chunks (tag, 16-bit length, bytes):
 // tag 0 the store's index file, tags 1-7 the record files of those ids, tag 8 with no bytes: a
 // kill of the first start at that write step (the length), as a killed process stops; or, with
-// the length's top bit set, record (length >> 8) & 7 in a file that cannot be read (bit 14 clear)
-// or a folder in its place (bit 14 set). Then the game starts as it does (the settings, the
+// the length's top bit set, record (length >> 8) & 7 in a file that cannot be read (bit 14 clear;
+// when the file is there) or a folder in its place (bit 14 set). Then the game starts as it does (the settings, the
 // store's records, the progress), once more, continues into the saved game's level when it
 // offers to and plays on, restores what it can, saves, and starts again. Whatever the folder held:
 // - after a start, the store lists records 1-5 and record 1 holds the settings;
@@ -221,6 +221,8 @@ VELTRANO_FUZZ_TARGET(saves) {
         if (tag == kIndexTag && bytes.size() > kMaxIndexBytes) bytes.resize(kMaxIndexBytes);
         fuzz::writeFile(fuzz::saveFolder() / (tag == kIndexTag ? std::string(kIndexName) : recordName(tag)), bytes);
     }
+    // A file that is not there is no file that cannot be read.
+    std::erase_if(unreadable, [](int32_t id) { return !std::filesystem::exists(fuzz::saveFolder() / recordName(id)); });
     for (int32_t id : folders) {
         unreadable.erase(id);
         std::filesystem::remove(fuzz::saveFolder() / recordName(id), ec);

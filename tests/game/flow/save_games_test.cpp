@@ -745,6 +745,12 @@ TEST_F(SaveGamesTest, ObjectsBeyondTheRecordsRoomAreLeftAlone) {
     EXPECT_EQ(type29(39)->param(19), 40);
     EXPECT_EQ(type29(40)->param(19), 0);
     EXPECT_EQ(mrc::ApplicationImpl::getApplication()->getPendingException(), nullptr);
+
+    // A level with fewer switchable objects than the count the bits are read for: its own alone.
+    makeLevel(2, 0);
+    Game::saves.s_switchableCount = 90;
+    Game::loadSavedGame(false);
+    EXPECT_EQ(mrc::ApplicationImpl::getApplication()->getPendingException(), nullptr);
 }
 
 TEST_F(SaveGamesTest, StatisticsRecordRoundTripSignExtendsFlagWords) {
@@ -795,6 +801,44 @@ TEST_F(SaveGamesTest, StatisticsRecordRoundTripSignExtendsFlagWords) {
     Game::saveGameState(false);
     EXPECT_EQ(le16(record(5), 147), 0x1010);
     EXPECT_EQ(le16(record(5), 149), 77);
+}
+
+// A game or statistics record out of range met by its reader (a save that failed since the start
+// may leave one): nothing of it is used, it is said once, and the statistics are written anew from
+// the values in play. A statistics record that cannot be read is left for a start that can.
+TEST_F(SaveGamesTest, ARecordOutOfRangeOrUnreadableIsNotRestored) {
+    firstStart();
+    makeLevel(2, 1);
+    Game::syncSaveData(true, false);
+    ByteArray* game = Game::saves.s_gameRecord;
+    game->elements()[0] = 127;
+    ASSERT_TRUE(Game::rmsWrite(2, game));
+    Game::stateStatics.s_currentLevel = 2;
+    Game::objects.s_player->m_sprite->x = 77 << 14;
+    log.clear();
+    Game::loadSavedGame(true);
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"Saves: record 2: out of range (level 127), the saved game is not restored"});
+    Game::loadSavedGame(false);
+    EXPECT_EQ(Game::stateStatics.s_currentLevel, 2);
+    EXPECT_EQ(Game::objects.s_player->m_sprite->x, 77 << 14);
+    EXPECT_EQ(mrc::ApplicationImpl::getApplication()->getPendingException(), nullptr);
+
+    Bytes stats = record(5);
+    ASSERT_EQ(stats.size(), 151u);
+    stats[84] = 0x80;  // next item -128
+    test_support::writeBytes(recordFile(5), stats);
+    Game::objects.s_nextItem = 2;
+    log.clear();
+    Game::loadAndApplyProgressRecord();
+    EXPECT_EQ(Game::objects.s_nextItem, 2);
+    EXPECT_EQ(record(5)[84], 2) << "written anew from the values in play";
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"Saves: record 5: out of range (next item -128), the statistics written anew"});
+
+    test_support::writeBytes(recordFile(5), stats);
+    host::fs::setReadFaultHook([](const std::filesystem::path& p) { return p.filename() == "rms_veltrano.dat_5.dat"; });
+    Game::loadAndApplyProgressRecord();
+    host::fs::clearFaults();
+    EXPECT_EQ(record(5), stats) << "left for a start that can read it";
 }
 
 TEST_F(SaveGamesTest, OneByteRecordsRestoreNothing) {
