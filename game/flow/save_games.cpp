@@ -475,8 +475,8 @@ void Game::initSaveData() {
     // statistics lost become a new record, which the level set-up fills.
     if (!leftAlone(kProgressRecord)) {
         ByteArray* progress = read(kProgressRecord, saves.s_levelProgressRecord);
-        const bool lost = damaged(kProgressRecord, progress, progressDamage);
-        if (lost || !complete(progress, kLevelProgressLength)) {
+        damaged(kProgressRecord, progress, progressDamage);
+        if (!complete(progress, kLevelProgressLength)) {
             saves.s_levelProgressRecord = nullptr;
             const bool written = writeLevelProgress();
             if (notes.noted(kProgressRecord))
