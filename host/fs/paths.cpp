@@ -134,21 +134,22 @@ std::optional<std::vector<std::string>> installRelativeParts(std::string_view de
     return parts;
 }
 
-std::optional<stdfs::path> resolveForRead(std::string_view devicePath) {
+namespace {
+
+// The save folder's entry of the device path, else the data folder's.
+std::optional<stdfs::path> resolveIn(std::string_view devicePath, Last last) {
     auto parts = installRelativeParts(devicePath);
     if (!parts || parts->empty()) return std::nullopt;
     Folders f = folders();
-    if (auto saved = walk(f.save, *parts, parts->size(), Last::File)) return saved;
-    return walk(f.data, *parts, parts->size(), Last::File);
+    if (auto saved = walk(f.save, *parts, parts->size(), last)) return saved;
+    return walk(f.data, *parts, parts->size(), last);
 }
 
-std::optional<stdfs::path> resolveEntry(std::string_view devicePath) {
-    auto parts = installRelativeParts(devicePath);
-    if (!parts || parts->empty()) return std::nullopt;
-    Folders f = folders();
-    if (auto saved = walk(f.save, *parts, parts->size(), Last::Any)) return saved;
-    return walk(f.data, *parts, parts->size(), Last::Any);
-}
+}  // namespace
+
+std::optional<stdfs::path> resolveForRead(std::string_view devicePath) { return resolveIn(devicePath, Last::File); }
+
+std::optional<stdfs::path> resolveEntry(std::string_view devicePath) { return resolveIn(devicePath, Last::Any); }
 
 std::optional<stdfs::path> resolveSaved(std::string_view devicePath) {
     auto parts = installRelativeParts(devicePath);
