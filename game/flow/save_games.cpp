@@ -273,7 +273,9 @@ std::string outOfRange(const char* field, int32_t value) {
 
 // The levels the records keep a place for (a best completion, 64 bytes of progress).
 bool isLevel(int32_t level) { return level >= 0 && level < kLevelCount; }
-bool isItem(int32_t item) { return item >= -1 && item < CObject::kItemCount; }
+// The item held is one of the items (play reads its attacks); the next may be none (-1).
+bool isItem(int32_t item) { return item >= 0 && item < CObject::kItemCount; }
+bool isNextItem(int32_t item) { return item == -1 || isItem(item); }
 
 std::string settingsDamage(ByteArray* r) {
     if (std::string text = lengthDamage(r, Game::kSettingsRecordLength); !text.empty()) return text;
@@ -296,7 +298,7 @@ std::string progressDamage(ByteArray* r) { return lengthDamage(r, Game::kLevelPr
 std::string statsDamage(ByteArray* r) {
     if (std::string text = lengthDamage(r, Game::kStatsRecordLength); !text.empty()) return text;
     if (!isItem(s8(r, kStatsItemsAt))) return outOfRange("item", s8(r, kStatsItemsAt));
-    if (!isItem(s8(r, kStatsItemsAt + 1))) return outOfRange("next item", s8(r, kStatsItemsAt + 1));
+    if (!isNextItem(s8(r, kStatsItemsAt + 1))) return outOfRange("next item", s8(r, kStatsItemsAt + 1));
     return {};
 }
 

@@ -121,11 +121,15 @@ void checkStarted(const char* when, const std::set<int32_t>& unreadable) {
 // The bytes of a record the game can use as they are: whole, and its values in range (a new
 // record's byte, for the statistics).
 bool usable(int32_t id, const fuzz::Bytes& bytes) {
-    auto item = [&](std::size_t at) { return int8_t(bytes[at]) >= -1 && int8_t(bytes[at]) < CObject::kItemCount; };
+    auto item = [&](std::size_t at, int32_t least) {
+        return int8_t(bytes[at]) >= least && int8_t(bytes[at]) < CObject::kItemCount;
+    };
     switch (id) {
         case 1: return bytes.size() >= std::size_t(Game::kSettingsRecordLength) && bytes[1] < 20;
         case 4: return bytes.size() >= std::size_t(Game::kLevelProgressLength);
-        case 5: return bytes.size() == 1 || (bytes.size() >= std::size_t(Game::kStatsRecordLength) && item(83) && item(84));
+        case 5:
+            return bytes.size() == 1 ||
+                   (bytes.size() >= std::size_t(Game::kStatsRecordLength) && item(83, 0) && item(84, -1));
         default: return true;  // record 2 is never written by a start, record 3 never read
     }
 }

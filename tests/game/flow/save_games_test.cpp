@@ -290,6 +290,8 @@ TEST_F(SavedCourtyardTest, EveryDamageIsOneLineAndLosesNoRecordThatCanBeRead) {
          "record 2: out of range (level -1), the saved game is lost, Continue is off", {{1, Left::FlagCleared}}, false},
         {"record 2's item 9", [](T& t) { t.poke(2, 5, 9); },
          "record 2: out of range (item 9), the saved game is lost, Continue is off", {{1, Left::FlagCleared}}, false},
+        {"record 2's item -1", [](T& t) { t.poke(2, 5, 0xFF); },
+         "record 2: out of range (item -1), the saved game is lost, Continue is off", {{1, Left::FlagCleared}}, false},
         {"record 1 emptied", [](T& t) { t.write(1, {}); },
          "record 1: empty, the settings written anew, the saved game in record 2 kept", {{1, Left::Settings}}, true},
         {"record 1 cut to 20 bytes", [](T& t) { t.cut(1, 20); },
@@ -608,7 +610,7 @@ TEST_F(SaveGamesTest, GameRecordRoundTripKeepsSignsAndObjects) {
     Game::stateStatics.s_playMode = 2;
     s.s_nextLevel = 5;
     Game::overlayStatics.s_gameState = 9;
-    Game::objects.s_currentItem = -1;
+    Game::objects.s_currentItem = 6;
     CObject* p = Game::objects.s_player;
     p->m_sprite->x = -40 << 14;  // negative in pixels
     p->m_sprite->y = 1000 << 14;
@@ -626,7 +628,7 @@ TEST_F(SaveGamesTest, GameRecordRoundTripKeepsSignsAndObjects) {
 
     const Bytes r = record(2);
     ASSERT_EQ(r.size(), 118u);
-    EXPECT_EQ(Bytes(r.begin(), r.begin() + 6), (Bytes{4, 250, 2, 5, 9, 0xFF}));
+    EXPECT_EQ(Bytes(r.begin(), r.begin() + 6), (Bytes{4, 250, 2, 5, 9, 6}));
     EXPECT_EQ(le16(r, 6), -40);
     EXPECT_EQ(le16(r, 8), 1000);
     EXPECT_EQ(le16(r, 10), 50);
@@ -649,7 +651,7 @@ TEST_F(SaveGamesTest, GameRecordRoundTripKeepsSignsAndObjects) {
     Game::loadSavedGame(true);  // the header only
     EXPECT_EQ((Ints{Game::stateStatics.s_currentLevel, s.s_resumeIndex, Game::stateStatics.s_playMode, s.s_nextLevel,
                     s.s_savedState, Game::objects.s_currentItem}),
-              (Ints{4, 250, 2, 5, 9, -1}));
+              (Ints{4, 250, 2, 5, 9, 6}));
     EXPECT_EQ(Game::objects.s_player->m_sprite->x, 0);
     EXPECT_EQ(Game::stateStatics.kindCounts->elements()[3], 0);
 
