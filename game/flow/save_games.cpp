@@ -334,8 +334,24 @@ bool Game::rmsWriteNew(int32_t count) {
     ByteArray* bytes = saves.s_oneByte;
     const int32_t length = isNull(bytes) ? 0 : bytes->length;
     bool mended = true;
+    // What keeps a record file from being read: left alone, whether the store lists it or not.
+    auto unreadable = [&](int32_t id, host::fs::Unreadable why, int error) {
+        notes.leftAlone |= 1u << id;
+        return why == host::fs::Unreadable::NotAFile ? std::string("not a file")
+                                                     : "cannot be read (" + std::string(std::strerror(error)) + ")";
+    };
     for (int32_t id = 1; id <= count; ++id) {
         RecordNote& note = notes.at(id);
+        int error = 0;
+        const std::optional<host::fs::Unreadable> why = store->whyUnreadable(id, &error);
+        if (!lists(store, id) && why && why != host::fs::Unreadable::Missing) {
+            // Listed again as it is: nothing is written over it.
+            store->relistRecord(id, bytes);
+            const bool done = !caught(kAddFailed);
+            note = {"not listed, " + unreadable(id, *why, error), {done ? "listed again" : "could not be listed", "left alone"}};
+            mended = mended && done;
+            continue;
+        }
         if (!lists(store, id)) {
             // The id the store gives next is added; any other is listed again under its id.
             const bool next = store->getNextRecordID() == id;
@@ -356,27 +372,16 @@ bool Game::rmsWriteNew(int32_t count) {
             mended = mended && done;
             continue;
         }
-        int error = 0;
-        const std::optional<host::fs::Unreadable> why = store->whyUnreadable(id, &error);
         if (!why) continue;
-        switch (*why) {
-            case host::fs::Unreadable::Missing: {
-                // A file removed by hand while the index lists it: the record it held is lost.
-                store->setRecord(id, bytes, 0, length);
-                const bool written = !caught(kWriteFailed);
-                note = {"no file", {written ? "written anew" : "could not be written"}};
-                mended = mended && written;
-                break;
-            }
-            case host::fs::Unreadable::NotAFile:
-                note = {"not a file", {"left alone"}};
-                notes.leftAlone |= 1u << id;
-                break;
-            case host::fs::Unreadable::Refused:
-                note = {"cannot be read (" + std::string(std::strerror(error)) + ")", {"left alone"}};
-                notes.leftAlone |= 1u << id;
-                break;
+        if (*why != host::fs::Unreadable::Missing) {
+            note = {unreadable(id, *why, error), {"left alone"}};
+            continue;
         }
+        // A file removed by hand while the index lists it: the record it held is lost.
+        store->setRecord(id, bytes, 0, length);
+        const bool written = !caught(kWriteFailed);
+        note = {"no file", {written ? "written anew" : "could not be written"}};
+        mended = mended && written;
     }
     const bool closed = closeStore(store, kAddCloseFailed);
     if (!(index.condition == IndexCondition::Missing && found.empty()) && index.condition != IndexCondition::Whole)

@@ -86,8 +86,8 @@ public:
     mrc::rms::IndexFile indexFile();
     // Why the record file of a listed id cannot be read; nothing when it can.
     std::optional<host::fs::Unreadable> whyUnreadable(int32_t id, int* error = nullptr);
-    // Lists an id the store does not list, its file kept when it holds bytes, else `data` written
-    // to it (see RecordStoreFiles::relist): for records addressed by fixed ids, which the MIDP
+    // Lists an id the store does not list, its file kept when it holds bytes or cannot be read,
+    // else `data` written to it (see RecordStoreFiles::relist): for records addressed by fixed ids, which the MIDP
     // operations never give out twice. True when its file was kept; RecordStoreException when
     // its files cannot be written.
     bool relistRecord(int32_t id, ByteArray* data);

@@ -184,7 +184,8 @@ std::optional<int32_t> RecordStoreFiles::add(const std::vector<uint8_t>& data) {
 
 Relisted RecordStoreFiles::relist(int32_t id, const std::vector<uint8_t>& data) {
     if (contains(id)) return Relisted::FileKept;
-    const bool kept = recordSize(id).value_or(0) > 0;
+    const std::optional<host::fs::Unreadable> why = whyUnreadable(id);
+    const bool kept = recordSize(id).value_or(0) > 0 || (why && why != host::fs::Unreadable::Missing);
     if (!kept && !writeRecord(id, data)) return Relisted::Failed;
     StoreIndex next = m_state;
     next.lastId = std::max(next.lastId, id);

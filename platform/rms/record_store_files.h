@@ -100,9 +100,10 @@ public:
     // (a full disk keeps its room).
     std::optional<int32_t> add(const std::vector<uint8_t>& data);
     // Lists an id the state does not list, for a caller that addresses its records by fixed ids
-    // (ids are otherwise never given out twice): the record file as it is when it holds bytes,
-    // else `data` written to it first; then the index, the id in the order of ids and the last id
-    // at least the id. Failed when a file could not be written: the state is as before.
+    // (ids are otherwise never given out twice): the record file as it is when it holds bytes or
+    // cannot be read (a folder in its place too), else `data` written to it first; then the index,
+    // the id in the order of ids and the last id at least the id. Failed when a file could not be
+    // written: the state is as before.
     Relisted relist(int32_t id, const std::vector<uint8_t>& data);
     // Replaces the record file, then rewrites the index. When the index cannot be written the
     // record's old bytes are put back, as far as the disk allows.

@@ -331,6 +331,19 @@ TEST_F(SavedCourtyardTest, EveryDamageIsOneLineAndLosesNoRecordThatCanBeRead) {
              std::filesystem::remove(t.file(2));
              t.write(2, t.m_saved.at(name(2)));
          }},
+        {"a folder in place of record 2, the index removed",
+         [](T& t) {
+             t.remove(0);
+             t.remove(2);
+             std::filesystem::create_directory(t.file(2));
+         },
+         "the index was missing: records 1 3 4 5 found in their files and kept, the index written anew; record 2: not "
+         "listed, not a file, listed again, left alone, Continue is off",
+         {{0, Left::Saved}, {2, Left::Folder}}, false, nullptr, "record 2: not a file, left alone, Continue is off",
+         [](T& t) {
+             std::filesystem::remove(t.file(2));
+             t.write(2, t.m_saved.at(name(2)));
+         }},
         // Record files removed by hand, the index listing them or not.
         {"record 2's file removed", [](T& t) { t.remove(2); },
          "record 2: no file, written anew, the saved game is lost, Continue is off",

@@ -349,9 +349,9 @@ TEST_F(RecordStoreTest, AnOpenListsTheRecordsOfALostIndexAgain) {
     }
 }
 
-// An id listed again keeps its record file when it holds bytes and gets the bytes given when it
-// does not; the ids stay in order and the last id covers it. A file that cannot be written raises
-// RecordStoreException and lists nothing.
+// An id listed again keeps its record file when it holds bytes (or cannot be read, or is a folder)
+// and gets the bytes given when it does not; the ids stay in order and the last id covers it. A
+// file that cannot be written raises RecordStoreException and lists nothing.
 TEST_F(RecordStoreTest, AnIdListedAgainKeepsItsFileOrGetsTheBytesGiven) {
     Store* s = open();
     add(s, "one");
@@ -367,15 +367,23 @@ TEST_F(RecordStoreTest, AnIdListedAgainKeepsItsFileOrGetsTheBytesGiven) {
     EXPECT_EQ(state(s), (State{6, {1, 2, 3, 6},
                                {{1, bytesOf("one")}, {2, bytesOf("new")}, {3, bytesOf("three")}, {6, bytesOf("six")}}}));
     EXPECT_EQ(onDisk(), state(s));
-    host::LogCapture log;
-    s->relistRecord(7, array(bytesOf("new")));
-    EXPECT_EQ(takePending(), kClass_javax_microedition_rms_RecordStoreException);
-    EXPECT_EQ(onDisk(), state(s));
-    EXPECT_EQ(s->getNumRecords(), 4);
-    int error = 0;
-    EXPECT_EQ(s->whyUnreadable(7, &error), host::fs::Unreadable::NotAFile);
+    // A folder in its place is listed as it is: nothing can be written there.
+    EXPECT_TRUE(s->relistRecord(7, array(bytesOf("new"))));
+    EXPECT_EQ(takePending(), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(saveDir() / "rms_game.dat_7.dat"));
+    EXPECT_EQ(s->getNumRecords(), 5);
+    EXPECT_EQ(saved("rms_game.dat"), indexBytes(7, {1, 2, 3, 6, 7}));
+    EXPECT_EQ(s->whyUnreadable(7), host::fs::Unreadable::NotAFile);
     EXPECT_EQ(s->whyUnreadable(4), host::fs::Unreadable::Missing);
     EXPECT_EQ(s->whyUnreadable(6), std::nullopt);
+    // A file that cannot be written: RecordStoreException, nothing listed.
+    host::fs::setFaultHook([](host::fs::WriteStep, const std::filesystem::path&) { return host::fs::Fault::Fail; });
+    host::LogCapture log;
+    s->relistRecord(8, array(bytesOf("new")));
+    host::fs::clearFaults();
+    EXPECT_EQ(takePending(), kClass_javax_microedition_rms_RecordStoreException);
+    EXPECT_EQ(s->getNumRecords(), 5);
+    EXPECT_EQ(onDisk(), state(s));
 }
 
 TEST_F(RecordStoreTest, ShortOrDamagedIndexGivesWhatIsComplete) {
