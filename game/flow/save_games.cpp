@@ -253,6 +253,11 @@ std::string indexText(const mrc::rms::IndexFile& file, const std::vector<int32_t
                     (file.expected ? " of " + std::to_string(file.expected) : std::string()) + " bytes)";
             break;
         case IndexCondition::Damaged: text += "damaged (" + std::to_string(file.size) + " bytes)"; break;
+        case IndexCondition::Unreadable:
+            text = file.why == host::fs::Unreadable::NotAFile
+                       ? "the index was not a file"
+                       : "the index could not be read (" + std::string(std::strerror(file.error)) + ")";
+            break;
     }
     return text + ": " + (found.empty() ? "no record found in its files" : "records " + idList(found) + " found in their files and kept");
 }

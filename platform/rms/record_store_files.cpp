@@ -99,7 +99,19 @@ RecordStoreFiles::RecordStoreFiles(std::string indexPath, std::string recordSepa
 
 bool RecordStoreFiles::indexExists() const { return host::fs::exists(m_indexPath); }
 
-IndexFile RecordStoreFiles::readIndex() const { return inspectIndex(host::fs::readFile(m_indexPath)); }
+IndexFile RecordStoreFiles::readIndex() const {
+    std::optional<std::vector<uint8_t>> bytes = host::fs::readFile(m_indexPath);
+    IndexFile file = inspectIndex(bytes);
+    // An index there that cannot be read is as lost as a missing one, but it is not missing.
+    if (!bytes) {
+        if (std::optional<host::fs::Unreadable> why = host::fs::whyUnreadable(m_indexPath, &file.error);
+            why && *why != host::fs::Unreadable::Missing) {
+            file.condition = IndexCondition::Unreadable;
+            file.why = *why;
+        }
+    }
+    return file;
+}
 
 void RecordStoreFiles::load() {
     IndexFile file = readIndex();

@@ -38,6 +38,7 @@ enum class IndexCondition {
     Empty,    // 0 bytes
     Cut,      // shorter than its header says, what it holds so far sound
     Damaged,  // anything else: a negative last id or count, more bytes than its count, an id not given out or listed twice
+    Unreadable,  // there, but not a file that opens for reading (its permissions, a folder)
 };
 
 struct IndexFile {
@@ -45,6 +46,8 @@ struct IndexFile {
     std::size_t size = 0;      // its length in bytes
     std::size_t expected = 0;  // the length its header asks for (8 + 4 x count) when it says; else 0
     StoreIndex index;          // what it holds, as far as it goes (decodeIndex)
+    host::fs::Unreadable why = host::fs::Unreadable::Missing;  // of an unreadable one: why
+    int error = 0;                                             // and the system's error number
 };
 // The condition of an index file's bytes; nothing for a missing file.
 IndexFile inspectIndex(const std::optional<std::vector<uint8_t>>& bytes);
@@ -75,9 +78,9 @@ public:
                      StoreIndex state = {});
 
     bool indexExists() const;
-    // The index file as it stands on disk.
+    // The index file as it stands on disk; one that cannot be read is Unreadable, not Missing.
     IndexFile readIndex() const;
-    // The state the index gives when it is whole. Otherwise (missing, empty, cut or damaged) what
+    // The state the index gives when it is whole. Otherwise (missing, unreadable, empty, cut or damaged) what
     // it holds as far as it goes (of a damaged one, only the ids that have a file), and every
     // record file of the store holding bytes that it does not list, in the order of their ids;
     // the last id the greatest of them (or a cut index's own). Nothing is written.

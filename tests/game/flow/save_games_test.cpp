@@ -279,6 +279,8 @@ TEST_F(SavedCourtyardTest, EveryDamageIsOneLineAndLosesNoRecordThatCanBeRead) {
          {{0, Left::Saved}}, true},
         {"the index overwritten with 28 random bytes", [&](T& t) { t.write(0, random28); },
          "the index was damaged (28 bytes): " + kFound, {{0, Left::Saved}}, true},
+        {"the index unreadable", [](T&) {}, "the index could not be read (Permission denied): " + kFound,
+         {{0, Left::Saved}}, true, refuse("rms_veltrano.dat")},
         // A record emptied, cut short or out of range: Continue only over a whole saved game.
         {"record 2 emptied", [](T& t) { t.write(2, {}); }, "record 2: empty, the saved game is lost, Continue is off",
          {{1, Left::FlagCleared}}, false},

@@ -272,6 +272,31 @@ TEST_F(RecordStoreFilesTest, AnUnlistedRecordFileIsARecordOnlyWhereTheIndexWasLo
     }
 }
 
+// An index there that cannot be read (its permissions, a folder in its place) is told apart from a
+// missing one, and the records beside it are found in their files as beside a lost index.
+TEST_F(RecordStoreFilesTest, AnIndexThatCannotBeReadIsNotMissing) {
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "a folder in its place" : "its read refused");
+        std::filesystem::remove_all(saveDir());
+        std::filesystem::create_directories(saveDir());
+        test_support::writeBytes(saveDir() / "rms_game.dat_1.dat", bytesOf("one"));
+        test_support::writeBytes(saveDir() / "rms_game.dat_3.dat", bytesOf("three"));
+        if (folder) {
+            std::filesystem::create_directory(saveDir() / "rms_game.dat");
+        } else {
+            test_support::writeBytes(saveDir() / "rms_game.dat", indexBytes(3, {1, 3}));
+            host::fs::setReadFaultHook([](const std::filesystem::path& p) { return p.filename() == "rms_game.dat"; });
+        }
+        RecordStoreFiles s = reopened();
+        const mrc::rms::IndexFile file = s.readIndex();
+        host::fs::clearFaults();
+        EXPECT_EQ(file.condition, mrc::rms::IndexCondition::Unreadable);
+        EXPECT_EQ(file.why, folder ? host::fs::Unreadable::NotAFile : host::fs::Unreadable::Refused);
+        EXPECT_EQ(file.error, folder ? 0 : EACCES);
+        EXPECT_EQ(s.state(), (StoreIndex{3, {1, 3}}));
+    }
+}
+
 // The first add of a new store stopped at each of its write steps, as a killed process stops:
 // nothing after that step reaches the disk. The next run's first add takes id 1 all the same.
 TEST_F(RecordStoreFilesTest, AFirstAddKilledAtAnyStepLeavesIdOneFree) {
