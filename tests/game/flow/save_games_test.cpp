@@ -481,6 +481,9 @@ TEST_F(SavedCourtyardTest, EveryDamageIsOneLineAndLosesNoRecordThatCanBeRead) {
             }
         }
         EXPECT_EQ(bytes(0), mrc::rms::encodeIndex({5, {1, 2, 3, 4, 5}}));
+        // No file is left that the index does not list.
+        for (const auto& [n, b] : after)
+            EXPECT_TRUE(n == name(0) || n == name(1) || n == name(2) || n == name(3) || n == name(4) || n == name(5)) << n;
 
         // The next start says what is still to say, and changes nothing more.
         const std::vector<std::string> again = start();
