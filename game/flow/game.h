@@ -855,22 +855,27 @@ public:
     static void initWorldStatics();
     // The record's bytes; null, without a trace, for a record the store does not list.
     static ByteArray* loadSaveData(int32_t id);
-    // Makes the store hold records 1..count (1 byte each when new): a new store gets them, a
-    // store whose missing ids were never given out is completed, and any other store without
-    // them all is made anew with every record still readable copied to its id (one log line). A
-    // listed record whose file is gone gets the new record's byte again (one log line, naming it).
-    // True when the store holds them all afterwards.
+    // Makes the store list records 1..count (1 byte each when new), the start's check of the store:
+    // a missing id the store gives next is added, any other listed again under its id (its file
+    // kept when it holds bytes); a listed record whose file is gone gets the new record's byte; a
+    // file that cannot be read, or a folder in its place, is left alone. What it found (and the
+    // records the store found beside a lost index) is noted for initSaveData's one line. True
+    // when the store lists them all, each with a file, afterwards.
     static bool rmsWriteNew(int32_t count);
     // False (traced) when the record could not be written.
     static bool rmsWrite(int32_t id, ByteArray* data);
+    // The start's reading of the saves: the store checked (rmsWriteNew), then the settings; a
+    // record lost (empty, cut short, out of range) is written anew, the game record excepted,
+    // which is left as it is while Continue is off. One "Saves:" line says what it found and did.
     static void initSaveData();
     static void loadRecordOptions();
     static void loadRecordProgress();
     static void loadSavedGame(bool headerOnly);
     static void loadAndApplyProgressRecord();
-    static void writeSettingsRecord();
+    // The writers: false when saving is on and the record could not be written.
+    static bool writeSettingsRecord();
     static void writeBestCompletion();
-    static void writeLevelProgress();
+    static bool writeLevelProgress();
     static void saveGameState(bool fresh);
     static void syncSaveData(bool fresh, bool headerOnly);
     static void resetSaveData();

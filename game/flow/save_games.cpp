@@ -7,7 +7,10 @@
 // than its layout (a one-byte record never rewritten) restores nothing, and a writer replaces
 // such an image with a new one instead of writing past its end.
 #include <algorithm>
+#include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "framework/core/world_units.h"
 #include "framework/sprite/sprite_instance.h"
@@ -23,6 +26,7 @@
 #include "game/support/frame_state.h"
 #include "game/support/object_checks.h"
 #include "host/core/log.h"
+#include "host/fs/file.h"
 #include "platform/rms/record_store.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
@@ -43,15 +47,29 @@ constexpr int32_t kBestCompletionAt = 7, kLevelCount = 20;
 // Record 2.
 constexpr int32_t kDoneBitsAt = 12, kDoneBitsLength = 10, kType29At = 22, kType29Length = 40, kKindsAt = 62,
                   kCountersAt = 107;
+constexpr int32_t kLastPlayMode = 3;    // top view 0, side views 2 and 3
+constexpr int32_t kGameOverLevel = 99;  // the next level at the game's end
 // Record 5.
 constexpr int32_t kCountersABCAt = 80, kStatsItemsAt = 83, kStatsFlagsAt = 85, kUpgradesAt = 87, kPlayerPointsAt = 147,
                   kPlayerPointsFilledAt = 149;
+
+// While a start checks the saves, its one line says what could not be written (the record store
+// names the file): the failures are not traced again.
+bool g_starting = false;
+
+struct Starting {
+    Starting() { g_starting = true; }
+    ~Starting() { g_starting = false; }
+    Starting(const Starting&) = delete;
+    Starting& operator=(const Starting&) = delete;
+};
 
 // Takes a pending exception, tracing it under the constant; true when there was one. Each class
 // of exception is said once a run: a store that cannot be written fails every save alike.
 bool caught(int32_t constant) {
     Object* e = mrc::takePendingException();
     if (e == nullptr) return false;
+    if (g_starting) return true;
     String* text = mrc::stringConstantOrNull(constant);
     const std::string kind = std::string("saves: ") + mrc::kClassNames[e->classId()];
     std::string what = mrc::kClassNames[e->classId()];
@@ -71,9 +89,10 @@ Store* openStore(int32_t constant) {
     return store;
 }
 
-void closeStore(Store* store, int32_t constant) {
+// False (traced) when the index could not be written.
+bool closeStore(Store* store, int32_t constant) {
     store->closeRecordStore();
-    caught(constant);
+    return !caught(constant);
 }
 
 bool lists(Store* store, int32_t id) {
@@ -137,137 +156,242 @@ ByteArray* Game::loadSaveData(int32_t id) {
 
 namespace {
 
-// The ids 1..count the store lists, as bits (bit id), and whether it lists any other id.
-uint32_t listedRecords(Store* store, int32_t count, bool& others) {
-    uint32_t listed = 0;
-    others = false;
-    for (int32_t i = 0; i < store->getNumRecords(); ++i) {
-        const int32_t id = store->idAt(i);
-        if (id >= 1 && id <= count) listed |= 1u << id;
-        else others = true;
-    }
-    return listed;
+// Whether the record's file is there but cannot be read (its permissions, a folder in its place).
+bool recordUnreadable(int32_t id) {
+    Store* store = openStore(kReadFailed);
+    if (!store) return false;
+    const std::optional<host::fs::Unreadable> why = lists(store, id) ? store->whyUnreadable(id) : std::nullopt;
+    closeStore(store, kReadCloseFailed);
+    return why && *why != host::fs::Unreadable::Missing;
 }
 
-std::string idList(uint32_t bits, int32_t count) {
+// ---- what a start finds ----
+
+// What a start found wrong with one record, and what it did about it: "no file", then
+// "written anew", ... Said in the start's one line.
+struct RecordNote {
+    std::string found;
+    std::vector<std::string> done;
+    bool operator==(const RecordNote&) const = default;
+};
+
+// What the start's check of the store found (rmsWriteNew), with what the readers of the records
+// add (initSaveData), said in one line at the end of the start.
+struct StartNotes {
+    std::string index;               // the index and the records found beside it, or empty
+    std::vector<RecordNote> records;  // by id
+    uint32_t leftAlone = 0;          // ids whose files cannot be read (bit id): never written by the start
+
+    void clear(int32_t count) {
+        index.clear();
+        records.assign(static_cast<std::size_t>(std::max(count, 0) + 1), RecordNote{});
+        leftAlone = 0;
+    }
+    RecordNote& at(int32_t id) {
+        if (id >= static_cast<int32_t>(records.size())) records.resize(static_cast<std::size_t>(id) + 1);
+        return records[static_cast<std::size_t>(id)];
+    }
+    // What is wrong with the record, unless something is noted already.
+    void find(int32_t id, const std::string& found) {
+        if (at(id).found.empty()) at(id).found = found;
+    }
+    bool noted(int32_t id) { return !at(id).found.empty(); }
+    void did(int32_t id, const std::string& what) { at(id).done.push_back(what); }
+    // The record written whole by its writer: the new record's byte the check gave it goes unsaid.
+    void rewrote(int32_t id, const std::string& what) {
+        std::vector<std::string>& done = at(id).done;
+        if (!done.empty() && (done.back() == "written anew" || done.back() == "added")) done.pop_back();
+        done.push_back(what);
+    }
+    // Records with the same note are said together: "records 2 3: no file, written anew".
+    std::string text() const {
+        std::string out = index;
+        for (std::size_t id = 1; id < records.size(); ++id) {
+            const RecordNote& note = records[id];
+            if (note.found.empty()) continue;
+            std::string ids = std::to_string(id);
+            while (id + 1 < records.size() && records[id + 1] == note) ids += " " + std::to_string(++id);
+            out += (out.empty() ? "" : "; ") + std::string(ids.find(' ') == std::string::npos ? "record " : "records ") +
+                   ids + ": " + note.found;
+            for (const std::string& d : note.done) out += ", " + d;
+        }
+        return out;
+    }
+};
+
+StartNotes& startNotes() {
+    static StartNotes notes;
+    return notes;
+}
+
+// Once a run: the check of a Continue finds what the start found.
+void say(const std::string& text) {
+    if (text.empty()) return;
+    const std::string line = "Saves: " + text;
+    mrc_logOnce(line.c_str(), "%s", line.c_str());
+}
+
+std::string idList(const std::vector<int32_t>& ids) {
     std::string text;
-    for (int32_t id = 1; id <= count; ++id)
-        if (bits & (1u << id)) text += (text.empty() ? "" : " ") + std::to_string(id);
-    return text.empty() ? "none" : text;
+    for (int32_t id : ids) text += (text.empty() ? "" : " ") + std::to_string(id);
+    return text;
 }
 
-// The listed ids among `listed` whose record file is missing, as bits: a file removed by hand
-// while the index still lists it. Such a record reads as null with a size of 0 (a file that is
-// there but cannot be read has its size, and is left alone).
-uint32_t missingFiles(Store* store, uint32_t listed, int32_t count) {
-    uint32_t missing = 0;
-    for (int32_t id = 1; id <= count; ++id) {
-        if (!(listed & (1u << id)) || store->getRecordSize(id) != 0) continue;
-        const bool none = isNull(store->getRecord(id));
-        if (!caught(kReadFailed) && none) missing |= 1u << id;
+bool contains(const std::vector<int32_t>& ids, int32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+// The index as the check found it, when it was not whole: and which records the store found in
+// their files beside it.
+std::string indexText(const mrc::rms::IndexFile& file, const std::vector<int32_t>& found) {
+    using mrc::rms::IndexCondition;
+    std::string text = "the index was ";
+    switch (file.condition) {
+        case IndexCondition::Whole: return {};
+        case IndexCondition::Missing: text += "missing"; break;
+        case IndexCondition::Empty: text += "empty"; break;
+        case IndexCondition::Cut:
+            text += "cut short (" + std::to_string(file.size) +
+                    (file.expected ? " of " + std::to_string(file.expected) : std::string()) + " bytes)";
+            break;
+        case IndexCondition::Damaged: text += "damaged (" + std::to_string(file.size) + " bytes)"; break;
+        case IndexCondition::Unreadable:
+            text = file.why == host::fs::Unreadable::NotAFile
+                       ? "the index was not a file"
+                       : "the index could not be read (" + std::string(std::strerror(file.error)) + ")";
+            break;
     }
-    return missing;
+    return text + ": " + (found.empty() ? "no record found in its files" : "records " + idList(found) + " found in their files and kept");
 }
 
-// Gives each id of `missing` the one zero byte of a new record, so that the store lists no record
-// without its file. False at a write that fails (traced).
-bool writeAnew(Store* store, uint32_t missing, int32_t count) {
-    ByteArray* bytes = Game::saves.s_oneByte;
-    for (int32_t id = 1; id <= count; ++id) {
-        if (!(missing & (1u << id))) continue;
-        store->setRecord(id, bytes, 0, isNull(bytes) ? 0 : bytes->length);
-        if (caught(kWriteFailed)) return false;
-    }
-    return true;
+// Why the record's image cannot be restored: empty when it is whole and holds only values the
+// game can use, else what is wrong ("empty", "cut short (20 of 118 bytes)", "out of range (level
+// 127)"). Fields that any value suits (the saved place, which may be negative; the health, which
+// is kept within the bar; counters, which are read capped) are not looked at.
+std::string lengthDamage(ByteArray* image, int32_t length) {
+    if (image->length == 0) return "empty";
+    if (image->length < length) return "cut short (" + std::to_string(image->length) + " of " + std::to_string(length) + " bytes)";
+    return {};
 }
 
-std::string missingText(uint32_t missing, int32_t count, bool written) {
-    return "no file for records " + idList(missing, count) +
-           (written ? ", new ones written" : ", no new ones could be written");
+std::string outOfRange(const char* field, int32_t value) {
+    return "out of range (" + std::string(field) + " " + std::to_string(value) + ")";
 }
 
-enum class Added { All, Failed, OtherId };
+// The levels the records keep a place for (a best completion, 64 bytes of progress).
+bool isLevel(int32_t level) { return level >= 0 && level < kLevelCount; }
+// The item held is one of the items (play reads its attacks); the next may be none (-1).
+bool isItem(int32_t item) { return item >= 0 && item < CObject::kItemCount; }
+bool isNextItem(int32_t item) { return item == -1 || isItem(item); }
 
-// Adds one record per id from `first` to `count`: the kept bytes for that id when there are
-// some, else the one zero byte of a new record. Stops at an add that fails (traced) or that the
-// store gives another id than the one the game addresses the record by (a record file no index
-// lists sat under it).
-Added addRecords(Store* store, int32_t first, int32_t count, ObjectArray* kept) {
-    for (int32_t id = first; id <= count; ++id) {
-        auto* bytes = static_cast<ByteArray*>(kept == nullptr ? nullptr : kept->elements()[id - 1]);
-        if (isNull(bytes)) bytes = Game::saves.s_oneByte;
-        const int32_t given = store->addRecord(bytes, 0, isNull(bytes) ? 0 : bytes->length);
-        if (caught(kAddFailed)) return Added::Failed;
-        if (given != id) return Added::OtherId;
-    }
-    return Added::All;
+std::string settingsDamage(ByteArray* r) {
+    if (std::string text = lengthDamage(r, Game::kSettingsRecordLength); !text.empty()) return text;
+    if (!isLevel(u8(r, 1))) return outOfRange("level", u8(r, 1));
+    return {};
+}
+
+std::string gameDamage(ByteArray* r) {
+    if (std::string text = lengthDamage(r, Game::kGameRecordLength); !text.empty()) return text;
+    if (!isLevel(s8(r, 0))) return outOfRange("level", s8(r, 0));
+    if (u8(r, 2) > kLastPlayMode) return outOfRange("play mode", u8(r, 2));
+    if (!isLevel(u8(r, 3)) && u8(r, 3) != kGameOverLevel) return outOfRange("next level", u8(r, 3));
+    if (u8(r, 4) >= Game::kStateSlots) return outOfRange("saved state", u8(r, 4));
+    if (!isItem(s8(r, 5))) return outOfRange("item", s8(r, 5));
+    return {};
+}
+
+std::string progressDamage(ByteArray* r) { return lengthDamage(r, Game::kLevelProgressLength); }
+
+std::string statsDamage(ByteArray* r) {
+    if (std::string text = lengthDamage(r, Game::kStatsRecordLength); !text.empty()) return text;
+    if (!isItem(s8(r, kStatsItemsAt))) return outOfRange("item", s8(r, kStatsItemsAt));
+    if (!isNextItem(s8(r, kStatsItemsAt + 1))) return outOfRange("next item", s8(r, kStatsItemsAt + 1));
+    return {};
+}
+
+// A record of one byte is a new one, not yet written by its writer.
+bool isNewRecord(ByteArray* r) { return !isNull(r) && r->length == 1; }
+
+// Said once a run by a reader that meets a record it cannot restore: the start's check does not
+// see what changes later in a run.
+void sayNotRestored(int32_t id, const std::string& damage, const char* what) {
+    say("record " + std::to_string(id) + ": " + damage + ", " + what);
 }
 
 }  // namespace
 
 bool Game::rmsWriteNew(int32_t count) {
+    StartNotes& notes = startNotes();
+    notes.clear(count);
     if (count <= 0 || count > 30) return count <= 0;
     Store* store = openStore(kAddFailed);
     if (!store) return false;
-    bool others = false;
-    uint32_t listed = listedRecords(store, count, others);
-    const uint32_t all = ((2u << count) - 1) & ~1u;
-    const uint32_t missing = missingFiles(store, listed, count);
-    if (listed == all) {
-        const bool written = writeAnew(store, missing, count);
-        if (missing)
-            mrc_log("Saves: the store listed records %s of %d (last id %d): %s, records %s kept",
-                    idList(listed, count).c_str(), count, store->lastId, missingText(missing, count, written).c_str(),
-                    idList(listed & ~missing, count).c_str());
-        closeStore(store, kAddCloseFailed);
-        return written;
-    }
-    // Records 1..k with no id after them ever given out (a first start, or one stopped after k
-    // adds): the missing ones are added.
-    int32_t k = 0;
-    while (k < count && (listed & (1u << (k + 1)))) ++k;
-    if (!others && listed == (((2u << k) - 1) & ~1u) && store->getNextRecordID() == k + 1) {
-        const Added added = addRecords(store, k + 1, count, nullptr);
-        if (added != Added::OtherId) {
-            const bool written = added == Added::All && writeAnew(store, missing, count);
-            const std::string alsoMissing = missing ? ", " + missingText(missing, count, written) : "";
-            if (k > 0)
-                mrc_log("Saves: the store held records %s of %d: the others %s%s", idList(listed, count).c_str(), count,
-                        added == Added::All ? "are added" : "could not be added", alsoMissing.c_str());
-            closeStore(store, kAddCloseFailed);
-            return added == Added::All && written;
-        }
-        listed = listedRecords(store, count, others);  // made anew below, with what was added
-    }
-    caught(kAddFailed);
-
-    // Any other store cannot give the records their ids again: it is made anew, with every record
-    // that can still be read copied to its id.
-    ObjectArray* kept = mrc::newObjectArray(mrc::kClass_ByteArray, count);
-    if (isNull(kept)) {
-        closeStore(store, kAddCloseFailed);
-        return false;
-    }
-    uint32_t copied = 0;
+    // An open lists again the records of an index lost beside them (the store's own mending): the
+    // index on disk is still the one it found.
+    const mrc::rms::IndexFile index = store->indexFile();
+    std::vector<int32_t> found;
+    for (int32_t i = 0; i < store->getNumRecords(); ++i)
+        if (!contains(index.index.ids, store->idAt(i))) found.push_back(store->idAt(i));
+    // A store that lists nothing and never gave out an id is a first start's, or one stopped before
+    // its first record: filling it is no news.
+    using mrc::rms::IndexCondition;
+    const bool fresh = found.empty() && store->getNumRecords() == 0 &&
+                       (index.condition == IndexCondition::Missing ||
+                        (index.condition == IndexCondition::Whole && index.index.lastId == 0));
+    ByteArray* bytes = saves.s_oneByte;
+    const int32_t length = isNull(bytes) ? 0 : bytes->length;
+    bool mended = true;
+    // What keeps a record file from being read: left alone, whether the store lists it or not.
+    auto unreadable = [&](int32_t id, host::fs::Unreadable why, int error) {
+        notes.leftAlone |= 1u << id;
+        return why == host::fs::Unreadable::NotAFile ? std::string("not a file")
+                                                     : "cannot be read (" + std::string(std::strerror(error)) + ")";
+    };
     for (int32_t id = 1; id <= count; ++id) {
-        if (!(listed & (1u << id))) continue;
-        ByteArray* bytes = store->getRecord(id);
-        if (caught(kReadFailed) || isNull(bytes)) continue;
-        kept->elements()[id - 1] = bytes;
-        copied |= 1u << id;
+        RecordNote& note = notes.at(id);
+        int error = 0;
+        const std::optional<host::fs::Unreadable> why = store->whyUnreadable(id, &error);
+        if (!lists(store, id) && why && why != host::fs::Unreadable::Missing) {
+            // Listed again as it is: nothing is written over it.
+            store->relistRecord(id, bytes);
+            const bool done = !caught(kAddFailed);
+            note = {"not listed, " + unreadable(id, *why, error), {done ? "listed again" : "could not be listed", "left alone"}};
+            mended = mended && done;
+            continue;
+        }
+        if (!lists(store, id)) {
+            // The id the store gives next is added; any other is listed again under its id.
+            const bool next = store->getNextRecordID() == id;
+            caught(kAddFailed);
+            bool done = false;
+            const char* how = "added";
+            if (next) {
+                done = store->addRecord(bytes, 0, length) == id;
+            } else if (store->relistRecord(id, bytes)) {
+                how = "listed again";
+                done = true;
+            } else {
+                how = "written anew";
+                done = true;
+            }
+            if (caught(kAddFailed)) done = false;
+            if (!fresh) note = {"not listed", {done ? how : "could not be added"}};
+            mended = mended && done;
+            continue;
+        }
+        if (!why) continue;
+        if (*why != host::fs::Unreadable::Missing) {
+            note = {unreadable(id, *why, error), {"left alone"}};
+            continue;
+        }
+        // A file removed by hand while the index lists it: the record it held is lost.
+        store->setRecord(id, bytes, 0, length);
+        const bool written = !caught(kWriteFailed);
+        note = {"no file", {written ? "written anew" : "could not be written"}};
+        mended = mended && written;
     }
-    closeStore(store, kAddCloseFailed);
-    const int32_t lastId = store->lastId;
-    bool done = false;
-    Store::deleteRecordStore(mrc::stringConstant(kStoreNameConstant));
-    if (!caught(kAddFailed)) {
-        store = openStore(kAddFailed);
-        done = store && addRecords(store, 1, count, kept) == Added::All;
-        if (store) closeStore(store, kAddCloseFailed);
-    }
-    mrc_log("Saves: the store listed records %s of %d (last id %d): %s, records %s kept", idList(listed, count).c_str(),
-            count, lastId, done ? "made anew" : "could not be made anew", idList(copied, count).c_str());
-    return done;
+    const bool closed = closeStore(store, kAddCloseFailed);
+    if (!(index.condition == IndexCondition::Missing && found.empty()) && index.condition != IndexCondition::Whole)
+        notes.index = indexText(index, found) + (closed ? ", the index written anew" : ", the index could not be written");
+    return mended && closed;
 }
 
 bool Game::rmsWrite(int32_t id, ByteArray* data) {
@@ -292,28 +416,88 @@ void Game::initWorldStatics() {
 // ---- readers ----
 
 void Game::initSaveData() {
+    // Every start first makes sure the store lists the five records the writers address by id,
+    // and learns which it cannot read, before anything reads them.
+    const Starting starting;
+    StartNotes& notes = startNotes();
+    if (saves.s_saveEnabled || isNull(saves.s_settingsRecord)) rmsWriteNew(kRecordCount);
+    else notes.clear(kRecordCount);
+    auto leftAlone = [&](int32_t id) { return (notes.leftAlone & (1u << id)) != 0; };
+    // What is wrong with a record read, noted unless the check found worse; a new record's one
+    // byte is no damage.
+    auto damaged = [&](int32_t id, ByteArray* r, std::string (*damage)(ByteArray*)) {
+        const std::string found = isNull(r) || isNewRecord(r) ? std::string() : damage(r);
+        if (!found.empty()) notes.find(id, found);
+        return !found.empty();
+    };
+    auto read = [](int32_t id, ByteArray* cached) { return saves.s_saveEnabled ? loadSaveData(id) : cached; };
+    auto savedGame = [](ByteArray* game) { return complete(game, kGameRecordLength) && gameDamage(game).empty(); };
+    // Continue from record 2, when record 1 cannot tell.
+    auto offer = [](ByteArray* game) {
+        tables.s_hasSavedGame = 1;
+        stateStatics.s_currentLevel = s8(game, 0);
+    };
+
     if (saves.s_saveEnabled) saves.s_settingsRecord = loadSaveData(kSettingsRecord);
     ByteArray* r = saves.s_settingsRecord;
-    // Every start makes sure the store holds the five records that the writers address by id.
-    if (saves.s_saveEnabled || isNull(r)) rmsWriteNew(kRecordCount);
-    if (!complete(r, kSettingsRecordLength)) {
-        // A first start, or a settings record lost or cut short: it is written from the statics,
-        // and the progress record too unless it holds the progress of a store made anew.
-        writeSettingsRecord();
-        if (!saves.s_saveEnabled || !complete(loadSaveData(kProgressRecord), kLevelProgressLength)) writeLevelProgress();
-        return;
+    const bool settingsDamaged = damaged(kSettingsRecord, r, settingsDamage);
+    if (complete(r, kSettingsRecordLength) && !settingsDamaged) {
+        tables.s_hasSavedGame = s8(r, 0);
+        stateStatics.s_currentLevel = u8(r, 1);
+        saves.s_reservedByte = s8(r, 2);
+        JArray::setByte(flowStatics.s_settings, 0, s8(r, 3));
+        tables.s_mapLocation = s8(r, 4);
+        saves.s_openLevelSelect = s8(r, 5);
+        saves.s_firstRunDone = s8(r, 6) == 1;
+        copyBytes(r, kBestCompletionAt, flowStatics.s_bestCompletion, 0, kLevelCount);
+        // "Continue" only over a game record that can be restored. One lost is said so in the
+        // settings, and left as it is; one that cannot be read is left with the settings, for a
+        // start that can read it.
+        if (tables.s_hasSavedGame == 1 && saves.s_saveEnabled) {
+            ByteArray* game = loadSaveData(kGameRecord);
+            if (!savedGame(game)) {
+                notes.find(kGameRecord, isNull(game) ? "cannot be read" : gameDamage(game));
+                tables.s_hasSavedGame = 0;
+                if (!leftAlone(kGameRecord)) {
+                    notes.did(kGameRecord, "the saved game is lost");
+                    if (!writeSettingsRecord()) notes.did(kGameRecord, "the settings could not be written");
+                }
+                notes.did(kGameRecord, "Continue is off");
+            }
+        }
+    } else if (!leftAlone(kSettingsRecord)) {
+        // A first start, or the settings lost: written from the statics. A saved game that record 2
+        // holds whole stays reachable; one it holds damaged is said lost.
+        ByteArray* game = read(kGameRecord, saves.s_gameRecord);
+        const bool kept = savedGame(game);
+        if (kept) offer(game);
+        if (kept && isNewRecord(r)) notes.find(kSettingsRecord, lengthDamage(r, kSettingsRecordLength));
+        const bool written = writeSettingsRecord();
+        if (notes.noted(kSettingsRecord)) {
+            notes.rewrote(kSettingsRecord, written ? "the settings written anew" : "the settings could not be written");
+            if (kept) notes.did(kSettingsRecord, "the saved game in record 2 kept");
+        }
+        if (!kept && damaged(kGameRecord, game, gameDamage)) notes.did(kGameRecord, "the saved game is lost");
+    } else if (ByteArray* game = read(kGameRecord, saves.s_gameRecord); savedGame(game)) {
+        offer(game);
+        notes.did(kSettingsRecord, "the saved game in record 2 kept");
     }
-    tables.s_hasSavedGame = s8(r, 0);
-    stateStatics.s_currentLevel = u8(r, 1);
-    saves.s_reservedByte = s8(r, 2);
-    JArray::setByte(flowStatics.s_settings, 0, s8(r, 3));
-    tables.s_mapLocation = s8(r, 4);
-    saves.s_openLevelSelect = s8(r, 5);
-    saves.s_firstRunDone = s8(r, 6) == 1;
-    copyBytes(r, kBestCompletionAt, flowStatics.s_bestCompletion, 0, kLevelCount);
-    // "Continue" only over a game record that can be restored.
-    if (tables.s_hasSavedGame == 1 && saves.s_saveEnabled && !complete(loadSaveData(kGameRecord), kGameRecordLength))
-        tables.s_hasSavedGame = 0;
+
+    // The progress is written anew when it is not whole (a first start's, silently); the
+    // statistics lost become a new record, which the level set-up fills.
+    if (!leftAlone(kProgressRecord)) {
+        ByteArray* progress = read(kProgressRecord, saves.s_levelProgressRecord);
+        damaged(kProgressRecord, progress, progressDamage);
+        if (!complete(progress, kLevelProgressLength)) {
+            saves.s_levelProgressRecord = nullptr;
+            const bool written = writeLevelProgress();
+            if (notes.noted(kProgressRecord))
+                notes.rewrote(kProgressRecord, written ? "the level progress written anew" : "the level progress could not be written");
+        }
+    }
+    if (!leftAlone(kStatsRecord) && saves.s_saveEnabled && damaged(kStatsRecord, loadSaveData(kStatsRecord), statsDamage))
+        notes.did(kStatsRecord, rmsWrite(kStatsRecord, saves.s_oneByte) ? "written anew" : "could not be written");
+    say(notes.text());
 }
 
 void Game::loadRecordOptions() {
@@ -332,6 +516,12 @@ void Game::loadSavedGame(bool headerOnly) {
     if (saves.s_saveEnabled) saves.s_gameRecord = loadSaveData(kGameRecord);
     ByteArray* r = saves.s_gameRecord;
     if (!complete(r, kGameRecordLength)) return;
+    // Not one field of a record out of range is used: the start offers no Continue over it, and a
+    // save that failed since may have left it.
+    if (const std::string damage = gameDamage(r); !damage.empty()) {
+        sayNotRestored(kGameRecord, damage, "the saved game is not restored");
+        return;
+    }
     stateStatics.s_currentLevel = s8(r, 0);
     saves.s_resumeIndex = u8(r, 1);
     stateStatics.s_playMode = u8(r, 2);
@@ -351,14 +541,14 @@ void Game::loadSavedGame(bool headerOnly) {
         p->setParam(PlayerField::kHealth, savedHealth(p, s16(r, 10) << kFixed));
     }
 
-    // One bit per switchable object: 80 objects at most.
+    // One bit per switchable object: 80 objects at most, and no more than the level has.
     copyBytes(r, kDoneBitsAt, flowStatics.s_doneObjectBits, 0, kDoneBitsLength);
     for (int32_t i = 0; i < kDoneBitsLength; ++i) {
         const int32_t bits = u8(r, kDoneBitsAt + i);
         for (int32_t b = 0; b < 8; ++b) {
             const int32_t index = 8 * i + b;
             if ((bits & (1 << b)) == 0 || index >= saves.s_switchableCount) continue;
-            auto* o = objectAtOrRaise(objects.s_type5Objects, index);
+            auto* o = objectAtOrNull(objects.s_type5Objects, index);
             if (isNull(o)) continue;
             o->setParam(CObject::PARAM_STATE, 5);
             o->setParam(CObject::PARAM_SUBSTATE, 2);
@@ -387,7 +577,12 @@ void Game::loadSavedGame(bool headerOnly) {
 void Game::loadAndApplyProgressRecord() {
     if (saves.s_saveEnabled) saves.s_statsRecord = loadSaveData(kStatsRecord);
     ByteArray* r = saves.s_statsRecord;
-    if (!complete(r, kStatsRecordLength)) {
+    const std::string damage = complete(r, kStatsRecordLength) ? statsDamage(r) : std::string();
+    if (!complete(r, kStatsRecordLength) || !damage.empty()) {
+        // Replaced with the values in play; but a file that cannot be read is left for a start
+        // that can read it, until the player saves.
+        if (!damage.empty()) sayNotRestored(kStatsRecord, damage, "the statistics written anew");
+        if (isNull(r) && saves.s_saveEnabled && recordUnreadable(kStatsRecord)) return;
         saveGameState(true);
         return;
     }
@@ -418,9 +613,9 @@ void Game::loadAndApplyProgressRecord() {
 
 // ---- writers ----
 
-void Game::writeSettingsRecord() {
+bool Game::writeSettingsRecord() {
     ByteArray* r = imageFor(saves.s_settingsRecord, kSettingsRecordLength, false);
-    if (isNull(r)) return;
+    if (isNull(r)) return false;
     put8(r, 0, tables.s_hasSavedGame);
     put8(r, 1, stateStatics.s_currentLevel);
     put8(r, 2, saves.s_reservedByte);
@@ -429,7 +624,7 @@ void Game::writeSettingsRecord() {
     put8(r, 5, saves.s_openLevelSelect);
     put8(r, 6, saves.s_firstRunDone ? 1 : 0);
     copyBytes(flowStatics.s_bestCompletion, 0, r, kBestCompletionAt, kLevelCount);
-    if (saves.s_saveEnabled) rmsWrite(kSettingsRecord, r);
+    return !saves.s_saveEnabled || rmsWrite(kSettingsRecord, r);
 }
 
 void Game::writeBestCompletion() {
@@ -439,15 +634,15 @@ void Game::writeBestCompletion() {
     rmsWrite(kSettingsRecord, r);
 }
 
-void Game::writeLevelProgress() {
+bool Game::writeLevelProgress() {
     if (!complete(saves.s_levelProgressRecord, kLevelProgressLength)) {
         imageFor(saves.s_levelProgressRecord, kLevelProgressLength, true);
         clearByteTable();
     }
     ByteArray* r = saves.s_levelProgressRecord;
-    if (isNull(r)) return;
+    if (isNull(r)) return false;
     copyBytes(flowStatics.s_levelProgress, 0, r, 0, kLevelProgressLength);
-    if (saves.s_saveEnabled) rmsWrite(kProgressRecord, r);
+    return !saves.s_saveEnabled || rmsWrite(kProgressRecord, r);
 }
 
 void Game::saveGameState(bool fresh) {

@@ -24,6 +24,7 @@ namespace {
 struct FaultState {
     std::mutex mutex;
     FaultHook hook;
+    ReadFaultHook readHook;
     int countdown = -1;
     Fault pending = Fault::None;
     int steps = 0;
@@ -48,6 +49,18 @@ Fault checkStep(WriteStep step, const stdfs::path& file) {
         hook = s.hook;
     }
     return hook ? hook(step, file) : Fault::None;
+}
+
+// Whether a read of the file is refused by the test hook (errno is then EACCES).
+bool readRefused(const stdfs::path& file) {
+    ReadFaultHook hook;
+    {
+        std::lock_guard lock(faults().mutex);
+        hook = faults().readHook;
+    }
+    if (!hook || !hook(file)) return false;
+    errno = EACCES;
+    return true;
 }
 
 // write(2) until done; false on an error.
@@ -98,6 +111,7 @@ std::unique_ptr<File> File::open(std::string_view devicePath, Mode mode) {
     auto real = mode == Mode::Read ? resolveForRead(devicePath) : resolveForWrite(devicePath);
     if (!real) return nullptr;
     if (mode == Mode::Write && checkStep(WriteStep::Open, *real) != Fault::None) return nullptr;
+    if (mode == Mode::Read && readRefused(*real)) return nullptr;
     std::FILE* handle = openReal(*real, mode);
     if (!handle) return nullptr;
     // Unbuffered writes: each write reaches the file when it returns, as a failure would show it.
@@ -164,6 +178,19 @@ std::optional<std::vector<uint8_t>> readFile(std::string_view devicePath) {
     uint8_t chunk[4096];
     while (std::size_t n = file->read(chunk, sizeof chunk)) bytes.insert(bytes.end(), chunk, chunk + n);
     return bytes;
+}
+
+std::optional<Unreadable> whyUnreadable(std::string_view devicePath, int* error) {
+    if (error) *error = 0;
+    auto real = resolveForRead(devicePath);
+    if (!real) return resolveEntry(devicePath) ? Unreadable::NotAFile : Unreadable::Missing;
+    int fd = readRefused(*real) ? -1 : ::open(real->c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (error) *error = errno;
+        return Unreadable::Refused;
+    }
+    ::close(fd);
+    return std::nullopt;
 }
 
 bool createEmpty(std::string_view devicePath) { return File::open(devicePath, File::Mode::Write) != nullptr; }
@@ -317,6 +344,11 @@ void setFaultHook(FaultHook hook) {
     faults().hook = std::move(hook);
 }
 
+void setReadFaultHook(ReadFaultHook hook) {
+    std::lock_guard lock(faults().mutex);
+    faults().readHook = std::move(hook);
+}
+
 void failWriteStep(int n, Fault fault) {
     std::lock_guard lock(faults().mutex);
     faults().countdown = n;
@@ -331,6 +363,7 @@ int writeStepsTaken() {
 void clearFaults() {
     std::lock_guard lock(faults().mutex);
     faults().hook = nullptr;
+    faults().readHook = nullptr;
     faults().countdown = -1;
     faults().pending = Fault::None;
     faults().steps = 0;

@@ -2,7 +2,8 @@
 // the record stores call. Reads come from the save or the data folder, writes go to the save folder.
 //
 // Every step that changes a file passes a fault check first, so that tests can make any chosen
-// write fail, or stop as a crash would (nothing cleaned up, a write left half done).
+// write fail, or stop as a crash would (nothing cleaned up, a write left half done); so does every
+// open for reading, so that tests can refuse a read as a file's permissions would.
 #pragma once
 
 #include <cstddef>
@@ -66,6 +67,15 @@ bool exists(std::string_view devicePath);
 std::optional<int64_t> length(std::string_view devicePath);
 // The whole file; nothing when it cannot be opened.
 std::optional<std::vector<uint8_t>> readFile(std::string_view devicePath);
+// Why a read of a device path finds no bytes to read.
+enum class Unreadable {
+    Missing,   // no file of that name
+    NotAFile,  // a folder, or another entry that is not a regular file
+    Refused,   // a file that cannot be opened for reading (its permissions)
+};
+// Nothing when the device path's file opens for reading (the one readFile would read); else why
+// not, with the system's error number of a refused open in `error`.
+std::optional<Unreadable> whyUnreadable(std::string_view devicePath, int* error = nullptr);
 // Creates an empty file or truncates the existing one (Open step).
 bool createEmpty(std::string_view devicePath);
 // Removes the save folder's file (Remove step); a file only in the data folder stays (false).
@@ -101,11 +111,15 @@ int removeLeftoverTemporaries(std::string_view devicePath, const std::function<b
 // Asked before every write step, with the real file it touches.
 using FaultHook = std::function<Fault(WriteStep step, const std::filesystem::path& file)>;
 void setFaultHook(FaultHook hook);
+// Asked before a file is opened for reading: a file it accepts is refused as a file without read
+// permission is (EACCES), which a test run as root cannot make with the file's mode.
+using ReadFaultHook = std::function<bool(const std::filesystem::path& file)>;
+void setReadFaultHook(ReadFaultHook hook);
 // The write step `n` steps from now (0: the next) gets `fault`; the ones before and after succeed.
 void failWriteStep(int n, Fault fault = Fault::Fail);
 // Write steps checked since the start or the last clearFaults().
 int writeStepsTaken();
-// Removes the hook and the pending fault, and restarts the step count.
+// Removes the hooks and the pending fault, and restarts the step count.
 void clearFaults();
 
 }  // namespace host::fs

@@ -58,19 +58,21 @@ std::optional<stdfs::path> findEntry(const stdfs::path& folder, const std::strin
     return folder / *best;
 }
 
+enum class Last { File, Folder, Any };
+
 // The real path of `parts` below `root`, every part matched in any case; nothing when a part is
-// missing. The last part must be a directory when `lastIsFolder`, else a regular file.
+// missing. The last part must be what `last` says.
 std::optional<stdfs::path> walk(const stdfs::path& root, const std::vector<std::string>& parts, std::size_t count,
-                                bool lastIsFolder) {
+                                Last last) {
     std::error_code ec;
     stdfs::path at = root;
     if (!stdfs::is_directory(at, ec)) return std::nullopt;
     for (std::size_t i = 0; i < count; ++i) {
         auto next = findEntry(at, parts[i]);
         if (!next) return std::nullopt;
-        bool last = i + 1 == count;
-        bool folder = stdfs::is_directory(*next, ec);
-        if ((!last || lastIsFolder) ? !folder : !stdfs::is_regular_file(*next, ec)) return std::nullopt;
+        const Last wanted = i + 1 == count ? last : Last::Folder;
+        if (wanted == Last::Folder && !stdfs::is_directory(*next, ec)) return std::nullopt;
+        if (wanted == Last::File && !stdfs::is_regular_file(*next, ec)) return std::nullopt;
         at = *next;
     }
     return at;
@@ -132,18 +134,27 @@ std::optional<std::vector<std::string>> installRelativeParts(std::string_view de
     return parts;
 }
 
-std::optional<stdfs::path> resolveForRead(std::string_view devicePath) {
+namespace {
+
+// The save folder's entry of the device path, else the data folder's.
+std::optional<stdfs::path> resolveIn(std::string_view devicePath, Last last) {
     auto parts = installRelativeParts(devicePath);
     if (!parts || parts->empty()) return std::nullopt;
     Folders f = folders();
-    if (auto saved = walk(f.save, *parts, parts->size(), false)) return saved;
-    return walk(f.data, *parts, parts->size(), false);
+    if (auto saved = walk(f.save, *parts, parts->size(), last)) return saved;
+    return walk(f.data, *parts, parts->size(), last);
 }
+
+}  // namespace
+
+std::optional<stdfs::path> resolveForRead(std::string_view devicePath) { return resolveIn(devicePath, Last::File); }
+
+std::optional<stdfs::path> resolveEntry(std::string_view devicePath) { return resolveIn(devicePath, Last::Any); }
 
 std::optional<stdfs::path> resolveSaved(std::string_view devicePath) {
     auto parts = installRelativeParts(devicePath);
     if (!parts || parts->empty()) return std::nullopt;
-    return walk(folders().save, *parts, parts->size(), false);
+    return walk(folders().save, *parts, parts->size(), Last::File);
 }
 
 std::string realPathForMessages(std::string_view devicePath) {
@@ -158,7 +169,7 @@ std::string realPathForMessages(std::string_view devicePath) {
 std::optional<stdfs::path> savedFolderOf(std::string_view devicePath) {
     auto parts = installRelativeParts(devicePath);
     if (!parts || parts->empty()) return std::nullopt;
-    return walk(folders().save, *parts, parts->size() - 1, true);
+    return walk(folders().save, *parts, parts->size() - 1, Last::Folder);
 }
 
 std::optional<stdfs::path> resolveForWrite(std::string_view devicePath) {
@@ -178,7 +189,7 @@ std::optional<stdfs::path> resolveForWrite(std::string_view devicePath) {
             at = *existing;
             continue;
         }
-        auto shipped = walk(f.data, *parts, i + 1, true);
+        auto shipped = walk(f.data, *parts, i + 1, Last::Folder);
         if (!shipped) return std::nullopt;
         at /= shipped->filename();
         if (!stdfs::create_directory(at, ec) && !stdfs::is_directory(at, ec)) {

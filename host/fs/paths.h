@@ -42,6 +42,10 @@ std::optional<std::vector<std::string>> installRelativeParts(std::string_view de
 // folder's. Nothing when neither holds one.
 std::optional<std::filesystem::path> resolveForRead(std::string_view devicePath);
 
+// The entry of any kind (file, folder, ...) the device path names: the save folder's, else the
+// data folder's. Nothing when neither holds one.
+std::optional<std::filesystem::path> resolveEntry(std::string_view devicePath);
+
 // The save folder's own file of that name, if it has one.
 std::optional<std::filesystem::path> resolveSaved(std::string_view devicePath);
 

@@ -55,7 +55,7 @@ constexpr OptionSpec kOptions[] = {
     {"--trace-states", nullptr, "log a line at each change of the game's state"},
     {"--log", "FILE", "append the log to FILE instead of standard error"},
     {"--quiet", nullptr, "no log on standard error (errors still show)"},
-    {"--verbose", nullptr, "also the system's own lines on standard error (start-up and shut-down, expected misses); --log FILE always has them"},
+    {"--verbose", nullptr, "also the system's own lines on standard error (start-up and shut-down, a failure's repeats, what the data leaves out); --log FILE always has them"},
     {"--help", nullptr, "this text"},
     {"--version", nullptr, "the version"},
 };

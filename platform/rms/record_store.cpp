@@ -1,5 +1,6 @@
 #include "platform/rms/record_store.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <optional>
@@ -119,18 +120,19 @@ void Store::RecordStore(String* storePath, bool exists) {
     opened = 1;
     path = storePath;
     lastId = 0;
-    // A save stopped by a crash leaves its temporary file: only this store's own are removed.
     std::optional<rms::RecordStoreFiles> own;
-    if (files(own)) own->removeLeftovers();
-    if (!exists) {
-        if (javax_microedition_io_File::kAvailableSize < 0) raiseFull();
+    if (!files(own)) return;
+    // A save stopped by a crash leaves its temporary file: only this store's own are removed.
+    own->removeLeftovers();
+    if (!exists && javax_microedition_io_File::kAvailableSize < 0) {
+        raiseFull();
         return;
     }
-    // What the index holds, as far as it is complete.
-    rms::RecordStoreFiles index(io::devicePathOf(unitsOf(path)), {}, {});
-    index.load();
-    lastId = index.state().lastId;
-    for (int32_t id : index.state().ids) {
+    // What the index holds, and, beside an index lost or damaged, the record files it lacks.
+    own->load();
+    const rms::StoreIndex& state = own->state();
+    lastId = state.lastId;
+    for (int32_t id : state.ids) {
         auto* boxed = newObject<java_lang_Integer>();
         if (!boxed || lib::isNullReported(records)) break;
         boxed->init(id);
@@ -138,9 +140,9 @@ void Store::RecordStore(String* storePath, bool exists) {
     }
     // A list cut short by a full heap would be written back as the index at the next change,
     // dropping the records it missed: such a store is refused, and never writes.
-    if (isNull(records) || records->elementCount != static_cast<int32_t>(index.state().ids.size())) {
-        mrc_log("record store: no room for the %zu ids of %s", index.state().ids.size(),
-                host::fs::realPathForMessages(index.indexPath()).c_str());
+    if (isNull(records) || records->elementCount != static_cast<int32_t>(state.ids.size())) {
+        mrc_log("record store: no room for the %zu ids of %s", state.ids.size(),
+                host::fs::realPathForMessages(own->indexPath()).c_str());
         records = nullptr;
         raiseStoreFailure();
     }
@@ -173,6 +175,38 @@ bool Store::checkListed(int32_t id) {
     if (indexOfId(id) >= 0) return true;
     raiseInvalidId(id);
     return false;
+}
+
+rms::IndexFile Store::indexFile() {
+    std::optional<rms::RecordStoreFiles> f;
+    return files(f) ? f->readIndex() : rms::IndexFile{};
+}
+
+std::optional<host::fs::Unreadable> Store::whyUnreadable(int32_t id, int* error) {
+    std::optional<rms::RecordStoreFiles> f;
+    if (!files(f)) return host::fs::Unreadable::Missing;
+    return f->whyUnreadable(id, error);
+}
+
+bool Store::relistRecord(int32_t id, ByteArray* data) {
+    if (indexOfId(id) >= 0) return true;
+    std::vector<uint8_t> bytes;
+    if (!recordBytes(data, 0, isNull(data) ? 0 : data->length, bytes)) return false;
+    auto* boxed = newObject<java_lang_Integer>();
+    if (!boxed || lib::isNullReported(records)) return false;
+    records->ensureCapacity(records->elementCount + 1);
+    std::optional<rms::RecordStoreFiles> f;
+    if (!files(f)) return false;
+    const rms::Relisted relisted = f->relist(id, bytes);
+    if (relisted == rms::Relisted::Failed) {
+        raiseStoreFailure();
+        return false;
+    }
+    lastId = f->state().lastId;
+    boxed->init(id);
+    const std::vector<int32_t>& ids = f->state().ids;
+    records->insertElementAt(boxed, static_cast<int32_t>(std::find(ids.begin(), ids.end(), id) - ids.begin()));
+    return relisted == rms::Relisted::FileKept;
 }
 
 // ---- instance operations --------------------------------------------------------------------

@@ -10,15 +10,12 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/rms/record_store_files.h"
 #include "runtime/core/arrays.h"
 
 class String;
 class java_util_Vector;
 class javax_microedition_rms_RecordEnumerationImpl;
-
-namespace mrc::rms {
-class RecordStoreFiles;
-}
 
 class javax_microedition_rms_RecordStore : public Object {
 public:
@@ -49,7 +46,8 @@ public:
     // removed): the name opens again as an empty store whose ids start at 1.
     static void deleteRecordStore(String* name);
 
-    // The constructor: the records of the index file when it exists.
+    // The constructor: the records of the index file when it is whole; else those it holds and
+    // every record file that holds bytes.
     void RecordStore(String* storePath, bool exists);
 
     virtual int32_t getSize();  // slot 6: the records' sizes added up
@@ -81,6 +79,18 @@ public:
 
     // The id at index i of the records list.
     int32_t idAt(int32_t i);
+
+    // For a caller that checks a store before it relies on it (the game's saves):
+    // The index file as it stands on disk. An open lists again the records whose index was lost
+    // (see record_store_files.h) and writes nothing before its first change or close.
+    mrc::rms::IndexFile indexFile();
+    // Why the record file of a listed id cannot be read; nothing when it can.
+    std::optional<host::fs::Unreadable> whyUnreadable(int32_t id, int* error = nullptr);
+    // Lists an id the store does not list, its file kept when it holds bytes or cannot be read,
+    // else `data` written to it (see RecordStoreFiles::relist): for records addressed by fixed ids, which the MIDP
+    // operations never give out twice. True when its file was kept; RecordStoreException when
+    // its files cannot be written.
+    bool relistRecord(int32_t id, ByteArray* data);
 
     String* path;               // the index file's path, also the store's name
     java_util_Vector* records;  // java_lang_Integer ids, in the order they were added

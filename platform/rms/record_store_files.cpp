@@ -53,6 +53,28 @@ StoreIndex decodeIndex(const std::vector<uint8_t>& bytes) {
     return index;
 }
 
+IndexFile inspectIndex(const std::optional<std::vector<uint8_t>>& bytes) {
+    IndexFile file;
+    if (!bytes) return file;
+    file.size = bytes->size();
+    file.index = decodeIndex(*bytes);
+    if (bytes->empty()) {
+        file.condition = IndexCondition::Empty;
+        return file;
+    }
+    const std::optional<int32_t> last = getI32(*bytes, 0), count = getI32(*bytes, 4);
+    if (count && *count >= 0) file.expected = 8 + 4 * static_cast<std::size_t>(*count);
+    std::vector<int32_t> ids = file.index.ids;
+    std::sort(ids.begin(), ids.end());
+    const bool sound = (!last || *last >= 0) && (!count || *count >= 0) &&
+                       std::adjacent_find(ids.begin(), ids.end()) == ids.end() &&
+                       (ids.empty() || (ids.front() >= 1 && ids.back() <= file.index.lastId));
+    if (!sound) file.condition = IndexCondition::Damaged;
+    else if (!count || file.size < file.expected) file.condition = IndexCondition::Cut;
+    else file.condition = file.size == file.expected ? IndexCondition::Whole : IndexCondition::Damaged;
+    return file;
+}
+
 std::u16string storePath(const StoreFileNames& names, std::u16string_view storeName, std::u16string_view vendor,
                          std::u16string_view suite) {
     std::u16string path;
@@ -77,7 +99,49 @@ RecordStoreFiles::RecordStoreFiles(std::string indexPath, std::string recordSepa
 
 bool RecordStoreFiles::indexExists() const { return host::fs::exists(m_indexPath); }
 
-void RecordStoreFiles::load() { m_state = decodeIndex(host::fs::readFile(m_indexPath).value_or(std::vector<uint8_t>{})); }
+IndexFile RecordStoreFiles::readIndex() const {
+    std::optional<std::vector<uint8_t>> bytes = host::fs::readFile(m_indexPath);
+    IndexFile file = inspectIndex(bytes);
+    // An index there that cannot be read is as lost as a missing one, but it is not missing.
+    if (!bytes) {
+        if (std::optional<host::fs::Unreadable> why = host::fs::whyUnreadable(m_indexPath, &file.error);
+            why && *why != host::fs::Unreadable::Missing) {
+            file.condition = IndexCondition::Unreadable;
+            file.why = *why;
+        }
+    }
+    return file;
+}
+
+void RecordStoreFiles::load() {
+    IndexFile file = readIndex();
+    m_state = std::move(file.index);
+    if (file.condition == IndexCondition::Whole) return;
+    // A cut index holds what it held so far; a damaged one only the ids that have a file.
+    if (file.condition == IndexCondition::Damaged) {
+        std::vector<int32_t> listed;
+        for (int32_t id : m_state.ids)
+            if (id >= 1 && std::find(listed.begin(), listed.end(), id) == listed.end() &&
+                whyUnreadable(id) != host::fs::Unreadable::Missing)
+                listed.push_back(id);
+        m_state = {0, std::move(listed)};
+    }
+    for (int32_t id : storedRecordIds())
+        if (!contains(id)) m_state.ids.push_back(id);
+    m_state.lastId = std::max(m_state.lastId, 0);
+    for (int32_t id : m_state.ids) m_state.lastId = std::max(m_state.lastId, id);
+}
+
+std::vector<int32_t> RecordStoreFiles::storedRecordIds() const {
+    std::vector<int32_t> ids;
+    for (const std::string& name : host::fs::savedFileNames(m_indexPath)) {
+        std::optional<int32_t> id = recordIdOfName(name);
+        if (id && *id >= 1 && host::fs::length(recordPath(*id)).value_or(0) > 0) ids.push_back(*id);
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
 
 std::string RecordStoreFiles::recordPath(int32_t id) const {
     return m_indexPath + m_recordSeparator + std::to_string(id) + m_suffix;
@@ -101,24 +165,11 @@ bool RecordStoreFiles::writeRecord(int32_t id, const std::vector<uint8_t>& data)
     return false;
 }
 
-bool RecordStoreFiles::neverGaveOutAnId() const {
-    if (m_state.lastId != 0 || !m_state.ids.empty()) return false;
-    // Only an index that says so whole: one cut or damaged into "nothing" keeps the skip below.
-    std::optional<std::vector<uint8_t>> index = host::fs::readFile(m_indexPath);
-    return !index || index->empty() || *index == encodeIndex(StoreIndex{});
-}
-
 std::optional<int32_t> RecordStoreFiles::nextId() const {
-    // A new or deleted store starts at 1 whatever file it finds there: an add stopped before its
-    // index was written never committed its record.
-    if (neverGaveOutAnId()) return 1;
     int32_t id = std::max(m_state.lastId, 0);
     for (int32_t listed : m_state.ids) id = std::max(id, listed);
-    do {
-        if (id == std::numeric_limits<int32_t>::max()) return std::nullopt;
-        ++id;
-    } while (host::fs::length(recordPath(id)).value_or(0) > 0);
-    return id;
+    if (id == std::numeric_limits<int32_t>::max()) return std::nullopt;
+    return id + 1;
 }
 
 std::optional<int32_t> RecordStoreFiles::add(const std::vector<uint8_t>& data) {
@@ -130,6 +181,8 @@ std::optional<int32_t> RecordStoreFiles::add(const std::vector<uint8_t>& data) {
     StoreIndex next = m_state;
     next.lastId = *id;
     next.ids.push_back(*id);
+    // Then a record file unlisted by a whole index is never one whose index was lost.
+    if (readIndex().condition != IndexCondition::Whole && !writeIndex(m_state)) return std::nullopt;
     if (!writeRecord(*id, data)) return std::nullopt;
     if (!writeIndex(next)) {
         // Unlisted, the file would only hold room the next save needs.
@@ -139,6 +192,19 @@ std::optional<int32_t> RecordStoreFiles::add(const std::vector<uint8_t>& data) {
     }
     m_state = std::move(next);
     return id;
+}
+
+Relisted RecordStoreFiles::relist(int32_t id, const std::vector<uint8_t>& data) {
+    if (contains(id)) return Relisted::FileKept;
+    const std::optional<host::fs::Unreadable> why = whyUnreadable(id);
+    const bool kept = recordSize(id).value_or(0) > 0 || (why && why != host::fs::Unreadable::Missing);
+    if (!kept && !writeRecord(id, data)) return Relisted::Failed;
+    StoreIndex next = m_state;
+    next.lastId = std::max(next.lastId, id);
+    next.ids.insert(std::find_if(next.ids.begin(), next.ids.end(), [id](int32_t listed) { return listed > id; }), id);
+    if (!writeIndex(next)) return Relisted::Failed;
+    m_state = std::move(next);
+    return kept ? Relisted::FileKept : Relisted::Written;
 }
 
 RecordStatus RecordStoreFiles::set(int32_t id, const std::vector<uint8_t>& data) {
@@ -223,5 +289,9 @@ bool RecordStoreFiles::destroy() {
 std::optional<std::vector<uint8_t>> RecordStoreFiles::read(int32_t id) const { return host::fs::readFile(recordPath(id)); }
 
 std::optional<int64_t> RecordStoreFiles::recordSize(int32_t id) const { return host::fs::length(recordPath(id)); }
+
+std::optional<host::fs::Unreadable> RecordStoreFiles::whyUnreadable(int32_t id, int* error) const {
+    return host::fs::whyUnreadable(recordPath(id), error);
+}
 
 }  // namespace mrc::rms

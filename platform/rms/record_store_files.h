@@ -4,6 +4,11 @@
 // order they were added. Record file: the record's bytes alone. Every file is replaced whole and
 // atomically, so a store interrupted at any moment keeps each file's old or new content; and each
 // change is ordered so that the index never lists a record whose file was not written.
+//
+// An add finds a whole index on disk before it writes its record file (a store without one gets
+// it first): so a record file that a whole index does not list was left by an add stopped before
+// its index, or by a delete, and is no record; but record files found beside an index that is
+// missing, empty or damaged are records whose index was lost, and an open lists them again.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +16,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "host/fs/file.h"
 
 namespace mrc::rms {
 
@@ -23,6 +30,27 @@ struct StoreIndex {
 std::vector<uint8_t> encodeIndex(const StoreIndex& index);
 // As much as the bytes hold: a short file gives fewer ids (or a last id of 0), a negative count none.
 StoreIndex decodeIndex(const std::vector<uint8_t>& bytes);
+
+// How an index file stands.
+enum class IndexCondition {
+    Whole,    // exactly its count of ids, each given out (1 to the last id) and listed once
+    Missing,  // no index file
+    Empty,    // 0 bytes
+    Cut,      // shorter than its header says, what it holds so far sound
+    Damaged,  // anything else: a negative last id or count, more bytes than its count, an id not given out or listed twice
+    Unreadable,  // there, but not a file that opens for reading (its permissions, a folder)
+};
+
+struct IndexFile {
+    IndexCondition condition = IndexCondition::Missing;
+    std::size_t size = 0;      // its length in bytes
+    std::size_t expected = 0;  // the length its header asks for (8 + 4 x count) when it says; else 0
+    StoreIndex index;          // what it holds, as far as it goes (decodeIndex)
+    host::fs::Unreadable why = host::fs::Unreadable::Missing;  // of an unreadable one: why
+    int error = 0;                                             // and the system's error number
+};
+// The condition of an index file's bytes; nothing for a missing file.
+IndexFile inspectIndex(const std::optional<std::vector<uint8_t>>& bytes);
 
 // The texts the file names are made of (string constants 167, 168, 169 and 171 of the data).
 struct StoreFileNames {
@@ -40,6 +68,7 @@ std::u16string storePath(const StoreFileNames& names, std::u16string_view storeN
                          std::u16string_view suite = {});
 
 enum class RecordStatus { Ok, InvalidId, WriteFailed };
+enum class Relisted { Failed, FileKept, Written };
 
 // One store's state and its file operations. The paths are device paths (see devicePathOf).
 class RecordStoreFiles {
@@ -49,25 +78,36 @@ public:
                      StoreIndex state = {});
 
     bool indexExists() const;
-    // The index file's content (see decodeIndex); an empty state without one.
+    // The index file as it stands on disk; one that cannot be read is Unreadable, not Missing.
+    IndexFile readIndex() const;
+    // The state the index gives when it is whole. Otherwise (missing, unreadable, empty, cut or damaged) what
+    // it holds as far as it goes (of a damaged one, only the ids that have a file), and every
+    // record file of the store holding bytes that it does not list, in the order of their ids;
+    // the last id the greatest of them (or a cut index's own). Nothing is written.
     void load();
+    // The ids of the store's record files in the save folder that hold bytes, in order.
+    std::vector<int32_t> storedRecordIds() const;
 
     const StoreIndex& state() const { return m_state; }
     const std::string& indexPath() const { return m_indexPath; }
     std::string recordPath(int32_t id) const;
     bool contains(int32_t id) const;
 
-    // The id the next add takes. 1 for a store that never gave out an id (its index absent,
-    // empty, or a whole index of last id 0 and no record): a record file found there was written
-    // by an add that never reached its index. Otherwise above every listed id and the last one,
-    // with no record stored under it (a damaged or cut index may list ids above its last one, or
-    // have lost ids whose records are still on disk; the emptied file of a deleted record may be
-    // taken again). Nothing when no id is left.
+    // The id the next add takes: above the last one and every listed one (a record file found
+    // under it is not listed by a whole index: an add stopped before its index, whose file the
+    // add replaces). Nothing when no id is left.
     std::optional<int32_t> nextId() const;
-    // Writes the record file, then the index listing it. The new id, or nothing when either file
-    // could not be written: then the state is as before, the id is not used up and the record
-    // file written is removed again (a full disk keeps its room).
+    // Writes the index of the state first when the disk holds no whole one, then the record file,
+    // then the index listing it. The new id, or nothing when a file could not be written: then
+    // the state is as before, the id is not used up and the record file written is removed again
+    // (a full disk keeps its room).
     std::optional<int32_t> add(const std::vector<uint8_t>& data);
+    // Lists an id the state does not list, for a caller that addresses its records by fixed ids
+    // (ids are otherwise never given out twice): the record file as it is when it holds bytes or
+    // cannot be read (a folder in its place too), else `data` written to it first; then the index,
+    // the id in the order of ids and the last id at least the id. Failed when a file could not be
+    // written: the state is as before.
+    Relisted relist(int32_t id, const std::vector<uint8_t>& data);
     // Replaces the record file, then rewrites the index. When the index cannot be written the
     // record's old bytes are put back, as far as the disk allows.
     RecordStatus set(int32_t id, const std::vector<uint8_t>& data);
@@ -89,9 +129,10 @@ public:
     // The record file's bytes; nothing when it is missing.
     std::optional<std::vector<uint8_t>> read(int32_t id) const;
     std::optional<int64_t> recordSize(int32_t id) const;
+    // Why the record file cannot be read (see host::fs::whyUnreadable); nothing when it can.
+    std::optional<host::fs::Unreadable> whyUnreadable(int32_t id, int* error = nullptr) const;
 
 private:
-    bool neverGaveOutAnId() const;
     // The record id of a file name of this store (any case), or nothing.
     std::optional<int32_t> recordIdOfName(std::string_view realName) const;
     bool writeIndex(const StoreIndex& state);

@@ -219,7 +219,9 @@ TEST_F(VeltranoMenus, ASavedGameShowsTheContinueMark) {
     RunResult flagOnly = game(script, {"--screenshot", shot("flag_only.png").string()});
     ASSERT_EQ(flagOnly.exitCode, 0) << flagOnly.output;
     EXPECT_LT(gold(Screenshot(shot("flag_only.png"))), 20) << "no game record, no mark";
-    // With a whole game record (level 0, the rest zero) the game can be restored.
+    // With a whole game record (level 0, item 0, the rest zero) the game can be restored; the flag
+    // set again, which the start finding no game to restore cleared.
+    test_support::writeBytes(settings, record);
     test_support::writeBytes(m_dir / "save" / "rms_veltrano.dat_2.dat", std::vector<uint8_t>(118, 0));
     RunResult saved = game(script, {"--screenshot", shot("saved.png").string()});
     ASSERT_EQ(saved.exitCode, 0) << saved.output;

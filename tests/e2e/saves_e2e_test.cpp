@@ -1,6 +1,9 @@
 // veltrano's record store on the sample data end to end: the first start creates the game's five
 // records in the save folder, a second start reads them back without a failure, and a start that
-// finds a record file gone says so.
+// finds its saves damaged says so in one line, loses nothing it can read, and never stops the game.
+#include <unistd.h>
+
+#include <functional>
 #include <map>
 
 #include "tests/e2e/veltrano_run.h"
@@ -18,6 +21,13 @@ protected:
     }
     std::filesystem::path save() const { return m_dir / "save"; }
     static std::string recordName(int id) { return "rms_veltrano.dat_" + std::to_string(id) + ".dat"; }
+    // The lines of the saves.
+    static Lines said(const RunResult& r) {
+        Lines out;
+        for (const std::string& l : r.lines)
+            if (l.find("Saves: ") != std::string::npos) out.push_back(l);
+        return out;
+    }
     RunResult veltrano() { return run(VELTRANO_EXECUTABLE, args("", {"--headless", "--fixed-step", "33", "--frames", "3"}), env()); }
 };
 
@@ -45,13 +55,17 @@ TEST_F(VeltranoSaves, FirstStartCreatesTheRecordsAndTheSecondReadsThem) {
 // and gives it a new record's byte, and leaves every other file as it was.
 TEST_F(VeltranoSaves, ARecordFileRemovedIsToldOnceAndTheOthersAreKept) {
     ASSERT_EQ(veltrano().exitCode, 0);
-    // Records the start does not rewrite, with bytes of their own.
-    for (int id : {2, 3, 5})
-        test_support::writeBytes(save() / recordName(id), std::vector<uint8_t>(40 + id, static_cast<uint8_t>(id)));
+    // Records the start does not rewrite, with bytes of their own the game can use.
+    for (const auto& [id, size] : {std::pair{2, 118}, std::pair{3, 43}, std::pair{5, 151}})
+        test_support::writeBytes(save() / recordName(id), std::vector<uint8_t>(size, static_cast<uint8_t>(id)));
     std::map<int, std::vector<uint8_t>> records;
     for (int id = 1; id <= 5; ++id) records[id] = test_support::readBytes(save() / recordName(id));
     const std::vector<uint8_t> index = test_support::readBytes(save() / "rms_veltrano.dat");
 
+    // What each start does: a new record's byte, or the record written whole by its writer (the
+    // settings kept in step with the whole saved game that record 2 holds).
+    const char* const done[] = {"", "the settings written anew, the saved game in record 2 kept", "written anew",
+                                "written anew", "the level progress written anew", "written anew"};
     for (int removed = 1; removed <= 5; ++removed) {
         SCOPED_TRACE(recordName(removed));
         for (const auto& [id, bytes] : records) test_support::writeBytes(save() / recordName(id), bytes);
@@ -60,10 +74,7 @@ TEST_F(VeltranoSaves, ARecordFileRemovedIsToldOnceAndTheOthersAreKept) {
         RunResult r = veltrano();
         ASSERT_EQ(r.exitCode, 0) << r.output;
         EXPECT_EQ(r.count("Saves: "), 1u) << r.output;
-        EXPECT_EQ(r.count("Saves: the store listed records 1 2 3 4 5 of 5 (last id 5): no file for records " +
-                          std::to_string(removed) + ", new ones written"),
-                  1u)
-            << r.output;
+        EXPECT_EQ(said(r), Lines{"Saves: record " + std::to_string(removed) + ": no file, " + done[removed]}) << r.output;
         EXPECT_EQ(test_support::readBytes(save() / "rms_veltrano.dat"), index);
         for (const auto& [id, bytes] : records) {
             if (id == removed) EXPECT_TRUE(std::filesystem::exists(save() / recordName(id)));
@@ -72,6 +83,78 @@ TEST_F(VeltranoSaves, ARecordFileRemovedIsToldOnceAndTheOthersAreKept) {
         RunResult next = veltrano();
         ASSERT_EQ(next.exitCode, 0) << next.output;
         EXPECT_EQ(next.count("Saves: "), 0u) << next.output;
+    }
+}
+
+// The courtyard saved at its checkpoint by a real run, then damaged as a user might: each start
+// says what it found in one line and keeps what it can read; Continue goes on from the saved game
+// where the records allow it, and a saved game out of range or unreadable never stops the game.
+TEST_F(VeltranoSaves, ADamagedSaveIsOneLineAndNeverStopsTheGame) {
+    // A new game, the intro skipped, the walk east past the checkpoint, which saves at about 327.
+    const RunResult saved = run(VELTRANO_EXECUTABLE,
+                                args("50 key tap RETURN\n55 key tap RETURN\n120 key tap RETURN\n190 key tap F2\n"
+                                     "290 key down RIGHT\n380 key up RIGHT\n",
+                                     {"--headless", "--fixed-step", "33", "--frames", "345"}),
+                                 env());
+    ASSERT_EQ(saved.exitCode, 0) << saved.output;
+    std::map<std::string, std::vector<uint8_t>> checkpoint;
+    for (const auto& e : std::filesystem::directory_iterator(save()))
+        checkpoint[e.path().filename().string()] = test_support::readBytes(e.path());
+    ASSERT_EQ(checkpoint.at(recordName(2)).size(), 118u);
+    ASSERT_GE(checkpoint.at(recordName(2))[6] | checkpoint.at(recordName(2))[7] << 8, 704 - 16) << "saved at the checkpoint";
+
+    const bool root = ::geteuid() == 0;
+    const struct {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> damage;
+        std::string line;
+        bool continues;
+    } cases[] = {
+        {"the index removed", [](const std::filesystem::path& dir) { std::filesystem::remove(dir / "rms_veltrano.dat"); },
+         "the index was missing: records 1 2 3 4 5 found in their files and kept, the index written anew", true},
+        {"record 2's level 127",
+         [](const std::filesystem::path& dir) {
+             std::vector<uint8_t> r = test_support::readBytes(dir / recordName(2));
+             r[0] = 0x7F;
+             test_support::writeBytes(dir / recordName(2), r);
+         },
+         "record 2: out of range (level 127), the saved game is lost, Continue is off", false},
+        {"a folder in place of record 2",
+         [](const std::filesystem::path& dir) {
+             std::filesystem::remove(dir / recordName(2));
+             std::filesystem::create_directory(dir / recordName(2));
+         },
+         "record 2: not a file, left alone, Continue is off", false},
+        // Only a user other than root is refused a file of mode 000.
+        {"record 2 of mode 000",
+         [](const std::filesystem::path& dir) {
+             std::filesystem::permissions(dir / recordName(2), std::filesystem::perms::none);
+         },
+         "record 2: cannot be read (Permission denied), left alone, Continue is off", false},
+    };
+    for (const auto& c : cases) {
+        if (root && std::string(c.what).find("mode 000") != std::string::npos) continue;
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(save());
+        std::filesystem::create_directories(save());
+        for (const auto& [name, bytes] : checkpoint) test_support::writeBytes(save() / name, bytes);
+        c.damage(save());
+        // "Continue" chosen in the main menu, the loading confirmed.
+        RunResult r = run(VELTRANO_EXECUTABLE,
+                          args("50 key tap RETURN\n53 key tap DOWN\n56 key tap RETURN\n460 key tap RETURN\n",
+                               {"--headless", "--fixed-step", "33", "--trace-states", "--frames", "560"}),
+                          env());
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_EQ(said(r), Lines{"Saves: " + c.line}) << r.output;
+        EXPECT_EQ(r.count("uncaught"), 0u) << r.output;
+        EXPECT_EQ(r.inOrder({"level set-up, reason 1", "level 0 placed", "state 14.1 -> 7.0 (gameplay)"}), c.continues)
+            << r.output;
+        std::filesystem::permissions(save() / recordName(2), std::filesystem::perms::owner_all);
+        if (c.continues) {
+            for (int id = 1; id <= 5; ++id) EXPECT_TRUE(std::filesystem::exists(save() / recordName(id)));
+        } else {
+            EXPECT_EQ(r.count("level set-up, reason 1"), 0u) << r.output;
+        }
     }
 }
 

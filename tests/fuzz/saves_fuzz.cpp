@@ -1,30 +1,42 @@
 // Saves: the input is the save folder as a start finds it, as chunks (tag, 16-bit length, bytes):
-// tag 0 the store's index file, tags 1-7 the record files of those ids, tag 8 a kill of the
-// first start at that write step (the length), as a killed process stops. Then the game starts
-// as it does (the settings, the store's records, the progress), once more, restores what it can,
-// saves, and starts again. Whatever the folder held:
+// tag 0 the store's index file, tags 1-7 the record files of those ids, tag 8 with no bytes: a
+// kill of the first start at that write step (the length), as a killed process stops; or, with
+// the length's top bit set, record (length >> 8) & 7 in a file that cannot be read (bit 14 clear;
+// when the file is there) or a folder in its place (bit 14 set). Then the game starts as it does (the settings, the
+// store's records, the progress), once more, continues into the saved game's level when it
+// offers to and plays on, restores what it can, saves, and starts again. Whatever the folder held:
 // - after a start, the store lists records 1-5 and record 1 holds the settings;
 // - "continue" is offered only over a game record that can be restored, and always after a save;
-// - a start without a kill keeps every record it could read (record 1 and 4 are rewritten only
-//   when they could not be restored);
-// - a start after a start changes no file.
+// - a start without a kill keeps every record it could read, but one whose bytes the game cannot
+//   use (record 1 and 4 written anew, record 1's saved-game flag cleared over a game record it
+//   cannot restore, record 5 made a new record), and leaves a file it cannot read as it is;
+// - a start after a start changes no file;
+// - the continued game's frames leave no exception uncaught.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 
+#include "framework/core/game_hooks.h"
+#include "framework/core/game_input.h"
+#include "framework/core/ketra_krvd.h"
 #include "game/flow/game.h"
 #include "game/flow/game_table_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/save_statics.h"
 #include "game/objects/cobject.h"
+#include "host/core/clock.h"
 #include "host/fs/file.h"
+#include "platform/lcdui/displayable.h"
 #include "platform/rms/record_store_files.h"
 #include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/object_manager.h"
+#include "runtime/core/static_class.h"
+#include "runtime/util/hashtable.h"
 #include "tests/fuzz/fuzz.h"
 
 namespace {
@@ -34,7 +46,11 @@ using Folder = std::map<std::string, fuzz::Bytes>;
 constexpr int32_t kRecords = 5;
 constexpr std::size_t kMaxIndexBytes = 8 + 4 * 64;
 constexpr uint8_t kIndexTag = 0, kKillTag = 8, kTags = 9;
+constexpr uint16_t kUnreadableBit = 0x8000, kFolderBit = 0x4000;
+// The continued game: frames until play has gone on for kPlayedFrames, at most kMaxFrames.
+constexpr int kMaxFrames = 120, kPlayedFrames = 8, kFrameMs = 62;
 
+using mrc::app;
 using mrc::om;
 
 std::string recordName(int32_t id) { return "rms_veltrano.dat_" + std::to_string(id) + ".dat"; }
@@ -52,8 +68,10 @@ Folder folder() {
     return files;
 }
 
-// The ids an index file lists, as far as it holds them.
-std::vector<int32_t> listedIds(const fuzz::Bytes& index) { return mrc::rms::decodeIndex(index).ids; }
+const fuzz::Bytes* fileOf(const Folder& files, const std::string& name) {
+    const auto f = files.find(name);
+    return f == files.end() ? nullptr : &f->second;
+}
 
 bool lists(const std::vector<int32_t>& ids, int32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
@@ -83,21 +101,105 @@ void start() {
     fuzz::settle();
 }
 
-void checkStarted(const char* when) {
+void checkStarted(const char* when, const std::set<int32_t>& unreadable) {
     const Folder files = folder();
-    const auto index = files.find(kIndexName);
-    FUZZ_CHECK(index != files.end(), "%s: no index", when);
-    const std::vector<int32_t> ids = listedIds(index->second);
-    for (int32_t id = 1; id <= kRecords; ++id) FUZZ_CHECK(lists(ids, id), "%s: record %d not listed", when, id);
-    const auto settings = files.find(recordName(1));
-    FUZZ_CHECK(settings != files.end() && settings->second.size() >= std::size_t(Game::kSettingsRecordLength),
+    const fuzz::Bytes* index = fileOf(files, kIndexName);
+    FUZZ_CHECK(index != nullptr, "%s: no index", when);
+    const std::vector<int32_t> ids = mrc::rms::decodeIndex(*index).ids;
+    for (int32_t id = 1; id <= kRecords; ++id)
+        FUZZ_CHECK(lists(ids, id) || unreadable.count(id), "%s: record %d not listed", when, id);
+    const fuzz::Bytes* settings = fileOf(files, recordName(1));
+    FUZZ_CHECK(unreadable.count(1) || (settings && settings->size() >= std::size_t(Game::kSettingsRecordLength)),
                "%s: no settings record", when);
     if (Game::isModeOne()) {
-        const auto game = files.find(recordName(2));
-        FUZZ_CHECK(game != files.end() && game->second.size() >= std::size_t(Game::kGameRecordLength),
-                   "%s: continue offered over a game record of %zu bytes", when,
-                   game == files.end() ? std::size_t(0) : game->second.size());
+        const fuzz::Bytes* game = fileOf(files, recordName(2));
+        FUZZ_CHECK(game && game->size() >= std::size_t(Game::kGameRecordLength),
+                   "%s: continue offered over a game record of %zu bytes", when, game ? game->size() : std::size_t(0));
     }
+}
+
+// The bytes of a record the game can use as they are: whole, and its values in range (a new
+// record's byte, for the statistics).
+bool usable(int32_t id, const fuzz::Bytes& bytes) {
+    auto item = [&](std::size_t at, int32_t least) {
+        return int8_t(bytes[at]) >= least && int8_t(bytes[at]) < CObject::kItemCount;
+    };
+    switch (id) {
+        case 1: return bytes.size() >= std::size_t(Game::kSettingsRecordLength) && bytes[1] < 20;
+        case 4: return bytes.size() >= std::size_t(Game::kLevelProgressLength);
+        case 5:
+            return bytes.size() == 1 ||
+                   (bytes.size() >= std::size_t(Game::kStatsRecordLength) && item(83, 0) && item(84, -1));
+        default: return true;  // record 2 is never written by a start, record 3 never read
+    }
+}
+
+// Every record the store lists before the start (or finds in its files beside an index that is
+// not whole) keeps its bytes, but one the start writes anew because the game cannot use them.
+void checkKept(const Folder& before, const std::set<int32_t>& unreadable) {
+    const fuzz::Bytes* index = fileOf(before, kIndexName);
+    const mrc::rms::IndexFile file =
+        mrc::rms::inspectIndex(index ? std::optional<fuzz::Bytes>(*index) : std::nullopt);
+    const bool whole = file.condition == mrc::rms::IndexCondition::Whole;
+    const Folder after = folder();
+    for (int32_t id = 1; id <= kRecords; ++id) {
+        const fuzz::Bytes* was = fileOf(before, recordName(id));
+        const fuzz::Bytes* now = fileOf(after, recordName(id));
+        if (unreadable.count(id)) {
+            FUZZ_CHECK(was == now || (was && now && *was == *now), "record %d, which cannot be read, was changed", id);
+            continue;
+        }
+        // A record, when the index lists it, or when the index was lost and the file holds bytes.
+        if (!was || was->empty() || (whole ? !lists(file.index.ids, id) : false)) continue;
+        if (!usable(id, *was)) continue;
+        if (id == 1 && now && now->size() == was->size() && (*was)[0] == 1) {
+            // The flag of a saved game is cleared when record 2 cannot be restored.
+            fuzz::Bytes cleared = *was;
+            cleared[0] = 0;
+            if (*now == cleared) continue;
+        }
+        FUZZ_CHECK(now && *now == *was, "record %d of %zu bytes not kept (now %zu)", id, was->size(),
+                   now ? now->size() : std::size_t(0));
+    }
+}
+
+// The game canvas the frames run on: made once, a static root.
+Game* gameCanvas() {
+    static Game* game = nullptr;
+    if (game == nullptr) {
+        game = static_cast<Game*>(mrc::NewInstanceFactory::newInstance(mrc::kClass_Game));
+        app()->staticClass->addRoot(&game);
+        KetraKRVD* midlet = mrc::newObject<KetraKRVD>();
+        midlet->properties = java_util_Hashtable::newInstance(11);
+        gameHooks().initGame(game, midlet, mrc::newObject<javax_microedition_lcdui_Display>());
+        QXLib::initKeyTable();
+    }
+    return game;
+}
+
+// "Continue" chosen in the main menu, and the saved game played on: the loading confirmed as it
+// asks, then a few frames of play, the fire key tapped now and then. No frame may leave an
+// exception uncaught.
+void continueAndPlay() {
+    Game* game = gameCanvas();
+    host::ManualClock clock(100000);
+    QXLib::canvasStatics.currentGraphics = fuzz::canvas(800, 480);
+    Game::enterLevelSetup(1);
+    int played = 0;
+    for (int frame = 0; frame < kMaxFrames && played < kPlayedFrames; ++frame) {
+        clock.advance(kFrameMs);
+        if (frame % 4 == 0) QXLib::keyPressed(game, QXLib::kFireCode);
+        if (frame % 4 == 1) QXLib::keyReleased(QXLib::kFireCode);
+        QXLib::snapshotKeys();
+        game->runFrame();
+        Object* uncaught = app()->getPendingException();
+        FUZZ_CHECK(uncaught == nullptr, "an uncaught %s in frame %d of the continued game (state %d)",
+                   mrc::kClassNames[uncaught ? uncaught->classId() : 0], frame, GameInput::gameState());
+        if (GameInput::gameState() == GameInput::kStateGameplay) ++played;
+    }
+    QXLib::keyReleased(QXLib::kFireCode);
+    QXLib::snapshotKeys();
+    fuzz::settle();
 }
 
 }  // namespace
@@ -109,17 +211,36 @@ VELTRANO_FUZZ_TARGET(saves) {
     std::filesystem::create_directories(fuzz::saveFolder());
     fuzz::Reader in(data, size);
     int kill = -1;
+    std::set<int32_t> unreadable, folders;
     while (!in.empty()) {
         const uint8_t tag = in.u8() % kTags;
         const uint16_t length = in.u16();
         if (tag == kKillTag) {
-            kill = length % 64;
+            const int32_t id = (length >> 8) & 7;
+            if (!(length & kUnreadableBit)) kill = length % 64;
+            else if (id >= 1 && id <= kRecords) (length & kFolderBit ? folders : unreadable).insert(id);
             continue;
         }
         fuzz::Bytes bytes = in.bytes(length);
         if (tag == kIndexTag && bytes.size() > kMaxIndexBytes) bytes.resize(kMaxIndexBytes);
         fuzz::writeFile(fuzz::saveFolder() / (tag == kIndexTag ? std::string(kIndexName) : recordName(tag)), bytes);
     }
+    // A file that is not there is no file that cannot be read.
+    std::erase_if(unreadable, [](int32_t id) { return !std::filesystem::exists(fuzz::saveFolder() / recordName(id)); });
+    for (int32_t id : folders) {
+        unreadable.erase(id);
+        std::filesystem::remove(fuzz::saveFolder() / recordName(id), ec);
+        std::filesystem::create_directory(fuzz::saveFolder() / recordName(id), ec);
+    }
+    if (!unreadable.empty()) {
+        host::fs::setReadFaultHook([unreadable](const std::filesystem::path& file) {
+            for (int32_t id : unreadable)
+                if (file.filename() == recordName(id)) return true;
+            return false;
+        });
+    }
+    std::set<int32_t> leftAlone = unreadable;
+    leftAlone.insert(folders.begin(), folders.end());
     const Folder before = folder();
     makeLevel();
 
@@ -129,44 +250,29 @@ VELTRANO_FUZZ_TARGET(saves) {
             return step++ >= kill ? host::fs::Fault::Crash : host::fs::Fault::None;
         });
         start();
-        host::fs::clearFaults();
+        host::fs::setFaultHook(nullptr);
     }
     start();
-    checkStarted("the first start");
-
-    if (kill < 0) {
-        // Every record the store listed and held is kept, but a settings or progress record that
-        // restores nothing.
-        const auto index = before.find(kIndexName);
-        const std::vector<int32_t> ids = index == before.end() ? std::vector<int32_t>{} : listedIds(index->second);
-        auto held = [&](int32_t id) {
-            const auto f = before.find(recordName(id));
-            return lists(ids, id) && f != before.end() && !f->second.empty() ? &f->second : nullptr;
-        };
-        const fuzz::Bytes* settings = held(1);
-        const bool settingsWhole = settings && settings->size() >= std::size_t(Game::kSettingsRecordLength);
-        const Folder after = folder();
-        for (int32_t id = 1; id <= kRecords; ++id) {
-            const fuzz::Bytes* kept = held(id);
-            if (!kept || (id == 1 && !settingsWhole) ||
-                (id == 4 && !settingsWhole && kept->size() < std::size_t(Game::kLevelProgressLength)))
-                continue;
-            FUZZ_CHECK(after.at(recordName(id)) == *kept, "record %d of %zu bytes not kept (now %zu)", id,
-                       kept->size(), after.at(recordName(id)).size());
-        }
-    }
+    checkStarted("the first start", leftAlone);
+    if (kill < 0) checkKept(before, leftAlone);
 
     const Folder started = folder();
     start();
     FUZZ_CHECK(folder() == started, "a second start changed the store");
 
+    if (Game::isModeOne()) continueAndPlay();
+
+    // The folder mended by hand: the unreadable file read again, the folder taken away.
+    host::fs::clearFaults();
+    for (int32_t id : folders) std::filesystem::remove_all(fuzz::saveFolder() / recordName(id), ec);
+    makeLevel();
     Game::loadSavedGame(true);
     Game::loadSavedGame(false);
     Game::loadAndApplyProgressRecord();
     Game::syncSaveData(false, false);
     fuzz::settle();
     start();
-    checkStarted("the start after a save");
+    checkStarted("the start after a save", {});
     FUZZ_CHECK(Game::isModeOne(), "no continue after a save");
 }
 
@@ -176,6 +282,9 @@ std::vector<fuzz::Bytes> seeds_saves() {
         out.push_back(static_cast<uint8_t>(bytes.size()));
         out.push_back(static_cast<uint8_t>(bytes.size() >> 8));
         out.insert(out.end(), bytes.begin(), bytes.end());
+    };
+    auto mark = [](fuzz::Bytes& out, uint16_t length) {
+        out.insert(out.end(), {kKillTag, static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8)});
     };
     fuzz::Bytes whole;
     chunk(whole, 0, mrc::rms::encodeIndex({5, {1, 2, 3, 4, 5}}));
@@ -187,7 +296,10 @@ std::vector<fuzz::Bytes> seeds_saves() {
     chunk(whole, 4, fuzz::Bytes(1280, 0xFF));
     chunk(whole, 5, fuzz::Bytes(151, 1));
     fuzz::Bytes killed;
-    chunk(killed, 8, {});
-    killed[1] = 13;
-    return {whole, {}, killed};
+    mark(killed, 13);
+    fuzz::Bytes unreadable = whole;
+    mark(unreadable, kUnreadableBit | 2 << 8);
+    fuzz::Bytes folder = whole;
+    mark(folder, kUnreadableBit | kFolderBit | 5 << 8);
+    return {whole, {}, killed, unreadable, folder};
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <utility>
 
 #include <functional>
@@ -180,6 +182,49 @@ TEST_F(FsFile, FoldersAreNeitherReadNorReplaced) {
     EXPECT_FALSE(fs::replaceFile(device("folder.dat"), bytesOf("x")));  // a folder stands there
     EXPECT_FALSE(File::open(device("folder.dat"), File::Mode::Write));
     EXPECT_FALSE(File::open(device("folder.dat"), File::Mode::Read));
+}
+
+// Why a file cannot be read is told apart: none there, a folder in its place, a file whose read
+// is refused (by its permissions, or by the test hook, which does the same for a root user). Its
+// length stays known, and nothing of it is changed.
+TEST_F(FsFile, WhyAFileCannotBeReadIsTold) {
+    const bool root = ::geteuid() == 0;
+    std::filesystem::create_directories(saveDir() / "folder.dat");
+    std::filesystem::create_directories(dataDir() / "shipped folder");
+    test_support::writeText(saveDir() / "kept.dat", "kept");
+    test_support::writeText(saveDir() / "refused.dat", "secret");
+    test_support::writeText(saveDir() / "locked.dat", "locked");
+    std::filesystem::permissions(saveDir() / "locked.dat", std::filesystem::perms::none);
+    // A folder in the save folder hides nothing: the data folder's file of that name is read.
+    test_support::writeText(dataDir() / "both.dat", "shipped");
+    std::filesystem::create_directories(saveDir() / "both.dat");
+    fs::setReadFaultHook([](const std::filesystem::path& file) { return file.filename() == "refused.dat"; });
+    const struct {
+        const char* name;
+        std::optional<fs::Unreadable> why;
+        int error;
+    } cases[] = {
+        {"kept.dat", std::nullopt, 0},
+        {"KEPT.DAT", std::nullopt, 0},
+        {"both.dat", std::nullopt, 0},
+        {"none.dat", fs::Unreadable::Missing, 0},
+        {"folder.dat", fs::Unreadable::NotAFile, 0},
+        {"Shipped Folder", fs::Unreadable::NotAFile, 0},
+        {"refused.dat", fs::Unreadable::Refused, EACCES},
+        {"locked.dat", root ? std::nullopt : std::optional(fs::Unreadable::Refused), root ? 0 : EACCES},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int error = -1;
+        EXPECT_EQ(fs::whyUnreadable(device(c.name), &error), c.why);
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(fs::readFile(device(c.name)).has_value(), !c.why.has_value());
+    }
+    EXPECT_EQ(fs::length(device("refused.dat")), 6);
+    fs::clearFaults();
+    EXPECT_EQ(fs::whyUnreadable(device("refused.dat")), std::nullopt);
+    EXPECT_EQ(fs::readFile(device("refused.dat")), bytesOf("secret"));
+    std::filesystem::permissions(saveDir() / "locked.dat", std::filesystem::perms::owner_all);
 }
 
 // A real full disk (a small tmpfs as the save folder): its handler hears of it once, with the

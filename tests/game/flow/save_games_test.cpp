@@ -12,7 +12,10 @@
 #include "game/flow/state_statics.h"
 #include "host/core/log_sinks.h"
 #include "platform/rms/record_store_files.h"
+#include "tests/game/archive_game_fixture.h"
 #include "tests/game/world_fixture.h"
+#include "tools/formats/archive_file.h"
+#include "tools/sample_data/sample_data.h"
 
 namespace {
 
@@ -133,116 +136,370 @@ public:
     static std::string recordName(int32_t id) { return "rms_veltrano.dat_" + std::to_string(id) + ".dat"; }
 };
 
-TEST_F(SaveStoreRepairTest, TheNextStartMendsTheStore) {
+// The save folder of a game saved at the courtyard's checkpoint, made by the game's own save:
+// the sample data's level 0 placed from a new game, the player at the checkpoint, which saves.
+// Each case damages a copy of it and starts the game as a new process does.
+class SavedCourtyardTest : public mrc::test::ArchiveGameTest {
+protected:
+    SavedCourtyardTest() : ArchiveGameTest("veltrano-saves") {}
+    void saveData() override {
+        ASSERT_TRUE(sample_data::buildArchive().save(m_root / "data" / formats::kArchiveFileName));
+    }
+    void TearDown() override {
+        host::fs::clearFaults();
+        ArchiveGameTest::TearDown();
+    }
+
+public:
+    using Folder = std::map<std::string, Bytes>;
+    static constexpr const char* kIndex = "rms_veltrano.dat";
+    static std::string name(int32_t id) { return id == 0 ? kIndex : "rms_veltrano.dat_" + std::to_string(id) + ".dat"; }
+    std::filesystem::path saveDir() const { return m_root / "save"; }
+    std::filesystem::path file(int32_t id) const { return saveDir() / name(id); }
+    Bytes bytes(int32_t id) const { return test_support::readBytes(file(id)); }
+    void write(int32_t id, const Bytes& b) const { test_support::writeBytes(file(id), b); }
+    void cut(int32_t id, std::size_t size) const {
+        Bytes b = bytes(id);
+        b.resize(size);
+        write(id, b);
+    }
+    void poke(int32_t id, std::size_t at, uint8_t value) const {
+        Bytes b = bytes(id);
+        b.at(at) = value;
+        write(id, b);
+    }
+    void remove(int32_t id) const { std::filesystem::remove(file(id)); }
+    // Every regular file of the save folder, by name.
+    Folder folder() const {
+        Folder files;
+        for (const auto& e : std::filesystem::directory_iterator(saveDir()))
+            if (e.is_regular_file()) files[e.path().filename().string()] = test_support::readBytes(e.path());
+        return files;
+    }
+    void restore(const Folder& files) const {
+        std::filesystem::remove_all(saveDir());
+        std::filesystem::create_directories(saveDir());
+        for (const auto& [n, b] : files) test_support::writeBytes(saveDir() / n, b);
+    }
+
+    // A new game into the courtyard, saved at its checkpoint.
+    void saveAtTheCheckpoint() {
+        Game::resetSaveData();
+        Game::stateStatics.s_currentLevel = 0;
+        Game::levelSetup.s_levelSetupKind = 0;
+        Game::placeLevelObjects(0);
+        ObjectArray* scripts = Game::objects.s_scriptObjects;
+        CObject* checkpoint = nullptr;
+        for (int32_t i = 0; !isNull(scripts) && i < scripts->length; ++i)
+            if (auto* o = static_cast<CObject*>(scripts->elements()[i]); !isNull(o) && o->m_type == ObjectType::kCheckpoint)
+                checkpoint = o;
+        ASSERT_NE(checkpoint, nullptr);
+        ASpriteInstance* player = Game::objects.s_player->m_sprite;
+        player->x = checkpoint->m_sprite->x + (8 << 14);
+        player->y = checkpoint->m_sprite->y + (8 << 14);
+        checkpoint->update();
+        ASSERT_EQ(checkpoint->param(CheckpointField::kReached), 1);
+        m_place = {player->x >> 14, player->y >> 14};
+        ASSERT_EQ(le16(bytes(2), 6), m_place.first) << "saved where it was reached";
+    }
+    // A new process's start: nothing cached, no saved game known. Its lines.
+    std::vector<std::string> start() {
+        Game::saves.s_settingsRecord = Game::saves.s_gameRecord = nullptr;
+        Game::saves.s_levelProgressRecord = Game::saves.s_statsRecord = nullptr;
+        Game::saves.s_saveEnabled = true;
+        Game::tables.s_hasSavedGame = 0;
+        m_log.clear();
+        Game::initSaveData();
+        Game::loadRecordProgress();
+        return m_log.lines();
+    }
+    // "Continue" chosen: the level placed as its set-up places it, the player where the record said.
+    void continueTheGame() {
+        Game::enterLevelSetup(1);
+        Game::stateUpdates[Game::kStateLevelSetup](game);
+        EXPECT_EQ(ApplicationImpl::getApplication()->getPendingException(), nullptr);
+        EXPECT_EQ(Game::stateStatics.s_currentLevel, 0);
+        ASSERT_FALSE(isNull(Game::objects.s_player));
+        EXPECT_EQ(std::make_pair(Game::objects.s_player->m_sprite->x >> 14, Game::objects.s_player->m_sprite->y >> 14),
+                  m_place);
+    }
+    static int32_t le16(const Bytes& b, std::size_t at) { return static_cast<int16_t>(b.at(at) | b.at(at + 1) << 8); }
+
+    std::pair<int32_t, int32_t> m_place;
+    Folder m_saved;  // as the save at the checkpoint left it
+    host::LogCapture m_log;
+};
+
+// What a start leaves in a file: the file as the damage left it, or written anew.
+enum class Left {
+    Kept,          // as the damage left it
+    Saved,         // as the save wrote it
+    FlagCleared,   // as the damage left it, but "no saved game" in byte 0
+    NewRecord,     // a new record's one zero byte
+    Settings,      // the settings written anew (29 bytes): byte 0 says whether a game is saved
+    Progress,      // the level progress written anew: 1280 bytes of 255
+    Folder,        // a folder, left
+};
+
+// Every kind of damage to the saved game's folder, and the start after it: the one line that says
+// what it found and did, the bytes it leaves, whether Continue goes on from the saved game; the
+// next start says nothing more and changes nothing (but for a record that cannot be read, which
+// it says again until it can be read; then Continue is back).
+TEST_F(SavedCourtyardTest, EveryDamageIsOneLineAndLosesNoRecordThatCanBeRead) {
+    using T = SavedCourtyardTest;
     struct Case {
         const char* what;
-        std::function<void(SaveStoreRepairTest&)> damage;
+        std::function<void(T&)> damage;
+        std::string line;                // the start's one line, after "Saves: "; empty: none
+        std::map<int32_t, Left> files;   // by id, 0 the index; the others kept
         bool continues;
-        std::vector<int32_t> kept;  // records whose bytes the start keeps
-        const char* line;           // the one log line the start adds, or null
+        std::function<void()> during = {};  // faults of the start
+        std::string next = {};              // the next start's line; empty: none
+        std::function<void(T&)> heal = {};  // what makes it readable again
     };
+    const std::string kFound = "records 1 2 3 4 5 found in their files and kept, the index written anew";
+    const Bytes random28 = {0x3B, 0xA0, 0x71, 0x0C, 0x9E, 0x55, 0x02, 0xD7, 0x61, 0x18, 0xF4, 0x8B, 0x27, 0xC3,
+                            0x5E, 0x90, 0x06, 0xBD, 0x4A, 0xE2, 0x33, 0x7F, 0xA8, 0x15, 0xCC, 0x69, 0xF0, 0x2D};
+    auto refuse = [](const char* file) {
+        return [file] {
+            host::fs::setReadFaultHook([file](const std::filesystem::path& p) { return p.filename() == file; });
+        };
+    };
+    const std::string twoAndThreeRemoved = "record 2: no file, written anew, the saved game is lost, Continue is off; record 3: no file, ";
     const Case cases[] = {
-        {"a saved game", [](SaveStoreRepairTest& t) { t.saveAGame(); }, true, {1, 2, 3, 4, 5}, nullptr},
-        {"records 1 and 2 of one byte each, the others never added",
-         [](SaveStoreRepairTest& t) {
-             t.write("rms_veltrano.dat", indexOf(2, {1, 2}));
-             t.write(recordName(1), {0});
-             t.write(recordName(2), {0});
+        {"the saved game", [](T&) {}, "", {}, true},
+        // The index lost: the records it listed are found in their files and listed again.
+        {"the index removed", [](T& t) { t.remove(0); }, "the index was missing: " + kFound,
+         {{0, Left::Saved}}, true},
+        {"the index emptied", [](T& t) { t.write(0, {}); }, "the index was empty: " + kFound, {{0, Left::Saved}}, true},
+        {"the index cut to its header", [](T& t) { t.cut(0, 8); }, "the index was cut short (8 of 28 bytes): " + kFound,
+         {{0, Left::Saved}}, true},
+        {"the index cut to 20 bytes", [](T& t) { t.cut(0, 20); },
+         "the index was cut short (20 of 28 bytes): records 4 5 found in their files and kept, the index written anew",
+         {{0, Left::Saved}}, true},
+        {"the index overwritten with 28 random bytes", [&](T& t) { t.write(0, random28); },
+         "the index was damaged (28 bytes): " + kFound, {{0, Left::Saved}}, true},
+        {"the index unreadable", [](T&) {}, "the index could not be read (Permission denied): " + kFound,
+         {{0, Left::Saved}}, true, refuse("rms_veltrano.dat")},
+        // A record emptied, cut short or out of range: Continue only over a whole saved game.
+        {"record 2 emptied", [](T& t) { t.write(2, {}); }, "record 2: empty, the saved game is lost, Continue is off",
+         {{1, Left::FlagCleared}}, false},
+        {"record 2 cut to 20 bytes", [](T& t) { t.cut(2, 20); },
+         "record 2: cut short (20 of 118 bytes), the saved game is lost, Continue is off", {{1, Left::FlagCleared}}, false},
+        {"record 2's level 127", [](T& t) { t.poke(2, 0, 0x7F); },
+         "record 2: out of range (level 127), the saved game is lost, Continue is off", {{1, Left::FlagCleared}}, false},
+        {"record 2's level -1", [](T& t) { t.poke(2, 0, 0xFF); },
+         "record 2: out of range (level -1), the saved game is lost, Continue is off", {{1, Left::FlagCleared}}, false},
+        {"record 2's item 9", [](T& t) { t.poke(2, 5, 9); },
+         "record 2: out of range (item 9), the saved game is lost, Continue is off", {{1, Left::FlagCleared}}, false},
+        {"record 2's item -1", [](T& t) { t.poke(2, 5, 0xFF); },
+         "record 2: out of range (item -1), the saved game is lost, Continue is off", {{1, Left::FlagCleared}}, false},
+        {"record 1 emptied", [](T& t) { t.write(1, {}); },
+         "record 1: empty, the settings written anew, the saved game in record 2 kept", {{1, Left::Settings}}, true},
+        {"record 1 cut to 20 bytes", [](T& t) { t.cut(1, 20); },
+         "record 1: cut short (20 of 29 bytes), the settings written anew, the saved game in record 2 kept",
+         {{1, Left::Settings}}, true},
+        {"record 1 cut to one byte", [](T& t) { t.cut(1, 1); },
+         "record 1: cut short (1 of 29 bytes), the settings written anew, the saved game in record 2 kept",
+         {{1, Left::Settings}}, true},
+        {"record 1's level 200", [](T& t) { t.poke(1, 1, 200); },
+         "record 1: out of range (level 200), the settings written anew, the saved game in record 2 kept",
+         {{1, Left::Settings}}, true},
+        {"record 4 emptied", [](T& t) { t.write(4, {}); }, "record 4: empty, the level progress written anew",
+         {{4, Left::Progress}}, true},
+        {"record 4 cut to 20 bytes", [](T& t) { t.cut(4, 20); },
+         "record 4: cut short (20 of 1280 bytes), the level progress written anew", {{4, Left::Progress}}, true},
+        {"record 5 emptied", [](T& t) { t.write(5, {}); }, "record 5: empty, written anew", {{5, Left::NewRecord}}, true},
+        {"record 5 cut to 20 bytes", [](T& t) { t.cut(5, 20); }, "record 5: cut short (20 of 151 bytes), written anew",
+         {{5, Left::NewRecord}}, true},
+        {"record 5's item 9", [](T& t) { t.poke(5, 83, 9); }, "record 5: out of range (item 9), written anew",
+         {{5, Left::NewRecord}}, true},
+        // A record that cannot be read is left alone, and said at every start until it can be read.
+        {"record 2 unreadable", [](T&) {}, "record 2: cannot be read (Permission denied), left alone, Continue is off", {},
+         false, refuse("rms_veltrano.dat_2.dat"), "record 2: cannot be read (Permission denied), left alone, Continue is off",
+         [](T&) { host::fs::clearFaults(); }},
+        {"record 1 unreadable", [](T&) {},
+         "record 1: cannot be read (Permission denied), left alone, the saved game in record 2 kept", {}, true,
+         refuse("rms_veltrano.dat_1.dat"),
+         "record 1: cannot be read (Permission denied), left alone, the saved game in record 2 kept",
+         [](T&) { host::fs::clearFaults(); }},
+        {"a folder in place of record 2",
+         [](T& t) {
+             t.remove(2);
+             std::filesystem::create_directory(t.file(2));
          },
-         false, {2}, "the others are added"},
-        {"records 1 and 2 listed, the others never added, record 2's file removed",
-         [](SaveStoreRepairTest& t) {
-             t.write("rms_veltrano.dat", indexOf(2, {1, 2}));
-             t.write(recordName(1), {0});
+         "record 2: not a file, left alone, Continue is off", {{2, Left::Folder}}, false, nullptr,
+         "record 2: not a file, left alone, Continue is off", [](T& t) {
+             std::filesystem::remove(t.file(2));
+             t.write(2, t.m_saved.at(name(2)));
+         }},
+        {"a folder in place of record 2, the index removed",
+         [](T& t) {
+             t.remove(0);
+             t.remove(2);
+             std::filesystem::create_directory(t.file(2));
          },
-         false, {}, "held records 1 2 of 5: the others are added, no file for records 2, new ones written"},
-        {"record 2 deleted",
-         [](SaveStoreRepairTest& t) {
-             t.saveAGame();
-             t.write("rms_veltrano.dat", indexOf(5, {1, 3, 4, 5}));
-             t.write(recordName(2), {});
-         },
-         false, {1, 3, 4, 5}, "made anew, records 1 3 4 5 kept"},
-        {"record 1 missing",
-         [](SaveStoreRepairTest& t) {
-             t.saveAGame();
-             t.write("rms_veltrano.dat", indexOf(5, {2, 3, 4, 5}));
-             std::filesystem::remove(t.saveDir() / recordName(1));
-         },
-         false, {2, 3, 4, 5}, "made anew, records 2 3 4 5 kept"},
-        // The index deleted by hand: the record files no index lists are in the way of ids 2-5.
-        {"record files without their index",
-         [](SaveStoreRepairTest& t) {
-             t.saveAGame();
-             std::filesystem::remove(t.saveDir() / "rms_veltrano.dat");
-         },
-         false, {}, "made anew, records 1 kept"},
-        // Record files removed by hand, the index still listing them: the others are left as they are.
-        {"record 2's file removed",
-         [](SaveStoreRepairTest& t) {
-             t.saveAGame();
-             std::filesystem::remove(t.saveDir() / recordName(2));
-         },
-         false, {1, 3, 4, 5}, "(last id 5): no file for records 2, new ones written, records 1 3 4 5 kept"},
-        {"record 1's file removed",
-         [](SaveStoreRepairTest& t) {
-             t.saveAGame();
-             std::filesystem::remove(t.saveDir() / recordName(1));
-         },
-         false, {2, 3, 4, 5}, "(last id 5): no file for records 1, new ones written, records 2 3 4 5 kept"},
+         "the index was missing: records 1 3 4 5 found in their files and kept, the index written anew; record 2: not "
+         "listed, not a file, listed again, left alone, Continue is off",
+         {{0, Left::Saved}, {2, Left::Folder}}, false, nullptr, "record 2: not a file, left alone, Continue is off",
+         [](T& t) {
+             std::filesystem::remove(t.file(2));
+             t.write(2, t.m_saved.at(name(2)));
+         }},
+        // Record files removed by hand, the index listing them or not.
+        {"record 2's file removed", [](T& t) { t.remove(2); },
+         "record 2: no file, written anew, the saved game is lost, Continue is off",
+         {{1, Left::FlagCleared}, {2, Left::NewRecord}}, false},
+        {"record 1's file removed", [](T& t) { t.remove(1); },
+         "record 1: no file, the settings written anew, the saved game in record 2 kept", {{1, Left::Settings}}, true},
         {"the files of records 2 and 3 removed",
-         [](SaveStoreRepairTest& t) {
-             t.saveAGame();
-             std::filesystem::remove(t.saveDir() / recordName(2));
-             std::filesystem::remove(t.saveDir() / recordName(3));
+         [](T& t) {
+             t.remove(2);
+             t.remove(3);
          },
-         false, {1, 4, 5}, "no file for records 2 3, new ones written, records 1 4 5 kept"},
-        {"record 2 cut short",
-         [](SaveStoreRepairTest& t) {
-             t.saveAGame();
-             t.write(recordName(2), {3, 0, 0});
+         twoAndThreeRemoved + "written anew", {{1, Left::FlagCleared}, {2, Left::NewRecord}, {3, Left::NewRecord}},
+         false},
+        {"the files of records 2 and 3 removed, the second not written again",
+         [](T& t) {
+             t.remove(2);
+             t.remove(3);
          },
-         false, {1, 2, 3, 4, 5}, nullptr},
+         twoAndThreeRemoved + "could not be written", {{1, Left::FlagCleared}, {2, Left::NewRecord}}, false,
+         [] {
+             host::fs::setFaultHook([](host::fs::WriteStep, const std::filesystem::path& p) {
+                 return p.filename().string().find("dat_3.dat") != std::string::npos ? host::fs::Fault::Fail
+                                                                                     : host::fs::Fault::None;
+             });
+         },
+         "record 3: no file, written anew"},
+        {"record 2 deleted",
+         [](T& t) {
+             t.write(0, mrc::rms::encodeIndex({5, {1, 3, 4, 5}}));
+             t.write(2, {});
+         },
+         "record 2: not listed, written anew, the saved game is lost, Continue is off",
+         {{0, Left::Saved}, {1, Left::FlagCleared}, {2, Left::NewRecord}}, false},
+        {"record 1 not listed, its file removed",
+         [](T& t) {
+             t.write(0, mrc::rms::encodeIndex({5, {2, 3, 4, 5}}));
+             t.remove(1);
+         },
+         "record 1: not listed, the settings written anew, the saved game in record 2 kept",
+         {{0, Left::Saved}, {1, Left::Settings}}, true},
+        {"record 2 not listed, its file kept", [](T& t) { t.write(0, mrc::rms::encodeIndex({5, {1, 3, 4, 5}})); },
+         "record 2: not listed, listed again", {{0, Left::Saved}}, true},
+        // Two damages at once.
+        {"the index removed and record 2's level 127",
+         [](T& t) {
+             t.remove(0);
+             t.poke(2, 0, 0x7F);
+         },
+         "the index was missing: " + kFound + "; record 2: out of range (level 127), the saved game is lost, Continue is off",
+         {{0, Left::Saved}, {1, Left::FlagCleared}}, false},
+        {"record 1 emptied and record 2 cut short",
+         [](T& t) {
+             t.write(1, {});
+             t.cut(2, 20);
+         },
+         "record 1: empty, the settings written anew; record 2: cut short (20 of 118 bytes), the saved game is lost",
+         {{1, Left::Settings}}, false},
+        // A first start stopped after two of its five adds.
+        {"records 1 and 2 of one byte each, the others never added",
+         [](T& t) {
+             t.restore({});
+             t.write(0, mrc::rms::encodeIndex({2, {1, 2}}));
+             t.write(1, {0});
+             t.write(2, {0});
+         },
+         "record 3: not listed, added; record 4: not listed, the level progress written anew; record 5: not listed, added",
+         {{0, Left::Saved}, {1, Left::Settings}, {3, Left::NewRecord}, {4, Left::Progress}, {5, Left::NewRecord}},
+         false},
+        {"records 1 and 2 listed, the others never added, record 2's file removed",
+         [](T& t) {
+             t.restore({});
+             t.write(0, mrc::rms::encodeIndex({2, {1, 2}}));
+             t.write(1, {0});
+         },
+         "record 2: no file, written anew; record 3: not listed, added; record 4: not listed, the level progress written "
+         "anew; record 5: not listed, added",
+         {{0, Left::Saved}, {1, Left::Settings}, {2, Left::NewRecord}, {3, Left::NewRecord}, {4, Left::Progress}, {5, Left::NewRecord}},
+         false},
     };
+    saveAtTheCheckpoint();
+    m_saved = folder();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove_all(saveDir());
+        restore(m_saved);
         c.damage(*this);
-        const Folder before = folder();
-        const std::vector<std::string> lines = nextStart();
+        const Folder damaged = folder();
+        if (c.during) c.during();
+        const std::vector<std::string> lines = start();
+        host::fs::clearFaults();
+        if (c.heal && c.during) c.during();  // a file that cannot be read stays so until healed
 
+        // The one line; beside it, only the line of a write the disk refused.
+        std::vector<std::string> said;
+        for (const std::string& l : lines) {
+            if (c.during && l.rfind("record store: cannot write", 0) == 0) continue;
+            said.push_back(l);
+        }
+        EXPECT_EQ(said, c.line.empty() ? std::vector<std::string>{} : std::vector<std::string>{"Saves: " + c.line});
         EXPECT_EQ(Game::isModeOne(), c.continues);
-        EXPECT_EQ(index(), indexOf(5, {1, 2, 3, 4, 5}));
-        for (int32_t id = 1; id <= 5; ++id) {
-            const bool kept = std::find(c.kept.begin(), c.kept.end(), id) != c.kept.end();
-            if (kept) {
-                EXPECT_EQ(record(id), before.at(recordName(id))) << "record " << id;
-            } else {
-                EXPECT_EQ(record(id).size(), std::size_t(id == 1 ? 29 : id == 4 ? 1280 : 1)) << "record " << id;
+
+        // The files.
+        const Folder after = folder();
+        for (int32_t id = 0; id <= 5; ++id) {
+            SCOPED_TRACE(name(id));
+            const auto rule = c.files.find(id);
+            const Left left = rule == c.files.end() ? Left::Kept : rule->second;
+            const Bytes* now = after.count(name(id)) ? &after.at(name(id)) : nullptr;
+            const Bytes* was = damaged.count(name(id)) ? &damaged.at(name(id)) : nullptr;
+            switch (left) {
+                case Left::Kept:
+                    EXPECT_EQ(now == nullptr, was == nullptr);
+                    if (now && was) {
+                        EXPECT_EQ(*now, *was);
+                    }
+                    break;
+                case Left::Saved: ASSERT_TRUE(now); EXPECT_EQ(*now, m_saved.at(name(id))); break;
+                case Left::FlagCleared: {
+                    ASSERT_TRUE(now && was);
+                    Bytes expected = *was;
+                    expected[0] = 0;
+                    EXPECT_EQ(*now, expected);
+                    break;
+                }
+                case Left::NewRecord: ASSERT_TRUE(now); EXPECT_EQ(*now, Bytes{0}); break;
+                case Left::Settings:
+                    ASSERT_TRUE(now);
+                    ASSERT_EQ(now->size(), 29u);
+                    EXPECT_EQ((*now)[0], c.continues ? 1 : 0);
+                    EXPECT_EQ((*now)[1], 0);
+                    break;
+                case Left::Progress: ASSERT_TRUE(now); EXPECT_EQ(*now, Bytes(1280, 0xFF)); break;
+                case Left::Folder: EXPECT_TRUE(std::filesystem::is_directory(file(id))); break;
             }
         }
-        if (c.continues) {
-            EXPECT_EQ(folder(), before);
+        EXPECT_EQ(bytes(0), mrc::rms::encodeIndex({5, {1, 2, 3, 4, 5}}));
+        // No file is left that the index does not list.
+        for (const auto& [n, b] : after)
+            EXPECT_TRUE(n == name(0) || n == name(1) || n == name(2) || n == name(3) || n == name(4) || n == name(5)) << n;
+
+        // The next start says what is still to say, and changes nothing more.
+        const std::vector<std::string> again = start();
+        if (!c.next.empty()) {
+            EXPECT_EQ(again, std::vector<std::string>{"Saves: " + c.next});
         } else {
-            const bool flagKept = std::find(c.kept.begin(), c.kept.end(), 1) != c.kept.end() &&
-                                  before.at(recordName(1))[0] == 1;
-            EXPECT_EQ(record(1)[0] == 1, flagKept);
+            EXPECT_TRUE(again.empty()) << testing::PrintToString(again);
         }
-        // One line tells what was mended, and nothing else is traced.
-        if (c.line) {
-            ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
-            EXPECT_NE(lines[0].find(c.line), std::string::npos) << lines[0];
-        } else {
-            EXPECT_TRUE(lines.empty()) << testing::PrintToString(lines);
+        if (c.heal) {
+            c.heal(*this);
+            EXPECT_TRUE(start().empty());
+            EXPECT_TRUE(Game::isModeOne());
+        } else if (c.next.empty()) {
+            EXPECT_EQ(folder(), after);
         }
-        // A second start finds nothing to mend, and a save is offered from then on.
-        const Folder mended = folder();
-        EXPECT_TRUE(nextStart().empty());
-        EXPECT_EQ(folder(), mended);
-        makeLevel(2, 0);
-        Game::syncSaveData(true, false);
-        nextStart();
-        EXPECT_TRUE(Game::isModeOne());
+        if (Game::isModeOne()) continueTheGame();
     }
 }
 
@@ -298,7 +555,8 @@ TEST_F(SaveStoreRepairTest, ARemovedRecordThatCannotBeWrittenAgainIsToldAndNothi
                                     [](const std::string& l) { return l.find("Saves:") != std::string::npos; });
     EXPECT_EQ(said, 1) << testing::PrintToString(lines);
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
-        return l.find("no file for records 2, no new ones could be written, records 1 3 4 5 kept") != std::string::npos;
+        return l == "Saves: record 2: no file, could not be written, the saved game is lost, the settings could not be "
+                    "written, Continue is off";
     })) << testing::PrintToString(lines);
     // Once the disk takes writes again, the next start makes it.
     EXPECT_EQ(nextStart().size(), 1u);
@@ -324,7 +582,7 @@ TEST_F(SaveGamesTest, SettingsRecordRoundTrip) {
     GameTableStatics& t = Game::tables;
     GameSaveStatics& s = Game::saves;
     t.s_hasSavedGame = 1;
-    Game::stateStatics.s_currentLevel = 200;  // unsigned
+    Game::stateStatics.s_currentLevel = 19;  // the last level the records hold
     s.s_reservedByte = -3;
     Game::flowStatics.s_settings->elements()[0] = 2;
     t.s_mapLocation = 7;
@@ -334,7 +592,7 @@ TEST_F(SaveGamesTest, SettingsRecordRoundTrip) {
     Game::writeSettingsRecord();
     const Bytes written = record(1);
     ASSERT_EQ(written.size(), 29u);
-    EXPECT_EQ(Bytes(written.begin(), written.begin() + 8), (Bytes{1, 200, 0xFD, 2, 7, 1, 1, 0}));
+    EXPECT_EQ(Bytes(written.begin(), written.begin() + 8), (Bytes{1, 19, 0xFD, 2, 7, 1, 1, 0}));
 
     t.s_hasSavedGame = 0;
     Game::stateStatics.s_currentLevel = 0;
@@ -347,7 +605,7 @@ TEST_F(SaveGamesTest, SettingsRecordRoundTrip) {
     Game::initSaveData();
     EXPECT_EQ((Ints{t.s_hasSavedGame, Game::stateStatics.s_currentLevel, s.s_reservedByte,
                     Game::flowStatics.s_settings->elements()[0], t.s_mapLocation, s.s_openLevelSelect}),
-              (Ints{1, 200, -3, 2, 7, 1}));
+              (Ints{1, 19, -3, 2, 7, 1}));
     EXPECT_TRUE(s.s_firstRunDone);
     EXPECT_EQ(Game::flowStatics.s_bestCompletion->elements()[19], 95);
 
@@ -370,7 +628,7 @@ TEST_F(SaveGamesTest, GameRecordRoundTripKeepsSignsAndObjects) {
     Game::stateStatics.s_playMode = 2;
     s.s_nextLevel = 5;
     Game::overlayStatics.s_gameState = 9;
-    Game::objects.s_currentItem = -1;
+    Game::objects.s_currentItem = 6;
     CObject* p = Game::objects.s_player;
     p->m_sprite->x = -40 << 14;  // negative in pixels
     p->m_sprite->y = 1000 << 14;
@@ -388,7 +646,7 @@ TEST_F(SaveGamesTest, GameRecordRoundTripKeepsSignsAndObjects) {
 
     const Bytes r = record(2);
     ASSERT_EQ(r.size(), 118u);
-    EXPECT_EQ(Bytes(r.begin(), r.begin() + 6), (Bytes{4, 250, 2, 5, 9, 0xFF}));
+    EXPECT_EQ(Bytes(r.begin(), r.begin() + 6), (Bytes{4, 250, 2, 5, 9, 6}));
     EXPECT_EQ(le16(r, 6), -40);
     EXPECT_EQ(le16(r, 8), 1000);
     EXPECT_EQ(le16(r, 10), 50);
@@ -411,7 +669,7 @@ TEST_F(SaveGamesTest, GameRecordRoundTripKeepsSignsAndObjects) {
     Game::loadSavedGame(true);  // the header only
     EXPECT_EQ((Ints{Game::stateStatics.s_currentLevel, s.s_resumeIndex, Game::stateStatics.s_playMode, s.s_nextLevel,
                     s.s_savedState, Game::objects.s_currentItem}),
-              (Ints{4, 250, 2, 5, 9, -1}));
+              (Ints{4, 250, 2, 5, 9, 6}));
     EXPECT_EQ(Game::objects.s_player->m_sprite->x, 0);
     EXPECT_EQ(Game::stateStatics.kindCounts->elements()[3], 0);
 
@@ -507,6 +765,12 @@ TEST_F(SaveGamesTest, ObjectsBeyondTheRecordsRoomAreLeftAlone) {
     EXPECT_EQ(type29(39)->param(19), 40);
     EXPECT_EQ(type29(40)->param(19), 0);
     EXPECT_EQ(mrc::ApplicationImpl::getApplication()->getPendingException(), nullptr);
+
+    // A level with fewer switchable objects than the count the bits are read for: its own alone.
+    makeLevel(2, 0);
+    Game::saves.s_switchableCount = 90;
+    Game::loadSavedGame(false);
+    EXPECT_EQ(mrc::ApplicationImpl::getApplication()->getPendingException(), nullptr);
 }
 
 TEST_F(SaveGamesTest, StatisticsRecordRoundTripSignExtendsFlagWords) {
@@ -557,6 +821,44 @@ TEST_F(SaveGamesTest, StatisticsRecordRoundTripSignExtendsFlagWords) {
     Game::saveGameState(false);
     EXPECT_EQ(le16(record(5), 147), 0x1010);
     EXPECT_EQ(le16(record(5), 149), 77);
+}
+
+// A game or statistics record out of range met by its reader (a save that failed since the start
+// may leave one): nothing of it is used, it is said once, and the statistics are written anew from
+// the values in play. A statistics record that cannot be read is left for a start that can.
+TEST_F(SaveGamesTest, ARecordOutOfRangeOrUnreadableIsNotRestored) {
+    firstStart();
+    makeLevel(2, 1);
+    Game::syncSaveData(true, false);
+    ByteArray* game = Game::saves.s_gameRecord;
+    game->elements()[0] = 127;
+    ASSERT_TRUE(Game::rmsWrite(2, game));
+    Game::stateStatics.s_currentLevel = 2;
+    Game::objects.s_player->m_sprite->x = 77 << 14;
+    log.clear();
+    Game::loadSavedGame(true);
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"Saves: record 2: out of range (level 127), the saved game is not restored"});
+    Game::loadSavedGame(false);
+    EXPECT_EQ(Game::stateStatics.s_currentLevel, 2);
+    EXPECT_EQ(Game::objects.s_player->m_sprite->x, 77 << 14);
+    EXPECT_EQ(mrc::ApplicationImpl::getApplication()->getPendingException(), nullptr);
+
+    Bytes stats = record(5);
+    ASSERT_EQ(stats.size(), 151u);
+    stats[84] = 0x80;  // next item -128
+    test_support::writeBytes(recordFile(5), stats);
+    Game::objects.s_nextItem = 2;
+    log.clear();
+    Game::loadAndApplyProgressRecord();
+    EXPECT_EQ(Game::objects.s_nextItem, 2);
+    EXPECT_EQ(record(5)[84], 2) << "written anew from the values in play";
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"Saves: record 5: out of range (next item -128), the statistics written anew"});
+
+    test_support::writeBytes(recordFile(5), stats);
+    host::fs::setReadFaultHook([](const std::filesystem::path& p) { return p.filename() == "rms_veltrano.dat_5.dat"; });
+    Game::loadAndApplyProgressRecord();
+    host::fs::clearFaults();
+    EXPECT_EQ(record(5), stats) << "left for a start that can read it";
 }
 
 TEST_F(SaveGamesTest, OneByteRecordsRestoreNothing) {

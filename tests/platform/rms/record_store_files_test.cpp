@@ -82,6 +82,55 @@ TEST(RecordStoreIndex, EncodesBigEndianAndDecodesWhatIsComplete) {
     for (const auto& c : cases) EXPECT_EQ(mrc::rms::decodeIndex(c.bytes), c.index);
 }
 
+// An index is whole when it holds exactly its count of ids, each given out and listed once; one
+// shorter than its header says is cut while what it holds is sound; anything else is damaged.
+TEST(RecordStoreIndex, TellsAWholeIndexFromACutOrDamagedOne) {
+    using mrc::rms::IndexCondition;
+    const Bytes saved = indexBytes(5, {1, 2, 3, 4, 5});
+    auto prefix = [](const Bytes& b, std::size_t size) { return Bytes(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(size)); };
+    auto cut = [&](std::size_t size) { return prefix(saved, size); };
+    auto with = [](Bytes b, std::size_t at, uint8_t v) {
+        b[at] = v;
+        return b;
+    };
+    struct Case {
+        const char* what;
+        std::optional<Bytes> bytes;
+        IndexCondition condition;
+        std::size_t expected;
+        StoreIndex index;
+    };
+    const Case cases[] = {
+        {"the index of five records", saved, IndexCondition::Whole, 28, {5, {1, 2, 3, 4, 5}}},
+        {"a store that gave out no id", indexBytes(0, {}), IndexCondition::Whole, 8, {}},
+        {"ids deleted from the end and the middle", indexBytes(9, {2, 7}), IndexCondition::Whole, 16, {9, {2, 7}}},
+        {"no index", std::nullopt, IndexCondition::Missing, 0, {}},
+        {"emptied", Bytes{}, IndexCondition::Empty, 0, {}},
+        {"cut inside its last id", cut(3), IndexCondition::Cut, 0, {}},
+        {"cut inside its count", cut(6), IndexCondition::Cut, 0, {5, {}}},
+        {"its header only", cut(8), IndexCondition::Cut, 28, {5, {}}},
+        {"cut to 20 bytes", cut(20), IndexCondition::Cut, 28, {5, {1, 2, 3}}},
+        {"a byte too many", [&] { Bytes b = saved; b.push_back(0); return b; }(), IndexCondition::Damaged, 28,
+         {5, {1, 2, 3, 4, 5}}},
+        {"a count below its ids", with(saved, 7, 4), IndexCondition::Damaged, 24, {5, {1, 2, 3, 4}}},
+        {"a negative count", with(saved, 4, 0x80), IndexCondition::Damaged, 0, {5, {}}},
+        {"a negative last id", with(saved, 0, 0x80), IndexCondition::Damaged, 28, {int32_t(0x80000005), {1, 2, 3, 4, 5}}},
+        {"an id above the last", indexBytes(4, {1, 5}), IndexCondition::Damaged, 16, {4, {1, 5}}},
+        {"an id above the last, cut", prefix(indexBytes(4, {1, 5, 3}), 16), IndexCondition::Damaged, 20,
+         {4, {1, 5}}},
+        {"an id listed twice", indexBytes(5, {2, 2}), IndexCondition::Damaged, 16, {5, {2, 2}}},
+        {"id 0", indexBytes(5, {0, 1}), IndexCondition::Damaged, 16, {5, {0, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const mrc::rms::IndexFile file = mrc::rms::inspectIndex(c.bytes);
+        EXPECT_EQ(file.condition, c.condition);
+        EXPECT_EQ(file.size, c.bytes ? c.bytes->size() : 0u);
+        EXPECT_EQ(file.expected, c.expected);
+        EXPECT_EQ(file.index, c.index);
+    }
+}
+
 // The files after each step of a sequence, byte for byte.
 TEST_F(RecordStoreFilesTest, AddSetDeleteLeaveExactFiles) {
     RecordStoreFiles s = store();
@@ -178,36 +227,73 @@ TEST_F(RecordStoreFilesTest, AddNeverTakesTheIdOfAStoredRecord) {
     }
 }
 
-// A store that never gave out an id starts at 1, whatever record file lies there: only an add
-// that was stopped before its index leaves one. A damaged index keeps the skip above.
-TEST_F(RecordStoreFilesTest, ANewStoreStartsAtOneOverAnUncommittedRecord) {
+// A record file that a whole index does not list was left by an add stopped before its index (an
+// add finds a whole index on disk before it writes a record file): no record, and the next add
+// takes its id over. Beside an index missing, emptied, cut or damaged, a record file holding bytes
+// is a record whose index was lost: an open lists it again, under its own id, and writes nothing.
+// An emptied file beside an emptied index is what a deleted store leaves.
+TEST_F(RecordStoreFilesTest, AnUnlistedRecordFileIsARecordOnlyWhereTheIndexWasLost) {
     struct Case {
         const char* what;
         std::optional<Bytes> index;
-        std::optional<int32_t> added;
+        Bytes record1;
+        StoreIndex opened;
+        int32_t added;
     };
     const Case cases[] = {
-        {"no index", std::nullopt, 1},
-        {"an emptied index", Bytes{}, 1},
-        {"an index of no record (the 9-byte case with its record)", indexBytes(0, {}), 1},
-        {"an index cut to nothing", Bytes{0, 0, 0}, 2},
-        {"an index with a count but no id", Bytes{0, 0, 0, 0, 0, 0, 0, 1}, 2},
+        {"a whole index of no record", indexBytes(0, {}), Bytes{9}, {}, 1},
+        {"a whole index of record 2 of 2", indexBytes(2, {2}), Bytes{9}, {2, {2}}, 3},
+        {"no index", std::nullopt, Bytes{9}, {1, {1}}, 2},
+        {"an emptied index", Bytes{}, Bytes{9}, {1, {1}}, 2},
+        {"an index cut to nothing", Bytes{0, 0, 0}, Bytes{9}, {1, {1}}, 2},
+        {"an index with a count but no id", Bytes{0, 0, 0, 0, 0, 0, 0, 1}, Bytes{9}, {1, {1}}, 2},
+        {"an index of random bytes", Bytes{0x8C, 0x11, 7, 0xF0, 0x3D, 0x3D, 1, 2, 3}, Bytes{9}, {1, {1}}, 2},
+        {"an index of ids never given out, twice, or without a file", indexBytes(1, {77, 1, 1, 0}), Bytes{9}, {1, {1}}, 2},
+        {"a deleted store", Bytes{}, Bytes{}, {}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(saveDir());
         std::filesystem::create_directories(saveDir());
         if (c.index) test_support::writeBytes(saveDir() / "rms_game.dat", *c.index);
-        test_support::writeBytes(saveDir() / "rms_game.dat_1.dat", Bytes{0});
+        test_support::writeBytes(saveDir() / "rms_game.dat_1.dat", c.record1);
+        if (c.opened.lastId == 2) test_support::writeBytes(saveDir() / "rms_game.dat_2.dat", bytesOf("two"));
         RecordStoreFiles s = reopened();
+        EXPECT_EQ(s.state(), c.opened);
+        EXPECT_EQ(savedExists("rms_game.dat"), c.index.has_value());
+        if (c.index) {
+            EXPECT_EQ(saved("rms_game.dat"), *c.index) << "an open writes nothing";
+        }
         EXPECT_EQ(s.nextId(), c.added);
         EXPECT_EQ(s.add(bytesOf("new")), c.added);
-        EXPECT_EQ(s.add(bytesOf("next")), *c.added + 1);
-        if (c.added == 1) {
-            EXPECT_EQ(saved("rms_game.dat_1.dat"), bytesOf("new"));
+        const bool kept = std::find(c.opened.ids.begin(), c.opened.ids.end(), 1) != c.opened.ids.end();
+        EXPECT_EQ(saved("rms_game.dat_1.dat"), kept || c.added != 1 ? c.record1 : bytesOf("new"));
+        EXPECT_EQ(mrc::rms::inspectIndex(saved("rms_game.dat")).condition, mrc::rms::IndexCondition::Whole);
+    }
+}
+
+// An index there that cannot be read (its permissions, a folder in its place) is told apart from a
+// missing one, and the records beside it are found in their files as beside a lost index.
+TEST_F(RecordStoreFilesTest, AnIndexThatCannotBeReadIsNotMissing) {
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "a folder in its place" : "its read refused");
+        std::filesystem::remove_all(saveDir());
+        std::filesystem::create_directories(saveDir());
+        test_support::writeBytes(saveDir() / "rms_game.dat_1.dat", bytesOf("one"));
+        test_support::writeBytes(saveDir() / "rms_game.dat_3.dat", bytesOf("three"));
+        if (folder) {
+            std::filesystem::create_directory(saveDir() / "rms_game.dat");
         } else {
-            EXPECT_EQ(saved("rms_game.dat_1.dat"), Bytes{0});
+            test_support::writeBytes(saveDir() / "rms_game.dat", indexBytes(3, {1, 3}));
+            host::fs::setReadFaultHook([](const std::filesystem::path& p) { return p.filename() == "rms_game.dat"; });
         }
+        RecordStoreFiles s = reopened();
+        const mrc::rms::IndexFile file = s.readIndex();
+        host::fs::clearFaults();
+        EXPECT_EQ(file.condition, mrc::rms::IndexCondition::Unreadable);
+        EXPECT_EQ(file.why, folder ? host::fs::Unreadable::NotAFile : host::fs::Unreadable::Refused);
+        EXPECT_EQ(file.error, folder ? 0 : EACCES);
+        EXPECT_EQ(s.state(), (StoreIndex{3, {1, 3}}));
     }
 }
 
@@ -217,8 +303,9 @@ TEST_F(RecordStoreFilesTest, AFirstAddKilledAtAnyStepLeavesIdOneFree) {
     RecordStoreFiles probe = store();
     host::fs::clearFaults();
     ASSERT_EQ(probe.add(bytesOf("first")), 1);
+    // The index of no record, the record's file, the index listing it: four steps each.
     const int steps = host::fs::writeStepsTaken();
-    ASSERT_EQ(steps, 8);
+    ASSERT_EQ(steps, 12);
     for (int kill = 0; kill < steps; ++kill) {
         SCOPED_TRACE(testing::Message() << "killed at step " << kill);
         std::filesystem::remove_all(saveDir());

@@ -284,27 +284,106 @@ TEST_F(RecordStoreTest, ClosedStoresReopenAndDeletedStoresStartAgain) {
     EXPECT_EQ(takePending(), kClass_javax_microedition_rms_RecordStoreNotFoundException);
 }
 
-// A record file that no index lists (an add killed before its index) does not move the ids of a
-// new or deleted store: they start at 1, and deleting the store empties that file too.
-TEST_F(RecordStoreTest, StrayRecordFilesDoNotMoveANewStoresIds) {
-    test_support::writeBytes(saveDir() / "rms_game.dat", Bytes{});
+// A record file that a whole index does not list (an add killed before its index) is no record:
+// a new or deleted store starts at 1 over it, a store's next add takes its id over, and deleting
+// the store empties it too.
+TEST_F(RecordStoreTest, RecordFilesAWholeIndexDoesNotListAreNoRecords) {
+    test_support::writeBytes(saveDir() / "rms_game.dat", indexBytes(0, {}));
     test_support::writeBytes(saveDir() / "rms_game.dat_1.dat", Bytes{7});
     Store* s = open();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->getNextRecordID(), 1);
-    EXPECT_EQ(saved("rms_game.dat"), Bytes{});  // opening writes nothing
     EXPECT_EQ(add(s, "one"), 1);
     EXPECT_EQ(add(s, "two"), 2);
     test_support::writeText(saveDir() / "rms_game.dat_3.dat", "stray");
-    EXPECT_EQ(add(s, "three"), 4);  // a store that gave out ids keeps clear of the file
+    test_support::writeText(saveDir() / "rms_game.dat_5.dat", "far");
+    EXPECT_EQ(add(s, "three"), 3);
+    EXPECT_EQ(saved("rms_game.dat_3.dat"), bytesOf("three"));
 
     Store::deleteRecordStore(string("Game"));
     EXPECT_EQ(takePending(), 0);
-    for (int32_t id = 1; id <= 4; ++id)
-        EXPECT_EQ(saved("rms_game.dat_" + std::to_string(id) + ".dat"), Bytes{}) << id;
+    for (int32_t id : {1, 2, 3, 5}) EXPECT_EQ(saved("rms_game.dat_" + std::to_string(id) + ".dat"), Bytes{}) << id;
     Store* fresh = open();
     ASSERT_NE(fresh, nullptr);
     for (int32_t id = 1; id <= 4; ++id) EXPECT_EQ(add(fresh, "again"), id);
+}
+
+// The index of a store lost beside its records (removed, emptied, cut, damaged): an open lists
+// every record file holding bytes again, under its own id, and writes nothing; its next change
+// writes the index whole, first, and the ids go on after the greatest. An emptied record file (a
+// deleted record) stays unlisted, and an open without creation still wants the index file.
+TEST_F(RecordStoreTest, AnOpenListsTheRecordsOfALostIndexAgain) {
+    const Bytes index = indexBytes(3, {1, 2, 3});
+    const struct {
+        const char* what;
+        std::optional<Bytes> damaged;
+    } cases[] = {
+        {"removed", std::nullopt},
+        {"emptied", Bytes{}},
+        {"its header only", Bytes(index.begin(), index.begin() + 8)},
+        {"cut to 12 bytes", Bytes(index.begin(), index.begin() + 12)},
+        {"damaged", Bytes{0xE1, 0x3C, 0x5A, 0x01, 0x7F, 0x00, 0x00, 0x09, 0x41, 0x42}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(saveDir());
+        Store* s = open();
+        add(s, "one");
+        add(s, "two");
+        add(s, "three");
+        add(s, "four");
+        s->deleteRecord(4);
+        const State before = state(s);
+        if (c.damaged) test_support::writeBytes(saveDir() / "rms_game.dat", *c.damaged);
+        else std::filesystem::remove(saveDir() / "rms_game.dat");
+
+        EXPECT_EQ(open("Game", false) == nullptr, !c.damaged.has_value());
+        takePending();
+        Store* again = open();
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(state(again), (State{3, {1, 2, 3}, before.records}));
+        EXPECT_EQ(again->indexFile().size, c.damaged ? c.damaged->size() : 0u);
+        EXPECT_EQ(savedExists("rms_game.dat"), c.damaged.has_value()) << "an open writes nothing";
+        EXPECT_EQ(add(again, "five"), 4);
+        EXPECT_EQ(saved("rms_game.dat"), indexBytes(4, {1, 2, 3, 4}));
+    }
+}
+
+// An id listed again keeps its record file when it holds bytes (or cannot be read, or is a folder)
+// and gets the bytes given when it does not; the ids stay in order and the last id covers it. A
+// file that cannot be written raises RecordStoreException and lists nothing.
+TEST_F(RecordStoreTest, AnIdListedAgainKeepsItsFileOrGetsTheBytesGiven) {
+    Store* s = open();
+    add(s, "one");
+    add(s, "two");
+    add(s, "three");
+    s->deleteRecord(2);
+    test_support::writeText(saveDir() / "rms_game.dat_6.dat", "six");
+    std::filesystem::create_directories(saveDir() / "rms_game.dat_7.dat");
+    EXPECT_FALSE(s->relistRecord(2, array(bytesOf("new"))));
+    EXPECT_TRUE(s->relistRecord(6, array(bytesOf("new"))));
+    EXPECT_TRUE(s->relistRecord(1, array(bytesOf("new"))));  // listed: nothing changes
+    EXPECT_EQ(takePending(), 0);
+    EXPECT_EQ(state(s), (State{6, {1, 2, 3, 6},
+                               {{1, bytesOf("one")}, {2, bytesOf("new")}, {3, bytesOf("three")}, {6, bytesOf("six")}}}));
+    EXPECT_EQ(onDisk(), state(s));
+    // A folder in its place is listed as it is: nothing can be written there.
+    EXPECT_TRUE(s->relistRecord(7, array(bytesOf("new"))));
+    EXPECT_EQ(takePending(), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(saveDir() / "rms_game.dat_7.dat"));
+    EXPECT_EQ(s->getNumRecords(), 5);
+    EXPECT_EQ(saved("rms_game.dat"), indexBytes(7, {1, 2, 3, 6, 7}));
+    EXPECT_EQ(s->whyUnreadable(7), host::fs::Unreadable::NotAFile);
+    EXPECT_EQ(s->whyUnreadable(4), host::fs::Unreadable::Missing);
+    EXPECT_EQ(s->whyUnreadable(6), std::nullopt);
+    // A file that cannot be written: RecordStoreException, nothing listed.
+    host::fs::setFaultHook([](host::fs::WriteStep, const std::filesystem::path&) { return host::fs::Fault::Fail; });
+    host::LogCapture log;
+    s->relistRecord(8, array(bytesOf("new")));
+    host::fs::clearFaults();
+    EXPECT_EQ(takePending(), kClass_javax_microedition_rms_RecordStoreException);
+    EXPECT_EQ(s->getNumRecords(), 5);
+    EXPECT_EQ(onDisk(), state(s));
 }
 
 TEST_F(RecordStoreTest, ShortOrDamagedIndexGivesWhatIsComplete) {
