@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/core/log_sinks.h"
+#include "tests/support/temp_folder.h"
 
 TEST(Log, LinesAreCapturedAndLongLinesCut) {
     host::LogCapture capture;
@@ -22,8 +23,8 @@ TEST(Log, LinesAreCapturedAndLongLinesCut) {
 // Debug lines reach the log file and the sink like every line, and standard error only while
 // verbose; the others reach standard error while it is echoed.
 TEST(Log, DebugLinesShowOnStandardErrorOnlyWhenVerbose) {
-    const std::string file = ::testing::TempDir() + "log_levels.txt";
-    std::remove(file.c_str());
+    test_support::TempFolder folder("veltrano-test");
+    const std::string file = (folder / "log_levels.txt").string();
     ASSERT_TRUE(host::setLogFile(file));
     host::LogCapture capture(/*echo=*/true);
     auto stderrOf = [](bool verbose) {
@@ -64,8 +65,8 @@ TEST(Log, EachKindOfRepeatedFailureIsSaidOnceOnStandardError) {
 
 // A line is in the log file as soon as it is logged, while the file is still open.
 TEST(Log, EachLineReachesTheLogFileAtOnce) {
-    const std::string file = ::testing::TempDir() + "log_flushed.txt";
-    std::remove(file.c_str());
+    test_support::TempFolder folder("veltrano-test");
+    const std::string file = (folder / "log_flushed.txt").string();
     ASSERT_TRUE(host::setLogFile(file));
     host::LogCapture capture;
     auto text = [&] {

@@ -10,6 +10,7 @@
 
 #include "host/core/log_sinks.h"
 #include "host/headless/frame_store.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -115,7 +116,8 @@ TEST(FrameStore, PngOfTheLastFrameReadsBackAsTheFrame) {
     store.add(first.data(), 800, 480, 1600);
     store.add(last.data(), 800, 480, 1600);
 
-    std::string path = ::testing::TempDir() + "window_png_test.png";
+    test_support::TempFolder folder("veltrano-test");
+    std::string path = (folder / "window_png_test.png").string();
     ASSERT_TRUE(store.writePng(path));
     Rgb image;
     ASSERT_TRUE(readPng(path, image));
@@ -137,7 +139,8 @@ TEST(FrameStore, PngOfTheLastFrameReadsBackAsTheFrame) {
 TEST(FrameStore, WritingWithoutAFrameOrToABadPlaceIsTracedAndFails) {
     host::LogCapture log;
     host::FrameStore store;
-    std::string path = ::testing::TempDir() + "window_png_none.png";
+    test_support::TempFolder folder("veltrano-test");
+    std::string path = (folder / "window_png_none.png").string();
     EXPECT_FALSE(store.writePng(path));
     EXPECT_TRUE(log.contains("no frame was presented"));
     EXPECT_EQ(std::fopen(path.c_str(), "rb"), nullptr);

@@ -12,6 +12,7 @@
 #include "host/core/log_sinks.h"
 #include "host/headless/headless_window.h"
 #include "host/window/script.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -449,7 +450,8 @@ TEST_F(ScriptedInputTest, TheRestBetweenPumpsEndsWhenAFrameWaitsForDueInput) {
 }
 
 TEST_F(ScriptedInputTest, LoadReadsAFileAndTracesAMissingOne) {
-    std::string path = ::testing::TempDir() + "window_script_test_input.txt";
+    test_support::TempFolder folder("veltrano-test");
+    std::string path = (folder / "window_script_test_input.txt").string();
     {
         std::ofstream out(path);
         out << "0 key down HOME\n1 nonsense\n";

@@ -15,6 +15,7 @@
 #include "host/headless/headless_window.h"
 #include "host/sdl/sdl_window.h"
 #include "runtime/core/application.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -171,7 +172,8 @@ TEST_F(DisplayTest, ScreenshotIsTheLastFrameAsPng) {
     paint(d, 9);
     ASSERT_TRUE(d->present());
     paint(d, 10);  // drawn, not presented
-    std::string path = ::testing::TempDir() + "display_screenshot.png";
+    test_support::TempFolder folder("veltrano-test");
+    std::string path = (folder / "display_screenshot.png").string();
     ASSERT_TRUE(d->writeScreenshot(path));
 
     png_image image{};

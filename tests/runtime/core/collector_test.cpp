@@ -17,6 +17,7 @@
 #include "runtime/util/library_support.h"
 #include "tests/runtime/core/java_threads.h"
 #include "tests/runtime/runtime_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -568,7 +569,8 @@ TEST_F(Collector, InteriorAddressesMapToTheirObject) {
 
 TEST_F(Collector, HeapDumpHasItsSections) {
     root = mrc::newString("a string long enough for the data heap");
-    std::string path = ::testing::TempDir() + "memdump.dat";
+    test_support::TempFolder folder("veltrano-test");
+    std::string path = (folder / "memdump.dat").string();
     ASSERT_TRUE(om()->dumpHeap(path.c_str()));
     FILE* f = std::fopen(path.c_str(), "rb");
     ASSERT_NE(f, nullptr);
