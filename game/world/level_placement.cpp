@@ -28,6 +28,7 @@
 #include "host/core/log.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/arrays.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
 
@@ -182,6 +183,7 @@ void Game::placeLevelObjects(int32_t level) {
     // 1. The level pack: its tables and scene streams, then the level's records.
     loadResourceFile(mrc::stringConstant(kLevelPackText));
     ByteArray* tagged = readPackEntry(0);
+    const std::string taggedEntry = lastEntryName();
     buildGrid();
     parsePaintEntries(readPackEntry(2));
     parseSceneDataB(readPackEntry(3));
@@ -189,12 +191,16 @@ void Game::placeLevelObjects(int32_t level) {
     parseSceneDataC(readPackEntry(5));
     parseParticleTypes(readPackEntry(6));
     p.data = readPackEntry(level + kObjectRecordsEntry);
+    p.entry = lastEntryName();
     closePack();
     if (isNull(p.data)) mrc_log("Game::placeLevelObjects: level %d has no object records", level);
     interaction.s_groupCounts = mrc::newIntArray(kGroups);
     interaction.s_highestGroup = 0;
     p.counters = mrc::newIntArray(6);
-    if (!isNull(tagged)) countLevelDataRecords(tagged, 0, p.counters, false);
+    if (!isNull(tagged)) {
+        const mrc::DataEntryScope scope(taggedEntry);
+        countLevelDataRecords(tagged, 0, p.counters, false);
+    }
 
     // 2. Counting.
     p.countPass();
@@ -202,7 +208,10 @@ void Game::placeLevelObjects(int32_t level) {
     // 3. The tables, sized.
     p.sizeTables();
     renewLevelTimers();
-    if (!isNull(tagged)) readTypedRecords(tagged, 0, p.counters, false, cinematics.s_levelKeyTables);
+    if (!isNull(tagged)) {
+        const mrc::DataEntryScope scope(taggedEntry);
+        readTypedRecords(tagged, 0, p.counters, false, cinematics.s_levelKeyTables);
+    }
     // The groups of three and four ints that follow the player's statics: the step anchor and
     // its index, and the player's box (the player's set-up measures the box anew).
     CObject::Statics& cs = CObject::statics;

@@ -4,6 +4,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <string>
 
 #include "runtime/core/arrays.h"
 
@@ -49,6 +50,7 @@ ObjectArray*& listStorage(List l);
 // and the collectible count.
 struct Placement {
     ByteArray* data = nullptr;
+    std::string entry;  // the pack entry of the records, as the data faults name it
     int32_t level = 0;
     int32_t mode = 0;  // the level's load mode
     int32_t counts[kListCount] = {};

@@ -29,6 +29,7 @@
 #include "game/world/level_data_statics.h"
 #include "game/world/level_view_statics.h"
 #include "host/core/log_sinks.h"
+#include "platform/io/resource_archive.h"
 #include "runtime/io/byte_array_output_stream.h"
 #include "runtime/io/print_stream.h"
 #include "runtime/lang/system_class.h"
@@ -140,7 +141,10 @@ class LevelPlacementTest : public test::ArchiveGameTest {
 protected:
     LevelPlacementTest() : ArchiveGameTest("veltrano-level-placement") {}
 
-    void saveData() override {
+    void saveData() override { saveArchive(LevelStream{}.u8(101).s16(5).u8(1).u8(0).bytes, cutLevel()); }
+    // The level pack with the level's tables (entry 0; one event here) and level 1's records given.
+    void saveArchive(const std::vector<uint8_t>& tables, const std::vector<uint8_t>& level1,
+                     const std::vector<uint8_t>& speakers = {0, 0}) {
         std::vector<std::string> constants = packConstants();
         constants[422] = "/pk/p" + std::to_string(kLevelPack);
         constants[423] = "unknown object type ";
@@ -149,11 +153,11 @@ protected:
         formats::ArchiveWriter archive;
         archive.add("constants.bin", formats::writeConstantsFile(constants));
         formats::PackWriter level;
-        level.add(LevelStream{}.u8(101).s16(5).u8(1).u8(0).bytes);  // one event of the level's tables
-        level.add({0, 0});
+        level.add(tables);
+        level.add(speakers);
         for (int e = 2; e <= 6; ++e) level.add({});
         level.add(fixtureLevel());
-        level.add(cutLevel());
+        level.add(level1);
         level.add(hitAreaLevel());
         archive.add("pk/p" + std::to_string(kLevelPack), level.build());
         ASSERT_TRUE(archive.save(m_root / "data" / "data.bar"));
@@ -442,11 +446,47 @@ TEST_F(LevelPlacementTest, LoadModesDecideFlagsSpriteTablesProgressAndScript) {
     }
 }
 
+// The cut is said once, by the counting pass, naming the pack entry of the records.
 TEST_F(LevelPlacementTest, ARecordRunningPastTheEntryEndsBothPasses) {
+    host::LogCapture log;
     place(1, 0);
+    const std::vector<std::string> lines = log.lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("runs past") != std::string::npos; }),
+              1)
+        << testing::PrintToString(lines);
+    EXPECT_TRUE(log.contains("Game::placeLevelObjects: entry 8 of /pk/p9: record 20 at 12 runs past the 17 bytes of "
+                             "the level's records; the rest is not read"));
     EXPECT_EQ(ids(g.s_type20Objects), (std::vector<int32_t>{5}));
     EXPECT_EQ(g.s_type5Objects->length, 0);
     ASSERT_FALSE(isNull(g.s_projectiles));
+}
+
+// The typed records are read after the level pack is closed: a cut one is said naming the entry
+// it came from, the level's tables (entry 0) or the level's records.
+TEST_F(LevelPlacementTest, ACutTypedRecordIsSaidNamingItsEntry) {
+    const struct {
+        std::vector<uint8_t> tables, level1;
+        const char* line;
+    } cases[] = {
+        {LevelStream{}.u8(101).s16(5).u8(4).u8(1).bytes, cutLevel(),
+         "Game::readTypedRecords: entry 0 of /pk/p9: record 101 at 0 needs 4 payload bytes, 1 present"},
+        {LevelStream{}.u8(101).s16(5).u8(1).u8(0).bytes,
+         object(LevelStream{}.u8(101).s16(6).u8(0), ObjectType::kSpikes, 5, 10, 10, {1, 2}).u8(120).u8(3).u8(1).bytes,
+         "Game::readTypedRecords: entry 8 of /pk/p9: record 120 at 16 needs 6 payload bytes, 1 present"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        saveArchive(c.tables, c.level1);
+        ResourceArchive::statics = {};
+        host::LogCapture log;
+        place(1, 0);
+        const std::vector<std::string> lines = log.lines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), c.line), 1) << testing::PrintToString(lines);
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& l) { return l.find("readTypedRecords") != std::string::npos; }),
+                  1);
+    }
 }
 
 // A type-21 record shorter than its 20 values is filled with 0; its readers (the draw order key
@@ -687,7 +727,7 @@ TEST_F(OneValueRecordsTest, EveryTypeOfRecordWithOneValueIsPlacedAndUpdates) {
             ++nullsByType[type];
             traceDue = true;
         } else if (line.find(" holds 1 of its ") != std::string::npos &&
-                   std::sscanf(line.c_str(), "Game::placeLevelObjects: type-%d", &noted) == 1) {
+                   std::sscanf(line.c_str(), "Game::placeLevelObjects: entry 7 of /pack09: type-%d", &noted) == 1) {
             type = noted;
         } else {
             ADD_FAILURE() << "placed without an exception: " << line;
