@@ -234,9 +234,10 @@ void Game::paintPromptBox(Graphics* g) {
     paintFrameAt(g, parts, 1, 0, line);
 
     setTextArg(0, p.s_promptTextArg);
-    auto* speaker = static_cast<IntArray*>(JArray::getRef(objects.s_speakers, p.s_promptSpeaker));
-    // A speaker row without its portrait and name values (a level with no speakers) shows none.
-    if (isNull(speaker) || speaker->length < 2) speaker = nullptr;
+    // A speaker the table lacks, or a row without its portrait and name values (a level with no
+    // speakers, a damaged table), shows none.
+    auto* speaker = mrc::elementOrNull<IntArray>(objects.s_speakers, p.s_promptSpeaker);
+    if (speaker != nullptr && speaker->length < 2) speaker = nullptr;
     ASprite* font = spriteIn(p.s_promptFonts, p.s_promptFont);
     if (font != nullptr && p.s_promptPalette < font->paletteCount) font->setPalette(p.s_promptPalette);
     const int32_t h7 = frameHeight(panel, 7), h0 = frameHeight(panel, 0);

@@ -10,6 +10,7 @@
 #include "game/world/cinematic_statics.h"
 #include "host/core/log.h"
 #include "runtime/core/arrays.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/core/runtime_access.h"
 
 namespace {
@@ -121,6 +122,11 @@ void Game::buildGrid() {
     const int32_t columns = JArray::getByte(entry, 1) & 0xFF;
     const int32_t rowBytes = (columns + 1) * 2;
     const int32_t rows = entry->length / rowBytes;
+    // Rows are numbered: a table that is not whole rows has lost where they begin.
+    if (entry->length % rowBytes != 0)
+        mrc::reportDataFault("Game::buildGrid", lastEntryName(),
+                             "the speaker table's %d bytes are not whole rows of %d columns: its %d whole rows are read",
+                             entry->length, columns, rows);
     ObjectArray* table = mrc::newObjectArray(mrc::kClass_IntArray, rows);
     if (table == nullptr) return;
     objects.s_speakers = table;  // reachable while its rows are made

@@ -462,6 +462,21 @@ TEST_F(LevelPlacementTest, ARecordRunningPastTheEntryEndsBothPasses) {
     ASSERT_FALSE(isNull(g.s_projectiles));
 }
 
+// The speaker table is rows of (columns + 1) 16-bit values: one that is not whole rows is said,
+// naming its entry, and its whole rows are read.
+TEST_F(LevelPlacementTest, ASpeakerTableThatIsNotWholeRowsIsSaid) {
+    saveArchive(LevelStream{}.u8(101).s16(5).u8(1).u8(0).bytes, cutLevel(), {0, 2, 1, 0, 2, 0, 3, 0, 9});
+    ResourceArchive::statics = {};
+    host::LogCapture log;
+    place(1, 0);
+    EXPECT_TRUE(log.contains(
+        "Game::buildGrid: entry 1 of /pk/p9: the speaker table's 9 bytes are not whole rows of 2 columns: its 1 whole "
+        "rows are read"))
+        << testing::PrintToString(log.lines());
+    ASSERT_EQ(lengthOf(Game::objects.s_speakers), 1);
+    EXPECT_EQ(ints(static_cast<JArray*>(Game::objects.s_speakers->elements()[0])), (std::vector<int32_t>{1, 2}));
+}
+
 // The typed records are read after the level pack is closed: a cut one is said naming the entry
 // it came from, the level's tables (entry 0) or the level's records.
 TEST_F(LevelPlacementTest, ACutTypedRecordIsSaidNamingItsEntry) {
