@@ -1390,6 +1390,9 @@ public:
     static void setMapLayerCount(int32_t n);
     // Map layers from their cells and two-byte size headers: short[layers][columns][rows].
     static ObjectArray* buildMapLayers(ByteArray* cells0, ByteArray* size0, ByteArray* cells1, ByteArray* size1);
+    // The pack entries of the two size headers buildMapLayers takes next, for the faults it finds
+    // (buildShortTable3 names the entry read last: its size header).
+    static void nameMapLayerEntries(const char* first, const char* second);
     static ObjectArray* buildShortTable3(ByteArray* cells, ByteArray* size);
     // The flag grid of one layer (types: the tile sprite's type byte per animation).
     static ObjectArray* buildShortTable(ObjectArray* layer, ByteArray* types);

@@ -2,6 +2,7 @@
 // actor list gathered before the block is read, a missing entry) and the speaker table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
 #include "game/world/cinematic_statics.h"
+#include "host/core/log_sinks.h"
 #include "tests/game/archive_game_fixture.h"
 #include "tools/formats/archive_file.h"
 #include "tools/formats/cinematic_block.h"
@@ -47,6 +49,7 @@ protected:
         pack.add({1, 2, 3});
         pack.add(speakerTable());
         pack.add(formats::cinematicBlock({{70, {{2, 1, 5, {{0, {formats::cineCommand(21, {8, 9})}}}}}}}));
+        pack.add({1, 70, 0, 1, 2});  // group 70's one track cut inside its header
         archive.add("pk/p0", pack.build());
         ASSERT_TRUE(archive.save(m_root / "data" / "data.bar"));
     }
@@ -80,6 +83,20 @@ TEST_F(CinematicLoadingTest, TheLoaderGathersTheActorsAndReadsTheBlock) {
     ASSERT_TRUE(Game::startCinematicGroup(0));
     EXPECT_EQ(player->m_sprite->x, 8 << 14);
     EXPECT_EQ(player->m_sprite->y, 9 << 14);
+}
+
+// The loader has the block's entry open: a block cut short is said naming it.
+TEST_F(CinematicLoadingTest, ABlockCutShortIsSaidNamingItsEntry) {
+    Game::startSequence(script({{13, 0, 3}}), false, 0, 100);
+    host::LogCapture log;
+    Game::loadStep();
+    const std::vector<std::string> lines = log.lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "Game::loadCinematicTracks: entry 3 of /pk/p0: track 0 of 1 runs past the 5 bytes: 0 tracks "
+                         "loaded"),
+              1)
+        << testing::PrintToString(lines);
+    EXPECT_EQ(Game::cinematics.s_cineTrackCount, 0);
 }
 
 TEST_F(CinematicLoadingTest, TheSpeakerTableHoldsTheRowsOfEntryOne) {
