@@ -524,6 +524,11 @@ int32_t Game::loadStep() {
         if (word(c, 0) != kSubScript) runCommand(c, status);
         ++s.s_loadIndex;
         if (isNull(s.s_loadScript)) break;  // the script ended itself
+        // An entry the game cannot go on without: nothing more is read in the frame that ends the run.
+        if (mrc::dataStopped()) {
+            status |= kLoadBreak;
+            break;
+        }
     }
     if (overlayStatics.s_gameState != state) {
         flowStatics.s_loadPack = -1;

@@ -20,6 +20,7 @@
 #include "platform/io/files.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/core/static_class.h"
 #include "runtime/io/byte_array_output_stream.h"
 #include "runtime/io/print_stream.h"
@@ -158,6 +159,16 @@ TEST_F(LoaderTest, ASubScriptRunsWholeInOneStepAndDoesNotNest) {
     start({{14, 17}, {10}, {10}, {10}});
     EXPECT_EQ(Game::loadStep(), Game::kLoadBreak);
     EXPECT_EQ(st.s_loadIndex, 1);
+}
+
+// The run ends on an entry the game cannot go on without: the rest of the sub-script that met it,
+// and of the frame, reads nothing more.
+TEST_F(LoaderTest, NothingMoreIsReadAfterADataStop) {
+    preset(19, script({{1, 1, 2}, {1, 1, 6}}));
+    start({{14, 19}, {1, 1, 7}});
+    mrc::stopOnDataFault("Game::test", "entry 2 of /pk/p1", "damaged");
+    EXPECT_EQ(Game::loadStep(), Game::kLoadBreak);
+    EXPECT_EQ(bytesOf(Game::textStatics.glyphTable), entryBytes(2, 5)) << "the command running as it stopped ends";
 }
 
 TEST_F(LoaderTest, ASubScriptThatDoesNotExistIsSkippedAndTheOuterScriptGoesOn) {
