@@ -1280,6 +1280,9 @@ public:
     // Builds every list, table and pool of the level from its object records, applies the saved
     // progress and starts the first half of the level's loading.
     static void placeLevelObjects(int32_t level);
+    // The pack entry the level placed last took its object records from ("entry 7 of /pack09"),
+    // for the faults its records' readers find after the pack is closed (the links, the sprite plan).
+    static const char* levelRecordsEntry();
     // A new timer table for the level. The timer ids the statics hold (each a TimerId) name entries
     // of the old one, which the new level's owners take again: every one is forgotten (-1), the
     // timed prompt's and the sliding banner's plain ids with them, so that no stop or restart

@@ -159,16 +159,18 @@ void Game::resolveObjectKeyParam(ObjectArray* objects, ObjectArray* keys, int32_
     // A negative id names nothing: not found, as it should be, and not worth a trace.
     const bool named = o->param(k) >= 0;
     if (index < 0 && named && (o->m_type == ObjectType::kExit || o->m_type == ObjectType::kAmbushSquad))
-        mrc_log("Game::linkObjectKeys: object %d (type %d): script id %d of parameter %d not found: no script runs",
-                o->m_id, typeCode(o->m_type), o->param(k), k);
+        mrc::reportDataFault("Game::linkObjectKeys", levelRecordsEntry(),
+                             "object %d (type %d): script id %d of parameter %d not found: no script runs", o->m_id,
+                             typeCode(o->m_type), o->param(k), k);
     if (index < 0 && o->m_type != ObjectType::kExit && o->m_type != ObjectType::kAmbushSquad) {
         if (f >= 0) {
             o->setParam(f, 0);
         } else if (m == k) {
             // The id's own slot is read as an index from now on: an id not found is no link.
             if (named)
-                mrc_log("Game::linkObjectKeys: object %d (type %d): id %d of parameter %d not found: no link",
-                        o->m_id, typeCode(o->m_type), o->param(k), k);
+                mrc::reportDataFault("Game::linkObjectKeys", levelRecordsEntry(),
+                                     "object %d (type %d): id %d of parameter %d not found: no link", o->m_id,
+                                     typeCode(o->m_type), o->param(k), k);
             o->setParam(m, -1);
         }
         return;

@@ -3,6 +3,7 @@
 // .cpp), then the pools, the level's key tables, the saved progress and the first half of the
 // level's loading.
 #include <algorithm>
+#include <string>
 
 #include "framework/core/game_timers.h"
 #include "framework/sprite/sprite.h"
@@ -46,6 +47,9 @@ constexpr int32_t kSavedStateSummary = 15;
 constexpr int32_t kFirstLoadScript = 6, kRestartLoadScript = 8;
 constexpr int32_t kTitleLayout = 16, kTitleShown = 2, kTitleButton = 3, kLevelNameText = 29;
 constexpr int32_t kCollectibleStat = 2, kMaxCollectibles = 250;
+
+// The pack entry of the level's object records, as the faults found in them name it.
+std::string g_recordsEntry;
 
 // Sets element i of a table row that may be missing (a short or absent table changes nothing).
 void setIfPresent(IntArray* row, int32_t i, int32_t v) {
@@ -152,6 +156,8 @@ void Placement::resolvePropCopies() {
 
 }  // namespace level_placement
 
+const char* Game::levelRecordsEntry() { return g_recordsEntry.c_str(); }
+
 void Game::updateLevelLoad() {
     if (host::traceStates())
         mrc_log("level %d placed at frame %lld", stateStatics.s_currentLevel,
@@ -192,6 +198,7 @@ void Game::placeLevelObjects(int32_t level) {
     parseParticleTypes(readPackEntry(6));
     p.data = readPackEntry(level + kObjectRecordsEntry);
     p.entry = lastEntryName();
+    g_recordsEntry = p.entry;
     closePack();
     if (isNull(p.data)) mrc_log("Game::placeLevelObjects: level %d has no object records", level);
     interaction.s_groupCounts = mrc::newIntArray(kGroups);

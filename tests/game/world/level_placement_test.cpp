@@ -477,6 +477,17 @@ TEST_F(LevelPlacementTest, ASpeakerTableThatIsNotWholeRowsIsSaid) {
     EXPECT_EQ(ints(static_cast<JArray*>(Game::objects.s_speakers->elements()[0])), (std::vector<int32_t>{1, 2}));
 }
 
+// The level's links are resolved once the pack is closed: an id its records name that the level
+// lacks (the exit's script 0) is said naming the records' entry.
+TEST_F(LevelPlacementTest, ALinkTheRecordsLackIsSaidNamingTheirEntry) {
+    place(0, 0);
+    EXPECT_STREQ(Game::levelRecordsEntry(), "entry 7 of /pk/p9");
+    host::LogCapture log;
+    Game::resolveObjectLinks();
+    EXPECT_TRUE(log.contains("Game::linkObjectKeys: entry 7 of /pk/p9: object 79 (type 24): script id 0 of parameter"))
+        << testing::PrintToString(log.lines());
+}
+
 // The typed records are read after the level pack is closed: a cut one is said naming the entry
 // it came from, the level's tables (entry 0) or the level's records.
 TEST_F(LevelPlacementTest, ACutTypedRecordIsSaidNamingItsEntry) {
