@@ -56,8 +56,9 @@ int32_t instanceWidth(ASpriteInstance* i) {
     return isNull(r) || r->length < 4 ? 0 : r->elements()[2] - r->elements()[0];
 }
 
+// A frame the sprite has not (a damaged speaker's portrait) paints nothing.
 void paintFrameAt(Game::Graphics* g, ASprite* s, int32_t frame, int32_t x, int32_t y) {
-    if (s == nullptr || Game::noGraphics(g)) return;
+    if (s == nullptr || Game::noGraphics(g) || frame < 0 || frame >= lengthOf(s->frameModuleCount)) return;
     ASprite::setGraphics(g);
     s->paintFrame(frame, x, y, 0);
 }

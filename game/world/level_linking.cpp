@@ -3,6 +3,7 @@
 // speaker table read from the level pack.
 #include <algorithm>
 
+#include "framework/sprite/sprite.h"
 #include "game/flow/game.h"
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
@@ -14,6 +15,8 @@
 #include "runtime/core/runtime_access.h"
 
 namespace {
+
+constexpr int32_t kInterfaceSprite = 3, kPortraitFrame = 95;  // a speaker's portrait: frame 95 + [0] of slot 3
 
 // The kinds of ids an operand names: those of an object type (its code), and besides them:
 constexpr int32_t kKindKey = typeCode(ObjectType::kRangePoint);  // an event key
@@ -139,6 +142,18 @@ void Game::buildGrid() {
             row->elements()[c] = static_cast<int16_t>((JArray::getByte(entry, at) & 0xFF) |
                                                       (JArray::getByte(entry, at + 1) & 0xFF) << 8);
         }
+    }
+    // A speaker's portrait is a frame of the interface sprite (loaded before any level): one it has
+    // not is said, and the prompt box shows none.
+    ASprite* face = spriteSlot(kInterfaceSprite);
+    const int32_t frames = face == nullptr ? 0 : lengthOf(face->frameModuleCount);
+    for (int32_t r = 0; r < rows && columns > 0 && frames > 0; ++r) {
+        const int32_t portrait = kPortraitFrame + JArray::getInt(mrc::elementOrNull<IntArray>(table, r), 0);
+        if (portrait >= 0 && portrait < frames) continue;
+        mrc::reportDataFault("Game::buildGrid", lastEntryName(),
+                             "speaker %d's portrait is frame %d of the interface sprite, which has %d: it shows none",
+                             r, portrait, frames);
+        break;
     }
 }
 

@@ -382,6 +382,16 @@ TEST_F(BottomPanelTest, ASpeakerRowWithoutItsValuesPaintsThePanelWithoutPortrait
     }
 }
 
+// A portrait past the interface sprite's frames (a damaged speaker table) is not painted; the rest
+// of the box is.
+TEST_F(BottomPanelTest, APortraitPastTheSpritesFramesIsNotPainted) {
+    static_cast<IntArray*>(Game::objects.s_speakers->elements()[0])->elements()[0] = 40;
+    paintShortBox();
+    EXPECT_TRUE(isNull(app()->getPendingException()));
+    EXPECT_EQ(at(150, 342), gfx::argbToRgb565(0xFF000000u | kArea)) << "the panel";
+    EXPECT_NE(at(5, 315), gfx::argbToRgb565(0xFF000000u | kFace)) << "no portrait";
+}
+
 TEST_F(BottomPanelTest, OtherTextsBetweenFramesLeaveTheSpeechRevealingLineByLine) {
     Game::loadTextPack(kGroup, bytes(formats::textPack({lines(3), "7"})));
     Game::openMenuSimple(0, kGroup, 0, true, true);

@@ -8,6 +8,7 @@
 
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/world/cinematic_statics.h"
 #include "host/core/log_sinks.h"
@@ -16,6 +17,7 @@
 #include "tools/formats/cinematic_block.h"
 #include "tools/formats/constants_file.h"
 #include "tools/formats/pack_file.h"
+#include "tools/formats/sprite_file.h"
 
 namespace {
 
@@ -113,6 +115,24 @@ TEST_F(CinematicLoadingTest, TheSpeakerTableHoldsTheRowsOfEntryOne) {
     Game::closePack();
     Game::buildGrid();  // no pack open: no table
     EXPECT_EQ(Game::objects.s_speakers, nullptr);
+}
+
+// A portrait is frame 95 + [0] of the interface sprite (slot 3): one past its frames is said,
+// naming the table's entry, once for the table.
+TEST_F(CinematicLoadingTest, ASpeakersPortraitTheInterfaceSpriteLacksIsSaid) {
+    formats::SpriteData face;
+    face.modules.push_back({formats::ModuleKind::Filled, 2, 2, 0, 0, 0xFF0000FFu, {}, {}});
+    face.frames.assign(100, formats::SpriteFrame{{{0, 0, 0, 0}}, {}, {}});
+    face.palettes = {{0xFF0000FFu}};
+    st.s_sprites->elements()[3] = newSprite(face);
+    Game::openLoaderPack(0);
+    host::LogCapture log;
+    Game::buildGrid();
+    Game::closePack();
+    EXPECT_TRUE(log.contains("Game::buildGrid: entry 1 of /pk/p0: speaker 1's portrait is frame 106 of the interface "
+                             "sprite, which has 100: it shows none"))
+        << testing::PrintToString(log.lines());
+    EXPECT_EQ(lengthOf(Game::objects.s_speakers), 2) << "the table is kept";
 }
 
 }  // namespace
