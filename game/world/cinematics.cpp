@@ -189,7 +189,8 @@ ByteArray* Game::loadCinematicTracks(ByteArray* data) {
         groups = 0;
     }
     if (1 + 3 * groups > length) {
-        mrc::reportDataFault(kReader, lastEntryName(), "%d groups do not fit in %d bytes: no group loaded", groups, length);
+        mrc::reportDataFault(kReader, lastEntryName(), "%d groups do not fit in %d bytes: no group loaded", groups,
+                             length);
         groups = 0;
     }
     std::vector<int32_t> ids, counts;

@@ -128,7 +128,8 @@ void Game::buildGrid() {
     // Rows are numbered: a table that is not whole rows has lost where they begin.
     if (entry->length % rowBytes != 0)
         mrc::reportDataFault("Game::buildGrid", lastEntryName(),
-                             "the speaker table's %d bytes are not whole rows of %d columns: its %d whole rows are read",
+                             "the speaker table's %d bytes are not whole rows of %d columns: "
+                             "its %d whole rows are read",
                              entry->length, columns, rows);
     ObjectArray* table = mrc::newObjectArray(mrc::kClass_IntArray, rows);
     if (table == nullptr) return;

@@ -100,8 +100,8 @@ ByteArray* Game::loadTextPack(int32_t slot, ByteArray* data) {
     auto u32 = [&](int32_t at) { return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24; };
     const uint32_t count = u32(0);
     if (count == 0 || count > uint32_t(data->length - 4) / 4) {
-        mrc::reportDataFault(kTextReader, lastEntryName(), "slot %d: a table of %u ends outside its %d bytes", slot, count,
-                             data->length);
+        mrc::reportDataFault(kTextReader, lastEntryName(), "slot %d: a table of %u ends outside its %d bytes", slot,
+                             count, data->length);
         return data;
     }
     const int32_t n = static_cast<int32_t>(count);

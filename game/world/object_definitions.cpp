@@ -42,8 +42,8 @@ int32_t recordsEnd(ByteArray* d, int32_t set) {
     int32_t at = 0;
     while (at < d->length) {
         if (at + kRecordHeader > d->length || at + recordSize(d, at) > d->length) {
-            mrc::stopOnDataFault(kReader, QXLibBase::lastEntryName(), "set %d: a record at byte %d runs past its %d bytes",
-                                 set, at, d->length);
+            mrc::stopOnDataFault(kReader, QXLibBase::lastEntryName(),
+                                 "set %d: a record at byte %d runs past its %d bytes", set, at, d->length);
             break;
         }
         at += recordSize(d, at);
@@ -109,8 +109,9 @@ void loadSet(int32_t n, ByteArray* data) {
             auto* table = setTable(l.s_layoutInstances, n);
             if (const int32_t slots = lengthOf(Game::stateStatics.s_sprites);
                 slots > 0 && sprite != kNoSprite && (sprite < 0 || sprite >= slots))
-                mrc::reportDataFault(kReader, entry, "set %d: the element at byte %d names sprite %d of %d: it shows none",
-                                     n, at, sprite, slots);
+                mrc::reportDataFault(kReader, entry,
+                                     "set %d: the element at byte %d names sprite %d of %d: it shows none", n, at,
+                                     sprite, slots);
             // Instances stop when the set's tables are full.
             if (anim >= 0 && bound < 0 && !isNull(table) && i >= table->length) ++still;
             if (anim >= 0 && bound < 0 && !isNull(table) && i < table->length) {

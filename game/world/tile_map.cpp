@@ -195,8 +195,9 @@ ObjectArray* Game::buildMapLayers(ByteArray* cells0, ByteArray* size0, ByteArray
     const bool has0 = layerSize(size0, w0, h0), has1 = layerSize(size1, w1, h1);
     for (int32_t l = 0; l < 2; ++l)
         if (!(l == 0 ? has0 : has1))
-            mrc::reportDataFault(kMapReader, g_layerEntries[l], "map layer %d has no size header: the layer is left out%s",
-                                 l, l == 0 ? ", and the one above it" : "");
+            mrc::reportDataFault(kMapReader, g_layerEntries[l],
+                                 "map layer %d has no size header: the layer is left out%s", l,
+                                 l == 0 ? ", and the one above it" : "");
     const bool differ = has0 && has1 && (w0 != w1 || h0 != h1);
     const std::string line = differ ? traceLine({{kSizesDifferText, kNoNumber}, {kSizeWidthText, w0},
                                                  {kSizeHeightText, h0}, {kSizeWidthText, w1}, {kSizeHeightText, h1}})
@@ -208,8 +209,8 @@ ObjectArray* Game::buildMapLayers(ByteArray* cells0, ByteArray* size0, ByteArray
         kept = has1 && holdsCells(kMapReader, cells1, w1, h1, 1) ? 2 : 1;
     // Either header may be the damaged one: the line names both (a layer left out has said why).
     if (differ && kept == 2)
-        mrc::reportDataFault(kMapReader, g_layerEntries[0], "%s (layer 1: %s): their common corner is kept", line.c_str(),
-                             g_layerEntries[1].c_str());
+        mrc::reportDataFault(kMapReader, g_layerEntries[0], "%s (layer 1: %s): their common corner is kept",
+                             line.c_str(), g_layerEntries[1].c_str());
     ObjectArray* layers = mrc::newObjectArray(mrc::kClass_ObjectArray, kept);
     if (isNull(layers)) return nullptr;
     keepLayers(kept);

@@ -335,8 +335,8 @@ TEST_F(LoaderTest, ATextPackThatDoesNotHoldItsTableIsSaidNamingItsEntry) {
     start({{0, 6, 2}});
     host::LogCapture log;
     Game::loadStep();
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{
-                               "Game::loadTextPack: entry 2 of /pk/p0: slot 6: a table of 65535 ends outside its 8 bytes"}));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"Game::loadTextPack: entry 2 of /pk/p0: slot 6: a table of 65535 "
+                                                     "ends outside its 8 bytes"}));
     EXPECT_EQ(Game::getTextStart(6, 0), -1);
 }
 

@@ -112,8 +112,8 @@ TEST_F(TileMapTest, AFaultOfTheLayersIsOneLineNamingItsSizeHeadersEntry) {
          "out, and any above it",
          1},
         {cells, noHeader, cells, size,
-         "Game::buildMapLayers: entry 1 of /m: map layer 0 has no size header: the layer is left out, and the one above "
-         "it",
+         "Game::buildMapLayers: entry 1 of /m: map layer 0 has no size header: the layer is left out, and the one "
+         "above it",
          0},
     };
     for (const auto& c : cases) {
