@@ -61,6 +61,7 @@ struct Placement {
     int32_t signsPlaced = 0;
     IntArray* counters = nullptr;  // the six tag counters
     std::bitset<128> shortTypes;   // the object types whose short records were reported
+    bool strangeKindSaid = false;  // an actor of a kind the level lacks was reported
 
     // Stores o at the next place of list l; the place.
     int32_t put(List l, Object* o);

@@ -14,6 +14,7 @@
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/game_table_statics.h"
 #include "game/flow/object_action_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/paint_statics.h"
@@ -89,8 +90,8 @@ constexpr const char* kReader = "Game::placeLevelObjects";
 
 void traceCutRecord(int32_t type, int32_t at, int32_t size) {
     mrc::reportDataFault(kReader, mrc::currentDataEntry(),
-                         "record %d at %d runs past the %d bytes of the level's records; the rest is not read", type, at,
-                         size);
+                         "record %d at %d runs past the %d bytes of the level's records; the rest is not read", type,
+                         at, size);
 }
 
 // The record's values in a new int[] of its type's complete length (or its count, when longer) +
@@ -296,7 +297,20 @@ void Placement::placeProp(const Record& r, int32_t&) {
 }
 
 void Placement::placeActor(const Record& r, int32_t&) {
-    IntArray* params = Game::createFromTemplate(valuesOf(data, r, 0), true);
+    IntArray* values = valuesOf(data, r, 0);
+    // Its kind indexes every kind table of the level's scene data: one they lack is made of the
+    // first kind (said for the first such actor), as long as there is one.
+    const int32_t kind = valueAt(values, CObject::PARAM_KIND), kinds = lengthOf(Game::tables.s_summaryIndex);
+    if (kind >= kinds && kinds > 0) {
+        if (!strangeKindSaid)
+            mrc::reportDataFault(kReader, mrc::currentDataEntry(),
+                                 "type-5 object %d is of kind %d of the level's %d: it is made of kind 0 (said for the "
+                                 "first such object)",
+                                 r.id, kind, kinds);
+        strangeKindSaid = true;
+        setIfPresent(values, CObject::PARAM_KIND, 0);
+    }
+    IntArray* params = Game::createFromTemplate(values, true);
     CObject* o = CObject::create(r.id, ObjectType::kActor, r.x, r.y, params);
     const int32_t place = put(kActors, o);
     if (valueAt(params, ActorField::kCollectible) == 1 && valueAt(params, CObject::PARAM_KIND) != 9) ++collectibles;

@@ -599,6 +599,44 @@ TEST_F(CourtyardPlacementTest, NoSampleLevelHoldsAShortRecord) {
     }
 }
 
+// An actor's kind indexes the kind tables of the level's scene data: two actors of a kind the
+// sample's nine lack are made of the first kind, said once, naming the records' entry; nothing is
+// left pending for the readers after them.
+TEST_F(CourtyardPlacementTest, AnActorOfAKindTheLevelLacksIsMadeOfTheFirstKind) {
+    formats::ArchiveWriter archive = sample_data::buildArchive();
+    char name[16];
+    std::snprintf(name, sizeof name, "pack%02d", sample_data::kLevelPack);
+    formats::ArchiveEntry* pack = archive.find(name);
+    ASSERT_NE(pack, nullptr);
+    std::vector<std::vector<uint8_t>> entries = sample_data::packEntries(pack->data);
+    LevelStream s;
+    s.u8(0).s16(1).pair(100, 200).s16(0);  // the player
+    object(s, ObjectType::kActor, 20, 200, 96, with(zeros(13), {{3, 40}}));
+    object(s, ObjectType::kActor, 21, 240, 96, with(zeros(13), {{3, 41}}));
+    entries[std::size_t(sample_data::kCourtyardEntry)] = s.bytes;
+    formats::PackWriter rebuilt;
+    for (const auto& e : entries) rebuilt.add(e);
+    pack->data = rebuilt.build();
+    ASSERT_TRUE(archive.save(m_root / "data" / formats::kArchiveFileName));
+    ResourceArchive::statics = {};
+
+    host::LogCapture log;
+    Game::levelSetup.s_levelSetupKind = 0;
+    Game::placeLevelObjects(0);
+    EXPECT_EQ(app()->getPendingException(), nullptr);
+    const std::vector<std::string> lines = log.lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("of kind") != std::string::npos; }),
+              1)
+        << testing::PrintToString(lines);
+    EXPECT_TRUE(log.contains("Game::placeLevelObjects: entry 7 of /pack09: type-5 object 20 is of kind 40 of the level's "
+                             "9: it is made of kind 0"));
+    ObjectArray* actors = Game::objects.s_type5Objects;
+    ASSERT_EQ(lengthOf(actors), 2);
+    for (int32_t i = 0; i < 2; ++i)
+        EXPECT_EQ(static_cast<CObject*>(actors->elements()[i])->param(CObject::PARAM_KIND), 0) << i;
+}
+
 TEST_F(CourtyardPlacementTest, TheCourtyardPlacesItsObjects) {
     GameObjectStatics& g = Game::objects;
     Game::levelSetup.s_levelSetupKind = 0;
