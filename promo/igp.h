@@ -180,6 +180,7 @@ public:
         int32_t s_packOffsetCount;   // N; 0 while the index is released
         IntArray* s_packOffsets;
         int32_t s_packDataSize;      // bytes after the index, -1 when the stream cannot tell
+        bool s_packIndexDamaged;     // the last loadResources opened the pack but could not read its index
         ObjectArray* s_packCache;    // byte[] per entry, when entries are already in memory
         int32_t s_readPos;
 

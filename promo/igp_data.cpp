@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <string>
 
 #include "host/core/log.h"
 #include "platform/lcdui/command.h"
@@ -13,6 +14,7 @@
 #include "platform/lcdui/image.h"
 #include "promo/igp.h"
 #include "runtime/core/application.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/core/object_manager.h"
 #include "runtime/core/static_class.h"
 #include "runtime/io/input_stream.h"
@@ -95,6 +97,16 @@ ObjectArray* imageRows(const int32_t* lengths, int32_t rows) {
 }
 
 int32_t lengthOf(ObjectArray* a) { return isNull(a) ? 0 : a->length; }
+
+// The pack as a fault names it: its resource, as the archive's other entries are named
+// ("/promo.bar"); and its entry k ("entry k of /promo.bar").
+std::string packName() {
+    String* pack = IGP::constant(IGP::kPackName);
+    if (isNull(pack)) return "the promotion pack";
+    std::string name = pack->toUtf8();
+    return name.rfind('/', 0) == 0 ? name : "/" + name;
+}
+std::string entryName(int32_t k) { return "entry " + std::to_string(k) + " of " + packName(); }
 
 // ---- entries --------------------------------------------------------------------------------
 
@@ -217,6 +229,7 @@ void makeCommands() {
 bool IGP::loadResources() {
     Statics& s = statics;
     releasePackIndex();
+    s.s_packIndexDamaged = false;
     java_io_InputStream* stream = openPack();
     if (!stream) return false;
     ByteArray* head = om()->newByteArray(2);
@@ -234,6 +247,9 @@ bool IGP::loadResources() {
         s.s_packDataSize = caught() || available <= 0 ? -1 : available;
         s.s_packOffsets = offsets;
         s.s_packOffsetCount = n;
+    } else {
+        s.s_packIndexDamaged = true;
+        mrc::reportDataFault("IGP::loadResources", packName(), "its index of %d entries cannot be read", n);
     }
     closeQuietly(stream);
     return ok;
@@ -360,7 +376,8 @@ void IGP::layoutTexts(ObjectArray* names) {
 void IGP::loadHeader() {
     Statics& s = statics;
     if (!loadResources()) {
-        trace({constant(kTraceNoPack)});
+        // A damaged index was said by the reader, naming the pack.
+        if (!s.s_packIndexDamaged) trace({constant(kTraceNoPack)});
         return;
     }
     ByteArray* header = readEntry(0);
@@ -382,7 +399,8 @@ void IGP::loadHeader() {
     s.s_formatVersion = readString(header);
     if (!complete || option < 0 || isNull(s.s_formatVersion)) {
         s.s_languages = s.s_catalogNames = s.s_listNames = nullptr;
-        trace({constant(kTraceNoPack)});
+        // The pack opened: its header is damaged, not missing.
+        mrc::reportDataFault("IGP::loadHeader", entryName(0), "the header cannot be read: the screen is not offered");
         return;
     }
     s.s_glyphRecordSize = s.s_formatVersion->equals(constant(kWideGlyphVersion)) ? 6 : 4;
@@ -436,10 +454,12 @@ void IGP::loadStep(int32_t k) {
     if (k < 0 || k > kLastPageEntry) return;
     ByteArray* data = readEntry(k);
     s.s_readPos = 0;
+    // The pictures' decoder names the entry it decodes.
+    mrc::DataEntryScope named(entryName(k));
     // Without the font or the interface pictures every page would be blank, its arrows and its
     // back button unseen while its keys still open links: the screen leaves instead.
     auto unreadable = [&](const char* what) {
-        mrc_log("IGP: the promotion pack's entry %d (%s) cannot be read; leaving the screen", k, what);
+        mrc::reportDataFault("IGP", entryName(k), "%s cannot be read; leaving the screen", what);
         setState(kStateLeaving);
     };
     switch (k) {

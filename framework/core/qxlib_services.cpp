@@ -3,6 +3,7 @@
 #include "platform/lcdui/image.h"
 #include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/core/static_class.h"
 #include "runtime/io/print_stream.h"
 #include "runtime/lang/string.h"
@@ -83,6 +84,7 @@ String* QXLib::getString(int32_t i) {
 }
 
 javax_microedition_lcdui_Image* QXLib::loadImage(String* name) {
+    mrc::DataEntryScope entry(isNull(name) ? std::string() : name->toUtf8());
     java_io_InputStream* stream = Class::getResourceAsStream(name);
     if ((app()->getPendingException() != nullptr) || stream == nullptr) {
         dropPending();

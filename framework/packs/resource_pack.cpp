@@ -13,6 +13,7 @@
 #include "host/core/log.h"
 #include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/core/object_manager.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/core/static_class.h"
@@ -74,12 +75,12 @@ void GameBase::loadResourceFile(String* name) {
     java_io_InputStream* stream = s.packStream;
     int32_t flag = stream->read();
     if (callFailed()) {
-        mrc_log("Game::loadResourceFile: %s: reading the header failed", nameOf(name).c_str());
+        mrc::reportDataFault("Game::loadResourceFile", nameOf(name), "reading the header failed");
         return;
     }
     int32_t count = flag < 0 ? -1 : stream->read();
     if (callFailed() || count < 0) {
-        mrc_log("Game::loadResourceFile: %s ends inside its header", nameOf(name).c_str());
+        mrc::reportDataFault("Game::loadResourceFile", nameOf(name), "it ends inside its header");
         return;
     }
     s.packCompressed = flag == 1;
@@ -91,8 +92,8 @@ void GameBase::loadResourceFile(String* name) {
             int32_t b = stream->read();
             if (callFailed() || b < 0) {
                 // No table at all rather than one of guessed offsets.
-                mrc_log("Game::loadResourceFile: %s ends inside its table (%d of %d offsets)", nameOf(name).c_str(),
-                        i, count);
+                mrc::reportDataFault("Game::loadResourceFile", nameOf(name), "it ends inside its table (%d of %d offsets)",
+                                     i, count);
                 return;
             }
             value |= uint32_t(b) << shift;
@@ -112,21 +113,19 @@ ByteArray* QXLibBase::readPackEntry(int32_t n) {
     const int32_t* offsets = s.packOffsets->elements();
     int64_t size = int64_t(offsets[n + 1]) - offsets[n];
     if (size == 0) return nullptr;
+    const std::string entry = "entry " + std::to_string(n) + " of " + nameOf(s.packName);
     if (size < 0) {
-        mrc_log("QXLib::readPackEntry: entry %d of %s has a negative size (%lld)", n, nameOf(s.packName).c_str(),
-                static_cast<long long>(size));
+        mrc::reportDataFault("QXLib::readPackEntry", entry, "a negative size (%lld)", static_cast<long long>(size));
         return nullptr;
     }
     if (n < s.packNextEntry) return nullptr;
     int64_t gap = int64_t(offsets[n]) - offsets[s.packNextEntry];
     if (gap < 0) {
-        mrc_log("QXLib::readPackEntry: entry %d of %s lies before entry %d", n, nameOf(s.packName).c_str(),
-                s.packNextEntry);
+        mrc::reportDataFault("QXLib::readPackEntry", entry, "it lies before entry %d", s.packNextEntry);
         return nullptr;
     }
     if (!fitsDataHeap(size)) {
-        mrc_log("QXLib::readPackEntry: entry %d of %s claims %lld bytes", n, nameOf(s.packName).c_str(),
-                static_cast<long long>(size));
+        mrc::reportDataFault("QXLib::readPackEntry", entry, "it claims %lld bytes", static_cast<long long>(size));
         return nullptr;
     }
     java_io_InputStream* stream = s.packStream;
@@ -135,7 +134,7 @@ ByteArray* QXLibBase::readPackEntry(int32_t n) {
     // Once the stream has moved, a failure leaves it nowhere the table knows of: nothing more of
     // this pack is read.
     auto fail = [&](const char* what) -> ByteArray* {
-        mrc_log("QXLib::readPackEntry: %s entry %d of %s failed", what, n, nameOf(s.packName).c_str());
+        mrc::reportDataFault("QXLib::readPackEntry", entry, "%s it failed", what);
         s.packNextEntry = s.packOffsetCount;
         requestCollection();
         return nullptr;
@@ -182,8 +181,10 @@ void QXLibBase::lzmaUnpack(ByteArray* data) {
         app()->reportError("NullPointer");
         return;
     }
+    // Unpacked as its entry is read: the entry read last.
+    const std::string entry = lastEntryName();
     if (std::size_t(data->length) < mrc::packs::kLzmaHeaderSize) {
-        mrc_log("QXLib::lzmaUnpack: %d bytes are shorter than the header", data->length);
+        mrc::reportDataFault("QXLib::lzmaUnpack", entry, "%d bytes are shorter than the header", data->length);
         return;
     }
     const auto* header = reinterpret_cast<const uint8_t*>(data->elements());
@@ -191,7 +192,7 @@ void QXLibBase::lzmaUnpack(ByteArray* data) {
     uint32_t size = uint32_t(header[5]) | uint32_t(header[6]) << 8 | uint32_t(header[7]) << 16 |
                     uint32_t(header[8]) << 24;
     if (size > uint32_t(INT32_MAX) || !fitsDataHeap(size)) {
-        mrc_log("QXLib::lzmaUnpack: the stream claims %u bytes", size);
+        mrc::reportDataFault("QXLib::lzmaUnpack", entry, "the stream claims %u bytes", size);
         return;
     }
     ByteArray* out = om()->newByteArray(static_cast<int32_t>(size));
@@ -201,7 +202,7 @@ void QXLibBase::lzmaUnpack(ByteArray* data) {
     std::size_t bodySize = std::size_t(data->length) - mrc::packs::kLzmaHeaderSize;
     if (size > 0 &&
         !mrc::packs::lzmaDecode(properties, body, bodySize, reinterpret_cast<uint8_t*>(out->elements()), size)) {
-        mrc_log("QXLib::lzmaUnpack: damaged stream (%zu bytes for %u)", bodySize, size);
+        mrc::reportDataFault("QXLib::lzmaUnpack", entry, "damaged stream (%zu bytes for %u)", bodySize, size);
         out = nullptr;
     }
     GameBase::statics.lzmaOutput = out;

@@ -1,11 +1,14 @@
 #include "framework/sound/sound_manager.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "host/core/log.h"
 #include "platform/media/manager.h"
 #include "platform/media/player.h"
 #include "runtime/core/application.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/core/object_manager.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/io/byte_array_input_stream.h"
@@ -81,17 +84,19 @@ void WM_JSound::createPlayer(WM_JSound_SND* s) {
     Player* p = mrc::media::playerOf(s->player);
     if (!p) {
         s->player = nullptr;
-        mrc_log("WM_JSound: no player for a sound of %d bytes", s->data->length);
+        mrc::reportDataFault("WM_JSound", mrc::currentDataEntry(), "no player for a sound of %d bytes", s->data->length);
         return;
     }
     p->realize();
     if (!callFailed()) p->prefetch();
-    if (callFailed()) mrc_log("WM_JSound: preparing a player failed");
+    if (callFailed()) mrc::reportDataFault("WM_JSound", mrc::currentDataEntry(), "preparing a player failed");
 }
 
 void WM_JSound::reload(String* packName) {
     if (isNull(io) || isNull(sounds)) return;
     io->open(packName);
+    const std::string pack = isNull(packName) ? std::string("(null)") : packName->toUtf8();
+    auto entry = [&pack](int32_t i) { return "entry " + std::to_string(i) + " of " + pack; };
     for (int32_t i = 0; i < kSoundCount; ++i) {
         WM_JSound_SND* s = slot(i);
         if (!s) continue;
@@ -100,19 +105,23 @@ void WM_JSound::reload(String* packName) {
         ByteArray* data = size < 0 ? nullptr : om()->newByteArray(size);
         if (data) io->readBytes(data, 0, size);
         s->data = data;
-        if (isNull(s->data)) mrc_log("WM_JSound: sound %d has no data", i);
+        // The reader said why.
+        if (isNull(s->data)) mrc_debug("WM_JSound: sound %d has no data", i);
     }
     for (int32_t i = 0; i < kSoundCount; ++i) {
         WM_JSound_SND* s = slot(i);
         if (!s || isNull(s->data)) continue;
         if (s->data->length == 0) {
-            mrc_log("WM_JSound: sound %d is empty", i);
+            mrc::reportDataFault("WM_JSound", entry(i), "sound %d is empty", i);
             continue;
         }
         s->contentType = mrc::newString(typeFor(s->data));
     }
     for (int32_t i = 0; i < kSoundCount; ++i)
-        if (WM_JSound_SND* s = slot(i)) createPlayer(s);
+        if (WM_JSound_SND* s = slot(i)) {
+            mrc::DataEntryScope named(entry(i));
+            createPlayer(s);
+        }
     for (int32_t i = 0; i < kSoundCount; ++i)
         if (WM_JSound_SND* s = slot(i)) {
             s->volume = 100;
@@ -142,7 +151,12 @@ void WM_JSound::play(int32_t id, int32_t loops) { playRequest(0, id, loops, 100)
 
 void WM_JSound::prepareSound(int32_t id, int32_t loops) {
     if (!readyPlayer(id)) {
-        mrc_log("WM_JSound: sound %d is not ready", id);
+        // A sound its pack could not give was said as the pack was read; one the game asks for
+        // beyond the slots, once.
+        char line[64];
+        std::snprintf(line, sizeof line, "WM_JSound: sound %d is not ready", id);
+        if (slot(id)) mrc_debug("%s", line);
+        else mrc_logOnce(line, "%s", line);
         return;
     }
     slot(id)->loopCount = loops;

@@ -1,10 +1,12 @@
 #include "framework/sound/sound_pack.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "host/core/log.h"
 #include "runtime/core/application.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/core/object_manager.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/core/static_class.h"
@@ -55,13 +57,27 @@ void WM_JSound_IO::open(String* packName) {
     entryTotal = static_cast<int16_t>(readU16());
     partCount = static_cast<int16_t>(readU16());
     if (partCount < 1) {
-        mrc_log("WM_JSound_IO::open: %s declares %d parts", textOf(packName).c_str(), partCount);
+        mrc::reportDataFault("WM_JSound_IO::open", textOf(packName), "declares %d parts: no sound is read", partCount);
         return;
     }
     ShortArray* starts = om()->newShortArray(partCount);
     if (!starts) return;
-    statics.partStarts = starts;
     for (int32_t k = 0; k < partCount; ++k) starts->elements()[k] = static_cast<int16_t>(readU16());
+    // The parts hold the entries in turn from the first: starts that do not would send the reader
+    // to part files that are not there, one after another.
+    const int32_t total = uint16_t(entryTotal);
+    for (int32_t k = 0, previous = 0; k < partCount; ++k) {
+        const int32_t first = uint16_t(starts->elements()[k]);
+        if ((k == 0 && first != 0) || first < previous || first > total) {
+            mrc::reportDataFault("WM_JSound_IO::open", textOf(packName),
+                                 "part %d of %d starts at entry %d: the parts do not hold its %d entries in turn; no "
+                                 "sound is read",
+                                 k, int32_t(partCount), first, total);
+            return;
+        }
+        previous = first;
+    }
+    statics.partStarts = starts;
     statics.currentPart = 0;
     readIntTable();
 }
@@ -88,8 +104,15 @@ void WM_JSound_IO::reopenPart() {
 
 int32_t WM_JSound_IO::seekEntry(int32_t n) {
     ShortArray* starts = statics.partStarts;
-    if (isNull(starts) || n < 0 || n >= int32_t(uint16_t(entryTotal))) {
-        mrc_log("WM_JSound_IO::seekEntry: %s has no entry %d", textOf(name).c_str(), n);
+    const std::string entry = "entry " + std::to_string(n) + " of " + textOf(name);
+    if (isNull(starts)) {
+        // The pack could not be opened, which its open said.
+        mrc_debug("WM_JSound_IO::seekEntry: %s: the pack is not open", entry.c_str());
+        return -1;
+    }
+    if (n < 0 || n >= int32_t(uint16_t(entryTotal))) {
+        mrc::reportDataFault("WM_JSound_IO::seekEntry", textOf(name), "has no entry %d (of %d)", n,
+                             int32_t(uint16_t(entryTotal)));
         return -1;
     }
     int32_t part = -1;
@@ -99,7 +122,7 @@ int32_t WM_JSound_IO::seekEntry(int32_t n) {
             break;
         }
     if (part < 0) {
-        mrc_log("WM_JSound_IO::seekEntry: no part of %s holds entry %d", textOf(name).c_str(), n);
+        mrc::reportDataFault("WM_JSound_IO::seekEntry", entry, "no part holds it");
         return -1;
     }
     if (part != statics.currentPart) {
@@ -127,13 +150,18 @@ int32_t WM_JSound_IO::seekEntry(int32_t n) {
     int32_t j = n - int32_t(uint16_t(starts->elements()[part]));
     IntArray* offsets = partOffsets;
     if (isNull(stream) || isNull(offsets) || j + 1 >= offsets->length) {
-        mrc_log("WM_JSound_IO::seekEntry: entry %d of %s cannot be reached", n, textOf(name).c_str());
+        mrc::reportDataFault("WM_JSound_IO::seekEntry", entry, "cannot be reached");
         return -1;
     }
     int32_t start = offsets->elements()[j];
-    int32_t size = offsets->elements()[j + 1] - start;
-    if (!mrc::fitsDataHeap(size)) {
-        mrc_log("WM_JSound_IO::seekEntry: entry %d of %s claims %d bytes", n, textOf(name).c_str(), size);
+    int64_t end = offsets->elements()[j + 1];
+    int32_t size = static_cast<int32_t>(end - start);
+    // Its bytes lie after the part's table and inside the part: else the reader would skip past
+    // the part's end and read what is not there.
+    const int64_t tableEnd = (part == 0 ? 4 + 2 * int64_t(partCount) : 0) + 4 * int64_t(offsets->length);
+    if (start < tableEnd || end < start || end > statics.partSize || !mrc::fitsDataHeap(end - start)) {
+        mrc::reportDataFault("WM_JSound_IO::seekEntry", entry, "spans bytes %d to %lld of a part of %lld", start,
+                             static_cast<long long>(end), static_cast<long long>(statics.partSize));
         return -1;
     }
     seek(start);
@@ -229,6 +257,11 @@ void WM_JSound_IO::seek(int32_t pos) {
 }
 
 void WM_JSound_IO::readIntTable() {
+    // The part's size, for the entries' spans: what is consumed and what the stream still holds
+    // (a stream that cannot tell sets no bound).
+    int32_t left = isNull(stream) ? 0 : stream->available();
+    if (callFailed()) left = 0;
+    statics.partSize = left > 0 ? int64_t(position) + left : INT64_MAX;
     int32_t count = entriesOfPart(statics.currentPart) + 1;
     if (count > kMaxTable) count = kMaxTable;
     IntArray* table = om()->newIntArray(count);

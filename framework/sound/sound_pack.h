@@ -25,8 +25,9 @@ public:
     static constexpr const char* kPartSeparator = "_";
 
     struct Statics {
-        ShortArray* partStarts;
+        ShortArray* partStarts;  // null while no pack is open, or its header was refused
         int32_t currentPart;
+        int64_t partSize;  // bytes of the current part's file, as its table was read
         MRC_REF_FIELDS(&Statics::partStarts);
     };
     static Statics statics;
@@ -36,7 +37,8 @@ public:
     // Closes the part file and asks for a collection; the name is kept.
     void release();
     // Positions at entry n's payload; its size (entry size - 1), or the entry size when below 1;
-    // -1 (traced) for an entry the pack does not have or cannot be reached.
+    // -1 for an entry the pack does not have, cannot be reached, or whose span lies outside its
+    // part (said once, naming it).
     int32_t seekEntry(int32_t n);
     // The payload of entry n; null for an entry the pack does not have.
     ByteArray* readEntry(int32_t n);

@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "framework/core/game_base.h"
 #include "framework/core/game_hooks.h"
 #include "framework/sprite/checked.h"
 #include "framework/sprite/pixel_decoder.h"
 #include "host/core/log.h"
 #include "platform/lcdui/image.h"
 #include "runtime/core/application.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/core/object_manager.h"
 
@@ -33,11 +36,12 @@ public:
     // Whether n more bytes are there; the first shortfall names the section it cut.
     bool need(int64_t n, const char* section) {
         if (n >= 0 && m_pos + n <= m_data->length) return true;
-        if (!m_failed) mrc_log("ASprite::load: the data ends inside the %s (at %lld of %d bytes)", section,
-                               static_cast<long long>(m_pos), m_data->length);
-        m_failed = true;
+        if (m_fault.empty())
+            m_fault = "the data ends inside the " + std::string(section) + " (at " + std::to_string(m_pos) + " of " +
+                      std::to_string(m_data->length) + " bytes)";
         return false;
     }
+    const std::string& fault() const { return m_fault; }
     bool more() const { return m_pos < m_data->length; }
     int64_t pos() const { return m_pos; }
     void seek(int64_t pos) { m_pos = pos; }
@@ -65,7 +69,7 @@ private:
 
     ByteArray* m_data;
     int64_t m_pos;
-    bool m_failed = false;
+    std::string m_fault;
 };
 
 // A colour of the palette section as ARGB; `translucent` when it is not fully opaque.
@@ -104,6 +108,8 @@ public:
         // The palettes and the pixel data are there when the data goes on.
         return !r.more() || (palettes() && pixelData());
     }
+    // Where the data ended too soon; "" when it did not.
+    const std::string& fault() const { return r.fault(); }
 
 private:
     bool withRects() const { return (s.dataFlags & ASprite::kHasFrameRects) != 0; }
@@ -266,7 +272,8 @@ private:
         int32_t colours = static_cast<int32_t>(r.u8());
         if (colours == 0) colours = 256;
         if (stored > ASprite::kMaxPalettes)
-            mrc_log("ASprite::load: %d palettes; the first %d are kept", stored, ASprite::kMaxPalettes);
+            mrc::reportDataFault("ASprite::load", QXLibBase::lastEntryName(), "%d palettes; the first %d are kept",
+                                 stored, ASprite::kMaxPalettes);
         int32_t width = colourBytes(colourFormat);
         if (!r.need(int64_t(stored) * colours * width, "palettes")) return false;
         s.palettes = heap->newObjectArray(mrc::kClass_IntArray, ASprite::kMaxPalettes);
@@ -328,6 +335,70 @@ private:
     Reader r;
 };
 
+// The tables' references checked against what the sprite holds: the painter and every look-up
+// index by them. The first that points outside its table, in words; "" when all are inside.
+std::string tableFault(ASprite& s) {
+    const int32_t modules = s.moduleCount, frames = lengthOf(s.frameModuleCount);
+    const int32_t frameModules = lengthOf(s.fmModule), aframes = lengthOf(s.aframeFrame);
+    auto range = [](const char* what, int32_t index, const char* items, int32_t first, int32_t count, int32_t total) {
+        return std::string(what) + " " + std::to_string(index) + " names " + items + " " + std::to_string(first) +
+               " to " + std::to_string(first + count - 1) + " of " + std::to_string(total);
+    };
+    auto one = [](const char* what, int32_t index, const char* item, int32_t named, int32_t total) {
+        return std::string(what) + " " + std::to_string(index) + " names " + item + " " + std::to_string(named) +
+               " of " + std::to_string(total);
+    };
+    for (int32_t f = 0; f < frames; ++f) {
+        const int32_t count = uint8_t(s.frameModuleCount->elements()[f]), first = s.frameFirstModule->elements()[f];
+        if (count > 0 && (first < 0 || first + count > frameModules))
+            return range("frame", f, "frame modules", first, count, frameModules);
+    }
+    for (int32_t j = 0; j < frameModules; ++j) {
+        const int32_t flags = s.fmFlags->elements()[j];
+        const int32_t m = uint8_t(s.fmModule->elements()[j]) | (flags & 0xC0) << 2;
+        if (flags & ASprite::kNestedFrame) {
+            if (m >= frames) return one("frame module", j, "frame", m, frames);
+        } else if (m >= modules && modules > 0) {
+            // A sprite without modules has no module tables: what its frames name draws nothing.
+            return one("frame module", j, "module", m, modules);
+        }
+    }
+    if (s.dataFlags & ASprite::kHasFrameRects) {
+        const int32_t rects = lengthOf(s.frameRects);
+        for (int32_t f = 0; f < frames; ++f) {
+            const int32_t count = s.frameRectCount->elements()[f], first = s.frameFirstRect->elements()[f];
+            if (count > 0 && first + count > rects) return range("frame", f, "rectangles", first, count, rects);
+        }
+    }
+    for (int32_t i = 0; i < aframes; ++i) {
+        const int32_t frame = uint8_t(s.aframeFrame->elements()[i]) | (s.aframeFlags->elements()[i] & 0xC0) << 2;
+        if (frame >= frames) return one("animation frame", i, "frame", frame, frames);
+    }
+    for (int32_t a = 0; a < lengthOf(s.animFrameCount); ++a) {
+        const int32_t count = uint8_t(s.animFrameCount->elements()[a]), first = s.animFirstFrame->elements()[a];
+        if (count > 0 && (first < 0 || first + count > aframes))
+            return range("animation", a, "animation frames", first, count, aframes);
+    }
+    return "";
+}
+
+// Image modules too large to decode draw nothing: said once for the sprite.
+void reportOversizedModules(ASprite& s) {
+    int32_t count = 0, first = -1, w = 0, h = 0;
+    for (int32_t m = 0; m < s.moduleCount; ++m) {
+        const int32_t mw = s.moduleWidth->elements()[m] & 0xFF, mh = s.moduleHeight->elements()[m] & 0xFF;
+        if (s.moduleKind->elements()[m] != ASprite::kImageModule || mw * mh <= ASprite::kSharedPixelBufferSize) continue;
+        if (count++ > 0) continue;
+        first = m;
+        w = mw;
+        h = mh;
+    }
+    if (count > 0)
+        mrc::reportDataFault("ASprite::load", QXLibBase::lastEntryName(),
+                             "%d module(s) larger than the pixel buffer draw nothing, the first module %d of %dx%d pixels",
+                             count, first, w, h);
+}
+
 }  // namespace
 
 void ASprite::clinit() {
@@ -346,7 +417,19 @@ bool ASprite::load(ByteArray* data, int32_t offset) {
     if (offset < 0) {
         mrc_log("ASprite::load: offset %d", offset);
     } else {
-        complete = Loader(*this, data, offset).read();
+        // A sprite whose data ends early, or whose tables name what it does not hold, would be
+        // drawn, measured and animated from tables that raise or never end: the game cannot go on
+        // with it.
+        Loader loader(*this, data, offset);
+        complete = loader.read();
+        std::string fault = loader.fault();
+        if (complete) fault = tableFault(*this);
+        if (!fault.empty()) {
+            mrc::stopOnDataFault("ASprite::load", QXLibBase::lastEntryName(), "%s", fault.c_str());
+            complete = false;
+        } else if (complete) {
+            reportOversizedModules(*this);
+        }
     }
     // Whatever was read, the sprite gets its cache modes and mapping slots.
     mrc::ObjectManager* heap = om();
@@ -415,7 +498,9 @@ void ASprite::applyModuleMapping(int32_t k, ByteArray* data) {
         if (module < mapping->length && replacement < moduleCount) map[module] = static_cast<int16_t>(replacement);
         else ++ignored;
     }
-    if (ignored) mrc_log("ASprite::applyModuleMapping: %d pairs name modules beyond %d", ignored, moduleCount);
+    if (ignored)
+        mrc::reportDataFault("ASprite::applyModuleMapping", QXLibBase::lastEntryName(),
+                             "%d pairs name modules beyond %d; they are left out", ignored, moduleCount);
 }
 
 void ASprite::removeModuleMapping(int32_t k) {
@@ -503,7 +588,8 @@ void ASprite::cacheModule(int32_t module, int32_t palette, int32_t mode) {
     if (!pixels) return;
     int32_t n = w * h;
     if (n > pixels->length) {
-        mrc_log("ASprite::cacheModule: module %d of %dx%d pixels is larger than the pixel buffer", module, w, h);
+        // Its load said so, naming the entry.
+        mrc_debug("ASprite::cacheModule: module %d of %dx%d pixels is larger than the pixel buffer", module, w, h);
         return;
     }
     const int32_t* p = pixels->elements();

@@ -96,8 +96,9 @@ public:
 
     // ---- loading ----
 
-    // Reads sprite data from `offset` into the tables; false (traced) when the data ends inside
-    // a section, which then stays as far as it was read.
+    // Reads sprite data from `offset` into the tables; false when the data ends inside a section,
+    // which then stays as far as it was read, or when a table names a frame, module or record the
+    // sprite does not hold: either stops the run (stopOnDataFault, naming the pack entry read last).
     bool load(ByteArray* data, int32_t offset);
     // Back to the empty state for a reload: tables, palettes, pixel data and both caches.
     void unload();

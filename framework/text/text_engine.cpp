@@ -14,6 +14,7 @@
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
+#include "runtime/core/data_faults.h"
 
 namespace {
 
@@ -534,7 +535,8 @@ bool prepareString(ObjectArray* fonts, int32_t t, int32_t i, int32_t f, bool for
     start = GameText::getTextStart(t, i);
     length = GameText::getTextLength(t, i, start);
     if (start < 0 || length < 0) {
-        mrc_log("Game: no string %d in text pack %d", i, t);
+        // Asked for every frame it is shown: said once.
+        mrc::reportDataFault("Game", "", "no string %d in text pack %d", i, t);
         return false;
     }
     text = static_cast<ByteArray*>(s.textPackData->elements()[t]);

@@ -266,6 +266,9 @@ void Application::close() {
     if (MIDlet* m = midletOf(this)) {
         m->destroyApp(true);
         endUiCallback("MIDlet::destroyApp");
+    } else if (ApplicationImpl::getInstance()->dataStopped()) {
+        // The start stopped on its data before the MIDlet was made.
+        mrc_debug("m_midlet is already NULL.");
     } else {
         mrc_log("m_midlet is already NULL.");
     }

@@ -14,6 +14,7 @@
 
 #include "host/core/log.h"
 #include "platform/graphics/pixels.h"
+#include "runtime/core/data_faults.h"
 
 namespace mrc::gfx {
 
@@ -245,7 +246,9 @@ bool decodePng(const uint8_t* data, std::size_t length, uint16_t* pixels, int32_
     bool ok = info && runDecoder(png, info, &state, &convert);
     png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
     std::free(state.image);
-    if (!ok) mrc_log("decodePng: %s", state.error[0] ? state.error : "no info struct");
+    // libpng's own words name what is damaged; the entry is the reader's.
+    if (!ok && state.error[0]) reportDataFault("decodePng", currentDataEntry(), "%s", state.error);
+    else if (!ok) mrc_log("decodePng: no info struct");
     return ok;
 }
 

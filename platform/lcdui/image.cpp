@@ -7,6 +7,7 @@
 #include "platform/io/file.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/application.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/core/object_manager.h"
 #include "runtime/io/byte_array_output_stream.h"
@@ -93,7 +94,7 @@ javax_microedition_lcdui_Image* javax_microedition_lcdui_Image::createImage(Byte
     if (!gfx::readPngHeader(reinterpret_cast<const uint8_t*>(data->elements()) + offset, std::size_t(length),
                             header) ||
         !sizeAllowed(header.width, header.height)) {
-        mrc_log("Image::createImage: no PNG image in %d bytes", length);
+        mrc::reportDataFault("Image::createImage", mrc::currentDataEntry(), "no PNG image in %d bytes", length);
         mrc::raise(mrc::kClass_java_lang_IllegalArgumentException);
         return nullptr;
     }

@@ -3,6 +3,7 @@
 #include "host/core/log.h"
 #include "platform/io/file.h"
 #include "runtime/core/application.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/core/static_class.h"
 #include "runtime/io/input_stream.h"
 #include "runtime/lang/string.h"
@@ -42,6 +43,9 @@ void MIDlet::loadJadProperties() {
 
 namespace {
 
+// The properties' entry of data.bar, as a fault names it.
+constexpr const char* kJadEntry = "/app.jad";
+
 bool blank(String* text, int32_t begin, int32_t end) {
     for (int32_t i = begin; i < end; ++i)
         if (text->charAtUnchecked(i) > u' ') return false;
@@ -60,7 +64,8 @@ void MIDlet::loadJadProperties(String* text) {
         int32_t colon = text->indexOf(u':', pos);
         // The key is cut at the line's own ':' only: a colon further on belongs to a later line.
         if (colon < 0 || colon >= lineEnd) {
-            if (!blank(text, pos, lineEnd)) mrc_log("MIDlet::loadJadProperties(): line %d has no ':', skipped", line);
+            if (!blank(text, pos, lineEnd))
+                mrc::reportDataFault("MIDlet::loadJadProperties()", kJadEntry, "line %d has no ':', skipped", line);
             pos = lineEnd + 1;
             continue;
         }

@@ -225,6 +225,8 @@ bool ApplicationImpl::initRuntime(bool suspendMode, uint32_t objectHeapSize, uin
         m_dataStop.clear();
         m_dataStopped.store(false);
     }
+    // A run starts running, whatever ended the one before in this process.
+    running.store(1);
     forgetDataFaults();
     monitors.clear();
 

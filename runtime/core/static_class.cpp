@@ -8,6 +8,7 @@
 #include "host/core/log.h"
 #include "runtime/core/application.h"
 #include "runtime/core/array_base.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/core/object.h"
 #include "runtime/core/object_manager.h"
 #include "runtime/lang/lang_statics.h"
@@ -181,8 +182,10 @@ void StaticClass::runStaticInitialisers() {
         // An exception escaping an initialiser would be caught by whatever handler of the game
         // happens to test first; it ends here instead.
         if (Object* pending = app->getPendingException()) {
-            mrc_log("StaticClass: the initialiser of %s left %s pending", kNames[i],
-                    pending->m_classId < kClassCount ? kClassNames[pending->m_classId] : "?");
+            const char* name = pending->m_classId < kClassCount ? kClassNames[pending->m_classId] : "?";
+            // After a data stop (constants that could not be read) it follows from the stop.
+            if (dataStopped()) mrc_debug("StaticClass: the initialiser of %s left %s pending", kNames[i], name);
+            else mrc_log("StaticClass: the initialiser of %s left %s pending", kNames[i], name);
             app->clearPendingException();
         }
     }

@@ -3,6 +3,7 @@
 #include "host/core/log.h"
 #include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/core/object_manager.h"
 #include "runtime/core/static_class.h"
 #include "runtime/io/data_input_stream.h"
@@ -15,15 +16,18 @@ bool StaticClass::loadConstants(java_io_InputStream* stream) {
     java_io_DataInputStream* in = java_io_DataInputStream::newInstance(stream);
     if (!in) return false;
     int32_t count = in->readInt();
+    // The translated code names its texts by their numbers: a file that cannot give every one it
+    // counts leaves the game without some of them, wherever they are needed, so the run stops. The
+    // table is filled as far as the file goes all the same, and the start-up leaves no exception
+    // behind.
     if (app->getPendingException()) {
-        // No count at all: an empty table, and the start-up leaves no exception behind.
-        mrc_log("StaticClass: %s has no count", kConstantsResource);
+        stopOnDataFault("StaticClass", kConstantsResource, "has no count");
         app->clearPendingException();
         count = 0;
     }
     if (count < 0 || count > kMaxConstants) {
-        mrc_log("StaticClass: %s claims %d constants; reading at most %d", kConstantsResource, count,
-                count < 0 ? 0 : kMaxConstants);
+        stopOnDataFault("StaticClass", kConstantsResource, "claims %d constants; reading at most %d", count,
+                        count < 0 ? 0 : kMaxConstants);
         count = count < 0 ? 0 : kMaxConstants;
     }
     stringConstants = app->objectManager->newObjectArray(kClass_String, count);
@@ -39,7 +43,7 @@ bool StaticClass::loadConstants(java_io_InputStream* stream) {
         if (app->getPendingException() || !s) {
             // A short or damaged file: the constants not read stay null, and nothing of it is
             // left pending for the first handler of the game to catch.
-            mrc_log("StaticClass: %s holds %d of %d constants", kConstantsResource, read, count);
+            stopOnDataFault("StaticClass", kConstantsResource, "holds %d of %d constants", read, count);
             app->clearPendingException();
             break;
         }

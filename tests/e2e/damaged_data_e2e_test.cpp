@@ -1,10 +1,11 @@
 // veltrano on damaged sample data: bytes of data.bar overwritten in its index or in the entries
-// the start-up, the menus and the first level read, or the file cut short. A run may refuse the
-// data (exit 3, naming the file), play on with what it can read, to the frames asked and a
-// normal close, or stop on an exception the damage raised in the game, as a failed run (exit 1,
-// naming the exception); it never crashes, hangs or reports the stop as success. The damage is drawn from fixed seeds, so each case
-// repeats exactly (the seeds here meet cut entries, missing sprites and constants, a failing
-// class initialiser, and a sprite whose frames index past their tables).
+// the start-up, the menus and the first level read, or the file cut short. A run refuses the data
+// it cannot go on with (exit 3, one line naming the file and what is wrong), or plays on with what
+// it can read, to the frames asked and a normal close; it never stops on an exception the damage
+// raised (exit 1), crashes, hangs or reports a stop as success. The damage is drawn from fixed
+// seeds, so each case repeats exactly (the seeds here meet cut entries, missing sprites and
+// constants, and a sprite whose frames index past their tables). The sweep over every entry is
+// data_sweep_e2e_test.cpp.
 #include <algorithm>
 #include <fstream>
 #include <random>
@@ -77,11 +78,6 @@ TEST_P(VeltranoDamagedData, EndsWithAMessageOrPlaysOnNeverCrashes) {
         EXPECT_THAT(r.output, HasSubstr("data.bar")) << "a refusal names the file";
         return;
     }
-    if (*r.exitCode == 1) {
-        EXPECT_THAT(r.output, HasSubstr("veltrano: the game stopped on an uncaught java_lang_")) << r.output;
-        EXPECT_EQ(r.count("180 frames presented, closing"), 0u) << r.output;
-        return;
-    }
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.count("180 frames presented, closing"), 1u) << r.output;
     EXPECT_EQ(r.count("Application::close"), 1u) << r.output;
@@ -134,6 +130,76 @@ TEST_F(VeltranoRun, ASceneStreamCutShortIsToldOnceNamingItsPackEntry) {
     EXPECT_EQ(r.count("Game::parseSceneData: entry 4 of /pack09: the entry of tag "), 1u) << r.output;
     EXPECT_EQ(r.count("150 frames presented, closing"), 1u) << r.output;
 }
+
+// Damage the start-up cannot go on with: the run ends at once with one line naming the archive as
+// given, the entry and what is wrong with it, and code 3, instead of waiting in the start-up for
+// ever. With a display, the window run closes itself the same way.
+struct StartDamage {
+    const char* name;
+    void (*damage)(formats::ArchiveWriter&);
+    const char* line;  // after "veltrano: <data>/data.bar cannot be used: "
+};
+
+const StartDamage kStartDamage[] = {
+    {"ConstantsCutShort",
+     [](formats::ArchiveWriter& archive) {
+         formats::ArchiveEntry* constants = archive.find("constants.bin");
+         constants->data.resize(constants->data.size() / 2);
+     },
+     "StaticClass: /constants.bin: holds "},
+    // No constant at all: the start goes no further than the runtime (no MIDlet, no game).
+    {"ConstantsCountDamaged",
+     [](formats::ArchiveWriter& archive) { std::fill_n(archive.find("constants.bin")->data.begin(), 4, uint8_t(0xFF)); },
+     "StaticClass: /constants.bin: claims -1 constants; reading at most 0"},
+    {"EmblemDamaged",
+     [](formats::ArchiveWriter& archive) {
+         formats::ArchiveEntry* pack = archive.find("pack01");
+         std::vector<uint8_t> emblem = sample_data::packEntries(pack->data).at(0);
+         std::mt19937 random(5);
+         for (std::size_t i = 2; i < 64; ++i) emblem[i] = static_cast<uint8_t>(random());
+         sample_data::setPackEntry(archive, sample_data::kStartupPack, 0, emblem);
+     },
+     "ASprite::load: entry 0 of /pack01: "},
+};
+
+void PrintTo(const StartDamage& damage, std::ostream* out) { *out << damage.name; }
+
+class VeltranoStartDamage : public VeltranoRun, public ::testing::WithParamInterface<StartDamage> {
+protected:
+    void SetUp() override {
+        VeltranoRun::SetUp();
+        formats::ArchiveWriter archive = sample_data::buildArchive();
+        GetParam().damage(archive);
+        ASSERT_TRUE(archive.save(m_dir / "data" / formats::kArchiveFileName));
+        m_verbose = false;
+    }
+    std::string expectedStart() const {
+        return "veltrano: " + (m_dir / "data").string() + "/data.bar cannot be used: " + GetParam().line;
+    }
+};
+
+TEST_P(VeltranoStartDamage, EndsAtOnceWithOneLineAndCodeThree) {
+    RunResult r = runSplit(VELTRANO_EXECUTABLE, args("", {"--headless", "--fixed-step", "33", "--frames", "600"}));
+    EXPECT_EQ(r.exitCode, 3) << r.errors;
+    EXPECT_EQ(r.errors.rfind(expectedStart(), 0), 0u) << r.errors;
+    EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << "one line\n" << r.errors;
+}
+
+TEST_P(VeltranoStartDamage, InAWindowClosesItself) {
+    if (!std::getenv("VELTRANO_TEST_VIDEO") || !std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs an X server (run by VeltranoWindow.OnXvfb)";
+    e2e::EnvChanges changes = env();
+    changes.erase("DISPLAY");
+    RunResult r = finish(e2e::ChildProcess(VELTRANO_EXECUTABLE, args("", {}), changes, output(), output()));
+    EXPECT_EQ(r.exitCode, 3) << r.errors;
+    // After the line of a host without a sound device, if it has none.
+    EXPECT_THAT("\n" + r.errors, HasSubstr("\n" + expectedStart())) << r.errors;
+    EXPECT_EQ(r.errors.back(), '\n');
+    EXPECT_EQ(r.errors.find('\n', r.errors.find(expectedStart())), r.errors.size() - 1) << "the last line\n" << r.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, VeltranoStartDamage, ::testing::ValuesIn(kStartDamage),
+                         [](const ::testing::TestParamInfo<StartDamage>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Seeds, VeltranoDamagedData,
                          ::testing::Values(DamageCase{Damage::Index, 1, 1}, DamageCase{Damage::Index, 2, 8},

@@ -33,10 +33,19 @@ endif()
 if(XVFB_RUN)
   add_test(NAME VeltranoWindow.OnXvfb
            COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24"
-                   $<TARGET_FILE:${name}> --gtest_filter=VeltranoWindow.*)
+                   $<TARGET_FILE:${name}> --gtest_filter=VeltranoWindow.*:*.InAWindow*)
   set_tests_properties(VeltranoWindow.OnXvfb PROPERTIES
                        ENVIRONMENT "VELTRANO_TEST_VIDEO=x11;VELTRANO_TEST_XDOTOOL=${xdotool_path};ASAN_OPTIONS=detect_leaks=0" LABELS ${name} RESOURCE_LOCK xvfb TIMEOUT ${T_TIMEOUT})
 endif()
+
+# The damage sweep (data_sweep_e2e_test.cpp): its cases dealt over eight tests that run side by side,
+# in the release pass only (label "sweep": the sanitizer passes leave its hundreds of runs out).
+# VELTRANO_SWEEP=whole and VELTRANO_SWEEP_SEED=N in their environment run the whole sweep
+# (scripts/sweep-data).
+foreach(shard RANGE 7)
+  add_test(NAME DataSweep.Share${shard} COMMAND $<TARGET_FILE:${name}> --gtest_filter=Shares/VeltranoDataSweep.*/${shard})
+  set_tests_properties(DataSweep.Share${shard} PROPERTIES LABELS "${name};sweep" TIMEOUT ${T_TIMEOUT})
+endforeach()
 
 # The UI and game threads meeting in the runs (paints from both, presents, pause and resume, the
 # stop of the game thread at shutdown) under the thread sanitizer too.

@@ -253,7 +253,7 @@ TEST_F(IgpMachineTest, APackCutInItsFontLeavesTheScreenAndOpensNothing) {
     bool finished = false;
     for (int f = 0; f < 40 && !finished; ++f) finished = frame(f > 2 ? IGP::kActionConfirm : 0);
     EXPECT_TRUE(finished);
-    EXPECT_TRUE(log.contains("IGP: the promotion pack's entry 2 (the font) cannot be read; leaving the screen"));
+    EXPECT_TRUE(log.contains("IGP: entry 2 of /promo.bar: the font cannot be read; leaving the screen")) ;
     EXPECT_TRUE(host::urlRequests().empty());
     EXPECT_EQ(igp().s_fontImages, nullptr) << "what was loaded is released";
 }

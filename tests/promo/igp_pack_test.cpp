@@ -2,6 +2,7 @@
 // language blocks, the recoloured font, and packs that are cut or lie about their sizes.
 #include <png.h>
 
+#include "runtime/core/data_faults.h"
 #include "tests/promo/promo_fixture.h"
 
 namespace {
@@ -217,6 +218,39 @@ TEST_F(IgpPackTest, CutAndLyingPacksLeaveContentAbsentWithoutFailing) {
     EXPECT_EQ(IGP::image(0), nullptr);
     EXPECT_EQ(IGP::pageImage(0), nullptr);
     EXPECT_EQ(IGP::glyphWidth('A'), 0) << "the table was allocated, the records were cut";
+}
+
+// What is damaged in the pack is said naming it or its entry: an index or a header that does not
+// read (the pack itself is there), a page picture that is no PNG. A pack that is not there is
+// the screen's own line.
+TEST_F(IgpPackTest, FaultsNameThePacksEntry) {
+    Bytes cut = formats::promoContainer({0, 1, 2, 3}, {1, 2, 3});
+    cut.resize(9);
+    install(cut, smallProperties());
+    EXPECT_TRUE(log.contains("IGP::loadResources: /promo.bar: its index of 4 entries cannot be read"));
+    EXPECT_FALSE(log.contains("IGP: no promotion pack"));
+    std::filesystem::remove(packPath());
+    log.clear();
+    IGP::loadHeader();
+    EXPECT_TRUE(log.contains("IGP: no promotion pack"));
+
+    log.clear();
+    std::vector<Bytes> e = formats::promoEntries(smallPack());
+    std::vector<Bytes> damaged = e;
+    damaged[0] = {1, 0, 9};
+    install(formats::promoContainer(damaged), smallProperties());
+    EXPECT_FALSE(igp().s_ready);
+    EXPECT_TRUE(log.contains("IGP::loadHeader: entry 0 of /promo.bar: the header cannot be read: the screen is not "
+                             "offered"));
+    EXPECT_FALSE(log.contains("IGP: no promotion pack")) << "that is said of a pack that is not there";
+
+    damaged = e;
+    damaged[4] = PromoEntry().bytes({1, 2, 3, 4, 5, 6, 7, 8}).take();
+    install(formats::promoContainer(damaged), smallProperties());
+    log.clear();
+    ASSERT_TRUE(enterAndLoad());
+    EXPECT_TRUE(log.contains("Image::createImage: entry 4 of /promo.bar: no PNG image in 8 bytes"));
+    EXPECT_EQ(mrc::currentDataEntry(), "");
 }
 
 // The font's palette entry 1 as libpng reads it from the recoloured copy.

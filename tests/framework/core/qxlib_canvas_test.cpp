@@ -49,6 +49,7 @@ struct Script {
     std::atomic<int> maxDepth{0};
     std::atomic<int> throwAt{-1};
     std::atomic<int> dataStopAt{-1};
+    std::atomic<bool> raiseAfterStop{true};
     std::atomic<uint16_t> throwClass{kClass_java_lang_IllegalStateException};
     std::atomic<int> repaintAt{-1};
     std::atomic<bool> repaintReturned{false};
@@ -97,7 +98,7 @@ public:
         }
         if (n == s.dataStopAt) {
             stopOnDataFault("StandInGame", "entry 2 of /pack01", "frame %d names module 9 of 4", n);
-            mrc::raise(kClass_java_lang_ArrayIndexOutOfBoundsException);
+            if (s.raiseAfterStop) mrc::raise(kClass_java_lang_ArrayIndexOutOfBoundsException);
         }
         if (n == s.throwAt) {
             char text[32];
@@ -427,6 +428,23 @@ TEST_F(GameCanvasStoppedOnData, TheLoopEndsAfterTheFrameAndNothingMoreIsSaid) {
     canvas().inFrame = false;
     game()->paint(nullptr);
     EXPECT_EQ(script.frames.load(), last) << "the frame driver runs no frame after the stop";
+}
+
+// A stop that nothing raises after: the loop ends after the frame all the same.
+class GameCanvasStoppedQuietly : public GameCanvasStoppedOnData {
+protected:
+    void configure() override {
+        GameCanvasStoppedOnData::configure();
+        script.raiseAfterStop = false;
+    }
+};
+
+TEST_F(GameCanvasStoppedQuietly, TheLoopEndsAfterTheFrame) {
+    ASSERT_TRUE(waitForGameThreadEnd());
+    EXPECT_EQ(script.frames.load(), 3);
+    EXPECT_EQ(canvas().runState.load(), QXLib::kStopped);
+    EXPECT_THAT(printed(), HasSubstr("QXLib: game loop ended\n"));
+    EXPECT_EQ(count("after the data stop"), 0u);
 }
 
 class GameCanvasWithoutGame : public GameCanvas {

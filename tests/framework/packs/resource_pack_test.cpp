@@ -88,17 +88,6 @@ std::vector<uint8_t> entryBytes(int i, std::size_t size) {
 // of the open pack's stream.
 class ResourcePacks : public mrc::test::FrameworkTest {
 protected:
-    void SetUp() override {
-        m_previous = host::fs::folders();
-        std::filesystem::create_directories(m_root / "data");
-        mrc::platform::initFiles(m_root / "data", m_root / "save");
-        FrameworkTest::SetUp();
-    }
-    void TearDown() override {
-        FrameworkTest::TearDown();
-        host::fs::setFolders(m_previous);
-        mrc::StaticClass::setResourceOpener(nullptr);
-    }
 
     // data.bar holding the packs; the archive's index is read at the first open.
     void savePacks(const std::map<std::string, std::vector<uint8_t>>& packs) {
@@ -137,10 +126,7 @@ protected:
     }
     static constexpr int32_t kSixTable = 2 + 4 * 7;
 
-    test_support::TempFolder m_root{"veltrano-packs"};
-
-private:
-    host::fs::Folders m_previous;
+    mrc::test::DataFolder m_root{"veltrano-packs"};
 };
 
 TEST_F(ResourcePacks, EntriesReadForwardSkippingExactlyTheBytesBetween) {
@@ -298,7 +284,8 @@ TEST_F(ResourcePacks, AShortReadGivesNullAndNothingAfterIt) {
         log.clear();
         EXPECT_EQ(read(0), sixEntry(0));
         EXPECT_TRUE(readsNull(3));
-        EXPECT_TRUE(log.contains("entry 3 of " + std::string(name) + " failed"));
+        EXPECT_TRUE(log.contains("QXLib::readPackEntry: entry 3 of " + std::string(name) + ": "));
+        EXPECT_TRUE(log.contains(" it failed"));
         EXPECT_FALSE(app()->getPendingException()) << "the reader catches what the stream raised";
         EXPECT_TRUE(readsNull(4));
         EXPECT_TRUE(readsNull(5));
@@ -315,7 +302,8 @@ TEST_F(ResourcePacks, AnIOExceptionGivesNullAndNothingAfterIt) {
         log.clear();
         EXPECT_EQ(read(0), sixEntry(0));
         EXPECT_TRUE(readsNull(3));
-        EXPECT_TRUE(log.contains("entry 3 of /pack failed"));
+        EXPECT_TRUE(log.contains("QXLib::readPackEntry: entry 3 of /pack: "));
+        EXPECT_TRUE(log.contains(" it failed"));
         EXPECT_FALSE(app()->getPendingException());
         EXPECT_TRUE(readsNull(5));
     }
@@ -415,6 +403,7 @@ TEST_F(ResourcePacks, BadLzmaStreamsGiveNull) {
         log.clear();
         EXPECT_TRUE(readsNull(0));
         EXPECT_TRUE(log.contains(c.trace));
+        EXPECT_TRUE(log.contains("QXLib::lzmaUnpack: entry 0 of " + std::string(c.name) + ": ")) << "its entry named";
         EXPECT_EQ(read(1), entryBytes(1, 10)) << "the stream stays where the next entry begins";
     }
 }

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "host/core/log_sinks.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/io/byte_array_output_stream.h"
 #include "runtime/io/print_stream.h"
 #include "runtime/lang/system_class.h"
+#include "tests/framework/framework_fixture.h"
 #include "tests/framework/input/spine_fixture.h"
+#include "tools/formats/archive_file.h"
+#include "tools/formats/png_file.h"
 
 namespace {
 
@@ -71,6 +78,32 @@ TEST_F(FrameworkServices, OnScreenDebugTextDrawsTheBlackBandAtItsRow) {
     QXLib::debugText(g, true, string("x"), 5, 470);
     EXPECT_EQ(inkBox(image, 0xFFFF), (std::array<int32_t, 4>{0, 470, 800, 10}));
     EXPECT_EQ(printed(), "");
+}
+
+// An image entry of data.bar that is damaged is said naming the entry, once per run.
+class FrameworkServicesWithData : public FrameworkServices {
+protected:
+    mrc::test::DataFolder m_root{"services"};
+};
+
+TEST_F(FrameworkServicesWithData, ADamagedImageIsSaidOnceNamingItsEntry) {
+    std::vector<uint32_t> pixels(16 * 16, 0xFF336699);
+    std::vector<uint8_t> png = formats::pngFile(16, 16, pixels);
+    formats::ArchiveWriter archive;
+    archive.add("ui/noise.png", std::vector<uint8_t>(64, 0x5A));
+    archive.add("ui/cut.png", std::vector<uint8_t>(png.begin(), png.begin() + 60));
+    ASSERT_TRUE(archive.save(m_root / "data" / "data.bar"));
+    host::LogCapture echoed(/*echo=*/true);
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(QXLib::loadImage(string("/ui/noise.png")), nullptr);
+        EXPECT_NE(QXLib::loadImage(string("/ui/cut.png")), nullptr) << "what could be read of it";
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Image::createImage: /ui/noise.png: no PNG image in 64 bytes\n"
+              "decodePng: /ui/cut.png: data ends before the image\n");
+    EXPECT_EQ(app()->getPendingException(), nullptr);
+    EXPECT_EQ(mrc::currentDataEntry(), "");
 }
 
 TEST_F(FrameworkServices, MissingImageResourceGivesNull) {

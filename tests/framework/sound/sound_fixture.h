@@ -43,9 +43,9 @@ protected:
     }
 
     // The pack's parts saved in data.bar as kPackName, kPackName + "_1", ...
-    void savePack(const formats::SoundPackWriter& writer) {
+    void savePack(const formats::SoundPackWriter& writer) { saveParts(writer.build()); }
+    void saveParts(const std::vector<std::vector<uint8_t>>& parts) {
         formats::ArchiveWriter archive;
-        std::vector<std::vector<uint8_t>> parts = writer.build();
         for (std::size_t k = 0; k < parts.size(); ++k) {
             std::string name = std::string(kPackName + 1) + (k ? "_" + std::to_string(k) : std::string());
             archive.add(name, parts[k]);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+
+#include "host/core/log_sinks.h"
 #include "tests/framework/sound/sound_fixture.h"
 
 namespace {
@@ -67,17 +71,36 @@ TEST_F(SoundManager, LoadingChoosesTypesByLeadingBytesAndPrefetchesPlayers) {
     EXPECT_EQ(s->slot(0)->player, first);
 }
 
+// Each entry the pack lacks, and the sound no player takes, is said once naming its entry; the
+// sounds that follow from them (no data, not ready when asked for) are debug lines.
 TEST_F(SoundManager, EntriesThePackLacksLeaveEmptySlotsWithoutPlayers) {
     savePackOf(8);
+    host::LogCapture echoed(/*echo=*/true);
+    ::testing::internal::CaptureStderr();
     WM_JSound* s = loadedManager();
     for (int id = 8; id < WM_JSound::kSoundCount; ++id) {
         EXPECT_TRUE(isNull(s->slot(id)->data)) << id;
         EXPECT_TRUE(isNull(s->slot(id)->player)) << id;
     }
-    EXPECT_TRUE(log.contains("sound 11 has no data"));
-    log.clear();
+    EXPECT_TRUE(echoed.contains("sound 11 has no data"));
     s->play(9, 1);
-    EXPECT_TRUE(log.contains("sound 9 is not ready"));
+    s->play(9, 1);
+    EXPECT_TRUE(echoed.contains("sound 9 is not ready"));
+    // A sound beyond the slots is the game's asking: said, once.
+    s->play(20, 1);
+    s->play(20, 1);
+    // The sound no player takes is also the media layer's own failure (its lines are not ours).
+    std::string said;
+    std::istringstream lines(::testing::internal::GetCapturedStderr());
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("WM_JSound", 0) == 0) said += line + "\n";
+    EXPECT_EQ(said,
+              "WM_JSound_IO::seekEntry: /snd.pack: has no entry 8 (of 8)\n"
+              "WM_JSound_IO::seekEntry: /snd.pack: has no entry 9 (of 8)\n"
+              "WM_JSound_IO::seekEntry: /snd.pack: has no entry 10 (of 8)\n"
+              "WM_JSound_IO::seekEntry: /snd.pack: has no entry 11 (of 8)\n"
+              "WM_JSound: entry 3 of /snd.pack: no player for a sound of 12 bytes\n"
+              "WM_JSound: sound 20 is not ready\n");
     EXPECT_FALSE(s->anySoundMatches());
     s->play(7, 1);
     EXPECT_TRUE(s->isSoundPlaying(7));

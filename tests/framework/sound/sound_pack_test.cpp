@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "host/core/log_sinks.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/io/byte_array_input_stream.h"
 #include "tests/framework/sound/sound_fixture.h"
 
@@ -83,6 +89,62 @@ TEST_F(SoundPackReader, EntriesThePackDoesNotHaveAreTracedNotRead) {
         log.clear();
         EXPECT_EQ(io->readEntry(n), nullptr) << n;
         EXPECT_TRUE(log.contains("has no entry")) << n;
+    }
+}
+
+// A header whose parts do not hold the entries in turn, or an entry whose bytes lie outside its
+// part: one line, naming the pack or the entry, said once however often it is asked for. No part
+// file that is not there is looked for; what could not be read reads as no entry.
+TEST_F(SoundPackReader, DamagedTablesAreSaidOnceNamingThePackOrTheEntry) {
+    auto setU16 = [](std::vector<uint8_t>& b, std::size_t at, uint16_t v) {
+        b[at] = uint8_t(v);
+        b[at + 1] = uint8_t(v >> 8);
+    };
+    auto setS32 = [](std::vector<uint8_t>& b, std::size_t at, int32_t v) {
+        for (int k = 0; k < 4; ++k) b[at + std::size_t(k)] = uint8_t(uint32_t(v) >> (8 * k));
+    };
+    // Part 0 of the three: u16 total, s16 parts, three u16 starts, then its three offsets.
+    constexpr std::size_t kStarts = 4, kOffsets = 10;
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&)> damage;
+        std::vector<int> lost;  // entries that read as none
+        std::string line;
+    } cases[] = {
+        {"the first part starts late", [&](auto& b) { setU16(b, kStarts, 5); }, {0, 1, 2, 3, 4, 5},
+         "WM_JSound_IO::open: /snd.pack: part 0 of 3 starts at entry 5: the parts do not hold its 6 entries in "
+         "turn; no sound is read"},
+        {"a part starts beyond the entries", [&](auto& b) { setU16(b, kStarts + 2, 0xFFFF); }, {0, 1, 2, 3, 4, 5},
+         "WM_JSound_IO::open: /snd.pack: part 1 of 3 starts at entry 65535: the parts do not hold its 6 entries "
+         "in turn; no sound is read"},
+        {"an entry ends past its part", [&](auto& b) { setS32(b, kOffsets + 8, 0x7FFF0000); }, {1},
+         "WM_JSound_IO::seekEntry: entry 1 of /snd.pack: spans bytes "},
+        {"an entry starts inside the table", [&](auto& b) { setS32(b, kOffsets, 2); }, {0},
+         "WM_JSound_IO::seekEntry: entry 0 of /snd.pack: spans bytes 2 to "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::vector<uint8_t>> parts = threeParts().build();
+        c.damage(parts[0]);
+        saveParts(parts);
+        host::LogCapture echoed(/*echo=*/true);
+        ::testing::internal::CaptureStderr();
+        WM_JSound_IO* io = openPack();
+        for (int round = 0; round < 2; ++round)
+            for (int n = 0; n < 6; ++n) {
+                const bool lost = std::find(c.lost.begin(), c.lost.end(), n) != c.lost.end();
+                ByteArray* entry = io->readEntry(n);
+                EXPECT_EQ(entry == nullptr, lost) << n;
+                if (!lost) {
+                    EXPECT_EQ(bytesOf(entry), expected(n)) << n;
+                }
+            }
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.rfind(c.line, 0), 0u) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_FALSE(echoed.contains("no resource"));
+        mrc::forgetDataFaults();
+        io->release();
     }
 }
 

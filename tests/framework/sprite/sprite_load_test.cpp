@@ -113,7 +113,11 @@ TEST_F(SpriteLoading, FirstRectanglesSumThePositiveCounts) {
 
 TEST_F(SpriteLoading, HighFlagBitsExtendTheIndices) {
     SpriteData d = sample();
-    d.frames = {{{{0x301, 0, 0, 0x05}}, {}, std::nullopt}};
+    // Without modules, whose frames' names then draw nothing; 0x300 frames for the animation's.
+    d.moduleSection = false;
+    d.paletteSection = false;
+    d.frames.assign(0x300, {{}, {}, std::nullopt});
+    d.frames[0] = {{{0x301, 0, 0, 0x05}}, {}, std::nullopt};
     d.rectSection = false;
     d.animations = {{{0x2FF, 1, 0, 0, 0x0A}}};
     ASprite* s = newSprite(d);
@@ -158,6 +162,8 @@ TEST_F(SpriteLoading, PaletteCountsAndSizes) {
     d.palettes.assign(10, std::vector<uint32_t>(256, 0xFF00FF00));
     d.coloursPerPalette = 256;  // stored as 0
     d.modules.resize(1);
+    d.frames = {{{{0, 0, 0, 0}}, {{1, 1, 1, 1}}, std::nullopt}};
+    d.animations = {{{0, 1, 0, 0, 0}}};
     log.clear();
     ASprite* s = newSprite(d);
     EXPECT_EQ(s->colorsPerPalette, 256);
@@ -200,6 +206,90 @@ TEST_F(SpriteLoading, CutDataNeverReadsPastItsEnd) {
     EXPECT_FALSE(s->load(bytes(full), static_cast<int32_t>(full.size())));
     EXPECT_FALSE(s->load(nullptr, 0));
     EXPECT_TRUE(log.contains("NullPointer"));
+}
+
+// Where the frame records start in the data of `d` (their count first), and the animation records.
+std::size_t framesAt(const SpriteData& d) {
+    std::size_t at = 6, frameModules = 0, rects = 0;
+    if (d.moduleSection) {
+        at += 2;
+        for (const SpriteModule& m : d.modules) at += m.kind == ModuleKind::Image ? 9 : 7;
+    }
+    for (const SpriteFrame& f : d.frames) {
+        frameModules += f.modules.size();
+        rects += f.rects.size();
+    }
+    at += 2 + 6 * frameModules;
+    return d.rectSection ? at + 2 + 4 * rects : at;
+}
+std::size_t animationsAt(const SpriteData& d) {
+    std::size_t aframes = 0;
+    for (const auto& a : d.animations) aframes += a.size();
+    return framesAt(d) + 2 + d.frames.size() * (d.rectSection ? 4 : 3) + 2 + 7 * aframes;
+}
+
+// Data that ends inside a section, or whose tables name a frame module, module, frame, rectangle
+// or animation frame the sprite does not hold: the sprite would raise wherever it is drawn,
+// measured or animated, so the run stops with one line saying which and where. The tables stay as
+// far as they were read.
+TEST_F(SpriteLoading, DataThatEndsEarlyOrNamesWhatItLacksStopsTheRun) {
+    struct Case {
+        const char* what;
+        void (*damage)(SpriteData&);
+        void (*patch)(const SpriteData&, std::vector<uint8_t>&);
+        const char* line;
+    } cases[] = {
+        {"cut inside the frames", nullptr,
+         [](const SpriteData& d, std::vector<uint8_t>& b) { b.resize(framesAt(d) + 3); },
+         "the data ends inside the frames (at 76 of 77 bytes)"},
+        {"a frame's modules past the table", nullptr,
+         [](const SpriteData& d, std::vector<uint8_t>& b) { b[framesAt(d) + 2 + 4 + 1] = 3; },
+         "frame 1 names frame modules 3 to 3 of 3"},
+        {"a module the sprite lacks", [](SpriteData& d) { d.frames[1].modules[0].index = 9; }, nullptr,
+         "frame module 2 names module 9 of 4"},
+        {"a nested frame the sprite lacks", [](SpriteData& d) { d.frames[1].modules[0] = {0x105, 0, 0, 0x10}; },
+         nullptr, "frame module 2 names frame 261 of 2"},
+        {"rectangles past the table", [](SpriteData& d) { d.frames[1].rectCount = 9; }, nullptr,
+         "frame 1 names rectangles 2 to 10 of 3"},
+        {"a frame the sprite lacks", [](SpriteData& d) { d.animations[1][0].frame = 2; }, nullptr,
+         "animation frame 2 names frame 2 of 2"},
+        {"an animation's frames past the table", nullptr,
+         [](const SpriteData& d, std::vector<uint8_t>& b) { b[animationsAt(d) + 2 + 3 + 1] = 3; },
+         "animation 1 names animation frames 3 to 3 of 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each in a run of its own: a run stops once.
+        impl()->shutdownRuntime();
+        ASSERT_TRUE(impl()->initRuntime(suspendMode(), objectHeapSize(), dataHeapSize()));
+        QXLibConfig::clinit();
+        ASprite::clinit();
+        SpriteData d = sample();
+        if (c.damage) c.damage(d);
+        std::vector<uint8_t> data = spriteFile(d);
+        if (c.patch) c.patch(d, data);
+        ASprite* s = mrc::newObject<ASprite>();
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(s->load(bytes(data), 0));
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(impl()->dataStop(), std::string("ASprite::load: ") + c.line);
+        EXPECT_EQ(said, std::string("veltrano: data.bar cannot be used: ASprite::load: ") + c.line + "\n");
+        EXPECT_EQ(s->moduleCount, 4) << "what was read stays";
+    }
+}
+
+// Modules too large for the pixel buffer cannot be decoded: one line, and they draw nothing.
+TEST_F(SpriteLoading, ModulesLargerThanThePixelBufferAreSaidOnce) {
+    SpriteData d = sample();
+    d.modules[1] = {ModuleKind::Image, 255, 255, 0, 0, 0, std::vector<uint8_t>(255 * 255, 1), std::nullopt};
+    host::LogCapture echoed(/*echo=*/true);
+    ::testing::internal::CaptureStderr();
+    ASprite* s = newSprite(d);
+    s->buildModuleCache(0, 0, -1, -1, -1, ASprite::kCacheImages);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "ASprite::load: 1 module(s) larger than the pixel buffer draw nothing, the first module 1 of 255x255 "
+              "pixels\n");
+    EXPECT_FALSE(mrc::dataStopped());
 }
 
 TEST_F(SpriteLoading, LoadsFromAnOffset) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/graphics/pixels.h"
+#include "runtime/core/data_faults.h"
 #include "tests/framework/framework_fixture.h"
 
 namespace {
@@ -413,7 +414,11 @@ TEST_F(SpritePainting, AModuleOutsideTheTablesRaisesOncePerPaint) {
     d.frames = {{{{7, 0, 0, 0}, {0, 0, 0, 0}}, {}, std::nullopt}, {{}, {}, std::nullopt}};
     for (int16_t k = 0; k < 8; ++k) d.frames[1].modules.push_back({0, int16_t(k * 3), 0, 0x10});
     d.paletteSection = false;
-    ASprite* s = newSprite(d);
+    // The loader refuses such data (the run stops); painted as far as it was read, it shows the
+    // painter's own bounds, which also hold for indices the game asks for.
+    ASprite* s = mrc::newObject<ASprite>();
+    EXPECT_FALSE(s->load(bytes(formats::spriteFile(d)), 0));
+    EXPECT_TRUE(mrc::dataStopped());
     Image* target = screen(30, 4);
     auto objectsMadeBy = [&](int32_t frame) {
         app()->clearPendingException();

@@ -148,6 +148,24 @@ TEST_F(TextEngine, StringsOfLoadedPacksOnly) {
     EXPECT_EQ(GameBase::getTextStart(kPack, 0), -1);
 }
 
+// A string shown on every frame that its pack lacks is said once per run and string, however
+// often it is asked for (the repeats are debug lines).
+TEST_F(TextEngine, AMissingStringIsSaidOncePerString) {
+    loadPack(kPack, {"first"});
+    Image* target = Image::createBlankImage(100, 20);
+    host::LogCapture echoed(/*echo=*/true);
+    ::testing::internal::CaptureStderr();
+    for (int frame = 0; frame < 40; ++frame) {
+        GameBase::drawStringInBox(target->getGraphics(), fonts, icons, kPack, 7, 0, 0, 0, 0);
+        GameBase::drawStringInBox(target->getGraphics(), fonts, icons, kPack + 1, 0, 0, 0, 0, 0);
+        GameBase::countTextPages(fonts, icons, kPack, 7, 0, 800, 480);
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Game: no string 7 in text pack " + std::to_string(kPack) + "\n" + "Game: no string 0 in text pack " +
+                  std::to_string(kPack + 1) + "\n");
+    EXPECT_EQ(echoed.lines().size(), 120u) << "--log keeps every one";
+}
+
 TEST_F(TextEngine, NumbersFormattedIntoTheDigitBuffer) {
     struct Case {
         int32_t value, base, digits;

@@ -89,7 +89,7 @@ TEST_F(MidletPropertiesTest, EachLineWithAColonGivesATrimmedEntry) {
 TEST_F(MidletPropertiesTest, LinesWithoutColonAreTracedUnlessBlank) {
     std::string jad = "\n\r\nno colon here\nkey: value\n   \n";
     midletOver(&jad);
-    EXPECT_TRUE(log.contains("MIDlet::loadJadProperties(): line 3 has no ':', skipped"));
+    EXPECT_TRUE(log.contains("MIDlet::loadJadProperties(): /app.jad: line 3 has no ':', skipped"));
     std::size_t traced = 0;
     for (const std::string& line : log.lines()) traced += line.find("has no ':'") != std::string::npos;
     EXPECT_EQ(traced, 1u);

@@ -35,6 +35,8 @@ protected:
     static Object* pending() { return app()->getPendingException(); }
 };
 
+// A file that cannot give every constant it counts is read as far as it goes, and stops the run
+// (exit 3) with one line naming it: the game cannot go on without its texts.
 TEST_F(Constants, FilesOfEveryShape) {
     const std::vector<std::string> abc = {"a", "b\xc3\xa9", ""};
     struct Case {
@@ -42,7 +44,7 @@ TEST_F(Constants, FilesOfEveryShape) {
         std::vector<uint8_t> bytes;
         std::vector<std::string> expected;
         bool complete;
-        const char* logged;  // nullptr: nothing
+        const char* stop;  // what the stop's line says after the entry; nullptr: no stop, no line
     } cases[] = {
         {"no strings", formats::writeConstantsFile(std::vector<std::string>{}), {}, true, nullptr},
         {"three", formats::writeConstantsFile(abc), abc, true, nullptr},
@@ -50,7 +52,7 @@ TEST_F(Constants, FilesOfEveryShape) {
          {"a", "b\xc3\xa9", "", "<null>", "<null>", "<null>"}, false, "holds 3 of 6 constants"},
         {"no count", {}, {}, true, "has no count"},
         {"half a count", {0x00, 0x00}, {}, true, "has no count"},
-        {"negative count", formats::writeConstantsFile(abc, -5), {}, true, "claims -5 constants"},
+        {"negative count", formats::writeConstantsFile(abc, -5), {}, true, "claims -5 constants; reading at most 0"},
         {"damaged second string", {0, 0, 0, 3, 0, 1, 'x', 0, 2, 0xC3, 0x41, 0, 1, 'z'},
          {"x", "<null>", "<null>"}, false, "holds 1 of 3 constants"},
         {"cut inside a string", {0, 0, 0, 2, 0, 1, 'x', 0, 5, 'a', 'b'}, {"x", "<null>"}, false,
@@ -58,16 +60,26 @@ TEST_F(Constants, FilesOfEveryShape) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // Each file in a run of its own: a run stops once.
+        impl()->shutdownRuntime();
+        ASSERT_TRUE(impl()->initRuntime(suspendMode(), objectHeapSize(), dataHeapSize()));
         host::LogCapture log;
+        ::testing::internal::CaptureStderr();
         EXPECT_EQ(loadConstantsFile(c.bytes), c.complete);
+        const std::string said = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(statics()->stringConstants, nullptr);
         EXPECT_EQ(table(), c.expected);
         // Start-up leaves nothing pending for the game's first handler.
         EXPECT_EQ(pending(), nullptr);
-        if (c.logged) {
-            EXPECT_TRUE(log.contains(c.logged)) << (log.lines().empty() ? "" : log.lines()[0]);
+        if (c.stop) {
+            const std::string line = std::string("StaticClass: /constants.bin: ") + c.stop;
+            EXPECT_EQ(said, "veltrano: data.bar cannot be used: " + line + "\n");
+            EXPECT_EQ(impl()->dataStop(), line);
+            EXPECT_EQ(impl()->running.load(), 0);
         } else {
             EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
+            EXPECT_EQ(said, "");
+            EXPECT_FALSE(impl()->dataStopped());
         }
     }
 }
@@ -80,6 +92,7 @@ TEST_F(Constants, AHugeCountIsCutAndTheRestStayNull) {
     EXPECT_EQ(statics()->getStringConstant(1), nullptr);
     EXPECT_EQ(statics()->getStringConstant(StaticClass::kMaxConstants - 1), nullptr);
     EXPECT_TRUE(log.contains("claims 2147483647 constants; reading at most 65536"));
+    EXPECT_TRUE(impl()->dataStopped());
 }
 
 TEST_F(Constants, LookupsOutsideTheTableGiveNull) {
@@ -129,6 +142,21 @@ TEST_F(Constants, StartUpReadsTheResourceThroughTheOpener) {
     EXPECT_NE(java_lang_Boolean::statics.TRUE_, nullptr);
     EXPECT_NE(java_lang_Runtime::getRuntime(), nullptr);
     EXPECT_EQ(statics()->checkRoots(), 0);
+}
+
+// A start on a damaged file says one line: what the initialisers then meet without their
+// constants follows from it.
+TEST_F(Constants, AStartOnADamagedFileSaysOneLine) {
+    g_resource = formats::writeConstantsFile(std::vector<std::string>{"zero", "one"}, 600);
+    StaticClass::setResourceOpener(openResource);
+    host::LogCapture log(/*echo=*/true);
+    ::testing::internal::CaptureStderr();
+    statics()->initialize();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    StaticClass::setResourceOpener(nullptr);
+    EXPECT_EQ(said, "veltrano: data.bar cannot be used: StaticClass: /constants.bin: holds 2 of 600 constants\n");
+    EXPECT_TRUE(impl()->dataStopped());
+    EXPECT_EQ(pending(), nullptr);
 }
 
 TEST_F(Constants, WithoutTheResourceTheTableStaysMissing) {

@@ -17,11 +17,9 @@ class DataFaults : public test::RuntimeTest {
 protected:
     void SetUp() override {
         RuntimeTest::SetUp();
-        impl()->running.store(1);
         setDataArchiveName("data/data.bar");
     }
     void TearDown() override {
-        impl()->running.store(1);
         setDataArchiveName("data.bar");
         RuntimeTest::TearDown();
     }
@@ -70,6 +68,12 @@ TEST_F(DataFaults, AStopSaysItsLineWhateverTheEchoAndEndsTheMainLoop) {
     EXPECT_EQ(impl()->dataStop(), "StaticClass: /constants.bin: holds 391 of 588 constants");
     EXPECT_EQ(impl()->runFailure(), "");
     EXPECT_EQ(log.lines().size(), 3u) << "the later ones are kept as debug lines";
+
+    impl()->shutdownRuntime();
+    ASSERT_TRUE(impl()->initRuntime(false, objectHeapSize(), dataHeapSize()));
+    EXPECT_FALSE(dataStopped()) << "a new run starts afresh";
+    EXPECT_EQ(impl()->dataStop(), "");
+    EXPECT_EQ(impl()->running.load(), 1);
 }
 
 // A run that failed first stays failed: the stop that follows from it is a debug line, and the
