@@ -9,6 +9,7 @@
 
 #include "host/core/clock.h"
 #include "host/core/log.h"
+#include "runtime/core/code_places.h"
 #include "runtime/core/data_faults.h"
 #include "runtime/core/object.h"
 #include "runtime/core/object_manager.h"
@@ -171,6 +172,21 @@ void Application::logStackTrace() const {
 void Application::reportError(const char* tag) const {
     mrc_log("%s", tag);
     logStackTrace();
+}
+
+void Application::reportNullPointerAt(const void* place) {
+    place = outsideChecks(place);
+    bool first = false;
+    if (addressSlot(reportedPlaces, kReportedPlaces, reinterpret_cast<uintptr_t>(place), &first) < 0) {
+        if (!reportedPlacesFull.exchange(true))
+            mrc_log("NullPointer: met at more than %d places; the further places are not reported", kReportedPlaces);
+        return;
+    }
+    if (!first) return;
+    char where[512];
+    describeCall(place, where, sizeof where);
+    mrc_log("NullPointer at %s", where);
+    if (callDepth.load(std::memory_order_relaxed) > 0) logStackTrace();
 }
 
 // ---- ApplicationImpl: construction and the runtime's start and end ----------------------

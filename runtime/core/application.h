@@ -147,6 +147,16 @@ public:
     void printStackTrace() const { logStackTrace(); }
     // Reports a null reference or a failed argument check: the tag, then the stack trace.
     void reportError(const char* tag) const;
+    // Reports a null reference that the runtime met on behalf of its caller (lib::isNullReported,
+    // arrayAccessOk), `place` being the return address into the code that asked: "NullPointer at"
+    // the function and offset of that call (runtime/core/code_places.h), then the stack trace
+    // when the call-name stack holds names. Once per run and place: damaged data met at every
+    // frame would flood the log with the same line.
+    void reportNullPointerAt(const void* place);
+    // The places reported so far, a slot each (0: free), claimed once.
+    static constexpr int kReportedPlaces = 1024;
+    std::atomic<uintptr_t> reportedPlaces[kReportedPlaces] = {};
+    std::atomic<bool> reportedPlacesFull{false};
 
     // Defined by the platform layer.
     void close();

@@ -48,9 +48,10 @@ public:
 
 namespace mrc {
 
-// Checked element access: a null (or swept) array is reported as "NullPointer"; an index outside
-// the array raises java_lang_ArrayIndexOutOfBoundsException as the pending exception. Either way
-// the caller skips the access.
+// Checked element access: a null (or swept) array is reported as "NullPointer" (once per run and
+// calling place: Application::reportNullPointerAt); an index outside the array raises
+// java_lang_ArrayIndexOutOfBoundsException as the pending exception. Either way the caller skips
+// the access.
 bool arrayAccessOk(JArray* array, int32_t index);
 
 template <class T>

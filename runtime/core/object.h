@@ -68,24 +68,22 @@ public:
 };
 
 namespace mrc {
-// A place in the source, taken where a function with a defaulted SourcePlace argument is called.
-// File and line only: a function's name at each of thousands of call sites would weigh.
-struct SourcePlace {
-    const char* file;
-    unsigned line;
-    constexpr SourcePlace(const char* f = __builtin_FILE(), unsigned l = __builtin_LINE()) : file(f), line(l) {}
-};
-
-// A swept object met where a reference is checked: read as null (true). Under the collection
-// stress (MRC_GC_STRESS) the program stops there instead, naming `where`: a reference outlived its
-// object, kept where the collector does not look, and reading it as null would hide that.
-[[gnu::cold]] bool sweptReadAsNull(const Object* object, SourcePlace where);
+// Set under the collection stress (MRC_GC_STRESS) as the runtime starts: a swept object met where
+// a reference is checked then stops the program instead of reading as null, since a reference
+// outlived its object, kept where the collector does not look. The stop is a trap, which the
+// runtime's handler names from the native frames (object_manager.cpp): a call there would make the
+// compiler inline less around every check, and the game run more instructions; so would an atomic
+// load, which it counts as one. Written once, before any other thread runs.
+extern bool g_sweptReadsStop;
 }  // namespace mrc
 
-// Null or swept: what the runtime treats as no object. `where` only names the place of a swept
-// read under the stress; a check of null costs what it did.
-inline bool isNull(const Object* o, mrc::SourcePlace where = {}) {
-    return o == nullptr || (o->m_classId == mrc::kSweptClassId && mrc::sweptReadAsNull(o, where));
+// Null or swept: what the runtime treats as no object. Reading the id of swept storage is its
+// purpose, so the undefined-behaviour sanitizer's test of the object's type is left out here.
+__attribute__((no_sanitize("vptr"))) inline bool isNull(const Object* o) {
+    if (o == nullptr) return true;
+    if (o->m_classId != mrc::kSweptClassId) return false;
+    if (__builtin_expect(mrc::g_sweptReadsStop, false)) __builtin_trap();
+    return true;
 }
 
 namespace mrc {

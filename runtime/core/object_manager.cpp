@@ -8,11 +8,13 @@
 #include <new>
 
 #include <execinfo.h>
+#include <signal.h>
 
 #include "host/core/clock.h"
 #include "host/core/log.h"
 #include "runtime/core/application.h"
 #include "runtime/core/array_base.h"
+#include "runtime/core/code_places.h"
 #include "runtime/core/object.h"
 #include "runtime/core/native_stack.h"
 #include "runtime/core/static_class.h"
@@ -44,6 +46,9 @@ bool stressMode() {
     }();
     return on;
 }
+
+// Under the stress, swept storage is held back from reuse up to this share of the object heap.
+constexpr uint32_t kHeldShare = 4;
 
 // How many native frames a swept read prints: the check's callers, far enough to reach the code
 // that kept the reference.
@@ -77,6 +82,62 @@ struct CallName {
 
 }  // namespace
 
+bool g_sweptReadsStop = false;
+
+namespace {
+
+// Under the stress every allocation collects, so a reference kept where the collector does not
+// look (a C++ container, the stack of a thread without a slot) soon meets its swept object; read
+// as null it would pass unseen, so isNull traps there. The program stops, naming the read (the
+// first native frame outside the checks that read on their callers' behalf), the runtime's call
+// names and the frames. Written straight to standard error: the tests turn the log's echo off. A
+// trap of other code is left to the default action.
+void stopAtSweptRead(int, siginfo_t* info, void*) {
+    const auto* trap = static_cast<const uint8_t*>(info->si_addr);
+    if (!trap || trap[0] != 0x0F || trap[1] != 0x0B) {  // not ud2
+        ::signal(SIGILL, SIG_DFL);
+        return;
+    }
+    // The trap's own frame is named as a call that would return just after it.
+    const void* reader = outsideChecks(trap + 1);
+    char place[512];
+    describeCall(reader, place, sizeof place);
+    std::fprintf(stderr,
+                 "MRC_GC_STRESS: a swept object read in %s: its reference was kept where the collector does not "
+                 "look\n",
+                 place);
+    if (ApplicationImpl* impl = ApplicationImpl::getInstance(); impl && impl->application) {
+        char names[512];
+        impl->application->stackTraceText(names, sizeof names);
+        std::fputs(names, stderr);
+    }
+    void* frames[kSweptReadFrames];
+    const int count = backtrace(frames, kSweptReadFrames);
+    int at = 0;  // the trap's frame, below this handler's
+    while (at < count && frames[at] != trap) ++at;
+    for (int i = at; i < count; ++i) {
+        describeCall(i == at ? trap + 1 : frames[i], place, sizeof place);
+        std::fprintf(stderr, "  #%d %s\n", i - at, place);
+    }
+    std::abort();
+}
+
+// Once per process, as the first runtime under the stress starts.
+void stopAtSweptReads() {
+    static const bool armed = [] {
+        struct sigaction action {};
+        action.sa_sigaction = &stopAtSweptRead;
+        action.sa_flags = SA_SIGINFO;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGILL, &action, nullptr);
+        g_sweptReadsStop = true;
+        return true;
+    }();
+    (void)armed;
+}
+
+}  // namespace
+
 // The registry's lock, after the gate has let the calling thread in.
 class ObjectManager::RegistryLock : host::GatedLock {
 public:
@@ -88,6 +149,8 @@ ObjectManager::ObjectManager(Application* application, MemoryManager* objectHeap
     m_heapLo = reinterpret_cast<uintptr_t>(objectHeap->base());
     m_heapHi = m_heapLo + objectHeap->size();
     m_stress = stressMode();
+    if (m_stress) stopAtSweptReads();
+    m_heldLimit = objectHeap->size() / kHeldShare;
     m_startBits.assign((objectHeap->size() / kStartGranule + 63) / 64, 0);
     m_dead = objectHeap->blockMap();
     m_markStack.reserve(512);
@@ -105,34 +168,15 @@ ObjectManager::~ObjectManager() {
     std::free(m_objects);
 }
 
+// A heap found nothing: its collection returns the held storage too.
 void ObjectManager::collectorHook(void* self) { static_cast<ObjectManager*>(self)->gc(kGcForced | kGcKeepNewest); }
-
-// Under the stress every allocation collects, so a reference kept where the collector does not
-// look (a C++ container, the stack of a thread without a slot) soon meets its swept object; read
-// as null it would pass unseen. The program stops with the place, the runtime's call names and
-// the native frames. Written straight to standard error: the tests turn the log's echo off.
-bool sweptReadAsNull(const Object* object, SourcePlace where) {
-    if (!stressMode()) return true;
-    std::fprintf(stderr,
-                 "MRC_GC_STRESS: swept object %p read at %s:%u: its reference was kept where the "
-                 "collector does not look\n",
-                 static_cast<const void*>(object), where.file, where.line);
-    if (ApplicationImpl* impl = ApplicationImpl::getInstance(); impl && impl->application) {
-        char names[512];
-        impl->application->stackTraceText(names, sizeof names);
-        std::fputs(names, stderr);
-    }
-    void* frames[kSweptReadFrames];
-    backtrace_symbols_fd(frames, backtrace(frames, kSweptReadFrames), 2);
-    std::abort();
-}
 
 // ---- allocation ---------------------------------------------------------------------------
 
 void* ObjectManager::allocObjectBlock(std::size_t size) {
     ApplicationImpl::getInstance()->safePoint();
     if (m_stress) [[unlikely]] {
-        gc(kGcForced);
+        gc(kGcForced | kGcStressed);
         m_dataHeap->compactAll();
     }
     if (size > UINT32_MAX) return nullptr;
@@ -155,7 +199,7 @@ void* ObjectManager::allocObject(std::size_t size, int kind) {
 void* ObjectManager::allocData(std::size_t size) {
     ApplicationImpl::getInstance()->safePoint();
     if (m_stress) {
-        gc(kGcForced);
+        gc(kGcForced | kGcStressed);
         m_dataHeap->compactAll();
     }
     void* p = size <= UINT32_MAX ? m_dataHeap->alloc(static_cast<uint32_t>(size)) : nullptr;
@@ -350,7 +394,7 @@ __attribute__((noinline)) void ObjectManager::gc(uint32_t flags) {
     impl->resumeOtherThreads();
     // The dead are unreachable, so their destructors may run while the others go on; the
     // collector lock keeps the next collection waiting until their storage is back.
-    destroySwept();
+    destroySwept(m_stress && (flags & kGcStressed));
     m_collections.fetch_add(1, std::memory_order_relaxed);
     impl->lastCollectionTick.store(host::tickCount());
     m_collectorLock.leave();
@@ -613,8 +657,12 @@ void ObjectManager::sweep() {
     m_marksClearedBelow = m_count;
 }
 
-// Runs the dead objects' destructors in the sweep's order, then returns their storage.
-void ObjectManager::destroySwept() {
+// Runs the dead objects' destructors in the sweep's order, then returns their storage, or, with
+// `hold` (the stress's own collections), holds it back until later sweeps have passed
+// m_heldLimit bytes. A collection without `hold` (asked for by the program, a heap that found
+// nothing, the shutdown) returns all that is held, so that what the heap holds after it is the
+// same with and without the stress.
+void ObjectManager::destroySwept(bool hold) {
     const uintptr_t base = m_heapLo;
     const uintptr_t end = m_heapHi;
     Object* const* swept = m_swept.data();
@@ -633,13 +681,34 @@ void ObjectManager::destroySwept() {
             releaseBuffer(object);
             continue;
         }
-        // Noted while the block's header is likely still cached with the object.
-        if (!m_objectHeap->note(m_dead, object))
-            mrc_log("ObjectManager: %p is not the data of a used block", static_cast<void*>(object));
+        if (hold) [[unlikely]] {
+            const uint32_t bytes = m_objectHeap->blockSize(object) + m_objectHeap->headerSize();
+            m_held.push_back(Held{object, bytes});
+            m_heldBytes += bytes;
+            continue;
+        }
+        noteDead(object);  // while the block's header is likely still cached with the object
     }
+    if (!m_held.empty()) releaseHeld(hold ? m_heldLimit : 0);
     // The storage goes back at once and in address order: the heap merges each run of dead
     // neighbours before it indexes the result, and ends as if each had been freed alone.
     m_objectHeap->freeMapped(m_dead);
+}
+
+// Notes the oldest held storage for freeing until at most `keep` bytes are held.
+void ObjectManager::releaseHeld(uint64_t keep) {
+    while (m_heldBytes > keep) {
+        const Held held = m_held.front();
+        m_held.pop_front();
+        m_heldBytes -= held.bytes;
+        noteDead(held.object);
+    }
+}
+
+// Notes a dead object's storage for the next freeMapped().
+void ObjectManager::noteDead(Object* object) {
+    if (!m_objectHeap->note(m_dead, object))
+        mrc_log("ObjectManager: %p is not the data of a used block", static_cast<void*>(object));
 }
 
 // ---- diagnostics --------------------------------------------------------------------------

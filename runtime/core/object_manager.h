@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "host/core/owner_gate.h"
@@ -33,6 +34,9 @@ enum GcFlags : uint32_t {
     kGcShutdown = 2,
     kGcRequested = 4,
     kGcKeepNewest = 8,
+    // The collection the stress (MRC_GC_STRESS) runs at an allocation: the storage it sweeps is
+    // held back from reuse for a while. Any other collection returns all that is held.
+    kGcStressed = 16,
 };
 
 // A data buffer and the slot that owns it (null until registered), for the stack scan's interior
@@ -127,7 +131,9 @@ private:
     void clearMarks();
     void markRoots(uint32_t flags);
     void sweep();
-    void destroySwept();
+    void destroySwept(bool hold);
+    void releaseHeld(uint64_t keep);
+    void noteDead(Object* object);
     bool reserveCollectionSpace(bool check);
     static void collectorHook(void* self);
 
@@ -157,6 +163,16 @@ private:
     // the destructors run once the world goes on. Only the collector (under its lock) touches it.
     std::vector<Object*> m_swept;  // its size is its room; m_sweptCount entries are used
     std::size_t m_sweptCount = 0;
+    // Under the stress, the swept objects' storage held back from reuse, oldest first, with its
+    // bytes: a reference kept where the collector does not look then meets the swept id, not a
+    // new object. At most m_heldLimit bytes; only the collector (under its lock) touches it.
+    struct Held {
+        Object* object;
+        uint32_t bytes;
+    };
+    std::deque<Held> m_held;
+    uint64_t m_heldBytes = 0;
+    uint64_t m_heldLimit = 0;
     std::vector<DataBlock> m_fallback;
     mutable host::CriticalSection m_fallbackLock;
     mutable host::CriticalSection m_registryLock;

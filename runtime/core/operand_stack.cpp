@@ -30,7 +30,7 @@ float bitsFloat(uint32_t u) {
 
 bool arrayAccessOk(JArray* array, int32_t index) {
     if (isNull(array)) {
-        app()->reportError("NullPointer");
+        app()->reportNullPointerAt(__builtin_return_address(0));
         return false;
     }
     if (index < 0 || index >= array->length || !array->data) {

@@ -17,9 +17,10 @@ bool dropPending(uint16_t classId) {
     return true;
 }
 
-bool isNullReported(const Object* object, SourcePlace where) {
-    if (!isNull(object, where)) return false;
-    app()->reportError("NullPointer");
+// Never inlined: its return address is the place of the report.
+[[gnu::noinline]] bool isNullReported(const Object* object) {
+    if (!isNull(object)) return false;
+    app()->reportNullPointerAt(__builtin_return_address(0));
     return true;
 }
 

@@ -4,9 +4,8 @@
 
 #include <cstdint>
 
-#include "runtime/core/object.h"
-
 class JArray;
+class Object;
 class String;
 
 namespace mrc::lib {
@@ -17,9 +16,10 @@ bool exceptionPending();
 // Drops the pending exception when it is one of `classId` (or a subclass); true when it did.
 bool dropPending(uint16_t classId);
 
-// A null reference met by library code: reported ("NullPointer"), nothing raised. True for null
-// (and swept) objects, so callers write `if (lib::isNullReported(x)) return ...;`.
-bool isNullReported(const Object* object, mrc::SourcePlace where = {});
+// A null reference met by library code: reported ("NullPointer at", the place of this call, once
+// per run and place: Application::reportNullPointerAt), nothing raised. True for null (and
+// swept) objects, so callers write `if (lib::isNullReported(x)) return ...;`.
+bool isNullReported(const Object* object);
 
 // String constant n, or null while the constants are not loaded.
 String* constant(int32_t n);

@@ -777,8 +777,9 @@ TEST_F(OneValueRecordsTest, EveryTypeOfRecordWithOneValueIsPlacedAndUpdates) {
     EXPECT_TRUE(isNull(app()->getPendingException())) << "placed without an exception";
     // An exception one record leaves pending is taken by whatever catches next: the save code logs
     // it, the pack reader fails its next read with it. So the log holds nothing but the notes of the
-    // short records (each naming its type) and the runtime's reports of a null met, each with its
-    // trace, after the note of the type that met it: two each from types 16 and 87.
+    // short records (each naming its type) and the reports of a null met (the game's with a trace,
+    // the runtime's checks naming their caller), after the note of the type that met it: two each
+    // from types 16 and 87.
     std::map<int32_t, int32_t> nullsByType;
     int32_t type = -1;
     bool traceDue = false;
@@ -789,7 +790,7 @@ TEST_F(OneValueRecordsTest, EveryTypeOfRecordWithOneValueIsPlacedAndUpdates) {
             traceDue = false;
         } else if (line.rfind("NullPointer", 0) == 0) {
             ++nullsByType[type];
-            traceDue = true;
+            traceDue = line == "NullPointer";  // the runtime's own checks name their caller instead
         } else if (line.find(" holds 1 of its ") != std::string::npos &&
                    std::sscanf(line.c_str(), "Game::placeLevelObjects: entry 7 of /pack09: type-%d", &noted) == 1) {
             type = noted;

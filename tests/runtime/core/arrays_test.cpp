@@ -137,8 +137,10 @@ TEST_F(Arrays, CheckedAccessTouchesNothingOutside) {
     host::LogCapture log;
     EXPECT_EQ(JArray::getInt(nullptr, 0), 0);
     JArray::setInt(nullptr, 0, 1);
+    // Each named by the call of the accessor, not by the accessor that checked for it.
     int reports = 0;
-    for (const std::string& line : log.lines()) reports += line == "NullPointer";
+    for (const std::string& line : log.lines())
+        reports += line.rfind("NullPointer at (anonymous namespace)::Arrays_CheckedAccessTouchesNothingOutside_Test::TestBody()+0x", 0) == 0;
     EXPECT_EQ(reports, 2);
     EXPECT_EQ(pending(), 0);
 

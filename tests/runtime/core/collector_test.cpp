@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <set>
@@ -352,6 +353,43 @@ TEST_F(Collector, NewObjectsStartZeroedWhereDeadOnesWere) {
     EXPECT_EQ(dirty, 0);
 }
 
+// Whether the storage at `o` carries the swept class id, read as bytes: no object lives there any
+// more, and a member access would be the undefined-behaviour sanitizer's to report.
+bool carriesSweptId(const Object* o) {
+    static const std::ptrdiff_t at = [] {
+        Object probe;
+        return reinterpret_cast<const char*>(&probe.m_classId) - reinterpret_cast<const char*>(&probe);
+    }();
+    uint16_t id;
+    std::memcpy(&id, reinterpret_cast<const char*>(o) + at, sizeof id);
+    return id == mrc::kSweptClassId;
+}
+
+// Sets MRC_GC_STRESS for the children a test starts afresh (each reads it as its runtime starts),
+// with the death-test style that starts them so; both put back at the end.
+class ChildrenStress {
+public:
+    ChildrenStress() : m_had(std::getenv("MRC_GC_STRESS") != nullptr), m_style(GTEST_FLAG_GET(death_test_style)) {
+        if (m_had) m_saved = std::getenv("MRC_GC_STRESS");
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+    }
+    ~ChildrenStress() {
+        GTEST_FLAG_SET(death_test_style, m_style);
+        if (m_had)
+            ::setenv("MRC_GC_STRESS", m_saved.c_str(), 1);
+        else
+            ::unsetenv("MRC_GC_STRESS");
+    }
+    ChildrenStress(const ChildrenStress&) = delete;
+    ChildrenStress& operator=(const ChildrenStress&) = delete;
+    static void set(bool on) { ::setenv("MRC_GC_STRESS", on ? "1" : "0", 1); }
+
+private:
+    bool m_had;
+    std::string m_saved;
+    std::string m_style;
+};
+
 // A reference kept where the collector does not look (a C++ container, filled on a thread without
 // a slot) outlives its object: the runtime reads the swept object as null, and under the collection
 // stress the read stops the program, naming its place, the caller's for the helpers that check on
@@ -359,18 +397,16 @@ TEST_F(Collector, NewObjectsStartZeroedWhereDeadOnesWere) {
 // dead neighbours, the heap's free index takes the first one's header words: the others keep the
 // swept id until their storage is used again.
 TEST_F(Collector, ASweptObjectReadsAsNullAndUnderTheStressStopsTheProgramThere) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the undefined-behaviour sanitizer of this build stops at any read of a destroyed object";
-#endif
     using Read = bool (*)(ObjectArray*);  // true when the swept array reads as no array
     const struct {
         const char* name;
         Read read;
+        int lambda;  // the reader's number among this body's lambdas, as the stop names it
     } reads[] = {
-        {"isNull", [](ObjectArray* a) { return isNull(a); }},
-        {"lengthOf", [](ObjectArray* a) { return lengthOf(a) == 0; }},
-        {"elementOrNull", [](ObjectArray* a) { return mrc::elementOrNull<Object>(a, 0) == nullptr; }},
-        {"lib::isNullReported", [](ObjectArray* a) { return mrc::lib::isNullReported(a); }},
+        {"isNull", [](ObjectArray* a) { return isNull(a); }, 1},
+        {"lengthOf", [](ObjectArray* a) { return lengthOf(a) == 0; }, 2},
+        {"elementOrNull", [](ObjectArray* a) { return mrc::elementOrNull<Object>(a, 0) == nullptr; }, 3},
+        {"lib::isNullReported", [](ObjectArray* a) { return mrc::lib::isNullReported(a); }, 4},
     };
     static Read s_read;
     auto readAfterSweep = [] {
@@ -382,30 +418,71 @@ TEST_F(Collector, ASweptObjectReadsAsNullAndUnderTheStressStopsTheProgramThere) 
         om()->gc(mrc::kGcForced);
         int swept = 0;
         for (ObjectArray* a : kept) {
-            if (!a->isSwept()) continue;
+            if (!carriesSweptId(a)) continue;
             if (!s_read(a)) std::_Exit(1);
             ++swept;
         }
         return swept > 0 ? 0 : 2;
     };
-    const char* stress = std::getenv("MRC_GC_STRESS");
-    const std::string saved = stress ? stress : "";
-    const std::string style = GTEST_FLAG_GET(death_test_style);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ChildrenStress stress;
     for (const auto& r : reads) {
         SCOPED_TRACE(r.name);
         s_read = r.read;
-        ::setenv("MRC_GC_STRESS", "0", 1);
+        stress.set(false);
         EXPECT_EXIT(std::_Exit(readAfterSweep()), testing::ExitedWithCode(0), "");
-        ::setenv("MRC_GC_STRESS", "1", 1);
-        EXPECT_DEATH(readAfterSweep(), "MRC_GC_STRESS: swept object 0x[0-9a-f]+ read at [^ ]*collector_test\\.cpp:[0-9]+: "
-                                       "its reference was kept where the collector does not look");
+        stress.set(true);
+        // Named by the code that asked (the reader, not the check that read for it).
+        EXPECT_DEATH(readAfterSweep(), "MRC_GC_STRESS: a swept object read in .*ASweptObjectReadsAsNull.*TestBody\\(\\)::"
+                                       "\\{lambda\\(ObjectArray\\*\\)#" + std::to_string(r.lambda) +
+                                           "\\}::operator\\(\\)\\(ObjectArray\\*\\) const\\+0x[0-9a-f]+ \\(test_runtime\\+0x[0-9a-f]+\\): "
+                                           "its reference was kept where the collector does not look");
     }
-    GTEST_FLAG_SET(death_test_style, style);
-    if (stress)
-        ::setenv("MRC_GC_STRESS", saved.c_str(), 1);
-    else
-        ::unsetenv("MRC_GC_STRESS");
+}
+
+// Under the stress, the storage of swept objects is not handed out again at once: new objects of
+// the same size, each allocation a collection, land elsewhere, so a reference kept to a swept
+// object still meets the swept id (the check above) rather than a new object. Only the addresses
+// of the new objects are kept (they are garbage at once).
+TEST_F(Collector, UnderTheStressSweptStorageIsHeldBackFromNewObjects) {
+    auto reusedAfterSweep = [] {
+        std::vector<uintptr_t> kept;
+        mrc::test::runOnThreadWithoutSlot([&kept] {
+            for (int i = 0; i < 8; ++i) kept.push_back(reinterpret_cast<uintptr_t>(newObjectArray(1)));
+        });
+        scrubStack();
+        std::set<uintptr_t> made;
+        for (int i = 0; i < 64; ++i) made.insert(reinterpret_cast<uintptr_t>(newObjectArray(1)));
+        int reused = 0;
+        for (uintptr_t a : kept) reused += made.count(a) != 0;
+        return reused;
+    };
+    ChildrenStress stress;
+    stress.set(true);
+    EXPECT_EXIT(std::_Exit(reusedAfterSweep()), testing::ExitedWithCode(0), "") << "kept storage reused";
+}
+
+// What is held stays under a quarter of the object heap, and a collection the program asks for
+// returns all of it: the heap then holds what it holds without the stress. Exit codes: 1 held
+// nothing, 2 held more than its bound, 3 kept some after the collection.
+TEST_F(Collector, UnderTheStressHeldStorageIsBoundedAndACollectionAskedForReturnsIt) {
+    auto heldThenReturned = [] {
+        mrc::MemoryManager* heap = om()->objectHeap();
+        om()->gc(mrc::kGcForced);
+        const int64_t before = heap->used();
+        mrc::test::runOnThreadWithoutSlot([] {
+            for (int i = 0; i < 2000; ++i) mrc::newObject<FarNode>();
+        });
+        scrubStack();
+        const int64_t held = heap->used() - before;  // the last node, not yet swept, among them
+        const int64_t bound = heap->size() / 4;
+        if (held < bound - 2 * int64_t(sizeof(FarNode)) - 64) return 1;
+        if (held > bound + 2 * int64_t(sizeof(FarNode)) + 64) return 2;
+        om()->gc(mrc::kGcForced);
+        return heap->used() == before ? 0 : 3;
+    };
+    ChildrenStress stress;
+    stress.set(true);
+    EXPECT_EXIT(std::_Exit(heldThenReturned()), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Collector, UnforcedCollectionsArePacedBy200ms) {

@@ -5,12 +5,14 @@
 #include <limits>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "host/core/log_sinks.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/operand_stack.h"
 #include "runtime/lang/string.h"
 #include "runtime/lang/throwable.h"
+#include "runtime/util/library_support.h"
 #include "tests/runtime/runtime_fixture.h"
 
 namespace {
@@ -241,6 +243,76 @@ TEST_F(OperandStackTest, ThrowTopRaisesAndDumpNamesClasses) {
     EXPECT_EQ(lines[1].rfind("\t-1 value=0x", 0), 0u);
     EXPECT_NE(lines[1].find("class=String"), std::string::npos);
     EXPECT_EQ(lines[2], "\t-2 value=0x7 class=?");
+}
+
+// A null that the runtime meets on its caller's behalf (lib::isNullReported, arrayAccessOk) is
+// reported once per run and place, the place being the caller's call: damaged data met at every
+// frame says so once, not every frame.
+class NullReports : public RuntimeTest {
+protected:
+    static std::vector<std::string> reports(const host::LogCapture& log) {
+        std::vector<std::string> found;
+        for (const std::string& line : log.lines())
+            if (line.rfind("NullPointer", 0) == 0) found.push_back(line);
+        return found;
+    }
+};
+
+TEST_F(NullReports, AThousandNullsAtOnePlaceAreOneReportAndTwoPlacesTwo) {
+    host::LogCapture log;
+    for (int i = 0; i < 1000; ++i) EXPECT_TRUE(mrc::lib::isNullReported(nullptr));
+    for (int i = 0; i < 1000; ++i) EXPECT_FALSE(mrc::arrayAccessOk(nullptr, 0));
+    const std::vector<std::string> said = reports(log);
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_NE(said[0], said[1]);
+    for (const std::string& line : said) {
+        EXPECT_EQ(line.rfind("NullPointer at (anonymous namespace)::NullReports_AThousandNullsAtOnePlaceAreOneReportAndTwoPlacesTwo_Test::TestBody()+0x", 0), 0u) << line;
+        EXPECT_NE(line.find(" (test_runtime+0x"), std::string::npos) << line;
+    }
+    EXPECT_EQ(log.lines().size(), 2u) << "no stack trace without call names";
+}
+
+TEST_F(NullReports, CallNamesFollowAReportAndANewRunSaysItAgain) {
+    auto meet = [] { return mrc::lib::isNullReported(nullptr); };  // one place in both runs
+    host::LogCapture log;
+    app()->pushMethodName("Loader.read");
+    meet();
+    meet();
+    app()->popMethodName();
+    std::vector<std::string> lines = log.lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].rfind("NullPointer at ", 0), 0u);
+    EXPECT_EQ(lines[1], "stacktrace:");
+    EXPECT_EQ(lines[2], "Loader.read");
+
+    const std::string first = lines[0];
+    impl()->shutdownRuntime();
+    ASSERT_TRUE(impl()->initRuntime(suspendMode(), objectHeapSize(), dataHeapSize()));
+    log.clear();
+    meet();
+    EXPECT_EQ(log.lines(), std::vector<std::string>{first});
+}
+
+TEST_F(NullReports, ThreadsMeetingOnePlaceReportItOnce) {
+    host::LogCapture log;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([] {
+            for (int i = 0; i < 1000; ++i) mrc::lib::isNullReported(nullptr);
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(reports(log).size(), 1u);
+}
+
+// The places are bounded: past the last slot one line says that further places go unsaid.
+TEST_F(NullReports, PlacesBeyondTheTableAreSaidToGoUnreported) {
+    static char code[mrc::Application::kReportedPlaces + 2];  // stand-in return addresses
+    host::LogCapture log;
+    for (char& place : code) app()->reportNullPointerAt(&place + 1);
+    for (char& place : code) app()->reportNullPointerAt(&place + 1);
+    const std::vector<std::string> said = reports(log);
+    ASSERT_EQ(said.size(), std::size_t(mrc::Application::kReportedPlaces) + 1);
+    EXPECT_EQ(said.back(), "NullPointer: met at more than 1024 places; the further places are not reported");
 }
 
 }  // namespace
