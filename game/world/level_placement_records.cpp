@@ -130,6 +130,22 @@ int32_t signOfGroup(int32_t group) {
     return lengthOf(g) > 12 ? JArray::getShort(g, 12) : -1;
 }
 
+// The animation frame counts of the sprite a serpent's record names (its scales' path points are
+// laid out by them): a pack the game has no name for or an entry below 0 is said, naming the
+// records' entry, and counts nothing (its scales get no points and stay where they are). Both
+// passes ask: the line is said once.
+IntArray* serpentFrameCounts(ByteArray* d, const Record& r) {
+    const int32_t pack = r.value(d, CObject::PARAM_SPRITE_GROUP), entry = r.value(d, CObject::PARAM_SPRITE_ENTRY);
+    if (isNull(mrc::elementOrNull<String>(Game::flowStatics.s_packNames, pack)) || entry < 0) {
+        mrc::reportDataFault(kReader, mrc::currentDataEntry(),
+                             "type-%d object %d names sprite %d of pack %d, which the game has not: its scales do "
+                             "not move",
+                             r.type, r.id, entry, pack);
+        return mrc::newIntArray(0);
+    }
+    return Game::loadAnimFrameCounts(pack, entry);
+}
+
 // Walks the records from the start: a run of tagged records goes to `tagged`, which answers the
 // position after it; every other record to `each` with the position after it, which it may move
 // on (past a record read with it) and which answers whether to go on. A record or run that ends
@@ -249,7 +265,7 @@ void Placement::countPass() {
             case ObjectType::kScriptedCharacter:
                 counts[kRooms] += Game::kChildCount;
                 counts[kRanges] +=
-                    Game::kChildCount * sum(Game::loadAnimFrameCounts(r.value(data, 0), r.value(data, 1)));
+                    Game::kChildCount * sum(serpentFrameCounts(data, r));
                 break;
             default:
                 if (!known) traceUnknownType(type);
@@ -491,8 +507,7 @@ void Placement::placeBoss(const Record& r, int32_t&) {
 void Placement::placeScriptedCharacter(const Record& r, int32_t&) {
     CObject* o = putCharacter(r);
     if (o == nullptr) return;
-    IntArray* frames = Game::loadAnimFrameCounts(r.value(data, CObject::PARAM_SPRITE_GROUP),
-                                                 r.value(data, CObject::PARAM_SPRITE_ENTRY));
+    IntArray* frames = serpentFrameCounts(data, r);
     o->createChildren(frames, Game::objects.s_layerObjects, filled[kRooms], filled[kRanges]);
     filled[kRooms] += Game::kChildCount;
     filled[kRanges] += Game::kChildCount * sum(frames);

@@ -171,7 +171,9 @@ ASprite* Game::loadSprite(ASprite* sprite, int32_t pack, int32_t entry, int32_t 
         if (openPack) openLoaderPack(pack);
         if (!isLoaded(sprite)) {
             ByteArray* data = readPackEntry(entry);
-            if (isNull(data)) mrc_log("Game::loadSprite: pack %d has no entry %d", pack, entry);
+            // The entry a reader is reading named it (a level's records): the fault is theirs.
+            if (isNull(data))
+                mrc::reportDataFault("Game::loadSprite", mrc::currentDataEntry(), "pack %d has no entry %d", pack, entry);
             else sprite->load(data, 0);
         }
         if (openPack) {

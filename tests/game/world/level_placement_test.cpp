@@ -30,6 +30,7 @@
 #include "game/world/level_view_statics.h"
 #include "host/core/log_sinks.h"
 #include "platform/io/resource_archive.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/io/byte_array_output_stream.h"
 #include "runtime/io/print_stream.h"
 #include "runtime/lang/system_class.h"
@@ -41,6 +42,7 @@
 #include "tools/formats/pack_file.h"
 #include "tools/sample_data/courtyard_data.h"
 #include "tools/sample_data/level_data.h"
+#include "tools/sample_data/level_records.h"
 #include "tools/sample_data/prompt_data.h"
 #include "tools/sample_data/sample_data.h"
 
@@ -635,6 +637,77 @@ TEST_F(CourtyardPlacementTest, AnActorOfAKindTheLevelLacksIsMadeOfTheFirstKind) 
     ASSERT_EQ(lengthOf(actors), 2);
     for (int32_t i = 0; i < 2; ++i)
         EXPECT_EQ(static_cast<CObject*>(actors->elements()[i])->param(CObject::PARAM_KIND), 0) << i;
+}
+
+// A serpent's record names the sprite its scales' path points are laid out by, their tile group
+// and their templates. Damaged, each is said once, naming the records' entry: a sprite the game
+// has not counts no points (nothing is opened or read for it), and the scales that follow from
+// it (19 of them, sharing the damaged keys and starting on points the level has not) are said
+// for the first of them.
+TEST_F(CourtyardPlacementTest, ADamagedSerpentIsSaidOnceNamingItsEntry) {
+    const struct {
+        int pack, entry;
+        const char* line;
+    } cases[] = {
+        {30000, 5,
+         "Game::placeLevelObjects: entry 7 of /pack09: type-83 object 90 names sprite 5 of pack 30000, which the game "
+         "has not: its scales do not move"},
+        {sample_data::kObjectGroup, -2,
+         "Game::placeLevelObjects: entry 7 of /pack09: type-83 object 90 names sprite -2 of pack 5, which the game "
+         "has not: its scales do not move"},
+        {sample_data::kObjectGroup, 999, "Game::loadSprite: entry 7 of /pack09: pack 5 has no entry 999"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        formats::ArchiveWriter archive = sample_data::buildArchive();
+        formats::ArchiveEntry* pack = archive.find("pack09");
+        ASSERT_NE(pack, nullptr);
+        std::vector<std::vector<uint8_t>> entries = sample_data::packEntries(pack->data);
+        LevelStream s;
+        s.u8(0).s16(1).pair(100, 200).s16(11);  // the player
+        for (int i = 0; i < 11; ++i) s.s16(0);
+        std::vector<int> serpent = zeros(50);
+        for (int k = 0; k < 19; ++k) serpent[std::size_t(8 + 2 * k)] = 500 + k;
+        object(s, ObjectType::kScriptedCharacter, 90, 300, 100,
+               with(serpent, {{0, c.pack}, {1, c.entry}, {6, -1}, {7, -5}}));
+        entries[std::size_t(sample_data::kCourtyardEntry)] = s.bytes;
+        formats::PackWriter rebuilt;
+        for (const auto& e : entries) rebuilt.add(e);
+        pack->data = rebuilt.build();
+        ASSERT_TRUE(archive.save(m_root / "data" / formats::kArchiveFileName));
+        ResourceArchive::statics = {};
+        mrc::forgetDataFaults();
+
+        host::LogCapture log;
+        Game::levelSetup.s_levelSetupKind = 0;
+        Game::placeLevelObjects(0);
+        GameObjectStatics& g = Game::objects;
+        ASSERT_EQ(lengthOf(g.s_layerObjects), 19);
+        CObject::assignKindSlots(g.s_layerObjects);
+        for (int32_t i = 0; i < 2; ++i) {
+            auto* scale = static_cast<CObject*>(g.s_layerObjects->elements()[i]);
+            scale->setParam(TileLayerField::kStartPoint, 40);
+            CObject::updateMovementScript(scale);
+        }
+        EXPECT_EQ(app()->getPendingException(), nullptr);
+        // Each line as it was first said (a repeat is a debug line), without the fixture's own
+        // null reports (it makes no HUD).
+        std::vector<std::string> said;
+        for (const std::string& line : log.lines())
+            if (line.rfind("NullPointer", 0) != 0 && line != "stacktrace:" &&
+                std::find(said.begin(), said.end(), line) == said.end())
+                said.push_back(line);
+        EXPECT_EQ(said,
+                  (std::vector<std::string>{
+                      c.line,
+                      "CObject::assignKindSlots: entry 7 of /pack09: object 16384: template key 500 is outside 0-109; "
+                      "no slot (said for the first such object)",
+                      "CObject::assignKindSlots: entry 7 of /pack09: object 16384: group key -5 is outside 0-19; no "
+                      "group (said for the first such object)",
+                      "CObject::updateMovementScript: entry 7 of /pack09: a mover starts on point 40, which the level "
+                      "has not: it does not move",
+                  }));
+    }
 }
 
 TEST_F(CourtyardPlacementTest, TheCourtyardPlacesItsObjects) {
