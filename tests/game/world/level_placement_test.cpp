@@ -66,6 +66,34 @@ std::vector<int> with(std::vector<int> v, std::initializer_list<std::pair<int, i
     return v;
 }
 
+// How many of the lines hold `needle`.
+long countWith(const std::vector<std::string>& lines, const char* needle) {
+    return std::count_if(lines.begin(), lines.end(),
+                         [needle](const std::string& l) { return l.find(needle) != std::string::npos; });
+}
+
+// The sample archive with the courtyard's records (level 0's) replaced by `records`.
+formats::ArchiveWriter sampleWithCourtyardRecords(const std::vector<uint8_t>& records) {
+    formats::ArchiveWriter archive = sample_data::buildArchive();
+    char name[16];
+    std::snprintf(name, sizeof name, "pack%02d", sample_data::kLevelPack);
+    formats::ArchiveEntry* pack = archive.find(name);
+    if (pack == nullptr) {
+        ADD_FAILURE() << "the sample has no " << name;
+        return archive;
+    }
+    std::vector<std::vector<uint8_t>> entries = sample_data::packEntries(pack->data);
+    if (entries.size() <= std::size_t(sample_data::kCourtyardEntry)) {
+        ADD_FAILURE() << name << " has no courtyard records";
+        return archive;
+    }
+    entries[std::size_t(sample_data::kCourtyardEntry)] = records;
+    formats::PackWriter rebuilt;
+    for (const auto& e : entries) rebuilt.add(e);
+    pack->data = rebuilt.build();
+    return archive;
+}
+
 // Every object the level's placement made, the player first.
 std::vector<CObject*> placedObjects() {
     const GameObjectStatics& g = Game::objects;
@@ -453,10 +481,7 @@ TEST_F(LevelPlacementTest, ARecordRunningPastTheEntryEndsBothPasses) {
     host::LogCapture log;
     place(1, 0);
     const std::vector<std::string> lines = log.lines();
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& l) { return l.find("runs past") != std::string::npos; }),
-              1)
-        << testing::PrintToString(lines);
+    EXPECT_EQ(countWith(lines, "runs past"), 1) << testing::PrintToString(lines);
     EXPECT_TRUE(log.contains("Game::placeLevelObjects: entry 8 of /pk/p9: record 20 at 12 runs past the 17 bytes of "
                              "the level's records; the rest is not read"));
     EXPECT_EQ(ids(g.s_type20Objects), (std::vector<int32_t>{5}));
@@ -511,9 +536,7 @@ TEST_F(LevelPlacementTest, ACutTypedRecordIsSaidNamingItsEntry) {
         place(1, 0);
         const std::vector<std::string> lines = log.lines();
         EXPECT_EQ(std::count(lines.begin(), lines.end(), c.line), 1) << testing::PrintToString(lines);
-        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                                [](const std::string& l) { return l.find("readTypedRecords") != std::string::npos; }),
-                  1);
+        EXPECT_EQ(countWith(lines, "readTypedRecords"), 1);
     }
 }
 
@@ -522,11 +545,7 @@ TEST_F(LevelPlacementTest, ACutTypedRecordIsSaidNamingItsEntry) {
 // load of the level, not once for each record.
 TEST_F(LevelPlacementTest, AShortHitAreaRecordIsFilledAndTraced) {
     host::LogCapture log;
-    auto reports = [&log] {
-        const std::vector<std::string> lines = log.lines();
-        return std::count_if(lines.begin(), lines.end(),
-                             [](const std::string& l) { return l.find("type-21 object") != std::string::npos; });
-    };
+    auto reports = [&log] { return countWith(log.lines(), "type-21 object"); };
     place(2, 0);
     ASSERT_FALSE(isNull(g.s_type21Objects));
     ASSERT_EQ(g.s_type21Objects->length, 5);
@@ -605,21 +624,11 @@ TEST_F(CourtyardPlacementTest, NoSampleLevelHoldsAShortRecord) {
 // sample's nine lack are made of the first kind, said once, naming the records' entry; nothing is
 // left pending for the readers after them.
 TEST_F(CourtyardPlacementTest, AnActorOfAKindTheLevelLacksIsMadeOfTheFirstKind) {
-    formats::ArchiveWriter archive = sample_data::buildArchive();
-    char name[16];
-    std::snprintf(name, sizeof name, "pack%02d", sample_data::kLevelPack);
-    formats::ArchiveEntry* pack = archive.find(name);
-    ASSERT_NE(pack, nullptr);
-    std::vector<std::vector<uint8_t>> entries = sample_data::packEntries(pack->data);
     LevelStream s;
     s.u8(0).s16(1).pair(100, 200).s16(0);  // the player
     object(s, ObjectType::kActor, 20, 200, 96, with(zeros(13), {{3, 40}}));
     object(s, ObjectType::kActor, 21, 240, 96, with(zeros(13), {{3, 41}}));
-    entries[std::size_t(sample_data::kCourtyardEntry)] = s.bytes;
-    formats::PackWriter rebuilt;
-    for (const auto& e : entries) rebuilt.add(e);
-    pack->data = rebuilt.build();
-    ASSERT_TRUE(archive.save(m_root / "data" / formats::kArchiveFileName));
+    ASSERT_TRUE(sampleWithCourtyardRecords(s.bytes).save(m_root / "data" / formats::kArchiveFileName));
     ResourceArchive::statics = {};
 
     host::LogCapture log;
@@ -627,10 +636,7 @@ TEST_F(CourtyardPlacementTest, AnActorOfAKindTheLevelLacksIsMadeOfTheFirstKind) 
     Game::placeLevelObjects(0);
     EXPECT_EQ(app()->getPendingException(), nullptr);
     const std::vector<std::string> lines = log.lines();
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& l) { return l.find("of kind") != std::string::npos; }),
-              1)
-        << testing::PrintToString(lines);
+    EXPECT_EQ(countWith(lines, "of kind"), 1) << testing::PrintToString(lines);
     EXPECT_TRUE(log.contains("Game::placeLevelObjects: entry 7 of /pack09: type-5 object 20 is of kind 40 of the level's "
                              "9: it is made of kind 0"));
     ObjectArray* actors = Game::objects.s_type5Objects;
@@ -659,10 +665,6 @@ TEST_F(CourtyardPlacementTest, ADamagedSerpentIsSaidOnceNamingItsEntry) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        formats::ArchiveWriter archive = sample_data::buildArchive();
-        formats::ArchiveEntry* pack = archive.find("pack09");
-        ASSERT_NE(pack, nullptr);
-        std::vector<std::vector<uint8_t>> entries = sample_data::packEntries(pack->data);
         LevelStream s;
         s.u8(0).s16(1).pair(100, 200).s16(11);  // the player
         for (int i = 0; i < 11; ++i) s.s16(0);
@@ -670,11 +672,7 @@ TEST_F(CourtyardPlacementTest, ADamagedSerpentIsSaidOnceNamingItsEntry) {
         for (int k = 0; k < 19; ++k) serpent[std::size_t(8 + 2 * k)] = 500 + k;
         object(s, ObjectType::kScriptedCharacter, 90, 300, 100,
                with(serpent, {{0, c.pack}, {1, c.entry}, {6, -1}, {7, -5}}));
-        entries[std::size_t(sample_data::kCourtyardEntry)] = s.bytes;
-        formats::PackWriter rebuilt;
-        for (const auto& e : entries) rebuilt.add(e);
-        pack->data = rebuilt.build();
-        ASSERT_TRUE(archive.save(m_root / "data" / formats::kArchiveFileName));
+        ASSERT_TRUE(sampleWithCourtyardRecords(s.bytes).save(m_root / "data" / formats::kArchiveFileName));
         ResourceArchive::statics = {};
         mrc::forgetDataFaults();
 
@@ -824,18 +822,7 @@ class OneValueRecordsTest : public test::ArchiveGameTest {
 protected:
     OneValueRecordsTest() : ArchiveGameTest("veltrano-one-value") {}
     void saveData() override {
-        formats::ArchiveWriter archive = sample_data::buildArchive();
-        char name[16];
-        std::snprintf(name, sizeof name, "pack%02d", sample_data::kLevelPack);
-        formats::ArchiveEntry* pack = archive.find(name);
-        ASSERT_NE(pack, nullptr);
-        std::vector<std::vector<uint8_t>> entries = sample_data::packEntries(pack->data);
-        ASSERT_GT(entries.size(), std::size_t(sample_data::kCourtyardEntry));
-        entries[std::size_t(sample_data::kCourtyardEntry)] = oneValueLevel();
-        formats::PackWriter rebuilt;
-        for (const auto& e : entries) rebuilt.add(e);
-        pack->data = rebuilt.build();
-        ASSERT_TRUE(archive.save(m_root / "data" / formats::kArchiveFileName));
+        ASSERT_TRUE(sampleWithCourtyardRecords(oneValueLevel()).save(m_root / "data" / formats::kArchiveFileName));
     }
 };
 
