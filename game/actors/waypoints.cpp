@@ -21,6 +21,7 @@
 #include "game/support/statics_access.h"
 #include "game/support/timer_slots.h"
 #include "host/core/log.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/core/jarith.h"
 
 namespace {
@@ -232,8 +233,11 @@ void CObject::updateMovementScript(CObject* o) {
     }
     ShortArray* start = pathPoint(o->param(TileLayerField::kStartPoint));
     if (start == nullptr) {
-        mrc_log("CObject::updateMovementScript: object %d starts on point %d, which the level has not", o->m_id,
-                o->param(TileLayerField::kStartPoint));
+        // Its point comes from the level's records, or from a serpent's sprite that they name: said
+        // once for every mover that starts there.
+        mrc::reportDataFault("CObject::updateMovementScript", Game::levelRecordsEntry(),
+                             "a mover starts on point %d, which the level has not: it does not move",
+                             o->param(TileLayerField::kStartPoint));
         return;
     }
     ObjectArray* cells = footprint(o);

@@ -1285,6 +1285,9 @@ public:
     // Builds every list, table and pool of the level from its object records, applies the saved
     // progress and starts the first half of the level's loading.
     static void placeLevelObjects(int32_t level);
+    // The pack entry the level placed last took its object records from ("entry 7 of /pack09"),
+    // for the faults its records' readers find after the pack is closed (the links, the sprite plan).
+    static const char* levelRecordsEntry();
     // A new timer table for the level. The timer ids the statics hold (each a TimerId) name entries
     // of the old one, which the new level's owners take again: every one is forgotten (-1), the
     // timed prompt's and the sliding banner's plain ids with them, so that no stop or restart
@@ -1395,6 +1398,9 @@ public:
     static void setMapLayerCount(int32_t n);
     // Map layers from their cells and two-byte size headers: short[layers][columns][rows].
     static ObjectArray* buildMapLayers(ByteArray* cells0, ByteArray* size0, ByteArray* cells1, ByteArray* size1);
+    // The pack entries of the two size headers buildMapLayers takes next, for the faults it finds
+    // (buildShortTable3 names the entry read last: its size header).
+    static void nameMapLayerEntries(const char* first, const char* second);
     static ObjectArray* buildShortTable3(ByteArray* cells, ByteArray* size);
     // The flag grid of one layer (types: the tile sprite's type byte per animation).
     static ObjectArray* buildShortTable(ObjectArray* layer, ByteArray* types);

@@ -11,14 +11,16 @@
 #include "game/flow/object_list_statics.h"
 #include "game/flow/paint_statics.h"
 #include "game/objects/cobject.h"
+#include "game/support/byte_reads.h"
 #include "game/support/object_checks.h"
 #include "runtime/core/runtime_access.h"
 
 namespace {
 
+// A kind or column the level's kind records lack (damaged scene data) reads 0.
 int32_t packedEntry(int32_t kind, int32_t i) {
-    const int32_t offset = JArray::getShort(Game::tables.s_summaryIndex, kind) & 0xFFFF;
-    return JArray::getShort(Game::tables.s_summaryTable, offset + i);
+    const int32_t offset = shortAt(Game::tables.s_summaryIndex, kind) & 0xFFFF;
+    return shortAt(Game::tables.s_summaryTable, offset + i);
 }
 
 JArray* upgradeRow(int32_t kind) { return static_cast<JArray*>(JArray::getRef(Game::tables.s_upgradeTable, kind)); }

@@ -126,7 +126,9 @@ void Game::buildCache(ASprite* sprite, int32_t palette, int32_t flags, ByteArray
     if (!images && !(flags & ASprite::kCachePixels)) return;
     IntArray* modes = sprite->paletteCacheMode;
     if (isNull(modes) || palette < 0 || palette >= modes->length || palette >= sprite->paletteCount) {
-        mrc_log("Game::buildCache: no palette %d (of %d)", palette, sprite->paletteCount);
+        // A sprite with no palettes did not load, and its loader said why.
+        if (sprite->paletteCount > 0) mrc_log("Game::buildCache: no palette %d (of %d)", palette, sprite->paletteCount);
+        else mrc_debug("Game::buildCache: no palette %d (of %d)", palette, sprite->paletteCount);
         return;
     }
     modes->elements()[palette] = flags;

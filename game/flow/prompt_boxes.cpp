@@ -56,8 +56,9 @@ int32_t instanceWidth(ASpriteInstance* i) {
     return isNull(r) || r->length < 4 ? 0 : r->elements()[2] - r->elements()[0];
 }
 
+// A frame the sprite has not (a damaged speaker's portrait) paints nothing.
 void paintFrameAt(Game::Graphics* g, ASprite* s, int32_t frame, int32_t x, int32_t y) {
-    if (s == nullptr || Game::noGraphics(g)) return;
+    if (s == nullptr || Game::noGraphics(g) || frame < 0 || frame >= lengthOf(s->frameModuleCount)) return;
     ASprite::setGraphics(g);
     s->paintFrame(frame, x, y, 0);
 }
@@ -234,9 +235,10 @@ void Game::paintPromptBox(Graphics* g) {
     paintFrameAt(g, parts, 1, 0, line);
 
     setTextArg(0, p.s_promptTextArg);
-    auto* speaker = static_cast<IntArray*>(JArray::getRef(objects.s_speakers, p.s_promptSpeaker));
-    // A speaker row without its portrait and name values (a level with no speakers) shows none.
-    if (isNull(speaker) || speaker->length < 2) speaker = nullptr;
+    // A speaker the table lacks, or a row without its portrait and name values (a level with no
+    // speakers, a damaged table), shows none.
+    auto* speaker = mrc::elementOrNull<IntArray>(objects.s_speakers, p.s_promptSpeaker);
+    if (speaker != nullptr && speaker->length < 2) speaker = nullptr;
     ASprite* font = spriteIn(p.s_promptFonts, p.s_promptFont);
     if (font != nullptr && p.s_promptPalette < font->paletteCount) font->setPalette(p.s_promptPalette);
     const int32_t h7 = frameHeight(panel, 7), h0 = frameHeight(panel, 0);

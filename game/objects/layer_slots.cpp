@@ -13,7 +13,7 @@
 #include "game/support/byte_reads.h"
 #include "game/support/cell_masks.h"
 #include "game/support/object_checks.h"
-#include "host/core/log.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/core/runtime_access.h"
 
 namespace {
@@ -35,13 +35,22 @@ void writeU16(ByteArray* data, int32_t at, int32_t v) {
     JArray::setByte(data, at + 1, v >> 8);
 }
 
+// The keys come from the level's records: a damaged one is said naming their entry, once for the
+// first object of each sort of key (the scales of a damaged serpent share theirs).
+void traceKeyOutside(bool& said, CObject* o, const char* what, int32_t key, int32_t limit, const char* outcome) {
+    if (said) return;
+    said = true;
+    mrc::reportDataFault("CObject::assignKindSlots", Game::levelRecordsEntry(),
+                         "object %d: %s key %d is outside 0-%d; no %s (said for the first such object)", o->m_id, what,
+                         key, limit - 1, outcome);
+}
+
 // The slot of template key `key` for object o: unshared objects always get a new one. A key
 // outside the table is refused (traced) with no slot, -1: slot 0 belongs to another template.
-int32_t slotFor(CObject* o, int32_t key, IntArray* keySlots, int32_t& slots) {
+int32_t slotFor(CObject* o, int32_t key, IntArray* keySlots, int32_t& slots, bool& said) {
     if (o->param(TileLayerField::kUnshared) == 1) return slots++;
     if (key < 0 || key >= CObject::kLayerKeys) {
-        mrc_log("CObject::assignKindSlots: object %d: template key %d is outside 0-%d; no slot", o->m_id, key,
-                CObject::kLayerKeys - 1);
+        traceKeyOutside(said, o, "template", key, CObject::kLayerKeys, "slot");
         return -1;
     }
     int32_t slot = JArray::getInt(keySlots, key);
@@ -64,26 +73,27 @@ void CObject::assignKindSlots(ObjectArray* layers) {
     for (int32_t i = 0; i < kLayerKeys; ++i) JArray::setInt(keySlots, i, -1);
     for (int32_t i = 0; i < kLayerGroups; ++i) JArray::setInt(groupNumbers, i, -1);
     int32_t slots = 0, groups = 0;
+    bool templateSaid = false, groupSaid = false;
     const int32_t count = lengthOf(layers);
     for (int32_t i = 0; i < count; ++i) {
         CObject* o = objectAtOrRaise(layers, i);
         if (isNull(o)) continue;
-        o->setParam(TileLayerField::kSlot, slotFor(o, o->param(TileLayerField::kTemplate), keySlots, slots));
+        o->setParam(TileLayerField::kSlot,
+                    slotFor(o, o->param(TileLayerField::kTemplate), keySlots, slots, templateSaid));
         o->setParam(TileLayerField::kRestingSlot, o->param(TileLayerField::kSlot));
         o->setParam(TileLayerField::kMovingSlot,
                     o->param(TileLayerField::kMovingTemplate) < 0
                         ? o->param(TileLayerField::kSlot)
-                        : slotFor(o, o->param(TileLayerField::kMovingTemplate), keySlots, slots));
+                        : slotFor(o, o->param(TileLayerField::kMovingTemplate), keySlots, slots, templateSaid));
         if (o->param(TileLayerField::kKind) == 51) {
             o->setParam(TileLayerField::kCrackedSlot,
-                        slotFor(o, o->param(TileLayerField::kCrackedTemplate), keySlots, slots));
+                        slotFor(o, o->param(TileLayerField::kCrackedTemplate), keySlots, slots, templateSaid));
             o->setParam(TileLayerField::kBrokenSlot,
-                        slotFor(o, o->param(TileLayerField::kBrokenTemplate), keySlots, slots));
+                        slotFor(o, o->param(TileLayerField::kBrokenTemplate), keySlots, slots, templateSaid));
         }
         const int32_t key = o->param(TileLayerField::kGroupKey);
         if (key < 0 || key >= kLayerGroups) {
-            mrc_log("CObject::assignKindSlots: object %d: group key %d is outside 0-%d; no group", o->m_id, key,
-                    kLayerGroups - 1);
+            traceKeyOutside(groupSaid, o, "group", key, kLayerGroups, "group");
             o->setParam(TileLayerField::kGroup, -1);
             continue;
         }

@@ -21,6 +21,7 @@
 #include "game/world/level_data_statics.h"
 #include "host/core/log.h"
 #include "runtime/core/arrays.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/lang/construct.h"
 #include "runtime/lang/string.h"
@@ -174,6 +175,7 @@ bool showsActionAnim(CObject* actor) {
 // ---- loading ----
 
 ByteArray* Game::loadCinematicTracks(ByteArray* data) {
+    constexpr const char* kReader = "Game::loadCinematicTracks";
     if (isNull(data)) return data;
     CinematicStatics& c = cinematics;
     c.s_cineData = data;
@@ -183,11 +185,12 @@ ByteArray* Game::loadCinematicTracks(ByteArray* data) {
     // The group count is a signed byte: a negative one loads no group.
     int32_t groups = blockS8(0);
     if (groups < 0) {
-        mrc_log("Game::loadCinematicTracks: a group count of %d: no group loaded", groups);
+        mrc::reportDataFault(kReader, lastEntryName(), "a group count of %d: no group loaded", groups);
         groups = 0;
     }
     if (1 + 3 * groups > length) {
-        mrc_log("Game::loadCinematicTracks: %d groups do not fit in %d bytes: no group loaded", groups, length);
+        mrc::reportDataFault(kReader, lastEntryName(), "%d groups do not fit in %d bytes: no group loaded", groups,
+                             length);
         groups = 0;
     }
     std::vector<int32_t> ids, counts;
@@ -246,15 +249,15 @@ ByteArray* Game::loadCinematicTracks(ByteArray* data) {
             }
         }
         if (!whole) {
-            mrc_log("Game::loadCinematicTracks: track %d of %d runs past the %d bytes: %d tracks loaded", walked,
-                    total, length, walked);
+            mrc::reportDataFault(kReader, lastEntryName(), "track %d of %d runs past the %d bytes: %d tracks loaded",
+                                 walked, total, length, walked);
             break;
         }
         // Starts and lengths are kept in 16 bits: a track beyond them would wrap onto other bytes.
         if (start > kMaxTrackOffset || pos - start > kMaxTrackOffset) {
-            mrc_log("Game::loadCinematicTracks: track %d of %d (%d bytes from byte %d) lies past 16-bit offsets: %d "
-                    "tracks loaded",
-                    walked, total, pos - start, start, walked);
+            mrc::reportDataFault(kReader, lastEntryName(),
+                                 "track %d of %d (%d bytes from byte %d) lies past 16-bit offsets: %d tracks loaded",
+                                 walked, total, pos - start, start, walked);
             break;
         }
         JArray::setShort(c.s_cineTrackStart, walked, start);

@@ -3,6 +3,7 @@
 // speaker table read from the level pack.
 #include <algorithm>
 
+#include "framework/sprite/sprite.h"
 #include "game/flow/game.h"
 #include "game/flow/object_list_statics.h"
 #include "game/objects/cobject.h"
@@ -10,9 +11,12 @@
 #include "game/world/cinematic_statics.h"
 #include "host/core/log.h"
 #include "runtime/core/arrays.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/core/runtime_access.h"
 
 namespace {
+
+constexpr int32_t kInterfaceSprite = 3, kPortraitFrame = 95;  // a speaker's portrait: frame 95 + [0] of slot 3
 
 // The kinds of ids an operand names: those of an object type (its code), and besides them:
 constexpr int32_t kKindKey = typeCode(ObjectType::kRangePoint);  // an event key
@@ -121,6 +125,12 @@ void Game::buildGrid() {
     const int32_t columns = JArray::getByte(entry, 1) & 0xFF;
     const int32_t rowBytes = (columns + 1) * 2;
     const int32_t rows = entry->length / rowBytes;
+    // Rows are numbered: a table that is not whole rows has lost where they begin.
+    if (entry->length % rowBytes != 0)
+        mrc::reportDataFault("Game::buildGrid", lastEntryName(),
+                             "the speaker table's %d bytes are not whole rows of %d columns: "
+                             "its %d whole rows are read",
+                             entry->length, columns, rows);
     ObjectArray* table = mrc::newObjectArray(mrc::kClass_IntArray, rows);
     if (table == nullptr) return;
     objects.s_speakers = table;  // reachable while its rows are made
@@ -133,6 +143,18 @@ void Game::buildGrid() {
             row->elements()[c] = static_cast<int16_t>((JArray::getByte(entry, at) & 0xFF) |
                                                       (JArray::getByte(entry, at + 1) & 0xFF) << 8);
         }
+    }
+    // A speaker's portrait is a frame of the interface sprite (loaded before any level): one it has
+    // not is said, and the prompt box shows none.
+    ASprite* face = spriteSlot(kInterfaceSprite);
+    const int32_t frames = face == nullptr ? 0 : lengthOf(face->frameModuleCount);
+    for (int32_t r = 0; r < rows && columns > 0 && frames > 0; ++r) {
+        const int32_t portrait = kPortraitFrame + JArray::getInt(mrc::elementOrNull<IntArray>(table, r), 0);
+        if (portrait >= 0 && portrait < frames) continue;
+        mrc::reportDataFault("Game::buildGrid", lastEntryName(),
+                             "speaker %d's portrait is frame %d of the interface sprite, which has %d: it shows none",
+                             r, portrait, frames);
+        break;
     }
 }
 
@@ -153,16 +175,18 @@ void Game::resolveObjectKeyParam(ObjectArray* objects, ObjectArray* keys, int32_
     // A negative id names nothing: not found, as it should be, and not worth a trace.
     const bool named = o->param(k) >= 0;
     if (index < 0 && named && (o->m_type == ObjectType::kExit || o->m_type == ObjectType::kAmbushSquad))
-        mrc_log("Game::linkObjectKeys: object %d (type %d): script id %d of parameter %d not found: no script runs",
-                o->m_id, typeCode(o->m_type), o->param(k), k);
+        mrc::reportDataFault("Game::linkObjectKeys", levelRecordsEntry(),
+                             "object %d (type %d): script id %d of parameter %d not found: no script runs", o->m_id,
+                             typeCode(o->m_type), o->param(k), k);
     if (index < 0 && o->m_type != ObjectType::kExit && o->m_type != ObjectType::kAmbushSquad) {
         if (f >= 0) {
             o->setParam(f, 0);
         } else if (m == k) {
             // The id's own slot is read as an index from now on: an id not found is no link.
             if (named)
-                mrc_log("Game::linkObjectKeys: object %d (type %d): id %d of parameter %d not found: no link",
-                        o->m_id, typeCode(o->m_type), o->param(k), k);
+                mrc::reportDataFault("Game::linkObjectKeys", levelRecordsEntry(),
+                                     "object %d (type %d): id %d of parameter %d not found: no link", o->m_id,
+                                     typeCode(o->m_type), o->param(k), k);
             o->setParam(m, -1);
         }
         return;

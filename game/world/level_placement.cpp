@@ -3,6 +3,7 @@
 // .cpp), then the pools, the level's key tables, the saved progress and the first half of the
 // level's loading.
 #include <algorithm>
+#include <string>
 
 #include "framework/core/game_timers.h"
 #include "framework/sprite/sprite.h"
@@ -28,6 +29,7 @@
 #include "host/core/log.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/arrays.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
 
@@ -45,6 +47,9 @@ constexpr int32_t kSavedStateSummary = 15;
 constexpr int32_t kFirstLoadScript = 6, kRestartLoadScript = 8;
 constexpr int32_t kTitleLayout = 16, kTitleShown = 2, kTitleButton = 3, kLevelNameText = 29;
 constexpr int32_t kCollectibleStat = 2, kMaxCollectibles = 250;
+
+// The pack entry of the level's object records, as the faults found in them name it.
+std::string g_recordsEntry;
 
 // Sets element i of a table row that may be missing (a short or absent table changes nothing).
 void setIfPresent(IntArray* row, int32_t i, int32_t v) {
@@ -151,6 +156,8 @@ void Placement::resolvePropCopies() {
 
 }  // namespace level_placement
 
+const char* Game::levelRecordsEntry() { return g_recordsEntry.c_str(); }
+
 void Game::updateLevelLoad() {
     if (host::traceStates())
         mrc_log("level %d placed at frame %lld", stateStatics.s_currentLevel,
@@ -182,6 +189,7 @@ void Game::placeLevelObjects(int32_t level) {
     // 1. The level pack: its tables and scene streams, then the level's records.
     loadResourceFile(mrc::stringConstant(kLevelPackText));
     ByteArray* tagged = readPackEntry(0);
+    const std::string taggedEntry = lastEntryName();
     buildGrid();
     parsePaintEntries(readPackEntry(2));
     parseSceneDataB(readPackEntry(3));
@@ -189,12 +197,17 @@ void Game::placeLevelObjects(int32_t level) {
     parseSceneDataC(readPackEntry(5));
     parseParticleTypes(readPackEntry(6));
     p.data = readPackEntry(level + kObjectRecordsEntry);
+    p.entry = lastEntryName();
+    g_recordsEntry = p.entry;
     closePack();
     if (isNull(p.data)) mrc_log("Game::placeLevelObjects: level %d has no object records", level);
     interaction.s_groupCounts = mrc::newIntArray(kGroups);
     interaction.s_highestGroup = 0;
     p.counters = mrc::newIntArray(6);
-    if (!isNull(tagged)) countLevelDataRecords(tagged, 0, p.counters, false);
+    if (!isNull(tagged)) {
+        const mrc::DataEntryScope scope(taggedEntry);
+        countLevelDataRecords(tagged, 0, p.counters, false);
+    }
 
     // 2. Counting.
     p.countPass();
@@ -202,7 +215,10 @@ void Game::placeLevelObjects(int32_t level) {
     // 3. The tables, sized.
     p.sizeTables();
     renewLevelTimers();
-    if (!isNull(tagged)) readTypedRecords(tagged, 0, p.counters, false, cinematics.s_levelKeyTables);
+    if (!isNull(tagged)) {
+        const mrc::DataEntryScope scope(taggedEntry);
+        readTypedRecords(tagged, 0, p.counters, false, cinematics.s_levelKeyTables);
+    }
     // The groups of three and four ints that follow the player's statics: the step anchor and
     // its index, and the player's box (the player's set-up measures the box anew).
     CObject::Statics& cs = CObject::statics;

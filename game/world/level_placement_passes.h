@@ -4,6 +4,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <string>
 
 #include "runtime/core/arrays.h"
 
@@ -49,6 +50,7 @@ ObjectArray*& listStorage(List l);
 // and the collectible count.
 struct Placement {
     ByteArray* data = nullptr;
+    std::string entry;  // the pack entry of the records, as the data faults name it
     int32_t level = 0;
     int32_t mode = 0;  // the level's load mode
     int32_t counts[kListCount] = {};
@@ -59,6 +61,7 @@ struct Placement {
     int32_t signsPlaced = 0;
     IntArray* counters = nullptr;  // the six tag counters
     std::bitset<128> shortTypes;   // the object types whose short records were reported
+    bool strangeKindSaid = false;  // an actor of a kind the level lacks was reported
 
     // Stores o at the next place of list l; the place.
     int32_t put(List l, Object* o);

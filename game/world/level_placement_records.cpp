@@ -2,7 +2,8 @@
 // creating pass makes each object and puts it in its place. Creation allocates while the record
 // bytes and the lists are walked, and a squad's record replaces the actors' list mid-pass:
 // everything is read by index, the lists afresh after each creation, and the record bytes are
-// never held by pointer. A record that runs past the entry ends the pass in both.
+// never held by pointer. A record that runs past the entry ends the pass in both; the counting
+// pass says so.
 #include "game/support/byte_reads.h"
 #include "game/world/level_placement_passes.h"
 
@@ -13,6 +14,7 @@
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
+#include "game/flow/game_table_statics.h"
 #include "game/flow/object_action_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/paint_statics.h"
@@ -29,6 +31,7 @@
 #include "host/core/log.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/arrays.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
 
@@ -83,10 +86,12 @@ void traceUnknownType(int32_t type) {
     QXLib::debugText(Game::stateStatics.graphics, false, text, 0, 0);
 }
 
+constexpr const char* kReader = "Game::placeLevelObjects";
+
 void traceCutRecord(int32_t type, int32_t at, int32_t size) {
-    mrc_log("Game::placeLevelObjects: record %d at %d runs past the %d bytes of the level's records; the rest is "
-            "not read",
-            type, at, size);
+    mrc::reportDataFault(kReader, mrc::currentDataEntry(),
+                         "record %d at %d runs past the %d bytes of the level's records; the rest is not read", type,
+                         at, size);
 }
 
 // The record's values in a new int[] of its type's complete length (or its count, when longer) +
@@ -125,12 +130,28 @@ int32_t signOfGroup(int32_t group) {
     return lengthOf(g) > 12 ? JArray::getShort(g, 12) : -1;
 }
 
+// The animation frame counts of the sprite a serpent's record names (its scales' path points are
+// laid out by them): a pack the game has no name for or an entry below 0 is said, naming the
+// records' entry, and counts nothing (its scales get no points and stay where they are). Both
+// passes ask: the line is said once.
+IntArray* serpentFrameCounts(ByteArray* d, const Record& r) {
+    const int32_t pack = r.value(d, CObject::PARAM_SPRITE_GROUP), entry = r.value(d, CObject::PARAM_SPRITE_ENTRY);
+    if (isNull(mrc::elementOrNull<String>(Game::flowStatics.s_packNames, pack)) || entry < 0) {
+        mrc::reportDataFault(kReader, mrc::currentDataEntry(),
+                             "type-%d object %d names sprite %d of pack %d, which the game has not: its scales do "
+                             "not move",
+                             r.type, r.id, entry, pack);
+        return mrc::newIntArray(0);
+    }
+    return Game::loadAnimFrameCounts(pack, entry);
+}
+
 // Walks the records from the start: a run of tagged records goes to `tagged`, which answers the
 // position after it; every other record to `each` with the position after it, which it may move
 // on (past a record read with it) and which answers whether to go on. A record or run that ends
-// past the data stops the walk.
+// past the data stops the walk, said when `say`.
 template <class Tagged, class Each>
-void walkRecords(ByteArray* data, Tagged tagged, Each each) {
+void walkRecords(ByteArray* data, bool say, Tagged tagged, Each each) {
     const int32_t size = lengthOf(data);
     int32_t at = 0;
     while (at < size) {
@@ -138,7 +159,7 @@ void walkRecords(ByteArray* data, Tagged tagged, Each each) {
         if (type >= kFirstTag && type <= kLastTag) {
             const int32_t next = tagged(at);
             if (next <= at) {
-                traceCutRecord(type, at, size);
+                if (say) traceCutRecord(type, at, size);
                 return;
             }
             at = next;
@@ -146,7 +167,7 @@ void walkRecords(ByteArray* data, Tagged tagged, Each each) {
         }
         Record r;
         if (!readRecord(data, at, r)) {
-            traceCutRecord(type, at, size);
+            if (say) traceCutRecord(type, at, size);
             return;
         }
         at = r.end;
@@ -195,7 +216,8 @@ void Placement::countPass() {
     ByteArray* settings = Game::flowStatics.s_settings;
     GameObjectStatics& g = Game::objects;
     auto tagged = [&](int32_t at) { return Game::countLevelDataRecords(data, at, counters, true); };
-    walkRecords(data, tagged, [&](const Record& r, int32_t& at) {
+    const mrc::DataEntryScope scope(entry);
+    walkRecords(data, true, tagged, [&](const Record& r, int32_t& at) {
         const int32_t type = r.type;
         if (type == kHeaderRecord) return true;
         if (type == kFlagRecord) {
@@ -243,7 +265,7 @@ void Placement::countPass() {
             case ObjectType::kScriptedCharacter:
                 counts[kRooms] += Game::kChildCount;
                 counts[kRanges] +=
-                    Game::kChildCount * sum(Game::loadAnimFrameCounts(r.value(data, 0), r.value(data, 1)));
+                    Game::kChildCount * sum(serpentFrameCounts(data, r));
                 break;
             default:
                 if (!known) traceUnknownType(type);
@@ -258,9 +280,10 @@ void Placement::createObject(const Record& r, int32_t& at) {
     const int32_t complete = row.record.length;
     if (r.count < complete && !shortTypes.test(std::size_t(r.type))) {
         shortTypes.set(std::size_t(r.type));
-        mrc_log("Game::placeLevelObjects: type-%d object %d holds %d of its %d values: the others read as absent "
-                "(said for the first short record of each type)",
-                r.type, r.id, r.count, complete);
+        mrc::reportDataFault(kReader, mrc::currentDataEntry(),
+                             "type-%d object %d holds %d of its %d values: the others read as absent (said for the "
+                             "first short record of each type)",
+                             r.type, r.id, r.count, complete);
     }
     // The zone area is read with its interaction zone; an unknown type carries nothing here.
     if (row.place != nullptr) (this->*row.place)(r, at);
@@ -290,7 +313,20 @@ void Placement::placeProp(const Record& r, int32_t&) {
 }
 
 void Placement::placeActor(const Record& r, int32_t&) {
-    IntArray* params = Game::createFromTemplate(valuesOf(data, r, 0), true);
+    IntArray* values = valuesOf(data, r, 0);
+    // Its kind indexes every kind table of the level's scene data: one they lack is made of the
+    // first kind (said for the first such actor), as long as there is one.
+    const int32_t kind = valueAt(values, CObject::PARAM_KIND), kinds = lengthOf(Game::tables.s_summaryIndex);
+    if (kind >= kinds && kinds > 0) {
+        if (!strangeKindSaid)
+            mrc::reportDataFault(kReader, mrc::currentDataEntry(),
+                                 "type-5 object %d is of kind %d of the level's %d: it is made of kind 0 (said for the "
+                                 "first such object)",
+                                 r.id, kind, kinds);
+        strangeKindSaid = true;
+        setIfPresent(values, CObject::PARAM_KIND, 0);
+    }
+    IntArray* params = Game::createFromTemplate(values, true);
     CObject* o = CObject::create(r.id, ObjectType::kActor, r.x, r.y, params);
     const int32_t place = put(kActors, o);
     if (valueAt(params, ActorField::kCollectible) == 1 && valueAt(params, CObject::PARAM_KIND) != 9) ++collectibles;
@@ -348,8 +384,8 @@ void Placement::placeAmbushSquad(const Record& r, int32_t&) {
     const int32_t place = put(kGeneric, CObject::create(r.id, ObjectType::kAmbushSquad, r.x, r.y, params));
     // A group the counting refused has no member list: its objects are not made.
     if (valueAt(params, AmbushSquadField::kGroup) >= kGroups) {
-        mrc_log("Game::placeLevelObjects: type-29 object %d names group %d: no objects made", r.id,
-                valueAt(params, AmbushSquadField::kGroup));
+        mrc::reportDataFault(kReader, mrc::currentDataEntry(), "type-29 object %d names group %d: no objects made",
+                             r.id, valueAt(params, AmbushSquadField::kGroup));
         return;
     }
     const int32_t before = lengthOf(g.s_type5Objects);
@@ -471,8 +507,7 @@ void Placement::placeBoss(const Record& r, int32_t&) {
 void Placement::placeScriptedCharacter(const Record& r, int32_t&) {
     CObject* o = putCharacter(r);
     if (o == nullptr) return;
-    IntArray* frames = Game::loadAnimFrameCounts(r.value(data, CObject::PARAM_SPRITE_GROUP),
-                                                 r.value(data, CObject::PARAM_SPRITE_ENTRY));
+    IntArray* frames = serpentFrameCounts(data, r);
     o->createChildren(frames, Game::objects.s_layerObjects, filled[kRooms], filled[kRanges]);
     filled[kRooms] += Game::kChildCount;
     filled[kRanges] += Game::kChildCount * sum(frames);
@@ -499,7 +534,8 @@ void Placement::createPass() {
     auto tagged = [&](int32_t at) {
         return Game::readTypedRecords(data, at, counters, true, Game::cinematics.s_levelKeyTables);
     };
-    walkRecords(data, tagged, [&](const Record& r, int32_t& at) {
+    const mrc::DataEntryScope scope(entry);
+    walkRecords(data, false, tagged, [&](const Record& r, int32_t& at) {
         if (r.type == kHeaderRecord) {
             for (int32_t i = 0; i < r.count && i < kHeaderSize; ++i)
                 JArray::setByte(Game::levelView.s_levelHeader, i, JArray::getByte(data, r.values + i));

@@ -19,6 +19,7 @@
 #include "game/world/level_data_statics.h"
 #include "host/core/log.h"
 #include "runtime/core/arrays.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/core/runtime_access.h"
 
 namespace {
@@ -222,8 +223,9 @@ void Game::resolveLayerIndices(ObjectArray* keys) {
         const int32_t point = isNull(o) || o->m_id >= kFirstChildId ? -1 : o->param(TileLayerField::kStartPoint);
         resolveParam(o, TileLayerField::kStartPoint, keys);
         if (point >= 0 && o->param(TileLayerField::kStartPoint) < 0)
-            mrc_log("Game::resolveLayerIndices: mover %d starts on point %d, which the level has not: it does not "
-                    "move", o->m_id, point);
+            mrc::reportDataFault("Game::resolveLayerIndices", levelRecordsEntry(),
+                                 "mover %d starts on point %d, which the level has not: it does not move", o->m_id,
+                                 point);
     }
     for (int32_t i = 0; i < lengthOf(g.s_type20Objects); ++i)
         resolveParam(objectAtOrRaise(g.s_type20Objects, i), SpikesField::kStartPoint, keys);

@@ -17,6 +17,7 @@
 #include "game/world/level_view_statics.h"
 #include "host/core/log.h"
 #include "runtime/core/arrays.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/util/vector.h"
 
@@ -121,8 +122,9 @@ int32_t CObject::runScript(ByteArray* ids, ByteArray* flags, int32_t nextSlot, O
     if (group < kFirstGroup || group >= kFirstGroup + kSpriteIds / kIdsPerGroup) return nextSlot;
     const int32_t id = (group - kFirstGroup) * kIdsPerGroup + o->param(PARAM_SPRITE_ENTRY);
     if (id < 0 || id >= std::min(kSpriteIds, ids->length)) {
-        mrc_log("CObject::runScript: object %d shows sprite %d of group %d, which does not exist", o->m_id,
-                o->param(PARAM_SPRITE_ENTRY), group);
+        mrc::reportDataFault("CObject::runScript", Game::levelRecordsEntry(),
+                             "object %d shows sprite %d of group %d, which does not exist", o->m_id,
+                             o->param(PARAM_SPRITE_ENTRY), group);
         return nextSlot;
     }
     int32_t slot = ids->elements()[id];

@@ -1,6 +1,7 @@
 // The level loader: the interpreter of loading scripts, the forward-only pack rule, text packs,
 // the release lists, sprite loading and the touch-control images.
 #include <algorithm>
+#include <string>
 
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
@@ -17,11 +18,13 @@
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "runtime/core/arrays.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
 
 namespace {
 
+constexpr const char* kTextReader = "Game::loadTextPack";
 constexpr int32_t kSubScript = 14;
 constexpr int32_t kGameAction = 18;
 constexpr int32_t kWaitForKey = 16;
@@ -97,25 +100,28 @@ ByteArray* Game::loadTextPack(int32_t slot, ByteArray* data) {
     auto u32 = [&](int32_t at) { return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24; };
     const uint32_t count = u32(0);
     if (count == 0 || count > uint32_t(data->length - 4) / 4) {
-        mrc_log("Game::loadTextPack: slot %d: a table of %u ends outside its %d bytes", slot, count, data->length);
+        mrc::reportDataFault(kTextReader, lastEntryName(), "slot %d: a table of %u ends outside its %d bytes", slot,
+                             count, data->length);
         return data;
     }
     const int32_t n = static_cast<int32_t>(count);
     const int32_t textStart = 4 + 4 * n;
     const uint32_t textLength = u32(4 + 4 * (n - 1));
     if (textLength > uint32_t(data->length - textStart)) {
-        mrc_log("Game::loadTextPack: slot %d: %u text bytes, %d present", slot, textLength, data->length - textStart);
+        mrc::reportDataFault(kTextReader, lastEntryName(), "slot %d: %u text bytes, %d present", slot, textLength,
+                             data->length - textStart);
         return data;
     }
     // The ends are read as unsigned 16-bit values, each string from the end before it.
     if (textLength > 0xFFFF) {
-        mrc_log("Game::loadTextPack: slot %d: %u text bytes, more than 16-bit ends reach", slot, textLength);
+        mrc::reportDataFault(kTextReader, lastEntryName(), "slot %d: %u text bytes, more than 16-bit ends reach", slot,
+                             textLength);
         return data;
     }
     for (int32_t i = 1; i < n; ++i) {
         if (u32(4 + 4 * i) < u32(4 * i)) {
-            mrc_log("Game::loadTextPack: slot %d: string %d ends at %u, before string %d (%u)", slot, i, u32(4 + 4 * i),
-                    i - 1, u32(4 * i));
+            mrc::reportDataFault(kTextReader, lastEntryName(), "slot %d: string %d ends at %u, before string %d (%u)",
+                                 slot, i, u32(4 + 4 * i), i - 1, u32(4 * i));
             return data;
         }
     }
@@ -165,7 +171,9 @@ ASprite* Game::loadSprite(ASprite* sprite, int32_t pack, int32_t entry, int32_t 
         if (openPack) openLoaderPack(pack);
         if (!isLoaded(sprite)) {
             ByteArray* data = readPackEntry(entry);
-            if (isNull(data)) mrc_log("Game::loadSprite: pack %d has no entry %d", pack, entry);
+            // The entry a reader is reading named it (a level's records): the fault is theirs.
+            if (isNull(data))
+                mrc::reportDataFault("Game::loadSprite", mrc::currentDataEntry(), "pack %d has no entry %d", pack, entry);
             else sprite->load(data, 0);
         }
         if (openPack) {
@@ -289,16 +297,24 @@ void loadTileMap(int32_t a, int32_t b) {
         const int32_t low = std::min(a, b), high = std::max(a, b);
         ByteArray* lowCells = Game::readPackEntry(2 * low);
         ByteArray* lowSize = Game::readPackEntry(2 * low + 1);
+        const std::string lowEntry = Game::lastEntryName();
         // The same layer twice is read once: the pack reads only forwards.
         ByteArray* highCells = high == low ? lowCells : Game::readPackEntry(2 * high);
         ByteArray* highSize = high == low ? lowSize : Game::readPackEntry(2 * high + 1);
+        const std::string highEntry = Game::lastEntryName();
         if (isNull(lowCells) || isNull(lowSize) || isNull(highCells) || isNull(highSize)) {
             mrc_log("Game::loadStep: the tile maps of layers %d and %d are missing: the map is left as it was", a, b);
             return;
         }
         Game::setMapLayerCount(2);
-        if (a <= b) map = Game::buildMapLayers(lowCells, lowSize, highCells, highSize);
-        else map = Game::buildMapLayers(highCells, highSize, lowCells, lowSize);
+        if (a <= b) {
+            Game::nameMapLayerEntries(lowEntry.c_str(), highEntry.c_str());
+            map = Game::buildMapLayers(lowCells, lowSize, highCells, highSize);
+        } else {
+            Game::nameMapLayerEntries(highEntry.c_str(), lowEntry.c_str());
+            map = Game::buildMapLayers(highCells, highSize, lowCells, lowSize);
+        }
+        Game::nameMapLayerEntries("", "");
     }
     Game::levelView.s_mapLayers = map;
 }
@@ -510,6 +526,11 @@ int32_t Game::loadStep() {
         if (word(c, 0) != kSubScript) runCommand(c, status);
         ++s.s_loadIndex;
         if (isNull(s.s_loadScript)) break;  // the script ended itself
+        // An entry the game cannot go on without: nothing more is read in the frame that ends the run.
+        if (mrc::dataStopped()) {
+            status |= kLoadBreak;
+            break;
+        }
     }
     if (overlayStatics.s_gameState != state) {
         flowStatics.s_loadPack = -1;

@@ -12,6 +12,7 @@
 #include "game/support/byte_reads.h"
 #include "host/core/log.h"
 #include "runtime/core/arrays.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
 
@@ -21,6 +22,10 @@ constexpr int32_t kKindSprite = 0, kKindPanel = 5, kKindExtraA = 10, kKindExtraB
 constexpr int32_t kExtraLength = 10;
 constexpr int32_t kNoSprite = 10;  // a kind-0 record of slot 10 gets an instance without a sprite
 constexpr int32_t kRecordHeader = 8;
+// The fields the painters and accessors read of an element whatever its kind (a button's [11]-[15]
+// among them): a record with fewer values reads 0 past them rather than outside the element.
+constexpr int32_t kElementFields = 16;
+constexpr const char* kReader = "Game::loadObjectDefinitions";
 constexpr int32_t kLevelSpritePack = 6, kMappingsPack = 16;
 constexpr int32_t kTileSprite = 10, kTileSpriteB = 11, kTileSpriteShared = 12;
 constexpr int32_t kPlayerSpriteIdA = 60, kPlayerSpriteIdB = 61;
@@ -31,13 +36,14 @@ int32_t valueCount(ByteArray* d, int32_t at) { return u8(d, at + 7); }
 int32_t recordSize(ByteArray* d, int32_t at) { return kRecordHeader + 2 * valueCount(d, at); }
 bool isExtra(int32_t kind) { return kind == kKindExtraA || kind == kKindExtraB; }
 
-// The end of the records that fit whole in the entry; a record running past it ends the set.
+// The end of the records that fit whole in the entry. A record running past it loses the set's
+// later elements, which the game addresses by number: the game cannot go on without them.
 int32_t recordsEnd(ByteArray* d, int32_t set) {
     int32_t at = 0;
     while (at < d->length) {
         if (at + kRecordHeader > d->length || at + recordSize(d, at) > d->length) {
-            mrc_log("Game::loadObjectDefinitions: set %d: a record at byte %d runs past its %d bytes", set, at,
-                    d->length);
+            mrc::stopOnDataFault(kReader, QXLibBase::lastEntryName(),
+                                 "set %d: a record at byte %d runs past its %d bytes", set, at, d->length);
             break;
         }
         at += recordSize(d, at);
@@ -56,6 +62,7 @@ void loadSet(int32_t n, ByteArray* data) {
         mrc_log("Game::loadObjectDefinitions: the definitions pack has no set %d", n);
         return;
     }
+    const std::string entry = QXLibBase::lastEntryName();
     const int32_t end = recordsEnd(data, n);
     int32_t extras = 0, records = 0, instances = 0;
     for (int32_t at = 0; at < end; at += recordSize(data, at)) {
@@ -79,7 +86,7 @@ void loadSet(int32_t n, ByteArray* data) {
     JArray::setRef(l.s_layoutValuesA, n, mrc::newShortArray(instances));
     JArray::setRef(l.s_layoutValuesB, n, mrc::newShortArray(instances));
 
-    int32_t r = 0, i = 0, e = 0;
+    int32_t r = 0, i = 0, e = 0, still = 0;
     for (int32_t at = 0; at < end; at += recordSize(data, at)) {
         const int32_t kind = u8(data, at);
         if (isExtra(kind)) {
@@ -87,7 +94,7 @@ void loadSet(int32_t n, ByteArray* data) {
             continue;
         }
         const int32_t c = valueCount(data, at);
-        ShortArray* record = mrc::newShortArray(c + 5);
+        ShortArray* record = mrc::newShortArray(std::max(c + 5, kElementFields));
         ShortArray* origin = mrc::newShortArray(2);
         if (isNull(record) || isNull(origin)) return;
         JArray::setShort(record, 0, kind);
@@ -100,7 +107,13 @@ void loadSet(int32_t n, ByteArray* data) {
             const int32_t sprite = JArray::getShort(record, 3), bound = JArray::getShort(record, 4);
             const int32_t anim = JArray::getShort(record, 5);
             auto* table = setTable(l.s_layoutInstances, n);
+            if (const int32_t slots = lengthOf(Game::stateStatics.s_sprites);
+                slots > 0 && sprite != kNoSprite && (sprite < 0 || sprite >= slots))
+                mrc::reportDataFault(kReader, entry,
+                                     "set %d: the element at byte %d names sprite %d of %d: it shows none", n, at,
+                                     sprite, slots);
             // Instances stop when the set's tables are full.
+            if (anim >= 0 && bound < 0 && !isNull(table) && i >= table->length) ++still;
             if (anim >= 0 && bound < 0 && !isNull(table) && i < table->length) {
                 auto* instance = mrc::newObject<ASpriteInstance>();
                 if (instance == nullptr) return;
@@ -121,6 +134,10 @@ void loadSet(int32_t n, ByteArray* data) {
         JArray::setRef(setTable(l.s_layoutDefaults, n), r, origin);
         ++r;
     }
+    // The instances are counted on d5 and made on d2 and d1, which the data keeps in step.
+    if (still > 0)
+        mrc::reportDataFault(kReader, entry, "set %d: %d more elements animate than the %d counted: they stay still", n,
+                             still, i);
 }
 
 bool tablesExist() {
@@ -138,8 +155,8 @@ int32_t Game::parseObjectDefinition(int32_t index, ByteArray* data, int32_t offs
     // Only the values the record holds: the bytes after it are the next record's.
     auto value = [&](int32_t v) { return v < count ? s16(data, offset + kRecordHeader + 2 * v) : -1; };
     if (kind == kKindExtraB && count < 6)
-        mrc_log("Game::loadObjectDefinitions: a kind-11 record at byte %d holds %d of its 6 values: the others read -1",
-                offset, count);
+        mrc::reportDataFault(kReader, QXLibBase::lastEntryName(),
+                             "a kind-11 record at byte %d holds %d of its 6 values: the others read -1", offset, count);
     if (!isNull(x)) {
         JArray::setInt(x, 0, s16(data, offset + 1));
         JArray::setInt(x, 1, s16(data, offset + 3));

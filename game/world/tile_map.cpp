@@ -4,6 +4,7 @@
 // animation of the layer's tile sprite by its low 16 bits.
 #include <algorithm>
 #include <climits>
+#include <string>
 
 #include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
@@ -21,6 +22,7 @@
 #include "game/world/level_view_statics.h"
 #include "host/core/log.h"
 #include "runtime/core/arrays.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
 
@@ -33,15 +35,26 @@ constexpr int32_t kOutsideText = 420, kOutsideSeparatorText = 26, kOutsideEndTex
 constexpr int32_t kCacheMode = 2;
 
 constexpr int32_t kNoNumber = INT32_MIN;
-// The string constants, each with its number, as one debug line.
-void trace(std::initializer_list<std::pair<int32_t, int32_t>> parts) {
+constexpr const char* kMapReader = "Game::buildMapLayers";
+constexpr const char* kLayerReader = "Game::buildShortTable3";
+
+// The pack entries of the size headers of the layers being built, as their faults name them.
+std::string g_layerEntries[2];
+
+// The string constants, each with its number, on the debug output; the line.
+std::string traceLine(std::initializer_list<std::pair<int32_t, int32_t>> parts) {
     String* line = mrc::newString("");
     for (const auto& [text, number] : parts) {
         line = line->concat(quietConstantOrEmpty(text));
         if (number != kNoNumber) line = line->concat(String::valueOfInt(number));
     }
     Game::debugText(Game::stateStatics.graphics, false, line, 0, 0);
-    mrc_log("tile map: %s", line->toStdString().c_str());
+    return line->toStdString();
+}
+
+// ... and in the log.
+void trace(std::initializer_list<std::pair<int32_t, int32_t>> parts) {
+    mrc_log("tile map: %s", traceLine(parts).c_str());
 }
 
 JArray* column(ObjectArray* grid, int32_t c) { return mrc::elementOrNull<JArray>(grid, c); }
@@ -54,12 +67,15 @@ bool layerSize(ByteArray* size, int32_t& w, int32_t& h) {
     return true;
 }
 
-// Whether the cells hold the w x h cells their header claims (traced when they do not).
-bool holdsCells(ByteArray* cells, int32_t w, int32_t h, int32_t layer) {
+// Whether the cells hold the w x h cells their header claims (said, naming the header's entry, when
+// they do not).
+bool holdsCells(const char* reader, ByteArray* cells, int32_t w, int32_t h, int32_t layer) {
     const int32_t need = 2 * w * h;
     if (lengthOf(cells) >= need) return true;
-    mrc_log("Game: map layer %d claims %d x %d cells in %d bytes, %d needed: the layer is left out", layer, w, h,
-            lengthOf(cells), need);
+    mrc::reportDataFault(reader, g_layerEntries[layer],
+                         "map layer %d claims %d x %d cells in %d bytes, %d needed: the layer is left out, and any "
+                         "above it",
+                         layer, w, h, lengthOf(cells), need);
     return false;
 }
 
@@ -81,11 +97,11 @@ bool fillLayer(ObjectArray* layers, int32_t index, ByteArray* cells, int32_t str
     return true;
 }
 
-// The layer count lowered to what the built map holds.
+// The layer count lowered to what the built map holds (the layer left out has said why).
 void keepLayers(int32_t n) {
     int32_t& count = GameTiles::tileStatics.mapLayerCount;
     if (count > n) {
-        mrc_log("Game: the map keeps %d of its %d layers", n, count);
+        mrc_debug("Game: the map keeps %d of its %d layers", n, count);
         count = n;
     }
 }
@@ -155,9 +171,18 @@ void Game::setMapLayerCount(int32_t n) {
     GameTiles::tileStatics.mapLayerSprite = sprites;
 }
 
+void Game::nameMapLayerEntries(const char* first, const char* second) {
+    g_layerEntries[0] = first;
+    g_layerEntries[1] = second;
+}
+
 ObjectArray* Game::buildShortTable3(ByteArray* cells, ByteArray* size) {
     int32_t w = 0, h = 0;
-    const bool ok = layerSize(size, w, h) && holdsCells(cells, w, h, 0);
+    // Its readers read the size header last.
+    g_layerEntries[0] = lastEntryName();
+    if (!layerSize(size, w, h))
+        mrc::reportDataFault(kLayerReader, g_layerEntries[0], "map layer 0 has no size header: the layer is left out");
+    const bool ok = layerSize(size, w, h) && holdsCells(kLayerReader, cells, w, h, 0);
     ObjectArray* layers = mrc::newObjectArray(mrc::kClass_ObjectArray, ok ? 1 : 0);
     if (isNull(layers)) return nullptr;
     if (!ok) keepLayers(0);
@@ -168,13 +193,24 @@ ObjectArray* Game::buildShortTable3(ByteArray* cells, ByteArray* size) {
 ObjectArray* Game::buildMapLayers(ByteArray* cells0, ByteArray* size0, ByteArray* cells1, ByteArray* size1) {
     int32_t w0 = 0, h0 = 0, w1 = 0, h1 = 0;
     const bool has0 = layerSize(size0, w0, h0), has1 = layerSize(size1, w1, h1);
-    if (has0 && has1 && (w0 != w1 || h0 != h1))
-        trace({{kSizesDifferText, kNoNumber}, {kSizeWidthText, w0}, {kSizeHeightText, h0}, {kSizeWidthText, w1},
-               {kSizeHeightText, h1}});
+    for (int32_t l = 0; l < 2; ++l)
+        if (!(l == 0 ? has0 : has1))
+            mrc::reportDataFault(kMapReader, g_layerEntries[l],
+                                 "map layer %d has no size header: the layer is left out%s", l,
+                                 l == 0 ? ", and the one above it" : "");
+    const bool differ = has0 && has1 && (w0 != w1 || h0 != h1);
+    const std::string line = differ ? traceLine({{kSizesDifferText, kNoNumber}, {kSizeWidthText, w0},
+                                                 {kSizeHeightText, h0}, {kSizeWidthText, w1}, {kSizeHeightText, h1}})
+                                    : std::string();
     const int32_t w = std::min(w0, w1), h = std::min(h0, h1);
     // A layer whose cells fall short of its header is left out, and every layer above it.
     int32_t kept = 0;
-    if (has0 && holdsCells(cells0, w0, h0, 0)) kept = has1 && holdsCells(cells1, w1, h1, 1) ? 2 : 1;
+    if (has0 && holdsCells(kMapReader, cells0, w0, h0, 0))
+        kept = has1 && holdsCells(kMapReader, cells1, w1, h1, 1) ? 2 : 1;
+    // Either header may be the damaged one: the line names both (a layer left out has said why).
+    if (differ && kept == 2)
+        mrc::reportDataFault(kMapReader, g_layerEntries[0], "%s (layer 1: %s): their common corner is kept",
+                             line.c_str(), g_layerEntries[1].c_str());
     ObjectArray* layers = mrc::newObjectArray(mrc::kClass_ObjectArray, kept);
     if (isNull(layers)) return nullptr;
     keepLayers(kept);

@@ -2,8 +2,8 @@
 // event records (a new script each) and command records (appended to the script opened last).
 #include "game/flow/game.h"
 #include "game/flow/layout_statics.h"
-#include "host/core/log.h"
 #include "runtime/core/arrays.h"
+#include "runtime/core/data_faults.h"
 
 namespace {
 
@@ -52,8 +52,8 @@ int32_t Game::readTypedRecords(ByteArray* data, int32_t position, IntArray* coun
         // The header: type, id (event records only) and length byte, all inside the data.
         const int32_t header = type == kEventRecord ? 4 : 2;
         if (position + header > length) {
-            mrc_log("Game::readTypedRecords: record %d at %d is cut off after %d bytes", type, position,
-                    length - position);
+            mrc::reportDataFault("Game::readTypedRecords", mrc::currentDataEntry(),
+                                 "record %d at %d is cut off after %d bytes", type, position, length - position);
             return length;
         }
         int32_t at = position + 1;
@@ -66,8 +66,9 @@ int32_t Game::readTypedRecords(ByteArray* data, int32_t position, IntArray* coun
         if (type >= kFirstEndRecord && type <= kLastEndRecord) return at;
         const int32_t payload = type == kEventRecord ? size : 2 * size;
         if (at + payload > length) {
-            mrc_log("Game::readTypedRecords: record %d at %d needs %d payload bytes, %d present", type, position,
-                    payload, length - at);
+            mrc::reportDataFault("Game::readTypedRecords", mrc::currentDataEntry(),
+                                 "record %d at %d needs %d payload bytes, %d present", type, position, payload,
+                                 length - at);
             return length;
         }
         if (type == kEventRecord) {

@@ -28,6 +28,7 @@
 #include "host/core/log.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/arrays.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/lang/construct.h"
 
@@ -84,8 +85,8 @@ int32_t CObject::parseActionData(CObject* o, int32_t kind, ByteArray* data, int3
         if (c == kMoverRecord || c == kPlatformRecord) {
             const int32_t n = JArray::getByte(data, offset + 1) & 0xFF;
             if (offset + 2 + 2 * n > data->length) {
-                mrc_log("CObject::parseActionData: record of %d values at %d runs past %d bytes", n, offset,
-                        data->length);
+                mrc::reportDataFault("CObject::parseActionData", mrc::currentDataEntry(),
+                                     "record of %d values at %d runs past %d bytes", n, offset, data->length);
             } else {
                 code = c;
                 for (int32_t i = 0; i < n; ++i) {

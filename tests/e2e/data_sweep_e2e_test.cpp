@@ -5,9 +5,10 @@
 // no line comes twice; and a run that says anything names the entry that was damaged.
 //
 // CI's share: one of the three places per entry (start, middle and end in turn from entry to
-// entry), seed 1, without the entries whose readers are still to be checked (kAwaiting). With
-// VELTRANO_SWEEP=whole every place of every entry runs, with VELTRANO_SWEEP_SEED=N the damage of
-// seed N (scripts/sweep-data). The cases are dealt over kShards tests that ctest runs side by side.
+// entry), seed 1. With VELTRANO_SWEEP=whole every place of every entry runs, with
+// VELTRANO_SWEEP_SEED=N the damage of seed N (scripts/sweep-data), with VELTRANO_SWEEP_CASE=TAG the
+// one case of that tag (pack09#7@middle). The cases are dealt over kShards tests that ctest runs
+// side by side.
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -29,19 +30,6 @@ constexpr const char* kFrames = "700";
 constexpr const char* kSweepScript = "50 key tap RETURN\n55 key tap RETURN\n120 key tap RETURN\n";
 constexpr const char* kPlaces[] = {"start", "middle", "end"};
 
-// Entries whose readers do not yet check what they hand on: their damage still ends some runs
-// with an uncaught exception, says a fault without its entry, or twice. They run in the whole
-// sweep and join CI's share as their readers are checked: the game's text packs (pack00), its
-// object definitions and layouts (pack04), level records (pack09), map layers (pack17) and
-// cinematic tracks (pack20).
-const std::map<std::string, std::vector<int>> kAwaiting = {
-    {"pack00", {0, 1, 2, 3, 4, 5, 6}},
-    {"pack04", {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29}},
-    {"pack09", {0, 1, 7}},
-    {"pack17", {1, 3}},
-    {"pack20", {0}},
-};
-
 struct SweepCase {
     std::string file;     // the archive's entry
     int packEntry = -1;   // the entry of its pack, -1 for the file whole
@@ -53,10 +41,6 @@ struct SweepCase {
     // What the run's lines call the entry.
     std::string named() const {
         return packEntry < 0 ? "/" + file : "entry " + std::to_string(packEntry) + " of /" + file;
-    }
-    bool awaiting() const {
-        auto at = kAwaiting.find(file);
-        return at != kAwaiting.end() && std::count(at->second.begin(), at->second.end(), packEntry) > 0;
     }
 };
 
@@ -94,11 +78,21 @@ uint32_t sweepSeed() {
     return seed && *seed ? static_cast<uint32_t>(std::strtoul(seed, nullptr, 10)) : 1u;
 }
 
-// The cases of shard `shard`: the whole sweep, or CI's share.
+// The one case VELTRANO_SWEEP_CASE names by its tag (pack09#7@middle), "" for all.
+std::string sweepOnly() {
+    const char* only = std::getenv("VELTRANO_SWEEP_CASE");
+    return only ? only : "";
+}
+
+// The cases of shard `shard`: the one case asked for, the whole sweep, or CI's share.
 std::vector<SweepCase> shardCases(int shard) {
     std::vector<SweepCase> chosen;
     for (const SweepCase& c : allCases()) {
-        if (!sweepWhole() && (c.awaiting() || c.place != c.entryIndex % 3)) continue;
+        if (!sweepOnly().empty()) {
+            if (c.tag() == sweepOnly()) chosen.push_back(c);
+            continue;
+        }
+        if (!sweepWhole() && c.place != c.entryIndex % 3) continue;
         chosen.push_back(c);
     }
     std::vector<SweepCase> mine;
@@ -171,6 +165,7 @@ protected:
 TEST_P(VeltranoDataSweep, EveryRunEndsWellAndNamesItsDamage) {
     m_verbose = false;
     const std::vector<SweepCase> cases = shardCases(GetParam());
+    if (!sweepOnly().empty() && cases.empty()) GTEST_SKIP() << "its case runs in another share";
     ASSERT_FALSE(cases.empty());
     const uint32_t s = sweepSeed();
     for (const SweepCase& c : cases) {

@@ -1,7 +1,7 @@
 // Definitions and layouts: the input's first byte picks a definition set (0-18), the rest is the
 // set's records, served from the definitions pack. The set is loaded as the layout of that number
-// (records, instances, extra records), its elements are read by every accessor, it is animated,
-// painted selected and not, reset to its defaults and released.
+// (records, instances, extra records; every element as long as its readers), its elements are read
+// by every accessor, it is animated, painted selected and not, reset to its defaults and released.
 #include <algorithm>
 
 #include "framework/sprite/sprite.h"
@@ -20,6 +20,7 @@ namespace {
 
 constexpr int32_t kSets = 19;
 constexpr int32_t kMaxElements = 64;
+constexpr int32_t kElementFields = 16;  // a button's [15] the last its readers take
 
 // The layout tables as the game's start builds them from the sample data, and sprites in the
 // first slots for the sets' animated records.
@@ -87,6 +88,11 @@ VELTRANO_FUZZ_TARGET(definitions) {
     Game::loadObjectDefinitions(n, n);
     fuzz::settle();
     checkExtraRecords(set);
+
+    // Whatever the kind and the values, every field a reader takes is inside the element.
+    for (int32_t e = 0; e < Game::layoutElementCount(n); ++e)
+        FUZZ_CHECK(lengthOf(Game::layoutElement(n, e)) >= kElementFields, "element %d holds %d fields", e,
+                   lengthOf(Game::layoutElement(n, e)));
 
     javax_microedition_lcdui_Graphics* g = fuzz::canvas(200, 120);
     const int32_t elements = std::min(Game::layoutElementCount(n), kMaxElements);

@@ -38,6 +38,12 @@ TEST_F(GameTablesTest, PackedRecordsReadUnsignedOrSigned) {
     t.s_summaryTable = om()->newShortArray(0x8001);
     t.s_summaryTable->elements()[0x8000] = 7;
     EXPECT_EQ(Game::getPackedShort(0, 0), 7);
+
+    // A kind or a column the records lack (damaged scene data) reads 0 and raises nothing.
+    for (const auto& [kind, column] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{-1, 0}}) {
+        EXPECT_EQ(Game::getPackedShort(kind, column), 0) << kind << " " << column;
+        EXPECT_EQ(app()->getPendingException(), nullptr) << kind << " " << column;
+    }
 }
 
 TEST_F(GameTablesTest, UpgradeTableColumnsAndResets) {

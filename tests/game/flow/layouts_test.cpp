@@ -21,8 +21,11 @@
 #include "host/fs/paths.h"
 #include "platform/graphics/pixels.h"
 #include "platform/io/files.h"
+#include "platform/io/resource_archive.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
+#include "runtime/core/data_faults.h"
+#include "runtime/core/runtime_access.h"
 #include "runtime/core/static_class.h"
 #include "tests/game/archive_game_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -72,7 +75,7 @@ protected:
         sprite->buildModuleCache(0, 0, -1, -1, -1, ASprite::kCacheImages);
         st.s_sprites->elements()[3] = sprite;
     }
-    void saveData() override {
+    static std::vector<std::string> constants() {
         std::vector<std::string> constants(538);
         constants[Game::kPackPathText] = "/pk/";
         constants[Game::kDefinitionsPackText] = "/pk/defs";
@@ -82,8 +85,11 @@ protected:
         constants[410] = " element ";
         constants[411] = "no frame: layout ";
         for (int i = 0; i < 28; ++i) constants[std::size_t(510 + i)] = "p" + std::to_string(i);
+        return constants;
+    }
+    void saveData() override {
         formats::ArchiveWriter archive;
-        archive.add("constants.bin", formats::writeConstantsFile(constants));
+        archive.add("constants.bin", formats::writeConstantsFile(constants()));
         std::vector<std::vector<uint8_t>> sets(20);
         // Layout 0: a panel of four items, an animated sprite element, a short sprite record and
         // a value element.
@@ -91,10 +97,8 @@ protected:
                                           {0, 30, 40, {3, -1, 1, 1, 0, 0}},
                                           {0, 50, 60, {3, -1, 0}},
                                           {1, 5, 6, {7, 8}}});
-        // Layout 1: the second record is cut by the end of the entry.
-        std::vector<uint8_t> cut = formats::definitionSet({{0, 1, 2, {3, 0, -1, 1}}, {2, 3, 4, {9, 9, 9}}});
-        cut.resize(cut.size() - 3);
-        sets[1] = cut;
+        // Layout 1: a sprite element and a touch box.
+        sets[1] = formats::definitionSet({{0, 1, 2, {3, 0, -1, 1}}, {2, 3, 4, {9, 9}}});
         // Layout 2: only extra records.
         DefinitionRecord ten{10, 7, 8, {5}};
         ten.p = 33;
@@ -107,6 +111,10 @@ protected:
         hud[10].values = {0};
         sets[6] = formats::definitionSet(hud);
         archive.add("pk/defs", formats::definitionsPack(sets));
+        addSprites(archive);
+        ASSERT_TRUE(archive.save(m_root / "data" / "data.bar"));
+    }
+    static void addSprites(formats::ArchiveWriter& archive) {
         formats::PackWriter tiles;
         tiles.add(formats::spriteFile(blockSprite()));
         tiles.add(formats::spriteFile(blockSprite()));
@@ -114,7 +122,17 @@ protected:
         formats::PackWriter mappings;
         for (int m = 0; m < 10; ++m) mappings.add({0, 0, uint8_t(m % 4), 0});
         archive.add("pk/p16", mappings.build());
+    }
+    // data.bar with its layout 20 (which the start leaves to the screens that use it) replaced.
+    void serveLayout20(const std::vector<uint8_t>& set) {
+        formats::ArchiveWriter archive;
+        archive.add("constants.bin", formats::writeConstantsFile(constants()));
+        std::vector<std::vector<uint8_t>> sets(21);
+        sets[20] = set;
+        archive.add("pk/defs", formats::definitionsPack(sets));
+        addSprites(archive);
         ASSERT_TRUE(archive.save(m_root / "data" / "data.bar"));
+        ResourceArchive::statics = {};
     }
 
     static void loadLayouts() {
@@ -179,12 +197,18 @@ TEST_F(LayoutTest, TheLayoutActionReadsEachSetIntoRecordsDefaultsAndInstances) {
     EXPECT_EQ(Game::flowStatics.s_layoutSelection->elements()[0], 0);
     EXPECT_EQ(Game::getEntryValue(0), 4);
     EXPECT_EQ(Game::layoutElementCount(0), 4);
-    EXPECT_EQ(record(0, 1), (std::vector<int32_t>{0, 30, 40, 3, 0, 1, 1, 0, 0, 0, 0}))
+    // Every element holds the 16 fields its readers take, 0 past its values.
+    EXPECT_EQ(record(0, 1), (std::vector<int32_t>{0, 30, 40, 3, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}))
         << "the animated element's field 4 is its instance";
     // Three values: d5 counts as none, so the set has one instance slot and the second animated
     // record finds the tables full.
-    EXPECT_EQ(record(0, 2), (std::vector<int32_t>{0, 50, 60, 3, -1, -1, 0, 0}));
-    EXPECT_EQ(record(0, 3), (std::vector<int32_t>{1, 5, 6, 7, 8, 0, 0}));
+    EXPECT_EQ(record(0, 2), (std::vector<int32_t>{0, 50, 60, 3, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(record(0, 3), (std::vector<int32_t>{1, 5, 6, 7, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_TRUE(log.contains("Game::loadObjectDefinitions: entry 10 of /pk/defs: set 0: 1 more elements animate than "
+                             "the 1 counted: they stay still"));
+    // The fields past an element's values read 0: a button's alignment of an element with none.
+    EXPECT_EQ(Game::getLayoutElementAnchor(6, 0), 4 | 16);
+    EXPECT_EQ(mrc::takePendingException(), nullptr);
     auto* instances = static_cast<ObjectArray*>(Game::layouts.s_layoutInstances->elements()[0]);
     ASSERT_EQ(instances->length, 1);
     auto* instance = static_cast<ASpriteInstance*>(instances->elements()[0]);
@@ -192,11 +216,9 @@ TEST_F(LayoutTest, TheLayoutActionReadsEachSetIntoRecordsDefaultsAndInstances) {
     EXPECT_EQ(static_cast<ShortArray*>(Game::layouts.s_layoutValuesA->elements()[0])->elements()[0], 3);
     EXPECT_EQ(static_cast<ShortArray*>(Game::layouts.s_layoutValuesB->elements()[0])->elements()[0], 1);
 
-    // The cut record ends the set; the record before it stays.
-    EXPECT_EQ(Game::layoutElementCount(1), 1);
-    EXPECT_EQ(record(1, 0), (std::vector<int32_t>{0, 1, 2, 3, 0, -1, 1, 0, 0}));
+    EXPECT_EQ(Game::layoutElementCount(1), 2);
+    EXPECT_EQ(record(1, 1), (std::vector<int32_t>{2, 3, 4, 9, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_FALSE(Game::isEntryPresent(1));
-    EXPECT_TRUE(log.contains("set 1: a record at byte 16 runs past its 27 bytes"));
 
     // Extra records only: no records, the extra table fresh.
     EXPECT_EQ(Game::layoutElementCount(2), 0);
@@ -246,6 +268,40 @@ TEST_F(LayoutTest, AShortKindElevenRecordReadsOnlyItsValues) {
     EXPECT_EQ(values(extras->elements()[0]), (std::vector<int32_t>{9, 3, 4, 21, -1, 22, -1, -1, -1, -1}));
     EXPECT_EQ(values(extras->elements()[1]), (std::vector<int32_t>{33, 7, 8, 5, -1, -1, 1, -1, -1, -1}));
     EXPECT_TRUE(log.contains("a kind-11 record at byte 0 holds 2 of its 6 values"));
+}
+
+// A fault of a definition set is one line naming its pack entry. A sprite the sprite table lacks,
+// or an animated element past those the set counts, leaves the element without it and the game
+// goes on; a record cut by the entry's end loses elements the game addresses by number, and the
+// run ends on it (last: a run ends once).
+TEST_F(LayoutTest, AFaultOfADefinitionSetIsOneLineNamingItsEntry) {
+    using Values = std::vector<int16_t>;
+    std::vector<uint8_t> cut = formats::definitionSet({{0, 1, 2, {3, 0, -1, 1}}, {2, 3, 4, {9, 9, 9}}});
+    cut.resize(cut.size() - 3);
+    const struct {
+        std::vector<uint8_t> set;
+        const char* line;  // after "Game::loadObjectDefinitions: entry 30 of /pk/defs: set 20: "
+        bool stops;
+    } cases[] = {
+        {formats::definitionSet({{0, 1, 2, Values{60, -1, 0, 1, 0, 0}}, {0, 1, 2, Values{10, 0, -1}}}),
+         "the element at byte 0 names sprite 60 of 60: it shows none", false},
+        {formats::definitionSet({{0, 1, 2, Values{3, -1, 0, 1, 0, 0}}, {0, 1, 2, Values{3, -1, 1, 1, 0, -1}},
+                                 {0, 1, 2, Values{3, -1, 1}}}),
+         "2 more elements animate than the 1 counted: they stay still", false},
+        {cut, "a record at byte 16 runs past its 27 bytes", true},
+    };
+    loadLayouts();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        serveLayout20(c.set);
+        host::LogCapture log;
+        Game::loadLayout(20);
+        const std::string line = std::string("Game::loadObjectDefinitions: entry 30 of /pk/defs: set 20: ") + c.line;
+        EXPECT_TRUE(log.contains(line)) << testing::PrintToString(log.lines());
+        EXPECT_EQ(log.lines().size(), 1u) << testing::PrintToString(log.lines());
+        EXPECT_EQ(mrc::dataStopped(), c.stops);
+        EXPECT_GE(Game::layoutElementCount(20), 1) << "the elements before the fault stay";
+    }
 }
 
 TEST_F(LayoutTest, AccessorsAnswerByKindAndPanel) {

@@ -216,6 +216,18 @@ TEST_F(MapRepaint, BuildCacheFillsTheUsedModulesOfTheSelectedSet) {
     EXPECT_TRUE(log.contains("no palette"));
 }
 
+// A sprite that did not load (its loader said why) has no palettes: its cache is not built and
+// nothing more is said on standard error.
+TEST_F(MapRepaint, BuildCacheOfASpriteThatDidNotLoadSaysNothingMore) {
+    ASprite* s = mrc::newObject<ASprite>();
+    ASSERT_EQ(s->paletteCount, 0);
+    host::LogCapture log(/*echo=*/true);
+    testing::internal::CaptureStderr();
+    Game::buildCache(s, 0, ASprite::kCachePixels, bytes({1}));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(log.contains("no palette 0 (of 0)")) << "kept by --log";
+}
+
 TEST_F(MapRepaint, InstanceRectanglesShareOneArray) {
     ASprite* s = newSprite(stripeTiles(false));
     ASpriteInstance* inst = mrc::newObject<ASpriteInstance>();

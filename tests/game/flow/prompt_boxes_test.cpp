@@ -370,15 +370,27 @@ TEST_F(BottomPanelTest, TheBottomPanelSitsOnTheSoftKeyStripWithThePortraitAbove)
 }
 
 TEST_F(BottomPanelTest, ASpeakerRowWithoutItsValuesPaintsThePanelWithoutPortraitOrName) {
-    // A level whose speaker table has empty rows (no speakers) while a box is open over play.
-    for (int32_t columns : {0, 1}) {
-        Game::objects.s_speakers->elements()[0] = om()->newIntArray(columns);
+    // A level whose speaker table has empty rows (no speakers), or none for the speaker (a damaged
+    // table, -1), while a box is open over play.
+    for (int32_t columns : {0, 1, -1}) {
+        if (columns >= 0) Game::objects.s_speakers->elements()[0] = om()->newIntArray(columns);
+        else Game::objects.s_speakers = om()->newObjectArray(kClass_IntArray, 0);
         paintShortBox();
         EXPECT_TRUE(isNull(app()->getPendingException())) << columns;
         const uint16_t area = gfx::argbToRgb565(0xFF000000u | kArea), face = gfx::argbToRgb565(0xFF000000u | kFace);
         EXPECT_EQ(at(150, 342), area) << "the panel, " << columns;
         EXPECT_NE(at(5, 315), face) << "no portrait, " << columns;
     }
+}
+
+// A portrait past the interface sprite's frames (a damaged speaker table) is not painted; the rest
+// of the box is.
+TEST_F(BottomPanelTest, APortraitPastTheSpritesFramesIsNotPainted) {
+    static_cast<IntArray*>(Game::objects.s_speakers->elements()[0])->elements()[0] = 40;
+    paintShortBox();
+    EXPECT_TRUE(isNull(app()->getPendingException()));
+    EXPECT_EQ(at(150, 342), gfx::argbToRgb565(0xFF000000u | kArea)) << "the panel";
+    EXPECT_NE(at(5, 315), gfx::argbToRgb565(0xFF000000u | kFace)) << "no portrait";
 }
 
 TEST_F(BottomPanelTest, OtherTextsBetweenFramesLeaveTheSpeechRevealingLineByLine) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -104,9 +105,15 @@ TEST_F(LayerSlotsTest, KeysOutsideTheirTablesGetNoSlotOrGroup) {
     EXPECT_EQ(bytes(CObject::statics.s_layerSlotKinds), (Ints{7, 5}));
     EXPECT_EQ(bytes(CObject::statics.s_layerGroupKeys), (Ints{2, 4}));
     EXPECT_EQ(app()->getPendingException(), nullptr) << "no table was read outside its bounds";
-    EXPECT_TRUE(log.contains("template key 110 is outside 0-109"));
-    EXPECT_TRUE(log.contains("group key 20 is outside 0-19"));
-    EXPECT_TRUE(log.contains("template key 200"));
+    // Said for the first of each sort of key: the scales of one damaged record share theirs.
+    const std::vector<std::string> lines = log.lines();
+    for (const char* sort : {"template key", "group key"})
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [sort](const std::string& l) { return l.find(sort) != std::string::npos; }),
+                  1)
+            << sort << ": " << testing::PrintToString(lines);
+    EXPECT_TRUE(log.contains("object 0: template key 110 is outside 0-109; no slot (said for the first such object)"));
+    EXPECT_TRUE(log.contains("object 0: group key 20 is outside 0-19; no group (said for the first such object)"));
 }
 
 TEST_F(LayerSlotsTest, NextDistinctGroupFindsTheFirstNewSecondValueOfAGroup) {

@@ -2,18 +2,22 @@
 // actor list gathered before the block is read, a missing entry) and the speaker table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "framework/sprite/sprite_instance.h"
 #include "game/flow/object_list_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/world/cinematic_statics.h"
+#include "host/core/log_sinks.h"
 #include "tests/game/archive_game_fixture.h"
 #include "tools/formats/archive_file.h"
 #include "tools/formats/cinematic_block.h"
 #include "tools/formats/constants_file.h"
 #include "tools/formats/pack_file.h"
+#include "tools/formats/sprite_file.h"
 
 namespace {
 
@@ -47,6 +51,7 @@ protected:
         pack.add({1, 2, 3});
         pack.add(speakerTable());
         pack.add(formats::cinematicBlock({{70, {{2, 1, 5, {{0, {formats::cineCommand(21, {8, 9})}}}}}}}));
+        pack.add({1, 70, 0, 1, 2});  // group 70's one track cut inside its header
         archive.add("pk/p0", pack.build());
         ASSERT_TRUE(archive.save(m_root / "data" / "data.bar"));
     }
@@ -82,6 +87,20 @@ TEST_F(CinematicLoadingTest, TheLoaderGathersTheActorsAndReadsTheBlock) {
     EXPECT_EQ(player->m_sprite->y, 9 << 14);
 }
 
+// The loader has the block's entry open: a block cut short is said naming it.
+TEST_F(CinematicLoadingTest, ABlockCutShortIsSaidNamingItsEntry) {
+    Game::startSequence(script({{13, 0, 3}}), false, 0, 100);
+    host::LogCapture log;
+    Game::loadStep();
+    const std::vector<std::string> lines = log.lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "Game::loadCinematicTracks: entry 3 of /pk/p0: track 0 of 1 runs past the 5 bytes: 0 tracks "
+                         "loaded"),
+              1)
+        << testing::PrintToString(lines);
+    EXPECT_EQ(Game::cinematics.s_cineTrackCount, 0);
+}
+
 TEST_F(CinematicLoadingTest, TheSpeakerTableHoldsTheRowsOfEntryOne) {
     Game::openLoaderPack(0);
     Game::buildGrid();
@@ -96,6 +115,24 @@ TEST_F(CinematicLoadingTest, TheSpeakerTableHoldsTheRowsOfEntryOne) {
     Game::closePack();
     Game::buildGrid();  // no pack open: no table
     EXPECT_EQ(Game::objects.s_speakers, nullptr);
+}
+
+// A portrait is frame 95 + [0] of the interface sprite (slot 3): one past its frames is said,
+// naming the table's entry, once for the table.
+TEST_F(CinematicLoadingTest, ASpeakersPortraitTheInterfaceSpriteLacksIsSaid) {
+    formats::SpriteData face;
+    face.modules.push_back({formats::ModuleKind::Filled, 2, 2, 0, 0, 0xFF0000FFu, {}, {}});
+    face.frames.assign(100, formats::SpriteFrame{{{0, 0, 0, 0}}, {}, {}});
+    face.palettes = {{0xFF0000FFu}};
+    st.s_sprites->elements()[3] = newSprite(face);
+    Game::openLoaderPack(0);
+    host::LogCapture log;
+    Game::buildGrid();
+    Game::closePack();
+    EXPECT_TRUE(log.contains("Game::buildGrid: entry 1 of /pk/p0: speaker 1's portrait is frame 106 of the interface "
+                             "sprite, which has 100: it shows none"))
+        << testing::PrintToString(log.lines());
+    EXPECT_EQ(lengthOf(Game::objects.s_speakers), 2) << "the table is kept";
 }
 
 }  // namespace

@@ -30,6 +30,8 @@
 #include "game/world/level_data_statics.h"
 #include "game/world/level_view_statics.h"
 #include "host/core/log_sinks.h"
+#include "platform/io/resource_archive.h"
+#include "runtime/core/data_faults.h"
 #include "tests/game/archive_game_fixture.h"
 #include "tests/game/cell_grid_fixture.h"
 #include "tests/game/world/level_data_stream.h"
@@ -39,6 +41,7 @@
 #include "tools/formats/pack_file.h"
 #include "tools/sample_data/courtyard_data.h"
 #include "tools/sample_data/level_data.h"
+#include "tools/sample_data/level_records.h"
 #include "tools/sample_data/prompt_data.h"
 #include "tools/sample_data/sample_data.h"
 
@@ -60,6 +63,34 @@ std::vector<int> zeros(int n) { return std::vector<int>(std::size_t(n), 0); }
 std::vector<int> with(std::vector<int> v, std::initializer_list<std::pair<int, int>> set) {
     for (auto [i, value] : set) v[std::size_t(i)] = value;
     return v;
+}
+
+// How many of the lines hold `needle`.
+long countWith(const std::vector<std::string>& lines, const char* needle) {
+    return std::count_if(lines.begin(), lines.end(),
+                         [needle](const std::string& l) { return l.find(needle) != std::string::npos; });
+}
+
+// The sample archive with the courtyard's records (level 0's) replaced by `records`.
+formats::ArchiveWriter sampleWithCourtyardRecords(const std::vector<uint8_t>& records) {
+    formats::ArchiveWriter archive = sample_data::buildArchive();
+    char name[16];
+    std::snprintf(name, sizeof name, "pack%02d", sample_data::kLevelPack);
+    formats::ArchiveEntry* pack = archive.find(name);
+    if (pack == nullptr) {
+        ADD_FAILURE() << "the sample has no " << name;
+        return archive;
+    }
+    std::vector<std::vector<uint8_t>> entries = sample_data::packEntries(pack->data);
+    if (entries.size() <= std::size_t(sample_data::kCourtyardEntry)) {
+        ADD_FAILURE() << name << " has no courtyard records";
+        return archive;
+    }
+    entries[std::size_t(sample_data::kCourtyardEntry)] = records;
+    formats::PackWriter rebuilt;
+    for (const auto& e : entries) rebuilt.add(e);
+    pack->data = rebuilt.build();
+    return archive;
 }
 
 // Level 0: a header, a flag record, the player, and one or more records of the kinds placement
@@ -126,7 +157,10 @@ class LevelPlacementTest : public test::ArchiveGameTest {
 protected:
     LevelPlacementTest() : ArchiveGameTest("veltrano-level-placement") {}
 
-    void saveData() override {
+    void saveData() override { saveArchive(LevelStream{}.u8(101).s16(5).u8(1).u8(0).bytes, cutLevel()); }
+    // The level pack with the level's tables (entry 0; one event here) and level 1's records given.
+    void saveArchive(const std::vector<uint8_t>& tables, const std::vector<uint8_t>& level1,
+                     const std::vector<uint8_t>& speakers = {0, 0}) {
         std::vector<std::string> constants = packConstants();
         constants[422] = "/pk/p" + std::to_string(kLevelPack);
         constants[423] = "unknown object type ";
@@ -135,11 +169,11 @@ protected:
         formats::ArchiveWriter archive;
         archive.add("constants.bin", formats::writeConstantsFile(constants));
         formats::PackWriter level;
-        level.add(LevelStream{}.u8(101).s16(5).u8(1).u8(0).bytes);  // one event of the level's tables
-        level.add({0, 0});
+        level.add(tables);
+        level.add(speakers);
         for (int e = 2; e <= 6; ++e) level.add({});
         level.add(fixtureLevel());
-        level.add(cutLevel());
+        level.add(level1);
         level.add(hitAreaLevel());
         archive.add("pk/p" + std::to_string(kLevelPack), level.build());
         ASSERT_TRUE(archive.save(m_root / "data" / "data.bar"));
@@ -419,11 +453,68 @@ TEST_F(LevelPlacementTest, LoadModesDecideFlagsSpriteTablesProgressAndScript) {
     }
 }
 
+// The cut is said once, by the counting pass, naming the pack entry of the records.
 TEST_F(LevelPlacementTest, ARecordRunningPastTheEntryEndsBothPasses) {
+    host::LogCapture log;
     place(1, 0);
+    const std::vector<std::string> lines = log.lines();
+    EXPECT_EQ(countWith(lines, "runs past"), 1) << testing::PrintToString(lines);
+    EXPECT_TRUE(log.contains("Game::placeLevelObjects: entry 8 of /pk/p9: record 20 at 12 runs past the 17 bytes of "
+                             "the level's records; the rest is not read"));
     EXPECT_EQ(ids(g.s_type20Objects), (std::vector<int32_t>{5}));
     EXPECT_EQ(g.s_type5Objects->length, 0);
     ASSERT_FALSE(isNull(g.s_projectiles));
+}
+
+// The speaker table is rows of (columns + 1) 16-bit values: one that is not whole rows is said,
+// naming its entry, and its whole rows are read.
+TEST_F(LevelPlacementTest, ASpeakerTableThatIsNotWholeRowsIsSaid) {
+    saveArchive(LevelStream{}.u8(101).s16(5).u8(1).u8(0).bytes, cutLevel(), {0, 2, 1, 0, 2, 0, 3, 0, 9});
+    ResourceArchive::statics = {};
+    host::LogCapture log;
+    place(1, 0);
+    EXPECT_TRUE(log.contains(
+        "Game::buildGrid: entry 1 of /pk/p9: the speaker table's 9 bytes are not whole rows of 2 columns: its 1 whole "
+        "rows are read"))
+        << testing::PrintToString(log.lines());
+    ASSERT_EQ(lengthOf(Game::objects.s_speakers), 1);
+    EXPECT_EQ(ints(static_cast<JArray*>(Game::objects.s_speakers->elements()[0])), (std::vector<int32_t>{1, 2}));
+}
+
+// The level's links are resolved once the pack is closed: an id its records name that the level
+// lacks (the exit's script 0) is said naming the records' entry.
+TEST_F(LevelPlacementTest, ALinkTheRecordsLackIsSaidNamingTheirEntry) {
+    place(0, 0);
+    EXPECT_STREQ(Game::levelRecordsEntry(), "entry 7 of /pk/p9");
+    host::LogCapture log;
+    Game::resolveObjectLinks();
+    EXPECT_TRUE(log.contains("Game::linkObjectKeys: entry 7 of /pk/p9: object 79 (type 24): script id 0 of parameter"))
+        << testing::PrintToString(log.lines());
+}
+
+// The typed records are read after the level pack is closed: a cut one is said naming the entry
+// it came from, the level's tables (entry 0) or the level's records.
+TEST_F(LevelPlacementTest, ACutTypedRecordIsSaidNamingItsEntry) {
+    const struct {
+        std::vector<uint8_t> tables, level1;
+        const char* line;
+    } cases[] = {
+        {LevelStream{}.u8(101).s16(5).u8(4).u8(1).bytes, cutLevel(),
+         "Game::readTypedRecords: entry 0 of /pk/p9: record 101 at 0 needs 4 payload bytes, 1 present"},
+        {LevelStream{}.u8(101).s16(5).u8(1).u8(0).bytes,
+         object(LevelStream{}.u8(101).s16(6).u8(0), ObjectType::kSpikes, 5, 10, 10, {1, 2}).u8(120).u8(3).u8(1).bytes,
+         "Game::readTypedRecords: entry 8 of /pk/p9: record 120 at 16 needs 6 payload bytes, 1 present"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        saveArchive(c.tables, c.level1);
+        ResourceArchive::statics = {};
+        host::LogCapture log;
+        place(1, 0);
+        const std::vector<std::string> lines = log.lines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), c.line), 1) << testing::PrintToString(lines);
+        EXPECT_EQ(countWith(lines, "readTypedRecords"), 1);
+    }
 }
 
 // A type-21 record shorter than its 20 values is filled with 0; its readers (the draw order key
@@ -431,11 +522,7 @@ TEST_F(LevelPlacementTest, ARecordRunningPastTheEntryEndsBothPasses) {
 // load of the level, not once for each record.
 TEST_F(LevelPlacementTest, AShortHitAreaRecordIsFilledAndTraced) {
     host::LogCapture log;
-    auto reports = [&log] {
-        const std::vector<std::string> lines = log.lines();
-        return std::count_if(lines.begin(), lines.end(),
-                             [](const std::string& l) { return l.find("type-21 object") != std::string::npos; });
-    };
+    auto reports = [&log] { return countWith(log.lines(), "type-21 object"); };
     place(2, 0);
     ASSERT_FALSE(isNull(g.s_type21Objects));
     ASSERT_EQ(g.s_type21Objects->length, 5);
@@ -526,6 +613,94 @@ TEST_F(CourtyardPlacementTest, NoSampleLevelHoldsAShortRecord) {
         Game::placeLevelObjects(level);
         for (CObject* o : placedObjects()) o->update();
         for (const std::string& line : log.lines()) EXPECT_EQ(line.find("values"), std::string::npos) << line;
+    }
+}
+
+// An actor's kind indexes the kind tables of the level's scene data: two actors of a kind the
+// sample's nine lack are made of the first kind, said once, naming the records' entry; nothing is
+// left pending for the readers after them.
+TEST_F(CourtyardPlacementTest, AnActorOfAKindTheLevelLacksIsMadeOfTheFirstKind) {
+    LevelStream s;
+    s.u8(0).s16(1).pair(100, 200).s16(0);  // the player
+    object(s, ObjectType::kActor, 20, 200, 96, with(zeros(13), {{3, 40}}));
+    object(s, ObjectType::kActor, 21, 240, 96, with(zeros(13), {{3, 41}}));
+    ASSERT_TRUE(sampleWithCourtyardRecords(s.bytes).save(m_root / "data" / formats::kArchiveFileName));
+    ResourceArchive::statics = {};
+
+    host::LogCapture log;
+    Game::levelSetup.s_levelSetupKind = 0;
+    Game::placeLevelObjects(0);
+    EXPECT_EQ(app()->getPendingException(), nullptr);
+    const std::vector<std::string> lines = log.lines();
+    EXPECT_EQ(countWith(lines, "of kind"), 1) << testing::PrintToString(lines);
+    EXPECT_TRUE(log.contains("Game::placeLevelObjects: entry 7 of /pack09: type-5 object 20 is of kind 40 of the level's "
+                             "9: it is made of kind 0"));
+    ObjectArray* actors = Game::objects.s_type5Objects;
+    ASSERT_EQ(lengthOf(actors), 2);
+    for (int32_t i = 0; i < 2; ++i)
+        EXPECT_EQ(static_cast<CObject*>(actors->elements()[i])->param(CObject::PARAM_KIND), 0) << i;
+}
+
+// A serpent's record names the sprite its scales' path points are laid out by, their tile group
+// and their templates. Damaged, each is said once, naming the records' entry: a sprite the game
+// has not counts no points (nothing is opened or read for it), and the scales that follow from
+// it (19 of them, sharing the damaged keys and starting on points the level has not) are said
+// for the first of them.
+TEST_F(CourtyardPlacementTest, ADamagedSerpentIsSaidOnceNamingItsEntry) {
+    const struct {
+        int pack, entry;
+        const char* line;
+    } cases[] = {
+        {30000, 5,
+         "Game::placeLevelObjects: entry 7 of /pack09: type-83 object 90 names sprite 5 of pack 30000, which the game "
+         "has not: its scales do not move"},
+        {sample_data::kObjectGroup, -2,
+         "Game::placeLevelObjects: entry 7 of /pack09: type-83 object 90 names sprite -2 of pack 5, which the game "
+         "has not: its scales do not move"},
+        {sample_data::kObjectGroup, 999, "Game::loadSprite: entry 7 of /pack09: pack 5 has no entry 999"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        LevelStream s;
+        s.u8(0).s16(1).pair(100, 200).s16(11);  // the player
+        for (int i = 0; i < 11; ++i) s.s16(0);
+        std::vector<int> serpent = zeros(50);
+        for (int k = 0; k < 19; ++k) serpent[std::size_t(8 + 2 * k)] = 500 + k;
+        object(s, ObjectType::kScriptedCharacter, 90, 300, 100,
+               with(serpent, {{0, c.pack}, {1, c.entry}, {6, -1}, {7, -5}}));
+        ASSERT_TRUE(sampleWithCourtyardRecords(s.bytes).save(m_root / "data" / formats::kArchiveFileName));
+        ResourceArchive::statics = {};
+        mrc::forgetDataFaults();
+
+        host::LogCapture log;
+        Game::levelSetup.s_levelSetupKind = 0;
+        Game::placeLevelObjects(0);
+        GameObjectStatics& g = Game::objects;
+        ASSERT_EQ(lengthOf(g.s_layerObjects), 19);
+        CObject::assignKindSlots(g.s_layerObjects);
+        for (int32_t i = 0; i < 2; ++i) {
+            auto* scale = static_cast<CObject*>(g.s_layerObjects->elements()[i]);
+            scale->setParam(TileLayerField::kStartPoint, 40);
+            CObject::updateMovementScript(scale);
+        }
+        EXPECT_EQ(app()->getPendingException(), nullptr);
+        // Each line as it was first said (a repeat is a debug line), without the fixture's own
+        // null reports (it makes no HUD).
+        std::vector<std::string> said;
+        for (const std::string& line : log.lines())
+            if (line.rfind("NullPointer", 0) != 0 && line != "stacktrace:" &&
+                std::find(said.begin(), said.end(), line) == said.end())
+                said.push_back(line);
+        EXPECT_EQ(said,
+                  (std::vector<std::string>{
+                      c.line,
+                      "CObject::assignKindSlots: entry 7 of /pack09: object 16384: template key 500 is outside 0-109; "
+                      "no slot (said for the first such object)",
+                      "CObject::assignKindSlots: entry 7 of /pack09: object 16384: group key -5 is outside 0-19; no "
+                      "group (said for the first such object)",
+                      "CObject::updateMovementScript: entry 7 of /pack09: a mover starts on point 40, which the level "
+                      "has not: it does not move",
+                  }));
     }
 }
 
@@ -643,18 +818,7 @@ class OneValueRecordsTest : public PlacedObjectsTest {
 protected:
     OneValueRecordsTest() : PlacedObjectsTest("veltrano-one-value") {}
     void saveData() override {
-        formats::ArchiveWriter archive = sample_data::buildArchive();
-        char name[16];
-        std::snprintf(name, sizeof name, "pack%02d", sample_data::kLevelPack);
-        formats::ArchiveEntry* pack = archive.find(name);
-        ASSERT_NE(pack, nullptr);
-        std::vector<std::vector<uint8_t>> entries = sample_data::packEntries(pack->data);
-        ASSERT_GT(entries.size(), std::size_t(sample_data::kCourtyardEntry));
-        entries[std::size_t(sample_data::kCourtyardEntry)] = oneValueLevel();
-        formats::PackWriter rebuilt;
-        for (const auto& e : entries) rebuilt.add(e);
-        pack->data = rebuilt.build();
-        ASSERT_TRUE(archive.save(m_root / "data" / formats::kArchiveFileName));
+        ASSERT_TRUE(sampleWithCourtyardRecords(oneValueLevel()).save(m_root / "data" / formats::kArchiveFileName));
     }
 };
 
@@ -684,7 +848,7 @@ TEST_F(OneValueRecordsTest, EveryTypeOfRecordWithOneValueIsPlacedAndUpdates) {
             ++nullsByType[type];
             traceDue = line == "NullPointer";  // the runtime's own checks name their caller instead
         } else if (line.find(" holds 1 of its ") != std::string::npos &&
-                   std::sscanf(line.c_str(), "Game::placeLevelObjects: type-%d", &noted) == 1) {
+                   std::sscanf(line.c_str(), "Game::placeLevelObjects: entry 7 of /pack09: type-%d", &noted) == 1) {
             type = noted;
         } else {
             ADD_FAILURE() << "placed without an exception: " << line;

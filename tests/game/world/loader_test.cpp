@@ -3,6 +3,7 @@
 // changes and the tap point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "platform/io/files.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/core/static_class.h"
 #include "tests/runtime/io/captured_out.h"
 #include "tests/runtime/lang/constants_support.h"
@@ -69,6 +71,7 @@ protected:
         formats::PackWriter texts;
         texts.add(formats::textPack({"zero", "one"}));
         texts.add(formats::textPack({"Hello", "there", "!"}));
+        texts.add({0xFF, 0xFF, 0, 0, 1, 0, 0, 0});  // a count beyond its bytes
         archive.add("pk/p0", texts.build());
         formats::PackWriter plain;
         for (int i = 0; i < 12; ++i) plain.add(entryBytes(i, 3 + i));
@@ -82,6 +85,14 @@ protected:
                             {{0, 1, 0, 0, 0}, {1, 1, 0, 0, 0}}};
         sprites.add(formats::spriteFile(three));
         archive.add("pk/p2", sprites.build());
+        // The map: layer 0 of 4 x 4 cells, layer 1 whose header claims 5 x 4 over 4 x 4 cells.
+        formats::PackWriter map;
+        const std::vector<uint8_t> cells(32, 0);
+        for (const std::vector<uint8_t>& size : {std::vector<uint8_t>{4, 4}, std::vector<uint8_t>{5, 4}}) {
+            map.add(cells);
+            map.add(size);
+        }
+        archive.add("pk/p17", map.build());
         ASSERT_TRUE(archive.save(m_root / "data" / "data.bar"));
     }
 
@@ -147,6 +158,16 @@ TEST_F(LoaderTest, ASubScriptRunsWholeInOneStepAndDoesNotNest) {
     start({{14, 17}, {10}, {10}, {10}});
     EXPECT_EQ(Game::loadStep(), Game::kLoadBreak);
     EXPECT_EQ(st.s_loadIndex, 1);
+}
+
+// The run ends on an entry the game cannot go on without: the rest of the sub-script that met it,
+// and of the frame, reads nothing more.
+TEST_F(LoaderTest, NothingMoreIsReadAfterADataStop) {
+    preset(19, script({{1, 1, 2}, {1, 1, 6}}));
+    start({{14, 19}, {1, 1, 7}});
+    mrc::stopOnDataFault("Game::test", "entry 2 of /pk/p1", "damaged");
+    EXPECT_EQ(Game::loadStep(), Game::kLoadBreak);
+    EXPECT_EQ(bytesOf(Game::textStatics.glyphTable), entryBytes(2, 5)) << "the command running as it stopped ends";
 }
 
 TEST_F(LoaderTest, ASubScriptThatDoesNotExistIsSkippedAndTheOuterScriptGoesOn) {
@@ -305,6 +326,39 @@ TEST_F(LoaderTest, TextPacksThatDoNotHoldTheirTablesLoadNothing) {
         EXPECT_EQ(Game::getTextStart(6, 1), total == 65535u ? 3 : -1) << total;
         EXPECT_EQ(Game::getTextLength(6, 1, 3), total == 65535u ? 65532 : -1) << total;
         EXPECT_EQ(log.contains("more than 16-bit ends reach"), total == 65536u);
+    }
+}
+
+// The loader has the text pack's entry open: a pack that does not hold its table is said naming it.
+TEST_F(LoaderTest, ATextPackThatDoesNotHoldItsTableIsSaidNamingItsEntry) {
+    start({{0, 6, 2}});
+    host::LogCapture log;
+    Game::loadStep();
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"Game::loadTextPack: entry 2 of /pk/p0: slot 6: a table of 65535 "
+                                                     "ends outside its 8 bytes"}));
+    EXPECT_EQ(Game::getTextStart(6, 0), -1);
+}
+
+// The map's entries are read by the loader: a layer's fault names the entry of its size header,
+// whichever order the command gives the layers in.
+TEST_F(LoaderTest, AMapLayersFaultNamesItsSizeHeadersEntry) {
+    const struct {
+        Script script;
+        const char* line;
+    } cases[] = {
+        {{{11, 0, 1}}, "Game::buildMapLayers: entry 3 of /pk/p17: map layer 1 claims 5 x 4 cells in 32 bytes"},
+        {{{11, 1, 0}}, "Game::buildMapLayers: entry 3 of /pk/p17: map layer 0 claims 5 x 4 cells in 32 bytes"},
+        {{{11, 1, -1}}, "Game::buildShortTable3: entry 3 of /pk/p17: map layer 0 claims 5 x 4 cells in 32 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        start(c.script);
+        host::LogCapture log(/*echo=*/true);
+        testing::internal::CaptureStderr();
+        Game::loadStep();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.rfind(c.line, 0), 0u) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     }
 }
 

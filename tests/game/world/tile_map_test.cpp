@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "framework/sprite/sprite.h"
 #include "framework/tiles/game_tiles.h"
 #include "game/flow/cell_grid_statics.h"
 #include "game/objects/cobject_statics.h"
 #include "game/world/level_view_statics.h"
+#include "host/core/log_sinks.h"
 #include "runtime/heap/memory_manager.h"
 #include "runtime/lang/construct.h"
 #include "tests/game/world/level_data_stream.h"
@@ -87,6 +90,51 @@ TEST_F(TileMapTest, ALayerShorterThanItsHeaderIsLeftOutAndTheLayerCountLowered) 
     EXPECT_EQ(lengthOf(map), 0);
     EXPECT_EQ(GameTiles::tileStatics.mapLayerCount, 0);
     EXPECT_EQ(lengthOf(Game::buildShortTable3(cells0, LevelStream{}.u8(4).array())), 0) << "no size header";
+}
+
+// A fault of the map's layers is one line naming the pack entry of the size header it concerns
+// (the loader names them; a single layer names the entry read last, its header): sizes that
+// differ name both, a layer left out says so once for itself and the layers above it.
+TEST_F(TileMapTest, AFaultOfTheLayersIsOneLineNamingItsSizeHeadersEntry) {
+    auto [cells, size] = layer(4, 4, [](int, int) { return 1; });
+    auto [wide, wideSize] = layer(5, 4, [](int, int) { return 1; });
+    ByteArray* shortCells = LevelStream{}.s16(1).s16(2).array();
+    ByteArray* noHeader = LevelStream{}.u8(4).array();
+    const struct {
+        ByteArray *cells0, *size0, *cells1, *size1;
+        const char* line;
+        int32_t layers;
+    } cases[] = {
+        {cells, size, wide, wideSize,
+         "Game::buildMapLayers: entry 1 of /m: %s (layer 1: entry 3 of /m): their common corner is kept", 2},
+        {cells, size, shortCells, size,
+         "Game::buildMapLayers: entry 3 of /m: map layer 1 claims 4 x 4 cells in 4 bytes, 32 needed: the layer is left "
+         "out, and any above it",
+         1},
+        {cells, noHeader, cells, size,
+         "Game::buildMapLayers: entry 1 of /m: map layer 0 has no size header: the layer is left out, and the one "
+         "above it",
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        GameTiles::tileStatics.mapLayerCount = 2;
+        host::LogCapture log(/*echo=*/true);
+        testing::internal::CaptureStderr();
+        Game::nameMapLayerEntries("entry 1 of /m", "entry 3 of /m");
+        EXPECT_EQ(lengthOf(Game::buildMapLayers(c.cells0, c.size0, c.cells1, c.size1)), c.layers);
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string line = std::string(c.line) + "\n";
+        const std::size_t gap = line.find("%s");
+        if (gap == std::string::npos) {
+            EXPECT_EQ(said, line);
+        } else {
+            EXPECT_EQ(said.substr(0, gap), line.substr(0, gap));
+            EXPECT_TRUE(said.ends_with(line.substr(gap + 2))) << said;
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        }
+    }
+    Game::nameMapLayerEntries("", "");
 }
 
 TEST_F(TileMapTest, LayerCountsAboveTwoMeanTwo) {
