@@ -65,9 +65,15 @@ TEST_P(StopWorld, StopHoldsEveryOtherThreadAndItsEndReleasesThem) {
         // All three are started before any churns the heap: a start allocates too, and could
         // find the heap filled again by a running worker between its collection and its retry.
         while (!go) java_lang_Thread::yield();
+        // Under the collection stress each allocation stops the world. Three threads doing it
+        // back to back, on two processors, leave none of the time between two stops to the test's
+        // own thread (one held in a stop that another begins before it has run stays held), so
+        // that it would never see their progress: there they pause between allocations.
+        const bool pause = underCollectionStress();
         while (!done) {
             mrc::newObject<Object>();  // allocation: a safe point
             ++progress[i];
+            if (pause) java_lang_Thread::sleep(1);
         }
     };
     auto b0 = [&] { body(0); };
