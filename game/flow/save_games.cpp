@@ -245,7 +245,10 @@ std::string indexText(const mrc::rms::IndexFile& file, const std::vector<int32_t
     using mrc::rms::IndexCondition;
     std::string text = "the index was ";
     switch (file.condition) {
-        case IndexCondition::Whole: return {};
+        case IndexCondition::Whole:
+            if (found.empty()) return {};
+            text += "older than its records";
+            break;
         case IndexCondition::Missing: text += "missing"; break;
         case IndexCondition::Empty: text += "empty"; break;
         case IndexCondition::Cut:
@@ -365,12 +368,10 @@ bool Game::rmsWriteNew(int32_t count) {
             const char* how = "added";
             if (next) {
                 done = store->addRecord(bytes, 0, length) == id;
-            } else if (store->relistRecord(id, bytes)) {
-                how = "listed again";
-                done = true;
             } else {
-                how = "written anew";
-                done = true;
+                const mrc::rms::Relisted relisted = store->relistRecord(id, bytes);
+                how = relisted == mrc::rms::Relisted::FileKept ? "listed again" : "written anew";
+                done = relisted != mrc::rms::Relisted::Failed;
             }
             if (caught(kAddFailed)) done = false;
             if (!fresh) note = {"not listed", {done ? how : "could not be added"}};
@@ -389,7 +390,7 @@ bool Game::rmsWriteNew(int32_t count) {
         mended = mended && written;
     }
     const bool closed = closeStore(store, kAddCloseFailed);
-    if (!(index.condition == IndexCondition::Missing && found.empty()) && index.condition != IndexCondition::Whole)
+    if (!found.empty() || (index.condition != IndexCondition::Missing && index.condition != IndexCondition::Whole))
         notes.index = indexText(index, found) + (closed ? ", the index written anew" : ", the index could not be written");
     return mended && closed;
 }

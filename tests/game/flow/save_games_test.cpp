@@ -403,6 +403,13 @@ TEST_F(SavedCourtyardTest, EveryDamageIsOneLineAndLosesNoRecordThatCanBeRead) {
          },
          "record 1: empty, the settings written anew; record 2: cut short (20 of 118 bytes), the saved game is lost",
          {{1, Left::Settings}}, false},
+        // An older index, whole, put back beside the records: the records above its last id are
+        // found in their files and kept.
+        {"the index of no record (8 zero bytes)", [](T& t) { t.write(0, mrc::rms::encodeIndex({0, {}})); },
+         "the index was older than its records: " + kFound, {{0, Left::Saved}}, true},
+        {"the index of record 1 alone", [](T& t) { t.write(0, mrc::rms::encodeIndex({1, {1}})); },
+         "the index was older than its records: records 2 3 4 5 found in their files and kept, the index written anew",
+         {{0, Left::Saved}}, true},
         // A first start stopped after two of its five adds.
         {"records 1 and 2 of one byte each, the others never added",
          [](T& t) {
