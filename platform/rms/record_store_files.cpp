@@ -195,7 +195,13 @@ bool RecordStoreFiles::contains(int32_t id) const {
 
 bool RecordStoreFiles::writeIndex(const StoreIndex& state) {
     const std::vector<uint8_t> bytes = encodeIndex(state);
-    if (host::fs::readFile(m_indexPath) == bytes || host::fs::replaceFile(m_indexPath, bytes)) return true;
+    const std::optional<std::vector<uint8_t>> disk = host::fs::readFile(m_indexPath);
+    if (disk == bytes) return true;
+    // A folder in the index's place takes no index, and no record is lost for it: every open finds
+    // the records in their files (a deleted one's is empty), as beside a lost index. Its opener
+    // tells it by readIndex.
+    if (!disk && host::fs::whyUnreadable(m_indexPath) == host::fs::Unreadable::NotAFile) return true;
+    if (host::fs::replaceFile(m_indexPath, bytes)) return true;
     mrc_logOnce("record store: cannot write", "record store: cannot write %s", host::fs::realPathForMessages(m_indexPath).c_str());
     return false;
 }
