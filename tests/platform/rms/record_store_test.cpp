@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 
 #include <functional>
@@ -414,6 +415,22 @@ TEST_F(RecordStoreTest, ShortOrDamagedIndexGivesWhatIsComplete) {
     EXPECT_EQ(add(s, "y"), 2);
     EXPECT_EQ(takePending(), 0);
     EXPECT_EQ(saved("rms_game.dat"), indexBytes(INT32_MAX, {2}));
+}
+
+// A damaged index of 4 MB (a million ids, none given out) beside three records: its ids are looked
+// up among the folder's entries, listed once, not each on disk. Once took minutes; the limit is
+// tens of times the time it takes.
+TEST_F(RecordStoreTest, AHugeDamagedIndexOpensInOneListingOfTheFolder) {
+    std::vector<int32_t> ids(1 << 20);
+    std::iota(ids.begin(), ids.end(), 1);
+    test_support::writeBytes(saveDir() / "rms_game.dat", indexBytes(3, ids));
+    for (int32_t id = 1; id <= 3; ++id) test_support::writeText(saveDir() / ("rms_game.dat_" + std::to_string(id) + ".dat"), "r");
+    const auto began = std::chrono::steady_clock::now();
+    Store* s = open("Game", false);
+    const auto took = std::chrono::steady_clock::now() - began;
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(state(s), (State{3, {1, 2, 3}, {{1, bytesOf("r")}, {2, bytesOf("r")}, {3, bytesOf("r")}}}));
+    EXPECT_LT(took, std::chrono::seconds(30));
 }
 
 class SmallHeapRecordStoreTest : public RecordStoreTest {
