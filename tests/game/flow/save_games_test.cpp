@@ -614,7 +614,8 @@ TEST_F(SaveStoreRepairTest, AFirstStartKilledAtAnyAddIsMendedByTheNext) {
                                        [](const std::string& f) { return f.find("dat_1.dat") != std::string::npos; });
     ASSERT_NE(firstAdd, touched.end());
     const int first = static_cast<int>(firstAdd - touched.begin());
-    std::vector<int> kills{0};
+    // Before its first write, and after its first (the index of no record) but before any record.
+    std::vector<int> kills{0, first};
     for (int add = 0; add < 5; ++add)
         for (int step : {1, 4, 5}) kills.push_back(first + 8 * add + step);
 
@@ -627,9 +628,13 @@ TEST_F(SaveStoreRepairTest, AFirstStartKilledAtAnyAddIsMendedByTheNext) {
         });
         nextStart();
         host::fs::clearFaults();
-        nextStart();
+        const std::vector<std::string> lines = nextStart();
         EXPECT_EQ(folder(), clean);
         EXPECT_FALSE(Game::isModeOne());
+        // A store that never listed a record is a first start's still: filling it is no news.
+        if (kill <= first) {
+            EXPECT_TRUE(lines.empty()) << testing::PrintToString(lines);
+        }
     }
 }
 
