@@ -174,17 +174,6 @@ void RecordStoreFiles::load() {
     for (int32_t id : m_state.ids) m_state.lastId = std::max(m_state.lastId, id);
 }
 
-std::vector<int32_t> RecordStoreFiles::storedRecordIds() const {
-    std::vector<int32_t> ids;
-    for (const std::string& name : host::fs::savedFileNames(m_indexPath)) {
-        std::optional<int32_t> id = recordIdOfName(name);
-        if (id && *id >= 1 && host::fs::length(recordPath(*id)).value_or(0) > 0) ids.push_back(*id);
-    }
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    return ids;
-}
-
 std::string RecordStoreFiles::recordPath(int32_t id) const {
     return m_indexPath + m_recordSeparator + std::to_string(id) + m_suffix;
 }

@@ -110,8 +110,6 @@ public:
     // the last id the greatest of them (or the index's own). One listing of the folder; nothing
     // is written.
     void load();
-    // The ids of the store's record files in the save folder that hold bytes, in order.
-    std::vector<int32_t> storedRecordIds() const;
 
     const StoreIndex& state() const { return m_state; }
     const std::string& indexPath() const { return m_indexPath; }

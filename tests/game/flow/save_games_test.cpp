@@ -665,13 +665,16 @@ TEST_F(SaveStoreRepairTest, ARemovedRecordThatCannotBeWrittenAgainIsToldAndNothi
 TEST_F(SaveGamesTest, AGameRecordThatCannotBeWrittenIsNotOffered) {
     firstStart();
     makeLevel(2, 0);
-    host::fs::failWriteStep(0);  // record 2's file
+    host::fs::failWriteStep(0);  // the save's first write
     Game::syncSaveData(true, false);
     host::fs::clearFaults();
     EXPECT_TRUE(log.contains("save: cannot write"));
     EXPECT_FALSE(Game::isModeOne());
     EXPECT_EQ(record(1)[0], 0);
     EXPECT_EQ(record(2).size(), 1u);
+    // The settings written alone later do not offer the game that was not saved.
+    Game::writeBestCompletion();
+    EXPECT_EQ(record(1)[0], 0);
 }
 
 TEST_F(SaveGamesTest, SettingsRecordRoundTrip) {
