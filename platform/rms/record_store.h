@@ -45,7 +45,8 @@ public:
     // The folder is not listed: always an empty array.
     static ObjectArray* listRecordStores();
     // Deletes every record from the last to the first, then empties the index file (no file is
-    // removed): the name opens again as an empty store whose ids start at 1.
+    // removed but a group file a stopped setRecords left): the name opens again as an empty store
+    // whose ids start at 1.
     static void deleteRecordStore(String* name);
 
     // The constructor: first finishes a group of records a stopped setRecords left (a store that
@@ -55,7 +56,7 @@ public:
 
     virtual int32_t getSize();  // slot 6: the records' sizes added up
 
-    // Rewrites the index file; the store stays usable.
+    // Writes the index file when the disk's differs; the store stays usable.
     void closeRecordStore();
     String* getName() { return path; }
     int32_t getNumRecords();

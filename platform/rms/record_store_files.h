@@ -3,7 +3,9 @@
 // Index file (big-endian): the last id given out, the record count C, then C record ids in the
 // order they were added. Record file: the record's bytes alone. Every file is replaced whole and
 // atomically, so a store interrupted at any moment keeps each file's old or new content; and each
-// change is ordered so that the index never lists a record whose file was not written.
+// change is ordered so that the index never lists a record whose file was not written. The index
+// is written only when the disk's differs; a folder in its place takes none, and every open then
+// finds the records in their files.
 //
 // A record file that a whole index does not list is, for an id it gave out (1 to its last id), a
 // record deleted (a delete empties the file after the index), and no record. Above its last id it
@@ -20,8 +22,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/fs/file.h"
@@ -131,8 +133,9 @@ public:
     // the id in the order of ids and the last id at least the id. Failed when a file could not be
     // written: the state is as before.
     Relisted relist(int32_t id, const std::vector<uint8_t>& data);
-    // Replaces the record file, then rewrites the index. When the index cannot be written the
-    // record's old bytes are put back, as far as the disk allows.
+    // Replaces the record file, then writes the index when the disk's differs (one lost, listed
+    // again). When the index cannot be written the record's old bytes are put back, as far as the
+    // disk allows.
     RecordStatus set(int32_t id, const std::vector<uint8_t>& data);
     // Writes the index without the id, then empties its record file (the file stays). An id not in
     // the store is no error. When the index cannot be written (a full disk has no room for its new
@@ -152,9 +155,10 @@ public:
     int removeLeftovers();
     // Writes the index of the state unless the disk holds that index already.
     bool writeIndex();
-    // Deletes every record from the last to the first, empties every other record file of the
-    // store in the save folder, then empties the index file (no file is removed). False when a
-    // file could not be emptied: the index then stays as it is.
+    // Removes a group file left unfinished, deletes every record from the last to the first,
+    // empties every other record file of the store in the save folder, then empties the index file
+    // (no other file is removed). False when a file could not be emptied or removed: the index
+    // then stays as it is.
     bool destroy();
 
     // The record file's bytes; nothing when it is missing.
