@@ -138,13 +138,10 @@ bool usable(int32_t id, const fuzz::Bytes& bytes) {
     }
 }
 
-// Every record the store lists before the start (or finds in its files beside an index that is
-// not whole) keeps its bytes, but one the start writes anew because the game cannot use them.
+// Every record file holding bytes before the start keeps them, listed or not (the store lists it
+// again when its index was lost or is older, the start when its index gave out its id), but one
+// the start writes anew because the game cannot use it.
 void checkKept(const Folder& before, const std::set<int32_t>& unreadable) {
-    const fuzz::Bytes* index = fileOf(before, kIndexName);
-    const mrc::rms::IndexFile file =
-        mrc::rms::inspectIndex(index ? std::optional<fuzz::Bytes>(*index) : std::nullopt);
-    const bool whole = file.condition == mrc::rms::IndexCondition::Whole;
     const Folder after = folder();
     for (int32_t id = 1; id <= kRecords; ++id) {
         const fuzz::Bytes* was = fileOf(before, recordName(id));
@@ -153,8 +150,7 @@ void checkKept(const Folder& before, const std::set<int32_t>& unreadable) {
             FUZZ_CHECK(was == now || (was && now && *was == *now), "record %d, which cannot be read, was changed", id);
             continue;
         }
-        // A record, when the index lists it, or when the index was lost and the file holds bytes.
-        if (!was || was->empty() || (whole ? !lists(file.index.ids, id) : false)) continue;
+        if (!was || was->empty()) continue;
         if (!usable(id, *was)) continue;
         if (id == 1 && now && now->size() == was->size() && (*was)[0] == 1) {
             // The flag of a saved game is cleared when record 2 cannot be restored.
@@ -334,5 +330,8 @@ std::vector<fuzz::Bytes> seeds_saves() {
     mark(folder, kUnreadableBit | kFolderBit | 5 << 8);
     fuzz::Bytes saveKilled = whole;
     mark(saveKilled, kFolderBit | 9);
-    return {whole, {}, killed, unreadable, folder, saveKilled};
+    // An older index, of record 1 alone, put back beside the five.
+    fuzz::Bytes older = whole;
+    chunk(older, 0, mrc::rms::encodeIndex({1, {1}}));
+    return {whole, {}, killed, unreadable, folder, saveKilled, older};
 }
