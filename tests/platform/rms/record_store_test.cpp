@@ -417,6 +417,23 @@ TEST_F(RecordStoreTest, ShortOrDamagedIndexGivesWhatIsComplete) {
     EXPECT_EQ(saved("rms_game.dat"), indexBytes(INT32_MAX, {2}));
 }
 
+// A file of the top id beside a lost index (no add gives that id: ids go up one by one from 1) is
+// kept as a record, and the last id with it; adds then take the lowest ids no record file ever
+// had, at this open and the next.
+TEST_F(RecordStoreTest, AFileOfTheTopIdBesideALostIndexLeavesIdsForAdds) {
+    test_support::writeText(saveDir() / "rms_game.dat_1.dat", "one");
+    test_support::writeText(saveDir() / "rms_game.dat_2147483647.dat", "stray");
+    Store* s = open("Game", true);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(state(s), (State{INT32_MAX, {1, INT32_MAX}, {{1, bytesOf("one")}, {INT32_MAX, bytesOf("stray")}}}));
+    EXPECT_EQ(add(s, "two"), 2);
+    Store* again = open("Game", false);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(add(again, "three"), 3);
+    EXPECT_EQ(takePending(), 0);
+    EXPECT_EQ(saved("rms_game.dat"), indexBytes(INT32_MAX, {1, INT32_MAX, 2, 3}));
+}
+
 // A damaged index of 4 MB (a million ids, none given out) beside three records: its ids are looked
 // up among the folder's entries, listed once, not each on disk. Once took minutes; the limit is
 // tens of times the time it takes.
