@@ -417,6 +417,42 @@ TEST_F(RecordStoreTest, ShortOrDamagedIndexGivesWhatIsComplete) {
     EXPECT_EQ(saved("rms_game.dat"), indexBytes(INT32_MAX, {2}));
 }
 
+// Records set together on a real full disk (a small tmpfs): with no room for the group file
+// nothing changes and the change raises; with room for it but not for a record's new copy too,
+// the change is made, the store is refused while no open can finish it, and the first open that
+// finds room again finishes it.
+TEST_F(RecordStoreTest, RecordsSetTogetherOnAFullDiskAreAllOldOrAllNew) {
+    std::filesystem::path volume = saveDir().parent_path() / "tmpfs";
+    test_support::MountedTmpfs disk(volume, "100k");
+    if (!disk.mounted()) GTEST_SKIP() << disk.refusal();
+    host::fs::setFolders({dataDir(), volume});
+    Store* s = open();
+    add(s, "one");
+    add(s, "two");
+    const State before = onDisk();
+    const std::string ten(10 * 1024, 'n');
+    auto setTogether = [&] { s->setRecords({{1, array(bytesOf(ten))}, {2, array(bytesOf(ten))}}); };
+    const std::filesystem::path filler = volume / "filler";
+    test_support::fillUp(filler);
+    host::LogCapture log;
+    setTogether();
+    EXPECT_EQ(takePending(), kClass_javax_microedition_rms_RecordStoreException);
+    EXPECT_EQ(onDisk(), before);
+    EXPECT_FALSE(std::filesystem::exists(volume / "rms_game.dat_group.dat"));
+
+    // Six or seven 4 KB pages: the group file's six, and not the three of a record's new copy.
+    std::filesystem::resize_file(filler, std::filesystem::file_size(filler) - 26 * 1024);
+    setTogether();
+    EXPECT_EQ(takePending(), 0);
+    EXPECT_TRUE(log.contains("is finished at the next open"));
+    EXPECT_TRUE(std::filesystem::exists(volume / "rms_game.dat_group.dat"));
+    EXPECT_EQ(open("Game", false), nullptr);
+    EXPECT_EQ(takePending(), kClass_javax_microedition_rms_RecordStoreException);
+    std::filesystem::remove(filler);
+    EXPECT_EQ(onDisk(), (State{2, {1, 2}, {{1, bytesOf(ten)}, {2, bytesOf(ten)}}}));
+    EXPECT_FALSE(std::filesystem::exists(volume / "rms_game.dat_group.dat"));
+}
+
 // A file of the top id beside a lost index (no add gives that id: ids go up one by one from 1) is
 // kept as a record, and the last id with it; adds then take the lowest ids no record file ever
 // had, at this open and the next.
