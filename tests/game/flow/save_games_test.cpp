@@ -558,12 +558,16 @@ TEST_F(SavedCourtyardTest, ASaveKilledOrFailedAtAnyStepLeavesTheOldSaveOrTheNew)
         return stored;
     };
     int steps = 0;
+    const auto readable = std::filesystem::perms(0644);
     ASSERT_TRUE(saveAgain([&] {
+        for (int32_t id = 0; id <= 5; ++id) std::filesystem::permissions(file(id), readable);
         host::fs::setFaultHook([&](host::fs::WriteStep, const std::filesystem::path&) {
             ++steps;
             return host::fs::Fault::None;
         });
     }));
+    // The files the save replaced keep their permissions.
+    for (int32_t id = 0; id <= 5; ++id) EXPECT_EQ(std::filesystem::status(file(id)).permissions(), readable) << id;
     const Folder saved = folder();
     const std::pair<int32_t, int32_t> newPlace = m_place;
     for (int32_t id : {2, 4, 5}) ASSERT_NE(saved.at(name(id)), old.at(name(id))) << id;
