@@ -770,6 +770,9 @@ void Game::syncSaveData(bool fresh, bool headerOnly) {
 }
 
 void Game::resetSaveData() {
+    // One change of the store, as a save is: the writers rebuild the images, written together.
+    const bool saving = saves.s_saveEnabled;
+    saves.s_saveEnabled = false;
     ByteArray* best = flowStatics.s_bestCompletion;
     if (!isNull(best))
         for (int32_t i = 0; i < best->length; ++i) best->elements()[i] = 0;
@@ -784,4 +787,6 @@ void Game::resetSaveData() {
     writeSettingsRecord();
     saves.s_levelProgressRecord = nullptr;
     writeLevelProgress();
+    saves.s_saveEnabled = saving;
+    if (saving) rmsWriteTogether({kSettingsRecord, kProgressRecord, kStatsRecord});
 }

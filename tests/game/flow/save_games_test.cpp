@@ -1039,6 +1039,41 @@ TEST_F(SaveGamesTest, HeaderOnlyKeepsTheRestOfTheRecordAndTheOtherRecords) {
     EXPECT_EQ(record(1)[1], 12);
 }
 
+// A new game's reset killed at each of its write steps: the settings, the progress and the
+// statistics are all as they were or all reset.
+TEST_F(SaveGamesTest, ANewGamesResetKilledAtAnyStepIsAllOrNothing) {
+    firstStart();
+    makeLevel(3, 1);
+    Game::tables.s_mapLocation = 4;
+    Game::flowStatics.s_levelProgress->elements()[64] = 3;
+    Game::tables.s_flagList->elements()[1] = 6;
+    Game::syncSaveData(true, false);
+    const std::map<std::string, Bytes> old = folder();
+    auto restore = [&] {
+        std::filesystem::remove_all(saveDir());
+        for (const auto& [name, bytes] : old) test_support::writeBytes(saveDir() / name, bytes);
+    };
+    host::fs::clearFaults();
+    Game::resetSaveData();
+    const int steps = host::fs::writeStepsTaken();
+    const std::map<std::string, Bytes> reset = folder();
+    ASSERT_NE(reset, old);
+    std::set<bool> outcomes;
+    for (int step = 0; step < steps; ++step) {
+        SCOPED_TRACE(testing::Message() << "killed at write step " << step << " of " << steps);
+        restore();
+        host::fs::clearFaults();
+        host::fs::killAtWriteStep(step);
+        Game::resetSaveData();
+        host::fs::clearFaults();
+        firstStart();
+        const std::map<std::string, Bytes> now = folder();
+        EXPECT_TRUE(now == old || now == reset);
+        outcomes.insert(now == reset);
+    }
+    EXPECT_EQ(outcomes, (std::set<bool>{false, true}));
+}
+
 TEST_F(SaveGamesTest, ANewGameResetsTheRecords) {
     firstStart();
     makeLevel(3, 1);
