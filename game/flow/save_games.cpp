@@ -8,8 +8,10 @@
 // such an image with a new one instead of writing past its end.
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/core/world_units.h"
@@ -245,7 +247,10 @@ std::string indexText(const mrc::rms::IndexFile& file, const std::vector<int32_t
     using mrc::rms::IndexCondition;
     std::string text = "the index was ";
     switch (file.condition) {
-        case IndexCondition::Whole: return {};
+        case IndexCondition::Whole:
+            if (found.empty()) return {};
+            text += "older than its records";
+            break;
         case IndexCondition::Missing: text += "missing"; break;
         case IndexCondition::Empty: text += "empty"; break;
         case IndexCondition::Cut:
@@ -365,12 +370,10 @@ bool Game::rmsWriteNew(int32_t count) {
             const char* how = "added";
             if (next) {
                 done = store->addRecord(bytes, 0, length) == id;
-            } else if (store->relistRecord(id, bytes)) {
-                how = "listed again";
-                done = true;
             } else {
-                how = "written anew";
-                done = true;
+                const mrc::rms::Relisted relisted = store->relistRecord(id, bytes);
+                how = relisted == mrc::rms::Relisted::FileKept ? "listed again" : "written anew";
+                done = relisted != mrc::rms::Relisted::Failed;
             }
             if (caught(kAddFailed)) done = false;
             if (!fresh) note = {"not listed", {done ? how : "could not be added"}};
@@ -388,8 +391,9 @@ bool Game::rmsWriteNew(int32_t count) {
         note = {"no file", {written ? "written anew" : "could not be written"}};
         mended = mended && written;
     }
-    const bool closed = closeStore(store, kAddCloseFailed);
-    if (!(index.condition == IndexCondition::Missing && found.empty()) && index.condition != IndexCondition::Whole)
+    // A folder in the index's place takes no index: the store then finds the records at every open.
+    const bool closed = closeStore(store, kAddCloseFailed) && store->indexFile().why != host::fs::Unreadable::NotAFile;
+    if (!found.empty() || (index.condition != IndexCondition::Missing && index.condition != IndexCondition::Whole))
         notes.index = indexText(index, found) + (closed ? ", the index written anew" : ", the index could not be written");
     return mended && closed;
 }
@@ -403,6 +407,31 @@ bool Game::rmsWrite(int32_t id, ByteArray* data) {
     closeStore(store, kWriteCloseFailed);
     return written;
 }
+
+namespace {
+
+// The records' images written as one change of the store: all of them, or none. Images lost to a
+// full heap are left out.
+bool rmsWriteTogether(std::initializer_list<int32_t> ids) {
+    Store* store = openStore(kWriteFailed);
+    if (!store) return false;
+    auto image = [](int32_t id) {
+        GameSaveStatics& s = Game::saves;
+        return id == kSettingsRecord ? s.s_settingsRecord
+               : id == kGameRecord   ? s.s_gameRecord
+               : id == kProgressRecord ? s.s_levelProgressRecord
+                                       : s.s_statsRecord;
+    };
+    std::vector<std::pair<int32_t, ByteArray*>> records;
+    for (int32_t id : ids)
+        if (!isNull(image(id))) records.emplace_back(id, image(id));
+    store->setRecords(records);
+    const bool written = !caught(kWriteFailed);
+    closeStore(store, kWriteCloseFailed);
+    return written;
+}
+
+}  // namespace
 
 // ---- start values ----
 
@@ -718,16 +747,32 @@ void Game::syncSaveData(bool fresh, bool headerOnly) {
         copyBytes(stateStatics.savedCounters, 0, r, kCountersAt, kSavedCounterCount);
     }
 
-    // Only a game record that reached the store is offered to continue.
-    saves.s_lastSaveStored = saves.s_saveEnabled && rmsWrite(kGameRecord, r);
-    if (saves.s_lastSaveStored) tables.s_hasSavedGame = 1;
+    // One save is one change of the store: the writers only rebuild their images, which are then
+    // written together, all or none. Only a game record that reached the store is offered to
+    // continue.
+    const bool saving = saves.s_saveEnabled;
+    const int32_t hadSavedGame = tables.s_hasSavedGame;
+    if (saving) tables.s_hasSavedGame = 1;
+    saves.s_saveEnabled = false;
     writeSettingsRecord();
-    if (headerOnly) return;
-    writeLevelProgress();
-    saveGameState(fresh);
+    if (!headerOnly) {
+        writeLevelProgress();
+        saveGameState(fresh);
+    }
+    saves.s_saveEnabled = saving;
+    saves.s_lastSaveStored =
+        saving && (headerOnly ? rmsWriteTogether({kGameRecord, kSettingsRecord})
+                              : rmsWriteTogether({kGameRecord, kSettingsRecord, kProgressRecord, kStatsRecord}));
+    if (!saves.s_lastSaveStored && saving) {
+        tables.s_hasSavedGame = hadSavedGame;
+        if (complete(saves.s_settingsRecord, kSettingsRecordLength)) put8(saves.s_settingsRecord, 0, hadSavedGame);
+    }
 }
 
 void Game::resetSaveData() {
+    // One change of the store, as a save is: the writers rebuild the images, written together.
+    const bool saving = saves.s_saveEnabled;
+    saves.s_saveEnabled = false;
     ByteArray* best = flowStatics.s_bestCompletion;
     if (!isNull(best))
         for (int32_t i = 0; i < best->length; ++i) best->elements()[i] = 0;
@@ -742,4 +787,6 @@ void Game::resetSaveData() {
     writeSettingsRecord();
     saves.s_levelProgressRecord = nullptr;
     writeLevelProgress();
+    saves.s_saveEnabled = saving;
+    if (saving) rmsWriteTogether({kSettingsRecord, kProgressRecord, kStatsRecord});
 }

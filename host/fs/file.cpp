@@ -27,6 +27,7 @@ struct FaultState {
     ReadFaultHook readHook;
     int countdown = -1;
     Fault pending = Fault::None;
+    int killCountdown = -1;
     int steps = 0;
 };
 
@@ -41,6 +42,8 @@ Fault checkStep(WriteStep step, const stdfs::path& file) {
     {
         std::lock_guard lock(s.mutex);
         ++s.steps;
+        if (s.killCountdown == 0) return Fault::Crash;
+        if (s.killCountdown > 0) --s.killCountdown;
         if (s.countdown == 0) {
             s.countdown = -1;
             return s.pending;
@@ -247,15 +250,23 @@ void noteFailure(const stdfs::path& folder) {
 
 }  // namespace
 
-std::vector<std::string> savedFileNames(std::string_view devicePath) {
+namespace {
+
+std::vector<std::string> savedNames(std::string_view devicePath, bool filesOnly) {
     std::vector<std::string> names;
     auto folder = savedFolderOf(devicePath);
     if (!folder) return names;
     std::error_code ec;
     for (stdfs::directory_iterator it(*folder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file(ec)) names.push_back(it->path().filename().string());
+        if (!filesOnly || it->is_regular_file(ec)) names.push_back(it->path().filename().string());
     return names;
 }
+
+}  // namespace
+
+std::vector<std::string> savedFileNames(std::string_view devicePath) { return savedNames(devicePath, true); }
+
+std::vector<std::string> savedEntryNames(std::string_view devicePath) { return savedNames(devicePath, false); }
 
 int removeLeftoverTemporaries(std::string_view devicePath, const std::function<bool(std::string_view name)>& owned) {
     auto folder = savedFolderOf(devicePath);
@@ -295,6 +306,13 @@ bool replaceFile(std::string_view devicePath, const void* data, std::size_t size
         if (removeTemp) ::unlink(temp.c_str());
         return false;
     };
+    // A file replaced keeps its permissions (mkstemp's are the owner's alone); a new one has those.
+    if (struct stat st {}; ::stat(target->c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                           ::fchmod(fd, st.st_mode & 07777) != 0) {
+        mrc_logOnce("fs: cannot keep the permissions of", "fs: cannot keep the permissions of %s: %s", target->c_str(),
+                    std::strerror(errno));
+        return fail(true);
+    }
     const auto* bytes = static_cast<const uint8_t*>(data);
     switch (checkStep(WriteStep::Write, temp)) {
         case Fault::None: break;
@@ -355,6 +373,11 @@ void failWriteStep(int n, Fault fault) {
     faults().pending = fault;
 }
 
+void killAtWriteStep(int n) {
+    std::lock_guard lock(faults().mutex);
+    faults().killCountdown = n;
+}
+
 int writeStepsTaken() {
     std::lock_guard lock(faults().mutex);
     return faults().steps;
@@ -366,6 +389,7 @@ void clearFaults() {
     faults().readHook = nullptr;
     faults().countdown = -1;
     faults().pending = Fault::None;
+    faults().killCountdown = -1;
     faults().steps = 0;
 }
 

@@ -100,6 +100,8 @@ void setFullDiskHandler(std::function<void(const std::filesystem::path& folder)>
 // The names of the regular files in the save folder's folder of the device path's file (as they
 // are on disk), in no particular order; none when the save folder lacks that folder.
 std::vector<std::string> savedFileNames(std::string_view devicePath);
+// The same for entries of every kind (files, folders, ...).
+std::vector<std::string> savedEntryNames(std::string_view devicePath);
 
 // Removes the temporary files that replaceFile leaves when a crash stops it, beside the device
 // path's file in the save folder, for the real file names `owned` accepts (as replaceFile named
@@ -117,6 +119,8 @@ using ReadFaultHook = std::function<bool(const std::filesystem::path& file)>;
 void setReadFaultHook(ReadFaultHook hook);
 // The write step `n` steps from now (0: the next) gets `fault`; the ones before and after succeed.
 void failWriteStep(int n, Fault fault = Fault::Fail);
+// The process killed at the write step `n` steps from now: that step and every later one crash.
+void killAtWriteStep(int n);
 // Write steps checked since the start or the last clearFaults().
 int writeStepsTaken();
 // Removes the hooks and the pending fault, and restarts the step count.

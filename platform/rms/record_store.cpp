@@ -124,6 +124,12 @@ void Store::RecordStore(String* storePath, bool exists) {
     if (!files(own)) return;
     // A save stopped by a crash leaves its temporary file: only this store's own are removed.
     own->removeLeftovers();
+    // Records half replaced by a stopped group are never read, nor written over.
+    if (own->finishGroup() == rms::GroupFinish::Failed) {
+        records = nullptr;
+        raiseStoreFailure();
+        return;
+    }
     if (!exists && javax_microedition_io_File::kAvailableSize < 0) {
         raiseFull();
         return;
@@ -188,25 +194,37 @@ std::optional<host::fs::Unreadable> Store::whyUnreadable(int32_t id, int* error)
     return f->whyUnreadable(id, error);
 }
 
-bool Store::relistRecord(int32_t id, ByteArray* data) {
-    if (indexOfId(id) >= 0) return true;
+rms::Relisted Store::relistRecord(int32_t id, ByteArray* data) {
+    if (indexOfId(id) >= 0) return rms::Relisted::FileKept;
     std::vector<uint8_t> bytes;
-    if (!recordBytes(data, 0, isNull(data) ? 0 : data->length, bytes)) return false;
+    if (!recordBytes(data, 0, isNull(data) ? 0 : data->length, bytes)) return rms::Relisted::Failed;
     auto* boxed = newObject<java_lang_Integer>();
-    if (!boxed || lib::isNullReported(records)) return false;
+    if (!boxed || lib::isNullReported(records)) return rms::Relisted::Failed;
     records->ensureCapacity(records->elementCount + 1);
     std::optional<rms::RecordStoreFiles> f;
-    if (!files(f)) return false;
+    if (!files(f)) return rms::Relisted::Failed;
     const rms::Relisted relisted = f->relist(id, bytes);
     if (relisted == rms::Relisted::Failed) {
         raiseStoreFailure();
-        return false;
+        return relisted;
     }
     lastId = f->state().lastId;
     boxed->init(id);
     const std::vector<int32_t>& ids = f->state().ids;
     records->insertElementAt(boxed, static_cast<int32_t>(std::find(ids.begin(), ids.end(), id) - ids.begin()));
-    return relisted == rms::Relisted::FileKept;
+    return relisted;
+}
+
+void Store::setRecords(const std::vector<std::pair<int32_t, ByteArray*>>& records) {
+    rms::RecordGroup group;
+    for (const auto& [id, data] : records) {
+        if (!checkListed(id)) return;
+        group.emplace_back(id, std::vector<uint8_t>());
+        if (!recordBytes(data, 0, isNull(data) ? 0 : data->length, group.back().second)) return;
+    }
+    std::optional<rms::RecordStoreFiles> f;
+    if (!files(f)) return;
+    if (f->setGroup(group) != rms::RecordStatus::Ok) raiseStoreFailure();
 }
 
 // ---- instance operations --------------------------------------------------------------------

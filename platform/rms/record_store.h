@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/rms/record_store_files.h"
 #include "runtime/core/arrays.h"
@@ -43,16 +45,18 @@ public:
     // The folder is not listed: always an empty array.
     static ObjectArray* listRecordStores();
     // Deletes every record from the last to the first, then empties the index file (no file is
-    // removed): the name opens again as an empty store whose ids start at 1.
+    // removed but a group file a stopped setRecords left): the name opens again as an empty store
+    // whose ids start at 1.
     static void deleteRecordStore(String* name);
 
-    // The constructor: the records of the index file when it is whole; else those it holds and
-    // every record file that holds bytes.
+    // The constructor: first finishes a group of records a stopped setRecords left (a store that
+    // cannot finish it is refused: RecordStoreException); then the records of the index file and
+    // the record files it lost (see RecordStoreFiles::load).
     void RecordStore(String* storePath, bool exists);
 
     virtual int32_t getSize();  // slot 6: the records' sizes added up
 
-    // Rewrites the index file; the store stays usable.
+    // Writes the index file when the disk's differs; the store stays usable.
     void closeRecordStore();
     String* getName() { return path; }
     int32_t getNumRecords();
@@ -88,9 +92,14 @@ public:
     std::optional<host::fs::Unreadable> whyUnreadable(int32_t id, int* error = nullptr);
     // Lists an id the store does not list, its file kept when it holds bytes or cannot be read,
     // else `data` written to it (see RecordStoreFiles::relist): for records addressed by fixed ids, which the MIDP
-    // operations never give out twice. True when its file was kept; RecordStoreException when
-    // its files cannot be written.
-    bool relistRecord(int32_t id, ByteArray* data);
+    // operations never give out twice. FileKept for an id listed already; Failed with
+    // RecordStoreException pending when its files cannot be written.
+    mrc::rms::Relisted relistRecord(int32_t id, ByteArray* data);
+    // Replaces the records of the ids as one change (see RecordStoreFiles::setGroup): whenever it
+    // stops, this open or the next finds all of them old or all new. Null data: an empty record.
+    // InvalidRecordIDException for an id not in the store and RecordStoreException when the change
+    // cannot be made: nothing is changed then.
+    void setRecords(const std::vector<std::pair<int32_t, ByteArray*>>& records);
 
     String* path;               // the index file's path, also the store's name
     java_util_Vector* records;  // java_lang_Integer ids, in the order they were added

@@ -1,7 +1,10 @@
 #include "platform/rms/record_store_files.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <limits>
+#include <set>
 #include <string>
 
 #include "host/core/log.h"
@@ -51,6 +54,38 @@ StoreIndex decodeIndex(const std::vector<uint8_t>& bytes) {
         index.ids.push_back(*id);
     }
     return index;
+}
+
+std::vector<uint8_t> encodeGroup(const RecordGroup& group) {
+    std::vector<uint8_t> out;
+    putI32(out, static_cast<int32_t>(group.size()));
+    for (const auto& [id, data] : group) {
+        putI32(out, id);
+        putI32(out, static_cast<int32_t>(data.size()));
+        out.insert(out.end(), data.begin(), data.end());
+    }
+    putI32(out, static_cast<int32_t>(::crc32(0, out.data(), static_cast<uInt>(out.size()))));
+    return out;
+}
+
+std::optional<RecordGroup> decodeGroup(const std::vector<uint8_t>& bytes) {
+    if (bytes.size() < 8) return std::nullopt;
+    const std::size_t body = bytes.size() - 4;
+    if (static_cast<uint32_t>(*getI32(bytes, body)) != ::crc32(0, bytes.data(), static_cast<uInt>(body)))
+        return std::nullopt;
+    RecordGroup group;
+    const int32_t count = *getI32(bytes, 0);
+    std::size_t at = 4;
+    for (int32_t i = 0; i < count; ++i) {
+        const std::optional<int32_t> id = getI32(bytes, at), length = getI32(bytes, at + 4);
+        if (!id || !length || *length < 0 || body - (at + 8) < static_cast<std::size_t>(*length)) return std::nullopt;
+        at += 8;
+        group.emplace_back(*id, std::vector<uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                                     bytes.begin() + static_cast<std::ptrdiff_t>(at + *length)));
+        at += static_cast<std::size_t>(*length);
+    }
+    if (count < 0 || at != body) return std::nullopt;
+    return group;
 }
 
 IndexFile inspectIndex(const std::optional<std::vector<uint8_t>>& bytes) {
@@ -116,31 +151,27 @@ IndexFile RecordStoreFiles::readIndex() const {
 void RecordStoreFiles::load() {
     IndexFile file = readIndex();
     m_state = std::move(file.index);
-    if (file.condition == IndexCondition::Whole) return;
+    // The ids of every entry of the folder that can be a record's, and of the files holding bytes.
+    std::set<int32_t> entries;
+    for (const std::string& name : host::fs::savedEntryNames(m_indexPath))
+        if (std::optional<int32_t> id = recordIdOfName(name); id && *id >= 1) entries.insert(*id);
+    std::vector<int32_t> stored;
+    for (int32_t id : entries)
+        if (recordSize(id).value_or(0) > 0) stored.push_back(id);
+    const int32_t indexLast = std::max(m_state.lastId, 0);
     // A cut index holds what it held so far; a damaged one only the ids that have a file.
     if (file.condition == IndexCondition::Damaged) {
+        std::set<int32_t> seen;
         std::vector<int32_t> listed;
         for (int32_t id : m_state.ids)
-            if (id >= 1 && std::find(listed.begin(), listed.end(), id) == listed.end() &&
-                whyUnreadable(id) != host::fs::Unreadable::Missing)
-                listed.push_back(id);
+            if (entries.count(id) && seen.insert(id).second) listed.push_back(id);
         m_state = {0, std::move(listed)};
     }
-    for (int32_t id : storedRecordIds())
-        if (!contains(id)) m_state.ids.push_back(id);
+    const std::set<int32_t> listed(m_state.ids.begin(), m_state.ids.end());
+    for (int32_t id : stored)
+        if (!listed.count(id) && (file.condition != IndexCondition::Whole || id > indexLast)) m_state.ids.push_back(id);
     m_state.lastId = std::max(m_state.lastId, 0);
     for (int32_t id : m_state.ids) m_state.lastId = std::max(m_state.lastId, id);
-}
-
-std::vector<int32_t> RecordStoreFiles::storedRecordIds() const {
-    std::vector<int32_t> ids;
-    for (const std::string& name : host::fs::savedFileNames(m_indexPath)) {
-        std::optional<int32_t> id = recordIdOfName(name);
-        if (id && *id >= 1 && host::fs::length(recordPath(*id)).value_or(0) > 0) ids.push_back(*id);
-    }
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    return ids;
 }
 
 std::string RecordStoreFiles::recordPath(int32_t id) const {
@@ -152,12 +183,19 @@ bool RecordStoreFiles::contains(int32_t id) const {
 }
 
 bool RecordStoreFiles::writeIndex(const StoreIndex& state) {
-    if (host::fs::replaceFile(m_indexPath, encodeIndex(state))) return true;
+    const std::vector<uint8_t> bytes = encodeIndex(state);
+    const std::optional<std::vector<uint8_t>> disk = host::fs::readFile(m_indexPath);
+    if (disk == bytes) return true;
+    // A folder in the index's place takes no index, and no record is lost for it: every open finds
+    // the records in their files (a deleted one's is empty), as beside a lost index. Its opener
+    // tells it by readIndex.
+    if (!disk && host::fs::whyUnreadable(m_indexPath) == host::fs::Unreadable::NotAFile) return true;
+    if (host::fs::replaceFile(m_indexPath, bytes)) return true;
     mrc_logOnce("record store: cannot write", "record store: cannot write %s", host::fs::realPathForMessages(m_indexPath).c_str());
     return false;
 }
 
-bool RecordStoreFiles::writeIndex() { return writeIndex(m_state); }
+bool RecordStoreFiles::writeIndex() { return settleGroup() && writeIndex(m_state); }
 
 bool RecordStoreFiles::writeRecord(int32_t id, const std::vector<uint8_t>& data) {
     if (host::fs::replaceFile(recordPath(id), data)) return true;
@@ -165,11 +203,57 @@ bool RecordStoreFiles::writeRecord(int32_t id, const std::vector<uint8_t>& data)
     return false;
 }
 
+std::string RecordStoreFiles::groupPath() const { return m_indexPath + m_recordSeparator + "group" + m_suffix; }
+
+bool RecordStoreFiles::applyGroup(const RecordGroup& group) {
+    for (const auto& [id, data] : group)
+        if (read(id) != data && !writeRecord(id, data)) return false;
+    if (host::fs::remove(groupPath())) return true;
+    mrc_logOnce("record store: cannot remove", "record store: cannot remove %s", host::fs::realPathForMessages(groupPath()).c_str());
+    return false;
+}
+
+GroupFinish RecordStoreFiles::finishGroup() {
+    std::optional<std::vector<uint8_t>> bytes = host::fs::readFile(groupPath());
+    if (!bytes) return GroupFinish::None;
+    if (std::optional<RecordGroup> group = decodeGroup(*bytes))
+        return applyGroup(*group) ? GroupFinish::Finished : GroupFinish::Failed;
+    mrc_log("record store: %s is damaged (%zu bytes): removed, its records left as they were",
+            host::fs::realPathForMessages(groupPath()).c_str(), bytes->size());
+    return host::fs::remove(groupPath()) ? GroupFinish::Dropped : GroupFinish::Failed;
+}
+
+bool RecordStoreFiles::settleGroup() { return finishGroup() != GroupFinish::Failed; }
+
+RecordStatus RecordStoreFiles::setGroup(const RecordGroup& group) {
+    for (const auto& [id, data] : group)
+        if (!contains(id)) return RecordStatus::InvalidId;
+    // The index lists every record of the group before the change is made.
+    if (!writeIndex()) return RecordStatus::WriteFailed;
+    if (!host::fs::replaceFile(groupPath(), encodeGroup(group))) {
+        mrc_logOnce("record store: cannot write", "record store: cannot write %s", host::fs::realPathForMessages(groupPath()).c_str());
+        return RecordStatus::WriteFailed;
+    }
+    if (!applyGroup(group))
+        mrc_log("record store: the change kept in %s is finished at the next open",
+                host::fs::realPathForMessages(groupPath()).c_str());
+    return RecordStatus::Ok;
+}
+
 std::optional<int32_t> RecordStoreFiles::nextId() const {
     int32_t id = std::max(m_state.lastId, 0);
     for (int32_t listed : m_state.ids) id = std::max(id, listed);
-    if (id == std::numeric_limits<int32_t>::max()) return std::nullopt;
-    return id + 1;
+    if (id < std::numeric_limits<int32_t>::max()) return id + 1;
+    // Every id given out keeps its file (a delete empties it): the lowest without one is free.
+    std::set<int32_t> used(m_state.ids.begin(), m_state.ids.end());
+    for (const std::string& name : host::fs::savedEntryNames(m_indexPath))
+        if (std::optional<int32_t> taken = recordIdOfName(name)) used.insert(*taken);
+    int32_t free = 1;
+    for (int32_t taken : used)
+        if (taken == free) ++free;
+        else if (taken > free) break;
+    if (free == std::numeric_limits<int32_t>::max() && used.count(free)) return std::nullopt;
+    return free;
 }
 
 std::optional<int32_t> RecordStoreFiles::add(const std::vector<uint8_t>& data) {
@@ -179,10 +263,10 @@ std::optional<int32_t> RecordStoreFiles::add(const std::vector<uint8_t>& data) {
         return std::nullopt;
     }
     StoreIndex next = m_state;
-    next.lastId = *id;
+    next.lastId = std::max(next.lastId, *id);
     next.ids.push_back(*id);
-    // Then a record file unlisted by a whole index is never one whose index was lost.
-    if (readIndex().condition != IndexCondition::Whole && !writeIndex(m_state)) return std::nullopt;
+    // The records an open listed again beside a lost index are listed on disk first.
+    if (!settleGroup() || (readIndex().condition != IndexCondition::Whole && !writeIndex(m_state))) return std::nullopt;
     if (!writeRecord(*id, data)) return std::nullopt;
     if (!writeIndex(next)) {
         // Unlisted, the file would only hold room the next save needs.
@@ -196,6 +280,7 @@ std::optional<int32_t> RecordStoreFiles::add(const std::vector<uint8_t>& data) {
 
 Relisted RecordStoreFiles::relist(int32_t id, const std::vector<uint8_t>& data) {
     if (contains(id)) return Relisted::FileKept;
+    if (!settleGroup()) return Relisted::Failed;
     const std::optional<host::fs::Unreadable> why = whyUnreadable(id);
     const bool kept = recordSize(id).value_or(0) > 0 || (why && why != host::fs::Unreadable::Missing);
     if (!kept && !writeRecord(id, data)) return Relisted::Failed;
@@ -209,9 +294,10 @@ Relisted RecordStoreFiles::relist(int32_t id, const std::vector<uint8_t>& data) 
 
 RecordStatus RecordStoreFiles::set(int32_t id, const std::vector<uint8_t>& data) {
     if (!contains(id)) return RecordStatus::InvalidId;
+    if (!settleGroup()) return RecordStatus::WriteFailed;
     std::optional<std::vector<uint8_t>> old = read(id);
     if (!writeRecord(id, data)) return RecordStatus::WriteFailed;
-    if (writeIndex()) return RecordStatus::Ok;
+    if (writeIndex(m_state)) return RecordStatus::Ok;
     if (old) writeRecord(id, *old);
     return RecordStatus::WriteFailed;
 }
@@ -219,6 +305,7 @@ RecordStatus RecordStoreFiles::set(int32_t id, const std::vector<uint8_t>& data)
 bool RecordStoreFiles::remove(int32_t id) {
     auto at = std::find(m_state.ids.rbegin(), m_state.ids.rend(), id);
     if (at == m_state.ids.rend()) return true;
+    if (!settleGroup()) return false;
     StoreIndex next = m_state;
     next.ids.erase(next.ids.begin() + (std::prev(at.base()) - m_state.ids.begin()));
     if (!writeIndex(next)) {
@@ -260,12 +347,19 @@ std::optional<int32_t> RecordStoreFiles::recordIdOfName(std::string_view real) c
 
 int RecordStoreFiles::removeLeftovers() {
     std::string index = host::fs::asciiLower(devicePathName(m_indexPath));
+    std::string group = host::fs::asciiLower(devicePathName(groupPath()));
     return host::fs::removeLeftoverTemporaries(m_indexPath, [&](std::string_view real) {
-        return host::fs::asciiLower(real) == index || recordIdOfName(real).has_value();
+        return host::fs::asciiLower(real) == index || host::fs::asciiLower(real) == group ||
+               recordIdOfName(real).has_value();
     });
 }
 
 bool RecordStoreFiles::destroy() {
+    // A change left unfinished is dropped first: the store's records go, not to come back.
+    if (host::fs::exists(groupPath()) && !host::fs::remove(groupPath())) {
+        mrc_logOnce("record store: cannot remove", "record store: cannot remove %s", host::fs::realPathForMessages(groupPath()).c_str());
+        return false;
+    }
     std::vector<int32_t> ids = m_state.ids;
     for (auto it = ids.rbegin(); it != ids.rend(); ++it) remove(*it);
     // Record files no index lists (an add stopped before its index, a damaged index) go too,

@@ -3,18 +3,27 @@
 // Index file (big-endian): the last id given out, the record count C, then C record ids in the
 // order they were added. Record file: the record's bytes alone. Every file is replaced whole and
 // atomically, so a store interrupted at any moment keeps each file's old or new content; and each
-// change is ordered so that the index never lists a record whose file was not written.
+// change is ordered so that the index never lists a record whose file was not written. The index
+// is written only when the disk's differs; a folder in its place takes none, and every open then
+// finds the records in their files.
 //
-// An add finds a whole index on disk before it writes its record file (a store without one gets
-// it first): so a record file that a whole index does not list was left by an add stopped before
-// its index, or by a delete, and is no record; but record files found beside an index that is
-// missing, empty or damaged are records whose index was lost, and an open lists them again.
+// A record file that a whole index does not list is, for an id it gave out (1 to its last id), a
+// record deleted (a delete empties the file after the index), and no record. Above its last id it
+// is a record the index never listed or no longer lists (an add stopped after its record's file,
+// an older index put back beside newer records): an open lists it again, as it lists again the
+// record files found beside an index that is missing, empty or damaged.
+//
+// A group of records replaced as one change (setGroup) is first written whole to the store's group
+// file, which is then applied record by record and removed. An open finds a group file only when a
+// change stopped after it was written: it applies it again and removes it. So after a stop at any
+// step the store holds every record of a group old or every one new.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/fs/file.h"
@@ -70,6 +79,22 @@ std::u16string storePath(const StoreFileNames& names, std::u16string_view storeN
 enum class RecordStatus { Ok, InvalidId, WriteFailed };
 enum class Relisted { Failed, FileKept, Written };
 
+// Records by id, replaced together.
+using RecordGroup = std::vector<std::pair<int32_t, std::vector<uint8_t>>>;
+// Group file (big-endian): the count C, then C times the id, the length and the bytes; then the
+// CRC-32 of all that.
+std::vector<uint8_t> encodeGroup(const RecordGroup& group);
+// Nothing when the bytes are not one whole group.
+std::optional<RecordGroup> decodeGroup(const std::vector<uint8_t>& bytes);
+
+// What an open did with a group file it found.
+enum class GroupFinish {
+    None,      // there was none
+    Finished,  // applied, and removed
+    Dropped,   // not a whole group (damaged by hand): removed, nothing applied
+    Failed,    // still there: a file could not be written or removed
+};
+
 // One store's state and its file operations. The paths are device paths (see devicePathOf).
 class RecordStoreFiles {
 public:
@@ -80,22 +105,22 @@ public:
     bool indexExists() const;
     // The index file as it stands on disk; one that cannot be read is Unreadable, not Missing.
     IndexFile readIndex() const;
-    // The state the index gives when it is whole. Otherwise (missing, unreadable, empty, cut or damaged) what
-    // it holds as far as it goes (of a damaged one, only the ids that have a file), and every
-    // record file of the store holding bytes that it does not list, in the order of their ids;
-    // the last id the greatest of them (or a cut index's own). Nothing is written.
+    // The state the index gives, with the record files holding bytes that it does not list above
+    // its last id. When it is not whole (missing, unreadable, empty, cut or damaged) what it holds
+    // as far as it goes (of a damaged one, only the ids that have a file), and every record file
+    // of the store holding bytes that it does not list. Listed again in the order of their ids;
+    // the last id the greatest of them (or the index's own). One listing of the folder; nothing
+    // is written.
     void load();
-    // The ids of the store's record files in the save folder that hold bytes, in order.
-    std::vector<int32_t> storedRecordIds() const;
 
     const StoreIndex& state() const { return m_state; }
     const std::string& indexPath() const { return m_indexPath; }
     std::string recordPath(int32_t id) const;
     bool contains(int32_t id) const;
 
-    // The id the next add takes: above the last one and every listed one (a record file found
-    // under it is not listed by a whole index: an add stopped before its index, whose file the
-    // add replaces). Nothing when no id is left.
+    // The id the next add takes: above the last one and every listed one. When none is left
+    // there, the lowest id never given out (with no record file, which a delete leaves: ids are
+    // never given twice). Nothing when no id is left at all.
     std::optional<int32_t> nextId() const;
     // Writes the index of the state first when the disk holds no whole one, then the record file,
     // then the index listing it. The new id, or nothing when a file could not be written: then
@@ -108,22 +133,32 @@ public:
     // the id in the order of ids and the last id at least the id. Failed when a file could not be
     // written: the state is as before.
     Relisted relist(int32_t id, const std::vector<uint8_t>& data);
-    // Replaces the record file, then rewrites the index. When the index cannot be written the
-    // record's old bytes are put back, as far as the disk allows.
+    // Replaces the record file, then writes the index when the disk's differs (one lost, listed
+    // again). When the index cannot be written the record's old bytes are put back, as far as the
+    // disk allows.
     RecordStatus set(int32_t id, const std::vector<uint8_t>& data);
     // Writes the index without the id, then empties its record file (the file stays). An id not in
     // the store is no error. When the index cannot be written (a full disk has no room for its new
     // copy), the record file is emptied first to make room and the index written again; if that
     // fails too the record's bytes are put back. False then: the record is kept.
     bool remove(int32_t id);
-    // Removes the temporary files an interrupted save of this store left beside its index and
-    // record files; no other file. The number removed.
+    // Replaces the records of listed ids as one change: the group file written (the change is
+    // then made), applied, removed. WriteFailed when the group file could not be written:
+    // nothing changed. Ok once it is written, though a record or the removal fails after it:
+    // the next open finishes the change (and this one says so).
+    RecordStatus setGroup(const RecordGroup& group);
+    // Applies the group file a stopped change left, then removes it (see GroupFinish).
+    GroupFinish finishGroup();
+    std::string groupPath() const;
+    // Removes the temporary files an interrupted save of this store left beside its index, group
+    // and record files; no other file. The number removed.
     int removeLeftovers();
-    // Rewrites the index from the state.
+    // Writes the index of the state unless the disk holds that index already.
     bool writeIndex();
-    // Deletes every record from the last to the first, empties every other record file of the
-    // store in the save folder, then empties the index file (no file is removed). False when a
-    // file could not be emptied: the index then stays as it is.
+    // Removes a group file left unfinished, deletes every record from the last to the first,
+    // empties every other record file of the store in the save folder, then empties the index file
+    // (no other file is removed). False when a file could not be emptied or removed: the index
+    // then stays as it is.
     bool destroy();
 
     // The record file's bytes; nothing when it is missing.
@@ -137,6 +172,10 @@ private:
     std::optional<int32_t> recordIdOfName(std::string_view realName) const;
     bool writeIndex(const StoreIndex& state);
     bool writeRecord(int32_t id, const std::vector<uint8_t>& data);
+    // The records of the group written over the files that differ, then the group file removed.
+    bool applyGroup(const RecordGroup& group);
+    // A change first finishes a group a stopped change left: false when it cannot.
+    bool settleGroup();
 
     std::string m_indexPath;
     std::string m_recordSeparator;

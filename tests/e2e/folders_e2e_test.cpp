@@ -128,7 +128,11 @@ TEST_F(VeltranoFolders, AFullSaveFolderIsOneLineAndKeepsItsSaves) {
                          l.ends_with(": No space left on device");
         }
         EXPECT_EQ(said, 1u);
-        EXPECT_GE(unwritten, 2u) << "the log file keeps the repeats";
+        if (folder == fresh) {
+            EXPECT_GE(unwritten, 2u) << "the log file keeps the repeats";
+        } else {
+            EXPECT_EQ(unwritten, 0u) << "a start over whole saves writes nothing";
+        }
 
         std::map<std::string, std::vector<uint8_t>> after;
         for (const std::string& name : test_support::folderEntries(folder)) after[name] = test_support::readBytes(folder / name);

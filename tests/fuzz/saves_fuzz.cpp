@@ -1,16 +1,19 @@
 // Saves: the input is the save folder as a start finds it, as chunks (tag, 16-bit length, bytes):
 // tag 0 the store's index file, tags 1-7 the record files of those ids, tag 8 with no bytes: a
-// kill of the first start at that write step (the length), as a killed process stops; or, with
-// the length's top bit set, record (length >> 8) & 7 in a file that cannot be read (bit 14 clear;
-// when the file is there) or a folder in its place (bit 14 set). Then the game starts as it does (the settings, the
-// store's records, the progress), once more, continues into the saved game's level when it
-// offers to and plays on, restores what it can, saves, and starts again. Whatever the folder held:
+// kill of the first start (bit 14 clear) or of the save (bit 14 set) at write step length % 64,
+// as a killed process stops; or, with the length's top bit set, record (length >> 8) & 7 in a
+// file that cannot be read (bit 14 clear; when the file is there) or a folder in its place (bit
+// 14 set). Then the game starts as it does (the settings, the store's records, the progress),
+// once more, continues into the saved game's level when it offers to and plays on, restores what
+// it can, saves, and starts again. Whatever the folder held:
 // - after a start, the store lists records 1-5 and record 1 holds the settings;
 // - "continue" is offered only over a game record that can be restored, and always after a save;
 // - a start without a kill keeps every record it could read, but one whose bytes the game cannot
 //   use (record 1 and 4 written anew, record 1's saved-game flag cleared over a game record it
 //   cannot restore, record 5 made a new record), and leaves a file it cannot read as it is;
 // - a start after a start changes no file;
+// - a save killed at any step leaves its records all as they were or all as it wrote them, and
+//   one that was not killed offers "continue" at the next start;
 // - the continued game's frames leave no exception uncaught.
 #include <algorithm>
 #include <filesystem>
@@ -23,6 +26,7 @@
 #include "framework/core/game_hooks.h"
 #include "framework/core/game_input.h"
 #include "framework/core/ketra_krvd.h"
+#include "game/flow/flow_statics.h"
 #include "game/flow/game.h"
 #include "game/flow/game_table_statics.h"
 #include "game/flow/object_list_statics.h"
@@ -134,13 +138,10 @@ bool usable(int32_t id, const fuzz::Bytes& bytes) {
     }
 }
 
-// Every record the store lists before the start (or finds in its files beside an index that is
-// not whole) keeps its bytes, but one the start writes anew because the game cannot use them.
+// Every record file holding bytes before the start keeps them, listed or not (the store lists it
+// again when its index was lost or is older, the start when its index gave out its id), but one
+// the start writes anew because the game cannot use it.
 void checkKept(const Folder& before, const std::set<int32_t>& unreadable) {
-    const fuzz::Bytes* index = fileOf(before, kIndexName);
-    const mrc::rms::IndexFile file =
-        mrc::rms::inspectIndex(index ? std::optional<fuzz::Bytes>(*index) : std::nullopt);
-    const bool whole = file.condition == mrc::rms::IndexCondition::Whole;
     const Folder after = folder();
     for (int32_t id = 1; id <= kRecords; ++id) {
         const fuzz::Bytes* was = fileOf(before, recordName(id));
@@ -149,8 +150,7 @@ void checkKept(const Folder& before, const std::set<int32_t>& unreadable) {
             FUZZ_CHECK(was == now || (was && now && *was == *now), "record %d, which cannot be read, was changed", id);
             continue;
         }
-        // A record, when the index lists it, or when the index was lost and the file holds bytes.
-        if (!was || was->empty() || (whole ? !lists(file.index.ids, id) : false)) continue;
+        if (!was || was->empty()) continue;
         if (!usable(id, *was)) continue;
         if (id == 1 && now && now->size() == was->size() && (*was)[0] == 1) {
             // The flag of a saved game is cleared when record 2 cannot be restored.
@@ -210,14 +210,14 @@ VELTRANO_FUZZ_TARGET(saves) {
     std::filesystem::remove_all(fuzz::saveFolder(), ec);
     std::filesystem::create_directories(fuzz::saveFolder());
     fuzz::Reader in(data, size);
-    int kill = -1;
+    int kill = -1, saveKill = -1;
     std::set<int32_t> unreadable, folders;
     while (!in.empty()) {
         const uint8_t tag = in.u8() % kTags;
         const uint16_t length = in.u16();
         if (tag == kKillTag) {
             const int32_t id = (length >> 8) & 7;
-            if (!(length & kUnreadableBit)) kill = length % 64;
+            if (!(length & kUnreadableBit)) (length & kFolderBit ? saveKill : kill) = length % 64;
             else if (id >= 1 && id <= kRecords) (length & kFolderBit ? folders : unreadable).insert(id);
             continue;
         }
@@ -269,11 +269,38 @@ VELTRANO_FUZZ_TARGET(saves) {
     Game::loadSavedGame(true);
     Game::loadSavedGame(false);
     Game::loadAndApplyProgressRecord();
+    // Progress and statistics moved on since, for the save to change its records.
+    Game::tables.s_counterA = (Game::tables.s_counterA + 1) & 0x7F;
+    JArray::setByte(Game::flowStatics.s_levelProgress, 5, JArray::getByte(Game::flowStatics.s_levelProgress, 5) ^ 1);
+    const Folder unsaved = folder();
+    if (saveKill >= 0) host::fs::killAtWriteStep(saveKill);
     Game::syncSaveData(false, false);
+    host::fs::clearFaults();
+    // What the save wrote: its images.
+    std::map<int32_t, fuzz::Bytes> written;
+    auto image = [&written](int32_t id, ByteArray* bytes) {
+        if (!isNull(bytes)) written[id] = fuzz::Bytes(bytes->elements(), bytes->elements() + bytes->length);
+    };
+    image(1, Game::saves.s_settingsRecord);
+    image(2, Game::saves.s_gameRecord);
+    image(4, Game::saves.s_levelProgressRecord);
+    image(5, Game::saves.s_statsRecord);
     fuzz::settle();
     start();
     checkStarted("the start after a save", {});
-    FUZZ_CHECK(Game::isModeOne(), "no continue after a save");
+    // The save's records all new, or none: a record it changed holds its new bytes only if all do.
+    const Folder after = folder();
+    std::vector<int32_t> changed, made;
+    for (const auto& [id, bytes] : written) {
+        const fuzz::Bytes* was = fileOf(unsaved, recordName(id));
+        if (was && *was == bytes) continue;
+        changed.push_back(id);
+        if (const fuzz::Bytes* now = fileOf(after, recordName(id)); now && *now == bytes) made.push_back(id);
+    }
+    FUZZ_CHECK(made.empty() || made == changed, "a killed save left %zu of its %zu changed records new", made.size(),
+               changed.size());
+    FUZZ_CHECK(saveKill >= 0 || Game::isModeOne(), "no continue after a save");
+    FUZZ_CHECK(made.empty() || Game::isModeOne(), "no continue after a save that was made");
 }
 
 std::vector<fuzz::Bytes> seeds_saves() {
@@ -301,5 +328,10 @@ std::vector<fuzz::Bytes> seeds_saves() {
     mark(unreadable, kUnreadableBit | 2 << 8);
     fuzz::Bytes folder = whole;
     mark(folder, kUnreadableBit | kFolderBit | 5 << 8);
-    return {whole, {}, killed, unreadable, folder};
+    fuzz::Bytes saveKilled = whole;
+    mark(saveKilled, kFolderBit | 9);
+    // An older index, of record 1 alone, put back beside the five.
+    fuzz::Bytes older = whole;
+    chunk(older, 0, mrc::rms::encodeIndex({1, {1}}));
+    return {whole, {}, killed, unreadable, folder, saveKilled, older};
 }

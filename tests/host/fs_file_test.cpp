@@ -104,6 +104,34 @@ TEST_F(FsFile, ReplaceSwapsTheContentAndLeavesNoTemporaryFile) {
     EXPECT_FALSE(fs::replaceFile("\\Windows\\x", bytesOf("x")));
 }
 
+// A file replaced keeps its permissions, whatever they are; a new one is the owner's alone.
+TEST_F(FsFile, ReplaceKeepsTheFilesPermissions) {
+    namespace stdfs = std::filesystem;
+    ASSERT_TRUE(fs::replaceFile(device("new.dat"), bytesOf("new")));
+    EXPECT_EQ(stdfs::status(saveDir() / "new.dat").permissions(), stdfs::perms::owner_read | stdfs::perms::owner_write);
+    for (const stdfs::perms mode : {stdfs::perms(0644), stdfs::perms(0640), stdfs::perms(0604)}) {
+        stdfs::permissions(saveDir() / "new.dat", mode);
+        ASSERT_TRUE(fs::replaceFile(device("new.dat"), bytesOf("again")));
+        EXPECT_EQ(stdfs::status(saveDir() / "new.dat").permissions(), mode);
+    }
+}
+
+// A killed process writes nothing from the step it was killed at on.
+TEST_F(FsFile, AKillStopsEveryLaterStep) {
+    ASSERT_TRUE(fs::replaceFile(device("a.dat"), bytesOf("old")));
+    fs::clearFaults();
+    fs::killAtWriteStep(5);
+    EXPECT_TRUE(fs::replaceFile(device("b.dat"), bytesOf("b")));  // steps 0-3
+    EXPECT_FALSE(fs::replaceFile(device("a.dat"), bytesOf("new")));  // killed at its write
+    EXPECT_FALSE(fs::replaceFile(device("c.dat"), bytesOf("c")));
+    EXPECT_FALSE(fs::remove(device("b.dat")));
+    EXPECT_EQ(fs::writeStepsTaken(), 8);
+    fs::clearFaults();
+    EXPECT_EQ(test_support::readBytes(saveDir() / "a.dat"), bytesOf("old"));
+    EXPECT_TRUE(fs::exists(device("b.dat")));
+    EXPECT_FALSE(fs::exists(device("c.dat")));
+}
+
 TEST_F(FsFile, ReplaceTakesItsStepsInOrder) {
     std::vector<std::pair<WriteStep, std::string>> seen;
     fs::setFaultHook([&](WriteStep step, const std::filesystem::path& file) {

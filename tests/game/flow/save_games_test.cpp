@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <set>
 
 #include "game/flow/flow_statics.h"
 #include "game/flow/game_table_statics.h"
@@ -188,6 +189,11 @@ public:
         Game::stateStatics.s_currentLevel = 0;
         Game::levelSetup.s_levelSetupKind = 0;
         Game::placeLevelObjects(0);
+        reachTheCheckpoint(8);
+        ASSERT_EQ(le16(bytes(2), 6), m_place.first) << "saved where it was reached";
+    }
+    // The player `offset` px into the placed level's checkpoint, which saves the game.
+    void reachTheCheckpoint(int32_t offset) {
         ObjectArray* scripts = Game::objects.s_scriptObjects;
         CObject* checkpoint = nullptr;
         for (int32_t i = 0; !isNull(scripts) && i < scripts->length; ++i)
@@ -195,12 +201,11 @@ public:
                 checkpoint = o;
         ASSERT_NE(checkpoint, nullptr);
         ASpriteInstance* player = Game::objects.s_player->m_sprite;
-        player->x = checkpoint->m_sprite->x + (8 << 14);
-        player->y = checkpoint->m_sprite->y + (8 << 14);
+        player->x = checkpoint->m_sprite->x + (offset << 14);
+        player->y = checkpoint->m_sprite->y + (offset << 14);
         checkpoint->update();
         ASSERT_EQ(checkpoint->param(CheckpointField::kReached), 1);
         m_place = {player->x >> 14, player->y >> 14};
-        ASSERT_EQ(le16(bytes(2), 6), m_place.first) << "saved where it was reached";
     }
     // A new process's start: nothing cached, no saved game known. Its lines.
     std::vector<std::string> start() {
@@ -265,6 +270,8 @@ TEST_F(SavedCourtyardTest, EveryDamageIsOneLineAndLosesNoRecordThatCanBeRead) {
             host::fs::setReadFaultHook([file](const std::filesystem::path& p) { return p.filename() == file; });
         };
     };
+    const std::string kFolderIndex =
+        "the index was not a file: records 1 2 3 4 5 found in their files and kept, the index could not be written";
     const std::string twoAndThreeRemoved = "record 2: no file, written anew, the saved game is lost, Continue is off; record 3: no file, ";
     const Case cases[] = {
         {"the saved game", [](T&) {}, "", {}, true},
@@ -403,6 +410,24 @@ TEST_F(SavedCourtyardTest, EveryDamageIsOneLineAndLosesNoRecordThatCanBeRead) {
          },
          "record 1: empty, the settings written anew; record 2: cut short (20 of 118 bytes), the saved game is lost",
          {{1, Left::Settings}}, false},
+        // An older index, whole, put back beside the records: the records above its last id are
+        // found in their files and kept.
+        {"the index of no record (8 zero bytes)", [](T& t) { t.write(0, mrc::rms::encodeIndex({0, {}})); },
+         "the index was older than its records: " + kFound, {{0, Left::Saved}}, true},
+        {"the index of record 1 alone", [](T& t) { t.write(0, mrc::rms::encodeIndex({1, {1}})); },
+         "the index was older than its records: records 2 3 4 5 found in their files and kept, the index written anew",
+         {{0, Left::Saved}}, true},
+        // A folder in the index's place: the records are found in their files at every start.
+        {"a folder in place of the index",
+         [](T& t) {
+             t.remove(0);
+             std::filesystem::create_directory(t.file(0));
+         },
+         kFolderIndex, {{0, Left::Folder}}, true, nullptr, kFolderIndex,
+         [](T& t) {
+             std::filesystem::remove(t.file(0));
+             t.write(0, t.m_saved.at(name(0)));
+         }},
         // A first start stopped after two of its five adds.
         {"records 1 and 2 of one byte each, the others never added",
          [](T& t) {
@@ -480,7 +505,9 @@ TEST_F(SavedCourtyardTest, EveryDamageIsOneLineAndLosesNoRecordThatCanBeRead) {
                 case Left::Folder: EXPECT_TRUE(std::filesystem::is_directory(file(id))); break;
             }
         }
-        EXPECT_EQ(bytes(0), mrc::rms::encodeIndex({5, {1, 2, 3, 4, 5}}));
+        if (!std::filesystem::is_directory(file(0))) {
+            EXPECT_EQ(bytes(0), mrc::rms::encodeIndex({5, {1, 2, 3, 4, 5}}));
+        }
         // No file is left that the index does not list.
         for (const auto& [n, b] : after)
             EXPECT_TRUE(n == name(0) || n == name(1) || n == name(2) || n == name(3) || n == name(4) || n == name(5)) << n;
@@ -503,6 +530,76 @@ TEST_F(SavedCourtyardTest, EveryDamageIsOneLineAndLosesNoRecordThatCanBeRead) {
     }
 }
 
+// The checkpoint's save of a continued game, killed at each of its write steps (nothing written
+// from that step on) or failing there alone: the next start finds the whole old save or the whole
+// new one, and Continue goes on from it; a save that failed left the old one, and one that did not
+// the new one.
+TEST_F(SavedCourtyardTest, ASaveKilledOrFailedAtAnyStepLeavesTheOldSaveOrTheNew) {
+    saveAtTheCheckpoint();
+    const Folder old = folder();
+    const std::pair<int32_t, int32_t> oldPlace = m_place;
+    // A start over a whole save reads it and writes nothing.
+    host::fs::clearFaults();
+    start();
+    EXPECT_EQ(host::fs::writeStepsTaken(), 0);
+    // Continue, then progress and statistics to save, and the checkpoint reached again elsewhere,
+    // with the write faults `faults` sets.
+    auto saveAgain = [&](const std::function<void()>& faults) {
+        restore(old);
+        start();
+        m_place = oldPlace;
+        continueTheGame();
+        Game::flowStatics.s_levelProgress->elements()[5] = 3;
+        Game::tables.s_counterA += 1;
+        faults();
+        reachTheCheckpoint(12);
+        const bool stored = Game::saves.s_lastSaveStored;
+        host::fs::clearFaults();
+        return stored;
+    };
+    int steps = 0;
+    const auto readable = std::filesystem::perms(0644);
+    ASSERT_TRUE(saveAgain([&] {
+        for (int32_t id = 0; id <= 5; ++id) std::filesystem::permissions(file(id), readable);
+        host::fs::setFaultHook([&](host::fs::WriteStep, const std::filesystem::path&) {
+            ++steps;
+            return host::fs::Fault::None;
+        });
+    }));
+    // The files the save replaced keep their permissions.
+    for (int32_t id = 0; id <= 5; ++id) EXPECT_EQ(std::filesystem::status(file(id)).permissions(), readable) << id;
+    const Folder saved = folder();
+    const std::pair<int32_t, int32_t> newPlace = m_place;
+    for (int32_t id : {2, 4, 5}) ASSERT_NE(saved.at(name(id)), old.at(name(id))) << id;
+    ASSERT_GT(steps, 0);
+
+    for (const bool kill : {true, false}) {
+        std::set<bool> outcomes;
+        for (int step = 0; step < steps; ++step) {
+            SCOPED_TRACE(testing::Message() << (kill ? "killed" : "failed") << " at write step " << step << " of " << steps);
+            const bool stored = saveAgain([&] {
+                if (kill) host::fs::killAtWriteStep(step);
+                else host::fs::failWriteStep(step);
+            });
+
+            const std::vector<std::string> lines = start();
+            Folder now = folder();
+            EXPECT_EQ(now.count("rms_veltrano.dat_group.dat"), 0u);
+            const bool isNew = now == saved;
+            EXPECT_TRUE(isNew || now == old) << testing::PrintToString(lines);
+            if (!kill) {
+                EXPECT_EQ(isNew, stored) << "a save that says it failed left the old one";
+            }
+            outcomes.insert(isNew);
+            for (const std::string& l : lines) EXPECT_EQ(l.rfind("Saves:", 0), std::string::npos) << l;
+            ASSERT_TRUE(Game::isModeOne());
+            m_place = isNew ? newPlace : oldPlace;
+            continueTheGame();
+        }
+        EXPECT_EQ(outcomes, (std::set<bool>{false, true}));
+    }
+}
+
 // The first start killed in each of its five adds: half way through the record's file, after the
 // record's file but before the index, and half way through the index; and before any add. Whatever
 // it left, the next start leaves the store a first start leaves.
@@ -521,7 +618,8 @@ TEST_F(SaveStoreRepairTest, AFirstStartKilledAtAnyAddIsMendedByTheNext) {
                                        [](const std::string& f) { return f.find("dat_1.dat") != std::string::npos; });
     ASSERT_NE(firstAdd, touched.end());
     const int first = static_cast<int>(firstAdd - touched.begin());
-    std::vector<int> kills{0};
+    // Before its first write, and after its first (the index of no record) but before any record.
+    std::vector<int> kills{0, first};
     for (int add = 0; add < 5; ++add)
         for (int step : {1, 4, 5}) kills.push_back(first + 8 * add + step);
 
@@ -534,9 +632,13 @@ TEST_F(SaveStoreRepairTest, AFirstStartKilledAtAnyAddIsMendedByTheNext) {
         });
         nextStart();
         host::fs::clearFaults();
-        nextStart();
+        const std::vector<std::string> lines = nextStart();
         EXPECT_EQ(folder(), clean);
         EXPECT_FALSE(Game::isModeOne());
+        // A store that never listed a record is a first start's still: filling it is no news.
+        if (kill <= first) {
+            EXPECT_TRUE(lines.empty()) << testing::PrintToString(lines);
+        }
     }
 }
 
@@ -567,13 +669,16 @@ TEST_F(SaveStoreRepairTest, ARemovedRecordThatCannotBeWrittenAgainIsToldAndNothi
 TEST_F(SaveGamesTest, AGameRecordThatCannotBeWrittenIsNotOffered) {
     firstStart();
     makeLevel(2, 0);
-    host::fs::failWriteStep(0);  // record 2's file
+    host::fs::failWriteStep(0);  // the save's first write
     Game::syncSaveData(true, false);
     host::fs::clearFaults();
     EXPECT_TRUE(log.contains("save: cannot write"));
     EXPECT_FALSE(Game::isModeOne());
     EXPECT_EQ(record(1)[0], 0);
     EXPECT_EQ(record(2).size(), 1u);
+    // The settings written alone later do not offer the game that was not saved.
+    Game::writeBestCompletion();
+    EXPECT_EQ(record(1)[0], 0);
 }
 
 TEST_F(SaveGamesTest, SettingsRecordRoundTrip) {
@@ -932,6 +1037,41 @@ TEST_F(SaveGamesTest, HeaderOnlyKeepsTheRestOfTheRecordAndTheOtherRecords) {
     EXPECT_EQ(record(4), progress);
     EXPECT_EQ(record(5), stats);
     EXPECT_EQ(record(1)[1], 12);
+}
+
+// A new game's reset killed at each of its write steps: the settings, the progress and the
+// statistics are all as they were or all reset.
+TEST_F(SaveGamesTest, ANewGamesResetKilledAtAnyStepIsAllOrNothing) {
+    firstStart();
+    makeLevel(3, 1);
+    Game::tables.s_mapLocation = 4;
+    Game::flowStatics.s_levelProgress->elements()[64] = 3;
+    Game::tables.s_flagList->elements()[1] = 6;
+    Game::syncSaveData(true, false);
+    const std::map<std::string, Bytes> old = folder();
+    auto restore = [&] {
+        std::filesystem::remove_all(saveDir());
+        for (const auto& [name, bytes] : old) test_support::writeBytes(saveDir() / name, bytes);
+    };
+    host::fs::clearFaults();
+    Game::resetSaveData();
+    const int steps = host::fs::writeStepsTaken();
+    const std::map<std::string, Bytes> reset = folder();
+    ASSERT_NE(reset, old);
+    std::set<bool> outcomes;
+    for (int step = 0; step < steps; ++step) {
+        SCOPED_TRACE(testing::Message() << "killed at write step " << step << " of " << steps);
+        restore();
+        host::fs::clearFaults();
+        host::fs::killAtWriteStep(step);
+        Game::resetSaveData();
+        host::fs::clearFaults();
+        firstStart();
+        const std::map<std::string, Bytes> now = folder();
+        EXPECT_TRUE(now == old || now == reset);
+        outcomes.insert(now == reset);
+    }
+    EXPECT_EQ(outcomes, (std::set<bool>{false, true}));
 }
 
 TEST_F(SaveGamesTest, ANewGameResetsTheRecords) {

@@ -199,7 +199,9 @@ TEST_F(RecordStoreFilesTest, AddNeverTakesTheIdOfAStoredRecord) {
         {"listed ids lost, their files not", cut(indexBytes(1, {1, 2, 3}), 12), {{1, "a"}, {2, "b"}, {3, "c"}}, 4},
         {"an emptied record's file is taken again", indexBytes(0, {}), {{1, ""}}, 1},
         {"a negative last id", indexBytes(-7, {}), {}, 1},
-        {"no id left", indexBytes(INT32_MAX, {5}), {{5, "e"}}, std::nullopt},
+        // Ids are given out one by one from 1: a last id at the top is a stray file's (listed again
+        // beside a lost index), and an add takes the lowest id no record file ever had.
+        {"the last id at the top", indexBytes(INT32_MAX, {5}), {{1, ""}, {5, "e"}}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -217,22 +219,20 @@ TEST_F(RecordStoreFilesTest, AddNeverTakesTheIdOfAStoredRecord) {
                 EXPECT_EQ(saved("rms_game.dat_" + std::to_string(id) + ".dat"), bytesOf(text)) << id;
             }
         }
-        if (c.added) {
-            EXPECT_EQ(saved("rms_game.dat_" + std::to_string(*c.added) + ".dat"), bytesOf("new"));
-            EXPECT_EQ(reopened().state().lastId, *c.added);
-        } else {
-            EXPECT_TRUE(capture.contains("record store: no record id left"));
-            EXPECT_EQ(saved("rms_game.dat"), c.index);
-        }
+        ASSERT_TRUE(c.added);
+        EXPECT_EQ(saved("rms_game.dat_" + std::to_string(*c.added) + ".dat"), bytesOf("new"));
+        EXPECT_EQ(reopened().state().lastId, std::max(*c.added, c.index == indexBytes(INT32_MAX, {5}) ? INT32_MAX : 0));
+        EXPECT_TRUE(reopened().contains(*c.added));
     }
 }
 
-// A record file that a whole index does not list was left by an add stopped before its index (an
-// add finds a whole index on disk before it writes a record file): no record, and the next add
-// takes its id over. Beside an index missing, emptied, cut or damaged, a record file holding bytes
-// is a record whose index was lost: an open lists it again, under its own id, and writes nothing.
-// An emptied file beside an emptied index is what a deleted store leaves.
-TEST_F(RecordStoreFilesTest, AnUnlistedRecordFileIsARecordOnlyWhereTheIndexWasLost) {
+// A record file that a whole index does not list is, for an id the index gave out, a record deleted
+// (a delete stopped before it emptied the file): no record. Above the index's last id it is a
+// record the index never listed or lost (an older index put back, an add stopped after its
+// record's file): an open lists it again, as it does beside an index missing, emptied, cut or
+// damaged, under its own id, and writes nothing. An emptied file beside an emptied index is what
+// a deleted store leaves.
+TEST_F(RecordStoreFilesTest, AnUnlistedRecordFileIsARecordUnlessTheIndexGaveOutItsId) {
     struct Case {
         const char* what;
         std::optional<Bytes> index;
@@ -241,8 +241,9 @@ TEST_F(RecordStoreFilesTest, AnUnlistedRecordFileIsARecordOnlyWhereTheIndexWasLo
         int32_t added;
     };
     const Case cases[] = {
-        {"a whole index of no record", indexBytes(0, {}), Bytes{9}, {}, 1},
+        {"a whole index of no record", indexBytes(0, {}), Bytes{9}, {1, {1}}, 2},
         {"a whole index of record 2 of 2", indexBytes(2, {2}), Bytes{9}, {2, {2}}, 3},
+        {"a whole index of record 1 of 1, record 2 beside it", indexBytes(1, {1}), Bytes{9}, {2, {1, 2}}, 3},
         {"no index", std::nullopt, Bytes{9}, {1, {1}}, 2},
         {"an emptied index", Bytes{}, Bytes{9}, {1, {1}}, 2},
         {"an index cut to nothing", Bytes{0, 0, 0}, Bytes{9}, {1, {1}}, 2},
@@ -298,8 +299,9 @@ TEST_F(RecordStoreFilesTest, AnIndexThatCannotBeReadIsNotMissing) {
 }
 
 // The first add of a new store stopped at each of its write steps, as a killed process stops:
-// nothing after that step reaches the disk. The next run's first add takes id 1 all the same.
-TEST_F(RecordStoreFilesTest, AFirstAddKilledAtAnyStepLeavesIdOneFree) {
+// nothing after that step reaches the disk. Once the record's file is in place the next run finds
+// the record; before, its first add takes id 1.
+TEST_F(RecordStoreFilesTest, AFirstAddKilledAtAnyStepIsMadeWholeOrNotAtAll) {
     RecordStoreFiles probe = store();
     host::fs::clearFaults();
     ASSERT_EQ(probe.add(bytesOf("first")), 1);
@@ -320,10 +322,13 @@ TEST_F(RecordStoreFilesTest, AFirstAddKilledAtAnyStepLeavesIdOneFree) {
 
         RecordStoreFiles next = reopened();
         next.removeLeftovers();
-        EXPECT_EQ(next.add(bytesOf("again")), 1);
+        const bool made = kill >= 8;  // past the rename of the record's file
+        if (!made) {
+            EXPECT_EQ(next.add(bytesOf("again")), 1);
+        }
         EXPECT_EQ(next.add(bytesOf("second")), 2);
         EXPECT_EQ(reopened().state(), (StoreIndex{2, {1, 2}}));
-        EXPECT_EQ(saved("rms_game.dat_1.dat"), bytesOf("again"));
+        EXPECT_EQ(saved("rms_game.dat_1.dat"), bytesOf(made ? "first" : "again"));
     }
 }
 
@@ -461,11 +466,30 @@ TEST_F(RecordStoreFilesTest, AFailedAddOrSetTakesBackWhatItWrote) {
     EXPECT_EQ(s.add(bytesOf("two")), std::nullopt);
     EXPECT_FALSE(savedExists("rms_game.dat_2.dat"));
     host::fs::clearFaults();
+    // A set writes the index only when the disk lacks it: here, lost and listed again.
+    std::filesystem::remove(saveDir() / "rms_game.dat");
+    RecordStoreFiles lost = reopened();
     host::fs::failWriteStep(4);
-    EXPECT_EQ(s.set(1, bytesOf("ONE, longer")), RecordStatus::WriteFailed);
+    EXPECT_EQ(lost.set(1, bytesOf("ONE, longer")), RecordStatus::WriteFailed);
     host::fs::clearFaults();
     EXPECT_EQ(saved("rms_game.dat_1.dat"), bytesOf("one"));
-    EXPECT_EQ(test_support::folderEntries(saveDir()), (std::vector<std::string>{"rms_game.dat", "rms_game.dat_1.dat"}));
+    EXPECT_EQ(test_support::folderEntries(saveDir()), (std::vector<std::string>{"rms_game.dat_1.dat"}));
+}
+
+// A change writes the files that change: a set its record's file alone (four steps), a close
+// nothing, while the index on disk is the store's.
+TEST_F(RecordStoreFilesTest, AChangeWritesOnlyWhatChanged) {
+    RecordStoreFiles s = store();
+    ASSERT_EQ(s.add(bytesOf("one")), 1);
+    host::fs::clearFaults();
+    ASSERT_EQ(s.set(1, bytesOf("ONE")), RecordStatus::Ok);
+    EXPECT_EQ(host::fs::writeStepsTaken(), 4);
+    EXPECT_TRUE(s.writeIndex());
+    EXPECT_EQ(host::fs::writeStepsTaken(), 4);
+    test_support::writeBytes(saveDir() / "rms_game.dat", indexBytes(1, {}));
+    EXPECT_TRUE(s.writeIndex());
+    EXPECT_EQ(host::fs::writeStepsTaken(), 8);
+    EXPECT_EQ(saved("rms_game.dat"), indexBytes(1, {1}));
 }
 
 TEST_F(RecordStoreFilesTest, OpeningRemovesOnlyTheStoresOwnLeftovers) {
@@ -475,7 +499,7 @@ TEST_F(RecordStoreFilesTest, OpeningRemovesOnlyTheStoresOwnLeftovers) {
     host::fs::failWriteStep(1, Fault::Crash);  // the record file's write
     EXPECT_EQ(s.add(bytesOf("two")), std::nullopt);
     host::fs::clearFaults();
-    host::fs::failWriteStep(5, Fault::Crash);  // the index's write
+    host::fs::failWriteStep(1, Fault::Crash);  // the record file's write
     EXPECT_EQ(s.set(1, bytesOf("ONE")), RecordStatus::WriteFailed);
     host::fs::clearFaults();
     RecordStoreFiles other = store(u"Other");
@@ -495,7 +519,7 @@ TEST_F(RecordStoreFilesTest, OpeningRemovesOnlyTheStoresOwnLeftovers) {
     EXPECT_TRUE(log.contains("left by an interrupted save"));
     std::vector<std::string> after = test_support::folderEntries(saveDir());
     EXPECT_EQ(after.size(), 10u);
-    for (const std::string& name : after) EXPECT_FALSE(name.rfind(".rms_game.dat.", 0) == 0 && name.size() == 20) << name;
+    for (const std::string& name : after) EXPECT_FALSE(name.rfind(".rms_game.dat_", 0) == 0 && name.size() == 25) << name;
     EXPECT_EQ(std::count_if(after.begin(), after.end(), [](const std::string& n) { return n.rfind(".rms_other", 0) == 0; }), 1);
     EXPECT_EQ(s.removeLeftovers(), 0);
     EXPECT_EQ(reopened().state(), (StoreIndex{1, {1}}));

@@ -3,11 +3,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 
 #include <functional>
 #include <map>
 #include <numeric>
+#include <set>
 
 #include "platform/rms/record_store.h"
 #include "runtime/util/vector.h"
@@ -21,6 +23,7 @@ namespace {
 using Store = javax_microedition_rms_RecordStore;
 using Enumeration = javax_microedition_rms_RecordEnumerationImpl;
 using host::fs::Fault;
+using mrc::rms::Relisted;
 
 Bytes indexBytes(int32_t lastId, const std::vector<int32_t>& ids) {
     formats::ByteWriter w;
@@ -284,25 +287,25 @@ TEST_F(RecordStoreTest, ClosedStoresReopenAndDeletedStoresStartAgain) {
     EXPECT_EQ(takePending(), kClass_javax_microedition_rms_RecordStoreNotFoundException);
 }
 
-// A record file that a whole index does not list (an add killed before its index) is no record:
-// a new or deleted store starts at 1 over it, a store's next add takes its id over, and deleting
-// the store empties it too.
-TEST_F(RecordStoreTest, RecordFilesAWholeIndexDoesNotListAreNoRecords) {
-    test_support::writeBytes(saveDir() / "rms_game.dat", indexBytes(0, {}));
+// A record file that a whole index does not list is no record when the index gave out its id (a
+// delete stopped before it emptied the file); above the index's last id it is a record the index
+// lost, listed again. Deleting the store empties both, and it starts again at 1.
+TEST_F(RecordStoreTest, RecordFilesAWholeIndexDoesNotListAreRecordsOnlyAboveItsLastId) {
+    test_support::writeBytes(saveDir() / "rms_game.dat", indexBytes(2, {2}));
     test_support::writeBytes(saveDir() / "rms_game.dat_1.dat", Bytes{7});
+    test_support::writeText(saveDir() / "rms_game.dat_2.dat", "two");
+    test_support::writeText(saveDir() / "rms_game.dat_4.dat", "four");
     Store* s = open();
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->getNextRecordID(), 1);
-    EXPECT_EQ(add(s, "one"), 1);
-    EXPECT_EQ(add(s, "two"), 2);
-    test_support::writeText(saveDir() / "rms_game.dat_3.dat", "stray");
-    test_support::writeText(saveDir() / "rms_game.dat_5.dat", "far");
-    EXPECT_EQ(add(s, "three"), 3);
-    EXPECT_EQ(saved("rms_game.dat_3.dat"), bytesOf("three"));
+    EXPECT_EQ(state(s), (State{4, {2, 4}, {{2, bytesOf("two")}, {4, bytesOf("four")}}}));
+    EXPECT_EQ(saved("rms_game.dat"), indexBytes(2, {2})) << "an open writes nothing";
+    EXPECT_EQ(add(s, "five"), 5);
+    EXPECT_EQ(saved("rms_game.dat"), indexBytes(5, {2, 4, 5}));
+    EXPECT_EQ(saved("rms_game.dat_1.dat"), Bytes{7});
 
     Store::deleteRecordStore(string("Game"));
     EXPECT_EQ(takePending(), 0);
-    for (int32_t id : {1, 2, 3, 5}) EXPECT_EQ(saved("rms_game.dat_" + std::to_string(id) + ".dat"), Bytes{}) << id;
+    for (int32_t id : {1, 2, 4, 5}) EXPECT_EQ(saved("rms_game.dat_" + std::to_string(id) + ".dat"), Bytes{}) << id;
     Store* fresh = open();
     ASSERT_NE(fresh, nullptr);
     for (int32_t id = 1; id <= 4; ++id) EXPECT_EQ(add(fresh, "again"), id);
@@ -360,15 +363,18 @@ TEST_F(RecordStoreTest, AnIdListedAgainKeepsItsFileOrGetsTheBytesGiven) {
     s->deleteRecord(2);
     test_support::writeText(saveDir() / "rms_game.dat_6.dat", "six");
     std::filesystem::create_directories(saveDir() / "rms_game.dat_7.dat");
-    EXPECT_FALSE(s->relistRecord(2, array(bytesOf("new"))));
-    EXPECT_TRUE(s->relistRecord(6, array(bytesOf("new"))));
-    EXPECT_TRUE(s->relistRecord(1, array(bytesOf("new"))));  // listed: nothing changes
+    EXPECT_EQ(s->relistRecord(2, array(bytesOf("new"))), Relisted::Written);
+    // An id below the last keeps the last id where it was: the ids above stay given out.
+    EXPECT_EQ(s->lastId, 3);
+    EXPECT_EQ(saved("rms_game.dat"), indexBytes(3, {1, 2, 3}));
+    EXPECT_EQ(s->relistRecord(6, array(bytesOf("new"))), Relisted::FileKept);
+    EXPECT_EQ(s->relistRecord(1, array(bytesOf("new"))), Relisted::FileKept);  // listed: nothing changes
     EXPECT_EQ(takePending(), 0);
     EXPECT_EQ(state(s), (State{6, {1, 2, 3, 6},
                                {{1, bytesOf("one")}, {2, bytesOf("new")}, {3, bytesOf("three")}, {6, bytesOf("six")}}}));
     EXPECT_EQ(onDisk(), state(s));
     // A folder in its place is listed as it is: nothing can be written there.
-    EXPECT_TRUE(s->relistRecord(7, array(bytesOf("new"))));
+    EXPECT_EQ(s->relistRecord(7, array(bytesOf("new"))), Relisted::FileKept);
     EXPECT_EQ(takePending(), 0);
     EXPECT_TRUE(std::filesystem::is_directory(saveDir() / "rms_game.dat_7.dat"));
     EXPECT_EQ(s->getNumRecords(), 5);
@@ -379,7 +385,7 @@ TEST_F(RecordStoreTest, AnIdListedAgainKeepsItsFileOrGetsTheBytesGiven) {
     // A file that cannot be written: RecordStoreException, nothing listed.
     host::fs::setFaultHook([](host::fs::WriteStep, const std::filesystem::path&) { return host::fs::Fault::Fail; });
     host::LogCapture log;
-    s->relistRecord(8, array(bytesOf("new")));
+    EXPECT_EQ(s->relistRecord(8, array(bytesOf("new"))), Relisted::Failed);
     host::fs::clearFaults();
     EXPECT_EQ(takePending(), kClass_javax_microedition_rms_RecordStoreException);
     EXPECT_EQ(s->getNumRecords(), 5);
@@ -399,16 +405,85 @@ TEST_F(RecordStoreTest, ShortOrDamagedIndexGivesWhatIsComplete) {
     EXPECT_EQ(add(s, "x"), 10);
     EXPECT_EQ(saved("rms_game.dat"), indexBytes(10, {4, 9, 10}));
 
-    // An index at the last id there is: nothing more can be added.
+    // An index at the last id there is (no add gives it: a stray file's, listed again): an add
+    // takes the lowest id that no record file ever had, and the last id stays.
     test_support::writeBytes(saveDir() / "rms_game.dat", indexBytes(INT32_MAX, {}));
+    test_support::writeBytes(saveDir() / "rms_game.dat_1.dat", {});
     s = open("Game", false);
     ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getNextRecordID(), 2);
+    EXPECT_EQ(add(s, "y"), 2);
+    EXPECT_EQ(takePending(), 0);
+    EXPECT_EQ(saved("rms_game.dat"), indexBytes(INT32_MAX, {2}));
+}
+
+// Records set together on a real full disk (a small tmpfs): with no room for the group file
+// nothing changes and the change raises; with room for it but not for a record's new copy too,
+// the change is made, the store is refused while no open can finish it, and the first open that
+// finds room again finishes it.
+TEST_F(RecordStoreTest, RecordsSetTogetherOnAFullDiskAreAllOldOrAllNew) {
+    std::filesystem::path volume = saveDir().parent_path() / "tmpfs";
+    test_support::MountedTmpfs disk(volume, "100k");
+    if (!disk.mounted()) GTEST_SKIP() << disk.refusal();
+    host::fs::setFolders({dataDir(), volume});
+    Store* s = open();
+    add(s, "one");
+    add(s, "two");
+    const State before = onDisk();
+    const std::string ten(10 * 1024, 'n');
+    auto setTogether = [&] { s->setRecords({{1, array(bytesOf(ten))}, {2, array(bytesOf(ten))}}); };
+    const std::filesystem::path filler = volume / "filler";
+    test_support::fillUp(filler);
     host::LogCapture log;
-    EXPECT_EQ(s->getNextRecordID(), 0);
+    setTogether();
     EXPECT_EQ(takePending(), kClass_javax_microedition_rms_RecordStoreException);
-    EXPECT_EQ(add(s, "y"), 0);
+    EXPECT_EQ(onDisk(), before);
+    EXPECT_FALSE(std::filesystem::exists(volume / "rms_game.dat_group.dat"));
+
+    // Six or seven 4 KB pages: the group file's six, and not the three of a record's new copy.
+    std::filesystem::resize_file(filler, std::filesystem::file_size(filler) - 26 * 1024);
+    setTogether();
+    EXPECT_EQ(takePending(), 0);
+    EXPECT_TRUE(log.contains("is finished at the next open"));
+    EXPECT_TRUE(std::filesystem::exists(volume / "rms_game.dat_group.dat"));
+    EXPECT_EQ(open("Game", false), nullptr);
     EXPECT_EQ(takePending(), kClass_javax_microedition_rms_RecordStoreException);
-    EXPECT_TRUE(log.contains("record store: no record id left"));
+    std::filesystem::remove(filler);
+    EXPECT_EQ(onDisk(), (State{2, {1, 2}, {{1, bytesOf(ten)}, {2, bytesOf(ten)}}}));
+    EXPECT_FALSE(std::filesystem::exists(volume / "rms_game.dat_group.dat"));
+}
+
+// A file of the top id beside a lost index (no add gives that id: ids go up one by one from 1) is
+// kept as a record, and the last id with it; adds then take the lowest ids no record file ever
+// had, at this open and the next.
+TEST_F(RecordStoreTest, AFileOfTheTopIdBesideALostIndexLeavesIdsForAdds) {
+    test_support::writeText(saveDir() / "rms_game.dat_1.dat", "one");
+    test_support::writeText(saveDir() / "rms_game.dat_2147483647.dat", "stray");
+    Store* s = open("Game", true);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(state(s), (State{INT32_MAX, {1, INT32_MAX}, {{1, bytesOf("one")}, {INT32_MAX, bytesOf("stray")}}}));
+    EXPECT_EQ(add(s, "two"), 2);
+    Store* again = open("Game", false);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(add(again, "three"), 3);
+    EXPECT_EQ(takePending(), 0);
+    EXPECT_EQ(saved("rms_game.dat"), indexBytes(INT32_MAX, {1, INT32_MAX, 2, 3}));
+}
+
+// A damaged index of 4 MB (a million ids, none given out) beside three records: its ids are looked
+// up among the folder's entries, listed once, not each on disk. Once took minutes; the limit is
+// tens of times the time it takes.
+TEST_F(RecordStoreTest, AHugeDamagedIndexOpensInOneListingOfTheFolder) {
+    std::vector<int32_t> ids(1 << 20);
+    std::iota(ids.begin(), ids.end(), 1);
+    test_support::writeBytes(saveDir() / "rms_game.dat", indexBytes(3, ids));
+    for (int32_t id = 1; id <= 3; ++id) test_support::writeText(saveDir() / ("rms_game.dat_" + std::to_string(id) + ".dat"), "r");
+    const auto began = std::chrono::steady_clock::now();
+    Store* s = open("Game", false);
+    const auto took = std::chrono::steady_clock::now() - began;
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(state(s), (State{3, {1, 2, 3}, {{1, bytesOf("r")}, {2, bytesOf("r")}, {3, bytesOf("r")}}}));
+    EXPECT_LT(took, std::chrono::seconds(30));
 }
 
 class SmallHeapRecordStoreTest : public RecordStoreTest {
@@ -453,8 +528,10 @@ TEST_F(RecordStoreTest, FailureAtAnyWriteStepLosesNothingStored) {
          {2, {1, 2}, {{1, bytesOf("FIRST!")}, {2, bytesOf("second")}}}},
         {"delete", [](RecordStoreTest&, Store* s) { s->deleteRecord(1); },
          kClass_javax_microedition_rms_RecordStoreException, {2, {2}, {{2, bytesOf("second")}}}},
-        {"close", [](RecordStoreTest&, Store* s) { s->closeRecordStore(); },
-         kClass_javax_microedition_rms_RecordStoreException, before},
+        {"set together",
+         [](RecordStoreTest& t, Store* s) { s->setRecords({{2, t.array(bytesOf("SECOND"))}, {1, t.array(bytesOf("FIRST!"))}}); },
+         kClass_javax_microedition_rms_RecordStoreException,
+         {2, {1, 2}, {{1, bytesOf("FIRST!")}, {2, bytesOf("SECOND")}}}},
     };
     auto prepare = [&] {
         std::filesystem::remove_all(saveDir());
@@ -507,6 +584,63 @@ TEST_F(RecordStoreTest, FailureAtAnyWriteStepLosesNothingStored) {
     EXPECT_EQ(takePending(), kClass_javax_microedition_rms_RecordStoreException);
     EXPECT_EQ(s->getNextRecordID(), 3);
     EXPECT_EQ(add(s, "kept"), 3);
+}
+
+// Records set together, the process killed at each write step: the next open finds all of them
+// old or all new, and leaves no group file. A group file damaged by hand is dropped, said, and
+// the records stay as they are; one that the open cannot finish refuses the store.
+TEST_F(RecordStoreTest, RecordsSetTogetherAreAllOldOrAllNewAfterAKill) {
+    const State before{3, {1, 2, 3}, {{1, bytesOf("one")}, {2, bytesOf("two")}, {3, bytesOf("three")}}};
+    const State after{3, {1, 2, 3}, {{1, bytesOf("ONE")}, {2, bytesOf("two")}, {3, bytesOf("THREE, longer")}}};
+    auto prepare = [&] {
+        std::filesystem::remove_all(saveDir());
+        Store* s = open();
+        for (const char* text : {"one", "two", "three"}) add(s, text);
+        return open("Game", false);
+    };
+    auto setTogether = [&](Store* s) {
+        s->setRecords({{1, array(bytesOf("ONE"))}, {3, array(bytesOf("THREE, longer"))}});
+    };
+    Store* probe = prepare();
+    host::fs::clearFaults();
+    setTogether(probe);
+    const int steps = host::fs::writeStepsTaken();
+    EXPECT_EQ(steps, 4 + 2 * 4 + 1);  // the group file, each record's file, the group file removed
+    EXPECT_EQ(onDisk(), after);
+    std::set<bool> seen;
+    for (int kill = 0; kill <= steps; ++kill) {
+        SCOPED_TRACE(testing::Message() << "killed at step " << kill);
+        Store* s = prepare();
+        host::fs::clearFaults();
+        host::fs::killAtWriteStep(kill);
+        setTogether(s);
+        takePending();
+        host::fs::clearFaults();
+        const State disk = onDisk();
+        EXPECT_TRUE(disk == before || disk == after);
+        seen.insert(disk == after);
+        EXPECT_FALSE(savedExists("rms_game.dat_group.dat"));
+    }
+    EXPECT_EQ(seen, (std::set<bool>{false, true}));
+
+    prepare();
+    test_support::writeBytes(saveDir() / "rms_game.dat_group.dat", Bytes{0, 0, 0, 1, 0, 0, 0, 1});
+    host::LogCapture log;
+    EXPECT_EQ(onDisk(), before);
+    EXPECT_TRUE(log.contains("rms_game.dat_group.dat is damaged (8 bytes): removed, its records left as they were"));
+    EXPECT_FALSE(savedExists("rms_game.dat_group.dat"));
+
+    // A group the open cannot finish: the store is refused until it can.
+    Store* s = prepare();
+    host::fs::failWriteStep(4);  // record 1's file, after the group file
+    setTogether(s);
+    EXPECT_EQ(takePending(), 0) << "the change is made once its group file is written";
+    EXPECT_TRUE(log.contains("is finished at the next open"));
+    host::fs::setFaultHook([](host::fs::WriteStep, const std::filesystem::path&) { return Fault::Fail; });
+    EXPECT_EQ(open("Game", false), nullptr);
+    EXPECT_EQ(takePending(), kClass_javax_microedition_rms_RecordStoreException);
+    host::fs::clearFaults();
+    EXPECT_EQ(onDisk(), after);
 }
 
 // A real full disk: a small tmpfs as the save folder (the fault-injected equivalents are in the
