@@ -1,6 +1,7 @@
 // The promotion screen's state machine: loading one step a frame, paging over the enabled pages,
 // the lists' rows, pausing, opening a link and leaving.
 #include <algorithm>
+#include <fstream>
 
 #include "host/core/log_sinks.h"
 #include "tests/promo/promo_fixture.h"
@@ -258,10 +259,12 @@ TEST_F(IgpMachineTest, APackCutInItsFontLeavesTheScreenAndOpensNothing) {
     EXPECT_EQ(igp().s_fontImages, nullptr) << "what was loaded is released";
 }
 
-// A damaged mark store is left as it is, the screen still opens, and the failure is said once.
+// A mark store that cannot be made is left as it is, the screen still opens, and the failure is
+// said once. (A folder in the index's place is no failure: the store finds its records without it.)
 TEST_F(IgpMachineTest, ADamagedRecordStoreIsSaidOnce) {
-    const std::filesystem::path store = m_root.path() / "save" / "rms_veltranopromo.dat";
-    std::filesystem::create_directories(store);  // a folder where the index file belongs
+    const std::filesystem::path folder = m_root.path() / "save";
+    std::filesystem::remove_all(folder);
+    std::ofstream(folder) << "a file where the save folder belongs";
     installSmall();
     for (int visit = 0; visit < 2; ++visit) {
         ASSERT_TRUE(enterAndLoad());
@@ -272,7 +275,7 @@ TEST_F(IgpMachineTest, ADamagedRecordStoreIsSaidOnce) {
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.find("IGP: the record store") != std::string::npos; }),
               1);
-    EXPECT_TRUE(std::filesystem::is_directory(store));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder));
 }
 
 TEST_F(IgpMachineTest, SoftKeyCommandsActAsConfirmAndBack) {
