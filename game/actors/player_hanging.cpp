@@ -228,9 +228,9 @@ void Game::updateBlockGrab(CObject* player) {
             showSubState(player, 3);
             const bool ended = p.s_grabEndPending != 0;
             p.s_grabEndPending = 0;
-            // The block went while it moved, or dropped into a gap: the grab ends now that the
-            // move has stopped.
-            if (ended || (sub == 5 && dropBlockIntoGap(s.s_grabbedBlock, s.s_playerCollisionMask)))
+            // The block went while it moved, or dropped into a gap (a pull's as a push's): the grab
+            // ends now that the move has stopped.
+            if (ended || dropBlockIntoGap(s.s_grabbedBlock, s.s_playerCollisionMask))
                 CObject::cancelPendingRelease(player);
             return;
         }

@@ -155,8 +155,18 @@ void groundMove(CObject* player, int32_t direction, int32_t speed) {
     while (distance > 0) {
         const int32_t step = distance < kMaxSubStep ? distance : kMaxSubStep;
         distance -= step;
+        const int32_t x = player->m_sprite->x, y = player->m_sprite->y;
         subStep(player, direction, step);
-        if (pull && (pullCoveredItsCell(player) || CObject::collidesInDirection(player, direction, mask, 1, false))) {
+        if (!pull) continue;
+        // The pull's start found the way free; what has moved into it since stops the player short
+        // of it, never inside (the push-out does not act while pulling).
+        bool ends = pullCoveredItsCell(player);
+        if (!ends && CObject::isBoxBlocked(player)) {
+            player->m_sprite->x = x;
+            player->m_sprite->y = y;
+            ends = true;
+        }
+        if (ends || CObject::collidesInDirection(player, direction, mask, 1, false)) {
             ps().s_playerBlocked = true;
             break;
         }

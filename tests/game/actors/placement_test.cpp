@@ -47,19 +47,23 @@ protected:
 TEST_F(Placement, APushedBlockSlidesAsideOrIsCrushedBetweenWalls) {
     struct Case {
         const char* row;
+        int32_t before;  // the block's state: 0 resting, 4 hurt, 6 staggered
         int32_t x;  // after the push
         int32_t state;  // event 12 lets it move on (state 11), event 4 crushes it (5)
     };
     // The player's box (100-140) pushes the block of cell 4 (128-160) right, by at most
     // 40 ms x 250 px/s = 10 px toward its place beside the box (160-192); the wall of cell 5 turns
-    // it left (toward 64-96), and with cell 2 walled too it is crushed.
-    const Case cases[] = {{"..........", 154, 11}, {".....2....", 134, 11}, {"..2..2....", 144, 5}};
+    // it left (toward 64-96), and with cell 2 walled too it is crushed, whatever it was doing: a
+    // hurt or staggered one, which a hit's death event passes by, is not left alive in its cell.
+    const Case cases[] = {{"..........", 0, 154, 11}, {".....2....", 0, 134, 11}, {"..2..2....", 0, 144, 5},
+                          {"..2..2....", 4, 144, 5},  {"..2..2....", 6, 144, 5}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.row << " in state " << c.before);
         auto rows = empty();
         rows[3] = c.row;
         CObject* pusher = placePlayer(120, 140);
         useLevel(rows);
-        CObject* b = block(2, 4, 3);
+        CObject* b = block(2, 4, 3, {{CObject::PARAM_STATE, c.before}});
         CObject::pushAway(b, pusher);
         EXPECT_EQ(b->param(CObject::PARAM_STATE), c.state) << c.row;
         EXPECT_EQ(at(b)[0], c.x) << c.row;
