@@ -882,13 +882,14 @@ TEST_F(PlayerJumpsTest, APullNeedsACellsRoomBehindThePlayerAndNeverEndsInAWall) 
     }
 }
 
-// A wall that comes up behind the player while it pulls (a gate, an actor's footprint) stops it
-// short of the wall, within a step of it, never inside it, and ends the pull. The player's box is
-// 40 px wide: flush with the block at 320 it spans 280-319.
-TEST_F(PlayerJumpsTest, AWallRisingBehindAPullingPlayerStopsItOutsideTheWall) {
+// A wall that comes up behind the player while it pulls (a gate, an actor's footprint) turns the
+// pull back, as though it had been refused: the player stands where it began, out of the wall, the
+// block on its cell with its mark, and the push that follows takes the block on a whole cell. The
+// player's box is 40 px wide: flush with the block at 320 it spans 280-319.
+TEST_F(PlayerJumpsTest, AWallRisingBehindAPullingPlayerTurnsThePullBack) {
     level();
     Game::stateStatics.s_frameTime = 33;
-    holdABlock();
+    CObject* block = holdABlock();
     cs().s_boxWidth = 40;
     cs().s_boxOffsetX = 20;
     place(300, 224);
@@ -896,12 +897,21 @@ TEST_F(PlayerJumpsTest, AWallRisingBehindAPullingPlayerStopsItOutsideTheWall) {
     endAnimation();
     Game::updatePlayerMovement(player);
     ASSERT_EQ(sub(), 7) << "pulling";
+    ASSERT_LT(player->m_sprite->x, 300 << 14) << "on its way";
     setCell(7, 6, 0x200);  // 224-255
     finishMove();
-    EXPECT_EQ(sub(), 3) << "the pull ends";
-    const int32_t left = (player->m_sprite->x >> 14) - 20;
-    EXPECT_GE(left, 256) << "out of the wall";
-    EXPECT_LT(left, 262) << "within a step of it";
+    ASSERT_EQ(state(), PlayerState::kGrab);
+    ASSERT_EQ(sub(), 3) << "the pull ends";
+    EXPECT_EQ(player->m_sprite->x, 300 << 14) << "where it began";
+    EXPECT_EQ(cs().s_inputDirection, kDirRight) << "facing the block";
+    EXPECT_EQ(block->m_sprite->x, 320 << 14) << "on its cell";
+    EXPECT_EQ(CellGridTest::cellsWith(Game::grids.s_levelGrid, 0x400),
+              (std::vector<std::pair<int32_t, int32_t>>{{10, 6}}))
+        << "its mark under it";
+    EXPECT_FALSE(startMove(kDirLeft)) << "the wall now in the way";
+    ASSERT_NO_FATAL_FAILURE(moveHeldBlock(kDirRight));
+    EXPECT_EQ(block->m_sprite->x, 352 << 14) << "pushed on a cell";
+    EXPECT_EQ(player->m_sprite->x, 332 << 14);
     CObject::statics.s_grabbedBlock = nullptr;
 }
 
