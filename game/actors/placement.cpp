@@ -67,7 +67,7 @@ PlayerBox playerBoxAt(CObject* o) {
 // at its right edge (pulling right) or a cell left of it (pulling left). Actors are no floor, as
 // for a pushed block: a pull never walks the player out over a gap an actor stands in.
 bool hasFloorBehind(CObject* player, int32_t input, int32_t mask) {
-    if (Game::stateStatics.s_playMode != 2) return true;
+    if (Game::stateStatics.s_playMode != PlayMode::kSideView) return true;
     const PlayerBox b = playerBoxAt(player);
     const int32_t x = (input & kDirRight) != 0 ? b.left + b.width
                       : (input & kDirLeft) != 0 ? b.left - kCell
@@ -115,7 +115,7 @@ Size footprintOf(CObject* block) {
 // it free, is the exception: the block is pushed over it and drops in, level with the floor.
 // Actors are no floor: a block drops onto the cells they stand in.
 bool gapAheadFits(CObject* block, int32_t input, int32_t mask) {
-    if (Game::stateStatics.s_playMode != 2 || (input & kDirHorizontal) == 0) return false;
+    if (Game::stateStatics.s_playMode != PlayMode::kSideView || (input & kDirHorizontal) == 0) return false;
     const Size size = footprintOf(block);
     if (size.h == 0) return false;
     const int32_t x = toPixels(block->m_sprite->x), y = toPixels(block->m_sprite->y);
@@ -128,7 +128,7 @@ bool gapAheadFits(CObject* block, int32_t input, int32_t mask) {
 
 // The test a place passes last: the side view's area test or, elsewhere, a free box.
 bool finalPlaceTest(IntArray* area, int32_t x, int32_t y, CObject* o) {
-    if (Game::stateStatics.s_playMode == 2) return CObject::isAreaPlaceFree(area, x, y, o);
+    if (Game::stateStatics.s_playMode == PlayMode::kSideView) return CObject::isAreaPlaceFree(area, x, y, o);
     return o->isBoxFree();
 }
 
@@ -316,7 +316,7 @@ void Game::pushOrPullBlock(CObject* player, int32_t facing, int32_t input, int32
 }
 
 bool Game::dropBlockIntoGap(CObject* block, int32_t mask) {
-    if (!placed(block) || stateStatics.s_playMode != 2) return false;
+    if (!placed(block) || stateStatics.s_playMode != PlayMode::kSideView) return false;
     const Size size = footprintOf(block);
     if (size.h == 0) return false;
     const int32_t x = toPixels(block->m_sprite->x), y = toPixels(block->m_sprite->y);

@@ -199,7 +199,7 @@ void Game::updateBlockGrab(CObject* player) {
     CObject::Statics& s = cs();
     PlayerStatics& p = ps();
     const GameInput::Statics& keys = GameInput::inputStatics;
-    const bool sideView = stateStatics.s_playMode == 2;
+    const bool sideView = stateStatics.s_playMode == PlayMode::kSideView;
     const int32_t sub = s.s_playerStateParam;
     switch (sub) {
         case 0:

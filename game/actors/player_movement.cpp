@@ -103,7 +103,7 @@ void subStep(CObject* player, int32_t direction, int32_t step) {
         Game::movePlayer(player, direction, step, 0);
     } else if (state == PlayerState::kCentreOnTile) {
         if (s.s_playerStateParam != 1) return;
-        if (playMode() == 2) Game::clampPlayerMove(player, direction, step, 0);
+        if (playMode() == PlayMode::kSideView) Game::clampPlayerMove(player, direction, step, 0);
         else Game::clampPlayerMoveAlt(player, direction, step, 0);
     } else {
         const int32_t d = isDiagonal(direction) ? step * kDiagonalScale / 1024 : step;
@@ -340,8 +340,8 @@ void Game::updatePlayerMovement(CObject* player) {
         placeMovedObjectBesidePlayer(player, s.s_boxOffsetX, s.s_boxOffsetY, s.s_boxWidth, s.s_boxHeight,
                                      s.s_playerStateParam, direction);
     ps().s_stepMoved = player->m_sprite->x != x || player->m_sprite->y != y;
-    if (playMode() == 0) playerHandlerMode0(player);
-    else if (playMode() == 2) playerHandlerMode2(player);
+    if (playMode() == PlayMode::kTopView) playerHandlerMode0(player);
+    else if (playMode() == PlayMode::kSideView) playerHandlerMode2(player);
     if (s.s_playerState == PlayerState::kAttack && s.s_itemSequence != kLooseAttack && placed(player))
         player->moveRiders(player->m_sprite->x - x, player->m_sprite->y - y);
 }

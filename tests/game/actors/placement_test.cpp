@@ -30,7 +30,7 @@ protected:
         ObjectActionsTest::SetUp();
         std::vector<std::map<int32_t, int32_t>> kinds(10, {{31, 32}, {32, 32}, {33, 32}, {34, 32}});
         packedKinds(kinds);
-        Game::stateStatics.s_playMode = 0;
+        Game::stateStatics.s_playMode = PlayMode::kTopView;
         frame(40);
     }
     static int32_t centre(int32_t cell) { return cell * 32 + 16; }
@@ -249,7 +249,7 @@ TEST_F(Placement, AHeldBlockWithoutAFootprintTemplateStays) {
     for (const int32_t input : {kDirRight, kDirLeft}) {
         CObject* p = placePlayer(200, 160);
         useLevel(rows);
-        Game::stateStatics.s_playMode = 2;
+        Game::stateStatics.s_playMode = PlayMode::kSideView;
         CObject* b = object(2, ObjectType::kActor, {{9, 1}, {10, 1}, {16, 99}}, 50, 220, 64);
         CObject::statics.s_grabbedBlock = b;
         CObject::statics.s_playerStateParam = 3;
@@ -284,7 +284,7 @@ TEST_F(Placement, ASideViewBlockIsPushedOverAGapAsDeepAsItselfAndDropsIn) {
         CObject* p = placePlayer(60, 160);
         CObject::statics.s_layerMaps = maps;
         useLevel({"..........", "..........", "..........", "..........", c.row4, c.row5, c.row6, "FFFFFFFFFF"});
-        Game::stateStatics.s_playMode = 2;
+        Game::stateStatics.s_playMode = PlayMode::kSideView;
         CObject* b = object(2, ObjectType::kPushBlock, {{2, 1}, {3, 1}, {9, 1}, {16, 1}}, 50, 96, 128);
         Game::selectTarget(b, 0);
         auto& s = CObject::statics;
@@ -300,7 +300,7 @@ TEST_F(Placement, ASideViewBlockIsPushedOverAGapAsDeepAsItselfAndDropsIn) {
         EXPECT_EQ(cellsWith(Game::grids.s_levelGrid, 0x400), (Cells{{4, c.dropped ? 5 : 4}})) << i;
     }
     // The top view has no gaps to drop into.
-    Game::stateStatics.s_playMode = 0;
+    Game::stateStatics.s_playMode = PlayMode::kTopView;
     CObject* b = object(3, ObjectType::kPushBlock, {{2, 1}, {3, 1}, {9, 1}, {16, 1}}, 50, 128, 128);
     EXPECT_FALSE(Game::dropBlockIntoGap(b, 0x2402));
     EXPECT_EQ(at(b), (std::vector<int32_t>{128, 128}));
@@ -317,7 +317,7 @@ TEST_F(Placement, ABlockDroppedIntoAGapCrushesTheActorInIt) {
     CObject::statics.s_layerMaps = maps;
     useLevel({"..........", "..........", "..........", "..........", "..........", "FFF2.2FFFF", "FFFFFFFFFF",
               "FFFFFFFFFF"});
-    Game::stateStatics.s_playMode = 2;
+    Game::stateStatics.s_playMode = PlayMode::kSideView;
     CObject* actor = block(5, 4, 5);
     Game::flowStatics.s_hitListA = list({actor});
     Game::flowStatics.s_hitListACount = 1;

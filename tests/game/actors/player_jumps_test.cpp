@@ -24,7 +24,7 @@ protected:
         cs().s_boxWidth = 32;
         cs().s_boxHeight = 32;
         cs().s_state25Blocked = 0;
-        Game::stateStatics.s_playMode = 2;
+        Game::stateStatics.s_playMode = PlayMode::kSideView;
         Game::objects.s_playerFlags = 0x2000;  // anchors in use
         keys(0, 0);
     }
@@ -399,7 +399,7 @@ TEST_F(PlayerJumpsTest, TheAnchorScanNeverLooksOutsideTheView) {
     EXPECT_EQ(mm().s_chainTargetY, 208);
     EXPECT_EQ(ps().s_traversePos, 0);
     // The top view wants the anchor bit without 64.
-    Game::stateStatics.s_playMode = 0;
+    Game::stateStatics.s_playMode = PlayMode::kTopView;
     EXPECT_FALSE(Game::scanForAnchor(player, kDirRight));
 }
 
@@ -468,7 +468,7 @@ TEST_F(PlayerJumpsTest, TheTopViewFinishTestsTheTargetWithoutTheSoftCells) {
     // 0x20F0 is left out of the target test: a 0x0020 cell does not count, a 0x0002 one does.
     for (const Case& c : {Case{0x0020, false}, Case{0x0002, true}, Case{0, false}}) {
         level();
-        Game::stateStatics.s_playMode = 0;
+        Game::stateStatics.s_playMode = PlayMode::kTopView;
         place(kX, 200);
         cs().s_inputDirection = cs().s_moveDirection = kDirRight;
         Game::startClimb(player, kDirRight, 64, 32, false);
