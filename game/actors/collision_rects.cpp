@@ -58,7 +58,8 @@ void setRect(IntArray* out, int32_t x, int32_t y, int32_t w, int32_t h) {
 // Row `row` of the kind box table, box 1 in play mode 2 and box 0 otherwise, at the object.
 void kindBox(IntArray* out, CObject* o, int32_t row) {
     auto* boxes = static_cast<ObjectArray*>(JArray::getRef(Game::motionTables.s_kindBoxes, row));
-    auto* box = static_cast<ShortArray*>(JArray::getRef(boxes, Game::stateStatics.s_playMode == 2 ? 1 : 0));
+    auto* box = static_cast<ShortArray*>(
+        JArray::getRef(boxes, Game::stateStatics.s_playMode == PlayMode::kSideView ? 1 : 0));
     setRect(out, JArray::getShort(box, 0) + (o->m_sprite->x >> kFixed),
             JArray::getShort(box, 1) + (o->m_sprite->y >> kFixed), JArray::getShort(box, 2),
             JArray::getShort(box, 3));
@@ -174,7 +175,7 @@ bool CObject::isTouchingPlayer(CObject* o) {
 
 bool CObject::isBlockedOrCrowded(CObject* o) {
     if (isNull(o) || isNull(o->m_sprite)) return false;
-    const int32_t mask = Game::stateStatics.s_playMode == 2 ? kStandingSolidMask : kTopViewSightMask;
+    const int32_t mask = Game::stateStatics.s_playMode == PlayMode::kSideView ? kStandingSolidMask : kTopViewSightMask;
     if (Game::isBlockedAt(o->m_sprite->x >> kFixed, o->m_sprite->y >> kFixed, mask)) return true;
     const Game::FlowStatics& f = Game::flowStatics;
     for (int32_t i = 0; i < f.s_displayCount; ++i) {

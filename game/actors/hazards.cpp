@@ -65,7 +65,7 @@ void CObject::updateHurtFrame() {
     CObject* player = Game::objects.s_player;
     if (!isNull(player) && !isNull(player->m_sprite)) {
         int32_t px, py, pw, ph;
-        if (Game::stateStatics.s_playMode == 0 && param(SpikesField::kTopViewBox) == 1) {
+        if (Game::stateStatics.s_playMode == PlayMode::kTopView && param(SpikesField::kTopViewBox) == 1) {
             const Statics& s = statics;
             px = (player->m_sprite->x >> kFixed) - s.s_boxOffsetX;
             py = (player->m_sprite->y >> kFixed) - s.s_boxOffsetY;

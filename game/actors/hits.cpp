@@ -250,9 +250,9 @@ void CObject::damagePlayer(CObject* player, CObject* source, int32_t damage, int
     const int32_t m = kind == 6 ? 2 : mode;
     p.s_savedFacing = s.s_inputDirection;
     switch (Game::stateStatics.s_playMode) {
-        case 0: hurtPlayerTopView(player, source, damage, dir, kind, m, guarded); break;
-        case 3: Game::returnToPlay(); [[fallthrough]];
-        case 2: hurtPlayerSideView(player, source, damage, dir, kind, m, guarded); break;
+        case PlayMode::kTopView: hurtPlayerTopView(player, source, damage, dir, kind, m, guarded); break;
+        case PlayMode::kHangView: Game::returnToPlay(); [[fallthrough]];
+        case PlayMode::kSideView: hurtPlayerSideView(player, source, damage, dir, kind, m, guarded); break;
         default: break;
     }
 }
@@ -294,7 +294,8 @@ void CObject::hurtPlayerSideView(CObject* player, CObject* source, int32_t damag
         Game::requestEffectSound(4);
     } else if (state == PlayerState::kHang) {
         Game::settlePlayerOnGround(player);
-        if (Game::stateStatics.s_playMode != 3 && Game::overlayStatics.s_gameSubState == 4) Game::returnToPlay();
+        if (Game::stateStatics.s_playMode != PlayMode::kHangView && Game::overlayStatics.s_gameSubState == 4)
+            Game::returnToPlay();
         addToGauge(player, 0, -damage << kFixed);
         restartOrAllocTimer(ps().s_playerTimerC);
         if (player->param(PlayerField::kHealth) < 1) Game::setPlayerStateKeepParam(PlayerState::kDying, player);

@@ -34,7 +34,6 @@ constexpr int32_t kArmed = 10, kFalling = 11;  // the crumbling states
 constexpr int32_t kProductLimit = 131071;
 constexpr int32_t kDebrisAnimA = 210, kDebrisAnimB = 300;
 constexpr int32_t kLandingSound = 7;
-constexpr int32_t kSideView = 2, kSideViewB = 3;
 
 int32_t pointValue(int32_t n, int32_t i) {
     return JArray::getShort(static_cast<JArray*>(JArray::getRef(Game::tables.s_rangeEntries, n)), i);
@@ -137,8 +136,8 @@ void CObject::movePropOnPath() {
     // A crumbling platform leaves its riders behind on the axis it falls along.
     if (param(TileLayerField::kKind) == kCrumbling && param(TileLayerField::kState) == kFalling) {
         const int32_t view = Game::stateStatics.s_playMode;
-        if (view == 0) dx /= 2;
-        else if (view == 2) dy /= 2;
+        if (view == PlayMode::kTopView) dx /= 2;
+        else if (view == PlayMode::kSideView) dy /= 2;
     }
     moveMover(dx, dy, param(TileLayerField::kRiders));
     crushCheck(direction, dx, dy);
@@ -163,9 +162,10 @@ void CObject::moveMover(int32_t dx, int32_t dy, int32_t list) {
             if (isBoxBlocked(rider) && pushPlayer(rider, direction, true)) {
                 if (statics.s_playerState != PlayerState::kPushedOut)
                     Game::setPlayerStateKeepParam(PlayerState::kDying, rider);
-            } else if ((view == kSideView && (statics.s_playerState == PlayerState::kWalk ||
-                                              statics.s_playerState == PlayerState::kUnused5)) ||
-                       ((view == kSideView || view == kSideViewB) && playerBoxMeets(nullptr, rider))) {
+            } else if ((view == PlayMode::kSideView && (statics.s_playerState == PlayerState::kWalk ||
+                                                        statics.s_playerState == PlayerState::kUnused5)) ||
+                       ((view == PlayMode::kSideView || view == PlayMode::kHangView) &&
+                        playerBoxMeets(nullptr, rider))) {
                 // Only the side views have a ground to settle on: a top-view rider walks on. One
                 // carried onto what another object marks in the level grid is set down there.
                 Game::settlePlayerOnGround(rider);

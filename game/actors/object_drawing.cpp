@@ -315,7 +315,7 @@ void CObject::paintLayered(Graphics* g, int32_t region) {
     ASpriteInstance* instance = isNull(m_sprite) ? nullptr : m_sprite;
     const int32_t state = statics.s_playerState;
     if (instance == nullptr || Game::noGraphics(g) || state == PlayerState::kDying ||
-        (state == PlayerState::kClimb && playMode() == 0))
+        (state == PlayerState::kClimb && playMode() == PlayMode::kTopView))
         return;
     const ClipSaver clip(g);
     const KindPaintStatics& k = Game::kindPaint;

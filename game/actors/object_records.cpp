@@ -165,7 +165,7 @@ bool CObject::isBoxFree() { return !hitTestRect(0); }
 bool CObject::isBlockedFor(int32_t dir, int32_t mask) {
     if (isNull(m_sprite)) return true;
     const int32_t x = m_sprite->x >> kFixed, y = m_sprite->y >> kFixed;
-    const bool sideView = Game::stateStatics.s_playMode == 2;
+    const bool sideView = Game::stateStatics.s_playMode == PlayMode::kSideView;
     // Without its footprint's template the object has no size to move with: it stays.
     const int32_t w = getLayerWidth(), h = w > 0 ? getLayerHeight() : 0;
     if (h <= 0) return true;

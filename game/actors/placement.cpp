@@ -34,7 +34,8 @@ constexpr int32_t kGridBlock = 9;  // a block kind that snaps to the cells and i
 // Packed template fields: the body box's vertical offset (signed), width and height.
 constexpr int32_t kBodyY = 30, kBodyW = 31, kBodyH = 32;
 // Events.
-constexpr int32_t kCrushed = 4, kMayMove = 12;
+constexpr int32_t kCrushed = 4, kReactionOver = 7, kMayMove = 12;
+constexpr int32_t kDying = 5;
 constexpr int32_t kPushSpeed = 4096000;  // 250 pixels per second
 constexpr int32_t kPlaceTries = 8;
 
@@ -63,14 +64,26 @@ PlayerBox playerBoxAt(CObject* o) {
 }
 
 // In the side view a pull needs floor where the player steps back: the cell at the box's bottom,
-// at its right edge (pulling right) or a cell left of it (pulling left).
+// at its right edge (pulling right) or a cell left of it (pulling left). Actors are no floor, as
+// for a pushed block: a pull never walks the player out over a gap an actor stands in.
 bool hasFloorBehind(CObject* player, int32_t input, int32_t mask) {
-    if (Game::stateStatics.s_playMode != 2) return true;
+    if (Game::stateStatics.s_playMode != PlayMode::kSideView) return true;
     const PlayerBox b = playerBoxAt(player);
     const int32_t x = (input & kDirRight) != 0 ? b.left + b.width
                       : (input & kDirLeft) != 0 ? b.left - kCell
                                                       : b.left;
-    return Game::isBlockedAt(x, b.top + b.height, mask);
+    return Game::isBlockedAt(x, b.top + b.height, mask & ~kFootprintBit);
+}
+
+// Whether the cell's width of map the player's box sweeps as a pull walks it back is free for
+// mask, not only the pixel beside the box: a box off the grid of the walls behind it (not a whole
+// number of cells wide, or in an off-grid room) would be walked into a wall it did not touch.
+bool roomToStepBack(CObject* player, int32_t input, int32_t mask) {
+    const PlayerBox b = playerBoxAt(player);
+    if ((input & kDirLeft) != 0) return !Game::isRectBlocked(b.left - kCell, b.top, kCell, b.height, mask);
+    if ((input & kDirRight) != 0) return !Game::isRectBlocked(b.left + b.width, b.top, kCell, b.height, mask);
+    if ((input & kDirUp) != 0) return !Game::isRectBlocked(b.left, b.top - kCell, b.width, kCell, mask);
+    return !Game::isRectBlocked(b.left, b.top + b.height, b.width, kCell, mask);
 }
 
 // A free line candidate: o's footprint lifted, o moved there and pushed free; undone when it
@@ -102,7 +115,7 @@ Size footprintOf(CObject* block) {
 // it free, is the exception: the block is pushed over it and drops in, level with the floor.
 // Actors are no floor: a block drops onto the cells they stand in.
 bool gapAheadFits(CObject* block, int32_t input, int32_t mask) {
-    if (Game::stateStatics.s_playMode != 2 || (input & kDirHorizontal) == 0) return false;
+    if (Game::stateStatics.s_playMode != PlayMode::kSideView || (input & kDirHorizontal) == 0) return false;
     const Size size = footprintOf(block);
     if (size.h == 0) return false;
     const int32_t x = toPixels(block->m_sprite->x), y = toPixels(block->m_sprite->y);
@@ -115,7 +128,7 @@ bool gapAheadFits(CObject* block, int32_t input, int32_t mask) {
 
 // The test a place passes last: the side view's area test or, elsewhere, a free box.
 bool finalPlaceTest(IntArray* area, int32_t x, int32_t y, CObject* o) {
-    if (Game::stateStatics.s_playMode == 2) return CObject::isAreaPlaceFree(area, x, y, o);
+    if (Game::stateStatics.s_playMode == PlayMode::kSideView) return CObject::isAreaPlaceFree(area, x, y, o);
     return o->isBoxFree();
 }
 
@@ -126,6 +139,15 @@ bool clearOfFootprints(CObject* o) {
         for (int32_t dy = -kCell; dy <= kCell; dy += kCell)
             if (Game::isBlockedAt(x + dx, y + dy, kFootprintBit)) return false;
     return true;
+}
+
+// A crushed object dies whatever it was doing. A hurt or staggered one lets a death event go by:
+// its reaction ends first, so that it is never left alive inside what crushed it.
+void crush(CObject* o) {
+    CObject::onEvent(kCrushed, o);
+    if (o->param(CObject::PARAM_STATE) == kDying || !o->isVisibleState()) return;
+    CObject::onEvent(kReactionOver, o);
+    CObject::onEvent(kCrushed, o);
 }
 
 }  // namespace
@@ -139,7 +161,7 @@ void CObject::pushAway(CObject* o, CObject* pusher) {
     const bool leftFirst = toPixels(o->m_sprite->x) < toPixels(pusher->m_sprite->x);
     const int32_t first = leftFirst ? kDirLeft : kDirRight, second = leftFirst ? kDirRight : kDirLeft;
     if (!o->snapToTileEdge(first, step, pusher) && !o->snapToTileEdge(second, step, pusher))
-        onEvent(kCrushed, o);
+        crush(o);
     else if (o->canMoveWithBodyBox())
         onEvent(kMayMove, o);
     else
@@ -279,8 +301,7 @@ void Game::pushOrPullBlock(CObject* player, int32_t facing, int32_t input, int32
     } else if (input == CObject::oppositeDirectionOrSame(facing)) {
         // A player standing in an actor's footprint may walk out of it, but not pull a block there.
         if (block->param(PushBlockField::kPulls) == 1 && !block->isBlockedFor(input, mask) &&
-            !CObject::collidesInDirection(player, input, mask, 1, false) &&
-            !CObject::isBoxBlockedMask(player, kFootprintBit) &&
+            roomToStepBack(player, input, mask) && !CObject::isBoxBlockedMask(player, kFootprintBit) &&
             hasFloorBehind(player, input, mask)) {
             CObject::probeBoxShifted(block, input);
             CObject::setInput(input);
@@ -295,7 +316,7 @@ void Game::pushOrPullBlock(CObject* player, int32_t facing, int32_t input, int32
 }
 
 bool Game::dropBlockIntoGap(CObject* block, int32_t mask) {
-    if (!placed(block) || stateStatics.s_playMode != 2) return false;
+    if (!placed(block) || stateStatics.s_playMode != PlayMode::kSideView) return false;
     const Size size = footprintOf(block);
     if (size.h == 0) return false;
     const int32_t x = toPixels(block->m_sprite->x), y = toPixels(block->m_sprite->y);

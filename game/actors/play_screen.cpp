@@ -40,7 +40,7 @@ constexpr int32_t kLoadingState = 2;
 constexpr int32_t kBlockBytes = 64, kMaxRecordedIndex = 127;
 constexpr int32_t kReachMargin = 16;
 constexpr int32_t kWanderState = 7, kWaitState = 5, kWaitSubState = 2, kRenewEvent = 9;
-constexpr int32_t kSideView = 2, kEffectNow = 9, kEffectBefore = 10;
+constexpr int32_t kEffectNow = 9, kEffectBefore = 10;
 constexpr int32_t kEventResetAnim = 0;
 constexpr int32_t kEventUpdateFrame = 1, kEventGoalDone = 2, kEventGoalMessage = 3;
 // The scripted character's four goal slots and the goal lists they are selected from. A slot holds
@@ -191,7 +191,7 @@ void Game::collectActiveObjects(ObjectArray* list, int32_t count) {
 
 void Game::updateCameraShake() {
     IntArray* effect = paintStatics.s_sceneEffect;
-    if (stateStatics.s_playMode != kSideView || lengthOf(effect) <= kEffectBefore) return;
+    if (stateStatics.s_playMode != PlayMode::kSideView || lengthOf(effect) <= kEffectBefore) return;
     if (JArray::getInt(effect, kEffectBefore) == 1 && JArray::getInt(effect, kEffectNow) == 0 &&
         levelData.s_cameraAreaActive != 0)
         updateCameraPan();

@@ -132,10 +132,10 @@ void useItem0(CObject* player, int32_t direction) {
         Game::setPlayerState(PlayerState::kBrake, 0, player);
         return;
     }
-    if (playMode() == 2 && !supported(player)) {
+    if (playMode() == PlayMode::kSideView && !supported(player)) {
         takeOff(player, kJumpExtent, 5);
         Game::operations.s_interactionPending[1] = true;
-    } else if (playMode() == 0 && CObject::checkGroundBelow()) {
+    } else if (playMode() == PlayMode::kTopView && CObject::checkGroundBelow()) {
         Game::startClimb(player, cs().s_inputDirection, kJumpExtent, kJumpHeight, true);
         Game::operations.s_interactionPending[1] = true;
     } else {
@@ -484,7 +484,7 @@ void Game::finishItemSpecial(CObject* player, int32_t item, int32_t) {
             setPlayerState(PlayerState::kItemUse, 0, player);
         }
     }
-    if (playMode() == 2 && !supported(player)) {
+    if (playMode() == PlayMode::kSideView && !supported(player)) {
         p.s_itemBusy = false;
         hudStatics.s_energyMode = 0;
         player->setParam(PlayerField::kCharge, p.s_savedCharge);
@@ -514,7 +514,8 @@ void Game::runItemInteraction(CObject* player) {
             default: break;
         }
     }
-    if (charge(player) <= 0 || (playMode() == 2 && !supported(player))) resetInteractionAndAnim(player);
+    if (charge(player) <= 0 || (playMode() == PlayMode::kSideView && !supported(player)))
+        resetInteractionAndAnim(player);
 }
 
 void Game::updateItemUse(CObject* player, int32_t item, int32_t direction) {
@@ -526,8 +527,8 @@ void Game::updateItemUse(CObject* player, int32_t item, int32_t direction) {
         case 4: useItem4(player); break;
         default: break;
     }
-    if (playMode() == 2 && !operations.s_interactionPending[1] && cs().s_playerState == PlayerState::kItemUse &&
-        !supported(player)) {
+    if (playMode() == PlayMode::kSideView && !operations.s_interactionPending[1] &&
+        cs().s_playerState == PlayerState::kItemUse && !supported(player)) {
         operations.s_interactionPending[0] = false;
         fall(player);
     }

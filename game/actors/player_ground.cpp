@@ -114,7 +114,8 @@ void Game::updatePlayerRecover(CObject* player) {
     CObject::Statics& s = cs();
     const int32_t sub = s.s_playerStateParam;
     if (sub >= 0 && sub <= 3 && animEnded(player)) setPlayerState(playerStatics.s_recoverState, 0, player);
-    if (playMode() != 2 || s.s_playerState != PlayerState::kRecover || sub == 2 || sub < 0 || sub > 3) return;
+    if (playMode() != PlayMode::kSideView || s.s_playerState != PlayerState::kRecover || sub == 2 || sub < 0 || sub > 3)
+        return;
     if (!unsupportedAt(player, 0)) return;
     if (playerStatics.s_recoverState == PlayerState::kDying) setPlayerState(PlayerState::kDying, 0, player);
     else startStandingJump(player, 0);
@@ -135,7 +136,7 @@ void Game::updatePlayerCentring(CObject* player) {
         return;
     }
     if (s.s_playerStateParam != 1) return;
-    if (playMode() != 2) {
+    if (playMode() != PlayMode::kSideView) {
         // At the target the approach no longer moves the player.
         if (!playerStatics.s_stepMoved) checkPlayerFall(player, false);
         return;

@@ -199,7 +199,7 @@ void Game::updateBlockGrab(CObject* player) {
     CObject::Statics& s = cs();
     PlayerStatics& p = ps();
     const GameInput::Statics& keys = GameInput::inputStatics;
-    const bool sideView = stateStatics.s_playMode == 2;
+    const bool sideView = stateStatics.s_playMode == PlayMode::kSideView;
     const int32_t sub = s.s_playerStateParam;
     switch (sub) {
         case 0:
@@ -228,9 +228,9 @@ void Game::updateBlockGrab(CObject* player) {
             showSubState(player, 3);
             const bool ended = p.s_grabEndPending != 0;
             p.s_grabEndPending = 0;
-            // The block went while it moved, or dropped into a gap: the grab ends now that the
-            // move has stopped.
-            if (ended || (sub == 5 && dropBlockIntoGap(s.s_grabbedBlock, s.s_playerCollisionMask)))
+            // The block went while it moved, or dropped into a gap (a pull's as a push's): the grab
+            // ends now that the move has stopped.
+            if (ended || dropBlockIntoGap(s.s_grabbedBlock, s.s_playerCollisionMask))
                 CObject::cancelPendingRelease(player);
             return;
         }

@@ -344,7 +344,7 @@ void Game::updateClimb(CObject* player) {
     if (isNull(player) || isNull(player->m_sprite)) return;
     CObject::Statics& s = cs();
     const MapMovementStatics& m = mm();
-    const bool sideView = stateStatics.s_playMode == 2;
+    const bool sideView = stateStatics.s_playMode == PlayMode::kSideView;
     const int32_t sub = s.s_playerStateParam;
     switch (sub) {
         case 0:
@@ -424,7 +424,7 @@ void Game::finishClimb(CObject* player, bool atEnd) {
 bool Game::scanForAnchor(CObject* player, int32_t direction) {
     if ((objects.s_playerFlags & kAnchorFlag) == 0 || isNull(player) || isNull(player->m_sprite)) return false;
     CObject::Statics& s = cs();
-    const bool sideView = stateStatics.s_playMode == 2;
+    const bool sideView = stateStatics.s_playMode == PlayMode::kSideView;
     const int32_t left = toPixels(player->m_sprite->x) - s.s_boxOffsetX,
                   top = toPixels(player->m_sprite->y) - s.s_boxOffsetY;
     const int32_t w = s.s_boxWidth, h = s.s_boxHeight;

@@ -103,7 +103,7 @@ void subStep(CObject* player, int32_t direction, int32_t step) {
         Game::movePlayer(player, direction, step, 0);
     } else if (state == PlayerState::kCentreOnTile) {
         if (s.s_playerStateParam != 1) return;
-        if (playMode() == 2) Game::clampPlayerMove(player, direction, step, 0);
+        if (playMode() == PlayMode::kSideView) Game::clampPlayerMove(player, direction, step, 0);
         else Game::clampPlayerMoveAlt(player, direction, step, 0);
     } else {
         const int32_t d = isDiagonal(direction) ? step * kDiagonalScale / 1024 : step;
@@ -143,6 +143,30 @@ bool pullCoveredItsCell(CObject* player) {
     return true;
 }
 
+// A pull cut short is undone, so that it ends where a push would, on whole cells: the player back
+// where it began, the block beside it on its own cell again, and the block's mark moved back from
+// the cell the pull marked.
+void undoPull(CObject* player, int32_t direction) {
+    CObject::Statics& s = cs();
+    player->m_sprite->x = s.s_anchorX;
+    player->m_sprite->y = s.s_anchorY;
+    CObject* block = s.s_grabbedBlock;
+    if (isNull(block) || isNull(block->m_sprite)) return;
+    Game::placeMovedObjectBesidePlayer(player, s.s_boxOffsetX, s.s_boxOffsetY, s.s_boxWidth, s.s_boxHeight, 7,
+                                       direction);
+    ASpriteInstance* at = block->m_sprite;
+    const int32_t x = at->x, y = at->y;
+    constexpr int32_t kFixedCell = kCell << kFixed;
+    if (direction & kDirRight) at->x += kFixedCell;
+    else if (direction & kDirLeft) at->x -= kFixedCell;
+    else if (direction & kDirDown) at->y += kFixedCell;
+    else if (direction & kDirUp) at->y -= kFixedCell;
+    Game::clearTarget(block);
+    at->x = x;
+    at->y = y;
+    Game::selectTarget(block, 0);
+}
+
 void groundMove(CObject* player, int32_t direction, int32_t speed) {
     updateCollisionMask(player);
     CObject::Statics& s = cs();
@@ -156,7 +180,16 @@ void groundMove(CObject* player, int32_t direction, int32_t speed) {
         const int32_t step = distance < kMaxSubStep ? distance : kMaxSubStep;
         distance -= step;
         subStep(player, direction, step);
-        if (pull && (pullCoveredItsCell(player) || CObject::collidesInDirection(player, direction, mask, 1, false))) {
+        if (!pull) continue;
+        if (pullCoveredItsCell(player)) {
+            ps().s_playerBlocked = true;
+            break;
+        }
+        // The pull's start found the cell behind the player free: what has come into it since (a
+        // gate, an actor) turns the pull back, never leaving the player inside it (the push-out
+        // does not act while pulling) or the block off its cell.
+        if (CObject::collidesInDirection(player, direction, mask, 1, false)) {
+            undoPull(player, direction);
             ps().s_playerBlocked = true;
             break;
         }
@@ -307,8 +340,8 @@ void Game::updatePlayerMovement(CObject* player) {
         placeMovedObjectBesidePlayer(player, s.s_boxOffsetX, s.s_boxOffsetY, s.s_boxWidth, s.s_boxHeight,
                                      s.s_playerStateParam, direction);
     ps().s_stepMoved = player->m_sprite->x != x || player->m_sprite->y != y;
-    if (playMode() == 0) playerHandlerMode0(player);
-    else if (playMode() == 2) playerHandlerMode2(player);
+    if (playMode() == PlayMode::kTopView) playerHandlerMode0(player);
+    else if (playMode() == PlayMode::kSideView) playerHandlerMode2(player);
     if (s.s_playerState == PlayerState::kAttack && s.s_itemSequence != kLooseAttack && placed(player))
         player->moveRiders(player->m_sprite->x - x, player->m_sprite->y - y);
 }

@@ -185,7 +185,7 @@ bool Game::updatePlayer(CObject* player) {
     if (o.s_interactionPending[0]) {
         if (isHeldObjectActive()) {
             runItemInteraction(player);
-            if (stateStatics.s_playMode == 2 &&
+            if (stateStatics.s_playMode == PlayMode::kSideView &&
                 CObject::canMoveTo(player, s.s_boxOffsetX, s.s_boxOffsetY, s.s_boxWidth, s.s_boxHeight,
                                    s.s_playerCollisionMask))
                 o.s_interactionPending[0] = false;

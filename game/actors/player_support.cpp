@@ -137,7 +137,7 @@ void CObject::resetSequence() {
 
 bool CObject::canPlayerMoveSide() {
     const Statics& s = statics;
-    if (Game::stateStatics.s_playMode != 2) return false;
+    if (Game::stateStatics.s_playMode != PlayMode::kSideView) return false;
     const int32_t state = s.s_playerState;
     const bool moving =
         state == PlayerState::kBrake || state == PlayerState::kAttack ||
@@ -292,7 +292,7 @@ void Game::scriptMoveObjectToRangePoint(CObject* player, bool immediate, int32_t
     if (isNull(point)) return;
     const int32_t px = JArray::getShort(point, 0), py = JArray::getShort(point, 1);
     ASpriteInstance* at = player->m_sprite;
-    if (stateStatics.s_playMode != 2) {
+    if (stateStatics.s_playMode != PlayMode::kSideView) {
         if (!immediate) {
             const int32_t route = requestRoute(at->x >> kFixed, at->y >> kFixed, cs().s_inputDirection, px, py);
             player->setParam(PlayerField::kRoute, route);

@@ -104,7 +104,7 @@ int32_t Game::launchProjectileAngledRandom(ASprite* sprite, int32_t anim, int32_
                            impactAnim, 0, 0, slot);
     if (shot == nullptr) return -1;
     shot->setParam(ShotField::kFlags, 0);
-    if (stateStatics.s_playMode != 0) {
+    if (stateStatics.s_playMode != PlayMode::kTopView) {
         shot->setParam(ShotField::kFlags, flag ? kFlagHoming : 0);
         noLevels(shot);
     } else if (withoutLevels) {
@@ -134,7 +134,7 @@ void CObject::shootInDirection(int32_t anim, int32_t damage, int32_t direction) 
     if (isNull(m_sprite)) return;
     const int32_t kind = param(PARAM_KIND);
     auto* boxes = mrc::elementOrNull<ObjectArray>(Game::motionTables.s_kindBoxes, kind);
-    auto* box = mrc::elementOrNull<ShortArray>(boxes, Game::stateStatics.s_playMode == 2 ? 1 : 0);
+    auto* box = mrc::elementOrNull<ShortArray>(boxes, Game::stateStatics.s_playMode == PlayMode::kSideView ? 1 : 0);
     const int32_t w = box == nullptr || box->length < 4 ? 0 : box->elements()[2];
     const int32_t h = box == nullptr || box->length < 4 ? 0 : box->elements()[3];
     int32_t dx = 0, dy = 0;

@@ -70,7 +70,7 @@ void CObject::dropRiders() {
 
 void CObject::dropRiderPlayer(CObject* platform, CObject* player) {
     if (isNull(platform) || isNull(player) || isNull(player->m_sprite)) return;
-    if (Game::stateStatics.s_playMode != 2) {
+    if (Game::stateStatics.s_playMode != PlayMode::kSideView) {
         if (statics.s_playerState != PlayerState::kAirborne)
             Game::setPlayerStateKeepParam(PlayerState::kAirborne, player);
         return;
@@ -89,7 +89,7 @@ void CObject::dropRiderPlayer(CObject* platform, CObject* player) {
 void CObject::releaseRiders() {
     ObjectArray* list = riders(this);
     if (isNull(list)) return;
-    const bool sideView = Game::stateStatics.s_playMode == 2;
+    const bool sideView = Game::stateStatics.s_playMode == PlayMode::kSideView;
     for (int32_t i = 0; i < list->length; ++i) {
         auto* rider = static_cast<CObject*>(list->elements()[i]);
         list->elements()[i] = nullptr;

@@ -111,18 +111,18 @@ void CObject::updateProjectile() {
     const int32_t strength = owned || (param(ShotField::kFlags) & kFlagStrong) != 0 ? 2 : 0;
     bool impact = false, hitsObjects = true;
     int32_t dx = 0, dy = 0;
-    if (playMode() == 0) {
+    if (playMode() == PlayMode::kTopView) {
         // A shot over four side-on cells in a column has dropped down their face.
         impact = true;
         for (int32_t i = 0; i < 4 && impact; ++i) impact = Game::isBlockedAt(x, y + i * 32, kSideOnBit);
     }
     if ((param(ShotField::kFlags) & kFlagMap) != 0) {
-        const int32_t mask = owned && playMode() == 0 ? kTopViewOwnedMask : kWallBit;
+        const int32_t mask = owned && playMode() == PlayMode::kTopView ? kTopViewOwnedMask : kWallBit;
         const bool blocked = Game::isBlockedAt(x, y, mask);
         if ((param(ShotField::kFlags) & kFlagSkipMap) != 0) {
             setParam(ShotField::kFlags, param(ShotField::kFlags) & ~kFlagSkipMap);
         } else if (blocked) {
-            if (playMode() == 2) {
+            if (playMode() == PlayMode::kSideView) {
                 // Back off to the edge of the cell it flew into.
                 if (Game::abs(vy) > Game::abs(vx)) dy = y - Game::cellTopOf(x, y) + (vy < 0 ? 0 : 32);
                 else dx = x - Game::cellLeftOf(x, y) + (vx < 0 ? -48 : 16);
@@ -212,7 +212,8 @@ void CObject::updateThrowable() {
             if (liftDone(player)) Game::setPlayerStateKeepParam(PlayerState::kStand, player);
             const int32_t t = frameTime();
             setParam(ThrowableField::kDistance, param(ThrowableField::kDistance) + param(ThrowableField::kSpeed) * t);
-            if (playMode() == 0) setParam(ThrowableField::kSpeed, param(ThrowableField::kSpeed) - kTopViewDrag * t);
+            if (playMode() == PlayMode::kTopView)
+                setParam(ThrowableField::kSpeed, param(ThrowableField::kSpeed) - kTopViewDrag * t);
             const int32_t d = param(ThrowableField::kDistance) >> kFixed;
             int32_t x = param(ThrowableField::kLaunchX), y = param(ThrowableField::kLaunchY);
             const int32_t direction = param(ThrowableField::kDirection);
@@ -223,7 +224,7 @@ void CObject::updateThrowable() {
                 case kDirDown: y += d; break;
                 default: break;
             }
-            if (playMode() == 2 && (direction == kDirRight || direction == kDirLeft))
+            if (playMode() == PlayMode::kSideView && (direction == kDirRight || direction == kDirLeft))
                 y -= (kArcSpan - d) * d * kArcScale / kArcDivisor;
             instance->x = x << kFixed;
             instance->y = y << kFixed;

@@ -29,7 +29,6 @@
 namespace {
 
 constexpr int32_t kTouchHalf = 16;
-constexpr int32_t kTopView = 0, kSideView = 2;
 constexpr int32_t kCameraLocked = 99, kCameraReturn = 3;
 constexpr int32_t kBlinkMs = 120;
 constexpr int32_t kHintInstance = 5, kReadHint = 24, kSideHint = 25, kTalkHint = 27;
@@ -246,7 +245,7 @@ void CObject::updateInteractZone(IntArray* record, int32_t x, int32_t y) {
     cross(record, inside);
     if (get(record, F::kKind) == 0) updateReadZone(record, x, y, firstFrame, inside);
     else updateTalkZone(record, x, y, firstFrame, inside);
-    if (playMode() != kSideView) return;
+    if (playMode() != PlayMode::kSideView) return;
     const GameMath::MathStatics& m = GameMath::mathStatics;
     const PixelRect screen{m.s_cameraX >> kFixed, m.s_cameraY >> kFixed, kScreenW, kScreenH};
     const PixelRect shown{get(record, F::kCameraX), get(record, F::kCameraY), get(record, F::kCameraWidth),
@@ -256,7 +255,7 @@ void CObject::updateInteractZone(IntArray* record, int32_t x, int32_t y) {
 }
 
 void CObject::updateReadZone(IntArray* record, int32_t x, int32_t y, bool entered, bool inside) {
-    if (playMode() == kTopView) {
+    if (playMode() == PlayMode::kTopView) {
         if (!inside) return;
         if (entered) showHint(kReadHint);
         CameraStatics& c = Game::camera;
@@ -271,7 +270,7 @@ void CObject::updateReadZone(IntArray* record, int32_t x, int32_t y, bool entere
         if ((Game::inputStatics.s_keysPressed & kReadKeys) != 0 && !busyForPopups()) openZonePopup(1, x, y, y, record);
         return;
     }
-    if (playMode() != kSideView) return;
+    if (playMode() != PlayMode::kSideView) return;
     using F = InteractZoneField;
     const int32_t height = get(record, F::kHeight);
     PixelRect box{};
@@ -290,8 +289,10 @@ void CObject::updateReadZone(IntArray* record, int32_t x, int32_t y, bool entere
 
 void CObject::updateTalkZone(IntArray* record, int32_t x, int32_t y, bool entered, bool inside) {
     const int32_t mode = playMode();
-    if (!inside || (mode != kTopView && mode != kSideView) || (mode == kSideView && subState() != 0)) return;
-    const bool side = mode == kSideView;
+    if (!inside || (mode != PlayMode::kTopView && mode != PlayMode::kSideView) ||
+        (mode == PlayMode::kSideView && subState() != 0))
+        return;
+    const bool side = mode == PlayMode::kSideView;
     const int32_t hint = side ? kTalkHint : kSideHint;
     if (entered) showHint(hint);
     else keepHint(hint);

@@ -66,8 +66,9 @@ bool skipsRegion(CObject* o) {
 // Whether the object's box repaints the foreground cells over it with the alternate masks.
 int32_t regionFlag(CObject* o) {
     const ObjectType type = o->m_type;
-    if (type == ObjectType::kActor) return o->param(ActorField::kMoveMode) == 2 || playMode() == 2 ? 0 : 1;
-    if (playMode() == 2) return 0;
+    if (type == ObjectType::kActor)
+        return o->param(ActorField::kMoveMode) == 2 || playMode() == PlayMode::kSideView ? 0 : 1;
+    if (playMode() == PlayMode::kSideView) return 0;
     return type == ObjectType::kPlayer || type == ObjectType::kEffect ? 1 : 0;
 }
 

@@ -136,7 +136,7 @@ void Game::paintGameplay(Graphics* g) {
     const int32_t top = std::max(bars, 0), bottom = std::max(bars, promptBand());
     const int32_t windowHeight = kScreenHeight - top - bottom;
     g->setClip(0, top, kScreenWidth, windowHeight);
-    if ((sub == 4 || stateStatics.s_playMode == 2) && popupActive(g))
+    if ((sub == 4 || stateStatics.s_playMode == PlayMode::kSideView) && popupActive(g))
         g->clipRect(0, regionViewTop(), kScreenWidth, regionViewRows());
     const int32_t cx = mathStatics.s_cameraX >> kFixed, cy = mathStatics.s_cameraY >> kFixed;
     paintLevelBackground(g, cx, cy);

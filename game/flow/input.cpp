@@ -245,7 +245,7 @@ void gridTouch(Game& game, const Touch& t, int32_t action) {
                                                                     : -1;
     if (column < 0 || row < 0) return;
     int32_t key = '1' + row * 3 + column;
-    const bool sideways = action == PlayerState::kTimedPrompt || (row == 2 && s.s_playMode != 0);
+    const bool sideways = action == PlayerState::kTimedPrompt || (row == 2 && s.s_playMode != PlayMode::kTopView);
     if (column != 1 && row != 1 && sideways) key = column == 0 ? '4' : '6';
     game.keyPressed(key);
 }

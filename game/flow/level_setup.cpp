@@ -25,7 +25,6 @@ constexpr int32_t kStateField1 = PropField::kCycle;
 // A door switches and keeps the cycle's timer at a prop's places.
 constexpr int32_t kSwitch = PropField::kOn, kTimer = PropField::kTimer;
 constexpr int32_t kGameplayState = 7;
-constexpr int32_t kSideViewPlay = 2;
 constexpr int32_t kCameraLocked = 99, kCameraHold = 4;
 
 // params[j] = value; switching (j 8) an object whose params[11] is set starts or stops its timer,
@@ -156,7 +155,7 @@ void Game::drawButtonFull(Graphics* g, int32_t layout, int32_t element, int32_t 
 }
 
 void Game::returnToPlay() {
-    stateStatics.s_playMode = kSideViewPlay;
+    stateStatics.s_playMode = PlayMode::kSideView;
     CObject::statics.s_moveDirection = 0;
     CameraStatics& c = camera;
     if (c.s_cameraMode != kCameraLocked) {

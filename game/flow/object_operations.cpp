@@ -256,7 +256,8 @@ void Game::setMeterFrame(CObject* o) {
     int32_t percent = 0;
     if (overlayStatics.s_gameState == 7 && overlayStatics.s_gameSubState == 4 && operations.s_meterHold == 0)
         percent = percentOfMax();
-    else if (stateStatics.s_playMode != 0 && stateStatics.s_playMode != 1) percent = 100;
+    else if (stateStatics.s_playMode != PlayMode::kTopView && stateStatics.s_playMode != PlayMode::kTopViewTransfer)
+        percent = 100;
     ASpriteInstance* s = o->m_sprite;
     s->aframe = s->sprite->getAnimFrame(s->anim, percent);
 }

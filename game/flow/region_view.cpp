@@ -117,7 +117,7 @@ void Game::prepareRegionFromRecord(IntArray* record) {
     const int32_t rows = record->elements()[F::kCameraHeight], below = record->elements()[F::kCameraArg];
     setEffect(8, mathStatics.s_cameraX);
     setEffect(1, top);
-    if (stateStatics.s_playMode == 0)
+    if (stateStatics.s_playMode == PlayMode::kTopView)
         setEffect(2, below == 0 ? (mathStatics.s_cameraY >> kFixed) - top + kScreenHeight : rows);
     renderBand(mathStatics.s_cameraX >> kFixed, top);
 }

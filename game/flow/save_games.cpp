@@ -49,7 +49,6 @@ constexpr int32_t kBestCompletionAt = 7, kLevelCount = 20;
 // Record 2.
 constexpr int32_t kDoneBitsAt = 12, kDoneBitsLength = 10, kType29At = 22, kType29Length = 40, kKindsAt = 62,
                   kCountersAt = 107;
-constexpr int32_t kLastPlayMode = 3;    // top view 0, side views 2 and 3
 constexpr int32_t kGameOverLevel = 99;  // the next level at the game's end
 // Record 5.
 constexpr int32_t kCountersABCAt = 80, kStatsItemsAt = 83, kStatsFlagsAt = 85, kUpgradesAt = 87, kPlayerPointsAt = 147,
@@ -296,7 +295,7 @@ std::string settingsDamage(ByteArray* r) {
 std::string gameDamage(ByteArray* r) {
     if (std::string text = lengthDamage(r, Game::kGameRecordLength); !text.empty()) return text;
     if (!isLevel(s8(r, 0))) return outOfRange("level", s8(r, 0));
-    if (u8(r, 2) > kLastPlayMode) return outOfRange("play mode", u8(r, 2));
+    if (u8(r, 2) > PlayMode::kHangView) return outOfRange("play mode", u8(r, 2));
     if (!isLevel(u8(r, 3)) && u8(r, 3) != kGameOverLevel) return outOfRange("next level", u8(r, 3));
     if (u8(r, 4) >= Game::kStateSlots) return outOfRange("saved state", u8(r, 4));
     if (!isItem(s8(r, 5))) return outOfRange("item", s8(r, 5));
@@ -776,7 +775,7 @@ void Game::resetSaveData() {
     ByteArray* best = flowStatics.s_bestCompletion;
     if (!isNull(best))
         for (int32_t i = 0; i < best->length; ++i) best->elements()[i] = 0;
-    stateStatics.s_playMode = 0;
+    stateStatics.s_playMode = PlayMode::kTopView;
     saves.s_settingsRecord = nullptr;
     saves.s_statsRecord = nullptr;
     resetStatistics();

@@ -15,6 +15,17 @@ class ShortArray;
 class javax_microedition_lcdui_Graphics;
 class javax_microedition_lcdui_Image;
 
+// The play mode (s_playMode). Its numbers come from the level's header and go into the saved
+// game, so they stay fixed. An interaction zone's transfer passes through 1 or 3.
+struct PlayMode {
+    enum : int32_t {
+        kTopView = 0,          // seen from above, without gravity
+        kTopViewTransfer = 1,  // the top view while the transfer carries the player down into the side view
+        kSideView = 2,         // seen from the side, with gravity
+        kHangView = 3,         // the side view during a transfer, the player hanging
+    };
+};
+
 struct GameStateStatics::StateStatics {
     // ---- frame and state ----
     javax_microedition_lcdui_Graphics* graphics;  // what every painter draws into this frame
@@ -69,7 +80,7 @@ struct GameStateStatics::StateStatics {
     uint8_t promoSecondEntry;
     uint8_t s_promoShown;  // the promotion screen has been entered once: the first save record is written
     uint8_t s_promoPending;  // the loader's end enters the promotion screen; nothing sets it yet
-    int32_t s_playMode;
+    int32_t s_playMode;  // PlayMode
     int32_t s_currentLevel;
 
     // ---- dialog ----

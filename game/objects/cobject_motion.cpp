@@ -70,8 +70,8 @@ int32_t CObject::negatedItemOffsetY(int32_t v) { return -(itemOffset(1) + v) << 
 
 int32_t Game::remapKeys(int32_t keys) {
     const int32_t mode = stateStatics.s_playMode;
-    if (mode == 2) return (keys & kDirLeft) ? kDirLeft : (keys & kDirRight) ? kDirRight : 0;
-    if (mode != 0) return 0;
+    if (mode == PlayMode::kSideView) return (keys & kDirLeft) ? kDirLeft : (keys & kDirRight) ? kDirRight : 0;
+    if (mode != PlayMode::kTopView) return 0;
     if (keys & 0x200) return 4370;
     if (keys & 0x80) return 1290;
     if (keys & 0x2000) return 17420;
@@ -90,7 +90,7 @@ int32_t CObject::directionToObject(CObject* other) {
     int32_t tx = other->m_sprite->x, ty = other->m_sprite->y;
     if (other->m_type == ObjectType::kActor) {
         auto* records = static_cast<ObjectArray*>(JArray::getRef(Game::motionTables.s_kindBoxes, other->param(PARAM_KIND)));
-        const int32_t record = Game::stateStatics.s_playMode == 2 ? 1 : 0;
+        const int32_t record = Game::stateStatics.s_playMode == PlayMode::kSideView ? 1 : 0;
         tx += (shortOf(records, record, 0) + shortOf(records, record, 2) / 2) << kFixed;
         ty += (shortOf(records, record, 1) + shortOf(records, record, 3) / 2) << kFixed;
     } else if (other->m_type == ObjectType::kHitArea) {

@@ -234,7 +234,7 @@ bool CObject::canPlayerMoveInState(int32_t state, int32_t sub) {
         case PlayerState::kDying:
         case PlayerState::kHang:
         case PlayerState::kCentreOnTile: return false;
-        case PlayerState::kClimb: return Game::stateStatics.s_playMode != 0;
+        case PlayerState::kClimb: return Game::stateStatics.s_playMode != PlayMode::kTopView;
         case PlayerState::kGrab: return sub != 7;
         case PlayerState::kAirborne: return statics.s_state25Blocked == 0;
         default: return true;

@@ -44,7 +44,8 @@ int32_t holdRecord(CObject* o) { return Game::getPackedSigned(o->param(CObject::
 bool grabBoxMeets(CObject* o, int32_t left, int32_t top, int32_t right, int32_t bottom) {
     auto* records =
         static_cast<ObjectArray*>(JArray::getRef(Game::motionTables.s_kindBoxes, o->param(CObject::PARAM_KIND)));
-    auto* b = static_cast<ShortArray*>(JArray::getRef(records, Game::stateStatics.s_playMode == 2 ? 1 : 0));
+    auto* b = static_cast<ShortArray*>(
+        JArray::getRef(records, Game::stateStatics.s_playMode == PlayMode::kSideView ? 1 : 0));
     if (isNull(b)) return false;
     const int32_t x = (o->m_sprite->x >> kFixed) + JArray::getShort(b, 0);
     const int32_t y = (o->m_sprite->y >> kFixed) + JArray::getShort(b, 1) + JArray::getShort(b, 3) / 2;
@@ -156,12 +157,13 @@ void Game::updateTimedMode(CObject* player) {
         reportNullPointer();
         return;
     }
-    const int64_t rate = (stateStatics.s_playMode == 2 ? 600 : 300) * (int64_t{1} << kFixed);
+    const int64_t rate = (stateStatics.s_playMode == PlayMode::kSideView ? 600 : 300) * (int64_t{1} << kFixed);
     int32_t& swing = CObject::statics.s_swingLevel;
     swing += static_cast<int32_t>(rate * stateStatics.s_frameTime / 1000);
     if ((swing >> kFixed) < 100) return;
     swing = kSwingFull;
-    if (stateStatics.s_playMode == 0) CObject::statics.s_stepSpeed = 0x320000;  // 200 pixels per second
+    if (stateStatics.s_playMode == PlayMode::kTopView)
+        CObject::statics.s_stepSpeed = 0x320000;  // 200 pixels per second
     else
         initCameraFromObject(player);
     CObject::statics.s_playerStateParam = 1;

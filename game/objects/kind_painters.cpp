@@ -86,9 +86,9 @@ void CObject::drawByKind(Graphics* g, bool layered) {
             const int32_t state = statics.s_playerState, sequence = statics.s_itemSequence;
             region = state != PlayerState::kClimb && state != PlayerState::kHang && state != PlayerState::kAirborne &&
                      !(state == PlayerState::kAttack && (sequence == 7 || sequence == 8)) &&
-                     Game::stateStatics.s_playMode == 0;
+                     Game::stateStatics.s_playMode == PlayMode::kTopView;
         } else if (t == ObjectType::kProp) {
-            region = param(PropField::kRegionFrame) == 1 && Game::stateStatics.s_playMode == 0;
+            region = param(PropField::kRegionFrame) == 1 && Game::stateStatics.s_playMode == PlayMode::kTopView;
         } else {
             region = isVisibleNotState5() && param(ActorField::kMoveMode) == 0;
         }
@@ -377,9 +377,10 @@ void Game::paintHudObject(Graphics* g, CObject* o) {
     const KindPaintStatics& k = kindPaint;
     const bool live = p(CObject::PARAM_ENABLED) == 1 && p(F::kWasInside) == 1;
     const bool shown =
-        (live && mode == 0 && !k.s_markerBlockA && !k.s_markerBlockB) ||
-        (live && mode == 2 && p(F::kKind) == 1 && CObject::statics.s_playerState == PlayerState::kStand) ||
-        (mode == 2 && p(F::kKind) == 0 && p(F::kInHint) == 1);
+        (live && mode == PlayMode::kTopView && !k.s_markerBlockA && !k.s_markerBlockB) ||
+        (live && mode == PlayMode::kSideView && p(F::kKind) == 1 &&
+         CObject::statics.s_playerState == PlayerState::kStand) ||
+        (mode == PlayMode::kSideView && p(F::kKind) == 0 && p(F::kInHint) == 1);
     ASpriteInstance* marker = hudInstance(kMarkerInstance);
     if (!shown || marker == nullptr) return;
     marker->x = ((p(F::kWidth) >> 1) << kFixed) - mathStatics.s_cameraX + o->m_sprite->x;

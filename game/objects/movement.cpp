@@ -224,7 +224,8 @@ int32_t CObject::directionTo(CObject* other, int32_t kind, int32_t x, int32_t y)
     if (kind == 13) {
         if (isNull(m_sprite)) return 0;
         const int32_t dx = m_sprite->getX() - x, dy = m_sprite->getY() - y;
-        if (Game::stateStatics.s_playMode == 2 || absolute(dx) > absolute(dy)) return dx > 0 ? kDirRight : kDirLeft;
+        if (Game::stateStatics.s_playMode == PlayMode::kSideView || absolute(dx) > absolute(dy))
+            return dx > 0 ? kDirRight : kDirLeft;
         return dy > 0 ? kDirDown : kDirUp;
     }
     if (isNull(other)) return 0;

@@ -177,7 +177,7 @@ void CObject::reactToHit(CObject* o, CObject* pushed, ObjectArray* list, int32_t
     if (isNull(o) || isNull(pushed) || pushed->m_type != ObjectType::kActor) return;
     const int32_t input = statics.s_inputDirection;
     const int32_t d = o->directionToObject(pushed);
-    if (d == input || Game::stateStatics.s_playMode != 0 || d == 0) return;
+    if (d == input || Game::stateStatics.s_playMode != PlayMode::kTopView || d == 0) return;
     if (!(isHorizontal(input) && isVertical(d)) && !(isVertical(input) && isHorizontal(d))) return;
     if (onHitBy(o, pushed, 0, d) == 0 && onHitBy(o, pushed, 1, d) == 0) return;
     const int32_t n = isNull(list) ? 0 : (count < list->length ? count : list->length);
@@ -243,7 +243,7 @@ int32_t CObject::moveWithSideStep(CObject* o, ObjectArray* list, int32_t count, 
     if (useItemOnTarget(o, list, count, mode) != 0 &&
         (hasFacingTarget(o, s.s_inputDirection, list, count) || getNextFrameIndex(o, ObjectType::kHitArea)))
         return 1;
-    if (tryPullBack(o, list, count) || Game::stateStatics.s_playMode != 0) return 0;
+    if (tryPullBack(o, list, count) || Game::stateStatics.s_playMode != PlayMode::kTopView) return 0;
     const int32_t input = s.s_inputDirection;
     int32_t sides[2];
     if (isHorizontal(input)) {

@@ -231,7 +231,7 @@ void Game::resolveRecordIdInData(ByteArray* reader, int32_t code, int32_t positi
 }
 
 void Game::bindObjectArrays(CObject* o) {
-    if (stateStatics.s_playMode != 0) return;
+    if (stateStatics.s_playMode != PlayMode::kTopView) return;
     for (int32_t i = 0; i < kChildCount; ++i) {
         CObject* layer = objectAtOrNull(objects.s_layerObjects, o->param(ScriptedCharacterField::kMovers + i));
         if (!isNull(layer)) layer->m_sortKey = objectAnchorY(layer, true);

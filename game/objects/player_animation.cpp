@@ -184,9 +184,9 @@ void CObject::selectAnimation(ASpriteInstance* instance, int32_t offset) {
                 break;
             case PlayerState::kCentreOnTile: {
                 const int32_t mode = Game::stateStatics.s_playMode;
-                const bool forward = mode == 2 ? (p == 0 || p == 1) : p == 1;
+                const bool forward = mode == PlayMode::kSideView ? (p == 0 || p == 1) : p == 1;
                 n = forward ? d + 4 : d;
-                if (mode == 0 && p == 0) loop = 0;
+                if (mode == PlayMode::kTopView && p == 0) loop = 0;
                 itemSet = false;
                 break;
             }
@@ -318,6 +318,6 @@ void CObject::setTargetSpeed(ASpriteInstance* instance, CObject*, int32_t id) {
 
 int32_t CObject::clampPlayerStep(CObject* o, int32_t mask, int32_t step, int32_t outMask) {
     if (statics.s_playerStateParam != 1) return outMask;
-    return Game::stateStatics.s_playMode == 2 ? Game::clampPlayerMove(o, mask, step, outMask)
+    return Game::stateStatics.s_playMode == PlayMode::kSideView ? Game::clampPlayerMove(o, mask, step, outMask)
                                               : Game::clampPlayerMoveAlt(o, mask, step, outMask);
 }

@@ -58,7 +58,7 @@ struct RunBound {
     }
 };
 
-int32_t runMask() { return Game::stateStatics.s_playMode != 0 ? kWallBit : kWallBit | kSideOnBit; }
+int32_t runMask() { return Game::stateStatics.s_playMode != PlayMode::kTopView ? kWallBit : kWallBit | kSideOnBit; }
 
 }  // namespace
 
@@ -284,7 +284,7 @@ int32_t Game::findBlockedCellRight(int32_t x, int32_t y) {
 
 int32_t Game::findBlockedRunAbove(int32_t x, int32_t y) {
     const RunBound bound;
-    const int32_t mask = stateStatics.s_playMode != 0 ? 0 : kSideOnBit;
+    const int32_t mask = stateStatics.s_playMode != PlayMode::kTopView ? 0 : kSideOnBit;
     for (int32_t run = 0; run < 5;) {
         y -= kCell;
         if (bound.outsideY(y)) return tileToPixelY(0);

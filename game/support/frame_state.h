@@ -18,5 +18,5 @@ inline CObject* player() {
 // This frame's length in milliseconds (0 to 100).
 inline int32_t frameTime() { return static_cast<int32_t>(Game::stateStatics.s_frameTime); }
 
-// The view the level is played in: 0 from the top, 2 from the side.
+// The view the level is played in (PlayMode).
 inline int32_t playMode() { return Game::stateStatics.s_playMode; }

@@ -242,7 +242,7 @@ void Game::cameraFollowTarget() {
 void Game::cameraLookAhead() {
     CameraStatics& c = camera;
     MathStatics& m = mathStatics;
-    const bool playMode0 = stateStatics.s_playMode == 0;
+    const bool playMode0 = stateStatics.s_playMode == PlayMode::kTopView;
     c.s_camSpeedX = c.s_camSpeedY = 0;
     const bool latched = c.s_cameraModeStep == 1;
     if (latched) {
@@ -290,7 +290,7 @@ void Game::cameraLookAhead() {
         dir = c.s_camLatchedDir;
     }
 
-    if (stateStatics.s_playMode == 2) c.s_followY = targetY(c.s_cameraTarget) - kHalfViewY;
+    if (stateStatics.s_playMode == PlayMode::kSideView) c.s_followY = targetY(c.s_cameraTarget) - kHalfViewY;
     m.s_cameraX = c.s_followX;
     m.s_cameraY = c.s_followY;
 }

@@ -38,7 +38,6 @@ bool Game::s_paramCopyEnabled = false;
 namespace {
 
 constexpr int32_t kGameplay = Game::kStateGameplay;
-constexpr int32_t kTopView = 0, kSideView = 2, kHangView = 3;
 constexpr int32_t kSettleSubstate = 5, kPresentSubstate = 2;
 constexpr int32_t kPauseKey = 0x40000, kBackKey = 0x80000, kMenuKey = 0x20000, kParamCopyKey = 0x2000;
 constexpr int32_t kCameraLocked = 99, kCameraHold = 4;
@@ -178,8 +177,9 @@ void Game::updateGameplay(int32_t skipKeys) {
                 break;
             }
             case kSettleSubstate:
-                if (stateStatics.s_playMode == kTopView) attachFirstTouching(flowStatics.s_frameObjects, flowStatics.s_frameObjectCount);
-                else if (stateStatics.s_playMode == kSideView) checkPlayerCollision(p);
+                if (stateStatics.s_playMode == PlayMode::kTopView)
+                    attachFirstTouching(flowStatics.s_frameObjects, flowStatics.s_frameObjectCount);
+                else if (stateStatics.s_playMode == PlayMode::kSideView) checkPlayerCollision(p);
                 updateIfPresent(p);
                 updateSettlePass();
                 if (!inPlay()) break;
@@ -272,8 +272,9 @@ void Game::updateAllObjectLists() {
 }
 
 void Game::updateCollisionAndRooms() {
-    if (stateStatics.s_playMode == kTopView) attachFirstTouching(flowStatics.s_frameObjects, flowStatics.s_frameObjectCount);
-    else if (stateStatics.s_playMode == kSideView) checkPlayerCollision(player());
+    if (stateStatics.s_playMode == PlayMode::kTopView)
+        attachFirstTouching(flowStatics.s_frameObjects, flowStatics.s_frameObjectCount);
+    else if (stateStatics.s_playMode == PlayMode::kSideView) checkPlayerCollision(player());
     updateAll(objects.s_layerObjects);
 }
 
@@ -329,12 +330,12 @@ void Game::updateTransferSequence() {
     switch (phase()) {
         case 0:
             if (track(kTrackReturn) != 0) transferReturnStep();
-            else transferMoveStep(stateStatics.s_playMode == 1);
+            else transferMoveStep(stateStatics.s_playMode == PlayMode::kTopViewTransfer);
             break;
         case 1:
             if ((keys & kDirUp) != 0) {
-                if (stateStatics.s_playMode == kSideView) {
-                    stateStatics.s_playMode = kHangView;
+                if (stateStatics.s_playMode == PlayMode::kSideView) {
+                    stateStatics.s_playMode = PlayMode::kHangView;
                     setTrack(kTrackOffset, kOffsetHigh);
                 }
                 CObject::setPlayerAnimFromPair(p, 55, 0);
@@ -375,7 +376,7 @@ void Game::transferMoveStep(bool direction) {
                                                              (kFull - percent) / kFull));
     if (offset != (direction ? kOffsetLow : kOffsetHigh)) return;
     CObject::setPlayerBox(p, direction);
-    stateStatics.s_playMode = direction ? kSideView : kTopView;
+    stateStatics.s_playMode = direction ? PlayMode::kSideView : PlayMode::kTopView;
     if (direction) {
         if (!isNull(p)) hangOn(p);
     } else {
@@ -394,7 +395,7 @@ void Game::transferMoveStep(bool direction) {
 // The offset down to 0 (up to 100 px while hanging, play mode 3); the player climbs onto the edge.
 void Game::transferReturnStep() {
     CObject* p = player();
-    const bool up = stateStatics.s_playMode == kHangView;
+    const bool up = stateStatics.s_playMode == PlayMode::kHangView;
     const int32_t step = frameStep(kOffsetSpeed);
     int32_t offset = track(kTrackOffset);
     offset = up ? std::min(offset + step, kOffsetHigh) : std::max(offset - step, 0);
@@ -419,7 +420,7 @@ void Game::transferReturnStep() {
     if (offset != (up ? kOffsetHigh : 0)) return;
     if (!up) {
         copyParam9To10();
-        stateStatics.s_playMode = kTopView;
+        stateStatics.s_playMode = PlayMode::kTopView;
         storeGrab(kDirDown);
         setPlayerState(PlayerState::kStand, CObject::statics.s_playerStateParam, p);
         CObject::setPlayerBox(p, false);
@@ -427,7 +428,7 @@ void Game::transferReturnStep() {
         leaveTheWall(p);
         setSubstate(0);
     } else {
-        stateStatics.s_playMode = kSideView;
+        stateStatics.s_playMode = PlayMode::kSideView;
         phase() = 1;
         CObject::setPlayerBox(p, true);
         holdCamera();

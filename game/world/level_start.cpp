@@ -32,7 +32,6 @@ int32_t Game::s_pendingStartScript = -1;
 namespace {
 
 constexpr int32_t kGameplay = Game::kStateGameplay;
-constexpr int32_t kTopView = 0, kSideView = 2;
 constexpr int32_t kStartScriptByte = 11, kLevelPaletteByte = 2;
 constexpr int32_t kLevelSpriteSlot = 18;
 constexpr int32_t kTakenMark = 2;      // a pickup's mode once taken
@@ -187,7 +186,7 @@ void Game::setupPlayerForLevel(CObject* player) {
     computeViewCenter();
     GameTimers::stopTimer(p.s_playerTimerC);
     p.s_playerTimerC = GameTimers::timerAlloc();
-    const bool sideView = stateStatics.s_playMode == kSideView;
+    const bool sideView = stateStatics.s_playMode == PlayMode::kSideView;
     CObject::setPlayerBox(player, sideView);
     if (sideView) player->tryMove(s.s_boxOffsetX, s.s_boxOffsetY, s.s_boxWidth, s.s_boxHeight, s.s_playerCollisionMask);
     s.s_inputDirection = s.s_moveDirection = sideView ? kDirRight : kDirDown;

@@ -82,7 +82,7 @@ void Game::repaintBackgroundBuffer() {
     if (isNull(target)) return;
     const int32_t cx = mathStatics.s_cameraX >> kFixed, cy = mathStatics.s_cameraY >> kFixed;
     const int32_t px = headerByte(kParallaxX), py = headerByte(kParallaxY);
-    const int32_t mode = s.s_playMode == 2 ? 100 : 0;
+    const int32_t mode = s.s_playMode == PlayMode::kSideView ? 100 : 0;
     TileStatics& t = tileStatics;
     const int32_t layers = t.mapLayerCount;
     const bool parallax = layers > 1 && (px != 100 || py != 100);

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int32_t kBackKey = 0x80000;
-constexpr int32_t kSideView = 2, kTopView = 0;
 constexpr int32_t kWalkSpeed = 280;  // of the velocity, per second
 
 void stand(CObject* player) { Game::setPlayerState(PlayerState::kStand, CObject::statics.s_playerStateParam, player); }
@@ -27,7 +26,7 @@ void step(CObject* player) {
     const int64_t ms = Game::stateStatics.s_frameTime;
     ASpriteInstance* at = player->m_sprite;
     at->x += static_cast<int32_t>(player->param(PlayerField::kVelocityX) * ms * kWalkSpeed / 1000);
-    if (Game::stateStatics.s_playMode == kTopView)
+    if (Game::stateStatics.s_playMode == PlayMode::kTopView)
         at->y += static_cast<int32_t>(player->param(PlayerField::kVelocityY) * ms * kWalkSpeed / 1000);
 }
 
@@ -70,7 +69,7 @@ bool Game::skipEventScript() {
 bool Game::walkPlayerAlongRoute(CObject* player) {
     if (isNull(player) || isNull(player->m_sprite)) return true;
     ASpriteInstance* at = player->m_sprite;
-    if (stateStatics.s_playMode == kSideView) {
+    if (stateStatics.s_playMode == PlayMode::kSideView) {
         if (player->param(PlayerField::kRoute) / kCell == cellOf(at->x)) {
             stand(player);
             return true;

@@ -159,11 +159,11 @@ void Game::setPlayerAnimState() {
 // ---- instances and counters ----
 
 void Game::scrollRight(ASpriteInstance* instance) {
-    if (!isNull(instance) && stateStatics.s_playMode == 0) instance->y += kScrollStep;
+    if (!isNull(instance) && stateStatics.s_playMode == PlayMode::kTopView) instance->y += kScrollStep;
 }
 
 void Game::scrollLeft(ASpriteInstance* instance) {
-    if (!isNull(instance) && stateStatics.s_playMode == 0) instance->y -= kScrollStep;
+    if (!isNull(instance) && stateStatics.s_playMode == PlayMode::kTopView) instance->y -= kScrollStep;
 }
 
 int32_t Game::nextSerial() { return worldOperations.s_serial++; }

@@ -241,14 +241,14 @@ bool CObject::probeLeavesBox(int32_t direction, CObject* o, int32_t x, int32_t y
 }
 
 int32_t Game::getModeOffset(int32_t base, int32_t key) {
-    return key == 1 || (key == 0 && stateStatics.s_playMode == 2) ? base + 4 : base;
+    return key == 1 || (key == 0 && stateStatics.s_playMode == PlayMode::kSideView) ? base + 4 : base;
 }
 
-int32_t Game::getModeFlag(int32_t key) { return stateStatics.s_playMode != 0 || key != 0 ? -1 : 0; }
+int32_t Game::getModeFlag(int32_t key) { return stateStatics.s_playMode != PlayMode::kTopView || key != 0 ? -1 : 0; }
 
 int32_t CObject::getMoveDirectionCode(CObject* o, CObject* other) {
     if (isNull(o) || o->param(ShotField::kActive) != 1) return 0;
-    if ((o->param(ShotField::kFlags) & 4) != 0 && Game::stateStatics.s_playMode == 2)
+    if ((o->param(ShotField::kFlags) & 4) != 0 && Game::stateStatics.s_playMode == PlayMode::kSideView)
         return !isNull(other) && other->param(PARAM_FACING) == kDirRight ? kDirLeft : kDirRight;
     const int32_t vx = o->param(ShotField::kStepX), vy = o->param(ShotField::kStepY);
     if (std::abs(vx) >= std::abs(vy)) return vx >= 0 ? kDirRight : kDirLeft;

@@ -195,6 +195,68 @@ TEST_F(VeltranoCliffs, ABlockPulledBackTwiceIsPushedOnIntoTheGap) {
     }
 }
 
+// The top-left corner of the crate's pixels on the screen; (-1, -1) without any.
+std::pair<int, int> crateCorner(const Screenshot& s) {
+    const uint32_t crate = sample_data::kCrateColour & 0xFFFFFF;
+    int left = -1, top = -1;
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x)
+            if (near(s.at(x, y), crate)) {
+                if (top < 0) top = y;
+                if (left < 0 || x < left) left = x;
+            }
+    return {left, top};
+}
+
+// The block pulled at the sentry's gap. Over the block from its left, the player lands between it
+// and the gap, turns to it and grabs it: the pulls to the right, which would walk the player out
+// over the gap onto the sentry's head, are refused, and the block stays where it was with the
+// sentry alive. Pushed once instead, let go and jumped over, the block stands at the gap's rim
+// with the player on the sentry's head: a pull to the right takes the block onto the gap, where it
+// drops a cell, as a pushed one does, crushes the sentry and ends the grab. The camera holds
+// still over each pull: the block's move on the screen is its move in the world. The pictures
+// before and after match the recorded baseline.
+TEST_F(VeltranoCliffs, APullNeverCrossesTheSentrysGapAndOneOntoItDropsTheBlockAndCrushes) {
+    const std::string route(kScript, std::string_view(kScript).find("890 key tap RETURN"));
+    const struct {
+        const char* what;
+        const char* moves;
+        int before, after;  // the frames of the pictures
+        std::pair<int, int> move;  // of the block on the screen
+        bool crushes;
+    } runs[] = {
+        {"beside the gap",
+         "890 key tap 3\n903 key tap LEFT\n945 key tap LEFT\n955 key tap RETURN\n"  // over it, turned, grabbed
+         "970 key down RIGHT\n976 key up RIGHT\n1000 key down RIGHT\n1006 key up RIGHT\n1040 close\n",
+         965, 1035, {0, 0}, false},
+        {"on the sentry's head",
+         "890 key tap RETURN\n905 key down RIGHT\n910 key up RIGHT\n925 key tap RETURN\n"  // one push, let go
+         "945 key tap 3\n956 key tap LEFT\n1000 key tap LEFT\n1010 key tap RETURN\n"       // over it, turned, grabbed
+         "1025 key down RIGHT\n1031 key up RIGHT\n1070 close\n",
+         1020, 1065, {32, 32}, true},
+    };
+    Lines pictures;
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.what);
+        std::filesystem::remove_all(m_dir / "save");
+        const FrameShots shots(m_dir.path(), {run.before, run.after});
+        RunResult r = game(std::string(kIntoTheCliffs) + route + run.moves,
+                           shots.options({"--frame-hashes", (m_dir / "gap.txt").string()}));
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_TRUE(r.inOrder({"player state 0.0 -> 21.0 at frame " + std::to_string(run.crushes ? 1010 : 955)}))
+            << "grabbed\n" << r.output;
+        EXPECT_EQ(r.count("-> 5.0 (event 4)"), run.crushes ? 1u : 0u) << "the sentry crushed\n" << r.output;
+        EXPECT_EQ(r.count("player state 21.3 -> 0.3"), run.crushes ? 1u : 0u) << "the grab ends\n" << r.output;
+        EXPECT_EQ(r.count("(death)"), 0u) << r.output;
+        const std::pair<int, int> from = crateCorner(shots.at(run.before)), to = crateCorner(shots.at(run.after));
+        ASSERT_GE(from.first, 0) << "the block on the screen";
+        EXPECT_EQ(std::make_pair(to.first - from.first, to.second - from.second), run.move);
+        const Lines chosenHere = chosen(m_dir / "gap.txt", {run.before, run.after});
+        pictures.insert(pictures.end(), chosenHere.begin(), chosenHere.end());
+    }
+    expectBaseline(kBaselines / "cliffs_gap.hashes", pictures, "the pictures before and after the pulls");
+}
+
 // In the zone's top view the player's box is one cell: LEFT held for 280 frames walks it up to
 // the stone wall of column 0 and no further. It stays in the world, by the wall on the screen's
 // left, and never asks for a cell outside the map.

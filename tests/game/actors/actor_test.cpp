@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         CellGridTest::SetUp();
         useLevel(std::vector<std::string>(20, std::string(20, '.')));
-        Game::stateStatics.s_playMode = 0;
+        Game::stateStatics.s_playMode = PlayMode::kTopView;
         Game::stateStatics.s_frameTime = 100;
         // Actor kind 0's columns: all 0 but those a test sets.
         Game::tables.s_summaryTable = om()->newShortArray(40);

@@ -57,7 +57,7 @@ TEST_F(CliffsLevel, PlacesItsBlocksActorAndZonesInSideViewOverItsOwnMap) {
     Game::placeLevelObjects(1);
     EXPECT_TRUE(isNull(ApplicationImpl::getApplication()->getPendingException()));
     ASSERT_FALSE(isNull(g.s_player));
-    EXPECT_EQ(Game::stateStatics.s_playMode, 2);
+    EXPECT_EQ(Game::stateStatics.s_playMode, PlayMode::kSideView);
     auto count = [](ObjectArray* list) { return isNull(list) ? -1 : list->length; };
     EXPECT_EQ(count(g.s_type5Objects), 1);
     // Two blocks to grab (type 13), the first pushes and pulls, the second only pulls; a hook.

@@ -61,7 +61,7 @@ protected:
         GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
         CObject::statics.s_playerState = PlayerState::kStand;
         CObject::statics.s_playerStateParam = 0;
-        Game::stateStatics.s_playMode = 0;
+        Game::stateStatics.s_playMode = PlayMode::kTopView;
         CellGridTest::TearDown();
     }
     CObject* shown(int32_t id, ObjectType type, int32_t x, int32_t y, std::map<int32_t, int32_t> values = {}) {
@@ -80,9 +80,9 @@ TEST_F(CollisionRectTest, RectanglesFollowTheObjectType) {
     EXPECT_EQ(rect(object(1, ObjectType(99))), Rect({0, 0, 0, 0}));  // allocated at start: zeros, not null
     CObject* player = object(1, ObjectType::kPlayer, {{4, 0}}, 50, 100, 200);
     EXPECT_EQ(rect(player), Rect({103, 204, 30, 40}));
-    Game::stateStatics.s_playMode = 2;
+    Game::stateStatics.s_playMode = PlayMode::kSideView;
     EXPECT_EQ(rect(player), Rect({95, 194, 10, 60}));
-    Game::stateStatics.s_playMode = 0;
+    Game::stateStatics.s_playMode = PlayMode::kTopView;
     EXPECT_EQ(rect(object(2, ObjectType::kActor, {{3, 1}}, 50, 10, 20)), Rect({11, 22, 8, 9}));
     EXPECT_EQ(rect(object(3, ObjectType(90))), Rect({11, 22, 8, 9}));  // an unlisted type: the previous result
     EXPECT_EQ(rect(object(4, ObjectType::kLever, {{2, 2}, {3, 3}}, 50, 40, 50)), Rect({40, 50, 64, 96}));
@@ -306,9 +306,9 @@ TEST_F(CollisionRectTest, TheCellUnderTheObjectOrASelectableActorOnItCrowdsIt) {
     useLevel(levelWith({{3, 3}}, 'B'));
     CObject* o = shown(1, ObjectType::kPartController, 100, 100);
     EXPECT_TRUE(CObject::isBlockedOrCrowded(o));
-    Game::stateStatics.s_playMode = 2;
+    Game::stateStatics.s_playMode = PlayMode::kSideView;
     EXPECT_FALSE(CObject::isBlockedOrCrowded(o));
-    Game::stateStatics.s_playMode = 0;
+    Game::stateStatics.s_playMode = PlayMode::kTopView;
     useLevel(empty());
     EXPECT_FALSE(CObject::isBlockedOrCrowded(o));
 

@@ -26,7 +26,7 @@ protected:
     void SetUp() override {
         CellGridTest::SetUp();
         useLevel(std::vector<std::string>(20, std::string(20, '.')));
-        Game::stateStatics.s_playMode = 0;
+        Game::stateStatics.s_playMode = PlayMode::kTopView;
         Game::operations = ObjectOperationStatics{};
         Game::allocInteractionTables();
         // Every actor of kind 0 is a 1 x 1 pixel box at its position.

@@ -164,7 +164,7 @@ TEST_F(PlayerDamageTest, TopViewRecoilByStateAndMode) {
 }
 
 TEST_F(PlayerDamageTest, SideViewRecoilByState) {
-    Game::stateStatics.s_playMode = 2;
+    Game::stateStatics.s_playMode = PlayMode::kSideView;
     struct Case {
         int32_t state, damage;
         int32_t newState, recover, health;

@@ -245,7 +245,7 @@ TEST_F(PropCellsTest, AClimbThePropRunsIntoMovesWithIt) {
     MapMovementStatics& m = Game::mapMovement;
     for (auto [facing, axisMoves] : {std::pair{kDirRight, 5}, std::pair{kDirDown, 7}}) {
         SCOPED_TRACE(facing);
-        Game::stateStatics.s_playMode = 0;
+        Game::stateStatics.s_playMode = PlayMode::kTopView;
         cs().s_playerState = PlayerState::kClimb;
         cs().s_playerStateParam = 2;
         cs().s_inputDirection = facing;

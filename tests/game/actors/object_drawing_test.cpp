@@ -77,7 +77,7 @@ protected:
         m_graphics = m_image->getGraphics();
         GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
         CObject::statics.s_playerState = PlayerState::kStand;
-        Game::stateStatics.s_playMode = 0;
+        Game::stateStatics.s_playMode = PlayMode::kTopView;
     }
 
     CObject* shown(ObjectType type, std::map<int32_t, int32_t> values = {}, int32_t x = 100, int32_t y = 100) {

@@ -142,7 +142,7 @@ TEST_F(ObjectRecordsTest, EdgeTestsLookBeyondTheFootprintAndOverGapsInSideView) 
         CObject* o = object(1, ObjectType::kTileLayer, {{16, 0}}, 50, 96, 64);
         EXPECT_EQ(o->isBlockedFor(c.dir, 0x0002), c.blocked) << c.dir << " mode " << c.mode;
     }
-    Game::stateStatics.s_playMode = 0;
+    Game::stateStatics.s_playMode = PlayMode::kTopView;
 }
 
 TEST_F(ObjectRecordsTest, RidersMoveFromOneMoversListToTheNext) {

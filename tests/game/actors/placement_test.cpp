@@ -30,7 +30,7 @@ protected:
         ObjectActionsTest::SetUp();
         std::vector<std::map<int32_t, int32_t>> kinds(10, {{31, 32}, {32, 32}, {33, 32}, {34, 32}});
         packedKinds(kinds);
-        Game::stateStatics.s_playMode = 0;
+        Game::stateStatics.s_playMode = PlayMode::kTopView;
         frame(40);
     }
     static int32_t centre(int32_t cell) { return cell * 32 + 16; }
@@ -47,19 +47,23 @@ protected:
 TEST_F(Placement, APushedBlockSlidesAsideOrIsCrushedBetweenWalls) {
     struct Case {
         const char* row;
+        int32_t before;  // the block's state: 0 resting, 4 hurt, 6 staggered
         int32_t x;  // after the push
         int32_t state;  // event 12 lets it move on (state 11), event 4 crushes it (5)
     };
     // The player's box (100-140) pushes the block of cell 4 (128-160) right, by at most
     // 40 ms x 250 px/s = 10 px toward its place beside the box (160-192); the wall of cell 5 turns
-    // it left (toward 64-96), and with cell 2 walled too it is crushed.
-    const Case cases[] = {{"..........", 154, 11}, {".....2....", 134, 11}, {"..2..2....", 144, 5}};
+    // it left (toward 64-96), and with cell 2 walled too it is crushed, whatever it was doing: a
+    // hurt or staggered one, which a hit's death event passes by, is not left alive in its cell.
+    const Case cases[] = {{"..........", 0, 154, 11}, {".....2....", 0, 134, 11}, {"..2..2....", 0, 144, 5},
+                          {"..2..2....", 4, 144, 5},  {"..2..2....", 6, 144, 5}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.row << " in state " << c.before);
         auto rows = empty();
         rows[3] = c.row;
         CObject* pusher = placePlayer(120, 140);
         useLevel(rows);
-        CObject* b = block(2, 4, 3);
+        CObject* b = block(2, 4, 3, {{CObject::PARAM_STATE, c.before}});
         CObject::pushAway(b, pusher);
         EXPECT_EQ(b->param(CObject::PARAM_STATE), c.state) << c.row;
         EXPECT_EQ(at(b)[0], c.x) << c.row;
@@ -245,7 +249,7 @@ TEST_F(Placement, AHeldBlockWithoutAFootprintTemplateStays) {
     for (const int32_t input : {kDirRight, kDirLeft}) {
         CObject* p = placePlayer(200, 160);
         useLevel(rows);
-        Game::stateStatics.s_playMode = 2;
+        Game::stateStatics.s_playMode = PlayMode::kSideView;
         CObject* b = object(2, ObjectType::kActor, {{9, 1}, {10, 1}, {16, 99}}, 50, 220, 64);
         CObject::statics.s_grabbedBlock = b;
         CObject::statics.s_playerStateParam = 3;
@@ -280,7 +284,7 @@ TEST_F(Placement, ASideViewBlockIsPushedOverAGapAsDeepAsItselfAndDropsIn) {
         CObject* p = placePlayer(60, 160);
         CObject::statics.s_layerMaps = maps;
         useLevel({"..........", "..........", "..........", "..........", c.row4, c.row5, c.row6, "FFFFFFFFFF"});
-        Game::stateStatics.s_playMode = 2;
+        Game::stateStatics.s_playMode = PlayMode::kSideView;
         CObject* b = object(2, ObjectType::kPushBlock, {{2, 1}, {3, 1}, {9, 1}, {16, 1}}, 50, 96, 128);
         Game::selectTarget(b, 0);
         auto& s = CObject::statics;
@@ -296,7 +300,7 @@ TEST_F(Placement, ASideViewBlockIsPushedOverAGapAsDeepAsItselfAndDropsIn) {
         EXPECT_EQ(cellsWith(Game::grids.s_levelGrid, 0x400), (Cells{{4, c.dropped ? 5 : 4}})) << i;
     }
     // The top view has no gaps to drop into.
-    Game::stateStatics.s_playMode = 0;
+    Game::stateStatics.s_playMode = PlayMode::kTopView;
     CObject* b = object(3, ObjectType::kPushBlock, {{2, 1}, {3, 1}, {9, 1}, {16, 1}}, 50, 128, 128);
     EXPECT_FALSE(Game::dropBlockIntoGap(b, 0x2402));
     EXPECT_EQ(at(b), (std::vector<int32_t>{128, 128}));
@@ -313,7 +317,7 @@ TEST_F(Placement, ABlockDroppedIntoAGapCrushesTheActorInIt) {
     CObject::statics.s_layerMaps = maps;
     useLevel({"..........", "..........", "..........", "..........", "..........", "FFF2.2FFFF", "FFFFFFFFFF",
               "FFFFFFFFFF"});
-    Game::stateStatics.s_playMode = 2;
+    Game::stateStatics.s_playMode = PlayMode::kSideView;
     CObject* actor = block(5, 4, 5);
     Game::flowStatics.s_hitListA = list({actor});
     Game::flowStatics.s_hitListACount = 1;

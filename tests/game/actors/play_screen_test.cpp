@@ -87,7 +87,7 @@ protected:
         PlayScreenTest::SetUp();
         root(m_sprite);
         Game::mathStatics.s_cameraX = Game::mathStatics.s_cameraY = 0;
-        Game::stateStatics.s_playMode = 0;
+        Game::stateStatics.s_playMode = PlayMode::kTopView;
         Game::clearObjectLists(true);
         m_sprite = playScreenSprite();
     }
@@ -202,7 +202,7 @@ TEST_F(PlayScreenTest, ThePanEndsOnTheSceneEffectsFallingEdgeInSideView) {
     s.s_cameraAreaActive = 1;
     Game::updateCameraShake();
     EXPECT_EQ(s.s_cameraAreaActive, 1) << "no scene effect yet";
-    Game::stateStatics.s_playMode = 0;
+    Game::stateStatics.s_playMode = PlayMode::kTopView;
 }
 
 TEST_F(PlayScreenTest, ScriptEventZeroSetsThePendingAnimationReset) {

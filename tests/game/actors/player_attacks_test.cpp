@@ -218,7 +218,7 @@ protected:
     void SetUp() override {
         PlayerAttacksTest::SetUp();
         standingBox();
-        Game::stateStatics.s_playMode = 2;
+        Game::stateStatics.s_playMode = PlayMode::kSideView;
     }
     // The slam's first step, facing right, and the level's camera area.
     void slam(bool areaActive) {

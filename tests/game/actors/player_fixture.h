@@ -39,7 +39,7 @@ protected:
         root(player);
         GameTimers::initTimers(0);
         GameTimers::updateGameTime();
-        Game::stateStatics.s_playMode = 0;
+        Game::stateStatics.s_playMode = PlayMode::kTopView;
         Game::stateStatics.s_frameTime = 100;
         Game::stateStatics.hudInstances = om()->newObjectArray(kClass_ASpriteInstance, 34);
         GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;

@@ -24,7 +24,7 @@ protected:
         cs().s_boxWidth = 32;
         cs().s_boxHeight = 32;
         cs().s_state25Blocked = 0;
-        Game::stateStatics.s_playMode = 2;
+        Game::stateStatics.s_playMode = PlayMode::kSideView;
         Game::objects.s_playerFlags = 0x2000;  // anchors in use
         keys(0, 0);
     }
@@ -51,32 +51,41 @@ protected:
         player->m_sprite->y = y << 14;
     }
     void endAnimation() { player->m_sprite->ended = 1; }
-    // A one-cell block (footprint template 0) on the floor at pixel (320, 192), its mark in the
-    // grid, held by the player standing against its left (its box 288-319) and facing it.
-    CObject* holdABlock() {
+    // A one-cell block (footprint template 0) on the floor at pixel (blockX, 192), its mark in the
+    // grid, held by the player standing against it and facing it: against its left (at 320, the
+    // box 288-319) facing right, or against its right facing left.
+    CObject* holdABlock(int32_t blockX = 320, int32_t facing = kDirRight) {
         CObject::statics.s_layerMaps = om()->newObjectArray(kClass_ObjectArray, 1);
         CObject::statics.s_layerMaps->elements()[0] = CellGridTest::grid({"."});
         cs().s_playerCollisionMask = 0x69A;
-        CObject* block = object(7, ObjectType::kPushBlock, {{2, 1}, {3, 1}, {9, 1}, {10, 1}}, 50, 320, 192);
+        CObject* block = object(7, ObjectType::kPushBlock, {{2, 1}, {3, 1}, {9, 1}, {10, 1}}, 50, blockX, 192);
         Game::selectTarget(block, 0);
-        place(304, 224);
+        place(facing == kDirRight ? blockX - 16 : blockX + 48, 224);
         cs().s_playerState = PlayerState::kStand;
-        cs().s_inputDirection = kDirRight;
+        cs().s_inputDirection = facing;
         Game::grabBlock(block, player);
         cs().s_playerStateParam = 3;
         return block;
     }
-    // One move of the held block: the key pressed for a frame starts it, frames follow until it ends.
-    void moveHeldBlock(int32_t key) {
+    // The key pressed for a frame: whether a move of the held block starts.
+    bool startMove(int32_t key) {
         keys(key, key);
         endAnimation();
         Game::updatePlayerMovement(player);
-        ASSERT_NE(sub(), 3) << "the move starts";
         keys(0, 0);
-        for (int32_t frame = 0; frame < 40 && sub() != 3; ++frame) {
+        return sub() != 3;
+    }
+    // Frames until the move ends, or the grab.
+    void finishMove() {
+        for (int32_t frame = 0; frame < 40 && state() == PlayerState::kGrab && sub() != 3; ++frame) {
             endAnimation();
             Game::updatePlayerMovement(player);
         }
+    }
+    // One move of the held block: the key pressed for a frame starts it, frames follow until it ends.
+    void moveHeldBlock(int32_t key) {
+        ASSERT_TRUE(startMove(key)) << "the move starts";
+        finishMove();
         ASSERT_EQ(state(), PlayerState::kGrab);
         ASSERT_EQ(sub(), 3) << "the move ends";
     }
@@ -390,7 +399,7 @@ TEST_F(PlayerJumpsTest, TheAnchorScanNeverLooksOutsideTheView) {
     EXPECT_EQ(mm().s_chainTargetY, 208);
     EXPECT_EQ(ps().s_traversePos, 0);
     // The top view wants the anchor bit without 64.
-    Game::stateStatics.s_playMode = 0;
+    Game::stateStatics.s_playMode = PlayMode::kTopView;
     EXPECT_FALSE(Game::scanForAnchor(player, kDirRight));
 }
 
@@ -459,7 +468,7 @@ TEST_F(PlayerJumpsTest, TheTopViewFinishTestsTheTargetWithoutTheSoftCells) {
     // 0x20F0 is left out of the target test: a 0x0020 cell does not count, a 0x0002 one does.
     for (const Case& c : {Case{0x0020, false}, Case{0x0002, true}, Case{0, false}}) {
         level();
-        Game::stateStatics.s_playMode = 0;
+        Game::stateStatics.s_playMode = PlayMode::kTopView;
         place(kX, 200);
         cs().s_inputDirection = cs().s_moveDirection = kDirRight;
         Game::startClimb(player, kDirRight, 64, 32, false);
@@ -824,6 +833,127 @@ TEST_F(PlayerJumpsTest, APullStopsAtItsCellWithAnotherBlockJustBehind) {
     EXPECT_EQ(CellGridTest::cellsWith(Game::grids.s_levelGrid, 0x400),
               (std::vector<std::pair<int32_t, int32_t>>{{7, 6}, {9, 6}}));
     CObject::statics.s_grabbedBlock = nullptr;
+}
+
+// A pull walks the player back a cell, so the whole cell's width behind its box must be free, not
+// only the pixel beside it: a box off the grid of the walls behind it (here wider than a cell, as
+// an off-grid room can also leave it) would be walked into a wall it did not touch. Such a pull
+// is refused; one that goes ends with the block on the cell it marked, the player beside it and
+// out of the wall, and the push after it takes the block on a whole cell.
+TEST_F(PlayerJumpsTest, APullNeedsACellsRoomBehindThePlayerAndNeverEndsInAWall) {
+    const struct Case {
+        const char* what;
+        int32_t boxWidth;
+        int32_t wallColumn;  // of row 6; -1 none
+        bool pulls;
+        int32_t blockX;  // after the pull
+    } cases[] = {
+        {"a box of a cell", 32, -1, true, 288},
+        {"a box of a cell, the wall a cell behind", 32, 7, true, 288},
+        {"a box of a cell, the wall just behind", 32, 8, false, 320},
+        {"a box of 40 px", 40, -1, true, 288},
+        {"a box of 40 px, the wall 24 px behind", 40, 7, false, 320},
+        {"a box of 40 px, the wall a cell and 24 px behind", 40, 6, true, 288},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        level();
+        if (c.wallColumn >= 0) setCell(c.wallColumn, 6, 0x200);
+        Game::stateStatics.s_frameTime = 33;
+        CObject* block = holdABlock();
+        cs().s_boxWidth = c.boxWidth;
+        cs().s_boxOffsetX = c.boxWidth / 2;
+        place(320 - c.boxWidth / 2, 224);  // flush with the block
+        EXPECT_EQ(startMove(kDirLeft), c.pulls);
+        finishMove();
+        ASSERT_EQ(state(), PlayerState::kGrab);
+        ASSERT_EQ(sub(), 3);
+        EXPECT_EQ(block->m_sprite->x, c.blockX << 14) << "on its cell";
+        EXPECT_EQ(CellGridTest::cellsWith(Game::grids.s_levelGrid, 0x400),
+                  (std::vector<std::pair<int32_t, int32_t>>{{c.blockX / 32, 6}}))
+            << "the mark under the block";
+        EXPECT_EQ(player->m_sprite->x, (c.blockX - c.boxWidth / 2) << 14) << "beside it";
+        EXPECT_FALSE(Game::isRectBlocked((player->m_sprite->x >> 14) - c.boxWidth / 2, 192, c.boxWidth, 32, 0x200))
+            << "out of the wall";
+        ASSERT_NO_FATAL_FAILURE(moveHeldBlock(kDirRight));
+        EXPECT_EQ(block->m_sprite->x, (c.blockX + 32) << 14) << "pushed on a cell";
+        EXPECT_EQ(player->m_sprite->x, (c.blockX + 32 - c.boxWidth / 2) << 14);
+        CObject::statics.s_grabbedBlock = nullptr;
+    }
+}
+
+// A wall that comes up behind the player while it pulls (a gate, an actor's footprint) turns the
+// pull back, as though it had been refused: the player stands where it began, out of the wall, the
+// block on its cell with its mark, and the push that follows takes the block on a whole cell. The
+// player's box is 40 px wide: flush with the block at 320 it spans 280-319.
+TEST_F(PlayerJumpsTest, AWallRisingBehindAPullingPlayerTurnsThePullBack) {
+    level();
+    Game::stateStatics.s_frameTime = 33;
+    CObject* block = holdABlock();
+    cs().s_boxWidth = 40;
+    cs().s_boxOffsetX = 20;
+    place(300, 224);
+    ASSERT_TRUE(startMove(kDirLeft));
+    endAnimation();
+    Game::updatePlayerMovement(player);
+    ASSERT_EQ(sub(), 7) << "pulling";
+    ASSERT_LT(player->m_sprite->x, 300 << 14) << "on its way";
+    setCell(7, 6, 0x200);  // 224-255
+    finishMove();
+    ASSERT_EQ(state(), PlayerState::kGrab);
+    ASSERT_EQ(sub(), 3) << "the pull ends";
+    EXPECT_EQ(player->m_sprite->x, 300 << 14) << "where it began";
+    EXPECT_EQ(cs().s_inputDirection, kDirRight) << "facing the block";
+    EXPECT_EQ(block->m_sprite->x, 320 << 14) << "on its cell";
+    EXPECT_EQ(CellGridTest::cellsWith(Game::grids.s_levelGrid, 0x400),
+              (std::vector<std::pair<int32_t, int32_t>>{{10, 6}}))
+        << "its mark under it";
+    EXPECT_FALSE(startMove(kDirLeft)) << "the wall now in the way";
+    ASSERT_NO_FATAL_FAILURE(moveHeldBlock(kDirRight));
+    EXPECT_EQ(block->m_sprite->x, 352 << 14) << "pushed on a cell";
+    EXPECT_EQ(player->m_sprite->x, 332 << 14);
+    CObject::statics.s_grabbedBlock = nullptr;
+}
+
+// A gap in the floor one cell deep (column 9) with an actor standing in it, its head (its
+// footprint) level with the floor. The player beside the gap cannot pull a block back over it:
+// the actor is no floor. A player standing on the actor's head pulls the block onto the gap,
+// where it drops as a pushed block does and crushes the actor, resting or hurt; the grab ends.
+TEST_F(PlayerJumpsTest, APullNeverCrossesAnActorsGapAndABlockPulledOntoItDropsAndCrushes) {
+    CellGridTest::packedKinds({{{31, 32}, {32, 32}, {33, 32}, {34, 32}}});
+    Game::stateStatics.s_frameTime = 33;
+    auto gapWithActor = [](int32_t actorState) {
+        level();
+        setCell(9, 7, 0);
+        setCell(9, 8, 0x2);
+        CObject* actor = object(20, ObjectType::kActor, {{CObject::PARAM_STATE, actorState}}, 50, 304, 240);
+        Game::markObjectFootprint(actor, 0);
+        Game::flowStatics.s_hitListA = list({actor});
+        Game::flowStatics.s_hitListACount = 1;
+        return actor;
+    };
+    {
+        SCOPED_TRACE("beside the gap");
+        gapWithActor(0);
+        CObject* block = holdABlock(224, kDirLeft);
+        EXPECT_FALSE(startMove(kDirRight)) << "no floor behind the player";
+        EXPECT_EQ(block->m_sprite->x, 224 << 14);
+        EXPECT_EQ(player->m_sprite->x, 272 << 14);
+        CObject::statics.s_grabbedBlock = nullptr;
+    }
+    for (const int32_t actorState : {0, 4}) {
+        SCOPED_TRACE(testing::Message() << "on the actor's head, the actor in state " << actorState);
+        CObject* actor = gapWithActor(actorState);
+        CObject* block = holdABlock(256, kDirLeft);
+        ASSERT_TRUE(startMove(kDirRight));
+        finishMove();
+        EXPECT_EQ(state(), PlayerState::kStand) << "the grab ends";
+        EXPECT_TRUE(isNull(CObject::statics.s_grabbedBlock));
+        EXPECT_EQ(block->m_sprite->x, 288 << 14);
+        EXPECT_EQ(block->m_sprite->y, 224 << 14) << "dropped into the gap";
+        EXPECT_EQ(actor->param(CObject::PARAM_STATE), 5) << "crushed";
+        EXPECT_EQ(player->m_sprite->x, 336 << 14);
+    }
 }
 
 }  // namespace

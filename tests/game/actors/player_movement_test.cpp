@@ -256,7 +256,7 @@ TEST_F(PlayerMovementTest, APitUnderThePushOutKills) {
 // Dropped in the top view (a crumbling bridge gives way under it), the player lands in its first
 // frame: into the pit under it, or onto the floor; it never stays falling.
 TEST_F(PlayerMovementTest, ATopViewFallEndsAtOnceInThePitOrOnTheFloor) {
-    Game::stateStatics.s_playMode = 0;
+    Game::stateStatics.s_playMode = PlayMode::kTopView;
     for (const bool overThePit : {true, false}) {
         SCOPED_TRACE(overThePit ? "over the pit" : "over the floor");
         level({".....", ".SSS.", "....."});
@@ -506,7 +506,7 @@ TEST_F(PlayerMovementTest, FireAtAChargeColumnPaysOutWhatItGathered) {
 }
 
 TEST_F(PlayerMovementTest, TheJumpKeysTakeOff) {
-    Game::stateStatics.s_playMode = 2;
+    Game::stateStatics.s_playMode = PlayMode::kSideView;
     struct Case {
         int32_t pressed, facingBefore;
         bool jumps;
@@ -591,7 +591,7 @@ TEST_F(PlayerMovementTest, TheGroundHandlersOfBothViewsFollowTheKeysAndTheGround
             EXPECT_EQ(cs().s_playerStateParam, c.sub);
         }
     }
-    Game::stateStatics.s_playMode = 0;
+    Game::stateStatics.s_playMode = PlayMode::kTopView;
 }
 
 // A run's change of direction: blocked, the player stands with a fresh idle wait; the facing's own
@@ -660,7 +660,7 @@ TEST_F(PlayerMovementTest, CentringEndsOnArrivalInTheTopViewAndDropsOnDownInTheS
         Game::updatePlayerCentring(player);
         EXPECT_EQ(cs().s_playerState, c.after);
     }
-    Game::stateStatics.s_playMode = 0;
+    Game::stateStatics.s_playMode = PlayMode::kTopView;
 }
 
 // The handler of each state in each play mode that the attacks serve, seen through its effect:
@@ -738,7 +738,7 @@ TEST_F(PlayerMovementTest, TheTablesServeTheirStatesAndFallBackOnTheSharedHandle
             EXPECT_EQ(cs().s_playerStateParam, c.afterSub);
         }
     }
-    Game::stateStatics.s_playMode = 1;
+    Game::stateStatics.s_playMode = PlayMode::kTopViewTransfer;
     putIn(PlayerState::kSpecial, kDirRight, 0);
     frames(1);
     EXPECT_EQ(cs().s_playerState, PlayerState::kSpecial) << "play mode 1 has no table";

@@ -24,7 +24,7 @@ protected:
         CellGridTest::SetUp();
         useDegreeAngleTable();
         Game::objects.s_projectiles = Game::createObjectPool20();
-        Game::stateStatics.s_playMode = 0;
+        Game::stateStatics.s_playMode = PlayMode::kTopView;
     }
     static int32_t T(int32_t a) {
         a %= 360;

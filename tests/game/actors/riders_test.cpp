@@ -94,7 +94,7 @@ TEST_F(MoverRidersTest, ADroppingMoverDropsItsRiders) {
     EXPECT_EQ(cs().s_playerState, PlayerState::kAirborne);
     EXPECT_EQ(actorState(), (std::vector<int32_t>{11, 1})) << "the actor falls (event 13)";
     // Side view: only a point whose factor is above 200 (point 2: 250) throws the player off.
-    Game::stateStatics.s_playMode = 2;
+    Game::stateStatics.s_playMode = PlayMode::kSideView;
     for (auto [point, falls] : {std::pair{1, false}, std::pair{2, true}}) {
         cs().s_playerState = PlayerState::kStand;
         CObject::statics.s_heldObject = mover;
@@ -110,14 +110,14 @@ TEST_F(MoverRidersTest, ADroppingMoverDropsItsRiders) {
 }
 
 TEST_F(MoverRidersTest, AResetMoverReleasesAndForgetsItsRiders) {
-    Game::stateStatics.s_playMode = 2;
+    Game::stateStatics.s_playMode = PlayMode::kSideView;
     mover->releaseRiders();
     EXPECT_EQ(cs().s_playerState, PlayerState::kAirborne) << "side view: the player falls";
     EXPECT_EQ(cs().s_heldObject, nullptr);
     EXPECT_EQ(actorState(), (std::vector<int32_t>{11, 0})) << "the actor falls (event 12)";
     for (int32_t i = 0; i < riders->length; ++i) EXPECT_EQ(riders->elements()[i], nullptr) << i;
     // Top view: a player on free ground stands, one over a wall cell dies.
-    Game::stateStatics.s_playMode = 0;
+    Game::stateStatics.s_playMode = PlayMode::kTopView;
     grid(20, 20);
     static_cast<ShortArray*>(Game::grids.s_levelGrid->elements()[kX / 32])->elements()[kY / 32] = int16_t(0x2000);
     for (auto [x, state] : {std::pair{kX + 64, PlayerState::kStand}, std::pair{kX, PlayerState::kDying}}) {

@@ -119,7 +119,7 @@ TEST_F(ShotsTest, AnOwnedShotInTheTopViewAlsoStopsOnDeepCells) {
     owned->updateProjectile();
     EXPECT_EQ(owned->param(0), 0) << "mask 66";
     // The side view tests the owned shot against walls only.
-    Game::stateStatics.s_playMode = 2;
+    Game::stateStatics.s_playMode = PlayMode::kSideView;
     CObject* side = shot(100, 100, 0, 0, {{14, 1}, {13, 0}});
     side->updateProjectile();
     EXPECT_EQ(side->param(0), 1);
@@ -148,14 +148,14 @@ TEST_F(ShotsTest, ATopViewShotOverFourDeepCellsComesDown) {
     s->updateProjectile();
     EXPECT_EQ(s->param(0), 0) << "four";
     // The side view has no such rule.
-    Game::stateStatics.s_playMode = 2;
+    Game::stateStatics.s_playMode = PlayMode::kSideView;
     CObject* side = shot(100, 100, 0, 0);
     side->updateProjectile();
     EXPECT_EQ(side->param(0), 1);
 }
 
 TEST_F(ShotsTest, ASideViewShotBacksOffToTheCellItHit) {
-    Game::stateStatics.s_playMode = 2;
+    Game::stateStatics.s_playMode = PlayMode::kSideView;
     wall(3, 3, 0x0002);  // the cell 96..127 x 96..127
     const struct {
         int32_t vx, vy;
@@ -473,7 +473,7 @@ TEST_F(ThrowablesTest, ATopViewThrowFallsOnceItsSpeedIsSpent) {
 }
 
 TEST_F(ThrowablesTest, ASideViewThrowArcsOnlyWhenHorizontal) {
-    Game::stateStatics.s_playMode = 2;
+    Game::stateStatics.s_playMode = PlayMode::kSideView;
     // 316 ms at 3112: 60 pixels out, the top of a horizontal throw's arc.
     const struct {
         int32_t facing, dx, dy;
@@ -491,7 +491,7 @@ TEST_F(ThrowablesTest, ASideViewThrowArcsOnlyWhenHorizontal) {
 }
 
 TEST_F(ThrowablesTest, ASideViewThrowFallsBelowItsStartAndBreaksOnTheMap) {
-    Game::stateStatics.s_playMode = 2;
+    Game::stateStatics.s_playMode = PlayMode::kSideView;
     throwIt(kDirRight);
     const int32_t lx = pot->param(4), ly = pot->param(5);
     Game::stateStatics.s_frameTime = 686;  // to d = 130

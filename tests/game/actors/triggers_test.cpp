@@ -301,7 +301,7 @@ TEST_F(TriggerTest, AnExitWithAScriptRunsItWithTheActionOfItsOption) {
 }
 
 TEST_F(TriggerTest, AnInteractionZoneTakesThePlayerInOnlyWhenItsBoxIsWhollyInside) {
-    Game::stateStatics.s_playMode = 1;  // no hints or popups in this view
+    Game::stateStatics.s_playMode = PlayMode::kTopViewTransfer;  // no hints or popups in this view
     CObject::Statics& s = cs();
     s.s_boxOffsetX = 10, s.s_boxOffsetY = 20, s.s_boxWidth = 20, s.s_boxHeight = 40;
     const struct {
@@ -369,13 +369,13 @@ TEST_F(TriggerTest, AReadZoneOpensOnUpOrTheFirstActionKey) {
     for (const auto& [keys, viewAfter] : {std::pair{0x100, 1}, std::pair{0x2, 1}, std::pair{0x80, 0},
                                           std::pair{0x4000, 0}, std::pair{0x200, 0}}) {
         SCOPED_TRACE(keys);
-        Game::stateStatics.s_playMode = 0;
+        Game::stateStatics.s_playMode = PlayMode::kTopView;
         Game::overlayStatics.s_gameSubState = 0;
         CObject* o = record(ObjectType::kInteractZone, {{2, 60}, {3, 80}, {4, 0}});
         at(130, 140);
         Game::inputStatics.s_keysPressed = keys;
         o->update();
-        EXPECT_EQ(Game::stateStatics.s_playMode, 0) << "the frame it is entered shows the hint only";
+        EXPECT_EQ(Game::stateStatics.s_playMode, PlayMode::kTopView) << "the frame it is entered shows the hint only";
         o->update();
         Game::inputStatics.s_keysPressed = 0;
         EXPECT_EQ(Game::stateStatics.s_playMode, viewAfter);

@@ -40,7 +40,7 @@ protected:
         startWorldPaint();
         Game::paintStatics.s_deferAll = 0;
         Game::hudStatics.s_overlayAnimPhase = -1;
-        Game::stateStatics.s_playMode = 0;
+        Game::stateStatics.s_playMode = PlayMode::kTopView;
         Game::clearObjectLists(true);
         state(7, 0);
         // Cell (2, 2) has only bit 2 (the alternate mask's), cell (6, 2) bit 4 (both masks').

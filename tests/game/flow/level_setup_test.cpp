@@ -93,7 +93,7 @@ TEST_F(LevelSetupTest, ReturningToPlayHoldsTheCameraUnlessItIsLocked) {
         bool saved;
     };
     for (const Case& c : {Case{1, 4, true}, Case{5, 4, true}, Case{99, 99, false}}) {
-        Game::stateStatics.s_playMode = 3;
+        Game::stateStatics.s_playMode = PlayMode::kHangView;
         CObject::statics.s_moveDirection = 0x1010;
         Game::camera = CameraStatics{};
         Game::camera.s_cameraMode = c.mode;
@@ -105,7 +105,7 @@ TEST_F(LevelSetupTest, ReturningToPlayHoldsTheCameraUnlessItIsLocked) {
         Game::overlayStatics.s_gameState = 7;
         Game::overlayStatics.s_gameSubState = 1;
         Game::returnToPlay();
-        EXPECT_EQ(Game::stateStatics.s_playMode, 2) << c.mode;
+        EXPECT_EQ(Game::stateStatics.s_playMode, PlayMode::kSideView) << c.mode;
         EXPECT_EQ(CObject::statics.s_moveDirection, 0) << c.mode;
         EXPECT_EQ(Game::camera.s_cameraMode, c.expectedMode);
         EXPECT_EQ(Game::camera.s_cameraModeStep, c.saved ? 0 : 7) << c.mode;

@@ -114,14 +114,14 @@ TEST_F(RegionView, ACameraMoveRendersTheBandAgainFromTheMap) {
 }
 
 TEST_F(RegionView, ThePopupPassesTheRegionsLeftBandColumnAndWidth) {
-    Game::stateStatics.s_playMode = 0;
+    Game::stateStatics.s_playMode = PlayMode::kTopView;
     // A region 400 wide, 300 high at map column 1000: the view keeps its lowest 240 rows.
     Game::showPopup(2, 7, 8, 9, record({{4, 1}, {11, 1000}, {12, 64}, {13, 400}, {14, 300}}));
     EXPECT_EQ((std::vector<int32_t>{effect(15), effect(12), effect(16), effect(13), effect(14)}),
               (std::vector<int32_t>{1000, 600, 400, 400, 240}));
     EXPECT_EQ((std::vector<int32_t>{effect(1), effect(2), effect(3), effect(11)}), (std::vector<int32_t>{64, 300, 0, 1}));
     EXPECT_EQ(Game::operations.s_meterHold, 3);
-    EXPECT_EQ(Game::stateStatics.s_playMode, 2);
+    EXPECT_EQ(Game::stateStatics.s_playMode, PlayMode::kSideView);
     EXPECT_EQ(GameOverlay::overlayStatics.s_gameSubState, 4);
     // Outside the map the band is black.
     EXPECT_EQ(at(Game::paintStatics.s_regionImage, 1599, 0), 0);
@@ -132,7 +132,7 @@ TEST_F(RegionView, APopupOfTheScaledViewSetsItsScaleByMode) {
         int32_t mode, scale, last;
     } cases[] = {{1, 100 << 14, 100 << 14}, {2, 50 << 14, 2456125}};
     for (const Case& c : cases) {
-        Game::stateStatics.s_playMode = 0;
+        Game::stateStatics.s_playMode = PlayMode::kTopView;
         GameMath::mathStatics.s_cameraY = 500 << 14;
         CObject::statics.s_moveDirection = 5;
         Game::showPopup(c.mode, 0, 0, 0, record({{4, 0}, {5, 0}, {12, 700}, {14, 90}}));

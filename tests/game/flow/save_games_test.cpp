@@ -730,7 +730,7 @@ TEST_F(SaveGamesTest, GameRecordRoundTripKeepsSignsAndObjects) {
     GameSaveStatics& s = Game::saves;
     Game::stateStatics.s_currentLevel = 4;
     s.s_resumeIndex = 250;
-    Game::stateStatics.s_playMode = 2;
+    Game::stateStatics.s_playMode = PlayMode::kSideView;
     s.s_nextLevel = 5;
     Game::overlayStatics.s_gameState = 9;
     Game::objects.s_currentItem = 6;
@@ -768,7 +768,8 @@ TEST_F(SaveGamesTest, GameRecordRoundTripKeepsSignsAndObjects) {
 
     // A new level: restore everything from the record.
     makeLevel(12, 3);
-    Game::stateStatics.s_currentLevel = 0, s.s_resumeIndex = 0, Game::stateStatics.s_playMode = 0, s.s_nextLevel = 0;
+    Game::stateStatics.s_currentLevel = 0, s.s_resumeIndex = 0, s.s_nextLevel = 0;
+    Game::stateStatics.s_playMode = PlayMode::kTopView;
     Game::objects.s_currentItem = 3;
     Game::stateStatics.kindCounts->elements()[3] = 0;
     Game::loadSavedGame(true);  // the header only

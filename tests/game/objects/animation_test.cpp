@@ -410,7 +410,7 @@ TEST_F(PlayerAnimationTest, NumbersByStateWithoutTheItemSet) {
     }
     // Play mode decides the forward phases of the centring on a tile; mode 0 plays phase 0 once.
     CObject::statics.s_inputDirection = kRight;
-    Game::stateStatics.s_playMode = 0;
+    Game::stateStatics.s_playMode = PlayMode::kTopView;
     select(PlayerState::kCentreOnTile, 0);
     EXPECT_EQ(player->m_sprite->anim, 3);
     EXPECT_EQ(player->m_sprite->loops, 0);
@@ -419,7 +419,7 @@ TEST_F(PlayerAnimationTest, NumbersByStateWithoutTheItemSet) {
     EXPECT_EQ(player->m_sprite->time, 7);  // the same number on the same sprite: no restart
     select(PlayerState::kCentreOnTile, 1);
     EXPECT_EQ(player->m_sprite->anim, 7);
-    Game::stateStatics.s_playMode = 2;
+    Game::stateStatics.s_playMode = PlayMode::kSideView;
     select(PlayerState::kCentreOnTile, 0);
     EXPECT_EQ(player->m_sprite->anim, 7);
     EXPECT_EQ(player->m_sprite->loops, -1);
@@ -721,7 +721,7 @@ TEST_F(PlayerAnimationTest, SpeedsFromAnimationDurations) {
     EXPECT_EQ(CObject::clampPlayerStep(player, 0x1010, 16 << 14, 77), 77);
     EXPECT_EQ(player->m_sprite->x, x);
     s.s_playerStateParam = 1;
-    Game::stateStatics.s_playMode = 2;
+    Game::stateStatics.s_playMode = PlayMode::kSideView;
     MapMovementStatics& m = Game::mapMovement;
     m.s_climbStartX = m.s_climbAxisPos = x;
     m.s_arcStartY = y;
@@ -729,7 +729,7 @@ TEST_F(PlayerAnimationTest, SpeedsFromAnimationDurations) {
     m.s_moveExtentY = 64;
     EXPECT_EQ(CObject::clampPlayerStep(player, 0x1010, 128 << 14, 0), 0x1010 | 0x4004);
     EXPECT_EQ(player->m_sprite->y, y + (64 << 14));
-    Game::stateStatics.s_playMode = 0;
+    Game::stateStatics.s_playMode = PlayMode::kTopView;
     player->m_sprite->x = x;
     player->m_sprite->y = y;
     m.s_chainTargetX = (x >> 14) + 100 + s.s_boxWidth - s.s_boxOffsetX + 16;

@@ -39,7 +39,7 @@ protected:
         }
         player = placePlayer(160, 160);
         Game::objects.s_playerFlags = 0x100;
-        Game::stateStatics.s_playMode = 0;
+        Game::stateStatics.s_playMode = PlayMode::kTopView;
         CObject::statics.s_inputDirection = kDirRight;
         CObject::statics.s_effectObject = nullptr;
     }
@@ -91,7 +91,7 @@ TEST_F(Grabbing, PlayModeTwoUsesTheSecondBox) {
     CObject* low = grabbable(1, 0, 200, 240);  // box y 220-260 in record 0, 160-240 in record 1
     ObjectArray* objects = list({low});
     EXPECT_EQ(CObject::tryGrabObject(player, objects, 1), 0);
-    Game::stateStatics.s_playMode = 2;
+    Game::stateStatics.s_playMode = PlayMode::kSideView;
     EXPECT_EQ(CObject::tryGrabObject(player, objects, 1), 1);
 }
 

@@ -77,7 +77,7 @@ protected:
         Game::initPaintEffects();
         Game::kindPaint = KindPaintStatics{};
         Game::hudGauges = HudGaugeStatics{};
-        Game::stateStatics.s_playMode = 0;
+        Game::stateStatics.s_playMode = PlayMode::kTopView;
         CObject::statics.s_playerState = PlayerState::kStand;
         CObject::statics.s_itemSequence = 0;
         GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
@@ -237,7 +237,7 @@ TEST_F(KindPaintersTest, APaletteIsTakenOnlyBelowTheCount) {
 
 TEST_F(KindPaintersTest, ThePlayersClipNeedsBothSidesAndIsRestored) {
     // Play mode 2: no region frame, the player's own block alone, at screen (15, 35).
-    Game::stateStatics.s_playMode = 2;
+    Game::stateStatics.s_playMode = PlayMode::kSideView;
     Game::setPlayerClipRect(30, 40, 0, 100);
     EXPECT_FALSE(Game::kindPaint.s_playerClipOn) << "width 0 never switches it on";
     GameMath::mathStatics.s_cameraX = 10 << 14;

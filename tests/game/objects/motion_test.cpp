@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         CellGridTest::SetUp();
         Game::stateStatics.s_frameTime = 100;
-        Game::stateStatics.s_playMode = 0;
+        Game::stateStatics.s_playMode = PlayMode::kTopView;
     }
     // An actor's state and sub-state (what the events it was sent made of them).
     static std::vector<int32_t> stateOf(CObject* o) {
@@ -89,7 +89,7 @@ TEST_F(MotionTest, DirectionToAnObjectFromTheItemPoint) {
     boxes->elements()[1] = shortRecords({{{0, -100}, {2, 0}, {1, 0}, {3, 0}}, {{0, 0}, {1, -200}, {3, 0}}}, 4);
     CObject* box = object(3, ObjectType::kActor, {{CObject::PARAM_KIND, 1}}, 50, 110, 90);
     EXPECT_EQ(player->directionToObject(box), kLeft);
-    Game::stateStatics.s_playMode = 2;
+    Game::stateStatics.s_playMode = PlayMode::kSideView;
     EXPECT_EQ(player->directionToObject(box), kUp);
     // Type 21 adds 16 px per unit of params[2], params[3].
     CObject* area = object(4, ObjectType::kHitArea, {{2, 0}, {3, -2}}, 50, 110, 81);
@@ -603,7 +603,7 @@ TEST_F(MotionTest, DirectionsToPointsAndObjects) {
     EXPECT_EQ(o->directionTo(nullptr, 13, 150, 90), kLeft);
     EXPECT_EQ(o->directionTo(nullptr, 13, 95, 50), kDown);
     EXPECT_EQ(o->directionTo(nullptr, 13, 95, 150), kUp);
-    Game::stateStatics.s_playMode = 2;
+    Game::stateStatics.s_playMode = PlayMode::kSideView;
     EXPECT_EQ(o->directionTo(nullptr, 13, 95, 50), kRight);
     CObject::statics.s_inputDirection = kUp;
     EXPECT_EQ(o->directionTo(object(2, ObjectType::kPlayer, {}), 1, 0, 0), kUp);

@@ -63,7 +63,7 @@ protected:
         test::RecordedSound::install([](int32_t s) { note("sound", s); });
         GameOverlay::overlayStatics.flagMask = 0;
         GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
-        Game::stateStatics.s_playMode = 0;
+        Game::stateStatics.s_playMode = PlayMode::kTopView;
         // An open floor of 640 x 640 pixels: every sight line is clear.
         test::CellGridTest::useLevel(std::vector<std::string>(20, std::string(20, '.')));
         // Every object of kind 0 (the player's box 0 too) is 10 x 10 pixels from its position.
@@ -486,7 +486,7 @@ TEST_F(ObjectActionsTest, SideStepsTryUpThenDownAndKeepTheNewInput) {
     EXPECT_EQ(CObject::moveWithSideStep(o, blocks, 1, 0), 1);
     // In another play mode there is no side step.
     CObject::statics.s_inputDirection = kDirRight;
-    Game::stateStatics.s_playMode = 2;
+    Game::stateStatics.s_playMode = PlayMode::kSideView;
     EXPECT_EQ(CObject::moveWithSideStep(o, blocks, 1, 0), 0);
     EXPECT_EQ(CObject::statics.s_inputDirection, kDirRight);
 }

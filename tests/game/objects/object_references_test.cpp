@@ -45,7 +45,7 @@ protected:
         WorldTest::SetUp();
         GameTimers::initTimers(0);
         GameTimers::updateGameTime();
-        Game::stateStatics.s_playMode = 0;
+        Game::stateStatics.s_playMode = PlayMode::kTopView;
         Game::stateStatics.s_frameTime = 100;
         GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
         GameOverlay::overlayStatics.currentRoom = nullptr;
@@ -303,10 +303,10 @@ TEST_F(ObjectReferencesTest, LayerKeysAreBoundOnlyInPlayModeZero) {
     indices[68] = 0;
     CObject* o = object(3, ObjectType::kTileLayer, indices, 70);
     a->m_sortKey = b->m_sortKey = -5;
-    Game::stateStatics.s_playMode = 2;
+    Game::stateStatics.s_playMode = PlayMode::kSideView;
     Game::bindObjectArrays(o);
     EXPECT_EQ(a->m_sortKey, -5);
-    Game::stateStatics.s_playMode = 0;
+    Game::stateStatics.s_playMode = PlayMode::kTopView;
     Game::bindObjectArrays(o);
     EXPECT_EQ(a->m_sortKey, Game::objectAnchorY(a, true));
     EXPECT_EQ(b->m_sortKey, Game::objectAnchorY(b, true));

@@ -36,7 +36,7 @@ protected:
         CObject::statics.s_playerState = PlayerState::kStand;
         CObject::statics.s_itemSequence = -1;
         CObject::statics.s_heldObject = nullptr;
-        Game::stateStatics.s_playMode = 0;
+        Game::stateStatics.s_playMode = PlayMode::kTopView;
         mapSize(4000, 4000);
         m_player = object(1, ObjectType::kPlayer);
         Game::camera.s_cameraTarget = m_player;
@@ -193,7 +193,7 @@ TEST_F(CameraTest, TheLookAheadFollowKeepsTheTargetInItsDeadZoneAndLatches) {
     EXPECT_EQ(Game::camera.s_cameraModeStep, 0);
     EXPECT_EQ(Game::camera.s_camLatchedDir, 0);
     // Side view: the vertical axis sits on the target.
-    Game::stateStatics.s_playMode = 2;
+    Game::stateStatics.s_playMode = PlayMode::kSideView;
     targetAt(2000, 3000);
     Game::cameraLookAhead();
     EXPECT_EQ(Game::camera.s_followY, (3000 - 240) * kPx);

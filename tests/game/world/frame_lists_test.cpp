@@ -38,7 +38,7 @@ protected:
         captured.emplace();
         Game::clearObjectLists(true);
         Game::clearSparks();
-        Game::stateStatics.s_playMode = 0;
+        Game::stateStatics.s_playMode = PlayMode::kTopView;
     }
     void TearDown() override {
         captured.reset();
@@ -95,7 +95,7 @@ TEST_F(FrameListsTest, TheSortKeyIsTheAnchorByPositionOrLayer) {
     CObject* top = object(1, ObjectType(2), {}, 50, 30, 40);
     Game::addToObjectLists(top);
     EXPECT_EQ(top->m_sortKey, 40 * 256 + 30) << "top view: by position";
-    Game::stateStatics.s_playMode = 2;
+    Game::stateStatics.s_playMode = PlayMode::kSideView;
     CObject* side = object(2, ObjectType(2), {}, 50, 30, 40);
     Game::addToObjectLists(side);
     EXPECT_EQ(side->m_sortKey, Game::objectAnchorY(side, true)) << "side view: by layer";

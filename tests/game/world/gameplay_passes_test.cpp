@@ -66,7 +66,7 @@ protected:
         Game::paintStatics.s_sceneEffect = om()->newIntArray(17);
         Game::camera = CameraStatics{};
         Game::camera.s_pendingLookObject = -1;
-        Game::stateStatics.s_playMode = 0;
+        Game::stateStatics.s_playMode = PlayMode::kTopView;
         Game::stateStatics.s_frameTime = 100;
         CObject::statics.s_playerState = PlayerState::kStand;
         CObject::statics.s_heldObject = nullptr;
@@ -489,7 +489,7 @@ TEST_F(TransferTest, AtTheTopViewAPlayerInAWallWalksOutToTheNearestFreeCell) {
         mrc::test::CellGridTest::useLevel(std::vector<std::string>(8, "2........."));
         enter(4);
         phase() = 0;
-        Game::stateStatics.s_playMode = c.back ? 2 : 0;
+        Game::stateStatics.s_playMode = c.back ? PlayMode::kSideView : PlayMode::kTopView;
         Game::camera.s_cameraMode = 1;
         CObject::statics.s_playerState = PlayerState::kHang;
         CObject::statics.s_playerStateParam = 4;
@@ -502,7 +502,7 @@ TEST_F(TransferTest, AtTheTopViewAPlayerInAWallWalksOutToTheNearestFreeCell) {
         track(5, 150 * kPx);
         track(0, m_player->m_sprite->y);
         for (int32_t i = 0; i < 3 && Game::overlayStatics.s_gameSubState == 4; ++i) Game::updateTransferSequence();
-        ASSERT_EQ(Game::stateStatics.s_playMode, 0);
+        ASSERT_EQ(Game::stateStatics.s_playMode, PlayMode::kTopView);
         ASSERT_EQ(Game::overlayStatics.s_gameSubState, 0);
         const int32_t x = m_player->m_sprite->x >> 14, y = m_player->m_sprite->y >> 14;
         ASSERT_EQ(y, 80);
@@ -523,7 +523,7 @@ TEST_F(TransferTest, AtTheTopViewAPlayerInAWallWalksOutToTheNearestFreeCell) {
 // player out of the level on the way up.
 TEST_F(TransferTest, TheMoveKeepsThePlayerInsideTheCameraAreaOnItsWayUpToTheLine) {
     phase() = 0;
-    Game::stateStatics.s_playMode = 3;
+    Game::stateStatics.s_playMode = PlayMode::kHangView;
     Game::camera.s_cameraMode = 1;
     track(11, 0);
     track(3, 50 * kPx);
@@ -545,10 +545,10 @@ TEST_F(TransferTest, TheMoveKeepsThePlayerInsideTheCameraAreaOnItsWayUpToTheLine
 // and returns to phase 0; down settles the player and returns to play.
 TEST_F(TransferTest, PhaseOneTakesUpAndDown) {
     phase() = 1;
-    Game::stateStatics.s_playMode = 2;
+    Game::stateStatics.s_playMode = PlayMode::kSideView;
     Game::inputStatics.s_keysPressed = 0x100;
     Game::updateTransferSequence();
-    EXPECT_EQ(Game::stateStatics.s_playMode, 3);
+    EXPECT_EQ(Game::stateStatics.s_playMode, PlayMode::kHangView);
     EXPECT_EQ(track(3), 100 * kPx);
     EXPECT_EQ(phase(), 0);
 
@@ -556,7 +556,7 @@ TEST_F(TransferTest, PhaseOneTakesUpAndDown) {
     Game::camera.s_cameraMode = 1;
     Game::inputStatics.s_keysPressed = 0x4000;
     Game::updateTransferSequence();
-    EXPECT_EQ(Game::stateStatics.s_playMode, 2);
+    EXPECT_EQ(Game::stateStatics.s_playMode, PlayMode::kSideView);
     EXPECT_EQ(Game::camera.s_cameraMode, 4);
 }
 

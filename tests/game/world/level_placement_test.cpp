@@ -748,7 +748,7 @@ TEST_F(CourtyardPlacementTest, TheCourtyardPlacesItsObjects) {
     EXPECT_EQ(saving, (std::vector<int>{0, 0}));
     EXPECT_EQ(Game::levelData.s_messages->length, 2 * 6);
     EXPECT_EQ(Game::objectActions.s_cameraZones->length, 6);
-    EXPECT_EQ(Game::stateStatics.s_playMode, 0);
+    EXPECT_EQ(Game::stateStatics.s_playMode, PlayMode::kTopView);
 }
 
 // The barracks' groups are live from the start and wait for the scripts that call them: the

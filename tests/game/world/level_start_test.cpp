@@ -53,7 +53,7 @@ protected:
         for (int32_t i = 0; i < Game::kLevelProgressLength; ++i) JArray::setByte(Game::flowStatics.s_levelProgress, i, -1);
         Game::layouts.s_scriptLeft = 0;
         Game::s_pendingStartScript = -1;
-        Game::stateStatics.s_playMode = 0;
+        Game::stateStatics.s_playMode = PlayMode::kTopView;
         CObject::statics.s_playerState = PlayerState::kBrake;
         Game::camera.s_cameraMode = 5;
         Game::camera.s_savedCameraX = 77;

@@ -36,7 +36,7 @@ protected:
         GameTest::SetUp();
         test::startWorldPaint();
         Game::flowStatics.s_displayCount = 0;
-        Game::stateStatics.s_playMode = 0;
+        Game::stateStatics.s_playMode = PlayMode::kTopView;
     }
 
     // A tile sprite: animation a (of `colours`) is one 32 x 32 cell, frame 0 in its colour and frame
@@ -153,7 +153,7 @@ TEST_F(MapPaintTest, AParallaxScrollsLayerZeroAtItsPercentageAndLayerOneWithTheC
 
 TEST_F(MapPaintTest, SideViewLayersShowTheirAnimationsToTheEnd) {
     twoLayers(100, 100);
-    Game::stateStatics.s_playMode = 2;
+    Game::stateStatics.s_playMode = PlayMode::kSideView;
     Game::repaintBackgroundBuffer();
     EXPECT_EQ(pixel(buffer(), 10, 10), kYellow) << "layer 0's last frame";
     EXPECT_EQ(pixel(buffer(), 5 * 32 + 5, 3 * 32 + 5), kCyan) << "layer 1's last frame";

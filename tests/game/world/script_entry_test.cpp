@@ -27,7 +27,7 @@ protected:
 // In side view the walk ends (stand state) once the target x lies in the player's 32-pixel
 // column; until then the player moves by its velocity at 280/1000 of it per millisecond.
 TEST_F(ScriptEntryTest, ASideViewWalkEndsInTheTargetsColumn) {
-    Game::stateStatics.s_playMode = 2;
+    Game::stateStatics.s_playMode = PlayMode::kSideView;
     struct Case {
         int32_t x, target;
         bool ends;
@@ -46,7 +46,7 @@ TEST_F(ScriptEntryTest, ASideViewWalkEndsInTheTargetsColumn) {
 
 // In top view a player without a route stands at once.
 TEST_F(ScriptEntryTest, ATopViewWalkWithoutARouteEndsAtOnce) {
-    Game::stateStatics.s_playMode = 0;
+    Game::stateStatics.s_playMode = PlayMode::kTopView;
     CObject* p = object(1, ObjectType::kPlayer, {{21, -1}}, 30, 100, 100);
     Game::objects.s_player = p;
     EXPECT_TRUE(Game::walkPlayerAlongRoute(p));
@@ -57,7 +57,7 @@ TEST_F(ScriptEntryTest, ATopViewWalkWithoutARouteEndsAtOnce) {
 // one, the route released; each point reached turns it toward the next, the point it walks to (not
 // one further on: at the first point that would be down-right, toward the third).
 TEST_F(ScriptEntryTest, ATopViewWalkFollowsItsRouteToTheLastPointAndReleasesIt) {
-    Game::stateStatics.s_playMode = 0;
+    Game::stateStatics.s_playMode = PlayMode::kTopView;
     Game::stateStatics.s_frameTime = 20;
     Game::initPathFinding();
     // Slot 2: cells (3, 3), (6, 3), (6, 5).

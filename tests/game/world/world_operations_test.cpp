@@ -151,10 +151,10 @@ TEST_F(WorldOperationsTest, InstancesScrollFivePixelsInPlayModeZeroAndSerialsCou
     Game::scrollLeft(o->m_sprite);
     Game::scrollLeft(o->m_sprite);
     EXPECT_EQ(o->m_sprite->y, 95 << 14);
-    Game::stateStatics.s_playMode = 2;
+    Game::stateStatics.s_playMode = PlayMode::kSideView;
     Game::scrollRight(o->m_sprite);
     EXPECT_EQ(o->m_sprite->y, 95 << 14);
-    Game::stateStatics.s_playMode = 0;
+    Game::stateStatics.s_playMode = PlayMode::kTopView;
     Game::scrollRight(nullptr);
 
     Game::worldOperations.s_serial = 41;

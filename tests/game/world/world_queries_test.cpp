@@ -96,7 +96,7 @@ TEST_F(WorldQueriesTest, MovingObjectsGoAlongTheirLargerVelocityAxis) {
         CObject* other = object(2, ObjectType::kActor, {{CObject::PARAM_FACING, c.otherFacing}});
         EXPECT_EQ(CObject::getMoveDirectionCode(shot, other), c.code) << c.vx << "," << c.vy << " mode " << c.mode;
     }
-    Game::stateStatics.s_playMode = 0;
+    Game::stateStatics.s_playMode = PlayMode::kTopView;
 }
 
 TEST_F(WorldQueriesTest, TheFacingTestTakesTheDirectionFromTheObjectToAnInteractableOther) {
@@ -346,7 +346,7 @@ TEST_F(WorldQueriesTest, ModeOffsetsAndFlags) {
         EXPECT_EQ(Game::getModeOffset(10, c.key), c.offset) << c.mode << " " << c.key;
         EXPECT_EQ(Game::getModeFlag(c.key), c.flag) << c.mode << " " << c.key;
     }
-    Game::stateStatics.s_playMode = 0;
+    Game::stateStatics.s_playMode = PlayMode::kTopView;
 }
 
 TEST_F(WorldQueriesTest, CountersGrowByTheAmountAtItsRatePerSecondUnlessAScriptHoldsTheObject) {
