@@ -106,7 +106,7 @@ std::string packName() {
     std::string name = pack->toUtf8();
     return name.rfind('/', 0) == 0 ? name : "/" + name;
 }
-std::string entryName(int32_t k) { return "entry " + std::to_string(k) + " of " + packName(); }
+std::string entryName(int32_t k) { return mrc::packEntryName(k, packName()); }
 
 // ---- entries --------------------------------------------------------------------------------
 

@@ -108,12 +108,15 @@ void GameBase::loadResourceFile(String* name) {
 
 ByteArray* QXLibBase::readPackEntry(int32_t n) {
     GameBase::Statics& s = GameBase::statics;
+    // Its caller's readers parse the bytes after this returns, or say that the entry is missing:
+    // their faults name it.
+    const std::string entry = entryName(n);
+    mrc::nameDataEntryRead(entry);
     if (n < 0 || n >= s.packOffsetCount - 1 || isNull(s.packOffsets) || s.packOffsets->length < s.packOffsetCount)
         return nullptr;
     const int32_t* offsets = s.packOffsets->elements();
     int64_t size = int64_t(offsets[n + 1]) - offsets[n];
     if (size == 0) return nullptr;
-    const std::string entry = "entry " + std::to_string(n) + " of " + nameOf(s.packName);
     if (size < 0) {
         mrc::reportDataFault("QXLib::readPackEntry", entry, "a negative size (%lld)", static_cast<long long>(size));
         return nullptr;
@@ -156,11 +159,9 @@ ByteArray* QXLibBase::readPackEntry(int32_t n) {
     return result;
 }
 
-std::string QXLibBase::lastEntryName() {
-    const GameBase::Statics& s = GameBase::statics;
-    const int32_t n = s.packNextEntry - 1;
-    if (n < 0 || n >= s.packOffsetCount - 1) return {};
-    return "entry " + std::to_string(n) + " of " + nameOf(s.packName);
+std::string QXLibBase::entryName(int32_t n) {
+    String* pack = GameBase::statics.packName;
+    return isNull(pack) ? std::string() : mrc::packEntryName(n, pack->toUtf8());
 }
 
 void QXLibBase::closePack() {
@@ -173,6 +174,7 @@ void QXLibBase::closePack() {
     s.packName = nullptr;
     s.packOffsets = nullptr;
     s.packOffsetCount = 0;
+    mrc::nameDataEntryRead({});
 }
 
 void QXLibBase::lzmaUnpack(ByteArray* data) {
@@ -181,8 +183,8 @@ void QXLibBase::lzmaUnpack(ByteArray* data) {
         app()->reportError("NullPointer");
         return;
     }
-    // Unpacked as its entry is read: the entry read last.
-    const std::string entry = lastEntryName();
+    // Unpacked as its entry is read, which the pack reader has named.
+    const std::string entry = mrc::currentDataEntry();
     if (std::size_t(data->length) < mrc::packs::kLzmaHeaderSize) {
         mrc::reportDataFault("QXLib::lzmaUnpack", entry, "%d bytes are shorter than the header", data->length);
         return;

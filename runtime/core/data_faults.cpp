@@ -23,7 +23,10 @@ FaultState& faultState() {
     return s;
 }
 
+// The innermost scope's entry, and how many scopes are open; the entry the pack reader gave last.
 thread_local std::string t_entry;
+thread_local int t_scopes = 0;
+thread_local std::string t_entryRead;
 
 std::string faultLine(const char* reader, const std::string& entry, const char* format, va_list args) {
     char what[host::kLogLineMax];
@@ -75,11 +78,18 @@ void stopOnDataFault(const char* reader, const std::string& entry, const char* f
 
 bool dataStopped() { return ApplicationImpl::getInstance()->dataStopped(); }
 
-DataEntryScope::DataEntryScope(std::string entry) : m_outer(std::exchange(t_entry, std::move(entry))) {}
+DataEntryScope::DataEntryScope(std::string entry) : m_outer(std::exchange(t_entry, std::move(entry))) { ++t_scopes; }
 
-DataEntryScope::~DataEntryScope() { t_entry = std::move(m_outer); }
+DataEntryScope::~DataEntryScope() {
+    t_entry = std::move(m_outer);
+    --t_scopes;
+}
 
-std::string currentDataEntry() { return t_entry; }
+std::string currentDataEntry() { return t_scopes > 0 ? t_entry : t_entryRead; }
+
+void nameDataEntryRead(std::string entry) { t_entryRead = std::move(entry); }
+
+std::string packEntryName(int32_t n, const std::string& pack) { return "entry " + std::to_string(n) + " of " + pack; }
 
 void setDataArchiveName(std::string name) {
     FaultState& s = faultState();

@@ -9,6 +9,7 @@
 // loop ends and the run exits with code 3. Faults after a stop follow from it: debug lines.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace mrc {
@@ -21,8 +22,14 @@ void stopOnDataFault(const char* reader, const std::string& entry, const char* f
 // through what the stop left behind.
 bool dataStopped();
 
-// The entry the calling thread is reading, for the readers below the one that knows its name (the
-// PNG decoder under the image loader): set while the scope lives; scopes nest.
+// "entry N of PACK" ("entry 4 of /pack09"): how every fault names an entry of a pack.
+std::string packEntryName(int32_t n, const std::string& pack);
+
+// The one channel for the entry the calling thread is reading, where its name cannot be passed to
+// the reader that meets a fault in it (the PNG decoder under the image loader, the readers of an
+// entry's bytes after the pack reader gave them, the readers of what a level's records name): a
+// scope names it while it lives; scopes nest. Outside every scope it is the entry the pack reader
+// named last (nameDataEntryRead).
 class DataEntryScope {
 public:
     explicit DataEntryScope(std::string entry);
@@ -33,8 +40,12 @@ public:
 private:
     std::string m_outer;
 };
-// The innermost scope's entry of the calling thread; "" outside any.
+// The innermost scope's entry of the calling thread, else the entry the pack reader named last;
+// "" when neither is.
 std::string currentDataEntry();
+// The pack reader names each entry it is asked for, whose bytes (or whose absence) its caller's
+// readers meet after it returned; "" once its pack is closed.
+void nameDataEntryRead(std::string entry);
 
 // The archive as the user named it ("data/data.bar"), for the stop's line; "data.bar" until set.
 void setDataArchiveName(std::string name);

@@ -485,7 +485,7 @@ TEST_F(LevelPlacementTest, ASpeakerTableThatIsNotWholeRowsIsSaid) {
 // lacks (the exit's script 0) is said naming the records' entry.
 TEST_F(LevelPlacementTest, ALinkTheRecordsLackIsSaidNamingTheirEntry) {
     place(0, 0);
-    EXPECT_STREQ(Game::levelRecordsEntry(), "entry 7 of /pk/p9");
+    EXPECT_EQ(Game::levelRecordsEntry(), "entry 7 of /pk/p9");
     host::LogCapture log;
     Game::resolveObjectLinks();
     EXPECT_TRUE(log.contains("Game::linkObjectKeys: entry 7 of /pk/p9: object 79 (type 24): script id 0 of parameter"))
