@@ -430,6 +430,7 @@ void IGP::loadHeader() {
 // ---- load steps -----------------------------------------------------------------------------------
 
 void IGP::loadStep(int32_t k) {
+    const mrc::ReaderReturnCheck check("IGP::loadStep");
     Statics& s = statics;
     if (k == -1) {
         s.s_images = om()->newObjectArray(mrc::kClass_javax_microedition_lcdui_Image, kInterfaceImages);

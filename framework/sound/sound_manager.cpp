@@ -93,6 +93,7 @@ void WM_JSound::createPlayer(WM_JSound_SND* s) {
 }
 
 void WM_JSound::reload(String* packName) {
+    const mrc::ReaderReturnCheck check("WM_JSound::reload");
     if (isNull(io) || isNull(sounds)) return;
     io->open(packName);
     const std::string pack = isNull(packName) ? std::string("(null)") : packName->toUtf8();

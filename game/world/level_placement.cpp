@@ -182,6 +182,7 @@ void Game::renewLevelTimers() {
 }
 
 void Game::placeLevelObjects(int32_t level) {
+    const mrc::ReaderReturnCheck check("Game::placeLevelObjects");
     GameObjectStatics& g = objects;
     Placement p;
     p.level = level;

@@ -177,6 +177,7 @@ ASprite* Game::loadSprite(ASprite* sprite, int32_t pack, int32_t entry, int32_t 
                 mrc::reportDataFault("Game::loadSprite", mrc::currentDataEntry(), "pack %d has no entry %d", pack, entry);
             } else {
                 const mrc::DataEntryScope reading(entryName(entry));
+                const mrc::ReaderReturnCheck check("ASprite::load");
                 sprite->load(data, 0);
             }
         }
@@ -409,6 +410,7 @@ void cacheKindTiles(int32_t key, int32_t mode) {
 
 // One command.
 void runCommand(IntArray* c, int32_t& status) {
+    const mrc::ReaderReturnCheck check("Game::loadStep");
     Game::StateStatics& s = Game::stateStatics;
     if (int32_t pack = -1; readsPack(c, pack) && slotOf(Game::flowStatics.s_packNames, pack) == nullptr) {
         mrc_log("Game::loadStep: command %d names pack %d, which has no name: skipped", word(c, 0), pack);

@@ -2,12 +2,14 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <utility>
 
 #include "host/core/log.h"
 #include "host/core/sync.h"
 #include "runtime/core/application.h"
+#include "runtime/core/class_ids.h"
 
 namespace mrc {
 namespace {
@@ -91,6 +93,27 @@ void nameDataEntryRead(std::string entry) { t_entryRead = std::move(entry); }
 
 std::string packEntryName(int32_t n, const std::string& pack) { return "entry " + std::to_string(n) + " of " + pack; }
 
+ReaderReturnCheck::ReaderReturnCheck(const char* reader)
+    : m_reader(reader), m_pendingBefore(app() != nullptr && app()->getPendingException() != nullptr) {}
+
+ReaderReturnCheck::~ReaderReturnCheck() {
+    Object* pending = app() == nullptr ? nullptr : app()->getPendingException();
+    if (pending == nullptr || m_pendingBefore) return;
+    const uint16_t id = pending->classId();
+    const std::string entry = currentDataEntry();
+    char line[host::kLogLineMax];
+    std::snprintf(line, sizeof line, "%s returned with %s pending%s%s", m_reader,
+                  id < kClassCount ? kClassNames[id] : "an exception", entry.empty() ? "" : " while reading ",
+                  entry.c_str());
+#ifndef NDEBUG
+    mrc_logFatal("%s", line);
+    std::abort();
+#else
+    if (firstTime(line)) mrc_log("%s", line);
+    app()->clearPendingException();
+#endif
+}
+
 void setDataArchiveName(std::string name) {
     FaultState& s = faultState();
     host::CriticalSectionLock lock(s.lock);
@@ -98,6 +121,8 @@ void setDataArchiveName(std::string name) {
 }
 
 void forgetDataFaults() {
+    // The run's start forgets the last run's entry too (its scopes have ended).
+    t_entryRead.clear();
     FaultState& s = faultState();
     host::CriticalSectionLock lock(s.lock);
     s.said.clear();

@@ -47,9 +47,27 @@ std::string currentDataEntry();
 // readers meet after it returned; "" once its pack is closed.
 void nameDataEntryRead(std::string entry);
 
+// A reader of data never returns with an exception pending: one it met and went on without is its
+// own to take and say; left pending, the next call that checks for failure would take it as its
+// own ("closing /pack17 failed"). Held for a reader's run, at its return it finds any exception
+// raised meanwhile still pending: with assertions on the run stops there, naming the reader, the
+// exception and the entry being read; without, the line is said once and the exception dropped.
+class ReaderReturnCheck {
+public:
+    explicit ReaderReturnCheck(const char* reader);
+    ~ReaderReturnCheck();
+    ReaderReturnCheck(const ReaderReturnCheck&) = delete;
+    ReaderReturnCheck& operator=(const ReaderReturnCheck&) = delete;
+
+private:
+    const char* m_reader;
+    bool m_pendingBefore;
+};
+
 // The archive as the user named it ("data/data.bar"), for the stop's line; "data.bar" until set.
 void setDataArchiveName(std::string name);
-// Every run says its faults afresh (the runtime's start calls it).
+// Every run says its faults afresh, and forgets the entry the calling thread read last (the
+// runtime's start calls it).
 void forgetDataFaults();
 
 }  // namespace mrc
