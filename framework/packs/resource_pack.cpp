@@ -69,7 +69,8 @@ void GameBase::loadResourceFile(String* name) {
     s.packStream = isNull(name) ? nullptr : Class::getResourceAsStream(name);
     if (isNull(s.packStream)) {
         s.packStream = nullptr;
-        mrc_log("Game::loadResourceFile: no resource %s", nameOf(name).c_str());
+        // Once per run, naming the pack: the game opens it again and again.
+        mrc::reportDataFault("Game::loadResourceFile", nameOf(name), "there is no such resource");
         return;
     }
     java_io_InputStream* stream = s.packStream;

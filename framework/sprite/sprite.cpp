@@ -480,7 +480,7 @@ void ASprite::setPalette(int32_t p) {
 void ASprite::applyModuleMapping(int32_t k, ByteArray* data) {
     if (isNull(data)) return;
     if (isNull(moduleMappings) || k < 0 || k >= moduleMappings->length) {
-        mrc_log("ASprite::applyModuleMapping: no mapping slot %d", k);
+        mrc::reportDataFault("ASprite::applyModuleMapping", mrc::currentDataEntry(), "no mapping slot %d", k);
         return;
     }
     auto* mapping = static_cast<ShortArray*>(slotOrNull(moduleMappings, k));

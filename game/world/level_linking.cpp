@@ -119,7 +119,7 @@ void Game::buildGrid() {
     ByteArray* entry = readPackEntry(1);
     objects.s_speakers = nullptr;
     if (isNull(entry) || entry->length < 2) {
-        mrc_log("Game::buildGrid: no speaker table in the level pack");
+        mrc::reportDataFault("Game::buildGrid", mrc::currentDataEntry(), "no speaker table in it");
         return;
     }
     const int32_t columns = JArray::getByte(entry, 1) & 0xFF;

@@ -202,7 +202,8 @@ void Game::placeLevelObjects(int32_t level) {
     levelData.s_recordsEntry = level + kObjectRecordsEntry;
     p.entry = levelRecordsEntry();
     closePack();
-    if (isNull(p.data)) mrc_log("Game::placeLevelObjects: level %d has no object records", level);
+    if (isNull(p.data))
+        mrc::reportDataFault("Game::placeLevelObjects", p.entry, "level %d has no object records", level);
     interaction.s_groupCounts = mrc::newIntArray(kGroups);
     interaction.s_highestGroup = 0;
     p.counters = mrc::newIntArray(6);

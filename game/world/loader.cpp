@@ -293,7 +293,8 @@ void loadTileMap(int32_t a, int32_t b) {
         ByteArray* cells = Game::readPackEntry(2 * a);
         ByteArray* size = Game::readPackEntry(2 * a + 1);
         if (isNull(cells) || isNull(size)) {
-            mrc_log("Game::loadStep: the tile map of layer %d is missing: the map is left as it was", a);
+            mrc::reportDataFault("Game::loadStep", Game::entryName(isNull(cells) ? 2 * a : 2 * a + 1),
+                                 "the tile map of layer %d is missing: the map is left as it was", a);
             return;
         }
         Game::setMapLayerCount(1);
@@ -308,7 +309,12 @@ void loadTileMap(int32_t a, int32_t b) {
         ByteArray* highSize = high == low ? lowSize : Game::readPackEntry(2 * high + 1);
         const std::string highEntry = mrc::currentDataEntry();
         if (isNull(lowCells) || isNull(lowSize) || isNull(highCells) || isNull(highSize)) {
-            mrc_log("Game::loadStep: the tile maps of layers %d and %d are missing: the map is left as it was", a, b);
+            const int32_t missing = isNull(lowCells)  ? 2 * low
+                                    : isNull(lowSize) ? 2 * low + 1
+                                    : isNull(highCells) ? 2 * high
+                                                        : 2 * high + 1;
+            mrc::reportDataFault("Game::loadStep", Game::entryName(missing),
+                                 "the tile maps of layers %d and %d are missing: the map is left as it was", a, b);
             return;
         }
         Game::setMapLayerCount(2);
@@ -326,7 +332,8 @@ void loadCollisionGrid(int32_t a, int32_t b) {
     if (b == -1) {
         ByteArray* types = Game::readPackEntry(2 * a + 1);
         if (isNull(types)) {
-            mrc_log("Game::loadStep: the cell types of layer %d are missing: the grid is left as it was", a);
+            mrc::reportDataFault("Game::loadStep", mrc::currentDataEntry(),
+                                 "the cell types of layer %d are missing: the grid is left as it was", a);
             return;
         }
         grid = Game::buildShortTable(static_cast<ObjectArray*>(slotOf(map, 0)), types);
@@ -335,8 +342,8 @@ void loadCollisionGrid(int32_t a, int32_t b) {
         ByteArray* lowTypes = Game::readPackEntry(2 * low + 1);
         ByteArray* highTypes = high == low ? lowTypes : Game::readPackEntry(2 * high + 1);
         if (isNull(lowTypes) || isNull(highTypes)) {
-            mrc_log("Game::loadStep: the cell types of layers %d and %d are missing: the grid is left as it was", a,
-                    b);
+            mrc::reportDataFault("Game::loadStep", Game::entryName(2 * (isNull(lowTypes) ? low : high) + 1),
+                                 "the cell types of layers %d and %d are missing: the grid is left as it was", a, b);
             return;
         }
         grid = a <= b ? Game::buildShortTableFromLayers(map, lowTypes, highTypes)
@@ -425,7 +432,9 @@ void runCommand(IntArray* c, int32_t& status) {
         case 1: {
             ByteArray* data = Game::readLoaderEntry(word(c, 1), word(c, 2));
             if (!isNull(data)) Game::textStatics.glyphTable = data;
-            else mrc_log("Game::loadStep: pack %d has no glyph entry %d: the glyphs stay", word(c, 1), word(c, 2));
+            else
+                mrc::reportDataFault("Game::loadStep", mrc::currentDataEntry(), "pack %d has no glyph entry %d: the glyphs stay",
+                                     word(c, 1), word(c, 2));
             break;
         }
         case 2: {

@@ -59,7 +59,7 @@ void loadSet(int32_t n, ByteArray* data) {
     JArray::setRef(l.s_layouts, n, nullptr);
     JArray::setRef(l.s_layoutDefaults, n, nullptr);
     if (isNull(data)) {
-        mrc_log("Game::loadObjectDefinitions: the definitions pack has no set %d", n);
+        mrc::reportDataFault("Game::loadObjectDefinitions", mrc::currentDataEntry(), "no set %d in it", n);
         return;
     }
     const std::string entry = mrc::currentDataEntry();

@@ -105,6 +105,12 @@ ReaderReturnCheck::~ReaderReturnCheck() {
     std::snprintf(line, sizeof line, "%s returned with %s pending%s%s", m_reader,
                   id < kClassCount ? kClassNames[id] : "an exception", entry.empty() ? "" : " while reading ",
                   entry.c_str());
+    // What a data stop left behind raises where the game reads on: the stop has said it all.
+    if (dataStopped()) {
+        mrc_debug("%s after the data stop", line);
+        app()->clearPendingException();
+        return;
+    }
 #ifndef NDEBUG
     mrc_logFatal("%s", line);
     std::abort();

@@ -52,6 +52,7 @@ void nameDataEntryRead(std::string entry);
 // own ("closing /pack17 failed"). Held for a reader's run, at its return it finds any exception
 // raised meanwhile still pending: with assertions on the run stops there, naming the reader, the
 // exception and the entry being read; without, the line is said once and the exception dropped.
+// After a data stop, what the stop left behind is dropped with a debug line.
 class ReaderReturnCheck {
 public:
     explicit ReaderReturnCheck(const char* reader);

@@ -248,9 +248,13 @@ TEST_F(ResourcePacks, OddTablesGiveNoEntries) {
         }
     }
 
-    log.clear();
-    open("/missing");
-    EXPECT_TRUE(log.contains("no resource /missing"));
+    // A missing pack is said once per run, naming it, however often it is opened.
+    {
+        host::LogCapture echoed(/*echo=*/true);
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < 3; ++i) open("/missing");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Game::loadResourceFile: /missing: there is no such resource\n");
+    }
     EXPECT_TRUE(readsNull(0));
 }
 
